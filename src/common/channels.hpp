@@ -1,0 +1,100 @@
+// The numbered channel table: every file of a run is reached through a Fortran-style
+// channel number (deck 10, screen 6, report 31, warnings 50, ...).
+//
+// Semantics follow the Fortran run-time the engine was designed around:
+//  - open with status old (must exist), new (must not exist), unknown/replace (created or
+//    truncated), scratch (an anonymous temporary file, gone when closed) or append
+//    (created when missing, positioned at its end);
+//  - sequential formatted records are lines; a write after a rewind or after reads in the
+//    middle of a file truncates the rest of the file, as a sequential write does;
+//  - close keeps a file or deletes it; scratch files are always deleted; closeall() is what
+//    End-of-Job and a stop do;
+//  - unformatted sequential records carry 4-byte little-endian length markers before and
+//    after the data.
+// Channel 6 is the screen (standard output) and is always connected; tests can capture it.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <initializer_list>
+#include <map>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "common/fortran_format.hpp"
+
+namespace marvex {
+
+inline constexpr int kScreenUnit = 6;
+
+enum class FileStatus { Old, New, Unknown, Replace, Scratch, Append };
+enum class FileForm { Formatted, Unformatted };
+enum class CloseMode { Default, Keep, Delete };
+
+struct ChannelFile;  // one connected channel (implementation detail)
+
+class ChannelTable {
+public:
+    ChannelTable();
+    ~ChannelTable();
+    ChannelTable(const ChannelTable&) = delete;
+    ChannelTable& operator=(const ChannelTable&) = delete;
+    ChannelTable(ChannelTable&&) noexcept;
+    ChannelTable& operator=(ChannelTable&&) noexcept;
+
+    // Connects a file to a channel. A channel already open is closed first (kept).
+    // Returns false (and leaves the channel closed) when the file cannot be opened as asked;
+    // errmsg, when given, receives the system's reason.
+    bool open(int unit, const std::string& name, FileStatus status,
+              FileForm form = FileForm::Formatted, std::string* errmsg = nullptr);
+    bool isopen(int unit) const;
+    // The file name of an open channel ("" for scratch files and the screen).
+    std::string name(int unit) const;
+    bool isscratch(int unit) const;
+
+    void close(int unit, CloseMode mode = CloseMode::Default);
+    // Closes every channel as at the end of a run: scratch files deleted, others kept.
+    void closeall();
+    void rewind(int unit);
+    // Moves back one formatted record (one line) on a channel being read.
+    void backspace(int unit);
+
+    // Formatted sequential output. Writing to a channel that is not open is a programming
+    // error and throws std::logic_error, unless an alias sends that channel elsewhere.
+    void write(int unit, std::string_view line);
+    void write(int unit, std::string_view format, std::initializer_list<FArg> args);
+    void write(int unit, std::string_view format, std::span<const FArg> args);
+    void writelist(int unit, std::initializer_list<FArg> args);  // list-directed
+    void flush(int unit);
+
+    // Formatted sequential input: the next record without its line end ('\r' dropped).
+    // Returns false at the end of the file. lineno() counts the records read since the
+    // open or the last rewind, for messages that name the line.
+    bool read(int unit, std::string& line);
+    std::int64_t lineno(int unit) const;
+
+    // Unformatted sequential records (4-byte little-endian length markers).
+    void writerec(int unit, const void* data, std::size_t nbytes);
+    bool readrec(int unit, std::vector<unsigned char>& record);
+
+    // Sends writes for `unit` to `target` while `unit` is not open (used so that a late
+    // warning reaches the report instead of being lost). target < 0 removes the alias.
+    void alias(int unit, int target);
+
+    // Screen capture for tests: while set, channel 6 output is appended here.
+    void capturescreen(std::string* sink) { screen_capture_ = sink; }
+
+private:
+    ChannelFile* find(int unit) const;
+    ChannelFile& need(int unit, const char* what);
+    int resolve(int unit) const;
+
+    std::map<int, std::unique_ptr<ChannelFile>> files_;
+    std::map<int, int> aliases_;
+    std::string* screen_capture_ = nullptr;
+};
+
+}  // namespace marvex

@@ -1,0 +1,28 @@
+// The run context: everything one run of the engine owns. The run-wide records, the
+// channel table and the command line live here and nowhere else, so a test can build a run
+// in memory, and several runs can follow one another in one process. Routines take the
+// context (or the records they need) by reference.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "common/channels.hpp"
+#include "common/unittable.hpp"
+#include "deck/records.hpp"
+#include "model/cordtab.hpp"
+
+namespace marvex {
+
+struct RunContext : DeckRecords {
+    RunContext();
+
+    ChannelTable io;
+    UnitTable units;
+    CordTab cordtab;
+    std::vector<std::string> args;  // command-line arguments after the program name
+
+    bool reportopen() const { return io.isopen(units.report); }
+};
+
+}  // namespace marvex
