@@ -147,8 +147,8 @@ SurfShape shape(int t, double R, double k, double Ry, double ky, double L5, doub
 
 int pos(int t, int n, int m)
 {
-    int p = 0;
-    EXPECT_TRUE(polyidx(1, t, n, m, p));
+    int p = polypos(t, n, m);
+    EXPECT_NE(p, kNoPosition);
     return p;
 }
 
