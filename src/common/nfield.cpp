@@ -48,23 +48,17 @@ std::string exponentfield(RunContext& ctx, double b)
     double e = 0.0;
     readreal(std::string_view(im.text).substr(0, 8), 0, e);  // mantissa truncated to five decimals
     int k = im.k;
-    // Carry, so that rounding the mantissa to the digits that fit cannot give 10.
-    if (std::abs(k) < 10) {
-        if (e >= 9.99995 && e <= 10.0) {
-            e = 1.0;
-            ++k;
-        } else if (e >= -10.0 && e <= -9.9995) {
-            e = -1.0;
-            ++k;
-        }
-    } else {
-        if (e >= 9.9995 && e <= 10.0) {
-            e = 1.0;
-            ++k;
-        } else if (e >= -10.0 && e <= -9.995) {
-            e = -1.0;
-            ++k;
-        }
+    // Carry, so that rounding the mantissa to the digits that fit cannot give 10 (the
+    // limits follow the decimals each form keeps).
+    const bool short_exp = std::abs(k) < 10;
+    const double uppos = short_exp ? 9.99995 : 9.9995;
+    const double upneg = short_exp ? -9.9995 : -9.995;
+    if (e >= uppos && e <= 10.0) {
+        e = 1.0;
+        ++k;
+    } else if (e >= -10.0 && e <= upneg) {
+        e = -1.0;
+        ++k;
     }
     int ak = std::abs(k);
     if (ak >= 100) unwritable(ctx, b);
