@@ -1,6 +1,7 @@
 // Fixed-field (NASTRAN 8-column) number formatter.
 #include "common/nfield.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <string_view>
@@ -80,7 +81,7 @@ std::string field8(RunContext& ctx, double& b)
     if (b <= -9.999995 && b > -10.0) b = -10.0;
     if (b <= -99.99995 && b > -100.0) b = -100.0;
     if (b >= 99.999995 || b <= -99.999995 || (b > -0.0099995 && b < 0.0099995)) return exponentfield(ctx, b);
-    // -0.999994 is a single-precision constant of the original layout.
+    // -0.999994 is a single-precision constant: the snapping limit is that value widened.
     if (b < static_cast<double>(-0.999994f) && b > -1.0) b = -1.0;
     double c = std::fabs(b);
     if (c < 1.0) return fmt_f(b, 8, 6);
