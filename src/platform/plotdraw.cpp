@@ -11,6 +11,13 @@
 
 #include "common/fortran_format.hpp"
 
+#if defined(__SANITIZE_ADDRESS__)
+// Fontconfig, which Cairo asks for the faces of the text, keeps its configuration and font
+// lists for the life of the process in memory that the leak checker cannot trace; they are
+// not leaks of the engine. The checker reads this list when the plotting layer is linked in.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+#endif
+
 namespace marvex::plotkit {
 
 namespace {

@@ -11,6 +11,7 @@
 
 #include "common/fortran_format.hpp"
 #include "platform/plotdraw.hpp"
+#include "platform/plotpng.hpp"
 
 namespace marvex::plotkit {
 
@@ -328,8 +329,7 @@ bool disfin(PlotKit& kit)
     needpage(kit, "DISFIN");
     endgrf(kit);
     drawtexts(kit);
-    cairo_surface_flush(kit.surface.get());
-    bool ok = cairo_surface_write_to_png(kit.surface.get(), kit.file.c_str()) == CAIRO_STATUS_SUCCESS;
+    bool ok = writepng(kit.surface.get(), kit.file);
     kit.cr.reset();
     kit.surface.reset();
     kit.pageopen = false;
