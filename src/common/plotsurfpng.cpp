@@ -2,6 +2,7 @@
 // normalised coordinates, and the plot sequence of the plotting layer.
 #include "common/plotsurfpng.hpp"
 
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -12,7 +13,7 @@
 #include "common/fortran_read.hpp"
 #include "common/runcontext.hpp"
 #include "common/stop.hpp"
-#include "platform/plotkit.hpp"
+#include "common/plotpage.hpp"
 
 namespace marvex {
 
@@ -207,33 +208,19 @@ void plotsurfpng(RunContext& ctx, const PlotRunInfo& run, const SurfPlotRequest&
     if (zmin == big) zmin = -1.0;
     if (zmax == -big) zmax = 1.0;
 
-    namespace pk = plotkit;
-    pk::PlotKit kit;
-    pk::setfil(kit, file);
-    pk::metafl(kit, "PNG");
-    pk::scrmod(kit, "REVERS");
-    pk::filmod(kit, "DELETE");
-    pk::disini(kit);
-    pk::axspos(kit, 400, 1850);
-    pk::axslen(kit, 1700, 1700);
-    pk::shdmod(kit, "SMOOTH", "SURFACE");
-    pk::name(kit, "X/RNORM", "X");
-    pk::name(kit, "Y/RNORM", "Y");
-    pk::labels(kit, "exp", "z");
-    pk::labdig(kit, 3, "z");
+    plotkit::PlotKit kit;
+    openplotpage(kit, file, "X/RNORM", "Y/RNORM");
     if (xmin < xmax && ymin < ymax && zmin < zmax) {
-        bool lens = lenskind(req.kind);
         std::string title = "Marvex: " + padto(kt.title, 32);
-        pk::messag(kit, textline(title, (lens ? "Lens Id=" : "Surface=") + widenum(req.id, 8)), 400, 50);
-        pk::messag(kit, textline("", (hitmapkind(req.kind) ? "HitMapId=" : "Loadcase=") + widenum(req.icase, 3)), 400, 150);
-        pk::messag(kit, textline("", unitsline(req.kind, req.unitcode)), 400, 250);
-        pk::messag(kit, textline("", "RNORM=" + fmt("(1PE10.3)", {rnorm}) + " " + padto(run.lenabbr, 2)), 400, 2000);
-        pk::paghdr(kit, "Marvex  ", job, 1, 0);
-        pk::graf3(kit, -1.0, 1.0, -1.0, 0.2, -1.0, 1.0, -1.0, 0.2, zmin, zmax, zmin, (zmax - zmin) / 10.0);
-        pk::crvtri(kit, x, y, z, i1, i2, i3);
+        std::array<std::string, 4> lines = {
+            textline(title, (lenskind(req.kind) ? "Lens Id=" : "Surface=") + widenum(req.id, 8)),
+            textline("", (hitmapkind(req.kind) ? "HitMapId=" : "Loadcase=") + widenum(req.icase, 3)),
+            textline("", unitsline(req.kind, req.unitcode)),
+            textline("", "RNORM=" + fmt("(1PE10.3)", {rnorm}) + " " + padto(run.lenabbr, 2)),
+        };
+        drawplotmap(kit, lines, job, zmin, zmax, x, y, z, i1, i2, i3);
     }
-    pk::endgrf(kit);
-    if (!pk::disfin(kit)) {
+    if (!closeplotpage(kit)) {
         writewarn(ctx, {" **Warning: PNG plot could not be written:", "   " + file});
     }
 }

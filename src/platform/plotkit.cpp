@@ -59,6 +59,14 @@ std::array<bool, 3> axesof(std::string_view call, std::string_view axes)
     return on;
 }
 
+// The option word of a two-way setting: true for `yes`, false for `no`.
+bool twoway(std::string_view call, std::string_view word, std::string_view yes, std::string_view no)
+{
+    std::string w = upper(word);
+    if (w != yes && w != no) misuse(call, "unknown mode " + w);
+    return w == yes;
+}
+
 bool usablerange(double lo, double hi, double step)
 {
     return std::isfinite(lo) && std::isfinite(hi) && std::isfinite(step) && lo < hi && step > 0.0;
@@ -131,14 +139,7 @@ void metafl(PlotKit& kit, std::string_view format)
 void scrmod(PlotKit& kit, std::string_view mode)
 {
     needclosedpage(kit, "SCRMOD");
-    std::string m = upper(mode);
-    if (m == "REVERS") {
-        kit.reversed = true;
-    } else if (m == "NORMAL") {
-        kit.reversed = false;
-    } else {
-        misuse("SCRMOD", "unknown mode " + m);
-    }
+    kit.reversed = twoway("SCRMOD", mode, "REVERS", "NORMAL");
 }
 
 void filmod(PlotKit& kit, std::string_view mode)
@@ -179,14 +180,7 @@ void shdmod(PlotKit& kit, std::string_view mode, std::string_view what)
 {
     needpage(kit, "SHDMOD");
     if (upper(what) != "SURFACE") misuse("SHDMOD", "only the SURFACE shading is known");
-    std::string m = upper(mode);
-    if (m == "SMOOTH") {
-        kit.smooth = true;
-    } else if (m == "FLAT") {
-        kit.smooth = false;
-    } else {
-        misuse("SHDMOD", "unknown mode " + m);
-    }
+    kit.smooth = twoway("SHDMOD", mode, "SMOOTH", "FLAT");
 }
 
 void name(PlotKit& kit, std::string_view text, std::string_view axes)

@@ -49,21 +49,25 @@ struct Square {
     std::vector<int> i1{1, 1}, i2{2, 3}, i3{3, 4};
 };
 
+// Draws the square on a page of its own with the colour axis za..ze and decodes the file.
+PngImage plotsquare(const TempDir& dir, const Square& s, bool smooth = true, double za = 0, double ze = 10)
+{
+    std::string file = dir.file("square.png");
+    PlotKit kit;
+    openpage(kit, file, smooth);
+    graf3(kit, -1, 1, -1, 0.2, -1, 1, -1, 0.2, za, ze, za, (ze - za) / 10);
+    crvtri(kit, s.x, s.y, s.z, s.i1, s.i2, s.i3);
+    endgrf(kit);
+    EXPECT_TRUE(disfin(kit));
+    return readpng(file);
+}
+
 bool dark(PngImage::Px p) { return p.r < 100 && p.g < 100 && p.b < 100; }
 
 TEST(PlotKit, ColourMapOfTrianglesFollowsZAcrossThePage)
 {
     TempDir dir;
-    std::string file = dir.file("square.png");
-    PlotKit kit;
-    openpage(kit, file);
-    Square s;
-    ASSERT_TRUE(graf3(kit, -1, 1, -1, 0.2, -1, 1, -1, 0.2, 0, 10, 0, 1));
-    crvtri(kit, s.x, s.y, s.z, s.i1, s.i2, s.i3);
-    endgrf(kit);
-    ASSERT_TRUE(disfin(kit));
-
-    PngImage img = readpng(file);
+    PngImage img = plotsquare(dir, Square{});
     ASSERT_TRUE(img.ok);
     EXPECT_EQ(img.width, kPixelWidth);
     EXPECT_EQ(img.height, kPixelHeight);
@@ -91,14 +95,7 @@ TEST(PlotKit, ColourMapOfTrianglesFollowsZAcrossThePage)
 TEST(PlotKit, FlatShadingGivesEachTriangleTheColourOfItsMeanZ)
 {
     TempDir dir;
-    std::string file = dir.file("flat.png");
-    PlotKit kit;
-    openpage(kit, file, false);
-    Square s;
-    graf3(kit, -1, 1, -1, 0.2, -1, 1, -1, 0.2, 0, 10, 0, 1);
-    crvtri(kit, s.x, s.y, s.z, s.i1, s.i2, s.i3);
-    ASSERT_TRUE(disfin(kit));
-    PngImage img = readpng(file);
+    PngImage img = plotsquare(dir, Square{}, false);
     ASSERT_TRUE(img.ok);
     // Lower-right triangle (corners z 0, 10, 10): one colour at 2/3 of the range.
     PngImage::Px a = img.at(pixel(pagex(0.8)), pixel(pagey(-0.8)));
@@ -110,16 +107,9 @@ TEST(PlotKit, FlatShadingGivesEachTriangleTheColourOfItsMeanZ)
 TEST(PlotKit, EmptyColourRangeDrawsNeitherAxesNorTriangles)
 {
     TempDir dir;
-    std::string file = dir.file("empty.png");
-    PlotKit kit;
-    openpage(kit, file);
     Square s;
     s.z = {2, 2, 2, 2};
-    EXPECT_FALSE(graf3(kit, -1, 1, -1, 0.2, -1, 1, -1, 0.2, 2, 2, 2, 0));
-    crvtri(kit, s.x, s.y, s.z, s.i1, s.i2, s.i3);
-    endgrf(kit);
-    ASSERT_TRUE(disfin(kit));
-    PngImage img = readpng(file);
+    PngImage img = plotsquare(dir, s, true, 2, 2);
     ASSERT_TRUE(img.ok);
     EXPECT_TRUE(img.onecolour());
 }
@@ -156,15 +146,9 @@ TEST(PlotKit, TextLinesAndHeaderAreWrittenWhereAsked)
 TEST(PlotKit, TrianglesWithoutFiniteCornersAreLeftOut)
 {
     TempDir dir;
-    std::string file = dir.file("nan.png");
-    PlotKit kit;
-    openpage(kit, file);
     Square s;
     s.z[1] = std::nan("");
-    graf3(kit, -1, 1, -1, 0.2, -1, 1, -1, 0.2, 0, 10, 0, 1);
-    crvtri(kit, s.x, s.y, s.z, s.i1, s.i2, s.i3);
-    ASSERT_TRUE(disfin(kit));
-    PngImage img = readpng(file);
+    PngImage img = plotsquare(dir, s);
     ASSERT_TRUE(img.ok);
     EXPECT_EQ(img.at(pixel(pagex(0.8)), pixel(pagey(-0.8))), (PngImage::Px{255, 255, 255}));
     EXPECT_NE(img.at(pixel(pagex(-0.8)), pixel(pagey(0.8))), (PngImage::Px{255, 255, 255}));
@@ -177,6 +161,21 @@ TEST(PlotKit, AFileThatCannotBeWrittenIsReported)
     openpage(kit, dir.file("no/such/folder/plot.png"));
     EXPECT_FALSE(disfin(kit));
     EXPECT_FALSE(std::filesystem::exists(dir.file("no/such/folder/plot.png")));
+}
+
+TEST(PlotKit, AxisSystemWithAnEmptyRangeIsRefused)
+{
+    TempDir dir;
+    PlotKit kit;
+    openpage(kit, dir.file("range.png"));
+    EXPECT_FALSE(graf3(kit, -1, 1, -1, 0.2, -1, 1, -1, 0.2, 2, 2, 2, 0));
+    endgrf(kit);
+    EXPECT_FALSE(graf3(kit, 1, -1, -1, 0.2, -1, 1, -1, 0.2, 0, 1, 0, 0.1)) << "x range reversed";
+    endgrf(kit);
+    EXPECT_FALSE(graf3(kit, -1, 1, -1, 0.2, -1, 1, -1, -0.2, 0, 1, 0, 0.1)) << "negative y step";
+    endgrf(kit);
+    EXPECT_TRUE(graf3(kit, -1, 1, -1, 0.2, -1, 1, -1, 0.2, 0, 1, 0, 0.1));
+    EXPECT_TRUE(disfin(kit));
 }
 
 TEST(PlotKit, CallsOutOfSequenceOrUnknownOptionsAreRefused)

@@ -1,12 +1,13 @@
-// Drawing an array plot through the plotting layer: one shaded triangle pair per grid cell
-// of an n x n array of a smooth surface, written as a PNG file.
+// Drawing a colour-map plot page through the plotting layer: one shaded triangle pair per
+// grid cell of an n x n array of a smooth surface, written as a PNG file.
 #include <benchmark/benchmark.h>
 
+#include <array>
 #include <cmath>
 #include <filesystem>
 #include <vector>
 
-#include "platform/plotkit.hpp"
+#include "common/plotpage.hpp"
 
 namespace {
 
@@ -32,23 +33,13 @@ void BM_PlotArray(benchmark::State& state)
             i1.push_back(p), i2.push_back(q + 1), i3.push_back(q);
         }
     }
+    const std::array<std::string, 4> lines = {"Marvex: benchmark", "", "", ""};
     std::string file = (std::filesystem::temp_directory_path() / "marvex_bench_plot.png").string();
     for (auto _ : state) {
         PlotKit kit;
-        setfil(kit, file);
-        metafl(kit, "PNG");
-        scrmod(kit, "REVERS");
-        filmod(kit, "DELETE");
-        disini(kit);
-        axspos(kit, 400, 1850);
-        axslen(kit, 1700, 1700);
-        shdmod(kit, "SMOOTH", "SURFACE");
-        labels(kit, "exp", "z");
-        labdig(kit, 3, "z");
-        graf3(kit, -1, 1, -1, 0.2, -1, 1, -1, 0.2, -1.3, 1.3, -1.3, 0.26);
-        crvtri(kit, x, y, z, i1, i2, i3);
-        endgrf(kit);
-        benchmark::DoNotOptimize(disfin(kit));
+        marvex::openplotpage(kit, file, "X/RNORM", "Y/RNORM");
+        marvex::drawplotmap(kit, lines, "job", -1.3, 1.3, x, y, z, i1, i2, i3);
+        benchmark::DoNotOptimize(marvex::closeplotpage(kit));
     }
     std::filesystem::remove(file);
     state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(i1.size()));
