@@ -8,6 +8,7 @@
 // code of the array selects the file name, the label and the title.
 #pragma once
 
+#include <cstddef>
 #include <span>
 #include <string>
 #include <string_view>

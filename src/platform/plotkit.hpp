@@ -72,7 +72,7 @@ struct PlotKit {
     std::string file;
     bool png = false;
     bool reversed = false;  // white page, black lines and text
-    // Set between DISINI and GRAF3.
+    // Set between DISINI and GRAF3 (the values here serve a plot that does not set them).
     int axposx = 300, axposy = 1800;  // lower-left corner of the axis system
     int axlenx = 2200, axleny = 1200;
     bool smooth = false;  // Gouraud shading of the triangles (else one colour each)

@@ -169,6 +169,16 @@ TEST_F(PlotCase, TooLongJobNameIsReportedAndGivesNoPlot)
     EXPECT_EQ(report[2], "     length= 161  limit=160 characters");
 }
 
+TEST_F(PlotCase, PlotThatCannotBeWrittenIsAWarning)
+{
+    run.jobname = dir.file("missing/job");
+    plot();
+    EXPECT_FALSE(std::filesystem::exists(file()));
+    std::vector<std::string> warn = readall(ctx, ctx.units.warn);
+    ASSERT_EQ(warn.size(), 2u);
+    EXPECT_EQ(warn[0], " **Warning: PNG plot could not be written:");
+}
+
 TEST_F(PlotCase, ChannelsOfOtherFilesStayOpenWhereTheyWere)
 {
     for (int unit : {15, 16, 17}) {
