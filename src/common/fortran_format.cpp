@@ -1,0 +1,484 @@
+// Fortran edit-descriptor writer and list-directed output.
+//
+// Numbers are converted with the C library's correctly rounded conversions (ties to even
+// on exactly representable values), which is what gfortran's output does, and then laid
+// out by the descriptor rules: optional leading zero, exponent forms "E+dd"/"+ddd",
+// asterisks when a field cannot hold the value.
+#include "common/fortran_format.hpp"
+#include "common/fortran_format_parse.hpp"
+
+#include <cctype>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <stdexcept>
+#include <unordered_map>
+
+namespace marvex {
+
+namespace {
+
+using namespace fmtparse;
+
+// ---------------------------------------------------------------- number conversion
+
+std::string stars(int w) { return std::string(static_cast<std::size_t>(w > 0 ? w : 1), '*'); }
+
+std::string rightjust(const std::string& s, int w)
+{
+    if (w < 0) return s;
+    if (static_cast<int>(s.size()) > w) return stars(w);
+    return std::string(static_cast<std::size_t>(w) - s.size(), ' ') + s;
+}
+
+// Significant digits of |v| rounded to n digits: |v| = 0.DIGITS x 10^exp10.
+void sigdigits(double av, int n, std::string& digits, int& exp10)
+{
+    if (n < 1) n = 1;
+    if (av == 0.0) {
+        digits.assign(static_cast<std::size_t>(n), '0');
+        exp10 = 0;
+        return;
+    }
+    char buf[512];
+    auto res = std::to_chars(buf, buf + sizeof buf - 1, av, std::chars_format::scientific, n - 1);
+    *res.ptr = '\0';
+    digits.clear();
+    const char* p = buf;
+    for (; *p && *p != 'e'; ++p) {
+        if (*p != '.') digits.push_back(*p);
+    }
+    exp10 = std::atoi(p + 1) + 1;
+}
+
+bool nonfinite(double v, int w, std::string& out)
+{
+    if (std::isfinite(v)) return false;
+    std::string s = std::isnan(v) ? "NaN" : (v < 0 ? "-Infinity" : "Infinity");
+    if (!std::isnan(v) && static_cast<int>(s.size()) > w && w >= 3) s = v < 0 ? "-Inf" : "Inf";
+    out = rightjust(s, w);
+    return true;
+}
+
+std::string exppart(int expo, int e, char letter)
+{
+    int a = std::abs(expo);
+    char sign = expo < 0 ? '-' : '+';
+    if (e < 0) {
+        if (a <= 99) {
+            char buf[8];
+            std::snprintf(buf, sizeof buf, "%c%c%02d", letter, sign, a);
+            return buf;
+        }
+        if (a <= 999) {
+            char buf[8];
+            std::snprintf(buf, sizeof buf, "%c%03d", sign, a);
+            return buf;
+        }
+        return std::string();  // does not fit
+    }
+    std::string digs = std::to_string(a);
+    if (static_cast<int>(digs.size()) > e) return std::string();
+    return std::string(1, letter) + sign + std::string(static_cast<std::size_t>(e) - digs.size(), '0') + digs;
+}
+
+std::string fixedform(double v, int w, int d, bool plus)
+{
+    std::string out;
+    if (nonfinite(v, w, out)) return out;
+    if (d < 0) d = 0;
+    char buf[400];
+    std::snprintf(buf, sizeof buf, "%#.*f", d, std::fabs(v));
+    std::string body = buf;
+    bool neg = std::signbit(v);
+    std::string sign = neg ? "-" : (plus ? "+" : "");
+    if (w == 0) return sign + body;
+    if (static_cast<int>(sign.size() + body.size()) > w && body.size() > 1 && body[0] == '0' && body[1] == '.') {
+        body.erase(0, 1);  // the leading zero is optional
+    }
+    return rightjust(sign + body, w);
+}
+
+// E, D (letter) with scale factor k.
+std::string expform(double v, int w, int d, int e, int k, char letter, bool plus)
+{
+    std::string out;
+    if (nonfinite(v, w, out)) return out;
+    if (d < 0) d = 0;
+    bool neg = std::signbit(v);
+    double av = std::fabs(v);
+    std::string digits;
+    int exp10 = 0;
+    std::string mant;
+    bool optzero = false;
+    if (k <= 0) {
+        int nsig = d + k;
+        if (nsig < 1) return stars(w);
+        sigdigits(av, nsig, digits, exp10);
+        mant = "0." + std::string(static_cast<std::size_t>(-k), '0') + digits;
+        optzero = true;
+    } else {
+        if (k > d + 1) return stars(w);
+        sigdigits(av, d + 1, digits, exp10);
+        mant = digits.substr(0, static_cast<std::size_t>(k)) + "." + digits.substr(static_cast<std::size_t>(k));
+    }
+    int expo = av == 0.0 ? 0 : exp10 - k;
+    std::string ex = exppart(expo, e, letter);
+    if (ex.empty()) return stars(w);
+    std::string sign = neg ? "-" : (plus ? "+" : "");
+    std::string s = sign + mant + ex;
+    if (optzero && static_cast<int>(s.size()) > w) s = sign + mant.substr(1) + ex;
+    return rightjust(s, w);
+}
+
+std::string sciform(double v, int w, int d, int e, char letter, bool plus)
+{
+    std::string out;
+    if (nonfinite(v, w, out)) return out;
+    if (d < 0) d = 0;
+    bool neg = std::signbit(v);
+    double av = std::fabs(v);
+    std::string digits;
+    int exp10 = 0;
+    sigdigits(av, d + 1, digits, exp10);
+    std::string mant = digits.substr(0, 1) + "." + digits.substr(1);
+    int expo = av == 0.0 ? 0 : exp10 - 1;
+    std::string ex = exppart(expo, e, letter);
+    if (ex.empty()) return stars(w);
+    std::string sign = neg ? "-" : (plus ? "+" : "");
+    return rightjust(sign + mant + ex, w);
+}
+
+std::string engform(double v, int w, int d, int e, bool plus)
+{
+    std::string out;
+    if (nonfinite(v, w, out)) return out;
+    if (d < 0) d = 0;
+    bool neg = std::signbit(v);
+    double av = std::fabs(v);
+    std::string digits;
+    int exp10 = 0;
+    int before = 1;
+    int expo = 0;
+    if (av != 0.0) {
+        sigdigits(av, d + 3, digits, exp10);  // first guess of the exponent
+        for (int pass = 0; pass < 2; ++pass) {
+            int e3 = static_cast<int>(std::floor((exp10 - 1) / 3.0)) * 3;
+            before = exp10 - e3;
+            sigdigits(av, before + d, digits, exp10);
+            if (exp10 - e3 == before) {
+                expo = e3;
+                break;
+            }
+        }
+    } else {
+        digits.assign(static_cast<std::size_t>(1 + d), '0');
+    }
+    std::string mant = digits.substr(0, static_cast<std::size_t>(before)) + "." + digits.substr(static_cast<std::size_t>(before));
+    std::string ex = exppart(expo, e, 'E');
+    if (ex.empty()) return stars(w);
+    std::string sign = neg ? "-" : (plus ? "+" : "");
+    return rightjust(sign + mant + ex, w);
+}
+
+std::string genform(double v, int w, int d, int e, int k, bool plus)
+{
+    std::string out;
+    if (nonfinite(v, w, out)) return out;
+    if (d < 0) d = 0;
+    int n = e < 0 ? 4 : e + 2;
+    double av = std::fabs(v);
+    if (av == 0.0) {
+        return fixedform(v, w - n, d > 0 ? d - 1 : 0, plus) + std::string(static_cast<std::size_t>(n), ' ');
+    }
+    std::string digits;
+    int exp10 = 0;
+    sigdigits(av, d > 0 ? d : 1, digits, exp10);
+    // exp10 is the position of the rounded value: 10^(exp10-1) <= rounded < 10^exp10.
+    if (exp10 < 0 || exp10 > d) return expform(v, w, d, e, k, 'E', plus);
+    return fixedform(v, w - n, d - exp10, plus) + std::string(static_cast<std::size_t>(n), ' ');
+}
+
+std::string intform(std::int64_t v, int w, int m, bool plus)
+{
+    unsigned long long mag = v < 0 ? 0ULL - static_cast<unsigned long long>(v) : static_cast<unsigned long long>(v);
+    std::string digits = std::to_string(mag);
+    if (m >= 0) {
+        if (m == 0 && v == 0) digits.clear();
+        if (static_cast<int>(digits.size()) < m) digits.insert(0, static_cast<std::size_t>(m) - digits.size(), '0');
+    }
+    std::string s = (v < 0 ? "-" : (plus ? "+" : "")) + digits;
+    if (w <= 0) return s;
+    return rightjust(s, w);
+}
+
+// ---------------------------------------------------------------- format interpreter
+
+class Writer {
+public:
+    Writer(const Format& f, std::span<const FArg> args) : f_(f), args_(args) {}
+
+    std::vector<std::string> run()
+    {
+        if (!args_.empty() && !f_.hasdata) {
+            throw std::invalid_argument("format has no data descriptor for the items given");
+        }
+        // First pass over the whole format, then reversion while items remain.
+        bool stop = walk(f_.items, 0, f_.items.size());
+        while (!stop && next_ < args_.size()) {
+            newrecord();
+            const Node& g = f_.items[static_cast<std::size_t>(f_.reversion)];
+            if (g.op == Op::Group) {
+                stop = walk(f_.items, static_cast<std::size_t>(f_.reversion), f_.items.size());
+            } else {
+                stop = walk(f_.items, 0, f_.items.size());
+            }
+        }
+        records_.push_back(rec_);
+        return std::move(records_);
+    }
+
+private:
+    // Returns true when output must stop (items exhausted at a data descriptor or colon).
+    bool walk(const std::vector<Node>& nodes, std::size_t from, std::size_t to)
+    {
+        for (std::size_t i = from; i < to; ++i) {
+            const Node& n = nodes[i];
+            if (n.op == Op::Group) {
+                for (int r = 0; r < n.repeat; ++r) {
+                    if (walk(n.children, 0, n.children.size())) return true;
+                }
+                continue;
+            }
+            if (isdata(n.op)) {
+                for (int r = 0; r < n.repeat; ++r) {
+                    if (next_ >= args_.size()) return true;
+                    emit(convert(n, args_[next_++]));
+                }
+                continue;
+            }
+            switch (n.op) {
+            case Op::Literal:
+                emit(n.text);
+                break;
+            case Op::Skip:
+                pos_ += static_cast<std::size_t>(n.w);
+                break;
+            case Op::Tab:
+                pos_ = n.w > 0 ? static_cast<std::size_t>(n.w - 1) : 0;
+                break;
+            case Op::TabLeft:
+                pos_ = pos_ > static_cast<std::size_t>(n.w) ? pos_ - static_cast<std::size_t>(n.w) : 0;
+                break;
+            case Op::TabRight:
+                pos_ += static_cast<std::size_t>(n.w);
+                break;
+            case Op::Slash:
+                for (int r = 0; r < n.repeat; ++r) newrecord();
+                break;
+            case Op::Scale:
+                scale_ = n.w;
+                break;
+            case Op::Colon:
+                if (next_ >= args_.size()) return true;
+                break;
+            case Op::SignPlus:
+                plus_ = true;
+                break;
+            case Op::SignDefault:
+                plus_ = false;
+                break;
+            default:
+                break;
+            }
+        }
+        return false;
+    }
+
+    void newrecord()
+    {
+        records_.push_back(rec_);
+        rec_.clear();
+        pos_ = 0;
+    }
+
+    void emit(const std::string& s)
+    {
+        if (rec_.size() < pos_) rec_.append(pos_ - rec_.size(), ' ');
+        rec_.replace(pos_, std::min(s.size(), rec_.size() - pos_), s);
+        pos_ += s.size();
+    }
+
+    std::string convert(const Node& n, const FArg& a)
+    {
+        using K = FArg::Kind;
+        if (n.op == Op::Alpha) {
+            if (a.kind != K::Str) throw std::invalid_argument("A descriptor given a non-character item");
+            return n.w < 0 ? std::string(a.s) : fmt_a(a.s, n.w);
+        }
+        if (n.op == Op::Logical) {
+            bool v = a.kind == K::Logical ? a.l : (a.kind == K::Int ? a.i != 0 : false);
+            return rightjust(v ? "T" : "F", n.w < 0 ? 2 : n.w);
+        }
+        if (n.op == Op::Gen) {
+            if (a.kind == K::Str) return n.w < 0 ? std::string(a.s) : fmt_a(a.s, n.w);
+            if (a.kind == K::Int) return intform(a.i, n.w, -1, plus_);
+            if (a.kind == K::Logical) return rightjust(a.l ? "T" : "F", n.w);
+        }
+        if (n.op == Op::Int) {
+            if (a.kind != K::Int) throw std::invalid_argument("I descriptor given a non-integer item");
+            return intform(a.i, n.w, n.m, plus_);
+        }
+        if (a.kind == K::Str) throw std::invalid_argument("numeric descriptor given a character item");
+        double v = a.kind == K::Real ? a.r : static_cast<double>(a.i);
+        int w = n.w < 0 ? 25 : n.w;
+        int d = n.d < 0 ? 16 : n.d;
+        switch (n.op) {
+        case Op::Fixed: {
+            if (scale_ != 0) v *= std::pow(10.0, scale_);
+            return fixedform(v, n.w < 0 ? 25 : n.w, d, plus_);
+        }
+        case Op::Exp:
+            return expform(v, w, d, n.e, scale_, 'E', plus_);
+        case Op::DExp:
+            return expform(v, w, d, n.e, scale_, 'D', plus_);
+        case Op::Sci:
+            return sciform(v, w, d, n.e, 'E', plus_);
+        case Op::Eng:
+            return engform(v, w, d, n.e, plus_);
+        case Op::Gen:
+            return genform(v, w, d, n.e, scale_, plus_);
+        default:
+            break;
+        }
+        return std::string();
+    }
+
+    const Format& f_;
+    std::span<const FArg> args_;
+    std::size_t next_ = 0;
+    std::vector<std::string> records_;
+    std::string rec_;
+    std::size_t pos_ = 0;
+    int scale_ = 0;
+    bool plus_ = false;
+};
+
+// gfortran's list-directed form of a double: 17 significant digits, F form in 20 columns
+// plus 5 blanks for 0.1 <= |v| < 1e17, otherwise d.16 digits E+ddd in 25 columns.
+std::string listreal(double v)
+{
+    std::string out;
+    if (nonfinite(v, 25, out)) return out;
+    double av = std::fabs(v);
+    if (av == 0.0) return fixedform(v, 20, 16, false) + "     ";
+    std::string digits;
+    int exp10 = 0;
+    sigdigits(av, 17, digits, exp10);
+    if (exp10 >= 0 && exp10 <= 17) return fixedform(v, 20, 17 - exp10, false) + "     ";
+    return sciform(v, 25, 16, 3, 'E', false);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- public interface
+
+std::vector<std::string> fmtrecords(std::string_view format, std::span<const FArg> args)
+{
+    return Writer(cachedformat(format), args).run();
+}
+
+std::vector<std::string> fmtrecords(std::string_view format, std::initializer_list<FArg> args)
+{
+    return fmtrecords(format, std::span<const FArg>(args.begin(), args.size()));
+}
+
+std::string fmt(std::string_view format, std::span<const FArg> args)
+{
+    std::vector<std::string> recs = fmtrecords(format, args);
+    std::string out = recs.empty() ? std::string() : recs[0];
+    for (std::size_t i = 1; i < recs.size(); ++i) {
+        out.push_back('\n');
+        out += recs[i];
+    }
+    return out;
+}
+
+std::string fmt(std::string_view format, std::initializer_list<FArg> args)
+{
+    return fmt(format, std::span<const FArg>(args.begin(), args.size()));
+}
+
+std::string listdirected(std::span<const FArg> args)
+{
+    std::string out;
+    bool prevchar = false;
+    bool first = true;
+    for (const FArg& a : args) {
+        bool ischar = a.kind == FArg::Kind::Str;
+        if (first || !(prevchar && ischar)) out.push_back(' ');
+        first = false;
+        switch (a.kind) {
+        case FArg::Kind::Str:
+            out.append(a.s);
+            break;
+        case FArg::Kind::Int:
+            if (a.i >= -2147483648LL && a.i <= 2147483647LL) {
+                out += intform(a.i, 11, -1, false);
+            } else {
+                out += intform(a.i, 20, -1, false);
+            }
+            break;
+        case FArg::Kind::Real:
+            out += listreal(a.r);
+            break;
+        case FArg::Kind::Logical:
+            out.push_back(a.l ? 'T' : 'F');
+            break;
+        }
+        prevchar = ischar;
+    }
+    return out;
+}
+
+std::string listdirected(std::initializer_list<FArg> args)
+{
+    return listdirected(std::span<const FArg>(args.begin(), args.size()));
+}
+
+std::string fmt_i(std::int64_t v, int w, int m) { return intform(v, w, m, false); }
+std::string fmt_f(double v, int w, int d) { return fixedform(v, w, d, false); }
+std::string fmt_e(double v, int w, int d, int e, int scale) { return expform(v, w, d, e > 0 ? e : -1, scale, 'E', false); }
+std::string fmt_es(double v, int w, int d, int e) { return sciform(v, w, d, e > 0 ? e : -1, 'E', false); }
+std::string fmt_g(double v, int w, int d, int e) { return genform(v, w, d, e > 0 ? e : -1, 0, false); }
+
+std::string fmt_a(std::string_view s, int w)
+{
+    if (w < 0) return std::string(s);
+    auto uw = static_cast<std::size_t>(w);
+    if (s.size() >= uw) return std::string(s.substr(0, uw));
+    return std::string(uw - s.size(), ' ') + std::string(s);
+}
+
+std::string padto(std::string_view s, std::size_t n)
+{
+    std::string out(s.substr(0, std::min(s.size(), n)));
+    out.resize(n, ' ');
+    return out;
+}
+
+std::string_view rtrim(std::string_view s)
+{
+    std::size_t n = s.find_last_not_of(' ');
+    return n == std::string_view::npos ? std::string_view() : s.substr(0, n + 1);
+}
+
+std::string_view uptoblank(std::string_view s)
+{
+    std::size_t n = s.find(' ');
+    return n == std::string_view::npos ? s : s.substr(0, n);
+}
+
+}  // namespace marvex

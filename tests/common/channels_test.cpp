@@ -1,0 +1,195 @@
+// Channel semantics that the engine's file handling relies on.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <cstring>
+#include <unistd.h>
+
+#include "common/channels.hpp"
+#include "common/runcontext.hpp"
+#include "common/stop.hpp"
+
+using namespace marvex;
+namespace fs = std::filesystem;
+
+namespace {
+
+class ChannelsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        dir = fs::temp_directory_path() / ("marvex_channels_" + std::to_string(::getpid()) + "_" +
+                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::create_directories(dir);
+    }
+    void TearDown() override { fs::remove_all(dir); }
+    std::string path(const char* n) const { return (dir / n).string(); }
+    static std::string slurp(const std::string& p)
+    {
+        std::ifstream in(p, std::ios::binary);
+        std::stringstream ss;
+        ss << in.rdbuf();
+        return ss.str();
+    }
+    fs::path dir;
+};
+
+TEST_F(ChannelsTest, WriteAfterRewindTruncatesTheRest)
+{
+    ChannelTable io;
+    ASSERT_TRUE(io.open(20, path("a.txt"), FileStatus::Replace));
+    io.write(20, "one");
+    io.write(20, "two");
+    io.write(20, "three");
+    io.rewind(20);
+    std::string line;
+    ASSERT_TRUE(io.read(20, line));
+    EXPECT_EQ(line, "one");
+    EXPECT_EQ(io.lineno(20), 1);
+    io.write(20, "TWO");
+    io.close(20);
+    EXPECT_EQ(slurp(path("a.txt")), "one\nTWO\n");
+}
+
+TEST_F(ChannelsTest, OpenStatusesFollowFortran)
+{
+    ChannelTable io;
+    std::string why;
+    EXPECT_FALSE(io.open(12, path("missing.bdf"), FileStatus::Old, FileForm::Formatted, &why));
+    EXPECT_FALSE(io.isopen(12));
+    EXPECT_FALSE(why.empty());
+    ASSERT_TRUE(io.open(12, path("new.txt"), FileStatus::New));
+    io.close(12);
+    EXPECT_FALSE(io.open(12, path("new.txt"), FileStatus::New));
+
+    // Unknown on an existing file reads the old contents; a write truncates.
+    std::ofstream(path("u.txt")) << "old1\nold2\n";
+    ASSERT_TRUE(io.open(13, path("u.txt"), FileStatus::Unknown));
+    std::string line;
+    ASSERT_TRUE(io.read(13, line));
+    EXPECT_EQ(line, "old1");
+    io.rewind(13);
+    io.write(13, "new");
+    io.close(13);
+    EXPECT_EQ(slurp(path("u.txt")), "new\n");
+}
+
+TEST_F(ChannelsTest, ReportAppendsAcrossRuns)
+{
+    for (int run = 0; run < 2; ++run) {
+        ChannelTable io;
+        ASSERT_TRUE(io.open(31, path("job.fit"), FileStatus::Append));
+        io.write(31, "run " + std::to_string(run));
+        io.closeall();
+    }
+    EXPECT_EQ(slurp(path("job.fit")), "run 0\nrun 1\n");
+}
+
+TEST_F(ChannelsTest, ScratchFilesVanishAndDeleteRemoves)
+{
+    ChannelTable io;
+    ASSERT_TRUE(io.open(50, "", FileStatus::Scratch));
+    EXPECT_TRUE(io.isscratch(50));
+    io.write(50, "w1");
+    io.rewind(50);
+    std::string line;
+    ASSERT_TRUE(io.read(50, line));
+    EXPECT_EQ(line, "w1");
+    EXPECT_FALSE(io.read(50, line));
+    io.close(50);
+    EXPECT_FALSE(io.isopen(50));
+
+    ASSERT_TRUE(io.open(21, path("gone.txt"), FileStatus::Replace));
+    io.write(21, "x");
+    io.close(21, CloseMode::Delete);
+    EXPECT_FALSE(fs::exists(path("gone.txt")));
+}
+
+TEST_F(ChannelsTest, CarriageReturnsAndLongLines)
+{
+    std::string longline(10000, 'x');
+    std::ofstream(path("crlf.txt"), std::ios::binary) << "a\r\n" << longline << "\nlast";
+    ChannelTable io;
+    ASSERT_TRUE(io.open(12, path("crlf.txt"), FileStatus::Old));
+    std::string line;
+    ASSERT_TRUE(io.read(12, line));
+    EXPECT_EQ(line, "a");
+    ASSERT_TRUE(io.read(12, line));
+    EXPECT_EQ(line, longline);
+    ASSERT_TRUE(io.read(12, line));
+    EXPECT_EQ(line, "last");
+    EXPECT_FALSE(io.read(12, line));
+    io.backspace(12);
+    ASSERT_TRUE(io.read(12, line));
+    EXPECT_EQ(line, "last");
+}
+
+TEST_F(ChannelsTest, UnformattedRecordsCarryLengthMarkers)
+{
+    ChannelTable io;
+    ASSERT_TRUE(io.open(71, path("rec.bin"), FileStatus::Replace, FileForm::Unformatted));
+    int data[3] = {1, 2, 3};
+    io.writerec(71, data, sizeof data);
+    io.writerec(71, nullptr, 0);
+    io.rewind(71);
+    std::vector<unsigned char> rec;
+    ASSERT_TRUE(io.readrec(71, rec));
+    ASSERT_EQ(rec.size(), sizeof data);
+    EXPECT_EQ(std::memcmp(rec.data(), data, sizeof data), 0);
+    ASSERT_TRUE(io.readrec(71, rec));
+    EXPECT_TRUE(rec.empty());
+    EXPECT_FALSE(io.readrec(71, rec));
+    io.close(71);
+    std::string bytes = slurp(path("rec.bin"));
+    ASSERT_EQ(bytes.size(), 4 + 12 + 4 + 8u);
+    EXPECT_EQ(bytes[0], 12);
+    EXPECT_EQ(bytes[15 + 1], 12);
+}
+
+TEST_F(ChannelsTest, WritingToAClosedChannelIsAnError)
+{
+    ChannelTable io;
+    EXPECT_THROW(io.write(44, "x"), std::logic_error);
+    ASSERT_TRUE(io.open(31, path("r.fit"), FileStatus::Replace));
+    io.alias(50, 31);
+    io.write(50, "late warning");
+    io.close(31);
+    EXPECT_EQ(slurp(path("r.fit")), "late warning\n");
+}
+
+TEST_F(ChannelsTest, StopWritesScreenAndReportThenClosesEverything)
+{
+    RunContext ctx;
+    std::string screen;
+    ctx.io.capturescreen(&screen);
+    ASSERT_TRUE(ctx.io.open(ctx.units.report, path("s.fit"), FileStatus::Append));
+    ASSERT_TRUE(ctx.io.open(ctx.units.warn, "", FileStatus::Scratch));
+    try {
+        stoprun(ctx, {" **Error: something", "   detail"});
+        FAIL() << "stoprun returned";
+    } catch (const RunStop& s) {
+        EXPECT_EQ(s.code, 1);
+    }
+    EXPECT_EQ(screen, " **Error: something\n   detail\n");
+    EXPECT_FALSE(ctx.io.isopen(ctx.units.report));
+    EXPECT_FALSE(ctx.io.isopen(ctx.units.warn));
+    EXPECT_EQ(slurp(path("s.fit")), " **Error: something\n   detail\n");
+}
+
+TEST_F(ChannelsTest, LateWarningsReachTheReport)
+{
+    RunContext ctx;
+    std::string screen;
+    ctx.io.capturescreen(&screen);
+    ASSERT_TRUE(ctx.io.open(ctx.units.report, path("w.fit"), FileStatus::Replace));
+    writewarn(ctx, std::string(90, 'w'));  // no warnings file open: the report takes it, cut to 80
+    ctx.io.closeall();
+    std::string expected(80, 'w');
+    expected.push_back('\n');
+    EXPECT_EQ(slurp(path("w.fit")), expected);
+    EXPECT_TRUE(screen.empty());
+}
+
+}  // namespace

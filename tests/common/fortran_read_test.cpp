@@ -1,0 +1,140 @@
+// Fixed-column and list-directed input.
+#include <gtest/gtest.h>
+
+#include "common/fortran_read.hpp"
+
+using namespace marvex;
+
+namespace {
+
+struct RealCase {
+    const char* field;
+    int d;
+    bool ok;
+    double value;
+};
+
+class RealField : public ::testing::TestWithParam<RealCase> {};
+
+TEST_P(RealField, ReadsAsFortranBN)
+{
+    const RealCase& c = GetParam();
+    double v = -999.0;
+    EXPECT_EQ(readreal(c.field, c.d, v), c.ok) << "'" << c.field << "'";
+    if (c.ok) {
+        EXPECT_DOUBLE_EQ(v, c.value) << "'" << c.field << "'";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, RealField,
+    ::testing::Values(RealCase{"     100", 3, true, 0.1}, RealCase{"    100.", 3, true, 100.0},
+                      RealCase{"12345", 3, true, 12.345}, RealCase{"2", 3, true, 0.002},
+                      RealCase{"1E3", 3, true, 1.0}, RealCase{"25", 3, true, 0.025},
+                      RealCase{"        ", 3, true, 0.0}, RealCase{"", 3, true, 0.0},
+                      RealCase{"1.5-3", 3, true, 1.5e-3}, RealCase{" 1.5+3", 3, true, 1500.0},
+                      RealCase{"1.5D-3", 3, true, 1.5e-3}, RealCase{"-2.", 3, true, -2.0},
+                      RealCase{"1 0 0.", 3, true, 100.0}, RealCase{"-.5E1", 0, true, -5.0},
+                      RealCase{"1.5e-3", 3, true, 1.5e-3}, RealCase{"+7", 0, true, 7.0},
+                      RealCase{"abc", 3, false, 0}, RealCase{"1.2.3", 3, false, 0},
+                      RealCase{"1.5E", 3, false, 0}, RealCase{"-", 3, false, 0},
+                      RealCase{"1,5", 3, false, 0}, RealCase{"1.0E999", 0, false, 0}));
+
+TEST(FortranRead, Integers)
+{
+    int v = -1;
+    EXPECT_TRUE(readint("   42 ", v));
+    EXPECT_EQ(v, 42);
+    EXPECT_TRUE(readint("        ", v));
+    EXPECT_EQ(v, 0);
+    EXPECT_TRUE(readint(" - 1 2", v));
+    EXPECT_EQ(v, -12);
+    EXPECT_FALSE(readint("1.0", v));
+    EXPECT_FALSE(readint("12a", v));
+    EXPECT_FALSE(readint("99999999999", v));  // does not fit 32 bits
+    std::int64_t w = 0;
+    EXPECT_TRUE(readint("99999999999", w));
+    EXPECT_EQ(w, 99999999999LL);
+}
+
+TEST(FortranRead, FormattedRecord)
+{
+    std::string kw;
+    double a = 0, b = 0;
+    int n = 0;
+    std::string line = "SURFACE      100    100.       7";
+    ReadStatus st = readfmt(line, "(A8,2F8.3,I8)", {kw, a, b, n});
+    ASSERT_TRUE(st.ok);
+    EXPECT_EQ(kw, "SURFACE ");
+    EXPECT_DOUBLE_EQ(a, 0.1);
+    EXPECT_DOUBLE_EQ(b, 100.0);
+    EXPECT_EQ(n, 7);
+
+    // Columns past the end of a short line read as blanks.
+    st = readfmt("SOL", "(A8,2F8.3,I8)", {kw, a, b, n});
+    ASSERT_TRUE(st.ok);
+    EXPECT_EQ(kw, "SOL     ");
+    EXPECT_EQ(a, 0.0);
+    EXPECT_EQ(n, 0);
+
+    // A bad field names its item and text.
+    st = readfmt("CARD         1.0     xyz", "(A8,2F8.3)", {kw, a, b});
+    EXPECT_FALSE(st.ok);
+    EXPECT_EQ(st.item, 3);
+    EXPECT_EQ(st.text, "     xyz");
+
+    std::string rest;
+    st = readfmt("MODFILE%model file.bdf", "(8X,A)", {rest});
+    ASSERT_TRUE(st.ok);
+    EXPECT_EQ(rest, "model file.bdf");
+}
+
+TEST(FortranRead, ListDirected)
+{
+    int i = 0, j = 5;
+    double x = 0, y = 9;
+    std::string s;
+    ASSERT_TRUE(readlist("3, ,2.5 'a b'", {i, j, x, s}).ok);  // blank-separated null? no: ", ," is one null
+    EXPECT_EQ(i, 3);
+    EXPECT_EQ(j, 5);  // null keeps the old value
+    EXPECT_DOUBLE_EQ(x, 2.5);
+    EXPECT_EQ(s, "a b");
+
+    ASSERT_TRUE(readlist("2*7 1.5 /", {i, j, x, y}).ok);
+    EXPECT_EQ(i, 7);
+    EXPECT_EQ(j, 7);
+    EXPECT_DOUBLE_EQ(x, 1.5);
+    EXPECT_DOUBLE_EQ(y, 9);  // after '/' values keep their old value
+
+    ASSERT_TRUE(readlist("1,,3", {i, j, x}).ok);
+    EXPECT_EQ(i, 1);
+    EXPECT_EQ(j, 7);
+    EXPECT_DOUBLE_EQ(x, 3.0);
+
+    // A read spans records until every item is filled.
+    std::vector<std::string> more{"4 5"};
+    std::size_t k = 0;
+    auto next = [&](std::string& l) {
+        if (k >= more.size()) return false;
+        l = more[k++];
+        return true;
+    };
+    ASSERT_TRUE(readlist("1 2", {i, j, x, y}, next).ok);
+    EXPECT_DOUBLE_EQ(y, 5.0);
+    ReadStatus st = readlist("1", {i, j}, next);
+    EXPECT_FALSE(st.ok);
+    EXPECT_EQ(st.text, "end of file");
+
+    st = readlist("1 x", {i, j});
+    EXPECT_FALSE(st.ok);
+    EXPECT_EQ(st.item, 2);
+}
+
+TEST(FortranRead, ListValuesExpandsRepeats)
+{
+    bool slash = false;
+    EXPECT_EQ(listvalues("3*0 ,, 'q'/ 9", &slash), (std::vector<std::string>{"0", "0", "0", "", "q"}));
+    EXPECT_TRUE(slash);
+}
+
+}  // namespace
