@@ -146,15 +146,31 @@ TEST_F(PlotCase, FlatArrayWritesThePageWithoutSurface)
     EXPECT_EQ(img.at(0, 0), (PngImage::Px{255, 255, 255}));
 }
 
-TEST_F(PlotCase, ZeroNormalisationRadiusWritesAWarningAndNoPlot)
+TEST_F(PlotCase, PlotsThatCannotBeMadeLeaveAWarningAndNoFile)
 {
-    req.dx = 0.0;
-    req.dy = 0.0;
-    plot();
-    EXPECT_FALSE(std::filesystem::exists(file()));
-    std::vector<std::string> warn = readall(ctx, ctx.units.warn);
-    ASSERT_EQ(warn.size(), 2u);
-    EXPECT_EQ(warn[0], " **Warning: no PNG plot created, normalising radius RNORM is 0");
+    struct Case {
+        const char* what;
+        double spacing;
+        const char* job;
+        const char* warning;
+    };
+    const Case cases[] = {
+        {"all points at one x and y", 0.0, "job", " **Warning: no PNG plot created, normalising radius RNORM is 0"},
+        {"folder of the file missing", 2.5, "missing/job", " **Warning: PNG plot could not be written:"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(ctx.io.open(ctx.units.warn, "", FileStatus::Scratch));
+        req.dx = c.spacing;
+        req.dy = c.spacing;
+        run.jobname = dir.file(c.job);
+        plot();
+        EXPECT_FALSE(std::filesystem::exists(file()));
+        std::vector<std::string> warn = readall(ctx, ctx.units.warn);
+        ASSERT_EQ(warn.size(), 2u);
+        EXPECT_EQ(warn[0], c.warning);
+        EXPECT_EQ(warn[1], ("   " + file()).substr(0, 80));  // warning lines hold 80 characters
+    }
 }
 
 TEST_F(PlotCase, TooLongJobNameIsReportedAndGivesNoPlot)
@@ -167,16 +183,6 @@ TEST_F(PlotCase, TooLongJobNameIsReportedAndGivesNoPlot)
     EXPECT_EQ(report[0], "");
     EXPECT_EQ(report[1], "  ***jobname length too long for png fplots");
     EXPECT_EQ(report[2], "     length= 161  limit=160 characters");
-}
-
-TEST_F(PlotCase, PlotThatCannotBeWrittenIsAWarning)
-{
-    run.jobname = dir.file("missing/job");
-    plot();
-    EXPECT_FALSE(std::filesystem::exists(file()));
-    std::vector<std::string> warn = readall(ctx, ctx.units.warn);
-    ASSERT_EQ(warn.size(), 2u);
-    EXPECT_EQ(warn[0], " **Warning: PNG plot could not be written:");
 }
 
 TEST_F(PlotCase, ChannelsOfOtherFilesStayOpenWhereTheyWere)
