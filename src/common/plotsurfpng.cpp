@@ -11,9 +11,9 @@
 
 #include "common/fortran_format.hpp"
 #include "common/fortran_read.hpp"
+#include "common/plotpage.hpp"
 #include "common/runcontext.hpp"
 #include "common/stop.hpp"
-#include "common/plotpage.hpp"
 
 namespace marvex {
 
@@ -143,9 +143,9 @@ std::string plotfilename(const PlotRunInfo& run, int kind, int id, int icase, in
 
 void plotsurfpng(RunContext& ctx, const PlotRunInfo& run, const SurfPlotRequest& req)
 {
-    // The plot uses no file channel: the plotting layer writes the PNG file itself. So the
-    // channels of the hit-map, Zernike and actuator files (15, 16, 17), which the plotting
-    // kit of the original design needed free, stay as their readers left them.
+    // The plot owns no file channel (the plotting layer writes the PNG file itself), so it
+    // closes none: the hit-map, Zernike and actuator files on channels 15, 16 and 17 stay
+    // open where their readers left them.
 
     std::string_view job = uptoblank(run.jobname);
     if (job.size() > kMaxPlotJobName) {
