@@ -5,7 +5,7 @@
 #include <limits>
 
 #include "common/nfield.hpp"
-#include "stopcapture.hpp"
+#include "../support/stopcapture.hpp"
 
 using namespace marvex;
 using marvex::testing::screenofstop;
