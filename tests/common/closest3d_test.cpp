@@ -2,13 +2,14 @@
 // plain pass over the whole node table.
 #include <gtest/gtest.h>
 
-#include <array>
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <fstream>
 #include <random>
 #include <vector>
 
+#include "../support/tempdir.hpp"
 #include "common/closest3d.hpp"
 #include "common/runcontext.hpp"
 
@@ -225,8 +226,9 @@ TEST(Closest3d, TraceLinesInTheReport)
     Lens lens;
     lens.lattice();
     lens.set.diagprt = 4;
+    testing::TempDir tmp;
     RunContext ctx;
-    std::string report = ::testing::TempDir() + "closest3d_trace.fit";
+    std::string report = tmp.file("closest3d_trace.fit");
     ASSERT_TRUE(ctx.io.open(ctx.units.report, report, FileStatus::Replace));
     LensNodeIndex index = buildlensindex(lens.nodes);
     Closest3dResult out;

@@ -61,8 +61,8 @@ protected:
         appendcord(ctx.cordtab, rectangular(10, 0.0, {0, 0, 5}));        // vertex frame
         appendcord(ctx.cordtab, rectangular(20, 10.0, {1, 2, 5}));       // fit frame, tilted
         appendcord(ctx.cordtab, rectangular(30, 0.0, {0, 0, 5}, 2));     // cylindrical
-        bdf = openfile(ctx, ctx.units.slmpbdf, "job_slmp.bdf");
-        vec = openfile(ctx, ctx.units.slmpvec, "job_slmp.vec");
+        bdf = openfile(ctx, tmp, ctx.units.slmpbdf, "job_slmp.bdf");
+        vec = openfile(ctx, tmp, ctx.units.slmpvec, "job_slmp.vec");
         shape.geomtype = 1;
         shape.geomprm = {0, 100, 0, 0, 0, 1, 0};
         surf.vcid = 10;
@@ -75,6 +75,7 @@ protected:
         gsurf(shape, x, y, d);
         return d.z;
     }
+    testing::TempDir tmp;
     RunContext ctx;
     std::string bdf, vec;
     SurfShape shape;

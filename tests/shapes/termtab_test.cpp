@@ -217,8 +217,9 @@ TEST(TermTab, AsphereRefusesAntisymmetricModels)
 
 TEST(TermTab, ListingInTheReport)
 {
+    testing::TempDir tmp;
     RunContext ctx;
-    std::string path = testing::openfile(ctx, ctx.units.report, "report.fit");
+    std::string path = testing::openfile(ctx, tmp, ctx.units.report, "report.fit");
     TermTab tab;
     zrnterms(ctx, 500, 2, 2, tab, 1, 0, 10, 2);
     xyterms(ctx, 500, 1, 1, tab, 1, 0, 40, 2);
