@@ -142,6 +142,23 @@ TEST(Zernike, OrdersPastTheTableFollowTheDefinition)
     EXPECT_NEAR(zernrad(0, 100, 98, rho).v, 100 * std::pow(rho, 100) - 99 * std::pow(rho, 98), 1e-12);
 }
 
+TEST(Zernike, EllipticalTermsUseTheEllipticalRadiusAndAngle)
+{
+    const double L = 3.0, L6 = 2.0;
+    for (auto [x, y] : std::vector<std::pair<double, double>>{{1.0, 0.5}, {-1.2, 0.7}, {-0.4, -1.5}, {0.9, -1.1}, {0.0, 1.3}}) {
+        // the elliptical radius, and the angle atan2(L tan(theta), L6) moved into theta's half-plane
+        double ue = std::sqrt((x / L) * (x / L) + (y / L6) * (y / L6));
+        double th = std::atan2(y, x);
+        double te = std::atan2(L * std::tan(th), L6);
+        if (std::abs(th - te) > M_PI / 2) te += th >= 0 ? M_PI : -M_PI;
+        double expect = zernrad(1, 4, 2, ue).v * (0.7 * std::cos(2 * te) - 0.4 * std::sin(2 * te));
+        ShapeDerivs d;
+        double r, LL = L;
+        polybasis(15, 4, 2, 0.7, -0.4, x, y, r, LL, L6, 0.0, d);
+        EXPECT_NEAR(d.z, expect, 1e-13) << x << "," << y;
+    }
+}
+
 TEST(Zernike, AnnularTermsOutsideTheTableAndTheAmplitudeForm)
 {
     EXPECT_EQ(azrnterm(1, 6, 2, 0.5, 0.3).v, 0.0);
