@@ -81,7 +81,7 @@ std::string namefield(std::string_view line)
 int scanassynames(std::span<const std::string> lines, AsmNames& names)
 {
     std::unordered_map<std::string, int> known;
-    for (int j = 1; j <= names.nasm; ++j) known.emplace(names.asmname[j], j);
+    for (int j = 1; j <= names.nasm; ++j) known.emplace(std::string(names.asmname[static_cast<std::size_t>(j)]), j);
     int dropped = 0;
 
     std::size_t i = 0;
@@ -112,7 +112,7 @@ int scanassynames(std::span<const std::string> lines, AsmNames& names)
             if (!known.count(name)) {
                 if (static_cast<std::size_t>(names.nasm) < kMaxAsmNames) {
                     ++names.nasm;
-                    names.asmname[static_cast<std::size_t>(names.nasm)] = name;
+                    names.asmname.set(static_cast<std::size_t>(names.nasm), name);
                     known.emplace(name, names.nasm);
                 } else {
                     ++dropped;

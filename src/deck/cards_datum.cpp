@@ -51,7 +51,7 @@ Next datum(DeckReader& r)
     s.opticid[slot] = ival(r, 3, large);
     setword(r.cardbuf.field(4, large), datummodewords, ctx.datummode);
     s.id[slot] = ctx.datumbase;
-    s.label[slot] = padto("DATUM", kLabelLen);
+    s.label.set(slot, "DATUM");
     datumslotdefaults(ctx, slot);
     ctx.datumslot = static_cast<int>(slot);
     adddatumlist(r, ctx.datumbase, 1, large ? 90000000 : 900000000);
@@ -68,7 +68,7 @@ Next datums(DeckReader& r)
     std::size_t slot = reserved(ctx.cardcounts.nslot - ctx.cardcounts.datum - j + 1);
     SurfTab& s = ctx.surftab;
     s.id[slot] = ctx.datumbase + ival(r, 1, large);
-    s.label[slot] = padto(r.cardbuf.field(2, large), kLabelLen);
+    s.label.set(slot, r.cardbuf.field(2, large));
     setword(sel, datumselwords, s.seltype[slot]);
     s.vcid[slot] = ival(r, 4, large);
     datumslotdefaults(ctx, slot);

@@ -32,7 +32,7 @@ void longname(DeckReader& r, std::size_t slot)
             break;
         }
     }
-    r.ctx.surftab.longname[slot] = padto(line.substr(8, len), kFileLen);
+    r.ctx.surftab.longname.set(slot, line.substr(8, len));
     r.ctx.surftab.longnamelen[slot] = static_cast<int>(len);
 }
 
@@ -61,7 +61,7 @@ Next surface(DeckReader& r)
     std::size_t slot = storedslot(++r.surfacecards);
     int sid = ival(r, 1, large);
     s.id[slot] = sid;
-    s.label[slot] = padto(r.cardbuf.field(2, large), kLabelLen);
+    s.label.set(slot, r.cardbuf.field(2, large));
     setword(r.cardbuf.field(3, large), seltypewords, s.seltype[slot]);
     s.vcid[slot] = ival(r, 4, large);
     ctx.maxsurfid = std::max(ctx.maxsurfid, sid);
@@ -100,7 +100,7 @@ Next segment(DeckReader& r)
     int segid = ival(r, 2, large);
     s.id[slot] = segid;
     ctx.segtab.segid[seg] = segid;
-    s.label[slot] = padto(r.cardbuf.field(3, large), kLabelLen);
+    s.label.set(slot, r.cardbuf.field(3, large));
     ctx.maxsurfid = std::max(ctx.maxsurfid, segid);
     int nsurf = std::min(ctx.cardcounts.nsurf, static_cast<int>(kMaxSlots));
     for (int k = 1; k <= nsurf; ++k) {
@@ -136,7 +136,10 @@ Next compentry(DeckReader& r, CompList& list, int& count, std::string_view limit
     auto e = static_cast<std::size_t>(++count);
     list.sid[e] = sid;
     list.asmset[e] = 0;
-    return namethenselection(r, list.name[e], list.asmset[e]);
+    std::string name;
+    Next next = namethenselection(r, name, list.asmset[e]);
+    if (!name.empty()) list.name.set(e, name);
+    return next;
 }
 
 namespace {
