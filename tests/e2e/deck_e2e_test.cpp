@@ -80,13 +80,20 @@ TEST(DeckEndToEnd, TwoOverflowingTables)
 
 TEST(DeckEndToEnd, UnknownAssemblyName)
 {
+    // Every name quoted after a selection card is collected before the cards are read, so
+    // a name is unknown when the name table had no room for it.
     TempDir dir;
-    writefile(dir.path / "assy.dat",
-              deck({"OUTNAME%assy", card({"SURDEF", "1", "1"}), asmline("KNOWN"), card({"DATDEF", "5"}), asmline("UNKNOWN")}));
+    std::vector<std::string> lines = {"OUTNAME%assy"};
+    for (int i = 0; i < 400; ++i) {
+        lines.push_back(card({"SURDEF", "1", "1"}));
+        for (int k = 0; k < 3; ++k) lines.push_back(asmline("ASSY" + std::to_string(3 * i + k)));
+    }
+    writefile(dir.path / "assy.dat", deck(lines));
     auto run = runbinary(dir.path, {"assy.dat"});
     EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(readfile(dir.path / "assy.fit"), "\n\n  ****Error in reading assy tree\n      Following assy name not found\n      " +
-                                                   padto("UNKNOWN", 64) + "\n");
+    EXPECT_EQ(readfile(dir.path / "assy.fit"), "\n  **Exceeded limit on # of ASSYNAME per run =    1000\n"
+                                               "\n\n  ****Error in reading assy tree\n      Following assy name not found\n      " +
+                                                   padto("ASSY1000", 64) + "\n");
 }
 
 TEST(DeckEndToEnd, JobNameTooLongForThePath)
