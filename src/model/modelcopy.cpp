@@ -14,8 +14,6 @@ namespace marvex {
 
 namespace {
 
-constexpr int kCopyUnit = 42;
-
 std::string copyname(const RunContext& ctx, std::string_view suffix)
 {
     return std::string(uptoblank(ctx.jobname)) + std::string(suffix);
@@ -24,7 +22,7 @@ std::string copyname(const RunContext& ctx, std::string_view suffix)
 void opencopy(RunContext& ctx, const std::string& name)
 {
     std::string why;
-    if (!ctx.io.open(kCopyUnit, name, FileStatus::Replace, FileForm::Formatted, &why)) {
+    if (!ctx.io.open(ctx.units.copybdf, name, FileStatus::Replace, FileForm::Formatted, &why)) {
         stoprun(ctx, {" **Error: cannot write file " + name, "   " + why});
     }
 }
@@ -98,7 +96,7 @@ void writecopybdf(RunContext& ctx, const std::vector<ElemRec>& elemtab, const st
                   const std::vector<int>& flags)
 {
     opencopy(ctx, copyname(ctx, "_copy.bdf"));
-    auto put = [&](const std::string& line) { ctx.io.write(kCopyUnit, line); };
+    auto put = [&](const std::string& line) { ctx.io.write(ctx.units.copybdf, line); };
     for (const CordPoints& p : copiedcords(ctx)) {
         for (const std::string& line : cordcardlarge("CORD2R* ", p.id, 0, p.a, p.b, p.c)) put(line);
     }
@@ -144,14 +142,14 @@ void writecopybdf(RunContext& ctx, const std::vector<ElemRec>& elemtab, const st
         default: break;
         }
     }
-    ctx.io.close(kCopyUnit);
+    ctx.io.close(ctx.units.copybdf);
 }
 
 void writecopyprp(RunContext& ctx, const std::vector<ElemRec>& elemtab, const std::vector<NodeRec>& nodelist,
                   const std::vector<int>& flags)
 {
     opencopy(ctx, copyname(ctx, "_copy.prp"));
-    auto put = [&](const std::string& line) { ctx.io.write(kCopyUnit, line); };
+    auto put = [&](const std::string& line) { ctx.io.write(ctx.units.copybdf, line); };
     put("/PREP7");
     put("! Coordinate systems");
     put("! activate reference system = basic");
@@ -266,7 +264,7 @@ void writecopyprp(RunContext& ctx, const std::vector<ElemRec>& elemtab, const st
         default: break;
         }
     }
-    ctx.io.close(kCopyUnit);
+    ctx.io.close(ctx.units.copybdf);
 }
 
 }  // namespace marvex

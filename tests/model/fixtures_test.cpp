@@ -1,9 +1,9 @@
 // Real NASTRAN models written by pre-processors and by NASTRAN: every GRID, CORD and kept
 // element as written, checked against an independent reading of the same text in the
 // test and against the model summaries NASTRAN printed in the f06 files.
+#include <cctype>
 #include <cmath>
 #include <map>
-#include <regex>
 #include <set>
 
 #include "driver/readmodel.hpp"
@@ -90,13 +90,22 @@ std::map<int, std::array<double, 3>> gridtext(const std::vector<std::string>& fi
     return out;
 }
 
-// A count printed in an f06 file: the first integer after the text.
-int f06count(const std::string& text, const std::string& pattern)
+// A count printed in an f06 file: the first integer after the words (runs of blanks
+// count as one blank; blanks and '=' may stand between the words and the count).
+int f06count(const std::string& text, const std::string& words)
 {
-    std::smatch m;
-    std::regex re(pattern + R"([ =]*(\d+))");
-    EXPECT_TRUE(std::regex_search(text, m, re)) << pattern;
-    return m.empty() ? -1 : std::stoi(m[1]);
+    std::string flat;
+    for (char c : text)
+        if (c != ' ' || flat.empty() || flat.back() != ' ') flat.push_back(c);
+    for (std::size_t at = flat.find(words); at != std::string::npos; at = flat.find(words, at + 1)) {
+        std::size_t p = at + words.size();
+        while (p < flat.size() && (flat[p] == ' ' || flat[p] == '=')) ++p;
+        std::size_t q = p;
+        while (q < flat.size() && std::isdigit(static_cast<unsigned char>(flat[q]))) ++q;
+        if (q > p) return std::stoi(flat.substr(p, q - p));
+    }
+    ADD_FAILURE() << "no count after " << words;
+    return -1;
 }
 
 struct Model {
@@ -206,12 +215,12 @@ TEST(NastranFixtures, MixedModelWithAnIncludeFileAndCoordinateSystems)
     std::string f06 = test::readfile(fixture("solid_shell_bar/static_solid_shell_bar.f06"));
     std::map<int, int> shells, solids;  // nn -> count
     for (const ElemRec& e : m.tables.elemtab) ++(e.owner() > 0 ? shells : solids)[e.nn()];
-    EXPECT_EQ(shells[4], f06count(f06, "NUMBER OF CQUAD4 +ELEMENTS"));
-    EXPECT_EQ(shells[3], f06count(f06, "NUMBER OF CTRIA3 +ELEMENTS"));
-    EXPECT_EQ(solids[8], f06count(f06, "NUMBER OF CHEXA +ELEMENTS"));
-    EXPECT_EQ(solids[6], f06count(f06, "NUMBER OF CPENTA +ELEMENTS"));
-    EXPECT_EQ(solids[4], f06count(f06, "NUMBER OF CTETRA +ELEMENTS"));
-    EXPECT_EQ(run.ctx.model.nodcnt.perslot[3], f06count(f06, "NUMBER OF GRID +POINTS"));
+    EXPECT_EQ(shells[4], f06count(f06, "NUMBER OF CQUAD4 ELEMENTS"));
+    EXPECT_EQ(shells[3], f06count(f06, "NUMBER OF CTRIA3 ELEMENTS"));
+    EXPECT_EQ(solids[8], f06count(f06, "NUMBER OF CHEXA ELEMENTS"));
+    EXPECT_EQ(solids[6], f06count(f06, "NUMBER OF CPENTA ELEMENTS"));
+    EXPECT_EQ(solids[4], f06count(f06, "NUMBER OF CTETRA ELEMENTS"));
+    EXPECT_EQ(run.ctx.model.nodcnt.perslot[3], f06count(f06, "NUMBER OF GRID POINTS"));
 
     // Per property against an independent count of the element cards.
     std::map<int, int> perpid;
