@@ -8,6 +8,7 @@
 #include "common/fortran_format_parse.hpp"
 
 #include <cctype>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -42,7 +43,8 @@ void sigdigits(double av, int n, std::string& digits, int& exp10)
         return;
     }
     char buf[512];
-    std::snprintf(buf, sizeof buf, "%.*e", n - 1, av);
+    auto res = std::to_chars(buf, buf + sizeof buf - 1, av, std::chars_format::scientific, n - 1);
+    *res.ptr = '\0';
     digits.clear();
     const char* p = buf;
     for (; *p && *p != 'e'; ++p) {

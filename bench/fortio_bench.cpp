@@ -1,0 +1,90 @@
+// Throughput of the Fortran-style field reader and edit-descriptor writer: every deck,
+// model and result line of a run passes through them.
+#include <benchmark/benchmark.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "common/fortran_format.hpp"
+#include "common/fortran_read.hpp"
+
+using namespace marvex;
+
+namespace {
+
+std::vector<std::string> realfields(std::size_t n)
+{
+    std::mt19937 rng(7);
+    std::uniform_real_distribution<double> u(-1000.0, 1000.0);
+    std::vector<std::string> out;
+    out.reserve(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        switch (i % 4) {
+        case 0: out.push_back(fmt("(F8.3)", {u(rng)})); break;
+        case 1: out.push_back(fmt("(1PE16.8)", {u(rng)})); break;
+        case 2: out.push_back("   12345"); break;
+        default: out.push_back(" 1.5-3  "); break;
+        }
+    }
+    return out;
+}
+
+void BM_ReadReal(benchmark::State& state)
+{
+    std::vector<std::string> fields = realfields(4096);
+    double sum = 0.0;
+    for (auto _ : state) {
+        for (const std::string& f : fields) {
+            double v = 0.0;
+            readreal(f, 3, v);
+            sum += v;
+        }
+    }
+    benchmark::DoNotOptimize(sum);
+    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * fields.size()));
+}
+BENCHMARK(BM_ReadReal);
+
+void BM_ReadCardFormatted(benchmark::State& state)
+{
+    std::string line = "GRID         101       0  1.2345 -2.3456  3.4567       0";
+    std::string kw;
+    int id = 0, cp = 0, cd = 0;
+    double x = 0, y = 0, z = 0;
+    for (auto _ : state) {
+        readfmt(line, "(A8,2I8,3F8.3,I8)", {kw, id, cp, x, y, z, cd});
+        benchmark::DoNotOptimize(x);
+    }
+    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * 6));
+}
+BENCHMARK(BM_ReadCardFormatted);
+
+void BM_Write1PE(benchmark::State& state)
+{
+    std::mt19937 rng(3);
+    std::uniform_real_distribution<double> u(-1e6, 1e6);
+    std::vector<double> values(4096);
+    for (double& v : values) v = u(rng);
+    std::size_t total = 0;
+    for (auto _ : state) {
+        for (double v : values) total += fmt_e(v, 15, 6, 0, 1).size();
+    }
+    benchmark::DoNotOptimize(total);
+    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * values.size()));
+}
+BENCHMARK(BM_Write1PE);
+
+void BM_Write1PERecord(benchmark::State& state)
+{
+    std::vector<FArg> args;
+    for (int i = 0; i < 6; ++i) args.emplace_back(1.2345e-3 * (i + 1));
+    for (auto _ : state) {
+        std::string rec = fmt("(1X,6(1PE12.5))", std::span<const FArg>(args));
+        benchmark::DoNotOptimize(rec);
+    }
+    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * 6));
+}
+BENCHMARK(BM_Write1PERecord);
+
+}  // namespace
