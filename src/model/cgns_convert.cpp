@@ -9,11 +9,11 @@
 
 namespace marvex {
 
-void readcgns(RunContext& ctx, std::vector<LensZoneRow>& lenszones, CfdCounts& counts)
+void readcgns(RunContext& ctx, CfdCounts& counts)
 {
     counts = CfdCounts{};
     CgnsModel model;
-    cgnsmodelpass(ctx, model, lenszones, counts);
+    cgnsmodelpass(ctx, model, counts);
     cgnsdensitypass(ctx, model, counts);
 }
 

@@ -5,9 +5,6 @@
 // (readelemcgns), the driver's node read and the density case reader take them back.
 #pragma once
 
-#include <array>
-#include <vector>
-
 namespace marvex {
 
 struct RunContext;
@@ -15,10 +12,6 @@ struct RunContext;
 // Channels of the inspection copies of a converted flow model (bulk data, nodal file).
 inline constexpr int kCfdBdfUnit = 222;
 inline constexpr int kCfdNodUnit = 223;
-
-// One row of the lens zone table: lens number, zone, first and last node id, first and
-// last hexahedron id (0 and 0 when the zone has none), 0, 0.
-using LensZoneRow = std::array<int, 8>;
 
 // What a conversion hands back to the driver.
 struct CfdCounts {
@@ -28,8 +21,9 @@ struct CfdCounts {
     int unstructured = 0;  // 1 when the model has an Unstructured zone
 };
 
-// Converts the CGNS model file (MODFILE%) and every disturbance file. Channels 31, 77 and
-// 78 must be open; the bulk-data and nodal copies are opened here when OUTCGNS is YES.
-void readcgns(RunContext& ctx, std::vector<LensZoneRow>& lenszones, CfdCounts& counts);
+// Converts the CGNS model file (MODFILE%) and every disturbance file; the structured zones
+// that lenses select become the rows of ctx.model.lenszones. Channels 31, 77 and 78 must
+// be open; the bulk-data and nodal copies are opened here when OUTCGNS is YES.
+void readcgns(RunContext& ctx, CfdCounts& counts);
 
 }  // namespace marvex

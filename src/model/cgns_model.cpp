@@ -80,9 +80,8 @@ int structuredlens(const RunContext& ctx, const CgnsSelection& sel, int z, std::
 
 class ModelPass {
 public:
-    ModelPass(RunContext& ctx, CgnsModel& model, std::vector<LensZoneRow>& lenszones,
-              CfdCounts& counts)
-        : ctx_(ctx), m_(model), lz_(lenszones), counts_(counts), sel_(selection(ctx))
+    ModelPass(RunContext& ctx, CgnsModel& model, CfdCounts& counts)
+        : ctx_(ctx), m_(model), lz_(ctx.model.lenszones.rows), counts_(counts), sel_(selection(ctx))
     {
     }
 
@@ -102,7 +101,7 @@ private:
 
     RunContext& ctx_;
     CgnsModel& m_;
-    std::vector<LensZoneRow>& lz_;
+    std::vector<std::array<int, 8>>& lz_;
     CfdCounts& counts_;
     CgnsSelection sel_;
     CgnsReader cg_;
@@ -482,10 +481,9 @@ void ModelPass::card(int type, std::int64_t eid, std::int64_t pid, std::span<con
 
 }  // namespace
 
-void cgnsmodelpass(RunContext& ctx, CgnsModel& model, std::vector<LensZoneRow>& lenszones,
-                   CfdCounts& counts)
+void cgnsmodelpass(RunContext& ctx, CgnsModel& model, CfdCounts& counts)
 {
-    ModelPass(ctx, model, lenszones, counts).run();
+    ModelPass(ctx, model, counts).run();
 }
 
 }  // namespace marvex

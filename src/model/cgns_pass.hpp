@@ -38,8 +38,7 @@ struct CgnsModel {
 int cgnsidim(int zonetype, int celldim);
 std::int64_t cgnsnodes(const std::array<std::int64_t, 9>& size, int idim, int celldim);
 
-void cgnsmodelpass(RunContext& ctx, CgnsModel& model, std::vector<LensZoneRow>& lenszones,
-                   CfdCounts& counts);
+void cgnsmodelpass(RunContext& ctx, CgnsModel& model, CfdCounts& counts);
 void cgnsdensitypass(RunContext& ctx, CgnsModel& model, CfdCounts& counts);
 
 // Report forms: F1 two empty lines then "  text  value"; F2 "  text  value"; F3 "  text"

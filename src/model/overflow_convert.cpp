@@ -24,8 +24,8 @@ struct FlowPoints {
 
 class FlowConversion {
 public:
-    FlowConversion(RunContext& ctx, std::vector<LensZoneRow>& lz, CfdCounts& counts, int zonelimit)
-        : ctx_(ctx), lz_(lz), counts_(counts), zonelimit_(zonelimit)
+    FlowConversion(RunContext& ctx, CfdCounts& counts, int zonelimit)
+        : ctx_(ctx), lz_(ctx.model.lenszones.rows), counts_(counts), zonelimit_(zonelimit)
     {
     }
     void run();
@@ -59,7 +59,7 @@ private:
     void output();
 
     RunContext& ctx_;
-    std::vector<LensZoneRow>& lz_;
+    std::vector<std::array<int, 8>>& lz_;
     CfdCounts& counts_;
     int zonelimit_;
     bool copies_ = false;
@@ -148,7 +148,7 @@ void FlowConversion::zone(int z, const Plot3dDims& d, ListStream& in)
 
     const auto n0 = static_cast<std::int64_t>(pts_.x.size());
     const std::int64_t nhex = std::int64_t{d.jd - 1} * (d.kd - 1) * (d.ld - 1);
-    LensZoneRow row{lens, z, static_cast<int>(n0 + 1), static_cast<int>(n0 + n), 0, 0, 0, 0};
+    std::array<int, 8> row{lens, z, static_cast<int>(n0 + 1), static_cast<int>(n0 + n), 0, 0, 0, 0};
     if (nhex > 0) {
         row[4] = static_cast<int>(e_ + 1);
         row[5] = static_cast<int>(e_ + nhex);
@@ -317,9 +317,9 @@ void FlowConversion::output()
 
 }  // namespace
 
-void readflow(RunContext& ctx, std::vector<LensZoneRow>& lenszones, CfdCounts& counts, int zonelimit)
+void readflow(RunContext& ctx, CfdCounts& counts, int zonelimit)
 {
-    FlowConversion(ctx, lenszones, counts, zonelimit).run();
+    FlowConversion(ctx, counts, zonelimit).run();
 }
 
 }  // namespace marvex

@@ -7,8 +7,6 @@
 // records, then the node records, then the density records of the one case.
 #pragma once
 
-#include <vector>
-
 #include "model/cgns_convert.hpp"
 
 namespace marvex {
@@ -18,8 +16,8 @@ struct RunContext;
 inline constexpr int kFlowZoneLimit = 100;
 
 // Channels 31 and 77 must be open; the grid (MODFILE%) and solution (DFFILE%) files are
-// read on channel 12; at DIAGPRT 2 or more the bulk-data and nodal copies are written.
-void readflow(RunContext& ctx, std::vector<LensZoneRow>& lenszones, CfdCounts& counts,
-              int zonelimit = kFlowZoneLimit);
+// read on channel 12; the selected zones become the rows of ctx.model.lenszones; at
+// DIAGPRT 2 or more the bulk-data and nodal copies are written.
+void readflow(RunContext& ctx, CfdCounts& counts, int zonelimit = kFlowZoneLimit);
 
 }  // namespace marvex

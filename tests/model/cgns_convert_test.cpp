@@ -15,6 +15,8 @@ namespace {
 
 class CgnsConvertTest : public FlowRunTest {
 protected:
+    using LensZone = std::array<int, 8>;
+    const std::vector<LensZone>& lenszones() { return ctx->model.lenszones.rows; }
     void SetUp() override
     {
         FlowRunTest::SetUp();
@@ -74,7 +76,7 @@ protected:
                 ctx->dffile.list[static_cast<std::size_t>(k - 1)] = padto(name, 492);
         }
         ctx->dffile.count = ndist - 1;
-        readcgns(*ctx, lenszones, counts);
+        readcgns(*ctx, counts);
         flushall();
     }
 
@@ -82,7 +84,6 @@ protected:
     std::vector<std::string> dens() { return lines(path("job_dens.temp")); }
 
     CgnsFixtureSpec spec;
-    std::vector<LensZoneRow> lenszones;
     CfdCounts counts;
 };
 
@@ -136,8 +137,8 @@ TEST_F(CgnsConvertTest, UnstructuredSectionsBecomeRecordsByName)
 TEST_F(CgnsConvertTest, LensZoneRowOfAStructuredZone)
 {
     convert();
-    ASSERT_EQ(lenszones.size(), 1u);
-    EXPECT_EQ(lenszones[0], (LensZoneRow{2, 1, 1, 12, 1, 2, 0, 0}));
+    ASSERT_EQ(lenszones().size(), 1u);
+    EXPECT_EQ(lenszones()[0], (LensZone{2, 1, 1, 12, 1, 2, 0, 0}));
 }
 
 TEST_F(CgnsConvertTest, LensZoneSelection)
@@ -149,12 +150,12 @@ TEST_F(CgnsConvertTest, LensZoneSelection)
     for (auto c : {Case{100, 100, true}, Case{150, 250, false}, Case{101, 199, false}, Case{1, 99, false}}) {
         ctx->lensrange.first[1] = c.first;
         ctx->lensrange.last[1] = c.last;
-        std::vector<LensZoneRow> rows;
         CfdCounts n;
         writecgnsfixture(path("model.cgns"), spec);
         ctx->filenames.modfile = padto(path("model.cgns"), 492);
         ctx->dffile.name = ctx->filenames.modfile;
-        readcgns(*ctx, rows, n);
+        readcgns(*ctx, n);
+        const auto& rows = ctx->model.lenszones.rows;
         EXPECT_EQ(rows.size(), c.selected ? 1u : 0u) << c.first << ".." << c.last;
     }
 }
@@ -163,8 +164,8 @@ TEST_F(CgnsConvertTest, LastSelectingLensKeepsTheZone)
 {
     addlens(9, 3);  // NODE lens: takes every structured zone
     convert();
-    ASSERT_EQ(lenszones.size(), 1u);
-    EXPECT_EQ(lenszones[0][0], 3);
+    ASSERT_EQ(lenszones().size(), 1u);
+    EXPECT_EQ(lenszones()[0][0], 3);
 }
 
 TEST_F(CgnsConvertTest, NodeRecordsFollowTheElementsAndDensitiesGoToTheirFile)
@@ -407,7 +408,7 @@ TEST_F(CgnsConvertTest, FileWithoutBaseStops)
     ASSERT_EQ(cg_open(path("empty.cgns").c_str(), CG_MODE_WRITE, &fn), CG_OK);
     ASSERT_EQ(cg_close(fn), CG_OK);
     ctx->filenames.modfile = padto(path("empty.cgns"), 492);
-    expectstop([&] { readcgns(*ctx, lenszones, counts); });
+    expectstop([&] { readcgns(*ctx, counts); });
     EXPECT_NE(slurp(path("job.fit")).find(" ***No base found\n"), std::string::npos);
 }
 
@@ -416,7 +417,7 @@ TEST_F(CgnsConvertTest, MissingDisturbanceFileStopsWithTheLibraryMessage)
     writecgnsfixture(path("model.cgns"), spec);
     ctx->filenames.modfile = padto(path("model.cgns"), 492);
     ctx->dffile.name = padto(path("nosuch.cgns"), 492);
-    expectstop([&] { readcgns(*ctx, lenszones, counts); });
+    expectstop([&] { readcgns(*ctx, counts); });
     EXPECT_NE(screen.find(" **Error: CGNS library: "), std::string::npos);
     EXPECT_NE(screen.find("nosuch.cgns"), std::string::npos);
 }

@@ -223,9 +223,8 @@ TEST_F(ConvElemTest, ConvertedModelReadBack)
     writecgnsfixture(path("model.cgns"), spec);
     ctx->filenames.modfile = padto(path("model.cgns"), 492);
     ctx->dffile.name = ctx->filenames.modfile;
-    std::vector<LensZoneRow> zones;
     CfdCounts counts;
-    readcgns(*ctx, zones, counts);
+    readcgns(*ctx, counts);
     readelemcgns(*ctx, counts.elems);
     EXPECT_EQ(ctx->model.elmcnt.perslot[static_cast<std::size_t>(wing)], 2);
     EXPECT_EQ(ctx->model.elmcnt.perslot[static_cast<std::size_t>(face)], 2);

@@ -14,6 +14,8 @@ namespace {
 
 class OverflowConvertTest : public FlowRunTest {
 protected:
+    using LensZone = std::array<int, 8>;
+    const std::vector<LensZone>& lenszones() { return ctx->model.lenszones.rows; }
     void SetUp() override
     {
         FlowRunTest::SetUp();
@@ -43,13 +45,12 @@ protected:
         writeflowq(path("q.save"), zones, q);
         ctx->filenames.modfile = padto(path("grid.in"), 492);
         ctx->dffile.name = padto(path("q.save"), 492);
-        readflow(*ctx, lenszones, counts);
+        readflow(*ctx, counts);
         flushall();
     }
 
     std::vector<std::string> temp() { return lines(path("job_flow.temp")); }
 
-    std::vector<LensZoneRow> lenszones;
     CfdCounts counts;
 };
 
@@ -81,8 +82,8 @@ TEST_F(OverflowConvertTest, ZoneOfThreeByTwoByTwo)
     EXPECT_EQ(t[8], rec24({7, 4, 9, 104, 4, 5, 11, 10}));
     EXPECT_EQ(t[10], rec24({7, 4, 11, 105, 1, 4, 10, 7}));
     EXPECT_EQ(t[11], rec24({7, 4, 12, 106, 3, 6, 12, 9}));
-    ASSERT_EQ(lenszones.size(), 1u);
-    EXPECT_EQ(lenszones[0], (LensZoneRow{1, 1, 1, 12, 1, 2, 0, 0}));
+    ASSERT_EQ(lenszones().size(), 1u);
+    EXPECT_EQ(lenszones()[0], (LensZone{1, 1, 1, 12, 1, 2, 0, 0}));
 }
 
 TEST_F(OverflowConvertTest, NodeAndDensityRecords)
@@ -107,8 +108,8 @@ TEST_F(OverflowConvertTest, ZoneSelectionByLensRanges)
         ctx->lensrange.first[1] = c.first;
         ctx->lensrange.last[1] = c.last;
         convert({{2, 2, 2}, {2, 2, 2}, {2, 2, 2}});
-        ASSERT_EQ(lenszones.size(), c.zones.size()) << c.first;
-        for (std::size_t i = 0; i < c.zones.size(); ++i) EXPECT_EQ(lenszones[i][1], c.zones[i]);
+        ASSERT_EQ(lenszones().size(), c.zones.size()) << c.first;
+        for (std::size_t i = 0; i < c.zones.size(); ++i) EXPECT_EQ(lenszones()[i][1], c.zones[i]);
         EXPECT_EQ(counts.nodes, 8 * static_cast<int>(c.zones.size()));
     }
 }
@@ -118,18 +119,18 @@ TEST_F(OverflowConvertTest, HigherLensKeepsAZoneInTwoRanges)
     addlens(8);
     addlendef(8, 50, 150);
     convert({{2, 2, 2}});
-    ASSERT_EQ(lenszones.size(), 1u);
-    EXPECT_EQ(lenszones[0][0], 2);
+    ASSERT_EQ(lenszones().size(), 1u);
+    EXPECT_EQ(lenszones()[0][0], 2);
 }
 
 TEST_F(OverflowConvertTest, SelectedZonesAroundADroppedOneNumberOnwards)
 {
     addlendef(7, 300, 300);
     convert({{3, 2, 2}, {2, 2, 2}, {2, 2, 2}});
-    ASSERT_EQ(lenszones.size(), 2u);
-    EXPECT_EQ(lenszones[0], (LensZoneRow{1, 1, 1, 12, 1, 2, 0, 0}));
+    ASSERT_EQ(lenszones().size(), 2u);
+    EXPECT_EQ(lenszones()[0], (LensZone{1, 1, 1, 12, 1, 2, 0, 0}));
     // Zone 3: 8 points, 1 hexahedron and six faces after the 12 elements of zone 1.
-    EXPECT_EQ(lenszones[1], (LensZoneRow{1, 3, 13, 20, 13, 13, 0, 0}));
+    EXPECT_EQ(lenszones()[1], (LensZone{1, 3, 13, 20, 13, 13, 0, 0}));
     EXPECT_EQ(counts.elems, 12 + 7);
     auto t = temp();
     EXPECT_EQ(t[12], rec24({17, 8, 13, 300, 13, 14, 16, 15, 17, 18, 20, 19}));
@@ -146,8 +147,8 @@ TEST_F(OverflowConvertTest, SinglePlaneZoneHasFacesOfFamiliesOneAndTwoOnly)
     EXPECT_EQ(t[1], rec24({7, 4, 2, 101, 2, 3, 6, 5}));
     EXPECT_EQ(t[2], rec24({7, 4, 3, 102, 1, 2, 5, 4}));
     EXPECT_EQ(t[3], rec24({7, 4, 4, 102, 2, 3, 6, 5}));
-    ASSERT_EQ(lenszones.size(), 1u);
-    EXPECT_EQ(lenszones[0], (LensZoneRow{1, 1, 1, 6, 0, 0, 0, 0}));
+    ASSERT_EQ(lenszones().size(), 1u);
+    EXPECT_EQ(lenszones()[0], (LensZone{1, 1, 1, 6, 0, 0, 0, 0}));
 }
 
 TEST_F(OverflowConvertTest, InspectionCopiesOnlyFromPrintLevelTwo)
@@ -221,7 +222,7 @@ TEST_F(OverflowConvertTest, NoLensGivesAnEmptyFlowFile)
     EXPECT_EQ(counts.elems, 0);
     EXPECT_EQ(counts.cases, 1);
     EXPECT_TRUE(temp().empty());
-    EXPECT_TRUE(lenszones.empty());
+    EXPECT_TRUE(lenszones().empty());
 }
 
 TEST_F(OverflowConvertTest, DoublePrecisionSolutionIsReadAsSuch)
@@ -284,7 +285,7 @@ TEST_F(OverflowConvertTest, BadNumberInTheGridStopsNamingTheLine)
     std::ofstream(path("grid.in")) << "1\n2 2 1\n1.0 2.0 x.5 4.0\n";
     ctx->filenames.modfile = padto(path("grid.in"), 492);
     ctx->dffile.name = padto(path("q.save"), 492);
-    expectstop([&] { readflow(*ctx, lenszones, counts); });
+    expectstop([&] { readflow(*ctx, counts); });
     EXPECT_NE(screen.find(" **Format Error while reading nodes          \n **The following line cannot be read\n"
                           " 1.0 2.0 x.5 4.0\n"),
               std::string::npos);
@@ -295,7 +296,7 @@ TEST_F(OverflowConvertTest, ShortGridFileStops)
 {
     std::ofstream(path("grid.in")) << "1\n2 2 1\n1.0 2.0\n";
     ctx->filenames.modfile = padto(path("grid.in"), 492);
-    expectstop([&] { readflow(*ctx, lenszones, counts); });
+    expectstop([&] { readflow(*ctx, counts); });
     EXPECT_NE(screen.find(" **Error: OVERFLOW grid file ends before all its values are read"), std::string::npos);
 }
 
