@@ -51,7 +51,9 @@ void cgnsf1(RunContext& ctx, std::string_view text, std::string_view value)
 
 void cgnsf2(RunContext& ctx, std::string_view text, std::string_view value)
 {
-    cgnsreport(ctx, "  " + std::string(text) + "  " + std::string(value));
+    std::string line = "  " + std::string(text);
+    if (!value.empty()) line += "  " + std::string(value);
+    cgnsreport(ctx, line);
 }
 
 void cgnsf3(RunContext& ctx, std::string_view text, std::span<const std::int64_t> values)

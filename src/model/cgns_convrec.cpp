@@ -29,20 +29,22 @@ void checkfinite(RunContext& ctx, double value, std::string_view what, std::stri
 void writeconvelem(RunContext& ctx, int unit, int type, std::int64_t eid, std::int64_t value,
                    std::span<const std::int64_t> nodes)
 {
-    std::vector<FArg> args;
-    args.reserve(24);
-    args.emplace_back(type);
-    args.emplace_back(static_cast<int>(nodes.size()));
-    args.emplace_back(static_cast<long long>(eid));
-    args.emplace_back(static_cast<long long>(value));
     check8(ctx, eid, "element id ");
     check8(ctx, value, "property id ");
+    // 24 fields of I8, built field by field: this is written once per element of models
+    // with millions of cells.
+    std::string line;
+    line.reserve(192);
+    line += fmt_i(type, 8);
+    line += fmt_i(static_cast<std::int64_t>(nodes.size()), 8);
+    line += fmt_i(eid, 8);
+    line += fmt_i(value, 8);
     for (auto n : nodes) {
         check8(ctx, n, "node id ");
-        args.emplace_back(static_cast<long long>(n));
+        line += fmt_i(n, 8);
     }
-    while (args.size() < 24) args.emplace_back(0);
-    ctx.io.write(unit, "(24I8)", std::span<const FArg>(args));
+    for (std::size_t i = 4 + nodes.size(); i < 24; ++i) line += "       0";
+    ctx.io.write(unit, line);
 }
 
 void writeconvnode(RunContext& ctx, int unit, std::int64_t id, double x, double y, double z)

@@ -332,7 +332,7 @@ void ModelPass::section(int z, int s, const CgnsZone& zone, std::int64_t n0)
     if (!surfmatch && !lensmatch) return;
 
     if (type > 22)
-        cgnsf2(ctx_, "Element Type= NGON_n", "");
+        cgnsf2(ctx_, "Element Type= NGON_n", {});
     else
         cgnsf2(ctx_, "Element Type= ", elemtypename(type));
     std::array<std::int64_t, 2> range{first, last};

@@ -275,6 +275,23 @@ TEST_F(CgnsConvertTest, MixedAndQuadraticSections)
     EXPECT_NE(std::find(b.begin(), b.end(), "CQUAD4         2      20       4       5       6       7"), b.end());
 }
 
+TEST_F(CgnsConvertTest, SectionsOfTypesWithoutKeptNodesGiveNoElements)
+{
+    spec.structured = false;
+    spec.sections = {
+        {"EDGE", CGNS_ENUMV(BAR_2), 1, 2, {1, 2, 2, 3}},
+        {"PANEL", CGNS_ENUMV(TRI_3), 3, 3, {4, 5, 6}},
+    };
+    addsurfname("EDGE", 30);
+    ctx->outopts.outcgns = 1;
+    convert();
+    auto t = temp();
+    ASSERT_GE(t.size(), 1u);
+    EXPECT_EQ(t[0], rec24({5, 3, 3, 15, 4, 5, 6}));
+    EXPECT_EQ(counts.elems, 1);
+    EXPECT_NE(report().find("  Element Type=   BAR_2 "), std::string::npos);
+}
+
 TEST_F(CgnsConvertTest, ReportLines)
 {
     spec.units = true;
