@@ -6,12 +6,13 @@
 
 #include "common/fortran_format.hpp"
 #include "common/fortran_read.hpp"
+#include "common/nfield.hpp"
 #include "common/runcontext.hpp"
 #include "common/stop.hpp"
 #include "common/transforms.hpp"
 #include "model/bulkline.hpp"
 #include "model/buildcord.hpp"
-#include "model/surfshape.hpp"
+#include "model/slotshape.hpp"
 
 namespace marvex {
 
@@ -68,6 +69,25 @@ std::vector<std::string> cordcardlarge(std::string_view name, int id, int ref, c
             "*       " + e16(c[0]) + e16(c[1]) + e16(c[2])};
 }
 
+void writecord2r(RunContext& ctx, int unit, const CordTab& tab)
+{
+    for (const CordEntry& e : tab.entries) {
+        if (e.id <= 0 || e.type < 1 || e.type > 3) continue;
+        std::array<double, 9> v{};
+        for (int i = 0; i < 3; ++i) {
+            auto r = static_cast<std::size_t>(i);
+            v[r] = e.origin[r];
+            v[3 + r] = e.origin[r] + e.axis(i, 2);
+            v[6 + r] = e.origin[r] + e.axis(i, 0);
+        }
+        std::string fields;
+        nfield(ctx, 8, v, fields);
+        static constexpr std::string_view names[] = {"CORD2R  ", "CORD2C  ", "CORD2S  "};
+        ctx.io.write(unit, std::string(names[e.type - 1]) + fmt_i(e.id, 8) + fmt_i(0, 8) + fields.substr(0, 48));
+        ctx.io.write(unit, "        " + fields.substr(48, 24));
+    }
+}
+
 bool meshselected(const RunContext& ctx)
 {
     for (int s = 1; s <= ctx.cardcounts.nslot; ++s)
@@ -83,7 +103,7 @@ void createoffsets(RunContext& ctx, CordCards& defs, int& count)
     bool slumpout = (ctx.runcontrol.soltype == -5 || meshselected(ctx)) && ctx.io.isopen(ctx.units.slmpbdf);
     bool relout = ctx.outopts.cord == 1 && ctx.io.isopen(ctx.units.cordrel);
     for (int s = 1; s <= ctx.cardcounts.nslot; ++s) {
-        if (st.offmode[s] != 2) continue;
+        if (st.fcidmode[s] != 2) continue;
         ++ctx.runcontrol.ncordsurf;
         if (st.fcid[s] < 1) st.fcid[s] = -st.id[s];
         Vec3 a{}, b{}, c{};
@@ -95,7 +115,7 @@ void createoffsets(RunContext& ctx, CordCards& defs, int& count)
                               "  failed point: x=" + fmt_es(st.offx[s], 13, 5) + " y=" + fmt_es(st.offy[s], 13, 5),
                               "  Check input geometry"});
             }
-            bool normal = st.offnorm[s] == 1;
+            bool normal = st.segaxis[s] == 1;
             offsetpts(st.offx[s], st.offy[s], v.value, normal ? v.d1 : 0.0, normal ? v.d2 : 0.0, a, b, c,
                       st.clockang[s]);
         } else {

@@ -8,12 +8,14 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <sstream>
 #include <string>
 
 #include "common/geometry.hpp"
 #include "common/runcontext.hpp"
 #include "common/stop.hpp"
+#include "model/buildcord.hpp"
 
 namespace marvex::test {
 
@@ -70,9 +72,13 @@ inline std::string indent(std::size_t n, std::string_view text)
     return line;
 }
 
+// The real NASTRAN files beside the project (a worktree of the project sits one folder
+// deeper than the project itself).
 inline std::string fixturedir()
 {
-    return std::string(MARVEX_SOURCE_DIR) + "/../shared/fixtures/nastran";
+    std::string dir = std::string(MARVEX_SOURCE_DIR) + "/../shared/fixtures/nastran";
+    std::string deeper = std::string(MARVEX_SOURCE_DIR) + "/../../shared/fixtures/nastran";
+    return !std::filesystem::exists(dir) && std::filesystem::exists(deeper) ? deeper : dir;
 }
 
 struct ModelRun {
@@ -190,6 +196,14 @@ struct ModelRun {
         ctx.lensrange.lensid[e] = lensid;
         ctx.lensrange.first[e] = first;
         ctx.lensrange.last[e] = last;
+    }
+
+    // Builds the coordinate table from the deck's systems alone.
+    void buildtable()
+    {
+        auto defs = std::make_unique<CordCards>();
+        int count = 0;
+        buildcord(ctx, *defs, count);
     }
 
     // A deck CORD2R/C/S card (three points).
