@@ -87,18 +87,6 @@ protected:
     CfdCounts counts;
 };
 
-std::string rec24(std::initializer_list<long> v)
-{
-    std::string s;
-    std::size_t n = 0;
-    for (long x : v) {
-        s += fmt_i(x, 8);
-        ++n;
-    }
-    for (; n < 24; ++n) s += "       0";
-    return s;
-}
-
 TEST_F(CgnsConvertTest, StructuredZoneGivesHexahedraThenSixFaceFamilies)
 {
     convert();
