@@ -123,20 +123,27 @@ void setup(RunContext& ctx)
     ctx.surfrange.last[1] = 101;
 }
 
-void BM_CgnsConvert(benchmark::State& state)
+// One conversion of the block per iteration, in a run of its own.
+template <class Convert>
+void conversions(benchmark::State& state, const std::string& model, const std::string& dist, Convert convert)
 {
-    const std::string file = blockcgns();
     for (auto _ : state) {
         RunContext ctx;
         setup(ctx);
-        ctx.filenames.modfile = padto(file, 492);
-        ctx.dffile.name = ctx.filenames.modfile;
+        ctx.filenames.modfile = padto(model, 492);
+        ctx.dffile.name = padto(dist, 492);
         CfdCounts counts;
-        readcgns(ctx, counts);
+        convert(ctx, counts);
         benchmark::DoNotOptimize(counts.elems);
         ctx.io.closeall();
     }
     state.SetItemsProcessed(state.iterations() * kN * kN * kN);
+}
+
+void BM_CgnsConvert(benchmark::State& state)
+{
+    const std::string file = blockcgns();
+    conversions(state, file, file, [](RunContext& ctx, CfdCounts& counts) { readcgns(ctx, counts); });
 }
 BENCHMARK(BM_CgnsConvert)->Unit(benchmark::kMillisecond);
 
@@ -161,17 +168,7 @@ void BM_FlowConvert(benchmark::State& state)
 {
     std::string grid, q;
     blockoverflow(grid, q);
-    for (auto _ : state) {
-        RunContext ctx;
-        setup(ctx);
-        ctx.filenames.modfile = padto(grid, 492);
-        ctx.dffile.name = padto(q, 492);
-        CfdCounts counts;
-        readflow(ctx, counts);
-        benchmark::DoNotOptimize(counts.elems);
-        ctx.io.closeall();
-    }
-    state.SetItemsProcessed(state.iterations() * kN * kN * kN);
+    conversions(state, grid, q, [](RunContext& ctx, CfdCounts& counts) { readflow(ctx, counts); });
 }
 BENCHMARK(BM_FlowConvert)->Unit(benchmark::kMillisecond);
 

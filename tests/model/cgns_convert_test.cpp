@@ -35,33 +35,6 @@ protected:
         spec.solutions = {{"FlowSolution"}};
     }
 
-    void addsurfname(const std::string& name, int sid)
-    {
-        auto e = static_cast<std::size_t>(++ctx->cardcounts.surdef1);
-        ctx->surfcomp.name[e] = padto(name, 64);
-        ctx->surfcomp.sid[e] = sid;
-    }
-    void addlensname(const std::string& name, int lensid)
-    {
-        auto e = static_cast<std::size_t>(++ctx->cardcounts.lendef1);
-        ctx->lenscomp.name[e] = padto(name, 64);
-        ctx->lenscomp.lensid[e] = lensid;
-    }
-    int addlens(int id, int sel)
-    {
-        auto l = static_cast<std::size_t>(++ctx->cardcounts.lens);
-        ctx->lenstab.id[l] = id;
-        ctx->lenstab.sel[l] = sel;
-        return static_cast<int>(l);
-    }
-    void addlendef(int lensid, int first, int last)
-    {
-        auto e = static_cast<std::size_t>(++ctx->cardcounts.lendef);
-        ctx->lensrange.lensid[e] = lensid;
-        ctx->lensrange.first[e] = first;
-        ctx->lensrange.last[e] = last;
-    }
-
     // Writes the model file and the disturbance files (all alike unless changed) and runs.
     void convert(int ndist = 1)
     {

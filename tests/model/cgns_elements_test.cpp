@@ -24,34 +24,6 @@ protected:
         ASSERT_TRUE(ctx->io.open(ctx->units.cfdscr, path("job.temp"), FileStatus::Replace));
     }
 
-    int addslot(int id, int sel)
-    {
-        auto k = static_cast<std::size_t>(++ctx->cardcounts.nslot);
-        ctx->surftab.id[k] = id;
-        ctx->surftab.seltype[k] = sel;
-        return static_cast<int>(k);
-    }
-    void addsurdef(int sid, int first, int last)
-    {
-        auto e = static_cast<std::size_t>(++ctx->cardcounts.surdef);
-        ctx->surfrange.sid[e] = sid;
-        ctx->surfrange.first[e] = first;
-        ctx->surfrange.last[e] = last;
-    }
-    int addlens(int id, int sel)
-    {
-        auto l = static_cast<std::size_t>(++ctx->cardcounts.lens);
-        ctx->lenstab.id[l] = id;
-        ctx->lenstab.sel[l] = sel;
-        return static_cast<int>(l);
-    }
-    void addlendef(int lensid, int first, int last)
-    {
-        auto e = static_cast<std::size_t>(++ctx->cardcounts.lendef);
-        ctx->lensrange.lensid[e] = lensid;
-        ctx->lensrange.first[e] = first;
-        ctx->lensrange.last[e] = last;
-    }
     void record(int type, int eid, int value, std::vector<std::int64_t> nodes)
     {
         writeconvelem(*ctx, ctx->units.cfdscr, type, eid, value, nodes);
@@ -207,12 +179,8 @@ TEST_F(ConvElemTest, UnreadableRecordStops)
 TEST_F(ConvElemTest, ConvertedModelReadBack)
 {
     ASSERT_TRUE(ctx->io.open(ctx->units.densscr, path("job_dens.temp"), FileStatus::Replace));
-    auto e = static_cast<std::size_t>(++ctx->cardcounts.surdef1);
-    ctx->surfcomp.name[e] = padto("WING", 64);
-    ctx->surfcomp.sid[e] = 12;
-    e = static_cast<std::size_t>(++ctx->cardcounts.lendef1);
-    ctx->lenscomp.name[e] = padto("GLASS", 64);
-    ctx->lenscomp.lensid[e] = 3;
+    addsurfname("WING", 12);
+    addlensname("GLASS", 3);
     int wing = addslot(12, 4);
     int face = addslot(20, 1);
     addsurdef(20, 101, 101);
@@ -230,6 +198,17 @@ TEST_F(ConvElemTest, ConvertedModelReadBack)
     EXPECT_EQ(ctx->model.elmcnt.perslot[static_cast<std::size_t>(face)], 2);
     EXPECT_EQ(ctx->model.elmcnt.perlens[static_cast<std::size_t>(lens)], 1);
     EXPECT_EQ(ctx->model.elmcnt.total, 5);
+}
+
+}  // namespace
+
+namespace {
+
+// An id too wide for its 8-column field would corrupt the record for every reader.
+TEST_F(ConvElemTest, IdTooWideForItsFieldStops)
+{
+    expectstop([&] { record(17, 1, 100, {1, 2, 3, 4, 5, 6, 7, 100000000}); });
+    EXPECT_NE(screen.find(" **Error: node id 100000000 does not fit an 8-column field"), std::string::npos) << screen;
 }
 
 }  // namespace

@@ -61,6 +61,49 @@ protected:
             if (ctx->io.isopen(u)) ctx->io.flush(u);
     }
 
+    // Deck entries: surface slots and their SURDEF ranges, lenses and their LENDEF ranges,
+    // and the surface and lens name tables; each returns or appends the next entry.
+    int addslot(int id, int sel)
+    {
+        auto k = static_cast<std::size_t>(++ctx->cardcounts.nslot);
+        ctx->surftab.id[k] = id;
+        ctx->surftab.seltype[k] = sel;
+        return static_cast<int>(k);
+    }
+    void addsurdef(int sid, int first, int last)
+    {
+        auto e = static_cast<std::size_t>(++ctx->cardcounts.surdef);
+        ctx->surfrange.sid[e] = sid;
+        ctx->surfrange.first[e] = first;
+        ctx->surfrange.last[e] = last;
+    }
+    int addlens(int id, int sel)
+    {
+        auto l = static_cast<std::size_t>(++ctx->cardcounts.lens);
+        ctx->lenstab.id[l] = id;
+        ctx->lenstab.sel[l] = sel;
+        return static_cast<int>(l);
+    }
+    void addlendef(int lensid, int first, int last)
+    {
+        auto e = static_cast<std::size_t>(++ctx->cardcounts.lendef);
+        ctx->lensrange.lensid[e] = lensid;
+        ctx->lensrange.first[e] = first;
+        ctx->lensrange.last[e] = last;
+    }
+    void addsurfname(const std::string& name, int sid)
+    {
+        auto e = static_cast<std::size_t>(++ctx->cardcounts.surdef1);
+        ctx->surfcomp.name[e] = padto(name, 64);
+        ctx->surfcomp.sid[e] = sid;
+    }
+    void addlensname(const std::string& name, int lensid)
+    {
+        auto e = static_cast<std::size_t>(++ctx->cardcounts.lendef1);
+        ctx->lenscomp.name[e] = padto(name, 64);
+        ctx->lenscomp.lensid[e] = lensid;
+    }
+
     // Runs f, expecting the run to stop with exit status 1; keeps what it wrote to the screen.
     template <class F>
     void expectstop(F&& f)

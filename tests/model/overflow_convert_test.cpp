@@ -20,22 +20,8 @@ protected:
     {
         FlowRunTest::SetUp();
         ASSERT_TRUE(ctx->io.open(ctx->units.cfdscr, path("job_flow.temp"), FileStatus::Replace));
-        addlens(7);
+        addlens(7, 1);
         addlendef(7, 100, 100);
-    }
-
-    void addlens(int id)
-    {
-        auto l = static_cast<std::size_t>(++ctx->cardcounts.lens);
-        ctx->lenstab.id[l] = id;
-        ctx->lenstab.sel[l] = 1;
-    }
-    void addlendef(int lensid, int first, int last)
-    {
-        auto e = static_cast<std::size_t>(++ctx->cardcounts.lendef);
-        ctx->lensrange.lensid[e] = lensid;
-        ctx->lensrange.first[e] = first;
-        ctx->lensrange.last[e] = last;
     }
 
     void convert(const std::vector<FlowZone>& zones, const FlowQSpec& q = {},
@@ -104,7 +90,7 @@ TEST_F(OverflowConvertTest, ZoneSelectionByLensRanges)
 
 TEST_F(OverflowConvertTest, HigherLensKeepsAZoneInTwoRanges)
 {
-    addlens(8);
+    addlens(8, 1);
     addlendef(8, 50, 150);
     convert({{2, 2, 2}});
     ASSERT_EQ(lenszones().size(), 1u);
