@@ -26,6 +26,13 @@ void checkfinite(RunContext& ctx, double value, std::string_view what, std::stri
     stoprun(ctx, {line, name});
 }
 
+void opencopy(RunContext& ctx, int unit, const std::string& name)
+{
+    std::string why;
+    if (ctx.io.open(unit, name, FileStatus::Replace, FileForm::Formatted, &why)) return;
+    stoprun(ctx, {" **Error: cannot open file " + name, "   " + why});
+}
+
 void writeconvelem(RunContext& ctx, int unit, int type, std::int64_t eid, std::int64_t value,
                    std::span<const std::int64_t> nodes)
 {

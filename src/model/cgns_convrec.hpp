@@ -41,6 +41,10 @@ void writenodheader(RunContext& ctx, int unit, std::string_view title, std::int6
 // One line of such a file: node id and two values.
 void writenodline(RunContext& ctx, int unit, std::int64_t id, double v1, double v2);
 
+// Opens an inspection copy (bulk data or nodal file), replacing an old one; a file that
+// cannot be made stops the run with its name.
+void opencopy(RunContext& ctx, int unit, const std::string& name);
+
 // Stops the run when an integer does not fit the 8-column field of a file another program
 // reads; `what` names the item in the message.
 void check8(RunContext& ctx, std::int64_t value, std::string_view what);

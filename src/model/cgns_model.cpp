@@ -115,8 +115,8 @@ void ModelPass::run()
     file_ = ctx_.filenames.modfile;
     unitcfd_ = ctx_.units.cfdscr;
     if (sel_.outcgns) {
-        ctx_.io.open(kCfdBdfUnit, cgnsjobfile(ctx_, "_cgns.bdf"), FileStatus::Replace);
-        ctx_.io.open(kCfdNodUnit, cgnsjobfile(ctx_, "_cgns.nod"), FileStatus::Replace);
+        opencopy(ctx_, kCfdBdfUnit, cgnsjobfile(ctx_, "_cgns.bdf"));
+        opencopy(ctx_, kCfdNodUnit, cgnsjobfile(ctx_, "_cgns.nod"));
     }
     openfile();
 

@@ -81,8 +81,8 @@ void FlowConversion::run()
     }
     if (copies_) {
         std::string job(uptoblank(ctx_.jobname));
-        ctx_.io.open(kCfdBdfUnit, job + "_flow.bdf", FileStatus::Replace);
-        ctx_.io.open(kCfdNodUnit, job + "_flow.nod", FileStatus::Replace);
+        opencopy(ctx_, kCfdBdfUnit, job + "_flow.bdf");
+        opencopy(ctx_, kCfdNodUnit, job + "_flow.nod");
     }
     grid();
     solution();

@@ -215,6 +215,14 @@ TEST_F(CgnsConvertTest, BulkDataCopy)
     for (const auto& l : b) EXPECT_NE(l.rfind("CTRIA3         6", 0), 0u) << l;
 }
 
+TEST_F(CgnsConvertTest, CopyThatCannotBeMadeStops)
+{
+    ctx->outopts.outcgns = 1;
+    ctx->jobname = padto(path("nosuchfolder/job"), 492);
+    expectstop([&] { convert(); });
+    EXPECT_NE(screen.find(" **Error: cannot open file " + path("nosuchfolder/job_cgns.bdf")), std::string::npos);
+}
+
 TEST_F(CgnsConvertTest, MixedAndQuadraticSections)
 {
     spec.sections = {
