@@ -1,7 +1,8 @@
-// Model read phase: coordinate systems, elements and nodes of the FE model, in the order
-// and under the conditions the driver runs them. The NASTRAN readers are the ones built so
-// far; for the other FE programs the coordinate table is built from the deck's systems
-// and their element and node readers are passed over until they exist.
+// Model read phase: coordinate systems, flow-model conversion, elements and nodes of the
+// FE model, in the order and under the conditions the driver runs them. The NASTRAN, CGNS
+// and OVERFLOW readers are the ones built so far; for the other FE programs the
+// coordinate table is built from the deck's systems and their element and node readers
+// are passed over until they exist.
 #include "driver/readmodel.hpp"
 
 #include <algorithm>
@@ -12,8 +13,11 @@
 #include "common/stop.hpp"
 #include "model/assignnode.hpp"
 #include "model/buildcord.hpp"
+#include "model/bulkline.hpp"
+#include "model/cgns_elements.hpp"
 #include "model/include.hpp"
 #include "model/keepelem.hpp"
+#include "model/overflow_convert.hpp"
 #include "model/readcord.hpp"
 #include "model/readelemnas.hpp"
 #include "model/readgrid.hpp"
@@ -23,6 +27,8 @@ namespace marvex {
 namespace {
 
 constexpr int kNastran = 1;
+constexpr int kCgns = 9;
+constexpr int kOverflow = 10;
 
 bool anyselection(const RunContext& ctx, std::initializer_list<int> codes)
 {
@@ -155,14 +161,60 @@ void coordinatesystems(RunContext& ctx)
     }
 }
 
-void elements(RunContext& ctx)
+std::string job(const RunContext& ctx)
+{
+    return std::string(uptoblank(ctx.jobname));
+}
+
+void openflowfile(RunContext& ctx, int unit, const std::string& name)
+{
+    std::string why;
+    if (!ctx.io.open(unit, name, FileStatus::Unknown, FileForm::Formatted, &why)) {
+        stoprun(ctx, {" **Error: cannot open file " + name, "   " + why});
+    }
+}
+
+// CGNS and OVERFLOW models become element, node and density records on the flow scratch
+// files before the elements are read.
+void flowconversion(RunContext& ctx, CfdCounts& counts)
+{
+    int prog = ctx.runcontrol.feaprog;
+    if (ctx.cardcounts.modfile == 0 || (prog != kCgns && prog != kOverflow)) return;
+    const std::string& model = ctx.filenames.modfile;
+    if (prog == kCgns) {
+        openflowfile(ctx, ctx.units.cfdscr, job(ctx) + "_cgns.temp");
+        openflowfile(ctx, ctx.units.densscr, job(ctx) + "_dens.temp");
+        ctx.io.writelist(ctx.units.screen, {"  Begin Read CGNS file"});
+        reportlines(ctx, {"", "", "  Begin read CGNS", "  " + model});
+        readcgns(ctx, counts);
+        reportlines(ctx, {"  Number cgns nodes =" + fmt_i(counts.nodes, 8), "  Number cgns elems =" + fmt_i(counts.elems, 8),
+                          "  Number cgns cases =" + fmt_i(counts.cases, 8)});
+        return;
+    }
+    openflowfile(ctx, ctx.units.cfdscr, job(ctx) + "_flow.temp");
+    ctx.io.writelist(ctx.units.screen, {"  Begin Read OVERFLOW file"});
+    reportlines(ctx, {"", "", "  Begin read OVERFLOW", "  " + model});
+    readflow(ctx, counts, kFlowZoneLimit);
+    reportlines(ctx, {"  Number flow nodes =" + fmt_i(counts.nodes, 8), "  Number flow elems =" + fmt_i(counts.elems, 8),
+                      "  Number flow cases =" + fmt_i(counts.cases, 8)});
+}
+
+void elements(RunContext& ctx, const CfdCounts& cfd)
 {
     ctx.model.elmcnt.total = 0;
     resetelemcounts(ctx);
     if (ctx.cardcounts.modfile == 0 || !anyselection(ctx, {1, 2, 4})) return;
     bool progress = ctx.outopts.diagprt >= 1;
     if (progress) ctx.io.write(ctx.units.screen, listdirected({"  Begin Read Elements"}));
-    if (ctx.runcontrol.feaprog == kNastran) readelemnas(ctx);
+    switch (ctx.runcontrol.feaprog) {
+    case kNastran: readelemnas(ctx); break;
+    case kCgns: readelemcgns(ctx, cfd.elems); break;
+    case kOverflow:
+        ctx.model.elmcnt.total = 0;
+        readelemflow(ctx, cfd.elems);
+        break;
+    default: break;
+    }
     if (progress) {
         ctx.io.write(ctx.units.screen, listdirected({"  Number 2D+3D Elements Retained =", ctx.model.elmcnt.total}));
         ctx.io.write(ctx.units.screen, listdirected({"  Number Temporary 3D Elements   =", ctx.model.elmcnt.temptotal}));
@@ -179,6 +231,63 @@ void tempreport(RunContext& ctx, int ntemp)
     }
 }
 
+// One node record of a converted flow model: node id and coordinate system in 8 columns,
+// x, y, z in 16 columns.
+bool flownode(RunContext& ctx, NodeIndex& index, const std::string& line)
+{
+    int id = 0, cs = 0;
+    Vec3 x{};
+    if (!intfield(line, 1, 8, id) || !intfield(line, 9, 8, cs) || !realfield(line, 17, 16, 0, x[0]) ||
+        !realfield(line, 33, 16, 0, x[1]) || !realfield(line, 49, 16, 0, x[2])) {
+        formaterror(ctx, "nodes", line);
+    }
+    int slumped = 0;
+    assignnode(ctx, index, id, cs, 0, x, slumped);
+    return true;
+}
+
+// The flow scratch file after its element records.
+void skipelements(RunContext& ctx, int count, std::string& line)
+{
+    for (int k = 0; k < count && ctx.io.read(ctx.units.cfdscr, line); ++k) {
+    }
+}
+
+void cgnsnodes(RunContext& ctx, ModelTables& tables)
+{
+    int unit = ctx.units.cfdscr;
+    ctx.io.rewind(unit);
+    reportlines(ctx, {listdirected({"  ", "  Begin read ", tables.cfd.nodes, " cgns nodes"})});
+    resetnodecounts(ctx);
+    NodeIndex index = nodeindex(ctx, tables.elemtab, tables.tmp3dtab);
+    std::string line;
+    skipelements(ctx, tables.cfd.elems, line);
+    int read = 0;
+    for (int k = 1; k <= tables.cfd.nodes; ++k) {
+        if (!ctx.io.read(unit, line)) break;
+        flownode(ctx, index, line);
+        read = k;
+        if (k % 1000 == 0 && ctx.outopts.diagprt >= 2) ctx.io.writelist(ctx.units.screen, {"   Read ", k, " cgns nodes"});
+    }
+    reportlines(ctx, {listdirected({"  End   read ", read, " cgns nodes"})});
+}
+
+void flownodes(RunContext& ctx, ModelTables& tables)
+{
+    int unit = ctx.units.cfdscr;
+    ctx.io.rewind(unit);
+    reportlines(ctx, {listdirected({"  ", " Begin read flow nodes"})});
+    resetnodecounts(ctx);
+    NodeIndex index = nodeindex(ctx, tables.elemtab, tables.tmp3dtab);
+    std::string line;
+    skipelements(ctx, tables.cfd.elems, line);
+    for (int k = 1;; ++k) {
+        if (k % 10000 == 0) reportlines(ctx, {listdirected({" number nodes processed=", k})});
+        if (k > tables.cfd.nodes || !ctx.io.read(unit, line)) break;
+        flownode(ctx, index, line);
+    }
+}
+
 void nodes(RunContext& ctx, ModelTables& tables)
 {
     ctx.io.close(ctx.units.scr6);
@@ -187,7 +296,12 @@ void nodes(RunContext& ctx, ModelTables& tables)
     if (ctx.cardcounts.modfile == 0 || !anyselection(ctx, {1, 2, 3, 4})) return;
     bool progress = ctx.outopts.diagprt >= 1;
     if (progress) ctx.io.write(ctx.units.screen, listdirected({"  Begin Read Nodes"}));
-    if (ctx.runcontrol.feaprog == kNastran) readgrid(ctx, tables.elemtab, tables.tmp3dtab);
+    switch (ctx.runcontrol.feaprog) {
+    case kNastran: readgrid(ctx, tables.elemtab, tables.tmp3dtab); break;
+    case kCgns: cgnsnodes(ctx, tables); break;
+    case kOverflow: flownodes(ctx, tables); break;
+    default: break;
+    }
     if (progress) {
         ctx.io.write(ctx.units.screen, listdirected({"  Number of Nodes Retained       =", ctx.model.nodcnt.total}));
     }
@@ -234,8 +348,9 @@ void readmodel(RunContext& ctx, ModelTables& tables)
     }
 
     coordinatesystems(ctx);
+    flowconversion(ctx, tables.cfd);
 
-    elements(ctx);
+    elements(ctx, tables.cfd);
     // The driver's tables take the records over: the element scratch is emptied, as its
     // channel is then reused for the node records.
     tables.elemtab = groupelems(ctx, std::move(ctx.model.keptrecs));

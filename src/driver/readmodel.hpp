@@ -1,5 +1,6 @@
 // The model read phase of the driver: from the FE model file to the run's coordinate
-// systems, kept elements and node records. It runs after the input and output files are
+// systems, kept elements and node records; CGNS and OVERFLOW flow models are first
+// converted into element, node and density records on the flow scratch files. It runs after the input and output files are
 // open (the model file on channel 12) and before the surface set-up, which loads the node
 // records (loadnodes), checks the element grids (chkelemgrids) and writes the model
 // copies (modelcopy.hpp).
@@ -7,6 +8,7 @@
 
 #include <vector>
 
+#include "model/cgns_convert.hpp"
 #include "model/modelrecords.hpp"
 
 namespace marvex {
@@ -19,6 +21,7 @@ struct ModelTables {
     std::vector<ElemRec> tmp3dtab;  // temporary 3-D elements in the order read
     int nelem = 1;                  // elements kept, at least 1 (array dimension)
     int ngrid = 1;                  // node entries, at least 1 (array dimension)
+    CfdCounts cfd;                  // nodes, elements and cases of a converted CGNS or OVERFLOW model
 };
 
 void readmodel(RunContext& ctx, ModelTables& tables);

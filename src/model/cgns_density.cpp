@@ -58,8 +58,8 @@ void DensityPass::run()
     // File 1 is DFFILE%, files 2, 3, ... the entries of the disturbance file list.
     const int nfiles = 1 + ctx_.dffile.count;
     for (int k = 1; k <= nfiles; ++k) {
-        const std::string& file =
-            k == 1 ? ctx_.dffile.name : ctx_.dffile.list[static_cast<std::size_t>(k - 1)];
+        const std::string file(k == 1 ? std::string_view(ctx_.dffile.name)
+                                      : ctx_.dffile.list[static_cast<std::size_t>(k - 1)]);
         readfile(file);
         if (ctx_.outopts.outcgns == 1) writenodcopy();
         counts_.cases = k;

@@ -1,0 +1,97 @@
+// The model read phase on converted flow models: the conversion, the element read-back and
+// the driver's own node read of the converted file, for CGNS and OVERFLOW.
+#include <gtest/gtest.h>
+
+#include "driver/readmodel.hpp"
+#include "model/chkelemgrids.hpp"
+#include "model/nodelist.hpp"
+
+#include "cgns_fixture.hpp"
+#include "cgns_testrun.hpp"
+#include "overflow_fixture.hpp"
+
+using namespace marvex;
+using namespace marvex::testing;
+
+namespace {
+
+class ReadModelFlowTest : public FlowRunTest {
+protected:
+    void SetUp() override
+    {
+        FlowRunTest::SetUp();
+        ctx->io.capturescreen(&screenout);
+        ctx->cardcounts.modfile = 1;
+        addlens(7, 1);
+        addlendef(7, 50, 150);
+    }
+
+    std::string screenout;
+    ModelTables tables;
+};
+
+TEST_F(ReadModelFlowTest, OverflowZoneBecomesLensElementsAndNodes)
+{
+    ctx->runcontrol.feaprog = 10;
+    std::vector<FlowZone> zones{{3, 2, 2}};
+    writeflowgrid(path("grid.in"), zones, {}, "");
+    writeflowq(path("q.save"), zones, {});
+    ctx->filenames.modfile = padto(path("grid.in"), 492);
+    ctx->dffile.name = padto(path("q.save"), 492);
+    readmodel(*ctx, tables);
+
+    EXPECT_EQ(tables.cfd.nodes, 12);
+    EXPECT_EQ(tables.cfd.elems, 12);
+    EXPECT_EQ(ctx->model.elmcnt.perlens[1], 2);  // the two hexahedra of zone 1 (property 100)
+    EXPECT_EQ(ctx->model.nodcnt.perlens[1], 12);
+    std::vector<std::string> want{
+        listdirected({"  Begin Read OVERFLOW file"}),
+        listdirected({"  Begin Read Elements"}),
+        listdirected({"  Number 2D+3D Elements Retained =", 2}),
+        listdirected({"  Number Temporary 3D Elements   =", 0}),
+        listdirected({"  Begin Read Nodes"}),
+        listdirected({"  Number of Nodes Retained       =", 12}),
+    };
+    EXPECT_EQ(splitlines(screenout), want);
+    std::string rep = report();
+    EXPECT_NE(rep.find("\n\n  Begin read OVERFLOW\n  " + path("grid.in")), std::string::npos);
+    EXPECT_NE(rep.find("  Number flow nodes =      12\n  Number flow elems =      12\n  Number flow cases =       1\n"),
+              std::string::npos);
+    EXPECT_NE(rep.find(listdirected({"  ", " Begin read flow nodes"})), std::string::npos);
+
+    // Converted lens elements name their nodes by position within the lens's node entries.
+    std::vector<NodeRec> nodes = loadnodes(*ctx);
+    chkelemgrids(*ctx, tables.elemtab, nodes);
+    for (const ElemRec& e : tables.elemtab) {
+        for (int j = 1; j <= e.nn(); ++j) EXPECT_EQ(nodes[static_cast<std::size_t>(e.grid(j) - 1)].gid(), e.grid(j));
+    }
+}
+
+TEST_F(ReadModelFlowTest, CgnsBlockBecomesLensNodes)
+{
+    ctx->runcontrol.feaprog = 9;
+    CgnsFixtureSpec spec;
+    spec.unstructured = false;
+    spec.solutions = {{"FlowSolution"}};
+    writecgnsfixture(path("model.cgns"), spec);
+    writecgnsfixture(path("dist.cgns"), spec);
+    ctx->filenames.modfile = padto(path("model.cgns"), 492);
+    ctx->dffile.name = padto(path("dist.cgns"), 492);
+    readmodel(*ctx, tables);
+
+    EXPECT_EQ(tables.cfd.nodes, 12);
+    EXPECT_EQ(ctx->model.nodcnt.perlens[1], 12);
+    std::string rep = report();
+    EXPECT_NE(rep.find("  Number cgns nodes =      12\n"), std::string::npos);
+    EXPECT_NE(rep.find(listdirected({"  ", "  Begin read ", 12, " cgns nodes"})), std::string::npos);
+    EXPECT_NE(rep.find(listdirected({"  End   read ", 12, " cgns nodes"})), std::string::npos);
+    // Structured point (i, j, k), counted from 1, lies at (10 i, 20 j, 30 k): node 12 is
+    // the far corner (3, 2, 2).
+    const NodeRec& last = ctx->model.noderecs.back();
+    EXPECT_EQ(last.gid(), 12);
+    EXPECT_DOUBLE_EQ(last.x[0], 30.0);
+    EXPECT_DOUBLE_EQ(last.x[1], 40.0);
+    EXPECT_DOUBLE_EQ(last.x[2], 60.0);
+}
+
+}  // namespace
