@@ -46,7 +46,7 @@ protected:
             if (k == 1)
                 ctx->dffile.name = padto(name, 492);
             else
-                ctx->dffile.list[static_cast<std::size_t>(k - 1)] = padto(name, 492);
+                ctx->dffile.list.set(static_cast<std::size_t>(k - 1), name);
         }
         ctx->dffile.count = ndist - 1;
         readcgns(*ctx, counts);

@@ -94,13 +94,13 @@ protected:
     void addsurfname(const std::string& name, int sid)
     {
         auto e = static_cast<std::size_t>(++ctx->cardcounts.surdef1);
-        ctx->surfcomp.name[e] = padto(name, 64);
+        ctx->surfcomp.name.set(e, name);
         ctx->surfcomp.sid[e] = sid;
     }
     void addlensname(const std::string& name, int lensid)
     {
         auto e = static_cast<std::size_t>(++ctx->cardcounts.lendef1);
-        ctx->lenscomp.name[e] = padto(name, 64);
+        ctx->lenscomp.name.set(e, name);
         ctx->lenscomp.lensid[e] = lensid;
     }
 
