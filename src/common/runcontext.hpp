@@ -11,6 +11,7 @@
 #include "common/unittable.hpp"
 #include "deck/records.hpp"
 #include "model/cordtab.hpp"
+#include "platform/ifacelibs.hpp"
 
 namespace marvex {
 
@@ -21,6 +22,7 @@ struct RunContext : DeckRecords {
     UnitTable units;
     CordTab cordtab;
     std::vector<std::string> args;  // command-line arguments after the program name
+    IfaceLibs iface;                // the interface-library layers (messages of their last calls)
 
     bool reportopen() const { return io.isopen(units.report); }
 };
