@@ -5,6 +5,7 @@
 #include <tuple>
 
 #include "common/fortran_format.hpp"
+#include "common/fortran_read.hpp"
 #include "common/runcontext.hpp"
 #include "common/stop.hpp"
 #include "driver/banner.hpp"
