@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "shapes/termtab.hpp"
+
 namespace marvex {
 
 // The driver's sizes. The extents of the results array (grids, cases and its capacity
@@ -78,12 +80,10 @@ struct FeSetupWork {
     CTextArray dfcase1names, afcasenames;
 };
 
-using TermRow = std::array<int, 6>;
-
 struct DriverState {
     RunSizes sizes;
     RunBanner banner;
-    std::vector<TermRow> termtab;  // `mxz` rows, row k describing polynomial term k
+    TermTab termtab;               // the polynomial term table, `mxz` rows
     int ansyseqn = 0;              // 1: ANSYS equations are written (ANSYS and EQNGEN)
     int meshflag = 0;              // 1: some surface slot or lens is meshed internally
     FeSetupWork fesetup;

@@ -41,8 +41,7 @@ void endofjob(RunContext& ctx, DriverState& ds)
         ctx.io.close(u.cordabs, created ? CloseMode::Keep : CloseMode::Delete);
     }
 
-    ds.termtab.clear();
-    ds.termtab.shrink_to_fit();
+    ds.termtab = TermTab{};
     ds.fesetup = FeSetupWork{};
 }
 

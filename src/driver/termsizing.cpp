@@ -8,21 +8,9 @@
 #include "common/runcontext.hpp"
 #include "common/stop.hpp"
 #include "driver/driverstate.hpp"
+#include "shapes/termtab.hpp"
 
 namespace marvex {
-
-std::int64_t termestimate(int t, int a, int b)
-{
-    std::int64_t a1 = std::int64_t{a} + 1, b1 = std::int64_t{b} + 1;
-    std::int64_t m1 = std::int64_t{std::max(a, b)} + 1;
-    if (t >= 30 && t <= 39) return a1;
-    if ((t >= 40 && t <= 49) || t == 50 || t == 51) return 2 * m1 * m1;
-    if (t == 52 || t == 53) return 2 * a1 * b1;
-    if (t >= 10 && t <= 59) return a1 * b1;
-    if (t >= 100 && t <= 109) return a1 * b1;
-    if (t >= 150 && t <= 159) return 2 * m1 * m1;
-    return 0;
-}
 
 void sizeterms(RunContext& ctx, DriverState& ds)
 {
@@ -32,8 +20,9 @@ void sizeterms(RunContext& ctx, DriverState& ds)
     const int maxpol = ctx.iparam[11];
 
     std::int64_t mxz = maxpol > 0 ? maxpol : 500;
-    for (int s = 1; s <= sz.npoly; ++s) {
-        std::int64_t n = termestimate(ctx.fitopts.fittype[s], ctx.fitopts.maxn[s], ctx.fitopts.maxm[s]);
+    const int npoly = std::min(sz.npoly, static_cast<int>(kMaxSlots));
+    for (int s = 1; s <= npoly; ++s) {
+        std::int64_t n = termbound(ctx.fitopts.fittype[s], ctx.fitopts.maxn[s], ctx.fitopts.maxm[s]);
         if (n > std::numeric_limits<int>::max() / 6) {
             // Orders this large cannot be fitted; stop before the table is created.
             stoprun(ctx, {"**ERROR: Too many terms for array size",
@@ -43,11 +32,18 @@ void sizeterms(RunContext& ctx, DriverState& ds)
         mxz = std::max(mxz, n);
     }
     sz.mxz = static_cast<int>(mxz);
-    ds.termtab.assign(static_cast<std::size_t>(sz.mxz) + 1, TermRow{});  // rows 1..mxz
+    ds.termtab.rows.assign(static_cast<std::size_t>(sz.mxz), TermRow{});
 
     // Each fitted slot's family generator fills the table and gives the slot's number of
-    // terms; the largest of them sizes the fit matrices.
+    // terms (stopping the run when they exceed mxz); the largest sizes the fit matrices.
     int largest = 1;
+    for (int s = 1; s <= npoly; ++s) {
+        int t = ctx.fitopts.fittype[s];
+        if (ctx.surftab.fitflag[s] != 1 || t == 0) continue;
+        if (maketermtab(ctx, sz.mxz, ctx.fitopts.maxn[s], ctx.fitopts.maxm[s], ds.termtab, ctx.runcontrol.nseg,
+                        ctx.runcontrol.symmtype, t, 0))
+            largest = std::max(largest, ds.termtab.nzc);
+    }
     sz.mxz = std::max(46, 2 * largest);
     if (maxpol > 0) sz.mxz = maxpol;
 }
