@@ -42,7 +42,7 @@ struct VecTab {
     BigTab<int> id, grid;
     BigTab<Vec<6>> comp;
     BigTab<std::string> name;  // 64 characters
-    BigTab<std::string> text;  // 560 characters
+    BigTab<std::string> text;  // up to 560 characters; no card fills it, left empty (blank)
     BigTab<int> asmset;
 };
 

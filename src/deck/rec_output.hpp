@@ -92,8 +92,8 @@ struct Qmap3m {
 struct Qmap3dh {
     ListTab<IVec<2>> ival;          // fields 1, 2
     ListTab<Vec<6>> rval;           // fields 3-8
-    BigTab<std::string> file;       // hit-map files, each tied to its entry
-    BigTab<int> fileowner;
+    ListTab<std::string> file;      // hit-map files, each tied to its entry
+    ListTab<int> fileowner;
 };
 
 struct Vox3d {

@@ -53,7 +53,6 @@ void blanktexts(DeckRecords& r)
     blank(r.affile.name, kFileLen);
     blank(r.aceopt.file, kFileLen);
     blank(r.vectab.name, kNameLen);
-    blank(r.vectab.text, kTextLen);
     for (SsNodeList* l : {&r.ssopts.xnode, &r.ssopts.xforce, &r.ssopts.xnodeset, &r.ssopts.xforceset})
         blank(l->name, kNameLen);
     blank(r.mcvar.name, kLabelLen);
