@@ -41,7 +41,32 @@ bool decompose(double* a, std::size_t lda, const int* kp, int nk, int* indx, dou
     for (int pj = 0; pj < nk; ++pj) {
         int j = kp[pj];
         double* cj = a + static_cast<std::size_t>(j) * lda;
-        for (int pk = 0; pk < pj; ++pk) {
+        int pk = 0;
+        // Four earlier columns at a time: the few rows among them are finished one column
+        // after another, then every row below takes the four subtractions in turn, the
+        // same operations in the same order with a quarter of the passes over column j.
+        for (; pk + 4 <= pj; pk += 4) {
+            const double* c0 = a + static_cast<std::size_t>(kp[pk]) * lda;
+            const double* c1 = a + static_cast<std::size_t>(kp[pk + 1]) * lda;
+            const double* c2 = a + static_cast<std::size_t>(kp[pk + 2]) * lda;
+            const double* c3 = a + static_cast<std::size_t>(kp[pk + 3]) * lda;
+            const double a0 = cj[kp[pk]];
+            axpyrows<Dense>(cj, c0, a0, kp, pk + 1, pk + 4);
+            const double a1 = cj[kp[pk + 1]];
+            axpyrows<Dense>(cj, c1, a1, kp, pk + 2, pk + 4);
+            const double a2 = cj[kp[pk + 2]];
+            axpyrows<Dense>(cj, c2, a2, kp, pk + 3, pk + 4);
+            const double a3 = cj[kp[pk + 3]];
+            if constexpr (Dense) {
+                for (int i = pk + 4; i < nk; ++i) cj[i] = cj[i] - c0[i] * a0 - c1[i] * a1 - c2[i] * a2 - c3[i] * a3;
+            } else {
+                for (int p = pk + 4; p < nk; ++p) {
+                    int i = kp[p];
+                    cj[i] = cj[i] - c0[i] * a0 - c1[i] * a1 - c2[i] * a2 - c3[i] * a3;
+                }
+            }
+        }
+        for (; pk < pj; ++pk) {
             int k = kp[pk];
             double akj = cj[k];
             if (akj == 0.0) continue;

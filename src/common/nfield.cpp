@@ -1,6 +1,7 @@
 // Fixed-field (NASTRAN 8-column) number formatter.
 #include "common/nfield.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <string_view>
@@ -48,23 +49,17 @@ std::string exponentfield(RunContext& ctx, double b)
     double e = 0.0;
     readreal(std::string_view(im.text).substr(0, 8), 0, e);  // mantissa truncated to five decimals
     int k = im.k;
-    // Carry, so that rounding the mantissa to the digits that fit cannot give 10.
-    if (std::abs(k) < 10) {
-        if (e >= 9.99995 && e <= 10.0) {
-            e = 1.0;
-            ++k;
-        } else if (e >= -10.0 && e <= -9.9995) {
-            e = -1.0;
-            ++k;
-        }
-    } else {
-        if (e >= 9.9995 && e <= 10.0) {
-            e = 1.0;
-            ++k;
-        } else if (e >= -10.0 && e <= -9.995) {
-            e = -1.0;
-            ++k;
-        }
+    // Carry, so that rounding the mantissa to the digits that fit cannot give 10 (the
+    // limits follow the decimals each form keeps).
+    const bool short_exp = std::abs(k) < 10;
+    const double uppos = short_exp ? 9.99995 : 9.9995;
+    const double upneg = short_exp ? -9.9995 : -9.995;
+    if (e >= uppos && e <= 10.0) {
+        e = 1.0;
+        ++k;
+    } else if (e >= -10.0 && e <= upneg) {
+        e = -1.0;
+        ++k;
     }
     int ak = std::abs(k);
     if (ak >= 100) unwritable(ctx, b);
@@ -86,7 +81,7 @@ std::string field8(RunContext& ctx, double& b)
     if (b <= -9.999995 && b > -10.0) b = -10.0;
     if (b <= -99.99995 && b > -100.0) b = -100.0;
     if (b >= 99.999995 || b <= -99.999995 || (b > -0.0099995 && b < 0.0099995)) return exponentfield(ctx, b);
-    // -0.999994 is a single-precision constant of the original layout.
+    // -0.999994 is a single-precision constant: the snapping limit is that value widened.
     if (b < static_cast<double>(-0.999994f) && b > -1.0) b = -1.0;
     double c = std::fabs(b);
     if (c < 1.0) return fmt_f(b, 8, 6);

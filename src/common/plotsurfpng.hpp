@@ -1,0 +1,63 @@
+// PNG surface plot of one rectangular array (`plotsurfpng`): a surface deformation, an
+// optical path difference, a hit map of heat input, a slope or twist map, drawn as a
+// colour map over normalised x and y with a colour bar, four text lines and a page header.
+//
+// The array-output and hit-map routines write the array's rows to the plot scratch file
+// (channel 62, six values a line in (1X,1PE12.5)) and then call plotsurfpng, which reads
+// them back and draws them through the plotting layer (platform/plotkit.hpp). The kind
+// code of the array selects the file name, the label and the title.
+#pragma once
+
+#include <cstddef>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace marvex {
+
+struct RunContext;
+
+// What a plot takes from the run's records: the job name of OUTNAME% (cut at its first
+// blank here), the solution type and the number of evaluation wavelengths (a DNDT run with
+// more than one puts the wavelength number into the file name), and the two-character
+// abbreviation of the FE length unit ("in", "mm", "cm", "m ").
+struct PlotRunInfo {
+    std::string jobname;
+    int soltype = 0;
+    int nevlwvl = 0;
+    std::string lenabbr = "in";
+};
+
+// One array to plot.
+struct SurfPlotRequest {
+    int kind = 0;      // data kind code: 1-9, 11, 12, 20, -10..-22, 101-103
+    int id = 0;        // surface or lens id
+    int icase = 0;     // case (hit-map id for kinds 11 and 12)
+    int iwave = 0;     // wavelength number
+    int nx = 0;        // points per row
+    int ny = 0;        // rows
+    double x0 = 0.0;   // centre of the first point (not used by the plot)
+    double y0 = 0.0;
+    double dx = 0.0;
+    double dy = 0.0;
+    std::span<const int> mask;  // nx*ny, row by row: 0 in the aperture, 1 no data (drawn at 0)
+    int unitcode = 0;  // the array's format code: 3 and 4 are values in optic units
+};
+
+inline constexpr int kPlotScratchUnit = 62;
+inline constexpr int kSoltypeDndt = 5;
+inline constexpr std::size_t kMaxPlotJobName = 160;
+
+// The PNG file name of a plot: job name (up to its first blank), the kind's name part, the
+// id, "_c" (or "_h" for hit maps) and the case, "_w" and the wavelength in DNDT runs with
+// several evaluation wavelengths, "_hit_", the kind's label and ".png". A number wider than
+// its field is written in full, so names never hold asterisks and never collide.
+std::string plotfilename(const PlotRunInfo& run, int kind, int id, int icase, int iwave, int unitcode);
+
+// Draws the array and writes its PNG file. No file is written when the job name is too
+// long (report message), when no grid cell lies wholly inside the aperture, or when the
+// grid spacing is zero in both directions (warning); a flat array gives a page without
+// axis system and surface.
+void plotsurfpng(RunContext& ctx, const PlotRunInfo& run, const SurfPlotRequest& req);
+
+}  // namespace marvex
