@@ -62,7 +62,11 @@ std::string exponentfield(RunContext& ctx, double b)
         ++k;
     }
     int ak = std::abs(k);
-    if (ak >= 100) unwritable(ctx, b);
+    if (ak >= 100) {
+        // Below 1e-99 nothing but zero fits the field; zero is the nearest value it holds.
+        if (k < 0) return "     0.0";
+        unwritable(ctx, b);
+    }
     if (ak < 10) {
         std::string f = e > 0 ? fmt_f(e, 6, 4) : fmt_f(e, 6, 3);
         f += im.sign;
@@ -94,6 +98,7 @@ std::string fieldw(RunContext& ctx, int w, double b)
 {
     SciImage im = sciimage(b);
     int ak = std::abs(im.k);
+    if (ak >= 100 && im.k < 0) return padto("0.0", static_cast<std::size_t>(w));
     if (ak >= 100) unwritable(ctx, b);
     std::string expo;
     expo += im.sign;
