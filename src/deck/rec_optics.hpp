@@ -16,7 +16,7 @@ template <class T> using LensTab = FixedTab<T, kMaxLens>;
 
 struct MatProp {
     MatTab<int> matid;
-    MatTab<std::string> matname;  // 16 characters
+    TextTab<kMaxMat, kLabelLen> matname;
     MatTab<int> indxtyp, sotyp, totyp, aotyp, eotyp;
     MatTab<MatRows3> matn;
     MatTab<int> matntyp;
@@ -34,7 +34,7 @@ struct MatProp {
 
 struct LensTable {
     LensTab<int> id;
-    LensTab<std::string> name;  // 16 characters
+    TextTab<kMaxLens, kLabelLen> name;
     LensTab<int> sel, sid1, sid2, nstep;
     LensTab<double> tref, stol, grinparm;
     LensTab<int> box;
@@ -53,7 +53,7 @@ struct LensRange {
 
 struct LensComp {
     FixedTab<int, kMaxList> lensid;
-    FixedTab<std::string, kMaxList> name;  // 64 characters
+    TextTab<kMaxList, kNameLen> name;
     FixedTab<int, kMaxList> asmset;
 };
 
