@@ -53,8 +53,8 @@ TEST(Banner, ReportHeaderWithTitles)
     DriverRun run;
     run.ctx.outopts.diagprt = 1;
     run.ctx.titles.count = 2;
-    run.ctx.titles.line[1] = padto(" First title", 80);
-    run.ctx.titles.line[2] = padto(" Second", 80);
+    run.ctx.titles.line.set(1, " First title");
+    run.ctx.titles.line.set(2, " Second");
     reportheader(run.ctx, run.ds);
     std::vector<std::string> rep = run.report();
     ASSERT_EQ(rep.size(), 7u);
@@ -74,7 +74,7 @@ TEST(Banner, NoReportHeaderAtPrintLevelZero)
     DriverRun run;
     run.ctx.outopts.diagprt = 0;
     run.ctx.titles.count = 1;
-    run.ctx.titles.line[1] = padto(" A title", 80);
+    run.ctx.titles.line.set(1, " A title");
     reportheader(run.ctx, run.ds);
     EXPECT_TRUE(run.report().empty());
 }

@@ -16,7 +16,7 @@
 #include "deck/setdefaults.hpp"
 #include "driver/banner.hpp"
 #include "driver/driverstate.hpp"
-#include "../common/stopcapture.hpp"
+#include "../support/stopcapture.hpp"
 #include "../support/tempdir.hpp"
 
 namespace marvex::testing {

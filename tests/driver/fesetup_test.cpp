@@ -17,7 +17,7 @@ void assemblies(RunContext& ctx, const std::vector<std::string>& names, const st
 {
     AsmNames& a = ctx.asmnames;
     a.nasm = static_cast<int>(names.size());
-    for (std::size_t i = 0; i < names.size(); ++i) a.asmname[i + 1] = padto(names[i], 64);
+    for (std::size_t i = 0; i < names.size(); ++i) a.asmname.set(i + 1, names[i]);
     a.nasmset = static_cast<int>(sets.size());
     for (std::size_t s = 0; s < sets.size(); ++s) {
         a.asmsetlen[s + 1] = static_cast<int>(sets[s].size());
@@ -82,7 +82,7 @@ struct AbaqusRun : DriverRun {
         ctx.surfrange.sid[2] = 2;
         ctx.cardcounts.surdef1 = 1;
         ctx.surfcomp.sid[1] = 3;
-        ctx.surfcomp.name[1] = padto("MIRROR-1", 64);
+        ctx.surfcomp.name.set(1, "MIRROR-1");
         ctx.surfcomp.asmset[1] = 2;
         assemblies(ctx, {"Part-1-1", "Part-2-1"}, {{1, 2}, {2}});
     }

@@ -9,7 +9,7 @@
 #include "common/runcontext.hpp"
 #include "common/stop.hpp"
 #include "driver/ifacemsgs.hpp"
-#include "../common/stopcapture.hpp"
+#include "../support/stopcapture.hpp"
 #include "../support/tempdir.hpp"
 
 namespace marvex {

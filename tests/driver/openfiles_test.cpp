@@ -224,7 +224,7 @@ TEST(Openfiles, OutputFilesWithTheirHeaderLines)
 {
     DriverRun run;
     run.ctx.titles.count = 1;
-    run.ctx.titles.line[1] = padto(" Mirror run", 80);
+    run.ctx.titles.line.set(1, " Mirror run");
     run.ctx.iparam[100] = 1;
     run.ctx.outopts.cof2 = 1;
     run.ctx.outopts.sum1 = 1;

@@ -3,18 +3,19 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 
 #include "common/runcontext.hpp"
 #include "driver/runmain.hpp"
-#include "../e2e/driver_engine.hpp"
 #include "../support/tempdir.hpp"
+#include "../support/textfiles.hpp"
 
 namespace marvex {
 namespace {
 
 using testing::countof;
 using testing::filesin;
-using testing::slurp;
 using testing::TempDir;
 using testing::writelines;
 
@@ -31,7 +32,11 @@ struct DeckRun {
         ctx.args = {dir.file("job.dat")};
         ctx.io.capturescreen(&screen);
     }
-    std::string report() const { return slurp(dir.path / "job.fit"); }
+    std::string report() const
+    {
+        std::ifstream in(dir.path / "job.fit");
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
 };
 
 TEST(Runmain, AnInputErrorGivesHeaderAndEndOfJobOnly)

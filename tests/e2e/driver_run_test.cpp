@@ -6,8 +6,8 @@
 #include <filesystem>
 #include <regex>
 
-#include "driver_engine.hpp"
-#include "../support/tempdir.hpp"
+#include "runbinary.hpp"
+#include "../support/textfiles.hpp"
 
 namespace marvex {
 namespace {
@@ -15,8 +15,8 @@ namespace {
 namespace fs = std::filesystem;
 using testing::countof;
 using testing::filesin;
-using testing::runengine;
-using testing::slurp;
+using testing::readfile;
+using testing::runbinary;
 using testing::TempDir;
 using testing::writelines;
 
@@ -30,13 +30,13 @@ struct ExampleRun {
         for (const char* f : {"example.dat", "example.bdf", "example.pch"})
             fs::copy_file(kExamples / f, dir.path / f);
         if (diagprt) {
-            std::string deck = slurp(dir.path / "example.dat");
+            std::string deck = readfile(dir.path / "example.dat");
             deck = std::regex_replace(deck, std::regex("DIAGPRT STD"), std::string("DIAGPRT ") + diagprt);
             std::ofstream(dir.path / "example.dat") << deck;
         }
     }
-    testing::EngineResult run() { return runengine(dir.path, {"example.dat"}); }
-    std::string report() { return slurp(dir.path / "example.fit"); }
+    testing::BinaryRun run() { return runbinary(dir.path, {"example.dat"}); }
+    std::string report() { return readfile(dir.path / "example.fit"); }
 };
 
 TEST(DriverRun, ExampleDeckRunsToEndOfJob)
@@ -101,12 +101,12 @@ TEST(DriverRun, AMissingModelFileStopsWithExitOne)
 {
     TempDir dir;
     fs::copy_file(kExamples / "example.dat", dir.path / "example.dat");
-    auto r = runengine(dir.path, {"example.dat"});
+    auto r = runbinary(dir.path, {"example.dat"});
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.screen.find("  **Error: MODFILE Model file NOT found:\n **Program stopped due to missing files\n"),
               std::string::npos)
         << r.screen;
-    std::string rep = slurp(dir.path / "example.fit");
+    std::string rep = readfile(dir.path / "example.fit");
     EXPECT_EQ(countof(rep, " **Program stopped due to missing files"), 1);
     EXPECT_EQ(rep.find("End-of-Job"), std::string::npos);
     EXPECT_EQ(filesin(dir.path), (std::vector<std::string>{"example.dat", "example.fit"}));
@@ -115,7 +115,7 @@ TEST(DriverRun, AMissingModelFileStopsWithExitOne)
 TEST(DriverRun, WithoutADeckTheUsageIsShown)
 {
     TempDir dir;
-    auto r = runengine(dir.path, {});
+    auto r = runbinary(dir.path, {});
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.screen.find("No input file specified."), std::string::npos) << r.screen;
 }
@@ -132,14 +132,14 @@ TEST(DriverRun, AbaqusWithoutExchangeFilesIsCancelled)
     TempDir dir;
     writelines(dir.path / "wing.dat", abaqusdeck());
     writelines(dir.path / "wing.odb", {"not read"});
-    auto r = runengine(dir.path, {"wing.dat"});
+    auto r = runbinary(dir.path, {"wing.dat"});
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.screen.find("Interfacing with FEA ...\n*** EXECUTION CANCELLED ***\n\n **Error: Exchange file not "
                             "found: wing.amvx. ABAQUS and SolidWorks Simulation files must be supplied as exchange "
                             "files (.amvx) on this platform.\n"),
               std::string::npos)
         << r.screen;
-    std::string rep = slurp(dir.path / "wing.fit");
+    std::string rep = readfile(dir.path / "wing.fit");
     EXPECT_NE(rep.find("*** EXECUTION CANCELLED ***\n\n **Error: Exchange file not found: wing.amvx."),
               std::string::npos)
         << rep;
@@ -152,7 +152,7 @@ TEST(DriverRun, AbaqusWithExchangeFilesPassesTheSetUp)
     TempDir dir;
     writelines(dir.path / "wing.dat", abaqusdeck());
     writelines(dir.path / "wing.amvx", {" VERSION 2020R1e"});
-    auto r = runengine(dir.path, {"wing.dat"});
+    auto r = runbinary(dir.path, {"wing.dat"});
     EXPECT_EQ(r.status, 0) << r.screen;
     EXPECT_NE(r.screen.find("   Interfacing with FEA ...\n"), std::string::npos);
     EXPECT_NE(r.screen.find("  End-of-Job"), std::string::npos) << r.screen;
@@ -163,7 +163,7 @@ TEST(DriverRun, AnExchangeFileOfAnotherVersionCountsAsMissing)
     TempDir dir;
     writelines(dir.path / "wing.dat", abaqusdeck());
     writelines(dir.path / "wing.amvx", {" VERSION 2009R1"});
-    auto r = runengine(dir.path, {"wing.dat"});
+    auto r = runbinary(dir.path, {"wing.dat"});
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.screen.find(" **Error: AMVX file is NOT version 2020R1e    \n **Program stopped due to missing files"),
               std::string::npos)
