@@ -11,6 +11,7 @@
 #include "common/unittable.hpp"
 #include "deck/records.hpp"
 #include "model/cordtab.hpp"
+#include "model/modelrecords.hpp"
 #include "platform/ifacelibs.hpp"
 
 namespace marvex {
@@ -21,6 +22,7 @@ struct RunContext : DeckRecords {
     ChannelTable io;
     UnitTable units;
     CordTab cordtab;
+    ModelRecords model;             // the FE model reader's counts and kept records
     std::vector<std::string> args;  // command-line arguments after the program name
     IfaceLibs iface;                // the interface-library layers (messages of their last calls)
 

@@ -1,0 +1,260 @@
+// Model read phase: coordinate systems, elements and nodes of the FE model, in the order
+// and under the conditions the driver runs them. The NASTRAN readers are the ones built so
+// far; for the other FE programs the coordinate table is built from the deck's systems
+// and their element and node readers are passed over until they exist.
+#include "driver/readmodel.hpp"
+
+#include <algorithm>
+#include <memory>
+
+#include "common/fortran_format.hpp"
+#include "common/runcontext.hpp"
+#include "common/stop.hpp"
+#include "model/assignnode.hpp"
+#include "model/buildcord.hpp"
+#include "model/include.hpp"
+#include "model/keepelem.hpp"
+#include "model/readcord.hpp"
+#include "model/readelemnas.hpp"
+#include "model/readgrid.hpp"
+
+namespace marvex {
+
+namespace {
+
+constexpr int kNastran = 1;
+
+bool anyselection(const RunContext& ctx, std::initializer_list<int> codes)
+{
+    auto in = [&](int c) {
+        for (int code : codes)
+            if (c == code) return true;
+        return false;
+    };
+    for (int s = 1; s <= ctx.cardcounts.nslot; ++s)
+        if (in(ctx.surftab.seltype[static_cast<std::size_t>(s)])) return true;
+    for (int l = 1; l <= ctx.cardcounts.lens; ++l)
+        if (in(ctx.lenstab.sel[static_cast<std::size_t>(l)])) return true;
+    return false;
+}
+
+// One card entry that selects through an assembly set.
+struct AsmEntry {
+    int id, set;
+    std::string second;  // the entry's name, or its FE id range
+};
+
+std::string idrange(int first, int last)
+{
+    return "(" + fmt_i(first, 8) + "," + fmt_i(last, 8) + ")";
+}
+
+template <class Names>
+std::vector<AsmEntry> named(const ListTab<int>& ids, const Names& names, const ListTab<int>& sets, int count)
+{
+    std::vector<AsmEntry> out;
+    for (int i = 1; i <= count; ++i) {
+        auto k = static_cast<std::size_t>(i);
+        out.push_back({ids[k], sets[k], padto(names[k], 64)});
+    }
+    return out;
+}
+
+template <class Ranges>
+std::vector<AsmEntry> ranged(const ListTab<int>& ids, const Ranges& r, const ListTab<int>& sets, int count)
+{
+    std::vector<AsmEntry> out;
+    for (int i = 1; i <= count; ++i) {
+        auto k = static_cast<std::size_t>(i);
+        out.push_back({ids[k], sets[k], idrange(r.first[k], r.last[k])});
+    }
+    return out;
+}
+
+// The deck's assembly names, their sets and the card entries that select through them,
+// reported for the FE programs whose models carry assembly trees.
+void asmreport(RunContext& ctx)
+{
+    AsmNames& a = ctx.asmnames;
+    int prog = ctx.runcontrol.feaprog;
+    if (prog != 5 && prog != 11) a.nasm = 0;
+    if (a.nasm < 1) return;
+    reportlines(ctx, {"", "", "  Unique Assembly names in mvx file"});
+    for (int i = 1; i <= a.nasm; ++i) {
+        reportlines(ctx, {"  " + fmt_i(i, 5) + "  " + padto(a.asmname[static_cast<std::size_t>(i)], 64)});
+    }
+    if (a.nasmset >= 1) {
+        reportlines(ctx, {"", "", "  Assembly trees in mvx file"});
+        for (int s = 1; s <= a.nasmset; ++s) {
+            auto us = static_cast<std::size_t>(s);
+            std::vector<FArg> args{s};
+            for (int k = 1; k <= a.asmsetlen[us]; ++k) args.emplace_back(a.asmset[us][static_cast<std::size_t>(k)]);
+            for (const std::string& line : fmtrecords("(2X,I5,'=',14I5)", args)) reportlines(ctx, {line});
+        }
+    }
+    const SsOpts& ss = ctx.ssopts;
+    const CardCounts& n = ctx.cardcounts;
+    std::pair<std::string_view, std::vector<AsmEntry>> kinds[] = {
+        {"cordn input:  cord id=", named(ctx.cordnames.cid, ctx.cordnames.name, ctx.cordnames.asmset, n.cordn)},
+        {"surdef input: surf id=", ranged(ctx.surfrange.sid, ctx.surfrange, ctx.surfrange.asmset, n.surdef)},
+        {"surdef1 input: surf id=", named(ctx.surfcomp.sid, ctx.surfcomp.name, ctx.surfcomp.asmset, n.surdef1)},
+        {"lendef input: lens id=", ranged(ctx.lensrange.lensid, ctx.lensrange, ctx.lensrange.asmset, n.lendef)},
+        {"lendef1 input: lens id=", named(ctx.lenscomp.lensid, ctx.lenscomp.name, ctx.lenscomp.asmset, n.lendef1)},
+        {"vector input: vect id=", {}},
+        {"ssxnod input: xnod id=", named(ss.xnodeset.id, ss.xnodeset.name, ss.xnodeset.asmset, ss.nxnodeset)},
+        {"ssxfor input: xfor id=", named(ss.xforceset.id, ss.xforceset.name, ss.xforceset.asmset, ss.nxforceset)},
+    };
+    for (int i = 1; i <= n.vector; ++i) {
+        auto k = static_cast<std::size_t>(i);
+        kinds[5].second.push_back({ctx.vectab.id[k], ctx.vectab.asmset[k], padto(ctx.vectab.name[k], 64)});
+    }
+    for (const auto& [header, entries] : kinds) {
+        for (const AsmEntry& e : entries) {
+            reportlines(ctx, {"", "", "  " + std::string(header) + fmt_i(e.id, 5) + "  tree=" + fmt_i(e.set, 5),
+                              "         " + e.second});
+            if (e.set < 1 || e.set > a.nasmset) continue;
+            auto us = static_cast<std::size_t>(e.set);
+            for (int k = 1; k <= a.asmsetlen[us]; ++k) {
+                int pos = a.asmset[us][static_cast<std::size_t>(k)];
+                reportlines(ctx, {"  " + fmt_i(k, 5) + "  " + padto(a.asmname[static_cast<std::size_t>(pos)], 64)});
+            }
+        }
+    }
+}
+
+void deckcordsonly(RunContext& ctx)
+{
+    auto defs = std::make_unique<CordCards>();
+    int count = 0;
+    buildcord(ctx, *defs, count);
+}
+
+void coordinatesystems(RunContext& ctx)
+{
+    int prog = ctx.runcontrol.feaprog;
+    bool model = ctx.cardcounts.modfile != 0;
+    if (!model || prog == 9 || prog == 10) {
+        deckcordsonly(ctx);
+        return;
+    }
+    switch (prog) {
+    case kNastran:
+        readinclude(ctx);
+        readcord(ctx);
+        break;
+    case 3:
+        ctx.io.rewind(ctx.units.model);
+        deckcordsonly(ctx);
+        break;
+    case 2: case 5: case 6: case 11:
+        // The listing, MARC and SolidWorks coordinate readers are not built yet: the deck's
+        // systems alone make the table.
+        deckcordsonly(ctx);
+        break;
+    default: break;
+    }
+}
+
+void elements(RunContext& ctx)
+{
+    ctx.model.elmcnt.total = 0;
+    resetelemcounts(ctx);
+    if (ctx.cardcounts.modfile == 0 || !anyselection(ctx, {1, 2, 4})) return;
+    bool progress = ctx.outopts.diagprt >= 1;
+    if (progress) ctx.io.write(ctx.units.screen, listdirected({"  Begin Read Elements"}));
+    if (ctx.runcontrol.feaprog == kNastran) readelemnas(ctx);
+    if (progress) {
+        ctx.io.write(ctx.units.screen, listdirected({"  Number 2D+3D Elements Retained =", ctx.model.elmcnt.total}));
+        ctx.io.write(ctx.units.screen, listdirected({"  Number Temporary 3D Elements   =", ctx.model.elmcnt.temptotal}));
+    }
+}
+
+void tempreport(RunContext& ctx, int ntemp)
+{
+    if (ctx.outopts.diagprt < 2 || ntemp < 1) return;
+    for (int s = 1; s <= ctx.cardcounts.nslot; ++s) {
+        auto us = static_cast<std::size_t>(s);
+        reportlines(ctx, {"", "  For SID =" + fmt_i(ctx.surftab.id[us], 8) + "  Number temp 3d elem read =" +
+                                  fmt_i(ctx.model.elmcnt.tempslot[us], 8)});
+    }
+}
+
+void nodes(RunContext& ctx, ModelTables& tables)
+{
+    ctx.io.close(ctx.units.scr6);
+    ctx.io.open(ctx.units.scr6, "", FileStatus::Scratch);
+    resetnodecounts(ctx);
+    if (ctx.cardcounts.modfile == 0 || !anyselection(ctx, {1, 2, 3, 4})) return;
+    bool progress = ctx.outopts.diagprt >= 1;
+    if (progress) ctx.io.write(ctx.units.screen, listdirected({"  Begin Read Nodes"}));
+    if (ctx.runcontrol.feaprog == kNastran) readgrid(ctx, tables.elemtab, tables.tmp3dtab);
+    if (progress) {
+        ctx.io.write(ctx.units.screen, listdirected({"  Number of Nodes Retained       =", ctx.model.nodcnt.total}));
+    }
+}
+
+}  // namespace
+
+std::vector<ElemRec> groupelems(const RunContext& ctx, std::vector<ElemRec> recs)
+{
+    int nslot = ctx.cardcounts.nslot, nlens = ctx.cardcounts.lens;
+    auto group = [&](int owner) -> int {
+        if (owner >= 1 && owner <= nslot) return owner;
+        if (owner <= -1 && -owner <= nlens) return nslot - owner;
+        return -1;
+    };
+    std::vector<std::size_t> start(static_cast<std::size_t>(nslot + nlens) + 2, 0);
+    bool grouped = true;  // already in owner order with nothing to drop (one surface, say)
+    int last = 0;
+    for (const ElemRec& e : recs) {
+        int g = group(e.owner());
+        if (g >= 0) ++start[static_cast<std::size_t>(g) + 1];
+        grouped = grouped && g >= last;
+        last = g;
+    }
+    if (grouped) return recs;
+    for (std::size_t g = 1; g < start.size(); ++g) start[g] += start[g - 1];
+    std::vector<ElemRec> out(start.back());
+    for (const ElemRec& e : recs) {
+        int g = group(e.owner());
+        if (g >= 0) out[start[static_cast<std::size_t>(g)]++] = e;
+    }
+    return out;
+}
+
+void readmodel(RunContext& ctx, ModelTables& tables)
+{
+    asmreport(ctx);
+
+    // The copies of listing models are written by their readers as they go.
+    if (ctx.outopts.outnas == 3) {
+        std::string job(uptoblank(ctx.jobname));
+        ctx.io.open(ctx.units.copybdf, job + "_copy.bdf", FileStatus::Unknown);
+        ctx.io.open(ctx.units.copypch, job + "_copy.pch", FileStatus::Unknown);
+    }
+
+    coordinatesystems(ctx);
+
+    elements(ctx);
+    // The driver's tables take the records over: the element scratch is emptied, as its
+    // channel is then reused for the node records.
+    tables.elemtab = groupelems(ctx, std::move(ctx.model.keptrecs));
+    ctx.model.keptrecs.clear();
+    tables.nelem = std::max(ctx.model.elmcnt.total, 1);
+    tables.tmp3dtab = std::move(ctx.model.temprecs);
+    ctx.model.temprecs.clear();
+    tempreport(ctx, ctx.model.elmcnt.temptotal);
+
+    nodes(ctx, tables);
+    if (ctx.model.nodcnt.total == 0) {
+        std::string blank = listdirected({"  "});
+        ctx.io.write(ctx.units.screen, blank);
+        ctx.io.write(ctx.units.screen, listdirected({"**Warning: NO Nodes found"}));
+        std::string warn = listdirected({" **Warning: NO Nodes found"});
+        reportlines(ctx, {blank, warn});
+        writewarn(ctx, {blank, warn});
+    }
+    tables.ngrid = std::max(ctx.model.nodcnt.total, 1);
+}
+
+}  // namespace marvex
