@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "driver/readmodel.hpp"
 #include "shapes/termtab.hpp"
 
 namespace marvex {
@@ -84,6 +85,7 @@ struct DriverState {
     RunSizes sizes;
     RunBanner banner;
     TermTab termtab;               // the polynomial term table, `mxz` rows
+    ModelTables model;             // the kept elements of the model read
     int ansyseqn = 0;              // 1: ANSYS equations are written (ANSYS and EQNGEN)
     int meshflag = 0;              // 1: some surface slot or lens is meshed internally
     FeSetupWork fesetup;

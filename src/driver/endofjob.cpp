@@ -42,6 +42,7 @@ void endofjob(RunContext& ctx, DriverState& ds)
     }
 
     ds.termtab = TermTab{};
+    ds.model = ModelTables{};
     ds.fesetup = FeSetupWork{};
 }
 

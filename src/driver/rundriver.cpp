@@ -10,6 +10,7 @@
 #include "driver/fesetup.hpp"
 #include "driver/openfiles.hpp"
 #include "driver/phasecodes.hpp"
+#include "driver/readmodel.hpp"
 #include "driver/termsizing.hpp"
 
 namespace marvex {
@@ -36,6 +37,9 @@ void runphases(RunContext& ctx, DriverState& ds)
 
     // Model read and surface set-up: the model, components, coordinate systems, surfaces
     // and lenses.
+    readmodel(ctx, ds.model);
+    ds.sizes.nelem = ds.model.nelem;
+    ds.sizes.ngrid = ds.model.ngrid;
 
     // Heat loads from flux maps end the run.
     if (sol == code::kSload2d) return;
