@@ -6,7 +6,8 @@
 #include <filesystem>
 #include <regex>
 
-#include "runbinary.hpp"
+#include "../support/runbinary.hpp"
+#include "../support/tempdir.hpp"
 #include "../support/textfiles.hpp"
 
 namespace marvex {
