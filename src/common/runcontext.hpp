@@ -12,6 +12,7 @@
 #include "deck/records.hpp"
 #include "model/cordtab.hpp"
 #include "model/modelrecords.hpp"
+#include "platform/ifacelibs.hpp"
 
 namespace marvex {
 
@@ -23,6 +24,7 @@ struct RunContext : DeckRecords {
     CordTab cordtab;
     ModelRecords model;             // the FE model reader's counts and kept records
     std::vector<std::string> args;  // command-line arguments after the program name
+    IfaceLibs iface;                // the interface-library layers (messages of their last calls)
 
     bool reportopen() const { return io.isopen(units.report); }
 };

@@ -1,11 +1,13 @@
-// Start-up of one run. The phases are filled in as the subsystems arrive; a fatal stop
-// anywhere arrives here as RunStop and becomes the exit status.
+// The main program: defaults, the warnings file, the deck and its checks, then the driver.
+// A fatal stop anywhere arrives here as RunStop and becomes the exit status.
 #include "driver/runmain.hpp"
 
 #include "common/runcontext.hpp"
 #include "common/stop.hpp"
+#include "deck/checkoptions.hpp"
 #include "deck/readdeck.hpp"
 #include "deck/setdefaults.hpp"
+#include "driver/rundriver.hpp"
 
 namespace marvex {
 
@@ -16,7 +18,7 @@ int runmain(int argc, char** argv)
     return runmain(ctx);
 }
 
-int runmain(RunContext& ctx)
+int runmain(RunContext& ctx, const std::function<void(RunContext&)>& afterchecks)
 {
     try {
         setdefaults(ctx);
@@ -24,8 +26,13 @@ int runmain(RunContext& ctx)
             stoprun(ctx, {" **Error: the warnings scratch file can NOT be opened"}, StopTo::Screen);
         }
         readdeck(ctx);
+        checkoptions(ctx);
+        if (afterchecks) afterchecks(ctx);
+        double response = 0.0;
+        rundriver(ctx, response);
         ctx.io.closeall();
-        return 0;
+        // A deck that could not be run ends at End-of-Job, but the run has failed.
+        return ctx.cardcounts.inputerror > 0 ? 1 : 0;
     } catch (const RunStop& stop) {
         ctx.io.closeall();
         return stop.code;

@@ -130,7 +130,8 @@ TEST(DeckEndToEnd, BadNumberNamesTheDeckLine)
 TEST(DeckEndToEnd, ExampleDeckRuns)
 {
     TempDir dir;
-    std::filesystem::copy_file(std::filesystem::path(MARVEX_SOURCE_DIR) / "examples" / "example.dat", dir.path / "example.dat");
+    for (const char* f : {"example.dat", "example.bdf", "example.pch"})
+        std::filesystem::copy_file(std::filesystem::path(MARVEX_SOURCE_DIR) / "examples" / f, dir.path / f);
     auto run = runbinary(dir.path, {"example.dat"});
     EXPECT_EQ(run.status, 0) << run.screen;
     EXPECT_TRUE(std::filesystem::exists(dir.path / "example.fit"));

@@ -1,0 +1,94 @@
+// The analysis driver's own state for one run: its sizes (`runsizes`), the banner texts
+// and start time of the report, the polynomial term table, the run-wide flags it sets and
+// the work arrays of the FE-interface set-up. rundriver owns one DriverState and hands it
+// (or the parts they need) to the phases; End-of-Job releases its working arrays.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "driver/readmodel.hpp"
+#include "shapes/termtab.hpp"
+
+namespace marvex {
+
+// The driver's sizes. The extents of the results array (grids, cases and its capacity
+// `mxx`) are 64-bit, so no product of grids and cases can wrap.
+struct RunSizes {
+    int nslot = 0;            // surface slots in use (surfaces, segments, datum)
+    int npoly = 0;            // polynomial slots: the surface slots plus the diffractive ones
+    int mxz = 0;              // rows of the term table, later the size of the fit matrices
+    std::int64_t nelem = 0;   // elements kept from the model
+    std::int64_t ngrid = 0;   // grids kept from the model
+    std::int64_t ndist = 0;   // disturbance cases to analyse
+    std::int64_t nact = 0;    // actuator cases to analyse
+    std::int64_t mxx = 0;     // capacity of the results array
+};
+
+// The fixed banner texts and the run's start date and time, as the report header, the
+// output file headers and End-of-Job write them.
+struct RunBanner {
+    std::string release;  // 11 characters: the engine's version text
+    std::string product;  // 8 characters
+    std::string maker;    // 15 characters
+    std::string version;  // 20 characters: "Version = " and the release
+    std::string date;     // 11 characters: " d-MON-yyyy"
+    std::string time;     // 8 characters: hh:mm:ss
+};
+
+// Texts of one element length stored one after another, as the interface libraries take
+// them (a name array of 65-character elements, a list array of 561).
+struct CTextArray {
+    std::size_t len = 0;
+    std::vector<char> buf;
+
+    void reset(std::size_t count, std::size_t elemlen, char fill)
+    {
+        len = elemlen;
+        buf.assign(count * elemlen, fill);
+    }
+    std::size_t count() const { return len == 0 ? 0 : buf.size() / len; }
+    std::span<const char> all() const { return buf; }
+    std::span<char> all() { return buf; }
+};
+
+// One family of selection cards prepared for the FE-interface library: range entries
+// followed by named entries, joined into one list of entries.
+struct FeFamilyWork {
+    int njoined = 0;
+    std::vector<int> owner;          // per joined entry: the surface (or lens) id
+    std::vector<std::string> lists;  // per joined entry: its assembly list, 560 characters
+    CTextArray names;                // the named entries' names, NUL-terminated (65)
+    CTextArray clists;               // the joined lists, NUL-terminated (561)
+};
+
+// The state-space output or force nodes prepared for the library.
+struct FeNodesWork {
+    std::vector<int> nodeid;         // first field of each node entry (selection NODE)
+    std::vector<std::string> lists;  // per entry: its assembly list, 560 characters
+    CTextArray names;                // the named entries' names (selection NAME)
+    CTextArray clists;
+};
+
+struct FeSetupWork {
+    FeFamilyWork surf, rb, lens;
+    FeNodesWork outnodes, forcenodes;
+    std::vector<std::string> veclists;
+    CTextArray vecnames, cveclists;
+    CTextArray dfcase1names, afcasenames;
+};
+
+struct DriverState {
+    RunSizes sizes;
+    RunBanner banner;
+    TermTab termtab;               // the polynomial term table, `mxz` rows
+    ModelTables model;             // the kept elements of the model read
+    int ansyseqn = 0;              // 1: ANSYS equations are written (ANSYS and EQNGEN)
+    int meshflag = 0;              // 1: some surface slot or lens is meshed internally
+    FeSetupWork fesetup;
+};
+
+}  // namespace marvex

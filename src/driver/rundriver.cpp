@@ -1,0 +1,74 @@
+// The driver's phase sequence. Each phase is a routine of its own; this file holds only
+// their order and the conditions that select a phase or end the run early.
+#include "driver/rundriver.hpp"
+
+#include "common/runcontext.hpp"
+#include "deck/echoinput.hpp"
+#include "driver/banner.hpp"
+#include "driver/driverstate.hpp"
+#include "driver/endofjob.hpp"
+#include "driver/fesetup.hpp"
+#include "driver/openfiles.hpp"
+#include "driver/phasecodes.hpp"
+#include "driver/readmodel.hpp"
+#include "driver/termsizing.hpp"
+
+namespace marvex {
+
+void runphases(RunContext& ctx, DriverState& ds)
+{
+    const CardCounts& cc = ctx.cardcounts;
+    const int sol = ctx.runcontrol.soltype;
+
+    // Set-up, banner, term table, report header and echo.
+    ctx.io.open(ctx.units.scr1, "", FileStatus::Scratch);
+    banner(ctx, ds);
+    sizeterms(ctx, ds);
+    ds.ansyseqn = ctx.runcontrol.feaprog == code::kAnsys && sol == code::kEqngen ? 1 : 0;
+    reportheader(ctx, ds);
+    if (ctx.outopts.diagprt > 1) echoinput(ctx);
+
+    // A deck that cannot be run gets its header and echo, and nothing is opened or read.
+    if (cc.inputerror > 0) return;
+
+    if (fesetupneeded(ctx)) fesetup(ctx, ds);
+    openinputs(ctx, ds);
+    openoutputs(ctx, ds);
+
+    // Model read and surface set-up: the model, components, coordinate systems, surfaces
+    // and lenses.
+    readmodel(ctx, ds.model);
+    ds.sizes.nelem = ds.model.nelem;
+    ds.sizes.ngrid = ds.model.ngrid;
+
+    // Heat loads from flux maps end the run.
+    if (sol == code::kSload2d) return;
+    if ((sol == code::kSload3d || sol == code::kComp3d) && cc.qmap3d + cc.qmap3dh > 0) return;
+    if (sol == code::kSload3d && cc.vox3d > 0) return;
+
+    // Equation generation and design responses end the run unless DR3TEST asks to go on
+    // with the cases of the same run.
+    const int dr3test = ctx.iparam[32];
+    if (sol == code::kEqngen || dr3test > 0) {
+        if (cc.eqnext == 0 || dr3test <= 0) return;
+    }
+
+    // Internal meshing needs no cases.
+    if (sol == code::kMesh) return;
+
+    // Cases, results array, then the analysis path of the solution type.
+    if (sol >= code::kDndt && sol <= code::kAero) return;  // path integration, then the common outputs
+    if (sol == code::kRack && ctx.cardcounts.nseg > 0) return;
+    if (sol == code::kHarm || sol == code::kRand || sol == code::kTran || sol == code::kState) return;
+    // Fitting paths, actuator correction and the common output stage.
+}
+
+void rundriver(RunContext& ctx, double& response)
+{
+    response = 0.0;
+    DriverState ds;
+    runphases(ctx, ds);
+    endofjob(ctx, ds);
+}
+
+}  // namespace marvex

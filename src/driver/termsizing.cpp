@@ -1,0 +1,51 @@
+// Term-table sizing of the driver.
+#include "driver/termsizing.hpp"
+
+#include <algorithm>
+#include <limits>
+
+#include "common/fortran_format.hpp"
+#include "common/runcontext.hpp"
+#include "common/stop.hpp"
+#include "driver/driverstate.hpp"
+#include "shapes/termtab.hpp"
+
+namespace marvex {
+
+void sizeterms(RunContext& ctx, DriverState& ds)
+{
+    RunSizes& sz = ds.sizes;
+    sz.nslot = ctx.cardcounts.nslot;
+    sz.npoly = ctx.cardcounts.fitslots;
+    const int maxpol = ctx.iparam[11];
+
+    std::int64_t mxz = maxpol > 0 ? maxpol : 500;
+    const int npoly = std::min(sz.npoly, static_cast<int>(kMaxSlots));
+    for (int s = 1; s <= npoly; ++s) {
+        std::int64_t n = termbound(ctx.fitopts.fittype[s], ctx.fitopts.maxn[s], ctx.fitopts.maxm[s]);
+        if (n > std::numeric_limits<int>::max() / 6) {
+            // Orders this large cannot be fitted; stop before the table is created.
+            stoprun(ctx, {"**ERROR: Too many terms for array size",
+                          fmt("(A,I8,A,I6)", {"  Max N/M too large, surface slot =", s, "  fit type =",
+                                              ctx.fitopts.fittype[s]})});
+        }
+        mxz = std::max(mxz, n);
+    }
+    sz.mxz = static_cast<int>(mxz);
+    ds.termtab.rows.assign(static_cast<std::size_t>(sz.mxz), TermRow{});
+
+    // Each fitted slot's family generator fills the table and gives the slot's number of
+    // terms (stopping the run when they exceed mxz); the largest sizes the fit matrices.
+    int largest = 1;
+    for (int s = 1; s <= npoly; ++s) {
+        int t = ctx.fitopts.fittype[s];
+        if (ctx.surftab.fitflag[s] != 1 || t == 0) continue;
+        if (maketermtab(ctx, sz.mxz, ctx.fitopts.maxn[s], ctx.fitopts.maxm[s], ds.termtab, ctx.runcontrol.nseg,
+                        ctx.runcontrol.symmtype, t, 0))
+            largest = std::max(largest, ds.termtab.nzc);
+    }
+    sz.mxz = std::max(46, 2 * largest);
+    if (maxpol > 0) sz.mxz = maxpol;
+}
+
+}  // namespace marvex

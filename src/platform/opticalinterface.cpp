@@ -1,0 +1,42 @@
+// The optical-interface layer: the linear optics model comes from a file on this platform.
+#include "platform/opticalinterface.hpp"
+
+namespace marvex {
+
+int GETLOM(OptLib& lib, GetLomArgs& args)
+{
+    lib.messages.msgs.clear();
+    args.nsurf = args.nsyscoef = args.nfield = args.nwave = 0;
+    args.rbsens.clear();
+    args.polysens.clear();
+    lib.messages.msgs.push_back(
+        {kIfaceMsgError, "The linear optics model must be given as a file on this platform "
+                         "(SYSWFE with the source FILE and a WFEFILE% card)."});
+    return kIfaceFatal;
+}
+
+int GETNUMMSGOPT(const OptLib& lib, int& count)
+{
+    count = msgcount(lib.messages);
+    return kIfaceNothing;
+}
+
+int GETMSGSIZEOPT(const OptLib& lib, int i, int& length)
+{
+    length = msgsize(lib.messages, i);
+    return kIfaceNothing;
+}
+
+int GETMSGTYPOPT(const OptLib& lib, int i, int& type)
+{
+    type = msgtype(lib.messages, i);
+    return kIfaceNothing;
+}
+
+int GETMSGOPT(const OptLib& lib, int i, std::span<char> buf, int length, int /*one*/)
+{
+    msgtext(lib.messages, i, buf, length);
+    return kIfaceNothing;
+}
+
+}  // namespace marvex

@@ -1,0 +1,93 @@
+// The main program in-process: from a deck file to the exit status, with conditions that
+// a deck cannot express yet set between the option checks and the driver.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "common/runcontext.hpp"
+#include "driver/runmain.hpp"
+#include "../support/tempdir.hpp"
+#include "../support/textfiles.hpp"
+
+namespace marvex {
+namespace {
+
+using testing::countof;
+using testing::filesin;
+using testing::TempDir;
+using testing::writelines;
+
+// A deck in the folder that names its job and a model file there by their full paths.
+struct DeckRun {
+    TempDir dir;
+    RunContext ctx;
+    std::string screen;
+
+    DeckRun()
+    {
+        writelines(dir.path / "job.dat", {"$ In-process run", "OUTNAME%" + dir.file("job"), "SOL     FIT",
+                                          "FEAPROG NASTRAN", "MODFILE%" + dir.file("missing.bdf"), "DIAGPRT STD"});
+        ctx.args = {dir.file("job.dat")};
+        ctx.io.capturescreen(&screen);
+    }
+    std::string report() const
+    {
+        std::ifstream in(dir.path / "job.fit");
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+};
+
+TEST(Runmain, AnInputErrorGivesHeaderAndEndOfJobOnly)
+{
+    DeckRun run;
+    int status = runmain(run.ctx, [](RunContext& ctx) {
+        ctx.cardcounts.inputerror = 1;
+        ctx.outopts.cof1 = 1;
+    });
+    EXPECT_EQ(status, 1);  // the run has failed, though it ends at End-of-Job
+    std::string rep = run.report();
+    EXPECT_NE(rep.find("accepts no liability"), std::string::npos);
+    EXPECT_NE(rep.find("  *End-of-Job*"), std::string::npos);
+    EXPECT_EQ(rep.find("NOT found"), std::string::npos);  // nothing was opened
+    EXPECT_NE(run.screen.find("  End-of-Job"), std::string::npos);
+    EXPECT_EQ(filesin(run.dir.path), (std::vector<std::string>{"job.dat", "job.fit"}));
+}
+
+TEST(Runmain, TwoMissingFilesGiveBothErrorBlocksAndOneStop)
+{
+    DeckRun run;
+    int status = runmain(run.ctx, [&](RunContext& ctx) {
+        ctx.grdfile.given = 1;
+        ctx.grdfile.name = run.dir.file("missing.grd");
+        ctx.grdfile.name.resize(492, ' ');
+        ctx.outopts.cof1 = 1;
+        ctx.outopts.sum1 = 1;
+    });
+    EXPECT_EQ(status, 1);
+    std::string rep = run.report();
+    EXPECT_NE(rep.find("\n\n  **Error: MODFILE Model file NOT found:\n " + run.dir.file("missing.bdf")),
+              std::string::npos)
+        << rep;
+    EXPECT_NE(rep.find("\n\n  **Error: GRDFILE file NOT found:\n " + run.dir.file("missing.grd")),
+              std::string::npos)
+        << rep;
+    EXPECT_EQ(countof(rep, " **Program stopped due to missing files"), 1);
+    EXPECT_EQ(rep.find("End-of-Job"), std::string::npos);
+    EXPECT_EQ(countof(run.screen, " **Program stopped due to missing files"), 1);
+    EXPECT_EQ(filesin(run.dir.path), (std::vector<std::string>{"job.dat", "job.fit"}));  // no output files
+}
+
+TEST(Runmain, RunsOneAfterAnotherInOneProcess)
+{
+    for (int i = 0; i < 2; ++i) {
+        DeckRun run;
+        writelines(run.dir.path / "missing.bdf", {"$ empty model"});
+        EXPECT_EQ(runmain(run.ctx), 0) << run.screen;
+        EXPECT_EQ(countof(run.report(), "  *End-of-Job*"), 1);
+    }
+}
+
+}  // namespace
+}  // namespace marvex

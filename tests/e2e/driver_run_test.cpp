@@ -1,0 +1,175 @@
+// End to end through the engine binary: a run from the deck to End-of-Job, print levels,
+// missing files, the FE-interface set-up of ABAQUS models, and a report that grows run by
+// run.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <regex>
+
+#include "../support/runbinary.hpp"
+#include "../support/tempdir.hpp"
+#include "../support/textfiles.hpp"
+
+namespace marvex {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::countof;
+using testing::filesin;
+using testing::readfile;
+using testing::runbinary;
+using testing::TempDir;
+using testing::writelines;
+
+const fs::path kExamples = fs::path(MARVEX_SOURCE_DIR) / "examples";
+
+// The README's example in a scratch folder, its print level changed when asked.
+struct ExampleRun {
+    TempDir dir;
+    explicit ExampleRun(const char* diagprt = nullptr)
+    {
+        for (const char* f : {"example.dat", "example.bdf", "example.pch"})
+            fs::copy_file(kExamples / f, dir.path / f);
+        if (diagprt) {
+            std::string deck = readfile(dir.path / "example.dat");
+            deck = std::regex_replace(deck, std::regex("DIAGPRT STD"), std::string("DIAGPRT ") + diagprt);
+            std::ofstream(dir.path / "example.dat") << deck;
+        }
+    }
+    testing::BinaryRun run() { return runbinary(dir.path, {"example.dat"}); }
+    std::string report() { return readfile(dir.path / "example.fit"); }
+};
+
+TEST(DriverRun, ExampleDeckRunsToEndOfJob)
+{
+    ExampleRun ex;
+    auto r = ex.run();
+    EXPECT_EQ(r.status, 0) << r.screen;
+    EXPECT_EQ(r.screen.rfind("  Marvex started 2020R1e    \n", 0), 0u);
+    EXPECT_NE(r.screen.find("\n  End-of-Job\n"), std::string::npos) << r.screen;
+    std::string rep = ex.report();
+    EXPECT_NE(rep.find("  Kortelund, Inc.       Marvex  Version = 2020R1e"), std::string::npos);
+    EXPECT_NE(rep.find("  *          WARNINGS          *"), std::string::npos);
+    EXPECT_NE(rep.find("  *End-of-Job*\n   Marvex  Version = 2020R1e   \n   Start="), std::string::npos);
+    EXPECT_TRUE(std::regex_search(rep, std::regex("   End  =[ 0-9]{2}-[A-Z]{3}-[0-9]{4}  [0-9]{2}:[0-9]{2}:[0-9]{2}\n$")))
+        << rep;
+    // Nothing but the report is left beside the inputs.
+    EXPECT_EQ(filesin(ex.dir.path),
+              (std::vector<std::string>{"example.bdf", "example.dat", "example.fit", "example.pch"}));
+}
+
+TEST(DriverRun, PrintLevels)
+{
+    struct Case {
+        const char* word;
+        bool header, closing, openlines;
+    } cases[] = {{"NONE", false, false, false},
+                 {"STD", true, true, false},
+                 {"MED", true, true, false},
+                 {"HIGH", true, true, true}};
+    for (const Case& c : cases) {
+        ExampleRun ex(c.word);
+        auto r = ex.run();
+        EXPECT_EQ(r.status, 0) << c.word << r.screen;
+        std::string rep = ex.report();
+        EXPECT_EQ(rep.find("  Kortelund, Inc.") != std::string::npos, c.header) << c.word;
+        EXPECT_EQ(rep.find("accepts no liability") != std::string::npos, c.header) << c.word;
+        EXPECT_EQ(rep.find("*End-of-Job*") != std::string::npos, c.closing) << c.word;
+        EXPECT_EQ(rep.find("WARNINGS") != std::string::npos, c.closing) << c.word;
+        EXPECT_EQ(r.screen.find("Marvex started") != std::string::npos, c.header) << c.word;
+        EXPECT_EQ(r.screen.find("  End-of-Job") != std::string::npos, c.closing) << c.word;
+        EXPECT_EQ(r.screen.find(" Open input files\n") != std::string::npos, c.openlines) << c.word;
+        EXPECT_EQ(r.screen.find("  Open output files\n") != std::string::npos, c.openlines) << c.word;
+        if (!c.header) {
+            EXPECT_EQ(rep, "") << c.word;
+        }
+    }
+}
+
+TEST(DriverRun, AReRunAppendsToTheReport)
+{
+    ExampleRun ex;
+    ASSERT_EQ(ex.run().status, 0);
+    std::string first = ex.report();
+    ASSERT_EQ(ex.run().status, 0);
+    std::string both = ex.report();
+    EXPECT_EQ(both.substr(0, first.size()), first);
+    EXPECT_EQ(countof(both, "  *End-of-Job*"), 2);
+    EXPECT_EQ(countof(both, "accepts no liability"), 2);
+}
+
+TEST(DriverRun, AMissingModelFileStopsWithExitOne)
+{
+    TempDir dir;
+    fs::copy_file(kExamples / "example.dat", dir.path / "example.dat");
+    auto r = runbinary(dir.path, {"example.dat"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.screen.find("  **Error: MODFILE Model file NOT found:\n **Program stopped due to missing files\n"),
+              std::string::npos)
+        << r.screen;
+    std::string rep = readfile(dir.path / "example.fit");
+    EXPECT_EQ(countof(rep, " **Program stopped due to missing files"), 1);
+    EXPECT_EQ(rep.find("End-of-Job"), std::string::npos);
+    EXPECT_EQ(filesin(dir.path), (std::vector<std::string>{"example.dat", "example.fit"}));
+}
+
+TEST(DriverRun, WithoutADeckTheUsageIsShown)
+{
+    TempDir dir;
+    auto r = runbinary(dir.path, {});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.screen.find("No input file specified."), std::string::npos) << r.screen;
+}
+
+// An ABAQUS deck whose model and results come in wing.odb.
+std::vector<std::string> abaqusdeck()
+{
+    return {"$ ABAQUS wing", "OUTNAME%wing", "SOL     FIT", "FEAPROG ABAQUS  MM", "MODFILE%wing.odb",
+            "DIAGPRT STD"};
+}
+
+TEST(DriverRun, AbaqusWithoutExchangeFilesIsCancelled)
+{
+    TempDir dir;
+    writelines(dir.path / "wing.dat", abaqusdeck());
+    writelines(dir.path / "wing.odb", {"not read"});
+    auto r = runbinary(dir.path, {"wing.dat"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.screen.find("Interfacing with FEA ...\n*** EXECUTION CANCELLED ***\n\n **Error: Exchange file not "
+                            "found: wing.amvx. ABAQUS and SolidWorks Simulation files must be supplied as exchange "
+                            "files (.amvx) on this platform.\n"),
+              std::string::npos)
+        << r.screen;
+    std::string rep = readfile(dir.path / "wing.fit");
+    EXPECT_NE(rep.find("*** EXECUTION CANCELLED ***\n\n **Error: Exchange file not found: wing.amvx."),
+              std::string::npos)
+        << rep;
+    EXPECT_EQ(rep.find("End-of-Job"), std::string::npos);
+    EXPECT_EQ(filesin(dir.path), (std::vector<std::string>{"wing.dat", "wing.fit", "wing.odb"}));
+}
+
+TEST(DriverRun, AbaqusWithExchangeFilesPassesTheSetUp)
+{
+    TempDir dir;
+    writelines(dir.path / "wing.dat", abaqusdeck());
+    writelines(dir.path / "wing.amvx", {" VERSION 2020R1e"});
+    auto r = runbinary(dir.path, {"wing.dat"});
+    EXPECT_EQ(r.status, 0) << r.screen;
+    EXPECT_NE(r.screen.find("   Interfacing with FEA ...\n"), std::string::npos);
+    EXPECT_NE(r.screen.find("  End-of-Job"), std::string::npos) << r.screen;
+}
+
+TEST(DriverRun, AnExchangeFileOfAnotherVersionCountsAsMissing)
+{
+    TempDir dir;
+    writelines(dir.path / "wing.dat", abaqusdeck());
+    writelines(dir.path / "wing.amvx", {" VERSION 2009R1"});
+    auto r = runbinary(dir.path, {"wing.dat"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.screen.find(" **Error: AMVX file is NOT version 2020R1e    \n **Program stopped due to missing files"),
+              std::string::npos)
+        << r.screen;
+}
+
+}  // namespace
+}  // namespace marvex
