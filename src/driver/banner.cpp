@@ -68,8 +68,8 @@ void reportheader(RunContext& ctx, const DriverState& ds)
     ctx.io.write(rep, "(2X,A15,6X,A8,1X,A20,T60,A9,2X,A8)",
                  {b.maker, b.product, b.version, b.date.substr(0, 9), b.time});
     ctx.io.write(rep, ruleline());
-    ctx.io.write(rep, "  " + std::string(rtrim(b.maker)) + " accepts no liability for this program or its results.");
-    ctx.io.write(rep, "  Documentation and updates: see the maker's website.");
+    ctx.io.write(rep, "  This program and its results come without warranty: check them before use.");
+    ctx.io.write(rep, "  Documentation and updates: see the README of this distribution.");
 }
 
 }  // namespace marvex

@@ -1,6 +1,8 @@
 // The optical-interface layer: the linear optics model comes from a file on this platform.
 #include "platform/opticalinterface.hpp"
 
+#include <string>
+
 namespace marvex {
 
 int GETLOM(OptLib& lib, GetLomArgs& args)
@@ -9,9 +11,10 @@ int GETLOM(OptLib& lib, GetLomArgs& args)
     args.nsurf = args.nsyscoef = args.nfield = args.nwave = 0;
     args.rbsens.clear();
     args.polysens.clear();
-    lib.messages.msgs.push_back(
-        {kIfaceMsgError, "The linear optics model must be given as a file on this platform "
-                         "(SYSWFE with the source FILE and a WFEFILE% card)."});
+    static const std::string note =
+        "The linear optics model must be given as a file on this platform "
+        "(SYSWFE with the source FILE and a WFEFILE% card).";
+    lib.messages.msgs.push_back(IfaceMsg{kIfaceMsgError, note});
     return kIfaceFatal;
 }
 

@@ -65,8 +65,8 @@ TEST(Banner, ReportHeaderWithTitles)
     EXPECT_EQ(rep[3], "  Kortelund, Inc.       Marvex  Version = 2020R1e          16-DEC-20  21:13:45");
     EXPECT_EQ(rep[3].find("16-DEC-20"), 59u);  // the date starts in column 60
     EXPECT_EQ(rep[4], rule);
-    EXPECT_NE(rep[5].find("accepts no liability"), std::string::npos);
-    EXPECT_NE(rep[6].find("website"), std::string::npos);
+    EXPECT_NE(rep[5].find("come without warranty"), std::string::npos);
+    EXPECT_NE(rep[6].find("Documentation and updates"), std::string::npos);
 }
 
 TEST(Banner, NoReportHeaderAtPrintLevelZero)

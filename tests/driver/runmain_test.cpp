@@ -48,7 +48,7 @@ TEST(Runmain, AnInputErrorGivesHeaderAndEndOfJobOnly)
     });
     EXPECT_EQ(status, 1);  // the run has failed, though it ends at End-of-Job
     std::string rep = run.report();
-    EXPECT_NE(rep.find("accepts no liability"), std::string::npos);
+    EXPECT_NE(rep.find("come without warranty"), std::string::npos);
     EXPECT_NE(rep.find("  *End-of-Job*"), std::string::npos);
     EXPECT_EQ(rep.find("NOT found"), std::string::npos);  // nothing was opened
     EXPECT_NE(run.screen.find("  End-of-Job"), std::string::npos);

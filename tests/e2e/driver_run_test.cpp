@@ -73,7 +73,7 @@ TEST(DriverRun, PrintLevels)
         EXPECT_EQ(r.status, 0) << c.word << r.screen;
         std::string rep = ex.report();
         EXPECT_EQ(rep.find("  Kortelund, Inc.") != std::string::npos, c.header) << c.word;
-        EXPECT_EQ(rep.find("accepts no liability") != std::string::npos, c.header) << c.word;
+        EXPECT_EQ(rep.find("come without warranty") != std::string::npos, c.header) << c.word;
         EXPECT_EQ(rep.find("*End-of-Job*") != std::string::npos, c.closing) << c.word;
         EXPECT_EQ(rep.find("WARNINGS") != std::string::npos, c.closing) << c.word;
         EXPECT_EQ(r.screen.find("Marvex started") != std::string::npos, c.header) << c.word;
@@ -95,7 +95,7 @@ TEST(DriverRun, AReRunAppendsToTheReport)
     std::string both = ex.report();
     EXPECT_EQ(both.substr(0, first.size()), first);
     EXPECT_EQ(countof(both, "  *End-of-Job*"), 2);
-    EXPECT_EQ(countof(both, "accepts no liability"), 2);
+    EXPECT_EQ(countof(both, "come without warranty"), 2);
 }
 
 TEST(DriverRun, AMissingModelFileStopsWithExitOne)
