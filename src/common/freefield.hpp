@@ -1,0 +1,36 @@
+// Free-field bulk-data lines: the token scanner of the free-field readers (equation and
+// actuator lines) and the comma padding that lets a free-field card be read with the
+// fixed-card reader.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace marvex {
+
+// Columns scanned by nextfield: the line buffer of the free-field readers.
+inline constexpr int kFreeFieldColumns = 500;
+
+// One token found by nextfield. Columns are 1-based; an empty token has end 0, length 0.
+struct FieldToken {
+    int start = 0;
+    int end = 0;
+    int length = 0;
+    bool eol = false;  // the line holds nothing more
+    int kind = 0;      // 1 integer-looking (0-9 + -), 2 real-looking (also 'e' '.'), 0 other
+};
+
+// Scans the next token of a free-field line from column pos. Fields are separated by
+// commas and/or blanks: two commas enclose an empty token, while a blank delimiter absorbs
+// the blanks and commas that follow it. delim is the column of the delimiter that ended the
+// previous token and is updated; pos becomes the column where the next scan begins.
+// Columns past the end of `line` (up to 500) are blank. A token that runs to column 500 is
+// returned whole; the next call then reports the end of the line.
+FieldToken nextfield(std::string_view line, int& pos, int& delim);
+
+// Appends commas after the last non-blank of columns 1-80 of a free-field card so that it
+// holds nine commas (nothing when it already holds nine or more). Returns that trimmed
+// length (80 for a blank line).
+int padcomma(std::string& line);
+
+}  // namespace marvex

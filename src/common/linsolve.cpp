@@ -1,0 +1,248 @@
+// The engine's dense linear solver (mean scaling, dropped unknowns, Crout LU with implicit
+// row scaling) and the solution check.
+//
+// The decomposition is written column by column in its left-looking form: column j
+// receives the updates of the columns k < j in increasing k, which performs the same
+// subtractions in the same order as the classic Crout sums, while the inner loops run down
+// contiguous columns. The substitutions are column-oriented for the same reason.
+#include "common/linsolve.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <utility>
+#include <vector>
+
+namespace marvex {
+
+namespace {
+
+constexpr double kTiny = 1e-20;
+constexpr double kHuge = 1e20;
+
+// y[i] -= x[i]*s over the kept rows listed in rows[from..to); Dense when rows[p] == p.
+template <bool Dense>
+inline void axpyrows(double* y, const double* x, double s, const int* rows, int from, int to)
+{
+    if constexpr (Dense) {
+        for (int i = from; i < to; ++i) y[i] -= x[i] * s;
+    } else {
+        for (int p = from; p < to; ++p) {
+            int i = rows[p];
+            y[i] -= x[i] * s;
+        }
+    }
+}
+
+// LU decomposition over the kept indices kp[0..nk). Returns false when singular.
+template <bool Dense>
+bool decompose(double* a, std::size_t lda, const int* kp, int nk, int* indx, double* vv)
+{
+    for (int pj = 0; pj < nk; ++pj) {
+        int j = kp[pj];
+        double* cj = a + static_cast<std::size_t>(j) * lda;
+        int pk = 0;
+        // Four earlier columns at a time: the few rows among them are finished one column
+        // after another, then every row below takes the four subtractions in turn, the
+        // same operations in the same order with a quarter of the passes over column j.
+        for (; pk + 4 <= pj; pk += 4) {
+            const double* c0 = a + static_cast<std::size_t>(kp[pk]) * lda;
+            const double* c1 = a + static_cast<std::size_t>(kp[pk + 1]) * lda;
+            const double* c2 = a + static_cast<std::size_t>(kp[pk + 2]) * lda;
+            const double* c3 = a + static_cast<std::size_t>(kp[pk + 3]) * lda;
+            const double a0 = cj[kp[pk]];
+            axpyrows<Dense>(cj, c0, a0, kp, pk + 1, pk + 4);
+            const double a1 = cj[kp[pk + 1]];
+            axpyrows<Dense>(cj, c1, a1, kp, pk + 2, pk + 4);
+            const double a2 = cj[kp[pk + 2]];
+            axpyrows<Dense>(cj, c2, a2, kp, pk + 3, pk + 4);
+            const double a3 = cj[kp[pk + 3]];
+            if constexpr (Dense) {
+                for (int i = pk + 4; i < nk; ++i) cj[i] = cj[i] - c0[i] * a0 - c1[i] * a1 - c2[i] * a2 - c3[i] * a3;
+            } else {
+                for (int p = pk + 4; p < nk; ++p) {
+                    int i = kp[p];
+                    cj[i] = cj[i] - c0[i] * a0 - c1[i] * a1 - c2[i] * a2 - c3[i] * a3;
+                }
+            }
+        }
+        for (; pk < pj; ++pk) {
+            int k = kp[pk];
+            double akj = cj[k];
+            if (akj == 0.0) continue;
+            axpyrows<Dense>(cj, a + static_cast<std::size_t>(k) * lda, akj, kp, pk + 1, nk);
+        }
+        // Pivot: largest implicitly scaled candidate; a tie goes to the later row.
+        double big = 0.0;
+        int imax = j;
+        for (int pi = pj; pi < nk; ++pi) {
+            int i = kp[pi];
+            double cand = vv[i] * std::fabs(cj[i]);
+            if (cand >= big) {
+                big = cand;
+                imax = i;
+            }
+        }
+        if (imax != j) {
+            for (int pc = 0; pc < nk; ++pc) {
+                double* col = a + static_cast<std::size_t>(kp[pc]) * lda;
+                std::swap(col[j], col[imax]);
+            }
+            vv[imax] = vv[j];
+        }
+        indx[j] = imax;
+        if (std::fabs(cj[j]) < kTiny) {
+            // A row of ordinary size with a vanishing pivot is a true singularity; a
+            // negligible row only gets a tiny pivot so that it cannot spoil the rest.
+            if (vv[j] < kHuge) return false;
+            cj[j] = kTiny;
+        }
+        if (pj < nk - 1) {
+            double d = 1.0 / cj[j];
+            if constexpr (Dense) {
+                for (int i = j + 1; i < nk; ++i) cj[i] *= d;
+            } else {
+                for (int pi = pj + 1; pi < nk; ++pi) cj[kp[pi]] *= d;
+            }
+        }
+    }
+    return true;
+}
+
+template <bool Dense>
+void substitute(const double* a, std::size_t lda, const int* kp, int nk, const int* indx, double* b)
+{
+    for (int pi = 0; pi < nk; ++pi) {
+        int i = kp[pi];
+        std::swap(b[i], b[indx[i]]);
+    }
+    // Forward (unit lower factor), from the first non-zero right-hand-side entry on.
+    int first = 0;
+    while (first < nk && b[kp[first]] == 0.0) ++first;
+    for (int pk = first; pk < nk; ++pk) {
+        int k = kp[pk];
+        double bk = b[k];
+        if (bk == 0.0) continue;
+        axpyrows<Dense>(b, a + static_cast<std::size_t>(k) * lda, bk, kp, pk + 1, nk);
+    }
+    // Backward (upper factor).
+    for (int pk = nk - 1; pk >= 0; --pk) {
+        int k = kp[pk];
+        const double* ck = a + static_cast<std::size_t>(k) * lda;
+        b[k] /= ck[k];
+        double bk = b[k];
+        if (bk == 0.0) continue;
+        axpyrows<Dense>(b, ck, bk, kp, 0, pk);
+    }
+}
+
+}  // namespace
+
+void solvescaled(double* a, int n, int lda, double* b, int m, int /*ldb*/, int& ierr, int* indx, double* vv)
+{
+    ierr = 1;
+    if (n <= 0) return;
+    const std::size_t ld = static_cast<std::size_t>(lda);
+    auto col = [&](double* base, int j) { return base + static_cast<std::size_t>(j) * ld; };
+
+    // Mean magnitude of the non-zero entries. A matrix holding NaN or infinity has no
+    // meaningful solution: it is reported like the all-zero matrix, untouched.
+    double sum = 0.0;
+    std::size_t count = 0;
+    for (int j = 0; j < n; ++j) {
+        const double* cj = col(a, j);
+        for (int i = 0; i < n; ++i) {
+            double v = std::fabs(cj[i]);
+            if (v != 0.0) {
+                sum += v;
+                ++count;
+            }
+        }
+    }
+    if (sum == 0.0 || count == 0 || !std::isfinite(sum)) return;
+    double s = sum / static_cast<double>(count);
+
+    ierr = 0;
+    for (int j = 0; j < m; ++j) {
+        double* bj = col(b, j);
+        for (int i = 0; i < n; ++i) bj[i] /= s;
+    }
+    for (int j = 0; j < n; ++j) {
+        double* cj = col(a, j);
+        for (int i = 0; i < n; ++i) cj[i] /= s;
+    }
+
+    // Unknowns whose whole row is negligible are dropped (row and column).
+    for (int i = 0; i < n; ++i) vv[i] = 0.0;
+    for (int j = 0; j < n; ++j) {
+        const double* cj = col(a, j);
+        for (int i = 0; i < n; ++i) vv[i] = std::fmax(vv[i], std::fabs(cj[i]));
+    }
+    std::vector<int> keep(static_cast<std::size_t>(lda));
+    std::vector<int> kp(static_cast<std::size_t>(lda));
+    int nk = 0;
+    for (int i = 0; i < n; ++i) {
+        keep[i] = vv[i] >= kTiny ? 1 : 0;
+        if (keep[i]) kp[nk++] = i;
+        indx[i] = i;
+        vv[i] = 0.0;
+    }
+
+    // Implicit row scales over the kept columns.
+    for (int pj = 0; pj < nk; ++pj) {
+        const double* cj = col(a, kp[pj]);
+        for (int pi = 0; pi < nk; ++pi) {
+            int i = kp[pi];
+            vv[i] = std::fmax(vv[i], std::fabs(cj[i]));
+        }
+    }
+    for (int pi = 0; pi < nk; ++pi) {
+        int i = kp[pi];
+        vv[i] = 1.0 / std::fmax(vv[i], kTiny);
+    }
+
+    bool dense = nk == n;
+    bool ok = dense ? decompose<true>(a, ld, kp.data(), nk, indx, vv)
+                    : decompose<false>(a, ld, kp.data(), nk, indx, vv);
+    if (!ok) {
+        ierr = 1;
+        return;
+    }
+    for (int j = 0; j < m; ++j) {
+        double* bj = col(b, j);
+        if (dense)
+            substitute<true>(a, ld, kp.data(), nk, indx, bj);
+        else
+            substitute<false>(a, ld, kp.data(), nk, indx, bj);
+        for (int i = 0; i < n; ++i)
+            if (!keep[i]) bj[i] = 0.0;
+    }
+}
+
+double solcheck(const double* a, int n, int lda, const double* x, const double* y, int m)
+{
+    const std::size_t ld = static_cast<std::size_t>(lda);
+    double eps = 0.0;
+    std::vector<double> ax(static_cast<std::size_t>(n > 0 ? n : 0));
+    for (int c = 0; c < m; ++c) {
+        const double* xc = x + static_cast<std::size_t>(c) * ld;
+        const double* yc = y + static_cast<std::size_t>(c) * ld;
+        std::fill(ax.begin(), ax.end(), 0.0);
+        for (int k = 0; k < n; ++k) {
+            const double* ak = a + static_cast<std::size_t>(k) * ld;
+            double xk = xc[k];
+            for (int j = 0; j < n; ++j) ax[j] += ak[j] * xk;
+        }
+        double r = 0.0;
+        double d = 0.0;
+        for (int j = 0; j < n; ++j) {
+            r += (ax[j] - yc[j]) * xc[j];
+            d += xc[j] * yc[j];
+        }
+        if (std::fabs(d) < 1e-6) d = 1.0;
+        eps = std::fmax(eps, std::fabs(r / d));
+    }
+    return eps;
+}
+
+}  // namespace marvex

@@ -1,0 +1,30 @@
+// The engine's dense linear solver and the accuracy check printed after it.
+//
+// solvescaled is behind the polynomial fits, rigid-body fits, curvature and power fits,
+// actuator corrections and most other least-squares steps. Its choices are deliberate and
+// differ from a textbook LU: the system is divided by the mean magnitude of its non-zero
+// entries first, unknowns whose row is negligible are removed and come back as 0, and a
+// tiny pivot is only a singularity when its row is of ordinary size. Results of the fits
+// depend on these choices, so no library LU stands in for it.
+//
+// Matrices are column-major with leading dimension lda: a(i, j) is a[i + j*lda], 0-based.
+#pragma once
+
+namespace marvex {
+
+// Solves A·X = B in place for m right-hand sides. A is n×n, B is n×m, both with leading
+// dimension lda (ldb is accepted for the callers' sake and not used: B is addressed with
+// lda). On return A holds the LU factors of the scaled, row-interchanged matrix and B the
+// solution; indx[j] the 0-based pivot row chosen for column j; vv[i] the implicit scale of
+// row i. ierr is 0 when solved, 1 when the matrix is all zero (A and B untouched) or
+// singular (A holds partial factors, B the right-hand sides divided by the mean scale).
+// Nothing is printed: the caller reports.
+void solvescaled(double* a, int n, int lda, double* b, int m, int ldb, int& ierr, int* indx, double* vv);
+
+// Relative error of a solved system: for each column i of X and Y (leading dimension lda),
+// |x·(A·x − y)| / |x·y| with the divisor taken as 1 when |x·y| < 1e-6; the largest over the
+// m columns (0 when m <= 0). A must be the unfactored matrix (solvescaled overwrites its
+// own copy).
+double solcheck(const double* a, int n, int lda, const double* x, const double* y, int m);
+
+}  // namespace marvex

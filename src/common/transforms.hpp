@@ -1,0 +1,43 @@
+// Coordinate-system transforms over the run's coordinate-system table: points, six-
+// component vectors, rigid-body motions and symmetric tensors, between any two systems of
+// the table (rectangular, cylindrical or spherical). Every subsystem that places FE data
+// in an optical frame goes through here. Systems are found through the table's id map; a
+// missing system stops the run (screen only, exit status 1).
+//
+// A system with matrix M (columns: its unit axes in basic coordinates) and origin O maps
+// local rectangular x to basic P = M·x + O. Cylindrical coordinates are (R, theta, Z) and
+// spherical ones (R, theta, phi), angles in degrees, theta of a sphere measured from z.
+#pragma once
+
+#include <array>
+
+#include "common/geometry.hpp"
+
+namespace marvex {
+
+struct RunContext;
+
+using Vec6 = std::array<double, 6>;
+
+// Moves a point given in system cid (in that system's own form) into system kid: xout are
+// its rectangular coordinates there, xnat its curvilinear ones, (rho, theta, z) for a
+// rectangular or cylindrical kid, (R, theta, phi) for a spherical one. cid 0 means basic
+// rectangular coordinates.
+void transpt(RunContext& ctx, int kid, int cid, const Vec3& xin, Vec3& xout, Vec3& xnat);
+
+// Moves a vector of three translations and three rotations, given in the local directions
+// of system s at the point xq (coordinates in system q), into system p: out in p's
+// rectangular axes, outloc in p's local directions at the same point.
+void transvec(RunContext& ctx, int p, int q, const Vec3& xq, int s, const Vec6& v, Vec6& out, Vec6& outloc);
+
+// Moves a rigid-body motion a (T1..T3, small rotations R1..R3) about the origin of system
+// r, in r's directions, to the motion of the point xq (coordinates in system p), in p's
+// rectangular axes.
+void rbtransform(RunContext& ctx, int p, const Vec3& xq, int r, const Vec6& a, Vec6& out);
+
+// Rotates a symmetric tensor (xx, yy, zz, xy, yz, zx) from the local directions of system
+// s at the point xq (coordinates in system q) into those of system target. kind 1: the
+// shear entries are tensor components (stresses); kind 2: engineering shears (strains).
+void transnodvec(RunContext& ctx, int kind, int target, int q, const Vec3& xq, int s, const Vec6& t, Vec6& out);
+
+}  // namespace marvex

@@ -1,0 +1,215 @@
+// The scaled linear solver and the solution check.
+#include <gtest/gtest.h>
+
+#include <Eigen/Dense>
+#include <random>
+#include <vector>
+
+#include "common/linsolve.hpp"
+
+using namespace marvex;
+
+namespace {
+
+struct System {
+    int n, lda, m;
+    std::vector<double> a, b;
+    double& at(int i, int j) { return a[static_cast<std::size_t>(i + j * lda)]; }
+    double& rhs(int i, int j) { return b[static_cast<std::size_t>(i + j * lda)]; }
+};
+
+System makesystem(int n, int m, int lda, unsigned seed)
+{
+    System s{n, lda, m, std::vector<double>(static_cast<std::size_t>(lda * n), -777.0),
+             std::vector<double>(static_cast<std::size_t>(lda * m), -777.0)};
+    std::mt19937 rng(seed);
+    std::uniform_real_distribution<double> u(-1.0, 1.0);
+    for (int j = 0; j < n; ++j)
+        for (int i = 0; i < n; ++i) s.at(i, j) = u(rng) + (i == j ? n : 0.0);
+    for (int j = 0; j < m; ++j)
+        for (int i = 0; i < n; ++i) s.rhs(i, j) = u(rng);
+    return s;
+}
+
+struct Solved {
+    int ierr = -1;
+    std::vector<int> indx;
+    std::vector<double> vv;
+};
+
+Solved solve(System& s)
+{
+    Solved r;
+    r.indx.assign(static_cast<std::size_t>(s.n), 0);
+    r.vv.assign(static_cast<std::size_t>(s.n), 0.0);
+    solvescaled(s.a.data(), s.n, s.lda, s.b.data(), s.m, s.n, r.ierr, r.indx.data(), r.vv.data());
+    return r;
+}
+
+TEST(Solvescaled, SolvesSeveralRightHandSidesWithLeadingDimension)
+{
+    for (int n : {1, 2, 7, 40}) {
+        System s = makesystem(n, 3, n + 3, 11u + static_cast<unsigned>(n));
+        System orig = s;
+        ASSERT_EQ(solve(s).ierr, 0);
+        for (int c = 0; c < s.m; ++c) {
+            for (int i = 0; i < n; ++i) {
+                double r = -orig.rhs(i, c);
+                for (int k = 0; k < n; ++k) r += orig.at(i, k) * s.rhs(k, c);
+                EXPECT_NEAR(r, 0.0, 1e-12) << "n " << n << " column " << c << " row " << i;
+            }
+            for (int i = n; i < s.lda; ++i) EXPECT_EQ(s.rhs(i, c), -777.0) << "padding of B touched";
+        }
+        for (int j = 0; j < n; ++j)
+            for (int i = n; i < s.lda; ++i) EXPECT_EQ(s.at(i, j), -777.0) << "padding of A touched";
+    }
+}
+
+TEST(Solvescaled, EachColumnSolvedAsIfAlone)
+{
+    System s = makesystem(12, 3, 12, 5);
+    System one = s;
+    one.m = 1;
+    one.b.assign(s.b.begin() + 24, s.b.begin() + 36);  // the third column alone
+    solve(s);
+    solve(one);
+    for (int i = 0; i < 12; ++i) EXPECT_EQ(s.rhs(i, 2), one.rhs(i, 0));
+}
+
+TEST(Solvescaled, AgreesWithEigenPartialPivotLu)
+{
+    const int n = 60;
+    System s = makesystem(n, 2, n, 21);
+    Eigen::Map<Eigen::MatrixXd> a(s.a.data(), n, n);
+    Eigen::Map<Eigen::MatrixXd> b(s.b.data(), n, 2);
+    Eigen::MatrixXd expect = a.partialPivLu().solve(b);
+    ASSERT_EQ(solve(s).ierr, 0);
+    for (int c = 0; c < 2; ++c)
+        for (int i = 0; i < n; ++i) EXPECT_NEAR(s.rhs(i, c), expect(i, c), 1e-13);
+}
+
+TEST(Solvescaled, ZeroRowAndColumnIsDroppedAndComesBackZero)
+{
+    System s{3, 3, 1, {2, 0, 0, 0, 0, 0, 0, 0, 4}, {6, 5, 8}};
+    Solved r = solve(s);
+    EXPECT_EQ(r.ierr, 0);
+    EXPECT_DOUBLE_EQ(s.b[0], 3.0);
+    EXPECT_EQ(s.b[1], 0.0);
+    EXPECT_DOUBLE_EQ(s.b[2], 2.0);
+}
+
+TEST(Solvescaled, DroppedUnknownInALargerSystemLeavesTheRestSolved)
+{
+    const int n = 11, gone = 4;
+    System s = makesystem(n, 2, n, 17);
+    for (int k = 0; k < n; ++k) s.at(gone, k) = s.at(k, gone) = 0.0;
+    System orig = s;
+    ASSERT_EQ(solve(s).ierr, 0);
+    for (int c = 0; c < 2; ++c) {
+        EXPECT_EQ(s.rhs(gone, c), 0.0);
+        for (int i = 0; i < n; ++i) {
+            if (i == gone) continue;
+            double r = -orig.rhs(i, c);
+            for (int k = 0; k < n; ++k) r += orig.at(i, k) * s.rhs(k, c);
+            EXPECT_NEAR(r, 0.0, 1e-12) << "column " << c << " row " << i;
+        }
+    }
+}
+
+TEST(Solvescaled, NegligibleRowIsDropped)
+{
+    // Row 2 is below 1e-20 after scaling; its unknown comes back 0.
+    System s{3, 3, 1, {1, 1e-30, 0, 0, 1e-30, 0, 0, 0, 2}, {3, 1, 4}};
+    EXPECT_EQ(solve(s).ierr, 0);
+    EXPECT_DOUBLE_EQ(s.b[0], 3.0);
+    EXPECT_EQ(s.b[1], 0.0);
+    EXPECT_DOUBLE_EQ(s.b[2], 2.0);
+}
+
+TEST(Solvescaled, RowThatOnlyReachesDroppedColumnsGetsATinyPivot)
+{
+    // Row 3 is kept (5 in column 2) but column 2 is dropped with row 2, so its kept
+    // entries are all 0: the pivot is replaced rather than reported singular.
+    System s{3, 3, 1, {1, 0, 0, 7, 0, 5, 0, 0, 0}, {2, 0, 0}};
+    Solved r = solve(s);
+    EXPECT_EQ(r.ierr, 0);
+    EXPECT_DOUBLE_EQ(s.b[0], 2.0);
+    EXPECT_EQ(s.b[1], 0.0);
+    EXPECT_DOUBLE_EQ(r.vv[2], 1e20);
+}
+
+TEST(Solvescaled, MeanScalingMakesTheMagnitudeIrrelevant)
+{
+    System tiny = makesystem(8, 1, 8, 9);
+    System big = tiny;
+    for (double& v : tiny.a) v *= 1e-25;
+    for (double& v : tiny.b) v *= 1e-25;
+    for (double& v : big.a) v *= 1e25;
+    for (double& v : big.b) v *= 1e25;
+    ASSERT_EQ(solve(tiny).ierr, 0);
+    ASSERT_EQ(solve(big).ierr, 0);
+    for (int i = 0; i < 8; ++i) EXPECT_NEAR(tiny.b[static_cast<std::size_t>(i)], big.b[static_cast<std::size_t>(i)], 1e-14);
+}
+
+TEST(Solvescaled, EqualRowsAreSingular)
+{
+    System s{2, 2, 1, {1, 1, 2, 2}, {3, 3}};
+    EXPECT_EQ(solve(s).ierr, 1);
+}
+
+TEST(Solvescaled, SingularReportLeavesScaledRightHandSides)
+{
+    System s{2, 2, 1, {2, 2, 4, 4}, {3, 9}};  // mean magnitude 3
+    EXPECT_EQ(solve(s).ierr, 1);
+    EXPECT_DOUBLE_EQ(s.b[0], 1.0);
+    EXPECT_DOUBLE_EQ(s.b[1], 3.0);
+}
+
+TEST(Solvescaled, AllZeroMatrixLeavesEverythingUntouched)
+{
+    System s{2, 2, 2, {0, 0, 0, 0}, {1, 2, 3, 4}};
+    EXPECT_EQ(solve(s).ierr, 1);
+    EXPECT_EQ(s.a, (std::vector<double>{0, 0, 0, 0}));
+    EXPECT_EQ(s.b, (std::vector<double>{1, 2, 3, 4}));
+}
+
+TEST(Solvescaled, MatrixWithNaNIsReportedNotSolved)
+{
+    System s{2, 2, 1, {1, 0, std::nan(""), 1}, {1, 2}};
+    EXPECT_EQ(solve(s).ierr, 1);
+    EXPECT_EQ(s.b, (std::vector<double>{1, 2}));
+}
+
+TEST(Solvescaled, PivotTieGoesToTheLaterRow)
+{
+    // Column 1 candidates are equal (both rows scale to 1): the later row is the pivot.
+    System s{2, 2, 1, {1, 1, 0.5, -0.5}, {1, 0}};
+    Solved r = solve(s);
+    EXPECT_EQ(r.ierr, 0);
+    EXPECT_EQ(r.indx[0], 1);
+    EXPECT_DOUBLE_EQ(s.b[0], 0.5);
+    EXPECT_DOUBLE_EQ(s.b[1], 1.0);
+}
+
+TEST(Solcheck, ExactSolutionHasZeroError)
+{
+    std::vector<double> a{2, 0, 0, 3}, x{1, 2, 4, -1}, y{2, 6, 8, -3};
+    EXPECT_EQ(solcheck(a.data(), 2, 2, x.data(), y.data(), 2), 0.0);
+}
+
+TEST(Solcheck, OrthogonalRightHandSideReturnsTheResidualProjection)
+{
+    std::vector<double> a{1, 0, 0, 1}, x{1, 0}, y{0, 1};
+    EXPECT_DOUBLE_EQ(solcheck(a.data(), 2, 2, x.data(), y.data(), 1), 1.0);
+}
+
+TEST(Solcheck, LargestRelativeErrorOverTheColumns)
+{
+    // Columns with leading dimension 3 (row 3 is padding).
+    std::vector<double> a{1, 0, 99, 0, 1, 99}, x{1, 1, 99, 2, 0, 99}, y{1, 1.5, 99, 2, 0, 99};
+    // column 1: r = (0)(1) + (-0.5)(1) = -0.5, d = 2.5 -> 0.2; column 2: exact -> 0
+    EXPECT_DOUBLE_EQ(solcheck(a.data(), 2, 3, x.data(), y.data(), 2), 0.2);
+    EXPECT_EQ(solcheck(a.data(), 2, 3, x.data(), y.data(), 0), 0.0);
+}
+
+}  // namespace
