@@ -8,7 +8,7 @@
 #include "common/runcontext.hpp"
 #include "common/transforms.hpp"
 #include "model/keepelem.hpp"
-#include "model/surfshape.hpp"
+#include "model/slotshape.hpp"
 
 namespace marvex {
 
@@ -162,6 +162,7 @@ NodeIndex nodeindex(const RunContext& ctx, const std::vector<ElemRec>& elemtab, 
     ix.lensrange.build();
     ix.zones.build();
     ix.flag.assign(static_cast<std::size_t>(nslot) + 1, 0);
+    if (ctx.runcontrol.soltype == -5) ix.apertures = aperturetables(ctx);
     return ix;
 }
 
@@ -299,9 +300,9 @@ void assignnode(RunContext& ctx, NodeIndex& ix, int gid, int cp, int cd, const V
         int s = lastowner < 0 ? -lastowner : lastowner;
         auto us = static_cast<std::size_t>(s);
         if (st.slumpmode[us] == 0) return;
-        if (st.naper[us] + st.nobst[us] > 0) {
-            std::array<double, 10> point{last.x[0], last.x[1], last.x[2], 0, 0, last.x[5], last.x[6], last.x[7], 0, 0};
-            if (!insideaperture(ctx, s, point)) return;
+        if (st.naper[us] + st.nobst[us] > 0 &&
+            !insideaperture(ctx, ix.apertures, s, {last.x[0], last.x[1], last.x[2]}, {last.x[5], last.x[6], last.x[7]})) {
+            return;
         }
         slumped = 1;
         slumpgrid(ctx, gid, cp, cd, xyz, s);

@@ -15,6 +15,7 @@
 #include "common/geometry.hpp"
 #include "model/modelrecords.hpp"
 #include "model/rangeindex.hpp"
+#include "model/slotshape.hpp"
 
 namespace marvex {
 
@@ -32,6 +33,7 @@ struct NodeIndex {
     std::vector<int> flag;                      // per-call flags of the slots (1..nslot)
     std::vector<int> touched;                   // slots flagged in the current call
     std::vector<int> work;                      // per-call owner list
+    ApertureTables apertures;                   // SLUMP runs: the clear-area tables
 };
 
 NodeIndex nodeindex(const RunContext& ctx, const std::vector<ElemRec>& elemtab, const std::vector<ElemRec>& tmp3dtab);

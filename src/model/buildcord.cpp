@@ -173,7 +173,7 @@ void tablereport(RunContext& ctx)
 void offsetsfromfcid(RunContext& ctx)
 {
     for (int s = 1; s <= ctx.cardcounts.nslot; ++s) {
-        if (ctx.surftab.offmode[s] != 1) continue;
+        if (ctx.surftab.fcidmode[s] != 1) continue;
         Vec3 xout{}, xnat{};
         transpt(ctx, ctx.surftab.vcid[s], ctx.surftab.fcid[s], Vec3{0, 0, 0}, xout, xnat);
         if (ctx.surftab.geomtype[s] < 99) {

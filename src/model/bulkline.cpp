@@ -5,6 +5,7 @@
 
 #include "common/fortran_format.hpp"
 #include "common/fortran_read.hpp"
+#include "common/freefield.hpp"
 #include "common/runcontext.hpp"
 #include "common/stop.hpp"
 
@@ -44,11 +45,7 @@ bool realfield(std::string_view line, int col, int width, int decimals, double& 
 std::string freefieldline(std::string_view line)
 {
     std::string s = cardline(line);
-    auto commas = std::count(s.begin(), s.end(), ',');
-    std::size_t last = s.find_last_not_of(' ');
-    // A blank line counts as trimmed to its full 80 columns.
-    std::size_t end = last == std::string::npos ? s.size() : last + 1;
-    if (commas <= 8) s.insert(end, static_cast<std::size_t>(9 - commas), ',');
+    padcomma(s);
     return s;
 }
 

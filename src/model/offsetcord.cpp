@@ -11,7 +11,7 @@
 #include "common/transforms.hpp"
 #include "model/bulkline.hpp"
 #include "model/buildcord.hpp"
-#include "model/surfshape.hpp"
+#include "model/slotshape.hpp"
 
 namespace marvex {
 
@@ -83,7 +83,7 @@ void createoffsets(RunContext& ctx, CordCards& defs, int& count)
     bool slumpout = (ctx.runcontrol.soltype == -5 || meshselected(ctx)) && ctx.io.isopen(ctx.units.slmpbdf);
     bool relout = ctx.outopts.cord == 1 && ctx.io.isopen(ctx.units.cordrel);
     for (int s = 1; s <= ctx.cardcounts.nslot; ++s) {
-        if (st.offmode[s] != 2) continue;
+        if (st.fcidmode[s] != 2) continue;
         ++ctx.runcontrol.ncordsurf;
         if (st.fcid[s] < 1) st.fcid[s] = -st.id[s];
         Vec3 a{}, b{}, c{};
@@ -95,7 +95,7 @@ void createoffsets(RunContext& ctx, CordCards& defs, int& count)
                               "  failed point: x=" + fmt_es(st.offx[s], 13, 5) + " y=" + fmt_es(st.offy[s], 13, 5),
                               "  Check input geometry"});
             }
-            bool normal = st.offnorm[s] == 1;
+            bool normal = st.segaxis[s] == 1;
             offsetpts(st.offx[s], st.offy[s], v.value, normal ? v.d1 : 0.0, normal ? v.d2 : 0.0, a, b, c,
                       st.clockang[s]);
         } else {

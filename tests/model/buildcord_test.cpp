@@ -286,9 +286,9 @@ TEST(BuildCord, OffsetsOfAnExistingFitSystem)
 {
     test::ModelRun run;
     int flat = run.addslot(1, 1, 0, 9);
-    run.ctx.surftab.offmode[flat] = 1;
+    run.ctx.surftab.fcidmode[flat] = 1;
     int axial = run.addslot(2, 1, 0, 9);
-    run.ctx.surftab.offmode[axial] = 1;
+    run.ctx.surftab.fcidmode[axial] = 1;
     run.ctx.surftab.geomtype[axial] = 100;
     Defs defs;
     defs.shifted(9, 0, {0, 3, 4});
