@@ -1,7 +1,7 @@
-// Model read phase: coordinate systems, elements and nodes of the FE model, in the order
-// and under the conditions the driver runs them. The NASTRAN readers are the ones built so
-// far; for the other FE programs the coordinate table is built from the deck's systems
-// and their element and node readers are passed over until they exist.
+// Model read phase: named components, coordinate systems, elements and nodes of the FE
+// model, in the order and under the conditions the driver runs them. The NASTRAN, listing
+// (ANSYS, ABAQUS, SolidWorks Simulation), COSMOS and MARC readers are built; the element
+// reader of listing models is passed over until it exists.
 #include "driver/readmodel.hpp"
 
 #include <algorithm>
@@ -12,8 +12,13 @@
 #include "common/stop.hpp"
 #include "model/assignnode.hpp"
 #include "model/buildcord.hpp"
+#include "model/cosmos.hpp"
 #include "model/include.hpp"
 #include "model/keepelem.hpp"
+#include "model/listing_cord.hpp"
+#include "model/listing_node.hpp"
+#include "model/marc.hpp"
+#include "model/readcomp.hpp"
 #include "model/readcord.hpp"
 #include "model/readelemnas.hpp"
 #include "model/readgrid.hpp"
@@ -62,10 +67,14 @@ void coordinatesystems(RunContext& ctx)
         ctx.io.rewind(ctx.units.model);
         deckcordsonly(ctx);
         break;
-    case 2: case 5: case 6: case 11:
-        // The listing, MARC and SolidWorks coordinate readers are not built yet: the deck's
-        // systems alone make the table.
-        deckcordsonly(ctx);
+    case 2: case 5:
+        readcordlist(ctx);
+        break;
+    case 6:
+        readcordmarc(ctx);
+        break;
+    case 11:
+        readcordsw(ctx);
         break;
     default: break;
     }
@@ -78,7 +87,18 @@ void elements(RunContext& ctx)
     if (ctx.cardcounts.modfile == 0 || !anyselection(ctx, {1, 2, 4})) return;
     bool progress = ctx.outopts.diagprt >= 1;
     if (progress) ctx.io.write(ctx.units.screen, listdirected({"  Begin Read Elements"}));
-    if (ctx.runcontrol.feaprog == kNastran) readelemnas(ctx);
+    switch (ctx.runcontrol.feaprog) {
+    case kNastran: readelemnas(ctx); break;
+    case 3:
+        if (ctx.filenames.modgfm == 1) {
+            readelemcoscmd(ctx);
+        } else {
+            readelemcoslst(ctx);
+        }
+        break;
+    case 6: readelemmarc(ctx); break;
+    default: break;
+    }
     if (progress) {
         ctx.io.write(ctx.units.screen, listdirected({"  Number 2D+3D Elements Retained =", ctx.model.elmcnt.total}));
         ctx.io.write(ctx.units.screen, listdirected({"  Number Temporary 3D Elements   =", ctx.model.elmcnt.temptotal}));
@@ -103,7 +123,19 @@ void nodes(RunContext& ctx, ModelTables& tables)
     if (ctx.cardcounts.modfile == 0 || !anyselection(ctx, {1, 2, 3, 4})) return;
     bool progress = ctx.outopts.diagprt >= 1;
     if (progress) ctx.io.write(ctx.units.screen, listdirected({"  Begin Read Nodes"}));
-    if (ctx.runcontrol.feaprog == kNastran) readgrid(ctx, tables.elemtab, tables.tmp3dtab);
+    switch (ctx.runcontrol.feaprog) {
+    case kNastran: readgrid(ctx, tables.elemtab, tables.tmp3dtab); break;
+    case 2: case 5: case 11: readnodelist(ctx, tables.elemtab, tables.tmp3dtab); break;
+    case 3:
+        if (ctx.filenames.modgfm == 1) {
+            readnodecoscmd(ctx, tables.elemtab);
+        } else {
+            readnodecoslst(ctx, tables.elemtab);
+        }
+        break;
+    case 6: readnodemarc(ctx, tables.elemtab, tables.tmp3dtab); break;
+    default: break;
+    }
     if (progress) {
         ctx.io.write(ctx.units.screen, listdirected({"  Number of Nodes Retained       =", ctx.model.nodcnt.total}));
     }
@@ -135,6 +167,10 @@ std::vector<ElemRec> groupelems(const RunContext& ctx, const std::vector<ElemRec
 
 void readmodel(RunContext& ctx, ModelTables& tables)
 {
+    // A COSMOS model is the pre-processor's command file when it is named *.gfm.
+    if (ctx.runcontrol.feaprog == 3) ctx.filenames.modgfm = cosmosform(ctx.filenames.modfile);
+    namedcomponents(ctx);
+
     // The copies of listing models are written by their readers as they go.
     if (ctx.outopts.outnas == 3) {
         std::string job(uptoblank(ctx.jobname));

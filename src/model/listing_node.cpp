@@ -129,7 +129,6 @@ void assignnodelist(RunContext& ctx, ListNodeIndex& ix, int gid, int cp, int cd,
 {
     slumped = 0;
     NodeIndex& base = ix.base;
-    const SurfTab& st = ctx.surftab;
     NodeCounts& cnt = ctx.model.nodcnt;
     for (int k : base.touched) base.flag[static_cast<std::size_t>(k)] = 0;
     base.touched.clear();
