@@ -6,6 +6,7 @@
 
 #include "common/fortran_format.hpp"
 #include "common/fortran_read.hpp"
+#include "common/nfield.hpp"
 #include "common/runcontext.hpp"
 #include "common/stop.hpp"
 #include "common/transforms.hpp"
@@ -66,6 +67,25 @@ std::vector<std::string> cordcardlarge(std::string_view name, int id, int ref, c
     return {std::string(name) + fmt_i(id, 16) + fmt_i(ref, 16) + e16(a[0]) + e16(a[1]),
             "*       " + e16(a[2]) + e16(b[0]) + e16(b[1]) + e16(b[2]),
             "*       " + e16(c[0]) + e16(c[1]) + e16(c[2])};
+}
+
+void writecord2r(RunContext& ctx, int unit, const CordTab& tab)
+{
+    for (const CordEntry& e : tab.entries) {
+        if (e.id <= 0 || e.type < 1 || e.type > 3) continue;
+        std::array<double, 9> v{};
+        for (int i = 0; i < 3; ++i) {
+            auto r = static_cast<std::size_t>(i);
+            v[r] = e.origin[r];
+            v[3 + r] = e.origin[r] + e.axis(i, 2);
+            v[6 + r] = e.origin[r] + e.axis(i, 0);
+        }
+        std::string fields;
+        nfield(ctx, 8, v, fields);
+        static constexpr std::string_view names[] = {"CORD2R  ", "CORD2C  ", "CORD2S  "};
+        ctx.io.write(unit, std::string(names[e.type - 1]) + fmt_i(e.id, 8) + fmt_i(0, 8) + fields.substr(0, 48));
+        ctx.io.write(unit, "        " + fields.substr(48, 24));
+    }
 }
 
 bool meshselected(const RunContext& ctx)

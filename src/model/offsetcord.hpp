@@ -31,6 +31,11 @@ void createoffsets(RunContext& ctx, CordCards& defs, int& count);
 void dragcords(RunContext& ctx, CordCards& defs, int count);
 void abscopies(RunContext& ctx);
 
+// Writes the systems of a table with an id above 0 as small-field CORD2R, CORD2C or
+// CORD2S cards (A the origin, B on the z axis, C on the x axis), for the model copies of
+// the listing readers.
+void writecord2r(RunContext& ctx, int unit, const CordTab& tab);
+
 // True when some surface slot or lens is meshed internally (selection MESH).
 bool meshselected(const RunContext& ctx);
 

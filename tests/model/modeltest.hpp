@@ -8,12 +8,14 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <sstream>
 #include <string>
 
 #include "common/geometry.hpp"
 #include "common/runcontext.hpp"
 #include "common/stop.hpp"
+#include "model/buildcord.hpp"
 
 namespace marvex::test {
 
@@ -190,6 +192,14 @@ struct ModelRun {
         ctx.lensrange.lensid[e] = lensid;
         ctx.lensrange.first[e] = first;
         ctx.lensrange.last[e] = last;
+    }
+
+    // Builds the coordinate table from the deck's systems alone.
+    void buildtable()
+    {
+        auto defs = std::make_unique<CordCards>();
+        int count = 0;
+        buildcord(ctx, *defs, count);
     }
 
     // A deck CORD2R/C/S card (three points).
