@@ -6,11 +6,11 @@
 
 #include "common/fortran_format.hpp"
 #include "common/fortran_read.hpp"
-#include "common/nfield.hpp"
 #include "common/runcontext.hpp"
 #include "common/stop.hpp"
 #include "model/buildcord.hpp"
 #include "model/listing_lines.hpp"
+#include "model/offsetcord.hpp"
 #include "model/readinst.hpp"
 
 namespace marvex {
@@ -42,7 +42,7 @@ void roomfor(RunContext& ctx, int count)
 void finish(RunContext& ctx, CordCards& defs, int count)
 {
     buildcord(ctx, defs, count);
-    if (ctx.outopts.outnas == 3 && ctx.io.isopen(ctx.units.copybdf)) writecord2r(ctx, ctx.units.copybdf);
+    if (ctx.outopts.outnas == 3 && ctx.io.isopen(ctx.units.copybdf)) writecord2r(ctx, ctx.units.copybdf, ctx.cordtab);
 }
 
 // The assembly-name indices of a SolidWorks path: pieces end at '/', at '*' (the last
@@ -76,25 +76,6 @@ int cordnamed(const RunContext& ctx, std::string_view name, int inst)
 }
 
 }  // namespace
-
-void writecord2r(RunContext& ctx, int unit)
-{
-    static constexpr std::array<std::string_view, 3> kName{"CORD2R  ", "CORD2C  ", "CORD2S  "};
-    for (const CordEntry& e : ctx.cordtab.entries) {
-        if (e.id <= 0 || e.type < 1 || e.type > 3) continue;
-        std::array<double, 9> v{};
-        for (std::size_t i = 0; i < 3; ++i) {
-            v[i] = e.origin[i];
-            v[3 + i] = e.origin[i] + e.axis(static_cast<int>(i), 2);
-            v[6 + i] = e.origin[i] + e.axis(static_cast<int>(i), 0);
-        }
-        std::string fields;
-        nfield(ctx, 8, v, fields);
-        ctx.io.write(unit, std::string(kName[static_cast<std::size_t>(e.type - 1)]) + fmt_i(e.id, 8) + fmt_i(0, 8) +
-                               fields.substr(0, 48));
-        ctx.io.write(unit, std::string(8, ' ') + fields.substr(48, 24));
-    }
-}
 
 void readcordlist(RunContext& ctx)
 {

@@ -17,7 +17,4 @@ struct RunContext;
 void readcordlist(RunContext& ctx);
 void readcordsw(RunContext& ctx);
 
-// The table's systems as small-field CORD2R, CORD2C and CORD2S cards on a channel.
-void writecord2r(RunContext& ctx, int unit);
-
 }  // namespace marvex
