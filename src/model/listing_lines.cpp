@@ -20,7 +20,12 @@ bool readrecord(RunContext& ctx, int unit, std::string& line, std::size_t width)
 
 bool columnsare(std::string_view line, std::size_t first, std::string_view text)
 {
-    return column(line, first, text.size()) == text;
+    // Columns past the end of a short line read as blanks.
+    for (std::size_t k = 0; k < text.size(); ++k) {
+        std::size_t p = first - 1 + k;
+        if ((p < line.size() ? line[p] : ' ') != text[k]) return false;
+    }
+    return true;
 }
 
 LineRead readline(std::string_view line, std::span<const FRef> items)

@@ -20,7 +20,8 @@ struct FRef;
 // the end of the file.
 bool readrecord(RunContext& ctx, int unit, std::string& line, std::size_t width);
 
-// True when columns first..first+text.size()-1 of the line hold exactly `text`.
+// True when columns first..first+text.size()-1 of the line hold exactly `text` (columns
+// past the end of the line are blanks).
 bool columnsare(std::string_view line, std::size_t first, std::string_view text);
 
 // A list-directed read of one line that does not go on to the next line.
