@@ -8,7 +8,7 @@
 
 namespace marvex {
 
-using OptMat3 = std::array<Vec<3>, 3>;  // [i][j], 0-based
+using Mat3 = std::array<Vec<3>, 3>;  // [i][j], 0-based
 using Mat6 = std::array<Vec<6>, 6>;
 
 template <class T> using MatTab = FixedTab<T, kMaxMat>;
@@ -18,12 +18,12 @@ struct MatProp {
     MatTab<int> matid;
     MatTab<std::string> matname;  // 16 characters
     MatTab<int> indxtyp, sotyp, totyp, aotyp, eotyp;
-    MatTab<OptMat3> matn;
+    MatTab<Mat3> matn;
     MatTab<int> matntyp;
     MatTab<double> matnto;
     MatTab<int> nsrc, nmodel, nmodelid;
     MatTab<Mat6> socoef;
-    MatTab<OptMat3> matdndt;
+    MatTab<Mat3> matdndt;
     MatTab<int> tosrc, totabty, totabid, todntyp;
     MatTab<double> eocoef, aocoef;
     MatTab<int> aosrc, aotabty, aotabid;

@@ -51,7 +51,7 @@ struct SurfTab {
     SlotTab<double> normrad, dscale;
     SlotTab<int> pairing, pairslot, nchild, fitflag, gratslot;
     SlotTab<int> npolycoef;
-    SlotTab<Vec<kMaxDeckPolyCoef + 1>> polycoef;  // positions 1..96
+    SlotTab<Vec<kMaxPolyCoef + 1>> polycoef;  // positions 1..96
     SlotTab<Vec<7>> geomprm;                   // positions 1..6
     SlotTab<int> aspmaxn, fringeok, zrnmaxn, fcidmode;
     SlotTab<double> gratfactor, indexmean;
