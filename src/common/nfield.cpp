@@ -1,6 +1,7 @@
 // Fixed-field (NASTRAN 8-column) number formatter.
 #include "common/nfield.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <string_view>
@@ -48,26 +49,24 @@ std::string exponentfield(RunContext& ctx, double b)
     double e = 0.0;
     readreal(std::string_view(im.text).substr(0, 8), 0, e);  // mantissa truncated to five decimals
     int k = im.k;
-    // Carry, so that rounding the mantissa to the digits that fit cannot give 10.
-    if (std::abs(k) < 10) {
-        if (e >= 9.99995 && e <= 10.0) {
-            e = 1.0;
-            ++k;
-        } else if (e >= -10.0 && e <= -9.9995) {
-            e = -1.0;
-            ++k;
-        }
-    } else {
-        if (e >= 9.9995 && e <= 10.0) {
-            e = 1.0;
-            ++k;
-        } else if (e >= -10.0 && e <= -9.995) {
-            e = -1.0;
-            ++k;
-        }
+    // Carry, so that rounding the mantissa to the digits that fit cannot give 10 (the
+    // limits follow the decimals each form keeps).
+    const bool short_exp = std::abs(k) < 10;
+    const double uppos = short_exp ? 9.99995 : 9.9995;
+    const double upneg = short_exp ? -9.9995 : -9.995;
+    if (e >= uppos && e <= 10.0) {
+        e = 1.0;
+        ++k;
+    } else if (e >= -10.0 && e <= upneg) {
+        e = -1.0;
+        ++k;
     }
     int ak = std::abs(k);
-    if (ak >= 100) unwritable(ctx, b);
+    if (ak >= 100) {
+        // Below 1e-99 nothing but zero fits the field; zero is the nearest value it holds.
+        if (k < 0) return "     0.0";
+        unwritable(ctx, b);
+    }
     if (ak < 10) {
         std::string f = e > 0 ? fmt_f(e, 6, 4) : fmt_f(e, 6, 3);
         f += im.sign;
@@ -86,7 +85,7 @@ std::string field8(RunContext& ctx, double& b)
     if (b <= -9.999995 && b > -10.0) b = -10.0;
     if (b <= -99.99995 && b > -100.0) b = -100.0;
     if (b >= 99.999995 || b <= -99.999995 || (b > -0.0099995 && b < 0.0099995)) return exponentfield(ctx, b);
-    // -0.999994 is a single-precision constant of the original layout.
+    // -0.999994 is a single-precision constant: the snapping limit is that value widened.
     if (b < static_cast<double>(-0.999994f) && b > -1.0) b = -1.0;
     double c = std::fabs(b);
     if (c < 1.0) return fmt_f(b, 8, 6);
@@ -99,6 +98,7 @@ std::string fieldw(RunContext& ctx, int w, double b)
 {
     SciImage im = sciimage(b);
     int ak = std::abs(im.k);
+    if (ak >= 100 && im.k < 0) return padto("0.0", static_cast<std::size_t>(w));
     if (ak >= 100) unwritable(ctx, b);
     std::string expo;
     expo += im.sign;

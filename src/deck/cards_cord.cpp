@@ -175,7 +175,10 @@ Next cordn(DeckReader& r)
     auto e = static_cast<std::size_t>(++ctx.cardcounts.cordn);
     ctx.cordnames.cid[e] = cid;
     ctx.cordnames.asmset[e] = 0;
-    return namethenselection(r, ctx.cordnames.name[e], ctx.cordnames.asmset[e]);
+    std::string name;
+    Next next = namethenselection(r, name, ctx.cordnames.asmset[e]);
+    if (!name.empty()) ctx.cordnames.name.set(e, name);
+    return next;
 }
 
 constexpr CardRow kRows[] = {

@@ -34,7 +34,7 @@ Next param(DeckReader& r)
         }
         break;
     case ParamKind::Label:
-        ctx.verlabel[idx] = std::string(large ? r.cardbuf.cols(25, 32) : value);
+        ctx.verlabel.set(idx, large ? r.cardbuf.cols(25, 32) : value);
         break;
     case ParamKind::Convlos:
         ctx.losconv[1] = ival(r, 2);

@@ -95,7 +95,7 @@ void titlepass(DeckReader& r)
         if (kw == "OUTNAME%" || kw == "$--1--->") break;
         if (allblank(kw) || line[0] != '$') continue;
         ++t.count;
-        t.line[static_cast<std::size_t>(t.count)] = colsof(line, 2, kTitleLen);
+        t.line.set(static_cast<std::size_t>(t.count), colsof(line, 2, kTitleLen));
         if (static_cast<std::size_t>(t.count) == kMaxTitles) break;
     }
 }
@@ -106,7 +106,7 @@ void assemblypass(DeckReader& r)
     int dropped = scanassynames(r.ctx.decklines, a);
     if (dropped > 0) roomfor(r, static_cast<int>(kMaxAsmNames), kMaxAsmNames, "ASSYNAME");
     r.asmindex.clear();
-    for (int j = 1; j <= a.nasm; ++j) r.asmindex.emplace(a.asmname[static_cast<std::size_t>(j)], j);
+    for (int j = 1; j <= a.nasm; ++j) r.asmindex.emplace(std::string(a.asmname[static_cast<std::size_t>(j)]), j);
 }
 
 // Runs the handler of the line in cardbuf; comment, blank and unknown lines go back to

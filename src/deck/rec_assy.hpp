@@ -10,7 +10,7 @@
 namespace marvex {
 
 struct AsmNames {
-    FixedTab<std::string, kMaxAsmNames> asmname;  // 64 characters each, exactly as read
+    TextTab<kMaxAsmNames, kNameLen> asmname;  // exactly as read
     int nasm = 0;
     // asmset[s][k], k = 1..asmsetlen[s]: positions in asmname (element 0 unused)
     FixedTab<std::array<int, kAsmSetSize + 1>, kMaxAsmSets> asmset;

@@ -22,7 +22,7 @@ struct DfCase1 {
     ListTab<int> lo, hi;
     ListTab<double> factor, factor2;
     ListTab<int> step;               // 0 DEFAULT, 1 ALL, 2 LAST, 3 RANGES
-    ListTab<std::string> name;       // 64 characters (DFCASEN)
+    TextTab<kMaxList, kNameLen> name;  // DFCASEN
 };
 
 struct DfRange {
@@ -39,7 +39,7 @@ struct DfStep {
 struct DfFile {
     int form = 0;                    // 0 none, 1 DFFILE%, 2 DFFILE1%, 3 DFFILE2%
     std::string name;                // 492 characters
-    ListTab<std::string> list;       // further files
+    TextTab<kMaxList, kFileLen> list;  // further files
     int count = 0;
     ListTab<int> offset;             // entry 0 belongs to name, entry k to list file k
     int binform = 0;                 // 2 OP2, 4 OP4, 6 OP4X (checkoptions)
@@ -75,7 +75,7 @@ struct HitInp {
     ListTab<int> grid, nx, ny;
     ListTab<double> x0, x1, y0, y1;
     ListTab<int> cid, vis;
-    ListTab<std::string> file;       // 492 characters
+    TextTab<kMaxList, kFileLen> file;
     ListTab<int> flag;
 };
 
@@ -90,7 +90,7 @@ struct ZintInp {
     ListTab<int> nterm;
     ListTab<double> param;
     ListTab<int> cid;
-    ListTab<std::string> file;       // 492 characters
+    TextTab<kMaxList, kFileLen> file;
     ListTab<int> flag;
 };
 
@@ -131,7 +131,7 @@ struct ActCtl {
 struct AfCase {
     ListTab<int> lo, hi;
     ListTab<double> lower, upper;
-    ListTab<std::string> name;       // 64 characters (AFCASEN)
+    TextTab<kMaxList, kNameLen> name;  // AFCASEN
 };
 
 struct AvCase {
@@ -163,7 +163,7 @@ inline constexpr int kOptPrmCount = 10;
 inline constexpr int kOptPrmInts = 6;  // settings 1..6 are integers, 7..10 reals
 
 struct OptPrm {
-    FixedTab<std::string, kOptPrmCount> name;  // ISTRAT .. CTLMIN, 8 characters
+    TextTab<kOptPrmCount, 8> name;  // ISTRAT .. CTLMIN
     FixedTab<int, kOptPrmCount> ivalue;        // settings 1..6
     FixedTab<double, kOptPrmCount> rvalue;     // settings 7..10
 };

@@ -17,7 +17,7 @@ struct CordCards {
 
 struct CordNames {
     FixedTab<int, kMaxList> cid;
-    FixedTab<std::string, kMaxList> name;  // 64 characters
+    TextTab<kMaxList, kNameLen> name;
     FixedTab<int, kMaxList> asmset;
 };
 

@@ -41,8 +41,8 @@ struct DynInp {
 struct VecTab {
     BigTab<int> id, grid;
     BigTab<Vec<6>> comp;
-    BigTab<std::string> name;  // 64 characters
-    BigTab<std::string> text;  // up to 560 characters; no card fills it, left empty (blank)
+    TextTab<kMaxBigList, kNameLen> name;
+    TextTab<kMaxBigList, kTextLen> text;  // no card fills it
     BigTab<int> asmset;
 };
 
@@ -67,7 +67,7 @@ struct SsNodeList {
     ListTab<int> id;
     ListTab<IVec<6>> dof;        // 1 when degree of freedom 1..6 is selected
     ListTab<int> ndof, asmset;
-    ListTab<std::string> name;   // 64 characters (the set forms)
+    TextTab<kMaxList, kNameLen> name;  // the set forms
 };
 
 struct SsOpts {
@@ -88,7 +88,7 @@ struct McPrm {
 
 struct McVar {
     ListTab<int> id;
-    ListTab<std::string> name;  // 16 characters
+    TextTab<kMaxList, kLabelLen> name;
     ListTab<double> nomval, varval;
     ListTab<int> dist;
     ListTab<double> uncert;

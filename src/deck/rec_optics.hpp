@@ -8,7 +8,7 @@
 
 namespace marvex {
 
-using Mat3 = std::array<Vec<3>, 3>;  // [i][j], 0-based
+using OptMat3 = std::array<Vec<3>, 3>;  // [i][j], 0-based
 using Mat6 = std::array<Vec<6>, 6>;
 
 template <class T> using MatTab = FixedTab<T, kMaxMat>;
@@ -16,14 +16,14 @@ template <class T> using LensTab = FixedTab<T, kMaxLens>;
 
 struct MatProp {
     MatTab<int> matid;
-    MatTab<std::string> matname;  // 16 characters
+    TextTab<kMaxMat, kLabelLen> matname;
     MatTab<int> indxtyp, sotyp, totyp, aotyp, eotyp;
-    MatTab<Mat3> matn;
+    MatTab<OptMat3> matn;
     MatTab<int> matntyp;
     MatTab<double> matnto;
     MatTab<int> nsrc, nmodel, nmodelid;
     MatTab<Mat6> socoef;
-    MatTab<Mat3> matdndt;
+    MatTab<OptMat3> matdndt;
     MatTab<int> tosrc, totabty, totabid, todntyp;
     MatTab<double> eocoef, aocoef;
     MatTab<int> aosrc, aotabty, aotabid;
@@ -34,7 +34,7 @@ struct MatProp {
 
 struct LensTable {
     LensTab<int> id;
-    LensTab<std::string> name;  // 16 characters
+    TextTab<kMaxLens, kLabelLen> name;
     LensTab<int> sel, sid1, sid2, nstep;
     LensTab<double> tref, stol, grinparm;
     LensTab<int> box;
@@ -53,7 +53,7 @@ struct LensRange {
 
 struct LensComp {
     FixedTab<int, kMaxList> lensid;
-    FixedTab<std::string, kMaxList> name;  // 64 characters
+    TextTab<kMaxList, kNameLen> name;
     FixedTab<int, kMaxList> asmset;
 };
 

@@ -72,27 +72,27 @@ struct Qmap2d {
     FixedTab<int, kMaxQmap2d> lid, sid;
     FixedTab<double, kMaxQmap2d> xscale, qscale, absorb;
     FixedTab<int, kMaxQmap2d> format, png, int1, int2, shape;
-    FixedTab<std::string, kMaxQmap2d> file;
+    TextTab<kMaxQmap2d, kFileLen> file;
 };
 
 struct Qmap3d {
     FixedTab<int, kMaxQmap3d> lid, lens;
     FixedTab<double, kMaxQmap3d> xscale, qscale, abs1, abs2, vabs;
     FixedTab<int, kMaxQmap3d> nstep, format, png, int1, int2, shape;
-    FixedTab<std::string, kMaxQmap3d> file1, file2;
+    TextTab<kMaxQmap3d, kFileLen> file1, file2;
 };
 
 struct Qmap3m {
     FixedTab<int, kMaxQmap3d> lid, lens, int3;
     FixedTab<double, kMaxQmap3d> r1, r2;
     FixedTab<int, kMaxQmap3d> png;
-    FixedTab<std::string, kMaxQmap3d> file;
+    TextTab<kMaxQmap3d, kFileLen> file;
 };
 
 struct Qmap3dh {
     ListTab<IVec<2>> ival;          // fields 1, 2
     ListTab<Vec<6>> rval;           // fields 3-8
-    ListTab<std::string> file;      // hit-map files, each tied to its entry
+    TextTab<kMaxList, kFileLen> file;  // hit-map files, each tied to its entry
     ListTab<int> fileowner;
 };
 
@@ -102,7 +102,7 @@ struct Vox3d {
     FixedTab<int, kMaxQmap3d> format, interp, png, cid;
     FixedTab<IVec<3>, kMaxQmap3d> ncell, axint;  // per axis x, y, z
     FixedTab<Vec<3>, kMaxQmap3d> start, end;
-    FixedTab<std::string, kMaxQmap3d> file;
+    TextTab<kMaxQmap3d, kFileLen> file;
 };
 
 }  // namespace marvex

@@ -38,7 +38,7 @@ struct SolReals {
 
 struct Titles {
     int count = 0;
-    FixedTab<std::string, kMaxTitles> line;  // 80 characters each
+    TextTab<kMaxTitles, kTitleLen> line;
 };
 
 // File names of the file-name cards (492 characters each) and derived flags.

@@ -14,12 +14,12 @@ namespace marvex {
 struct SurfTab {
     // definition (SURFACE, SEGMENT, DATUM, DATUMS)
     SlotTab<int> id;
-    SlotTab<std::string> label;          // 16 characters
+    TextTab<kMaxSlots, kLabelLen> label;
     SlotTab<int> seltype;                // 0 NONE, 1 PROP, 2 ELEM, 3 NODE, 4 NAME, 5 MESH, 9 datum by surface, 99 segmented
     SlotTab<int> vcid, opticid, sign, matid, matcid;
     SlotTab<int> gratype;                // 0 none, 1 grating, 2 phase surface
     SlotTab<int> nameref;                // 0 by number, 1 by long name
-    SlotTab<std::string> longname;       // up to 492 characters
+    TextTab<kMaxSlots, kFileLen> longname;
     SlotTab<int> longnamelen;
     SlotTab<int> nseg;                   // SEGMENT cards naming this slot as parent
     // shape (SURGEOM)
@@ -51,7 +51,7 @@ struct SurfTab {
     SlotTab<double> normrad, dscale;
     SlotTab<int> pairing, pairslot, nchild, fitflag, gratslot;
     SlotTab<int> npolycoef;
-    SlotTab<Vec<kMaxPolyCoef + 1>> polycoef;  // positions 1..96
+    SlotTab<Vec<kMaxDeckPolyCoef + 1>> polycoef;  // positions 1..96
     SlotTab<Vec<7>> geomprm;                   // positions 1..6
     SlotTab<int> aspmaxn, fringeok, zrnmaxn, fcidmode;
     SlotTab<double> gratfactor, indexmean;
@@ -72,7 +72,7 @@ struct RangeList {
 // Named model components of SURDEF1/SEGDEF1/DATDEF1/DATDFS1 (and of SURRB1/SEGRB1).
 struct CompList {
     FixedTab<int, kMaxList> sid;
-    FixedTab<std::string, kMaxList> name;  // 64 characters
+    TextTab<kMaxList, kNameLen> name;
     FixedTab<int, kMaxList> asmset;
 };
 

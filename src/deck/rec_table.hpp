@@ -3,9 +3,11 @@
 // text lengths the deck cards and their readers share.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace marvex {
@@ -21,6 +23,26 @@ struct FixedTab {
     T& operator[](std::size_t i) { return v[i]; }
     const T& operator[](std::size_t i) const { return v[i]; }
     void fill(const T& value) { v.assign(N + 1, value); }
+};
+
+// A table of N fixed-length texts of L characters (Fortran CHARACTER*L arrays), addressed
+// 1..N, held in one buffer. Texts are zero bytes until setdefaults blanks them; `set`
+// stores a text blank-padded or cut to L characters.
+template <std::size_t N, std::size_t L>
+struct TextTab {
+    static constexpr std::size_t capacity = N;
+    static constexpr std::size_t length = L;
+    std::string buf = std::string((N + 1) * L, '\0');
+
+    std::string_view operator[](std::size_t i) const { return std::string_view(buf).substr(i * L, L); }
+    void set(std::size_t i, std::string_view text)
+    {
+        std::size_t n = std::min(text.size(), L);
+        auto at = buf.begin() + static_cast<std::ptrdiff_t>(i * L);
+        std::copy(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(n), at);
+        std::fill(at + static_cast<std::ptrdiff_t>(n), at + static_cast<std::ptrdiff_t>(L), ' ');
+    }
+    void fillblank() { buf.assign((N + 1) * L, ' '); }
 };
 
 template <std::size_t N> using Vec = std::array<double, N>;  // small fixed vectors (0-based)
@@ -39,7 +61,7 @@ inline constexpr std::size_t kMaxBigList = 4800;   // the long card lists
 inline constexpr std::size_t kMaxCord = 5000;
 inline constexpr std::size_t kMaxDlcomb = 10000;
 inline constexpr std::size_t kMaxSurfPoly = 4800;  // SURPOLY and SURTILT entries together
-inline constexpr std::size_t kMaxPolyCoef = 96;    // prescribed coefficients per slot
+inline constexpr std::size_t kMaxDeckPolyCoef = 96;    // prescribed coefficients per slot
 inline constexpr std::size_t kMaxEqnExt = 10;
 inline constexpr std::size_t kMaxHitOut = 999;
 inline constexpr std::size_t kMaxWaveList = 200;   // SELLM, SELLMN, NDSP, DNDTDSP, EVLWVL

@@ -53,7 +53,7 @@ struct DeckRecords {
     // PARAM values
     FixedTab<int, kMaxIparam> iparam;
     FixedTab<double, kMaxRparam> rparam;
-    FixedTab<std::string, 4> verlabel;  // ABQVER, SWSIMVER, ZOSVER, COVVER (8 characters)
+    TextTab<4, 8> verlabel;  // ABQVER, SWSIMVER, ZOSVER, COVVER
     IVec<3> losconv{};                  // PARAM CONVLOS, elements 1 and 2
     int pretolsw = 0;                   // -1 after PARAM PRETOL with a blank value
     CellGrid cellgrid;

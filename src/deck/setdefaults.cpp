@@ -10,10 +10,10 @@ namespace marvex {
 
 namespace {
 
-template <std::size_t N>
-void blank(FixedTab<std::string, N>& tab, std::size_t len)
+template <std::size_t N, std::size_t L>
+void blank(TextTab<N, L>& tab)
 {
-    tab.fill(std::string(len, ' '));
+    tab.fillblank();
 }
 
 void blank(std::string& text, std::size_t len)
@@ -23,48 +23,49 @@ void blank(std::string& text, std::size_t len)
 
 void blanktexts(DeckRecords& r)
 {
-    blank(r.titles.line, kTitleLen);
+    blank(r.titles.line);
     blank(r.jobname, kFileLen);
     blank(r.reportfile, kFileLen);
     for (std::string* f : {&r.filenames.modfile, &r.filenames.optfile, &r.filenames.facfile,
                            &r.filenames.dmpfile, &r.filenames.vecfile, &r.filenames.oldfile,
                            &r.filenames.tabfile, &r.filenames.mfmfile})
         blank(*f, kFileLen);
-    blank(r.verlabel, 8);
+    blank(r.verlabel);
     for (auto& u : r.unitnames) blank(u, 2);
-    blank(r.surftab.label, kLabelLen);
-    blank(r.surftab.longname, kFileLen);
-    blank(r.surfcomp.name, kNameLen);
-    blank(r.surfrbcomp.name, kNameLen);
-    blank(r.asmnames.asmname, kNameLen);
-    blank(r.cordnames.name, kNameLen);
-    blank(r.matprop.matname, kLabelLen);
-    blank(r.lenstab.name, kLabelLen);
-    blank(r.lenscomp.name, kNameLen);
-    blank(r.dfcase1.name, kNameLen);
+    blank(r.surftab.label);
+    blank(r.surftab.longname);
+    blank(r.surfcomp.name);
+    blank(r.surfrbcomp.name);
+    blank(r.asmnames.asmname);
+    blank(r.cordnames.name);
+    blank(r.matprop.matname);
+    blank(r.lenstab.name);
+    blank(r.lenscomp.name);
+    blank(r.dfcase1.name);
     blank(r.dffile.name, kFileLen);
-    blank(r.dffile.list, kFileLen);
+    blank(r.dffile.list);
     for (PolyCaseInput* in : {&r.distinp, &r.actinp}) {
-        blank(in->hitinp.file, kFileLen);
-        blank(in->zintinp.file, kFileLen);
+        blank(in->hitinp.file);
+        blank(in->zintinp.file);
         blank(in->polyfile.name, kFileLen);
     }
-    blank(r.afcase.name, kNameLen);
+    blank(r.afcase.name);
     blank(r.affile.name, kFileLen);
     blank(r.aceopt.file, kFileLen);
-    blank(r.vectab.name, kNameLen);
+    blank(r.vectab.name);
+    blank(r.vectab.text);
     for (SsNodeList* l : {&r.ssopts.xnode, &r.ssopts.xforce, &r.ssopts.xnodeset, &r.ssopts.xforceset})
-        blank(l->name, kNameLen);
-    blank(r.mcvar.name, kLabelLen);
+        blank(l->name);
+    blank(r.mcvar.name);
     for (auto& d : r.apltdof) blank(d, 9);
     blank(r.grdfile.name, kFileLen);
     blank(r.wfefile.name, kFileLen);
-    blank(r.qmap2d.file, kFileLen);
-    blank(r.qmap3d.file1, kFileLen);
-    blank(r.qmap3d.file2, kFileLen);
-    blank(r.qmap3m.file, kFileLen);
-    blank(r.qmap3dh.file, kFileLen);
-    blank(r.vox3d.file, kFileLen);
+    blank(r.qmap2d.file);
+    blank(r.qmap3d.file1);
+    blank(r.qmap3d.file2);
+    blank(r.qmap3m.file);
+    blank(r.qmap3dh.file);
+    blank(r.vox3d.file);
 }
 
 void paramdefaults(DeckRecords& r)
@@ -118,7 +119,7 @@ void casedefaults(DeckRecords& r)
     r.actctl.fea = 1;
     static constexpr const char* kOptNames[kOptPrmCount] = {
         "ISTRAT", "IOPT", "IONED", "IPRINT", "ITMAX", "JTMAX", "DABOBJ", "DELOBJ", "ZRO", "CTLMIN"};
-    for (int k = 1; k <= kOptPrmCount; ++k) r.optprm.name[k] = padto(kOptNames[k - 1], 8);
+    for (int k = 1; k <= kOptPrmCount; ++k) r.optprm.name.set(static_cast<std::size_t>(k), kOptNames[k - 1]);
     static constexpr int kOptInts[kOptPrmInts] = {0, 3, 2, 0, 100, 20};
     for (int k = 1; k <= kOptPrmInts; ++k) r.optprm.ivalue[k] = kOptInts[k - 1];
     r.optprm.rvalue[7] = 1e-5;
@@ -182,14 +183,9 @@ void outputdefaults(DeckRecords& r)
     s.wvl[1] = 1;
 }
 
-}  // namespace
-
-void setdefaults(RunContext& ctx)
+DeckRecords makedefaults()
 {
-    DeckRecords& r = ctx;
-    r = DeckRecords{};
-    ctx.units = UnitTable{};
-
+    DeckRecords r;
     blanktexts(r);
     r.runcontrol.soltype = 1;  // ACT
     r.runcontrol.optunit = 1;  // MM
@@ -201,6 +197,18 @@ void setdefaults(RunContext& ctx)
     casedefaults(r);
     dynamicsdefaults(r);
     outputdefaults(r);
+    return r;
+}
+
+}  // namespace
+
+void setdefaults(RunContext& ctx)
+{
+    // The defaults are built once; a run copies them into its records, which reuses the
+    // records' storage instead of allocating the tables again.
+    static const DeckRecords defaults = makedefaults();
+    static_cast<DeckRecords&>(ctx) = defaults;
+    ctx.units = UnitTable{};
 }
 
 }  // namespace marvex

@@ -43,6 +43,90 @@ bool anyselection(const RunContext& ctx, std::initializer_list<int> codes)
     return false;
 }
 
+// One card entry that selects through an assembly set.
+struct AsmEntry {
+    int id, set;
+    std::string second;  // the entry's name, or its FE id range
+};
+
+std::string idrange(int first, int last)
+{
+    return "(" + fmt_i(first, 8) + "," + fmt_i(last, 8) + ")";
+}
+
+template <class Names>
+std::vector<AsmEntry> named(const ListTab<int>& ids, const Names& names, const ListTab<int>& sets, int count)
+{
+    std::vector<AsmEntry> out;
+    for (int i = 1; i <= count; ++i) {
+        auto k = static_cast<std::size_t>(i);
+        out.push_back({ids[k], sets[k], padto(names[k], 64)});
+    }
+    return out;
+}
+
+template <class Ranges>
+std::vector<AsmEntry> ranged(const ListTab<int>& ids, const Ranges& r, const ListTab<int>& sets, int count)
+{
+    std::vector<AsmEntry> out;
+    for (int i = 1; i <= count; ++i) {
+        auto k = static_cast<std::size_t>(i);
+        out.push_back({ids[k], sets[k], idrange(r.first[k], r.last[k])});
+    }
+    return out;
+}
+
+// The deck's assembly names, their sets and the card entries that select through them,
+// reported for the FE programs whose models carry assembly trees.
+void asmreport(RunContext& ctx)
+{
+    AsmNames& a = ctx.asmnames;
+    int prog = ctx.runcontrol.feaprog;
+    if (prog != 5 && prog != 11) a.nasm = 0;
+    if (a.nasm < 1) return;
+    reportlines(ctx, {"", "", "  Unique Assembly names in mvx file"});
+    for (int i = 1; i <= a.nasm; ++i) {
+        reportlines(ctx, {"  " + fmt_i(i, 5) + "  " + padto(a.asmname[static_cast<std::size_t>(i)], 64)});
+    }
+    if (a.nasmset >= 1) {
+        reportlines(ctx, {"", "", "  Assembly trees in mvx file"});
+        for (int s = 1; s <= a.nasmset; ++s) {
+            auto us = static_cast<std::size_t>(s);
+            std::vector<FArg> args{s};
+            for (int k = 1; k <= a.asmsetlen[us]; ++k) args.emplace_back(a.asmset[us][static_cast<std::size_t>(k)]);
+            for (const std::string& line : fmtrecords("(2X,I5,'=',14I5)", args)) reportlines(ctx, {line});
+        }
+    }
+    const SsOpts& ss = ctx.ssopts;
+    const CardCounts& n = ctx.cardcounts;
+    std::pair<std::string_view, std::vector<AsmEntry>> kinds[] = {
+        {"cordn input:  cord id=", named(ctx.cordnames.cid, ctx.cordnames.name, ctx.cordnames.asmset, n.cordn)},
+        {"surdef input: surf id=", ranged(ctx.surfrange.sid, ctx.surfrange, ctx.surfrange.asmset, n.surdef)},
+        {"surdef1 input: surf id=", named(ctx.surfcomp.sid, ctx.surfcomp.name, ctx.surfcomp.asmset, n.surdef1)},
+        {"lendef input: lens id=", ranged(ctx.lensrange.lensid, ctx.lensrange, ctx.lensrange.asmset, n.lendef)},
+        {"lendef1 input: lens id=", named(ctx.lenscomp.lensid, ctx.lenscomp.name, ctx.lenscomp.asmset, n.lendef1)},
+        {"vector input: vect id=", {}},
+        {"ssxnod input: xnod id=", named(ss.xnodeset.id, ss.xnodeset.name, ss.xnodeset.asmset, ss.nxnodeset)},
+        {"ssxfor input: xfor id=", named(ss.xforceset.id, ss.xforceset.name, ss.xforceset.asmset, ss.nxforceset)},
+    };
+    for (int i = 1; i <= n.vector; ++i) {
+        auto k = static_cast<std::size_t>(i);
+        kinds[5].second.push_back({ctx.vectab.id[k], ctx.vectab.asmset[k], padto(ctx.vectab.name[k], 64)});
+    }
+    for (const auto& [header, entries] : kinds) {
+        for (const AsmEntry& e : entries) {
+            reportlines(ctx, {"", "", "  " + std::string(header) + fmt_i(e.id, 5) + "  tree=" + fmt_i(e.set, 5),
+                              "         " + e.second});
+            if (e.set < 1 || e.set > a.nasmset) continue;
+            auto us = static_cast<std::size_t>(e.set);
+            for (int k = 1; k <= a.asmsetlen[us]; ++k) {
+                int pos = a.asmset[us][static_cast<std::size_t>(k)];
+                reportlines(ctx, {"  " + fmt_i(k, 5) + "  " + padto(a.asmname[static_cast<std::size_t>(pos)], 64)});
+            }
+        }
+    }
+}
+
 void deckcordsonly(RunContext& ctx)
 {
     auto defs = std::make_unique<CordCards>();
@@ -143,7 +227,7 @@ void nodes(RunContext& ctx, ModelTables& tables)
 
 }  // namespace
 
-std::vector<ElemRec> groupelems(const RunContext& ctx, const std::vector<ElemRec>& recs)
+std::vector<ElemRec> groupelems(const RunContext& ctx, std::vector<ElemRec> recs)
 {
     int nslot = ctx.cardcounts.nslot, nlens = ctx.cardcounts.lens;
     auto group = [&](int owner) -> int {
@@ -152,10 +236,15 @@ std::vector<ElemRec> groupelems(const RunContext& ctx, const std::vector<ElemRec
         return -1;
     };
     std::vector<std::size_t> start(static_cast<std::size_t>(nslot + nlens) + 2, 0);
+    bool grouped = true;  // already in owner order with nothing to drop (one surface, say)
+    int last = 0;
     for (const ElemRec& e : recs) {
         int g = group(e.owner());
         if (g >= 0) ++start[static_cast<std::size_t>(g) + 1];
+        grouped = grouped && g >= last;
+        last = g;
     }
+    if (grouped) return recs;
     for (std::size_t g = 1; g < start.size(); ++g) start[g] += start[g - 1];
     std::vector<ElemRec> out(start.back());
     for (const ElemRec& e : recs) {
@@ -167,6 +256,7 @@ std::vector<ElemRec> groupelems(const RunContext& ctx, const std::vector<ElemRec
 
 void readmodel(RunContext& ctx, ModelTables& tables)
 {
+    asmreport(ctx);
     // A COSMOS model is the pre-processor's command file when it is named *.gfm.
     if (ctx.runcontrol.feaprog == 3) ctx.filenames.modgfm = cosmosform(ctx.filenames.modfile);
     namedcomponents(ctx);
@@ -181,9 +271,13 @@ void readmodel(RunContext& ctx, ModelTables& tables)
     coordinatesystems(ctx);
 
     elements(ctx);
-    tables.elemtab = groupelems(ctx, ctx.model.keptrecs);
+    // The driver's tables take the records over: the element scratch is emptied, as its
+    // channel is then reused for the node records.
+    tables.elemtab = groupelems(ctx, std::move(ctx.model.keptrecs));
+    ctx.model.keptrecs.clear();
     tables.nelem = std::max(ctx.model.elmcnt.total, 1);
-    tables.tmp3dtab = ctx.model.temprecs;
+    tables.tmp3dtab = std::move(ctx.model.temprecs);
+    ctx.model.temprecs.clear();
     tempreport(ctx, ctx.model.elmcnt.temptotal);
 
     nodes(ctx, tables);

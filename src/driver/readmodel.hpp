@@ -25,6 +25,6 @@ void readmodel(RunContext& ctx, ModelTables& tables);
 
 // The kept element records grouped by owner (slot 1 .. nslot, then lens 1 .. nlens), each
 // group in the order kept; records of any other owner are dropped.
-std::vector<ElemRec> groupelems(const RunContext& ctx, const std::vector<ElemRec>& recs);
+std::vector<ElemRec> groupelems(const RunContext& ctx, std::vector<ElemRec> recs);
 
 }  // namespace marvex

@@ -9,6 +9,7 @@
 #include "common/stop.hpp"
 #include "model/bulkline.hpp"
 #include "model/modelwalk.hpp"
+#include "model/readelemnas.hpp"
 
 namespace marvex {
 
@@ -112,6 +113,8 @@ void readinclude(RunContext& ctx)
 {
     IncludeList& inc = ctx.model.inclist;
     inc = IncludeList{};
+    CardLines& lines = ctx.model.cardlines;
+    lines = CardLines{};
     int current = 0;
     int opened = 0;
     ctx.io.rewind(ctx.units.model);
@@ -120,7 +123,11 @@ void readinclude(RunContext& ctx)
         int unit = modelunit(ctx, current);
         while (ctx.io.read(unit, line)) {
             makecard(line);
-            if (!isinclude(line)) continue;
+            if (!isinclude(line)) {
+                if (nastranelem(line) != NasElem::None) ++lines.elements;
+                if (line.starts_with("GRID") || line.starts_with("grid")) ++lines.grids;
+                continue;
+            }
             std::int64_t at = ctx.io.lineno(unit);
             std::size_t apos = line.find('\'', 7);
             if (apos == std::string::npos || apos >= 72) {

@@ -87,8 +87,15 @@ struct LensZones {
     std::vector<std::array<int, 8>> rows;
 };
 
+// Element and GRID card lines seen by the include scan: sizes for the record lists, so
+// that a large model's records are stored once rather than copied as the lists grow.
+struct CardLines {
+    std::int64_t elements = 0, grids = 0;
+};
+
 struct ModelRecords {
     IncludeList inclist;
+    CardLines cardlines;
     ElemCounts elmcnt;
     NodeCounts nodcnt;
     LensZones lenszones;

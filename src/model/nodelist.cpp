@@ -12,7 +12,7 @@ namespace marvex {
 
 std::vector<NodeRec> loadnodes(RunContext& ctx)
 {
-    const std::vector<NodeRec>& recs = ctx.model.noderecs;
+    std::vector<NodeRec>& recs = ctx.model.noderecs;
     NodeCounts& cnt = ctx.model.nodcnt;
     int nslot = ctx.cardcounts.nslot, nlens = ctx.cardcounts.lens;
     bool dropdup = ctx.runcontrol.soltype != 9;
@@ -25,12 +25,15 @@ std::vector<NodeRec> loadnodes(RunContext& ctx)
     // the kept records by a counting sort on the owner group.
     std::vector<char> keep(recs.size(), 1);
     std::vector<std::size_t> size(static_cast<std::size_t>(nslot + nlens) + 2, 0);
+    bool grouped = true;  // already in owner order with nothing dropped
+    int lastgroup = 0;
     std::unordered_set<std::uint64_t> seen;
     if (dropdup) seen.reserve(recs.size());
     for (std::size_t r = 0; r < recs.size(); ++r) {
         int g = group(recs[r].owner());
         if (g < 0) {
             keep[r] = 0;
+            grouped = false;
             continue;
         }
         if (dropdup) {
@@ -48,10 +51,18 @@ std::vector<NodeRec> loadnodes(RunContext& ctx)
                 } else {
                     --cnt.perlens[static_cast<std::size_t>(-owner)];
                 }
+                grouped = false;
                 continue;
             }
         }
         ++size[static_cast<std::size_t>(g) + 1];
+        grouped = grouped && g >= lastgroup;
+        lastgroup = g;
+    }
+    if (grouped) {
+        std::vector<NodeRec> list = std::move(recs);
+        recs.clear();
+        return list;
     }
     for (std::size_t g = 1; g < size.size(); ++g) size[g] += size[g - 1];
     std::vector<NodeRec> list(size.back());
@@ -59,6 +70,7 @@ std::vector<NodeRec> loadnodes(RunContext& ctx)
         if (!keep[r]) continue;
         list[size[static_cast<std::size_t>(group(recs[r].owner()))]++] = recs[r];
     }
+    recs.clear();
     return list;
 }
 

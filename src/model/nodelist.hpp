@@ -15,7 +15,8 @@ struct RunContext;
 // Groups the node records by owner. A further record of an owner for a grid id that owner
 // already has is dropped with the warning "  **Warning: duplicate model node ignored="
 // (not in AERO runs, where every record is kept); the node counts are lowered by the
-// records dropped, so that they give the size and start of every owner's group.
+// records dropped, so that they give the size and start of every owner's group. The node
+// records are handed over to the list (their scratch is emptied).
 std::vector<NodeRec> loadnodes(RunContext& ctx);
 
 // Start of every owner's group in the node list: slot k's entries are

@@ -217,6 +217,7 @@ CardEnd readelemcard(RunContext& ctx, ModelWalk& walk, const std::string& line, 
 void readelemnas(RunContext& ctx)
 {
     resetelemcounts(ctx);
+    ctx.model.keptrecs.reserve(static_cast<std::size_t>(ctx.model.cardlines.elements));
     ElemSelect sel = elemselect(ctx);
     ModelWalk walk;
     startwalk(ctx, walk, "Search for Elems in include file# =");

@@ -65,6 +65,7 @@ bool readgridcard(RunContext& ctx, ModelWalk& walk, std::string_view line, GridC
 void readgrid(RunContext& ctx, const std::vector<ElemRec>& elemtab, const std::vector<ElemRec>& tmp3dtab)
 {
     resetnodecounts(ctx);
+    ctx.model.noderecs.reserve(static_cast<std::size_t>(ctx.model.cardlines.grids));
     NodeIndex index = nodeindex(ctx, elemtab, tmp3dtab);
     bool slumprun = ctx.runcontrol.soltype == -5 && ctx.io.isopen(ctx.units.slmpbdf);
     ModelWalk walk;

@@ -67,15 +67,17 @@ void polarterm(int m, double a, double b, const Deriv1& R, double L, double r, d
     }
 }
 
-// A product term a f(u, v), u = x/Lx, v = y/Ly: Cartesian outputs.
-void productterm(double a, const Deriv2& f, double Lx, double Ly, ShapeDerivs& d)
+// A product term a f(u, v), u = x/Lx, v = y/Ly: Cartesian outputs (from the reciprocal
+// lengths, so that a term costs no division).
+void productterm(double a, const Deriv2& f, double Lxi, double Lyi, ShapeDerivs& d)
 {
+    double ax = a * Lxi, ay = a * Lyi;
     d.z = a * f.f;
-    d.zx = a * f.fu / Lx;
-    d.zy = a * f.fv / Ly;
-    d.zxx = a * f.fuu / (Lx * Lx);
-    d.zyy = a * f.fvv / (Ly * Ly);
-    d.zxy = a * f.fuv / (Lx * Ly);
+    d.zx = ax * f.fu;
+    d.zy = ay * f.fv;
+    d.zxx = ax * Lxi * f.fuu;
+    d.zyy = ay * Lyi * f.fvv;
+    d.zxy = ax * Lyi * f.fuv;
 }
 
 // Grazing families: the axial and angular derivatives sit in the polar slots, and the
@@ -99,7 +101,10 @@ void polybasis(int t, int n, int m, double a, double b, double x, double y, doub
     if (t < 50 && L == 0.0) L = 1.0;
     // cos and sin of the polar angle (angle 0 at the origin)
     double c = 1.0, s = 0.0;
-    if (r > 0.0) c = x / r, s = y / r;
+    if (r > 0.0) {
+        double ri = 1.0 / r;
+        c = x * ri, s = y * ri;
+    }
     const int flag = normflag(t);
 
     if (t == polytype::XTOROID || t == polytype::YTOROID) {
@@ -137,13 +142,15 @@ void polybasis(int t, int n, int m, double a, double b, double x, double y, doub
         polarterm(0, a, 0.0, v, L, r, c, s, d);
     } else if (isxyfamily(t)) {
         int variant = t <= 43 ? t - 40 : 4;
-        productterm(a, xyterm(variant, n, m, x / L, y / L), L, L, d);
+        double Li = 1.0 / L;
+        productterm(a, xyterm(variant, n, m, x * Li, y * Li), Li, Li, d);
         carttopolar(r, c, s, d);
     } else if (t >= 50 && t <= 53) {
         if (L == 0.0 || L6 == 0.0) return;
-        Deriv2 f = t <= 51 ? legendre(flag, n, m, x / L, y / L6)
-                           : chbyterm(flag, n, m, x / L, y / L6, L, L6);
-        productterm(a, f, L, L6, d);
+        double Li = 1.0 / L, L6i = 1.0 / L6;
+        Deriv2 f = t <= 51 ? legendre(flag, n, m, x * Li, y * L6i)
+                           : chbyterm(flag, n, m, x * Li, y * L6i, L, L6);
+        productterm(a, f, Li, L6i, d);
         carttopolar(r, c, s, d);
     } else if (isflg(t)) {
         if (L == 0.0) return;

@@ -17,6 +17,14 @@ inline constexpr int kNoPosition = 0;
 // term against its surface instead of storing or evaluating it.
 bool polyidx(int mode, int t, int& n, int& m, int& pos);
 
+// Mode 1 as a value: the first position of term (n, m) of code t, or kNoPosition.
+inline int polypos(int t, int n, int m)
+{
+    int pos = kNoPosition;
+    polyidx(1, t, n, m, pos);
+    return pos;
+}
+
 // Number of positions the list of code t holds (0 for codes without a list order, the
 // largest int for the unbounded asphere lists).
 int polyidxsize(int t);

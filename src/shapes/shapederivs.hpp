@@ -1,5 +1,6 @@
 // The eleven shape outputs shared by the sag of a surface and the polynomial terms, and the
-// conversions between their Cartesian and polar forms.
+// conversions between their Cartesian and polar forms (inline: they run once per term and
+// point).
 //
 // Order everywhere: z, dz/dx, dz/dy, d2z/dx2, d2z/dy2, d2z/dxdy, dz/dr, dz/dtheta, d2z/dr2,
 // d2z/dtheta2, d2z/drdtheta. For grazing-incidence shapes the surface coordinates are the
@@ -30,11 +31,33 @@ inline void addderivs(ShapeDerivs& to, const ShapeDerivs& d)
 
 // Cartesian outputs from the polar ones at radius r > kPolarTiny, c = cos(theta),
 // s = sin(theta) (the chain rule).
-void polartocart(double r, double c, double s, ShapeDerivs& d);
+inline void polartocart(double r, double c, double s, ShapeDerivs& d)
+{
+    double ri = 1.0 / r;
+    double radial = d.zr * ri + d.ztt * ri * ri;  // z_r/r + z_tt/r^2
+    double mixed = d.zrt * ri - d.zt * ri * ri;   // z_rt/r - z_t/r^2
+    d.zx = d.zr * c - d.zt * s * ri;
+    d.zy = d.zr * s + d.zt * c * ri;
+    d.zxx = d.zrr * c * c + radial * s * s - 2.0 * s * c * mixed;
+    d.zyy = d.zrr * s * s + radial * c * c + 2.0 * s * c * mixed;
+    d.zxy = (d.zrr - radial) * s * c + mixed * (c * c - s * s);
+}
 
 // Polar outputs from the Cartesian ones (the inverse chain rule, written out so that no
 // matrix is inverted per call). At r <= kPolarTiny the polar form is singular and the
 // polar outputs are 0.
-void carttopolar(double r, double c, double s, ShapeDerivs& d);
+inline void carttopolar(double r, double c, double s, ShapeDerivs& d)
+{
+    if (r <= kPolarTiny) {
+        d.zr = d.zt = d.zrr = d.ztt = d.zrt = 0.0;
+        return;
+    }
+    double radial = d.zx * c + d.zy * s;
+    d.zr = radial;
+    d.zt = r * (d.zy * c - d.zx * s);
+    d.zrr = d.zxx * c * c + 2.0 * d.zxy * s * c + d.zyy * s * s;
+    d.ztt = r * r * (d.zxx * s * s - 2.0 * d.zxy * s * c + d.zyy * c * c) - r * radial;
+    d.zrt = r * ((d.zyy - d.zxx) * s * c + d.zxy * (c * c - s * s)) - d.zx * s + d.zy * c;
+}
 
 }  // namespace marvex

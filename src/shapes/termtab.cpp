@@ -40,6 +40,9 @@ std::int64_t zerncells(int n, int b, bool annular)
 bool isfringe(int t) { return t == polytype::ZFR || t == polytype::ZFR1; }
 bool isannular(int t) { return t >= 20 && t <= 29; }
 
+// Number of even integers in [0, k] (0 for k < 0).
+std::int64_t evensupto(std::int64_t k) { return k < 0 ? 0 : k / 2 + 1; }
+
 std::int64_t zrncount(int t, int a, int b)
 {
     if (a < 0 || b < 0) return 0;
@@ -47,8 +50,20 @@ std::int64_t zrncount(int t, int a, int b)
         int kmax = std::min(b, 5);
         return static_cast<std::int64_t>(kmax + 1) * (kmax + 2) / 2 + 1;
     }
-    std::int64_t count = 0;
-    for (int n = 0; n <= a; ++n) count += zerncells(n, b, isannular(t));
+    if (isannular(t)) {
+        std::int64_t count = 0;
+        for (int n = 0; n <= std::min(a, 6); ++n) count += zerncells(n, b, true);
+        return count + (a > 6 ? evensupto(a) - evensupto(6) : 0);
+    }
+    // Orders up to b hold n/2 + 1 cells each; above b, even orders hold b/2 + 1 and odd
+    // orders (b+1)/2 cells (closed forms, so that absurd orders cost nothing to count).
+    std::int64_t top = std::min(a, b);
+    std::int64_t count = (top + 1) + (top / 2) * ((top + 1) / 2);
+    if (a > b) {
+        std::int64_t evens = evensupto(a) - evensupto(b);
+        std::int64_t odds = (static_cast<std::int64_t>(a) - b) - evens;
+        count += evens * (b / 2 + 1) + odds * ((b + 1) / 2);
+    }
     return count;
 }
 
@@ -67,13 +82,13 @@ std::int64_t asphcount(int t, int a)
     return a / 2 + 1;
 }
 
+// Terms of total degree up to max(a, b) with x order <= a and y order <= b.
 std::int64_t legcount(int a, int b)
 {
     if (a < 0 || b < 0) return 0;
-    std::int64_t count = 0;
-    for (int d = 0, top = std::max(a, b); d <= top; ++d)
-        count += std::min(d, b) - std::max(0, d - a) + 1;
-    return count;
+    std::int64_t lo = std::min(a, b), hi = std::max(a, b);
+    // every degree d <= lo holds d + 1 terms; every degree above it lo + 1 terms
+    return (lo + 1) * (lo + 2) / 2 + (hi - lo) * (lo + 1);
 }
 
 std::int64_t gridcount(int a, int b)
@@ -179,6 +194,7 @@ void generate(RunContext& ctx, int mxz, std::int64_t count, TermTab& tab, int t,
     if (2 * count > mxz) capacitystop(ctx, 2 * count, mxz);
     int k = 0;
     enumerate([&](int n, int m, int sym, int a, int b) {
+        if (2 * k >= mxz) return;  // the count above guarantees room; never write past it
         tab.rows[static_cast<std::size_t>(k)] = TermRow{k + 1, n, m, sym, a, b};
         ++k;
     });

@@ -5,8 +5,8 @@
 
 #include "common/csvmatrix.hpp"
 #include "common/runcontext.hpp"
-#include "stopcapture.hpp"
-#include "tempdir.hpp"
+#include "../support/stopcapture.hpp"
+#include "../support/intempdir.hpp"
 
 using namespace marvex;
 using marvex::testing::splitlines;

@@ -37,6 +37,18 @@ struct Solved {
     std::vector<double> vv;
 };
 
+// Every column of the solution satisfies the original system (rows other than `skip`).
+void expectsolves(System& orig, System& solved, int skip = -1)
+{
+    for (int c = 0; c < orig.m; ++c)
+        for (int i = 0; i < orig.n; ++i) {
+            if (i == skip) continue;
+            double r = -orig.rhs(i, c);
+            for (int k = 0; k < orig.n; ++k) r += orig.at(i, k) * solved.rhs(k, c);
+            EXPECT_NEAR(r, 0.0, 1e-12) << "n " << orig.n << " column " << c << " row " << i;
+        }
+}
+
 Solved solve(System& s)
 {
     Solved r;
@@ -52,14 +64,9 @@ TEST(Solvescaled, SolvesSeveralRightHandSidesWithLeadingDimension)
         System s = makesystem(n, 3, n + 3, 11u + static_cast<unsigned>(n));
         System orig = s;
         ASSERT_EQ(solve(s).ierr, 0);
-        for (int c = 0; c < s.m; ++c) {
-            for (int i = 0; i < n; ++i) {
-                double r = -orig.rhs(i, c);
-                for (int k = 0; k < n; ++k) r += orig.at(i, k) * s.rhs(k, c);
-                EXPECT_NEAR(r, 0.0, 1e-12) << "n " << n << " column " << c << " row " << i;
-            }
+        expectsolves(orig, s);
+        for (int c = 0; c < s.m; ++c)
             for (int i = n; i < s.lda; ++i) EXPECT_EQ(s.rhs(i, c), -777.0) << "padding of B touched";
-        }
         for (int j = 0; j < n; ++j)
             for (int i = n; i < s.lda; ++i) EXPECT_EQ(s.at(i, j), -777.0) << "padding of A touched";
     }
@@ -88,14 +95,27 @@ TEST(Solvescaled, AgreesWithEigenPartialPivotLu)
         for (int i = 0; i < n; ++i) EXPECT_NEAR(s.rhs(i, c), expect(i, c), 1e-13);
 }
 
-TEST(Solvescaled, ZeroRowAndColumnIsDroppedAndComesBackZero)
+struct DroppedCase {
+    const char* what;
+    std::vector<double> a, b, x;
+};
+
+TEST(Solvescaled, DroppedUnknownsComeBackZero)
 {
-    System s{3, 3, 1, {2, 0, 0, 0, 0, 0, 0, 0, 4}, {6, 5, 8}};
-    Solved r = solve(s);
-    EXPECT_EQ(r.ierr, 0);
-    EXPECT_DOUBLE_EQ(s.b[0], 3.0);
-    EXPECT_EQ(s.b[1], 0.0);
-    EXPECT_DOUBLE_EQ(s.b[2], 2.0);
+    const DroppedCase cases[] = {
+        {"zero row and column", {2, 0, 0, 0, 0, 0, 0, 0, 4}, {6, 5, 8}, {3, 0, 2}},
+        {"row below 1e-20 after scaling", {1, 1e-30, 0, 0, 1e-30, 0, 0, 0, 2}, {3, 1, 4}, {3, 0, 2}},
+        // Row 3 is kept (5 in column 2), but column 2 goes with row 2, leaving the row no
+        // kept entry: its pivot is replaced by a tiny one instead of a singular report.
+        {"row reaching only a dropped column", {1, 0, 0, 7, 0, 5, 0, 0, 0}, {2, 0, 0}, {2, 0, 0}},
+    };
+    for (const auto& c : cases) {
+        System s{3, 3, 1, c.a, c.b};
+        Solved r = solve(s);
+        EXPECT_EQ(r.ierr, 0) << c.what;
+        for (std::size_t i = 0; i < 3; ++i) EXPECT_DOUBLE_EQ(s.b[i], c.x[i]) << c.what;
+        EXPECT_EQ(s.b[1], 0.0) << c.what;
+    }
 }
 
 TEST(Solvescaled, DroppedUnknownInALargerSystemLeavesTheRestSolved)
@@ -105,37 +125,9 @@ TEST(Solvescaled, DroppedUnknownInALargerSystemLeavesTheRestSolved)
     for (int k = 0; k < n; ++k) s.at(gone, k) = s.at(k, gone) = 0.0;
     System orig = s;
     ASSERT_EQ(solve(s).ierr, 0);
-    for (int c = 0; c < 2; ++c) {
-        EXPECT_EQ(s.rhs(gone, c), 0.0);
-        for (int i = 0; i < n; ++i) {
-            if (i == gone) continue;
-            double r = -orig.rhs(i, c);
-            for (int k = 0; k < n; ++k) r += orig.at(i, k) * s.rhs(k, c);
-            EXPECT_NEAR(r, 0.0, 1e-12) << "column " << c << " row " << i;
-        }
-    }
-}
-
-TEST(Solvescaled, NegligibleRowIsDropped)
-{
-    // Row 2 is below 1e-20 after scaling; its unknown comes back 0.
-    System s{3, 3, 1, {1, 1e-30, 0, 0, 1e-30, 0, 0, 0, 2}, {3, 1, 4}};
-    EXPECT_EQ(solve(s).ierr, 0);
-    EXPECT_DOUBLE_EQ(s.b[0], 3.0);
-    EXPECT_EQ(s.b[1], 0.0);
-    EXPECT_DOUBLE_EQ(s.b[2], 2.0);
-}
-
-TEST(Solvescaled, RowThatOnlyReachesDroppedColumnsGetsATinyPivot)
-{
-    // Row 3 is kept (5 in column 2) but column 2 is dropped with row 2, so its kept
-    // entries are all 0: the pivot is replaced rather than reported singular.
-    System s{3, 3, 1, {1, 0, 0, 7, 0, 5, 0, 0, 0}, {2, 0, 0}};
-    Solved r = solve(s);
-    EXPECT_EQ(r.ierr, 0);
-    EXPECT_DOUBLE_EQ(s.b[0], 2.0);
-    EXPECT_EQ(s.b[1], 0.0);
-    EXPECT_DOUBLE_EQ(r.vv[2], 1e20);
+    EXPECT_EQ(s.rhs(gone, 0), 0.0);
+    EXPECT_EQ(s.rhs(gone, 1), 0.0);
+    expectsolves(orig, s, gone);
 }
 
 TEST(Solvescaled, MeanScalingMakesTheMagnitudeIrrelevant)

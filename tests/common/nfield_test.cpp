@@ -5,7 +5,7 @@
 #include <limits>
 
 #include "common/nfield.hpp"
-#include "stopcapture.hpp"
+#include "../support/stopcapture.hpp"
 
 using namespace marvex;
 using marvex::testing::screenofstop;
@@ -90,6 +90,13 @@ TEST(Nfield, WidthOutsideFiveToSixteenWarnsAndWritesAnyway)
                                                            "Field Width Too Large - Errors May Occur!!", ""}));
 }
 
+TEST(Nfield, MagnitudesBelowTheShortExponentRangeWriteZero)
+{
+    RunContext ctx;
+    EXPECT_EQ(field(ctx, -2e-100), "     0.0");
+    EXPECT_EQ(field(ctx, 1e-300), "     0.0");
+}
+
 TEST(Nfield, UnwritableValuesStopNamingTheValue)
 {
     const FieldCase cases[] = {
@@ -98,7 +105,6 @@ TEST(Nfield, UnwritableValuesStopNamingTheValue)
         {-std::numeric_limits<double>::infinity(), "-Infinity"},
         {1e100, "1.000000000000000E+100"},
         {9.99996e99, "9.999960000000000E+099"},
-        {-2e-100, "-2.000000000000000E-100"},
     };
     for (const auto& c : cases) {
         RunContext ctx;

@@ -4,7 +4,7 @@
 #include <random>
 
 #include "common/rowindex.hpp"
-#include "stopcapture.hpp"
+#include "../support/stopcapture.hpp"
 
 using namespace marvex;
 using marvex::testing::screenofstop;

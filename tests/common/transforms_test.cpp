@@ -5,7 +5,7 @@
 #include <functional>
 
 #include "common/transforms.hpp"
-#include "stopcapture.hpp"
+#include "../support/stopcapture.hpp"
 
 using namespace marvex;
 using marvex::testing::screenofstop;

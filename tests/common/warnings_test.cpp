@@ -4,8 +4,8 @@
 #include "common/runcontext.hpp"
 #include "common/stop.hpp"
 #include "common/warnings.hpp"
-#include "stopcapture.hpp"
-#include "tempdir.hpp"
+#include "../support/stopcapture.hpp"
+#include "../support/intempdir.hpp"
 
 using namespace marvex;
 using marvex::testing::splitlines;

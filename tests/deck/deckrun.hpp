@@ -2,10 +2,13 @@
 // the reader's passes over a deck held in memory with the screen captured.
 #pragma once
 
+#include <functional>
 #include <initializer_list>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "common/fortran_format.hpp"
 #include "common/runcontext.hpp"
@@ -44,9 +47,15 @@ inline std::string asmline(std::string_view name)
 // The reader run over the given lines, after setdefaults. `status` is the exit status of
 // a stop (0 when the reader returned).
 struct DeckRun {
-    explicit DeckRun(const std::vector<std::string>& lines)
+    DeckRun() { ctx.io.capturescreen(&screen); }
+    explicit DeckRun(const std::vector<std::string>& lines) : DeckRun() { read(lines); }
+
+    // A new run in the same context: channels closed, defaults written, the deck read.
+    void read(const std::vector<std::string>& lines)
     {
-        ctx.io.capturescreen(&screen);
+        ctx.io.closeall();
+        screen.clear();
+        status = 0;
         setdefaults(ctx);
         try {
             readdecklines(ctx, "test.dat", lines);
@@ -59,5 +68,27 @@ struct DeckRun {
     std::string screen;
     int status = 0;
 };
+
+using C = const RunContext&;  // what a card table's accessors receive
+
+// One row of a card table: a deck snippet, what to look at afterwards, and its value.
+struct CardCase {
+    const char* what;
+    std::vector<std::string> deck;
+    std::function<double(const RunContext&)> got;
+    double want;
+};
+
+// Runs every row in a reader of its own; each must read without a stop.
+inline void runcases(const std::vector<CardCase>& cases)
+{
+    DeckRun run;
+    for (const CardCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        run.read(c.deck);
+        ASSERT_EQ(run.status, 0) << run.screen;
+        EXPECT_EQ(c.got(run.ctx), c.want);
+    }
+}
 
 }  // namespace marvex::testing

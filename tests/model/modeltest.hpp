@@ -72,9 +72,13 @@ inline std::string indent(std::size_t n, std::string_view text)
     return line;
 }
 
+// The real NASTRAN files beside the project (a worktree of the project sits one folder
+// deeper than the project itself).
 inline std::string fixturedir()
 {
-    return std::string(MARVEX_SOURCE_DIR) + "/../shared/fixtures/nastran";
+    std::string dir = std::string(MARVEX_SOURCE_DIR) + "/../shared/fixtures/nastran";
+    std::string deeper = std::string(MARVEX_SOURCE_DIR) + "/../../shared/fixtures/nastran";
+    return !std::filesystem::exists(dir) && std::filesystem::exists(deeper) ? deeper : dir;
 }
 
 struct ModelRun {

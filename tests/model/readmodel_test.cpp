@@ -196,3 +196,42 @@ TEST(ReadModel, DeckDrivenRunReportsTheKeptCounts)
 
 }  // namespace
 }  // namespace marvex
+
+namespace marvex {
+namespace {
+
+TEST(ReadModel, AssemblyNamesAreReportedForModelsWithAssemblyTrees)
+{
+    for (int prog : {5, 1}) {
+        test::ModelRun run;
+        run.openreport();
+        run.ctx.runcontrol.feaprog = prog;
+        AsmNames& a = run.ctx.asmnames;
+        a.nasm = 2;
+        a.asmname[1] = padto("TOP", 64);
+        a.asmname[2] = padto("MIRROR-1", 64);
+        a.nasmset = 1;
+        a.asmsetlen[1] = 2;
+        a.asmset[1][1] = 1;
+        a.asmset[1][2] = 2;
+        run.addrange(4, 10, 20);
+        run.ctx.surfrange.asmset[1] = 1;
+        ModelTables tables;
+        readmodel(run.ctx, tables);
+        std::string report = run.report();
+        if (prog == 1) {
+            EXPECT_EQ(report.find("Assembly"), std::string::npos);
+            EXPECT_EQ(run.ctx.asmnames.nasm, 0);
+            continue;
+        }
+        std::string want = std::string("\n\n  Unique Assembly names in mvx file\n") + "      1  " + padto("TOP", 64) + "\n" +
+                           "      2  " + padto("MIRROR-1", 64) + "\n" + "\n\n  Assembly trees in mvx file\n" +
+                           "      1=    1    2\n" + "\n\n  surdef input: surf id=    4  tree=    1\n" +
+                           "         (      10,      20)\n" + "      1  " + padto("TOP", 64) + "\n" + "      2  " +
+                           padto("MIRROR-1", 64) + "\n";
+        EXPECT_EQ(report.substr(0, want.size()), want);
+    }
+}
+
+}  // namespace
+}  // namespace marvex

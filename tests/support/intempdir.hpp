@@ -1,5 +1,6 @@
-// Test support: a fresh temporary folder per test that is also the working directory
-// for the test's duration (restored and removed afterwards).
+// Test helper: a fixture whose working directory, for the test's duration, is a fresh
+// temporary folder (for code that writes files named by a job name, relative to the
+// working directory). The previous directory is restored afterwards.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -9,8 +10,9 @@
 #include <fstream>
 #include <sstream>
 #include <string>
-#include <unistd.h>
 #include <vector>
+
+#include "tempdir.hpp"
 
 namespace marvex::testing {
 
@@ -18,19 +20,12 @@ class InTempDir : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        dir = std::filesystem::temp_directory_path() /
-              ("marvex_" + std::string(info->test_suite_name()) + "_" + info->name() + "_" + std::to_string(::getpid()));
-        std::filesystem::remove_all(dir);
-        std::filesystem::create_directories(dir);
         home = std::filesystem::current_path();
-        std::filesystem::current_path(dir);
+        std::filesystem::current_path(tmp.path);
+        dir = std::filesystem::current_path();
     }
-    void TearDown() override
-    {
-        std::filesystem::current_path(home);
-        std::filesystem::remove_all(dir);
-    }
+    void TearDown() override { std::filesystem::current_path(home); }
+
     static std::string slurp(const std::filesystem::path& p)
     {
         std::ifstream in(p, std::ios::binary);
@@ -38,7 +33,7 @@ protected:
         ss << in.rdbuf();
         return ss.str();
     }
-    // Names of the entries of the temporary folder, sorted.
+    // Names of the entries of the folder, sorted.
     std::vector<std::string> entries() const
     {
         std::vector<std::string> names;
@@ -46,6 +41,8 @@ protected:
         std::sort(names.begin(), names.end());
         return names;
     }
+
+    TempDir tmp;
     std::filesystem::path dir, home;
 };
 
