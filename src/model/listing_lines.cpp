@@ -33,10 +33,13 @@ LineRead readline(std::string_view line, std::span<const FRef> items)
     LineRead r;
     ReadStatus st = readlist(line, items);
     if (st.ok) {
+        r.count = static_cast<int>(items.size());
         // A slash may have ended the read early; the items after it keep their values.
-        bool slash = false;
-        auto values = listvalues(line, &slash);
-        r.count = slash ? static_cast<int>(std::min(values.size(), items.size())) : static_cast<int>(items.size());
+        if (line.find('/') != std::string_view::npos) {
+            bool slash = false;
+            auto values = listvalues(line, &slash);
+            if (slash) r.count = static_cast<int>(std::min(values.size(), items.size()));
+        }
         return r;
     }
     // readlist reports a record that ran out as an unread item at "end of file".

@@ -39,7 +39,7 @@ constexpr std::array<std::string_view, 5> kMissing{
 Wanted wantednames(const RunContext& ctx)
 {
     Wanted w;
-    auto add = [&](int list, const std::string& name) {
+    auto add = [&](int list, std::string_view name) {
         w.lists[static_cast<std::size_t>(list)].push_back(padto(name, kNameLen));
         w.names.insert(padto(name, kNameLen));
     };
@@ -47,8 +47,8 @@ Wanted wantednames(const RunContext& ctx)
     for (int e = 1; e <= ctx.cardcounts.lendef1; ++e) add(1, ctx.lenscomp.name[static_cast<std::size_t>(e)]);
     // VECTOR entries that give a grid id carry no component name.
     for (int e = 1; e <= ctx.cardcounts.vector; ++e) {
-        const std::string& name = ctx.vectab.name[static_cast<std::size_t>(e)];
-        if (!rtrim(name).empty()) add(2, name);
+        std::string_view name = ctx.vectab.name[static_cast<std::size_t>(e)];
+        if (name.find_first_not_of(std::string_view(" \0", 2)) != std::string_view::npos) add(2, name);
     }
     for (int e = 1; e <= ctx.ssopts.nxnodeset; ++e) add(3, ctx.ssopts.xnodeset.name[static_cast<std::size_t>(e)]);
     for (int e = 1; e <= ctx.ssopts.nxforceset; ++e) add(4, ctx.ssopts.xforceset.name[static_cast<std::size_t>(e)]);

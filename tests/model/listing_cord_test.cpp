@@ -104,7 +104,7 @@ void swdeck(test::ModelRun& run)
     auto named = [&](int cid, const std::string& name, int inst) {
         auto e = static_cast<std::size_t>(++run.ctx.cardcounts.cordn);
         run.ctx.cordnames.cid[e] = cid;
-        run.ctx.cordnames.name[e] = padto(name, 64);
+        run.ctx.cordnames.name.set(e, name);
         run.ctx.cordnames.asmset[e] = inst;
     };
     named(100, "CS1", 2);

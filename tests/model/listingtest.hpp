@@ -22,7 +22,7 @@ inline std::string datafile(const std::string& name)
 // Adds the assembly names in order (1, 2, ...).
 inline void asmnames(RunContext& ctx, std::initializer_list<std::string> names)
 {
-    for (const std::string& n : names) ctx.asmnames.asmname[static_cast<std::size_t>(++ctx.asmnames.nasm)] = padto(n, 64);
+    for (const std::string& n : names) ctx.asmnames.asmname.set(static_cast<std::size_t>(++ctx.asmnames.nasm), n);
 }
 
 // Adds an instance-list entry with the given path of assembly-name indices; returns its number.
@@ -58,7 +58,7 @@ inline void addcomp(RunContext& ctx, int sid, const std::string& name, int inst)
 {
     auto e = static_cast<std::size_t>(++ctx.cardcounts.surdef1);
     ctx.surfcomp.sid[e] = sid;
-    ctx.surfcomp.name[e] = padto(name, 64);
+    ctx.surfcomp.name.set(e, name);
     ctx.surfcomp.asmset[e] = inst;
 }
 
@@ -67,7 +67,7 @@ inline void addrbcomp(RunContext& ctx, int sid, const std::string& name, int ins
 {
     auto e = static_cast<std::size_t>(++ctx.cardcounts.surrb1);
     ctx.surfrbcomp.sid[e] = sid;
-    ctx.surfrbcomp.name[e] = padto(name, 64);
+    ctx.surfrbcomp.name.set(e, name);
     ctx.surfrbcomp.asmset[e] = inst;
 }
 
@@ -76,7 +76,7 @@ inline void addlenscomp(RunContext& ctx, int lensid, const std::string& name, in
 {
     auto e = static_cast<std::size_t>(++ctx.cardcounts.lendef1);
     ctx.lenscomp.lensid[e] = lensid;
-    ctx.lenscomp.name[e] = padto(name, 64);
+    ctx.lenscomp.name.set(e, name);
     ctx.lenscomp.asmset[e] = inst;
 }
 
@@ -84,7 +84,7 @@ inline void addlenscomp(RunContext& ctx, int lensid, const std::string& name, in
 inline void addvector(RunContext& ctx, const std::string& name)
 {
     auto e = static_cast<std::size_t>(++ctx.cardcounts.vector);
-    ctx.vectab.name[e] = padto(name, 64);
+    ctx.vectab.name.set(e, name);
 }
 
 // The lines of a text that contain `part`.

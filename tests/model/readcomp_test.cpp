@@ -70,7 +70,7 @@ TEST(ReadComp, AssemblyOccurrencesKeepTheirInstance)
     test::addcomp(run.ctx, 30, "PADS", 2);
     test::addvector(run.ctx, "RBSET");
     auto x = static_cast<std::size_t>(++run.ctx.ssopts.nxnodeset);
-    run.ctx.ssopts.xnodeset.name[x] = name64("FACES");
+    run.ctx.ssopts.xnodeset.name.set(x, "FACES");
     namedcomponents(run.ctx);
     const CompTab& tab = run.ctx.model.comptab;
     ASSERT_EQ(tab.ncomp, 4);

@@ -208,8 +208,8 @@ TEST(ReadModel, AssemblyNamesAreReportedForModelsWithAssemblyTrees)
         run.ctx.runcontrol.feaprog = prog;
         AsmNames& a = run.ctx.asmnames;
         a.nasm = 2;
-        a.asmname[1] = padto("TOP", 64);
-        a.asmname[2] = padto("MIRROR-1", 64);
+        a.asmname.set(1, "TOP");
+        a.asmname.set(2, "MIRROR-1");
         a.nasmset = 1;
         a.asmsetlen[1] = 2;
         a.asmset[1][1] = 1;
