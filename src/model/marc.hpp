@@ -30,10 +30,11 @@ struct MarcLayout {
 
 inline constexpr std::size_t kMarcWidth = 160;  // MARC lines are read as 160-character records
 
-// Reads up to the line whose columns 1-8 hold `keyword` ("connecti", "coordina"); on the
-// way an "extended" line switches the layout and a "sizing" line gives the counts. False
-// at the end of the file; a "sizing" line it cannot read stops the run as a format error
-// of the reader's `item` ("elements", "nodes").
+// Reads the model file from its start up to the line whose columns 1-8 hold `keyword`
+// ("connecti", "coordina") and leaves the block's control line, the line after it, in
+// `line`; on the way an "extended" line switches the layout and a "sizing" line gives the
+// counts. False at the end of the file; a "sizing" line it cannot read stops the run as a
+// format error of the reader's `item` ("elements", "nodes").
 bool marcblock(RunContext& ctx, std::string_view keyword, std::string_view item, MarcLayout& layout, std::string& line);
 
 // A line that begins with a letter is a keyword line: a block of numbers ends there.

@@ -76,8 +76,9 @@ bool marckeyword(std::string_view line)
 bool marcblock(RunContext& ctx, std::string_view keyword, std::string_view item, MarcLayout& layout, std::string& line)
 {
     int unit = ctx.units.model;
+    ctx.io.rewind(unit);
     while (readrecord(ctx, unit, line, kMarcWidth)) {
-        if (columnsare(line, 1, keyword)) return true;
+        if (columnsare(line, 1, keyword)) return readrecord(ctx, unit, line, kMarcWidth);
         if (columnsare(line, 1, "extended")) layout.extended = true;
         if (columnsare(line, 1, "sizing")) {
             bool ok = layout.extended ? readint(column(line, 41, 10), layout.sizingelems) &&
@@ -101,12 +102,10 @@ void readcordmarc(RunContext& ctx)
 void readelemmarc(RunContext& ctx)
 {
     int unit = ctx.units.model;
-    ctx.io.rewind(unit);
     resetelemcounts(ctx);
     MarcLayout layout;
     std::string line;
-    if (!marcblock(ctx, "connecti", kItem, layout, line)) return;
-    if (!readrecord(ctx, unit, line, kMarcWidth)) return;  // the block's control line
+    if (!marcblock(ctx, "connecti", kItem, layout, line)) return;  // the control line is passed over
     ElemSelect sel = elemselect(ctx);
     std::array<int, 16> v{}, more{};
     // Without a "sizing" line the block runs to the next keyword line.

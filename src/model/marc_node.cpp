@@ -18,12 +18,10 @@ constexpr int kDecimals = 4;  // implied decimals of the coordinate fields
 void readnodemarc(RunContext& ctx, const std::vector<ElemRec>& elemtab, const std::vector<ElemRec>& tmp3dtab)
 {
     int unit = ctx.units.model;
-    ctx.io.rewind(unit);
     resetnodecounts(ctx);
     MarcLayout layout;
     std::string line;
     if (!marcblock(ctx, "coordina", kItem, layout, line)) return;
-    if (!readrecord(ctx, unit, line, kMarcWidth)) return;
     // The control line's second field is the number of node lines.
     std::size_t iw = layout.intwidth();
     int count = 0;

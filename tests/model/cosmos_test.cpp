@@ -39,6 +39,22 @@ void system3(test::ModelRun& run)
     buildcord(run.ctx, *defs, count);
 }
 
+// A COSMOS run on one of the hand-written models, with deck system 3.
+struct CosmosRun : test::ModelRun {
+    explicit CosmosRun(const std::string& file)
+    {
+        ctx.runcontrol.feaprog = 3;
+        openmodel(test::datafile(file));
+        system3(*this);
+    }
+    // One NODE surface over the ids first..last.
+    void nodesurface(int first, int last)
+    {
+        addslot(1, 3);
+        addrange(1, first, last);
+    }
+};
+
 TEST(Cosmos, FormFollowsTheModelFileName)
 {
     struct Case {
@@ -77,13 +93,9 @@ TEST(Cosmos, ListFormElements)
 
 TEST(Cosmos, ListFormNodesInTheListingsSystem)
 {
-    test::ModelRun run;
-    run.ctx.runcontrol.feaprog = 3;
-    run.openmodel(test::datafile("cosmos.lst"));
-    system3(run);
-    run.addslot(1, 3);
-    run.addrange(1, 11, 19);
-    ASSERT_EQ(run.stopcode([&] { readnodecoslst(run.ctx, {}); }), -1) << run.screen;
+    CosmosRun run("cosmos.lst");
+    run.nodesurface(11, 19);
+    readnodecoslst(run.ctx, {});
     const auto& recs = run.ctx.model.noderecs;
     ASSERT_EQ(recs.size(), 9u);  // only the first node block
     EXPECT_EQ(recs[0].i[2], 3);  // CP: the listing's coordinate system
@@ -123,12 +135,8 @@ TEST(Cosmos, CommandFormElements)
 
 TEST(Cosmos, CommandFormNodesTakeTheActiveSystem)
 {
-    test::ModelRun run;
-    run.ctx.runcontrol.feaprog = 3;
-    run.openmodel(test::datafile("cosmos.gfm"));
-    system3(run);
-    run.addslot(1, 3);
-    run.addrange(1, 1, 6);
+    CosmosRun run("cosmos.gfm");
+    run.nodesurface(1, 6);
     readnodecoscmd(run.ctx, {});
     const auto& recs = run.ctx.model.noderecs;
     ASSERT_EQ(recs.size(), 6u);
@@ -141,10 +149,7 @@ TEST(Cosmos, CommandFormNodesTakeTheActiveSystem)
 
 TEST(Cosmos, CommandFormNodesOfElementsOfPropertySurfaces)
 {
-    test::ModelRun run;
-    run.ctx.runcontrol.feaprog = 3;
-    run.openmodel(test::datafile("cosmos.gfm"));
-    system3(run);
+    CosmosRun run("cosmos.gfm");
     run.addslot(1, 1);
     run.addrange(1, 13, 13);
     readelemcoscmd(run.ctx);
