@@ -1,8 +1,8 @@
-// Model read phase: coordinate systems, flow-model conversion, elements and nodes of the
-// FE model, in the order and under the conditions the driver runs them. The NASTRAN, CGNS
-// and OVERFLOW readers are the ones built so far; for the other FE programs the
-// coordinate table is built from the deck's systems and their element and node readers
-// are passed over until they exist.
+// Model read phase: named components, coordinate systems, flow-model conversion, elements
+// and nodes of the FE model, in the order and under the conditions the driver runs them.
+// The NASTRAN, listing (ANSYS, ABAQUS, SolidWorks Simulation), COSMOS, MARC, CGNS and
+// OVERFLOW readers are built; the element reader of listing models is passed over until
+// it exists.
 #include "driver/readmodel.hpp"
 
 #include <algorithm>
@@ -15,9 +15,14 @@
 #include "model/buildcord.hpp"
 #include "model/bulkline.hpp"
 #include "model/cgns_elements.hpp"
+#include "model/cosmos.hpp"
 #include "model/include.hpp"
 #include "model/keepelem.hpp"
+#include "model/listing_cord.hpp"
+#include "model/listing_node.hpp"
+#include "model/marc.hpp"
 #include "model/overflow_convert.hpp"
+#include "model/readcomp.hpp"
 #include "model/readcord.hpp"
 #include "model/readelemnas.hpp"
 #include "model/readgrid.hpp"
@@ -152,10 +157,14 @@ void coordinatesystems(RunContext& ctx)
         ctx.io.rewind(ctx.units.model);
         deckcordsonly(ctx);
         break;
-    case 2: case 5: case 6: case 11:
-        // The listing, MARC and SolidWorks coordinate readers are not built yet: the deck's
-        // systems alone make the table.
-        deckcordsonly(ctx);
+    case 2: case 5:
+        readcordlist(ctx);
+        break;
+    case 6:
+        readcordmarc(ctx);
+        break;
+    case 11:
+        readcordsw(ctx);
         break;
     default: break;
     }
@@ -213,6 +222,14 @@ void elements(RunContext& ctx, const CfdCounts& cfd)
         ctx.model.elmcnt.total = 0;
         readelemflow(ctx, cfd.elems);
         break;
+    case 3:
+        if (ctx.filenames.modgfm == 1) {
+            readelemcoscmd(ctx);
+        } else {
+            readelemcoslst(ctx);
+        }
+        break;
+    case 6: readelemmarc(ctx); break;
     default: break;
     }
     if (progress) {
@@ -300,6 +317,15 @@ void nodes(RunContext& ctx, ModelTables& tables)
     case kNastran: readgrid(ctx, tables.elemtab, tables.tmp3dtab); break;
     case kCgns: cgnsnodes(ctx, tables); break;
     case kOverflow: flownodes(ctx, tables); break;
+    case 2: case 5: case 11: readnodelist(ctx, tables.elemtab, tables.tmp3dtab); break;
+    case 3:
+        if (ctx.filenames.modgfm == 1) {
+            readnodecoscmd(ctx, tables.elemtab);
+        } else {
+            readnodecoslst(ctx, tables.elemtab);
+        }
+        break;
+    case 6: readnodemarc(ctx, tables.elemtab, tables.tmp3dtab); break;
     default: break;
     }
     if (progress) {
@@ -339,6 +365,9 @@ std::vector<ElemRec> groupelems(const RunContext& ctx, std::vector<ElemRec> recs
 void readmodel(RunContext& ctx, ModelTables& tables)
 {
     asmreport(ctx);
+    // A COSMOS model is the pre-processor's command file when it is named *.gfm.
+    if (ctx.runcontrol.feaprog == 3) ctx.filenames.modgfm = cosmosform(ctx.filenames.modfile);
+    namedcomponents(ctx);
 
     // The copies of listing models are written by their readers as they go.
     if (ctx.outopts.outnas == 3) {

@@ -295,19 +295,39 @@ void assignnode(RunContext& ctx, NodeIndex& ix, int gid, int cp, int cd, const V
     }
 
     // F. Slumping of the grid onto the surface of its last owner.
-    if (ctx.runcontrol.soltype == -5 && n != 0 && any) {
-        const NodeRec& last = ctx.model.noderecs.back();
-        int s = lastowner < 0 ? -lastowner : lastowner;
-        auto us = static_cast<std::size_t>(s);
-        if (st.slumpmode[us] == 0) return;
-        if (st.naper[us] + st.nobst[us] > 0 &&
-            !insideaperture(ctx, ix.apertures, s, {last.x[0], last.x[1], last.x[2]}, {last.x[5], last.x[6], last.x[7]})) {
-            return;
-        }
-        slumped = 1;
-        slumpgrid(ctx, gid, cp, cd, xyz, s);
-        ++cnt.slumped[us];
+    if (n != 0 && any) slumpnode(ctx, ix, lastowner, gid, cp, cd, xyz, slumped);
+}
+
+void slumpnode(RunContext& ctx, NodeIndex& ix, int lastowner, int gid, int cp, int cd, const Vec3& xyz, int& slumped)
+{
+    if (ctx.runcontrol.soltype != -5) return;
+    const SurfTab& st = ctx.surftab;
+    const NodeRec& last = ctx.model.noderecs.back();
+    int s = lastowner < 0 ? -lastowner : lastowner;
+    auto us = static_cast<std::size_t>(s);
+    if (st.slumpmode[us] == 0) return;
+    if (st.naper[us] + st.nobst[us] > 0 &&
+        !insideaperture(ctx, ix.apertures, s, {last.x[0], last.x[1], last.x[2]}, {last.x[5], last.x[6], last.x[7]})) {
+        return;
     }
+    slumped = 1;
+    slumpgrid(ctx, gid, cp, cd, xyz, s);
+    ++ctx.model.nodcnt.slumped[us];
+}
+
+NodeRec slotnoderec(RunContext& ctx, int slot, int gid, int cp, int cd, const Vec3& xyz)
+{
+    return slotrecord(ctx, slot, Grid{gid, cp, cd, xyz});
+}
+
+void writenoderec(RunContext& ctx, const NodeRec& rec)
+{
+    emit(ctx, rec);
+}
+
+bool onslotsurface(RunContext& ctx, int slot, int cp, const Vec3& xyz)
+{
+    return onsurface(ctx, slot, Grid{0, cp, 0, xyz});
 }
 
 }  // namespace marvex

@@ -45,4 +45,13 @@ void resetnodecounts(RunContext& ctx);
 // `slumped` is set to 1 when the grid was slumped onto a surface (SLUMP runs), else 0.
 void assignnode(RunContext& ctx, NodeIndex& index, int gid, int cp, int cd, const Vec3& xyz, int& slumped);
 
+// Pieces of the assignment for node readers that apply the rules their own way (listing
+// models): a slot's record of a grid in its vertex and fit systems, the writing and
+// counting of a record, the surface test of a solid element's grid, and the slumping of
+// a grid onto the surface of its last owner in SLUMP runs.
+NodeRec slotnoderec(RunContext& ctx, int slot, int gid, int cp, int cd, const Vec3& xyz);
+void writenoderec(RunContext& ctx, const NodeRec& rec);
+bool onslotsurface(RunContext& ctx, int slot, int cp, const Vec3& xyz);
+void slumpnode(RunContext& ctx, NodeIndex& index, int lastowner, int gid, int cp, int cd, const Vec3& xyz, int& slumped);
+
 }  // namespace marvex

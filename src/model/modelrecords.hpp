@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "model/comptab.hpp"
+
 namespace marvex {
 
 inline constexpr int kSlotCap = 999;  // surface slots
@@ -50,6 +52,7 @@ struct ElemCounts {
 struct NodeRec {
     std::array<std::int32_t, 5> i{};
     std::array<double, 10> x{};
+    std::array<double, 3> eqn{};  // ANSYS equation-generation runs: r1, r2, r3 of the node line
 
     int owner() const { return i[0]; }
     int gid() const { return i[1]; }
@@ -100,6 +103,8 @@ struct ModelRecords {
     std::vector<ElemRec> temprecs;   // temporary 3-D elements (channel 52)
     std::vector<NodeRec> noderecs;   // node records in the order written (channel 51)
     std::vector<std::array<std::int32_t, 5>> rbnoderecs;  // rigid-body node records (channel 62)
+    std::vector<std::array<int, 2>> rbnamepairs;  // (slot, node id) of rigid-body sets named by component (channel 63)
+    CompTab comptab;                              // named components of listing models
 };
 
 }  // namespace marvex

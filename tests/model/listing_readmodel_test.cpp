@@ -1,0 +1,91 @@
+// The model read phase on listing, COSMOS and MARC models: the named components and
+// their report, the coordinate systems, and the kept elements and nodes of each program.
+#include "common/fortran_format.hpp"
+#include "deck/readdeck.hpp"
+#include "deck/setdefaults.hpp"
+#include "driver/readmodel.hpp"
+#include "listingtest.hpp"
+
+namespace marvex {
+namespace {
+
+TEST(ListingReadModel, AnsysListingComponentsSystemsAndNodes)
+{
+    test::ModelRun run;
+    run.ctx.runcontrol.feaprog = 2;
+    run.openreport();
+    run.openmodel(test::datafile("assembly.lis"));
+    run.addslot(10, 4);
+    test::addcomp(run.ctx, 10, "MIRROR_TOP", 0);
+    ModelTables tables;
+    readmodel(run.ctx, tables);
+    std::string report = run.report();
+    EXPECT_TRUE(test::hasline(report, "    Comp   1  " + padto("MIRROR_TOP", 64)));
+    EXPECT_NE(findcord(run.ctx.cordtab, 11), -1);
+    // MIRROR_TOP lists nodes 1, 2 and 3; every occurrence has them.
+    EXPECT_EQ(run.ctx.model.nodcnt.total, 5);
+    EXPECT_NE(run.screen.find(listdirected({"  Number of Nodes Retained       =", 5})), std::string::npos);
+}
+
+TEST(ListingReadModel, CosmosAndMarcModels)
+{
+    struct Case {
+        int feaprog;
+        std::string file;
+        int prop, elements, nodes;
+    } cases[] = {{3, "cosmos.lst", 7, 3, 7}, {3, "cosmos.gfm", 13, 1, 3}, {6, "marc_normal.dat", 75, 1, 4}};
+    for (const Case& c : cases) {
+        test::ModelRun run;
+        run.ctx.runcontrol.feaprog = c.feaprog;
+        run.ctx.filenames.modfile = padto(test::datafile(c.file), 492);
+        run.openmodel(test::datafile(c.file));
+        if (c.file == "cosmos.lst") run.addcord(3, 1, 0, {0, 0, 0}, {0, 0, 1}, {1, 0, 0});
+        run.addslot(1, 1);
+        run.addrange(1, c.prop, c.prop);
+        ModelTables tables;
+        readmodel(run.ctx, tables);
+        EXPECT_EQ(run.ctx.model.elmcnt.total, c.elements) << c.file;
+        EXPECT_EQ(run.ctx.model.nodcnt.total, c.nodes) << c.file;
+    }
+}
+
+// A deck of an ABAQUS model whose surfaces are named components of part occurrences (the
+// exchange file names only occurrences the deck knows).
+TEST(ListingReadModel, DeckDrivenAbaqusRun)
+{
+    test::ModelRun run;
+    setdefaults(run.ctx);
+    run.ctx.io.capturescreen(&run.screen);
+    std::vector<std::string> deck{
+        "OUTNAME%" + run.path("job"),
+        "MODFILE%" + test::datafile("assembly.lis"),
+        test::small({"SOL", "FIT"}).substr(0, 16),
+        test::small({"FEAPROG", "ABAQUS"}).substr(0, 16),
+        test::small({"SURFACE", "30", "PADS", "NAME", "0"}).substr(0, 40),
+        test::small({"SURDEF1", "30"}).substr(0, 16),
+        "%       PADS",
+        "%       Cell",
+        "%       Bracket-1",
+        test::small({"SURFACE", "40", "BASE", "NODE", "0"}).substr(0, 40),
+        test::small({"SURDEF", "40", "1", "2"}).substr(0, 32),
+        "%       Cell",
+        "%       Bracket-2",
+    };
+    ASSERT_EQ(run.stopcode([&] { readdecklines(run.ctx, "test.dat", deck); }), -1) << run.screen;
+    ASSERT_EQ(run.ctx.runcontrol.feaprog, 5);
+    ASSERT_EQ(run.ctx.asmnames.nasm, 3);
+    run.openmodel(std::string(rtrim(run.ctx.filenames.modfile)));
+    ModelTables tables;
+    ASSERT_EQ(run.stopcode([&] { readmodel(run.ctx, tables); }), -1) << run.screen << run.report();
+    std::string report = run.report();
+    // PADS is wanted by name: both of its occurrences are kept.
+    EXPECT_TRUE(test::hasline(report, "    Number Components   =      2")) << report;
+    EXPECT_TRUE(test::hasline(report, "    Number in Node List =      3"));
+    std::vector<int> gids;
+    for (const NodeRec& r : run.ctx.model.noderecs) gids.push_back(r.gid());
+    // Nodes 1 and 4 of Bracket-1 for surface 30, nodes 1 and 2 of Bracket-2 for surface 40.
+    EXPECT_EQ(gids, (std::vector<int>{1, 4, 1, 2}));
+}
+
+}  // namespace
+}  // namespace marvex
