@@ -170,6 +170,20 @@ Next polyrb(DeckReader& r, Side side)
     return next;
 }
 
+// The head of a DHINP or DZINP entry: the case and surface ids, the flag cleared, and the
+// values that blank fields (or a missing '*' line) leave: the analysis wavelength and the
+// surface id as the coordinate system.
+template <class T>
+void fileinputhead(DeckReader& r, T& t, std::size_t e, bool large)
+{
+    int sid = ival(r, 2, large);
+    t.lid[e] = ival(r, 1, large);
+    t.sid[e] = sid;
+    t.flag[e] = 0;
+    t.wavelength[e] = r.ctx.solreals.wavelength;
+    t.cid[e] = sid;
+}
+
 // The optional last line of DHINP and DZINP: taken when its column 1 is blank (or '*' in
 // the large form); YES or NO in columns 9-16 sets the flag, anything else is passed over.
 Next flagline(DeckReader& r, bool large, int& flag)
@@ -197,15 +211,9 @@ Next hitinp(DeckReader& r, Side side)
     bool large = r.cardbuf.large;
     ++c.cardcounts.hitfiles;
     std::size_t e = newentry(r, side.nhit(c), kMaxList, side.hitname());
-    int sid = ival(r, 2, large);
-    h.lid[e] = ival(r, 1, large);
-    h.sid[e] = sid;
-    h.flag[e] = 0;
-    // Values a missing '*' line of the large form leaves in place.
-    h.wavelength[e] = c.solreals.wavelength;
+    fileinputhead(r, h, e, large);
     h.nodata[e] = 32767.0;
     h.param[e] = sp(0.05f);
-    h.cid[e] = sid;
     setword(r.cardbuf.field(3, large), kHitComp, h.comp[e]);
     setword(r.cardbuf.field(4, large), side.act ? Words(kActHitFormat) : Words(kDistHitFormat), h.format[e]);
 
@@ -242,12 +250,7 @@ Next zintinp(DeckReader& r, Side side)
     ZintInp& z = side.in(c).zintinp;
     bool large = r.cardbuf.large;
     std::size_t e = newentry(r, side.nzint(c), kMaxList, side.zintname());
-    int sid = ival(r, 2, large);
-    z.lid[e] = ival(r, 1, large);
-    z.sid[e] = sid;
-    z.flag[e] = 0;
-    z.wavelength[e] = c.solreals.wavelength;
-    z.cid[e] = sid;
+    fileinputhead(r, z, e, large);
     setword(r.cardbuf.field(3, large), sagnormwords, z.comp[e]);
     setword(r.cardbuf.field(4, large), kZintType, z.type[e]);
     Next next;

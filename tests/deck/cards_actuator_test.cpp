@@ -2,7 +2,7 @@
 // constraint and optimiser cards.
 #include <gtest/gtest.h>
 
-#include "badnumber.hpp"
+#include "cardchecks.hpp"
 #include "deckrun.hpp"
 
 namespace marvex {
@@ -141,7 +141,7 @@ TEST(ActuatorCards, StoredValues)
         {"AFCASEN* id from columns 9-16 only", {lcard({"AFCASEN*", "        33"}), "%       A"},
          [](Rec c) { return c.afcase.lo[1] * 10 + (c.afcase.name[1] == padto("A", 64)); }, 1},
         {"AFFILE %", {"AFFILE %act.pch"},
-         [](Rec c) { return c.affile.given * 10 + (c.affile.name == padto("act.pch", kFileLen)); }, 11},
+         [](Rec c) { return c.affile.given * 10 + (c.affile.name == testing::filename("act.pch")); }, 11},
         {"AVCASE", {card({"AVCASE", "5", "6", "-1.", "", "2", "MCID", "9"})},
          [](Rec c) {
              const AvCase& a = c.avcase;
@@ -230,7 +230,7 @@ TEST(OptimiserCards, StoredValues)
         {"ACEPRM* blank words", {card({"ACEPRM", "DATA", "GEN"}), lcard({"ACEPRM*", "", "", ""})},
          [](Rec c) { return c.aceopt.eqsource * 10 + c.aceopt.gen; }, 0},
         {"ACEFILE%", {"ACEFILE%eqns.txt"},
-         [](Rec c) { return c.aceopt.filegiven * 10 + (c.aceopt.file == padto("eqns.txt", kFileLen)); }, 11},
+         [](Rec c) { return c.aceopt.filegiven * 10 + (c.aceopt.file == testing::filename("eqns.txt")); }, 11},
         {"ACEQN equality counts two", {card({"ACEQN", "1", "EQ"}), card({"ACEQN", "2", "LE"}), card({"ACEQN", "3", "EQUAL"})},
          [](Rec c) { return c.cardcounts.aceqn; }, 5},
         {"ACEQN steps over its continuation lines",

@@ -1,7 +1,7 @@
 // Disturbance case selection cards.
 #include <gtest/gtest.h>
 
-#include "badnumber.hpp"
+#include "cardchecks.hpp"
 #include "deckrun.hpp"
 
 namespace marvex {
@@ -14,11 +14,6 @@ using testing::lcard;
 using testing::runcases;
 
 using testing::Rec;
-
-std::string file(std::string_view name)
-{
-    return padto(name, kFileLen);
-}
 
 TEST(DistselCards, SourceSwitches)
 {
@@ -137,13 +132,13 @@ TEST(DistselCards, FileCards)
 {
     runcases({
         {"DFFILE% without DFOPT", {"DFFILE% model run.pch"},
-         [](Rec c) { return c.dffile.form * 10 + (c.dffile.name == file("model run.pch") ? 1 : 0); }, 11},
+         [](Rec c) { return c.dffile.form * 10 + (c.dffile.name == testing::filename("model run.pch") ? 1 : 0); }, 11},
         {"DFFILE % accepted", {"DFFILE % a.pch"}, [](Rec c) { return c.dffile.form; }, 1},
         {"DFFILE1% without DFOPT is ignored", {"DFFILE1%a.pch", "%       b.pch"},
          [](Rec c) { return c.dffile.form * 10 + c.dffile.count; }, 0},
         {"DFFILE1% list", {card({"DFOPT", "DFFILE1"}), "DFFILE1%a.pch", "%       b.pch", "%       c.pch", "%       d.pch", card({"SOL", "HARM"})},
          [](Rec c) {
-             return c.dffile.form * 1000 + c.dffile.count * 100 + (c.dffile.list[3] == file("d.pch") ? 10 : 0) + c.runcontrol.soltype;
+             return c.dffile.form * 1000 + c.dffile.count * 100 + (c.dffile.list[3] == testing::filename("d.pch") ? 10 : 0) + c.runcontrol.soltype;
          },
          2000 + 300 + 10 + 2},
         {"DFFILE% after DFOPT DFFILE1 is ignored", {card({"DFOPT", "DFFILE1"}), "DFFILE% a.pch"},
@@ -159,7 +154,7 @@ TEST(DistselCards, FileCards)
          3e6 + 2e5 + 100 + 200000 + 300 + 1},
         {"a later accepted card replaces the name",
          {card({"DFOPT", "DFFILE1"}), "DFFILE1%a.pch", "%       b.pch", card({"DFOPT", "DFFILE"}), "DFFILE% z.pch"},
-         [](Rec c) { return c.dffile.form * 10 + c.dffile.count + (c.dffile.name == file("z.pch") ? 100 : 0); }, 111},
+         [](Rec c) { return c.dffile.form * 10 + c.dffile.count + (c.dffile.name == testing::filename("z.pch") ? 100 : 0); }, 111},
         {"DFOPT word not known", {card({"DFOPT", "DFFILE1"}), card({"DFOPT", "OTHER"}), "DFFILE1%a.pch"},
          [](Rec c) { return c.dffile.form; }, 2},
     });

@@ -1,7 +1,7 @@
 // Lens cards and optical path option cards.
 #include <gtest/gtest.h>
 
-#include "badnumber.hpp"
+#include "cardchecks.hpp"
 #include "deckrun.hpp"
 
 namespace marvex {

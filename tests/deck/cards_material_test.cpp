@@ -1,7 +1,7 @@
 // Optical material cards.
 #include <gtest/gtest.h>
 
-#include "badnumber.hpp"
+#include "cardchecks.hpp"
 #include "deckrun.hpp"
 
 namespace marvex {

@@ -1,7 +1,7 @@
 // Polynomial, hit-map and Zernike-file input cards and their actuator mirrors.
 #include <gtest/gtest.h>
 
-#include "badnumber.hpp"
+#include "cardchecks.hpp"
 #include "deckrun.hpp"
 
 namespace marvex {
@@ -17,11 +17,6 @@ using testing::Rec;
 
 const std::string kS1 = card({"SURFACE", "12", "M1"});
 const std::string kS2 = card({"SURFACE", "12", "M1B"});
-
-std::string file(std::string_view name)
-{
-    return padto(name, kFileLen);
-}
 
 TEST(PolyInputCards, PolynomialParameters)
 {
@@ -49,7 +44,7 @@ TEST(PolyInputCards, PolynomialParameters)
         {"APPRM does not take XYA", {kS1, card({"APPRM", "12", "XYA"})}, [](Rec c) { return c.actinp.polyprm.type[1]; }, 0},
         {"every slot with the id", {kS1, kS2, card({"DPPRM", "12", "CHBY"})},
          [](Rec c) { return c.distinp.polyprm.type[1] * 1000 + c.distinp.polyprm.type[2]; }, 52052},
-        {"DPFILE %", {"DPFILE %coef.txt"}, [](Rec c) { return c.distinp.polyfile.given * 10 + (c.distinp.polyfile.name == file("coef.txt")); },
+        {"DPFILE %", {"DPFILE %coef.txt"}, [](Rec c) { return c.distinp.polyfile.given * 10 + (c.distinp.polyfile.name == testing::filename("coef.txt")); },
          11},
         {"APFILE%", {"APFILE% act.txt"}, [](Rec c) { return c.actinp.polyfile.given * 10 + c.distinp.polyfile.given; }, 10},
     });
@@ -114,7 +109,7 @@ TEST(PolyInputCards, HitMapsBothForms)
     EXPECT_EQ(h.y1[1], 2.0);
     EXPECT_EQ(h.cid[1], 3);
     EXPECT_EQ(h.vis[1], 4);
-    EXPECT_EQ(h.file[1], file("maps/a.csv"));
+    EXPECT_EQ(h.file[1], testing::filename("maps/a.csv"));
     EXPECT_EQ(h.flag[1], 1);
 
     EXPECT_EQ(h.comp[2], 0);
@@ -127,7 +122,7 @@ TEST(PolyInputCards, HitMapsBothForms)
     EXPECT_EQ(h.y0[2], -6.0);
     EXPECT_EQ(h.cid[2], 7);
     EXPECT_EQ(h.vis[2], 1);
-    EXPECT_EQ(h.file[2], file("maps/b.dat"));
+    EXPECT_EQ(h.file[2], testing::filename("maps/b.dat"));
     EXPECT_EQ(h.flag[2], 0);
 
     // AHINP knows no XYD; its second line and file line are taken whatever they hold, and
@@ -160,7 +155,7 @@ TEST(PolyInputCards, HitAndZernikeLines)
          [](Rec c) {
              const ZintInp& z = c.distinp.zintinp;
              return z.comp[1] * 1e4 + z.type[1] * 100 + z.nterm[1] + z.param[1] + z.cid[1] * 1e5 + z.flag[1] * 1e8 +
-                    (z.wavelength[1] == 0.7 ? 1e9 : 0) + (z.file[1] == file("z.txt") ? 1e10 : 0);
+                    (z.wavelength[1] == 0.7 ? 1e9 : 0) + (z.file[1] == testing::filename("z.txt") ? 1e10 : 0);
          },
          1e4 + 1200 + 37 + 0.5 + 12e5 + 1e8 + 1e9 + 1e10},
         {"DZINP blank type is ZRN", {card({"DZINP", "1", "12"})}, [](Rec c) { return c.distinp.zintinp.type[1]; }, 10},
