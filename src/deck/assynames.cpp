@@ -5,6 +5,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "common/fortran_read.hpp"
 #include "common/runcontext.hpp"
 #include "common/stop.hpp"
 #include "deck/reader.hpp"
@@ -33,18 +34,34 @@ std::string padded8(std::string_view kw)
     return k;
 }
 
-// The scanned card forms, or false for any other keyword.
+// The grid field of a VECTOR1 card: small field 2 or large field 2.
+int vectorgrid(const std::string& line, bool large)
+{
+    std::string_view text(line);
+    std::size_t first = large ? 24 : 16, width = large ? 16 : 8;
+    std::string_view field = first < text.size() ? text.substr(first, width) : std::string_view();
+    int grid = 0;
+    if (!readint(field, grid)) grid = 0;  // the card's own handler reports the bad number
+    return grid;
+}
+
+// The scanned card forms, or false for any other keyword. Beside the selection cards of
+// surfaces, segments, rigid-body sets, lenses, vectors, named systems and state-space
+// node lists, the datum cards and the large forms with the '*' in column 8 are scanned
+// too, so that a name quoted only after one of them is known to the set reader.
 bool scanform(const std::string& line, ScanForm& form)
 {
     static const std::unordered_map<std::string, ScanForm> forms = [] {
         std::unordered_map<std::string, ScanForm> m;
-        for (const char* k : {"SURDEF  ", "SEGDEF  ", "SURRB   ", "SEGRB   ", "LENDEF  "})
+        for (const char* k : {"SURDEF  ", "SEGDEF  ", "SURRB   ", "SEGRB   ", "LENDEF  ", "DATDEF  ", "DATDFS  "})
             m[k] = {After::Next, false};
-        for (const char* k : {"SURDEF* ", "SEGDEF* ", "SURRB*  ", "SEGRB*  ", "LENDEF* "})
+        for (const char* k : {"SURDEF* ", "SEGDEF* ", "SURRB*  ", "SEGRB*  ", "LENDEF* ", "SURDEF *", "SEGDEF *",
+                              "DATDEF* ", "DATDEF *", "DATDFS* "})
             m[k] = {After::LargeContinuation, false};
-        for (const char* k : {"SURDEF1 ", "SEGDEF1 ", "SURRB1  ", "SEGRB1  ", "LENDEF1 ", "VECTOR  ", "CORDN   "})
+        for (const char* k : {"SURDEF1 ", "SEGDEF1 ", "SURRB1  ", "SEGRB1  ", "LENDEF1 ", "VECTOR  ", "CORDN   ",
+                              "DATDEF1 ", "DATDFS1 "})
             m[k] = {After::Next, true};
-        for (const char* k : {"SURDEF1*", "SEGDEF1*", "SURRB1* ", "SEGRB1* ", "LENDEF1*"})
+        for (const char* k : {"SURDEF1*", "SEGDEF1*", "SURRB1* ", "SEGRB1* ", "LENDEF1*", "DATDEF1*", "DATDFS1*"})
             m[k] = {After::LargeContinuation, true};
         m["SSXNOD  "] = m["SSXFOR  "] = {After::BlankLed, false};
         m["SSXNOD1 "] = m["SSXFOR1 "] = {After::BlankLed, true};
@@ -56,6 +73,11 @@ bool scanform(const std::string& line, ScanForm& form)
         return true;
     }
     bool star = kw.find('*') != std::string::npos;
+    // VECTOR1: its first '%' line is the component name only when the grid field is 0.
+    if (kw == "VECTOR1 " || (star && kw.compare(0, 7, "VECTOR1") == 0)) {
+        form = {star ? After::LargeContinuation : After::Next, vectorgrid(line, star) == 0};
+        return true;
+    }
     if (star && (kw.compare(0, 6, "VECTOR") == 0 || kw.compare(0, 5, "CORDN") == 0)) {
         form = {After::LargeContinuation, true};
         return true;

@@ -50,7 +50,7 @@ Next datum(DeckReader& r)
     s.vcid[slot] = ival(r, 2, large);
     s.opticid[slot] = ival(r, 3, large);
     setword(r.cardbuf.field(4, large), datummodewords, ctx.datummode);
-    s.id[slot] = ctx.datumbase;
+    setslotid(r, slot, ctx.datumbase);
     s.label.set(slot, "DATUM");
     datumslotdefaults(ctx, slot);
     ctx.datumslot = static_cast<int>(slot);
@@ -67,7 +67,7 @@ Next datums(DeckReader& r)
     int j = ++r.datumscards;
     std::size_t slot = reserved(ctx.cardcounts.nslot - ctx.cardcounts.datum - j + 1);
     SurfTab& s = ctx.surftab;
-    s.id[slot] = ctx.datumbase + ival(r, 1, large);
+    setslotid(r, slot, ctx.datumbase + ival(r, 1, large));
     s.label.set(slot, r.cardbuf.field(2, large));
     setword(sel, datumselwords, s.seltype[slot]);
     s.vcid[slot] = ival(r, 4, large);

@@ -60,7 +60,7 @@ Next surface(DeckReader& r)
     bool large = r.cardbuf.large;
     std::size_t slot = storedslot(++r.surfacecards);
     int sid = ival(r, 1, large);
-    s.id[slot] = sid;
+    setslotid(r, slot, sid);
     s.label.set(slot, r.cardbuf.field(2, large));
     setword(r.cardbuf.field(3, large), seltypewords, s.seltype[slot]);
     s.vcid[slot] = ival(r, 4, large);
@@ -98,14 +98,13 @@ Next segment(DeckReader& r)
     if (seg == 0) slot = 0;
     int parentsid = ival(r, 1, large);
     int segid = ival(r, 2, large);
-    s.id[slot] = segid;
+    setslotid(r, slot, segid);
     ctx.segtab.segid[seg] = segid;
     s.label.set(slot, r.cardbuf.field(3, large));
     ctx.maxsurfid = std::max(ctx.maxsurfid, segid);
-    int nsurf = std::min(ctx.cardcounts.nsurf, static_cast<int>(kMaxSlots));
-    for (int k = 1; k <= nsurf; ++k) {
+    for (int k : slotsof(r, parentsid)) {
+        if (k > ctx.cardcounts.nsurf) break;  // only SURFACE slots are parents
         auto sk = static_cast<std::size_t>(k);
-        if (s.id[sk] != parentsid) continue;
         ++s.nseg[sk];
         ctx.segtab.parent[seg] = k;
         setword(r.cardbuf.field(4, large), segseltypewords, s.seltype[slot]);

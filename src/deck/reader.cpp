@@ -2,6 +2,8 @@
 // input-conversion stop, keyword values, the limit mechanism and the early messages.
 #include "deck/reader.hpp"
 
+#include <algorithm>
+
 #include "common/fortran_format.hpp"
 #include "common/fortran_read.hpp"
 #include "common/runcontext.hpp"
@@ -94,25 +96,29 @@ bool continuation(DeckReader& r, bool large, Next& next)
     return cont;
 }
 
-int slotsinuse(const DeckReader& r)
+void setslotid(DeckReader& r, std::size_t slot, int sid)
 {
-    return std::min(r.ctx.cardcounts.nslot, static_cast<int>(kMaxSlots));
+    SurfTab& s = r.ctx.surftab;
+    int k = static_cast<int>(slot);
+    if (slot != 0) {
+        auto old = r.slotindex.find(s.id[slot]);
+        if (old != r.slotindex.end()) std::erase(old->second, k);
+        std::vector<int>& slots = r.slotindex[sid];
+        slots.insert(std::lower_bound(slots.begin(), slots.end(), k), k);
+    }
+    s.id[slot] = sid;
 }
 
 std::vector<int> slotsof(const DeckReader& r, int sid)
 {
-    std::vector<int> slots;
-    int n = slotsinuse(r);
-    for (int k = 1; k <= n; ++k)
-        if (r.ctx.surftab.id[static_cast<std::size_t>(k)] == sid) slots.push_back(k);
-    return slots;
+    auto it = r.slotindex.find(sid);
+    return it == r.slotindex.end() ? std::vector<int>() : it->second;
 }
 
 int lastslotof(const DeckReader& r, int sid)
 {
-    for (int k = slotsinuse(r); k >= 1; --k)
-        if (r.ctx.surftab.id[static_cast<std::size_t>(k)] == sid) return k;
-    return 0;
+    auto it = r.slotindex.find(sid);
+    return it == r.slotindex.end() || it->second.empty() ? 0 : it->second.back();
 }
 
 void deckmessage(DeckReader& r, std::initializer_list<std::string_view> lines)

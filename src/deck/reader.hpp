@@ -39,6 +39,7 @@ struct DeckReader {
     bool limitflag = false;
     std::vector<std::string> pending;   // messages kept until the report opens
     std::unordered_map<std::string, int> asmindex;  // assembly name -> position in asmnames
+    std::unordered_map<int, std::vector<int>> slotindex;  // surface id -> its slots, ascending
 
     // Deck-local counters and settings of the card handlers.
     int surfacecards = 0;               // SURFACE cards read so far
@@ -83,8 +84,10 @@ inline bool starkeyword(const CardBuf& b) { return isword(b.kw(), "*"); }       
 // goes on: the line goes to the dispatch, or the deck has ended.
 bool continuation(DeckReader& r, bool large, Next& next);
 
-// Surface slots in use that the cards can address (1..nslot, at most 999).
-int slotsinuse(const DeckReader& r);
+// Gives a slot its surface id (surftab.id) and keeps the id index of the cards that
+// address slots by id up to date. Slot 0 (the sink of cards beyond the capacity) is not
+// indexed.
+void setslotid(DeckReader& r, std::size_t slot, int sid);
 // The slots whose surftab.id equals `sid`, in slot order.
 std::vector<int> slotsof(const DeckReader& r, int sid);
 // The last such slot, or 0.

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "deck/assynames.hpp"
+#include "deck/reader.hpp"
 #include "deckrun.hpp"
 
 namespace marvex {
@@ -52,6 +53,9 @@ INSTANTIATE_TEST_SUITE_P(
         ScanCase{"a card right after a card's run is examined as a card",
                  {card({"SURDEF", "1"}), asmline("A"), card({"SEGDEF", "2"}), asmline("B")},
                  {"A", "B"}},
+        ScanCase{"VECTOR1 with a grid: its first '%' line is an assembly name",
+                 {card({"VECTOR1", "1", "100"}), asmline("G1"), card({"VECTOR1", "2", "0"}), asmline("COMP"), asmline("G2")},
+                 {"G1", "G2"}},
         ScanCase{"'%' lines after an unscanned card are not collected",
                  {card({"SOL", "FIT"}), asmline("X"), card({"SURRB", "1"}), asmline("Y")},
                  {"Y"}},
@@ -98,23 +102,69 @@ TEST(ReadAssySet, BlankNameLineCreatesNoSet)
     EXPECT_EQ(run.ctx.surfrange.asmset[2], 1);
 }
 
+// A reader positioned on the first line of `lines`, with `known` in the name table.
+struct SetReader {
+    SetReader(std::vector<std::string> deck, std::initializer_list<std::string_view> known) : lines(std::move(deck)), r(ctx)
+    {
+        ctx.io.capturescreen(&screen);
+        setdefaults(ctx);
+        for (std::string_view n : known) {
+            ctx.asmnames.asmname.set(static_cast<std::size_t>(++ctx.asmnames.nasm), n);
+            r.asmindex.emplace(std::string(ctx.asmnames.asmname[static_cast<std::size_t>(ctx.asmnames.nasm)]),
+                               ctx.asmnames.nasm);
+        }
+        r.lines = &lines;
+        nextline(r);
+    }
+    RunContext ctx;
+    std::string screen;
+    std::vector<std::string> lines;
+    DeckReader r;
+};
+
 TEST(ReadAssySet, UnknownNameStopsTheRun)
 {
-    // DATDEF's names are not collected by the pre-pass, so a name found only there is unknown.
-    DeckRun run({card({"DATDEF", "1", "5"}), asmline("ONLYHERE"), card({"SURDEF", "1", "1"}), asmline("A")});
-    EXPECT_EQ(run.status, 1);
+    SetReader s({asmline("KNOWN"), asmline("known")}, {"KNOWN"});
+    bool gotline = true;
+    EXPECT_THROW(readassyset(s.r, gotline), RunStop);
     std::string expect = "\n\n  ****Error in reading assy tree\n      Following assy name not found\n      " +
-                         name64("ONLYHERE") + "\n";
-    EXPECT_NE(run.screen.find(expect), std::string::npos) << run.screen;
+                         name64("known") + "\n";
+    EXPECT_EQ(s.screen, expect);
 }
 
 TEST(ReadAssySet, EmptyNameTableReadsNothing)
 {
-    DeckRun run({card({"DATDEF", "1", "5"}), asmline("NAME"), card({"SOL", "HARM"})});
-    EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(run.ctx.surfrange.asmset[1], 0);
-    EXPECT_EQ(run.ctx.asmnames.nasmset, 0);
+    SetReader s({asmline("NAME"), card({"SOL", "HARM"})}, {});
+    bool gotline = false;
+    EXPECT_EQ(readassyset(s.r, gotline), 0);
+    EXPECT_TRUE(gotline);
+    EXPECT_EQ(s.r.pos, 1u);
+    EXPECT_EQ(s.ctx.asmnames.nasmset, 0);
+}
+
+TEST(ReadAssySet, DatumCardsAreScannedToo)
+{
+    DeckRun run({card({"DATDEF", "1", "5"}), asmline("DATUM-ASSY"), card({"DATDFS1", "2"}), asmline("DCOMP"),
+                 asmline("OTHER"), card({"SOL", "HARM"})});
+    ASSERT_EQ(run.status, 0) << run.screen;
+    EXPECT_EQ(run.ctx.asmnames.nasm, 2);
+    EXPECT_EQ(run.ctx.surfrange.asmset[1], 1);
+    EXPECT_EQ(run.ctx.surfcomp.asmset[1], 2);
     EXPECT_EQ(run.ctx.runcontrol.soltype, 2);
+}
+
+TEST(ReadAssySet, NameTableLimit)
+{
+    std::vector<std::string> lines;
+    for (int i = 0; i < 400; ++i) {
+        lines.push_back(card({"SURDEF", "1", "1"}));
+        for (int k = 0; k < 3; ++k) lines.push_back(asmline("A" + std::to_string(3 * i + k)));
+    }
+    DeckRun run(lines);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.ctx.asmnames.nasm, 1000);
+    EXPECT_NE(run.screen.find("**Exceeded limit on # of ASSYNAME per run =    1000"), std::string::npos);
+    EXPECT_NE(run.screen.find("Following assy name not found\n      A1000"), std::string::npos);
 }
 
 TEST(ReadAssySet, RunEndingTheDeckKeepsItsNames)

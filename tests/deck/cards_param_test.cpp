@@ -6,13 +6,7 @@
 namespace marvex {
 namespace {
 
-using testing::card;
-using testing::CardCase;
-using testing::DeckRun;
-using testing::lcard;
-using testing::runcases;
-
-using C = const RunContext&;
+using namespace testing;
 
 TEST(ParamCards, StoredValues)
 {

@@ -7,13 +7,7 @@
 namespace marvex {
 namespace {
 
-using testing::card;
-using testing::CardCase;
-using testing::DeckRun;
-using testing::lcard;
-using testing::runcases;
-
-using C = const RunContext&;
+using namespace testing;
 
 const std::string kS1 = card({"SURFACE", "1", "M1", "PROP", "5"});
 const std::string kGrt = card({"", "GRT"});

@@ -1,0 +1,25 @@
+// The prescribed shape of one surface at one point: `gsurf`.
+//
+// Sag (for grazing-incidence shapes the radius) with its slopes and curvatures in
+// Cartesian and polar form: the conic or biconic base shape plus the prescribed
+// polynomial terms of the surface. Node positions on deformed surfaces, radial-growth
+// correction, normals, ray intersection, meshing, slumping and the optics exports all call
+// it, once per point; it allocates nothing and keeps no state.
+#pragma once
+
+#include "shapes/shapederivs.hpp"
+#include "shapes/surfshape.hpp"
+
+namespace marvex {
+
+// Miss flags of gsurf.
+inline constexpr int kShapeValid = 0;
+inline constexpr int kShapeOutside = 1;   // outside the domain (a square root's argument < 0)
+inline constexpr int kShapeVertical = 99; // grazing profile with a vertical tangent
+
+// Evaluates the shape of `s` at (x, y) in the surface frame (grazing-incidence shapes:
+// x axial, y angle in degrees) into `d`, and returns the miss flag. A point outside the
+// domain of the shape's formula gives every output 0.
+int gsurf(const SurfShape& s, double x, double y, ShapeDerivs& d);
+
+}  // namespace marvex

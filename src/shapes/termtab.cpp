@@ -1,0 +1,356 @@
+// Term-table generators of every fitted polynomial family.
+//
+// Each family is an enumeration of its terms in list order with their initial flags; the
+// common frame counts the terms first (in closed form, so absurd orders cost nothing),
+// stops on a capacity overflow, fills the rows, applies the symmetry masks and lists the
+// table. No fixed work grid is involved: the flags of a cell follow from (n, m) directly.
+#include "shapes/termtab.hpp"
+
+#include <algorithm>
+#include <string>
+
+#include "common/fortran_format.hpp"
+#include "common/runcontext.hpp"
+#include "common/stop.hpp"
+#include "shapes/polytype.hpp"
+
+namespace marvex {
+
+namespace {
+
+enum class Listing { Zernike, XY, CosSin };
+
+constexpr int kZfeGroups = 8;       // extended Fringe: groups k = 0..7 (36 cells)
+constexpr int kZfeGroupCells = 36;
+constexpr int kZfeExtra = 8;        // then n = 16, 18, ..., 30 with m = 0
+
+bool antisymfirst(int symmtype) { return symmtype == kSymmAA || symmtype == kSymmAS; }
+bool symfirst(int symmtype) { return symmtype == kSymmSS || symmtype == kSymmSA; }
+bool antisym(int symmtype) { return symmtype >= kSymmSA && symmtype <= kSymmAS; }
+
+// Number of Zernike cells of radial order n with m <= b (annular: m >= 1 only up to n = 6).
+std::int64_t zerncells(int n, int b, bool annular)
+{
+    if (b < 0) return 0;
+    if (annular && n > 6) return n % 2 == 0 ? 1 : 0;
+    int hi = std::min(n, b), lo = n % 2;
+    return hi >= lo ? (hi - lo) / 2 + 1 : 0;
+}
+
+bool isfringe(int t) { return t == polytype::ZFR || t == polytype::ZFR1; }
+bool isannular(int t) { return t >= 20 && t <= 29; }
+
+// Number of even integers in [0, k] (0 for k < 0).
+std::int64_t evensupto(std::int64_t k) { return k < 0 ? 0 : k / 2 + 1; }
+
+std::int64_t zrncount(int t, int a, int b)
+{
+    if (a < 0 || b < 0) return 0;
+    if (isfringe(t)) {
+        int kmax = std::min(b, 5);
+        return static_cast<std::int64_t>(kmax + 1) * (kmax + 2) / 2 + 1;
+    }
+    if (isannular(t)) {
+        std::int64_t count = 0;
+        for (int n = 0; n <= std::min(a, 6); ++n) count += zerncells(n, b, true);
+        return count + (a > 6 ? evensupto(a) - evensupto(6) : 0);
+    }
+    // Orders up to b hold n/2 + 1 cells each; above b, even orders hold b/2 + 1 and odd
+    // orders (b+1)/2 cells (closed forms, so that absurd orders cost nothing to count).
+    std::int64_t top = std::min(a, b);
+    std::int64_t count = (top + 1) + (top / 2) * ((top + 1) / 2);
+    if (a > b) {
+        std::int64_t evens = evensupto(a) - evensupto(b);
+        std::int64_t odds = (static_cast<std::int64_t>(a) - b) - evens;
+        count += evens * (b / 2 + 1) + odds * ((b + 1) / 2);
+    }
+    return count;
+}
+
+bool aspherealllowed(int t, int j)
+{
+    if (t == polytype::ASPH || t == polytype::ASPH1) return true;
+    if (j % 2 != 0) return false;
+    return !(t == polytype::QBFS || t == polytype::QBFS1) || j <= 14;
+}
+
+std::int64_t asphcount(int t, int a)
+{
+    if (a < 0) return 0;
+    if (t == polytype::ASPH || t == polytype::ASPH1) return static_cast<std::int64_t>(a) + 1;
+    if (t == polytype::QBFS || t == polytype::QBFS1) return std::min(a, 14) / 2 + 1;
+    return a / 2 + 1;
+}
+
+// Terms of total degree up to max(a, b) with x order <= a and y order <= b.
+std::int64_t legcount(int a, int b)
+{
+    if (a < 0 || b < 0) return 0;
+    std::int64_t lo = std::min(a, b), hi = std::max(a, b);
+    // every degree d <= lo holds d + 1 terms; every degree above it lo + 1 terms
+    return (lo + 1) * (lo + 2) / 2 + (hi - lo) * (lo + 1);
+}
+
+std::int64_t gridcount(int a, int b)
+{
+    if (a < 0 || b < 0) return 0;
+    return static_cast<std::int64_t>(a + 1) * (b + 1);
+}
+
+std::int64_t xycount(int a, int b)
+{
+    if (a < 0 || b < 0) return 0;
+    std::int64_t D = std::max(a, b);
+    return (D + 1) * (D + 2) / 2;
+}
+
+[[noreturn]] void capacitystop(RunContext& ctx, std::int64_t matsize, int mxz)
+{
+    std::string l1 = listdirected({"**ERROR: Too many terms for array size"});
+    std::string l2 = listdirected({"  nzc > mxz"});
+    std::string l3 = listdirected({"  nzc =", static_cast<long long>(matsize)});
+    std::string l4 = listdirected({"  mxz =", mxz});
+    stoprun(ctx, {l1, l2, l3, l4}, StopTo::Screen);
+}
+
+// XY, Legendre and Chebyshev: terms removed by the parity of their orders.
+void paritymask(TermTab& tab, int nseg, int symmtype)
+{
+    if (nseg != 2 && nseg != 4) return;
+    for (int i = 0; i < tab.nzc; ++i) {
+        TermRow& row = tab.rows[static_cast<std::size_t>(i)];
+        bool modd = row.m % 2 != 0, nodd = row.n % 2 != 0;
+        bool remove = false;
+        if (symfirst(symmtype)) remove = modd;
+        else if (antisymfirst(symmtype)) remove = !modd;
+        if (nseg == 4) {
+            if (symmtype == kSymmSS || symmtype == kSymmAS) remove = remove || nodd;
+            else if (symmtype == kSymmSA || symmtype == kSymmAA) remove = remove || !nodd;
+        }
+        if (remove) row.sym = 0;
+    }
+}
+
+// Zernike and Fourier-Legendre: cosine or sine coefficients by the first symmetry
+// letter, and the azimuthal orders a sector of 360/nseg degrees can carry.
+void azimuthmask(TermTab& tab, int first, int last, int nseg, int symmtype)
+{
+    if (nseg < 2) return;
+    for (int i = first; i < last; ++i) {
+        TermRow& row = tab.rows[static_cast<std::size_t>(i)];
+        if (symfirst(symmtype)) row.b = 0;
+        else if (antisymfirst(symmtype)) row.a = 0;
+        if (nseg >= 4) {
+            int q = nseg / 2;
+            bool keep = true;
+            if (symmtype == kSymmSS || symmtype == kSymmAA) keep = row.m % q == 0;
+            else if (symmtype == kSymmSA || symmtype == kSymmAS) keep = row.m % q == (nseg / 4) % q;
+            if (!keep) row.sym = row.a = row.b = 0;
+        }
+    }
+}
+
+void writelisting(RunContext& ctx, const TermTab& tab, Listing kind, int t)
+{
+    if (!ctx.reportopen()) return;
+    const int unit = ctx.units.report;
+    ctx.io.write(unit, "");
+    ctx.io.write(unit, "  Coefficients to be fit: reodered & compressed");
+    ctx.io.write(unit, "(5X,A,I4)", {"Number of polynomial terms =", tab.nzc});
+    ctx.io.write(unit, "(5X,A,I4)", {"Number of coef=matrix size =", tab.matsize});
+    if (kind == Listing::XY) {
+        ctx.io.write(unit, "     K=polynomial#, N,M=X,Y order");
+        ctx.io.write(unit, "     Row number in H matrix");
+        ctx.io.write(unit, "     K    N    M  Row");
+    } else {
+        ctx.io.write(unit, "     K=polynomial#, N,M=radial,circumferential order");
+        if (kind == Listing::Zernike) {
+            ctx.io.write(unit, "     A=Cos, B=Sin term => row number in H matrix");
+            ctx.io.write(unit, "(5X,A,I4)", {"K    N    M    A    B    ptype=", t});
+        } else {
+            ctx.io.write(unit, "     X=Cos, Y=Sin term => row number in H matrix");
+            ctx.io.write(unit, "     K    N    M    X    Y");
+        }
+    }
+    int next = 0;
+    for (int i = 0; i < tab.nzc; ++i) {
+        const TermRow& row = tab.rows[static_cast<std::size_t>(i)];
+        int ra = row.a == 1 ? ++next : 0;
+        int rb = row.b == 1 ? ++next : 0;
+        if (kind == Listing::XY)
+            ctx.io.write(unit, "(3X,I3,2X,I3,2X,I3,2X,I3)", {row.k, row.n, row.m, ra});
+        else
+            ctx.io.write(unit, "(3X,I3,2X,I3,2X,I3,2X,I3,2X,I3)", {row.k, row.n, row.m, ra, rb});
+    }
+}
+
+// The common frame: clear, count, check the capacity, fill, mask, list.
+template <class Enumerate, class Mask>
+void generate(RunContext& ctx, int mxz, std::int64_t count, TermTab& tab, int t, int listing,
+              Listing kind, Enumerate&& enumerate, Mask&& mask)
+{
+    tab.rows.assign(static_cast<std::size_t>(std::max(mxz, 0)), TermRow{});
+    tab.nzc = tab.matsize = 0;
+    if (2 * count > mxz) capacitystop(ctx, 2 * count, mxz);
+    int k = 0;
+    enumerate([&](int n, int m, int sym, int a, int b) {
+        if (2 * k >= mxz) return;  // the count above guarantees room; never write past it
+        tab.rows[static_cast<std::size_t>(k)] = TermRow{k + 1, n, m, sym, a, b};
+        ++k;
+    });
+    tab.nzc = k;
+    tab.matsize = 2 * k;
+    mask(tab);
+    for (int i = 0; i < tab.nzc; ++i) {
+        TermRow& row = tab.rows[static_cast<std::size_t>(i)];
+        if (row.sym == 0) row.a = 0;
+    }
+    if (listing > 1) writelisting(ctx, tab, kind, t);
+}
+
+}  // namespace
+
+std::int64_t termbound(int t, int a, int b)
+{
+    if (a < 0 || b < 0) return 0;
+    std::int64_t a1 = a + 1, b1 = b + 1, d1 = std::max(a, b) + 1;
+    if (iszernike(t) || isflg(t)) return a1 * b1;
+    if (isasphere(t)) return a1;
+    if (isxyfamily(t) || t == polytype::LEG || t == polytype::LEG1 || isgrleg(t)) return 2 * d1 * d1;
+    if (t == polytype::CHBY || t == polytype::CHBY1) return 2 * a1 * b1;
+    return 0;
+}
+
+void zrntab(RunContext& ctx, int mxz, int a, int b, TermTab& tab, int nseg, int symmtype,
+            int t, int listing)
+{
+    auto flags = [symmtype](int m, bool inorder, auto& emit, int n) {
+        if (!inorder) return emit(n, m, 0, 0, 0);
+        int fa = (m == 0 && antisym(symmtype)) ? 0 : 1;
+        emit(n, m, 1, fa, m > 0 ? 1 : 0);
+    };
+    auto enumerate = [&](auto&& emit) {
+        if (a < 0 || b < 0) return;
+        if (isfringe(t)) {
+            for (int k = 0; k <= std::min(b, 5); ++k)
+                for (int m = k; m >= 0; --m) flags(m, 2 * k - m <= a, emit, 2 * k - m);
+            flags(0, 12 <= a, emit, 12);
+            return;
+        }
+        bool annular = isannular(t);
+        for (int n = 0; n <= a; ++n) {
+            int hi = annular && n > 6 ? 0 : std::min(n, b);
+            for (int m = n % 2; m <= hi; m += 2) flags(m, true, emit, n);
+        }
+    };
+    generate(ctx, mxz, zrncount(t, a, b), tab, t, listing, Listing::Zernike, enumerate,
+             [&](TermTab& tt) { azimuthmask(tt, 0, tt.nzc, nseg, symmtype); });
+}
+
+void zfetab(RunContext& ctx, int mxz, int a, int b, TermTab& tab, int nseg, int symmtype,
+            int t, int listing)
+{
+    bool empty = a < 0 || b < 0;
+    auto enumerate = [&](auto&& emit) {
+        if (empty) return;
+        for (int k = 0; k < kZfeGroups; ++k) {
+            for (int m = k; m >= 0; --m) {
+                int n = 2 * k - m;
+                if (n > a || m > b) emit(n, m, 0, 0, 0);
+                else emit(n, m, 1, 1, m > 0 ? 1 : 0);
+            }
+        }
+        for (int n = 16; n <= 30; n += 2) {
+            int in = n <= a ? 1 : 0;
+            emit(n, 0, in, in, 0);
+        }
+    };
+    std::int64_t count = empty ? 0 : kZfeGroupCells + kZfeExtra;
+    generate(ctx, mxz, count, tab, t, listing, Listing::Zernike, enumerate,
+             [&](TermTab& tt) { azimuthmask(tt, 0, std::min(tt.nzc, kZfeGroupCells), nseg, symmtype); });
+}
+
+void asphtab(RunContext& ctx, int mxz, int a, int b, TermTab& tab, int nseg, int symmtype,
+             int t, int listing)
+{
+    (void)b;
+    auto enumerate = [&](auto&& emit) {
+        for (int j = 0; j <= a; ++j)
+            if (aspherealllowed(t, j)) emit(j, 0, 1, 1, 0);
+    };
+    generate(ctx, mxz, asphcount(t, a), tab, t, listing, Listing::CosSin, enumerate,
+             [&](TermTab&) {
+                 if (nseg > 1 && symmtype != kSymmSS)
+                     stoprun(ctx, {"  **Error: in Aspheric Poly Fit", "    Sym-Sym BC is the only valid option"},
+                             listing > 0 ? StopTo::ScreenAndReport : StopTo::Screen);
+             });
+}
+
+void xytab(RunContext& ctx, int mxz, int a, int b, TermTab& tab, int nseg, int symmtype,
+           int t, int listing)
+{
+    auto enumerate = [&](auto&& emit) {
+        if (a < 0 || b < 0) return;
+        for (int d = 0, top = std::max(a, b); d <= top; ++d)
+            for (int i = 0; i <= d; ++i) emit(d - i, i, 1, (d - i <= a && i <= b) ? 1 : 0, 0);
+    };
+    generate(ctx, mxz, xycount(a, b), tab, t, listing, Listing::XY, enumerate,
+             [&](TermTab& tt) { paritymask(tt, nseg, symmtype); });
+}
+
+void legterms(RunContext& ctx, int mxz, int a, int b, TermTab& tab, int nseg, int symmtype,
+              int t, int listing)
+{
+    auto enumerate = [&](auto&& emit) {
+        if (a < 0 || b < 0) return;
+        for (int d = 0, top = std::max(a, b); d <= top; ++d)
+            for (int i = std::max(0, d - a); i <= std::min(d, b); ++i) emit(d - i, i, 1, 1, 0);
+    };
+    generate(ctx, mxz, legcount(a, b), tab, t, listing, Listing::XY, enumerate,
+             [&](TermTab& tt) { paritymask(tt, nseg, symmtype); });
+}
+
+void chbytab(RunContext& ctx, int mxz, int a, int b, TermTab& tab, int nseg, int symmtype,
+             int t, int listing)
+{
+    auto enumerate = [&](auto&& emit) {
+        if (a < 0 || b < 0) return;
+        for (int m = 0; m <= b; ++m)
+            for (int n = 0; n <= a; ++n) emit(n, m, 1, 1, 0);
+    };
+    generate(ctx, mxz, gridcount(a, b), tab, t, listing, Listing::XY, enumerate,
+             [&](TermTab& tt) { paritymask(tt, nseg, symmtype); });
+}
+
+void flgtab(RunContext& ctx, int mxz, int a, int b, TermTab& tab, int nseg, int symmtype,
+            int t, int listing)
+{
+    auto enumerate = [&](auto&& emit) {
+        if (a < 0 || b < 0) return;
+        for (int m = 0; m <= b; ++m)
+            for (int n = 0; n <= a; ++n)
+                emit(n, m, 1, (m == 0 && antisym(symmtype)) ? 0 : 1, m > 0 ? 1 : 0);
+    };
+    generate(ctx, mxz, gridcount(a, b), tab, t, listing, Listing::CosSin, enumerate,
+             [&](TermTab& tt) { azimuthmask(tt, 0, tt.nzc, nseg, symmtype); });
+}
+
+bool maketermtab(RunContext& ctx, int mxz, int a, int b, TermTab& tab, int nseg,
+                 int symmtype, int t, int listing)
+{
+    if ((t >= 10 && t <= 15) || (t >= 20 && t <= 29)) zrntab(ctx, mxz, a, b, tab, nseg, symmtype, t, listing);
+    else if (t == polytype::ZFE || t == polytype::ZFE1) zfetab(ctx, mxz, a, b, tab, nseg, symmtype, t, listing);
+    else if (isasphere(t)) asphtab(ctx, mxz, a, b, tab, nseg, symmtype, t, listing);
+    else if (isxyfamily(t)) xytab(ctx, mxz, a, b, tab, nseg, symmtype, t, listing);
+    else if (t == polytype::LEG || t == polytype::LEG1 || isgrleg(t)) legterms(ctx, mxz, a, b, tab, nseg, symmtype, t, listing);
+    else if (t == polytype::CHBY || t == polytype::CHBY1) chbytab(ctx, mxz, a, b, tab, nseg, symmtype, t, listing);
+    else if (isflg(t)) flgtab(ctx, mxz, a, b, tab, nseg, symmtype, t, listing);
+    else {
+        tab.rows.assign(static_cast<std::size_t>(std::max(mxz, 0)), TermRow{});
+        tab.nzc = tab.matsize = 0;
+        return false;
+    }
+    return true;
+}
+
+}  // namespace marvex

@@ -1,0 +1,82 @@
+// Term tables of the polynomial fits: which terms a fit of a given family and orders
+// solves for, in which order, and which of their coefficients the model's symmetry keeps.
+//
+// The driver calls the generator of each fitted surface's family once, without listing,
+// to size the table; the fitters call it again per surface (with the print level as the
+// listing switch) to fill `termtab` before building their normal equations. Each generator
+// counts its terms first and stops the run when twice the count exceeds the capacity mxz,
+// so no row is ever written past it.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+namespace marvex {
+
+struct RunContext;
+
+// One row of the term table (the six integer columns).
+struct TermRow {
+    int k = 0;    // term number, 1.. in list order
+    int n = 0;    // radial / asphere / axial Legendre order, or x order
+    int m = 0;    // azimuthal order or y order (0 for the asphere family)
+    int sym = 0;  // 1 allowed by the model's symmetry, 0 removed
+    int a = 0;    // 1 the cosine (or only) coefficient is fitted
+    int b = 0;    // 1 the sine coefficient is fitted
+};
+
+struct TermTab {
+    std::vector<TermRow> rows;  // mxz rows; rows past nzc are all zero
+    int nzc = 0;                // number of listed terms
+    int matsize = 0;            // matrix size, 2 nzc
+};
+
+// Symmetry types of the SYMM card.
+inline constexpr int kSymmSS = 0, kSymmSA = 1, kSymmAA = 2, kSymmAS = 3, kSymmAXI = 4;
+
+// Upper bound of the number of terms of code t with orders a and b, used by the driver to
+// size the table (0 for codes without a term table).
+std::int64_t termbound(int t, int a, int b);
+
+// The generators. Arguments: the run (for the capacity stop and the listing), the capacity
+// mxz, the orders a and b, the table (cleared to mxz rows), the model's number of symmetric
+// sections and symmetry type, the surface's type code, and the listing switch (the table
+// is listed in the report when it is above 1).
+void zrntab(RunContext& ctx, int mxz, int a, int b, TermTab& tab, int nseg, int symmtype,
+            int t, int listing);
+void zfetab(RunContext& ctx, int mxz, int a, int b, TermTab& tab, int nseg, int symmtype,
+            int t, int listing);
+void asphtab(RunContext& ctx, int mxz, int a, int b, TermTab& tab, int nseg, int symmtype,
+             int t, int listing);
+void xytab(RunContext& ctx, int mxz, int a, int b, TermTab& tab, int nseg, int symmtype,
+           int t, int listing);
+void legterms(RunContext& ctx, int mxz, int a, int b, TermTab& tab, int nseg, int symmtype,
+              int t, int listing);
+void chbytab(RunContext& ctx, int mxz, int a, int b, TermTab& tab, int nseg, int symmtype,
+             int t, int listing);
+void flgtab(RunContext& ctx, int mxz, int a, int b, TermTab& tab, int nseg, int symmtype,
+            int t, int listing);
+
+// The listing versions the fitters call: the same tables.
+inline void zrnterms(RunContext& ctx, int mxz, int a, int b, TermTab& tab, int nseg,
+                     int symmtype, int t, int listing)
+{
+    zrntab(ctx, mxz, a, b, tab, nseg, symmtype, t, listing);
+}
+inline void asphterms(RunContext& ctx, int mxz, int a, int b, TermTab& tab, int nseg,
+                      int symmtype, int t, int listing)
+{
+    asphtab(ctx, mxz, a, b, tab, nseg, symmtype, t, listing);
+}
+inline void xyterms(RunContext& ctx, int mxz, int a, int b, TermTab& tab, int nseg,
+                    int symmtype, int t, int listing)
+{
+    xytab(ctx, mxz, a, b, tab, nseg, symmtype, t, listing);
+}
+
+// Calls the generator of code t's family; returns false (and clears the table) for a code
+// that has none.
+bool maketermtab(RunContext& ctx, int mxz, int a, int b, TermTab& tab, int nseg,
+                 int symmtype, int t, int listing);
+
+}  // namespace marvex
