@@ -69,7 +69,7 @@ struct DeckRun {
     int status = 0;
 };
 
-using C = const RunContext&;  // what a card table's accessors receive
+using Rec = const RunContext&;  // what a card table's accessors receive
 
 // One row of a card table: a deck snippet, what to look at afterwards, and its value.
 struct CardCase {
