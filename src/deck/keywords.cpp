@@ -21,9 +21,11 @@ struct KeywordTable {
     KeywordTable()
     {
         for (auto family : {runcontrolcards, paramcards, surfacecards, shapecards, aperturecards,
-                            datumcards, fitcards, cordcards,
-                            dynamicscards, forceveccards, statespacecards, montecards, geneticcards,
-                            dispersioncards, outputcards, arraycards, eqngencards, loscards, syswfecards}) {
+                            datumcards, fitcards, cordcards, heatmapcards, materialcards, lenscards,
+                            opdcards, distselcards, polyinputcards, loadcombcards, actuatorcards,
+                            optimisercards, dynamicscards, forceveccards, statespacecards, montecards,
+                            geneticcards, dispersioncards, outputcards, arraycards, eqngencards, loscards,
+                            syswfecards}) {
             for (const CardRow& row : family()) {
                 if (row.match == Match::Exact)
                     exact.emplace(padto(row.keyword, 8), row.handler);
