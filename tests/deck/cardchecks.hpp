@@ -1,5 +1,6 @@
-// Test helper: a deck whose card holds text where a number belongs stops the run with
-// status 1 and a message naming the deck file, the line, the card and the field.
+// Test helpers of the card tables: a file name as the records keep it, and decks whose
+// card holds text where a number belongs, which stop the run with status 1 and a message
+// naming the deck file, the line, the card and the field.
 #pragma once
 
 #include <string>
@@ -10,6 +11,12 @@
 #include "deckrun.hpp"
 
 namespace marvex::testing {
+
+// A file name as a file-name card or line stores it: blank-padded to 492 characters.
+inline std::string filename(std::string_view name)
+{
+    return padto(name, kFileLen);
+}
 
 struct BadNumber {
     const char* what;
