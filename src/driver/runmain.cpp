@@ -4,6 +4,8 @@
 
 #include "common/runcontext.hpp"
 #include "common/stop.hpp"
+#include "deck/readdeck.hpp"
+#include "deck/setdefaults.hpp"
 
 namespace marvex {
 
@@ -17,9 +19,11 @@ int runmain(int argc, char** argv)
 int runmain(RunContext& ctx)
 {
     try {
-        if (ctx.args.empty() || ctx.args[0].find_first_not_of(' ') == std::string::npos) {
-            stoprun(ctx, {" No input file specified.", " usage: marvexengine filename"}, StopTo::Screen);
+        setdefaults(ctx);
+        if (!ctx.io.open(ctx.units.warn, "", FileStatus::Scratch)) {
+            stoprun(ctx, {" **Error: the warnings scratch file can NOT be opened"}, StopTo::Screen);
         }
+        readdeck(ctx);
         ctx.io.closeall();
         return 0;
     } catch (const RunStop& stop) {

@@ -1,0 +1,28 @@
+// The rows of the keyword table, one function per card family (deck/cards_*.cpp).
+#pragma once
+
+#include <span>
+
+#include "deck/keywords.hpp"
+#include "deck/records.hpp"
+
+namespace marvex {
+
+std::span<const CardRow> runcontrolcards();  // SOL, FEAPROG, OPTPROG, SYMM, OUTNAME%, MODFILE%, OPTFILE%
+std::span<const CardRow> paramcards();       // PARAM, DIAGPRT, NCELL
+std::span<const CardRow> surfacecards();     // SURFACE, SEGMENT, SURDEF, SEGDEF, SURDEF1, SEGDEF1
+std::span<const CardRow> shapecards();       // SURGEOM, SURPOLY, SURTILT, SUROFF, SEGOFF, SURGRT, SURPHA, SPHAPOL
+std::span<const CardRow> aperturecards();    // apertures, obstructions, weights, rigid-body sets, mesh, slump
+std::span<const CardRow> datumcards();       // DATUM, DATUMS, DATDEF, DATDFS, DATDEF1, DATDFS1, DATSUR
+std::span<const CardRow> fitcards();         // SUBT, FITPOLY, FITPHA, FIT3DP, NOFIT
+std::span<const CardRow> cordcards();        // CORD2x, CORDMx, CORDEx, CORDN
+
+// Shared by the cards of the id-range and named-component lists (surfaces, rigid-body
+// node sets, datums): append one entry (or give the limit message) and read the
+// assembly-name lines that follow the card.
+Next rangeentry(DeckReader& r, RangeList& list, int& count, std::string_view limitname, int sid, int first,
+                int last);
+Next compentry(DeckReader& r, CompList& list, int& count, std::string_view limitname, int sid);
+void rangefields(DeckReader& r, int& sid, int& first, int& last);
+
+}  // namespace marvex

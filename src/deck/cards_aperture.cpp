@@ -1,0 +1,280 @@
+// Aperture, obstruction, weighting, rigid-body node set, mesh and slump cards. The WFE
+// cards (WFEAPER, WFEOBST, WFEMESH) use slot 999, reserved for the system wavefront-error
+// evaluation mesh.
+#include "common/runcontext.hpp"
+#include "deck/cards.hpp"
+#include "deck/codes.hpp"
+
+namespace marvex {
+
+namespace {
+
+constexpr int kWfeSlot = static_cast<int>(kMaxSlots);
+
+// The table an aperture or obstruction card fills.
+struct ShapeTarget {
+    ShapeTab& tab;
+    int& total;
+    SlotTab<int>& perslot;
+    std::string_view limitname;
+};
+
+// One shape of a card as read.
+struct Shape {
+    int logic = 0, shape = 0, frame = 0;
+    double d1 = 0.0, d2 = 0.0, x0 = 0.0, y0 = 0.0, rot = 0.0;
+    bool d2blank = false;
+};
+
+// Stores a shape for `slot` (none for a blank or NONE shape, or when no slot matched).
+// The first stored shape of a card has logic 0.
+void addshape(DeckReader& r, ShapeTarget& t, int slot, Shape s, bool& first)
+{
+    if (s.shape == 0 || slot == 0) return;
+    if (!roomfor(r, t.total, kMaxList, t.limitname)) return;
+    auto e = static_cast<std::size_t>(++t.total);
+    ++t.perslot[static_cast<std::size_t>(slot)];
+    if (s.shape == 4 && r.ctx.surftab.geomtype[static_cast<std::size_t>(slot)] >= 99) s.shape = 104;
+    if (s.d2blank && (s.shape == 1 || s.shape == 2)) s.d2 = s.d1;
+    t.tab.slot[e] = slot;
+    t.tab.logic[e] = first ? 0 : s.logic;
+    t.tab.shape[e] = s.shape;
+    t.tab.d1[e] = s.d1;
+    t.tab.d2[e] = s.d2;
+    t.tab.x0[e] = s.x0;
+    t.tab.y0[e] = s.y0;
+    t.tab.rot[e] = s.rot;
+    t.tab.frame[e] = s.frame;
+    first = false;
+}
+
+// Field 1, shape, d1 and d2 of a shape line (small fields 1-4 or large fields 1-4).
+Shape shapehead(DeckReader& r, bool large, bool cardline)
+{
+    Shape s;
+    s.logic = 1;
+    if (!cardline) setword(r.cardbuf.field(1, large), logicwords, s.logic);
+    setword(r.cardbuf.field(2, large), aperwords, s.shape);
+    s.d1 = rval(r, 3, large);
+    s.d2 = rval(r, 4, large);
+    s.d2blank = blankf(r, 4, large);
+    return s;
+}
+
+int frameword(std::string_view field, bool wfe)
+{
+    return wfe || isword(field, "VCID") ? 1 : 0;
+}
+
+Next shapecard(DeckReader& r, ShapeTarget t, bool wfe)
+{
+    bool large = r.cardbuf.large;
+    int sid = ival(r, 1, large);
+    int slot = wfe ? kWfeSlot : lastslotof(r, sid);
+    bool first = true;
+
+    if (!large) {
+        int frame = frameword(r.cardbuf.f(8), wfe);
+        bool cardline = true;
+        while (true) {
+            Shape s = shapehead(r, false, cardline);
+            s.x0 = rval(r, 5);
+            s.y0 = rval(r, 6);
+            s.rot = rval(r, 7);
+            s.frame = frame;
+            addshape(r, t, slot, s, first);
+            if (!nextline(r)) return Next::End;
+            if (allblank(r.cardbuf.line) || !smallcontinuation(r.cardbuf)) return Next::Dispatch;
+            cardline = false;
+        }
+    }
+
+    bool cardline = true;
+    while (true) {
+        Shape s = shapehead(r, true, cardline);
+        s.frame = wfe ? 1 : 0;
+        if (!nextline(r)) {
+            addshape(r, t, slot, s, first);
+            return Next::End;
+        }
+        if (!starkeyword(r.cardbuf)) {
+            addshape(r, t, slot, s, first);
+            return Next::Dispatch;
+        }
+        s.x0 = rval(r, 1, true);
+        s.y0 = rval(r, 2, true);
+        s.rot = rval(r, 3, true);
+        s.frame = frameword(r.cardbuf.lf(4), wfe);
+        addshape(r, t, slot, s, first);
+        if (!nextline(r)) return Next::End;
+        if (!starkeyword(r.cardbuf)) return Next::Dispatch;
+        cardline = false;
+    }
+}
+
+Next suraper(DeckReader& r)
+{
+    RunContext& c = r.ctx;
+    return shapecard(r, {c.apertab, c.cardcounts.naper, c.surftab.naper, "SURAPER"}, false);
+}
+
+Next wfeaper(DeckReader& r)
+{
+    RunContext& c = r.ctx;
+    return shapecard(r, {c.apertab, c.cardcounts.naper, c.surftab.naper, "SURAPER"}, true);
+}
+
+Next surobst(DeckReader& r)
+{
+    RunContext& c = r.ctx;
+    return shapecard(r, {c.obsttab, c.cardcounts.nobst, c.surftab.nobst, "SUROBST"}, false);
+}
+
+Next wfeobst(DeckReader& r)
+{
+    RunContext& c = r.ctx;
+    return shapecard(r, {c.obsttab, c.cardcounts.nobst, c.surftab.nobst, "SUROBST"}, true);
+}
+
+Next surwt(DeckReader& r)
+{
+    bool large = r.cardbuf.large;
+    std::vector<int> slots = slotsof(r, ival(r, 1, large));
+    std::string fitword(r.cardbuf.field(2, large)), rbword(r.cardbuf.field(4, large));
+    int fitid = ival(r, 3, large);
+    Next next = Next::Read;
+    bool have5 = large ? continuation(r, true, next) : true;
+    int rbid = have5 ? ival(r, large ? 1 : 5, large) : 0;
+    SurfTab& s = r.ctx.surftab;
+    for (int k : slots) {
+        auto sk = static_cast<std::size_t>(k);
+        setword(fitword, fitwtwords, s.fitwt[sk]);
+        s.fitwtid[sk] = fitid;
+        setword(rbword, rbwtwords, s.rbwt[sk]);
+        if (have5) s.rbwtid[sk] = rbid;
+    }
+    return next;
+}
+
+Next surrb(DeckReader& r)
+{
+    int sid, first, last;
+    rangefields(r, sid, first, last);
+    return rangeentry(r, r.ctx.surfrb, r.ctx.cardcounts.surrb, "SURRB", sid, first, last);
+}
+
+Next surrb1(DeckReader& r)
+{
+    bool large = r.cardbuf.large;
+    int sid = ival(r, 1, large);
+    ival(r, 2, large);
+    return compentry(r, r.ctx.surfrbcomp, r.ctx.cardcounts.surrb1, "SURRB1", sid);
+}
+
+Next meshcard(DeckReader& r, bool wfe)
+{
+    bool large = r.cardbuf.large;
+    int sid = ival(r, 1, large);
+    int slot = wfe ? kWfeSlot : lastslotof(r, sid);
+    std::string shapeword(r.cardbuf.field(2, large));
+    int id0 = ival(r, 3, large), n = ival(r, 4, large);
+    Next next = Next::Read;
+    bool have5 = large ? continuation(r, true, next) : true;
+    if (slot == 0) return next;
+    SurfTab& s = r.ctx.surftab;
+    auto sk = static_cast<std::size_t>(slot);
+    setword(shapeword, meshshapewords, s.meshshape[sk]);
+    s.meshid0[sk] = id0;
+    s.meshn[sk] = n;
+    if (!have5) return next;
+    int b = large ? 1 : 5;
+    s.meshm[sk] = ival(r, b, large);
+    bool blank6 = blankf(r, b + 1, large), blank7 = blankf(r, b + 2, large);
+    s.meshgsize[sk] = wfe && blank6 ? 1.0 : rval(r, b + 1, large);
+    s.meshesize[sk] = wfe && blank7 ? 1.0 : rval(r, b + 2, large);
+    int shape = s.meshshape[sk];
+    if (blank7 && (shape == 1 || shape >= 3)) s.meshesize[sk] = s.meshgsize[sk];
+    return next;
+}
+
+Next surmesh(DeckReader& r)
+{
+    return meshcard(r, false);
+}
+
+Next wfemesh(DeckReader& r)
+{
+    return meshcard(r, true);
+}
+
+Next slump(DeckReader& r)
+{
+    bool large = r.cardbuf.large;
+    std::vector<int> slots = slotsof(r, ival(r, 1, large));
+    std::string mode(r.cardbuf.field(2, large)), frame(r.cardbuf.field(3, large)), out(r.cardbuf.field(4, large));
+    Next next = Next::Read;
+    bool have5 = large ? continuation(r, true, next) : true;
+    std::string disp, drag;
+    int dragcid = 0;
+    if (have5) {
+        int b = large ? 1 : 5;
+        disp = r.cardbuf.field(b, large);
+        drag = r.cardbuf.field(b + 1, large);
+        dragcid = ival(r, b + 2, large);
+    }
+    SurfTab& s = r.ctx.surftab;
+    for (int k : slots) {
+        auto sk = static_cast<std::size_t>(k);
+        setword(mode, slumpmodewords, s.slumpmode[sk]);
+        setword(frame, slumpframewords, s.slumpframe[sk]);
+        setword(out, slumpoutwords, s.slumpout[sk]);
+        if (!have5) continue;
+        setword(disp, slumpoutwords, s.slumpdisp[sk]);
+        setword(drag, yesnowords, s.dragcs[sk]);
+        s.dragcid[sk] = dragcid;
+    }
+    return next;
+}
+
+constexpr CardRow kRows[] = {
+    {"SURAPER", Match::Exact, suraper},
+    {"SURAPER*", Match::Exact, suraper},
+    {"SEGAPER", Match::Exact, suraper},
+    {"SEGAPER*", Match::Exact, suraper},
+    {"WFEAPER", Match::Exact, wfeaper},
+    {"WFEAPER*", Match::Exact, wfeaper},
+    {"SUROBST", Match::Exact, surobst},
+    {"SUROBST*", Match::Exact, surobst},
+    {"SEGOBST", Match::Exact, surobst},
+    {"SEGOBST*", Match::Exact, surobst},
+    {"WFEOBST", Match::Exact, wfeobst},
+    {"WFEOBST*", Match::Exact, wfeobst},
+    {"SURWT", Match::Exact, surwt},
+    {"SURWT", Match::PrefixStar, surwt},
+    {"SEGWT", Match::Exact, surwt},
+    {"SEGWT", Match::PrefixStar, surwt},
+    {"SURRB", Match::Exact, surrb},
+    {"SURRB*", Match::Exact, surrb},
+    {"SEGRB", Match::Exact, surrb},
+    {"SEGRB*", Match::Exact, surrb},
+    {"SURRB1", Match::Exact, surrb1},
+    {"SURRB1*", Match::Exact, surrb1},
+    {"SEGRB1", Match::Exact, surrb1},
+    {"SEGRB1*", Match::Exact, surrb1},
+    {"SURMESH", Match::Exact, surmesh},
+    {"SURMESH*", Match::Exact, surmesh},
+    {"WFEMESH", Match::Exact, wfemesh},
+    {"WFEMESH*", Match::Exact, wfemesh},
+    {"SLUMP", Match::Exact, slump},
+    {"SLUMP1", Match::Exact, slump},
+    {"SLUMP", Match::PrefixStar, slump},
+};
+
+}  // namespace
+
+std::span<const CardRow> aperturecards()
+{
+    return kRows;
+}
+
+}  // namespace marvex

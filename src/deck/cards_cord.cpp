@@ -1,0 +1,220 @@
+// Coordinate-system cards: CORD2R/C/S (three points), CORDMR/C/S (four points),
+// CORDER/C/S (origin and rotation angles) and CORDN (a system the model names). Only the
+// raw definitions are kept; the FE model reader resolves them into cordtab.
+#include "common/runcontext.hpp"
+#include "deck/assynames.hpp"
+#include "deck/cards.hpp"
+
+namespace marvex {
+
+namespace {
+
+// One definition as read; stored after all its lines are consumed.
+struct CordDef {
+    int cid = 0, type = 1, rid = 0, form = 0, angunit = 0;
+    Vec<3> a{}, b{}, c{}, d{};
+};
+
+int typeletter(char c)
+{
+    return c == 'C' ? 2 : c == 'S' ? 3 : 1;
+}
+
+void storecord(DeckReader& r, bool room, const CordDef& def)
+{
+    if (!room) return;
+    RunContext& ctx = r.ctx;
+    auto e = static_cast<std::size_t>(++ctx.cardcounts.cord);
+    CordCards& t = ctx.cordcards;
+    t.cid[e] = def.cid;
+    t.type[e] = def.type;
+    t.rid[e] = def.rid;
+    t.form[e] = def.form;
+    t.angunit[e] = def.angunit;
+    t.a[e] = def.a;
+    t.b[e] = def.b;
+    t.c[e] = def.c;
+    t.d[e] = def.d;
+}
+
+// Small fields first..first+2 (or large fields) as a point.
+Vec<3> point(DeckReader& r, int first, bool large = false)
+{
+    return {rval(r, first, large), rval(r, first + 1, large), rval(r, first + 2, large)};
+}
+
+// Line 1 of the small forms: cid, rid, A in fields 3-5, B in fields 6-8.
+CordDef smallline1(DeckReader& r)
+{
+    CordDef def;
+    def.type = typeletter(r.cardbuf.line[5]);
+    def.cid = ival(r, 1);
+    def.rid = ival(r, 2);
+    def.a = point(r, 3);
+    def.b = point(r, 6);
+    return def;
+}
+
+// Line 1 of the large forms: cid, rid, A1, A2.
+CordDef largeline1(DeckReader& r)
+{
+    CordDef def;
+    def.type = typeletter(r.cardbuf.line[5]);
+    def.cid = ival(r, 1, true);
+    def.rid = ival(r, 2, true);
+    def.a[0] = rval(r, 3, true);
+    def.a[1] = rval(r, 4, true);
+    return def;
+}
+
+// Continuation 1 of the large forms: A3, B1, B2, B3.
+void largeline2(DeckReader& r, CordDef& def)
+{
+    def.a[2] = rval(r, 1, true);
+    def.b = point(r, 2, true);
+}
+
+bool roomforcord(DeckReader& r)
+{
+    return roomfor(r, r.ctx.cardcounts.cord, kMaxCord, "CORD");
+}
+
+Next cord2(DeckReader& r)
+{
+    bool room = roomforcord(r);
+    if (!r.cardbuf.large) {
+        CordDef def = smallline1(r);
+        bool got = nextline(r);  // the second line is the continuation, whatever it holds
+        if (got) def.c = point(r, 1);
+        storecord(r, room, def);
+        return got ? Next::Read : Next::End;
+    }
+    CordDef def = largeline1(r);
+    Next next = Next::Read;
+    if (continuation(r, true, next)) {
+        largeline2(r, def);
+        if (continuation(r, true, next)) def.c = point(r, 1, true);
+    }
+    storecord(r, room, def);
+    return next;
+}
+
+Next cordm(DeckReader& r)
+{
+    bool room = roomforcord(r);
+    if (!r.cardbuf.large) {
+        CordDef def = smallline1(r);
+        bool got = nextline(r);
+        if (got) {
+            def.c = point(r, 1);
+            def.d = point(r, 4);
+            def.form = r.cardbuf.f(7)[0] == 'T' ? 2 : 1;
+        }
+        storecord(r, room, def);
+        return got ? Next::Read : Next::End;
+    }
+    CordDef def = largeline1(r);
+    Next next = Next::Read;
+    if (continuation(r, true, next)) {
+        largeline2(r, def);
+        if (continuation(r, true, next)) {
+            def.c = point(r, 1, true);
+            def.d[0] = rval(r, 4, true);
+            if (continuation(r, true, next)) {
+                def.d[1] = rval(r, 1, true);
+                def.d[2] = rval(r, 2, true);
+                def.form = r.cardbuf.lf(3)[0] == 'T' ? 2 : 1;
+            }
+        }
+    }
+    storecord(r, room, def);
+    return next;
+}
+
+// The rotation sequence (first three characters) and the angle unit of CORDEx.
+void sequence(std::string_view seq, std::string_view unit, CordDef& def)
+{
+    static constexpr std::string_view kSeq[] = {"XYZ", "XZY", "YXZ", "YZX", "ZXY", "ZYX"};
+    for (int i = 0; i < 6; ++i)
+        if (seq.substr(0, 3) == kSeq[i]) def.form = 11 + i;
+    def.angunit = unit.substr(0, 3) == "RAD" ? 1 : 0;
+}
+
+Next corde(DeckReader& r)
+{
+    bool room = roomforcord(r);
+    if (!r.cardbuf.large) {
+        CordDef def = smallline1(r);
+        bool got = nextline(r);
+        if (got) sequence(r.cardbuf.f(1), r.cardbuf.f(2), def);
+        storecord(r, room, def);
+        return got ? Next::Read : Next::End;
+    }
+    CordDef def = largeline1(r);
+    Next next = Next::Read;
+    bool complete = false;
+    if (continuation(r, true, next)) {
+        largeline2(r, def);
+        if (continuation(r, true, next)) {
+            sequence(r.cardbuf.lf(1), r.cardbuf.lf(2), def);
+            complete = true;
+        }
+    }
+    storecord(r, room, def);
+    if (!complete) return next;
+    // One more line closes the card: a '*' line is passed over.
+    continuation(r, true, next);
+    return next;
+}
+
+Next cordn(DeckReader& r)
+{
+    RunContext& ctx = r.ctx;
+    int cid = ival(r, 1, r.cardbuf.large);
+    if (!roomfor(r, ctx.cardcounts.cordn, kMaxList, "CORDN")) return Next::Read;
+    auto e = static_cast<std::size_t>(++ctx.cardcounts.cordn);
+    ctx.cordnames.cid[e] = cid;
+    ctx.cordnames.asmset[e] = 0;
+    std::string name;
+    Next next = namethenselection(r, name, ctx.cordnames.asmset[e]);
+    if (!name.empty()) ctx.cordnames.name.set(e, name);
+    return next;
+}
+
+constexpr CardRow kRows[] = {
+    {"CORD2R", Match::Exact, cord2},
+    {"CORD2C", Match::Exact, cord2},
+    {"CORD2S", Match::Exact, cord2},
+    {"CORD2R", Match::PrefixStar, cord2},
+    {"CORD2C", Match::PrefixStar, cord2},
+    {"CORD2S", Match::PrefixStar, cord2},
+    {"CORDMR", Match::Exact, cordm},
+    {"CORDMC", Match::Exact, cordm},
+    {"CORDMS", Match::Exact, cordm},
+    {"CORDMR*", Match::Exact, cordm},
+    {"CORDMC*", Match::Exact, cordm},
+    {"CORDMS*", Match::Exact, cordm},
+    {"CORDMR *", Match::Exact, cordm},
+    {"CORDMC *", Match::Exact, cordm},
+    {"CORDMS *", Match::Exact, cordm},
+    {"CORDER", Match::Exact, corde},
+    {"CORDEC", Match::Exact, corde},
+    {"CORDES", Match::Exact, corde},
+    {"CORDER*", Match::Exact, corde},
+    {"CORDEC*", Match::Exact, corde},
+    {"CORDES*", Match::Exact, corde},
+    {"CORDER *", Match::Exact, corde},
+    {"CORDEC *", Match::Exact, corde},
+    {"CORDES *", Match::Exact, corde},
+    {"CORDN", Match::Exact, cordn},
+    {"CORDN*", Match::Exact, cordn},
+};
+
+}  // namespace
+
+std::span<const CardRow> cordcards()
+{
+    return kRows;
+}
+
+}  // namespace marvex

@@ -1,0 +1,174 @@
+// Fit option cards: SUBT (what is subtracted before the fit), FITPOLY (the fit
+// polynomial), FITPHA (the fit of grating and phase data), FIT3DP (the 3-D temperature
+// polynomial of a lens) and NOFIT (terms left out).
+#include "common/runcontext.hpp"
+#include "deck/cards.hpp"
+#include "deck/codes.hpp"
+
+namespace marvex {
+
+namespace {
+
+Next subt(DeckReader& r)
+{
+    bool large = r.cardbuf.large;
+    std::vector<int> slots = slotsof(r, ival(r, 1, large));
+    std::string rbword(r.cardbuf.field(2, large)), powword(r.cardbuf.field(3, large));
+    std::string_view f4 = r.cardbuf.field(4, large);
+    bool local = allblank(f4) || isword(f4, "LCL");
+    int field5 = large ? 0 : ival(r, 5);
+    int subcid = local ? -1 : field5;
+    Next next = Next::Read;
+    if (large && continuation(r, true, next) && subcid != -1) subcid = ival(r, 1, true);
+    FitOpts& f = r.ctx.fitopts;
+    for (int k : slots) {
+        auto sk = static_cast<std::size_t>(k);
+        setword(rbword, rbsubwords, f.rbsub[sk]);
+        setword(powword, powsubwords, f.powsub[sk]);
+        f.subcid[sk] = subcid;
+    }
+    return next;
+}
+
+// The order defaults of a blank order field, from the type the slot now holds.
+int defaultmaxn(int type)
+{
+    return type == 12 || type == 13 ? 12 : type == 16 || type == 17 ? 30 : 8;
+}
+
+int defaultmaxm(int type)
+{
+    return type == 12 || type == 13 ? 5 : type == 16 || type == 17 ? 7 : 6;
+}
+
+// What FITPOLY and FITPHA read; `nreals` reals follow the orders.
+struct FitCard {
+    std::string typeword;
+    bool nblank = true, mblank = true;
+    int maxn = 0, maxm = 0;
+    double reals[3] = {0.0, 0.0, 0.0};
+    bool havereals = false;
+};
+
+Next readfitcard(DeckReader& r, int nreals, FitCard& c)
+{
+    bool large = r.cardbuf.large;
+    c.typeword = r.cardbuf.field(2, large);
+    c.nblank = blankf(r, 3, large);
+    c.mblank = blankf(r, 4, large);
+    c.maxn = ival(r, 3, large);
+    c.maxm = ival(r, 4, large);
+    if (!large) {
+        for (int i = 0; i < nreals; ++i) c.reals[i] = rval(r, 5 + i);
+        c.havereals = true;
+        return Next::Read;
+    }
+    Next next = Next::Read;
+    if (continuation(r, true, next)) {
+        for (int i = 0; i < nreals; ++i) c.reals[i] = rval(r, 1 + i, true);
+        c.havereals = true;
+    }
+    return next;
+}
+
+void setorders(const FitCard& c, bool axisym, int type, int& maxn, int& maxm)
+{
+    maxn = c.nblank ? defaultmaxn(type) : c.maxn;
+    maxm = c.mblank ? defaultmaxm(type) : c.maxm;
+    if (axisym) maxm = 0;
+}
+
+Next fitpoly(DeckReader& r)
+{
+    bool large = r.cardbuf.large;
+    std::vector<int> slots = slotsof(r, ival(r, 1, large));
+    FitCard c;
+    Next next = readfitcard(r, 3, c);
+    FitOpts& f = r.ctx.fitopts;
+    bool axisym = r.ctx.runcontrol.axisym != 0;
+    for (int k : slots) {
+        auto sk = static_cast<std::size_t>(k);
+        setword(c.typeword, large ? fitpolylargewords : fitpolywords, f.fittype[sk]);
+        setorders(c, axisym, f.fittype[sk], f.maxn[sk], f.maxm[sk]);
+        if (!c.havereals) continue;
+        f.normrad[sk] = c.reals[0];
+        f.norm2[sk] = c.reals[1];
+        f.slpwt[sk] = c.reals[2];
+    }
+    return next;
+}
+
+Next fitpha(DeckReader& r)
+{
+    bool large = r.cardbuf.large;
+    std::vector<int> slots = slotsof(r, ival(r, 1, large));
+    FitCard c;
+    Next next = readfitcard(r, 2, c);
+    FitOpts& f = r.ctx.fitopts;
+    bool axisym = r.ctx.runcontrol.axisym != 0;
+    for (int k : slots) {
+        auto sk = static_cast<std::size_t>(k);
+        setword(c.typeword, fitphawords, f.phatype[sk]);
+        setorders(c, axisym, f.phatype[sk], f.phamaxn[sk], f.phamaxm[sk]);
+        if (!c.havereals) continue;
+        f.phanormrad[sk] = c.reals[0];
+        f.phanorm2[sk] = c.reals[1];
+    }
+    return next;
+}
+
+Next fit3dp(DeckReader& r)
+{
+    bool large = r.cardbuf.large;
+    std::vector<int> slots = slotsof(r, ival(r, 1, large));
+    std::string typeword(r.cardbuf.field(2, large));
+    int zord = blankf(r, 3, large) ? 3 : ival(r, 3, large);
+    double zlen = rval(r, 4, large);
+    FitOpts& f = r.ctx.fitopts;
+    for (int k : slots) {
+        auto sk = static_cast<std::size_t>(k);
+        setword(typeword, fit3dwords, f.fit3dtype[sk]);
+        f.fit3dzord[sk] = zord;
+        f.fit3dzlen[sk] = zlen;
+    }
+    return Next::Read;
+}
+
+Next nofit(DeckReader& r)
+{
+    bool large = r.cardbuf.large;
+    RunContext& ctx = r.ctx;
+    int sid = ival(r, 1, large), n = ival(r, 2, large), m = ival(r, 3, large);
+    int l = large ? 0 : ival(r, 4);
+    Next next = Next::Read;
+    if (large && continuation(r, true, next)) l = ival(r, 1, true);
+    if (!roomfor(r, ctx.cardcounts.nofit, kMaxList, "NOFIT")) return next;
+    auto e = static_cast<std::size_t>(++ctx.cardcounts.nofit);
+    ctx.nofit.sid[e] = sid;
+    ctx.nofit.n[e] = n;
+    ctx.nofit.m[e] = m;
+    ctx.nofit.l[e] = l;
+    return next;
+}
+
+constexpr CardRow kRows[] = {
+    {"SUBT", Match::Exact, subt},
+    {"SUBT", Match::PrefixStar, subt},
+    {"FITPOLY", Match::Exact, fitpoly},
+    {"FITPOLY*", Match::Exact, fitpoly},
+    {"FITPHA", Match::Exact, fitpha},
+    {"FITPHA*", Match::Exact, fitpha},
+    {"FIT3DP", Match::Exact, fit3dp},
+    {"FIT3DP*", Match::Exact, fit3dp},
+    {"NOFIT", Match::Exact, nofit},
+    {"NOFIT", Match::PrefixStar, nofit},
+};
+
+}  // namespace
+
+std::span<const CardRow> fitcards()
+{
+    return kRows;
+}
+
+}  // namespace marvex

@@ -1,0 +1,83 @@
+// PARAM (through the PARAM table), DIAGPRT and NCELL.
+#include "common/fortran_format.hpp"
+#include "common/runcontext.hpp"
+#include "deck/cards.hpp"
+#include "deck/codes.hpp"
+
+namespace marvex {
+
+namespace {
+
+Next param(DeckReader& r)
+{
+    RunContext& ctx = r.ctx;
+    bool large = r.cardbuf.large;
+    const ParamDef* def = findparam(r.cardbuf.field(1, large), large);
+    if (!def) return Next::Read;
+    std::string_view value = r.cardbuf.field(2, large);
+    auto idx = static_cast<std::size_t>(def->index);
+    switch (def->kind) {
+    case ParamKind::Word:
+        if (allblank(value))
+            ctx.iparam[idx] = def->blank;
+        else
+            setword(value, def->words, ctx.iparam[idx]);
+        break;
+    case ParamKind::Int:
+        ctx.iparam[idx] = intfield(r, value, 2, large);
+        break;
+    case ParamKind::Real:
+        ctx.rparam[idx] = realfield(r, value, 2, large);
+        if (def->name == "PRETOL") {
+            ctx.surftab.pretol.fill(ctx.rparam[idx]);
+            if (allblank(value)) ctx.pretolsw = -1;
+        }
+        break;
+    case ParamKind::Label:
+        ctx.verlabel.set(idx, large ? r.cardbuf.cols(25, 32) : value);
+        break;
+    case ParamKind::Convlos:
+        ctx.losconv[1] = ival(r, 2);
+        ctx.losconv[2] = ival(r, 3);
+        break;
+    }
+    // The output switches keep copies of three parameters.
+    if (def->name == "OUTNAS") ctx.outopts.outnas = ctx.iparam[13];
+    if (def->name == "OUTANS") ctx.outopts.outans = ctx.iparam[26];
+    if (def->name == "OUTCGNS") ctx.outopts.outcgns = ctx.iparam[27];
+    return Next::Read;
+}
+
+Next diagprt(DeckReader& r)
+{
+    setword(r.cardbuf.field(1, r.cardbuf.large), diagprtwords, r.ctx.outopts.diagprt);
+    return Next::Read;
+}
+
+Next ncell(DeckReader& r)
+{
+    bool large = r.cardbuf.large;
+    CellGrid& g = r.ctx.cellgrid;
+    g.nx = ival(r, 1, large);
+    g.ny = ival(r, 2, large);
+    g.nz = ival(r, 3, large);
+    return Next::Read;
+}
+
+constexpr CardRow kRows[] = {
+    {"PARAM", Match::Exact, param},
+    {"PARAM*", Match::Exact, param},
+    {"DIAGPRT", Match::Exact, diagprt},
+    {"DIAGPRT*", Match::Exact, diagprt},
+    {"NCELL", Match::Exact, ncell},
+    {"NCELL*", Match::Exact, ncell},
+};
+
+}  // namespace
+
+std::span<const CardRow> paramcards()
+{
+    return kRows;
+}
+
+}  // namespace marvex

@@ -1,0 +1,174 @@
+// Run-control cards: SOL, FEAPROG, OPTPROG, SYMM and the file-name cards OUTNAME%
+// (which opens the report), MODFILE% and OPTFILE%.
+#include <algorithm>
+#include <filesystem>
+
+#include "common/fortran_format.hpp"
+#include "common/runcontext.hpp"
+#include "common/stop.hpp"
+#include "deck/cards.hpp"
+#include "deck/codes.hpp"
+
+namespace marvex {
+
+namespace {
+
+constexpr int kPathLimit = 218;
+
+// Solution types that force SAG and LIN, and that are optical-path solutions.
+bool forcessaglin(int soltype, bool large)
+{
+    switch (soltype) {
+    case -15: case -14: case -13: case 5: case 6: case 7: case 8: case 9:
+        return true;
+    case 10:
+        return large;
+    default:
+        return false;
+    }
+}
+
+Next sol(DeckReader& r)
+{
+    bool large = r.cardbuf.large;
+    RunControl& rc = r.ctx.runcontrol;
+    setword(r.cardbuf.field(1, large), soltypewords, rc.soltype);
+    double wl = rval(r, 2, large);
+    r.ctx.solreals.wavelength = wl == 0.0 ? 1.0 : wl;
+    setword(r.cardbuf.field(3, large), sagnormwords, rc.dispcomp);
+    setword(r.cardbuf.field(4, large), radcorwords, rc.radcor);
+    if (forcessaglin(rc.soltype, large)) {
+        rc.dispcomp = 0;
+        rc.radcor = 0;
+    }
+    if (rc.soltype >= 5 && rc.soltype <= 9) rc.opdsol = 1;
+    return Next::Read;
+}
+
+// A length unit word, or the unit a blank field stands for.
+void setunit(std::string_view field, int blankcode, int& unit)
+{
+    if (allblank(field))
+        unit = blankcode;
+    else
+        setword(field, lenunitwords, unit);
+}
+
+Next feaprog(DeckReader& r)
+{
+    bool large = r.cardbuf.large;
+    RunControl& rc = r.ctx.runcontrol;
+    std::string_view f1 = r.cardbuf.field(1, large);
+    if (!setword(f1, feaprogwords, rc.feaprog)) setword(f1, nasflavourwords, rc.nasflavour);
+    setunit(r.cardbuf.field(2, large), 0, rc.lenunit);
+    setword(r.cardbuf.field(3, large), feapostwords, rc.feapost);
+    setword(r.cardbuf.field(4, large), tempunitwords, rc.tempunit);
+    if (!large) setword(r.cardbuf.f(5), forceunitwords, rc.forceunit);
+    if (rc.nasflavour > 0) rc.feaprog = 1;
+    return Next::Read;
+}
+
+Next optprog(DeckReader& r)
+{
+    bool large = r.cardbuf.large;
+    RunControl& rc = r.ctx.runcontrol;
+    setword(r.cardbuf.field(1, large), optprogwords, rc.optprog);
+    setunit(r.cardbuf.field(2, large), 1, rc.optunit);
+    return Next::Read;
+}
+
+Next symm(DeckReader& r)
+{
+    bool large = r.cardbuf.large;
+    RunControl& rc = r.ctx.runcontrol;
+    std::string_view f1 = r.cardbuf.field(1, large);
+    setword(f1, symmtypewords, rc.symmtype);
+    rc.nseg = ival(r, 2, large);
+    if (rc.symmtype == 4) {
+        rc.nseg = 1;
+        rc.axisym = 1;
+    }
+    if (allblank(f1) || isword(f1, "FULL")) rc.nseg = 0;
+    return Next::Read;
+}
+
+// Columns 9-500 of a file-name card.
+std::string filename(const DeckReader& r)
+{
+    return std::string(r.cardbuf.cols(9, kCardLen));
+}
+
+Next filecard(DeckReader& r, std::string& name, int& flag)
+{
+    name = filename(r);
+    flag = 1;
+    if (r.cardbuf.cols(9, 12) == "NONE" || allblank(r.cardbuf.cols(9, 24))) flag = 0;
+    return Next::Read;
+}
+
+Next modfile(DeckReader& r)
+{
+    return filecard(r, r.ctx.filenames.modfile, r.ctx.cardcounts.modfile);
+}
+
+Next optfile(DeckReader& r)
+{
+    return filecard(r, r.ctx.filenames.optfile, r.ctx.cardcounts.optfile);
+}
+
+std::size_t workingdirlength()
+{
+    std::error_code ec;
+    std::string dir = std::filesystem::current_path(ec).string();
+    return std::min(rtrim(dir).size(), kFileLen);
+}
+
+Next outname(DeckReader& r)
+{
+    RunContext& ctx = r.ctx;
+    std::string_view line = r.cardbuf.line;
+    std::size_t last = std::max<std::size_t>(line.find_last_not_of(' ') + 1, 9);  // 1-based column
+    std::size_t joblen = last - 8;
+    ctx.jobname = padto(line.substr(8, joblen), kFileLen);
+
+    std::size_t dirlen = workingdirlength();
+    if (joblen + dirlen > kPathLimit) {
+        auto excess = static_cast<std::int64_t>(joblen + dirlen) - kPathLimit;
+        stoprun(ctx, {" **Error: Job name length (" + fmt_i(static_cast<std::int64_t>(joblen), 3) + "), path ",
+                      "length (" + fmt_i(static_cast<std::int64_t>(dirlen), 3) + ") and extension allowance (35) exceed ",
+                      "Windows file specification limit of 258 characters by ",
+                      fmt_i(excess, 3) + " characters."});
+    }
+
+    std::string report = std::string(uptoblank(ctx.jobname)) + ".fit";
+    ctx.reportfile = padto(report, kFileLen);
+    std::string why;
+    if (!ctx.io.open(ctx.units.report, report, FileStatus::Append, FileForm::Formatted, &why)) {
+        stoprun(ctx, {" **Error: Report file can NOT be opened: " + report, "   " + why});
+    }
+    flushpending(r);
+    return Next::Read;
+}
+
+constexpr CardRow kRows[] = {
+    {"SOL", Match::Exact, sol},
+    {"SOL", Match::PrefixStar, sol},
+    {"FEAPROG", Match::Exact, feaprog},
+    {"FEAPROG*", Match::Exact, feaprog},
+    {"OPTPROG", Match::Exact, optprog},
+    {"OPTPROG*", Match::Exact, optprog},
+    {"SYMM", Match::Exact, symm},
+    {"SYMM", Match::PrefixStar, symm},
+    {"OUTNAME%", Match::Exact, outname},
+    {"MODFILE%", Match::Exact, modfile},
+    {"OPTFILE%", Match::Exact, optfile},
+};
+
+}  // namespace
+
+std::span<const CardRow> runcontrolcards()
+{
+    return kRows;
+}
+
+}  // namespace marvex

@@ -1,0 +1,295 @@
+// Surface shape and optical-extra cards: SURGEOM (prescribed shape), SURPOLY and SURTILT
+// (prescribed coefficients), SUROFF and SEGOFF (decenters and frames), SURGRT (gratings),
+// SURPHA and SPHAPOL (phase surfaces). Each names its surface by id and acts on every
+// slot holding that id when the card is read.
+#include <optional>
+
+#include "common/runcontext.hpp"
+#include "deck/cards.hpp"
+#include "deck/codes.hpp"
+
+namespace marvex {
+
+namespace {
+
+// A real field that may be blank.
+struct OptReal {
+    double value = 0.0;
+    bool blank = true;
+};
+
+OptReal optreal(DeckReader& r, int i, bool large)
+{
+    return {rval(r, i, large), blankf(r, i, large)};
+}
+
+Next surgeom(DeckReader& r)
+{
+    bool large = r.cardbuf.large;
+    std::vector<int> slots = slotsof(r, ival(r, 1, large));
+    if (slots.empty()) return Next::Read;
+    std::string shape(r.cardbuf.field(2, large));
+    double roc = rval(r, 3, large), conic = rval(r, 4, large);
+    OptReal rocy, conicy, norm1, norm2;
+    bool have2 = true;  // the values of fields 5-8 were read
+    if (!large) {
+        rocy = optreal(r, 5, false);
+        conicy = optreal(r, 6, false);
+        norm1 = optreal(r, 7, false);
+        norm2 = optreal(r, 8, false);
+    }
+    Next next = Next::Read;
+    std::string unitword;
+    std::optional<double> nodeoffset;
+    if (large) {
+        have2 = continuation(r, true, next);
+        if (have2) {
+            rocy = optreal(r, 1, true);
+            conicy = optreal(r, 2, true);
+            norm1 = optreal(r, 3, true);
+            norm2 = optreal(r, 4, true);
+        }
+    }
+    if (have2 && continuation(r, large, next)) {
+        unitword = r.cardbuf.field(1, large);
+        nodeoffset = rval(r, 2, large);
+    }
+
+    SurfTab& s = r.ctx.surftab;
+    for (int k : slots) {
+        auto sk = static_cast<std::size_t>(k);
+        setword(shape, shapewords, s.geomtype[sk]);
+        int code = s.geomtype[sk];
+        s.roc[sk] = roc;
+        s.conic[sk] = conic;
+        s.normlen[sk] = 1.0;
+        if (have2) {
+            s.rocy[sk] = rocy.value;
+            s.conicy[sk] = conicy.value;
+            s.normlen[sk] = norm1.blank ? 1.0 : norm1.value;
+            if (!norm2.blank)
+                s.normlen2[sk] = norm2.value;
+            else
+                s.normlen2[sk] = code >= 50 && code <= 59 ? s.normlen[sk] : 0.0;
+        }
+        if (code == 0) s.roc[sk] = s.conic[sk] = s.rocy[sk] = s.conicy[sk] = 0.0;
+        if (nodeoffset) {
+            setword(unitword, geomunitwords, s.geomunit[sk]);
+            s.nodeoffset[sk] = *nodeoffset;
+        }
+    }
+    return next;
+}
+
+// One prescribed-coefficient entry, stored when the list has room.
+template <std::size_t N>
+std::size_t polyentry(DeckReader& r, PolyList<N>& list, int& count, std::string_view limitname, int sid, int n,
+                      int m, double coef, double coef2)
+{
+    if (!roomfor(r, count, N, limitname)) return 0;
+    auto e = static_cast<std::size_t>(++count);
+    list.sid[e] = sid;
+    list.n[e] = n;
+    list.m[e] = m;
+    list.coef[e] = coef;
+    list.coef2[e] = coef2;
+    return e;
+}
+
+// SURPOLY and SPHAPOL: id, n, m, coefficient and (large form: on an optional '*' line)
+// second coefficient.
+template <std::size_t N>
+Next polycard(DeckReader& r, PolyList<N>& list, int& count, std::string_view limitname)
+{
+    bool large = r.cardbuf.large;
+    int sid = ival(r, 1, large), n = ival(r, 2, large), m = ival(r, 3, large);
+    double coef = rval(r, 4, large);
+    double coef2 = large ? 0.0 : rval(r, 5);
+    std::size_t e = polyentry(r, list, count, limitname, sid, n, m, coef, coef2);
+    if (!large || e == 0) return Next::Read;
+    if (!nextline(r)) return Next::End;
+    if (!largecontinuation(r.cardbuf)) return Next::Dispatch;
+    list.coef2[e] = rval(r, 1, true);
+    return Next::Read;
+}
+
+Next surpoly(DeckReader& r)
+{
+    return polycard(r, r.ctx.surfpoly, r.ctx.cardcounts.surpoly, "SURPOLY");
+}
+
+Next sphapol(DeckReader& r)
+{
+    return polycard(r, r.ctx.phasepoly, r.ctx.cardcounts.sphapol, "SPHAPOL");
+}
+
+Next surtilt(DeckReader& r)
+{
+    bool large = r.cardbuf.large;
+    int sid = ival(r, 1, large);
+    double tx = rval(r, 2, large), ty = rval(r, 3, large);
+    RunContext& ctx = r.ctx;
+    polyentry(r, ctx.surfpoly, ctx.cardcounts.surpoly, "SURPOLY", sid, 1, 0, tx, 0.0);
+    polyentry(r, ctx.surfpoly, ctx.cardcounts.surpoly, "SURPOLY", sid, 0, 1, ty, 0.0);
+    return Next::Read;
+}
+
+Next suroff(DeckReader& r)
+{
+    bool large = r.cardbuf.large;
+    std::vector<int> slots = slotsof(r, ival(r, 1, large));
+    if (slots.empty()) return Next::Read;
+    double offx = rval(r, 2, large), offy = rval(r, 3, large);
+    std::string axisword(r.cardbuf.field(4, large));
+    // fields 5-8: the small card's own fields or the large card's '*' line
+    bool have2 = true;
+    Next next = Next::Read;
+    if (large) have2 = continuation(r, true, next);
+    int fcid = 0;
+    double clock = 0.0;
+    std::string frameword, originword;
+    if (have2) {
+        int b = large ? 1 : 5;
+        fcid = ival(r, b, large);
+        frameword = r.cardbuf.field(b + 1, large);
+        clock = rval(r, b + 2, large);
+        originword = r.cardbuf.field(b + 3, large);
+    }
+    SurfTab& s = r.ctx.surftab;
+    for (int k : slots) {
+        auto sk = static_cast<std::size_t>(k);
+        s.offx[sk] = offx;
+        s.offy[sk] = offy;
+        setword(axisword, segaxiswords, s.segaxis[sk]);
+        if (!have2) continue;
+        s.fcid[sk] = fcid;
+        setword(frameword, offframewords, s.offframe[sk]);
+        s.clockang[sk] = clock;
+        setword(originword, segframewords, s.segframe[sk]);
+        if (isword(originword, "CENTER") || isword(originword, "CENTROID")) {
+            s.refcid[sk] = fcid;
+            s.fcid[sk] = s.vcid[sk];
+        }
+    }
+    return next;
+}
+
+// The unit word of SURGRT and SURPHA field 6/4: OPT and blank the optics unit, FE the FE
+// unit, or a length unit; SURPHA also accepts WVS 6 and RAD 7.
+void setdifunit(const RunContext& ctx, std::string_view field, bool phase, int& unit)
+{
+    if (allblank(field) || isword(field, "OPT"))
+        unit = ctx.runcontrol.optunit;
+    else if (isword(field, "FE"))
+        unit = ctx.runcontrol.lenunit;
+    else if (!setword(field, lenunitwords, unit) && phase) {
+        if (isword(field, "WVS")) unit = 6;
+        if (isword(field, "RAD")) unit = 7;
+    }
+}
+
+Next surgrt(DeckReader& r)
+{
+    bool large = r.cardbuf.large;
+    int sid = ival(r, 1, large);
+    int order = ival(r, 2, large);
+    if (order == 0) return Next::Read;
+    double spacing = rval(r, 3, large);
+    std::string unitword(r.cardbuf.field(4, large));
+    Next next = Next::Read;
+    bool have2 = large ? continuation(r, true, next) : true;
+    Vec<3> normal{};
+    int difoptic = 0;
+    if (have2) {
+        int b = large ? 1 : 5;
+        normal = {rval(r, b, large), rval(r, b + 1, large), rval(r, b + 2, large)};
+        difoptic = ival(r, b + 3, large);
+    }
+    RunContext& ctx = r.ctx;
+    SurfTab& s = ctx.surftab;
+    for (int k : slotsof(r, sid)) {
+        auto sk = static_cast<std::size_t>(k);
+        if (s.gratype[sk] != 1) continue;
+        s.diforder[sk] = order;
+        s.grspacing[sk] = spacing;
+        setdifunit(ctx, unitword, false, s.difunit[sk]);
+        if (have2) {
+            s.grnormal[sk] = normal;
+            s.difoptic[sk] = difoptic == 0 ? s.opticid[sk] : difoptic;
+        }
+        s.phasetype[sk] = 0;
+        s.difwave[sk] = ctx.solreals.wavelength;
+        if (roomfor(r, ctx.cardcounts.grating, kMaxSlots, "SURGRT"))
+            ctx.gratlist[static_cast<std::size_t>(++ctx.cardcounts.grating)] = k;
+    }
+    return next;
+}
+
+Next surpha(DeckReader& r)
+{
+    bool large = r.cardbuf.large;
+    int sid = ival(r, 1, large);
+    int order = ival(r, 2, large);
+    if (order == 0) return Next::Read;
+    std::string typeword(r.cardbuf.field(3, large));
+    OptReal norm = optreal(r, 4, large);
+    Next next = Next::Read;
+    bool have2 = large ? continuation(r, true, next) : true;
+    double norm2 = 0.0;
+    std::string unitword;
+    OptReal wave;
+    int difoptic = 0;
+    if (have2) {
+        int b = large ? 1 : 5;
+        norm2 = rval(r, b, large);
+        unitword = r.cardbuf.field(b + 1, large);
+        wave = optreal(r, b + 2, large);
+        difoptic = ival(r, b + 3, large);
+    }
+    RunContext& ctx = r.ctx;
+    SurfTab& s = ctx.surftab;
+    for (int k : slotsof(r, sid)) {
+        auto sk = static_cast<std::size_t>(k);
+        if (s.gratype[sk] != 2) continue;
+        s.diforder[sk] = order;
+        setword(typeword, phasetypewords, s.phasetype[sk]);
+        s.phasenorm[sk] = norm.blank ? 1.0 : norm.value;
+        if (have2) {
+            s.phasenorm2[sk] = norm2;
+            setdifunit(ctx, unitword, true, s.difunit[sk]);
+            s.difwave[sk] = wave.value == 0.0 ? ctx.solreals.wavelength : wave.value;
+            s.difoptic[sk] = difoptic == 0 ? s.opticid[sk] : difoptic;
+        }
+        if (roomfor(r, ctx.cardcounts.grating, kMaxSlots, "SURPHA"))
+            ctx.gratlist[static_cast<std::size_t>(++ctx.cardcounts.grating)] = k;
+    }
+    return next;
+}
+
+constexpr CardRow kRows[] = {
+    {"SURGEOM", Match::Exact, surgeom},
+    {"SURGEOM*", Match::Exact, surgeom},
+    {"SURPOLY", Match::Exact, surpoly},
+    {"SURPOLY*", Match::Exact, surpoly},
+    {"SURTILT", Match::Exact, surtilt},
+    {"SURTILT*", Match::Exact, surtilt},
+    {"SUROFF", Match::Exact, suroff},
+    {"SUROFF", Match::PrefixStar, suroff},
+    {"SEGOFF", Match::Exact, suroff},
+    {"SEGOFF", Match::PrefixStar, suroff},
+    {"SURGRT", Match::Exact, surgrt},
+    {"SURGRT*", Match::Exact, surgrt},
+    {"SURPHA", Match::Exact, surpha},
+    {"SURPHA*", Match::Exact, surpha},
+    {"SPHAPOL", Match::Exact, sphapol},
+    {"SPHAPOL*", Match::Exact, sphapol},
+};
+
+}  // namespace
+
+std::span<const CardRow> shapecards()
+{
+    return kRows;
+}
+
+}  // namespace marvex

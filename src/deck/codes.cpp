@@ -1,0 +1,127 @@
+// The code tables of the deck cards.
+#include "deck/codes.hpp"
+
+namespace marvex {
+
+namespace {
+
+constexpr WordCode kSoltype[] = {
+    {"", 0},        {"FIT", 0},     {"ACT", 1},     {"HARM", 2},     {"RAND", 3},     {"TRAN", 4},
+    {"DNDT", 5},    {"DNDS", 6},    {"BIRE", 7},    {"DNDE", 8},     {"AERO", 9},     {"RACK", 10},
+    {"STATE", 11},  {"MULTI", 99},  {"EQNGEN", -1}, {"MESH", -4},    {"SLUMP", -5},   {"SLOAD2D", -10},
+    {"SLOAD3D", -13}, {"COMP3D", -14}, {"ZMAP", -15}};
+constexpr WordCode kRadcor[] = {{"NONE", -1}, {"", 0}, {"LIN", 0}, {"NL", 1}, {"NLTP", 2}, {"NLTG", 3}};
+constexpr WordCode kSagNorm[] = {{"", 0}, {"SAG", 0}, {"NORM", 1}};
+constexpr WordCode kFeaprog[] = {{"", 0},      {"NONE", 0}, {"NASTRAN", 1}, {"ANSYS", 2},  {"COSMOS", 3},
+                                 {"ABAQUS", 5}, {"MARC", 6}, {"CGNS", 9},    {"OFLOW", 10}, {"SWSIMUL", 11}};
+constexpr WordCode kNasflavour[] = {{"MSCNAST", 1}, {"NXNAST", 2}, {"TMGNAST", 3}, {"COSNAST", 4}, {"NEINAST", 5}};
+constexpr WordCode kLenunit[] = {{"IN", 0}, {"MM", 1}, {"CM", 2}, {"M", 3}};
+constexpr WordCode kFeapost[] = {{"", 0},      {"NONE", 0},   {"PATRAN", 1}, {"ANSYS", 2}, {"COSMOS", 3},
+                                 {"FEMAP", 4}, {"ABAQUS", 5}, {"MENTAT", 6}, {"NX", 7},    {"ANSYSMCH", 8}};
+constexpr WordCode kTempunit[] = {{"", 0}, {"CEL", 0}, {"FAHR", 1}, {"K", 2}, {"R", 3}};
+constexpr WordCode kForceunit[] = {{"", 0}, {"LBF", 0}, {"N", 1}, {"CN", 2}, {"MN", 3}, {"UN", 4}, {"DYNE", 5}};
+constexpr WordCode kOptprog[] = {{"", 0}, {"NONE", 0}, {"CODEV", 1}, {"ZEMAX", 2}, {"OSLO", 3}};
+constexpr WordCode kSymmtype[] = {{"", 0}, {"FULL", 0}, {"SS", 0}, {"SA", 1}, {"AA", 2}, {"AS", 3}, {"AXI", 4}};
+constexpr WordCode kDiagprt[] = {{"NONE", 0}, {"STD", 1}, {"MED", 2}, {"HIGH", 3}, {"DEBUG", 4}};
+
+constexpr WordCode kSeltype[] = {{"NONE", 0}, {"", 1},     {"PROP", 1}, {"ELEM", 2},
+                                 {"NODE", 3}, {"NAME", 4}, {"MESH", 5}, {"SEGMENT", 99}};
+constexpr WordCode kSegSeltype[] = {{"NONE", 0}, {"", 1}, {"PROP", 1}, {"ELEM", 2}, {"NODE", 3}, {"NAME", 4}, {"MESH", 5}};
+constexpr WordCode kSign[] = {{"", 1}, {"POS", 1}, {"NEG", -1}};
+constexpr WordCode kGratype[] = {{"", 0}, {"NONE", 0}, {"GRT", 1}, {"POLPHA", 2}};
+constexpr WordCode kNameref[] = {{"", 0}, {"INT", 0}, {"NAME", 1}};
+constexpr WordCode kShape[] = {
+    {"", 0},        {"FLAT", 0},     {"CONIC", 1},    {"BICONIC", 2},  {"ANAMOR", 3},   {"XTOROID", 4},
+    {"YTOROID", 5}, {"ZRN", 10},     {"ZRN1", 11},    {"ZFR", 12},     {"ZFR1", 13},    {"EZRN", 14},
+    {"EZRN1", 15},  {"ZFE", 16},     {"ZFE1", 17},    {"AZRN", 20},    {"AZRN1", 21},   {"ASPH", 30},
+    {"ASPH1", 31},  {"ASPHE", 32},   {"ASPHE1", 33},  {"QCON", 34},    {"QBFS", 36},    {"XY", 40},
+    {"XY1", 41},    {"AXY", 42},     {"XAY", 43},     {"AXAY", 44},    {"TILTED", 49},  {"LEG", 50},
+    {"LEG1", 51},   {"CHBY", 52},    {"CHBY1", 53},   {"FEA", 90},     {"GRCONIC", 99}, {"FLG", 100},
+    {"FLG1", 101},  {"GRLEG", 150},  {"GRLEG1", 151}, {"OGIVE", 160}};
+constexpr WordCode kGeomunit[] = {{"", -1}, {"OPT", -2}, {"FE", -3}, {"IN", 0}, {"MM", 1}, {"CM", 2}, {"M", 3}};
+constexpr WordCode kSegaxis[] = {{"", 0}, {"SAG", 0}, {"NORM", 1}, {"CID", -1}};
+constexpr WordCode kOffframe[] = {{"VCID", 0}, {"FCID", 1}};
+constexpr WordCode kSegframe[] = {{"", 0}, {"SPECIFY", 0}, {"CENTER", 1}, {"CENTROID", 2}};
+constexpr WordCode kPhasetype[] = {
+    {"ZRN", 10},    {"ZRN1", 11},   {"ZFR", 12},    {"ZFR1", 13},    {"EZRN", 14},   {"EZRN1", 15},
+    {"ZFE", 16},    {"ZFE1", 17},   {"AZRN", 20},   {"AZRN1", 21},   {"ASPH", 30},   {"ASPH1", 31},
+    {"ASPHE", 32},  {"ASPHE1", 33}, {"QCON", 34},   {"QBFS", 36},    {"XY", 40},     {"XY1", 41},
+    {"AXY", 42},    {"XAY", 43},    {"AXAY", 44},   {"LEG", 50},     {"LEG1", 51},   {"FEA", 90},
+    {"FLG", 100},   {"FLG1", 101},  {"GRLEG", 150}, {"GRLEG1", 151}, {"OGIVE", 160}};
+constexpr WordCode kAper[] = {{"", 0}, {"NONE", 0}, {"ELLI", 1}, {"RECT", 2}, {"HEX", 3}, {"SECT", 4}, {"AXIAL", 101}};
+constexpr WordCode kLogic[] = {{"", 1}, {"AND", 1}, {"OR", 2}};
+constexpr WordCode kFitwt[] = {{"", 0}, {"CALC", 0}, {"EQUAL", 1}, {"OLDFILE", 2}, {"VECFILE", 3}};
+constexpr WordCode kRbwt[] = {{"", -1},     {"SAME", -1}, {"CALC", 0}, {"EQUAL", 1}, {"OLDFILE", 2},
+                              {"VECFILE", 3}, {"PROP", 4},  {"ELEM", 5}, {"NODE", 6},  {"NAME", 7}};
+constexpr WordCode kMeshshape[] = {
+    {"", 0},         {"NONE", 0},      {"ELLI", 1},      {"HEX", 2},       {"RECTQ", 3},
+    {"RECTT", 4},    {"POLARQR", 11},  {"POLARTR", 12},  {"POLARQS", 13},  {"POLARTS", 14},
+    {"POLARQA", 15}, {"POLARTA", 16},  {"POLARQC", 17},  {"POLARTC", 18},  {"GRCQZ", 101},
+    {"GRCTZ", 102}};
+constexpr WordCode kSlumpmode[] = {{"", 0}, {"NONE", 0}, {"USEZ", 1}, {"ADDZ", 2}, {"SUBZ", 3}};
+constexpr WordCode kSlumpframe[] = {{"", 0}, {"FCID", 0}, {"VCID", -1}};
+constexpr WordCode kSlumpout[] = {{"", 0}, {"FCID", 0}, {"VCID", -1}, {"INCID", -2}};
+constexpr WordCode kYesNo[] = {{"", 0}, {"NO", 0}, {"YES", 1}};
+constexpr WordCode kDatumsel[] = {{"PROP", 1}, {"ELEM", 2}, {"NODE", 3}, {"NAME", 4}, {"SURFACE", 9}};
+constexpr WordCode kDatummode[] = {{"", 2}, {"NONE", 2}, {"SURF", 0}, {"CB", 1}};
+
+constexpr WordCode kRbsub[] = {{"NONE", -1}, {"DEC", 0}, {"", 1}, {"ALL", 1}, {"BFP", 2}};
+constexpr WordCode kPowsub[] = {{"", 0}, {"NONE", 0}, {"SAG", 1}, {"NORM", 2}, {"ROC1D", 3}, {"ROC3D", 4}, {"ROC", 4}};
+#define MARVEX_FIT_COMMON                                                                                  \
+    {"NONE", 0}, {"", 10}, {"ZRN", 10}, {"ZRN1", 11}, {"ZFR", 12}, {"ZFR1", 13}, {"EZRN", 14},             \
+        {"EZRN1", 15}, {"ZFE", 16}, {"ZFE1", 17}, {"AZRN", 20}, {"AZRN1", 21}, {"ASPH", 30},               \
+        {"ASPH1", 31}, {"ASPHE", 32}, {"ASPHE1", 33}, {"QCON", 34}, {"QBFS", 36}, {"XY", 40}, {"XY1", 41}, \
+        {"AXY", 42}, {"XAY", 43}, {"AXAY", 44}, {"LEG", 50}, {"LEG1", 51}, {"FLG", 100}, {"FLG1", 101},    \
+        {"GRLEG", 150}, {"GRLEG1", 151}
+constexpr WordCode kFitpoly[] = {MARVEX_FIT_COMMON, {"QFREE", 18}, {"CHBY", 52}, {"CHBY1", 53}};
+constexpr WordCode kFitpolyLarge[] = {MARVEX_FIT_COMMON, {"QFREE", 18}};
+constexpr WordCode kFitpha[] = {MARVEX_FIT_COMMON};
+#undef MARVEX_FIT_COMMON
+constexpr WordCode kFit3d[] = {{"", 0}, {"NONE", 0}, {"ZPOW", 1}};
+
+}  // namespace
+
+const Words soltypewords = kSoltype;
+const Words radcorwords = kRadcor;
+const Words sagnormwords = kSagNorm;
+const Words feaprogwords = kFeaprog;
+const Words nasflavourwords = kNasflavour;
+const Words lenunitwords = kLenunit;
+const Words feapostwords = kFeapost;
+const Words tempunitwords = kTempunit;
+const Words forceunitwords = kForceunit;
+const Words optprogwords = kOptprog;
+const Words symmtypewords = kSymmtype;
+const Words diagprtwords = kDiagprt;
+
+const Words seltypewords = kSeltype;
+const Words segseltypewords = kSegSeltype;
+const Words signwords = kSign;
+const Words gratypewords = kGratype;
+const Words namerefwords = kNameref;
+const Words shapewords = kShape;
+const Words geomunitwords = kGeomunit;
+const Words segaxiswords = kSegaxis;
+const Words offframewords = kOffframe;
+const Words segframewords = kSegframe;
+const Words phasetypewords = kPhasetype;
+const Words aperwords = kAper;
+const Words logicwords = kLogic;
+const Words fitwtwords = kFitwt;
+const Words rbwtwords = kRbwt;
+const Words meshshapewords = kMeshshape;
+const Words slumpmodewords = kSlumpmode;
+const Words slumpframewords = kSlumpframe;
+const Words slumpoutwords = kSlumpout;
+const Words yesnowords = kYesNo;
+const Words datumselwords = kDatumsel;
+const Words datummodewords = kDatummode;
+
+const Words rbsubwords = kRbsub;
+const Words powsubwords = kPowsub;
+const Words fitpolywords = kFitpoly;
+const Words fitpolylargewords = kFitpolyLarge;
+const Words fitphawords = kFitpha;
+const Words fit3dwords = kFit3d;
+
+}  // namespace marvex

@@ -1,0 +1,79 @@
+// End-of-deck processing: what the reader completes once every card is read, and the
+// stop that the limit violations of the deck lead to.
+#include "deck/enddeck.hpp"
+
+#include "common/runcontext.hpp"
+#include "common/stop.hpp"
+
+namespace marvex {
+
+namespace {
+
+void tiltedsurfaces(RunContext& ctx)
+{
+    SurfTab& s = ctx.surftab;
+    int n = std::min(ctx.cardcounts.nslot, static_cast<int>(kMaxSlots));
+    for (int k = 1; k <= n; ++k) {
+        auto sk = static_cast<std::size_t>(k);
+        if (s.geomtype[sk] != 49) continue;
+        s.geomtype[sk] = 40;
+        s.roc[sk] = s.conic[sk] = s.rocy[sk] = s.conicy[sk] = 0.0;
+        s.normlen[sk] = 1.0;
+        s.geomunit[sk] = -3;
+    }
+}
+
+void defaultsteps(DeckReader& r)
+{
+    RunContext& ctx = r.ctx;
+    DfCase1& d = ctx.dfcase1;
+    const DfStep& deckwide = ctx.dfstep;
+    for (int e = 1; e <= ctx.cardcounts.dfcase1; ++e) {
+        auto se = static_cast<std::size_t>(e);
+        if (d.step[se] != 0) continue;
+        if (deckwide.step == 0 || deckwide.step == 1) {
+            d.step[se] = 1;
+        } else if (deckwide.step == 2) {
+            d.step[se] = 2;
+        } else if (deckwide.step == 3) {
+            d.step[se] = 3;
+            for (int k = 1; k <= deckwide.count; ++k) {
+                if (!roomfor(r, ctx.cardcounts.dfrange, kMaxList, "DFSTPD1", 7)) break;
+                auto sr = static_cast<std::size_t>(++ctx.cardcounts.dfrange);
+                ctx.dfrange.lo[sr] = deckwide.lo[static_cast<std::size_t>(k)];
+                ctx.dfrange.hi[sr] = deckwide.hi[static_cast<std::size_t>(k)];
+                ctx.dfrange.owner[sr] = e;
+            }
+        }
+    }
+}
+
+void scaleapertures(RunContext& ctx)
+{
+    ShapeTab& a = ctx.apertab;
+    for (int k = 1; k <= ctx.cardcounts.naper; ++k) {
+        auto sk = static_cast<std::size_t>(k);
+        if (a.shape[sk] == 1 || a.shape[sk] == 2) {
+            a.d1[sk] *= ctx.aperscale;
+            a.d2[sk] *= ctx.aperscale;
+        } else if (a.shape[sk] == 3) {
+            a.d1[sk] *= ctx.aperscale;
+        }
+    }
+}
+
+}  // namespace
+
+void endofdeck(DeckReader& r)
+{
+    RunContext& ctx = r.ctx;
+    tiltedsurfaces(ctx);
+    defaultsteps(r);
+    if (r.limitflag) {
+        flushpending(r);
+        stoprun(ctx, {"", "  **Program stopped because Array limit violations"});
+    }
+    scaleapertures(ctx);
+}
+
+}  // namespace marvex

@@ -1,0 +1,59 @@
+// The keyword table, built once from the card families' rows. The run-control cards come
+// first; since no line is handled by two cards the order has no other effect.
+#include "deck/keywords.hpp"
+
+#include <algorithm>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "common/fortran_format.hpp"
+#include "deck/cards.hpp"
+
+namespace marvex {
+
+namespace {
+
+struct KeywordTable {
+    std::unordered_map<std::string, CardHandler> exact;  // 8-character keywords
+    std::vector<CardRow> prefixed;                       // longest prefix first
+
+    KeywordTable()
+    {
+        for (auto family : {runcontrolcards, paramcards, surfacecards, shapecards, aperturecards,
+                            datumcards, fitcards, cordcards}) {
+            for (const CardRow& row : family()) {
+                if (row.match == Match::Exact)
+                    exact.emplace(padto(row.keyword, 8), row.handler);
+                else
+                    prefixed.push_back(row);
+            }
+        }
+        std::stable_sort(prefixed.begin(), prefixed.end(), [](const CardRow& a, const CardRow& b) {
+            return a.keyword.size() > b.keyword.size();
+        });
+    }
+};
+
+const KeywordTable& table()
+{
+    static const KeywordTable t;
+    return t;
+}
+
+}  // namespace
+
+CardHandler findcard(std::string_view kw)
+{
+    const KeywordTable& t = table();
+    if (auto it = t.exact.find(std::string(kw)); it != t.exact.end()) return it->second;
+    bool star = kw.find('*') != std::string_view::npos;
+    for (const CardRow& row : t.prefixed) {
+        if (kw.substr(0, row.keyword.size()) != row.keyword) continue;
+        if (row.match == Match::PrefixStar && !star) continue;
+        return row.handler;
+    }
+    return nullptr;
+}
+
+}  // namespace marvex

@@ -1,0 +1,48 @@
+// The table of named PARAM parameters: name, storage index, kind of value, the forms that
+// accept it, its default and, for word-valued parameters, its words and blank code.
+// setdefaults takes the defaults from it and the PARAM card handler reads values by it.
+#pragma once
+
+#include <span>
+#include <string_view>
+
+namespace marvex {
+
+// A keyword value of a card field and the code stored for it.
+struct WordCode {
+    std::string_view word;  // "" stands for a blank field
+    int code;
+};
+
+enum class ParamKind {
+    Word,     // a word from `words`, stored in iparam
+    Int,      // an integer, stored in iparam
+    Real,     // a real, stored in rparam
+    Label,    // an 8-character version label, stored in verlabel
+    Convlos,  // two integers (fields 2 and 3), stored in losconv (small form only)
+};
+
+enum class ParamForms {
+    SmallOnly,   // PARAM only
+    Both,        // PARAM and PARAM* with the plain name
+    BothStarred, // PARAM and PARAM* with the name followed by '*'
+};
+
+struct ParamDef {
+    std::string_view name;
+    int index;                      // 1-based index in iparam, rparam or verlabel
+    ParamKind kind;
+    ParamForms forms;
+    double dflt;                    // default value written by setdefaults
+    std::span<const WordCode> words;
+    int blank;                      // code a blank value stores (word-valued parameters)
+};
+
+// Every named parameter, the numbered ones (92..99) included.
+std::span<const ParamDef> paramtable();
+
+// The definition for a name as written on a card (small field 1, or large field 1 of
+// PARAM*, where `large` is true), or nullptr when the name is not a PARAM of that form.
+const ParamDef* findparam(std::string_view field, bool large);
+
+}  // namespace marvex

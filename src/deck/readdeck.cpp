@@ -1,0 +1,168 @@
+// readdeck: start-up, the counting, title and assembly-name passes, the main pass with
+// its keyword dispatch, and the end-of-deck processing. The deck is read once from its
+// channel into ctx.decklines; every pass walks those lines from the top, as a rewind of
+// the deck would.
+#include "deck/readdeck.hpp"
+
+#include "common/fortran_format.hpp"
+#include "common/runcontext.hpp"
+#include "common/stop.hpp"
+#include "deck/assynames.hpp"
+#include "deck/enddeck.hpp"
+#include "deck/keywords.hpp"
+#include "deck/reader.hpp"
+
+namespace marvex {
+
+namespace {
+
+constexpr std::size_t kArgLen = 560;
+
+std::string_view kwof(const std::string& line)
+{
+    return std::string_view(line).substr(0, std::min<std::size_t>(line.size(), 8));
+}
+
+// Columns first..first+width-1 of a raw line, blank where the line is short.
+std::string colsof(const std::string& line, std::size_t first, std::size_t width)
+{
+    std::string out = first - 1 < line.size() ? line.substr(first - 1, width) : std::string();
+    out.resize(width, ' ');
+    return out;
+}
+
+bool blankornone(const std::string& field)
+{
+    return allblank(field) || isword(field, "NONE");
+}
+
+void openthedeck(DeckReader& r)
+{
+    RunContext& ctx = r.ctx;
+    std::string arg = ctx.args.empty() ? std::string() : ctx.args[0];
+    if (arg.size() > kArgLen) arg.resize(kArgLen);
+    if (allblank(arg)) {
+        stoprun(ctx, {" No input file specified.", " usage: marvexengine filename"}, StopTo::Screen);
+    }
+    if (!ctx.io.open(ctx.units.deck, arg, FileStatus::Old)) {
+        stoprun(ctx, {" File " + padto(arg, kArgLen) + " not found.", " usage: marvexengine filename"},
+                StopTo::Screen);
+    }
+    r.deckname = arg;
+    ctx.decklines.clear();
+    std::string line;
+    while (ctx.io.read(ctx.units.deck, line)) {
+        if (line.size() > kCardLen) line.resize(kCardLen);
+        ctx.decklines.push_back(line);
+    }
+    ctx.io.rewind(ctx.units.deck);
+}
+
+void countingpass(DeckReader& r)
+{
+    CardCounts& cc = r.ctx.cardcounts;
+    cc.nsurf = cc.nseg = cc.nslot = 0;
+    for (const std::string& line : r.ctx.decklines) {
+        std::string kw = padto(kwof(line), 8);
+        if (kw.compare(0, 7, "SURFACE") == 0) {
+            ++cc.nsurf;
+            ++cc.nslot;
+        } else if (kw.compare(0, 7, "SEGMENT") == 0) {
+            ++cc.nseg;
+            ++cc.nslot;
+        } else if (kw == "DATUM   " || kw == "DATUM*  ") {
+            if (!blankornone(colsof(line, 9, 8))) {
+                ++cc.nslot;
+                cc.datum = 1;
+            }
+        } else if (kw == "DATUMS  " || kw == "DATUMS* ") {
+            if (!blankornone(colsof(line, kw == "DATUMS  " ? 25 : 41, 8))) {
+                ++cc.nslot;
+                ++cc.ndatums;
+            }
+        }
+    }
+    if (cc.nseg > static_cast<int>(kMaxSlots)) roomfor(r, cc.nseg, kMaxSlots, "SEGMENT");
+    if (cc.nslot > static_cast<int>(kMaxSlots)) roomfor(r, cc.nslot, kMaxSlots, "SURFACE");
+}
+
+void titlepass(DeckReader& r)
+{
+    Titles& t = r.ctx.titles;
+    t.count = 0;
+    for (const std::string& line : r.ctx.decklines) {
+        std::string kw = padto(kwof(line), 8);
+        if (kw == "OUTNAME%" || kw == "$--1--->") break;
+        if (allblank(kw) || line[0] != '$') continue;
+        ++t.count;
+        t.line.set(static_cast<std::size_t>(t.count), colsof(line, 2, kTitleLen));
+        if (static_cast<std::size_t>(t.count) == kMaxTitles) break;
+    }
+}
+
+void assemblypass(DeckReader& r)
+{
+    AsmNames& a = r.ctx.asmnames;
+    int dropped = scanassynames(r.ctx.decklines, a);
+    if (dropped > 0) roomfor(r, static_cast<int>(kMaxAsmNames), kMaxAsmNames, "ASSYNAME");
+    r.asmindex.clear();
+    for (int j = 1; j <= a.nasm; ++j) r.asmindex.emplace(std::string(a.asmname[static_cast<std::size_t>(j)]), j);
+}
+
+// Runs the handler of the line in cardbuf; comment, blank and unknown lines go back to
+// the read loop.
+Next dispatch(DeckReader& r)
+{
+    ++r.ctx.cardcounts.lines;
+    const CardBuf& b = r.cardbuf;
+    char c = b.col1();
+    if (c == '$' || c == '!' || allblank(b.line)) return Next::Read;
+    CardHandler handler = findcard(b.kw());
+    if (!handler) return Next::Read;
+    r.card = std::string(b.kw());
+    return handler(r);
+}
+
+void mainpass(DeckReader& r)
+{
+    r.pos = 0;
+    while (nextline(r)) {
+        Next next = dispatch(r);
+        while (next == Next::Dispatch) next = dispatch(r);
+        if (next == Next::End) break;
+    }
+}
+
+void readpasses(DeckReader& r)
+{
+    RunContext& ctx = r.ctx;
+    ctx.dfstep.step = 0;
+    ctx.dfstep.count = 0;
+    r.lines = &ctx.decklines;
+    countingpass(r);
+    titlepass(r);
+    assemblypass(r);
+    mainpass(r);
+    endofdeck(r);
+}
+
+}  // namespace
+
+void readdeck(RunContext& ctx)
+{
+    DeckReader r(ctx);
+    openthedeck(r);
+    readpasses(r);
+}
+
+void readdecklines(RunContext& ctx, std::string_view deckname, std::vector<std::string> lines)
+{
+    DeckReader r(ctx);
+    r.deckname = deckname;
+    for (std::string& line : lines)
+        if (line.size() > kCardLen) line.resize(kCardLen);
+    ctx.decklines = std::move(lines);
+    readpasses(r);
+}
+
+}  // namespace marvex

@@ -1,0 +1,145 @@
+// Shared services of the card handlers: look-ahead reads, field conversion with the
+// input-conversion stop, keyword values, the limit mechanism and the early messages.
+#include "deck/reader.hpp"
+
+#include <algorithm>
+
+#include "common/fortran_format.hpp"
+#include "common/fortran_read.hpp"
+#include "common/runcontext.hpp"
+#include "common/stop.hpp"
+
+namespace marvex {
+
+bool nextline(DeckReader& r)
+{
+    if (r.pos >= r.lines->size()) return false;
+    loadcard(r.cardbuf, (*r.lines)[r.pos]);
+    ++r.pos;
+    r.lineno = static_cast<std::int64_t>(r.pos);
+    return true;
+}
+
+namespace {
+
+[[noreturn]] void conversionerror(DeckReader& r, std::string_view field, int fieldno, bool large,
+                                  std::string_view expected)
+{
+    std::string where = " **Error: Input conversion error in deck " + std::string(rtrim(r.deckname)) +
+                        ", line " + fmt_i(r.lineno, 0);
+    std::string what = "   card " + std::string(rtrim(r.card)) + ", " + (large ? "large field " : "field ") +
+                       fmt_i(fieldno, 0) + ": \"" + std::string(field) + "\" is not " + std::string(expected);
+    stoprun(r.ctx, {where, what});
+}
+
+}  // namespace
+
+int intfield(DeckReader& r, std::string_view field, int fieldno, bool large)
+{
+    std::int64_t v = 0;
+    if (!readint(field, v) || v < INT32_MIN || v > INT32_MAX)
+        conversionerror(r, field, fieldno, large, "an integer");
+    return static_cast<int>(v);
+}
+
+double realfield(DeckReader& r, std::string_view field, int fieldno, bool large, int implied)
+{
+    double v = 0.0;
+    if (!readreal(field, implied, v)) conversionerror(r, field, fieldno, large, "a real number");
+    return v;
+}
+
+int ival(DeckReader& r, int i, bool large)
+{
+    return intfield(r, r.cardbuf.field(i, large), i, large);
+}
+
+double rval(DeckReader& r, int i, bool large)
+{
+    return realfield(r, r.cardbuf.field(i, large), i, large);
+}
+
+bool blankf(const DeckReader& r, int i, bool large)
+{
+    return allblank(r.cardbuf.field(i, large));
+}
+
+bool setword(std::string_view field, std::span<const WordCode> words, int& out)
+{
+    for (const WordCode& w : words) {
+        if (isword(field, w.word)) {
+            out = w.code;
+            return true;
+        }
+    }
+    return false;
+}
+
+bool roomfor(DeckReader& r, int count, std::size_t capacity, std::string_view name, std::size_t width)
+{
+    if (count >= 0 && static_cast<std::size_t>(count) < capacity) return true;
+    std::string line = "  **Exceeded limit on # of " + padto(name, width) + " per run =" +
+                       fmt_i(static_cast<std::int64_t>(capacity), 8);
+    deckmessage(r, {"", line});
+    r.limitflag = true;
+    return false;
+}
+
+bool continuation(DeckReader& r, bool large, Next& next)
+{
+    if (!nextline(r)) {
+        next = Next::End;
+        return false;
+    }
+    bool cont = large ? largecontinuation(r.cardbuf) : smallcontinuation(r.cardbuf);
+    next = cont ? Next::Read : Next::Dispatch;
+    return cont;
+}
+
+void setslotid(DeckReader& r, std::size_t slot, int sid)
+{
+    SurfTab& s = r.ctx.surftab;
+    int k = static_cast<int>(slot);
+    if (slot != 0) {
+        auto old = r.slotindex.find(s.id[slot]);
+        if (old != r.slotindex.end()) std::erase(old->second, k);
+        std::vector<int>& slots = r.slotindex[sid];
+        slots.insert(std::lower_bound(slots.begin(), slots.end(), k), k);
+    }
+    s.id[slot] = sid;
+}
+
+std::vector<int> slotsof(const DeckReader& r, int sid)
+{
+    auto it = r.slotindex.find(sid);
+    return it == r.slotindex.end() ? std::vector<int>() : it->second;
+}
+
+int lastslotof(const DeckReader& r, int sid)
+{
+    auto it = r.slotindex.find(sid);
+    return it == r.slotindex.end() || it->second.empty() ? 0 : it->second.back();
+}
+
+void deckmessage(DeckReader& r, std::initializer_list<std::string_view> lines)
+{
+    RunContext& ctx = r.ctx;
+    for (std::string_view line : lines) {
+        if (ctx.reportopen()) {
+            ctx.io.write(ctx.units.report, line);
+        } else {
+            ctx.io.write(ctx.units.screen, line);
+            r.pending.emplace_back(line);
+        }
+    }
+}
+
+void flushpending(DeckReader& r)
+{
+    RunContext& ctx = r.ctx;
+    if (!ctx.reportopen()) return;
+    for (const std::string& line : r.pending) ctx.io.write(ctx.units.report, line);
+    r.pending.clear();
+}
+
+}  // namespace marvex

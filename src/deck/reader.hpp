@@ -1,0 +1,101 @@
+// The deck reader's state and the services every card handler shares: the card buffer,
+// the look-ahead read of the next line, the field readers (numbers through the
+// Fortran-style reader, keyword values through word tables), the limit mechanism and
+// the messages raised before the report exists.
+//
+// A handler is entered with its card in `cardbuf` and returns how reading goes on:
+//   Next::Read      the read loop reads the next line;
+//   Next::Dispatch  `cardbuf` already holds the next line (read ahead and not consumed),
+//                   which is dispatched as a card of its own;
+//   Next::End       a read of the handler met the end of the deck.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "deck/cardbuf.hpp"
+#include "deck/paramtab.hpp"
+
+namespace marvex {
+
+struct RunContext;
+
+enum class Next { Read, Dispatch, End };
+
+struct DeckReader {
+    explicit DeckReader(RunContext& c) : ctx(c) {}
+
+    RunContext& ctx;
+    std::string deckname;               // for messages
+    const std::vector<std::string>* lines = nullptr;  // the deck, one element per line
+    std::size_t pos = 0;                // index of the next line to read
+    CardBuf cardbuf;
+    std::int64_t lineno = 0;            // line number of the line in cardbuf
+    std::string card;                   // keyword of the card being handled (for messages)
+    bool limitflag = false;
+    std::vector<std::string> pending;   // messages kept until the report opens
+    std::unordered_map<std::string, int> asmindex;  // assembly name -> position in asmnames
+    std::unordered_map<int, std::vector<int>> slotindex;  // surface id -> its slots, ascending
+
+    // Deck-local counters and settings of the card handlers.
+    int surfacecards = 0;               // SURFACE cards read so far
+    int segmentcards = 0;               // SEGMENT cards read so far
+    int datumscards = 0;                // DATUMS cards read so far
+    int dfopt = 0;                      // file-list form of DFOPT
+};
+
+// Reads the next deck line into cardbuf. Returns false at the end of the deck.
+bool nextline(DeckReader& r);
+
+// After a read ahead: the line in cardbuf goes to the dispatch, or the deck has ended.
+inline Next handoff(bool gotline) { return gotline ? Next::Dispatch : Next::End; }
+
+// Field readers. `field` is a text taken from cardbuf; `fieldno` and `large` only name the
+// field in the conversion-error message. A text that is not a number of the expected
+// kind stops the run with a message naming the deck file, the line, the card and the field.
+int intfield(DeckReader& r, std::string_view field, int fieldno, bool large);
+double realfield(DeckReader& r, std::string_view field, int fieldno, bool large, int implied = 3);
+
+// Small field i (or large field i when `large`) of the card in cardbuf.
+int ival(DeckReader& r, int i, bool large = false);
+double rval(DeckReader& r, int i, bool large = false);
+bool blankf(const DeckReader& r, int i, bool large = false);
+
+// Keyword value: when the field holds one of the table's words, stores its code in `out`
+// and returns true; otherwise leaves `out` unchanged.
+bool setword(std::string_view field, std::span<const WordCode> words, int& out);
+
+// The limit mechanism. Returns true when a table holding `count` entries has room for one
+// more; otherwise writes the limit message naming the table (blank-padded to `width`
+// characters) and its capacity, sets the limit flag and returns false.
+bool roomfor(DeckReader& r, int count, std::size_t capacity, std::string_view name, std::size_t width = 8);
+
+// Continuation tests of the look-ahead line in cardbuf.
+inline bool smallcontinuation(const CardBuf& b) { return allblank(b.kw()); }   // blank keyword field
+inline bool largecontinuation(const CardBuf& b) { return b.col1() == '*'; }    // '*' in column 1
+inline bool starkeyword(const CardBuf& b) { return isword(b.kw(), "*"); }       // keyword field exactly "*"
+
+// Reads the next line as the card's continuation (small form: blank keyword field; large
+// form: '*' in column 1). When it is not one, returns false and `next` tells how reading
+// goes on: the line goes to the dispatch, or the deck has ended.
+bool continuation(DeckReader& r, bool large, Next& next);
+
+// Gives a slot its surface id (surftab.id) and keeps the id index of the cards that
+// address slots by id up to date. Slot 0 (the sink of cards beyond the capacity) is not
+// indexed.
+void setslotid(DeckReader& r, std::size_t slot, int sid);
+// The slots whose surftab.id equals `sid`, in slot order.
+std::vector<int> slotsof(const DeckReader& r, int sid);
+// The last such slot, or 0.
+int lastslotof(const DeckReader& r, int sid);
+
+// Writes message lines meant for the report; before the report exists they go to the
+// screen and are kept, and the OUTNAME% card writes them into the report when it opens it.
+void deckmessage(DeckReader& r, std::initializer_list<std::string_view> lines);
+void flushpending(DeckReader& r);
+
+}  // namespace marvex

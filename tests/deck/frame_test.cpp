@@ -1,0 +1,274 @@
+// The reader frame: card grammar, counting and title passes, dispatch with look-ahead,
+// the limit mechanism, conversion errors and the end-of-deck processing.
+#include <gtest/gtest.h>
+
+#include "deck/cardbuf.hpp"
+#include "deck/enddeck.hpp"
+#include "deck/keywords.hpp"
+#include "deckrun.hpp"
+
+namespace marvex {
+namespace {
+
+using testing::card;
+using testing::DeckRun;
+using testing::lcard;
+
+TEST(CardBuf, SplitsEveryLineBothWays)
+{
+    CardBuf b;
+    loadcard(b, "SOL*    AAAAAAAABBBBBBBBCCCCCCCCDDDDDDDD");
+    EXPECT_EQ(b.kw(), "SOL*    ");
+    EXPECT_TRUE(b.large);
+    EXPECT_EQ(b.f(1), "AAAAAAAA");
+    EXPECT_EQ(b.f(4), "DDDDDDDD");
+    EXPECT_EQ(b.f(8), "        ");
+    EXPECT_EQ(b.lf(1), "AAAAAAAABBBBBBBB");
+    EXPECT_EQ(b.lf(2), "CCCCCCCCDDDDDDDD");
+    EXPECT_EQ(b.line.size(), 500u);
+    loadcard(b, std::string(600, 'x'));
+    EXPECT_EQ(b.line.size(), 500u);
+    EXPECT_FALSE(b.large);
+}
+
+TEST(Keywords, TableFindsSmallLargeAndPrefixForms)
+{
+    EXPECT_NE(findcard("SOL     "), nullptr);
+    EXPECT_EQ(findcard("SOL     "), findcard("SOL*    "));
+    EXPECT_EQ(findcard("SOL     "), findcard("SOLX*   "));
+    EXPECT_EQ(findcard("SURFACE "), findcard("SURFACE9"));
+    EXPECT_EQ(findcard("sol     "), nullptr);
+    EXPECT_EQ(findcard("SOLUTION"), nullptr);
+    EXPECT_EQ(findcard("        "), nullptr);
+    EXPECT_NE(findcard("SUROFF* "), nullptr);
+    EXPECT_EQ(findcard("SUROFFX "), nullptr);
+}
+
+TEST(Frame, LowerCaseAndMisspeltKeywordsAreIgnored)
+{
+    DeckRun run({card({"sol", "FIT"}), card({"SOLL", "FIT"}), card({"SOL", "HARM"})});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.ctx.runcontrol.soltype, 2);
+    EXPECT_EQ(run.screen, "");
+}
+
+TEST(Frame, CountsEveryDispatchedLine)
+{
+    DeckRun run({"$ comment", "", "! note", card({"SOL", "FIT"})});
+    EXPECT_EQ(run.ctx.cardcounts.lines, 4);
+    EXPECT_EQ(run.ctx.runcontrol.soltype, 0);
+}
+
+TEST(Frame, RealFieldsHaveThreeImpliedDecimals)
+{
+    DeckRun run({card({"SOL", "FIT", "100"})});
+    EXPECT_DOUBLE_EQ(run.ctx.solreals.wavelength, 0.1);
+    DeckRun run2({card({"SOL", "FIT", "100."})});
+    EXPECT_DOUBLE_EQ(run2.ctx.solreals.wavelength, 100.0);
+    DeckRun run3({lcard({"SOL*", "FIT", "25"})});
+    EXPECT_DOUBLE_EQ(run3.ctx.solreals.wavelength, 0.025);
+    DeckRun run4({card({"SOL", "FIT", "1.5-3"})});
+    EXPECT_DOUBLE_EQ(run4.ctx.solreals.wavelength, 1.5e-3);
+}
+
+TEST(Frame, TextBeyondColumn72IsIgnored)
+{
+    std::string line = card({"SOL", "HARM", "2.", "", ""});
+    line.resize(72, ' ');
+    line += "garbage that is no number";
+    DeckRun run({line});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.ctx.runcontrol.soltype, 2);
+}
+
+TEST(Frame, ConversionErrorNamesFileLineCardAndField)
+{
+    DeckRun run({"$ title", card({"NCELL", "10", "1x2", "3"})});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.screen.find("test.dat, line 2"), std::string::npos) << run.screen;
+    EXPECT_NE(run.screen.find("card NCELL, field 2: \"1x2     \""), std::string::npos) << run.screen;
+    DeckRun large({lcard({"NCELL*", "1", "2.5"})});
+    EXPECT_EQ(large.status, 1);
+    EXPECT_NE(large.screen.find("large field 2"), std::string::npos) << large.screen;
+}
+
+TEST(CountingPass, CountsSurfacesSegmentsAndNamedDatums)
+{
+    DeckRun run({card({"SURFACE", "1"}), card({"SURFACE*", "2"}), card({"SEGMENT", "1", "11"}),
+                 card({"DATUM", "NONE"}), card({"DATUM", ""}), card({"DATUM", "PROP"}),
+                 card({"DATUMS", "1", "D1", "NONE"}), card({"DATUMS", "2", "D2", "NODE"}),
+                 lcard({"DATUMS*", "3", "D3", "ELEM"})});
+    const CardCounts& cc = run.ctx.cardcounts;
+    EXPECT_EQ(cc.nsurf, 2);
+    EXPECT_EQ(cc.nseg, 1);
+    EXPECT_EQ(cc.datum, 1);
+    EXPECT_EQ(cc.ndatums, 2);
+    EXPECT_EQ(cc.nslot, 6);
+}
+
+TEST(CountingPass, SlotsBeyond999GiveTheLimitAndStopAfterTheDeck)
+{
+    std::vector<std::string> lines(999, card({"SURFACE", "1"}));
+    lines.push_back(card({"DATUM", "PROP"}));
+    lines.push_back(card({"SOL", "FIT", "bad"}));  // still read: the stop comes after the deck
+    DeckRun run(lines);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.screen.find("**Exceeded limit on # of SURFACE  per run =     999"), std::string::npos)
+        << run.screen.substr(0, 300);
+    EXPECT_NE(run.screen.find("Input conversion error"), std::string::npos);
+}
+
+TEST(TitlePass, DollarLinesBeforeOutnameOrRuler)
+{
+    DeckRun run({"$ first title", card({"SOL", "FIT"}), "$second", "$       ", "!not a title", "        $ no",
+                 "$--1--->---2", "$ after ruler"});
+    ASSERT_EQ(run.ctx.titles.count, 3);
+    EXPECT_EQ(run.ctx.titles.line[1], padto(" first title", 80));
+    EXPECT_EQ(run.ctx.titles.line[2], padto("second", 80));
+    EXPECT_EQ(run.ctx.titles.line[3], padto("       ", 80));
+}
+
+TEST(TitlePass, KeepsColumns2To81AndAtMost50)
+{
+    std::vector<std::string> lines;
+    for (int i = 0; i < 60; ++i) lines.push_back("$" + std::string(100, static_cast<char>('A' + i % 26)));
+    DeckRun run(lines);
+    EXPECT_EQ(run.ctx.titles.count, 50);
+    EXPECT_EQ(run.ctx.titles.line[50], std::string(80, static_cast<char>('A' + 49 % 26)));
+}
+
+TEST(LookAhead, CommentBetweenCardAndContinuationEndsTheCard)
+{
+    DeckRun run({card({"SURFACE", "1", "M1", "PROP", "0"}), card({"SURGEOM", "1", "CONIC", "100."}),
+                 "$ a comment", card({"", "MM", "5."})});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.ctx.surftab.geomunit[1], -1);
+    EXPECT_EQ(run.ctx.surftab.nodeoffset[1], 0.0);
+}
+
+TEST(LookAhead, LineAfterAContinuationIsACard)
+{
+    DeckRun run({card({"SURFACE", "1", "M1", "PROP", "0"}), card({"SURGEOM", "1", "CONIC", "100."}),
+                 card({"", "MM", "5."}), card({"SOL", "HARM"})});
+    EXPECT_EQ(run.ctx.surftab.geomunit[1], 1);
+    EXPECT_EQ(run.ctx.surftab.nodeoffset[1], 5.0);
+    EXPECT_EQ(run.ctx.runcontrol.soltype, 2);
+}
+
+TEST(LookAhead, CardAtTheEndOfTheDeckKeepsWhatWasRead)
+{
+    DeckRun run({card({"SURFACE", "1", "M1", "PROP", "0"}), lcard({"FITPOLY*", "1", "ZFR"})});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.ctx.fitopts.fittype[1], 12);
+    EXPECT_EQ(run.ctx.fitopts.maxn[1], 12);
+}
+
+TEST(Limits, TwoTablesOverflowBothReportedThenStop)
+{
+    std::vector<std::string> lines;
+    for (int i = 0; i < 1001; ++i) lines.push_back(card({"SURDEF", "1", "1"}));
+    for (int i = 0; i < 1002; ++i) lines.push_back(card({"NOFIT", "1", "2", "0"}));
+    DeckRun run(lines);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.ctx.cardcounts.surdef, 1000);
+    EXPECT_EQ(run.ctx.cardcounts.nofit, 1000);
+    std::string surdef = "  **Exceeded limit on # of SURDEF   per run =    1000\n";
+    std::string nofit = "  **Exceeded limit on # of NOFIT    per run =    1000\n";
+    std::string stop = "\n  **Program stopped because Array limit violations\n";
+    auto a = run.screen.find(surdef), b = run.screen.find(nofit), c = run.screen.find(stop);
+    ASSERT_NE(a, std::string::npos) << run.screen.substr(0, 400);
+    ASSERT_NE(b, std::string::npos);
+    ASSERT_NE(c, std::string::npos);
+    EXPECT_LT(a, b);
+    EXPECT_LT(b, c);
+}
+
+TEST(EndOfDeck, TiltedBecomesXyWithUnitNormalisationInFeUnits)
+{
+    DeckRun run({card({"SURFACE", "7", "M", "PROP"}), card({"SURGEOM", "7", "TILTED", "1.", "2.", "3.", "4.", "5.", "6."}),
+                 card({"", "MM", "0.5"})});
+    const SurfTab& s = run.ctx.surftab;
+    EXPECT_EQ(s.geomtype[1], 40);
+    EXPECT_EQ(s.roc[1], 0.0);
+    EXPECT_EQ(s.conicy[1], 0.0);
+    EXPECT_EQ(s.normlen[1], 1.0);
+    EXPECT_EQ(s.normlen2[1], 6.0);
+    EXPECT_EQ(s.geomunit[1], -3);
+    EXPECT_EQ(s.nodeoffset[1], 0.5);
+}
+
+TEST(EndOfDeck, AperturesScaledByApertureFactor)
+{
+    RunContext ctx;
+    setdefaults(ctx);
+    ctx.cardcounts.naper = 3;
+    int shapes[] = {1, 3, 4};
+    for (int k = 1; k <= 3; ++k) {
+        ctx.apertab.shape[k] = shapes[k - 1];
+        ctx.apertab.d1[k] = 10.0;
+        ctx.apertab.d2[k] = 20.0;
+    }
+    ctx.aperscale = 2.0;
+    DeckReader r(ctx);
+    endofdeck(r);
+    EXPECT_EQ(ctx.apertab.d1[1], 20.0);
+    EXPECT_EQ(ctx.apertab.d2[1], 40.0);
+    EXPECT_EQ(ctx.apertab.d1[2], 20.0);
+    EXPECT_EQ(ctx.apertab.d2[2], 20.0);
+    EXPECT_EQ(ctx.apertab.d1[3], 10.0);
+}
+
+TEST(EndOfDeck, DeckWideStepSelectionFillsDefaultEntries)
+{
+    RunContext ctx;
+    setdefaults(ctx);
+    ctx.cardcounts.dfcase1 = 3;
+    ctx.dfcase1.step[2] = 2;  // an entry with its own selection keeps it
+    ctx.dfstep.step = 3;
+    ctx.dfstep.count = 2;
+    ctx.dfstep.lo[1] = 1.0, ctx.dfstep.hi[1] = 2.0;
+    ctx.dfstep.lo[2] = 5.0, ctx.dfstep.hi[2] = 6.0;
+    DeckReader r(ctx);
+    endofdeck(r);
+    EXPECT_EQ(ctx.dfcase1.step[1], 3);
+    EXPECT_EQ(ctx.dfcase1.step[2], 2);
+    EXPECT_EQ(ctx.dfcase1.step[3], 3);
+    ASSERT_EQ(ctx.cardcounts.dfrange, 4);
+    EXPECT_EQ(ctx.dfrange.owner[1], 1);
+    EXPECT_EQ(ctx.dfrange.lo[2], 5.0);
+    EXPECT_EQ(ctx.dfrange.owner[3], 3);
+    EXPECT_EQ(ctx.dfrange.hi[4], 6.0);
+}
+
+TEST(EndOfDeck, DeckWideStepRangesCheckTheRangeCapacity)
+{
+    RunContext ctx;
+    std::string screen;
+    ctx.io.capturescreen(&screen);
+    setdefaults(ctx);
+    ctx.cardcounts.dfcase1 = 2;
+    ctx.cardcounts.dfrange = 999;
+    ctx.dfstep.step = 3;
+    ctx.dfstep.count = 1;
+    DeckReader r(ctx);
+    EXPECT_THROW(endofdeck(r), RunStop);
+    EXPECT_EQ(ctx.cardcounts.dfrange, 1000);
+    EXPECT_NE(screen.find("**Exceeded limit on # of DFSTPD1 per run =    1000"), std::string::npos) << screen;
+    EXPECT_NE(screen.find("Array limit violations"), std::string::npos);
+}
+
+TEST(EndOfDeck, UnsetOrAllOrLastSelection)
+{
+    for (auto [deckwide, expected] : {std::pair{0, 1}, {1, 1}, {2, 2}}) {
+        RunContext ctx;
+        setdefaults(ctx);
+        ctx.cardcounts.dfcase1 = 1;
+        ctx.dfstep.step = deckwide;
+        DeckReader r(ctx);
+        endofdeck(r);
+        EXPECT_EQ(ctx.dfcase1.step[1], expected) << deckwide;
+    }
+}
+
+}  // namespace
+}  // namespace marvex

@@ -1,0 +1,139 @@
+// The deck reader through the engine binary: start-up messages, the report file, table
+// limits, assembly names and the path-length check.
+#include <gtest/gtest.h>
+
+#include "../deck/deckrun.hpp"
+#include "runbinary.hpp"
+
+namespace marvex {
+namespace {
+
+using testing::asmline;
+using testing::card;
+using testing::readfile;
+using testing::runbinary;
+using testing::TempDir;
+using testing::writefile;
+
+std::string deck(const std::vector<std::string>& lines)
+{
+    std::string text;
+    for (const std::string& l : lines) text += l + "\n";
+    return text;
+}
+
+TEST(DeckEndToEnd, NoArgument)
+{
+    TempDir dir;
+    auto run = runbinary(dir.path, {});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.screen, " No input file specified.\n usage: marvexengine filename\n");
+}
+
+TEST(DeckEndToEnd, MissingDeck)
+{
+    TempDir dir;
+    auto run = runbinary(dir.path, {"nothere.dat"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.screen, " File " + padto("nothere.dat", 560) + " not found.\n usage: marvexengine filename\n");
+}
+
+TEST(DeckEndToEnd, OpensTheReportAndAppendsOnTheNextRun)
+{
+    TempDir dir;
+    std::vector<std::string> lines = {"$ a title", "OUTNAME%fitjob", card({"SOL", "FIT", "0.6328"}),
+                                      card({"SURFACE", "1", "M1"}), card({"SURDEF", "1", "1", "10"})};
+    writefile(dir.path / "job.dat", deck(lines));
+    auto first = runbinary(dir.path, {"job.dat"});
+    ASSERT_EQ(first.status, 0) << first.screen;
+    ASSERT_TRUE(std::filesystem::exists(dir.path / "fitjob.fit"));
+
+    writefile(dir.path / "fitjob.fit", "an earlier run\n");
+    for (int i = 0; i < 1001; ++i) lines.push_back(card({"NOFIT", "1", "2", "2"}));
+    writefile(dir.path / "job.dat", deck(lines));
+    auto second = runbinary(dir.path, {"job.dat"});
+    EXPECT_EQ(second.status, 1);
+    EXPECT_EQ(readfile(dir.path / "fitjob.fit"),
+              "an earlier run\n"
+              "\n  **Exceeded limit on # of NOFIT    per run =    1000\n"
+              "\n  **Program stopped because Array limit violations\n");
+}
+
+TEST(DeckEndToEnd, TwoOverflowingTables)
+{
+    TempDir dir;
+    std::vector<std::string> lines = {"OUTNAME%limits"};
+    for (int i = 0; i < 1001; ++i) {
+        lines.push_back(card({"SURRB", "1", "1"}));
+        lines.push_back(card({"SURDEF1", "1"}));
+        lines.push_back(asmline("COMP"));
+    }
+    writefile(dir.path / "limits.dat", deck(lines));
+    auto run = runbinary(dir.path, {"limits.dat"});
+    EXPECT_EQ(run.status, 1);
+    std::string expect = "\n  **Exceeded limit on # of SURRB    per run =    1000\n"
+                         "\n  **Exceeded limit on # of SURDEF1  per run =    1000\n"
+                         "\n  **Program stopped because Array limit violations\n";
+    EXPECT_EQ(readfile(dir.path / "limits.fit"), expect);
+    EXPECT_EQ(run.screen, "\n  **Program stopped because Array limit violations\n");
+}
+
+TEST(DeckEndToEnd, UnknownAssemblyName)
+{
+    // Every name quoted after a selection card is collected before the cards are read, so
+    // a name is unknown when the name table had no room for it.
+    TempDir dir;
+    std::vector<std::string> lines = {"OUTNAME%assy"};
+    for (int i = 0; i < 400; ++i) {
+        lines.push_back(card({"SURDEF", "1", "1"}));
+        for (int k = 0; k < 3; ++k) lines.push_back(asmline("ASSY" + std::to_string(3 * i + k)));
+    }
+    writefile(dir.path / "assy.dat", deck(lines));
+    auto run = runbinary(dir.path, {"assy.dat"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(readfile(dir.path / "assy.fit"), "\n  **Exceeded limit on # of ASSYNAME per run =    1000\n"
+                                               "\n\n  ****Error in reading assy tree\n      Following assy name not found\n      " +
+                                                   padto("ASSY1000", 64) + "\n");
+}
+
+TEST(DeckEndToEnd, JobNameTooLongForThePath)
+{
+    TempDir dir;
+    std::size_t dirlen = std::filesystem::canonical(dir.path).string().size();
+    std::size_t joblen = 230;
+    std::string job(joblen, 'j');
+    writefile(dir.path / "long.dat", deck({"OUTNAME%" + job}));
+    auto run = runbinary(dir.path, {"long.dat"});
+    EXPECT_EQ(run.status, 1);
+    std::string expect = " **Error: Job name length (" + fmt_i(static_cast<std::int64_t>(joblen), 3) + "), path \n" +
+                         "length (" + fmt_i(static_cast<std::int64_t>(dirlen), 3) + ") and extension allowance (35) exceed \n" +
+                         "Windows file specification limit of 258 characters by \n" +
+                         fmt_i(static_cast<std::int64_t>(joblen + dirlen - 218), 3) + " characters.\n";
+    EXPECT_EQ(run.screen, expect);
+    job += ".fit";
+    EXPECT_FALSE(std::filesystem::exists(dir.path / job));
+}
+
+TEST(DeckEndToEnd, BadNumberNamesTheDeckLine)
+{
+    TempDir dir;
+    writefile(dir.path / "bad.dat", deck({"OUTNAME%bad", "$ comment", card({"SOL", "FIT", "0.6x"})}));
+    auto run = runbinary(dir.path, {"bad.dat"});
+    EXPECT_EQ(run.status, 1);
+    std::string expect = " **Error: Input conversion error in deck bad.dat, line 3\n"
+                         "   card SOL, field 2: \"0.6x    \" is not a real number\n";
+    EXPECT_EQ(run.screen, expect);
+    EXPECT_EQ(readfile(dir.path / "bad.fit"), expect);
+}
+
+TEST(DeckEndToEnd, ExampleDeckRuns)
+{
+    TempDir dir;
+    std::filesystem::copy_file(std::filesystem::path(MARVEX_SOURCE_DIR) / "examples" / "example.dat", dir.path / "example.dat");
+    auto run = runbinary(dir.path, {"example.dat"});
+    EXPECT_EQ(run.status, 0) << run.screen;
+    EXPECT_TRUE(std::filesystem::exists(dir.path / "example.fit"));
+}
+
+}  // namespace
+}  // namespace marvex
