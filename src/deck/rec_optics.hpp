@@ -8,7 +8,7 @@
 
 namespace marvex {
 
-using Mat3 = std::array<Vec<3>, 3>;  // [i][j], 0-based
+using MatRows3 = std::array<Vec<3>, 3>;  // [i][j], 0-based
 using Mat6 = std::array<Vec<6>, 6>;
 
 template <class T> using MatTab = FixedTab<T, kMaxMat>;
@@ -18,12 +18,12 @@ struct MatProp {
     MatTab<int> matid;
     TextTab<kMaxMat, kLabelLen> matname;
     MatTab<int> indxtyp, sotyp, totyp, aotyp, eotyp;
-    MatTab<Mat3> matn;
+    MatTab<MatRows3> matn;
     MatTab<int> matntyp;
     MatTab<double> matnto;
     MatTab<int> nsrc, nmodel, nmodelid;
     MatTab<Mat6> socoef;
-    MatTab<Mat3> matdndt;
+    MatTab<MatRows3> matdndt;
     MatTab<int> tosrc, totabty, totabid, todntyp;
     MatTab<double> eocoef, aocoef;
     MatTab<int> aosrc, aotabty, aotabid;

@@ -51,7 +51,7 @@ struct SurfTab {
     SlotTab<double> normrad, dscale;
     SlotTab<int> pairing, pairslot, nchild, fitflag, gratslot;
     SlotTab<int> npolycoef;
-    SlotTab<Vec<kMaxPolyCoef + 1>> polycoef;  // positions 1..96
+    SlotTab<Vec<kMaxSurfPolyCoef + 1>> polycoef;  // positions 1..96
     SlotTab<Vec<7>> geomprm;                   // positions 1..6
     SlotTab<int> aspmaxn, fringeok, zrnmaxn, fcidmode;
     SlotTab<double> gratfactor, indexmean;
@@ -62,6 +62,7 @@ struct SurfTab {
 struct SegTab {
     SlotTab<int> parent;  // slot of the parent surface (0: none found)
     SlotTab<int> segid;
+    SlotTab<int> parentid;  // the parent SID as the card gave it (for the option checks' message)
 };
 
 // Inclusive id ranges of SURDEF/SEGDEF/DATDEF/DATDFS (and of SURRB/SEGRB).
