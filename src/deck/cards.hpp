@@ -16,6 +16,15 @@ std::span<const CardRow> aperturecards();    // apertures, obstructions, weights
 std::span<const CardRow> datumcards();       // DATUM, DATUMS, DATDEF, DATDFS, DATDEF1, DATDFS1, DATSUR
 std::span<const CardRow> fitcards();         // SUBT, FITPOLY, FITPHA, FIT3DP, NOFIT
 std::span<const CardRow> cordcards();        // CORD2x, CORDMx, CORDEx, CORDN
+std::span<const CardRow> heatmapcards();     // QMAP2D, QMAP3D, QMAP3M, QMAP3DH, VOX3D, COMPDAT, APERSCL
+std::span<const CardRow> materialcards();    // MAT, MATN1/2, MATSO1-4, MATTO1, MATEO1, MATAO1, MATMED, MATMED1
+std::span<const CardRow> lenscards();        // LENS, LENDEF, LENDEF1, LENBND, LENMESH, LENXO
+std::span<const CardRow> opdcards();         // OPDOPT, OPDPRM1, OPDPRM2, EVECL, EVECD
+std::span<const CardRow> distselcards();     // DISTYP, DFCASE, DFCASE1, DFCASEN, DFSTPD1, DFOPT, DFFILE%, DVCASE
+std::span<const CardRow> polyinputcards();   // DPPRM, DPFILE%, DPINP, DPROC, DPCC, DPRB, DHINP, DZINP, AP.. mirrors
+std::span<const CardRow> loadcombcards();    // DLCOMB, DLCOMB1, ALCOMB, ARBAUG
+std::span<const CardRow> actuatorcards();    // ACTTYP, ACTPRM, AFCASE, AFCASEN, AFFILE%, AVCASE, SENSOR
+std::span<const CardRow> optimisercards();   // ACEPRM, ACEFILE%, ACEQN, ACEGEN1, ADSPRM
 
 // Shared by the cards of the id-range and named-component lists (surfaces, rigid-body
 // node sets, datums): append one entry (or give the limit message) and read the

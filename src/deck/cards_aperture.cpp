@@ -112,29 +112,19 @@ Next shapecard(DeckReader& r, ShapeTarget t, bool wfe)
     }
 }
 
-Next suraper(DeckReader& r)
+// The four handlers: apertures or obstructions, of a surface or of the WFE mesh.
+template <bool Obstruction, bool Wfe>
+Next shapehandler(DeckReader& r)
 {
     RunContext& c = r.ctx;
-    return shapecard(r, {c.apertab, c.cardcounts.naper, c.surftab.naper, "SURAPER"}, false);
+    if (Obstruction) return shapecard(r, {c.obsttab, c.cardcounts.nobst, c.surftab.nobst, "SUROBST"}, Wfe);
+    return shapecard(r, {c.apertab, c.cardcounts.naper, c.surftab.naper, "SURAPER"}, Wfe);
 }
 
-Next wfeaper(DeckReader& r)
-{
-    RunContext& c = r.ctx;
-    return shapecard(r, {c.apertab, c.cardcounts.naper, c.surftab.naper, "SURAPER"}, true);
-}
-
-Next surobst(DeckReader& r)
-{
-    RunContext& c = r.ctx;
-    return shapecard(r, {c.obsttab, c.cardcounts.nobst, c.surftab.nobst, "SUROBST"}, false);
-}
-
-Next wfeobst(DeckReader& r)
-{
-    RunContext& c = r.ctx;
-    return shapecard(r, {c.obsttab, c.cardcounts.nobst, c.surftab.nobst, "SUROBST"}, true);
-}
+constexpr CardHandler suraper = shapehandler<false, false>;
+constexpr CardHandler wfeaper = shapehandler<false, true>;
+constexpr CardHandler surobst = shapehandler<true, false>;
+constexpr CardHandler wfeobst = shapehandler<true, true>;
 
 Next surwt(DeckReader& r)
 {

@@ -1,6 +1,8 @@
 // Fit option cards: SUBT (what is subtracted before the fit), FITPOLY (the fit
 // polynomial), FITPHA (the fit of grating and phase data), FIT3DP (the 3-D temperature
 // polynomial of a lens) and NOFIT (terms left out).
+#include <array>
+
 #include "common/runcontext.hpp"
 #include "deck/cards.hpp"
 #include "deck/codes.hpp"
@@ -78,43 +80,49 @@ void setorders(const FitCard& c, bool axisym, int type, int& maxn, int& maxm)
     if (axisym) maxm = 0;
 }
 
-Next fitpoly(DeckReader& r)
+// The fields of `fitopts` that FITPOLY (the surface fit) and FITPHA (the grating or
+// phase fit) fill, and the type words of their two forms.
+struct FitTarget {
+    SlotTab<int> FitOpts::*type;
+    SlotTab<int> FitOpts::*maxn;
+    SlotTab<int> FitOpts::*maxm;
+    std::array<SlotTab<double> FitOpts::*, 3> reals;
+    int nreals;
+    const Words* smallwords;
+    const Words* largewords;
+};
+
+const FitTarget kFitPoly{&FitOpts::fittype, &FitOpts::maxn, &FitOpts::maxm,
+                         {&FitOpts::normrad, &FitOpts::norm2, &FitOpts::slpwt}, 3, &fitpolywords, &fitpolylargewords};
+const FitTarget kFitPha{&FitOpts::phatype, &FitOpts::phamaxn, &FitOpts::phamaxm,
+                        {&FitOpts::phanormrad, &FitOpts::phanorm2, nullptr}, 2, &fitphawords, &fitphawords};
+
+Next fitcard(DeckReader& r, const FitTarget& t)
 {
     bool large = r.cardbuf.large;
     std::vector<int> slots = slotsof(r, ival(r, 1, large));
     FitCard c;
-    Next next = readfitcard(r, 3, c);
+    Next next = readfitcard(r, t.nreals, c);
     FitOpts& f = r.ctx.fitopts;
     bool axisym = r.ctx.runcontrol.axisym != 0;
     for (int k : slots) {
         auto sk = static_cast<std::size_t>(k);
-        setword(c.typeword, large ? fitpolylargewords : fitpolywords, f.fittype[sk]);
-        setorders(c, axisym, f.fittype[sk], f.maxn[sk], f.maxm[sk]);
+        setword(c.typeword, large ? *t.largewords : *t.smallwords, (f.*t.type)[sk]);
+        setorders(c, axisym, (f.*t.type)[sk], (f.*t.maxn)[sk], (f.*t.maxm)[sk]);
         if (!c.havereals) continue;
-        f.normrad[sk] = c.reals[0];
-        f.norm2[sk] = c.reals[1];
-        f.slpwt[sk] = c.reals[2];
+        for (int i = 0; i < t.nreals; ++i) (f.*t.reals[static_cast<std::size_t>(i)])[sk] = c.reals[i];
     }
     return next;
 }
 
+Next fitpoly(DeckReader& r)
+{
+    return fitcard(r, kFitPoly);
+}
+
 Next fitpha(DeckReader& r)
 {
-    bool large = r.cardbuf.large;
-    std::vector<int> slots = slotsof(r, ival(r, 1, large));
-    FitCard c;
-    Next next = readfitcard(r, 2, c);
-    FitOpts& f = r.ctx.fitopts;
-    bool axisym = r.ctx.runcontrol.axisym != 0;
-    for (int k : slots) {
-        auto sk = static_cast<std::size_t>(k);
-        setword(c.typeword, fitphawords, f.phatype[sk]);
-        setorders(c, axisym, f.phatype[sk], f.phamaxn[sk], f.phamaxm[sk]);
-        if (!c.havereals) continue;
-        f.phanormrad[sk] = c.reals[0];
-        f.phanorm2[sk] = c.reals[1];
-    }
-    return next;
+    return fitcard(r, kFitPha);
 }
 
 Next fit3dp(DeckReader& r)

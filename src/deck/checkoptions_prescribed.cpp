@@ -13,6 +13,7 @@
 #include "deck/checkoptions_steps.hpp"
 #include "shapes/polyidx.hpp"
 #include "shapes/polytype.hpp"
+#include "shapes/surfshape.hpp"
 #include "shapes/unitscale.hpp"
 
 namespace marvex::optchecks {
@@ -52,7 +53,7 @@ void prescribed(RunContext& ctx)
         auto sk = static_cast<std::size_t>(k);
         const int t = s.geomtype[sk];
         auto& coef = s.polycoef[sk];
-        const int capacity = static_cast<int>(coef.size()) - 1;  // positions 1..capacity
+        constexpr int capacity = kMaxPolyCoef;  // positions 1..capacity
         s.aspmaxn[sk] = s.fringeok[sk] = s.zrnmaxn[sk] = 0;
         coef.fill(0.0);
         s.npolycoef[sk] = 0;

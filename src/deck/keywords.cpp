@@ -21,7 +21,9 @@ struct KeywordTable {
     KeywordTable()
     {
         for (auto family : {runcontrolcards, paramcards, surfacecards, shapecards, aperturecards,
-                            datumcards, fitcards, cordcards}) {
+                            datumcards, fitcards, cordcards, heatmapcards, materialcards, lenscards,
+                            opdcards, distselcards, polyinputcards, loadcombcards, actuatorcards,
+                            optimisercards}) {
             for (const CardRow& row : family()) {
                 if (row.match == Match::Exact)
                     exact.emplace(padto(row.keyword, 8), row.handler);

@@ -8,8 +8,8 @@
 
 namespace marvex {
 
-using MatRows3 = std::array<Vec<3>, 3>;  // [i][j], 0-based
-using Mat6 = std::array<Vec<6>, 6>;
+using Tensor3 = std::array<Vec<3>, 3>;  // [i][j], 0-based
+using Tensor6 = std::array<Vec<6>, 6>;
 
 template <class T> using MatTab = FixedTab<T, kMaxMat>;
 template <class T> using LensTab = FixedTab<T, kMaxLens>;
@@ -18,12 +18,12 @@ struct MatProp {
     MatTab<int> matid;
     TextTab<kMaxMat, kLabelLen> matname;
     MatTab<int> indxtyp, sotyp, totyp, aotyp, eotyp;
-    MatTab<MatRows3> matn;
+    MatTab<Tensor3> matn;
     MatTab<int> matntyp;
     MatTab<double> matnto;
     MatTab<int> nsrc, nmodel, nmodelid;
-    MatTab<Mat6> socoef;
-    MatTab<MatRows3> matdndt;
+    MatTab<Tensor6> socoef;
+    MatTab<Tensor3> matdndt;
     MatTab<int> tosrc, totabty, totabid, todntyp;
     MatTab<double> eocoef, aocoef;
     MatTab<int> aosrc, aotabty, aotabid;

@@ -92,8 +92,10 @@ struct Qmap3m {
 struct Qmap3dh {
     ListTab<IVec<2>> ival;          // fields 1, 2
     ListTab<Vec<6>> rval;           // fields 3-8
-    TextTab<kMaxList, kFileLen> file;  // hit-map files, each tied to its entry
-    ListTab<int> fileowner;
+    // Hit-map files 1..cardcounts.qmap3dhfile (element 0 unused), each tied to its entry;
+    // the list has no capacity of its own and grows with the deck.
+    std::vector<std::string> file = std::vector<std::string>(1);
+    std::vector<int> fileowner = std::vector<int>(1, 0);
 };
 
 struct Vox3d {

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "deck/rec_table.hpp"
+#include "shapes/surfshape.hpp"
 
 namespace marvex {
 
@@ -51,7 +52,7 @@ struct SurfTab {
     SlotTab<double> normrad, dscale;
     SlotTab<int> pairing, pairslot, nchild, fitflag, gratslot;
     SlotTab<int> npolycoef;
-    SlotTab<Vec<kMaxSurfPolyCoef + 1>> polycoef;  // positions 1..96
+    SlotTab<Vec<kMaxPolyCoef + 2>> polycoef;  // positions 1..kMaxPolyCoef, as SurfShape
     SlotTab<Vec<7>> geomprm;                   // positions 1..6
     SlotTab<int> aspmaxn, fringeok, zrnmaxn, fcidmode;
     SlotTab<double> gratfactor, indexmean;

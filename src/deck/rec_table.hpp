@@ -61,7 +61,6 @@ inline constexpr std::size_t kMaxBigList = 4800;   // the long card lists
 inline constexpr std::size_t kMaxCord = 5000;
 inline constexpr std::size_t kMaxDlcomb = 10000;
 inline constexpr std::size_t kMaxSurfPoly = 4800;  // SURPOLY and SURTILT entries together
-inline constexpr std::size_t kMaxSurfPolyCoef = 96;    // prescribed coefficients per slot
 inline constexpr std::size_t kMaxEqnExt = 10;
 inline constexpr std::size_t kMaxHitOut = 999;
 inline constexpr std::size_t kMaxWaveList = 200;   // SELLM, SELLMN, NDSP, DNDTDSP, EVLWVL

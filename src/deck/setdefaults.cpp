@@ -64,7 +64,6 @@ void blanktexts(DeckRecords& r)
     blank(r.qmap3d.file1);
     blank(r.qmap3d.file2);
     blank(r.qmap3m.file);
-    blank(r.qmap3dh.file);
     blank(r.vox3d.file);
 }
 

@@ -6,49 +6,42 @@
 namespace marvex {
 namespace {
 
-using testing::asmline;
-using testing::card;
-using testing::CardCase;
-using testing::DeckRun;
-using testing::lcard;
-using testing::runcases;
-
-using C = const RunContext&;
+using namespace testing;
 
 TEST(CordCards, StoredValues)
 {
     runcases({
         {"CORD2C type", {card({"CORD2C", "5", "1", "0.", "0.", "0.", "0.", "0.", "1."}), card({"", "1.", "0.", "0."})},
-         [](C c) { return c.cordcards.type[1] * 10 + c.cordcards.form[1]; }, 20},
+         [](Rec c) { return c.cordcards.type[1] * 10 + c.cordcards.form[1]; }, 20},
         {"CORD2R point C", {card({"CORD2R", "5", "1", "0.", "0.", "0.", "0.", "0.", "1."}), card({"", "1.", "2.", "3."})},
-         [](C c) { return c.cordcards.c[1][2]; }, 3.0},
+         [](Rec c) { return c.cordcards.c[1][2]; }, 3.0},
         {"the second line is taken whatever it holds",
-         {card({"CORD2R", "5"}), card({"SOL", "1.", "2."})}, [](C c) { return c.cordcards.c[1][1] * 10 + c.runcontrol.soltype; }, 21.0},
+         {card({"CORD2R", "5"}), card({"SOL", "1.", "2."})}, [](Rec c) { return c.cordcards.c[1][1] * 10 + c.runcontrol.soltype; }, 21.0},
         {"CORD2C* with one continuation: C stays 0",
          {lcard({"CORD2C*", "5", "0", "1.", "2."}), lcard({"*", "3.", "4.", "5.", "6."}), card({"SOL", "HARM"})},
-         [](C c) { return c.cordcards.c[1][0] + c.cordcards.b[1][2] + c.runcontrol.soltype; }, 8.0},
+         [](Rec c) { return c.cordcards.c[1][0] + c.cordcards.b[1][2] + c.runcontrol.soltype; }, 8.0},
         {"CORDMS with T", {card({"CORDMS", "5", "0"}), card({"", "1.", "2.", "3.", "4.", "5.", "6.", "TWIST"})},
-         [](C c) { return c.cordcards.type[1] * 10 + c.cordcards.form[1] + c.cordcards.d[1][2]; }, 38.0},
+         [](Rec c) { return c.cordcards.type[1] * 10 + c.cordcards.form[1] + c.cordcards.d[1][2]; }, 38.0},
         {"CORDMR without T", {card({"CORDMR", "5", "0"}), card({"", "1.", "2.", "3.", "4.", "5.", "6."})},
-         [](C c) { return c.cordcards.form[1]; }, 1},
+         [](Rec c) { return c.cordcards.form[1]; }, 1},
         {"CORDMC *: form set on continuation 3",
          {lcard({"CORDMC *", "5", "0", "1.", "2."}), lcard({"*", "3.", "4.", "5.", "6."}), lcard({"*", "7.", "8.", "9.", "10."}),
           lcard({"*", "11.", "12.", "T"})},
-         [](C c) { return c.cordcards.form[1] * 100 + c.cordcards.d[1][2]; }, 212.0},
+         [](Rec c) { return c.cordcards.form[1] * 100 + c.cordcards.d[1][2]; }, 212.0},
         {"CORDER ZYX RAD", {card({"CORDER", "5", "0", "1.", "2.", "3.", "10.", "20.", "30."}), card({"", "ZYX", "RAD"})},
-         [](C c) { return c.cordcards.form[1] * 10 + c.cordcards.angunit[1]; }, 161},
+         [](Rec c) { return c.cordcards.form[1] * 10 + c.cordcards.angunit[1]; }, 161},
         {"CORDEC lower case sequence", {card({"CORDEC", "5", "0"}), card({"", "zyx", "rad"})},
-         [](C c) { return c.cordcards.form[1] * 10 + c.cordcards.angunit[1] + c.cordcards.type[1] * 1000; }, 2000},
+         [](Rec c) { return c.cordcards.form[1] * 10 + c.cordcards.angunit[1] + c.cordcards.type[1] * 1000; }, 2000},
         {"CORDES* passes over one more '*' line",
          {lcard({"CORDES*", "5", "0", "1.", "2."}), lcard({"*", "3.", "10.", "20.", "30."}), lcard({"*", "XZY", "DEG"}),
           lcard({"*", "ignored"}), card({"SOL", "HARM"})},
-         [](C c) { return c.cordcards.form[1] * 10 + c.runcontrol.soltype + c.cordcards.a[1][2] * 1000; }, 3122.0},
+         [](Rec c) { return c.cordcards.form[1] * 10 + c.runcontrol.soltype + c.cordcards.a[1][2] * 1000; }, 3122.0},
         {"CORDER* then a card", {lcard({"CORDER*", "5", "0"}), lcard({"*", "3."}), lcard({"*", "XYZ"}), card({"SOL", "HARM"})},
-         [](C c) { return c.cordcards.form[1] * 10 + c.runcontrol.soltype; }, 112},
+         [](Rec c) { return c.cordcards.form[1] * 10 + c.runcontrol.soltype; }, 112},
         {"CORDN name", {card({"CORDN", "9"}), asmline("CSYS-A"), card({"SOL", "HARM"})},
-         [](C c) { return c.cordnames.cid[1] * 10 + c.cordnames.asmset[1] + c.runcontrol.soltype * 100; }, 290},
+         [](Rec c) { return c.cordnames.cid[1] * 10 + c.cordnames.asmset[1] + c.runcontrol.soltype * 100; }, 290},
         {"CORDN without a name line", {card({"CORDN", "9"}), card({"SOL", "HARM"})},
-         [](C c) { return c.cardcounts.cordn * 10 + c.runcontrol.soltype; }, 12},
+         [](Rec c) { return c.cardcounts.cordn * 10 + c.runcontrol.soltype; }, 12},
     });
 }
 

@@ -6,14 +6,7 @@
 namespace marvex {
 namespace {
 
-using testing::asmline;
-using testing::card;
-using testing::CardCase;
-using testing::DeckRun;
-using testing::lcard;
-using testing::runcases;
-
-using C = const RunContext&;
+using namespace testing;
 
 TEST(DatumCards, SlotsAfterSurfacesDatumLast)
 {
@@ -42,18 +35,18 @@ TEST(DatumCards, SlotsAfterSurfacesDatumLast)
 TEST(DatumCards, StoredValues)
 {
     runcases({
-        {"DATUM NONE: no slot", {card({"DATUM", "NONE"})}, [](C c) { return c.cardcounts.nslot + c.cardcounts.datsur; }, 0},
-        {"DATUM* datum list end", {lcard({"DATUM*", "SURFACE"})}, [](C c) { return c.datumlist.last[1]; }, 90000000},
-        {"blank mode is none", {card({"DATUM", "PROP"})}, [](C c) { return c.datummode; }, 2},
-        {"DATDEF range", {card({"DATDEF", "100", "200"})}, [](C c) { return c.surfrange.last[1] - c.surfrange.first[1]; }, 100},
-        {"DATDEF single", {card({"DATDEF", "100"})}, [](C c) { return c.surfrange.last[1]; }, 100},
-        {"DATDEF id", {card({"DATDEF", "100"})}, [](C c) { return c.surfrange.sid[1]; }, 90000000},
-        {"DATDFS set id", {lcard({"DATDFS*", "3", "5", "0"})}, [](C c) { return c.surfrange.sid[1] - 90000000 + c.surfrange.last[1]; }, 8},
-        {"DATDFS1 component", {card({"DATDFS1", "2"}), asmline("DCOMP")}, [](C c) { return c.surfcomp.sid[1]; }, 90000002},
-        {"DATDEF1 component", {card({"DATDEF1"}), asmline("DCOMP")}, [](C c) { return c.surfcomp.sid[1]; }, 90000000},
-        {"DATSUR to the master datum", {card({"DATSUR", "0", "1", "50"})}, [](C c) { return c.datumlist.id[1]; }, 90000000},
-        {"DATSUR range", {card({"DATSUR", "2", "1", "50"})}, [](C c) { return c.datumlist.last[1]; }, 50},
-        {"DATSUR zero last", {card({"DATSUR", "2", "7", "0"})}, [](C c) { return c.datumlist.last[1]; }, 7},
+        {"DATUM NONE: no slot", {card({"DATUM", "NONE"})}, [](Rec c) { return c.cardcounts.nslot + c.cardcounts.datsur; }, 0},
+        {"DATUM* datum list end", {lcard({"DATUM*", "SURFACE"})}, [](Rec c) { return c.datumlist.last[1]; }, 90000000},
+        {"blank mode is none", {card({"DATUM", "PROP"})}, [](Rec c) { return c.datummode; }, 2},
+        {"DATDEF range", {card({"DATDEF", "100", "200"})}, [](Rec c) { return c.surfrange.last[1] - c.surfrange.first[1]; }, 100},
+        {"DATDEF single", {card({"DATDEF", "100"})}, [](Rec c) { return c.surfrange.last[1]; }, 100},
+        {"DATDEF id", {card({"DATDEF", "100"})}, [](Rec c) { return c.surfrange.sid[1]; }, 90000000},
+        {"DATDFS set id", {lcard({"DATDFS*", "3", "5", "0"})}, [](Rec c) { return c.surfrange.sid[1] - 90000000 + c.surfrange.last[1]; }, 8},
+        {"DATDFS1 component", {card({"DATDFS1", "2"}), asmline("DCOMP")}, [](Rec c) { return c.surfcomp.sid[1]; }, 90000002},
+        {"DATDEF1 component", {card({"DATDEF1"}), asmline("DCOMP")}, [](Rec c) { return c.surfcomp.sid[1]; }, 90000000},
+        {"DATSUR to the master datum", {card({"DATSUR", "0", "1", "50"})}, [](Rec c) { return c.datumlist.id[1]; }, 90000000},
+        {"DATSUR range", {card({"DATSUR", "2", "1", "50"})}, [](Rec c) { return c.datumlist.last[1]; }, 50},
+        {"DATSUR zero last", {card({"DATSUR", "2", "7", "0"})}, [](Rec c) { return c.datumlist.last[1]; }, 7},
     });
 }
 

@@ -6,57 +6,51 @@
 namespace marvex {
 namespace {
 
-using testing::card;
-using testing::CardCase;
-using testing::DeckRun;
-using testing::lcard;
-using testing::runcases;
-
-using C = const RunContext&;
+using namespace testing;
 
 TEST(ParamCards, StoredValues)
 {
     runcases({
         {"ZEROSLP blank stores 1", {card({"PARAM", "ZEROSLP", "NO"}), card({"PARAM", "ZEROSLP"})},
-         [](C c) { return c.iparam[14]; }, 1},
+         [](Rec c) { return c.iparam[14]; }, 1},
         {"SKIPFAC blank stores 1", {card({"PARAM", "SKIPFAC", "NO"}), card({"PARAM", "SKIPFAC"})},
-         [](C c) { return c.iparam[45]; }, 1},
+         [](Rec c) { return c.iparam[45]; }, 1},
         {"other words blank store 0", {card({"PARAM", "NODATA", "YES"}), card({"PARAM", "NODATA"})},
-         [](C c) { return c.iparam[6]; }, 0},
-        {"OUTNAS YES is 2", {card({"PARAM", "OUTNAS", "YES"})}, [](C c) { return c.iparam[13]; }, 2},
-        {"OUTNAS copy", {card({"PARAM", "OUTNAS", "YES"})}, [](C c) { return c.outopts.outnas; }, 2},
+         [](Rec c) { return c.iparam[6]; }, 0},
+        {"OUTNAS YES is 2", {card({"PARAM", "OUTNAS", "YES"})}, [](Rec c) { return c.iparam[13]; }, 2},
+        {"OUTNAS copy", {card({"PARAM", "OUTNAS", "YES"})}, [](Rec c) { return c.outopts.outnas; }, 2},
         {"unknown word keeps the value and refreshes the copy",
-         {card({"PARAM", "OUTNAS", "DEBUG"}), card({"PARAM", "OUTNAS", "MAYBE"})}, [](C c) { return c.outopts.outnas; }, 3},
-        {"OUTANS copy", {card({"PARAM", "OUTANS", "YES"})}, [](C c) { return c.outopts.outans; }, 2},
-        {"OUTCGNS copy", {card({"PARAM", "OUTCGNS", "YES"})}, [](C c) { return c.outopts.outcgns; }, 1},
-        {"COUPDMP UNCOUP", {card({"PARAM", "COUPDMP", "UNCOUP"})}, [](C c) { return c.iparam[17]; }, -1},
-        {"DR3TEST* in the large form", {lcard({"PARAM*", "DR3TEST*", "YES"})}, [](C c) { return c.iparam[32]; }, 1},
+         {card({"PARAM", "OUTNAS", "DEBUG"}), card({"PARAM", "OUTNAS", "MAYBE"})}, [](Rec c) { return c.outopts.outnas; }, 3},
+        {"OUTANS copy", {card({"PARAM", "OUTANS", "YES"})}, [](Rec c) { return c.outopts.outans; }, 2},
+        {"OUTCGNS copy", {card({"PARAM", "OUTCGNS", "YES"})}, [](Rec c) { return c.outopts.outcgns; }, 1},
+        {"COUPDMP UNCOUP", {card({"PARAM", "COUPDMP", "UNCOUP"})}, [](Rec c) { return c.iparam[17]; }, -1},
+        {"DR3TEST* in the large form", {lcard({"PARAM*", "DR3TEST*", "YES"})}, [](Rec c) { return c.iparam[32]; }, 1},
         {"DR3TEST without '*' in the large form is ignored", {lcard({"PARAM*", "DR3TEST", "YES"})},
-         [](C c) { return c.iparam[32]; }, 0},
-        {"ZEMAX1* is not a large name", {lcard({"PARAM*", "ZEMAX1*", "YES"})}, [](C c) { return c.iparam[1]; }, 0},
-        {"ZEMAX1 large", {lcard({"PARAM*", "ZEMAX1", "YES"})}, [](C c) { return c.iparam[1]; }, 1},
-        {"XHITOUT is small only", {lcard({"PARAM*", "XHITOUT", "YES"})}, [](C c) { return c.iparam[41]; }, 0},
-        {"XHITOUT small", {card({"PARAM", "XHITOUT", "YES"})}, [](C c) { return c.iparam[41]; }, 1},
-        {"92 right-justified is ignored", {card({"PARAM", "      92", "5"})}, [](C c) { return c.iparam[92]; }, 0},
-        {"92 left-justified", {card({"PARAM", "92", "5"})}, [](C c) { return c.iparam[92]; }, 5},
-        {"MAXPOL integer", {card({"PARAM", "MAXPOL", "120"})}, [](C c) { return c.iparam[11]; }, 120},
-        {"ACTLOOP* integer", {lcard({"PARAM*", "ACTLOOP*", "7"})}, [](C c) { return c.iparam[35]; }, 7},
-        {"lower-case name ignored", {card({"PARAM", "maxpol", "120"})}, [](C c) { return c.iparam[11]; }, 0},
-        {"unknown name ignored", {card({"PARAM", "NOSUCH", "1"})}, [](C c) { return c.iparam[11]; }, 0},
-        {"real with implied decimals", {card({"PARAM", "LOSZERO", "5"})}, [](C c) { return c.rparam[3]; }, 0.005},
-        {"large real", {lcard({"PARAM*", "UTINY", "1.0E-12"})}, [](C c) { return c.rparam[6]; }, 1.0e-12},
-        {"PRETOL value", {card({"PARAM", "PRETOL", "0.01"})}, [](C c) { return c.rparam[2]; }, 0.01},
-        {"PRETOL to every slot", {card({"PARAM", "PRETOL", "0.01"})}, [](C c) { return c.surftab.pretol[999]; }, 0.01},
-        {"PRETOL value leaves the switch", {card({"PARAM", "PRETOL", "0.01"})}, [](C c) { return c.pretolsw; }, 0},
-        {"PRETOL blank", {card({"PARAM", "PRETOL"})}, [](C c) { return c.surftab.pretol[5]; }, 0.0},
-        {"PRETOL blank switch", {card({"PARAM", "PRETOL"})}, [](C c) { return c.pretolsw; }, -1},
-        {"CONVLOS first", {card({"PARAM", "CONVLOS", "3", "4"})}, [](C c) { return c.losconv[1]; }, 3},
-        {"CONVLOS second", {card({"PARAM", "CONVLOS", "3", "4"})}, [](C c) { return c.losconv[2]; }, 4},
-        {"DIAGPRT MED", {card({"DIAGPRT", "MED"})}, [](C c) { return c.outopts.diagprt; }, 2},
-        {"DIAGPRT blank keeps", {card({"DIAGPRT", "HIGH"}), card({"DIAGPRT", ""})}, [](C c) { return c.outopts.diagprt; }, 3},
-        {"DIAGPRT* NONE", {lcard({"DIAGPRT*", "NONE"})}, [](C c) { return c.outopts.diagprt; }, 0},
-        {"NCELL", {card({"NCELL", "10", "", "30"})}, [](C c) { return c.cellgrid.nz * 100 + c.cellgrid.ny; }, 3000},
-        {"NCELL* right-justified", {lcard({"NCELL*", "              20"})}, [](C c) { return c.cellgrid.nx; }, 20},
+         [](Rec c) { return c.iparam[32]; }, 0},
+        {"ZEMAX1* is not a large name", {lcard({"PARAM*", "ZEMAX1*", "YES"})}, [](Rec c) { return c.iparam[1]; }, 0},
+        {"ZEMAX1 large", {lcard({"PARAM*", "ZEMAX1", "YES"})}, [](Rec c) { return c.iparam[1]; }, 1},
+        {"XHITOUT is small only", {lcard({"PARAM*", "XHITOUT", "YES"})}, [](Rec c) { return c.iparam[41]; }, 0},
+        {"XHITOUT small", {card({"PARAM", "XHITOUT", "YES"})}, [](Rec c) { return c.iparam[41]; }, 1},
+        {"92 right-justified is ignored", {card({"PARAM", "      92", "5"})}, [](Rec c) { return c.iparam[92]; }, 0},
+        {"92 left-justified", {card({"PARAM", "92", "5"})}, [](Rec c) { return c.iparam[92]; }, 5},
+        {"MAXPOL integer", {card({"PARAM", "MAXPOL", "120"})}, [](Rec c) { return c.iparam[11]; }, 120},
+        {"ACTLOOP* integer", {lcard({"PARAM*", "ACTLOOP*", "7"})}, [](Rec c) { return c.iparam[35]; }, 7},
+        {"lower-case name ignored", {card({"PARAM", "maxpol", "120"})}, [](Rec c) { return c.iparam[11]; }, 0},
+        {"unknown name ignored", {card({"PARAM", "NOSUCH", "1"})}, [](Rec c) { return c.iparam[11]; }, 0},
+        {"real with implied decimals", {card({"PARAM", "LOSZERO", "5"})}, [](Rec c) { return c.rparam[3]; }, 0.005},
+        {"large real", {lcard({"PARAM*", "UTINY", "1.0E-12"})}, [](Rec c) { return c.rparam[6]; }, 1.0e-12},
+        {"PRETOL value", {card({"PARAM", "PRETOL", "0.01"})}, [](Rec c) { return c.rparam[2]; }, 0.01},
+        {"PRETOL to every slot", {card({"PARAM", "PRETOL", "0.01"})}, [](Rec c) { return c.surftab.pretol[999]; }, 0.01},
+        {"PRETOL value leaves the switch", {card({"PARAM", "PRETOL", "0.01"})}, [](Rec c) { return c.pretolsw; }, 0},
+        {"PRETOL blank", {card({"PARAM", "PRETOL"})}, [](Rec c) { return c.surftab.pretol[5]; }, 0.0},
+        {"PRETOL blank switch", {card({"PARAM", "PRETOL"})}, [](Rec c) { return c.pretolsw; }, -1},
+        {"CONVLOS first", {card({"PARAM", "CONVLOS", "3", "4"})}, [](Rec c) { return c.losconv[1]; }, 3},
+        {"CONVLOS second", {card({"PARAM", "CONVLOS", "3", "4"})}, [](Rec c) { return c.losconv[2]; }, 4},
+        {"DIAGPRT MED", {card({"DIAGPRT", "MED"})}, [](Rec c) { return c.outopts.diagprt; }, 2},
+        {"DIAGPRT blank keeps", {card({"DIAGPRT", "HIGH"}), card({"DIAGPRT", ""})}, [](Rec c) { return c.outopts.diagprt; }, 3},
+        {"DIAGPRT* NONE", {lcard({"DIAGPRT*", "NONE"})}, [](Rec c) { return c.outopts.diagprt; }, 0},
+        {"NCELL", {card({"NCELL", "10", "", "30"})}, [](Rec c) { return c.cellgrid.nz * 100 + c.cellgrid.ny; }, 3000},
+        {"NCELL* right-justified", {lcard({"NCELL*", "              20"})}, [](Rec c) { return c.cellgrid.nx; }, 20},
     });
 }
 

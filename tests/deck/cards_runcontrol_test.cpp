@@ -2,84 +2,78 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 
+#include "../support/intempdir.hpp"
 #include "deckrun.hpp"
 
 namespace marvex {
 namespace {
 
-using testing::card;
-using testing::CardCase;
-using testing::DeckRun;
-using testing::lcard;
-using testing::runcases;
-
-using C = const RunContext&;
+using namespace testing;
 
 TEST(RunControlCards, StoredValues)
 {
     runcases({
-        {"no SOL card: ACT", {}, [](C c) { return c.runcontrol.soltype; }, 1},
-        {"no SOL card: wavelength 1", {}, [](C c) { return c.solreals.wavelength; }, 1.0},
-        {"no OPTPROG card: MM", {}, [](C c) { return c.runcontrol.optunit; }, 1},
-        {"blank SOL type is FIT", {card({"SOL", ""})}, [](C c) { return c.runcontrol.soltype; }, 0},
-        {"blank wavelength gives 1.0", {card({"SOL", "ACT"})}, [](C c) { return c.solreals.wavelength; }, 1.0},
-        {"explicit zero wavelength gives 1.0", {card({"SOL", "ACT", "0."})}, [](C c) { return c.solreals.wavelength; }, 1.0},
-        {"wavelength as written", {card({"SOL", "FIT", "0.6328"})}, [](C c) { return c.solreals.wavelength; }, 0.6328},
-        {"DNDT forces SAG", {card({"SOL", "DNDT", "", "NORM", "NL"})}, [](C c) { return c.runcontrol.dispcomp; }, 0},
-        {"DNDT forces LIN", {card({"SOL", "DNDT", "", "NORM", "NL"})}, [](C c) { return c.runcontrol.radcor; }, 0},
-        {"DNDT is an optical-path solution", {card({"SOL", "DNDT"})}, [](C c) { return c.runcontrol.opdsol; }, 1},
-        {"RACK keeps NORM in the small form", {card({"SOL", "RACK", "", "NORM", "NL"})}, [](C c) { return c.runcontrol.dispcomp; }, 1},
-        {"RACK keeps NL in the small form", {card({"SOL", "RACK", "", "NORM", "NL"})}, [](C c) { return c.runcontrol.radcor; }, 1},
-        {"RACK forces SAG in SOL*", {lcard({"SOL*", "RACK", "", "NORM", "NL"})}, [](C c) { return c.runcontrol.dispcomp; }, 0},
-        {"RACK forces LIN in SOL*", {lcard({"SOL*", "RACK", "", "NORM", "NL"})}, [](C c) { return c.runcontrol.radcor; }, 0},
-        {"ZMAP forces SAG", {card({"SOL", "ZMAP", "", "NORM"})}, [](C c) { return c.runcontrol.dispcomp; }, 0},
-        {"FIT keeps NLTG", {card({"SOL", "FIT", "", "", "NLTG"})}, [](C c) { return c.runcontrol.radcor; }, 3},
-        {"radcor NONE", {card({"SOL", "FIT", "", "", "NONE"})}, [](C c) { return c.runcontrol.radcor; }, -1},
-        {"SOL* with '*' after the keyword", {lcard({"SOL  *", "MESH"})}, [](C c) { return c.runcontrol.soltype; }, -4},
-        {"opdsol stays after HARM", {card({"SOL", "AERO"}), card({"SOL", "HARM"})}, [](C c) { return c.runcontrol.opdsol; }, 1},
-        {"later SOL wins", {card({"SOL", "AERO"}), card({"SOL", "HARM"})}, [](C c) { return c.runcontrol.soltype; }, 2},
+        {"no SOL card: ACT", {}, [](Rec c) { return c.runcontrol.soltype; }, 1},
+        {"no SOL card: wavelength 1", {}, [](Rec c) { return c.solreals.wavelength; }, 1.0},
+        {"no OPTPROG card: MM", {}, [](Rec c) { return c.runcontrol.optunit; }, 1},
+        {"blank SOL type is FIT", {card({"SOL", ""})}, [](Rec c) { return c.runcontrol.soltype; }, 0},
+        {"blank wavelength gives 1.0", {card({"SOL", "ACT"})}, [](Rec c) { return c.solreals.wavelength; }, 1.0},
+        {"explicit zero wavelength gives 1.0", {card({"SOL", "ACT", "0."})}, [](Rec c) { return c.solreals.wavelength; }, 1.0},
+        {"wavelength as written", {card({"SOL", "FIT", "0.6328"})}, [](Rec c) { return c.solreals.wavelength; }, 0.6328},
+        {"DNDT forces SAG", {card({"SOL", "DNDT", "", "NORM", "NL"})}, [](Rec c) { return c.runcontrol.dispcomp; }, 0},
+        {"DNDT forces LIN", {card({"SOL", "DNDT", "", "NORM", "NL"})}, [](Rec c) { return c.runcontrol.radcor; }, 0},
+        {"DNDT is an optical-path solution", {card({"SOL", "DNDT"})}, [](Rec c) { return c.runcontrol.opdsol; }, 1},
+        {"RACK keeps NORM in the small form", {card({"SOL", "RACK", "", "NORM", "NL"})}, [](Rec c) { return c.runcontrol.dispcomp; }, 1},
+        {"RACK keeps NL in the small form", {card({"SOL", "RACK", "", "NORM", "NL"})}, [](Rec c) { return c.runcontrol.radcor; }, 1},
+        {"RACK forces SAG in SOL*", {lcard({"SOL*", "RACK", "", "NORM", "NL"})}, [](Rec c) { return c.runcontrol.dispcomp; }, 0},
+        {"RACK forces LIN in SOL*", {lcard({"SOL*", "RACK", "", "NORM", "NL"})}, [](Rec c) { return c.runcontrol.radcor; }, 0},
+        {"ZMAP forces SAG", {card({"SOL", "ZMAP", "", "NORM"})}, [](Rec c) { return c.runcontrol.dispcomp; }, 0},
+        {"FIT keeps NLTG", {card({"SOL", "FIT", "", "", "NLTG"})}, [](Rec c) { return c.runcontrol.radcor; }, 3},
+        {"radcor NONE", {card({"SOL", "FIT", "", "", "NONE"})}, [](Rec c) { return c.runcontrol.radcor; }, -1},
+        {"SOL* with '*' after the keyword", {lcard({"SOL  *", "MESH"})}, [](Rec c) { return c.runcontrol.soltype; }, -4},
+        {"opdsol stays after HARM", {card({"SOL", "AERO"}), card({"SOL", "HARM"})}, [](Rec c) { return c.runcontrol.opdsol; }, 1},
+        {"later SOL wins", {card({"SOL", "AERO"}), card({"SOL", "HARM"})}, [](Rec c) { return c.runcontrol.soltype; }, 2},
         {"unknown type keeps the earlier one and its forcing",
-         {card({"SOL", "AERO"}), card({"SOL", "XXX", "", "NORM"})}, [](C c) { return c.runcontrol.dispcomp; }, 0},
-        {"NXNAST is NASTRAN", {card({"FEAPROG", "NXNAST"})}, [](C c) { return c.runcontrol.feaprog; }, 1},
-        {"NXNAST flavour", {card({"FEAPROG", "NXNAST"})}, [](C c) { return c.runcontrol.nasflavour; }, 2},
+         {card({"SOL", "AERO"}), card({"SOL", "XXX", "", "NORM"})}, [](Rec c) { return c.runcontrol.dispcomp; }, 0},
+        {"NXNAST is NASTRAN", {card({"FEAPROG", "NXNAST"})}, [](Rec c) { return c.runcontrol.feaprog; }, 1},
+        {"NXNAST flavour", {card({"FEAPROG", "NXNAST"})}, [](Rec c) { return c.runcontrol.nasflavour; }, 2},
         {"a flavour keeps forcing NASTRAN", {card({"FEAPROG", "NXNAST"}), card({"FEAPROG", "ANSYS"})},
-         [](C c) { return c.runcontrol.feaprog; }, 1},
+         [](Rec c) { return c.runcontrol.feaprog; }, 1},
         {"blank FE unit is IN", {card({"FEAPROG", "NASTRAN", "MM"}), card({"FEAPROG", "NASTRAN"})},
-         [](C c) { return c.runcontrol.lenunit; }, 0},
-        {"FE unit M", {card({"FEAPROG", "ANSYS", "M"})}, [](C c) { return c.runcontrol.lenunit; }, 3},
-        {"post-processor", {card({"FEAPROG", "ANSYS", "M", "FEMAP"})}, [](C c) { return c.runcontrol.feapost; }, 4},
-        {"temperature unit", {card({"FEAPROG", "ANSYS", "M", "", "K"})}, [](C c) { return c.runcontrol.tempunit; }, 2},
-        {"force unit, small form", {card({"FEAPROG", "ANSYS", "M", "", "", "DYNE"})}, [](C c) { return c.runcontrol.forceunit; }, 5},
+         [](Rec c) { return c.runcontrol.lenunit; }, 0},
+        {"FE unit M", {card({"FEAPROG", "ANSYS", "M"})}, [](Rec c) { return c.runcontrol.lenunit; }, 3},
+        {"post-processor", {card({"FEAPROG", "ANSYS", "M", "FEMAP"})}, [](Rec c) { return c.runcontrol.feapost; }, 4},
+        {"temperature unit", {card({"FEAPROG", "ANSYS", "M", "", "K"})}, [](Rec c) { return c.runcontrol.tempunit; }, 2},
+        {"force unit, small form", {card({"FEAPROG", "ANSYS", "M", "", "", "DYNE"})}, [](Rec c) { return c.runcontrol.forceunit; }, 5},
         {"FEAPROG* has no force unit",
-         {lcard({"FEAPROG*", "ABAQUS", "MM", "N"})}, [](C c) { return c.runcontrol.forceunit; }, 0},
+         {lcard({"FEAPROG*", "ABAQUS", "MM", "N"})}, [](Rec c) { return c.runcontrol.forceunit; }, 0},
         {"FEAPROG* temperature unit", {lcard({"FEAPROG*", "ABAQUS", "MM", "ABAQUS", "FAHR"})},
-         [](C c) { return c.runcontrol.tempunit; }, 1},
-        {"optics program", {card({"OPTPROG", "ZEMAX", "IN"})}, [](C c) { return c.runcontrol.optprog; }, 2},
-        {"optics unit IN", {card({"OPTPROG", "ZEMAX", "IN"})}, [](C c) { return c.runcontrol.optunit; }, 0},
+         [](Rec c) { return c.runcontrol.tempunit; }, 1},
+        {"optics program", {card({"OPTPROG", "ZEMAX", "IN"})}, [](Rec c) { return c.runcontrol.optprog; }, 2},
+        {"optics unit IN", {card({"OPTPROG", "ZEMAX", "IN"})}, [](Rec c) { return c.runcontrol.optunit; }, 0},
         {"blank optics unit is MM", {card({"OPTPROG", "ZEMAX", "IN"}), card({"OPTPROG", "CODEV"})},
-         [](C c) { return c.runcontrol.optunit; }, 1},
+         [](Rec c) { return c.runcontrol.optunit; }, 1},
         {"unknown optics unit keeps", {card({"OPTPROG", "CODEV", "CM"}), card({"OPTPROG", "CODEV", "YD"})},
-         [](C c) { return c.runcontrol.optunit; }, 2},
-        {"SYMM AXI sections", {card({"SYMM", "AXI", "6"})}, [](C c) { return c.runcontrol.nseg; }, 1},
-        {"SYMM AXI flag", {card({"SYMM", "AXI", "6"})}, [](C c) { return c.runcontrol.axisym; }, 1},
-        {"SYMM FULL sections", {card({"SYMM", "FULL", "6"})}, [](C c) { return c.runcontrol.nseg; }, 0},
-        {"SYMM SS keeps sections", {card({"SYMM", "SS", "6"})}, [](C c) { return c.runcontrol.nseg; }, 6},
-        {"SYMM SA blank sections", {card({"SYMM", "SA"})}, [](C c) { return c.runcontrol.nseg; }, 0},
-        {"SYMM* AA", {lcard({"SYMM*", "AA", "4"})}, [](C c) { return c.runcontrol.symmtype; }, 2},
-        {"axisym never cleared", {card({"SYMM", "AXI"}), card({"SYMM", "FULL"})}, [](C c) { return c.runcontrol.axisym; }, 1},
+         [](Rec c) { return c.runcontrol.optunit; }, 2},
+        {"SYMM AXI sections", {card({"SYMM", "AXI", "6"})}, [](Rec c) { return c.runcontrol.nseg; }, 1},
+        {"SYMM AXI flag", {card({"SYMM", "AXI", "6"})}, [](Rec c) { return c.runcontrol.axisym; }, 1},
+        {"SYMM FULL sections", {card({"SYMM", "FULL", "6"})}, [](Rec c) { return c.runcontrol.nseg; }, 0},
+        {"SYMM SS keeps sections", {card({"SYMM", "SS", "6"})}, [](Rec c) { return c.runcontrol.nseg; }, 6},
+        {"SYMM SA blank sections", {card({"SYMM", "SA"})}, [](Rec c) { return c.runcontrol.nseg; }, 0},
+        {"SYMM* AA", {lcard({"SYMM*", "AA", "4"})}, [](Rec c) { return c.runcontrol.symmtype; }, 2},
+        {"axisym never cleared", {card({"SYMM", "AXI"}), card({"SYMM", "FULL"})}, [](Rec c) { return c.runcontrol.axisym; }, 1},
     });
 }
 
 TEST(FileNameCards, GivenFlagAndName)
 {
     runcases({
-        {"a name", {"MODFILE%model.bdf"}, [](C c) { return c.cardcounts.modfile; }, 1},
-        {"NONE", {"MODFILE%NONE"}, [](C c) { return c.cardcounts.modfile; }, 0},
-        {"a name beginning NONE", {"MODFILE%NONEXIST.bdf"}, [](C c) { return c.cardcounts.modfile; }, 0},
-        {"a name after column 24", {"MODFILE%" + std::string(16, ' ') + "late.bdf"}, [](C c) { return c.cardcounts.modfile; }, 0},
-        {"OPTFILE%", {"OPTFILE%lens.zmx"}, [](C c) { return c.cardcounts.optfile; }, 1},
+        {"a name", {"MODFILE%model.bdf"}, [](Rec c) { return c.cardcounts.modfile; }, 1},
+        {"NONE", {"MODFILE%NONE"}, [](Rec c) { return c.cardcounts.modfile; }, 0},
+        {"a name beginning NONE", {"MODFILE%NONEXIST.bdf"}, [](Rec c) { return c.cardcounts.modfile; }, 0},
+        {"a name after column 24", {"MODFILE%" + std::string(16, ' ') + "late.bdf"}, [](Rec c) { return c.cardcounts.modfile; }, 0},
+        {"OPTFILE%", {"OPTFILE%lens.zmx"}, [](Rec c) { return c.cardcounts.optfile; }, 1},
     });
     DeckRun run({"MODFILE%  my model.bdf", "OPTFILE%NONE"});
     EXPECT_EQ(run.ctx.filenames.modfile, padto("  my model.bdf", 492));
@@ -90,24 +84,7 @@ TEST(FileNameCards, GivenFlagAndName)
 }
 
 // OUTNAME% opens the report in the working directory: these run in a folder of their own.
-class OutnameCard : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        dir = std::filesystem::temp_directory_path() /
-              ("marvex-outname-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::create_directories(dir);
-        old = std::filesystem::current_path();
-        std::filesystem::current_path(dir);
-    }
-    void TearDown() override
-    {
-        std::filesystem::current_path(old);
-        std::filesystem::remove_all(dir);
-    }
-    std::filesystem::path dir, old;
-};
+using OutnameCard = InTempDir;
 
 TEST_F(OutnameCard, TwoWordNameKeptWholeReportNamedByTheFirstWord)
 {
@@ -136,9 +113,7 @@ TEST_F(OutnameCard, LimitMessagesBeforeTheReportAreWrittenIntoIt)
     DeckRun run(lines);
     run.ctx.io.closeall();
     EXPECT_EQ(run.status, 1);
-    std::ifstream in(dir / "early.fit");
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    EXPECT_EQ(text,
+    EXPECT_EQ(slurp(dir / "early.fit"),
               "\n  **Exceeded limit on # of SEGMENT  per run =     999\n"
               "\n  **Exceeded limit on # of SURFACE  per run =     999\n"
               "\n  **Program stopped because Array limit violations\n");

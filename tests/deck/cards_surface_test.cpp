@@ -6,46 +6,39 @@
 namespace marvex {
 namespace {
 
-using testing::asmline;
-using testing::card;
-using testing::CardCase;
-using testing::DeckRun;
-using testing::lcard;
-using testing::runcases;
-
-using C = const RunContext&;
+using namespace testing;
 
 const std::string kM1 = card({"SURFACE", "10", "M1", "PROP", "5", "", "NEG", "7", ""});
 
 TEST(SurfaceCards, StoredValues)
 {
     runcases({
-        {"SID", {kM1}, [](C c) { return c.surftab.id[1]; }, 10},
-        {"blank optic number gives the SID", {kM1}, [](C c) { return c.surftab.opticid[1]; }, 10},
-        {"explicit 0 optic number", {card({"SURFACE", "10", "M1", "PROP", "5", "0"})}, [](C c) { return c.surftab.opticid[1]; }, 0},
-        {"blank material CID gives the vertex CID", {kM1}, [](C c) { return c.surftab.matcid[1]; }, 5},
+        {"SID", {kM1}, [](Rec c) { return c.surftab.id[1]; }, 10},
+        {"blank optic number gives the SID", {kM1}, [](Rec c) { return c.surftab.opticid[1]; }, 10},
+        {"explicit 0 optic number", {card({"SURFACE", "10", "M1", "PROP", "5", "0"})}, [](Rec c) { return c.surftab.opticid[1]; }, 0},
+        {"blank material CID gives the vertex CID", {kM1}, [](Rec c) { return c.surftab.matcid[1]; }, 5},
         {"explicit 0 material CID", {card({"SURFACE", "10", "M1", "PROP", "5", "", "", "7", "0"})},
-         [](C c) { return c.surftab.matcid[1]; }, 0},
-        {"sign NEG", {kM1}, [](C c) { return c.surftab.sign[1]; }, -1},
-        {"blank sign POS", {card({"SURFACE", "10"})}, [](C c) { return c.surftab.sign[1]; }, 1},
-        {"material", {kM1}, [](C c) { return c.surftab.matid[1]; }, 7},
-        {"blank selection is PROP", {card({"SURFACE", "10"})}, [](C c) { return c.surftab.seltype[1]; }, 1},
-        {"SEGMENT selection", {card({"SURFACE", "10", "", "SEGMENT"})}, [](C c) { return c.surftab.seltype[1]; }, 99},
-        {"unknown selection keeps the default", {card({"SURFACE", "10", "", "BOGUS"})}, [](C c) { return c.surftab.seltype[1]; }, 0},
+         [](Rec c) { return c.surftab.matcid[1]; }, 0},
+        {"sign NEG", {kM1}, [](Rec c) { return c.surftab.sign[1]; }, -1},
+        {"blank sign POS", {card({"SURFACE", "10"})}, [](Rec c) { return c.surftab.sign[1]; }, 1},
+        {"material", {kM1}, [](Rec c) { return c.surftab.matid[1]; }, 7},
+        {"blank selection is PROP", {card({"SURFACE", "10"})}, [](Rec c) { return c.surftab.seltype[1]; }, 1},
+        {"SEGMENT selection", {card({"SURFACE", "10", "", "SEGMENT"})}, [](Rec c) { return c.surftab.seltype[1]; }, 99},
+        {"unknown selection keeps the default", {card({"SURFACE", "10", "", "BOGUS"})}, [](Rec c) { return c.surftab.seltype[1]; }, 0},
         {"eighth keyword character other than '*' is the small card", {card({"SURFACE9", "10", "", "NODE"})},
-         [](C c) { return c.surftab.seltype[1]; }, 3},
+         [](Rec c) { return c.surftab.seltype[1]; }, 3},
         {"largest SID", {card({"SURFACE", "10"}), card({"SURFACE", "3"}), card({"SEGMENT", "10", "44"})},
-         [](C c) { return c.maxsurfid; }, 44},
-        {"no line 2 keeps the grating type", {kM1, card({"SOL", "FIT"})}, [](C c) { return c.surftab.gratype[1]; }, 0},
-        {"line 2 grating", {kM1, card({"", "POLPHA"})}, [](C c) { return c.surftab.gratype[1]; }, 2},
+         [](Rec c) { return c.maxsurfid; }, 44},
+        {"no line 2 keeps the grating type", {kM1, card({"SOL", "FIT"})}, [](Rec c) { return c.surftab.gratype[1]; }, 0},
+        {"line 2 grating", {kM1, card({"", "POLPHA"})}, [](Rec c) { return c.surftab.gratype[1]; }, 2},
         {"line 2 NAME without a name line", {kM1, card({"", "GRT", "NAME"}), card({"SOL", "HARM"})},
-         [](C c) { return c.surftab.longnamelen[1] * 100 + c.runcontrol.soltype; }, 2},
+         [](Rec c) { return c.surftab.longnamelen[1] * 100 + c.runcontrol.soltype; }, 2},
         {"large form line 2 optic number", {lcard({"SURFACE*", "10", "M1", "ELEM", "3"}), lcard({"*", "", "NEG", "4", ""})},
-         [](C c) { return c.surftab.opticid[1]; }, 10},
+         [](Rec c) { return c.surftab.opticid[1]; }, 10},
         {"large form line 2 material CID", {lcard({"SURFACE*", "10", "M1", "ELEM", "3"}), lcard({"*", "", "NEG", "4", ""})},
-         [](C c) { return c.surftab.matcid[1]; }, 3},
+         [](Rec c) { return c.surftab.matcid[1]; }, 3},
         {"large form without line 2", {lcard({"SURFACE*", "10", "M1", "ELEM", "3"}), card({"SOL", "HARM"})},
-         [](C c) { return c.surftab.opticid[1] * 10 + c.runcontrol.soltype; }, 2},
+         [](Rec c) { return c.surftab.opticid[1] * 10 + c.runcontrol.soltype; }, 2},
     });
 }
 
@@ -101,16 +94,16 @@ TEST(SegmentCards, SegmentsFollowAllSurfaces)
 TEST(SurdefCards, RangesAndSelections)
 {
     runcases({
-        {"blank last gives first", {card({"SURDEF", "1", "100"})}, [](C c) { return c.surfrange.last[1]; }, 100},
-        {"explicit last", {card({"SEGDEF", "1", "100", "200"})}, [](C c) { return c.surfrange.last[1]; }, 200},
-        {"large zero last gives first", {lcard({"SURDEF*", "1", "100", "0"})}, [](C c) { return c.surfrange.last[1]; }, 100},
-        {"large with blank before '*'", {lcard({"SEGDEF *", "4", "7", "9"})}, [](C c) { return c.surfrange.sid[1]; }, 4},
-        {"no selection", {card({"SURDEF", "1", "100"}), card({"SOL", "HARM"})}, [](C c) { return c.surfrange.asmset[1]; }, 0},
+        {"blank last gives first", {card({"SURDEF", "1", "100"})}, [](Rec c) { return c.surfrange.last[1]; }, 100},
+        {"explicit last", {card({"SEGDEF", "1", "100", "200"})}, [](Rec c) { return c.surfrange.last[1]; }, 200},
+        {"large zero last gives first", {lcard({"SURDEF*", "1", "100", "0"})}, [](Rec c) { return c.surfrange.last[1]; }, 100},
+        {"large with blank before '*'", {lcard({"SEGDEF *", "4", "7", "9"})}, [](Rec c) { return c.surfrange.sid[1]; }, 4},
+        {"no selection", {card({"SURDEF", "1", "100"}), card({"SOL", "HARM"})}, [](Rec c) { return c.surfrange.asmset[1]; }, 0},
         {"a line after the card is a card", {card({"SURDEF", "1", "100"}), card({"SOL", "HARM"})},
-         [](C c) { return c.runcontrol.soltype; }, 2},
+         [](Rec c) { return c.runcontrol.soltype; }, 2},
         {"component count", {card({"SURDEF1", "3"}), asmline("COMP"), card({"SEGDEF1", "4"}), asmline("C2")},
-         [](C c) { return c.cardcounts.surdef1; }, 2},
-        {"component sid", {card({"SURDEF1", "3"}), asmline("COMP")}, [](C c) { return c.surfcomp.sid[1]; }, 3},
+         [](Rec c) { return c.cardcounts.surdef1; }, 2},
+        {"component sid", {card({"SURDEF1", "3"}), asmline("COMP")}, [](Rec c) { return c.surfcomp.sid[1]; }, 3},
     });
     DeckRun run({card({"SURDEF1", "3"}), asmline("COMPONENT-7"), asmline("ASSY"), card({"SURDEF1*", "4"}),
                  card({"SOL", "HARM"})});

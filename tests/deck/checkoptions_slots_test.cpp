@@ -294,9 +294,9 @@ TEST_F(SlotChecks, CoefficientsThatHaveNoPlaceStop)
     };
     const std::vector<Case> cases = {
         {"beyond the coefficient list",
-         {card({"SURGEOM", "1", "ZRN"}), card({"SURPOLY", "1", "13", "5", "1.", "1."})},
+         {card({"SURGEOM", "1", "ZRN"}), card({"SURPOLY", "1", "13", "9", "1.", "1."})},
          {" **Error: Surpoly too large"}},
-        {"asphere order 96", {card({"SURGEOM", "1", "ASPH"}), card({"SURPOLY", "1", "96", "0", "1."})},
+        {"asphere order 100", {card({"SURGEOM", "1", "ASPH"}), card({"SURPOLY", "1", "100", "0", "1."})},
          {" **Error: Surpoly too large"}},
         {"Zernike orders of different parity",
          {card({"SURGEOM", "1", "ZRN"}), card({"SURPOLY", "1", "2", "1", "1."})},
@@ -315,10 +315,13 @@ TEST_F(SlotChecks, CoefficientsThatHaveNoPlaceStop)
     }
     // The last positions of the list are still accepted.
     ASSERT_EQ(run({card({"SURFACE", "1", "M1"}), card({"SURGEOM", "1", "ZRN"}), card({"", "FE"}),
-                   card({"SURPOLY", "1", "13", "3", "1.", "2."})}),
+                   card({"SURPOLY", "1", "13", "7", "1.", "2."}), card({"SURFACE", "2", "M2"}),
+                   card({"SURGEOM", "2", "ASPH"}), card({"", "FE"}), card({"SURPOLY", "2", "99", "0", "3."})}),
               0);
-    EXPECT_EQ(ctx.surftab.npolycoef[1], 95);
-    EXPECT_EQ(ctx.surftab.polycoef[1][95], 2.0);
+    EXPECT_EQ(ctx.surftab.npolycoef[1], 99);
+    EXPECT_EQ(ctx.surftab.polycoef[1][99], 2.0);
+    EXPECT_EQ(ctx.surftab.npolycoef[2], 100);
+    EXPECT_EQ(ctx.surftab.polycoef[2][100], 3.0);
 }
 
 }  // namespace

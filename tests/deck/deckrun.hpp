@@ -69,6 +69,8 @@ struct DeckRun {
     int status = 0;
 };
 
+using Rec = const RunContext&;  // what a card table's accessors receive
+
 // One row of a card table: a deck snippet, what to look at afterwards, and its value.
 struct CardCase {
     const char* what;

@@ -3,7 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "../deck/deckrun.hpp"
-#include "runbinary.hpp"
+#include "../support/runbinary.hpp"
+#include "../support/tempdir.hpp"
 
 namespace marvex {
 namespace {

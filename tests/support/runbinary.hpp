@@ -59,15 +59,4 @@ inline void writefile(const std::filesystem::path& file, const std::string& text
     std::ofstream(file) << text;
 }
 
-// A temporary folder removed when the test ends.
-struct TempDir {
-    TempDir()
-    {
-        std::string tmpl = (std::filesystem::temp_directory_path() / "marvex-e2e-XXXXXX").string();
-        path = mkdtemp(tmpl.data());
-    }
-    ~TempDir() { std::filesystem::remove_all(path); }
-    std::filesystem::path path;
-};
-
 }  // namespace marvex::testing

@@ -1,0 +1,65 @@
+// Entry numbering under the limit mechanism, file-name lines and the warning for cards
+// that name an undefined surface, material or lens.
+#include "deck/cardentry.hpp"
+
+#include "common/fortran_format.hpp"
+#include "common/runcontext.hpp"
+#include "common/stop.hpp"
+
+namespace marvex {
+
+std::size_t newentry(DeckReader& r, int& count, std::size_t capacity, std::string_view name, std::size_t width)
+{
+    if (!roomfor(r, count, capacity, name, width)) return 0;
+    return static_cast<std::size_t>(++count);
+}
+
+bool filenameline(DeckReader& r, std::string& name, Next& next)
+{
+    if (!nextline(r)) {
+        next = Next::End;
+        return false;
+    }
+    if (r.cardbuf.col1() != '%') {
+        next = Next::Dispatch;
+        return false;
+    }
+    name = filecolumns(r);
+    next = Next::Read;
+    return true;
+}
+
+std::string filecolumns(const DeckReader& r)
+{
+    return std::string(r.cardbuf.cols(9, kCardLen));
+}
+
+void undefinedref(DeckReader& r, std::int64_t cardline, std::string_view what, int id)
+{
+    writewarn(r.ctx, {" **Warning: " + std::string(rtrim(r.card)) + " card on deck line " + fmt_i(cardline, 0) +
+                          " ignored:",
+                      "   no " + std::string(what) + " " + fmt_i(id, 0) + " is defined before it."});
+}
+
+std::vector<std::size_t> lensesof(DeckReader& r, std::int64_t cardline, int id)
+{
+    std::vector<std::size_t> out;
+    for (int k = 1; k <= r.ctx.cardcounts.lens; ++k)
+        if (r.ctx.lenstab.id[static_cast<std::size_t>(k)] == id) out.push_back(static_cast<std::size_t>(k));
+    if (out.empty()) undefinedref(r, cardline, "lens", id);
+    return out;
+}
+
+std::vector<int> surfacesof(DeckReader& r, std::int64_t cardline, int sid)
+{
+    std::vector<int> out = slotsof(r, sid);
+    if (out.empty()) undefinedref(r, cardline, "surface", sid);
+    return out;
+}
+
+bool headword(std::string_view field, std::string_view word, std::size_t n)
+{
+    return field.substr(0, n) == padto(word, n);
+}
+
+}  // namespace marvex

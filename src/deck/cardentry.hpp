@@ -1,0 +1,44 @@
+// Small services shared by the card families of the case, optics and heat-load cards: a
+// new list entry under the limit mechanism, the file-name line that follows a card, the
+// warning for a card that names a surface, material or lens no earlier card defines, and
+// the first-characters compare of keyword values that some cards use.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "deck/reader.hpp"
+
+namespace marvex {
+
+// The number of a new entry of a list holding `count` entries: count + 1, with the count
+// raised. A full list gives the limit message and entry 0, the unused element of the
+// records' tables, so that the card still reads its lines but nothing of it is kept.
+std::size_t newentry(DeckReader& r, int& count, std::size_t capacity, std::string_view name,
+                     std::size_t width = 8);
+
+// Reads the line after a card as its file-name line: a line beginning with '%' whose
+// columns 9-500 are the name. Returns true and sets `name` when it is one; otherwise
+// `next` says how reading goes on (the line goes to the dispatch, or the deck has ended).
+bool filenameline(DeckReader& r, std::string& name, Next& next);
+
+// Columns 9-500 of the line in cardbuf: the name of a file-name card.
+std::string filecolumns(const DeckReader& r);
+
+// A card that acts on the entries holding an identity found none: the card is dropped, and
+// the warnings say so, naming the card, its deck line and the identity (`what` is
+// "surface", "material" or "lens").
+void undefinedref(DeckReader& r, std::int64_t cardline, std::string_view what, int id);
+
+// The lenses with identity `id` (positions in lenstab) and the surface slots with
+// identity `sid`, in order. When there are none, the card naming them is dropped with the
+// warning of undefinedref (`cardline` is the card's deck line).
+std::vector<std::size_t> lensesof(DeckReader& r, std::int64_t cardline, int id);
+std::vector<int> surfacesof(DeckReader& r, std::int64_t cardline, int sid);
+
+// True when the first `n` characters of `field` are `word`, blank-padded to `n`.
+bool headword(std::string_view field, std::string_view word, std::size_t n);
+
+}  // namespace marvex

@@ -1,0 +1,130 @@
+// Actuator selection, bound and sensor cards: ACTTYP (which sources give actuator
+// influence functions), ACTPRM (bounds, layout search, slope fraction, bounded-search
+// method), AFCASE and AFCASEN (FE case ranges with stroke bounds, one list), AFFILE% (the
+// FE result file), AVCASE (vector-file cases with bounds) and SENSOR (sensor nodes of a
+// surface). The actuator readers and the correction use them after the deck.
+#include "common/runcontext.hpp"
+#include "deck/caseforms.hpp"
+#include "deck/cards.hpp"
+
+namespace marvex {
+
+namespace {
+
+constexpr WordCode kActFea[] = {{"NONE", 0}, {"", 1}, {"ALL", 1}, {"RANGES", 2}};
+constexpr WordCode kLimits[] = {{"", 0}, {"NOLIMIT", 0}, {"LIMIT", 1}};
+constexpr WordCode kOptmeth[] = {{"", 2}, {"MAXVAL", 1}, {"ADSOPT", 2}, {"DOTOPT", 3}};
+constexpr WordCode kActCid[] = {{"", 0}, {"FEA", 0}, {"VCID", 1}, {"MCID", 2}, {"CID", 3}};
+
+constexpr std::size_t kMaxSensors = kMaxList;
+
+Next acttyp(DeckReader& r)
+{
+    return sourcecard(r, r.ctx.actctl, kActFea);
+}
+
+Next actprm(DeckReader& r)
+{
+    ActCtl& a = r.ctx.actctl;
+    bool large = r.cardbuf.large;
+    setword(r.cardbuf.field(1, large), kLimits, a.limits);
+    a.genetic = ival(r, 2, large);
+    a.slopefrac = rval(r, 3, large);
+    setword(r.cardbuf.field(4, large), kOptmeth, a.optmeth);
+    return Next::Read;
+}
+
+// Fields 1-4 of AFCASE and AVCASE: the id range and the stroke bounds, blank bounds
+// standing for none.
+template <class L>
+void boundedrange(DeckReader& r, L& list, std::size_t e, bool large)
+{
+    list.lo[e] = ival(r, 1, large);
+    list.hi[e] = blankf(r, 2, large) ? list.lo[e] : ival(r, 2, large);
+    list.lower[e] = blankf(r, 3, large) ? -1.0e20 : rval(r, 3, large);
+    list.upper[e] = blankf(r, 4, large) ? 1.0e20 : rval(r, 4, large);
+}
+
+Next afcase(DeckReader& r)
+{
+    RunContext& c = r.ctx;
+    std::size_t e = newentry(r, c.cardcounts.afcase, kMaxList, "AFCASE");
+    boundedrange(r, c.afcase, e, r.cardbuf.large);
+    return Next::Read;
+}
+
+Next afcasen(DeckReader& r)
+{
+    RunContext& c = r.ctx;
+    AfCase& a = c.afcase;
+    std::size_t e = newentry(r, c.cardcounts.afcase, kMaxList, "AFCASEN");
+    a.lo[e] = a.hi[e] = intfield(r, r.cardbuf.f(1), 1, r.cardbuf.large);  // columns 9-16 in both forms
+    if (!nextline(r)) return Next::End;
+    if (r.cardbuf.col1() != '%') return Next::Dispatch;
+    a.name.set(e, r.cardbuf.cols(9, 72));
+    return Next::Read;
+}
+
+Next affile(DeckReader& r)
+{
+    AfFile& f = r.ctx.affile;
+    f.given = 1;
+    f.name = filecolumns(r);
+    return Next::Read;
+}
+
+Next avcase(DeckReader& r)
+{
+    RunContext& c = r.ctx;
+    std::size_t e = newentry(r, c.cardcounts.avcase, kMaxList, "AVCASE");
+    boundedrange(r, c.avcase, e, r.cardbuf.large);
+    return vectorframe(r, c.avcase, e, kActCid);
+}
+
+Next sensor(DeckReader& r)
+{
+    RunContext& c = r.ctx;
+    std::int64_t line = r.lineno;
+    bool large = r.cardbuf.large;
+    int sid = ival(r, 1, large);
+    std::vector<int> nodes;
+    Next next = Next::Read;
+    if (!large) {
+        for (int i = 2; i <= 8; ++i) nodes.push_back(ival(r, i));
+    } else {
+        for (int i = 2; i <= 4; ++i) nodes.push_back(ival(r, i, true));
+        if (continuation(r, true, next))
+            for (int i = 1; i <= 4; ++i) nodes.push_back(ival(r, i, true));
+    }
+    SensorTab& s = c.sensortab;
+    for (int slot : surfacesof(r, line, sid)) {
+        for (int node : nodes) {
+            if (node == 0) continue;
+            std::size_t e = newentry(r, s.npairs, kMaxSensors, "SENSOR");
+            if (e == 0) continue;
+            ++s.count[static_cast<std::size_t>(slot)];
+            s.slot[e] = slot;
+            s.node[e] = node;
+        }
+    }
+    return next;
+}
+
+constexpr CardRow kRows[] = {
+    {"ACTTYP", Match::Exact, acttyp},    {"ACTTYP", Match::PrefixStar, acttyp},
+    {"ACTPRM", Match::Exact, actprm},    {"ACTPRM", Match::PrefixStar, actprm},
+    {"AFCASE", Match::Exact, afcase},    {"AFCASE", Match::PrefixStar, afcase},
+    {"AFCASEN", Match::Exact, afcasen},  {"AFCASEN*", Match::Exact, afcasen},
+    {"AFFILE%", Match::Exact, affile},   {"AFFILE %", Match::Exact, affile},
+    {"AVCASE", Match::Exact, avcase},    {"AVCASE", Match::PrefixStar, avcase},
+    {"SENSOR", Match::Exact, sensor},    {"SENSOR", Match::PrefixStar, sensor},
+};
+
+}  // namespace
+
+std::span<const CardRow> actuatorcards()
+{
+    return kRows;
+}
+
+}  // namespace marvex

@@ -1,0 +1,242 @@
+// Disturbance case selection cards: DISTYP (which sources give disturbance cases),
+// DFCASE, DFCASE1 and DFCASEN (FE subcase ranges with factors and step selections, and
+// the step ranges on the lines after DFCASE1/DFCASEN), DFSTPD1 (the deck-wide default step
+// selection), DFOPT with DFFILE%, DFFILE1%, DFFILE2% (the FE result files) and DVCASE
+// (vector-file cases). The case readers apply these selections after the deck; the end
+// of the deck gives entries without a step selection the deck-wide one.
+#include "common/fortran_read.hpp"
+#include "common/runcontext.hpp"
+#include "deck/caseforms.hpp"
+#include "deck/cards.hpp"
+
+namespace marvex {
+
+namespace {
+
+constexpr WordCode kComb[] = {{"", 0}, {"NO", 0}, {"YES", 1}};
+constexpr WordCode kDistFea[] = {{"NONE", 0}, {"", 1}, {"ALL", 1}, {"RANGES", 2}, {"NAMES", 3}};
+constexpr WordCode kVecsel[] = {{"", 0}, {"NONE", 0}, {"ALL", 1}, {"RANGES", 2}};
+constexpr WordCode kPolsel[] = {{"", 0}, {"NONE", 0}, {"DATA", 1}, {"FILE", 2}, {"BOTH", 3}};
+constexpr WordCode kFilesel[] = {{"", 0}, {"NONE", 0}, {"FILE", 2}};
+constexpr WordCode kStep[] = {{"", 0}, {"DEFAULT", 0}, {"ALL", 1}, {"LAST", 2}, {"RANGES", 3}};
+constexpr WordCode kDefaultStep[] = {{"", 1}, {"ALL", 1}, {"LAST", 2}, {"RANGES", 3}};
+constexpr WordCode kDfopt[] = {{"DFFILE", 1}, {"DFFILE1", 2}, {"DFFILE2", 3}};
+constexpr WordCode kDistCid[] = {{"", 0}, {"FEA", 0}, {"VCID", 1}, {"FCID", -1}, {"MCID", 2}, {"CID", 3}};
+
+double factor(DeckReader& r, int i, bool large)
+{
+    return blankf(r, i, large) ? 1.0 : rval(r, i, large);
+}
+
+// Field 2 of a range card: the last id, the first when blank.
+int lastid(DeckReader& r, int first, bool large)
+{
+    return blankf(r, 2, large) ? first : ival(r, 2, large);
+}
+
+// A step-range pair: the two fields read together as one list-directed record; a blank
+// second value repeats the first.
+void rangepair(DeckReader& r, int field, bool large, double& lo, double& hi)
+{
+    std::size_t width = large ? 16 : 8;
+    std::size_t col = 9 + width * static_cast<std::size_t>(field - 1);
+    std::vector<std::string> values = listvalues(r.cardbuf.cols(col, col + 2 * width - 1));
+    lo = values.empty() ? 0.0 : realfield(r, values[0], field, large, 0);
+    hi = values.size() > 1 && !values[1].empty() ? realfield(r, values[1], field + 1, large, 0) : lo;
+}
+
+// The range lines after DFCASE1, DFCASEN and DFSTPD1: small-form lines have a blank keyword
+// field and carry four pairs, large-form lines have a keyword field of '*' and blanks and
+// carry two; a wholly blank line is none of them. A pair whose first field is blank ends
+// its line. `store` keeps one range.
+template <class Store>
+Next rangelines(DeckReader& r, bool large, Store store)
+{
+    while (true) {
+        if (!nextline(r)) return Next::End;
+        const CardBuf& b = r.cardbuf;
+        bool cont = large ? starkeyword(b) : smallcontinuation(b);
+        if (!cont || allblank(b.line)) return Next::Dispatch;
+        for (int field = 1; field < (large ? 4 : 8); field += 2) {
+            if (allblank(b.field(field, large))) break;
+            double lo, hi;
+            rangepair(r, field, large, lo, hi);
+            store(lo, hi);
+        }
+    }
+}
+
+// The ranges of dfcase1 entry `owner` (none kept for a dropped entry, 0).
+Next ownedranges(DeckReader& r, bool large, std::size_t owner, std::string_view limitname)
+{
+    RunContext& c = r.ctx;
+    return rangelines(r, large, [&](double lo, double hi) {
+        if (owner == 0) return;
+        std::size_t e = newentry(r, c.cardcounts.dfrange, kMaxList, limitname, 7);
+        c.dfrange.lo[e] = lo;
+        c.dfrange.hi[e] = hi;
+        c.dfrange.owner[e] = static_cast<int>(owner);
+    });
+}
+
+Next distyp(DeckReader& r)
+{
+    return sourcecard(r, r.ctx.distsel, kDistFea);
+}
+
+Next dfcase(DeckReader& r)
+{
+    RunContext& c = r.ctx;
+    DfCase& d = c.dfcase;
+    std::size_t e = newentry(r, c.cardcounts.dfcase, kMaxList, "DFCASE");
+    d.lo[e] = ival(r, 1);
+    d.hi[e] = lastid(r, d.lo[e], false);
+    d.factor[e] = d.factor2[e] = factor(r, 3, false);
+    return Next::Read;
+}
+
+Next dfcase1(DeckReader& r)
+{
+    RunContext& c = r.ctx;
+    DfCase1& d = c.dfcase1;
+    bool large = r.cardbuf.large;
+    std::size_t e = newentry(r, c.cardcounts.dfcase1, kMaxList, "DFCASE1");
+    d.lo[e] = ival(r, 1, large);
+    d.hi[e] = lastid(r, d.lo[e], large);
+    d.factor[e] = d.factor2[e] = factor(r, 3, large);
+    if (large && !nextline(r)) return Next::End;
+    setword(r.cardbuf.field(large ? 1 : 5, large), kStep, d.step[e]);
+    return ownedranges(r, large, e, "DFCASE1");
+}
+
+Next dfcasen(DeckReader& r)
+{
+    RunContext& c = r.ctx;
+    DfCase1& d = c.dfcase1;
+    bool large = r.cardbuf.large;
+    std::size_t e = newentry(r, c.cardcounts.dfcase1, kMaxList, "DFCASEN");
+    d.lo[e] = d.hi[e] = intfield(r, r.cardbuf.f(1), 1, large);  // columns 9-16 in both forms
+    if (large && !nextline(r)) return Next::End;  // the large form's second line is not read
+    if (!nextline(r)) return Next::End;
+    if (r.cardbuf.col1() != '%') return Next::Dispatch;
+    d.name.set(e, r.cardbuf.cols(9, 72));
+    if (!nextline(r)) return Next::End;
+    if (!large && !smallcontinuation(r.cardbuf)) return Next::Dispatch;
+    d.factor[e] = d.factor2[e] = factor(r, 1, large);
+    setword(r.cardbuf.field(3, large), kStep, d.step[e]);
+    if (large && !nextline(r)) return Next::End;  // and neither is the line after the factors
+    return ownedranges(r, large, e, "DFCASEN");
+}
+
+Next dfstpd1(DeckReader& r)
+{
+    RunContext& c = r.ctx;
+    DfStep& s = c.dfstep;
+    bool large = r.cardbuf.large;
+    setword(r.cardbuf.field(1, large), kDefaultStep, s.step);
+    if (large && !nextline(r)) return Next::End;
+    return rangelines(r, large, [&](double lo, double hi) {
+        std::size_t e = newentry(r, s.count, kMaxList, "DFSTPD1", 7);
+        s.lo[e] = lo;
+        s.hi[e] = hi;
+    });
+}
+
+Next dfopt(DeckReader& r)
+{
+    setword(r.cardbuf.f(1), kDfopt, r.dfopt);
+    return Next::Read;
+}
+
+Next dffile(DeckReader& r)
+{
+    DfFile& f = r.ctx.dffile;
+    if (r.dfopt != 0 && r.dfopt != 1) return Next::Read;
+    f.form = 1;
+    f.offset[0] = 0;
+    f.name = filecolumns(r);
+    return Next::Read;
+}
+
+// A further file of a DFFILE1% or DFFILE2% list (entry 0 when the list is full).
+std::size_t listfile(DeckReader& r, std::string_view limitname)
+{
+    DfFile& f = r.ctx.dffile;
+    std::size_t e = newentry(r, f.count, kMaxList, limitname, 7);
+    f.list.set(e, r.cardbuf.cols(9, kCardLen));
+    return e;
+}
+
+Next dffile1(DeckReader& r)
+{
+    DfFile& f = r.ctx.dffile;
+    if (r.dfopt != 2) return Next::Read;
+    f.form = 2;
+    f.name = filecolumns(r);
+    while (true) {
+        if (!nextline(r)) return Next::End;
+        if (r.cardbuf.col1() != '%') return Next::Dispatch;
+        listfile(r, "DFFILE1");
+    }
+}
+
+// The offset line after a DFFILE2% name: an integer in columns 9-16, whatever the
+// line's keyword field holds.
+Next offsetline(DeckReader& r, std::size_t e)
+{
+    if (!nextline(r)) return Next::End;
+    r.ctx.dffile.offset[e] = intfield(r, r.cardbuf.f(1), 1, false);
+    return Next::Read;
+}
+
+Next dffile2(DeckReader& r)
+{
+    DfFile& f = r.ctx.dffile;
+    if (r.dfopt != 3) return Next::Read;
+    f.form = 3;
+    f.name = filecolumns(r);
+    if (offsetline(r, 0) == Next::End) return Next::End;
+    while (true) {
+        if (!nextline(r)) return Next::End;
+        if (r.cardbuf.col1() != '%') return Next::Dispatch;
+        std::size_t e = listfile(r, "DFFILEX");
+        if (offsetline(r, e) == Next::End) return Next::End;
+    }
+}
+
+Next dvcase(DeckReader& r)
+{
+    RunContext& c = r.ctx;
+    DvCase& d = c.dvcase;
+    bool large = r.cardbuf.large;
+    std::size_t e = newentry(r, c.cardcounts.dvcase, kMaxList, "DVCASE");
+    d.lo[e] = ival(r, 1, large);
+    d.hi[e] = lastid(r, d.lo[e], large);
+    d.factor[e] = d.factor2[e] = factor(r, 3, large);
+    return vectorframe(r, d, e, kDistCid);
+}
+
+constexpr CardRow kRows[] = {
+    {"DISTYP", Match::Exact, distyp},    {"DISTYP", Match::PrefixStar, distyp},
+    {"DFCASE", Match::Exact, dfcase},    {"DFCASE1", Match::Exact, dfcase1},
+    {"DFCASE1", Match::PrefixStar, dfcase1}, {"DFCASEN", Match::Exact, dfcasen},
+    {"DFCASEN*", Match::Exact, dfcasen}, {"DFSTPD1", Match::Exact, dfstpd1},
+    {"DFSTPD1", Match::PrefixStar, dfstpd1}, {"DFOPT", Match::Exact, dfopt},
+    {"DFFILE%", Match::Exact, dffile},   {"DFFILE %", Match::Exact, dffile},
+    {"DFFILE1%", Match::Exact, dffile1}, {"DFFILE2%", Match::Exact, dffile2},
+    {"DVCASE", Match::Exact, dvcase},    {"DVCASE", Match::PrefixStar, dvcase},
+};
+
+}  // namespace
+
+const Words combwords = kComb;
+const Words vecselwords = kVecsel;
+const Words polselwords = kPolsel;
+const Words fileselwords = kFilesel;
+
+std::span<const CardRow> distselcards()
+{
+    return kRows;
+}
+
+}  // namespace marvex

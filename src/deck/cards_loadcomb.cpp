@@ -1,0 +1,107 @@
+// Load combination and rigid-body augmentation cards: DLCOMB and DLCOMB1 add terms of
+// combined disturbance cases (one list, one capacity), ALCOMB terms of combined actuator
+// cases, and ARBAUG augments the actuators with rigid-body motions of a surface. The
+// combination stages build the cases from them once every source is read.
+#include "common/runcontext.hpp"
+#include "deck/cardentry.hpp"
+#include "deck/cards.hpp"
+
+namespace marvex {
+
+namespace {
+
+constexpr WordCode kSource[] = {{"", 1}, {"FEA", 1}, {"VEC", 2}, {"POL", 3}, {"HIT", 4}, {"ZINT", 5}};
+constexpr WordCode kKind[] = {{"", 1}, {"DISP", 1}, {"TEMP", 5}, {"STRESS", 6}, {"STRAIN", 8}};
+
+double factor(DeckReader& r, int i, bool large)
+{
+    return blankf(r, i, large) ? 1.0 : rval(r, i, large);
+}
+
+Next dlcomb(DeckReader& r)
+{
+    RunContext& c = r.ctx;
+    DlComb& d = c.dlcomb;
+    bool large = r.cardbuf.large;
+    std::size_t e = newentry(r, c.cardcounts.dlcomb, kMaxDlcomb, "DLCOMB");
+    d.lid[e] = ival(r, 1, large);
+    d.caseid[e] = ival(r, 2, large);
+    d.step[e] = 0.0;
+    d.factor[e] = factor(r, 3, large);
+    setword(r.cardbuf.field(4, large), kSource, d.source[e]);
+    return Next::Read;
+}
+
+Next dlcomb1(DeckReader& r)
+{
+    RunContext& c = r.ctx;
+    DlComb& d = c.dlcomb;
+    bool large = r.cardbuf.large;
+    std::size_t e = newentry(r, c.cardcounts.dlcomb, kMaxDlcomb, "DLCOMB1");
+    d.lid[e] = ival(r, 1, large);
+    d.caseid[e] = ival(r, 2, large);
+    d.step[e] = rval(r, 3, large);
+    d.factor[e] = factor(r, 4, large);
+    int f = 5;
+    Next next = Next::Read;
+    if (large) {
+        if (!continuation(r, true, next)) return next;
+        f = 1;
+    }
+    setword(r.cardbuf.field(f, large), kSource, d.source[e]);
+    setword(r.cardbuf.field(f + 1, large), kKind, d.kind[e]);
+    return next;
+}
+
+Next alcomb(DeckReader& r)
+{
+    RunContext& c = r.ctx;
+    AlComb& a = c.alcomb;
+    bool large = r.cardbuf.large;
+    std::size_t e = newentry(r, c.cardcounts.alcomb, kMaxList, "ALCOMB");
+    a.lid[e] = ival(r, 1, large);
+    a.caseid[e] = ival(r, 2, large);
+    a.factor[e] = factor(r, 3, large);
+    setword(r.cardbuf.field(4, large), kSource, a.source[e]);
+    return Next::Read;
+}
+
+Next arbaug(DeckReader& r)
+{
+    RunContext& c = r.ctx;
+    std::int64_t line = r.lineno;
+    bool large = r.cardbuf.large;
+    int sid = ival(r, 1, large);
+    // yes[k] for the degrees of freedom 1..6 (card fields 2..7).
+    bool yes[7] = {};
+    for (int f = 2; f <= (large ? 4 : 7); ++f) yes[f - 1] = isword(r.cardbuf.field(f, large), "YES");
+    Next next = Next::Read;
+    if (large && continuation(r, true, next))
+        for (int f = 5; f <= 7; ++f) yes[f - 1] = isword(r.cardbuf.lf(f - 4), "YES");
+    for (int slot : surfacesof(r, line, sid)) {
+        for (int dof = 1; dof <= 6; ++dof) {
+            if (!yes[dof]) continue;
+            std::size_t e = newentry(r, c.cardcounts.arbaug, kMaxList, "ARBAUG");
+            if (e == 0) continue;
+            c.arbaug.slot[e] = slot;
+            c.arbaug.dof[e] = dof;
+        }
+    }
+    return next;
+}
+
+constexpr CardRow kRows[] = {
+    {"DLCOMB", Match::Exact, dlcomb},    {"DLCOMB", Match::PrefixStar, dlcomb},
+    {"DLCOMB1", Match::Exact, dlcomb1},  {"DLCOMB1", Match::PrefixStar, dlcomb1},
+    {"ALCOMB", Match::Exact, alcomb},    {"ALCOMB", Match::PrefixStar, alcomb},
+    {"ARBAUG", Match::Exact, arbaug},    {"ARBAUG*", Match::Exact, arbaug},
+};
+
+}  // namespace
+
+std::span<const CardRow> loadcombcards()
+{
+    return kRows;
+}
+
+}  // namespace marvex

@@ -1,0 +1,361 @@
+// Optical material cards: MAT declares a material and the optical effects it has; the
+// companion cards (MATN1, MATN2 index; MATSO1-MATSO4 stress-optic; MATTO1 thermo-optic;
+// MATEO1 strain-optic; MATAO1 aero-optic) give the numbers of every material entry with
+// their identity whose MAT card declared that effect; MATMED and MATMED1 describe the
+// surrounding medium. The optical path stages read `matprop`.
+//
+// A companion card reads all its lines first and then applies the whole card to each
+// matching entry, so two MAT cards with one identity receive the same values.
+#include <array>
+#include <vector>
+
+#include "common/runcontext.hpp"
+#include "deck/cardentry.hpp"
+#include "deck/cards.hpp"
+#include "deck/codes.hpp"
+
+namespace marvex {
+
+namespace {
+
+constexpr WordCode kIndxtyp[] = {{"", 0}, {"NONE", 0}, {"ISO", 1}, {"PRINC", 2}};
+constexpr WordCode kSotyp[] = {{"", 0}, {"NONE", 0}, {"ISO", 1}, {"CUBIC2", 2}, {"ORTHO", 3}, {"TRICL", 4}};
+constexpr WordCode kIsoNone[] = {{"", 0}, {"NONE", 0}, {"ISO", 1}};
+constexpr WordCode kMatntyp[] = {{"", 1}, {"REL", 1}, {"ABS", 0}};
+constexpr WordCode kTabsrc[] = {{"", 0}, {"DATA", 0}, {"TABFILE", 1}};
+constexpr WordCode kNmodel[] = {{"", 0}, {"CONST", 0}, {"LINLIN", 1}, {"DISP", 8}, {"SELLM", 9}};
+constexpr WordCode kTotabty[] = {{"", 0}, {"CONST", 0}, {"LINLIN", 1}, {"LOGLOG", 2}, {"DISP", 8}, {"SELLM", 9}};
+constexpr WordCode kTodntyp[] = {{"", 0}, {"ABS", 0}, {"VRREL", 1}};
+constexpr WordCode kAotabty[] = {{"", 0}, {"CONST", 0}, {"LINLIN", 1}, {"LOGLOG", 2}};
+constexpr WordCode kMedtyp[] = {{"", 0}, {"CONST", 0}, {"LINLIN", 1}, {"LOGLOG", 2}, {"SELLM", 9}};
+
+// The fields of one companion card as read from its lines, in card order: field i of the
+// card (1-based) is text[i], read from the small or large field it came from. A field a
+// missing continuation line would have carried stays absent.
+struct CardFields {
+    std::vector<std::string> text{""};  // element 0 unused
+    std::vector<int> fieldno{0};        // where the field stood on its line, its line and
+    std::vector<bool> large{false};     // its form: for the conversion-error message
+    std::vector<std::int64_t> lineno{0};
+
+    int count() const { return static_cast<int>(text.size()) - 1; }
+    bool has(int i) const { return i <= count(); }
+    void take(const DeckReader& r, int first, int n, bool largeform)
+    {
+        for (int i = first; i < first + n; ++i) {
+            text.emplace_back(r.cardbuf.field(i, largeform));
+            large.push_back(largeform);
+            lineno.push_back(r.lineno);
+            fieldno.push_back(i);
+        }
+    }
+};
+
+int cint(DeckReader& r, const CardFields& c, int i)
+{
+    auto k = static_cast<std::size_t>(i);
+    std::int64_t keep = r.lineno;
+    r.lineno = c.lineno[k];
+    int v = intfield(r, c.text[k], c.fieldno[k], c.large[k]);
+    r.lineno = keep;
+    return v;
+}
+
+double creal(DeckReader& r, const CardFields& c, int i)
+{
+    auto k = static_cast<std::size_t>(i);
+    std::int64_t keep = r.lineno;
+    r.lineno = c.lineno[k];
+    double v = realfield(r, c.text[k], c.fieldno[k], c.large[k]);
+    r.lineno = keep;
+    return v;
+}
+
+bool cword(const CardFields& c, int i, Words words, int& out)
+{
+    return c.has(i) && setword(c.text[static_cast<std::size_t>(i)], words, out);
+}
+
+// Reads a companion card: the card line's fields, then `contcount[k]` fields from each
+// further line. Small-form further lines are taken as they come (MATSO3, MATSO4); large-
+// form further lines must begin with '*', and the card ends at the first that does not.
+Next readcard(DeckReader& r, CardFields& c, int firstfields, std::initializer_list<int> contcount)
+{
+    bool large = r.cardbuf.large;
+    c.take(r, 1, firstfields, large);
+    for (int n : contcount) {
+        if (!nextline(r)) return Next::End;
+        if (large && !largecontinuation(r.cardbuf)) return Next::Dispatch;
+        c.take(r, 1, n, large);
+    }
+    return Next::Read;
+}
+
+// The entries that a companion card acts on: those with the card's identity whose kind
+// is the card's. An identity no MAT card has defined so far is warned about.
+template <class KindOf>
+std::vector<std::size_t> targets(DeckReader& r, std::int64_t cardline, int matid, KindOf kindmatches)
+{
+    std::vector<std::size_t> out;
+    bool known = false;
+    const MatProp& m = r.ctx.matprop;
+    for (int k = 1; k <= r.ctx.cardcounts.nmat; ++k) {
+        auto sk = static_cast<std::size_t>(k);
+        if (m.matid[sk] != matid) continue;
+        known = true;
+        if (kindmatches(sk)) out.push_back(sk);
+    }
+    if (!known) undefinedref(r, cardline, "material", matid);
+    return out;
+}
+
+Next mat(DeckReader& r)
+{
+    RunContext& c = r.ctx;
+    MatProp& m = c.matprop;
+    bool large = r.cardbuf.large;
+    std::size_t e = newentry(r, c.cardcounts.nmat, kMaxMat, "MAT");
+    m.matid[e] = ival(r, 1, large);
+    m.matname.set(e, r.cardbuf.field(2, large));
+    setword(r.cardbuf.field(3, large), kIndxtyp, m.indxtyp[e]);
+    setword(r.cardbuf.field(4, large), kSotyp, m.sotyp[e]);
+    if (!large) {
+        setword(r.cardbuf.f(5), kIsoNone, m.totyp[e]);
+        setword(r.cardbuf.f(6), kIsoNone, m.aotyp[e]);
+        setword(r.cardbuf.f(7), kIsoNone, m.eotyp[e]);
+        return Next::Read;
+    }
+    Next next;
+    if (!continuation(r, true, next)) return next;
+    setword(r.cardbuf.lf(1), kIsoNone, m.totyp[e]);
+    setword(r.cardbuf.lf(2), kIsoNone, m.aotyp[e]);
+    setword(r.cardbuf.lf(3), kIsoNone, m.eotyp[e]);
+    return Next::Read;
+}
+
+Tensor3 diagonal(double x, double y, double z)
+{
+    Tensor3 t{};
+    t[0][0] = x;
+    t[1][1] = y;
+    t[2][2] = z;
+    return t;
+}
+
+Next matn1(DeckReader& r)
+{
+    std::int64_t line = r.lineno;
+    CardFields c;
+    Next next = r.cardbuf.large ? readcard(r, c, 4, {3}) : readcard(r, c, 7, {});
+    MatProp& m = r.ctx.matprop;
+    double n = creal(r, c, 2);
+    double to = creal(r, c, 4);
+    int modelid = c.has(7) ? cint(r, c, 7) : 0;
+    for (std::size_t e : targets(r, line, cint(r, c, 1), [&](std::size_t k) { return m.indxtyp[k] == 1; })) {
+        m.matn[e] = diagonal(n, n, n);
+        cword(c, 3, kMatntyp, m.matntyp[e]);
+        m.matnto[e] = to;
+        cword(c, 5, kTabsrc, m.nsrc[e]);
+        cword(c, 6, kNmodel, m.nmodel[e]);
+        if (c.has(7)) m.nmodelid[e] = modelid;
+    }
+    return next;
+}
+
+Next matn2(DeckReader& r)
+{
+    std::int64_t line = r.lineno;
+    CardFields c;
+    Next next = r.cardbuf.large ? readcard(r, c, 4, {2}) : readcard(r, c, 6, {});
+    MatProp& m = r.ctx.matprop;
+    Tensor3 n = diagonal(creal(r, c, 2), creal(r, c, 3), creal(r, c, 4));
+    bool hasto = c.has(6);
+    double to = hasto ? creal(r, c, 6) : 0.0;
+    for (std::size_t e : targets(r, line, cint(r, c, 1), [&](std::size_t k) { return m.indxtyp[k] == 2; })) {
+        m.matn[e] = n;
+        cword(c, 5, kMatntyp, m.matntyp[e]);
+        if (hasto) m.matnto[e] = to;
+    }
+    return next;
+}
+
+// The stress-optic matrix of a MATSO card from its values q (1-based, as read).
+Tensor6 stressoptic(int sotyp, const std::vector<double>& q)
+{
+    Tensor6 t{};
+    auto at = [&](std::size_t k) { return k < q.size() ? q[k] : 0.0; };
+    if (sotyp == 1 || sotyp == 2) {
+        for (std::size_t i = 0; i < 3; ++i)
+            for (std::size_t j = 0; j < 3; ++j) t[i][j] = i == j ? at(1) : at(2);
+        double shear = sotyp == 1 ? at(1) - at(2) : at(3);
+        for (std::size_t i = 3; i < 6; ++i) t[i][i] = shear;
+    } else if (sotyp == 3) {
+        std::size_t k = 1;
+        for (std::size_t i = 0; i < 3; ++i)
+            for (std::size_t j = 0; j < 3; ++j) t[i][j] = at(k++);
+        for (std::size_t i = 3; i < 6; ++i) t[i][i] = at(k++);
+    } else {
+        std::size_t k = 1;
+        for (std::size_t i = 0; i < 6; ++i)
+            for (std::size_t j = 0; j < 6; ++j) t[i][j] = at(k++);
+    }
+    return t;
+}
+
+Next matso(DeckReader& r, int sotyp)
+{
+    std::int64_t line = r.lineno;
+    bool large = r.cardbuf.large;
+    CardFields c;
+    Next next = Next::Read;
+    switch (sotyp) {
+    case 1: next = readcard(r, c, 3, {}); break;
+    case 2: next = readcard(r, c, 4, {}); break;
+    case 3: next = large ? readcard(r, c, 4, {4, 4, 1}) : readcard(r, c, 8, {5}); break;
+    default: next = large ? readcard(r, c, 4, {4, 4, 4, 4, 4, 4, 4, 4, 1}) : readcard(r, c, 8, {8, 8, 8, 5}); break;
+    }
+    std::vector<double> q(1, 0.0);
+    for (int i = 2; i <= c.count(); ++i) q.push_back(creal(r, c, i));
+    MatProp& m = r.ctx.matprop;
+    Tensor6 t = stressoptic(sotyp, q);
+    for (std::size_t e : targets(r, line, cint(r, c, 1), [&](std::size_t k) { return m.sotyp[k] == sotyp; }))
+        m.socoef[e] = t;
+    return next;
+}
+
+Next matso1(DeckReader& r) { return matso(r, 1); }
+Next matso2(DeckReader& r) { return matso(r, 2); }
+Next matso3(DeckReader& r) { return matso(r, 3); }
+Next matso4(DeckReader& r) { return matso(r, 4); }
+
+Next matto1(DeckReader& r)
+{
+    std::int64_t line = r.lineno;
+    CardFields c;
+    Next next = r.cardbuf.large ? readcard(r, c, 4, {2}) : readcard(r, c, 6, {});
+    MatProp& m = r.ctx.matprop;
+    double dndt = creal(r, c, 2);
+    int tabid = c.has(5) ? cint(r, c, 5) : 0;
+    for (std::size_t e : targets(r, line, cint(r, c, 1), [&](std::size_t k) { return m.totyp[k] == 1; })) {
+        m.matdndt[e] = diagonal(dndt, dndt, dndt);
+        cword(c, 3, kTabsrc, m.tosrc[e]);
+        cword(c, 4, kTotabty, m.totabty[e]);
+        if (c.has(5)) m.totabid[e] = tabid;
+        cword(c, 6, kTodntyp, m.todntyp[e]);
+    }
+    return next;
+}
+
+Next mateo1(DeckReader& r)
+{
+    std::int64_t line = r.lineno;
+    CardFields c;
+    Next next = readcard(r, c, 2, {});
+    MatProp& m = r.ctx.matprop;
+    double coef = creal(r, c, 2);
+    for (std::size_t e : targets(r, line, cint(r, c, 1), [&](std::size_t k) { return m.eotyp[k] == 1; }))
+        m.eocoef[e] = coef;
+    return next;
+}
+
+Next matao1(DeckReader& r)
+{
+    std::int64_t line = r.lineno;
+    CardFields c;
+    Next next = r.cardbuf.large ? readcard(r, c, 4, {1}) : readcard(r, c, 5, {});
+    MatProp& m = r.ctx.matprop;
+    double coef = creal(r, c, 2);
+    int tabid = c.has(5) ? cint(r, c, 5) : 0;
+    for (std::size_t e : targets(r, line, cint(r, c, 1), [&](std::size_t k) { return m.aotyp[k] == 1; })) {
+        m.aocoef[e] = coef;
+        cword(c, 3, kTabsrc, m.aosrc[e]);
+        cword(c, 4, kAotabty, m.aotabty[e]);
+        if (c.has(5)) m.aotabid[e] = tabid;
+    }
+    return next;
+}
+
+double mediumindex(DeckReader& r, bool large)
+{
+    return blankf(r, 1, large) ? 1.0 : rval(r, 1, large);
+}
+
+Next matmed(DeckReader& r)
+{
+    MatProp& m = r.ctx.matprop;
+    bool large = r.cardbuf.large;
+    ++r.ctx.cardcounts.nmatmed;
+    m.medn = mediumindex(r, large);
+    m.mednto = rval(r, 2, large);
+    m.meddndt = rval(r, 3, large);
+    setword(r.cardbuf.field(4, large), kTabsrc, m.mednsrc);
+    if (!large) {
+        setword(r.cardbuf.f(5), kMedtyp, m.medtyp);
+        m.medtid = ival(r, 6);
+        return Next::Read;
+    }
+    Next next;
+    if (!continuation(r, true, next)) return next;
+    setword(r.cardbuf.lf(1), kMedtyp, m.medtyp);
+    m.medtid = ival(r, 2, true);
+    return Next::Read;
+}
+
+// The dn/dT model fields of MATMED1 (its fields 2-4 of the card line).
+void medtail(DeckReader& r, bool large, int first)
+{
+    MatProp& m = r.ctx.matprop;
+    m.meddndt = rval(r, first, large);
+    setword(r.cardbuf.field(first + 1, large), kTabsrc, m.mednsrc);
+    setword(r.cardbuf.field(first + 2, large), kMedtyp, m.medtyp);
+    m.medtid = ival(r, first + 3, large);
+}
+
+Next matmed1(DeckReader& r)
+{
+    MatProp& m = r.ctx.matprop;
+    bool large = r.cardbuf.large;
+    ++r.ctx.cardcounts.nmatmed;
+    m.medn = mediumindex(r, large);
+    setword(r.cardbuf.field(2, large), kTabsrc, m.meddtsrc);
+    setword(r.cardbuf.field(3, large), kMedtyp, m.meddttyp);
+    m.meddttid = ival(r, 4, large);
+    Next next;
+    if (!large) {
+        medtail(r, false, 5);
+        if (!nextline(r)) return Next::End;
+        if (allblank(r.cardbuf.line) || !smallcontinuation(r.cardbuf)) return Next::Dispatch;
+        m.mednto = rval(r, 1);
+        return Next::Read;
+    }
+    if (!continuation(r, true, next)) return next;
+    medtail(r, true, 1);
+    if (!continuation(r, true, next)) return next;
+    m.mednto = rval(r, 1, true);
+    return Next::Read;
+}
+
+constexpr CardRow kRows[] = {
+    {"MAT", Match::Exact, mat},          {"MAT*", Match::Exact, mat},
+    {"MATN1", Match::Exact, matn1},      {"MATN1", Match::PrefixStar, matn1},
+    {"MATN2", Match::Exact, matn2},      {"MATN2", Match::PrefixStar, matn2},
+    {"MATSO1", Match::Exact, matso1},    {"MATSO1", Match::PrefixStar, matso1},
+    {"MATSO2", Match::Exact, matso2},    {"MATSO2", Match::PrefixStar, matso2},
+    {"MATSO3", Match::Exact, matso3},    {"MATSO3", Match::PrefixStar, matso3},
+    {"MATSO4", Match::Exact, matso4},    {"MATSO4", Match::PrefixStar, matso4},
+    {"MATTO1", Match::Exact, matto1},    {"MATTO1", Match::PrefixStar, matto1},
+    {"MATEO1", Match::Exact, mateo1},    {"MATEO1", Match::PrefixStar, mateo1},
+    {"MATAO1", Match::Exact, matao1},    {"MATAO1", Match::PrefixStar, matao1},
+    {"MATMED", Match::Exact, matmed},    {"MATMED*", Match::Exact, matmed},
+    {"MATMED *", Match::Exact, matmed},  {"MATMED1", Match::Exact, matmed1},
+    {"MATMED1", Match::PrefixStar, matmed1},
+};
+
+}  // namespace
+
+std::span<const CardRow> materialcards()
+{
+    return kRows;
+}
+
+}  // namespace marvex

@@ -1,0 +1,332 @@
+// Polynomial, hit-map and Zernike-file input cards: disturbance cases (and, through the
+// mirror cards, actuator influence functions) given as surface polynomials written in the
+// deck (DPINP), radius and conic changes (DPROC, DPCC), rigid-body motions (DPRB), the
+// polynomial parameters of a surface (DPPRM), a polynomial file (DPFILE%), gridded hit
+// maps (DHINP) and Zernike-coefficient files (DZINP). The readers of the cases turn them
+// into cases on the surface nodes once the model is read.
+//
+// Each handler serves a disturbance card and its actuator mirror; `Side` says which
+// copy of the records it fills and which names its limit messages give.
+#include "common/runcontext.hpp"
+#include "deck/cardentry.hpp"
+#include "deck/cards.hpp"
+#include "deck/codes.hpp"
+#include "deck/setdefaults.hpp"
+
+namespace marvex {
+
+namespace {
+
+#define MARVEX_POLY_TYPES                                                                                 \
+    {"NONE", 0}, {"", 10}, {"ZRN", 10}, {"ZRN1", 11}, {"ZFR", 12}, {"ZFR1", 13}, {"EZRN", 14},             \
+        {"EZRN1", 15}, {"ZFE", 16}, {"ZFE1", 17}, {"AZRN", 20}, {"AZRN1", 21}, {"ASPH", 30},               \
+        {"ASPH1", 31}, {"ASPHE", 32}, {"ASPHE1", 33}, {"QCON", 34}, {"QBFS", 36}, {"XY", 40}, {"XY1", 41}, \
+        {"AXY", 42}, {"AXAY", 44}, {"LEG", 50}, {"LEG1", 51}, {"CHBY", 52}, {"CHBY1", 53}, {"FLG", 100},   \
+        {"FLG1", 101}, {"GRLEG", 150}, {"GRLEG1", 151}
+// Code 43 is spelled XYA on the small DPPRM card and XAY on every other form.
+constexpr WordCode kPolyTypeXya[] = {MARVEX_POLY_TYPES, {"XYA", 43}};
+constexpr WordCode kPolyTypeXay[] = {MARVEX_POLY_TYPES, {"XAY", 43}};
+#undef MARVEX_POLY_TYPES
+
+constexpr WordCode kCoefForm[] = {{"", 0}, {"MAG", 0}, {"AB", 1}};
+constexpr WordCode kHitComp[] = {{"SAG", 0}, {"NORM", 1}};
+#define MARVEX_HIT_FORMATS {"", 1}, {"GRDINT", 1}, {"OASIS", 2}, {"ZDAT", 3}, {"ZGARR", 4}, {"CSV", 6}
+constexpr WordCode kDistHitFormat[] = {MARVEX_HIT_FORMATS, {"XYD", 7}};
+constexpr WordCode kActHitFormat[] = {MARVEX_HIT_FORMATS};
+#undef MARVEX_HIT_FORMATS
+constexpr WordCode kHitGrid[] = {{"", 0}, {"CENTER", 1}, {"CORNER", 2}};
+constexpr WordCode kHitVis[] = {{"", 0}, {"NO", 0}, {"YES", 1}, {"NOD", 1}, {"PNG", 4}};
+constexpr WordCode kZintType[] = {{"", 10}, {"ZRN", 10}, {"ZFR", 12}};
+constexpr WordCode kFlag[] = {{"YES", 1}, {"NO", 0}};
+
+// Which copy of the input records a card fills.
+struct Side {
+    bool act;
+    PolyCaseInput& in(RunContext& c) const { return act ? c.actinp : c.distinp; }
+    int& ninp(RunContext& c) const { return act ? c.cardcounts.apinp : c.cardcounts.dpinp; }
+    int& nrb(RunContext& c) const { return act ? c.cardcounts.aprb : c.cardcounts.dprb; }
+    int& nhit(RunContext& c) const { return act ? c.cardcounts.ahinp : c.cardcounts.dhinp; }
+    int& nzint(RunContext& c) const { return act ? c.cardcounts.azinp : c.cardcounts.dzinp; }
+    std::string_view inpname() const { return act ? "APINP" : "DPINP"; }
+    std::string_view rbname() const { return act ? "APRB" : "DPRB"; }
+    std::string_view hitname() const { return act ? "AHINP" : "DHINP"; }
+    std::string_view zintname() const { return act ? "AZINP" : "DZINP"; }
+};
+
+constexpr Side kDist{false};
+constexpr Side kAct{true};
+
+double wavelength(DeckReader& r, int i, bool large)
+{
+    return blankf(r, i, large) ? r.ctx.solreals.wavelength : rval(r, i, large);
+}
+
+// The '*' line a large form requires: false (with `next` set) when the line after the
+// card is not one.
+bool starline(DeckReader& r, Next& next)
+{
+    return continuation(r, true, next);
+}
+
+Next polyprm(DeckReader& r, Side side)
+{
+    std::int64_t line = r.lineno;
+    bool large = r.cardbuf.large;
+    int sid = ival(r, 1, large);
+    std::string type(r.cardbuf.field(2, large)), comp(r.cardbuf.field(3, large)), form(r.cardbuf.field(4, large));
+    Words types = !side.act && !large ? Words(kPolyTypeXya) : Words(kPolyTypeXay);
+    bool tail = true;
+    Next next = Next::Read;
+    int f = 5;
+    if (large) {
+        tail = starline(r, next);
+        f = 1;
+    }
+    double rnorm = 0.0, rnorm2 = 0.0, wl = 0.0;
+    int cid = 0;
+    if (tail) {
+        rnorm = rval(r, f, large);
+        rnorm2 = rval(r, f + 1, large);
+        wl = wavelength(r, f + 2, large);
+        cid = blankf(r, f + 3, large) ? -sid : ival(r, f + 3, large);
+    }
+    PolyPrm& p = side.in(r.ctx).polyprm;
+    for (int k : surfacesof(r, line, sid)) {
+        auto sk = static_cast<std::size_t>(k);
+        setword(type, types, p.type[sk]);
+        setword(comp, sagnormwords, p.comp[sk]);
+        setword(form, kCoefForm, p.form[sk]);
+        if (!tail) continue;
+        p.rnorm[sk] = rnorm;
+        p.rnorm2[sk] = rnorm2;
+        p.wavelength[sk] = wl;
+        p.cid[sk] = cid;
+    }
+    return next;
+}
+
+Next polyfile(DeckReader& r, Side side)
+{
+    PolyFile& f = side.in(r.ctx).polyfile;
+    f.given = 1;
+    f.name = filecolumns(r);
+    return Next::Read;
+}
+
+// A new polynomial input entry with its case and surface ids (fields 1 and 2).
+std::size_t polyentry(DeckReader& r, Side side, bool large)
+{
+    RunContext& c = r.ctx;
+    PolyInp& p = side.in(c).polyinp;
+    std::size_t e = newentry(r, side.ninp(c), kMaxBigList, side.inpname());
+    p.lid[e] = ival(r, 1, large);
+    p.sid[e] = ival(r, 2, large);
+    return e;
+}
+
+Next polyinp(DeckReader& r, Side side)
+{
+    bool large = r.cardbuf.large;
+    PolyInp& p = side.in(r.ctx).polyinp;
+    std::size_t e = polyentry(r, side, large);
+    p.n[e] = ival(r, 3, large);
+    p.m[e] = ival(r, 4, large);
+    Next next = Next::Read;
+    int f = 5;
+    if (large) {
+        if (!starline(r, next)) return next;
+        f = 1;
+    }
+    p.a[e] = rval(r, f, large);
+    p.b[e] = rval(r, f + 1, large);
+    return next;
+}
+
+// DPROC (n = -1) and DPCC (n = -2): the two values follow the ids.
+Next polychange(DeckReader& r, Side side, int n)
+{
+    bool large = r.cardbuf.large;
+    PolyInp& p = side.in(r.ctx).polyinp;
+    std::size_t e = polyentry(r, side, large);
+    p.n[e] = n;
+    p.m[e] = 0;
+    p.a[e] = rval(r, 3, large);
+    p.b[e] = rval(r, 4, large);
+    return Next::Read;
+}
+
+Next polyrb(DeckReader& r, Side side)
+{
+    RunContext& c = r.ctx;
+    bool large = r.cardbuf.large;
+    PolyCaseInput& in = side.in(c);
+    // The entry points at its row, so both are kept or neither.
+    std::size_t e = 0, row = 0;
+    if (roomfor(r, side.ninp(c), kMaxBigList, side.inpname()) && roomfor(r, side.nrb(c), kMaxList, side.rbname())) {
+        e = static_cast<std::size_t>(++side.ninp(c));
+        row = static_cast<std::size_t>(++side.nrb(c));
+    }
+    in.polyinp.lid[e] = ival(r, 1, large);
+    in.polyinp.sid[e] = ival(r, 2, large);
+    in.polyinp.n[e] = -3;
+    in.polyinp.m[e] = static_cast<int>(row);
+    PolyRb& rb = in.polyrb;
+    rb.t1[row] = rval(r, 3, large);
+    rb.t2[row] = rval(r, 4, large);
+    Next next = Next::Read;
+    int f = 5;
+    if (large) {
+        rb.t3[row] = rb.r1[row] = rb.r2[row] = rb.r3[row] = 0.0;
+        if (!starline(r, next)) return next;
+        f = 1;
+    }
+    rb.t3[row] = rval(r, f, large);
+    rb.r1[row] = rval(r, f + 1, large);
+    rb.r2[row] = rval(r, f + 2, large);
+    rb.r3[row] = rval(r, f + 3, large);
+    return next;
+}
+
+// The optional last line of DHINP and DZINP: taken when its column 1 is blank (or '*' in
+// the large form); YES or NO in columns 9-16 sets the flag, anything else is passed over.
+Next flagline(DeckReader& r, bool large, int& flag)
+{
+    if (!nextline(r)) return Next::End;
+    char c1 = r.cardbuf.col1();
+    if (c1 != ' ' && !(large && c1 == '*')) return Next::Dispatch;
+    setword(r.cardbuf.f(1), kFlag, flag);
+    return Next::Read;
+}
+
+// The file line of DHINP and DZINP, taken whatever it holds, then the optional line.
+template <class T>
+Next fileandflag(DeckReader& r, T& t, std::size_t e, bool large)
+{
+    if (!nextline(r)) return Next::End;
+    t.file.set(e, r.cardbuf.cols(9, kCardLen));
+    return flagline(r, large, t.flag[e]);
+}
+
+Next hitinp(DeckReader& r, Side side)
+{
+    RunContext& c = r.ctx;
+    HitInp& h = side.in(c).hitinp;
+    bool large = r.cardbuf.large;
+    ++c.cardcounts.hitfiles;
+    std::size_t e = newentry(r, side.nhit(c), kMaxList, side.hitname());
+    int sid = ival(r, 2, large);
+    h.lid[e] = ival(r, 1, large);
+    h.sid[e] = sid;
+    h.flag[e] = 0;
+    // Values a missing '*' line of the large form leaves in place.
+    h.wavelength[e] = c.solreals.wavelength;
+    h.nodata[e] = 32767.0;
+    h.param[e] = sp(0.05f);
+    h.cid[e] = sid;
+    setword(r.cardbuf.field(3, large), kHitComp, h.comp[e]);
+    setword(r.cardbuf.field(4, large), side.act ? Words(kActHitFormat) : Words(kDistHitFormat), h.format[e]);
+
+    Next next = Next::Read;
+    int f = 5;
+    if (large) {
+        if (!starline(r, next)) return next;
+        f = 1;
+    }
+    h.wavelength[e] = wavelength(r, f, large);
+    if (!blankf(r, f + 1, large)) h.nodata[e] = rval(r, f + 1, large);
+    if (!blankf(r, f + 2, large)) h.param[e] = rval(r, f + 2, large);
+    setword(r.cardbuf.field(f + 3, large), kHitGrid, h.grid[e]);
+
+    // The grid: the small form's second line is taken whatever it holds.
+    if (large) {
+        if (!starline(r, next)) return next;
+    } else if (!nextline(r)) {
+        return Next::End;
+    }
+    h.nx[e] = ival(r, 1, large);
+    h.ny[e] = ival(r, 2, large);
+    h.x0[e] = rval(r, 3, large);
+    h.x1[e] = rval(r, 4, large);
+    f = 5;
+    if (large) {
+        if (!starline(r, next)) return next;
+        f = 1;
+    }
+    h.y0[e] = rval(r, f, large);
+    h.y1[e] = rval(r, f + 1, large);
+    if (!blankf(r, f + 2, large)) h.cid[e] = ival(r, f + 2, large);
+    setword(r.cardbuf.field(f + 3, large), kHitVis, h.vis[e]);
+    return fileandflag(r, h, e, large);
+}
+
+Next zintinp(DeckReader& r, Side side)
+{
+    RunContext& c = r.ctx;
+    ZintInp& z = side.in(c).zintinp;
+    bool large = r.cardbuf.large;
+    std::size_t e = newentry(r, side.nzint(c), kMaxList, side.zintname());
+    int sid = ival(r, 2, large);
+    z.lid[e] = ival(r, 1, large);
+    z.sid[e] = sid;
+    z.flag[e] = 0;
+    z.wavelength[e] = c.solreals.wavelength;
+    z.cid[e] = sid;
+    setword(r.cardbuf.field(3, large), sagnormwords, z.comp[e]);
+    setword(r.cardbuf.field(4, large), kZintType, z.type[e]);
+    Next next = Next::Read;
+    int f = 5;
+    if (large) {
+        if (!starline(r, next)) return next;
+        f = 1;
+    }
+    z.wavelength[e] = wavelength(r, f, large);
+    z.nterm[e] = ival(r, f + 1, large);
+    z.param[e] = rval(r, f + 2, large);
+    if (!blankf(r, f + 3, large)) z.cid[e] = ival(r, f + 3, large);
+    return fileandflag(r, z, e, large);
+}
+
+Next dpprm(DeckReader& r) { return polyprm(r, kDist); }
+Next apprm(DeckReader& r) { return polyprm(r, kAct); }
+Next dpfile(DeckReader& r) { return polyfile(r, kDist); }
+Next apfile(DeckReader& r) { return polyfile(r, kAct); }
+Next dpinp(DeckReader& r) { return polyinp(r, kDist); }
+Next apinp(DeckReader& r) { return polyinp(r, kAct); }
+Next dproc(DeckReader& r) { return polychange(r, kDist, -1); }
+Next aproc(DeckReader& r) { return polychange(r, kAct, -1); }
+Next dpcc(DeckReader& r) { return polychange(r, kDist, -2); }
+Next apcc(DeckReader& r) { return polychange(r, kAct, -2); }
+Next dprb(DeckReader& r) { return polyrb(r, kDist); }
+Next aprb(DeckReader& r) { return polyrb(r, kAct); }
+Next dhinp(DeckReader& r) { return hitinp(r, kDist); }
+Next ahinp(DeckReader& r) { return hitinp(r, kAct); }
+Next dzinp(DeckReader& r) { return zintinp(r, kDist); }
+Next azinp(DeckReader& r) { return zintinp(r, kAct); }
+
+constexpr CardRow kRows[] = {
+    {"DPPRM", Match::Exact, dpprm},    {"DPPRM", Match::PrefixStar, dpprm},
+    {"APPRM", Match::Exact, apprm},    {"APPRM", Match::PrefixStar, apprm},
+    {"DPFILE%", Match::Exact, dpfile}, {"DPFILE %", Match::Exact, dpfile},
+    {"APFILE%", Match::Exact, apfile}, {"APFILE %", Match::Exact, apfile},
+    {"DPINP", Match::Exact, dpinp},    {"DPINP", Match::PrefixStar, dpinp},
+    {"APINP", Match::Exact, apinp},    {"APINP", Match::PrefixStar, apinp},
+    {"DPROC", Match::Exact, dproc},    {"DPROC", Match::PrefixStar, dproc},
+    {"APROC", Match::Exact, aproc},    {"APROC", Match::PrefixStar, aproc},
+    {"DPCC", Match::Exact, dpcc},      {"DPCC", Match::PrefixStar, dpcc},
+    {"APCC", Match::Exact, apcc},      {"APCC", Match::PrefixStar, apcc},
+    {"DPRB", Match::Exact, dprb},      {"DPRB", Match::PrefixStar, dprb},
+    {"APRB", Match::Exact, aprb},      {"APRB", Match::PrefixStar, aprb},
+    {"DHINP", Match::Exact, dhinp},    {"DHINP", Match::PrefixStar, dhinp},
+    {"AHINP", Match::Exact, ahinp},    {"AHINP", Match::PrefixStar, ahinp},
+    {"DZINP", Match::Exact, dzinp},    {"DZINP", Match::PrefixStar, dzinp},
+    {"AZINP", Match::Exact, azinp},    {"AZINP", Match::PrefixStar, azinp},
+};
+
+}  // namespace
+
+std::span<const CardRow> polyinputcards()
+{
+    return kRows;
+}
+
+}  // namespace marvex
