@@ -26,6 +26,20 @@ std::span<const CardRow> loadcombcards();    // DLCOMB, DLCOMB1, ALCOMB, ARBAUG
 std::span<const CardRow> actuatorcards();    // ACTTYP, ACTPRM, AFCASE, AFCASEN, AFFILE%, AVCASE, SENSOR
 std::span<const CardRow> optimisercards();   // ACEPRM, ACEFILE%, ACEQN, ACEGEN1, ADSPRM
 
+// Dynamics, vectors and tables, state space, Monte Carlo, layout search, dispersion,
+// output requests, arrays, equations, line of sight, system wavefront error.
+std::span<const CardRow> dynamicscards();    // MODFAC, HARMTYP, TRANTYP, FREQ, FREQ4, TSTEP, PSDTYP, DMPTYP, DMPTYP1, FACFILE%, DMPFILE%
+std::span<const CardRow> forceveccards();    // VECTOR, VECTOR1, TABLE, TABLED4, COSINE, VECFILE%, OLDFILE%, TABFILE%
+std::span<const CardRow> statespacecards();  // SSGEN, SSRESP, SSFOR, SSURPOL, SSURRB, SSXNOD, SSXFOR, SSXNOD1, SSXFOR1, MFMFILE%
+std::span<const CardRow> montecards();       // MONTE, MCVAR, MCCON
+std::span<const CardRow> geneticcards();     // GENFIX, GENGRP, GENSET, GENAST, GENSED, GENPRM
+std::span<const CardRow> dispersioncards();  // SELLM, SELLM1, SELLMN, DNDTDSP, NDSP, EVLWVL, WAVESHP
+std::span<const CardRow> outputcards();      // the OUTxxx switches, OUTPLOT, APLTDOF
+std::span<const CardRow> arraycards();       // HITOUT, GRDFILE%
+std::span<const CardRow> eqngencards();      // EQNPOL, EQNRES, EQNLOS, EQNWFE, EQNEXT
+std::span<const CardRow> loscards();         // SYSLOS, LOSRAY, LOSDATA, LOSMTF, LOSREAD
+std::span<const CardRow> syswfecards();      // SYSWFE, FITWFE, SYSFLDN, SYSWVLN, WFEDATA, SYSDATA, WFEFILE%
+
 // Shared by the cards of the id-range and named-component lists (surfaces, rigid-body
 // node sets, datums): append one entry (or give the limit message) and read the
 // assembly-name lines that follow the card.

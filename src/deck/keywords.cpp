@@ -23,7 +23,9 @@ struct KeywordTable {
         for (auto family : {runcontrolcards, paramcards, surfacecards, shapecards, aperturecards,
                             datumcards, fitcards, cordcards, heatmapcards, materialcards, lenscards,
                             opdcards, distselcards, polyinputcards, loadcombcards, actuatorcards,
-                            optimisercards}) {
+                            optimisercards, dynamicscards, forceveccards, statespacecards, montecards,
+                            geneticcards, dispersioncards, outputcards, arraycards, eqngencards, loscards,
+                            syswfecards}) {
             for (const CardRow& row : family()) {
                 if (row.match == Match::Exact)
                     exact.emplace(padto(row.keyword, 8), row.handler);

@@ -1,0 +1,153 @@
+// Array output cards: HITOUT asks for one array output (one surface and one data kind
+// interpolated onto a rectangular grid or onto the points of the grid file, written for an
+// optics program, as CSV or in an FE format); GRDFILE% names the grid file. Each request
+// becomes an entry of `hitreq`, which the grid-output subsystem reads after the analysis.
+#include "common/runcontext.hpp"
+#include "deck/cardfields.hpp"
+#include "deck/cards.hpp"
+#include "deck/codes.hpp"
+
+namespace marvex {
+
+namespace {
+
+constexpr int kIdLast = 99999999;
+
+// `datakind`; RSD is the fit residual (3) in FIT and SLUMP runs and the residual after
+// correction (5) otherwise.
+constexpr WordCode kDatakind[] = {{"", 0},       {"NONE", 0}, {"INPUT", 1},  {"MOD", 2},    {"ACT", 4},   {"ADAPT", 4},
+                                  {"RSD", 5},    {"OPD", 6},  {"BIRCAO", 7}, {"DIFOPD", 9}, {"POLY", 20}};
+constexpr WordCode kFormat[] = {{"", 1},    {"GRDINT", 1}, {"OASIS", 2}, {"ZDAT", 3},
+                                {"ZGRD", 3}, {"ZGARR", 4},  {"FEM", 5},   {"CSV", 6}};
+constexpr WordCode kPlace[] = {{"", 0}, {"CENTER", 1}, {"CORNER", 2}};
+constexpr WordCode kVis[] = {{"", 0}, {"NONE", 0}, {"DIS", 1}, {"NOD", 2}, {"BOTH", 3}, {"PNG", 4}};
+constexpr WordCode kInterp[] = {{"LINEAR", 1}, {"", 2}, {"ISO", 2}, {"CUBIC", 3}, {"NCLOS", 4}};
+
+// A new request starts from the values a blank card gives, so a large-field request that
+// ends early asks for the whole grid file and the default interpolation.
+void newrequest(HitReq& h, std::size_t e)
+{
+    h.sid[e] = h.kind[e] = h.norm[e] = h.format[e] = h.grd[e] = h.node[e] = h.place[e] = 0;
+    h.nx[e] = h.ny[e] = h.vis[e] = h.nclos[e] = 0;
+    h.x0[e] = h.x1[e] = h.y0[e] = h.y1[e] = h.angle[e] = 0.0;
+    h.idfirst[e] = 1;
+    h.idlast[e] = kIdLast;
+    h.interp[e] = 2;
+}
+
+// Line 1, fields 1-4 (surface, data kind, SAG/NORM, format). Optical path difference runs
+// have no normal component, so NORM is stored as SAG there.
+void requesthead(DeckReader& r, std::size_t e, bool large)
+{
+    HitReq& h = r.ctx.hitreq;
+    const RunControl& rc = r.ctx.runcontrol;
+    h.sid[e] = ival(r, 1, large);
+    h.grd[e] = 0;
+    std::string_view kind = r.cardbuf.field(2, large);
+    setword(kind, kDatakind, h.kind[e]);
+    if (isword(kind, "RSD") && (rc.soltype == 0 || rc.soltype == -5)) h.kind[e] = 3;
+    setword(r.cardbuf.field(3, large), sagnormwords, h.norm[e]);
+    std::string_view format = r.cardbuf.field(4, large);
+    setword(format, kFormat, h.format[e]);
+    if (isword(format, "ZGRD")) h.grd[e] = 1;
+    if (rc.opdsol != 0) h.norm[e] = 0;
+}
+
+// Line 1, fields 5-8 (NODE, grid-file identity range, point placing), field 5 being field
+// `at` of the line.
+void requestpoints(DeckReader& r, std::size_t e, bool large, int at)
+{
+    HitReq& h = r.ctx.hitreq;
+    if (isword(r.cardbuf.field(at, large), "NODE")) h.node[e] = 2;
+    h.idfirst[e] = ivalor(r, at + 1, large, 1);
+    h.idlast[e] = ivalor(r, at + 2, large, kIdLast);
+    setword(r.cardbuf.field(at + 3, large), kPlace, h.place[e]);
+}
+
+// Line 2, fields 1-4 (grid size and X range) and 5-8 (Y range, angle, visualisation).
+void requestgrid(DeckReader& r, std::size_t e, bool large, int at)
+{
+    HitReq& h = r.ctx.hitreq;
+    h.nx[e] = ival(r, at, large);
+    h.ny[e] = ival(r, at + 1, large);
+    h.x0[e] = rval(r, at + 2, large);
+    h.x1[e] = rval(r, at + 3, large);
+}
+
+void requestrange(DeckReader& r, std::size_t e, bool large, int at)
+{
+    HitReq& h = r.ctx.hitreq;
+    h.y0[e] = rval(r, at, large);
+    h.y1[e] = rval(r, at + 1, large);
+    h.angle[e] = rval(r, at + 2, large);
+    setword(r.cardbuf.field(at + 3, large), kVis, h.vis[e]);
+}
+
+// Line 3 (interpolation method and closest-node count).
+void requestinterp(DeckReader& r, std::size_t e, bool large)
+{
+    HitReq& h = r.ctx.hitreq;
+    setword(r.cardbuf.field(1, large), kInterp, h.interp[e]);
+    h.nclos[e] = ival(r, 2, large);
+}
+
+// The small form takes the two lines after the card as its lines 2 and 3, whatever they
+// hold; a request beyond the table's capacity consumes them as well.
+Next hitoutsmall(DeckReader& r, std::size_t e)
+{
+    requesthead(r, e, false);
+    requestpoints(r, e, false, 5);
+    if (!nextline(r)) return Next::End;
+    requestgrid(r, e, false, 1);
+    requestrange(r, e, false, 5);
+    if (!nextline(r)) return Next::End;
+    requestinterp(r, e, false);
+    return Next::Read;
+}
+
+// The large form: the card and up to four '*' lines; a line that is not a '*' line ends
+// the request and goes to the dispatch.
+Next hitoutlarge(DeckReader& r, std::size_t e)
+{
+    requesthead(r, e, true);
+    Next next = Next::Read;
+    if (!continuation(r, true, next)) return next;
+    requestpoints(r, e, true, 1);
+    if (!continuation(r, true, next)) return next;
+    requestgrid(r, e, true, 1);
+    if (!continuation(r, true, next)) return next;
+    requestrange(r, e, true, 1);
+    if (!continuation(r, true, next)) return next;
+    requestinterp(r, e, true);
+    return Next::Read;
+}
+
+Next hitout(DeckReader& r)
+{
+    RunContext& ctx = r.ctx;
+    std::size_t e = newentry(r, ctx.cardcounts.hitout, kMaxHitOut, "HITOUT");
+    newrequest(ctx.hitreq, e);
+    return r.cardbuf.large ? hitoutlarge(r, e) : hitoutsmall(r, e);
+}
+
+Next grdfile(DeckReader& r)
+{
+    r.ctx.grdfile.given = 1;
+    r.ctx.grdfile.name = filenamefield(r);
+    return Next::Read;
+}
+
+constexpr CardRow kRows[] = {
+    {"HITOUT", Match::Exact, hitout},
+    {"HITOUT*", Match::Exact, hitout},
+    {"GRDFILE%", Match::Exact, grdfile},
+};
+
+}  // namespace
+
+std::span<const CardRow> arraycards()
+{
+    return kRows;
+}
+
+}  // namespace marvex

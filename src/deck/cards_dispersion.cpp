@@ -1,0 +1,171 @@
+// Dispersion, evaluation wavelength and wave shape cards: the formula coefficients that
+// the material cards name by id (SELLM, SELLM1, SELLMN, DNDTDSP, NDSP), the wavelengths at
+// which the optical-path stages evaluate the materials (EVLWVL), and the wave shape of
+// the system wavefront (WAVESHP). The optical path stage looks the entries up by id.
+#include <array>
+
+#include "common/fortran_read.hpp"
+#include "common/runcontext.hpp"
+#include "deck/cardfields.hpp"
+#include "deck/cards.hpp"
+
+namespace marvex {
+
+namespace {
+
+constexpr std::size_t kMaxCoef = 8;
+using Coefs = std::array<double, kMaxCoef>;
+
+// The id and the n coefficients of a coefficient card. The small form holds up to seven
+// coefficients on the card (NDSP's eighth comes on a following blank-keyword line); the
+// large form holds three, and each following '*' line four more. Returns Next::Read when
+// every line of the card was there.
+Next coefficients(DeckReader& r, int& id, Coefs& c, std::size_t n)
+{
+    bool large = r.cardbuf.large;
+    id = ival(r, 1, large);
+    Next next = Next::Read;
+    if (!large) {
+        std::size_t oncard = std::min<std::size_t>(n, 7);
+        for (std::size_t i = 0; i < oncard; ++i) c[i] = rval(r, static_cast<int>(2 + i));
+        if (n > oncard && continuation(r, false, next)) c[7] = rval(r, 1);
+        return next;
+    }
+    for (std::size_t i = 0; i < 3; ++i) c[i] = rval(r, static_cast<int>(2 + i), true);
+    for (std::size_t done = 3; done < n; done += 4) {
+        if (!continuation(r, true, next)) return next;
+        for (std::size_t j = 0; j < 4 && done + j < n; ++j) c[done + j] = rval(r, static_cast<int>(1 + j), true);
+    }
+    return next;
+}
+
+template <std::size_t NC>
+Next coefcard(DeckReader& r, CoefList<NC>& list, int& count, std::string_view name, bool micrometres = false)
+{
+    std::size_t e = newentry(r, count, kMaxWaveList, name);
+    int id = 0;
+    Coefs c{};
+    Next next = coefficients(r, id, c, NC);
+    // SELLM gives the wavelength of the dn/dT formula in micrometres; it is kept in
+    // nanometres (when the card's line with it was there).
+    if (micrometres && next == Next::Read) c[5] *= 1000.0;
+    list.id[e] = id;
+    std::copy(c.begin(), c.begin() + NC, list.c[e].begin());
+    return next;
+}
+
+Next sellm(DeckReader& r)
+{
+    return coefcard(r, r.ctx.sellmtab, r.ctx.cardcounts.sellm, "SELLM", true);
+}
+
+Next sellm1(DeckReader& r)
+{
+    return coefcard(r, r.ctx.sellmtab, r.ctx.cardcounts.sellm, "SELLM");
+}
+
+Next sellmn(DeckReader& r)
+{
+    return coefcard(r, r.ctx.sellmn, r.ctx.cardcounts.sellmn, "SELLMN");
+}
+
+Next dndtdsp(DeckReader& r)
+{
+    return coefcard(r, r.ctx.dndtdsp, r.ctx.cardcounts.dndtdsp, "DNDTDSP");
+}
+
+Next ndsp(DeckReader& r)
+{
+    RunContext& ctx = r.ctx;
+    std::size_t e = newentry(r, ctx.cardcounts.ndsp, kMaxWaveList, "NDSP");
+    int id = 0;
+    Coefs c{};
+    Next next = coefficients(r, id, c, 8);
+    ctx.ndsp.id[e] = id;
+    ctx.ndsp.a[e] = c;
+    return next;
+}
+
+void addwavelength(DeckReader& r, double wl)
+{
+    RunContext& ctx = r.ctx;
+    if (wl == 0.0 || !roomfor(r, ctx.cardcounts.evlwvl, kMaxWaveList, "evlwvl", 10)) return;
+    ctx.evlwvl.wl[static_cast<std::size_t>(++ctx.cardcounts.evlwvl)] = wl;
+}
+
+// EVLWVL takes one continuation line; a continuation whose fields are not all numbers
+// adds nothing and ends the card.
+Next evlwvl(DeckReader& r)
+{
+    bool large = r.cardbuf.large;
+    int n = large ? 4 : 8;
+    int implied = large ? 7 : 3;
+    for (int i = 1; i <= n; ++i) addwavelength(r, realfield(r, r.cardbuf.field(i, large), i, large, implied));
+    if (!nextline(r)) return Next::End;
+    bool cont = large ? starkeyword(r.cardbuf) : allblank(r.cardbuf.kw());
+    if (!cont) return Next::Dispatch;
+    std::array<double, 8> wl{};
+    for (int i = 1; i <= n; ++i)
+        if (!readreal(r.cardbuf.field(i, large), implied, wl[static_cast<std::size_t>(i - 1)])) return Next::Read;
+    for (int i = 0; i < n; ++i) addwavelength(r, wl[static_cast<std::size_t>(i)]);
+    return Next::Read;
+}
+
+constexpr WordCode kWavetype[] = {{"", 0}, {"PLANE", 0}, {"SPHERE", 1}};
+constexpr WordCode kWaveshape[] = {{"", 1},        {"ELLI", 1},     {"HEX", 2},      {"RECT", 3},
+                                   {"POLARQR", 4},  {"POLARTR", 5},  {"POLARQS", 6},  {"POLARTS", 7},
+                                   {"POLARQA", 8},  {"POLARTA", 9},  {"POLARQC", 10}, {"POLARTC", 11}};
+
+// WAVESHP fields 5-7, field 5 being field `at` of the line. A blank second dimension
+// repeats the first, except for the hexagon.
+void wavetail(DeckReader& r, bool large, int at)
+{
+    SysOpt& s = r.ctx.sysopt;
+    s.waveint[2] = ival(r, at, large);
+    s.wavedim[0] = rval(r, at + 1, large);
+    bool repeat = blankf(r, at + 2, large) && (s.waveshape == 1 || s.waveshape >= 3);
+    s.wavedim[1] = repeat ? s.wavedim[0] : rval(r, at + 2, large);
+}
+
+Next waveshp(DeckReader& r)
+{
+    bool large = r.cardbuf.large;
+    SysOpt& s = r.ctx.sysopt;
+    setword(r.cardbuf.field(1, large), kWavetype, s.wavetype);
+    setword(r.cardbuf.field(2, large), kWaveshape, s.waveshape);
+    s.waveint[0] = ival(r, 3, large);
+    s.waveint[1] = ival(r, 4, large);
+    if (!large) {
+        wavetail(r, false, 5);
+        return Next::Read;
+    }
+    Next next = Next::Read;
+    if (continuation(r, true, next)) wavetail(r, true, 1);
+    return next;
+}
+
+constexpr CardRow kRows[] = {
+    {"SELLM", Match::Exact, sellm},
+    {"SELLM*", Match::Exact, sellm},
+    {"SELLM1", Match::Exact, sellm1},
+    {"SELLM1*", Match::Exact, sellm1},
+    {"SELLMN", Match::Exact, sellmn},
+    {"SELLMN*", Match::Exact, sellmn},
+    {"DNDTDSP", Match::Exact, dndtdsp},
+    {"DNDTDSP*", Match::Exact, dndtdsp},
+    {"NDSP", Match::Exact, ndsp},
+    {"NDSP*", Match::Exact, ndsp},
+    {"EVLWVL", Match::Exact, evlwvl},
+    {"EVLWVL*", Match::Exact, evlwvl},
+    {"WAVESHP", Match::Exact, waveshp},
+    {"WAVESHP*", Match::Exact, waveshp},
+};
+
+}  // namespace
+
+std::span<const CardRow> dispersioncards()
+{
+    return kRows;
+}
+
+}  // namespace marvex

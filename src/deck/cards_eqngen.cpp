@@ -1,0 +1,206 @@
+// Equation generation cards: the FE bulk data by which a later FE solution computes
+// optical quantities itself, as multipoint constraints for the polynomial coefficients
+// (EQNPOL), the fit residual (EQNRES), the line of sight (EQNLOS) and the system wavefront
+// error (EQNWFE), and extra design responses with their term lines (EQNEXT). The equation
+// writers read `eqnopt`, `eqnext` and `eqnterm`.
+#include "common/fortran_format.hpp"
+#include "common/runcontext.hpp"
+#include "common/stop.hpp"
+#include "deck/cardfields.hpp"
+#include "deck/cards.hpp"
+#include "deck/codes.hpp"
+
+namespace marvex {
+
+namespace {
+
+constexpr WordCode kResresp[] = {{"", 0}, {"BOTH", 0}, {"RMS", 1}, {"PV", 2}};
+
+// How a field after the switch is read.
+enum class Kind {
+    Blank,  // integer; a blank field gives the default
+    Zero,   // integer; a value of 0, typed or blank, gives the default
+    Word,   // the residual response words
+};
+
+struct EqnField {
+    int EqnOpt::*field;
+    Kind kind;
+    int dflt;
+};
+
+// One equation card: its switch and the fields after it, in card order.
+struct EqnCard {
+    int EqnOpt::*sw;
+    std::span<const EqnField> fields;
+};
+
+constexpr EqnField kPolFields[] = {{&EqnOpt::polmpc, Kind::Blank, 1},
+                                   {&EqnOpt::polstart, Kind::Blank, 9},
+                                   {&EqnOpt::polsdig, Kind::Zero, 3},
+                                   {&EqnOpt::numpdig, Kind::Zero, 3}};
+constexpr EqnField kResFields[] = {{&EqnOpt::resmpc, Kind::Blank, 1},   {&EqnOpt::resstart, Kind::Blank, 9},
+                                   {&EqnOpt::gridinc, Kind::Blank, 100000}, {&EqnOpt::resresp, Kind::Word, 0},
+                                   {&EqnOpt::ressdig, Kind::Zero, 3},   {&EqnOpt::resndig, Kind::Zero, 3}};
+constexpr EqnField kLosFields[] = {{&EqnOpt::losmpc, Kind::Blank, 1}, {&EqnOpt::losstart, Kind::Blank, 9},
+                                   {&EqnOpt::lossdig, Kind::Zero, 3}, {&EqnOpt::losndig, Kind::Zero, 3},
+                                   {&EqnOpt::losopt, Kind::Zero, 2}};
+constexpr EqnField kWfeFields[] = {{&EqnOpt::wfempc, Kind::Blank, 1},
+                                   {&EqnOpt::wfestart, Kind::Blank, 9},
+                                   {&EqnOpt::wfesdig, Kind::Zero, 3},
+                                   {&EqnOpt::wfendig, Kind::Zero, 3}};
+
+constexpr EqnCard kPol{&EqnOpt::pol, kPolFields};
+constexpr EqnCard kRes{&EqnOpt::res, kResFields};
+constexpr EqnCard kLos{&EqnOpt::los, kLosFields};
+constexpr EqnCard kWfe{&EqnOpt::wfe, kWfeFields};
+
+void readfield(DeckReader& r, EqnOpt& e, const EqnField& f, int i, bool large)
+{
+    if (f.kind == Kind::Word)
+        setword(r.cardbuf.field(i, large), kResresp, e.*(f.field));
+    else if (f.kind == Kind::Blank)
+        e.*(f.field) = ivalor(r, i, large, f.dflt);
+    else
+        e.*(f.field) = ival(r, i, large);
+}
+
+// A digit count of 0 cannot number anything; it stands for the default.
+void zerodefaults(EqnOpt& e, const EqnCard& c)
+{
+    for (const EqnField& f : c.fields)
+        if (f.kind == Kind::Zero && e.*(f.field) == 0) e.*(f.field) = f.dflt;
+}
+
+// The small form holds every field on the card; the large form fields 1-4 on the card and
+// the others on one '*' line after it.
+Next eqncard(DeckReader& r, const EqnCard& c)
+{
+    bool large = r.cardbuf.large;
+    EqnOpt& e = r.ctx.eqnopt;
+    std::string_view sw = r.cardbuf.field(1, large);
+    setword(sw, yesnowords, e.*(c.sw));
+    if (&c == &kLos && isword(sw, "YES")) r.ctx.sysopt.losflag = 1;
+    int total = 1 + static_cast<int>(c.fields.size());
+    int oncard = large ? std::min(total, 4) : total;
+    for (int i = 2; i <= oncard; ++i) readfield(r, e, c.fields[static_cast<std::size_t>(i - 2)], i, large);
+    zerodefaults(e, c);
+    if (oncard == total) return Next::Read;
+    Next next = Next::Read;
+    if (!continuation(r, true, next)) return next;
+    for (int i = oncard + 1; i <= total; ++i)
+        readfield(r, e, c.fields[static_cast<std::size_t>(i - 2)], i - oncard, true);
+    zerodefaults(e, c);
+    return Next::Read;
+}
+
+Next eqnpol(DeckReader& r)
+{
+    return eqncard(r, kPol);
+}
+
+Next eqnres(DeckReader& r)
+{
+    return eqncard(r, kRes);
+}
+
+Next eqnlos(DeckReader& r)
+{
+    return eqncard(r, kLos);
+}
+
+Next eqnwfe(DeckReader& r)
+{
+    return eqncard(r, kWfe);
+}
+
+constexpr WordCode kSol[] = {{"", 0},    {"FIT", 0},  {"ACT", 1},  {"HARM", 2}, {"RAND", 3}, {"TRAN", 4},
+                             {"DNDT", 5}, {"DNDS", 6}, {"BIRE", 7}, {"DNDE", 8}, {"AERO", 9}};
+constexpr WordCode kQty[] = {{"RBM", 0},    {"INPRMS", 1}, {"INPPV", 2}, {"RESRMS", 3},
+                             {"RESPV", 4}, {"CORRMS", 5}, {"CORPV", 6}, {"LOS", 7}};
+constexpr WordCode kComp[] = {{"", 1},    {"TX", 1}, {"TY", 2}, {"TZ", 3}, {"RX", 4},
+                              {"RY", 5}, {"RZ", 6}, {"TV", 7}, {"RV", 8}};
+constexpr WordCode kSpace[] = {{"", 1}, {"IMG", 1}, {"OBJ", 2}};
+constexpr WordCode kResp[] = {{"", 1}, {"DRESP1", 1}, {"DRESP2", 2}};
+
+// A term line of entry e (0 for an entry that found no room: its lines are consumed and
+// not kept).
+void termline(DeckReader& r, std::size_t e)
+{
+    RunContext& ctx = r.ctx;
+    std::size_t t = e == 0 ? 0 : newentry(r, ctx.cardcounts.eqnterm, kMaxList, "EQNTERM");
+    EqnTerm& q = ctx.eqnterm;
+    q.owner[t] = static_cast<int>(e);
+    q.key[t] = ival(r, 1);
+    q.setid[t] = ival(r, 2);
+    q.baseid[t] = ival(r, 3);
+    setword(r.cardbuf.f(4), kResp, q.resp[t]);
+}
+
+// An EQNEXT card whose switch is neither YES nor NO would have no entry of its own to
+// write to; it is passed over like NO, with a warning.
+void unknownswitch(DeckReader& r, std::string_view sw)
+{
+    writewarn(r.ctx, {" **Warning: EQNEXT card on deck line " + fmt_i(r.lineno, 0) + " ignored,",
+                      "   its field 1 is neither YES nor NO: " + std::string(rtrim(sw))});
+}
+
+// EQNEXT: with YES one extra design response and the term lines after it; with NO (or a
+// blank switch) the card is passed over and its term lines, having blank keyword fields,
+// are skipped by the dispatch.
+Next eqnext(DeckReader& r)
+{
+    bool large = r.cardbuf.large;
+    RunContext& ctx = r.ctx;
+    std::string_view sw = r.cardbuf.field(1, large);
+    if (!isword(sw, "YES")) {
+        if (!allblank(sw) && !isword(sw, "NO")) unknownswitch(r, sw);
+        return Next::Read;
+    }
+    std::size_t e = newentry(r, ctx.cardcounts.eqnext, kMaxEqnExt, "EQNEXT");
+    EqnExt& x = ctx.eqnext;
+    x.on[e] = 1;
+    x.dr3id[e] = ivalor(r, 2, large, 1);
+    setword(r.cardbuf.field(3, large), kSol, x.sol[e]);
+    std::string_view qty = r.cardbuf.field(4, large);
+    if (allblank(qty))
+        x.qty[e] = large ? 1 : 0;
+    else
+        setword(qty, kQty, x.qty[e]);
+    int at = 5;
+    if (large) {
+        Next next = Next::Read;
+        if (!continuation(r, true, next)) return next;
+        at = 1;
+    }
+    x.id[e] = ival(r, at, large);
+    setword(r.cardbuf.field(at + 1, large), kComp, x.comp[e]);
+    setword(r.cardbuf.field(at + 2, large), kSpace, x.space[e]);
+    while (nextline(r)) {
+        if (!allblank(r.cardbuf.kw()) || allblank(r.cardbuf.line)) return Next::Dispatch;
+        termline(r, e);
+    }
+    return Next::End;
+}
+
+constexpr CardRow kRows[] = {
+    {"EQNPOL", Match::Exact, eqnpol},
+    {"EQNPOL", Match::PrefixStar, eqnpol},
+    {"EQNRES", Match::Exact, eqnres},
+    {"EQNRES", Match::PrefixStar, eqnres},
+    {"EQNLOS", Match::Exact, eqnlos},
+    {"EQNLOS", Match::PrefixStar, eqnlos},
+    {"EQNWFE", Match::Exact, eqnwfe},
+    {"EQNWFE", Match::PrefixStar, eqnwfe},
+    {"EQNEXT", Match::Exact, eqnext},
+    {"EQNEXT*", Match::Exact, eqnext},
+};
+
+}  // namespace
+
+std::span<const CardRow> eqngencards()
+{
+    return kRows;
+}
+
+}  // namespace marvex

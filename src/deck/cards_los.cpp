@@ -1,0 +1,116 @@
+// Line-of-sight cards: the switch of the line-of-sight calculation and of its jitter MTF
+// (SYSLOS), the starting ray (LOSRAY), the ray-trace tolerances (LOSDATA), the MTF input
+// (LOSMTF) and whether the coefficients are read from the deck's LOSCOF cards (LOSREAD).
+// The LOSCOF cards themselves are read by the line-of-sight stage from the deck.
+#include "common/runcontext.hpp"
+#include "deck/cardfields.hpp"
+#include "deck/cards.hpp"
+#include "deck/codes.hpp"
+
+namespace marvex {
+
+namespace {
+
+constexpr double kRayStep = 1.0e-5;
+constexpr double kRayConv = 1.0e-5;
+constexpr double kRaySurfTol = 1.0e-8;
+
+constexpr WordCode kMtfsrc[] = {{"", 0}, {"DATA", 0}, {"TABFILE", 1}};
+constexpr WordCode kMtfinterp[] = {{"", 0}, {"CONST", 0}, {"LINLIN", 1}, {"LOGLOG", 2}};
+constexpr WordCode kMtfunit[] = {{"", -1}, {"OPT", -2}, {"FE", -3},   {"IN", 0},   {"MM", 1},  {"CM", 2},
+                                 {"M", 3},  {"RAD", 4},  {"MRAD", 5}, {"URAD", 6}, {"DEG", 7}};
+constexpr WordCode kMtfcomp[] = {{"", 3},    {"LITX", 1}, {"LITY", 2}, {"LITV", 3}, {"LIRX", 4},
+                                 {"LIRY", 5}, {"LIRV", 6}, {"LORX", 7}, {"LORY", 8}, {"LORV", 9}};
+
+// A zero step or tolerance cannot drive the ray trace; it stands for the default.
+double nonzero(double v, double dflt)
+{
+    return v == 0.0 ? dflt : v;
+}
+
+Next syslos(DeckReader& r)
+{
+    bool large = r.cardbuf.large;
+    setword(r.cardbuf.field(1, large), yesnowords, r.ctx.sysopt.losflag);
+    setword(r.cardbuf.field(2, large), yesnowords, r.ctx.sysopt.mtf);
+    return Next::Read;
+}
+
+Next losray(DeckReader& r)
+{
+    bool large = r.cardbuf.large;
+    SysOpt& s = r.ctx.sysopt;
+    s.raycs = ivalor(r, 1, large, -1);
+    for (int i = 0; i < 3; ++i) s.raypos[static_cast<std::size_t>(i)] = rval(r, 2 + i, large);
+    int at = 5;
+    if (large) {
+        Next next = Next::Read;
+        if (!continuation(r, true, next)) return next;
+        at = 1;
+    }
+    for (int i = 0; i < 3; ++i) s.raydir[static_cast<std::size_t>(i)] = rval(r, at + i, large);
+    return Next::Read;
+}
+
+Next losdata(DeckReader& r)
+{
+    bool large = r.cardbuf.large;
+    SysOpt& s = r.ctx.sysopt;
+    s.objindex = rvalor(r, 1, large, 1.0);
+    s.raystep = nonzero(rval(r, 2, large), kRayStep);
+    s.rayconv = nonzero(rval(r, 3, large), kRayConv);
+    s.raysurftol = nonzero(rval(r, 4, large), kRaySurfTol);
+    int at = 5;
+    if (large) {
+        Next next = Next::Read;
+        if (!continuation(r, true, next)) return next;
+        at = 1;
+    }
+    if (isword(r.cardbuf.field(at, large), "FIRST")) s.losfirst = 1;
+    s.raystep2 = nonzero(rval(r, at + 1, large), kRayStep);
+    return Next::Read;
+}
+
+Next losmtf(DeckReader& r)
+{
+    bool large = r.cardbuf.large;
+    SysOpt& s = r.ctx.sysopt;
+    setword(r.cardbuf.field(1, large), kMtfsrc, s.mtfsrc);
+    setword(r.cardbuf.field(2, large), kMtfinterp, s.mtfinterp);
+    s.mtftab = ival(r, 3, large);
+    s.mtfscale = rvalor(r, 4, large, 1.0);
+    int at = 5;
+    if (large) {
+        Next next = Next::Read;
+        if (!continuation(r, true, next)) return next;
+        at = 1;
+    }
+    s.mtfc1 = rval(r, at, large);
+    s.mtfc2 = rval(r, at + 1, large);
+    setword(r.cardbuf.field(at + 2, large), kMtfunit, s.mtfunit);
+    setword(r.cardbuf.field(at + 3, large), kMtfcomp, s.mtfcomp);
+    return Next::Read;
+}
+
+Next losread(DeckReader& r)
+{
+    setword(r.cardbuf.field(1, r.cardbuf.large), yesnowords, r.ctx.sysopt.losread);
+    return Next::Read;
+}
+
+constexpr CardRow kRows[] = {
+    {"SYSLOS", Match::Exact, syslos},   {"SYSLOS*", Match::Exact, syslos},
+    {"LOSRAY", Match::Exact, losray},   {"LOSRAY*", Match::Exact, losray},
+    {"LOSDATA", Match::Exact, losdata}, {"LOSDATA*", Match::Exact, losdata},
+    {"LOSMTF", Match::Exact, losmtf},   {"LOSMTF*", Match::Exact, losmtf},
+    {"LOSREAD", Match::Exact, losread}, {"LOSREAD*", Match::Exact, losread},
+};
+
+}  // namespace
+
+std::span<const CardRow> loscards()
+{
+    return kRows;
+}
+
+}  // namespace marvex

@@ -1,0 +1,254 @@
+// Output request cards: the switches that choose which optional files and tables a run
+// writes (the OUTxxx cards), the plot requests (OUTPLOT) and the degree-of-freedom labels
+// of the ANSYS nodal command files (APLTDOF). Nothing is written while the deck is read;
+// the writers test `outopts`, `plotreq` and `apltdof` when their turn comes.
+#include "common/fortran_format.hpp"
+#include "common/runcontext.hpp"
+#include "deck/cardfields.hpp"
+#include "deck/cards.hpp"
+#include "deck/codes.hpp"
+
+namespace marvex {
+
+namespace {
+
+constexpr WordCode kNoYes[] = {{"NO", 0}, {"YES", 1}};  // a blank field changes nothing
+constexpr WordCode kDynsel[] = {{"NONE", 0}, {"SURF", 1}, {"SYS", 2}, {"ALL", 3}};
+constexpr WordCode kDynform[] = {{"", 1}, {"MAG", 1}, {"IMAG", 2}};
+constexpr WordCode kLoscomp[] = {{"", 3},    {"LITX", 1},    {"LITY", 2},    {"LITV", 3},    {"LIRX", 4},
+                                 {"LIRY", 5}, {"LIRV", 6},    {"LORX", 7},    {"LORY", 8},    {"LORV", 9},
+                                 {"LITALL", 10}, {"LIRALL", 11}, {"LORALL", 12}, {"ALL", 13}};
+constexpr WordCode kLosrcomp[] = {{"", 1},    {"LITX", 1}, {"LITY", 2}, {"LITV", 3}, {"LIRX", 4},
+                                  {"LIRY", 5}, {"LIRV", 6}, {"LORX", 7}, {"LORY", 8}, {"LORV", 9}};
+constexpr WordCode kLosr[] = {{"", 0}, {"NONE", 0}, {"MODE", 1}, {"SURF", 2}, {"ALL", 3}};
+constexpr WordCode kDatasel[] = {{"", 0},    {"NO", 0},  {"NONE", 0}, {"INPUT", 1}, {"MOD", 2},
+                                 {"ACT", 4}, {"ADAPT", 4}, {"RSD", 5}, {"OPD", 6}};
+// No vector table exists for the optical path difference, so OUTVEC does not take OPD.
+constexpr WordCode kVecsel[] = {{"", 0},    {"NO", 0},    {"NONE", 0}, {"INPUT", 1},
+                                {"MOD", 2}, {"ACT", 4}, {"ADAPT", 4}, {"RSD", 5}};
+constexpr WordCode kSeg[] = {{"", 0}, {"NO", 0}, {"NONE", 0}, {"YES", 1}};
+constexpr WordCode kLevel[] = {{"MIN", 1}, {"MID", 2}, {"MAX", 3}};
+
+// The simple switches: the card's name (its keyword without the '*' of the large form)
+// and the switch it sets.
+struct Switch {
+    std::string_view name;
+    int OutOpts::*field;
+};
+
+constexpr Switch kSwitches[] = {
+    {"OUTNOD", &OutOpts::nod},   {"OUTNODX", &OutOpts::nodx}, {"OUTOPT", &OutOpts::opt},
+    {"OUTDIS", &OutOpts::dis},   {"OUTSPCD", &OutOpts::spcd}, {"OUTCORD", &OutOpts::cord},
+    {"OUTRSD", &OutOpts::rsd},   {"OUTCOF1", &OutOpts::cof1}, {"OUTCOF2", &OutOpts::cof2},
+    {"OUTCOF3", &OutOpts::cof3}, {"OUTCOF4", &OutOpts::cof4}, {"OUTCOF5", &OutOpts::cof5},
+    {"OUTSUM1", &OutOpts::sum1}, {"OUTSUM2", &OutOpts::sum2}, {"OUTCOR1", &OutOpts::cor1},
+    {"OUTCOR2", &OutOpts::cor2}, {"OUTSUB", &OutOpts::sub},   {"OUTSYS", &OutOpts::sys},
+    {"OUTGEOM", &OutOpts::geom}, {"OUTJONES", &OutOpts::jones}, {"OUTSENS", &OutOpts::sens},
+};
+
+std::string_view cardname(std::string_view kw)
+{
+    return kw.substr(0, std::min(kw.find_first_of("* "), kw.size()));
+}
+
+Next outswitch(DeckReader& r)
+{
+    std::string_view name = cardname(r.cardbuf.kw());
+    for (const Switch& s : kSwitches) {
+        if (s.name != name) continue;
+        setword(r.cardbuf.field(1, r.cardbuf.large), kNoYes, r.ctx.outopts.*(s.field));
+        break;
+    }
+    return Next::Read;
+}
+
+Next outact(DeckReader& r)
+{
+    bool large = r.cardbuf.large;
+    setword(r.cardbuf.field(1, large), kNoYes, r.ctx.outopts.act);
+    r.ctx.outopts.actcols = ival(r, 2, large);
+    return Next::Read;
+}
+
+Next outrviz(DeckReader& r)
+{
+    bool large = r.cardbuf.large;
+    setword(r.cardbuf.field(1, large), kNoYes, r.ctx.outopts.rviz);
+    r.ctx.outopts.rvizgrid = ival(r, 2, large);
+    return Next::Read;
+}
+
+// OUTDYN field 1 in the small form: YES asks for the peak transfer functions and the PSD
+// responses of surfaces and system; the large form's YES asks for the surfaces' peaks.
+void dynpeak(std::string_view f1, bool large, OutOpts& o)
+{
+    if (isword(f1, "NO")) {
+        o.dynmaxtf = 0;
+        o.outdyn = 0;
+    } else if (isword(f1, "YES")) {
+        o.dynmaxtf = large ? 1 : 3;
+        o.outdyn = 3;
+    } else if (large && isword(f1.substr(0, 8), "NONE")) {
+        o.dynmaxtf = 0;
+    } else {
+        setword(f1, kDynsel, o.dynmaxtf);
+    }
+}
+
+Next outdyn(DeckReader& r)
+{
+    bool large = r.cardbuf.large;
+    OutOpts& o = r.ctx.outopts;
+    dynpeak(r.cardbuf.field(1, large), large, o);
+    setword(r.cardbuf.field(2, large), kDynsel, o.outdyn);
+    setword(r.cardbuf.field(3, large), kDynsel, o.dyntf);
+    setword(r.cardbuf.field(4, large), kDynform, o.dynform);
+    if (!large) setword(r.cardbuf.f(5), kDynsel, o.dynnsig);
+    return Next::Read;
+}
+
+Next outloss(DeckReader& r)
+{
+    bool large = r.cardbuf.large;
+    setword(r.cardbuf.field(1, large), yesnowords, r.ctx.outopts.los);
+    setword(r.cardbuf.field(2, large), kLoscomp, r.ctx.outopts.loscomp);
+    return Next::Read;
+}
+
+Next outlosc(DeckReader& r)
+{
+    setword(r.cardbuf.field(1, r.cardbuf.large), yesnowords, r.ctx.outopts.losc);
+    return Next::Read;
+}
+
+// The line-of-sight response writers test the two derived flags only; a later card never
+// clears them.
+Next outlosr(DeckReader& r)
+{
+    bool large = r.cardbuf.large;
+    OutOpts& o = r.ctx.outopts;
+    setword(r.cardbuf.field(1, large), kLosr, o.losr);
+    if (o.losr == 1 || o.losr == 3) o.losrmode = 1;
+    if (o.losr == 2 || o.losr == 3) o.losrsurf = 1;
+    setword(r.cardbuf.field(2, large), kLosrcomp, o.losrcomp);
+    return Next::Read;
+}
+
+Next outdata(DeckReader& r)
+{
+    bool large = r.cardbuf.large;
+    setword(r.cardbuf.field(1, large), kDatasel, r.ctx.outopts.datasel);
+    r.ctx.outopts.csvcols = ival(r, 2, large);
+    return Next::Read;
+}
+
+Next outvec(DeckReader& r)
+{
+    bool large = r.cardbuf.large;
+    setword(r.cardbuf.field(1, large), kVecsel, r.ctx.outopts.vecsel1);
+    setword(r.cardbuf.field(2, large), kVecsel, r.ctx.outopts.vecsel2);
+    return Next::Read;
+}
+
+Next outseg(DeckReader& r)
+{
+    setword(r.cardbuf.field(1, r.cardbuf.large), kSeg, r.ctx.outopts.seg);
+    return Next::Read;
+}
+
+// A surface plot is made for surface S and case C when a request has sid S and
+// first <= C <= last; of several, the last request gives the level.
+Next outplot(DeckReader& r)
+{
+    bool large = r.cardbuf.large;
+    RunContext& ctx = r.ctx;
+    std::size_t e = newentry(r, ctx.outopts.nplot, kMaxList, "OUTPLOT");
+    PlotReq& p = ctx.plotreq;
+    p.sid[e] = ival(r, 1, large);
+    p.first[e] = ival(r, 2, large);
+    p.last[e] = ivalor(r, 3, large, p.first[e]);
+    p.level[e] = 1;
+    setword(r.cardbuf.field(4, large), kLevel, p.level[e]);
+    return Next::Read;
+}
+
+constexpr std::size_t kDofLabels = 25;
+
+void setlabel(RunContext& ctx, std::size_t k, std::string_view field)
+{
+    ctx.apltdof[k] = padto(field.substr(0, 8), 9);
+}
+
+// APLTDOF takes the three lines after the card as its own, whatever they hold: labels
+// 9-16, 17-24 and 25.
+Next apltdofsmall(DeckReader& r)
+{
+    for (std::size_t i = 1; i <= 8; ++i) setlabel(r.ctx, i, r.cardbuf.f(static_cast<int>(i)));
+    for (std::size_t line = 1; line <= 3; ++line) {
+        if (!nextline(r)) return Next::End;
+        std::size_t n = line < 3 ? 8 : 1;
+        for (std::size_t i = 1; i <= n; ++i) setlabel(r.ctx, 8 * line + i, r.cardbuf.f(static_cast<int>(i)));
+    }
+    return Next::Read;
+}
+
+// APLTDOF*: four labels on the card and on each following '*' line, up to label 25.
+Next apltdoflarge(DeckReader& r)
+{
+    std::size_t k = 0;
+    while (true) {
+        for (int i = 1; i <= 4 && k < kDofLabels; ++i) setlabel(r.ctx, ++k, r.cardbuf.lf(i));
+        if (k == kDofLabels) return Next::Read;
+        Next next = Next::Read;
+        if (!continuation(r, true, next)) return next;
+    }
+}
+
+Next apltdof(DeckReader& r)
+{
+    return r.cardbuf.large ? apltdoflarge(r) : apltdofsmall(r);
+}
+
+constexpr CardRow kRows[] = {
+    {"OUTNOD", Match::Exact, outswitch},   {"OUTNOD*", Match::Exact, outswitch},
+    {"OUTNODX", Match::Exact, outswitch},  {"OUTNODX*", Match::Exact, outswitch},
+    {"OUTOPT", Match::Exact, outswitch},   {"OUTOPT*", Match::Exact, outswitch},
+    {"OUTDIS", Match::Exact, outswitch},   {"OUTDIS*", Match::Exact, outswitch},
+    {"OUTSPCD", Match::Exact, outswitch},  {"OUTSPCD*", Match::Exact, outswitch},
+    {"OUTCORD", Match::Exact, outswitch},  {"OUTCORD*", Match::Exact, outswitch},
+    {"OUTRSD", Match::Exact, outswitch},   {"OUTRSD*", Match::Exact, outswitch},
+    {"OUTCOF1", Match::Exact, outswitch},  {"OUTCOF1*", Match::Exact, outswitch},
+    {"OUTCOF2", Match::Exact, outswitch},  {"OUTCOF2*", Match::Exact, outswitch},
+    {"OUTCOF3", Match::Exact, outswitch},  {"OUTCOF3*", Match::Exact, outswitch},
+    {"OUTCOF4", Match::Exact, outswitch},  {"OUTCOF4*", Match::Exact, outswitch},
+    {"OUTCOF5", Match::Exact, outswitch},  {"OUTCOF5*", Match::Exact, outswitch},
+    {"OUTSUM1", Match::Exact, outswitch},  {"OUTSUM1*", Match::Exact, outswitch},
+    {"OUTSUM2", Match::Exact, outswitch},  {"OUTSUM2*", Match::Exact, outswitch},
+    {"OUTCOR1", Match::Exact, outswitch},  {"OUTCOR1*", Match::Exact, outswitch},
+    {"OUTCOR2", Match::Exact, outswitch},  {"OUTCOR2*", Match::Exact, outswitch},
+    {"OUTSUB", Match::Exact, outswitch},   {"OUTSUB*", Match::Exact, outswitch},
+    {"OUTSYS", Match::Exact, outswitch},   {"OUTSYS*", Match::Exact, outswitch},
+    {"OUTGEOM", Match::Exact, outswitch},  {"OUTGEOM*", Match::Exact, outswitch},
+    {"OUTJONES", Match::Exact, outswitch},
+    {"OUTSENS", Match::Exact, outswitch},  {"OUTSENS*", Match::Exact, outswitch},
+    {"OUTACT", Match::Exact, outact},      {"OUTACT*", Match::Exact, outact},
+    {"OUTRVIZ", Match::Exact, outrviz},    {"OUTRVIZ*", Match::Exact, outrviz},
+    {"OUTDYN", Match::Exact, outdyn},      {"OUTDYN*", Match::Exact, outdyn},
+    {"OUTLOSS", Match::Exact, outloss},    {"OUTLOSS*", Match::Exact, outloss},
+    {"OUTLOSC", Match::Exact, outlosc},    {"OUTLOSC*", Match::Exact, outlosc},
+    {"OUTLOSR", Match::Exact, outlosr},    {"OUTLOSR*", Match::Exact, outlosr},
+    {"OUTDATA", Match::Exact, outdata},    {"OUTDATA*", Match::Exact, outdata},
+    {"OUTVEC", Match::Exact, outvec},      {"OUTVEC*", Match::Exact, outvec},
+    {"OUTSEG", Match::Exact, outseg},      {"OUTSEG*", Match::Exact, outseg},
+    {"OUTPLOT", Match::Exact, outplot},    {"OUTPLOT", Match::PrefixStar, outplot},
+    {"APLTDOF", Match::Exact, apltdof},    {"APLTDOF*", Match::Exact, apltdof},
+};
+
+}  // namespace
+
+std::span<const CardRow> outputcards()
+{
+    return kRows;
+}
+
+}  // namespace marvex
