@@ -88,13 +88,8 @@ TEST_F(FitChecks, NormalisationWarnings)
 TEST_F(FitChecks, MeanMaterialIndex)
 {
     ASSERT_EQ(run({kS1, card({"SURFACE", "2", "M2", "", "", "", "", "5"}), card({"SURFACE", "3", "M3", "", "", "", "", "-1"}),
-                   card({"SURFACE", "4", "M4", "", "", "", "", "8"})},
-                  [](RunContext& r) {
-                      r.cardcounts.nmat = 2;
-                      r.matprop.matid[1] = 3;
-                      r.matprop.matid[2] = 5;
-                      r.matprop.matn[2] = {{{1.5, 0, 0}, {0, 1.6, 0}, {0, 0, 1.7}}};
-                  }),
+                   card({"SURFACE", "4", "M4", "", "", "", "", "8"}), card({"MAT", "3", "SILICA", "ISO"}),
+                   card({"MAT", "5", "CRYSTAL", "PRINC"}), card({"MATN2", "5", "1.5", "1.6", "1.7"})}),
               0);
     EXPECT_EQ(ctx.surftab.indexmean[1], 1.0);  // no material
     EXPECT_DOUBLE_EQ(ctx.surftab.indexmean[2], 1.6);
@@ -189,11 +184,10 @@ TEST_F(FitChecks, LensSurfacesBecomeSlots)
 {
     const std::vector<std::string> deck = {card({"SOL", "DNDT"}), card({"SURFACE", "10", "A"}), card({"SURFACE", "20", "B"}),
                                            card({"SURFACE", "30", "C"}), card({"FIT3DP", "20", "ZPOW"})};
-    ASSERT_EQ(run(deck, [](RunContext& r) {
-                  lens(r, 1, 3, 10, 20);
-                  lens(r, 2, 3, 20, 30);
-              }),
-              0);
+    std::vector<std::string> lenses = deck;
+    lenses.push_back(card({"LENS", "1", "L1", "NODE", "10", "20"}));
+    lenses.push_back(card({"LENS", "2", "L2", "NODE", "20", "30"}));
+    ASSERT_EQ(run(lenses), 0);
     const LensTable& l = ctx.lenstab;
     EXPECT_EQ(l.sid1[1], 1);
     EXPECT_EQ(l.sid2[1], 2);
@@ -250,11 +244,8 @@ TEST_F(FitChecks, GrazingIncidenceSurfaces)
     EXPECT_TRUE(hasrun(warnings(), {"  ", " **Warning: GRCONIC surfaces can only", "   have FLG or GRLEG poly disturbance"}));
 
     // Hit maps and the line of sight are warned about and not an input error.
-    ASSERT_EQ(run({kS1, gr, card({"FITPOLY", "1", "FLG"})}, [](RunContext& r) {
-                  hitout(r, 1, 2, 0, 1);
-                  r.sysopt.losflag = 1;
-                  r.eqnopt.los = 1;
-              }),
+    ASSERT_EQ(run({kS1, gr, card({"FITPOLY", "1", "FLG"}), card({"HITOUT", "1", "MOD"}), card({"", "64", "64"}), card({""}),
+                   card({"EQNLOS", "YES"})}),
               0);
     EXPECT_EQ(ctx.cardcounts.inputerror, 0);
     EXPECT_EQ(ctx.sysopt.losflag, 0);

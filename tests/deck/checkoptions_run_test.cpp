@@ -58,7 +58,7 @@ TEST_F(RunChecks, StateSpaceNeedsItsEquations)
 {
     EXPECT_EQ(run({kOut, card({"SOL", "STATE"})}), 1);
     EXPECT_EQ(screen, " **ERROR: State space requires SSEQN input\n");
-    EXPECT_EQ(run({kOut, card({"SOL", "STATE"})}, [](RunContext& c) { c.ssopts.ssgen = 1; }), 0) << screen;
+    EXPECT_EQ(run({kOut, card({"SOL", "STATE"}), card({"SSGEN", "YES"})}), 0) << screen;
 }
 
 TEST_F(RunChecks, RackingSwitchesItsOutputs)
@@ -103,22 +103,13 @@ TEST_F(RunChecks, BinaryResultFilesOfNastran)
                                      {"old.op4x.op2", 2}, {"a.op2.op4x", 6}, {"plain.pch", 0}, {"mixed.Op2", 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ASSERT_EQ(run({card({"FEAPROG", "NASTRAN"})}, [&c](RunContext& r) {
-                      r.dffile.form = 1;
-                      r.dffile.name = padto(c.name, kFileLen);
-                      r.affile.given = 1;
-                      r.affile.name = padto(c.name, kFileLen);
-                  }),
+        ASSERT_EQ(run({card({"FEAPROG", "NASTRAN"}), std::string("DFFILE% ") + c.name, std::string("AFFILE% ") + c.name}),
                   0);
         EXPECT_EQ(ctx.dffile.binform, c.form);
         EXPECT_EQ(ctx.affile.binform, c.form);
     }
     // Other FE programs read no binary files.
-    ASSERT_EQ(run({card({"FEAPROG", "ANSYS"})}, [](RunContext& r) {
-                  r.dffile.form = 1;
-                  r.dffile.name = padto("x.op2", kFileLen);
-              }),
-              0);
+    ASSERT_EQ(run({card({"FEAPROG", "ANSYS"}), "DFFILE% x.op2"}), 0);
     EXPECT_EQ(ctx.dffile.binform, 0);
 }
 
@@ -126,18 +117,10 @@ TEST_F(RunChecks, OldOp4FilesStop)
 {
     const std::vector<std::string> message = {"", "  **Old DMAP alter NOT supported",
                                               "   use v2018 alter to write double prec"};
-    EXPECT_EQ(run({kOut, card({"FEAPROG", "NASTRAN"})}, [](RunContext& r) {
-                  r.dffile.form = 1;
-                  r.dffile.name = padto("cases.op4", kFileLen);
-              }),
-              1);
+    EXPECT_EQ(run({kOut, card({"FEAPROG", "NASTRAN"}), "DFFILE% cases.op4"}), 1);
     EXPECT_EQ(splitlines(screen), message);
     EXPECT_TRUE(hasrun(report(), message));
-    EXPECT_EQ(run({kOut, card({"FEAPROG", "NASTRAN"})}, [](RunContext& r) {
-                  r.affile.given = 1;
-                  r.affile.name = padto("ACT.OP4", kFileLen);
-              }),
-              1);
+    EXPECT_EQ(run({kOut, card({"FEAPROG", "NASTRAN"}), "AFFILE% ACT.OP4"}), 1);
     EXPECT_EQ(splitlines(screen), message);
 }
 
