@@ -56,6 +56,12 @@ void limitmessage(RunContext& ctx, std::string_view name, int capacity)
     reportlines(ctx, {"", "  **Exceeded limit on # of " + padto(name, 8) + " per run =" + fmt_i(capacity, 8)});
 }
 
+void limitstop(RunContext& ctx, std::string_view name, int capacity)
+{
+    limitmessage(ctx, name, capacity);
+    stoprun(ctx, {"", "  **Program stopped because Array limit violations"});
+}
+
 SlotIndex::SlotIndex(const RunContext& ctx, int n)
 {
     for (int k = 1; k <= n; ++k) slots_[ctx.surftab.id[static_cast<std::size_t>(k)]].push_back(k);

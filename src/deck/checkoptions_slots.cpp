@@ -40,10 +40,7 @@ void copyranges(RunContext& ctx, int from, int to)
     for (int k = 1; k <= n; ++k) {
         auto sk = static_cast<std::size_t>(k);
         if (r.sid[sk] != from) continue;
-        if (ctx.cardcounts.surdef >= static_cast<int>(kMaxList)) {
-            limitmessage(ctx, "SURDEF", static_cast<int>(kMaxList));
-            stoprun(ctx, {"", "  **Program stopped because Array limit violations"});
-        }
+        if (ctx.cardcounts.surdef >= static_cast<int>(kMaxList)) limitstop(ctx, "SURDEF", static_cast<int>(kMaxList));
         auto d = static_cast<std::size_t>(++ctx.cardcounts.surdef);
         r.sid[d] = to;
         r.first[d] = r.first[sk];
@@ -59,10 +56,7 @@ void copycomponents(RunContext& ctx, int from, int to)
     for (int k = 1; k <= n; ++k) {
         auto sk = static_cast<std::size_t>(k);
         if (c.sid[sk] != from) continue;
-        if (ctx.cardcounts.surdef1 >= static_cast<int>(kMaxList)) {
-            limitmessage(ctx, "SURDEF1", static_cast<int>(kMaxList));
-            stoprun(ctx, {"", "  **Program stopped because Array limit violations"});
-        }
+        if (ctx.cardcounts.surdef1 >= static_cast<int>(kMaxList)) limitstop(ctx, "SURDEF1", static_cast<int>(kMaxList));
         auto d = static_cast<std::size_t>(++ctx.cardcounts.surdef1);
         c.sid[d] = to;
         c.name.set(d, c.name[sk]);
@@ -189,11 +183,8 @@ void gratings(RunContext& ctx)
         cc.fitslots = n;
         return;
     }
-    if (n + cc.grating > static_cast<int>(kMaxSlots)) {
-        // Every grating needs a fit slot after the surface slots.
-        limitmessage(ctx, "SURFACE", static_cast<int>(kMaxSlots));
-        stoprun(ctx, {"", "  **Program stopped because Array limit violations"});
-    }
+    // Every grating needs a fit slot after the surface slots.
+    if (n + cc.grating > static_cast<int>(kMaxSlots)) limitstop(ctx, "SURFACE", static_cast<int>(kMaxSlots));
     cc.fitslots = n + cc.grating;
     FitOpts& f = ctx.fitopts;
     for (int g = 1; g <= cc.grating; ++g) {

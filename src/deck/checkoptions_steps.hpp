@@ -56,6 +56,8 @@ void warnblock(RunContext& ctx, std::initializer_list<std::string_view> lines);
 // The limit message of the deck reader ("**Exceeded limit on # of ..."), written to the
 // report, for a table of `capacity` entries named `name` (blank-padded to 8 characters).
 void limitmessage(RunContext& ctx, std::string_view name, int capacity);
+// The limit message, then the stop of the deck reader's limit violations.
+[[noreturn]] void limitstop(RunContext& ctx, std::string_view name, int capacity);
 
 // The surface slots 1..n by their surface id, built once per step that looks slots up.
 struct SlotIndex {

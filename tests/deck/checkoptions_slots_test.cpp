@@ -137,6 +137,19 @@ TEST_F(SlotChecks, DatumFailures)
     EXPECT_EQ(splitlines(screen), (std::vector<std::string>{"", "  **Could NOT find Ref surface of DATUM surface=90000000"}));
 }
 
+TEST_F(SlotChecks, DatumCopiesBeyondTheRangeListStop)
+{
+    // The reference surface's two ranges do not both fit into the full range list.
+    EXPECT_EQ(run({kOut, card({"SURFACE", "1", "M1"}), card({"SURDEF", "1", "10", "20"}), card({"SURDEF", "1", "30", "40"}),
+                   card({"DATUM", "SURFACE"}), card({"DATDEF", "1"})},
+                  [](RunContext& r) { r.cardcounts.surdef = 999; }),
+              1);
+    EXPECT_EQ(ctx.cardcounts.surdef, 1000);
+    const std::vector<std::string> want = {"", "  **Exceeded limit on # of SURDEF   per run =    1000", "",
+                                           "  **Program stopped because Array limit violations"};
+    EXPECT_TRUE(hasrun(report(), want));
+}
+
 TEST_F(SlotChecks, DatumsDroppedByNodatumAndPathIntegration)
 {
     const std::vector<std::string> deck = {card({"SURFACE", "1", "M1"}), card({"DATUMS", "1", "D1", "PROP"}),
@@ -180,6 +193,15 @@ TEST_F(SlotChecks, GratingsGetFitSlots)
     EXPECT_EQ(ctx.outopts.gratfitany, 0);
     EXPECT_TRUE(hasrun(warnings(), {"  ", " **Warning: Diffractive surfaces/gratings are",
                                     "   NOT supported in Nonlinear Analysis", "   Use Linear to get Diffractive results"}));
+}
+
+TEST_F(SlotChecks, GratingSlotsBeyondTheCapacityStop)
+{
+    EXPECT_EQ(run({kOut, card({"SURFACE", "1", "G1"}), card({"", "GRT"}), card({"SURGRT", "1", "1", "0.01"})},
+                  [](RunContext& r) { r.cardcounts.nslot = 999; }),
+              1);
+    EXPECT_TRUE(hasrun(report(), {"", "  **Exceeded limit on # of SURFACE  per run =     999", "",
+                                  "  **Program stopped because Array limit violations"}));
 }
 
 TEST_F(SlotChecks, GratingLineDensityFactors)

@@ -20,6 +20,7 @@
 #include "deck/readdeck.hpp"
 #include "deck/setdefaults.hpp"
 #include "deckrun.hpp"
+#include "reportlines.hpp"
 #include "../support/intempdir.hpp"
 #include "../support/stopcapture.hpp"
 
@@ -70,22 +71,5 @@ protected:
     RunContext ctx;
     std::string screen;
 };
-
-// True when `lines` holds `want` as a run of consecutive lines.
-inline bool hasrun(const std::vector<std::string>& lines, const std::vector<std::string>& want)
-{
-    if (want.empty()) return true;
-    for (std::size_t i = 0; i + want.size() <= lines.size(); ++i) {
-        bool all = true;
-        for (std::size_t j = 0; j < want.size() && all; ++j) all = lines[i + j] == want[j];
-        if (all) return true;
-    }
-    return false;
-}
-
-inline bool hasline(const std::vector<std::string>& lines, const std::string& want)
-{
-    return hasrun(lines, {want});
-}
 
 }  // namespace marvex::testing

@@ -6,16 +6,11 @@
 namespace marvex {
 namespace {
 
+using testing::at48;
 using testing::card;
 using testing::CheckRun;
 using testing::hasline;
 using testing::hasrun;
-
-// A line whose text from column 48 on is `word`.
-std::string at48(const std::string& head, const std::string& word)
-{
-    return padto(head, 47) + word;
-}
 
 class Echo : public CheckRun {
 protected:

@@ -6,13 +6,16 @@
 #include <sstream>
 
 #include "../deck/deckrun.hpp"
+#include "../deck/reportlines.hpp"
 #include "../support/runbinary.hpp"
 #include "../support/tempdir.hpp"
 
 namespace marvex {
 namespace {
 
+using testing::at48;
 using testing::card;
+using testing::hasrun;
 using testing::readfile;
 using testing::runbinary;
 using testing::TempDir;
@@ -22,23 +25,9 @@ std::vector<std::string> lines(const std::string& text)
 {
     std::vector<std::string> out;
     std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) out.push_back(line);
+    // Compared without trailing blanks: the warnings section holds 80-column lines.
+    for (std::string line; std::getline(in, line);) out.emplace_back(rtrim(line));
     return out;
-}
-
-bool hasrun(const std::vector<std::string>& text, const std::vector<std::string>& want)
-{
-    for (std::size_t i = 0; i + want.size() <= text.size(); ++i) {
-        bool all = true;
-        for (std::size_t j = 0; j < want.size() && all; ++j) all = text[i + j] == want[j];
-        if (all) return true;
-    }
-    return false;
-}
-
-std::string at48(const std::string& head, const std::string& word)
-{
-    return padto(head, 47) + word;
 }
 
 struct EngineRun {
@@ -91,8 +80,9 @@ std::vector<std::string> withlevel(const char* level)
 TEST(Deck3EndToEnd, EchoAtMed)
 {
     REQUIRE_CHECKS();
+    // The echo follows the report header; the files the deck names are opened after it
+    // (and are missing here).
     EngineRun run = rundeck(withlevel("MED"));
-    EXPECT_EQ(run.status, 0);
     EXPECT_TRUE(hasrun(run.report, {
                                        "  Output file name=job",
                                        at48("  Analysis Type   =       0", "FIT"),
