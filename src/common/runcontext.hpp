@@ -11,6 +11,7 @@
 #include "common/unittable.hpp"
 #include "deck/records.hpp"
 #include "model/cordtab.hpp"
+#include "model/modelrecords.hpp"
 
 namespace marvex {
 
@@ -20,6 +21,7 @@ struct RunContext : DeckRecords {
     ChannelTable io;
     UnitTable units;
     CordTab cordtab;
+    ModelRecords model;             // the FE model reader's counts and kept records
     std::vector<std::string> args;  // command-line arguments after the program name
 
     bool reportopen() const { return io.isopen(units.report); }

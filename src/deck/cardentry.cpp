@@ -29,6 +29,13 @@ bool filenameline(DeckReader& r, std::string& name, Next& next)
     return true;
 }
 
+int fieldfive(DeckReader& r, bool large, Next& next)
+{
+    next = Next::Read;
+    if (!large) return 5;
+    return continuation(r, true, next) ? 1 : 0;
+}
+
 std::string filecolumns(const DeckReader& r)
 {
     return std::string(r.cardbuf.cols(9, kCardLen));

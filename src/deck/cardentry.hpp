@@ -24,6 +24,12 @@ std::size_t newentry(DeckReader& r, int& count, std::size_t capacity, std::strin
 // `next` says how reading goes on (the line goes to the dispatch, or the deck has ended).
 bool filenameline(DeckReader& r, std::string& name, Next& next);
 
+// Where field 5 of a card stands when its large form carries fields 5-8 on a '*' line:
+// 5 on the card line of the small form (`large` false); 1 on the large form's '*' line,
+// which this reads. 0 when that line is missing: `next` then says how reading goes on (the
+// line goes to the dispatch, or the deck has ended), and fields 5-8 are not on the card.
+int fieldfive(DeckReader& r, bool large, Next& next);
+
 // Columns 9-500 of the line in cardbuf: the name of a file-name card.
 std::string filecolumns(const DeckReader& r);
 

@@ -133,7 +133,7 @@ Next hitout(DeckReader& r)
 Next grdfile(DeckReader& r)
 {
     r.ctx.grdfile.given = 1;
-    r.ctx.grdfile.name = filenamefield(r);
+    r.ctx.grdfile.name = filecolumns(r);
     return Next::Read;
 }
 

@@ -28,10 +28,14 @@ double factor(DeckReader& r, int i, bool large)
     return blankf(r, i, large) ? 1.0 : rval(r, i, large);
 }
 
-// Field 2 of a range card: the last id, the first when blank.
-int lastid(DeckReader& r, int first, bool large)
+// Fields 1-3 of DFCASE, DFCASE1 and DVCASE: the id range (a blank last id is the first)
+// and the factor, kept twice.
+template <class L>
+void caserange(DeckReader& r, L& list, std::size_t e, bool large)
 {
-    return blankf(r, 2, large) ? first : ival(r, 2, large);
+    list.lo[e] = ival(r, 1, large);
+    list.hi[e] = blankf(r, 2, large) ? list.lo[e] : ival(r, 2, large);
+    list.factor[e] = list.factor2[e] = factor(r, 3, large);
 }
 
 // A step-range pair: the two fields read together as one list-directed record; a blank
@@ -87,11 +91,8 @@ Next distyp(DeckReader& r)
 Next dfcase(DeckReader& r)
 {
     RunContext& c = r.ctx;
-    DfCase& d = c.dfcase;
     std::size_t e = newentry(r, c.cardcounts.dfcase, kMaxList, "DFCASE");
-    d.lo[e] = ival(r, 1);
-    d.hi[e] = lastid(r, d.lo[e], false);
-    d.factor[e] = d.factor2[e] = factor(r, 3, false);
+    caserange(r, c.dfcase, e, false);
     return Next::Read;
 }
 
@@ -101,9 +102,7 @@ Next dfcase1(DeckReader& r)
     DfCase1& d = c.dfcase1;
     bool large = r.cardbuf.large;
     std::size_t e = newentry(r, c.cardcounts.dfcase1, kMaxList, "DFCASE1");
-    d.lo[e] = ival(r, 1, large);
-    d.hi[e] = lastid(r, d.lo[e], large);
-    d.factor[e] = d.factor2[e] = factor(r, 3, large);
+    caserange(r, d, e, large);
     if (large && !nextline(r)) return Next::End;
     setword(r.cardbuf.field(large ? 1 : 5, large), kStep, d.step[e]);
     return ownedranges(r, large, e, "DFCASE1");
@@ -210,9 +209,7 @@ Next dvcase(DeckReader& r)
     DvCase& d = c.dvcase;
     bool large = r.cardbuf.large;
     std::size_t e = newentry(r, c.cardcounts.dvcase, kMaxList, "DVCASE");
-    d.lo[e] = ival(r, 1, large);
-    d.hi[e] = lastid(r, d.lo[e], large);
-    d.factor[e] = d.factor2[e] = factor(r, 3, large);
+    caserange(r, d, e, large);
     return vectorframe(r, d, e, kDistCid);
 }
 

@@ -210,7 +210,7 @@ Next dampingfile(DeckReader& r)
 {
     if (!nextline(r)) return Next::End;
     if (r.cardbuf.col1() != '%') return Next::Dispatch;
-    r.ctx.filenames.dmpfile = filenamefield(r);
+    r.ctx.filenames.dmpfile = filecolumns(r);
     r.ctx.cardcounts.dmpfile = r.cardbuf.line[8] == ' ' ? 0 : 1;
     return Next::Read;
 }
@@ -245,14 +245,14 @@ Next dmptyp1(DeckReader& r)
 
 Next facfile(DeckReader& r)
 {
-    r.ctx.filenames.facfile = filenamefield(r);
+    r.ctx.filenames.facfile = filecolumns(r);
     r.ctx.cardcounts.facfile = 1;
     return Next::Read;
 }
 
 Next dmpfile(DeckReader& r)
 {
-    r.ctx.filenames.dmpfile = filenamefield(r);
+    r.ctx.filenames.dmpfile = filecolumns(r);
     r.ctx.cardcounts.dmpfile = 1;
     return Next::Read;
 }

@@ -155,21 +155,21 @@ Next cosine(DeckReader& r)
 
 Next vecfile(DeckReader& r)
 {
-    r.ctx.filenames.vecfile = filenamefield(r);
+    r.ctx.filenames.vecfile = filecolumns(r);
     r.ctx.cardcounts.vecfile = 1;
     return Next::Read;
 }
 
 Next oldfile(DeckReader& r)
 {
-    r.ctx.filenames.oldfile = filenamefield(r);
+    r.ctx.filenames.oldfile = filecolumns(r);
     r.ctx.cardcounts.oldfile = 1;
     return Next::Read;
 }
 
 Next tabfile(DeckReader& r)
 {
-    r.ctx.filenames.tabfile = filenamefield(r);
+    r.ctx.filenames.tabfile = filecolumns(r);
     r.ctx.cardcounts.tabfile = 1;
     return Next::Read;
 }

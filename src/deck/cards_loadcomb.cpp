@@ -42,12 +42,9 @@ Next dlcomb1(DeckReader& r)
     d.caseid[e] = ival(r, 2, large);
     d.step[e] = rval(r, 3, large);
     d.factor[e] = factor(r, 4, large);
-    int f = 5;
-    Next next = Next::Read;
-    if (large) {
-        if (!continuation(r, true, next)) return next;
-        f = 1;
-    }
+    Next next;
+    int f = fieldfive(r, large, next);
+    if (f == 0) return next;
     setword(r.cardbuf.field(f, large), kSource, d.source[e]);
     setword(r.cardbuf.field(f + 1, large), kKind, d.kind[e]);
     return next;

@@ -61,13 +61,6 @@ double wavelength(DeckReader& r, int i, bool large)
     return blankf(r, i, large) ? r.ctx.solreals.wavelength : rval(r, i, large);
 }
 
-// The '*' line a large form requires: false (with `next` set) when the line after the
-// card is not one.
-bool starline(DeckReader& r, Next& next)
-{
-    return continuation(r, true, next);
-}
-
 Next polyprm(DeckReader& r, Side side)
 {
     std::int64_t line = r.lineno;
@@ -75,13 +68,9 @@ Next polyprm(DeckReader& r, Side side)
     int sid = ival(r, 1, large);
     std::string type(r.cardbuf.field(2, large)), comp(r.cardbuf.field(3, large)), form(r.cardbuf.field(4, large));
     Words types = !side.act && !large ? Words(kPolyTypeXya) : Words(kPolyTypeXay);
-    bool tail = true;
-    Next next = Next::Read;
-    int f = 5;
-    if (large) {
-        tail = starline(r, next);
-        f = 1;
-    }
+    Next next;
+    int f = fieldfive(r, large, next);
+    bool tail = f != 0;
     double rnorm = 0.0, rnorm2 = 0.0, wl = 0.0;
     int cid = 0;
     if (tail) {
@@ -131,12 +120,9 @@ Next polyinp(DeckReader& r, Side side)
     std::size_t e = polyentry(r, side, large);
     p.n[e] = ival(r, 3, large);
     p.m[e] = ival(r, 4, large);
-    Next next = Next::Read;
-    int f = 5;
-    if (large) {
-        if (!starline(r, next)) return next;
-        f = 1;
-    }
+    Next next;
+    int f = fieldfive(r, large, next);
+    if (f == 0) return next;
     p.a[e] = rval(r, f, large);
     p.b[e] = rval(r, f + 1, large);
     return next;
@@ -173,13 +159,10 @@ Next polyrb(DeckReader& r, Side side)
     PolyRb& rb = in.polyrb;
     rb.t1[row] = rval(r, 3, large);
     rb.t2[row] = rval(r, 4, large);
-    Next next = Next::Read;
-    int f = 5;
-    if (large) {
-        rb.t3[row] = rb.r1[row] = rb.r2[row] = rb.r3[row] = 0.0;
-        if (!starline(r, next)) return next;
-        f = 1;
-    }
+    if (large) rb.t3[row] = rb.r1[row] = rb.r2[row] = rb.r3[row] = 0.0;
+    Next next;
+    int f = fieldfive(r, large, next);
+    if (f == 0) return next;
     rb.t3[row] = rval(r, f, large);
     rb.r1[row] = rval(r, f + 1, large);
     rb.r2[row] = rval(r, f + 2, large);
@@ -226,12 +209,9 @@ Next hitinp(DeckReader& r, Side side)
     setword(r.cardbuf.field(3, large), kHitComp, h.comp[e]);
     setword(r.cardbuf.field(4, large), side.act ? Words(kActHitFormat) : Words(kDistHitFormat), h.format[e]);
 
-    Next next = Next::Read;
-    int f = 5;
-    if (large) {
-        if (!starline(r, next)) return next;
-        f = 1;
-    }
+    Next next;
+    int f = fieldfive(r, large, next);
+    if (f == 0) return next;
     h.wavelength[e] = wavelength(r, f, large);
     if (!blankf(r, f + 1, large)) h.nodata[e] = rval(r, f + 1, large);
     if (!blankf(r, f + 2, large)) h.param[e] = rval(r, f + 2, large);
@@ -239,7 +219,7 @@ Next hitinp(DeckReader& r, Side side)
 
     // The grid: the small form's second line is taken whatever it holds.
     if (large) {
-        if (!starline(r, next)) return next;
+        if (!continuation(r, true, next)) return next;
     } else if (!nextline(r)) {
         return Next::End;
     }
@@ -247,11 +227,8 @@ Next hitinp(DeckReader& r, Side side)
     h.ny[e] = ival(r, 2, large);
     h.x0[e] = rval(r, 3, large);
     h.x1[e] = rval(r, 4, large);
-    f = 5;
-    if (large) {
-        if (!starline(r, next)) return next;
-        f = 1;
-    }
+    f = fieldfive(r, large, next);
+    if (f == 0) return next;
     h.y0[e] = rval(r, f, large);
     h.y1[e] = rval(r, f + 1, large);
     if (!blankf(r, f + 2, large)) h.cid[e] = ival(r, f + 2, large);
@@ -273,12 +250,9 @@ Next zintinp(DeckReader& r, Side side)
     z.cid[e] = sid;
     setword(r.cardbuf.field(3, large), sagnormwords, z.comp[e]);
     setword(r.cardbuf.field(4, large), kZintType, z.type[e]);
-    Next next = Next::Read;
-    int f = 5;
-    if (large) {
-        if (!starline(r, next)) return next;
-        f = 1;
-    }
+    Next next;
+    int f = fieldfive(r, large, next);
+    if (f == 0) return next;
     z.wavelength[e] = wavelength(r, f, large);
     z.nterm[e] = ival(r, f + 1, large);
     z.param[e] = rval(r, f + 2, large);

@@ -156,7 +156,7 @@ Next ssxfor1(DeckReader& r)
 
 Next mfmfile(DeckReader& r)
 {
-    r.ctx.filenames.mfmfile = filenamefield(r);
+    r.ctx.filenames.mfmfile = filecolumns(r);
     return Next::Read;
 }
 

@@ -106,7 +106,7 @@ Next sysdata(DeckReader& r)
 Next wfefile(DeckReader& r)
 {
     r.ctx.wfefile.given = 1;
-    r.ctx.wfefile.name = filenamefield(r);
+    r.ctx.wfefile.name = filecolumns(r);
     return Next::Read;
 }
 

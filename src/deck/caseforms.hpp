@@ -24,12 +24,9 @@ Next sourcecard(DeckReader& r, Sel& sel, Words feawords)
     setword(r.cardbuf.field(2, large), feawords, sel.fea);
     setword(r.cardbuf.field(3, large), vecselwords, sel.vec);
     setword(r.cardbuf.field(4, large), polselwords, sel.pol);
-    int f = 5;
-    Next next = Next::Read;
-    if (large) {
-        if (!continuation(r, true, next)) return next;
-        f = 1;
-    }
+    Next next;
+    int f = fieldfive(r, large, next);
+    if (f == 0) return next;
     setword(r.cardbuf.field(f, large), fileselwords, sel.hit);
     setword(r.cardbuf.field(f + 1, large), fileselwords, sel.zint);
     return next;
@@ -42,12 +39,9 @@ template <class V>
 Next vectorframe(DeckReader& r, V& list, std::size_t e, Words cidwords)
 {
     bool large = r.cardbuf.large;
-    int f = 5;
-    Next next = Next::Read;
-    if (large) {
-        if (!continuation(r, true, next)) return next;
-        f = 1;
-    }
+    Next next;
+    int f = fieldfive(r, large, next);
+    if (f == 0) return next;
     list.extra[e] = ival(r, f, large);
     setword(r.cardbuf.field(f + 1, large), cidwords, list.cidkind[e]);
     list.cid[e] = ival(r, f + 2, large);

@@ -14,24 +14,36 @@ namespace marvex {
 
 namespace {
 
-struct KeywordTable {
-    std::unordered_map<std::string, CardHandler> exact;  // 8-character keywords
-    std::vector<CardRow> prefixed;                       // longest prefix first
-
-    KeywordTable()
-    {
+// Every row of every card family, in the order of the table.
+const std::vector<CardRow>& allrows()
+{
+    static const std::vector<CardRow> rows = [] {
+        std::vector<CardRow> all;
         for (auto family : {runcontrolcards, paramcards, surfacecards, shapecards, aperturecards,
                             datumcards, fitcards, cordcards, heatmapcards, materialcards, lenscards,
                             opdcards, distselcards, polyinputcards, loadcombcards, actuatorcards,
                             optimisercards, dynamicscards, forceveccards, statespacecards, montecards,
                             geneticcards, dispersioncards, outputcards, arraycards, eqngencards, loscards,
                             syswfecards}) {
-            for (const CardRow& row : family()) {
-                if (row.match == Match::Exact)
-                    exact.emplace(padto(row.keyword, 8), row.handler);
-                else
-                    prefixed.push_back(row);
-            }
+            std::span<const CardRow> rows = family();
+            all.insert(all.end(), rows.begin(), rows.end());
+        }
+        return all;
+    }();
+    return rows;
+}
+
+struct KeywordTable {
+    std::unordered_map<std::string, CardHandler> exact;  // 8-character keywords
+    std::vector<CardRow> prefixed;                       // longest prefix first
+
+    KeywordTable()
+    {
+        for (const CardRow& row : allrows()) {
+            if (row.match == Match::Exact)
+                exact.emplace(padto(row.keyword, 8), row.handler);
+            else
+                prefixed.push_back(row);
         }
         std::stable_sort(prefixed.begin(), prefixed.end(), [](const CardRow& a, const CardRow& b) {
             return a.keyword.size() > b.keyword.size();
@@ -46,6 +58,11 @@ const KeywordTable& table()
 }
 
 }  // namespace
+
+std::span<const CardRow> cardrows()
+{
+    return allrows();
+}
 
 CardHandler findcard(std::string_view kw)
 {

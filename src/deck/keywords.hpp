@@ -24,6 +24,9 @@ struct CardRow {
     CardHandler handler;
 };
 
+// Every row of the table: the rows of all card families, in table order.
+std::span<const CardRow> cardrows();
+
 // The handler of the card whose keyword field is `kw` (8 characters), or nullptr when
 // no card has that keyword. Exact keywords are found through a map built once; the
 // prefix rows are tried after them, longest prefix first.

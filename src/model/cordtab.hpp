@@ -11,7 +11,8 @@ namespace marvex {
 
 struct CordEntry {
     int id = 0;
-    int type = 1;   // 1 rectangular, 2 cylindrical, 3 spherical
+    int type = 1;   // 1 rectangular, 2 cylindrical, 3 spherical (0: a model card of no known type)
+    int ref = 0;    // id of the system the definition was given in (for the report)
     int extra = 0;  // kept for the builders; the transforms do not read it
     // Columns are the system's unit axes in basic coordinates (column-major 3x3).
     std::array<double, 9> m{1, 0, 0, 0, 1, 0, 0, 0, 1};

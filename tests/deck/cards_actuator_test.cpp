@@ -14,7 +14,7 @@ using testing::DeckRun;
 using testing::lcard;
 using testing::runcases;
 
-using C = const RunContext&;
+using testing::Rec;
 
 const std::string kS1 = card({"SURFACE", "12", "M1"});
 const std::string kS2 = card({"SURFACE", "12", "M1B"});
@@ -23,31 +23,31 @@ TEST(LoadCombCards, StoredValues)
 {
     runcases({
         {"DLCOMB with fields 1 and 2 only", {card({"DLCOMB", "100", "5"})},
-         [](C c) {
+         [](Rec c) {
              const DlComb& d = c.dlcomb;
              return d.lid[1] * 1000 + d.caseid[1] * 10 + d.factor[1] + d.source[1] * 0.5 + d.step[1] + d.kind[1];
          },
          100050 + 1 + 0.5},
         {"DLCOMB source", {card({"DLCOMB", "100", "5", "-2.", "HIT"})},
-         [](C c) { return c.dlcomb.factor[1] * 10 + c.dlcomb.source[1]; }, -16},
-        {"DLCOMB* large", {lcard({"DLCOMB*", "100", "5", "0.5", "VEC"})}, [](C c) { return c.dlcomb.factor[1] * 10 + c.dlcomb.source[1]; }, 7},
+         [](Rec c) { return c.dlcomb.factor[1] * 10 + c.dlcomb.source[1]; }, -16},
+        {"DLCOMB* large", {lcard({"DLCOMB*", "100", "5", "0.5", "VEC"})}, [](Rec c) { return c.dlcomb.factor[1] * 10 + c.dlcomb.source[1]; }, 7},
         {"DLCOMB1", {card({"DLCOMB1", "100", "5", "2.5", "", "ZINT", "STRESS"})},
-         [](C c) {
+         [](Rec c) {
              const DlComb& d = c.dlcomb;
              return d.step[1] * 1000 + d.factor[1] * 100 + d.source[1] * 10 + d.kind[1];
          },
          2500 + 100 + 50 + 6},
-        {"DLCOMB1 blank kind is DISP", {card({"DLCOMB1", "100", "5"})}, [](C c) { return c.dlcomb.kind[1] * 10 + c.dlcomb.source[1]; }, 11},
+        {"DLCOMB1 blank kind is DISP", {card({"DLCOMB1", "100", "5"})}, [](Rec c) { return c.dlcomb.kind[1] * 10 + c.dlcomb.source[1]; }, 11},
         {"DLCOMB1* with its '*' line", {lcard({"DLCOMB1*", "100", "5", "1.", "3."}), lcard({"*", "POL", "TEMP"})},
-         [](C c) { return c.dlcomb.factor[1] * 100 + c.dlcomb.source[1] * 10 + c.dlcomb.kind[1]; }, 335},
+         [](Rec c) { return c.dlcomb.factor[1] * 100 + c.dlcomb.source[1] * 10 + c.dlcomb.kind[1]; }, 335},
         {"DLCOMB1* without it keeps source and kind 0", {lcard({"DLCOMB1*", "100", "5"}), card({"SOL", "HARM"})},
-         [](C c) { return c.dlcomb.source[1] * 100 + c.dlcomb.kind[1] * 10 + c.runcontrol.soltype; }, 2},
+         [](Rec c) { return c.dlcomb.source[1] * 100 + c.dlcomb.kind[1] * 10 + c.runcontrol.soltype; }, 2},
         {"DLCOMB and DLCOMB1 share the list", {card({"DLCOMB", "1", "1"}), card({"DLCOMB1", "2", "2"}), card({"DLCOMB", "3", "3"})},
-         [](C c) { return c.cardcounts.dlcomb * 10 + c.dlcomb.lid[2]; }, 32},
+         [](Rec c) { return c.cardcounts.dlcomb * 10 + c.dlcomb.lid[2]; }, 32},
         {"ALCOMB ZINT", {card({"ALCOMB", "7", "8", "", "ZINT"})},
-         [](C c) { return c.alcomb.lid[1] * 1000 + c.alcomb.caseid[1] * 100 + c.alcomb.factor[1] * 10 + c.alcomb.source[1]; }, 7815},
-        {"ALCOMB* large", {lcard({"ALCOMB*", "7", "8", "2."})}, [](C c) { return c.alcomb.factor[1] * 10 + c.alcomb.source[1]; }, 21},
-        {"ALCOMB1 is no card", {card({"ALCOMB1", "7", "8"})}, [](C c) { return c.cardcounts.alcomb; }, 0},
+         [](Rec c) { return c.alcomb.lid[1] * 1000 + c.alcomb.caseid[1] * 100 + c.alcomb.factor[1] * 10 + c.alcomb.source[1]; }, 7815},
+        {"ALCOMB* large", {lcard({"ALCOMB*", "7", "8", "2."})}, [](Rec c) { return c.alcomb.factor[1] * 10 + c.alcomb.source[1]; }, 21},
+        {"ALCOMB1 is no card", {card({"ALCOMB1", "7", "8"})}, [](Rec c) { return c.cardcounts.alcomb; }, 0},
     });
 }
 
@@ -115,44 +115,44 @@ TEST(ActuatorCards, StoredValues)
 {
     runcases({
         {"ACTTYP", {card({"ACTTYP", "YES", "RANGES", "ALL", "FILE", "FILE", "FILE"})},
-         [](C c) {
+         [](Rec c) {
              const ActCtl& a = c.actctl;
              return a.comb * 1e5 + a.fea * 1e4 + a.vec * 1000 + a.pol * 100 + a.hit * 10 + a.zint;
          },
          1e5 + 2e4 + 1000 + 200 + 20 + 2},
-        {"ACTTYP has no NAMES", {card({"ACTTYP", "", "NAMES"})}, [](C c) { return c.actctl.fea; }, 1},
+        {"ACTTYP has no NAMES", {card({"ACTTYP", "", "NAMES"})}, [](Rec c) { return c.actctl.fea; }, 1},
         {"ACTTYP* continuation", {lcard({"ACTTYP*", "", "NONE"}), lcard({"*", "FILE"})},
-         [](C c) { return c.actctl.fea * 10 + c.actctl.hit; }, 2},
+         [](Rec c) { return c.actctl.fea * 10 + c.actctl.hit; }, 2},
         {"ACTPRM blank method is ADSOPT", {card({"ACTPRM", "LIMIT", "3", "0.25"})},
-         [](C c) { return c.actctl.limits * 1000 + c.actctl.genetic * 100 + c.actctl.slopefrac * 4 + c.actctl.optmeth * 10; },
+         [](Rec c) { return c.actctl.limits * 1000 + c.actctl.genetic * 100 + c.actctl.slopefrac * 4 + c.actctl.optmeth * 10; },
          1000 + 300 + 1 + 20},
-        {"ACTPRM* DOTOPT", {lcard({"ACTPRM*", "NOLIMIT", "", "", "DOTOPT"})}, [](C c) { return c.actctl.optmeth; }, 3},
+        {"ACTPRM* DOTOPT", {lcard({"ACTPRM*", "NOLIMIT", "", "", "DOTOPT"})}, [](Rec c) { return c.actctl.optmeth; }, 3},
         {"AFCASE blank bounds", {card({"AFCASE", "10"})},
-         [](C c) { return (c.afcase.lower[1] == -1.0e20) + (c.afcase.upper[1] == 1.0e20) * 10 + c.afcase.hi[1] * 100; }, 1011},
+         [](Rec c) { return (c.afcase.lower[1] == -1.0e20) + (c.afcase.upper[1] == 1.0e20) * 10 + c.afcase.hi[1] * 100; }, 1011},
         {"AFCASE* bounds", {lcard({"AFCASE*", "10", "20", "-0.5", "0.5"})},
-         [](C c) { return c.afcase.hi[1] * 10 + c.afcase.lower[1] + c.afcase.upper[1] * 4; }, 201.5},
+         [](Rec c) { return c.afcase.hi[1] * 10 + c.afcase.lower[1] + c.afcase.upper[1] * 4; }, 201.5},
         {"AFCASEN", {card({"AFCASEN", "33"}), "%       ACTUATOR A"},
-         [](C c) {
+         [](Rec c) {
              return c.afcase.lo[1] * 100 + c.afcase.hi[1] + c.afcase.upper[1] + (c.afcase.name[1] == padto("ACTUATOR A", 64) ? 0.5 : 0);
          },
          3333.5},
         {"AFCASEN without a name line", {card({"AFCASEN", "33"}), card({"SOL", "HARM"})},
-         [](C c) { return c.afcase.lo[1] * 10 + c.runcontrol.soltype; }, 332},
+         [](Rec c) { return c.afcase.lo[1] * 10 + c.runcontrol.soltype; }, 332},
         {"AFCASEN* id from columns 9-16 only", {lcard({"AFCASEN*", "        33"}), "%       A"},
-         [](C c) { return c.afcase.lo[1] * 10 + (c.afcase.name[1] == padto("A", 64)); }, 1},
+         [](Rec c) { return c.afcase.lo[1] * 10 + (c.afcase.name[1] == padto("A", 64)); }, 1},
         {"AFFILE %", {"AFFILE %act.pch"},
-         [](C c) { return c.affile.given * 10 + (c.affile.name == padto("act.pch", kFileLen)); }, 11},
+         [](Rec c) { return c.affile.given * 10 + (c.affile.name == padto("act.pch", kFileLen)); }, 11},
         {"AVCASE", {card({"AVCASE", "5", "6", "-1.", "", "2", "MCID", "9"})},
-         [](C c) {
+         [](Rec c) {
              const AvCase& a = c.avcase;
              return a.hi[1] * 1e4 + a.lower[1] * 1000 + (a.upper[1] == 1e20) * 100 + a.extra[1] * 10 + a.cidkind[1] + a.cid[1] * 0.5;
          },
          60000 - 1000 + 100 + 20 + 2 + 4.5},
-        {"AVCASE FCID is not accepted", {card({"AVCASE", "5", "", "", "", "", "FCID"})}, [](C c) { return c.avcase.cidkind[1]; }, 0},
+        {"AVCASE FCID is not accepted", {card({"AVCASE", "5", "", "", "", "", "FCID"})}, [](Rec c) { return c.avcase.cidkind[1]; }, 0},
         {"AVCASE* continuation", {lcard({"AVCASE*", "5"}), lcard({"*", "3", "CID", "4"})},
-         [](C c) { return c.avcase.extra[1] * 100 + c.avcase.cidkind[1] * 10 + c.avcase.cid[1]; }, 334},
+         [](Rec c) { return c.avcase.extra[1] * 100 + c.avcase.cidkind[1] * 10 + c.avcase.cid[1]; }, 334},
         {"AVCASE* without it", {lcard({"AVCASE*", "5"}), card({"SOL", "HARM"})},
-         [](C c) { return c.avcase.cidkind[1] * 10 + c.runcontrol.soltype; }, 2},
+         [](Rec c) { return c.avcase.cidkind[1] * 10 + c.runcontrol.soltype; }, 2},
     });
 }
 
@@ -226,39 +226,39 @@ TEST(OptimiserCards, StoredValues)
 {
     runcases({
         {"ACEPRM", {card({"ACEPRM", "BOTH", "GEN", "CSV"})},
-         [](C c) { return c.aceopt.eqsource * 100 + c.aceopt.gen * 10 + c.aceopt.csv; }, 311},
+         [](Rec c) { return c.aceopt.eqsource * 100 + c.aceopt.gen * 10 + c.aceopt.csv; }, 311},
         {"ACEPRM* blank words", {card({"ACEPRM", "DATA", "GEN"}), lcard({"ACEPRM*", "", "", ""})},
-         [](C c) { return c.aceopt.eqsource * 10 + c.aceopt.gen; }, 0},
+         [](Rec c) { return c.aceopt.eqsource * 10 + c.aceopt.gen; }, 0},
         {"ACEFILE%", {"ACEFILE%eqns.txt"},
-         [](C c) { return c.aceopt.filegiven * 10 + (c.aceopt.file == padto("eqns.txt", kFileLen)); }, 11},
+         [](Rec c) { return c.aceopt.filegiven * 10 + (c.aceopt.file == padto("eqns.txt", kFileLen)); }, 11},
         {"ACEQN equality counts two", {card({"ACEQN", "1", "EQ"}), card({"ACEQN", "2", "LE"}), card({"ACEQN", "3", "EQUAL"})},
-         [](C c) { return c.cardcounts.aceqn; }, 5},
+         [](Rec c) { return c.cardcounts.aceqn; }, 5},
         {"ACEQN steps over its continuation lines",
          {card({"ACEQN", "1", "LE"}), card({"", "1", "2"}), card({"", "3"}), card({"+", "4"}), card({"SOL", "HARM"})},
-         [](C c) { return c.cardcounts.aceqn * 10 + c.runcontrol.soltype; }, 12},
+         [](Rec c) { return c.cardcounts.aceqn * 10 + c.runcontrol.soltype; }, 12},
         {"ACEQN* steps over '*' lines, not '+' lines",
          {lcard({"ACEQN*", "1", "EQ"}), lcard({"*", "1"}), card({"+", "4"}), card({"SOL", "HARM"})},
-         [](C c) { return c.cardcounts.aceqn * 10 + c.runcontrol.soltype; }, 22},
+         [](Rec c) { return c.cardcounts.aceqn * 10 + c.runcontrol.soltype; }, 22},
         {"ACEGEN1 steps over one line whatever it holds", {card({"ACEGEN1", "1"}), card({"SOL", "HARM"}), card({"OPTPROG", "ZEMAX"})},
-         [](C c) { return c.cardcounts.acegen1 * 100 + c.runcontrol.soltype * 10 + c.runcontrol.optprog; }, 112},
+         [](Rec c) { return c.cardcounts.acegen1 * 100 + c.runcontrol.soltype * 10 + c.runcontrol.optprog; }, 112},
         {"ACEGEN1* with its continuation steps over one more",
          {lcard({"ACEGEN1*", "1"}), lcard({"*", "1"}), card({"SOL", "HARM"}), card({"OPTPROG", "ZEMAX"})},
-         [](C c) { return c.cardcounts.acegen1 * 100 + c.runcontrol.soltype * 10 + c.runcontrol.optprog; }, 112},
+         [](Rec c) { return c.cardcounts.acegen1 * 100 + c.runcontrol.soltype * 10 + c.runcontrol.optprog; }, 112},
         {"ACEGEN1* without it", {lcard({"ACEGEN1*", "1"}), card({"SOL", "HARM"})},
-         [](C c) { return c.cardcounts.acegen1 * 10 + c.runcontrol.soltype; }, 12},
+         [](Rec c) { return c.cardcounts.acegen1 * 10 + c.runcontrol.soltype; }, 12},
         {"ADSPRM pairs in any order", {card({"ADSPRM", "DELOBJ", "0.001", "ITMAX", "200"})},
-         [](C c) { return c.optprm.ivalue[5] * 1e6 + c.optprm.rvalue[8] * 1e3; }, 200e6 + 1},
-        {"ADSPRM lower-case name changes nothing", {card({"ADSPRM", "itmax", "200"})}, [](C c) { return c.optprm.ivalue[5]; }, 100},
-        {"ADSPRM blank value stores 0", {card({"ADSPRM", "IOPT", ""})}, [](C c) { return c.optprm.ivalue[2]; }, 0},
+         [](Rec c) { return c.optprm.ivalue[5] * 1e6 + c.optprm.rvalue[8] * 1e3; }, 200e6 + 1},
+        {"ADSPRM lower-case name changes nothing", {card({"ADSPRM", "itmax", "200"})}, [](Rec c) { return c.optprm.ivalue[5]; }, 100},
+        {"ADSPRM blank value stores 0", {card({"ADSPRM", "IOPT", ""})}, [](Rec c) { return c.optprm.ivalue[2]; }, 0},
         {"ADSPRM continuation lines, then a blank line ends it",
          {card({"ADSPRM", "ISTRAT", "1"}), card({"", "IONED", "5", "", "", "ZRO", "1.0E-3"}), "", card({"", "JTMAX", "9"})},
-         [](C c) { return c.optprm.ivalue[1] * 100 + c.optprm.ivalue[3] * 10 + c.optprm.rvalue[9] * 1e3 + c.optprm.ivalue[6] * 1e3; },
+         [](Rec c) { return c.optprm.ivalue[1] * 100 + c.optprm.ivalue[3] * 10 + c.optprm.rvalue[9] * 1e3 + c.optprm.ivalue[6] * 1e3; },
          100 + 50 + 1 + 20000},
         {"ADSPRM* names in columns 9-16 and 41-48",
          {lcard({"ADSPRM*", "JTMAX", "7", "CTLMIN", "0.5"}), lcard({"*", "IPRINT", "2"})},
-         [](C c) { return c.optprm.ivalue[6] * 100 + c.optprm.rvalue[10] * 10 + c.optprm.ivalue[4]; }, 700 + 5 + 2},
+         [](Rec c) { return c.optprm.ivalue[6] * 100 + c.optprm.rvalue[10] * 10 + c.optprm.ivalue[4]; }, 700 + 5 + 2},
         {"ADSPRM unknown name with a bad value is passed over", {card({"ADSPRM", "OTHER", "x"})},
-         [](C c) { return c.optprm.ivalue[5]; }, 100},
+         [](Rec c) { return c.optprm.ivalue[5]; }, 100},
     });
 }
 

@@ -13,7 +13,7 @@ using testing::DeckRun;
 using testing::lcard;
 using testing::runcases;
 
-using C = const RunContext&;
+using testing::Rec;
 
 std::string file(std::string_view name)
 {
@@ -23,20 +23,20 @@ std::string file(std::string_view name)
 TEST(DistselCards, SourceSwitches)
 {
     runcases({
-        {"no DISTYP keeps ALL", {card({"SOL", "FIT"})}, [](C c) { return c.distsel.fea; }, 1},
+        {"no DISTYP keeps ALL", {card({"SOL", "FIT"})}, [](Rec c) { return c.distsel.fea; }, 1},
         {"blank field 2 is ALL", {card({"DISTYP", "YES", "", "RANGES", "BOTH", "FILE", "FILE"})},
-         [](C c) {
+         [](Rec c) {
              const DistSel& d = c.distsel;
              return d.comb * 100000 + d.fea * 10000 + d.vec * 1000 + d.pol * 100 + d.hit * 10 + d.zint;
          },
          100000 + 10000 + 2000 + 300 + 20 + 2},
-        {"NONE in field 2", {card({"DISTYP", "", "NONE"})}, [](C c) { return c.distsel.fea; }, 0},
-        {"NAMES", {card({"DISTYP", "", "NAMES"})}, [](C c) { return c.distsel.fea; }, 3},
+        {"NONE in field 2", {card({"DISTYP", "", "NONE"})}, [](Rec c) { return c.distsel.fea; }, 0},
+        {"NAMES", {card({"DISTYP", "", "NAMES"})}, [](Rec c) { return c.distsel.fea; }, 3},
         {"DISTYP* with its continuation", {lcard({"DISTYP*", "NO", "RANGES", "ALL", "DATA"}), lcard({"*", "FILE", "FILE"})},
-         [](C c) { return c.distsel.vec * 100 + c.distsel.hit * 10 + c.distsel.zint; }, 122},
+         [](Rec c) { return c.distsel.vec * 100 + c.distsel.hit * 10 + c.distsel.zint; }, 122},
         {"DISTYP* without it keeps fields 5 and 6",
          {card({"DISTYP", "", "", "", "", "FILE"}), lcard({"DISTYP*", "NO"}), card({"SOL", "HARM"})},
-         [](C c) { return c.distsel.hit * 10 + c.runcontrol.soltype; }, 22},
+         [](Rec c) { return c.distsel.hit * 10 + c.runcontrol.soltype; }, 22},
     });
 }
 
@@ -44,49 +44,49 @@ TEST(DistselCards, CaseLists)
 {
     runcases({
         {"DFCASE 101 with blank fields", {card({"DFCASE", "101"})},
-         [](C c) { return c.dfcase.lo[1] * 1000 + c.dfcase.hi[1] + c.dfcase.factor[1] * 0.5 + c.dfcase.factor2[1] * 0.25; },
+         [](Rec c) { return c.dfcase.lo[1] * 1000 + c.dfcase.hi[1] + c.dfcase.factor[1] * 0.5 + c.dfcase.factor2[1] * 0.25; },
          101101.75},
         {"DFCASE range and factor", {card({"DFCASE", "1", "9", "2.5"})},
-         [](C c) { return c.dfcase.hi[1] * 10 + c.dfcase.factor[1]; }, 92.5},
-        {"DFCASE* is no card", {lcard({"DFCASE*", "1"})}, [](C c) { return c.cardcounts.dfcase; }, 0},
+         [](Rec c) { return c.dfcase.hi[1] * 10 + c.dfcase.factor[1]; }, 92.5},
+        {"DFCASE* is no card", {lcard({"DFCASE*", "1"})}, [](Rec c) { return c.cardcounts.dfcase; }, 0},
         {"DFCASE1 step word", {card({"DFCASE1", "5", "", "", "", "LAST"})},
-         [](C c) { return c.dfcase1.hi[1] * 100 + c.dfcase1.factor[1] * 10 + c.dfcase1.step[1]; }, 500 + 10 + 2},
+         [](Rec c) { return c.dfcase1.hi[1] * 100 + c.dfcase1.factor[1] * 10 + c.dfcase1.step[1]; }, 500 + 10 + 2},
         {"DFCASE1* takes its second line whatever it holds",
          {lcard({"DFCASE1*", "5", "6", "0.5"}), lcard({"SOL", "RANGES"}), lcard({"*", "1.", "2.", "3."})},
-         [](C c) { return c.dfcase1.step[1] * 1000 + c.cardcounts.dfrange * 100 + c.dfrange.hi[2] + c.runcontrol.soltype * 10; },
+         [](Rec c) { return c.dfcase1.step[1] * 1000 + c.cardcounts.dfrange * 100 + c.dfrange.hi[2] + c.runcontrol.soltype * 10; },
          3000 + 200 + 10 + 3},
         {"DFCASEN", {card({"DFCASEN", "44"}), "%       CASE NAME", card({"", "2.", "", "ALL"})},
-         [](C c) {
+         [](Rec c) {
              const DfCase1& d = c.dfcase1;
              return d.lo[1] * 1000 + d.hi[1] * 10 + d.factor[1] + d.step[1] * 0.25 + (d.name[1] == padto("CASE NAME", 64) ? 0.5 : 0);
          },
          44000 + 440 + 2 + 0.25 + 0.5},
         {"DFCASEN without its name line", {card({"DFCASEN", "44"}), card({"SOL", "HARM"})},
-         [](C c) { return c.cardcounts.dfcase1 * 100 + c.dfcase1.factor[1] * 10 + c.runcontrol.soltype; }, 102},
+         [](Rec c) { return c.cardcounts.dfcase1 * 100 + c.dfcase1.factor[1] * 10 + c.runcontrol.soltype; }, 102},
         {"DFCASEN: a card in place of the factor line", {card({"DFCASEN", "44"}), "%       N", card({"SOL", "HARM"})},
-         [](C c) { return c.dfcase1.factor[1] * 10 + c.runcontrol.soltype + (c.dfcase1.name[1] == padto("N", 64) ? 100 : 0); },
+         [](Rec c) { return c.dfcase1.factor[1] * 10 + c.runcontrol.soltype + (c.dfcase1.name[1] == padto("N", 64) ? 100 : 0); },
          102},
         {"DFCASEN* id from columns 9-16 only", {lcard({"DFCASEN*", "              44"}), lcard({"*"}), "%       N", lcard({"", "2."})},
-         [](C c) { return c.dfcase1.lo[1]; }, 0},
+         [](Rec c) { return c.dfcase1.lo[1]; }, 0},
         {"DFCASEN* reads and ignores two lines",
          {lcard({"DFCASEN*", "44"}), card({"SOL", "HARM"}), "%       N", lcard({"", "3.", "", "RANGES"}), card({"SOL", "RAND"}),
           lcard({"*", "7.", "8."})},
-         [](C c) {
+         [](Rec c) {
              return c.dfcase1.factor[1] * 1000 + c.dfcase1.step[1] * 100 + c.dfrange.lo[1] * 10 + c.runcontrol.soltype;
          },
          3000 + 300 + 70 + 1},
         {"DVCASE", {card({"DVCASE", "7", "", "", "", "3", "CID", "12"})},
-         [](C c) {
+         [](Rec c) {
              const DvCase& d = c.dvcase;
              return d.hi[1] * 1e4 + d.factor2[1] * 1000 + d.extra[1] * 100 + d.cidkind[1] * 10 + d.cid[1];
          },
          70000 + 1000 + 300 + 30 + 12},
-        {"DVCASE FCID", {card({"DVCASE", "7", "", "", "", "", "FCID"})}, [](C c) { return c.dvcase.cidkind[1]; }, -1},
+        {"DVCASE FCID", {card({"DVCASE", "7", "", "", "", "", "FCID"})}, [](Rec c) { return c.dvcase.cidkind[1]; }, -1},
         {"DVCASE* with its continuation", {lcard({"DVCASE*", "7", "8", "2."}), lcard({"*", "4", "MCID", "5"})},
-         [](C c) { return c.dvcase.factor[1] * 1000 + c.dvcase.extra[1] * 100 + c.dvcase.cidkind[1] * 10 + c.dvcase.cid[1]; },
+         [](Rec c) { return c.dvcase.factor[1] * 1000 + c.dvcase.extra[1] * 100 + c.dvcase.cidkind[1] * 10 + c.dvcase.cid[1]; },
          2000 + 400 + 20 + 5},
         {"DVCASE* without it", {lcard({"DVCASE*", "7"}), card({"SOL", "HARM"})},
-         [](C c) { return c.dvcase.cidkind[1] * 10 + c.runcontrol.soltype; }, 2},
+         [](Rec c) { return c.dvcase.cidkind[1] * 10 + c.runcontrol.soltype; }, 2},
     });
 }
 
@@ -120,16 +120,16 @@ TEST(DistselCards, RangeLinesAndDefaultSteps)
 TEST(DistselCards, DefaultStepsWithoutRanges)
 {
     runcases({
-        {"no DFSTPD1: ALL", {card({"DFCASE1", "1"})}, [](C c) { return c.dfcase1.step[1]; }, 1},
-        {"DFSTPD1 blank: ALL", {card({"DFSTPD1"}), card({"DFCASE1", "1"})}, [](C c) { return c.dfcase1.step[1]; }, 1},
-        {"DFSTPD1 LAST", {card({"DFCASE1", "1"}), card({"DFSTPD1", "LAST"})}, [](C c) { return c.dfcase1.step[1]; }, 2},
+        {"no DFSTPD1: ALL", {card({"DFCASE1", "1"})}, [](Rec c) { return c.dfcase1.step[1]; }, 1},
+        {"DFSTPD1 blank: ALL", {card({"DFSTPD1"}), card({"DFCASE1", "1"})}, [](Rec c) { return c.dfcase1.step[1]; }, 1},
+        {"DFSTPD1 LAST", {card({"DFCASE1", "1"}), card({"DFSTPD1", "LAST"})}, [](Rec c) { return c.dfcase1.step[1]; }, 2},
         {"DFSTPD1* with its ignored line",
          {lcard({"DFSTPD1*", "RANGES"}), card({"SOL", "HARM"}), lcard({"*", "1.", "2.", "3."}), card({"DFCASE1", "9"})},
-         [](C c) { return c.dfstep.count * 100 + c.cardcounts.dfrange * 10 + c.runcontrol.soltype; }, 221},
+         [](Rec c) { return c.dfstep.count * 100 + c.cardcounts.dfrange * 10 + c.runcontrol.soltype; }, 221},
         {"explicit RANGES without range lines has none", {card({"DFSTPD1", "RANGES"}), card({"", "1."}), card({"DFCASE1", "1", "", "", "", "RANGES"})},
-         [](C c) { return c.cardcounts.dfrange; }, 0},
+         [](Rec c) { return c.cardcounts.dfrange; }, 0},
         {"first pair blank: nothing from that line", {card({"DFCASE1", "1", "", "", "", "RANGES"}), card({"", "", "", "3.", "4."})},
-         [](C c) { return c.cardcounts.dfrange; }, 0},
+         [](Rec c) { return c.cardcounts.dfrange; }, 0},
     });
 }
 
@@ -137,21 +137,21 @@ TEST(DistselCards, FileCards)
 {
     runcases({
         {"DFFILE% without DFOPT", {"DFFILE% model run.pch"},
-         [](C c) { return c.dffile.form * 10 + (c.dffile.name == file("model run.pch") ? 1 : 0); }, 11},
-        {"DFFILE % accepted", {"DFFILE % a.pch"}, [](C c) { return c.dffile.form; }, 1},
+         [](Rec c) { return c.dffile.form * 10 + (c.dffile.name == file("model run.pch") ? 1 : 0); }, 11},
+        {"DFFILE % accepted", {"DFFILE % a.pch"}, [](Rec c) { return c.dffile.form; }, 1},
         {"DFFILE1% without DFOPT is ignored", {"DFFILE1%a.pch", "%       b.pch"},
-         [](C c) { return c.dffile.form * 10 + c.dffile.count; }, 0},
+         [](Rec c) { return c.dffile.form * 10 + c.dffile.count; }, 0},
         {"DFFILE1% list", {card({"DFOPT", "DFFILE1"}), "DFFILE1%a.pch", "%       b.pch", "%       c.pch", "%       d.pch", card({"SOL", "HARM"})},
-         [](C c) {
+         [](Rec c) {
              return c.dffile.form * 1000 + c.dffile.count * 100 + (c.dffile.list[3] == file("d.pch") ? 10 : 0) + c.runcontrol.soltype;
          },
          2000 + 300 + 10 + 2},
         {"DFFILE% after DFOPT DFFILE1 is ignored", {card({"DFOPT", "DFFILE1"}), "DFFILE% a.pch"},
-         [](C c) { return c.dffile.form; }, 0},
+         [](Rec c) { return c.dffile.form; }, 0},
         {"DFFILE2% offsets",
          {card({"DFOPT", "DFFILE2"}), "DFFILE2%a.op2", card({"SOL", "100"}), "%       b.op2", card({"", "200"}), "%       c.op2",
           card({"OPTPROG", "300"}), card({"SOL", "HARM"})},
-         [](C c) {
+         [](Rec c) {
              const DfFile& f = c.dffile;
              return f.form * 1e6 + f.count * 1e5 + f.offset[0] + f.offset[1] * 1000 + f.offset[2] + c.runcontrol.soltype * 0.5 +
                     c.runcontrol.optprog * 0.25;
@@ -159,9 +159,9 @@ TEST(DistselCards, FileCards)
          3e6 + 2e5 + 100 + 200000 + 300 + 1},
         {"a later accepted card replaces the name",
          {card({"DFOPT", "DFFILE1"}), "DFFILE1%a.pch", "%       b.pch", card({"DFOPT", "DFFILE"}), "DFFILE% z.pch"},
-         [](C c) { return c.dffile.form * 10 + c.dffile.count + (c.dffile.name == file("z.pch") ? 100 : 0); }, 111},
+         [](Rec c) { return c.dffile.form * 10 + c.dffile.count + (c.dffile.name == file("z.pch") ? 100 : 0); }, 111},
         {"DFOPT word not known", {card({"DFOPT", "DFFILE1"}), card({"DFOPT", "OTHER"}), "DFFILE1%a.pch"},
-         [](C c) { return c.dffile.form; }, 2},
+         [](Rec c) { return c.dffile.form; }, 2},
     });
 }
 
@@ -174,7 +174,7 @@ TEST(DistselCards, Limits)
         std::vector<std::string> before;  // fills the list
         std::vector<std::string> beyond;  // one entry more
         std::string message;
-        std::function<int(C)> count;
+        std::function<int(Rec)> count;
         int capacity;
     };
     std::vector<std::string> dfcases(1000, card({"DFCASE", "1"}));
@@ -195,17 +195,17 @@ TEST(DistselCards, Limits)
     std::vector<std::string> dvcases(1000, card({"DVCASE", "1"}));
 
     std::vector<Limit> limits = {
-        {"DFCASE", dfcases, {card({"DFCASE", "2"})}, "DFCASE   per run =    1000", [](C c) { return c.cardcounts.dfcase; }, 1000},
-        {"DFCASE1", dfcase1s, {card({"DFCASE1", "2"})}, "DFCASE1  per run =    1000", [](C c) { return c.cardcounts.dfcase1; }, 1000},
+        {"DFCASE", dfcases, {card({"DFCASE", "2"})}, "DFCASE   per run =    1000", [](Rec c) { return c.cardcounts.dfcase; }, 1000},
+        {"DFCASE1", dfcase1s, {card({"DFCASE1", "2"})}, "DFCASE1  per run =    1000", [](Rec c) { return c.cardcounts.dfcase1; }, 1000},
         {"DFCASEN after DFCASE1 and DFCASEN", dfcase1mixed, {card({"DFCASEN", "3"}), "%       M", card({"", "1."})},
-         "DFCASEN  per run =    1000", [](C c) { return c.cardcounts.dfcase1; }, 1000},
+         "DFCASEN  per run =    1000", [](Rec c) { return c.cardcounts.dfcase1; }, 1000},
         {"DFCASE1 after DFCASE1 and DFCASEN", dfcase1mixed, {card({"DFCASE1", "3"})}, "DFCASE1  per run =    1000",
-         [](C c) { return c.cardcounts.dfcase1; }, 1000},
-        {"ranges of DFCASE1", ranges, {card({"", "9"})}, "DFCASE1 per run =    1000", [](C c) { return c.cardcounts.dfrange; }, 1000},
-        {"ranges of DFSTPD1", stepranges, {card({"", "9"})}, "DFSTPD1 per run =    1000", [](C c) { return c.dfstep.count; }, 1000},
-        {"DFFILE1% list", list1, {"%       g"}, "DFFILE1 per run =    1000", [](C c) { return c.dffile.count; }, 1000},
-        {"DFFILE2% list", list2, {"%       g", card({"", "2"})}, "DFFILEX per run =    1000", [](C c) { return c.dffile.count; }, 1000},
-        {"DVCASE", dvcases, {card({"DVCASE", "2"})}, "DVCASE   per run =    1000", [](C c) { return c.cardcounts.dvcase; }, 1000},
+         [](Rec c) { return c.cardcounts.dfcase1; }, 1000},
+        {"ranges of DFCASE1", ranges, {card({"", "9"})}, "DFCASE1 per run =    1000", [](Rec c) { return c.cardcounts.dfrange; }, 1000},
+        {"ranges of DFSTPD1", stepranges, {card({"", "9"})}, "DFSTPD1 per run =    1000", [](Rec c) { return c.dfstep.count; }, 1000},
+        {"DFFILE1% list", list1, {"%       g"}, "DFFILE1 per run =    1000", [](Rec c) { return c.dffile.count; }, 1000},
+        {"DFFILE2% list", list2, {"%       g", card({"", "2"})}, "DFFILEX per run =    1000", [](Rec c) { return c.dffile.count; }, 1000},
+        {"DVCASE", dvcases, {card({"DVCASE", "2"})}, "DVCASE   per run =    1000", [](Rec c) { return c.cardcounts.dvcase; }, 1000},
     };
     DeckRun run;
     for (const Limit& l : limits) {

@@ -13,7 +13,7 @@ using testing::DeckRun;
 using testing::lcard;
 using testing::runcases;
 
-using C = const RunContext&;
+using testing::Rec;
 
 const std::string kMap = "%       maps/m1.txt";
 
@@ -89,39 +89,39 @@ TEST(HeatmapCards, StoredValues)
     runcases({
         {"QMAP2D swallows the next card as its second line",
          {card({"QMAP2D", "1", "2"}), card({"SOL", "HARM"}), card({"OPTPROG", "ZEMAX"})},
-         [](C c) { return c.runcontrol.soltype * 10 + c.runcontrol.optprog; }, 12},
+         [](Rec c) { return c.runcontrol.soltype * 10 + c.runcontrol.optprog; }, 12},
         {"QMAP2D: a line other than a name line is a card", {card({"QMAP2D", "1", "2"}), card({}), card({"SOL", "HARM"})},
-         [](C c) { return c.runcontrol.soltype * 10 + (c.qmap2d.file[1] == file("") ? 1 : 0); }, 21},
+         [](Rec c) { return c.runcontrol.soltype * 10 + (c.qmap2d.file[1] == file("") ? 1 : 0); }, 21},
         {"QMAP3D: a card instead of the second name", {card({"QMAP3D", "1", "2"}), card({}), kMap, card({"SOL", "HARM"})},
-         [](C c) { return c.runcontrol.soltype; }, 2},
+         [](Rec c) { return c.runcontrol.soltype; }, 2},
         {"QMAP2D format looks at five characters", {card({"QMAP2D", "1", "2"}), card({"", "ZEMAX-12"})},
-         [](C c) { return c.qmap2d.format[1]; }, 1},
+         [](Rec c) { return c.qmap2d.format[1]; }, 1},
         {"QMAP3M", {card({"QMAP3M", "3", "4", "5", "1.5", "2.5", "PNG"}), kMap},
-         [](C c) { return c.qmap3m.lid[1] + c.qmap3m.lens[1] + c.qmap3m.int3[1] + c.qmap3m.r1[1] + c.qmap3m.r2[1] + c.qmap3m.png[1]; },
+         [](Rec c) { return c.qmap3m.lid[1] + c.qmap3m.lens[1] + c.qmap3m.int3[1] + c.qmap3m.r1[1] + c.qmap3m.r2[1] + c.qmap3m.png[1]; },
          17.0},
-        {"QMAP3M file", {card({"QMAP3M", "3", "4"}), kMap}, [](C c) { return c.qmap3m.file[1] == file("maps/m1.txt"); }, 1},
+        {"QMAP3M file", {card({"QMAP3M", "3", "4"}), kMap}, [](Rec c) { return c.qmap3m.file[1] == file("maps/m1.txt"); }, 1},
         {"QMAP3DH reals, blank scales 1.0", {card({"QMAP3DH", "1", "2", "", "", "3.", "4.", "5.", "6."})},
-         [](C c) { const auto& v = c.qmap3dh.rval[1]; return v[0] + v[1] + v[2] + v[5]; }, 11.0},
+         [](Rec c) { const auto& v = c.qmap3dh.rval[1]; return v[0] + v[1] + v[2] + v[5]; }, 11.0},
         {"QMAP3DH* second line gives fields 5-8",
          {lcard({"QMAP3DH*", "1", "2", "7.", "8."}), lcard({"", "3.", "4.", "5.", "6."})},
-         [](C c) { const auto& v = c.qmap3dh.rval[1]; return v[0] * 1000 + v[1] * 100 + v[2] * 10 + v[5]; }, 7836},
+         [](Rec c) { const auto& v = c.qmap3dh.rval[1]; return v[0] * 1000 + v[1] * 100 + v[2] * 10 + v[5]; }, 7836},
         {"VOX3D",
          {card({"VOX3D", "1", "2", "", "3.", "FRED", "ELEMENT", "PNG", "9"}), card({"", "10", "0.", "1.", "1"}),
           card({"", "20", "-1.", "1.", "2"}), card({"", "30", "0.", "5.", "3"}), kMap},
-         [](C c) {
+         [](Rec c) {
              const Vox3d& v = c.vox3d;
              return v.xscale[1] + v.qscale[1] + v.format[1] * 10 + v.interp[1] * 100 + v.png[1] * 1000 + v.cid[1] * 10000 +
                     v.ncell[1][2] * 100000 + v.end[1][2] + v.axint[1][1] * 1e7 + (v.file[1] == file("maps/m1.txt"));
          },
          1.0 + 3.0 + 30 + 200 + 1000 + 90000 + 3000000 + 5.0 + 2e7 + 1},
-        {"VOX3D formats are CODEV 1, ZEMAX 2", {card({"VOX3D", "1", "2", "", "", "ZEMAX"})}, [](C c) { return c.vox3d.format[1]; }, 2},
-        {"COMPDAT", {card({"COMPDAT", "1.", "2.", "3.", "4.", "5.", "6."})}, [](C c) { return c.compdat[0] + c.compdat[5]; }, 7.0},
+        {"VOX3D formats are CODEV 1, ZEMAX 2", {card({"VOX3D", "1", "2", "", "", "ZEMAX"})}, [](Rec c) { return c.vox3d.format[1]; }, 2},
+        {"COMPDAT", {card({"COMPDAT", "1.", "2.", "3.", "4.", "5.", "6."})}, [](Rec c) { return c.compdat[0] + c.compdat[5]; }, 7.0},
         {"COMPDAT*", {lcard({"COMPDAT*", "1.", "2.", "3.", "4."}), lcard({"", "5.", "6."})},
-         [](C c) { return c.compdat[3] * 10 + c.compdat[5]; }, 46.0},
-        {"APERSCL* large field", {lcard({"APERSCL*", "25"})}, [](C c) { return c.aperscale; }, 0.025},
+         [](Rec c) { return c.compdat[3] * 10 + c.compdat[5]; }, 46.0},
+        {"APERSCL* large field", {lcard({"APERSCL*", "25"})}, [](Rec c) { return c.aperscale; }, 0.025},
         {"APERSCL scales the aperture at the end of the deck",
          {card({"SURFACE", "1"}), card({"SURAPER", "1", "RECT", "3.", "4."}), card({"APERSCL", "2."})},
-         [](C c) { return c.apertab.d1[1] * 10 + c.apertab.d2[1]; }, 68.0},
+         [](Rec c) { return c.apertab.d1[1] * 10 + c.apertab.d2[1]; }, 68.0},
     });
 }
 
@@ -159,14 +159,14 @@ TEST(HeatmapCards, MapTablesAtTheirLimits)
         std::vector<std::string> one;  // the lines of one card
         int capacity;
         std::string message;
-        std::function<int(C)> count;
+        std::function<int(Rec)> count;
     };
     std::vector<Table> tables = {
-        {{card({"QMAP2D", "1", "2"}), card({}), kMap}, 100, "QMAP2D   per run =     100", [](C c) { return c.cardcounts.qmap2d; }},
-        {{card({"QMAP3D", "1", "2"}), card({}), kMap, kMap}, 10, "QMAP3D   per run =      10", [](C c) { return c.cardcounts.qmap3d; }},
-        {{card({"QMAP3M", "1", "2"}), kMap}, 10, "QMAP3M   per run =      10", [](C c) { return c.cardcounts.qmap3m; }},
+        {{card({"QMAP2D", "1", "2"}), card({}), kMap}, 100, "QMAP2D   per run =     100", [](Rec c) { return c.cardcounts.qmap2d; }},
+        {{card({"QMAP3D", "1", "2"}), card({}), kMap, kMap}, 10, "QMAP3D   per run =      10", [](Rec c) { return c.cardcounts.qmap3d; }},
+        {{card({"QMAP3M", "1", "2"}), kMap}, 10, "QMAP3M   per run =      10", [](Rec c) { return c.cardcounts.qmap3m; }},
         {{card({"VOX3D", "1", "2"}), card({}), card({}), card({}), kMap}, 10, "VOX3D    per run =      10",
-         [](C c) { return c.cardcounts.vox3d; }},
+         [](Rec c) { return c.cardcounts.vox3d; }},
     };
     DeckRun run;
     for (const Table& t : tables) {

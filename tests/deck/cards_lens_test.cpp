@@ -14,7 +14,7 @@ using testing::DeckRun;
 using testing::lcard;
 using testing::runcases;
 
-using C = const RunContext&;
+using testing::Rec;
 
 const std::string kLens = card({"LENS", "3", "L1", "", "10", "20"});
 
@@ -72,44 +72,44 @@ TEST(LensCards, SelectionLists)
 TEST(LensCards, StoredValues)
 {
     runcases({
-        {"LENDEF before its LENS is ignored", {card({"LENDEF", "3", "100"}), kLens}, [](C c) { return c.cardcounts.lendef; }, 0},
+        {"LENDEF before its LENS is ignored", {card({"LENDEF", "3", "100"}), kLens}, [](Rec c) { return c.cardcounts.lendef; }, 0},
         {"LENBND", {kLens, card({"LENBND", "3", "-1.", "1.", "-2.", "2.", "-3.", "3.", "7"})},
-         [](C c) {
+         [](Rec c) {
              const LensTable& l = c.lenstab;
              return l.box[1] * 1000 + l.boxmin[1][2] + l.boxmax[1][1] * 10 + l.boxcid[1] * 100;
          },
          1000 - 3 + 20 + 700},
         {"LENBND* without continuation sets the first three bounds",
          {kLens, lcard({"LENBND*", "3", "-1.", "1.", "-2."}), card({"SOL", "HARM"})},
-         [](C c) {
+         [](Rec c) {
              const LensTable& l = c.lenstab;
              return l.boxmin[1][1] + (l.boxmax[1][1] == 1e20 ? 1 : 0) + c.runcontrol.soltype * 10;
          },
          -2.0 + 1.0 + 20},
         {"LENBND*", {kLens, lcard({"LENBND*", "3", "-1.", "1.", "-2."}), lcard({"*", "2.", "-3.", "3.", "9"})},
-         [](C c) { return c.lenstab.boxmax[1][2] * 10 + c.lenstab.boxcid[1]; }, 39},
+         [](Rec c) { return c.lenstab.boxmax[1][2] * 10 + c.lenstab.boxcid[1]; }, 39},
         {"LENMESH HEX blank b stays 0", {kLens, card({"LENMESH", "3", "HEX", "500", "4", "5", "6", "2."})},
-         [](C c) { return c.lenstab.meshsize1[1][1] + c.lenstab.meshsize2[1][0] * 10; }, 20.0},
+         [](Rec c) { return c.lenstab.meshsize1[1][1] + c.lenstab.meshsize2[1][0] * 10; }, 20.0},
         {"LENMESH ELLI copies a", {kLens, card({"LENMESH", "3", "ELLI", "500", "4", "5", "6", "2."})},
-         [](C c) { return c.lenstab.meshsize1[1][1] + c.lenstab.meshsize2[1][1] * 10; }, 22.0},
+         [](Rec c) { return c.lenstab.meshsize1[1][1] + c.lenstab.meshsize2[1][1] * 10; }, 22.0},
         {"LENMESH exit sizes", {kLens, card({"LENMESH", "3", "RECTQ", "500", "4", "5", "6", "2.", "3."}), card({"", "7.", "8."})},
-         [](C c) {
+         [](Rec c) {
              const LensTable& l = c.lenstab;
              return l.meshshape[1] * 1000 + l.meshid0[1] * 0 + l.meshl[1] * 100 + l.meshsize2[1][0] * 10 + l.meshsize2[1][1];
          },
          3000 + 600 + 70 + 8},
         {"LENMESH* POLARQR",
          {kLens, lcard({"LENMESH*", "3", "POLARQR", "500", "4"}), lcard({"*", "5", "6", "2.", ""}), lcard({"*", "7.", "8."})},
-         [](C c) {
+         [](Rec c) {
              const LensTable& l = c.lenstab;
              return l.meshshape[1] * 1000 + l.meshm[1] * 100 + l.meshsize1[1][1] * 10 + l.meshsize2[1][0];
          },
          11000 + 500 + 20 + 7},
         {"LENXO on a shared identity", {kLens, kLens, card({"LENXO", "3", "2"})},
-         [](C c) { return c.cardcounts.lenxo * 100 + c.lenstab.xo[1] * 10 + c.lenstab.xo[2]; }, 222},
-        {"LENXO* large", {kLens, lcard({"LENXO *", "3", "4"})}, [](C c) { return c.lenstab.xo[1]; }, 4},
+         [](Rec c) { return c.cardcounts.lenxo * 100 + c.lenstab.xo[1] * 10 + c.lenstab.xo[2]; }, 222},
+        {"LENXO* large", {kLens, lcard({"LENXO *", "3", "4"})}, [](Rec c) { return c.lenstab.xo[1]; }, 4},
         {"an unknown selection word leaves the default 0", {card({"LENS", "3", "", "BOGUS"})},
-         [](C c) { return c.lenstab.sel[1]; }, 0},
+         [](Rec c) { return c.lenstab.sel[1]; }, 0},
     });
 }
 
@@ -155,26 +155,26 @@ TEST(LensCards, Limits)
 TEST(OpdCards, StoredValues)
 {
     runcases({
-        {"OPDOPT blank", {card({"OPDOPT", "BOTH"}), card({"OPDOPT"})}, [](C c) { return c.opdopt.mode; }, 0},
-        {"OPDOPT DLLDB", {card({"OPDOPT", "DLLDB"})}, [](C c) { return c.opdopt.mode; }, 1},
+        {"OPDOPT blank", {card({"OPDOPT", "BOTH"}), card({"OPDOPT"})}, [](Rec c) { return c.opdopt.mode; }, 0},
+        {"OPDOPT DLLDB", {card({"OPDOPT", "DLLDB"})}, [](Rec c) { return c.opdopt.mode; }, 1},
         {"OPDPRM1 blank steps", {card({"OPDPRM1", "ELEM", "SURF2"})},
-         [](C c) { return c.opdopt.tempfit * 100 + c.opdopt.dndtmeth * 10 + c.opdopt.nstep; }, 200 + 20 + 10},
-        {"OPDPRM1 zero steps", {card({"OPDPRM1", "", "", "0"})}, [](C c) { return c.opdopt.nstep * 10 + c.opdopt.dndtmeth; }, 101},
-        {"OPDPRM1 25 steps", {card({"OPDPRM1", "", "", "25"})}, [](C c) { return c.opdopt.nstep; }, 25},
+         [](Rec c) { return c.opdopt.tempfit * 100 + c.opdopt.dndtmeth * 10 + c.opdopt.nstep; }, 200 + 20 + 10},
+        {"OPDPRM1 zero steps", {card({"OPDPRM1", "", "", "0"})}, [](Rec c) { return c.opdopt.nstep * 10 + c.opdopt.dndtmeth; }, 101},
+        {"OPDPRM1 25 steps", {card({"OPDPRM1", "", "", "25"})}, [](Rec c) { return c.opdopt.nstep; }, 25},
         {"3DP then ELEM keeps need3dp", {card({"OPDPRM1", "3DP"}), card({"OPDPRM1", "ELEM"})},
-         [](C c) { return c.opdopt.tempfit * 10 + c.opdopt.need3dp; }, 21},
+         [](Rec c) { return c.opdopt.tempfit * 10 + c.opdopt.need3dp; }, 21},
         {"blank OPDPRM1 field 1 leaves tempfit", {card({"OPDPRM1", "3DP"}), card({"OPDPRM1"})},
-         [](C c) { return c.opdopt.tempfit; }, 1},
-        {"OPDPRM2 3DP", {card({"OPDPRM2", "3DP"})}, [](C c) { return c.opdopt.dbtype * 10 + c.opdopt.need3dp; }, 11},
-        {"OPDPRM2 ELEM", {card({"OPDPRM2", "ELEM"})}, [](C c) { return c.opdopt.dbtype * 10 + c.opdopt.need3dp; }, 20},
+         [](Rec c) { return c.opdopt.tempfit; }, 1},
+        {"OPDPRM2 3DP", {card({"OPDPRM2", "3DP"})}, [](Rec c) { return c.opdopt.dbtype * 10 + c.opdopt.need3dp; }, 11},
+        {"OPDPRM2 ELEM", {card({"OPDPRM2", "ELEM"})}, [](Rec c) { return c.opdopt.dbtype * 10 + c.opdopt.need3dp; }, 20},
         {"EVECL before LENS has no effect", {card({"EVECL", "3", "1.", "2."}), kLens},
-         [](C c) { return c.lenstab.evec[1][0]; }, 0.0},
+         [](Rec c) { return c.lenstab.evec[1][0]; }, 0.0},
         {"EVECL", {kLens, kLens, card({"EVECL", "3", "1.", "2."})},
-         [](C c) { return c.lenstab.evec[1][1] * 10 + c.lenstab.evec[2][0]; }, 21.0},
-        {"EVECL* large", {kLens, lcard({"EVECL*", "3", "0.5", "0.25"})}, [](C c) { return c.lenstab.evec[1][1]; }, 0.25},
-        {"EVECD", {card({"EVECD", "1.", "2."})}, [](C c) { return c.opdopt.evecdef[0] * 10 + c.opdopt.evecdef[1]; }, 12.0},
-        {"EVECD* large", {lcard({"EVECD *", "3.", "4."})}, [](C c) { return c.opdopt.evecdef[1]; }, 4.0},
-        {"OPDOPT* is no card", {lcard({"OPDOPT*", "DLLDB"})}, [](C c) { return c.opdopt.mode; }, 0},
+         [](Rec c) { return c.lenstab.evec[1][1] * 10 + c.lenstab.evec[2][0]; }, 21.0},
+        {"EVECL* large", {kLens, lcard({"EVECL*", "3", "0.5", "0.25"})}, [](Rec c) { return c.lenstab.evec[1][1]; }, 0.25},
+        {"EVECD", {card({"EVECD", "1.", "2."})}, [](Rec c) { return c.opdopt.evecdef[0] * 10 + c.opdopt.evecdef[1]; }, 12.0},
+        {"EVECD* large", {lcard({"EVECD *", "3.", "4."})}, [](Rec c) { return c.opdopt.evecdef[1]; }, 4.0},
+        {"OPDOPT* is no card", {lcard({"OPDOPT*", "DLLDB"})}, [](Rec c) { return c.opdopt.mode; }, 0},
     });
 }
 

@@ -13,7 +13,7 @@ using testing::DeckRun;
 using testing::lcard;
 using testing::runcases;
 
-using C = const RunContext&;
+using testing::Rec;
 
 const std::string kIso = card({"MAT", "5", "GLASS", "ISO", "ISO", "ISO", "ISO", "ISO"});
 
@@ -113,60 +113,60 @@ TEST(MaterialCards, StoredValues)
 {
     runcases({
         {"MATN2 for an ISO material is ignored", {kIso, card({"MATN2", "5", "1.4", "1.5", "1.6"})},
-         [](C c) { return c.matprop.matn[1][1][1]; }, 0.0},
+         [](Rec c) { return c.matprop.matn[1][1][1]; }, 0.0},
         {"MATN2 after PRINC", {card({"MAT", "5", "", "PRINC"}), card({"MATN2", "5", "1.4", "1.5", "1.6", "ABS", "20."})},
-         [](C c) { return c.matprop.matn[1][1][1] * 100 + c.matprop.matntyp[1] * 10 + c.matprop.matnto[1]; }, 170.0},
-        {"MATN1 before its MAT card", {card({"MATN1", "5", "1.5"}), kIso}, [](C c) { return c.matprop.matn[1][0][0]; }, 0.0},
+         [](Rec c) { return c.matprop.matn[1][1][1] * 100 + c.matprop.matntyp[1] * 10 + c.matprop.matnto[1]; }, 170.0},
+        {"MATN1 before its MAT card", {card({"MATN1", "5", "1.5"}), kIso}, [](Rec c) { return c.matprop.matn[1][0][0]; }, 0.0},
         {"MATN1 fields 3-7",
          {kIso, card({"MATN1", "5", "1.5", "ABS", "20.", "TABFILE", "SELLM", "12"})},
-         [](C c) {
+         [](Rec c) {
              const MatProp& m = c.matprop;
              return m.matntyp[1] * 10000 + m.matnto[1] * 100 + m.nsrc[1] * 1000 + m.nmodel[1] * 10 + m.nmodelid[1];
          },
          0 + 2000 + 1000 + 90 + 12},
         {"MATN1* continuation", {kIso, lcard({"MATN1*", "5", "1.5", "", "20."}), lcard({"*", "", "LINLIN", "3"})},
-         [](C c) { return c.matprop.matntyp[1] * 100 + c.matprop.nmodel[1] * 10 + c.matprop.nmodelid[1]; }, 113},
+         [](Rec c) { return c.matprop.matntyp[1] * 100 + c.matprop.nmodel[1] * 10 + c.matprop.nmodelid[1]; }, 113},
         {"MATN1* without continuation keeps the model fields",
          {kIso, card({"MATN1", "5", "1.5", "", "", "", "DISP", "4"}), lcard({"MATN1*", "5", "1.6"}), card({"SOL", "HARM"})},
-         [](C c) { return c.matprop.matn[1][2][2] * 1000 + c.matprop.nmodel[1] * 10 + c.runcontrol.soltype; }, 1600 + 80 + 2},
+         [](Rec c) { return c.matprop.matn[1][2][2] * 1000 + c.matprop.nmodel[1] * 10 + c.runcontrol.soltype; }, 1600 + 80 + 2},
         {"two MAT cards with one identity both take the companion",
-         {kIso, kIso, card({"MATEO1", "5", "0.25"})}, [](C c) { return c.matprop.eocoef[1] + c.matprop.eocoef[2]; }, 0.5},
+         {kIso, kIso, card({"MATEO1", "5", "0.25"})}, [](Rec c) { return c.matprop.eocoef[1] + c.matprop.eocoef[2]; }, 0.5},
         {"MATTO1", {kIso, card({"MATTO1", "5", "0.5", "TABFILE", "LOGLOG", "7", "VRREL"})},
-         [](C c) {
+         [](Rec c) {
              const MatProp& m = c.matprop;
              return m.matdndt[1][2][2] * 10000 + m.matdndt[1][0][1] + m.tosrc[1] * 1000 + m.totabty[1] * 100 + m.totabid[1] * 10 +
                     m.todntyp[1];
          },
          5000 + 1000 + 200 + 70 + 1},
         {"MATTO1*", {kIso, lcard({"MATTO1*", "5", "0.5", "", "SELLM"}), lcard({"*", "8", "VRREL"})},
-         [](C c) { return c.matprop.totabty[1] * 100 + c.matprop.totabid[1] * 10 + c.matprop.todntyp[1]; }, 981},
+         [](Rec c) { return c.matprop.totabty[1] * 100 + c.matprop.totabid[1] * 10 + c.matprop.todntyp[1]; }, 981},
         {"MATAO1*", {kIso, lcard({"MATAO1*", "5", "0.25", "TABFILE", "LINLIN"}), lcard({"*", "6"})},
-         [](C c) { return c.matprop.aocoef[1] * 1000 + c.matprop.aosrc[1] * 100 + c.matprop.aotabty[1] * 10 + c.matprop.aotabid[1]; },
+         [](Rec c) { return c.matprop.aocoef[1] * 1000 + c.matprop.aosrc[1] * 100 + c.matprop.aotabty[1] * 10 + c.matprop.aotabid[1]; },
          250 + 100 + 10 + 6},
         {"MATAO1 for a material without aero-optics", {card({"MAT", "5", "", "ISO"}), card({"MATAO1", "5", "0.25"})},
-         [](C c) { return c.matprop.aocoef[1]; }, 0.0},
+         [](Rec c) { return c.matprop.aocoef[1]; }, 0.0},
         {"MATMED blank index", {card({"MATMED", "", "20.", "0.001", "TABFILE", "SELLM", "3"})},
-         [](C c) { return c.matprop.medn * 1000 + c.matprop.mednto + c.matprop.medtyp * 100 + c.matprop.medtid * 0.1; },
+         [](Rec c) { return c.matprop.medn * 1000 + c.matprop.mednto + c.matprop.medtyp * 100 + c.matprop.medtid * 0.1; },
          1000 + 20 + 900 + 0.30000000000000004},
-        {"MATMED index", {card({"MATMED", "1.0003"})}, [](C c) { return c.matprop.medn; }, 1.0003},
+        {"MATMED index", {card({"MATMED", "1.0003"})}, [](Rec c) { return c.matprop.medn; }, 1.0003},
         {"MATMED *", {lcard({"MATMED *", "1.5", "20.", "", "TABFILE"}), lcard({"*", "LOGLOG", "4"})},
-         [](C c) { return c.matprop.medn * 10 + c.matprop.mednsrc * 1000 + c.matprop.medtyp * 100 + c.matprop.medtid; }, 15 + 1000 + 200 + 4},
+         [](Rec c) { return c.matprop.medn * 10 + c.matprop.mednsrc * 1000 + c.matprop.medtyp * 100 + c.matprop.medtid; }, 15 + 1000 + 200 + 4},
         {"MATMED1 with its To line",
          {card({"MATMED1", "", "TABFILE", "LINLIN", "2", "0.5", "TABFILE", "SELLM", "3"}), card({"", "20."})},
-         [](C c) {
+         [](Rec c) {
              const MatProp& m = c.matprop;
              return m.medn + m.meddtsrc * 10 + m.meddttyp * 100 + m.meddttid * 1000 + m.meddndt + m.mednsrc * 1e4 + m.medtyp * 1e5 +
                     m.medtid * 1e6 + m.mednto * 1e7;
          },
          1 + 10 + 100 + 2000 + 0.5 + 1e4 + 9e5 + 3e6 + 2e8},
         {"MATMED1 followed by a wholly blank line keeps To", {card({"MATMED", "", "15."}), card({"MATMED1"}), "", card({"", "20."})},
-         [](C c) { return c.matprop.mednto; }, 15.0},
+         [](Rec c) { return c.matprop.mednto; }, 15.0},
         {"MATMED1 large with two continuations",
          {lcard({"MATMED1*", "1.2", "", "", "4"}), lcard({"*", "0.5", "", "SELLM", "6"}), lcard({"*", "25."})},
-         [](C c) { return c.matprop.meddttid + c.matprop.medtyp * 10 + c.matprop.medtid * 100 + c.matprop.mednto * 1000; },
+         [](Rec c) { return c.matprop.meddttid + c.matprop.medtyp * 10 + c.matprop.medtid * 100 + c.matprop.mednto * 1000; },
          4 + 90 + 600 + 25000},
         {"medium cards are counted", {card({"MATMED"}), lcard({"MATMED*"}), card({"MATMED1"})},
-         [](C c) { return c.cardcounts.nmatmed; }, 3},
+         [](Rec c) { return c.cardcounts.nmatmed; }, 3},
     });
 }
 

@@ -13,7 +13,7 @@ using testing::DeckRun;
 using testing::lcard;
 using testing::runcases;
 
-using C = const RunContext&;
+using testing::Rec;
 
 const std::string kS1 = card({"SURFACE", "12", "M1"});
 const std::string kS2 = card({"SURFACE", "12", "M1B"});
@@ -26,32 +26,32 @@ std::string file(std::string_view name)
 TEST(PolyInputCards, PolynomialParameters)
 {
     runcases({
-        {"DPPRM blank type is ZRN", {kS1, card({"DPPRM", "12"})}, [](C c) { return c.distinp.polyprm.type[1]; }, 10},
-        {"DPPRM NONE", {kS1, card({"DPPRM", "12", "NONE"})}, [](C c) { return c.distinp.polyprm.type[1]; }, 0},
+        {"DPPRM blank type is ZRN", {kS1, card({"DPPRM", "12"})}, [](Rec c) { return c.distinp.polyprm.type[1]; }, 10},
+        {"DPPRM NONE", {kS1, card({"DPPRM", "12", "NONE"})}, [](Rec c) { return c.distinp.polyprm.type[1]; }, 0},
         {"DPPRM blank wavelength and cid",
          {kS1, card({"SOL", "FIT", "0.633"}), card({"DPPRM", "12", "ZFR", "NORM", "AB", "10.", "0.5"})},
-         [](C c) {
+         [](Rec c) {
              const PolyPrm& p = c.distinp.polyprm;
              return p.type[1] * 1e4 + p.comp[1] * 1000 + p.form[1] * 100 + p.rnorm[1] + p.rnorm2[1] + p.cid[1] +
                     (p.wavelength[1] == c.solreals.wavelength ? 0.25 : 0);
          },
          120000 + 1000 + 100 + 10.0 + 0.5 - 12 + 0.25},
-        {"small DPPRM takes XYA", {kS1, card({"DPPRM", "12", "XYA"})}, [](C c) { return c.distinp.polyprm.type[1]; }, 43},
-        {"small DPPRM does not take XAY", {kS1, card({"DPPRM", "12", "XAY"})}, [](C c) { return c.distinp.polyprm.type[1]; }, 0},
+        {"small DPPRM takes XYA", {kS1, card({"DPPRM", "12", "XYA"})}, [](Rec c) { return c.distinp.polyprm.type[1]; }, 43},
+        {"small DPPRM does not take XAY", {kS1, card({"DPPRM", "12", "XAY"})}, [](Rec c) { return c.distinp.polyprm.type[1]; }, 0},
         {"DPPRM* takes XAY", {kS1, lcard({"DPPRM*", "12", "XAY"}), lcard({"*", "", "", "2.", "5"})},
-         [](C c) { return c.distinp.polyprm.type[1] * 100 + c.distinp.polyprm.wavelength[1] * 10 + c.distinp.polyprm.cid[1]; },
+         [](Rec c) { return c.distinp.polyprm.type[1] * 100 + c.distinp.polyprm.wavelength[1] * 10 + c.distinp.polyprm.cid[1]; },
          4300 + 20 + 5},
         {"DPPRM* without its '*' line leaves fields 5-8",
          {kS1, lcard({"DPPRM*", "12", "LEG"}), card({"SOL", "HARM"})},
-         [](C c) { return c.distinp.polyprm.type[1] * 100 + c.distinp.polyprm.cid[1] * 10 + c.runcontrol.soltype; }, 5002},
+         [](Rec c) { return c.distinp.polyprm.type[1] * 100 + c.distinp.polyprm.cid[1] * 10 + c.runcontrol.soltype; }, 5002},
         {"APPRM takes XAY, fills the actuator copy", {kS1, card({"APPRM", "12", "XAY"})},
-         [](C c) { return c.actinp.polyprm.type[1] * 100 + c.distinp.polyprm.type[1]; }, 4300},
-        {"APPRM does not take XYA", {kS1, card({"APPRM", "12", "XYA"})}, [](C c) { return c.actinp.polyprm.type[1]; }, 0},
+         [](Rec c) { return c.actinp.polyprm.type[1] * 100 + c.distinp.polyprm.type[1]; }, 4300},
+        {"APPRM does not take XYA", {kS1, card({"APPRM", "12", "XYA"})}, [](Rec c) { return c.actinp.polyprm.type[1]; }, 0},
         {"every slot with the id", {kS1, kS2, card({"DPPRM", "12", "CHBY"})},
-         [](C c) { return c.distinp.polyprm.type[1] * 1000 + c.distinp.polyprm.type[2]; }, 52052},
-        {"DPFILE %", {"DPFILE %coef.txt"}, [](C c) { return c.distinp.polyfile.given * 10 + (c.distinp.polyfile.name == file("coef.txt")); },
+         [](Rec c) { return c.distinp.polyprm.type[1] * 1000 + c.distinp.polyprm.type[2]; }, 52052},
+        {"DPFILE %", {"DPFILE %coef.txt"}, [](Rec c) { return c.distinp.polyfile.given * 10 + (c.distinp.polyfile.name == file("coef.txt")); },
          11},
-        {"APFILE%", {"APFILE% act.txt"}, [](C c) { return c.actinp.polyfile.given * 10 + c.distinp.polyfile.given; }, 10},
+        {"APFILE%", {"APFILE% act.txt"}, [](Rec c) { return c.actinp.polyfile.given * 10 + c.distinp.polyfile.given; }, 10},
     });
 }
 
@@ -145,33 +145,33 @@ TEST(PolyInputCards, HitAndZernikeLines)
     runcases({
         {"DHINP: a card after the file line is a card",
          {card({"DHINP", "1", "12"}), card({}), "        f", card({"SOL", "HARM"})},
-         [](C c) { return c.distinp.hitinp.flag[1] * 10 + c.runcontrol.soltype; }, 2},
+         [](Rec c) { return c.distinp.hitinp.flag[1] * 10 + c.runcontrol.soltype; }, 2},
         {"DHINP: optional line with other text is passed over",
          {card({"DHINP", "1", "12"}), card({}), "        f", card({"", "MAYBE"}), card({"SOL", "HARM"})},
-         [](C c) { return c.distinp.hitinp.flag[1] * 10 + c.runcontrol.soltype; }, 2},
-        {"DHINP: blank format is GRDINT", {card({"DHINP", "1", "12"})}, [](C c) { return c.distinp.hitinp.format[1]; }, 1},
+         [](Rec c) { return c.distinp.hitinp.flag[1] * 10 + c.runcontrol.soltype; }, 2},
+        {"DHINP: blank format is GRDINT", {card({"DHINP", "1", "12"})}, [](Rec c) { return c.distinp.hitinp.format[1]; }, 1},
         {"DHINP* without its first '*' line keeps the defaults",
          {lcard({"DHINP*", "1", "12"}), card({"SOL", "HARM"})},
-         [](C c) { return c.distinp.hitinp.nodata[1] + c.distinp.hitinp.cid[1] * 0.5 + c.runcontrol.soltype * 0.25; },
+         [](Rec c) { return c.distinp.hitinp.nodata[1] + c.distinp.hitinp.cid[1] * 0.5 + c.runcontrol.soltype * 0.25; },
          32767.0 + 6 + 0.5},
         {"DZINP",
          {card({"SOL", "FIT", "0.7"}), card({"DZINP", "1", "12", "NORM", "ZFR", "", "37", "0.5"}), "%       z.txt",
           card({"", "YES"})},
-         [](C c) {
+         [](Rec c) {
              const ZintInp& z = c.distinp.zintinp;
              return z.comp[1] * 1e4 + z.type[1] * 100 + z.nterm[1] + z.param[1] + z.cid[1] * 1e5 + z.flag[1] * 1e8 +
                     (z.wavelength[1] == 0.7 ? 1e9 : 0) + (z.file[1] == file("z.txt") ? 1e10 : 0);
          },
          1e4 + 1200 + 37 + 0.5 + 12e5 + 1e8 + 1e9 + 1e10},
-        {"DZINP blank type is ZRN", {card({"DZINP", "1", "12"})}, [](C c) { return c.distinp.zintinp.type[1]; }, 10},
+        {"DZINP blank type is ZRN", {card({"DZINP", "1", "12"})}, [](Rec c) { return c.distinp.zintinp.type[1]; }, 10},
         {"DZINP* with its '*' line", {lcard({"DZINP*", "1", "12"}), lcard({"*", "0.9", "15", "", "4"}), "        f", lcard({"*", "YES"})},
-         [](C c) {
+         [](Rec c) {
              const ZintInp& z = c.distinp.zintinp;
              return z.wavelength[1] * 10 + z.nterm[1] * 100 + z.cid[1] * 1e4 + z.flag[1] * 1e5;
          },
          9 + 1500 + 4e4 + 1e5},
         {"AZINP", {card({"AZINP", "1", "12", "", "ZFR"})},
-         [](C c) { return c.actinp.zintinp.type[1] * 10 + c.cardcounts.azinp; }, 121},
+         [](Rec c) { return c.actinp.zintinp.type[1] * 10 + c.cardcounts.azinp; }, 121},
     });
 }
 

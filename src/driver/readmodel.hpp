@@ -1,0 +1,30 @@
+// The model read phase of the driver: from the FE model file to the run's coordinate
+// systems, kept elements and node records. It runs after the input and output files are
+// open (the model file on channel 12) and before the surface set-up, which loads the node
+// records (loadnodes), checks the element grids (chkelemgrids) and writes the model
+// copies (modelcopy.hpp).
+#pragma once
+
+#include <vector>
+
+#include "model/modelrecords.hpp"
+
+namespace marvex {
+
+struct RunContext;
+
+// What the phase hands to the phases after it.
+struct ModelTables {
+    std::vector<ElemRec> elemtab;   // kept elements grouped by owner: slots 1..n, then lenses 1, 2, ...
+    std::vector<ElemRec> tmp3dtab;  // temporary 3-D elements in the order read
+    int nelem = 1;                  // elements kept, at least 1 (array dimension)
+    int ngrid = 1;                  // node entries, at least 1 (array dimension)
+};
+
+void readmodel(RunContext& ctx, ModelTables& tables);
+
+// The kept element records grouped by owner (slot 1 .. nslot, then lens 1 .. nlens), each
+// group in the order kept; records of any other owner are dropped.
+std::vector<ElemRec> groupelems(const RunContext& ctx, const std::vector<ElemRec>& recs);
+
+}  // namespace marvex

@@ -1,0 +1,313 @@
+// Assignment of model grids to surface slots and lenses.
+#include "model/assignnode.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <unordered_map>
+
+#include "common/runcontext.hpp"
+#include "common/transforms.hpp"
+#include "model/keepelem.hpp"
+#include "model/slotshape.hpp"
+
+namespace marvex {
+
+namespace {
+
+std::vector<std::pair<int, int>> sortedpairs(std::vector<std::pair<int, int>> v)
+{
+    std::sort(v.begin(), v.end());
+    v.erase(std::unique(v.begin(), v.end()), v.end());
+    return v;
+}
+
+// Owners listed for a grid id in a sorted (grid id, owner) list, ascending.
+std::span<const std::pair<int, int>> ownersof(const std::vector<std::pair<int, int>>& v, int gid)
+{
+    auto lo = std::lower_bound(v.begin(), v.end(), std::pair<int, int>{gid, INT32_MIN});
+    auto hi = std::lower_bound(lo, v.end(), std::pair<int, int>{gid + 1, INT32_MIN});
+    if (gid == INT32_MAX) hi = v.end();
+    return {lo, hi};
+}
+
+template <class Ids>
+std::unordered_map<int, std::vector<int>> ownersbyid(const Ids& ids, int n)
+{
+    std::unordered_map<int, std::vector<int>> map;
+    for (int k = 1; k <= n; ++k) map[ids[static_cast<std::size_t>(k)]].push_back(k);
+    return map;
+}
+
+void place(RunContext& ctx, NodeRec& rec, int vcid, int fcid, int cp, const Vec3& xyz)
+{
+    Vec3 out{}, nat{};
+    transpt(ctx, vcid, cp, xyz, out, nat);
+    rec.x[0] = out[0];
+    rec.x[1] = out[1];
+    rec.x[2] = out[2];
+    rec.x[3] = nat[0];
+    rec.x[4] = nat[1];
+    transpt(ctx, fcid, cp, xyz, out, nat);
+    rec.x[5] = out[0];
+    rec.x[6] = out[1];
+    rec.x[7] = out[2];
+    rec.x[8] = nat[0];
+    rec.x[9] = nat[1];
+}
+
+struct Grid {
+    int gid, cp, cd;
+    Vec3 xyz;
+};
+
+void emit(RunContext& ctx, const NodeRec& rec)
+{
+    ctx.model.noderecs.push_back(rec);
+    ++ctx.model.nodcnt.total;
+    int owner = rec.owner();
+    if (owner > 0) {
+        ++ctx.model.nodcnt.perslot[static_cast<std::size_t>(owner)];
+    } else {
+        ++ctx.model.nodcnt.perlens[static_cast<std::size_t>(-owner)];
+    }
+}
+
+NodeRec slotrecord(RunContext& ctx, int slot, const Grid& g)
+{
+    NodeRec rec;
+    rec.i = {slot, g.gid, g.cp, g.cd, ctx.surftab.vcid[static_cast<std::size_t>(slot)]};
+    place(ctx, rec, ctx.surftab.vcid[static_cast<std::size_t>(slot)], ctx.surftab.fcid[static_cast<std::size_t>(slot)], g.cp,
+          g.xyz);
+    return rec;
+}
+
+// Rule A.2: a grid of a solid element belongs to the slot when it lies on the slot's
+// surface within the slot's tolerance.
+bool onsurface(RunContext& ctx, int slot, const Grid& g)
+{
+    const SurfTab& st = ctx.surftab;
+    auto s = static_cast<std::size_t>(slot);
+    Vec3 out{}, nat{};
+    transpt(ctx, st.vcid[s], g.cp, g.xyz, out, nat);
+    SurfValue v = st.geomtype[s] < 99 ? surfvalue(ctx, slot, out[0], out[1]) : surfvalue(ctx, slot, out[2], nat[1]);
+    if (v.miss == 1) return false;
+    double against = st.geomtype[s] < 99 ? out[2] : nat[0];
+    return std::fabs(v.value - against) <= st.pretol[s];
+}
+
+}  // namespace
+
+NodeIndex nodeindex(const RunContext& ctx, const std::vector<ElemRec>& elemtab, const std::vector<ElemRec>& tmp3dtab)
+{
+    NodeIndex ix;
+    const SurfTab& st = ctx.surftab;
+    int nslot = ctx.cardcounts.nslot;
+    std::vector<std::pair<int, int>> slotpairs, lenspairs, temppairs;
+    for (const ElemRec& e : elemtab) {
+        for (int j = 1; j <= e.nn(); ++j) {
+            if (e.owner() > 0) slotpairs.emplace_back(e.grid(j), e.owner());
+            if (e.owner() < 0) lenspairs.emplace_back(e.grid(j), -e.owner());
+        }
+    }
+    for (const ElemRec& e : tmp3dtab) {
+        for (int j = 1; j <= 20; ++j)
+            if (e.grid(j) != 0) temppairs.emplace_back(e.grid(j), e.owner());
+    }
+    ix.keptslot = sortedpairs(std::move(slotpairs));
+    ix.keptlens = sortedpairs(std::move(lenspairs));
+    ix.tempslot = sortedpairs(std::move(temppairs));
+
+    auto slots = ownersbyid(st.id, nslot);
+    for (int e = 1; e <= ctx.cardcounts.surdef; ++e) {
+        auto it = slots.find(ctx.surfrange.sid[static_cast<std::size_t>(e)]);
+        if (it == slots.end()) continue;
+        for (int k : it->second) {
+            if (st.seltype[static_cast<std::size_t>(k)] != 3) continue;
+            ix.noderange.add(ctx.surfrange.first[static_cast<std::size_t>(e)], ctx.surfrange.last[static_cast<std::size_t>(e)],
+                             k * kSelStride + e);
+        }
+    }
+    for (int e = 1; e <= ctx.cardcounts.surrb; ++e) {
+        auto it = slots.find(ctx.surfrb.sid[static_cast<std::size_t>(e)]);
+        if (it == slots.end()) continue;
+        for (int k : it->second) {
+            if (st.rbwt[static_cast<std::size_t>(k)] != 6) continue;
+            ix.rbrange.add(ctx.surfrb.first[static_cast<std::size_t>(e)], ctx.surfrb.last[static_cast<std::size_t>(e)],
+                           k * kSelStride + e);
+        }
+    }
+    int nlens = ctx.cardcounts.lens;
+    auto lenses = ownersbyid(ctx.lenstab.id, nlens);
+    for (int l = 1; l <= nlens; ++l) {
+        if (ctx.lenstab.sel[static_cast<std::size_t>(l)] == 3 && ctx.lenstab.box[static_cast<std::size_t>(l)] == 1) {
+            ix.boxlens.push_back(l);
+        }
+    }
+    for (int e = 1; e <= ctx.cardcounts.lendef; ++e) {
+        auto it = lenses.find(ctx.lensrange.lensid[static_cast<std::size_t>(e)]);
+        if (it == lenses.end()) continue;
+        for (int l : it->second) {
+            auto ul = static_cast<std::size_t>(l);
+            if (ctx.lenstab.sel[ul] != 3 || ctx.lenstab.box[ul] == 1) continue;
+            ix.lensrange.add(ctx.lensrange.first[static_cast<std::size_t>(e)], ctx.lensrange.last[static_cast<std::size_t>(e)],
+                             l * kSelStride + e);
+        }
+    }
+    const auto& rows = ctx.model.lenszones.rows;
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+        ix.zones.add(rows[r][2], rows[r][3], rows[r][0] * kSelStride + static_cast<int>(r) + 1);
+    }
+    ix.noderange.build();
+    ix.rbrange.build();
+    ix.lensrange.build();
+    ix.zones.build();
+    ix.flag.assign(static_cast<std::size_t>(nslot) + 1, 0);
+    if (ctx.runcontrol.soltype == -5) ix.apertures = aperturetables(ctx);
+    return ix;
+}
+
+void resetnodecounts(RunContext& ctx)
+{
+    NodeCounts& c = ctx.model.nodcnt;
+    c.total = 0;
+    std::fill(c.perslot.begin(), c.perslot.end(), 0);
+    std::fill(c.perlens.begin(), c.perlens.end(), 0);
+    ctx.model.noderecs.clear();
+    ctx.model.rbnoderecs.clear();
+}
+
+void assignnode(RunContext& ctx, NodeIndex& ix, int gid, int cp, int cd, const Vec3& xyz, int& slumped)
+{
+    slumped = 0;
+    const SurfTab& st = ctx.surftab;
+    NodeCounts& cnt = ctx.model.nodcnt;
+    const Grid g{gid, cp, cd, xyz};
+    for (int k : ix.touched) ix.flag[static_cast<std::size_t>(k)] = 0;
+    ix.touched.clear();
+    int n = 0;
+    int lastowner = 0;
+    bool any = false;  // a record was written for this grid
+    auto surfacerecord = [&](int k, const NodeRec& rec) {
+        emit(ctx, rec);
+        lastowner = k;
+        any = true;
+        ++n;
+        if (n > 1) cnt.sharedflag[static_cast<std::size_t>(k)] = 1;
+    };
+    auto setflag = [&](int k) {
+        ix.flag[static_cast<std::size_t>(k)] = 1;
+        ix.touched.push_back(k);
+    };
+
+    // A. Element membership: kept elements first; solid elements whose faces may lie on the
+    // surface otherwise.
+    auto kept = ownersof(ix.keptslot, gid);
+    auto temp = ownersof(ix.tempslot, gid);
+    std::vector<int>& owners = ix.work;
+    owners.clear();
+    for (auto& p : kept) owners.push_back(p.second);
+    for (auto& p : temp) owners.push_back(p.second);
+    std::sort(owners.begin(), owners.end());
+    owners.erase(std::unique(owners.begin(), owners.end()), owners.end());
+    for (int k : owners) {
+        bool inkept = std::binary_search(kept.begin(), kept.end(), std::pair<int, int>{gid, k});
+        if (!inkept && !onsurface(ctx, k, g)) continue;
+        surfacerecord(k, slotrecord(ctx, k, g));
+        setflag(k);
+    }
+
+    // B. Node ranges; a segment's grid is also its parent surface's.
+    int prev = 0;
+    for (int tag : ix.noderange.find(gid)) {
+        int k = tag / kSelStride;
+        if (k == prev) continue;
+        prev = k;
+        NodeRec rec = slotrecord(ctx, k, g);
+        surfacerecord(k, rec);
+        setflag(k);
+        auto ks = static_cast<std::size_t>(k);
+        if (st.pairing[ks] == 2) {
+            int parent = st.pairslot[ks];
+            NodeRec prec = rec;
+            prec.i[0] = parent;
+            Vec3 out{}, nat{};
+            transpt(ctx, st.fcid[static_cast<std::size_t>(parent)], cp, xyz, out, nat);
+            prec.x[5] = out[0];
+            prec.x[6] = out[1];
+            prec.x[7] = out[2];
+            prec.x[8] = nat[0];
+            prec.x[9] = nat[1];
+            emit(ctx, prec);
+            lastowner = parent;
+            setflag(parent);
+        }
+    }
+
+    // C. Rigid-body node sets of slots weighted by NODE that did not take the grid yet.
+    prev = 0;
+    for (int tag : ix.rbrange.find(gid)) {
+        int k = tag / kSelStride;
+        if (k == prev) continue;
+        prev = k;
+        if (ix.flag[static_cast<std::size_t>(k)] != 0) continue;
+        NodeRec rec = slotrecord(ctx, k, g);
+        surfacerecord(k, rec);
+        ++cnt.rbextra[static_cast<std::size_t>(k)];
+        ++cnt.rbtotal;
+        ctx.model.rbnoderecs.push_back(rec.i);
+    }
+
+    // D. Grids on several surfaces.
+    if (n > 1) ++cnt.shared;
+
+    // E. Lenses, in the frames of each lens's first surface.
+    if (ctx.cardcounts.lens > 0) {
+        auto lensrecord = [&](int l) {
+            int slot = ctx.lenstab.sid1[static_cast<std::size_t>(l)];
+            NodeRec rec = slotrecord(ctx, slot, g);
+            rec.i[0] = -l;
+            emit(ctx, rec);
+            lastowner = -l;
+        };
+        if (ctx.model.lenszones.rows.empty()) {
+            owners.clear();
+            for (int tag : ix.lensrange.find(gid)) owners.push_back(tag / kSelStride);
+            for (int l : ix.boxlens) {
+                auto ul = static_cast<std::size_t>(l);
+                Vec3 out{}, nat{};
+                transpt(ctx, ctx.lenstab.boxcid[ul], cp, xyz, out, nat);
+                const auto& lo = ctx.lenstab.boxmin[ul];
+                const auto& hi = ctx.lenstab.boxmax[ul];
+                if (lo[0] <= out[0] && out[0] <= hi[0] && lo[1] <= out[1] && out[1] <= hi[1] && lo[2] <= out[2] &&
+                    out[2] <= hi[2]) {
+                    owners.push_back(l);
+                }
+            }
+            for (auto& p : ownersof(ix.keptlens, gid)) {
+                if (ctx.lenstab.sel[static_cast<std::size_t>(p.second)] != 3) owners.push_back(p.second);
+            }
+            std::sort(owners.begin(), owners.end());
+            owners.erase(std::unique(owners.begin(), owners.end()), owners.end());
+            for (int l : owners) lensrecord(l);
+        } else {
+            for (int tag : ix.zones.find(gid)) lensrecord(tag / kSelStride);
+        }
+    }
+
+    // F. Slumping of the grid onto the surface of its last owner.
+    if (ctx.runcontrol.soltype == -5 && n != 0 && any) {
+        const NodeRec& last = ctx.model.noderecs.back();
+        int s = lastowner < 0 ? -lastowner : lastowner;
+        auto us = static_cast<std::size_t>(s);
+        if (st.slumpmode[us] == 0) return;
+        if (st.naper[us] + st.nobst[us] > 0 &&
+            !insideaperture(ctx, ix.apertures, s, {last.x[0], last.x[1], last.x[2]}, {last.x[5], last.x[6], last.x[7]})) {
+            return;
+        }
+        slumped = 1;
+        slumpgrid(ctx, gid, cp, cd, xyz, s);
+        ++cnt.slumped[us];
+    }
+}
+
+}  // namespace marvex

@@ -1,0 +1,38 @@
+// The builder of the coordinate-system table. The model readers gather the model file's
+// definitions into a `cordcards` list; `buildcord` appends the deck's CORD cards and the
+// systems created for offset surface frames, checks duplicate ids, resolves every
+// definition through its chain of reference systems into a matrix and an origin relative
+// to basic, reports the table and checks each surface's vertex system.
+#pragma once
+
+#include "common/geometry.hpp"
+
+namespace marvex {
+
+struct RunContext;
+struct CordCards;
+struct CordEntry;
+
+// Curvilinear coordinates to rectangular, in place: (r, theta, z) and (R, theta, phi),
+// angles in degrees.
+void cyl2rect(Vec3& p);
+void sph2rect(Vec3& p);
+
+// Rotation of the angle forms 11..16 (axis orders XYZ .. ZYX). Angles about x, y and z;
+// when angunit is 0 they are degrees and are converted to radians in place.
+Mat3 eulermat(Vec3& angles, int form, int angunit);
+
+// Matrix and origin of one definition given relative to the table entry `ref`. A, B, C are
+// converted in place from the reference system's curvilinear form where it has one.
+void convertcord(const CordEntry& ref, int form, int angunit, Vec3& a, Vec3& b, Vec3& c,
+                 const Vec3& d, Mat3& matrix, Vec3& origin);
+
+// Builds `cordtab` from the model's definitions `defs` (entries 1..count); the deck's and
+// the created definitions are appended to them and `count` raised accordingly.
+void buildcord(RunContext& ctx, CordCards& defs, int& count);
+
+// The stop of the coordinate-system builders: the lines go to the screen and, when
+// DIAGPRT is at least 1, to the report.
+[[noreturn]] void cordstop(RunContext& ctx, std::initializer_list<std::string_view> lines);
+
+}  // namespace marvex

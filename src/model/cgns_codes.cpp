@@ -1,0 +1,82 @@
+// Code tables of the CGNS conversion (the CGNS standard's enumeration names and values).
+#include "model/cgns_codes.hpp"
+
+#include <array>
+
+#include "common/fortran_format.hpp"
+
+namespace marvex {
+
+namespace {
+
+template <std::size_t N>
+std::string tablename(const std::array<const char*, N>& names, int code)
+{
+    if (code < 0 || code >= static_cast<int>(N)) return padto("", 32);
+    return padto(names[static_cast<std::size_t>(code)], 32);
+}
+
+constexpr std::array<const char*, 6> kMass{"Null", "UserDefined", "Kilogram", "Gram", "Slug",
+                                           "PoundMass"};
+constexpr std::array<const char*, 7> kLength{"Null", "UserDefined", "Meter", "Centimeter",
+                                             "Millimeter", "Foot", "Inch"};
+constexpr std::array<const char*, 3> kTime{"Null", "UserDefined", "Second"};
+constexpr std::array<const char*, 6> kTemp{"Null", "UserDefined", "Kelvin", "Celsius", "Rankine",
+                                           "Fahrenheit"};
+constexpr std::array<const char*, 4> kAngle{"Null", "UserDefined", "Degree", "Radian"};
+constexpr std::array<const char*, 4> kZone{"Null", "UserDefined", "Structured", "Unstructured"};
+constexpr std::array<const char*, 24> kElem{
+    "Null",     "UserDefined", "NODE",     "BAR_2",    "BAR_3",    "TRI_3",
+    "TRI_6",    "QUAD_4",      "QUAD_8",   "QUAD_9",   "TETRA_4",  "TETRA_10",
+    "PYRA_5",   "PYRA_14",     "PENTA_6",  "PENTA_15", "PENTA_18", "HEXA_8",
+    "HEXA_20",  "HEXA_27",     "MIXED",    "PYRA_13",  "NGON_n",   "NFACE_n"};
+
+}  // namespace
+
+std::string massunitname(int code) { return tablename(kMass, code); }
+std::string lengthunitname(int code) { return tablename(kLength, code); }
+std::string timeunitname(int code) { return tablename(kTime, code); }
+std::string tempunitname(int code) { return tablename(kTemp, code); }
+std::string angleunitname(int code) { return tablename(kAngle, code); }
+std::string zonetypename(int code) { return tablename(kZone, code); }
+std::string elemtypename(int code) { return tablename(kElem, code); }
+
+int cgnsnpe(int type)
+{
+    switch (type) {
+    case 5: return 3;
+    case 6: return 6;
+    case 7: return 4;
+    case 8: case 9: return 8;
+    case 10: case 11: return 4;
+    case 12: case 13: return 5;
+    case 14: case 15: case 16: return 6;
+    case 17: case 18: case 19: return 8;
+    default: return 0;
+    }
+}
+
+std::string_view cgnscard(int type)
+{
+    switch (type) {
+    case 5: return "CTRIA3  ";
+    case 6: return "CTRIA6  ";
+    case 7: return "CQUAD4  ";
+    case 8: case 9: return "CQUAD8  ";
+    case 10: case 11: return "CTETRA  ";
+    case 12: case 13: return "CPYRA   ";
+    case 14: case 15: case 16: return "CPENTA  ";
+    case 17: case 18: case 19: return "CHEXA   ";
+    default: return "        ";
+    }
+}
+
+int lentrim(std::string_view s, int length)
+{
+    if (length <= 0) return 0;
+    auto n = std::min<std::size_t>(s.size(), static_cast<std::size_t>(length));
+    while (n > 0 && s[n - 1] == ' ') --n;
+    return static_cast<int>(n);
+}
+
+}  // namespace marvex

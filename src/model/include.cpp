@@ -1,0 +1,160 @@
+// INCLUDE entries of NASTRAN models: name parsing, the include list and the opening of the
+// included files.
+#include "model/include.hpp"
+
+#include <filesystem>
+
+#include "common/fortran_format.hpp"
+#include "common/runcontext.hpp"
+#include "common/stop.hpp"
+#include "model/bulkline.hpp"
+#include "model/modelwalk.hpp"
+
+namespace marvex {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+bool isinclude(std::string_view line)
+{
+    return line.starts_with("INCLUDE") || line.starts_with("include");
+}
+
+std::string filename(const RunContext& ctx, int file)
+{
+    const IncludeList& inc = ctx.model.inclist;
+    return file == 0 ? ctx.io.name(ctx.units.model) : inc.path[static_cast<std::size_t>(file - 1)];
+}
+
+std::string whereline(const RunContext& ctx, int file, std::int64_t line)
+{
+    return "    INCLUDE entry at line " + numtext(line) + " of " + filename(ctx, file);
+}
+
+[[noreturn]] void entryerror(RunContext& ctx, std::string_view why, int file, std::int64_t line,
+                             std::string_view text)
+{
+    std::string where = whereline(ctx, file, line);
+    if (text.empty()) {
+        stoprun(ctx, {"  **Error: following include entry has format error", why, where});
+    }
+    stoprun(ctx, {"  **Error: following include entry has format error", why, text, where});
+}
+
+// The path to open for include entry n: the name as written, or, when that is a relative
+// name not found from the working directory, the same name beside the file that holds the
+// entry (where pre-processors and NASTRAN itself look for it).
+std::string includepath(const RunContext& ctx, int n)
+{
+    const IncludeList& inc = ctx.model.inclist;
+    std::string name(rtrim(inc.name[static_cast<std::size_t>(n - 1)]));
+    fs::path p(name);
+    std::error_code ec;
+    if (name.empty() || p.is_absolute() || fs::is_regular_file(p, ec)) return name;
+    fs::path beside = fs::path(filename(ctx, inc.parent[static_cast<std::size_t>(n - 1)])).parent_path() / p;
+    if (fs::is_regular_file(beside, ec)) return beside.string();
+    return name;
+}
+
+bool samefile(const std::string& a, const std::string& b)
+{
+    std::error_code ea, eb;
+    fs::path ca = fs::weakly_canonical(a, ea), cb = fs::weakly_canonical(b, eb);
+    return !ea && !eb && ca == cb;
+}
+
+// True when include file n is the file that names it or one of the files that include that.
+bool includescycle(const RunContext& ctx, int n, const std::string& path)
+{
+    const IncludeList& inc = ctx.model.inclist;
+    for (int f = inc.parent[static_cast<std::size_t>(n - 1)];; f = inc.parent[static_cast<std::size_t>(f - 1)]) {
+        if (samefile(path, filename(ctx, f))) return true;
+        if (f == 0) return false;
+    }
+}
+
+void openinclude(RunContext& ctx, int n)
+{
+    IncludeList& inc = ctx.model.inclist;
+    auto k = static_cast<std::size_t>(n - 1);
+    std::string path = includepath(ctx, n);
+    inc.path[k] = path;
+    std::string where = whereline(ctx, inc.parent[k], inc.line[k]);
+    std::string name = padto(inc.name[k], 492);
+    if (!path.empty() && includescycle(ctx, n, path)) {
+        reportlines(ctx, {listdirected({""})});
+        stoprun(ctx, {listdirected({" **Error: INCLUDE Model file is already being read:"}), listdirected({name}), where});
+    }
+    if (!ctx.io.open(modelunit(ctx, n), path, FileStatus::Old)) {
+        reportlines(ctx, {listdirected({""})});
+        stoprun(ctx, {listdirected({" **Error: INCLUDE Model file NOT found:"}), listdirected({name}), where});
+    }
+}
+
+}  // namespace
+
+bool includepiece(std::string_view line, int start, std::string& name)
+{
+    if (start > 71) return false;
+    auto col = [&](int c) { return static_cast<std::size_t>(c) <= line.size() ? line[static_cast<std::size_t>(c - 1)] : ' '; };
+    name.push_back(col(start));
+    for (int c = start + 1; c <= 72; ++c) {
+        char ch = col(c);
+        if (ch == '\'') return true;
+        if (ch == ' ') return false;
+        name.push_back(ch);
+    }
+    return false;
+}
+
+void readinclude(RunContext& ctx)
+{
+    IncludeList& inc = ctx.model.inclist;
+    inc = IncludeList{};
+    int current = 0;
+    int opened = 0;
+    ctx.io.rewind(ctx.units.model);
+    std::string line;
+    for (;;) {
+        int unit = modelunit(ctx, current);
+        while (ctx.io.read(unit, line)) {
+            makecard(line);
+            if (!isinclude(line)) continue;
+            std::int64_t at = ctx.io.lineno(unit);
+            std::size_t apos = line.find('\'', 7);
+            if (apos == std::string::npos || apos >= 72) {
+                entryerror(ctx, "    No apostrophe on this line", current, at, line);
+            }
+            std::string name;
+            bool complete = includepiece(line, static_cast<int>(apos) + 2, name);
+            while (!complete) {
+                if (!ctx.io.read(unit, line)) {
+                    name.clear();  // the file ended inside the name: the entry has none
+                    break;
+                }
+                makecard(line);
+                std::size_t first = line.find_first_not_of(' ');
+                if (first == std::string::npos || first >= 72) {
+                    entryerror(ctx, "    Blank line in include entry", current, at, "");
+                }
+                complete = includepiece(line, static_cast<int>(first) + 1, name);
+            }
+            inc.name.push_back(name);
+            inc.path.push_back(name);
+            inc.parent.push_back(current);
+            inc.line.push_back(at);
+        }
+        ctx.io.rewind(unit);
+        if (opened >= inc.count()) break;
+        ++opened;
+        openinclude(ctx, opened);
+        current = opened;
+    }
+    if (ctx.outopts.diagprt >= 1 && inc.count() > 0) {
+        reportlines(ctx, {"", "", "  Number of include files found=" + fmt_i(inc.count(), 5)});
+        for (const std::string& name : inc.name) reportlines(ctx, {"  " + padto(name, 78)});
+    }
+}
+
+}  // namespace marvex

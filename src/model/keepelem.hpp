@@ -1,0 +1,43 @@
+// The rules by which an element read from a model is kept for a surface slot or a lens,
+// kept as a temporary 3-D element of a slot, or dropped. Every element reader decodes its
+// cards and hands each element here; the records go to the run's kept and temporary
+// record lists and the counts of `elmcnt` advance.
+#pragma once
+
+#include <array>
+#include <span>
+#include <vector>
+
+#include "model/rangeindex.hpp"
+
+namespace marvex {
+
+struct RunContext;
+
+enum class ElemClass { Shell, Solid, Axisym };
+
+// The deck's element selections, indexed once per element read: PROP and ELEM ranges of
+// the surface slots (SURDEF, SEGDEF, DATDEF) and of the lenses (LENDEF). A tag is
+// owner * kSelStride + range entry, so ascending tags follow the owners in order and, per
+// owner, the range table in its order.
+inline constexpr int kSelStride = 10000;
+
+struct ElemSelect {
+    RangeIndex slotprop, slotelem;
+    RangeIndex lensprop, lenselem;
+    std::vector<int> tags;  // work list of one element's matches
+};
+
+ElemSelect elemselect(const RunContext& ctx);
+
+// Resets the per-slot, per-lens and temporary counts and empties the record lists (the
+// scratch channels are rewound); the total kept count is the driver's to reset.
+void resetelemcounts(RunContext& ctx);
+
+// Completes and selects one element. Shells pass all their grids as `corners`; solid and
+// axisymmetric elements pass their corner grids and the 12 mid-side positions as read,
+// with `nmidneed` the size of their complete mid-side set.
+void keepelement(RunContext& ctx, ElemSelect& sel, ElemClass cls, int eid, int pid,
+                 std::span<const int> corners, std::array<int, 12> mid, int nmidneed);
+
+}  // namespace marvex

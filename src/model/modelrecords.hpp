@@ -1,0 +1,98 @@
+// Run-wide records of the FE model reader: the include-file list of a NASTRAN model, the
+// kept element and node records with their counts, and the lens zones of converted CFD
+// models.
+//
+// The element readers keep an element as a fixed 24-integer record (`elemrec`); node
+// assignment writes one node record (`nodscr`) per owner that takes a grid. The records
+// are held here in the order the readers produce them, which is the order of the scratch
+// channels 51 (kept elements, then node records), 52 (temporary 3-D elements) and 62
+// (rigid-body node records) of the original design; the driver groups them by owner
+// (slots 1..n, then lenses 1, 2, ...) into its own tables.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace marvex {
+
+inline constexpr int kSlotCap = 999;  // surface slots
+inline constexpr int kLensCap = 200;  // lens solids
+
+// One kept element: owner (slot 1..999, or minus the lens number), node count nn, element
+// id, property id, then 20 grid positions. Positions are 1-based as written in the Parts.
+struct ElemRec {
+    std::array<std::int32_t, 24> v{};
+
+    std::int32_t& at(int pos) { return v[static_cast<std::size_t>(pos - 1)]; }
+    std::int32_t at(int pos) const { return v[static_cast<std::size_t>(pos - 1)]; }
+    int owner() const { return v[0]; }
+    int nn() const { return v[1]; }
+    int eid() const { return v[2]; }
+    int pid() const { return v[3]; }
+    // Grid j (1..20) of the record.
+    std::int32_t& grid(int j) { return v[static_cast<std::size_t>(3 + j)]; }
+    std::int32_t grid(int j) const { return v[static_cast<std::size_t>(3 + j)]; }
+};
+
+// `elmcnt`: element counts. Per-slot and per-lens tables are indexed 1..999 and 1..200.
+struct ElemCounts {
+    int total = 0;                                       // kept records (all owners)
+    std::vector<int> perslot = std::vector<int>(kSlotCap + 1);
+    std::vector<int> perlens = std::vector<int>(kLensCap + 1);
+    std::vector<int> tempslot = std::vector<int>(kSlotCap + 1);
+    int temptotal = 0;                                   // temporary 3-D records
+};
+
+// One node record (`nodscr`): owner, grid id, CP, CD, VCID of the owner; x, y, z, r, theta
+// in the owner's VCID, then the same in its FCID.
+struct NodeRec {
+    std::array<std::int32_t, 5> i{};
+    std::array<double, 10> x{};
+
+    int owner() const { return i[0]; }
+    int gid() const { return i[1]; }
+};
+
+// `nodcnt`: node counts.
+struct NodeCounts {
+    int total = 0;                                       // records written (`ngt`)
+    std::vector<int> perslot = std::vector<int>(kSlotCap + 1);
+    std::vector<int> perlens = std::vector<int>(kLensCap + 1);
+    int shared = 0;                                      // grids written for several slots
+    std::vector<int> sharedflag = std::vector<int>(kSlotCap + 1);
+    std::vector<int> rbextra = std::vector<int>(kSlotCap + 1);
+    int rbtotal = 0;
+    std::vector<int> slumped = std::vector<int>(kSlotCap + 1);
+};
+
+// `inclist`: the INCLUDE files of a NASTRAN model in the order found. File n is read on
+// channel 200 + n. For messages each entry keeps the file that named it (0 the model
+// file, k include file k) and the line of its INCLUDE entry there.
+struct IncludeList {
+    std::vector<std::string> name;   // as written in the entry
+    std::vector<std::string> path;   // the path opened
+    std::vector<int> parent;
+    std::vector<std::int64_t> line;
+    int count() const { return static_cast<int>(name.size()); }
+};
+
+// `lenszones`: lens zones of a converted CFD model, rows of 8 integers (lens number, zone,
+// first and last node id, first and last hexahedron id, 0, 0).
+struct LensZones {
+    std::vector<std::array<int, 8>> rows;
+};
+
+struct ModelRecords {
+    IncludeList inclist;
+    ElemCounts elmcnt;
+    NodeCounts nodcnt;
+    LensZones lenszones;
+    std::vector<ElemRec> keptrecs;   // kept elements in the order kept (channel 51)
+    std::vector<ElemRec> temprecs;   // temporary 3-D elements (channel 52)
+    std::vector<NodeRec> noderecs;   // node records in the order written (channel 51)
+    std::vector<std::array<std::int32_t, 5>> rbnoderecs;  // rigid-body node records (channel 62)
+};
+
+}  // namespace marvex

@@ -1,0 +1,84 @@
+// Grouping of the node records by owner.
+#include "model/nodelist.hpp"
+
+#include <cstdint>
+#include <unordered_set>
+
+#include "common/fortran_format.hpp"
+#include "common/runcontext.hpp"
+#include "common/stop.hpp"
+
+namespace marvex {
+
+std::vector<NodeRec> loadnodes(RunContext& ctx)
+{
+    const std::vector<NodeRec>& recs = ctx.model.noderecs;
+    NodeCounts& cnt = ctx.model.nodcnt;
+    int nslot = ctx.cardcounts.nslot, nlens = ctx.cardcounts.lens;
+    bool dropdup = ctx.runcontrol.soltype != 9;
+    auto group = [&](int owner) -> int {
+        if (owner >= 1 && owner <= nslot) return owner;
+        if (owner <= -1 && -owner <= nlens) return nslot - owner;
+        return -1;  // an owner outside the deck's slots and lenses is dropped
+    };
+    // Keep flags first (a duplicate is a later record of an owner and grid id), then place
+    // the kept records by a counting sort on the owner group.
+    std::vector<char> keep(recs.size(), 1);
+    std::vector<std::size_t> size(static_cast<std::size_t>(nslot + nlens) + 2, 0);
+    std::unordered_set<std::uint64_t> seen;
+    if (dropdup) seen.reserve(recs.size());
+    for (std::size_t r = 0; r < recs.size(); ++r) {
+        int g = group(recs[r].owner());
+        if (g < 0) {
+            keep[r] = 0;
+            continue;
+        }
+        if (dropdup) {
+            auto key = (static_cast<std::uint64_t>(static_cast<std::uint32_t>(recs[r].owner())) << 32) |
+                       static_cast<std::uint32_t>(recs[r].gid());
+            if (!seen.insert(key).second) {
+                keep[r] = 0;
+                int owner = recs[r].owner();
+                std::string tail = owner > 0 ? "  SID=" + fmt_i(ctx.surftab.id[static_cast<std::size_t>(owner)], 8)
+                                             : "  LENID=" + fmt_i(ctx.lenstab.id[static_cast<std::size_t>(-owner)], 8);
+                writewarn(ctx, "  **Warning: duplicate model node ignored=" + fmt_i(recs[r].gid(), 8) + tail);
+                --cnt.total;
+                if (owner > 0) {
+                    --cnt.perslot[static_cast<std::size_t>(owner)];
+                } else {
+                    --cnt.perlens[static_cast<std::size_t>(-owner)];
+                }
+                continue;
+            }
+        }
+        ++size[static_cast<std::size_t>(g) + 1];
+    }
+    for (std::size_t g = 1; g < size.size(); ++g) size[g] += size[g - 1];
+    std::vector<NodeRec> list(size.back());
+    for (std::size_t r = 0; r < recs.size(); ++r) {
+        if (!keep[r]) continue;
+        list[size[static_cast<std::size_t>(group(recs[r].owner()))]++] = recs[r];
+    }
+    return list;
+}
+
+NodeGroups nodegroups(const RunContext& ctx)
+{
+    const NodeCounts& cnt = ctx.model.nodcnt;
+    NodeGroups g;
+    int nslot = ctx.cardcounts.nslot, nlens = ctx.cardcounts.lens;
+    g.slotstart.assign(static_cast<std::size_t>(nslot) + 2, 0);
+    for (int k = 1; k <= nslot; ++k) {
+        g.slotstart[static_cast<std::size_t>(k) + 1] = g.slotstart[static_cast<std::size_t>(k)] +
+                                                      static_cast<std::size_t>(cnt.perslot[static_cast<std::size_t>(k)]);
+    }
+    g.lensstart.assign(static_cast<std::size_t>(nlens) + 2, 0);
+    g.lensstart[1] = g.slotstart[static_cast<std::size_t>(nslot) + 1];
+    for (int l = 1; l <= nlens; ++l) {
+        g.lensstart[static_cast<std::size_t>(l) + 1] = g.lensstart[static_cast<std::size_t>(l)] +
+                                                      static_cast<std::size_t>(cnt.perlens[static_cast<std::size_t>(l)]);
+    }
+    return g;
+}
+
+}  // namespace marvex

@@ -1,0 +1,41 @@
+// NASTRAN element cards: CTRIA3, CTRIAR, CTRIA6, CQUAD4, CQUADR, CQUAD8, CTETRA, CPENTA,
+// CHEXA, CTRIAX, CTRIAX6 and CQUADX of the model file and its include files, in small,
+// large and free field with their continuation lines. Every decoded element goes to the
+// keep rules (keepelem.hpp); every other card is passed over.
+#pragma once
+
+#include <array>
+#include <string>
+#include <string_view>
+
+namespace marvex {
+
+struct RunContext;
+struct ModelWalk;
+
+enum class NasElem { CTRIA3, CTRIAR, CTRIA6, CQUAD4, CQUADR, CQUAD8, CTETRA, CPENTA, CHEXA, CTRIAX, CTRIAX6, CQUADX, None };
+
+// The element type a line begins with (exact upper or lower case), or None.
+NasElem nastranelem(std::string_view line);
+
+// One decoded element card: EID, PID (the material id of a CTRIAX6) and G1..G20 as given.
+struct NasElemCard {
+    NasElem type = NasElem::None;
+    int eid = 0, pid = 0;
+    std::array<int, 20> g{};
+};
+
+enum class CardEnd {
+    Done,       // complete; the next line of the model is read next
+    Lookahead,  // complete; `lookahead` holds the next line, which is not a continuation
+    Dropped,    // the file ended before a required continuation line
+};
+
+// Reads the element card whose first line is `line`, with its continuation lines from the
+// same file. Stops the run with the format error on a field that is not an integer.
+CardEnd readelemcard(RunContext& ctx, ModelWalk& walk, const std::string& line, NasElem type, NasElemCard& card,
+                     std::string& lookahead);
+
+void readelemnas(RunContext& ctx);
+
+}  // namespace marvex

@@ -1,0 +1,33 @@
+// GRID cards of a NASTRAN model file and its include files, in small, large and free
+// field. Every grid is handed to node assignment as soon as it is read; in a SLUMP run the
+// small- and free-field cards of grids that were not slumped are copied to the slumped
+// model, so that it holds the whole model's grids.
+#pragma once
+
+#include <string_view>
+#include <vector>
+
+#include "common/geometry.hpp"
+#include "model/modelrecords.hpp"
+
+namespace marvex {
+
+struct RunContext;
+struct ModelWalk;
+
+struct GridCard {
+    int gid = 0, cp = 0, cd = 0;
+    Vec3 xyz{};
+};
+
+// Reads the GRID card whose first line is `line` (a large-field card takes its second
+// line from the same file). False when the file ends before the second line of a
+// large-field card (the grid is dropped). Stops the run on a field it cannot read and on a
+// large-field card whose second line does not begin with an asterisk.
+bool readgridcard(RunContext& ctx, ModelWalk& walk, std::string_view line, GridCard& card);
+
+// Reads every grid of the model; `elemtab` holds the kept elements grouped by owner and
+// `tmp3dtab` the temporary 3-D elements.
+void readgrid(RunContext& ctx, const std::vector<ElemRec>& elemtab, const std::vector<ElemRec>& tmp3dtab);
+
+}  // namespace marvex

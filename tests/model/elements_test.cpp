@@ -1,0 +1,204 @@
+// Element cards of NASTRAN models and the rules that keep them for surfaces and lenses.
+#include "common/fortran_format.hpp"
+#include "model/bulkline.hpp"
+#include "model/include.hpp"
+#include "model/keepelem.hpp"
+#include "model/readelemnas.hpp"
+#include "modeltest.hpp"
+
+namespace marvex {
+namespace {
+
+using test::large;
+using test::small;
+
+std::vector<int> grids(const ElemRec& e)
+{
+    std::vector<int> g;
+    for (int j = 1; j <= e.nn(); ++j) g.push_back(e.grid(j));
+    return g;
+}
+
+// A run whose slot 1 (surface 1) and lens 1 select property 1..100 unless told otherwise.
+struct ElemRun : test::ModelRun {
+    ElemRun()
+    {
+        addslot(1, 1);
+        addrange(1, 1, 100);
+        addlens(5, 1, 1);
+        addlensrange(5, 1, 100);
+    }
+    void read(const std::string& model)
+    {
+        this->model(model);
+        readinclude(ctx);
+        readelemnas(ctx);
+    }
+    const std::vector<ElemRec>& kept() const { return ctx.model.keptrecs; }
+};
+
+TEST(ReadElemNas, FreeFieldShellWithItsFirstCommaInColumnSeven)
+{
+    ElemRun run;
+    run.read("CQUAD4,10,3,1,2,3,4\nCTRIA3, 11, 3, 5, 6, 7\n");
+    ASSERT_EQ(run.kept().size(), 2u);
+    EXPECT_EQ(run.kept()[0].owner(), 1);
+    EXPECT_EQ(run.kept()[0].eid(), 10);
+    EXPECT_EQ(run.kept()[0].pid(), 3);
+    EXPECT_EQ(grids(run.kept()[0]), (std::vector<int>{1, 2, 3, 4}));
+    EXPECT_EQ(grids(run.kept()[1]), (std::vector<int>{5, 6, 7}));
+    EXPECT_EQ(run.ctx.model.elmcnt.total, 2);
+    EXPECT_EQ(run.ctx.model.elmcnt.perslot[1], 2);
+}
+
+TEST(ReadElemNas, HexaInFreeAndLargeField)
+{
+    ElemRun run;
+    std::string model = "CHEXA,1,2,1,2,3,4,5,6\n,7,8,9,10,11,12,13,14\n,15,16,17,18,19,20\n" +
+                        large({"CHEXA*", "2", "2", "1", "2"}) + large({"*", "3", "4", "5", "6"}) +
+                        large({"*", "7", "8", "9", "10"}) + large({"*", "11", "12", "13", "14"}) +
+                        large({"*", "15", "16", "17", "18"}) + large({"*", "19", "20"}) +
+                        large({"CHEXA*", "3", "2", "1", "2"}) + large({"*", "3", "4", "5", "6"}) +
+                        large({"*", "7", "8", "9", "10"}) + small({"CQUAD4", "4", "2", "1", "2", "3", "4"});
+    run.read(model);
+    // The hexahedra are lens elements (shells are never lens elements).
+    ASSERT_EQ(run.kept().size(), 3u + 1u);
+    std::vector<int> all20(20);
+    for (int i = 0; i < 20; ++i) all20[static_cast<std::size_t>(i)] = i + 1;
+    EXPECT_EQ(run.kept()[0].owner(), -1);
+    EXPECT_EQ(grids(run.kept()[0]), all20);
+    EXPECT_EQ(grids(run.kept()[1]), all20);
+    EXPECT_EQ(grids(run.kept()[2]), (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8}));
+    EXPECT_EQ(run.kept()[3].eid(), 4);  // the line after the optional lines was not lost
+    EXPECT_EQ(run.ctx.model.elmcnt.perlens[1], 3);
+    EXPECT_EQ(run.ctx.model.elmcnt.temptotal, 3);  // and temporary 3-D elements of slot 1
+}
+
+TEST(ReadElemNas, KeywordsInExactUpperOrLowerCase)
+{
+    ElemRun run;
+    run.read(small({"ctetra", "1", "1", "1", "2", "3", "4"}) + small({"Ctetra", "2", "1", "1", "2", "3", "4"}) +
+             small({"CQUAD", "3", "1", "1", "2", "3", "4"}) + small({"cquad4", "4", "1", "1", "2", "3", "4"}));
+    ASSERT_EQ(run.kept().size(), 2u);
+    EXPECT_EQ(run.kept()[0].eid(), 1);
+    EXPECT_EQ(run.kept()[1].eid(), 4);
+}
+
+TEST(ReadElemNas, OptionalContinuationLines)
+{
+    ElemRun run;
+    run.read(small({"CTETRA", "1", "1", "1", "2", "3", "4", "5", "6"}) + small({"", "7", "8", "9", "10"}) +
+             small({"CTETRA", "2", "1", "1", "2", "3", "4"}) +
+             small({"CQUAD4", "3", "1", "1", "2", "3", "4"}) +
+             small({"CTETRA", "4", "1", "1", "2", "3", "4", "5", "6"}) + small({"+", "7", "8", "9", "10"}) +
+             small({"GRID", "1"}));
+    ASSERT_EQ(run.kept().size(), 4u);
+    EXPECT_EQ(run.kept()[0].nn(), 10);
+    EXPECT_EQ(run.kept()[1].nn(), 4);
+    EXPECT_EQ(run.kept()[2].eid(), 3);  // looked at as a continuation of element 2, then read
+    EXPECT_EQ(run.kept()[3].nn(), 10);
+}
+
+TEST(ReadElemNas, FieldsAfterTheGridsAreNotRead)
+{
+    ElemRun run;
+    run.read(small({"CTRIA3", "1", "1", "1", "2", "3", "45.5", "0.1"}));
+    ASSERT_EQ(run.kept().size(), 1u);
+
+    ElemRun bad;
+    std::string line = small({"CTRIA3", "1", "1.", "1", "2", "3"});
+    bad.model(line);
+    readinclude(bad.ctx);
+    EXPECT_EQ(bad.stopcode([&] { readelemnas(bad.ctx); }), 1);
+    auto screen = test::splitlines(bad.screen);
+    ASSERT_EQ(screen.size(), 3u);
+    EXPECT_EQ(screen[0], " **Format Error while reading elements       ");
+    EXPECT_EQ(screen[1], " **The following line cannot be read");
+    EXPECT_EQ(screen[2], " " + cardline(line.substr(0, line.size() - 1)));
+}
+
+TEST(ReadElemNas, QuadxContinuationFourthField)
+{
+    ElemRun run;
+    // G5-G8 and a coordinate-system id in the fourth field: five mid-side ids, not four.
+    run.read(small({"CQUADX", "1", "1", "1", "2", "3", "4", "5", "6"}) + small({"", "7", "8", "9", "12"}));
+    ASSERT_EQ(run.kept().size(), 1u);
+    EXPECT_EQ(run.kept()[0].nn(), 4);
+
+    ElemRun bad;
+    bad.model(small({"CQUADX", "1", "1", "1", "2", "3", "4", "5", "6"}) + small({"", "7", "8", "9", "1.5"}));
+    readinclude(bad.ctx);
+    EXPECT_EQ(bad.stopcode([&] { readelemnas(bad.ctx); }), 1);
+}
+
+TEST(ReadElemNas, IncludeFilesInOrderAndTheLastCardOfAFile)
+{
+    ElemRun run;
+    run.openreport();
+    run.ctx.outopts.diagprt = 2;
+    run.write("a.inc", small({"CQUAD4", "2", "1", "1", "2", "3", "4"}) + small({"CTETRA", "3", "1", "1", "2", "3", "4"}));
+    run.write("b.inc", small({"CHEXA", "4", "1", "1", "2", "3", "4", "5", "6"}));  // its required line is missing
+    run.write("c.inc", small({"CTRIA3", "5", "1", "1", "2", "3"}));
+    run.read("INCLUDE 'a.inc'\nINCLUDE 'b.inc'\nINCLUDE 'c.inc'\n" + small({"CTRIA3", "1", "1", "1", "2", "3"}));
+    std::vector<int> eids;
+    for (const ElemRec& e : run.kept()) eids.push_back(e.eid());
+    EXPECT_EQ(eids, (std::vector<int>{1, 2, 3, 5}));
+    std::string report = run.report();
+    for (int i = 1; i <= 3; ++i) {
+        EXPECT_NE(report.find("  Search for Elems in include file# =" + fmt_i(i, 5) + "\n"), std::string::npos) << i;
+    }
+}
+
+TEST(KeepElement, MidSideSetsMustBeComplete)
+{
+    ElemRun run;
+    run.read(small({"CHEXA", "1", "1", "1", "2", "3", "4", "5", "6"}) + small({"", "7", "8", "9", "10", "11", "12", "13", "14"}) +
+             small({"", "15", "16", "17", "18", "19", ""}) + small({"CTRIAX6", "2", "1", "101", "102", "103", "104", "105", "106"}));
+    ASSERT_EQ(run.kept().size(), 2u);
+    EXPECT_EQ(grids(run.kept()[0]), (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8}));
+    EXPECT_EQ(grids(run.kept()[1]), (std::vector<int>{101, 103, 105, 102, 104, 106}));
+    const auto& temp = run.ctx.model.temprecs;
+    ASSERT_EQ(temp.size(), 2u);
+    for (int p = 13; p <= 24; ++p) EXPECT_EQ(temp[0].at(p), 0);
+    EXPECT_EQ(temp[1].at(5), 101);
+    EXPECT_EQ(temp[1].at(8), 0);
+    EXPECT_EQ(temp[1].at(13), 102);
+    EXPECT_EQ(temp[1].nn(), 6);
+}
+
+TEST(KeepElement, SegmentsLensesAndTemporarySolids)
+{
+    test::ModelRun run;
+    int parent = run.addslot(1, 99);
+    int seg = run.addsegment(2, 1, parent);
+    run.addrange(2, 10, 10);
+    int twice = run.addslot(3, 1);
+    run.addrange(3, 20, 30);
+    run.addrange(3, 25, 40);
+    int byelem = run.addslot(4, 2);
+    run.addrange(4, 500, 599);
+    run.addlens(6, 1, 1);
+    run.addlensrange(6, 50, 50);
+    run.model(small({"CQUAD4", "1", "10", "1", "2", "3", "4"}) +  // segment and parent
+              small({"CQUAD4", "2", "50", "1", "2", "3", "4"}) +  // lens property: not kept
+              small({"CTETRA", "3", "20", "1", "2", "3", "4"}) +  // solid of a surface: temporary
+              small({"CTRIA3", "4", "27", "1", "2", "3"}) +       // in two ranges of slot 3
+              small({"CTRIA3", "550", "0", "1", "2", "3"}));      // by element id
+    readinclude(run.ctx);
+    readelemnas(run.ctx);
+    const auto& kept = run.ctx.model.keptrecs;
+    std::vector<std::pair<int, int>> owners;
+    for (const ElemRec& e : kept) owners.emplace_back(e.eid(), e.owner());
+    EXPECT_EQ(owners, (std::vector<std::pair<int, int>>{{1, seg}, {1, parent}, {4, twice}, {4, twice}, {550, byelem}}));
+    const ElemCounts& c = run.ctx.model.elmcnt;
+    EXPECT_EQ(c.total, 5);
+    EXPECT_EQ(c.perslot[static_cast<std::size_t>(seg)], 1);
+    EXPECT_EQ(c.perslot[static_cast<std::size_t>(parent)], 1);
+    EXPECT_EQ(c.perslot[static_cast<std::size_t>(twice)], 2);
+    EXPECT_EQ(c.temptotal, 1);
+    EXPECT_EQ(c.tempslot[static_cast<std::size_t>(twice)], 1);
+    EXPECT_EQ(run.ctx.model.temprecs[0].eid(), 3);
+}
+
+}  // namespace
+}  // namespace marvex

@@ -1,0 +1,240 @@
+// GRID cards and the assignment of grids to surface slots and lenses.
+#include <cmath>
+
+#include "common/fortran_format.hpp"
+#include "driver/readmodel.hpp"
+#include "model/assignnode.hpp"
+#include "model/bulkline.hpp"
+#include "model/include.hpp"
+#include "model/readelemnas.hpp"
+#include "model/readgrid.hpp"
+#include "modeltest.hpp"
+
+namespace marvex {
+namespace {
+
+using test::large;
+using test::small;
+
+// Reads the elements and then the grids of a model, as the driver does.
+void readboth(test::ModelRun& run, const std::string& model)
+{
+    run.model(model);
+    readinclude(run.ctx);
+    readelemnas(run.ctx);
+    std::vector<ElemRec> elemtab = groupelems(run.ctx, run.ctx.model.keptrecs);
+    readgrid(run.ctx, elemtab, run.ctx.model.temprecs);
+}
+
+const NodeRec* find(const test::ModelRun& run, int owner, int gid)
+{
+    for (const NodeRec& r : run.ctx.model.noderecs)
+        if (r.owner() == owner && r.gid() == gid) return &r;
+    return nullptr;
+}
+
+TEST(ReadGrid, SmallLargeAndFreeFieldCards)
+{
+    test::ModelRun run;
+    run.addslot(1, 3);
+    run.addrange(1, 1, 99);
+    readboth(run, small({"GRID", "1", "0", "1.0", "2.0", "3.0", "5"}) + small({"GRID", "2", "", "1000", "2000", "3000"}) +
+                      "GRID,3,,4.5\n" + small({"grid", "4", "", "1.", "1.", "1."}) + small({"Grid", "5", "", "1.", "1.", "1."}) +
+                      large({"GRID*", "6", "0", "1.5-3", "-2.0"}) + large({"*", "7.25", "3"}) +
+                      small({"GRIDB", "7", "", "1."}));
+    const auto& recs = run.ctx.model.noderecs;
+    ASSERT_EQ(recs.size(), 6u);
+    EXPECT_EQ(recs[0].i, (std::array<std::int32_t, 5>{1, 1, 0, 5, 0}));
+    EXPECT_EQ((std::array<double, 3>{recs[0].x[0], recs[0].x[1], recs[0].x[2]}), (std::array<double, 3>{1, 2, 3}));
+    EXPECT_EQ((std::array<double, 3>{recs[1].x[0], recs[1].x[1], recs[1].x[2]}), (std::array<double, 3>{1, 2, 3}));
+    EXPECT_EQ(recs[2].i, (std::array<std::int32_t, 5>{1, 3, 0, 0, 0}));
+    EXPECT_EQ((std::array<double, 3>{recs[2].x[0], recs[2].x[1], recs[2].x[2]}), (std::array<double, 3>{4.5, 0, 0}));
+    EXPECT_EQ(recs[3].gid(), 4);
+    EXPECT_EQ(recs[4].i, (std::array<std::int32_t, 5>{1, 6, 0, 3, 0}));
+    EXPECT_DOUBLE_EQ(recs[4].x[0], 0.0015);
+    EXPECT_DOUBLE_EQ(recs[4].x[1], -2.0);
+    EXPECT_DOUBLE_EQ(recs[4].x[2], 7.25);
+    EXPECT_EQ(recs[5].gid(), 7);  // every keyword beginning with GRID is a grid card
+    EXPECT_EQ(run.ctx.model.nodcnt.total, 6);
+    EXPECT_EQ(run.ctx.model.nodcnt.perslot[1], 6);
+    // r and theta in the vertex system
+    EXPECT_DOUBLE_EQ(recs[0].x[3], std::sqrt(5.0));
+    EXPECT_NEAR(recs[0].x[4], std::atan2(2.0, 1.0) * 57.29577951308232, 1e-12);
+}
+
+TEST(ReadGrid, LargeFieldContinuationMustBeginWithAnAsterisk)
+{
+    for (int diag : {1, 0}) {
+        test::ModelRun run;
+        run.openreport();
+        run.ctx.outopts.diagprt = diag;
+        run.model(large({"GRID*", "17", "0", "1.", "2."}) + "+       3.\n");
+        readinclude(run.ctx);
+        EXPECT_EQ(run.stopcode([&] { readgrid(run.ctx, {}, {}); }), 1);
+        EXPECT_EQ(run.screen, "\n     **ERROR in Grid card continuation gid=      17\n");
+        EXPECT_EQ(run.report(), diag == 1 ? run.screen : "");
+    }
+    test::ModelRun eof;
+    eof.addslot(1, 3);
+    eof.addrange(1, 1, 99);
+    readboth(eof, small({"GRID", "1", "", "1.", "2.", "3."}) + large({"GRID*", "2", "0", "1.", "2."}));
+    EXPECT_EQ(eof.ctx.model.nodcnt.total, 1);
+}
+
+TEST(ReadGrid, LettersInACoordinateStop)
+{
+    test::ModelRun run;
+    std::string line = small({"GRID", "1", "", "1.0", "abc", "3.0"});
+    run.model(line);
+    readinclude(run.ctx);
+    EXPECT_EQ(run.stopcode([&] { readgrid(run.ctx, {}, {}); }), 1);
+    auto screen = test::splitlines(run.screen);
+    ASSERT_EQ(screen.size(), 3u);
+    EXPECT_EQ(screen[0], " **Format Error while reading nodes          ");
+}
+
+TEST(AssignNode, SharedGridsAndTheirFlags)
+{
+    test::ModelRun run;
+    run.addslot(1, 1);
+    run.addrange(1, 1, 1);
+    run.addslot(2, 1);
+    run.addrange(2, 2, 2);
+    run.addslot(3, 1);
+    run.addrange(3, 3, 3);
+    readboth(run, small({"CTRIA3", "1", "1", "10", "11", "12"}) + small({"CTRIA3", "2", "3", "12", "13", "14"}) +
+                      small({"GRID", "12"}) + small({"GRID", "13"}));
+    const auto& recs = run.ctx.model.noderecs;
+    ASSERT_EQ(recs.size(), 3u);
+    EXPECT_EQ(recs[0].owner(), 1);
+    EXPECT_EQ(recs[1].owner(), 3);
+    EXPECT_EQ(run.ctx.model.nodcnt.sharedflag[3], 1);
+    EXPECT_EQ(run.ctx.model.nodcnt.sharedflag[1], 0);
+    EXPECT_EQ(run.ctx.model.nodcnt.shared, 1);
+}
+
+TEST(AssignNode, NodeRangeSegmentWritesItsParentToo)
+{
+    test::ModelRun run;
+    run.addcord(8, 1, 0, {0, 0, 5}, {0, 0, 6}, {1, 0, 5});  // the parent's fit system
+    int parent = run.addslot(1, 99, 0, 8);
+    run.addslot(9, 1);  // an unrelated slot in between
+    int seg = run.addsegment(2, 3, parent);
+    run.ctx.surftab.fcid[static_cast<std::size_t>(seg)] = 0;
+    run.addrange(2, 100, 199);
+    run.buildtable();
+    readboth(run, small({"GRID", "150", "", "1.", "2.", "3."}));
+    const auto& recs = run.ctx.model.noderecs;
+    ASSERT_EQ(recs.size(), 2u);
+    EXPECT_EQ(recs[0].owner(), seg);
+    EXPECT_EQ(recs[1].owner(), parent);
+    for (int k = 0; k < 5; ++k) EXPECT_EQ(recs[1].x[static_cast<std::size_t>(k)], recs[0].x[static_cast<std::size_t>(k)]);
+    EXPECT_DOUBLE_EQ(recs[0].x[7], 3.0);   // z in the segment's fit system (basic)
+    EXPECT_DOUBLE_EQ(recs[1].x[7], -2.0);  // z in the parent's fit system
+    EXPECT_EQ(run.ctx.model.nodcnt.shared, 0);
+    EXPECT_EQ(run.ctx.model.nodcnt.perslot[static_cast<std::size_t>(parent)], 1);
+}
+
+TEST(AssignNode, RigidBodyNodeSets)
+{
+    test::ModelRun run;
+    int s = run.addslot(1, 1);
+    run.addrange(1, 1, 1);
+    run.ctx.surftab.rbwt[static_cast<std::size_t>(s)] = 6;
+    run.addrbrange(1, 10, 20);
+    readboth(run, small({"CTRIA3", "1", "1", "10", "11", "12"}) + small({"GRID", "11"}) + small({"GRID", "15"}) +
+                      small({"GRID", "30"}));
+    const auto& recs = run.ctx.model.noderecs;
+    ASSERT_EQ(recs.size(), 2u);
+    EXPECT_EQ(recs[0].gid(), 11);
+    EXPECT_EQ(recs[1].gid(), 15);
+    ASSERT_EQ(run.ctx.model.rbnoderecs.size(), 1u);
+    EXPECT_EQ(run.ctx.model.rbnoderecs[0][1], 15);
+    EXPECT_EQ(run.ctx.model.nodcnt.rbextra[1], 1);
+    EXPECT_EQ(run.ctx.model.nodcnt.rbtotal, 1);
+}
+
+TEST(AssignNode, GridsOfSolidsMustLieOnTheSurface)
+{
+    test::ModelRun run;
+    run.addslot(1, 1);  // flat surface, tolerance 0.001
+    run.addrange(1, 7, 7);
+    readboth(run, small({"CTETRA", "1", "7", "1", "2", "3", "4"}) + small({"GRID", "1", "", "5.", "0.", "0.0005"}) +
+                      small({"GRID", "2", "", "5.", "0.", "0.002"}) + small({"GRID", "3", "", "5.", "0.", "-0.001"}) +
+                      small({"GRID", "9", "", "5.", "0.", "0."}));
+    std::vector<int> gids;
+    for (const NodeRec& r : run.ctx.model.noderecs) gids.push_back(r.gid());
+    EXPECT_EQ(gids, (std::vector<int>{1, 3}));
+}
+
+TEST(AssignNode, LensesByBoxRangeElementAndZone)
+{
+    test::ModelRun run;
+    run.addcord(4, 1, 0, {100, 0, 0}, {100, 0, 1}, {101, 0, 0});
+    int s = run.addslot(1, 0, 4);
+    int box = run.addlens(10, 3, s);
+    run.addlensrange(10, 1, 1);  // ignored: the box decides
+    run.ctx.lenstab.box[static_cast<std::size_t>(box)] = 1;
+    run.ctx.lenstab.boxcid[static_cast<std::size_t>(box)] = 4;
+    run.ctx.lenstab.boxmin[static_cast<std::size_t>(box)] = {-1, -1, -1};
+    run.ctx.lenstab.boxmax[static_cast<std::size_t>(box)] = {1, 1, 1};
+    int ranged = run.addlens(11, 3, s);
+    run.addlensrange(11, 2, 3);
+    run.addlens(12, 1, s);
+    run.addlensrange(12, 5, 5);
+    run.buildtable();
+    readboth(run, small({"CTETRA", "1", "5", "3", "4", "5", "6"}) + small({"GRID", "1", "", "50.", "0.", "0."}) +
+                      small({"GRID", "2", "", "101.", "1.", "-1."}) + small({"GRID", "3", "", "0.", "0.", "0."}) +
+                      small({"GRID", "4", "", "0.", "0.", "0."}));
+    std::vector<std::pair<int, int>> got;
+    for (const NodeRec& r : run.ctx.model.noderecs) got.emplace_back(r.gid(), r.owner());
+    EXPECT_EQ(got, (std::vector<std::pair<int, int>>{{2, -box}, {2, -ranged}, {3, -ranged}, {3, -3}, {4, -3}}));
+    const NodeRec* r = find(run, -box, 2);
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(r->i[4], 4);             // the VCID of the lens's first surface
+    EXPECT_DOUBLE_EQ(r->x[0], 1.0);    // in that system
+    EXPECT_EQ(run.ctx.model.nodcnt.perlens[static_cast<std::size_t>(ranged)], 2);
+}
+
+TEST(AssignNode, OverlappingLensZonesWriteOneRecordEach)
+{
+    test::ModelRun run;
+    int s = run.addslot(1, 0);
+    run.addlens(1, 1, s);
+    run.ctx.model.lenszones.rows = {{1, 1, 1, 10, 0, 0, 0, 0}, {1, 2, 5, 20, 0, 0, 0, 0}};
+    readboth(run, small({"GRID", "7"}) + small({"GRID", "15"}));
+    std::vector<std::pair<int, int>> got;
+    for (const NodeRec& r : run.ctx.model.noderecs) got.emplace_back(r.gid(), r.owner());
+    EXPECT_EQ(got, (std::vector<std::pair<int, int>>{{7, -1}, {7, -1}, {15, -1}}));
+}
+
+TEST(AssignNode, SlumpRunMovesGridsInsideTheClearArea)
+{
+    test::ModelRun run;
+    run.ctx.runcontrol.soltype = -5;
+    ASSERT_TRUE(run.ctx.io.open(run.ctx.units.slmpbdf, run.path("job_slmp.bdf"), FileStatus::Replace));
+    ASSERT_TRUE(run.ctx.io.open(run.ctx.units.slmpvec, run.path("job_slmp.vec"), FileStatus::Replace));
+    int s = run.addslot(1, 3);
+    run.addrange(1, 1, 99);
+    run.ctx.surftab.slumpmode[static_cast<std::size_t>(s)] = 1;
+    run.ctx.surftab.naper[static_cast<std::size_t>(s)] = 1;
+    run.ctx.cardcounts.naper = 1;
+    run.ctx.apertab.slot[1] = s;
+    run.ctx.apertab.shape[1] = 1;  // an ellipse of radius 10
+    run.ctx.apertab.d1[1] = 10;
+    run.ctx.apertab.d2[1] = 10;
+    run.ctx.apertab.frame[1] = 1;
+    std::string outside = small({"GRID", "2", "", "20.", "0.", "5."});
+    std::string free = "GRID,300,,1.,2.,3.";
+    readboth(run, small({"GRID", "1", "", "1.", "0.", "5."}) + outside + free + "\n");
+    EXPECT_EQ(run.ctx.model.nodcnt.slumped[1], 1);
+    run.ctx.io.closeall();
+    auto lines = test::splitlines(test::readfile(run.path("job_slmp.bdf")));
+    ASSERT_EQ(lines.size(), 4u);
+    EXPECT_EQ(lines[0].substr(0, 24), "GRID*                  1");
+    EXPECT_EQ(lines[2], cardline(outside.substr(0, outside.size() - 1)));  // not slumped: copied as read
+    EXPECT_EQ(lines[3], padto(freefieldline(free), 80));
+}
+
+}  // namespace
+}  // namespace marvex

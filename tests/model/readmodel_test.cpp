@@ -1,0 +1,198 @@
+// The model read phase on a hand-written NASTRAN model split over two nested include
+// files, from the deck's records to the kept elements, node records, element node check
+// and model copies.
+#include <cmath>
+
+#include "common/fortran_format.hpp"
+#include "deck/readdeck.hpp"
+#include "deck/setdefaults.hpp"
+#include "driver/readmodel.hpp"
+#include "model/chkelemgrids.hpp"
+#include "model/modelcopy.hpp"
+#include "model/nodelist.hpp"
+#include "modeltest.hpp"
+
+namespace marvex {
+namespace {
+
+using test::large;
+using test::small;
+
+std::string f8(double v)
+{
+    return fmt_f(v, 8, 4);
+}
+
+// main.bdf: a flat disc of 6 CTRIA3 around its centre and 6 CQUAD4 around them (PID 1),
+// its grids in small field, and the include of part1.inc.
+// part1.inc: a CHEXA block with its 12 mid-side grids (PID 20), grids in large field, and
+// the include of part2.inc.
+// part2.inc: a CTETRA standing on the plane z = 0 (PID 30) and four grids 501..504 for a
+// segment selected by node range, all grids in free field.
+void writemodel(test::ModelRun& run)
+{
+    std::string main = "$ disc\nINCLUDE 'part1.inc'\n";
+    main += small({"GRID", "1", "", "0.", "0.", "0."});
+    for (int i = 0; i < 6; ++i) {
+        double a = 60.0 * i * 0.017453292519943295;
+        main += small({"GRID", std::to_string(2 + i), "", f8(std::cos(a)), f8(std::sin(a)), "0."});
+        main += small({"GRID", std::to_string(8 + i), "", f8(2 * std::cos(a)), f8(2 * std::sin(a)), "0."});
+    }
+    for (int i = 0; i < 6; ++i) {
+        int a = 2 + i, b = 2 + (i + 1) % 6;
+        main += small({"CTRIA3", std::to_string(1 + i), "1", "1", std::to_string(a), std::to_string(b)});
+        main += small({"CQUAD4", std::to_string(7 + i), "1", std::to_string(a), std::to_string(a + 6), std::to_string(b + 6),
+                       std::to_string(b)});
+    }
+    run.write("main.bdf", main);
+
+    std::string part1 = large({"CHEXA*", "100", "20", "101", "102"}) + large({"*", "103", "104", "105", "106"}) +
+                        large({"*", "107", "108", "109", "110"}) + large({"*", "111", "112", "113", "114"}) +
+                        large({"*", "115", "116", "117", "118"}) + large({"*", "119", "120"});
+    double corner[8][3] = {{0, 0, -2}, {1, 0, -2}, {1, 1, -2}, {0, 1, -2}, {0, 0, -1}, {1, 0, -1}, {1, 1, -1}, {0, 1, -1}};
+    for (int i = 0; i < 20; ++i) {
+        double x = i < 8 ? corner[i][0] : 0.5, y = i < 8 ? corner[i][1] : 0.25 * (i - 8), z = i < 8 ? corner[i][2] : -1.5;
+        part1 += large({"GRID*", std::to_string(101 + i), "0", fmt_es(x, 16, 8), fmt_es(y, 16, 8)});
+        part1 += large({"*", fmt_es(z, 16, 8), "0"});
+    }
+    part1 += "INCLUDE 'part2.inc'\n";
+    run.write("part1.inc", part1);
+
+    std::string part2 = "CTETRA,200,30,201,202,203,204\n";
+    part2 += "GRID,201,,10.,0.,0.\nGRID,202,,11.,0.,0.\nGRID,203,,10.,1.,0.\nGRID,204,,10.,0.,-1.\n";
+    for (int g = 501; g <= 504; ++g) part2 += "GRID," + std::to_string(g) + ",0,20.," + std::to_string(g - 500) + ".,0.,0\n";
+    run.write("part2.inc", part2);
+}
+
+// Surface 1 (the disc), surface 2 (the tetrahedron's face), surface 3 made of segment 4
+// (grids 500..599) and lens 7 (the hexahedron).
+void describe(test::ModelRun& run)
+{
+    int disc = run.addslot(1, 1);
+    run.addrange(1, 1, 1);
+    run.addslot(2, 1);
+    run.addrange(2, 30, 30);
+    int parent = run.addslot(3, 99);
+    run.addsegment(4, 3, parent);
+    run.addrange(4, 500, 599);
+    run.addlens(7, 1, disc);
+    run.addlensrange(7, 20, 20);
+}
+
+TEST(ReadModel, HandWrittenModelOverNestedIncludes)
+{
+    test::ModelRun run;
+    run.openreport();
+    run.ctx.outopts.diagprt = 2;
+    run.ctx.outopts.outnas = 2;
+    run.ctx.outopts.outans = 2;
+    writemodel(run);
+    describe(run);
+    run.openmodel(run.path("main.bdf"));
+    ModelTables tables;
+    readmodel(run.ctx, tables);
+
+    EXPECT_EQ(run.ctx.model.inclist.count(), 2);
+    const ElemCounts& e = run.ctx.model.elmcnt;
+    EXPECT_EQ(e.total, 13);
+    EXPECT_EQ(e.perslot[1], 12);
+    EXPECT_EQ(e.perlens[1], 1);
+    EXPECT_EQ(e.temptotal, 1);
+    EXPECT_EQ(e.tempslot[2], 1);
+    ASSERT_EQ(tables.elemtab.size(), 13u);
+    EXPECT_EQ(tables.elemtab.back().owner(), -1);
+    EXPECT_EQ(tables.elemtab.back().nn(), 20);
+    EXPECT_EQ(tables.nelem, 13);
+
+    const NodeCounts& n = run.ctx.model.nodcnt;
+    EXPECT_EQ(n.perslot[1], 13);
+    EXPECT_EQ(n.perslot[2], 3);  // the grid off the plane z = 0 is not on surface 2
+    EXPECT_EQ(n.perslot[3], 4);
+    EXPECT_EQ(n.perslot[4], 4);
+    EXPECT_EQ(n.perlens[1], 20);
+    EXPECT_EQ(n.total, 44);
+    EXPECT_EQ(tables.ngrid, 44);
+
+    std::vector<std::string> want{"   Begin Read Elements", listdirected({"  Number 2D+3D Elements Retained =", 13}),
+                                  listdirected({"  Number Temporary 3D Elements   =", 1}), "   Begin Read Nodes",
+                                  listdirected({"  Number of Nodes Retained       =", 44})};
+    EXPECT_EQ(test::splitlines(run.screen), want);
+    std::string report = run.report();
+    EXPECT_NE(report.find("  Number of include files found=    2"), std::string::npos);
+    EXPECT_NE(report.find("  Search for Elems in include file# =    2"), std::string::npos);
+    EXPECT_NE(report.find("  Search for Nodes in include file# =    2"), std::string::npos);
+    EXPECT_NE(report.find("  For SID =       2  Number temp 3d elem read =       1"), std::string::npos);
+
+    // The rest of the model's road: node list, element node check and the copies.
+    std::vector<NodeRec> nodes = loadnodes(run.ctx);
+    ASSERT_EQ(nodes.size(), 44u);
+    chkelemgrids(run.ctx, tables.elemtab, nodes);
+    const ElemRec& hexa = tables.elemtab.back();
+    EXPECT_EQ(nodes[static_cast<std::size_t>(hexa.grid(20) - 1)].gid(), 120);
+    EXPECT_EQ(nodes[static_cast<std::size_t>(hexa.grid(20) - 1)].owner(), -1);
+    std::vector<int> flags = copyflags(run.ctx, nodes);
+    writecopybdf(run.ctx, tables.elemtab, nodes, flags);
+    writecopyprp(run.ctx, tables.elemtab, nodes, flags);
+    auto bdf = test::splitlines(test::readfile(run.path("job_copy.bdf")));
+    // 13 + 3 + 4 + 20 distinct grids (the segment's grids appear once), 12 shells, one
+    // 20-node hexahedron on three lines.
+    EXPECT_EQ(bdf.size(), 2u * 40u + 12u + 3u);
+    EXPECT_NE(test::readfile(run.path("job_copy.prp")).find("EMORE,"), std::string::npos);
+}
+
+TEST(ReadModel, NoModelFileBuildsTheDecksSystemsAndWarns)
+{
+    test::ModelRun run;
+    run.openreport();
+    run.addcord(5, 1, 0, {0, 0, 1}, {0, 0, 2}, {1, 0, 1});
+    run.addslot(1, 1, 5);
+    ModelTables tables;
+    readmodel(run.ctx, tables);
+    EXPECT_EQ(run.ctx.cordtab.entries.size(), 2u);
+    EXPECT_EQ(tables.ngrid, 1);
+    EXPECT_EQ(tables.nelem, 1);
+    EXPECT_EQ(run.screen, "   \n **Warning: NO Nodes found\n");
+    EXPECT_NE(run.report().find("   \n  **Warning: NO Nodes found\n"), std::string::npos);
+}
+
+TEST(ReadModel, NodeSelectionsAloneSkipTheElementRead)
+{
+    test::ModelRun run;
+    run.addslot(1, 3);
+    run.addrange(1, 1, 9);
+    run.model(small({"CQUAD4", "1", "1", "1", "2", "3", "4"}) + small({"GRID", "1"}) + small({"GRID", "2"}));
+    ModelTables tables;
+    readmodel(run.ctx, tables);
+    EXPECT_EQ(run.screen.find("Begin Read Elements"), std::string::npos);
+    EXPECT_EQ(run.ctx.model.keptrecs.size(), 0u);
+    EXPECT_EQ(run.ctx.model.nodcnt.total, 2);
+}
+
+// A deck of solution FIT or MESH read by the deck reader, then the model read phase.
+TEST(ReadModel, DeckDrivenRunReportsTheKeptCounts)
+{
+    for (std::string sol : {"FIT", "MESH"}) {
+        test::ModelRun run;
+        writemodel(run);
+        setdefaults(run.ctx);
+        run.ctx.io.capturescreen(&run.screen);
+        std::vector<std::string> deck{
+            "OUTNAME%" + run.path("job"),
+            "MODFILE%" + run.path("main.bdf"),
+            small({"SOL", sol}).substr(0, 16),
+            small({"FEAPROG", "NASTRAN"}).substr(0, 16),
+            small({"SURFACE", "1", "DISC", "PROP", "0"}).substr(0, 40),
+            small({"SURDEF", "1", "1"}).substr(0, 24),
+        };
+        readdecklines(run.ctx, "test.dat", deck);
+        ASSERT_EQ(run.ctx.cardcounts.modfile, 1);
+        run.openmodel(std::string(rtrim(run.ctx.filenames.modfile)));
+        ModelTables tables;
+        readmodel(run.ctx, tables);
+        EXPECT_NE(run.screen.find(listdirected({"  Number 2D+3D Elements Retained =", 12})), std::string::npos) << sol;
+        EXPECT_NE(run.screen.find(listdirected({"  Number of Nodes Retained       =", 13})), std::string::npos) << sol;
+    }
+}
+
+}  // namespace
+}  // namespace marvex
