@@ -100,6 +100,7 @@ Next segment(DeckReader& r)
     int segid = ival(r, 2, large);
     setslotid(r, slot, segid);
     ctx.segtab.segid[seg] = segid;
+    ctx.segtab.parentid[seg] = parentsid;
     s.label.set(slot, r.cardbuf.field(3, large));
     ctx.maxsurfid = std::max(ctx.maxsurfid, segid);
     for (int k : slotsof(r, parentsid)) {

@@ -63,6 +63,7 @@ struct SurfTab {
 struct SegTab {
     SlotTab<int> parent;  // slot of the parent surface (0: none found)
     SlotTab<int> segid;
+    SlotTab<int> parentid;  // the parent SID as the card gave it (for the option checks' message)
 };
 
 // Inclusive id ranges of SURDEF/SEGDEF/DATDEF/DATDFS (and of SURRB/SEGRB).

@@ -34,6 +34,8 @@ V mcvar(C c, std::string_view name)
 
 TEST(MonteCarloCards, StoredValues)
 {
+    // A continuation line whose fields are blank but which carries text past column 72.
+    const std::string beyondfields = padto("", 72) + "text beyond the fields";
     runrows({
         {"defaults", {kHarm}, mcprm, {0, 0, 0, 0, 95.0, 2, 0, 0, 0, 0, 0, 20}},
         {"MONTE without a continuation line", {card({"MONTE", "YES", "500", "1", "FEA"}), kHarm}, mcprm,
@@ -42,7 +44,7 @@ TEST(MonteCarloCards, StoredValues)
         {"MONTE optics files keep the case files", {card({"MONTE", "YES", "10", "2", "ALL", "90.", "NO", "YES", "YES"})}, mcprm,
          {1, 10, 2, 9, 90.0, 2, 1, 1, 1, 100, 1, 20}},
         {"MONTE no case files", {card({"MONTE", "YES", "10", "2", "COMB", "", "NO"})}, mcprm, {1, 10, 2, 6, 95.0, 1, 0, 0, 1, 100, 1, 20}},
-        {"MONTE continuation line with blank fields", {card({"MONTE", "YES", "10"}), std::string(72, ' ') + "text beyond the fields"},
+        {"MONTE continuation line with blank fields", {card({"MONTE", "YES", "10"}), beyondfields},
          mcprm, {1, 10, 0, 1, 95.0, 2, 0, 0, 1, 0, 1, 20}},
         {"MONTE continuation line", {card({"MONTE", "YES", "10"}), card({"", "NO", "7", "NO", "12"})}, mcprm,
          {1, 10, 0, 1, 95.0, 2, 0, 0, 0, 7, 0, 12}},

@@ -98,13 +98,15 @@ TEST(DriverRun, AReRunAppendsToTheReport)
     EXPECT_EQ(countof(both, "come without warranty"), 2);
 }
 
-TEST(DriverRun, AMissingModelFileStopsWithExitOne)
+TEST(DriverRun, MissingModelAndResultsFilesStopOnceWithExitOne)
 {
     TempDir dir;
     fs::copy_file(kExamples / "example.dat", dir.path / "example.dat");
     auto r = runbinary(dir.path, {"example.dat"});
     EXPECT_EQ(r.status, 1);
-    EXPECT_NE(r.screen.find("  **Error: MODFILE Model file NOT found:\n **Program stopped due to missing files\n"),
+    EXPECT_NE(r.screen.find("  **Error: MODFILE Model file NOT found:\n"
+                            "  **Error: DFFILE FEA Dist file NOT found:\n"
+                            " **Program stopped due to missing files\n"),
               std::string::npos)
         << r.screen;
     std::string rep = readfile(dir.path / "example.fit");

@@ -1,0 +1,95 @@
+// Hit-map requests against the optics program that imports them: the displacement
+// component each program expects, the per-surface selectors of the data kinds the
+// optics macros load, and the run flags the output stages test.
+#include <algorithm>
+
+#include "common/runcontext.hpp"
+#include "deck/checkoptions_steps.hpp"
+
+namespace marvex::optchecks {
+
+namespace {
+
+constexpr int kCodeV = 1, kZemax = 2;
+constexpr int kSolFit = 0, kSolAct = 1;
+constexpr int kDiffractive = 9;  // diffractive path difference
+
+// The hit-map selector of one slot for data kind `kind` (FIT: modified 1, residual 2; ACT:
+// corrected 1, residual 2; path-integration runs: path difference or birefringence 1),
+// and the diffractive flag of FIT runs.
+void select(RunContext& ctx, std::size_t slot, int kind)
+{
+    SurfTab& s = ctx.surftab;
+    const int sol = ctx.runcontrol.soltype;
+    if (kind == kDiffractive) {
+        if (sol == kSolFit) s.hitdiff[slot] = 1;
+        return;
+    }
+    if (kind < 1) return;
+    if (sol == kSolFit) {
+        if (kind == 2) s.hitsel[slot] = 1;
+        if (kind == 3) s.hitsel[slot] = 2;
+    } else if (sol == kSolAct) {
+        if (kind == 4) s.hitsel[slot] = 1;
+        if (kind == 3) s.hitsel[slot] = 2;
+    }
+    if (ctx.runcontrol.opdsol == 1 && (kind == 6 || kind == 7)) s.hitsel[slot] = 1;
+}
+
+}  // namespace
+
+void hitmaps(RunContext& ctx)
+{
+    const CardCounts& cc = ctx.cardcounts;
+    HitReq& h = ctx.hitreq;
+    const int nhit = std::clamp(cc.hitout, 0, static_cast<int>(kMaxHitOut));
+    const int prog = ctx.runcontrol.optprog;
+    const bool opd = ctx.runcontrol.opdsol == 1;
+    const int n = slotsinuse(ctx);
+
+    if (nhit >= 1) {
+        if (ctx.runcontrol.radcor >= 1) {
+            for (int e = 1; e <= nhit; ++e)
+                if (h.kind[static_cast<std::size_t>(e)] == kDiffractive) h.kind[static_cast<std::size_t>(e)] = 0;
+        }
+        const SlotIndex slots(ctx, n);
+        for (int e = 1; e <= nhit; ++e) {
+            auto se = static_cast<std::size_t>(e);
+            const int kind = h.kind[se], comp = h.norm[se], format = h.format[se];
+            const std::vector<int>& mine = slots.all(h.sid[se]);
+            if (prog == kCodeV && format == 1) {
+                // CODE V imports displacements along the normal; path differences (which
+                // the HITOUT card keeps axial) import as they are.
+                if (kind != kDiffractive && kind >= 1 && comp == 0 && !opd) {
+                    warnblock(ctx, {" **Warning: HITOUT - CodeV expects", "   displacement component = normal",
+                                    "   Switch to NORMAL to import"});
+                } else {
+                    for (int slot : mine) select(ctx, static_cast<std::size_t>(slot), kind);
+                }
+            } else if (prog == kZemax && format == 3) {
+                if (comp == 0) {
+                    for (int slot : mine) select(ctx, static_cast<std::size_t>(slot), kind);
+                } else if (comp == 1 && kind != kDiffractive && !opd) {
+                    warnblock(ctx, {" **Warning: HITOUT - Zemax expects", "   displacement component = sag",
+                                    "   Switch to SAG to import"});
+                }
+            } else if (prog == kZemax && format == 4) {
+                warnblock(ctx, {" **Warning: HITOUT GARR format cannot", "   be imported via ZPL files.",
+                                "   Switch to DAT format to import"});
+            }
+        }
+    }
+
+    OutOpts& o = ctx.outopts;
+    const SurfTab& s = ctx.surftab;
+    o.hitselany = o.hitdiffany = o.fitany = 0;
+    const int nfit = std::clamp(std::max(cc.fitslots, cc.nslot), 0, static_cast<int>(kMaxSlots));
+    for (int k = 1; k <= nfit; ++k) {
+        auto sk = static_cast<std::size_t>(k);
+        if (s.hitsel[sk] == 1) o.hitselany = 1;
+        if (s.hitdiff[sk] == 1) o.hitdiffany = 1;
+        if (s.fitflag[sk] == 1) o.fitany = 1;
+    }
+}
+
+}  // namespace marvex::optchecks

@@ -1,0 +1,198 @@
+// Option checks on the run-wide options: symmetry, solution type, PARAM working copies,
+// binary result files, units and wavelengths, file kinds, state-space lists and the
+// field/wavelength pairs of the system wavefront analysis.
+#include <string_view>
+
+#include "common/fortran_format.hpp"
+#include "common/runcontext.hpp"
+#include "common/stop.hpp"
+#include "deck/checkoptions_steps.hpp"
+#include "shapes/unitscale.hpp"
+
+namespace marvex::optchecks {
+
+namespace {
+
+constexpr int kSymmSA = 1, kSymmAA = 2, kSymmAS = 3, kSymmSS = 0;
+constexpr int kSolRand = 3, kSolRack = 10, kSolState = 11;
+constexpr int kNastran = 1, kCosmos = 3;
+constexpr int kInch = 0, kMm = 1, kCm = 2, kMetre = 3;
+
+bool startswith(std::string_view text, std::string_view head)
+{
+    return text.substr(0, head.size()) == head;
+}
+
+// The binary form a result file name announces: 2 for ".op2", 4 for ".op4", 6 for
+// ".op4x" (either case), 0 for none. Every position is searched and the last match wins,
+// so ".op4x" gives 6 although ".op4" matches at the same place.
+int binaryform(std::string_view name)
+{
+    int form = 0;
+    for (std::size_t i = 0; i < name.size(); ++i) {
+        std::string_view at = name.substr(i);
+        if (startswith(at, ".op2") || startswith(at, ".OP2")) form = 2;
+        if (startswith(at, ".op4") || startswith(at, ".OP4")) form = 4;
+        if (startswith(at, ".op4x") || startswith(at, ".OP4X")) form = 6;
+    }
+    return form;
+}
+
+// True when the name, cut at its first blank, ends in the three letters given in lower or
+// upper case.
+bool endswith3(std::string_view name, std::string_view lower, std::string_view upper)
+{
+    std::string_view head = uptoblank(name);
+    if (head.size() < 3) return false;
+    std::string_view tail = head.substr(head.size() - 3);
+    return tail == lower || tail == upper;
+}
+
+std::string unitlabel(int code)
+{
+    switch (code) {
+    case kInch: return "in";
+    case kMm: return "mm";
+    case kCm: return "cm";
+    case kMetre: return "m ";
+    default: return "  ";
+    }
+}
+
+}  // namespace
+
+void symmetry(RunContext& ctx)
+{
+    RunControl& rc = ctx.runcontrol;
+    if (rc.axisym != 0 || rc.nseg < 1) return;
+    if (rc.nseg % 2 != 0) stoprun(ctx, {" **ERROR: number symm sections must be EVEN"});
+    if (rc.nseg == 2) {
+        if (rc.symmtype == kSymmSA) rc.symmtype = kSymmSS;
+        if (rc.symmtype == kSymmAS) rc.symmtype = kSymmAA;
+    }
+    if ((rc.symmtype == kSymmSA || rc.symmtype == kSymmAS) && (rc.nseg / 2) % 2 != 0)
+        stoprun(ctx, {" **ERROR: Symmetry rules violated", " **For SA or AS nseg must 4,8,12,etc"});
+}
+
+void solution(RunContext& ctx)
+{
+    const int sol = ctx.runcontrol.soltype;
+    if (sol == kSolState && ctx.ssopts.ssgen == 0) stoprun(ctx, {" **ERROR: State space requires SSEQN input"});
+    if (sol == kSolRack) {
+        ctx.outopts.rackout1 = 1;
+        ctx.outopts.rackout2 = 2;
+    }
+}
+
+void paramcopies(RunContext& ctx)
+{
+    ParamCopy& p = ctx.paramcopy;
+    p.syswfe = ctx.sysopt.syswfe;
+    p.nclos3d = iparamof(ctx, "NCLOS3D");
+    if (p.nclos3d == 0) p.nclos3d = 8;
+    p.noroc = iparamof(ctx, "NOROC");
+    p.omacwrt = iparamof(ctx, "OMACWRT");
+    p.wfebias = iparamof(ctx, "WFEBIAS");
+    p.wfetilt = iparamof(ctx, "WFETILT");
+    p.eqncorr = iparamof(ctx, "EQNCORR");
+    p.eqnblk.fill(iparamof(ctx, "EQNBLK"));
+    p.dr3test = iparamof(ctx, "DR3TEST");
+    p.omitpth = iparamof(ctx, "OMITPTH");
+    p.keepamvx = iparamof(ctx, "KEEPAMVX");
+    p.xhitout = iparamof(ctx, "XHITOUT");
+    p.check = iparamof(ctx, "CHECK");
+    p.dfreq = ctx.rparam[1];
+    p.pretol = ctx.rparam[2];
+}
+
+void binaryresults(RunContext& ctx)
+{
+    if (ctx.runcontrol.feaprog != kNastran) return;
+    if (ctx.dffile.form >= 1) ctx.dffile.binform = binaryform(ctx.dffile.name);
+    if (ctx.affile.given != 0) ctx.affile.binform = binaryform(ctx.affile.name);
+    if (ctx.dffile.binform == 4 || ctx.affile.binform == 4)
+        stoprun(ctx, {"", "  **Old DMAP alter NOT supported", "   use v2018 alter to write double prec"});
+}
+
+void runcopies(RunContext& ctx)
+{
+    ctx.runcopy.diagprt = ctx.outopts.diagprt;
+    ctx.runcopy.nslot = ctx.cardcounts.nslot;
+}
+
+void units(RunContext& ctx)
+{
+    const int fe = ctx.runcontrol.lenunit, opt = ctx.runcontrol.optunit;
+    auto known = [](int code) { return code >= kInch && code <= kMetre; };
+    ctx.unitnames[0] = unitlabel(fe);
+    ctx.unitnames[1] = unitlabel(opt);
+    ctx.optunitfactor = known(fe) && known(opt) ? unitscale(fe, opt) : 1.0;
+    switch (opt) {
+    case kInch: ctx.optunitcode = 2; break;
+    case kCm: ctx.optunitcode = 1; break;
+    case kMetre: ctx.optunitcode = 3; break;
+    default: ctx.optunitcode = 0; break;
+    }
+
+    // Micrometres per FE length unit; the inch factor is the single-precision 0.0254
+    // scaled, as the reference engine derived it.
+    double um = 1.0e6;
+    switch (fe) {
+    case kInch: um = 25399.999618530273; break;
+    case kMm: um = 1000.0; break;
+    case kCm: um = 1.0e4; break;
+    default: break;
+    }
+    SolReals& w = ctx.solreals;
+    w.wavelength_um = w.wavelength * um;
+    w.wavelength_nm = 1000.0 * w.wavelength_um;
+    if (ctx.cardcounts.evlwvl == 0) {
+        ctx.cardcounts.evlwvl = 1;
+        ctx.evlwvl.wl[1] = w.wavelength_nm;
+    }
+}
+
+void pretolerance(RunContext& ctx)
+{
+    if (ctx.pretolsw != -1) return;
+    // 10 micrometres in FE units, as single-precision constants.
+    double tol = 9.999999747378752e-06;
+    switch (ctx.runcontrol.lenunit) {
+    case kInch: tol = 0.0003937007859349251; break;
+    case kMm: tol = 0.009999999776482582; break;
+    case kCm: tol = 0.0010000000474974513; break;
+    default: break;
+    }
+    for (std::size_t s = 1; s <= kMaxSlots; ++s) ctx.surftab.pretol[s] = tol;
+}
+
+void cosmosfiles(RunContext& ctx)
+{
+    if (ctx.runcontrol.feaprog != kCosmos) return;
+    if (endswith3(ctx.filenames.modfile, "gfm", "GFM")) ctx.filenames.modgfm = 1;
+    if (endswith3(ctx.dffile.name, "out", "OUT")) ctx.dffile.cosout = 1;
+    if (endswith3(ctx.affile.name, "out", "OUT")) ctx.affile.cosout = 1;
+}
+
+void statespace(RunContext& ctx)
+{
+    SsOpts& ss = ctx.ssopts;
+    // Node lists whose output or input kind is not selected are not used.
+    if (ss.nodeout == 0) ss.nxnode = ss.nxnodeset = 0;
+    if (ss.forcein == 0) ss.nxforce = ss.nxforceset = 0;
+    if (ctx.runcontrol.soltype != kSolRand) ctx.outopts.outdyn = 0;
+}
+
+void syspairs(RunContext& ctx)
+{
+    const SysOpt& s = ctx.sysopt;
+    ctx.syspairs.clear();
+    if (s.nfld <= 0 || s.nwvl <= 0) return;
+    ctx.syspairs.reserve(static_cast<std::size_t>(s.nfld) * static_cast<std::size_t>(s.nwvl));
+    for (int f = 1; f <= s.nfld; ++f) {
+        for (int w = 1; w <= s.nwvl; ++w)
+            ctx.syspairs.push_back({s.fld[static_cast<std::size_t>(f)], s.wvl[static_cast<std::size_t>(w)]});
+    }
+}
+
+}  // namespace marvex::optchecks

@@ -1,0 +1,30 @@
+// The words the input echo prints beside codes: solution types, programs, symmetry,
+// surface and lens definitions, shapes, subtraction modes, polynomial types, aperture
+// shapes and area weights. A code without a word gives an empty text.
+#pragma once
+
+#include <string_view>
+
+namespace marvex::echo {
+
+std::string_view solutionword(int soltype);
+std::string_view feaprogword(int feaprog);
+std::string_view feapostword(int feapost);
+std::string_view optprogword(int optprog);
+std::string_view symmetryword(int symmtype);
+std::string_view surfdefword(int seltype);
+std::string_view lensdefword(int sel);
+std::string_view geometryword(int geomtype);  // the SURGEOM keyword of a shape code
+std::string_view signword(int sign);
+std::string_view gratingword(int gratype);
+std::string_view rbsubword(int rbsub);
+std::string_view powsubword(int powsub);
+std::string_view polytypeword(int type);
+std::string_view apershapeword(int shape);
+std::string_view apersizeword(int shape);
+std::string_view areaweightword(int code);
+std::string_view componentword(int comp);
+std::string_view formword(int form);
+std::string_view polysourceword(int source);
+
+}  // namespace marvex::echo
