@@ -34,7 +34,9 @@ struct TextTab {
     static constexpr std::size_t length = L;
     std::string buf = std::string((N + 1) * L, '\0');
 
-    std::string_view operator[](std::size_t i) const { return std::string_view(buf).substr(i * L, L); }
+    // A const view: `tab[i] = text` would assign to a temporary and store nothing, so it
+    // does not compile; writes go through `set`.
+    const std::string_view operator[](std::size_t i) const { return std::string_view(buf).substr(i * L, L); }
     void set(std::size_t i, std::string_view text)
     {
         std::size_t n = std::min(text.size(), L);

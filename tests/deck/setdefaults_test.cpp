@@ -106,7 +106,7 @@ TEST_F(SetDefaults, CallingAgainResetsTheConfiguration)
 {
     ctx.fitopts.fittype[7] = 52;
     ctx.cardcounts.nsurf = 4;
-    ctx.surftab.label[3] = "changed";
+    ctx.surftab.label.set(3, "changed");
     setdefaults(ctx);
     EXPECT_EQ(ctx.fitopts.fittype[7], 10);
     EXPECT_EQ(ctx.cardcounts.nsurf, 0);
