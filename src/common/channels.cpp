@@ -215,7 +215,8 @@ void ChannelTable::write(int unit, std::string_view line)
         return;
     }
     truncatehere(f);
-    std::fwrite(line.data(), 1, line.size(), f.fp);
+    // An empty view may carry a null pointer, which fwrite must not be given.
+    if (!line.empty()) std::fwrite(line.data(), 1, line.size(), f.fp);
     std::fputc('\n', f.fp);
 }
 
