@@ -137,8 +137,9 @@ void termline(DeckReader& r, std::size_t e)
     setword(r.cardbuf.f(4), kResp, q.resp[t]);
 }
 
-// An EQNEXT card whose switch is neither YES nor NO would have no entry of its own to
-// write to; it is passed over like NO, with a warning.
+// An EQNEXT card whose switch is neither YES nor NO (the large form has no blank word)
+// would have no entry of its own to write to and would spoil the previous one; it is
+// passed over like NO, with a warning.
 void unknownswitch(DeckReader& r, std::string_view sw)
 {
     writewarn(r.ctx, {" **Warning: EQNEXT card on deck line " + fmt_i(r.lineno, 0) + " ignored,",
@@ -146,15 +147,15 @@ void unknownswitch(DeckReader& r, std::string_view sw)
 }
 
 // EQNEXT: with YES one extra design response and the term lines after it; with NO (or a
-// blank switch) the card is passed over and its term lines, having blank keyword fields,
-// are skipped by the dispatch.
+// blank switch of the small form) the card is passed over and its term lines, having
+// blank keyword fields, are skipped by the dispatch.
 Next eqnext(DeckReader& r)
 {
     bool large = r.cardbuf.large;
     RunContext& ctx = r.ctx;
     std::string_view sw = r.cardbuf.field(1, large);
     if (!isword(sw, "YES")) {
-        if (!allblank(sw) && !isword(sw, "NO")) unknownswitch(r, sw);
+        if (!isword(sw, "NO") && (large || !allblank(sw))) unknownswitch(r, sw);
         return Next::Read;
     }
     std::size_t e = newentry(r, ctx.cardcounts.eqnext, kMaxEqnExt, "EQNEXT");
