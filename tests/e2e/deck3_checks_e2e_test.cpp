@@ -45,17 +45,6 @@ EngineRun rundeck(const std::vector<std::string>& deck)
     return {run.status, lines(run.screen), lines(readfile(dir.path / "job.fit"))};
 }
 
-// The engine runs the option checks only once the main program calls them; until then
-// these tests have nothing to look at.
-bool binaryrunschecks()
-{
-    static const bool runs = rundeck({"OUTNAME%job", card({"SYMM", "SS", "1"})}).status == 1;
-    return runs;
-}
-
-#define REQUIRE_CHECKS()                                                                      \
-    if (!binaryrunschecks()) GTEST_SKIP() << "the engine binary does not run the option checks"
-
 const std::vector<std::string> kDeck = {
     "OUTNAME%job",
     card({"SOL", "FIT", "0.000633"}),
@@ -79,7 +68,6 @@ std::vector<std::string> withlevel(const char* level)
 
 TEST(Deck3EndToEnd, EchoAtMed)
 {
-    REQUIRE_CHECKS();
     // The echo follows the report header; the files the deck names are opened after it
     // (and are missing here).
     EngineRun run = rundeck(withlevel("MED"));
@@ -108,7 +96,6 @@ TEST(Deck3EndToEnd, EchoAtMed)
 
 TEST(Deck3EndToEnd, DebugAddsTheParameterTables)
 {
-    REQUIRE_CHECKS();
     EngineRun run = rundeck(withlevel("DEBUG"));
     EXPECT_TRUE(hasrun(run.report, {
                                        "  Integer Params",
@@ -122,7 +109,6 @@ TEST(Deck3EndToEnd, DebugAddsTheParameterTables)
 
 TEST(Deck3EndToEnd, DecksThatMustStop)
 {
-    REQUIRE_CHECKS();
     struct Case {
         const char* what;
         std::vector<std::string> deck;
@@ -152,17 +138,56 @@ TEST(Deck3EndToEnd, DecksThatMustStop)
     }
 }
 
+bool mentions(const std::vector<std::string>& lines, const std::string& text)
+{
+    for (const std::string& line : lines)
+        if (line.find(text) != std::string::npos) return true;
+    return false;
+}
+
 TEST(Deck3EndToEnd, InputErrorEndsAfterTheEcho)
 {
-    REQUIRE_CHECKS();
-    EngineRun run = rundeck({"OUTNAME%job", card({"DIAGPRT", "MED"}), card({"SURFACE", "1", "G1"}),
-                       card({"SURGEOM", "1", "GRCONIC", "100."}), card({"FITPOLY", "1", "ZRN"})});
-    EXPECT_EQ(run.status, 1);
-    EXPECT_TRUE(hasrun(run.report, {"", "  ECHO OF INPUT DATA"}));
-    EXPECT_TRUE(hasrun(run.report, {at48("  Surface Geom    =      99", "GRCONIC")}));
-    EXPECT_TRUE(hasrun(run.report, {" **Warning: GRCONIC surfaces can only", "   be fit with FLG or GRLEG poly"}));
-    EXPECT_TRUE(hasrun(run.report, {"  *End-of-Job*"}));
-    EXPECT_TRUE(hasrun(run.screen, {"  End-of-Job"}));
+    // Each deck names model and result files that do not exist: a run that went on to the
+    // analysis would stop on them; a run with an input error reaches End-of-Job first.
+    struct Case {
+        const char* what;
+        std::vector<std::string> cards;
+        bool echo;
+        std::vector<std::string> warning;
+    };
+    const std::vector<Case> cases = {
+        {"a GRCONIC surface fitted with ZRN at MED",
+         {card({"DIAGPRT", "MED"}), card({"SURFACE", "1", "G1"}), card({"SURGEOM", "1", "GRCONIC", "100."}),
+          card({"FITPOLY", "1", "ZRN"})},
+         true,
+         {" **Warning: GRCONIC surfaces can only", "   be fit with FLG or GRLEG poly"}},
+        {"a segment whose parent is no surface at STD",
+         {card({"SURFACE", "1", "M1"}), card({"SEGMENT", "9", "21", "S1"})},
+         false,
+         {" **Warning: SEGMENT parent surface NOT found", "   Segment SID=      21  Parent SID=       9"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::string> deck = {"OUTNAME%job", "MODFILE%missing.bdf", "DFFILE% missing.pch"};
+        deck.insert(deck.end(), c.cards.begin(), c.cards.end());
+        EngineRun run = rundeck(deck);
+        EXPECT_EQ(run.status, 1);
+        ASSERT_FALSE(run.report.empty());
+        EXPECT_EQ(run.report.front(), "  " + std::string(78, '-'));  // the header comes first
+        EXPECT_EQ(hasrun(run.report, {"", "  ECHO OF INPUT DATA"}), c.echo);
+        if (c.echo) {
+            EXPECT_TRUE(hasrun(run.report, {at48("  Surface Geom    =      99", "GRCONIC")}));
+        }
+        EXPECT_TRUE(hasrun(run.report, {"  ******************************", "  *          WARNINGS          *",
+                                        "  ******************************"}));
+        EXPECT_TRUE(hasrun(run.report, c.warning));
+        EXPECT_TRUE(hasrun(run.report, {"  *End-of-Job*"}));
+        EXPECT_TRUE(hasrun(run.screen, {"  End-of-Job"}));
+        // No analysis phase ran: no file was looked for, nothing was read.
+        EXPECT_FALSE(mentions(run.screen, "missing files"));
+        EXPECT_FALSE(mentions(run.report, "missing files"));
+        EXPECT_FALSE(mentions(run.report, "Begin"));
+    }
 }
 
 }  // namespace
