@@ -102,7 +102,7 @@ TEST(DriverRun, ADeckWithAnInputErrorGivesHeaderEchoAndEndOfJobOnly)
     std::string rep = readfile(dir.path / "example.fit");
     const std::string parts[] = {"  Kortelund, Inc.", "come without warranty", "ECHO OF INPUT DATA",
                                  "  *          WARNINGS          *",
-                                 " **Warning: GRCONIC surfaces can only\n   be fit with FLG or GRLEG poly",
+                                 " **Warning: GRCONIC surfaces can only", "   be fit with FLG or GRLEG poly",
                                  "  *End-of-Job*"};
     std::size_t at = 0;
     for (const std::string& p : parts) {
