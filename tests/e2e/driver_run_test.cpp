@@ -164,6 +164,16 @@ std::vector<std::string> abaqusdeck()
             "DIAGPRT STD"};
 }
 
+// Runs the ABAQUS deck, with further cards, beside a model exchange file of the version given.
+testing::BinaryRun abaqusrun(const TempDir& dir, const char* version, const std::vector<std::string>& extra = {})
+{
+    std::vector<std::string> deck = abaqusdeck();
+    deck.insert(deck.end(), extra.begin(), extra.end());
+    writelines(dir.path / "wing.dat", deck);
+    writelines(dir.path / "wing.amvx", {std::string(" VERSION ") + version});
+    return runbinary(dir.path, {"wing.dat"});
+}
+
 TEST(DriverRun, AbaqusWithoutExchangeFilesIsCancelled)
 {
     TempDir dir;
@@ -189,11 +199,7 @@ TEST(DriverRun, AbaqusResultsWithoutTheirExchangeFileAreCancelledAfterTheModel)
     // The model's exchange file is there, the results' is not: the second call of the set-up
     // names only the missing one.
     TempDir dir;
-    std::vector<std::string> deck = abaqusdeck();
-    deck.push_back("DFFILE% loads.fil");
-    writelines(dir.path / "wing.dat", deck);
-    writelines(dir.path / "wing.amvx", {" VERSION 2020R1e"});
-    auto r = runbinary(dir.path, {"wing.dat"});
+    auto r = abaqusrun(dir, "2020R1e", {"DFFILE% loads.fil"});
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.screen.find("*** EXECUTION CANCELLED ***\n\n **Error: Exchange file not found: loads.amvx. ABAQUS"),
               std::string::npos)
@@ -206,9 +212,7 @@ TEST(DriverRun, AbaqusResultsWithoutTheirExchangeFileAreCancelledAfterTheModel)
 TEST(DriverRun, AbaqusWithExchangeFilesPassesTheSetUp)
 {
     TempDir dir;
-    writelines(dir.path / "wing.dat", abaqusdeck());
-    writelines(dir.path / "wing.amvx", {" VERSION 2020R1e"});
-    auto r = runbinary(dir.path, {"wing.dat"});
+    auto r = abaqusrun(dir, "2020R1e");
     EXPECT_EQ(r.status, 0) << r.screen;
     EXPECT_NE(r.screen.find("   Interfacing with FEA ...\n"), std::string::npos);
     EXPECT_NE(r.screen.find("  End-of-Job"), std::string::npos) << r.screen;
@@ -217,9 +221,7 @@ TEST(DriverRun, AbaqusWithExchangeFilesPassesTheSetUp)
 TEST(DriverRun, AnExchangeFileOfAnotherVersionCountsAsMissing)
 {
     TempDir dir;
-    writelines(dir.path / "wing.dat", abaqusdeck());
-    writelines(dir.path / "wing.amvx", {" VERSION 2009R1"});
-    auto r = runbinary(dir.path, {"wing.dat"});
+    auto r = abaqusrun(dir, "2009R1");
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.screen.find(" **Error: AMVX file is NOT version 2020R1e    \n **Program stopped due to missing files"),
               std::string::npos)
