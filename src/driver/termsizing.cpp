@@ -12,6 +12,15 @@
 
 namespace marvex {
 
+std::int64_t termestimate(int t, int a, int b)
+{
+    std::int64_t n = termbound(t, a, b);
+    // Types of the rectangular range without a family of their own are sized like a
+    // rectangular table of both orders, so the table never starts smaller than asked.
+    if (n == 0 && t >= 10 && t <= 59 && a >= 0 && b >= 0) n = (static_cast<std::int64_t>(a) + 1) * (b + 1);
+    return n;
+}
+
 void sizeterms(RunContext& ctx, DriverState& ds)
 {
     RunSizes& sz = ds.sizes;
@@ -22,7 +31,7 @@ void sizeterms(RunContext& ctx, DriverState& ds)
     std::int64_t mxz = maxpol > 0 ? maxpol : 500;
     const int npoly = std::min(sz.npoly, static_cast<int>(kMaxSlots));
     for (int s = 1; s <= npoly; ++s) {
-        std::int64_t n = termbound(ctx.fitopts.fittype[s], ctx.fitopts.maxn[s], ctx.fitopts.maxm[s]);
+        std::int64_t n = termestimate(ctx.fitopts.fittype[s], ctx.fitopts.maxn[s], ctx.fitopts.maxm[s]);
         if (n > std::numeric_limits<int>::max() / 6) {
             // Orders this large cannot be fitted; stop before the table is created.
             stoprun(ctx, {"**ERROR: Too many terms for array size",

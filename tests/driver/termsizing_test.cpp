@@ -65,6 +65,36 @@ TEST(Termsizing, SlotsWithoutAGeneratorCountNoTerms)
     }
 }
 
+TEST(Termsizing, EachFamilyEstimatesItsTermCount)
+{
+    struct Case {
+        int type, maxn, maxm;
+        std::int64_t terms;
+    } cases[] = {
+        {10, 8, 6, 63},      // Zernike: (a+1)(b+1)
+        {29, 3, 4, 20},
+        {30, 12, 40, 13},    // aspheres: a+1
+        {40, 3, 15, 512},    // XY: 2(m+1)^2, m the larger order
+        {50, 15, 2, 512},    // Legendre
+        {51, 1, 1, 8},
+        {52, 15, 15, 512},   // Chebyshev: 2(a+1)(b+1)
+        {55, 4, 5, 30},      // other types of 10..59: (a+1)(b+1)
+        {100, 4, 5, 30},     // FLG
+        {150, 2, 7, 128},    // grazing Legendre: 2(m+1)^2
+        {5, 8, 6, 0},        // outside every range
+        {60, 8, 6, 0},
+        {110, 8, 6, 0},
+    };
+    for (const Case& c : cases) EXPECT_EQ(termestimate(c.type, c.maxn, c.maxm), c.terms) << c.type;
+
+    // The estimate raises the table above its start of 500 before any generator runs.
+    DriverRun run;
+    oneslot(run.ctx, 55, 22, 22, 0);
+    sizeterms(run.ctx, run.ds);
+    EXPECT_EQ(run.ds.termtab.rows.size(), 529u);
+    EXPECT_EQ(run.ds.sizes.mxz, 46);  // no slot was fitted
+}
+
 TEST(Termsizing, OrdersTooLargeForAnyTableStopTheRun)
 {
     DriverRun run;

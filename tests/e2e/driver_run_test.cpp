@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <regex>
 
 #include "../support/runbinary.hpp"
@@ -62,11 +63,11 @@ TEST(DriverRun, PrintLevels)
 {
     struct Case {
         const char* word;
-        bool header, closing, openlines;
-    } cases[] = {{"NONE", false, false, false},
-                 {"STD", true, true, false},
-                 {"MED", true, true, false},
-                 {"HIGH", true, true, true}};
+        bool header, closing, openlines, echo;
+    } cases[] = {{"NONE", false, false, false, false},
+                 {"STD", true, true, false, false},
+                 {"MED", true, true, false, true},
+                 {"HIGH", true, true, true, true}};
     for (const Case& c : cases) {
         ExampleRun ex(c.word);
         auto r = ex.run();
@@ -80,10 +81,39 @@ TEST(DriverRun, PrintLevels)
         EXPECT_EQ(r.screen.find("  End-of-Job") != std::string::npos, c.closing) << c.word;
         EXPECT_EQ(r.screen.find(" Open input files\n") != std::string::npos, c.openlines) << c.word;
         EXPECT_EQ(r.screen.find("  Open output files\n") != std::string::npos, c.openlines) << c.word;
+        EXPECT_EQ(rep.find("ECHO OF INPUT DATA") != std::string::npos, c.echo) << c.word;
         if (!c.header) {
             EXPECT_EQ(rep, "") << c.word;
         }
     }
+}
+
+TEST(DriverRun, ADeckWithAnInputErrorGivesHeaderEchoAndEndOfJobOnly)
+{
+    // A grazing-incidence surface fitted with Zernike polynomials cannot be run. The model
+    // and results files are absent: the run must not try to open them.
+    TempDir dir;
+    std::string deck = readfile(kExamples / "example.dat");
+    deck = std::regex_replace(deck, std::regex("CONIC   -2000\\."), "GRCONIC -2000.");
+    deck = std::regex_replace(deck, std::regex("DIAGPRT STD"), "DIAGPRT MED");
+    std::ofstream(dir.path / "example.dat") << deck;
+    auto r = runbinary(dir.path, {"example.dat"});
+    EXPECT_EQ(r.status, 1) << r.screen;
+    std::string rep = readfile(dir.path / "example.fit");
+    const std::string parts[] = {"  Kortelund, Inc.", "come without warranty", "ECHO OF INPUT DATA",
+                                 "  *          WARNINGS          *",
+                                 " **Warning: GRCONIC surfaces can only", "   be fit with FLG or GRLEG poly",
+                                 "  *End-of-Job*"};
+    std::size_t at = 0;
+    for (const std::string& p : parts) {
+        std::size_t next = rep.find(p, at);
+        EXPECT_NE(next, std::string::npos) << "in order: " << p << "\n" << rep;
+        if (next != std::string::npos) at = next;
+    }
+    EXPECT_EQ(rep.find("NOT found"), std::string::npos);
+    EXPECT_EQ(r.screen.find("Begin Read"), std::string::npos) << r.screen;
+    EXPECT_NE(r.screen.find("\n  End-of-Job\n"), std::string::npos) << r.screen;
+    EXPECT_EQ(filesin(dir.path), (std::vector<std::string>{"example.dat", "example.fit"}));
 }
 
 TEST(DriverRun, AReRunAppendsToTheReport)
@@ -110,6 +140,10 @@ TEST(DriverRun, MissingModelAndResultsFilesStopOnceWithExitOne)
               std::string::npos)
         << r.screen;
     std::string rep = readfile(dir.path / "example.fit");
+    // The report names each missing file below its message.
+    EXPECT_NE(rep.find("\n\n  **Error: MODFILE Model file NOT found:\n example.bdf   "), std::string::npos) << rep;
+    EXPECT_NE(rep.find("\n\n  **Error: DFFILE FEA dist file NOT found:\n example.pch   "), std::string::npos) << rep;
+    EXPECT_NE(rep.find("\n\n **Program stopped due to missing files\n"), std::string::npos) << rep;
     EXPECT_EQ(countof(rep, " **Program stopped due to missing files"), 1);
     EXPECT_EQ(rep.find("End-of-Job"), std::string::npos);
     EXPECT_EQ(filesin(dir.path), (std::vector<std::string>{"example.dat", "example.fit"}));
@@ -128,6 +162,16 @@ std::vector<std::string> abaqusdeck()
 {
     return {"$ ABAQUS wing", "OUTNAME%wing", "SOL     FIT", "FEAPROG ABAQUS  MM", "MODFILE%wing.odb",
             "DIAGPRT STD"};
+}
+
+// Runs the ABAQUS deck, with further cards, beside a model exchange file of the version given.
+testing::BinaryRun abaqusrun(const TempDir& dir, const char* version, const std::vector<std::string>& extra = {})
+{
+    std::vector<std::string> deck = abaqusdeck();
+    deck.insert(deck.end(), extra.begin(), extra.end());
+    writelines(dir.path / "wing.dat", deck);
+    writelines(dir.path / "wing.amvx", {std::string(" VERSION ") + version});
+    return runbinary(dir.path, {"wing.dat"});
 }
 
 TEST(DriverRun, AbaqusWithoutExchangeFilesIsCancelled)
@@ -150,12 +194,25 @@ TEST(DriverRun, AbaqusWithoutExchangeFilesIsCancelled)
     EXPECT_EQ(filesin(dir.path), (std::vector<std::string>{"wing.dat", "wing.fit", "wing.odb"}));
 }
 
+TEST(DriverRun, AbaqusResultsWithoutTheirExchangeFileAreCancelledAfterTheModel)
+{
+    // The model's exchange file is there, the results' is not: the second call of the set-up
+    // names only the missing one.
+    TempDir dir;
+    auto r = abaqusrun(dir, "2020R1e", {"DFFILE% loads.fil"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.screen.find("*** EXECUTION CANCELLED ***\n\n **Error: Exchange file not found: loads.amvx. ABAQUS"),
+              std::string::npos)
+        << r.screen;
+    EXPECT_EQ(r.screen.find("wing.amvx"), std::string::npos) << r.screen;
+    EXPECT_EQ(r.screen.find("NOT found"), std::string::npos) << r.screen;  // no input file was opened
+    EXPECT_EQ(filesin(dir.path), (std::vector<std::string>{"wing.amvx", "wing.dat", "wing.fit"}));
+}
+
 TEST(DriverRun, AbaqusWithExchangeFilesPassesTheSetUp)
 {
     TempDir dir;
-    writelines(dir.path / "wing.dat", abaqusdeck());
-    writelines(dir.path / "wing.amvx", {" VERSION 2020R1e"});
-    auto r = runbinary(dir.path, {"wing.dat"});
+    auto r = abaqusrun(dir, "2020R1e");
     EXPECT_EQ(r.status, 0) << r.screen;
     EXPECT_NE(r.screen.find("   Interfacing with FEA ...\n"), std::string::npos);
     EXPECT_NE(r.screen.find("  End-of-Job"), std::string::npos) << r.screen;
@@ -164,9 +221,7 @@ TEST(DriverRun, AbaqusWithExchangeFilesPassesTheSetUp)
 TEST(DriverRun, AnExchangeFileOfAnotherVersionCountsAsMissing)
 {
     TempDir dir;
-    writelines(dir.path / "wing.dat", abaqusdeck());
-    writelines(dir.path / "wing.amvx", {" VERSION 2009R1"});
-    auto r = runbinary(dir.path, {"wing.dat"});
+    auto r = abaqusrun(dir, "2009R1");
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.screen.find(" **Error: AMVX file is NOT version 2020R1e    \n **Program stopped due to missing files"),
               std::string::npos)
