@@ -2,6 +2,9 @@
 // the driver's own node read of the converted file, for CGNS and OVERFLOW.
 #include <gtest/gtest.h>
 
+#include <regex>
+
+#include "driver/driverstate.hpp"
 #include "driver/readmodel.hpp"
 #include "model/chkelemgrids.hpp"
 #include "model/nodelist.hpp"
@@ -92,6 +95,30 @@ TEST_F(ReadModelFlowTest, CgnsBlockBecomesLensNodes)
     EXPECT_DOUBLE_EQ(last.x[0], 30.0);
     EXPECT_DOUBLE_EQ(last.x[1], 40.0);
     EXPECT_DOUBLE_EQ(last.x[2], 60.0);
+}
+
+TEST_F(ReadModelFlowTest, CgnsTimingLinesAtPrintLevelTwo)
+{
+    ctx->runcontrol.feaprog = 9;
+    ctx->outopts.diagprt = 2;
+    CgnsFixtureSpec spec;
+    spec.unstructured = false;
+    spec.solutions = {{"FlowSolution"}};
+    writecgnsfixture(path("model.cgns"), spec);
+    writecgnsfixture(path("dist.cgns"), spec);
+    ctx->filenames.modfile = padto(path("model.cgns"), 492);
+    ctx->dffile.name = padto(path("dist.cgns"), 492);
+    RunBanner start;
+    start.date = "16-DEC-2026";
+    start.time = "21:13:45";
+    readmodel(*ctx, tables, &start);
+    std::string rep = report();
+    std::string clock = "[0-9]{2}:[0-9]{2}:[0-9]{2}\n";
+    EXPECT_TRUE(std::regex_search(rep, std::regex("\n   Start=16-DEC-2026  21:13:45\n before readcgns time=" + clock)))
+        << rep;
+    EXPECT_TRUE(std::regex_search(rep, std::regex("  Number cgns cases = +1\n after  readcgns time=" + clock))) << rep;
+    EXPECT_TRUE(std::regex_search(rep, std::regex("\n before readnode time=" + clock))) << rep;
+    EXPECT_TRUE(std::regex_search(rep, std::regex("\n after  readnode time=" + clock))) << rep;
 }
 
 }  // namespace
