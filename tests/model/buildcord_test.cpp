@@ -179,37 +179,29 @@ TEST(BuildCord, SphericalReferenceTakesRadiusAndTwoAngles)
     expectmatrix(c4, {0, 1, 0, 0, 0, 1, 1, 0, 0});
 }
 
-TEST(BuildCord, MissingReferenceStopsAfterTheLastPass)
+TEST(BuildCord, UnresolvableReferencesStopAfterTheLastPass)
 {
-    test::ModelRun run;
-    run.openreport();
-    Defs defs;
-    defs.shifted(5, 0, {1, 0, 0});
-    defs.shifted(6, 77, {1, 0, 0});
-    EXPECT_EQ(run.stopcode([&] { buildcord(run.ctx, *defs.cards, defs.count); }), 1);
-    auto screen = test::splitlines(run.screen);
-    std::vector<std::string> want{"", "", "     **Number coord sys converted =    1", "     **Number coord sys in file   =    2",
-                                  listdirected({"     Not converted=", 6})};
-    EXPECT_EQ(screen, want);
-}
-
-TEST(BuildCord, SelfAndMutualReferencesStopAfterTheLastPass)
-{
-    test::ModelRun run;
-    run.openreport();
-    Defs defs;
-    defs.shifted(7, 7, {1, 0, 0});
-    defs.shifted(8, 9, {1, 0, 0});
-    defs.shifted(9, 8, {1, 0, 0});
-    defs.shifted(10, 0, {1, 0, 0});
-    EXPECT_EQ(run.stopcode([&] { buildcord(run.ctx, *defs.cards, defs.count); }), 1);
-    auto screen = test::splitlines(run.screen);
-    ASSERT_EQ(screen.size(), 7u);
-    EXPECT_EQ(screen[2], "     **Number coord sys converted =    1");
-    EXPECT_EQ(screen[4], listdirected({"     Not converted=", 7}));
-    EXPECT_EQ(screen[5], listdirected({"     Not converted=", 8}));
-    EXPECT_EQ(screen[6], listdirected({"     Not converted=", 9}));
-    EXPECT_NE(run.report().find("     Not converted="), std::string::npos);
+    struct Case {
+        const char* what;
+        std::vector<std::pair<int, int>> defs;  // (id, ref), each shifted by (1, 0, 0)
+        int converted;
+        std::vector<int> left;
+    } cases[] = {
+        {"self and mutual references", {{7, 7}, {8, 9}, {9, 8}, {10, 0}}, 1, {7, 8, 9}},
+        {"a reference that no card defines", {{5, 0}, {6, 77}}, 1, {6}},
+    };
+    for (const Case& c : cases) {
+        test::ModelRun run;
+        run.openreport();
+        Defs defs;
+        for (auto [id, ref] : c.defs) defs.shifted(id, ref, {1, 0, 0});
+        EXPECT_EQ(run.stopcode([&] { buildcord(run.ctx, *defs.cards, defs.count); }), 1) << c.what;
+        std::vector<std::string> want{"", "", "     **Number coord sys converted =" + fmt_i(c.converted, 5),
+                                      "     **Number coord sys in file   =" + fmt_i(static_cast<int>(c.defs.size()), 5)};
+        for (int id : c.left) want.push_back(listdirected({"     Not converted=", id}));
+        EXPECT_EQ(test::splitlines(run.screen), want) << c.what;
+        EXPECT_NE(run.report().find("     Not converted="), std::string::npos) << c.what;
+    }
 }
 
 TEST(BuildCord, DuplicateIdsMustAgreeWithinTheTolerance)

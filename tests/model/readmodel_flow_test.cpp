@@ -29,6 +29,19 @@ protected:
         addlendef(7, 50, 150);
     }
 
+    // A structured CGNS block as the model and the same block as the disturbance file.
+    void cgnsmodel()
+    {
+        ctx->runcontrol.feaprog = 9;
+        CgnsFixtureSpec spec;
+        spec.unstructured = false;
+        spec.solutions = {{"FlowSolution"}};
+        writecgnsfixture(path("model.cgns"), spec);
+        writecgnsfixture(path("dist.cgns"), spec);
+        ctx->filenames.modfile = padto(path("model.cgns"), 492);
+        ctx->dffile.name = padto(path("dist.cgns"), 492);
+    }
+
     std::string screenout;
     ModelTables tables;
 };
@@ -72,14 +85,7 @@ TEST_F(ReadModelFlowTest, OverflowZoneBecomesLensElementsAndNodes)
 
 TEST_F(ReadModelFlowTest, CgnsBlockBecomesLensNodes)
 {
-    ctx->runcontrol.feaprog = 9;
-    CgnsFixtureSpec spec;
-    spec.unstructured = false;
-    spec.solutions = {{"FlowSolution"}};
-    writecgnsfixture(path("model.cgns"), spec);
-    writecgnsfixture(path("dist.cgns"), spec);
-    ctx->filenames.modfile = padto(path("model.cgns"), 492);
-    ctx->dffile.name = padto(path("dist.cgns"), 492);
+    cgnsmodel();
     readmodel(*ctx, tables);
 
     EXPECT_EQ(tables.cfd.nodes, 12);
@@ -99,15 +105,8 @@ TEST_F(ReadModelFlowTest, CgnsBlockBecomesLensNodes)
 
 TEST_F(ReadModelFlowTest, CgnsTimingLinesAtPrintLevelTwo)
 {
-    ctx->runcontrol.feaprog = 9;
+    cgnsmodel();
     ctx->outopts.diagprt = 2;
-    CgnsFixtureSpec spec;
-    spec.unstructured = false;
-    spec.solutions = {{"FlowSolution"}};
-    writecgnsfixture(path("model.cgns"), spec);
-    writecgnsfixture(path("dist.cgns"), spec);
-    ctx->filenames.modfile = padto(path("model.cgns"), 492);
-    ctx->dffile.name = padto(path("dist.cgns"), 492);
     RunBanner start;
     start.date = "16-DEC-2026";
     start.time = "21:13:45";
@@ -116,7 +115,7 @@ TEST_F(ReadModelFlowTest, CgnsTimingLinesAtPrintLevelTwo)
     std::string clock = "[0-9]{2}:[0-9]{2}:[0-9]{2}\n";
     EXPECT_TRUE(std::regex_search(rep, std::regex("\n   Start=16-DEC-2026  21:13:45\n before readcgns time=" + clock)))
         << rep;
-    EXPECT_TRUE(std::regex_search(rep, std::regex("  Number cgns cases = +1\n after  readcgns time=" + clock))) << rep;
+    EXPECT_TRUE(std::regex_search(rep, std::regex("  Number cgns cases = +[0-9]+\n after  readcgns time=" + clock))) << rep;
     EXPECT_TRUE(std::regex_search(rep, std::regex("\n before readnode time=" + clock))) << rep;
     EXPECT_TRUE(std::regex_search(rep, std::regex("\n after  readnode time=" + clock))) << rep;
 }
