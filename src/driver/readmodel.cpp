@@ -11,6 +11,8 @@
 #include "common/fortran_format.hpp"
 #include "common/runcontext.hpp"
 #include "common/stop.hpp"
+#include "driver/banner.hpp"
+#include "driver/driverstate.hpp"
 #include "model/assignnode.hpp"
 #include "model/buildcord.hpp"
 #include "model/bulkline.hpp"
@@ -183,14 +185,25 @@ void openflowfile(RunContext& ctx, int unit, const std::string& name)
     }
 }
 
+// A timing line of the CGNS steps: the text and the time of day, at DIAGPRT 2 or more.
+void timeline(RunContext& ctx, std::string_view text)
+{
+    if (ctx.outopts.diagprt < 2) return;
+    std::string date, time;
+    clocknow(date, time);
+    reportlines(ctx, {std::string(text) + time});
+}
+
 // CGNS and OVERFLOW models become element, node and density records on the flow scratch
 // files before the elements are read.
-void flowconversion(RunContext& ctx, CfdCounts& counts)
+void flowconversion(RunContext& ctx, CfdCounts& counts, const RunBanner* start)
 {
     int prog = ctx.runcontrol.feaprog;
     if (ctx.cardcounts.modfile == 0 || (prog != kCgns && prog != kOverflow)) return;
     const std::string& model = ctx.filenames.modfile;
     if (prog == kCgns) {
+        if (ctx.outopts.diagprt >= 2 && start) reportlines(ctx, {"   Start=" + start->date + "  " + start->time});
+        timeline(ctx, " before readcgns time=");
         openflowfile(ctx, ctx.units.cfdscr, job(ctx) + "_cgns.temp");
         openflowfile(ctx, ctx.units.densscr, job(ctx) + "_dens.temp");
         ctx.io.writelist(ctx.units.screen, {"  Begin Read CGNS file"});
@@ -198,6 +211,7 @@ void flowconversion(RunContext& ctx, CfdCounts& counts)
         readcgns(ctx, counts);
         reportlines(ctx, {"  Number cgns nodes =" + fmt_i(counts.nodes, 8), "  Number cgns elems =" + fmt_i(counts.elems, 8),
                           "  Number cgns cases =" + fmt_i(counts.cases, 8)});
+        timeline(ctx, " after  readcgns time=");
         return;
     }
     openflowfile(ctx, ctx.units.cfdscr, job(ctx) + "_flow.temp");
@@ -315,7 +329,10 @@ void nodes(RunContext& ctx, ModelTables& tables)
     if (progress) ctx.io.write(ctx.units.screen, listdirected({"  Begin Read Nodes"}));
     switch (ctx.runcontrol.feaprog) {
     case kNastran: readgrid(ctx, tables.elemtab, tables.tmp3dtab); break;
-    case kCgns: cgnsnodes(ctx, tables); break;
+    case kCgns:
+        timeline(ctx, " before readnode time=");
+        cgnsnodes(ctx, tables);
+        break;
     case kOverflow: flownodes(ctx, tables); break;
     case 2: case 5: case 11: readnodelist(ctx, tables.elemtab, tables.tmp3dtab); break;
     case 3:
@@ -331,6 +348,7 @@ void nodes(RunContext& ctx, ModelTables& tables)
     if (progress) {
         ctx.io.write(ctx.units.screen, listdirected({"  Number of Nodes Retained       =", ctx.model.nodcnt.total}));
     }
+    if (ctx.runcontrol.feaprog == kCgns) timeline(ctx, " after  readnode time=");
 }
 
 }  // namespace
@@ -362,7 +380,7 @@ std::vector<ElemRec> groupelems(const RunContext& ctx, std::vector<ElemRec> recs
     return out;
 }
 
-void readmodel(RunContext& ctx, ModelTables& tables)
+void readmodel(RunContext& ctx, ModelTables& tables, const RunBanner* start)
 {
     asmreport(ctx);
     // A COSMOS model is the pre-processor's command file when it is named *.gfm.
@@ -377,7 +395,7 @@ void readmodel(RunContext& ctx, ModelTables& tables)
     }
 
     coordinatesystems(ctx);
-    flowconversion(ctx, tables.cfd);
+    flowconversion(ctx, tables.cfd, start);
 
     elements(ctx, tables.cfd);
     // The driver's tables take the records over: the element scratch is emptied, as its

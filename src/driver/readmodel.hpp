@@ -14,6 +14,7 @@
 namespace marvex {
 
 struct RunContext;
+struct RunBanner;
 
 // What the phase hands to the phases after it.
 struct ModelTables {
@@ -24,7 +25,9 @@ struct ModelTables {
     CfdCounts cfd;                  // nodes, elements and cases of a converted CGNS or OVERFLOW model
 };
 
-void readmodel(RunContext& ctx, ModelTables& tables);
+// `start` holds the run's start date and time for the timing lines of CGNS conversions
+// (none are written without it).
+void readmodel(RunContext& ctx, ModelTables& tables, const RunBanner* start = nullptr);
 
 // The kept element records grouped by owner (slot 1 .. nslot, then lens 1 .. nlens), each
 // group in the order kept; records of any other owner are dropped.

@@ -37,7 +37,7 @@ void runphases(RunContext& ctx, DriverState& ds)
 
     // Model read and surface set-up: the model, components, coordinate systems, surfaces
     // and lenses.
-    readmodel(ctx, ds.model);
+    readmodel(ctx, ds.model, &ds.banner);
     ds.sizes.nelem = ds.model.nelem;
     ds.sizes.ngrid = ds.model.ngrid;
 

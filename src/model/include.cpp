@@ -22,21 +22,10 @@ bool isinclude(std::string_view line)
     return line.starts_with("INCLUDE") || line.starts_with("include");
 }
 
-std::string filename(const RunContext& ctx, int file)
-{
-    const IncludeList& inc = ctx.model.inclist;
-    return file == 0 ? ctx.io.name(ctx.units.model) : inc.path[static_cast<std::size_t>(file - 1)];
-}
-
-std::string whereline(const RunContext& ctx, int file, std::int64_t line)
-{
-    return "    INCLUDE entry at line " + numtext(line) + " of " + filename(ctx, file);
-}
-
 [[noreturn]] void entryerror(RunContext& ctx, std::string_view why, int file, std::int64_t line,
                              std::string_view text)
 {
-    std::string where = whereline(ctx, file, line);
+    std::string where = includeentryline(ctx, file, line);
     if (text.empty()) {
         stoprun(ctx, {"  **Error: following include entry has format error", why, where});
     }
@@ -53,7 +42,7 @@ std::string includepath(const RunContext& ctx, int n)
     fs::path p(name);
     std::error_code ec;
     if (name.empty() || p.is_absolute() || fs::is_regular_file(p, ec)) return name;
-    fs::path beside = fs::path(filename(ctx, inc.parent[static_cast<std::size_t>(n - 1)])).parent_path() / p;
+    fs::path beside = fs::path(modelfilename(ctx, inc.parent[static_cast<std::size_t>(n - 1)])).parent_path() / p;
     if (fs::is_regular_file(beside, ec)) return beside.string();
     return name;
 }
@@ -70,7 +59,7 @@ bool includescycle(const RunContext& ctx, int n, const std::string& path)
 {
     const IncludeList& inc = ctx.model.inclist;
     for (int f = inc.parent[static_cast<std::size_t>(n - 1)];; f = inc.parent[static_cast<std::size_t>(f - 1)]) {
-        if (samefile(path, filename(ctx, f))) return true;
+        if (samefile(path, modelfilename(ctx, f))) return true;
         if (f == 0) return false;
     }
 }
@@ -81,16 +70,12 @@ void openinclude(RunContext& ctx, int n)
     auto k = static_cast<std::size_t>(n - 1);
     std::string path = includepath(ctx, n);
     inc.path[k] = path;
-    std::string where = whereline(ctx, inc.parent[k], inc.line[k]);
-    std::string name = padto(inc.name[k], 492);
     if (!path.empty() && includescycle(ctx, n, path)) {
         reportlines(ctx, {listdirected({""})});
-        stoprun(ctx, {listdirected({" **Error: INCLUDE Model file is already being read:"}), listdirected({name}), where});
+        stoprun(ctx, {listdirected({" **Error: INCLUDE Model file is already being read:"}),
+                      listdirected({padto(inc.name[k], 492)}), includeentryline(ctx, inc.parent[k], inc.line[k])});
     }
-    if (!ctx.io.open(modelunit(ctx, n), path, FileStatus::Old)) {
-        reportlines(ctx, {listdirected({""})});
-        stoprun(ctx, {listdirected({" **Error: INCLUDE Model file NOT found:"}), listdirected({name}), where});
-    }
+    openincludefile(ctx, n);
 }
 
 }  // namespace
@@ -152,12 +137,14 @@ void readinclude(RunContext& ctx)
             inc.parent.push_back(current);
             inc.line.push_back(at);
         }
-        ctx.io.rewind(unit);
         if (opened >= inc.count()) break;
         ++opened;
         openinclude(ctx, opened);
         current = opened;
     }
+    // The readers after this one open each include file when they come to it.
+    ctx.io.close(kIncludeUnit);
+    ctx.io.rewind(ctx.units.model);
     if (ctx.outopts.diagprt >= 1 && inc.count() > 0) {
         reportlines(ctx, {"", "", "  Number of include files found=" + fmt_i(inc.count(), 5)});
         for (const std::string& name : inc.name) reportlines(ctx, {"  " + padto(name, 78)});

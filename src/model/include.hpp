@@ -1,7 +1,7 @@
 // INCLUDE files of a NASTRAN model. `readinclude` finds the INCLUDE entries of the model
-// file and, in turn, of every included file, and opens the included files on channels 201,
-// 202, ... so that the coordinate, element and grid readers can walk the whole model in a
-// fixed order (model file first, then the include files in the order found).
+// file and, in turn, of every included file, and checks that each can be opened, so that
+// the coordinate, element and grid readers can walk the whole model in a fixed order
+// (model file first, then the include files in the order found; see modelwalk.hpp).
 #pragma once
 
 #include <string>
@@ -17,9 +17,10 @@ struct RunContext;
 // false when the name continues on the next line.
 bool includepiece(std::string_view line, int start, std::string& name);
 
-// Fills `inclist` and opens the include files; leaves the model channel rewound. Stops the
-// run on an entry without an apostrophe, a blank continuation line, an include file that
-// cannot be opened and an include file that includes itself (directly or through others).
+// Fills `inclist` and checks that the include files open; leaves the model channel
+// rewound. Stops the run on an entry without an apostrophe, a blank continuation line, an
+// include file that cannot be opened and an include file that includes itself (directly
+// or through others).
 void readinclude(RunContext& ctx);
 
 }  // namespace marvex

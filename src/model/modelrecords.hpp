@@ -70,8 +70,8 @@ struct NodeCounts {
     std::vector<int> slumped = std::vector<int>(kSlotCap + 1);
 };
 
-// `inclist`: the INCLUDE files of a NASTRAN model in the order found. File n is read on
-// channel 200 + n. For messages each entry keeps the file that named it (0 the model
+// `inclist`: the INCLUDE files of a NASTRAN model in the order found, each opened when a
+// reader comes to it (modelwalk.hpp). For messages each entry keeps the file that named it (0 the model
 // file, k include file k) and the line of its INCLUDE entry there.
 struct IncludeList {
     std::vector<std::string> name;   // as written in the entry

@@ -10,7 +10,29 @@ namespace marvex {
 
 int modelunit(const RunContext& ctx, int file)
 {
-    return file == 0 ? ctx.units.model : 200 + file;
+    return file == 0 ? ctx.units.model : kIncludeUnit;
+}
+
+std::string modelfilename(const RunContext& ctx, int file)
+{
+    return file == 0 ? ctx.io.name(ctx.units.model) : ctx.model.inclist.path[static_cast<std::size_t>(file - 1)];
+}
+
+std::string includeentryline(const RunContext& ctx, int file, std::int64_t line)
+{
+    return "    INCLUDE entry at line " + numtext(line) + " of " + modelfilename(ctx, file);
+}
+
+void openincludefile(RunContext& ctx, int n)
+{
+    const IncludeList& inc = ctx.model.inclist;
+    auto k = static_cast<std::size_t>(n - 1);
+    ctx.io.close(kIncludeUnit);
+    if (!ctx.io.open(kIncludeUnit, inc.path[k], FileStatus::Old)) {
+        reportlines(ctx, {listdirected({""})});
+        stoprun(ctx, {listdirected({" **Error: INCLUDE Model file NOT found:"}), listdirected({padto(inc.name[k], 492)}),
+                      includeentryline(ctx, inc.parent[k], inc.line[k])});
+    }
 }
 
 void startwalk(RunContext& ctx, ModelWalk& walk, std::string_view announce)
@@ -27,9 +49,12 @@ bool nextline(RunContext& ctx, ModelWalk& walk, std::string& line)
             makecard(line);
             return true;
         }
-        if (walk.file >= ctx.model.inclist.count()) return false;
+        if (walk.file >= ctx.model.inclist.count()) {
+            ctx.io.close(kIncludeUnit);
+            return false;
+        }
         ++walk.file;
-        ctx.io.rewind(modelunit(ctx, walk.file));
+        openincludefile(ctx, walk.file);
         if (ctx.outopts.diagprt >= 2) {
             reportlines(ctx, {"  " + std::string(walk.announce) + fmt_i(walk.file, 5)});
         }

@@ -54,6 +54,15 @@ const Layout& layout(NasElem t, FieldForm form)
     }
 }
 
+// Element cards look for the comma first: a free-field card written in large-field style
+// ("CQUAD4*,10,3,...") is read as the free-field card it is.
+FieldForm elemform(const std::string& line)
+{
+    for (int c = 6; c <= 8; ++c)
+        if (static_cast<std::size_t>(c) <= line.size() && line[static_cast<std::size_t>(c - 1)] == ',') return FieldForm::Free;
+    return fieldform(line, 6, 8);
+}
+
 bool iscontinuation(const std::string& line, FieldForm form)
 {
     switch (form) {
@@ -202,7 +211,7 @@ CardEnd readelemcard(RunContext& ctx, ModelWalk& walk, const std::string& line, 
 {
     card = NasElemCard{};
     card.type = type;
-    FieldForm form = fieldform(line, 6, 8);
+    FieldForm form = elemform(line);
     const Layout& lay = layout(type, form);
     readfirst(ctx, line, form, lay.line1, card);
     for (int i = 0; i < lay.ncont; ++i) {

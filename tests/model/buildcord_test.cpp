@@ -139,23 +139,69 @@ TEST(BuildCord, ReverseChainOfNineteenResolvesTwentyStops)
     }
 }
 
-TEST(BuildCord, SelfAndMutualReferencesStopAfterTheLastPass)
+TEST(BuildCord, ThreeLevelChainInReverseOrderComposesTheRotations)
 {
     test::ModelRun run;
-    run.openreport();
     Defs defs;
-    defs.shifted(7, 7, {1, 0, 0});
-    defs.shifted(8, 9, {1, 0, 0});
-    defs.shifted(9, 8, {1, 0, 0});
-    defs.shifted(10, 0, {1, 0, 0});
-    EXPECT_EQ(run.stopcode([&] { buildcord(run.ctx, *defs.cards, defs.count); }), 1);
-    auto screen = test::splitlines(run.screen);
-    ASSERT_EQ(screen.size(), 7u);
-    EXPECT_EQ(screen[2], "     **Number coord sys converted =    1");
-    EXPECT_EQ(screen[4], listdirected({"     Not converted=", 7}));
-    EXPECT_EQ(screen[5], listdirected({"     Not converted=", 8}));
-    EXPECT_EQ(screen[6], listdirected({"     Not converted=", 9}));
-    EXPECT_NE(run.report().find("     Not converted="), std::string::npos);
+    // 30 in 20, 20 in 10, 10 in basic, listed deepest first: passes 3, 2 and 1.
+    // 10: origin (1, 0, 0), turned +90 degrees about z (its x axis is basic y).
+    // 20: origin (0, 2, 0) of 10, its z axis along -y of 10, its x axis along x of 10.
+    // 30: origin (0, 0, 3) of 20, axes parallel to 20's.
+    defs.add(30, 1, 20, {0, 0, 3}, {0, 0, 4}, {1, 0, 3});
+    defs.add(20, 1, 10, {0, 2, 0}, {0, 1, 0}, {1, 2, 0});
+    defs.add(10, 1, 0, {1, 0, 0}, {1, 0, 1}, {1, 1, 0});
+    buildcord(run.ctx, *defs.cards, defs.count);
+    const auto& e = run.ctx.cordtab.entries;
+    ASSERT_EQ(e.size(), 4u);
+    EXPECT_EQ((std::vector<int>{e[1].id, e[2].id, e[3].id}), (std::vector<int>{10, 20, 30}));
+    expectmatrix(entry(run.ctx, 10), {0, -1, 0, 1, 0, 0, 0, 0, 1});
+    // 20's axes in basic: x = 10's x = basic y; y = 10's z = basic z; z = -(10's y) = basic x.
+    expectmatrix(entry(run.ctx, 20), {0, 0, 1, 1, 0, 0, 0, 1, 0});
+    expectmatrix(entry(run.ctx, 30), {0, 0, 1, 1, 0, 0, 0, 1, 0});
+    // 20's origin: (1, 0, 0) + 2 * (10's y = -basic x); 30's: that + 3 * (20's z = basic x).
+    EXPECT_EQ(entry(run.ctx, 20).origin, (std::array<double, 3>{-1, 0, 0}));
+    EXPECT_EQ(entry(run.ctx, 30).origin, (std::array<double, 3>{2, 0, 0}));
+}
+
+TEST(BuildCord, SphericalReferenceTakesRadiusAndTwoAngles)
+{
+    test::ModelRun run;
+    Defs defs;
+    defs.add(3, 3, 0, {0, 0, 5}, {0, 0, 6}, {1, 0, 5});
+    // R 2, theta 90 (in the x-y plane), phi 90 (towards y): local (0, 2, 0) of system 3.
+    defs.add(4, 1, 3, {2, 90, 90}, {3, 90, 90}, {2, 0, 0});
+    buildcord(run.ctx, *defs.cards, defs.count);
+    const CordEntry& c4 = entry(run.ctx, 4);
+    EXPECT_NEAR(c4.origin[0], 0, 1e-12);
+    EXPECT_NEAR(c4.origin[1], 2, 1e-12);
+    EXPECT_NEAR(c4.origin[2], 5, 1e-12);
+    // z along the radius (basic y), x towards the pole point C = (0, 0, 2) of system 3.
+    expectmatrix(c4, {0, 1, 0, 0, 0, 1, 1, 0, 0});
+}
+
+TEST(BuildCord, UnresolvableReferencesStopAfterTheLastPass)
+{
+    struct Case {
+        const char* what;
+        std::vector<std::pair<int, int>> defs;  // (id, ref), each shifted by (1, 0, 0)
+        int converted;
+        std::vector<int> left;
+    } cases[] = {
+        {"self and mutual references", {{7, 7}, {8, 9}, {9, 8}, {10, 0}}, 1, {7, 8, 9}},
+        {"a reference that no card defines", {{5, 0}, {6, 77}}, 1, {6}},
+    };
+    for (const Case& c : cases) {
+        test::ModelRun run;
+        run.openreport();
+        Defs defs;
+        for (auto [id, ref] : c.defs) defs.shifted(id, ref, {1, 0, 0});
+        EXPECT_EQ(run.stopcode([&] { buildcord(run.ctx, *defs.cards, defs.count); }), 1) << c.what;
+        std::vector<std::string> want{"", "", "     **Number coord sys converted =" + fmt_i(c.converted, 5),
+                                      "     **Number coord sys in file   =" + fmt_i(static_cast<int>(c.defs.size()), 5)};
+        for (int id : c.left) want.push_back(listdirected({"     Not converted=", id}));
+        EXPECT_EQ(test::splitlines(run.screen), want) << c.what;
+        EXPECT_NE(run.report().find("     Not converted="), std::string::npos) << c.what;
+    }
 }
 
 TEST(BuildCord, DuplicateIdsMustAgreeWithinTheTolerance)

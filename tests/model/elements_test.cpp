@@ -74,6 +74,17 @@ TEST(ReadElemNas, HexaInFreeAndLargeField)
     EXPECT_EQ(run.ctx.model.elmcnt.temptotal, 3);  // and temporary 3-D elements of slot 1
 }
 
+TEST(ReadElemNas, CommaBeforeAsteriskMeansFreeField)
+{
+    ElemRun run;
+    run.read("CQUAD4*,10,3,1,2,3,4\nCHEXA*,11,3,1,2,3,4,5,6\n,7,8\n");
+    ASSERT_EQ(run.kept().size(), 2u);
+    EXPECT_EQ(run.kept()[0].eid(), 10);
+    EXPECT_EQ(grids(run.kept()[0]), (std::vector<int>{1, 2, 3, 4}));
+    EXPECT_EQ(run.kept()[1].eid(), 11);
+    EXPECT_EQ(run.kept()[1].nn(), 8);
+}
+
 TEST(ReadElemNas, KeywordsInExactUpperOrLowerCase)
 {
     ElemRun run;

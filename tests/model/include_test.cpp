@@ -3,6 +3,7 @@
 
 #include "common/fortran_format.hpp"
 #include "model/bulkline.hpp"
+#include "model/modelwalk.hpp"
 #include "modeltest.hpp"
 
 namespace marvex {
@@ -51,10 +52,16 @@ TEST(ReadInclude, NestedFilesAreAppendedAndOpenedInOrder)
     EXPECT_EQ(inc.name[2], "c.bdf");  // found beside a.bdf, which names it
     EXPECT_EQ(inc.path[2], run.path("c.bdf"));
     std::string line;
-    ASSERT_TRUE(run.ctx.io.read(203, line));
-    EXPECT_EQ(line, "GRID     3");
     ASSERT_TRUE(run.ctx.io.read(run.ctx.units.model, line));  // the model channel is rewound
     EXPECT_EQ(line.substr(0, 7), "INCLUDE");
+    // A walk over the model reads the model file, then a, b and c in that order.
+    ModelWalk walk;
+    startwalk(run.ctx, walk, "x");
+    std::vector<std::string> grids;
+    while (nextline(run.ctx, walk, line))
+        if (line.starts_with("GRID")) grids.push_back(std::string(rtrim(line)) + " in " + walkfile(run.ctx, walk));
+    EXPECT_EQ(grids, (std::vector<std::string>{"GRID     1 in " + run.path("a.bdf"), "GRID     2 in " + run.path("b.bdf"),
+                                               "GRID     3 in " + run.path("c.bdf")}));
     auto report = test::splitlines(run.report());
     ASSERT_GE(report.size(), 6u);
     EXPECT_EQ(report[2], "  Number of include files found=    3");
@@ -138,7 +145,35 @@ TEST(ReadInclude, ManyIncludeFilesAreSizedFromTheData)
     run.ctx.outopts.diagprt = 0;
     readinclude(run.ctx);
     EXPECT_EQ(run.ctx.model.inclist.count(), 150);
-    EXPECT_TRUE(run.ctx.io.isopen(350));
+    // Every file is read in its turn; none is held open after its walk.
+    ModelWalk walk;
+    startwalk(run.ctx, walk, "x");
+    std::string line;
+    int lines = 0;
+    while (nextline(run.ctx, walk, line)) ++lines;
+    EXPECT_EQ(lines, 150 + 150);
+    EXPECT_EQ(walk.file, 150);
+    EXPECT_FALSE(run.ctx.io.isopen(kIncludeUnit));
+}
+
+TEST(ReadInclude, FileRemovedAfterTheScanStopsTheWalk)
+{
+    test::ModelRun run;
+    run.write("a.bdf", "$\n");
+    run.model("INCLUDE 'a.bdf'\n");
+    readinclude(run.ctx);
+    std::filesystem::remove(run.dir / "a.bdf");
+    ModelWalk walk;
+    startwalk(run.ctx, walk, "x");
+    std::string line;
+    EXPECT_EQ(run.stopcode([&] {
+        while (nextline(run.ctx, walk, line)) {
+        }
+    }), 1);
+    auto screen = test::splitlines(run.screen);
+    ASSERT_GE(screen.size(), 3u);
+    EXPECT_EQ(screen[0], "  **Error: INCLUDE Model file NOT found:");
+    EXPECT_EQ(screen[2], "    INCLUDE entry at line 1 of " + run.path("model.bdf"));
 }
 
 }  // namespace

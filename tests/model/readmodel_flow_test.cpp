@@ -2,6 +2,9 @@
 // the driver's own node read of the converted file, for CGNS and OVERFLOW.
 #include <gtest/gtest.h>
 
+#include <regex>
+
+#include "driver/driverstate.hpp"
 #include "driver/readmodel.hpp"
 #include "model/chkelemgrids.hpp"
 #include "model/nodelist.hpp"
@@ -24,6 +27,19 @@ protected:
         ctx->cardcounts.modfile = 1;
         addlens(7, 1);
         addlendef(7, 50, 150);
+    }
+
+    // A structured CGNS block as the model and the same block as the disturbance file.
+    void cgnsmodel()
+    {
+        ctx->runcontrol.feaprog = 9;
+        CgnsFixtureSpec spec;
+        spec.unstructured = false;
+        spec.solutions = {{"FlowSolution"}};
+        writecgnsfixture(path("model.cgns"), spec);
+        writecgnsfixture(path("dist.cgns"), spec);
+        ctx->filenames.modfile = padto(path("model.cgns"), 492);
+        ctx->dffile.name = padto(path("dist.cgns"), 492);
     }
 
     std::string screenout;
@@ -69,14 +85,7 @@ TEST_F(ReadModelFlowTest, OverflowZoneBecomesLensElementsAndNodes)
 
 TEST_F(ReadModelFlowTest, CgnsBlockBecomesLensNodes)
 {
-    ctx->runcontrol.feaprog = 9;
-    CgnsFixtureSpec spec;
-    spec.unstructured = false;
-    spec.solutions = {{"FlowSolution"}};
-    writecgnsfixture(path("model.cgns"), spec);
-    writecgnsfixture(path("dist.cgns"), spec);
-    ctx->filenames.modfile = padto(path("model.cgns"), 492);
-    ctx->dffile.name = padto(path("dist.cgns"), 492);
+    cgnsmodel();
     readmodel(*ctx, tables);
 
     EXPECT_EQ(tables.cfd.nodes, 12);
@@ -92,6 +101,23 @@ TEST_F(ReadModelFlowTest, CgnsBlockBecomesLensNodes)
     EXPECT_DOUBLE_EQ(last.x[0], 30.0);
     EXPECT_DOUBLE_EQ(last.x[1], 40.0);
     EXPECT_DOUBLE_EQ(last.x[2], 60.0);
+}
+
+TEST_F(ReadModelFlowTest, CgnsTimingLinesAtPrintLevelTwo)
+{
+    cgnsmodel();
+    ctx->outopts.diagprt = 2;
+    RunBanner start;
+    start.date = "16-DEC-2026";
+    start.time = "21:13:45";
+    readmodel(*ctx, tables, &start);
+    std::string rep = report();
+    std::string clock = "[0-9]{2}:[0-9]{2}:[0-9]{2}\n";
+    EXPECT_TRUE(std::regex_search(rep, std::regex("\n   Start=16-DEC-2026  21:13:45\n before readcgns time=" + clock)))
+        << rep;
+    EXPECT_TRUE(std::regex_search(rep, std::regex("  Number cgns cases = +[0-9]+\n after  readcgns time=" + clock))) << rep;
+    EXPECT_TRUE(std::regex_search(rep, std::regex("\n before readnode time=" + clock))) << rep;
+    EXPECT_TRUE(std::regex_search(rep, std::regex("\n after  readnode time=" + clock))) << rep;
 }
 
 }  // namespace

@@ -1,0 +1,85 @@
+// End to end through the engine binary: a fitting and a meshing deck read a NASTRAN model
+// split over an INCLUDE file and report the elements and nodes they kept on the screen;
+// an INCLUDE file that is not there stops the run with status 1, naming the file and the
+// line of the entry.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <regex>
+#include <set>
+#include <sstream>
+
+#include "../support/runbinary.hpp"
+#include "../support/tempdir.hpp"
+
+namespace marvex {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::readfile;
+using testing::runbinary;
+using testing::TempDir;
+
+const fs::path kExamples = fs::path(MARVEX_SOURCE_DIR) / "examples";
+
+// The example deck with its solution type replaced, and its model split in two: the grids
+// stay in example.bdf, which includes the elements from elements.inc.
+struct SplitRun {
+    TempDir dir;
+    int elements = 0;  // shells of property 1, counted from the card text here
+    int grids = 0;     // grids those shells name
+
+    explicit SplitRun(const std::string& sol, const std::string& include = "elements.inc")
+    {
+        std::string deck = readfile(kExamples / "example.dat");
+        deck = std::regex_replace(deck, std::regex("SOL     FIT "), "SOL     " + sol);
+        testing::writefile(dir.path / "example.dat", deck);
+        fs::copy_file(kExamples / "example.pch", dir.path / "example.pch");
+        std::stringstream in(readfile(kExamples / "example.bdf"));
+        std::string line, model = "INCLUDE '" + include + "'\n", elems;
+        std::set<int> used;
+        while (std::getline(in, line)) {
+            bool shell = line.rfind("CQUAD4", 0) == 0 || line.rfind("CTRIA3", 0) == 0;
+            (shell ? elems : model) += line + "\n";
+            if (!shell || std::stoi(line.substr(16, 8)) != 1) continue;
+            ++elements;
+            int n = line[1] == 'Q' ? 4 : 3;
+            for (int k = 0; k < n; ++k) used.insert(std::stoi(line.substr(24 + 8 * static_cast<std::size_t>(k), 8)));
+        }
+        grids = static_cast<int>(used.size());
+        testing::writefile(dir.path / "example.bdf", model);
+        testing::writefile(dir.path / "elements.inc", elems);
+    }
+};
+
+TEST(ReadModelRun, FitAndMeshDecksReportTheKeptCounts)
+{
+    for (std::string sol : {"FIT ", "MESH"}) {
+        SplitRun run(sol);
+        ASSERT_GT(run.elements, 0);
+        auto r = runbinary(run.dir.path, {"example.dat"});
+        EXPECT_EQ(r.status, 0) << sol << r.screen;
+        EXPECT_NE(r.screen.find("\n   Begin Read Elements\n"), std::string::npos) << r.screen;
+        std::smatch m;
+        ASSERT_TRUE(std::regex_search(r.screen, m, std::regex("\n   Number 2D\\+3D Elements Retained = +([0-9]+)\n")))
+            << r.screen;
+        EXPECT_EQ(std::stoi(m[1]), run.elements) << sol;
+        ASSERT_TRUE(std::regex_search(r.screen, m, std::regex("\n   Number Temporary 3D Elements   = +([0-9]+)\n")));
+        EXPECT_EQ(std::stoi(m[1]), 0) << sol;
+        ASSERT_TRUE(std::regex_search(r.screen, m, std::regex("\n   Number of Nodes Retained       = +([0-9]+)\n")));
+        EXPECT_EQ(std::stoi(m[1]), run.grids) << sol;
+    }
+}
+
+TEST(ReadModelRun, MissingIncludeFileStopsWithStatusOne)
+{
+    SplitRun run("FIT ", "nothere.inc");
+    auto r = runbinary(run.dir.path, {"example.dat"});
+    EXPECT_EQ(r.status, 1) << r.screen;
+    EXPECT_NE(r.screen.find("  **Error: INCLUDE Model file NOT found:\n nothere.inc"), std::string::npos) << r.screen;
+    EXPECT_NE(r.screen.find("    INCLUDE entry at line 1 of example.bdf\n"), std::string::npos) << r.screen;
+    EXPECT_NE(readfile(run.dir.path / "example.fit").find("**Error: INCLUDE Model file NOT found:"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace marvex
