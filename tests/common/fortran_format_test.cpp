@@ -16,6 +16,12 @@ struct Case {
     const char* expected;
 };
 
+// Shown in test names and failure messages instead of the raw bytes of the case.
+void PrintTo(const Case& c, std::ostream* os)
+{
+    *os << c.format << " " << c.value;
+}
+
 class RealEdit : public ::testing::TestWithParam<Case> {};
 
 TEST_P(RealEdit, MatchesFortranOutput)

@@ -14,6 +14,11 @@ struct RealCase {
     double value;
 };
 
+void PrintTo(const RealCase& c, std::ostream* os)
+{
+    *os << "'" << c.field << "' d=" << c.d;
+}
+
 class RealField : public ::testing::TestWithParam<RealCase> {};
 
 TEST_P(RealField, ReadsAsFortranBN)

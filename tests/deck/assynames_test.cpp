@@ -40,6 +40,11 @@ struct ScanCase {
     std::vector<std::string> names;
 };
 
+void PrintTo(const ScanCase& c, std::ostream* os)
+{
+    *os << c.what;
+}
+
 class ScanCases : public ::testing::TestWithParam<ScanCase> {};
 
 TEST_P(ScanCases, CollectsTheRightNames)
