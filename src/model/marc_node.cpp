@@ -26,6 +26,11 @@ void readnodemarc(RunContext& ctx, const std::vector<ElemRec>& elemtab, const st
     std::size_t iw = layout.intwidth();
     int count = 0;
     if (!readint(column(line, 1 + iw, iw), count)) lineerror(ctx, kItem, unit, line, kMarcWidth);
+    // Its first field is the number of coordinates per node (2 in planar models): a node
+    // line that ends before the last of them is cut short. Without that number only x is
+    // required.
+    int ncrd = 0;
+    if (!readint(column(line, 1, iw), ncrd) || ncrd < 1 || ncrd > 3) ncrd = 1;
     NodeIndex index = nodeindex(ctx, elemtab, tmp3dtab);
     bool slumpcopy = ctx.runcontrol.soltype == -5 && ctx.io.isopen(ctx.units.slmpbdf);
     std::size_t rw = layout.extended ? 20 : 10;
@@ -34,7 +39,8 @@ void readnodemarc(RunContext& ctx, const std::vector<ElemRec>& elemtab, const st
         int gid = 0;
         Vec3 xyz{};
         std::string_view idfield = column(line, 1, iw);
-        bool ok = !isblankfield(idfield) && readint(idfield, gid);
+        bool ok = !isblankfield(idfield) && readint(idfield, gid) &&
+                  rtrim(line).size() >= iw + rw * static_cast<std::size_t>(ncrd - 1) + 1;
         for (std::size_t c = 0; c < 3 && ok; ++c) ok = readreal(column(line, 1 + iw + rw * c, rw), kDecimals, xyz[c]);
         if (!ok) lineerror(ctx, kItem, unit, line, kMarcWidth);
         if (i == 1000 || i % 10000 == 0) ctx.io.write(ctx.units.screen, listdirected({"  Number nodes read =", i}));

@@ -1,6 +1,7 @@
 // OVERFLOW grid (formatted PLOT3D) and solution (binary Q) readers.
 #include "model/overflow_plot3d.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -91,15 +92,18 @@ std::vector<Plot3dDims> readgriddims(RunContext& ctx, ListStream& in, int nz, co
 void readgridzone(ListStream& in, std::int64_t n, std::vector<double>& x, std::vector<double>& y,
                   std::vector<double>& z, std::vector<int>& iblank)
 {
+    // Storage grows with the values actually read: zone sizes that the file cannot hold
+    // end at its last line with the short-file stop, not in a failed allocation.
     auto count = static_cast<std::size_t>(n);
-    x.resize(count);
-    y.resize(count);
-    z.resize(count);
-    iblank.resize(count);
-    for (auto& v : x) v = in.readreal();
-    for (auto& v : y) v = in.readreal();
-    for (auto& v : z) v = in.readreal();
-    for (auto& v : iblank) v = static_cast<int>(in.readint());
+    auto room = std::min<std::size_t>(count, std::size_t{1} << 20);
+    for (auto* v : {&x, &y, &z}) {
+        v->clear();
+        v->reserve(room);
+        for (std::size_t p = 0; p < count; ++p) v->push_back(in.readreal());
+    }
+    iblank.clear();
+    iblank.reserve(room);
+    for (std::size_t p = 0; p < count; ++p) iblank.push_back(static_cast<int>(in.readint()));
     in.endread();
 }
 

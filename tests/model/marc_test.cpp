@@ -110,6 +110,22 @@ TEST(Marc, NodeCoordinatesInBothLayouts)
     }
 }
 
+// A planar model gives two coordinates per node (the first field of the control line):
+// its lines end after y, and z is 0.
+TEST(Marc, PlanarNodeLinesEndAfterY)
+{
+    MarcRun run("");
+    run.model("coordinates\n    2    2\n    1       1.0       2.0\n    2       3.0       4.0\n", "planar.dat");
+    run.addslot(1, 3);
+    run.addrange(1, 1, 2);
+    readnodemarc(run.ctx, {}, {});
+    ASSERT_EQ(run.ctx.model.noderecs.size(), 2u);
+    const NodeRec& r = run.ctx.model.noderecs[1];
+    EXPECT_DOUBLE_EQ(r.x[0], 3.0);
+    EXPECT_DOUBLE_EQ(r.x[1], 4.0);
+    EXPECT_DOUBLE_EQ(r.x[2], 0.0);
+}
+
 TEST(Marc, CoordinateSystemsComeFromTheDeck)
 {
     MarcRun run;
@@ -162,6 +178,12 @@ TEST(Marc, UnreadableLinesStopNamingFileAndLine)
         {"coordinates\n    3    2\n    1        0.        0.        0.\n    2       1.0      one.        0.\n", false,
          "nodes          ", 4},
         {"coordinates\n    3    2\n    1        0.        0.        0.\n\n", false, "nodes          ", 4},
+        // Node lines that end before their last coordinate field.
+        {"coordinates\n    3    2\n    1        0.        0.        0.\n    2       1.0       2.0\n", false,
+         "nodes          ", 4},
+        {"coordinates\n    2    1\n    1\n", false, "nodes          ", 3},
+        {"extended\ncoordinates\n         3         1\n    100001               12345\n", false,
+         "nodes          ", 4},
     };
     for (const Case& c : cases) {
         MarcRun run("");

@@ -268,10 +268,15 @@ TEST_F(OverflowConvertTest, BadNumberInTheGridStopsNamingTheLine)
 
 TEST_F(OverflowConvertTest, ShortGridFileStops)
 {
-    std::ofstream(path("grid.in")) << "1\n2 2 1\n1.0 2.0\n";
-    ctx->filenames.modfile = padto(path("grid.in"), 492);
-    expectstop([&] { readflow(*ctx, counts); });
-    EXPECT_NE(screen.find(" **Error: OVERFLOW grid file ends before all its values are read"), std::string::npos);
+    // The second file's sizes ask for far more points than it holds.
+    for (std::string text : {"1\n2 2 1\n1.0 2.0\n", "1\n2000 2000 2000\n1.0 2.0 3.0\n"}) {
+        screen.clear();
+        std::ofstream(path("grid.in")) << text;
+        ctx->filenames.modfile = padto(path("grid.in"), 492);
+        expectstop([&] { readflow(*ctx, counts); });
+        EXPECT_NE(screen.find(" **Error: OVERFLOW grid file ends before all its values are read"), std::string::npos)
+            << text;
+    }
 }
 
 }  // namespace
