@@ -1,6 +1,8 @@
 // NASTRAN element cards in small, large and free field.
 #include "model/readelemnas.hpp"
 
+#include <algorithm>
+
 #include <span>
 
 #include "common/fortran_read.hpp"
@@ -183,6 +185,24 @@ void keepcard(RunContext& ctx, ElemSelect& sel, const NasElemCard& card)
     }
 }
 
+// True when every corner grid of the card is given. Mid-side grids may be left out, but an
+// element missing a corner (a card cut short) has no shape to keep.
+bool cornersgiven(const NasElemCard& card)
+{
+    const auto& g = card.g;
+    auto first = [&](int n) { return std::all_of(g.begin(), g.begin() + n, [](int id) { return id > 0; }); };
+    switch (card.type) {
+    case NasElem::CTRIA3: case NasElem::CTRIAR: case NasElem::CTRIA6: case NasElem::CTRIAX: return first(3);
+    case NasElem::CQUAD4: case NasElem::CQUADR: case NasElem::CQUAD8: case NasElem::CTETRA: case NasElem::CQUADX:
+        return first(4);
+    case NasElem::CPENTA: return first(6);
+    case NasElem::CHEXA: return first(8);
+    case NasElem::CTRIAX6: return g[0] > 0 && g[2] > 0 && g[4] > 0;
+    case NasElem::None: break;
+    }
+    return true;
+}
+
 }  // namespace
 
 NasElem nastranelem(std::string_view line)
@@ -240,6 +260,7 @@ void readelemnas(RunContext& ctx)
         if (type == NasElem::None) continue;
         CardEnd end = readelemcard(ctx, walk, line, type, card, next);
         if (end == CardEnd::Dropped) continue;
+        if (!cornersgiven(card)) formaterror(ctx, kItem, line);
         keepcard(ctx, sel, card);
         if (end == CardEnd::Lookahead) {
             line.swap(next);

@@ -128,6 +128,23 @@ TEST(ReadElemNas, FieldsAfterTheGridsAreNotRead)
     EXPECT_EQ(screen[2], " " + cardline(line.substr(0, line.size() - 1)));
 }
 
+TEST(ReadElemNas, ACardCutShortBeforeItsCornersStops)
+{
+    for (const std::string& line : {small({"CQUAD4", "39", "1", "301"}), small({"CTRIA3", "2", "1", "1", "", "3"})}) {
+        ElemRun bad;
+        bad.model(line);
+        readinclude(bad.ctx);
+        EXPECT_EQ(bad.stopcode([&] { readelemnas(bad.ctx); }), 1) << line;
+        auto screen = test::splitlines(bad.screen);
+        ASSERT_EQ(screen.size(), 3u) << line;
+        EXPECT_EQ(screen[0], " **Format Error while reading elements       ");
+    }
+    // Mid-side grids may be left out.
+    ElemRun run;
+    run.read(small({"CQUAD8", "1", "1", "1", "2", "3", "4", "5"}) + small({"", "", "", ""}));
+    EXPECT_EQ(run.kept().size(), 1u);
+}
+
 TEST(ReadElemNas, QuadxContinuationFourthField)
 {
     ElemRun run;
