@@ -138,15 +138,24 @@ void FlowConversion::grid()
 
 void FlowConversion::zone(int z, const Plot3dDims& d, ListStream& in)
 {
-    const std::int64_t n = d.points();
+    // Sizes whose product passes the node-id limit are read only one point past it (checked by
+    // division, so the product cannot wrap): a file that holds fewer values stops as a short
+    // file, one that really holds them stops at the limit.
+    const bool fits = std::int64_t{d.jd} * d.kd <= kMaxGridPoints / d.ld;
+    const std::int64_t n = fits ? d.points() : kMaxGridPoints + 1;
     std::vector<double> x, y, zz;
     std::vector<int> ib;
     readgridzone(in, n, x, y, zz, ib);
 
     const int lens = ctx_.cardcounts.lens >= 1 && ctx_.cardcounts.lendef >= 1 ? selectinglens(z) : 0;
-    if (lens == 0) return;
+    if (fits && lens == 0) return;
 
     const auto n0 = static_cast<std::int64_t>(pts_.x.size());
+    if (n > kMaxGridPoints - n0) {
+        stoprun(ctx_, {" **Error: OVERFLOW grid holds more points than node ids can number",
+                       "   file " + std::string(rtrim(ctx_.filenames.modfile)),
+                       fmt("(A,I5,A,3I12)", {"   zone=", z, "  size=", d.jd, d.kd, d.ld})});
+    }
     const std::int64_t nhex = std::int64_t{d.jd - 1} * (d.kd - 1) * (d.ld - 1);
     std::array<int, 8> row{lens, z, static_cast<int>(n0 + 1), static_cast<int>(n0 + n), 0, 0, 0, 0};
     if (nhex > 0) {

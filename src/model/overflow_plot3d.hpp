@@ -46,6 +46,8 @@ private:
 // The zone count of the grid file, then the sizes of every zone (each its own read).
 std::int64_t readgridzones(ListStream& in);
 std::vector<Plot3dDims> readgriddims(RunContext& ctx, ListStream& in, int nz, const std::string& file);
+// The most points the converted zones may hold together: their node ids fill 8-column fields.
+inline constexpr std::int64_t kMaxGridPoints = 99999999;
 // One zone: x, y, z and the blanking flags of its points, j fastest, then k, then l.
 void readgridzone(ListStream& in, std::int64_t n, std::vector<double>& x, std::vector<double>& y,
                   std::vector<double>& z, std::vector<int>& iblank);

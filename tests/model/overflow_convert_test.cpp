@@ -279,4 +279,13 @@ TEST_F(OverflowConvertTest, ShortGridFileStops)
     }
 }
 
+TEST_F(OverflowConvertTest, ZoneSizesWhoseProductWrapsAreNotReadAsAnEmptyZone)
+{
+    // 2^22 cubed wraps a 64-bit count to zero; the zone must not pass as one without points.
+    std::ofstream(path("grid.in")) << "1\n4194304 4194304 4194304\n1.0 2.0 3.0\n";
+    ctx->filenames.modfile = padto(path("grid.in"), 492);
+    expectstop([&] { readflow(*ctx, counts); });
+    EXPECT_NE(screen.find(" **Error: OVERFLOW grid file ends before all its values are read"), std::string::npos);
+}
+
 }  // namespace
