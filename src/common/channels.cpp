@@ -248,16 +248,14 @@ bool ChannelTable::read(int unit, std::string& line)
     if (f.atend) return false;
     long start = std::ftell(f.fp);
     line.clear();
-    char buf[4096];
+    // Byte by byte rather than through fgets: a NUL inside a line (a binary file given as a
+    // text input) must stay in the line for the reader to refuse, not hide the line's end
+    // and join it silently to the next line.
     bool any = false;
-    while (std::fgets(buf, sizeof buf, f.fp)) {
+    for (int c; (c = getc_unlocked(f.fp)) != EOF;) {
         any = true;
-        std::size_t n = std::strlen(buf);
-        if (n > 0 && buf[n - 1] == '\n') {
-            line.append(buf, n - 1);
-            break;
-        }
-        line.append(buf, n);
+        if (c == '\n') break;
+        line.push_back(static_cast<char>(c));
     }
     if (!any) {
         f.atend = true;

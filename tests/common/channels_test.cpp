@@ -126,6 +126,22 @@ TEST_F(ChannelsTest, CarriageReturnsAndLongLines)
     EXPECT_EQ(line, "last");
 }
 
+TEST_F(ChannelsTest, ANulByteStaysInItsLine)
+{
+    // A binary file read as text: the NUL must neither cut the line nor join it to the next.
+    const std::string first("ab\0cd", 5);
+    std::ofstream(path("nul.txt"), std::ios::binary) << first << "\nef\n";
+    ChannelTable io;
+    ASSERT_TRUE(io.open(12, path("nul.txt"), FileStatus::Old));
+    std::string line;
+    ASSERT_TRUE(io.read(12, line));
+    EXPECT_EQ(line, first);
+    ASSERT_TRUE(io.read(12, line));
+    EXPECT_EQ(line, "ef");
+    EXPECT_EQ(io.lineno(12), 2);
+    EXPECT_FALSE(io.read(12, line));
+}
+
 TEST_F(ChannelsTest, UnformattedRecordsCarryLengthMarkers)
 {
     ChannelTable io;

@@ -162,6 +162,8 @@ TEST(Openfiles, ExchangeFileVersions)
         {{" VERSION 2009R1"}, false},
         {{"NODES"}, false},              // no version line: 2009R1
         {{}, false},                     // an empty file
+        {{" VERSION 2010"}, false},      // cut short in its label
+        {{std::string(" VERSION\0 2010R2B\x01\xff", 19)}, false},  // binary bytes
     };
     for (const Case& c : cases) {
         DriverRun run;
@@ -250,6 +252,16 @@ TEST(Openfiles, OutputFilesWithTheirHeaderLines)
         EXPECT_TRUE(std::filesystem::exists(run.dir.file(name))) << name;
     for (const char* name : {"job_cof1.csv", "job_cof3.csv", "job_sum2.csv", "job_cor1.csv", "job_cor2.csv"})
         EXPECT_FALSE(std::filesystem::exists(run.dir.file(name))) << name;
+}
+
+TEST(Openfiles, AnOutputFileThatCannotBeCreatedStopsTheRunNamingIt)
+{
+    DriverRun run;
+    run.ctx.iparam[100] = 1;
+    std::filesystem::create_directory(run.dir.file("job.check"));  // a folder in the file's place
+    run.expectstop([&] { openoutputs(run.ctx, run.ds); });
+    EXPECT_EQ(splitlines(run.screen),
+              (std::vector<std::string>{" **Error: output file cannot be created:", " " + run.dir.file("job.check")}));
 }
 
 TEST(Openfiles, SlumpFilesForMeshedSurfacesButNotForMeshRuns)
