@@ -7,6 +7,7 @@
 #include "common/fortran_read.hpp"
 #include "common/runcontext.hpp"
 #include "deck/caseforms.hpp"
+#include "deck/cardfields.hpp"
 #include "deck/cards.hpp"
 
 namespace marvex {
@@ -23,11 +24,6 @@ constexpr WordCode kDefaultStep[] = {{"", 1}, {"ALL", 1}, {"LAST", 2}, {"RANGES"
 constexpr WordCode kDfopt[] = {{"DFFILE", 1}, {"DFFILE1", 2}, {"DFFILE2", 3}};
 constexpr WordCode kDistCid[] = {{"", 0}, {"FEA", 0}, {"VCID", 1}, {"FCID", -1}, {"MCID", 2}, {"CID", 3}};
 
-double factor(DeckReader& r, int i, bool large)
-{
-    return blankf(r, i, large) ? 1.0 : rval(r, i, large);
-}
-
 // Fields 1-3 of DFCASE, DFCASE1 and DVCASE: the id range (a blank last id is the first)
 // and the factor, kept twice.
 template <class L>
@@ -35,7 +31,7 @@ void caserange(DeckReader& r, L& list, std::size_t e, bool large)
 {
     list.lo[e] = ival(r, 1, large);
     list.hi[e] = blankf(r, 2, large) ? list.lo[e] : ival(r, 2, large);
-    list.factor[e] = list.factor2[e] = factor(r, 3, large);
+    list.factor[e] = list.factor2[e] = rvalor(r, 3, large, 1.0);
 }
 
 // A step-range pair: the two fields read together as one list-directed record; a blank
@@ -121,7 +117,7 @@ Next dfcasen(DeckReader& r)
     d.name.set(e, r.cardbuf.cols(9, 72));
     if (!nextline(r)) return Next::End;
     if (!large && !smallcontinuation(r.cardbuf)) return Next::Dispatch;
-    d.factor[e] = d.factor2[e] = factor(r, 1, large);
+    d.factor[e] = d.factor2[e] = rvalor(r, 1, large, 1.0);
     setword(r.cardbuf.field(3, large), kStep, d.step[e]);
     if (large && !nextline(r)) return Next::End;  // and neither is the line after the factors
     return ownedranges(r, large, e, "DFCASEN");

@@ -9,6 +9,7 @@
 #include "common/runcontext.hpp"
 #include "common/stop.hpp"
 #include "deck/cardentry.hpp"
+#include "deck/cardfields.hpp"
 #include "deck/cards.hpp"
 
 namespace marvex {
@@ -16,11 +17,6 @@ namespace marvex {
 namespace {
 
 constexpr std::size_t kMaxQmap3dh = 1000;
-
-double scale(DeckReader& r, int i, bool large)
-{
-    return blankf(r, i, large) ? 1.0 : rval(r, i, large);
-}
 
 bool pngflag(std::string_view field)
 {
@@ -41,11 +37,6 @@ void mapshape(std::string_view field, int& out)
     if (headword(field, "CURV", 4)) out = 1;
 }
 
-int orone(DeckReader& r, int i, bool large)
-{
-    return blankf(r, i, large) ? 1 : ival(r, i, large);
-}
-
 // The second QMAP line: format, plot flag, the two integers and, in the small form, the
 // shape. The large form gives the shape on a line of its own, which this reads too.
 template <class Q>
@@ -54,8 +45,8 @@ Next qmapline2(DeckReader& r, Q& q, std::size_t e, bool large)
     if (!nextline(r)) return Next::End;
     qmapformat(r.cardbuf.field(1, large), q.format[e]);
     q.png[e] = pngflag(r.cardbuf.field(2, large)) ? 1 : 0;
-    q.int1[e] = orone(r, 3, large);
-    q.int2[e] = orone(r, 4, large);
+    q.int1[e] = ivalor(r, 3, large, 1);
+    q.int2[e] = ivalor(r, 4, large, 1);
     if (large && !nextline(r)) return Next::End;
     mapshape(r.cardbuf.field(large ? 1 : 5, large), q.shape[e]);
     return Next::Read;
@@ -69,8 +60,8 @@ Next qmap2d(DeckReader& r)
     std::size_t e = newentry(r, c.cardcounts.qmap2d, kMaxQmap2d, "QMAP2D");
     q.lid[e] = ival(r, 1, large);
     q.sid[e] = ival(r, 2, large);
-    q.xscale[e] = scale(r, 3, large);
-    q.qscale[e] = scale(r, 4, large);
+    q.xscale[e] = rvalor(r, 3, large, 1.0);
+    q.qscale[e] = rvalor(r, 4, large, 1.0);
     if (large && !nextline(r)) return Next::End;
     q.absorb[e] = rval(r, large ? 1 : 5, large);
     if (qmapline2(r, q, e, large) == Next::End) return Next::End;
@@ -88,8 +79,8 @@ Next qmap3d(DeckReader& r)
     std::size_t e = newentry(r, c.cardcounts.qmap3d, kMaxQmap3d, "QMAP3D");
     q.lid[e] = ival(r, 1, large);
     q.lens[e] = ival(r, 2, large);
-    q.xscale[e] = scale(r, 3, large);
-    q.qscale[e] = scale(r, 4, large);
+    q.xscale[e] = rvalor(r, 3, large, 1.0);
+    q.qscale[e] = rvalor(r, 4, large, 1.0);
     if (large && !nextline(r)) return Next::End;
     int f = large ? 1 : 5;  // field of abs1 on the line now in cardbuf
     q.abs1[e] = rval(r, f, large);
@@ -135,8 +126,8 @@ Next qmap3dh(DeckReader& r)
     auto e = static_cast<std::size_t>(n);
     q.ival[e] = {ival(r, 1, large), ival(r, 2, large)};
     Vec<6>& v = q.rval[e];
-    v[0] = scale(r, 3, large);
-    v[1] = scale(r, 4, large);
+    v[0] = rvalor(r, 3, large, 1.0);
+    v[1] = rvalor(r, 4, large, 1.0);
     if (large) {
         if (!nextline(r)) return Next::End;
         for (int i = 1; i <= 4; ++i) v[static_cast<std::size_t>(i + 1)] = rval(r, i, true);
@@ -168,8 +159,8 @@ Next vox3d(DeckReader& r)
     std::size_t e = newentry(r, c.cardcounts.vox3d, kMaxQmap3d, "VOX3D");
     v.lid[e] = ival(r, 1);
     v.lens[e] = ival(r, 2);
-    v.xscale[e] = scale(r, 3, false);
-    v.qscale[e] = scale(r, 4, false);
+    v.xscale[e] = rvalor(r, 3, false, 1.0);
+    v.qscale[e] = rvalor(r, 4, false, 1.0);
     voxformat(r.cardbuf.f(5), v.format[e]);
     if (headword(r.cardbuf.f(6), "CELL", 4)) v.interp[e] = 1;
     if (headword(r.cardbuf.f(6), "ELEM", 4)) v.interp[e] = 2;

@@ -4,6 +4,7 @@
 // combination stages build the cases from them once every source is read.
 #include "common/runcontext.hpp"
 #include "deck/cardentry.hpp"
+#include "deck/cardfields.hpp"
 #include "deck/cards.hpp"
 
 namespace marvex {
@@ -12,11 +13,6 @@ namespace {
 
 constexpr WordCode kSource[] = {{"", 1}, {"FEA", 1}, {"VEC", 2}, {"POL", 3}, {"HIT", 4}, {"ZINT", 5}};
 constexpr WordCode kKind[] = {{"", 1}, {"DISP", 1}, {"TEMP", 5}, {"STRESS", 6}, {"STRAIN", 8}};
-
-double factor(DeckReader& r, int i, bool large)
-{
-    return blankf(r, i, large) ? 1.0 : rval(r, i, large);
-}
 
 Next dlcomb(DeckReader& r)
 {
@@ -27,7 +23,7 @@ Next dlcomb(DeckReader& r)
     d.lid[e] = ival(r, 1, large);
     d.caseid[e] = ival(r, 2, large);
     d.step[e] = 0.0;
-    d.factor[e] = factor(r, 3, large);
+    d.factor[e] = rvalor(r, 3, large, 1.0);
     setword(r.cardbuf.field(4, large), kSource, d.source[e]);
     return Next::Read;
 }
@@ -41,7 +37,7 @@ Next dlcomb1(DeckReader& r)
     d.lid[e] = ival(r, 1, large);
     d.caseid[e] = ival(r, 2, large);
     d.step[e] = rval(r, 3, large);
-    d.factor[e] = factor(r, 4, large);
+    d.factor[e] = rvalor(r, 4, large, 1.0);
     Next next;
     int f = fieldfive(r, large, next);
     if (f == 0) return next;
@@ -58,7 +54,7 @@ Next alcomb(DeckReader& r)
     std::size_t e = newentry(r, c.cardcounts.alcomb, kMaxList, "ALCOMB");
     a.lid[e] = ival(r, 1, large);
     a.caseid[e] = ival(r, 2, large);
-    a.factor[e] = factor(r, 3, large);
+    a.factor[e] = rvalor(r, 3, large, 1.0);
     setword(r.cardbuf.field(4, large), kSource, a.source[e]);
     return Next::Read;
 }

@@ -11,6 +11,7 @@
 
 #include "common/runcontext.hpp"
 #include "deck/cardentry.hpp"
+#include "deck/cardfields.hpp"
 #include "deck/cards.hpp"
 #include "deck/codes.hpp"
 
@@ -275,17 +276,12 @@ Next matao1(DeckReader& r)
     return next;
 }
 
-double mediumindex(DeckReader& r, bool large)
-{
-    return blankf(r, 1, large) ? 1.0 : rval(r, 1, large);
-}
-
 Next matmed(DeckReader& r)
 {
     MatProp& m = r.ctx.matprop;
     bool large = r.cardbuf.large;
     ++r.ctx.cardcounts.nmatmed;
-    m.medn = mediumindex(r, large);
+    m.medn = rvalor(r, 1, large, 1.0);
     m.mednto = rval(r, 2, large);
     m.meddndt = rval(r, 3, large);
     setword(r.cardbuf.field(4, large), kTabsrc, m.mednsrc);
@@ -316,7 +312,7 @@ Next matmed1(DeckReader& r)
     MatProp& m = r.ctx.matprop;
     bool large = r.cardbuf.large;
     ++r.ctx.cardcounts.nmatmed;
-    m.medn = mediumindex(r, large);
+    m.medn = rvalor(r, 1, large, 1.0);
     setword(r.cardbuf.field(2, large), kTabsrc, m.meddtsrc);
     setword(r.cardbuf.field(3, large), kMedtyp, m.meddttyp);
     m.meddttid = ival(r, 4, large);
