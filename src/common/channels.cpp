@@ -10,6 +10,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <stdexcept>
@@ -248,15 +250,18 @@ bool ChannelTable::read(int unit, std::string& line)
     if (f.atend) return false;
     long start = std::ftell(f.fp);
     line.clear();
-    // Byte by byte rather than through fgets: a NUL inside a line (a binary file given as a
-    // text input) must stay in the line for the reader to refuse, not hide the line's end
-    // and join it silently to the next line.
-    bool any = false;
-    for (int c; (c = getc_unlocked(f.fp)) != EOF;) {
-        any = true;
-        if (c == '\n') break;
-        line.push_back(static_cast<char>(c));
-    }
+    // getline rather than fgets: it returns the length read, so a NUL inside a line (a
+    // binary file given as a text input) stays in the line for the reader to refuse instead
+    // of hiding the line's end and joining it silently to the next line.
+    struct LineBuffer {
+        char* text = nullptr;
+        std::size_t capacity = 0;
+        ~LineBuffer() { std::free(text); }
+    };
+    thread_local LineBuffer lb;
+    ssize_t n = ::getline(&lb.text, &lb.capacity, f.fp);
+    bool any = n > 0;
+    if (any) line.assign(lb.text, static_cast<std::size_t>(lb.text[n - 1] == '\n' ? n - 1 : n));
     if (!any) {
         f.atend = true;
         return false;
