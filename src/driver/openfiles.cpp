@@ -226,7 +226,10 @@ void openoutputs(RunContext& ctx, const DriverState& ds)
     const UnitTable& u = ctx.units;
     if (ctx.outopts.diagprt > 2) ctx.io.writelist(u.screen, {" Open output files"});
     for (int unit : {u.scr2, u.scr3}) {
-        ctx.io.open(unit, "", FileStatus::Scratch);
+        std::string why;
+        if (!ctx.io.open(unit, "", FileStatus::Scratch, FileForm::Formatted, &why)) {
+            stoprun(ctx, {" **Error: a scratch file can NOT be opened", "   " + why});
+        }
         ctx.io.rewind(unit);
     }
     const std::string job(uptoblank(ctx.jobname));

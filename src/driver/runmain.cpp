@@ -2,6 +2,9 @@
 // A fatal stop anywhere arrives here as RunStop and becomes the exit status.
 #include "driver/runmain.hpp"
 
+#include <cstdio>
+#include <exception>
+
 #include "common/runcontext.hpp"
 #include "common/stop.hpp"
 #include "deck/checkoptions.hpp"
@@ -36,6 +39,12 @@ int runmain(RunContext& ctx, const std::function<void(RunContext&)>& afterchecks
     } catch (const RunStop& stop) {
         ctx.io.closeall();
         return stop.code;
+    } catch (const std::exception& e) {
+        // A failure no reader foresaw (a file that vanished, memory exhausted) still ends
+        // the run with a message and status 1 rather than an abort.
+        ctx.io.closeall();
+        std::fprintf(stderr, " **Error: run stopped: %s\n", e.what());
+        return 1;
     }
 }
 

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <stdexcept>
 
 #include "common/runcontext.hpp"
 #include "driver/runmain.hpp"
@@ -53,6 +54,13 @@ TEST(Runmain, AnInputErrorGivesHeaderAndEndOfJobOnly)
     EXPECT_EQ(rep.find("NOT found"), std::string::npos);  // nothing was opened
     EXPECT_NE(run.screen.find("  End-of-Job"), std::string::npos);
     EXPECT_EQ(filesin(run.dir.path), (std::vector<std::string>{"job.dat", "job.fit"}));
+}
+
+TEST(Runmain, AnUnforeseenFailureEndsWithStatusOne)
+{
+    DeckRun run;
+    int status = runmain(run.ctx, [](RunContext&) { throw std::runtime_error("file vanished"); });
+    EXPECT_EQ(status, 1);
 }
 
 TEST(Runmain, TwoMissingFilesGiveBothErrorBlocksAndOneStop)
