@@ -12,6 +12,7 @@
 
 #include "driver/readmodel.hpp"
 #include "shapes/termtab.hpp"
+#include "surface/gridarrays.hpp"
 
 namespace marvex {
 
@@ -86,6 +87,7 @@ struct DriverState {
     RunBanner banner;
     TermTab termtab;               // the polynomial term table, `mxz` rows
     ModelTables model;             // the kept elements of the model read
+    GridArrays grids;              // the per-entry arrays of the surface set-up
     int ansyseqn = 0;              // 1: ANSYS equations are written (ANSYS and EQNGEN)
     int meshflag = 0;              // 1: some surface slot or lens is meshed internally
     FeSetupWork fesetup;

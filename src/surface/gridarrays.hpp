@@ -1,0 +1,50 @@
+// The per-entry working arrays of the surface set-up. A node entry is one (surface slot or
+// lens, grid) pair; entries are numbered 1..ngt in the order the set-up keeps them: surface
+// slots in slot order, then lenses in lens order, so the entries of one owner are
+// contiguous. Every array below has one row per entry; entry e (1-based, as the element
+// records and the case scratch records count them) is row e - 1.
+//
+// Life cycle: the driver creates the arrays once the model read has counted the entries
+// (`ngrid` rows, at least 1), the surface set-up fills them in its fixed order, and every
+// later phase reads them until End-of-Job. Rows above `ngt` stay zero.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "model/modelrecords.hpp"
+
+namespace marvex {
+
+struct GridArrays {
+    std::int64_t ngrid = 1;  // row dimension of every per-entry array
+    std::int64_t ngt = 0;    // entries kept
+
+    std::vector<std::array<std::int32_t, 5>> gridtab;  // owner (slot, or minus the lens), grid id, CP, CD, VCID
+    std::vector<std::array<double, 10>> gridxyz;       // x, y, z, r, theta in VCID, then in FCID
+    std::vector<std::array<double, 3>> gridwt;         // area (fit) weight, rigid-body weight, geometry error
+    std::vector<std::array<double, 2>> filewt;         // weights read from files: area pass, rigid-body pass
+    std::vector<std::array<double, 3>> loaddir;        // unit direction of a weight vector read from a file
+    std::vector<std::array<double, 3>> gridnorm;       // unit surface normal in the slot's VCID
+    std::vector<double> gridvol;                       // share of the lens solid volumes
+    std::vector<std::array<double, 3>> gridextra;      // the three extra reals of ANSYS equation runs
+    std::vector<std::array<double, 4>> gratdata;       // grating gradient A1, A2, A3 and spacing Deff
+    std::vector<std::array<std::int32_t, 4>> segxref;  // kind, parent slot, segment slot, partner entry
+    std::vector<std::array<std::int32_t, 3>> gridcell; // search cell of each entry
+    std::vector<std::int32_t> gridocc;                 // occurrence number of the entry's grid id
+
+    // Per element of the element table (0-based like the table itself).
+    std::vector<std::int32_t> elemact;                  // 1 for an active element
+    std::vector<std::array<std::int32_t, 3>> elemcell;  // search cell of each element
+
+    // Per surface slot 1..kSlotCap (index 0 unused).
+    std::vector<std::array<double, 2>> slotwt = std::vector<std::array<double, 2>>(kSlotCap + 1);  // raw area and rigid-body weight totals
+    std::vector<double> slotarea = std::vector<double>(kSlotCap + 1);  // true area of the slot's kept elements
+};
+
+// Creates every per-entry array zero-filled with `ngrid` rows (at least 1) and the
+// per-element arrays with `nelem` rows; the per-slot totals are cleared.
+void creategridarrays(GridArrays& g, std::int64_t ngrid, std::int64_t nelem);
+
+}  // namespace marvex

@@ -1,0 +1,15 @@
+// Surface frame arrays and the search cells of elements and node entries.
+#pragma once
+
+#include <vector>
+
+#include "model/modelrecords.hpp"
+#include "surface/gridarrays.hpp"
+
+namespace marvex {
+
+struct RunContext;
+
+void surfarrays(RunContext& ctx, const std::vector<ElemRec>& elemtab, GridArrays& g);
+
+}  // namespace marvex

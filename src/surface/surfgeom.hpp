@@ -1,0 +1,15 @@
+// Surface geometry summary and checks: aperture and normalising radii, best-fit sphere, node errors against the nominal shape.
+#pragma once
+
+#include <vector>
+
+#include "model/modelrecords.hpp"
+#include "surface/gridarrays.hpp"
+
+namespace marvex {
+
+struct RunContext;
+
+void surfgeom(RunContext& ctx, const std::vector<ElemRec>& elemtab, GridArrays& g);
+
+}  // namespace marvex

@@ -1,0 +1,15 @@
+// Surface normals at every node entry, in the slot's vertex frame.
+#pragma once
+
+#include <vector>
+
+#include "model/modelrecords.hpp"
+#include "surface/gridarrays.hpp"
+
+namespace marvex {
+
+struct RunContext;
+
+void surfnormals(RunContext& ctx, const std::vector<ElemRec>& elemtab, GridArrays& g);
+
+}  // namespace marvex
