@@ -238,21 +238,7 @@ void readop2(RunContext& ctx, int mode, Op2Stream& s, int out, int& pchbasic, co
     ctx.io.close(out);
     ctx.io.open(out, "", FileStatus::Scratch);
     ctx.io.rewind(out);
-    op2rewind(s);
-
-    // The OUTPUT2 label (date, tape code, label) when the file begins with it.
-    if (op2key(ctx, s, true, 0) == 3) {
-        op2rewind(s);
-        op2key(ctx, s);
-        for (int r = 0; r < 3; ++r) {
-            op2beginrecord(ctx, s, false);
-            op2enddata(ctx, s);
-            op2key(ctx, s);
-        }
-        op2key(ctx, s);
-    } else {
-        op2rewind(s);
-    }
+    op2skiplabel(ctx, s);
 
     std::string name;
     std::array<std::int32_t, 7> trailer{};

@@ -125,6 +125,23 @@ void op2rewind(Op2Stream& s)
     s.logical = 0;
 }
 
+void op2skiplabel(RunContext& ctx, Op2Stream& s)
+{
+    op2rewind(s);
+    if (op2key(ctx, s, true, 0) != 3) {
+        op2rewind(s);
+        return;
+    }
+    // Key 3 and the date, then the tape code, the label and the keys -1 and 0: three
+    // records each followed by a key, then one key more.
+    for (int r = 0; r < 3; ++r) {
+        op2beginrecord(ctx, s, false);
+        op2enddata(ctx, s);
+        op2key(ctx, s);
+    }
+    op2key(ctx, s);
+}
+
 std::int64_t op2int(const Op2Stream& s, Op2Word w)
 {
     if (s.width == 8) return static_cast<std::int64_t>(w);

@@ -63,6 +63,10 @@ void op2close(Op2Stream& s);
 // Back to the start of the file, reader state cleared.
 void op2rewind(Op2Stream& s);
 
+// From the start of the file to its first data block: rewinds and passes over the
+// OUTPUT2 label (key 3: date, tape code, label) when the file begins with it.
+void op2skiplabel(RunContext& ctx, Op2Stream& s);
+
 // Word interpretation by the width of the file: integers and characters come from the
 // low-order 4 bytes of an 8-byte word (its integer value from all 8), reals are 32-bit
 // reals in a 4-byte file and 64-bit reals in an 8-byte file.

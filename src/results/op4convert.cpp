@@ -329,7 +329,7 @@ void readop4(RunContext& ctx, int code, int selmode, Op2Stream& s, int textunit,
     ctx.io.close(out);
     ctx.io.open(out, "", FileStatus::Scratch);
     ctx.io.rewind(out);
-    op2rewind(s);
+    op2skiplabel(ctx, s);
     if (code == 6) ctx.io.rewind(textunit);
 
     // First pass: the number of grid points, the kind of analysis, the number of cases.
@@ -357,7 +357,7 @@ void readop4(RunContext& ctx, int code, int selmode, Op2Stream& s, int textunit,
         ncases = ncol;
     }
     ncases = std::max<std::int64_t>(ncases, 0);
-    op2rewind(s);
+    op2skiplabel(ctx, s);
     if (code == 6) ctx.io.rewind(textunit);
 
     if (ctx.outopts.diagprt > 0 && ctx.reportopen()) {

@@ -48,15 +48,7 @@ struct Layer : ::testing::TestWithParam<int> {
     // Past the label to the first data-block header.
     void tofirstblock()
     {
-        for (int i = 0; i < 1; ++i) {
-            op2key(ctx, s);
-            for (int r = 0; r < 3; ++r) {
-                op2beginrecord(ctx, s, false);
-                op2enddata(ctx, s);
-                op2key(ctx, s);
-            }
-            op2key(ctx, s);
-        }
+        op2skiplabel(ctx, s);
         ASSERT_EQ(IHEADR(ctx, s, name, trailer), 0);
     }
     ~Layer() override { op2close(s); }
