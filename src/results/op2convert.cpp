@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <functional>
 #include <string>
 #include <vector>
@@ -23,6 +24,12 @@ namespace {
 
 constexpr std::int64_t kIdentWords = 146;
 constexpr std::size_t kStreamChunk = 65536;
+
+// A converted value that is not a finite number would reach the results as NaN.
+[[noreturn]] void notanumber(RunContext& ctx, const Op2Stream& s, const char* what, std::int64_t id)
+{
+    op2fail(ctx, s, std::string(what) + " " + std::to_string(id) + " holds a value that is not a finite number");
+}
 
 // The opening pair of a logical record: the key 1 and a one-word record holding 0.
 void openpair(RunContext& ctx, Op2Stream& s)
@@ -161,6 +168,8 @@ void resulttable(RunContext& ctx, int mode, Op2Stream& s, int out, bool basic, i
             std::int64_t grid = op2int(s, e[0]) / 10;
             if (!ids.has(grid)) return;
             for (int c = 0; c < 6; ++c) v[static_cast<std::size_t>(c)] = op2real(s, e[2 + c]);
+            for (double x : v)
+                if (!std::isfinite(x)) notanumber(ctx, s, "grid", grid);
             pchdataline(ctx, out, grid, v, 14);
         });
     }
@@ -221,7 +230,11 @@ Op2IdentEnd readop2ident(RunContext& ctx, int mode, Op2Stream& s, int out, const
         for (int b = 0; b < lay.blocks; ++b) {
             const Op2Word* blk = e + 4 + static_cast<std::ptrdiff_t>(b) * lay.blocklen;
             line = "GID=" + fmt_i(op2int(s, blk[0]), 8);
-            for (int w : lay.words) line += fmt_e(op2real(s, blk[w - 1]), 14, 6, 0, 1);
+            for (int w : lay.words) {
+                double x = op2real(s, blk[w - 1]);
+                if (!std::isfinite(x)) notanumber(ctx, s, "element", elem);
+                line += fmt_e(x, 14, 6, 0, 1);
+            }
             ctx.io.write(out, line);
         }
     });

@@ -235,6 +235,22 @@ TEST_F(Crafted, TooFewWordsPerEntryStops)
     EXPECT_TRUE(anyline(lines, path));
 }
 
+TEST_F(Crafted, ValueThatIsNotANumberStops)
+{
+    Op2Writer w;
+    w.header("OUGV1");
+    w.logical(w.ident(1, 1, 0, 1, w.I(0), w.I(0), 8));
+    Words d;
+    double v[6] = {1, 2, std::nan(""), 4, 5, 6};
+    w.resultentry(d, 3, 1, v);
+    w.logical(d);
+    w.endblock();
+    std::string path = tmp.file("nan.op2");
+    ASSERT_TRUE(w.save(path));
+    auto lines = stoplines(ctx, [&] { convertfile(ctx, path, kOp2Disp, {3}); });
+    EXPECT_TRUE(anyline(lines, "grid 3 holds a value that is not a finite number"));
+}
+
 // ---- the real NASTRAN files ----
 
 struct Block {
@@ -396,27 +412,29 @@ TEST(Op2Real, CbushGivesTheCasesOfItsPunchFile)
     EXPECT_EQ(displines(c.lines), want);
 }
 
-// Truncations of a real OP2 at 20 points through the file: each stops with status 1 and
-// a message naming the file, never a crash or a hang.
+// Truncations of real OP2 files (4- and 8-byte words) at 20 points through each file: each
+// stops with status 1 and a message naming the file, never a crash or a hang.
 TEST(Op2Real, TruncatedFilesStopCleanly)
 {
     MARVEX_NEED_FIXTURES();
-    const std::string src = nastrandir() + "/solid_bending/solid_bending.op2";
-    std::ifstream in(src, std::ios::binary);
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    ASSERT_GT(bytes.size(), 1000u);
     TempDir tmp;
     const std::string path = tmp.file("cut.op2");
-    for (int k = 1; k <= 20; ++k) {
-        std::size_t at = bytes.size() * static_cast<std::size_t>(k) / 21 + static_cast<std::size_t>(k % 7);
-        {
-            std::ofstream out(path, std::ios::binary | std::ios::trunc);
-            out.write(bytes.data(), static_cast<std::streamsize>(at));
-        }
-        for (int mode : {kOp2Disp, kOp2Stress}) {
-            RunContext ctx;
-            auto lines = stoplines(ctx, [&] { convertfile(ctx, path, mode, {1, 2, 3}); });
-            EXPECT_TRUE(anyline(lines, "OP2 file cannot be read: " + path)) << "cut at " << at << " mode " << mode;
+    for (const char* file : {"solid_bending/solid_bending.op2", "msc64/d173.op2"}) {
+        std::ifstream in(nastrandir() + "/" + file, std::ios::binary);
+        std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        ASSERT_GT(bytes.size(), 1000u);
+        for (int k = 1; k <= 20; ++k) {
+            std::size_t at = bytes.size() * static_cast<std::size_t>(k) / 21 + static_cast<std::size_t>(k % 7);
+            {
+                std::ofstream out(path, std::ios::binary | std::ios::trunc);
+                out.write(bytes.data(), static_cast<std::streamsize>(at));
+            }
+            for (int mode : {kOp2Disp, kOp2Stress}) {
+                RunContext ctx;
+                auto lines = stoplines(ctx, [&] { convertfile(ctx, path, mode, {1, 2, 3}); });
+                EXPECT_TRUE(anyline(lines, "OP2 file cannot be read: " + path))
+                    << file << " cut at " << at << " mode " << mode;
+            }
         }
     }
 }
