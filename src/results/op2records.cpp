@@ -82,9 +82,8 @@ void op2fail(RunContext& ctx, const Op2Stream& s, const std::string& what, std::
     stoprun(ctx, std::span<const std::string>(lines));
 }
 
-bool op2open(RunContext& ctx, Op2Stream& s, const std::string& name)
+bool op2open(RunContext&, Op2Stream& s, const std::string& name)
 {
-    (void)ctx;
     op2close(s);
     std::error_code ec;
     if (!std::filesystem::is_regular_file(name, ec)) return false;
@@ -154,9 +153,8 @@ double op2real(const Op2Stream& s, Op2Word w)
     return static_cast<double>(std::bit_cast<float>(static_cast<std::uint32_t>(w)));
 }
 
-std::string op2chars(const Op2Stream& s, std::span<const Op2Word> words, std::size_t first, std::size_t n)
+std::string op2chars(const Op2Stream&, std::span<const Op2Word> words, std::size_t first, std::size_t n)
 {
-    (void)s;
     std::string out;
     out.reserve(4 * n);
     for (std::size_t i = first; i < first + n; ++i) {

@@ -1,6 +1,8 @@
 // Lines of the converted punch text (see pchlines.hpp).
 #include "results/pchlines.hpp"
 
+#include <cmath>
+
 #include "common/fortran_format.hpp"
 #include "common/runcontext.hpp"
 
@@ -36,9 +38,15 @@ void pchdataline(RunContext& ctx, int unit, long long grid, std::span<const doub
     line.reserve(8 + 6 * (1 + static_cast<std::size_t>(width)));
     line += fmt_i(grid, 8);
     const int digits = width == 22 ? 15 : 6;
+    // Zeros are most of the rotations of solid models: their text is formatted once.
+    static const std::string zero14 = fmt_e(0.0, 14, 6, 0, 1), zero22 = fmt_e(0.0, 22, 15, 0, 1);
     for (double v : values) {
         line += ',';
-        line += fmt_e(v, width, digits, 0, 1);
+        if (v == 0.0 && !std::signbit(v)) {
+            line += width == 22 ? zero22 : zero14;
+        } else {
+            line += fmt_e(v, width, digits, 0, 1);
+        }
     }
     ctx.io.write(unit, line);
 }
