@@ -248,9 +248,7 @@ void readop2(RunContext& ctx, int mode, Op2Stream& s, int out, int& pchbasic, st
 
 void readop2(RunContext& ctx, int mode, Op2Stream& s, int out, int& pchbasic, const IdSet& ids)
 {
-    ctx.io.close(out);
-    ctx.io.open(out, "", FileStatus::Scratch);
-    ctx.io.rewind(out);
+    pchopen(ctx, out);
     op2skiplabel(ctx, s);
 
     std::string name;

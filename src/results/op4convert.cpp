@@ -326,9 +326,7 @@ void readop4txt(RunContext& ctx, int unit, int out, const Op4Grids& grids, const
 
 void readop4(RunContext& ctx, int code, int selmode, Op2Stream& s, int textunit, int out, std::span<const int> ids)
 {
-    ctx.io.close(out);
-    ctx.io.open(out, "", FileStatus::Scratch);
-    ctx.io.rewind(out);
+    pchopen(ctx, out);
     op2skiplabel(ctx, s);
     if (code == 6) ctx.io.rewind(textunit);
 

@@ -5,8 +5,18 @@
 
 #include "common/fortran_format.hpp"
 #include "common/runcontext.hpp"
+#include "common/stop.hpp"
 
 namespace marvex {
+
+void pchopen(RunContext& ctx, int unit)
+{
+    ctx.io.close(unit);
+    std::string why;
+    if (!ctx.io.open(unit, "", FileStatus::Scratch, FileForm::Formatted, &why))
+        stoprun(ctx, {" **Error: scratch file of converted results cannot be created: " + why});
+    ctx.io.rewind(unit);
+}
 
 void pchtitles(RunContext& ctx, int unit, std::string_view title, std::string_view subtitle, std::string_view label)
 {

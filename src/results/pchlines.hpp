@@ -12,6 +12,10 @@ namespace marvex {
 
 struct RunContext;
 
+// Prepares the output channel of converted text: closed, opened anew as a scratch file
+// and rewound; a scratch file that cannot be created stops the run.
+void pchopen(RunContext& ctx, int unit);
+
 // "$TITLE   =", "$SUBTITLE=" and "$LABEL   =", each with its 60-character text.
 void pchtitles(RunContext& ctx, int unit, std::string_view title, std::string_view subtitle, std::string_view label);
 
