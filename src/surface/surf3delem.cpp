@@ -118,8 +118,8 @@ void surf3delem(RunContext& ctx, int s, const std::unordered_set<std::uint64_t>&
         for (std::size_t k = 0; k < nedge; ++k) {
             int mid = midgrid(solid, shape.edges, cycle[k], cycle[(k + 1) % cycle.size()]);
             if (!on(mid)) {
-                writewarn(ctx, {listdirected({" **Warning: Node Id=", mid, "in 3D Elem Id=", solid.eid(), "NOT on SID =",
-                                              ctx.surftab.id[static_cast<std::size_t>(s)]}),
+                writewarn(ctx, {" **Warning: Node Id=" + fmt_i(mid, 9) + " in 3D Elem Id=" + fmt_i(solid.eid(), 9) +
+                                    " NOT on SID =" + fmt_i(ctx.surftab.id[static_cast<std::size_t>(s)], 9),
                                 "   Associated corners are on the surface.", "   2D elem NOT created."});
                 return;
             }
