@@ -127,5 +127,27 @@ TEST(SurfSetup, ZeroWeightTotalsAreReported)
     EXPECT_NE(report.find("  **Warning: Fit Area Wt=Zero for   SID=           10"), std::string::npos) << report;
 }
 
+TEST(SurfSetup, PhaseSurfaceTakesItsPolynomialRadiusForItsFit)
+{
+    SetupRun run;
+    run.addslot(10, 3);
+    run.addslot(11, 3);
+    run.ctx.cardcounts.grating = 2;
+    run.ctx.gratlist[1] = 1;
+    run.ctx.gratlist[2] = 2;
+    for (std::size_t s : {1u, 2u}) {
+        run.ctx.surftab.diforder[s] = 1;
+        run.ctx.surftab.gratype[s] = 2;  // phase surface
+        run.ctx.surftab.phasenorm[s] = 3.5;
+    }
+    run.ctx.fitopts.phanormrad[2] = 9.0;  // given on FITPHA: kept
+    run.nodes({node(1, 1, 0, 0), node(1, 2, 1, 0), node(2, 3, 0, 0), node(2, 4, 1, 0)});
+    surfsetup(run.ctx, run.ds);
+    EXPECT_EQ(run.ctx.fitopts.phanormrad[1], 3.5);
+    EXPECT_EQ(run.ctx.fitopts.normrad[3], 3.5);
+    EXPECT_EQ(run.ctx.fitopts.phanormrad[2], 9.0);
+    EXPECT_EQ(run.ctx.fitopts.normrad[4], 0.0);
+}
+
 }  // namespace
 }  // namespace marvex

@@ -205,5 +205,80 @@ TEST(Surfweights, FileWeightsDropElementsWithAMissingNode)
     EXPECT_DOUBLE_EQ(run.g.slotwt[1][0], 2.0 * kN);
 }
 
+TEST(Surfweights, EntryOutsideTheApertureTakesItsSegmentTwinOff)
+{
+    // Parent surface 10 (slot 1) with the fan and an aperture of radius 0.5; its segment
+    // 20 (slot 2) holds rim grids 101 and 102 on its own, with equal weights.
+    SurfRun run;
+    int s = run.addslot(10);
+    int centre = addfan(run, s, kN, 1.0, 0.0, 100, 1);
+    circle(run, s, 0.5, false);
+    int g = run.addslot(20, 3);
+    run.ctx.cardcounts.nsurf = 1;
+    run.ctx.cardcounts.nseg = 1;
+    run.ctx.segtab.parent[1] = s;
+    int t1 = run.addnode(g, 101, {1, 0, 0});
+    int t2 = run.addnode(g, 102, {0.9, 0.5, 0});
+    int t3 = run.addnode(g, 900, {0.1, 0.1, 0});
+    run.finish();
+    // The cross-reference as the set-up builds it: rim entries 1 and 2 of the parent pair
+    // with the segment's entries.
+    run.g.segxref[static_cast<std::size_t>(centre)] = {1, s, 0, t1};
+    run.g.segxref[static_cast<std::size_t>(centre + 1)] = {1, s, 0, t2};
+    run.g.segxref[static_cast<std::size_t>(t1 - 1)] = {2, s, g, centre + 1};
+    run.g.segxref[static_cast<std::size_t>(t2 - 1)] = {2, s, g, centre + 2};
+    surfweights(run.ctx, run.elems, run.g);
+    EXPECT_EQ(run.wt(t1, 0), 0.0);
+    EXPECT_EQ(run.wt(t2, 0), 0.0);
+    EXPECT_DOUBLE_EQ(run.wt(t3, 0), 1.0);  // the segment's total is its remaining entry
+    EXPECT_DOUBLE_EQ(run.g.slotwt[2][0], 1.0);
+}
+
+TEST(Surfweights, RigidBodyElementsByPropertyAndId)
+{
+    struct Case {
+        int option, first, last;
+        int expected;  // number of triangles that count
+    } cases[] = {{4, 1, 1, kN}, {4, 2, 5, 0}, {5, 1, 3, 3}, {5, 50, 60, 0}};
+    for (const Case& c : cases) {
+        SurfRun run;
+        int s = run.addslot(10);
+        int centre = addfan(run, s, kN, 1.0, 0.0, 100, 1);
+        run.ctx.surftab.rbwt[1] = c.option;
+        run.ctx.cardcounts.surrb = 1;
+        run.ctx.surfrb.sid[1] = 10;
+        run.ctx.surfrb.first[1] = c.first;
+        run.ctx.surfrb.last[1] = c.last;
+        run.finish();
+        surfweights(run.ctx, run.elems, run.g);
+        double tri = kArea / kN;
+        EXPECT_NEAR(run.g.slotwt[1][1], c.expected * tri, 1e-12) << c.option << " " << c.first;
+        if (c.expected > 0) {
+            EXPECT_NEAR(run.sum(s, 1), 1.0, 1e-12);
+            EXPECT_NEAR(run.wt(centre, 1), 1.0 / 3.0, 1e-12);
+        }
+    }
+}
+
+TEST(Surfweights, EqualAreaWeightsLeaveRigidBodySetNodesOut)
+{
+    SurfRun run;
+    int s = run.addslot(10, 3);
+    run.ctx.surftab.fitwt[1] = 1;
+    run.ctx.surftab.rbwt[1] = 6;
+    for (int k = 0; k < 4; ++k) run.addnode(s, 1 + k, {double(k), 0, 0});
+    run.ctx.model.rbnoderecs.push_back({1, 4, 0, 0, 0});  // grid 4 is there for the rigid-body set only
+    run.ctx.cardcounts.surrb = 1;
+    run.ctx.surfrb.sid[1] = 10;
+    run.ctx.surfrb.first[1] = 4;
+    run.ctx.surfrb.last[1] = 4;
+    run.finish();
+    surfweights(run.ctx, run.elems, run.g);
+    for (int k = 1; k <= 3; ++k) EXPECT_NEAR(run.wt(k, 0), 1.0 / 3, 1e-15);
+    EXPECT_EQ(run.wt(4, 0), 0.0);
+    EXPECT_DOUBLE_EQ(run.wt(4, 1), 1.0);
+    EXPECT_EQ(run.wt(1, 1), 0.0);
+}
+
 }  // namespace
 }  // namespace marvex
