@@ -92,4 +92,4 @@ void BM_SurfSetup(benchmark::State& state)
 
 }  // namespace
 
-BENCHMARK(BM_SurfSetup)->Arg(317)->Arg(1000)->UseManualTime()->Unit(benchmark::kSecond)->Iterations(2);
+BENCHMARK(BM_SurfSetup)->Arg(317)->Arg(1000)->UseManualTime()->Unit(benchmark::kSecond)->Iterations(3);

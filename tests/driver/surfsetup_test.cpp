@@ -127,6 +127,16 @@ TEST(SurfSetup, ZeroWeightTotalsAreReported)
     EXPECT_NE(report.find("  **Warning: Fit Area Wt=Zero for   SID=           10"), std::string::npos) << report;
 }
 
+TEST(SurfSetup, OldfileWeightsWithoutTheFileStop)
+{
+    SetupRun run;
+    run.addslot(10, 3);
+    run.ctx.surftab.fitwt[1] = 2;  // OLDFILE, and no OLDFILE% card
+    run.nodes({node(1, 1, 0, 0), node(1, 2, 1, 0)});
+    EXPECT_EQ(run.stopcode([&] { surfsetup(run.ctx, run.ds); }), 1);
+    EXPECT_NE(run.screen.find("but the deck names no OLDFILE% file"), std::string::npos) << run.screen;
+}
+
 TEST(SurfSetup, PhaseSurfaceTakesItsPolynomialRadiusForItsFit)
 {
     SetupRun run;
