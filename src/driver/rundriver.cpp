@@ -11,6 +11,7 @@
 #include "driver/openfiles.hpp"
 #include "driver/phasecodes.hpp"
 #include "driver/readmodel.hpp"
+#include "driver/surfsetup.hpp"
 #include "driver/termsizing.hpp"
 
 namespace marvex {
@@ -40,6 +41,7 @@ void runphases(RunContext& ctx, DriverState& ds)
     readmodel(ctx, ds.model, &ds.banner);
     ds.sizes.nelem = ds.model.nelem;
     ds.sizes.ngrid = ds.model.ngrid;
+    surfsetup(ctx, ds);
 
     // Heat loads from flux maps end the run.
     if (sol == code::kSload2d) return;

@@ -27,6 +27,7 @@ void creategridarrays(GridArrays& g, std::int64_t ngrid, std::int64_t nelem)
     g.elemcell.assign(erows, {});
     std::fill(g.slotwt.begin(), g.slotwt.end(), std::array<double, 2>{});
     std::fill(g.slotarea.begin(), g.slotarea.end(), 0.0);
+    std::fill(g.aperrmax.begin(), g.aperrmax.end(), 0.0);
 }
 
 }  // namespace marvex

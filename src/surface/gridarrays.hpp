@@ -41,6 +41,9 @@ struct GridArrays {
     // Per surface slot 1..kSlotCap (index 0 unused).
     std::vector<std::array<double, 2>> slotwt = std::vector<std::array<double, 2>>(kSlotCap + 1);  // raw area and rigid-body weight totals
     std::vector<double> slotarea = std::vector<double>(kSlotCap + 1);  // true area of the slot's kept elements
+    // Aperture radius of each slot as the geometry summary settles it (the specified
+    // aperture or the largest node radius); gratings without a normalising radius take it.
+    std::vector<double> aperrmax = std::vector<double>(kSlotCap + 1);
 };
 
 // Creates every per-entry array zero-filled with `ngrid` rows (at least 1) and the

@@ -1,0 +1,329 @@
+// Surface set-up phase: the order of its steps, the conditions that select them, and the
+// work the driver does itself between the surface routines.
+#include "driver/surfsetup.hpp"
+
+#include <cstdint>
+#include <unordered_map>
+
+#include "common/fortran_format.hpp"
+#include "common/runcontext.hpp"
+#include "common/stop.hpp"
+#include "driver/driverstate.hpp"
+#include "driver/phasecodes.hpp"
+#include "driver/surfelements.hpp"
+#include "model/chkelemgrids.hpp"
+#include "model/modelcopy.hpp"
+#include "model/nodelist.hpp"
+#include "results/readareawt.hpp"
+#include "surface/diffdata.hpp"
+#include "surface/segcoords.hpp"
+#include "surface/surfarrays.hpp"
+#include "surface/surfgeom.hpp"
+#include "surface/surfnormals.hpp"
+#include "surface/surfweights.hpp"
+#include "surface/weightapply.hpp"
+#include "surface/weightreaders.hpp"
+
+namespace marvex {
+
+namespace {
+
+std::uint64_t ownergrid(int owner, int gid)
+{
+    return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(owner)) << 32) | static_cast<std::uint32_t>(gid);
+}
+
+void screen(RunContext& ctx, std::string_view text)
+{
+    ctx.io.write(ctx.units.screen, listdirected({std::string(text)}));
+}
+
+// Step 3: the node list becomes the grid entries.
+void gridentries(RunContext& ctx, const std::vector<NodeRec>& nodes, GridArrays& g)
+{
+    g.ngt = static_cast<std::int64_t>(nodes.size());
+    bool extra = ctx.runcontrol.feaprog == 2 && ctx.runcontrol.soltype == code::kEqngen;
+    for (std::size_t i = 0; i < nodes.size(); ++i) {
+        g.gridtab[i] = nodes[i].i;
+        g.gridxyz[i] = nodes[i].x;
+        if (extra) g.gridextra[i] = nodes[i].eqn;
+    }
+    if (ctx.outopts.diagprt < 4) return;
+    reportlines(ctx, {listdirected({" "}), listdirected({" All Nodes passing filters"})});
+    for (std::size_t i = 0; i < nodes.size(); ++i) {
+        const auto& t = g.gridtab[i];
+        const auto& x = g.gridxyz[i];
+        reportlines(ctx, {fmt_i(t[0], 4) + fmt_i(t[1], 9) + fmt_i(t[2], 9) + fmt_i(t[3], 9) + fmt_i(t[4], 9) +
+                          fmt_es(x[0], 12, 4) + fmt_es(x[1], 12, 4) + fmt_es(x[2], 12, 4)});
+    }
+}
+
+bool anyoption(const RunContext& ctx, int mode, int option)
+{
+    for (int s = 1; s <= ctx.cardcounts.nslot; ++s)
+        if (weightoption(ctx, mode, s) == option) return true;
+    return false;
+}
+
+// Step 6: the weight files of both passes, then the weights.
+void weights(RunContext& ctx, DriverState& ds)
+{
+    GridArrays& g = ds.grids;
+    if (ctx.outopts.diagprt >= 1) screen(ctx, "  Begin Area Weight");
+    for (int mode = 1; mode <= 2; ++mode) {
+        if (anyoption(ctx, mode, kWtOldfile)) {
+            int prog = ctx.runcontrol.feaprog;
+            bool reader = prog == 1 || prog == 2 || prog == 3 || prog == 5 || prog == 11;
+            if (reader && !ctx.io.isopen(ctx.units.old)) {
+                stoprun(ctx, {" **Error: OLDFILE weights are asked for on SURWT/SEGWT,",
+                              "   but the deck names no OLDFILE% file"});
+            }
+            if (prog == 1) readoloadwt(ctx, mode, g);
+            if (prog == 2 || prog == 5 || prog == 11) readareawt(ctx, mode, g);
+            if (prog == 3) readcoswt(ctx, mode, g);
+        }
+        if (anyoption(ctx, mode, kWtVecfile)) readvecwt(ctx, mode, g);
+    }
+    surfweights(ctx, ds.model.elemtab, g);
+    ctx.model.rbnamepairs.clear();
+    ctx.model.rbnamepairs.shrink_to_fit();
+}
+
+// Step 9: the lens volume shares of the path-integration solutions. The lens solid
+// volumes are not computed yet: `gridvol` stays 0.
+void lensvolumes(RunContext& ctx, DriverState& ds)
+{
+    int sol = ctx.runcontrol.soltype;
+    bool lenssol = (sol >= code::kDndt && sol <= code::kAero) || sol == code::kSload3d || sol == code::kComp3d;
+    if (!lenssol || ctx.cardcounts.lens < 1) return;
+    (void)ds;
+}
+
+// Step 11: gratings and phase surfaces without a FITPHA radius take the aperture radius
+// or their phase polynomial's radius, for the slot and its phase fit entry.
+void gratingradii(RunContext& ctx, const GridArrays& g)
+{
+    const CardCounts& cc = ctx.cardcounts;
+    for (int k = 1; k <= cc.grating; ++k) {
+        auto s = static_cast<std::size_t>(ctx.gratlist[static_cast<std::size_t>(k)]);
+        if (s < 1 || s > static_cast<std::size_t>(kSlotCap)) continue;
+        if (ctx.surftab.diforder[s] == 0 || ctx.fitopts.phanormrad[s] != 0.0) continue;
+        double r = 0.0;
+        if (ctx.surftab.gratype[s] == 1) r = g.aperrmax[s];
+        else if (ctx.surftab.gratype[s] == 2) r = ctx.surftab.phasenorm[s];
+        else continue;
+        ctx.fitopts.phanormrad[s] = r;
+        auto fs = static_cast<std::size_t>(cc.nslot + k);
+        if (fs <= static_cast<std::size_t>(kSlotCap)) ctx.fitopts.normrad[fs] = r;
+    }
+}
+
+void bothlines(RunContext& ctx, std::initializer_list<std::string_view> lines)
+{
+    reportlines(ctx, lines);
+    writewarn(ctx, lines);
+}
+
+// Step 14: the model report.
+void modelreport(RunContext& ctx)
+{
+    if (ctx.outopts.diagprt < 1) return;
+    const CardCounts& cc = ctx.cardcounts;
+    const SurfTab& st = ctx.surftab;
+    screen(ctx, "  End Read Model File");
+    reportlines(ctx, {"", "  " + std::string(78, '-'), "", "  End Read Model File "});
+    const NodeCounts& nc = ctx.model.nodcnt;
+    int upto = cc.nslot - cc.datum;
+    if (nc.shared >= 1) {
+        bool any = false;
+        for (int s = 1; s <= upto; ++s) any = any || nc.sharedflag[static_cast<std::size_t>(s)] >= 1;
+        if (any) {
+            bothlines(ctx, {"", "  **Warning: Some nodes appear on multiple surfaces", "          Number nodes  =" + fmt_i(nc.shared, 9),
+                            "", "  **Following surfaces are 2nd occurrences of nodes",
+                            "    and will NOT appear in master nod file", "    If on Segments, these appear in seg.nod"});
+            for (int s = 1; s <= upto; ++s) {
+                auto us = static_cast<std::size_t>(s);
+                if (nc.sharedflag[us] < 1 || s > cc.nsurf + cc.nseg) continue;
+                bothlines(ctx, {"          S# =" + fmt_i(s, 4) + "   SID=" + fmt_i(st.id[us], 9)});
+            }
+        }
+    }
+    if (cc.nseg >= 1) {
+        reportlines(ctx, {"", "  Parent-Segment relationship", "  S#   = surface order", "  SID  = surface ID",
+                          "  P/S  = 1 if Parent, 2 if Segment, 0 otherwise", "  #seg = number of segments in parent",
+                          "  P#   = Parent S# for a segment", "        S#     SID     P/S    #seg      P#"});
+        for (int s = 1; s <= cc.nslot; ++s) {
+            auto us = static_cast<std::size_t>(s);
+            reportlines(ctx, {"  " + fmt_i(s, 8) + fmt_i(st.id[us], 8) + fmt_i(st.pairing[us], 8) + fmt_i(st.nchild[us], 8) +
+                              fmt_i(st.pairslot[us], 8)});
+        }
+    }
+}
+
+// Step 15: the model copies, with the occurrence number of every entry's grid id.
+void modelcopies(RunContext& ctx, DriverState& ds, const std::vector<NodeRec>& nodes)
+{
+    if (ctx.outopts.outnas <= 0 && ctx.outopts.outans <= 0) return;
+    GridArrays& g = ds.grids;
+    std::vector<int> flags = copyflags(ctx, nodes);
+    std::fill(g.gridocc.begin(), g.gridocc.end(), 1);
+    for (std::size_t i = 0; i < flags.size() && i < g.gridocc.size(); ++i) g.gridocc[i] = flags[i];
+    if (ctx.outopts.outnas == 2) writecopybdf(ctx, ds.model.elemtab, nodes, flags);
+    if (ctx.outopts.outans > 0) writecopyprp(ctx, ds.model.elemtab, nodes, flags);
+}
+
+// Step 16: "<job>_geom.csv", one line per surface entry.
+void geomtable(RunContext& ctx, const GridArrays& g)
+{
+    if (ctx.outopts.geom != 1) return;
+    int unit = ctx.units.geom;
+    std::string name = std::string(uptoblank(ctx.jobname)) + "_geom.csv";
+    std::string why;
+    if (!ctx.io.open(unit, name, FileStatus::Replace, FileForm::Formatted, &why)) {
+        stoprun(ctx, {" **Error: cannot write file " + name, "   " + why});
+    }
+    std::string head = " Surf-ID, Node-ID,    VCID,";
+    for (const char* h : {"NODE-X ", "NODE-Y ", "NODE-Z ", "NODE-R ", "NODE-Th", "Norm-X ", "Norm-Y ", "Norm-Z "})
+        head += "     " + std::string(h) + ",";
+    head += "     Weight ";
+    ctx.io.write(unit, head);
+    for (std::size_t i = 0; i < g.gridtab.size(); ++i) {
+        int s = g.gridtab[i][0];
+        if (s < 1) continue;
+        auto us = static_cast<std::size_t>(s);
+        std::string line = fmt_i(ctx.surftab.id[us], 8) + "," + fmt_i(g.gridtab[i][1], 8) + "," + fmt_i(ctx.surftab.vcid[us], 8) + ",";
+        for (int k = 0; k < 5; ++k) line += fmt_es(g.gridxyz[i][static_cast<std::size_t>(k)], 12, 5) + ",";
+        for (int k = 0; k < 3; ++k) line += fmt_es(g.gridnorm[i][static_cast<std::size_t>(k)], 12, 5) + ",";
+        line += fmt_es(g.gridwt[i][0], 12, 5);
+        ctx.io.write(unit, line);
+    }
+    ctx.io.close(unit);
+}
+
+// Step 17: grid-less surfaces, fits that cannot be made, zero weight totals, and the
+// surface sign of CODE V runs.
+void closingchecks(RunContext& ctx, const GridArrays& g)
+{
+    const CardCounts& cc = ctx.cardcounts;
+    SurfTab& st = ctx.surftab;
+    const NodeCounts& nc = ctx.model.nodcnt;
+    int nslot = std::min(cc.nslot, kSlotCap);
+    for (int s = 1; s <= nslot; ++s) {
+        auto us = static_cast<std::size_t>(s);
+        if (nc.perslot[us] != 0 || st.seltype[us] == 0) continue;
+        ctx.io.write(ctx.units.screen, listdirected({"**Warning: NO grids on SID       =", st.id[us]}));
+        bothlines(ctx, {"", "  **Warning: NO grids on surface    SID=" + fmt_i(st.id[us], 13),
+                        "    Check definition of surface on SURDEF", "    Run Marvex with DIAGPRT=MED to list grids"});
+    }
+    for (int s = 1; s <= nslot; ++s) {
+        auto us = static_cast<std::size_t>(s);
+        if (nc.perslot[us] < 2) st.fitflag[us] = 0;
+        if (st.fitflag[us] == 0) {
+            ctx.fitopts.fittype[us] = 0;
+            ctx.fitopts.maxn[us] = 0;
+            ctx.fitopts.maxm[us] = 0;
+        }
+    }
+    for (int s = 1; s <= nslot; ++s) {
+        auto us = static_cast<std::size_t>(s);
+        if (nc.perslot[us] < 1) continue;
+        if (g.slotwt[us][0] == 0.0) {
+            bothlines(ctx, {"", "  **Warning: Fit Area Wt=Zero for   SID=" + fmt_i(st.id[us], 13)});
+            ctx.io.write(ctx.units.screen, listdirected({"**Warning: Fit Area=0 for SID    =", st.id[us]}));
+        }
+        if (g.slotwt[us][1] == 0.0) {
+            bothlines(ctx, {"", "  **Warning: R-B Area Wt=Zero for   SID=" + fmt_i(st.id[us], 13)});
+            ctx.io.write(ctx.units.screen, listdirected({"**Warning: R-B Area=0 for SID    =", st.id[us]}));
+        }
+    }
+    bool negative = false;
+    for (int s = 1; s <= nslot; ++s) negative = negative || st.sign[static_cast<std::size_t>(s)] == -1;
+    int sol = ctx.runcontrol.soltype;
+    if (negative && ctx.runcontrol.optprog == 1 && (sol == code::kFit || sol == code::kAct)) {
+        writewarn(ctx, {listdirected({" "}), listdirected({" **Warning: surface sign is ONLY used to ", "change the sign on"}),
+                        listdirected({"   CodeV int files for surface data ", "- not OPD data."}),
+                        listdirected({"   It will NOT affect any other results."})});
+    }
+}
+
+}  // namespace
+
+void buildsegxref(const RunContext& ctx, GridArrays& g)
+{
+    auto n = static_cast<std::size_t>(g.ngt);
+    for (std::size_t i = 0; i < n; ++i) g.segxref[i] = {0, 0, 0, 0};
+    const CardCounts& cc = ctx.cardcounts;
+    if (cc.nseg < 1) return;
+    // First entry of every (owner, grid id).
+    std::unordered_map<std::uint64_t, std::int32_t> first;
+    first.reserve(n);
+    for (std::size_t i = 0; i < n; ++i) first.emplace(ownergrid(g.gridtab[i][0], g.gridtab[i][1]), static_cast<std::int32_t>(i + 1));
+    // The segments of every parent slot, in segment order.
+    std::unordered_map<int, std::vector<int>> segsof;
+    for (int m = 1; m <= cc.nseg; ++m) segsof[ctx.segtab.parent[static_cast<std::size_t>(m)]].push_back(cc.nsurf + m);
+    for (std::size_t i = 0; i < n; ++i) {
+        int o = g.gridtab[i][0], gid = g.gridtab[i][1];
+        auto& row = g.segxref[i];
+        if (auto it = segsof.find(o); o > 0 && it != segsof.end()) {
+            for (int seg : it->second) {
+                row[0] = 1;
+                row[1] = o;
+                row[2] = 0;
+                if (auto p = first.find(ownergrid(seg, gid)); p != first.end()) row[3] = p->second;
+            }
+        }
+        int m = o - cc.nsurf;
+        if (m >= 1 && m <= cc.nseg) {
+            int parent = ctx.segtab.parent[static_cast<std::size_t>(m)];
+            row[0] = 2;
+            row[1] = parent;
+            row[2] = o;
+            if (auto p = first.find(ownergrid(parent, gid)); p != first.end()) row[3] = p->second;
+        }
+    }
+}
+
+void surfsetup(RunContext& ctx, DriverState& ds)
+{
+    GridArrays& g = ds.grids;
+    ModelTables& model = ds.model;
+
+    // Steps 1-3: the arrays and the grid entries (a grid listed twice for one owner is
+    // dropped with a warning, and its owner's count lowered).
+    if (ctx.outopts.diagprt >= 1) screen(ctx, "  Begin read scratch");
+    std::vector<NodeRec> nodes = loadnodes(ctx);
+    creategridarrays(g, std::max<std::int64_t>(model.ngrid, static_cast<std::int64_t>(nodes.size())), model.nelem);
+    gridentries(ctx, nodes, g);
+
+    // Steps 4-5: surface elements, the element report, element grids as entry positions.
+    surfelements(ctx, model, g);
+    elementreport(ctx, model);
+    ds.sizes.nelem = model.nelem;
+    if (ctx.outopts.diagprt >= 1) screen(ctx, "  Begin replace");
+    if (ctx.model.elmcnt.total >= 1) chkelemgrids(ctx, model.elemtab, nodes);
+
+    // Segment cross-reference before the weights, so that an entry outside an aperture
+    // takes its twin's weight off as well.
+    buildsegxref(ctx, g);
+    weights(ctx, ds);
+    segcoords(ctx, g);
+    lensvolumes(ctx, ds);
+    surfgeom(ctx, model.elemtab, g);
+    gratingradii(ctx, g);
+    surfnormals(ctx, model.elemtab, g);
+    if (ctx.cardcounts.grating >= 1) diffdata(ctx, g);
+
+    // Step 13: search cells, every element active.
+    auto nelem = static_cast<std::size_t>(std::max(model.nelem, 1));
+    g.elemcell.assign(nelem, {});
+    g.gridcell.assign(static_cast<std::size_t>(g.ngrid), {});
+    surfarrays(ctx, model.elemtab, g);
+    g.elemact.assign(nelem, 1);
+
+    modelreport(ctx);
+    modelcopies(ctx, ds, nodes);
+    geomtable(ctx, g);
+    closingchecks(ctx, g);
+}
+
+}  // namespace marvex

@@ -1,0 +1,84 @@
+// Weights from the applied-load blocks of a NASTRAN punch file: a block starts with the
+// header lines "$OLOAD", "$REAL" and "$SUBCASE" (subcase id in columns 15-25); each data
+// line (grid id in columns 1-10, load components in columns 24-36, 42-54 and 60-72, six
+// implied decimals) is followed by a "-" continuation line with the moments; the block
+// ends at the next line that starts with "$".
+#include "common/fortran_read.hpp"
+#include "common/runcontext.hpp"
+#include "common/stop.hpp"
+#include "surface/weightapply.hpp"
+#include "surface/weightreaders.hpp"
+
+namespace marvex {
+
+namespace {
+
+constexpr std::size_t kWidth = 80;
+
+bool starts(std::string_view line, std::string_view head)
+{
+    return line.substr(0, head.size()) == head;
+}
+
+// The three components of a data or continuation line.
+bool components(std::string_view line, Vec3& v)
+{
+    return readreal(column(line, 24, 13), 6, v[0]) && readreal(column(line, 42, 13), 6, v[1]) &&
+           readreal(column(line, 60, 13), 6, v[2]);
+}
+
+[[noreturn]] void continuationerror(RunContext& ctx)
+{
+    stoprun(ctx, {"", "", "     **ERROR: format error on load continuation line"},
+            ctx.outopts.diagprt > 0 ? StopTo::ScreenAndReport : StopTo::Screen);
+}
+
+}  // namespace
+
+void readoloadwt(RunContext& ctx, int mode, GridArrays& g)
+{
+    clearweights(ctx, g, mode, kWtOldfile);
+    int unit = ctx.units.old;
+    ctx.io.rewind(unit);
+    int nslot = ctx.cardcounts.nslot;
+    GridIdIndex ix = grididindex(g);
+    std::string raw;
+    auto next = [&](std::string& out) {
+        if (!ctx.io.read(unit, raw)) return false;
+        out = raw.substr(0, std::min(raw.size(), kWidth));
+        return true;
+    };
+    std::string line;
+    while (next(line)) {
+        // Header: three lines in sequence; a line that breaks it is passed over.
+        if (!starts(line, "$OLOA")) continue;
+        if (!next(line)) return;
+        if (!starts(line, "$REAL")) continue;
+        if (!next(line)) return;
+        if (!starts(line, "$SUBC")) continue;
+        int subcase = 0;
+        if (!readint(column(line, 15, 11), subcase)) weightformaterror(ctx, line);
+        bool selected = false;
+        for (int s = 1; s <= nslot && !selected; ++s) selected = weightid(ctx, mode, s) == subcase;
+        if (!selected) continue;
+        if (ctx.outopts.diagprt > 0) ctx.io.writelist(ctx.units.screen, {"  Begin Read of OLOAD Subcase    =", subcase});
+        while (next(line)) {
+            if (starts(line, "$")) break;
+            int gid = 0;
+            Vec3 v{}, moment{};
+            if (!readint(column(line, 1, 10), gid) || !components(line, v)) weightformaterror(ctx, line);
+            std::string cont;
+            if (!next(cont)) return;
+            if (!starts(cont, "-")) continuationerror(ctx);
+            if (!components(cont, moment)) weightformaterror(ctx, cont);
+            auto [lo, hi] = rowsof(ix, gid);
+            for (auto it = lo; it != hi; ++it) {
+                auto r = static_cast<std::size_t>(it->second);
+                int s = g.gridtab[r][0];
+                if (weightoption(ctx, mode, s) == kWtOldfile && weightid(ctx, mode, s) == subcase) setweight(g, r, mode, v);
+            }
+        }
+    }
+}
+
+}  // namespace marvex

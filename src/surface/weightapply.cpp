@@ -1,0 +1,81 @@
+// Shared pieces of the weight-file readers.
+#include "surface/weightapply.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "common/fortran_format.hpp"
+#include "common/fortran_read.hpp"
+#include "common/runcontext.hpp"
+#include "common/stop.hpp"
+
+namespace marvex {
+
+int weightoption(const RunContext& ctx, int mode, int s)
+{
+    auto us = static_cast<std::size_t>(s);
+    return mode == 1 ? ctx.surftab.fitwt[us] : ctx.surftab.rbwt[us];
+}
+
+int weightid(const RunContext& ctx, int mode, int s)
+{
+    auto us = static_cast<std::size_t>(s);
+    return mode == 1 ? ctx.surftab.fitwtid[us] : ctx.surftab.rbwtid[us];
+}
+
+GridIdIndex grididindex(const GridArrays& g)
+{
+    GridIdIndex ix;
+    auto n = static_cast<std::size_t>(g.ngt);
+    ix.byid.reserve(n);
+    for (std::size_t r = 0; r < n; ++r) {
+        if (g.gridtab[r][0] > 0) ix.byid.emplace_back(g.gridtab[r][1], static_cast<std::int32_t>(r));
+    }
+    std::sort(ix.byid.begin(), ix.byid.end());
+    return ix;
+}
+
+std::pair<const std::pair<std::int32_t, std::int32_t>*, const std::pair<std::int32_t, std::int32_t>*>
+rowsof(const GridIdIndex& ix, int gid)
+{
+    auto lo = std::lower_bound(ix.byid.begin(), ix.byid.end(), std::pair<std::int32_t, std::int32_t>{gid, INT32_MIN});
+    auto hi = lo;
+    while (hi != ix.byid.end() && hi->first == gid) ++hi;
+    return {ix.byid.data() + (lo - ix.byid.begin()), ix.byid.data() + (hi - ix.byid.begin())};
+}
+
+void clearweights(const RunContext& ctx, GridArrays& g, int mode, int option)
+{
+    auto n = static_cast<std::size_t>(g.ngt);
+    int nslot = ctx.cardcounts.nslot;
+    for (std::size_t r = 0; r < n; ++r) {
+        int s = g.gridtab[r][0];
+        if (s < 1 || s > nslot || weightoption(ctx, mode, s) != option) continue;
+        g.filewt[r][static_cast<std::size_t>(mode - 1)] = 0.0;
+        if (mode == 1) g.loaddir[r] = {0.0, 0.0, 0.0};
+    }
+}
+
+void setweight(GridArrays& g, std::size_t row, int mode, const Vec3& v)
+{
+    double len = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
+    g.filewt[row][static_cast<std::size_t>(mode - 1)] = len;
+    if (mode != 1) return;
+    Vec3& d = g.loaddir[row];
+    if (len > 1e-20) d = {v[0] / len, v[1] / len, v[2] / len};
+    for (double& c : d)
+        if (std::fabs(c) < 1e-6) c = 0.0;
+}
+
+std::vector<std::string> linevalues(std::string_view line)
+{
+    return listvalues(line);
+}
+
+void weightformaterror(RunContext& ctx, std::string_view line)
+{
+    stoprun(ctx, {" **Format Error while reading " + padto("loads", 15), " **The following line cannot be read",
+                  listdirected({std::string(rtrim(line))})});
+}
+
+}  // namespace marvex

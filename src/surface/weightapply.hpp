@@ -1,0 +1,54 @@
+// What the weight-file readers share: the grid-id index of the node entries, the clearing
+// of a reader's own weights, the rule by which one line's vector becomes the raw weight
+// and direction of the entries it names, the free-form line split and the format-error
+// stop. A weight read from a file is the length of a vector; in the area pass (mode 1) its
+// unit direction is kept too.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "common/geometry.hpp"
+#include "surface/gridarrays.hpp"
+
+namespace marvex {
+
+struct RunContext;
+
+// Weight option codes of a slot (area option `fitwt`, rigid-body option `rbwt`).
+inline constexpr int kWtSame = -1, kWtCalc = 0, kWtEqual = 1, kWtOldfile = 2, kWtVecfile = 3;
+inline constexpr int kWtProp = 4, kWtElem = 5, kWtNode = 6, kWtName = 7;
+
+// The option and id field of slot s for the weight kind of `mode` (1 area, 2 rigid body).
+int weightoption(const RunContext& ctx, int mode, int s);
+int weightid(const RunContext& ctx, int mode, int s);
+
+// The surface-slot node entries (owner above 0) sorted by grid id, built once per reader so
+// that each line finds its entries without a search of the whole table.
+struct GridIdIndex {
+    std::vector<std::pair<std::int32_t, std::int32_t>> byid;  // (grid id, row)
+};
+GridIdIndex grididindex(const GridArrays& g);
+// Rows of the entries of grid id `gid`, in entry order.
+std::pair<const std::pair<std::int32_t, std::int32_t>*, const std::pair<std::int32_t, std::int32_t>*>
+rowsof(const GridIdIndex& ix, int gid);
+
+// Clears column `mode` of `filewt` (and in mode 1 `loaddir`) for the entries of the slots
+// whose option of that kind is `option`: a reader clears only the weights it is about to
+// read, so that the old-results and vector readers of one pass keep each other's values.
+void clearweights(const RunContext& ctx, GridArrays& g, int mode, int option);
+
+// Sets the raw weight |v| of entry `row` (0-based) in column `mode`; in mode 1 also the
+// unit direction (kept as it was for a zero vector), with components below 1e-6 set to 0.
+void setweight(GridArrays& g, std::size_t row, int mode, const Vec3& v);
+
+// The free-form values of a line (blank or comma separated) as texts.
+std::vector<std::string> linevalues(std::string_view line);
+
+// The stop of a weight reader that meets a line it cannot read.
+[[noreturn]] void weightformaterror(RunContext& ctx, std::string_view line);
+
+}  // namespace marvex

@@ -1,0 +1,127 @@
+// End to end through the engine binary: a plate of solid elements (four CHEXA and one
+// CTETRA) carries a flat surface selected by property; the set-up cuts the solids' faces
+// into surface elements, writes them to "<job>_surf.bdf" (PARAM OUT2D YES) and the node
+// table "<job>_geom.csv" (OUTGEOM YES), reports the element counts and warns about a
+// surface without grids. A second run reads the created elements back as its model.
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <sstream>
+
+#include "../support/runbinary.hpp"
+#include "../support/tempdir.hpp"
+#include "common/fortran_format.hpp"
+
+namespace marvex {
+namespace {
+
+using testing::readfile;
+using testing::runbinary;
+using testing::TempDir;
+using testing::writefile;
+
+std::string i8(int v)
+{
+    return fmt_i(v, 8);
+}
+
+std::string grid(int id, double x, double y, double z)
+{
+    return "GRID    " + i8(id) + "        " + fmt_f(x, 8, 3) + fmt_f(y, 8, 3) + fmt_f(z, 8, 3) + "\n";
+}
+
+// Grids 1-9 on the plane z = 0 (3 x 3, spacing 1) and 11-19 below them, plus 21 on the
+// plane and 31 below it; hexahedra between the two layers and one tetrahedron on 3, 21, 6.
+std::string gridsonly()
+{
+    std::string out;
+    for (int k = 0; k < 2; ++k)
+        for (int j = 0; j < 3; ++j)
+            for (int i = 0; i < 3; ++i) out += grid(1 + i + 3 * j + 10 * k, i, j, -k);
+    out += grid(21, 3, 0, 0) + grid(31, 2.5, 0.3, -1);
+    return out;
+}
+
+std::string platemodel()
+{
+    std::string out = "BEGIN BULK\n" + gridsonly();
+    int eid = 1;
+    for (int a : {1, 2, 4, 5}) {
+        int g[8] = {a, a + 1, a + 4, a + 3, a + 10, a + 11, a + 14, a + 13};
+        out += "CHEXA   " + i8(eid++) + i8(1);
+        for (int k = 0; k < 6; ++k) out += i8(g[k]);
+        out += "\n        " + i8(g[6]) + i8(g[7]) + "\n";
+    }
+    out += "CTETRA  " + i8(5) + i8(1) + i8(3) + i8(21) + i8(6) + i8(31) + "\nENDDATA\n";
+    return out;
+}
+
+std::string deck(const std::string& job, const std::string& model, int pid)
+{
+    return "$ flat plate\nOUTNAME%" + job + "\nSOL     FIT     0.6328  SAG     LIN\nFEAPROG NASTRAN MM      PATRAN\n"
+           "OPTPROG CODEV   MM\nMODFILE%" + model + "\nDFFILE% plate.pch\nDIAGPRT STD\nOUTGEOM YES\nPARAM   OUT2D   YES\n"
+           "SURFACE 1       PLATE   PROP    0\nSURDEF  1       " + std::to_string(pid) + "\nSURGEOM 1       FLAT\n"
+           "FITPOLY 1       ZRN     4       4       2.\nSURFACE 2       EMPTY   NODE    0\nSURDEF  2       900     910\n";
+}
+
+TEST(SurfSetupRun, SolidFacesBecomeTheSurfaceElements)
+{
+    TempDir dir;
+    writefile(dir.path / "plate.bdf", platemodel());
+    writefile(dir.path / "plate.pch", "");
+    writefile(dir.path / "plate.dat", deck("plate", "plate.bdf", 1));
+    auto r = runbinary(dir.path, {"plate.dat"});
+    ASSERT_EQ(r.status, 0) << r.screen;
+    EXPECT_NE(r.screen.find("\n   Number Temporary 3D Elements   =           5\n"), std::string::npos) << r.screen;
+    EXPECT_NE(r.screen.find("\n   End Read Model File\n"), std::string::npos) << r.screen;
+    EXPECT_NE(r.screen.find("**Warning: NO grids on SID       =           2"), std::string::npos) << r.screen;
+
+    std::string report = readfile(dir.path / "plate.fit");
+    EXPECT_NE(report.find("  Total Number Element  =        5     Limit =       5\n"
+                          "  #Elem for Surf# =   1 =        5       SID =       1\n"),
+              std::string::npos)
+        << report;
+    EXPECT_NE(report.find("\n  End Read Model File \n"), std::string::npos);
+    EXPECT_NE(report.find("  **Warning: NO grids on surface    SID=            2\n"
+                          "    Check definition of surface on SURDEF\n"),
+              std::string::npos)
+        << report;
+
+    std::string bdf = readfile(dir.path / "plate_surf.bdf");
+    EXPECT_EQ(bdf, "CQUAD4   8000001 8000001       1       2       5       4\n"
+                   "CQUAD4   8000002 8000001       2       3       6       5\n"
+                   "CQUAD4   8000003 8000001       4       5       8       7\n"
+                   "CQUAD4   8000004 8000001       5       6       9       8\n"
+                   "CTRIA3   8000005 8000001       3      21       6\n");
+
+    // The node table: the ten grids of the plane with area weights that sum to 1; the
+    // centre grid 5 stands for a quarter of every hexahedron's face.
+    std::stringstream csv(readfile(dir.path / "plate_geom.csv"));
+    std::string line;
+    std::getline(csv, line);
+    EXPECT_EQ(line.rfind(" Surf-ID, Node-ID,    VCID,     NODE-X ,", 0), 0u) << line;
+    double total = 0.0;
+    int rows = 0;
+    while (std::getline(csv, line)) {
+        ++rows;
+        double w = std::stod(line.substr(line.rfind(',') + 1));
+        total += w;
+        if (std::stoi(line.substr(9, 8)) == 5) {
+            EXPECT_NEAR(w, 1.0 / 4.5, 1e-5) << line;
+        }
+    }
+    EXPECT_EQ(rows, 10);
+    EXPECT_NEAR(total, 1.0, 1e-4);
+
+    // The created elements read back as a model: grids plus the surface bulk data.
+    writefile(dir.path / "back.bdf", "BEGIN BULK\n" + gridsonly() + "INCLUDE 'plate_surf.bdf'\nENDDATA\n");
+    writefile(dir.path / "back.dat", deck("back", "back.bdf", 8000001));
+    auto b = runbinary(dir.path, {"back.dat"});
+    ASSERT_EQ(b.status, 0) << b.screen;
+    EXPECT_NE(b.screen.find("\n   Number 2D+3D Elements Retained =           5\n"), std::string::npos) << b.screen;
+    EXPECT_NE(b.screen.find("\n   Number Temporary 3D Elements   =           0\n"), std::string::npos) << b.screen;
+    EXPECT_NE(readfile(dir.path / "back.fit").find("  #Elem for Surf# =   1 =        5       SID =       1\n"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace marvex

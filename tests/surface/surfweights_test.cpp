@@ -1,0 +1,284 @@
+// Surface weights: element-area, equal, file and node-set weights, apertures and
+// obstructions, and the fall-backs with their warnings.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "surface/surfweights.hpp"
+#include "surftest.hpp"
+
+namespace marvex {
+namespace {
+
+using test::addfan;
+using test::SurfRun;
+
+constexpr int kN = 12;  // triangles of the fan
+const double kArea = kN * 0.5 * std::sin(2 * M_PI / kN);  // polygon of radius 1
+
+// A circular aperture (ellipse with equal semi-axes) or obstruction of radius r on slot s.
+void circle(SurfRun& run, int s, double r, bool obstruction)
+{
+    ShapeTab& t = obstruction ? run.ctx.obsttab : run.ctx.apertab;
+    int& count = obstruction ? run.ctx.cardcounts.nobst : run.ctx.cardcounts.naper;
+    auto e = static_cast<std::size_t>(++count);
+    t.slot[e] = s;
+    t.logic[e] = 0;
+    t.shape[e] = 1;
+    t.d1[e] = r;
+    t.d2[e] = r;
+    t.frame[e] = 1;
+    auto us = static_cast<std::size_t>(s);
+    (obstruction ? run.ctx.surftab.nobst[us] : run.ctx.surftab.naper[us]) = 1;
+}
+
+TEST(Surfweights, FlatDiscWeighsNodesByTheirTriangles)
+{
+    SurfRun run;
+    int s = run.addslot(10);
+    int centre = addfan(run, s, kN, 1.0, 0.0, 100, 1);
+    run.finish();
+    surfweights(run.ctx, run.elems, run.g);
+    EXPECT_NEAR(run.sum(s, 0), 1.0, 1e-12);
+    EXPECT_NEAR(run.sum(s, 1), 1.0, 1e-12);
+    // The centre is in all 12 triangles, each rim node in 2.
+    EXPECT_NEAR(run.wt(centre, 0) / run.wt(centre + 1, 0), 6.0, 1e-9);
+    EXPECT_NEAR(run.g.slotwt[1][0], kArea, 1e-12);
+    EXPECT_NEAR(run.g.slotarea[1], kArea, 1e-12);
+    // SAME: the rigid-body weights are the area weights.
+    EXPECT_NEAR(run.wt(centre, 1), run.wt(centre, 0), 1e-15);
+    EXPECT_NEAR(run.raw(centre, 0), kArea / 3.0, 1e-12);  // the raw weight: a third of every triangle
+}
+
+TEST(Surfweights, TiltedDiscProjectsItsAreaButKeepsTheWeights)
+{
+    SurfRun flat, tilted;
+    int s = flat.addslot(10);
+    int c = addfan(flat, s, kN, 1.0, 0.0, 100, 1);
+    flat.finish();
+    tilted.addslot(10);
+    addfan(tilted, 1, kN, 1.0, 30.0, 100, 1);
+    tilted.finish();
+    surfweights(flat.ctx, flat.elems, flat.g);
+    surfweights(tilted.ctx, tilted.elems, tilted.g);
+    EXPECT_NEAR(tilted.g.slotwt[1][0], std::cos(M_PI / 6) * tilted.g.slotarea[1], 1e-12);
+    EXPECT_NEAR(tilted.g.slotarea[1], kArea, 1e-12);
+    for (int k = 0; k <= kN; ++k) EXPECT_NEAR(tilted.wt(c + k, 0), flat.wt(c + k, 0), 1e-12);
+}
+
+TEST(Surfweights, ApertureDropsElementsThatReachOutside)
+{
+    // Aperture of radius 0.5: every triangle has rim nodes outside it.
+    SurfRun run;
+    int s = run.addslot(10);
+    int centre = addfan(run, s, kN, 1.0, 0.0, 100, 1);
+    circle(run, s, 0.5, false);
+    run.finish();
+    surfweights(run.ctx, run.elems, run.g);
+    for (const ElemRec& e : run.elems) EXPECT_EQ(e.owner(), 0);
+    EXPECT_EQ(run.ctx.model.elmcnt.perslot[1], 0);
+    EXPECT_EQ(run.ctx.surftab.fitwt[1], 1);  // fell back to EQUAL
+    EXPECT_NE(run.screen.find(" **Warning: No elements on surface SID=           10"), std::string::npos) << run.screen;
+    EXPECT_NE(run.screen.find("   EQUAL area weighting will be assigned ARWT"), std::string::npos);
+    EXPECT_DOUBLE_EQ(run.wt(centre, 0), 1.0);  // the only node inside
+    for (int k = 1; k <= kN; ++k) EXPECT_EQ(run.wt(centre + k, 0), 0.0);
+}
+
+TEST(Surfweights, ObstructionTakesTheCentreOut)
+{
+    // A ring of elements around an obstructed centre: a fan inside radius 1 and no
+    // element touches the centre except the fan's; obstruction radius 0.2 removes it.
+    SurfRun run;
+    int s = run.addslot(10);
+    int centre = addfan(run, s, kN, 1.0, 0.0, 100, 1);
+    circle(run, s, 0.2, true);
+    run.finish();
+    surfweights(run.ctx, run.elems, run.g);
+    // Every element touches the obstructed centre, so all are dropped; the rim keeps
+    // equal weights.
+    EXPECT_EQ(run.ctx.model.elmcnt.perslot[1], 0);
+    EXPECT_EQ(run.wt(centre, 0), 0.0);
+    EXPECT_NEAR(run.wt(centre + 1, 0), 1.0 / kN, 1e-12);
+    EXPECT_NEAR(run.sum(s, 0), 1.0, 1e-12);
+}
+
+TEST(Surfweights, NodeSetGivesTheRigidBodyWeights)
+{
+    SurfRun run;
+    int s = run.addslot(10);
+    int centre = addfan(run, s, kN, 1.0, 0.0, 100, 1);
+    run.ctx.surftab.rbwt[1] = 6;  // NODE
+    run.ctx.cardcounts.surrb = 2;
+    run.ctx.surfrb.sid[1] = 10;
+    run.ctx.surfrb.first[1] = 101;
+    run.ctx.surfrb.last[1] = 103;
+    run.ctx.surfrb.sid[2] = 10;  // overlaps grid 103: it still counts once
+    run.ctx.surfrb.first[2] = 103;
+    run.ctx.surfrb.last[2] = 104;
+    run.finish();
+    surfweights(run.ctx, run.elems, run.g);
+    for (int k = 1; k <= 4; ++k) EXPECT_DOUBLE_EQ(run.wt(centre + k, 1), 0.25);
+    EXPECT_EQ(run.wt(centre, 1), 0.0);
+    EXPECT_EQ(run.wt(centre + 5, 1), 0.0);
+    EXPECT_DOUBLE_EQ(run.g.slotwt[1][1], 4.0);
+}
+
+TEST(Surfweights, RigidBodyCalcWithoutPropertyKeepsZeros)
+{
+    SurfRun run;
+    int s = run.addslot(10);
+    addfan(run, s, kN, 1.0, 0.0, 100, 1);
+    run.ctx.surftab.rbwt[1] = 0;  // CALC, field 6 blank: property 0
+    run.finish();
+    surfweights(run.ctx, run.elems, run.g);
+    EXPECT_EQ(run.sum(s, 1), 0.0);
+    EXPECT_NEAR(run.sum(s, 0), 1.0, 1e-12);
+}
+
+TEST(Surfweights, NodeSelectionFallsBackToEqualWeights)
+{
+    for (int sol : {0, 10}) {
+        SurfRun run;
+        int s = run.addslot(7, 3);  // NODE selection: no elements
+        run.ctx.runcontrol.soltype = sol;
+        for (int k = 0; k < 4; ++k) run.addnode(s, 1 + k, {double(k), 0, 0});
+        run.finish();
+        surfweights(run.ctx, run.elems, run.g);
+        for (int k = 1; k <= 4; ++k) EXPECT_DOUBLE_EQ(run.wt(k, 0), 0.25);
+        bool warned = run.screen.find("No elements on surface") != std::string::npos;
+        EXPECT_EQ(warned, sol != 10) << "sol " << sol;
+    }
+}
+
+TEST(Surfweights, SingleNodeSlotWeighsOne)
+{
+    SurfRun run;
+    int s = run.addslot(7, 3);
+    run.addnode(s, 5, {1, 2, 0});
+    run.finish();
+    surfweights(run.ctx, run.elems, run.g);
+    EXPECT_EQ(run.ctx.surftab.fitwt[1], 1);
+    EXPECT_EQ(run.ctx.surftab.rbwt[1], 1);
+    EXPECT_DOUBLE_EQ(run.wt(1, 0), 1.0);
+    EXPECT_DOUBLE_EQ(run.wt(1, 1), 1.0);
+}
+
+TEST(Surfweights, SegmentWithoutElementsMakesItsSurfaceEqual)
+{
+    SurfRun run;
+    int s = run.addslot(10);
+    addfan(run, s, kN, 1.0, 0.0, 100, 1);
+    run.ctx.surftab.rbwt[1] = 0;
+    // Segment 20 of surface 10: slot 2, nodes but no elements.
+    int g = run.addslot(20, 3);
+    run.ctx.cardcounts.nsurf = 1;
+    run.ctx.cardcounts.nseg = 1;
+    run.ctx.segtab.parent[1] = s;
+    run.addnode(g, 101, {1, 0, 0});
+    run.addnode(g, 102, {0.5, 0.8, 0});
+    run.finish();
+    surfweights(run.ctx, run.elems, run.g);
+    EXPECT_EQ(run.ctx.surftab.fitwt[1], 1);
+    EXPECT_EQ(run.ctx.surftab.rbwt[1], 1);
+    EXPECT_NE(run.screen.find(" **Warning: Area wt set to Equal for SID=      10\n   because segment has no elements SEGID=      20"),
+              std::string::npos)
+        << run.screen;
+    EXPECT_NE(run.screen.find(" **Warning:  RB  wt set to Equal for SID=      10"), std::string::npos);
+    EXPECT_NEAR(run.wt(1, 0), 1.0 / (kN + 1), 1e-12);
+}
+
+TEST(Surfweights, FileWeightsDropElementsWithAMissingNode)
+{
+    SurfRun run;
+    int s = run.addslot(10);
+    int centre = addfan(run, s, kN, 1.0, 0.0, 100, 1);
+    run.ctx.surftab.fitwt[1] = 3;  // VECFILE
+    run.finish();
+    for (int k = 0; k <= kN; ++k) run.g.filewt[static_cast<std::size_t>(centre - 1 + k)][0] = 2.0;
+    run.g.filewt[static_cast<std::size_t>(centre)][0] = 0.0;  // first rim node: no value
+    surfweights(run.ctx, run.elems, run.g);
+    EXPECT_EQ(run.ctx.model.elmcnt.perslot[1], kN - 2);
+    EXPECT_EQ(run.elems[0].owner(), 0);
+    EXPECT_EQ(run.elems[kN - 1].owner(), 0);
+    EXPECT_EQ(run.wt(centre + 1, 0), 0.0);
+    EXPECT_NEAR(run.wt(centre, 0), 1.0 / kN, 1e-12);
+    EXPECT_DOUBLE_EQ(run.g.slotwt[1][0], 2.0 * kN);
+}
+
+TEST(Surfweights, EntryOutsideTheApertureTakesItsSegmentTwinOff)
+{
+    // Parent surface 10 (slot 1) with the fan and an aperture of radius 0.5; its segment
+    // 20 (slot 2) holds rim grids 101 and 102 on its own, with equal weights.
+    SurfRun run;
+    int s = run.addslot(10);
+    int centre = addfan(run, s, kN, 1.0, 0.0, 100, 1);
+    circle(run, s, 0.5, false);
+    int g = run.addslot(20, 3);
+    run.ctx.cardcounts.nsurf = 1;
+    run.ctx.cardcounts.nseg = 1;
+    run.ctx.segtab.parent[1] = s;
+    int t1 = run.addnode(g, 101, {1, 0, 0});
+    int t2 = run.addnode(g, 102, {0.9, 0.5, 0});
+    int t3 = run.addnode(g, 900, {0.1, 0.1, 0});
+    run.finish();
+    // The cross-reference as the set-up builds it: rim entries 1 and 2 of the parent pair
+    // with the segment's entries.
+    run.g.segxref[static_cast<std::size_t>(centre)] = {1, s, 0, t1};
+    run.g.segxref[static_cast<std::size_t>(centre + 1)] = {1, s, 0, t2};
+    run.g.segxref[static_cast<std::size_t>(t1 - 1)] = {2, s, g, centre + 1};
+    run.g.segxref[static_cast<std::size_t>(t2 - 1)] = {2, s, g, centre + 2};
+    surfweights(run.ctx, run.elems, run.g);
+    EXPECT_EQ(run.wt(t1, 0), 0.0);
+    EXPECT_EQ(run.wt(t2, 0), 0.0);
+    EXPECT_DOUBLE_EQ(run.wt(t3, 0), 1.0);  // the segment's total is its remaining entry
+    EXPECT_DOUBLE_EQ(run.g.slotwt[2][0], 1.0);
+}
+
+TEST(Surfweights, RigidBodyElementsByPropertyAndId)
+{
+    struct Case {
+        int option, first, last;
+        int expected;  // number of triangles that count
+    } cases[] = {{4, 1, 1, kN}, {4, 2, 5, 0}, {5, 1, 3, 3}, {5, 50, 60, 0}};
+    for (const Case& c : cases) {
+        SurfRun run;
+        int s = run.addslot(10);
+        int centre = addfan(run, s, kN, 1.0, 0.0, 100, 1);
+        run.ctx.surftab.rbwt[1] = c.option;
+        run.ctx.cardcounts.surrb = 1;
+        run.ctx.surfrb.sid[1] = 10;
+        run.ctx.surfrb.first[1] = c.first;
+        run.ctx.surfrb.last[1] = c.last;
+        run.finish();
+        surfweights(run.ctx, run.elems, run.g);
+        double tri = kArea / kN;
+        EXPECT_NEAR(run.g.slotwt[1][1], c.expected * tri, 1e-12) << c.option << " " << c.first;
+        if (c.expected > 0) {
+            EXPECT_NEAR(run.sum(s, 1), 1.0, 1e-12);
+            EXPECT_NEAR(run.wt(centre, 1), 1.0 / 3.0, 1e-12);
+        }
+    }
+}
+
+TEST(Surfweights, EqualAreaWeightsLeaveRigidBodySetNodesOut)
+{
+    SurfRun run;
+    int s = run.addslot(10, 3);
+    run.ctx.surftab.fitwt[1] = 1;
+    run.ctx.surftab.rbwt[1] = 6;
+    for (int k = 0; k < 4; ++k) run.addnode(s, 1 + k, {double(k), 0, 0});
+    run.ctx.model.rbnoderecs.push_back({1, 4, 0, 0, 0});  // grid 4 is there for the rigid-body set only
+    run.ctx.cardcounts.surrb = 1;
+    run.ctx.surfrb.sid[1] = 10;
+    run.ctx.surfrb.first[1] = 4;
+    run.ctx.surfrb.last[1] = 4;
+    run.finish();
+    surfweights(run.ctx, run.elems, run.g);
+    for (int k = 1; k <= 3; ++k) EXPECT_NEAR(run.wt(k, 0), 1.0 / 3, 1e-15);
+    EXPECT_EQ(run.wt(4, 0), 0.0);
+    EXPECT_DOUBLE_EQ(run.wt(4, 1), 1.0);
+    EXPECT_EQ(run.wt(1, 1), 0.0);
+}
+
+}  // namespace
+}  // namespace marvex
