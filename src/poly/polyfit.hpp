@@ -1,0 +1,42 @@
+// The linear polynomial fit of a run's surface slots (`polyfit`), the entry the linear
+// surface path, the path integrations and the output stage call once per phase.
+//
+// The caller hands over, per slot, the node entries in the slot's fit frame with their
+// weights, the family and its normalisers, and what the report prints of it; for all
+// slots together, the data per node entry and case (strided views into the results array:
+// the fit value, and the two partial-residual values the fit writes back). The fit walks
+// the slots in order, fits each one for all cases, writes its listings, coefficient
+// records, fit report and coefficient files, and leaves the results of every slot for the
+// later phases.
+#pragma once
+
+#include <vector>
+
+#include "poly/fitreportinfo.hpp"
+#include "poly/fittypes.hpp"
+
+namespace marvex {
+
+struct RunContext;
+
+struct PolyFitSlot {
+    FitSlotInput input;  // slot, surface id, family, orders, slope weight, fit area, NOFIT
+    FitPoints points;    // its node entries (first = node-table position of the first)
+    FitSlotInfo info;    // what the report and the files print of it
+    int nodes = 0;       // node count of the slot
+    int fitflag = 0;     // 1: the option checks gave the slot a fit polynomial
+};
+
+struct PolyFitCall {
+    int stage = 1;         // 1 input surface, 2 actuator-corrected surface
+    FitSettings settings;  // mxz, nseg, symmtype, diagprt
+    FitRunInfo run;        // banner, options, cases, output switches
+    FitCaseData data;      // ncases, scale divisor, data and partial-residual views
+};
+
+// Fits every slot with a fit polynomial; results[i] receives slot i+1's fit (unfitted
+// slots get fitted = false, nterms = nzc = 0). Returns the largest term index reached.
+int polyfit(RunContext& ctx, const PolyFitCall& call, const std::vector<PolyFitSlot>& slots,
+            std::vector<FitSlotResult>& results);
+
+}  // namespace marvex
