@@ -3,6 +3,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <new>
+#ifdef __linux__
+#include <sys/mman.h>
+#endif
 
 #include "poly/fitparallel.hpp"
 #include "poly/legxy.hpp"
@@ -257,6 +262,24 @@ struct Evaluator {
 
 }  // namespace
 
+void FitBuffer::Free::operator()(double* q) const { std::free(q); }
+
+void FitBuffer::ensure(std::size_t size)
+{
+    if (size > cap) {
+        constexpr std::size_t kPage = 2u << 20;
+        std::size_t bytes = (size * sizeof(double) + kPage - 1) / kPage * kPage;
+        void* mem = std::aligned_alloc(kPage, bytes);
+        if (mem == nullptr) throw std::bad_alloc();
+#ifdef __linux__
+        madvise(mem, bytes, MADV_HUGEPAGE);
+#endif
+        p.reset(static_cast<double*>(mem));
+        cap = bytes / sizeof(double);
+    }
+    n = size;
+}
+
 void basisrow(const FitFamily& fam, const std::vector<FitColumn>& cols, double x, double y,
               double z, double* row, double* gr, double* gt)
 {
@@ -272,9 +295,9 @@ void buildbasis(const FitFamily& fam, const std::vector<FitColumn>& cols, const 
     out.npts = n;
     out.ncol = nc;
     const std::size_t total = static_cast<std::size_t>(n) * static_cast<std::size_t>(nc);
-    out.b.assign(total, 0.0);
-    out.gr.assign(slopes ? total : 0, 0.0);
-    out.gt.assign(slopes ? total : 0, 0.0);
+    out.b.ensure(total);
+    out.gr.ensure(slopes ? total : 0);
+    out.gt.ensure(slopes ? total : 0);
     if (n == 0 || nc == 0) return;
     FitChunks chunks(n);
     MARVEX_OMP_PARALLEL_FOR
@@ -288,8 +311,8 @@ void buildbasis(const FitFamily& fam, const std::vector<FitColumn>& cols, const 
             if (slopes) {
                 for (int c = 0; c < nc; ++c) {
                     std::size_t at = sj + static_cast<std::size_t>(n) * static_cast<std::size_t>(c);
-                    out.gr[at] = gr[static_cast<std::size_t>(c)];
-                    out.gt[at] = gt[static_cast<std::size_t>(c)];
+                    out.gr.data()[at] = gr[static_cast<std::size_t>(c)];
+                    out.gt.data()[at] = gt[static_cast<std::size_t>(c)];
                 }
             }
         }

@@ -11,17 +11,36 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "poly/fittypes.hpp"
 
 namespace marvex {
 
+// Storage of a basis: left uninitialised when created (every entry is written by the
+// evaluation), in large pages where the system offers them (a basis of a million points
+// is hundreds of megabytes, and faulting it in by small pages costs more than evaluating
+// it), and kept from one slot to the next when it is large enough.
+struct FitBuffer {
+    struct Free {
+        void operator()(double* q) const;
+    };
+    std::unique_ptr<double[], Free> p;
+    std::size_t n = 0, cap = 0;
+
+    void ensure(std::size_t size);
+    double* data() { return p.get(); }
+    const double* data() const { return p.get(); }
+    std::size_t size() const { return n; }
+    bool empty() const { return n == 0; }
+};
+
 struct FitBasis {
     std::int64_t npts = 0;
     int ncol = 0;
-    std::vector<double> b;        // npts x ncol, column-major: b[j + npts*col]
-    std::vector<double> gr, gt;   // radial and tangential slope rows (slope fits only)
+    FitBuffer b;        // npts x ncol, column-major: b[j + npts*col]
+    FitBuffer gr, gt;   // radial and tangential slope rows (slope fits only)
 
     const double* col(int c) const { return b.data() + static_cast<std::size_t>(npts) * static_cast<std::size_t>(c); }
 };

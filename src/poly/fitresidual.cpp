@@ -1,6 +1,7 @@
 // Magnitudes, phases, statistics and residuals of a fitted slot.
 #include "poly/fitresidual.hpp"
 
+#include <Eigen/Dense>
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -117,59 +118,73 @@ void fitresiduals(int type, int stage, const FitBasis& basis, const FitPoints& p
     for (std::int64_t ch = 0; ch < chunks.nchunks; ++ch) {
         double* a = acc.data() + static_cast<std::size_t>(ch) * per;
         for (std::size_t i = 0; i < per; i += 3) a[i] = 0.0, a[i + 1] = 1e20, a[i + 2] = -1e20;
-        std::vector<double> r(kFitBlock), w(kFitBlock), d(kFitBlock), u(kFitBlock);
+        Eigen::ArrayXd r(kFitBlock), w(kFitBlock), d(kFitBlock), u(kFitBlock);
         for (std::int64_t blk = chunks.firstblock(ch); blk < chunks.firstblock(ch + 1); ++blk) {
             const std::int64_t j0 = chunks.blockbegin(blk), len = chunks.blockend(blk) - j0;
-            for (std::int64_t i = 0; i < len; ++i) w[static_cast<std::size_t>(i)] = pts.w[static_cast<std::size_t>(j0 + i)];
+            bool allpos = true;
+            for (std::int64_t i = 0; i < len; ++i) {
+                w(i) = pts.w[static_cast<std::size_t>(j0 + i)];
+                allpos = allpos && w(i) > 0.0;
+            }
+            auto wl = w.head(len);
+            auto rl = r.head(len);
+            auto ul = u.head(len);
+            // weighted sum of squares and extremes of the entries with positive weight
+            auto accumulate = [&](const auto& v, double* t) {
+                if (allpos) {
+                    t[0] += (wl * v * v).sum();
+                    t[1] = std::min(t[1], v.minCoeff());
+                    t[2] = std::max(t[2], v.maxCoeff());
+                    return;
+                }
+                for (std::int64_t i = 0; i < len; ++i) {
+                    if (w(i) <= 0.0) continue;
+                    t[0] += w(i) * v(i) * v(i);
+                    t[1] = std::min(t[1], v(i));
+                    t[2] = std::max(t[2], v(i));
+                }
+            };
             for (int c = 0; c < ncase; ++c) {
                 double* s = a + static_cast<std::size_t>(3) * (nt + 1) * c;
                 for (std::int64_t i = 0; i < len; ++i) {
-                    std::size_t si = static_cast<std::size_t>(i);
-                    double dj = w[si] > 0.0 ? data.data.at(pts.first + j0 + i, c) : 0.0;
-                    d[si] = r[si] = dj;
-                    if (w[si] <= 0.0) continue;
-                    s[0] += w[si] * dj * dj;
-                    s[1] = std::min(s[1], dj);
-                    s[2] = std::max(s[2], dj);
-                    if (partial) data.partialp.at(pts.first + j0 + i, c) = data.partialq.at(pts.first + j0 + i, c) = dj;
+                    double dj = w(i) > 0.0 ? data.data.at(pts.first + j0 + i, c) : 0.0;
+                    d(i) = dj;
+                    if (partial && w(i) > 0.0)
+                        data.partialp.at(pts.first + j0 + i, c) = data.partialq.at(pts.first + j0 + i, c) = dj;
                 }
+                rl = d.head(len);
+                accumulate(rl, s);
                 for (int k = 0; k < nt; ++k) {
                     const TermRow& row = res.terms.rows[static_cast<std::size_t>(k)];
-                    std::fill(u.begin(), u.begin() + len, 0.0);
-                    for (int col = spans[static_cast<std::size_t>(k)].first; col < spans[static_cast<std::size_t>(k)].second; ++col) {
-                        const double coef = cdata[static_cast<std::size_t>(col) + res.columns.size() * c];
-                        const double* bc = basis.col(col) + j0;
-                        for (std::int64_t i = 0; i < len; ++i) u[static_cast<std::size_t>(i)] += coef * bc[i];
+                    const auto [first, last] = spans[static_cast<std::size_t>(k)];
+                    const std::size_t nc = res.columns.size();
+                    if (first < last) {
+                        ul = cdata[static_cast<std::size_t>(first) + nc * c] *
+                             Eigen::Map<const Eigen::ArrayXd>(basis.col(first) + j0, len);
+                        for (int col = first + 1; col < last; ++col)
+                            ul += cdata[static_cast<std::size_t>(col) + nc * c] *
+                                  Eigen::Map<const Eigen::ArrayXd>(basis.col(col) + j0, len);
+                        rl -= ul;
+                    } else {
+                        ul.setZero();
                     }
-                    double sum = 0.0, lo = 1e20, hi = -1e20;
-                    for (std::int64_t i = 0; i < len; ++i) {
-                        std::size_t si = static_cast<std::size_t>(i);
-                        r[si] -= u[si];
-                        if (w[si] <= 0.0) continue;
-                        sum += w[si] * r[si] * r[si];
-                        lo = std::min(lo, r[si]);
-                        hi = std::max(hi, r[si]);
-                    }
-                    double* t = s + 3 * (k + 1);
-                    t[0] += sum;
-                    t[1] = std::min(t[1], lo);
-                    t[2] = std::max(t[2], hi);
+                    accumulate(rl, s + 3 * (k + 1));
                     if (!partial) continue;
                     Partial what = rule.flg() ? Partial::None : rule.after(row.n, row.m);
+                    if (!rule.flg() && what == Partial::None) continue;
                     for (std::int64_t i = 0; i < len; ++i) {
-                        std::size_t si = static_cast<std::size_t>(i);
-                        if (w[si] <= 0.0) continue;
+                        if (w(i) <= 0.0) continue;
                         double& P = data.partialp.at(pts.first + j0 + i, c);
                         double& Q = data.partialq.at(pts.first + j0 + i, c);
                         if (rule.flg()) {
-                            if (row.n == 0 && row.m == 0) Q = d[si] - u[si];
-                            else if (row.n == 0 && row.m == 1) P = d[si] - u[si], Q -= u[si];
-                            else if (row.n == 1 && row.m == 0) Q -= u[si];
-                            else if (row.n == 1 && row.m == 1) P -= u[si], Q -= u[si];
+                            if (row.n == 0 && row.m == 0) Q = d(i) - u(i);
+                            else if (row.n == 0 && row.m == 1) P = d(i) - u(i), Q -= u(i);
+                            else if (row.n == 1 && row.m == 0) Q -= u(i);
+                            else if (row.n == 1 && row.m == 1) P -= u(i), Q -= u(i);
                         } else if (what == Partial::SetP) {
-                            P = r[si];
-                        } else if (what == Partial::SetQ) {
-                            Q = r[si];
+                            P = r(i);
+                        } else {
+                            Q = r(i);
                         }
                     }
                 }

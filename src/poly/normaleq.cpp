@@ -60,14 +60,15 @@ void normaleqs(const FitBasis& basis, const FitPoints& pts, const FitCaseData& d
                 double wj = pts.w[static_cast<std::size_t>(j0 + i)];
                 w(i) = wj > 0.0 ? wj : 0.0;
             }
-            wb.noalias() = (vfac * w).asDiagonal() * B;
-            Hc.noalias() += wb.transpose() * B;
+            // H: the lower triangle by a symmetric rank update with sqrt(w) B; F: B' (w d)
+            wb.noalias() = (vfac * w).cwiseSqrt().asDiagonal() * B;
+            Hc.selfadjointView<Eigen::Lower>().rankUpdate(wb.transpose());
             if (rhs) {
                 d.resize(len, ncase);
                 for (int c = 0; c < ncase; ++c)
                     for (std::int64_t i = 0; i < len; ++i)
-                        d(i, c) = w(i) > 0.0 ? data.data.at(pts.first + j0 + i, c) : 0.0;
-                Fc.noalias() += wb.transpose() * d;
+                        d(i, c) = w(i) > 0.0 ? vfac * w(i) * data.data.at(pts.first + j0 + i, c) : 0.0;
+                Fc.noalias() += B.transpose() * d;
             }
             if (slope) {
                 Eigen::Map<const Mat, 0, Eigen::OuterStride<>> Gr(basis.gr.data() + j0, len, nc, Eigen::OuterStride<>(n));
@@ -92,9 +93,10 @@ void normaleqs(const FitBasis& basis, const FitPoints& pts, const FitCaseData& d
     Eigen::Map<Mat> Hm(H.data(), nc, nc);
     Eigen::Map<Mat> Fm(F.data(), nc, rhs ? ncase : 0);
     for (std::size_t ch = 0; ch < hc.size(); ++ch) {
-        Hm += hc[ch];
+        Hm.triangularView<Eigen::Lower>() += hc[ch];
         if (rhs) Fm += fc[ch];
     }
+    Hm.triangularView<Eigen::StrictlyUpper>() = Hm.transpose();
 }
 
 }  // namespace marvex
