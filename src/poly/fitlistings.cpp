@@ -76,7 +76,8 @@ void listorthogonality(RunContext& ctx, const FitSlotResult& res)
                  "(/,/,2X,'Orthogonality Check on Polynomial Fit',/,5X,'Compare diagonal to max off-diag in H matrix',"
                  "' row',/,5X,'J = order in H matrix,  K = print table order',/,5X,'N = radial wave #,      M = circumf wave #',"
                  "/,5X,'C = Cosine term,        S = sine term',/,5X,'J   K   N   M   C   S      Diagonal     Max-Off',"
-                 "'       Ratio')");
+                 "'       Ratio')",
+                 std::span<const FArg>());
     for (int j = 0; j < res.nfit; ++j) {
         const FitColumn& col = res.columns[static_cast<std::size_t>(j)];
         const TermRow& row = res.terms.rows[static_cast<std::size_t>(col.row)];
@@ -90,9 +91,9 @@ void listorthogonality(RunContext& ctx, const FitSlotResult& res)
 void listnormaleqs(RunContext& ctx, const FitSlotResult& res)
 {
     if (!ctx.reportopen()) return;
-    ctx.io.write(ctx.units.report, "(/,/,/,2X,'Coef Matrix H in eqn HC=F')");
+    ctx.io.write(ctx.units.report, "(/,/,/,2X,'Coef Matrix H in eqn HC=F')", std::span<const FArg>());
     matrixrows(ctx, res.hmat, res.nfit, res.nfit);
-    ctx.io.write(ctx.units.report, "(/,/,/,2X,'Coef RHS in eqn HC=F')");
+    ctx.io.write(ctx.units.report, "(/,/,/,2X,'Coef RHS in eqn HC=F')", std::span<const FArg>());
     matrixrows(ctx, res.fmat, res.nfit, res.ncases);
 }
 
@@ -101,7 +102,7 @@ void listsolution(RunContext& ctx, const FitSlotResult& res)
     if (!ctx.reportopen()) return;
     const int rep = ctx.units.report;
     ctx.io.write(rep, "(/,/,/,5X,'Solution Vector - including small terms',/,17X,' Anm',7X,' Bnm',7X,' Anm',7X,"
-                      "' Bnm',7X,' Anm',7X,' Bnm')");
+                      "' Bnm',7X,' Anm',7X,' Bnm')", std::span<const FArg>());
     std::vector<FArg> args;
     for (int k = 0; k < res.nterms; ++k) {
         args.clear();
@@ -149,7 +150,7 @@ void listetable(RunContext& ctx, const FitRunInfo& run, const FitSlotInfo& si, i
         }
         ctx.io.write(rep, "(T5,'Optic-Id =',I4,T18,'Opt Lbl = ',A16,T34,'Wavelength =',1P,E11.4,1X,A2)",
                      {si.optid, si.optlabel, wvl, run.unitlabel});
-        ctx.io.write(rep, "(/,5X,'K  N  M  Magnitude',3X,'Phi  ',6X,'Anm  ',6X,'Bnm  ',6X,'RMS',8X,'P-V')");
+        ctx.io.write(rep, "(/,5X,'K  N  M  Magnitude',3X,'Phi  ',6X,'Anm  ',6X,'Bnm  ',6X,'RMS',8X,'P-V')", std::span<const FArg>());
         ctx.io.write(rep, "(5X,A,44X,2(1P,E11.4))", {"Input  ", res.stat(0, c), res.stat(1, c)});
         if (stage == 2) {
             if (run.sysswitch == 0) ctx.io.write(rep, "(5X,A,44X,2(1P,E11.4))", {"Inp-RB ", res.stat(2, c), res.stat(3, c)});

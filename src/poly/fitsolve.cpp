@@ -106,9 +106,9 @@ void solvefit(RunContext& ctx, int slot, int sid, int diagprt, double scale, boo
         ctx.io.write(rep, "(/,2X,'Inverse Coef check for Surface# =',I5,/,5X,'Max Inverse Coef check error =',1P,E12.4)",
                      {slot, res.inverr});
     if (diagprt > 3 && report) {
-        ctx.io.write(rep, "(/,/,/,5X,'H inverse')");
+        ctx.io.write(rep, "(/,/,/,5X,'H inverse')", std::span<const FArg>());
         dumpmatrix(ctx, res.hinv.data(), n, n, n);
-        ctx.io.write(rep, "(/,/,/,5X,'H*Hinverse - I')");
+        ctx.io.write(rep, "(/,/,/,5X,'H*Hinverse - I')", std::span<const FArg>());
         dumpmatrix(ctx, E.data(), n, n, n);
     }
 

@@ -174,7 +174,7 @@ void polywrite(RunContext& ctx, int unit, int mode, const PolyWriteSlot& ws, con
         if (soltype >= 5 && soltype <= 9) {
             ctx.io.write(unit, "");
             ctx.io.write(unit, "(5X,'RNORM: Normalizing Radius (FE units) =',1P,E12.4)", {ws.rn});
-            ctx.io.write(unit, "(5X,'Polynomials normalized to unit magnitude',' at RNORM = Born&Wolf/CodeV')");
+            ctx.io.write(unit, "(5X,'Polynomials normalized to unit magnitude',' at RNORM = Born&Wolf/CodeV')", std::span<const FArg>());
             const char* fit = "";
             switch (soltype) {
             case 5: fit = "Fit: dn/dT OPD vs "; break;
@@ -201,7 +201,7 @@ void polywrite(RunContext& ctx, int unit, int mode, const PolyWriteSlot& ws, con
             const char* pw = si.powsub == 1 ? "Displ: Power(sag) " : si.powsub == 2 ? "Displ: Power(norm) "
                            : si.powsub == 3 ? "Displ: dRoC(1D) " : si.powsub == 4 ? "Displ: dRoC(3D) " : "";
             if (*pw) ctx.io.write(unit, "(5X,A,'subtracted prior to Polynomial fit')", {pw});
-            if (si.fitframe > 0) ctx.io.write(unit, "(5X,'Polynomials calculated relative to ','Offset coordinate system')");
+            if (si.fitframe > 0) ctx.io.write(unit, "(5X,'Polynomials calculated relative to ','Offset coordinate system')", std::span<const FArg>());
             std::array<double, 6> rb{};
             if (static_cast<std::size_t>(c) < si.rb.size()) rb = si.rb[static_cast<std::size_t>(c)];
             std::array<double, 3> roc{};
@@ -210,7 +210,7 @@ void polywrite(RunContext& ctx, int unit, int mode, const PolyWriteSlot& ws, con
             if (ws.slot > run.nsurfslots) {
                 ctx.io.write(unit, "(5X,'Segmt Rel  Tx,Ty,Tz (FE units=',A2,')',3(1P,E12.4))", {run.unitlabel, rb[0], rb[1], rb[2]});
                 ctx.io.write(unit, "(5X,'Segmt Rel  Rx,Ry,Rz (Radians) ',3X,3(1P,E12.4))", {rb[3], rb[4], rb[5]});
-                ctx.io.write(unit, "(5X,'Segmt Rel= SegmtRB - ParentRB ')");
+                ctx.io.write(unit, "(5X,'Segmt Rel= SegmtRB - ParentRB ')", std::span<const FArg>());
             } else {
                 ctx.io.write(unit, "(5X,'Rigid Body Tx,Ty,Tz (FE units=',A2,')',3(1P,E12.4))", {run.unitlabel, rb[0], rb[1], rb[2]});
                 ctx.io.write(unit, "(5X,'Rigid Body Rx,Ry,Rz (Radians) ',3X,3(1P,E12.4))", {rb[3], rb[4], rb[5]});
@@ -220,14 +220,14 @@ void polywrite(RunContext& ctx, int unit, int mode, const PolyWriteSlot& ws, con
                 else
                     ctx.io.write(unit, "(5X,'Orig-RoC,dRoC       (FE units=',A2,')',2(1P,E12.4))", {run.unitlabel, si.roc0, roc[0]});
             }
-            if (si.rbframe == 1) ctx.io.write(unit, "(5X,'Rigid Body calculated relative to ','Offset coordinate system')");
+            if (si.rbframe == 1) ctx.io.write(unit, "(5X,'Rigid Body calculated relative to ','Offset coordinate system')", std::span<const FArg>());
         }
         ctx.io.write(unit, "");
-        ctx.io.write(unit, "(5X,'RMS and Peak-to-Valley (P-V) are calculated on the',' residual surface')");
-        ctx.io.write(unit, "(5X,'after each polynomial term subtracted ','in the order listed above.')");
-        if (si.surgeom == 0) ctx.io.write(unit, "(5X,'dRoC = New RoC for initially flat surfaces')");
-        ctx.io.write(unit, "(5X,'Above fit for deformed SURFACE, for reflected',' WAVEFRONT multiply by 2')");
-        if (ws.datakind == 2) ctx.io.write(unit, "(5X,'Fit: Diffractive Delta-OPD vs ','Radial position (r)')");
+        ctx.io.write(unit, "(5X,'RMS and Peak-to-Valley (P-V) are calculated on the',' residual surface')", std::span<const FArg>());
+        ctx.io.write(unit, "(5X,'after each polynomial term subtracted ','in the order listed above.')", std::span<const FArg>());
+        if (si.surgeom == 0) ctx.io.write(unit, "(5X,'dRoC = New RoC for initially flat surfaces')", std::span<const FArg>());
+        ctx.io.write(unit, "(5X,'Above fit for deformed SURFACE, for reflected',' WAVEFRONT multiply by 2')", std::span<const FArg>());
+        if (ws.datakind == 2) ctx.io.write(unit, "(5X,'Fit: Diffractive Delta-OPD vs ','Radial position (r)')", std::span<const FArg>());
     }
 }
 
