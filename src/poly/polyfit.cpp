@@ -7,6 +7,7 @@
 #include "common/warnings.hpp"
 #include "poly/fitlistings.hpp"
 #include "poly/fitrecords.hpp"
+#include "poly/fitresfield.hpp"
 #include "poly/fitresidual.hpp"
 #include "poly/fitslot.hpp"
 #include "poly/polywrite.hpp"
@@ -53,6 +54,7 @@ int polyfit(RunContext& ctx, const PolyFitCall& call, const std::vector<PolyFitS
         fitslot(ctx, fs, in, ps.points, call.data, true, res, basis);
         maxterm = std::max(maxterm, res.maxterm);
         if (dynamicsol(run.soltype)) continue;
+        if (call.residualfield) fitresidualfield(in.family, basis, ps.points, call.data, res, ps.field);
         if (diag != 0 && run.etable == 1)
             listetable(ctx, run, ps.info, in.slot, in.sid, 1, call.stage, call.data.scale, res);
         writefitrecords(ctx, u.scr3, in.sid, run.tag, res);

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "poly/fitreportinfo.hpp"
+#include "poly/fitresfield.hpp"
 #include "poly/fittypes.hpp"
 
 namespace marvex {
@@ -25,6 +26,7 @@ struct PolyFitSlot {
     FitSlotInfo info;    // what the report and the files print of it
     int nodes = 0;       // node count of the slot
     int fitflag = 0;     // 1: the option checks gave the slot a fit polynomial
+    ResidualFieldInput field;  // block 1 view and directions, read when the call asks for the field
 };
 
 struct PolyFitCall {
@@ -32,6 +34,8 @@ struct PolyFitCall {
     FitSettings settings;  // mxz, nseg, symmtype, diagprt
     FitRunInfo run;        // banner, options, cases, output switches
     FitCaseData data;      // ncases, scale divisor, data and partial-residual views
+    bool residualfield = false;  // take the fit out of block 1 (OUTRSD, RSD vectors or hit maps,
+                                 // slope fits: the caller decides by solution and stage)
 };
 
 // Fits every slot with a fit polynomial; results[i] receives slot i+1's fit (unfitted

@@ -8,6 +8,7 @@
 
 #include "../support/stopcapture.hpp"
 #include "fitsupport.hpp"
+#include "poly/fitresfield.hpp"
 #include "poly/fitresidual.hpp"
 #include "poly/normaleq.hpp"
 
@@ -254,6 +255,52 @@ TEST(FitSlot, NegligibleTermsAndPhases)
             // is removed only when 1e20 times smaller; the phase of an m = 0 term is 0
             if (row.m == 0) { EXPECT_EQ(res.mp(2 * k + 1, 0), 0.0); }
         }
+    }
+}
+
+}  // namespace
+}  // namespace marvex
+
+namespace marvex {
+namespace {
+
+TEST(FitResidualField, TakesTheFitOutOfTranslationsAndRotations)
+{
+    RunContext ctx;
+    FitSettings set;
+    FitSlotInput in;
+    in.family = FitFamily{10, 2.0, 0.0, 0.0, false};
+    in.a = 2, in.b = 2;
+    FitPoints pts = testing::makemesh(Mesh::Disc, 2.0, 0.0, 8, 24);
+    const std::size_t n = pts.x.size();
+    std::vector<double> d(n), block(6 * n);
+    for (std::size_t j = 0; j < n; ++j) {
+        double x = pts.x[j] / 2.0, y = pts.y[j] / 2.0;
+        d[j] = 0.3 * x + 0.2 * (2 * (x * x + y * y) - 1);
+        double fx = (0.3 + 0.8 * x) / 2.0, fy = 0.8 * y / 2.0;  // slopes per FE unit
+        double* b = &block[6 * j];
+        b[0] = b[1] = b[5] = 0.1;
+        b[2] = d[j];
+        b[3] = fy;
+        b[4] = -fx;
+    }
+    FitCaseData data;
+    data.ncases = 1;
+    data.scale = 0.25;
+    data.data = CaseView{d.data(), 1, 0};
+    FitSlotResult res;
+    FitBasis basis;
+    fitslot(ctx, set, in, pts, data, false, res, basis);
+    ResidualFieldInput field;
+    field.block = CaseView{block.data(), 6, 0};
+    fitresidualfield(in.family, basis, pts, data, res, field);
+    for (std::size_t j = 0; j < n; ++j) {
+        const double* b = &block[6 * j];
+        EXPECT_NEAR(b[2], 0.0, 1e-12);
+        EXPECT_NEAR(b[3], 0.0, 1e-12);
+        EXPECT_NEAR(b[4], 0.0, 1e-12);
+        EXPECT_EQ(b[0], 0.1);
+        EXPECT_EQ(b[5], 0.1);
     }
 }
 
