@@ -72,6 +72,52 @@ int polyfit(RunContext& ctx, const PolyFitCall& call, const std::vector<PolyFitS
     }
     if (diag > 0 && ctx.reportopen()) copyscr(ctx, u.scr1, u.report);
     ctx.io.close(u.scr1);
+    if (call.stage != 1 || call.gratings.empty()) return maxterm;
+
+    // Second pass: the diffractive data of the gratings.
+    openscratch(ctx, u.scr1);
+    for (const PolyFitGrating& g : call.gratings) {
+        if (g.walked < 0 || g.fitted < 0 || static_cast<std::size_t>(g.walked) >= slots.size() ||
+            static_cast<std::size_t>(g.fitted) >= slots.size())
+            continue;
+        const PolyFitSlot& ws = slots[static_cast<std::size_t>(g.walked)];
+        const PolyFitSlot& fs = slots[static_cast<std::size_t>(g.fitted)];
+        if (ws.nodes <= 1 || fs.input.family.type == 0 || fs.fitflag == 0) continue;
+        FitSlotInput in = fs.input;
+        FitCaseData data = call.data;
+        data.scale = g.scale;
+        data.data = g.data;
+        data.partialp = g.partialp;
+        data.partialq = g.partialq;
+        data.sloper = data.slopet = CaseView{};
+        if (!dynamicsol(run.soltype) && diag > 1) listslotheader(ctx, ws.input.slot, ws.input.sid);
+        FitSettings fset = set;
+        fset.stage = 1;
+        FitSlotResult& res = results[static_cast<std::size_t>(g.fitted)];
+        res = FitSlotResult{};
+        in.slopewt = 0.0;
+        fitslot(ctx, fset, in, ws.points, data, false, res, basis);
+        maxterm = std::max(maxterm, res.maxterm);
+        if (dynamicsol(run.soltype)) continue;
+        if (diag != 0 && run.etable == 1) {
+            FitSlotInfo gi = ws.info;
+            gi.optid = g.optid;
+            listetable(ctx, run, gi, in.slot, in.sid, 2, 1, g.scale, res);
+        }
+        writefitrecords(ctx, u.scr3, ws.input.sid, run.tag, res);
+        if (run.outnodx == 1) writenodxtrace(ctx, u.scr4, ws.input.slot, basis, ws.points, data, res);
+        if (diag > 0) {
+            PolyWriteSlot pw;
+            pw.slot = in.slot, pw.sid = in.sid, pw.type = in.family.type;
+            pw.rn = in.family.rn, pw.r2 = in.family.r2, pw.wvl = g.scale;
+            pw.datakind = 2;
+            pw.gratslot = ws.input.slot, pw.gratsid = ws.input.sid, pw.gratoptid = g.optid;
+            pw.gratoptlabel = ws.info.optlabel;
+            polywrite(ctx, u.scr1, 1, pw, run, fs.info, res, nullptr);
+        }
+    }
+    if (diag > 0 && ctx.reportopen()) copyscr(ctx, u.scr1, u.report);
+    ctx.io.close(u.scr1);
     return maxterm;
 }
 

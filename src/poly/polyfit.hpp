@@ -29,17 +29,31 @@ struct PolyFitSlot {
     ResidualFieldInput field;  // block 1 view and directions, read when the call asks for the field
 };
 
+// A slot with a diffractive grating: its diffractive data are fitted in a second pass with
+// the polynomial of another slot, scaled by the grating's scale, and stored under that slot.
+struct PolyFitGrating {
+    int walked = 0;       // index into the slots of the slot that carries the grating
+    int fitted = 0;       // index into the slots of the slot whose polynomial describes it
+    double scale = 1.0;   // the grating's scale (the scale divisor of this fit)
+    int optid = 0;        // the optic id recorded with the grating
+    CaseView data;        // diffractive data per node entry and case
+    CaseView partialp, partialq;  // the two diffractive tables of the partial residuals
+};
+
 struct PolyFitCall {
     int stage = 1;         // 1 input surface, 2 actuator-corrected surface
     FitSettings settings;  // mxz, nseg, symmtype, diagprt
     FitRunInfo run;        // banner, options, cases, output switches
     FitCaseData data;      // ncases, scale divisor, data and partial-residual views
+    std::vector<PolyFitGrating> gratings;  // second pass (stage 1 only)
     bool residualfield = false;  // take the fit out of block 1 (OUTRSD, RSD vectors or hit maps,
                                  // slope fits: the caller decides by solution and stage)
 };
 
 // Fits every slot with a fit polynomial; results[i] receives slot i+1's fit (unfitted
-// slots get fitted = false, nterms = nzc = 0). Returns the largest term index reached.
+// slots get fitted = false, nterms = nzc = 0); in stage 1 the gratings' second pass then
+// replaces the results of the slots their data are fitted with. Returns the largest term
+// index reached.
 int polyfit(RunContext& ctx, const PolyFitCall& call, const std::vector<PolyFitSlot>& slots,
             std::vector<FitSlotResult>& results);
 

@@ -363,3 +363,44 @@ TEST(FitReports, ResultsDoNotDependOnTheThreadCount)
 
 }  // namespace
 }  // namespace marvex
+
+namespace marvex {
+namespace {
+
+TEST(FitReports, GratingDataFittedInASecondPass)
+{
+    FitRun run(10, 2, 2, {{0, 0, 0, 0.2}});
+    // a second slot carries a grating whose diffractive data are fitted with slot 1's polynomial
+    PolyFitSlot second = run.slots[0];
+    second.input.slot = 2;
+    second.input.sid = 43;
+    second.input.family.type = 0;
+    second.fitflag = 0;
+    run.slots.push_back(second);
+    const std::size_t n = run.slots[0].points.x.size();
+    std::vector<double> diff(2 * n), dp(2 * n), dq(2 * n);
+    for (std::size_t j = 0; j < n; ++j) {
+        double x = run.slots[1].points.x[j] / 1.5;
+        diff[j] = 0.7 * x, diff[j + n] = -0.7 * x;
+    }
+    PolyFitGrating g;
+    g.walked = 1, g.fitted = 0, g.scale = 2.0, g.optid = 9;
+    g.data = CaseView{diff.data(), 1, static_cast<std::int64_t>(n)};
+    g.partialp = CaseView{dp.data(), 1, static_cast<std::int64_t>(n)};
+    g.partialq = CaseView{dq.data(), 1, static_cast<std::int64_t>(n)};
+    run.call.gratings.push_back(g);
+    run.go(1);
+    const FitSlotResult& res = run.results[0];
+    ASSERT_TRUE(res.fitted);
+    EXPECT_NEAR(res.coefat(2, 0), 0.35, 1e-10);   // tilt cosine: 0.7 / scale 2
+    EXPECT_NEAR(res.coefat(2, 1), -0.35, 1e-10);
+    EXPECT_NEAR(dp[0], 0.0, 1e-10);               // nothing left after piston and tilt
+    auto rep = filelines(run.report);
+    EXPECT_TRUE(has(rep, "  Diffractive Delta-OPD: Best-Fit ZRN     Polynomial Coefficients"));
+    EXPECT_TRUE(has(rep, "    Surface# =   2     Surface SID =       43"));
+    EXPECT_TRUE(has(rep, "     Fit: Diffractive Delta-OPD vs Radial position (r)"));
+    EXPECT_FALSE(run.results[1].fitted);
+}
+
+}  // namespace
+}  // namespace marvex

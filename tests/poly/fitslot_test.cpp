@@ -306,3 +306,50 @@ TEST(FitResidualField, TakesTheFitOutOfTranslationsAndRotations)
 
 }  // namespace
 }  // namespace marvex
+
+namespace marvex {
+namespace {
+
+TEST(FitSlot, SlopeWeightedFitRecoversConsistentData)
+{
+    // values and slopes of one surface: a slope-weighted fit gives the same coefficients
+    RunContext ctx;
+    FitSettings set;
+    FitSlotInput in;
+    in.family = FitFamily{10, 1.0, 0.0, 0.0, false};
+    in.a = 3, in.b = 3;
+    in.slopewt = 0.5;
+    in.area = 3.14159;
+    FitPoints pts = testing::makemesh(Mesh::Disc, 1.0, 0.0, 10, 32);
+    const std::size_t n = pts.x.size();
+    std::vector<double> d(n), sr(n), st(n);
+    for (std::size_t j = 0; j < n; ++j) {
+        double x = pts.x[j], y = pts.y[j], r = std::sqrt(x * x + y * y), th = std::atan2(y, x);
+        // f = 0.2 + 0.3 r cos(th) + 0.4 (2r^2 - 1) + 0.1 (3r^3 - 2r) sin(th)
+        d[j] = 0.2 + 0.3 * r * std::cos(th) + 0.4 * (2 * r * r - 1) + 0.1 * (3 * r * r * r - 2 * r) * std::sin(th);
+        sr[j] = 0.3 * std::cos(th) + 1.6 * r + 0.1 * (9 * r * r - 2) * std::sin(th);
+        st[j] = r > 1e-6 ? (-0.3 * r * std::sin(th) + 0.1 * (3 * r * r * r - 2 * r) * std::cos(th)) / r : 0.0;
+    }
+    FitCaseData data;
+    data.ncases = 1;
+    data.data = CaseView{d.data(), 1, 0};
+    data.sloper = CaseView{sr.data(), 1, 0};
+    data.slopet = CaseView{st.data(), 1, 0};
+    FitSlotResult res;
+    FitBasis basis;
+    fitslot(ctx, set, in, pts, data, false, res, basis);
+    for (int k = 0; k < res.nterms; ++k) {
+        const TermRow& row = res.terms.rows[static_cast<std::size_t>(k)];
+        double a = res.rawcoef[static_cast<std::size_t>(2 * k)], b = res.rawcoef[static_cast<std::size_t>(2 * k + 1)];
+        double ea = 0.0, eb = 0.0;
+        if (row.n == 0) ea = 0.2;
+        if (row.n == 1) ea = 0.3;
+        if (row.n == 2 && row.m == 0) ea = 0.4;
+        if (row.n == 3 && row.m == 1) eb = 0.1;
+        EXPECT_NEAR(a, ea, 1e-10) << row.n << "," << row.m;
+        EXPECT_NEAR(b, eb, 1e-10) << row.n << "," << row.m;
+    }
+}
+
+}  // namespace
+}  // namespace marvex
