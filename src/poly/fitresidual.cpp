@@ -9,6 +9,14 @@
 #include "common/runcontext.hpp"
 #include "poly/fitparallel.hpp"
 
+#ifdef _OPENMP
+#define MARVEX_OMP_SIMD_STATS _Pragma("omp simd reduction(+ : sum)")
+#define MARVEX_OMP_SIMD _Pragma("omp simd")
+#else
+#define MARVEX_OMP_SIMD_STATS
+#define MARVEX_OMP_SIMD
+#endif
+
 namespace marvex {
 
 int effectivem(int type, int m)
@@ -158,17 +166,42 @@ void fitresiduals(int type, int stage, const FitBasis& basis, const FitPoints& p
                     const TermRow& row = res.terms.rows[static_cast<std::size_t>(k)];
                     const auto [first, last] = spans[static_cast<std::size_t>(k)];
                     const std::size_t nc = res.columns.size();
-                    if (first < last) {
-                        ul = cdata[static_cast<std::size_t>(first) + nc * c] *
-                             Eigen::Map<const Eigen::ArrayXd>(basis.col(first) + j0, len);
-                        for (int col = first + 1; col < last; ++col)
-                            ul += cdata[static_cast<std::size_t>(col) + nc * c] *
-                                  Eigen::Map<const Eigen::ArrayXd>(basis.col(col) + j0, len);
-                        rl -= ul;
-                    } else {
+                    // one fused pass: the term's contribution, the residual, and its
+                    // weighted sum of squares and extremes
+                    const double* b1 = first < last ? basis.col(first) + j0 : nullptr;
+                    const double* b2 = last - first > 1 ? basis.col(first + 1) + j0 : nullptr;
+                    const double c1 = b1 ? cdata[static_cast<std::size_t>(first) + nc * c] : 0.0;
+                    const double c2 = b2 ? cdata[static_cast<std::size_t>(first + 1) + nc * c] : 0.0;
+                    double* rp = r.data();
+                    double* up = u.data();
+                    const double* wp = w.data();
+                    if (b1 == nullptr) {
                         ul.setZero();
+                    } else if (b2 == nullptr) {
+                        MARVEX_OMP_SIMD
+                        for (std::int64_t i = 0; i < len; ++i) up[i] = c1 * b1[i];
+                    } else {
+                        MARVEX_OMP_SIMD
+                        for (std::int64_t i = 0; i < len; ++i) up[i] = c1 * b1[i] + c2 * b2[i];
                     }
-                    accumulate(rl, s + 3 * (k + 1));
+                    for (int col = first + 2; col < last; ++col)
+                        ul += cdata[static_cast<std::size_t>(col) + nc * c] * Eigen::Map<const Eigen::ArrayXd>(basis.col(col) + j0, len);
+                    double* t = s + 3 * (k + 1);
+                    if (allpos) {
+                        double sum = 0.0;
+                        MARVEX_OMP_SIMD_STATS
+                        for (std::int64_t i = 0; i < len; ++i) {
+                            double ri = rp[i] - up[i];
+                            rp[i] = ri;
+                            sum += wp[i] * ri * ri;
+                        }
+                        t[0] += sum;
+                        t[1] = std::min(t[1], rl.minCoeff());
+                        t[2] = std::max(t[2], rl.maxCoeff());
+                    } else {
+                        rl -= ul;
+                        accumulate(rl, t);
+                    }
                     if (!partial) continue;
                     Partial what = rule.flg() ? Partial::None : rule.after(row.n, row.m);
                     if (!rule.flg() && what == Partial::None) continue;

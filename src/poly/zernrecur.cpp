@@ -25,6 +25,21 @@ void ZernRadTable::size(int nmax, int mmax)
     offset[static_cast<std::size_t>(maxm + 1)] = total;
     r.assign(static_cast<std::size_t>(total), 0.0);
     dr.assign(static_cast<std::size_t>(total), 0.0);
+    ka.assign(static_cast<std::size_t>(total), 0.0);
+    kb.assign(static_cast<std::size_t>(total), 0.0);
+    kc.assign(static_cast<std::size_t>(total), 0.0);
+    for (int m = 0; m <= maxm; ++m) {
+        const int count = (maxn - m) / 2 + 1;
+        for (int i = 2; i < count; ++i) {
+            const double n = m + 2.0 * i;
+            const double k1 = (n + m) * (n - m) * (n - 2.0) * 0.5;
+            const double k2 = 2.0 * n * (n - 1.0) * (n - 2.0);
+            const double k3 = -static_cast<double>(m) * m * (n - 1.0) - n * (n - 1.0) * (n - 2.0);
+            const double k4 = -n * (n + m - 2.0) * (n - m - 2.0) * 0.5;
+            const std::size_t at = static_cast<std::size_t>(offset[static_cast<std::size_t>(m)] + i);
+            ka[at] = k2 / k1, kb[at] = k3 / k1, kc[at] = k4 / k1;
+        }
+    }
 }
 
 void ZernRadTable::eval(double rho, bool withslope)
@@ -38,20 +53,17 @@ void ZernRadTable::eval(double rho, bool withslope)
         v[0] = pm;
         if (withslope) d[0] = m * pm1;
         if (count > 1) {
-            double a = m + 2.0, c = m + 1.0;
-            v[1] = (a * rho2 - c) * pm;
-            if (withslope) d[1] = 2.0 * a * rho * pm + (a * rho2 - c) * m * pm1;
+            double a2 = m + 2.0, c1 = m + 1.0;
+            v[1] = (a2 * rho2 - c1) * pm;
+            if (withslope) d[1] = 2.0 * a2 * rho * pm + (a2 * rho2 - c1) * m * pm1;
         }
+        const double* a = ka.data() + offset[static_cast<std::size_t>(m)];
+        const double* b = kb.data() + offset[static_cast<std::size_t>(m)];
+        const double* c = kc.data() + offset[static_cast<std::size_t>(m)];
         for (int i = 2; i < count; ++i) {
-            const double n = m + 2.0 * i;
-            const double k1 = (n + m) * (n - m) * (n - 2.0) * 0.5;
-            const double k2 = 2.0 * n * (n - 1.0) * (n - 2.0);
-            const double k3 = -static_cast<double>(m) * m * (n - 1.0) - n * (n - 1.0) * (n - 2.0);
-            const double k4 = -n * (n + m - 2.0) * (n - m - 2.0) * 0.5;
-            const double inv = 1.0 / k1;
-            const double lead = k2 * rho2 + k3;
-            v[i] = (lead * v[i - 1] + k4 * v[i - 2]) * inv;
-            if (withslope) d[i] = (2.0 * k2 * rho * v[i - 1] + lead * d[i - 1] + k4 * d[i - 2]) * inv;
+            const double lead = a[i] * rho2 + b[i];
+            v[i] = lead * v[i - 1] + c[i] * v[i - 2];
+            if (withslope) d[i] = 2.0 * a[i] * rho * v[i - 1] + lead * d[i - 1] + c[i] * d[i - 2];
         }
         pm1 = pm;
         pm *= rho;

@@ -18,6 +18,7 @@ struct ZernRadTable {
     int maxn = -1, maxm = -1;
     std::vector<int> offset;       // first index of azimuthal order m
     std::vector<double> r, dr;     // values and derivatives
+    std::vector<double> ka, kb, kc;  // per entry: R_n = (ka rho^2 + kb) R_{n-2} + kc R_{n-4}
 
     void size(int maxn, int maxm);
     int index(int n, int m) const { return offset[static_cast<std::size_t>(m)] + (n - m) / 2; }
