@@ -404,3 +404,44 @@ TEST(FitReports, GratingDataFittedInASecondPass)
 
 }  // namespace
 }  // namespace marvex
+
+namespace marvex {
+namespace {
+
+TEST(FitReports, ActuatorCorrectedStage)
+{
+    FitRun run(10, 2, 2, {{0, 0, 0, 0.2}, {2, 2, 0, 0.1}});
+    run.call.stage = 2;
+    run.call.run.etable = 1;
+    run.call.run.outcof2 = 1;
+    run.go(1);
+    auto rep = filelines(run.report);
+    EXPECT_TRUE(has(rep, "**TABLE-CORR-E"));
+    EXPECT_TRUE(has(rep, "**TABLE-CORR-F"));
+    EXPECT_TRUE(has(rep, "  ACTUATOR CORRECTED SURFACE: Best-Fit ZRN     Polynomial Coefficients"));
+    EXPECT_TRUE(has(rep, "     Inp-RB "));
+    EXPECT_TRUE(has(rep, "     Actuatd"));
+    EXPECT_TRUE(has(rep, "               Input - RigidBody"));
+    EXPECT_TRUE(has(rep, "               Actuated Surface "));
+    // stage 2 keeps the statistics of the corrected data in planes 5 and 6
+    EXPECT_GT(run.results[0].stat(4, 0), 0.0);
+    EXPECT_EQ(run.results[0].stat(0, 0), 0.0);
+    auto c2 = filelines(run.cof2);
+    EXPECT_EQ(c2[1], "$ ACTUATOR CORRECTED SURFACE: Best-Fit Polynomial Coefficients");
+    EXPECT_NE(c2[3].find(",act,"), std::string::npos);
+}
+
+TEST(FitReports, TermTableListingAtMediumPrint)
+{
+    FitRun run(16, 30, 7, {{0, 0, 0, 0.1}});
+    run.go(2);
+    auto rep = filelines(run.report);
+    EXPECT_TRUE(has(rep, "  Coefficients to be fit: reodered & compressed"));
+    EXPECT_TRUE(has(rep, "     Number of polynomial terms =  44"));
+    EXPECT_TRUE(has(rep, "     Number of coef=matrix size =  88"));
+    EXPECT_TRUE(has(rep, "     K    N    M    A    B    ptype=  16"));
+    EXPECT_TRUE(has(rep, "    44   30    0   72    0"));
+}
+
+}  // namespace
+}  // namespace marvex
