@@ -10,7 +10,6 @@
 #endif
 
 #include "poly/fitparallel.hpp"
-#include "poly/legxy.hpp"
 #include "poly/zernrecur.hpp"
 #include "shapes/aspherepoly.hpp"
 #include "shapes/polytype.hpp"

@@ -47,10 +47,9 @@ void fitslot(RunContext& ctx, const FitSettings& set, const FitSlotInput& in, co
     res.fitted = true;
 }
 
-void normaleqsfor(const FitSettings& set, const FitSlotInput& in, const FitPoints& pts,
+void normaleqsfor(const FitSettings&, const FitSlotInput& in, const FitPoints& pts,
                   const FitCaseData& data, FitSlotResult& res, FitBasis& basis)
 {
-    (void)set;
     fitcolumns(res.terms, res.columns, res.places);
     res.nfit = static_cast<int>(res.columns.size());
     res.ncases = data.ncases;

@@ -69,7 +69,7 @@ bool cof3block(int optprog, int t, Cof3Block& b)
 void writecoef(RunContext& ctx, int mode, const CoefSlot& cs, const FitRunInfo& run, const FitSlotResult& res)
 {
     const UnitTable& u = ctx.units;
-    const int nz = res.nzc, ncase = res.ncases;
+    const int ncase = res.ncases;
 
     if (run.check > 0 && ctx.io.isopen(u.check)) {
         for (int c = 0; c < ncase; ++c) {
@@ -160,7 +160,6 @@ void writecoef(RunContext& ctx, int mode, const CoefSlot& cs, const FitRunInfo& 
             if (!any) ctx.io.write(u.cof3, fmt_i(h, 5) + ",");
         }
     }
-    (void)nz;
 }
 
 }  // namespace marvex
