@@ -103,7 +103,7 @@ TEST(Zrnindex, NollAndStandard)
     }
 }
 
-// R_n^m by its power sum in long double, as the reference at moderate orders.
+// R_n^m by its power sum in long double, the comparison at moderate orders.
 long double powersum(int n, int m, long double rho)
 {
     long double sum = 0.0L;
