@@ -353,4 +353,144 @@ bool maketermtab(RunContext& ctx, int mxz, int a, int b, TermTab& tab, int nseg,
     return true;
 }
 
+// The builders the fitters and the coefficient order table call per slot. They share the
+// listing and the capacity stop above; unlike the generators above, the Fourier-Legendre
+// and extended Fringe builders give no row at all to a term that the model's symmetry
+// removes, so that the fitted table holds only the terms a sector can carry.
+namespace {
+
+bool sectorkeeps(int m, int nseg, int symmtype)
+{
+    if (nseg < 4) return true;
+    if (symmtype == kSymmSA || symmtype == kSymmAS) {
+        int r = m % nseg;
+        return r == 0 || r == nseg / 4 || r == (3 * nseg) / 4;
+    }
+    int q = nseg / 2;
+    return m % q == 0;
+}
+
+// Cosine and sine flags of a Fourier-Legendre or extended Fringe cell after the symmetry
+// rules shared by both families (first letter, then the sector rule).
+void sectorflags(int m, int nseg, int symmtype, int& c, int& s)
+{
+    if (nseg >= 2) {
+        if (symfirst(symmtype)) s = 0;
+        else if (antisymfirst(symmtype)) c = 0;
+    }
+    if (!sectorkeeps(m, nseg, symmtype)) c = s = 0;
+}
+
+void startbuild(TermTab& tab, int mxz)
+{
+    tab.rows.assign(static_cast<std::size_t>(std::max(mxz, 0)), TermRow{});
+    tab.nzc = tab.matsize = 0;
+}
+
+void putrow(TermTab& tab, int n, int m, int f, int c, int s)
+{
+    std::size_t k = static_cast<std::size_t>(tab.nzc);
+    tab.rows[k] = TermRow{tab.nzc + 1, n, m, f, c, s};
+    ++tab.nzc;
+    tab.matsize = 2 * tab.nzc;
+}
+
+}  // namespace
+
+void flgterms(RunContext& ctx, int mxz, int a, int b, TermTab& tab, int nseg, int symmtype,
+              int t, int listing)
+{
+    startbuild(tab, mxz);
+    // The flags of a grid cell follow from (n, m) alone, so the cells are visited without a
+    // fixed mask: any orders are accepted and only the kept cells are counted.
+    auto cell = [&](int m, int& c, int& s) {
+        c = 1, s = 1;
+        if (m == 0) {
+            s = 0;
+            if (antisym(symmtype)) c = 0;
+        }
+        sectorflags(m, nseg, symmtype, c, s);
+        if (m == 0) s = 0;
+        return nseg < 2 || c != 0 || s != 0;
+    };
+    std::int64_t count = 0;
+    if (a >= 0 && b >= 0) {
+        for (int m = 0; m <= b; ++m) {
+            int c, s;
+            if (cell(m, c, s)) count += static_cast<std::int64_t>(a) + 1;
+            if (2 * count > mxz) capacitystop(ctx, 2 * count, mxz);
+        }
+    }
+    if (a >= 0 && b >= 0) {
+        for (int m = 0; m <= b; ++m) {
+            int c, s;
+            if (!cell(m, c, s)) continue;
+            for (int n = 0; n <= a; ++n) putrow(tab, n, m, 1, c, s);
+        }
+    }
+    if (listing > 1) writelisting(ctx, tab, Listing::CosSin, t);
+}
+
+void zfeterms(RunContext& ctx, int mxz, int a, int b, TermTab& tab, int nseg, int symmtype,
+              int t, int listing)
+{
+    startbuild(tab, mxz);
+    struct Pair {
+        int n, m, c, s;
+    };
+    std::vector<Pair> kept;
+    for (int g = 0; g < kZfeGroups; ++g) {
+        for (int j = 0; j <= g; ++j) {
+            int n = g + j, m = g - j, c = 1, s = 1;
+            if (nseg >= 2) {
+                if (symfirst(symmtype)) s = 0;
+                else if (antisymfirst(symmtype)) c = 0;
+            }
+            if (nseg == 4) {
+                bool drop = (symmtype == kSymmSS && n % 2 != 0) ||
+                            ((symmtype == kSymmSA || symmtype == kSymmAS) && n % 2 == 0);
+                if (drop) c = s = 0;
+            }
+            if (!sectorkeeps(m, nseg, symmtype)) c = s = 0;
+            if (nseg >= 2 && c == 0 && s == 0) continue;
+            kept.push_back({n, m, c, s});
+        }
+    }
+    std::int64_t count = static_cast<std::int64_t>(kept.size()) + kZfeExtra;
+    if (2 * count > mxz) capacitystop(ctx, 2 * count, mxz);
+    for (const Pair& p : kept) {
+        if (p.n > a || p.m > b) putrow(tab, p.n, p.m, 0, 0, 0);
+        else putrow(tab, p.n, p.m, 1, p.c, p.m == 0 ? 0 : p.s);
+    }
+    for (int n = 16; n <= 30; n += 2) {
+        int in = a >= n ? 1 : 0;
+        putrow(tab, n, 0, in, in, 0);
+    }
+    if (listing > 1) writelisting(ctx, tab, Listing::Zernike, t);
+}
+
+void chbyterms(RunContext& ctx, int mxz, int a, int b, TermTab& tab, int nseg, int symmtype,
+               int t, int listing)
+{
+    chbytab(ctx, mxz, a, b, tab, nseg, symmtype, t, listing);
+}
+
+bool fittermtab(RunContext& ctx, int mxz, int a, int b, TermTab& tab, int nseg, int symmtype,
+                int t, int listing)
+{
+    if ((t >= 10 && t <= 15) || (t >= 20 && t <= 29)) zrnterms(ctx, mxz, a, b, tab, nseg, symmtype, t, listing);
+    else if (t == polytype::ZFE || t == polytype::ZFE1) zfeterms(ctx, mxz, a, b, tab, nseg, symmtype, t, listing);
+    else if (t >= 30 && t <= 39) asphterms(ctx, mxz, a, b, tab, nseg, symmtype, t, listing);
+    else if (t >= 40 && t <= 49) xyterms(ctx, mxz, a, b, tab, nseg, symmtype, t, listing);
+    else if (t == polytype::LEG || t == polytype::LEG1 || (t >= 150 && t <= 159))
+        legterms(ctx, mxz, a, b, tab, nseg, symmtype, t, listing);
+    else if (t == polytype::CHBY || t == polytype::CHBY1) chbyterms(ctx, mxz, a, b, tab, nseg, symmtype, t, listing);
+    else if (t >= 100 && t <= 109) flgterms(ctx, mxz, a, b, tab, nseg, symmtype, t, listing);
+    else {
+        startbuild(tab, mxz);
+        return false;
+    }
+    return true;
+}
+
 }  // namespace marvex

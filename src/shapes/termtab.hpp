@@ -79,4 +79,20 @@ inline void xyterms(RunContext& ctx, int mxz, int a, int b, TermTab& tab, int ns
 bool maketermtab(RunContext& ctx, int mxz, int a, int b, TermTab& tab, int nseg,
                  int symmtype, int t, int listing);
 
+// The builders of the fitters (the term table of one fitted slot). Unlike flgtab and
+// zfetab above, flgterms and zfeterms give no row to a cell that the model's symmetry
+// removes, and zfeterms applies the quarter-model parity rule; chbyterms is chbytab.
+// flgterms accepts any orders (its cell flags follow from the orders, no fixed grid).
+void flgterms(RunContext& ctx, int mxz, int a, int b, TermTab& tab, int nseg, int symmtype,
+              int t, int listing);
+void zfeterms(RunContext& ctx, int mxz, int a, int b, TermTab& tab, int nseg, int symmtype,
+              int t, int listing);
+void chbyterms(RunContext& ctx, int mxz, int a, int b, TermTab& tab, int nseg, int symmtype,
+               int t, int listing);
+
+// Calls the fitters' builder of code t's family (the choice of the linear fitter and of the
+// coefficient order table); returns false (and clears the table) for a code without one.
+bool fittermtab(RunContext& ctx, int mxz, int a, int b, TermTab& tab, int nseg, int symmtype,
+                int t, int listing);
+
 }  // namespace marvex

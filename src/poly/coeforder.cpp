@@ -1,0 +1,62 @@
+// Coefficient order table.
+#include "poly/coeforder.hpp"
+
+#include "common/fortran_format.hpp"
+#include "common/runcontext.hpp"
+#include "poly/zrnindex.hpp"
+
+namespace marvex {
+
+int conventioncode(int type, int optprog, int prev)
+{
+    if (type == 10 || type == 11) return optprog == 2 ? 2 : 1;
+    if (type == 12 || type == 13) return 3;
+    if (type == 16 || type == 17) return 4;
+    return prev;
+}
+
+void coeforder(RunContext& ctx, int mxz, const std::vector<CoefOrderSlot>& slots, int optprog, int nseg,
+               int symmtype, int diagprt, CoefOrderTables& out)
+{
+    const std::size_t ns = slots.size();
+    out.terms.resize(ns);
+    out.nterms.resize(ns, 0);
+    out.nzc.resize(ns, 0);
+    out.nfit.assign(ns, 0);
+    out.order.resize(ns);
+    const bool list = diagprt > 2 && ctx.reportopen();
+    const int rep = ctx.units.report;
+    int code = 1;  // standard numbering until a family chooses another
+    for (std::size_t i = 0; i < ns; ++i) {
+        const CoefOrderSlot& s = slots[i];
+        if (s.nodes < 2 || s.fitflag == 0 || s.type == 0) continue;
+        TermTab& tab = out.terms[i];
+        if (!fittermtab(ctx, mxz, s.a, s.b, tab, nseg, symmtype, s.type, diagprt)) continue;
+        out.nterms[i] = tab.nzc;
+        out.nzc[i] = tab.matsize;
+        const int slot = static_cast<int>(i) + 1;
+        if (list) {
+            ctx.io.write(rep, "");
+            ctx.io.write(rep, "(2X,'Coefficient order for Surface #  =',I4)", {slot});
+            ctx.io.write(rep, "     j    S    O    K    N    M    F    C    S");
+        }
+        code = conventioncode(s.type, optprog, code);
+        auto& order = out.order[i];
+        order.clear();
+        for (int r = 0; r < tab.nzc; ++r) {
+            const TermRow& row = tab.rows[static_cast<std::size_t>(r)];
+            for (int part = 0; part <= 1; ++part) {
+                if ((part == 0 ? row.a : row.b) != 1) continue;
+                int place = 2 * (r + 1) - 1 + part;
+                int number = zrnindex(tab, r + 1, s.a, part, code);
+                order.push_back({place, number});
+                if (list)
+                    ctx.io.write(rep, "(3X,9(I3,2X))",
+                                 {static_cast<int>(order.size()), place, number, row.k, row.n, row.m, row.sym, row.a, row.b});
+            }
+        }
+        out.nfit[i] = static_cast<int>(order.size());
+    }
+}
+
+}  // namespace marvex

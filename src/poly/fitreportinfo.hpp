@@ -1,0 +1,52 @@
+// What the fit listings, the fit report and the coefficient files print besides the fit
+// itself: the run's banner and options, the cases, and per slot its identity, its
+// subtractions and its rigid-body motion. The driver fills these from its run records.
+#pragma once
+
+#include <array>
+#include <string>
+#include <vector>
+
+namespace marvex {
+
+struct FitCaseInfo {
+    int id = 0;            // case id (the Subcase column)
+    int source = 1;        // 1 FEA, 2 VEC, 3 POL, 4 HIT, 5 ZRN, 6 linear combination, 7 augmented actuator
+    double value = 0.0;    // load step, time or frequency
+    int mode = 0;          // mode number of an eigenvalue case
+    int step = 0;          // step number
+    double scaleinp = 1.0; // input scale factor
+    std::array<std::string, 3> titles;  // 60 characters each
+};
+
+struct FitRunInfo {
+    std::string maker, product, version, date, time;  // banner: 15, 8, 20, 11, 8 characters
+    int soltype = 0;       // FIT 0, ACT 1, HARM 2, RAND 3, TRAN 4, DNDT 5 .. AERO 9, STATE 11
+    int dispcomp = 0;      // SAG 0, NORM 1
+    int lincomb = 0;       // 1: the disturbance cases are linear combinations
+    int casekind = 0;      // 4: eigenvalue cases
+    int sysswitch = 0;     // 1: the run does the system analysis
+    int nsurfslots = 999;  // slots above this are segments
+    int optprog = 0;       // NONE 0, CODEV 1, ZEMAX 2, OSLO 3
+    int outcof1 = 0, outcof2 = 0, outcof3 = 0, check = 0, outnodx = 0, etable = 0;
+    int tag = 0;           // tag of the call copied into the coefficient records
+    std::string valuelabel = "Load Step  =";  // 12 characters
+    std::string unitlabel = "in";              // FE length unit, 2 characters
+    std::vector<FitCaseInfo> cases;
+};
+
+struct FitSlotInfo {
+    int optid = 0;
+    std::string optlabel;     // 16 characters
+    int surgeom = 0;          // SURGEOM code
+    int rbsub = 1;            // SUBT field 2: NONE -1, DEC 0, ALL 1, BFP 2
+    int powsub = 0;           // SUBT field 3: NONE 0, SAG 1, NORM 2, ROC1D 3, ROC3D 4
+    int fitframe = 0;         // 1: fitted relative to the offset (FCID) frame
+    int rbframe = 0;          // 1: rigid body reported in the offset frame (rb already turned into it)
+    double rnorm = 1.0;       // normalising radius of the coefficient files (Rnorm)
+    double roc0 = 0.0;        // undeformed radius of curvature
+    std::vector<std::array<double, 6>> rb;   // per case: Tx, Ty, Tz, Rx, Ry, Rz as reported
+    std::vector<std::array<double, 3>> roc;  // per case: dRoC, or power and bias change
+};
+
+}  // namespace marvex

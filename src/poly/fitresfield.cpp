@@ -1,0 +1,74 @@
+// Residual field of a fitted slot. The slopes of each solved term come from the single-term
+// evaluator (once per node and term); the values from the stored basis.
+#include "poly/fitresfield.hpp"
+
+#include <cmath>
+
+#include "poly/fitparallel.hpp"
+#include "shapes/polybasis.hpp"
+
+namespace marvex {
+
+void fitresidualfield(const FitFamily& fam, const FitBasis& basis, const FitPoints& pts, const FitCaseData& data,
+                      const FitSlotResult& res, const ResidualFieldInput& in)
+{
+    const int t = fam.type;
+    const bool graz = in.surgeom >= 99;
+    const int mode = (!graz && t >= 10 && t <= 99) ? 1 : (graz && t >= 100 && t <= 199) ? 2 : 0;
+    if (mode == 0 || !in.block.present()) return;
+    const bool norm = in.dispcomp == 1;
+    if (norm && (in.nx.size() < pts.x.size() || in.ny.size() < pts.x.size() || in.nz.size() < pts.x.size())) return;
+    const std::size_t nc = res.columns.size();
+    const int ncase = res.ncases;
+    const double L = data.scale;
+    std::vector<double> cd(nc * static_cast<std::size_t>(ncase));
+    for (int c = 0; c < ncase; ++c)
+        for (std::size_t i = 0; i < nc; ++i) cd[i + nc * c] = res.coefat(res.places[i], c) * L;
+    const bool axialangle = (t >= 100 && t <= 109) || (graz && t >= 150 && t <= 159);
+    FitChunks chunks(basis.npts);
+    MARVEX_OMP_PARALLEL_FOR
+    for (std::int64_t blk = 0; blk < chunks.nblocks; ++blk) {
+        std::vector<double> dx(nc), dy(nc), dt(nc);
+        for (std::int64_t j = chunks.blockbegin(blk); j < chunks.blockend(blk); ++j) {
+            const std::size_t sj = static_cast<std::size_t>(j);
+            if (pts.w[sj] <= 0.0) continue;
+            double X = pts.x[sj], Y = pts.y[sj];
+            if (axialangle) {
+                double rr = std::sqrt(X * X + Y * Y);
+                Y = rr > 1e-10 ? std::atan2(Y, X) * 57.29577951308232 : 0.0;
+                X = pts.z[sj];
+            }
+            for (std::size_t i = 0; i < nc; ++i) {
+                const FitColumn& col = res.columns[i];
+                double r = 0.0, Ln = fam.rn;
+                ShapeDerivs d;
+                polybasis(t, col.n, col.m, col.part == 0 ? 1.0 : 0.0, col.part == 1 ? 1.0 : 0.0, X, Y, r, Ln, fam.r2,
+                          fam.qbfs, d);
+                dx[i] = d.zx, dy[i] = d.zy, dt[i] = d.zt;
+            }
+            std::array<double, 3> e = in.sagdir;
+            if (norm) e = {in.nx[sj], in.ny[sj], in.nz[sj]};
+            double th = 0.0;
+            if (sj < in.thetav.size()) th = in.thetav[sj] * 0.017453292519943295;
+            for (int c = 0; c < ncase; ++c) {
+                double u = 0.0, gx = 0.0, gy = 0.0, gt = 0.0;
+                for (std::size_t i = 0; i < nc; ++i) {
+                    double k = cd[i + nc * c];
+                    u += k * basis.col(static_cast<int>(i))[j];
+                    gx += k * dx[i], gy += k * dy[i], gt += k * dt[i];
+                }
+                double* b = &in.block.at(pts.first + j, c);
+                if (mode == 1) {
+                    b[0] -= e[0] * u, b[1] -= e[1] * u, b[2] -= e[2] * u;
+                    b[3] -= gy, b[4] += gx;
+                } else {
+                    if (norm) b[0] -= e[0] * u, b[1] -= e[1] * u;
+                    else b[0] += std::cos(th) * u, b[1] += std::sin(th) * u;
+                    b[3] -= gy, b[4] += gx, b[5] -= gt;
+                }
+            }
+        }
+    }
+}
+
+}  // namespace marvex

@@ -1,0 +1,281 @@
+// Magnitudes, phases, statistics and residuals of a fitted slot.
+#include "poly/fitresidual.hpp"
+
+#include <Eigen/Dense>
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "common/runcontext.hpp"
+#include "poly/fitparallel.hpp"
+
+#ifdef _OPENMP
+#define MARVEX_OMP_SIMD_STATS _Pragma("omp simd reduction(+ : sum)")
+#define MARVEX_OMP_SIMD _Pragma("omp simd")
+#else
+#define MARVEX_OMP_SIMD_STATS
+#define MARVEX_OMP_SIMD
+#endif
+
+namespace marvex {
+
+int effectivem(int type, int m)
+{
+    if ((type >= 40 && type <= 59) || (type >= 150 && type <= 159)) return 0;
+    return m;
+}
+
+namespace {
+
+double atan2z(double y, double x) { return (x == 0.0 && y == 0.0) ? 0.0 : std::atan2(y, x); }
+
+// The family's rule for the partial residuals after term (n, m).
+enum class Partial { None, SetP, SetQ, SetBoth };
+
+struct PartialRule {
+    int type;
+    bool flg() const { return type >= 100 && type <= 109; }
+    Partial after(int n, int m) const
+    {
+        if (type >= 10 && type <= 29) {
+            if (n <= 1 && m <= 1) return Partial::SetP;
+            if (n == 2 && m == 0) return Partial::SetQ;
+        } else if (type >= 30 && type <= 39) {
+            if (n == 0) return Partial::SetP;
+            if (n == 2) return Partial::SetQ;
+        } else if ((type >= 40 && type <= 59) || (type >= 150 && type <= 159)) {
+            if (n == 0 && m == 1) return Partial::SetP;
+            if (n == 0 && m == 2) return Partial::SetQ;
+        }
+        return Partial::None;
+    }
+};
+
+// Columns of each term row: [first, last) into res.columns.
+std::vector<std::pair<int, int>> termcolumns(const FitSlotResult& res)
+{
+    std::vector<std::pair<int, int>> span(static_cast<std::size_t>(res.nterms), {0, 0});
+    int c = 0;
+    for (int k = 0; k < res.nterms; ++k) {
+        int first = c;
+        while (c < static_cast<int>(res.columns.size()) && res.columns[static_cast<std::size_t>(c)].row == k) ++c;
+        span[static_cast<std::size_t>(k)] = {first, c};
+    }
+    return span;
+}
+
+}  // namespace
+
+void fitresiduals(int type, int stage, const FitBasis& basis, const FitPoints& pts,
+                  const FitCaseData& data, FitSlotResult& res)
+{
+    const int nz = res.nzc, nt = res.nterms, ncase = res.ncases;
+    const double L = data.scale;
+    res.rawcoef = res.coef;
+    res.magphase.assign(static_cast<std::size_t>(nz) * ncase, 0.0);
+    res.termstats.assign(static_cast<std::size_t>(nz) * ncase, 0.0);
+    res.fitstats.assign(static_cast<std::size_t>(6) * ncase, 0.0);
+
+    // 1-2: magnitude and phase, then the negligible terms.
+    for (int c = 0; c < ncase; ++c) {
+        double G = 0.0;
+        for (int k = 0; k < nt; ++k) {
+            const TermRow& row = res.terms.rows[static_cast<std::size_t>(k)];
+            double A = res.coefat(2 * k, c), B = res.coefat(2 * k + 1, c);
+            int m = effectivem(type, row.m);
+            double mag, phase = 0.0;
+            if (m >= 1) {
+                mag = std::sqrt(A * A + B * B);
+                if (mag > 0.0) phase = atan2z(B, A) * 57.29577951308232 / m;
+            } else {
+                mag = A;
+            }
+            res.magphase[static_cast<std::size_t>(2 * k + nz * c)] = mag;
+            res.magphase[static_cast<std::size_t>(2 * k + 1 + nz * c)] = phase;
+            G = std::max(G, std::abs(mag));
+        }
+        for (int k = 0; k < nt; ++k) {
+            double& mag = res.magphase[static_cast<std::size_t>(2 * k + nz * c)];
+            double& phase = res.magphase[static_cast<std::size_t>(2 * k + 1 + nz * c)];
+            if (G * 1e-20 > std::abs(mag)) {
+                mag = phase = 0.0;
+                res.coefat(2 * k, c) = res.coefat(2 * k + 1, c) = 0.0;
+            } else if (std::abs(phase) < 1e-20) {
+                phase = 0.0;
+                res.coefat(2 * k + 1, c) = 0.0;
+            }
+        }
+    }
+
+    // 3-4: statistics of the data and residuals after each term, by chunks of points.
+    const std::int64_t n = basis.npts;
+    const auto spans = termcolumns(res);
+    const PartialRule rule{type};
+    const bool partial = data.partialp.present() && data.partialq.present();
+    // coefficient of each column in data units, per case
+    std::vector<double> cdata(static_cast<std::size_t>(res.columns.size()) * ncase);
+    for (int c = 0; c < ncase; ++c)
+        for (std::size_t i = 0; i < res.columns.size(); ++i)
+            cdata[i + res.columns.size() * c] = res.coefat(res.places[i], c) * L;
+
+    FitChunks chunks(n);
+    // per chunk: per case, (data sum, min, max) then per term (sum, min, max)
+    const std::size_t per = static_cast<std::size_t>(3) * (nt + 1) * ncase;
+    std::vector<double> acc(static_cast<std::size_t>(chunks.nchunks) * per);
+    MARVEX_OMP_PARALLEL_FOR
+    for (std::int64_t ch = 0; ch < chunks.nchunks; ++ch) {
+        double* a = acc.data() + static_cast<std::size_t>(ch) * per;
+        for (std::size_t i = 0; i < per; i += 3) a[i] = 0.0, a[i + 1] = 1e20, a[i + 2] = -1e20;
+        Eigen::ArrayXd r(kFitBlock), w(kFitBlock), d(kFitBlock), u(kFitBlock);
+        for (std::int64_t blk = chunks.firstblock(ch); blk < chunks.firstblock(ch + 1); ++blk) {
+            const std::int64_t j0 = chunks.blockbegin(blk), len = chunks.blockend(blk) - j0;
+            bool allpos = true;
+            for (std::int64_t i = 0; i < len; ++i) {
+                w(i) = pts.w[static_cast<std::size_t>(j0 + i)];
+                allpos = allpos && w(i) > 0.0;
+            }
+            auto wl = w.head(len);
+            auto rl = r.head(len);
+            auto ul = u.head(len);
+            // weighted sum of squares and extremes of the entries with positive weight
+            auto accumulate = [&](const auto& v, double* t) {
+                if (allpos) {
+                    t[0] += (wl * v * v).sum();
+                    t[1] = std::min(t[1], v.minCoeff());
+                    t[2] = std::max(t[2], v.maxCoeff());
+                    return;
+                }
+                for (std::int64_t i = 0; i < len; ++i) {
+                    if (w(i) <= 0.0) continue;
+                    t[0] += w(i) * v(i) * v(i);
+                    t[1] = std::min(t[1], v(i));
+                    t[2] = std::max(t[2], v(i));
+                }
+            };
+            for (int c = 0; c < ncase; ++c) {
+                double* s = a + static_cast<std::size_t>(3) * (nt + 1) * c;
+                for (std::int64_t i = 0; i < len; ++i) {
+                    double dj = w(i) > 0.0 ? data.data.at(pts.first + j0 + i, c) : 0.0;
+                    d(i) = dj;
+                    if (partial && w(i) > 0.0)
+                        data.partialp.at(pts.first + j0 + i, c) = data.partialq.at(pts.first + j0 + i, c) = dj;
+                }
+                rl = d.head(len);
+                accumulate(rl, s);
+                for (int k = 0; k < nt; ++k) {
+                    const TermRow& row = res.terms.rows[static_cast<std::size_t>(k)];
+                    const auto [first, last] = spans[static_cast<std::size_t>(k)];
+                    const std::size_t nc = res.columns.size();
+                    // one fused pass: the term's contribution, the residual, and its
+                    // weighted sum of squares and extremes
+                    const double* b1 = first < last ? basis.col(first) + j0 : nullptr;
+                    const double* b2 = last - first > 1 ? basis.col(first + 1) + j0 : nullptr;
+                    const double c1 = b1 ? cdata[static_cast<std::size_t>(first) + nc * c] : 0.0;
+                    const double c2 = b2 ? cdata[static_cast<std::size_t>(first + 1) + nc * c] : 0.0;
+                    double* rp = r.data();
+                    double* up = u.data();
+                    const double* wp = w.data();
+                    if (b1 == nullptr) {
+                        ul.setZero();
+                    } else if (b2 == nullptr) {
+                        MARVEX_OMP_SIMD
+                        for (std::int64_t i = 0; i < len; ++i) up[i] = c1 * b1[i];
+                    } else {
+                        MARVEX_OMP_SIMD
+                        for (std::int64_t i = 0; i < len; ++i) up[i] = c1 * b1[i] + c2 * b2[i];
+                    }
+                    for (int col = first + 2; col < last; ++col)
+                        ul += cdata[static_cast<std::size_t>(col) + nc * c] * Eigen::Map<const Eigen::ArrayXd>(basis.col(col) + j0, len);
+                    double* t = s + 3 * (k + 1);
+                    if (allpos) {
+                        double sum = 0.0;
+                        MARVEX_OMP_SIMD_STATS
+                        for (std::int64_t i = 0; i < len; ++i) {
+                            double ri = rp[i] - up[i];
+                            rp[i] = ri;
+                            sum += wp[i] * ri * ri;
+                        }
+                        t[0] += sum;
+                        t[1] = std::min(t[1], rl.minCoeff());
+                        t[2] = std::max(t[2], rl.maxCoeff());
+                    } else {
+                        rl -= ul;
+                        accumulate(rl, t);
+                    }
+                    if (!partial) continue;
+                    Partial what = rule.flg() ? Partial::None : rule.after(row.n, row.m);
+                    if (!rule.flg() && what == Partial::None) continue;
+                    for (std::int64_t i = 0; i < len; ++i) {
+                        if (w(i) <= 0.0) continue;
+                        double& P = data.partialp.at(pts.first + j0 + i, c);
+                        double& Q = data.partialq.at(pts.first + j0 + i, c);
+                        if (rule.flg()) {
+                            if (row.n == 0 && row.m == 0) Q = d(i) - u(i);
+                            else if (row.n == 0 && row.m == 1) P = d(i) - u(i), Q -= u(i);
+                            else if (row.n == 1 && row.m == 0) Q -= u(i);
+                            else if (row.n == 1 && row.m == 1) P -= u(i), Q -= u(i);
+                        } else if (what == Partial::SetP) {
+                            P = r(i);
+                        } else {
+                            Q = r(i);
+                        }
+                    }
+                }
+            }
+        }
+    }
+    // chunk sums in chunk order
+    std::vector<double> tot(per);
+    for (std::size_t i = 0; i < per; i += 3) tot[i] = 0.0, tot[i + 1] = 1e20, tot[i + 2] = -1e20;
+    for (std::int64_t ch = 0; ch < chunks.nchunks; ++ch) {
+        const double* a = acc.data() + static_cast<std::size_t>(ch) * per;
+        for (std::size_t i = 0; i < per; i += 3) {
+            tot[i] += a[i];
+            tot[i + 1] = std::min(tot[i + 1], a[i + 1]);
+            tot[i + 2] = std::max(tot[i + 2], a[i + 2]);
+        }
+    }
+    for (int c = 0; c < ncase; ++c) {
+        const double* s = tot.data() + static_cast<std::size_t>(3) * (nt + 1) * c;
+        double rms = std::sqrt(s[0]) / L, pv = (s[2] - s[1]) / L;
+        int plane = stage == 2 ? 4 : 0;
+        res.fitstats[static_cast<std::size_t>(plane + 6 * c)] = rms;
+        res.fitstats[static_cast<std::size_t>(plane + 1 + 6 * c)] = pv;
+        for (int k = 0; k < nt; ++k) {
+            const double* t = s + 3 * (k + 1);
+            double trms = std::sqrt(t[0]) / L, tpv = (t[2] - t[1]) / L;
+            res.termstats[static_cast<std::size_t>(2 * k + nz * c)] = trms;
+            res.termstats[static_cast<std::size_t>(2 * k + 1 + nz * c)] = tpv;
+            if (stage != 2) {
+                res.fitstats[static_cast<std::size_t>(4 + 6 * c)] = trms;
+                res.fitstats[static_cast<std::size_t>(5 + 6 * c)] = tpv;
+            }
+        }
+    }
+    res.maxterm = n > 0 && ncase > 0 ? nt : 0;
+}
+
+void writenodxtrace(RunContext& ctx, int unit, int slot, const FitBasis& basis,
+                    const FitPoints& pts, const FitCaseData& data, const FitSlotResult& res)
+{
+    const auto spans = termcolumns(res);
+    const std::int64_t n = basis.npts;
+    std::vector<double> r(static_cast<std::size_t>(n));
+    for (int c = 0; c < res.ncases; ++c) {
+        for (std::int64_t j = 0; j < n; ++j)
+            r[static_cast<std::size_t>(j)] = pts.w[static_cast<std::size_t>(j)] > 0.0 ? data.data.at(pts.first + j, c) : 0.0;
+        for (int k = 0; k < res.nterms; ++k) {
+            for (std::int64_t j = 0; j < n; ++j) {
+                if (pts.w[static_cast<std::size_t>(j)] <= 0.0) continue;
+                long long entry = static_cast<long long>(pts.first + j + 1);
+                double& rj = r[static_cast<std::size_t>(j)];
+                if (k == 0) ctx.io.writelist(unit, {slot, c + 1, 0, entry, rj});
+                for (int col = spans[static_cast<std::size_t>(k)].first; col < spans[static_cast<std::size_t>(k)].second; ++col)
+                    rj -= res.coefat(res.places[static_cast<std::size_t>(col)], c) * data.scale * basis.col(col)[j];
+                ctx.io.writelist(unit, {slot, c + 1, k + 1, entry, rj});
+            }
+        }
+    }
+}
+
+}  // namespace marvex

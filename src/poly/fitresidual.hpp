@@ -1,0 +1,31 @@
+// What a fitted slot's coefficients turn into: each term's magnitude and phase, the removal
+// of negligible terms, the statistics of the fitted data, the residual left after each
+// term with its RMS and peak-to-valley, and the partial residuals after piston and tilt and
+// after power. The residuals come from the stored basis of the fit, so no term is
+// evaluated again.
+#pragma once
+
+#include "poly/fitbasis.hpp"
+#include "poly/fittypes.hpp"
+
+namespace marvex {
+
+struct RunContext;
+
+// Fills res.magphase, removes negligible terms from res.coef (res.rawcoef keeps them),
+// fills res.fitstats (planes 1-2 in stage 1, 5-6 in stage 2 for the data; planes 5-6 after
+// the last term in stage 1) and res.termstats, and writes the partial residuals into
+// data.partialp and data.partialq when they are given. basis holds the columns of
+// res.columns at the slot's points.
+void fitresiduals(int type, int stage, const FitBasis& basis, const FitPoints& pts,
+                  const FitCaseData& data, FitSlotResult& res);
+
+// The effective azimuthal order of a term (0 for the product families).
+int effectivem(int type, int m);
+
+// Residual trace on a channel (one list-directed record per node, term and case: slot,
+// case, term (0 before any term), node entry, residual in data units).
+void writenodxtrace(RunContext& ctx, int unit, int slot, const FitBasis& basis,
+                    const FitPoints& pts, const FitCaseData& data, const FitSlotResult& res);
+
+}  // namespace marvex

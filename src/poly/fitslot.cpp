@@ -1,0 +1,60 @@
+// One slot's linear fit, in the order the listings expect.
+#include "poly/fitslot.hpp"
+
+#include "common/fortran_format.hpp"
+#include "common/runcontext.hpp"
+#include "common/stop.hpp"
+#include "poly/fitlistings.hpp"
+#include "poly/fitresidual.hpp"
+#include "poly/fitsolve.hpp"
+#include "poly/normaleq.hpp"
+#include "poly/polyname.hpp"
+
+namespace marvex {
+
+void fitterms(RunContext& ctx, const FitSettings& set, const FitSlotInput& in, bool applynofit,
+              FitSlotResult& res)
+{
+    const int t = in.family.type;
+    polyname7(t, res.name7);
+    if (!fittermtab(ctx, set.mxz, in.a, in.b, res.terms, set.nseg, set.symmtype, t, set.diagprt)) {
+        stoprun(ctx, {listdirected({"  **Error: Polynomial fit type has no term table, TYPE=", t}),
+                      listdirected({"    for SID=", in.sid})});
+    }
+    if (applynofit) {
+        for (const auto& [n, m] : in.nofit) {
+            for (int k = 0; k < res.terms.nzc; ++k) {
+                TermRow& row = res.terms.rows[static_cast<std::size_t>(k)];
+                if (row.n == n && row.m == m) row.a = row.b = 0;
+            }
+        }
+    }
+    res.nterms = res.terms.nzc;
+    res.nzc = res.terms.matsize;
+}
+
+void fitslot(RunContext& ctx, const FitSettings& set, const FitSlotInput& in, const FitPoints& pts,
+             const FitCaseData& data, bool applynofit, FitSlotResult& res, FitBasis& basis)
+{
+    fitterms(ctx, set, in, applynofit, res);
+    normaleqsfor(set, in, pts, data, res, basis);
+    hrowcheck(res);
+    if (set.diagprt >= 2) listorthogonality(ctx, res);
+    if (set.diagprt >= 3) listnormaleqs(ctx, res);
+    solvefit(ctx, in.slot, in.sid, set.diagprt, data.scale, true, res);
+    if (set.diagprt >= 4) listsolution(ctx, res);
+    fitresiduals(in.family.type, set.stage, basis, pts, data, res);
+    res.fitted = true;
+}
+
+void normaleqsfor(const FitSettings&, const FitSlotInput& in, const FitPoints& pts,
+                  const FitCaseData& data, FitSlotResult& res, FitBasis& basis)
+{
+    fitcolumns(res.terms, res.columns, res.places);
+    res.nfit = static_cast<int>(res.columns.size());
+    res.ncases = data.ncases;
+    buildbasis(in.family, res.columns, pts, in.slopewt > 0.0, basis);
+    normaleqs(basis, pts, data, in.slopewt, in.area, res.hmat, res.fmat);
+}
+
+}  // namespace marvex

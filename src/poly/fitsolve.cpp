@@ -1,0 +1,151 @@
+// Inversion, checks and coefficients of the linear fit.
+#include "poly/fitsolve.hpp"
+
+#include <Eigen/Dense>
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "common/fortran_format.hpp"
+#include "common/linsolve.hpp"
+#include "common/runcontext.hpp"
+#include "common/stop.hpp"
+
+namespace marvex {
+
+void hrowcheck(FitSlotResult& res)
+{
+    const int n = res.nfit;
+    res.rowdiag.assign(static_cast<std::size_t>(n), 0.0);
+    res.rowoff.assign(static_cast<std::size_t>(n), 0.0);
+    res.rowratio.assign(static_cast<std::size_t>(n), 0.0);
+    for (int i = 0; i < n; ++i) {
+        double diag = res.hmat[static_cast<std::size_t>(i + n * i)], off = 0.0;
+        for (int j = 0; j < n; ++j)
+            if (j != i) off = std::max(off, std::abs(res.hmat[static_cast<std::size_t>(i + n * j)]));
+        res.rowdiag[static_cast<std::size_t>(i)] = diag;
+        res.rowoff[static_cast<std::size_t>(i)] = off;
+        res.rowratio[static_cast<std::size_t>(i)] = std::abs(diag) > 1e-20 ? off / diag : 0.0;
+    }
+}
+
+void singularstop(RunContext& ctx, int sid, int diagprt, bool failedinverse)
+{
+    std::vector<std::string> lines;
+    if (failedinverse) {
+        ctx.io.writelist(ctx.units.screen, {"  **Error: Failed Inverse check: SID=", sid});
+        if (diagprt >= 1 && ctx.reportopen()) ctx.io.writelist(ctx.units.report, {"  **Error: Failed Inverse check"});
+    }
+    lines.push_back(listdirected({"  **Error: Polynomial Coeff Matrix Singular"}));
+    lines.push_back(listdirected({"    for SID=", sid}));
+    for (const char* text :
+         {"  Trying to fit too high order for # data points", "  Determine if mesh is dense enough to fit chosen",
+          "    polynomial max orders", "  Check .fit file to see if # nodes found on",
+          "    each surface is reasonable.  If not, then", "    check surface definition: Property, elem range",
+          "  Check Node summary of failed surface", "    Does Rmax,Xmax,Xmin,etc make sense",
+          "    Check Error in node location listing", "  Check surface prescription vs FE model",
+          "    for consistency, units, sign", "    Does specified RoC have correct sign",
+          "  Check all units; specification of aperture in m", "    for an FEA model in mm will aperture out nodes",
+          "  If FE model is offset from parent vertex axis", "    Use Marvex SUROFF to fit to offset coord sys"})
+        lines.push_back(listdirected({text}));
+    stoprun(ctx, lines, diagprt > 0 ? StopTo::ScreenAndReport : StopTo::Screen);
+}
+
+namespace {
+
+void dumpmatrix(RunContext& ctx, const double* a, int rows, int cols, int ld)
+{
+    std::vector<FArg> args;
+    for (int i = 0; i < rows; ++i) {
+        args.clear();
+        args.emplace_back(i + 1);
+        for (int j = 0; j < cols; ++j) args.emplace_back(a[i + static_cast<std::size_t>(ld) * j]);
+        ctx.io.write(ctx.units.report, "(2X,I4,2X,6(1P,E12.4),20(/,8X,6(1P,E12.4)))", args);
+    }
+}
+
+}  // namespace
+
+void solvefit(RunContext& ctx, int slot, int sid, int diagprt, double scale, bool listsolution,
+              FitSlotResult& res)
+{
+    using Mat = Eigen::MatrixXd;
+    const int n = res.nfit;
+    const int ncase = res.ncases;
+    const bool report = ctx.reportopen();
+    if (n == 0) singularstop(ctx, sid, diagprt, false);
+
+    // Inverse by the scaled solver, the identity as right-hand sides.
+    std::vector<double> work(res.hmat);
+    res.hinv.assign(static_cast<std::size_t>(n) * n, 0.0);
+    for (int i = 0; i < n; ++i) res.hinv[static_cast<std::size_t>(i + n * i)] = 1.0;
+    std::vector<int> indx(static_cast<std::size_t>(n));
+    std::vector<double> vv(static_cast<std::size_t>(n));
+    int ierr = 0;
+    solvescaled(work.data(), n, n, res.hinv.data(), n, n, ierr, indx.data(), vv.data());
+    if (ierr > 0) singularstop(ctx, sid, diagprt, false);
+
+    Eigen::Map<const Mat> H(res.hmat.data(), n, n);
+    Eigen::Map<const Mat> Hi(res.hinv.data(), n, n);
+    Mat E = H * Hi;
+    for (int i = 0; i < n; ++i)
+        if (H(i, i) > 0.0) E(i, i) -= 1.0;
+    res.inverr = E.cwiseAbs().maxCoeff();
+    const double cond = H.cwiseAbs().colwise().sum().maxCoeff() * Hi.cwiseAbs().colwise().sum().maxCoeff();
+    const double eps = std::numeric_limits<double>::epsilon();
+    res.inverrtol = n * std::max(1e-6, 64.0 * eps * cond);
+
+    const int scr = ctx.units.screen, rep = ctx.units.report;
+    if (diagprt > 0) {
+        ctx.io.writelist(scr, {"  Inverse Coef check for Surface#=", slot});
+        ctx.io.writelist(scr, {"  Max error on Inverse Coef check=", res.inverr});
+    }
+    if (diagprt > 1 && report)
+        ctx.io.write(rep, "(/,2X,'Inverse Coef check for Surface# =',I5,/,5X,'Max Inverse Coef check error =',1P,E12.4)",
+                     {slot, res.inverr});
+    if (diagprt > 3 && report) {
+        ctx.io.write(rep, "(/,/,/,5X,'H inverse')", std::span<const FArg>());
+        dumpmatrix(ctx, res.hinv.data(), n, n, n);
+        ctx.io.write(rep, "(/,/,/,5X,'H*Hinverse - I')", std::span<const FArg>());
+        dumpmatrix(ctx, E.data(), n, n, n);
+    }
+
+    // Coefficients of every case and the solution check.
+    std::vector<double> C(static_cast<std::size_t>(n) * (ncase > 0 ? ncase : 0), 0.0);
+    if (ncase > 0) {
+        Eigen::Map<const Mat> Fm(res.fmat.data(), n, ncase);
+        Eigen::Map<Mat> Cm(C.data(), n, ncase);
+        Cm.noalias() = Hi * Fm;
+        res.solerr = solcheck(res.hmat.data(), n, n, C.data(), res.fmat.data(), ncase);
+    } else {
+        res.solerr = 0.0;
+    }
+    if (res.inverr > res.inverrtol) {
+        if (ncase > 0 && res.solerr <= 1e-6) {
+            res.inversewarned = true;
+            writewarn(ctx, {listdirected({" **Warning: Inverse check of polynomial fit, SID=", sid}),
+                            listdirected({"   max error", res.inverr, "> tolerance", res.inverrtol}),
+                            "   the coefficients solve the fit equations; fit kept"});
+        } else {
+            singularstop(ctx, sid, diagprt, true);
+        }
+    }
+    if (listsolution) {
+        if (diagprt > 0) {
+            ctx.io.writelist(scr, {"  Polynom Coef found for Surface#=", slot});
+            ctx.io.writelist(scr, {"  Epsilon check on Solution Vect =", res.solerr});
+        }
+        if (diagprt > 1 && report)
+            ctx.io.write(rep, "(/,2X,'Polynomial Coeff found Surface# =',I5,/,5X,'Max Solution Error,  Epsilon =',1P,E12.4)",
+                         {slot, res.solerr});
+    }
+    res.coef.assign(static_cast<std::size_t>(res.nzc) * (ncase > 0 ? ncase : 0), 0.0);
+    const double inv = 1.0 / scale;
+    for (int c = 0; c < ncase; ++c)
+        for (int i = 0; i < n; ++i)
+            res.coefat(res.places[static_cast<std::size_t>(i)], c) = C[static_cast<std::size_t>(i + n * c)] * inv;
+}
+
+}  // namespace marvex

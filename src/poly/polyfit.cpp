@@ -1,0 +1,124 @@
+// The slot walk of the linear fit and the outputs around each slot's fit.
+#include "poly/polyfit.hpp"
+
+#include "common/fortran_format.hpp"
+#include "common/runcontext.hpp"
+#include "common/stop.hpp"
+#include "common/warnings.hpp"
+#include "poly/fitlistings.hpp"
+#include "poly/fitrecords.hpp"
+#include "poly/fitresfield.hpp"
+#include "poly/fitresidual.hpp"
+#include "poly/fitslot.hpp"
+#include "poly/polywrite.hpp"
+#include "poly/writecoef.hpp"
+
+namespace marvex {
+
+namespace {
+
+void openscratch(RunContext& ctx, int unit)
+{
+    ctx.io.close(unit);
+    std::string why;
+    if (!ctx.io.open(unit, "", FileStatus::Scratch, FileForm::Formatted, &why))
+        stoprun(ctx, {" **Error: a scratch file can NOT be opened", "   " + why});
+}
+
+bool dynamicsol(int soltype) { return soltype == 2 || soltype == 3 || soltype == 4 || soltype == 11; }
+
+}  // namespace
+
+int polyfit(RunContext& ctx, const PolyFitCall& call, const std::vector<PolyFitSlot>& slots,
+            std::vector<FitSlotResult>& results)
+{
+    const FitSettings& set = call.settings;
+    const FitRunInfo& run = call.run;
+    const UnitTable& u = ctx.units;
+    const int diag = set.diagprt;
+    if (diag > 0) ctx.io.writelist(u.screen, {"  Begin Polynomial Fit "});
+    openscratch(ctx, u.scr1);
+    if (run.outnodx == 1 && call.stage > 0) openscratch(ctx, u.scr4);
+
+    results.assign(slots.size(), FitSlotResult{});
+    int maxterm = 0;
+    FitBasis basis;
+    for (std::size_t i = 0; i < slots.size(); ++i) {
+        const PolyFitSlot& ps = slots[i];
+        FitSlotResult& res = results[i];
+        const FitSlotInput& in = ps.input;
+        if (ps.nodes <= 1 || in.family.type == 0 || ps.fitflag == 0) continue;
+        if (!dynamicsol(run.soltype) && diag > 1) listslotheader(ctx, in.slot, in.sid);
+        FitSettings fs = set;
+        fs.stage = call.stage;
+        fitslot(ctx, fs, in, ps.points, call.data, true, res, basis);
+        maxterm = std::max(maxterm, res.maxterm);
+        if (dynamicsol(run.soltype)) continue;
+        if (call.residualfield) fitresidualfield(in.family, basis, ps.points, call.data, res, ps.field);
+        if (diag != 0 && run.etable == 1)
+            listetable(ctx, run, ps.info, in.slot, in.sid, 1, call.stage, call.data.scale, res);
+        writefitrecords(ctx, u.scr3, in.sid, run.tag, res);
+        if (run.outnodx == 1 && call.stage > 0) writenodxtrace(ctx, u.scr4, in.slot, basis, ps.points, call.data, res);
+        if (diag > 0) {
+            PolyWriteSlot ws;
+            ws.slot = in.slot, ws.sid = in.sid, ws.type = in.family.type;
+            ws.rn = in.family.rn, ws.r2 = in.family.r2, ws.wvl = call.data.scale;
+            polywrite(ctx, u.scr1, call.stage, ws, run, ps.info, res, nullptr);
+        }
+        if (run.outcof1 || run.outcof2 || run.outcof3 || run.check > 0) {
+            CoefSlot cs{in.slot, in.sid, in.family.type, ps.info.rnorm, in.a, call.data.scale};
+            writecoef(ctx, call.stage, cs, run, res);
+        }
+    }
+    if (diag > 0 && ctx.reportopen()) copyscr(ctx, u.scr1, u.report);
+    ctx.io.close(u.scr1);
+    if (call.stage != 1 || call.gratings.empty()) return maxterm;
+
+    // Second pass: the diffractive data of the gratings.
+    openscratch(ctx, u.scr1);
+    for (const PolyFitGrating& g : call.gratings) {
+        if (g.walked < 0 || g.fitted < 0 || static_cast<std::size_t>(g.walked) >= slots.size() ||
+            static_cast<std::size_t>(g.fitted) >= slots.size())
+            continue;
+        const PolyFitSlot& ws = slots[static_cast<std::size_t>(g.walked)];
+        const PolyFitSlot& fs = slots[static_cast<std::size_t>(g.fitted)];
+        if (ws.nodes <= 1 || fs.input.family.type == 0 || fs.fitflag == 0) continue;
+        FitSlotInput in = fs.input;
+        FitCaseData data = call.data;
+        data.scale = g.scale;
+        data.data = g.data;
+        data.partialp = g.partialp;
+        data.partialq = g.partialq;
+        data.sloper = data.slopet = CaseView{};
+        if (!dynamicsol(run.soltype) && diag > 1) listslotheader(ctx, ws.input.slot, ws.input.sid);
+        FitSettings fset = set;
+        fset.stage = 1;
+        FitSlotResult& res = results[static_cast<std::size_t>(g.fitted)];
+        res = FitSlotResult{};
+        in.slopewt = 0.0;
+        fitslot(ctx, fset, in, ws.points, data, false, res, basis);
+        maxterm = std::max(maxterm, res.maxterm);
+        if (dynamicsol(run.soltype)) continue;
+        if (diag != 0 && run.etable == 1) {
+            FitSlotInfo gi = ws.info;
+            gi.optid = g.optid;
+            listetable(ctx, run, gi, in.slot, in.sid, 2, 1, g.scale, res);
+        }
+        writefitrecords(ctx, u.scr3, ws.input.sid, run.tag, res);
+        if (run.outnodx == 1) writenodxtrace(ctx, u.scr4, ws.input.slot, basis, ws.points, data, res);
+        if (diag > 0) {
+            PolyWriteSlot pw;
+            pw.slot = in.slot, pw.sid = in.sid, pw.type = in.family.type;
+            pw.rn = in.family.rn, pw.r2 = in.family.r2, pw.wvl = g.scale;
+            pw.datakind = 2;
+            pw.gratslot = ws.input.slot, pw.gratsid = ws.input.sid, pw.gratoptid = g.optid;
+            pw.gratoptlabel = ws.info.optlabel;
+            polywrite(ctx, u.scr1, 1, pw, run, fs.info, res, nullptr);
+        }
+    }
+    if (diag > 0 && ctx.reportopen()) copyscr(ctx, u.scr1, u.report);
+    ctx.io.close(u.scr1);
+    return maxterm;
+}
+
+}  // namespace marvex

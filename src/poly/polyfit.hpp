@@ -1,0 +1,60 @@
+// The linear polynomial fit of a run's surface slots (`polyfit`), the entry the linear
+// surface path, the path integrations and the output stage call once per phase.
+//
+// The caller hands over, per slot, the node entries in the slot's fit frame with their
+// weights, the family and its normalisers, and what the report prints of it; for all
+// slots together, the data per node entry and case (strided views into the results array:
+// the fit value, and the two partial-residual values the fit writes back). The fit walks
+// the slots in order, fits each one for all cases, writes its listings, coefficient
+// records, fit report and coefficient files, and leaves the results of every slot for the
+// later phases.
+#pragma once
+
+#include <vector>
+
+#include "poly/fitreportinfo.hpp"
+#include "poly/fitresfield.hpp"
+#include "poly/fittypes.hpp"
+
+namespace marvex {
+
+struct RunContext;
+
+struct PolyFitSlot {
+    FitSlotInput input;  // slot, surface id, family, orders, slope weight, fit area, NOFIT
+    FitPoints points;    // its node entries (first = node-table position of the first)
+    FitSlotInfo info;    // what the report and the files print of it
+    int nodes = 0;       // node count of the slot
+    int fitflag = 0;     // 1: the option checks gave the slot a fit polynomial
+    ResidualFieldInput field;  // block 1 view and directions, read when the call asks for the field
+};
+
+// A slot with a diffractive grating: its diffractive data are fitted in a second pass with
+// the polynomial of another slot, scaled by the grating's scale, and stored under that slot.
+struct PolyFitGrating {
+    int walked = 0;       // index into the slots of the slot that carries the grating
+    int fitted = 0;       // index into the slots of the slot whose polynomial describes it
+    double scale = 1.0;   // the grating's scale (the scale divisor of this fit)
+    int optid = 0;        // the optic id recorded with the grating
+    CaseView data;        // diffractive data per node entry and case
+    CaseView partialp, partialq;  // the two diffractive tables of the partial residuals
+};
+
+struct PolyFitCall {
+    int stage = 1;         // 1 input surface, 2 actuator-corrected surface
+    FitSettings settings;  // mxz, nseg, symmtype, diagprt
+    FitRunInfo run;        // banner, options, cases, output switches
+    FitCaseData data;      // ncases, scale divisor, data and partial-residual views
+    std::vector<PolyFitGrating> gratings;  // second pass (stage 1 only)
+    bool residualfield = false;  // take the fit out of block 1 (OUTRSD, RSD vectors or hit maps,
+                                 // slope fits: the caller decides by solution and stage)
+};
+
+// Fits every slot with a fit polynomial; results[i] receives slot i+1's fit (unfitted
+// slots get fitted = false, nterms = nzc = 0); in stage 1 the gratings' second pass then
+// replaces the results of the slots their data are fitted with. Returns the largest term
+// index reached.
+int polyfit(RunContext& ctx, const PolyFitCall& call, const std::vector<PolyFitSlot>& slots,
+            std::vector<FitSlotResult>& results);
+
+}  // namespace marvex

@@ -1,0 +1,234 @@
+// Fit report of a slot.
+#include "poly/polywrite.hpp"
+
+#include <array>
+#include <string>
+
+#include "common/fortran_format.hpp"
+#include "common/runcontext.hpp"
+#include "poly/fitlistings.hpp"
+#include "poly/polyname.hpp"
+#include "poly/polyreport.hpp"
+
+namespace marvex {
+
+namespace {
+
+const std::string kDashRule = "  " + std::string(78, '-');
+const std::string kEqualRule = "  " + std::string(78, '=');
+
+const char* writerheader(int mode, int soltype, const char** note)
+{
+    *note = "";
+    bool plain = soltype >= 0 && soltype <= 4;
+    switch (mode) {
+    case 1:
+        if (plain) return "INPUT SURFACE: Best-Fit ";
+        if (soltype == 5) return "dn/dT OPD: Best-Fit ";
+        if (soltype == 6) return "dn/ds OPD: Best-Fit ";
+        if (soltype == 7) {
+            *note = "BIR units are waves/thickness in FE units";
+            return "BIR Birefringence: Best-Fit ";
+        }
+        if (soltype == 8) return "dn/de OPD: Best-Fit ";
+        if (soltype == 9) return "dn/dD OPD: Best-Fit ";
+        return "";
+    case 2:
+        if (plain) return "ACTUATOR CORRECTED SURFACE: Best-Fit ";
+        if (soltype == 7) {
+            *note = "CAO units are degrees, NOT waves";
+            return "CAO Crystal Axis Orientation: Best-Fit ";
+        }
+        return "";
+    case 3: return plain ? "INPUT SYSTEM RESPONSE: Best-Fit " : "";
+    case 4: return plain ? "ACTUATOR CORRECTED SYSTEM RESPONSE: Best-Fit " : "";
+    default: return "";
+    }
+}
+
+void normalisation(RunContext& ctx, int unit, int t, double rn, double r2)
+{
+    auto line = [&](const char* f, std::initializer_list<FArg> a) { ctx.io.write(unit, f, a); };
+    auto blank = [&] { ctx.io.write(unit, ""); };
+    switch (t) {
+    case 10: case 12: case 16: case 30: case 32: case 34: case 36: case 40: case 42: case 43: case 44:
+        blank();
+        line("(5X,'RNORM: Normalizing Radius (FE units) =',1P,E12.4)", {rn});
+        line("(5X,'Polynomials normalized to unit magnitude',' at RNORM = Born&Wolf/CodeV')", {});
+        break;
+    case 11: case 13: case 17: case 31: case 33: case 35: case 37: case 41:
+        blank();
+        line("(5X,'RNORM: Normalizing Radius (FE units) =',1P,E12.4)", {rn});
+        line("(5X,'Polynomials normalized to unit RMS = Noll/Zemax')", {});
+        break;
+    case 14:
+        blank();
+        line("(5X,'Elliptic Normalization(FE units) =',2(1P,E12.4))", {rn, r2});
+        line("(5X,'Polynomials normalized to have unit magnitude')", {});
+        break;
+    case 15:
+        blank();
+        line("(5X,'Elliptic Normalization(FE units) =',2(1P,E12.4))", {rn, r2});
+        line("(5X,'Polynomials normalized to have unit RMS')", {});
+        break;
+    case 20: case 21:
+        blank();
+        line("(5X,'Rmax: Normalizing Radius (FE units) =',1P,E12.4)", {rn});
+        line("(5X,'Eps:  Rmin/Rmax                     =',1P,E12.4)", {r2});
+        line(t == 20 ? "(5X,'Polynomials normalized for unit mag at Rmax')" : "(5X,'Polynomials normalized for RMS=1')", {});
+        break;
+    case 50: case 52:
+        blank();
+        line("(5X,'XNORM,YNORM: Normalization(FE units) =',2(1P,E12.4))", {rn, r2});
+        line("(5X,'Polynomials normalized to have unit magnitude',' at XNORM,YNORM')", {});
+        break;
+    case 51:
+        blank();
+        line("(5X,'XNORM,YNORM: Normalization(FE units) =',2(1P,E12.4))", {rn, r2});
+        line("(5X,'Polynomials normalized to have unit RMS')", {});
+        break;
+    case 53:
+        blank();
+        line("(5X,'XNORM,YNORM: Normalization(FE units) =',2(1P,E12.4))", {rn, r2});
+        line("(5X,'Polynomials normalized by area=XNORM*YNORM')", {});
+        break;
+    case 100: case 101:
+        blank();
+        line("(5X,'ZNORM: Normalizing Length (FE units) =',1P,E12.4)", {rn});
+        line(t == 100 ? "(5X,'Polynomials normalized to have unit magnitude',' at ZNORM')"
+                      : "(5X,'Polynomials normalized to have unit RMS')",
+             {});
+        break;
+    case 150:
+        blank();
+        line("(5X,'ZNORM,TNORM: Normalization(FE units,deg) =',2(1P,E12.4))", {rn, r2});
+        line("(5X,'Polynomials normalized to have unit magnitude',' at ZNORM,TNORM')", {});
+        break;
+    case 151:
+        blank();
+        line("(5X,'ZNORM,TNORM: Normalization(FE units.deg) =',2(1P,E12.4))", {rn, r2});
+        line("(5X,'Polynomials normalized to have unit RMS')", {});
+        break;
+    default:
+        break;
+    }
+}
+
+}  // namespace
+
+void polywrite(RunContext& ctx, int unit, int mode, const PolyWriteSlot& ws, const FitRunInfo& run,
+               const FitSlotInfo& si, FitSlotResult& res, const std::vector<double>* termrms)
+{
+    if (ctx.outopts.diagprt > 0) ctx.io.writelist(ctx.units.screen, {"  Begin Polynomial Write "});
+    polyname7(ws.type, res.name7);
+    static const char* const tags[] = {"TABLE-INPUT-F  ", "TABLE-CORR-F   ", "TABLE-SYSINP-F ", "TABLE-SYSCORR-F"};
+    ctx.io.write(unit, "");
+    ctx.io.write(unit, "('**',A15)", {tags[mode >= 1 && mode <= 4 ? mode - 1 : 0]});
+    const int soltype = run.soltype;
+    for (int c = 0; c < res.ncases; ++c) {
+        const FitCaseInfo& ci = run.cases[static_cast<std::size_t>(c)];
+        ctx.io.write(unit, "");
+        ctx.io.write(unit, kEqualRule);
+        ctx.io.write(unit, "(2X,A15,6X,A8,1X,A20,T60,A11,2X,A8)", {run.maker, run.product, run.version, run.date, run.time});
+        ctx.io.write(unit, kDashRule);
+        for (const std::string& title : ci.titles) ctx.io.write(unit, "(2X,A60)", {title});
+        ctx.io.write(unit, kDashRule);
+        if (ws.datakind == 1) {
+            const char* note = "";
+            const char* text = writerheader(mode, soltype, &note);
+            if (*text) {
+                ctx.io.write(unit, "(2X,A,A7,' Polynomial Coefficients')", {text, res.name7});
+                if (*note) ctx.io.write(unit, "(2X,A)", {note});
+            }
+        } else if (ws.datakind == 2) {
+            ctx.io.write(unit, "(2X,A,A7,' Polynomial Coefficients')", {"Diffractive Delta-OPD: Best-Fit ", res.name7});
+        }
+        if (ws.datakind == 1 || ws.datakind == 2) {
+            int slot = ws.datakind == 2 ? ws.gratslot : ws.slot;
+            int sid = ws.datakind == 2 ? ws.gratsid : ws.sid;
+            int optid = ws.datakind == 2 ? ws.gratoptid : si.optid;
+            const std::string& lbl = ws.datakind == 2 ? ws.gratoptlabel : si.optlabel;
+            const char* src = sourcelabel(ci.source);
+            ctx.io.write(unit, "");
+            bool lin = ws.datakind == 1 && run.lincomb == 1;
+            if (lin)
+                ctx.io.write(unit, "(T5,'Loadcase =',I4,T24,A11,' = ',I8,T52,'See Linear Combination')", {c + 1, src, ci.id});
+            else if (ws.datakind == 1 && run.casekind == 4)
+                ctx.io.write(unit, "(T5,'Loadcase =',I4,T24,A11,' = ',I8,T52,'Mode Number= ',I10)", {c + 1, src, ci.id, ci.mode});
+            else
+                ctx.io.write(unit, "(T5,'Loadcase =',I4,T24,A11,' = ',I8,T52,A12,1P,E11.4)",
+                             {c + 1, src, ci.id, run.valuelabel, ci.value});
+            if (lin)
+                ctx.io.write(unit, "(T5,'Surface# =',I4,T24,'Surface SID = ',I8,T52,'Table above for input')", {slot, sid});
+            else
+                ctx.io.write(unit, "(T5,'Surface# =',I4,T24,'Surface SID = ',I8,T52,'ScaleInp   =',1P,E11.4)",
+                             {slot, sid, ci.scaleinp});
+            ctx.io.write(unit, "(T5,'Optic-Id =',I4,T24,'Opt Lbl = ',A16,T52,'Wavelength =',1P,E11.4,A2)",
+                         {optid, lbl, ws.wvl, run.unitlabel});
+        }
+        std::array<double, 6> stats{};
+        for (int p = 0; p < 6; ++p) stats[static_cast<std::size_t>(p)] = res.stat(p, c);
+        polyreport(ctx, unit, mode, c, ws.type, res.terms, res.nzc, res.magphase, res.termstats, stats, run.sysswitch,
+                   termrms);
+
+        if (soltype >= 5 && soltype <= 9) {
+            ctx.io.write(unit, "");
+            ctx.io.write(unit, "(5X,'RNORM: Normalizing Radius (FE units) =',1P,E12.4)", {ws.rn});
+            ctx.io.write(unit, "(5X,'Polynomials normalized to unit magnitude',' at RNORM = Born&Wolf/CodeV')", std::span<const FArg>());
+            const char* fit = "";
+            switch (soltype) {
+            case 5: fit = "Fit: dn/dT OPD vs "; break;
+            case 6: fit = "Fit: dn/ds OPD vs "; break;
+            case 7: fit = mode == 2 ? "Fit: CAO vs " : "Fit: BIR vs "; break;
+            case 8: fit = "Fit: dn/de OPD vs "; break;
+            case 9: fit = "Fit: dn/dD OPD vs "; break;
+            }
+            ctx.io.write(unit, "(5X,A,'Radial position (r)')", {fit});
+            continue;
+        }
+        normalisation(ctx, unit, ws.type, ws.rn, ws.r2);
+        if (mode == 3 || mode == 4) continue;
+        if (ws.datakind == 1) {
+            bool graz = si.surgeom >= 99 && si.surgeom <= 199;
+            if (!graz)
+                ctx.io.write(unit, "(5X,A,'Radial position (r)')",
+                             {run.dispcomp == 1 ? "Fit: Surface Normal Displacement (dn) vs " : "Fit: Axial Displacement (dz) vs "});
+            else
+                ctx.io.write(unit, "(5X,A,'Axial position (z)')",
+                             {run.dispcomp == 1 ? "Fit: Surface Normal Displacement (dn) vs " : "Fit: Radial Displacement (dr) vs "});
+            const char* rbtext = si.rbsub == -1 ? "Displ: NO R-B " : si.rbsub == 0 ? "Displ: Decenters " : si.rbsub == 1 ? "Displ: ALL R-B " : "";
+            if (*rbtext) ctx.io.write(unit, "(5X,A,'subtracted prior to Polynomial fit')", {rbtext});
+            const char* pw = si.powsub == 1 ? "Displ: Power(sag) " : si.powsub == 2 ? "Displ: Power(norm) "
+                           : si.powsub == 3 ? "Displ: dRoC(1D) " : si.powsub == 4 ? "Displ: dRoC(3D) " : "";
+            if (*pw) ctx.io.write(unit, "(5X,A,'subtracted prior to Polynomial fit')", {pw});
+            if (si.fitframe > 0) ctx.io.write(unit, "(5X,'Polynomials calculated relative to ','Offset coordinate system')", std::span<const FArg>());
+            std::array<double, 6> rb{};
+            if (static_cast<std::size_t>(c) < si.rb.size()) rb = si.rb[static_cast<std::size_t>(c)];
+            std::array<double, 3> roc{};
+            if (static_cast<std::size_t>(c) < si.roc.size()) roc = si.roc[static_cast<std::size_t>(c)];
+            ctx.io.write(unit, "");
+            if (ws.slot > run.nsurfslots) {
+                ctx.io.write(unit, "(5X,'Segmt Rel  Tx,Ty,Tz (FE units=',A2,')',3(1P,E12.4))", {run.unitlabel, rb[0], rb[1], rb[2]});
+                ctx.io.write(unit, "(5X,'Segmt Rel  Rx,Ry,Rz (Radians) ',3X,3(1P,E12.4))", {rb[3], rb[4], rb[5]});
+                ctx.io.write(unit, "(5X,'Segmt Rel= SegmtRB - ParentRB ')", std::span<const FArg>());
+            } else {
+                ctx.io.write(unit, "(5X,'Rigid Body Tx,Ty,Tz (FE units=',A2,')',3(1P,E12.4))", {run.unitlabel, rb[0], rb[1], rb[2]});
+                ctx.io.write(unit, "(5X,'Rigid Body Rx,Ry,Rz (Radians) ',3X,3(1P,E12.4))", {rb[3], rb[4], rb[5]});
+                if (si.powsub == 1 || si.powsub == 2)
+                    ctx.io.write(unit, "(5X,'Orig-RoC,Power,dBias(FE units=',A2,')',3(1P,E12.4))",
+                                 {run.unitlabel, si.roc0, roc[0], roc[1]});
+                else
+                    ctx.io.write(unit, "(5X,'Orig-RoC,dRoC       (FE units=',A2,')',2(1P,E12.4))", {run.unitlabel, si.roc0, roc[0]});
+            }
+            if (si.rbframe == 1) ctx.io.write(unit, "(5X,'Rigid Body calculated relative to ','Offset coordinate system')", std::span<const FArg>());
+        }
+        ctx.io.write(unit, "");
+        ctx.io.write(unit, "(5X,'RMS and Peak-to-Valley (P-V) are calculated on the',' residual surface')", std::span<const FArg>());
+        ctx.io.write(unit, "(5X,'after each polynomial term subtracted ','in the order listed above.')", std::span<const FArg>());
+        if (si.surgeom == 0) ctx.io.write(unit, "(5X,'dRoC = New RoC for initially flat surfaces')", std::span<const FArg>());
+        ctx.io.write(unit, "(5X,'Above fit for deformed SURFACE, for reflected',' WAVEFRONT multiply by 2')", std::span<const FArg>());
+        if (ws.datakind == 2) ctx.io.write(unit, "(5X,'Fit: Diffractive Delta-OPD vs ','Radial position (r)')", std::span<const FArg>());
+    }
+}
+
+}  // namespace marvex
