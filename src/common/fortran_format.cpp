@@ -107,7 +107,9 @@ std::string exppart(int expo, int e, char letter, bool minimal = false)
 std::string decimalround(double av, int decimals)
 {
     if (decimals >= 0) {
-        int n = std::snprintf(nullptr, 0, "%#.*f", decimals, av);
+        char buf[400];
+        int n = std::snprintf(buf, sizeof buf, "%#.*f", decimals, av);
+        if (n >= 0 && n < static_cast<int>(sizeof buf)) return std::string(buf, static_cast<std::size_t>(n));
         std::string out(static_cast<std::size_t>(n) + 1, '\0');
         std::snprintf(out.data(), out.size(), "%#.*f", decimals, av);
         out.resize(static_cast<std::size_t>(n));

@@ -69,6 +69,7 @@ private:
         int v = 0;
         bool any = false;
         while (pos_ < s_.size() && std::isdigit(static_cast<unsigned char>(s_[pos_]))) {
+            if (v > 99999999) fail("number too large");
             v = v * 10 + (s_[pos_] - '0');
             ++pos_;
             any = true;

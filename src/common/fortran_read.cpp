@@ -526,7 +526,15 @@ std::vector<std::string> listvalues(std::string_view line, bool* slash_seen)
     if (slash_seen) *slash_seen = end == ListEnd::Slash;
     std::vector<std::string> out;
     out.reserve(toks.size());
+    // Repeats are expanded up to a bound far above any record's item count; a larger
+    // count comes back as its raw text, a value no caller converts, instead of exhausting
+    // memory.
+    constexpr std::int64_t kMaxExpanded = std::int64_t{1} << 24;
     for (auto& t : toks) {
+        if (t.repeat > kMaxExpanded) {
+            out.push_back(std::to_string(t.repeat) + "*" + t.text);
+            continue;
+        }
         for (std::int64_t r = 0; r < t.repeat; ++r) out.push_back(t.text);
     }
     // A string left open at the end of the line is kept as its raw text: it is no value.
