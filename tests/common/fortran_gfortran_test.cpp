@@ -17,8 +17,8 @@
 
 #include "common/channels.hpp"
 #include "common/fortran_format.hpp"
-#include "support/runprogram.hpp"
-#include "support/tempdir.hpp"
+#include "../support/runprogram.hpp"
+#include "../support/tempdir.hpp"
 
 namespace marvex {
 namespace {
