@@ -87,4 +87,19 @@ void BM_Write1PERecord(benchmark::State& state)
 }
 BENCHMARK(BM_Write1PERecord);
 
+void BM_WriteF(benchmark::State& state)
+{
+    std::mt19937 rng(5);
+    std::uniform_real_distribution<double> u(-1e4, 1e4);
+    std::vector<double> values(4096);
+    for (double& v : values) v = u(rng);
+    std::size_t total = 0;
+    for (auto _ : state) {
+        for (double v : values) total += fmt_f(v, 12, 4).size();
+    }
+    benchmark::DoNotOptimize(total);
+    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * values.size()));
+}
+BENCHMARK(BM_WriteF);
+
 }  // namespace

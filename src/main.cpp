@@ -1,15 +1,22 @@
 // marvexengine: batch engine for integrated structural, thermal and optical analysis.
 // Usage: marvexengine <deck>
-#include <xmmintrin.h>
-#include <pmmintrin.h>
-
+#include "common/runcontext.hpp"
+#include "common/stop.hpp"
 #include "driver/runmain.hpp"
+#include "platform/fpmode.hpp"
 
 int main(int argc, char** argv)
 {
     // Flush denormal results to zero and read denormal inputs as zero, as the engine's
-    // numerics were tuned for.
-    _MM_SET_FLUSH_ZERO_MODE(_MM_FLUSH_ZERO_ON);
-    _MM_SET_DENORMALS_ZERO_MODE(_MM_DENORMALS_ZERO_ON);
-    return marvex::runmain(argc, argv);
+    // numerics were tuned for. Where the processor's mode cannot be set, the run goes on
+    // with the system's mode and says so in the report's warnings.
+    const bool fpset = marvex::setfpmode(marvex::FpMode{true, true});
+    marvex::RunContext ctx;
+    for (int i = 1; i < argc; ++i) ctx.args.emplace_back(argv[i]);
+    return marvex::runmain(ctx, [fpset](marvex::RunContext& run) {
+        if (!fpset) {
+            marvex::writewarn(run, {" ", " **Warning: the processor's floating-point mode (flush to zero) is not set",
+                                    "   on this platform: denormal numbers are kept"});
+        }
+    });
 }

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build needs, only those missing (needs root or sudo).
+# Installs the Debian packages the build and the tests need, only those missing (needs root
+# or sudo). gfortran is the run-time the Fortran-style I/O module is compared with in tests.
 set -euo pipefail
 pkgs=(cmake ninja-build g++ pkg-config ccache libgtest-dev libgmock-dev libbenchmark-dev
-      libeigen3-dev liblapack-dev zlib1g-dev libpng-dev libcairo2-dev libcgns-dev libnlopt-dev)
+      libeigen3-dev liblapack-dev zlib1g-dev libpng-dev libcairo2-dev libcgns-dev libnlopt-dev
+      gfortran)
 missing=()
 for p in "${pkgs[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -7,6 +7,7 @@
 // vanish when closed or when the process ends, whatever way it ends.
 #include "common/channels.hpp"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -14,6 +15,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <limits>
 #include <stdexcept>
 
 namespace marvex {
@@ -27,6 +29,7 @@ struct ChannelFile {
     FileForm form = FileForm::Formatted;
     std::int64_t lineno = 0;
     std::vector<long> linestarts;  // offsets of recent records, for backspace
+    int marker = 0;                // unformatted record marker bytes (0: not known yet)
 };
 
 namespace {
@@ -285,47 +288,167 @@ std::int64_t ChannelTable::lineno(int unit) const
     return f ? f->lineno : 0;
 }
 
+namespace {
+
+// Largest data length of one subrecord: gfortran's limit for 4-byte markers.
+constexpr std::uint64_t kMaxSubrecord4 = 2147483639u;
+
+void putmarker(std::FILE* fp, std::int64_t v, int bytes)
+{
+    unsigned char m[8];
+    auto u = static_cast<std::uint64_t>(v);
+    for (int i = 0; i < bytes; ++i) m[i] = static_cast<unsigned char>((u >> (8 * i)) & 0xffu);
+    std::fwrite(m, 1, static_cast<std::size_t>(bytes), fp);
+}
+
+// Reads a marker; false when the file ends first.
+bool getmarker(std::FILE* fp, int bytes, std::int64_t& v)
+{
+    unsigned char m[8];
+    if (std::fread(m, 1, static_cast<std::size_t>(bytes), fp) != static_cast<std::size_t>(bytes)) return false;
+    std::uint64_t u = 0;
+    for (int i = 0; i < bytes; ++i) u |= static_cast<std::uint64_t>(m[i]) << (8 * i);
+    if (bytes == 4) {
+        v = static_cast<std::int32_t>(static_cast<std::uint32_t>(u));
+    } else {
+        v = static_cast<std::int64_t>(u);
+    }
+    return true;
+}
+
+// Size of the open file in bytes.
+std::int64_t filesize(std::FILE* fp)
+{
+    struct stat st {};
+    if (::fstat(::fileno(fp), &st) != 0) return -1;
+    return static_cast<std::int64_t>(st.st_size);
+}
+
+// Absolute length of a marker value; -1 for the one value that has none.
+std::int64_t markerlength(std::int64_t v)
+{
+    if (v == std::numeric_limits<std::int64_t>::min()) return -1;
+    return v < 0 ? -v : v;
+}
+
+// True when `count` subrecords from `pos` on read consistently with `bytes`-byte markers
+// (fewer when the file ends cleanly first).
+bool chainfits(std::FILE* fp, std::int64_t pos, std::int64_t size, int bytes, int count)
+{
+    bool first = true;
+    for (int k = 0; k < count && pos < size; ++k) {
+        std::int64_t head = 0, tail = 0;
+        if (::fseeko(fp, static_cast<off_t>(pos), SEEK_SET) != 0 || !getmarker(fp, bytes, head)) return false;
+        std::int64_t len = markerlength(head);
+        if (len < 0 || len > size - pos - 2 * bytes) return false;
+        if (::fseeko(fp, static_cast<off_t>(pos + bytes + len), SEEK_SET) != 0 || !getmarker(fp, bytes, tail)) return false;
+        if (markerlength(tail) != len || (len != 0 && (tail < 0) == first)) return false;
+        first = head >= 0;  // the next subrecord starts a record when this one ends one
+        pos += len + 2 * bytes;
+    }
+    return true;
+}
+
+// Marker size of a file read from `pos`: the size under which the next three records
+// read consistently, else the next one; 4 when both do (a file of 4-byte markers that
+// reads as 8-byte markers throughout is not one gfortran writes) or neither does (the
+// read then reports the corrupt record).
+int detectmarker(std::FILE* fp, std::int64_t pos, std::int64_t size)
+{
+    int found = 4;
+    for (int count : {3, 1}) {
+        if (chainfits(fp, pos, size, 4, count)) {
+            found = 4;
+            break;
+        }
+        if (chainfits(fp, pos, size, 8, count)) {
+            found = 8;
+            break;
+        }
+    }
+    ::fseeko(fp, static_cast<off_t>(pos), SEEK_SET);
+    return found;
+}
+
+}  // namespace
+
+void ChannelTable::setrecordmarker(int unit, int bytes)
+{
+    if (bytes != 0 && bytes != 4 && bytes != 8) throw std::invalid_argument("record markers are 4 or 8 bytes");
+    need(unit, "set record markers").marker = bytes;
+}
+
 void ChannelTable::writerec(int unit, const void* data, std::size_t nbytes)
 {
     ChannelFile& f = need(unit, "write");
-    if (nbytes > 0x7fffffffu) throw std::length_error("unformatted record longer than 2 GiB");
     truncatehere(f);
-    unsigned char m[4];
-    auto n = static_cast<std::uint32_t>(nbytes);
-    for (int i = 0; i < 4; ++i) m[i] = static_cast<unsigned char>((n >> (8 * i)) & 0xffu);
-    std::fwrite(m, 1, 4, f.fp);
-    if (nbytes) std::fwrite(data, 1, nbytes, f.fp);
-    std::fwrite(m, 1, 4, f.fp);
+    const int bytes = f.marker == 8 ? 8 : 4;
+    const std::uint64_t maxsub = bytes == 8 ? static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()) : kMaxSubrecord4;
+    const auto* p = static_cast<const unsigned char*>(data);
+    std::uint64_t left = nbytes;
+    bool first = true;
+    // A record longer than one marker can hold goes out as subrecords: the head marker is
+    // negative when another subrecord follows, the tail marker when one precedes.
+    do {
+        std::uint64_t len = left < maxsub ? left : maxsub;
+        bool more = len < left;
+        auto slen = static_cast<std::int64_t>(len);
+        putmarker(f.fp, more ? -slen : slen, bytes);
+        if (len) std::fwrite(p, 1, static_cast<std::size_t>(len), f.fp);
+        putmarker(f.fp, first ? slen : -slen, bytes);
+        p += len;
+        left -= len;
+        first = false;
+    } while (left > 0);
+}
+
+RecRead ChannelTable::readrecord(int unit, std::vector<unsigned char>& record)
+{
+    ChannelFile& f = need(unit, "read");
+    if (f.atend) return RecRead::End;
+    const std::int64_t size = filesize(f.fp);
+    std::int64_t pos = static_cast<std::int64_t>(::ftello(f.fp));
+    if (size < 0 || pos < 0) return RecRead::Corrupt;
+    if (pos >= size) {
+        f.atend = true;
+        return RecRead::End;
+    }
+    if (f.marker == 0) f.marker = detectmarker(f.fp, pos, size);
+    const int bytes = f.marker;
+    auto corrupt = [&]() {
+        // Nothing further can be read in step with the records.
+        std::fseek(f.fp, 0, SEEK_END);
+        f.atend = true;
+        return RecRead::Corrupt;
+    };
+    std::size_t total = 0;
+    bool first = true;
+    for (;;) {
+        std::int64_t head = 0, tail = 0;
+        if (!getmarker(f.fp, bytes, head)) return corrupt();
+        const std::int64_t len = markerlength(head);
+        if (len < 0 || len > size - pos - 2 * bytes) return corrupt();
+        record.resize(total + static_cast<std::size_t>(len));
+        if (len && std::fread(record.data() + total, 1, static_cast<std::size_t>(len), f.fp) != static_cast<std::size_t>(len)) {
+            return corrupt();
+        }
+        if (!getmarker(f.fp, bytes, tail)) return corrupt();
+        if (markerlength(tail) != len || (len != 0 && (tail < 0) == first)) return corrupt();
+        total += static_cast<std::size_t>(len);
+        pos += len + 2 * bytes;
+        first = false;
+        if (head >= 0) break;
+        if (pos >= size) return corrupt();  // a continued record with no next subrecord
+    }
+    record.resize(total);
+    if (pos >= size) f.atend = true;
+    ++f.lineno;
+    return RecRead::Ok;
 }
 
 bool ChannelTable::readrec(int unit, std::vector<unsigned char>& record)
 {
-    ChannelFile& f = need(unit, "read");
-    if (f.atend) return false;
-    unsigned char m[4];
-    if (std::fread(m, 1, 4, f.fp) != 4) {
-        f.atend = true;
-        return false;
-    }
-    std::uint32_t n = 0;
-    for (int i = 0; i < 4; ++i) n |= static_cast<std::uint32_t>(m[i]) << (8 * i);
-    record.resize(n);
-    if (n && std::fread(record.data(), 1, n, f.fp) != n) {
-        f.atend = true;
-        return false;
-    }
-    if (std::fread(m, 1, 4, f.fp) != 4) {
-        f.atend = true;
-        return false;
-    }
-    int c = std::fgetc(f.fp);
-    if (c == EOF) {
-        f.atend = true;
-    } else {
-        std::ungetc(c, f.fp);
-    }
-    ++f.lineno;
-    return true;
+    return readrecord(unit, record) == RecRead::Ok;
 }
 
 void ChannelTable::alias(int unit, int target)

@@ -9,8 +9,11 @@
 //    middle of a file truncates the rest of the file, as a sequential write does;
 //  - close keeps a file or deletes it; scratch files are always deleted; closeall() is what
 //    End-of-Job and a stop do;
-//  - unformatted sequential records carry 4-byte little-endian length markers before and
-//    after the data.
+//  - unformatted sequential records carry little-endian length markers before and after
+//    the data: 4 bytes (gfortran's default) or 8 bytes (-frecord-marker=8), chosen per
+//    file (found from the file's first record unless set); a record too long for one
+//    marker is a chain of subrecords (negative markers) and reads as one record. Every
+//    marker is checked before anything is allocated for the record.
 // Channel 6 is the screen (standard output) and is always connected; tests can capture it.
 #pragma once
 
@@ -33,6 +36,8 @@ inline constexpr int kScreenUnit = 6;
 enum class FileStatus { Old, New, Unknown, Replace, Scratch, Append };
 enum class FileForm { Formatted, Unformatted };
 enum class CloseMode { Default, Keep, Delete };
+// Outcome of reading one unformatted record.
+enum class RecRead { Ok, End, Corrupt };
 
 struct ChannelFile;  // one connected channel (implementation detail)
 
@@ -76,8 +81,15 @@ public:
     bool read(int unit, std::string& line);
     std::int64_t lineno(int unit) const;
 
-    // Unformatted sequential records (4-byte little-endian length markers).
+    // Unformatted sequential records. The marker size of a channel is 0 (found from the
+    // file when reading, 4 when writing), 4 or 8; it holds until the channel is closed.
+    void setrecordmarker(int unit, int bytes);
     void writerec(int unit, const void* data, std::size_t nbytes);
+    // Reads the next record. Corrupt: a head and tail marker that disagree, a length past
+    // the end of the file or a file that ends inside a record; nothing is allocated for
+    // such a record and the channel is left at its end.
+    RecRead readrecord(int unit, std::vector<unsigned char>& record);
+    // The same as a plain test: true for a record, false at the end or on a corrupt record.
     bool readrec(int unit, std::vector<unsigned char>& record);
 
     // Sends writes for `unit` to `target` while `unit` is not open (used so that a late

@@ -26,9 +26,11 @@ using namespace fmtparse;
 
 std::string stars(int w) { return std::string(static_cast<std::size_t>(w > 0 ? w : 1), '*'); }
 
+// Right-justifies s in w columns, asterisks when it does not fit; w <= 0 keeps s as it is
+// (the minimal-width forms I0, F0.d, E0.d, G0).
 std::string rightjust(const std::string& s, int w)
 {
-    if (w < 0) return s;
+    if (w <= 0) return s;
     if (static_cast<int>(s.size()) > w) return stars(w);
     return std::string(static_cast<std::size_t>(w) - s.size(), ' ') + s;
 }
@@ -53,19 +55,33 @@ void sigdigits(double av, int n, std::string& digits, int& exp10)
     exp10 = std::atoi(p + 1) + 1;
 }
 
-bool nonfinite(double v, int w, std::string& out)
+// Infinity and NaN in a numeric field: "Infinity" where it fits, else "Inf", signed when
+// negative or under SP; "Inf" in a minimal-width field; asterisks below three columns.
+bool nonfinite(double v, int w, std::string& out, bool plus = false)
 {
     if (std::isfinite(v)) return false;
-    std::string s = std::isnan(v) ? "NaN" : (v < 0 ? "-Infinity" : "Infinity");
-    if (!std::isnan(v) && static_cast<int>(s.size()) > w && w >= 3) s = v < 0 ? "-Inf" : "Inf";
+    if (std::isnan(v)) {
+        out = rightjust("NaN", w);
+        return true;
+    }
+    std::string sign = v < 0 ? "-" : (plus ? "+" : "");
+    std::string s = sign + "Infinity";
+    if (w == 0 || (w >= 0 && static_cast<int>(s.size()) > w)) s = sign + "Inf";
     out = rightjust(s, w);
     return true;
 }
 
-std::string exppart(int expo, int e, char letter)
+// Exponent part of an E, D, ES or EN field. Without Ee: "E+dd", or "+ddd" when three
+// digits are needed. In a minimal-width field (w = 0) the exponent takes the digits it
+// needs after its letter, and an exponent of zero is left out. Empty when it cannot fit.
+std::string exppart(int expo, int e, char letter, bool minimal = false)
 {
     int a = std::abs(expo);
     char sign = expo < 0 ? '-' : '+';
+    if (minimal && e < 0) {
+        if (a == 0) return std::string();
+        return std::string(1, letter) + sign + std::to_string(a);
+    }
     if (e < 0) {
         if (a <= 99) {
             char buf[8];
@@ -84,18 +100,88 @@ std::string exppart(int expo, int e, char letter)
     return std::string(1, letter) + sign + std::string(static_cast<std::size_t>(e) - digs.size(), '0') + digs;
 }
 
-std::string fixedform(double v, int w, int d, bool plus)
+// |v| (finite) rounded to `decimals` places as "int.frac", ties to even on the exact binary
+// value as the C library does. A negative count rounds to a multiple of 10^-decimals and
+// gives no fraction digits ("1500." for 1512.3 at -2). This is how a scale factor moves
+// the decimal digits of F output without touching the binary value.
+std::string decimalround(double av, int decimals)
+{
+    if (decimals >= 0) {
+        char buf[400];
+        int n = std::snprintf(buf, sizeof buf, "%#.*f", decimals, av);
+        if (n >= 0 && n < static_cast<int>(sizeof buf)) return std::string(buf, static_cast<std::size_t>(n));
+        std::string out(static_cast<std::size_t>(n) + 1, '\0');
+        std::snprintf(out.data(), out.size(), "%#.*f", decimals, av);
+        out.resize(static_cast<std::size_t>(n));
+        return out;
+    }
+    // Every double has an exact decimal expansion of at most 1074 fraction digits.
+    std::string exact = decimalround(av, 1074);
+    std::size_t point = exact.find('.');
+    std::string ip = exact.substr(0, point);
+    std::string rest = exact.substr(point + 1);
+    auto q = static_cast<std::size_t>(-static_cast<long>(decimals));
+    if (ip.size() < q + 1) ip.insert(0, q + 1 - ip.size(), '0');
+    std::string keep = ip.substr(0, ip.size() - q);
+    std::string tail = ip.substr(ip.size() - q) + rest;
+    bool up = false;
+    if (tail[0] > '5') {
+        up = true;
+    } else if (tail[0] == '5') {
+        bool more = tail.find_first_not_of('0', 1) != std::string::npos;
+        up = more || ((keep.back() - '0') % 2 == 1);
+    }
+    if (up) {
+        std::size_t i = keep.size();
+        while (i > 0) {
+            --i;
+            if (keep[i] == '9') {
+                keep[i] = '0';
+            } else {
+                ++keep[i];
+                break;
+            }
+            if (i == 0) keep.insert(0, 1, '1');
+        }
+    }
+    std::size_t nz = keep.find_first_not_of('0');
+    keep = nz == std::string::npos ? std::string("0") : keep.substr(nz);
+    if (keep != "0") keep.append(q, '0');
+    return keep + ".";
+}
+
+// Fw.d with scale factor k (the value's decimal digits shifted k places). The optional
+// leading zero goes when the field is too narrow (or w = 0, unless keepzero), but never
+// the only digit: F1.0 of 0.4 is "*", not ".".
+std::string fixedform(double v, int w, int d, bool plus, int k = 0, bool keepzero = false)
 {
     std::string out;
-    if (nonfinite(v, w, out)) return out;
+    if (nonfinite(v, w, out, plus)) return out;
     if (d < 0) d = 0;
-    char buf[400];
-    std::snprintf(buf, sizeof buf, "%#.*f", d, std::fabs(v));
-    std::string body = buf;
+    std::string body = decimalround(std::fabs(v), d + k);
+    if (k != 0) {
+        // Move the point k places to the right in the digit string.
+        std::size_t point = body.find('.');
+        std::string digits = body.substr(0, point) + body.substr(point + 1);
+        long pos = static_cast<long>(point) + k;
+        if (pos < 1) {
+            digits.insert(0, static_cast<std::size_t>(1 - pos), '0');
+            pos = 1;
+        }
+        if (static_cast<long>(digits.size()) < pos + d) digits.append(static_cast<std::size_t>(pos + d) - digits.size(), '0');
+        std::string ip = digits.substr(0, static_cast<std::size_t>(pos));
+        std::size_t nz = ip.find_first_not_of('0');
+        ip = nz == std::string::npos ? std::string("0") : ip.substr(nz);
+        body = ip + "." + digits.substr(static_cast<std::size_t>(pos), static_cast<std::size_t>(d));
+    }
     bool neg = std::signbit(v);
     std::string sign = neg ? "-" : (plus ? "+" : "");
-    if (w == 0) return sign + body;
-    if (static_cast<int>(sign.size() + body.size()) > w && body.size() > 1 && body[0] == '0' && body[1] == '.') {
+    bool canzero = d > 0 && body.size() > 1 && body[0] == '0' && body[1] == '.';
+    if (w == 0) {
+        if (canzero && !keepzero) body.erase(0, 1);
+        return sign + body;
+    }
+    if (static_cast<int>(sign.size() + body.size()) > w && canzero) {
         body.erase(0, 1);  // the leading zero is optional
     }
     return rightjust(sign + body, w);
@@ -105,7 +191,7 @@ std::string fixedform(double v, int w, int d, bool plus)
 std::string expform(double v, int w, int d, int e, int k, char letter, bool plus)
 {
     std::string out;
-    if (nonfinite(v, w, out)) return out;
+    if (nonfinite(v, w, out, plus)) return out;
     if (d < 0) d = 0;
     bool neg = std::signbit(v);
     double av = std::fabs(v);
@@ -125,18 +211,18 @@ std::string expform(double v, int w, int d, int e, int k, char letter, bool plus
         mant = digits.substr(0, static_cast<std::size_t>(k)) + "." + digits.substr(static_cast<std::size_t>(k));
     }
     int expo = av == 0.0 ? 0 : exp10 - k;
-    std::string ex = exppart(expo, e, letter);
-    if (ex.empty()) return stars(w);
+    std::string ex = exppart(expo, e, letter, w == 0);
+    if (ex.empty() && !(w == 0 && e < 0)) return stars(w);
     std::string sign = neg ? "-" : (plus ? "+" : "");
     std::string s = sign + mant + ex;
-    if (optzero && static_cast<int>(s.size()) > w) s = sign + mant.substr(1) + ex;
+    if (optzero && w > 0 && static_cast<int>(s.size()) > w) s = sign + mant.substr(1) + ex;
     return rightjust(s, w);
 }
 
 std::string sciform(double v, int w, int d, int e, char letter, bool plus)
 {
     std::string out;
-    if (nonfinite(v, w, out)) return out;
+    if (nonfinite(v, w, out, plus)) return out;
     if (d < 0) d = 0;
     bool neg = std::signbit(v);
     double av = std::fabs(v);
@@ -145,16 +231,19 @@ std::string sciform(double v, int w, int d, int e, char letter, bool plus)
     sigdigits(av, d + 1, digits, exp10);
     std::string mant = digits.substr(0, 1) + "." + digits.substr(1);
     int expo = av == 0.0 ? 0 : exp10 - 1;
-    std::string ex = exppart(expo, e, letter);
-    if (ex.empty()) return stars(w);
+    std::string ex = exppart(expo, e, letter, w == 0);
+    if (ex.empty() && !(w == 0 && e < 0)) return stars(w);
     std::string sign = neg ? "-" : (plus ? "+" : "");
     return rightjust(sign + mant + ex, w);
 }
 
+// EN: the exponent a multiple of three, one to three digits before the point. The
+// exponent is chosen from the rounded value: 9.9999995 in EN12.5 rounds to 10.00000E+00,
+// and 999.9996 in EN12.3 carries into the next group as 1.000E+03.
 std::string engform(double v, int w, int d, int e, bool plus)
 {
     std::string out;
-    if (nonfinite(v, w, out)) return out;
+    if (nonfinite(v, w, out, plus)) return out;
     if (d < 0) d = 0;
     bool neg = std::signbit(v);
     double av = std::fabs(v);
@@ -163,42 +252,54 @@ std::string engform(double v, int w, int d, int e, bool plus)
     int before = 1;
     int expo = 0;
     if (av != 0.0) {
-        sigdigits(av, d + 3, digits, exp10);  // first guess of the exponent
-        for (int pass = 0; pass < 2; ++pass) {
-            int e3 = static_cast<int>(std::floor((exp10 - 1) / 3.0)) * 3;
-            before = exp10 - e3;
-            sigdigits(av, before + d, digits, exp10);
-            if (exp10 - e3 == before) {
-                expo = e3;
-                break;
-            }
+        // Position of the exact value: 17 digits never carry for a double.
+        sigdigits(av, 17, digits, exp10);
+        auto group = [](int p) { return static_cast<int>(std::floor((p - 1) / 3.0)) * 3; };
+        expo = group(exp10);
+        before = exp10 - expo;
+        int rounded = 0;
+        sigdigits(av, before + d, digits, rounded);
+        if (rounded != exp10) {
+            // Rounding carried to the next power of ten: the digits are 1 and zeros.
+            expo = group(rounded);
+            before = rounded - expo;
+            digits = "1" + std::string(static_cast<std::size_t>(before + d - 1), '0');
         }
     } else {
         digits.assign(static_cast<std::size_t>(1 + d), '0');
     }
     std::string mant = digits.substr(0, static_cast<std::size_t>(before)) + "." + digits.substr(static_cast<std::size_t>(before));
-    std::string ex = exppart(expo, e, 'E');
-    if (ex.empty()) return stars(w);
+    std::string ex = exppart(expo, e, 'E', w == 0);
+    if (ex.empty() && !(w == 0 && e < 0)) return stars(w);
     std::string sign = neg ? "-" : (plus ? "+" : "");
     return rightjust(sign + mant + ex, w);
 }
 
+// Gw.d(Ee): F form followed by n blanks for values from 0.1 to 10^d (after rounding to
+// d digits), E form otherwise. An F form that does not fit is w asterisks. G0.d writes the
+// F form without its blanks and with its leading zero, the E form as E0.d.
 std::string genform(double v, int w, int d, int e, int k, bool plus)
 {
     std::string out;
-    if (nonfinite(v, w, out)) return out;
+    if (nonfinite(v, w, out, plus)) return out;
     if (d < 0) d = 0;
     int n = e < 0 ? 4 : e + 2;
     double av = std::fabs(v);
+    int fd = 0;
     if (av == 0.0) {
-        return fixedform(v, w - n, d > 0 ? d - 1 : 0, plus) + std::string(static_cast<std::size_t>(n), ' ');
+        fd = d > 0 ? d - 1 : 0;
+    } else {
+        std::string digits;
+        int exp10 = 0;
+        sigdigits(av, d > 0 ? d : 1, digits, exp10);
+        // exp10 is the position of the rounded value: 10^(exp10-1) <= rounded < 10^exp10.
+        if (exp10 < 0 || exp10 > d) return expform(v, w, d, e, k, 'E', plus);
+        fd = d - exp10;
     }
-    std::string digits;
-    int exp10 = 0;
-    sigdigits(av, d > 0 ? d : 1, digits, exp10);
-    // exp10 is the position of the rounded value: 10^(exp10-1) <= rounded < 10^exp10.
-    if (exp10 < 0 || exp10 > d) return expform(v, w, d, e, k, 'E', plus);
-    return fixedform(v, w - n, d - exp10, plus) + std::string(static_cast<std::size_t>(n), ' ');
+    if (w == 0) return fixedform(v, 0, fd, plus, 0, true);
+    std::string f = fixedform(v, w - n, fd, plus);
+    if (w - n < 1 || f.find('*') != std::string::npos) return stars(w);
+    return f + std::string(static_cast<std::size_t>(n), ' ');
 }
 
 std::string intform(std::int64_t v, int w, int m, bool plus)
@@ -228,12 +329,17 @@ public:
         // First pass over the whole format, then reversion while items remain.
         bool stop = walk(f_.items, 0, f_.items.size());
         while (!stop && next_ < args_.size()) {
+            // A pass of the reversion part that takes no item would repeat for ever.
+            const std::size_t before = next_;
             newrecord();
             const Node& g = f_.items[static_cast<std::size_t>(f_.reversion)];
             if (g.op == Op::Group) {
                 stop = walk(f_.items, static_cast<std::size_t>(f_.reversion), f_.items.size());
             } else {
                 stop = walk(f_.items, 0, f_.items.size());
+            }
+            if (!stop && next_ == before) {
+                throw std::invalid_argument("Insufficient data descriptors in format after reversion");
             }
         }
         records_.push_back(rec_);
@@ -323,7 +429,8 @@ private:
             return rightjust(v ? "T" : "F", n.w < 0 ? 2 : n.w);
         }
         if (n.op == Op::Gen) {
-            if (a.kind == K::Str) return n.w < 0 ? std::string(a.s) : fmt_a(a.s, n.w);
+            // G on a non-real item edits it as A, I or L (G0: at its natural width).
+            if (a.kind == K::Str) return n.w <= 0 ? std::string(a.s) : fmt_a(a.s, n.w);
             if (a.kind == K::Int) return intform(a.i, n.w, -1, plus_);
             if (a.kind == K::Logical) return rightjust(a.l ? "T" : "F", n.w);
         }
@@ -335,11 +442,11 @@ private:
         double v = a.kind == K::Real ? a.r : static_cast<double>(a.i);
         int w = n.w < 0 ? 25 : n.w;
         int d = n.d < 0 ? 16 : n.d;
+        // G0 writes a double with the 17 significant digits that identify it.
+        if (n.op == Op::Gen && n.w == 0 && n.d < 0) d = 17;
         switch (n.op) {
-        case Op::Fixed: {
-            if (scale_ != 0) v *= std::pow(10.0, scale_);
-            return fixedform(v, n.w < 0 ? 25 : n.w, d, plus_);
-        }
+        case Op::Fixed:
+            return fixedform(v, w, d, plus_, scale_);
         case Op::Exp:
             return expform(v, w, d, n.e, scale_, 'E', plus_);
         case Op::DExp:

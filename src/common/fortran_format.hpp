@@ -1,11 +1,15 @@
 // Fortran-style formatted output: edit descriptors and list-directed records.
 //
-// Every report line, table and interface file of the engine is laid out the way the
-// reference Fortran engine wrote it, so all number formatting goes through this module.
+// Every report line, table and interface file of the engine is laid out in the fixed
+// columns of Fortran edit descriptors, and other programs read them so, so all number
+// formatting goes through this module; its results are those of gfortran.
 // A format is the text of a Fortran FORMAT (with or without the outer parentheses), e.g.
-// "(1X,A,I5,1P,E12.4)". Supported: I, Iw.m, F, E, Ew.dEe, ES, EN (as ES), D, G, A, Aw, L, X,
-// T, TL, TR, / , P scaling, quoted strings, repeat counts and nested groups with
-// format reversion, and ':' (stop when the items run out).
+// "(1X,A,I5,1P,E12.4)". Supported: I, Iw.m, F, E, Ew.dEe, ES, EN (engineering: exponent a
+// multiple of three), D, G, A, Aw, L, X, T, TL, TR, / and r/, P scaling, quoted strings,
+// repeat counts and nested groups with format reversion, ':' (stop when the items run out),
+// SP/SS/S, and the minimal-width forms I0, F0.d, E0.d, ES0.d, EN0.d, G0 and G0.d.
+// A format whose reversion part holds no data descriptor while items remain is an error
+// (std::invalid_argument), never an endless record loop.
 // Parsed formats are cached, so a format string used in a loop is parsed once.
 #pragma once
 

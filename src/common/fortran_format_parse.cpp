@@ -69,6 +69,7 @@ private:
         int v = 0;
         bool any = false;
         while (pos_ < s_.size() && std::isdigit(static_cast<unsigned char>(s_[pos_]))) {
+            if (v > 99999999) fail("number too large");
             v = v * 10 + (s_[pos_] - '0');
             ++pos_;
             any = true;
@@ -132,6 +133,14 @@ private:
             skipws();
             if (pos_ >= s_.size()) fail("unexpected end");
             c = static_cast<char>(std::toupper(static_cast<unsigned char>(s_[pos_])));
+            if (c == '/') {  // r/ : r record ends
+                ++pos_;
+                Node n;
+                n.op = Op::Slash;
+                n.repeat = rep < 0 ? 1 : rep;
+                out.push_back(n);
+                continue;
+            }
             if (c == 'P') {  // kP scale factor
                 ++pos_;
                 Node n;
@@ -291,7 +300,7 @@ private:
         {
             char nx = upper();
             if (nx != 'N' && nx != 'Z') fail("unknown descriptor B");
-            n.op = Op::SignDefault;
+            n.op = nx == 'N' ? Op::BlankNull : Op::BlankZero;
             break;
         }
         default:

@@ -12,6 +12,7 @@ enum class Op {
     Int, Fixed, Exp, Sci, Eng, DExp, Gen, Alpha, Logical,  // data descriptors
     Skip, Tab, TabLeft, TabRight, Slash, Scale, Colon, Literal, SignPlus, SignDefault,
     Group,
+    BlankNull, BlankZero,  // BN / BZ: how blanks in numeric input fields read
 };
 
 struct Node {

@@ -80,7 +80,12 @@ bool readint(std::string_view field, int& out)
     return true;
 }
 
-bool readreal(std::string_view field, int implied_decimals, double& out)
+namespace {
+
+// A real field with d implied decimals and input scale factor k: a number written
+// without an exponent is divided by 10^k (applied to its decimal exponent, so the value
+// stays correctly rounded: "150" under 1P with F5.2 reads 0.15).
+bool readscaled(std::string_view field, int implied_decimals, int scale, double& out)
 {
     std::string s = squeeze(field);
     if (s.empty()) {
@@ -121,6 +126,8 @@ bool readreal(std::string_view field, int implied_decimals, double& out)
             if (exponent < 100000) exponent = exponent * 10 + (s[i] - '0');
         }
         if (eneg) exponent = -exponent;
+    } else {
+        exponent -= scale;
     }
     if (!point && implied_decimals > 0) {
         // The last d digits of a mantissa written without a point are its fraction.
@@ -147,9 +154,29 @@ bool readreal(std::string_view field, int implied_decimals, double& out)
     return true;
 }
 
+}  // namespace
+
+bool readreal(std::string_view field, int implied_decimals, double& out)
+{
+    return readscaled(field, implied_decimals, 0, out);
+}
+
 namespace {
 
 using namespace fmtparse;
+
+// BZ: blanks after the first non-blank character of a field are zeros ("1 2 " is 1020).
+// Columns past the end of a short record are not part of the field and stay out.
+std::string blankzero(std::string_view field)
+{
+    std::string s(field);
+    std::size_t first = s.find_first_not_of(" \t");
+    if (first == std::string::npos) return s;
+    for (std::size_t i = first; i < s.size(); ++i) {
+        if (s[i] == ' ' || s[i] == '\t') s[i] = '0';
+    }
+    return s;
+}
 
 bool readlogical(std::string_view field, bool& out)
 {
@@ -169,7 +196,7 @@ bool readlogical(std::string_view field, bool& out)
     return false;
 }
 
-bool store(const FRef& ref, std::string_view text, int implied)
+bool store(const FRef& ref, std::string_view text, int implied, int scale = 0)
 {
     switch (ref.kind) {
     case FRef::Kind::Int:
@@ -177,7 +204,7 @@ bool store(const FRef& ref, std::string_view text, int implied)
     case FRef::Kind::Int64:
         return readint(text, *static_cast<std::int64_t*>(ref.p));
     case FRef::Kind::Real:
-        return readreal(text, implied, *static_cast<double*>(ref.p));
+        return readscaled(text, implied, scale, *static_cast<double*>(ref.p));
     case FRef::Kind::Str:
         *static_cast<std::string*>(ref.p) = std::string(text);
         return true;
@@ -199,7 +226,8 @@ public:
     {
         walk(f.items);
         if (st_.ok && next_ < items_.size()) {
-            throw std::invalid_argument("format has fewer data descriptors than items to read");
+            // One record per call: the format ended, or reached a '/', with items left.
+            fail("format has fewer data descriptors than items to read");
         }
         return st_;
     }
@@ -241,6 +269,15 @@ private:
             case Op::Literal:
                 pos_ += n.text.size();
                 break;
+            case Op::Scale:
+                scale_ = n.w;
+                break;
+            case Op::BlankNull:
+                blankzero_ = false;
+                break;
+            case Op::BlankZero:
+                blankzero_ = true;
+                break;
             default:
                 break;
             }
@@ -262,8 +299,16 @@ private:
             field = pos_ < line_.size() ? line_.substr(pos_) : std::string_view();
             pos_ = line_.size();
         } else {
-            if (n.w <= 0) throw std::invalid_argument("input descriptor without a width");
+            if (n.w <= 0) {
+                fail("input descriptor without a width");
+                return false;
+            }
             field = take(static_cast<std::size_t>(n.w));
+        }
+        std::string zeroed;
+        if (blankzero_ && ref.kind != FRef::Kind::Str && ref.kind != FRef::Kind::Logical) {
+            zeroed = blankzero(field);
+            field = zeroed;
         }
         bool ok;
         if (ref.kind == FRef::Kind::Str && n.op == Op::Alpha && n.w > 0) {
@@ -273,90 +318,150 @@ private:
             *static_cast<std::string*>(ref.p) = s;
             ok = true;
         } else {
-            ok = store(ref, field, n.d < 0 ? 0 : n.d);
+            ok = store(ref, field, n.d < 0 ? 0 : n.d, scale_);
         }
-        if (!ok) {
-            st_.ok = false;
-            st_.item = static_cast<int>(next_) + 1;
-            st_.text = std::string(field);
-        }
+        if (!ok) fail(field);
         return ok;
+    }
+
+    void fail(std::string_view text)
+    {
+        st_.ok = false;
+        st_.item = static_cast<int>(next_) + 1;
+        st_.text = std::string(text);
     }
 
     std::string_view line_;
     std::span<const FRef> items_;
     std::size_t pos_ = 0;
     std::size_t next_ = 0;
+    int scale_ = 0;
+    bool blankzero_ = false;
     ReadStatus st_;
 };
 
-// One value of a list-directed record.
+// One value of a list-directed record, with its repeat count (r*v). A value gfortran
+// rejects (a zero repeat count, text glued to a closing quote) is kept as its raw text
+// and marked bad, so that no reader takes it for something else.
 struct ListToken {
     std::string text;
+    std::int64_t repeat = 1;
     bool null = false;
+    bool bad = false;
 };
 
-// Splits one record into list-directed values; returns false when a '/' ended the record.
-bool tokenize(std::string_view line, std::vector<ListToken>& out)
+// How the scan of one record ended.
+enum class ListEnd { Record, Slash, OpenQuote };
+
+// A quoted string still open at the end of a record; it continues at the start of the
+// next record, joined without a blank.
+struct ListState {
+    char quote = 0;
+    std::string text;
+    std::int64_t repeat = 1;
+};
+
+bool listblank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
+
+// Reads a quoted string from line[i] on (just after the opening quote or at the start of a
+// continuation record). Returns true when its closing quote was found.
+bool quoted(std::string_view line, std::size_t& i, char q, std::string& text)
+{
+    const std::size_t n = line.size();
+    while (i < n) {
+        if (line[i] == q) {
+            if (i + 1 < n && line[i + 1] == q) {
+                text.push_back(q);
+                i += 2;
+                continue;
+            }
+            ++i;
+            return true;
+        }
+        text.push_back(line[i++]);
+    }
+    return false;
+}
+
+// Splits one record into list-directed values.
+ListEnd tokenize(std::string_view line, std::vector<ListToken>& out, ListState& state)
 {
     std::size_t i = 0;
     const std::size_t n = line.size();
-    auto blank = [&](std::size_t k) { return line[k] == ' ' || line[k] == '\t' || line[k] == '\r'; };
     bool expect = true;  // no value since the last separator
+    auto endvalue = [&](std::size_t start, ListToken tok) {
+        // After a value: a separator or the end of the record must follow.
+        if (i < n && !listblank(line[i]) && line[i] != ',' && line[i] != '/') {
+            while (i < n && !listblank(line[i]) && line[i] != ',' && line[i] != '/') ++i;
+            tok = ListToken{std::string(line.substr(start, i - start)), 1, false, true};
+        }
+        out.push_back(std::move(tok));
+        expect = false;
+        while (i < n && listblank(line[i])) ++i;
+        if (i < n && line[i] == ',') {
+            ++i;
+            expect = true;
+        }
+    };
+    if (state.quote) {
+        char q = state.quote;
+        if (!quoted(line, i, q, state.text)) return ListEnd::OpenQuote;
+        ListToken tok{std::move(state.text), state.repeat, false, false};
+        state = ListState{};
+        endvalue(0, std::move(tok));
+        expect = true;
+    }
     while (true) {
-        while (i < n && blank(i)) ++i;
-        if (i >= n) return true;
+        while (i < n && listblank(line[i])) ++i;
+        if (i >= n) return ListEnd::Record;
         char c = line[i];
         if (c == ',') {
-            if (expect) out.push_back(ListToken{"", true});
+            if (expect) out.push_back(ListToken{"", 1, true, false});
             expect = true;
             ++i;
             continue;
         }
-        if (c == '/') return false;
+        if (c == '/') return ListEnd::Slash;
         // A value, possibly r*value or r* (nulls), possibly quoted.
-        std::string text;
-        std::size_t start = i;
-        int repeat = 1;
+        const std::size_t start = i;
+        std::int64_t repeat = 1;
         std::size_t j = i;
         while (j < n && isdig(line[j])) ++j;
         if (j > i && j < n && line[j] == '*') {
-            repeat = std::stoi(std::string(line.substr(i, j - i)));
-            i = j + 1;
-            if (i >= n || blank(i) || line[i] == ',' || line[i] == '/') {
-                for (int r = 0; r < repeat; ++r) out.push_back(ListToken{"", true});
-                expect = false;
-                goto separator;
-            }
-        }
-        (void)start;
-        if (line[i] == '\'' || line[i] == '"') {
-            char q = line[i++];
-            while (i < n) {
-                if (line[i] == q) {
-                    if (i + 1 < n && line[i + 1] == q) {
-                        text.push_back(q);
-                        i += 2;
-                        continue;
-                    }
-                    ++i;
+            repeat = 0;
+            bool fits = true;
+            for (std::size_t k = i; k < j; ++k) {
+                repeat = repeat * 10 + (line[k] - '0');
+                if (repeat > std::numeric_limits<int>::max()) {
+                    fits = false;
                     break;
                 }
-                text.push_back(line[i++]);
+            }
+            i = j + 1;
+            if (!fits || repeat == 0) {
+                // A repeat count must be a positive integer.
+                while (i < n && !listblank(line[i]) && line[i] != ',' && line[i] != '/') ++i;
+                endvalue(start, ListToken{std::string(line.substr(start, i - start)), 1, false, true});
+                continue;
+            }
+            if (i >= n || listblank(line[i]) || line[i] == ',' || line[i] == '/') {
+                endvalue(start, ListToken{"", repeat, true, false});
+                continue;
+            }
+        }
+        std::string text;
+        if (line[i] == '\'' || line[i] == '"') {
+            char q = line[i++];
+            if (!quoted(line, i, q, text)) {
+                state.quote = q;
+                state.text = std::move(text);
+                state.repeat = repeat;
+                return ListEnd::OpenQuote;
             }
         } else {
-            while (i < n && !blank(i) && line[i] != ',' && line[i] != '/') text.push_back(line[i++]);
+            while (i < n && !listblank(line[i]) && line[i] != ',' && line[i] != '/') text.push_back(line[i++]);
         }
-        for (int r = 0; r < repeat; ++r) out.push_back(ListToken{text, false});
-        expect = false;
-    separator:
-        while (i < n && blank(i)) ++i;
-        if (i < n && line[i] == ',') {
-            ++i;
-            expect = true;
-        } else {
-            expect = true;
-        }
+        endvalue(start, ListToken{std::move(text), repeat, false, false});
     }
 }
 
@@ -364,7 +469,17 @@ bool tokenize(std::string_view line, std::vector<ListToken>& out)
 
 ReadStatus readfmt(std::string_view line, std::string_view format, std::initializer_list<FRef> items)
 {
-    return FormattedReader(line, std::span<const FRef>(items.begin(), items.size())).run(cachedformat(format));
+    const Format* f = nullptr;
+    try {
+        f = &cachedformat(format);
+    } catch (const std::invalid_argument& e) {
+        ReadStatus st;
+        st.ok = false;
+        st.item = 1;
+        st.text = e.what();
+        return st;
+    }
+    return FormattedReader(line, std::span<const FRef>(items.begin(), items.size())).run(*f);
 }
 
 ReadStatus readlist(std::string_view line, std::span<const FRef> items,
@@ -373,26 +488,26 @@ ReadStatus readlist(std::string_view line, std::span<const FRef> items,
     ReadStatus st;
     std::size_t next = 0;
     std::string buffer(line);
+    ListState state;
+    auto failed = [&](std::string text) {
+        st.ok = false;
+        st.item = static_cast<int>(next) + 1;
+        st.text = std::move(text);
+        return st;
+    };
     while (next < items.size()) {
         std::vector<ListToken> toks;
-        bool more = tokenize(buffer, toks);
+        ListEnd end = tokenize(buffer, toks, state);
         for (const ListToken& t : toks) {
             if (next >= items.size()) break;
-            if (!t.null && !store(items[next], t.text, 0)) {
-                st.ok = false;
-                st.item = static_cast<int>(next) + 1;
-                st.text = t.text;
-                return st;
+            if (t.bad) return failed(t.text);
+            for (std::int64_t r = 0; r < t.repeat && next < items.size(); ++r) {
+                if (!t.null && !store(items[next], t.text, 0)) return failed(t.text);
+                ++next;
             }
-            ++next;
         }
-        if (!more || next >= items.size()) break;
-        if (!next_record || !next_record(buffer)) {
-            st.ok = false;
-            st.item = static_cast<int>(next) + 1;
-            st.text = "end of file";
-            return st;
-        }
+        if (end == ListEnd::Slash || next >= items.size()) break;
+        if (!next_record || !next_record(buffer)) return failed("end of file");
     }
     return st;
 }
@@ -406,11 +521,24 @@ ReadStatus readlist(std::string_view line, std::initializer_list<FRef> items,
 std::vector<std::string> listvalues(std::string_view line, bool* slash_seen)
 {
     std::vector<ListToken> toks;
-    bool more = tokenize(line, toks);
-    if (slash_seen) *slash_seen = !more;
+    ListState state;
+    ListEnd end = tokenize(line, toks, state);
+    if (slash_seen) *slash_seen = end == ListEnd::Slash;
     std::vector<std::string> out;
     out.reserve(toks.size());
-    for (auto& t : toks) out.push_back(std::move(t.text));
+    // Repeats are expanded up to a bound far above any record's item count; a larger
+    // count comes back as its raw text, a value no caller converts, instead of exhausting
+    // memory.
+    constexpr std::int64_t kMaxExpanded = std::int64_t{1} << 24;
+    for (auto& t : toks) {
+        if (t.repeat > kMaxExpanded) {
+            out.push_back(std::to_string(t.repeat) + "*" + t.text);
+            continue;
+        }
+        for (std::int64_t r = 0; r < t.repeat; ++r) out.push_back(t.text);
+    }
+    // A string left open at the end of the line is kept as its raw text: it is no value.
+    if (end == ListEnd::OpenQuote) out.push_back(std::string(1, state.quote) + state.text);
     return out;
 }
 

@@ -56,11 +56,19 @@ struct ReadStatus {
 // Positions past the end of the line read as blanks (PAD='YES'). A character item with A
 // and no width takes the item's declared length, here the rest of the record up to the
 // width given by the descriptor or, for plain A, the whole remaining record.
+// A scale factor kP divides a real written without an exponent by 10^k ("150" under
+// (1P,F5.2) is 0.15); BZ reads blanks after the first character of a numeric field as
+// zeros (BN, the default, ignores them). One record per call: a format that ends, or
+// reaches a '/', with items left, a descriptor without a width or a malformed format is a
+// failed status naming the first item left unread (never an exception).
 ReadStatus readfmt(std::string_view line, std::string_view format, std::initializer_list<FRef> items);
 
 // List-directed read ("READ(u,*) a, b, c"): values separated by blanks or commas, '/' ends
 // the read, r*v repeats v r times, r* and empty fields between commas leave the item
-// unchanged. Character items may be quoted. When a record runs out before every item is
+// unchanged. Character items may be quoted; a quoted string open at the end of a record
+// continues on the next one. What gfortran rejects fails with the value's text: a repeat
+// count of zero, text glued to a closing quote ('abc'def), a lone '.' as a logical or
+// real value. When a record runs out before every item is
 // filled, next_record is asked for the next line (a list-directed read spans records); it
 // returns false at the end of the file, and the status then reports the item that stayed
 // unread with text "end of file".
@@ -71,6 +79,8 @@ ReadStatus readlist(std::string_view line, std::span<const FRef> items,
 
 // Splits a list-directed record into its value texts (without applying them); repeats are
 // expanded and null values are empty strings. Useful for readers that count values first.
+// A value the list-directed read rejects is returned as its raw text ("0*5"), so that its
+// conversion fails in the caller.
 std::vector<std::string> listvalues(std::string_view line, bool* slash_seen = nullptr);
 
 }  // namespace marvex

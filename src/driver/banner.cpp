@@ -19,6 +19,12 @@ std::string ruleline()
 
 }  // namespace
 
+std::string headerdate(const std::string& date)
+{
+    std::string d = padto(date, 11);
+    return d.substr(0, 7) + d.substr(9, 2);
+}
+
 std::string datetext(const std::tm& t)
 {
     int mon = t.tm_mon < 0 || t.tm_mon > 11 ? 0 : t.tm_mon;
@@ -64,9 +70,8 @@ void reportheader(RunContext& ctx, const DriverState& ds)
     for (int i = 1; i <= ctx.titles.count; ++i) ctx.io.write(rep, padto(ctx.titles.line[i], 80));
     const RunBanner& b = ds.banner;
     ctx.io.write(rep, ruleline());
-    // The year of the date is cut to its first two digits to fit the line.
     ctx.io.write(rep, "(2X,A15,6X,A8,1X,A20,T60,A9,2X,A8)",
-                 {b.maker, b.product, b.version, b.date.substr(0, 9), b.time});
+                 {b.maker, b.product, b.version, headerdate(b.date), b.time});
     ctx.io.write(rep, ruleline());
     ctx.io.write(rep, "  This program and its results come without warranty: check them before use.");
     ctx.io.write(rep, "  Documentation and updates: see the README of this distribution.");

@@ -9,6 +9,7 @@
 #include "common/fortran_read.hpp"
 #include "common/runcontext.hpp"
 #include "common/stop.hpp"
+#include "common/unfrecord.hpp"
 
 namespace marvex {
 
@@ -142,7 +143,7 @@ double real64at(const std::vector<unsigned char>& rec, std::size_t i)
 void needrecord(RunContext& ctx, int unit, const std::string& file, std::vector<unsigned char>& rec,
                 std::size_t minbytes, std::string_view what)
 {
-    if (!ctx.io.readrec(unit, rec) || rec.size() < minbytes) shortrecord(ctx, file, what);
+    if (!readunfrecord(ctx, unit, rec) || rec.size() < minbytes) shortrecord(ctx, file, what);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "common/channels.hpp"
 #include "common/runcontext.hpp"
 #include "common/stop.hpp"
+#include "common/unfrecord.hpp"
 
 using namespace marvex;
 namespace fs = std::filesystem;
@@ -162,6 +163,91 @@ TEST_F(ChannelsTest, UnformattedRecordsCarryLengthMarkers)
     ASSERT_EQ(bytes.size(), 4 + 12 + 4 + 8u);
     EXPECT_EQ(bytes[0], 12);
     EXPECT_EQ(bytes[15 + 1], 12);
+}
+
+// Little-endian marker bytes of a value.
+std::string marker(std::int64_t v, int bytes)
+{
+    std::string m;
+    for (int i = 0; i < bytes; ++i) m.push_back(static_cast<char>((static_cast<std::uint64_t>(v) >> (8 * i)) & 0xffu));
+    return m;
+}
+
+TEST_F(ChannelsTest, SubrecordsAndEightByteMarkersReadAsOneRecord)
+{
+    // A record of 10 bytes as subrecords of 4, 4 and 2 bytes, then a plain record, with
+    // both marker sizes: head negative while more follow, tail negative after the first.
+    for (int bytes : {4, 8}) {
+        std::string file = marker(-4, bytes) + "abcd" + marker(4, bytes) + marker(-4, bytes) + "efgh" +
+                           marker(-4, bytes) + marker(2, bytes) + "ij" + marker(-2, bytes) + marker(3, bytes) +
+                           "xyz" + marker(3, bytes);
+        std::ofstream(path("sub.bin"), std::ios::binary) << file;
+        ChannelTable io;
+        ASSERT_TRUE(io.open(72, path("sub.bin"), FileStatus::Old, FileForm::Unformatted));
+        std::vector<unsigned char> rec;
+        ASSERT_EQ(io.readrecord(72, rec), RecRead::Ok) << bytes;
+        EXPECT_EQ(std::string(rec.begin(), rec.end()), "abcdefghij");
+        ASSERT_EQ(io.readrecord(72, rec), RecRead::Ok);
+        EXPECT_EQ(std::string(rec.begin(), rec.end()), "xyz");
+        EXPECT_EQ(io.readrecord(72, rec), RecRead::End);
+        EXPECT_EQ(io.lineno(72), 2);
+    }
+    // Written with 8-byte markers on request.
+    ChannelTable io;
+    ASSERT_TRUE(io.open(73, path("w8.bin"), FileStatus::Replace, FileForm::Unformatted));
+    io.setrecordmarker(73, 8);
+    io.writerec(73, "xyz", 3);
+    io.close(73);
+    EXPECT_EQ(slurp(path("w8.bin")), marker(3, 8) + "xyz" + marker(3, 8));
+}
+
+TEST_F(ChannelsTest, CorruptRecordsAreFoundBeforeAnyAllocation)
+{
+    struct Bad {
+        const char* what;
+        std::string bytes;
+    };
+    const std::vector<Bad> bad = {
+        {"seven bytes claiming 2 GB", std::string("\xff\xff\xff\x7f\x01\x02\x03", 7)},
+        {"head and tail disagree", marker(3, 4) + "xyz" + marker(4, 4)},
+        {"length past the end", marker(3, 4) + "xyz" + marker(3, 4) + marker(100, 4) + "ab"},
+        {"file ends inside a marker", marker(3, 4) + "xyz" + marker(3, 4) + "ab"},
+        {"continued record without its next part", marker(-3, 4) + "xyz" + marker(3, 4)},
+        {"tail sign of a first subrecord", marker(3, 4) + "xyz" + marker(-3, 4)},
+        {"eight-byte length past the end", marker(0x7fffffffffffLL, 8) + "abcdefgh"},
+    };
+    for (const Bad& b : bad) {
+        std::ofstream(path("bad.bin"), std::ios::binary) << b.bytes;
+        ChannelTable io;
+        ASSERT_TRUE(io.open(74, path("bad.bin"), FileStatus::Old, FileForm::Unformatted));
+        std::vector<unsigned char> rec;
+        RecRead r = io.readrecord(74, rec);
+        if (r == RecRead::Ok) r = io.readrecord(74, rec);
+        EXPECT_EQ(r, RecRead::Corrupt) << b.what;
+        EXPECT_LE(rec.capacity(), b.bytes.size()) << b.what;
+        EXPECT_EQ(io.readrecord(74, rec), RecRead::End) << b.what;
+    }
+}
+
+TEST_F(ChannelsTest, ACorruptRecordStopsTheRunNamingFileAndRecord)
+{
+    std::ofstream(path("bad.bin"), std::ios::binary) << marker(3, 4) + "xyz" + marker(3, 4) + marker(9, 4) + "x";
+    RunContext ctx;
+    ASSERT_TRUE(ctx.io.open(75, path("bad.bin"), FileStatus::Old, FileForm::Unformatted));
+    std::vector<unsigned char> rec;
+    ASSERT_TRUE(readunfrecord(ctx, 75, rec));
+    std::string screen;
+    ctx.io.capturescreen(&screen);
+    try {
+        readunfrecord(ctx, 75, rec);
+        ADD_FAILURE() << "no stop";
+    } catch (const RunStop& stop) {
+        EXPECT_EQ(stop.code, 1);
+    }
+    ctx.io.capturescreen(nullptr);
+    EXPECT_NE(screen.find("corrupted record"), std::string::npos) << screen;
+    EXPECT_NE(screen.find(path("bad.bin")), std::string::npos) << screen;
+    EXPECT_NE(screen.find("record         2"), std::string::npos) << screen;
 }
 
 TEST_F(ChannelsTest, WritingToAClosedChannelIsAnError)

@@ -103,6 +103,47 @@ TEST(FortranFormat, TextHelpers)
     EXPECT_EQ(uptoblank("job name"), "job");
 }
 
+TEST(FortranFormat, MendedEditsGiveGfortranResults)
+{
+    // EN: a rounding carry moves to the next group of three.
+    EXPECT_EQ(fmt("(EN12.5)", {9.9999995}), "10.00000E+00");
+    EXPECT_EQ(fmt("(EN12.4)", {9.99999e99}), " 10.0000E+99");
+    EXPECT_EQ(fmt("(EN12.3)", {0.0999999}), " 100.000E-03");
+    // kP with F shifts the decimal digits; an overflow is asterisks.
+    EXPECT_EQ(fmt("(1P,F9.0)", {0.95}), "       9.");
+    EXPECT_EQ(fmt("(-2P,F8.2)", {1.5}), "    0.02");
+    EXPECT_EQ(fmt("(3P,F8.2)", {1.5e300}), "********");
+    // G in F form that does not fit, and the narrowest F fields.
+    EXPECT_EQ(fmt("(G6.3)", {0.0}), "******");
+    EXPECT_EQ(fmt("(F1.0)", {0.4}), "*");
+    EXPECT_EQ(fmt("(F2.0)", {0.4}), "0.");
+    EXPECT_EQ(fmt("(F2.0)", {0.6}), "1.");
+    EXPECT_EQ(fmt("(F2.0)", {-0.4}), "**");
+    // Minimal-width forms and a repeated slash.
+    EXPECT_EQ(fmt("(G0)", {1.5}), "1.5000000000000000");
+    EXPECT_EQ(fmt("(G0)", {17}), "17");
+    EXPECT_EQ(fmt("(G0.3)", {1234.5}), "0.123E+4");
+    EXPECT_EQ(fmt("(E0.3)", {-2.5}), "-0.250E+1");
+    EXPECT_EQ(fmt("(ES0.3)", {-1.5e-300}), "-1.500E-300");
+    EXPECT_EQ(fmt("(ES0.3)", {3.0}), "3.000");
+    EXPECT_EQ(fmtrecords("(I3,2/,I3)", {1, 2}), (std::vector<std::string>{"  1", "", "  2"}));
+}
+
+TEST(FortranFormat, ReversionWithoutDataDescriptorFailsAtOnce)
+{
+    for (const char* f : {"(I5,(2X))", "(I5,('x'))", "(I5,(/))"}) {
+        try {
+            fmtrecords(f, {1, 2});
+            ADD_FAILURE() << f << " did not fail";
+        } catch (const std::invalid_argument& e) {
+            EXPECT_NE(std::string(e.what()).find("Insufficient data descriptors in format after reversion"),
+                      std::string::npos);
+        }
+    }
+    // A reversion part with a data descriptor still takes the remaining items.
+    EXPECT_EQ(fmtrecords("(I2,(I3))", {1, 2, 3}), (std::vector<std::string>{" 1  2", "  3"}));
+}
+
 TEST(FortranFormat, MalformedFormatIsAProgrammingError)
 {
     EXPECT_THROW(fmt("(I5", {1}), std::invalid_argument);

@@ -135,6 +135,87 @@ TEST(FortranRead, ListDirected)
     EXPECT_EQ(st.item, 2);
 }
 
+TEST(FortranRead, ScaleFactorAndBlankZeroOnInput)
+{
+    double a = 0, b = 0;
+    ASSERT_TRUE(readfmt("  150  250", "(1P,2F5.2)", {a, b}).ok);
+    EXPECT_EQ(a, 0.15);
+    EXPECT_EQ(b, 0.25);
+    ASSERT_TRUE(readfmt("  1.5", "(-1P,F7.2)", {a}).ok);
+    EXPECT_EQ(a, 15.0);
+    ASSERT_TRUE(readfmt("  1.5E1", "(2P,F7.2)", {a}).ok);  // an exponent overrides the scale
+    EXPECT_EQ(a, 15.0);
+    int i = 0;
+    ASSERT_TRUE(readfmt(" 1 2 3 4 5", "(BZ,I10)", {i}).ok);
+    EXPECT_EQ(i, 102030405);
+    ASSERT_TRUE(readfmt(" 1 2 ", "(BZ,I10)", {i}).ok);  // a trailing blank is a zero
+    EXPECT_EQ(i, 1020);
+    ASSERT_TRUE(readfmt(" 1 2", "(BZ,I10)", {i}).ok);  // columns past the record are not
+    EXPECT_EQ(i, 102);
+    ASSERT_TRUE(readfmt("1 2", "(BZ,BN,I3)", {i}).ok);
+    EXPECT_EQ(i, 12);
+    ASSERT_TRUE(readfmt("1.5E 1", "(BZ,E6.1)", {a}).ok);
+    EXPECT_EQ(a, 15.0);
+}
+
+TEST(FortranRead, FewerDescriptorsThanItemsIsAStatus)
+{
+    int i = 0, j = 0, k = 0;
+    ReadStatus st = readfmt("  1  2  3", "(I3/I3)", {i, j});
+    EXPECT_FALSE(st.ok);
+    EXPECT_EQ(st.item, 2);
+    EXPECT_EQ(i, 1);
+    st = readfmt("  1  2  3", "(2I3)", {i, j, k});
+    EXPECT_FALSE(st.ok);
+    EXPECT_EQ(st.item, 3);
+    st = readfmt("  1", "(I)", {i});
+    EXPECT_FALSE(st.ok);
+    st = readfmt("  1", "(I3", {i});
+    EXPECT_FALSE(st.ok);
+}
+
+TEST(FortranRead, ListDirectedRejectsWhatFortranRejects)
+{
+    int i = 5;
+    std::string s;
+    bool l = false;
+    double x = 0;
+    for (const char* bad : {"0*5", "0*", "'abc'def", "99999999999*1"}) {
+        ReadStatus st = bad[0] == '\'' ? readlist(bad, {s}) : readlist(bad, {i});
+        EXPECT_FALSE(st.ok) << bad;
+        EXPECT_EQ(st.text, bad);
+    }
+    EXPECT_FALSE(readlist(".", {l}).ok);
+    EXPECT_FALSE(readlist(".", {x}).ok);
+    ASSERT_TRUE(readlist(".t", {l}).ok);
+    EXPECT_TRUE(l);
+    // A large repeat count fills what there is without expanding it.
+    int j = 0;
+    ASSERT_TRUE(readlist("2000000000*3", {i, j}).ok);
+    EXPECT_EQ(j, 3);
+}
+
+TEST(FortranRead, ListDirectedStringContinuesOnTheNextRecord)
+{
+    std::vector<std::string> more{"def ghi' 7", "  "};
+    std::size_t k = 0;
+    auto next = [&](std::string& line) {
+        if (k >= more.size()) return false;
+        line = more[k++];
+        return true;
+    };
+    std::string s;
+    int i = 0;
+    ASSERT_TRUE(readlist("'abc", {s, i}, next).ok);
+    EXPECT_EQ(s, "abcdef ghi");
+    EXPECT_EQ(i, 7);
+    // Never closed: the end of the file.
+    k = 1;
+    ReadStatus st = readlist("'abc", {s}, next);
+    EXPECT_FALSE(st.ok);
+    EXPECT_EQ(st.text, "end of file");
+}
+
 TEST(FortranRead, ListValuesExpandsRepeats)
 {
     bool slash = false;

@@ -26,6 +26,13 @@ TEST(Banner, DatesAndTimesHaveTheirFixedLayouts)
     EXPECT_EQ(datetext(t), "31-DEC-2026");
 }
 
+TEST(Banner, HeaderDateShowsTheLastTwoDigitsOfTheYear)
+{
+    EXPECT_EQ(headerdate("17-DEC-2026"), "17-DEC-26");
+    EXPECT_EQ(headerdate(" 5-JAN-2031"), " 5-JAN-31");
+    EXPECT_EQ(headerdate(" 1-MAR-1999"), " 1-MAR-99");
+}
+
 TEST(Banner, FixedTexts)
 {
     RunBanner b;
@@ -62,8 +69,8 @@ TEST(Banner, ReportHeaderWithTitles)
     EXPECT_EQ(rep[1], padto(" Second", 80));
     const std::string rule = "  " + std::string(78, '-');
     EXPECT_EQ(rep[2], rule);
-    EXPECT_EQ(rep[3], "  Kortelund, Inc.       Marvex  Version = 2020R1e          16-DEC-20  21:13:45");
-    EXPECT_EQ(rep[3].find("16-DEC-20"), 59u);  // the date starts in column 60
+    EXPECT_EQ(rep[3], "  Kortelund, Inc.       Marvex  Version = 2020R1e          16-DEC-26  21:13:45");
+    EXPECT_EQ(rep[3].find("16-DEC-26"), 59u);  // the date starts in column 60
     EXPECT_EQ(rep[4], rule);
     EXPECT_NE(rep[5].find("come without warranty"), std::string::npos);
     EXPECT_NE(rep[6].find("Documentation and updates"), std::string::npos);
