@@ -6,6 +6,7 @@
 
 #include "setuptest.hpp"
 #include "../support/stopcapture.hpp"
+#include "shapes/gsurf.hpp"
 
 namespace marvex {
 namespace {
@@ -102,6 +103,58 @@ TEST(SurfGeom, BestSphereMatchesAnIndependentSearch)
     EXPECT_LT(sroc, kR);  // a paraboloid flattens away from its vertex
     EXPECT_TRUE(test::contains(rep, "  Best Sphere Calculation(FE Units=MM)"));
     EXPECT_TRUE(test::contains(rep, "Based on FE model footprint"));
+}
+
+TEST(SurfGeom, NodeErrorsSeeTheSlotsOwnVertexAndEdgeCurvature)
+{
+    // Q-bfs terms scale with the vertex-and-edge curvature: nodes placed on the surface
+    // with the slot's own curvature have no error.
+    test::SetupRun run;
+    int s = run.addslot(13, 36, -500.0, 0.0);
+    auto ss = static_cast<std::size_t>(s);
+    auto& st = run.ctx.surftab;
+    st.npolycoef[ss] = 7;
+    for (std::size_t j = 1; j <= 7; ++j) st.polycoef[ss][j] = 0.01 * static_cast<double>(j);
+    SurfShape shape;
+    shape.geomtype = 36;
+    shape.geomprm[1] = -500.0;
+    shape.npolycoef = 7;
+    for (std::size_t j = 1; j <= 7; ++j) shape.polycoef[j] = 0.01 * static_cast<double>(j);
+    shape.normrad = 50.0;
+    ShapeDerivs edge;
+    gsurf(shape, 50.0, 0.0, edge);
+    const double cbfs = 2 * edge.z / (2500 + edge.z * edge.z);
+    double largest = 0;
+    for (int j = 0; j <= 10; ++j) {
+        double r = 5.0 * j;
+        ShapeDerivs mine, without;
+        SurfShape own = shape;
+        own.dscale = cbfs;
+        gsurf(own, r, 0, mine);
+        gsurf(shape, r, 0, without);
+        largest = std::max(largest, std::abs(mine.z - without.z));
+        run.addnode(s, j + 1, r, 0, mine.z);
+    }
+    ASSERT_GT(largest, 1e-6);  // the curvature matters for these terms
+    run.finish();
+    surfgeom(run.ctx, run.elems, run.g);
+    EXPECT_DOUBLE_EQ(st.dscale[ss], cbfs);
+    for (std::size_t k = 0; k < run.nodes.size(); ++k) EXPECT_NEAR(run.g.gridwt[k][2], 0.0, 1e-12) << k;
+}
+
+TEST(SurfGeom, BestSphereThatDoesNotSettleWarns)
+{
+    // A steep paraboloid far beyond the reach of its vertex sphere: the Newton steps on the
+    // curvature do not settle within the pass limit.
+    test::SetupRun run;
+    int s = run.addslot(12, 1, 20.0, -1.0);
+    for (int j = 1; j <= 20; ++j) run.addnode(s, j, 2.5 * j, 0, test::conicsag(20.0, -1.0, 2.5 * j));
+    run.finish();
+    surfgeom(run.ctx, run.elems, run.g);
+    std::string warn = run.warnings();
+    EXPECT_TRUE(test::contains(warn, " **Warning: Best sphere fit did not converge, SID=      12"));
+    EXPECT_TRUE(test::contains(warn, "   after 10 passes; SRoC reported as 0"));
+    EXPECT_TRUE(test::contains(run.report(), "    Best Sphere  : SRoC = 0.0000E+00"));
 }
 
 TEST(SurfGeom, NodeOffTheSurfaceWarnsAndTheRunGoesOn)
