@@ -111,16 +111,16 @@ int elemnodenormals(const std::vector<Vec3>& P, std::array<double, 20>& A, std::
     return 0;
 }
 
-void feanormals(RunContext& ctx, const std::vector<ElemRec>& elemtab, GridArrays& g, int slot,
-                const std::vector<std::size_t>& rows, std::size_t ngt)
+void feanormals(RunContext& ctx, const std::vector<ElemRec>& elemtab, const std::vector<std::size_t>& elems,
+                GridArrays& g, const std::vector<std::size_t>& rows, std::size_t ngt)
 {
     for (std::size_t k : rows) g.gridnorm[k] = {0, 0, 0};
     if (ctx.runcontrol.axisym != 1) {
         std::vector<Vec3> P;
         std::array<double, 20> A{};
         std::array<Vec3, 20> N{};
-        for (const ElemRec& e : elemtab) {
-            if (e.owner() != slot) continue;
+        for (std::size_t ei : elems) {
+            const ElemRec& e = elemtab[ei];
             const int nn = std::clamp(e.nn(), 0, 20);
             P.clear();
             bool valid = true;
@@ -170,12 +170,19 @@ void surfnormals(RunContext& ctx, const std::vector<ElemRec>& elemtab, GridArray
         if (o >= 1 && o <= nslot) rows[static_cast<std::size_t>(o)].push_back(k);
     }
 
+    // The elements of every FE-defined slot, gathered in one pass.
+    std::vector<std::vector<std::size_t>> elems(static_cast<std::size_t>(nslot) + 1);
+    for (std::size_t e = 0; e < elemtab.size(); ++e) {
+        const int o = elemtab[e].owner();
+        if (o >= 1 && o <= nslot && st.geomtype[static_cast<std::size_t>(o)] == kFea) elems[static_cast<std::size_t>(o)].push_back(e);
+    }
+
     for (int a = 1; a <= nslot; ++a) {
         const auto sa = static_cast<std::size_t>(a);
         const int t = st.geomtype[sa];
         if (rows[sa].size() < 2 || t <= 0) continue;
         if (t == kFea) {
-            feanormals(ctx, elemtab, g, a, rows[sa], ngt);
+            feanormals(ctx, elemtab, elems[sa], g, rows[sa], ngt);
             continue;
         }
         const bool ax = t >= 99 && t <= 199;
