@@ -16,8 +16,9 @@ constexpr std::int64_t kMaxCells = std::int64_t{1} << 24;
 double lowerbound(const CellAxis& a, int i) { return a.min + static_cast<double>(i - 1) * a.size; }
 double upperbound(const CellAxis& a, int i) { return a.min + static_cast<double>(i) * a.size; }
 
-// Cell counts for the two axes: at least the NCELL counts, refined so that the grid has
-// about one cell per element and its cells are about square.
+// Cell counts for the two axes: the NCELL counts, refined so that the grid has about one
+// cell per element and its cells are about square. Counts far beyond the elements' need
+// (a deck asking for millions of cells) are cut back: empty cells only cost memory.
 std::array<int, 2> refinedcounts(const CellIndexInput& in)
 {
     std::array<int, 2> n{std::max(in.ncell[0], 1), std::max(in.ncell[1], 1)};
@@ -35,7 +36,8 @@ std::array<int, 2> refinedcounts(const CellIndexInput& in)
     auto clampcount = [](double k) { return static_cast<int>(std::clamp(std::ceil(k), 1.0, double(kMaxAxisCells))); };
     n[0] = std::min(std::max(n[0], clampcount(k0)), kMaxAxisCells);
     n[1] = std::min(std::max(n[1], clampcount(k1)), kMaxAxisCells);
-    while (static_cast<std::int64_t>(n[0]) * n[1] > kMaxCells) {
+    const std::int64_t cap = std::min<std::int64_t>(kMaxCells, std::max<std::int64_t>(8 * static_cast<std::int64_t>(target), 1024));
+    while (static_cast<std::int64_t>(n[0]) * n[1] > cap) {
         if (n[0] >= n[1]) n[0] = std::max(1, n[0] / 2);
         else n[1] = std::max(1, n[1] / 2);
     }
@@ -45,7 +47,7 @@ std::array<int, 2> refinedcounts(const CellIndexInput& in)
 // Fills a compressed bucket list: `cells` gives, per item, the first and last cell on
 // each axis; items are entered in input order, so every bucket stays ascending.
 void bucket(const SlotCellIndex& ix, const std::vector<std::int32_t>& rows,
-            const std::vector<std::array<int, 4>>& cells, std::vector<std::int32_t>& start,
+            const std::vector<std::array<int, 4>>& cells, std::vector<std::int64_t>& start,
             std::vector<std::int32_t>& items)
 {
     const int n0 = ix.axis[0].n;
@@ -55,7 +57,7 @@ void bucket(const SlotCellIndex& ix, const std::vector<std::int32_t>& rows,
             for (int i = c[0]; i <= c[1]; ++i) ++start[static_cast<std::size_t>((i - 1) + (j - 1) * n0) + 1];
     for (std::size_t k = 1; k < start.size(); ++k) start[k] += start[k - 1];
     items.assign(static_cast<std::size_t>(start.back()), 0);
-    std::vector<std::int32_t> fill(start.begin(), start.end() - 1);
+    std::vector<std::int64_t> fill(start.begin(), start.end() - 1);
     for (std::size_t e = 0; e < rows.size(); ++e) {
         const auto& c = cells[e];
         for (int j = c[2]; j <= c[3]; ++j)
@@ -111,16 +113,24 @@ SlotCellIndex buildcellindex(const CellIndexInput& in)
     if (in.elemrows.empty() && in.noderows.empty()) return ix;
     if (!(in.boxmax[0] >= in.boxmin[0]) || !(in.boxmax[1] >= in.boxmin[1])) return ix;
     std::array<int, 2> n = refinedcounts(in);
-    for (int a = 0; a < 2; ++a) ix.axis[static_cast<std::size_t>(a)] = cellaxis(in.boxmin[static_cast<std::size_t>(a)], in.boxmax[static_cast<std::size_t>(a)], n[static_cast<std::size_t>(a)]);
-
     std::vector<std::array<int, 4>> cells(in.elemrows.size());
-    for (std::size_t e = 0; e < in.elemrows.size(); ++e) {
-        const auto& b = in.elembox[e];
-        int i0 = nearestcell(ix.axis[0], b[0]), i1 = nearestcell(ix.axis[0], b[1]);
-        int j0 = nearestcell(ix.axis[1], b[2]), j1 = nearestcell(ix.axis[1], b[3]);
-        // The nearest cell grows with the coordinate, so every point of the element's box
-        // looks up a cell in this range.
-        cells[e] = {std::min(i0, i1), std::max(i0, i1), std::min(j0, j1), std::max(j0, j1)};
+    for (;;) {
+        for (std::size_t a = 0; a < 2; ++a) ix.axis[a] = cellaxis(in.boxmin[a], in.boxmax[a], n[a]);
+        std::int64_t entries = 0;
+        for (std::size_t e = 0; e < in.elemrows.size(); ++e) {
+            const auto& b = in.elembox[e];
+            int i0 = nearestcell(ix.axis[0], b[0]), i1 = nearestcell(ix.axis[0], b[1]);
+            int j0 = nearestcell(ix.axis[1], b[2]), j1 = nearestcell(ix.axis[1], b[3]);
+            // The nearest cell grows with the coordinate, so every point of the element's
+            // box looks up a cell in this range.
+            cells[e] = {std::min(i0, i1), std::max(i0, i1), std::min(j0, j1), std::max(j0, j1)};
+            entries += static_cast<std::int64_t>(cells[e][1] - cells[e][0] + 1) * (cells[e][3] - cells[e][2] + 1);
+        }
+        // Elements much larger than the cells (a mesh of very mixed sizes) would fill the
+        // buckets with copies: the grid is coarsened until the copies stay in proportion.
+        const std::int64_t budget = 16 * static_cast<std::int64_t>(in.elemrows.size()) + ix.cellcount();
+        if (entries <= budget || (n[0] == 1 && n[1] == 1)) break;
+        n = {std::max(1, n[0] / 2), std::max(1, n[1] / 2)};
     }
     bucket(ix, in.elemrows, cells, ix.elemstart, ix.elems);
 

@@ -8,7 +8,7 @@
 //
 // The index of a slot buckets its elements (by the in-plane bounding box of their nodes)
 // and its node entries (by position) into a grid over the slot's two in-plane axes. The
-// grid has at least the NCELL counts and is refined so that a cell holds about one element
+// grid starts from the NCELL counts and is refined so that a cell holds about one element
 // on average: a point lookup visits one cell and a handful of candidates, whatever the
 // size of the surface.
 #pragma once
@@ -39,9 +39,9 @@ int nearestcell(const CellAxis& a, double v);
 
 struct SlotCellIndex {
     std::array<CellAxis, 2> axis{};         // the slot's two in-plane axes
-    std::vector<std::int32_t> elemstart;    // per cell (i-1) + (j-1)·n1: start in elems; one more at the end
+    std::vector<std::int64_t> elemstart;    // per cell (i-1) + (j-1)·n1: start in elems; one more at the end
     std::vector<std::int32_t> elems;        // 0-based element rows, ascending within a cell
-    std::vector<std::int32_t> nodestart;    // the same for the node entries
+    std::vector<std::int64_t> nodestart;    // the same for the node entries
     std::vector<std::int32_t> nodes;        // 0-based entry rows, ascending within a cell
 
     bool empty() const { return axis[0].n <= 0 || axis[1].n <= 0; }

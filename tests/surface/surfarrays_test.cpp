@@ -190,3 +190,35 @@ TEST(SurfArrays, BucketIndexFindsEveryElementHoldingAPoint)
 
 }  // namespace
 }  // namespace marvex
+
+namespace marvex {
+namespace {
+
+// Deck cell counts far beyond need, and elements of very mixed sizes, keep the index
+// bounded: the grid is capped and coarsened, and lookups still see every element.
+TEST(SurfArrays, BucketIndexStaysBoundedForExtremeInput)
+{
+    CellIndexInput in;
+    in.boxmin = {0, 0};
+    in.boxmax = {100, 100};
+    in.ncell = {100000, 100000};
+    for (int i = 0; i < 400; ++i) {
+        double x = (i % 20) * 5.0, y = (i / 20) * 5.0;
+        in.elemrows.push_back(i);
+        in.elembox.push_back({x, x + 5, y, y + 5});
+    }
+    for (int big = 0; big < 50; ++big) {  // elements as large as the surface
+        in.elemrows.push_back(400 + big);
+        in.elembox.push_back({0, 100, 0, 100});
+    }
+    SlotCellIndex ix = buildcellindex(in);
+    ASSERT_FALSE(ix.empty());
+    EXPECT_LE(static_cast<std::int64_t>(ix.cellcount()), std::int64_t{1} << 24);
+    EXPECT_LE(static_cast<std::int64_t>(ix.elems.size()), 16 * 450 + static_cast<std::int64_t>(ix.cellcount()));
+    auto c = cellelements(ix, 52.5, 97.5);
+    EXPECT_TRUE(std::find(c.begin(), c.end(), 19 * 20 + 10) != c.end());
+    EXPECT_TRUE(std::find(c.begin(), c.end(), 449) != c.end());
+}
+
+}  // namespace
+}  // namespace marvex
