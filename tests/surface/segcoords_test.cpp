@@ -90,7 +90,6 @@ TEST(SegCoords, CentroidWithoutRigidBodyWeightsUsesThePlainMeanAndTheDefaultId)
     Segmented m(2, 0, 0);
     auto& run = m.run;
     for (auto& n : run.nodes) n.eqn[1] = 0.0;
-    run.nodes[1].eqn[1] = 0.0;
     run.ctx.surftab.clockang[static_cast<std::size_t>(m.seg)] = 90;
     run.finish();
     segcoords(run.ctx, run.g);
