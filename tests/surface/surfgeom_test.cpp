@@ -75,6 +75,19 @@ TEST(SurfGeom, ConicMirrorRadiiCurvatureAndErrors)
     EXPECT_FALSE(test::contains(run.warnings(), "Possible geometry Error"));
 }
 
+TEST(SurfGeom, SilentPrintLevelStillSettlesTheRadii)
+{
+    test::SetupRun run;
+    run.ctx.outopts.diagprt = 0;
+    int s = mirror(run);
+    run.finish();
+    surfgeom(run.ctx, run.elems, run.g);
+    auto ss = static_cast<std::size_t>(s);
+    EXPECT_DOUBLE_EQ(run.g.aperrmax[ss], 50.0);
+    EXPECT_NE(run.ctx.surftab.dscale[ss], 0.0);
+    EXPECT_EQ(run.report(), "");
+}
+
 TEST(SurfGeom, BestSphereMatchesAnIndependentSearch)
 {
     test::SetupRun run;
