@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "model/modelrecords.hpp"
+#include "surface/cellindex.hpp"
 
 namespace marvex {
 
@@ -41,9 +42,34 @@ struct GridArrays {
     // Per surface slot 1..kSlotCap (index 0 unused).
     std::vector<std::array<double, 2>> slotwt = std::vector<std::array<double, 2>>(kSlotCap + 1);  // raw area and rigid-body weight totals
     std::vector<double> slotarea = std::vector<double>(kSlotCap + 1);  // true area of the slot's kept elements
-    // Aperture radius of each slot as the geometry summary settles it (the specified
-    // aperture or the largest node radius); gratings without a normalising radius take it.
-    std::vector<double> aperrmax = std::vector<double>(kSlotCap + 1);
+
+    // Per surface slot 1..kSlotCap, settled by the geometry summary (surfgeom). The
+    // rigid-body radius and the vertex-and-edge curvature that the shape routines read
+    // live in the surface table (surftab.normrad, surftab.dscale), the normalising values
+    // of the fit polynomial in the fit options (fitopts.normrad, fitopts.norm2).
+    std::vector<double> aperrmax = std::vector<double>(kSlotCap + 1);   // aperture radius
+    std::vector<double> aperhalfx = std::vector<double>(kSlotCap + 1);  // half-width along the first axis
+    std::vector<double> aperhalfy = std::vector<double>(kSlotCap + 1);  // half-width along the second axis
+    std::vector<double> aperrmin = std::vector<double>(kSlotCap + 1);   // smallest FCID node radius
+    std::vector<std::int32_t> apersrc = std::vector<std::int32_t>(kSlotCap + 1);  // 1 radius from a given aperture
+    std::vector<std::int32_t> normsrc = std::vector<std::int32_t>(kSlotCap + 1);  // 0 fnorm1 derived from the radius
+    // Extremes of the ten node coordinates over the slot's area-weighted entries.
+    std::vector<std::array<double, 10>> nodemax = std::vector<std::array<double, 10>>(kSlotCap + 1);
+    std::vector<std::array<double, 10>> nodemin = std::vector<std::array<double, 10>>(kSlotCap + 1);
+
+    // Per slot: the VCID sag axis expressed in the slot's FCID (surfnormals).
+    std::vector<std::array<double, 3>> sagcos = std::vector<std::array<double, 3>>(kSlotCap + 1, {0.0, 0.0, 1.0});
+
+    // Bounding boxes of the slots' and lenses' nodes along the three cell axes
+    // (surfarrays); an empty slot or lens keeps the inverted box (max -1e20, min +1e20).
+    std::vector<std::array<double, 3>> surfboxmax = std::vector<std::array<double, 3>>(kSlotCap + 1);
+    std::vector<std::array<double, 3>> surfboxmin = std::vector<std::array<double, 3>>(kSlotCap + 1);
+    std::vector<std::array<double, 3>> lensboxmax = std::vector<std::array<double, 3>>(kLensCap + 1);
+    std::vector<std::array<double, 3>> lensboxmin = std::vector<std::array<double, 3>>(kLensCap + 1);
+
+    // Per surface slot 1..kSlotCap: the bucketed search index over the slot's elements and
+    // node entries (surfarrays), for the point searches of the interpolation.
+    std::vector<SlotCellIndex> cellindex;
 };
 
 // Creates every per-entry array zero-filled with `ngrid` rows (at least 1) and the

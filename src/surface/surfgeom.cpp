@@ -1,16 +1,465 @@
 // Surface geometry summary and checks: aperture and normalising radii, best-fit sphere, node errors against the nominal shape.
+//
+// For every slot set up, the geometry summary settles the radii that later phases
+// normalise with (aperture radius and half-widths, smallest node radius, rigid-body
+// radius, polynomial normalising values, vertex-and-edge curvature), measures how far each
+// area-weighted node lies from the slot's design surface, keeps the extremes of the node
+// positions, and writes the summary of the report. A node outside the domain of the
+// surface equation is listed and stops the run once every slot has been reported.
 #include "surface/surfgeom.hpp"
 
+#include <algorithm>
+#include <cmath>
+
+#include "common/fortran_format.hpp"
+#include "common/linsolve.hpp"
 #include "common/runcontext.hpp"
+#include "common/stop.hpp"
+#include "model/slotshape.hpp"
+#include "shapes/aperture.hpp"
+#include "shapes/gsurf.hpp"
 
 namespace marvex {
 
+namespace {
+
+constexpr double kBig = 1e20;
+constexpr int kConic = 1;
+constexpr int kRack = 10;
+constexpr int kMaxSpherePasses = 10;
+
+const std::string kRule = "  " + std::string(78, '-');
+
+// The statistics of one slot: eleven quantities (r, theta, x, y, z in VCID, the geometry
+// error, r, theta, x, y, z in FCID), each with its maximum, minimum and weighted sum.
+struct SlotStats {
+    std::array<double, 11> max, min, sum;
+    int count = 0;
+    SlotStats()
+    {
+        max.fill(-kBig);
+        min.fill(kBig);
+        sum.fill(0.0);
+    }
+    void add(const std::array<double, 11>& v, double w)
+    {
+        for (std::size_t q = 0; q < 11; ++q) {
+            max[q] = std::max(max[q], v[q]);
+            min[q] = std::min(min[q], v[q]);
+            sum[q] += w * v[q];
+        }
+        ++count;
+    }
+};
+
+bool axialtype(int t) { return t >= 99; }
+
+// The report, when it is open.
+struct Report {
+    RunContext& ctx;
+    bool open;
+    void line(std::string_view l) const
+    {
+        if (open) ctx.io.write(ctx.units.report, l);
+    }
+    void fmtline(std::string_view f, std::initializer_list<FArg> args) const
+    {
+        if (open) ctx.io.write(ctx.units.report, f, args);
+    }
+};
+
+constexpr std::string_view kStatFmt = "(2X,A,1PE11.4,T40,A,1PE11.4,T62,A,1PE11.4)";
+
+void statline(const Report& rep, std::string_view head, char letter, const SlotStats& s, std::size_t q)
+{
+    std::string mx = std::string(head) + std::string(1, letter) + "max =";
+    std::string mn = std::string(1, letter) + "min  =";
+    std::string av = std::string(1, letter) + "avg  =";
+    rep.fmtline(kStatFmt, {mx, s.max[q], mn, s.min[q], av, s.sum[q]});
+}
+
+// The five coordinate statistics of one frame: R, T, X, Y, Z from position `first`.
+void framestats(const Report& rep, const SlotStats& s, std::size_t first, std::string_view frame)
+{
+    static constexpr char letters[] = {'R', 'T', 'X', 'Y', 'Z'};
+    for (std::size_t q = 0; q < 5; ++q) {
+        std::string head = "  Node " + std::string(1, letters[q]) + " (" + std::string(frame) + "): ";
+        statline(rep, head, letters[q], s, first + q);
+    }
+}
+
+// The best-fit sphere of a CONIC slot: Newton steps on the curvature and the vertex offset
+// of a sphere whose centre lies on the axis, over the slot's rigid-body-weighted nodes.
+struct SphereFit {
+    double sroc = 0.0, z0 = 0.0, rms = 0.0;
+    int passes = 0;
+    bool passlimit = false;
+};
+
+SphereFit bestsphere(RunContext& ctx, int slot, const std::vector<std::size_t>& rows, const GridArrays& g)
+{
+    SphereFit fit;
+    const double roc = ctx.surftab.roc[static_cast<std::size_t>(slot)];
+    if (rows.size() < 2 || roc == 0.0) return fit;
+    const SurfShape shape = slotshape(ctx, slot);
+    double R = roc, z0 = 0.0, rmsprev = 0.0;
+    for (int k = 1;; ++k) {
+        const double c = 1.0 / R;
+        double a11 = 0.0, a12 = 0.0, a22 = 0.0, b1 = 0.0, b2 = 0.0, S = 0.0;
+        for (std::size_t row : rows) {
+            const double w = g.gridwt[row][1];
+            if (!(w > 0.0)) continue;
+            const double x = g.gridxyz[row][0], y = g.gridxyz[row][1];
+            ShapeDerivs d;
+            gsurf(shape, x, y, d);
+            const double zd = d.z;
+            double zs = 0.0, J = 0.0, J2 = 0.0;
+            const double rho2 = x * x + y * y;
+            if (!(std::abs(R) <= 1e-20 || (std::abs(x) < 1e-20 && std::abs(y) < 1e-20) || rho2 <= 1e-20)) {
+                const double W2 = 1.0 - c * c * rho2;
+                if (W2 <= 1e-20) {
+                    zs = c * rho2;
+                    J = rho2;
+                } else {
+                    const double W = std::sqrt(W2), X = 1.0 + W, rho4 = rho2 * rho2, rho6 = rho4 * rho2;
+                    zs = c * rho2 / X;
+                    J = rho2 / X + c * c * rho4 / (X * X * W);
+                    J2 = 3.0 * c * rho4 / (X * X * W) + c * c * c * rho6 / (X * X * W * W2) +
+                         2.0 * c * c * c * rho6 / (X * X * X * W2);
+                }
+            }
+            const double e = zd - z0 - zs;
+            a11 += 2.0 * w * (J * J - e * J2);
+            a12 += 2.0 * w * J;
+            a22 += 2.0 * w;
+            b1 += -2.0 * w * J * e;
+            b2 += -2.0 * w * e;
+            S += w * e * e;
+        }
+        const double rms = std::sqrt(S);
+        fit.passes = k;
+        fit.z0 = z0;
+        fit.rms = rms;
+        if (k > kMaxSpherePasses) {
+            fit.passlimit = true;
+            return fit;
+        }
+        const double change = std::abs(rms - rmsprev);
+        if (k >= 3 && (change < 1e-12 || change / std::max(rmsprev, 1e-13) < 1e-6)) {
+            fit.sroc = R;
+            return fit;
+        }
+        double A[8] = {a11, a12, 0, 0, a12, a22, 0, 0};
+        double H[8] = {1, 0, 0, 0, 0, 1, 0, 0};
+        int ierr = 0, indx[2] = {0, 0};
+        double vv[2] = {0, 0};
+        solvescaled(A, 2, 4, H, 2, 4, ierr, indx, vv);
+        if (ierr > 0) return fit;
+        const double cn = c - (H[0] * b1 + H[4] * b2);
+        z0 -= H[1] * b1 + H[5] * b2;
+        if (std::abs(cn) > 1e-20) R = 1.0 / cn;
+        rmsprev = rms;
+    }
+}
+
+// Aperture radius and half-widths of a slot from its last aperture entry; false when the
+// slot has no usable entry (an offset centre, or an entry stated in VCID while the fit
+// frame differs).
+bool specifiedaperture(const RunContext& ctx, int s, GridArrays& g)
+{
+    const auto ss = static_cast<std::size_t>(s);
+    const SurfTab& st = ctx.surftab;
+    if (st.naper[ss] <= 0) return false;
+    int last = 0;
+    for (int k = 1; k <= std::min<int>(ctx.cardcounts.naper, static_cast<int>(kMaxList)); ++k)
+        if (ctx.apertab.slot[static_cast<std::size_t>(k)] == s) last = k;
+    if (last == 0) return false;
+    const ShapeTab& a = ctx.apertab;
+    const auto k = static_cast<std::size_t>(last);
+    if (a.x0[k] != 0.0 || a.y0[k] != 0.0 || (a.frame[k] == 1 && st.fcid[ss] != st.vcid[ss])) return false;
+    const double d1 = a.d1[k], d2 = a.d2[k];
+    double rmax = 0.0, hx = 0.0, hy = 0.0;
+    switch (a.shape[k]) {
+    case kAperElli: rmax = std::max(d1, d2), hx = d1, hy = d2; break;
+    case kAperRect: rmax = std::sqrt(d1 * d1 + d2 * d2), hx = d1, hy = d2; break;
+    case kAperHex: rmax = hx = hy = d1; break;
+    case kAperSect: rmax = d1, hx = d1, hy = d2; break;
+    case kAperAxial:
+        if (st.nobst[ss] > 0) {
+            int lastob = 0;
+            for (int j = 1; j <= std::min<int>(ctx.cardcounts.nobst, static_cast<int>(kMaxList)); ++j)
+                if (ctx.obsttab.slot[static_cast<std::size_t>(j)] == s) lastob = j;
+            rmax = std::abs(d1);
+            if (lastob > 0) rmax = std::max(rmax, std::abs(ctx.obsttab.d1[static_cast<std::size_t>(lastob)]));
+        }
+        break;
+    case kAperAxialSect: rmax = d1, hx = d1, hy = d2; break;
+    default: break;
+    }
+    g.aperrmax[ss] = rmax;
+    g.aperhalfx[ss] = hx;
+    g.aperhalfy[ss] = hy;
+    g.apersrc[ss] = 1;
+    return true;
+}
+
+// Step 1: the radii and normalising values of every slot.
+void slotradii(RunContext& ctx, GridArrays& g, const std::vector<std::vector<std::size_t>>& rows, int nslot, int nsurf)
+{
+    SurfTab& st = ctx.surftab;
+    FitOpts& fo = ctx.fitopts;
+    for (int s = 1; s <= nslot; ++s) {
+        const auto ss = static_cast<std::size_t>(s);
+        const bool ax = axialtype(st.geomtype[ss]);
+        g.apersrc[ss] = 0;
+        g.aperrmax[ss] = g.aperhalfx[ss] = g.aperhalfy[ss] = 0.0;
+        if (!specifiedaperture(ctx, s, g)) {
+            for (std::size_t k : rows[ss]) {
+                if (!(g.gridwt[k][0] > 0.0)) continue;
+                const auto& p = g.gridxyz[k];
+                if (ax) {
+                    g.aperrmax[ss] = std::max(g.aperrmax[ss], std::abs(p[7]));
+                    g.aperhalfx[ss] = std::max(g.aperhalfx[ss], std::abs(p[7]));
+                    g.aperhalfy[ss] = std::max(g.aperhalfy[ss], std::abs(p[9]));
+                } else {
+                    g.aperrmax[ss] = std::max(g.aperrmax[ss], p[8]);
+                    g.aperhalfx[ss] = std::max(g.aperhalfx[ss], std::abs(p[5]));
+                    g.aperhalfy[ss] = std::max(g.aperhalfy[ss], std::abs(p[6]));
+                }
+            }
+        }
+        if (g.aperrmax[ss] == 0.0 && fo.fittype[ss] > 0 && s <= nsurf) {
+            writewarn(ctx, {"  ",
+                            listdirected({ax ? " **Warning: Max Z = 0 for SID =" : " **Warning: Max Radius = 0 for SID =", st.id[ss]}),
+                            "   Polynomial coefficients will not be fit"});
+        }
+        if (rows[ss].size() < 2) {
+            g.aperrmin[ss] = 0.0;
+        } else {
+            g.aperrmin[ss] = kBig;
+            for (std::size_t k : rows[ss])
+                if (g.gridwt[k][0] > 0.0) g.aperrmin[ss] = std::min(g.aperrmin[ss], g.gridxyz[k][8]);
+        }
+        double rmaxs = 0.0;
+        for (std::size_t k : rows[ss])
+            if (g.gridwt[k][1] > 0.0) rmaxs = std::max(rmaxs, g.gridxyz[k][3]);
+        if (st.fcidmode[ss] == 0) rmaxs = g.aperrmax[ss];
+        st.normrad[ss] = rmaxs;
+
+        g.normsrc[ss] = 1;
+        if (fo.normrad[ss] == 0.0 && g.aperrmax[ss] > 0.0) {
+            g.normsrc[ss] = 0;
+            const int t = fo.fittype[ss];
+            if (t == 14 || t == 15 || (t >= 50 && t <= 59) || (t >= 150 && t <= 159)) {
+                fo.normrad[ss] = g.aperhalfx[ss];
+                fo.norm2[ss] = g.aperhalfy[ss];
+            } else if (t >= 20 && t <= 29) {
+                fo.normrad[ss] = g.aperrmax[ss];
+                fo.norm2[ss] = g.aperrmin[ss] / g.aperrmax[ss];
+            } else {
+                fo.normrad[ss] = g.aperrmax[ss];
+            }
+        }
+    }
+}
+
+void nodelistings(const Report& rep, const RunContext& ctx, const GridArrays& g, std::size_t ngt, int nslot,
+                  const std::vector<std::vector<std::size_t>>& rows)
+{
+    const SurfTab& st = ctx.surftab;
+    rep.line("");
+    for (std::string_view l : {"S#  = Surface #", "Gid = Grid/Node id", "XYZ = Node location in Rectangular Surface coord",
+                               "RTh = Node location in Cylindrical Surface coord",
+                               "Err = Node position error = SurGeom - NodeLoc", "2nd line/Node  = Fitting coordinates if off-axis"})
+        rep.line("     " + std::string(l));
+    rep.line("");
+    rep.line("   S#      Gid          X          Y          Z          R         Th        Err");
+    for (std::size_t k = 0; k < ngt; ++k) {
+        const int s = g.gridtab[k][0];
+        if (s < 1) continue;
+        const auto& p = g.gridxyz[k];
+        rep.fmtline("(2X,I3,I9,5F11.4,1PE11.3)", {s, g.gridtab[k][1], p[0], p[1], p[2], p[3], p[4], g.gridwt[k][2]});
+        if (s <= kSlotCap && st.fcidmode[static_cast<std::size_t>(s)] != 0)
+            rep.fmtline("(14X,5F11.4)", {p[5], p[6], p[7], p[8], p[9]});
+    }
+    rep.line("");
+    for (std::string_view l : {"S#  = Surface #", "CID = VCID or FCID for surface", "Max = Max Node location in CID",
+                               "Min = Min Node location in CID"})
+        rep.line("     " + std::string(l));
+    rep.line("");
+    rep.line("   S#      CID          X          Y          Z          R         Th");
+    for (int s = 1; s <= nslot; ++s) {
+        const auto ss = static_cast<std::size_t>(s);
+        if (rows[ss].empty()) continue;
+        const auto& mx = g.nodemax[ss];
+        const auto& mn = g.nodemin[ss];
+        constexpr std::string_view f = "(2X,I3,I9,5F11.4,2X,A3)";
+        rep.fmtline(f, {s, st.vcid[ss], mx[0], mx[1], mx[2], mx[3], mx[4], "Max"});
+        rep.fmtline(f, {s, st.vcid[ss], mn[0], mn[1], mn[2], mn[3], mn[4], "Min"});
+        rep.fmtline(f, {s, st.fcid[ss], mx[5], mx[6], mx[7], mx[8], mx[9], "Max"});
+        rep.fmtline(f, {s, st.fcid[ss], mn[5], mn[6], mn[7], mn[8], mn[9], "Min"});
+    }
+}
+
+}  // namespace
+
 void surfgeom(RunContext& ctx, const std::vector<ElemRec>& elemtab, GridArrays& g)
 {
-    // Not computed yet: the set-up passes over this step.
-    (void)ctx;
-    (void)g;
     (void)elemtab;
+    SurfTab& st = ctx.surftab;
+    const CardCounts& cc = ctx.cardcounts;
+    const int diag = ctx.outopts.diagprt;
+    const Report rep{ctx, ctx.reportopen()};
+    const int nslot = std::clamp(cc.nslot, 0, kSlotCap);
+    const int nsurf = std::clamp(cc.nslot - cc.datum - cc.ndatums, 0, nslot);
+    const auto ngt = static_cast<std::size_t>(std::clamp<std::int64_t>(g.ngt, 0, static_cast<std::int64_t>(g.gridxyz.size())));
+    if (g.gridwt.size() < ngt) g.gridwt.resize(ngt);
+
+    // The entries of every slot, gathered once (the entries of one owner are contiguous,
+    // but nothing here relies on it).
+    std::vector<std::vector<std::size_t>> rows(static_cast<std::size_t>(nslot) + 1);
+    for (std::size_t k = 0; k < ngt; ++k) {
+        g.gridwt[k][2] = 0.0;
+        const int o = g.gridtab[k][0];
+        if (o >= 1 && o <= nslot) rows[static_cast<std::size_t>(o)].push_back(k);
+    }
+
+    slotradii(ctx, g, rows, nslot, nsurf);
+
+    if (diag > 0) {
+        rep.line("");
+        rep.line(kRule);
+        rep.line("");
+        rep.fmtline("(2X,A,I8,A,I8)", {"Total Number Nodes    = ", static_cast<std::int64_t>(ngt), "     Limit =", g.ngrid});
+        for (int s = 1; s <= nslot; ++s)
+            rep.fmtline("(2X,A,I4,A,I8,A,I8)", {"#Node for Surf# =", s, " = ", static_cast<std::int64_t>(rows[static_cast<std::size_t>(s)].size()),
+                                                "       SID =", st.id[static_cast<std::size_t>(s)]});
+        for (int l = 1; l <= std::clamp(cc.lens, 0, kLensCap); ++l)
+            rep.fmtline("(2X,A,I4,A,I8,A,I8)", {"#Node for Lens# =", l, " = ", ctx.model.nodcnt.perlens[static_cast<std::size_t>(l)],
+                                                "     LenID =", ctx.lenstab.id[static_cast<std::size_t>(l)]});
+    }
+
+    bool badgeometry = false;
+    for (int N = 1; N <= nslot; ++N) {
+        const auto sn = static_cast<std::size_t>(N);
+        const int t = st.geomtype[sn];
+        const bool ax = axialtype(t);
+        const bool surface = N <= nsurf;
+        const auto& mine = rows[sn];
+
+        // The vertex-and-edge curvature first, so that the node errors and the best-sphere
+        // fit see the slot's own value (the shape's Q-bfs terms read it).
+        if (surface) {
+            SurfValue v = surfvalue(ctx, N, st.normrad[sn], 0.0);
+            const double m = st.normrad[sn] * st.normrad[sn] + v.value * v.value;
+            st.dscale[sn] = m != 0.0 ? 2.0 * v.value / m : 0.0;
+        }
+
+        g.nodemax[sn].fill(-kBig);
+        g.nodemin[sn].fill(kBig);
+        SlotStats stats;
+        const SurfShape shape = slotshape(ctx, N);
+        const double offset = st.nodeoffset[sn];
+        for (std::size_t k : mine) {
+            const double w = g.gridwt[k][0];
+            if (!(w > 0.0)) continue;
+            const auto& p = g.gridxyz[k];
+            for (std::size_t q = 0; q < 10; ++q) {
+                g.nodemax[sn][q] = std::max(g.nodemax[sn][q], p[q]);
+                g.nodemin[sn][q] = std::min(g.nodemin[sn][q], p[q]);
+            }
+            const double u = ax ? p[2] : p[0], v = ax ? p[4] : p[1];
+            ShapeDerivs d;
+            if (gsurf(shape, u, v, d) == kShapeOutside) {
+                rep.fmtline("(2X,A,I8,A,I8,A,1PE13.5,A,1PE13.5)", {"**Bad Geometry: Sid=", st.id[sn], " grid=", g.gridtab[k][1], " x=", u, " y=", v});
+                d = ShapeDerivs{};
+                badgeometry = true;
+            }
+            const double V = std::sqrt(1.0 + d.zx * d.zx + d.zy * d.zy);
+            const double e = ax ? (d.z - p[3]) - offset * std::sqrt((d.zx / V) * (d.zx / V) + (d.zy / V) * (d.zy / V))
+                                : (d.z - p[2]) - offset / V;
+            g.gridwt[k][2] = e;
+            stats.add({p[3], p[4], p[0], p[1], p[2], e, p[8], p[9], p[5], p[6], p[7]}, w);
+        }
+
+        if (surface && diag > 0) {
+            rep.line("");
+            rep.fmtline("(4X,A,I4,A,I8,5X,A,I8,T62,A,1PE11.4)", {"Surface# =", N, "  SID = ", st.id[sn], "#Node =",
+                                                                 static_cast<std::int64_t>(mine.size()), "FEA Ar=", g.slotarea[sn]});
+            const int rbcid = st.offframe[sn] == 1 ? st.fcid[sn] : st.vcid[sn];
+            rep.fmtline("(2X,A,I8,5X,A,I8,T62,A,1PE11.4)", {"  Vertex  Coord: VCID = ", st.vcid[sn], "RBCID =", rbcid, "R-B Ar=", g.slotwt[sn][1]});
+            if (!mine.empty()) {
+                framestats(rep, stats, 0, "VCID");
+                rep.fmtline(kStatFmt, {"  Error  (VCID): Emax =", stats.max[5], "Emin  =", stats.min[5], "Eavg  =", stats.sum[5]});
+                rep.line("");
+                rep.fmtline("(2X,A,I8,T40,A,I8,T62,A,1PE11.4)", {"  Fitting Coord: FCID = ", st.fcid[sn], "# Fit =", stats.count, "Fit Ar=", g.slotwt[sn][0]});
+                framestats(rep, stats, 6, "FCID");
+            }
+            rep.fmtline("(2X,A,1PE11.4,T40,A)", {"  Aperture     : Rmax =", g.aperrmax[sn],
+                                                 g.apersrc[sn] == 0 ? "Based on Max Node Position" : "Based on Specified Aperture"});
+            rep.fmtline("(2X,A,1PE11.4,T40,A)", {"  Poly Fitting : Norm =", ctx.fitopts.normrad[sn],
+                                                 g.normsrc[sn] == 0 ? "Based on Rmax" : "Based on FITPOLY FNORM1"});
+            if (st.fcidmode[sn] != 0)
+                rep.fmtline("(2X,A,1PE11.4,T40,A)", {"  Rigid Body   : Rmaxs=", st.normrad[sn], "For Off-Axis Segment"});
+        }
+        if (surface && diag > 0)
+            rep.fmtline("(2X,A,1PE11.4,T40,A)", {"  Best Sphere  : CBFS =", st.dscale[sn], "Curvature thru Vertex and Edge"});
+
+        if (t == kConic) {
+            if (diag > 3) {
+                rep.line("");
+                rep.line(kRule);
+                rep.line("");
+                rep.fmtline("(2X,A,A,A2,A)", {"Best Sphere Calculation", "(FE Units=", ctx.unitnames[0], ")"});
+                rep.line("     SID  = SurfaceID");
+                rep.line("     SRoC = Best Sphere RoC");
+                rep.line("     SCoC = Best Sphere Center of Curvature");
+            }
+            SphereFit fit = bestsphere(ctx, N, mine, g);
+            if (fit.passlimit) {
+                writewarn(ctx, {" ", fmt("(A,I8)", {" **Warning: Best sphere fit did not converge, SID=", st.id[sn]}),
+                                fmt("(A,I3,A)", {"   after", kMaxSpherePasses, " passes; SRoC reported as 0"})});
+            }
+            if (fit.sroc != 0.0 && diag > 3) {
+                rep.line("");
+                rep.line("     SRoC(1D) = CoC ON-Axis");
+                rep.line("     SID LID         SRoC       SCoCx       SCoCy      ZCoCz        RMS   k");
+                rep.fmtline("(I8,I4,1PE13.5,3(1PE12.4),1PE10.2,2X,I2)", {st.id[sn], 0, fit.sroc, 0.0, 0.0, fit.z0, fit.rms, fit.passes});
+            }
+            if (diag > 0) rep.fmtline("(2X,A,1PE11.4,T40,A)", {"  Best Sphere  : SRoC =", fit.sroc, "Based on FE model footprint"});
+        }
+
+        if (surface && !mine.empty() && ctx.runcontrol.soltype != kRack && stats.count > 0) {
+            const double tol = mine.size() == 1 ? st.pretol[sn] : 0.001 * g.aperrmax[sn];
+            if (std::abs(stats.max[5]) > tol || std::abs(stats.min[5]) > tol) {
+                const std::string l1 = fmt("(A,A,I8)", {"  **Warning: Possible geometry Error", " for Surface SID=", st.id[sn]});
+                const std::string l3 = fmt("(A,1PE11.4,T40,A,1PE11.4,T62,A,1PE11.4)",
+                                           {"    Error  (VCID): Emax =", stats.max[5], "Emin  =", stats.min[5], "Eavg  =", stats.sum[5]});
+                rep.line("");
+                rep.line(l1);
+                rep.line("    Error = SurGeom - Node Location");
+                rep.line(l3);
+                writewarn(ctx, {"", l1, "    Error = SurGeom - Node Location", l3});
+            }
+        }
+
+        if (!surface && diag > 0) {
+            rep.line("");
+            const bool master = cc.datum > 0 && N == nslot;
+            rep.line(master ? "    Master Datum for full model" : "    Local Surface Datum");
+            rep.fmtline("(4X,A,I4,A,I8,5X,A,I8,T62,A,1PE11.4)", {"Surface# =", N, "  DID = ", st.id[sn] - kDatumBase, "#Node =",
+                                                                 static_cast<std::int64_t>(mine.size()), "FEA Ar=", g.slotarea[sn]});
+            rep.fmtline("(2X,A,I8,5X,A,I8,T62,A,1PE11.4)", {"  Vertex  Coord: VCID = ", st.vcid[sn], "RBCID =", st.vcid[sn], "R-B Ar=", g.slotwt[sn][1]});
+            if (!mine.empty()) framestats(rep, stats, 0, "VCID");
+        }
+    }
+
+    if (diag > 1) nodelistings(rep, ctx, g, ngt, nslot, rows);
+
+    if (badgeometry) {
+        const std::string msg = listdirected({"  **Stopped due to BAD geometry"});
+        stoprun(ctx, {msg});
+    }
 }
 
 }  // namespace marvex

@@ -1,0 +1,163 @@
+// Search cells: the constant-time cell rule and the bucketed per-slot index.
+#include "surface/cellindex.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+namespace marvex {
+
+namespace {
+
+// The largest cell count per axis and the largest number of cells of one index: far
+// beyond any surface's need, small enough that no cell number can overflow.
+constexpr int kMaxAxisCells = 1 << 14;
+constexpr std::int64_t kMaxCells = std::int64_t{1} << 24;
+
+double lowerbound(const CellAxis& a, int i) { return a.min + static_cast<double>(i - 1) * a.size; }
+double upperbound(const CellAxis& a, int i) { return a.min + static_cast<double>(i) * a.size; }
+
+// Cell counts for the two axes: the NCELL counts, refined so that the grid has about one
+// cell per element and its cells are about square. Counts far beyond the elements' need
+// (a deck asking for millions of cells) are cut back: empty cells only cost memory.
+std::array<int, 2> refinedcounts(const CellIndexInput& in)
+{
+    std::array<int, 2> n{std::max(in.ncell[0], 1), std::max(in.ncell[1], 1)};
+    const double target = static_cast<double>(std::max<std::size_t>(in.elemrows.size(), in.noderows.size() / 4));
+    const double w0 = in.boxmax[0] - in.boxmin[0], w1 = in.boxmax[1] - in.boxmin[1];
+    double k0 = 1.0, k1 = 1.0;
+    if (w0 > 0.0 && w1 > 0.0) {
+        k0 = std::sqrt(target * w0 / w1);
+        k1 = std::sqrt(target * w1 / w0);
+    } else if (w0 > 0.0) {
+        k0 = target;
+    } else if (w1 > 0.0) {
+        k1 = target;
+    }
+    auto clampcount = [](double k) { return static_cast<int>(std::clamp(std::ceil(k), 1.0, double(kMaxAxisCells))); };
+    n[0] = std::min(std::max(n[0], clampcount(k0)), kMaxAxisCells);
+    n[1] = std::min(std::max(n[1], clampcount(k1)), kMaxAxisCells);
+    const std::int64_t cap = std::min<std::int64_t>(kMaxCells, std::max<std::int64_t>(8 * static_cast<std::int64_t>(target), 1024));
+    while (static_cast<std::int64_t>(n[0]) * n[1] > cap) {
+        if (n[0] >= n[1]) n[0] = std::max(1, n[0] / 2);
+        else n[1] = std::max(1, n[1] / 2);
+    }
+    return n;
+}
+
+// Fills a compressed bucket list: `cells` gives, per item, the first and last cell on
+// each axis; items are entered in input order, so every bucket stays ascending.
+void bucket(const SlotCellIndex& ix, const std::vector<std::int32_t>& rows,
+            const std::vector<std::array<int, 4>>& cells, std::vector<std::int64_t>& start,
+            std::vector<std::int32_t>& items)
+{
+    const int n0 = ix.axis[0].n;
+    start.assign(static_cast<std::size_t>(ix.cellcount()) + 1, 0);
+    for (const auto& c : cells)
+        for (int j = c[2]; j <= c[3]; ++j)
+            for (int i = c[0]; i <= c[1]; ++i) ++start[static_cast<std::size_t>((i - 1) + (j - 1) * n0) + 1];
+    for (std::size_t k = 1; k < start.size(); ++k) start[k] += start[k - 1];
+    items.assign(static_cast<std::size_t>(start.back()), 0);
+    std::vector<std::int64_t> fill(start.begin(), start.end() - 1);
+    for (std::size_t e = 0; e < rows.size(); ++e) {
+        const auto& c = cells[e];
+        for (int j = c[2]; j <= c[3]; ++j)
+            for (int i = c[0]; i <= c[1]; ++i) items[static_cast<std::size_t>(fill[static_cast<std::size_t>((i - 1) + (j - 1) * n0)]++)] = rows[e];
+    }
+}
+
+}  // namespace
+
+CellAxis cellaxis(double min, double max, int n)
+{
+    CellAxis a;
+    a.min = min;
+    a.n = n;
+    a.size = n > 0 ? (max - min) / static_cast<double>(n) : 0.0;
+    return a;
+}
+
+int cellof(const CellAxis& a, double v, int init)
+{
+    if (a.n <= 0) return init;
+    if (!(a.size >= 0.0)) {
+        // An inverted box (no node widened it): the spans are tested one by one.
+        int found = init;
+        for (int i = 1; i <= a.n; ++i)
+            if (lowerbound(a, i) <= v && v <= upperbound(a, i)) found = i;
+        return found;
+    }
+    if (!(lowerbound(a, 1) <= v)) return init;
+    // The bounds grow with i, so the cells whose lower bound is at most v are 1..I and the
+    // last match is I when v is within its upper bound.
+    int last = a.n;
+    if (a.size > 0.0) {
+        double t = (v - a.min) / a.size;
+        last = t >= static_cast<double>(a.n) ? a.n : std::clamp(static_cast<int>(std::floor(t)) + 1, 1, a.n);
+    }
+    while (last < a.n && lowerbound(a, last + 1) <= v) ++last;
+    while (last > 1 && !(lowerbound(a, last) <= v)) --last;
+    return v <= upperbound(a, last) ? last : init;
+}
+
+int nearestcell(const CellAxis& a, double v)
+{
+    if (a.n <= 0) return 0;
+    int i = cellof(a, v, 0);
+    if (i > 0) return i;
+    return v < a.min || !(a.size >= 0.0) ? 1 : a.n;
+}
+
+SlotCellIndex buildcellindex(const CellIndexInput& in)
+{
+    SlotCellIndex ix;
+    if (in.elemrows.empty() && in.noderows.empty()) return ix;
+    if (!(in.boxmax[0] >= in.boxmin[0]) || !(in.boxmax[1] >= in.boxmin[1])) return ix;
+    std::array<int, 2> n = refinedcounts(in);
+    std::vector<std::array<int, 4>> cells(in.elemrows.size());
+    for (;;) {
+        for (std::size_t a = 0; a < 2; ++a) ix.axis[a] = cellaxis(in.boxmin[a], in.boxmax[a], n[a]);
+        std::int64_t entries = 0;
+        for (std::size_t e = 0; e < in.elemrows.size(); ++e) {
+            const auto& b = in.elembox[e];
+            int i0 = nearestcell(ix.axis[0], b[0]), i1 = nearestcell(ix.axis[0], b[1]);
+            int j0 = nearestcell(ix.axis[1], b[2]), j1 = nearestcell(ix.axis[1], b[3]);
+            // The nearest cell grows with the coordinate, so every point of the element's
+            // box looks up a cell in this range.
+            cells[e] = {std::min(i0, i1), std::max(i0, i1), std::min(j0, j1), std::max(j0, j1)};
+            entries += static_cast<std::int64_t>(cells[e][1] - cells[e][0] + 1) * (cells[e][3] - cells[e][2] + 1);
+        }
+        // Elements much larger than the cells (a mesh of very mixed sizes) would fill the
+        // buckets with copies: the grid is coarsened until the copies stay in proportion.
+        const std::int64_t budget = 16 * static_cast<std::int64_t>(in.elemrows.size()) + ix.cellcount();
+        if (entries <= budget || (n[0] == 1 && n[1] == 1)) break;
+        n = {std::max(1, n[0] / 2), std::max(1, n[1] / 2)};
+    }
+    bucket(ix, in.elemrows, cells, ix.elemstart, ix.elems);
+
+    std::vector<std::array<int, 4>> ncells(in.noderows.size());
+    for (std::size_t k = 0; k < in.noderows.size(); ++k) {
+        int i = nearestcell(ix.axis[0], in.nodeuv[k][0]), j = nearestcell(ix.axis[1], in.nodeuv[k][1]);
+        ncells[k] = {i, i, j, j};
+    }
+    bucket(ix, in.noderows, ncells, ix.nodestart, ix.nodes);
+    return ix;
+}
+
+std::span<const std::int32_t> cellelements(const SlotCellIndex& ix, double u, double v)
+{
+    if (ix.empty() || ix.elemstart.empty()) return {};
+    int i = nearestcell(ix.axis[0], u), j = nearestcell(ix.axis[1], v);
+    auto c = static_cast<std::size_t>((i - 1) + (j - 1) * ix.axis[0].n);
+    auto b = static_cast<std::size_t>(ix.elemstart[c]), e = static_cast<std::size_t>(ix.elemstart[c + 1]);
+    return std::span<const std::int32_t>(ix.elems).subspan(b, e - b);
+}
+
+std::span<const std::int32_t> cellnodes(const SlotCellIndex& ix, int i, int j)
+{
+    if (ix.empty() || ix.nodestart.empty() || i < 1 || j < 1 || i > ix.axis[0].n || j > ix.axis[1].n) return {};
+    auto c = static_cast<std::size_t>((i - 1) + (j - 1) * ix.axis[0].n);
+    auto b = static_cast<std::size_t>(ix.nodestart[c]), e = static_cast<std::size_t>(ix.nodestart[c + 1]);
+    return std::span<const std::int32_t>(ix.nodes).subspan(b, e - b);
+}
+
+}  // namespace marvex
