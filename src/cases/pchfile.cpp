@@ -18,7 +18,13 @@ namespace {
 constexpr double kTwoPi = 2.0 * 3.141592653589793;
 constexpr double kRestartTol = 9.9999997473787516E-6;
 
-bool startswith(std::string_view line, std::string_view key) { return line.substr(0, key.size()) == key; }
+// A line shorter than the keyword counts as padded with blanks.
+bool startswith(std::string_view line, std::string_view key)
+{
+    for (std::size_t i = 0; i < key.size(); ++i)
+        if ((i < line.size() ? line[i] : ' ') != key[i]) return false;
+    return true;
+}
 
 std::string headertext(std::string_view line) { return padto(column(line, 11, 60), kCaseTextLen); }
 
