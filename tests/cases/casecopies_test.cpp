@@ -37,7 +37,7 @@ TEST(WriteCopyPch, OutnasYesWritesTheCasesAsLoadedInTheSurfaceFrame)
     ASSERT_EQ(lines.size(), 6u + 2 * 17);  // grid 101 once, though it lies on two slots; the lens grid too
     EXPECT_EQ(lines[0], padto("$TITLE   =COPY", 70));
     EXPECT_EQ(lines[3], "$DISPLACEMENTS as read in, converted to VCID");
-    EXPECT_EQ(lines[4], "$REAL OUTPUT from  Marvex  Version = 2020R1e     16-DEC-2026 21:13:45");
+    EXPECT_EQ(lines[4], "$REAL OUTPUT from  Marvex  Version = 2020R1e    16-DEC-2026 21:13:45");
     EXPECT_EQ(lines[5], "$SUBCASE ID =           7");
     // Grid 106 gave T1 = 0.006 and R3 = 0.00006 in the turned output system.
     EXPECT_EQ(lines[6 + 2 * 5], "       106       G      0.000000E+00      6.000000E-03      0.000000E+00");
