@@ -1,8 +1,10 @@
-// The case scratch record (`casescr`): one text record per (case, node-surface entry) on
-// the case scratch channel of its mode (51 disturbances, 52 actuators), written by every
-// case reader and read back by the results-array fill. Free format: the case index, the
-// entry index and the six values T1 T2 T3 R1 R2 R3 in the entry's slot VCID, written with
-// enough digits that reading them back gives the same doubles.
+// The case scratch record (`casescr`): one record per (case, node-surface entry) on the
+// case scratch channel of its mode (51 disturbances, 52 actuators), written by every case
+// reader and read back by the results-array fill and the load combinations. Items: the
+// case index, the entry index and the six values T1 T2 T3 R1 R2 R3 in the entry's slot
+// VCID. The records are unformatted (the channel table's sequential records): they are
+// the engine's own scratch data, read back bit for bit, and a run writes millions of them.
+// Every writer and reader of these channels goes through the two routines below.
 #pragma once
 
 #include <array>
@@ -20,9 +22,8 @@ struct CaseRec {
 
 void putcaserec(RunContext& ctx, int unit, const CaseRec& rec);
 
-// Reads the next record; false at the end of the channel. A record that cannot be read
-// stops the run naming the channel's line (the readers write every record themselves, so
-// this means a damaged scratch file).
+// Reads the next record; false at the end of the channel. A record of another length
+// stops the run (the channel does not hold case records).
 bool getcaserec(RunContext& ctx, int unit, CaseRec& rec);
 
 }  // namespace marvex
