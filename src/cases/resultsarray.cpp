@@ -2,6 +2,7 @@
 // names the bytes needed instead of a kill by the system's out-of-memory handler.
 #include "cases/resultsarray.hpp"
 
+#include <algorithm>
 #include <fstream>
 #include <new>
 #include <sstream>
@@ -53,7 +54,17 @@ std::uint64_t availablebytes()
             swap = kb * 1024;
         }
     }
-    return found ? avail + swap : 0;
+    std::uint64_t limit = found ? avail + swap : 0;
+
+    // Inside a control group the group's own limit is what the out-of-memory handler
+    // enforces.
+    std::uint64_t max = 0, current = 0;
+    std::ifstream maxfile("/sys/fs/cgroup/memory.max"), curfile("/sys/fs/cgroup/memory.current");
+    if (maxfile >> max && curfile >> current && max > current) {
+        const std::uint64_t room = max - current;
+        limit = limit == 0 ? room : std::min(limit, room);
+    }
+    return limit;
 }
 
 void createresults(RunContext& ctx, ResultsArray& ra, std::int64_t ngt, std::int64_t ndt, std::int64_t nat,
