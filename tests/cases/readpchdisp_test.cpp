@@ -169,6 +169,28 @@ TEST(ReadPchDisp, DispoldGivesTheSameRecordsAndGridOrderDoesNotMatter)
     }
 }
 
+TEST(ReadPchDisp, TwoBlocksOfOneCaseFillOnlyWhatTheFirstLeftOpen)
+{
+    FitRun r;
+    r.ctx.distsel.fea = 1;
+    std::vector<std::string> l = quadblock("A", 1, 1e-3);
+    auto first = pchheader("B1", "$DISPLACEMENTS", 2);
+    auto second = pchheader("B2", "$DISPLACEMENTS", 2);
+    for (int n = 1; n <= 16; ++n) {
+        if (n <= 8) append(first, {pchgrid(100 + n, 1.0, 0, 0), pchcont(0, 0, 0)});
+        if (n >= 5) append(second, {pchgrid(100 + n, 2.0, 0, 0), pchcont(0, 0, 0)});
+    }
+    append(l, first);
+    append(l, second);
+    r.punch(l);
+    r.run();
+    ASSERT_EQ(r.ctx.casecnt.ndt, 2);
+    EXPECT_EQ(r.ds.cases.tab.row(2).title.substr(0, 2), "B1");
+    EXPECT_EQ(r.six(2, 5)[1], 1.0);
+    EXPECT_EQ(r.six(2, 8)[1], 1.0);
+    EXPECT_EQ(r.six(2, 9)[1], 2.0);
+}
+
 TEST(ReadPchDisp, DataLineErrorsStop)
 {
     struct Row {
