@@ -193,23 +193,18 @@ TEST(ReadPchDisp, TwoBlocksOfOneCaseFillOnlyWhatTheFirstLeftOpen)
 
 TEST(ReadPchDisp, DataLineErrorsStop)
 {
-    struct Row {
-        std::string bad;
-        std::string message;
-    } rows[] = {{"       1x1       G      1.000000E+00      0.000000E+00      0.000000E+00",
-                 " **Format Error while reading displacements  "},
-                {"$$", ""}};
+    const std::string bad = "       1x1       G      1.000000E+00      0.000000E+00      0.000000E+00";
     {
         FitRun r;
         auto lines = pchheader("X", "$DISPLACEMENTS", 1);
-        lines.push_back(rows[0].bad);
+        lines.push_back(bad);
         lines.push_back(pchcont(0, 0, 0));
         r.punch(lines);
         r.expectstop([&] { r.run(); });
         auto rep = r.report();
-        EXPECT_TRUE(contains(rep, rows[0].message));
+        EXPECT_TRUE(contains(rep, " **Format Error while reading displacements  "));
         EXPECT_TRUE(contains(rep, " **The following line cannot be read"));
-        EXPECT_TRUE(contains(rep, rows[0].bad));
+        EXPECT_TRUE(contains(rep, bad));
     }
     {
         FitRun r;
