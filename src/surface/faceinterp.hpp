@@ -1,0 +1,64 @@
+// Enclosing-face interpolation: carries the FE results of one load case onto one optical
+// point of a surface slot, by the LINEAR (area coordinates on the enclosing triangle), ISO
+// (polynomial through the element's nodes) or CUBIC (plate cubic through values and slopes)
+// scheme, together with the extra output layers of the array outputs.
+//
+// The work is split in two so that the search is paid once per point: `facelocate`
+// (faceindex.hpp) finds the face and local coordinates, valid for every case while the
+// geometry stays the same, and `faceeval` interpolates one case there. `faceinterp` does
+// both for a single call; `FacePoints` keeps the located points of a point set for the
+// cases that follow.
+#pragma once
+
+#include <array>
+#include <span>
+#include <vector>
+
+#include "surface/faceindex.hpp"
+#include "surface/faceinterpdata.hpp"
+
+namespace marvex {
+
+// Interpolation methods and the two grid formats whose component 6 is the cross slope.
+inline constexpr int kInterpLinear = 1, kInterpIso = 2, kInterpCubic = 3, kInterpNclos = 4;
+inline constexpr int kFmtZdat = 3, kFmtZgarr = 4;
+
+struct FaceCall {
+    int method = kInterpLinear;  // 1 LINEAR, 2 ISO, 3 CUBIC
+    int format = 1;              // array output file format (3 and 4: component 6 is the cross slope)
+    int kind = 1;                // data kind: 1-5 six components, 6-9 one value, above 9 nothing
+    NodeField field;             // the case's node values for the kind
+    const LayerSource* layers = nullptr;  // extra output layers of the slot (none when null)
+};
+
+struct FaceResult {
+    std::array<double, 6> val{};  // Tx, Ty, Tz, Rx, Ry, Rz (kinds 6-9: the value in val[2])
+    int notfound = 1;             // 1 when no face encloses the point
+    bool xorecord = false;        // the extra-layer record (point id, xo) is due for this point
+    int scheme = 0;               // 1 linear, 2 linear + triangle cubic, 3 corner polynomial,
+                                  // 4 corner polynomial + quadrilateral cubic, 5 element polynomial
+};
+
+// Interpolates one case at a located point. xo (nlay values) receives the layer values of
+// the kinds that interpolate them and is left as passed by the others.
+void faceeval(const FaceIndex& ix, const FaceHit& hit, const FaceCall& call, std::span<double> xo, FaceResult& res);
+
+// One point, one case: locate and interpolate. pt[1] comes back raised by 360 when the point
+// was taken across the angle wrap of a (z, theta) slot.
+FaceResult faceinterp(const FaceIndex& ix, FaceSearchState& st, std::array<double, 2>& pt, const FaceCall& call,
+                      std::span<double> xo);
+
+// The located points of a point set, reused for every case while the index is the same.
+struct FacePoints {
+    std::vector<std::array<double, 2>> pts;
+    std::vector<FaceHit> hits;
+    bool located = false;
+};
+
+// Locates every point (first case) and interpolates one case at all of them, in point
+// order, carrying the search state as point-by-point calls would. out receives one result
+// per point. Layers are not handled here (use faceeval per point for slots with layers).
+void faceinterppoints(const FaceIndex& ix, FacePoints& fp, FaceSearchState& st, const FaceCall& call,
+                      std::vector<FaceResult>& out);
+
+}  // namespace marvex
