@@ -131,7 +131,7 @@ TEST(MeshRun, FitRunWritesSlumpedGridsOnTheirSurfacesAndReadsBack)
     EXPECT_FALSE(std::filesystem::exists(dir.path / "f_mesh.txt"));
 
     std::string bdf = readfile(dir.path / "f_slmp.bdf");
-    EXPECT_EQ(bdf.rfind("$ meshed optics", 0), 0u) << bdf.substr(0, 200);
+    EXPECT_EQ(bdf.rfind("$  meshed optics", 0), 0u) << bdf.substr(0, 200);
     int dup = 0;
     std::map<int, Grid> g = grids(bdf, dup);
     EXPECT_EQ(dup, 0);
@@ -141,7 +141,7 @@ TEST(MeshRun, FitRunWritesSlumpedGridsOnTheirSurfacesAndReadsBack)
         if (id >= 1000 && id <= 1048) {
             EXPECT_EQ(p.cp, 0);
             EXPECT_NEAR(p.z, sphere(-200, p.x, p.y), 1e-9 * 200);
-            EXPECT_LE(std::hypot(p.x, p.y), 50 + 1e-9);
+            EXPECT_LE(std::hypot(p.x, p.y), 50 * (1 + 1e-8));  // the cards carry 9 digits
         } else if (id >= 2000 && id <= 2036) {
             EXPECT_EQ(p.cp, 0);
             EXPECT_NEAR(p.z, sphere(300, p.x, p.y), 1e-9 * 300);

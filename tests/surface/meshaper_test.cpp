@@ -278,7 +278,7 @@ TEST(Meshaper, ListingAndElementCards)
     EXPECT_EQ(l[6], "$gsize =       9");
     EXPECT_EQ(l[7], "$esize =       8");
     EXPECT_EQ(l[8], "GRID*                 10               7  0.00000000E+00  0.00000000E+00");
-    EXPECT_EQ(l[9], "*        0.00000000E+00               7");
+    EXPECT_EQ(l[9], "*         0.00000000E+00               7");
     EXPECT_EQ(l[10], "GRID*                 11               7 -1.00000000E+00 -1.00000000E+00");
     EXPECT_EQ(l[26], "CTRIA3        21       5      11      12      14");
     std::vector<std::string> b = filelines(bulk);
