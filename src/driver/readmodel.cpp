@@ -28,6 +28,8 @@
 #include "model/readcord.hpp"
 #include "model/readelemnas.hpp"
 #include "model/readgrid.hpp"
+#include "surface/meshelems.hpp"
+#include "surface/meshsurfs.hpp"
 
 namespace marvex {
 
@@ -351,6 +353,16 @@ void nodes(RunContext& ctx, ModelTables& tables)
     if (ctx.runcontrol.feaprog == kCgns) timeline(ctx, " after  readnode time=");
 }
 
+// The internal mesher's elements or grids, when some surface slot or lens is meshed.
+void internalmesh(RunContext& ctx, const char* begin, const char* done, void (*mesher)(RunContext&))
+{
+    if (!anyselection(ctx, {5})) return;
+    bool progress = ctx.outopts.diagprt >= 1;
+    if (progress) ctx.io.write(ctx.units.screen, listdirected({begin}));
+    mesher(ctx);
+    if (progress) ctx.io.write(ctx.units.screen, listdirected({done}));
+}
+
 }  // namespace
 
 std::vector<ElemRec> groupelems(const RunContext& ctx, std::vector<ElemRec> recs)
@@ -398,6 +410,7 @@ void readmodel(RunContext& ctx, ModelTables& tables, const RunBanner* start)
     flowconversion(ctx, tables.cfd, start);
 
     elements(ctx, tables.cfd);
+    internalmesh(ctx, "  Begin Mesh Elements", "  Done  Mesh Elements", meshelems);
     // The driver's tables take the records over: the element scratch is emptied, as its
     // channel is then reused for the node records.
     tables.elemtab = groupelems(ctx, std::move(ctx.model.keptrecs));
@@ -408,6 +421,7 @@ void readmodel(RunContext& ctx, ModelTables& tables, const RunBanner* start)
     tempreport(ctx, ctx.model.elmcnt.temptotal);
 
     nodes(ctx, tables);
+    internalmesh(ctx, "  Begin Mesh Nodes", "  Done  Mesh Nodes", meshsurfs);
     if (ctx.model.nodcnt.total == 0) {
         std::string blank = listdirected({"  "});
         ctx.io.write(ctx.units.screen, blank);
