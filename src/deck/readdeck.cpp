@@ -109,16 +109,32 @@ void assemblypass(DeckReader& r)
     for (int j = 1; j <= a.nasm; ++j) r.asmindex.emplace(std::string(a.asmname[static_cast<std::size_t>(j)]), j);
 }
 
+// An unknown keyword field that begins with a whole card keyword is most likely that card
+// with its first field glued on (AFFILE%act.pch, SURGEOM1): the card would be lost
+// without a word, so the warnings name the line. Other unknown keywords (lower case, a
+// misspelling) are no card and pass unremarked.
+void gluedfield(DeckReader& r)
+{
+    std::string_view kw = rtrim(r.cardbuf.kw());
+    std::string_view known = gluedkeyword(kw);
+    if (known.empty()) return;
+    writewarn(r.ctx, {" **Warning: unknown card on deck line " + fmt_i(r.lineno, 0) + " ignored:",
+                      "   \"" + std::string(kw) + "\" is no keyword; a blank missing after " + std::string(known) + "?"});
+}
+
 // Runs the handler of the line in cardbuf; comment, blank and unknown lines go back to
 // the read loop.
 Next dispatch(DeckReader& r)
 {
     ++r.ctx.cardcounts.lines;
     const CardBuf& b = r.cardbuf;
-    char c = b.col1();
-    if (c == '$' || c == '!' || allblank(b.line)) return Next::Read;
+    if (iscomment(b) || allblank(b.line)) return Next::Read;
     CardHandler handler = findcard(b.kw());
-    if (!handler) return Next::Read;
+    if (!handler) {
+        gluedfield(r);
+        return Next::Read;
+    }
+    ++r.cardsknown;
     r.card = std::string(b.kw());
     return handler(r);
 }
@@ -126,10 +142,16 @@ Next dispatch(DeckReader& r)
 void mainpass(DeckReader& r)
 {
     r.pos = 0;
-    while (nextline(r)) {
+    while (readdeckline(r)) {
         Next next = dispatch(r);
         while (next == Next::Dispatch) next = dispatch(r);
         if (next == Next::End) break;
+    }
+    // A file without a single card (empty, or a model file named in place of the deck)
+    // would otherwise run to End-of-Job having done nothing.
+    if (r.cardsknown == 0) {
+        stoprun(r.ctx, {" **Error: No input cards found in deck " + std::string(rtrim(r.deckname)),
+                        "   (the file is empty or is not an input deck)"});
     }
 }
 

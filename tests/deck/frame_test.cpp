@@ -137,13 +137,13 @@ TEST(TitlePass, KeepsColumns2To81AndAtMost50)
     EXPECT_EQ(run.ctx.titles.line[50], std::string(80, static_cast<char>('A' + 49 % 26)));
 }
 
-TEST(LookAhead, CommentBetweenCardAndContinuationEndsTheCard)
+TEST(LookAhead, CommentBetweenCardAndContinuationLeavesTheCardWhole)
 {
     DeckRun run({card({"SURFACE", "1", "M1", "PROP", "0"}), card({"SURGEOM", "1", "CONIC", "100."}),
                  "$ a comment", card({"", "MM", "5."})});
     EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(run.ctx.surftab.geomunit[1], -1);
-    EXPECT_EQ(run.ctx.surftab.nodeoffset[1], 0.0);
+    EXPECT_EQ(run.ctx.surftab.geomunit[1], 1);
+    EXPECT_EQ(run.ctx.surftab.nodeoffset[1], 5.0);
 }
 
 TEST(LookAhead, LineAfterAContinuationIsACard)
