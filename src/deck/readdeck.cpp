@@ -103,7 +103,13 @@ void titlepass(DeckReader& r)
 void assemblypass(DeckReader& r)
 {
     AsmNames& a = r.ctx.asmnames;
-    int dropped = scanassynames(r.ctx.decklines, a);
+    // The cards pass over comment lines when they read ahead, so the scan does too: a
+    // name quoted after a comment line is still the card's.
+    std::vector<std::string> cards;
+    cards.reserve(r.ctx.decklines.size());
+    for (const std::string& line : r.ctx.decklines)
+        if (line.empty() || (line[0] != '$' && line[0] != '!')) cards.push_back(line);
+    int dropped = scanassynames(cards, a);
     if (dropped > 0) roomfor(r, static_cast<int>(kMaxAsmNames), kMaxAsmNames, "ASSYNAME");
     r.asmindex.clear();
     for (int j = 1; j <= a.nasm; ++j) r.asmindex.emplace(std::string(a.asmname[static_cast<std::size_t>(j)]), j);

@@ -81,6 +81,9 @@ TEST(DroppedCards, ListCardNamingNoSurfaceOfTheDeck)
         {"SURDEF", {kS1, card({"SURDEF", "7", "1", "10"})}, ignored("SURDEF", 2, nowhere)},
         {"SEGDEF1 with its name line", {kS1, card({"SEGDEF1", "7"}), asmline("PART")}, ignored("SEGDEF1", 2, nowhere)},
         {"SURRB", {kS1, card({"SURRB", "7", "1", "10"})}, ignored("SURRB", 2, nowhere)},
+        {"DPINP", {kS1, card({"DPINP", "1", "7", "2", "0", "1."})}, ignored("DPINP", 2, nowhere)},
+        {"SSURPOL", {kS1, card({"SSURPOL", "1", "7"})}, ignored("SSURPOL", 2, nowhere)},
+        {"OUTPLOT", {kS1, card({"OUTPLOT", "7", "1", "5"})}, ignored("OUTPLOT", 2, nowhere)},
     });
     // The later phases look these up among all surfaces: ahead of the SURFACE card is fine.
     DeckRun ahead({card({"SURPOLY", "1", "2", "0", "1."}), card({"SURDEF", "1", "1", "10"}), kS1});

@@ -46,10 +46,16 @@ TEST(Keywords, TableFindsSmallLargeAndPrefixForms)
 
 TEST(Frame, LowerCaseAndMisspeltKeywordsAreIgnored)
 {
-    DeckRun run({card({"sol", "FIT"}), card({"SOLL", "FIT"}), card({"SOL", "HARM"})});
+    DeckRun run({card({"sol", "FIT"}), card({"SLO", "FIT"}), card({"SOL", "HARM"})});
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.ctx.runcontrol.soltype, 2);
     EXPECT_EQ(run.screen, "");
+    // A keyword that runs on past a card keyword is that card with something glued to
+    // it: ignored as well, but the warnings name the line.
+    DeckRun glued({card({"SOLL", "FIT"}), card({"SOL", "HARM"})});
+    EXPECT_EQ(glued.ctx.runcontrol.soltype, 2);
+    EXPECT_EQ(glued.screen, " **Warning: unknown card on deck line 1 ignored:\n"
+                            "   \"SOLL\" is no keyword; a blank missing after SOL?\n");
 }
 
 TEST(Frame, CountsEveryDispatchedLine)
