@@ -116,8 +116,8 @@ void assemblypass(DeckReader& r)
 }
 
 // An unknown keyword field that begins with a whole card keyword is most likely that card
-// with its first field glued on (AFFILE%act.pch, SURGEOM1): the card would be lost
-// without a word, so the warnings name the line. Other unknown keywords (lower case, a
+// with its first field glued on (AFFILE%act.pch, SURGEOM1), or a form the card does not
+// have: the card would be lost without a word, so the warnings name the line. Other unknown keywords (lower case, a
 // misspelling) are no card and pass unremarked.
 void gluedfield(DeckReader& r)
 {
@@ -125,7 +125,7 @@ void gluedfield(DeckReader& r)
     std::string_view known = gluedkeyword(kw);
     if (known.empty()) return;
     writewarn(r.ctx, {" **Warning: unknown card on deck line " + fmt_i(r.lineno, 0) + " ignored:",
-                      "   \"" + std::string(kw) + "\" is no keyword; a blank missing after " + std::string(known) + "?"});
+                      "   \"" + std::string(kw) + "\" is no card keyword (it begins with " + std::string(known) + ")"});
 }
 
 // Runs the handler of the line in cardbuf; comment, blank and unknown lines go back to
@@ -153,15 +153,20 @@ void mainpass(DeckReader& r)
         while (next == Next::Dispatch) next = dispatch(r);
         if (next == Next::End) break;
     }
-    // A file without a single card (empty, or a model file named in place of the deck)
-    // would otherwise run to End-of-Job having done nothing.
-    if (r.cardsknown == 0) {
-        stoprun(r.ctx, {" **Error: No input cards found in deck " + std::string(rtrim(r.deckname)),
-                        "   (the file is empty or is not an input deck)"});
-    }
 }
 
-void readpasses(DeckReader& r)
+// A deck file without a single card (empty, or a model file named in place of the deck)
+// would otherwise run to End-of-Job having done nothing. Decks built in memory by tests
+// and tools may hold no card on purpose, so only the deck named on the command line is
+// held to this.
+void needacard(DeckReader& r)
+{
+    if (r.cardsknown > 0) return;
+    stoprun(r.ctx, {" **Error: No input cards found in deck " + std::string(rtrim(r.deckname)),
+                    "   (the file is empty or is not an input deck)"});
+}
+
+void readpasses(DeckReader& r, bool deckfile)
 {
     RunContext& ctx = r.ctx;
     ctx.dfstep.step = 0;
@@ -171,6 +176,7 @@ void readpasses(DeckReader& r)
     titlepass(r);
     assemblypass(r);
     mainpass(r);
+    if (deckfile) needacard(r);
     endofdeck(r);
 }
 
@@ -180,7 +186,7 @@ void readdeck(RunContext& ctx)
 {
     DeckReader r(ctx);
     openthedeck(r);
-    readpasses(r);
+    readpasses(r, true);
 }
 
 void readdecklines(RunContext& ctx, std::string_view deckname, std::vector<std::string> lines)
@@ -190,7 +196,7 @@ void readdecklines(RunContext& ctx, std::string_view deckname, std::vector<std::
     for (std::string& line : lines)
         if (line.size() > kCardLen) line.resize(kCardLen);
     ctx.decklines = std::move(lines);
-    readpasses(r);
+    readpasses(r, false);
 }
 
 }  // namespace marvex

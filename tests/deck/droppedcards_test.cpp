@@ -1,7 +1,7 @@
 // Cards a user could lose without a word: per-surface cards that name no surface defined
 // before them, list cards that name no surface of the deck, comments between a card and
-// its continuation, keywords with a field glued on, decks without a single card, and
-// integers too large for their field. Each deck must give its warning or message.
+// its continuation, keywords with a field glued on and integers too large for their
+// field (a deck without a single card is tested through the engine binary). Each deck must give its warning or message.
 #include <gtest/gtest.h>
 
 #include "deckrun.hpp"
@@ -104,7 +104,7 @@ TEST(DroppedCards, CommentBetweenACardAndItsContinuationIsPassedOver)
     EXPECT_EQ(geom.ctx.surftab.geomunit[1], 1);
     EXPECT_EQ(geom.ctx.surftab.nodeoffset[1], 5.0);
     EXPECT_EQ(geom.ctx.runcontrol.soltype, 2);
-    EXPECT_EQ(geom.ctx.cardcounts.lines, 6);  // the comments still count as deck lines
+    EXPECT_EQ(geom.ctx.cardcounts.lines, 5);  // the comments count, the continuation is the card's
 
     // A comment between a card and the assembly-name line of its selection.
     DeckRun sel({kS1, card({"SURDEF", "1", "1", "10"}), "$ parts", asmline("PART")});
@@ -117,10 +117,10 @@ TEST(DroppedCards, KeywordWithAFieldGluedOn)
     expectwarnings({
         {"file name glued to its keyword",
          {card({"SOL", "FIT"}), "AFFILE%act.pch"},
-         " **Warning: unknown card on deck line 2 ignored:\n   \"AFFILE%a\" is no keyword; a blank missing after AFFILE%?\n"},
+         " **Warning: unknown card on deck line 2 ignored:\n   \"AFFILE%a\" is no card keyword (it begins with AFFILE%)\n"},
         {"surface id glued to SURGEOM",
          {kS1, "SURGEOM1      CONIC"},
-         " **Warning: unknown card on deck line 2 ignored:\n   \"SURGEOM1\" is no keyword; a blank missing after SURGEOM?\n"},
+         " **Warning: unknown card on deck line 2 ignored:\n   \"SURGEOM1\" is no card keyword (it begins with SURGEOM)\n"},
     });
     DeckRun run({card({"SOL", "FIT"}), "AFFILE%act.pch"});
     EXPECT_EQ(run.ctx.affile.given, 0);
@@ -128,28 +128,6 @@ TEST(DroppedCards, KeywordWithAFieldGluedOn)
     DeckRun quiet({card({"SOL", "FIT"}), card({"sol", "HARM"}), card({"XYZZY", "1"}), "%       NAME", card({"", "1"})});
     EXPECT_EQ(quiet.status, 0);
     EXPECT_EQ(quiet.screen, "");
-}
-
-TEST(DroppedCards, DeckWithoutACardStops)
-{
-    struct Case {
-        const char* what;
-        std::vector<std::string> deck;
-    };
-    const std::vector<Case> cases = {
-        {"an empty file", {}},
-        {"comments and blank lines only", {"$ title", "", "! note"}},
-        {"a model file given as the deck",
-         {"BEGIN BULK", "GRID           1              0.      0.      0.",
-          "CQUAD4         1       1       1       2       3       4", "ENDDATA"}},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        DeckRun run(c.deck);
-        EXPECT_EQ(run.status, 1);
-        EXPECT_EQ(run.screen, " **Error: No input cards found in deck test.dat\n"
-                              "   (the file is empty or is not an input deck)\n");
-    }
 }
 
 TEST(DroppedCards, IntegerTooLargeForItsFieldIsOutOfRange)

@@ -55,7 +55,7 @@ TEST(Frame, LowerCaseAndMisspeltKeywordsAreIgnored)
     DeckRun glued({card({"SOLL", "FIT"}), card({"SOL", "HARM"})});
     EXPECT_EQ(glued.ctx.runcontrol.soltype, 2);
     EXPECT_EQ(glued.screen, " **Warning: unknown card on deck line 1 ignored:\n"
-                            "   \"SOLL\" is no keyword; a blank missing after SOL?\n");
+                            "   \"SOLL\" is no card keyword (it begins with SOL)\n");
 }
 
 TEST(Frame, CountsEveryDispatchedLine)

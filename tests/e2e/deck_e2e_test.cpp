@@ -138,6 +138,7 @@ TEST(DeckEndToEnd, DeckWithoutACardStops)
     };
     const std::vector<Case> cases = {
         {"an empty file", ""},
+        {"comments and blank lines only", deck({"$ title", "", "! note"})},
         {"a model file given as the deck",
          deck({"BEGIN BULK", "GRID           1              0.      0.      0.",
                "CTRIA3         1       1       1       2       3", "ENDDATA"})},
@@ -172,7 +173,7 @@ TEST(DeckEndToEnd, DroppedCardsAreWarnedInTheReport)
     for (const char* want : {" **Warning: FITPOLY card on deck line 3 ignored:",
                              "   no surface 1 is defined before it.",
                              " **Warning: unknown card on deck line 7 ignored:",
-                             "   \"AFFILE%a\" is no keyword; a blank missing after AFFILE%?",
+                             "   \"AFFILE%a\" is no card keyword (it begins with AFFILE%)",
                              " **Warning: SURPOLY card on deck line 6 ignored:",
                              "   no surface 3 is defined in the deck."})
         EXPECT_NE(report.find(want), std::string::npos) << want << "\n" << report;
