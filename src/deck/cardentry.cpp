@@ -41,11 +41,33 @@ std::string filecolumns(const DeckReader& r)
     return std::string(r.cardbuf.cols(9, kCardLen));
 }
 
+namespace {
+
+void ignoredcard(DeckReader& r, std::string_view card, std::int64_t cardline, std::string_view why)
+{
+    writewarn(r.ctx, {" **Warning: " + std::string(rtrim(card)) + " card on deck line " + fmt_i(cardline, 0) +
+                          " ignored:",
+                      why});
+}
+
+}  // namespace
+
 void undefinedref(DeckReader& r, std::int64_t cardline, std::string_view what, int id)
 {
-    writewarn(r.ctx, {" **Warning: " + std::string(rtrim(r.card)) + " card on deck line " + fmt_i(cardline, 0) +
-                          " ignored:",
-                      "   no " + std::string(what) + " " + fmt_i(id, 0) + " is defined before it."});
+    ignoredcard(r, r.card, cardline, "   no " + std::string(what) + " " + fmt_i(id, 0) + " is defined before it.");
+}
+
+void surfacelater(DeckReader& r, std::int64_t cardline, int sid)
+{
+    r.laterrefs.push_back({std::string(rtrim(r.card)), cardline, sid});
+}
+
+void checklaterrefs(DeckReader& r)
+{
+    for (const DeckReader::LaterRef& ref : r.laterrefs)
+        if (lastslotof(r, ref.sid) == 0)
+            ignoredcard(r, ref.card, ref.line, "   no surface " + fmt_i(ref.sid, 0) + " is defined in the deck.");
+    r.laterrefs.clear();
 }
 
 std::vector<std::size_t> lensesof(DeckReader& r, std::int64_t cardline, int id)
@@ -62,6 +84,13 @@ std::vector<int> surfacesof(DeckReader& r, std::int64_t cardline, int sid)
     std::vector<int> out = slotsof(r, sid);
     if (out.empty()) undefinedref(r, cardline, "surface", sid);
     return out;
+}
+
+int lastsurfaceof(DeckReader& r, std::int64_t cardline, int sid)
+{
+    int slot = lastslotof(r, sid);
+    if (slot == 0) undefinedref(r, cardline, "surface", sid);
+    return slot;
 }
 
 bool headword(std::string_view field, std::string_view word, std::size_t n)

@@ -43,6 +43,15 @@ void undefinedref(DeckReader& r, std::int64_t cardline, std::string_view what, i
 // warning of undefinedref (`cardline` is the card's deck line).
 std::vector<std::size_t> lensesof(DeckReader& r, std::int64_t cardline, int id);
 std::vector<int> surfacesof(DeckReader& r, std::int64_t cardline, int sid);
+// The last surface slot with identity `sid` (the cards that address one slot), or 0 with
+// the warning of undefinedref.
+int lastsurfaceof(DeckReader& r, std::int64_t cardline, int sid);
+
+// A list card (its keyword in r.card, its deck line `cardline`) that names surface `sid`,
+// which the later phases look up among all the deck's surfaces: endofdeck warns when the
+// deck defines no such surface (checklaterrefs), since the entry would then do nothing.
+void surfacelater(DeckReader& r, std::int64_t cardline, int sid);
+void checklaterrefs(DeckReader& r);
 
 // True when the first `n` characters of `field` are `word`, blank-padded to `n`.
 bool headword(std::string_view field, std::string_view word, std::size_t n);

@@ -2,6 +2,7 @@
 // cards (WFEAPER, WFEOBST, WFEMESH) use slot 999, reserved for the system wavefront-error
 // evaluation mesh.
 #include "common/runcontext.hpp"
+#include "deck/cardentry.hpp"
 #include "deck/cards.hpp"
 #include "deck/codes.hpp"
 
@@ -70,7 +71,7 @@ Next shapecard(DeckReader& r, ShapeTarget t, bool wfe)
 {
     bool large = r.cardbuf.large;
     int sid = ival(r, 1, large);
-    int slot = wfe ? kWfeSlot : lastslotof(r, sid);
+    int slot = wfe ? kWfeSlot : lastsurfaceof(r, r.lineno, sid);
     bool first = true;
 
     if (!large) {
@@ -129,7 +130,7 @@ constexpr CardHandler wfeobst = shapehandler<true, true>;
 Next surwt(DeckReader& r)
 {
     bool large = r.cardbuf.large;
-    std::vector<int> slots = slotsof(r, ival(r, 1, large));
+    std::vector<int> slots = surfacesof(r, r.lineno, ival(r, 1, large));
     std::string fitword(r.cardbuf.field(2, large)), rbword(r.cardbuf.field(4, large));
     int fitid = ival(r, 3, large);
     Next next = Next::Read;
@@ -150,6 +151,7 @@ Next surrb(DeckReader& r)
 {
     int sid, first, last;
     rangefields(r, sid, first, last);
+    surfacelater(r, r.lineno, sid);
     return rangeentry(r, r.ctx.surfrb, r.ctx.cardcounts.surrb, "SURRB", sid, first, last);
 }
 
@@ -158,6 +160,7 @@ Next surrb1(DeckReader& r)
     bool large = r.cardbuf.large;
     int sid = ival(r, 1, large);
     ival(r, 2, large);
+    surfacelater(r, r.lineno, sid);
     return compentry(r, r.ctx.surfrbcomp, r.ctx.cardcounts.surrb1, "SURRB1", sid);
 }
 
@@ -165,7 +168,7 @@ Next meshcard(DeckReader& r, bool wfe)
 {
     bool large = r.cardbuf.large;
     int sid = ival(r, 1, large);
-    int slot = wfe ? kWfeSlot : lastslotof(r, sid);
+    int slot = wfe ? kWfeSlot : lastsurfaceof(r, r.lineno, sid);
     std::string shapeword(r.cardbuf.field(2, large));
     int id0 = ival(r, 3, large), n = ival(r, 4, large);
     Next next = Next::Read;
@@ -200,7 +203,7 @@ Next wfemesh(DeckReader& r)
 Next slump(DeckReader& r)
 {
     bool large = r.cardbuf.large;
-    std::vector<int> slots = slotsof(r, ival(r, 1, large));
+    std::vector<int> slots = surfacesof(r, r.lineno, ival(r, 1, large));
     std::string mode(r.cardbuf.field(2, large)), frame(r.cardbuf.field(3, large)), out(r.cardbuf.field(4, large));
     Next next = Next::Read;
     bool have5 = large ? continuation(r, true, next) : true;

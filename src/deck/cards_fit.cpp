@@ -4,6 +4,7 @@
 #include <array>
 
 #include "common/runcontext.hpp"
+#include "deck/cardentry.hpp"
 #include "deck/cards.hpp"
 #include "deck/codes.hpp"
 
@@ -14,7 +15,7 @@ namespace {
 Next subt(DeckReader& r)
 {
     bool large = r.cardbuf.large;
-    std::vector<int> slots = slotsof(r, ival(r, 1, large));
+    std::vector<int> slots = surfacesof(r, r.lineno, ival(r, 1, large));
     std::string rbword(r.cardbuf.field(2, large)), powword(r.cardbuf.field(3, large));
     std::string_view f4 = r.cardbuf.field(4, large);
     bool local = allblank(f4) || isword(f4, "LCL");
@@ -100,7 +101,7 @@ const FitTarget kFitPha{&FitOpts::phatype, &FitOpts::phamaxn, &FitOpts::phamaxm,
 Next fitcard(DeckReader& r, const FitTarget& t)
 {
     bool large = r.cardbuf.large;
-    std::vector<int> slots = slotsof(r, ival(r, 1, large));
+    std::vector<int> slots = surfacesof(r, r.lineno, ival(r, 1, large));
     FitCard c;
     Next next = readfitcard(r, t.nreals, c);
     FitOpts& f = r.ctx.fitopts;
@@ -128,7 +129,7 @@ Next fitpha(DeckReader& r)
 Next fit3dp(DeckReader& r)
 {
     bool large = r.cardbuf.large;
-    std::vector<int> slots = slotsof(r, ival(r, 1, large));
+    std::vector<int> slots = surfacesof(r, r.lineno, ival(r, 1, large));
     std::string typeword(r.cardbuf.field(2, large));
     int zord = blankf(r, 3, large) ? 3 : ival(r, 3, large);
     double zlen = rval(r, 4, large);
@@ -148,6 +149,7 @@ Next nofit(DeckReader& r)
     RunContext& ctx = r.ctx;
     int sid = ival(r, 1, large), n = ival(r, 2, large), m = ival(r, 3, large);
     int l = large ? 0 : ival(r, 4);
+    surfacelater(r, r.lineno, sid);
     Next next = Next::Read;
     if (large && continuation(r, true, next)) l = ival(r, 1, true);
     if (!roomfor(r, ctx.cardcounts.nofit, kMaxList, "NOFIT")) return next;

@@ -165,6 +165,7 @@ Next outplot(DeckReader& r)
     std::size_t e = newentry(r, ctx.outopts.nplot, kMaxList, "OUTPLOT");
     PlotReq& p = ctx.plotreq;
     p.sid[e] = ival(r, 1, large);
+    surfacelater(r, r.lineno, p.sid[e]);
     p.first[e] = ival(r, 2, large);
     p.last[e] = ivalor(r, 3, large, p.first[e]);
     p.level[e] = 1;

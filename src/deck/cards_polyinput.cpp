@@ -110,6 +110,7 @@ std::size_t polyentry(DeckReader& r, Side side, bool large)
     std::size_t e = newentry(r, side.ninp(c), kMaxBigList, side.inpname());
     p.lid[e] = ival(r, 1, large);
     p.sid[e] = ival(r, 2, large);
+    surfacelater(r, r.lineno, p.sid[e]);
     return e;
 }
 
@@ -154,6 +155,7 @@ Next polyrb(DeckReader& r, Side side)
     }
     in.polyinp.lid[e] = ival(r, 1, large);
     in.polyinp.sid[e] = ival(r, 2, large);
+    surfacelater(r, r.lineno, in.polyinp.sid[e]);
     in.polyinp.n[e] = -3;
     in.polyinp.m[e] = static_cast<int>(row);
     PolyRb& rb = in.polyrb;

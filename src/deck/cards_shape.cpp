@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "common/runcontext.hpp"
+#include "deck/cardentry.hpp"
 #include "deck/cards.hpp"
 #include "deck/codes.hpp"
 
@@ -26,7 +27,7 @@ OptReal optreal(DeckReader& r, int i, bool large)
 Next surgeom(DeckReader& r)
 {
     bool large = r.cardbuf.large;
-    std::vector<int> slots = slotsof(r, ival(r, 1, large));
+    std::vector<int> slots = surfacesof(r, r.lineno, ival(r, 1, large));
     if (slots.empty()) return Next::Read;
     std::string shape(r.cardbuf.field(2, large));
     double roc = rval(r, 3, large), conic = rval(r, 4, large);
@@ -105,6 +106,7 @@ Next polycard(DeckReader& r, PolyList<N>& list, int& count, std::string_view lim
     int sid = ival(r, 1, large), n = ival(r, 2, large), m = ival(r, 3, large);
     double coef = rval(r, 4, large);
     double coef2 = large ? 0.0 : rval(r, 5);
+    surfacelater(r, r.lineno, sid);
     std::size_t e = polyentry(r, list, count, limitname, sid, n, m, coef, coef2);
     if (!large || e == 0) return Next::Read;
     if (!nextline(r)) return Next::End;
@@ -128,6 +130,7 @@ Next surtilt(DeckReader& r)
     bool large = r.cardbuf.large;
     int sid = ival(r, 1, large);
     double tx = rval(r, 2, large), ty = rval(r, 3, large);
+    surfacelater(r, r.lineno, sid);
     RunContext& ctx = r.ctx;
     polyentry(r, ctx.surfpoly, ctx.cardcounts.surpoly, "SURPOLY", sid, 1, 0, tx, 0.0);
     polyentry(r, ctx.surfpoly, ctx.cardcounts.surpoly, "SURPOLY", sid, 0, 1, ty, 0.0);
@@ -137,7 +140,7 @@ Next surtilt(DeckReader& r)
 Next suroff(DeckReader& r)
 {
     bool large = r.cardbuf.large;
-    std::vector<int> slots = slotsof(r, ival(r, 1, large));
+    std::vector<int> slots = surfacesof(r, r.lineno, ival(r, 1, large));
     if (slots.empty()) return Next::Read;
     double offx = rval(r, 2, large), offy = rval(r, 3, large);
     std::string axisword(r.cardbuf.field(4, large));
@@ -190,6 +193,7 @@ void setdifunit(const RunContext& ctx, std::string_view field, bool phase, int& 
 
 Next surgrt(DeckReader& r)
 {
+    std::int64_t line = r.lineno;
     bool large = r.cardbuf.large;
     int sid = ival(r, 1, large);
     int order = ival(r, 2, large);
@@ -207,7 +211,7 @@ Next surgrt(DeckReader& r)
     }
     RunContext& ctx = r.ctx;
     SurfTab& s = ctx.surftab;
-    for (int k : slotsof(r, sid)) {
+    for (int k : surfacesof(r, line, sid)) {
         auto sk = static_cast<std::size_t>(k);
         if (s.gratype[sk] != 1) continue;
         s.diforder[sk] = order;
@@ -227,6 +231,7 @@ Next surgrt(DeckReader& r)
 
 Next surpha(DeckReader& r)
 {
+    std::int64_t line = r.lineno;
     bool large = r.cardbuf.large;
     int sid = ival(r, 1, large);
     int order = ival(r, 2, large);
@@ -248,7 +253,7 @@ Next surpha(DeckReader& r)
     }
     RunContext& ctx = r.ctx;
     SurfTab& s = ctx.surftab;
-    for (int k : slotsof(r, sid)) {
+    for (int k : surfacesof(r, line, sid)) {
         auto sk = static_cast<std::size_t>(k);
         if (s.gratype[sk] != 2) continue;
         s.diforder[sk] = order;

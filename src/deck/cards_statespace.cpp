@@ -50,7 +50,9 @@ Next surfacelist(DeckReader& r, ListTab<int>& list, int& count, std::string_view
     do {
         for (int i = 1; i <= 8; ++i) {
             int sid = ival(r, i);
-            if (sid > 0 && roomfor(r, count, kMaxList, name)) list[static_cast<std::size_t>(++count)] = sid;
+            if (sid <= 0) continue;
+            surfacelater(r, r.lineno, sid);
+            if (roomfor(r, count, kMaxList, name)) list[static_cast<std::size_t>(++count)] = sid;
         }
         if (!nextline(r)) return Next::End;
     } while (largecontinuation(r.cardbuf));

@@ -6,6 +6,7 @@
 #include "common/fortran_format.hpp"
 #include "common/runcontext.hpp"
 #include "deck/assynames.hpp"
+#include "deck/cardentry.hpp"
 #include "deck/cards.hpp"
 #include "deck/codes.hpp"
 
@@ -165,6 +166,7 @@ Next surdef(DeckReader& r)
 {
     int sid, first, last;
     rangefields(r, sid, first, last);
+    surfacelater(r, r.lineno, sid);
     return rangeentry(r, r.ctx.surfrange, r.ctx.cardcounts.surdef, "SURDEF", sid, first, last);
 }
 
@@ -173,6 +175,7 @@ Next surdef1(DeckReader& r)
     bool large = r.cardbuf.large;
     int sid = ival(r, 1, large);
     ival(r, 2, large);
+    surfacelater(r, r.lineno, sid);
     return compentry(r, r.ctx.surfcomp, r.ctx.cardcounts.surdef1, "SURDEF1", sid);
 }
 

@@ -135,7 +135,7 @@ void units(RunContext& ctx)
     }
 
     // Micrometres per FE length unit; the inch factor is the single-precision 0.0254
-    // scaled, as the reference engine derived it.
+    // scaled, so that results keep the values of the single-precision unit constants.
     double um = 1.0e6;
     switch (fe) {
     case kInch: um = 25399.999618530273; break;

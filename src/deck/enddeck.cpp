@@ -3,6 +3,7 @@
 #include "deck/enddeck.hpp"
 
 #include "common/runcontext.hpp"
+#include "deck/cardentry.hpp"
 #include "common/stop.hpp"
 
 namespace marvex {
@@ -71,8 +72,13 @@ void endofdeck(DeckReader& r)
     defaultsteps(r);
     if (r.limitflag) {
         flushpending(r);
+        // Once the report is open the limit messages went there alone; the screen names
+        // the full tables too, so the stop never leaves the user guessing which one.
+        if (ctx.reportopen())
+            for (const std::string& line : r.limitlines) ctx.io.write(ctx.units.screen, line);
         stoprun(ctx, {"", "  **Program stopped because Array limit violations"});
     }
+    checklaterrefs(r);
     scaleapertures(ctx);
 }
 

@@ -77,4 +77,14 @@ CardHandler findcard(std::string_view kw)
     return nullptr;
 }
 
+std::string_view gluedkeyword(std::string_view kw)
+{
+    for (std::size_t n = kw.size(); n-- > 1;) {
+        std::string_view head = kw.substr(0, n);
+        if (head.back() == ' ') continue;
+        if (findcard(padto(head, 8))) return head;
+    }
+    return {};
+}
+
 }  // namespace marvex

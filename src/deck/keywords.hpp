@@ -32,4 +32,9 @@ std::span<const CardRow> cardrows();
 // prefix rows are tried after them, longest prefix first.
 CardHandler findcard(std::string_view kw);
 
+// For a keyword field that names no card: the longest card keyword it begins with, when
+// more text follows that keyword directly (a field glued to it, as in AFFILE%act.pch);
+// empty otherwise. `kw` is the keyword field without its trailing blanks.
+std::string_view gluedkeyword(std::string_view kw);
+
 }  // namespace marvex

@@ -103,10 +103,29 @@ void titlepass(DeckReader& r)
 void assemblypass(DeckReader& r)
 {
     AsmNames& a = r.ctx.asmnames;
-    int dropped = scanassynames(r.ctx.decklines, a);
+    // The cards pass over comment lines when they read ahead, so the scan does too: a
+    // name quoted after a comment line is still the card's.
+    std::vector<std::string> cards;
+    cards.reserve(r.ctx.decklines.size());
+    for (const std::string& line : r.ctx.decklines)
+        if (line.empty() || (line[0] != '$' && line[0] != '!')) cards.push_back(line);
+    int dropped = scanassynames(cards, a);
     if (dropped > 0) roomfor(r, static_cast<int>(kMaxAsmNames), kMaxAsmNames, "ASSYNAME");
     r.asmindex.clear();
     for (int j = 1; j <= a.nasm; ++j) r.asmindex.emplace(std::string(a.asmname[static_cast<std::size_t>(j)]), j);
+}
+
+// An unknown keyword field that begins with a whole card keyword is most likely that card
+// with its first field glued on (AFFILE%act.pch, SURGEOM1), or a form the card does not
+// have: the card would be lost without a word, so the warnings name the line. Other unknown keywords (lower case, a
+// misspelling) are no card and pass unremarked.
+void gluedfield(DeckReader& r)
+{
+    std::string_view kw = rtrim(r.cardbuf.kw());
+    std::string_view known = gluedkeyword(kw);
+    if (known.empty()) return;
+    writewarn(r.ctx, {" **Warning: unknown card on deck line " + fmt_i(r.lineno, 0) + " ignored:",
+                      "   \"" + std::string(kw) + "\" is no card keyword (it begins with " + std::string(known) + ")"});
 }
 
 // Runs the handler of the line in cardbuf; comment, blank and unknown lines go back to
@@ -115,10 +134,13 @@ Next dispatch(DeckReader& r)
 {
     ++r.ctx.cardcounts.lines;
     const CardBuf& b = r.cardbuf;
-    char c = b.col1();
-    if (c == '$' || c == '!' || allblank(b.line)) return Next::Read;
+    if (iscomment(b) || allblank(b.line)) return Next::Read;
     CardHandler handler = findcard(b.kw());
-    if (!handler) return Next::Read;
+    if (!handler) {
+        gluedfield(r);
+        return Next::Read;
+    }
+    ++r.cardsknown;
     r.card = std::string(b.kw());
     return handler(r);
 }
@@ -126,14 +148,25 @@ Next dispatch(DeckReader& r)
 void mainpass(DeckReader& r)
 {
     r.pos = 0;
-    while (nextline(r)) {
+    while (readdeckline(r)) {
         Next next = dispatch(r);
         while (next == Next::Dispatch) next = dispatch(r);
         if (next == Next::End) break;
     }
 }
 
-void readpasses(DeckReader& r)
+// A deck file without a single card (empty, or a model file named in place of the deck)
+// would otherwise run to End-of-Job having done nothing. Decks built in memory by tests
+// and tools may hold no card on purpose, so only the deck named on the command line is
+// held to this.
+void needacard(DeckReader& r)
+{
+    if (r.cardsknown > 0) return;
+    stoprun(r.ctx, {" **Error: No input cards found in deck " + std::string(rtrim(r.deckname)),
+                    "   (the file is empty or is not an input deck)"});
+}
+
+void readpasses(DeckReader& r, bool deckfile)
 {
     RunContext& ctx = r.ctx;
     ctx.dfstep.step = 0;
@@ -143,6 +176,7 @@ void readpasses(DeckReader& r)
     titlepass(r);
     assemblypass(r);
     mainpass(r);
+    if (deckfile) needacard(r);
     endofdeck(r);
 }
 
@@ -152,7 +186,7 @@ void readdeck(RunContext& ctx)
 {
     DeckReader r(ctx);
     openthedeck(r);
-    readpasses(r);
+    readpasses(r, true);
 }
 
 void readdecklines(RunContext& ctx, std::string_view deckname, std::vector<std::string> lines)
@@ -162,7 +196,7 @@ void readdecklines(RunContext& ctx, std::string_view deckname, std::vector<std::
     for (std::string& line : lines)
         if (line.size() > kCardLen) line.resize(kCardLen);
     ctx.decklines = std::move(lines);
-    readpasses(r);
+    readpasses(r, false);
 }
 
 }  // namespace marvex

@@ -11,7 +11,7 @@
 
 namespace marvex {
 
-bool nextline(DeckReader& r)
+bool readdeckline(DeckReader& r)
 {
     if (r.pos >= r.lines->size()) return false;
     loadcard(r.cardbuf, (*r.lines)[r.pos]);
@@ -20,15 +20,39 @@ bool nextline(DeckReader& r)
     return true;
 }
 
+bool iscomment(const CardBuf& b)
+{
+    return b.col1() == '$' || b.col1() == '!';
+}
+
+bool nextline(DeckReader& r)
+{
+    while (readdeckline(r)) {
+        if (!iscomment(r.cardbuf)) return true;
+        ++r.ctx.cardcounts.lines;  // passed over here rather than by the dispatch
+    }
+    return false;
+}
+
 namespace {
 
+// An optional sign and digits, blanks ignored: an integer, whatever its size.
+bool isdigits(std::string_view field)
+{
+    std::string s;
+    for (char c : field)
+        if (c != ' ') s += c;
+    std::size_t i = !s.empty() && (s[0] == '+' || s[0] == '-') ? 1 : 0;
+    return i < s.size() && s.find_first_not_of("0123456789", i) == std::string::npos;
+}
+
 [[noreturn]] void conversionerror(DeckReader& r, std::string_view field, int fieldno, bool large,
-                                  std::string_view expected)
+                                  std::string_view verdict)
 {
     std::string where = " **Error: Input conversion error in deck " + std::string(rtrim(r.deckname)) +
                         ", line " + fmt_i(r.lineno, 0);
     std::string what = "   card " + std::string(rtrim(r.card)) + ", " + (large ? "large field " : "field ") +
-                       fmt_i(fieldno, 0) + ": \"" + std::string(field) + "\" is not " + std::string(expected);
+                       fmt_i(fieldno, 0) + ": \"" + std::string(field) + "\" " + std::string(verdict);
     stoprun(r.ctx, {where, what});
 }
 
@@ -37,15 +61,15 @@ namespace {
 int intfield(DeckReader& r, std::string_view field, int fieldno, bool large)
 {
     std::int64_t v = 0;
-    if (!readint(field, v) || v < INT32_MIN || v > INT32_MAX)
-        conversionerror(r, field, fieldno, large, "an integer");
-    return static_cast<int>(v);
+    if (readint(field, v) && v >= INT32_MIN && v <= INT32_MAX) return static_cast<int>(v);
+    if (isdigits(field)) conversionerror(r, field, fieldno, large, "is out of range");
+    conversionerror(r, field, fieldno, large, "is not an integer");
 }
 
 double realfield(DeckReader& r, std::string_view field, int fieldno, bool large, int implied)
 {
     double v = 0.0;
-    if (!readreal(field, implied, v)) conversionerror(r, field, fieldno, large, "a real number");
+    if (!readreal(field, implied, v)) conversionerror(r, field, fieldno, large, "is not a real number");
     return v;
 }
 
@@ -81,6 +105,7 @@ bool roomfor(DeckReader& r, int count, std::size_t capacity, std::string_view na
     std::string line = "  **Exceeded limit on # of " + padto(name, width) + " per run =" +
                        fmt_i(static_cast<std::int64_t>(capacity), 8);
     deckmessage(r, {"", line});
+    if (r.ctx.reportopen()) r.limitlines.push_back(line);  // before it, the screen had it
     r.limitflag = true;
     return false;
 }

@@ -37,9 +37,20 @@ struct DeckReader {
     std::int64_t lineno = 0;            // line number of the line in cardbuf
     std::string card;                   // keyword of the card being handled (for messages)
     bool limitflag = false;
+    std::vector<std::string> limitlines;  // the limit messages, for the screen at the stop
+    int cardsknown = 0;                 // lines the dispatch handed to a card handler
     std::vector<std::string> pending;   // messages kept until the report opens
     std::unordered_map<std::string, int> asmindex;  // assembly name -> position in asmnames
     std::unordered_map<int, std::vector<int>> slotindex;  // surface id -> its slots, ascending
+
+    // A list card naming a surface that is looked up only after the deck (SURDEF,
+    // SURPOLY, NOFIT, ...): the deck is checked for that surface at its end.
+    struct LaterRef {
+        std::string card;
+        std::int64_t line = 0;
+        int sid = 0;
+    };
+    std::vector<LaterRef> laterrefs;
 
     // Deck-local counters and settings of the card handlers.
     int surfacecards = 0;               // SURFACE cards read so far
@@ -48,7 +59,16 @@ struct DeckReader {
     int dfopt = 0;                      // file-list form of DFOPT
 };
 
-// Reads the next deck line into cardbuf. Returns false at the end of the deck.
+// Reads the next deck line into cardbuf, whatever it holds (the read loop of the main
+// pass). Returns false at the end of the deck.
+bool readdeckline(DeckReader& r);
+
+// True for a comment line: '$' or '!' in column 1.
+bool iscomment(const CardBuf& b);
+
+// The look-ahead read of a card handler: the next line that is not a comment, so that a
+// comment between a card and its continuation or assembly-name lines leaves the card
+// whole, as comments do in bulk data. Returns false at the end of the deck.
 bool nextline(DeckReader& r);
 
 // After a read ahead: the line in cardbuf goes to the dispatch, or the deck has ended.

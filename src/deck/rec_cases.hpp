@@ -105,7 +105,7 @@ struct PolyCaseInput {
 
 // Load combinations and rigid-body augmentation.
 struct DlComb {
-    FixedTab<int, kMaxDlcomb> lid, caseid;  // caseid: the Part's `dlcomb.case`
+    FixedTab<int, kMaxDlcomb> lid, caseid;  // caseid: the combined case (`dlcomb.case`)
     FixedTab<double, kMaxDlcomb> step, factor;
     FixedTab<int, kMaxDlcomb> source, kind;
 };

@@ -1,12 +1,30 @@
 // End-of-Job of the driver.
 #include "driver/endofjob.hpp"
 
+#include "common/fortran_format.hpp"
 #include "common/runcontext.hpp"
 #include "common/warnings.hpp"
 #include "driver/banner.hpp"
 #include "driver/driverstate.hpp"
 
 namespace marvex {
+
+namespace {
+
+// A deck that the checks rejected ends here with exit status 1: the screen says so and
+// where the warnings that tell why can be read, since a batch user may see nothing else.
+void inputerrorlines(RunContext& ctx, int diag)
+{
+    std::string where = "   They are listed in the WARNINGS section above.";
+    if (diag <= 0)
+        where = "   DIAGPRT NONE keeps their warnings out of the report; rerun with DIAGPRT STD.";
+    else if (ctx.reportopen())
+        where = "   They are listed in the WARNINGS section of " + std::string(rtrim(ctx.reportfile)) + ".";
+    for (const std::string& line : {std::string(" **The deck has input errors: the analysis was not run."), where})
+        ctx.io.write(ctx.units.screen, line);
+}
+
+}  // namespace
 
 void endofjob(RunContext& ctx, DriverState& ds)
 {
@@ -25,7 +43,10 @@ void endofjob(RunContext& ctx, DriverState& ds)
                   "   Start=" + b.date + "  " + b.time, "   End  =" + date + "  " + time})
                 ctx.io.write(u.report, line);
         }
+        if (ctx.cardcounts.inputerror > 0) inputerrorlines(ctx, diag);
         ctx.io.write(u.screen, "  End-of-Job");
+    } else if (ctx.cardcounts.inputerror > 0) {
+        inputerrorlines(ctx, diag);
     }
 
     // The CFD conversion files stay on disk for inspection at the high print levels.

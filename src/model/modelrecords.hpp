@@ -4,10 +4,10 @@
 //
 // The element readers keep an element as a fixed 24-integer record (`elemrec`); node
 // assignment writes one node record (`nodscr`) per owner that takes a grid. The records
-// are held here in the order the readers produce them, which is the order of the scratch
-// channels 51 (kept elements, then node records), 52 (temporary 3-D elements) and 62
-// (rigid-body node records) of the original design; the driver groups them by owner
-// (slots 1..n, then lenses 1, 2, ...) into its own tables.
+// are held here in memory, in the order the readers produce them (kept elements, then
+// node records; temporary 3-D elements; rigid-body node records), rather than on the
+// scratch channels 51, 52 and 62, so no scratch file is written and read back; the driver
+// groups them by owner (slots 1..n, then lenses 1, 2, ...) into its own tables.
 #pragma once
 
 #include <array>
@@ -23,7 +23,7 @@ inline constexpr int kSlotCap = 999;  // surface slots
 inline constexpr int kLensCap = 200;  // lens solids
 
 // One kept element: owner (slot 1..999, or minus the lens number), node count nn, element
-// id, property id, then 20 grid positions. Positions are 1-based as written in the Parts.
+// id, property id, then 20 grid positions. Positions are 1-based, as in the element tables.
 struct ElemRec {
     std::array<std::int32_t, 24> v{};
 

@@ -57,7 +57,7 @@ TEST(ArrayCards, StoredValues)
         {"ZGARR", {card({"HITOUT", "7", "DIFOPD", "", "ZGARR"}), "", ""}, kindformat, {9, 0, 4, 0}},
         {"NORM in an optical path run is SAG", {card({"SOL", "DNDT"}), card({"HITOUT", "7", "OPD", "NORM"}), "", ""}, kindformat,
          {6, 0, 1, 0}},
-        {"a comment line taken as line 2", {card({"HITOUT", "7", "MOD"}), "$ note", kLine3}, request,
+        {"a comment line before line 2 is passed over", {card({"HITOUT", "7", "MOD"}), "$ note", card({""}), kLine3}, request,
          {1, 7, 2, 0, 1, 0, 0, 1, 99999999, 0, 0, 0, 0, 0, 0, 0, 0, 0, 3, 6}},
         {"lines 2 and 3 are taken whatever they hold", {card({"HITOUT", "7"}), card({"OUTNOD", "1", "2"}), card({"OUTOPT", "LINEAR"})},
          [](C c) {

@@ -160,8 +160,8 @@ TEST(DistselCards, FileCards)
     });
 }
 
-// The lists of the Part at their capacities: the entry beyond is dropped with the
-// Part's name for it, the rest of the deck is read, and the run stops after the deck.
+// The disturbance selection lists at their capacities: the entry beyond is dropped with
+// the list's limit name, the rest of the deck is read, and the run stops after the deck.
 TEST(DistselCards, Limits)
 {
     struct Limit {

@@ -149,8 +149,8 @@ TEST(HeatmapCards, Qmap3dhBeyondItsLimitStopsAtOnce)
     EXPECT_EQ(run.ctx.runcontrol.soltype, 1);  // the stop came before the rest of the deck
 }
 
-// The map tables that their Part leaves unchecked get the limit message; the lines of a
-// card beyond the limit are still its own.
+// The map tables have capacities of their own and get the limit message beyond them;
+// the lines of a card beyond the limit are still its own.
 TEST(HeatmapCards, MapTablesAtTheirLimits)
 {
     struct Table {

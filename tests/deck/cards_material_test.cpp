@@ -177,7 +177,7 @@ TEST(MaterialCards, CompanionOfAnUndefinedMaterialIsWarnedAbout)
     EXPECT_NE(run.screen.find(" **Warning: MATSO1 card on deck line 1 ignored:\n   no material 7 is defined before it.\n"),
               std::string::npos)
         << run.screen;
-    // A material of another kind is no undefined material: the Part drops that card quietly.
+    // A material of another kind is no undefined material: that card is dropped quietly.
     EXPECT_EQ(run.screen.find("MATN1"), std::string::npos) << run.screen;
     EXPECT_EQ(run.ctx.matprop.socoef[1][0][0], 0.0);
 }

@@ -46,10 +46,16 @@ TEST(Keywords, TableFindsSmallLargeAndPrefixForms)
 
 TEST(Frame, LowerCaseAndMisspeltKeywordsAreIgnored)
 {
-    DeckRun run({card({"sol", "FIT"}), card({"SOLL", "FIT"}), card({"SOL", "HARM"})});
+    DeckRun run({card({"sol", "FIT"}), card({"SLO", "FIT"}), card({"SOL", "HARM"})});
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.ctx.runcontrol.soltype, 2);
     EXPECT_EQ(run.screen, "");
+    // A keyword that runs on past a card keyword is that card with something glued to
+    // it: ignored as well, but the warnings name the line.
+    DeckRun glued({card({"SOLL", "FIT"}), card({"SOL", "HARM"})});
+    EXPECT_EQ(glued.ctx.runcontrol.soltype, 2);
+    EXPECT_EQ(glued.screen, " **Warning: unknown card on deck line 1 ignored:\n"
+                            "   \"SOLL\" is no card keyword (it begins with SOL)\n");
 }
 
 TEST(Frame, CountsEveryDispatchedLine)
@@ -137,13 +143,13 @@ TEST(TitlePass, KeepsColumns2To81AndAtMost50)
     EXPECT_EQ(run.ctx.titles.line[50], std::string(80, static_cast<char>('A' + 49 % 26)));
 }
 
-TEST(LookAhead, CommentBetweenCardAndContinuationEndsTheCard)
+TEST(LookAhead, CommentBetweenCardAndContinuationLeavesTheCardWhole)
 {
     DeckRun run({card({"SURFACE", "1", "M1", "PROP", "0"}), card({"SURGEOM", "1", "CONIC", "100."}),
                  "$ a comment", card({"", "MM", "5."})});
     EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(run.ctx.surftab.geomunit[1], -1);
-    EXPECT_EQ(run.ctx.surftab.nodeoffset[1], 0.0);
+    EXPECT_EQ(run.ctx.surftab.geomunit[1], 1);
+    EXPECT_EQ(run.ctx.surftab.nodeoffset[1], 5.0);
 }
 
 TEST(LookAhead, LineAfterAContinuationIsACard)

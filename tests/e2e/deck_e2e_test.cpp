@@ -76,7 +76,10 @@ TEST(DeckEndToEnd, TwoOverflowingTables)
                          "\n  **Exceeded limit on # of SURDEF1  per run =    1000\n"
                          "\n  **Program stopped because Array limit violations\n";
     EXPECT_EQ(readfile(dir.path / "limits.fit"), expect);
-    EXPECT_EQ(run.screen, "\n  **Program stopped because Array limit violations\n");
+    // The screen names the full tables as well, ahead of the stop.
+    EXPECT_EQ(run.screen, "  **Exceeded limit on # of SURRB    per run =    1000\n"
+                          "  **Exceeded limit on # of SURDEF1  per run =    1000\n"
+                          "\n  **Program stopped because Array limit violations\n");
 }
 
 TEST(DeckEndToEnd, UnknownAssemblyName)
@@ -125,6 +128,89 @@ TEST(DeckEndToEnd, BadNumberNamesTheDeckLine)
                          "   card SOL, field 2: \"0.6x    \" is not a real number\n";
     EXPECT_EQ(run.screen, expect);
     EXPECT_EQ(readfile(dir.path / "bad.fit"), expect);
+}
+
+TEST(DeckEndToEnd, DeckWithoutACardStops)
+{
+    struct Case {
+        const char* what;
+        std::string text;
+    };
+    const std::vector<Case> cases = {
+        {"an empty file", ""},
+        {"comments and blank lines only", deck({"$ title", "", "! note"})},
+        {"a model file given as the deck",
+         deck({"BEGIN BULK", "GRID           1              0.      0.      0.",
+               "CTRIA3         1       1       1       2       3", "ENDDATA"})},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        writefile(dir.path / "job.dat", c.text);
+        auto run = runbinary(dir.path, {"job.dat"});
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.screen, " **Error: No input cards found in deck job.dat\n"
+                              "   (the file is empty or is not an input deck)\n");
+    }
+}
+
+// Cards that would be lost without a word are named in the report's warnings, and the
+// run goes on with the rest of the deck.
+TEST(DeckEndToEnd, DroppedCardsAreWarnedInTheReport)
+{
+    TempDir dir;
+    std::vector<std::string> lines = {"OUTNAME%drops",
+                                      card({"SOL", "FIT", "0.6328"}),
+                                      card({"FITPOLY", "1", "ZFR"}),
+                                      card({"SURFACE", "1", "M1"}),
+                                      card({"SURDEF", "1", "1", "10"}),
+                                      card({"SURPOLY", "3", "2", "0", "1."}),
+                                      "AFFILE%act.pch"};
+    writefile(dir.path / "drops.dat", deck(lines));
+    auto run = runbinary(dir.path, {"drops.dat"});
+    EXPECT_EQ(run.status, 0) << run.screen;
+    std::string report = readfile(dir.path / "drops.fit");
+    for (const char* want : {" **Warning: FITPOLY card on deck line 3 ignored:",
+                             "   no surface 1 is defined before it.",
+                             " **Warning: unknown card on deck line 7 ignored:",
+                             "   \"AFFILE%a\" is no card keyword (it begins with AFFILE%)",
+                             " **Warning: SURPOLY card on deck line 6 ignored:",
+                             "   no surface 3 is defined in the deck."})
+        EXPECT_NE(report.find(want), std::string::npos) << want << "\n" << report;
+}
+
+// A deck that the option checks reject ends at End-of-Job with status 1; the screen says
+// so before End-of-Job and tells where the warnings are.
+TEST(DeckEndToEnd, InputErrorRunSaysSoOnTheScreen)
+{
+    const std::vector<std::string> error = {card({"SURFACE", "1", "M1"}), card({"SEGMENT", "9", "21", "S1"})};
+    const std::string head = " **The deck has input errors: the analysis was not run.";
+    struct Case {
+        const char* what;
+        std::vector<std::string> cards;
+        std::vector<std::string> screen;  // the screen's last lines
+    };
+    const std::vector<Case> cases = {
+        {"with the report",
+         {"OUTNAME%job"},
+         {head, "   They are listed in the WARNINGS section of job.fit.", "  End-of-Job"}},
+        {"at print level NONE",
+         {"OUTNAME%job", card({"DIAGPRT", "NONE"})},
+         {head, "   DIAGPRT NONE keeps their warnings out of the report; rerun with DIAGPRT STD."}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        std::vector<std::string> lines = c.cards;
+        lines.insert(lines.end(), error.begin(), error.end());
+        writefile(dir.path / "job.dat", deck(lines));
+        auto run = runbinary(dir.path, {"job.dat"});
+        EXPECT_EQ(run.status, 1);
+        std::string tail;
+        for (const std::string& l : c.screen) tail += l + "\n";
+        ASSERT_GE(run.screen.size(), tail.size()) << run.screen;
+        EXPECT_EQ(run.screen.substr(run.screen.size() - tail.size()), tail) << run.screen;
+    }
 }
 
 TEST(DeckEndToEnd, ExampleDeckRuns)
