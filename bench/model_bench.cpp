@@ -89,8 +89,10 @@ const std::string& platefile(Plate p)
     auto it = files.find(key);
     if (it != files.end()) return it->second;
     auto path = std::filesystem::temp_directory_path() /
-                ("marvex_bench_plate_" + std::to_string(p.side) + (p.large ? "_large" : "_small") + ".bdf");
-    writeplate(path.string(), p);
+                ("marvex_bench_plate_v1_" + std::to_string(p.side) + (p.large ? "_large" : "_small") + ".bdf");
+    // A plate written by an earlier run of this benchmark is used again.
+    std::error_code ec;
+    if (!std::filesystem::exists(path, ec) || std::filesystem::file_size(path, ec) < 1000) writeplate(path.string(), p);
     return files.emplace(key, path.string()).first->second;
 }
 

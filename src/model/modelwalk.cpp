@@ -14,7 +14,7 @@ namespace marvex {
 namespace {
 
 // Pages behind a scan are given back once this many bytes have been passed.
-constexpr std::size_t kReleaseStep = std::size_t{32} << 20;
+constexpr std::size_t kReleaseStep = std::size_t{8} << 20;
 
 // A model file reached through a channel that has no file name (a scratch file): its
 // lines are read once through the channel into memory.
@@ -31,6 +31,7 @@ const MappedText* channeltext(RunContext& ctx, int unit)
     }
     ctx.io.rewind(unit);
     t->text = t->owned;
+    t->tabs = t->owned.find('\t') != std::string::npos;
     cache.files[0] = std::move(t);
     return cache.files[0].get();
 }
@@ -64,7 +65,12 @@ bool rawline(ModelWalk& walk, CardLine& line)
     if (walk.pos - walk.text->released > kReleaseStep) const_cast<MappedText*>(walk.text)->release(walk.pos - kReleaseStep / 2);
     line.lineno = walk.lineno;
     line.file = walk.file;
-    makecardline(std::string_view(from, len), line);
+    if (walk.text->tabs) {
+        makecardline(std::string_view(from, len), line);
+    } else {
+        line.raw = std::string_view(from, len);
+        line.expanded = false;
+    }
     return true;
 }
 

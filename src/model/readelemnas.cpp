@@ -6,6 +6,7 @@
 #include <span>
 
 #include "common/fortran_read.hpp"
+#include "common/hugepages.hpp"
 #include "common/runcontext.hpp"
 #include "model/bulkcard.hpp"
 #include "model/bulkline.hpp"
@@ -218,7 +219,7 @@ CardEnd readelemcard(RunContext& ctx, ModelWalk& walk, const CardLine& line, Nas
 void readelemnas(RunContext& ctx)
 {
     resetelemcounts(ctx);
-    ctx.model.keptrecs.reserve(static_cast<std::size_t>(ctx.model.cardlines.elements));
+    reservelarge(ctx.model.keptrecs, static_cast<std::size_t>(ctx.model.cardlines.elements));
     ElemSelect sel = elemselect(ctx);
     ModelWalk walk;
     startwalk(ctx, walk, "Search for Elems in include file# =");

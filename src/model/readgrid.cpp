@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "common/fortran_format.hpp"
+#include "common/hugepages.hpp"
 #include "common/runcontext.hpp"
 #include "common/stop.hpp"
 #include "model/assignnode.hpp"
@@ -79,7 +80,7 @@ bool readgridcard(RunContext& ctx, ModelWalk& walk, const CardLine& line, CardFi
 void readgrid(RunContext& ctx, const std::vector<ElemRec>& elemtab, const std::vector<ElemRec>& tmp3dtab)
 {
     resetnodecounts(ctx);
-    ctx.model.noderecs.reserve(static_cast<std::size_t>(ctx.model.cardlines.grids));
+    reservelarge(ctx.model.noderecs, static_cast<std::size_t>(ctx.model.cardlines.grids));
     NodeIndex index = nodeindex(ctx, elemtab, tmp3dtab);
     bool slumprun = ctx.runcontrol.soltype == -5 && ctx.io.isopen(ctx.units.slmpbdf);
     ModelWalk walk;
