@@ -1,16 +1,26 @@
-// Reading a large NASTRAN model in full: a generated bulk-data file of 1,000,000 GRIDs and
-// 1,000,000 CQUAD4s (a 1000 x 1000 grid closed on itself, every quad on one PROP surface)
-// through the model read phase (include scan, coordinate systems, element and grid cards,
-// node assignment), and the same through the node list and the element node check. Beside
-// them, the file read line by line as `wc -l` does, in the same run; the model read reports
-// its time as a ratio to that.
+// Reading a large NASTRAN model in full: generated bulk-data plates of 1,000,000 and
+// 3,000,000 GRIDs with as many CQUAD4s (a square grid closed on itself, every quad on one
+// PROP surface), in small and in large field, through the model read phase (include scan,
+// coordinate systems, element and grid cards, node assignment), and the 1M plate also
+// through the node list and the element node check.
+//
+// Beside each read, in the same run, the same file is counted as `wc -l` counts it (large
+// reads and memchr for the line ends): the floor a line reader cannot beat. Every read
+// reports its seconds, its ratio to that floor and the peak resident memory of the read
+// (the process's high-water mark is reset before it).
 #include <benchmark/benchmark.h>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
+#include <vector>
 
 #include "common/fortran_format.hpp"
 #include "common/runcontext.hpp"
@@ -22,54 +32,113 @@ using namespace marvex;
 
 namespace {
 
-constexpr int kSide = 1000;  // grids per side: kSide * kSide grids and as many quads
+struct Plate {
+    int side;    // grids per side: side * side grids and as many quads
+    bool large;  // GRID* and CQUAD4* cards
+};
 
-std::string field(long long v)
+std::string field(long long v, int w) { return fmt_i(v, w); }
+
+std::string left(const std::string& s, std::size_t w)
 {
-    return fmt_i(v, 8);
+    std::string out = s;
+    out.resize(w, ' ');
+    return out;
 }
 
-const std::string& modelfile()
+void writeplate(const std::string& path, Plate p)
 {
-    static const std::string path = [] {
-        auto p = std::filesystem::temp_directory_path() / "marvex_bench_1m.bdf";
-        std::ofstream out(p);
-        out << "$ generated: " << kSide * kSide << " GRIDs and CQUAD4s\nBEGIN BULK\n";
-        auto id = [](int i, int j) { return static_cast<long long>(i % kSide) * kSide + j % kSide + 1; };
-        for (int i = 0; i < kSide; ++i) {
-            for (int j = 0; j < kSide; ++j) {
-                out << "GRID    " << field(id(i, j)) << "        " << fmt_f(i * 0.01, 8, 4) << fmt_f(j * 0.01, 8, 4)
-                    << "      0.\n";
+    std::ofstream out(path, std::ios::binary);
+    std::vector<char> buf(1 << 20);
+    out.rdbuf()->pubsetbuf(buf.data(), static_cast<std::streamsize>(buf.size()));
+    const int n = p.side;
+    out << "$ generated: " << static_cast<long long>(n) * n << " GRIDs and CQUAD4s\nBEGIN BULK\n";
+    auto id = [n](int i, int j) { return static_cast<long long>(i % n) * n + j % n + 1; };
+    std::string line;
+    for (int i = 0; i < n; ++i) {
+        for (int j = 0; j < n; ++j) {
+            if (p.large) {
+                line = "GRID*   " + field(id(i, j), 16) + left("", 16) + fmt_f(i * 0.01, 16, 8) + fmt_f(j * 0.01, 16, 8) +
+                       "\n*       " + left("0.", 16) + "\n";
+            } else {
+                line = "GRID    " + field(id(i, j), 8) + "        " + fmt_f(i * 0.01, 8, 4) + fmt_f(j * 0.01, 8, 4) +
+                       "      0.\n";
             }
+            out << line;
         }
-        for (int i = 0; i < kSide; ++i) {
-            for (int j = 0; j < kSide; ++j) {
-                out << "CQUAD4  " << field(id(i, j)) << "       1" << field(id(i, j)) << field(id(i + 1, j))
-                    << field(id(i + 1, j + 1)) << field(id(i, j + 1)) << "\n";
+    }
+    for (int i = 0; i < n; ++i) {
+        for (int j = 0; j < n; ++j) {
+            if (p.large) {
+                line = "CQUAD4* " + field(id(i, j), 16) + field(1, 16) + field(id(i, j), 16) + field(id(i + 1, j), 16) +
+                       "\n*       " + field(id(i + 1, j + 1), 16) + field(id(i, j + 1), 16) + "\n";
+            } else {
+                line = "CQUAD4  " + field(id(i, j), 8) + "       1" + field(id(i, j), 8) + field(id(i + 1, j), 8) +
+                       field(id(i + 1, j + 1), 8) + field(id(i, j + 1), 8) + "\n";
             }
+            out << line;
         }
-        out << "ENDDATA\n";
-        return p.string();
-    }();
-    return path;
+    }
+    out << "ENDDATA\n";
 }
 
-// Lines of the file counted as wc -l counts them: large reads, newlines counted.
+const std::string& platefile(Plate p)
+{
+    static std::map<std::pair<int, bool>, std::string> files;
+    auto key = std::make_pair(p.side, p.large);
+    auto it = files.find(key);
+    if (it != files.end()) return it->second;
+    auto path = std::filesystem::temp_directory_path() /
+                ("marvex_bench_plate_v1_" + std::to_string(p.side) + (p.large ? "_large" : "_small") + ".bdf");
+    // A plate written by an earlier run of this benchmark is used again.
+    std::error_code ec;
+    if (!std::filesystem::exists(path, ec) || std::filesystem::file_size(path, ec) < 1000) writeplate(path.string(), p);
+    return files.emplace(key, path.string()).first->second;
+}
+
+// Lines of the file counted as wc -l counts them: large reads, memchr for the line ends.
 double countlines(const std::string& file, long long& lines)
 {
     auto t0 = std::chrono::steady_clock::now();
-    std::FILE* f = std::fopen(file.c_str(), "rb");
-    static char buf[1 << 16];
+    int fd = ::open(file.c_str(), O_RDONLY);
+    static std::vector<char> buf(1 << 18);
     lines = 0;
-    std::size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) {
-        for (std::size_t i = 0; i < n; ++i) lines += buf[i] == '\n';
+    ssize_t n;
+    while (fd >= 0 && (n = ::read(fd, buf.data(), buf.size())) > 0) {
+        const char* p = buf.data();
+        const char* end = p + n;
+        while ((p = static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)))) != nullptr) {
+            ++lines;
+            ++p;
+        }
     }
-    std::fclose(f);
+    if (fd >= 0) ::close(fd);
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
 }
 
-void setup(RunContext& ctx)
+// The process's peak resident memory: reset the high-water mark, read it back in MB.
+void resetpeak()
+{
+    if (std::FILE* f = std::fopen("/proc/self/clear_refs", "w")) {
+        std::fputs("5", f);
+        std::fclose(f);
+    }
+}
+
+double peakmb()
+{
+    std::FILE* f = std::fopen("/proc/self/status", "r");
+    if (!f) return 0;
+    char line[256];
+    double kb = 0;
+    while (std::fgets(line, sizeof line, f)) {
+        if (std::strncmp(line, "VmHWM:", 6) == 0) kb = std::atof(line + 6);
+    }
+    std::fclose(f);
+    return kb / 1024.0;
+}
+
+void setup(RunContext& ctx, const std::string& file)
 {
     ctx.outopts.diagprt = 0;
     ctx.runcontrol.feaprog = 1;
@@ -82,62 +151,72 @@ void setup(RunContext& ctx)
     ctx.surfrange.sid[1] = 1;
     ctx.surfrange.first[1] = 1;
     ctx.surfrange.last[1] = 1;
-    ctx.io.open(ctx.units.model, modelfile(), FileStatus::Old);
+    ctx.io.open(ctx.units.model, file, FileStatus::Old);
 }
 
 void BM_CountLines(benchmark::State& state)
 {
+    const std::string& file = platefile({1000, false});
     long long lines = 0;
     for (auto _ : state) {
-        double s = countlines(modelfile(), lines);
+        double s = countlines(file, lines);
         state.SetIterationTime(s);
     }
     state.counters["lines"] = static_cast<double>(lines);
 }
 
-void readmodelbench(benchmark::State& state, bool tolist)
+void readmodelbench(benchmark::State& state, Plate p, bool tolist)
 {
+    const std::string& file = platefile(p);
     long long lines = 0;
-    double wc = countlines(modelfile(), lines);
-    double total = 0;
+    countlines(file, lines);  // the file in the page cache, as for the reads
+    double wc = 0;
+    double total = 0, peak = 0;
     int runs = 0;
     int kept = 0, nodes = 0;
     for (auto _ : state) {
-        RunContext ctx;
-        setup(ctx);
+        wc += countlines(file, lines);
+        resetpeak();
+        double base = peakmb();
         auto t0 = std::chrono::steady_clock::now();
-        ModelTables tables;
-        readmodel(ctx, tables);
-        if (tolist) {
-            std::vector<NodeRec> list = loadnodes(ctx);
-            chkelemgrids(ctx, tables.elemtab, list);
+        {
+            RunContext ctx;
+            setup(ctx, file);
+            ModelTables tables;
+            readmodel(ctx, tables);
+            if (tolist) {
+                std::vector<NodeRec> list = loadnodes(ctx);
+                chkelemgrids(ctx, tables.elemtab, list);
+            }
+            kept = ctx.model.elmcnt.total;
+            nodes = ctx.model.nodcnt.total;
+            peak = std::max(peak, peakmb() - base);
         }
         double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
         state.SetIterationTime(s);
         total += s;
         ++runs;
-        kept = ctx.model.elmcnt.total;
-        nodes = ctx.model.nodcnt.total;
     }
     state.counters["seconds"] = total / runs;
-    state.counters["wc_seconds"] = wc;
-    state.counters["ratio_to_wc"] = total / runs / wc;
+    state.counters["wc_seconds"] = wc / runs;
+    state.counters["ratio_to_wc"] = total / wc;
+    state.counters["peak_MB"] = peak;
+    state.counters["lines"] = static_cast<double>(lines);
     state.counters["kept_elements"] = kept;
     state.counters["node_records"] = nodes;
 }
 
-void BM_ReadModel1M(benchmark::State& state)
-{
-    readmodelbench(state, false);
-}
-
-void BM_ReadModel1MWithNodeList(benchmark::State& state)
-{
-    readmodelbench(state, true);
-}
+void BM_ReadModel1M(benchmark::State& state) { readmodelbench(state, {1000, false}, false); }
+void BM_ReadModel1MLarge(benchmark::State& state) { readmodelbench(state, {1000, true}, false); }
+void BM_ReadModel1MWithNodeList(benchmark::State& state) { readmodelbench(state, {1000, false}, true); }
+void BM_ReadModel3M(benchmark::State& state) { readmodelbench(state, {1732, false}, false); }
+void BM_ReadModel3MLarge(benchmark::State& state) { readmodelbench(state, {1732, true}, false); }
 
 }  // namespace
 
 BENCHMARK(BM_CountLines)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_ReadModel1M)->UseManualTime()->Unit(benchmark::kSecond)->Iterations(2);
-BENCHMARK(BM_ReadModel1MWithNodeList)->UseManualTime()->Unit(benchmark::kSecond)->Iterations(1);
+BENCHMARK(BM_ReadModel1M)->UseManualTime()->Unit(benchmark::kSecond)->Iterations(3);
+BENCHMARK(BM_ReadModel1MLarge)->UseManualTime()->Unit(benchmark::kSecond)->Iterations(2);
+BENCHMARK(BM_ReadModel1MWithNodeList)->UseManualTime()->Unit(benchmark::kSecond)->Iterations(2);
+BENCHMARK(BM_ReadModel3M)->UseManualTime()->Unit(benchmark::kSecond)->Iterations(1);
+BENCHMARK(BM_ReadModel3MLarge)->UseManualTime()->Unit(benchmark::kSecond)->Iterations(1);

@@ -28,6 +28,7 @@ struct ChannelFile {
     bool atend = true;  // the stream is positioned at the end of the file
     FileForm form = FileForm::Formatted;
     std::int64_t lineno = 0;
+    long pos = 0;                  // offset of the next record while reading (bytes counted)
     std::vector<long> linestarts;  // offsets of recent records, for backspace
     int marker = 0;                // unformatted record marker bytes (0: not known yet)
 };
@@ -80,7 +81,8 @@ int ChannelTable::resolve(int unit) const
 
 ChannelFile& ChannelTable::need(int unit, const char* what)
 {
-    ChannelFile* f = find(resolve(unit));
+    ChannelFile* f = find(unit);
+    if (!f) f = find(resolve(unit));
     if (!f) throw std::logic_error(std::string(what) + " on channel " + std::to_string(unit) + " that is not open");
     return *f;
 }
@@ -197,6 +199,7 @@ void ChannelTable::rewind(int unit)
     std::fseek(f->fp, 0, SEEK_SET);
     f->atend = size <= 0;
     f->lineno = 0;
+    f->pos = 0;
     f->linestarts.clear();
 }
 
@@ -205,6 +208,7 @@ void ChannelTable::backspace(int unit)
     ChannelFile* f = find(unit);
     if (!f || f->screen || f->linestarts.empty()) return;
     std::fseek(f->fp, f->linestarts.back(), SEEK_SET);
+    f->pos = f->linestarts.back();
     f->linestarts.pop_back();
     f->atend = false;
     if (f->lineno > 0) --f->lineno;
@@ -248,14 +252,19 @@ void ChannelTable::flush(int unit)
 
 bool ChannelTable::read(int unit, std::string& line)
 {
-    ChannelFile& f = need(unit, "read");
+    return readline(need(unit, "read"), line);
+}
+
+bool ChannelTable::readline(ChannelFile& f, std::string& line)
+{
     if (f.screen) return false;
     if (f.atend) return false;
-    long start = std::ftell(f.fp);
     line.clear();
     // getline rather than fgets: it returns the length read, so a NUL inside a line (a
     // binary file given as a text input) stays in the line for the reader to refuse instead
-    // of hiding the line's end and joining it silently to the next line.
+    // of hiding the line's end and joining it silently to the next line. The position is
+    // counted from the bytes read (no seek per line), and the end of the file is found by
+    // the read that meets it.
     struct LineBuffer {
         char* text = nullptr;
         std::size_t capacity = 0;
@@ -263,23 +272,25 @@ bool ChannelTable::read(int unit, std::string& line)
     };
     thread_local LineBuffer lb;
     ssize_t n = ::getline(&lb.text, &lb.capacity, f.fp);
-    bool any = n > 0;
-    if (any) line.assign(lb.text, static_cast<std::size_t>(lb.text[n - 1] == '\n' ? n - 1 : n));
-    if (!any) {
+    if (n <= 0) {
         f.atend = true;
         return false;
     }
+    long start = f.pos;
+    f.pos += static_cast<long>(n);
+    line.assign(lb.text, static_cast<std::size_t>(lb.text[n - 1] == '\n' ? n - 1 : n));
     if (!line.empty() && line.back() == '\r') line.pop_back();
     if (f.linestarts.size() > 64) f.linestarts.erase(f.linestarts.begin(), f.linestarts.begin() + 32);
     f.linestarts.push_back(start);
     ++f.lineno;
-    int c = std::fgetc(f.fp);
-    if (c == EOF) {
-        f.atend = true;
-    } else {
-        std::ungetc(c, f.fp);
-    }
     return true;
+}
+
+ChannelLines::ChannelLines(ChannelTable& table, int unit) : table_(table), file_(&table.need(unit, "read")) {}
+
+bool ChannelLines::read(std::string& line)
+{
+    return table_.readline(*file_, line);
 }
 
 std::int64_t ChannelTable::lineno(int unit) const

@@ -100,6 +100,8 @@ public:
     void capturescreen(std::string* sink) { screen_capture_ = sink; }
 
 private:
+    friend class ChannelLines;
+    bool readline(ChannelFile& f, std::string& line);
     ChannelFile* find(int unit) const;
     ChannelFile& need(int unit, const char* what);
     int resolve(int unit) const;
@@ -107,6 +109,19 @@ private:
     std::map<int, std::unique_ptr<ChannelFile>> files_;
     std::map<int, int> aliases_;
     std::string* screen_capture_ = nullptr;
+};
+
+// A read loop's hold on one channel: its lines are read without looking the channel up
+// again for each one. Valid while the channel stays open on the same file; rewind and
+// backspace through the table keep working between reads.
+class ChannelLines {
+public:
+    ChannelLines(ChannelTable& table, int unit);
+    bool read(std::string& line);
+
+private:
+    ChannelTable& table_;
+    ChannelFile* file_;
 };
 
 }  // namespace marvex

@@ -14,20 +14,70 @@ namespace marvex {
 
 namespace {
 
-std::vector<std::pair<int, int>> sortedpairs(std::vector<std::pair<int, int>> v)
+// The owner lists of every grid id named by the records: `owner` gives a record's owner
+// (0 to pass it over) and `grids` the grid ids it names. Records come grouped by owner in
+// ascending order, so each list comes out ascending; otherwise the lists are sorted after.
+template <class Owner, class Grids>
+GridOwners gridowners(const std::vector<ElemRec>& recs, Owner owner, Grids grids)
 {
-    std::sort(v.begin(), v.end());
-    v.erase(std::unique(v.begin(), v.end()), v.end());
-    return v;
-}
-
-// Owners listed for a grid id in a sorted (grid id, owner) list, ascending.
-std::span<const std::pair<int, int>> ownersof(const std::vector<std::pair<int, int>>& v, int gid)
-{
-    auto lo = std::lower_bound(v.begin(), v.end(), std::pair<int, int>{gid, INT32_MIN});
-    auto hi = std::lower_bound(lo, v.end(), std::pair<int, int>{gid + 1, INT32_MIN});
-    if (gid == INT32_MAX) hi = v.end();
-    return {lo, hi};
+    GridOwners go;
+    std::vector<int> last;
+    std::vector<std::uint32_t> count;
+    bool grouped = true;
+    int prev = 0;
+    auto listof = [&](int gid) -> std::uint32_t {
+        std::uint32_t& i = go.list.at(gid);
+        if (i == 0) {
+            last.push_back(0);
+            count.push_back(0);
+            i = static_cast<std::uint32_t>(last.size());
+        }
+        return i - 1;
+    };
+    for (const ElemRec& e : recs) {
+        int o = owner(e);
+        if (o == 0) continue;
+        grouped = grouped && o >= prev;
+        prev = o;
+        grids(e, [&](int gid) {
+            std::uint32_t i = listof(gid);
+            if (last[i] != o) {
+                last[i] = o;
+                ++count[i];
+            }
+        });
+    }
+    go.start.assign(count.size() + 1, 0);
+    for (std::size_t i = 0; i < count.size(); ++i) go.start[i + 1] = go.start[i] + count[i];
+    go.owners.resize(go.start.back());
+    std::vector<std::uint32_t> fill(go.start.begin(), go.start.end() - 1);
+    std::fill(last.begin(), last.end(), 0);
+    for (const ElemRec& e : recs) {
+        int o = owner(e);
+        if (o == 0) continue;
+        grids(e, [&](int gid) {
+            std::uint32_t i = go.list.get(gid) - 1;
+            if (last[i] != o) {
+                last[i] = o;
+                go.owners[fill[i]++] = o;
+            }
+        });
+    }
+    if (!grouped) {
+        // Sort each list and drop repeats, closing the gaps.
+        std::uint32_t to = 0;
+        for (std::size_t i = 0; i + 1 < go.start.size(); ++i) {
+            auto b = go.owners.begin() + go.start[i], e = go.owners.begin() + go.start[i + 1];
+            std::sort(b, e);
+            auto u = std::unique(b, e);
+            std::uint32_t from = go.start[i];
+            go.start[i] = to;
+            for (auto it = go.owners.begin() + from; it != u; ++it) go.owners[to++] = *it;
+        }
+        go.start.back() = to;
+        go.owners.resize(to);
+    }
+    return go;
 }
 
 template <class Ids>
@@ -47,7 +97,8 @@ void place(RunContext& ctx, NodeRec& rec, int vcid, int fcid, int cp, const Vec3
     rec.x[2] = out[2];
     rec.x[3] = nat[0];
     rec.x[4] = nat[1];
-    transpt(ctx, fcid, cp, xyz, out, nat);
+    // Most surfaces fit in their vertex system: the second transform is then the first.
+    if (fcid != vcid) transpt(ctx, fcid, cp, xyz, out, nat);
     rec.x[5] = out[0];
     rec.x[6] = out[1];
     rec.x[7] = out[2];
@@ -102,20 +153,15 @@ NodeIndex nodeindex(const RunContext& ctx, const std::vector<ElemRec>& elemtab, 
     NodeIndex ix;
     const SurfTab& st = ctx.surftab;
     int nslot = ctx.cardcounts.nslot;
-    std::vector<std::pair<int, int>> slotpairs, lenspairs, temppairs;
-    for (const ElemRec& e : elemtab) {
-        for (int j = 1; j <= e.nn(); ++j) {
-            if (e.owner() > 0) slotpairs.emplace_back(e.grid(j), e.owner());
-            if (e.owner() < 0) lenspairs.emplace_back(e.grid(j), -e.owner());
-        }
-    }
-    for (const ElemRec& e : tmp3dtab) {
+    auto keptgrids = [](const ElemRec& e, auto add) {
+        for (int j = 1; j <= e.nn(); ++j) add(e.grid(j));
+    };
+    ix.keptslot = gridowners(elemtab, [](const ElemRec& e) { return e.owner() > 0 ? e.owner() : 0; }, keptgrids);
+    ix.keptlens = gridowners(elemtab, [](const ElemRec& e) { return e.owner() < 0 ? -e.owner() : 0; }, keptgrids);
+    ix.tempslot = gridowners(tmp3dtab, [](const ElemRec& e) { return e.owner(); }, [](const ElemRec& e, auto add) {
         for (int j = 1; j <= 20; ++j)
-            if (e.grid(j) != 0) temppairs.emplace_back(e.grid(j), e.owner());
-    }
-    ix.keptslot = sortedpairs(std::move(slotpairs));
-    ix.keptlens = sortedpairs(std::move(lenspairs));
-    ix.tempslot = sortedpairs(std::move(temppairs));
+            if (e.grid(j) != 0) add(e.grid(j));
+    });
 
     auto slots = ownersbyid(st.id, nslot);
     for (int e = 1; e <= ctx.cardcounts.surdef; ++e) {
@@ -201,16 +247,19 @@ void assignnode(RunContext& ctx, NodeIndex& ix, int gid, int cp, int cd, const V
 
     // A. Element membership: kept elements first; solid elements whose faces may lie on the
     // surface otherwise.
-    auto kept = ownersof(ix.keptslot, gid);
-    auto temp = ownersof(ix.tempslot, gid);
-    std::vector<int>& owners = ix.work;
-    owners.clear();
-    for (auto& p : kept) owners.push_back(p.second);
-    for (auto& p : temp) owners.push_back(p.second);
-    std::sort(owners.begin(), owners.end());
-    owners.erase(std::unique(owners.begin(), owners.end()), owners.end());
-    for (int k : owners) {
-        bool inkept = std::binary_search(kept.begin(), kept.end(), std::pair<int, int>{gid, k});
+    std::span<const int> kept = ix.keptslot.of(gid), temp = ix.tempslot.of(gid);
+    std::size_t a = 0, b = 0;
+    while (a < kept.size() || b < temp.size()) {
+        int k;
+        bool inkept;
+        if (b >= temp.size() || (a < kept.size() && kept[a] <= temp[b])) {
+            k = kept[a++];
+            inkept = true;
+            if (b < temp.size() && temp[b] == k) ++b;
+        } else {
+            k = temp[b++];
+            inkept = false;
+        }
         if (!inkept && !onsurface(ctx, k, g)) continue;
         surfacerecord(k, slotrecord(ctx, k, g));
         setflag(k);
@@ -269,6 +318,7 @@ void assignnode(RunContext& ctx, NodeIndex& ix, int gid, int cp, int cd, const V
             emit(ctx, rec);
             lastowner = -l;
         };
+        std::vector<int>& owners = ix.work;
         if (ctx.model.lenszones.rows.empty()) {
             owners.clear();
             for (int tag : ix.lensrange.find(gid)) owners.push_back(tag / kSelStride);
@@ -283,8 +333,8 @@ void assignnode(RunContext& ctx, NodeIndex& ix, int gid, int cp, int cd, const V
                     owners.push_back(l);
                 }
             }
-            for (auto& p : ownersof(ix.keptlens, gid)) {
-                if (ctx.lenstab.sel[static_cast<std::size_t>(p.second)] != 3) owners.push_back(p.second);
+            for (int l : ix.keptlens.of(gid)) {
+                if (ctx.lenstab.sel[static_cast<std::size_t>(l)] != 3) owners.push_back(l);
             }
             std::sort(owners.begin(), owners.end());
             owners.erase(std::unique(owners.begin(), owners.end()), owners.end());

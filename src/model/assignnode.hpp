@@ -5,14 +5,18 @@
 // per owner; the records are the surface and lens geometry of the whole run.
 //
 // Membership is looked up through indexes built once from the kept elements and the deck's
-// range tables (`nodeindex`), so a grid costs a few lookups whatever the model's size.
+// range tables (`nodeindex`), so a grid costs a few lookups whatever the model's size: the
+// owners of the elements that list a grid are found through a table indexed by grid id
+// (idtable.hpp), built in two passes over the elements without any sort.
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <utility>
 #include <vector>
 
 #include "common/geometry.hpp"
+#include "model/idtable.hpp"
 #include "model/modelrecords.hpp"
 #include "model/rangeindex.hpp"
 #include "model/slotshape.hpp"
@@ -21,10 +25,24 @@ namespace marvex {
 
 struct RunContext;
 
+// For each grid id, the owners (slots or lens numbers) of the elements that list it,
+// ascending and each once.
+struct GridOwners {
+    IdTable<std::uint32_t> list;       // grid id -> 1 + its list's number
+    std::vector<std::uint32_t> start;  // list i holds owners[start[i] .. start[i+1])
+    std::vector<int> owners;
+    std::span<const int> of(int gid) const
+    {
+        std::uint32_t i = list.get(gid);
+        if (i == 0) return {};
+        return std::span<const int>(owners).subspan(start[i - 1], start[i] - start[i - 1]);
+    }
+};
+
 struct NodeIndex {
-    std::vector<std::pair<int, int>> keptslot;  // (grid id, slot) of the kept elements, sorted, unique
-    std::vector<std::pair<int, int>> keptlens;  // (grid id, lens) of the kept lens elements
-    std::vector<std::pair<int, int>> tempslot;  // (grid id, slot) of the temporary 3-D elements
+    GridOwners keptslot;  // slots of the kept elements
+    GridOwners keptlens;  // lenses of the kept lens elements
+    GridOwners tempslot;  // slots of the temporary 3-D elements
     RangeIndex noderange;                       // NODE slots: tag slot * kSelStride + entry
     RangeIndex rbrange;                         // SURRB entries of slots weighted by NODE
     RangeIndex lensrange;                       // NODE lenses without a box

@@ -4,12 +4,14 @@
 // uses for a line it cannot read.
 #pragma once
 
+#include <array>
 #include <string>
 #include <string_view>
 
 namespace marvex {
 
 struct RunContext;
+struct CardLine;
 
 enum class FieldForm { Small, Large, Free };
 
@@ -31,6 +33,23 @@ bool realfield(std::string_view line, int col, int width, int decimals, double& 
 // last non-blank character until it holds nine, so that the read never runs past the line.
 std::string freefieldline(std::string_view line);
 
+// The keyword of a card line, upper case: its first field (up to the first blank or comma
+// within columns 1-8) without the large-field asterisk. Keywords are compared exactly and
+// without regard to case, so CQUADX8 is not CQUADX and cquad4 is CQUAD4. Empty when the
+// first field holds more than a keyword can.
+std::string_view cardkeyword(std::string_view card, std::array<char, 8>& buf);
+
+// True when a line begins a card of its own: a letter in column 1. Such a line is never
+// taken as a continuation line.
+bool startsacard(std::string_view card);
+
+// The field form of a continuation line from its own first columns: free field when it
+// holds a comma, large field when it begins with an asterisk, small field otherwise.
+FieldForm contform(std::string_view card);
+
+// The line with its tabs made visible, for messages.
+std::string visibletabs(std::string_view raw);
+
 // An integer as text without padding, for message lines that name a line number.
 std::string numtext(long long v);
 
@@ -38,5 +57,13 @@ std::string numtext(long long v);
 // reading " and the 15-character item word, " **The following line cannot be read" and the
 // line itself, on the screen and in the report; exit status 1.
 [[noreturn]] void formaterror(RunContext& ctx, std::string_view item, std::string_view line);
+
+// The same for a line of the model: the line as written, its tabs made visible, and the
+// line "   in file <name>, line <n>" (an include file by its own name).
+[[noreturn]] void formaterror(RunContext& ctx, std::string_view item, const CardLine& line);
+
+// The stop at a line of the model the readers do not read (replication lines,
+// superelement sections): the message, the line and where it stands; exit status 1.
+[[noreturn]] void unsupportedline(RunContext& ctx, std::string_view what, const CardLine& line);
 
 }  // namespace marvex

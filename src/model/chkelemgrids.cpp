@@ -7,16 +7,12 @@
 #include "common/fortran_format.hpp"
 #include "common/runcontext.hpp"
 #include "common/stop.hpp"
+#include "model/idtable.hpp"
 #include "model/nodelist.hpp"
 
 namespace marvex {
 
 namespace {
-
-std::uint64_t key(int owner, int gid)
-{
-    return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(owner)) << 32) | static_cast<std::uint32_t>(gid);
-}
 
 [[noreturn]] void notfound(RunContext& ctx, int gid)
 {
@@ -28,12 +24,20 @@ std::uint64_t key(int owner, int gid)
 
 void chkelemgrids(RunContext& ctx, std::vector<ElemRec>& elemtab, const std::vector<NodeRec>& nodelist)
 {
-    // The entry of each (owner, grid id); a later entry of the same pair wins.
-    std::unordered_map<std::uint64_t, std::int32_t> position;
-    position.reserve(nodelist.size());
+    // The entry of each grid id per owner, in a table indexed by grid id; a later entry
+    // of the same owner and grid wins.
+    std::unordered_map<int, IdTable<std::int32_t>> position;
+    IdTable<std::int32_t>* table = nullptr;
+    int tableowner = 0;
     for (std::size_t i = 0; i < nodelist.size(); ++i) {
-        position[key(nodelist[i].owner(), nodelist[i].gid())] = static_cast<std::int32_t>(i + 1);
+        int owner = nodelist[i].owner();
+        if (!table || owner != tableowner) {
+            table = &position[owner];
+            tableowner = owner;
+        }
+        table->at(nodelist[i].gid()) = static_cast<std::int32_t>(i + 1);
     }
+    table = nullptr;
     bool zones = !ctx.model.lenszones.rows.empty();
     NodeGroups groups = zones ? nodegroups(ctx) : NodeGroups{};
     for (ElemRec& e : elemtab) {
@@ -50,9 +54,15 @@ void chkelemgrids(RunContext& ctx, std::vector<ElemRec>& elemtab, const std::vec
                 pos[static_cast<std::size_t>(j - 1)] = static_cast<std::int32_t>(groups.lensstart[l]) + gid;
                 continue;
             }
-            auto it = position.find(key(owner, gid));
-            if (it == position.end()) notfound(ctx, gid);
-            pos[static_cast<std::size_t>(j - 1)] = it->second;
+            if (!table || owner != tableowner) {
+                auto it = position.find(owner);
+                if (it == position.end()) notfound(ctx, gid);
+                table = &it->second;
+                tableowner = owner;
+            }
+            std::int32_t at = table->get(gid);
+            if (at == 0) notfound(ctx, gid);
+            pos[static_cast<std::size_t>(j - 1)] = at;
         }
         for (int j = 1; j <= e.nn(); ++j) e.grid(j) = pos[static_cast<std::size_t>(j - 1)];
     }

@@ -10,6 +10,7 @@
 #include "model/bulkline.hpp"
 #include "model/modelwalk.hpp"
 #include "model/readelemnas.hpp"
+#include "model/readgrid.hpp"
 
 namespace marvex {
 
@@ -20,6 +21,15 @@ namespace {
 bool isinclude(std::string_view line)
 {
     return line.starts_with("INCLUDE") || line.starts_with("include");
+}
+
+// BEGIN SUPER=n or BEGIN BULK SUPER=n: a partitioned superelement section.
+bool issuper(std::string_view card)
+{
+    if (card.size() < 11 || (card[0] != 'B' && card[0] != 'b')) return false;
+    std::string up;
+    for (char c : card) up.push_back(c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c);
+    return up.starts_with("BEGIN ") && up.find("SUPER") != std::string::npos;
 }
 
 [[noreturn]] void entryerror(RunContext& ctx, std::string_view why, int file, std::int64_t line,
@@ -100,20 +110,34 @@ void readinclude(RunContext& ctx)
     inc = IncludeList{};
     CardLines& lines = ctx.model.cardlines;
     lines = CardLines{};
-    int current = 0;
     int opened = 0;
-    ctx.io.rewind(ctx.units.model);
+    ModelWalk walk;
+    startwalk(ctx, walk, "");
+    CardLine cl;
     std::string line;
     for (;;) {
-        int unit = modelunit(ctx, current);
-        while (ctx.io.read(unit, line)) {
-            makecard(line);
-            if (!isinclude(line)) {
-                if (nastranelem(line) != NasElem::None) ++lines.elements;
-                if (line.starts_with("GRID") || line.starts_with("grid")) ++lines.grids;
+        while (nextraw(ctx, walk, cl)) {
+            std::string_view card = cl.card();
+            if (card.empty()) continue;
+            char c0 = card[0];
+            if (c0 == '$') continue;
+            if (c0 == '=') unsupportedline(ctx, "replicated entries (=, ==, =n) are not read; write the cards in full", cl);
+            if (isgridcard(cl)) {
+                ++lines.grids;
                 continue;
             }
-            std::int64_t at = ctx.io.lineno(unit);
+            if (nastranelem(card) != NasElem::None) {
+                ++lines.elements;
+                continue;
+            }
+            if (issuper(card)) {
+                unsupportedline(ctx, "superelement sections (BEGIN SUPER) are not read; give the model as one bulk data section", cl);
+            }
+            if (!isinclude(card)) continue;
+            line.assign(card);
+            makecard(line);
+            std::int64_t at = cl.lineno;
+            int current = walk.file;
             std::size_t apos = line.find('\'', 7);
             if (apos == std::string::npos || apos >= 72) {
                 entryerror(ctx, "    No apostrophe on this line", current, at, line);
@@ -121,10 +145,11 @@ void readinclude(RunContext& ctx)
             std::string name;
             bool complete = includepiece(line, static_cast<int>(apos) + 2, name);
             while (!complete) {
-                if (!ctx.io.read(unit, line)) {
+                if (!nextraw(ctx, walk, cl)) {
                     name.clear();  // the file ended inside the name: the entry has none
                     break;
                 }
+                line.assign(cl.card());
                 makecard(line);
                 std::size_t first = line.find_first_not_of(' ');
                 if (first == std::string::npos || first >= 72) {
@@ -140,10 +165,8 @@ void readinclude(RunContext& ctx)
         if (opened >= inc.count()) break;
         ++opened;
         openinclude(ctx, opened);
-        current = opened;
+        enterfile(ctx, walk, opened);
     }
-    // The readers after this one open each include file when they come to it.
-    ctx.io.close(kIncludeUnit);
     ctx.io.rewind(ctx.units.model);
     if (ctx.outopts.diagprt >= 1 && inc.count() > 0) {
         reportlines(ctx, {"", "", "  Number of include files found=" + fmt_i(inc.count(), 5)});

@@ -28,12 +28,6 @@ bool isheader(std::string_view line) { return columnsare(line, 2, "NODE OUTPUT")
 bool isend(std::string_view line) { return columnsare(line, 2, "END NODE"); }
 
 // Owners listed for a grid id in a sorted (grid id, owner) list.
-std::span<const std::pair<int, int>> ownersof(const std::vector<std::pair<int, int>>& v, int gid)
-{
-    auto range = std::equal_range(v.begin(), v.end(), std::pair<int, int>{gid, 0},
-                                  [](const auto& a, const auto& b) { return a.first < b.first; });
-    return {range.first, range.second};
-}
 
 }  // namespace
 
@@ -164,16 +158,16 @@ void assignnodelist(RunContext& ctx, ListNodeIndex& ix, int gid, int cp, int cd,
 
     // A. Element membership: kept elements first; solid elements whose faces may lie on
     // the surface otherwise.
-    auto kept = ownersof(base.keptslot, gid);
+    std::span<const int> kept = base.keptslot.of(gid);
     std::vector<int>& owners = base.work;
     owners.clear();
-    for (const auto& p : kept) owners.push_back(p.second);
-    for (const auto& p : ownersof(base.tempslot, gid)) owners.push_back(p.second);
+    for (int k : kept) owners.push_back(k);
+    for (int k : base.tempslot.of(gid)) owners.push_back(k);
     std::sort(owners.begin(), owners.end());
     owners.erase(std::unique(owners.begin(), owners.end()), owners.end());
     for (int k : owners) {
         if (!accepts(ix.slotaccept, k)) continue;
-        bool inkept = std::any_of(kept.begin(), kept.end(), [k](const auto& p) { return p.second == k; });
+        bool inkept = std::find(kept.begin(), kept.end(), k) != kept.end();
         if (!inkept && !onslotsurface(ctx, k, cp, xyz)) continue;
         surface(k);
         setflag(k);
@@ -226,8 +220,7 @@ void assignnodelist(RunContext& ctx, ListNodeIndex& ix, int gid, int cp, int cd,
 
     // E. Lenses, through their kept elements only.
     prev = 0;
-    for (const auto& p : ownersof(base.keptlens, gid)) {
-        int l = p.second;
+    for (int l : base.keptlens.of(gid)) {
         if (l == prev) continue;
         prev = l;
         if (accepts(ix.lensaccept, l)) write(-l);

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "model/comptab.hpp"
+#include "model/modeltext.hpp"
 
 namespace marvex {
 
@@ -95,6 +96,7 @@ struct CardLines {
 
 struct ModelRecords {
     IncludeList inclist;
+    ModelText text;                  // the NASTRAN model's files, held for its scans
     CardLines cardlines;
     ElemCounts elmcnt;
     NodeCounts nodcnt;

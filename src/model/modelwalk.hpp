@@ -1,12 +1,22 @@
 // One pass over a NASTRAN model: the model file (channel 12) from its first line, then
-// every INCLUDE file in list order. The coordinate, element and grid readers walk the
-// model this way; a card's continuation lines are taken from the same file only.
+// every INCLUDE file in list order. The include, coordinate, element and grid scans walk
+// the model this way; a card's continuation lines are taken from the same file only.
 //
-// An include file is open only while it is read, on a channel of its own: a model may be
-// split over more files than a process may hold open at once, and no include file can
-// take the channel of another file of the run, however many there are.
+// The files' text is held once in memory (modeltext.hpp) and every scan walks it in place:
+// a line is a view into the text, found with memchr, and only a line holding tabs is
+// copied (to expand them to its field boundaries). No include file is held open between
+// scans, so a model may be split over any number of files.
+//
+// Bulk-data lines as the walk hands them on (`CardLine`):
+//  - a tab moves to the next field boundary, as NASTRAN reads it: 8 columns, 16 in the
+//    data fields of a large-field line (an asterisk in its first field); in a free-field
+//    line (a comma in its first field) a tab is a blank;
+//  - lines holding a `$` in column 1 are comments wherever they stand and are passed over,
+//    also between a card and its continuation lines;
+//  - the card image is the first 80 columns; columns past the end of a line are blank.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -14,13 +24,39 @@
 namespace marvex {
 
 struct RunContext;
+struct MappedText;
 
-// The channel of the include file being read; no other file of the run uses it.
+// The channel the include files were read on; no other file of the run uses it.
 inline constexpr int kIncludeUnit = 1200;
+
+// One line of the model.
+struct CardLine {
+    std::string_view raw;      // the line as written (without its line end)
+    std::int64_t lineno = 0;   // 1-based within its file
+    int file = 0;              // 0 the model file, n include file n
+    bool expanded = false;     // tabs expanded into `buf`
+    std::array<char, 80> buf{};
+    std::size_t buflen = 0;
+
+    // The card image: up to 80 columns, tabs expanded.
+    std::string_view card() const
+    {
+        return expanded ? std::string_view(buf.data(), buflen) : raw.substr(0, raw.size() < 80 ? raw.size() : 80);
+    }
+    // Column c (1-based) of the card image; blank past its end.
+    char col(int c) const
+    {
+        std::string_view s = card();
+        return static_cast<std::size_t>(c) <= s.size() ? s[static_cast<std::size_t>(c - 1)] : ' ';
+    }
+};
 
 struct ModelWalk {
     int file = 0;                 // 0 the model file, n include file n
     std::string_view announce;    // report line at the start of an include file (DIAGPRT >= 2)
+    const MappedText* text = nullptr;
+    std::size_t pos = 0;          // byte offset of the next line in the current file
+    std::int64_t lineno = 0;      // lines of the current file handed on so far
 };
 
 // Channel of the model file (0) or of include file n (the include channel).
@@ -31,26 +67,43 @@ int modelunit(const RunContext& ctx, int file);
 std::string modelfilename(const RunContext& ctx, int file);
 std::string includeentryline(const RunContext& ctx, int file, std::int64_t line);
 
-// Opens include file n (1-based) of the include list on the include channel, closing the
-// one read before. Stops the run when the file cannot be opened, naming it and the line of
-// the INCLUDE entry.
+// The message line that names the file and line of a card line: "   in file <name>, line <n>".
+std::string cardwhere(const RunContext& ctx, const CardLine& line);
+
+// Checks that include file n (1-based) of the include list can be read. Stops the run when
+// it cannot, naming it and the line of the INCLUDE entry.
 void openincludefile(RunContext& ctx, int n);
 
-// Rewinds the model channel and starts a walk at its first line. `announce` is the text
-// written before the include number when the walk moves into an include file, e.g.
+// Starts a walk at the first line of the model file. `announce` is the text written before
+// the include number when the walk moves into an include file, e.g.
 // "Search for Elems in include file# =".
 void startwalk(RunContext& ctx, ModelWalk& walk, std::string_view announce);
 
-// Next line of the model as an 80-column card image; at the end of a file the walk moves
-// on to the next include file. False when every file has been read (the include channel
-// is then closed).
-bool nextline(RunContext& ctx, ModelWalk& walk, std::string& line);
+// Moves the walk to the first line of include file n (already checked with
+// openincludefile), without announcing it.
+void enterfile(RunContext& ctx, ModelWalk& walk, int n);
 
-// Next line of the current file only (a continuation line); false at its end.
+// Next line of the model that is not a comment; at the end of a file the walk moves on to
+// the next include file. False when every file has been read.
+bool nextcard(RunContext& ctx, ModelWalk& walk, CardLine& line);
+
+// Next line of the current file that is not a comment (a continuation line); false at its
+// end.
+bool nextcont(RunContext& ctx, ModelWalk& walk, CardLine& line);
+
+// Next line of the current file whatever it holds; false at its end.
+bool nextraw(RunContext& ctx, ModelWalk& walk, CardLine& line);
+
+// The same as 80-column card images, comments included (every line of the model in turn).
+bool nextline(RunContext& ctx, ModelWalk& walk, std::string& line);
 bool nextinfile(RunContext& ctx, ModelWalk& walk, std::string& line);
 
 // Name of the current file and the number of the line last read, for messages.
 std::string walkfile(const RunContext& ctx, const ModelWalk& walk);
 std::int64_t walkline(const RunContext& ctx, const ModelWalk& walk);
+
+// Turns a line into a card line (tabs expanded); used for lines that do not come from a
+// walk.
+void makecardline(std::string_view raw, CardLine& line);
 
 }  // namespace marvex

@@ -69,36 +69,37 @@ struct CompPass {
 };
 
 // Reads the m member ids of the component `name` that follow its count line: at least one
-// line is consumed, and the rest of the line holding the last id is passed over.
+// line is consumed, and the rest of the line holding the last id is passed over. The ids
+// are stored as they are read, so a count larger than the data ends with the short-data
+// stop, not with room reserved for ids that are not there; a slash ends the list early.
 void readmembers(RunContext& ctx, CompPass& pass, std::string_view name, int m)
 {
     int unit = ctx.units.model;
     std::string line;
-    pass.ids.assign(static_cast<std::size_t>(std::max(m, 0)), 0);
+    pass.ids.clear();
+    auto shortdata = [&] {
+        stoprun(ctx, {" **Format Error while reading " + padto(kItem, 15),
+                      " **The model file ends inside the members of component " + std::string(rtrim(name)),
+                      whereread(ctx, unit)});
+    };
     if (!readrecord(ctx, unit, line, kListingWidth)) {
         if (m <= 0) return;
-        stoprun(ctx, {" **Format Error while reading " + padto(kItem, 15),
-                      " **The model file ends inside the members of component " + std::string(rtrim(name)),
-                      whereread(ctx, unit)});
+        shortdata();
     }
     if (m <= 0) return;
-    std::vector<FRef> refs(pass.ids.begin(), pass.ids.end());
-    bool ended = false;
-    ReadStatus st = readlist(line, refs, [&](std::string& next) {
-        if (!readrecord(ctx, unit, next, kListingWidth)) {
-            ended = true;
-            return false;
+    auto want = static_cast<std::size_t>(m);
+    for (;;) {
+        bool slash = false;
+        std::vector<std::string> values = listvalues(line, &slash);
+        for (const std::string& v : values) {
+            if (pass.ids.size() == want) break;
+            int id = 0;
+            if (!v.empty() && !readint(v, id)) lineerror(ctx, kItem, unit, line, kListingWidth);
+            pass.ids.push_back(id);
         }
-        line = next;
-        return true;
-    });
-    if (st.ok) return;
-    if (ended) {
-        stoprun(ctx, {" **Format Error while reading " + padto(kItem, 15),
-                      " **The model file ends inside the members of component " + std::string(rtrim(name)),
-                      whereread(ctx, unit)});
+        if (pass.ids.size() == want || slash) return;
+        if (!readrecord(ctx, unit, line, kListingWidth)) shortdata();
     }
-    lineerror(ctx, kItem, unit, line, kListingWidth);
 }
 
 void walkblock(RunContext& ctx, CompPass& pass)
@@ -147,8 +148,8 @@ void walkblock(RunContext& ctx, CompPass& pass)
         if (!wanted) continue;
         bool node = columnsare(kind, 2, "NODE"), elem = columnsare(kind, 2, "ELEM");
         if (!pass.fill) {
-            if (node) pass.tab.nnode += std::max(m, 0);
-            if (elem) pass.tab.nelem += std::max(m, 0);
+            if (node) pass.tab.nnode += static_cast<int>(pass.ids.size());
+            if (elem) pass.tab.nelem += static_cast<int>(pass.ids.size());
             continue;
         }
         if (!node && !elem) continue;

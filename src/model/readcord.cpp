@@ -7,6 +7,7 @@
 #include "common/fortran_read.hpp"
 #include "common/runcontext.hpp"
 #include "common/stop.hpp"
+#include "model/bulkcard.hpp"
 #include "model/bulkline.hpp"
 #include "model/buildcord.hpp"
 #include "model/modelwalk.hpp"
@@ -18,9 +19,14 @@ namespace {
 constexpr std::string_view kItem = "coord systems";
 constexpr int kDecimals = 2;  // implied decimals of the real fields
 
-bool iscord(std::string_view line)
+// A CORD1 or CORD2 card of any letter: its keyword is CORD, the form digit and one letter.
+bool iscord(const CardLine& line)
 {
-    return line.starts_with("CORD") || line.starts_with("cord");
+    std::string_view card = line.card();
+    if (card.size() < 6 || (card[0] != 'C' && card[0] != 'c')) return false;
+    std::array<char, 8> buf{};
+    std::string_view key = cardkeyword(card, buf);
+    return key.size() == 6 && key.starts_with("CORD") && (key[4] == '1' || key[4] == '2');
 }
 
 int cordtype(char c)
@@ -33,21 +39,10 @@ int cordtype(char c)
     }
 }
 
-void ints(RunContext& ctx, std::string_view line, std::initializer_list<std::pair<int, int*>> fields, int width)
-{
-    for (auto [col, p] : fields)
-        if (!intfield(line, col, width, *p)) formaterror(ctx, kItem, line);
-}
-
-void reals(RunContext& ctx, std::string_view line, std::initializer_list<std::pair<int, double*>> fields, int width)
-{
-    for (auto [col, p] : fields)
-        if (!realfield(line, col, width, kDecimals, *p)) formaterror(ctx, kItem, line);
-}
-
 }  // namespace
 
-void readcordcard(RunContext& ctx, ModelWalk& walk, std::string_view line, CordCards& defs, int k)
+bool readcordcard(RunContext& ctx, ModelWalk& walk, const CardLine& line, CardFields& cf, CordCards& defs, int k,
+                  CardLine& lookahead)
 {
     int& id = defs.cid[k];
     int& ref = defs.rid[k];
@@ -56,36 +51,28 @@ void readcordcard(RunContext& ctx, ModelWalk& walk, std::string_view line, CordC
     Vec3& c = defs.c[k];
     id = ref = 0;
     a = b = c = defs.d[k] = {0, 0, 0};
-    defs.type[k] = cordtype(line[5]);
+    defs.type[k] = cordtype(line.col(6));
     defs.form[k] = 0;
     defs.angunit[k] = 0;
 
-    std::string next;
-    switch (fieldform(line, 7, 8)) {
-    case FieldForm::Small:
-        ints(ctx, line, {{9, &id}, {17, &ref}}, 8);
-        reals(ctx, line, {{25, &a[0]}, {33, &a[1]}, {41, &a[2]}, {49, &b[0]}, {57, &b[1]}, {65, &b[2]}}, 8);
-        if (!nextinfile(ctx, walk, next)) return;
-        reals(ctx, next, {{9, &c[0]}, {17, &c[1]}, {25, &c[2]}}, 8);
-        break;
-    case FieldForm::Large:
-        ints(ctx, line, {{9, &id}, {25, &ref}}, 16);
-        reals(ctx, line, {{41, &a[0]}, {57, &a[1]}}, 16);
-        if (!nextinfile(ctx, walk, next)) return;
-        reals(ctx, next, {{9, &a[2]}, {25, &b[0]}, {41, &b[1]}, {57, &b[2]}}, 16);
-        if (!nextinfile(ctx, walk, next)) return;
-        reals(ctx, next, {{9, &c[0]}, {25, &c[1]}, {41, &c[2]}}, 16);
-        break;
-    case FieldForm::Free: {
-        std::string key;
-        if (!readlist(freefieldline(line), {key, id, ref, a[0], a[1], a[2], b[0], b[1], b[2]})) {
-            formaterror(ctx, kItem, line);
+    // CID, RID, A1-A3, B1-B3 and C1-C3: eleven fields over two lines in small and free
+    // field, three in large field.
+    constexpr int kNeed = 11;
+    startcard(cf, line, fieldform(line.card(), 7, 8));
+    bool ahead = false;
+    while (cf.count < kNeed && cf.nlines < CardFields::kLines) {
+        if (!nextcont(ctx, walk, lookahead)) break;
+        if (startsacard(lookahead.card())) {
+            ahead = true;
+            break;
         }
-        if (!nextinfile(ctx, walk, next)) return;
-        if (!readlist(freefieldline(next), {key, c[0], c[1], c[2]})) formaterror(ctx, kItem, next);
-        break;
+        addcontinuation(cf, lookahead);
     }
-    }
+    cardint(ctx, kItem, cf, 0, id);
+    cardint(ctx, kItem, cf, 1, ref);
+    Vec3* pts[] = {&a, &b, &c};
+    for (int f = 2; f < kNeed; ++f) cardreal(ctx, kItem, cf, f, kDecimals, (*pts[(f - 2) / 3])[static_cast<std::size_t>((f - 2) % 3)]);
+    return ahead;
 }
 
 void readcord(RunContext& ctx)
@@ -94,12 +81,16 @@ void readcord(RunContext& ctx)
     int count = 0;
     ModelWalk walk;
     startwalk(ctx, walk, "Search for Coord in include file# =");
-    std::string line;
-    while (nextline(ctx, walk, line)) {
+    CardLine line, next;
+    auto cf = std::make_unique<CardFields>();
+    bool pending = false;
+    for (;;) {
+        if (!pending && !nextcard(ctx, walk, line)) break;
+        pending = false;
         if (!iscord(line)) continue;
-        if (line[4] == '1') {
+        if (line.col(5) == '1') {
             if (ctx.outopts.diagprt >= 1) {
-                screenandreport(ctx, {"", "", "     *** coordinate system type 1 not supported", line});
+                screenandreport(ctx, {"", "", "     *** coordinate system type 1 not supported", cardline(line.card())});
             }
             continue;
         }
@@ -109,7 +100,10 @@ void readcord(RunContext& ctx)
                            listdirected({"  limit=", static_cast<int>(kMaxCord)})});
         }
         ++count;
-        readcordcard(ctx, walk, line, *defs, count);
+        if (readcordcard(ctx, walk, line, *cf, *defs, count, next)) {
+            line = next;
+            pending = true;
+        }
     }
     buildcord(ctx, *defs, count);
 }

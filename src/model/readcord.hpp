@@ -10,10 +10,15 @@ namespace marvex {
 struct RunContext;
 struct CordCards;
 struct ModelWalk;
+struct CardLine;
+struct CardFields;
 
-// Reads the CORD card whose first line is `line` into definition k of `defs` (its
-// continuation lines come from the same file). Stops the run on a field it cannot read.
-void readcordcard(RunContext& ctx, ModelWalk& walk, std::string_view line, CordCards& defs, int k);
+// Reads the CORD card whose first line is `line` into definition k of `defs`. Its
+// continuation lines come from the same file, comment lines passed over, each in the field
+// form its own first columns give; a line that begins a card of its own ends the card and
+// is handed back in `lookahead` (true returned). Stops the run on a field it cannot read.
+bool readcordcard(RunContext& ctx, ModelWalk& walk, const CardLine& line, CardFields& cf, CordCards& defs, int k,
+                  CardLine& lookahead);
 
 void readcord(RunContext& ctx);
 

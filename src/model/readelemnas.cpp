@@ -2,11 +2,13 @@
 #include "model/readelemnas.hpp"
 
 #include <algorithm>
-
+#include <memory>
 #include <span>
 
 #include "common/fortran_read.hpp"
+#include "common/hugepages.hpp"
 #include "common/runcontext.hpp"
+#include "model/bulkcard.hpp"
 #include "model/bulkline.hpp"
 #include "model/keepelem.hpp"
 #include "model/modelwalk.hpp"
@@ -58,75 +60,35 @@ const Layout& layout(NasElem t, FieldForm form)
 
 // Element cards look for the comma first: a free-field card written in large-field style
 // ("CQUAD4*,10,3,...") is read as the free-field card it is.
-FieldForm elemform(const std::string& line)
+FieldForm elemform(std::string_view line)
 {
-    for (int c = 6; c <= 8; ++c)
-        if (static_cast<std::size_t>(c) <= line.size() && line[static_cast<std::size_t>(c - 1)] == ',') return FieldForm::Free;
+    for (std::size_t c = 6; c <= 8; ++c)
+        if (c <= line.size() && line[c - 1] == ',') return FieldForm::Free;
     return fieldform(line, 6, 8);
 }
 
-bool iscontinuation(const std::string& line, FieldForm form)
+// An optional continuation line: one that begins with "+", "*" or "," or whose columns
+// 1-8 are blank, read in the form its own first columns give.
+bool iscontinuation(const CardLine& line)
 {
-    switch (form) {
-    case FieldForm::Small: return line[0] == '+' || line.compare(0, 8, "        ") == 0;
-    case FieldForm::Large: return line[0] == '*';
-    default: return line[0] == '+' || line[0] == ',';
-    }
+    char c = line.col(1);
+    if (c == '+' || c == '*' || c == ',') return true;
+    for (int k = 1; k <= 8; ++k)
+        if (line.col(k) != ' ') return false;
+    return true;
 }
 
-// Reads `count` integer fields into g[first-1 ...]: fixed fields of `width` from column
-// `col`, or free-field values after `skip` leading values.
-void fixedgrids(RunContext& ctx, const std::string& line, int col, int width, int first, int count, NasElemCard& card)
+// Number of fields an element type reads: EID, PID and its grids.
+int fieldsread(NasElem t)
 {
-    for (int i = 0; i < count; ++i) {
-        if (!intfield(line, col + i * width, width, card.g[static_cast<std::size_t>(first - 1 + i)])) {
-            formaterror(ctx, kItem, line);
-        }
-    }
-}
-
-void freefields(RunContext& ctx, const std::string& line, std::span<int*> items, std::size_t skip)
-{
-    std::string text;
-    std::vector<FRef> refs;
-    refs.reserve(items.size() + 2);
-    std::string key;
-    for (std::size_t i = 0; i < skip; ++i) refs.emplace_back(key);
-    for (int* p : items) refs.emplace_back(*p);
-    if (!readlist(freefieldline(line), std::span<const FRef>(refs))) formaterror(ctx, kItem, line);
-}
-
-void readfirst(RunContext& ctx, const std::string& line, FieldForm form, int ngrid, NasElemCard& card)
-{
-    switch (form) {
-    case FieldForm::Small:
-        if (!intfield(line, 9, 8, card.eid) || !intfield(line, 17, 8, card.pid)) formaterror(ctx, kItem, line);
-        fixedgrids(ctx, line, 25, 8, 1, ngrid, card);
-        break;
-    case FieldForm::Large:
-        if (!intfield(line, 9, 16, card.eid) || !intfield(line, 25, 16, card.pid)) formaterror(ctx, kItem, line);
-        fixedgrids(ctx, line, 41, 16, 1, ngrid, card);
-        break;
-    case FieldForm::Free: {
-        std::array<int*, 8> items{&card.eid, &card.pid};
-        for (int i = 0; i < ngrid; ++i) items[static_cast<std::size_t>(2 + i)] = &card.g[static_cast<std::size_t>(i)];
-        freefields(ctx, line, std::span<int*>(items.data(), static_cast<std::size_t>(2 + ngrid)), 1);
-        break;
-    }
-    }
-}
-
-void readcont(RunContext& ctx, const std::string& line, FieldForm form, const Cont& c, NasElemCard& card)
-{
-    switch (form) {
-    case FieldForm::Small: fixedgrids(ctx, line, 9, 8, c.first, c.count, card); break;
-    case FieldForm::Large: fixedgrids(ctx, line, 9, 16, c.first, c.count, card); break;
-    case FieldForm::Free: {
-        std::array<int*, 8> items{};
-        for (int i = 0; i < c.count; ++i) items[static_cast<std::size_t>(i)] = &card.g[static_cast<std::size_t>(c.first - 1 + i)];
-        freefields(ctx, line, std::span<int*>(items.data(), static_cast<std::size_t>(c.count)), 1);
-        break;
-    }
+    switch (t) {
+    case NasElem::CTRIA3: case NasElem::CTRIAR: return 5;
+    case NasElem::CTRIA6: case NasElem::CTRIAX: case NasElem::CTRIAX6: return 8;
+    case NasElem::CQUAD4: case NasElem::CQUADR: return 6;
+    case NasElem::CQUAD8: return 10;
+    case NasElem::CTETRA: case NasElem::CQUADX: return 12;
+    case NasElem::CPENTA: return 17;
+    default: return 22;
     }
 }
 
@@ -207,63 +169,75 @@ bool cornersgiven(const NasElemCard& card)
 
 NasElem nastranelem(std::string_view line)
 {
-    auto is = [&](std::string_view upper, std::string_view lower) {
-        return line.starts_with(upper) || line.starts_with(lower);
-    };
     if (line.size() < 5 || (line[0] != 'C' && line[0] != 'c')) return NasElem::None;
-    if (is("CTRIA3", "ctria3")) return NasElem::CTRIA3;
-    if (is("CTRIAR", "ctriar")) return NasElem::CTRIAR;
-    if (is("CTRIA6", "ctria6")) return NasElem::CTRIA6;
-    if (is("CQUAD4", "cquad4")) return NasElem::CQUAD4;
-    if (is("CQUADR", "cquadr")) return NasElem::CQUADR;
-    if (is("CQUAD8", "cquad8")) return NasElem::CQUAD8;
-    if (is("CTETRA", "ctetra")) return NasElem::CTETRA;
-    if (is("CPENTA", "cpenta")) return NasElem::CPENTA;
-    if (is("CHEXA", "chexa")) return NasElem::CHEXA;
-    if (is("CTRIAX6", "ctriax6")) return NasElem::CTRIAX6;
-    if (is("CTRIAX", "ctriax")) return NasElem::CTRIAX;
-    if (is("CQUADX", "cquadx")) return NasElem::CQUADX;
+    std::array<char, 8> buf{};
+    std::string_view key = cardkeyword(line, buf);
+    static constexpr std::pair<std::string_view, NasElem> kTypes[] = {
+        {"CTRIA3", NasElem::CTRIA3}, {"CTRIAR", NasElem::CTRIAR}, {"CTRIA6", NasElem::CTRIA6},
+        {"CQUAD4", NasElem::CQUAD4}, {"CQUADR", NasElem::CQUADR}, {"CQUAD8", NasElem::CQUAD8},
+        {"CTETRA", NasElem::CTETRA}, {"CPENTA", NasElem::CPENTA}, {"CHEXA", NasElem::CHEXA},
+        {"CTRIAX6", NasElem::CTRIAX6}, {"CTRIAX", NasElem::CTRIAX}, {"CQUADX", NasElem::CQUADX},
+    };
+    for (const auto& [name, type] : kTypes)
+        if (key == name) return type;
     return NasElem::None;
 }
 
-CardEnd readelemcard(RunContext& ctx, ModelWalk& walk, const std::string& line, NasElem type, NasElemCard& card,
-                     std::string& lookahead)
+CardEnd readelemcard(RunContext& ctx, ModelWalk& walk, const CardLine& line, NasElem type, CardFields& cf,
+                     NasElemCard& card, CardLine& lookahead)
 {
-    card = NasElemCard{};
     card.type = type;
-    FieldForm form = elemform(line);
+    card.eid = card.pid = 0;
+    card.g.fill(0);
+    FieldForm form = elemform(line.card());
     const Layout& lay = layout(type, form);
-    readfirst(ctx, line, form, lay.line1, card);
-    for (int i = 0; i < lay.ncont; ++i) {
-        const Cont& c = lay.cont[static_cast<std::size_t>(i)];
-        if (!nextinfile(ctx, walk, lookahead)) return c.required ? CardEnd::Dropped : CardEnd::Done;
-        if (!c.required && !iscontinuation(lookahead, form)) return CardEnd::Lookahead;
-        readcont(ctx, lookahead, form, c, card);
+    const int need = fieldsread(type);
+    startcard(cf, line, form);
+    CardEnd end = CardEnd::Done;
+    // The layout of the card's own form says which continuation lines are required; each
+    // line gives its fields in its own form, so a card whose lines mix the forms is read
+    // until it has all its fields.
+    for (int i = 0; cf.count < need; ++i) {
+        bool required = i < lay.ncont && lay.cont[static_cast<std::size_t>(i)].required;
+        if (i >= lay.ncont && i >= CardFields::kLines) break;
+        if (!nextcont(ctx, walk, lookahead)) {
+            if (required) return CardEnd::Dropped;
+            break;
+        }
+        if (startsacard(lookahead.card()) || (!required && !iscontinuation(lookahead))) {
+            end = CardEnd::Lookahead;
+            break;
+        }
+        if (!addcontinuation(cf, lookahead)) break;
     }
-    return CardEnd::Done;
+    cardint(ctx, kItem, cf, 0, card.eid);
+    cardint(ctx, kItem, cf, 1, card.pid);
+    for (int k = 2; k < need; ++k) cardint(ctx, kItem, cf, k, card.g[static_cast<std::size_t>(k - 2)]);
+    return end;
 }
 
 void readelemnas(RunContext& ctx)
 {
     resetelemcounts(ctx);
-    ctx.model.keptrecs.reserve(static_cast<std::size_t>(ctx.model.cardlines.elements));
+    reservelarge(ctx.model.keptrecs, static_cast<std::size_t>(ctx.model.cardlines.elements));
     ElemSelect sel = elemselect(ctx);
     ModelWalk walk;
     startwalk(ctx, walk, "Search for Elems in include file# =");
-    std::string line, next;
+    CardLine line, next;
+    auto cf = std::make_unique<CardFields>();
     NasElemCard card;
     bool pending = false;
     for (;;) {
-        if (!pending && !nextline(ctx, walk, line)) break;
+        if (!pending && !nextcard(ctx, walk, line)) break;
         pending = false;
-        NasElem type = nastranelem(line);
+        NasElem type = nastranelem(line.card());
         if (type == NasElem::None) continue;
-        CardEnd end = readelemcard(ctx, walk, line, type, card, next);
+        CardEnd end = readelemcard(ctx, walk, line, type, *cf, card, next);
         if (end == CardEnd::Dropped) continue;
         if (!cornersgiven(card)) formaterror(ctx, kItem, line);
         keepcard(ctx, sel, card);
         if (end == CardEnd::Lookahead) {
-            line.swap(next);
+            line = next;
             pending = true;
         }
     }

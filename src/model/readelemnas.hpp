@@ -12,10 +12,13 @@ namespace marvex {
 
 struct RunContext;
 struct ModelWalk;
+struct CardLine;
+struct CardFields;
 
 enum class NasElem { CTRIA3, CTRIAR, CTRIA6, CQUAD4, CQUADR, CQUAD8, CTETRA, CPENTA, CHEXA, CTRIAX, CTRIAX6, CQUADX, None };
 
-// The element type a line begins with (exact upper or lower case), or None.
+// The element type of a card line: its keyword exactly, in any case (CQUADX8 is not a
+// CQUADX), or None.
 NasElem nastranelem(std::string_view line);
 
 // One decoded element card: EID, PID (the material id of a CTRIAX6) and G1..G20 as given.
@@ -32,9 +35,10 @@ enum class CardEnd {
 };
 
 // Reads the element card whose first line is `line`, with its continuation lines from the
-// same file. Stops the run with the format error on a field that is not an integer.
-CardEnd readelemcard(RunContext& ctx, ModelWalk& walk, const std::string& line, NasElem type, NasElemCard& card,
-                     std::string& lookahead);
+// same file (comment lines passed over; a line that begins a card of its own ends the
+// card). Stops the run with the format error on a field that is not an integer.
+CardEnd readelemcard(RunContext& ctx, ModelWalk& walk, const CardLine& line, NasElem type, CardFields& cf,
+                     NasElemCard& card, CardLine& lookahead);
 
 void readelemnas(RunContext& ctx);
 

@@ -295,3 +295,36 @@ TEST_F(ChannelsTest, LateWarningsReachTheReport)
 }
 
 }  // namespace
+
+namespace {
+
+// A read loop holding its channel: backspace, rewind and a write after the last line read
+// behave as with the table's own reads.
+TEST_F(ChannelsTest, ReadLoopKeepsBackspaceRewindAndTruncation)
+{
+    std::ofstream(path("loop.txt"), std::ios::binary) << "one\r\ntwo\n\nfour";
+    ChannelTable io;
+    ASSERT_TRUE(io.open(30, path("loop.txt"), FileStatus::Old));
+    ChannelLines lines(io, 30);
+    std::string line;
+    ASSERT_TRUE(lines.read(line));
+    ASSERT_TRUE(lines.read(line));
+    EXPECT_EQ(line, "two");
+    io.backspace(30);
+    io.backspace(30);
+    ASSERT_TRUE(lines.read(line));
+    EXPECT_EQ(line, "one");
+    EXPECT_EQ(io.lineno(30), 1);
+    std::vector<std::string> rest;
+    while (lines.read(line)) rest.push_back(line);
+    EXPECT_EQ(rest, (std::vector<std::string>{"two", "", "four"}));
+    io.rewind(30);
+    ASSERT_TRUE(io.read(30, line));
+    ASSERT_TRUE(lines.read(line));
+    EXPECT_EQ(line, "two");
+    io.write(30, "TWO");  // a write after a read truncates the rest
+    io.close(30);
+    EXPECT_EQ(slurp(path("loop.txt")), "one\r\ntwo\nTWO\n");
+}
+
+}  // namespace

@@ -85,14 +85,15 @@ TEST(ReadElemNas, CommaBeforeAsteriskMeansFreeField)
     EXPECT_EQ(run.kept()[1].nn(), 8);
 }
 
-TEST(ReadElemNas, KeywordsInExactUpperOrLowerCase)
+TEST(ReadElemNas, KeywordsExactInAnyCase)
 {
     ElemRun run;
     run.read(small({"ctetra", "1", "1", "1", "2", "3", "4"}) + small({"Ctetra", "2", "1", "1", "2", "3", "4"}) +
              small({"CQUAD", "3", "1", "1", "2", "3", "4"}) + small({"cquad4", "4", "1", "1", "2", "3", "4"}));
-    ASSERT_EQ(run.kept().size(), 2u);
+    ASSERT_EQ(run.kept().size(), 3u);
     EXPECT_EQ(run.kept()[0].eid(), 1);
-    EXPECT_EQ(run.kept()[1].eid(), 4);
+    EXPECT_EQ(run.kept()[1].eid(), 2);
+    EXPECT_EQ(run.kept()[2].eid(), 4);
 }
 
 TEST(ReadElemNas, OptionalContinuationLines)
@@ -122,10 +123,11 @@ TEST(ReadElemNas, FieldsAfterTheGridsAreNotRead)
     readinclude(bad.ctx);
     EXPECT_EQ(bad.stopcode([&] { readelemnas(bad.ctx); }), 1);
     auto screen = test::splitlines(bad.screen);
-    ASSERT_EQ(screen.size(), 3u);
+    ASSERT_EQ(screen.size(), 4u);
     EXPECT_EQ(screen[0], " **Format Error while reading elements       ");
     EXPECT_EQ(screen[1], " **The following line cannot be read");
     EXPECT_EQ(screen[2], " " + cardline(line.substr(0, line.size() - 1)));
+    EXPECT_EQ(screen[3], "   in file " + bad.path("model.bdf") + ", line 1");
 }
 
 TEST(ReadElemNas, ACardCutShortBeforeItsCornersStops)
@@ -136,7 +138,7 @@ TEST(ReadElemNas, ACardCutShortBeforeItsCornersStops)
         readinclude(bad.ctx);
         EXPECT_EQ(bad.stopcode([&] { readelemnas(bad.ctx); }), 1) << line;
         auto screen = test::splitlines(bad.screen);
-        ASSERT_EQ(screen.size(), 3u) << line;
+        ASSERT_EQ(screen.size(), 4u) << line;
         EXPECT_EQ(screen[0], " **Format Error while reading elements       ");
     }
     // Mid-side grids may be left out.

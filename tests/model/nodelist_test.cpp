@@ -38,9 +38,9 @@ Loaded readall(test::ModelRun& run, const std::string& model)
     return l;
 }
 
-std::string grid(int id, double x, double y, double z)
+std::string grid(int id, double x, double y, double z, int cd = 0)
 {
-    return small({"GRID", std::to_string(id), "", fmt_f(x, 8, 3), fmt_f(y, 8, 3), fmt_f(z, 8, 3)});
+    return small({"GRID", std::to_string(id), "", fmt_f(x, 8, 3), fmt_f(y, 8, 3), fmt_f(z, 8, 3), std::to_string(cd)});
 }
 
 TEST(LoadNodes, GroupsByOwnerAndDropsDuplicates)
@@ -50,20 +50,21 @@ TEST(LoadNodes, GroupsByOwnerAndDropsDuplicates)
     run.addrange(1, 1, 9);
     run.addslot(2, 3);
     run.addrange(2, 5, 9);
-    Loaded l = readall(run, grid(5, 0, 0, 0) + grid(1, 0, 0, 0) + grid(5, 1, 1, 1));
+    // Grid 5 twice at one position (a second id at another position stops the read).
+    Loaded l = readall(run, grid(5, 0, 0, 0) + grid(1, 0, 0, 0) + grid(5, 0, 0, 0, 3));
     std::vector<std::pair<int, int>> got;
     for (const NodeRec& r : l.nodes) got.emplace_back(r.owner(), r.gid());
     EXPECT_EQ(got, (std::vector<std::pair<int, int>>{{1, 5}, {1, 1}, {2, 5}}));
     EXPECT_EQ(run.ctx.model.nodcnt.perslot[1], 2);
     EXPECT_EQ(run.ctx.model.nodcnt.perslot[2], 1);
     EXPECT_EQ(run.ctx.model.nodcnt.total, 3);
-    EXPECT_DOUBLE_EQ(l.nodes[0].x[0], 0.0);  // the first record of the grid is kept
+    EXPECT_EQ(l.nodes[0].i[3], 0);  // the first record of the grid is kept
 
     test::ModelRun aero;
     aero.ctx.runcontrol.soltype = 9;
     aero.addslot(1, 3);
     aero.addrange(1, 1, 9);
-    EXPECT_EQ(readall(aero, grid(5, 0, 0, 0) + grid(5, 1, 1, 1)).nodes.size(), 2u);
+    EXPECT_EQ(readall(aero, grid(5, 0, 0, 0) + grid(5, 0, 0, 0, 3)).nodes.size(), 2u);
 }
 
 TEST(LoadNodes, DuplicateWarningLine)
@@ -71,7 +72,7 @@ TEST(LoadNodes, DuplicateWarningLine)
     test::ModelRun run;  // no warnings file and no report: the warning reaches the screen
     run.addslot(12, 3);
     run.addrange(12, 1, 9);
-    readall(run, grid(5, 0, 0, 0) + grid(5, 1, 1, 1));
+    readall(run, grid(5, 0, 0, 0) + grid(5, 0, 0, 0, 3));
     EXPECT_EQ(run.screen, "  **Warning: duplicate model node ignored=       5  SID=      12\n");
 }
 

@@ -50,11 +50,11 @@ TEST(ReadGrid, SmallLargeAndFreeFieldCards)
     EXPECT_EQ(recs[2].i, (std::array<std::int32_t, 5>{1, 3, 0, 0, 0}));
     EXPECT_EQ((std::array<double, 3>{recs[2].x[0], recs[2].x[1], recs[2].x[2]}), (std::array<double, 3>{4.5, 0, 0}));
     EXPECT_EQ(recs[3].gid(), 4);
-    EXPECT_EQ(recs[4].i, (std::array<std::int32_t, 5>{1, 6, 0, 3, 0}));
-    EXPECT_DOUBLE_EQ(recs[4].x[0], 0.0015);
-    EXPECT_DOUBLE_EQ(recs[4].x[1], -2.0);
-    EXPECT_DOUBLE_EQ(recs[4].x[2], 7.25);
-    EXPECT_EQ(recs[5].gid(), 7);  // every keyword beginning with GRID is a grid card
+    EXPECT_EQ(recs[4].gid(), 5);  // keywords in any case; GRIDB is not a grid card
+    EXPECT_EQ(recs[5].i, (std::array<std::int32_t, 5>{1, 6, 0, 3, 0}));
+    EXPECT_DOUBLE_EQ(recs[5].x[0], 0.0015);
+    EXPECT_DOUBLE_EQ(recs[5].x[1], -2.0);
+    EXPECT_DOUBLE_EQ(recs[5].x[2], 7.25);
     EXPECT_EQ(run.ctx.model.nodcnt.total, 6);
     EXPECT_EQ(run.ctx.model.nodcnt.perslot[1], 6);
     // r and theta in the vertex system
@@ -89,8 +89,9 @@ TEST(ReadGrid, LettersInACoordinateStop)
     readinclude(run.ctx);
     EXPECT_EQ(run.stopcode([&] { readgrid(run.ctx, {}, {}); }), 1);
     auto screen = test::splitlines(run.screen);
-    ASSERT_EQ(screen.size(), 3u);
+    ASSERT_EQ(screen.size(), 4u);
     EXPECT_EQ(screen[0], " **Format Error while reading nodes          ");
+    EXPECT_EQ(screen[3], "   in file " + run.path("model.bdf") + ", line 1");
 }
 
 TEST(AssignNode, SharedGridsAndTheirFlags)

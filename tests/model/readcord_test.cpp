@@ -106,9 +106,10 @@ TEST(ReadCord, LettersInAFieldStopWithTheFormatError)
     readinclude(run.ctx);
     EXPECT_EQ(run.stopcode([&] { readcord(run.ctx); }), 1);
     auto screen = test::splitlines(run.screen);
-    ASSERT_EQ(screen.size(), 3u);
+    ASSERT_EQ(screen.size(), 4u);
     EXPECT_EQ(screen[0], " **Format Error while reading coord systems  ");
     EXPECT_EQ(screen[2], " " + cardline(bad.substr(0, bad.size() - 1)));
+    EXPECT_EQ(screen[3], "   in file " + run.path("model.bdf") + ", line 2");
 }
 
 TEST(ReadCord, EndOfFileInsideACardKeepsWhatWasRead)

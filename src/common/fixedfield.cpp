@@ -1,0 +1,189 @@
+// In-place integer and real fields.
+#include "common/fixedfield.hpp"
+
+#include <charconv>
+#include <cstddef>
+#include <limits>
+
+#include "common/fortran_read.hpp"
+
+namespace marvex {
+
+namespace {
+
+inline bool skipped(char c) { return c == ' ' || c == '\t' || c == '\0'; }
+inline bool isdig(char c) { return c >= '0' && c <= '9'; }
+
+// Powers of ten that are exact doubles.
+constexpr double kPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                             1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+// The field without its blanks, in `buf` (at most `cap` characters); -1 when longer.
+int squeezeinto(std::string_view field, char* buf, int cap)
+{
+    int n = 0;
+    for (char c : field) {
+        if (skipped(c)) continue;
+        if (n == cap) return -1;
+        buf[n++] = c;
+    }
+    return n;
+}
+
+}  // namespace
+
+bool fixedint(std::string_view field, std::int64_t& out)
+{
+    const char* p = field.data();
+    const char* end = p + field.size();
+    while (p < end && skipped(*p)) ++p;
+    if (p == end) {
+        out = 0;
+        return true;
+    }
+    bool neg = false;
+    if (*p == '+' || *p == '-') {
+        neg = *p == '-';
+        ++p;
+    }
+    unsigned long long mag = 0;
+    bool any = false;
+    for (; p < end; ++p) {
+        char c = *p;
+        if (skipped(c)) continue;
+        if (!isdig(c)) return false;
+        auto d = static_cast<unsigned>(c - '0');
+        if (mag > (9223372036854775808ULL - d) / 10) return false;
+        mag = mag * 10 + d;
+        any = true;
+    }
+    if (!any) return false;
+    if (!neg && mag > 9223372036854775807ULL) return false;
+    out = neg ? static_cast<std::int64_t>(0ULL - mag) : static_cast<std::int64_t>(mag);
+    return true;
+}
+
+bool fixedint(std::string_view field, int& out)
+{
+    std::int64_t v = 0;
+    if (!fixedint(field, v)) return false;
+    if (v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max()) return false;
+    out = static_cast<int>(v);
+    return true;
+}
+
+bool fixedreal(std::string_view field, int decimals, double& out)
+{
+    constexpr int kCap = 96;
+    char s[kCap];
+    int n = squeezeinto(field, s, kCap);
+    if (n < 0) return readreal(field, decimals, out);  // a field wider than any card's
+    if (n == 0) {
+        out = 0.0;
+        return true;
+    }
+    int i = 0;
+    bool neg = false;
+    if (s[0] == '+' || s[0] == '-') {
+        neg = s[0] == '-';
+        i = 1;
+    }
+    const int intfrom = i;
+    while (i < n && isdig(s[i])) ++i;
+    const int intto = i;
+    bool point = false;
+    int fracfrom = i, fracto = i;
+    if (i < n && s[i] == '.') {
+        point = true;
+        ++i;
+        fracfrom = i;
+        while (i < n && isdig(s[i])) ++i;
+        fracto = i;
+    }
+    const int nint = intto - intfrom, nfrac = fracto - fracfrom;
+    if (nint == 0 && nfrac == 0) return false;
+    long exponent = 0;
+    if (i < n) {
+        char c = s[i];
+        if (c == 'E' || c == 'e' || c == 'D' || c == 'd' || c == 'Q' || c == 'q') {
+            ++i;
+        } else if (c != '+' && c != '-') {
+            return false;
+        }
+        bool eneg = false;
+        if (i < n && (s[i] == '+' || s[i] == '-')) {
+            eneg = s[i] == '-';
+            ++i;
+        }
+        if (i >= n) return false;
+        for (; i < n; ++i) {
+            if (!isdig(s[i])) return false;
+            if (exponent < 100000) exponent = exponent * 10 + (s[i] - '0');
+        }
+        if (eneg) exponent = -exponent;
+    }
+    // Digits scaled: the value is the digit string (integer then fraction digits) times
+    // 10^(exponent - places), where places are the fraction digits or the implied ones.
+    const int places = point ? nfrac : (decimals > 0 ? decimals : 0);
+    const long e10 = exponent - places;
+
+    // Fast path: at most 15 significant digits and an exact power of ten.
+    unsigned long long mant = 0;
+    int sig = 0;
+    bool small = true;
+    for (int k = intfrom; k < fracto && small; ++k) {
+        if (k == intto) k = fracfrom;  // the point
+        if (k >= fracto) break;
+        char c = s[k];
+        if (sig == 0 && c == '0') continue;
+        mant = mant * 10 + static_cast<unsigned>(c - '0');
+        small = ++sig <= 15;
+    }
+    if (small && (mant == 0 || (e10 >= -22 && e10 <= 22))) {
+        double v = static_cast<double>(mant);
+        if (mant != 0) v = e10 >= 0 ? v * kPow10[e10] : v / kPow10[-e10];
+        out = neg ? -v : v;
+        return true;
+    }
+
+    // The same text that readreal builds, so from_chars sees the same number.
+    char text[kCap + 48];
+    int t = 0;
+    auto put = [&](char c) { text[t++] = c; };
+    if (!point && decimals > 0) {
+        // The last `decimals` digits of the mantissa are its fraction.
+        int d = decimals;
+        int pad = nint < d ? d - nint : 0;
+        int split = nint < d ? 0 : nint - d;
+        if (split == 0) put('0');
+        for (int k = 0; k < split; ++k) put(s[intfrom + k]);
+        put('.');
+        if (pad > kCap) return readreal(field, decimals, out);
+        for (int k = 0; k < pad; ++k) put('0');
+        for (int k = split; k < nint; ++k) put(s[intfrom + k]);
+    } else {
+        if (nint == 0) put('0');
+        for (int k = intfrom; k < intto; ++k) put(s[k]);
+        put('.');
+        for (int k = fracfrom; k < fracto; ++k) put(s[k]);
+    }
+    put('e');
+    auto [ep, eec] = std::to_chars(text + t, text + sizeof text, exponent);
+    if (eec != std::errc()) return readreal(field, decimals, out);
+    double v = 0.0;
+    auto res = std::from_chars(text, ep, v);
+    if (res.ec == std::errc::result_out_of_range) {
+        // Underflow reads as zero; overflow is not a number the engine can use.
+        if (exponent < 0) {
+            v = 0.0;
+        } else {
+            return false;
+        }
+    } else if (res.ec != std::errc()) {
+        return false;
+    }
+    out = neg ? -v : v;
+    return true;
+}
+
+}  // namespace marvex
