@@ -2,11 +2,13 @@
 // model and result line of a run passes through them.
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "common/fortran_format.hpp"
+#include "common/fortran_format_fast.hpp"
 #include "common/fortran_read.hpp"
 
 using namespace marvex;
@@ -74,6 +76,48 @@ void BM_Write1PE(benchmark::State& state)
     state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * values.size()));
 }
 BENCHMARK(BM_Write1PE);
+
+// Result values as a converted result file holds them: any sign, magnitudes over many
+// decades.
+std::vector<double> resultvalues()
+{
+    std::mt19937 rng(9);
+    std::uniform_real_distribution<double> mant(-10.0, 10.0);
+    std::uniform_int_distribution<int> expo(-12, 8);
+    std::vector<double> values(4096);
+    for (double& v : values) v = mant(rng) * std::pow(10.0, expo(rng));
+    return values;
+}
+
+// The punch data fields, 1PE14.6 and 1PE22.15: Arg is the width.
+void BM_WritePunchField(benchmark::State& state)
+{
+    const int w = static_cast<int>(state.range(0));
+    const int d = w == 22 ? 15 : 6;
+    std::vector<double> values = resultvalues();
+    std::size_t total = 0;
+    for (auto _ : state) {
+        for (double v : values) total += fmt_e(v, w, d, 0, 1).size();
+    }
+    benchmark::DoNotOptimize(total);
+    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * values.size()));
+}
+BENCHMARK(BM_WritePunchField)->Arg(14)->Arg(22);
+
+// The same fields through the general writer alone, the cost without the fast path.
+void BM_WritePunchFieldGeneral(benchmark::State& state)
+{
+    const int w = static_cast<int>(state.range(0));
+    const int d = w == 22 ? 15 : 6;
+    std::vector<double> values = resultvalues();
+    std::size_t total = 0;
+    for (auto _ : state) {
+        for (double v : values) total += fmtfast::generalexp(v, w, d, -1, 1, 'E', false).size();
+    }
+    benchmark::DoNotOptimize(total);
+    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * values.size()));
+}
+BENCHMARK(BM_WritePunchFieldGeneral)->Arg(14)->Arg(22);
 
 void BM_Write1PERecord(benchmark::State& state)
 {

@@ -5,6 +5,7 @@
 // out by the descriptor rules: optional leading zero, exponent forms "E+dd"/"+ddd",
 // asterisks when a field cannot hold the value.
 #include "common/fortran_format.hpp"
+#include "common/fortran_format_fast.hpp"
 #include "common/fortran_format_parse.hpp"
 
 #include <cctype>
@@ -188,7 +189,7 @@ std::string fixedform(double v, int w, int d, bool plus, int k = 0, bool keepzer
 }
 
 // E, D (letter) with scale factor k.
-std::string expform(double v, int w, int d, int e, int k, char letter, bool plus)
+std::string expgeneral(double v, int w, int d, int e, int k, char letter, bool plus)
 {
     std::string out;
     if (nonfinite(v, w, out, plus)) return out;
@@ -219,7 +220,7 @@ std::string expform(double v, int w, int d, int e, int k, char letter, bool plus
     return rightjust(s, w);
 }
 
-std::string sciform(double v, int w, int d, int e, char letter, bool plus)
+std::string scigeneral(double v, int w, int d, int e, char letter, bool plus)
 {
     std::string out;
     if (nonfinite(v, w, out, plus)) return out;
@@ -235,6 +236,22 @@ std::string sciform(double v, int w, int d, int e, char letter, bool plus)
     if (ex.empty() && !(w == 0 && e < 0)) return stars(w);
     std::string sign = neg ? "-" : (plus ? "+" : "");
     return rightjust(sign + mant + ex, w);
+}
+
+// The E, D and ES fields of bulk output (finite values, default exponent, no scale factor
+// or 1P) take the fast writer; every other case the general one.
+std::string expform(double v, int w, int d, int e, int k, char letter, bool plus)
+{
+    std::string out;
+    if (e < 0 && fmtfast::fastexpfield(v, w, d, k, plus, letter, out)) return out;
+    return expgeneral(v, w, d, e, k, letter, plus);
+}
+
+std::string sciform(double v, int w, int d, int e, char letter, bool plus)
+{
+    std::string out;
+    if (e < 0 && fmtfast::fastexpfield(v, w, d, 1, plus, letter, out)) return out;
+    return scigeneral(v, w, d, e, letter, plus);
 }
 
 // EN: the exponent a multiple of three, one to three digits before the point. The
@@ -553,6 +570,16 @@ std::string listdirected(std::span<const FArg> args)
 std::string listdirected(std::initializer_list<FArg> args)
 {
     return listdirected(std::span<const FArg>(args.begin(), args.size()));
+}
+
+std::string fmtfast::generalexp(double v, int w, int d, int e, int k, char letter, bool plus)
+{
+    return expgeneral(v, w, d, e, k, letter, plus);
+}
+
+std::string fmtfast::generalsci(double v, int w, int d, int e, char letter, bool plus)
+{
+    return scigeneral(v, w, d, e, letter, plus);
 }
 
 std::string fmt_i(std::int64_t v, int w, int m) { return intform(v, w, m, false); }
