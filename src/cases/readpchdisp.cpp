@@ -173,6 +173,8 @@ void readpchdisp(RunContext& ctx, CaseTab& tab, const GridArrays& g)
     const int nfiles = distfilecount(ctx);
     for (int file = 1; file <= nfiles; ++file) {
         const ResultSource src = opendistresults(ctx, file, wantkind::kDisp, ids, cur);
+        for (const std::string& line : src.caselines)
+            if (!line.empty()) tab.caselines.push_back({line, 0});
         const std::size_t maxlen = src.format == 0 ? kPunchLen : kPchLineLen;
         while (!cur.eof) {
             // Scan for the next block.

@@ -15,7 +15,6 @@
 #include "common/fortran_format.hpp"
 #include "common/runcontext.hpp"
 #include "common/stop.hpp"
-#include "common/transforms.hpp"
 #include "driver/casephase.hpp"
 #include "driver/driverstate.hpp"
 #include "driver/phasecodes.hpp"
@@ -47,39 +46,11 @@ void loadcasetable(RunContext& ctx, CaseTab& tab, int ncase)
     }
 }
 
-// The FCID direction of each slot's VCID sag axis, for slots whose fit frame is set off
-// the vertex frame under the SAG component; other slots keep (0, 0, 1) and their flag 0.
-struct SagAxes {
-    std::vector<std::array<double, 3>> axis;
-    std::vector<char> flag;
-};
-
-SagAxes sagaxes(RunContext& ctx, int nslot)
-{
-    SagAxes s;
-    s.axis.assign(static_cast<std::size_t>(nslot) + 1, {0.0, 0.0, 1.0});
-    s.flag.assign(static_cast<std::size_t>(nslot) + 1, 0);
-    if (ctx.runcontrol.dispcomp != 0) return s;
-    for (int k = 1; k <= nslot; ++k) {
-        auto sk = static_cast<std::size_t>(k);
-        if (ctx.surftab.fcidmode[sk] <= 0) continue;
-        Vec6 out{}, outloc{};
-        const int vcid = ctx.surftab.vcid[sk];
-        transvec(ctx, ctx.surftab.fcid[sk], vcid, Vec3{0, 0, 0}, vcid, Vec6{0, 0, 1, 0, 0, 0}, out, outloc);
-        s.axis[sk] = {out[0], out[1], out[2]};
-        s.flag[sk] = 1;
-    }
-    return s;
-}
-
 // Values 7-9 of every surface grid record: the sag as loaded, its copy for the radial
 // correction, and the displacement along the projection direction. The direction is
 // chosen afresh for every grid.
 void sagscalars(RunContext& ctx, const GridArrays& g, ResultsArray& ra)
 {
-    int nslot = 0;
-    for (std::int64_t k = 0; k < g.ngt; ++k) nslot = std::max(nslot, g.gridtab[static_cast<std::size_t>(k)][0]);
-    const SagAxes axes = sagaxes(ctx, nslot);
     const bool norm = ctx.runcontrol.dispcomp == 1;
     for (std::int64_t lc = 1; lc <= ra.ndt; ++lc) {
         for (std::int64_t k = 1; k <= g.ngt; ++k) {
@@ -87,11 +58,13 @@ void sagscalars(RunContext& ctx, const GridArrays& g, ResultsArray& ra)
             const int slot = g.gridtab[row][0];
             if (slot < 1) continue;
             const auto sk = static_cast<std::size_t>(slot);
+            // The normal (NORM runs) or the slot's VCID sag axis in its fit frame, which
+            // surfnormals left as (0, 0, 1) for slots fitted in their vertex frame.
             std::array<double, 3> v{0.0, 0.0, 1.0};
             if (norm) {
                 v = g.gridnorm[row];
-            } else if (axes.flag[sk] > 0) {
-                v = axes.axis[sk];
+            } else if (sk < g.sagcos.size()) {
+                v = g.sagcos[sk];
             }
             const std::int64_t r1 = ra.row(ctx, 1, lc, k, 0);
             const std::int64_t r2 = ra.row(ctx, 2, lc, k, 6) - 6;

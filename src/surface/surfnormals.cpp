@@ -18,6 +18,7 @@
 #include "common/transforms.hpp"
 #include "model/slotshape.hpp"
 #include "shapes/gsurf.hpp"
+#include "surface/meshgeom.hpp"
 
 namespace marvex {
 
@@ -27,11 +28,6 @@ constexpr int kFea = 90;
 constexpr double kDegToRad = 0.017453292519943295;
 const std::string kRule = "  " + std::string(78, '-');
 
-Vec3 sub(const Vec3& a, const Vec3& b) { return {a[0] - b[0], a[1] - b[1], a[2] - b[2]}; }
-Vec3 cross(const Vec3& a, const Vec3& b)
-{
-    return {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
-}
 double norm(const Vec3& a) { return std::sqrt(a[0] * a[0] + a[1] * a[1] + a[2] * a[2]); }
 Vec3 unit(const Vec3& a)
 {
@@ -39,106 +35,30 @@ Vec3 unit(const Vec3& a)
     return l > 0.0 ? Vec3{a[0] / l, a[1] / l, a[2] / l} : a;
 }
 
-// True area share and unit normal at each node of one element of an FE-defined surface
-// (three-, four-, six- and eight-node shells; other node counts give nothing), from the
-// VCID positions of its node entries. The shares follow the element geometry rules of the
-// surface weights: a triangle gives each corner a third, a quadrilateral distributes its
-// true area like its projected Gauss shares, six- and eight-node elements split into the
-// triangles of their corner and mid-side nodes.
-int elemnodenormals(const std::vector<Vec3>& P, std::array<double, 20>& A, std::array<Vec3, 20>& N)
-{
-    const int n = static_cast<int>(P.size());
-    A.fill(0.0);
-    N.fill(Vec3{0, 0, 0});
-    auto at = [&](int k) -> const Vec3& { return P[static_cast<std::size_t>(k - 1)]; };
-    auto set = [&](int k, double a, const Vec3& v) {
-        A[static_cast<std::size_t>(k - 1)] = a;
-        N[static_cast<std::size_t>(k - 1)] = v;
-    };
-    if (n == 3) {
-        Vec3 c = cross(sub(at(2), at(1)), sub(at(3), at(1)));
-        double share = norm(c) * 0.5 / 3.0;
-        for (int k = 1; k <= 3; ++k) set(k, share, unit(c));
-        return n;
-    }
-    if (n == 4) {
-        static constexpr double xi[4] = {-1, 1, 1, -1}, eta[4] = {-1, -1, 1, 1};
-        const double gp = 1.0 / std::sqrt(3.0);
-        std::array<double, 4> B{};
-        for (double gx : {-gp, gp})
-            for (double gy : {-gp, gp}) {
-                double xx = 0, xy = 0, yx = 0, yy = 0;  // dX/dxi, dX/deta, dY/dxi, dY/deta
-                for (int i = 0; i < 4; ++i) {
-                    double dxi = xi[i] * (1 + gy * eta[i]) / 4, deta = eta[i] * (1 + gx * xi[i]) / 4;
-                    xx += dxi * P[static_cast<std::size_t>(i)][0];
-                    xy += deta * P[static_cast<std::size_t>(i)][0];
-                    yx += dxi * P[static_cast<std::size_t>(i)][1];
-                    yy += deta * P[static_cast<std::size_t>(i)][1];
-                }
-                double det = std::abs(xx * yy - xy * yx);
-                for (int i = 0; i < 4; ++i) B[static_cast<std::size_t>(i)] += (1 + gx * xi[i]) * (1 + gy * eta[i]) / 4 * det;
-            }
-        double area = 0.5 * norm(cross(sub(at(2), at(1)), sub(at(3), at(1)))) + 0.5 * norm(cross(sub(at(3), at(1)), sub(at(4), at(1))));
-        double sumB = B[0] + B[1] + B[2] + B[3];
-        static constexpr int nb[4][2] = {{2, 4}, {3, 1}, {4, 2}, {1, 3}};
-        for (int k = 1; k <= 4; ++k) {
-            Vec3 v = unit(cross(sub(at(nb[k - 1][0]), at(k)), sub(at(nb[k - 1][1]), at(k))));
-            set(k, sumB > 0.0 ? B[static_cast<std::size_t>(k - 1)] * area / sumB : 0.0, v);
-        }
-        return n;
-    }
-    if (n == 6 || n == 8) {
-        static constexpr int tri6[4][3] = {{1, 4, 6}, {2, 5, 4}, {3, 6, 5}, {4, 5, 6}};
-        static constexpr int tri8[6][3] = {{1, 5, 8}, {2, 6, 5}, {3, 7, 6}, {4, 8, 7}, {5, 6, 8}, {7, 8, 6}};
-        const int ntri = n == 6 ? 4 : 6, corners = n / 2;
-        double E = 0.0;
-        std::array<Vec3, 6> tn{};
-        for (int t = 0; t < ntri; ++t) {
-            const int* tr = n == 6 ? tri6[t] : tri8[t];
-            Vec3 c = cross(sub(at(tr[1]), at(tr[0])), sub(at(tr[2]), at(tr[0])));
-            E += 0.5 * norm(c);
-            tn[static_cast<std::size_t>(t)] = unit(c);
-        }
-        const double cornershare = E / 12.0, midshare = n == 6 ? E / 4.0 : E / 6.0;
-        for (int k = 1; k <= corners; ++k) set(k, cornershare, tn[static_cast<std::size_t>(k - 1)]);
-        for (int k = 1; k <= corners; ++k) {
-            const Vec3& a = tn[static_cast<std::size_t>(k - 1)];
-            const Vec3& b = tn[static_cast<std::size_t>(k % corners)];
-            set(corners + k, midshare, Vec3{(a[0] + b[0]) / 2, (a[1] + b[1]) / 2, (a[2] + b[2]) / 2});
-        }
-        return n;
-    }
-    return 0;
-}
-
 void feanormals(RunContext& ctx, const std::vector<ElemRec>& elemtab, const std::vector<std::size_t>& elems,
                 GridArrays& g, const std::vector<std::size_t>& rows, std::size_t ngt)
 {
     for (std::size_t k : rows) g.gridnorm[k] = {0, 0, 0};
     if (ctx.runcontrol.axisym != 1) {
-        std::vector<Vec3> P;
-        std::array<double, 20> A{};
-        std::array<Vec3, 20> N{};
+        ElemShares sh;
         for (std::size_t ei : elems) {
             const ElemRec& e = elemtab[ei];
-            const int nn = std::clamp(e.nn(), 0, 20);
-            P.clear();
+            const int nn = std::clamp(e.nn(), 0, kMaxElemNodes);
             bool valid = true;
             for (int j = 1; j <= nn && valid; ++j) {
                 std::int64_t ref = e.grid(j);
                 valid = ref >= 1 && static_cast<std::size_t>(ref) <= ngt;
-                if (valid) {
-                    const auto& p = g.gridxyz[static_cast<std::size_t>(ref - 1)];
-                    P.push_back({p[0], p[1], p[2]});
-                }
             }
-            if (!valid || elemnodenormals(P, A, N) == 0) continue;
+            if (!valid) continue;
+            // True area shares and corner normals of the element (three-, four-, six- and
+            // eight-node shells; other node counts give zero shares and add nothing).
+            meshgeom(e, kFea, g.gridxyz, 0, sh);
             for (int j = 1; j <= nn; ++j) {
                 auto jj = static_cast<std::size_t>(j - 1);
-                double a = A[jj];
-                if (a * N[jj][2] < 0.0) a = -a;
+                double a = sh.a[jj];
+                if (a * sh.n[jj][2] < 0.0) a = -a;
                 auto& out = g.gridnorm[static_cast<std::size_t>(e.grid(j) - 1)];
-                for (std::size_t c = 0; c < 3; ++c) out[c] += a * N[jj][c];
+                for (std::size_t c = 0; c < 3; ++c) out[c] += a * sh.n[jj][c];
             }
         }
     }

@@ -116,10 +116,12 @@ TEST(ReadPchDisp, FitDeckFillsCaseTableAndResultsArray)
     EXPECT_TRUE(contains(rep, "        1   FEA         1        1    1.0000E+00    2.0000E+00"));
     EXPECT_TRUE(contains(rep, "        3   FEA         3        1    1.0000E+01    2.0000E+00"));
     EXPECT_TRUE(contains(rep, "        5   FEA         6        1    2.0000E+01    1.0000E+00"));
-    ASSERT_GE(tab.caselines.size(), 7u);
-    EXPECT_EQ(tab.caselines[0].text, " Load case data, listed by LID");
-    EXPECT_EQ(tab.caselines[6].text, "       5   FEA         6        1    2.0000E+01    1.0000E+00");
-    EXPECT_EQ(tab.caselines[6].lc, 5);
+    // The results file's two description lines come first, then the load-case table.
+    ASSERT_GE(tab.caselines.size(), 9u);
+    EXPECT_EQ(tab.caselines[0].text.rfind(" Disturbance file # =  1", 0), 0u);
+    EXPECT_EQ(tab.caselines[2].text, " Load case data, listed by LID");
+    EXPECT_EQ(tab.caselines[8].text, "       5   FEA         6        1    2.0000E+01    1.0000E+00");
+    EXPECT_EQ(tab.caselines[8].lc, 5);
     EXPECT_NE(r.screen.find("   Begin Read of Dist Subcase     =       3  Mode =       1"), std::string::npos);
     EXPECT_NE(r.screen.find("   Begin Read of Dist Subcase     =       6  Freq = 2.000E+01"), std::string::npos);
 }
@@ -239,9 +241,9 @@ TEST(ReadPchDisp, BinaryResultFilesAreNotAvailableAndMissingFilesStop)
 {
     {
         FitRun r;
-        r.ctx.dffile.name = r.input("cases.op2");
+        r.ctx.dffile.name = padto(r.dir.file("absent.op2"), kFileLen);
         r.expectstop([&] { r.run(); });
-        EXPECT_NE(r.screen.find("OP2/OP4 disturbance files are not available in this build"), std::string::npos);
+        EXPECT_NE(r.screen.find(" **Error: DFFILE FEA Dist file NOT found:"), std::string::npos);
     }
     {
         FitRun r;

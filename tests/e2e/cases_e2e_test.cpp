@@ -1,14 +1,17 @@
 // End to end through the engine binary: a FIT deck on a 3 x 3 quad surface whose grids
 // give their results in a turned CORD2R, with two punch subcases selected by DFCASE with a
-// factor of 2: the load-case table of the report and the punch copy in the surface frame.
+// factor of 2: the load-case table of the report and the punch copy in the surface frame;
+// the same cases read from an OP2 file.
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "../support/runbinary.hpp"
 #include "../support/tempdir.hpp"
+#include "../results/op2writer.hpp"
 #include "../support/textfiles.hpp"
 #include "common/fortran_format.hpp"
 
@@ -79,9 +82,6 @@ TEST(CasesEndToEnd, FitDeckReportsItsCasesAndCopiesThemInTheSurfaceFrame)
                 card({"SURFACE", "1", "QUAD", "PROP", "7"}), card({"SURDEF", "1", "1"})});
     auto run = runbinary(dir.path, {"quad.dat"});
     const std::string rep = readfile(dir.path / "quad.fit");
-    if (run.status == 0 && rep.find("# FEA Disturbance case=") == std::string::npos)
-        GTEST_SKIP() << "the surface set-up phase has not filled the node-surface entries in this build";
-
     EXPECT_EQ(run.status, 0) << run.screen;
     EXPECT_NE(rep.find("  # FEA Disturbance case=        2\n"), std::string::npos) << rep;
     EXPECT_NE(rep.find("        1   FEA         1        1    1.0000E+00    2.0000E+00\n"), std::string::npos) << rep;
@@ -94,6 +94,90 @@ TEST(CasesEndToEnd, FitDeckReportsItsCasesAndCopiesThemInTheSurfaceFrame)
                         "-CONT-                  0.000000E+00      0.000000E+00      1.200000E-04\n"),
               std::string::npos)
         << copy;
+}
+
+// T1 and R3 of grid 100 + n in subcase sc: binary fractions, exact in punch text and in
+// 4-byte OP2 reals alike.
+double quadt1(int sc, int n) { return sc * n / 16.0; }
+double quadr3(int sc, int n) { return sc * n / 64.0; }
+
+// The punch lines and the OP2 file of the same two displacement subcases.
+std::vector<std::string> exactpch()
+{
+    std::vector<std::string> l;
+    for (int sc = 1; sc <= 2; ++sc) {
+        for (const std::string& h : {std::string("$TITLE   =CASE ") + std::to_string(sc), std::string("$SUBTITLE="),
+                                     std::string("$LABEL   ="), std::string("$DISPLACEMENTS"), std::string("$REAL OUTPUT"),
+                                     fmt("(A,I10)", {"$SUBCASE ID =  ", sc})})
+            l.push_back(h);
+        for (int n = 1; n <= 16; ++n) {
+            l.push_back(fmt("(I10,7X,A1,5X,1PE13.6,5X,E13.6,5X,E13.6)", {100 + n, "G", quadt1(sc, n), 0.0, 0.0}));
+            l.push_back(fmt("(A6,17X,1PE13.6,5X,E13.6,5X,E13.6)", {"-CONT-", 0.0, 0.0, quadr3(sc, n)}));
+        }
+    }
+    return l;
+}
+
+bool exactop2(const fs::path& path)
+{
+    testing::Op2Writer w;
+    w.label();
+    w.header("OUGV1");
+    for (int sc = 1; sc <= 2; ++sc) {
+        w.logical(w.ident(1, 1, 0, sc, w.I(0), w.I(0), 8, "CASE " + std::to_string(sc)));
+        testing::Words d;
+        for (int n = 1; n <= 16; ++n) {
+            const double v[6] = {quadt1(sc, n), 0.0, 0.0, 0.0, 0.0, quadr3(sc, n)};
+            w.resultentry(d, 100 + n, 1, v);
+        }
+        w.logical(d);
+    }
+    w.endblock();
+    w.endfile();
+    return w.save(path.string());
+}
+
+// The lines of a text that do not start with '$' (the data of a punch file).
+std::vector<std::string> datalines(const std::string& text)
+{
+    std::vector<std::string> out;
+    std::istringstream in(text);
+    for (std::string l; std::getline(in, l);)
+        if (l.empty() || l[0] != '$') out.push_back(l);
+    return out;
+}
+
+TEST(CasesEndToEnd, FitCasesFromAnOp2FileEqualThoseFromThePunchFile)
+{
+    TempDir dir;
+    writelines(dir.path / "quad.bdf", quadbdf());
+    writelines(dir.path / "quad.pch", exactpch());
+    ASSERT_TRUE(exactop2(dir.path / "quad.op2"));
+    std::string fit[2], copy[2];
+    const char* dffile[2] = {"DFFILE% quad.pch", "DFFILE% quad.op2"};
+    for (int k = 0; k < 2; ++k) {
+        writelines(dir.path / "quad.dat",
+                   {"OUTNAME%quad", card({"SOL", "FIT", "0.6328", "SAG", "LIN"}), card({"FEAPROG", "NASTRAN", "MM", "PATRAN"}),
+                    "MODFILE%quad.bdf", dffile[k], card({"DIAGPRT", "STD"}), card({"PARAM", "OUTNAS", "YES"}),
+                    card({"DISTYP", "NO", "RANGES"}), card({"DFCASE", "1", "2", "2.0", "2.0"}),
+                    card({"SURFACE", "1", "QUAD", "PROP", "7"}), card({"SURDEF", "1", "1"})});
+        auto run = runbinary(dir.path, {"quad.dat"});
+        ASSERT_EQ(run.status, 0) << dffile[k] << "\n" << run.screen;
+        fit[k] = readfile(dir.path / "quad.fit");
+        copy[k] = readfile(dir.path / "quad_copy.pch");
+        fs::remove(dir.path / "quad_copy.pch");
+    }
+    for (int k = 0; k < 2; ++k) {
+        EXPECT_NE(fit[k].find("        1   FEA         1        1    1.0000E+00    2.0000E+00\n"), std::string::npos) << fit[k];
+        EXPECT_NE(fit[k].find("        2   FEA         2        1    1.0000E+00    2.0000E+00\n"), std::string::npos) << fit[k];
+    }
+    // Grid 106 of subcase 2: T1 = 0.75, R3 = 0.1875 in the turned system, copied as T2 and
+    // R3 in the vertex frame and doubled.
+    EXPECT_NE(copy[0].find("       106       G      0.000000E+00      1.500000E+00      0.000000E+00\n"
+                           "-CONT-                  0.000000E+00      0.000000E+00      3.750000E-01\n"),
+              std::string::npos)
+        << copy[0];
+    EXPECT_EQ(datalines(copy[1]), datalines(copy[0]));
 }
 
 }  // namespace
