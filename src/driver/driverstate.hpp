@@ -1,6 +1,6 @@
 // The analysis driver's own state for one run: its sizes (`runsizes`), the banner texts
-// and start time of the report, the polynomial term table, the run-wide flags it sets and
-// the work arrays of the FE-interface set-up. rundriver owns one DriverState and hands it
+// and start time of the report, the polynomial term table, the run-wide flags it sets,
+// the work arrays of the FE-interface set-up, and the cases with the results array. rundriver owns one DriverState and hands it
 // (or the parts they need) to the phases; End-of-Job releases its working arrays.
 #pragma once
 
@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "cases/casestore.hpp"
 #include "driver/readmodel.hpp"
 #include "shapes/termtab.hpp"
 #include "surface/gridarrays.hpp"
@@ -91,6 +92,7 @@ struct DriverState {
     int ansyseqn = 0;              // 1: ANSYS equations are written (ANSYS and EQNGEN)
     int meshflag = 0;              // 1: some surface slot or lens is meshed internally
     FeSetupWork fesetup;
+    CaseStore cases;               // the case rows and the results array
 };
 
 }  // namespace marvex

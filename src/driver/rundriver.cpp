@@ -5,6 +5,7 @@
 #include "common/runcontext.hpp"
 #include "deck/echoinput.hpp"
 #include "driver/banner.hpp"
+#include "driver/casephase.hpp"
 #include "driver/driverstate.hpp"
 #include "driver/endofjob.hpp"
 #include "driver/fesetup.hpp"
@@ -59,6 +60,7 @@ void runphases(RunContext& ctx, DriverState& ds)
     if (sol == code::kMesh) return;
 
     // Cases, results array, then the analysis path of the solution type.
+    if (casephase(ctx, ds)) resultsphase(ctx, ds);
     if (sol >= code::kDndt && sol <= code::kAero) return;  // path integration, then the common outputs
     if (sol == code::kRack && ctx.cardcounts.nseg > 0) return;
     if (sol == code::kHarm || sol == code::kRand || sol == code::kTran || sol == code::kState) return;

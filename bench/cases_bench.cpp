@@ -1,0 +1,111 @@
+// Reading a large punch file of displacements into the results array: 1,000,000 grids on
+// one surface, three static subcases, through the punch reader, the case scratch records
+// and the fill. The counter "vs_linecount" is the ratio of that time to counting the
+// file's lines (what `wc -l` does) in the same run.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <unistd.h>
+
+#include "cases/casetab.hpp"
+#include "cases/readpchdisp.hpp"
+#include "cases/readscr.hpp"
+#include "cases/resultsarray.hpp"
+#include "common/fortran_format.hpp"
+#include "common/runcontext.hpp"
+#include "deck/setdefaults.hpp"
+#include "model/cordtab.hpp"
+#include "surface/gridarrays.hpp"
+
+using namespace marvex;
+
+namespace {
+
+constexpr int kSubcases = 3;
+
+std::filesystem::path punchfile(int grids)
+{
+    auto p = std::filesystem::temp_directory_path() / ("marvex_bench_cases_" + std::to_string(::getpid()) + ".pch");
+    {
+        std::ofstream out(p);
+        for (int sc = 1; sc <= kSubcases; ++sc) {
+            out << "$TITLE   = BENCH\n$SUBTITLE=\n$LABEL   =\n$DISPLACEMENTS\n$REAL OUTPUT\n";
+            out << fmt("(A,I10)", {"$SUBCASE ID =  ", sc}) << '\n';
+            for (int g = 1; g <= grids; ++g) {
+                const double a = 1.0e-6 * g * sc;
+                out << fmt("(I10,7X,A1,5X,1PE13.6,5X,E13.6,5X,E13.6)", {g, "G", a, -a, 0.5 * a}) << '\n';
+                out << fmt("(A6,17X,1PE13.6,5X,E13.6,5X,E13.6)", {"-CONT-", 1e-3 * a, 0.0, -1e-3 * a}) << '\n';
+            }
+        }
+    }
+    return p;
+}
+
+// Lines of a file, counted as `wc -l` counts them.
+long long linecount(const std::filesystem::path& p)
+{
+    std::FILE* f = std::fopen(p.c_str(), "rb");
+    if (!f) return -1;
+    static char buf[1 << 16];
+    long long n = 0;
+    std::size_t got;
+    while ((got = std::fread(buf, 1, sizeof buf, f)) > 0)
+        for (std::size_t i = 0; i < got; ++i) n += buf[i] == '\n';
+    std::fclose(f);
+    return n;
+}
+
+void BM_PunchIntoResultsArray(benchmark::State& state)
+{
+    const int kGrids = static_cast<int>(state.range(0));
+    const auto file = punchfile(kGrids);
+    GridArrays g;
+    creategridarrays(g, kGrids, 1);
+    for (int k = 0; k < kGrids; ++k) {
+        g.gridtab[static_cast<std::size_t>(k)] = {1, k + 1, 0, 0, 0};
+        g.gridxyz[static_cast<std::size_t>(k)] = {0.001 * k, 0.002 * k, 0, 0, 0, 0, 0, 0, 0, 0};
+        g.gridnorm[static_cast<std::size_t>(k)] = {0, 0, 1};
+    }
+    g.ngt = kGrids;
+
+    double readseconds = 0.0, countseconds = 0.0;
+    for (auto _ : state) {
+        RunContext ctx;
+        setdefaults(ctx);
+        resetcord(ctx.cordtab);
+        ctx.outopts.diagprt = 0;
+        ctx.distsel.fea = 1;
+        ctx.dffile.form = 1;
+        ctx.dffile.name = padto(file.string(), kFileLen);
+        ctx.io.open(ctx.units.warn, "", FileStatus::Scratch);
+        ctx.io.open(ctx.units.scr1, "", FileStatus::Scratch);
+
+        auto t0 = std::chrono::steady_clock::now();
+        CaseTab tab;
+        createcasetab(ctx, tab);
+        readpchdisp(ctx, tab, g);
+        ResultsArray ra;
+        createresults(ctx, ra, g.ngt, ctx.casecnt.ndt, 0, resultplanes(ctx), 0);
+        ctx.io.rewind(ctx.units.scr1);
+        readscr(ctx, 1, g, ra);
+        auto t1 = std::chrono::steady_clock::now();
+        benchmark::DoNotOptimize(linecount(file));
+        auto t2 = std::chrono::steady_clock::now();
+        readseconds += std::chrono::duration<double>(t1 - t0).count();
+        countseconds += std::chrono::duration<double>(t2 - t1).count();
+        benchmark::DoNotOptimize(ra.get(ra.row(ctx, 1, 3, kGrids) + 1));
+    }
+    state.counters["read_s"] = readseconds / static_cast<double>(state.iterations());
+    state.counters["linecount_s"] = countseconds / static_cast<double>(state.iterations());
+    state.counters["vs_linecount"] = readseconds / countseconds;
+    std::error_code ec;
+    std::filesystem::remove(file, ec);
+}
+// The realistic size, and a small one for quick runs.
+BENCHMARK(BM_PunchIntoResultsArray)->Arg(1000000)->Arg(20000)->Unit(benchmark::kSecond)->Iterations(1);
+
+}  // namespace

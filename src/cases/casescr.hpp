@@ -1,0 +1,29 @@
+// The case scratch record (`casescr`): one record per (case, node-surface entry) on the
+// case scratch channel of its mode (51 disturbances, 52 actuators), written by every case
+// reader and read back by the results-array fill and the load combinations. Items: the
+// case index, the entry index and the six values T1 T2 T3 R1 R2 R3 in the entry's slot
+// VCID. The records are unformatted (the channel table's sequential records): they are
+// the engine's own scratch data, read back bit for bit, and a run writes millions of them.
+// Every writer and reader of these channels goes through the two routines below.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+namespace marvex {
+
+struct RunContext;
+
+struct CaseRec {
+    int lc = 0;
+    std::int64_t entry = 0;
+    std::array<double, 6> v{};
+};
+
+void putcaserec(RunContext& ctx, int unit, const CaseRec& rec);
+
+// Reads the next record; false at the end of the channel. A record of another length
+// stops the run (the channel does not hold case records).
+bool getcaserec(RunContext& ctx, int unit, CaseRec& rec);
+
+}  // namespace marvex

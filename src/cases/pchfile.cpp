@@ -1,0 +1,241 @@
+// The punch header parser: header keywords, subcase and step lines, the deck's selection,
+// the restart on a repeated first block, and the case row of a selected block.
+#include "cases/pchfile.hpp"
+
+#include <cmath>
+#include <string>
+
+#include "cases/casetab.hpp"
+#include "common/fortran_format.hpp"
+#include "common/fortran_read.hpp"
+#include "common/runcontext.hpp"
+#include "common/stop.hpp"
+
+namespace marvex {
+
+namespace {
+
+constexpr double kTwoPi = 2.0 * 3.141592653589793;
+constexpr double kRestartTol = 9.9999997473787516E-6;
+
+// A line shorter than the keyword counts as padded with blanks.
+bool startswith(std::string_view line, std::string_view key)
+{
+    for (std::size_t i = 0; i < key.size(); ++i)
+        if ((i < line.size() ? line[i] : ' ') != key[i]) return false;
+    return true;
+}
+
+std::string headertext(std::string_view line) { return padto(column(line, 11, 60), kCaseTextLen); }
+
+// A header value that cannot be read: the report gets the line, the warnings name the file
+// and line, and the block is passed over.
+void formaterror(RunContext& ctx, const PchCursor& cur)
+{
+    reportlines(ctx, {"  ***FORMAT Error in Nastran PCH file", padto(cur.line, kPchLineLen)});
+    writewarn(ctx, {" **Warning: Punch header value cannot be read; block skipped",
+                    listdirected({"   Line", static_cast<long long>(ctx.io.lineno(cur.unit)), " of file"}),
+                    "   " + std::string(rtrim(cur.file))});
+}
+
+void eofwarning(RunContext& ctx, PchCursor& cur)
+{
+    cur.eof = true;
+    cur.pending = false;
+    writewarn(ctx, {" **Warning: Punch file ends right after a $SUBCASE line", "   " + std::string(rtrim(cur.file))});
+}
+
+}  // namespace
+
+bool pchread(RunContext& ctx, PchCursor& cur, std::size_t maxlen)
+{
+    if (!ctx.io.read(cur.unit, cur.line)) {
+        cur.line.clear();
+        return false;
+    }
+    if (cur.line.size() > maxlen) cur.line.resize(maxlen);
+    return true;
+}
+
+bool pchaccepts(int want, int kind)
+{
+    switch (want) {
+    case wantkind::kDisp: return kind == pchkind::kDisp || kind == pchkind::kEigvec || kind == pchkind::kEigvecSol;
+    case wantkind::kTemp: return kind == pchkind::kTemp;
+    case wantkind::kStress: return kind == pchkind::kStress || kind == pchkind::kStrain;
+    default: return true;
+    }
+}
+
+PchHeader parsepchhdr(RunContext& ctx, CaseTab& tab, int offset, PchCursor& cur, int want)
+{
+    PchHeader h;
+    std::string title(kCaseTextLen, ' '), subtitle(kCaseTextLen, ' '), label(kCaseTextLen, ' ');
+    int moderead = 0;
+    PchMemory& mem = tab.pchmem;
+    if (mem.nselected == 0) mem = PchMemory{};
+    ctx.casecnt.casekind = casekind::kStatic;
+    ctx.casecnt.pchkind = pchkind::kNone;
+
+    // Header lines up to the subcase line.
+    while (true) {
+        if (!cur.pending && !pchread(ctx, cur)) {
+            cur.eof = true;
+            return h;
+        }
+        if (cur.line.empty() || cur.line[0] != '$') {
+            cur.pending = true;
+            return h;
+        }
+        cur.pending = false;
+        const std::string_view l = cur.line;
+        if (startswith(l, "$SUBCASE")) break;
+        if (startswith(l, "$TITL")) {
+            title = headertext(l);
+            h.pchkind = pchkind::kNone;
+            h.elemcode = 0;
+            moderead = 0;
+            h.stepval = 0.0;
+        } else if (startswith(l, "$SUBT")) {
+            subtitle = headertext(l);
+        } else if (startswith(l, "$LABE")) {
+            label = headertext(l);
+        } else if (startswith(l, "$DISPLACEMENTS      ") || startswith(l, "$DISP-BASIC         ")) {
+            h.pchkind = pchkind::kDisp;
+        } else if (startswith(l, "$DISPLACEMENTS (SOLU")) {
+            h.pchkind = pchkind::kDispSol;
+        } else if (startswith(l, "$EIGENVECTOR        ") || startswith(l, "$EIGE-BASIC         ")) {
+            h.pchkind = pchkind::kEigvec;
+        } else if (startswith(l, "$EIGENVECTOR (SOLUTI")) {
+            h.pchkind = pchkind::kEigvecSol;
+        } else if (startswith(l, "$TEMP")) {
+            h.pchkind = pchkind::kTemp;
+        } else if (startswith(l, "$ELEMENT STRESS")) {
+            h.pchkind = pchkind::kStress;
+        } else if (startswith(l, "$ELEMENT STRAIN")) {
+            h.pchkind = pchkind::kStrain;
+        } else if (startswith(l, "$REAL OUTP")) {
+            h.outform = outform::kReal;
+        } else if (startswith(l, "$MAGNITUDE")) {
+            h.outform = outform::kMagPhase;
+        } else if (startswith(l, "$REAL-IMAG")) {
+            h.outform = outform::kRealImag;
+        }
+    }
+    ctx.casecnt.pchkind = h.pchkind;
+
+    // The subcase line.
+    int idread = 0;
+    if (!readint(column(cur.line, 15, 11), idread)) {
+        formaterror(ctx, cur);
+        return h;
+    }
+    h.subcase = idread + offset;
+
+    // The element type line of stress and strain blocks.
+    if (h.pchkind == pchkind::kStress || h.pchkind == pchkind::kStrain) {
+        if (!pchread(ctx, cur)) {
+            eofwarning(ctx, cur);
+            return h;
+        }
+        if (startswith(cur.line, "$ELEMENT TYPE") && !readint(column(cur.line, 20, 8), h.elemcode)) {
+            formaterror(ctx, cur);
+            return h;
+        }
+    }
+
+    // The step line, or the first data line left for the caller.
+    if (!pchread(ctx, cur)) {
+        eofwarning(ctx, cur);
+        return h;
+    }
+    h.casekind = casekind::kStatic;
+    cur.pending = true;
+    bool ok = true;
+    const std::string_view l = cur.line;
+    if (startswith(l, "$EIGENVALUE")) {
+        double lambda = 0.0;
+        ok = readreal(column(l, 15, 14), 7, lambda) && readint(column(l, 38, 5), moderead);
+        h.casekind = casekind::kEigen;
+        h.stepval = std::sqrt(std::abs(lambda)) / kTwoPi;
+        h.mode = moderead;
+        cur.pending = false;
+    } else if (startswith(l, "$FREQUENCY")) {
+        ok = readreal(column(l, 15, 14), 0, h.stepval);
+        h.casekind = casekind::kFrequency;
+        cur.pending = false;
+    } else if (startswith(l, "$TIME")) {
+        ok = readreal(column(l, 10, 14), 0, h.stepval);
+        h.casekind = casekind::kTime;
+        cur.pending = false;
+    } else if (startswith(l, "$LOAD FACTOR")) {
+        ok = readreal(column(l, 17, 14), 0, h.stepval);
+        h.casekind = casekind::kLoadFactor;
+        cur.pending = false;
+    }
+    if (!ok) {
+        formaterror(ctx, cur);
+        h.casekind = casekind::kStatic;
+        return h;
+    }
+    ctx.casecnt.casekind = h.casekind;
+
+    if (ctx.outopts.diagprt > 3) {
+        reportlines(ctx, {"", fmt("(2X,A,I8,A,I8,A,I8,A,1PE11.4)", {"Nastran: subcase=", h.subcase, " mode=", h.mode,
+                                                                     " idfmt=", h.casekind, " step=", h.stepval})});
+    }
+
+    // Kind filter and the deck's selection.
+    if (!pchaccepts(want, h.pchkind)) return h;
+    Selection sel = selcase(ctx, h.subcase, h.mode, h.stepval, h.casekind);
+    h.tfac = sel.tfac;
+    h.rfac = sel.rfac;
+    if (!sel.selected) return h;
+    h.selected = true;
+
+    if (ctx.dffile.form == 3) {
+        reportlines(ctx, {fmt("(2X,A,I8,2X,A,I8,4X,A,I8)",
+                              {"Original FE Subcase=", idread, "Offset=", offset, "New Subcase id=", h.subcase})});
+    }
+
+    // A repeated first block starts the reading over.
+    ++mem.nselected;
+    if (mem.nselected == 1) {
+        mem.subcase = h.subcase;
+        mem.pchkind = h.pchkind;
+        mem.elemcode = h.elemcode;
+        mem.moderead = moderead;
+        mem.stepval = h.stepval;
+    } else if (mem.subcase == h.subcase && mem.pchkind == h.pchkind && mem.elemcode == h.elemcode &&
+               mem.moderead == moderead) {
+        const int k = h.casekind;
+        const bool same = k == casekind::kStatic || k == casekind::kEigen ||
+                          ((k == casekind::kLoadFactor || k == casekind::kFrequency || k == casekind::kTime) &&
+                           std::abs(h.stepval - mem.stepval) < kRestartTol);
+        if (same) {
+            ctx.io.rewind(ctx.units.scr1);
+            ctx.casecnt.ndt = 0;
+            resetdistcases(tab);
+            h.restart = true;
+        }
+    }
+
+    const int before = ctx.casecnt.ndt;
+    CaseIdentity id{h.subcase, h.mode, h.stepval, h.casekind};
+    h.caseindex = findcase(ctx, tab, id, {title, subtitle, label}, h.tfac, srctype::kFea);
+
+    if (ctx.outopts.diagprt > 3 && ctx.casecnt.ndt > before) {
+        std::string line = fmt("(A,I8)", {"   Begin Read of Dist Subcase     =", h.subcase});
+        switch (h.casekind) {
+        case casekind::kLoadFactor: line += fmt("(A,1PE10.3)", {"  Step =", h.stepval}); break;
+        case casekind::kEigen: line += fmt("(A,I8)", {"  Mode =", h.mode}); break;
+        case casekind::kFrequency: line += fmt("(A,1PE10.3)", {"  Freq =", h.stepval}); break;
+        case casekind::kTime: line += fmt("(A,1PE10.3)", {"  Time =", h.stepval}); break;
+        default: break;
+        }
+        ctx.io.write(ctx.units.screen, line);
+    }
+    return h;
+}
+
+}  // namespace marvex

@@ -1,0 +1,70 @@
+// NASTRAN punch text (`pchfile`) as the case readers read it, and its header parser.
+//
+// A punch file is a sequence of blocks; a block starts at a line beginning "$TIT", goes on
+// with "$" header lines up to "$SUBCASE ID =" and an optional step line ("$EIGENVALUE",
+// "$FREQUENCY", "$TIME", "$LOAD FACTOR"), then holds data lines. `parsepchhdr` reads one
+// block's header, decides whether the deck selects it, and finds or creates its case row.
+// It remembers the run's first selected block (CaseTab::pchmem): when that block comes
+// again the file repeats its content, and everything read so far is discarded.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace marvex {
+
+struct RunContext;
+struct CaseTab;
+
+// `pchkind` codes.
+namespace pchkind {
+inline constexpr int kNone = 0, kDisp = 1, kEigvec = 2, kTemp = 3, kStress = 4, kStrain = 5, kDispSol = 11,
+                     kEigvecSol = 12;
+}
+// `outform` codes.
+namespace outform {
+inline constexpr int kReal = 0, kMagPhase = 1, kRealImag = 2;
+}
+// `wantkind` codes of the calling reader.
+namespace wantkind {
+inline constexpr int kDisp = 1, kTemp = 3, kStress = 4;
+}
+
+inline constexpr std::size_t kPchLineLen = 150;
+
+// The line a punch reader shares with the parser, and where it comes from.
+struct PchCursor {
+    int unit = 13;             // the results channel
+    std::string file;          // its file name, for messages
+    std::string line;          // current line (at most 150 characters)
+    bool pending = false;      // the line has not been handled yet
+    bool eof = false;          // the file ended (also: right after "$SUBCASE")
+};
+
+// Reads the next line into the cursor (cut to `maxlen` characters); false at end of file.
+bool pchread(RunContext& ctx, PchCursor& cur, std::size_t maxlen = kPchLineLen);
+
+struct PchHeader {
+    bool selected = false;
+    bool restart = false;
+    int outform = 0;
+    int elemcode = 0;
+    int caseindex = 0;
+    int casekind = 1;
+    int pchkind = 0;
+    int subcase = 0;
+    int mode = 1;
+    double stepval = 0.0;
+    double tfac = 1.0, rfac = 1.0;
+};
+
+// True when a block of this `pchkind` is one the reader of `want` accepts.
+bool pchaccepts(int want, int kind);
+
+// Parses the header of the block whose "$TIT" line the cursor holds (pending set). The
+// subcase-id offset is that of the current file. On return the cursor's pending flag says
+// whether its line still has to be handled by the caller.
+PchHeader parsepchhdr(RunContext& ctx, CaseTab& tab, int offset, PchCursor& cur, int want);
+
+}  // namespace marvex

@@ -1,0 +1,105 @@
+// Results array: the planes a run holds, its size, and its allocation with a stop that
+// names the bytes needed instead of a kill by the system's out-of-memory handler.
+#include "cases/resultsarray.hpp"
+
+#include <algorithm>
+#include <fstream>
+#include <new>
+#include <sstream>
+#include <string>
+
+#include "common/fortran_format.hpp"
+#include "common/runcontext.hpp"
+#include "common/stop.hpp"
+
+namespace marvex {
+
+namespace {
+constexpr int kSolAct = 1;
+}
+
+std::array<bool, kRecordValues> resultplanes(const RunContext& ctx)
+{
+    std::array<bool, kRecordValues> planes{};
+    const bool correction = ctx.runcontrol.soltype == kSolAct;
+    for (int p = 0; p < kRecordValues; ++p) planes[static_cast<std::size_t>(p)] = p < 12 || correction;
+    return planes;
+}
+
+std::uint64_t resultsbytes(std::int64_t ngt, std::int64_t ndt, std::int64_t nat,
+                           const std::array<bool, kRecordValues>& planes)
+{
+    std::uint64_t stride = 0;
+    for (bool b : planes) stride += b ? 1 : 0;
+    const auto g = static_cast<std::uint64_t>(ngt);
+    return (g * static_cast<std::uint64_t>(ndt) * stride + g * static_cast<std::uint64_t>(nat) * kActValues) *
+           sizeof(double);
+}
+
+std::uint64_t availablebytes()
+{
+    std::ifstream in("/proc/meminfo");
+    std::string line;
+    std::uint64_t avail = 0, swap = 0;
+    bool found = false;
+    while (std::getline(in, line)) {
+        std::istringstream s(line);
+        std::string key;
+        std::uint64_t kb = 0;
+        s >> key >> kb;
+        if (key == "MemAvailable:") {
+            avail = kb * 1024;
+            found = true;
+        } else if (key == "SwapFree:") {
+            swap = kb * 1024;
+        }
+    }
+    std::uint64_t limit = found ? avail + swap : 0;
+
+    // Inside a control group the group's own limit is what the out-of-memory handler
+    // enforces.
+    std::uint64_t max = 0, current = 0;
+    std::ifstream maxfile("/sys/fs/cgroup/memory.max"), curfile("/sys/fs/cgroup/memory.current");
+    if (maxfile >> max && curfile >> current && max > current) {
+        const std::uint64_t room = max - current;
+        limit = limit == 0 ? room : std::min(limit, room);
+    }
+    return limit;
+}
+
+void createresults(RunContext& ctx, ResultsArray& ra, std::int64_t ngt, std::int64_t ndt, std::int64_t nat,
+                   const std::array<bool, kRecordValues>& planes, std::uint64_t limit)
+{
+    ra = ResultsArray{};
+    const std::uint64_t bytes = resultsbytes(ngt, ndt, nat, planes);
+    auto nomemory = [&]() {
+        const std::string lines[] = {
+            " **Error: Not enough memory for the results array",
+            listdirected({"   Bytes needed    =", static_cast<long long>(bytes)}),
+            listdirected({"   Grid entries    =", static_cast<long long>(ngt), "  Disturbance cases =",
+                          static_cast<long long>(ndt), "  Actuator cases =", static_cast<long long>(nat)}),
+            "   Reduce the cases or grids of the run"};
+        stoprun(ctx, lines);
+    };
+    if (limit > 0 && bytes > limit) nomemory();
+
+    ra.ngt = ngt;
+    ra.ndt = ndt;
+    ra.nat = nat;
+    ra.mxx = kRecordValues * ngt * ndt + kActValues * ngt * nat;
+    int s = 0;
+    for (std::size_t p = 0; p < planes.size(); ++p) ra.slot[p] = static_cast<std::int8_t>(planes[p] ? s++ : -1);
+    ra.stride = s;
+    try {
+        ra.dist.assign(static_cast<std::size_t>(ngt * ndt * s), 0.0);
+        ra.act.assign(static_cast<std::size_t>(ngt * nat * kActValues), 0.0);
+    } catch (const std::bad_alloc&) {
+        ra = ResultsArray{};
+        nomemory();
+    } catch (const std::length_error&) {
+        ra = ResultsArray{};
+        nomemory();
+    }
+}
+
+}  // namespace marvex

@@ -1,0 +1,208 @@
+// Case reading: the case store, the scratch channels, the readers by FE program and
+// solution type in their fixed order, the counts, the summary and the stops when there is
+// nothing to analyse. Readers that this build does not have stop the run with a message.
+#include "driver/casephase.hpp"
+
+#include <algorithm>
+#include <string>
+
+#include "cases/casetab.hpp"
+#include "cases/readpchdisp.hpp"
+#include "common/fortran_format.hpp"
+#include "common/runcontext.hpp"
+#include "common/stop.hpp"
+#include "driver/driverstate.hpp"
+#include "driver/phasecodes.hpp"
+
+namespace marvex {
+
+namespace {
+
+constexpr int kParamTestout = 8;
+constexpr int kFeaCosmos = 3, kFeaMarc = 6, kFeaOflow = 10;
+
+enum class ResultKind { None, Disp, Temp, Stress, Strain, Density };
+
+ResultKind resultkind(int sol)
+{
+    using namespace code;
+    if (sol < kDndt || sol == kRack || sol == kState) return ResultKind::Disp;
+    if (sol == kDndt) return ResultKind::Temp;
+    if (sol == kDnds || sol == kBire) return ResultKind::Stress;
+    if (sol == kDnde) return ResultKind::Strain;
+    if (sol == kAero) return ResultKind::Density;
+    return ResultKind::None;
+}
+
+void reopenscratch(RunContext& ctx, int unit)
+{
+    ctx.io.close(unit);
+    ctx.io.open(unit, "", FileStatus::Scratch);
+}
+
+// The FE-result reader of the disturbances, chosen by FE program and result kind.
+void fereader(RunContext& ctx, DriverState& ds, ResultKind kind)
+{
+    const int fea = ctx.runcontrol.feaprog;
+    const bool listing = fea == code::kAnsys || fea == code::kAbaqus || fea == code::kSwsimul;
+    switch (kind) {
+    case ResultKind::Disp:
+        if (fea == code::kNastran) return readpchdisp(ctx, ds.cases.tab, ds.grids);
+        if (listing) notavailable(ctx, "FE result listing displacements");
+        if (fea == kFeaCosmos) notavailable(ctx, "COSMOS displacements");
+        if (fea == kFeaMarc) notavailable(ctx, "MARC displacements");
+        return;
+    case ResultKind::Temp:
+        if (fea == code::kNastran) notavailable(ctx, "Punch temperatures");
+        if (listing) notavailable(ctx, "FE result listing temperatures");
+        return;
+    case ResultKind::Stress:
+        if (fea == code::kNastran || fea == kFeaMarc) notavailable(ctx, "Element stresses");
+        if (listing) notavailable(ctx, "FE result listing stresses");
+        return;
+    case ResultKind::Strain:
+        if (fea == code::kNastran) notavailable(ctx, "Punch element strains");
+        return;
+    case ResultKind::Density:
+        if (fea == code::kCgns || fea == kFeaOflow) notavailable(ctx, "CFD densities");
+        return;
+    case ResultKind::None: return;
+    }
+}
+
+void summaryline(RunContext& ctx, const char* label, long long n)
+{
+    ctx.io.write(ctx.units.report, fmt("(2X,A,I8)", {label, n}));
+}
+
+[[noreturn]] void nothingfound(RunContext& ctx, const char* what, const char* check)
+{
+    ctx.io.write(ctx.units.screen, listdirected({" "}));
+    ctx.io.write(ctx.units.screen, listdirected({std::string("**Error: NO ") + what + " found, can NOT continue"}));
+    ctx.io.write(ctx.units.screen, listdirected({"  Run terminated"}));
+    const std::string lines[] = {listdirected({" "}), listdirected({std::string("**Error: NO ") + what + " found"}),
+                                 listdirected({check}), listdirected({"  Run terminated"})};
+    stoprun(ctx, lines, StopTo::Report);
+}
+
+}  // namespace
+
+void notavailable(RunContext& ctx, const char* what)
+{
+    const std::string lines[] = {std::string(" **Error: ") + what + " are not available in this build",
+                                 "   Run terminated"};
+    stoprun(ctx, lines);
+}
+
+bool casephase(RunContext& ctx, DriverState& ds)
+{
+    // Every case source works on the node-surface entries; without them there is nothing
+    // a case could be stored for.
+    if (ds.grids.ngt <= 0) return false;
+
+    CaseTab& tab = ds.cases.tab;
+    CaseCnt& cnt = ctx.casecnt;
+    createcasetab(ctx, tab);
+    ds.sizes.ndist = 0;
+    ds.sizes.nact = 0;
+    cnt = CaseCnt{};
+    int& sol = ctx.runcontrol.soltype;
+
+    if (sol == code::kSlump) {
+        DistSel& d = ctx.distsel;
+        d.comb = d.fea = d.pol = d.hit = d.zint = 0;
+        d.vec = 2;
+        ctx.cardcounts.dvcase = 1;
+        ctx.dvcase.lo[1] = 1;
+        ctx.dvcase.hi[1] = 1;
+        ctx.dvcase.factor[1] = 1.0;
+        ctx.dvcase.factor2[1] = 1.0;
+        ctx.dvcase.extra[1] = 1;
+        ctx.dvcase.cidkind[1] = -1;
+        ctx.units.vec = ctx.units.slmpvec;
+        sol = code::kFit;
+        ctx.runcontrol.radcor = -1;
+    }
+
+    reopenscratch(ctx, ctx.units.scr1);
+    reopenscratch(ctx, ctx.units.scr2);
+    reopenscratch(ctx, ctx.units.scr3);
+
+    // Disturbances.
+    ctx.io.rewind(ctx.units.scr1);
+    if (ctx.distsel.fea > 0) fereader(ctx, ds, resultkind(sol));
+    cnt.dfea = cnt.ndt;
+    if (ctx.distsel.vec > 0) notavailable(ctx, "Vector-file disturbance cases");
+    if (ctx.distsel.pol > 0) notavailable(ctx, "Polynomial disturbance cases");
+    if (ctx.distsel.hit > 0) notavailable(ctx, "Hit-map disturbance cases");
+    if (ctx.distsel.zint > 0) notavailable(ctx, "Zernike-file disturbance cases");
+    if (ctx.distsel.comb > 0) notavailable(ctx, "Combined disturbance load cases");
+    ds.sizes.ndist = cnt.ndt;
+
+    // Actuators.
+    if (sol == code::kAct) {
+        cnt.nactrun = 0;
+        ctx.io.rewind(ctx.units.scr2);
+        const int fea = ctx.runcontrol.feaprog;
+        if (ctx.actctl.fea > 0 && (fea == code::kNastran || fea == code::kAnsys || fea == code::kAbaqus ||
+                                   fea == code::kSwsimul || fea == kFeaCosmos))
+            notavailable(ctx, "FE actuator cases");
+        cnt.afea = cnt.nactrun;
+        if (ctx.actctl.vec > 0) notavailable(ctx, "Vector-file actuator cases");
+        if (ctx.actctl.pol > 0) notavailable(ctx, "Polynomial actuator cases");
+        if (ctx.actctl.hit > 0) notavailable(ctx, "Hit-map actuator cases");
+        if (ctx.actctl.zint > 0) notavailable(ctx, "Zernike-file actuator cases");
+        if (ctx.actctl.comb > 0) notavailable(ctx, "Combined actuator load cases");
+        cnt.nat = cnt.nactrun + ctx.cardcounts.arbaug;
+        ds.sizes.nact = cnt.nat;
+    }
+
+    const int testout = ctx.iparam[kParamTestout];
+    if (testout == 1 || testout == 2 || testout == 5) {
+        ctx.runcontrol.feaprog = testout;
+        ctx.runcontrol.feapost = testout;
+    }
+
+    if (ctx.outopts.diagprt > 0) {
+        const int rep = ctx.units.report;
+        ctx.io.write(rep, "");
+        ctx.io.write(rep, "  " + std::string(78, '-'));
+        ctx.io.write(rep, "");
+        summaryline(ctx, "# FEA Disturbance case= ", cnt.dfea);
+        summaryline(ctx, "# VEC Disturbance case= ", cnt.dvec);
+        summaryline(ctx, "# POL Disturbance case= ", cnt.dpol);
+        summaryline(ctx, "# HIT Disturbance case= ", cnt.dhit);
+        summaryline(ctx, "# ZIN Disturbance case= ", cnt.dzint);
+        summaryline(ctx, "# LinComb Dist cases  = ", 0);
+        summaryline(ctx, "Total # Dist to Fit   = ", ds.sizes.ndist);
+        if (sol == code::kAct) {
+            ctx.io.write(rep, "");
+            summaryline(ctx, "# FEA Actuator cases  = ", cnt.afea);
+            summaryline(ctx, "# VEC Actuator cases  = ", cnt.avec);
+            summaryline(ctx, "# POL Actuator cases  = ", cnt.apol);
+            summaryline(ctx, "# HIT Actuator cases  = ", cnt.ahit);
+            summaryline(ctx, "# ZIN Actuator cases  = ", cnt.azint);
+            summaryline(ctx, "# LinComb Act cases   = ", 0);
+            summaryline(ctx, "# Augment Act cases   = ", ctx.cardcounts.arbaug);
+            summaryline(ctx, "Total # Act Used      = ", ds.sizes.nact);
+        }
+    }
+
+    switch (cnt.casekind) {
+    case casekind::kEigen:
+    case casekind::kFrequency: tab.caselabel = "Frequency  ="; break;
+    case casekind::kTime:
+    case 12: tab.caselabel = "Time Step  ="; break;
+    default: tab.caselabel = "Load Step  ="; break;
+    }
+
+    if (ds.sizes.ndist == 0)
+        nothingfound(ctx, "Disturbances", "  Check Disturbance input and file data");
+    if (sol == code::kAct && ds.sizes.nact == 0)
+        nothingfound(ctx, "Actuators", "  Check Actuator input and file data");
+    ds.sizes.ndist = std::max<std::int64_t>(ds.sizes.ndist, 1);
+    ds.sizes.nact = std::max<std::int64_t>(ds.sizes.nact, 1);
+    return true;
+}
+
+}  // namespace marvex

@@ -1,0 +1,22 @@
+// The driver's case phases: reading every disturbance (and, for the actuator solution,
+// actuator) case into the case store and the case scratch files, then creating the results
+// array and filling it. Both need the node-surface entries of the surface set-up; a run
+// that has none passes them over.
+#pragma once
+
+namespace marvex {
+
+struct RunContext;
+struct DriverState;
+
+// Case reading. Returns false when the run has no node-surface entries and the case and
+// results phases are passed over.
+bool casephase(RunContext& ctx, DriverState& ds);
+
+// Results array and case preparation.
+void resultsphase(RunContext& ctx, DriverState& ds);
+
+// Stops the run for a case source or stage this build does not have (exit status 1).
+[[noreturn]] void notavailable(RunContext& ctx, const char* what);
+
+}  // namespace marvex

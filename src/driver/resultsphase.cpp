@@ -1,0 +1,188 @@
+// Results array and case preparation: the array sized from the final case counts, the
+// disturbance fill with its load-case table, the sag and projected scalars of every grid,
+// the actuator fill with the rigid-body actuator cases, the case tables cut to their
+// counts, the punch copy, and fresh scratch channels for the fitting paths.
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "cases/casecopies.hpp"
+#include "cases/casetab.hpp"
+#include "cases/readscr.hpp"
+#include "cases/resultsarray.hpp"
+#include "common/fortran_format.hpp"
+#include "common/runcontext.hpp"
+#include "common/stop.hpp"
+#include "common/transforms.hpp"
+#include "driver/casephase.hpp"
+#include "driver/driverstate.hpp"
+#include "driver/phasecodes.hpp"
+
+namespace marvex {
+
+namespace {
+
+constexpr int kOutnasYes = 2;
+constexpr double kDegToRad = 0.017453292519943295;
+
+void loadcasetable(RunContext& ctx, CaseTab& tab, int ncase)
+{
+    const int rep = ctx.units.report;
+    const std::string heads = " LID   Type  Subcase    Step#" + std::string(7, ' ') + "StepVal" + std::string(6, ' ') + "ScaleInp";
+    for (const std::string& l : {std::string(), "  " + std::string(78, '-'), std::string(),
+                                 std::string("  Load case data, listed by LID  In dynamic analysis, Step#=Mode#"),
+                                 std::string("  For multiple disturbance files NEW subcase is listed"), std::string(),
+                                 "     " + heads})
+        ctx.io.write(rep, l);
+    tab.caselines.push_back({" Load case data, listed by LID", 0});
+    tab.caselines.push_back({"    " + heads, 0});
+    for (int i = 1; i <= ncase; ++i) {
+        const CaseRow& r = tab.row(i);
+        const std::string line = fmt("(1X,I8,3X,A4,1X,I8,1X,I8,2X,1PE12.4,2X,1PE12.4)",
+                                     {i, srcname(r.srctype), r.subcase, r.step, r.stepval, r.scaleinp});
+        ctx.io.write(rep, line);
+        tab.caselines.push_back({line.substr(1), i});
+    }
+}
+
+// The FCID direction of each slot's VCID sag axis, for slots whose fit frame is set off
+// the vertex frame under the SAG component; other slots keep (0, 0, 1) and their flag 0.
+struct SagAxes {
+    std::vector<std::array<double, 3>> axis;
+    std::vector<char> flag;
+};
+
+SagAxes sagaxes(RunContext& ctx, int nslot)
+{
+    SagAxes s;
+    s.axis.assign(static_cast<std::size_t>(nslot) + 1, {0.0, 0.0, 1.0});
+    s.flag.assign(static_cast<std::size_t>(nslot) + 1, 0);
+    if (ctx.runcontrol.dispcomp != 0) return s;
+    for (int k = 1; k <= nslot; ++k) {
+        auto sk = static_cast<std::size_t>(k);
+        if (ctx.surftab.fcidmode[sk] <= 0) continue;
+        Vec6 out{}, outloc{};
+        const int vcid = ctx.surftab.vcid[sk];
+        transvec(ctx, ctx.surftab.fcid[sk], vcid, Vec3{0, 0, 0}, vcid, Vec6{0, 0, 1, 0, 0, 0}, out, outloc);
+        s.axis[sk] = {out[0], out[1], out[2]};
+        s.flag[sk] = 1;
+    }
+    return s;
+}
+
+// Values 7-9 of every surface grid record: the sag as loaded, its copy for the radial
+// correction, and the displacement along the projection direction. The direction is
+// chosen afresh for every grid.
+void sagscalars(RunContext& ctx, const GridArrays& g, ResultsArray& ra)
+{
+    int nslot = 0;
+    for (std::int64_t k = 0; k < g.ngt; ++k) nslot = std::max(nslot, g.gridtab[static_cast<std::size_t>(k)][0]);
+    const SagAxes axes = sagaxes(ctx, nslot);
+    const bool norm = ctx.runcontrol.dispcomp == 1;
+    for (std::int64_t lc = 1; lc <= ra.ndt; ++lc) {
+        for (std::int64_t k = 1; k <= g.ngt; ++k) {
+            const auto row = static_cast<std::size_t>(k - 1);
+            const int slot = g.gridtab[row][0];
+            if (slot < 1) continue;
+            const auto sk = static_cast<std::size_t>(slot);
+            std::array<double, 3> v{0.0, 0.0, 1.0};
+            if (norm) {
+                v = g.gridnorm[row];
+            } else if (axes.flag[sk] > 0) {
+                v = axes.axis[sk];
+            }
+            const std::int64_t r1 = ra.row(ctx, 1, lc, k, 0);
+            const std::int64_t r2 = ra.row(ctx, 2, lc, k, 6) - 6;
+            const double t1 = ra.get(r1 + 1), t2 = ra.get(r1 + 2), t3 = ra.get(r1 + 3);
+            ra.at(r2 + 1) = t3;
+            ra.at(r2 + 2) = t3;
+            ra.at(r2 + 3) = t1 * v[0] + t2 * v[1] + t3 * v[2];
+            const int geom = ctx.surftab.geomtype[sk];
+            if (geom >= 99 && geom <= 199) {
+                const double th = g.gridxyz[row][4] * kDegToRad;
+                const double s = -(t1 * std::cos(th) + t2 * std::sin(th));
+                ra.at(r2 + 1) = s;
+                ra.at(r2 + 2) = s;
+                if (!norm) ra.at(r2 + 3) = s;
+            }
+        }
+    }
+}
+
+void rewindifopen(RunContext& ctx, int unit)
+{
+    if (ctx.io.isopen(unit)) ctx.io.rewind(unit);
+}
+
+}  // namespace
+
+void resultsphase(RunContext& ctx, DriverState& ds)
+{
+    CaseStore& cs = ds.cases;
+    const int sol = ctx.runcontrol.soltype;
+    const int diag = ctx.outopts.diagprt;
+    const std::int64_t ngt = ds.grids.ngt;
+    const std::int64_t ndt = ctx.casecnt.ndt;
+    const std::int64_t nat = sol == code::kAct ? ctx.casecnt.nat : 0;
+
+    if (ctx.distsel.comb < 0) {
+        const std::string lines[] = {" **Error: DISTYP combination switch is negative: no disturbance case is loaded",
+                                     "   Set the first DISTYP field to NO or YES", "   Run terminated"};
+        stoprun(ctx, lines);
+    }
+
+    // The array's size is stated before it is allocated.
+    const auto planes = resultplanes(ctx);
+    const std::uint64_t bytes = resultsbytes(ngt, ndt, nat, planes);
+    const long long mxx = 18LL * ngt * ndt + 6LL * ngt * nat;
+    if (diag >= 1) {
+        reportlines(ctx, {"", fmt("(2X,A,I16,A)", {"Results array size   = ", static_cast<long long>(bytes), " bytes"})});
+    }
+    if (diag >= 3) reportlines(ctx, {"", fmt("(2X,A,I10,A)", {"Total Array Size mxx= ", mxx, " = #grids*(#dist*18 + #act*6)"})});
+    createresults(ctx, cs.results, ngt, ndt, nat, planes, availablebytes());
+    ds.sizes.mxx = cs.results.mxx;
+
+    rewindifopen(ctx, ctx.units.scr1);
+    rewindifopen(ctx, ctx.units.scr2);
+
+    // Disturbances.
+    if (ctx.distsel.comb == 0) {
+        readscr(ctx, 1, ds.grids, cs.results);
+        if (diag >= 1) loadcasetable(ctx, cs.tab, static_cast<int>(ndt));
+    } else {
+        notavailable(ctx, "Combined disturbance load cases");
+    }
+    if (ctx.cardcounts.datum + ctx.cardcounts.ndatums > 0) notavailable(ctx, "Datum subtractions");
+    sagscalars(ctx, ds.grids, cs.results);
+
+    // Actuators.
+    if (sol == code::kAct) {
+        if (ctx.actctl.comb == 0) {
+            readscr(ctx, 2, ds.grids, cs.results);
+        } else {
+            notavailable(ctx, "Combined actuator load cases");
+        }
+        if (ctx.cardcounts.arbaug > 0) augrbact(ctx, cs.tab, ds.grids, cs.results);
+    }
+
+    // The case tables keep their final counts.
+    cs.tab.dist.resize(static_cast<std::size_t>(ctx.casecnt.ndt));
+    cs.tab.act.resize(static_cast<std::size_t>(sol == code::kAct ? ctx.casecnt.nat : 0));
+
+    if (ctx.outopts.outnas == kOutnasYes) {
+        const RunBanner& b = ds.banner;
+        const std::string banner = padto(b.product, 8) + " " + padto(b.version, 20) + " " + padto(b.date, 11) + " " +
+                                   padto(b.time, 8);
+        writecopypch(ctx, cs.tab, ds.grids, cs.results, banner);
+    }
+
+    for (int unit : {ctx.units.scr1, ctx.units.scr2}) {
+        ctx.io.close(unit);
+        ctx.io.open(unit, "", FileStatus::Scratch);
+        ctx.io.rewind(unit);
+    }
+}
+
+}  // namespace marvex

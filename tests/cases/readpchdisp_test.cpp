@@ -1,0 +1,328 @@
+// The punch displacement reader through the driver's case phases on a 3 x 3 quad surface
+// whose grids give results in a turned CORD2R: restarts, eigenvectors, solution-set
+// blocks, complex forms, DFCASE factors, the load-case table and the results array.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+
+#include "casefixture.hpp"
+#include "cases/readpchdisp.hpp"
+#include "cases/readscr.hpp"
+#include "cases/resultsarray.hpp"
+#include "driver/casephase.hpp"
+
+namespace marvex {
+namespace {
+
+using namespace testing;
+
+constexpr double kFourPiSq = 4.0 * 3.141592653589793 * 3.141592653589793;
+
+// A complex block of the first grid only (the others absent, NODATA set by the test).
+std::vector<std::string> complexblock(int subcase, const std::string& form, double freq, double a, double b)
+{
+    auto l = pchheader("CPLX", "$DISPLACEMENTS", subcase, form, fmt("(A,1PE14.7)", {"$FREQUENCY =  ", freq}));
+    for (int n = 1; n <= 16; ++n) {
+        l.push_back(pchgrid(100 + n, a, 0, 0));
+        l.push_back(pchcont(0, 0, 0));
+        l.push_back(pchcont(b, 0, 0));
+        l.push_back(pchcont(0, 0, 0));
+    }
+    return l;
+}
+
+struct FitRun : DriverRun {
+    FitRun()
+    {
+        quadmodel(ctx, ds.grids);
+        ctx.runcontrol.soltype = 0;
+        ctx.runcontrol.feaprog = 1;
+        ctx.outopts.diagprt = 1;
+        ctx.distsel.fea = 2;
+        ctx.cardcounts.dfcase = 2;
+        ctx.dfcase.lo[1] = 1, ctx.dfcase.hi[1] = 2, ctx.dfcase.factor[1] = 2.0, ctx.dfcase.factor2[1] = 2.0;
+        ctx.dfcase.lo[2] = 3, ctx.dfcase.hi[2] = 10, ctx.dfcase.factor[2] = 1.0, ctx.dfcase.factor2[2] = 1.0;
+        ctx.dffile.form = 1;
+    }
+    void punch(const std::vector<std::string>& lines) { ctx.dffile.name = input("cases.pch", lines); }
+    void run()
+    {
+        ASSERT_TRUE(casephase(ctx, ds));
+        resultsphase(ctx, ds);
+    }
+    // Six values of (case, entry) in the results array.
+    std::array<double, 6> six(int lc, int entry)
+    {
+        const ResultsArray& ra = ds.cases.results;
+        std::int64_t p = ra.row(ctx, 1, lc, entry);
+        return {ra.get(p + 1), ra.get(p + 2), ra.get(p + 3), ra.get(p + 4), ra.get(p + 5), ra.get(p + 6)};
+    }
+};
+
+std::vector<std::string> fitpunch()
+{
+    std::vector<std::string> l;
+    append(l, quadblock("RUN1", 1, 1e-3));
+    append(l, quadblock("RUN1 B", 2, 2e-3));
+    append(l, quadblock("RUN2", 1, 3e-3));  // the first block again: a second run follows
+    append(l, quadblock("RUN2 B", 2, 4e-3));
+    append(l, quadblock("MODE", 3, 5e-3, "$EIGENVECTOR",
+                        fmt("(A,1PE14.7,A,I5)", {"$EIGENVALUE = ", kFourPiSq * 100.0, "  MODE = ", 1})));
+    append(l, quadblock("SOLU", 4, 9.0, "$DISPLACEMENTS (SOLUTION SET)"));
+    append(l, complexblock(5, "$MAGNITUDE-PHASE OUTPUT", 10.0, 2.0, 60.0));
+    append(l, complexblock(6, "$REAL-IMAGINARY OUTPUT", 20.0, 3.0, 4.0));
+    return l;
+}
+
+TEST(ReadPchDisp, FitDeckFillsCaseTableAndResultsArray)
+{
+    FitRun r;
+    r.punch(fitpunch());
+    r.run();
+    auto& ctx = r.ctx;
+    ASSERT_EQ(ctx.casecnt.ndt, 5);
+    const CaseTab& tab = r.ds.cases.tab;
+    EXPECT_EQ(tab.row(1).subcase, 1);
+    EXPECT_EQ(tab.row(1).title.substr(0, 4), "RUN2");
+    EXPECT_EQ(tab.row(3).step, 1);
+    EXPECT_NEAR(tab.row(3).stepval, 10.0, 1e-6);  // the eigenvalue is printed to 8 digits
+    EXPECT_EQ(tab.row(4).subcase, 5);
+    EXPECT_EQ(tab.row(5).stepval, 20.0);
+    EXPECT_EQ(tab.caselabel, "Frequency  =");  // the kind of the last block read
+
+    // Grid 100 + n gave T1 = s n and R3 = s n / 100 in the turned system: T2 and R3 in the
+    // vertex frame, times the DFCASE factor.
+    for (int n : {1, 6, 16}) {
+        auto v = r.six(1, n);
+        EXPECT_DOUBLE_EQ(v[0], 0.0);
+        EXPECT_DOUBLE_EQ(v[1], 2 * 3e-3 * n);
+        EXPECT_DOUBLE_EQ(v[5], 2 * 3e-3 * n / 100);
+        EXPECT_DOUBLE_EQ(r.six(2, n)[1], 2 * 4e-3 * n);
+        EXPECT_DOUBLE_EQ(r.six(3, n)[1], 2 * 5e-3 * n);  // the eigenvector block's mode is its key
+        EXPECT_NEAR(r.six(4, n)[1], 1.0, 1e-12);         // magnitude 2 at 60 degrees
+        EXPECT_NEAR(r.six(5, n)[1], 3.0, 1e-12);         // 3 + 4i
+    }
+    // The segment's entry of grid 101 has its own record; the lens entry has none.
+    EXPECT_DOUBLE_EQ(r.six(1, 17)[1], 2 * 3e-3);
+    EXPECT_EQ(r.six(1, 18), (std::array<double, 6>{}));
+
+    // The report: counts and the load-case table.
+    auto rep = r.report();
+    EXPECT_TRUE(contains(rep, "  # FEA Disturbance case=        5"));
+    EXPECT_TRUE(contains(rep, "  Total # Dist to Fit   =        5"));
+    EXPECT_TRUE(contains(rep, "  Load case data, listed by LID  In dynamic analysis, Step#=Mode#"));
+    EXPECT_TRUE(contains(rep, "      LID   Type  Subcase    Step#       StepVal      ScaleInp"));
+    EXPECT_TRUE(contains(rep, "        1   FEA         1        1    1.0000E+00    2.0000E+00"));
+    EXPECT_TRUE(contains(rep, "        3   FEA         3        1    1.0000E+01    2.0000E+00"));
+    EXPECT_TRUE(contains(rep, "        5   FEA         6        1    2.0000E+01    1.0000E+00"));
+    ASSERT_GE(tab.caselines.size(), 7u);
+    EXPECT_EQ(tab.caselines[0].text, " Load case data, listed by LID");
+    EXPECT_EQ(tab.caselines[6].text, "       5   FEA         6        1    2.0000E+01    1.0000E+00");
+    EXPECT_EQ(tab.caselines[6].lc, 5);
+    EXPECT_NE(r.screen.find("   Begin Read of Dist Subcase     =       3  Mode =       1"), std::string::npos);
+    EXPECT_NE(r.screen.find("   Begin Read of Dist Subcase     =       6  Freq = 2.000E+01"), std::string::npos);
+}
+
+TEST(ReadPchDisp, MissingNodeWarnsAndStopsWithoutNodata)
+{
+    auto lines = quadblock("ONE", 1, 1e-3);
+    lines.erase(lines.begin() + 6 + 2 * 4, lines.begin() + 6 + 2 * 5);  // grid 105
+    for (int nodata : {0, 1}) {
+        FitRun r;
+        r.ctx.iparam[6] = nodata;
+        r.punch(lines);
+        if (nodata == 0) {
+            r.expectstop([&] { r.run(); });
+            auto rep = r.report();
+            EXPECT_TRUE(contains(rep, " **FATAL ERROR: Missing nodal data"));
+            EXPECT_TRUE(contains(rep, "   To force execution, use PARAM NODATA  YES"));
+            // The warnings are copied into the report as 80-character lines.
+            EXPECT_TRUE(contains(rep, padto(" **Warning: Displacement data missing for nodes", 80)));
+            EXPECT_TRUE(contains(rep, padto("           105", 80)));
+            EXPECT_FALSE(r.ctx.io.isopen(r.ctx.units.scr1));
+        } else {
+            r.run();
+            EXPECT_EQ(r.six(1, 5), (std::array<double, 6>{}));
+            EXPECT_DOUBLE_EQ(r.six(1, 6)[1], 2 * 6e-3);
+        }
+    }
+}
+
+TEST(ReadPchDisp, DispoldGivesTheSameRecordsAndGridOrderDoesNotMatter)
+{
+    auto lines = quadblock("A", 1, 1e-3);
+    auto second = quadblock("B", 2, 2e-3);
+    std::reverse(second.begin() + 6, second.end());  // grid and continuation lines swapped, then fixed below
+    for (std::size_t i = 6; i + 1 < second.size(); i += 2) std::swap(second[i], second[i + 1]);
+    append(lines, second);
+    std::array<double, 6> expect{};
+    for (int dispold : {0, 1}) {
+        FitRun r;
+        r.ctx.iparam[4] = dispold;
+        r.punch(lines);
+        r.run();
+        auto v = r.six(2, 7);
+        EXPECT_DOUBLE_EQ(v[1], 2 * 2e-3 * 7);
+        if (dispold == 0) expect = v;
+        EXPECT_EQ(v, expect);
+    }
+}
+
+TEST(ReadPchDisp, TwoBlocksOfOneCaseFillOnlyWhatTheFirstLeftOpen)
+{
+    FitRun r;
+    r.ctx.distsel.fea = 1;
+    std::vector<std::string> l = quadblock("A", 1, 1e-3);
+    auto first = pchheader("B1", "$DISPLACEMENTS", 2);
+    auto second = pchheader("B2", "$DISPLACEMENTS", 2);
+    for (int n = 1; n <= 16; ++n) {
+        if (n <= 8) append(first, {pchgrid(100 + n, 1.0, 0, 0), pchcont(0, 0, 0)});
+        if (n >= 5) append(second, {pchgrid(100 + n, 2.0, 0, 0), pchcont(0, 0, 0)});
+    }
+    append(l, first);
+    append(l, second);
+    r.punch(l);
+    r.run();
+    ASSERT_EQ(r.ctx.casecnt.ndt, 2);
+    EXPECT_EQ(r.ds.cases.tab.row(2).title.substr(0, 2), "B1");
+    EXPECT_EQ(r.six(2, 5)[1], 1.0);
+    EXPECT_EQ(r.six(2, 8)[1], 1.0);
+    EXPECT_EQ(r.six(2, 9)[1], 2.0);
+}
+
+TEST(ReadPchDisp, DataLineErrorsStop)
+{
+    const std::string bad = "       1x1       G      1.000000E+00      0.000000E+00      0.000000E+00";
+    {
+        FitRun r;
+        auto lines = pchheader("X", "$DISPLACEMENTS", 1);
+        lines.push_back(bad);
+        lines.push_back(pchcont(0, 0, 0));
+        r.punch(lines);
+        r.expectstop([&] { r.run(); });
+        auto rep = r.report();
+        EXPECT_TRUE(contains(rep, " **Format Error while reading displacements  "));
+        EXPECT_TRUE(contains(rep, " **The following line cannot be read"));
+        EXPECT_TRUE(contains(rep, bad));
+    }
+    {
+        FitRun r;
+        auto lines = pchheader("X", "$DISPLACEMENTS", 1);
+        lines.push_back(pchgrid(101, 1, 0, 0));
+        lines.push_back(pchgrid(102, 1, 0, 0));  // no continuation line
+        r.punch(lines);
+        r.expectstop([&] { r.run(); });
+        EXPECT_NE(r.screen.find("\n\n     **ERROR: format error on disp continuation line"), std::string::npos);
+    }
+}
+
+TEST(ReadPchDisp, SolutionSetEigenvectorsDropExactlyOneMillionth)
+{
+    for (const char* kind : {"$EIGENVECTOR (SOLUTION SET)", "$EIGENVECTOR"}) {
+        FitRun r;
+        r.ctx.distsel.fea = 1;
+        auto lines = pchheader("E", kind, 1, "$REAL OUTPUT", fmt("(A,1PE14.7,A,I5)", {"$EIGENVALUE = ", 1.0, "  MODE = ", 1}));
+        for (int n = 1; n <= 16; ++n) {
+            lines.push_back(pchgrid(100 + n, 1.0e-6, 2.0e-6, 0));
+            lines.push_back(pchcont(0, 0, 0));
+        }
+        r.punch(lines);
+        r.run();
+        const bool solset = std::string(kind).size() > 13;
+        EXPECT_DOUBLE_EQ(r.six(1, 1)[1], solset ? 0.0 : 1.0e-6) << kind;
+        EXPECT_DOUBLE_EQ(r.six(1, 1)[0], -2.0e-6) << kind;
+    }
+}
+
+TEST(ReadPchDisp, BinaryResultFilesAreNotAvailableAndMissingFilesStop)
+{
+    {
+        FitRun r;
+        r.ctx.dffile.name = r.input("cases.op2");
+        r.expectstop([&] { r.run(); });
+        EXPECT_NE(r.screen.find("OP2/OP4 disturbance files are not available in this build"), std::string::npos);
+    }
+    {
+        FitRun r;
+        r.ctx.dffile.name = padto(r.dir.file("absent.pch"), kFileLen);
+        r.expectstop([&] { r.run(); });
+        EXPECT_NE(r.screen.find(" **Error: DFFILE FEA Dist file NOT found:"), std::string::npos);
+        EXPECT_TRUE(contains(r.report(), "  **Error: DFFILE FEA dist file NOT found:"));
+    }
+}
+
+TEST(ReadPchDisp, FilesWithOffsetsCarryTheirOffset)
+{
+    FitRun r;
+    r.ctx.distsel.fea = 1;
+    r.ctx.dffile.form = 3;
+    r.ctx.dffile.name = r.input("a.pch", quadblock("A", 1, 1e-3));
+    r.ctx.dffile.offset[0] = 0;
+    r.ctx.dffile.count = 1;
+    r.ctx.dffile.list.set(1, rtrim(r.input("b.pch", quadblock("B", 1, 2e-3))));
+    r.ctx.dffile.offset[1] = 1000;
+    r.run();
+    ASSERT_EQ(r.ctx.casecnt.ndt, 2);
+    EXPECT_EQ(r.ds.cases.tab.row(1).subcase, 1);
+    EXPECT_EQ(r.ds.cases.tab.row(2).subcase, 1001);
+    EXPECT_TRUE(contains(r.report(), "  Original FE Subcase=       1  Offset=    1000    New Subcase id=    1001"));
+}
+
+TEST(ReadPchDisp, RealPunchFileMatchesItsReferenceValues)
+{
+    std::string dir = std::string(MARVEX_SOURCE_DIR) + "/../shared/fixtures/nastran";
+    if (!std::ifstream(dir + "/README.md")) dir = std::string(MARVEX_SOURCE_DIR) + "/../../shared/fixtures/nastran";
+    const std::string pch = dir + "/cbush/cbush.pch", csv = dir + "/reference/cbush_disp.csv";
+    if (!std::ifstream(pch) || !std::ifstream(csv)) GTEST_SKIP() << "no NASTRAN fixtures at " << dir;
+
+    DriverRun r;
+    auto& ctx = r.ctx;
+    resetcord(ctx.cordtab);
+    GridArrays g;
+    creategridarrays(g, 2, 1);
+    g.gridtab[0] = {1, 1, 0, 0, 0};
+    g.gridtab[1] = {1, 2, 0, 0, 0};
+    g.ngt = 2;
+    ctx.dffile.form = 1;
+    ctx.dffile.name = padto(pch, kFileLen);
+    ctx.distsel.fea = 1;
+    ctx.io.open(ctx.units.scr1, "", FileStatus::Scratch);
+    CaseTab tab;
+    createcasetab(ctx, tab);
+    readpchdisp(ctx, tab, g);
+    ASSERT_EQ(ctx.casecnt.ndt, 1);  // the SPC force and strain blocks are passed over
+    ResultsArray ra;
+    createresults(ctx, ra, 2, 1, 0, resultplanes(ctx), 0);
+    ctx.io.rewind(ctx.units.scr1);
+    readscr(ctx, 1, g, ra);
+
+    std::ifstream in(csv);
+    std::string line;
+    std::getline(in, line);
+    int rows = 0;
+    while (std::getline(in, line)) {
+        std::vector<double> f;
+        std::size_t at = 0;
+        while (at <= line.size()) {
+            std::size_t comma = line.find(',', at);
+            if (comma == std::string::npos) comma = line.size();
+            f.push_back(std::stod(line.substr(at, comma - at)));
+            at = comma + 1;
+        }
+        ASSERT_EQ(f.size(), 8u);
+        EXPECT_EQ(tab.row(1).subcase, static_cast<int>(f[0]));
+        const int entry = static_cast<int>(f[1]);
+        const std::int64_t p = ra.row(ctx, 1, 1, entry);
+        for (int c = 0; c < 6; ++c) {
+            // The punch file prints seven significant digits.
+            EXPECT_EQ(fmt_es(ra.get(p + 1 + c), 14, 6), fmt_es(f[static_cast<std::size_t>(2 + c)], 14, 6))
+                << "grid " << entry << " component " << c + 1;
+        }
+        ++rows;
+    }
+    EXPECT_EQ(rows, 2);
+}
+
+}  // namespace
+}  // namespace marvex

@@ -1,0 +1,96 @@
+// The driver's case reading: the stops when nothing can be analysed, the sources this
+// build does not have, the actuator counts with rigid-body augmentation, and a run whose
+// surfaces kept no grid entries.
+#include <gtest/gtest.h>
+
+#include "../cases/casefixture.hpp"
+#include "cases/resultsarray.hpp"
+#include "driver/casephase.hpp"
+
+namespace marvex {
+namespace {
+
+using namespace testing;
+
+struct PhaseRun : DriverRun {
+    PhaseRun()
+    {
+        quadmodel(ctx, ds.grids);
+        ctx.runcontrol.soltype = 0;
+        ctx.runcontrol.feaprog = 1;
+        ctx.outopts.diagprt = 1;
+        ctx.distsel.fea = 1;
+        ctx.dffile.form = 1;
+        ctx.dffile.name = input("cases.pch", quadblock("A", 1, 1e-3));
+    }
+};
+
+TEST(CasePhase, NoDisturbancesStops)
+{
+    PhaseRun r;
+    r.ctx.distsel.fea = 0;
+    r.expectstop([&] { casephase(r.ctx, r.ds); });
+    EXPECT_NE(r.screen.find("**Error: NO Disturbances found, can NOT continue"), std::string::npos);
+    auto rep = r.report();
+    EXPECT_TRUE(contains(rep, " **Error: NO Disturbances found"));
+    EXPECT_TRUE(contains(rep, "   Check Disturbance input and file data"));
+    EXPECT_TRUE(contains(rep, "   Run terminated"));
+}
+
+TEST(CasePhase, SourcesOfThisBuildOnlyOthersStopWithAMessage)
+{
+    struct Row {
+        const char* what;
+        void (*set)(RunContext&);
+        const char* message;
+    } rows[] = {
+        {"ANSYS listing", [](RunContext& c) { c.runcontrol.feaprog = 2; }, "FE result listing displacements"},
+        {"temperatures", [](RunContext& c) { c.runcontrol.soltype = 5; }, "Punch temperatures"},
+        {"vector file", [](RunContext& c) { c.distsel.vec = 1; }, "Vector-file disturbance cases"},
+        {"combinations", [](RunContext& c) { c.distsel.comb = 1; }, "Combined disturbance load cases"},
+        {"FE actuators", [](RunContext& c) { c.runcontrol.soltype = 1, c.actctl.fea = 1; }, "FE actuator cases"},
+    };
+    for (const Row& row : rows) {
+        PhaseRun r;
+        row.set(r.ctx);
+        r.expectstop([&] { casephase(r.ctx, r.ds); });
+        EXPECT_NE(r.screen.find(std::string(" **Error: ") + row.message + " are not available in this build"),
+                  std::string::npos)
+            << row.what << "\n" << r.screen;
+    }
+}
+
+TEST(CasePhase, ActuatorRunWithAugmentationOnly)
+{
+    PhaseRun r;
+    auto& ctx = r.ctx;
+    ctx.runcontrol.soltype = 1;
+    ctx.actctl.fea = 0;
+    ctx.cardcounts.arbaug = 2;
+    ctx.arbaug.slot[1] = 1, ctx.arbaug.dof[1] = 3;
+    ctx.arbaug.slot[2] = 2, ctx.arbaug.dof[2] = 4;
+    ASSERT_TRUE(casephase(ctx, r.ds));
+    EXPECT_EQ(r.ds.sizes.nact, 2);
+    auto rep = r.report();
+    EXPECT_TRUE(contains(rep, "  # Augment Act cases   =        2"));
+    EXPECT_TRUE(contains(rep, "  Total # Act Used      =        2"));
+    resultsphase(ctx, r.ds);
+    EXPECT_EQ(ctx.casecnt.nat, 2);
+    ASSERT_EQ(r.ds.cases.tab.act.size(), 2u);
+    EXPECT_EQ(r.ds.cases.tab.act[0].actsub, -103);
+    EXPECT_EQ(r.ds.cases.tab.act[1].actsub, -204);
+    const ResultsArray& ra = r.ds.cases.results;
+    EXPECT_EQ(ra.get(ra.row(ctx, 3, 1, 5) + 3), 1.0);   // T3 of a slot 1 grid
+    EXPECT_EQ(ra.get(ra.row(ctx, 3, 1, 17) + 3), 0.0);  // not of the segment's
+}
+
+TEST(CasePhase, RunWithoutGridEntriesPassesTheCasesOver)
+{
+    DriverRun r;
+    r.ctx.runcontrol.feaprog = 1;
+    EXPECT_FALSE(casephase(r.ctx, r.ds));
+    EXPECT_EQ(r.screen, "");
+}
+
+}  // namespace
+}  // namespace marvex
