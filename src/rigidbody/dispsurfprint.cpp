@@ -4,6 +4,7 @@
 
 #include "cases/casetab.hpp"
 #include "cases/resultsarray.hpp"
+#include "common/fortran_format.hpp"
 #include "common/runcontext.hpp"
 #include "rigidbody/resultsview.hpp"
 #include "surface/gridarrays.hpp"
@@ -31,7 +32,7 @@ void dispsurfprint(RunContext& ctx, int mode, const GridArrays& g, const Results
     }
     const std::int64_t ncase = act ? ra.nat : ra.ndt;
     for (std::int64_t c = 1; c <= ncase; ++c) {
-        ctx.io.write(rep, "(/,2X,A50,/,2X,A50)", {title1, title2});
+        ctx.io.write(rep, "(/,2X,A50,/,2X,A50)", {padto(title1, 50), padto(title2, 50)});
         if (act) {
             const bool have = static_cast<std::size_t>(c) <= tab.act.size();
             const ActRow row = have ? tab.act[static_cast<std::size_t>(c - 1)] : ActRow{};

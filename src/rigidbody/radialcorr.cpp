@@ -2,7 +2,9 @@
 // per entry and case at the node's position in the slot's vertex frame.
 #include "rigidbody/radialcorr.hpp"
 
+#include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "common/runcontext.hpp"
 #include "common/stop.hpp"

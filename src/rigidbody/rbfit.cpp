@@ -3,6 +3,7 @@
 // symmetry lets move, and solved with the engine's scaled solver.
 #include "rigidbody/rbfit.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 

@@ -1,6 +1,7 @@
 // Rigid-body table writer.
 #include "rigidbody/rbtable.hpp"
 
+#include "common/fortran_format.hpp"
 #include "common/runcontext.hpp"
 #include "common/transforms.hpp"
 
@@ -27,7 +28,7 @@ void rbtable(RunContext& ctx, int mode, int nslot, std::int64_t ncase, const RbR
     const int rep = ctx.units.report;
     const RbSet& set = mode == 2 ? rb.act : rb.dist;
     ctx.io.write(rep, "(/,2X,78('-'))", {});
-    ctx.io.write(rep, "(/,2X,A50,/,2X,A50)", {title1, title2});
+    ctx.io.write(rep, "(/,2X,A50,/,2X,A50)", {padto(title1, 50), padto(title2, 50)});
     ctx.io.write(rep, "(5X,'Results are in FE Units=',A2)", {unitname(ctx.runcontrol.lenunit)});
     ctx.io.write(rep, "(5X,'C=0 = Results are in Parent VCID coord sys')", {});
     ctx.io.write(rep, "(5X,'C=1 = Results are in Offset FCID coord sys')", {});
