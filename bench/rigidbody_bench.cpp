@@ -37,6 +37,7 @@ Run& run()
     Run& r = *held;
     setdefaults(r.ctx);
     r.ctx.fitopts.rbsub[1] = 1;
+    r.ctx.outopts.diagprt = 0;  // no progress lines in the timed loop
     creategridarrays(r.g, kNodes, 1);
     r.g.ngt = kNodes;
     const double w = 1.0 / static_cast<double>(kNodes);
