@@ -2,7 +2,11 @@
 // report frame, nothing at DIAGPRT 0.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "model/cordtab.hpp"
+#include "cases/casetab.hpp"
+#include "rigidbody/dispsurfprint.hpp"
 #include "rigidbody/rbtable.hpp"
 #include "rigidfixture.hpp"
 
@@ -69,6 +73,29 @@ TEST(RigidBodyTable, NothingAtDiagprtZero)
     const std::size_t before = run.report().size();
     rbtable(run.ctx, 1, 3, 2, run.rb, "A", "B");
     EXPECT_EQ(run.report().size(), before);
+}
+
+TEST(SurfaceDisplacementPrint, CaseHeaderAndOneRowPerEntry)
+{
+    RigidRun run(1);
+    CaseTab tab;
+    CaseRow row;
+    row.subcase = 7;
+    row.srctype = 1;
+    row.stepval = 2.5;
+    tab.dist.push_back(row);
+    double* u = run.vals(1, 1);
+    u[2] = 1e-3;
+    dispsurfprint(run.ctx, 1, run.g, run.ra, tab, "Disturbance after rigid-body subtractions",
+                  "in FE-units and Surface Coordinate system");
+    const auto rep = run.report();
+    auto has = [&](const std::string& line) { return std::find(rep.begin(), rep.end(), line) != rep.end(); };
+    EXPECT_TRUE(has("  Disturbances in FE Units & Surface coord sys"));
+    EXPECT_TRUE(has("  " + padto("Disturbance after rigid-body subtractions", 50)));
+    EXPECT_TRUE(has("  Loadcase=   1    FEA Case ID=       7    Load Step  = 2.5000E+00"));
+    EXPECT_TRUE(has("   S#      Gid         T1         T2         T3         R1         R2         R3"));
+    EXPECT_TRUE(has("    1     1000  0.000E+00  0.000E+00  1.000E-03  0.000E+00  0.000E+00  0.000E+00"));
+    EXPECT_EQ(rep.back(), "    3     3122  0.000E+00  0.000E+00  0.000E+00  0.000E+00  0.000E+00  0.000E+00");
 }
 
 }  // namespace
