@@ -9,6 +9,7 @@
 #include "driver/driverstate.hpp"
 #include "driver/endofjob.hpp"
 #include "driver/fesetup.hpp"
+#include "driver/linearpath.hpp"
 #include "driver/openfiles.hpp"
 #include "driver/phasecodes.hpp"
 #include "driver/readmodel.hpp"
@@ -62,6 +63,7 @@ void runphases(RunContext& ctx, DriverState& ds)
     // Cases, results array, then the analysis path of the solution type.
     if (casephase(ctx, ds)) resultsphase(ctx, ds);
     if (sol >= code::kDndt && sol <= code::kAero) return;  // path integration, then the common outputs
+    linearpath(ctx, ds);
     if (sol == code::kRack && ctx.cardcounts.nseg > 0) return;
     if (sol == code::kHarm || sol == code::kRand || sol == code::kTran || sol == code::kState) return;
     // Fitting paths, actuator correction and the common output stage.

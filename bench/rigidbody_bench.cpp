@@ -1,0 +1,104 @@
+// Rigid-body fit and subtraction at production node count: 1,000,000 node entries of one
+// slot (a sphere cap), a few cases held in a results array of the fitting run's planes.
+// Alongside, one plain pass reading block 1 of every record of the same array, the floor
+// that any phase walking the results array pays; the ratio of the two is the cost of the
+// fit itself. The cost is linear in nodes x cases, so the figures scale to 100 cases.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <memory>
+
+#include "common/runcontext.hpp"
+#include "deck/setdefaults.hpp"
+#include "rigidbody/rbfit.hpp"
+#include "rigidbody/rbsubtract.hpp"
+#include "rigidbody/resultsview.hpp"
+#include "surface/gridarrays.hpp"
+
+namespace {
+
+using namespace marvex;
+
+constexpr std::int64_t kNodes = 1000000;
+constexpr std::int64_t kCases = 4;
+
+struct Run {
+    RunContext ctx;
+    GridArrays g;
+    ResultsArray ra;
+    RbRes rb;
+};
+
+Run& run()
+{
+    static std::unique_ptr<Run> held;
+    if (held) return *held;
+    held = std::make_unique<Run>();
+    Run& r = *held;
+    setdefaults(r.ctx);
+    r.ctx.fitopts.rbsub[1] = 1;
+    r.ctx.outopts.diagprt = 0;  // no progress lines in the timed loop
+    creategridarrays(r.g, kNodes, 1);
+    r.g.ngt = kNodes;
+    const double w = 1.0 / static_cast<double>(kNodes);
+    for (std::int64_t e = 0; e < kNodes; ++e) {
+        const auto ie = static_cast<std::size_t>(e);
+        const double rad = 150.0 * std::sqrt((static_cast<double>(e) + 0.5) / kNodes);
+        const double t = 2.399963229728653 * static_cast<double>(e);
+        const double x = rad * std::cos(t), y = rad * std::sin(t), z = rad * rad / 2000.0;
+        r.g.gridtab[ie] = {1, static_cast<int>(e + 1), 0, 0, 0};
+        r.g.gridxyz[ie] = {x, y, z, rad, t * 57.29577951308232, x, y, z, rad, 0.0};
+        r.g.gridwt[ie] = {w, w, 0.0};
+        r.g.gridnorm[ie] = {-x / 2000.0, -y / 2000.0, 1.0};
+    }
+    std::array<bool, kRecordValues> planes{};
+    for (int p = 0; p < 12; ++p) planes[static_cast<std::size_t>(p)] = true;
+    createresults(r.ctx, r.ra, kNodes, kCases, 0, planes, 0);
+    return r;
+}
+
+void fill(Run& r)
+{
+    for (std::int64_t c = 1; c <= kCases; ++c)
+        for (std::int64_t e = 1; e <= kNodes; ++e) {
+            double* u = sixvalues(r.ra, false, c, e);
+            const auto& p = r.g.gridxyz[static_cast<std::size_t>(e - 1)];
+            u[0] = 1e-3 + 1e-5 * p[2];
+            u[1] = -2e-3 - 1e-5 * p[0];
+            u[2] = 3e-3 + 1e-5 * p[1] + 1e-7 * p[3] * p[3];
+            u[3] = 1e-5;
+        }
+}
+
+void BM_RigidBodyFitAndSubtract(benchmark::State& state)
+{
+    Run& r = run();
+    for (auto _ : state) {
+        state.PauseTiming();
+        fill(r);
+        state.ResumeTiming();
+        rbfit(r.ctx, 1, 1, r.g, r.ra, 0, r.rb);
+        rbsubtract(r.ctx, 1, 1, r.g, r.ra, r.rb, {});
+        benchmark::DoNotOptimize(r.rb.dist.v.data());
+    }
+    state.SetItemsProcessed(state.iterations() * kNodes * kCases);
+}
+BENCHMARK(BM_RigidBodyFitAndSubtract)->Unit(benchmark::kMillisecond);
+
+void BM_ResultsArrayPass(benchmark::State& state)
+{
+    Run& r = run();
+    for (auto _ : state) {
+        double sum = 0.0;
+        for (std::int64_t c = 1; c <= kCases; ++c)
+            for (std::int64_t e = 1; e <= kNodes; ++e) {
+                const double* u = sixvalues(r.ra, false, c, e);
+                sum += u[0] + u[1] + u[2] + u[3] + u[4] + u[5];
+            }
+        benchmark::DoNotOptimize(sum);
+    }
+    state.SetItemsProcessed(state.iterations() * kNodes * kCases);
+}
+BENCHMARK(BM_ResultsArrayPass)->Unit(benchmark::kMillisecond);
+
+}  // namespace

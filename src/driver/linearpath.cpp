@@ -1,0 +1,94 @@
+// Linear fitting path. Each step is one call that walks all surface slots and cases; the
+// order of the calls is the order in which the subtractions are applied to block 1 of
+// the results array.
+#include "driver/linearpath.hpp"
+
+#include "common/runcontext.hpp"
+#include "common/stop.hpp"
+#include "driver/driverstate.hpp"
+#include "driver/phasecodes.hpp"
+#include "model/cordtab.hpp"
+#include "rigidbody/combinerb.hpp"
+#include "rigidbody/dispsurfprint.hpp"
+#include "rigidbody/radialcorr.hpp"
+#include "rigidbody/rbfit.hpp"
+#include "rigidbody/rbsubtract.hpp"
+#include "rigidbody/rbtable.hpp"
+
+namespace marvex {
+
+namespace {
+
+// The z axis of each slot's fit frame in its vertex frame's axes, where the two differ.
+std::vector<std::array<double, 3>> fitframeaxes(const RunContext& ctx, int nslot)
+{
+    std::vector<std::array<double, 3>> axes(static_cast<std::size_t>(nslot) + 1, {0.0, 0.0, 1.0});
+    for (int s = 1; s <= nslot; ++s) {
+        const auto ss = static_cast<std::size_t>(s);
+        const int v = ctx.surftab.vcid[ss], f = ctx.surftab.fcid[ss];
+        if (f == v) continue;
+        const int iv = findcord(ctx.cordtab, v), jf = findcord(ctx.cordtab, f);
+        if (iv < 0 || jf < 0) continue;
+        const CordEntry& cv = ctx.cordtab.entries[static_cast<std::size_t>(iv)];
+        const CordEntry& cf = ctx.cordtab.entries[static_cast<std::size_t>(jf)];
+        std::array<double, 3>& a = axes[ss];
+        for (int i = 0; i < 3; ++i)
+            a[static_cast<std::size_t>(i)] = cv.axis(0, i) * cf.axis(0, 2) + cv.axis(1, i) * cf.axis(1, 2) + cv.axis(2, i) * cf.axis(2, 2);
+    }
+    return axes;
+}
+
+}  // namespace
+
+void linearpath(RunContext& ctx, DriverState& ds)
+{
+    ResultsArray& ra = ds.cases.results;
+    if (ra.ndt <= 0 || ra.ngt <= 0) return;
+    const int nslot = ctx.cardcounts.nslot;
+    const int diag = ctx.outopts.diagprt;
+    const int sol = ctx.runcontrol.soltype;
+
+    ds.fitaxes = fitframeaxes(ctx, nslot);
+
+    const CaseTab& tab = ds.cases.tab;
+    const char* frame = "in FE-units and Surface Coordinate system";
+
+    // Common preparation: the preliminary fit of the motion as read.
+    if (diag > 2) dispsurfprint(ctx, 1, ds.grids, ra, tab, "Disturbance as Read-in, no modification", frame);
+    rbfit(ctx, 1, nslot, ds.grids, ra, 0, ds.rbres);
+    if (diag > 2)
+        rbtable(ctx, 1, nslot, ra.ndt, ds.rbres, "PRELIMINARY AVERAGE RIGID BODY Motion of Surface",
+                "INPUT as read, BEFORE Radial Correction");
+    if (sol == code::kRack && ctx.cardcounts.nseg > 0) return;  // racking ends after the preliminary fit
+    if (ctx.runcontrol.radcor < 0 && sol > 0)
+        writewarn(ctx, {" ", " **Warning: NO Radial Correction chosen by user", "   Results may be in ERROR",
+                        "   Radial correction is recommended by Kortelund"});
+    if (ctx.runcontrol.radcor > 0) return;  // the nonlinear path
+
+    // Linear path. With LIN the radial growth is taken out and the motion fitted again.
+    const bool lin = ctx.runcontrol.radcor == 0;
+    if (lin) {
+        radialcorr(ctx, 1, nslot, ds.grids, ra, 0, ds.rbres, ds.fitaxes);
+        if (diag > 3) dispsurfprint(ctx, 1, ds.grids, ra, tab, "Disturbance after radial correction #1", frame);
+        rbfit(ctx, 1, nslot, ds.grids, ra, 0, ds.rbres);
+        rbtable(ctx, 1, nslot, ra.ndt, ds.rbres, "AVERAGE RIGID BODY Motion of Surface",
+                "INPUT SURFACE: AFTER radial correction");
+    }
+    std::vector<double> weights(static_cast<std::size_t>(nslot) + 1);
+    for (int k = 1; k <= nslot && k < static_cast<int>(ds.grids.slotwt.size()); ++k)
+        weights[static_cast<std::size_t>(k)] = ds.grids.slotwt[static_cast<std::size_t>(k)][1];
+    ds.rbgroups = combinerb(ctx, nslot, weights, ds.rbres);
+    if (ds.rbgroups[0] > 0)
+        rbtable(ctx, 1, nslot, ra.ndt, ds.rbres, "AVERAGE RIGID BODY Motion of Surface",
+                "After Combining Multiple Surfaces");
+    rbsubtract(ctx, 1, nslot, ds.grids, ra, ds.rbres, ds.fitaxes);
+    if (diag > 3) dispsurfprint(ctx, 1, ds.grids, ra, tab, "Disturbance after rigid-body subtractions", frame);
+    if (lin) radialcorr(ctx, 2, nslot, ds.grids, ra, 0, ds.rbres, ds.fitaxes);
+    if (diag >= 1)
+        rbtable(ctx, 1, nslot, ra.ndt, ds.rbres, "RIGID BODY Motion of Surface",
+                "After after any RB and dRoC subtraction");
+    if (diag > 2)
+        dispsurfprint(ctx, 1, ds.grids, ra, tab, "Disturbance after radial correction 2 & R-B subt", frame);
+}
+
+}  // namespace marvex

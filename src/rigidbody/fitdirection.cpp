@@ -1,0 +1,27 @@
+// Fit direction of a node for the subtraction and for the statistics.
+#include "rigidbody/fitdirection.hpp"
+
+#include <cmath>
+
+namespace marvex {
+
+bool fitdirection(int dispcomp, int geomtype, const std::array<double, 3>& normal, double thetadeg,
+                  const std::array<double, 3>& fitaxis, std::array<double, 3>& dir)
+{
+    if (geomtype >= 199) return false;
+    dir = statsdirection(dispcomp, geomtype, normal, thetadeg, fitaxis);
+    return true;
+}
+
+std::array<double, 3> statsdirection(int dispcomp, int geomtype, const std::array<double, 3>& normal,
+                                     double thetadeg, const std::array<double, 3>& fitaxis)
+{
+    if (dispcomp == 1) return normal;
+    if (geomtype >= 99) {
+        const double t = thetadeg * kDegToRad;
+        return {-std::cos(t), -std::sin(t), 0.0};
+    }
+    return fitaxis;
+}
+
+}  // namespace marvex

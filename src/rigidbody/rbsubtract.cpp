@@ -1,0 +1,68 @@
+// Rigid-body subtraction over each slot's contiguous entries, case by case.
+#include "rigidbody/rbsubtract.hpp"
+
+#include "common/runcontext.hpp"
+#include "rigidbody/fitdirection.hpp"
+#include "rigidbody/resultsview.hpp"
+#include "rigidbody/slotranges.hpp"
+#include "surface/gridarrays.hpp"
+
+namespace marvex {
+
+std::array<double, 3> slotfitaxis(const std::vector<std::array<double, 3>>& fitaxes, int slot)
+{
+    if (static_cast<std::size_t>(slot) < fitaxes.size()) return fitaxes[static_cast<std::size_t>(slot)];
+    return {0.0, 0.0, 1.0};
+}
+
+void rbsubrow6(int opt, const std::array<double, 6>& m, double x, double y, double z, double* u)
+{
+    const double tx = m[0], ty = m[1], tz = m[2], rx = m[3], ry = m[4], rz = m[5];
+    if (opt == 0) {
+        u[0] = u[0] - tx + rz * y;
+        u[1] = u[1] - ty - rz * x;
+        u[5] -= rz;
+    } else if (opt == 1) {
+        u[0] = u[0] - tx - ry * z + rz * y;
+        u[1] = u[1] - ty - rz * x + rx * z;
+        u[2] = u[2] - tz - rx * y + ry * x;
+        u[3] -= rx;
+        u[4] -= ry;
+        u[5] -= rz;
+    }
+}
+
+void rbsubtract(RunContext& ctx, int mode, int nslot, const GridArrays& g, ResultsArray& ra, const RbRes& rb,
+                const std::vector<std::array<double, 3>>& fitaxes)
+{
+    if (ctx.outopts.diagprt > 0) ctx.io.writelist(ctx.units.screen, {"  Subtract Rigid Body Motion"});
+    const bool actuator = mode == 3;
+    const RbSet& set = actuator ? rb.act : rb.dist;
+    const std::int64_t ncase = actuator ? ra.nat : ra.ndt;
+    const int p9 = planeplace(ra, 9);
+    const int dispcomp = ctx.runcontrol.dispcomp;
+    std::vector<SlotRange> ranges = slotranges(g, nslot);
+    for (int s = 1; s <= nslot; ++s) {
+        const auto ss = static_cast<std::size_t>(s);
+        const int opt = ctx.fitopts.rbsub[ss];
+        const SlotRange sr = ranges[ss];
+        if (opt == -1 || sr.count == 0) continue;
+        const int geomtype = ctx.surftab.geomtype[ss];
+        const std::array<double, 3> axis = slotfitaxis(fitaxes, s);
+        for (std::int64_t c = 1; c <= ncase; ++c) {
+            ra.row(ctx, actuator ? 3 : 1, c, sr.first + sr.count - 1, 6);
+            const std::array<double, 6>& m = set.at(s, c);
+            for (std::int64_t e = sr.first; e < sr.first + sr.count; ++e) {
+                const auto ie = static_cast<std::size_t>(e - 1);
+                double* u = sixvalues(ra, actuator, c, e);
+                rbsubrow6(opt, m, g.gridxyz[ie][0], g.gridxyz[ie][1], g.gridxyz[ie][2], u);
+                if (actuator) continue;
+                std::array<double, 3> dir{};
+                if (!fitdirection(dispcomp, geomtype, g.gridnorm[ie], g.gridxyz[ie][4], axis, dir)) continue;
+                u[p9] = dir[0] * u[0] + dir[1] * u[1] + dir[2] * u[2];
+            }
+        }
+    }
+}
+
+}  // namespace marvex

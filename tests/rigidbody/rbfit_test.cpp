@@ -1,0 +1,195 @@
+// Rigid-body fit and subtraction on a sphere cap and a flat disc: rigid motions about an
+// off-vertex point are recovered as the motion of the vertex, the SUBT options remove what
+// they name, the symmetry switches hold components at 0, and a singular slot stops the run.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "rigidbody/rbfit.hpp"
+#include "rigidbody/rbflags.hpp"
+#include "rigidbody/rbsubrow.hpp"
+#include "rigidbody/rbsubtract.hpp"
+#include "rigidfixture.hpp"
+
+namespace marvex::testing {
+namespace {
+
+constexpr std::array<double, 3> kT{0.01, -0.02, 0.03};
+constexpr std::array<double, 3> kR{1e-4, -2e-4, 3e-4};
+constexpr std::array<double, 3> kP0{30.0, -20.0, 5.0};
+
+// The motion of the vertex: T - R x p0, with R unchanged.
+std::array<double, 6> vertexmotion(std::array<double, 3> t, std::array<double, 3> r, std::array<double, 3> p)
+{
+    return {t[0] - (r[1] * p[2] - r[2] * p[1]), t[1] - (r[2] * p[0] - r[0] * p[2]),
+            t[2] - (r[0] * p[1] - r[1] * p[0]), r[0], r[1], r[2]};
+}
+
+void expectmotion(const std::array<double, 6>& got, const std::array<double, 6>& want)
+{
+    double scale = 0;
+    for (double v : want) scale = std::max(scale, std::fabs(v));
+    for (std::size_t k = 0; k < 6; ++k) EXPECT_NEAR(got[k], want[k], 1e-9 * scale) << "component " << k + 1;
+}
+
+TEST(RigidBodyFit, RigidMotionAboutOffVertexPointGivesVertexMotionAndZeroResidual)
+{
+    RigidRun run;
+    run.ctx.runcontrol.dispcomp = 1;
+    for (int slot = 1; slot <= 3; ++slot) {
+        run.rigidmotion(slot, 1, kT, kR, kP0);
+        run.rigidmotion(slot, 2, {0.5, 0.0, -0.1}, {0.0, 5e-5, 0.0}, {0.0, 0.0, 0.0});
+    }
+    rbfit(run.ctx, 1, run.nslot, run.g, run.ra, 0, run.rb);
+    for (int slot = 1; slot <= 3; ++slot) {
+        SCOPED_TRACE(slot);
+        expectmotion(run.rb.dist.at(slot, 1), vertexmotion(kT, kR, kP0));
+        expectmotion(run.rb.dist.at(slot, 2), {0.5, 0.0, -0.1, 0.0, 5e-5, 0.0});
+    }
+    rbsubtract(run.ctx, 1, run.nslot, run.g, run.ra, run.rb, {});
+    for (std::int64_t lc = 1; lc <= 2; ++lc)
+        for (std::int64_t e = 1; e <= run.g.ngt; ++e) {
+            for (int k = 0; k < 6; ++k) EXPECT_NEAR(run.vals(lc, e)[k], 0.0, 1e-12);
+            EXPECT_NEAR(run.value9(lc, e), 0.0, 1e-12);
+        }
+}
+
+TEST(RigidBodyFit, SingleNodeSlotCarriesItsMotionToTheVertex)
+{
+    RigidRun run;
+    double* u = run.vals(1, run.g.ngt);
+    const std::array<double, 6> node{1, 2, 3, 0.1, 0.2, 0.3};
+    for (int k = 0; k < 6; ++k) u[k] = node[static_cast<std::size_t>(k)];
+    run.ctx.runcontrol.nseg = 2;  // the switches do not apply to one node
+    run.ctx.runcontrol.symmtype = 1;
+    rbfit(run.ctx, 1, run.nslot, run.g, run.ra, 0, run.rb);
+    // r = (10, 0, 5): T = u - R x r.
+    expectmotion(run.rb.dist.at(3, 1), {1 - 5 * 0.2, 2 + 5 * 0.1 - 10 * 0.3, 3 + 10 * 0.2, 0.1, 0.2, 0.3});
+}
+
+TEST(RigidBodyFit, SymmetryTwoSaSolvesOnlyTheSymmetricComponents)
+{
+    RigidRun run;
+    run.ctx.runcontrol.nseg = 2;
+    run.ctx.runcontrol.symmtype = 1;
+    run.rigidmotion(1, 1, {0.01, 0.0, 0.03}, {0.0, -2e-4, 0.0}, {0, 0, 0});
+    run.rigidmotion(2, 1, kT, kR, kP0);
+    rbfit(run.ctx, 1, run.nslot, run.g, run.ra, 0, run.rb);
+    expectmotion(run.rb.dist.at(1, 1), {0.01, 0.0, 0.03, 0.0, -2e-4, 0.0});
+    const auto& m = run.rb.dist.at(2, 1);
+    EXPECT_EQ(m[1], 0.0);
+    EXPECT_EQ(m[3], 0.0);
+    EXPECT_EQ(m[5], 0.0);
+}
+
+TEST(RigidBodyFit, SymmetryRuleTable)
+{
+    struct Row {
+        int nseg, symm, axi;
+        std::array<int, 6> flags;
+    } rows[] = {
+        {0, 2, 1, {1, 1, 1, 1, 1, 1}}, {2, 0, 1, {0, 0, 1, 0, 0, 0}}, {2, 1, 0, {1, 0, 1, 0, 1, 0}},
+        {2, 2, 0, {0, 1, 0, 1, 0, 1}}, {4, 0, 0, {0, 0, 1, 0, 0, 0}}, {4, 1, 0, {1, 0, 0, 0, 1, 0}},
+        {4, 2, 0, {0, 0, 0, 0, 0, 1}}, {4, 3, 0, {0, 1, 0, 1, 0, 0}}, {4, 4, 0, {1, 1, 1, 1, 1, 1}},
+        {6, 0, 0, {0, 0, 1, 0, 0, 0}}, {3, 1, 0, {1, 1, 1, 1, 1, 1}}, {-1, 1, 0, {1, 1, 1, 1, 1, 1}},
+    };
+    for (const Row& r : rows) EXPECT_EQ(rbflags(r.nseg, r.symm, r.axi), r.flags) << r.nseg << " " << r.symm;
+}
+
+TEST(RigidBodyFit, ActuatorModeFitsTheReadCasesOnly)
+{
+    RigidRun run(1, 2);
+    for (std::int64_t e = 1; e <= run.g.ngt; ++e)
+        for (std::int64_t lc = 1; lc <= 2; ++lc) sixvalues(run.ra, true, lc, e)[2] = 0.25;
+    rbfit(run.ctx, 3, run.nslot, run.g, run.ra, 1, run.rb);
+    EXPECT_NEAR(run.rb.act.at(2, 1)[2], 0.25, 1e-12);
+    EXPECT_EQ(run.rb.act.at(2, 2)[2], 0.0);  // an augmentation case keeps 0
+    EXPECT_EQ(run.rb.dist.v.size(), 0u);
+}
+
+TEST(RigidBodyFit, SingularSlotStopsNamingSurfaceAndCase)
+{
+    RigidRun run;
+    for (std::int64_t e = 1; e <= run.g.ngt; ++e)
+        if (run.g.gridtab[static_cast<std::size_t>(e - 1)][0] == 2) run.g.gridwt[static_cast<std::size_t>(e - 1)][1] = 0.0;
+    const std::string screen = screenofstop(run.ctx, [&] { rbfit(run.ctx, 1, run.nslot, run.g, run.ra, 0, run.rb); });
+    EXPECT_NE(screen.find("**Error: Tilt calculation singular=> NO soln"), std::string::npos);
+    EXPECT_NE(screen.find("Surface ID=20"), std::string::npos) << screen;
+    EXPECT_NE(screen.find("Case=1"), std::string::npos) << screen;
+}
+
+// SUBT options on a rigid motion with all six components non-zero, NORM fit direction.
+TEST(RigidBodySubtract, OptionsRemoveWhatTheyName)
+{
+    struct Row {
+        int opt;
+        std::array<double, 6> left;  // motion left in the rows, as a vertex motion
+        bool fitvalue;
+    };
+    const std::array<double, 6> m = vertexmotion(kT, kR, kP0);
+    const Row rows[] = {
+        {-1, m, false},
+        {0, {0, 0, m[2], m[3], m[4], 0}, true},
+        {1, {0, 0, 0, 0, 0, 0}, true},
+        {2, m, true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.opt);
+        RigidRun run;
+        run.ctx.runcontrol.dispcomp = 1;
+        run.ctx.fitopts.rbsub[1] = row.opt;
+        run.rigidmotion(1, 1, kT, kR, kP0);
+        for (std::int64_t e = 1; e <= run.g.ngt; ++e) run.vals(1, e)[planeplace(run.ra, 9)] = 77.0;
+        rbfit(run.ctx, 1, run.nslot, run.g, run.ra, 0, run.rb);
+        rbsubtract(run.ctx, 1, run.nslot, run.g, run.ra, run.rb, {});
+        RigidRun want;
+        want.rigidmotion(1, 1, {row.left[0], row.left[1], row.left[2]}, {row.left[3], row.left[4], row.left[5]},
+                         {0, 0, 0});
+        for (std::int64_t e = 1; e <= 61; ++e) {
+            const auto ie = static_cast<std::size_t>(e - 1);
+            const double* u = run.vals(1, e);
+            for (int k = 0; k < 6; ++k) EXPECT_NEAR(u[k], want.vals(1, e)[k], 1e-12);
+            const auto& n = run.g.gridnorm[ie];
+            const double fv = row.fitvalue ? n[0] * u[0] + n[1] * u[1] + n[2] * u[2] : 77.0;
+            EXPECT_NEAR(run.value9(1, e), fv, 1e-12);
+        }
+    }
+}
+
+TEST(RigidBodySubtract, SagUsesTheFitAxisAndRadialShapesTheInwardRadius)
+{
+    RigidRun run;
+    run.ctx.fitopts.rbsub[2] = 2;
+    run.ctx.fitopts.rbsub[3] = 2;
+    run.ctx.surftab.geomtype[3] = 120;
+    run.rigidmotion(2, 1, {0.1, 0.2, 0.3}, {0, 0, 0}, {0, 0, 0});
+    run.rigidmotion(3, 1, {0.1, 0.2, 0.3}, {0, 0, 0}, {0, 0, 0});
+    const double c = std::sqrt(0.5);
+    std::vector<std::array<double, 3>> axes(3);
+    axes[2] = {c, 0.0, c};
+    rbfit(run.ctx, 1, run.nslot, run.g, run.ra, 0, run.rb);
+    rbsubtract(run.ctx, 1, run.nslot, run.g, run.ra, run.rb, axes);
+    EXPECT_NEAR(run.value9(1, 70), c * 0.1 + c * 0.3, 1e-12);
+    EXPECT_NEAR(run.value9(1, run.g.ngt), -0.1, 1e-12);  // node at theta 0: direction (-1, 0, 0)
+}
+
+}  // namespace
+}  // namespace marvex::testing
+
+namespace marvex::testing {
+namespace {
+
+TEST(ActuatorInfluenceRms, RmsAboutZeroSingleNodeSignedAndEmptyZero)
+{
+    RigidRun run(1, 1);
+    for (std::int64_t e = 1; e <= run.g.ngt; ++e) sixvalues(run.ra, true, 1, e)[2] = -0.5;
+    for (std::int64_t e = 62; e <= 122; ++e) run.g.gridwt[static_cast<std::size_t>(e - 1)][0] = 0.0;
+    const std::vector<double> tab = rbsubrow(run.ctx, 0, 3, run.g, run.ra, {});
+    ASSERT_EQ(tab.size(), 3u);
+    EXPECT_NEAR(tab[0], 0.5, 1e-12);  // (0, 0, 1) direction: RMS of -0.5
+    EXPECT_EQ(tab[1], 0.0);           // no node with area weight
+    EXPECT_EQ(tab[2], -0.5);          // one node: signed
+}
+
+}  // namespace
+}  // namespace marvex::testing
