@@ -6,11 +6,11 @@
 
 namespace marvex {
 
-NodeIndex buildnodeindex(int slot, bool ztheta, std::span<const std::array<std::int32_t, 5>> gridtab,
+ClosestNodeIndex buildnodeindex(int slot, bool ztheta, std::span<const std::array<std::int32_t, 5>> gridtab,
                          std::span<const std::array<std::int32_t, 3>> gridcell,
                          std::span<const std::array<double, 2>> pos, std::span<const double> rad, const CellBox& cells)
 {
-    NodeIndex nx;
+    ClosestNodeIndex nx;
     nx.slot = slot;
     nx.ztheta = ztheta;
     nx.cells = cells;
@@ -29,7 +29,7 @@ NodeIndex buildnodeindex(int slot, bool ztheta, std::span<const std::array<std::
     return nx;
 }
 
-FaceResult nodeinterp(const NodeIndex& nx, NodeSearchState& st, double px, double py, int& n, int kind,
+FaceResult nodeinterp(const ClosestNodeIndex& nx, NodeSearchState& st, double px, double py, int& n, int kind,
                       const NodeField& field)
 {
     FaceResult res;

@@ -14,7 +14,7 @@ namespace marvex {
 
 // The nodes of one slot grouped by their search cell, built once per slot (and again when
 // the node positions change).
-struct NodeIndex {
+struct ClosestNodeIndex {
     int slot = 0;
     bool ztheta = false;                          // distances in (z, theta) with the node radius
     CellBox cells;
@@ -28,7 +28,7 @@ struct NodeIndex {
 // gridtab: owner and grid id per entry (row e-1); gridcell: search cell per entry; pos: the
 // in-plane coordinates per entry (slotpositions); rad: node radius per entry (read for
 // (z, theta) slots only; may be empty otherwise).
-NodeIndex buildnodeindex(int slot, bool ztheta, std::span<const std::array<std::int32_t, 5>> gridtab,
+ClosestNodeIndex buildnodeindex(int slot, bool ztheta, std::span<const std::array<std::int32_t, 5>> gridtab,
                          std::span<const std::array<std::int32_t, 3>> gridcell,
                          std::span<const std::array<double, 2>> pos, std::span<const double> rad, const CellBox& cells);
 
@@ -42,7 +42,7 @@ struct NodeSearchState {
 // caller's variable (below 1 it is taken as 1). Nodes in the 3 x 3 block of search cells
 // around the point are examined first, the other nodes of the slot only when the block
 // gives fewer than n.
-FaceResult nodeinterp(const NodeIndex& nx, NodeSearchState& st, double px, double py, int& n, int kind,
+FaceResult nodeinterp(const ClosestNodeIndex& nx, NodeSearchState& st, double px, double py, int& n, int kind,
                       const NodeField& field);
 
 }  // namespace marvex

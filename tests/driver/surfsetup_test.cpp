@@ -108,7 +108,7 @@ TEST(SurfSetup, EntriesWeightsTableAndWarnings)
     auto lines = test::splitlines(test::readfile(run.dir / "job_geom.csv"));
     ASSERT_EQ(lines.size(), 5u);
     EXPECT_EQ(lines[4], "      20,     200,       0, 3.00000E+00, 4.00000E+00, 0.00000E+00, 5.00000E+00, 0.00000E+00,"
-                        " 0.00000E+00, 0.00000E+00, 0.00000E+00, 1.00000E+00");
+                        " 0.00000E+00, 0.00000E+00, 1.00000E+00, 1.00000E+00");
 }
 
 TEST(SurfSetup, ZeroWeightTotalsAreReported)

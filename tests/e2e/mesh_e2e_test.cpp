@@ -124,8 +124,13 @@ TEST(MeshRun, SolMeshWritesTheListingAndNoSlumpedModel)
 TEST(MeshRun, FitRunWritesSlumpedGridsOnTheirSurfacesAndReadsBack)
 {
     TempDir dir;
-    writefile(dir.path / "none.pch", "");
-    writefile(dir.path / "f.dat", deck("f", "FIT", mirrormesh(), false));
+    // One displacement case for the first mirror grid; NODATA lets the other meshed grids
+    // take zero displacements, so the run goes through its cases to End-of-Job.
+    writefile(dir.path / "none.pch",
+              "$TITLE   = ONE GRID\n$SUBTITLE=\n$LABEL   =\n$DISPLACEMENTS\n$REAL OUTPUT\n$SUBCASE ID =           1\n"
+              "      1000       G      0.000000E+00      0.000000E+00      1.000000E-04\n"
+              "-CONT-                  0.000000E+00      0.000000E+00      0.000000E+00\n");
+    writefile(dir.path / "f.dat", deck("f", "FIT", mirrormesh(), false) + card({"PARAM", "NODATA", "YES"}));
     auto r = runbinary(dir.path, {"f.dat"});
     ASSERT_EQ(r.status, 0) << r.screen;
     EXPECT_FALSE(std::filesystem::exists(dir.path / "f_mesh.txt"));
@@ -163,7 +168,7 @@ TEST(MeshRun, FitRunWritesSlumpedGridsOnTheirSurfacesAndReadsBack)
     writefile(dir.path / "back.bdf", "BEGIN BULK\nINCLUDE 'f_slmp.bdf'\nENDDATA\n");
     std::string back = "$ read back\n" + card({"OUTNAME%back"}) + card({"SOL", "FIT"}) +
                        card({"FEAPROG", "NASTRAN", "MM", "PATRAN"}) + card({"OPTPROG", "CODEV", "MM"}) +
-                       card({"DIAGPRT", "STD"}) + "MODFILE%back.bdf\nDFFILE% none.pch\n" +
+                       card({"DIAGPRT", "STD"}) + card({"PARAM", "NODATA", "YES"}) + "MODFILE%back.bdf\nDFFILE% none.pch\n" +
                        card({"CORD2R", "5", "0", "0.", "0.", "10.", "0.", "0.", "11."}) + card({"", "1.", "0.", "10."});
     const char* pids[] = {"1000", "2000", "2001"};
     for (int s = 1; s <= 3; ++s) {

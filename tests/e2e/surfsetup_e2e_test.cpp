@@ -61,14 +61,19 @@ std::string deck(const std::string& job, const std::string& model, int pid)
     return "$ flat plate\nOUTNAME%" + job + "\nSOL     FIT     0.6328  SAG     LIN\nFEAPROG NASTRAN MM      PATRAN\n"
            "OPTPROG CODEV   MM\nMODFILE%" + model + "\nDFFILE% plate.pch\nDIAGPRT STD\nOUTGEOM YES\nPARAM   OUT2D   YES\n"
            "SURFACE 1       PLATE   PROP    0\nSURDEF  1       " + std::to_string(pid) + "\nSURGEOM 1       FLAT\n"
-           "FITPOLY 1       ZRN     4       4       2.\nSURFACE 2       EMPTY   NODE    0\nSURDEF  2       900     910\n";
+           "FITPOLY 1       ZRN     4       4       2.\nSURFACE 2       EMPTY   NODE    0\nSURDEF  2       900     910\n"
+           "PARAM   NODATA  YES\n";
 }
 
 TEST(SurfSetupRun, SolidFacesBecomeTheSurfaceElements)
 {
     TempDir dir;
     writefile(dir.path / "plate.bdf", platemodel());
-    writefile(dir.path / "plate.pch", "");
+    // One displacement case for grid 1; NODATA gives the other grids zero displacements.
+    writefile(dir.path / "plate.pch",
+              "$TITLE   = ONE GRID\n$SUBTITLE=\n$LABEL   =\n$DISPLACEMENTS\n$REAL OUTPUT\n$SUBCASE ID =           1\n"
+              "         1       G      0.000000E+00      0.000000E+00      1.000000E-04\n"
+              "-CONT-                  0.000000E+00      0.000000E+00      0.000000E+00\n");
     writefile(dir.path / "plate.dat", deck("plate", "plate.bdf", 1));
     auto r = runbinary(dir.path, {"plate.dat"});
     ASSERT_EQ(r.status, 0) << r.screen;

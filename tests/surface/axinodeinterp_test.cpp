@@ -79,7 +79,7 @@ TEST(NodeInterp, NearestNodesWithInverseDistanceWeights)
         tab[i] = {1, static_cast<std::int32_t>(100 + i), 0, 0, 0};
         cell[i] = {p.pos[i][0] < 1.0 ? 1 : 2, p.pos[i][1] < 1.0 ? 1 : 2, 1};
     }
-    NodeIndex nx = buildnodeindex(1, false, tab, cell, p.pos, {}, p.cells);
+    ClosestNodeIndex nx = buildnodeindex(1, false, tab, cell, p.pos, {}, p.cells);
     std::vector<double> res = values(p.pos.size());
     NodeField f{res.data(), 18, 6, static_cast<std::int64_t>(p.pos.size())};
     NodeSearchState st;
@@ -112,7 +112,7 @@ TEST(NodeInterp, TwoNodesWithThreeWantedAndAnEmptySlot)
     std::vector<std::array<std::int32_t, 5>> tab = {{{1, 1, 0, 0, 0}}, {{1, 2, 0, 0, 0}}, {{2, 3, 0, 0, 0}}};
     std::vector<std::array<std::int32_t, 3>> cell = {{{1, 1, 1}}, {{5, 5, 1}}, {{1, 1, 1}}};
     CellBox box{0, 2, 0, 2, 5, 5};
-    NodeIndex nx = buildnodeindex(1, false, tab, cell, pos, {}, box);
+    ClosestNodeIndex nx = buildnodeindex(1, false, tab, cell, pos, {}, box);
     std::vector<double> res = values(3);
     NodeField f{res.data(), 18, 6, 3};
     NodeSearchState st;
@@ -121,7 +121,7 @@ TEST(NodeInterp, TwoNodesWithThreeWantedAndAnEmptySlot)
     ASSERT_EQ(r.notfound, 0);
     double w1 = 1 / 0.5, w2 = 1 / 1.5;
     EXPECT_NEAR(r.val[0], (w1 * 10 + w2 * 20) / (w1 + w2), 1e-12);
-    NodeIndex empty = buildnodeindex(7, false, tab, cell, pos, {}, box);
+    ClosestNodeIndex empty = buildnodeindex(7, false, tab, cell, pos, {}, box);
     EXPECT_EQ(nodeinterp(empty, st, 0.5, 0.0, n, 1, f).notfound, 1);
 }
 
@@ -132,7 +132,7 @@ TEST(NodeInterp, AxialAzimuthDistanceUsesTheRadius)
     std::vector<double> rad = {100.0, 1.0};
     std::vector<std::array<std::int32_t, 5>> tab = {{{1, 1, 0, 0, 0}}, {{1, 2, 0, 0, 0}}};
     std::vector<std::array<std::int32_t, 3>> cell = {{{1, 1, 1}}, {{1, 1, 1}}};
-    NodeIndex nx = buildnodeindex(1, true, tab, cell, pos, rad, CellBox{0, 1, 0, 10, 1, 1});
+    ClosestNodeIndex nx = buildnodeindex(1, true, tab, cell, pos, rad, CellBox{0, 1, 0, 10, 1, 1});
     std::vector<double> res = values(2);
     NodeSearchState st;
     int n = 1;
