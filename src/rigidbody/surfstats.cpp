@@ -57,10 +57,14 @@ SurfStatsRec surfstats(const RunContext& ctx, const SurfStatsCall& call, const G
         const double x = g.gridxyz[ie][0], y = g.gridxyz[ie][1], z = g.gridxyz[ie][2];
         double f = 0.0;
         if (call.source == 2) {
-            const std::array<double, 6>& m = rb.dist.at(s, call.lc);
-            if (call.rbsel == 2) removepistontilt(m, x, y, z, u);
-            else if (call.rbsel == 3) rbsubrow6(1, m, x, y, z, u);
-            else if (call.rbsel == 4) rbsubrow6(0, m, x, y, z, u);
+            // The rigid-body table is read only when a removal asks for it: a run that
+            // removes nothing may not have one yet.
+            if (call.rbsel >= 2 && call.rbsel <= 4) {
+                const std::array<double, 6>& m = rb.dist.at(s, call.lc);
+                if (call.rbsel == 2) removepistontilt(m, x, y, z, u);
+                else if (call.rbsel == 3) rbsubrow6(1, m, x, y, z, u);
+                else rbsubrow6(0, m, x, y, z, u);
+            }
             const std::array<double, 3> d = statsdirection(dispcomp, geomtype, g.gridnorm[ie], g.gridxyz[ie][4], axis);
             f = d[0] * u[0] + d[1] * u[1] + d[2] * u[2];
         } else {
