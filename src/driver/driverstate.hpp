@@ -12,6 +12,7 @@
 
 #include "cases/casestore.hpp"
 #include "driver/readmodel.hpp"
+#include "poly/fittypes.hpp"
 #include "rigidbody/rbres.hpp"
 #include "shapes/termtab.hpp"
 #include "surface/gridarrays.hpp"
@@ -99,6 +100,7 @@ struct DriverState {
     // z axis of each slot's fit frame in its VCID axes (index = slot); slots beyond the
     // vector's end take (0, 0, 1), the axis of a fit frame equal to the vertex frame.
     std::vector<std::array<double, 3>> fitaxes;
+    std::vector<FitSlotResult> fits;  // the polynomial fit of every slot (index slot-1)
 };
 
 }  // namespace marvex

@@ -6,6 +6,7 @@
 #include "common/runcontext.hpp"
 #include "common/stop.hpp"
 #include "driver/driverstate.hpp"
+#include "driver/linearfit.hpp"
 #include "driver/phasecodes.hpp"
 #include "model/cordtab.hpp"
 #include "rigidbody/combinerb.hpp"
@@ -89,6 +90,10 @@ void linearpath(RunContext& ctx, DriverState& ds)
                 "After after any RB and dRoC subtraction");
     if (diag > 2)
         dispsurfprint(ctx, 1, ds.grids, ra, tab, "Disturbance after radial correction 2 & R-B subt", frame);
+
+    // Dynamics solutions leave here for their own phases; the others fit the polynomials.
+    if (sol == code::kHarm || sol == code::kRand || sol == code::kTran || sol == code::kState) return;
+    if (ctx.fitopts.nonefitted == 0) ds.fits = linearfit(ctx, ds);
 }
 
 }  // namespace marvex

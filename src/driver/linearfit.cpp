@@ -1,0 +1,154 @@
+// Polynomial fit of the linear fitting path. The fit reads value 9 of every disturbance
+// record (the displacement along the slot's fit direction, after the rigid-body and
+// radial subtractions) through a strided view into the results array, writes its two
+// partial residuals into values 11 and 12, and takes the fitted polynomials out of
+// block 1 so that the residual outputs see what the polynomials leave.
+#include "driver/linearfit.hpp"
+
+#include <algorithm>
+#include <string>
+
+#include "common/runcontext.hpp"
+#include "driver/driverstate.hpp"
+#include "poly/polyfit.hpp"
+#include "rigidbody/resultsview.hpp"
+#include "rigidbody/slotranges.hpp"
+
+namespace marvex {
+
+namespace {
+
+std::string padded(std::string_view s, std::size_t n)
+{
+    std::string t(s.substr(0, std::min(s.size(), n)));
+    t.resize(n, ' ');
+    return t;
+}
+
+FitRunInfo runinfo(const RunContext& ctx, const DriverState& ds)
+{
+    FitRunInfo r;
+    r.maker = ds.banner.maker, r.product = ds.banner.product, r.version = ds.banner.version;
+    r.date = ds.banner.date, r.time = ds.banner.time;
+    r.soltype = ctx.runcontrol.soltype;
+    r.dispcomp = ctx.runcontrol.dispcomp;
+    r.optprog = ctx.runcontrol.optprog;
+    r.outcof1 = ctx.outopts.cof1, r.outcof2 = ctx.outopts.cof2, r.outcof3 = ctx.outopts.cof3;
+    r.outnodx = ctx.outopts.nodx;
+    r.valuelabel = padded(ds.cases.tab.caselabel, 12);
+    r.unitlabel = padded(ctx.unitnames[0], 2);
+    const std::int64_t ndt = ds.cases.results.ndt;
+    for (std::int64_t c = 1; c <= ndt && c <= static_cast<std::int64_t>(ds.cases.tab.dist.size()); ++c) {
+        const CaseRow& row = ds.cases.tab.row(static_cast<int>(c));
+        FitCaseInfo ci;
+        ci.id = row.subcase;
+        ci.source = row.srctype > 0 ? row.srctype : 1;
+        ci.value = row.stepval;
+        ci.step = row.step;
+        ci.scaleinp = row.scaleinp;
+        ci.titles = {padded(row.title, 60), padded(row.subtitle, 60), padded(row.label, 60)};
+        r.cases.push_back(ci);
+    }
+    return r;
+}
+
+// One slot's entries in its fit frame with their weights normalised to sum 1.
+FitPoints slotpoints(const GridArrays& g, const SlotRange& sr)
+{
+    FitPoints p;
+    p.first = sr.first - 1;
+    const auto n = static_cast<std::size_t>(sr.count);
+    p.x.resize(n), p.y.resize(n), p.z.resize(n), p.w.resize(n);
+    double sum = 0.0;
+    for (std::size_t i = 0; i < n; ++i) {
+        const auto e = static_cast<std::size_t>(p.first) + i;
+        p.x[i] = g.gridxyz[e][5], p.y[i] = g.gridxyz[e][6], p.z[i] = g.gridxyz[e][7];
+        p.w[i] = g.gridwt[e][0];
+        sum += p.w[i];
+    }
+    for (double& w : p.w) w = sum > 0.0 ? w / sum : 1.0 / static_cast<double>(n);
+    return p;
+}
+
+}  // namespace
+
+std::vector<FitSlotResult> linearfit(RunContext& ctx, DriverState& ds)
+{
+    ResultsArray& ra = ds.cases.results;
+    const int nslot = ctx.cardcounts.nslot;
+    const GridArrays& g = ds.grids;
+    const std::vector<SlotRange> ranges = slotranges(g, nslot);
+    const std::int64_t casestride = static_cast<std::int64_t>(ra.stride) * ra.ngt;
+
+    PolyFitCall call;
+    call.stage = 1;
+    call.settings.mxz = std::max(ds.sizes.mxz, 1);
+    call.settings.nseg = std::max(ctx.runcontrol.nseg, 1);
+    call.settings.symmtype = ctx.runcontrol.symmtype;
+    call.settings.diagprt = ctx.outopts.diagprt;
+    call.settings.stage = 1;
+    call.run = runinfo(ctx, ds);
+    call.data.ncases = static_cast<int>(ra.ndt);
+    call.data.scale = ctx.solreals.wavelength > 0.0 ? ctx.solreals.wavelength : 1.0;
+    call.data.data = CaseView{ra.dist.data() + planeplace(ra, 9), ra.stride, casestride};
+    call.data.partialp = CaseView{ra.dist.data() + planeplace(ra, 11), ra.stride, casestride};
+    call.data.partialq = CaseView{ra.dist.data() + planeplace(ra, 12), ra.stride, casestride};
+    call.residualfield = true;
+
+    std::vector<PolyFitSlot> slots;
+    for (int s = 1; s <= nslot; ++s) {
+        const auto ss = static_cast<std::size_t>(s);
+        const SlotRange& sr = ranges[ss];
+        PolyFitSlot ps;
+        FitSlotInput& in = ps.input;
+        in.slot = s;
+        in.sid = ctx.surftab.id[ss];
+        in.family.type = ctx.fitopts.fittype[ss];
+        in.family.rn = ctx.fitopts.normrad[ss] != 0.0 ? ctx.fitopts.normrad[ss] : 1.0;
+        in.family.r2 = ctx.fitopts.norm2[ss];
+        in.family.grazing = ctx.surftab.geomtype[ss] > 98;
+        in.a = ctx.fitopts.maxn[ss];
+        in.b = ctx.fitopts.maxm[ss];
+        in.slopewt = ctx.fitopts.slpwt[ss];
+        if (ss < g.slotwt.size()) in.area = g.slotwt[ss][0];
+        for (int k = 1; k <= ctx.cardcounts.nofit; ++k) {
+            const auto kk = static_cast<std::size_t>(k);
+            if (ctx.nofit.sid[kk] == in.sid) in.nofit.emplace_back(ctx.nofit.n[kk], ctx.nofit.m[kk]);
+        }
+        ps.nodes = static_cast<int>(sr.count);
+        ps.fitflag = ctx.surftab.fitflag[ss] == 1 ? 1 : 0;
+        if (sr.count > 0) ps.points = slotpoints(g, sr);
+
+        FitSlotInfo& info = ps.info;
+        info.optid = ctx.surftab.opticid[ss];
+        info.optlabel = padded(ctx.surftab.label[ss], 16);
+        info.surgeom = ctx.surftab.geomtype[ss];
+        info.rbsub = ctx.fitopts.rbsub[ss];
+        info.powsub = ctx.fitopts.powsub[ss];
+        info.fitframe = ctx.surftab.fcid[ss] != ctx.surftab.vcid[ss] ? 1 : 0;
+        info.rnorm = in.family.rn;
+        info.roc0 = ctx.surftab.roc[ss];
+        if (s <= ds.rbres.dist.nslot)
+            for (std::int64_t c = 1; c <= ds.rbres.dist.ncase; ++c) info.rb.push_back(ds.rbres.dist.at(s, c));
+        info.roc.assign(static_cast<std::size_t>(ra.ndt), {0.0, 0.0, 0.0});
+
+        ResidualFieldInput& f = ps.field;
+        f.block = CaseView{ra.dist.data(), ra.stride, casestride};
+        f.dispcomp = ctx.runcontrol.dispcomp;
+        f.surgeom = ctx.surftab.geomtype[ss];
+        if (ss < ds.fitaxes.size()) f.sagdir = ds.fitaxes[ss];
+        const auto n = static_cast<std::size_t>(sr.count);
+        f.nx.resize(n), f.ny.resize(n), f.nz.resize(n), f.thetav.resize(n);
+        for (std::size_t i = 0; i < n; ++i) {
+            const auto e = static_cast<std::size_t>(sr.first - 1) + i;
+            f.nx[i] = g.gridnorm[e][0], f.ny[i] = g.gridnorm[e][1], f.nz[i] = g.gridnorm[e][2];
+            f.thetav[i] = g.gridxyz[e][4];
+        }
+        slots.push_back(std::move(ps));
+    }
+    std::vector<FitSlotResult> results;
+    polyfit(ctx, call, slots, results);
+    return results;
+}
+
+}  // namespace marvex

@@ -1,0 +1,178 @@
+// End to end through the engine binary: a flat disc whose punched sag is a known mix of
+// Zernike defocus and astigmatism (made with the engine's own basis, plus piston and
+// tilt) is fitted on the linear path; the coefficient file gives the same coefficients
+// back, the piston and tilt having gone with the rigid-body subtraction.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <sstream>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "../poly/fitsupport.hpp"
+#include "../support/runbinary.hpp"
+#include "../support/tempdir.hpp"
+
+namespace marvex {
+namespace {
+
+using testing::readfile;
+using testing::runbinary;
+using testing::TempDir;
+using testing::writefile;
+
+constexpr double kRadius = 100.0;
+constexpr int kRings = 8, kSpokes = 24;
+
+std::string card(const std::vector<std::string>& fields)
+{
+    std::string out;
+    for (const std::string& f : fields) out += f + std::string(f.size() < 8 ? 8 - f.size() : 0, ' ');
+    while (!out.empty() && out.back() == ' ') out.pop_back();
+    return out + "\n";
+}
+
+std::string num(double v)
+{
+    char b[32];
+    std::snprintf(b, sizeof b, "%8.3f", v);
+    return b;
+}
+
+struct Node {
+    int id;
+    double x, y;
+};
+
+// Centre node 1, ring i node 100*i + k; triangles round the centre, quadrilaterals between rings.
+std::vector<Node> discnodes()
+{
+    std::vector<Node> n{{1, 0.0, 0.0}};
+    for (int i = 1; i <= kRings; ++i)
+        for (int k = 0; k < kSpokes; ++k) {
+            const double r = kRadius * i / kRings, t = 2.0 * testing::kPi * k / kSpokes;
+            // the coordinates as the model file holds them (three decimals)
+            n.push_back({100 * i + k + 1, std::stod(num(r * std::cos(t))), std::stod(num(r * std::sin(t)))});
+        }
+    return n;
+}
+
+std::string model(const std::vector<Node>& nodes)
+{
+    std::string d = "$ flat disc\n" + card({"PSHELL", "1", "1", "10."}) + card({"MAT1", "1", "7.0+4", "", "0.17"});
+    for (const Node& n : nodes) d += card({"GRID", std::to_string(n.id), "", num(n.x), num(n.y), num(0.0)});
+    int e = 1;
+    auto id = [](int i, int k) { return i == 0 ? 1 : 100 * i + k % kSpokes + 1; };
+    for (int k = 0; k < kSpokes; ++k)
+        d += card({"CTRIA3", std::to_string(e++), "1", "1", std::to_string(id(1, k)), std::to_string(id(1, k + 1))});
+    for (int i = 1; i < kRings; ++i)
+        for (int k = 0; k < kSpokes; ++k)
+            d += card({"CQUAD4", std::to_string(e++), "1", std::to_string(id(i, k)), std::to_string(id(i + 1, k)),
+                       std::to_string(id(i + 1, k + 1)), std::to_string(id(i, k + 1))});
+    return d + "ENDDATA\n";
+}
+
+struct Term {
+    int n, m;
+    double a, b;  // cosine and sine coefficients
+};
+
+std::string punchcase(int subcase, const std::string& title, const std::vector<Node>& nodes,
+                      const std::vector<Term>& terms, int& line)
+{
+    const FitFamily fam{10, kRadius, 0.0, 0.0, false};
+    auto row = [&line](const std::string& text) {
+        char b[100];
+        std::snprintf(b, sizeof b, "%-72s%8d\n", text.c_str(), line++);
+        return std::string(b);
+    };
+    std::string p = row("$TITLE   = " + title) + row("$SUBTITLE=") + row("$LABEL   =") + row("$DISPLACEMENTS") +
+                    row("$REAL OUTPUT") + row("$SUBCASE ID =           " + std::to_string(subcase));
+    for (const Node& n : nodes) {
+        // piston and tilt the rigid-body subtraction takes out
+        double z = 2.0e-4 + 1.0e-6 * n.x - 3.0e-6 * n.y;
+        for (const Term& t : terms) z += testing::termvalue(fam, t.n, t.m, t.a, t.b, n.x, n.y, 0.0);
+        char b[100];
+        std::snprintf(b, sizeof b, "%10d       G     %13.6E     %13.6E     %13.6E", n.id, 0.0, 0.0, z);
+        p += row(b);
+        std::snprintf(b, sizeof b, "-CONT-                 %13.6E     %13.6E     %13.6E", 0.0, 0.0, 0.0);
+        p += row(b);
+    }
+    return p;
+}
+
+// Anm and Bnm of each (case, N, M) row of a _cof2.csv file.
+std::map<std::tuple<int, int, int>, std::pair<double, double>> cof2rows(const std::string& text)
+{
+    std::map<std::tuple<int, int, int>, std::pair<double, double>> out;
+    std::istringstream in(text);
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.empty() || line[0] == '$') continue;
+        std::vector<std::string> f;
+        std::stringstream ls(line);
+        for (std::string s; std::getline(ls, s, ',');) f.push_back(s);
+        if (f.size() < 11 || f[5].find("inp") != std::string::npos) continue;
+        try {
+            out[{std::stoi(f[0]), std::stoi(f[5]), std::stoi(f[6])}] = {std::stod(f[9]), std::stod(f[10])};
+        } catch (const std::exception&) {
+        }
+    }
+    return out;
+}
+
+TEST(FitPathEndToEnd, KnownZernikeMixComesBackInTheCoefficientFile)
+{
+    TempDir dir;
+    const std::vector<Node> nodes = discnodes();
+    // case 1 defocus and 0-degree astigmatism, case 2 defocus and 45-degree astigmatism and coma
+    const std::vector<std::vector<Term>> cases = {{{2, 0, 4.0e-3, 0.0}, {2, 2, -2.5e-3, 0.0}},
+                                                  {{2, 0, -1.5e-3, 0.0}, {2, 2, 0.0, 3.0e-3}, {3, 1, 1.0e-3, -2.0e-3}}};
+    int line = 1;
+    const std::string pch = punchcase(1, "FOCUS AND ASTIGMATISM", nodes, cases[0], line) +
+                            punchcase(2, "FOCUS ASTIGMATISM AND COMA", nodes, cases[1], line);
+    writefile(dir.path / "disc.bdf", model(nodes));
+    writefile(dir.path / "disc.pch", pch);
+    const std::string deck = "$ flat disc fitted with Zernike polynomials\n" + card({"OUTNAME%disc"}) +
+                             card({"SOL", "FIT", "1.0", "SAG", "LIN"}) + card({"FEAPROG", "NASTRAN", "MM", "PATRAN"}) +
+                             card({"OPTPROG", "CODEV", "MM"}) + "MODFILE%disc.bdf\nDFFILE% disc.pch\n" +
+                             card({"DIAGPRT", "STD"}) + card({"OUTCOF2", "YES"}) +
+                             card({"SURFACE", "1", "DISC", "PROP", "0"}) + card({"SURDEF", "1", "1"}) +
+                             card({"SURGEOM", "1", "FLAT"}) + card({"FITPOLY", "1", "ZRN", "4", "4", "100."}) +
+                             card({"SUBT", "1", "ALL", "NONE"});
+    writefile(dir.path / "disc.dat", deck);
+    const auto run = runbinary(dir.path, {"disc.dat"});
+    ASSERT_EQ(run.status, 0) << run.screen;
+    EXPECT_NE(run.screen.find("Begin Polynomial Fit"), std::string::npos) << run.screen;
+    EXPECT_NE(run.screen.find("  End-of-Job"), std::string::npos) << run.screen;
+    const std::string rep = readfile(dir.path / "disc.fit");
+    EXPECT_NE(rep.find("Polynomial Coefficients"), std::string::npos) << rep;
+
+    const auto rows = cof2rows(readfile(dir.path / "disc_cof2.csv"));
+    ASSERT_FALSE(rows.empty()) << readfile(dir.path / "disc_cof2.csv");
+    for (int c = 0; c < 2; ++c) {
+        std::map<std::pair<int, int>, std::pair<double, double>> want;
+        for (const Term& t : cases[static_cast<std::size_t>(c)]) want[{t.n, t.m}] = {t.a, t.b};
+        int seen = 0;
+        for (const auto& [key, ab] : rows) {
+            const auto [lc, n, m] = key;
+            if (lc != c + 1) continue;
+            ++seen;
+            const auto it = want.find({n, m});
+            const double a = it == want.end() ? 0.0 : it->second.first;
+            const double b = it == want.end() ? 0.0 : it->second.second;
+            // piston and tilt went with the rigid-body subtraction; every other term is the
+            // one put in, to the punch file's seven digits (about 1e-6 relative)
+            if (n <= 1) continue;
+            EXPECT_NEAR(ab.first, a, 1e-6 * std::abs(a) + 1e-9) << "case " << c + 1 << " N " << n << " M " << m;
+            EXPECT_NEAR(ab.second, b, 1e-6 * std::abs(b) + 1e-9) << "case " << c + 1 << " N " << n << " M " << m;
+        }
+        EXPECT_GT(seen, 5) << c;
+    }
+}
+
+}  // namespace
+}  // namespace marvex
