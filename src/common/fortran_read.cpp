@@ -10,6 +10,7 @@
 #include <limits>
 #include <stdexcept>
 
+#include "common/fixedfield.hpp"
 #include "common/fortran_format_parse.hpp"
 
 namespace marvex {
@@ -45,40 +46,11 @@ bool isdig(char c) { return c >= '0' && c <= '9'; }
 
 }  // namespace
 
-bool readint(std::string_view field, std::int64_t& out)
-{
-    std::string s = squeeze(field);
-    if (s.empty()) {
-        out = 0;
-        return true;
-    }
-    std::size_t i = 0;
-    bool neg = false;
-    if (s[0] == '+' || s[0] == '-') {
-        neg = s[0] == '-';
-        i = 1;
-    }
-    if (i >= s.size()) return false;
-    unsigned long long mag = 0;
-    for (; i < s.size(); ++i) {
-        if (!isdig(s[i])) return false;
-        unsigned d = static_cast<unsigned>(s[i] - '0');
-        if (mag > (9223372036854775808ULL - d) / 10) return false;
-        mag = mag * 10 + d;
-    }
-    if (!neg && mag > 9223372036854775807ULL) return false;
-    out = neg ? static_cast<std::int64_t>(0ULL - mag) : static_cast<std::int64_t>(mag);
-    return true;
-}
+// Integer fields are parsed in place by the allocation-free scanner; both give the same
+// value on every form, so there is one integer parser.
+bool readint(std::string_view field, std::int64_t& out) { return fixedint(field, out); }
 
-bool readint(std::string_view field, int& out)
-{
-    std::int64_t v = 0;
-    if (!readint(field, v)) return false;
-    if (v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max()) return false;
-    out = static_cast<int>(v);
-    return true;
-}
+bool readint(std::string_view field, int& out) { return fixedint(field, out); }
 
 namespace {
 
