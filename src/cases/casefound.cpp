@@ -73,7 +73,8 @@ std::int64_t missingnodes(RunContext& ctx, const CaseFound& f, const GridArrays&
         ctx.io.close(ctx.units.scr1, CloseMode::Delete);
         if (ctx.outopts.diagprt > 0) printwarn(ctx, ctx.units.warn, ctx.units.report);
         const std::string lines[] = {" ", std::string(texts.fatal), "   To force execution, use PARAM NODATA  YES"};
-        stoprun(ctx, lines, StopTo::Report);
+        // On the screen too: a batch caller must see why the run stopped.
+        stoprun(ctx, lines, StopTo::ScreenAndReport);
     }
     return static_cast<std::int64_t>(ids.size());
 }

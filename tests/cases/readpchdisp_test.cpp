@@ -139,6 +139,7 @@ TEST(ReadPchDisp, MissingNodeWarnsAndStopsWithoutNodata)
             auto rep = r.report();
             EXPECT_TRUE(contains(rep, " **FATAL ERROR: Missing nodal data"));
             EXPECT_TRUE(contains(rep, "   To force execution, use PARAM NODATA  YES"));
+            EXPECT_NE(r.screen.find(" **FATAL ERROR: Missing nodal data"), std::string::npos) << r.screen;
             // The warnings are copied into the report as 80-character lines.
             EXPECT_TRUE(contains(rep, padto(" **Warning: Displacement data missing for nodes", 80)));
             EXPECT_TRUE(contains(rep, padto("           105", 80)));
