@@ -178,14 +178,14 @@ void dislimitstop(RunContext& ctx, int mxdis)
 {
     const std::string lines[] = {" ", listdirected({" **Array size error:  # dis case >", mxdis}),
                                  "   Set PARAM MAXDIS to # dis cases"};
-    stoprun(ctx, lines, StopTo::Report);
+    stoprun(ctx, lines, StopTo::ScreenAndReport);
 }
 
 void actlimitstop(RunContext& ctx, int mxact)
 {
     const std::string lines[] = {" ", listdirected({" **Array size error:  # act case >", mxact}),
                                  "   Set PARAM MAXACT to # act cases"};
-    stoprun(ctx, lines, StopTo::Report);
+    stoprun(ctx, lines, StopTo::ScreenAndReport);
 }
 
 }  // namespace marvex
