@@ -7,12 +7,16 @@
 #include <string>
 
 #include "cases/casetab.hpp"
+#include "cases/readlistact.hpp"
 #include "cases/readpchdisp.hpp"
 #include "common/fortran_format.hpp"
 #include "common/runcontext.hpp"
 #include "common/stop.hpp"
 #include "driver/driverstate.hpp"
 #include "driver/phasecodes.hpp"
+#include "results/listingdisp.hpp"
+#include "results/listingstress.hpp"
+#include "results/listingtemp.hpp"
 
 namespace marvex {
 
@@ -48,17 +52,17 @@ void fereader(RunContext& ctx, DriverState& ds, ResultKind kind)
     switch (kind) {
     case ResultKind::Disp:
         if (fea == code::kNastran) return readpchdisp(ctx, ds.cases.tab, ds.grids);
-        if (listing) notavailable(ctx, "FE result listing displacements");
+        if (listing) return readdisp(ctx, ds.cases.tab, ds.grids, ds.banner);
         if (fea == kFeaCosmos) notavailable(ctx, "COSMOS displacements");
         if (fea == kFeaMarc) notavailable(ctx, "MARC displacements");
         return;
     case ResultKind::Temp:
         if (fea == code::kNastran) notavailable(ctx, "Punch temperatures");
-        if (listing) notavailable(ctx, "FE result listing temperatures");
+        if (listing) return readtemp(ctx, ds.cases.tab, ds.grids);
         return;
     case ResultKind::Stress:
         if (fea == code::kNastran || fea == kFeaMarc) notavailable(ctx, "Element stresses");
-        if (listing) notavailable(ctx, "FE result listing stresses");
+        if (listing) return readstress(ctx, ds.cases.tab, ds.grids, ds.model.elemtab);
         return;
     case ResultKind::Strain:
         if (fea == code::kNastran) notavailable(ctx, "Punch element strains");
@@ -144,9 +148,9 @@ bool casephase(RunContext& ctx, DriverState& ds)
         cnt.nactrun = 0;
         ctx.io.rewind(ctx.units.scr2);
         const int fea = ctx.runcontrol.feaprog;
-        if (ctx.actctl.fea > 0 && (fea == code::kNastran || fea == code::kAnsys || fea == code::kAbaqus ||
-                                   fea == code::kSwsimul || fea == kFeaCosmos))
-            notavailable(ctx, "FE actuator cases");
+        const bool listing = fea == code::kAnsys || fea == code::kAbaqus || fea == code::kSwsimul;
+        if (ctx.actctl.fea > 0 && listing) readlistact(ctx, ds.cases.tab, ds.grids);
+        if (ctx.actctl.fea > 0 && (fea == code::kNastran || fea == kFeaCosmos)) notavailable(ctx, "FE actuator cases");
         cnt.afea = cnt.nactrun;
         if (ctx.actctl.vec > 0) notavailable(ctx, "Vector-file actuator cases");
         if (ctx.actctl.pol > 0) notavailable(ctx, "Polynomial actuator cases");
