@@ -44,7 +44,7 @@ TEST(CasePhase, SourcesOfThisBuildOnlyOthersStopWithAMessage)
         void (*set)(RunContext&);
         const char* message;
     } rows[] = {
-        {"ANSYS listing", [](RunContext& c) { c.runcontrol.feaprog = 2; }, "FE result listing displacements"},
+        {"COSMOS results", [](RunContext& c) { c.runcontrol.feaprog = 3; }, "COSMOS displacements"},
         {"temperatures", [](RunContext& c) { c.runcontrol.soltype = 5; }, "Punch temperatures"},
         {"vector file", [](RunContext& c) { c.distsel.vec = 1; }, "Vector-file disturbance cases"},
         {"combinations", [](RunContext& c) { c.distsel.comb = 1; }, "Combined disturbance load cases"},

@@ -33,9 +33,9 @@ struct ListingRun : DriverRun {
         ctx.lenstab.sel[1] = 1;
         ctx.lenstab.sid1[1] = 1;
     }
-    void listing(const std::vector<std::string>& lines, int unit = 13)
+    void listing(const std::vector<std::string>& lines, int unit = 13, const std::string& name = "results.lis")
     {
-        const std::string path(rtrim(input("results.lis", lines)));
+        const std::string path(rtrim(input(name, lines)));
         ASSERT_TRUE(ctx.io.open(unit, path, FileStatus::Old));
     }
     // The case scratch records of a channel by (case, entry).
