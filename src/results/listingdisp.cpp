@@ -151,7 +151,8 @@ void readdisp(RunContext& ctx, CaseTab& tab, const GridArrays& g, const RunBanne
                 }
                 for (const std::int32_t k : index.of(id)) {
                     const auto& row = g.gridtab[static_cast<std::size_t>(k - 1)];
-                    if (!pass[static_cast<std::size_t>(row[0])] || found.test(k, lc)) continue;
+                    if (row[0] > ctx.cardcounts.nslot || !pass[static_cast<std::size_t>(row[0])] || found.test(k, lc))
+                        continue;
                     const auto& xyz = g.gridxyz[static_cast<std::size_t>(k - 1)];
                     const Vec3 pos{xyz[0], xyz[1], xyz[2]};
                     Vec6 out{}, outloc{};

@@ -73,7 +73,7 @@ void readtemp(RunContext& ctx, CaseTab& tab, const GridArrays& g)
                 }
                 for (const std::int32_t k : index.of(id)) {
                     const int lens = -g.gridtab[static_cast<std::size_t>(k - 1)][0];
-                    if (!pass[static_cast<std::size_t>(lens)] || found.test(k, lc)) continue;
+                    if (lens > ctx.cardcounts.lens || !pass[static_cast<std::size_t>(lens)] || found.test(k, lc)) continue;
                     rec.entry = k;
                     rec.v = {0.0, 0.0, t[0] * sel.tfac, 0.0, 0.0, 0.0};
                     putcaserec(ctx, ctx.units.scr1, rec);
