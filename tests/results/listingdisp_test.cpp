@@ -222,6 +222,33 @@ TEST(ListingDisp, MalformedLinesStopWithTheFormatError)
     r.expectstop([&] { casephase(r.ctx, r.ds); });
 }
 
+// The case capacity: as many cases as it holds are read, one more stops the run.
+TEST(ListingDisp, CaseBeyondTheCapacityStops)
+{
+    for (int ncases : {2, 3}) {
+        ListingRun r;
+        std::vector<std::string> l = {" NODAL DISP"};
+        for (int lc = 1; lc <= ncases; ++lc) {
+            l.push_back(" $--- CASE");
+            append(l, caseheader("LINEAR STATIC", "", lc, 1, 1.0));
+            quadlines(l, 1e-3);
+        }
+        r.listing(l);
+        createcasetab(r.ctx, r.ds.cases.tab);
+        r.ds.cases.tab.mxdis = 2;
+        ASSERT_TRUE(r.ctx.io.open(r.ctx.units.scr1, "", FileStatus::Scratch));
+        if (ncases == 2) {
+            readdisp(r.ctx, r.ds.cases.tab, r.ds.grids, r.ds.banner);
+            EXPECT_EQ(r.ctx.casecnt.ndt, 2);
+            continue;
+        }
+        r.expectstop([&] { readdisp(r.ctx, r.ds.cases.tab, r.ds.grids, r.ds.banner); });
+        auto rep = r.report();
+        EXPECT_TRUE(contains(rep, listdirected({" **Array size error:  # dis case >", 2}))) << rep.size();
+        EXPECT_TRUE(contains(rep, "   Set PARAM MAXDIS to # dis cases"));
+    }
+}
+
 TEST(ListingDisp, PointFrameMovesTranslationsAlongTheNormal)
 {
     const Vec3 pos{1.0, 2.0, 3.0};
