@@ -12,6 +12,7 @@
 #include "common/runcontext.hpp"
 #include "common/stop.hpp"
 #include "common/warnings.hpp"
+#include "model/bulkline.hpp"
 #include "model/listing_lines.hpp"
 #include "model/readinst.hpp"
 #include "surface/gridarrays.hpp"
@@ -60,6 +61,13 @@ ListFrame listframe(RunContext& ctx, int unit, std::string_view subject)
     f.ctx = &ctx;
     f.unit = unit;
     f.subject = subject;
+    // The driver opens the listings named in the deck; a run that names none has nothing
+    // to read here.
+    if (!ctx.io.isopen(unit)) {
+        const std::string what(rtrim(subject));
+        stoprun(ctx, {" **Error: no result listing is open for the " + what + " (channel " + numtext(unit) + ")",
+                      "   Name it on the DFFILE% or AFFILE% card"});
+    }
     ctx.io.rewind(unit);
     return f;
 }

@@ -49,6 +49,14 @@ TEST(ListingFrame, JunkHeaderLinesTakeNoCase)
     EXPECT_EQ(r.records().size(), 17u);
 }
 
+TEST(ListingFrame, NoListingOpenStops)
+{
+    ListingRun r;
+    r.expectstop([&] { casephase(r.ctx, r.ds); });
+    EXPECT_NE(r.screen.find(" **Error: no result listing is open for the displacements (channel 13)"), std::string::npos)
+        << r.screen;
+}
+
 TEST(ListingFrame, SelectionByStepRanges)
 {
     struct Row {
