@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <tuple>
 
 #include "listingfixture.hpp"
 #include "results/listingdisp.hpp"
@@ -122,6 +123,36 @@ TEST(ListingDisp, RangesFactorsAndLastMerge)
     EXPECT_DOUBLE_EQ(get(rec, 2, 4)[1], 4e-3);   // the first value stands
     EXPECT_DOUBLE_EQ(get(rec, 2, 3)[1], 15e-3);  // filled by the merged step
     EXPECT_EQ(rec.size(), 2u * 17u);
+}
+
+// DISTYP NAMES uses the DFCASE1 entries alone; once a LAST entry has taken a case, a later
+// case of that subcase taken by an ALL entry merges into it too.
+TEST(ListingDisp, NamesLastMergeStaysOn)
+{
+    ListingRun r;
+    RunContext& ctx = r.ctx;
+    ctx.distsel.fea = 3;
+    ctx.cardcounts.dfcase = 1;  // not used by NAMES
+    ctx.dfcase.lo[1] = 1, ctx.dfcase.hi[1] = 9, ctx.dfcase.factor[1] = 2.0, ctx.dfcase.factor2[1] = 2.0;
+    ctx.cardcounts.dfcase1 = 2;
+    ctx.dfcase1.lo[1] = 5, ctx.dfcase1.hi[1] = 5, ctx.dfcase1.factor[1] = 1.0, ctx.dfcase1.factor2[1] = 1.0;
+    ctx.dfcase1.step[1] = 2;
+    ctx.dfcase1.lo[2] = 6, ctx.dfcase1.hi[2] = 6, ctx.dfcase1.factor[2] = 1.0, ctx.dfcase1.factor2[2] = 1.0;
+    ctx.dfcase1.step[2] = 1;
+    std::vector<std::string> l = {" NODAL DISP"};
+    for (auto [sub, step, skip] : {std::tuple{6, 1, 2}, std::tuple{5, 1, 0}, std::tuple{6, 2, 0}, std::tuple{1, 1, 0}}) {
+        l.push_back(" $--- STEP");
+        append(l, caseheader("LINEAR STATIC", "", sub, step, 1.0));
+        quadlines(l, 1e-3 * step, skip);
+    }
+    r.listing(l);
+    ASSERT_TRUE(casephase(ctx, r.ds));
+    ASSERT_EQ(ctx.casecnt.ndt, 2);  // subcase 6 twice (merged), subcase 5; subcase 1 not named
+    EXPECT_EQ(r.ds.cases.tab.row(1).subcase, 6);
+    EXPECT_EQ(r.ds.cases.tab.row(2).subcase, 5);
+    auto rec = r.records();
+    EXPECT_DOUBLE_EQ(get(rec, 1, 2)[1], 4e-3);  // grid 102 came with the second step
+    EXPECT_DOUBLE_EQ(get(rec, 1, 3)[1], 3e-3);
 }
 
 // Instance lines: grid 101 of one occurrence feeds the surface that selects that
