@@ -2,6 +2,7 @@
 #include "results/listingstress.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <string>
@@ -11,9 +12,11 @@
 
 #include "cases/casescr.hpp"
 #include "cases/casetab.hpp"
+#include "cases/rotstressz.hpp"
 #include "common/fortran_format.hpp"
 #include "common/fortran_read.hpp"
 #include "common/runcontext.hpp"
+#include "common/transforms.hpp"
 #include "model/listing_lines.hpp"
 #include "results/listingframe.hpp"
 #include "surface/gridarrays.hpp"
@@ -21,31 +24,6 @@
 namespace marvex {
 
 namespace {
-
-using Mat = std::array<std::array<double, 3>, 3>;
-
-Mat tensor(const Vec6& v, double shear)
-{
-    return Mat{{{v[0], v[3] * shear, v[5] * shear}, {v[3] * shear, v[1], v[4] * shear}, {v[5] * shear, v[4] * shear, v[2]}}};
-}
-
-Vec6 vector6(const Mat& a, double shear)
-{
-    return {a[0][0], a[1][1], a[2][2], a[0][1] * shear, a[1][2] * shear, a[2][0] * shear};
-}
-
-// a * b, with either factor transposed on request.
-Mat mul(const Mat& a, bool ta, const Mat& b, bool tb)
-{
-    Mat r{};
-    for (std::size_t i = 0; i < 3; ++i)
-        for (std::size_t j = 0; j < 3; ++j) {
-            double s = 0.0;
-            for (std::size_t k = 0; k < 3; ++k) s += (ta ? a[k][i] : a[i][k]) * (tb ? b[j][k] : b[k][j]);
-            r[i][j] = s;
-        }
-    return r;
-}
 
 // Sums of the element contributions of one (case, entry).
 struct CornerSum {
@@ -59,22 +37,6 @@ std::uint64_t cornerkey(int lc, std::int64_t entry)
 }
 
 }  // namespace
-
-void rotstressz(int kind, int symmtype, double alpha, const Vec6& in, Vec6& out)
-{
-    const double c = std::cos(alpha * 0.017453292519943295), s = std::sin(alpha * 0.017453292519943295);
-    const Mat t{{{c, -s, 0.0}, {s, c, 0.0}, {0.0, 0.0, 1.0}}};
-    const double half = kind == 2 ? 0.5 : 1.0, twice = kind == 2 ? 2.0 : 1.0;
-    Vec6 a = vector6(mul(mul(t, false, tensor(in, half), false), false, t, true), twice);
-    switch (symmtype) {
-    case 0:
-    case 3: a[3] = a[4] = 0.0; break;
-    case 1:
-    case 2: a[0] = a[1] = a[2] = a[5] = 0.0; break;
-    default: break;
-    }
-    out = vector6(mul(mul(t, true, tensor(a, half), false), false, t, false), twice);
-}
 
 void readstress(RunContext& ctx, CaseTab& tab, const GridArrays& g, const std::vector<ElemRec>& elemtab)
 {

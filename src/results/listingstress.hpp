@@ -9,13 +9,12 @@
 // channel 51. Corner sections require every corner node of a lens element to have a value
 // in every case.
 //
-// `rotstressz` is the correction on the second symmetry plane, shared with the other stress
-// readers.
+// The correction on the second symmetry plane is `rotstressz` (cases/rotstressz.hpp),
+// shared with the other stress readers.
 #pragma once
 
 #include <vector>
 
-#include "common/transforms.hpp"
 #include "model/modelrecords.hpp"
 
 namespace marvex {
@@ -26,11 +25,5 @@ struct GridArrays;
 
 // `elemtab` holds the kept elements with their grids as 1-based node-entry positions.
 void readstress(RunContext& ctx, CaseTab& tab, const GridArrays& g, const std::vector<ElemRec>& elemtab);
-
-// Turns a stress (kind 1) or strain (kind 2, engineering shears) vector xx, yy, zz, xy, yz,
-// zx by `alpha` degrees about z, clears the components the symmetry type removes on that
-// plane (SS/FULL 0 and AS 3: xy, yz; SA 1 and AA 2: xx, yy, zz, zx; AXI 4 and others:
-// none) and turns the result back.
-void rotstressz(int kind, int symmtype, double alpha, const Vec6& in, Vec6& out);
 
 }  // namespace marvex

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "listingfixture.hpp"
+#include "cases/rotstressz.hpp"
 #include "results/listingstress.hpp"
 
 namespace marvex {
