@@ -5,11 +5,18 @@
 // cases, and the stops.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <fstream>
+#include <sstream>
+
 #include "../results/op2writer.hpp"
 #include "casefixture.hpp"
 #include "cases/readpchact.hpp"
+#include "cases/readscr.hpp"
 #include "cases/resultsarray.hpp"
 #include "driver/casephase.hpp"
+#include "model/cordtab.hpp"
+#include "surface/gridarrays.hpp"
 
 namespace marvex {
 namespace {
@@ -265,6 +272,70 @@ TEST(ReadPchAct, BadInputStops)
     ok.affile("act.pch", actblock(10, "$DISPLACEMENTS", 1, 15));
     ok.run();
     EXPECT_EQ(ok.six(1, 16), (std::array<double, 6>{}));
+}
+
+// Real NASTRAN output as actuator files: the punch and OP2 files of the cbush model and the
+// OP2 file of the plate model give the displacements of their reference tables.
+TEST(ReadPchAct, RealFilesGiveTheirReferenceDisplacements)
+{
+    std::string dir = std::string(MARVEX_SOURCE_DIR) + "/../shared/fixtures/nastran";
+    if (!std::ifstream(dir + "/README.md")) dir = std::string(MARVEX_SOURCE_DIR) + "/../../shared/fixtures/nastran";
+    if (!std::ifstream(dir + "/reference/cbush_disp.csv")) GTEST_SKIP() << "no NASTRAN fixtures at " << dir;
+    const struct {
+        const char* file;
+        int binform;
+        const char* reference;
+    } rows[] = {{"cbush/cbush.pch", 0, "cbush_disp.csv"},
+                {"cbush/cbush.op2", 2, "cbush_disp.csv"},
+                {"plate/plate.op2", 2, "plate_disp.csv"}};
+    for (const auto& row : rows) {
+        // The reference rows: subcase, grid, six values.
+        std::ifstream in(dir + "/reference/" + row.reference);
+        std::string line;
+        std::getline(in, line);
+        std::vector<std::vector<double>> ref;
+        while (std::getline(in, line)) {
+            std::vector<double> f;
+            std::stringstream ss(line);
+            for (std::string item; std::getline(ss, item, ',');) f.push_back(std::stod(item));
+            ASSERT_EQ(f.size(), 8u);
+            ref.push_back(f);
+        }
+        ASSERT_FALSE(ref.empty());
+
+        DriverRun r;
+        auto& ctx = r.ctx;
+        resetcord(ctx.cordtab);
+        GridArrays g;
+        creategridarrays(g, static_cast<std::int64_t>(ref.size()), 1);
+        for (std::size_t k = 0; k < ref.size(); ++k) g.gridtab[k] = {1, static_cast<int>(ref[k][1]), 0, 0, 0};
+        g.ngt = static_cast<std::int64_t>(ref.size());
+        ctx.runcontrol.soltype = 1;
+        ctx.runcontrol.feaprog = 1;
+        ctx.actctl.fea = 1;
+        ctx.affile.given = 1;
+        ctx.affile.name = padto(dir + "/" + row.file, kFileLen);
+        ctx.affile.binform = row.binform;
+        ctx.io.open(ctx.units.scr2, "", FileStatus::Scratch);
+        CaseTab tab;
+        createcasetab(ctx, tab);
+        readpchact(ctx, tab, g);
+        ASSERT_EQ(ctx.casecnt.nat, 1) << row.file;
+        EXPECT_EQ(tab.act[0].actsub, static_cast<int>(ref[0][0])) << row.file;
+        ResultsArray ra;
+        createresults(ctx, ra, g.ngt, 1, 1, resultplanes(ctx), 0);
+        ctx.io.rewind(ctx.units.scr2);
+        readscr(ctx, 2, g, ra);
+        for (std::size_t k = 0; k < ref.size(); ++k) {
+            const std::int64_t p = ra.row(ctx, 3, 1, static_cast<std::int64_t>(k) + 1);
+            for (int c = 0; c < 6; ++c) {
+                // Punch text and the converted OP2 text hold seven significant digits.
+                const double want = ref[k][static_cast<std::size_t>(2 + c)];
+                EXPECT_NEAR(ra.get(p + 1 + c), want, 1e-6 * std::abs(want))
+                    << row.file << " grid " << ref[k][1] << " component " << c + 1;
+            }
+        }
+    }
 }
 
 }  // namespace
