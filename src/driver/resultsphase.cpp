@@ -127,14 +127,16 @@ void resultsphase(RunContext& ctx, DriverState& ds)
         readscr(ctx, 1, ds.grids, cs.results);
         if (diag >= 1) loadcasetable(ctx, cs.tab, static_cast<int>(ndt));
     } else {
-        // The array is created zero-filled: the load cases start from zero.
-        if (diag >= 1) loadcasetable(ctx, cs.tab, cs.ninputdist);
+        // The array is created zero-filled: the load cases start from zero. The
+        // combination writes its own table.
         lincomb(ctx, 1, cs.tab, cs.results, static_cast<int>(ndt), cs.ninputdist);
     }
     if (const int ndatum = ctx.cardcounts.datum + ctx.cardcounts.ndatums; ndatum > 0) {
+        // The datum slots are the last slots: they take no part in the later phases.
         subtdatum(ctx, ds.grids, cs.results);
         ctx.cardcounts.nslot -= ndatum;
-        writewarn(ctx, {" **Warning: Datum RB motion subtracted from ", "   all results"});
+        ctx.runcopy.nslot -= ndatum;
+        writewarn(ctx, {" ", " **Warning: Datum RB motion subtracted from ", "   all results"});
     }
     sagscalars(ctx, ds.grids, cs.results);
 

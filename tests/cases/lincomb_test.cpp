@@ -91,6 +91,8 @@ TEST(LinComb, RepeatedLidsGiveOneLoadCaseEachInOrderOfFirstAppearance)
     EXPECT_TRUE(contains(rep, "  # LinComb Dist cases  =        2"));
     EXPECT_TRUE(contains(rep, "  Total # Dist to Fit   =        2"));
     EXPECT_TRUE(contains(rep, "  Begin Linear Combination of Disturbance Cases"));
+    // The combination's table stands in for the driver's table of the input cases.
+    EXPECT_FALSE(contains(rep, "  Load case data, listed by LID  In dynamic analysis, Step#=Mode#"));
     EXPECT_TRUE(contains(rep, "  Data may be scaled on input-see table above"));
     EXPECT_TRUE(contains(rep, "    LID    LC-ID  Type   Subcase Step#      StepVal     ScaleInp    LC Factor"));
     EXPECT_TRUE(contains(rep, "      1       20   FEA         1     1   1.0000E+00   1.0000E+00   1.0000E+00"));
