@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "casefixture.hpp"
+#include "cases/casescr.hpp"
 #include "cases/lincomb.hpp"
 #include "cases/resultsarray.hpp"
 #include "driver/casephase.hpp"
@@ -170,6 +171,32 @@ TEST(LinComb, SwitchOnWithoutEntriesGivesOneZeroLoadCase)
     ASSERT_EQ(r.ctx.casecnt.ndt, 1);
     EXPECT_EQ(r.ds.cases.tab.row(1).subcase, 0);
     for (int n = 1; n <= 17; ++n) EXPECT_EQ(r.t2(1, n), 0.0);
+}
+
+// Input cases of other sources, made by hand: a VEC entry ignores its step value, and the
+// renumbered subcases of a DFFILE2% list are announced.
+TEST(LinComb, OtherSourcesIgnoreTheStepValue)
+{
+    CombRun r;
+    auto& ctx = r.ctx;
+    ctx.dffile.form = 3;
+    CaseTab tab;
+    createcasetab(ctx, tab);
+    tab.dist.resize(2);
+    tab.row(1).subcase = 5, tab.row(1).srctype = 1, tab.row(1).stepval = 1.0;
+    tab.row(2).subcase = 5, tab.row(2).srctype = 2, tab.row(2).stepval = 1.0;
+    r.entry(1, 5, 3.0, 0.7, 2);
+    r.entry(1, 5, 1.0, 0.0, 1);
+    ctx.io.open(ctx.units.scr1, "", FileStatus::Scratch);
+    for (int lc : {1, 2}) putcaserec(ctx, ctx.units.scr1, {lc, 4, {0, 0, 1.0 * lc, 0, 0, 0}});
+    ctx.io.rewind(ctx.units.scr1);
+    ResultsArray ra;
+    createresults(ctx, ra, r.ds.grids.ngt, 1, 0, resultplanes(ctx), 0);
+    lincomb(ctx, 1, tab, ra, 1, 2);
+    EXPECT_EQ(ra.get(ra.row(ctx, 1, 1, 4) + 3), 3.0 * 2 + 1.0 * 1);
+    auto rep = r.report();
+    EXPECT_TRUE(contains(rep, "  NEW subcase IDs used"));
+    EXPECT_TRUE(contains(rep, "      1        1   VEC         5     1   1.0000E+00   0.0000E+00   3.0000E+00"));
 }
 
 TEST(LinComb, CountBeyondTheCaseCapacityStops)
