@@ -7,7 +7,9 @@
 #include <string>
 
 #include "cases/casetab.hpp"
+#include "cases/lincomb.hpp"
 #include "cases/readlistact.hpp"
+#include "cases/readpchact.hpp"
 #include "cases/readpchdisp.hpp"
 #include "common/fortran_format.hpp"
 #include "common/runcontext.hpp"
@@ -140,7 +142,10 @@ bool casephase(RunContext& ctx, DriverState& ds)
     if (ctx.distsel.pol > 0) notavailable(ctx, "Polynomial disturbance cases");
     if (ctx.distsel.hit > 0) notavailable(ctx, "Hit-map disturbance cases");
     if (ctx.distsel.zint > 0) notavailable(ctx, "Zernike-file disturbance cases");
-    if (ctx.distsel.comb > 0) notavailable(ctx, "Combined disturbance load cases");
+    if (ctx.distsel.comb > 0) {
+        ds.cases.ninputdist = cnt.ndt;
+        cnt.ndt = casecount(ctx, 1, cnt.ndt, tab.mxdis);
+    }
     ds.sizes.ndist = cnt.ndt;
 
     // Actuators.
@@ -149,14 +154,18 @@ bool casephase(RunContext& ctx, DriverState& ds)
         ctx.io.rewind(ctx.units.scr2);
         const int fea = ctx.runcontrol.feaprog;
         const bool listing = fea == code::kAnsys || fea == code::kAbaqus || fea == code::kSwsimul;
+        if (ctx.actctl.fea > 0 && fea == code::kNastran) readpchact(ctx, tab, ds.grids);
         if (ctx.actctl.fea > 0 && listing) readlistact(ctx, ds.cases.tab, ds.grids);
-        if (ctx.actctl.fea > 0 && (fea == code::kNastran || fea == kFeaCosmos)) notavailable(ctx, "FE actuator cases");
+        if (ctx.actctl.fea > 0 && fea == kFeaCosmos) notavailable(ctx, "FE actuator cases");
         cnt.afea = cnt.nactrun;
         if (ctx.actctl.vec > 0) notavailable(ctx, "Vector-file actuator cases");
         if (ctx.actctl.pol > 0) notavailable(ctx, "Polynomial actuator cases");
         if (ctx.actctl.hit > 0) notavailable(ctx, "Hit-map actuator cases");
         if (ctx.actctl.zint > 0) notavailable(ctx, "Zernike-file actuator cases");
-        if (ctx.actctl.comb > 0) notavailable(ctx, "Combined actuator load cases");
+        if (ctx.actctl.comb > 0) {
+            ds.cases.ninputact = cnt.nactrun;
+            cnt.nactrun = casecount(ctx, 2, cnt.nactrun, tab.mxact);
+        }
         cnt.nat = cnt.nactrun + ctx.cardcounts.arbaug;
         ds.sizes.nact = cnt.nat;
     }
@@ -177,7 +186,7 @@ bool casephase(RunContext& ctx, DriverState& ds)
         summaryline(ctx, "# POL Disturbance case= ", cnt.dpol);
         summaryline(ctx, "# HIT Disturbance case= ", cnt.dhit);
         summaryline(ctx, "# ZIN Disturbance case= ", cnt.dzint);
-        summaryline(ctx, "# LinComb Dist cases  = ", 0);
+        summaryline(ctx, "# LinComb Dist cases  = ", ctx.distsel.comb > 0 ? cnt.ndt : 0);
         summaryline(ctx, "Total # Dist to Fit   = ", ds.sizes.ndist);
         if (sol == code::kAct) {
             ctx.io.write(rep, "");
@@ -186,7 +195,7 @@ bool casephase(RunContext& ctx, DriverState& ds)
             summaryline(ctx, "# POL Actuator cases  = ", cnt.apol);
             summaryline(ctx, "# HIT Actuator cases  = ", cnt.ahit);
             summaryline(ctx, "# ZIN Actuator cases  = ", cnt.azint);
-            summaryline(ctx, "# LinComb Act cases   = ", 0);
+            summaryline(ctx, "# LinComb Act cases   = ", ctx.actctl.comb > 0 ? cnt.nactrun : 0);
             summaryline(ctx, "# Augment Act cases   = ", ctx.cardcounts.arbaug);
             summaryline(ctx, "Total # Act Used      = ", ds.sizes.nact);
         }

@@ -47,8 +47,6 @@ TEST(CasePhase, SourcesOfThisBuildOnlyOthersStopWithAMessage)
         {"COSMOS results", [](RunContext& c) { c.runcontrol.feaprog = 3; }, "COSMOS displacements"},
         {"temperatures", [](RunContext& c) { c.runcontrol.soltype = 5; }, "Punch temperatures"},
         {"vector file", [](RunContext& c) { c.distsel.vec = 1; }, "Vector-file disturbance cases"},
-        {"combinations", [](RunContext& c) { c.distsel.comb = 1; }, "Combined disturbance load cases"},
-        {"FE actuators", [](RunContext& c) { c.runcontrol.soltype = 1, c.actctl.fea = 1; }, "FE actuator cases"},
     };
     for (const Row& row : rows) {
         PhaseRun r;
