@@ -76,6 +76,7 @@ struct LensRun : DriverRun {
         g.elemact.assign(4, 1);
 
         for (int u : {ctx.units.scr1, ctx.units.scr2, ctx.units.scr3}) ctx.io.open(u, "", FileStatus::Scratch);
+        createcasetab(ctx, ds.cases.tab);
     }
 
     // An element row of lens `owner` (negative) over grids (entry = grid + 1).

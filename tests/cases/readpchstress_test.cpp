@@ -85,24 +85,27 @@ TEST(ReadPchStress, ElementInAnotherFrameIsTurnedIntoTheLensFrame)
     r.results(l);
     readpchstress(r.ctx, r.ds.cases.tab, r.ds.grids, r.elems, 1);
     auto rec = r.records();
-    // Local x is basic -y, local y is basic x: xx and yy swap, xy and yz change sign, and
-    // yz and zx trade places.
+    // Local x is basic y, local y is basic -x: xx and yy swap, xy changes sign, yz takes
+    // zx and zx takes -yz.
     const Six a = corner(101, 1);
-    expectsix((rec[{1, 2}]), {a[1], a[0], a[2], -a[3], -a[5], a[4]});
+    expectsix((rec[{1, 2}]), {a[1], a[0], a[2], -a[3], a[5], -a[4]});
 }
 
 TEST(ReadPchStress, StrainRunReadsOnlyStrainBlocks)
 {
     LensRun r;
     r.ctx.runcontrol.soltype = 8;
+    // Both kinds of one subcase: one case, filled by the strain blocks alone.
     std::vector<std::string> l = lensblocks(1, "$ELEMENT STRESSES");
-    std::vector<std::string> strains = lensblocks(2, "$ELEMENT STRAINS");
+    for (std::string& line : l)
+        if (line.size() > 6 && line[0] == '-') line.replace(23, 13, " 9.999999E+05");
+    std::vector<std::string> strains = lensblocks(1, "$ELEMENT STRAINS");
     appendlines(l, strains);
     r.results(l);
     readpchstress(r.ctx, r.ds.cases.tab, r.ds.grids, r.elems, 2);
     EXPECT_NE(r.screen.find("   Begin Read of Strains"), std::string::npos);
     ASSERT_EQ(r.ctx.casecnt.ndt, 1);
-    EXPECT_EQ(r.ds.cases.tab.row(1).subcase, 2);
+    EXPECT_EQ(r.ds.cases.tab.row(1).subcase, 1);
     expectsix(r.records()[{1, 2}], corner(101, 1));
 }
 
@@ -310,7 +313,8 @@ std::vector<RefRow> referencerows(const std::string& path)
 TEST(ReadPchStress, RealOp2SolidStressesMatchTheReference)
 {
     namespace fs = std::filesystem;
-    const std::string dir = std::string(MARVEX_SOURCE_DIR) + "/../shared/fixtures/nastran";
+    std::string dir = std::string(MARVEX_SOURCE_DIR) + "/../shared/fixtures/nastran";
+    if (!fs::exists(dir)) dir = std::string(MARVEX_SOURCE_DIR) + "/../../shared/fixtures/nastran";
     if (!fs::exists(dir)) GTEST_SKIP() << "no NASTRAN fixtures at " << dir;
     const std::pair<std::string, std::string> runs[] = {
         {"solid_bending/solid_bending.op2", "reference/solid_bending_solid_stress.csv"},

@@ -22,7 +22,7 @@ std::vector<std::string> tempheader(int subcase, const std::string& title = "THE
 std::string small(int sid, int g1, const std::string& t1, int g2 = 0, const std::string& t2 = "", int g3 = 0,
                   const std::string& t3 = "", const std::string& name = "TEMP")
 {
-    std::string l = fmt("(A8,I8,I8,A8)", {name, sid, g1, t1});
+    std::string l = padto(name, 8) + fmt("(I8,I8,A8)", {sid, g1, t1});
     if (g2 > 0) l += fmt("(I8,A8)", {g2, t2});
     if (g3 > 0) l += fmt("(I8,A8)", {g3, t3});
     return l;
@@ -44,8 +44,8 @@ TEST(ReadPchTemp, TempCardsOfAllThreeFormsFillTheLensEntries)
     std::vector<std::string> l = {small(1, 12, "5.")};  // before any header: skipped
     appendlines(l, tempheader(1));
     l.push_back(small(1, 1, "300.", 2, "300", 3, "1.5+2"));
-    l.push_back(fmt("(A8,I16,I16,F16.1,I16)", {"TEMP*", 1, 4, 400.0, 5}));
-    l.push_back(fmt("(A8,F16.1,I16,A16)", {"*", 410.0, 6, "4.2+2"}));
+    l.push_back("TEMP*   " + fmt("(I16,I16,F16.1,I16)", {1, 4, 400.0, 5}));
+    l.push_back("*       " + fmt("(F16.1,I16,A16)", {410.0, 6, "4.2+2"}));
     l.push_back("TEMP,1,7,700.,8,,9,9.0E2");
     l.push_back(small(1, 10, "1000.", 0, "", 0, "", "TEMPD"));
     l.push_back(small(1, 11, "5.", 0, "", 0, "", "Temp"));
@@ -101,7 +101,7 @@ TEST(ReadPchTemp, MissingLensNodeStopsWithoutNodata)
 
 TEST(ReadPchTemp, UnreadableCardsStopInEachForm)
 {
-    const std::vector<std::string> bad = {small(1, 1, "3x0."), "TEMP,1,1,abc", fmt("(A8,I16,A16,F16.1)", {"TEMP*", 1, "4x", 1.0})};
+    const std::vector<std::string> bad = {small(1, 1, "3x0."), "TEMP,1,1,abc", "TEMP*   " + fmt("(I16,A16,F16.1)", {1, "4x", 1.0})};
     for (const std::string& line : bad) {
         LensRun r;
         r.ctx.runcontrol.soltype = 5;
