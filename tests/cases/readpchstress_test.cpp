@@ -156,6 +156,75 @@ TEST(ReadPchStress, AnElementReadTwiceInOneCaseCountsOnce)
     EXPECT_NEAR((rec[{1, 6}])[0], 1018.0, 1e-9);  // hexa 102 after the repeated element is read
 }
 
+TEST(ReadPchStress, RepeatedFirstBlockForgetsTheCornersReadBefore)
+{
+    LensRun r;
+    r.ctx.iparam[6] = 1;
+    auto hexa = [](int subcase, double scale) {
+        std::vector<std::string> l = elemheader("HEXA", subcase, 67);
+        appendlines(l, punchsolid(101, 0, 9, [scale](int j, int c) { return scale * cornervalue(101, j, c); }));
+        return l;
+    };
+    std::vector<std::string> l = hexa(1, 1.0);
+    appendlines(l, hexa(2, 2.0));
+    appendlines(l, hexa(1, 3.0));  // the file's content again
+    appendlines(l, hexa(2, 4.0));
+    r.results(l);
+    readpchstress(r.ctx, r.ds.cases.tab, r.ds.grids, r.elems, 1);
+    ASSERT_EQ(r.ctx.casecnt.ndt, 2);
+    int count = 0;
+    auto rec = r.records(&count);
+    EXPECT_EQ(count, 16);
+    EXPECT_DOUBLE_EQ((rec[{1, 2}][0]), 3.0 * 1011.0);
+    EXPECT_DOUBLE_EQ((rec[{2, 9}][0]), 4.0 * 1018.0);
+}
+
+TEST(ReadPchStress, EveryFileOfTheListWithItsSubcaseOffset)
+{
+    LensRun r;
+    r.ctx.iparam[6] = 1;
+    std::vector<std::string> first = elemheader("HEXA", 1, 67), second = elemheader("HEXA", 1, 67);
+    appendlines(first, punchsolid(101, 0, 9, [](int j, int c) { return cornervalue(101, j, c); }));
+    appendlines(second, punchsolid(102, 0, 9, [](int j, int c) { return cornervalue(102, j, c); }));
+    r.results(first, "first.pch");
+    r.ctx.dffile.form = 3;
+    r.ctx.dffile.count = 1;
+    r.ctx.dffile.list.set(1, r.input("second.pch", second));
+    r.ctx.dffile.offset[0] = 0;
+    r.ctx.dffile.offset[1] = 100;
+    readpchstress(r.ctx, r.ds.cases.tab, r.ds.grids, r.elems, 1);
+    ASSERT_EQ(r.ctx.casecnt.ndt, 2);
+    EXPECT_EQ(r.ds.cases.tab.row(2).subcase, 101);
+    auto rec = r.records();
+    EXPECT_DOUBLE_EQ((rec[{1, 6}][0]), 1015.0);
+    EXPECT_DOUBLE_EQ((rec[{2, 6}][0]), 1021.0);
+}
+
+TEST(ReadPchStress, NonlinearTetraValuesByPosition)
+{
+    // Type 85: no term count; line L holds the positions 3L - 1 .. 3L + 1 (the first of
+    // every seventh line, from the first, is not read), corner j has xx .. zx at 3 + 16j
+    // .. 8 + 16j.
+    LensRun r;
+    r.ctx.iparam[6] = 1;
+    std::vector<double> v(80, 0.0);
+    for (int j = 1; j <= 4; ++j)
+        for (int c = 0; c < 6; ++c) v[static_cast<std::size_t>(3 + 16 * j + c)] = cornervalue(201, j, c);
+    std::vector<std::string> l = elemheader("TETRANL", 1, 85);
+    l.push_back(fmt("(I10,10X,I8,A)", {201, 0, "GRID CS  4 GP"}));
+    for (int L = 1; L <= 24; ++L) {
+        auto b = static_cast<std::size_t>(3 * L - 1);
+        l.push_back(fmt("(A6,17X,1PE13.6,5X,E13.6,5X,E13.6)", {"-CONT-", v[b], v[b + 1], v[b + 2]}));
+    }
+    r.results(l);
+    readpchstress(r.ctx, r.ds.cases.tab, r.ds.grids, r.elems, 1);
+    auto rec = r.records();
+    expectsix((rec[{1, 11}]), corner(201, 2));  // grid 10
+    expectsix((rec[{1, 12}]), corner(201, 3));  // grid 11
+    expectsix((rec[{1, 14}]), corner(201, 4));  // grid 13
+    EXPECT_DOUBLE_EQ((rec[{1, 10}][0]), cornervalue(201, 1, 0));
+}
+
 TEST(ReadPchStress, WrongTermCountStopsWithTheElementShape)
 {
     LensRun r;
