@@ -1,4 +1,4 @@
-// TEMP card fields in their three forms.
+// TEMP card fields in their three forms, and the case records of their pairs.
 #include "cases/tempcard.hpp"
 
 #include "cases/casefound.hpp"

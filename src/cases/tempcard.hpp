@@ -1,6 +1,8 @@
 // NASTRAN TEMP bulk-data cards as the temperature readers take them: one set identifier
 // (SID) and up to three pairs of a grid id and a temperature, in the small-field,
-// large-field or free-field form. A grid id of 0 means "no pair".
+// large-field (with its continuation line) or free-field form. A grid id of 0 means "no
+// pair". Every field of a card is read afresh: an empty field is 0, never the value of the
+// card before. Both temperature readers store a card's pairs through storetemppairs.
 #pragma once
 
 #include <array>

@@ -91,6 +91,17 @@ TEST(ReadPchStress, ElementInAnotherFrameIsTurnedIntoTheLensFrame)
     expectsix((rec[{1, 2}]), {a[1], a[0], a[2], -a[3], a[5], -a[4]});
 }
 
+TEST(ReadPchStress, UnknownElementFrameStops)
+{
+    LensRun r;
+    std::vector<std::string> l = elemheader("HEXA", 1, 67);
+    appendlines(l, punchsolid(101, 99, 9, [](int j, int c) { return cornervalue(101, j, c); }));
+    r.results(l);
+    const std::string screen =
+        screenofstop(r.ctx, [&] { readpchstress(r.ctx, r.ds.cases.tab, r.ds.grids, r.elems, 1); });
+    EXPECT_NE(screen.find("***COORDINATE SYSTEM NOT FOUND, CID="), std::string::npos) << screen;
+}
+
 TEST(ReadPchStress, StrainRunReadsOnlyStrainBlocks)
 {
     LensRun r;
