@@ -76,6 +76,50 @@ TEST(ReadPchStress, CornerValuesAreAveragedAtEachLensNode)
     EXPECT_NE(r.screen.find("   Begin Read of Dist Subcase     =       1 Type=  39"), std::string::npos);
 }
 
+TEST(ReadPchStress, QuadraticTetraContributesAtItsCornersOnly)
+{
+    // Tetra 201 with six mid-side grids 14..19 (entries 16..21): they get no value and are
+    // not missing.
+    LensRun r;
+    GridArrays& g = r.ds.grids;
+    GridArrays wide;
+    creategridarrays(wide, 21, 4);
+    for (std::size_t k = 0; k < 15; ++k) {
+        wide.gridtab[k] = g.gridtab[k];
+        wide.gridxyz[k] = g.gridxyz[k];
+    }
+    for (std::size_t k = 15; k < 21; ++k) {
+        wide.gridtab[k] = {-1, static_cast<std::int32_t>(k - 1), 0, 0, 0};
+        wide.gridxyz[k] = {0.5, 0.5, 2.5, 0, 45, 0, 0, 0, 0, 0};
+    }
+    wide.ngt = 21;
+    ElemRec& tetra = r.elems[2];
+    tetra.v[1] = 10;
+    for (int j = 5; j <= 10; ++j) tetra.grid(j) = 11 + j;
+    r.results(lensblocks(1));
+    readpchstress(r.ctx, r.ds.cases.tab, wide, r.elems, 1);
+    int count = 0;
+    auto rec = r.records(&count);
+    EXPECT_EQ(count, 13);
+    EXPECT_NEAR((rec[{1, 14}][0]), 2019.0, 1e-9);  // grid 13, corner 4 of the quadratic tetra
+    for (int entry = 16; entry <= 21; ++entry) EXPECT_EQ(rec.count({1, entry}), 0u);
+}
+
+TEST(ReadPchStress, TimeCaseProgressLine)
+{
+    LensRun r;
+    r.ctx.iparam[6] = 1;
+    std::vector<std::string> l = elemheader("HEXA", 1, 67);
+    l.push_back(fmt("(A,1PE14.6)", {"$TIME =  ", 10.0}));
+    appendlines(l, punchsolid(101, 0, 9, [](int j, int c) { return cornervalue(101, j, c); }));
+    r.results(l);
+    readpchstress(r.ctx, r.ds.cases.tab, r.ds.grids, r.elems, 1);
+    EXPECT_EQ(r.ds.cases.tab.row(1).stepval, 10.0);
+    EXPECT_NE(r.screen.find("   Begin Read of Dist Subcase     =       1  Time = 1.000E+01 Type=  67"), std::string::npos)
+        << r.screen;
+    EXPECT_EQ(r.records().size(), 8u);
+}
+
 TEST(ReadPchStress, ElementInAnotherFrameIsTurnedIntoTheLensFrame)
 {
     LensRun r;
