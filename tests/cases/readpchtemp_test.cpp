@@ -3,6 +3,7 @@
 // driver's case phase), SID selection, file lists and the stops.
 #include <gtest/gtest.h>
 
+#include "../results/op2writer.hpp"
 #include "cases/readpchtemp.hpp"
 #include "cases/readtemp2.hpp"
 #include "driver/casephase.hpp"
@@ -114,6 +115,34 @@ TEST(ReadPchTemp, UnreadableCardsStopInEachForm)
         EXPECT_NE(screen.find(line), std::string::npos);
         EXPECT_TRUE(contains(r.report(), " **Format Error while reading temperatures   "));
     }
+}
+
+TEST(ReadPchTemp, TemperaturesOfAnOp2FileAreReadFromItsConvertedText)
+{
+    LensRun r;
+    r.ctx.runcontrol.soltype = 5;
+    testing::Op2Writer w;
+    w.label();
+    w.header("TOUGV1");
+    w.logical(w.ident(1, 1, 0, 4, w.I(0), w.I(0), 8, "HOT OP2"));
+    testing::Words d;
+    for (int grid = 1; grid <= 13; ++grid) {
+        const double v[6] = {grid * 0.5, 0, 0, 0, 0, 0};
+        w.resultentry(d, grid, 1, v);
+    }
+    w.logical(d);
+    w.endblock();
+    w.endfile();
+    ASSERT_TRUE(w.save(r.dir.file("hot.op2")));
+    r.ctx.dffile.name = padto(r.dir.file("hot.op2"), kFileLen);
+    EXPECT_TRUE(readpchtemp(r.ctx, r.ds.cases.tab, r.ds.grids));
+    ASSERT_EQ(r.ctx.casecnt.ndt, 1);
+    EXPECT_EQ(r.ds.cases.tab.row(1).subcase, 4);
+    auto rec = r.records();
+    EXPECT_EQ(rec.size(), 14u);
+    EXPECT_DOUBLE_EQ(tz(rec, 1, 2), 0.5);
+    EXPECT_DOUBLE_EQ(tz(rec, 1, 14), 6.5);
+    EXPECT_DOUBLE_EQ(tz(rec, 1, 15), 1.5);
 }
 
 // The driver's case phase for a DNDT run: no selected temperature block, so the TEMP
