@@ -8,9 +8,13 @@
 
 #include "cases/casetab.hpp"
 #include "cases/lincomb.hpp"
+#include "cases/readdens.hpp"
 #include "cases/readlistact.hpp"
 #include "cases/readpchact.hpp"
 #include "cases/readpchdisp.hpp"
+#include "cases/readpchstress.hpp"
+#include "cases/readpchtemp.hpp"
+#include "cases/readtemp2.hpp"
 #include "common/fortran_format.hpp"
 #include "common/runcontext.hpp"
 #include "common/stop.hpp"
@@ -25,6 +29,7 @@ namespace marvex {
 namespace {
 
 constexpr int kParamTestout = 8;
+constexpr int kParamPatstr = 25;
 constexpr int kFeaCosmos = 3, kFeaMarc = 6, kFeaOflow = 10;
 
 enum class ResultKind { None, Disp, Temp, Stress, Strain, Density };
@@ -59,18 +64,25 @@ void fereader(RunContext& ctx, DriverState& ds, ResultKind kind)
         if (fea == kFeaMarc) notavailable(ctx, "MARC displacements");
         return;
     case ResultKind::Temp:
-        if (fea == code::kNastran) notavailable(ctx, "Punch temperatures");
+        if (fea == code::kNastran) {
+            if (!readpchtemp(ctx, ds.cases.tab, ds.grids)) readtemp2(ctx, ds.cases.tab, ds.grids);
+            return;
+        }
         if (listing) return readtemp(ctx, ds.cases.tab, ds.grids);
         return;
     case ResultKind::Stress:
+        if (fea == code::kNastran && ctx.iparam[kParamPatstr] != 1)
+            return readpchstress(ctx, ds.cases.tab, ds.grids, ds.model.elemtab, 1);
         if (fea == code::kNastran || fea == kFeaMarc) notavailable(ctx, "Element stresses");
         if (listing) return readstress(ctx, ds.cases.tab, ds.grids, ds.model.elemtab);
         return;
     case ResultKind::Strain:
-        if (fea == code::kNastran) notavailable(ctx, "Punch element strains");
+        if (fea == code::kNastran) return readpchstress(ctx, ds.cases.tab, ds.grids, ds.model.elemtab, 2);
         return;
     case ResultKind::Density:
-        if (fea == code::kCgns || fea == kFeaOflow) notavailable(ctx, "CFD densities");
+        if (fea == code::kCgns) readdens(ctx, ds.cases.tab, ds.grids, ds.model.cfd);
+        if (fea == kFeaOflow) readflowdens(ctx, ds.cases.tab, ds.grids, ds.model.cfd);
+        if (fea == code::kCgns || fea == kFeaOflow) clearblankelems(ds.model.elemtab, ds.grids);
         return;
     case ResultKind::None: return;
     }

@@ -45,7 +45,6 @@ TEST(CasePhase, SourcesOfThisBuildOnlyOthersStopWithAMessage)
         const char* message;
     } rows[] = {
         {"COSMOS results", [](RunContext& c) { c.runcontrol.feaprog = 3; }, "COSMOS displacements"},
-        {"temperatures", [](RunContext& c) { c.runcontrol.soltype = 5; }, "Punch temperatures"},
         {"vector file", [](RunContext& c) { c.distsel.vec = 1; }, "Vector-file disturbance cases"},
     };
     for (const Row& row : rows) {
