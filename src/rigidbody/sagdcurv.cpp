@@ -16,9 +16,8 @@ SagDerivs sagdcurv(double x, double y, double radius, double conic)
     double r = 0.0, cs = 1.0, sn = 0.0;
     if (s != 1e-20) {
         r = std::sqrt(s);
-        const double th = std::atan2(y, x);
-        cs = std::cos(th);
-        sn = std::sin(th);
+        cs = x / r;  // cos and sin of the polar angle, without the trigonometric calls
+        sn = y / r;
     }
     const double r2 = r * r;  // 0 at the vertex-like point s == 1e-20
     const double c = 1.0 / radius;
