@@ -73,7 +73,12 @@ void rocsubtract(RunContext& ctx, CurvMember member, int nslot, const GridArrays
             double r1 = r0, x0 = 0.0, y0 = 0.0, bias = 0.0;
             if (corr == Corr::Shifted) r1 = r0 + off[0], x0 = off[2], y0 = off[3], bias = off[1] - off[0];
             if (corr == Corr::OnAxis) r1 = r0 + on[0], bias = on[1] - on[0];
-            if (corr == Corr::WithRigid) r1 = r0 + off[0];
+            if (corr == Corr::WithRigid && r0 != 0.0) {
+                // The fit's column 1 is the linearised change −dc·R0²; the conic it fitted has
+                // the curvature c0 + dc, and that is the one taken out.
+                const double c = 1.0 / r0 - off[0] / (r0 * r0);
+                r1 = c != 0.0 ? 1.0 / c : 0.0;
+            }
             for (std::int64_t e = sr.first; e < sr.first + sr.count; ++e) {
                 const auto ie = static_cast<std::size_t>(e - 1);
                 const bool area = g.gridwt[ie][0] > 0.0, rigid = g.gridwt[ie][1] > 0.0;

@@ -46,7 +46,7 @@ TEST(Calcroc, RigidMotionWithAllIsFittedAlongsideAndSubtracted)
     EXPECT_NEAR(run.rb.dist.at(1, 1)[4], -2e-5, 1e-12);
 }
 
-TEST(Calcroc, SubtractionLeavesOnlyTheSecondOrderRestOfTheSagChange)
+TEST(Calcroc, SubtractionTakesOutTheFittedConic)
 {
     CurvRun run;
     run.ctx.fitopts.powsub[1] = 4;
@@ -55,7 +55,7 @@ TEST(Calcroc, SubtractionLeavesOnlyTheSecondOrderRestOfTheSagChange)
     const double before = run.maxuz(1);
     CurvRes cr;
     calcroc(run.ctx, run.nslot, run.g, run.ra, run.rb, cr, {});
-    EXPECT_LT(run.maxuz(1), 1e-3 * before);
+    EXPECT_LT(run.maxuz(1), 1e-6 * before);
 }
 
 TEST(Calcroc, NodesBeyondTheRimWarnAndGiveNoChange)

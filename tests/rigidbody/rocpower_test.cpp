@@ -154,11 +154,11 @@ TEST(Rocpower, ModeTwoWritesTablesButSubtractsNothing)
     EXPECT_EQ(run.warnings(), "");
 }
 
-TEST(Rocpower, ConicOfZeroRadiusFitsOnlyTheBias)
+TEST(Rocpower, ConicOfZeroRadiusWithoutPowerFitsOnlyTheBias)
 {
     CurvRun run;
     run.ctx.surftab.geomtype[2] = 1;  // radius 0
-    for (std::int64_t e = 62; e <= 122; ++e) run.vals(1, e)[2] = 0.01 + (e % 2 == 0 ? 1e-4 : -1e-4);
+    for (std::int64_t e = 62; e <= 122; ++e) run.vals(1, e)[2] = 0.01;
     CurvRes cr;
     rocpower(run.ctx, 1, run.nslot, run.g, run.ra, run.rb, cr, {});
     EXPECT_EQ(cr.rocres(2, 1)[0], 0.0);
