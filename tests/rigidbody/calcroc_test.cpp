@@ -81,7 +81,7 @@ TEST(Calcroc, OffAxisSlotWarnsOnceAndFlatSlotIsPassedOver)
     const std::string w = run.warnings();
     const auto at = w.find(" **Warning: Linear fit to dRoC for offaxis is");
     ASSERT_NE(at, std::string::npos);
-    EXPECT_EQ(w.find("Linear fit to dRoC", at + 10), std::string::npos);
+    EXPECT_EQ(w.find(" **Warning: Linear fit to dRoC", at + 1), std::string::npos);
     for (double v : cr.roc3dres(2, 1)) EXPECT_EQ(v, 0.0);
 }
 

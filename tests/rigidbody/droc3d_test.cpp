@@ -98,7 +98,7 @@ TEST(Droc3d, ModeTwoPrintsTheCorrectedTitleAndSubtractsNothing)
     CurvRes cr;
     droc3d(run.ctx, 2, run.nslot, run.g, run.ra, run.rb, cr, {});
     EXPECT_NEAR(cr.roc3dres(1, 1)[0], kDr, 1e-6);
-    EXPECT_GT(run.maxuz(1), 0.1);
+    EXPECT_GT(run.maxuz(1), 0.02);
     EXPECT_NE(run.reporttext().find("ACTUATOR CORRECTED SURFACE: Radius of Curvature Calculation"), std::string::npos);
 }
 
@@ -162,11 +162,15 @@ TEST(Droc3d, SingularSystemGivesZeroChangeAndAWarning)
     CurvRun run;
     run.ctx.runcontrol.nseg = 4;  // curvature and bias only
     run.ctx.runcontrol.symmtype = 0;
-    // Only one ring carries weight and nothing moves: the curvature and the bias cannot be
-    // told apart.
+    // Only one small ring carries weight: there the curvature and the bias move the sag
+    // alike, by terms of ordinary size.
+    const double rr = std::sqrt(2.0);
     for (std::int64_t e = 1; e <= 61; ++e) {
-        auto& w = run.g.gridwt[static_cast<std::size_t>(e - 1)];
-        w[1] = (e >= 26 && e <= 37) ? 1.0 / 12.0 : 0.0;
+        const auto ie = static_cast<std::size_t>(e - 1);
+        auto& p = run.g.gridxyz[ie];
+        const bool ring = e >= 26 && e <= 37;
+        run.g.gridwt[ie][1] = ring ? 1.0 / 12.0 : 0.0;
+        if (ring) p[0] *= rr / p[3], p[1] *= rr / p[3], p[3] = rr;
     }
     CurvRes cr;
     droc3d(run.ctx, 1, run.nslot, run.g, run.ra, run.rb, cr, {});

@@ -134,8 +134,8 @@ TEST(Rocpower, BothWarningsOnceEachWithoutRigidBodySubtraction)
     const auto p2 = w.find(" **Warning: When ROC is subtracted prior to");
     ASSERT_NE(p1, std::string::npos);
     ASSERT_NE(p2, std::string::npos);
-    EXPECT_EQ(w.find("When Power", p1 + 5), std::string::npos);
-    EXPECT_EQ(w.find("When ROC", p2 + 5), std::string::npos);
+    EXPECT_EQ(w.find(" **Warning: When Power", p1 + 1), std::string::npos);
+    EXPECT_EQ(w.find(" **Warning: When ROC", p2 + 1), std::string::npos);
 }
 
 TEST(Rocpower, ModeTwoWritesTablesButSubtractsNothing)

@@ -105,10 +105,10 @@ TEST(SagDerivatives, FlatBaseAndVertexGiveZeros)
 
 TEST(SagDerivatives, PointAtTheThresholdRadiusIsTakenAsTheVertex)
 {
-    double x = std::sqrt(1e-20);
-    for (int i = 0; i < 8 && x * x != 1e-20; ++i) x = std::nextafter(x, x * x < 1e-20 ? 1.0 : 0.0);
-    if (x * x != 1e-20) GTEST_SKIP() << "no double squares to exactly 1e-20";
-    const SagDerivs d = sagdcurv(x, 0.0, 50.0, 0.0);
+    // No double squares to exactly 1e-20, but this pair's squares add up to it.
+    const double x = 5.999999999997415e-11, y = 8.000000000001938e-11;
+    if (x * x + y * y != 1e-20) GTEST_SKIP() << "the pair does not add up to 1e-20 here";
+    const SagDerivs d = sagdcurv(x, y, 50.0, 0.0);
     EXPECT_EQ(d.zrr, 0.02);
     EXPECT_EQ(d.zxx, 0.02);
     EXPECT_EQ(d.zyy, 0.02);
