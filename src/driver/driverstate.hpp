@@ -13,6 +13,7 @@
 #include "cases/casestore.hpp"
 #include "driver/readmodel.hpp"
 #include "poly/fittypes.hpp"
+#include "rigidbody/curvres.hpp"
 #include "rigidbody/rbres.hpp"
 #include "shapes/termtab.hpp"
 #include "surface/gridarrays.hpp"
@@ -97,6 +98,7 @@ struct DriverState {
     CaseStore cases;               // the case rows and the results array
     RbRes rbres;                   // rigid-body motion of every slot and case
     std::vector<int> rbgroups;     // combination by optic: 0 the count, s the slot's group
+    CurvRes curv;                  // curvature change and power of every slot and case
     // z axis of each slot's fit frame in its VCID axes (index = slot); slots beyond the
     // vector's end take (0, 0, 1), the axis of a fit frame equal to the vertex frame.
     std::vector<std::array<double, 3>> fitaxes;

@@ -5,6 +5,7 @@
 
 #include "common/runcontext.hpp"
 #include "common/stop.hpp"
+#include "driver/curvsteps.hpp"
 #include "driver/driverstate.hpp"
 #include "driver/linearfit.hpp"
 #include "driver/phasecodes.hpp"
@@ -85,6 +86,7 @@ void linearpath(RunContext& ctx, DriverState& ds)
     rbsubtract(ctx, 1, nslot, ds.grids, ra, ds.rbres, ds.fitaxes);
     if (diag > 3) dispsurfprint(ctx, 1, ds.grids, ra, tab, "Disturbance after rigid-body subtractions", frame);
     if (lin) radialcorr(ctx, 2, nslot, ds.grids, ra, 0, ds.rbres, ds.fitaxes);
+    curvstep(ctx, ds, 1);
     if (diag >= 1)
         rbtable(ctx, 1, nslot, ra.ndt, ds.rbres, "RIGID BODY Motion of Surface",
                 "After after any RB and dRoC subtraction");

@@ -1,0 +1,52 @@
+// Curvature step dispatch by PARAM OLDROC for both fitting paths.
+#include "driver/curvsteps.hpp"
+
+#include <string>
+
+#include "common/runcontext.hpp"
+#include "common/stop.hpp"
+#include "driver/driverstate.hpp"
+#include "rigidbody/calcroc.hpp"
+#include "rigidbody/droc3d.hpp"
+#include "rigidbody/rocpower.hpp"
+
+namespace marvex {
+
+namespace {
+
+constexpr std::size_t kOldrocParam = 50;  // PARAM OLDROC: NO 0, YES 1, V18B 2
+
+}  // namespace
+
+void curvstep(RunContext& ctx, DriverState& ds, int mode)
+{
+    ResultsArray& ra = ds.cases.results;
+    const int nslot = ctx.cardcounts.nslot;
+    ds.curv.create(nslot, ra.ndt);
+    switch (ctx.iparam[kOldrocParam]) {
+    case 1: rocpower(ctx, mode, nslot, ds.grids, ra, ds.rbres, ds.curv, ds.fitaxes); break;
+    case 2:
+        if (mode == 1) calcroc(ctx, nslot, ds.grids, ra, ds.rbres, ds.curv, ds.fitaxes);
+        break;
+    default: droc3d(ctx, mode, nslot, ds.grids, ra, ds.rbres, ds.curv, ds.fitaxes); break;
+    }
+}
+
+void nlcurvstep(RunContext& ctx, DriverState& ds, std::span<const double> defxyz)
+{
+    ResultsArray& ra = ds.cases.results;
+    const int nslot = ctx.cardcounts.nslot;
+    ds.curv.create(nslot, ra.ndt);
+    const int method = ctx.iparam[kOldrocParam];
+    if (method == 2) return;
+    const auto need = static_cast<std::size_t>(3 * ra.ngt * ra.ndt);
+    if (defxyz.size() < need)
+        stoprun(ctx, {"  **Error: deformed positions missing for the curvature step",
+                      "    values needed =" + std::to_string(need) + "  given =" + std::to_string(defxyz.size())});
+    if (method == 1)
+        nlrocpower(ctx, nslot, ds.grids, ra, ds.rbres, ds.curv, ds.fitaxes, defxyz);
+    else
+        nldroc3d(ctx, nslot, ds.grids, ra, ds.rbres, ds.curv, ds.fitaxes, defxyz);
+}
+
+}  // namespace marvex
