@@ -17,6 +17,10 @@ namespace {
 
 constexpr double kTwoPi = 2.0 * 3.141592653589793;
 constexpr double kRestartTol = 9.9999997473787516E-6;
+// The result-kind lines of the engine's own punch copies ("<job>_copy.pch": "... as read
+// in, converted to VCID" or "... to PCH"), so that a copy reads back as the cases it holds.
+constexpr std::string_view kOwnCopyDisp = "$DISPLACEMENTS as read in";
+constexpr std::string_view kOwnCopyEigvec = "$EIGENVECTOR as read in";
 
 // A line shorter than the keyword counts as padded with blanks.
 bool startswith(std::string_view line, std::string_view key)
@@ -100,11 +104,13 @@ PchHeader parsepchhdr(RunContext& ctx, CaseTab& tab, int offset, PchCursor& cur,
             subtitle = headertext(l);
         } else if (startswith(l, "$LABE")) {
             label = headertext(l);
-        } else if (startswith(l, "$DISPLACEMENTS      ") || startswith(l, "$DISP-BASIC         ")) {
+        } else if (startswith(l, "$DISPLACEMENTS      ") || startswith(l, "$DISP-BASIC         ") ||
+                   startswith(l, kOwnCopyDisp)) {
             h.pchkind = pchkind::kDisp;
         } else if (startswith(l, "$DISPLACEMENTS (SOLU")) {
             h.pchkind = pchkind::kDispSol;
-        } else if (startswith(l, "$EIGENVECTOR        ") || startswith(l, "$EIGE-BASIC         ")) {
+        } else if (startswith(l, "$EIGENVECTOR        ") || startswith(l, "$EIGE-BASIC         ") ||
+                   startswith(l, kOwnCopyEigvec)) {
             h.pchkind = pchkind::kEigvec;
         } else if (startswith(l, "$EIGENVECTOR (SOLUTI")) {
             h.pchkind = pchkind::kEigvecSol;

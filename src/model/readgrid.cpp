@@ -106,6 +106,12 @@ void readgrid(RunContext& ctx, const std::vector<ElemRec>& elemtab, const std::v
             FieldForm form = fieldform(text, 5, 8);
             if (form == FieldForm::Small) ctx.io.write(ctx.units.slmpbdf, cardline(text));
             if (form == FieldForm::Free) ctx.io.write(ctx.units.slmpbdf, padto(freefieldline(text), 80));
+            // A large-field card goes over with both its lines, or the slumped model
+            // would lose the grid.
+            if (form == FieldForm::Large && cf->nlines >= 2) {
+                ctx.io.write(ctx.units.slmpbdf, cardline(cf->lines[0].card()));
+                ctx.io.write(ctx.units.slmpbdf, cardline(cf->lines[1].card()));
+            }
         }
     }
 }

@@ -1,7 +1,7 @@
 // GRID cards of a NASTRAN model file and its include files, in small, large and free
 // field. Every grid is handed to node assignment as soon as it is read; in a SLUMP run the
-// small- and free-field cards of grids that were not slumped are copied to the slumped
-// model, so that it holds the whole model's grids. A grid id given twice with different
+// cards of grids that were not slumped (small, free and large field) are copied to the
+// slumped model, so that it holds the whole model's grids. A grid id given twice with different
 // coordinates stops the run: which of the two the surfaces would take is not knowable.
 #pragma once
 
