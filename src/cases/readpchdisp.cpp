@@ -2,11 +2,8 @@
 // real/imaginary forms, converted text), the entry transform and the missing-node rule.
 #include "cases/readpchdisp.hpp"
 
-#include <algorithm>
 #include <cmath>
 #include <string>
-#include <unordered_map>
-#include <utility>
 #include <vector>
 
 #include "cases/casefound.hpp"
@@ -14,8 +11,8 @@
 #include "cases/casetab.hpp"
 #include "cases/pchfile.hpp"
 #include "cases/pchopen.hpp"
-#include "common/fortran_format.hpp"
 #include "common/fixedfield.hpp"
+#include "common/fortran_format.hpp"
 #include "common/fortran_read.hpp"
 #include "common/geometry.hpp"
 #include "common/runcontext.hpp"
