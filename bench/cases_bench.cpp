@@ -1,7 +1,9 @@
 // Reading a large punch file of displacements into the results array: 1,000,000 grids on
 // one surface, three static subcases, through the punch reader, the case scratch records
 // and the fill. The counter "vs_linecount" is the ratio of that time to counting the
-// file's lines (what `wc -l` does) in the same run.
+// file's lines (what `wc -l` does) in the same run; "cpu_s", "floor_cpu_s" and "vs_floor_cpu"
+// give the same in CPU seconds against a memchr line count (benchfloor.hpp), which the
+// load of a shared machine does not blur.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -11,6 +13,7 @@
 #include <string>
 #include <unistd.h>
 
+#include "benchfloor.hpp"
 #include "cases/casetab.hpp"
 #include "cases/readpchdisp.hpp"
 #include "cases/readscr.hpp"
@@ -72,7 +75,7 @@ void BM_PunchIntoResultsArray(benchmark::State& state)
     }
     g.ngt = kGrids;
 
-    double readseconds = 0.0, countseconds = 0.0;
+    double readseconds = 0.0, countseconds = 0.0, readcpu = 0.0, floorcpu = 0.0;
     for (auto _ : state) {
         RunContext ctx;
         setdefaults(ctx);
@@ -85,6 +88,7 @@ void BM_PunchIntoResultsArray(benchmark::State& state)
         ctx.io.open(ctx.units.scr1, "", FileStatus::Scratch);
 
         auto t0 = std::chrono::steady_clock::now();
+        const double c0 = benchfloor::cpuseconds();
         CaseTab tab;
         createcasetab(ctx, tab);
         readpchdisp(ctx, tab, g);
@@ -92,16 +96,21 @@ void BM_PunchIntoResultsArray(benchmark::State& state)
         createresults(ctx, ra, g.ngt, ctx.casecnt.ndt, 0, resultplanes(ctx), 0);
         ctx.io.rewind(ctx.units.scr1);
         readscr(ctx, 1, g, ra);
+        readcpu += benchfloor::cpuseconds() - c0;
         auto t1 = std::chrono::steady_clock::now();
         benchmark::DoNotOptimize(linecount(file));
         auto t2 = std::chrono::steady_clock::now();
         readseconds += std::chrono::duration<double>(t1 - t0).count();
         countseconds += std::chrono::duration<double>(t2 - t1).count();
+        floorcpu += benchfloor::floorcpu(file.string());
         benchmark::DoNotOptimize(ra.get(ra.row(ctx, 1, 3, kGrids) + 1));
     }
     state.counters["read_s"] = readseconds / static_cast<double>(state.iterations());
     state.counters["linecount_s"] = countseconds / static_cast<double>(state.iterations());
     state.counters["vs_linecount"] = readseconds / countseconds;
+    state.counters["cpu_s"] = readcpu / static_cast<double>(state.iterations());
+    state.counters["floor_cpu_s"] = floorcpu / static_cast<double>(state.iterations());
+    state.counters["vs_floor_cpu"] = readcpu / floorcpu;
     std::error_code ec;
     std::filesystem::remove(file, ec);
 }

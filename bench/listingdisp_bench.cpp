@@ -11,6 +11,7 @@
 #include <string>
 #include <unistd.h>
 
+#include "benchfloor.hpp"
 #include "cases/casetab.hpp"
 #include "common/fortran_format.hpp"
 #include "common/runcontext.hpp"
@@ -56,7 +57,7 @@ void BM_ListingDisplacements(benchmark::State& state)
     g.ngt = nodes;
     RunBanner banner;
 
-    double readseconds = 0.0, lineseconds = 0.0;
+    double readseconds = 0.0, lineseconds = 0.0, readcpu = 0.0, floorcpu = 0.0;
     for (auto _ : state) {
         RunContext ctx;
         setdefaults(ctx);
@@ -71,9 +72,11 @@ void BM_ListingDisplacements(benchmark::State& state)
         ctx.io.open(ctx.units.dist, file.string(), FileStatus::Old);
 
         auto t0 = std::chrono::steady_clock::now();
+        const double c0 = benchfloor::cpuseconds();
         CaseTab tab;
         createcasetab(ctx, tab);
         readdisp(ctx, tab, g, banner);
+        readcpu += benchfloor::cpuseconds() - c0;
         auto t1 = std::chrono::steady_clock::now();
         ctx.io.rewind(ctx.units.dist);
         std::string line;
@@ -84,10 +87,14 @@ void BM_ListingDisplacements(benchmark::State& state)
         benchmark::DoNotOptimize(ctx.casecnt.ndt);
         readseconds += std::chrono::duration<double>(t1 - t0).count();
         lineseconds += std::chrono::duration<double>(t2 - t1).count();
+        floorcpu += benchfloor::floorcpu(file.string());
     }
     state.counters["read_s"] = readseconds / static_cast<double>(state.iterations());
     state.counters["lines_s"] = lineseconds / static_cast<double>(state.iterations());
     state.counters["vs_lines"] = readseconds / lineseconds;
+    state.counters["cpu_s"] = readcpu / static_cast<double>(state.iterations());
+    state.counters["floor_cpu_s"] = floorcpu / static_cast<double>(state.iterations());
+    state.counters["vs_floor_cpu"] = readcpu / floorcpu;
     std::error_code ec;
     std::filesystem::remove(file, ec);
 }

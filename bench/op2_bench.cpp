@@ -1,7 +1,9 @@
 // Conversion speed of a large OP2 file: 1,000,000 grids x 10 static subcases of
 // displacements (4-byte words, data records of 4093 words so that entries straddle
 // records), converted to punch text. The same bytes are also read by
-// `cat` in the same run; the counters give both times and their ratio.
+// `cat` in the same run; the counters give both times and their ratio. "cpu_s",
+// "floor_cpu_s" and "vs_floor_cpu" give the conversion in CPU seconds against a memchr
+// pass over the same file (benchfloor.hpp), which the load of a shared machine does not blur.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <spawn.h>
@@ -15,6 +17,7 @@
 #include <vector>
 
 #include "../tests/results/op2writer.hpp"
+#include "benchfloor.hpp"
 #include "common/runcontext.hpp"
 #include "results/op2convert.hpp"
 
@@ -98,18 +101,21 @@ void BM_Op2Convert1Mx10(benchmark::State& state)
     const std::string& file = bigop2();
     std::vector<int> ids(state.range(0) ? kGrids : 1);
     std::iota(ids.begin(), ids.end(), state.range(0) ? 1 : kGrids + 1);
-    double cat = 0.0, conv = 0.0;
+    double cat = 0.0, conv = 0.0, convcpu = 0.0, floorcpu = 0.0;
     for (auto _ : state) {
         state.PauseTiming();
         cat += catseconds(file);
+        floorcpu += benchfloor::floorcpu(file);
         RunContext ctx;
         Op2Stream s;
         op2open(ctx, s, file);
         state.ResumeTiming();
         auto t0 = std::chrono::steady_clock::now();
+        const double c0 = benchfloor::cpuseconds();
         int basic = 0;
         readop2(ctx, kOp2Disp, s, 63, basic, ids);
         ctx.io.flush(63);
+        convcpu += benchfloor::cpuseconds() - c0;
         conv += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
         state.PauseTiming();
         op2close(s);
@@ -120,6 +126,9 @@ void BM_Op2Convert1Mx10(benchmark::State& state)
     state.counters["convert_s"] = conv / n;
     state.counters["cat_s"] = cat / n;
     state.counters["ratio"] = conv / cat;
+    state.counters["cpu_s"] = convcpu / n;
+    state.counters["floor_cpu_s"] = floorcpu / n;
+    state.counters["vs_floor_cpu"] = convcpu / floorcpu;
     state.counters["MB"] = static_cast<double>(std::filesystem::file_size(file)) / 1e6;
 }
 BENCHMARK(BM_Op2Convert1Mx10)->Arg(1)->Arg(0)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();

@@ -2,11 +2,8 @@
 // real/imaginary forms, converted text), the entry transform and the missing-node rule.
 #include "cases/readpchdisp.hpp"
 
-#include <algorithm>
 #include <cmath>
 #include <string>
-#include <unordered_map>
-#include <utility>
 #include <vector>
 
 #include "cases/casefound.hpp"
@@ -14,12 +11,14 @@
 #include "cases/casetab.hpp"
 #include "cases/pchfile.hpp"
 #include "cases/pchopen.hpp"
+#include "common/fixedfield.hpp"
 #include "common/fortran_format.hpp"
 #include "common/fortran_read.hpp"
 #include "common/geometry.hpp"
 #include "common/runcontext.hpp"
 #include "common/stop.hpp"
 #include "common/transforms.hpp"
+#include "results/listingframe.hpp"
 #include "surface/gridarrays.hpp"
 
 namespace marvex {
@@ -27,33 +26,6 @@ namespace marvex {
 namespace {
 
 constexpr std::size_t kPunchLen = 80;
-
-// Entries of each grid id (surface entries only), in entry order.
-struct GridIndex {
-    std::vector<std::int32_t> entries;                      // grouped by grid id
-    std::unordered_map<std::int32_t, std::pair<std::uint32_t, std::uint32_t>> range;  // id -> [first, last)
-};
-
-GridIndex buildindex(const GridArrays& g)
-{
-    std::vector<std::pair<std::int32_t, std::int32_t>> byid;
-    byid.reserve(static_cast<std::size_t>(g.ngt));
-    for (std::int64_t k = 1; k <= g.ngt; ++k) {
-        const auto& row = g.gridtab[static_cast<std::size_t>(k - 1)];
-        if (row[0] > 0) byid.emplace_back(row[1], static_cast<std::int32_t>(k));
-    }
-    std::sort(byid.begin(), byid.end());
-    GridIndex idx;
-    idx.entries.reserve(byid.size());
-    idx.range.reserve(byid.size());
-    for (std::size_t i = 0; i < byid.size(); ++i) {
-        idx.entries.push_back(byid[i].second);
-        auto [it, fresh] = idx.range.try_emplace(byid[i].first, static_cast<std::uint32_t>(i), 0U);
-        it->second.second = static_cast<std::uint32_t>(i + 1);
-        (void)fresh;
-    }
-    return idx;
-}
 
 [[noreturn]] void dataerror(RunContext& ctx, const std::string& line)
 {
@@ -72,11 +44,11 @@ GridIndex buildindex(const GridArrays& g)
     stoprun(ctx, std::span<const std::string>{}, StopTo::Screen);
 }
 
-// Three E13.6 values at columns 24, 42 and 60.
+// Three E13.6 values at columns 24, 42 and 60, read where they stand in the line.
 bool threevalues(std::string_view line, double* v)
 {
-    return readreal(column(line, 24, 13), 6, v[0]) && readreal(column(line, 42, 13), 6, v[1]) &&
-           readreal(column(line, 60, 13), 6, v[2]);
+    return fixedreal(column(line, 24, 13), 6, v[0]) && fixedreal(column(line, 42, 13), 6, v[1]) &&
+           fixedreal(column(line, 60, 13), 6, v[2]);
 }
 
 // The translations referred to the point at distance d along the entry's normal under the
@@ -114,7 +86,7 @@ Rec readrecord(RunContext& ctx, PchCursor& cur, const ResultSource& src, int for
         id = static_cast<std::int32_t>(gid);
         return Rec::Ok;
     }
-    if (!readint(column(cur.line, 1, 10), id) || !threevalues(cur.line, &v[0])) dataerror(ctx, cur.line);
+    if (!fixedint(column(cur.line, 1, 10), id) || !threevalues(cur.line, &v[0])) dataerror(ctx, cur.line);
     auto continuation = [&](double* out) {
         if (!pchread(ctx, cur, maxlen)) return false;
         if (cur.line.empty() || cur.line[0] != '-') conterror(ctx);
@@ -162,7 +134,7 @@ void readpchdisp(RunContext& ctx, CaseTab& tab, const GridArrays& g)
     ctx.casecnt.casekind = casekind::kStatic;
     resetdistcases(tab);
 
-    const GridIndex index = buildindex(g);
+    const ListGridIndex index = listgridindex(g, false);  // the surface entries of each grid id
     std::vector<std::int32_t> ids(static_cast<std::size_t>(g.ngt));
     for (std::int64_t k = 0; k < g.ngt; ++k) ids[static_cast<std::size_t>(k)] = g.gridtab[static_cast<std::size_t>(k)][1];
     CaseFound found;
@@ -203,10 +175,7 @@ void readpchdisp(RunContext& ctx, CaseTab& tab, const GridArrays& g)
                     cur.eof = true;
                     break;
                 }
-                auto it = index.range.find(id);
-                if (it == index.range.end()) continue;
-                for (std::uint32_t i = it->second.first; i < it->second.second; ++i) {
-                    const std::int32_t k = index.entries[i];
+                for (const std::int32_t k : index.of(id)) {
                     if (found.test(k, lc)) continue;
                     const auto& row = g.gridtab[static_cast<std::size_t>(k - 1)];
                     const auto& xyz = g.gridxyz[static_cast<std::size_t>(k - 1)];

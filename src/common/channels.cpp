@@ -31,14 +31,28 @@ struct ChannelFile {
     long pos = 0;                  // offset of the next record while reading (bytes counted)
     std::vector<long> linestarts;  // offsets of recent records, for backspace
     int marker = 0;                // unformatted record marker bytes (0: not known yet)
+    // Size of the file as last asked of the system while reading records; -1 when a write,
+    // rewind or backspace on this channel, or a truncation through any channel, may have
+    // changed it. Kept so that a stream of records asks once rather than once per record;
+    // a record that seems to run past it asks again (the file may have grown) before it
+    // is called corrupt or the end.
+    std::int64_t knownsize = -1;
 };
 
 namespace {
 
 std::string sysreason() { return std::strerror(errno); }
 
+// A file may be cut short through one channel while another reads it: every channel then
+// asks for its file's size again.
+void forgetsizes(const std::map<int, std::unique_ptr<ChannelFile>>& files)
+{
+    for (const auto& [unit, file] : files) file->knownsize = -1;
+}
+
 void truncatehere(ChannelFile& f)
 {
+    f.knownsize = -1;
     if (f.atend || f.screen) return;
     std::fflush(f.fp);
     long pos = std::ftell(f.fp);
@@ -143,6 +157,7 @@ bool ChannelTable::open(int unit, const std::string& name, FileStatus status, Fi
         return false;
     }
     f->name = f->scratch ? std::string() : name;
+    if (status != FileStatus::Old) forgetsizes(files_);  // replace may have emptied an open file
     files_[unit] = std::move(f);
     return true;
 }
@@ -201,6 +216,7 @@ void ChannelTable::rewind(int unit)
     f->lineno = 0;
     f->pos = 0;
     f->linestarts.clear();
+    f->knownsize = -1;
 }
 
 void ChannelTable::backspace(int unit)
@@ -211,6 +227,7 @@ void ChannelTable::backspace(int unit)
     f->pos = f->linestarts.back();
     f->linestarts.pop_back();
     f->atend = false;
+    f->knownsize = -1;
     if (f->lineno > 0) --f->lineno;
 }
 
@@ -223,6 +240,7 @@ void ChannelTable::write(int unit, std::string_view line)
         screen_capture_->push_back('\n');
         return;
     }
+    if (!f.atend) forgetsizes(files_);
     truncatehere(f);
     // An empty view may carry a null pointer, which fwrite must not be given.
     if (!line.empty()) std::fwrite(line.data(), 1, line.size(), f.fp);
@@ -301,6 +319,9 @@ std::int64_t ChannelTable::lineno(int unit) const
 
 namespace {
 
+// Records up to this length are written with a single stdio call.
+constexpr std::size_t kSmallRecord = 240;
+
 // Largest data length of one subrecord: gfortran's limit for 4-byte markers.
 constexpr std::uint64_t kMaxSubrecord4 = 2147483639u;
 
@@ -312,18 +333,21 @@ void putmarker(std::FILE* fp, std::int64_t v, int bytes)
     std::fwrite(m, 1, static_cast<std::size_t>(bytes), fp);
 }
 
+// The value of a marker of `bytes` bytes.
+std::int64_t markervalue(const unsigned char* m, int bytes)
+{
+    std::uint64_t u = 0;
+    for (int i = 0; i < bytes; ++i) u |= static_cast<std::uint64_t>(m[i]) << (8 * i);
+    if (bytes == 4) return static_cast<std::int32_t>(static_cast<std::uint32_t>(u));
+    return static_cast<std::int64_t>(u);
+}
+
 // Reads a marker; false when the file ends first.
 bool getmarker(std::FILE* fp, int bytes, std::int64_t& v)
 {
     unsigned char m[8];
     if (std::fread(m, 1, static_cast<std::size_t>(bytes), fp) != static_cast<std::size_t>(bytes)) return false;
-    std::uint64_t u = 0;
-    for (int i = 0; i < bytes; ++i) u |= static_cast<std::uint64_t>(m[i]) << (8 * i);
-    if (bytes == 4) {
-        v = static_cast<std::int32_t>(static_cast<std::uint32_t>(u));
-    } else {
-        v = static_cast<std::int64_t>(u);
-    }
+    v = markervalue(m, bytes);
     return true;
 }
 
@@ -392,10 +416,26 @@ void ChannelTable::setrecordmarker(int unit, int bytes)
 void ChannelTable::writerec(int unit, const void* data, std::size_t nbytes)
 {
     ChannelFile& f = need(unit, "write");
+    if (!f.atend) forgetsizes(files_);
     truncatehere(f);
     const int bytes = f.marker == 8 ? 8 : 4;
     const std::uint64_t maxsub = bytes == 8 ? static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()) : kMaxSubrecord4;
     const auto* p = static_cast<const unsigned char*>(data);
+    if (nbytes <= kSmallRecord) {
+        // A short record (the case scratch records are 60 bytes) goes out in one write,
+        // its markers and data laid out together.
+        unsigned char buf[kSmallRecord + 16];
+        const auto len = static_cast<std::uint64_t>(nbytes);
+        const auto mb = static_cast<std::size_t>(bytes);
+        for (std::size_t i = 0; i < mb; ++i) {
+            const auto b = static_cast<unsigned char>((len >> (8 * i)) & 0xffu);
+            buf[i] = b;                // head marker
+            buf[mb + nbytes + i] = b;  // tail marker
+        }
+        if (nbytes) std::memcpy(buf + mb, p, nbytes);
+        std::fwrite(buf, 1, nbytes + 2 * mb, f.fp);
+        return;
+    }
     std::uint64_t left = nbytes;
     bool first = true;
     // A record longer than one marker can hold goes out as subrecords: the head marker is
@@ -413,13 +453,12 @@ void ChannelTable::writerec(int unit, const void* data, std::size_t nbytes)
     } while (left > 0);
 }
 
-RecRead ChannelTable::readrecord(int unit, std::vector<unsigned char>& record)
+namespace {
+
+// Reads the record at `pos` of a file of `size` bytes.
+RecRead readwithin(ChannelFile& f, std::int64_t pos, std::int64_t size, std::vector<unsigned char>& record)
 {
-    ChannelFile& f = need(unit, "read");
-    if (f.atend) return RecRead::End;
-    const std::int64_t size = filesize(f.fp);
-    std::int64_t pos = static_cast<std::int64_t>(::ftello(f.fp));
-    if (size < 0 || pos < 0) return RecRead::Corrupt;
+    if (size < 0) return RecRead::Corrupt;
     if (pos >= size) {
         f.atend = true;
         return RecRead::End;
@@ -439,11 +478,12 @@ RecRead ChannelTable::readrecord(int unit, std::vector<unsigned char>& record)
         if (!getmarker(f.fp, bytes, head)) return corrupt();
         const std::int64_t len = markerlength(head);
         if (len < 0 || len > size - pos - 2 * bytes) return corrupt();
-        record.resize(total + static_cast<std::size_t>(len));
-        if (len && std::fread(record.data() + total, 1, static_cast<std::size_t>(len), f.fp) != static_cast<std::size_t>(len)) {
-            return corrupt();
-        }
-        if (!getmarker(f.fp, bytes, tail)) return corrupt();
+        // The data and the tail marker in one read; the marker is then cut off.
+        const auto ulen = static_cast<std::size_t>(len), mb = static_cast<std::size_t>(bytes);
+        record.resize(total + ulen + mb);
+        if (std::fread(record.data() + total, 1, ulen + mb, f.fp) != ulen + mb) return corrupt();
+        tail = markervalue(record.data() + total + ulen, bytes);
+        record.resize(total + ulen);
         if (markerlength(tail) != len || (len != 0 && (tail < 0) == first)) return corrupt();
         total += static_cast<std::size_t>(len);
         pos += len + 2 * bytes;
@@ -455,6 +495,34 @@ RecRead ChannelTable::readrecord(int unit, std::vector<unsigned char>& record)
     if (pos >= size) f.atend = true;
     ++f.lineno;
     return RecRead::Ok;
+}
+
+}  // namespace
+
+RecRead ChannelTable::readrecord(int unit, std::vector<unsigned char>& record)
+{
+    ChannelFile& f = need(unit, "read");
+    if (f.atend) return RecRead::End;
+    std::int64_t pos = static_cast<std::int64_t>(::ftello(f.fp));
+    if (pos < 0) return RecRead::Corrupt;
+    if (f.knownsize >= 0 && f.marker != 0) {
+        // The size known from an earlier record holds while the record read now lies within
+        // it; otherwise the system is asked again below, as for a first record (whose
+        // marker size is always found against the file's size of the moment).
+        RecRead r = readwithin(f, pos, f.knownsize, record);
+        if (r == RecRead::Ok) {
+            if (f.atend) {
+                // At the end of the size known: the file may have grown since.
+                f.knownsize = filesize(f.fp);
+                f.atend = static_cast<std::int64_t>(::ftello(f.fp)) >= f.knownsize;
+            }
+            return r;
+        }
+        if (::fseeko(f.fp, static_cast<off_t>(pos), SEEK_SET) != 0) return RecRead::Corrupt;
+        f.atend = false;
+    }
+    f.knownsize = filesize(f.fp);
+    return readwithin(f, pos, f.knownsize, record);
 }
 
 bool ChannelTable::readrec(int unit, std::vector<unsigned char>& record)

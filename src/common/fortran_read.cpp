@@ -454,9 +454,67 @@ ReadStatus readfmt(std::string_view line, std::string_view format, std::initiali
     return FormattedReader(line, std::span<const FRef>(items.begin(), items.size())).run(*f);
 }
 
+namespace {
+
+// The common record of a result file: plain numbers separated by blanks or single commas,
+// enough of them for every item. Such a record is read in place, each value straight from
+// the line; the text of every value is exactly the text the full reader below would take
+// for it, so the values are the same. Anything else (a null value, a slash, a repeat
+// count, a quote, a record that runs out, a value that does not convert) makes this return
+// false, and the full reader then reads the record from its start: the items this one has
+// set it sets again to the same values, and it gives the status of what went wrong.
+bool listsep(char c) { return listblank(c) || c == ',' || c == '/'; }
+
+// A real value written as digits with an optional point and E exponent, converted by
+// from_chars alone (the full reader builds the same number as text and converts it with
+// from_chars too, so both round alike). False for any other form and for a value out of
+// range; those take the full conversion.
+bool plainreal(std::string_view text, double& out)
+{
+    if (text.size() > 64) return false;  // keeps the exponent far from the full reader's cap
+    const char* p = text.data();
+    const char* end = p + text.size();
+    bool neg = false;
+    if (p < end && (*p == '+' || *p == '-')) {
+        neg = *p == '-';
+        ++p;
+    }
+    if (p == end || !(isdig(*p) || *p == '.')) return false;  // no second sign, no inf or nan
+    double v = 0.0;
+    auto res = std::from_chars(p, end, v);
+    if (res.ec != std::errc() || res.ptr != end) return false;
+    out = neg ? -v : v;
+    return true;
+}
+
+bool plainlist(std::string_view line, std::span<const FRef> items)
+{
+    const char* p = line.data();
+    const char* end = p + line.size();
+    for (const FRef& ref : items) {
+        while (p < end && listblank(*p)) ++p;
+        const char* start = p;
+        while (p < end && !listsep(*p)) ++p;
+        if (p == start) return false;  // the record ends, or a null value or a slash
+        const std::string_view text(start, static_cast<std::size_t>(p - start));
+        if (text[0] == '\'' || text[0] == '"' || text.find('*') != std::string_view::npos) return false;
+        if (ref.kind == FRef::Kind::Real) {
+            if (!plainreal(text, *static_cast<double*>(ref.p)) && !store(ref, text, 0)) return false;
+        } else if (!store(ref, text, 0)) {
+            return false;
+        }
+        while (p < end && listblank(*p)) ++p;
+        if (p < end && *p == ',') ++p;
+    }
+    return true;
+}
+
+}  // namespace
+
 ReadStatus readlist(std::string_view line, std::span<const FRef> items,
                     const std::function<bool(std::string&)>& next_record)
 {
+    if (plainlist(line, items)) return ReadStatus{};
     ReadStatus st;
     std::size_t next = 0;
     std::string buffer(line);

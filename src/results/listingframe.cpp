@@ -177,6 +177,7 @@ void listvalues(ListFrame& f, int& id, std::span<double> values)
 ListGridIndex listgridindex(const GridArrays& g, bool lenses)
 {
     std::vector<std::pair<std::int32_t, std::int32_t>> byid;
+    byid.reserve(static_cast<std::size_t>(g.ngt));
     for (std::int64_t k = 1; k <= g.ngt; ++k) {
         const auto& row = g.gridtab[static_cast<std::size_t>(k - 1)];
         if (lenses ? row[0] < 0 : row[0] > 0) byid.emplace_back(row[1], static_cast<std::int32_t>(k));
@@ -184,11 +185,25 @@ ListGridIndex listgridindex(const GridArrays& g, bool lenses)
     std::sort(byid.begin(), byid.end());
     ListGridIndex idx;
     idx.entries.reserve(byid.size());
-    idx.range.reserve(byid.size());
+    if (byid.empty()) return idx;
+    const std::int64_t low = byid.front().first, span = std::int64_t{byid.back().first} - low + 1;
+    const bool dense = span <= 4 * static_cast<std::int64_t>(byid.size()) + 1024;
+    if (dense) {
+        idx.lowid = low;
+        idx.dense.assign(static_cast<std::size_t>(span), {0U, 0U});
+    } else {
+        idx.range.reserve(byid.size());
+    }
     for (std::size_t i = 0; i < byid.size(); ++i) {
         idx.entries.push_back(byid[i].second);
-        auto it = idx.range.try_emplace(byid[i].first, static_cast<std::uint32_t>(i), 0U).first;
-        it->second.second = static_cast<std::uint32_t>(i + 1);
+        const auto first = static_cast<std::uint32_t>(i), last = static_cast<std::uint32_t>(i + 1);
+        if (dense) {
+            auto& r = idx.dense[static_cast<std::size_t>(byid[i].first - low)];
+            if (r.second == 0) r.first = first;
+            r.second = last;
+        } else {
+            idx.range.try_emplace(byid[i].first, first, 0U).first->second.second = last;
+        }
     }
     return idx;
 }

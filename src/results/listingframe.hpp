@@ -82,13 +82,23 @@ void listvalues(ListFrame& f, int& id, std::span<double> values);
 // The format-error stop for the current line.
 [[noreturn]] void listformaterror(ListFrame& f);
 
-// The entries of each grid id (surface entries or lens entries), in entry order.
+// The entries of each grid id (surface entries or lens entries), in entry order. Where the
+// ids are dense enough (the usual numbering) their [first, last) ranges of `entries` sit
+// in an array indexed by id, one load per data line; sparse ids take the hash map.
 struct ListGridIndex {
     std::vector<std::int32_t> entries;
     std::unordered_map<std::int32_t, std::pair<std::uint32_t, std::uint32_t>> range;
+    std::int64_t lowid = 0;
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> dense;  // id - lowid -> range
 
     std::span<const std::int32_t> of(std::int32_t id) const
     {
+        if (!dense.empty()) {
+            const std::int64_t at = std::int64_t{id} - lowid;
+            if (at < 0 || at >= static_cast<std::int64_t>(dense.size())) return {};
+            const auto& r = dense[static_cast<std::size_t>(at)];
+            return {entries.data() + r.first, r.second - r.first};
+        }
         auto it = range.find(id);
         if (it == range.end()) return {};
         return {entries.data() + it->second.first, it->second.second - it->second.first};
