@@ -7,7 +7,11 @@
 #include <string>
 
 #include "cases/casetab.hpp"
+#include "cases/readhitmap.hpp"
 #include "cases/readpchdisp.hpp"
+#include "cases/readpolycase.hpp"
+#include "cases/readvecfile.hpp"
+#include "cases/readzint.hpp"
 #include "common/fortran_format.hpp"
 #include "common/runcontext.hpp"
 #include "common/stop.hpp"
@@ -132,10 +136,10 @@ bool casephase(RunContext& ctx, DriverState& ds)
     ctx.io.rewind(ctx.units.scr1);
     if (ctx.distsel.fea > 0) fereader(ctx, ds, resultkind(sol));
     cnt.dfea = cnt.ndt;
-    if (ctx.distsel.vec > 0) notavailable(ctx, "Vector-file disturbance cases");
-    if (ctx.distsel.pol > 0) notavailable(ctx, "Polynomial disturbance cases");
-    if (ctx.distsel.hit > 0) notavailable(ctx, "Hit-map disturbance cases");
-    if (ctx.distsel.zint > 0) notavailable(ctx, "Zernike-file disturbance cases");
+    if (ctx.distsel.vec > 0) readvecfile(ctx, tab, ds.grids, 1);
+    if (ctx.distsel.pol > 0) readpolycase(ctx, tab, ds.grids, 1);
+    if (ctx.distsel.hit > 0) readhitmap(ctx, tab, ds.grids, 1);
+    if (ctx.distsel.zint > 0) readzint(ctx, tab, ds.grids, 1);
     if (ctx.distsel.comb > 0) notavailable(ctx, "Combined disturbance load cases");
     ds.sizes.ndist = cnt.ndt;
 
@@ -148,10 +152,10 @@ bool casephase(RunContext& ctx, DriverState& ds)
                                    fea == code::kSwsimul || fea == kFeaCosmos))
             notavailable(ctx, "FE actuator cases");
         cnt.afea = cnt.nactrun;
-        if (ctx.actctl.vec > 0) notavailable(ctx, "Vector-file actuator cases");
-        if (ctx.actctl.pol > 0) notavailable(ctx, "Polynomial actuator cases");
-        if (ctx.actctl.hit > 0) notavailable(ctx, "Hit-map actuator cases");
-        if (ctx.actctl.zint > 0) notavailable(ctx, "Zernike-file actuator cases");
+        if (ctx.actctl.vec > 0) readvecfile(ctx, tab, ds.grids, 2);
+        if (ctx.actctl.pol > 0) readpolycase(ctx, tab, ds.grids, 2);
+        if (ctx.actctl.hit > 0) readhitmap(ctx, tab, ds.grids, 2);
+        if (ctx.actctl.zint > 0) readzint(ctx, tab, ds.grids, 2);
         if (ctx.actctl.comb > 0) notavailable(ctx, "Combined actuator load cases");
         cnt.nat = cnt.nactrun + ctx.cardcounts.arbaug;
         ds.sizes.nact = cnt.nat;
