@@ -97,7 +97,7 @@ void hitvizwrite(RunContext& ctx, const HitEntry& e, int slot, const HitGeom& ge
         break;
     case kCosmosPost:
         ctx.io.write(res, fmt("(3I8)", {nx * ny, 0, 1}));
-        ctx.io.write(res, std::string(10, ' ') + "HitMap");
+        ctx.io.write(res, "          HitMap");  // column 11
         break;
     case kAnsysPost:
         for (const char* l : {"/post1", "/graphics,full", "dnsol,all,U,x,0,0,0,0,0,0", "dof,temp", "*set,int_surf,'temp'", "/nopr"})

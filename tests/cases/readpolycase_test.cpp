@@ -164,6 +164,7 @@ TEST(ReadPolyCase, ActuatorModeMakesActuatorCases)
 {
     PolyRun r;
     r.ctx.actctl.pol = 1;
+    r.tab.mxact = 100;  // an ACT run's capacity
     r.ctx.actinp.polyprm = r.ctx.distinp.polyprm;
     PolyInp& p = r.ctx.actinp.polyinp;
     r.ctx.cardcounts.apinp = 2;

@@ -124,6 +124,7 @@ TEST(ReadVecFile, ActuatorVectorsAreNotScaledAndSetTheActuatorCount)
 {
     VecRun r;
     r.ctx.actctl.vec = 1;
+    r.tab.mxact = 100;  // an ACT run's capacity
     std::vector<std::string> l;
     for (int id : {11, 12})
         for (int g = 1001; g <= 1081; ++g) l.push_back(std::to_string(id) + " " + std::to_string(g) + " 0 0 " + std::to_string(id));

@@ -113,7 +113,9 @@ TEST(InputCasesEndToEnd, VectorPolynomialHitMapAndZernikeCasesReachTheReportAndT
             << t3 << "\n"
             << copy;
     const std::string bdf = readfile(dir.path / "quad_vis_dh008.bdf");
-    EXPECT_NE(bdf.find("GRID     1004004       1"), std::string::npos) << bdf;
+    // The map is in the surface FCID, the vertex frame CORD2R 7, written ahead of the grids.
+    EXPECT_NE(bdf.find("CORD2R         7       0"), std::string::npos) << bdf;
+    EXPECT_NE(bdf.find("GRID     1004004       7"), std::string::npos) << bdf;
     EXPECT_TRUE(fs::exists(dir.path / "quad_vis_dh008.nod"));
 }
 
