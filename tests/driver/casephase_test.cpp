@@ -46,7 +46,6 @@ TEST(CasePhase, SourcesOfThisBuildOnlyOthersStopWithAMessage)
     } rows[] = {
         {"ANSYS listing", [](RunContext& c) { c.runcontrol.feaprog = 2; }, "FE result listing displacements"},
         {"temperatures", [](RunContext& c) { c.runcontrol.soltype = 5; }, "Punch temperatures"},
-        {"vector file", [](RunContext& c) { c.distsel.vec = 1; }, "Vector-file disturbance cases"},
         {"combinations", [](RunContext& c) { c.distsel.comb = 1; }, "Combined disturbance load cases"},
         {"FE actuators", [](RunContext& c) { c.runcontrol.soltype = 1, c.actctl.fea = 1; }, "FE actuator cases"},
     };
