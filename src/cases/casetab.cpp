@@ -123,6 +123,26 @@ int findcase(RunContext& ctx, CaseTab& tab, const CaseIdentity& id, const CaseTe
     return n;
 }
 
+int addcase(RunContext& ctx, CaseTab& tab, int subcase, const CaseTexts& texts, double scaleinp, int src)
+{
+    int& ndt = ctx.casecnt.ndt;
+    if (ndt + 1 > tab.mxdis) dislimitstop(ctx, tab.mxdis);
+    const int n = ++ndt;
+    if (static_cast<std::size_t>(n) > tab.dist.size()) tab.dist.resize(static_cast<std::size_t>(n));
+    CaseRow& r = tab.row(n);
+    r.subcase = subcase;
+    r.step = 1;
+    r.srctype = src;
+    r.scaleinp = scaleinp;
+    r.title = text60(texts.title);
+    r.subtitle = text60(texts.subtitle);
+    r.label = text60(texts.label);
+    r.stepval = 1.0;
+    remember(tab.bystep, stepkey(r.subcase, r.step), n);
+    remember(tab.byvalue, valuekey(r.subcase, r.stepval), n);
+    return n;
+}
+
 void setactcase(RunContext& ctx, CaseTab& tab, int n, int actsub, int actsrc)
 {
     if (n > tab.mxact) actlimitstop(ctx, tab.mxact);

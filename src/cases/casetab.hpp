@@ -117,6 +117,12 @@ void resetdistcases(CaseTab& tab);
 int findcase(RunContext& ctx, CaseTab& tab, const CaseIdentity& id, const CaseTexts& texts, double scaleinp,
              int src);
 
+// Creates disturbance row ndt + 1 of a static case (step 1, step value 1) whatever rows
+// already hold its subcase: the readers of vector, polynomial, hit-map and Zernike-file
+// cases keep their own cases apart from those of other sources. Raises ctx.casecnt.ndt;
+// beyond `mxdis` the run stops with the case-limit message.
+int addcase(RunContext& ctx, CaseTab& tab, int subcase, const CaseTexts& texts, double scaleinp, int src);
+
 // Sets row n of the actuator part, creating the rows up to it; beyond `mxact` the run stops
 // with the actuator case-limit message.
 void setactcase(RunContext& ctx, CaseTab& tab, int n, int actsub, int actsrc);

@@ -9,12 +9,16 @@
 #include "cases/casetab.hpp"
 #include "cases/lincomb.hpp"
 #include "cases/readdens.hpp"
+#include "cases/readhitmap.hpp"
 #include "cases/readlistact.hpp"
 #include "cases/readpchact.hpp"
 #include "cases/readpchdisp.hpp"
 #include "cases/readpchstress.hpp"
 #include "cases/readpchtemp.hpp"
+#include "cases/readpolycase.hpp"
 #include "cases/readtemp2.hpp"
+#include "cases/readvecfile.hpp"
+#include "cases/readzint.hpp"
 #include "common/fortran_format.hpp"
 #include "common/runcontext.hpp"
 #include "common/stop.hpp"
@@ -150,10 +154,10 @@ bool casephase(RunContext& ctx, DriverState& ds)
     ctx.io.rewind(ctx.units.scr1);
     if (ctx.distsel.fea > 0) fereader(ctx, ds, resultkind(sol));
     cnt.dfea = cnt.ndt;
-    if (ctx.distsel.vec > 0) notavailable(ctx, "Vector-file disturbance cases");
-    if (ctx.distsel.pol > 0) notavailable(ctx, "Polynomial disturbance cases");
-    if (ctx.distsel.hit > 0) notavailable(ctx, "Hit-map disturbance cases");
-    if (ctx.distsel.zint > 0) notavailable(ctx, "Zernike-file disturbance cases");
+    if (ctx.distsel.vec > 0) readvecfile(ctx, tab, ds.grids, 1);
+    if (ctx.distsel.pol > 0) readpolycase(ctx, tab, ds.grids, 1);
+    if (ctx.distsel.hit > 0) readhitmap(ctx, tab, ds.grids, 1);
+    if (ctx.distsel.zint > 0) readzint(ctx, tab, ds.grids, 1);
     if (ctx.distsel.comb > 0) {
         ds.cases.ninputdist = cnt.ndt;
         cnt.ndt = casecount(ctx, 1, cnt.ndt, tab.mxdis);
@@ -170,10 +174,10 @@ bool casephase(RunContext& ctx, DriverState& ds)
         if (ctx.actctl.fea > 0 && listing) readlistact(ctx, ds.cases.tab, ds.grids);
         if (ctx.actctl.fea > 0 && fea == kFeaCosmos) notavailable(ctx, "FE actuator cases");
         cnt.afea = cnt.nactrun;
-        if (ctx.actctl.vec > 0) notavailable(ctx, "Vector-file actuator cases");
-        if (ctx.actctl.pol > 0) notavailable(ctx, "Polynomial actuator cases");
-        if (ctx.actctl.hit > 0) notavailable(ctx, "Hit-map actuator cases");
-        if (ctx.actctl.zint > 0) notavailable(ctx, "Zernike-file actuator cases");
+        if (ctx.actctl.vec > 0) readvecfile(ctx, tab, ds.grids, 2);
+        if (ctx.actctl.pol > 0) readpolycase(ctx, tab, ds.grids, 2);
+        if (ctx.actctl.hit > 0) readhitmap(ctx, tab, ds.grids, 2);
+        if (ctx.actctl.zint > 0) readzint(ctx, tab, ds.grids, 2);
         if (ctx.actctl.comb > 0) {
             ds.cases.ninputact = cnt.nactrun;
             cnt.nactrun = casecount(ctx, 2, cnt.nactrun, tab.mxact);

@@ -45,7 +45,6 @@ TEST(CasePhase, SourcesOfThisBuildOnlyOthersStopWithAMessage)
         const char* message;
     } rows[] = {
         {"COSMOS results", [](RunContext& c) { c.runcontrol.feaprog = 3; }, "COSMOS displacements"},
-        {"vector file", [](RunContext& c) { c.distsel.vec = 1; }, "Vector-file disturbance cases"},
     };
     for (const Row& row : rows) {
         PhaseRun r;

@@ -1,0 +1,308 @@
+// Polynomial case reader: the row table (deck and file), its listing, the cases, and the
+// evaluation of term, shape-change and rigid-body rows at each weighted entry.
+#include "cases/readpolycase.hpp"
+
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "cases/inputcases.hpp"
+#include "common/fortran_format.hpp"
+#include "common/fortran_read.hpp"
+#include "common/runcontext.hpp"
+#include "common/stop.hpp"
+#include "common/transforms.hpp"
+#include "model/slotshape.hpp"
+#include "shapes/gsurf.hpp"
+#include "shapes/polybasis.hpp"
+#include "surface/gridarrays.hpp"
+
+namespace marvex {
+
+namespace {
+
+constexpr std::size_t kLineLen = 150;
+constexpr std::size_t kDistRows = 56000, kActRows = 4800;
+constexpr double kDegToRad = 0.017453292519943295;
+
+struct PolyRow {
+    int lid = 0, sid = 0, n = 0, m = 0;
+    double a = 0.0, b = 0.0;
+};
+
+// The polynomial parameters of one slot, defaults resolved.
+struct SlotPoly {
+    int type = 0, comp = 0, form = 0, cid = 0;
+    double r1 = 0.0, r2 = 0.0, wavelength = 1.0, qbfs = 0.0;
+    bool grazing = false;
+};
+
+[[noreturn]] void formaterror(RunContext& ctx, const std::string& line)
+{
+    const std::string lines[] = {" **Format Error while reading polynomials    ", " **The following line cannot be read",
+                                 padto(line, kLineLen)};
+    stoprun(ctx, lines);
+}
+
+[[noreturn]] void toomany(RunContext& ctx)
+{
+    stoprun(ctx, {" ***Too Many Zernike Input Coef***"}, StopTo::Screen);
+}
+
+void addrow(RunContext& ctx, std::vector<PolyRow>& rows, const PolyRow& r, std::size_t cap)
+{
+    if (rows.size() >= cap) toomany(ctx);
+    rows.push_back(r);
+}
+
+void readfile(RunContext& ctx, int unit, std::vector<PolyRow>& rows, std::size_t cap)
+{
+    if (!ctx.io.isopen(unit)) stoprun(ctx, {" **Error: polynomial file selected but not given (DPFILE% or APFILE%)"});
+    ctx.io.rewind(unit);
+    std::string raw;
+    while (ctx.io.read(unit, raw)) {
+        const std::string line = raw.substr(0, std::min(raw.size(), kLineLen));
+        if (line.find_first_not_of(' ') == std::string::npos) continue;
+        if (line[0] == '!' || line[0] == '$') continue;
+        const std::vector<std::string> items = listvalues(line);
+        std::int64_t iv[4] = {0, 0, 0, 0};
+        double rv[2] = {0.0, 0.0};
+        for (std::size_t i = 0; i < items.size() && i < 6; ++i) {
+            const bool ok = i < 4 ? textint(items[i], iv[i]) && iv[i] >= INT32_MIN && iv[i] <= INT32_MAX
+                                  : textreal(items[i], rv[i - 4]);
+            if (!ok) formaterror(ctx, line);
+        }
+        addrow(ctx, rows,
+               {static_cast<int>(iv[0]), static_cast<int>(iv[1]), static_cast<int>(iv[2]), static_cast<int>(iv[3]), rv[0],
+                rv[1]},
+               cap);
+    }
+}
+
+void listing(RunContext& ctx, const std::vector<PolyRow>& rows, const PolyRb& rb, int nrb, bool dist)
+{
+    const int rep = ctx.units.report;
+    ctx.io.write(rep, "");
+    ctx.io.write(rep, "  " + std::string(78, '-'));
+    ctx.io.write(rep, "");
+    ctx.io.write(rep, dist ? "  Polynomial Coefficients for Disturbances" : "  Polynomial Coefficients for Actuators");
+    ctx.io.write(rep, "");
+    ctx.io.write(rep, "  Lid      Sid    N    M         A/Mag" + std::string(13, ' ') + "B/Phi");
+    for (const PolyRow& r : rows)
+        ctx.io.write(rep, fmt("(2X,I3,I9,2I5,2X,1P2E18.10)", {r.lid, r.sid, r.n, r.m, r.a, r.b}));
+    if (nrb <= 0) return;
+    ctx.io.write(rep, "");
+    ctx.io.write(rep, "  Lid      Sid    RB motion");
+    for (const PolyRow& r : rows) {
+        if (r.n != -3 || r.m < 1 || r.m > nrb) continue;
+        const auto k = static_cast<std::size_t>(r.m);
+        ctx.io.write(rep, fmt("(2X,I3,I9,1P6E11.3)", {r.lid, r.sid, rb.t1[k], rb.t2[k], rb.t3[k], rb.r1[k], rb.r2[k], rb.r3[k]}));
+    }
+}
+
+SlotPoly slotpoly(const RunContext& ctx, const GridArrays& g, const PolyPrm& p, int slot)
+{
+    const auto s = static_cast<std::size_t>(slot);
+    SlotPoly sp;
+    sp.type = p.type[s];
+    sp.comp = p.comp[s];
+    sp.form = p.form[s];
+    const double r1 = p.rnorm[s], r2 = p.rnorm2[s];
+    sp.r1 = r1 != 0.0 ? r1 : slotrmax(g, slot);
+    sp.r2 = r2;
+    const bool productfamily = (sp.type >= 50 && sp.type <= 59) || (sp.type >= 150 && sp.type <= 159);
+    if (productfamily) {
+        if (r1 == 0.0) sp.r1 = slotxmax(g, slot);
+        if (r2 == 0.0) sp.r2 = slotymax(g, slot);
+    }
+    if (sp.type >= 20 && sp.type <= 29 && r2 == 0.0) {
+        const double rmax = slotrmax(g, slot);
+        sp.r2 = rmax > 0.0 ? slotrmin(g, slot) / rmax : 0.0;
+    }
+    sp.wavelength = p.wavelength[s] != 0.0 ? p.wavelength[s] : ctx.solreals.wavelength;
+    sp.cid = p.cid[s] < 0 ? ctx.surftab.fcid[s] : p.cid[s];
+    sp.qbfs = slotqbfs(ctx, slot);
+    sp.grazing = ctx.surftab.geomtype[s] > 98;
+    return sp;
+}
+
+// Rows of one (case id, surface id), in table order.
+std::uint64_t pairkey(int lid, int sid)
+{
+    return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(lid)) << 32) | static_cast<std::uint32_t>(sid);
+}
+
+[[noreturn]] void outsidestop(RunContext& ctx, int sid, double x, double y)
+{
+    reportlines(ctx, {fmt("(4X,A,I8,A,1PE13.5,A,E13.5)", {"Sid=", sid, " x=", x, " y=", y})});
+    stoprun(ctx, {" **Error: point outside the surface in a radius or conic change", "   Run terminated"},
+            StopTo::Screen);
+}
+
+}  // namespace
+
+void readpolycase(RunContext& ctx, CaseTab& tab, const GridArrays& g, int mode)
+{
+    const bool dist = mode == kModeDist;
+    if (ctx.outopts.diagprt > 0)
+        ctx.io.write(ctx.units.screen, dist ? "  Begin Polynomial Disturbance" : "  Begin Polynomial Actuators");
+    const PolyCaseInput& in = dist ? ctx.distinp : ctx.actinp;
+    const int sel = dist ? ctx.distsel.pol : ctx.actctl.pol;
+    const std::size_t cap = dist ? kDistRows : kActRows;
+    SourceCases sc = beginsource(ctx, mode, srctype::kPol);
+
+    // The row table.
+    std::vector<PolyRow> rows;
+    if (sel != 2) {
+        const int n = dist ? ctx.cardcounts.dpinp : ctx.cardcounts.apinp;
+        const PolyInp& p = in.polyinp;
+        for (int i = 1; i <= n; ++i) {
+            const auto k = static_cast<std::size_t>(i);
+            addrow(ctx, rows, {p.lid[k], p.sid[k], p.n[k], p.m[k], p.a[k], p.b[k]}, cap);
+        }
+    }
+    if (sel == 2 || sel == 3) readfile(ctx, dist ? ctx.units.distpoly : ctx.units.actpoly, rows, cap);
+    const int nrb = dist ? ctx.cardcounts.dprb : ctx.cardcounts.aprb;
+    if (ctx.outopts.diagprt > 0) listing(ctx, rows, in.polyrb, nrb, dist);
+
+    // The cases, in the order of their first rows. A case carries the wavelength of the
+    // surface of its first row relative to the analysis wavelength.
+    std::vector<int> caseid;
+    std::vector<int> caseindex;
+    const double solwl = ctx.solreals.wavelength != 0.0 ? ctx.solreals.wavelength : 1.0;
+    for (const PolyRow& r : rows) {
+        if (sourcecase(sc, r.lid) >= 0) continue;
+        const int slot = slotofsid(ctx, r.sid);
+        double scale = 1.0;
+        if (slot > 0) {
+            const double w = in.polyprm.wavelength[static_cast<std::size_t>(slot)];
+            scale = (w != 0.0 ? w : solwl) / solwl;
+        }
+        caseindex.push_back(createsourcecase(
+            ctx, tab, sc, r.lid,
+            {"Polynomial Input Case", "Surface deformations determined from polynomials", ""}, scale));
+        caseid.push_back(r.lid);
+    }
+
+    std::unordered_map<std::uint64_t, std::vector<std::size_t>> rowsof;
+    for (std::size_t i = 0; i < rows.size(); ++i) rowsof[pairkey(rows[i].lid, rows[i].sid)].push_back(i);
+
+    std::vector<SlotPoly> slots(static_cast<std::size_t>(ctx.cardcounts.nslot) + 1);
+    for (int s = 1; s <= ctx.cardcounts.nslot && s <= kSlotCap; ++s) slots[static_cast<std::size_t>(s)] = slotpoly(ctx, g, in.polyprm, s);
+    std::vector<SurfShape> shapes(slots.size());
+    for (std::size_t s = 1; s < slots.size(); ++s) shapes[s] = slotshape(ctx, static_cast<int>(s));
+
+    const int scr = casescrunit(ctx, mode);
+    const bool trace = ctx.outopts.diagprt > 3;
+    for (std::size_t l = 0; l < caseid.size(); ++l) {
+        CaseRec rec;
+        rec.lc = caseindex[l];
+        for (std::int64_t k = 1; k <= g.ngt; ++k) {
+            const auto ke = static_cast<std::size_t>(k - 1);
+            const auto& row = g.gridtab[ke];
+            const int slot = row[0];
+            if (slot <= 0 || static_cast<std::size_t>(slot) >= slots.size()) continue;
+            if (!(g.gridwt[ke][0] > 0.0 || g.gridwt[ke][1] > 0.0)) continue;
+            const auto& xyz = g.gridxyz[ke];
+            const SlotPoly& sp = slots[static_cast<std::size_t>(slot)];
+            const int sid = ctx.surftab.id[static_cast<std::size_t>(slot)];
+            const int fcid = ctx.surftab.fcid[static_cast<std::size_t>(slot)];
+            const int vcid = row[4];
+            std::array<double, 6> t{};
+            double dr = 0.0, piston = 0.0, dk = 0.0;
+
+            auto it = rowsof.find(pairkey(caseid[l], sid));
+            if (it != rowsof.end()) {
+                for (std::size_t ri : it->second) {
+                    const PolyRow& r = rows[ri];
+                    if (r.n >= 0) {
+                        double ca = r.a, cb = r.b;
+                        const bool magform = sp.form == 0 && ((sp.type >= 10 && sp.type <= 29) ||
+                                                             (sp.type >= 100 && sp.type <= 109));
+                        if (magform) {
+                            ca = r.a * std::cos(r.m * r.b * kDegToRad);
+                            cb = r.a * std::sin(r.m * r.b * kDegToRad);
+                        }
+                        // The point in the polynomial's frame.
+                        double x = 0.0, y = 0.0, z = 0.0, th = 0.0;
+                        if (sp.cid == fcid) {
+                            x = xyz[5], y = xyz[6], z = xyz[7], th = xyz[9];
+                        } else if (sp.cid == vcid) {
+                            x = xyz[0], y = xyz[1], z = xyz[2], th = xyz[4];
+                        } else {
+                            Vec3 xout{}, xnat{};
+                            transpt(ctx, sp.cid, vcid, Vec3{xyz[0], xyz[1], xyz[2]}, xout, xnat);
+                            x = xout[0], y = xout[1], z = xout[2], th = xnat[1];
+                        }
+                        if (sp.type >= 100 && sp.type <= 199) x = z, y = th;
+                        std::array<double, 3> d = {0.0, 0.0, 1.0};
+                        if (sp.comp == 1) {
+                            d = g.gridnorm[ke];
+                        } else if (sp.grazing) {
+                            const double a = xyz[4] * kDegToRad;
+                            d = {-std::cos(a), -std::sin(a), 0.0};
+                        } else if (sp.cid == fcid) {
+                            d = g.sagcos[static_cast<std::size_t>(slot)];
+                        }
+                        double rr = 0.0, L = sp.r1;
+                        ShapeDerivs v;
+                        polybasis(sp.type, r.n, r.m, ca, cb, x, y, rr, L, sp.r2, sp.qbfs, v);
+                        if (trace)
+                            ctx.io.write(ctx.units.report, fmt("(2X,A,I8,3I4,1P2E12.4)", {"poly disp", row[1],
+                                                                                        static_cast<int>(l + 1), r.n, r.m,
+                                                                                        ca, v.z}));
+                        const double w = sp.wavelength;
+                        for (std::size_t c = 0; c < 3; ++c) t[c] += w * v.z * d[c];
+                        t[3] += w * v.zy;
+                        t[4] -= w * v.zx;
+                        if (sp.grazing) t[5] += w * v.zt;
+                    } else if (r.n == -1) {
+                        dr = r.a;
+                        piston = r.b;
+                    } else if (r.n == -2) {
+                        dk = r.a;
+                    } else if (r.n == -3) {
+                        if (r.m < 1 || r.m > nrb)
+                            stoprun(ctx, {" **Error: rigid-body row refers to no DPRB entry",
+                                          listdirected({"   Lid=", r.lid, " Sid=", r.sid, " entry=", r.m})});
+                        const PolyRb& rb = in.polyrb;
+                        const auto m = static_cast<std::size_t>(r.m);
+                        const double t0[3] = {rb.t1[m], rb.t2[m], rb.t3[m]};
+                        const double r0[3] = {rb.r1[m], rb.r2[m], rb.r3[m]};
+                        // The lever arm is the entry's VCID position on every shape.
+                        const double p[3] = {xyz[0], xyz[1], xyz[2]};
+                        t[0] += t0[0] + r0[1] * p[2] - r0[2] * p[1];
+                        t[1] += t0[1] + r0[2] * p[0] - r0[0] * p[2];
+                        t[2] += t0[2] + r0[0] * p[1] - r0[1] * p[0];
+                        for (std::size_t c = 0; c < 3; ++c) t[3 + c] += r0[c];
+                    }
+                }
+            }
+
+            if (dr != 0.0 || piston != 0.0 || dk != 0.0) {
+                double x = xyz[0], y = xyz[1];
+                if (sp.grazing) x = xyz[2], y = xyz[4];
+                const SurfShape& base = shapes[static_cast<std::size_t>(slot)];
+                ShapeDerivs s0, s1;
+                if (gsurf(base, x, y, s0) == kShapeOutside) outsidestop(ctx, sid, x, y);
+                SurfShape changed = base;
+                changed.geomprm[1] += dr;
+                changed.geomprm[2] += dk;
+                if (changed.geomtype == 0) changed.geomtype = 1;
+                if (gsurf(changed, x, y, s1) == kShapeOutside) outsidestop(ctx, sid, x, y);
+                t[2] += (s1.z - s0.z) - dr + piston;
+                t[3] += s1.zy - s0.zy;
+                t[4] -= s1.zx - s0.zx;
+            }
+
+            rec.entry = k;
+            rec.v = t;
+            putcasepaired(ctx, g, scr, rec);
+        }
+    }
+}
+
+}  // namespace marvex
