@@ -173,8 +173,9 @@ Next polyrb(DeckReader& r, Side side)
 }
 
 // The head of a DHINP or DZINP entry: the case and surface ids, the flag cleared, and the
-// values that blank fields (or a missing '*' line) leave: the analysis wavelength and the
-// surface id as the coordinate system.
+// values that blank fields (or a missing '*' line) leave: the analysis wavelength and, as
+// the coordinate system, minus the surface id, which the readers of the maps and Zernike
+// files take as the surface's FCID (as a blank CID of the polynomial cards does).
 template <class T>
 void fileinputhead(DeckReader& r, T& t, std::size_t e, bool large)
 {
@@ -183,7 +184,7 @@ void fileinputhead(DeckReader& r, T& t, std::size_t e, bool large)
     t.sid[e] = sid;
     t.flag[e] = 0;
     t.wavelength[e] = r.ctx.solreals.wavelength;
-    t.cid[e] = sid;
+    t.cid[e] = -sid;
 }
 
 // The optional last line of DHINP and DZINP: taken when its column 1 is blank (or '*' in

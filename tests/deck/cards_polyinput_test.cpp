@@ -129,7 +129,7 @@ TEST(PolyInputCards, HitMapsBothForms)
     // the line after them holds a card, so the flag stays 0 and the card is read.
     EXPECT_EQ(c.cardcounts.ahinp, 1);
     EXPECT_EQ(c.actinp.hitinp.format[1], 0);
-    EXPECT_EQ(c.actinp.hitinp.cid[1], 12);  // blank: the surface id
+    EXPECT_EQ(c.actinp.hitinp.cid[1], -12);  // blank: minus the surface id (its FCID)
     EXPECT_EQ(c.actinp.hitinp.flag[1], 0);
     EXPECT_EQ(c.runcontrol.soltype, 2);
     EXPECT_EQ(c.cardcounts.hitfiles, 3);
@@ -148,7 +148,7 @@ TEST(PolyInputCards, HitAndZernikeLines)
         {"DHINP* without its first '*' line keeps the defaults",
          {lcard({"DHINP*", "1", "12"}), card({"SOL", "HARM"})},
          [](Rec c) { return c.distinp.hitinp.nodata[1] + c.distinp.hitinp.cid[1] * 0.5 + c.runcontrol.soltype * 0.25; },
-         32767.0 + 6 + 0.5},
+         32767.0 - 6 + 0.5},
         {"DZINP",
          {card({"SOL", "FIT", "0.7"}), card({"DZINP", "1", "12", "NORM", "ZFR", "", "37", "0.5"}), "%       z.txt",
           card({"", "YES"})},
@@ -157,7 +157,7 @@ TEST(PolyInputCards, HitAndZernikeLines)
              return z.comp[1] * 1e4 + z.type[1] * 100 + z.nterm[1] + z.param[1] + z.cid[1] * 1e5 + z.flag[1] * 1e8 +
                     (z.wavelength[1] == 0.7 ? 1e9 : 0) + (z.file[1] == testing::filename("z.txt") ? 1e10 : 0);
          },
-         1e4 + 1200 + 37 + 0.5 + 12e5 + 1e8 + 1e9 + 1e10},
+         1e4 + 1200 + 37 + 0.5 - 12e5 + 1e8 + 1e9 + 1e10},
         {"DZINP blank type is ZRN", {card({"DZINP", "1", "12"})}, [](Rec c) { return c.distinp.zintinp.type[1]; }, 10},
         {"DZINP* with its '*' line", {lcard({"DZINP*", "1", "12"}), lcard({"*", "0.9", "15", "", "4"}), "        f", lcard({"*", "YES"})},
          [](Rec c) {
