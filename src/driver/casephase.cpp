@@ -7,6 +7,10 @@
 #include <string>
 
 #include "cases/casetab.hpp"
+#include "cases/readcosact.hpp"
+#include "cases/readcosdisp.hpp"
+#include "cases/readnoddisp.hpp"
+#include "cases/readpatstress.hpp"
 #include "cases/readpchdisp.hpp"
 #include "common/fortran_format.hpp"
 #include "common/runcontext.hpp"
@@ -18,7 +22,7 @@ namespace marvex {
 
 namespace {
 
-constexpr int kParamTestout = 8;
+constexpr int kParamTestout = 8, kParamPatstr = 25;
 constexpr int kFeaCosmos = 3, kFeaMarc = 6, kFeaOflow = 10;
 
 enum class ResultKind { None, Disp, Temp, Stress, Strain, Density };
@@ -49,15 +53,17 @@ void fereader(RunContext& ctx, DriverState& ds, ResultKind kind)
     case ResultKind::Disp:
         if (fea == code::kNastran) return readpchdisp(ctx, ds.cases.tab, ds.grids);
         if (listing) notavailable(ctx, "FE result listing displacements");
-        if (fea == kFeaCosmos) notavailable(ctx, "COSMOS displacements");
-        if (fea == kFeaMarc) notavailable(ctx, "MARC displacements");
+        if (fea == kFeaCosmos) return readcosdisp(ctx, ds.cases.tab, ds.grids);
+        if (fea == kFeaMarc) return readnoddisp(ctx, ds.cases.tab, ds.grids);
         return;
     case ResultKind::Temp:
         if (fea == code::kNastran) notavailable(ctx, "Punch temperatures");
         if (listing) notavailable(ctx, "FE result listing temperatures");
         return;
     case ResultKind::Stress:
-        if (fea == code::kNastran || fea == kFeaMarc) notavailable(ctx, "Element stresses");
+        if ((fea == code::kNastran && ctx.iparam[kParamPatstr] == 1) || fea == kFeaMarc)
+            return readpatstress(ctx, ds.cases.tab, ds.grids, 1);
+        if (fea == code::kNastran) notavailable(ctx, "Element stresses");
         if (listing) notavailable(ctx, "FE result listing stresses");
         return;
     case ResultKind::Strain:
@@ -144,8 +150,9 @@ bool casephase(RunContext& ctx, DriverState& ds)
         cnt.nactrun = 0;
         ctx.io.rewind(ctx.units.scr2);
         const int fea = ctx.runcontrol.feaprog;
+        if (ctx.actctl.fea > 0 && fea == kFeaCosmos) readcosact(ctx, ds.cases.tab, ds.grids);
         if (ctx.actctl.fea > 0 && (fea == code::kNastran || fea == code::kAnsys || fea == code::kAbaqus ||
-                                   fea == code::kSwsimul || fea == kFeaCosmos))
+                                   fea == code::kSwsimul))
             notavailable(ctx, "FE actuator cases");
         cnt.afea = cnt.nactrun;
         if (ctx.actctl.vec > 0) notavailable(ctx, "Vector-file actuator cases");
