@@ -105,7 +105,7 @@ void readpatstress(RunContext& ctx, CaseTab& tab, const GridArrays& g, int kind)
     resetdistcases(tab);
 
     const auto byid = lensentries(g);
-    const int nlens = ctx.cardcounts.lens;
+    const int nlens = std::min(ctx.cardcounts.lens, kLensCap);
     const int scr = ctx.units.scr1;
     ChannelLines lines(ctx.io, unit);
     std::string line;
@@ -169,7 +169,7 @@ void readpatstress(RunContext& ctx, CaseTab& tab, const GridArrays& g, int kind)
                 while (++it != byid.end() && it->first == gid &&
                        g.gridtab[static_cast<std::size_t>(it->second)][0] == -lens)
                     last = it;
-                if (lens > nlens || ctx.model.elmcnt.perlens[static_cast<std::size_t>(lens)] <= 0) continue;
+                if (lens < 1 || lens > nlens || ctx.model.elmcnt.perlens[static_cast<std::size_t>(lens)] <= 0) continue;
                 const auto row = static_cast<std::size_t>(last->second);
                 const int vcid = ctx.surftab.vcid[static_cast<std::size_t>(ctx.lenstab.sid1[static_cast<std::size_t>(lens)])];
                 Vec6 t = v;

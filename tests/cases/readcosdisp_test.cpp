@@ -148,6 +148,15 @@ TEST(ReadCosDisp, LinesThatCannotBeReadStopNamingTheLine)
     }
 }
 
+TEST(ReadCosDisp, MissingCoordinateSystemStops)
+{
+    TextResultsRun r(kCosmos);
+    r.ds.grids.gridtab[1][3] = 99;  // grid 102 gives its results in a system the model lacks
+    r.results("cases.lis", {coslisthdr(1), "   Node", cosdata(101, t1(1.0)), cosdata(102, t1(1.0))});
+    r.expectstop([&] { r.run(); });
+    EXPECT_TRUE(r.onscreen("***COORDINATE SYSTEM NOT FOUND, CID="));
+}
+
 TEST(ReadCosDisp, MissingResultsFileStops)
 {
     TextResultsRun r(kCosmos);
