@@ -70,6 +70,7 @@ bool outtable(CosCursor& c, const CosmosScan& scan)
         if (s != Seek::Heading) return s == Seek::Header;
         while (true) {
             if (!c.next()) return false;
+            if (outheader(c)) return true;         // the next table starts without a page break
             if (isblankfield(c.col(6, 2))) break;  // a page break
             dataline(c, scan);
         }

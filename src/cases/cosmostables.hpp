@@ -13,9 +13,10 @@
 // Output-file form: a header has "*" in column 1 and "LOAD CASE" in columns 50-58, the load
 // case number in columns 59-64; the data lines follow the first line, from the third after
 // the header on, with "X-DISPL." in columns 11-18. A line whose columns 6-7 are blank is a
-// page break: the table goes on after the next "X-DISPL." heading. A header met while
-// a heading is looked for is the next table's, so the pages of a case are never lost to a
-// page layout of another length, and no other table's lines are taken for them.
+// page break: the table goes on after the next "X-DISPL." heading. A header met inside a
+// table or while a heading is looked for starts the next table, so the pages of a case are
+// never lost to a page layout of another length, and no other table's lines are taken for
+// them.
 #pragma once
 
 #include <cstdint>

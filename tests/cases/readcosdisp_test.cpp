@@ -86,15 +86,19 @@ TEST(ReadCosDisp, OutputFormReadsEveryPageOfACaseAndNoOtherTable)
         "",
         cosouthdr(2), "  skipped", "  skipped", "  no heading in this table",
         cosouthdr(3), "  skipped", "  skipped", cosheading(),
-        cosdata(105, t1(5.0)),  // the table ends at the end of the file
+        cosdata(105, t1(5.0)),
+        cosouthdr(4), "  skipped", "  skipped", cosheading(),  // right after a data line
+        cosdata(106, t1(6.0)),  // the table ends at the end of the file
     });
     r.run();
-    ASSERT_EQ(r.ctx.casecnt.ndt, 3);
+    ASSERT_EQ(r.ctx.casecnt.ndt, 4);
     for (int n = 1; n <= 4; ++n) EXPECT_DOUBLE_EQ(r.six(1, n)[1], n) << n;
     EXPECT_EQ(r.six(1, 5), (std::array<double, 6>{}));
     EXPECT_EQ(r.six(2, 5), (std::array<double, 6>{}));  // load case 2 has no data lines
     EXPECT_DOUBLE_EQ(r.six(3, 5)[1], 5.0);
     EXPECT_EQ(r.ds.cases.tab.row(3).subcase, 3);
+    EXPECT_EQ(r.six(3, 6), (std::array<double, 6>{}));
+    EXPECT_DOUBLE_EQ(r.six(4, 6)[1], 6.0);
 }
 
 TEST(ReadCosDisp, NormalOffsetMovesTheTranslations)
