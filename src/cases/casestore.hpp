@@ -10,6 +10,8 @@ namespace marvex {
 struct CaseStore {
     CaseTab tab;
     ResultsArray results;
+    // Input cases read, kept by the case phase when load combinations replace them.
+    int ninputdist = 0, ninputact = 0;
 };
 
 }  // namespace marvex

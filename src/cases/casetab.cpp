@@ -116,6 +116,7 @@ int findcase(RunContext& ctx, CaseTab& tab, const CaseIdentity& id, const CaseTe
     r.subtitle = text60(texts.subtitle);
     r.label = text60(texts.label);
     r.stepval = id.casekind == casekind::kStatic ? 1.0 : id.stepval;
+    r.casekind = id.casekind;
     // A row is found by either key whatever its kind, as the identities of the kinds meet.
     remember(tab.bystep, stepkey(r.subcase, r.step), n);
     remember(tab.byvalue, valuekey(r.subcase, r.stepval), n);

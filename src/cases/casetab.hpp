@@ -46,6 +46,7 @@ struct CaseRow {
     std::string label = std::string(kCaseTextLen, ' ');
     double scaleinp = 0.0;
     double stepval = 0.0;
+    std::int32_t casekind = 0;  // `casekind` of the block that created the row
 };
 
 struct ActRow {

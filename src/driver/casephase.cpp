@@ -7,22 +7,33 @@
 #include <string>
 
 #include "cases/casetab.hpp"
+#include "cases/lincomb.hpp"
 #include "cases/readcosact.hpp"
 #include "cases/readcosdisp.hpp"
+#include "cases/readdens.hpp"
+#include "cases/readlistact.hpp"
 #include "cases/readnoddisp.hpp"
 #include "cases/readpatstress.hpp"
+#include "cases/readpchact.hpp"
 #include "cases/readpchdisp.hpp"
+#include "cases/readpchstress.hpp"
+#include "cases/readpchtemp.hpp"
+#include "cases/readtemp2.hpp"
 #include "common/fortran_format.hpp"
 #include "common/runcontext.hpp"
 #include "common/stop.hpp"
 #include "driver/driverstate.hpp"
 #include "driver/phasecodes.hpp"
+#include "results/listingdisp.hpp"
+#include "results/listingstress.hpp"
+#include "results/listingtemp.hpp"
 
 namespace marvex {
 
 namespace {
 
-constexpr int kParamTestout = 8, kParamPatstr = 25;
+constexpr int kParamTestout = 8;
+constexpr int kParamPatstr = 25;
 constexpr int kFeaCosmos = 3, kFeaMarc = 6, kFeaOflow = 10;
 
 enum class ResultKind { None, Disp, Temp, Stress, Strain, Density };
@@ -52,25 +63,30 @@ void fereader(RunContext& ctx, DriverState& ds, ResultKind kind)
     switch (kind) {
     case ResultKind::Disp:
         if (fea == code::kNastran) return readpchdisp(ctx, ds.cases.tab, ds.grids);
-        if (listing) notavailable(ctx, "FE result listing displacements");
+        if (listing) return readdisp(ctx, ds.cases.tab, ds.grids, ds.banner);
         if (fea == kFeaCosmos) return readcosdisp(ctx, ds.cases.tab, ds.grids);
         if (fea == kFeaMarc) return readnoddisp(ctx, ds.cases.tab, ds.grids);
         return;
     case ResultKind::Temp:
-        if (fea == code::kNastran) notavailable(ctx, "Punch temperatures");
-        if (listing) notavailable(ctx, "FE result listing temperatures");
+        if (fea == code::kNastran) {
+            if (!readpchtemp(ctx, ds.cases.tab, ds.grids)) readtemp2(ctx, ds.cases.tab, ds.grids);
+            return;
+        }
+        if (listing) return readtemp(ctx, ds.cases.tab, ds.grids);
         return;
     case ResultKind::Stress:
         if ((fea == code::kNastran && ctx.iparam[kParamPatstr] == 1) || fea == kFeaMarc)
             return readpatstress(ctx, ds.cases.tab, ds.grids, 1);
-        if (fea == code::kNastran) notavailable(ctx, "Element stresses");
-        if (listing) notavailable(ctx, "FE result listing stresses");
+        if (fea == code::kNastran) return readpchstress(ctx, ds.cases.tab, ds.grids, ds.model.elemtab, 1);
+        if (listing) return readstress(ctx, ds.cases.tab, ds.grids, ds.model.elemtab);
         return;
     case ResultKind::Strain:
-        if (fea == code::kNastran) notavailable(ctx, "Punch element strains");
+        if (fea == code::kNastran) return readpchstress(ctx, ds.cases.tab, ds.grids, ds.model.elemtab, 2);
         return;
     case ResultKind::Density:
-        if (fea == code::kCgns || fea == kFeaOflow) notavailable(ctx, "CFD densities");
+        if (fea == code::kCgns) readdens(ctx, ds.cases.tab, ds.grids, ds.model.cfd);
+        if (fea == kFeaOflow) readflowdens(ctx, ds.cases.tab, ds.grids, ds.model.cfd);
+        if (fea == code::kCgns || fea == kFeaOflow) clearblankelems(ds.model.elemtab, ds.grids);
         return;
     case ResultKind::None: return;
     }
@@ -142,7 +158,10 @@ bool casephase(RunContext& ctx, DriverState& ds)
     if (ctx.distsel.pol > 0) notavailable(ctx, "Polynomial disturbance cases");
     if (ctx.distsel.hit > 0) notavailable(ctx, "Hit-map disturbance cases");
     if (ctx.distsel.zint > 0) notavailable(ctx, "Zernike-file disturbance cases");
-    if (ctx.distsel.comb > 0) notavailable(ctx, "Combined disturbance load cases");
+    if (ctx.distsel.comb > 0) {
+        ds.cases.ninputdist = cnt.ndt;
+        cnt.ndt = casecount(ctx, 1, cnt.ndt, tab.mxdis);
+    }
     ds.sizes.ndist = cnt.ndt;
 
     // Actuators.
@@ -150,16 +169,19 @@ bool casephase(RunContext& ctx, DriverState& ds)
         cnt.nactrun = 0;
         ctx.io.rewind(ctx.units.scr2);
         const int fea = ctx.runcontrol.feaprog;
+        const bool listing = fea == code::kAnsys || fea == code::kAbaqus || fea == code::kSwsimul;
+        if (ctx.actctl.fea > 0 && fea == code::kNastran) readpchact(ctx, tab, ds.grids);
+        if (ctx.actctl.fea > 0 && listing) readlistact(ctx, ds.cases.tab, ds.grids);
         if (ctx.actctl.fea > 0 && fea == kFeaCosmos) readcosact(ctx, ds.cases.tab, ds.grids);
-        if (ctx.actctl.fea > 0 && (fea == code::kNastran || fea == code::kAnsys || fea == code::kAbaqus ||
-                                   fea == code::kSwsimul))
-            notavailable(ctx, "FE actuator cases");
         cnt.afea = cnt.nactrun;
         if (ctx.actctl.vec > 0) notavailable(ctx, "Vector-file actuator cases");
         if (ctx.actctl.pol > 0) notavailable(ctx, "Polynomial actuator cases");
         if (ctx.actctl.hit > 0) notavailable(ctx, "Hit-map actuator cases");
         if (ctx.actctl.zint > 0) notavailable(ctx, "Zernike-file actuator cases");
-        if (ctx.actctl.comb > 0) notavailable(ctx, "Combined actuator load cases");
+        if (ctx.actctl.comb > 0) {
+            ds.cases.ninputact = cnt.nactrun;
+            cnt.nactrun = casecount(ctx, 2, cnt.nactrun, tab.mxact);
+        }
         cnt.nat = cnt.nactrun + ctx.cardcounts.arbaug;
         ds.sizes.nact = cnt.nat;
     }
@@ -180,7 +202,7 @@ bool casephase(RunContext& ctx, DriverState& ds)
         summaryline(ctx, "# POL Disturbance case= ", cnt.dpol);
         summaryline(ctx, "# HIT Disturbance case= ", cnt.dhit);
         summaryline(ctx, "# ZIN Disturbance case= ", cnt.dzint);
-        summaryline(ctx, "# LinComb Dist cases  = ", 0);
+        summaryline(ctx, "# LinComb Dist cases  = ", ctx.distsel.comb > 0 ? cnt.ndt : 0);
         summaryline(ctx, "Total # Dist to Fit   = ", ds.sizes.ndist);
         if (sol == code::kAct) {
             ctx.io.write(rep, "");
@@ -189,7 +211,7 @@ bool casephase(RunContext& ctx, DriverState& ds)
             summaryline(ctx, "# POL Actuator cases  = ", cnt.apol);
             summaryline(ctx, "# HIT Actuator cases  = ", cnt.ahit);
             summaryline(ctx, "# ZIN Actuator cases  = ", cnt.azint);
-            summaryline(ctx, "# LinComb Act cases   = ", 0);
+            summaryline(ctx, "# LinComb Act cases   = ", ctx.actctl.comb > 0 ? cnt.nactrun : 0);
             summaryline(ctx, "# Augment Act cases   = ", ctx.cardcounts.arbaug);
             summaryline(ctx, "Total # Act Used      = ", ds.sizes.nact);
         }

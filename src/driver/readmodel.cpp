@@ -1,8 +1,7 @@
 // Model read phase: named components, coordinate systems, flow-model conversion, elements
 // and nodes of the FE model, in the order and under the conditions the driver runs them.
 // The NASTRAN, listing (ANSYS, ABAQUS, SolidWorks Simulation), COSMOS, MARC, CGNS and
-// OVERFLOW readers are built; the element reader of listing models is passed over until
-// it exists.
+// OVERFLOW readers are built.
 #include "driver/readmodel.hpp"
 
 #include <algorithm>
@@ -28,6 +27,7 @@
 #include "model/readcord.hpp"
 #include "model/readelemnas.hpp"
 #include "model/readgrid.hpp"
+#include "results/listingelem.hpp"
 #include "surface/meshelems.hpp"
 #include "surface/meshsurfs.hpp"
 
@@ -246,6 +246,7 @@ void elements(RunContext& ctx, const CfdCounts& cfd)
         }
         break;
     case 6: readelemmarc(ctx); break;
+    case 2: case 5: case 11: readelemout(ctx); break;
     default: break;
     }
     if (progress) {

@@ -10,8 +10,10 @@
 
 #include "cases/casecopies.hpp"
 #include "cases/casetab.hpp"
+#include "cases/lincomb.hpp"
 #include "cases/readscr.hpp"
 #include "cases/resultsarray.hpp"
+#include "cases/subtdatum.hpp"
 #include "common/fortran_format.hpp"
 #include "common/runcontext.hpp"
 #include "common/stop.hpp"
@@ -125,9 +127,17 @@ void resultsphase(RunContext& ctx, DriverState& ds)
         readscr(ctx, 1, ds.grids, cs.results);
         if (diag >= 1) loadcasetable(ctx, cs.tab, static_cast<int>(ndt));
     } else {
-        notavailable(ctx, "Combined disturbance load cases");
+        // The array is created zero-filled: the load cases start from zero. The
+        // combination writes its own table.
+        lincomb(ctx, 1, cs.tab, cs.results, static_cast<int>(ndt), cs.ninputdist);
     }
-    if (ctx.cardcounts.datum + ctx.cardcounts.ndatums > 0) notavailable(ctx, "Datum subtractions");
+    if (const int ndatum = ctx.cardcounts.datum + ctx.cardcounts.ndatums; ndatum > 0) {
+        // The datum slots are the last slots: they take no part in the later phases.
+        subtdatum(ctx, ds.grids, cs.results);
+        ctx.cardcounts.nslot -= ndatum;
+        ctx.runcopy.nslot -= ndatum;
+        writewarn(ctx, {" ", " **Warning: Datum RB motion subtracted from ", "   all results"});
+    }
     sagscalars(ctx, ds.grids, cs.results);
 
     // Actuators.
@@ -135,7 +145,7 @@ void resultsphase(RunContext& ctx, DriverState& ds)
         if (ctx.actctl.comb == 0) {
             readscr(ctx, 2, ds.grids, cs.results);
         } else {
-            notavailable(ctx, "Combined actuator load cases");
+            lincomb(ctx, 2, cs.tab, cs.results, ctx.casecnt.nactrun, cs.ninputact);
         }
         if (ctx.cardcounts.arbaug > 0) augrbact(ctx, cs.tab, ds.grids, cs.results);
     }

@@ -9,6 +9,7 @@
 #include "common/stop.hpp"
 #include "model/bulkline.hpp"
 #include "model/modelwalk.hpp"
+#include "model/readcord.hpp"
 #include "model/readelemnas.hpp"
 #include "model/readgrid.hpp"
 
@@ -56,6 +57,38 @@ std::string includepath(const RunContext& ctx, int n)
     if (fs::is_regular_file(beside, ec)) return beside.string();
     return name;
 }
+
+// Where the grid, element and coordinate-system cards of one file stand. A kind's stretch
+// runs from its first card to the end of the first line that starts another card after its
+// last one, so a scan of that kind sees every line it would see walking the whole file:
+// the cards, their continuation and comment lines, and the line that ends the last card.
+struct SpanNotes {
+    FileSpans* file = nullptr;
+    int running = -1;  // the kind whose card is still running on the lines that follow
+
+    void open(SpanKind kind, std::size_t at, std::int64_t before, std::size_t end)
+    {
+        CardSpan& s = file->kind[static_cast<std::size_t>(kind)];
+        if (!s.any) {
+            s.any = true;
+            s.from = at;
+            s.lineno = before;
+        }
+        s.to = end;
+        running = static_cast<int>(kind);
+    }
+    // A line that does not start a card (continuation, comment or blank line).
+    void extend(std::size_t end)
+    {
+        if (running >= 0) file->kind[static_cast<std::size_t>(running)].to = end;
+    }
+    // A line that starts a card: the running card ends with it.
+    void close(std::size_t end)
+    {
+        extend(end);
+        running = -1;
+    }
+};
 
 bool samefile(const std::string& a, const std::string& b)
 {
@@ -115,19 +148,35 @@ void readinclude(RunContext& ctx)
     startwalk(ctx, walk, "");
     CardLine cl;
     std::string line;
+    lines.files.resize(1);
+    SpanNotes notes{&lines.files[0]};
     for (;;) {
-        while (nextraw(ctx, walk, cl)) {
+        for (;;) {
+            std::size_t start = walk.pos;
+            std::int64_t before = walk.lineno;
+            if (!nextraw(ctx, walk, cl)) break;
             std::string_view card = cl.card();
-            if (card.empty()) continue;
-            char c0 = card[0];
-            if (c0 == '$') continue;
-            if (c0 == '=') unsupportedline(ctx, "replicated entries (=, ==, =n) are not read; write the cards in full", cl);
+            if (!startsacard(card)) {
+                notes.extend(walk.pos);
+                if (card.empty()) continue;
+                char c0 = card[0];
+                if (c0 == '$') continue;
+                if (c0 == '=') unsupportedline(ctx, "replicated entries (=, ==, =n) are not read; write the cards in full", cl);
+                continue;
+            }
+            notes.close(walk.pos);
             if (isgridcard(cl)) {
                 ++lines.grids;
+                notes.open(SpanKind::Grid, start, before, walk.pos);
                 continue;
             }
             if (nastranelem(card) != NasElem::None) {
                 ++lines.elements;
+                notes.open(SpanKind::Element, start, before, walk.pos);
+                continue;
+            }
+            if (iscord(cl)) {
+                notes.open(SpanKind::Cord, start, before, walk.pos);
                 continue;
             }
             if (issuper(card)) {
@@ -166,6 +215,8 @@ void readinclude(RunContext& ctx)
         ++opened;
         openinclude(ctx, opened);
         enterfile(ctx, walk, opened);
+        lines.files.resize(static_cast<std::size_t>(opened) + 1);
+        notes = SpanNotes{&lines.files[static_cast<std::size_t>(opened)]};
     }
     ctx.io.rewind(ctx.units.model);
     if (ctx.outopts.diagprt >= 1 && inc.count() > 0) {

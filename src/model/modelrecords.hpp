@@ -88,10 +88,29 @@ struct LensZones {
     std::vector<std::array<int, 8>> rows;
 };
 
+// The stretch of one file of the model where one kind of card stands: from the first line
+// of its first card to the end of the line that follows its last card's continuation lines
+// (the line a reader looks at to find that the card has ended), and the lines before it.
+struct CardSpan {
+    std::size_t from = 0, to = 0;
+    std::int64_t lineno = 0;  // lines of the file before `from`
+    bool any = false;
+};
+
+// The kinds of card that the model scans after the include scan look for.
+enum class SpanKind { Grid = 0, Element = 1, Cord = 2 };
+
+struct FileSpans {
+    std::array<CardSpan, 3> kind;
+};
+
 // Element and GRID card lines seen by the include scan: sizes for the record lists, so
-// that a large model's records are stored once rather than copied as the lists grow.
+// that a large model's records are stored once rather than copied as the lists grow; and
+// for every file of the model (0 the model file, n include file n) where its grid, element
+// and coordinate-system cards stand, so that each later scan walks only its own stretch.
 struct CardLines {
     std::int64_t elements = 0, grids = 0;
+    std::vector<FileSpans> files;
 };
 
 struct ModelRecords {

@@ -56,7 +56,6 @@ std::unique_ptr<MappedText> mapfile(const std::string& path)
         }
     }
     ::close(fd);
-    t->tabs = !t->text.empty() && t->text.find('\t') != std::string_view::npos;
     return t;
 }
 

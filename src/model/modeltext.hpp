@@ -32,7 +32,6 @@ struct MappedText {
     std::string owned;        // the text, when the file could not be mapped
     std::uint64_t dev = 0, ino = 0;
     std::int64_t size = -1, mtime = 0;
-    bool tabs = true;         // the text may hold tabs (false: no line needs expanding)
 
     // Gives the pages of text[0, upto) back to the system (they are read again on use).
     void release(std::size_t upto);

@@ -31,7 +31,6 @@ const MappedText* channeltext(RunContext& ctx, int unit)
     }
     ctx.io.rewind(unit);
     t->text = t->owned;
-    t->tabs = t->owned.find('\t') != std::string::npos;
     cache.files[0] = std::move(t);
     return cache.files[0].get();
 }
@@ -54,9 +53,10 @@ bool rawline(ModelWalk& walk, CardLine& line)
 {
     if (!walk.text) return false;
     std::string_view text = walk.text->text;
-    if (walk.pos >= text.size()) return false;
+    std::size_t end = text.size() < walk.stop ? text.size() : walk.stop;
+    if (walk.pos >= end) return false;
     const char* from = text.data() + walk.pos;
-    std::size_t left = text.size() - walk.pos;
+    std::size_t left = end - walk.pos;
     const void* nl = std::memchr(from, '\n', left);
     std::size_t len = nl ? static_cast<std::size_t>(static_cast<const char*>(nl) - from) : left;
     walk.pos += nl ? len + 1 : len;
@@ -65,13 +65,26 @@ bool rawline(ModelWalk& walk, CardLine& line)
     if (walk.pos - walk.text->released > kReleaseStep) const_cast<MappedText*>(walk.text)->release(walk.pos - kReleaseStep / 2);
     line.lineno = walk.lineno;
     line.file = walk.file;
-    if (walk.text->tabs) {
-        makecardline(std::string_view(from, len), line);
-    } else {
-        line.raw = std::string_view(from, len);
-        line.expanded = false;
-    }
+    makecardline(std::string_view(from, len), line);
     return true;
+}
+
+// Keeps a walk of one card kind to that kind's stretch of the current file.
+void enterspan(const RunContext& ctx, ModelWalk& walk)
+{
+    walk.stop = SIZE_MAX;
+    if (walk.kind < 0) return;
+    const std::vector<FileSpans>& files = ctx.model.cardlines.files;
+    auto f = static_cast<std::size_t>(walk.file);
+    if (f >= files.size()) return;
+    const CardSpan& span = files[f].kind[static_cast<std::size_t>(walk.kind)];
+    if (!span.any) {
+        walk.stop = 0;
+        return;
+    }
+    walk.pos = span.from;
+    walk.lineno = span.lineno;
+    walk.stop = span.to;
 }
 
 bool comment(const CardLine& line)
@@ -156,8 +169,17 @@ void startwalk(RunContext& ctx, ModelWalk& walk, std::string_view announce)
     walk.announce = announce;
     walk.pos = 0;
     walk.lineno = 0;
+    walk.kind = -1;
+    walk.stop = SIZE_MAX;
     ctx.io.rewind(ctx.units.model);
     walk.text = filetext(ctx, 0);
+}
+
+void startwalk(RunContext& ctx, ModelWalk& walk, std::string_view announce, SpanKind kind)
+{
+    startwalk(ctx, walk, announce);
+    walk.kind = static_cast<int>(kind);
+    enterspan(ctx, walk);
 }
 
 void enterfile(RunContext& ctx, ModelWalk& walk, int n)
@@ -166,6 +188,7 @@ void enterfile(RunContext& ctx, ModelWalk& walk, int n)
     walk.text = filetext(ctx, n);
     walk.pos = 0;
     walk.lineno = 0;
+    enterspan(ctx, walk);
 }
 
 bool nextraw(RunContext&, ModelWalk& walk, CardLine& line)

@@ -21,6 +21,8 @@
 #include <string>
 #include <string_view>
 
+#include "model/modelrecords.hpp"
+
 namespace marvex {
 
 struct RunContext;
@@ -57,6 +59,8 @@ struct ModelWalk {
     const MappedText* text = nullptr;
     std::size_t pos = 0;          // byte offset of the next line in the current file
     std::int64_t lineno = 0;      // lines of the current file handed on so far
+    std::size_t stop = SIZE_MAX;  // the walk ends in the current file at this offset
+    int kind = -1;                // the card kind (SpanKind) whose stretches the walk keeps to; -1 all lines
 };
 
 // Channel of the model file (0) or of include file n (the include channel).
@@ -78,6 +82,12 @@ void openincludefile(RunContext& ctx, int n);
 // the include number when the walk moves into an include file, e.g.
 // "Search for Elems in include file# =".
 void startwalk(RunContext& ctx, ModelWalk& walk, std::string_view announce);
+
+// The same, for a scan that looks only at one kind of card: where the include scan has
+// noted the stretch of each file that holds that kind, the walk visits only those lines
+// (a file without such cards gives none). Without the include scan's notes it walks every
+// line.
+void startwalk(RunContext& ctx, ModelWalk& walk, std::string_view announce, SpanKind kind);
 
 // Moves the walk to the first line of include file n (already checked with
 // openincludefile), without announcing it.

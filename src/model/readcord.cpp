@@ -19,16 +19,6 @@ namespace {
 constexpr std::string_view kItem = "coord systems";
 constexpr int kDecimals = 2;  // implied decimals of the real fields
 
-// A CORD1 or CORD2 card of any letter: its keyword is CORD, the form digit and one letter.
-bool iscord(const CardLine& line)
-{
-    std::string_view card = line.card();
-    if (card.size() < 6 || (card[0] != 'C' && card[0] != 'c')) return false;
-    std::array<char, 8> buf{};
-    std::string_view key = cardkeyword(card, buf);
-    return key.size() == 6 && key.starts_with("CORD") && (key[4] == '1' || key[4] == '2');
-}
-
 int cordtype(char c)
 {
     switch (c) {
@@ -40,6 +30,16 @@ int cordtype(char c)
 }
 
 }  // namespace
+
+// A CORD1 or CORD2 card of any letter: its keyword is CORD, the form digit and one letter.
+bool iscord(const CardLine& line)
+{
+    std::string_view card = line.card();
+    if (card.size() < 6 || (card[0] != 'C' && card[0] != 'c')) return false;
+    std::array<char, 8> buf{};
+    std::string_view key = cardkeyword(card, buf);
+    return key.size() == 6 && key.starts_with("CORD") && (key[4] == '1' || key[4] == '2');
+}
 
 bool readcordcard(RunContext& ctx, ModelWalk& walk, const CardLine& line, CardFields& cf, CordCards& defs, int k,
                   CardLine& lookahead)
@@ -80,7 +80,7 @@ void readcord(RunContext& ctx)
     auto defs = std::make_unique<CordCards>();
     int count = 0;
     ModelWalk walk;
-    startwalk(ctx, walk, "Search for Coord in include file# =");
+    startwalk(ctx, walk, "Search for Coord in include file# =", SpanKind::Cord);
     CardLine line, next;
     auto cf = std::make_unique<CardFields>();
     bool pending = false;

@@ -20,6 +20,9 @@ struct CardFields;
 bool readcordcard(RunContext& ctx, ModelWalk& walk, const CardLine& line, CardFields& cf, CordCards& defs, int k,
                   CardLine& lookahead);
 
+// A CORD1 or CORD2 card of any letter: its keyword is CORD, the form digit and one letter.
+bool iscord(const CardLine& line);
+
 void readcord(RunContext& ctx);
 
 }  // namespace marvex

@@ -222,7 +222,7 @@ void readelemnas(RunContext& ctx)
     reservelarge(ctx.model.keptrecs, static_cast<std::size_t>(ctx.model.cardlines.elements));
     ElemSelect sel = elemselect(ctx);
     ModelWalk walk;
-    startwalk(ctx, walk, "Search for Elems in include file# =");
+    startwalk(ctx, walk, "Search for Elems in include file# =", SpanKind::Element);
     CardLine line, next;
     auto cf = std::make_unique<CardFields>();
     NasElemCard card;

@@ -84,7 +84,7 @@ void readgrid(RunContext& ctx, const std::vector<ElemRec>& elemtab, const std::v
     NodeIndex index = nodeindex(ctx, elemtab, tmp3dtab);
     bool slumprun = ctx.runcontrol.soltype == -5 && ctx.io.isopen(ctx.units.slmpbdf);
     ModelWalk walk;
-    startwalk(ctx, walk, "Search for Nodes in include file# =");
+    startwalk(ctx, walk, "Search for Nodes in include file# =", SpanKind::Grid);
     CardLine line;
     auto cf = std::make_unique<CardFields>();
     GridCard card;

@@ -44,11 +44,8 @@ TEST(CasePhase, SourcesOfThisBuildOnlyOthersStopWithAMessage)
         void (*set)(RunContext&);
         const char* message;
     } rows[] = {
-        {"ANSYS listing", [](RunContext& c) { c.runcontrol.feaprog = 2; }, "FE result listing displacements"},
-        {"temperatures", [](RunContext& c) { c.runcontrol.soltype = 5; }, "Punch temperatures"},
+        {"polynomial file", [](RunContext& c) { c.distsel.pol = 1; }, "Polynomial disturbance cases"},
         {"vector file", [](RunContext& c) { c.distsel.vec = 1; }, "Vector-file disturbance cases"},
-        {"combinations", [](RunContext& c) { c.distsel.comb = 1; }, "Combined disturbance load cases"},
-        {"FE actuators", [](RunContext& c) { c.runcontrol.soltype = 1, c.actctl.fea = 1; }, "FE actuator cases"},
     };
     for (const Row& row : rows) {
         PhaseRun r;

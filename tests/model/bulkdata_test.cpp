@@ -243,5 +243,56 @@ TEST(BulkData, FormatErrorsNameTheIncludeFileAndShowTabs)
     }
 }
 
+// The scans after the include scan walk only the stretch of each file that holds their
+// cards: a model whose cards are mixed, split over include files and ended by continuation
+// and comment lines reads exactly as a walk over every line reads it.
+TEST(BulkData, ScansOfOneCardKindReadAsAWalkOverEveryLine)
+{
+    const std::string part = "$ part\n" + small({"CQUAD4", "7", "1", "11", "12", "13", "14"}) +
+                             small({"CORD2R", "9", "0", "0.", "0.", "0.", "0.", "0.", "1."}) + "$ inside\n" +
+                             small({"", "1.", "0.", "0."}) + large({"GRID*", "13", "9", "1.", "1."}) + "*       0.\n" +
+                             "$ trailing comment\n";
+    const std::string model = "$ model\n" + small({"GRID", "11", "", "0.", "0.", "0."}) +
+                              small({"CTRIA3", "5", "1", "11", "12", "14"}) + "PSHELL         1\n" +
+                              small({"GRID", "12", "", "1.", "0.", "0."}) + "INCLUDE 'part.bdf'\n" +
+                              small({"CQUAD8", "8", "1", "11", "12", "13", "14"}) + small({"GRID", "14", "", "0.", "1.", "0."}) +
+                              "$ end\n";
+    auto readall = [&](bool spans) {
+        auto run = std::make_unique<BulkRun>();
+        run->write("part.bdf", part);
+        run->model(model);
+        readinclude(run->ctx);
+        if (!spans) run->ctx.model.cardlines.files.clear();
+        readcord(run->ctx);
+        readelemnas(run->ctx);
+        std::vector<ElemRec> elemtab = groupelems(run->ctx, run->ctx.model.keptrecs);
+        readgrid(run->ctx, elemtab, run->ctx.model.temprecs);
+        return run;
+    };
+    auto walked = readall(false);
+    auto spanned = readall(true);
+    const ModelRecords& a = walked->ctx.model;
+    const ModelRecords& b = spanned->ctx.model;
+    ASSERT_EQ(a.keptrecs.size(), 3u);
+    ASSERT_EQ(b.keptrecs.size(), a.keptrecs.size());
+    for (std::size_t k = 0; k < a.keptrecs.size(); ++k) EXPECT_EQ(b.keptrecs[k].v, a.keptrecs[k].v) << k;
+    ASSERT_EQ(a.noderecs.size(), 4u);
+    ASSERT_EQ(b.noderecs.size(), a.noderecs.size());
+    for (std::size_t k = 0; k < a.noderecs.size(); ++k) {
+        EXPECT_EQ(b.noderecs[k].i, a.noderecs[k].i) << k;
+        EXPECT_EQ(b.noderecs[k].x, a.noderecs[k].x) << k;
+    }
+    ASSERT_NE(cord(spanned->ctx, 9), nullptr);
+    EXPECT_EQ(cord(spanned->ctx, 9)->m, cord(walked->ctx, 9)->m);
+    EXPECT_EQ(cord(spanned->ctx, 9)->origin, cord(walked->ctx, 9)->origin);
+    // The stretches noted for the model file: elements from line 3 to the line after the
+    // CQUAD8 (which ends it), no coordinate systems.
+    const FileSpans& f0 = b.cardlines.files.at(0);
+    EXPECT_EQ(f0.kind[static_cast<std::size_t>(SpanKind::Element)].lineno, 2);
+    EXPECT_TRUE(f0.kind[static_cast<std::size_t>(SpanKind::Grid)].any);
+    EXPECT_FALSE(f0.kind[static_cast<std::size_t>(SpanKind::Cord)].any);
+    EXPECT_TRUE(b.cardlines.files.at(1).kind[static_cast<std::size_t>(SpanKind::Cord)].any);
+}
+
 }  // namespace
 }  // namespace marvex

@@ -1,0 +1,275 @@
+// Actuator punch reader: the binary conversion, the block search with the AFCASE
+// selection, the data records of punch and converted text, the entry transform and the
+// missing-node rule.
+#include "cases/readpchact.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "cases/casefound.hpp"
+#include "cases/casescr.hpp"
+#include "cases/casetab.hpp"
+#include "cases/pchfile.hpp"
+#include "common/fortran_format.hpp"
+#include "common/fortran_read.hpp"
+#include "common/runcontext.hpp"
+#include "common/stop.hpp"
+#include "common/transforms.hpp"
+#include "results/op2convert.hpp"
+#include "results/op2records.hpp"
+#include "results/op4convert.hpp"
+#include "results/opendffile.hpp"
+#include "surface/gridarrays.hpp"
+
+namespace marvex {
+
+namespace {
+
+constexpr std::size_t kPunchLen = 80;
+constexpr int kParamMaxact = 10;
+constexpr int kActAll = 1, kActRanges = 2;
+
+// Surface entries of each grid id, in entry order.
+struct ActGridIndex {
+    std::vector<std::int32_t> entries;
+    std::unordered_map<std::int32_t, std::pair<std::uint32_t, std::uint32_t>> range;  // id -> [first, last)
+};
+
+ActGridIndex gridindex(const GridArrays& g)
+{
+    std::vector<std::pair<std::int32_t, std::int32_t>> byid;
+    byid.reserve(static_cast<std::size_t>(g.ngt));
+    for (std::int64_t k = 1; k <= g.ngt; ++k) {
+        const auto& row = g.gridtab[static_cast<std::size_t>(k - 1)];
+        if (row[0] > 0) byid.emplace_back(row[1], static_cast<std::int32_t>(k));
+    }
+    std::sort(byid.begin(), byid.end());
+    ActGridIndex idx;
+    idx.entries.reserve(byid.size());
+    idx.range.reserve(byid.size());
+    for (std::size_t i = 0; i < byid.size(); ++i) {
+        idx.entries.push_back(byid[i].second);
+        auto it = idx.range.try_emplace(byid[i].first, static_cast<std::uint32_t>(i), 0U).first;
+        it->second.second = static_cast<std::uint32_t>(i + 1);
+    }
+    return idx;
+}
+
+[[noreturn]] void formaterror(RunContext& ctx, const std::string& line)
+{
+    const std::string lines[] = {" **Format Error while reading actuators      ", " **The following line cannot be read",
+                                 line};
+    stoprun(ctx, lines);
+}
+
+[[noreturn]] void conterror(RunContext& ctx)
+{
+    const std::string text = "     **ERROR: format error on act continuation line";
+    ctx.io.write(ctx.units.screen, "");
+    ctx.io.write(ctx.units.screen, "");
+    ctx.io.write(ctx.units.screen, text);
+    if (ctx.outopts.diagprt > 0) reportlines(ctx, {"", "", text});
+    stoprun(ctx, std::span<const std::string>{}, StopTo::Screen);
+}
+
+[[noreturn]] void notfound(RunContext& ctx, const std::string& name)
+{
+    stoprun(ctx, {" **Error: AFFILE Actuator file NOT found:", " " + name});
+}
+
+bool threevalues(std::string_view line, double* v)
+{
+    return readreal(column(line, 24, 13), 6, v[0]) && readreal(column(line, 42, 13), 6, v[1]) &&
+           readreal(column(line, 60, 13), 6, v[2]);
+}
+
+// The translations referred to the point at distance d along the entry's normal under the
+// small rotation: t := t + r x (d n/|n|). A zero normal gives no motion at all.
+void alongnormal(double d, const std::array<double, 3>& n, Vec6& v)
+{
+    if (d == 0.0) return;
+    const double len = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
+    if (len == 0.0) {
+        v.fill(0.0);
+        return;
+    }
+    const double a[3] = {d * n[0] / len, d * n[1] / len, d * n[2] / len};
+    v[0] += v[4] * a[2] - v[5] * a[1];
+    v[1] += v[5] * a[0] - v[3] * a[2];
+    v[2] += v[3] * a[1] - v[4] * a[0];
+}
+
+// Makes the actuator file readable as punch text and returns its channel: punch text as
+// opened by the driver, OP2 and OP4 files converted on the conversion scratch channel,
+// which stays the actuator channel for the rest of the run.
+int openactresults(RunContext& ctx, int format, std::span<const std::int32_t> ids)
+{
+    const std::string name(rtrim(ctx.affile.name));
+    UnitTable& u = ctx.units;
+    if (format == kDfPunch) {
+        if (!ctx.io.isopen(u.act) && !ctx.io.open(u.act, name, FileStatus::Old)) notfound(ctx, name);
+        ctx.io.rewind(u.act);
+        return u.act;
+    }
+    Op2Stream op2;
+    const int converted = u.scr6;
+    if (format == kDfOp2) {
+        ctx.io.close(converted);
+        ctx.io.open(converted, "", FileStatus::Scratch);
+        ctx.io.rewind(converted);
+        if (!op2open(ctx, op2, name)) notfound(ctx, name);
+        int basic = 0;  // basic-frame tables are written as blocks this reader passes over
+        readop2(ctx, 2, op2, converted, basic, ids);
+    } else if (format == kDfOp4) {
+        if (!op2open(ctx, op2, name)) notfound(ctx, name);
+        readop4(ctx, 4, 2, op2, 0, converted, ids);
+    } else {
+        if (!ctx.io.isopen(u.act) && !ctx.io.open(u.act, name, FileStatus::Old)) notfound(ctx, name);
+        ctx.io.rewind(u.act);
+        const std::string companion = op4companion(name);
+        if (!op2open(ctx, op2, companion)) notfound(ctx, companion);
+        readop4(ctx, 6, 2, op2, u.act, converted, ids);
+    }
+    op2close(op2);
+    u.act = converted;
+    ctx.io.rewind(converted);
+    return converted;
+}
+
+// A block starts at "$DISPLACEMENTS" or "$EIGENVECTOR" followed by blanks to column 20.
+int blockstart(std::string_view line)
+{
+    const std::string head = padto(line.substr(0, std::min<std::size_t>(line.size(), 20)), 20);
+    if (head == padto("$DISPLACEMENTS", 20)) return 1;
+    if (head == padto("$EIGENVECTOR", 20)) return 2;
+    return 0;
+}
+
+bool selected(const RunContext& ctx, int subcase)
+{
+    const int sel = ctx.actctl.fea;
+    if (sel == kActAll) return true;
+    if (sel != kActRanges) return false;
+    for (int k = 1; k <= ctx.cardcounts.afcase; ++k) {
+        const auto e = static_cast<std::size_t>(k);
+        if (ctx.afcase.lo[e] <= subcase && subcase <= ctx.afcase.hi[e]) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+void readpchact(RunContext& ctx, CaseTab& tab, const GridArrays& g)
+{
+    const int diag = ctx.outopts.diagprt;
+    if (diag > 0) ctx.io.write(ctx.units.screen, "  Begin Read of Actuators");
+
+    std::vector<std::int32_t> ids(static_cast<std::size_t>(g.ngt));
+    for (std::int64_t k = 0; k < g.ngt; ++k) ids[static_cast<std::size_t>(k)] = g.gridtab[static_cast<std::size_t>(k)][1];
+    const int format = ctx.affile.binform;
+    PchCursor cur;
+    cur.unit = openactresults(ctx, format, ids);
+    cur.file = std::string(rtrim(ctx.affile.name));
+    const std::size_t maxlen = format == kDfPunch ? kPunchLen : kPchLineLen;
+
+    CaseCnt& cnt = ctx.casecnt;
+    cnt.nactrun = 0;
+    cnt.nat = 0;
+    tab.act.clear();
+    const ActGridIndex index = gridindex(g);
+    CaseFound found;
+    createfound(found, g.ngt, ctx.iparam[kParamMaxact] > 0 ? ctx.iparam[kParamMaxact] : 600);
+    std::unordered_map<int, int> bysubcase;  // FEA actuator case of each subcase
+    const int scr = ctx.units.scr2;
+
+    bool pending = false;
+    bool eof = false;
+    while (!eof) {
+        if (!pending && !pchread(ctx, cur, maxlen)) break;
+        pending = false;
+        const int kind = blockstart(cur.line);
+        if (kind == 0) continue;
+        if (!pchread(ctx, cur, kPunchLen)) break;
+        if (cur.line.compare(0, 5, "$REAL") != 0) continue;
+        if (!pchread(ctx, cur, kPunchLen)) break;
+        if (cur.line.compare(0, 5, "$SUBC") != 0) continue;
+        int subcase = 0;
+        if (!readint(column(cur.line, 15, 11), subcase)) formaterror(ctx, cur.line);
+        if (kind == 2 && !pchread(ctx, cur, kPunchLen)) break;  // the eigenvalue line
+        if (!selected(ctx, subcase)) continue;
+
+        // The subcase's case: a subcase met before continues its case, and entries it has
+        // already filled keep their first values.
+        int lc = 0;
+        if (auto it = bysubcase.find(subcase); it != bysubcase.end()) {
+            lc = it->second;
+        } else {
+            lc = cnt.nactrun + 1;
+            if (lc > tab.mxact) actlimitstop(ctx, tab.mxact);
+            cnt.nactrun = lc;
+            setactcase(ctx, tab, lc, subcase, srctype::kFea);
+            bysubcase[subcase] = lc;
+            growfound(found, lc);
+        }
+        if (diag > 0) ctx.io.write(ctx.units.screen, fmt("(A,I8)", {"  Begin Read of Act  Subcase     =", subcase}));
+
+        CaseRec rec;
+        rec.lc = lc;
+        while (true) {
+            if (!pchread(ctx, cur, maxlen)) {
+                eof = true;
+                break;
+            }
+            if (cur.line.compare(0, 10, "$LOAD FACT") == 0 || cur.line.compare(0, 10, "$EIGENVALU") == 0) continue;
+            if (!cur.line.empty() && cur.line[0] == '$') {
+                // The line that ends a block may start the next one: the search sees it.
+                pending = true;
+                break;
+            }
+            std::int32_t id = 0;
+            Vec6 v{};
+            if (format != kDfPunch) {
+                std::int64_t gid = 0;
+                if (!readlist(cur.line, {gid, v[0], v[1], v[2], v[3], v[4], v[5]})) formaterror(ctx, cur.line);
+                if (gid < std::numeric_limits<std::int32_t>::min() || gid > std::numeric_limits<std::int32_t>::max()) formaterror(ctx, cur.line);
+                id = static_cast<std::int32_t>(gid);
+            } else {
+                if (!readint(column(cur.line, 1, 10), id) || !threevalues(cur.line, &v[0])) formaterror(ctx, cur.line);
+                if (!pchread(ctx, cur, maxlen)) {
+                    eof = true;
+                    break;
+                }
+                if (cur.line.empty() || cur.line[0] != '-') conterror(ctx);
+                if (!threevalues(cur.line, &v[3])) formaterror(ctx, cur.line);
+            }
+            auto it = index.range.find(id);
+            if (it == index.range.end()) continue;
+            for (std::uint32_t i = it->second.first; i < it->second.second; ++i) {
+                const std::int32_t k = index.entries[i];
+                if (found.test(k, lc)) continue;
+                const auto& row = g.gridtab[static_cast<std::size_t>(k - 1)];
+                const auto& xyz = g.gridxyz[static_cast<std::size_t>(k - 1)];
+                const int vcid = row[4];
+                Vec6 out{}, outloc{};
+                transvec(ctx, vcid, vcid, Vec3{xyz[0], xyz[1], xyz[2]}, row[3], v, out, outloc);
+                alongnormal(ctx.surftab.nodeoffset[static_cast<std::size_t>(row[0])],
+                            g.gridnorm[static_cast<std::size_t>(k - 1)], out);
+                rec.entry = k;
+                rec.v = out;
+                putcaserec(ctx, scr, rec);
+                found.set(k, lc);
+            }
+        }
+    }
+
+    missingnodes(ctx, found, g, cnt.nactrun, [](std::int32_t slot) { return slot > 0; },
+                 {" **Warning: Actuator data missing for nodes", " **FATAL ERROR: Missing nodal data"});
+    cnt.nat = cnt.nactrun;
+}
+
+}  // namespace marvex

@@ -1,0 +1,493 @@
+// Punch element stress and strain reader: file and block scan, the punch and converted
+// element layouts, corner records in the lens frame, nodal averaging, cut planes and the
+// missing-node rule over the corner nodes.
+#include "cases/readpchstress.hpp"
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <utility>
+
+#include "cases/casefound.hpp"
+#include "cases/casescr.hpp"
+#include "cases/casetab.hpp"
+#include "cases/pchfile.hpp"
+#include "cases/pchopen.hpp"
+#include "cases/rotstressz.hpp"
+#include "common/fortran_format.hpp"
+#include "common/fortran_read.hpp"
+#include "common/runcontext.hpp"
+#include "common/stop.hpp"
+#include "common/transforms.hpp"
+#include "surface/gridarrays.hpp"
+
+namespace marvex {
+
+namespace {
+
+constexpr std::size_t kPunchLen = 80;
+constexpr double kPlaneTol = 0.01;  // degrees: a node within this of a cut plane lies on it
+
+bool solidtype(int t) { return t == 39 || t == 67 || t == 68 || t == 85 || t == 91 || t == 93; }
+bool linearsolid(int t) { return t == 39 || t == 67 || t == 68; }
+
+// Rows of the element table that belong to a lens (owner below 0), by element id in row order.
+struct ElemIndex {
+    std::vector<std::int32_t> rows;  // 0-based rows, grouped by element id
+    std::unordered_map<std::int32_t, std::pair<std::uint32_t, std::uint32_t>> range;
+
+    std::span<const std::int32_t> of(std::int32_t id) const
+    {
+        auto it = range.find(id);
+        if (it == range.end()) return {};
+        return std::span<const std::int32_t>(rows).subspan(it->second.first, it->second.second - it->second.first);
+    }
+};
+
+ElemIndex buildelemindex(const std::vector<ElemRec>& elems)
+{
+    std::vector<std::pair<std::int32_t, std::int32_t>> byid;
+    for (std::size_t r = 0; r < elems.size(); ++r)
+        if (elems[r].owner() < 0) byid.emplace_back(elems[r].eid(), static_cast<std::int32_t>(r));
+    std::sort(byid.begin(), byid.end());
+    ElemIndex idx;
+    idx.rows.reserve(byid.size());
+    for (std::size_t i = 0; i < byid.size(); ++i) {
+        idx.rows.push_back(byid[i].second);
+        auto [it, fresh] = idx.range.try_emplace(byid[i].first, static_cast<std::uint32_t>(i), 0U);
+        it->second.second = static_cast<std::uint32_t>(i + 1);
+        (void)fresh;
+    }
+    return idx;
+}
+
+class StressReader {
+public:
+    StressReader(RunContext& ctx, CaseTab& tab, const GridArrays& g, const std::vector<ElemRec>& elems, int kind)
+        : ctx_(ctx), tab_(tab), g_(g), elems_(elems), kind_(kind), unit_(ctx.units.scr3)
+    {
+    }
+
+    void run();
+
+private:
+    void restart();
+    void readfile(int file);
+    void progress(const PchHeader& h);
+    bool accepted(const PchHeader& h) const;
+    void convertedlines();
+    void punchlines();
+    template <class ReadValues>
+    bool element(std::int32_t eid, int cid, ReadValues&& readvalues);
+    void readconverted(int n);
+    void readpunch(int n, std::int32_t eid);
+    void writecorners(const ElemRec& e, int n, int cid);
+    void nodalvalues();
+    [[noreturn]] void formaterror(const std::string& line);
+
+    RunContext& ctx_;
+    CaseTab& tab_;
+    const GridArrays& g_;
+    const std::vector<ElemRec>& elems_;
+    int kind_;
+    int unit_;  // corner scratch channel
+
+    ElemIndex index_;
+    CaseFound elemcase_;                 // element rows read per case
+    std::vector<std::uint8_t> corner_;   // per entry: a corner of a kept lens element
+    std::vector<std::int32_t> slotof_;   // per entry: its place among the entries with corner values, or -1
+    std::vector<std::int32_t> touched_;  // the entries with corner values, in first-touch order
+    std::int64_t nrec_ = 0;              // corner records on the scratch channel
+
+    PchCursor cur_;
+    int lc_ = 0;
+    double tfac_ = 1.0;
+    int etype_ = 0;
+    std::vector<Vec6> values_;  // corner values of the element being read
+};
+
+void StressReader::run()
+{
+    const int nent = static_cast<int>(std::max<std::int64_t>(g_.ngt, 0));
+    ctx_.io.rewind(unit_);
+    index_ = buildelemindex(elems_);
+    createfound(elemcase_, static_cast<std::int64_t>(elems_.size()), foundstartdis(ctx_));
+    corner_.assign(static_cast<std::size_t>(nent), 0);
+    slotof_.assign(static_cast<std::size_t>(nent), -1);
+    for (const ElemRec& e : elems_) {
+        if (e.owner() >= 0) continue;
+        const int n = cornercount(e.nn());
+        for (int j = 1; j <= n; ++j)
+            if (e.grid(j) >= 1 && e.grid(j) <= nent) corner_[static_cast<std::size_t>(e.grid(j) - 1)] = 1;
+    }
+    const int nfiles = distfilecount(ctx_);
+    for (int file = 1; file <= nfiles; ++file) readfile(file);
+    nodalvalues();
+}
+
+void StressReader::restart()
+{
+    clearfound(elemcase_);
+    ctx_.io.rewind(unit_);
+    nrec_ = 0;
+    for (std::int32_t k : touched_) slotof_[static_cast<std::size_t>(k - 1)] = -1;
+    touched_.clear();
+}
+
+bool StressReader::accepted(const PchHeader& h) const
+{
+    const int want = kind_ == 1 ? pchkind::kStress : pchkind::kStrain;
+    return h.pchkind == want && h.outform == outform::kReal && solidtype(h.elemcode);
+}
+
+void StressReader::progress(const PchHeader& h)
+{
+    const CaseRow& r = tab_.row(h.caseindex);
+    std::string line = fmt("(A,I8)", {"   Begin Read of Dist Subcase     =", r.subcase});
+    switch (h.casekind) {
+    case casekind::kLoadFactor: line += fmt("(A,1PE10.3)", {"  Step =", r.stepval}); break;
+    case casekind::kEigen: line += fmt("(A,I8)", {"  Mode =", r.step}); break;
+    case casekind::kFrequency: line += fmt("(A,1PE10.3)", {"  Freq =", r.stepval}); break;
+    case casekind::kTime: line += fmt("(A,1PE10.3)", {"  Time =", r.stepval}); break;
+    default: break;
+    }
+    line += fmt("(A,I4)", {" Type=", h.elemcode});
+    ctx_.io.write(ctx_.units.screen, line);
+}
+
+void StressReader::readfile(int file)
+{
+    std::vector<std::int32_t> eids(elems_.size());
+    for (std::size_t r = 0; r < elems_.size(); ++r) eids[r] = elems_[r].eid();
+    const ResultSource src = opendistresults(ctx_, file, kind_ == 1 ? 4 : 5, eids, cur_);
+    for (const std::string& line : src.caselines)
+        if (!line.empty()) tab_.caselines.push_back({line, 0});
+    const bool converted = src.format != 0;
+    const std::size_t maxlen = converted ? kPchLineLen : kPunchLen;
+    bool lastok = false;  // the most recent block was selected and accepted
+    while (!cur_.eof) {
+        if (!cur_.pending && !pchread(ctx_, cur_, maxlen)) break;
+        if (cur_.line.compare(0, 4, "$TIT") != 0) {
+            // A stray line: dropped; the data of the most recent block may go on after it.
+            cur_.pending = false;
+            if (lastok) converted ? convertedlines() : punchlines();
+            continue;
+        }
+        cur_.pending = true;
+        const PchHeader h = parsepchhdr(ctx_, tab_, src.offset, cur_, wantkind::kStress);
+        if (h.restart) restart();
+        lastok = h.selected && accepted(h);
+        if (!lastok) continue;
+        lc_ = h.caseindex;
+        tfac_ = h.tfac;
+        etype_ = h.elemcode;
+        growfound(elemcase_, ctx_.casecnt.ndt);
+        if (ctx_.outopts.diagprt > 0) progress(h);
+        converted ? convertedlines() : punchlines();
+    }
+    ctx_.io.close(cur_.unit);
+}
+
+void StressReader::formaterror(const std::string& line)
+{
+    const std::string lines[] = {" **Format Error while reading stress         ", " **The following line cannot be read",
+                                 "   Only linear static stress supported", listdirected({padto(line, kPchLineLen)})};
+    stoprun(ctx_, lines);
+}
+
+// Element lines of converted OP2 text: "EID=" lines, each followed by the element centre
+// and one "GID=" line per corner.
+void StressReader::convertedlines()
+{
+    bool skip = false;
+    while (true) {
+        if (!cur_.pending && !pchread(ctx_, cur_, kPchLineLen)) {
+            cur_.eof = true;
+            return;
+        }
+        cur_.pending = false;
+        const std::string_view l = cur_.line;
+        if (isblankfield(column(l, 1, 4))) continue;
+        if (skip && column(l, 1, 4) == "GID=") continue;
+        if (l[0] == '$') {
+            cur_.pending = true;
+            return;
+        }
+        if (column(l, 1, 3) != "EID") {
+            // Not element text: the rest of this file is not read.
+            cur_.eof = true;
+            return;
+        }
+        std::int32_t eid = 0;
+        int cid = 0;
+        if (!readint(column(l, 5, 8), eid) || !readint(column(l, 19, 8), cid)) formaterror(cur_.line);
+        skip = !element(eid, cid, [&](int n) { readconverted(n); });
+    }
+}
+
+void StressReader::readconverted(int n)
+{
+    values_.assign(static_cast<std::size_t>(n), Vec6{});
+    for (int j = 0; j <= n; ++j) {
+        if (!pchread(ctx_, cur_, kPchLineLen)) formaterror(cur_.line);
+        if (j == 0) continue;  // the element centre
+        Vec6& v = values_[static_cast<std::size_t>(j - 1)];
+        for (std::size_t c = 0; c < 6; ++c)
+            if (!readreal(column(cur_.line, 13 + 14 * c, 14), 6, v[c])) formaterror(cur_.line);
+    }
+}
+
+// Punch text: an element line (column 1 blank) and its "-CONT-" lines.
+void StressReader::punchlines()
+{
+    while (true) {
+        if (!cur_.pending && !pchread(ctx_, cur_, kPunchLen)) {
+            cur_.eof = true;
+            return;
+        }
+        cur_.pending = false;
+        const char c = cur_.line.empty() ? ' ' : cur_.line[0];
+        if (c == '-') continue;
+        if (c == '$') {
+            cur_.pending = true;
+            return;
+        }
+        if (c != ' ') {
+            // Element text of the converted layout follows.
+            cur_.pending = true;
+            convertedlines();
+            return;
+        }
+        std::int32_t eid = 0;
+        int cid = 0;
+        if (!readint(column(cur_.line, 1, 10), eid) || !readint(column(cur_.line, 21, 8), cid))
+            formaterror(cur_.line);
+        element(eid, cid, [&](int n) { readpunch(n, eid); });
+    }
+}
+
+void StressReader::readpunch(int n, std::int32_t eid)
+{
+    // v is 1-based: v[0] unused. Line L fills v(s+3L) .. v(s+3L+2).
+    const int s = linearsolid(etype_) ? 1 : -1;
+    std::vector<double> v(8, 0.0);
+    int lines = 0;
+    while (true) {
+        if (!pchread(ctx_, cur_, kPunchLen)) {
+            cur_.eof = true;
+            break;
+        }
+        if (cur_.line.empty() || cur_.line[0] != '-') {
+            cur_.pending = true;
+            break;
+        }
+        ++lines;
+        const auto base = static_cast<std::size_t>(s + 3 * lines);
+        if (v.size() < base + 3) v.resize(base + 3 + 64, 0.0);
+        bool ok = true;
+        if ((lines - 1) % 7 == 0) {
+            v[base] = 0.0;
+            ok = readreal(column(cur_.line, 42, 13), 6, v[base + 1]) && readreal(column(cur_.line, 60, 13), 6, v[base + 2]);
+        } else {
+            ok = readreal(column(cur_.line, 24, 13), 6, v[base]) && readreal(column(cur_.line, 42, 13), 6, v[base + 1]) &&
+                 readreal(column(cur_.line, 60, 13), 6, v[base + 2]);
+        }
+        if (!ok) formaterror(cur_.line);
+    }
+    if (linearsolid(etype_)) {
+        const int terms = 4 + 3 * lines;
+        const int need = etype_ == 39 ? 109 : etype_ == 68 ? 151 : 193;
+        if (terms != need) {
+            const char* what = etype_ == 39 ? "  Tetra element does NOT have 109 terms"
+                               : etype_ == 68 ? "  Penta element does NOT have 151 terms"
+                                              : "  Hexa element does NOT have 193 terms";
+            const std::string msg[] = {"", fmt("(2X,A,I8,A,I3)", {"**ERROR in punch file: Eid =", eid, "Type=", etype_}),
+                                       std::string("  ") + what};
+            stoprun(ctx_, msg, ctx_.outopts.diagprt > 0 ? StopTo::ScreenAndReport : StopTo::Screen);
+        }
+    }
+    auto at = [&](int p) { return p >= 1 && static_cast<std::size_t>(p) < v.size() ? v[static_cast<std::size_t>(p)] : 0.0; };
+    values_.assign(static_cast<std::size_t>(n), Vec6{});
+    for (int j = 1; j <= n; ++j) {
+        Vec6& out = values_[static_cast<std::size_t>(j - 1)];
+        if (linearsolid(etype_)) {
+            const int b = 21 * j;
+            out = {at(5 + b), at(13 + b), at(19 + b), at(6 + b), at(14 + b), at(20 + b)};
+        } else {
+            const int b = 16 * j;
+            out = {at(3 + b), at(4 + b), at(5 + b), at(6 + b), at(7 + b), at(8 + b)};
+        }
+    }
+}
+
+// Matches an element line with the lens rows of its id; the first matching row reads the
+// element's values, every row writes its corners. True when the element was read.
+template <class ReadValues>
+bool StressReader::element(std::int32_t eid, int cid, ReadValues&& readvalues)
+{
+    bool have = false;
+    for (std::int32_t row : index_.of(eid)) {
+        const std::int64_t r1 = row + 1;
+        if (elemcase_.test(r1, lc_)) return have;  // already read in this case
+        elemcase_.set(r1, lc_);
+        const ElemRec& e = elems_[static_cast<std::size_t>(row)];
+        const int n = cornercount(e.nn());
+        if (!have) {
+            readvalues(n);
+            have = true;
+        }
+        writecorners(e, std::min(n, static_cast<int>(values_.size())), cid);
+    }
+    return have;
+}
+
+void StressReader::writecorners(const ElemRec& e, int n, int cid)
+{
+    const int lens = -e.owner();
+    int frame = 0;
+    if (lens >= 1 && lens <= kLensCap) {
+        const int slot = ctx_.lenstab.sid1[static_cast<std::size_t>(lens)];
+        if (slot >= 1 && slot <= kSlotCap) frame = ctx_.surftab.vcid[static_cast<std::size_t>(slot)];
+    }
+    const std::int64_t nent = g_.ngt;
+    Vec3 centre{0.0, 0.0, 0.0};
+    int ncorner = 0;
+    for (int j = 1; j <= n; ++j) {
+        const std::int32_t k = e.grid(j);
+        if (k < 1 || k > nent) continue;
+        const auto& x = g_.gridxyz[static_cast<std::size_t>(k - 1)];
+        for (std::size_t c = 0; c < 3; ++c) centre[c] += x[c];
+        ++ncorner;
+    }
+    if (ncorner > 0)
+        for (double& c : centre) c /= ncorner;
+    CaseRec rec;
+    rec.lc = lc_;
+    for (int j = 1; j <= n; ++j) {
+        const std::int32_t k = e.grid(j);
+        if (k < 1 || k > nent) continue;
+        const Vec6& in = values_[static_cast<std::size_t>(j - 1)];
+        Vec6 out = in;
+        if (cid != frame) transnodvec(ctx_, kind_, frame, frame, centre, cid, in, out);
+        for (double& x : out) x *= tfac_;
+        rec.entry = k;
+        rec.v = out;
+        putcaserec(ctx_, unit_, rec);
+        ++nrec_;
+        auto& slot = slotof_[static_cast<std::size_t>(k - 1)];
+        if (slot < 0) {
+            slot = static_cast<std::int32_t>(touched_.size());
+            touched_.push_back(k);
+        }
+    }
+}
+
+void StressReader::nodalvalues()
+{
+    const int ndt = ctx_.casecnt.ndt;
+    const auto np = static_cast<std::size_t>(touched_.size());
+    const auto nc = static_cast<std::size_t>(std::max(ndt, 0));
+    std::vector<Vec6> sums(np * nc, Vec6{});
+    std::vector<std::int32_t> count(np * nc, 0);
+
+    ctx_.io.rewind(unit_);
+    CaseRec rec;
+    for (std::int64_t i = 0; i < nrec_ && getcaserec(ctx_, unit_, rec); ++i) {
+        if (rec.lc < 1 || rec.lc > ndt || rec.entry < 1 || rec.entry > g_.ngt) continue;
+        const std::int32_t p = slotof_[static_cast<std::size_t>(rec.entry - 1)];
+        if (p < 0) continue;
+        const std::size_t at = static_cast<std::size_t>(p) * nc + static_cast<std::size_t>(rec.lc - 1);
+        for (std::size_t c = 0; c < 6; ++c) sums[at][c] += rec.v[c];
+        ++count[at];
+    }
+    ctx_.io.rewind(unit_);
+    for (std::size_t i = 0; i < sums.size(); ++i)
+        if (count[i] > 0)
+            for (double& x : sums[i]) x /= count[i];
+
+    // Nodes on the cut planes of a sector model take the planes' symmetry conditions.
+    const int nseg = ctx_.runcontrol.nseg;
+    if (nseg != 0) {
+        const double alpha = 360.0 / nseg;
+        const int symm = ctx_.runcontrol.symmtype;
+        for (std::size_t p = 0; p < np; ++p) {
+            const double theta = g_.gridxyz[static_cast<std::size_t>(touched_[p] - 1)][4];
+            for (std::size_t k = 0; k < nc; ++k) {
+                Vec6& v = sums[p * nc + k];
+                if (-kPlaneTol < theta && theta < kPlaneTol) {
+                    if (symm == 0 || symm == 1) {
+                        v[3] = v[4] = 0.0;
+                    } else {
+                        v[0] = v[1] = v[2] = v[5] = 0.0;
+                    }
+                }
+                if (alpha - kPlaneTol < theta && theta < alpha + kPlaneTol) {
+                    Vec6 out{};
+                    rotstressz(kind_, symm, alpha, v, out);
+                    v = out;
+                }
+            }
+        }
+    }
+
+    // Case records, case by case in entry order.
+    std::vector<std::int32_t> order(np);
+    for (std::size_t p = 0; p < np; ++p) order[p] = static_cast<std::int32_t>(p);
+    std::sort(order.begin(), order.end(), [&](std::int32_t a, std::int32_t b) {
+        return touched_[static_cast<std::size_t>(a)] < touched_[static_cast<std::size_t>(b)];
+    });
+    for (int k = 1; k <= ndt; ++k) {
+        rec.lc = k;
+        for (std::int32_t p : order) {
+            const std::size_t at = static_cast<std::size_t>(p) * nc + static_cast<std::size_t>(k - 1);
+            if (count[at] == 0) continue;
+            rec.entry = touched_[static_cast<std::size_t>(p)];
+            rec.v = sums[at];
+            putcaserec(ctx_, ctx_.units.scr1, rec);
+        }
+    }
+    if (ndt < 1) return;
+
+    // Missing values: a corner node of a kept lens element without a value in some case.
+    // Lens entries that are no corner are never missing.
+    CaseFound found;
+    createfound(found, g_.ngt, ndt);
+    for (std::size_t p = 0; p < np; ++p)
+        for (int k = 1; k <= ndt; ++k)
+            if (count[p * nc + static_cast<std::size_t>(k - 1)] > 0) found.set(touched_[p], k);
+    for (std::int64_t e = 1; e <= g_.ngt; ++e)
+        if (g_.gridtab[static_cast<std::size_t>(e - 1)][0] < 0 && corner_[static_cast<std::size_t>(e - 1)] == 0)
+            for (int k = 1; k <= ndt; ++k) found.set(e, k);
+    // Strains are reported in the same words.
+    missingnodes(ctx_, found, g_, ndt, [](std::int32_t slot) { return slot < 0; },
+                 {" **Warning: Stress data missing for nodes", " **FATAL ERROR: Missing nodal data"});
+}
+
+}  // namespace
+
+int cornercount(int nn)
+{
+    if (nn <= 0) return 0;
+    switch (nn) {
+    case 10: return 4;
+    case 15: return 6;
+    case 20: return 8;
+    default: return std::min(nn, 20);
+    }
+}
+
+void readpchstress(RunContext& ctx, CaseTab& tab, const GridArrays& g, const std::vector<ElemRec>& elemtab,
+                   int kind)
+{
+    if (ctx.outopts.diagprt > 0)
+        ctx.io.write(ctx.units.screen,
+                     listdirected({kind == 1 ? "  Begin Read of Stresses" : "  Begin Read of Strains"}));
+    ctx.casecnt.ndt = 0;
+    ctx.casecnt.casekind = casekind::kStatic;
+    resetdistcases(tab);
+    StressReader(ctx, tab, g, elemtab, kind).run();
+}
+
+}  // namespace marvex

@@ -1,0 +1,29 @@
+// Displacement listing reader: the disturbance cases of ANSYS, ABAQUS and SolidWorks
+// Simulation models from the "NODAL DISP" section of the result listing (channel 13). Every
+// case the deck's DISTYP, DFCASE and DFCASE1 cards select becomes a case row; every data
+// line feeds each surface entry of its grid (within the current assembly instance), turned
+// from the grid's CD into the slot's VCID, carried to the optical surface when the slot
+// lies at a normal offset from its nodes, and scaled by the case's factors, as one case
+// scratch record on channel 51. With PARAM OUTNAS DEBUG every case is echoed as punch text
+// to <job>_copy.pch. At the end every surface entry must have a value in every case.
+#pragma once
+
+#include <array>
+
+#include "common/transforms.hpp"
+
+namespace marvex {
+
+struct RunContext;
+struct CaseTab;
+struct GridArrays;
+struct RunBanner;
+
+void readdisp(RunContext& ctx, CaseTab& tab, const GridArrays& g, const RunBanner& banner);
+
+// Moves a small rigid motion (T, R) of the node at `pos` to the point at distance `offset`
+// along the unit normal: T becomes T + R x (offset u), R stays; a zero normal gives all six
+// values 0. Nothing changes when the offset is exactly 0.
+void pointframe(double offset, const Vec3& pos, const Vec3& normal, Vec6& v);
+
+}  // namespace marvex

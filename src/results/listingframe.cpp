@@ -1,0 +1,364 @@
+// The shared frame of the result-listing readers.
+#include "results/listingframe.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "cases/casetab.hpp"
+#include "common/fortran_format.hpp"
+#include "common/geometry.hpp"
+#include "common/fortran_read.hpp"
+#include "common/runcontext.hpp"
+#include "common/stop.hpp"
+#include "common/warnings.hpp"
+#include "model/bulkline.hpp"
+#include "model/listing_lines.hpp"
+#include "model/readinst.hpp"
+#include "surface/gridarrays.hpp"
+
+namespace marvex {
+
+namespace {
+
+constexpr int kParamNodata = 6;
+constexpr int kRparamFsttol = 5;
+constexpr int kAbaqus = 5;
+
+std::uint64_t pairkey(int id, int inst)
+{
+    return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(id)) << 32) | static_cast<std::uint32_t>(inst);
+}
+
+struct CaseWord {
+    unsigned bit;
+    std::string_view word;
+    int kind;
+};
+
+constexpr CaseWord kWords[] = {
+    {listword::kLinearStatic, "LINEAR STATIC", 1}, {listword::kStatic, "STATIC", 1},
+    {listword::kLcStatic, "LC STATIC", 2},         {listword::kNonlinStatic, "NONLINEAR STATIC", 3},
+    {listword::kModes, "MODES", 4},                {listword::kHarmonic, "HARMONIC", 5},
+    {listword::kTransient, "TRANSIENT", 6},
+};
+
+bool isend(std::string_view line) { return columnsare(line, 2, "END"); }
+bool istitle1(std::string_view line) { return columnsare(line, 2, "$---"); }
+bool istitle2(std::string_view line) { return columnsare(line, 2, "$$--"); }
+
+// Columns 7-66 of a title line.
+std::string titleof(std::string_view line)
+{
+    return padto(line.size() > 6 ? line.substr(6, 60) : std::string_view{}, 60);
+}
+
+}  // namespace
+
+ListFrame listframe(RunContext& ctx, int unit, std::string_view subject)
+{
+    ListFrame f;
+    f.ctx = &ctx;
+    f.unit = unit;
+    f.subject = subject;
+    // The driver opens the listings named in the deck; a run that names none has nothing
+    // to read here.
+    if (!ctx.io.isopen(unit)) {
+        const std::string what(rtrim(subject));
+        stoprun(ctx, {" **Error: no result listing is open for the " + what + " (channel " + numtext(unit) + ")",
+                      "   Name it on the DFFILE% or AFFILE% card"});
+    }
+    ctx.io.rewind(unit);
+    return f;
+}
+
+bool listread(ListFrame& f)
+{
+    if (f.inhand) {
+        f.inhand = false;
+        return true;
+    }
+    return readrecord(*f.ctx, f.unit, f.line, kListingWidth);
+}
+
+int listsearch(ListFrame& f, std::span<const std::string_view> words)
+{
+    while (listread(f)) {
+        for (std::size_t k = 0; k < words.size(); ++k)
+            if (columnsare(f.line, 2, words[k])) return static_cast<int>(k);
+    }
+    return -1;
+}
+
+void listformaterror(ListFrame& f)
+{
+    lineerror(*f.ctx, f.subject, f.unit, f.line, kListingWidth);
+}
+
+ListHead listheader(ListFrame& f, unsigned accepted)
+{
+    if (isend(f.line)) return ListHead::End;
+    if (istitle1(f.line)) {
+        f.title1 = titleof(f.line);
+        return ListHead::Title;
+    }
+    if (istitle2(f.line)) {
+        f.title2 = titleof(f.line);
+        return ListHead::Title;
+    }
+    for (const CaseWord& w : kWords) {
+        if ((accepted & w.bit) == 0 || !columnsare(f.line, 2, w.word)) continue;
+        // A case header starts from real values; only the second line of a modal or
+        // harmonic header makes them complex.
+        f.form = 0;
+        if (!listread(f)) return ListHead::End;
+        if (w.kind == 4 || w.kind == 5) {
+            if (columnsare(f.line, 2, "COMPLEXMP")) f.form = 1;
+            if (columnsare(f.line, 2, "COMPLEXRI")) f.form = 2;
+        }
+        if (!listread(f)) return ListHead::End;
+        int sub = f.subcase, step = f.step;
+        double val = f.stepval;
+        if (readline(f.line, {sub, step, val}).status == LineRead::Status::Bad) listformaterror(f);
+        f.subcase = sub;
+        f.step = step;
+        f.stepval = val;
+        f.casekind = w.kind;
+        return ListHead::Case;
+    }
+    return ListHead::Other;
+}
+
+ListData listdata(ListFrame& f)
+{
+    while (true) {
+        if (!listread(f)) return ListData::End;
+        if (istitle1(f.line)) {
+            f.inhand = true;
+            return ListData::Title;
+        }
+        if (isend(f.line)) return ListData::End;
+        if (!isinstline(f.line)) return ListData::Data;
+        std::string next;
+        int inst = 0;
+        if (!readinst(*f.ctx, f.unit, f.line, inst, next)) return ListData::End;
+        // A path the deck's instance list does not hold names an occurrence that no
+        // surface or lens selects: its data go nowhere.
+        f.instance = inst == 0 && f.ctx->asmnames.nasm > 0 ? -1 : inst;
+        f.line = std::move(next);
+        f.inhand = true;
+    }
+}
+
+void listvalues(ListFrame& f, int& id, std::span<double> values)
+{
+    const std::size_t n = values.size();
+    double raw[12] = {};
+    id = 0;
+    FRef refs[13] = {id,     raw[0], raw[1], raw[2], raw[3],  raw[4], raw[5],
+                     raw[6], raw[7], raw[8], raw[9], raw[10], raw[11]};
+    const std::size_t count = 1 + (f.form == 0 ? n : 2 * n);
+    if (readline(f.line, std::span<const FRef>(refs, count)).status == LineRead::Status::Bad) listformaterror(f);
+    if (f.form == 0) {
+        std::copy(raw, raw + n, values.begin());
+        return;
+    }
+    for (std::size_t c = 0; c < n; ++c) {
+        double mag = raw[2 * c], phase = raw[2 * c + 1];
+        if (f.form == 2) {
+            const double re = mag, im = phase;
+            mag = std::sqrt(re * re + im * im);
+            phase = mag > 0.0 ? atan2z(im, re) * 57.29577951308232 : 0.0;
+        }
+        values[c] = mag * std::cos(phase * 0.017453292519943295);
+    }
+}
+
+ListGridIndex listgridindex(const GridArrays& g, bool lenses)
+{
+    std::vector<std::pair<std::int32_t, std::int32_t>> byid;
+    for (std::int64_t k = 1; k <= g.ngt; ++k) {
+        const auto& row = g.gridtab[static_cast<std::size_t>(k - 1)];
+        if (lenses ? row[0] < 0 : row[0] > 0) byid.emplace_back(row[1], static_cast<std::int32_t>(k));
+    }
+    std::sort(byid.begin(), byid.end());
+    ListGridIndex idx;
+    idx.entries.reserve(byid.size());
+    idx.range.reserve(byid.size());
+    for (std::size_t i = 0; i < byid.size(); ++i) {
+        idx.entries.push_back(byid[i].second);
+        auto it = idx.range.try_emplace(byid[i].first, static_cast<std::uint32_t>(i), 0U).first;
+        it->second.second = static_cast<std::uint32_t>(i + 1);
+    }
+    return idx;
+}
+
+ListInstances listinstances(const RunContext& ctx)
+{
+    ListInstances li;
+    const CardCounts& n = ctx.cardcounts;
+    for (int e = 1; e <= n.surdef; ++e) {
+        auto ue = static_cast<std::size_t>(e);
+        li.surfrange.insert(pairkey(ctx.surfrange.sid[ue], ctx.surfrange.asmset[ue]));
+    }
+    for (int e = 1; e <= n.surdef1; ++e) {
+        auto ue = static_cast<std::size_t>(e);
+        li.surfcomp.insert(pairkey(ctx.surfcomp.sid[ue], ctx.surfcomp.asmset[ue]));
+    }
+    for (int e = 1; e <= n.lendef; ++e) {
+        auto ue = static_cast<std::size_t>(e);
+        li.lensrange.insert(pairkey(ctx.lensrange.lensid[ue], ctx.lensrange.asmset[ue]));
+    }
+    for (int e = 1; e <= n.lendef1; ++e) {
+        auto ue = static_cast<std::size_t>(e);
+        li.lenscomp.insert(pairkey(ctx.lenscomp.lensid[ue], ctx.lenscomp.asmset[ue]));
+    }
+    return li;
+}
+
+void slotpass(const RunContext& ctx, const ListInstances& li, int inst, std::vector<char>& pass)
+{
+    const int nslot = ctx.cardcounts.nslot;
+    pass.assign(static_cast<std::size_t>(nslot) + 1, inst == 0 ? 1 : 0);
+    if (inst <= 0) return;
+    for (int k = 1; k <= nslot; ++k) {
+        auto uk = static_cast<std::size_t>(k);
+        const int sel = ctx.surftab.seltype[uk];
+        const std::uint64_t key = pairkey(ctx.surftab.id[uk], inst);
+        if (sel >= 1 && sel <= 3) pass[uk] = li.surfrange.count(key) != 0;
+        if (sel == 4) pass[uk] = li.surfcomp.count(key) != 0;
+    }
+}
+
+void lenspass(const RunContext& ctx, const ListInstances& li, int inst, bool bykind, std::vector<char>& pass)
+{
+    const int nlens = ctx.cardcounts.lens;
+    pass.assign(static_cast<std::size_t>(nlens) + 1, inst == 0 ? 1 : 0);
+    if (inst <= 0) return;
+    for (int l = 1; l <= nlens; ++l) {
+        auto ul = static_cast<std::size_t>(l);
+        const std::uint64_t key = pairkey(ctx.lenstab.id[ul], inst);
+        const bool range = li.lensrange.count(key) != 0, comp = li.lenscomp.count(key) != 0;
+        if (!bykind) {
+            pass[ul] = range || comp;
+            continue;
+        }
+        const int sel = ctx.lenstab.sel[ul];
+        if (sel >= 1 && sel <= 3) pass[ul] = range;
+        if (sel == 4) pass[ul] = comp;
+    }
+}
+
+ListSel listselect(const RunContext& ctx, const ListFrame& f, ListReader reader)
+{
+    ListSel sel;
+    const int fea = ctx.distsel.fea;
+    if (fea == 1) {
+        sel.taken = true;
+        return sel;
+    }
+    if (fea < 1) return sel;
+
+    if (reader == ListReader::Disp && fea == 2) {
+        const DfCase& d = ctx.dfcase;
+        for (int i = 1; i <= ctx.cardcounts.dfcase; ++i) {
+            auto e = static_cast<std::size_t>(i);
+            if (d.lo[e] <= f.subcase && f.subcase <= d.hi[e]) return {true, false, d.factor[e], d.factor2[e]};
+        }
+    }
+
+    // The quantity the step ranges hold: the step number or the step value as read.
+    const bool abaqus = ctx.runcontrol.feaprog == kAbaqus;
+    bool bystep = false;
+    switch (reader) {
+    case ListReader::Disp:
+        bystep = f.casekind == 1 || f.casekind == 2 || f.casekind == 4 || (f.casekind == 3 && abaqus);
+        break;
+    case ListReader::Temp: bystep = f.casekind == 3 && abaqus; break;
+    case ListReader::Stress: bystep = f.casekind == 4 || (f.casekind == 3 && abaqus); break;
+    }
+    const double x = bystep ? static_cast<double>(f.step) : f.stepval;
+    const bool noranges = reader == ListReader::Disp && (f.casekind == 5 || f.casekind == 6);
+
+    const DfCase1& d1 = ctx.dfcase1;
+    const DfRange& rg = ctx.dfrange;
+    const double tol = ctx.rparam[kRparamFsttol];
+    for (int i = 1; i <= ctx.cardcounts.dfcase1; ++i) {
+        auto e = static_cast<std::size_t>(i);
+        if (!(d1.lo[e] <= f.subcase && f.subcase <= d1.hi[e])) continue;
+        sel.tfac = d1.factor[e];
+        sel.rfac = reader == ListReader::Disp ? d1.factor2[e] : d1.factor[e];
+        const int mode = d1.step[e];
+        if (mode == 1 || mode == 2) {
+            sel.taken = true;
+            sel.last = mode == 2;
+            return sel;
+        }
+        if (noranges) continue;
+        for (int j = 1; j <= ctx.cardcounts.dfrange; ++j) {
+            auto r = static_cast<std::size_t>(j);
+            if (rg.owner[r] != i) continue;
+            if (rg.lo[r] * (1.0 - tol) <= x && x <= rg.hi[r] * (1.0 + tol)) {
+                sel.taken = true;
+                return sel;
+            }
+        }
+    }
+    return ListSel{};
+}
+
+int listtakecase(RunContext& ctx, CaseTab& tab, ListCases& cases, const ListFrame& f, const ListSel& sel,
+                 const ListCaseTexts& texts, bool& fresh)
+{
+    if (sel.last) cases.merge = true;
+    int& ndt = ctx.casecnt.ndt;
+    int lc = 0;
+    fresh = false;
+    if (cases.merge && ndt > 0) {
+        auto it = cases.bysubcase.find(f.subcase);
+        if (it != cases.bysubcase.end()) lc = it->second;
+    }
+    if (lc == 0) {
+        if (ndt + 1 > tab.mxdis) {
+            const std::string lines[] = {" ", listdirected({texts.limit, tab.mxdis}), std::string(texts.limitfix)};
+            stoprun(ctx, lines, StopTo::ScreenAndReport);
+        }
+        lc = ++ndt;
+        fresh = true;
+        if (static_cast<std::size_t>(lc) > tab.dist.size()) tab.dist.resize(static_cast<std::size_t>(lc));
+        CaseRow& r = tab.row(lc);
+        r.subcase = f.subcase;
+        r.step = f.step;
+        r.srctype = srctype::kFea;
+        r.title = padto(texts.title, kCaseTextLen);
+        r.subtitle = f.title1;
+        r.label = f.title2;
+        r.scaleinp = sel.tfac;
+        r.stepval = std::fabs(f.stepval);
+        cases.bysubcase[f.subcase] = lc;
+    }
+    if (ctx.outopts.diagprt > 0) {
+        const double shown = fresh ? std::fabs(f.stepval) : f.stepval;
+        ctx.io.write(ctx.units.screen, fmt("(A,I8,I8,2X,1PE11.4)", {texts.begin, f.subcase, f.step, shown}));
+    }
+    return lc;
+}
+
+void listmissing(RunContext& ctx, const std::vector<std::int32_t>& ids, std::string_view warning)
+{
+    if (ids.empty()) return;
+    writewarn(ctx, " ");
+    writewarn(ctx, warning);
+    for (std::size_t i = 0; i < ids.size(); i += 8) {
+        std::string line(5, ' ');
+        for (std::size_t j = i; j < std::min(ids.size(), i + 8); ++j) line += fmt_i(ids[j], 9);
+        writewarn(ctx, line);
+    }
+    if (ctx.iparam[kParamNodata] == 1) return;
+    ctx.io.close(ctx.units.scr1, CloseMode::Delete);
+    if (ctx.outopts.diagprt > 0) printwarn(ctx, ctx.units.warn, ctx.units.report);
+    const std::string lines[] = {" ", " **FATAL ERROR: Missing nodal data", "   To force execution, use PARAM NODATA  YES"};
+    stoprun(ctx, lines, StopTo::ScreenAndReport);
+}
+
+}  // namespace marvex

@@ -1,0 +1,243 @@
+// The temperature readers on the lens fixture: punch temperature blocks with TEMP cards in
+// their three forms, the bulk-data TEMP cards read when no block is selected (through the
+// driver's case phase), SID selection, file lists and the stops.
+#include <gtest/gtest.h>
+
+#include "../results/op2writer.hpp"
+#include "cases/readpchtemp.hpp"
+#include "cases/readtemp2.hpp"
+#include "driver/casephase.hpp"
+#include "lensfixture.hpp"
+
+namespace marvex {
+namespace {
+
+using namespace testing;
+
+std::vector<std::string> tempheader(int subcase, const std::string& title = "THERMAL")
+{
+    return {"$TITLE   =" + title, "$SUBTITLE=", "$LABEL   =", "$TEMPERATURE", "$REAL OUTPUT",
+            fmt("(A,I10)", {"$SUBCASE ID =  ", subcase})};
+}
+
+std::string small(int sid, int g1, const std::string& t1, int g2 = 0, const std::string& t2 = "", int g3 = 0,
+                  const std::string& t3 = "", const std::string& name = "TEMP")
+{
+    std::string l = padto(name, 8) + fmt("(I8,I8,A8)", {sid, g1, t1});
+    if (g2 > 0) l += fmt("(I8,A8)", {g2, t2});
+    if (g3 > 0) l += fmt("(I8,A8)", {g3, t3});
+    return l;
+}
+
+double tz(const std::map<std::pair<int, int>, std::array<double, 6>>& rec, int lc, int entry)
+{
+    auto it = rec.find({lc, entry});
+    if (it == rec.end()) return -1.0;
+    for (std::size_t c : {0u, 1u, 3u, 4u, 5u}) EXPECT_EQ(it->second[c], 0.0);
+    return it->second[2];
+}
+
+TEST(ReadPchTemp, TempCardsOfAllThreeFormsFillTheLensEntries)
+{
+    LensRun r;
+    r.ctx.runcontrol.soltype = 5;
+    r.ctx.iparam[6] = 1;  // NODATA YES: grids 11 to 13 have no temperature
+    std::vector<std::string> l = {small(1, 12, "5.")};  // before any header: skipped
+    appendlines(l, tempheader(1));
+    l.push_back(small(1, 1, "300.", 2, "300", 3, "1.5+2"));
+    l.push_back("TEMP*   " + fmt("(I16,I16,F16.1,I16)", {1, 4, 400.0, 5}));
+    l.push_back("*       " + fmt("(F16.1,I16,A16)", {410.0, 6, "4.2+2"}));
+    l.push_back("TEMP,1,7,700.,8,,9,9.0E2");
+    l.push_back(small(1, 10, "1000.", 0, "", 0, "", "TEMPD"));
+    l.push_back(small(1, 11, "5.", 0, "", 0, "", "Temp"));
+    l.push_back(small(1, 1, "999."));  // grid 1 again: the first value stays
+    l.push_back("$ a comment line ends the block");
+    l.push_back(small(1, 12, "12."));
+    r.results(l);
+    EXPECT_TRUE(readpchtemp(r.ctx, r.ds.cases.tab, r.ds.grids));
+    ASSERT_EQ(r.ctx.casecnt.ndt, 1);
+    EXPECT_EQ(r.ds.cases.tab.row(1).title.substr(0, 7), "THERMAL");
+    auto rec = r.records();
+    const std::pair<int, double> want[] = {{2, 300.0},  {3, 0.003}, {4, 150.0},  {15, 150.0}, {5, 400.0}, {6, 410.0},
+                                           {7, 420.0},  {8, 700.0}, {9, 0.0},    {10, 900.0}, {11, 1000.0}};
+    for (auto [entry, t] : want) EXPECT_DOUBLE_EQ(tz(rec, 1, entry), t) << "entry " << entry;
+    for (int entry : {1, 12, 13, 14}) EXPECT_EQ(rec.count({1, entry}), 0u) << "entry " << entry;
+    EXPECT_NE(r.screen.find("   Begin Read of Temperatures"), std::string::npos);
+    EXPECT_NE(r.screen.find("   Begin Read of Temp Subcase     =       1"), std::string::npos);
+}
+
+TEST(ReadPchTemp, RepeatedFirstBlockStartsTheCasesAnew)
+{
+    LensRun r;
+    r.ctx.runcontrol.soltype = 5;
+    r.ctx.iparam[6] = 1;
+    std::vector<std::string> l;
+    for (auto [subcase, t] : {std::pair{1, "1."}, {2, "2."}, {1, "3."}, {2, "4."}}) {
+        appendlines(l, tempheader(subcase));
+        l.push_back(small(1, 1, t));
+    }
+    r.results(l);
+    EXPECT_TRUE(readpchtemp(r.ctx, r.ds.cases.tab, r.ds.grids));
+    ASSERT_EQ(r.ctx.casecnt.ndt, 2);
+    int count = 0;
+    auto rec = r.records(&count);
+    EXPECT_EQ(count, 2);
+    EXPECT_DOUBLE_EQ(tz(rec, 1, 2), 3.0);
+    EXPECT_DOUBLE_EQ(tz(rec, 2, 2), 4.0);
+}
+
+TEST(ReadPchTemp, MissingLensNodeStopsWithoutNodata)
+{
+    LensRun r;
+    r.ctx.runcontrol.soltype = 5;
+    std::vector<std::string> l = tempheader(1);
+    for (int grid = 1; grid <= 12; ++grid) l.push_back(small(1, grid, "1."));
+    r.results(l);
+    r.expectstop([&] { readpchtemp(r.ctx, r.ds.cases.tab, r.ds.grids); });
+    auto rep = r.report();
+    EXPECT_TRUE(contains(rep, padto(" **Warning: Temperature data missing for nodes", 80)));
+    EXPECT_TRUE(contains(rep, padto("            13", 80)));
+    EXPECT_TRUE(contains(rep, " **FATAL ERROR: Missing nodal data"));
+}
+
+TEST(ReadPchTemp, UnreadableCardsStopInEachForm)
+{
+    const std::vector<std::string> bad = {small(1, 1, "3x0."), "TEMP,1,1,abc", "TEMP*   " + fmt("(I16,A16,F16.1)", {1, "4x", 1.0})};
+    for (const std::string& line : bad) {
+        LensRun r;
+        r.ctx.runcontrol.soltype = 5;
+        std::vector<std::string> l = tempheader(1);
+        l.push_back(line);
+        r.results(l);
+        const std::string screen = screenofstop(r.ctx, [&] { readpchtemp(r.ctx, r.ds.cases.tab, r.ds.grids); });
+        EXPECT_NE(screen.find(" **Format Error while reading temperatures   "), std::string::npos) << line;
+        EXPECT_NE(screen.find(" **The following line cannot be read"), std::string::npos);
+        EXPECT_NE(screen.find(line), std::string::npos);
+        EXPECT_TRUE(contains(r.report(), " **Format Error while reading temperatures   "));
+    }
+}
+
+TEST(ReadPchTemp, TemperaturesOfAnOp2FileAreReadFromItsConvertedText)
+{
+    LensRun r;
+    r.ctx.runcontrol.soltype = 5;
+    testing::Op2Writer w;
+    w.label();
+    w.header("TOUGV1");
+    w.logical(w.ident(1, 1, 0, 4, w.I(0), w.I(0), 8, "HOT OP2"));
+    testing::Words d;
+    for (int grid = 1; grid <= 13; ++grid) {
+        const double v[6] = {grid * 0.5, 0, 0, 0, 0, 0};
+        w.resultentry(d, grid, 1, v);
+    }
+    w.logical(d);
+    w.endblock();
+    w.endfile();
+    ASSERT_TRUE(w.save(r.dir.file("hot.op2")));
+    r.ctx.dffile.name = padto(r.dir.file("hot.op2"), kFileLen);
+    EXPECT_TRUE(readpchtemp(r.ctx, r.ds.cases.tab, r.ds.grids));
+    ASSERT_EQ(r.ctx.casecnt.ndt, 1);
+    EXPECT_EQ(r.ds.cases.tab.row(1).subcase, 4);
+    auto rec = r.records();
+    EXPECT_EQ(rec.size(), 14u);
+    EXPECT_DOUBLE_EQ(tz(rec, 1, 2), 0.5);
+    EXPECT_DOUBLE_EQ(tz(rec, 1, 14), 6.5);
+    EXPECT_DOUBLE_EQ(tz(rec, 1, 15), 1.5);
+}
+
+// The driver's case phase for a DNDT run: no selected temperature block, so the TEMP
+// cards are read by their SIDs.
+struct CardRun : LensRun {
+    CardRun()
+    {
+        ctx.runcontrol.soltype = 5;
+        ctx.iparam[6] = 1;
+        ctx.distsel.fea = 2;
+        ctx.cardcounts.dfcase = 1;
+        ctx.dfcase.lo[1] = 1, ctx.dfcase.hi[1] = 6, ctx.dfcase.factor[1] = 2.0, ctx.dfcase.factor2[1] = 2.0;
+        ctx.cardcounts.dfcase1 = 1;
+        ctx.dfcase1.lo[1] = 7, ctx.dfcase1.hi[1] = 7, ctx.dfcase1.factor[1] = 3.0;
+        ctx.dfcase1.step[1] = 3;  // RANGES: plays no part for TEMP cards
+    }
+};
+
+TEST(ReadTemp2, CardsMakeCasesBySid)
+{
+    CardRun r;
+    std::vector<std::string> l = tempheader(99);  // a block the deck does not select
+    appendlines(l, {small(5, 1, "10.", 2, "20."), small(5, 3, "30."), small(7, 1, "70."), small(5, 1, "11.", 4, "40."),
+                    small(11, 5, "5."), small(0, 6, "6."), "TEMP,5,5,50.,6,60.", "TEMP,5,7", "temp,7,2,72."});
+    r.results(l);
+    ASSERT_TRUE(casephase(r.ctx, r.ds));
+    ASSERT_EQ(r.ctx.casecnt.ndt, 2);
+    EXPECT_EQ(r.ctx.casecnt.casekind, 10);
+    const CaseTab& tab = r.ds.cases.tab;
+    EXPECT_EQ(tab.row(1).subcase, 5);
+    EXPECT_EQ(tab.row(1).scaleinp, 2.0);
+    EXPECT_EQ(tab.row(1).srctype, srctype::kFea);
+    EXPECT_EQ(tab.row(1).stepval, 1.0);
+    EXPECT_EQ(tab.row(1).title, std::string(60, ' '));
+    EXPECT_EQ(tab.row(2).subcase, 7);
+    EXPECT_EQ(tab.row(2).scaleinp, 3.0);
+
+    auto rec = r.records();
+    EXPECT_DOUBLE_EQ(tz(rec, 1, 2), 20.0);  // grid 1: the first card of SID 5 wins
+    EXPECT_DOUBLE_EQ(tz(rec, 1, 3), 40.0);
+    EXPECT_DOUBLE_EQ(tz(rec, 1, 4), 60.0);
+    EXPECT_DOUBLE_EQ(tz(rec, 1, 15), 60.0);  // grid 3 on the second lens
+    EXPECT_DOUBLE_EQ(tz(rec, 1, 5), 80.0);   // grid 4 from the later card of SID 5
+    EXPECT_DOUBLE_EQ(tz(rec, 1, 6), 100.0);
+    EXPECT_DOUBLE_EQ(tz(rec, 1, 7), 120.0);
+    EXPECT_DOUBLE_EQ(tz(rec, 1, 8), 0.0);    // free field: a card never keeps the previous values
+    EXPECT_DOUBLE_EQ(tz(rec, 2, 2), 210.0);
+    EXPECT_DOUBLE_EQ(tz(rec, 2, 3), 216.0);
+    EXPECT_EQ(rec.count({1, 1}), 0u);        // the surface entry of grid 1
+
+    EXPECT_NE(r.screen.find("   Begin Read of Temperatures-2"), std::string::npos);
+    EXPECT_NE(r.screen.find("   Begin Read of Temp SID         =           5"), std::string::npos) << r.screen;
+    auto rep = r.report();
+    EXPECT_TRUE(contains(rep, "  # FEA Disturbance case=        2"));
+}
+
+TEST(ReadTemp2, SidZeroIsPassedOverWithAWarning)
+{
+    CardRun r;
+    r.ctx.distsel.fea = 1;
+    r.results({small(0, 1, "1."), small(0, 2, "1."), small(3, 1, "4.")});
+    ASSERT_TRUE(casephase(r.ctx, r.ds));
+    ASSERT_EQ(r.ctx.casecnt.ndt, 1);
+    EXPECT_EQ(r.ds.cases.tab.row(1).subcase, 3);
+    EXPECT_DOUBLE_EQ(tz(r.records(), 1, 2), 4.0);
+    r.ctx.io.rewind(r.ctx.units.warn);
+    std::string all, line;
+    while (r.ctx.io.read(r.ctx.units.warn, line)) all += line + "\n";
+    EXPECT_NE(all.find(" **Warning: TEMP card with SID 0 passed over"), std::string::npos) << all;
+    EXPECT_NE(all.find("   TEMP cards with SID 0 in this file:           2"), std::string::npos) << all;
+}
+
+TEST(ReadTemp2, EveryFileOfTheListIsRead)
+{
+    CardRun r;
+    r.ctx.distsel.fea = 1;
+    r.results({small(1, 1, "1.")}, "first.pch");
+    r.ctx.dffile.form = 2;
+    r.ctx.dffile.count = 1;
+    r.ctx.dffile.list.set(1, r.input("second.pch", {small(2, 1, "2."), small(1, 2, "3.")}));
+    ASSERT_TRUE(casephase(r.ctx, r.ds));
+    ASSERT_EQ(r.ctx.casecnt.ndt, 2);
+    auto rec = r.records();
+    EXPECT_DOUBLE_EQ(tz(rec, 1, 2), 1.0);
+    EXPECT_DOUBLE_EQ(tz(rec, 1, 3), 3.0);
+    EXPECT_DOUBLE_EQ(tz(rec, 2, 2), 2.0);
+}
+
+TEST(ReadTemp2, NoCardGivesNoDisturbance)
+{
+    CardRun r;
+    r.results({small(11, 1, "1.")});  // SID 11: no DFCASE covers it
+    r.expectstop([&] { casephase(r.ctx, r.ds); });
+    EXPECT_NE(r.screen.find("**Error: NO Disturbances found, can NOT continue"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace marvex
