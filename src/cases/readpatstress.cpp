@@ -2,7 +2,6 @@
 // conditions at the cut planes.
 #include "cases/readpatstress.hpp"
 
-#include <Eigen/Core>
 #include <algorithm>
 #include <array>
 #include <string>
@@ -12,6 +11,7 @@
 #include "cases/casescr.hpp"
 #include "cases/casetab.hpp"
 #include "cases/resulttext.hpp"
+#include "cases/rotstressz.hpp"
 #include "common/channels.hpp"
 #include "common/fortran_format.hpp"
 #include "common/fortran_read.hpp"
@@ -45,33 +45,6 @@ std::vector<std::pair<std::int32_t, std::int32_t>> lensentries(const GridArrays&
     stoprun(ctx, lines);
 }
 
-// A stress tensor (xx, yy, zz, xy, yz, zx) under the condition of a sector's cut plane at
-// `angle` degrees about z. In the plane's own frame (x radial along the plane, y normal to
-// it, z the axis) a symmetric plane (types 0 SS and 3 AS) carries no shear xy or yz, an
-// antisymmetric one (types 1 SA and 2 AA) no normal stress and no shear zx; other types
-// change nothing.
-Vec6 cutplanestress(int symmtype, double angle, const Vec6& t)
-{
-    const bool symmetric = symmtype == 0 || symmtype == 3;
-    if (!symmetric && symmtype != 1 && symmtype != 2) return t;
-    const double rad = angle * 0.017453292519943295;
-    const double c = std::cos(rad), s = std::sin(rad);
-    Eigen::Matrix3d q;  // rows: the plane frame's axes in the model's axes
-    q << c, s, 0, -s, c, 0, 0, 0, 1;
-    Eigen::Matrix3d m;
-    m << t[0], t[3], t[5], t[3], t[1], t[4], t[5], t[4], t[2];
-    Eigen::Matrix3d p = q * m * q.transpose();
-    if (symmetric) {
-        p(0, 1) = p(1, 0) = 0.0;
-        p(1, 2) = p(2, 1) = 0.0;
-    } else {
-        p(0, 0) = p(1, 1) = p(2, 2) = 0.0;
-        p(0, 2) = p(2, 0) = 0.0;
-    }
-    m = q.transpose() * p * q;
-    return {m(0, 0), m(1, 1), m(2, 2), m(0, 1), m(1, 2), m(2, 0)};
-}
-
 // The sector conditions of an entry at polar angle theta: the plane at 0 by the first
 // letter of the symmetry type, the plane at 360/nseg by the second.
 void sectorconditions(const RunContext& ctx, double theta, Vec6& t)
@@ -87,7 +60,10 @@ void sectorconditions(const RunContext& ctx, double theta, Vec6& t)
             t[0] = t[1] = t[2] = t[5] = 0.0;
         }
     }
-    if (a - 0.01 < theta && theta < a + 0.01) t = cutplanestress(type, a, t);
+    if (a - 0.01 < theta && theta < a + 0.01) {
+        const Vec6 in = t;
+        rotstressz(1, type, a, in, t);  // report values are tensor components
+    }
 }
 
 }  // namespace

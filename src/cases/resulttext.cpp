@@ -81,15 +81,7 @@ Vec6 vcidmotion(RunContext& ctx, const GridArrays& g, std::size_t row, int cd, c
     const int vcid = e[4];
     Vec6 out{}, outloc{};
     transvec(ctx, vcid, vcid, Vec3{xyz[0], xyz[1], xyz[2]}, cd, v, out, outloc);
-    const double d = ctx.surftab.nodeoffset[static_cast<std::size_t>(e[0])];
-    if (d == 0.0) return out;
-    const auto& n = g.gridnorm[row];
-    const double len = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
-    if (len == 0.0) return Vec6{};
-    const double a[3] = {d * n[0] / len, d * n[1] / len, d * n[2] / len};
-    out[0] += out[4] * a[2] - out[5] * a[1];
-    out[1] += out[5] * a[0] - out[3] * a[2];
-    out[2] += out[3] * a[1] - out[4] * a[0];
+    offsetalongnormal(ctx.surftab.nodeoffset[static_cast<std::size_t>(e[0])], g.gridnorm[row], out);
     return out;
 }
 
