@@ -88,22 +88,6 @@ bool threevalues(std::string_view line, double* v)
            readreal(column(line, 60, 13), 6, v[2]);
 }
 
-// The translations referred to the point at distance d along the entry's normal under the
-// small rotation: t := t + r x (d n/|n|). A zero normal gives no motion at all.
-void alongnormal(double d, const std::array<double, 3>& n, Vec6& v)
-{
-    if (d == 0.0) return;
-    const double len = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
-    if (len == 0.0) {
-        v.fill(0.0);
-        return;
-    }
-    const double a[3] = {d * n[0] / len, d * n[1] / len, d * n[2] / len};
-    v[0] += v[4] * a[2] - v[5] * a[1];
-    v[1] += v[5] * a[0] - v[3] * a[2];
-    v[2] += v[3] * a[1] - v[4] * a[0];
-}
-
 // Makes the actuator file readable as punch text and returns its channel: punch text as
 // opened by the driver, OP2 and OP4 files converted on the conversion scratch channel,
 // which stays the actuator channel for the rest of the run.
@@ -257,8 +241,8 @@ void readpchact(RunContext& ctx, CaseTab& tab, const GridArrays& g)
                 const int vcid = row[4];
                 Vec6 out{}, outloc{};
                 transvec(ctx, vcid, vcid, Vec3{xyz[0], xyz[1], xyz[2]}, row[3], v, out, outloc);
-                alongnormal(ctx.surftab.nodeoffset[static_cast<std::size_t>(row[0])],
-                            g.gridnorm[static_cast<std::size_t>(k - 1)], out);
+                offsetalongnormal(ctx.surftab.nodeoffset[static_cast<std::size_t>(row[0])],
+                                  g.gridnorm[static_cast<std::size_t>(k - 1)], out);
                 rec.entry = k;
                 rec.v = out;
                 putcaserec(ctx, scr, rec);

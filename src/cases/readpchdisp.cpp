@@ -51,22 +51,6 @@ bool threevalues(std::string_view line, double* v)
            fixedreal(column(line, 60, 13), 6, v[2]);
 }
 
-// The translations referred to the point at distance d along the entry's normal under the
-// small rotation: t := t + r x (d n/|n|). A zero normal gives no motion at all.
-void offsetalongnormal(double d, const std::array<double, 3>& n, Vec6& v)
-{
-    if (d == 0.0) return;
-    const double len = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
-    if (len == 0.0) {
-        v.fill(0.0);
-        return;
-    }
-    const double a[3] = {d * n[0] / len, d * n[1] / len, d * n[2] / len};
-    v[0] += v[4] * a[2] - v[5] * a[1];
-    v[1] += v[5] * a[0] - v[3] * a[2];
-    v[2] += v[3] * a[1] - v[4] * a[0];
-}
-
 enum class Rec { Ok, End, EndOfFile };
 
 // Reads one data record of a selected block into id and the six values.

@@ -1,4 +1,4 @@
-// Cut-plane condition of a sector on a symmetric tensor: R T R^T, clear, R^T T R.
+// Cut-plane condition of a sector on a symmetric tensor: R^T T R, clear, R T' R^T.
 #include "cases/rotstressz.hpp"
 
 #include <cmath>
@@ -40,9 +40,11 @@ void rotstressz(int kind, int symmtype, double angledeg, const std::array<double
     const double h = kind == 2 ? 0.5 : 1.0;
     const double a = angledeg * 3.141592653589793 / 180.0;
     const double c = std::cos(a), s = std::sin(a);
+    // The plane's frame has its x axis along (c, s, 0) in the plane and its y axis along the
+    // plane's normal (-s, c, 0); R's columns are those axes, so R^T T R is the tensor in it.
     const M3 r{{{c, -s, 0.0}, {s, c, 0.0}, {0.0, 0.0, 1.0}}};
     const M3 t{{{tin[0], h * tin[3], h * tin[5]}, {h * tin[3], tin[1], h * tin[4]}, {h * tin[5], h * tin[4], tin[2]}}};
-    M3 p = mul(mul(r, t), trans(r));
+    M3 p = mul(mul(trans(r), t), r);
     if (shears) {
         p[0][1] = p[1][0] = 0.0;
         p[1][2] = p[2][1] = 0.0;
@@ -50,7 +52,7 @@ void rotstressz(int kind, int symmtype, double angledeg, const std::array<double
         p[0][0] = p[1][1] = p[2][2] = 0.0;
         p[2][0] = p[0][2] = 0.0;
     }
-    const M3 b = mul(mul(trans(r), p), r);
+    const M3 b = mul(mul(r, p), trans(r));
     tout = {b[0][0], b[1][1], b[2][2], b[0][1] / h, b[1][2] / h, b[2][0] / h};
 }
 

@@ -192,4 +192,18 @@ void transnodvec(RunContext& ctx, int kind, int target, int q, const Vec3& xq, i
     out = {local[0], local[4], local[8], local[3] / shear, local[7] / shear, local[6] / shear};
 }
 
+void offsetalongnormal(double d, const Vec3& n, Vec6& v)
+{
+    if (d == 0.0) return;
+    const double len = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
+    if (len == 0.0) {
+        v.fill(0.0);
+        return;
+    }
+    const double a[3] = {d * n[0] / len, d * n[1] / len, d * n[2] / len};
+    v[0] += v[4] * a[2] - v[5] * a[1];
+    v[1] += v[5] * a[0] - v[3] * a[2];
+    v[2] += v[3] * a[1] - v[4] * a[0];
+}
+
 }  // namespace marvex

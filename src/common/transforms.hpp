@@ -35,6 +35,11 @@ void transvec(RunContext& ctx, int p, int q, const Vec3& xq, int s, const Vec6& 
 // rectangular axes.
 void rbtransform(RunContext& ctx, int p, const Vec3& xq, int r, const Vec6& a, Vec6& out);
 
+// Refers a small rigid motion v (T1..T3, R1..R3) of a node to the point at distance d along
+// the node's normal n: T := T + R x (d n/|n|), R unchanged. d exactly 0 changes nothing; a
+// zero normal (no surface direction known) gives no motion at all.
+void offsetalongnormal(double d, const Vec3& n, Vec6& v);
+
 // Rotates a symmetric tensor (xx, yy, zz, xy, yz, zx) from the local directions of system
 // s at the point xq (coordinates in system q) into those of system target. kind 1: the
 // shear entries are tensor components (stresses); kind 2: engineering shears (strains).

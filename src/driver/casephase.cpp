@@ -1,6 +1,6 @@
 // Case reading: the case store, the scratch channels, the readers by FE program and
 // solution type in their fixed order, the counts, the summary and the stops when there is
-// nothing to analyse. Readers that this build does not have stop the run with a message.
+// nothing to analyse.
 #include "driver/casephase.hpp"
 
 #include <algorithm>
@@ -8,9 +8,13 @@
 
 #include "cases/casetab.hpp"
 #include "cases/lincomb.hpp"
+#include "cases/readcosact.hpp"
+#include "cases/readcosdisp.hpp"
 #include "cases/readdens.hpp"
 #include "cases/readhitmap.hpp"
 #include "cases/readlistact.hpp"
+#include "cases/readnoddisp.hpp"
+#include "cases/readpatstress.hpp"
 #include "cases/readpchact.hpp"
 #include "cases/readpchdisp.hpp"
 #include "cases/readpchstress.hpp"
@@ -64,8 +68,8 @@ void fereader(RunContext& ctx, DriverState& ds, ResultKind kind)
     case ResultKind::Disp:
         if (fea == code::kNastran) return readpchdisp(ctx, ds.cases.tab, ds.grids);
         if (listing) return readdisp(ctx, ds.cases.tab, ds.grids, ds.banner);
-        if (fea == kFeaCosmos) notavailable(ctx, "COSMOS displacements");
-        if (fea == kFeaMarc) notavailable(ctx, "MARC displacements");
+        if (fea == kFeaCosmos) return readcosdisp(ctx, ds.cases.tab, ds.grids);
+        if (fea == kFeaMarc) return readnoddisp(ctx, ds.cases.tab, ds.grids);
         return;
     case ResultKind::Temp:
         if (fea == code::kNastran) {
@@ -75,9 +79,9 @@ void fereader(RunContext& ctx, DriverState& ds, ResultKind kind)
         if (listing) return readtemp(ctx, ds.cases.tab, ds.grids);
         return;
     case ResultKind::Stress:
-        if (fea == code::kNastran && ctx.iparam[kParamPatstr] != 1)
-            return readpchstress(ctx, ds.cases.tab, ds.grids, ds.model.elemtab, 1);
-        if (fea == code::kNastran || fea == kFeaMarc) notavailable(ctx, "Element stresses");
+        if ((fea == code::kNastran && ctx.iparam[kParamPatstr] == 1) || fea == kFeaMarc)
+            return readpatstress(ctx, ds.cases.tab, ds.grids, 1);
+        if (fea == code::kNastran) return readpchstress(ctx, ds.cases.tab, ds.grids, ds.model.elemtab, 1);
         if (listing) return readstress(ctx, ds.cases.tab, ds.grids, ds.model.elemtab);
         return;
     case ResultKind::Strain:
@@ -108,13 +112,6 @@ void summaryline(RunContext& ctx, const char* label, long long n)
 }
 
 }  // namespace
-
-void notavailable(RunContext& ctx, const char* what)
-{
-    const std::string lines[] = {std::string(" **Error: ") + what + " are not available in this build",
-                                 "   Run terminated"};
-    stoprun(ctx, lines);
-}
 
 bool casephase(RunContext& ctx, DriverState& ds)
 {
@@ -172,7 +169,7 @@ bool casephase(RunContext& ctx, DriverState& ds)
         const bool listing = fea == code::kAnsys || fea == code::kAbaqus || fea == code::kSwsimul;
         if (ctx.actctl.fea > 0 && fea == code::kNastran) readpchact(ctx, tab, ds.grids);
         if (ctx.actctl.fea > 0 && listing) readlistact(ctx, ds.cases.tab, ds.grids);
-        if (ctx.actctl.fea > 0 && fea == kFeaCosmos) notavailable(ctx, "FE actuator cases");
+        if (ctx.actctl.fea > 0 && fea == kFeaCosmos) readcosact(ctx, ds.cases.tab, ds.grids);
         cnt.afea = cnt.nactrun;
         if (ctx.actctl.vec > 0) readvecfile(ctx, tab, ds.grids, 2);
         if (ctx.actctl.pol > 0) readpolycase(ctx, tab, ds.grids, 2);

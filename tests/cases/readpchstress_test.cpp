@@ -3,6 +3,7 @@
 // stops, cut planes, the converted layout and the real OP2 files of the fixtures.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -364,6 +365,15 @@ TEST(RotStressZ, ClearsThePlaneComponentsInThePlaneFrame)
         {1, 0, 90.0, {1, 2, 3, 0, 5, 0}}, // the plane's normal is the x axis
         {1, 2, 90.0, {0, 0, 0, 4, 0, 6}},
         {2, 3, 90.0, {1, 2, 3, 0, 5, 0}}, // engineering shears: the same pattern
+        // The plane at 45 degrees: its frame's x axis is (1, 1, 0)/sqrt 2, its normal
+        // (-1, 1, 0)/sqrt 2. In that frame xx 5.5, yy -2.5, xy 0.5, zx 11/sqrt 2, yz -1/sqrt 2;
+        // SS clears xy and yz there.
+        {1, 0, 45.0, {1.5, 1.5, 3, 4, 5.5, 5.5}},
+        // The plane at 120 degrees (a model of 3 sectors): x axis (-1/2, sqrt 3/2, 0). SA keeps
+        // only xy = -2 - sqrt 3/4 and yz = -3 sqrt 3 - 5/2 of the plane frame.
+        {1, 1, 120.0,
+         {-std::sqrt(3.0) - 0.375, std::sqrt(3.0) + 0.375, 0, 1 + std::sqrt(3.0) / 8, 1.25 + 1.5 * std::sqrt(3.0),
+          4.5 + 1.25 * std::sqrt(3.0)}},
     };
     for (const Case& c : cases) {
         Six out{};

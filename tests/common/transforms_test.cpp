@@ -287,4 +287,18 @@ TEST_F(TransformsTest, UnknownSystemsStopTheRun)
     }
 }
 
+TEST(Transforms, OffsetAlongNormalMovesTheTranslationsByTheRotation)
+{
+    // Rotation about z of 0.01 seen 2 units along the normal (3, 0, 0)/3: T gains R x (2, 0, 0).
+    Vec6 v{1.0, 2.0, 3.0, 0.0, 0.0, 0.01};
+    offsetalongnormal(2.0, {3.0, 0.0, 0.0}, v);
+    const Vec6 want{1.0, 2.02, 3.0, 0.0, 0.0, 0.01};
+    for (std::size_t k = 0; k < 6; ++k) EXPECT_NEAR(v[k], want[k], 1e-15) << k;
+    Vec6 same{1, 2, 3, 4, 5, 6};
+    offsetalongnormal(0.0, {0.0, 0.0, 0.0}, same);  // no offset: nothing changes
+    EXPECT_EQ(same, (Vec6{1, 2, 3, 4, 5, 6}));
+    offsetalongnormal(1.0, {0.0, 0.0, 0.0}, same);  // an offset along no direction: no motion
+    EXPECT_EQ(same, Vec6{});
+}
+
 }  // namespace

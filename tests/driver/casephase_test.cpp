@@ -37,25 +37,6 @@ TEST(CasePhase, NoDisturbancesStops)
     EXPECT_TRUE(contains(rep, "   Run terminated"));
 }
 
-TEST(CasePhase, SourcesOfThisBuildOnlyOthersStopWithAMessage)
-{
-    struct Row {
-        const char* what;
-        void (*set)(RunContext&);
-        const char* message;
-    } rows[] = {
-        {"COSMOS results", [](RunContext& c) { c.runcontrol.feaprog = 3; }, "COSMOS displacements"},
-    };
-    for (const Row& row : rows) {
-        PhaseRun r;
-        row.set(r.ctx);
-        r.expectstop([&] { casephase(r.ctx, r.ds); });
-        EXPECT_NE(r.screen.find(std::string(" **Error: ") + row.message + " are not available in this build"),
-                  std::string::npos)
-            << row.what << "\n" << r.screen;
-    }
-}
-
 TEST(CasePhase, ActuatorRunWithAugmentationOnly)
 {
     PhaseRun r;

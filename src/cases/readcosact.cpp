@@ -1,0 +1,87 @@
+// COSMOS actuator reader: load-case selection, actuator case numbering and the records.
+#include "cases/readcosact.hpp"
+
+#include <span>
+#include <string>
+#include <unordered_map>
+
+#include "cases/casescr.hpp"
+#include "cases/casetab.hpp"
+#include "cases/cosmostables.hpp"
+#include "cases/resulttext.hpp"
+#include "common/fortran_format.hpp"
+#include "common/runcontext.hpp"
+#include "common/stop.hpp"
+#include "surface/gridarrays.hpp"
+#include "surface/weightapply.hpp"
+
+namespace marvex {
+
+namespace {
+
+bool actselected(const RunContext& ctx, int loadcase)
+{
+    const int fea = ctx.actctl.fea;
+    if (fea == 1) return true;
+    if (fea != 2) return false;
+    for (int k = 1; k <= ctx.cardcounts.afcase; ++k) {
+        const auto e = static_cast<std::size_t>(k);
+        if (ctx.afcase.lo[e] <= loadcase && loadcase <= ctx.afcase.hi[e]) return true;
+    }
+    return false;
+}
+
+[[noreturn]] void toomanysets(RunContext& ctx)
+{
+    const std::string text = "     **ERROR: too many actuator sets";
+    ctx.io.write(ctx.units.screen, "");
+    ctx.io.write(ctx.units.screen, "");
+    ctx.io.write(ctx.units.screen, text);
+    if (ctx.outopts.diagprt > 0) reportlines(ctx, {"", "", text});
+    stoprun(ctx, std::span<const std::string>{}, StopTo::Screen);
+}
+
+}  // namespace
+
+void readcosact(RunContext& ctx, CaseTab& tab, const GridArrays& g)
+{
+    const int unit = ctx.units.act;
+    opentextresults(ctx, unit, ctx.affile.name, " **Error: AFFILE Actuator file NOT found:",
+                    " **Error: AFFILE Actuator file NOT found:");
+    int& natread = ctx.casecnt.nactrun;
+    natread = 0;
+    ctx.casecnt.nat = 0;
+    tab.act.clear();
+
+    const GridIdIndex index = grididindex(g);
+    std::unordered_map<int, int> caseof;  // load case number -> its actuator case
+    const int scr = ctx.units.scr2;
+    CaseRec rec;
+
+    CosmosScan scan;
+    scan.begin = [&](int loadcase) {
+        if (!actselected(ctx, loadcase)) return false;
+        auto [it, fresh] = caseof.try_emplace(loadcase, natread + 1);
+        if (fresh) {
+            if (natread + 1 > tab.mxact) toomanysets(ctx);
+            setactcase(ctx, tab, ++natread, loadcase, srctype::kFea);
+        }
+        rec.lc = it->second;
+        if (ctx.outopts.diagprt > 0)
+            ctx.io.write(ctx.units.screen, listdirected({"  Begin Read of Act  Subcase     =", loadcase}));
+        return true;
+    };
+    scan.data = [&](std::int32_t gid, const Vec6& v) {
+        auto [lo, hi] = rowsof(index, gid);
+        for (auto it = lo; it != hi; ++it) {
+            const auto row = static_cast<std::size_t>(it->second);
+            rec.v = vcidmotion(ctx, g, row, g.gridtab[row][3], v);
+            rec.entry = it->second + 1;
+            putcaserec(ctx, scr, rec);
+        }
+    };
+    scancosmos(ctx, unit, ctx.affile.cosout == 1, "actuators", scan);
+    ctx.casecnt.nat = natread;
+}
+
+}  // namespace marvex

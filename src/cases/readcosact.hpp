@@ -1,0 +1,18 @@
+// The COSMOS actuator reader: actuator influence functions from a COSMOS results file
+// (AFFILE%), in the listing or the output-file form. Each load case that ACTTYP and AFCASE
+// select is one actuator case, numbered from 1 in the order met (tables of one load case
+// collect in its case); every data line feeds each surface entry of its grid, turned into
+// the slot's VCID and moved by the slot's normal offset, as one record on the actuator case
+// scratch channel 52. Actuator cases carry no scale factors, and entries without data keep
+// zero: the reader makes no missing-node check.
+#pragma once
+
+namespace marvex {
+
+struct RunContext;
+struct CaseTab;
+struct GridArrays;
+
+void readcosact(RunContext& ctx, CaseTab& tab, const GridArrays& g);
+
+}  // namespace marvex

@@ -1,0 +1,58 @@
+// COSMOS displacement reader: load-case selection and numbering, and the entry records.
+#include "cases/readcosdisp.hpp"
+
+#include "cases/casescr.hpp"
+#include "cases/casetab.hpp"
+#include "cases/cosmostables.hpp"
+#include "cases/resulttext.hpp"
+#include "common/fortran_format.hpp"
+#include "common/runcontext.hpp"
+#include "surface/gridarrays.hpp"
+#include "surface/weightapply.hpp"
+
+namespace marvex {
+
+void readcosdisp(RunContext& ctx, CaseTab& tab, const GridArrays& g)
+{
+    if (ctx.outopts.diagprt > 0) ctx.io.write(ctx.units.screen, "  Begin Read of Displacements");
+    const int unit = ctx.units.dist;
+    opentextresults(ctx, unit, ctx.dffile.name, " **Error: DFFILE FEA dist file NOT found:",
+                    " **Error: DFFILE FEA Dist file NOT found:");
+    ctx.casecnt.ndt = 0;
+    resetdistcases(tab);
+
+    const GridIdIndex index = grididindex(g);
+    const int scr = ctx.units.scr1;
+    StaticBlockSel sel;
+    CaseRec rec;
+
+    CosmosScan scan;
+    scan.begin = [&](int loadcase) {
+        sel = selloadcase(ctx, loadcase);
+        if (!sel.selected) return false;
+        // A static case found by its load case number: the tables of one load case, in
+        // one piece or several, make one case with step 1 and step value 1.
+        const CaseIdentity id{loadcase, 1, 0.0, casekind::kStatic};
+        const CaseTexts texts{"Cosmos displacement results", "", ""};
+        rec.lc = findcase(ctx, tab, id, texts, sel.tfac, srctype::kFea);
+        if (ctx.outopts.diagprt > 0)
+            ctx.io.write(ctx.units.screen, listdirected({"  Begin Read of Disp Subcase     =", loadcase}));
+        return true;
+    };
+    scan.data = [&](std::int32_t gid, const Vec6& v) {
+        auto [lo, hi] = rowsof(index, gid);
+        for (auto it = lo; it != hi; ++it) {
+            const auto row = static_cast<std::size_t>(it->second);
+            const Vec6 out = vcidmotion(ctx, g, row, g.gridtab[row][3], v);
+            for (std::size_t c = 0; c < 3; ++c) {
+                rec.v[c] = out[c] * sel.tfac;
+                rec.v[c + 3] = out[c + 3] * sel.rfac;
+            }
+            rec.entry = it->second + 1;
+            putcaserec(ctx, scr, rec);
+        }
+    };
+    scancosmos(ctx, unit, ctx.dffile.cosout == 1, "displacements", scan);
+}
+
+}  // namespace marvex

@@ -1,0 +1,18 @@
+// The COSMOS displacement reader: the disturbance cases of a COSMOS model from its results
+// file (DFFILE%), in the listing or the output-file form. Each selected load case is one
+// case (tables of one load case, wherever they stand, collect in it); every data line feeds
+// each surface entry of its grid, turned from the grid's displacement system into the
+// slot's VCID, moved by the slot's normal offset and scaled by the selection factors, as
+// one case scratch record on channel 51. Entries without data keep zero: the reader makes
+// no missing-node check.
+#pragma once
+
+namespace marvex {
+
+struct RunContext;
+struct CaseTab;
+struct GridArrays;
+
+void readcosdisp(RunContext& ctx, CaseTab& tab, const GridArrays& g);
+
+}  // namespace marvex

@@ -1,0 +1,163 @@
+// PATRAN stress report reader: table scan, selection, lens records and the sector
+// conditions at the cut planes.
+#include "cases/readpatstress.hpp"
+
+#include <algorithm>
+#include <array>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "cases/casescr.hpp"
+#include "cases/casetab.hpp"
+#include "cases/resulttext.hpp"
+#include "cases/rotstressz.hpp"
+#include "common/channels.hpp"
+#include "common/fortran_format.hpp"
+#include "common/fortran_read.hpp"
+#include "common/runcontext.hpp"
+#include "common/stop.hpp"
+#include "surface/gridarrays.hpp"
+
+namespace marvex {
+
+namespace {
+
+constexpr std::string_view kWord = "stress";
+constexpr std::array<std::string_view, 6> kHeadings = {"X Co", "Y Co", "Z Co", "XY C", "YZ C", "ZX C"};
+
+// The lens entries (owner below 0) sorted by grid id, in entry order within one id.
+std::vector<std::pair<std::int32_t, std::int32_t>> lensentries(const GridArrays& g)
+{
+    std::vector<std::pair<std::int32_t, std::int32_t>> byid;
+    for (std::int64_t r = 0; r < g.ngt; ++r) {
+        const auto& e = g.gridtab[static_cast<std::size_t>(r)];
+        if (e[0] < 0) byid.emplace_back(e[1], static_cast<std::int32_t>(r));
+    }
+    std::sort(byid.begin(), byid.end());
+    return byid;
+}
+
+[[noreturn]] void stresslimitstop(RunContext& ctx, int mxdis)
+{
+    const std::string lines[] = {" ", listdirected({" **Array size error:  # stress case >", mxdis}),
+                                 "   Set PARAM MAXDIS to # stress cases"};
+    stoprun(ctx, lines);
+}
+
+// The sector conditions of an entry at polar angle theta: the plane at 0 by the first
+// letter of the symmetry type, the plane at 360/nseg by the second.
+void sectorconditions(const RunContext& ctx, double theta, Vec6& t)
+{
+    const int nseg = ctx.runcontrol.nseg;
+    if (nseg == 0) return;
+    const int type = ctx.runcontrol.symmtype;
+    const double a = 360.0 / nseg;
+    if (-0.01 < theta && theta < 0.01) {
+        if (type == 0 || type == 1) {
+            t[3] = t[4] = 0.0;
+        } else {
+            t[0] = t[1] = t[2] = t[5] = 0.0;
+        }
+    }
+    if (a - 0.01 < theta && theta < a + 0.01) {
+        const Vec6 in = t;
+        rotstressz(1, type, a, in, t);  // report values are tensor components
+    }
+}
+
+}  // namespace
+
+void readpatstress(RunContext& ctx, CaseTab& tab, const GridArrays& g, int kind)
+{
+    if (ctx.outopts.diagprt > 0)
+        ctx.io.write(ctx.units.screen, kind == 2 ? "  Begin Read of Strains" : "  Begin Read of Stresses");
+    const int unit = ctx.units.dist;
+    opentextresults(ctx, unit, ctx.dffile.name, " **Error: DFFILE FEA dist file NOT found:",
+                    " **Error: DFFILE FEA Dist file NOT found:");
+    int& ndt = ctx.casecnt.ndt;
+    ndt = 0;
+    ctx.casecnt.casekind = casekind::kStatic;
+    resetdistcases(tab);
+
+    const auto byid = lensentries(g);
+    const int nlens = std::min(ctx.cardcounts.lens, kLensCap);
+    const int scr = ctx.units.scr1;
+    ChannelLines lines(ctx.io, unit);
+    std::string line;
+    auto next = [&] { return lines.read(line); };
+    auto blank = [&](std::size_t first, std::size_t width) { return isblankfield(column(line, first, width)); };
+
+    int table = 0;  // tables met so far: each is the case of its number
+    for (;;) {
+        bool title = false;
+        while (!title && next()) {
+            const std::size_t at = line.find("Result Stress");
+            title = at != std::string::npos && at < 80;
+        }
+        if (!title) return;
+        ++table;
+        for (int k = 0; k < 5; ++k)
+            if (!next()) return;
+        if (column(line, 1, 4) != "-Ent") textformaterror(ctx, unit, kWord, line);
+        for (std::size_t comp = 0; comp < kHeadings.size(); ++comp) {
+            const std::size_t at = line.find(kHeadings[comp]);
+            if (at == std::string::npos || at >= 110) {
+                const std::string text = listdirected({"**Stress vector not complete comp=", static_cast<int>(comp + 1)});
+                stoprun(ctx, {std::string_view(text)}, StopTo::ScreenAndReport);
+            }
+        }
+        if (!next()) return;
+        if (blank(6, 5)) continue;  // an empty table makes no case
+
+        const StaticBlockSel sel = selstaticblock(ctx, table);
+        if (!sel.selected) {
+            bool more = false;
+            while (!more && next()) more = blank(6, 5);
+            if (!more) return;
+            continue;
+        }
+        if (ndt + 1 > tab.mxdis) stresslimitstop(ctx, tab.mxdis);
+        const int lc = ++ndt;
+        tab.dist.resize(static_cast<std::size_t>(lc));
+        CaseRow& r = tab.row(lc);
+        r.subcase = table;
+        r.step = 1;
+        r.srctype = srctype::kFea;
+        r.title = padto("FE Stress Results", kCaseTextLen);
+        r.subtitle = padto("Patran stress report file", kCaseTextLen);
+        r.scaleinp = sel.tfac;
+        r.stepval = 0.0;
+
+        CaseRec rec;
+        rec.lc = lc;
+        while (next()) {
+            if (blank(5, 6)) break;
+            if (blank(4, 3)) continue;
+            std::int32_t gid = 0;
+            Vec6 v{};
+            if (readidvalues(line, gid, v, 6) < 0) textformaterror(ctx, unit, kWord, line);
+            auto it = std::lower_bound(byid.begin(), byid.end(), std::pair<std::int32_t, std::int32_t>{gid, INT32_MIN});
+            while (it != byid.end() && it->first == gid) {
+                // The last entry of this lens that holds the grid.
+                const int lens = -g.gridtab[static_cast<std::size_t>(it->second)][0];
+                auto last = it;
+                while (++it != byid.end() && it->first == gid &&
+                       g.gridtab[static_cast<std::size_t>(it->second)][0] == -lens)
+                    last = it;
+                if (lens < 1 || lens > nlens || ctx.model.elmcnt.perlens[static_cast<std::size_t>(lens)] <= 0) continue;
+                const auto row = static_cast<std::size_t>(last->second);
+                const int vcid = ctx.surftab.vcid[static_cast<std::size_t>(ctx.lenstab.sid1[static_cast<std::size_t>(lens)])];
+                Vec6 t = v;
+                if (vcid != 0) transnodvec(ctx, 1, vcid, 0, Vec3{0.0, 0.0, 0.0}, 0, v, t);
+                for (double& x : t) x *= sel.tfac;
+                sectorconditions(ctx, g.gridxyz[row][4], t);
+                rec.entry = last->second + 1;
+                rec.v = t;
+                putcaserec(ctx, scr, rec);
+            }
+        }
+    }
+}
+
+}  // namespace marvex

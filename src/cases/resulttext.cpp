@@ -1,0 +1,141 @@
+// Shared pieces of the text result readers: file opening, format errors, data lines, the
+// entry motion and the block selections.
+#include "cases/resulttext.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "common/fortran_format.hpp"
+#include "common/fortran_read.hpp"
+#include "common/runcontext.hpp"
+#include "common/stop.hpp"
+#include "surface/gridarrays.hpp"
+
+namespace marvex {
+
+namespace {
+
+constexpr int kRparamFsttol = 5;
+
+}  // namespace
+
+void opentextresults(RunContext& ctx, int unit, std::string_view name, std::string_view repmsg,
+                     std::string_view scrmsg)
+{
+    const std::string file(rtrim(name));
+    if (!(ctx.io.isopen(unit) && ctx.io.name(unit) == file)) {
+        if (file.empty() || !ctx.io.open(unit, file, FileStatus::Old)) {
+            if (ctx.reportopen()) {
+                ctx.io.write(ctx.units.report, "");
+                ctx.io.writelist(ctx.units.report, {std::string(repmsg)});
+                ctx.io.writelist(ctx.units.report, {file});
+            }
+            const std::string lines[] = {listdirected({std::string(scrmsg)}), listdirected({file})};
+            stoprun(ctx, lines, StopTo::Screen);
+        }
+    }
+    ctx.io.rewind(unit);
+}
+
+void textformaterror(RunContext& ctx, int unit, std::string_view word15, std::string_view line)
+{
+    const std::string lines[] = {" **Format Error while reading " + padto(word15, 15),
+                                 " **The following line cannot be read", " " + std::string(rtrim(line)),
+                                 "   in file " + ctx.io.name(unit) + ", line " + std::to_string(ctx.io.lineno(unit))};
+    stoprun(ctx, lines);
+}
+
+int readidvalues(std::string_view line, std::int32_t& gid, Vec6& v, int nvalues)
+{
+    gid = 0;
+    v = Vec6{};
+    const auto want = static_cast<std::size_t>(std::clamp(nvalues, 0, 6)) + 1;
+    std::size_t pos = 0, found = 0;
+    while (found < want) {
+        // Blanks and tabs around at most one comma separate two items; a second comma
+        // would make a null item, which no result file writes.
+        bool comma = found == 0;
+        while (pos < line.size() && (line[pos] == ' ' || line[pos] == '\t' || line[pos] == ',')) {
+            if (line[pos] == ',') {
+                if (comma) return -1;
+                comma = true;
+            }
+            ++pos;
+        }
+        if (pos >= line.size()) break;
+        const std::size_t start = pos;
+        while (pos < line.size() && line[pos] != ' ' && line[pos] != '\t' && line[pos] != ',') ++pos;
+        const std::string_view item = line.substr(start, pos - start);
+        const bool ok = found == 0 ? readint(item, gid) : readreal(item, 0, v[found - 1]);
+        if (!ok) return -1;
+        ++found;
+    }
+    return static_cast<int>(found);
+}
+
+Vec6 vcidmotion(RunContext& ctx, const GridArrays& g, std::size_t row, int cd, const Vec6& v)
+{
+    const auto& e = g.gridtab[row];
+    const auto& xyz = g.gridxyz[row];
+    const int vcid = e[4];
+    Vec6 out{}, outloc{};
+    transvec(ctx, vcid, vcid, Vec3{xyz[0], xyz[1], xyz[2]}, cd, v, out, outloc);
+    offsetalongnormal(ctx.surftab.nodeoffset[static_cast<std::size_t>(e[0])], g.gridnorm[row], out);
+    return out;
+}
+
+StaticBlockSel selstaticblock(const RunContext& ctx, int subcase)
+{
+    StaticBlockSel sel;
+    const int fea = ctx.distsel.fea;
+    if (fea == 1) {
+        sel.selected = true;
+        return sel;
+    }
+    if (fea != 2) return sel;
+    const DfCase& d = ctx.dfcase;
+    for (int i = 1; i <= ctx.cardcounts.dfcase; ++i) {
+        const auto e = static_cast<std::size_t>(i);
+        if (d.lo[e] <= subcase && subcase <= d.hi[e]) return {true, false, d.factor[e], d.factor2[e]};
+    }
+    const DfCase1& d1 = ctx.dfcase1;
+    const DfRange& rg = ctx.dfrange;
+    const double tol = ctx.rparam[kRparamFsttol];
+    for (int i = 1; i <= ctx.cardcounts.dfcase1; ++i) {
+        const auto e = static_cast<std::size_t>(i);
+        if (!(d1.lo[e] <= subcase && subcase <= d1.hi[e])) continue;
+        const StaticBlockSel take{true, d1.step[e] == 2, d1.factor[e], d1.factor2[e]};
+        if (d1.step[e] == 1 || d1.step[e] == 2) return take;
+        // Blocks without a step value compare 0 with the entry's step ranges.
+        for (int j = 1; j <= ctx.cardcounts.dfrange; ++j) {
+            const auto r = static_cast<std::size_t>(j);
+            if (rg.owner[r] == i && rg.lo[r] * (1.0 - tol) <= 0.0 && 0.0 <= rg.hi[r] * (1.0 + tol)) return take;
+        }
+    }
+    return sel;
+}
+
+StaticBlockSel selloadcase(const RunContext& ctx, int loadcase)
+{
+    StaticBlockSel sel;
+    const int fea = ctx.distsel.fea;
+    if (fea == 1) {
+        sel.selected = true;
+        return sel;
+    }
+    if (fea != 2) return sel;
+    const DfCase& d = ctx.dfcase;
+    for (int i = 1; i <= ctx.cardcounts.dfcase; ++i) {
+        const auto e = static_cast<std::size_t>(i);
+        if (d.lo[e] <= loadcase && loadcase <= d.hi[e]) return {true, false, d.factor[e], d.factor2[e]};
+    }
+    const DfCase1& d1 = ctx.dfcase1;
+    for (int i = 1; i <= ctx.cardcounts.dfcase1; ++i) {
+        const auto e = static_cast<std::size_t>(i);
+        if (d1.lo[e] <= loadcase && loadcase <= d1.hi[e]) return {true, false, d1.factor[e], d1.factor2[e]};
+    }
+    return sel;
+}
+
+}  // namespace marvex

@@ -1,0 +1,105 @@
+// The COSMOS actuator reader: AFCASE selection, actuator case numbering by load case, both
+// file forms with a page break inside a case, the actuator values in the results array, and
+// the case limit.
+#include <gtest/gtest.h>
+
+#include "cases/casetab.hpp"
+#include "cases/readcosact.hpp"
+#include "resulttextfixture.hpp"
+
+namespace marvex {
+namespace {
+
+using namespace testing;
+
+constexpr int kCosmos = 3, kSolAct = 1;
+
+std::array<double, 6> t1(double a) { return {a, 0, 0, 0, 0, 0}; }
+
+// Actuator tables: load cases 10, 21 (not selected), 20, then 10 again with grid 101 twice.
+// The output form breaks the page inside the first table of load case 10.
+std::vector<std::string> actfile(bool outform)
+{
+    auto header = [&](int lc) {
+        return outform ? std::vector<std::string>{cosouthdr(lc), "  skipped", "  skipped", cosheading()}
+                       : std::vector<std::string>{coslisthdr(lc), "   Node  X-Disp"};
+    };
+    std::vector<std::string> l = {"  COSMOS/M actuator results"};
+    append(l, header(10));
+    l.push_back(cosdata(101, t1(1.0)));
+    if (outform) append(l, {"", "  page header 1", "  page header 2", "  page header 3", "  page header 4", cosheading()});
+    l.push_back(cosdata(102, t1(2.0)));
+    l.push_back("");
+    append(l, header(21));
+    append(l, {cosdata(101, t1(7.0)), ""});
+    append(l, header(20));
+    append(l, {cosdata(101, t1(3.0)), ""});
+    append(l, header(10));
+    append(l, {cosdata(101, t1(0.5)), cosdata(101, t1(0.25))});
+    return l;
+}
+
+TEST(ReadCosAct, SelectedLoadCasesBecomeActuatorCases)
+{
+    for (bool outform : {false, true}) {
+        TextResultsRun r(kCosmos, kSolAct);
+        r.ctx.dffile.cosout = 1;
+        r.results("dist.out", {cosouthdr(1), "  skipped", "  skipped", cosheading(), cosdata(101, t1(1e-3))});
+        r.ctx.actctl.fea = 2;
+        r.ctx.cardcounts.afcase = 1;
+        r.ctx.afcase.lo[1] = 10;
+        r.ctx.afcase.hi[1] = 20;
+        r.ctx.affile.given = 1;
+        r.ctx.affile.cosout = outform ? 1 : 0;
+        r.ctx.affile.name = r.input(outform ? "act.out" : "act.lis", actfile(outform));
+        r.run();
+        ASSERT_EQ(r.ctx.casecnt.nat, 2) << outform;
+        const CaseTab& tab = r.ds.cases.tab;
+        EXPECT_EQ(tab.act[0].actsub, 10);
+        EXPECT_EQ(tab.act[1].actsub, 20);
+        EXPECT_EQ(tab.act[0].actsrc, 1);
+        // T1 in the turned CD is T2 in the vertex frame; the tables of one load case and a
+        // grid listed twice add up.
+        EXPECT_DOUBLE_EQ(r.six(1, 1, 3)[1], 1.75) << outform;
+        EXPECT_DOUBLE_EQ(r.six(1, 17, 3)[1], 1.75) << outform;
+        EXPECT_DOUBLE_EQ(r.six(1, 2, 3)[1], 2.0) << outform;
+        EXPECT_DOUBLE_EQ(r.six(2, 1, 3)[1], 3.0) << outform;
+        EXPECT_EQ(r.six(2, 2, 3), (std::array<double, 6>{}));
+        EXPECT_TRUE(r.onscreen("  Begin Read of Act  Subcase     =          20"));
+        EXPECT_TRUE(contains(r.report(), "  # FEA Actuator cases  =        2"));
+    }
+}
+
+TEST(ReadCosAct, TooManyActuatorSetsStop)
+{
+    for (int diag : {0, 1}) {
+        TextResultsRun r(kCosmos, kSolAct);
+        r.ctx.outopts.diagprt = diag;
+        r.ctx.actctl.fea = 1;
+        r.ctx.affile.name = r.input("act.lis", {coslisthdr(1), "   Node", cosdata(101, t1(1.0)), coslisthdr(2), "   Node",
+                                                cosdata(101, t1(1.0)), coslisthdr(3), "   Node", cosdata(101, t1(1.0))});
+        r.ctx.io.open(r.ctx.units.scr2, "", FileStatus::Scratch);
+        CaseTab& tab = r.ds.cases.tab;
+        createcasetab(r.ctx, tab);
+        tab.mxact = 2;
+        r.expectstop([&] { readcosact(r.ctx, tab, r.ds.grids); });
+        EXPECT_TRUE(r.onscreen("\n\n     **ERROR: too many actuator sets\n"));
+        EXPECT_EQ(contains(r.report(), "     **ERROR: too many actuator sets"), diag > 0);
+        EXPECT_EQ(r.ctx.casecnt.nactrun, 2);
+    }
+}
+
+TEST(ReadCosAct, MissingActuatorFileStops)
+{
+    TextResultsRun r(kCosmos, kSolAct);
+    r.ctx.actctl.fea = 1;
+    r.ctx.affile.name = padto(r.dir.file("absent.out"), kFileLen);
+    CaseTab& tab = r.ds.cases.tab;
+    createcasetab(r.ctx, tab);
+    r.expectstop([&] { readcosact(r.ctx, tab, r.ds.grids); });
+    EXPECT_TRUE(r.onscreen(" **Error: AFFILE Actuator file NOT found:"));
+    EXPECT_TRUE(contains(r.report(), "  **Error: AFFILE Actuator file NOT found:"));
+}
+
+}  // namespace
+}  // namespace marvex
