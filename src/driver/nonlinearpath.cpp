@@ -28,11 +28,11 @@ constexpr int kNlpassParam = 20;  // iparam position of NLPASS
 void skippedwarning(RunContext& ctx, int sol)
 {
     if (sol == code::kAct)
-        writewarn(ctx, {" ", " **Warning: SOL ACT with nonlinear radial correction (NL, NLTP, NLTG)",
+        writewarn(ctx, {" ", " **Warning: SOL ACT with nonlinear radial correction",
                         "   NO actuator correction is made on the nonlinear path",
                         "   only the input surfaces are fitted"});
     else if (sol == code::kHarm || sol == code::kRand || sol == code::kTran)
-        writewarn(ctx, {" ", " **Warning: dynamics solution with nonlinear radial correction (NL, NLTP, NLTG)",
+        writewarn(ctx, {" ", " **Warning: dynamics solution with nonlinear radial correction",
                         "   NO dynamic response is computed on the nonlinear path",
                         "   only the input surfaces are fitted"});
 }
