@@ -157,6 +157,9 @@ NlFitOutcome nlpolyfit(RunContext& ctx, const NlFitCall& call, const std::vector
 
     out.results.assign(slots.size(), FitSlotResult{});
     const int ncase = static_cast<int>(ra.ndt);
+    // The writers print one case block per case: a case without a row prints defaults.
+    FitRunInfo run = call.run;
+    if (static_cast<int>(run.cases.size()) < ncase) run.cases.resize(static_cast<std::size_t>(ncase));
     FitBasis basis;
     FitPoints pts;
     for (std::size_t i = 0; i < slots.size(); ++i) {
@@ -210,17 +213,17 @@ NlFitOutcome nlpolyfit(RunContext& ctx, const NlFitCall& call, const std::vector
         res.maxterm = res.nterms;
 
         // After the slot's last case: the tables, records, fit report and coefficient files.
-        if (diag > 0) nllistetable(ctx, call.run, ns.info, in.slot, in.sid, L, res);
+        if (diag > 0) nllistetable(ctx, run, ns.info, in.slot, in.sid, L, res);
         nlwriterecords(ctx, u.scr3, in.sid, res);
         if (diag > 0) {
             PolyWriteSlot ws;
             ws.slot = in.slot, ws.sid = in.sid, ws.type = in.family.type;
             ws.rn = in.family.rn, ws.r2 = in.family.r2, ws.wvl = L;
-            polywrite(ctx, u.scr1, 1, ws, call.run, ns.info, res, nullptr);
+            polywrite(ctx, u.scr1, 1, ws, run, ns.info, res, nullptr);
         }
-        if (call.run.outcof1 || call.run.outcof2 || call.run.outcof3) {
+        if (run.outcof1 || run.outcof2 || run.outcof3) {
             CoefSlot cs{in.slot, in.sid, in.family.type, ns.info.rnorm, in.a, L};
-            writecoef(ctx, 1, cs, call.run, res);
+            writecoef(ctx, 1, cs, run, res);
         }
     }
     if (ctx.reportopen()) copyscr(ctx, u.scr1, u.report);
