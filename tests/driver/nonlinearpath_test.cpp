@@ -66,8 +66,9 @@ TEST(NonlinearPath, DynamicsAndActuatorRunsAreToldWhatThePathLeavesOut)
         nonlinearpath(run.ctx, run.ds);
         printwarn(run.ctx, run.ctx.units.warn, run.ctx.units.report);
         const std::string rep = run.reporttext();
-        if (sol == 1) EXPECT_NE(rep.find("NO actuator correction is made on the nonlinear path"), std::string::npos) << rep;
-        else EXPECT_NE(rep.find("NO dynamic response is computed on the nonlinear path"), std::string::npos) << rep;
+        const char* want = sol == 1 ? "NO actuator correction is made on the nonlinear path"
+                                    : "NO dynamic response is computed on the nonlinear path";
+        EXPECT_NE(rep.find(want), std::string::npos) << rep;
     }
     PathRun fit(0, 0);
     nonlinearpath(fit.ctx, fit.ds);

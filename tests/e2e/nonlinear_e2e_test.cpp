@@ -153,7 +153,9 @@ TEST(NonlinearPathEndToEnd, SlideAlongTheSphereIsRemovedAndTheDefocusComesBack)
     // The defocus to the punch file's seven digits; no other term above that level.
     EXPECT_NEAR(a.at({2, 0}), kFocus, 2e-8);
     for (const auto& [nm, v] : a) {
-        if (nm.first >= 2 && nm != std::make_pair(2, 0)) EXPECT_NEAR(v, 0.0, 2e-8) << nm.first << " " << nm.second;
+        if (nm.first >= 2 && nm != std::make_pair(2, 0)) {
+            EXPECT_NEAR(v, 0.0, 2e-8) << nm.first << " " << nm.second;
+        }
     }
 }
 

@@ -85,8 +85,11 @@ TEST(RigidBodyTilt, SymmetryHoldsComponentsButAxisymmetrySolvesAll)
         rbtilt(run.ctx, run.nslot, run.g, run.ra, run.dxyz, run.rb);
         const auto& m = run.rb.dist.at(1, 1);
         for (int c = 0; c < 6; ++c) {
-            if (k.solved[static_cast<std::size_t>(c)] == 0) EXPECT_EQ(m[static_cast<std::size_t>(c)], 0.0) << k.nseg << " " << c;
-            else EXPECT_NE(m[static_cast<std::size_t>(c)], 0.0) << k.nseg << " " << c;
+            if (k.solved[static_cast<std::size_t>(c)] == 0) {
+                EXPECT_EQ(m[static_cast<std::size_t>(c)], 0.0) << k.nseg << " " << c;
+            } else {
+                EXPECT_NE(m[static_cast<std::size_t>(c)], 0.0) << k.nseg << " " << c;
+            }
         }
     }
 }
