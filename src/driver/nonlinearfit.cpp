@@ -72,7 +72,8 @@ std::vector<NlFitSlot> nlfitslots(const RunContext& ctx, const DriverState& ds)
         FitSlotInput& in = ns.input;
         in.slot = s;
         in.sid = ctx.surftab.id[ss];
-        in.family.type = ctx.fitopts.fittype[ss];
+        // A slot the option checks gave no fit polynomial is passed over like a type 0.
+        in.family.type = ctx.surftab.fitflag[ss] == 1 ? ctx.fitopts.fittype[ss] : 0;
         in.family.rn = ctx.fitopts.normrad[ss] != 0.0 ? ctx.fitopts.normrad[ss] : 1.0;
         in.family.r2 = ctx.fitopts.norm2[ss];
         in.family.grazing = ctx.surftab.geomtype[ss] > 98;

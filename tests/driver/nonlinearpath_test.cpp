@@ -20,6 +20,7 @@ struct PathRun : RigidRun {
         ctx.surftab.geomtype[1] = 1;
         ctx.surftab.geomprm[1][1] = kCapRadius;
         for (std::int64_t e = 1; e <= 61; ++e) vals(1, e)[0] = 1e-3 * g.gridxyz[static_cast<std::size_t>(e - 1)][0];
+        ds.sizes.mxz = 100;
         ds.grids = g;
         ds.cases.results = ra;
         rbfit(ctx, 1, nslot, ds.grids, ds.cases.results, 0, ds.rbres);
