@@ -14,6 +14,7 @@
 #include "driver/readmodel.hpp"
 #include "poly/fittypes.hpp"
 #include "rigidbody/curvres.hpp"
+#include "rigidbody/defxyz.hpp"
 #include "rigidbody/rbres.hpp"
 #include "shapes/termtab.hpp"
 #include "surface/gridarrays.hpp"
@@ -103,6 +104,8 @@ struct DriverState {
     // vector's end take (0, 0, 1), the axis of a fit frame equal to the vertex frame.
     std::vector<std::array<double, 3>> fitaxes;
     std::vector<FitSlotResult> fits;  // the polynomial fit of every slot (index slot-1)
+    DefXyz defxyz;                 // deformed positions of the nonlinear path (one point otherwise)
+    int nlfitkind = 0;             // case-kind value of the nonlinear fit (3 once it ran)
 };
 
 }  // namespace marvex

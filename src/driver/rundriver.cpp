@@ -10,6 +10,7 @@
 #include "driver/endofjob.hpp"
 #include "driver/fesetup.hpp"
 #include "driver/linearpath.hpp"
+#include "driver/nonlinearpath.hpp"
 #include "driver/openfiles.hpp"
 #include "driver/phasecodes.hpp"
 #include "driver/readmodel.hpp"
@@ -65,7 +66,8 @@ void runphases(RunContext& ctx, DriverState& ds)
     if (sol >= code::kDndt && sol <= code::kAero) return;  // path integration, then the common outputs
     linearpath(ctx, ds);
     if (sol == code::kRack && ctx.cardcounts.nseg > 0) return;
-    if (sol == code::kHarm || sol == code::kRand || sol == code::kTran || sol == code::kState) return;
+    if (ctx.runcontrol.radcor > 0) nonlinearpath(ctx, ds);  // no actuator correction or dynamics there
+    else if (sol == code::kHarm || sol == code::kRand || sol == code::kTran || sol == code::kState) return;
     // Fitting paths, actuator correction and the common output stage.
 }
 

@@ -15,6 +15,7 @@
 #include "model/modelcopy.hpp"
 #include "model/nodelist.hpp"
 #include "results/readareawt.hpp"
+#include "rigidbody/lensnodvol.hpp"
 #include "surface/diffdata.hpp"
 #include "surface/segcoords.hpp"
 #include "surface/surfarrays.hpp"
@@ -89,14 +90,14 @@ void weights(RunContext& ctx, DriverState& ds)
     ctx.model.rbnamepairs.shrink_to_fit();
 }
 
-// Step 9: the lens volume shares of the path-integration solutions. The lens solid
-// volumes are not computed yet: `gridvol` stays 0.
+// Step 9: the lens volume shares of the path-integration solutions, computed once for all
+// lenses.
 void lensvolumes(RunContext& ctx, DriverState& ds)
 {
     int sol = ctx.runcontrol.soltype;
     bool lenssol = (sol >= code::kDndt && sol <= code::kAero) || sol == code::kSload3d || sol == code::kComp3d;
     if (!lenssol || ctx.cardcounts.lens < 1) return;
-    (void)ds;
+    lensnodvol(ds.model.elemtab, ds.grids, ds.grids.gridvol);
 }
 
 // Step 11: gratings and phase surfaces without a FITPHA radius take the aperture radius

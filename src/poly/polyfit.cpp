@@ -27,6 +27,49 @@ void openscratch(RunContext& ctx, int unit)
 
 bool dynamicsol(int soltype) { return soltype == 2 || soltype == 3 || soltype == 4 || soltype == 11; }
 
+// Stages 0 and -1: the displacement-to-coefficient map of every fitted slot.
+void sensitivitywalk(RunContext& ctx, const PolyFitCall& call, const std::vector<PolyFitSlot>& slots,
+                     std::vector<FitSlotResult>& results)
+{
+    const FitSettings& set = call.settings;
+    const int diag = set.diagprt;
+    for (std::size_t i = 0; i < slots.size(); ++i) {
+        const PolyFitSlot& ps = slots[i];
+        const FitSlotInput& in = ps.input;
+        FitSlotResult& res = results[i];
+        if (ps.nodes <= 1) continue;
+        const bool fitted = in.family.type != 0 && ps.fitflag != 0;
+        if (!fitted && !(call.stage == 0 && call.eqnres == 1)) continue;
+        if (call.stage != -1 && fitted && !dynamicsol(call.run.soltype) && diag > 1) listslotheader(ctx, in.slot, in.sid);
+        FitSensitivity sens;
+        sens.slot = in.slot, sens.sid = in.sid;
+        if (!fitted) {
+            // A slot walked only for its equations: no terms, a 1 x 1 map.
+            sens.nzc = sens.ncol = 1;
+            sens.coefsens.assign(1, 0.0);
+            sens.hinv.assign(1, 0.0);
+            if (call.sensitivity != nullptr) call.sensitivity->push_back(std::move(sens));
+            continue;
+        }
+        FitSettings fs = set;
+        fs.stage = call.stage;
+        fitterms(ctx, fs, in, true, res);
+        if (call.stage == 0 && res.nzc > call.ndist) {
+            if (diag > 0 && ctx.reportopen())
+                ctx.io.write(ctx.units.report, "(/,5X,'**Error: #mpc terms=',I4,' greater than mxd=',I4)",
+                             {res.nzc, call.ndist});
+            stoprun(ctx, {listdirected({"**Error: #mpc terms=", res.nzc}), listdirected({"   greater than mxd=", call.ndist})},
+                    StopTo::Screen);
+        }
+        SensitivityInput si;
+        si.radialsag = ps.field.surgeom >= 99 && ps.field.surgeom <= 199 && ps.field.dispcomp == 0;
+        si.thetav = ps.field.thetav;
+        fitsensitivity(ctx, fs, in, ps.points, si, res, sens);
+        if (call.stage == -1) writesensrows(ctx, ctx.units.mcscr, sens);
+        if (call.sensitivity != nullptr) call.sensitivity->push_back(std::move(sens));
+    }
+}
+
 }  // namespace
 
 int polyfit(RunContext& ctx, const PolyFitCall& call, const std::vector<PolyFitSlot>& slots,
@@ -41,6 +84,12 @@ int polyfit(RunContext& ctx, const PolyFitCall& call, const std::vector<PolyFitS
     if (run.outnodx == 1 && call.stage > 0) openscratch(ctx, u.scr4);
 
     results.assign(slots.size(), FitSlotResult{});
+    if (call.stage <= 0) {
+        sensitivitywalk(ctx, call, slots, results);
+        if (diag > 0 && ctx.reportopen()) copyscr(ctx, u.scr1, u.report);
+        ctx.io.close(u.scr1);
+        return 0;
+    }
     int maxterm = 0;
     FitBasis basis;
     for (std::size_t i = 0; i < slots.size(); ++i) {

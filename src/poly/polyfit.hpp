@@ -14,6 +14,7 @@
 
 #include "poly/fitreportinfo.hpp"
 #include "poly/fitresfield.hpp"
+#include "poly/fitsensitivity.hpp"
 #include "poly/fittypes.hpp"
 
 namespace marvex {
@@ -41,13 +42,22 @@ struct PolyFitGrating {
 };
 
 struct PolyFitCall {
-    int stage = 1;         // 1 input surface, 2 actuator-corrected surface
+    int stage = 1;         // 1 input surface, 2 actuator-corrected surface; 0 equation generation,
+                           // -1 sensitivity rows (the maps of fitsensitivity.hpp, no coefficients)
     FitSettings settings;  // mxz, nseg, symmtype, diagprt
     FitRunInfo run;        // banner, options, cases, output switches
     FitCaseData data;      // ncases, scale divisor, data and partial-residual views
     std::vector<PolyFitGrating> gratings;  // second pass (stage 1 only)
     bool residualfield = false;  // take the fit out of block 1 (OUTRSD, RSD vectors or hit maps,
                                  // slope fits: the caller decides by solution and stage)
+    // Stages 0 and -1. Stage 0 holds the place count of each slot against ndist (the case
+    // capacity) and, with eqnres, also walks the slots without a fit polynomial (their map
+    // is 1 x 1 and empty); stage -1 writes each map's rows to the Monte Carlo channel. The
+    // maps are appended to *sensitivity when it is given. Neither stage changes the run's
+    // case count or the results array.
+    std::int64_t ndist = 0;
+    int eqnres = 0;
+    std::vector<FitSensitivity>* sensitivity = nullptr;
 };
 
 // Fits every slot with a fit polynomial; results[i] receives slot i+1's fit (unfitted

@@ -95,15 +95,18 @@ TEST(SurfElements, QuadraticSolidNeedsItsMidsideNodesOnTheSurface)
     // A ten-node tetrahedron on 2, 3, 9 (mid-sides 21 on 2-3, 22 on 3-9, 23 on 9-2).
     SolidRun run;
     ElemRec tet10 = record(1, 400, 7, {2, 3, 9, 11}, true);
-    int mids[6] = {21, 22, 23, 24, 25, 26};  // edges 1-2, 2-3, 3-1, 1-4, 2-4, 3-4
-    for (int m = 0; m < 6; ++m) tet10.grid(9 + m) = mids[m];
+    int mids[6] = {21, 22, 23, 24, 25, 26};  // nodes 5-10: edges 1-2, 2-3, 3-1, 1-4, 2-4, 3-4
+    for (int m = 0; m < 6; ++m) tet10.grid(5 + m) = mids[m];
     tet10.at(2) = 10;
     run.model.tmp3dtab = {tet10};
     run.ctx.model.elmcnt.tempslot[1] = 1;
     surfelements(run.ctx, run.model, run.g);
     EXPECT_EQ(run.model.elemtab.size(), 1u);  // 21-23 are not on the surface
-    EXPECT_NE(run.screen.find(" **Warning: Node Id=       21 in 3D Elem Id=      400 NOT on SID =        5"), std::string::npos) << run.screen;
-    EXPECT_NE(run.screen.find("   2D elem NOT created."), std::string::npos);
+    for (const char* id : {"      21", "      22", "      23"})
+        EXPECT_NE(run.screen.find(std::string("  **Warning: Node Id=") + id + " in 3D Elem Id=     400  NOT on SID =       5"),
+                  std::string::npos)
+            << run.screen;
+    EXPECT_NE(run.screen.find("    Associated corners are on the surface.  2D elem NOT created."), std::string::npos);
 
     SolidRun on;
     on.g.gridtab.resize(8);

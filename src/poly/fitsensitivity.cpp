@@ -1,0 +1,81 @@
+// The displacement-to-coefficient map of one slot.
+#include "poly/fitsensitivity.hpp"
+
+#include <Eigen/Dense>
+#include <cmath>
+
+#include "common/fortran_format.hpp"
+#include "common/runcontext.hpp"
+#include "poly/fitbasis.hpp"
+#include "poly/fitlistings.hpp"
+#include "poly/fitsolve.hpp"
+#include "poly/normaleq.hpp"
+
+namespace marvex {
+
+void fitsensitivity(RunContext& ctx, const FitSettings& set, const FitSlotInput& in, const FitPoints& pts,
+                    const SensitivityInput& si, FitSlotResult& res, FitSensitivity& out)
+{
+    using Mat = Eigen::MatrixXd;
+    fitcolumns(res.terms, res.columns, res.places);
+    res.nfit = static_cast<int>(res.columns.size());
+    res.ncases = 0;
+    FitBasis basis;
+    buildbasis(in.family, res.columns, pts, false, basis);
+    FitCaseData none;
+    normaleqs(basis, pts, none, 0.0, 0.0, res.hmat, res.fmat);
+    hrowcheck(res);
+    if (set.diagprt >= 2) listorthogonality(ctx, res);
+    if (set.diagprt >= 3) listnormaleqs(ctx, res);
+    solvefit(ctx, in.slot, in.sid, set.diagprt, 1.0, false, res);
+
+    const int nzc = res.nzc, nf = res.nfit;
+    const std::int64_t n = static_cast<std::int64_t>(pts.x.size());
+    out.slot = in.slot, out.sid = in.sid;
+    out.nzc = nzc, out.nfit = nf, out.first = pts.first, out.npts = n;
+    out.ncol = static_cast<int>(3 * n);
+    out.basismat.assign(static_cast<std::size_t>(nzc) * static_cast<std::size_t>(n), 0.0);
+    out.weighted.assign(out.basismat.size(), 0.0);
+    Mat P = Mat::Zero(nzc, out.ncol);
+    for (std::int64_t j = 0; j < n; ++j) {
+        const auto sj = static_cast<std::size_t>(j);
+        const double w = pts.w[sj];
+        for (int i = 0; i < nf; ++i) {
+            const int p = res.places[static_cast<std::size_t>(i)];
+            const double b = basis.col(i)[j];
+            out.basismat[static_cast<std::size_t>(p) + static_cast<std::size_t>(nzc) * sj] = b;
+            if (!(w > 0.0)) continue;
+            out.weighted[static_cast<std::size_t>(p) + static_cast<std::size_t>(nzc) * sj] = w * b;
+            if (si.radialsag) {
+                const double th = (sj < si.thetav.size() ? si.thetav[sj] : 0.0) * 0.017453292519943295;
+                P(p, 3 * j) = -std::cos(th) * w * b;
+                P(p, 3 * j + 1) = -std::sin(th) * w * b;
+            } else {
+                P(p, 3 * j + 2) = w * b;
+            }
+        }
+    }
+    Mat Hx = Mat::Zero(nzc, nzc);
+    for (int i = 0; i < nf; ++i)
+        for (int k = 0; k < nf; ++k)
+            Hx(res.places[static_cast<std::size_t>(i)], res.places[static_cast<std::size_t>(k)]) =
+                res.hinv[static_cast<std::size_t>(i + nf * k)];
+    Mat S = Hx * P;
+    out.hinv.assign(Hx.data(), Hx.data() + Hx.size());
+    out.coefsens.assign(S.data(), S.data() + S.size());
+    res.fitted = true;
+}
+
+void writesensrows(RunContext& ctx, int unit, const FitSensitivity& s)
+{
+    if (!ctx.io.isopen(unit)) return;
+    std::vector<FArg> row;
+    for (int p = 0; p < s.nzc; ++p) {
+        row.clear();
+        for (int k = 0; k < s.ncol; ++k)
+            row.emplace_back(s.coefsens[static_cast<std::size_t>(p) + static_cast<std::size_t>(s.nzc) * static_cast<std::size_t>(k)]);
+        ctx.io.write(unit, listdirected(std::span<const FArg>(row)));
+    }
+}
+
+}  // namespace marvex

@@ -1,0 +1,137 @@
+// Rigid-body solution and subtraction at the deformed positions, over each slot's
+// contiguous entries, case by case.
+#include "rigidbody/rbtilt.hpp"
+
+#include <cmath>
+#include <string>
+
+#include "common/linsolve.hpp"
+#include "common/runcontext.hpp"
+#include "common/stop.hpp"
+#include "rigidbody/rbflags.hpp"
+#include "rigidbody/rbsubtract.hpp"
+#include "rigidbody/resultsview.hpp"
+#include "rigidbody/slotranges.hpp"
+#include "surface/gridarrays.hpp"
+
+namespace marvex {
+
+namespace {
+
+constexpr double kRadToDeg = 57.29577951308232;
+constexpr double kDegToRad = 0.017453292519943295;
+const double kAxisGuard = static_cast<double>(1.0e-10f);
+
+}  // namespace
+
+void rbtilt(RunContext& ctx, int nslot, const GridArrays& g, ResultsArray& ra, const DefXyz& defxyz, RbRes& rb)
+{
+    RbSet& set = rb.dist;
+    set.create(nslot, ra.ndt);
+    // The axisymmetric rule of the linear fit (Tz only) does not apply here.
+    const std::array<int, 6> flags = rbflags(ctx.runcontrol.nseg, ctx.runcontrol.symmtype, 0);
+    const std::vector<SlotRange> ranges = slotranges(g, nslot);
+    for (int s = 1; s <= nslot; ++s) {
+        const SlotRange sr = ranges[static_cast<std::size_t>(s)];
+        if (sr.count == 0) continue;
+        for (std::int64_t c = 1; c <= ra.ndt; ++c) {
+            ra.row(ctx, 1, c, sr.first + sr.count - 1, 6);
+            double n[36] = {};
+            double b[6] = {};
+            bool single = false;
+            std::array<double, 6>& out = set.at(s, c);
+            for (std::int64_t e = sr.first; e < sr.first + sr.count; ++e) {
+                const auto ie = static_cast<std::size_t>(e - 1);
+                const double* u = sixvalues(ra, false, c, e);
+                const double* r = defxyz.at(e, c);
+                const double x = r[0], y = r[1], z = r[2];
+                const double w = g.gridwt[ie][1];
+                if (sr.count < 2 || w == 1.0) {
+                    for (int k = 0; k < 6; ++k) out[static_cast<std::size_t>(k)] = u[k];
+                    single = true;
+                    break;
+                }
+                n[0] += w;
+                n[7] += w;
+                n[14] += w;
+                n[4 * 6 + 0] += w * z;
+                n[5 * 6 + 0] += -w * y;
+                n[3 * 6 + 1] += -w * z;
+                n[5 * 6 + 1] += w * x;
+                n[3 * 6 + 2] += w * y;
+                n[4 * 6 + 2] += -w * x;
+                n[3 * 6 + 3] += w * (y * y + z * z);
+                n[4 * 6 + 4] += w * (x * x + z * z);
+                n[5 * 6 + 5] += w * (x * x + y * y);
+                n[4 * 6 + 3] += -w * x * y;
+                n[5 * 6 + 3] += -w * x * z;
+                n[5 * 6 + 4] += -w * y * z;
+                b[0] += w * u[0];
+                b[1] += w * u[1];
+                b[2] += w * u[2];
+                b[3] += w * (y * u[2] - z * u[1]);
+                b[4] += w * (z * u[0] - x * u[2]);
+                b[5] += w * (x * u[1] - y * u[0]);
+            }
+            if (single) continue;
+            for (int j = 0; j < 6; ++j)
+                for (int i = j + 1; i < 6; ++i) n[i + 6 * j] = n[j + 6 * i];
+            int idx[6];
+            int order = 0;
+            for (int k = 0; k < 6; ++k)
+                if (flags[static_cast<std::size_t>(k)] == 1) idx[order++] = k;
+            double a[36] = {};
+            double rhs[6] = {};
+            for (int j = 0; j < order; ++j) {
+                rhs[j] = b[idx[j]];
+                for (int i = 0; i < order; ++i) a[i + 6 * j] = n[idx[i] + 6 * idx[j]];
+            }
+            int ierr = 0;
+            int indx[6];
+            double vv[6];
+            solvescaled(a, order, 6, rhs, 1, 6, ierr, indx, vv);
+            if (ierr > 0) {
+                std::string where = "   Surface ID=" + std::to_string(ctx.surftab.id[static_cast<std::size_t>(s)]) +
+                                    "  Slot=" + std::to_string(s) + "  Case=" + std::to_string(c);
+                stoprun(ctx, {"   **Error: Tilt calculation singular=> NO soln", where}, StopTo::Screen);
+            }
+            int next = 0;
+            for (int k = 0; k < 6; ++k)
+                out[static_cast<std::size_t>(k)] = flags[static_cast<std::size_t>(k)] == 1 ? rhs[next++] : 0.0;
+        }
+    }
+}
+
+void nlsubrb(RunContext& ctx, int nslot, const GridArrays& g, ResultsArray& ra, const DefXyz& defxyz, const RbRes& rb)
+{
+    if (ctx.outopts.diagprt > 0) ctx.io.writelist(ctx.units.screen, {"  Subtract Rigid Body Motion"});
+    const int p9 = planeplace(ra, 9);
+    const std::vector<SlotRange> ranges = slotranges(g, nslot);
+    for (int s = 1; s <= nslot; ++s) {
+        const auto ss = static_cast<std::size_t>(s);
+        const int opt = ctx.fitopts.rbsub[ss];
+        const SlotRange sr = ranges[ss];
+        if (opt == -1 || sr.count == 0) continue;
+        const bool axial = ctx.surftab.geomtype[ss] >= 99;
+        for (std::int64_t c = 1; c <= ra.ndt; ++c) {
+            ra.row(ctx, 2, c, sr.first + sr.count - 1, 3);
+            std::array<double, 6> m{};
+            if (s <= rb.dist.nslot && c <= rb.dist.ncase) m = rb.dist.at(s, c);
+            for (std::int64_t e = sr.first; e < sr.first + sr.count; ++e) {
+                double* u = sixvalues(ra, false, c, e);
+                const double* r = defxyz.at(e, c);
+                rbsubrow6(opt, m, r[0], r[1], r[2], u);
+                if (!axial) {
+                    u[p9] = u[2];
+                    continue;
+                }
+                double t = 0.0;
+                if (std::sqrt(r[0] * r[0] + r[1] * r[1]) > kAxisGuard && !(r[0] == 0.0 && r[1] == 0.0))
+                    t = std::atan2(r[1], r[0]) * kRadToDeg * kDegToRad;
+                u[p9] = -(u[0] * std::cos(t) + u[1] * std::sin(t));
+            }
+        }
+    }
+}
+
+}  // namespace marvex
