@@ -102,6 +102,10 @@ std::vector<NlFitSlot> nlfitslots(const RunContext& ctx, const DriverState& ds)
         if (s <= ds.rbres.dist.nslot)
             for (std::int64_t c = 1; c <= ds.rbres.dist.ncase; ++c) info.rb.push_back(ds.rbres.dist.at(s, c));
         info.roc.assign(static_cast<std::size_t>(std::max<std::int64_t>(ndt, 0)), {0.0, 0.0, 0.0});
+        // The change of radius (or power and bias) the curvature step fitted for each case.
+        if (s <= ds.curv.nslot)
+            for (std::int64_t c = 1; c <= std::min<std::int64_t>(ndt, ds.curv.ncase); ++c)
+                info.roc[static_cast<std::size_t>(c - 1)] = ds.curv.rocres(s, c);
         slots.push_back(std::move(ns));
     }
     return slots;

@@ -10,6 +10,7 @@
 #include "common/fortran_format.hpp"
 #include "common/runcontext.hpp"
 #include "common/stop.hpp"
+#include "driver/curvsteps.hpp"
 #include "driver/driverstate.hpp"
 #include "driver/nonlinearfit.hpp"
 #include "driver/phasecodes.hpp"
@@ -81,6 +82,7 @@ void nonlinearpath(RunContext& ctx, DriverState& ds)
 
     // 5. Change of radius of curvature by PARAM OLDROC (NO: the three-dimensional fit,
     // YES: radius and power, V18B: none), on ds.defxyz after the second correction.
+    nlcurvstep(ctx, ds, ds.defxyz.v);
 
     // 6. The modified surface.
     if (diag > 2)
