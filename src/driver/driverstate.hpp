@@ -12,7 +12,9 @@
 
 #include "cases/casestore.hpp"
 #include "driver/readmodel.hpp"
+#include "poly/coeforder.hpp"
 #include "poly/fittypes.hpp"
+#include "rigidbody/diffopd.hpp"
 #include "rigidbody/rbres.hpp"
 #include "shapes/termtab.hpp"
 #include "surface/gridarrays.hpp"
@@ -101,6 +103,8 @@ struct DriverState {
     // vector's end take (0, 0, 1), the axis of a fit frame equal to the vertex frame.
     std::vector<std::array<double, 3>> fitaxes;
     std::vector<FitSlotResult> fits;  // the polynomial fit of every slot (index slot-1)
+    CoefOrderTables coeforders;       // order of the fitted coefficients (system wavefront runs)
+    DiffTab difftab;                  // path differences of diffractive surfaces (FIT runs with gratings)
 };
 
 }  // namespace marvex

@@ -2,19 +2,26 @@
 // through the engine's scaled solver, the inverse check, the coefficients of every case
 // and the solution check.
 //
-// The inverse check is held against a tolerance that grows with the size of the system and
-// with its condition number (the error of a correctly computed inverse is about the
-// condition number times the rounding unit). A check that fails only by rounding, while
-// the coefficients still satisfy the normal equations, is reported as a warning and the fit
-// goes on; a singular system, or one whose coefficients do not satisfy the equations,
-// stops the run with the singular-matrix messages.
+// The inverse check is held against nfit x 1e-6. A check that fails only by rounding in a
+// large system is reported as a warning and the fit goes on: the error must be within what
+// a correctly computed inverse of that size and condition number has, the condition number
+// must leave the coefficients determined to 1e-6, and the coefficients must solve the
+// equations of every case to 1e-6. A singular system, a nearly singular one (terms the
+// nodes cannot tell apart, whose coefficients would be rounding noise), or one whose
+// coefficients do not solve the equations stops the run with the singular-matrix messages.
 #pragma once
+
+#include <vector>
 
 #include "poly/fittypes.hpp"
 
 namespace marvex {
 
 struct RunContext;
+
+// Relative accuracy the coefficients of a kept fit must have (the condition number times
+// the rounding unit, and the residual of the fit equations relative to their right side).
+inline constexpr double kFitCoefAccuracy = 1e-6;
 
 // Row check: diagonal, largest off-diagonal magnitude and their ratio per row of res.hmat.
 void hrowcheck(FitSlotResult& res);
@@ -25,6 +32,10 @@ void hrowcheck(FitSlotResult& res);
 // the inverse and solution checks; sid and slot name the surface in them.
 void solvefit(RunContext& ctx, int slot, int sid, int diagprt, double scale, bool listsolution,
               FitSlotResult& res);
+
+// Whether a failed inverse check (res.inverr above res.inverrtol) is only the rounding of a
+// well-determined system whose coefficients C (nfit x ncases) solve the fit equations.
+bool inversetolerable(const FitSlotResult& res, const std::vector<double>& C);
 
 // The eighteen lines of the singular-matrix stop (screen, and report when diagprt > 0).
 [[noreturn]] void singularstop(RunContext& ctx, int sid, int diagprt, bool failedinverse);
