@@ -78,7 +78,7 @@ bool inversetolerable(const FitSlotResult& res, const std::vector<double>& C)
     if (res.inverr > n * 64.0 * eps * res.cond1) return false;
     // The coefficients must be determined to the digits the reports print: beyond that the
     // system is singular in all but rounding (a set of terms the nodes cannot tell apart).
-    if (!(eps * res.cond1 <= kFitCoefAccuracy)) return false;
+    if (!(eps * res.cond1 <= kFitCondLimit)) return false;
     // And they must solve the fit equations of every case.
     Eigen::Map<const Mat> H(res.hmat.data(), n, n);
     Eigen::Map<const Mat> Fm(res.fmat.data(), n, ncase);
@@ -86,7 +86,7 @@ bool inversetolerable(const FitSlotResult& res, const std::vector<double>& C)
     for (int c = 0; c < ncase; ++c) {
         const double f = Fm.col(c).cwiseAbs().maxCoeff();
         const double r = (H * Cm.col(c) - Fm.col(c)).cwiseAbs().maxCoeff();
-        if (r > kFitCoefAccuracy * f) return false;
+        if (r > kFitEquationTol * f) return false;
     }
     return true;
 }

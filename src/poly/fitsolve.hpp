@@ -5,8 +5,8 @@
 // The inverse check is held against nfit x 1e-6. A check that fails only by rounding in a
 // large system is reported as a warning and the fit goes on: the error must be within what
 // a correctly computed inverse of that size and condition number has, the condition number
-// must leave the coefficients determined to 1e-6, and the coefficients must solve the
-// equations of every case to 1e-6. A singular system, a nearly singular one (terms the
+// must leave the coefficients determined to the reports' digits, and the coefficients must
+// solve the equations of every case to 1e-6. A singular system, a nearly singular one (terms the
 // nodes cannot tell apart, whose coefficients would be rounding noise), or one whose
 // coefficients do not solve the equations stops the run with the singular-matrix messages.
 #pragma once
@@ -19,9 +19,12 @@ namespace marvex {
 
 struct RunContext;
 
-// Relative accuracy the coefficients of a kept fit must have (the condition number times
-// the rounding unit, and the residual of the fit equations relative to their right side).
-inline constexpr double kFitCoefAccuracy = 1e-6;
+// A kept fit whose inverse check failed: its condition number times the rounding unit (the
+// relative error its coefficients can have) must stay below kFitCondLimit, so that the
+// reports' digits are determined; the residual of its fit equations, relative to their
+// right-hand side, below kFitEquationTol.
+inline constexpr double kFitCondLimit = 1e-4;
+inline constexpr double kFitEquationTol = 1e-6;
 
 // Row check: diagonal, largest off-diagonal magnitude and their ratio per row of res.hmat.
 void hrowcheck(FitSlotResult& res);

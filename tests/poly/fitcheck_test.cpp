@@ -16,7 +16,7 @@ namespace {
 
 using testing::Mesh;
 
-// Nodes on a circle of radius rn whose radius varies by a few parts in 1e7: Zernike
+// Nodes on a circle of unit radius whose radius varies by a few parts in 1e8: Zernike
 // piston and defocus are all but the same function there, the normal equations are
 // nearly singular and their solve succeeds only in rounding.
 TEST(FitCheck, NearlySingularSystemStops)
@@ -29,7 +29,7 @@ TEST(FitCheck, NearlySingularSystemStops)
     in.a = 2, in.b = 2;
     FitPoints p;
     for (int k = 0; k < 48; ++k) {
-        const double t = 2.0 * testing::kPi * k / 48.0, r = 1.0 + 3e-7 * (k % 3 - 1);
+        const double t = 2.0 * testing::kPi * k / 48.0, r = 1.0 + 2e-8 * (k % 3 - 1);
         p.x.push_back(r * std::cos(t)), p.y.push_back(r * std::sin(t)), p.z.push_back(0.0);
     }
     p.w.assign(p.x.size(), 1.0 / 48.0);
@@ -60,7 +60,7 @@ TEST(FitCheck, InverseCheckTolerance)
     const Row rows[] = {
         {"rounding of a well-determined system", 1e-9, 1e-5, 0.0, true},
         {"error beyond what rounding gives", 1e-9, 1e-3, 0.0, false},
-        {"coefficients not determined to 1e-6", 1e-12, 1e-4, 0.0, false},
+        {"coefficients not determined to the reports' digits", 1e-13, 1e-3, 0.0, false},
         {"coefficients that do not solve the equations", 1e-9, 1e-5, 1e-3, false},
     };
     for (const Row& r : rows) {
@@ -72,7 +72,7 @@ TEST(FitCheck, InverseCheckTolerance)
         res.inverr = r.inverr;
         res.inverrtol = 2e-6;
         ASSERT_GT(res.inverr, res.inverrtol) << r.what;
-        ASSERT_EQ(r.tolerable, r.inverr <= 2 * 64 * eps * res.cond1 && eps * res.cond1 <= 1e-6 && r.cshift == 0.0)
+        ASSERT_EQ(r.tolerable, r.inverr <= 2 * 64 * eps * res.cond1 && eps * res.cond1 <= kFitCondLimit && r.cshift == 0.0)
             << r.what;
         const std::vector<double> c = {0.5, 2.0 + r.cshift / r.small};
         EXPECT_EQ(inversetolerable(res, c), r.tolerable) << r.what;
