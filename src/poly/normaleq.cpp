@@ -65,7 +65,8 @@ void normaleqs(const FitBasis& basis, const FitPoints& pts, const FitCaseData& d
     const double vfac = 1.0 - slopewt;
     // The basis slopes are per unit of the normalised coordinate; divided by rn they are
     // per unit length like the slope data, so values and slopes describe one surface.
-    const double gscale = rn > 0.0 ? 1.0 / rn : 1.0;
+    const double lscale = rn > 0.0 ? rn : 1.0;
+    const double gscale = 1.0 / lscale;
     const double pfac = slope ? slopewt * area / static_cast<double>(n) * gscale * gscale : 0.0;
     const bool rhs = ncase > 0 && data.data.present();
     const bool slopedata = (data.sloper.present() && data.slopet.present()) ||
@@ -111,8 +112,8 @@ void normaleqs(const FitBasis& basis, const FitPoints& pts, const FitCaseData& d
                         for (std::int64_t i = 0; i < len; ++i) {
                             double sr = 0.0, st = 0.0;
                             if (w(i) > 0.0) slopetargets(data, pts, j0 + i, c, sr, st);
-                            d(i, c) = sr * rn;
-                            dt(i, c) = st * rn;
+                            d(i, c) = sr * lscale;
+                            dt(i, c) = st * lscale;
                         }
                     Fc.noalias() += wg.transpose() * d;
                     Fc.noalias() += ws.transpose() * dt;
