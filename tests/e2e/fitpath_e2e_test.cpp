@@ -8,7 +8,6 @@
 
 #include <cmath>
 #include <cstdio>
-#include <filesystem>
 #include <map>
 #include <sstream>
 #include <string>
@@ -259,7 +258,11 @@ TEST(FitPathEndToEnd, GratingPathDifferenceIsFittedInASecondPass)
     const auto at = rep.find("Diffractive Delta-OPD: Best-Fit");
     ASSERT_NE(at, std::string::npos) << rep;
     // OPD = -lambda * (strain x) / Deff with lambda 1: the tilt term -strain * Rn / Deff
-    EXPECT_NE(rep.find("-1.0000", at), std::string::npos) << rep.substr(at);
+    // OPD = -lambda * (strain x) / Deff with lambda 1: a tilt of magnitude strain * Rn / Deff
+    // pointing to -x (phase -180), and nothing else
+    const std::string fit = rep.substr(at, rep.find("Percent NOT fit", at) - at);
+    EXPECT_NE(fit.find("Tilt                0.01000  -180.0"), std::string::npos) << fit;
+    EXPECT_NE(fit.find("Power (Defocus)     0.00000"), std::string::npos) << fit;
 }
 
 TEST(FitPathEndToEnd, HarmonicRunStopsWhereTheDynamicsWouldBegin)
@@ -279,7 +282,7 @@ TEST(FitPathEndToEnd, HarmonicRunStopsWhereTheDynamicsWouldBegin)
     // the linear path ran up to the hand-over: radial correction and rigid-body subtraction
     const std::string rep = readfile(dir.path / "disc.fit");
     EXPECT_NE(rep.find("After after any RB and dRoC subtraction"), std::string::npos) << rep;
-    EXPECT_FALSE(std::filesystem::exists(dir.path / "disc_cof2.csv"));
+    EXPECT_TRUE(cof2rows(readfile(dir.path / "disc_cof2.csv")).empty());
 }
 
 }  // namespace
