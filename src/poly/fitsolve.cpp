@@ -151,6 +151,15 @@ void solvefit(RunContext& ctx, int slot, int sid, int diagprt, double scale, boo
                             listdirected({"   max error", res.inverr, "> tolerance", res.inverrtol}),
                             listdirected({"   condition number", res.cond1}),
                             "   the coefficients solve the fit equations; fit kept"});
+        } else if (res.inverr <= n * 64.0 * std::numeric_limits<double>::epsilon() * res.cond1 ||
+                   (ncase > 0 && res.solerr <= kFitEquationTol)) {
+            // Singular but for rounding, or coefficients that still solve the equations: they
+            // are not determined (terms the nodes cannot tell apart). Kept, and said so.
+            res.inversewarned = true;
+            writewarn(ctx, {listdirected({" **Warning: Polynomial fit nearly singular, SID=", sid}),
+                            listdirected({"   max error on inverse check", res.inverr, "> tolerance", res.inverrtol}),
+                            listdirected({"   condition number", res.cond1}),
+                            "   coefficients are NOT determined: check node count against the orders"});
         } else {
             singularstop(ctx, sid, diagprt, true);
         }

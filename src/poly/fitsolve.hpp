@@ -6,9 +6,10 @@
 // large system is reported as a warning and the fit goes on: the error must be within what
 // a correctly computed inverse of that size and condition number has, the condition number
 // must leave the coefficients determined to the reports' digits, and the coefficients must
-// solve the equations of every case to 1e-6. A singular system, a nearly singular one (terms the
-// nodes cannot tell apart, whose coefficients would be rounding noise), or one whose
-// coefficients do not solve the equations stops the run with the singular-matrix messages.
+// solve the equations of every case to 1e-6. A nearly singular system (an error rounding
+// explains, or coefficients that still solve the equations, but a condition number that
+// leaves them undetermined) is kept with a warning that says so; any other failure stops
+// the run with the singular-matrix messages.
 #pragma once
 
 #include <vector>

@@ -19,7 +19,7 @@ using testing::Mesh;
 // Nodes on a circle of unit radius whose radius varies by a few parts in 1e8: Zernike
 // piston and defocus are all but the same function there, the normal equations are
 // nearly singular and their solve succeeds only in rounding.
-TEST(FitCheck, NearlySingularSystemStops)
+TEST(FitCheck, NearlySingularSystemIsKeptWithAWarning)
 {
     RunContext ctx;
     FitSettings set;
@@ -40,9 +40,11 @@ TEST(FitCheck, NearlySingularSystemStops)
     data.data = CaseView{d.data(), 1, 0};
     FitSlotResult res;
     FitBasis basis;
-    const std::string screen = testing::screenofstop(ctx, [&] { fitslot(ctx, set, in, p, data, false, res, basis); });
-    EXPECT_NE(screen.find("Polynomial Coeff Matrix Singular"), std::string::npos) << screen;
-    EXPECT_NE(screen.find("31"), std::string::npos) << screen;
+    fitslot(ctx, set, in, p, data, false, res, basis);
+    // kept, but not silently: the run's warnings say the coefficients are not determined
+    EXPECT_TRUE(res.inversewarned);
+    EXPECT_GT(res.inverr, res.inverrtol);
+    EXPECT_GT(res.cond1 * std::numeric_limits<double>::epsilon(), kFitCondLimit);
 }
 
 // A failed inverse check is tolerated only as the rounding of a well-determined system
