@@ -1,8 +1,10 @@
-// Rigid-body fit and subtraction at production node count: 1,000,000 node entries of one
-// slot (a sphere cap), a few cases held in a results array of the fitting run's planes.
-// Alongside, one plain pass reading block 1 of every record of the same array, the floor
-// that any phase walking the results array pays; the ratio of the two is the cost of the
-// fit itself. The cost is linear in nodes x cases, so the figures scale to 100 cases.
+// Rigid-body fit and subtraction at production size: 1,000,000 node entries of one slot (a
+// sphere cap) with 4 and with 100 cases in a results array. Alongside, in the same run and
+// on the same array, one plain pass reading block 1 of every record, the floor that any
+// phase walking the results array pays; the ratio of the two is the cost of the fit
+// itself. The 100-case array holds only the planes the two routines touch (block 1 and the
+// fit value, 7 of 18: 5.6 GB), so that it fits beside other work on the machine; only one
+// array is held at a time.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -20,21 +22,23 @@ namespace {
 using namespace marvex;
 
 constexpr std::int64_t kNodes = 1000000;
-constexpr std::int64_t kCases = 4;
 
 struct Run {
+    std::int64_t cases = 0;
     RunContext ctx;
     GridArrays g;
     ResultsArray ra;
     RbRes rb;
 };
 
-Run& run()
+Run& run(std::int64_t ncases)
 {
     static std::unique_ptr<Run> held;
-    if (held) return *held;
+    if (held && held->cases == ncases) return *held;
+    held.reset();
     held = std::make_unique<Run>();
     Run& r = *held;
+    r.cases = ncases;
     setdefaults(r.ctx);
     r.ctx.fitopts.rbsub[1] = 1;
     r.ctx.outopts.diagprt = 0;  // no progress lines in the timed loop
@@ -52,14 +56,16 @@ Run& run()
         r.g.gridnorm[ie] = {-x / 2000.0, -y / 2000.0, 1.0};
     }
     std::array<bool, kRecordValues> planes{};
-    for (int p = 0; p < 12; ++p) planes[static_cast<std::size_t>(p)] = true;
-    createresults(r.ctx, r.ra, kNodes, kCases, 0, planes, 0);
+    const int nplanes = ncases > 4 ? 6 : 12;
+    for (int p = 0; p < nplanes; ++p) planes[static_cast<std::size_t>(p)] = true;
+    planes[8] = true;  // value 9, the fit value the subtraction updates
+    createresults(r.ctx, r.ra, kNodes, ncases, 0, planes, 0);
     return r;
 }
 
 void fill(Run& r)
 {
-    for (std::int64_t c = 1; c <= kCases; ++c)
+    for (std::int64_t c = 1; c <= r.cases; ++c)
         for (std::int64_t e = 1; e <= kNodes; ++e) {
             double* u = sixvalues(r.ra, false, c, e);
             const auto& p = r.g.gridxyz[static_cast<std::size_t>(e - 1)];
@@ -72,7 +78,7 @@ void fill(Run& r)
 
 void BM_RigidBodyFitAndSubtract(benchmark::State& state)
 {
-    Run& r = run();
+    Run& r = run(state.range(0));
     for (auto _ : state) {
         state.PauseTiming();
         fill(r);
@@ -81,24 +87,28 @@ void BM_RigidBodyFitAndSubtract(benchmark::State& state)
         rbsubtract(r.ctx, 1, 1, r.g, r.ra, r.rb, {});
         benchmark::DoNotOptimize(r.rb.dist.v.data());
     }
-    state.SetItemsProcessed(state.iterations() * kNodes * kCases);
+    state.SetItemsProcessed(state.iterations() * kNodes * r.cases);
 }
-BENCHMARK(BM_RigidBodyFitAndSubtract)->Unit(benchmark::kMillisecond);
 
 void BM_ResultsArrayPass(benchmark::State& state)
 {
-    Run& r = run();
+    Run& r = run(state.range(0));
     for (auto _ : state) {
         double sum = 0.0;
-        for (std::int64_t c = 1; c <= kCases; ++c)
+        for (std::int64_t c = 1; c <= r.cases; ++c)
             for (std::int64_t e = 1; e <= kNodes; ++e) {
                 const double* u = sixvalues(r.ra, false, c, e);
                 sum += u[0] + u[1] + u[2] + u[3] + u[4] + u[5];
             }
         benchmark::DoNotOptimize(sum);
     }
-    state.SetItemsProcessed(state.iterations() * kNodes * kCases);
+    state.SetItemsProcessed(state.iterations() * kNodes * r.cases);
 }
-BENCHMARK(BM_ResultsArrayPass)->Unit(benchmark::kMillisecond);
+
+// Each size's fit and its reading pass run one after the other on the same array.
+BENCHMARK(BM_RigidBodyFitAndSubtract)->Arg(4)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ResultsArrayPass)->Arg(4)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RigidBodyFitAndSubtract)->Arg(100)->Iterations(3)->Unit(benchmark::kSecond);
+BENCHMARK(BM_ResultsArrayPass)->Arg(100)->Iterations(3)->Unit(benchmark::kSecond);
 
 }  // namespace

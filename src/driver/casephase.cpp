@@ -113,6 +113,13 @@ void summaryline(RunContext& ctx, const char* label, long long n)
 
 }  // namespace
 
+void notavailable(RunContext& ctx, const char* what)
+{
+    const std::string lines[] = {std::string(" **Error: ") + what + " are not available in this build",
+                                 "   Run terminated"};
+    stoprun(ctx, lines);
+}
+
 bool casephase(RunContext& ctx, DriverState& ds)
 {
     // Every case source works on the node-surface entries; without them there is nothing

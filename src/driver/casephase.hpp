@@ -16,5 +16,8 @@ bool casephase(RunContext& ctx, DriverState& ds);
 // Results array and case preparation.
 void resultsphase(RunContext& ctx, DriverState& ds);
 
+// Stops the run for a stage this build does not have (exit status 1).
+[[noreturn]] void notavailable(RunContext& ctx, const char* what);
+
 
 }  // namespace marvex

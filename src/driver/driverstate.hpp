@@ -12,9 +12,11 @@
 
 #include "cases/casestore.hpp"
 #include "driver/readmodel.hpp"
+#include "poly/coeforder.hpp"
 #include "poly/fittypes.hpp"
 #include "rigidbody/curvres.hpp"
 #include "rigidbody/defxyz.hpp"
+#include "rigidbody/diffopd.hpp"
 #include "rigidbody/rbres.hpp"
 #include "shapes/termtab.hpp"
 #include "surface/gridarrays.hpp"
@@ -106,6 +108,8 @@ struct DriverState {
     std::vector<FitSlotResult> fits;  // the polynomial fit of every slot (index slot-1)
     DefXyz defxyz;                 // deformed positions of the nonlinear path (one point otherwise)
     int nlfitkind = 0;             // case-kind value of the nonlinear fit (3 once it ran)
+    CoefOrderTables coeforders;       // order of the fitted coefficients (system wavefront runs)
+    DiffTab difftab;                  // path differences of diffractive surfaces (FIT runs with gratings)
 };
 
 }  // namespace marvex

@@ -1,15 +1,19 @@
 // Polynomial fit of the linear fitting path. The fit reads value 9 of every disturbance
 // record (the displacement along the slot's fit direction, after the rigid-body and
-// radial subtractions) through a strided view into the results array, writes its two
-// partial residuals into values 11 and 12, and takes the fitted polynomials out of
-// block 1 so that the residual outputs see what the polynomials leave.
+// radial subtractions; value 14 for the actuator-corrected surface) through a strided view
+// into the results array, writes its two partial residuals into values 10 and 11 (15 and
+// 16), and, when a residual output or a slope fit needs it, takes the fitted polynomials
+// out of block 1 so that the residual outputs see what the polynomials leave. Slots with
+// a slope weight fit the node rotations of block 1 as slopes as well.
 #include "driver/linearfit.hpp"
 
 #include <algorithm>
 #include <string>
 
 #include "common/runcontext.hpp"
+#include "common/stop.hpp"
 #include "driver/driverstate.hpp"
+#include "driver/phasecodes.hpp"
 #include "poly/polyfit.hpp"
 #include "rigidbody/resultsview.hpp"
 #include "rigidbody/slotranges.hpp"
@@ -17,6 +21,8 @@
 namespace marvex {
 
 namespace {
+
+constexpr double kDegToRadian = 0.017453292519943295;
 
 std::string padded(std::string_view s, std::size_t n)
 {
@@ -58,11 +64,12 @@ FitPoints slotpoints(const GridArrays& g, const SlotRange& sr)
     FitPoints p;
     p.first = sr.first - 1;
     const auto n = static_cast<std::size_t>(sr.count);
-    p.x.resize(n), p.y.resize(n), p.z.resize(n), p.w.resize(n);
+    p.x.resize(n), p.y.resize(n), p.z.resize(n), p.w.resize(n), p.theta.resize(n);
     double sum = 0.0;
     for (std::size_t i = 0; i < n; ++i) {
         const auto e = static_cast<std::size_t>(p.first) + i;
         p.x[i] = g.gridxyz[e][5], p.y[i] = g.gridxyz[e][6], p.z[i] = g.gridxyz[e][7];
+        p.theta[i] = g.gridxyz[e][4] * kDegToRadian;
         p.w[i] = g.gridwt[e][0];
         sum += p.w[i];
     }
@@ -72,7 +79,23 @@ FitPoints slotpoints(const GridArrays& g, const SlotRange& sr)
 
 }  // namespace
 
-std::vector<FitSlotResult> linearfit(RunContext& ctx, DriverState& ds)
+bool residualfieldwanted(const RunContext& ctx, int stage)
+{
+    const int sol = ctx.runcontrol.soltype;
+    const bool fit1 = sol == code::kFit && stage == 1, act2 = sol == code::kAct && stage == 2;
+    const OutOpts& o = ctx.outopts;
+    if ((fit1 || act2) && (o.rsd == 1 || o.vecsel1 == 5 || o.vecsel2 == 5)) return true;
+    const int nhit = std::min(ctx.cardcounts.hitout, static_cast<int>(ctx.hitreq.kind.capacity));
+    for (int e = 1; e <= nhit; ++e) {
+        const int kind = ctx.hitreq.kind[static_cast<std::size_t>(e)];
+        // the deck's RSD is the fit residual of a FIT run and the corrected residual of ACT
+        if (fit1 && (kind == 3 || kind == 5)) return true;
+        if (act2 && kind == 5) return true;
+    }
+    return fit1 && ctx.fitopts.real3any == 1;
+}
+
+std::vector<FitSlotResult> linearfit(RunContext& ctx, DriverState& ds, int stage)
 {
     ResultsArray& ra = ds.cases.results;
     const int nslot = ctx.cardcounts.nslot;
@@ -81,24 +104,33 @@ std::vector<FitSlotResult> linearfit(RunContext& ctx, DriverState& ds)
     const std::int64_t casestride = static_cast<std::int64_t>(ra.stride) * ra.ngt;
 
     PolyFitCall call;
-    call.stage = 1;
+    call.stage = stage;
     call.settings.mxz = std::max(ds.sizes.mxz, 1);
     call.settings.nseg = std::max(ctx.runcontrol.nseg, 1);
     call.settings.symmtype = ctx.runcontrol.symmtype;
     call.settings.diagprt = ctx.outopts.diagprt;
-    call.settings.stage = 1;
+    call.settings.stage = stage;
     call.run = runinfo(ctx, ds);
     call.data.ncases = static_cast<int>(ra.ndt);
     call.data.scale = ctx.solreals.wavelength > 0.0 ? ctx.solreals.wavelength : 1.0;
-    call.data.data = CaseView{ra.dist.data() + planeplace(ra, 9), ra.stride, casestride};
-    call.data.partialp = CaseView{ra.dist.data() + planeplace(ra, 11), ra.stride, casestride};
-    call.data.partialq = CaseView{ra.dist.data() + planeplace(ra, 12), ra.stride, casestride};
-    call.residualfield = true;
+    const int pdata = stage == 2 ? 14 : 9, pp = stage == 2 ? 15 : 10, pq = stage == 2 ? 16 : 11;
+    if (planeplace(ra, pdata) < 0 || planeplace(ra, pp) < 0 || planeplace(ra, pq) < 0)
+        stoprun(ctx, {" **Error: the results array does not hold the values of this fit stage"});
+    call.data.data = CaseView{ra.dist.data() + planeplace(ra, pdata), ra.stride, casestride};
+    call.data.partialp = CaseView{ra.dist.data() + planeplace(ra, pp), ra.stride, casestride};
+    call.data.partialq = CaseView{ra.dist.data() + planeplace(ra, pq), ra.stride, casestride};
+    // node rotations (values 4-6 of block 1) for the slots that fit slopes
+    if (ctx.fitopts.real3any == 1) call.data.rotation = CaseView{ra.dist.data() + planeplace(ra, 4), ra.stride, casestride};
+    call.residualfield = residualfieldwanted(ctx, stage);
 
+    // The gratings' diffractive data are fitted in a second pass, each with the polynomial
+    // of its own fit slot after the surface slots; those slots have no entries of their own.
+    const bool gratings = stage == 1 && ctx.cardcounts.grating > 0 && !ds.difftab.v.empty();
+    const int ngrat = gratings ? ctx.cardcounts.grating : 0;
     std::vector<PolyFitSlot> slots;
-    for (int s = 1; s <= nslot; ++s) {
+    for (int s = 1; s <= nslot + ngrat; ++s) {
         const auto ss = static_cast<std::size_t>(s);
-        const SlotRange& sr = ranges[ss];
+        const SlotRange sr = s <= nslot ? ranges[ss] : SlotRange{};
         PolyFitSlot ps;
         FitSlotInput& in = ps.input;
         in.slot = s;
@@ -131,6 +163,10 @@ std::vector<FitSlotResult> linearfit(RunContext& ctx, DriverState& ds)
         if (s <= ds.rbres.dist.nslot)
             for (std::int64_t c = 1; c <= ds.rbres.dist.ncase; ++c) info.rb.push_back(ds.rbres.dist.at(s, c));
         info.roc.assign(static_cast<std::size_t>(ra.ndt), {0.0, 0.0, 0.0});
+        // The change of radius (or power and bias) the curvature step fitted for each case.
+        if (s <= ds.curv.nslot)
+            for (std::int64_t c = 1; c <= std::min<std::int64_t>(ra.ndt, ds.curv.ncase); ++c)
+                info.roc[static_cast<std::size_t>(c - 1)] = ds.curv.rocres(s, c);
 
         ResidualFieldInput& f = ps.field;
         f.block = CaseView{ra.dist.data(), ra.stride, casestride};
@@ -145,6 +181,20 @@ std::vector<FitSlotResult> linearfit(RunContext& ctx, DriverState& ds)
             f.thetav[i] = g.gridxyz[e][4];
         }
         slots.push_back(std::move(ps));
+    }
+    for (int k = 1; k <= ngrat; ++k) {
+        const int s = ctx.gratlist[static_cast<std::size_t>(k)];
+        if (s < 1 || s > nslot) continue;
+        const auto ss = static_cast<std::size_t>(s);
+        PolyFitGrating gr;
+        gr.walked = s - 1;
+        gr.fitted = nslot + k - 1;
+        gr.scale = ctx.surftab.difwave[ss] > 0.0 ? ctx.surftab.difwave[ss] : 1.0;
+        gr.optid = ctx.surftab.difoptic[ss];
+        gr.data = ds.difftab.column(3);
+        gr.partialp = ds.difftab.column(4);
+        gr.partialq = ds.difftab.column(5);
+        call.gratings.push_back(gr);
     }
     std::vector<FitSlotResult> results;
     polyfit(ctx, call, slots, results);

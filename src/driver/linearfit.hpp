@@ -12,8 +12,15 @@ namespace marvex {
 struct RunContext;
 struct DriverState;
 
-// Fits all slots that carry a fit polynomial (stage 1, disturbance cases) and takes the
-// fitted polynomials out of block 1. Returns the slot results (index slot-1).
-std::vector<FitSlotResult> linearfit(RunContext& ctx, DriverState& ds);
+// Fits all slots that carry a fit polynomial for every disturbance case: stage 1 the input
+// surface (value 9), stage 2 the actuator-corrected surface (value 14). Takes the fitted
+// polynomials out of block 1 when residualfieldwanted says so. Returns the slot results
+// (index slot-1).
+std::vector<FitSlotResult> linearfit(RunContext& ctx, DriverState& ds, int stage = 1);
+
+// Whether the fit of this stage replaces block 1 by the residual field: a residual output
+// (OUTRSD, an OUTVEC selection or a HITOUT request of the residual) in a FIT run at stage 1
+// or an ACT run at stage 2, or a slope-weighted slot in a FIT run at stage 1.
+bool residualfieldwanted(const RunContext& ctx, int stage);
 
 }  // namespace marvex

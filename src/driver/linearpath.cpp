@@ -1,21 +1,28 @@
 // Linear fitting path. Each step is one call that walks all surface slots and cases; the
 // order of the calls is the order in which the subtractions are applied to block 1 of
-// the results array.
+// the results array. The dynamics solutions leave after the subtractions for their own
+// phases; the other solutions go on to the fit stage.
 #include "driver/linearpath.hpp"
+
+#include <algorithm>
 
 #include "common/runcontext.hpp"
 #include "common/stop.hpp"
 #include "driver/curvsteps.hpp"
+#include "driver/casephase.hpp"
 #include "driver/driverstate.hpp"
 #include "driver/linearfit.hpp"
 #include "driver/phasecodes.hpp"
 #include "model/cordtab.hpp"
+#include "poly/coeforder.hpp"
 #include "rigidbody/combinerb.hpp"
+#include "rigidbody/diffopd.hpp"
 #include "rigidbody/dispsurfprint.hpp"
 #include "rigidbody/radialcorr.hpp"
 #include "rigidbody/rbfit.hpp"
 #include "rigidbody/rbsubtract.hpp"
 #include "rigidbody/rbtable.hpp"
+#include "rigidbody/slotranges.hpp"
 
 namespace marvex {
 
@@ -40,6 +47,30 @@ std::vector<std::array<double, 3>> fitframeaxes(const RunContext& ctx, int nslot
     return axes;
 }
 
+bool dynamicsol(int sol)
+{
+    return sol == code::kHarm || sol == code::kRand || sol == code::kTran || sol == code::kState;
+}
+
+// The order table of the fitted coefficients for the system wavefront analysis.
+void fitorder(RunContext& ctx, DriverState& ds)
+{
+    const int nslot = ctx.cardcounts.nslot;
+    const std::vector<SlotRange> ranges = slotranges(ds.grids, nslot);
+    std::vector<CoefOrderSlot> slots(static_cast<std::size_t>(std::max(nslot, 0)));
+    for (int s = 1; s <= nslot; ++s) {
+        const auto ss = static_cast<std::size_t>(s);
+        CoefOrderSlot& c = slots[ss - 1];
+        c.nodes = static_cast<int>(std::min<std::int64_t>(ranges[ss].count, 1 << 30));
+        c.fitflag = ctx.surftab.fitflag[ss] == 1 ? 1 : 0;
+        c.type = ctx.fitopts.fittype[ss];
+        c.a = ctx.fitopts.maxn[ss];
+        c.b = ctx.fitopts.maxm[ss];
+    }
+    coeforder(ctx, std::max(ds.sizes.mxz, 1), slots, ctx.runcontrol.optprog, std::max(ctx.runcontrol.nseg, 1),
+              ctx.runcontrol.symmtype, ctx.outopts.diagprt, ds.coeforders);
+}
+
 }  // namespace
 
 void linearpath(RunContext& ctx, DriverState& ds)
@@ -61,7 +92,15 @@ void linearpath(RunContext& ctx, DriverState& ds)
     if (diag > 2)
         rbtable(ctx, 1, nslot, ra.ndt, ds.rbres, "PRELIMINARY AVERAGE RIGID BODY Motion of Surface",
                 "INPUT as read, BEFORE Radial Correction");
-    if (sol == code::kRack && ctx.cardcounts.nseg > 0) return;  // racking ends after the preliminary fit
+    // Racking of segments ends after the preliminary fit with its tables and files, which
+    // this build does not write: the run stops rather than end without them.
+    if (sol == code::kRack && ctx.cardcounts.nseg > 0) notavailable(ctx, "Segment racking outputs");
+    // Diffractive surfaces of a fitting run: the path difference of the grating lines'
+    // elastic motion, fitted in the polynomial fit's second pass.
+    if (ctx.cardcounts.grating > 0 && sol == code::kFit) {
+        ds.difftab.create(ra.ngt, ra.ndt);
+        diffopd(ctx, nslot, ds.grids, ra, ds.rbres.dist, ds.difftab);
+    }
     if (ctx.runcontrol.radcor < 0 && sol > 0)
         writewarn(ctx, {" ", " **Warning: NO Radial Correction chosen by user", "   Results may be in ERROR",
                         "   Radial correction is recommended by Kortelund"});
@@ -93,9 +132,14 @@ void linearpath(RunContext& ctx, DriverState& ds)
     if (diag > 2)
         dispsurfprint(ctx, 1, ds.grids, ra, tab, "Disturbance after radial correction 2 & R-B subt", frame);
 
-    // Dynamics solutions leave here for their own phases; the others fit the polynomials.
-    if (sol == code::kHarm || sol == code::kRand || sol == code::kTran || sol == code::kState) return;
-    if (ctx.fitopts.nonefitted == 0) ds.fits = linearfit(ctx, ds);
+    // Dynamics solutions hand over here to the line-of-sight and dynamics phases, which
+    // this build does not have: the run stops rather than end as if they had run.
+    if (dynamicsol(sol)) notavailable(ctx, "Line-of-sight and dynamics phases");
+
+    // Fit stage: the polynomials of every fitted slot, then the order table of their
+    // coefficients when the system wavefront analysis will read them.
+    if (ctx.fitopts.nonefitted == 0) ds.fits = linearfit(ctx, ds, 1);
+    if (ctx.paramcopy.syswfe == 1) fitorder(ctx, ds);
 }
 
 }  // namespace marvex

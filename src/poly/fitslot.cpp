@@ -54,7 +54,7 @@ void normaleqsfor(const FitSettings&, const FitSlotInput& in, const FitPoints& p
     res.nfit = static_cast<int>(res.columns.size());
     res.ncases = data.ncases;
     buildbasis(in.family, res.columns, pts, in.slopewt > 0.0, basis);
-    normaleqs(basis, pts, data, in.slopewt, in.area, res.hmat, res.fmat);
+    normaleqs(basis, pts, data, in.slopewt, in.area, res.hmat, res.fmat, in.family.rn);
 }
 
 }  // namespace marvex

@@ -68,6 +68,29 @@ void dumpmatrix(RunContext& ctx, const double* a, int rows, int cols, int ld)
 
 }  // namespace
 
+bool inversetolerable(const FitSlotResult& res, const std::vector<double>& C)
+{
+    using Mat = Eigen::MatrixXd;
+    const int n = res.nfit, ncase = res.ncases;
+    if (n <= 0 || ncase <= 0) return false;
+    const double eps = std::numeric_limits<double>::epsilon();
+    // The error a correctly computed inverse of this size and conditioning can have.
+    if (res.inverr > n * 64.0 * eps * res.cond1) return false;
+    // The coefficients must be determined to the digits the reports print: beyond that the
+    // system is singular in all but rounding (a set of terms the nodes cannot tell apart).
+    if (!(eps * res.cond1 <= kFitCondLimit)) return false;
+    // And they must solve the fit equations of every case.
+    Eigen::Map<const Mat> H(res.hmat.data(), n, n);
+    Eigen::Map<const Mat> Fm(res.fmat.data(), n, ncase);
+    Eigen::Map<const Mat> Cm(C.data(), n, ncase);
+    for (int c = 0; c < ncase; ++c) {
+        const double f = Fm.col(c).cwiseAbs().maxCoeff();
+        const double r = (H * Cm.col(c) - Fm.col(c)).cwiseAbs().maxCoeff();
+        if (r > kFitEquationTol * f) return false;
+    }
+    return true;
+}
+
 void solvefit(RunContext& ctx, int slot, int sid, int diagprt, double scale, bool listsolution,
               FitSlotResult& res)
 {
@@ -93,9 +116,8 @@ void solvefit(RunContext& ctx, int slot, int sid, int diagprt, double scale, boo
     for (int i = 0; i < n; ++i)
         if (H(i, i) > 0.0) E(i, i) -= 1.0;
     res.inverr = E.cwiseAbs().maxCoeff();
-    const double cond = H.cwiseAbs().colwise().sum().maxCoeff() * Hi.cwiseAbs().colwise().sum().maxCoeff();
-    const double eps = std::numeric_limits<double>::epsilon();
-    res.inverrtol = n * std::max(1e-6, 64.0 * eps * cond);
+    res.cond1 = H.cwiseAbs().colwise().sum().maxCoeff() * Hi.cwiseAbs().colwise().sum().maxCoeff();
+    res.inverrtol = n * 1e-6;
 
     const int scr = ctx.units.screen, rep = ctx.units.report;
     if (diagprt > 0) {
@@ -123,11 +145,21 @@ void solvefit(RunContext& ctx, int slot, int sid, int diagprt, double scale, boo
         res.solerr = 0.0;
     }
     if (res.inverr > res.inverrtol) {
-        if (ncase > 0 && res.solerr <= 1e-6) {
+        if (inversetolerable(res, C)) {
             res.inversewarned = true;
             writewarn(ctx, {listdirected({" **Warning: Inverse check of polynomial fit, SID=", sid}),
                             listdirected({"   max error", res.inverr, "> tolerance", res.inverrtol}),
+                            listdirected({"   condition number", res.cond1}),
                             "   the coefficients solve the fit equations; fit kept"});
+        } else if (res.inverr <= n * 64.0 * std::numeric_limits<double>::epsilon() * res.cond1 ||
+                   (ncase > 0 && res.solerr <= kFitEquationTol)) {
+            // Singular but for rounding, or coefficients that still solve the equations: they
+            // are not determined (terms the nodes cannot tell apart). Kept, and said so.
+            res.inversewarned = true;
+            writewarn(ctx, {listdirected({" **Warning: Polynomial fit nearly singular, SID=", sid}),
+                            listdirected({"   max error on inverse check", res.inverr, "> tolerance", res.inverrtol}),
+                            listdirected({"   condition number", res.cond1}),
+                            "   coefficients are NOT determined: check node count against the orders"});
         } else {
             singularstop(ctx, sid, diagprt, true);
         }

@@ -2,19 +2,30 @@
 // through the engine's scaled solver, the inverse check, the coefficients of every case
 // and the solution check.
 //
-// The inverse check is held against a tolerance that grows with the size of the system and
-// with its condition number (the error of a correctly computed inverse is about the
-// condition number times the rounding unit). A check that fails only by rounding, while
-// the coefficients still satisfy the normal equations, is reported as a warning and the fit
-// goes on; a singular system, or one whose coefficients do not satisfy the equations,
-// stops the run with the singular-matrix messages.
+// The inverse check is held against nfit x 1e-6. A check that fails only by rounding in a
+// large system is reported as a warning and the fit goes on: the error must be within what
+// a correctly computed inverse of that size and condition number has, the condition number
+// must leave the coefficients determined to the reports' digits, and the coefficients must
+// solve the equations of every case to 1e-6. A nearly singular system (an error rounding
+// explains, or coefficients that still solve the equations, but a condition number that
+// leaves them undetermined) is kept with a warning that says so; any other failure stops
+// the run with the singular-matrix messages.
 #pragma once
+
+#include <vector>
 
 #include "poly/fittypes.hpp"
 
 namespace marvex {
 
 struct RunContext;
+
+// A kept fit whose inverse check failed: its condition number times the rounding unit (the
+// relative error its coefficients can have) must stay below kFitCondLimit, so that the
+// reports' digits are determined; the residual of its fit equations, relative to their
+// right-hand side, below kFitEquationTol.
+inline constexpr double kFitCondLimit = 1e-4;
+inline constexpr double kFitEquationTol = 1e-6;
 
 // Row check: diagonal, largest off-diagonal magnitude and their ratio per row of res.hmat.
 void hrowcheck(FitSlotResult& res);
@@ -25,6 +36,10 @@ void hrowcheck(FitSlotResult& res);
 // the inverse and solution checks; sid and slot name the surface in them.
 void solvefit(RunContext& ctx, int slot, int sid, int diagprt, double scale, bool listsolution,
               FitSlotResult& res);
+
+// Whether a failed inverse check (res.inverr above res.inverrtol) is only the rounding of a
+// well-determined system whose coefficients C (nfit x ncases) solve the fit equations.
+bool inversetolerable(const FitSlotResult& res, const std::vector<double>& C);
 
 // The eighteen lines of the singular-matrix stop (screen, and report when diagprt > 0).
 [[noreturn]] void singularstop(RunContext& ctx, int sid, int diagprt, bool failedinverse);

@@ -49,6 +49,8 @@ struct FitPoints {
     std::int64_t first = 0;   // node-table position of the slot's first entry
     std::vector<double> x, y, z;
     std::vector<double> w;    // area weights, normalised to sum 1 over the slot
+    std::vector<double> theta;  // angle about the vertex-frame z axis in radians (slope data
+                                // from node rotations; may be empty otherwise)
 };
 
 // A slot to fit: identity, family and orders, slope weighting and the NOFIT entries.
@@ -63,13 +65,17 @@ struct FitSlotInput {
 };
 
 // The data of one fit: ncases right-hand sides and the optional partial-residual outputs.
-// The slope data, when the slot has a slope weight, are the radial and tangential slope
-// values that the term slopes are fitted to (-tan a1 and tan a0 of the node's tilts).
+// The slope data, when the slot has a slope weight, are the radial and tangential slopes
+// (per unit length) that the term slopes are fitted to: -tan a1 and tan a0 of the node's
+// tilts. A caller either gives them directly, or gives the node rotations (the first of
+// three consecutive values Rx, Ry, Rz in the vertex frame) and the points' angles, and
+// the fit turns each rotation into the two tilts through the surface normal frame.
 struct FitCaseData {
     int ncases = 0;
     double scale = 1.0;   // scale divisor (wavelength in FE units, or a grating's scale)
     CaseView data;        // the fitted datum
     CaseView sloper, slopet;
+    CaseView rotation;    // Rx of the node; Ry and Rz at the next two places
     CaseView partialp, partialq;  // residual after piston and tilt, after power
 };
 
@@ -97,7 +103,8 @@ struct FitSlotResult {
     std::vector<double> hinv;         // its inverse
     std::vector<double> rowdiag, rowoff, rowratio;  // row check of H
     double inverr = 0.0;              // largest |H H^-1 - I|
-    double inverrtol = 0.0;           // the tolerance it was held against
+    double inverrtol = 0.0;           // the tolerance it was held against (nfit x 1e-6)
+    double cond1 = 0.0;               // condition number of H in the 1-norm
     double solerr = 0.0;              // solution check epsilon
     bool inversewarned = false;
     // per case (index place + nzc*case): coefficients / scale, magnitude and phase,

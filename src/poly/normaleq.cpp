@@ -6,7 +6,10 @@
 
 #include <Eigen/Dense>
 
+#include <cmath>
+
 #include "poly/fitparallel.hpp"
+#include "rigidbody/normframe.hpp"
 
 namespace marvex {
 
@@ -27,8 +30,28 @@ void fitcolumns(const TermTab& tab, std::vector<FitColumn>& cols, std::vector<in
     }
 }
 
+namespace {
+
+// The radial and tangential slope targets of entry j in case c: given directly, or the
+// tilts of the node's rotation about the two tangent directions of its normal frame
+// (normal along z, so the tangents are the radial and circumferential directions).
+void slopetargets(const FitCaseData& data, const FitPoints& pts, std::int64_t j, int c, double& sr, double& st)
+{
+    if (data.sloper.present() && data.slopet.present()) {
+        sr = data.sloper.at(pts.first + j, c);
+        st = data.slopet.at(pts.first + j, c);
+        return;
+    }
+    const double* rot = &data.rotation.at(pts.first + j, c);
+    const std::array<double, 3> om = normframe({0.0, 0.0, 1.0}, pts.theta[static_cast<std::size_t>(j)], {rot[0], rot[1], rot[2]});
+    sr = -std::tan(om[1]);
+    st = std::tan(om[0]);
+}
+
+}  // namespace
+
 void normaleqs(const FitBasis& basis, const FitPoints& pts, const FitCaseData& data,
-               double slopewt, double area, std::vector<double>& H, std::vector<double>& F)
+               double slopewt, double area, std::vector<double>& H, std::vector<double>& F, double rn)
 {
     using Eigen::Dynamic;
     using Mat = Eigen::MatrixXd;
@@ -40,8 +63,14 @@ void normaleqs(const FitBasis& basis, const FitPoints& pts, const FitCaseData& d
     if (n == 0 || nc == 0) return;
     const bool slope = slopewt > 0.0 && !basis.gr.empty();
     const double vfac = 1.0 - slopewt;
-    const double pfac = slope ? slopewt * area / static_cast<double>(n) : 0.0;
+    // The basis slopes are per unit of the normalised coordinate; divided by rn they are
+    // per unit length like the slope data, so values and slopes describe one surface.
+    const double lscale = rn > 0.0 ? rn : 1.0;
+    const double gscale = 1.0 / lscale;
+    const double pfac = slope ? slopewt * area / static_cast<double>(n) * gscale * gscale : 0.0;
     const bool rhs = ncase > 0 && data.data.present();
+    const bool slopedata = (data.sloper.present() && data.slopet.present()) ||
+                           (data.rotation.present() && pts.theta.size() == pts.w.size());
 
     FitChunks chunks(n);
     std::vector<Mat> hc(static_cast<std::size_t>(chunks.nchunks)), fc(hc.size());
@@ -51,7 +80,7 @@ void normaleqs(const FitBasis& basis, const FitPoints& pts, const FitCaseData& d
         Mat& Fc = fc[static_cast<std::size_t>(ch)];
         Hc.setZero(nc, nc);
         Fc.setZero(nc, rhs ? ncase : 0);
-        Mat wb, d, wg, ws;
+        Mat wb, d, dt, wg, ws;
         for (std::int64_t blk = chunks.firstblock(ch); blk < chunks.firstblock(ch + 1); ++blk) {
             const std::int64_t j0 = chunks.blockbegin(blk), len = chunks.blockend(blk) - j0;
             Eigen::Map<const Mat, 0, Eigen::OuterStride<>> B(basis.b.data() + j0, len, nc, Eigen::OuterStride<>(n));
@@ -77,15 +106,17 @@ void normaleqs(const FitBasis& basis, const FitPoints& pts, const FitCaseData& d
                 ws.noalias() = (pfac * w).asDiagonal() * Gt;
                 Hc.noalias() += wg.transpose() * Gr;
                 Hc.noalias() += ws.transpose() * Gt;
-                if (rhs && data.sloper.present() && data.slopet.present()) {
+                if (rhs && slopedata) {
+                    dt.resize(len, ncase);
                     for (int c = 0; c < ncase; ++c)
-                        for (std::int64_t i = 0; i < len; ++i)
-                            d(i, c) = w(i) > 0.0 ? data.sloper.at(pts.first + j0 + i, c) : 0.0;
+                        for (std::int64_t i = 0; i < len; ++i) {
+                            double sr = 0.0, st = 0.0;
+                            if (w(i) > 0.0) slopetargets(data, pts, j0 + i, c, sr, st);
+                            d(i, c) = sr * lscale;
+                            dt(i, c) = st * lscale;
+                        }
                     Fc.noalias() += wg.transpose() * d;
-                    for (int c = 0; c < ncase; ++c)
-                        for (std::int64_t i = 0; i < len; ++i)
-                            d(i, c) = w(i) > 0.0 ? data.slopet.at(pts.first + j0 + i, c) : 0.0;
-                    Fc.noalias() += ws.transpose() * d;
+                    Fc.noalias() += ws.transpose() * dt;
                 }
             }
         }

@@ -16,8 +16,9 @@ void fitcolumns(const TermTab& tab, std::vector<FitColumn>& cols, std::vector<in
 // H (ncol x ncol) and F (ncol x ncases), column-major. Entries with weight <= 0 take no
 // part (their data are not read). The value rows carry (1 - s) w; with a slope weight s > 0
 // the slope rows add p w (g_r g_r' + g_t g_t') to H and p w (sr g_r + st g_t) to F, with
-// p = s * area / n.
+// p = s * area / n, where g are the basis slopes per unit length (the slopes in the
+// normalised coordinate divided by rn) and sr, st the slope data of FitCaseData.
 void normaleqs(const FitBasis& basis, const FitPoints& pts, const FitCaseData& data,
-               double slopewt, double area, std::vector<double>& H, std::vector<double>& F);
+               double slopewt, double area, std::vector<double>& H, std::vector<double>& F, double rn = 1.0);
 
 }  // namespace marvex

@@ -1,7 +1,9 @@
 // End to end through the engine binary: a flat disc whose punched sag is a known mix of
 // Zernike defocus and astigmatism (made with the engine's own basis, plus piston and
 // tilt) is fitted on the linear path; the coefficient file gives the same coefficients
-// back, the piston and tilt having gone with the rigid-body subtraction.
+// back, the piston and tilt having gone with the rigid-body subtraction. With a slope
+// weight the punched node rotations of the same surface are fitted as slopes too. A
+// harmonic run stops where the linear path hands over to the dynamics.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -80,8 +82,10 @@ struct Term {
     double a, b;  // cosine and sine coefficients
 };
 
+// The punched case; with rotations, the node rotations are those of the surface
+// (Rx = dz/dy, Ry = -dz/dx), else zero.
 std::string punchcase(int subcase, const std::string& title, const std::vector<Node>& nodes,
-                      const std::vector<Term>& terms, int& line)
+                      const std::vector<Term>& terms, int& line, bool rotations = false)
 {
     const FitFamily fam{10, kRadius, 0.0, 0.0, false};
     auto row = [&line](const std::string& text) {
@@ -91,14 +95,21 @@ std::string punchcase(int subcase, const std::string& title, const std::vector<N
     };
     std::string p = row("$TITLE   = " + title) + row("$SUBTITLE=") + row("$LABEL   =") + row("$DISPLACEMENTS") +
                     row("$REAL OUTPUT") + row("$SUBCASE ID =           " + std::to_string(subcase));
-    for (const Node& n : nodes) {
+    auto sag = [&](double x, double y) {
         // piston and tilt the rigid-body subtraction takes out
-        double z = 2.0e-4 + 1.0e-6 * n.x - 3.0e-6 * n.y;
-        for (const Term& t : terms) z += testing::termvalue(fam, t.n, t.m, t.a, t.b, n.x, n.y, 0.0);
+        double z = 2.0e-4 + 1.0e-6 * x - 3.0e-6 * y;
+        for (const Term& t : terms) z += testing::termvalue(fam, t.n, t.m, t.a, t.b, x, y, 0.0);
+        return z;
+    };
+    const double h = 1e-3;
+    for (const Node& n : nodes) {
+        const double z = sag(n.x, n.y);
+        const double rx = rotations ? (sag(n.x, n.y + h) - sag(n.x, n.y - h)) / (2 * h) : 0.0;
+        const double ry = rotations ? -(sag(n.x + h, n.y) - sag(n.x - h, n.y)) / (2 * h) : 0.0;
         char b[100];
         std::snprintf(b, sizeof b, "%10d       G     %13.6E     %13.6E     %13.6E", n.id, 0.0, 0.0, z);
         p += row(b);
-        std::snprintf(b, sizeof b, "-CONT-                 %13.6E     %13.6E     %13.6E", 0.0, 0.0, 0.0);
+        std::snprintf(b, sizeof b, "-CONT-                 %13.6E     %13.6E     %13.6E", rx, ry, 0.0);
         p += row(b);
     }
     return p;
@@ -172,6 +183,106 @@ TEST(FitPathEndToEnd, KnownZernikeMixComesBackInTheCoefficientFile)
         }
         EXPECT_GT(seen, 5) << c;
     }
+}
+
+std::string discdeck(const std::string& sol, const std::string& slopeweight)
+{
+    return "$ flat disc fitted with Zernike polynomials\n" + card({"OUTNAME%disc"}) + card({"SOL", sol, "1.0", "SAG", "LIN"}) +
+           card({"FEAPROG", "NASTRAN", "MM", "PATRAN"}) + card({"OPTPROG", "CODEV", "MM"}) +
+           "MODFILE%disc.bdf\nDFFILE% disc.pch\n" + card({"DIAGPRT", "STD"}) + card({"OUTCOF2", "YES"}) +
+           card({"SURFACE", "1", "DISC", "PROP", "0"}) + card({"SURDEF", "1", "1"}) + card({"SURGEOM", "1", "FLAT"}) +
+           card({"FITPOLY", "1", "ZRN", "4", "4", "100.", "", slopeweight}) + card({"SUBT", "1", "ALL", "NONE"});
+}
+
+TEST(FitPathEndToEnd, SlopeWeightedFitTakesTheNodeRotations)
+{
+    TempDir dir;
+    const std::vector<Node> nodes = discnodes();
+    const std::vector<Term> terms = {{2, 0, 4.0e-3, 0.0}, {2, 2, -2.5e-3, 1.0e-3}, {3, 1, 1.0e-3, -2.0e-3}};
+    int line = 1;
+    writefile(dir.path / "disc.bdf", model(nodes));
+    writefile(dir.path / "disc.pch", punchcase(1, "SURFACE WITH ROTATIONS", nodes, terms, line, true));
+    writefile(dir.path / "disc.dat", discdeck("FIT", "0.5"));
+    const auto run = runbinary(dir.path, {"disc.dat"});
+    ASSERT_EQ(run.status, 0) << run.screen;
+    const auto rows = cof2rows(readfile(dir.path / "disc_cof2.csv"));
+    int seen = 0;
+    for (const auto& [key, ab] : rows) {
+        const auto [lc, n, m] = key;
+        if (lc != 1 || n <= 1) continue;
+        ++seen;
+        double a = 0.0, b = 0.0;
+        for (const Term& t : terms)
+            if (t.n == n && t.m == m) a = t.a, b = t.b;
+        // values and slopes describe one surface, so the weighted fit returns its terms
+        // (to the punch file's seven digits)
+        EXPECT_NEAR(ab.first, a, 2e-6 * std::abs(a) + 2e-9) << "N " << n << " M " << m;
+        EXPECT_NEAR(ab.second, b, 2e-6 * std::abs(b) + 2e-9) << "N " << n << " M " << m;
+    }
+    EXPECT_GT(seen, 5);
+}
+
+// A grating across x on the disc; the disc is stretched in x, which moves the lines apart
+// and gives a path difference linear in x that the second pass fits with the FITPHA
+// polynomial.
+TEST(FitPathEndToEnd, GratingPathDifferenceIsFittedInASecondPass)
+{
+    TempDir dir;
+    const std::vector<Node> nodes = discnodes();
+    const double strain = 1e-6;
+    int line = 1;
+    auto row = [&line](const std::string& text) {
+        char b[100];
+        std::snprintf(b, sizeof b, "%-72s%8d\n", text.c_str(), line++);
+        return std::string(b);
+    };
+    std::string pch = row("$TITLE   = STRETCH") + row("$SUBTITLE=") + row("$LABEL   =") + row("$DISPLACEMENTS") +
+                      row("$REAL OUTPUT") + row("$SUBCASE ID =           1");
+    for (const Node& n : nodes) {
+        char b[100];
+        std::snprintf(b, sizeof b, "%10d       G     %13.6E     %13.6E     %13.6E", n.id, strain * n.x, 0.0, 0.0);
+        pch += row(b);
+        std::snprintf(b, sizeof b, "-CONT-                 %13.6E     %13.6E     %13.6E", 0.0, 0.0, 0.0);
+        pch += row(b);
+    }
+    writefile(dir.path / "disc.bdf", model(nodes));
+    writefile(dir.path / "disc.pch", pch);
+    std::string deck = discdeck("FIT", "");
+    const std::string surf = card({"SURFACE", "1", "DISC", "PROP", "0"});
+    deck.replace(deck.find(surf), surf.size(), surf + card({"", "GRT"}));
+    deck += card({"SURGRT", "1", "1", "0.01", "MM", "1.", "0.", "0."}) + card({"FITPHA", "1", "ZRN", "2", "2", "100."});
+    writefile(dir.path / "disc.dat", deck);
+    const auto run = runbinary(dir.path, {"disc.dat"});
+    ASSERT_EQ(run.status, 0) << run.screen;
+    const std::string rep = readfile(dir.path / "disc.fit");
+    const auto at = rep.find("Diffractive Delta-OPD: Best-Fit");
+    ASSERT_NE(at, std::string::npos) << rep;
+    // OPD = -lambda * (strain x) / Deff with lambda 1: the tilt term -strain * Rn / Deff
+    // OPD = -lambda * (strain x) / Deff with lambda 1: a tilt of magnitude strain * Rn / Deff
+    // pointing to -x (phase -180), and nothing else
+    const std::string fit = rep.substr(at, rep.find("Percent NOT fit", at) - at);
+    EXPECT_NE(fit.find("Tilt                0.01000  -180.0"), std::string::npos) << fit;
+    EXPECT_NE(fit.find("Power (Defocus)     0.00000"), std::string::npos) << fit;
+}
+
+TEST(FitPathEndToEnd, HarmonicRunStopsWhereTheDynamicsWouldBegin)
+{
+    TempDir dir;
+    const std::vector<Node> nodes = discnodes();
+    int line = 1;
+    writefile(dir.path / "disc.bdf", model(nodes));
+    writefile(dir.path / "disc.pch", punchcase(1, "MODE 1", nodes, {{2, 0, 4.0e-3, 0.0}}, line));
+    writefile(dir.path / "disc.dat", discdeck("HARM", ""));
+    const auto run = runbinary(dir.path, {"disc.dat"});
+    EXPECT_EQ(run.status, 1) << run.screen;
+    EXPECT_NE(run.screen.find("Line-of-sight and dynamics phases are not available in this build"), std::string::npos)
+        << run.screen;
+    EXPECT_EQ(run.screen.find("Begin Polynomial Fit"), std::string::npos) << run.screen;
+    EXPECT_EQ(run.screen.find("End-of-Job"), std::string::npos) << run.screen;
+    // the linear path ran up to the hand-over: radial correction and rigid-body subtraction
+    const std::string rep = readfile(dir.path / "disc.fit");
+    EXPECT_NE(rep.find("After after any RB and dRoC subtraction"), std::string::npos) << rep;
+    EXPECT_TRUE(cof2rows(readfile(dir.path / "disc_cof2.csv")).empty());
 }
 
 }  // namespace
