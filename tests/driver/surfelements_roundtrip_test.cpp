@@ -11,7 +11,7 @@
 namespace marvex {
 namespace {
 
-// A solid record of slot 1: corners from position 1, mid-side grids from position 9.
+// A solid record of slot 1: its grids in the element's node order from position 1.
 ElemRec solid(int eid, int nn, std::vector<int> grids)
 {
     ElemRec e;
@@ -40,7 +40,7 @@ TEST(SurfElementsRoundTrip, QuadraticFacesReadBackAsCreated)
     std::vector<int> hex20;
     for (int k = 1; k <= 20; ++k) hex20.push_back(k);
     // Tetrahedron 2, 3, 31, 40 with mid-sides on edges 1-2, 2-3, 3-1 on the surface.
-    model.tmp3dtab = {solid(100, 20, hex20), solid(200, 10, {2, 3, 31, 40, 0, 0, 0, 0, 32, 33, 34, 41, 42, 43})};
+    model.tmp3dtab = {solid(100, 20, hex20), solid(200, 10, {2, 3, 31, 40, 32, 33, 34, 41, 42, 43})};
     ElemCounts& c = run.ctx.model.elmcnt;
     c.tempslot[1] = 2;
     c.temptotal = 2;
