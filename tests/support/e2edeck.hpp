@@ -36,13 +36,16 @@ inline std::string num(double v)
 }
 
 // Grids 101..116 at x = 10 i, y = 10 j of the vertex frame CORD2R 7, results in the
-// turned CORD2R 5; nine CQUAD4 of property 1.
-inline std::vector<std::string> quadbdf()
+// turned CORD2R 5; nine CQUAD4 of property 1. `moreprops` follow PSHELL 1. No ENDDATA, so
+// a test can add further parts.
+inline std::vector<std::string> quadsurfacecards(const std::vector<std::string>& moreprops = {})
 {
     std::vector<std::string> l = {
         card({"CORD2R", "5", "0", "0.", "0.", "0.", "0.", "0.", "1."}), card({"", "0.", "1.", "0."}),
         card({"CORD2R", "7", "0", "10.", "0.", "0.", "10.", "0.", "1."}), card({"", "11.", "0.", "0."}),
-        card({"PSHELL", "1", "1", "1."}), card({"MAT1", "1", "7.+4", "", ".17"})};
+        card({"PSHELL", "1", "1", "1."})};
+    l.insert(l.end(), moreprops.begin(), moreprops.end());
+    l.push_back(card({"MAT1", "1", "7.+4", "", ".17"}));
     for (int j = 0; j < 4; ++j)
         for (int i = 0; i < 4; ++i)
             l.push_back(card({"GRID", std::to_string(101 + i + 4 * j), "7", std::to_string(10 * i) + ".",
@@ -54,6 +57,13 @@ inline std::vector<std::string> quadbdf()
             l.push_back(card({"CQUAD4", std::to_string(eid++), "1", std::to_string(g), std::to_string(g + 1),
                               std::to_string(g + 5), std::to_string(g + 4)}));
         }
+    return l;
+}
+
+// The quad surface alone, as a whole model file.
+inline std::vector<std::string> quadbdf()
+{
+    std::vector<std::string> l = quadsurfacecards();
     l.push_back("ENDDATA");
     return l;
 }
