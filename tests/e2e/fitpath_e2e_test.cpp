@@ -27,42 +27,18 @@ using testing::runbinary;
 using testing::TempDir;
 using testing::writefile;
 using testing::e2e::cardline;
-using testing::e2e::num;
 
 constexpr double kRadius = 100.0;
 constexpr int kRings = 8, kSpokes = 24;
 
-struct Node {
-    int id;
-    double x, y;
-};
+using Node = testing::e2e::DiscNode;
 
-// Centre node 1, ring i node 100*i + k; triangles round the centre, quadrilaterals between rings.
-std::vector<Node> discnodes()
-{
-    std::vector<Node> n{{1, 0.0, 0.0}};
-    for (int i = 1; i <= kRings; ++i)
-        for (int k = 0; k < kSpokes; ++k) {
-            const double r = kRadius * i / kRings, t = 2.0 * testing::kPi * k / kSpokes;
-            // the coordinates as the model file holds them (three decimals)
-            n.push_back({100 * i + k + 1, std::stod(num(r * std::cos(t))), std::stod(num(r * std::sin(t)))});
-        }
-    return n;
-}
+// The flat disc: kRings rings of kSpokes nodes round centre node 1, out to kRadius.
+std::vector<Node> discnodes() { return testing::e2e::discnodes(kRadius, kRings, kSpokes); }
 
 std::string model(const std::vector<Node>& nodes)
 {
-    std::string d = "$ flat disc\n" + cardline({"PSHELL", "1", "1", "10."}) + cardline({"MAT1", "1", "7.0+4", "", "0.17"});
-    for (const Node& n : nodes) d += cardline({"GRID", std::to_string(n.id), "", num(n.x), num(n.y), num(0.0)});
-    int e = 1;
-    auto id = [](int i, int k) { return i == 0 ? 1 : 100 * i + k % kSpokes + 1; };
-    for (int k = 0; k < kSpokes; ++k)
-        d += cardline({"CTRIA3", std::to_string(e++), "1", "1", std::to_string(id(1, k)), std::to_string(id(1, k + 1))});
-    for (int i = 1; i < kRings; ++i)
-        for (int k = 0; k < kSpokes; ++k)
-            d += cardline({"CQUAD4", std::to_string(e++), "1", std::to_string(id(i, k)), std::to_string(id(i + 1, k)),
-                       std::to_string(id(i + 1, k + 1)), std::to_string(id(i, k + 1))});
-    return d + "ENDDATA\n";
+    return testing::e2e::discmodel("$ flat disc", nodes, kRings, kSpokes, [](double, double) { return 0.0; });
 }
 
 struct Term {
@@ -76,11 +52,7 @@ std::string punchcase(int subcase, const std::string& title, const std::vector<N
                       const std::vector<Term>& terms, int& line, bool rotations = false)
 {
     const FitFamily fam{10, kRadius, 0.0, 0.0, false};
-    auto row = [&line](const std::string& text) {
-        char b[100];
-        std::snprintf(b, sizeof b, "%-72s%8d\n", text.c_str(), line++);
-        return std::string(b);
-    };
+    auto row = [&line](const std::string& text) { return testing::e2e::punchrow(text, line); };
     std::string p = row("$TITLE   = " + title) + row("$SUBTITLE=") + row("$LABEL   =") + row("$DISPLACEMENTS") +
                     row("$REAL OUTPUT") + row("$SUBCASE ID =           " + std::to_string(subcase));
     auto sag = [&](double x, double y) {
@@ -219,11 +191,7 @@ TEST(FitPathEndToEnd, GratingPathDifferenceIsFittedInASecondPass)
     const std::vector<Node> nodes = discnodes();
     const double strain = 1e-6;
     int line = 1;
-    auto row = [&line](const std::string& text) {
-        char b[100];
-        std::snprintf(b, sizeof b, "%-72s%8d\n", text.c_str(), line++);
-        return std::string(b);
-    };
+    auto row = [&line](const std::string& text) { return testing::e2e::punchrow(text, line); };
     std::string pch = row("$TITLE   = STRETCH") + row("$SUBTITLE=") + row("$LABEL   =") + row("$DISPLACEMENTS") +
                       row("$REAL OUTPUT") + row("$SUBCASE ID =           1");
     for (const Node& n : nodes) {

@@ -24,43 +24,19 @@ using testing::runbinary;
 using testing::TempDir;
 using testing::writefile;
 using testing::e2e::cardline;
-using testing::e2e::num;
 
-constexpr double kPi = 3.141592653589793;
 constexpr double kR = 1000.0, kRadius = 100.0, kGrowth = 1.0e-3, kFocus = 4.0e-3;
 constexpr int kRings = 6, kSpokes = 16;
 
 double sag(double r) { return kR - std::sqrt(kR * kR - r * r); }
 
-struct Node {
-    int id;
-    double x, y;
-};
+using Node = testing::e2e::DiscNode;
 
-std::vector<Node> capnodes()
-{
-    std::vector<Node> n{{1, 0.0, 0.0}};
-    for (int i = 1; i <= kRings; ++i)
-        for (int k = 0; k < kSpokes; ++k) {
-            const double r = kRadius * i / kRings, t = 2.0 * kPi * k / kSpokes;
-            n.push_back({100 * i + k + 1, std::stod(num(r * std::cos(t))), std::stod(num(r * std::sin(t)))});
-        }
-    return n;
-}
+std::vector<Node> capnodes() { return testing::e2e::discnodes(kRadius, kRings, kSpokes); }
 
 std::string model(const std::vector<Node>& nodes)
 {
-    std::string d = "$ sphere cap\n" + cardline({"PSHELL", "1", "1", "10."}) + cardline({"MAT1", "1", "7.0+4", "", "0.17"});
-    for (const Node& n : nodes) d += cardline({"GRID", std::to_string(n.id), "", num(n.x), num(n.y), num(sag(std::hypot(n.x, n.y)))});
-    int e = 1;
-    auto id = [](int i, int k) { return i == 0 ? 1 : 100 * i + k % kSpokes + 1; };
-    for (int k = 0; k < kSpokes; ++k)
-        d += cardline({"CTRIA3", std::to_string(e++), "1", "1", std::to_string(id(1, k)), std::to_string(id(1, k + 1))});
-    for (int i = 1; i < kRings; ++i)
-        for (int k = 0; k < kSpokes; ++k)
-            d += cardline({"CQUAD4", std::to_string(e++), "1", std::to_string(id(i, k)), std::to_string(id(i + 1, k)),
-                       std::to_string(id(i + 1, k + 1)), std::to_string(id(i, k + 1))});
-    return d + "ENDDATA\n";
+    return testing::e2e::discmodel("$ sphere cap", nodes, kRings, kSpokes, [](double x, double y) { return sag(std::hypot(x, y)); });
 }
 
 // Uniform growth: every node slides along the sphere to radius (1 + g) r and picks up the
@@ -68,11 +44,7 @@ std::string model(const std::vector<Node>& nodes)
 std::string punch(const std::vector<Node>& nodes)
 {
     int line = 1;
-    auto row = [&line](const std::string& text) {
-        char b[100];
-        std::snprintf(b, sizeof b, "%-72s%8d\n", text.c_str(), line++);
-        return std::string(b);
-    };
+    auto row = [&line](const std::string& text) { return testing::e2e::punchrow(text, line); };
     std::string p = row("$TITLE   = GROWTH AND FOCUS") + row("$SUBTITLE=") + row("$LABEL   =") + row("$DISPLACEMENTS") +
                     row("$REAL OUTPUT") + row("$SUBCASE ID =           1");
     for (const Node& n : nodes) {

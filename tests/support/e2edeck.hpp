@@ -1,8 +1,11 @@
 // Deck and model lines for the end-to-end tests: small-field cards in their 8-column
-// fields, and the 3 x 3 quad surface that several of the case tests run on.
+// fields, the 3 x 3 quad surface that several of the case tests run on, the polar disc mesh
+// of the fit tests, and numbered punch lines.
 #pragma once
 
+#include <cmath>
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -66,6 +69,52 @@ inline std::vector<std::string> quadbdf()
     std::vector<std::string> l = quadsurfacecards();
     l.push_back("ENDDATA");
     return l;
+}
+
+// A node of the polar disc mesh.
+struct DiscNode {
+    int id;
+    double x, y;
+};
+
+// Centre node 1, ring i (1..rings, radius radius * i / rings) node 100 i + k + 1 at angle
+// 2 pi k / spokes; the coordinates as the model file holds them (three decimals).
+inline std::vector<DiscNode> discnodes(double radius, int rings, int spokes)
+{
+    constexpr double kPi = 3.141592653589793;
+    std::vector<DiscNode> n{{1, 0.0, 0.0}};
+    for (int i = 1; i <= rings; ++i)
+        for (int k = 0; k < spokes; ++k) {
+            const double r = radius * i / rings, t = 2.0 * kPi * k / spokes;
+            n.push_back({100 * i + k + 1, std::stod(num(r * std::cos(t))), std::stod(num(r * std::sin(t)))});
+        }
+    return n;
+}
+
+// The disc as a model file headed by `title`: PSHELL 1 and MAT1, the nodes at height
+// z(x, y), CTRIA3 round the centre and CQUAD4 between the rings.
+inline std::string discmodel(const std::string& title, const std::vector<DiscNode>& nodes, int rings, int spokes,
+                             const std::function<double(double, double)>& z)
+{
+    std::string d = title + "\n" + cardline({"PSHELL", "1", "1", "10."}) + cardline({"MAT1", "1", "7.0+4", "", "0.17"});
+    for (const DiscNode& n : nodes) d += cardline({"GRID", std::to_string(n.id), "", num(n.x), num(n.y), num(z(n.x, n.y))});
+    int e = 1;
+    auto id = [spokes](int i, int k) { return i == 0 ? 1 : 100 * i + k % spokes + 1; };
+    for (int k = 0; k < spokes; ++k)
+        d += cardline({"CTRIA3", std::to_string(e++), "1", "1", std::to_string(id(1, k)), std::to_string(id(1, k + 1))});
+    for (int i = 1; i < rings; ++i)
+        for (int k = 0; k < spokes; ++k)
+            d += cardline({"CQUAD4", std::to_string(e++), "1", std::to_string(id(i, k)), std::to_string(id(i + 1, k)),
+                           std::to_string(id(i + 1, k + 1)), std::to_string(id(i, k + 1))});
+    return d + "ENDDATA\n";
+}
+
+// A punch line: the text in columns 1-72 and the line number in 73-80; counts `line` on.
+inline std::string punchrow(const std::string& text, int& line)
+{
+    char b[100];
+    std::snprintf(b, sizeof b, "%-72s%8d\n", text.c_str(), line++);
+    return std::string(b);
 }
 
 }  // namespace marvex::testing::e2e
