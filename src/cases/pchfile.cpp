@@ -61,6 +61,19 @@ bool pchread(RunContext& ctx, PchCursor& cur, std::size_t maxlen)
     return true;
 }
 
+bool pchnexttitle(RunContext& ctx, PchCursor& cur, std::size_t maxlen)
+{
+    while (!cur.eof) {
+        if (!cur.pending && !pchread(ctx, cur, maxlen)) return false;
+        if (cur.line.compare(0, 4, "$TIT") == 0) {
+            cur.pending = true;
+            return true;
+        }
+        cur.pending = false;
+    }
+    return false;
+}
+
 bool pchaccepts(int want, int kind)
 {
     switch (want) {

@@ -45,6 +45,10 @@ struct PchCursor {
 // Reads the next line into the cursor (cut to `maxlen` characters); false at end of file.
 bool pchread(RunContext& ctx, PchCursor& cur, std::size_t maxlen = kPchLineLen);
 
+// Reads on (from the line in hand, if any) to the next line beginning "$TIT", dropping the
+// lines before it, and leaves it in hand for the header parser; false at the end of the file.
+bool pchnexttitle(RunContext& ctx, PchCursor& cur, std::size_t maxlen);
+
 struct PchHeader {
     bool selected = false;
     bool restart = false;

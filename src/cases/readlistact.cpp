@@ -100,15 +100,8 @@ void readlistact(RunContext& ctx, CaseTab& tab, const GridArrays& g)
                     slotpass(ctx, insts, passinst, pass);
                 }
                 for (const std::int32_t k : index.of(id)) {
-                    const auto& row = g.gridtab[static_cast<std::size_t>(k - 1)];
-                    if (row[0] > ctx.cardcounts.nslot || !pass[static_cast<std::size_t>(row[0])] || found.test(k, lc))
-                        continue;
-                    const auto& xyz = g.gridxyz[static_cast<std::size_t>(k - 1)];
-                    const Vec3 pos{xyz[0], xyz[1], xyz[2]};
-                    Vec6 out{}, outloc{};
-                    transvec(ctx, row[4], row[4], pos, row[3], read, out, outloc);
-                    pointframe(ctx.surftab.nodeoffset[static_cast<std::size_t>(row[0])], pos,
-                               g.gridnorm[static_cast<std::size_t>(k - 1)], out);
+                    Vec6 out{};
+                    if (!listsurfvalues(ctx, g, pass, found, k, lc, read, out)) continue;
                     rec.entry = k;
                     rec.v = out;
                     putcaserec(ctx, ctx.units.scr2, rec);

@@ -78,13 +78,7 @@ bool readpchtemp(RunContext& ctx, CaseTab& tab, const GridArrays& g)
         for (const std::string& line : src.caselines)
             if (!line.empty()) tab.caselines.push_back({line, 0});
         const std::size_t maxlen = src.format == 0 ? kPunchLen : kPchLineLen;
-        while (!cur.eof) {
-            if (!cur.pending && !pchread(ctx, cur, maxlen)) break;
-            if (cur.line.compare(0, 4, "$TIT") != 0) {
-                cur.pending = false;
-                continue;
-            }
-            cur.pending = true;
+        while (pchnexttitle(ctx, cur, maxlen)) {
             const PchHeader h = parsepchhdr(ctx, tab, src.offset, cur, wantkind::kTemp);
             if (h.restart) clearfound(found);
             if (!h.selected || h.pchkind != pchkind::kTemp) continue;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <string>
 
 #include "common/fortran_format.hpp"
@@ -17,6 +18,26 @@ namespace marvex {
 namespace {
 
 constexpr int kRparamFsttol = 5;
+
+// The part of a block selection both text forms share: every block under ALL, none unless
+// RANGES, else the first DFCASE entry holding the number. Empty when the DFCASE1 entries
+// decide.
+std::optional<StaticBlockSel> selbydfcase(const RunContext& ctx, int number)
+{
+    const int fea = ctx.distsel.fea;
+    if (fea == 1) {
+        StaticBlockSel sel;
+        sel.selected = true;
+        return sel;
+    }
+    if (fea != 2) return StaticBlockSel{};
+    const DfCase& d = ctx.dfcase;
+    for (int i = 1; i <= ctx.cardcounts.dfcase; ++i) {
+        const auto e = static_cast<std::size_t>(i);
+        if (d.lo[e] <= number && number <= d.hi[e]) return StaticBlockSel{true, false, d.factor[e], d.factor2[e]};
+    }
+    return std::nullopt;
+}
 
 }  // namespace
 
@@ -87,18 +108,7 @@ Vec6 vcidmotion(RunContext& ctx, const GridArrays& g, std::size_t row, int cd, c
 
 StaticBlockSel selstaticblock(const RunContext& ctx, int subcase)
 {
-    StaticBlockSel sel;
-    const int fea = ctx.distsel.fea;
-    if (fea == 1) {
-        sel.selected = true;
-        return sel;
-    }
-    if (fea != 2) return sel;
-    const DfCase& d = ctx.dfcase;
-    for (int i = 1; i <= ctx.cardcounts.dfcase; ++i) {
-        const auto e = static_cast<std::size_t>(i);
-        if (d.lo[e] <= subcase && subcase <= d.hi[e]) return {true, false, d.factor[e], d.factor2[e]};
-    }
+    if (const std::optional<StaticBlockSel> sel = selbydfcase(ctx, subcase)) return *sel;
     const DfCase1& d1 = ctx.dfcase1;
     const DfRange& rg = ctx.dfrange;
     const double tol = ctx.rparam[kRparamFsttol];
@@ -113,29 +123,18 @@ StaticBlockSel selstaticblock(const RunContext& ctx, int subcase)
             if (rg.owner[r] == i && rg.lo[r] * (1.0 - tol) <= 0.0 && 0.0 <= rg.hi[r] * (1.0 + tol)) return take;
         }
     }
-    return sel;
+    return StaticBlockSel{};
 }
 
 StaticBlockSel selloadcase(const RunContext& ctx, int loadcase)
 {
-    StaticBlockSel sel;
-    const int fea = ctx.distsel.fea;
-    if (fea == 1) {
-        sel.selected = true;
-        return sel;
-    }
-    if (fea != 2) return sel;
-    const DfCase& d = ctx.dfcase;
-    for (int i = 1; i <= ctx.cardcounts.dfcase; ++i) {
-        const auto e = static_cast<std::size_t>(i);
-        if (d.lo[e] <= loadcase && loadcase <= d.hi[e]) return {true, false, d.factor[e], d.factor2[e]};
-    }
+    if (const std::optional<StaticBlockSel> sel = selbydfcase(ctx, loadcase)) return *sel;
     const DfCase1& d1 = ctx.dfcase1;
     for (int i = 1; i <= ctx.cardcounts.dfcase1; ++i) {
         const auto e = static_cast<std::size_t>(i);
         if (d1.lo[e] <= loadcase && loadcase <= d1.hi[e]) return {true, false, d1.factor[e], d1.factor2[e]};
     }
-    return sel;
+    return StaticBlockSel{};
 }
 
 }  // namespace marvex

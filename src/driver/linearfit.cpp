@@ -10,9 +10,11 @@
 #include <algorithm>
 #include <string>
 
+#include "common/fortran_format.hpp"
 #include "common/runcontext.hpp"
 #include "common/stop.hpp"
 #include "driver/driverstate.hpp"
+#include "driver/fitruninfo.hpp"
 #include "driver/phasecodes.hpp"
 #include "poly/polyfit.hpp"
 #include "rigidbody/resultsview.hpp"
@@ -23,40 +25,6 @@ namespace marvex {
 namespace {
 
 constexpr double kDegToRadian = 0.017453292519943295;
-
-std::string padded(std::string_view s, std::size_t n)
-{
-    std::string t(s.substr(0, std::min(s.size(), n)));
-    t.resize(n, ' ');
-    return t;
-}
-
-FitRunInfo runinfo(const RunContext& ctx, const DriverState& ds)
-{
-    FitRunInfo r;
-    r.maker = ds.banner.maker, r.product = ds.banner.product, r.version = ds.banner.version;
-    r.date = ds.banner.date, r.time = ds.banner.time;
-    r.soltype = ctx.runcontrol.soltype;
-    r.dispcomp = ctx.runcontrol.dispcomp;
-    r.optprog = ctx.runcontrol.optprog;
-    r.outcof1 = ctx.outopts.cof1, r.outcof2 = ctx.outopts.cof2, r.outcof3 = ctx.outopts.cof3;
-    r.outnodx = ctx.outopts.nodx;
-    r.valuelabel = padded(ds.cases.tab.caselabel, 12);
-    r.unitlabel = padded(ctx.unitnames[0], 2);
-    const std::int64_t ndt = ds.cases.results.ndt;
-    for (std::int64_t c = 1; c <= ndt && c <= static_cast<std::int64_t>(ds.cases.tab.dist.size()); ++c) {
-        const CaseRow& row = ds.cases.tab.row(static_cast<int>(c));
-        FitCaseInfo ci;
-        ci.id = row.subcase;
-        ci.source = row.srctype > 0 ? row.srctype : 1;
-        ci.value = row.stepval;
-        ci.step = row.step;
-        ci.scaleinp = row.scaleinp;
-        ci.titles = {padded(row.title, 60), padded(row.subtitle, 60), padded(row.label, 60)};
-        r.cases.push_back(ci);
-    }
-    return r;
-}
 
 // One slot's entries in its fit frame with their weights normalised to sum 1.
 FitPoints slotpoints(const GridArrays& g, const SlotRange& sr)
@@ -110,7 +78,7 @@ std::vector<FitSlotResult> linearfit(RunContext& ctx, DriverState& ds, int stage
     call.settings.symmtype = ctx.runcontrol.symmtype;
     call.settings.diagprt = ctx.outopts.diagprt;
     call.settings.stage = stage;
-    call.run = runinfo(ctx, ds);
+    call.run = fitruninfo(ctx, ds);
     call.data.ncases = static_cast<int>(ra.ndt);
     call.data.scale = ctx.solreals.wavelength > 0.0 ? ctx.solreals.wavelength : 1.0;
     const int pdata = stage == 2 ? 14 : 9, pp = stage == 2 ? 15 : 10, pq = stage == 2 ? 16 : 11;
@@ -153,7 +121,7 @@ std::vector<FitSlotResult> linearfit(RunContext& ctx, DriverState& ds, int stage
 
         FitSlotInfo& info = ps.info;
         info.optid = ctx.surftab.opticid[ss];
-        info.optlabel = padded(ctx.surftab.label[ss], 16);
+        info.optlabel = padto(ctx.surftab.label[ss], 16);
         info.surgeom = ctx.surftab.geomtype[ss];
         info.rbsub = ctx.fitopts.rbsub[ss];
         info.powsub = ctx.fitopts.powsub[ss];

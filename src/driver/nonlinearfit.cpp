@@ -4,47 +4,15 @@
 #include <algorithm>
 #include <string>
 
+#include "common/fortran_format.hpp"
 #include "common/runcontext.hpp"
 #include "driver/driverstate.hpp"
+#include "driver/fitruninfo.hpp"
 #include "rigidbody/slotranges.hpp"
 
 namespace marvex {
 
 namespace {
-
-std::string padded(std::string_view s, std::size_t n)
-{
-    std::string t(s.substr(0, std::min(s.size(), n)));
-    t.resize(n, ' ');
-    return t;
-}
-
-FitRunInfo nlruninfo(const RunContext& ctx, const DriverState& ds)
-{
-    FitRunInfo r;
-    r.maker = ds.banner.maker, r.product = ds.banner.product, r.version = ds.banner.version;
-    r.date = ds.banner.date, r.time = ds.banner.time;
-    r.soltype = ctx.runcontrol.soltype;
-    r.dispcomp = ctx.runcontrol.dispcomp;
-    r.optprog = ctx.runcontrol.optprog;
-    r.outcof1 = ctx.outopts.cof1, r.outcof2 = ctx.outopts.cof2, r.outcof3 = ctx.outopts.cof3;
-    r.outnodx = ctx.outopts.nodx;
-    r.valuelabel = padded(ds.cases.tab.caselabel, 12);
-    r.unitlabel = padded(ctx.unitnames[0], 2);
-    const std::int64_t ndt = ds.cases.results.ndt;
-    for (std::int64_t c = 1; c <= ndt && c <= static_cast<std::int64_t>(ds.cases.tab.dist.size()); ++c) {
-        const CaseRow& row = ds.cases.tab.dist[static_cast<std::size_t>(c - 1)];
-        FitCaseInfo ci;
-        ci.id = row.subcase;
-        ci.source = row.srctype > 0 ? row.srctype : 1;
-        ci.value = row.stepval;
-        ci.step = row.step;
-        ci.scaleinp = row.scaleinp;
-        ci.titles = {padded(row.title, 60), padded(row.subtitle, 60), padded(row.label, 60)};
-        r.cases.push_back(ci);
-    }
-    return r;
-}
 
 // The residual field is made in the fitting solution when a residual output asks for it.
 bool wantsfield(const RunContext& ctx)
@@ -92,7 +60,7 @@ std::vector<NlFitSlot> nlfitslots(const RunContext& ctx, const DriverState& ds)
 
         FitSlotInfo& info = ns.info;
         info.optid = ctx.surftab.opticid[ss];
-        info.optlabel = padded(ctx.surftab.label[ss], 16);
+        info.optlabel = padto(ctx.surftab.label[ss], 16);
         info.surgeom = ns.surgeom;
         info.rbsub = ctx.fitopts.rbsub[ss];
         info.powsub = ctx.fitopts.powsub[ss];
@@ -119,7 +87,7 @@ void nonlinearfit(RunContext& ctx, DriverState& ds)
     call.settings.symmtype = ctx.runcontrol.symmtype;
     call.settings.diagprt = ctx.outopts.diagprt;
     call.settings.stage = 1;
-    call.run = nlruninfo(ctx, ds);
+    call.run = fitruninfo(ctx, ds);
     call.scale = ctx.solreals.wavelength > 0.0 ? ctx.solreals.wavelength : 1.0;
     call.residualfield = wantsfield(ctx);
     call.dispcomp = ctx.runcontrol.dispcomp;

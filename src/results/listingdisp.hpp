@@ -9,6 +9,8 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
+#include <vector>
 
 #include "common/transforms.hpp"
 
@@ -18,6 +20,7 @@ struct RunContext;
 struct CaseTab;
 struct GridArrays;
 struct RunBanner;
+struct CaseFound;
 
 void readdisp(RunContext& ctx, CaseTab& tab, const GridArrays& g, const RunBanner& banner);
 
@@ -25,5 +28,12 @@ void readdisp(RunContext& ctx, CaseTab& tab, const GridArrays& g, const RunBanne
 // along the unit normal: T becomes T + R x (offset u), R stays; a zero normal gives all six
 // values 0. Nothing changes when the offset is exactly 0.
 void pointframe(double offset, const Vec3& pos, const Vec3& normal, Vec6& v);
+
+// Whether surface entry k takes the six values `read` of a listing data line in case lc:
+// its slot is one of the surfaces, passes the line's instance (`pass`) and has no values
+// in the case yet. When it does, `out` holds them turned from the grid's CD into the
+// slot's VCID and carried to the slot's normal offset.
+bool listsurfvalues(RunContext& ctx, const GridArrays& g, const std::vector<char>& pass, const CaseFound& found,
+                    std::int32_t k, int lc, const Vec6& read, Vec6& out);
 
 }  // namespace marvex

@@ -5,12 +5,10 @@
 
 #include <algorithm>
 #include <cmath>
-#include <string>
 
-#include "common/linsolve.hpp"
 #include "common/runcontext.hpp"
-#include "common/stop.hpp"
 #include "rigidbody/rbflags.hpp"
+#include "rigidbody/rbnormal.hpp"
 #include "rigidbody/resultsview.hpp"
 #include "rigidbody/slotranges.hpp"
 #include "surface/gridarrays.hpp"
@@ -42,8 +40,7 @@ void rbfit(RunContext& ctx, int mode, int nslot, const GridArrays& g, ResultsArr
         for (std::int64_t c = 1; c <= ncase; ++c) {
             // The capacity check of the last position this case reads.
             ra.row(ctx, actuator ? 3 : 1, c, sr.first + sr.count - 1, 6);
-            double n[36] = {};
-            double b[6] = {};
+            RbNormal ne;
             bool single = false;
             std::array<double, 6>& out = set.at(s, c);
             for (std::int64_t e = sr.first; e < sr.first + sr.count; ++e) {
@@ -62,56 +59,10 @@ void rbfit(RunContext& ctx, int mode, int nslot, const GridArrays& g, ResultsArr
                     single = true;
                     break;
                 }
-                // Column-major 6x6: n[i + 6j].
-                n[0] += w;
-                n[7] += w;
-                n[14] += w;
-                n[4 * 6 + 0] += w * z;
-                n[5 * 6 + 0] += -w * y;
-                n[3 * 6 + 1] += -w * z;
-                n[5 * 6 + 1] += w * x;
-                n[3 * 6 + 2] += w * y;
-                n[4 * 6 + 2] += -w * x;
-                n[3 * 6 + 3] += w * (y * y + z * z);
-                n[4 * 6 + 4] += w * (x * x + z * z);
-                n[5 * 6 + 5] += w * (x * x + y * y);
-                n[4 * 6 + 3] += -w * x * y;
-                n[5 * 6 + 3] += -w * x * z;
-                n[5 * 6 + 4] += -w * y * z;
-                b[0] += w * u[0];
-                b[1] += w * u[1];
-                b[2] += w * u[2];
-                b[3] += w * (y * u[2] - z * u[1]);
-                b[4] += w * (z * u[0] - x * u[2]);
-                b[5] += w * (x * u[1] - y * u[0]);
+                rbnormaladd(ne, w, x, y, z, u);
             }
             if (single) continue;
-            for (int j = 0; j < 6; ++j)
-                for (int i = j + 1; i < 6; ++i) n[i + 6 * j] = n[j + 6 * i];
-
-            // The reduced system of the solved components, leading dimension 6.
-            int idx[6];
-            int order = 0;
-            for (int k = 0; k < 6; ++k)
-                if (flags[static_cast<std::size_t>(k)] == 1) idx[order++] = k;
-            double a[36] = {};
-            double rhs[6] = {};
-            for (int j = 0; j < order; ++j) {
-                rhs[j] = b[idx[j]];
-                for (int i = 0; i < order; ++i) a[i + 6 * j] = n[idx[i] + 6 * idx[j]];
-            }
-            int ierr = 0;
-            int indx[6];
-            double vv[6];
-            solvescaled(a, order, 6, rhs, 1, 6, ierr, indx, vv);
-            if (ierr > 0) {
-                std::string where = "   Surface ID=" + std::to_string(ctx.surftab.id[static_cast<std::size_t>(s)]) +
-                                    "  Slot=" + std::to_string(s) + "  Case=" + std::to_string(c);
-                stoprun(ctx, {"   **Error: Tilt calculation singular=> NO soln", where}, StopTo::Screen);
-            }
-            int next = 0;
-            for (int k = 0; k < 6; ++k)
-                out[static_cast<std::size_t>(k)] = flags[static_cast<std::size_t>(k)] == 1 ? rhs[next++] : 0.0;
+            rbnormalsolve(ctx, ne, flags, s, c, out);
         }
     }
 }

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "../support/e2edeck.hpp"
 #include "../support/runbinary.hpp"
 #include "../support/tempdir.hpp"
 #include "../support/textfiles.hpp"
@@ -23,13 +24,8 @@ using testing::readfile;
 using testing::runbinary;
 using testing::TempDir;
 using testing::writelines;
-
-std::string card(const std::vector<std::string>& fields)
-{
-    std::string s;
-    for (const auto& f : fields) s += padto(f, 8);
-    return s;
-}
+using testing::e2e::card;
+using testing::e2e::quadsurfacecards;
 
 // The number that follows the first line beginning with `head`.
 double valueafter(const std::string& text, const std::string& head)
@@ -39,23 +35,10 @@ double valueafter(const std::string& text, const std::string& head)
     return std::stod(text.substr(at + 1 + head.size()));
 }
 
+// The quad surface with the datum plate's property, and the plate.
 std::vector<std::string> model()
 {
-    std::vector<std::string> l = {
-        card({"CORD2R", "5", "0", "0.", "0.", "0.", "0.", "0.", "1."}), card({"", "0.", "1.", "0."}),
-        card({"CORD2R", "7", "0", "10.", "0.", "0.", "10.", "0.", "1."}), card({"", "11.", "0.", "0."}),
-        card({"PSHELL", "1", "1", "1."}), card({"PSHELL", "2", "1", "1."}), card({"MAT1", "1", "7.+4", "", ".17"})};
-    for (int j = 0; j < 4; ++j)
-        for (int i = 0; i < 4; ++i)
-            l.push_back(card({"GRID", std::to_string(101 + i + 4 * j), "7", std::to_string(10 * i) + ".",
-                              std::to_string(10 * j) + ".", "0.", "5"}));
-    int eid = 1;
-    for (int j = 0; j < 3; ++j)
-        for (int i = 0; i < 3; ++i) {
-            const int g = 101 + i + 4 * j;
-            l.push_back(card({"CQUAD4", std::to_string(eid++), "1", std::to_string(g), std::to_string(g + 1),
-                              std::to_string(g + 5), std::to_string(g + 4)}));
-        }
+    std::vector<std::string> l = quadsurfacecards({card({"PSHELL", "2", "1", "1."})});
     // The datum plate, 10 below the surface.
     l.push_back(card({"GRID", "201", "0", "0.", "0.", "-10."}));
     l.push_back(card({"GRID", "202", "0", "30.", "0.", "-10."}));

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "../poly/fitsupport.hpp"
+#include "../support/e2edeck.hpp"
 #include "../support/runbinary.hpp"
 #include "../support/tempdir.hpp"
 
@@ -25,56 +26,19 @@ using testing::readfile;
 using testing::runbinary;
 using testing::TempDir;
 using testing::writefile;
+using testing::e2e::cardline;
 
 constexpr double kRadius = 100.0;
 constexpr int kRings = 8, kSpokes = 24;
 
-std::string card(const std::vector<std::string>& fields)
-{
-    std::string out;
-    for (const std::string& f : fields) out += f + std::string(f.size() < 8 ? 8 - f.size() : 0, ' ');
-    while (!out.empty() && out.back() == ' ') out.pop_back();
-    return out + "\n";
-}
+using Node = testing::e2e::DiscNode;
 
-std::string num(double v)
-{
-    char b[32];
-    std::snprintf(b, sizeof b, "%8.3f", v);
-    return b;
-}
-
-struct Node {
-    int id;
-    double x, y;
-};
-
-// Centre node 1, ring i node 100*i + k; triangles round the centre, quadrilaterals between rings.
-std::vector<Node> discnodes()
-{
-    std::vector<Node> n{{1, 0.0, 0.0}};
-    for (int i = 1; i <= kRings; ++i)
-        for (int k = 0; k < kSpokes; ++k) {
-            const double r = kRadius * i / kRings, t = 2.0 * testing::kPi * k / kSpokes;
-            // the coordinates as the model file holds them (three decimals)
-            n.push_back({100 * i + k + 1, std::stod(num(r * std::cos(t))), std::stod(num(r * std::sin(t)))});
-        }
-    return n;
-}
+// The flat disc: kRings rings of kSpokes nodes round centre node 1, out to kRadius.
+std::vector<Node> discnodes() { return testing::e2e::discnodes(kRadius, kRings, kSpokes); }
 
 std::string model(const std::vector<Node>& nodes)
 {
-    std::string d = "$ flat disc\n" + card({"PSHELL", "1", "1", "10."}) + card({"MAT1", "1", "7.0+4", "", "0.17"});
-    for (const Node& n : nodes) d += card({"GRID", std::to_string(n.id), "", num(n.x), num(n.y), num(0.0)});
-    int e = 1;
-    auto id = [](int i, int k) { return i == 0 ? 1 : 100 * i + k % kSpokes + 1; };
-    for (int k = 0; k < kSpokes; ++k)
-        d += card({"CTRIA3", std::to_string(e++), "1", "1", std::to_string(id(1, k)), std::to_string(id(1, k + 1))});
-    for (int i = 1; i < kRings; ++i)
-        for (int k = 0; k < kSpokes; ++k)
-            d += card({"CQUAD4", std::to_string(e++), "1", std::to_string(id(i, k)), std::to_string(id(i + 1, k)),
-                       std::to_string(id(i + 1, k + 1)), std::to_string(id(i, k + 1))});
-    return d + "ENDDATA\n";
+    return testing::e2e::discmodel("$ flat disc", nodes, kRings, kSpokes, [](double, double) { return 0.0; });
 }
 
 struct Term {
@@ -88,11 +52,7 @@ std::string punchcase(int subcase, const std::string& title, const std::vector<N
                       const std::vector<Term>& terms, int& line, bool rotations = false)
 {
     const FitFamily fam{10, kRadius, 0.0, 0.0, false};
-    auto row = [&line](const std::string& text) {
-        char b[100];
-        std::snprintf(b, sizeof b, "%-72s%8d\n", text.c_str(), line++);
-        return std::string(b);
-    };
+    auto row = [&line](const std::string& text) { return testing::e2e::punchrow(text, line); };
     std::string p = row("$TITLE   = " + title) + row("$SUBTITLE=") + row("$LABEL   =") + row("$DISPLACEMENTS") +
                     row("$REAL OUTPUT") + row("$SUBCASE ID =           " + std::to_string(subcase));
     auto sag = [&](double x, double y) {
@@ -147,13 +107,13 @@ TEST(FitPathEndToEnd, KnownZernikeMixComesBackInTheCoefficientFile)
                             punchcase(2, "FOCUS ASTIGMATISM AND COMA", nodes, cases[1], line);
     writefile(dir.path / "disc.bdf", model(nodes));
     writefile(dir.path / "disc.pch", pch);
-    const std::string deck = "$ flat disc fitted with Zernike polynomials\n" + card({"OUTNAME%disc"}) +
-                             card({"SOL", "FIT", "1.0", "SAG", "LIN"}) + card({"FEAPROG", "NASTRAN", "MM", "PATRAN"}) +
-                             card({"OPTPROG", "CODEV", "MM"}) + "MODFILE%disc.bdf\nDFFILE% disc.pch\n" +
-                             card({"DIAGPRT", "STD"}) + card({"OUTCOF2", "YES"}) +
-                             card({"SURFACE", "1", "DISC", "PROP", "0"}) + card({"SURDEF", "1", "1"}) +
-                             card({"SURGEOM", "1", "FLAT"}) + card({"FITPOLY", "1", "ZRN", "4", "4", "100."}) +
-                             card({"SUBT", "1", "ALL", "NONE"});
+    const std::string deck = "$ flat disc fitted with Zernike polynomials\n" + cardline({"OUTNAME%disc"}) +
+                             cardline({"SOL", "FIT", "1.0", "SAG", "LIN"}) + cardline({"FEAPROG", "NASTRAN", "MM", "PATRAN"}) +
+                             cardline({"OPTPROG", "CODEV", "MM"}) + "MODFILE%disc.bdf\nDFFILE% disc.pch\n" +
+                             cardline({"DIAGPRT", "STD"}) + cardline({"OUTCOF2", "YES"}) +
+                             cardline({"SURFACE", "1", "DISC", "PROP", "0"}) + cardline({"SURDEF", "1", "1"}) +
+                             cardline({"SURGEOM", "1", "FLAT"}) + cardline({"FITPOLY", "1", "ZRN", "4", "4", "100."}) +
+                             cardline({"SUBT", "1", "ALL", "NONE"});
     writefile(dir.path / "disc.dat", deck);
     const auto run = runbinary(dir.path, {"disc.dat"});
     ASSERT_EQ(run.status, 0) << run.screen;
@@ -187,11 +147,11 @@ TEST(FitPathEndToEnd, KnownZernikeMixComesBackInTheCoefficientFile)
 
 std::string discdeck(const std::string& sol, const std::string& slopeweight)
 {
-    return "$ flat disc fitted with Zernike polynomials\n" + card({"OUTNAME%disc"}) + card({"SOL", sol, "1.0", "SAG", "LIN"}) +
-           card({"FEAPROG", "NASTRAN", "MM", "PATRAN"}) + card({"OPTPROG", "CODEV", "MM"}) +
-           "MODFILE%disc.bdf\nDFFILE% disc.pch\n" + card({"DIAGPRT", "STD"}) + card({"OUTCOF2", "YES"}) +
-           card({"SURFACE", "1", "DISC", "PROP", "0"}) + card({"SURDEF", "1", "1"}) + card({"SURGEOM", "1", "FLAT"}) +
-           card({"FITPOLY", "1", "ZRN", "4", "4", "100.", "", slopeweight}) + card({"SUBT", "1", "ALL", "NONE"});
+    return "$ flat disc fitted with Zernike polynomials\n" + cardline({"OUTNAME%disc"}) + cardline({"SOL", sol, "1.0", "SAG", "LIN"}) +
+           cardline({"FEAPROG", "NASTRAN", "MM", "PATRAN"}) + cardline({"OPTPROG", "CODEV", "MM"}) +
+           "MODFILE%disc.bdf\nDFFILE% disc.pch\n" + cardline({"DIAGPRT", "STD"}) + cardline({"OUTCOF2", "YES"}) +
+           cardline({"SURFACE", "1", "DISC", "PROP", "0"}) + cardline({"SURDEF", "1", "1"}) + cardline({"SURGEOM", "1", "FLAT"}) +
+           cardline({"FITPOLY", "1", "ZRN", "4", "4", "100.", "", slopeweight}) + cardline({"SUBT", "1", "ALL", "NONE"});
 }
 
 TEST(FitPathEndToEnd, SlopeWeightedFitTakesTheNodeRotations)
@@ -231,11 +191,7 @@ TEST(FitPathEndToEnd, GratingPathDifferenceIsFittedInASecondPass)
     const std::vector<Node> nodes = discnodes();
     const double strain = 1e-6;
     int line = 1;
-    auto row = [&line](const std::string& text) {
-        char b[100];
-        std::snprintf(b, sizeof b, "%-72s%8d\n", text.c_str(), line++);
-        return std::string(b);
-    };
+    auto row = [&line](const std::string& text) { return testing::e2e::punchrow(text, line); };
     std::string pch = row("$TITLE   = STRETCH") + row("$SUBTITLE=") + row("$LABEL   =") + row("$DISPLACEMENTS") +
                       row("$REAL OUTPUT") + row("$SUBCASE ID =           1");
     for (const Node& n : nodes) {
@@ -248,9 +204,9 @@ TEST(FitPathEndToEnd, GratingPathDifferenceIsFittedInASecondPass)
     writefile(dir.path / "disc.bdf", model(nodes));
     writefile(dir.path / "disc.pch", pch);
     std::string deck = discdeck("FIT", "");
-    const std::string surf = card({"SURFACE", "1", "DISC", "PROP", "0"});
-    deck.replace(deck.find(surf), surf.size(), surf + card({"", "GRT"}));
-    deck += card({"SURGRT", "1", "1", "0.01", "MM", "1.", "0.", "0."}) + card({"FITPHA", "1", "ZRN", "2", "2", "100."});
+    const std::string surf = cardline({"SURFACE", "1", "DISC", "PROP", "0"});
+    deck.replace(deck.find(surf), surf.size(), surf + cardline({"", "GRT"}));
+    deck += cardline({"SURGRT", "1", "1", "0.01", "MM", "1.", "0.", "0."}) + cardline({"FITPHA", "1", "ZRN", "2", "2", "100."});
     writefile(dir.path / "disc.dat", deck);
     const auto run = runbinary(dir.path, {"disc.dat"});
     ASSERT_EQ(run.status, 0) << run.screen;

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "../support/e2edeck.hpp"
 #include "../support/runbinary.hpp"
 #include "../support/tempdir.hpp"
 #include "../support/textfiles.hpp"
@@ -22,36 +23,8 @@ using testing::readfile;
 using testing::runbinary;
 using testing::TempDir;
 using testing::writelines;
-
-std::string card(const std::vector<std::string>& fields)
-{
-    std::string s;
-    for (const auto& f : fields) s += padto(f, 8);
-    return s;
-}
-
-// Grids 101..116 at x = 10 i, y = 10 j of the vertex frame CORD2R 7, results in the
-// turned CORD2R 5.
-std::vector<std::string> quadbdf()
-{
-    std::vector<std::string> l = {
-        card({"CORD2R", "5", "0", "0.", "0.", "0.", "0.", "0.", "1."}), card({"", "0.", "1.", "0."}),
-        card({"CORD2R", "7", "0", "10.", "0.", "0.", "10.", "0.", "1."}), card({"", "11.", "0.", "0."}),
-        card({"PSHELL", "1", "1", "1."}), card({"MAT1", "1", "7.+4", "", ".17"})};
-    for (int j = 0; j < 4; ++j)
-        for (int i = 0; i < 4; ++i)
-            l.push_back(card({"GRID", std::to_string(101 + i + 4 * j), "7", std::to_string(10 * i) + ".",
-                              std::to_string(10 * j) + ".", "0.", "5"}));
-    int eid = 1;
-    for (int j = 0; j < 3; ++j)
-        for (int i = 0; i < 3; ++i) {
-            const int g = 101 + i + 4 * j;
-            l.push_back(card({"CQUAD4", std::to_string(eid++), "1", std::to_string(g), std::to_string(g + 1),
-                              std::to_string(g + 5), std::to_string(g + 4)}));
-        }
-    l.push_back("ENDDATA");
-    return l;
-}
+using testing::e2e::card;
+using testing::e2e::quadbdf;
 
 std::vector<std::string> deck(const std::string& hitfile)
 {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "../support/e2edeck.hpp"
 #include "../support/runbinary.hpp"
 #include "../support/tempdir.hpp"
 #include "../support/textfiles.hpp"
@@ -21,13 +22,7 @@ using testing::readfile;
 using testing::runbinary;
 using testing::TempDir;
 using testing::writelines;
-
-std::string card(const std::vector<std::string>& fields)
-{
-    std::string s;
-    for (const auto& f : fields) s += padto(f, 8);
-    return s;
-}
+using testing::e2e::card;
 
 std::vector<std::string> modellisting()
 {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "../support/e2edeck.hpp"
 #include "../support/runbinary.hpp"
 #include "../support/tempdir.hpp"
 #include "../support/textfiles.hpp"
@@ -20,13 +21,7 @@ using testing::readfile;
 using testing::runbinary;
 using testing::TempDir;
 using testing::writelines;
-
-std::string card(const std::vector<std::string>& fields)
-{
-    std::string s;
-    for (const auto& f : fields) s += padto(f, 8);
-    return s;
-}
+using testing::e2e::card;
 
 // Grid 100 + n of the 4 x 4 grid at (10 i, 10 j, 0).
 double gx(int n) { return 10.0 * ((n - 1) % 4); }

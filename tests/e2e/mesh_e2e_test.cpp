@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "../support/e2edeck.hpp"
 #include "../support/runbinary.hpp"
 #include "../support/tempdir.hpp"
 
@@ -22,38 +23,31 @@ using testing::readfile;
 using testing::runbinary;
 using testing::TempDir;
 using testing::writefile;
-
-std::string card(const std::vector<std::string>& fields)
-{
-    std::string out;
-    for (const std::string& f : fields) out += f + std::string(f.size() < 8 ? 8 - f.size() : 0, ' ');
-    while (!out.empty() && out.back() == ' ') out.pop_back();
-    return out + "\n";
-}
+using testing::e2e::cardline;
 
 // Mirror (slot 1): a sphere of radius -200 meshed POLARQS, ids from 1000. Lens 1: front
 // face slot 2 (sphere of radius 300), back face slot 3 (flat, 10 above in frame 5), meshed
 // ELLI n = 3 with two element layers, ids from 2000.
 std::string deck(const std::string& job, const std::string& sol, const std::string& mirrormesh, bool outmesh)
 {
-    std::string d = "$ meshed optics\n" + card({"OUTNAME%" + job}) + card({"SOL", sol}) +
-                    card({"FEAPROG", "NASTRAN", "MM", "PATRAN"}) + card({"OPTPROG", "CODEV", "MM"}) + card({"DIAGPRT", "STD"});
+    std::string d = "$ meshed optics\n" + cardline({"OUTNAME%" + job}) + cardline({"SOL", sol}) +
+                    cardline({"FEAPROG", "NASTRAN", "MM", "PATRAN"}) + cardline({"OPTPROG", "CODEV", "MM"}) + cardline({"DIAGPRT", "STD"});
     if (sol == "FIT") d += "DFFILE% none.pch\n";
-    if (outmesh) d += card({"PARAM", "OUTMESH", "YES"});
-    d += card({"CORD2R", "5", "0", "0.", "0.", "10.", "0.", "0.", "11."}) + card({"", "1.", "0.", "10."});
-    d += card({"SURFACE", "1", "MIRROR", "MESH", "0"}) + card({"SURGEOM", "1", "CONIC", "-200."}) + mirrormesh +
-         card({"FITPOLY", "1", "ZRN", "4", "4", "50."});
-    d += card({"SURFACE", "2", "FRONT", "NONE", "0"}) + card({"SURGEOM", "2", "CONIC", "300."}) +
-         card({"FITPOLY", "2", "ZRN", "4", "4", "20."});
-    d += card({"SURFACE", "3", "BACK", "NONE", "5"}) + card({"SURGEOM", "3", "FLAT"}) +
-         card({"FITPOLY", "3", "ZRN", "4", "4", "20."});
-    d += card({"LENS", "1", "LENS1", "MESH", "2", "3"}) + card({"LENMESH", "1", "ELLI", "2000", "3", "0", "2", "20.", "20."});
+    if (outmesh) d += cardline({"PARAM", "OUTMESH", "YES"});
+    d += cardline({"CORD2R", "5", "0", "0.", "0.", "10.", "0.", "0.", "11."}) + cardline({"", "1.", "0.", "10."});
+    d += cardline({"SURFACE", "1", "MIRROR", "MESH", "0"}) + cardline({"SURGEOM", "1", "CONIC", "-200."}) + mirrormesh +
+         cardline({"FITPOLY", "1", "ZRN", "4", "4", "50."});
+    d += cardline({"SURFACE", "2", "FRONT", "NONE", "0"}) + cardline({"SURGEOM", "2", "CONIC", "300."}) +
+         cardline({"FITPOLY", "2", "ZRN", "4", "4", "20."});
+    d += cardline({"SURFACE", "3", "BACK", "NONE", "5"}) + cardline({"SURGEOM", "3", "FLAT"}) +
+         cardline({"FITPOLY", "3", "ZRN", "4", "4", "20."});
+    d += cardline({"LENS", "1", "LENS1", "MESH", "2", "3"}) + cardline({"LENMESH", "1", "ELLI", "2000", "3", "0", "2", "20.", "20."});
     return d;
 }
 
 std::string mirrormesh(const std::string& a = "50.")
 {
-    return card({"SURMESH", "1", "POLARQS", "1000", "4", "12", a, a});
+    return cardline({"SURMESH", "1", "POLARQS", "1000", "4", "12", a, a});
 }
 
 int count(const std::string& text, const std::string& what)
@@ -130,7 +124,7 @@ TEST(MeshRun, FitRunWritesSlumpedGridsOnTheirSurfacesAndReadsBack)
               "$TITLE   = ONE GRID\n$SUBTITLE=\n$LABEL   =\n$DISPLACEMENTS\n$REAL OUTPUT\n$SUBCASE ID =           1\n"
               "      1000       G      0.000000E+00      0.000000E+00      1.000000E-04\n"
               "-CONT-                  0.000000E+00      0.000000E+00      0.000000E+00\n");
-    writefile(dir.path / "f.dat", deck("f", "FIT", mirrormesh(), false) + card({"PARAM", "NODATA", "YES"}));
+    writefile(dir.path / "f.dat", deck("f", "FIT", mirrormesh(), false) + cardline({"PARAM", "NODATA", "YES"}));
     auto r = runbinary(dir.path, {"f.dat"});
     ASSERT_EQ(r.status, 0) << r.screen;
     EXPECT_FALSE(std::filesystem::exists(dir.path / "f_mesh.txt"));
@@ -166,15 +160,15 @@ TEST(MeshRun, FitRunWritesSlumpedGridsOnTheirSurfacesAndReadsBack)
 
     // The slumped model as the FE model of a second run: the same grids and elements.
     writefile(dir.path / "back.bdf", "BEGIN BULK\nINCLUDE 'f_slmp.bdf'\nENDDATA\n");
-    std::string back = "$ read back\n" + card({"OUTNAME%back"}) + card({"SOL", "FIT"}) +
-                       card({"FEAPROG", "NASTRAN", "MM", "PATRAN"}) + card({"OPTPROG", "CODEV", "MM"}) +
-                       card({"DIAGPRT", "STD"}) + card({"PARAM", "NODATA", "YES"}) + "MODFILE%back.bdf\nDFFILE% none.pch\n" +
-                       card({"CORD2R", "5", "0", "0.", "0.", "10.", "0.", "0.", "11."}) + card({"", "1.", "0.", "10."});
+    std::string back = "$ read back\n" + cardline({"OUTNAME%back"}) + cardline({"SOL", "FIT"}) +
+                       cardline({"FEAPROG", "NASTRAN", "MM", "PATRAN"}) + cardline({"OPTPROG", "CODEV", "MM"}) +
+                       cardline({"DIAGPRT", "STD"}) + cardline({"PARAM", "NODATA", "YES"}) + "MODFILE%back.bdf\nDFFILE% none.pch\n" +
+                       cardline({"CORD2R", "5", "0", "0.", "0.", "10.", "0.", "0.", "11."}) + cardline({"", "1.", "0.", "10."});
     const char* pids[] = {"1000", "2000", "2001"};
     for (int s = 1; s <= 3; ++s) {
         std::string id = std::to_string(s);
-        back += card({"SURFACE", id, "S" + id, "PROP", s == 3 ? "5" : "0"}) + card({"SURDEF", id, pids[s - 1]}) +
-                card({"SURGEOM", id, "FLAT"}) + card({"FITPOLY", id, "ZRN", "4", "4", "50."});
+        back += cardline({"SURFACE", id, "S" + id, "PROP", s == 3 ? "5" : "0"}) + cardline({"SURDEF", id, pids[s - 1]}) +
+                cardline({"SURGEOM", id, "FLAT"}) + cardline({"FITPOLY", id, "ZRN", "4", "4", "50."});
     }
     writefile(dir.path / "back.dat", back);
     auto b = runbinary(dir.path, {"back.dat"});

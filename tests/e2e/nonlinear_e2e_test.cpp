@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "../support/e2edeck.hpp"
 #include "../support/runbinary.hpp"
 #include "../support/tempdir.hpp"
 
@@ -22,57 +23,20 @@ using testing::readfile;
 using testing::runbinary;
 using testing::TempDir;
 using testing::writefile;
+using testing::e2e::cardline;
 
-constexpr double kPi = 3.141592653589793;
 constexpr double kR = 1000.0, kRadius = 100.0, kGrowth = 1.0e-3, kFocus = 4.0e-3;
 constexpr int kRings = 6, kSpokes = 16;
 
-std::string card(const std::vector<std::string>& fields)
-{
-    std::string out;
-    for (const std::string& f : fields) out += f + std::string(f.size() < 8 ? 8 - f.size() : 0, ' ');
-    while (!out.empty() && out.back() == ' ') out.pop_back();
-    return out + "\n";
-}
-
-std::string num(double v)
-{
-    char b[32];
-    std::snprintf(b, sizeof b, "%8.3f", v);
-    return b;
-}
-
 double sag(double r) { return kR - std::sqrt(kR * kR - r * r); }
 
-struct Node {
-    int id;
-    double x, y;
-};
+using Node = testing::e2e::DiscNode;
 
-std::vector<Node> capnodes()
-{
-    std::vector<Node> n{{1, 0.0, 0.0}};
-    for (int i = 1; i <= kRings; ++i)
-        for (int k = 0; k < kSpokes; ++k) {
-            const double r = kRadius * i / kRings, t = 2.0 * kPi * k / kSpokes;
-            n.push_back({100 * i + k + 1, std::stod(num(r * std::cos(t))), std::stod(num(r * std::sin(t)))});
-        }
-    return n;
-}
+std::vector<Node> capnodes() { return testing::e2e::discnodes(kRadius, kRings, kSpokes); }
 
 std::string model(const std::vector<Node>& nodes)
 {
-    std::string d = "$ sphere cap\n" + card({"PSHELL", "1", "1", "10."}) + card({"MAT1", "1", "7.0+4", "", "0.17"});
-    for (const Node& n : nodes) d += card({"GRID", std::to_string(n.id), "", num(n.x), num(n.y), num(sag(std::hypot(n.x, n.y)))});
-    int e = 1;
-    auto id = [](int i, int k) { return i == 0 ? 1 : 100 * i + k % kSpokes + 1; };
-    for (int k = 0; k < kSpokes; ++k)
-        d += card({"CTRIA3", std::to_string(e++), "1", "1", std::to_string(id(1, k)), std::to_string(id(1, k + 1))});
-    for (int i = 1; i < kRings; ++i)
-        for (int k = 0; k < kSpokes; ++k)
-            d += card({"CQUAD4", std::to_string(e++), "1", std::to_string(id(i, k)), std::to_string(id(i + 1, k)),
-                       std::to_string(id(i + 1, k + 1)), std::to_string(id(i, k + 1))});
-    return d + "ENDDATA\n";
+    return testing::e2e::discmodel("$ sphere cap", nodes, kRings, kSpokes, [](double x, double y) { return sag(std::hypot(x, y)); });
 }
 
 // Uniform growth: every node slides along the sphere to radius (1 + g) r and picks up the
@@ -80,11 +44,7 @@ std::string model(const std::vector<Node>& nodes)
 std::string punch(const std::vector<Node>& nodes)
 {
     int line = 1;
-    auto row = [&line](const std::string& text) {
-        char b[100];
-        std::snprintf(b, sizeof b, "%-72s%8d\n", text.c_str(), line++);
-        return std::string(b);
-    };
+    auto row = [&line](const std::string& text) { return testing::e2e::punchrow(text, line); };
     std::string p = row("$TITLE   = GROWTH AND FOCUS") + row("$SUBTITLE=") + row("$LABEL   =") + row("$DISPLACEMENTS") +
                     row("$REAL OUTPUT") + row("$SUBCASE ID =           1");
     for (const Node& n : nodes) {
@@ -122,11 +82,11 @@ std::map<std::pair<int, int>, double> cof2a(const std::string& text)
 
 std::string deck(const std::string& radcor, const std::string& extra)
 {
-    return "$ sphere cap on the nonlinear path\n" + card({"OUTNAME%cap"}) + card({"SOL", "FIT", "1.0", "SAG", radcor}) +
-           card({"FEAPROG", "NASTRAN", "MM", "PATRAN"}) + "MODFILE%cap.bdf\nDFFILE% cap.pch\n" + card({"DIAGPRT", "STD"}) +
-           card({"OUTCOF2", "YES"}) + card({"SURFACE", "1", "CAP", "PROP", "0"}) + card({"SURDEF", "1", "1"}) +
-           card({"SURGEOM", "1", "CONIC", "1000."}) + card({"FITPOLY", "1", "ZRN", "4", "4", "100."}) +
-           card({"SUBT", "1", "ALL", "NONE"}) + extra;
+    return "$ sphere cap on the nonlinear path\n" + cardline({"OUTNAME%cap"}) + cardline({"SOL", "FIT", "1.0", "SAG", radcor}) +
+           cardline({"FEAPROG", "NASTRAN", "MM", "PATRAN"}) + "MODFILE%cap.bdf\nDFFILE% cap.pch\n" + cardline({"DIAGPRT", "STD"}) +
+           cardline({"OUTCOF2", "YES"}) + cardline({"SURFACE", "1", "CAP", "PROP", "0"}) + cardline({"SURDEF", "1", "1"}) +
+           cardline({"SURGEOM", "1", "CONIC", "1000."}) + cardline({"FITPOLY", "1", "ZRN", "4", "4", "100."}) +
+           cardline({"SUBT", "1", "ALL", "NONE"}) + extra;
 }
 
 TEST(NonlinearPathEndToEnd, SlideAlongTheSphereIsRemovedAndTheDefocusComesBack)
@@ -135,7 +95,7 @@ TEST(NonlinearPathEndToEnd, SlideAlongTheSphereIsRemovedAndTheDefocusComesBack)
     const std::vector<Node> nodes = capnodes();
     writefile(dir.path / "cap.bdf", model(nodes));
     writefile(dir.path / "cap.pch", punch(nodes));
-    writefile(dir.path / "cap.dat", deck("NL", card({"PARAM", "NLPASS", "2"})));
+    writefile(dir.path / "cap.dat", deck("NL", cardline({"PARAM", "NLPASS", "2"})));
     const auto run = runbinary(dir.path, {"cap.dat"});
     ASSERT_EQ(run.status, 0) << run.screen;
     EXPECT_NE(run.screen.find("Begin NL Polynomial Fit"), std::string::npos) << run.screen;
