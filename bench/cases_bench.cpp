@@ -48,20 +48,6 @@ std::filesystem::path punchfile(int grids)
     return p;
 }
 
-// Lines of a file, counted as `wc -l` counts them.
-long long linecount(const std::filesystem::path& p)
-{
-    std::FILE* f = std::fopen(p.c_str(), "rb");
-    if (!f) return -1;
-    static char buf[1 << 16];
-    long long n = 0;
-    std::size_t got;
-    while ((got = std::fread(buf, 1, sizeof buf, f)) > 0)
-        for (std::size_t i = 0; i < got; ++i) n += buf[i] == '\n';
-    std::fclose(f);
-    return n;
-}
-
 void BM_PunchIntoResultsArray(benchmark::State& state)
 {
     const int kGrids = static_cast<int>(state.range(0));
@@ -98,7 +84,7 @@ void BM_PunchIntoResultsArray(benchmark::State& state)
         readscr(ctx, 1, g, ra);
         readcpu += benchfloor::cpuseconds() - c0;
         auto t1 = std::chrono::steady_clock::now();
-        benchmark::DoNotOptimize(linecount(file));
+        benchmark::DoNotOptimize(benchfloor::memchrlines(file.string()));
         auto t2 = std::chrono::steady_clock::now();
         readseconds += std::chrono::duration<double>(t1 - t0).count();
         countseconds += std::chrono::duration<double>(t2 - t1).count();

@@ -4,6 +4,8 @@
 // is the ratio of that time to counting the file's lines in the same run.
 #include <benchmark/benchmark.h>
 
+#include "benchfloor.hpp"
+
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -88,19 +90,6 @@ std::filesystem::path punchfile(const Lens& l)
     return p;
 }
 
-long long linecount(const std::filesystem::path& p)
-{
-    std::FILE* f = std::fopen(p.c_str(), "rb");
-    if (!f) return -1;
-    static char buf[1 << 16];
-    long long n = 0;
-    std::size_t got;
-    while ((got = std::fread(buf, 1, sizeof buf, f)) > 0)
-        for (std::size_t i = 0; i < got; ++i) n += buf[i] == '\n';
-    std::fclose(f);
-    return n;
-}
-
 void BM_PunchStressesToNodes(benchmark::State& state)
 {
     const Lens lens = makelens(static_cast<int>(state.range(0)));
@@ -123,7 +112,7 @@ void BM_PunchStressesToNodes(benchmark::State& state)
         createcasetab(ctx, tab);
         readpchstress(ctx, tab, lens.g, lens.elems, 1);
         auto t1 = std::chrono::steady_clock::now();
-        benchmark::DoNotOptimize(linecount(file));
+        benchmark::DoNotOptimize(benchfloor::memchrlines(file.string()));
         auto t2 = std::chrono::steady_clock::now();
         readseconds += std::chrono::duration<double>(t1 - t0).count();
         countseconds += std::chrono::duration<double>(t2 - t1).count();

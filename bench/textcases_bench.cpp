@@ -4,6 +4,8 @@
 // file's lines (what `wc -l` does) in the same run.
 #include <benchmark/benchmark.h>
 
+#include "benchfloor.hpp"
+
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -50,19 +52,6 @@ std::filesystem::path resultsfile(bool marc, int grids)
     return p;
 }
 
-long long linecount(const std::filesystem::path& p)
-{
-    std::FILE* f = std::fopen(p.c_str(), "rb");
-    if (!f) return -1;
-    static char buf[1 << 16];
-    long long n = 0;
-    std::size_t got;
-    while ((got = std::fread(buf, 1, sizeof buf, f)) > 0)
-        for (std::size_t i = 0; i < got; ++i) n += buf[i] == '\n';
-    std::fclose(f);
-    return n;
-}
-
 void readtext(benchmark::State& state, bool marc)
 {
     const int grids = static_cast<int>(state.range(0));
@@ -97,7 +86,7 @@ void readtext(benchmark::State& state, bool marc)
             readcosdisp(ctx, tab, g);
         }
         auto t1 = std::chrono::steady_clock::now();
-        benchmark::DoNotOptimize(linecount(file));
+        benchmark::DoNotOptimize(benchfloor::memchrlines(file.string()));
         auto t2 = std::chrono::steady_clock::now();
         readseconds += std::chrono::duration<double>(t1 - t0).count();
         countseconds += std::chrono::duration<double>(t2 - t1).count();
