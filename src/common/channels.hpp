@@ -15,6 +15,16 @@
 //    marker is a chain of subrecords (negative markers) and reads as one record. Every
 //    marker is checked before anything is allocated for the record.
 // Channel 6 is the screen (standard output) and is always connected; tests can capture it.
+//
+// Invariants and life cycle:
+//  - the table belongs to one run context: a channel number names at most one open file
+//    of that run at a time, and two runs in one process (the tests) never share one;
+//  - a channel keeps its form (formatted or unformatted) and its record-marker width from
+//    open to close; its position is the start of the next record to read or write;
+//  - the driver's file phase opens the deck, model, results and report channels; later
+//    phases open the channels they write; scratch channels live from open to close;
+//  - `closeall` ends every run, at End-of-Job and at every stop: files are flushed and
+//    closed and scratch files deleted; only the screen stays connected.
 #pragma once
 
 #include <cstdint>

@@ -8,6 +8,13 @@
 // range tables (`nodeindex`), so a grid costs a few lookups whatever the model's size: the
 // owners of the elements that list a grid are found through a table indexed by grid id
 // (idtable.hpp), built in two passes over the elements without any sort.
+//
+// Invariants and life cycle: the index is built once per model read, after the elements
+// are kept and grouped by owner, and is dropped when the grid scan ends; `assignnode` runs
+// once per GRID card in the order the cards stand and appends that grid's records (one per
+// owner it finds) to the node records, whose count `nodcnt.total` and per-slot and
+// per-lens counts always agree with the records written (`resetnodecounts` empties both
+// before a read). The node records then serve the node list and the surface set-up.
 #pragma once
 
 #include <cstdint>
