@@ -4,12 +4,13 @@
 
 #include <algorithm>
 #include <array>
+#include <span>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "cases/casescr.hpp"
 #include "cases/casetab.hpp"
+#include "cases/lensentries.hpp"
 #include "cases/resulttext.hpp"
 #include "cases/rotstressz.hpp"
 #include "common/channels.hpp"
@@ -25,18 +26,6 @@ namespace {
 
 constexpr std::string_view kWord = "stress";
 constexpr std::array<std::string_view, 6> kHeadings = {"X Co", "Y Co", "Z Co", "XY C", "YZ C", "ZX C"};
-
-// The lens entries (owner below 0) sorted by grid id, in entry order within one id.
-std::vector<std::pair<std::int32_t, std::int32_t>> lensentries(const GridArrays& g)
-{
-    std::vector<std::pair<std::int32_t, std::int32_t>> byid;
-    for (std::int64_t r = 0; r < g.ngt; ++r) {
-        const auto& e = g.gridtab[static_cast<std::size_t>(r)];
-        if (e[0] < 0) byid.emplace_back(e[1], static_cast<std::int32_t>(r));
-    }
-    std::sort(byid.begin(), byid.end());
-    return byid;
-}
 
 [[noreturn]] void stresslimitstop(RunContext& ctx, int mxdis)
 {
@@ -80,7 +69,7 @@ void readpatstress(RunContext& ctx, CaseTab& tab, const GridArrays& g, int kind)
     ctx.casecnt.casekind = casekind::kStatic;
     resetdistcases(tab);
 
-    const auto byid = lensentries(g);
+    const LensEntries byid = buildlensentries(g);
     const int nlens = std::min(ctx.cardcounts.lens, kLensCap);
     const int scr = ctx.units.scr1;
     ChannelLines lines(ctx.io, unit);
@@ -137,22 +126,21 @@ void readpatstress(RunContext& ctx, CaseTab& tab, const GridArrays& g, int kind)
             std::int32_t gid = 0;
             Vec6 v{};
             if (readidvalues(line, gid, v, 6) < 0) textformaterror(ctx, unit, kWord, line);
-            auto it = std::lower_bound(byid.begin(), byid.end(), std::pair<std::int32_t, std::int32_t>{gid, INT32_MIN});
-            while (it != byid.end() && it->first == gid) {
+            const std::span<const std::int32_t> ents = byid.of(gid);
+            for (std::size_t i = 0; i < ents.size();) {
                 // The last entry of this lens that holds the grid.
-                const int lens = -g.gridtab[static_cast<std::size_t>(it->second)][0];
-                auto last = it;
-                while (++it != byid.end() && it->first == gid &&
-                       g.gridtab[static_cast<std::size_t>(it->second)][0] == -lens)
-                    last = it;
+                const int lens = -g.gridtab[static_cast<std::size_t>(ents[i] - 1)][0];
+                std::size_t last = i;
+                while (last + 1 < ents.size() && g.gridtab[static_cast<std::size_t>(ents[last + 1] - 1)][0] == -lens) ++last;
+                i = last + 1;
                 if (lens < 1 || lens > nlens || ctx.model.elmcnt.perlens[static_cast<std::size_t>(lens)] <= 0) continue;
-                const auto row = static_cast<std::size_t>(last->second);
+                const auto row = static_cast<std::size_t>(ents[last] - 1);
                 const int vcid = ctx.surftab.vcid[static_cast<std::size_t>(ctx.lenstab.sid1[static_cast<std::size_t>(lens)])];
                 Vec6 t = v;
                 if (vcid != 0) transnodvec(ctx, 1, vcid, 0, Vec3{0.0, 0.0, 0.0}, 0, v, t);
                 for (double& x : t) x *= sel.tfac;
                 sectorconditions(ctx, g.gridxyz[row][4], t);
-                rec.entry = last->second + 1;
+                rec.entry = ents[last];
                 rec.v = t;
                 putcaserec(ctx, scr, rec);
             }
