@@ -16,7 +16,7 @@
 #include "cases/resultsarray.hpp"
 #include "cases/subtdatum.hpp"
 #include "common/fortran_format.hpp"
-#include "common/runcontext.hpp"
+#include "run/runcontext.hpp"
 #include "deck/setdefaults.hpp"
 #include "model/cordtab.hpp"
 #include "surface/gridarrays.hpp"

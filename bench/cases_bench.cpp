@@ -19,7 +19,7 @@
 #include "cases/readscr.hpp"
 #include "cases/resultsarray.hpp"
 #include "common/fortran_format.hpp"
-#include "common/runcontext.hpp"
+#include "run/runcontext.hpp"
 #include "deck/setdefaults.hpp"
 #include "model/cordtab.hpp"
 #include "surface/gridarrays.hpp"

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "common/fortran_format.hpp"
-#include "common/runcontext.hpp"
+#include "run/runcontext.hpp"
 #include "deck/setdefaults.hpp"
 #include "model/cgns_convert.hpp"
 #include "model/cgns_elements.hpp"

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "common/linsolve.hpp"
-#include "common/nfield.hpp"
-#include "common/runcontext.hpp"
+#include "run/nfield.hpp"
+#include "run/runcontext.hpp"
 
 using namespace marvex;
 

@@ -8,7 +8,7 @@
 #include <cmath>
 #include <memory>
 
-#include "common/runcontext.hpp"
+#include "run/runcontext.hpp"
 #include "deck/setdefaults.hpp"
 #include "rigidbody/curvres.hpp"
 #include "rigidbody/droc3d.hpp"

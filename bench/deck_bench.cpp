@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "common/fortran_format.hpp"
-#include "common/runcontext.hpp"
+#include "run/runcontext.hpp"
 #include "deck/readdeck.hpp"
 #include "deck/setdefaults.hpp"
 

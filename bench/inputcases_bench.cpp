@@ -13,7 +13,7 @@
 #include "cases/casetab.hpp"
 #include "cases/readhitmap.hpp"
 #include "cases/readvecfile.hpp"
-#include "common/runcontext.hpp"
+#include "run/runcontext.hpp"
 #include "deck/setdefaults.hpp"
 #include "model/cordtab.hpp"
 #include "surface/gridarrays.hpp"

@@ -11,7 +11,7 @@
 #include <string>
 
 #include "common/fortran_format.hpp"
-#include "common/runcontext.hpp"
+#include "run/runcontext.hpp"
 #include "model/listing_node.hpp"
 
 using namespace marvex;

@@ -14,7 +14,7 @@
 #include "benchfloor.hpp"
 #include "cases/casetab.hpp"
 #include "common/fortran_format.hpp"
-#include "common/runcontext.hpp"
+#include "run/runcontext.hpp"
 #include "deck/setdefaults.hpp"
 #include "driver/driverstate.hpp"
 #include "model/cordtab.hpp"

@@ -23,7 +23,7 @@
 #include <vector>
 
 #include "common/fortran_format.hpp"
-#include "common/runcontext.hpp"
+#include "run/runcontext.hpp"
 #include "driver/readmodel.hpp"
 #include "model/chkelemgrids.hpp"
 #include "model/nodelist.hpp"

@@ -9,7 +9,7 @@
 #include <memory>
 
 #include "cases/resultsarray.hpp"
-#include "common/runcontext.hpp"
+#include "run/runcontext.hpp"
 #include "deck/setdefaults.hpp"
 #include "poly/nlpolyfit.hpp"
 #include "rigidbody/defpos.hpp"

@@ -18,7 +18,7 @@
 
 #include "../tests/results/op2writer.hpp"
 #include "benchfloor.hpp"
-#include "common/runcontext.hpp"
+#include "run/runcontext.hpp"
 #include "results/op2convert.hpp"
 
 extern char** environ;

@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <vector>
 
-#include "common/plotpage.hpp"
+#include "platform/plotpage.hpp"
 
 namespace {
 

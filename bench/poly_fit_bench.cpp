@@ -10,7 +10,7 @@
 #include <random>
 #include <vector>
 
-#include "common/runcontext.hpp"
+#include "run/runcontext.hpp"
 #include "poly/fitbasis.hpp"
 #include "poly/fitresidual.hpp"
 #include "poly/fitslot.hpp"

@@ -7,7 +7,7 @@
 #include <random>
 #include <vector>
 
-#include "common/runcontext.hpp"
+#include "run/runcontext.hpp"
 #include "shapes/polybasis.hpp"
 #include "shapes/termtab.hpp"
 

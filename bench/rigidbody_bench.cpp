@@ -10,7 +10,7 @@
 #include <cmath>
 #include <memory>
 
-#include "common/runcontext.hpp"
+#include "run/runcontext.hpp"
 #include "deck/setdefaults.hpp"
 #include "rigidbody/rbfit.hpp"
 #include "rigidbody/rbsubtract.hpp"

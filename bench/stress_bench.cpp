@@ -17,7 +17,7 @@
 #include "cases/casetab.hpp"
 #include "cases/readpchstress.hpp"
 #include "common/fortran_format.hpp"
-#include "common/runcontext.hpp"
+#include "run/runcontext.hpp"
 #include "deck/setdefaults.hpp"
 #include "model/cordtab.hpp"
 #include "model/modelrecords.hpp"

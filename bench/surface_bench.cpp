@@ -5,7 +5,7 @@
 
 #include <random>
 
-#include "common/runcontext.hpp"
+#include "run/runcontext.hpp"
 #include "surface/gridarrays.hpp"
 #include "surface/surfarrays.hpp"
 

@@ -12,7 +12,7 @@
 #include <string>
 
 #include "common/fortran_format.hpp"
-#include "common/runcontext.hpp"
+#include "run/runcontext.hpp"
 #include "driver/driverstate.hpp"
 #include "driver/readmodel.hpp"
 #include "driver/surfsetup.hpp"

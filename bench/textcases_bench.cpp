@@ -17,7 +17,7 @@
 #include "cases/readcosdisp.hpp"
 #include "cases/readnoddisp.hpp"
 #include "common/fortran_format.hpp"
-#include "common/runcontext.hpp"
+#include "run/runcontext.hpp"
 #include "deck/setdefaults.hpp"
 #include "model/cordtab.hpp"
 #include "surface/gridarrays.hpp"

@@ -1,7 +1,7 @@
 // marvexengine: batch engine for integrated structural, thermal and optical analysis.
 // Usage: marvexengine <deck>
-#include "common/runcontext.hpp"
-#include "common/stop.hpp"
+#include "run/runcontext.hpp"
+#include "run/stop.hpp"
 #include "driver/runmain.hpp"
 #include "platform/fpmode.hpp"
 

@@ -6,7 +6,7 @@
 #include "cases/resulttext.hpp"
 #include "common/channels.hpp"
 #include "common/fortran_read.hpp"
-#include "common/runcontext.hpp"
+#include "run/runcontext.hpp"
 
 namespace marvex {
 

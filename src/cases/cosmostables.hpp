@@ -23,7 +23,7 @@
 #include <functional>
 #include <string_view>
 
-#include "common/transforms.hpp"
+#include "run/transforms.hpp"
 
 namespace marvex {
 

@@ -7,8 +7,8 @@
 #include "cases/inputcases.hpp"
 #include "common/fortran_format.hpp"
 #include "common/fortran_read.hpp"
-#include "common/runcontext.hpp"
-#include "common/stop.hpp"
+#include "run/runcontext.hpp"
+#include "run/stop.hpp"
 
 namespace marvex {
 

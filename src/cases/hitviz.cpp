@@ -8,10 +8,10 @@
 
 #include "cases/inputcases.hpp"
 #include "common/fortran_format.hpp"
-#include "common/nfield.hpp"
-#include "common/plotsurfpng.hpp"
-#include "common/runcontext.hpp"
-#include "common/stop.hpp"
+#include "run/nfield.hpp"
+#include "run/plotsurfpng.hpp"
+#include "run/runcontext.hpp"
+#include "run/stop.hpp"
 #include "model/cordtab.hpp"
 
 namespace marvex {

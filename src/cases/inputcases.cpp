@@ -5,8 +5,8 @@
 #include <cmath>
 
 #include "common/fortran_read.hpp"
-#include "common/runcontext.hpp"
-#include "common/transforms.hpp"
+#include "run/runcontext.hpp"
+#include "run/transforms.hpp"
 #include "surface/gridarrays.hpp"
 
 namespace marvex {

@@ -10,8 +10,8 @@
 #include "cases/cosmostables.hpp"
 #include "cases/resulttext.hpp"
 #include "common/fortran_format.hpp"
-#include "common/runcontext.hpp"
-#include "common/stop.hpp"
+#include "run/runcontext.hpp"
+#include "run/stop.hpp"
 #include "surface/gridarrays.hpp"
 #include "surface/weightapply.hpp"
 

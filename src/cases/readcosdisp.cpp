@@ -6,7 +6,7 @@
 #include "cases/cosmostables.hpp"
 #include "cases/resulttext.hpp"
 #include "common/fortran_format.hpp"
-#include "common/runcontext.hpp"
+#include "run/runcontext.hpp"
 #include "surface/gridarrays.hpp"
 #include "surface/weightapply.hpp"
 

@@ -12,8 +12,8 @@
 #include "cases/lensentries.hpp"
 #include "common/fortran_format.hpp"
 #include "common/fortran_read.hpp"
-#include "common/runcontext.hpp"
-#include "common/stop.hpp"
+#include "run/runcontext.hpp"
+#include "run/stop.hpp"
 #include "model/cgns_convert.hpp"
 #include "surface/gridarrays.hpp"
 

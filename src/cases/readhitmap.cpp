@@ -15,9 +15,9 @@
 #include "cases/hitviz.hpp"
 #include "cases/inputcases.hpp"
 #include "common/fortran_format.hpp"
-#include "common/runcontext.hpp"
-#include "common/stop.hpp"
-#include "common/transforms.hpp"
+#include "run/runcontext.hpp"
+#include "run/stop.hpp"
+#include "run/transforms.hpp"
 #include "surface/gridarrays.hpp"
 
 namespace marvex {

@@ -12,7 +12,7 @@
 #include "common/fortran_format.hpp"
 #include "common/fortran_read.hpp"
 #include "model/listing_lines.hpp"
-#include "common/runcontext.hpp"
+#include "run/runcontext.hpp"
 #include "results/listingdisp.hpp"
 #include "results/listingframe.hpp"
 #include "surface/gridarrays.hpp"

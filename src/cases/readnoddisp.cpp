@@ -12,7 +12,7 @@
 #include "common/channels.hpp"
 #include "common/fortran_format.hpp"
 #include "common/fortran_read.hpp"
-#include "common/runcontext.hpp"
+#include "run/runcontext.hpp"
 #include "surface/gridarrays.hpp"
 #include "surface/weightapply.hpp"
 

@@ -16,8 +16,8 @@
 #include "common/channels.hpp"
 #include "common/fortran_format.hpp"
 #include "common/fortran_read.hpp"
-#include "common/runcontext.hpp"
-#include "common/stop.hpp"
+#include "run/runcontext.hpp"
+#include "run/stop.hpp"
 #include "surface/gridarrays.hpp"
 
 namespace marvex {

@@ -18,9 +18,9 @@
 #include "cases/rotstressz.hpp"
 #include "common/fortran_format.hpp"
 #include "common/fortran_read.hpp"
-#include "common/runcontext.hpp"
-#include "common/stop.hpp"
-#include "common/transforms.hpp"
+#include "run/runcontext.hpp"
+#include "run/stop.hpp"
+#include "run/transforms.hpp"
 #include "surface/gridarrays.hpp"
 
 namespace marvex {

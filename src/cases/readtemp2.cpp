@@ -12,8 +12,8 @@
 #include "cases/pchopen.hpp"
 #include "cases/tempcard.hpp"
 #include "common/fortran_format.hpp"
-#include "common/runcontext.hpp"
-#include "common/stop.hpp"
+#include "run/runcontext.hpp"
+#include "run/stop.hpp"
 #include "surface/gridarrays.hpp"
 
 namespace marvex {

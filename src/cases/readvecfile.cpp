@@ -15,10 +15,10 @@
 #include "cases/inputcases.hpp"
 #include "common/fortran_format.hpp"
 #include "common/fortran_read.hpp"
-#include "common/runcontext.hpp"
-#include "common/stop.hpp"
-#include "common/transforms.hpp"
-#include "common/warnings.hpp"
+#include "run/runcontext.hpp"
+#include "run/stop.hpp"
+#include "run/transforms.hpp"
+#include "run/warnings.hpp"
 #include "surface/gridarrays.hpp"
 
 namespace marvex {

@@ -12,9 +12,9 @@
 #include "cases/zernorder.hpp"
 #include "common/fortran_format.hpp"
 #include "common/fortran_read.hpp"
-#include "common/runcontext.hpp"
-#include "common/stop.hpp"
-#include "common/transforms.hpp"
+#include "run/runcontext.hpp"
+#include "run/stop.hpp"
+#include "run/transforms.hpp"
 #include "shapes/polybasis.hpp"
 #include "surface/gridarrays.hpp"
 

@@ -30,7 +30,7 @@
 #include <stdexcept>
 #include <vector>
 
-#include "common/rowindex.hpp"
+#include "run/rowindex.hpp"
 
 namespace marvex {
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "common/transforms.hpp"
+#include "run/transforms.hpp"
 
 namespace marvex {
 

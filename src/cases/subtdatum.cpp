@@ -11,9 +11,9 @@
 #include "cases/resultsarray.hpp"
 #include "common/fortran_format.hpp"
 #include "common/linsolve.hpp"
-#include "common/runcontext.hpp"
-#include "common/stop.hpp"
-#include "common/transforms.hpp"
+#include "run/runcontext.hpp"
+#include "run/stop.hpp"
+#include "run/transforms.hpp"
 #include "surface/gridarrays.hpp"
 
 namespace marvex {

@@ -5,7 +5,7 @@
 #include "cases/casescr.hpp"
 #include "cases/lensentries.hpp"
 #include "cases/pchfile.hpp"
-#include "common/runcontext.hpp"
+#include "run/runcontext.hpp"
 
 #include <string>
 #include <vector>
@@ -13,7 +13,7 @@
 #include "common/fortran_format.hpp"
 #include "common/fortran_read.hpp"
 #include "common/freefield.hpp"
-#include "common/stop.hpp"
+#include "run/stop.hpp"
 
 namespace marvex {
 

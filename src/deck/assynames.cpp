@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "common/fortran_read.hpp"
-#include "common/runcontext.hpp"
-#include "common/stop.hpp"
+#include "run/runcontext.hpp"
+#include "run/stop.hpp"
 #include "deck/reader.hpp"
 
 namespace marvex {

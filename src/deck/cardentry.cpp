@@ -3,8 +3,8 @@
 #include "deck/cardentry.hpp"
 
 #include "common/fortran_format.hpp"
-#include "common/runcontext.hpp"
-#include "common/stop.hpp"
+#include "run/runcontext.hpp"
+#include "run/stop.hpp"
 
 namespace marvex {
 

@@ -3,7 +3,7 @@
 // method), AFCASE and AFCASEN (FE case ranges with stroke bounds, one list), AFFILE% (the
 // FE result file), AVCASE (vector-file cases with bounds) and SENSOR (sensor nodes of a
 // surface). The actuator readers and the correction use them after the deck.
-#include "common/runcontext.hpp"
+#include "run/runcontext.hpp"
 #include "deck/caseforms.hpp"
 #include "deck/cards.hpp"
 

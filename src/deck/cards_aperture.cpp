@@ -1,7 +1,7 @@
 // Aperture, obstruction, weighting, rigid-body node set, mesh and slump cards. The WFE
 // cards (WFEAPER, WFEOBST, WFEMESH) use slot 999, reserved for the system wavefront-error
 // evaluation mesh.
-#include "common/runcontext.hpp"
+#include "run/runcontext.hpp"
 #include "deck/cardentry.hpp"
 #include "deck/cards.hpp"
 #include "deck/codes.hpp"

@@ -2,7 +2,7 @@
 // interpolated onto a rectangular grid or onto the points of the grid file, written for an
 // optics program, as CSV or in an FE format); GRDFILE% names the grid file. Each request
 // becomes an entry of `hitreq`, which the grid-output subsystem reads after the analysis.
-#include "common/runcontext.hpp"
+#include "run/runcontext.hpp"
 #include "deck/cardfields.hpp"
 #include "deck/cards.hpp"
 #include "deck/codes.hpp"

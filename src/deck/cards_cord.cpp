@@ -1,7 +1,7 @@
 // Coordinate-system cards: CORD2R/C/S (three points), CORDMR/C/S (four points),
 // CORDER/C/S (origin and rotation angles) and CORDN (a system the model names). Only the
 // raw definitions are kept; the FE model reader resolves them into cordtab.
-#include "common/runcontext.hpp"
+#include "run/runcontext.hpp"
 #include "deck/assynames.hpp"
 #include "deck/cards.hpp"
 

@@ -2,7 +2,7 @@
 // slots after all surfaces and segments; DATDEF, DATDFS, DATDEF1 and DATDFS1 give their
 // node selections in the surface lists; DATSUR refers surfaces to a datum.
 #include "common/fortran_format.hpp"
-#include "common/runcontext.hpp"
+#include "run/runcontext.hpp"
 #include "deck/cards.hpp"
 #include "deck/codes.hpp"
 

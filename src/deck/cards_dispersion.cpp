@@ -5,7 +5,7 @@
 #include <array>
 
 #include "common/fortran_read.hpp"
-#include "common/runcontext.hpp"
+#include "run/runcontext.hpp"
 #include "deck/cardfields.hpp"
 #include "deck/cards.hpp"
 

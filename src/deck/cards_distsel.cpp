@@ -5,7 +5,7 @@
 // (vector-file cases). The case readers apply these selections after the deck; the end
 // of the deck gives entries without a step selection the deck-wide one.
 #include "common/fortran_read.hpp"
-#include "common/runcontext.hpp"
+#include "run/runcontext.hpp"
 #include "deck/caseforms.hpp"
 #include "deck/cardfields.hpp"
 #include "deck/cards.hpp"

@@ -3,7 +3,7 @@
 // FREQ4, TSTEP), the random-input PSD (PSDTYP) and the modal damping (DMPTYP, DMPTYP1,
 // DMPFILE%). The reader only stores what the cards say in `dyninp`; the modal dynamics
 // stage builds its frequency and time lists and reads the tables after the deck.
-#include "common/runcontext.hpp"
+#include "run/runcontext.hpp"
 #include "deck/cardfields.hpp"
 #include "deck/cards.hpp"
 #include "deck/codes.hpp"

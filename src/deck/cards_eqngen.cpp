@@ -4,8 +4,8 @@
 // error (EQNWFE), and extra design responses with their term lines (EQNEXT). The equation
 // writers read `eqnopt`, `eqnext` and `eqnterm`.
 #include "common/fortran_format.hpp"
-#include "common/runcontext.hpp"
-#include "common/stop.hpp"
+#include "run/runcontext.hpp"
+#include "run/stop.hpp"
 #include "deck/cardfields.hpp"
 #include "deck/cards.hpp"
 #include "deck/codes.hpp"

@@ -3,7 +3,7 @@
 // polynomial of a lens) and NOFIT (terms left out).
 #include <array>
 
-#include "common/runcontext.hpp"
+#include "run/runcontext.hpp"
 #include "deck/cardentry.hpp"
 #include "deck/cards.hpp"
 #include "deck/codes.hpp"

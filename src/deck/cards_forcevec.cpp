@@ -4,7 +4,7 @@
 // vectors and tables outside the deck (VECFILE%, OLDFILE%, TABFILE%). The excitation
 // entries of the dynamics cards and the vector load cases name these entries by id; the
 // stages that use them look them up after the deck.
-#include "common/runcontext.hpp"
+#include "run/runcontext.hpp"
 #include "deck/assynames.hpp"
 #include "deck/cardfields.hpp"
 #include "deck/cards.hpp"

@@ -5,7 +5,7 @@
 // influence functions are known; it checks that the ids agree.
 #include <cstdint>
 
-#include "common/runcontext.hpp"
+#include "run/runcontext.hpp"
 #include "deck/cardfields.hpp"
 #include "deck/cards.hpp"
 #include "deck/setdefaults.hpp"

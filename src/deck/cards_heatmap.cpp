@@ -6,8 +6,8 @@
 // The lines after a map card are taken in order whatever their keyword field holds; only
 // the file-name lines must begin with '%', and any other line there is a card of its own.
 #include "common/fortran_format.hpp"
-#include "common/runcontext.hpp"
-#include "common/stop.hpp"
+#include "run/runcontext.hpp"
+#include "run/stop.hpp"
 #include "deck/cardentry.hpp"
 #include "deck/cardfields.hpp"
 #include "deck/cards.hpp"

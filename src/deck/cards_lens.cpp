@@ -3,7 +3,7 @@
 // which FE elements form it, optionally restricted by an assembly selection; LENBND
 // bounds it by a box, LENMESH asks for an internal mesh, LENXO for an extra output layer.
 // The cards after LENS name a lens by its identity and act on every lens holding it.
-#include "common/runcontext.hpp"
+#include "run/runcontext.hpp"
 #include "deck/assynames.hpp"
 #include "deck/cardentry.hpp"
 #include "deck/cards.hpp"

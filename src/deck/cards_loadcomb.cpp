@@ -2,7 +2,7 @@
 // combined disturbance cases (one list, one capacity), ALCOMB terms of combined actuator
 // cases, and ARBAUG augments the actuators with rigid-body motions of a surface. The
 // combination stages build the cases from them once every source is read.
-#include "common/runcontext.hpp"
+#include "run/runcontext.hpp"
 #include "deck/cardentry.hpp"
 #include "deck/cardfields.hpp"
 #include "deck/cards.hpp"

@@ -2,7 +2,7 @@
 // (SYSLOS), the starting ray (LOSRAY), the ray-trace tolerances (LOSDATA), the MTF input
 // (LOSMTF) and whether the coefficients are read from the deck's LOSCOF cards (LOSREAD).
 // The LOSCOF cards themselves are read by the line-of-sight stage from the deck.
-#include "common/runcontext.hpp"
+#include "run/runcontext.hpp"
 #include "deck/cardfields.hpp"
 #include "deck/cards.hpp"
 #include "deck/codes.hpp"

@@ -9,7 +9,7 @@
 #include <array>
 #include <vector>
 
-#include "common/runcontext.hpp"
+#include "run/runcontext.hpp"
 #include "deck/cardentry.hpp"
 #include "deck/cardfields.hpp"
 #include "deck/cards.hpp"

@@ -1,7 +1,7 @@
 // Monte Carlo cards: the stage's switch and settings (MONTE), its random variables
 // (MCVAR) and its constraints (MCCON). The constraints are only counted here: the Monte
 // Carlo stage reads the MCCON cards from the deck itself when it runs.
-#include "common/runcontext.hpp"
+#include "run/runcontext.hpp"
 #include "deck/cardfields.hpp"
 #include "deck/cards.hpp"
 #include "deck/codes.hpp"

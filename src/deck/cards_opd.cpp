@@ -2,7 +2,7 @@
 // databases, or both), OPDPRM1 (temperature representation, thermo-optic method and its
 // steps), OPDPRM2 (kind of gradient-index database), and EVECL/EVECD (the electric-field
 // vector of the light per lens and by default, for the stress-optic integration).
-#include "common/runcontext.hpp"
+#include "run/runcontext.hpp"
 #include "deck/cardentry.hpp"
 #include "deck/cards.hpp"
 

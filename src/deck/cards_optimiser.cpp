@@ -3,7 +3,7 @@
 // the constraint readers read them again from the deck) and ADSPRM (optimiser settings by
 // name). The counts size the constraint arrays before those readers run, so the lines
 // each card steps over must be the lines they read.
-#include "common/runcontext.hpp"
+#include "run/runcontext.hpp"
 #include "deck/cardentry.hpp"
 #include "deck/cards.hpp"
 

@@ -3,7 +3,7 @@
 // of the ANSYS nodal command files (APLTDOF). Nothing is written while the deck is read;
 // the writers test `outopts`, `plotreq` and `apltdof` when their turn comes.
 #include "common/fortran_format.hpp"
-#include "common/runcontext.hpp"
+#include "run/runcontext.hpp"
 #include "deck/cardfields.hpp"
 #include "deck/cards.hpp"
 #include "deck/codes.hpp"

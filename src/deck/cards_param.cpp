@@ -1,6 +1,6 @@
 // PARAM (through the PARAM table), DIAGPRT and NCELL.
 #include "common/fortran_format.hpp"
-#include "common/runcontext.hpp"
+#include "run/runcontext.hpp"
 #include "deck/cards.hpp"
 #include "deck/codes.hpp"
 

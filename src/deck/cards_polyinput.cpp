@@ -7,7 +7,7 @@
 //
 // Each handler serves a disturbance card and its actuator mirror; `Side` says which
 // copy of the records it fills and which names its limit messages give.
-#include "common/runcontext.hpp"
+#include "run/runcontext.hpp"
 #include "deck/cardentry.hpp"
 #include "deck/cards.hpp"
 #include "deck/codes.hpp"

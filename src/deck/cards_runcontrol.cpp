@@ -4,8 +4,8 @@
 #include <filesystem>
 
 #include "common/fortran_format.hpp"
-#include "common/runcontext.hpp"
-#include "common/stop.hpp"
+#include "run/runcontext.hpp"
+#include "run/stop.hpp"
 #include "deck/cards.hpp"
 #include "deck/codes.hpp"
 

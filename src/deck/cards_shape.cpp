@@ -4,7 +4,7 @@
 // slot holding that id when the card is read.
 #include <optional>
 
-#include "common/runcontext.hpp"
+#include "run/runcontext.hpp"
 #include "deck/cardentry.hpp"
 #include "deck/cards.hpp"
 #include "deck/codes.hpp"

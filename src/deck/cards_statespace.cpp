@@ -3,7 +3,7 @@
 // forces form the inputs (SSFOR, SSXFOR, SSXFOR1), and the modal force matrix file of the
 // residual-vector inputs (MFMFILE%). The state-space stage reads `ssopts` after the modal
 // solution. None of these cards has a large-field form.
-#include "common/runcontext.hpp"
+#include "run/runcontext.hpp"
 #include "deck/assynames.hpp"
 #include "deck/cardfields.hpp"
 #include "deck/cards.hpp"

@@ -4,7 +4,7 @@
 #include <algorithm>
 
 #include "common/fortran_format.hpp"
-#include "common/runcontext.hpp"
+#include "run/runcontext.hpp"
 #include "deck/assynames.hpp"
 #include "deck/cardentry.hpp"
 #include "deck/cards.hpp"

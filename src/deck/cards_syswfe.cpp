@@ -3,7 +3,7 @@
 // (FITWFE), the field points and wavelengths used (SYSFLDN, SYSWVLN), the perturbation
 // sizes of the sensitivity calculation (WFEDATA), the jitter split time and the curvature
 // motion (SYSDATA), and the linear optics model file (WFEFILE%).
-#include "common/runcontext.hpp"
+#include "run/runcontext.hpp"
 #include "deck/cardfields.hpp"
 #include "deck/cards.hpp"
 #include "deck/codes.hpp"

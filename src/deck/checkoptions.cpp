@@ -8,8 +8,8 @@
 #include <algorithm>
 
 #include "common/fortran_format.hpp"
-#include "common/runcontext.hpp"
-#include "common/stop.hpp"
+#include "run/runcontext.hpp"
+#include "run/stop.hpp"
 #include "deck/checkoptions_steps.hpp"
 #include "deck/paramtab.hpp"
 

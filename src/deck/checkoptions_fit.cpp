@@ -6,7 +6,7 @@
 #include <unordered_set>
 
 #include "common/fortran_format.hpp"
-#include "common/runcontext.hpp"
+#include "run/runcontext.hpp"
 #include "deck/checkoptions_steps.hpp"
 #include "shapes/polytype.hpp"
 

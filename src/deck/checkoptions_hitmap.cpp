@@ -3,7 +3,7 @@
 // optics macros load, and the run flags the output stages test.
 #include <algorithm>
 
-#include "common/runcontext.hpp"
+#include "run/runcontext.hpp"
 #include "deck/checkoptions_steps.hpp"
 
 namespace marvex::optchecks {

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "common/fortran_format.hpp"
-#include "common/runcontext.hpp"
-#include "common/stop.hpp"
+#include "run/runcontext.hpp"
+#include "run/stop.hpp"
 #include "deck/checkoptions_steps.hpp"
 #include "shapes/polyidx.hpp"
 #include "shapes/polytype.hpp"

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "common/fortran_format.hpp"
-#include "common/runcontext.hpp"
+#include "run/runcontext.hpp"
 #include "deck/echo_lines.hpp"
 #include "deck/echo_words.hpp"
 

@@ -4,7 +4,7 @@
 // the echo_*.cpp files; the line layout and the shared lookups in echo_lines.cpp.
 #include "deck/echoinput.hpp"
 
-#include "common/runcontext.hpp"
+#include "run/runcontext.hpp"
 #include "deck/echo_lines.hpp"
 
 namespace marvex {

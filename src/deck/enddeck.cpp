@@ -2,9 +2,9 @@
 // stop that the limit violations of the deck lead to.
 #include "deck/enddeck.hpp"
 
-#include "common/runcontext.hpp"
+#include "run/runcontext.hpp"
 #include "deck/cardentry.hpp"
-#include "common/stop.hpp"
+#include "run/stop.hpp"
 
 namespace marvex {
 

@@ -5,8 +5,8 @@
 #include "deck/readdeck.hpp"
 
 #include "common/fortran_format.hpp"
-#include "common/runcontext.hpp"
-#include "common/stop.hpp"
+#include "run/runcontext.hpp"
+#include "run/stop.hpp"
 #include "deck/assynames.hpp"
 #include "deck/enddeck.hpp"
 #include "deck/keywords.hpp"

@@ -3,7 +3,7 @@
 #include "deck/setdefaults.hpp"
 
 #include "common/fortran_format.hpp"
-#include "common/runcontext.hpp"
+#include "run/runcontext.hpp"
 #include "deck/paramtab.hpp"
 
 namespace marvex {

@@ -2,7 +2,7 @@
 #include "driver/banner.hpp"
 
 #include "common/fortran_format.hpp"
-#include "common/runcontext.hpp"
+#include "run/runcontext.hpp"
 #include "driver/driverstate.hpp"
 
 namespace marvex {

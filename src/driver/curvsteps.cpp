@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "common/runcontext.hpp"
-#include "common/stop.hpp"
+#include "run/runcontext.hpp"
+#include "run/stop.hpp"
 #include "driver/driverstate.hpp"
 #include "rigidbody/calcroc.hpp"
 #include "rigidbody/droc3d.hpp"

@@ -2,8 +2,8 @@
 #include "driver/endofjob.hpp"
 
 #include "common/fortran_format.hpp"
-#include "common/runcontext.hpp"
-#include "common/warnings.hpp"
+#include "run/runcontext.hpp"
+#include "run/warnings.hpp"
 #include "driver/banner.hpp"
 #include "driver/driverstate.hpp"
 

@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "common/fortran_format.hpp"
-#include "common/runcontext.hpp"
-#include "common/stop.hpp"
+#include "run/runcontext.hpp"
+#include "run/stop.hpp"
 #include "driver/driverstate.hpp"
 #include "driver/ifacemsgs.hpp"
 #include "platform/feainterface.hpp"

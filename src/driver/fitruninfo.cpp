@@ -4,7 +4,7 @@
 #include <string>
 
 #include "common/fortran_format.hpp"
-#include "common/runcontext.hpp"
+#include "run/runcontext.hpp"
 #include "driver/driverstate.hpp"
 
 namespace marvex {

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "common/runcontext.hpp"
-#include "common/stop.hpp"
+#include "run/runcontext.hpp"
+#include "run/stop.hpp"
 #include "platform/feainterface.hpp"
 #include "platform/opticalinterface.hpp"
 

@@ -11,8 +11,8 @@
 #include <string>
 
 #include "common/fortran_format.hpp"
-#include "common/runcontext.hpp"
-#include "common/stop.hpp"
+#include "run/runcontext.hpp"
+#include "run/stop.hpp"
 #include "driver/driverstate.hpp"
 #include "driver/fitruninfo.hpp"
 #include "driver/phasecodes.hpp"

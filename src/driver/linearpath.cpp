@@ -6,8 +6,8 @@
 
 #include <algorithm>
 
-#include "common/runcontext.hpp"
-#include "common/stop.hpp"
+#include "run/runcontext.hpp"
+#include "run/stop.hpp"
 #include "driver/curvsteps.hpp"
 #include "driver/casephase.hpp"
 #include "driver/driverstate.hpp"

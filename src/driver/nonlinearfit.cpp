@@ -5,7 +5,7 @@
 #include <string>
 
 #include "common/fortran_format.hpp"
-#include "common/runcontext.hpp"
+#include "run/runcontext.hpp"
 #include "driver/driverstate.hpp"
 #include "driver/fitruninfo.hpp"
 #include "rigidbody/slotranges.hpp"

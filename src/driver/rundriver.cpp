@@ -2,7 +2,7 @@
 // their order and the conditions that select a phase or end the run early.
 #include "driver/rundriver.hpp"
 
-#include "common/runcontext.hpp"
+#include "run/runcontext.hpp"
 #include "deck/echoinput.hpp"
 #include "driver/banner.hpp"
 #include "driver/casephase.hpp"

@@ -5,8 +5,8 @@
 #include <cstdio>
 #include <exception>
 
-#include "common/runcontext.hpp"
-#include "common/stop.hpp"
+#include "run/runcontext.hpp"
+#include "run/stop.hpp"
 #include "deck/checkoptions.hpp"
 #include "deck/readdeck.hpp"
 #include "deck/setdefaults.hpp"

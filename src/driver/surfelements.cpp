@@ -7,8 +7,8 @@
 #include <unordered_set>
 
 #include "common/fortran_format.hpp"
-#include "common/runcontext.hpp"
-#include "common/stop.hpp"
+#include "run/runcontext.hpp"
+#include "run/stop.hpp"
 #include "surface/surf3delem.hpp"
 
 namespace marvex {

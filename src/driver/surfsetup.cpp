@@ -6,8 +6,8 @@
 #include <unordered_map>
 
 #include "common/fortran_format.hpp"
-#include "common/runcontext.hpp"
-#include "common/stop.hpp"
+#include "run/runcontext.hpp"
+#include "run/stop.hpp"
 #include "driver/driverstate.hpp"
 #include "driver/phasecodes.hpp"
 #include "driver/surfelements.hpp"

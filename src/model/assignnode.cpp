@@ -5,8 +5,8 @@
 #include <cmath>
 #include <unordered_map>
 
-#include "common/runcontext.hpp"
-#include "common/transforms.hpp"
+#include "run/runcontext.hpp"
+#include "run/transforms.hpp"
 #include "model/keepelem.hpp"
 #include "model/slotshape.hpp"
 

@@ -2,8 +2,8 @@
 #include "model/cgns_convert.hpp"
 
 #include "common/fortran_format.hpp"
-#include "common/runcontext.hpp"
-#include "common/stop.hpp"
+#include "run/runcontext.hpp"
+#include "run/stop.hpp"
 #include "model/cgns_pass.hpp"
 #include "platform/cgnsio.hpp"
 
@@ -40,7 +40,7 @@ void cgnsreportlist(RunContext& ctx, std::string_view text)
     if (ctx.reportopen()) ctx.io.writelist(ctx.units.report, {text});
 }
 
-void cgnsf1(RunContext& ctx, std::string_view text, std::string_view value)
+void cgnsheading(RunContext& ctx, std::string_view text, std::string_view value)
 {
     cgnsreport(ctx, "");
     cgnsreport(ctx, "");
@@ -49,14 +49,14 @@ void cgnsf1(RunContext& ctx, std::string_view text, std::string_view value)
     cgnsreport(ctx, line);
 }
 
-void cgnsf2(RunContext& ctx, std::string_view text, std::string_view value)
+void cgnsline(RunContext& ctx, std::string_view text, std::string_view value)
 {
     std::string line = "  " + std::string(text);
     if (!value.empty()) line += "  " + std::string(value);
     cgnsreport(ctx, line);
 }
 
-void cgnsf3(RunContext& ctx, std::string_view text, std::span<const std::int64_t> values)
+void cgnscounts(RunContext& ctx, std::string_view text, std::span<const std::int64_t> values)
 {
     std::vector<FArg> args;
     args.reserve(values.size() + 1);
@@ -66,9 +66,9 @@ void cgnsf3(RunContext& ctx, std::string_view text, std::span<const std::int64_t
         cgnsreport(ctx, line);
 }
 
-void cgnsf3(RunContext& ctx, std::string_view text, std::int64_t value)
+void cgnscounts(RunContext& ctx, std::string_view text, std::int64_t value)
 {
-    cgnsf3(ctx, text, std::span<const std::int64_t>(&value, 1));
+    cgnscounts(ctx, text, std::span<const std::int64_t>(&value, 1));
 }
 
 void cgnscheck(RunContext& ctx, bool ok, std::string_view file)

@@ -5,9 +5,9 @@
 // go to the CGNS density file. When every lens selects by node, the nodes are instead
 // those inside each lens's LENBND box, renumbered lens by lens.
 #include "common/fortran_format.hpp"
-#include "common/runcontext.hpp"
-#include "common/stop.hpp"
-#include "common/transforms.hpp"
+#include "run/runcontext.hpp"
+#include "run/stop.hpp"
+#include "run/transforms.hpp"
 #include "model/cgns_codes.hpp"
 #include "model/cgns_convrec.hpp"
 #include "model/cgns_pass.hpp"
@@ -54,7 +54,7 @@ private:
 
 void DensityPass::run()
 {
-    cgnsf1(ctx_, "Begin read solution data");
+    cgnsheading(ctx_, "Begin read solution data");
     // File 1 is DFFILE%, files 2, 3, ... the entries of the disturbance file list.
     const int nfiles = 1 + ctx_.dffile.count;
     for (int k = 1; k <= nfiles; ++k) {
@@ -74,14 +74,14 @@ void DensityPass::readfile(const std::string& file)
 {
     file_ = file;
     check(cg_.open(std::string(rtrim(file))));
-    cgnsf1(ctx_, "File Opened and Read ");
-    cgnsf2(ctx_, "", padto(file, 492));
+    cgnsheading(ctx_, "File Opened and Read ");
+    cgnsline(ctx_, "", padto(file, 492));
     std::string basename;
     // The solution file's dimensions stand for the model's from here on.
     check(cg_.baseread(kBase, basename, m_.celldim, m_.physdim));
-    cgnsf1(ctx_, "Base Name =", rtrim(basename));
-    cgnsf3(ctx_, "Cell Dim  =", m_.celldim);
-    cgnsf3(ctx_, "Phys Dim  =", m_.physdim);
+    cgnsheading(ctx_, "Base Name =", rtrim(basename));
+    cgnscounts(ctx_, "Cell Dim  =", m_.celldim);
+    cgnscounts(ctx_, "Phys Dim  =", m_.physdim);
 
     std::int64_t n0 = 0;
     for (int z = 1; z <= static_cast<int>(m_.zones.size()); ++z) {
@@ -113,11 +113,11 @@ void DensityPass::zone(int z, std::int64_t n0)
     std::vector<std::int64_t> range(static_cast<std::size_t>(idim), 1);
     std::vector<std::int64_t> rmax(size.begin(), size.begin() + idim);
     range.insert(range.end(), rmax.begin(), rmax.end());
-    cgnsf1(ctx_, "Zone Name =", rtrim(name));
-    cgnsf2(ctx_, "Zone Type =", zonetypename(type));
-    cgnsf3(ctx_, "Zone Numb =", z);
-    cgnsf3(ctx_, "Zone Size =", std::span<const std::int64_t>(size.data(), static_cast<std::size_t>(3 * idim)));
-    cgnsf3(ctx_, "Range     =", range);
+    cgnsheading(ctx_, "Zone Name =", rtrim(name));
+    cgnsline(ctx_, "Zone Type =", zonetypename(type));
+    cgnscounts(ctx_, "Zone Numb =", z);
+    cgnscounts(ctx_, "Zone Size =", std::span<const std::int64_t>(size.data(), static_cast<std::size_t>(3 * idim)));
+    cgnscounts(ctx_, "Range     =", range);
 
     // The report shows solution 1; the densities come from the zone's last solution.
     int nsols = 0;
@@ -133,24 +133,24 @@ void DensityPass::zone(int z, std::int64_t n0)
         location = loc1;
     }
     cg_.solsize(kBase, z, 1, datadim, dims);
-    cgnsf3(ctx_, "Num soln  =", nsols);
-    cgnsf2(ctx_, "Soln Name =", solname);
-    cgnsf3(ctx_, "Soln Loc  =", location);
-    cgnsf3(ctx_, "Data Dim  =", datadim);
-    cgnsf3(ctx_, "Dim Vals  =", dims);
+    cgnscounts(ctx_, "Num soln  =", nsols);
+    cgnsline(ctx_, "Soln Name =", solname);
+    cgnscounts(ctx_, "Soln Loc  =", location);
+    cgnscounts(ctx_, "Data Dim  =", datadim);
+    cgnscounts(ctx_, "Dim Vals  =", dims);
 
     const int sol = nsols;
     solused_ = sol;
     int nfields = 0;
     if (!cg_.nfields(kBase, z, sol, nfields)) nfields = 0;
-    cgnsf3(ctx_, "Num Field =", nfields);
+    cgnscounts(ctx_, "Num Field =", nfields);
     for (int f = 1; f <= nfields; ++f) {
         int datatype = 0;
         std::string fname;
         if (!cg_.fieldinfo(kBase, z, sol, f, datatype, fname)) fname.clear();
-        cgnsf3(ctx_, "Field Num =", f);
-        cgnsf3(ctx_, "Data Type =", datatype);
-        cgnsf2(ctx_, "Field Name=", padto(fname, 32));
+        cgnscounts(ctx_, "Field Num =", f);
+        cgnscounts(ctx_, "Data Type =", datatype);
+        cgnsline(ctx_, "Field Name=", padto(fname, 32));
     }
 
     if (type != cgnscode::unstructured && type != cgnscode::structured) return;

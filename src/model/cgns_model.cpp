@@ -7,8 +7,8 @@
 #include <unordered_map>
 
 #include "common/fortran_format.hpp"
-#include "common/runcontext.hpp"
-#include "common/stop.hpp"
+#include "run/runcontext.hpp"
+#include "run/stop.hpp"
 #include "model/cgns_codes.hpp"
 #include "model/cgns_convrec.hpp"
 #include "model/cgns_pass.hpp"
@@ -127,9 +127,9 @@ void ModelPass::run()
 
     std::string basename;
     check(cg_.baseread(kBase, basename, m_.celldim, m_.physdim));
-    cgnsf1(ctx_, "Base Name =", rtrim(basename));
-    cgnsf3(ctx_, "Cell Dim  =", m_.celldim);
-    cgnsf3(ctx_, "Phys Dim  =", m_.physdim);
+    cgnsheading(ctx_, "Base Name =", rtrim(basename));
+    cgnscounts(ctx_, "Cell Dim  =", m_.celldim);
+    cgnscounts(ctx_, "Phys Dim  =", m_.physdim);
 
     int nfam = 0;
     check(cg_.nfamilies(kBase, nfam));
@@ -137,18 +137,18 @@ void ModelPass::run()
 
     int nzones = 0;
     check(cg_.nzones(kBase, nzones));
-    cgnsf3(ctx_, "Num Zones =", nzones);
+    cgnscounts(ctx_, "Num Zones =", nzones);
     int nunits = 0;
     if (!cg_.nunits(kBase, nunits)) nunits = 0;
-    cgnsf3(ctx_, "Num Units =", nunits);
+    cgnscounts(ctx_, "Num Units =", nunits);
     if (nunits > 0) {
         std::array<int, 5> u{};
         if (!cg_.unitsread(u)) u = {};
-        cgnsf2(ctx_, "Mass      =", massunitname(u[0]));
-        cgnsf2(ctx_, "Length    =", lengthunitname(u[1]));
-        cgnsf2(ctx_, "Time      =", timeunitname(u[2]));
-        cgnsf2(ctx_, "Temp      =", tempunitname(u[3]));
-        cgnsf2(ctx_, "Angle     =", angleunitname(u[4]));
+        cgnsline(ctx_, "Mass      =", massunitname(u[0]));
+        cgnsline(ctx_, "Length    =", lengthunitname(u[1]));
+        cgnsline(ctx_, "Time      =", timeunitname(u[2]));
+        cgnsline(ctx_, "Temp      =", tempunitname(u[3]));
+        cgnsline(ctx_, "Angle     =", angleunitname(u[4]));
     }
 
     sizing(nzones);
@@ -166,9 +166,9 @@ void ModelPass::run()
 void ModelPass::openfile()
 {
     check(cg_.open(std::string(rtrim(file_))));
-    cgnsf1(ctx_, "File Opened and Read ");
-    cgnsf2(ctx_, "", padto(file_, 492));
-    cgnsf3(ctx_, "fcg=", cg_.handle());
+    cgnsheading(ctx_, "File Opened and Read ");
+    cgnsline(ctx_, "", padto(file_, 492));
+    cgnscounts(ctx_, "fcg=", cg_.handle());
 }
 
 void ModelPass::sizing(int nzones)
@@ -205,10 +205,10 @@ void ModelPass::convertzone(int z, std::int64_t n0)
     int ncoords = 0;
     check(cg_.ncoords(kBase, z, ncoords));
 
-    cgnsf1(ctx_, "Zone Name =", rtrim(zone.name));
-    cgnsf2(ctx_, "Zone Type =", zonetypename(zone.type));
-    cgnsf3(ctx_, "Zone Numb =", z);
-    cgnsf3(ctx_, "Zone Size =",
+    cgnsheading(ctx_, "Zone Name =", rtrim(zone.name));
+    cgnsline(ctx_, "Zone Type =", zonetypename(zone.type));
+    cgnscounts(ctx_, "Zone Numb =", z);
+    cgnscounts(ctx_, "Zone Size =",
            std::span<const std::int64_t>(zone.size.data(), static_cast<std::size_t>(3 * zone.idim)));
     if (sel_.outcgns) {
         ctx_.io.write(kCfdBdfUnit, kBdfRuler);
@@ -230,9 +230,9 @@ void ModelPass::convertzone(int z, std::int64_t n0)
     for (int i = 0; i < zone.idim; ++i) range.push_back(1);
     std::vector<std::int64_t> rmax(zone.size.begin(), zone.size.begin() + zone.idim);
     range.insert(range.end(), rmax.begin(), rmax.end());
-    cgnsf3(ctx_, "Num coords=", ncoords);
-    cgnsf3(ctx_, "idim      =", zone.idim);
-    cgnsf3(ctx_, "Range     =", range);
+    cgnscounts(ctx_, "Num coords=", ncoords);
+    cgnscounts(ctx_, "idim      =", zone.idim);
+    cgnscounts(ctx_, "Range     =", range);
 
     static const std::array<std::string, 3> kCoord{"CoordinateX", "CoordinateY", "CoordinateZ"};
     std::array<std::vector<double>*, 3> dest{&m_.x, &m_.y, &m_.z};
@@ -250,7 +250,7 @@ void ModelPass::convertzone(int z, std::int64_t n0)
             d[static_cast<std::size_t>(n0) + k] = buf[k];
         }
     }
-    cgnsf3(ctx_, "Nodes read=", zone.n);
+    cgnscounts(ctx_, "Nodes read=", zone.n);
     if (sel_.outcgns) writegrids(zone, n0);
 
     if (zone.type == cgnscode::unstructured) {
@@ -286,7 +286,7 @@ void ModelPass::sections(int z, const CgnsZone& zone, std::int64_t n0)
 {
     int nsect = 0;
     check(cg_.nsections(kBase, z, nsect));
-    cgnsf3(ctx_, "Num sect  =", nsect);
+    cgnscounts(ctx_, "Num sect  =", nsect);
     for (int s = 1; s <= nsect; ++s) section(z, s, zone, n0);
 }
 
@@ -294,7 +294,7 @@ void ModelPass::section(int z, int s, const CgnsZone& zone, std::int64_t n0)
 {
     if (sel_.outcgns) ctx_.io.write(kCfdBdfUnit, kBdfRuler);
     cgnsreport(ctx_, "");
-    cgnsf3(ctx_, "Section  =", s);
+    cgnscounts(ctx_, "Section  =", s);
 
     std::string name;
     int type = 0;
@@ -306,7 +306,7 @@ void ModelPass::section(int z, int s, const CgnsZone& zone, std::int64_t n0)
         if (sel_.outcgns)
             ctx_.io.write(kCfdBdfUnit, "(A,I8,A,I3,A,I3)", {"$ section=", s, "  npe=", npe, "  itype=", type});
     }
-    cgnsf2(ctx_, "Name=", rtrim(name));
+    cgnsline(ctx_, "Name=", rtrim(name));
     if (sel_.outcgns) ctx_.io.write(kCfdBdfUnit, "$Name=  " + std::string(rtrim(name)));
 
     bool surfmatch = false, lensmatch = false;
@@ -332,11 +332,11 @@ void ModelPass::section(int z, int s, const CgnsZone& zone, std::int64_t n0)
     if (!surfmatch && !lensmatch) return;
 
     if (type > 22)
-        cgnsf2(ctx_, "Element Type= NGON_n", {});
+        cgnsline(ctx_, "Element Type= NGON_n", {});
     else
-        cgnsf2(ctx_, "Element Type= ", elemtypename(type));
+        cgnsline(ctx_, "Element Type= ", elemtypename(type));
     std::array<std::int64_t, 2> range{first, last};
-    cgnsf3(ctx_, "Range= ", range);
+    cgnscounts(ctx_, "Range= ", range);
 
     // Types that keep no node (points, bars, polyhedra) yield no element.
     if (type != cgnscode::mixed && cgnsnpe(type) == 0) return;

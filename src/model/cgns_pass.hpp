@@ -43,10 +43,10 @@ void cgnsdensitypass(RunContext& ctx, CgnsModel& model, CfdCounts& counts);
 
 // Report forms: F1 two empty lines then "  text  value"; F2 "  text  value"; F3 "  text"
 // and each value as two blanks and I8, ten to a line.
-void cgnsf1(RunContext& ctx, std::string_view text, std::string_view value = {});
-void cgnsf2(RunContext& ctx, std::string_view text, std::string_view value);
-void cgnsf3(RunContext& ctx, std::string_view text, std::span<const std::int64_t> values);
-void cgnsf3(RunContext& ctx, std::string_view text, std::int64_t value);
+void cgnsheading(RunContext& ctx, std::string_view text, std::string_view value = {});
+void cgnsline(RunContext& ctx, std::string_view text, std::string_view value);
+void cgnscounts(RunContext& ctx, std::string_view text, std::span<const std::int64_t> values);
+void cgnscounts(RunContext& ctx, std::string_view text, std::int64_t value);
 void cgnsreport(RunContext& ctx, std::string_view line);
 void cgnsreportlist(RunContext& ctx, std::string_view text);
 

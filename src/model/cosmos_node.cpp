@@ -2,7 +2,7 @@
 #include <string>
 
 #include "common/fortran_read.hpp"
-#include "common/runcontext.hpp"
+#include "run/runcontext.hpp"
 #include "model/assignnode.hpp"
 #include "model/cosmos.hpp"
 #include "model/listing_lines.hpp"

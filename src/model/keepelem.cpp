@@ -5,7 +5,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "common/runcontext.hpp"
+#include "run/runcontext.hpp"
 
 namespace marvex {
 

@@ -6,9 +6,9 @@
 
 #include "common/fortran_format.hpp"
 #include "common/fortran_read.hpp"
-#include "common/nfield.hpp"
-#include "common/runcontext.hpp"
-#include "common/stop.hpp"
+#include "run/nfield.hpp"
+#include "run/runcontext.hpp"
+#include "run/stop.hpp"
 #include "model/keepelem.hpp"
 #include "model/listing_lines.hpp"
 #include "model/readinst.hpp"

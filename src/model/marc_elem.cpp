@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "common/fortran_read.hpp"
-#include "common/runcontext.hpp"
+#include "run/runcontext.hpp"
 #include "model/buildcord.hpp"
 #include "model/keepelem.hpp"
 #include "model/listing_lines.hpp"

@@ -1,7 +1,7 @@
 // Nodes of MARC input files.
 #include "common/fortran_format.hpp"
 #include "common/fortran_read.hpp"
-#include "common/runcontext.hpp"
+#include "run/runcontext.hpp"
 #include "model/assignnode.hpp"
 #include "model/listing_lines.hpp"
 #include "model/marc.hpp"

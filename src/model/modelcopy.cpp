@@ -5,9 +5,9 @@
 #include <unordered_map>
 
 #include "common/fortran_format.hpp"
-#include "common/runcontext.hpp"
-#include "common/stop.hpp"
-#include "model/bulkline.hpp"
+#include "run/runcontext.hpp"
+#include "run/stop.hpp"
+#include "model/nastran_bulkline.hpp"
 #include "model/offsetcord.hpp"
 
 namespace marvex {

@@ -72,7 +72,7 @@ struct NodeCounts {
 };
 
 // `inclist`: the INCLUDE files of a NASTRAN model in the order found, each opened when a
-// reader comes to it (modelwalk.hpp). For messages each entry keeps the file that named it (0 the model
+// reader comes to it (nastran_walk.hpp). For messages each entry keeps the file that named it (0 the model
 // file, k include file k) and the line of its INCLUDE entry there.
 struct IncludeList {
     std::vector<std::string> name;   // as written in the entry

@@ -6,11 +6,11 @@
 
 #include "common/fortran_format.hpp"
 #include "common/fortran_read.hpp"
-#include "common/nfield.hpp"
-#include "common/runcontext.hpp"
-#include "common/stop.hpp"
-#include "common/transforms.hpp"
-#include "model/bulkline.hpp"
+#include "run/nfield.hpp"
+#include "run/runcontext.hpp"
+#include "run/stop.hpp"
+#include "run/transforms.hpp"
+#include "model/nastran_bulkline.hpp"
 #include "model/buildcord.hpp"
 #include "model/slotshape.hpp"
 

@@ -6,9 +6,9 @@
 #include <unordered_map>
 
 #include "common/fortran_format.hpp"
-#include "common/nfield.hpp"
-#include "common/runcontext.hpp"
-#include "common/stop.hpp"
+#include "run/nfield.hpp"
+#include "run/runcontext.hpp"
+#include "run/stop.hpp"
 #include "model/cgns_convrec.hpp"
 #include "model/overflow_plot3d.hpp"
 

@@ -1,5 +1,5 @@
 // readelemflow: the element reader of OVERFLOW models.
-#include "common/runcontext.hpp"
+#include "run/runcontext.hpp"
 #include "model/cgns_elements.hpp"
 
 namespace marvex {

@@ -7,9 +7,9 @@
 
 #include "common/fortran_format.hpp"
 #include "common/fortran_read.hpp"
-#include "common/runcontext.hpp"
-#include "common/stop.hpp"
-#include "common/unfrecord.hpp"
+#include "run/runcontext.hpp"
+#include "run/stop.hpp"
+#include "run/unfrecord.hpp"
 
 namespace marvex {
 

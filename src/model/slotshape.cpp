@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "common/runcontext.hpp"
+#include "run/runcontext.hpp"
 #include "shapes/gsurf.hpp"
 #include "shapes/slump.hpp"
 

@@ -2,7 +2,7 @@
 #include "poly/coeforder.hpp"
 
 #include "common/fortran_format.hpp"
-#include "common/runcontext.hpp"
+#include "run/runcontext.hpp"
 #include "poly/zrnindex.hpp"
 
 namespace marvex {

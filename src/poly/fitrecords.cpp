@@ -1,7 +1,7 @@
 // Coefficient records of a fitted slot.
 #include "poly/fitrecords.hpp"
 
-#include "common/runcontext.hpp"
+#include "run/runcontext.hpp"
 
 namespace marvex {
 

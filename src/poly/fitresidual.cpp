@@ -6,7 +6,7 @@
 #include <cmath>
 #include <vector>
 
-#include "common/runcontext.hpp"
+#include "run/runcontext.hpp"
 #include "poly/fitparallel.hpp"
 
 #ifdef _OPENMP

@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "common/fortran_format.hpp"
-#include "common/runcontext.hpp"
+#include "run/runcontext.hpp"
 #include "poly/fitbasis.hpp"
 #include "poly/fitlistings.hpp"
 #include "poly/fitsolve.hpp"

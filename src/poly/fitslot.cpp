@@ -2,8 +2,8 @@
 #include "poly/fitslot.hpp"
 
 #include "common/fortran_format.hpp"
-#include "common/runcontext.hpp"
-#include "common/stop.hpp"
+#include "run/runcontext.hpp"
+#include "run/stop.hpp"
 #include "poly/fitlistings.hpp"
 #include "poly/fitresidual.hpp"
 #include "poly/fitsolve.hpp"

@@ -10,8 +10,8 @@
 
 #include "common/fortran_format.hpp"
 #include "common/linsolve.hpp"
-#include "common/runcontext.hpp"
-#include "common/stop.hpp"
+#include "run/runcontext.hpp"
+#include "run/stop.hpp"
 
 namespace marvex {
 

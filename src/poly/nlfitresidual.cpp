@@ -8,7 +8,7 @@
 #include <cmath>
 #include <vector>
 
-#include "common/runcontext.hpp"
+#include "run/runcontext.hpp"
 #include "rigidbody/resultsview.hpp"
 #include "shapes/polybasis.hpp"
 #include "surface/gridarrays.hpp"

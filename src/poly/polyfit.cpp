@@ -2,9 +2,9 @@
 #include "poly/polyfit.hpp"
 
 #include "common/fortran_format.hpp"
-#include "common/runcontext.hpp"
-#include "common/stop.hpp"
-#include "common/warnings.hpp"
+#include "run/runcontext.hpp"
+#include "run/stop.hpp"
+#include "run/warnings.hpp"
 #include "poly/fitlistings.hpp"
 #include "poly/fitrecords.hpp"
 #include "poly/fitresfield.hpp"

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "common/fortran_format.hpp"
-#include "common/runcontext.hpp"
+#include "run/runcontext.hpp"
 #include "poly/fitlistings.hpp"
 #include "poly/polyname.hpp"
 #include "poly/polyreport.hpp"

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "common/fortran_format.hpp"
-#include "common/runcontext.hpp"
+#include "run/runcontext.hpp"
 #include "poly/zrnindex.hpp"
 
 namespace marvex {

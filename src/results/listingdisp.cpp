@@ -10,7 +10,7 @@
 #include "cases/casescr.hpp"
 #include "cases/casetab.hpp"
 #include "common/fortran_format.hpp"
-#include "common/runcontext.hpp"
+#include "run/runcontext.hpp"
 #include "driver/driverstate.hpp"
 #include "results/listingframe.hpp"
 #include "surface/gridarrays.hpp"

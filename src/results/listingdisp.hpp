@@ -12,7 +12,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "common/transforms.hpp"
+#include "run/transforms.hpp"
 
 namespace marvex {
 

@@ -8,9 +8,9 @@
 
 #include "common/fortran_format.hpp"
 #include "common/fortran_read.hpp"
-#include "common/runcontext.hpp"
-#include "common/stop.hpp"
-#include "model/bulkline.hpp"
+#include "run/runcontext.hpp"
+#include "run/stop.hpp"
+#include "model/nastran_bulkline.hpp"
 #include "model/keepelem.hpp"
 #include "model/listing_lines.hpp"
 #include "model/readinst.hpp"

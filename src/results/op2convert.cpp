@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "common/fortran_format.hpp"
-#include "common/runcontext.hpp"
+#include "run/runcontext.hpp"
 #include "results/pchlines.hpp"
 
 namespace marvex {

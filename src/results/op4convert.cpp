@@ -15,8 +15,8 @@
 
 #include "common/fortran_format.hpp"
 #include "common/fortran_read.hpp"
-#include "common/runcontext.hpp"
-#include "common/stop.hpp"
+#include "run/runcontext.hpp"
+#include "run/stop.hpp"
 #include "results/pchlines.hpp"
 
 namespace marvex {

@@ -2,7 +2,7 @@
 #include "results/readareawt.hpp"
 
 #include "common/fortran_read.hpp"
-#include "common/runcontext.hpp"
+#include "run/runcontext.hpp"
 #include "model/readinst.hpp"
 #include "surface/weightapply.hpp"
 

@@ -4,9 +4,9 @@
 
 #include <string>
 
-#include "common/runcontext.hpp"
-#include "common/stop.hpp"
-#include "common/transforms.hpp"
+#include "run/runcontext.hpp"
+#include "run/stop.hpp"
+#include "run/transforms.hpp"
 
 namespace marvex {
 

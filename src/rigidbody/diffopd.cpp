@@ -5,7 +5,7 @@
 #include "rigidbody/diffopd.hpp"
 
 #include "common/fortran_format.hpp"
-#include "common/runcontext.hpp"
+#include "run/runcontext.hpp"
 #include "rigidbody/resultsview.hpp"
 #include "rigidbody/slotranges.hpp"
 #include "surface/gridarrays.hpp"

@@ -5,7 +5,7 @@
 #include "cases/casetab.hpp"
 #include "cases/resultsarray.hpp"
 #include "common/fortran_format.hpp"
-#include "common/runcontext.hpp"
+#include "run/runcontext.hpp"
 #include "rigidbody/resultsview.hpp"
 #include "surface/gridarrays.hpp"
 

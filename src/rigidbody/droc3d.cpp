@@ -7,8 +7,8 @@
 #include <string>
 
 #include "common/fortran_format.hpp"
-#include "common/runcontext.hpp"
-#include "common/stop.hpp"
+#include "run/runcontext.hpp"
+#include "run/stop.hpp"
 #include "rigidbody/curvnodes.hpp"
 #include "rigidbody/resultsview.hpp"
 #include "rigidbody/rocnewton.hpp"

@@ -4,8 +4,8 @@
 
 #include <cmath>
 
-#include "common/runcontext.hpp"
-#include "common/stop.hpp"
+#include "run/runcontext.hpp"
+#include "run/stop.hpp"
 #include "rigidbody/curvnodes.hpp"
 #include "rigidbody/fitdirection.hpp"
 #include "rigidbody/rbsubtract.hpp"

@@ -6,8 +6,8 @@
 #include <cmath>
 #include <string>
 
-#include "common/runcontext.hpp"
-#include "common/stop.hpp"
+#include "run/runcontext.hpp"
+#include "run/stop.hpp"
 #include "model/slotshape.hpp"
 #include "rigidbody/fitdirection.hpp"
 #include "rigidbody/resultsview.hpp"

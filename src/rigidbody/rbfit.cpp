@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "common/runcontext.hpp"
+#include "run/runcontext.hpp"
 #include "rigidbody/rbflags.hpp"
 #include "rigidbody/rbnormal.hpp"
 #include "rigidbody/resultsview.hpp"

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "common/linsolve.hpp"
-#include "common/runcontext.hpp"
-#include "common/stop.hpp"
+#include "run/runcontext.hpp"
+#include "run/stop.hpp"
 
 namespace marvex {
 

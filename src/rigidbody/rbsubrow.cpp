@@ -3,7 +3,7 @@
 
 #include <cmath>
 
-#include "common/runcontext.hpp"
+#include "run/runcontext.hpp"
 #include "rigidbody/fitdirection.hpp"
 #include "rigidbody/rbsubtract.hpp"
 #include "rigidbody/resultsview.hpp"

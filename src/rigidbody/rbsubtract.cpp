@@ -1,7 +1,7 @@
 // Rigid-body subtraction over each slot's contiguous entries, case by case.
 #include "rigidbody/rbsubtract.hpp"
 
-#include "common/runcontext.hpp"
+#include "run/runcontext.hpp"
 #include "rigidbody/fitdirection.hpp"
 #include "rigidbody/resultsview.hpp"
 #include "rigidbody/slotranges.hpp"

@@ -2,8 +2,8 @@
 #include "rigidbody/rbtable.hpp"
 
 #include "common/fortran_format.hpp"
-#include "common/runcontext.hpp"
-#include "common/transforms.hpp"
+#include "run/runcontext.hpp"
+#include "run/transforms.hpp"
 
 namespace marvex {
 

@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "common/runcontext.hpp"
+#include "run/runcontext.hpp"
 #include "rigidbody/rbflags.hpp"
 #include "rigidbody/rbnormal.hpp"
 #include "rigidbody/rbsubtract.hpp"

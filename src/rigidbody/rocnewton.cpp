@@ -6,7 +6,7 @@
 #include <cmath>
 
 #include "common/linsolve.hpp"
-#include "common/runcontext.hpp"
+#include "run/runcontext.hpp"
 #include "rigidbody/rbflags.hpp"
 #include "rigidbody/sagdcurv.hpp"
 

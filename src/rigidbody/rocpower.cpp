@@ -8,8 +8,8 @@
 
 #include "common/fortran_format.hpp"
 #include "common/linsolve.hpp"
-#include "common/runcontext.hpp"
-#include "common/stop.hpp"
+#include "run/runcontext.hpp"
+#include "run/stop.hpp"
 #include "rigidbody/curvnodes.hpp"
 #include "rigidbody/powsubtract.hpp"
 #include "rigidbody/resultsview.hpp"

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "common/runcontext.hpp"
+#include "run/runcontext.hpp"
 #include "rigidbody/fitdirection.hpp"
 #include "rigidbody/normframe.hpp"
 #include "rigidbody/rbsubtract.hpp"

@@ -5,9 +5,9 @@
 #include <string>
 
 #include "common/fortran_format.hpp"
-#include "common/runcontext.hpp"
-#include "common/stop.hpp"
-#include "common/transforms.hpp"
+#include "run/runcontext.hpp"
+#include "run/stop.hpp"
+#include "run/transforms.hpp"
 #include "shapes/gsurf.hpp"
 #include "shapes/polytype.hpp"
 

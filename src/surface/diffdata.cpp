@@ -11,7 +11,7 @@
 #include <cmath>
 
 #include "common/fortran_format.hpp"
-#include "common/runcontext.hpp"
+#include "run/runcontext.hpp"
 #include "shapes/polybasis.hpp"
 
 namespace marvex {

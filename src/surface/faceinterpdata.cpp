@@ -1,7 +1,7 @@
 // Views of one case's node values for the interpolation routines (see faceinterpdata.hpp).
 #include "surface/faceinterpdata.hpp"
 
-#include "common/rowindex.hpp"
+#include "run/rowindex.hpp"
 
 namespace marvex {
 

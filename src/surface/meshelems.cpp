@@ -4,8 +4,8 @@
 #include <cstdint>
 
 #include "common/fortran_format.hpp"
-#include "common/runcontext.hpp"
-#include "common/stop.hpp"
+#include "run/runcontext.hpp"
+#include "run/stop.hpp"
 #include "surface/meshaper.hpp"
 #include "surface/meshslot.hpp"
 

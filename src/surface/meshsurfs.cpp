@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "common/fortran_format.hpp"
-#include "common/runcontext.hpp"
-#include "common/stop.hpp"
-#include "common/transforms.hpp"
+#include "run/runcontext.hpp"
+#include "run/stop.hpp"
+#include "run/transforms.hpp"
 #include "model/assignnode.hpp"
 #include "model/slotshape.hpp"
 #include "shapes/slump.hpp"

@@ -2,7 +2,7 @@
 // and blank lines are comments); each value is the weight of that grid in every slot whose
 // option names the old-results file.
 #include "common/fortran_read.hpp"
-#include "common/runcontext.hpp"
+#include "run/runcontext.hpp"
 #include "surface/weightapply.hpp"
 #include "surface/weightreaders.hpp"
 

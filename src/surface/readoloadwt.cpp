@@ -4,8 +4,8 @@
 // implied decimals) is followed by a "-" continuation line with the moments; the block
 // ends at the next line that starts with "$".
 #include "common/fortran_read.hpp"
-#include "common/runcontext.hpp"
-#include "common/stop.hpp"
+#include "run/runcontext.hpp"
+#include "run/stop.hpp"
 #include "surface/weightapply.hpp"
 #include "surface/weightreaders.hpp"
 

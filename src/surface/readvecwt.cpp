@@ -1,7 +1,7 @@
 // Weights from the vector file: lines "vector id, grid id, x, y, z" in free form; a line
 // with three items gives the vector (0, 0, value), one with two items the zero vector.
 #include "common/fortran_read.hpp"
-#include "common/runcontext.hpp"
+#include "run/runcontext.hpp"
 #include "surface/weightapply.hpp"
 #include "surface/weightreaders.hpp"
 

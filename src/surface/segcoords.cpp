@@ -15,9 +15,9 @@
 
 #include "common/fortran_format.hpp"
 #include "common/geometry.hpp"
-#include "common/runcontext.hpp"
-#include "common/stop.hpp"
-#include "common/transforms.hpp"
+#include "run/runcontext.hpp"
+#include "run/stop.hpp"
+#include "run/transforms.hpp"
 #include "model/buildcord.hpp"
 #include "model/offsetcord.hpp"
 #include "model/slotshape.hpp"

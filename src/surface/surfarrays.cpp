@@ -9,8 +9,8 @@
 
 #include <algorithm>
 
-#include "common/runcontext.hpp"
-#include "common/transforms.hpp"
+#include "run/runcontext.hpp"
+#include "run/transforms.hpp"
 
 namespace marvex {
 

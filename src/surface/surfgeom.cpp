@@ -13,8 +13,8 @@
 
 #include "common/fortran_format.hpp"
 #include "common/linsolve.hpp"
-#include "common/runcontext.hpp"
-#include "common/stop.hpp"
+#include "run/runcontext.hpp"
+#include "run/stop.hpp"
 #include "model/slotshape.hpp"
 #include "shapes/aperture.hpp"
 #include "shapes/gsurf.hpp"

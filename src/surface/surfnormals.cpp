@@ -13,9 +13,9 @@
 
 #include "common/fortran_format.hpp"
 #include "common/geometry.hpp"
-#include "common/runcontext.hpp"
-#include "common/stop.hpp"
-#include "common/transforms.hpp"
+#include "run/runcontext.hpp"
+#include "run/stop.hpp"
+#include "run/transforms.hpp"
 #include "model/slotshape.hpp"
 #include "shapes/gsurf.hpp"
 #include "surface/meshgeom.hpp"

@@ -10,7 +10,7 @@
 #include "../driver/driverfixture.hpp"
 #include "cases/resultsarray.hpp"
 #include "cases/subtdatum.hpp"
-#include "common/transforms.hpp"
+#include "run/transforms.hpp"
 #include "model/cordtab.hpp"
 #include "surface/gridarrays.hpp"
 

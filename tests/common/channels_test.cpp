@@ -8,9 +8,9 @@
 #include <unistd.h>
 
 #include "common/channels.hpp"
-#include "common/runcontext.hpp"
-#include "common/stop.hpp"
-#include "common/unfrecord.hpp"
+#include "run/runcontext.hpp"
+#include "run/stop.hpp"
+#include "run/unfrecord.hpp"
 
 using namespace marvex;
 namespace fs = std::filesystem;

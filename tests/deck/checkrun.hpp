@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "common/runcontext.hpp"
-#include "common/stop.hpp"
+#include "run/runcontext.hpp"
+#include "run/stop.hpp"
 #include "deck/checkoptions.hpp"
 #include "deck/echoinput.hpp"
 #include "deck/readdeck.hpp"

@@ -11,8 +11,8 @@
 #include <gtest/gtest.h>
 
 #include "common/fortran_format.hpp"
-#include "common/runcontext.hpp"
-#include "common/stop.hpp"
+#include "run/runcontext.hpp"
+#include "run/stop.hpp"
 #include "deck/readdeck.hpp"
 #include "deck/setdefaults.hpp"
 

@@ -1,7 +1,7 @@
 // The run-wide defaults that the deck's absent cards leave in place.
 #include <gtest/gtest.h>
 
-#include "common/runcontext.hpp"
+#include "run/runcontext.hpp"
 #include "deck/paramtab.hpp"
 #include "deck/setdefaults.hpp"
 

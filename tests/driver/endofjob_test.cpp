@@ -3,7 +3,7 @@
 
 #include <filesystem>
 
-#include "common/stop.hpp"
+#include "run/stop.hpp"
 #include "driver/endofjob.hpp"
 #include "driverfixture.hpp"
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "common/runcontext.hpp"
-#include "common/stop.hpp"
+#include "run/runcontext.hpp"
+#include "run/stop.hpp"
 #include "driver/ifacemsgs.hpp"
 #include "../support/stopcapture.hpp"
 #include "../support/tempdir.hpp"

@@ -2,7 +2,7 @@
 // field: only for a residual output or a slope fit of the solution and stage that own it.
 #include <gtest/gtest.h>
 
-#include "common/runcontext.hpp"
+#include "run/runcontext.hpp"
 #include "driver/linearfit.hpp"
 #include "driver/phasecodes.hpp"
 

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "../rigidbody/rigidfixture.hpp"
-#include "common/warnings.hpp"
+#include "run/warnings.hpp"
 #include "rigidbody/rbfit.hpp"
 #include "driver/nonlinearpath.hpp"
 

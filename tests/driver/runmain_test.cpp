@@ -7,7 +7,7 @@
 #include <iterator>
 #include <stdexcept>
 
-#include "common/runcontext.hpp"
+#include "run/runcontext.hpp"
 #include "driver/runmain.hpp"
 #include "../support/tempdir.hpp"
 #include "../support/textfiles.hpp"

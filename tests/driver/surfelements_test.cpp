@@ -5,8 +5,8 @@
 
 #include "../model/modeltest.hpp"
 #include "driver/surfelements.hpp"
-#include "model/include.hpp"
-#include "model/readelemnas.hpp"
+#include "model/nastran_include.hpp"
+#include "model/nastran_elem.hpp"
 
 namespace marvex {
 namespace {

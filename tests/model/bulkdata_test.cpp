@@ -5,11 +5,11 @@
 
 #include "common/fortran_format.hpp"
 #include "driver/readmodel.hpp"
-#include "model/bulkline.hpp"
-#include "model/include.hpp"
-#include "model/readcord.hpp"
-#include "model/readelemnas.hpp"
-#include "model/readgrid.hpp"
+#include "model/nastran_bulkline.hpp"
+#include "model/nastran_include.hpp"
+#include "model/nastran_cord.hpp"
+#include "model/nastran_elem.hpp"
+#include "model/nastran_grid.hpp"
 #include "modeltest.hpp"
 
 namespace marvex {

@@ -10,16 +10,16 @@
 #include <string>
 #include <vector>
 
-#include "common/runcontext.hpp"
+#include "run/runcontext.hpp"
 #include "deck/rec_cord.hpp"
 #include "model/buildcord.hpp"
-#include "model/bulkcard.hpp"
-#include "model/bulkline.hpp"
+#include "model/nastran_bulkcard.hpp"
+#include "model/nastran_bulkline.hpp"
 #include "model/cordtab.hpp"
-#include "model/modelwalk.hpp"
-#include "model/readcord.hpp"
-#include "model/readelemnas.hpp"
-#include "model/readgrid.hpp"
+#include "model/nastran_walk.hpp"
+#include "model/nastran_cord.hpp"
+#include "model/nastran_elem.hpp"
+#include "model/nastran_grid.hpp"
 
 namespace marvex::test {
 

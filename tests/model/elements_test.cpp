@@ -1,9 +1,9 @@
 // Element cards of NASTRAN models and the rules that keep them for surfaces and lenses.
 #include "common/fortran_format.hpp"
-#include "model/bulkline.hpp"
-#include "model/include.hpp"
+#include "model/nastran_bulkline.hpp"
+#include "model/nastran_include.hpp"
 #include "model/keepelem.hpp"
-#include "model/readelemnas.hpp"
+#include "model/nastran_elem.hpp"
 #include "modeltest.hpp"
 
 namespace marvex {

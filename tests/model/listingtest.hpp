@@ -7,7 +7,7 @@
 #include <string>
 
 #include "common/fortran_format.hpp"
-#include "common/runcontext.hpp"
+#include "run/runcontext.hpp"
 #include "modeltest.hpp"
 
 namespace marvex::test {

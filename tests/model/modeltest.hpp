@@ -13,8 +13,8 @@
 #include <string>
 
 #include "common/geometry.hpp"
-#include "common/runcontext.hpp"
-#include "common/stop.hpp"
+#include "run/runcontext.hpp"
+#include "run/stop.hpp"
 #include "model/buildcord.hpp"
 
 namespace marvex::test {

@@ -2,11 +2,11 @@
 #include "common/fortran_format.hpp"
 #include "driver/readmodel.hpp"
 #include "model/chkelemgrids.hpp"
-#include "model/include.hpp"
+#include "model/nastran_include.hpp"
 #include "model/modelcopy.hpp"
 #include "model/nodelist.hpp"
-#include "model/readelemnas.hpp"
-#include "model/readgrid.hpp"
+#include "model/nastran_elem.hpp"
+#include "model/nastran_grid.hpp"
 #include "modeltest.hpp"
 
 namespace marvex {

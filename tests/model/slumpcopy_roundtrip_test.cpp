@@ -6,11 +6,11 @@
 #include <map>
 
 #include "bulkreadback.hpp"
-#include "common/transforms.hpp"
+#include "run/transforms.hpp"
 #include "driver/readmodel.hpp"
-#include "model/include.hpp"
-#include "model/readelemnas.hpp"
-#include "model/readgrid.hpp"
+#include "model/nastran_include.hpp"
+#include "model/nastran_elem.hpp"
+#include "model/nastran_grid.hpp"
 #include "modeltest.hpp"
 
 namespace marvex {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "../support/stopcapture.hpp"
-#include "common/runcontext.hpp"
+#include "run/runcontext.hpp"
 #include "shapes/termtab.hpp"
 
 namespace marvex {

@@ -5,8 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "../model/listingtest.hpp"
-#include "model/include.hpp"
-#include "model/readelemnas.hpp"
+#include "model/nastran_include.hpp"
+#include "model/nastran_elem.hpp"
 #include "results/listingelem.hpp"
 
 namespace marvex {

@@ -5,7 +5,7 @@
 
 #include "listingfixture.hpp"
 #include "cases/rotstressz.hpp"
-#include "common/transforms.hpp"
+#include "run/transforms.hpp"
 #include "results/listingstress.hpp"
 
 namespace marvex {

@@ -13,8 +13,8 @@
 #include <tuple>
 #include <vector>
 
-#include "common/runcontext.hpp"
-#include "common/stop.hpp"
+#include "run/runcontext.hpp"
+#include "run/stop.hpp"
 #include "results/op2records.hpp"
 #include "../support/stopcapture.hpp"
 #include "../support/tempdir.hpp"

@@ -10,7 +10,7 @@
 
 #include "../support/stopcapture.hpp"
 #include "../support/tempdir.hpp"
-#include "common/runcontext.hpp"
+#include "run/runcontext.hpp"
 
 namespace marvex::testing {
 

@@ -7,8 +7,8 @@
 #include <cmath>
 
 #include "../model/bulkreadback.hpp"
-#include "common/runcontext.hpp"
-#include "common/transforms.hpp"
+#include "run/runcontext.hpp"
+#include "run/transforms.hpp"
 #include "runsupport.hpp"
 #include "shapes/gsurf.hpp"
 #include "shapes/slump.hpp"

@@ -6,8 +6,8 @@
 #include <cstdio>
 #include <string>
 
-#include "common/runcontext.hpp"
-#include "common/transforms.hpp"
+#include "run/runcontext.hpp"
+#include "run/transforms.hpp"
 #include "runsupport.hpp"
 #include "shapes/gsurf.hpp"
 #include "shapes/slump.hpp"

@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "common/runcontext.hpp"
+#include "run/runcontext.hpp"
 #include "runsupport.hpp"
 #include "shapes/termtab.hpp"
 

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "common/runcontext.hpp"
-#include "common/stop.hpp"
+#include "run/runcontext.hpp"
+#include "run/stop.hpp"
 
 namespace marvex::testing {
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "../shapes/runsupport.hpp"
-#include "common/runcontext.hpp"
+#include "run/runcontext.hpp"
 #include "surface/meshaper.hpp"
 #include "surface/meshpattern.hpp"
 

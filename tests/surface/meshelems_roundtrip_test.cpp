@@ -11,8 +11,8 @@
 
 #include "../model/bulkreadback.hpp"
 #include "../shapes/runsupport.hpp"
-#include "common/runcontext.hpp"
-#include "common/transforms.hpp"
+#include "run/runcontext.hpp"
+#include "run/transforms.hpp"
 #include "model/cordtab.hpp"
 #include "surface/meshelems.hpp"
 #include "surface/meshpattern.hpp"

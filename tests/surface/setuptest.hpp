@@ -15,8 +15,8 @@
 #include <string>
 #include <unistd.h>
 
-#include "common/runcontext.hpp"
-#include "common/stop.hpp"
+#include "run/runcontext.hpp"
+#include "run/stop.hpp"
 #include "model/cordtab.hpp"
 #include "surface/gridarrays.hpp"
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "common/runcontext.hpp"
+#include "run/runcontext.hpp"
 #include "deck/setdefaults.hpp"
 #include "surface/surf3delem.hpp"
 

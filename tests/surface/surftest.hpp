@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "common/geometry.hpp"
-#include "common/runcontext.hpp"
+#include "run/runcontext.hpp"
 #include "model/modelrecords.hpp"
 #include "surface/gridarrays.hpp"
 

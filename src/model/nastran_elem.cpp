@@ -1,0 +1,246 @@
+// NASTRAN element cards in small, large and free field.
+#include "model/nastran_elem.hpp"
+
+#include <algorithm>
+#include <memory>
+#include <span>
+
+#include "common/fortran_read.hpp"
+#include "common/hugepages.hpp"
+#include "run/runcontext.hpp"
+#include "model/nastran_bulkcard.hpp"
+#include "model/nastran_bulkline.hpp"
+#include "model/keepelem.hpp"
+#include "model/nastran_walk.hpp"
+
+namespace marvex {
+
+namespace {
+
+constexpr std::string_view kItem = "elements";
+
+// A continuation line of a card: required or optional, and the grids it carries.
+struct Cont {
+    bool required;
+    int first;  // number of the first grid (G7 -> 7)
+    int count;
+};
+
+struct Layout {
+    int line1;  // grids on the first line
+    int ncont;
+    std::array<Cont, 5> cont;
+};
+
+constexpr Cont req(int first, int count) { return {true, first, count}; }
+constexpr Cont opt(int first, int count) { return {false, first, count}; }
+
+// Small and free field share their line layout; large field carries two grids on the first
+// line and at most four on each continuation.
+const Layout& layout(NasElem t, FieldForm form)
+{
+    static constexpr Layout tria3{3, 0, {}}, tria6{6, 0, {}}, quad4{4, 0, {}}, quad8{6, 1, {req(7, 2)}};
+    static constexpr Layout tetra{6, 1, {opt(7, 4)}}, penta{6, 2, {opt(7, 8), opt(15, 1)}};
+    static constexpr Layout hexa{6, 2, {req(7, 8), opt(15, 6)}};
+    static constexpr Layout ltria3{2, 1, {req(3, 1)}}, ltria6{2, 1, {req(3, 4)}}, lquad4{2, 1, {req(3, 2)}};
+    static constexpr Layout lquad8{2, 2, {req(3, 4), opt(7, 2)}}, ltetra{2, 2, {req(3, 4), opt(7, 4)}};
+    static constexpr Layout lpenta{2, 4, {req(3, 4), opt(7, 4), opt(11, 4), opt(15, 1)}};
+    static constexpr Layout lhexa{2, 5, {req(3, 4), req(7, 4), opt(11, 4), opt(15, 4), opt(19, 2)}};
+    bool large = form == FieldForm::Large;
+    switch (t) {
+    case NasElem::CTRIA3: case NasElem::CTRIAR: return large ? ltria3 : tria3;
+    case NasElem::CTRIA6: case NasElem::CTRIAX: case NasElem::CTRIAX6: return large ? ltria6 : tria6;
+    case NasElem::CQUAD4: case NasElem::CQUADR: return large ? lquad4 : quad4;
+    case NasElem::CQUAD8: return large ? lquad8 : quad8;
+    case NasElem::CTETRA: case NasElem::CQUADX: return large ? ltetra : tetra;
+    case NasElem::CPENTA: return large ? lpenta : penta;
+    default: return large ? lhexa : hexa;
+    }
+}
+
+// Element cards look for the comma first: a free-field card written in large-field style
+// ("CQUAD4*,10,3,...") is read as the free-field card it is.
+FieldForm elemform(std::string_view line)
+{
+    for (std::size_t c = 6; c <= 8; ++c)
+        if (c <= line.size() && line[c - 1] == ',') return FieldForm::Free;
+    return fieldform(line, 6, 8);
+}
+
+// An optional continuation line: one that begins with "+", "*" or "," or whose columns
+// 1-8 are blank, read in the form its own first columns give.
+bool iscontinuation(const CardLine& line)
+{
+    char c = line.col(1);
+    if (c == '+' || c == '*' || c == ',') return true;
+    for (int k = 1; k <= 8; ++k)
+        if (line.col(k) != ' ') return false;
+    return true;
+}
+
+// Number of fields an element type reads: EID, PID and its grids.
+int fieldsread(NasElem t)
+{
+    switch (t) {
+    case NasElem::CTRIA3: case NasElem::CTRIAR: return 5;
+    case NasElem::CTRIA6: case NasElem::CTRIAX: case NasElem::CTRIAX6: return 8;
+    case NasElem::CQUAD4: case NasElem::CQUADR: return 6;
+    case NasElem::CQUAD8: return 10;
+    case NasElem::CTETRA: case NasElem::CQUADX: return 12;
+    case NasElem::CPENTA: return 17;
+    default: return 22;
+    }
+}
+
+// Hands a decoded card to the keep rules with its grids split into corners and mid-side
+// positions.
+void keepcard(RunContext& ctx, ElemSelect& sel, const NasElemCard& card)
+{
+    const auto& g = card.g;
+    std::array<int, 12> mid{};
+    auto corners = [&](int n) { return std::span<const int>(g.data(), static_cast<std::size_t>(n)); };
+    auto mids = [&](int from, int n) {
+        for (int i = 0; i < n; ++i) mid[static_cast<std::size_t>(i)] = g[static_cast<std::size_t>(from + i)];
+    };
+    switch (card.type) {
+    case NasElem::CTRIA3: case NasElem::CTRIAR:
+        keepelement(ctx, sel, ElemClass::Shell, card.eid, card.pid, corners(3), mid, 0);
+        break;
+    case NasElem::CTRIA6:
+        keepelement(ctx, sel, ElemClass::Shell, card.eid, card.pid, corners(6), mid, 0);
+        break;
+    case NasElem::CQUAD4: case NasElem::CQUADR:
+        keepelement(ctx, sel, ElemClass::Shell, card.eid, card.pid, corners(4), mid, 0);
+        break;
+    case NasElem::CQUAD8:
+        keepelement(ctx, sel, ElemClass::Shell, card.eid, card.pid, corners(8), mid, 0);
+        break;
+    case NasElem::CTETRA:
+        mids(4, 6);
+        keepelement(ctx, sel, ElemClass::Solid, card.eid, card.pid, corners(4), mid, 6);
+        break;
+    case NasElem::CPENTA:
+        mids(6, 9);
+        keepelement(ctx, sel, ElemClass::Solid, card.eid, card.pid, corners(6), mid, 9);
+        break;
+    case NasElem::CHEXA:
+        mids(8, 12);
+        keepelement(ctx, sel, ElemClass::Solid, card.eid, card.pid, corners(8), mid, 12);
+        break;
+    case NasElem::CTRIAX:
+        mids(3, 3);
+        keepelement(ctx, sel, ElemClass::Axisym, card.eid, card.pid, corners(3), mid, 3);
+        break;
+    case NasElem::CTRIAX6: {
+        std::array<int, 3> c{g[0], g[2], g[4]};
+        mid[0] = g[1];
+        mid[1] = g[3];
+        mid[2] = g[5];
+        keepelement(ctx, sel, ElemClass::Axisym, card.eid, card.pid, c, mid, 3);
+        break;
+    }
+    case NasElem::CQUADX:
+        mids(4, 6);
+        keepelement(ctx, sel, ElemClass::Axisym, card.eid, card.pid, corners(4), mid, 4);
+        break;
+    case NasElem::None: break;
+    }
+}
+
+// True when every corner grid of the card is given. Mid-side grids may be left out, but an
+// element missing a corner (a card cut short) has no shape to keep.
+bool cornersgiven(const NasElemCard& card)
+{
+    const auto& g = card.g;
+    auto first = [&](int n) { return std::all_of(g.begin(), g.begin() + n, [](int id) { return id > 0; }); };
+    switch (card.type) {
+    case NasElem::CTRIA3: case NasElem::CTRIAR: case NasElem::CTRIA6: case NasElem::CTRIAX: return first(3);
+    case NasElem::CQUAD4: case NasElem::CQUADR: case NasElem::CQUAD8: case NasElem::CTETRA: case NasElem::CQUADX:
+        return first(4);
+    case NasElem::CPENTA: return first(6);
+    case NasElem::CHEXA: return first(8);
+    case NasElem::CTRIAX6: return g[0] > 0 && g[2] > 0 && g[4] > 0;
+    case NasElem::None: break;
+    }
+    return true;
+}
+
+}  // namespace
+
+NasElem nastranelem(std::string_view line)
+{
+    if (line.size() < 5 || (line[0] != 'C' && line[0] != 'c')) return NasElem::None;
+    std::array<char, 8> buf{};
+    std::string_view key = cardkeyword(line, buf);
+    static constexpr std::pair<std::string_view, NasElem> kTypes[] = {
+        {"CTRIA3", NasElem::CTRIA3}, {"CTRIAR", NasElem::CTRIAR}, {"CTRIA6", NasElem::CTRIA6},
+        {"CQUAD4", NasElem::CQUAD4}, {"CQUADR", NasElem::CQUADR}, {"CQUAD8", NasElem::CQUAD8},
+        {"CTETRA", NasElem::CTETRA}, {"CPENTA", NasElem::CPENTA}, {"CHEXA", NasElem::CHEXA},
+        {"CTRIAX6", NasElem::CTRIAX6}, {"CTRIAX", NasElem::CTRIAX}, {"CQUADX", NasElem::CQUADX},
+    };
+    for (const auto& [name, type] : kTypes)
+        if (key == name) return type;
+    return NasElem::None;
+}
+
+CardEnd readelemcard(RunContext& ctx, ModelWalk& walk, const CardLine& line, NasElem type, CardFields& cf,
+                     NasElemCard& card, CardLine& lookahead)
+{
+    card.type = type;
+    card.eid = card.pid = 0;
+    card.g.fill(0);
+    FieldForm form = elemform(line.card());
+    const Layout& lay = layout(type, form);
+    const int need = fieldsread(type);
+    startcard(cf, line, form);
+    CardEnd end = CardEnd::Done;
+    // The layout of the card's own form says which continuation lines are required; each
+    // line gives its fields in its own form, so a card whose lines mix the forms is read
+    // until it has all its fields.
+    for (int i = 0; cf.count < need; ++i) {
+        bool required = i < lay.ncont && lay.cont[static_cast<std::size_t>(i)].required;
+        if (i >= lay.ncont && i >= CardFields::kLines) break;
+        if (!nextcont(ctx, walk, lookahead)) {
+            if (required) return CardEnd::Dropped;
+            break;
+        }
+        if (startsacard(lookahead.card()) || (!required && !iscontinuation(lookahead))) {
+            end = CardEnd::Lookahead;
+            break;
+        }
+        if (!addcontinuation(cf, lookahead)) break;
+    }
+    cardint(ctx, kItem, cf, 0, card.eid);
+    cardint(ctx, kItem, cf, 1, card.pid);
+    for (int k = 2; k < need; ++k) cardint(ctx, kItem, cf, k, card.g[static_cast<std::size_t>(k - 2)]);
+    return end;
+}
+
+void readelemnas(RunContext& ctx)
+{
+    resetelemcounts(ctx);
+    reservelarge(ctx.model.keptrecs, static_cast<std::size_t>(ctx.model.cardlines.elements));
+    ElemSelect sel = elemselect(ctx);
+    ModelWalk walk;
+    startwalk(ctx, walk, "Search for Elems in include file# =", SpanKind::Element);
+    CardLine line, next;
+    auto cf = std::make_unique<CardFields>();
+    NasElemCard card;
+    bool pending = false;
+    for (;;) {
+        if (!pending && !nextcard(ctx, walk, line)) break;
+        pending = false;
+        NasElem type = nastranelem(line.card());
+        if (type == NasElem::None) continue;
+        CardEnd end = readelemcard(ctx, walk, line, type, *cf, card, next);
+        if (end == CardEnd::Dropped) continue;
+        if (!cornersgiven(card)) formaterror(ctx, kItem, line);
+        keepcard(ctx, sel, card);
+        if (end == CardEnd::Lookahead) {
+            line = next;
+            pending = true;
+        }
+    }
+}
+
+}  // namespace marvex

@@ -1,0 +1,11 @@
+// Run context construction.
+#include "run/runcontext.hpp"
+
+namespace marvex {
+
+RunContext::RunContext()
+{
+    resetcord(cordtab);
+}
+
+}  // namespace marvex

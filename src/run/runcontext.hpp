@@ -1,0 +1,37 @@
+// The run context: everything one run of the engine owns. The run-wide records, the
+// channel table and the command line live here and nowhere else, so a test can build a run
+// in memory, and several runs can follow one another in one process. Routines take the
+// context (or the records they need) by reference.
+//
+// Layering: run/ sits above deck/ and model/ because the context gathers their records;
+// common/ below them holds the services that need no run (formats, fields, channels,
+// geometry) and includes nothing from a higher folder. Headers only forward-declare
+// RunContext, so a change to a record rebuilds only the sources that use the run.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "common/channels.hpp"
+#include "common/unittable.hpp"
+#include "deck/records.hpp"
+#include "model/cordtab.hpp"
+#include "model/modelrecords.hpp"
+#include "platform/ifacelibs.hpp"
+
+namespace marvex {
+
+struct RunContext : DeckRecords {
+    RunContext();
+
+    ChannelTable io;
+    UnitTable units;
+    CordTab cordtab;
+    ModelRecords model;             // the FE model reader's counts and kept records
+    std::vector<std::string> args;  // command-line arguments after the program name
+    IfaceLibs iface;                // the interface-library layers (messages of their last calls)
+
+    bool reportopen() const { return io.isopen(units.report); }
+};
+
+}  // namespace marvex
