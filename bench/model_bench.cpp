@@ -5,13 +5,11 @@
 // through the node list and the element node check.
 //
 // Beside each read, in the same run, the same file is counted as `wc -l` counts it (large
-// reads and memchr for the line ends): the floor a line reader cannot beat. Every read
-// reports its seconds, its ratio to that floor and the peak resident memory of the read
-// (the process's high-water mark is reset before it).
+// reads and memchr for the line ends, benchfloor.hpp): the floor a line reader cannot beat.
+// Every read reports its CPU seconds (the machine is shared, so wall time swings with its
+// load; the wall seconds are given too), its ratio to that floor in CPU time and the peak
+// resident memory of the read (the process's high-water mark is reset before it).
 #include <benchmark/benchmark.h>
-
-#include <fcntl.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
@@ -22,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "benchfloor.hpp"
 #include "common/fortran_format.hpp"
 #include "run/runcontext.hpp"
 #include "driver/readmodel.hpp"
@@ -96,26 +95,6 @@ const std::string& platefile(Plate p)
     return files.emplace(key, path.string()).first->second;
 }
 
-// Lines of the file counted as wc -l counts them: large reads, memchr for the line ends.
-double countlines(const std::string& file, long long& lines)
-{
-    auto t0 = std::chrono::steady_clock::now();
-    int fd = ::open(file.c_str(), O_RDONLY);
-    static std::vector<char> buf(1 << 18);
-    lines = 0;
-    ssize_t n;
-    while (fd >= 0 && (n = ::read(fd, buf.data(), buf.size())) > 0) {
-        const char* p = buf.data();
-        const char* end = p + n;
-        while ((p = static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)))) != nullptr) {
-            ++lines;
-            ++p;
-        }
-    }
-    if (fd >= 0) ::close(fd);
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-}
-
 // The process's peak resident memory: reset the high-water mark, read it back in MB.
 void resetpeak()
 {
@@ -159,7 +138,7 @@ void BM_CountLines(benchmark::State& state)
     const std::string& file = platefile({1000, false});
     long long lines = 0;
     for (auto _ : state) {
-        double s = countlines(file, lines);
+        double s = benchfloor::floorcpu(file, &lines);
         state.SetIterationTime(s);
     }
     state.counters["lines"] = static_cast<double>(lines);
@@ -169,16 +148,16 @@ void readmodelbench(benchmark::State& state, Plate p, bool tolist)
 {
     const std::string& file = platefile(p);
     long long lines = 0;
-    countlines(file, lines);  // the file in the page cache, as for the reads
-    double wc = 0;
-    double total = 0, peak = 0;
+    benchfloor::floorcpu(file, &lines);  // the file in the page cache, as for the reads
+    double floor = 0, cpu = 0, wall = 0, peak = 0;
     int runs = 0;
     int kept = 0, nodes = 0;
     for (auto _ : state) {
-        wc += countlines(file, lines);
+        floor += benchfloor::floorcpu(file, &lines);
         resetpeak();
         double base = peakmb();
         auto t0 = std::chrono::steady_clock::now();
+        const double c0 = benchfloor::cpuseconds();
         {
             RunContext ctx;
             setup(ctx, file);
@@ -192,14 +171,16 @@ void readmodelbench(benchmark::State& state, Plate p, bool tolist)
             nodes = ctx.model.nodcnt.total;
             peak = std::max(peak, peakmb() - base);
         }
-        double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-        state.SetIterationTime(s);
-        total += s;
+        const double c = benchfloor::cpuseconds() - c0;
+        wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        state.SetIterationTime(c);
+        cpu += c;
         ++runs;
     }
-    state.counters["seconds"] = total / runs;
-    state.counters["wc_seconds"] = wc / runs;
-    state.counters["ratio_to_wc"] = total / wc;
+    state.counters["cpu_s"] = cpu / runs;
+    state.counters["wall_s"] = wall / runs;
+    state.counters["floor_cpu_s"] = floor / runs;
+    state.counters["vs_floor_cpu"] = cpu / floor;
     state.counters["peak_MB"] = peak;
     state.counters["lines"] = static_cast<double>(lines);
     state.counters["kept_elements"] = kept;
