@@ -46,6 +46,20 @@ bool fixedint(std::string_view field, std::int64_t& out)
         neg = *p == '-';
         ++p;
     }
+    // The usual field: digits in one run (at most 18, which cannot overflow), then blanks.
+    {
+        const char* q = p;
+        std::int64_t v = 0;
+        while (q < end && q - p < 18 && isdig(*q)) v = v * 10 + (*q++ - '0');
+        if (q > p && (q == end || !isdig(*q))) {
+            const char* r = q;
+            while (r < end && skipped(*r)) ++r;
+            if (r == end) {
+                out = neg ? -v : v;
+                return true;
+            }
+        }
+    }
     unsigned long long mag = 0;
     bool any = false;
     for (; p < end; ++p) {

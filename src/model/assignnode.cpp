@@ -28,6 +28,12 @@ GridOwners gridowners(const std::vector<ElemRec>& recs, Owner owner, Grids grids
     auto listof = [&](int gid) -> std::uint32_t {
         std::uint32_t& i = go.list.at(gid);
         if (i == 0) {
+            // Room for about one list per record, so a large model's lists are not copied
+            // as they grow (room never used is never touched).
+            if (last.empty()) {
+                last.reserve(recs.size());
+                count.reserve(recs.size());
+            }
             last.push_back(0);
             count.push_back(0);
             i = static_cast<std::uint32_t>(last.size());

@@ -1,50 +1,59 @@
-// The text of a NASTRAN model file and of its include files, held once for every scan of
-// the model. Each file is mapped read-only into memory when a scan first comes to it and
-// stays mapped for the scans that follow (include list, coordinate systems, elements,
-// grids), so a file is read from the disk once and no scan copies its lines. A file that
-// changed or went away since it was mapped is mapped again or reported missing, as a fresh
-// read would find it.
+// The text of a NASTRAN model file and of its include files as the scans of the model read
+// it. A scan streams each file it visits through a buffer of its own (a few hundred kB,
+// refilled with pread from the offset it needs), so a model of any size costs a scan the
+// same small memory, the bytes come from the page cache as a line count reads them, and a
+// scan of one card kind reads only its stretch of a file. Mapping the files instead would
+// cost a page-table entry per page and scan, several times the read itself on a virtual
+// machine, or hold the whole text resident.
 //
-// While a scan walks forward, the pages it has passed are given back to the system, so the
-// resident memory of a large model's text stays small; a later scan maps them in again
-// from the page cache.
+// A line handed on by a stream stays valid only until the next line is asked for: the
+// readers copy the lines they keep (nastran_walk.hpp). A model file reached through a
+// channel with no file name is read once into memory and walked there.
 #pragma once
 
 #include <cstddef>
-#include <cstdint>
-#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace marvex {
 
-struct MappedText {
-    MappedText() = default;
-    MappedText(const MappedText&) = delete;
-    MappedText& operator=(const MappedText&) = delete;
-    ~MappedText();
-
-    std::string path;
-    std::string_view text;    // the whole file
-    void* map = nullptr;      // the mapping (null for an empty file or a text read whole)
-    std::size_t maplen = 0;
-    std::string owned;        // the text, when the file could not be mapped
-    std::uint64_t dev = 0, ino = 0;
-    std::int64_t size = -1, mtime = 0;
-
-    // Gives the pages of text[0, upto) back to the system (they are read again on use).
-    void release(std::size_t upto);
-    std::size_t released = 0;
-};
-
-// Per file of the model (0 the model file, n include file n) its text, when mapped.
+// The model file's text when it comes from a channel with no file name.
 struct ModelText {
-    std::vector<std::unique_ptr<MappedText>> files;
+    std::string channel;
 };
 
-// The text of `path` as file `slot` of the cache, mapped again when the file changed since
-// it was mapped. Null when the file cannot be opened or is not a regular file.
-const MappedText* modeltext(ModelText& cache, int slot, const std::string& path);
+// True when `path` is a regular file that can be opened for reading.
+bool readablefile(const std::string& path);
+
+class TextStream {
+public:
+    TextStream() = default;
+    TextStream(const TextStream&) = delete;
+    TextStream& operator=(const TextStream&) = delete;
+    ~TextStream() { close(); }
+
+    // Streams the file at `path`; false (and an empty text) when it cannot be opened or is
+    // not a regular file.
+    bool open(const std::string& path);
+    // Walks a text held in memory (it must outlive the walk).
+    void hold(std::string_view text);
+    void close();
+
+    // The line that starts at byte `pos` and ends at its line end, at `stop` or at the end of
+    // the text, whichever comes first (without the line end); `next` is the offset after it.
+    // False when `pos` is at or past the end or `stop`.
+    bool line(std::size_t pos, std::size_t stop, std::string_view& text, std::size_t& next);
+
+private:
+    void fill(std::size_t pos);
+
+    int fd_ = -1;
+    bool held_ = false;
+    std::string_view text_;   // the held text
+    std::vector<char> buf_;   // file bytes [base_, base_ + have_)
+    std::size_t base_ = 0, have_ = 0;
+    bool atend_ = false;      // the buffer reaches the end of the file
+};
 
 }  // namespace marvex

@@ -108,8 +108,8 @@ namespace {
 
 std::string shownline(const CardLine& line)
 {
-    if (line.raw.find('\t') == std::string_view::npos) return listdirected({cardline(line.raw)});
-    return " " + visibletabs(line.raw);
+    if (line.raw().find('\t') == std::string_view::npos) return listdirected({cardline(line.raw())});
+    return " " + visibletabs(line.raw());
 }
 
 }  // namespace

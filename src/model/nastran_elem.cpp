@@ -2,6 +2,7 @@
 #include "model/nastran_elem.hpp"
 
 #include <algorithm>
+#include <cstdint>
 #include <memory>
 #include <span>
 
@@ -172,14 +173,28 @@ NasElem nastranelem(std::string_view line)
     if (line.size() < 5 || (line[0] != 'C' && line[0] != 'c')) return NasElem::None;
     std::array<char, 8> buf{};
     std::string_view key = cardkeyword(line, buf);
+    if (key.size() < 5 || key.size() > 7) return NasElem::None;
+    // The keyword packed into one integer (the buffer is zero past it), compared with each
+    // type's name packed the same way.
+    auto pack = [](std::string_view name) {
+        std::uint64_t v = 0;
+        for (std::size_t i = 0; i < name.size(); ++i) v |= static_cast<std::uint64_t>(static_cast<unsigned char>(name[i])) << (8 * i);
+        return v;
+    };
+    const std::uint64_t k = pack(key);
     static constexpr std::pair<std::string_view, NasElem> kTypes[] = {
-        {"CTRIA3", NasElem::CTRIA3}, {"CTRIAR", NasElem::CTRIAR}, {"CTRIA6", NasElem::CTRIA6},
-        {"CQUAD4", NasElem::CQUAD4}, {"CQUADR", NasElem::CQUADR}, {"CQUAD8", NasElem::CQUAD8},
-        {"CTETRA", NasElem::CTETRA}, {"CPENTA", NasElem::CPENTA}, {"CHEXA", NasElem::CHEXA},
+        {"CQUAD4", NasElem::CQUAD4}, {"CTRIA3", NasElem::CTRIA3}, {"CHEXA", NasElem::CHEXA},
+        {"CTETRA", NasElem::CTETRA}, {"CPENTA", NasElem::CPENTA}, {"CTRIA6", NasElem::CTRIA6},
+        {"CQUAD8", NasElem::CQUAD8}, {"CTRIAR", NasElem::CTRIAR}, {"CQUADR", NasElem::CQUADR},
         {"CTRIAX6", NasElem::CTRIAX6}, {"CTRIAX", NasElem::CTRIAX}, {"CQUADX", NasElem::CQUADX},
     };
-    for (const auto& [name, type] : kTypes)
-        if (key == name) return type;
+    static const auto kPacked = [&] {
+        std::array<std::uint64_t, std::size(kTypes)> p{};
+        for (std::size_t i = 0; i < p.size(); ++i) p[i] = pack(kTypes[i].first);
+        return p;
+    }();
+    for (std::size_t i = 0; i < kPacked.size(); ++i)
+        if (k == kPacked[i] && key.size() == kTypes[i].first.size()) return kTypes[i].second;
     return NasElem::None;
 }
 

@@ -96,7 +96,7 @@ void readgrid(RunContext& ctx, const std::vector<ElemRec>& elemtab, const std::v
         std::uint64_t now = gridmark(card);
         if (mark != 0 && mark != now) {
             stoprun(ctx, {" **Error: GRID id=" + numtext(card.gid) + " is given twice with different coordinates",
-                          " " + visibletabs(line.raw), cardwhere(ctx, line)});
+                          " " + visibletabs(line.raw()), cardwhere(ctx, line)});
         }
         mark = now;
         int slumped = 0;

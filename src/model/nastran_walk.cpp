@@ -7,65 +7,52 @@
 #include "run/runcontext.hpp"
 #include "run/stop.hpp"
 #include "model/nastran_bulkline.hpp"
-#include "model/modeltext.hpp"
 
 namespace marvex {
 
 namespace {
 
-// Pages behind a scan are given back once this many bytes have been passed.
-constexpr std::size_t kReleaseStep = std::size_t{8} << 20;
-
 // A model file reached through a channel that has no file name (a scratch file): its
-// lines are read once through the channel into memory.
-const MappedText* channeltext(RunContext& ctx, int unit)
+// lines are read through the channel into memory, and the walk goes over them there.
+void channeltext(RunContext& ctx, int unit, TextStream& stream)
 {
-    ModelText& cache = ctx.model.text;
-    if (cache.files.empty()) cache.files.resize(1);
-    auto t = std::make_unique<MappedText>();
+    std::string& text = ctx.model.text.channel;
+    text.clear();
     ctx.io.rewind(unit);
     std::string line;
     while (ctx.io.read(unit, line)) {
-        t->owned += line;
-        t->owned.push_back('\n');
+        text += line;
+        text.push_back('\n');
     }
     ctx.io.rewind(unit);
-    t->text = t->owned;
-    cache.files[0] = std::move(t);
-    return cache.files[0].get();
+    stream.hold(text);
 }
 
-const MappedText* filetext(RunContext& ctx, int file)
+void opentext(RunContext& ctx, int file, TextStream& stream)
 {
     if (file == 0) {
         std::string name = ctx.io.name(ctx.units.model);
-        if (name.empty()) return channeltext(ctx, ctx.units.model);
-        const MappedText* t = modeltext(ctx.model.text, 0, name);
-        // The channel is open on it, so it exists; a text that cannot be had reads empty.
-        if (!t) return channeltext(ctx, ctx.units.model);
-        return t;
+        // The channel is open on the file, so it exists; one that cannot be opened again is
+        // read through the channel.
+        if (name.empty() || !stream.open(name)) channeltext(ctx, ctx.units.model, stream);
+        return;
     }
-    return modeltext(ctx.model.text, file, ctx.model.inclist.path[static_cast<std::size_t>(file - 1)]);
+    // An include file that went away since it was checked reads empty.
+    stream.open(ctx.model.inclist.path[static_cast<std::size_t>(file - 1)]);
 }
 
 // The next line of the current file as it stands; false at its end.
 bool rawline(ModelWalk& walk, CardLine& line)
 {
-    if (!walk.text) return false;
-    std::string_view text = walk.text->text;
-    std::size_t end = text.size() < walk.stop ? text.size() : walk.stop;
-    if (walk.pos >= end) return false;
-    const char* from = text.data() + walk.pos;
-    std::size_t left = end - walk.pos;
-    const void* nl = std::memchr(from, '\n', left);
-    std::size_t len = nl ? static_cast<std::size_t>(static_cast<const char*>(nl) - from) : left;
-    walk.pos += nl ? len + 1 : len;
-    if (len > 0 && from[len - 1] == '\r') --len;
+    std::string_view text;
+    std::size_t next = 0;
+    if (!walk.text.line(walk.pos, walk.stop, text, next)) return false;
+    walk.pos = next;
+    if (!text.empty() && text.back() == '\r') text.remove_suffix(1);
     ++walk.lineno;
-    if (walk.pos - walk.text->released > kReleaseStep) const_cast<MappedText*>(walk.text)->release(walk.pos - kReleaseStep / 2);
     line.lineno = walk.lineno;
     line.file = walk.file;
-    makecardline(std::string_view(from, len), line);
+    makecardline(text, line);
     return true;
 }
 
@@ -89,15 +76,21 @@ void enterspan(const RunContext& ctx, ModelWalk& walk)
 
 bool comment(const CardLine& line)
 {
-    return !line.raw.empty() && line.raw[0] == '$';
+    return line.rawlen > 0 && line.raw()[0] == '$';
 }
 
 }  // namespace
 
 void makecardline(std::string_view raw, CardLine& line)
 {
-    line.raw = raw;
+    line.rawlen = raw.size();
     line.expanded = false;
+    if (raw.empty()) return;
+    if (raw.size() <= CardLine::kShort) {
+        std::memcpy(line.shorttext.data(), raw.data(), raw.size());
+    } else {
+        line.longtext.assign(raw);
+    }
     std::size_t scan = raw.size() < 160 ? raw.size() : 160;
     if (std::memchr(raw.data(), '\t', scan) == nullptr) return;
     // The first field decides the layout: a comma makes it free field, an asterisk large.
@@ -156,7 +149,7 @@ void openincludefile(RunContext& ctx, int n)
 {
     const IncludeList& inc = ctx.model.inclist;
     auto k = static_cast<std::size_t>(n - 1);
-    if (!modeltext(ctx.model.text, n, inc.path[k])) {
+    if (!readablefile(inc.path[k])) {
         reportlines(ctx, {listdirected({""})});
         stoprun(ctx, {listdirected({" **Error: INCLUDE Model file NOT found:"}), listdirected({padto(inc.name[k], 492)}),
                       includeentryline(ctx, inc.parent[k], inc.line[k])});
@@ -172,7 +165,7 @@ void startwalk(RunContext& ctx, ModelWalk& walk, std::string_view announce)
     walk.kind = -1;
     walk.stop = SIZE_MAX;
     ctx.io.rewind(ctx.units.model);
-    walk.text = filetext(ctx, 0);
+    opentext(ctx, 0, walk.text);
 }
 
 void startwalk(RunContext& ctx, ModelWalk& walk, std::string_view announce, SpanKind kind)
@@ -185,7 +178,7 @@ void startwalk(RunContext& ctx, ModelWalk& walk, std::string_view announce, Span
 void enterfile(RunContext& ctx, ModelWalk& walk, int n)
 {
     walk.file = n;
-    walk.text = filetext(ctx, n);
+    opentext(ctx, n, walk.text);
     walk.pos = 0;
     walk.lineno = 0;
     enterspan(ctx, walk);

@@ -2,10 +2,11 @@
 // every INCLUDE file in list order. The include, coordinate, element and grid scans walk
 // the model this way; a card's continuation lines are taken from the same file only.
 //
-// The files' text is held once in memory (modeltext.hpp) and every scan walks it in place:
-// a line is a view into the text, found with memchr, and only a line holding tabs is
-// copied (to expand them to its field boundaries). No include file is held open between
-// scans, so a model may be split over any number of files.
+// Each scan streams the files it visits (modeltext.hpp) and copies every line it hands on
+// into the card line, so a line stays valid however far the scan has read since; only a
+// line holding tabs is copied a second time (to expand them to its field boundaries). No
+// include file is held open between scans, so a model may be split over any number of
+// files.
 //
 // Bulk-data lines as the walk hands them on (`CardLine`):
 //  - a tab moves to the next field boundary, as NASTRAN reads it: 8 columns, 16 in the
@@ -16,34 +17,65 @@
 //  - the card image is the first 80 columns; columns past the end of a line are blank.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
 
 #include "model/modelrecords.hpp"
+#include "model/modeltext.hpp"
 
 namespace marvex {
 
 struct RunContext;
-struct MappedText;
 
 // The channel the include files were read on; no other file of the run uses it.
 inline constexpr int kIncludeUnit = 1200;
 
-// One line of the model.
+// One line of the model, held in the card line itself.
 struct CardLine {
-    std::string_view raw;      // the line as written (without its line end)
+    static constexpr std::size_t kShort = 96;  // lines up to this length are held in place
     std::int64_t lineno = 0;   // 1-based within its file
     int file = 0;              // 0 the model file, n include file n
     bool expanded = false;     // tabs expanded into `buf`
-    std::array<char, 80> buf{};
+    std::size_t rawlen = 0;
     std::size_t buflen = 0;
+    std::array<char, kShort> shorttext{};
+    std::string longtext;      // a longer line
+    std::array<char, 80> buf{};
 
+    CardLine() = default;
+    CardLine(const CardLine& o) { *this = o; }
+    // Copies what the line holds, not the whole of its buffers.
+    CardLine& operator=(const CardLine& o)
+    {
+        if (this == &o) return *this;
+        lineno = o.lineno;
+        file = o.file;
+        expanded = o.expanded;
+        rawlen = o.rawlen;
+        buflen = o.buflen;
+        if (rawlen <= kShort) {
+            std::copy_n(o.shorttext.begin(), rawlen, shorttext.begin());
+        } else {
+            longtext = o.longtext;
+        }
+        if (expanded) std::copy_n(o.buf.begin(), buflen, buf.begin());
+        return *this;
+    }
+
+    // The line as written (without its line end).
+    std::string_view raw() const
+    {
+        return rawlen <= kShort ? std::string_view(shorttext.data(), rawlen) : std::string_view(longtext);
+    }
     // The card image: up to 80 columns, tabs expanded.
     std::string_view card() const
     {
-        return expanded ? std::string_view(buf.data(), buflen) : raw.substr(0, raw.size() < 80 ? raw.size() : 80);
+        if (expanded) return std::string_view(buf.data(), buflen);
+        return rawlen <= kShort ? std::string_view(shorttext.data(), rawlen < 80 ? rawlen : 80)
+                                : std::string_view(longtext).substr(0, 80);
     }
     // Column c (1-based) of the card image; blank past its end.
     char col(int c) const
@@ -56,7 +88,7 @@ struct CardLine {
 struct ModelWalk {
     int file = 0;                 // 0 the model file, n include file n
     std::string_view announce;    // report line at the start of an include file (DIAGPRT >= 2)
-    const MappedText* text = nullptr;
+    TextStream text;              // the current file
     std::size_t pos = 0;          // byte offset of the next line in the current file
     std::int64_t lineno = 0;      // lines of the current file handed on so far
     std::size_t stop = SIZE_MAX;  // the walk ends in the current file at this offset
@@ -112,7 +144,7 @@ bool nextinfile(RunContext& ctx, ModelWalk& walk, std::string& line);
 std::string walkfile(const RunContext& ctx, const ModelWalk& walk);
 std::int64_t walkline(const RunContext& ctx, const ModelWalk& walk);
 
-// Turns a line into a card line (tabs expanded); used for lines that do not come from a
+// Copies a line into a card line (tabs expanded); used for lines that do not come from a
 // walk.
 void makecardline(std::string_view raw, CardLine& line);
 
