@@ -88,6 +88,47 @@ bool fixedint(std::string_view field, int& out)
 
 bool fixedreal(std::string_view field, int decimals, double& out)
 {
+    // The usual field read where it stands: a sign, digits and a point in one run, at most
+    // 15 significant digits and no exponent, then blanks. The value is the one the full
+    // path below gives such a field (the same division by an exact power of ten).
+    {
+        const char* p = field.data();
+        const char* end = p + field.size();
+        while (p < end && skipped(*p)) ++p;
+        bool neg = false;
+        if (p < end && (*p == '+' || *p == '-')) {
+            neg = *p == '-';
+            ++p;
+        }
+        unsigned long long mant = 0;
+        int sig = 0, ndig = 0, nfrac = 0;
+        bool point = false;
+        auto digit = [&](char c) {
+            if (sig > 0 || c != '0') {
+                if (sig < 16) mant = mant * 10 + static_cast<unsigned>(c - '0');
+                ++sig;
+            }
+            ++ndig;
+        };
+        while (p < end && isdig(*p)) digit(*p++);
+        if (p < end && *p == '.') {
+            point = true;
+            ++p;
+            while (p < end && isdig(*p)) {
+                digit(*p++);
+                ++nfrac;
+            }
+        }
+        while (p < end && skipped(*p)) ++p;
+        const int places = point ? nfrac : (decimals > 0 ? decimals : 0);
+        if (p == end && ndig > 0 && sig <= 15 && (mant == 0 || places <= 22)) {
+            double v = static_cast<double>(mant);
+            if (mant != 0) v = v / kPow10[places];
+            out = neg ? -v : v;
+            return true;
+        }
+    }
+
     constexpr int kCap = 96;
     char s[kCap];
     int n = squeezeinto(field, s, kCap);

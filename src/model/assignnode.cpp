@@ -56,7 +56,9 @@ GridOwners gridowners(const std::vector<ElemRec>& recs, Owner owner, Grids grids
     go.start.assign(count.size() + 1, 0);
     for (std::size_t i = 0; i < count.size(); ++i) go.start[i + 1] = go.start[i] + count[i];
     go.owners.resize(go.start.back());
-    std::vector<std::uint32_t> fill(go.start.begin(), go.start.end() - 1);
+    // start[i + 1] serves as list i's fill position while the lists are filled (it starts
+    // at list i's first place and ends at its end, where it belongs).
+    for (std::size_t i = count.size(); i > 0; --i) go.start[i] = go.start[i - 1];
     std::fill(last.begin(), last.end(), 0);
     for (const ElemRec& e : recs) {
         int o = owner(e);
@@ -65,7 +67,7 @@ GridOwners gridowners(const std::vector<ElemRec>& recs, Owner owner, Grids grids
             std::uint32_t i = go.list.get(gid) - 1;
             if (last[i] != o) {
                 last[i] = o;
-                go.owners[fill[i]++] = o;
+                go.owners[go.start[i + 1]++] = o;
             }
         });
     }

@@ -172,7 +172,11 @@ NasElem nastranelem(std::string_view line)
 {
     if (line.size() < 5 || (line[0] != 'C' && line[0] != 'c')) return NasElem::None;
     std::array<char, 8> buf{};
-    std::string_view key = cardkeyword(line, buf);
+    return elemkeyword(cardkeyword(line, buf));
+}
+
+NasElem elemkeyword(std::string_view key)
+{
     if (key.size() < 5 || key.size() > 7) return NasElem::None;
     // The keyword packed into one integer (the buffer is zero past it), compared with each
     // type's name packed the same way.

@@ -20,6 +20,8 @@ enum class NasElem { CTRIA3, CTRIAR, CTRIA6, CQUAD4, CQUADR, CQUAD8, CTETRA, CPE
 // The element type of a card line: its keyword exactly, in any case (CQUADX8 is not a
 // CQUADX), or None.
 NasElem nastranelem(std::string_view line);
+// The element type of an upper-case keyword (as cardkeyword gives it), or None.
+NasElem elemkeyword(std::string_view key);
 
 // One decoded element card: EID, PID (the material id of a CTRIAX6) and G1..G20 as given.
 struct NasElemCard {

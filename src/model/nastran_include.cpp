@@ -165,17 +165,21 @@ void readinclude(RunContext& ctx)
                 continue;
             }
             notes.close(walk.pos);
-            if (isgridcard(cl)) {
+            // The line begins with a letter, so its keyword alone tells a GRID, element or
+            // CORD card (isgridcard, nastranelem, iscord).
+            std::array<char, 8> kbuf{};
+            std::string_view key = cardkeyword(card, kbuf);
+            if (key == "GRID") {
                 ++lines.grids;
                 notes.open(SpanKind::Grid, start, before, walk.pos);
                 continue;
             }
-            if (nastranelem(card) != NasElem::None) {
+            if (elemkeyword(key) != NasElem::None) {
                 ++lines.elements;
                 notes.open(SpanKind::Element, start, before, walk.pos);
                 continue;
             }
-            if (iscord(cl)) {
+            if (key.size() == 6 && key.starts_with("CORD") && (key[4] == '1' || key[4] == '2')) {
                 notes.open(SpanKind::Cord, start, before, walk.pos);
                 continue;
             }
