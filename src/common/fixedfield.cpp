@@ -2,6 +2,7 @@
 #include "common/fixedfield.hpp"
 
 #include <charconv>
+#include <cstring>
 #include <cstddef>
 #include <limits>
 
@@ -17,6 +18,21 @@ inline bool isdig(char c) { return c >= '0' && c <= '9'; }
 // Powers of ten that are exact doubles.
 constexpr double kPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
                              1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+// The first character of [p, end) that is not skipped (blanks eight at a time first: the
+// wide fields of large-field cards are mostly blanks).
+inline const char* skipblanks(const char* p, const char* end)
+{
+    constexpr std::uint64_t kBlanks = 0x2020202020202020ULL;
+    while (end - p >= 8) {
+        std::uint64_t w;
+        std::memcpy(&w, p, 8);
+        if (w != kBlanks) break;
+        p += 8;
+    }
+    while (p < end && skipped(*p)) ++p;
+    return p;
+}
 
 // The field without its blanks, in `buf` (at most `cap` characters); -1 when longer.
 int squeezeinto(std::string_view field, char* buf, int cap)
@@ -36,7 +52,7 @@ bool fixedint(std::string_view field, std::int64_t& out)
 {
     const char* p = field.data();
     const char* end = p + field.size();
-    while (p < end && skipped(*p)) ++p;
+    p = skipblanks(p, end);
     if (p == end) {
         out = 0;
         return true;
@@ -94,7 +110,7 @@ bool fixedreal(std::string_view field, int decimals, double& out)
     {
         const char* p = field.data();
         const char* end = p + field.size();
-        while (p < end && skipped(*p)) ++p;
+        p = skipblanks(p, end);
         bool neg = false;
         if (p < end && (*p == '+' || *p == '-')) {
             neg = *p == '-';
