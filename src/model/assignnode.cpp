@@ -5,6 +5,7 @@
 #include <cmath>
 #include <unordered_map>
 
+#include "common/hugepages.hpp"
 #include "run/runcontext.hpp"
 #include "run/transforms.hpp"
 #include "model/keepelem.hpp"
@@ -21,19 +22,34 @@ template <class Owner, class Grids>
 GridOwners gridowners(const std::vector<ElemRec>& recs, Owner owner, Grids grids)
 {
     GridOwners go;
+    // The largest grid id and the number of grid places: an array indexed by id when the
+    // ids are dense enough that it costs no more than the lists themselves.
+    std::int64_t maxgid = -1;
+    std::size_t refs = 0;
+    for (const ElemRec& e : recs) {
+        if (owner(e) == 0) continue;
+        grids(e, [&](int gid) {
+            if (gid > maxgid) maxgid = gid;
+            ++refs;
+        });
+    }
+    if (refs == 0) return go;
+    auto span = static_cast<std::size_t>(maxgid + 1);
+    if (maxgid >= 0 && span <= 4 * refs + 65536) {
+        reservelarge(go.dense, span);
+        go.dense.resize(span);
+    }
+    std::size_t lists = go.dense.empty() ? refs : std::min(refs, span);
     std::vector<int> last;
     std::vector<std::uint32_t> count;
+    reservelarge(last, lists);
+    reservelarge(count, lists);
     bool grouped = true;
     int prev = 0;
     auto listof = [&](int gid) -> std::uint32_t {
-        std::uint32_t& i = go.list.at(gid);
+        std::uint32_t& i = gid >= 0 && static_cast<std::size_t>(gid) < go.dense.size() ? go.dense[static_cast<std::size_t>(gid)]
+                                                                                       : go.list.at(gid);
         if (i == 0) {
-            // Room for about one list per record, so a large model's lists are not copied
-            // as they grow (room never used is never touched).
-            if (last.empty()) {
-                last.reserve(recs.size());
-                count.reserve(recs.size());
-            }
             last.push_back(0);
             count.push_back(0);
             i = static_cast<std::uint32_t>(last.size());
@@ -53,8 +69,10 @@ GridOwners gridowners(const std::vector<ElemRec>& recs, Owner owner, Grids grids
             }
         });
     }
+    reservelarge(go.start, count.size() + 1);
     go.start.assign(count.size() + 1, 0);
     for (std::size_t i = 0; i < count.size(); ++i) go.start[i + 1] = go.start[i] + count[i];
+    reservelarge(go.owners, go.start.back());
     go.owners.resize(go.start.back());
     // start[i + 1] serves as list i's fill position while the lists are filled (it starts
     // at list i's first place and ends at its end, where it belongs).
@@ -64,7 +82,7 @@ GridOwners gridowners(const std::vector<ElemRec>& recs, Owner owner, Grids grids
         int o = owner(e);
         if (o == 0) continue;
         grids(e, [&](int gid) {
-            std::uint32_t i = go.list.get(gid) - 1;
+            std::uint32_t i = go.listno(gid) - 1;
             if (last[i] != o) {
                 last[i] = o;
                 go.owners[go.start[i + 1]++] = o;

@@ -34,13 +34,21 @@ struct RunContext;
 
 // For each grid id, the owners (slots or lens numbers) of the elements that list it,
 // ascending and each once.
+// Where the records number their grids densely, the list numbers are an array indexed
+// by grid id (`dense`, ids 0 .. size - 1); other ids go through the id table.
 struct GridOwners {
-    IdTable<std::uint32_t> list;       // grid id -> 1 + its list's number
+    std::vector<std::uint32_t> dense;  // grid id -> 1 + its list's number (0: none)
+    IdTable<std::uint32_t> list;       // the same for ids outside `dense`
     std::vector<std::uint32_t> start;  // list i holds owners[start[i] .. start[i+1])
     std::vector<int> owners;
+    std::uint32_t listno(int gid) const
+    {
+        if (gid >= 0 && static_cast<std::size_t>(gid) < dense.size()) return dense[static_cast<std::size_t>(gid)];
+        return list.get(gid);
+    }
     std::span<const int> of(int gid) const
     {
-        std::uint32_t i = list.get(gid);
+        std::uint32_t i = listno(gid);
         if (i == 0) return {};
         return std::span<const int>(owners).subspan(start[i - 1], start[i] - start[i - 1]);
     }

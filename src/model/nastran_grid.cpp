@@ -1,6 +1,7 @@
 // NASTRAN GRID cards.
 #include "model/nastran_grid.hpp"
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 #include <memory>
@@ -88,11 +89,19 @@ void readgrid(RunContext& ctx, const std::vector<ElemRec>& elemtab, const std::v
     CardLine line;
     auto cf = std::make_unique<CardFields>();
     GridCard card;
+    // The position mark of every grid read: an array indexed by id over the ids the
+    // elements name densely, the id table for the others.
+    std::vector<std::uint64_t> marks;
+    std::size_t dense = std::max({index.keptslot.dense.size(), index.keptlens.dense.size(), index.tempslot.dense.size()});
+    reservelarge(marks, dense);
+    marks.resize(dense);
     IdTable<std::uint64_t> seen;
     while (nextcard(ctx, walk, line)) {
         if (!isgridcard(line)) continue;
         if (!readgridcard(ctx, walk, line, *cf, card)) continue;
-        std::uint64_t& mark = seen.at(card.gid);
+        std::uint64_t& mark = card.gid >= 0 && static_cast<std::size_t>(card.gid) < marks.size()
+                                  ? marks[static_cast<std::size_t>(card.gid)]
+                                  : seen.at(card.gid);
         std::uint64_t now = gridmark(card);
         if (mark != 0 && mark != now) {
             stoprun(ctx, {" **Error: GRID id=" + numtext(card.gid) + " is given twice with different coordinates",
