@@ -2,9 +2,14 @@
 // room is reserved from a count known at that point and the system is asked to back it
 // with huge pages, so that filling it costs a few hundred page faults rather than tens of
 // thousands. Where huge pages are not to be had, the advice is ignored.
+//
+// Arrays of a type of their own (`LargeVector`) are placed on whole huge pages from their
+// first byte to their last; a std::vector's room starts anywhere, so only the huge pages
+// wholly inside it can be advised.
 #pragma once
 
 #include <cstddef>
+#include <new>
 #include <vector>
 
 namespace marvex {
@@ -19,5 +24,30 @@ void reservelarge(std::vector<T>& v, std::size_t n)
     v.reserve(n);
     advisehuge(v.data(), v.capacity() * sizeof(T));
 }
+
+// Room of 2 MB or more on whole huge pages (mapped for it and given back when freed);
+// smaller room from the heap.
+void* hugealloc(std::size_t bytes);
+void hugefree(void* p, std::size_t bytes);
+
+template <class T>
+struct HugeAllocator {
+    using value_type = T;
+    HugeAllocator() = default;
+    template <class U>
+    HugeAllocator(const HugeAllocator<U>&) noexcept
+    {
+    }
+    T* allocate(std::size_t n) { return static_cast<T*>(hugealloc(n * sizeof(T))); }
+    void deallocate(T* p, std::size_t n) noexcept { hugefree(p, n * sizeof(T)); }
+    template <class U>
+    bool operator==(const HugeAllocator<U>&) const noexcept
+    {
+        return true;
+    }
+};
+
+template <class T>
+using LargeVector = std::vector<T, HugeAllocator<T>>;
 
 }  // namespace marvex

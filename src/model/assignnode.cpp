@@ -36,14 +36,14 @@ GridOwners gridowners(const std::vector<ElemRec>& recs, Owner owner, Grids grids
     if (refs == 0) return go;
     auto span = static_cast<std::size_t>(maxgid + 1);
     if (maxgid >= 0 && span <= 4 * refs + 65536) {
-        reservelarge(go.dense, span);
+        go.dense.reserve(span);
         go.dense.resize(span);
     }
     std::size_t lists = go.dense.empty() ? refs : std::min(refs, span);
-    std::vector<int> last;
-    std::vector<std::uint32_t> count;
-    reservelarge(last, lists);
-    reservelarge(count, lists);
+    LargeVector<int> last;
+    LargeVector<std::uint32_t> count;
+    last.reserve(lists);
+    count.reserve(lists);
     bool grouped = true;
     int prev = 0;
     auto listof = [&](int gid) -> std::uint32_t {
@@ -69,10 +69,10 @@ GridOwners gridowners(const std::vector<ElemRec>& recs, Owner owner, Grids grids
             }
         });
     }
-    reservelarge(go.start, count.size() + 1);
+    go.start.reserve(count.size() + 1);
     go.start.assign(count.size() + 1, 0);
     for (std::size_t i = 0; i < count.size(); ++i) go.start[i + 1] = go.start[i] + count[i];
-    reservelarge(go.owners, go.start.back());
+    go.owners.reserve(go.start.back());
     go.owners.resize(go.start.back());
     // start[i + 1] serves as list i's fill position while the lists are filled (it starts
     // at list i's first place and ends at its end, where it belongs).

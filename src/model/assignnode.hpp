@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "common/geometry.hpp"
+#include "common/hugepages.hpp"
 #include "model/idtable.hpp"
 #include "model/modelrecords.hpp"
 #include "model/rangeindex.hpp"
@@ -37,10 +38,10 @@ struct RunContext;
 // Where the records number their grids densely, the list numbers are an array indexed
 // by grid id (`dense`, ids 0 .. size - 1); other ids go through the id table.
 struct GridOwners {
-    std::vector<std::uint32_t> dense;  // grid id -> 1 + its list's number (0: none)
+    LargeVector<std::uint32_t> dense;  // grid id -> 1 + its list's number (0: none)
     IdTable<std::uint32_t> list;       // the same for ids outside `dense`
-    std::vector<std::uint32_t> start;  // list i holds owners[start[i] .. start[i+1])
-    std::vector<int> owners;
+    LargeVector<std::uint32_t> start;  // list i holds owners[start[i] .. start[i+1])
+    LargeVector<int> owners;
     std::uint32_t listno(int gid) const
     {
         if (gid >= 0 && static_cast<std::size_t>(gid) < dense.size()) return dense[static_cast<std::size_t>(gid)];

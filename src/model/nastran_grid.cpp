@@ -91,10 +91,7 @@ void readgrid(RunContext& ctx, const std::vector<ElemRec>& elemtab, const std::v
     GridCard card;
     // The position mark of every grid read: an array indexed by id over the ids the
     // elements name densely, the id table for the others.
-    std::vector<std::uint64_t> marks;
-    std::size_t dense = std::max({index.keptslot.dense.size(), index.keptlens.dense.size(), index.tempslot.dense.size()});
-    reservelarge(marks, dense);
-    marks.resize(dense);
+    LargeVector<std::uint64_t> marks(std::max({index.keptslot.dense.size(), index.keptlens.dense.size(), index.tempslot.dense.size()}));
     IdTable<std::uint64_t> seen;
     while (nextcard(ctx, walk, line)) {
         if (!isgridcard(line)) continue;
