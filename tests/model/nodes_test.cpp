@@ -114,6 +114,54 @@ TEST(AssignNode, SharedGridsAndTheirFlags)
     EXPECT_EQ(run.ctx.model.nodcnt.shared, 1);
 }
 
+// Grid ids numbered densely go through arrays indexed by id, sparse ones through the id
+// table: the same model numbered both ways gives the same records, shared grids, repeated
+// cards and a grid given twice with other coordinates included.
+TEST(AssignNode, DenseAndSparseGridIdsGiveTheSameRecords)
+{
+    auto readplate = [](std::int64_t scale, std::int64_t offset, std::vector<NodeRec>& recs, int& shared) {
+        test::ModelRun run;
+        run.addslot(1, 1);
+        run.addrange(1, 1, 1);
+        run.addslot(2, 1);
+        run.addrange(2, 2, 2);
+        auto id = [&](int i, int j) { return std::to_string((i * 3 + j + 1) * scale + offset); };
+        std::string model;
+        int eid = 0;
+        for (int i = 0; i < 2; ++i)
+            for (int j = 0; j < 2; ++j)
+                model += small({"CQUAD4", std::to_string(++eid), i == 0 ? "1" : "2", id(i, j), id(i + 1, j), id(i + 1, j + 1),
+                                id(i, j + 1)});
+        for (int i = 2; i >= 0; --i)
+            for (int j = 0; j < 3; ++j) model += small({"GRID", id(i, j), "", fmt_f(i * 1.5, 8, 2), fmt_f(j * 0.25, 8, 2), "0."});
+        model += small({"GRID", id(1, 1), "", "1.50", "0.25", "0."});  // the same grid again
+        readboth(run, model);
+        recs = run.ctx.model.noderecs;
+        shared = run.ctx.model.nodcnt.shared;
+        // The same id with other coordinates stops the run.
+        test::ModelRun again;
+        again.addslot(1, 1);
+        again.addrange(1, 1, 1);
+        EXPECT_EQ(again.stopcode([&] {
+            readboth(again, small({"CQUAD4", "1", "1", id(0, 0), id(0, 1), id(1, 1), id(1, 0)}) +
+                                small({"GRID", id(0, 0), "", "1."}) + small({"GRID", id(0, 0), "", "2."}));
+        }), 1);
+    };
+    std::vector<NodeRec> dense, sparse;
+    int shareddense = 0, sharedsparse = 0;
+    readplate(1, 0, dense, shareddense);
+    readplate(99991, 10000000, sparse, sharedsparse);
+    ASSERT_EQ(dense.size(), 14u);  // 9 grids, 3 on both surfaces, one of those given twice
+    ASSERT_EQ(sparse.size(), dense.size());
+    EXPECT_EQ(shareddense, 4);
+    EXPECT_EQ(sharedsparse, shareddense);
+    for (std::size_t k = 0; k < dense.size(); ++k) {
+        EXPECT_EQ(sparse[k].owner(), dense[k].owner()) << k;
+        EXPECT_EQ(sparse[k].gid(), dense[k].gid() * 99991 + 10000000) << k;
+        EXPECT_EQ(sparse[k].x, dense[k].x) << k;
+    }
+}
+
 TEST(AssignNode, NodeRangeSegmentWritesItsParentToo)
 {
     test::ModelRun run;
