@@ -66,6 +66,45 @@ TEST(RunControlCards, StoredValues)
     });
 }
 
+// Every word of SOL and FEAPROG reads to the typed code of its own name, in both forms,
+// so the codes and the deck's word tables agree number for number.
+TEST(RunControlCards, EveryWordReadsToItsTypedCode)
+{
+    const std::pair<const char*, SolType> sols[] = {
+        {"FIT", SolType::Fit},         {"ACT", SolType::Act},       {"HARM", SolType::Harm},
+        {"RAND", SolType::Rand},       {"TRAN", SolType::Tran},     {"DNDT", SolType::Dndt},
+        {"DNDS", SolType::Dnds},       {"BIRE", SolType::Bire},     {"DNDE", SolType::Dnde},
+        {"AERO", SolType::Aero},       {"RACK", SolType::Rack},     {"STATE", SolType::State},
+        {"MULTI", SolType::Multi},     {"EQNGEN", SolType::Eqngen}, {"MESH", SolType::Mesh},
+        {"SLUMP", SolType::Slump},     {"SLOAD2D", SolType::Sload2d}, {"SLOAD3D", SolType::Sload3d},
+        {"COMP3D", SolType::Comp3d},   {"ZMAP", SolType::Zmap}};
+    const std::pair<const char*, FeaProg> progs[] = {
+        {"NONE", FeaProg::None},     {"NASTRAN", FeaProg::Nastran}, {"ANSYS", FeaProg::Ansys},
+        {"COSMOS", FeaProg::Cosmos}, {"ABAQUS", FeaProg::Abaqus},   {"MARC", FeaProg::Marc},
+        {"CGNS", FeaProg::Cgns},     {"OFLOW", FeaProg::Oflow},     {"SWSIMUL", FeaProg::Swsimul}};
+    const std::pair<const char*, FeaPost> posts[] = {
+        {"NONE", FeaPost::None},     {"PATRAN", FeaPost::Patran}, {"ANSYS", FeaPost::Ansys},
+        {"COSMOS", FeaPost::Cosmos}, {"FEMAP", FeaPost::Femap},   {"ABAQUS", FeaPost::Abaqus},
+        {"MENTAT", FeaPost::Mentat}, {"NX", FeaPost::Nx},         {"ANSYSMCH", FeaPost::AnsysMch}};
+    for (bool large : {false, true}) {
+        auto line = [large](std::string_view key, std::string_view a, std::string_view b = "", std::string_view c = "") {
+            return large ? lcard({std::string(key) + "*", a, b, c}) : card({key, a, b, c});
+        };
+        for (const auto& [word, code] : sols) {
+            DeckRun run({line("SOL", word)});
+            EXPECT_EQ(run.ctx.runcontrol.soltype, code) << word << (large ? " SOL*" : " SOL");
+        }
+        for (const auto& [word, code] : progs) {
+            DeckRun run({line("FEAPROG", word)});
+            EXPECT_EQ(run.ctx.runcontrol.feaprog, code) << word << (large ? " FEAPROG*" : " FEAPROG");
+        }
+        for (const auto& [word, code] : posts) {
+            DeckRun run({line("FEAPROG", "ANSYS", "MM", word)});
+            EXPECT_EQ(run.ctx.runcontrol.feapost, code) << word << (large ? " FEAPROG*" : " FEAPROG");
+        }
+    }
+}
+
 TEST(FileNameCards, GivenFlagAndName)
 {
     runcases({
