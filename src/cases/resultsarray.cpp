@@ -14,14 +14,10 @@
 
 namespace marvex {
 
-namespace {
-constexpr int kSolAct = 1;
-}
-
 std::array<bool, kRecordValues> resultplanes(const RunContext& ctx)
 {
     std::array<bool, kRecordValues> planes{};
-    const bool correction = ctx.runcontrol.soltype == kSolAct;
+    const bool correction = ctx.runcontrol.soltype == SolType::Act;
     for (int p = 0; p < kRecordValues; ++p) planes[static_cast<std::size_t>(p)] = p < 12 || correction;
     return planes;
 }

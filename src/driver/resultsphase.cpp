@@ -19,7 +19,6 @@
 #include "run/stop.hpp"
 #include "driver/casephase.hpp"
 #include "driver/driverstate.hpp"
-#include "driver/phasecodes.hpp"
 
 namespace marvex {
 
@@ -96,11 +95,11 @@ void rewindifopen(RunContext& ctx, int unit)
 void resultsphase(RunContext& ctx, DriverState& ds)
 {
     CaseStore& cs = ds.cases;
-    const int sol = ctx.runcontrol.soltype;
+    const SolType sol = ctx.runcontrol.soltype;
     const int diag = ctx.outopts.diagprt;
     const std::int64_t ngt = ds.grids.ngt;
     const std::int64_t ndt = ctx.casecnt.ndt;
-    const std::int64_t nat = sol == code::kAct ? ctx.casecnt.nat : 0;
+    const std::int64_t nat = sol == SolType::Act ? ctx.casecnt.nat : 0;
 
     if (ctx.distsel.comb < 0) {
         const std::string lines[] = {" **Error: DISTYP combination switch is negative: no disturbance case is loaded",
@@ -141,7 +140,7 @@ void resultsphase(RunContext& ctx, DriverState& ds)
     sagscalars(ctx, ds.grids, cs.results);
 
     // Actuators.
-    if (sol == code::kAct) {
+    if (sol == SolType::Act) {
         if (ctx.actctl.comb == 0) {
             readscr(ctx, 2, ds.grids, cs.results);
         } else {
@@ -152,7 +151,7 @@ void resultsphase(RunContext& ctx, DriverState& ds)
 
     // The case tables keep their final counts.
     cs.tab.dist.resize(static_cast<std::size_t>(ctx.casecnt.ndt));
-    cs.tab.act.resize(static_cast<std::size_t>(sol == code::kAct ? ctx.casecnt.nat : 0));
+    cs.tab.act.resize(static_cast<std::size_t>(sol == SolType::Act ? ctx.casecnt.nat : 0));
 
     if (ctx.outopts.outnas == kOutnasYes) {
         const RunBanner& b = ds.banner;

@@ -9,7 +9,6 @@
 #include "run/runcontext.hpp"
 #include "run/stop.hpp"
 #include "driver/driverstate.hpp"
-#include "driver/phasecodes.hpp"
 #include "driver/surfelements.hpp"
 #include "model/chkelemgrids.hpp"
 #include "model/modelcopy.hpp"
@@ -43,7 +42,7 @@ void screen(RunContext& ctx, std::string_view text)
 void gridentries(RunContext& ctx, const std::vector<NodeRec>& nodes, GridArrays& g)
 {
     g.ngt = static_cast<std::int64_t>(nodes.size());
-    bool extra = ctx.runcontrol.feaprog == 2 && ctx.runcontrol.soltype == code::kEqngen;
+    bool extra = ctx.runcontrol.feaprog == FeaProg::Ansys && ctx.runcontrol.soltype == SolType::Eqngen;
     for (std::size_t i = 0; i < nodes.size(); ++i) {
         g.gridtab[i] = nodes[i].i;
         g.gridxyz[i] = nodes[i].x;
@@ -73,15 +72,15 @@ void weights(RunContext& ctx, DriverState& ds)
     if (ctx.outopts.diagprt >= 1) screen(ctx, "  Begin Area Weight");
     for (int mode = 1; mode <= 2; ++mode) {
         if (anyoption(ctx, mode, kWtOldfile)) {
-            int prog = ctx.runcontrol.feaprog;
-            bool reader = prog == 1 || prog == 2 || prog == 3 || prog == 5 || prog == 11;
+            FeaProg prog = ctx.runcontrol.feaprog;
+            bool reader = prog == FeaProg::Nastran || prog == FeaProg::Cosmos || listingprog(prog);
             if (reader && !ctx.io.isopen(ctx.units.old)) {
                 stoprun(ctx, {" **Error: OLDFILE weights are asked for on SURWT/SEGWT,",
                               "   but the deck names no OLDFILE% file"});
             }
-            if (prog == 1) readoloadwt(ctx, mode, g);
-            if (prog == 2 || prog == 5 || prog == 11) readareawt(ctx, mode, g);
-            if (prog == 3) readcoswt(ctx, mode, g);
+            if (prog == FeaProg::Nastran) readoloadwt(ctx, mode, g);
+            if (listingprog(prog)) readareawt(ctx, mode, g);
+            if (prog == FeaProg::Cosmos) readcoswt(ctx, mode, g);
         }
         if (anyoption(ctx, mode, kWtVecfile)) readvecwt(ctx, mode, g);
     }
@@ -94,8 +93,8 @@ void weights(RunContext& ctx, DriverState& ds)
 // lenses.
 void lensvolumes(RunContext& ctx, DriverState& ds)
 {
-    int sol = ctx.runcontrol.soltype;
-    bool lenssol = (sol >= code::kDndt && sol <= code::kAero) || sol == code::kSload3d || sol == code::kComp3d;
+    SolType sol = ctx.runcontrol.soltype;
+    bool lenssol = opticalpathsol(sol) || sol == SolType::Sload3d || sol == SolType::Comp3d;
     if (!lenssol || ctx.cardcounts.lens < 1) return;
     lensnodvol(ds.model.elemtab, ds.grids, ds.grids.gridvol);
 }
@@ -239,8 +238,8 @@ void closingchecks(RunContext& ctx, const GridArrays& g)
     }
     bool negative = false;
     for (int s = 1; s <= nslot; ++s) negative = negative || st.sign[static_cast<std::size_t>(s)] == -1;
-    int sol = ctx.runcontrol.soltype;
-    if (negative && ctx.runcontrol.optprog == 1 && (sol == code::kFit || sol == code::kAct)) {
+    SolType sol = ctx.runcontrol.soltype;
+    if (negative && ctx.runcontrol.optprog == 1 && (sol == SolType::Fit || sol == SolType::Act)) {
         writewarn(ctx, {listdirected({" "}), listdirected({" **Warning: surface sign is ONLY used to ", "change the sign on"}),
                         listdirected({"   CodeV int files for surface data ", "- not OPD data."}),
                         listdirected({"   It will NOT affect any other results."})});

@@ -86,7 +86,7 @@ std::vector<CordPoints> copiedcords(const RunContext& ctx)
 std::vector<int> copyflags(const RunContext& ctx, const std::vector<NodeRec>& nodelist)
 {
     std::vector<int> flags(nodelist.size(), 1);
-    if (ctx.runcontrol.feaprog == 9) return flags;
+    if (ctx.runcontrol.feaprog == FeaProg::Cgns) return flags;
     std::unordered_map<int, int> seen;
     seen.reserve(nodelist.size());
     for (std::size_t i = 0; i < nodelist.size(); ++i) flags[i] = ++seen[nodelist[i].gid()];

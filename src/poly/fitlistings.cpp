@@ -35,24 +35,24 @@ const char* sourcelabel(int source)
     return labels[source - 1];
 }
 
-const char* familytext(int pass, int stage, int soltype, const char** note)
+const char* familytext(int pass, int stage, SolType soltype, const char** note)
 {
     *note = "";
     if (pass == 2) return "Diffractive surface DOPD: Best-Fit ";
     if (stage == 1) {
         switch (soltype) {
-        case 0: case 1: return "INPUT SURFACE: Best-Fit ";
-        case 5: return "dn/dT OPD: Best-Fit ";
-        case 6: return "dn/ds OPD: Best-Fit ";
-        case 7: *note = "BIR units are waves/thickness in FE units"; return "BIR Birefringence: Best-Fit ";
-        case 8: return "dn/de OPD: Best-Fit ";
-        case 9: return "dn/dD OPD: Best-Fit ";
+        case SolType::Fit: case SolType::Act: return "INPUT SURFACE: Best-Fit ";
+        case SolType::Dndt: return "dn/dT OPD: Best-Fit ";
+        case SolType::Dnds: return "dn/ds OPD: Best-Fit ";
+        case SolType::Bire: *note = "BIR units are waves/thickness in FE units"; return "BIR Birefringence: Best-Fit ";
+        case SolType::Dnde: return "dn/de OPD: Best-Fit ";
+        case SolType::Aero: return "dn/dD OPD: Best-Fit ";
         default: return "";
         }
     }
     if (stage == 2) {
-        if (soltype == 0 || soltype == 1) return "ACTUATOR CORRECTED SURFACE: Best-Fit ";
-        if (soltype == 7) {
+        if (soltype == SolType::Fit || soltype == SolType::Act) return "ACTUATOR CORRECTED SURFACE: Best-Fit ";
+        if (soltype == SolType::Bire) {
             *note = "CAO units are degrees, NOT waves";
             return "CAO Crystal Axis Orientation: Best-Fit ";
         }

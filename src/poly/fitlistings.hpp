@@ -22,7 +22,7 @@ void listetable(RunContext& ctx, const FitRunInfo& run, const FitSlotInfo& sloti
 
 // The family line text of a report by pass, stage and soltype ("" for none), and the
 // following note line ("" for none).
-const char* familytext(int pass, int stage, int soltype, const char** note);
+const char* familytext(int pass, int stage, SolType soltype, const char** note);
 
 // Case source label (11 characters) of a source code.
 const char* sourcelabel(int source);

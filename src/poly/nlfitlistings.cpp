@@ -83,7 +83,8 @@ void nllistetable(RunContext& ctx, const FitRunInfo& run, const FitSlotInfo& si,
         ctx.io.write(rep, kDashRule);
         for (const std::string& title : ci.titles) ctx.io.write(rep, "(2X,A60)", {title});
         ctx.io.write(rep, kDashRule);
-        if (run.soltype <= 4) ctx.io.write(rep, "(2X,'INPUT SURFACE: Best-Fit ',A7,' Polynomial Coefficients')", {res.name7});
+        if (generatesol(run.soltype) || surfacesol(run.soltype))
+            ctx.io.write(rep, "(2X,'INPUT SURFACE: Best-Fit ',A7,' Polynomial Coefficients')", {res.name7});
         ctx.io.write(rep,
                      "(/,T5,'Loadcase =',I4,T24,A11,' = ',I8,T52,A12,1PE11.4,/,T5,'Surface# =',I4,T24,'Surface SID = ',"
                      "I8,T52,'ScaleFactr =',1PE11.4,/,T5,'Optic-Id =',I4,T24,'Opt Lbl = ',A16,T52,'Wavelength =',1PE11.4,"

@@ -25,8 +25,6 @@ void openscratch(RunContext& ctx, int unit)
         stoprun(ctx, {" **Error: a scratch file can NOT be opened", "   " + why});
 }
 
-bool dynamicsol(int soltype) { return soltype == 2 || soltype == 3 || soltype == 4 || soltype == 11; }
-
 // Stages 0 and -1: the displacement-to-coefficient map of every fitted slot.
 void sensitivitywalk(RunContext& ctx, const PolyFitCall& call, const std::vector<PolyFitSlot>& slots,
                      std::vector<FitSlotResult>& results)

@@ -17,25 +17,25 @@ namespace {
 const std::string kDashRule = "  " + std::string(78, '-');
 const std::string kEqualRule = "  " + std::string(78, '=');
 
-const char* writerheader(int mode, int soltype, const char** note)
+const char* writerheader(int mode, SolType soltype, const char** note)
 {
     *note = "";
-    bool plain = soltype >= 0 && soltype <= 4;
+    bool plain = surfacesol(soltype);
     switch (mode) {
     case 1:
         if (plain) return "INPUT SURFACE: Best-Fit ";
-        if (soltype == 5) return "dn/dT OPD: Best-Fit ";
-        if (soltype == 6) return "dn/ds OPD: Best-Fit ";
-        if (soltype == 7) {
+        if (soltype == SolType::Dndt) return "dn/dT OPD: Best-Fit ";
+        if (soltype == SolType::Dnds) return "dn/ds OPD: Best-Fit ";
+        if (soltype == SolType::Bire) {
             *note = "BIR units are waves/thickness in FE units";
             return "BIR Birefringence: Best-Fit ";
         }
-        if (soltype == 8) return "dn/de OPD: Best-Fit ";
-        if (soltype == 9) return "dn/dD OPD: Best-Fit ";
+        if (soltype == SolType::Dnde) return "dn/de OPD: Best-Fit ";
+        if (soltype == SolType::Aero) return "dn/dD OPD: Best-Fit ";
         return "";
     case 2:
         if (plain) return "ACTUATOR CORRECTED SURFACE: Best-Fit ";
-        if (soltype == 7) {
+        if (soltype == SolType::Bire) {
             *note = "CAO units are degrees, NOT waves";
             return "CAO Crystal Axis Orientation: Best-Fit ";
         }
@@ -124,7 +124,7 @@ void polywrite(RunContext& ctx, int unit, int mode, const PolyWriteSlot& ws, con
     static const char* const tags[] = {"TABLE-INPUT-F  ", "TABLE-CORR-F   ", "TABLE-SYSINP-F ", "TABLE-SYSCORR-F"};
     ctx.io.write(unit, "");
     ctx.io.write(unit, "('**',A15)", {tags[mode >= 1 && mode <= 4 ? mode - 1 : 0]});
-    const int soltype = run.soltype;
+    const SolType soltype = run.soltype;
     for (int c = 0; c < res.ncases; ++c) {
         const FitCaseInfo& ci = run.cases[static_cast<std::size_t>(c)];
         ctx.io.write(unit, "");
@@ -171,17 +171,18 @@ void polywrite(RunContext& ctx, int unit, int mode, const PolyWriteSlot& ws, con
         polyreport(ctx, unit, mode, c, ws.type, res.terms, res.nzc, res.magphase, res.termstats, stats, run.sysswitch,
                    termrms);
 
-        if (soltype >= 5 && soltype <= 9) {
+        if (opticalpathsol(soltype)) {
             ctx.io.write(unit, "");
             ctx.io.write(unit, "(5X,'RNORM: Normalizing Radius (FE units) =',1P,E12.4)", {ws.rn});
             ctx.io.write(unit, "(5X,'Polynomials normalized to unit magnitude',' at RNORM = Born&Wolf/CodeV')", std::span<const FArg>());
             const char* fit = "";
             switch (soltype) {
-            case 5: fit = "Fit: dn/dT OPD vs "; break;
-            case 6: fit = "Fit: dn/ds OPD vs "; break;
-            case 7: fit = mode == 2 ? "Fit: CAO vs " : "Fit: BIR vs "; break;
-            case 8: fit = "Fit: dn/de OPD vs "; break;
-            case 9: fit = "Fit: dn/dD OPD vs "; break;
+            case SolType::Dndt: fit = "Fit: dn/dT OPD vs "; break;
+            case SolType::Dnds: fit = "Fit: dn/ds OPD vs "; break;
+            case SolType::Bire: fit = mode == 2 ? "Fit: CAO vs " : "Fit: BIR vs "; break;
+            case SolType::Dnde: fit = "Fit: dn/de OPD vs "; break;
+            case SolType::Aero: fit = "Fit: dn/dD OPD vs "; break;
+            default: break;
             }
             ctx.io.write(unit, "(5X,A,'Radial position (r)')", {fit});
             continue;

@@ -16,21 +16,21 @@ double zernrmsfactor(int n, int m) { return m > 0 ? std::sqrt(2.0 * (n + 1.0)) :
 
 namespace {
 
-const char* coefheader(int mode, int soltype)
+const char* coefheader(int mode, SolType soltype)
 {
-    bool plain = soltype >= 0 && soltype <= 4;
+    bool plain = surfacesol(soltype);
     switch (mode) {
     case 1:
         if (plain) return "$ INPUT SURFACE: Best-Fit ";
-        if (soltype == 5) return "$ dn/dT Wavefront: Best-Fit ";
-        if (soltype == 6) return "$ dn/ds Wavefront: Best-Fit ";
-        if (soltype == 7) return "$ BIR Birefringence: Best-Fit ";
-        if (soltype == 8) return "$ dn/de Wavefront: Best-Fit ";
-        if (soltype == 9) return "$ dn/dD Wavefront: Best-Fit ";
+        if (soltype == SolType::Dndt) return "$ dn/dT Wavefront: Best-Fit ";
+        if (soltype == SolType::Dnds) return "$ dn/ds Wavefront: Best-Fit ";
+        if (soltype == SolType::Bire) return "$ BIR Birefringence: Best-Fit ";
+        if (soltype == SolType::Dnde) return "$ dn/de Wavefront: Best-Fit ";
+        if (soltype == SolType::Aero) return "$ dn/dD Wavefront: Best-Fit ";
         return nullptr;
     case 2:
         if (plain) return "$ ACTUATOR CORRECTED SURFACE: Best-Fit ";
-        if (soltype == 7) return "$ CAO Crystal Axis Orientation: Best-Fit ";
+        if (soltype == SolType::Bire) return "$ CAO Crystal Axis Orientation: Best-Fit ";
         return nullptr;
     case 3: return plain ? "$ INPUT SYSTEM RESPONSE: Best-Fit " : nullptr;
     case 4: return plain ? "$ ACTUATOR CORRECTED SYSTEM RESPONSE: Best-Fit " : nullptr;
@@ -38,7 +38,7 @@ const char* coefheader(int mode, int soltype)
     }
 }
 
-void writeheader(RunContext& ctx, int unit, int mode, int soltype)
+void writeheader(RunContext& ctx, int unit, int mode, SolType soltype)
 {
     if (const char* h = coefheader(mode, soltype)) ctx.io.write(unit, std::string(h) + "Polynomial Coefficients");
 }

@@ -48,11 +48,11 @@ struct PunchEcho {
         w("$TITLE   =" + f.title1);
         w("$SUBTITLE=" + f.title2);
         w("$LABEL   =" + std::string(60, ' '));
-        const int sol = ctx.runcontrol.soltype;
-        if (sol > 4) return;  // RACK and STATE: the titles only
+        const SolType sol = ctx.runcontrol.soltype;
+        if (sol > SolType::Tran) return;  // RACK and STATE: the titles only
         const std::string real = "$REAL OUTPUT from " + padto(b.product, 8) + " " + padto(b.version, 20) + " " +
                                  padto(b.date, 11) + " " + padto(b.time, 8);
-        if (sol < 2) {
+        if (sol < SolType::Harm) {
             w("$DISPLACEMENTS as read in, converted to PCH");
             w(real);
             w(fmt("(A,I10)", {"$SUBCASE ID =  ", f.subcase}));

@@ -23,7 +23,6 @@ namespace {
 
 constexpr int kParamNodata = 6;
 constexpr int kRparamFsttol = 5;
-constexpr int kAbaqus = 5;
 
 std::uint64_t pairkey(int id, int inst)
 {
@@ -283,7 +282,7 @@ ListSel listselect(const RunContext& ctx, const ListFrame& f, ListReader reader)
     }
 
     // The quantity the step ranges hold: the step number or the step value as read.
-    const bool abaqus = ctx.runcontrol.feaprog == kAbaqus;
+    const bool abaqus = ctx.runcontrol.feaprog == FeaProg::Abaqus;
     bool bystep = false;
     switch (reader) {
     case ListReader::Disp:

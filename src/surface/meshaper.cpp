@@ -15,8 +15,6 @@ namespace marvex {
 
 namespace {
 
-constexpr int kMeshSol = -4;         // SOL MESH writes no bulk data
-constexpr int kNastran = 1;
 constexpr std::int64_t kMaxI8 = 99999999;  // largest id of an 8-column bulk-data field
 
 int sidof(const RunContext& ctx, int slot)
@@ -112,7 +110,7 @@ void meshaper(RunContext& ctx, const MeshCall& call, MeshResult& out)
         r = {call.slot, pe.nn, static_cast<std::int32_t>(call.eid0 + 1 + static_cast<std::int64_t>(e)), call.pid, 0, 0, 0, 0};
         for (int j = 0; j < pe.nn; ++j) r[static_cast<std::size_t>(4 + j)] = out.gid[static_cast<std::size_t>(pe.g[static_cast<std::size_t>(j)])];
     }
-    const bool bulk = call.bulkunit > 0 && call.soltype != kMeshSol && call.feaprog == kNastran;
+    const bool bulk = call.bulkunit > 0 && call.soltype != SolType::Mesh && call.feaprog == FeaProg::Nastran;
     for (const MeshElem& r : out.elems) {
         if (call.listunit > 0) elementline(ctx, call.listunit, r);
         if (bulk) elementline(ctx, call.bulkunit, r);

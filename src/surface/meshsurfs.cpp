@@ -22,8 +22,6 @@ namespace marvex {
 namespace {
 
 constexpr int kOutmeshParam = 12;
-constexpr int kMeshSol = -4;
-constexpr int kSlumpSol = -5;
 
 struct Listing {
     int unit = 0;
@@ -69,7 +67,7 @@ void record(RunContext& ctx, const Listing& l, int owner, int gid, int cp, int v
 // SLUMP run, which keeps the deck's SLUMP settings.
 void resetslump(RunContext& ctx, int slot)
 {
-    if (ctx.runcontrol.soltype == kSlumpSol) return;
+    if (ctx.runcontrol.soltype == SolType::Slump) return;
     SurfTab& st = ctx.surftab;
     auto s = static_cast<std::size_t>(slot);
     st.slumpmode[s] = 1;
@@ -117,7 +115,7 @@ std::vector<Vec3> facepass(RunContext& ctx, int slot, const MeshResult& mesh, co
     surf.roc = st.roc[s];
     surf.opt = SlumpOptions{st.slumpmode[s], st.slumpframe[s], st.slumpout[s], st.slumpdisp[s]};
     const SurfShape shape = slotshape(ctx, slot);
-    const int write = ctx.runcontrol.soltype == kMeshSol ? 0 : 1;
+    const int write = ctx.runcontrol.soltype == SolType::Mesh ? 0 : 1;
     std::vector<Vec3> points(mesh.xyz.size());
     for (std::size_t i = 0; i < mesh.xyz.size(); ++i) {
         slump(ctx, mesh.gid[i], surf.fcid, surf.fcid, mesh.xyz[i], points[i], shape, surf, write, ctx.runcontrol.feaprog,

@@ -28,7 +28,6 @@ namespace {
 
 constexpr int kCenter = 1, kCentroid = 2;  // origin options of SUROFF/SEGOFF
 constexpr int kCreatedFrame = 3;           // offset kind of a slot that needs a created system
-constexpr int kNastran = 1;
 
 void writecard(RunContext& ctx, int unit, const std::vector<std::string>& card)
 {
@@ -51,7 +50,7 @@ void segcoords(RunContext& ctx, GridArrays& g)
     const int nslot = std::clamp(ctx.cardcounts.nslot, 0, kSlotCap);
     const auto ngt = static_cast<std::size_t>(std::clamp<std::int64_t>(g.ngt, 0, static_cast<std::int64_t>(g.gridxyz.size())));
     const bool report = ctx.outopts.diagprt > 0 && ctx.reportopen();
-    const bool cards = ctx.outopts.cord == 1 && ctx.runcontrol.feaprog == kNastran &&
+    const bool cards = ctx.outopts.cord == 1 && ctx.runcontrol.feaprog == FeaProg::Nastran &&
                        ctx.io.isopen(ctx.units.cordrel) && ctx.io.isopen(ctx.units.cordabs);
 
     bool anyslot = false;

@@ -63,7 +63,7 @@ TEST(ModelCopy, WriteFlagsCountEachGridsEntries)
     EXPECT_EQ(first.size(), 20u);  // every grid once
     EXPECT_EQ(run.nodes[4].gid(), 3);
     EXPECT_EQ(flags[4], 2);  // grid 3 again, on the segmented surface
-    run.ctx.runcontrol.feaprog = 9;
+    run.ctx.runcontrol.feaprog = FeaProg::Cgns;
     for (int f : copyflags(run.ctx, run.nodes)) EXPECT_EQ(f, 1);
 }
 
