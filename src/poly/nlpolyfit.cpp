@@ -226,7 +226,7 @@ NlFitOutcome nlpolyfit(RunContext& ctx, const NlFitCall& call, const std::vector
             writecoef(ctx, 1, cs, run, res);
         }
     }
-    if (ctx.reportopen()) copyscr(ctx, u.scr1, u.report);
+    if (ctx.reportopen()) copyscr(ctx.io, u.scr1, u.report);
     ctx.io.close(u.scr1);
     return out;
 }

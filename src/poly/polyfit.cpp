@@ -87,7 +87,7 @@ int polyfit(RunContext& ctx, const PolyFitCall& call, const std::vector<PolyFitS
     results.assign(slots.size(), FitSlotResult{});
     if (call.stage <= 0) {
         sensitivitywalk(ctx, call, slots, results);
-        if (diag > 0 && ctx.reportopen()) copyscr(ctx, u.scr1, u.report);
+        if (diag > 0 && ctx.reportopen()) copyscr(ctx.io, u.scr1, u.report);
         ctx.io.close(u.scr1);
         return 0;
     }
@@ -120,7 +120,7 @@ int polyfit(RunContext& ctx, const PolyFitCall& call, const std::vector<PolyFitS
             writecoef(ctx, call.stage, cs, run, res);
         }
     }
-    if (diag > 0 && ctx.reportopen()) copyscr(ctx, u.scr1, u.report);
+    if (diag > 0 && ctx.reportopen()) copyscr(ctx.io, u.scr1, u.report);
     ctx.io.close(u.scr1);
     if (call.stage != 1 || call.gratings.empty()) return maxterm;
 
@@ -166,7 +166,7 @@ int polyfit(RunContext& ctx, const PolyFitCall& call, const std::vector<PolyFitS
             polywrite(ctx, u.scr1, 1, pw, run, fs.info, res, nullptr);
         }
     }
-    if (diag > 0 && ctx.reportopen()) copyscr(ctx, u.scr1, u.report);
+    if (diag > 0 && ctx.reportopen()) copyscr(ctx.io, u.scr1, u.report);
     ctx.io.close(u.scr1);
     return maxterm;
 }
