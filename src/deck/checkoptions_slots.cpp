@@ -120,7 +120,7 @@ void segments(RunContext& ctx)
         for (std::size_t e : it->second) {
             if (dropped) break;
             if (!copysurfpoly(ctx, e, ctx.segtab.segid[sj])) {
-                limitmessage(ctx, "SURPOLY", static_cast<int>(kMaxSurfPoly));
+                limitmessage(ctx.io, ctx.units.report, "SURPOLY", static_cast<int>(kMaxSurfPoly));
                 dropped = true;
             }
         }

@@ -93,9 +93,9 @@ void fereader(RunContext& ctx, DriverState& ds, ResultKind kind)
     }
 }
 
-void summaryline(RunContext& ctx, const char* label, long long n)
+void summaryline(ChannelTable& io, int unit, const char* label, long long n)
 {
-    ctx.io.write(ctx.units.report, fmt("(2X,A,I8)", {label, n}));
+    io.write(unit, fmt("(2X,A,I8)", {label, n}));
 }
 
 [[noreturn]] void nothingfound(RunContext& ctx, const char* what, const char* check)
@@ -199,23 +199,23 @@ bool casephase(RunContext& ctx, DriverState& ds)
         ctx.io.write(rep, "");
         ctx.io.write(rep, "  " + std::string(78, '-'));
         ctx.io.write(rep, "");
-        summaryline(ctx, "# FEA Disturbance case= ", cnt.dfea);
-        summaryline(ctx, "# VEC Disturbance case= ", cnt.dvec);
-        summaryline(ctx, "# POL Disturbance case= ", cnt.dpol);
-        summaryline(ctx, "# HIT Disturbance case= ", cnt.dhit);
-        summaryline(ctx, "# ZIN Disturbance case= ", cnt.dzint);
-        summaryline(ctx, "# LinComb Dist cases  = ", ctx.distsel.comb > 0 ? cnt.ndt : 0);
-        summaryline(ctx, "Total # Dist to Fit   = ", ds.sizes.ndist);
+        summaryline(ctx.io, rep, "# FEA Disturbance case= ", cnt.dfea);
+        summaryline(ctx.io, rep, "# VEC Disturbance case= ", cnt.dvec);
+        summaryline(ctx.io, rep, "# POL Disturbance case= ", cnt.dpol);
+        summaryline(ctx.io, rep, "# HIT Disturbance case= ", cnt.dhit);
+        summaryline(ctx.io, rep, "# ZIN Disturbance case= ", cnt.dzint);
+        summaryline(ctx.io, rep, "# LinComb Dist cases  = ", ctx.distsel.comb > 0 ? cnt.ndt : 0);
+        summaryline(ctx.io, rep, "Total # Dist to Fit   = ", ds.sizes.ndist);
         if (sol == SolType::Act) {
             ctx.io.write(rep, "");
-            summaryline(ctx, "# FEA Actuator cases  = ", cnt.afea);
-            summaryline(ctx, "# VEC Actuator cases  = ", cnt.avec);
-            summaryline(ctx, "# POL Actuator cases  = ", cnt.apol);
-            summaryline(ctx, "# HIT Actuator cases  = ", cnt.ahit);
-            summaryline(ctx, "# ZIN Actuator cases  = ", cnt.azint);
-            summaryline(ctx, "# LinComb Act cases   = ", ctx.actctl.comb > 0 ? cnt.nactrun : 0);
-            summaryline(ctx, "# Augment Act cases   = ", ctx.cardcounts.arbaug);
-            summaryline(ctx, "Total # Act Used      = ", ds.sizes.nact);
+            summaryline(ctx.io, rep, "# FEA Actuator cases  = ", cnt.afea);
+            summaryline(ctx.io, rep, "# VEC Actuator cases  = ", cnt.avec);
+            summaryline(ctx.io, rep, "# POL Actuator cases  = ", cnt.apol);
+            summaryline(ctx.io, rep, "# HIT Actuator cases  = ", cnt.ahit);
+            summaryline(ctx.io, rep, "# ZIN Actuator cases  = ", cnt.azint);
+            summaryline(ctx.io, rep, "# LinComb Act cases   = ", ctx.actctl.comb > 0 ? cnt.nactrun : 0);
+            summaryline(ctx.io, rep, "# Augment Act cases   = ", ctx.cardcounts.arbaug);
+            summaryline(ctx.io, rep, "Total # Act Used      = ", ds.sizes.nact);
         }
     }
 

@@ -27,22 +27,21 @@ namespace {
 constexpr int kOutnasYes = 2;
 constexpr double kDegToRad = 0.017453292519943295;
 
-void loadcasetable(RunContext& ctx, CaseTab& tab, int ncase)
+void loadcasetable(ChannelTable& io, int unit, CaseTab& tab, int ncase)
 {
-    const int rep = ctx.units.report;
     const std::string heads = " LID   Type  Subcase    Step#" + std::string(7, ' ') + "StepVal" + std::string(6, ' ') + "ScaleInp";
     for (const std::string& l : {std::string(), "  " + std::string(78, '-'), std::string(),
                                  std::string("  Load case data, listed by LID  In dynamic analysis, Step#=Mode#"),
                                  std::string("  For multiple disturbance files NEW subcase is listed"), std::string(),
                                  "     " + heads})
-        ctx.io.write(rep, l);
+        io.write(unit, l);
     tab.caselines.push_back({" Load case data, listed by LID", 0});
     tab.caselines.push_back({"    " + heads, 0});
     for (int i = 1; i <= ncase; ++i) {
         const CaseRow& r = tab.row(i);
         const std::string line = fmt("(1X,I8,3X,A4,1X,I8,1X,I8,2X,1PE12.4,2X,1PE12.4)",
                                      {i, srcname(r.srctype), r.subcase, r.step, r.stepval, r.scaleinp});
-        ctx.io.write(rep, line);
+        io.write(unit, line);
         tab.caselines.push_back({line.substr(1), i});
     }
 }
@@ -124,7 +123,7 @@ void resultsphase(RunContext& ctx, DriverState& ds)
     // Disturbances.
     if (ctx.distsel.comb == 0) {
         readscr(ctx, 1, ds.grids, cs.results);
-        if (diag >= 1) loadcasetable(ctx, cs.tab, static_cast<int>(ndt));
+        if (diag >= 1) loadcasetable(ctx.io, ctx.units.report, cs.tab, static_cast<int>(ndt));
     } else {
         // The array is created zero-filled: the load cases start from zero. The
         // combination writes its own table.

@@ -46,10 +46,10 @@ const char* writerheader(int mode, SolType soltype, const char** note)
     }
 }
 
-void normalisation(RunContext& ctx, int unit, int t, double rn, double r2)
+void normalisation(ChannelTable& io, int unit, int t, double rn, double r2)
 {
-    auto line = [&](const char* f, std::initializer_list<FArg> a) { ctx.io.write(unit, f, a); };
-    auto blank = [&] { ctx.io.write(unit, ""); };
+    auto line = [&](const char* f, std::initializer_list<FArg> a) { io.write(unit, f, a); };
+    auto blank = [&] { io.write(unit, ""); };
     switch (t) {
     case 10: case 12: case 16: case 30: case 32: case 34: case 36: case 40: case 42: case 43: case 44:
         blank();
@@ -168,7 +168,7 @@ void polywrite(RunContext& ctx, int unit, int mode, const PolyWriteSlot& ws, con
         }
         std::array<double, 6> stats{};
         for (int p = 0; p < 6; ++p) stats[static_cast<std::size_t>(p)] = res.stat(p, c);
-        polyreport(ctx, unit, mode, c, ws.type, res.terms, res.nzc, res.magphase, res.termstats, stats, run.sysswitch,
+        polyreport(ctx.io, unit, mode, c, ws.type, res.terms, res.nzc, res.magphase, res.termstats, stats, run.sysswitch,
                    termrms);
 
         if (opticalpathsol(soltype)) {
@@ -187,7 +187,7 @@ void polywrite(RunContext& ctx, int unit, int mode, const PolyWriteSlot& ws, con
             ctx.io.write(unit, "(5X,A,'Radial position (r)')", {fit});
             continue;
         }
-        normalisation(ctx, unit, ws.type, ws.rn, ws.r2);
+        normalisation(ctx.io, unit, ws.type, ws.rn, ws.r2);
         if (mode == 3 || mode == 4) continue;
         if (ws.datakind == 1) {
             bool graz = si.surgeom >= 99 && si.surgeom <= 199;

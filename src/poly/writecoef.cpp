@@ -38,9 +38,9 @@ const char* coefheader(int mode, SolType soltype)
     }
 }
 
-void writeheader(RunContext& ctx, int unit, int mode, SolType soltype)
+void writeheader(ChannelTable& io, int unit, int mode, SolType soltype)
 {
-    if (const char* h = coefheader(mode, soltype)) ctx.io.write(unit, std::string(h) + "Polynomial Coefficients");
+    if (const char* h = coefheader(mode, soltype)) io.write(unit, std::string(h) + "Polynomial Coefficients");
 }
 
 bool on(RunContext& ctx, int flag, int unit) { return flag == 1 && ctx.io.isopen(unit); }
@@ -93,7 +93,7 @@ void writecoef(RunContext& ctx, int mode, const CoefSlot& cs, const FitRunInfo& 
     }
 
     if (on(ctx, run.outcof2, u.cof2)) {
-        writeheader(ctx, u.cof2, mode, run.soltype);
+        writeheader(ctx.io, u.cof2, mode, run.soltype);
         ctx.io.write(u.cof2, "('$ LID,',' Subcase,','Step,',4X,'StepVal,',5X,'SID,  N,  M',6(',',5X,A5,6X))",
                      {"  Mag", "  Phi", "  Anm", "  Bnm", "  RMS", "  P-V"});
         for (int c = 0; c < ncase; ++c) {
@@ -115,7 +115,7 @@ void writecoef(RunContext& ctx, int mode, const CoefSlot& cs, const FitRunInfo& 
 
     Cof3Block blk;
     if (on(ctx, run.outcof3, u.cof3) && cof3block(run.optprog, cs.type, blk)) {
-        writeheader(ctx, u.cof3, mode, run.soltype);
+        writeheader(ctx.io, u.cof3, mode, run.soltype);
         ctx.io.write(u.cof3, blk.heading);
         std::vector<FArg> args;
         args.emplace_back(blk.label);
