@@ -7,6 +7,7 @@
 
 #include "cases/casescr.hpp"
 #include "cases/casetab.hpp"
+#include "cases/motionframe.hpp"
 #include "cases/cosmostables.hpp"
 #include "cases/resulttext.hpp"
 #include "common/fortran_format.hpp"
@@ -57,6 +58,7 @@ void readcosact(RunContext& ctx, CaseTab& tab, const GridArrays& g)
     std::unordered_map<int, int> caseof;  // load case number -> its actuator case
     const int scr = ctx.units.scr2;
     CaseRec rec;
+    MotionFrame frame;
 
     CosmosScan scan;
     scan.begin = [&](int loadcase) {
@@ -75,7 +77,7 @@ void readcosact(RunContext& ctx, CaseTab& tab, const GridArrays& g)
         auto [lo, hi] = rowsof(index, gid);
         for (auto it = lo; it != hi; ++it) {
             const auto row = static_cast<std::size_t>(it->second);
-            rec.v = vcidmotion(ctx, g, row, g.gridtab[row][3], v);
+            rec.v = vcidmotion(ctx, g, row, g.gridtab[row][3], v, frame);
             rec.entry = it->second + 1;
             putcaserec(ctx, scr, rec);
         }

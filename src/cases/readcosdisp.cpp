@@ -3,6 +3,7 @@
 
 #include "cases/casescr.hpp"
 #include "cases/casetab.hpp"
+#include "cases/motionframe.hpp"
 #include "cases/cosmostables.hpp"
 #include "cases/resulttext.hpp"
 #include "common/fortran_format.hpp"
@@ -25,6 +26,7 @@ void readcosdisp(RunContext& ctx, CaseTab& tab, const GridArrays& g)
     const int scr = ctx.units.scr1;
     StaticBlockSel sel;
     CaseRec rec;
+    MotionFrame frame;
 
     CosmosScan scan;
     scan.begin = [&](int loadcase) {
@@ -43,7 +45,7 @@ void readcosdisp(RunContext& ctx, CaseTab& tab, const GridArrays& g)
         auto [lo, hi] = rowsof(index, gid);
         for (auto it = lo; it != hi; ++it) {
             const auto row = static_cast<std::size_t>(it->second);
-            const Vec6 out = vcidmotion(ctx, g, row, g.gridtab[row][3], v);
+            const Vec6 out = vcidmotion(ctx, g, row, g.gridtab[row][3], v, frame);
             for (std::size_t c = 0; c < 3; ++c) {
                 rec.v[c] = out[c] * sel.tfac;
                 rec.v[c + 3] = out[c + 3] * sel.rfac;

@@ -8,6 +8,7 @@
 #include "cases/casefound.hpp"
 #include "cases/casescr.hpp"
 #include "cases/casetab.hpp"
+#include "cases/motionframe.hpp"
 #include "cases/resulttext.hpp"
 #include "common/channels.hpp"
 #include "common/fortran_format.hpp"
@@ -57,6 +58,7 @@ void readnoddisp(RunContext& ctx, CaseTab& tab, const GridArrays& g)
     std::unordered_map<int, int> latest;  // subcase -> its case of highest index
     const int scr = ctx.units.scr1;
     CaseRec rec;
+    MotionFrame frame;
 
     ChannelLines lines(ctx.io, unit);
     std::string line;
@@ -89,7 +91,7 @@ void readnoddisp(RunContext& ctx, CaseTab& tab, const GridArrays& g)
                 const std::int64_t entry = e->second + 1;
                 if (found.test(entry, rec.lc)) continue;
                 const auto row = static_cast<std::size_t>(e->second);
-                const Vec6 out = vcidmotion(ctx, g, row, g.gridtab[row][3], v);
+                const Vec6 out = vcidmotion(ctx, g, row, g.gridtab[row][3], v, frame);
                 for (std::size_t c = 0; c < 3; ++c) {
                     rec.v[c] = out[c] * sel.tfac;
                     rec.v[c + 3] = out[c + 3] * sel.rfac;

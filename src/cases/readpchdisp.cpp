@@ -9,6 +9,7 @@
 #include "cases/casefound.hpp"
 #include "cases/casescr.hpp"
 #include "cases/casetab.hpp"
+#include "cases/motionframe.hpp"
 #include "cases/pchfile.hpp"
 #include "cases/pchopen.hpp"
 #include "common/fixedfield.hpp"
@@ -126,6 +127,7 @@ void readpchdisp(RunContext& ctx, CaseTab& tab, const GridArrays& g)
     const int scr = ctx.units.scr1;
 
     PchCursor cur;
+    MotionFrame frame;
     const int nfiles = distfilecount(ctx);
     for (int file = 1; file <= nfiles; ++file) {
         const ResultSource src = opendistresults(ctx, file, wantkind::kDisp, ids, cur);
@@ -158,8 +160,8 @@ void readpchdisp(RunContext& ctx, CaseTab& tab, const GridArrays& g)
                     const auto& xyz = g.gridxyz[static_cast<std::size_t>(k - 1)];
                     const int vcid = row[4];
                     const int cd = src.basic ? 0 : row[3];
-                    Vec6 out{}, outloc{};
-                    transvec(ctx, vcid, vcid, Vec3{xyz[0], xyz[1], xyz[2]}, cd, v, out, outloc);
+                    Vec6 out{};
+                    motioninvcid(ctx, frame, vcid, Vec3{xyz[0], xyz[1], xyz[2]}, cd, v, out);
                     offsetalongnormal(ctx.surftab.nodeoffset[static_cast<std::size_t>(row[0])],
                                       g.gridnorm[static_cast<std::size_t>(k - 1)], out);
                     for (std::size_t c = 0; c < 3; ++c) {
