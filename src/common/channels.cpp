@@ -37,6 +37,7 @@ struct ChannelFile {
     // a record that seems to run past it asks again (the file may have grown) before it
     // is called corrupt or the end.
     std::int64_t knownsize = -1;
+    std::unique_ptr<char[]> iobuf;  // the stream's buffer; freed after the stream is closed
 };
 
 namespace {
@@ -49,6 +50,10 @@ void forgetsizes(const std::map<int, std::unique_ptr<ChannelFile>>& files)
 {
     for (const auto& [unit, file] : files) file->knownsize = -1;
 }
+
+// Stream buffer of a file channel: the result files and case scratch files the readers
+// stream are hundreds of megabytes, moved one system call per buffer.
+constexpr std::size_t kIoBuffer = std::size_t{1} << 18;
 
 void truncatehere(ChannelFile& f)
 {
@@ -145,17 +150,17 @@ bool ChannelTable::open(int unit, const std::string& name, FileStatus status, Fi
         f->fp = std::fopen(name.c_str(), "w+b");
         break;
     case FileStatus::Append:
+        // a+ forces every write to the end, which is the append semantics wanted.
         f->fp = std::fopen(name.c_str(), "a+b");
-        if (f->fp) {
-            // a+ forces every write to the end, which is the append semantics wanted.
-            std::fseek(f->fp, 0, SEEK_END);
-        }
         break;
     }
     if (!f->fp) {
         if (errmsg) *errmsg = sysreason();
         return false;
     }
+    f->iobuf = std::make_unique_for_overwrite<char[]>(kIoBuffer);
+    std::setvbuf(f->fp, f->iobuf.get(), _IOFBF, kIoBuffer);
+    if (status == FileStatus::Append) std::fseek(f->fp, 0, SEEK_END);
     f->name = f->scratch ? std::string() : name;
     if (status != FileStatus::Old) forgetsizes(files_);  // replace may have emptied an open file
     files_[unit] = std::move(f);
