@@ -12,6 +12,7 @@
 #include "cases/motionframe.hpp"
 #include "cases/pchfile.hpp"
 #include "cases/pchopen.hpp"
+#include "cases/punchfield.hpp"
 #include "common/fixedfield.hpp"
 #include "common/fortran_format.hpp"
 #include "common/fortran_read.hpp"
@@ -48,8 +49,8 @@ constexpr std::size_t kPunchLen = 80;
 // Three E13.6 values at columns 24, 42 and 60, read where they stand in the line.
 bool threevalues(std::string_view line, double* v)
 {
-    return fixedreal(column(line, 24, 13), 6, v[0]) && fixedreal(column(line, 42, 13), 6, v[1]) &&
-           fixedreal(column(line, 60, 13), 6, v[2]);
+    return punchreal(column(line, 24, 13), 6, v[0]) && punchreal(column(line, 42, 13), 6, v[1]) &&
+           punchreal(column(line, 60, 13), 6, v[2]);
 }
 
 enum class Rec { Ok, End, EndOfFile };
