@@ -1,5 +1,8 @@
 // Numbered channel table on C stdio streams.
 //
+// A table belongs to one run and is used by one thread at a time, so the record routines
+// that run millions of times per file use stdio's unlocked calls.
+//
 // Formatted channels are line files. Each channel remembers whether its stream sits at the
 // end of the file: a write anywhere else (after a rewind or after reading part of the
 // file) first truncates the file at the current position, which is what a Fortran
@@ -351,7 +354,7 @@ std::int64_t markervalue(const unsigned char* m, int bytes)
 bool getmarker(std::FILE* fp, int bytes, std::int64_t& v)
 {
     unsigned char m[8];
-    if (std::fread(m, 1, static_cast<std::size_t>(bytes), fp) != static_cast<std::size_t>(bytes)) return false;
+    if (::fread_unlocked(m, 1, static_cast<std::size_t>(bytes), fp) != static_cast<std::size_t>(bytes)) return false;
     v = markervalue(m, bytes);
     return true;
 }
@@ -438,7 +441,7 @@ void ChannelTable::writerec(int unit, const void* data, std::size_t nbytes)
             buf[mb + nbytes + i] = b;  // tail marker
         }
         if (nbytes) std::memcpy(buf + mb, p, nbytes);
-        std::fwrite(buf, 1, nbytes + 2 * mb, f.fp);
+        ::fwrite_unlocked(buf, 1, nbytes + 2 * mb, f.fp);
         return;
     }
     std::uint64_t left = nbytes;
@@ -486,7 +489,7 @@ RecRead readwithin(ChannelFile& f, std::int64_t pos, std::int64_t size, std::vec
         // The data and the tail marker in one read; the marker is then cut off.
         const auto ulen = static_cast<std::size_t>(len), mb = static_cast<std::size_t>(bytes);
         record.resize(total + ulen + mb);
-        if (std::fread(record.data() + total, 1, ulen + mb, f.fp) != ulen + mb) return corrupt();
+        if (::fread_unlocked(record.data() + total, 1, ulen + mb, f.fp) != ulen + mb) return corrupt();
         tail = markervalue(record.data() + total + ulen, bytes);
         record.resize(total + ulen);
         if (markerlength(tail) != len || (len != 0 && (tail < 0) == first)) return corrupt();
