@@ -12,9 +12,9 @@
 #include "cases/resulttext.hpp"
 #include "common/fortran_format.hpp"
 #include "run/runcontext.hpp"
+#include "results/listingframe.hpp"
 #include "run/stop.hpp"
 #include "surface/gridarrays.hpp"
-#include "surface/weightapply.hpp"
 
 namespace marvex {
 
@@ -54,7 +54,7 @@ void readcosact(RunContext& ctx, CaseTab& tab, const GridArrays& g)
     ctx.casecnt.nat = 0;
     tab.act.clear();
 
-    const GridIdIndex index = grididindex(g);
+    const ListGridIndex index = listgridindex(g, false);  // the surface entries of each grid id
     std::unordered_map<int, int> caseof;  // load case number -> its actuator case
     const int scr = ctx.units.scr2;
     CaseRec rec;
@@ -74,11 +74,10 @@ void readcosact(RunContext& ctx, CaseTab& tab, const GridArrays& g)
         return true;
     };
     scan.data = [&](std::int32_t gid, const Vec6& v) {
-        auto [lo, hi] = rowsof(index, gid);
-        for (auto it = lo; it != hi; ++it) {
-            const auto row = static_cast<std::size_t>(it->second);
+        for (const std::int32_t k : index.of(gid)) {
+            const auto row = static_cast<std::size_t>(k - 1);
             rec.v = vcidmotion(ctx, g, row, g.gridtab[row][3], v, frame);
-            rec.entry = it->second + 1;
+            rec.entry = k;
             putcaserec(ctx, scr, rec);
         }
     };

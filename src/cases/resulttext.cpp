@@ -8,7 +8,7 @@
 #include <string>
 
 #include "cases/motionframe.hpp"
-#include "common/fixedfield.hpp"
+#include "cases/punchfield.hpp"
 #include "common/fortran_format.hpp"
 #include "common/fortran_read.hpp"
 #include "run/runcontext.hpp"
@@ -90,7 +90,7 @@ int readidvalues(std::string_view line, std::int32_t& gid, Vec6& v, int nvalues)
         const std::size_t start = pos;
         while (pos < line.size() && line[pos] != ' ' && line[pos] != '\t' && line[pos] != ',') ++pos;
         const std::string_view item = line.substr(start, pos - start);
-        const bool ok = found == 0 ? readint(item, gid) : fixedreal(item, 0, v[found - 1]);
+        const bool ok = found == 0 ? readint(item, gid) : punchreal(item, 0, v[found - 1]);
         if (!ok) return -1;
         ++found;
     }
