@@ -54,8 +54,8 @@ void forgetsizes(const std::map<int, std::unique_ptr<ChannelFile>>& files)
     for (const auto& [unit, file] : files) file->knownsize = -1;
 }
 
-// Stream buffer of a file channel: the result files and case scratch files the readers
-// stream are hundreds of megabytes, moved one system call per buffer.
+// Stream buffer of the input and scratch channels: the result files and case scratch files
+// the readers stream are hundreds of megabytes, moved one system call per buffer.
 constexpr std::size_t kIoBuffer = std::size_t{1} << 18;
 
 void truncatehere(ChannelFile& f)
@@ -161,8 +161,12 @@ bool ChannelTable::open(int unit, const std::string& name, FileStatus status, Fi
         if (errmsg) *errmsg = sysreason();
         return false;
     }
-    f->iobuf = std::make_unique_for_overwrite<char[]>(kIoBuffer);
-    std::setvbuf(f->fp, f->iobuf.get(), _IOFBF, kIoBuffer);
+    if (status == FileStatus::Old || status == FileStatus::Scratch) {
+        // Inputs and scratch files; the files a run writes for its user keep the system's
+        // buffer, so that a run that is killed leaves as much of them as before.
+        f->iobuf = std::make_unique_for_overwrite<char[]>(kIoBuffer);
+        std::setvbuf(f->fp, f->iobuf.get(), _IOFBF, kIoBuffer);
+    }
     if (status == FileStatus::Append) std::fseek(f->fp, 0, SEEK_END);
     f->name = f->scratch ? std::string() : name;
     if (status != FileStatus::Old) forgetsizes(files_);  // replace may have emptied an open file
