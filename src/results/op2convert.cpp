@@ -10,7 +10,6 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -74,8 +73,8 @@ std::array<Op2Word, kIdentWords> readident(RunContext& ctx, Op2Stream& s, std::i
 
 // Streams the data records of the current logical record entry by entry (entries of
 // nwpe words; a partial entry at the end is dropped). Returns the negative end key.
-std::int64_t streamentries(RunContext& ctx, Op2Stream& s, std::int64_t nwpe,
-                           const std::function<void(const Op2Word*)>& entry)
+template <class Entry>
+std::int64_t streamentries(RunContext& ctx, Op2Stream& s, std::int64_t nwpe, Entry&& entry)
 {
     std::vector<Op2Word> buf(static_cast<std::size_t>(nwpe));
     std::vector<Op2Word> chunk;

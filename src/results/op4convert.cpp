@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "cases/punchfield.hpp"
 #include "common/fortran_format.hpp"
 #include "common/fortran_read.hpp"
 #include "run/runcontext.hpp"
@@ -315,7 +316,7 @@ void readop4txt(RunContext& ctx, int unit, int out, const Op4Grids& grids, const
                 if (i % 3 == 0 && !ctx.io.read(unit, line)) textfail(ctx, unit, "the file ends inside a string");
                 double v = 0.0;
                 std::string_view field = marvex::column(line, 1 + 23 * static_cast<std::size_t>(i % 3), 23);
-                if (!readreal(field, 0, v) || !std::isfinite(v)) textfail(ctx, unit, "a value cannot be read");
+                if (!punchreal(field, 0, v) || !std::isfinite(v)) textfail(ctx, unit, "a value cannot be read");
                 column[static_cast<std::size_t>(b - 1 + i)] = v;
             }
         } else {
