@@ -98,7 +98,7 @@ Rec readrecord(RunContext& ctx, PchCursor& cur, const ResultSource& src, int for
     return Rec::Ok;
 }
 
-void beginsubcase(RunContext& ctx, const CaseRow& r, int kind)
+void beginsubcase(ChannelTable& io, int unit, const CaseRow& r, int kind)
 {
     std::string line = fmt("(A,I8)", {"   Begin Read of Dist Subcase     =", r.subcase});
     switch (kind) {
@@ -108,7 +108,7 @@ void beginsubcase(RunContext& ctx, const CaseRow& r, int kind)
     case casekind::kTime: line += fmt("(A,1PE10.3)", {"  Time =", r.stepval}); break;
     default: break;
     }
-    ctx.io.write(ctx.units.screen, line);
+    io.write(unit, line);
 }
 
 }  // namespace
@@ -143,7 +143,7 @@ void readpchdisp(RunContext& ctx, CaseTab& tab, const GridArrays& g)
             // A selected block: its data records.
             const int lc = h.caseindex;
             growfound(found, ctx.casecnt.ndt);
-            if (ctx.outopts.diagprt > 0) beginsubcase(ctx, tab.row(lc), h.casekind);
+            if (ctx.outopts.diagprt > 0) beginsubcase(ctx.io, ctx.units.screen, tab.row(lc), h.casekind);
             CaseRec rec;
             rec.lc = lc;
             while (true) {

@@ -128,19 +128,19 @@ void writecase(RunContext& ctx, int out, const Op4Grids& grids, const Op4Cases& 
                const double* column)
 {
     if (k >= cases.number.size() || !cases.selected[k]) return;
-    pchtitles(ctx, out, cases.title[k], cases.subtitle[k], cases.label[k]);
+    pchtitles(ctx.io, out, cases.title[k], cases.subtitle[k], cases.label[k]);
     if (cases.type == 3) {
-        pchresult(ctx, out, "$EIGENVECTOR    ", 1);
+        pchresult(ctx.io, out, "$EIGENVECTOR    ", 1);
         double omega = kTwoPi * cases.freq[k];
-        pcheigen(ctx, out, omega * omega, cases.number[k]);
+        pcheigen(ctx.io, out, omega * omega, cases.number[k]);
     } else {
-        pchresult(ctx, out, "$DISPLACEMENTS  ", cases.number[k]);
+        pchresult(ctx.io, out, "$DISPLACEMENTS  ", cases.number[k]);
     }
     std::array<double, 6> v{};
     for (std::size_t j = 0; j < grids.id.size(); ++j) {
         if (!grids.selected[j]) continue;
         for (std::size_t c = 0; c < 6; ++c) v[c] = column ? column[6 * j + c] : 0.0;
-        pchdataline(ctx, out, grids.id[j], v, 22);
+        pchdataline(ctx.io, out, grids.id[j], v, 22);
     }
 }
 
