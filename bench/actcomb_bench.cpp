@@ -67,7 +67,7 @@ void BM_ActuatorsReadAndCombined(benchmark::State& state)
         RunContext ctx;
         setdefaults(ctx);
         resetcord(ctx.cordtab);
-        ctx.runcontrol.soltype = 1;
+        ctx.runcontrol.soltype = SolType::Act;
         ctx.outopts.diagprt = 0;
         ctx.actctl.fea = 1;
         ctx.affile.given = 1;

@@ -62,6 +62,7 @@ void BM_PunchIntoResultsArray(benchmark::State& state)
     g.ngt = kGrids;
 
     double readseconds = 0.0, countseconds = 0.0, readcpu = 0.0, floorcpu = 0.0;
+    double punchcpu = 0.0, createcpu = 0.0, fillcpu = 0.0;
     for (auto _ : state) {
         RunContext ctx;
         setdefaults(ctx);
@@ -78,11 +79,17 @@ void BM_PunchIntoResultsArray(benchmark::State& state)
         CaseTab tab;
         createcasetab(ctx, tab);
         readpchdisp(ctx, tab, g);
+        const double c1 = benchfloor::cpuseconds();
         ResultsArray ra;
         createresults(ctx, ra, g.ngt, ctx.casecnt.ndt, 0, resultplanes(ctx), 0);
+        const double c2 = benchfloor::cpuseconds();
         ctx.io.rewind(ctx.units.scr1);
         readscr(ctx, 1, g, ra);
-        readcpu += benchfloor::cpuseconds() - c0;
+        const double c3 = benchfloor::cpuseconds();
+        readcpu += c3 - c0;
+        punchcpu += c1 - c0;
+        createcpu += c2 - c1;
+        fillcpu += c3 - c2;
         auto t1 = std::chrono::steady_clock::now();
         benchmark::DoNotOptimize(benchfloor::memchrlines(file.string()));
         auto t2 = std::chrono::steady_clock::now();
@@ -97,6 +104,11 @@ void BM_PunchIntoResultsArray(benchmark::State& state)
     state.counters["cpu_s"] = readcpu / static_cast<double>(state.iterations());
     state.counters["floor_cpu_s"] = floorcpu / static_cast<double>(state.iterations());
     state.counters["vs_floor_cpu"] = readcpu / floorcpu;
+    // The three steps in CPU seconds: the punch read to case records, the allocation of
+    // the results array, and its fill from the records.
+    state.counters["punch_cpu_s"] = punchcpu / static_cast<double>(state.iterations());
+    state.counters["create_cpu_s"] = createcpu / static_cast<double>(state.iterations());
+    state.counters["fill_cpu_s"] = fillcpu / static_cast<double>(state.iterations());
     std::error_code ec;
     std::filesystem::remove(file, ec);
 }

@@ -57,7 +57,7 @@ double countlines(const std::string& file)
 void setup(RunContext& ctx)
 {
     ctx.outopts.diagprt = 0;
-    ctx.runcontrol.feaprog = 5;
+    ctx.runcontrol.feaprog = FeaProg::Abaqus;
     ctx.cardcounts.modfile = 1;
     AsmNames& a = ctx.asmnames;
     a.asmname.set(1, "Top");

@@ -63,7 +63,7 @@ void BM_ListingDisplacements(benchmark::State& state)
         setdefaults(ctx);
         resetcord(ctx.cordtab);
         ctx.outopts.diagprt = 0;
-        ctx.runcontrol.feaprog = 2;
+        ctx.runcontrol.feaprog = FeaProg::Ansys;
         ctx.distsel.fea = 1;
         ctx.cardcounts.nslot = 1;
         ctx.surftab.seltype[1] = 1;

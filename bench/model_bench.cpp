@@ -120,7 +120,7 @@ double peakmb()
 void setup(RunContext& ctx, const std::string& file)
 {
     ctx.outopts.diagprt = 0;
-    ctx.runcontrol.feaprog = 1;
+    ctx.runcontrol.feaprog = FeaProg::Nastran;
     ctx.cardcounts.modfile = 1;
     ctx.cardcounts.nslot = 1;
     ctx.surftab.id[1] = 1;

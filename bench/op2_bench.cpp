@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <numeric>
 #include <string>
@@ -67,10 +68,14 @@ const std::string& bigop2()
         w.endfile();
         w.flush();
         std::fclose(f);
-        std::atexit([] {
-            std::error_code ec;
-            std::filesystem::remove(bigop2(), ec);
-        });
+        // The name is kept in a plain array for the exit handler: the string `path` is
+        // destroyed before the handler runs (it was registered first), so the handler
+        // must not read it.
+        static char name[4096] = {};
+        if (p.size() < sizeof name) {
+            p.copy(name, p.size());
+            std::atexit([] { std::remove(name); });
+        }
         return p;
     }();
     return path;

@@ -48,7 +48,7 @@ std::vector<Column> columns(int t, int a, int b)
 {
     RunContext ctx;
     TermTab tab;
-    maketermtab(ctx, 1000, a, b, tab, 1, 0, t, 0);
+    maketermtab(ctx, {.mxz = 1000, .a = a, .b = b, .t = t}, tab);
     std::vector<Column> cols;
     for (int i = 0; i < tab.nzc; ++i) {
         const TermRow& row = tab.rows[static_cast<std::size_t>(i)];

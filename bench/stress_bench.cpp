@@ -1,7 +1,9 @@
 // Reading a large punch file of CHEXA element stresses (the 193-term form) into nodal
 // stress cases: a lens of n x n x 4 hexahedra, two static subcases, through the punch
 // stress reader, its corner records and the nodal averaging. The counter "vs_linecount"
-// is the ratio of that time to counting the file's lines in the same run.
+// is the ratio of that time to counting the file's lines in the same run; "cpu_s",
+// "floor_cpu_s" and "vs_floor_cpu" give the same in CPU seconds against a memchr line
+// count (benchfloor.hpp), which the load of a shared machine does not blur.
 #include <benchmark/benchmark.h>
 
 #include "benchfloor.hpp"
@@ -94,7 +96,7 @@ void BM_PunchStressesToNodes(benchmark::State& state)
 {
     const Lens lens = makelens(static_cast<int>(state.range(0)));
     const auto file = punchfile(lens);
-    double readseconds = 0.0, countseconds = 0.0;
+    double readseconds = 0.0, countseconds = 0.0, readcpu = 0.0, floorcpu = 0.0;
     for (auto _ : state) {
         RunContext ctx;
         setdefaults(ctx);
@@ -108,20 +110,26 @@ void BM_PunchStressesToNodes(benchmark::State& state)
         ctx.io.open(ctx.units.scr3, "", FileStatus::Scratch);
 
         auto t0 = std::chrono::steady_clock::now();
+        const double c0 = benchfloor::cpuseconds();
         CaseTab tab;
         createcasetab(ctx, tab);
         readpchstress(ctx, tab, lens.g, lens.elems, 1);
+        readcpu += benchfloor::cpuseconds() - c0;
         auto t1 = std::chrono::steady_clock::now();
         benchmark::DoNotOptimize(benchfloor::memchrlines(file.string()));
         auto t2 = std::chrono::steady_clock::now();
         readseconds += std::chrono::duration<double>(t1 - t0).count();
         countseconds += std::chrono::duration<double>(t2 - t1).count();
+        floorcpu += benchfloor::floorcpu(file.string());
         benchmark::DoNotOptimize(ctx.casecnt.ndt);
     }
     state.counters["elements"] = static_cast<double>(lens.elems.size());
     state.counters["read_s"] = readseconds / static_cast<double>(state.iterations());
     state.counters["linecount_s"] = countseconds / static_cast<double>(state.iterations());
     state.counters["vs_linecount"] = readseconds / countseconds;
+    state.counters["cpu_s"] = readcpu / static_cast<double>(state.iterations());
+    state.counters["floor_cpu_s"] = floorcpu / static_cast<double>(state.iterations());
+    state.counters["vs_floor_cpu"] = readcpu / floorcpu;
     std::error_code ec;
     std::filesystem::remove(file, ec);
 }

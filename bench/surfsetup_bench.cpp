@@ -42,7 +42,7 @@ std::string platefile(int side)
 void setup(RunContext& ctx, const std::string& file)
 {
     ctx.outopts.diagprt = 0;
-    ctx.runcontrol.feaprog = 1;
+    ctx.runcontrol.feaprog = FeaProg::Nastran;
     ctx.cardcounts.modfile = 1;
     ctx.cardcounts.nslot = 1;
     ctx.cardcounts.nsurf = 1;

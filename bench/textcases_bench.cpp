@@ -1,7 +1,8 @@
 // Reading large MARC and COSMOS displacement files: 1,000,000 grids on one surface, three
 // cases, the later ones listing the grids in reverse order, through the reader to the case
 // scratch records. The counter "vs_linecount" is the ratio of that time to counting the
-// file's lines (what `wc -l` does) in the same run.
+// file's lines (what `wc -l` does) in the same run; "cpu_s", "floor_cpu_s" and
+// "vs_floor_cpu" give the same in CPU seconds against a memchr line count (benchfloor.hpp).
 #include <benchmark/benchmark.h>
 
 #include "benchfloor.hpp"
@@ -65,7 +66,7 @@ void readtext(benchmark::State& state, bool marc)
     }
     g.ngt = grids;
 
-    double readseconds = 0.0, countseconds = 0.0;
+    double readseconds = 0.0, countseconds = 0.0, readcpu = 0.0, floorcpu = 0.0;
     for (auto _ : state) {
         RunContext ctx;
         setdefaults(ctx);
@@ -78,6 +79,7 @@ void readtext(benchmark::State& state, bool marc)
         ctx.io.open(ctx.units.scr1, "", FileStatus::Scratch);
 
         auto t0 = std::chrono::steady_clock::now();
+        const double c0 = benchfloor::cpuseconds();
         CaseTab tab;
         createcasetab(ctx, tab);
         if (marc) {
@@ -85,16 +87,21 @@ void readtext(benchmark::State& state, bool marc)
         } else {
             readcosdisp(ctx, tab, g);
         }
+        readcpu += benchfloor::cpuseconds() - c0;
         auto t1 = std::chrono::steady_clock::now();
         benchmark::DoNotOptimize(benchfloor::memchrlines(file.string()));
         auto t2 = std::chrono::steady_clock::now();
         readseconds += std::chrono::duration<double>(t1 - t0).count();
         countseconds += std::chrono::duration<double>(t2 - t1).count();
+        floorcpu += benchfloor::floorcpu(file.string());
         benchmark::DoNotOptimize(ctx.casecnt.ndt);
     }
     state.counters["read_s"] = readseconds / static_cast<double>(state.iterations());
     state.counters["linecount_s"] = countseconds / static_cast<double>(state.iterations());
     state.counters["vs_linecount"] = readseconds / countseconds;
+    state.counters["cpu_s"] = readcpu / static_cast<double>(state.iterations());
+    state.counters["floor_cpu_s"] = floorcpu / static_cast<double>(state.iterations());
+    state.counters["vs_floor_cpu"] = readcpu / floorcpu;
     std::error_code ec;
     std::filesystem::remove(file, ec);
 }

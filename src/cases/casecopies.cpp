@@ -17,7 +17,6 @@ namespace marvex {
 
 namespace {
 
-constexpr int kSolAct = 1, kSolDndt = 5, kSolDnds = 6, kSolBire = 7, kSolAero = 9;
 constexpr std::int32_t kMaxGridField = 99999999;  // the widest id the punch grid field holds
 
 void writeblock(RunContext& ctx, int unit, const GridArrays& g, const ResultsArray& ra,
@@ -47,8 +46,8 @@ void writecopypch(RunContext& ctx, const CaseTab& tab, const GridArrays& g, cons
                   std::string_view realoutput)
 {
     const int unit = ctx.units.copypch;
-    const int sol = ctx.runcontrol.soltype;
-    if (sol == kSolDndt || sol == kSolDnds || sol == kSolBire || sol == kSolAero) {
+    const SolType sol = ctx.runcontrol.soltype;
+    if (sol == SolType::Dndt || sol == SolType::Dnds || sol == SolType::Bire || sol == SolType::Aero) {
         ctx.io.close(unit);
         return;
     }
@@ -76,7 +75,7 @@ void writecopypch(RunContext& ctx, const CaseTab& tab, const GridArrays& g, cons
         const CaseRow& r = tab.row(e);
         writeblock(ctx, unit, g, ra, first, 1, e, {r.title, r.subtitle, r.label}, r.subcase, realoutput);
     }
-    if (sol == kSolAct) {
+    if (sol == SolType::Act) {
         for (int i = 1; i <= ctx.casecnt.nat; ++i) {
             const int sub = static_cast<std::size_t>(i) <= tab.act.size() ? tab.act[static_cast<std::size_t>(i - 1)].actsub : 0;
             writeblock(ctx, unit, g, ra, first, 3, i, {"ACTUATOR", "", ""}, sub, realoutput);

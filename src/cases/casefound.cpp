@@ -20,11 +20,11 @@ int foundstartdis(const RunContext& ctx)
 {
     if (ctx.iparam[kParamMaxdis] > 0) return ctx.iparam[kParamMaxdis];
     switch (ctx.runcontrol.soltype) {
-    case 0: return 100;
-    case 1: return 50;
-    case 2:
-    case 3:
-    case 4: return 1000;
+    case SolType::Fit: return 100;
+    case SolType::Act: return 50;
+    case SolType::Harm:
+    case SolType::Rand:
+    case SolType::Tran: return 1000;
     default: return 10;
     }
 }

@@ -13,7 +13,6 @@ namespace marvex {
 
 namespace {
 
-constexpr int kSolAct = 1;
 constexpr int kParamMaxdis = 9, kParamMaxact = 10, kRparamFsttol = 5;
 
 std::uint64_t stepkey(int subcase, int step)
@@ -76,7 +75,7 @@ void createcasetab(RunContext& ctx, CaseTab& tab)
     tab = CaseTab{};
     tab.pchmem = keep;
     tab.mxdis = std::max(ctx.iparam[kParamMaxdis], 5000);
-    tab.mxact = std::max(ctx.iparam[kParamMaxact], ctx.runcontrol.soltype == kSolAct ? 5000 : 1);
+    tab.mxact = std::max(ctx.iparam[kParamMaxact], ctx.runcontrol.soltype == SolType::Act ? 5000 : 1);
 }
 
 void resetdistcases(CaseTab& tab)

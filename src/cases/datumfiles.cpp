@@ -54,19 +54,19 @@ const char* extension(int optprog)
     }
 }
 
-void codev(RunContext& ctx, int unit, const std::string& surf, const double t[3], const double a[3])
+void codev(ChannelTable& io, int unit, const std::string& surf, const double t[3], const double a[3])
 {
     const char* cmd[6] = {"xde S", "yde S", "zde S", "ade S", "bde S", "cde S"};
     const double v[6] = {t[0], t[1], t[2], -a[0], -a[1], a[2]};
-    for (int k = 0; k < 6; ++k) ctx.io.write(unit, cmd[k] + surf + "  " + value(v[k]));
+    for (int k = 0; k < 6; ++k) io.write(unit, cmd[k] + surf + "  " + value(v[k]));
 }
 
-void oslo(RunContext& ctx, int unit, int opticid, const double t[3], const double a[3])
+void oslo(ChannelTable& io, int unit, int opticid, const double t[3], const double a[3])
 {
     const char* cmd[6] = {"DCX(", "DCY(", "DCZ(", "TLA(", "TLB(", "TLC("};
     const double v[6] = {t[0], t[1], t[2], -a[0], -a[1], a[2]};
     for (int k = 0; k < 6; ++k)
-        if (v[k] != 0.0) ctx.io.write(unit, cmd[k] + field(opticid, 2) + "," + value(v[k]) + ");");
+        if (v[k] != 0.0) io.write(unit, cmd[k] + field(opticid, 2) + "," + value(v[k]) + ");");
 }
 
 void zemax(RunContext& ctx, int unit, int opticid, const double t[3], const double a[3])
@@ -124,8 +124,8 @@ void writedatumfiles(RunContext& ctx, int opticid, const std::vector<std::array<
             const double a[3] = {m[3] * kRadToDeg, m[4] * kRadToDeg, m[5] * kRadToDeg};
             ctx.io.write(unit, "!");
             ctx.io.write(unit, "! Optic # =" + field(opticid, 4) + "    OpticLabel=DATUM   ");
-            if (prog == kCodev) codev(ctx, unit, surfnumber(ctx, opticid, 3), t, a);
-            if (prog == kOslo) oslo(ctx, unit, opticid, t, a);
+            if (prog == kCodev) codev(ctx.io, unit, surfnumber(ctx, opticid, 3), t, a);
+            if (prog == kOslo) oslo(ctx.io, unit, opticid, t, a);
             if (prog == kZemax) zemax(ctx, unit, opticid, t, a);
         }
         ctx.io.close(unit);

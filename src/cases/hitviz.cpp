@@ -18,9 +18,6 @@ namespace marvex {
 
 namespace {
 
-constexpr int kNastran = 1, kAnsys = 2, kCosmos = 3;
-constexpr int kPatran = 1, kAnsysPost = 2, kCosmosPost = 3, kFemap = 4;
-
 // A number with leading zeros to three places, written in full when wider.
 std::string mapnumber(std::int64_t v)
 {
@@ -54,8 +51,11 @@ bool hitvizopen(RunContext& ctx, int mode, int hiid)
     const int mod = ctx.units.arrbdf, res = ctx.units.arrnod;
     ctx.io.close(mod);
     ctx.io.close(res);
-    const int fea = ctx.runcontrol.feaprog;
-    const char* ext = fea == kNastran ? ".bdf" : fea == kAnsys ? ".prp" : fea == kCosmos ? ".gfm" : nullptr;
+    const FeaProg fea = ctx.runcontrol.feaprog;
+    const char* ext = fea == FeaProg::Nastran ? ".bdf"
+                      : fea == FeaProg::Ansys ? ".prp"
+                      : fea == FeaProg::Cosmos ? ".gfm"
+                                               : nullptr;
     if (ext == nullptr) return false;
     const std::string stem = hitvizstem(ctx, mode, hiid);
     if (!ctx.io.open(mod, stem + ext, FileStatus::Unknown) || !ctx.io.open(res, stem + ".nod", FileStatus::Unknown)) {
@@ -64,7 +64,7 @@ bool hitvizopen(RunContext& ctx, int mode, int hiid)
         writewarn(ctx, {" **Warning: hit-map visualisation files cannot be written:", "   " + stem});
         return false;
     }
-    if (fea == kAnsys) {
+    if (fea == FeaProg::Ansys) {
         ctx.io.write(mod, listdirected({"/PREP7"}));
         ctx.io.write(mod, listdirected({"/NOPR"}));
     }
@@ -77,36 +77,37 @@ void hitvizwrite(RunContext& ctx, const HitEntry& e, int slot, const HitGeom& ge
     const int mod = ctx.units.arrbdf, res = ctx.units.arrnod;
     if (!ctx.io.isopen(mod) || !ctx.io.isopen(res)) return;
     if (ctx.outopts.diagprt > 0) ctx.io.write(ctx.units.screen, listdirected({"  Write visualization files"}));
-    const int fea = ctx.runcontrol.feaprog, post = ctx.runcontrol.feapost;
+    const FeaProg fea = ctx.runcontrol.feaprog;
+    const FeaPost post = ctx.runcontrol.feapost;
     const std::int64_t nx = geo.nx, ny = geo.ny;
     const bool large = nx > 999 || ny > 999;
-    const bool slotnumbered = fea != kCosmos && !large;
+    const bool slotnumbered = fea != FeaProg::Cosmos && !large;
     const std::int64_t base = static_cast<std::int64_t>(slot) * 1000000;
     auto nodeid = [&](std::int64_t j, std::int64_t i) { return slotnumbered ? base + 1000 * j + i : (j - 1) * nx + i; };
     const double wl = runwavelength(ctx);
     const int acid = std::abs(e.cid);
 
-    if (fea == kNastran) ctx.io.write(mod, "$ Input HitMap Visualization model files");
-    if (fea == kCosmos) ctx.io.write(mod, fmt("(A,I4)", {"C* Viz Nodes in hitmat coord sys =", e.cid}));
+    if (fea == FeaProg::Nastran) ctx.io.write(mod, "$ Input HitMap Visualization model files");
+    if (fea == FeaProg::Cosmos) ctx.io.write(mod, fmt("(A,I4)", {"C* Viz Nodes in hitmat coord sys =", e.cid}));
     switch (post) {
-    case kPatran:
+    case FeaPost::Patran:
         ctx.io.write(res, "! Hitmap Input nodal file");
         ctx.io.write(res, fmt("(I9,8X,A,12X,A,8X,A,8X,A)", {nx * ny, "0", "0.0", "0", "1"}));
         ctx.io.write(res, "! NodCols: 0=Grid, 1=Input");
         ctx.io.write(res, fmt("(A,I8)", {"! Surface=", slot}));
         break;
-    case kCosmosPost:
+    case FeaPost::Cosmos:
         ctx.io.write(res, fmt("(3I8)", {nx * ny, 0, 1}));
         ctx.io.write(res, "          HitMap");  // column 11
         break;
-    case kAnsysPost:
+    case FeaPost::Ansys:
         for (const char* l : {"/post1", "/graphics,full", "dnsol,all,U,x,0,0,0,0,0,0", "dof,temp", "*set,int_surf,'temp'", "/nopr"})
             ctx.io.write(res, listdirected({l}));
         break;
     default: break;
     }
 
-    if (fea == kNastran && e.cid != 0) {
+    if (fea == FeaProg::Nastran && e.cid != 0) {
         const int at = findcord(ctx.cordtab, e.cid);
         if (at >= 0) {
             const CordEntry& c = ctx.cordtab.entries[static_cast<std::size_t>(at)];
@@ -123,10 +124,10 @@ void hitvizwrite(RunContext& ctx, const HitEntry& e, int slot, const HitGeom& ge
             const double x = geo.x1 + static_cast<double>(i - 1) * geo.dx;
             const double y = geo.y1 + static_cast<double>(j - 1) * geo.dy;
             const std::int64_t id = nodeid(j, i);
-            if (fea == kNastran) {
+            if (fea == FeaProg::Nastran) {
                 double p[3] = {x, y, 0.0};
                 ctx.io.write(mod, fmt("(A,2I8)", {"GRID    ", id, acid}) + fields8(ctx, p));
-            } else if (fea == kAnsys) {
+            } else if (fea == FeaProg::Ansys) {
                 ctx.io.write(mod, fmt("(A,I9,3(A,F10.5))", {"N,", id, ",", x, ",", y, ",", 0.0}));
             } else {
                 ctx.io.write(mod, fmt("(A,I6,3(A,F8.4),A)", {"ND,", id, ",", x, ",", y, ",", 0.0, ",0,0,0,0,0,0"}));
@@ -135,17 +136,17 @@ void hitvizwrite(RunContext& ctx, const HitEntry& e, int slot, const HitGeom& ge
             if (!(std::fabs(s) < nodatalim)) continue;
             const double val = s / wl;
             switch (post) {
-            case kPatran: ctx.io.write(res, fmt("(I8,1PE13.5)", {id, val})); break;
-            case kAnsysPost: ctx.io.write(res, fmt("(A,I9,A,1PE13.5)", {"dnsol,", id, ",temp,,", val})); break;
-            case kCosmosPost: ctx.io.write(res, fmt("(I8,1PE11.3)", {(j - 1) * nx + i, val})); break;
-            case kFemap: ctx.io.write(res, fmt("(I8,A,1PE13.5)", {id, ",", val})); break;
+            case FeaPost::Patran: ctx.io.write(res, fmt("(I8,1PE13.5)", {id, val})); break;
+            case FeaPost::Ansys: ctx.io.write(res, fmt("(A,I9,A,1PE13.5)", {"dnsol,", id, ",temp,,", val})); break;
+            case FeaPost::Cosmos: ctx.io.write(res, fmt("(I8,1PE11.3)", {(j - 1) * nx + i, val})); break;
+            case FeaPost::Femap: ctx.io.write(res, fmt("(I8,A,1PE13.5)", {id, ",", val})); break;
             default: break;
             }
         }
     }
 
-    if (fea == kCosmos) ctx.io.write(mod, fmt("(A,I4)", {"C*  Viz Elements for Surface=", slot}));
-    if (fea == kAnsys) {
+    if (fea == FeaProg::Cosmos) ctx.io.write(mod, fmt("(A,I4)", {"C*  Viz Elements for Surface=", slot}));
+    if (fea == FeaProg::Ansys) {
         const std::string s = std::to_string(slot);
         for (const std::string& l : {"ET," + s + ",PLANE42", "TYPE," + s, "REAL," + s + ",1.0", "REAL," + s})
             ctx.io.write(mod, listdirected({l}));
@@ -154,9 +155,9 @@ void hitvizwrite(RunContext& ctx, const HitEntry& e, int slot, const HitGeom& ge
     for (std::int64_t j = 1; j < ny; ++j) {
         for (std::int64_t i = 1; i < nx; ++i, ++eid) {
             const std::int64_t c1 = nodeid(j, i), c2 = nodeid(j, i + 1), c3 = nodeid(j + 1, i + 1), c4 = nodeid(j + 1, i);
-            if (fea == kNastran) {
+            if (fea == FeaProg::Nastran) {
                 ctx.io.write(mod, fmt("(A,6I8)", {"CQUAD4  ", eid, slot, c1, c2, c3, c4}));
-            } else if (fea == kAnsys) {
+            } else if (fea == FeaProg::Ansys) {
                 ctx.io.write(mod, fmt("(A,I9,4(A,I9))", {"EN,", eid, ",", c1, ",", c2, ",", c3, ",", c4}));
             } else {
                 ctx.io.write(mod, fmt("(A,I6,A,4(A,I6),A)", {"EL,", eid, ",SF,0,4", ",", slot, ",", 1, ",", 1, ",", -1,

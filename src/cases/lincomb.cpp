@@ -161,18 +161,19 @@ std::string columnline(int lead)
 
 const char* kNotExist = "  ****Error: the above loadcase does NOT exist";
 
-void disttable(RunContext& ctx, CaseTab& tab, const std::vector<CombEntry>& entries,
+void disttable(ChannelTable& io, int unit, CaseTab& tab, const std::vector<CombEntry>& entries,
                const std::vector<std::size_t>& order)
 {
-    reportlines(ctx, {"", "  Load case data, listed by LID", "  For multiple disturbance files NEW subcase is listed", "",
-                      columnline(2)});
+    reportlines(io, unit,
+                {"", "  Load case data, listed by LID", "  For multiple disturbance files NEW subcase is listed", "",
+                 columnline(2)});
     tab.caselines.push_back({" Load case data, listed by LID", 0});
     tab.caselines.push_back({columnline(1), 0});
     int current = 0;
     for (std::size_t i : order) {
         const CombEntry& e = entries[i];
         if (e.lc != current) {
-            reportlines(ctx, {""});
+            reportlines(io, unit, {""});
             current = e.lc;
         }
         double stepno = stepnumber(e.step);
@@ -183,25 +184,25 @@ void disttable(RunContext& ctx, CaseTab& tab, const std::vector<CombEntry>& entr
         const double scaleinp = e.match > 0 ? tab.row(e.match).scaleinp : 0.0;
         const std::string row = fmt("(2X,I5,1X,I8,3X,A4,1X,I8,1X,I5,3(2X,1PE11.4))",
                                     {e.lc, e.lid, srcname(e.source), e.caseid, shown, stepval, scaleinp, e.factor});
-        reportlines(ctx, {row});
+        reportlines(io, unit, {row});
         tab.caselines.push_back({row.substr(1), e.lc});
-        if (e.match == 0) reportlines(ctx, {kNotExist});
+        if (e.match == 0) reportlines(io, unit, {kNotExist});
     }
 }
 
-void acttable(RunContext& ctx, const std::vector<CombEntry>& entries, const std::vector<std::size_t>& order)
+void acttable(ChannelTable& io, int unit, const std::vector<CombEntry>& entries, const std::vector<std::size_t>& order)
 {
     int current = 0;
     for (std::size_t i : order) {
         const CombEntry& e = entries[i];
         if (e.lc != current) {
-            reportlines(ctx, {""});
+            reportlines(io, unit, {""});
             current = e.lc;
         }
-        reportlines(ctx, {fmt("(2X,A,A,I6,2X,A,A,I6,2X,A,1PE12.4)",
-                              {srclongname(srctype::kLinComb), "=", e.lid, srclongname(e.source), "=", e.caseid,
-                               "Factor=", e.factor})});
-        if (e.match == 0) reportlines(ctx, {kNotExist});
+        reportlines(io, unit, {fmt("(2X,A,A,I6,2X,A,A,I6,2X,A,1PE12.4)",
+                                    {srclongname(srctype::kLinComb), "=", e.lid, srclongname(e.source), "=", e.caseid,
+                                     "Factor=", e.factor})});
+        if (e.match == 0) reportlines(io, unit, {kNotExist});
     }
 }
 
@@ -306,9 +307,9 @@ void lincomb(RunContext& ctx, int mode, CaseTab& tab, ResultsArray& ra, int nloa
     const std::vector<std::size_t> order = byloadcase(entries);
     if (diag > 0) {
         if (dist)
-            disttable(ctx, tab, entries, order);
+            disttable(ctx.io, ctx.units.report, tab, entries, order);
         else
-            acttable(ctx, entries, order);
+            acttable(ctx.io, ctx.units.report, entries, order);
     }
     missingcases(ctx, mode, entries);
 

@@ -7,13 +7,14 @@
 
 #include "cases/casescr.hpp"
 #include "cases/casetab.hpp"
+#include "cases/motionframe.hpp"
 #include "cases/cosmostables.hpp"
 #include "cases/resulttext.hpp"
 #include "common/fortran_format.hpp"
 #include "run/runcontext.hpp"
+#include "results/listingframe.hpp"
 #include "run/stop.hpp"
 #include "surface/gridarrays.hpp"
-#include "surface/weightapply.hpp"
 
 namespace marvex {
 
@@ -53,10 +54,11 @@ void readcosact(RunContext& ctx, CaseTab& tab, const GridArrays& g)
     ctx.casecnt.nat = 0;
     tab.act.clear();
 
-    const GridIdIndex index = grididindex(g);
+    const ListGridIndex index = listgridindex(g, false);  // the surface entries of each grid id
     std::unordered_map<int, int> caseof;  // load case number -> its actuator case
     const int scr = ctx.units.scr2;
     CaseRec rec;
+    MotionFrame frame;
 
     CosmosScan scan;
     scan.begin = [&](int loadcase) {
@@ -72,11 +74,10 @@ void readcosact(RunContext& ctx, CaseTab& tab, const GridArrays& g)
         return true;
     };
     scan.data = [&](std::int32_t gid, const Vec6& v) {
-        auto [lo, hi] = rowsof(index, gid);
-        for (auto it = lo; it != hi; ++it) {
-            const auto row = static_cast<std::size_t>(it->second);
-            rec.v = vcidmotion(ctx, g, row, g.gridtab[row][3], v);
-            rec.entry = it->second + 1;
+        for (const std::int32_t k : index.of(gid)) {
+            const auto row = static_cast<std::size_t>(k - 1);
+            rec.v = vcidmotion(ctx, g, row, g.gridtab[row][3], v, frame);
+            rec.entry = k;
             putcaserec(ctx, scr, rec);
         }
     };

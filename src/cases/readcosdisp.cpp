@@ -3,12 +3,13 @@
 
 #include "cases/casescr.hpp"
 #include "cases/casetab.hpp"
+#include "cases/motionframe.hpp"
 #include "cases/cosmostables.hpp"
 #include "cases/resulttext.hpp"
 #include "common/fortran_format.hpp"
 #include "run/runcontext.hpp"
+#include "results/listingframe.hpp"
 #include "surface/gridarrays.hpp"
-#include "surface/weightapply.hpp"
 
 namespace marvex {
 
@@ -21,10 +22,11 @@ void readcosdisp(RunContext& ctx, CaseTab& tab, const GridArrays& g)
     ctx.casecnt.ndt = 0;
     resetdistcases(tab);
 
-    const GridIdIndex index = grididindex(g);
+    const ListGridIndex index = listgridindex(g, false);  // the surface entries of each grid id
     const int scr = ctx.units.scr1;
     StaticBlockSel sel;
     CaseRec rec;
+    MotionFrame frame;
 
     CosmosScan scan;
     scan.begin = [&](int loadcase) {
@@ -40,15 +42,14 @@ void readcosdisp(RunContext& ctx, CaseTab& tab, const GridArrays& g)
         return true;
     };
     scan.data = [&](std::int32_t gid, const Vec6& v) {
-        auto [lo, hi] = rowsof(index, gid);
-        for (auto it = lo; it != hi; ++it) {
-            const auto row = static_cast<std::size_t>(it->second);
-            const Vec6 out = vcidmotion(ctx, g, row, g.gridtab[row][3], v);
+        for (const std::int32_t k : index.of(gid)) {
+            const auto row = static_cast<std::size_t>(k - 1);
+            const Vec6 out = vcidmotion(ctx, g, row, g.gridtab[row][3], v, frame);
             for (std::size_t c = 0; c < 3; ++c) {
                 rec.v[c] = out[c] * sel.tfac;
                 rec.v[c + 3] = out[c + 3] * sel.rfac;
             }
-            rec.entry = it->second + 1;
+            rec.entry = k;
             putcaserec(ctx, scr, rec);
         }
     };

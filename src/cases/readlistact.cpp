@@ -9,6 +9,7 @@
 #include "cases/casefound.hpp"
 #include "cases/casescr.hpp"
 #include "cases/casetab.hpp"
+#include "cases/motionframe.hpp"
 #include "common/fortran_format.hpp"
 #include "common/fortran_read.hpp"
 #include "model/listing_lines.hpp"
@@ -58,6 +59,7 @@ void readlistact(RunContext& ctx, CaseTab& tab, const GridArrays& g)
         slotpass(ctx, insts, passinst, pass);
         std::unordered_map<int, int> bycaseid;  // last actuator case of each case id
         CaseRec rec;
+        MotionFrame frame;
         bool open = true;
         bool skipping = false;
         while (open && listread(f)) {
@@ -101,7 +103,7 @@ void readlistact(RunContext& ctx, CaseTab& tab, const GridArrays& g)
                 }
                 for (const std::int32_t k : index.of(id)) {
                     Vec6 out{};
-                    if (!listsurfvalues(ctx, g, pass, found, k, lc, read, out)) continue;
+                    if (!listsurfvalues(ctx, g, pass, found, k, lc, read, out, frame)) continue;
                     rec.entry = k;
                     rec.v = out;
                     putcaserec(ctx, ctx.units.scr2, rec);

@@ -8,13 +8,14 @@
 #include "cases/casefound.hpp"
 #include "cases/casescr.hpp"
 #include "cases/casetab.hpp"
+#include "cases/motionframe.hpp"
 #include "cases/resulttext.hpp"
 #include "common/channels.hpp"
 #include "common/fortran_format.hpp"
 #include "common/fortran_read.hpp"
 #include "run/runcontext.hpp"
+#include "results/listingframe.hpp"
 #include "surface/gridarrays.hpp"
-#include "surface/weightapply.hpp"
 
 namespace marvex {
 
@@ -51,12 +52,13 @@ void readnoddisp(RunContext& ctx, CaseTab& tab, const GridArrays& g)
     ctx.casecnt.casekind = casekind::kStatic;
     resetdistcases(tab);
 
-    const GridIdIndex index = grididindex(g);
+    const ListGridIndex index = listgridindex(g, false);  // the surface entries of each grid id
     CaseFound found;
     createfound(found, g.ngt, foundstartdis(ctx));
     std::unordered_map<int, int> latest;  // subcase -> its case of highest index
     const int scr = ctx.units.scr1;
     CaseRec rec;
+    MotionFrame frame;
 
     ChannelLines lines(ctx.io, unit);
     std::string line;
@@ -84,12 +86,11 @@ void readnoddisp(RunContext& ctx, CaseTab& tab, const GridArrays& g)
             std::int32_t gid = 0;
             Vec6 v{};
             if (readidvalues(line, gid, v, 3) != 4) textformaterror(ctx, unit, kWord, line);
-            auto [lo, hi] = rowsof(index, gid);
-            for (auto e = lo; e != hi; ++e) {
-                const std::int64_t entry = e->second + 1;
+            for (const std::int32_t k : index.of(gid)) {
+                const std::int64_t entry = k;
                 if (found.test(entry, rec.lc)) continue;
-                const auto row = static_cast<std::size_t>(e->second);
-                const Vec6 out = vcidmotion(ctx, g, row, g.gridtab[row][3], v);
+                const auto row = static_cast<std::size_t>(k - 1);
+                const Vec6 out = vcidmotion(ctx, g, row, g.gridtab[row][3], v, frame);
                 for (std::size_t c = 0; c < 3; ++c) {
                     rec.v[c] = out[c] * sel.tfac;
                     rec.v[c + 3] = out[c + 3] * sel.rfac;

@@ -15,6 +15,7 @@
 #include "cases/casescr.hpp"
 #include "cases/casetab.hpp"
 #include "cases/pchfile.hpp"
+#include "cases/punchfield.hpp"
 #include "common/fortran_format.hpp"
 #include "common/fortran_read.hpp"
 #include "run/runcontext.hpp"
@@ -84,8 +85,8 @@ ActGridIndex gridindex(const GridArrays& g)
 
 bool threevalues(std::string_view line, double* v)
 {
-    return readreal(column(line, 24, 13), 6, v[0]) && readreal(column(line, 42, 13), 6, v[1]) &&
-           readreal(column(line, 60, 13), 6, v[2]);
+    return punchreal(column(line, 24, 13), 6, v[0]) && punchreal(column(line, 42, 13), 6, v[1]) &&
+           punchreal(column(line, 60, 13), 6, v[2]);
 }
 
 // Makes the actuator file readable as punch text and returns its channel: punch text as

@@ -9,8 +9,10 @@
 #include "cases/casefound.hpp"
 #include "cases/casescr.hpp"
 #include "cases/casetab.hpp"
+#include "cases/motionframe.hpp"
 #include "cases/pchfile.hpp"
 #include "cases/pchopen.hpp"
+#include "cases/punchfield.hpp"
 #include "common/fixedfield.hpp"
 #include "common/fortran_format.hpp"
 #include "common/fortran_read.hpp"
@@ -47,8 +49,8 @@ constexpr std::size_t kPunchLen = 80;
 // Three E13.6 values at columns 24, 42 and 60, read where they stand in the line.
 bool threevalues(std::string_view line, double* v)
 {
-    return fixedreal(column(line, 24, 13), 6, v[0]) && fixedreal(column(line, 42, 13), 6, v[1]) &&
-           fixedreal(column(line, 60, 13), 6, v[2]);
+    return punchreal(column(line, 24, 13), 6, v[0]) && punchreal(column(line, 42, 13), 6, v[1]) &&
+           punchreal(column(line, 60, 13), 6, v[2]);
 }
 
 enum class Rec { Ok, End, EndOfFile };
@@ -96,7 +98,7 @@ Rec readrecord(RunContext& ctx, PchCursor& cur, const ResultSource& src, int for
     return Rec::Ok;
 }
 
-void beginsubcase(RunContext& ctx, const CaseRow& r, int kind)
+void beginsubcase(ChannelTable& io, int unit, const CaseRow& r, int kind)
 {
     std::string line = fmt("(A,I8)", {"   Begin Read of Dist Subcase     =", r.subcase});
     switch (kind) {
@@ -106,7 +108,7 @@ void beginsubcase(RunContext& ctx, const CaseRow& r, int kind)
     case casekind::kTime: line += fmt("(A,1PE10.3)", {"  Time =", r.stepval}); break;
     default: break;
     }
-    ctx.io.write(ctx.units.screen, line);
+    io.write(unit, line);
 }
 
 }  // namespace
@@ -126,6 +128,7 @@ void readpchdisp(RunContext& ctx, CaseTab& tab, const GridArrays& g)
     const int scr = ctx.units.scr1;
 
     PchCursor cur;
+    MotionFrame frame;
     const int nfiles = distfilecount(ctx);
     for (int file = 1; file <= nfiles; ++file) {
         const ResultSource src = opendistresults(ctx, file, wantkind::kDisp, ids, cur);
@@ -140,7 +143,7 @@ void readpchdisp(RunContext& ctx, CaseTab& tab, const GridArrays& g)
             // A selected block: its data records.
             const int lc = h.caseindex;
             growfound(found, ctx.casecnt.ndt);
-            if (ctx.outopts.diagprt > 0) beginsubcase(ctx, tab.row(lc), h.casekind);
+            if (ctx.outopts.diagprt > 0) beginsubcase(ctx.io, ctx.units.screen, tab.row(lc), h.casekind);
             CaseRec rec;
             rec.lc = lc;
             while (true) {
@@ -158,8 +161,8 @@ void readpchdisp(RunContext& ctx, CaseTab& tab, const GridArrays& g)
                     const auto& xyz = g.gridxyz[static_cast<std::size_t>(k - 1)];
                     const int vcid = row[4];
                     const int cd = src.basic ? 0 : row[3];
-                    Vec6 out{}, outloc{};
-                    transvec(ctx, vcid, vcid, Vec3{xyz[0], xyz[1], xyz[2]}, cd, v, out, outloc);
+                    Vec6 out{};
+                    motioninvcid(ctx, frame, vcid, Vec3{xyz[0], xyz[1], xyz[2]}, cd, v, out);
                     offsetalongnormal(ctx.surftab.nodeoffset[static_cast<std::size_t>(row[0])],
                                       g.gridnorm[static_cast<std::size_t>(k - 1)], out);
                     for (std::size_t c = 0; c < 3; ++c) {

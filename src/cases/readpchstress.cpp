@@ -15,6 +15,7 @@
 #include "cases/casetab.hpp"
 #include "cases/pchfile.hpp"
 #include "cases/pchopen.hpp"
+#include "cases/punchfield.hpp"
 #include "cases/rotstressz.hpp"
 #include "common/fortran_format.hpp"
 #include "common/fortran_read.hpp"
@@ -235,7 +236,7 @@ void StressReader::readconverted(int n)
         if (j == 0) continue;  // the element centre
         Vec6& v = values_[static_cast<std::size_t>(j - 1)];
         for (std::size_t c = 0; c < 6; ++c)
-            if (!readreal(column(cur_.line, 13 + 14 * c, 14), 6, v[c])) formaterror(cur_.line);
+            if (!punchreal(column(cur_.line, 13 + 14 * c, 14), 6, v[c])) formaterror(cur_.line);
     }
 }
 
@@ -289,10 +290,10 @@ void StressReader::readpunch(int n, std::int32_t eid)
         bool ok = true;
         if ((lines - 1) % 7 == 0) {
             v[base] = 0.0;
-            ok = readreal(column(cur_.line, 42, 13), 6, v[base + 1]) && readreal(column(cur_.line, 60, 13), 6, v[base + 2]);
+            ok = punchreal(column(cur_.line, 42, 13), 6, v[base + 1]) && punchreal(column(cur_.line, 60, 13), 6, v[base + 2]);
         } else {
-            ok = readreal(column(cur_.line, 24, 13), 6, v[base]) && readreal(column(cur_.line, 42, 13), 6, v[base + 1]) &&
-                 readreal(column(cur_.line, 60, 13), 6, v[base + 2]);
+            ok = punchreal(column(cur_.line, 24, 13), 6, v[base]) && punchreal(column(cur_.line, 42, 13), 6, v[base + 1]) &&
+                 punchreal(column(cur_.line, 60, 13), 6, v[base + 2]);
         }
         if (!ok) formaterror(cur_.line);
     }

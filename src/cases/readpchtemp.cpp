@@ -24,7 +24,7 @@ namespace {
 
 constexpr std::size_t kPunchLen = 80;
 
-void beginsubcase(RunContext& ctx, const CaseRow& r, int kind)
+void beginsubcase(ChannelTable& io, int unit, const CaseRow& r, int kind)
 {
     std::string line = fmt("(A,I8)", {"   Begin Read of Temp Subcase     =", r.subcase});
     switch (kind) {
@@ -35,7 +35,7 @@ void beginsubcase(RunContext& ctx, const CaseRow& r, int kind)
     case casekind::kTime: line += fmt("(A,1PE10.3)", {"  Time =", r.stepval}); break;
     default: return;
     }
-    ctx.io.write(ctx.units.screen, line);
+    io.write(unit, line);
 }
 
 // The data line of converted text: a grid id and a temperature, further items ignored.
@@ -86,7 +86,7 @@ bool readpchtemp(RunContext& ctx, CaseTab& tab, const GridArrays& g)
             foundany = true;
             const int lc = h.caseindex;
             growfound(found, ctx.casecnt.ndt);
-            if (ctx.outopts.diagprt > 0) beginsubcase(ctx, tab.row(lc), h.casekind);
+            if (ctx.outopts.diagprt > 0) beginsubcase(ctx.io, ctx.units.screen, tab.row(lc), h.casekind);
             // The block's data lines, up to the next "$" line.
             TempCard card;
             while (true) {

@@ -82,24 +82,23 @@ void readfile(RunContext& ctx, int unit, std::vector<PolyRow>& rows, std::size_t
     }
 }
 
-void listing(RunContext& ctx, const std::vector<PolyRow>& rows, const PolyRb& rb, int nrb, bool dist)
+void listing(ChannelTable& io, int rep, const std::vector<PolyRow>& rows, const PolyRb& rb, int nrb, bool dist)
 {
-    const int rep = ctx.units.report;
-    ctx.io.write(rep, "");
-    ctx.io.write(rep, "  " + std::string(78, '-'));
-    ctx.io.write(rep, "");
-    ctx.io.write(rep, dist ? "  Polynomial Coefficients for Disturbances" : "  Polynomial Coefficients for Actuators");
-    ctx.io.write(rep, "");
-    ctx.io.write(rep, "  Lid      Sid    N    M         A/Mag" + std::string(13, ' ') + "B/Phi");
+    io.write(rep, "");
+    io.write(rep, "  " + std::string(78, '-'));
+    io.write(rep, "");
+    io.write(rep, dist ? "  Polynomial Coefficients for Disturbances" : "  Polynomial Coefficients for Actuators");
+    io.write(rep, "");
+    io.write(rep, "  Lid      Sid    N    M         A/Mag" + std::string(13, ' ') + "B/Phi");
     for (const PolyRow& r : rows)
-        ctx.io.write(rep, fmt("(2X,I3,I9,2I5,2X,1P2E18.10)", {r.lid, r.sid, r.n, r.m, r.a, r.b}));
+        io.write(rep, fmt("(2X,I3,I9,2I5,2X,1P2E18.10)", {r.lid, r.sid, r.n, r.m, r.a, r.b}));
     if (nrb <= 0) return;
-    ctx.io.write(rep, "");
-    ctx.io.write(rep, "  Lid      Sid    RB motion");
+    io.write(rep, "");
+    io.write(rep, "  Lid      Sid    RB motion");
     for (const PolyRow& r : rows) {
         if (r.n != -3 || r.m < 1 || r.m > nrb) continue;
         const auto k = static_cast<std::size_t>(r.m);
-        ctx.io.write(rep, fmt("(2X,I3,I9,1P6E11.3)", {r.lid, r.sid, rb.t1[k], rb.t2[k], rb.t3[k], rb.r1[k], rb.r2[k], rb.r3[k]}));
+        io.write(rep, fmt("(2X,I3,I9,1P6E11.3)", {r.lid, r.sid, rb.t1[k], rb.t2[k], rb.t3[k], rb.r1[k], rb.r2[k], rb.r3[k]}));
     }
 }
 
@@ -166,7 +165,7 @@ void readpolycase(RunContext& ctx, CaseTab& tab, const GridArrays& g, int mode)
     }
     if (sel == 2 || sel == 3) readfile(ctx, dist ? ctx.units.distpoly : ctx.units.actpoly, rows, cap);
     const int nrb = dist ? ctx.cardcounts.dprb : ctx.cardcounts.aprb;
-    if (ctx.outopts.diagprt > 0) listing(ctx, rows, in.polyrb, nrb, dist);
+    if (ctx.outopts.diagprt > 0) listing(ctx.io, ctx.units.report, rows, in.polyrb, nrb, dist);
 
     // The cases, in the order of their first rows. A case carries the wavelength of the
     // surface of its first row relative to the analysis wavelength.

@@ -26,7 +26,6 @@ namespace marvex {
 namespace {
 
 constexpr std::size_t kLineLen = 150;
-constexpr int kSolDndt = 5, kSolDnds = 6, kSolBire = 7, kSolAero = 9;
 constexpr int kFrameFea = 0, kFrameVcid = 1, kFrameFcid = -1, kFrameMcid = 2, kFrameCid = 3;
 
 // The choice one selection entry makes for a vector.
@@ -183,9 +182,9 @@ void readvecfile(RunContext& ctx, CaseTab& tab, const GridArrays& g, int mode)
                          " entries: use RANGES",
                 0);
 
-    const int sol = ctx.runcontrol.soltype;
-    const bool stress = sol == kSolDnds || sol == kSolBire;
-    const bool scalarsol = sol == kSolDndt || sol == kSolAero;
+    const SolType sol = ctx.runcontrol.soltype;
+    const bool stress = sol == SolType::Dnds || sol == SolType::Bire;
+    const bool scalarsol = sol == SolType::Dndt || sol == SolType::Aero;
     const bool norm = ctx.runcontrol.dispcomp == 1;
     const int scr = casescrunit(ctx, mode);
 

@@ -9,19 +9,16 @@
 #include <string>
 
 #include "common/fortran_format.hpp"
+#include "common/prefault.hpp"
 #include "run/runcontext.hpp"
 #include "run/stop.hpp"
 
 namespace marvex {
 
-namespace {
-constexpr int kSolAct = 1;
-}
-
 std::array<bool, kRecordValues> resultplanes(const RunContext& ctx)
 {
     std::array<bool, kRecordValues> planes{};
-    const bool correction = ctx.runcontrol.soltype == kSolAct;
+    const bool correction = ctx.runcontrol.soltype == SolType::Act;
     for (int p = 0; p < kRecordValues; ++p) planes[static_cast<std::size_t>(p)] = p < 12 || correction;
     return planes;
 }
@@ -91,8 +88,12 @@ void createresults(RunContext& ctx, ResultsArray& ra, std::int64_t ngt, std::int
     for (std::size_t p = 0; p < planes.size(); ++p) ra.slot[p] = static_cast<std::int8_t>(planes[p] ? s++ : -1);
     ra.stride = s;
     try {
-        ra.dist.assign(static_cast<std::size_t>(ngt * ndt * s), 0.0);
-        ra.act.assign(static_cast<std::size_t>(ngt * nat * kActValues), 0.0);
+        const auto ndist = static_cast<std::size_t>(ngt * ndt * s), nact = static_cast<std::size_t>(ngt * nat * kActValues);
+        // The pages are had in one call before the zeros are written (see prefault.hpp).
+        reserveprefaulted(ra.dist, ndist);
+        reserveprefaulted(ra.act, nact);
+        ra.dist.assign(ndist, 0.0);
+        ra.act.assign(nact, 0.0);
     } catch (const std::bad_alloc&) {
         ra = ResultsArray{};
         nomemory();

@@ -21,7 +21,8 @@
 //
 // Life cycle: the results phase states the size in bytes, allocates the array zero-filled
 // once the case counts are final (stopping with the bytes needed when the memory cannot
-// be had), and fills it from the case scratch files; the fitting paths then rewrite values
+// be had; its pages are taken from the system in one call, common/prefault.hpp), and
+// fills it from the case scratch files; the fitting paths then rewrite values
 // in place until End-of-Job releases it.
 #pragma once
 

@@ -7,6 +7,8 @@
 #include <optional>
 #include <string>
 
+#include "cases/motionframe.hpp"
+#include "cases/punchfield.hpp"
 #include "common/fortran_format.hpp"
 #include "common/fortran_read.hpp"
 #include "run/runcontext.hpp"
@@ -88,7 +90,7 @@ int readidvalues(std::string_view line, std::int32_t& gid, Vec6& v, int nvalues)
         const std::size_t start = pos;
         while (pos < line.size() && line[pos] != ' ' && line[pos] != '\t' && line[pos] != ',') ++pos;
         const std::string_view item = line.substr(start, pos - start);
-        const bool ok = found == 0 ? readint(item, gid) : readreal(item, 0, v[found - 1]);
+        const bool ok = found == 0 ? readint(item, gid) : punchreal(item, 0, v[found - 1]);
         if (!ok) return -1;
         ++found;
     }
@@ -97,11 +99,17 @@ int readidvalues(std::string_view line, std::int32_t& gid, Vec6& v, int nvalues)
 
 Vec6 vcidmotion(RunContext& ctx, const GridArrays& g, std::size_t row, int cd, const Vec6& v)
 {
+    MotionFrame frame;
+    return vcidmotion(ctx, g, row, cd, v, frame);
+}
+
+Vec6 vcidmotion(RunContext& ctx, const GridArrays& g, std::size_t row, int cd, const Vec6& v, MotionFrame& frame)
+{
     const auto& e = g.gridtab[row];
     const auto& xyz = g.gridxyz[row];
     const int vcid = e[4];
-    Vec6 out{}, outloc{};
-    transvec(ctx, vcid, vcid, Vec3{xyz[0], xyz[1], xyz[2]}, cd, v, out, outloc);
+    Vec6 out{};
+    motioninvcid(ctx, frame, vcid, Vec3{xyz[0], xyz[1], xyz[2]}, cd, v, out);
     offsetalongnormal(ctx.surftab.nodeoffset[static_cast<std::size_t>(e[0])], g.gridnorm[row], out);
     return out;
 }

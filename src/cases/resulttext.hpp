@@ -16,6 +16,7 @@ namespace marvex {
 
 struct RunContext;
 struct GridArrays;
+struct MotionFrame;
 
 // Makes the channel hold the named text file, rewound. A channel already open on that file
 // is only rewound; otherwise the file is opened there, and a file that cannot be opened
@@ -40,6 +41,8 @@ int readidvalues(std::string_view line, std::int32_t& gid, Vec6& v, int nvalues)
 // slot has a normal offset d, referred to the point at distance d along the entry's normal
 // (t := t + r x d n/|n|; a zero normal gives all six values 0).
 Vec6 vcidmotion(RunContext& ctx, const GridArrays& g, std::size_t row, int cd, const Vec6& v);
+// The same through a reader's kept frame (motionframe.hpp).
+Vec6 vcidmotion(RunContext& ctx, const GridArrays& g, std::size_t row, int cd, const Vec6& v, MotionFrame& frame);
 
 // The subcase selection of a result block without step value (MARC displacement blocks,
 // PATRAN stress tables) by the FEA field of DISTYP: ALL takes every block with factors 1;

@@ -108,13 +108,14 @@ Motion datummotion(RunContext& ctx, const GridArrays& g, const ResultsArray& ra,
     return m;
 }
 
-void reportmotion(RunContext& ctx, int did, const std::vector<Motion>& motion)
+void reportmotion(ChannelTable& io, int unit, int did, const std::vector<Motion>& motion)
 {
-    reportlines(ctx, {"", "     DID LID  " + std::string(9, ' ') + "T1" + "         T2         T3         R1         R2         R3"});
+    reportlines(io, unit,
+                {"", "     DID LID  " + std::string(9, ' ') + "T1" + "         T2         T3         R1         R2         R3"});
     for (std::size_t i = 0; i < motion.size(); ++i) {
         const Motion& m = motion[i];
-        reportlines(ctx, {fmt("(I8,I4,2X,6(1PE11.3))",
-                              {did, static_cast<long long>(i + 1), m[0], m[1], m[2], m[3], m[4], m[5]})});
+        reportlines(io, unit, {fmt("(I8,I4,2X,6(1PE11.3))",
+                                    {did, static_cast<long long>(i + 1), m[0], m[1], m[2], m[3], m[4], m[5]})});
     }
 }
 
@@ -219,7 +220,7 @@ void subtdatum(RunContext& ctx, GridArrays& g, ResultsArray& ra)
         std::vector<Motion> motion(static_cast<std::size_t>(ndist));
         for (std::int64_t n = 1; n <= ndist; ++n)
             motion[static_cast<std::size_t>(n - 1)] = datummotion(ctx, g, ra, n, own, active);
-        reportmotion(ctx, sid - ctx.datumbase, motion);
+        reportmotion(ctx.io, ctx.units.report, sid - ctx.datumbase, motion);
         if (i == 1 && datumfileswanted(ctx)) writedatumfiles(ctx, ctx.surftab.opticid[us], motion);
 
         std::vector<bool> corrected(static_cast<std::size_t>(nslot) + 1, false);

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "cases/punchfield.hpp"
 #include "common/fortran_format.hpp"
 #include "common/fortran_read.hpp"
 #include "common/freefield.hpp"
@@ -29,8 +30,8 @@ bool fixedpairs(std::string_view line, int first, int width, int npair, int deci
         auto& g = c.g[static_cast<std::size_t>(p)];
         auto& t = c.t[static_cast<std::size_t>(p)];
         if (!readint(column(line, col, static_cast<std::size_t>(width)), g)) return false;
-        if (!readreal(column(line, col + static_cast<std::size_t>(width), static_cast<std::size_t>(width)), decimals,
-                      t))
+        if (!punchreal(column(line, col + static_cast<std::size_t>(width), static_cast<std::size_t>(width)), decimals,
+                       t))
             return false;
     }
     return true;
@@ -93,8 +94,8 @@ bool istempcont(std::string_view line) { return !line.empty() && line[0] == '*';
 
 bool readtempcont(std::string_view line, TempCard& card)
 {
-    return readreal(column(line, 9, 16), kLargeDecimals, card.t[1]) && readint(column(line, 25, 16), card.g[2]) &&
-           readreal(column(line, 41, 16), kLargeDecimals, card.t[2]);
+    return punchreal(column(line, 9, 16), kLargeDecimals, card.t[1]) && readint(column(line, 25, 16), card.g[2]) &&
+           punchreal(column(line, 41, 16), kLargeDecimals, card.t[2]);
 }
 
 void temperror(RunContext& ctx, std::string_view line)

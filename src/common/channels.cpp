@@ -1,5 +1,8 @@
 // Numbered channel table on C stdio streams.
 //
+// A table belongs to one run and is used by one thread at a time, so the record routines
+// that run millions of times per file use stdio's unlocked calls.
+//
 // Formatted channels are line files. Each channel remembers whether its stream sits at the
 // end of the file: a write anywhere else (after a rewind or after reading part of the
 // file) first truncates the file at the current position, which is what a Fortran
@@ -37,6 +40,7 @@ struct ChannelFile {
     // a record that seems to run past it asks again (the file may have grown) before it
     // is called corrupt or the end.
     std::int64_t knownsize = -1;
+    std::unique_ptr<char[]> iobuf;  // the stream's buffer; freed after the stream is closed
 };
 
 namespace {
@@ -49,6 +53,10 @@ void forgetsizes(const std::map<int, std::unique_ptr<ChannelFile>>& files)
 {
     for (const auto& [unit, file] : files) file->knownsize = -1;
 }
+
+// Stream buffer of the input and scratch channels: the result files and case scratch files
+// the readers stream are hundreds of megabytes, moved one system call per buffer.
+constexpr std::size_t kIoBuffer = std::size_t{1} << 18;
 
 void truncatehere(ChannelFile& f)
 {
@@ -145,17 +153,21 @@ bool ChannelTable::open(int unit, const std::string& name, FileStatus status, Fi
         f->fp = std::fopen(name.c_str(), "w+b");
         break;
     case FileStatus::Append:
+        // a+ forces every write to the end, which is the append semantics wanted.
         f->fp = std::fopen(name.c_str(), "a+b");
-        if (f->fp) {
-            // a+ forces every write to the end, which is the append semantics wanted.
-            std::fseek(f->fp, 0, SEEK_END);
-        }
         break;
     }
     if (!f->fp) {
         if (errmsg) *errmsg = sysreason();
         return false;
     }
+    if (status == FileStatus::Old || status == FileStatus::Scratch) {
+        // Inputs and scratch files; the files a run writes for its user keep the system's
+        // buffer, so that a run that is killed leaves as much of them as before.
+        f->iobuf = std::make_unique_for_overwrite<char[]>(kIoBuffer);
+        std::setvbuf(f->fp, f->iobuf.get(), _IOFBF, kIoBuffer);
+    }
+    if (status == FileStatus::Append) std::fseek(f->fp, 0, SEEK_END);
     f->name = f->scratch ? std::string() : name;
     if (status != FileStatus::Old) forgetsizes(files_);  // replace may have emptied an open file
     files_[unit] = std::move(f);
@@ -346,7 +358,7 @@ std::int64_t markervalue(const unsigned char* m, int bytes)
 bool getmarker(std::FILE* fp, int bytes, std::int64_t& v)
 {
     unsigned char m[8];
-    if (std::fread(m, 1, static_cast<std::size_t>(bytes), fp) != static_cast<std::size_t>(bytes)) return false;
+    if (::fread_unlocked(m, 1, static_cast<std::size_t>(bytes), fp) != static_cast<std::size_t>(bytes)) return false;
     v = markervalue(m, bytes);
     return true;
 }
@@ -433,7 +445,7 @@ void ChannelTable::writerec(int unit, const void* data, std::size_t nbytes)
             buf[mb + nbytes + i] = b;  // tail marker
         }
         if (nbytes) std::memcpy(buf + mb, p, nbytes);
-        std::fwrite(buf, 1, nbytes + 2 * mb, f.fp);
+        ::fwrite_unlocked(buf, 1, nbytes + 2 * mb, f.fp);
         return;
     }
     std::uint64_t left = nbytes;
@@ -481,7 +493,7 @@ RecRead readwithin(ChannelFile& f, std::int64_t pos, std::int64_t size, std::vec
         // The data and the tail marker in one read; the marker is then cut off.
         const auto ulen = static_cast<std::size_t>(len), mb = static_cast<std::size_t>(bytes);
         record.resize(total + ulen + mb);
-        if (std::fread(record.data() + total, 1, ulen + mb, f.fp) != ulen + mb) return corrupt();
+        if (::fread_unlocked(record.data() + total, 1, ulen + mb, f.fp) != ulen + mb) return corrupt();
         tail = markervalue(record.data() + total + ulen, bytes);
         record.resize(total + ulen);
         if (markerlength(tail) != len || (len != 0 && (tail < 0) == first)) return corrupt();

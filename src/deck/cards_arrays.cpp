@@ -45,7 +45,7 @@ void requesthead(DeckReader& r, std::size_t e, bool large)
     h.grd[e] = 0;
     std::string_view kind = r.cardbuf.field(2, large);
     setword(kind, kDatakind, h.kind[e]);
-    if (isword(kind, "RSD") && (rc.soltype == 0 || rc.soltype == -5)) h.kind[e] = 3;
+    if (isword(kind, "RSD") && (rc.soltype == SolType::Fit || rc.soltype == SolType::Slump)) h.kind[e] = 3;
     setword(r.cardbuf.field(3, large), sagnormwords, h.norm[e]);
     std::string_view format = r.cardbuf.field(4, large);
     setword(format, kFormat, h.format[e]);

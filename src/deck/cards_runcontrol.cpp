@@ -15,13 +15,24 @@ namespace {
 
 constexpr int kPathLimit = 218;
 
-// Solution types that force SAG and LIN, and that are optical-path solutions.
-bool forcessaglin(int soltype, bool large)
+// A word of `words` into the typed code `out`; a word in no table keeps the code.
+template <class Code>
+bool setcode(std::string_view field, Words words, Code& out)
+{
+    int code = codeof(out);
+    if (!setword(field, words, code)) return false;
+    out = static_cast<Code>(code);
+    return true;
+}
+
+// Solution types that force SAG and LIN (RACK in the large form only).
+bool forcessaglin(SolType soltype, bool large)
 {
     switch (soltype) {
-    case -15: case -14: case -13: case 5: case 6: case 7: case 8: case 9:
+    case SolType::Zmap: case SolType::Comp3d: case SolType::Sload3d: case SolType::Dndt: case SolType::Dnds:
+    case SolType::Bire: case SolType::Dnde: case SolType::Aero:
         return true;
-    case 10:
+    case SolType::Rack:
         return large;
     default:
         return false;
@@ -32,7 +43,7 @@ Next sol(DeckReader& r)
 {
     bool large = r.cardbuf.large;
     RunControl& rc = r.ctx.runcontrol;
-    setword(r.cardbuf.field(1, large), soltypewords, rc.soltype);
+    setcode(r.cardbuf.field(1, large), soltypewords, rc.soltype);
     double wl = rval(r, 2, large);
     r.ctx.solreals.wavelength = wl == 0.0 ? 1.0 : wl;
     setword(r.cardbuf.field(3, large), sagnormwords, rc.dispcomp);
@@ -41,7 +52,7 @@ Next sol(DeckReader& r)
         rc.dispcomp = 0;
         rc.radcor = 0;
     }
-    if (rc.soltype >= 5 && rc.soltype <= 9) rc.opdsol = 1;
+    if (opticalpathsol(rc.soltype)) rc.opdsol = 1;
     return Next::Read;
 }
 
@@ -59,12 +70,12 @@ Next feaprog(DeckReader& r)
     bool large = r.cardbuf.large;
     RunControl& rc = r.ctx.runcontrol;
     std::string_view f1 = r.cardbuf.field(1, large);
-    if (!setword(f1, feaprogwords, rc.feaprog)) setword(f1, nasflavourwords, rc.nasflavour);
+    if (!setcode(f1, feaprogwords, rc.feaprog)) setword(f1, nasflavourwords, rc.nasflavour);
     setunit(r.cardbuf.field(2, large), 0, rc.lenunit);
-    setword(r.cardbuf.field(3, large), feapostwords, rc.feapost);
+    setcode(r.cardbuf.field(3, large), feapostwords, rc.feapost);
     setword(r.cardbuf.field(4, large), tempunitwords, rc.tempunit);
     if (!large) setword(r.cardbuf.f(5), forceunitwords, rc.forceunit);
-    if (rc.nasflavour > 0) rc.feaprog = 1;
+    if (rc.nasflavour > 0) rc.feaprog = FeaProg::Nastran;
     return Next::Read;
 }
 

@@ -51,14 +51,14 @@ void warnblock(RunContext& ctx, std::initializer_list<std::string_view> lines)
     writewarn(ctx, lines);
 }
 
-void limitmessage(RunContext& ctx, std::string_view name, int capacity)
+void limitmessage(ChannelTable& io, int unit, std::string_view name, int capacity)
 {
-    reportlines(ctx, {"", "  **Exceeded limit on # of " + padto(name, 8) + " per run =" + fmt_i(capacity, 8)});
+    reportlines(io, unit, {"", "  **Exceeded limit on # of " + padto(name, 8) + " per run =" + fmt_i(capacity, 8)});
 }
 
 void limitstop(RunContext& ctx, std::string_view name, int capacity)
 {
-    limitmessage(ctx, name, capacity);
+    limitmessage(ctx.io, ctx.units.report, name, capacity);
     stoprun(ctx, {"", "  **Program stopped because Array limit violations"});
 }
 

@@ -174,7 +174,7 @@ void grazing(RunContext& ctx)
 {
     CardCounts& cc = ctx.cardcounts;
     const SurfTab& s = ctx.surftab;
-    const int sol = ctx.runcontrol.soltype;
+    const SolType sol = ctx.runcontrol.soltype;
     const int n = slotsinuse(ctx);
 
     std::unordered_set<int> hitsurfaces;
@@ -185,7 +185,7 @@ void grazing(RunContext& ctx)
         auto sk = static_cast<std::size_t>(k);
         const int g = s.geomtype[sk];
         if (g < 99 || g > 198) continue;
-        if (sol >= 5 && sol <= 8) {
+        if (sol == SolType::Dndt || sol == SolType::Dnds || sol == SolType::Bire || sol == SolType::Dnde) {
             warnblock(ctx, {" **Warning: GRCONIC surfaces are NOT", "   supported in stress or therm-optic"});
             cc.inputerror = 1;
         }

@@ -11,7 +11,6 @@ namespace marvex::optchecks {
 namespace {
 
 constexpr int kCodeV = 1, kZemax = 2;
-constexpr int kSolFit = 0, kSolAct = 1;
 constexpr int kDiffractive = 9;  // diffractive path difference
 
 // The hit-map selector of one slot for data kind `kind` (FIT: modified 1, residual 2; ACT:
@@ -20,16 +19,16 @@ constexpr int kDiffractive = 9;  // diffractive path difference
 void select(RunContext& ctx, std::size_t slot, int kind)
 {
     SurfTab& s = ctx.surftab;
-    const int sol = ctx.runcontrol.soltype;
+    const SolType sol = ctx.runcontrol.soltype;
     if (kind == kDiffractive) {
-        if (sol == kSolFit) s.hitdiff[slot] = 1;
+        if (sol == SolType::Fit) s.hitdiff[slot] = 1;
         return;
     }
     if (kind < 1) return;
-    if (sol == kSolFit) {
+    if (sol == SolType::Fit) {
         if (kind == 2) s.hitsel[slot] = 1;
         if (kind == 3) s.hitsel[slot] = 2;
-    } else if (sol == kSolAct) {
+    } else if (sol == SolType::Act) {
         if (kind == 4) s.hitsel[slot] = 1;
         if (kind == 3) s.hitsel[slot] = 2;
     }

@@ -14,8 +14,6 @@ namespace marvex::optchecks {
 namespace {
 
 constexpr int kSymmSA = 1, kSymmAA = 2, kSymmAS = 3, kSymmSS = 0;
-constexpr int kSolRand = 3, kSolRack = 10, kSolState = 11;
-constexpr int kNastran = 1, kCosmos = 3;
 constexpr int kInch = 0, kMm = 1, kCm = 2, kMetre = 3;
 
 bool startswith(std::string_view text, std::string_view head)
@@ -76,9 +74,9 @@ void symmetry(RunContext& ctx)
 
 void solution(RunContext& ctx)
 {
-    const int sol = ctx.runcontrol.soltype;
-    if (sol == kSolState && ctx.ssopts.ssgen == 0) stoprun(ctx, {" **ERROR: State space requires SSEQN input"});
-    if (sol == kSolRack) {
+    const SolType sol = ctx.runcontrol.soltype;
+    if (sol == SolType::State && ctx.ssopts.ssgen == 0) stoprun(ctx, {" **ERROR: State space requires SSEQN input"});
+    if (sol == SolType::Rack) {
         ctx.outopts.rackout1 = 1;
         ctx.outopts.rackout2 = 2;
     }
@@ -107,7 +105,7 @@ void paramcopies(RunContext& ctx)
 
 void binaryresults(RunContext& ctx)
 {
-    if (ctx.runcontrol.feaprog != kNastran) return;
+    if (ctx.runcontrol.feaprog != FeaProg::Nastran) return;
     if (ctx.dffile.form >= 1) ctx.dffile.binform = binaryform(ctx.dffile.name);
     if (ctx.affile.given != 0) ctx.affile.binform = binaryform(ctx.affile.name);
     if (ctx.dffile.binform == 4 || ctx.affile.binform == 4)
@@ -168,7 +166,7 @@ void pretolerance(RunContext& ctx)
 
 void cosmosfiles(RunContext& ctx)
 {
-    if (ctx.runcontrol.feaprog != kCosmos) return;
+    if (ctx.runcontrol.feaprog != FeaProg::Cosmos) return;
     if (endswith3(ctx.filenames.modfile, "gfm", "GFM")) ctx.filenames.modgfm = 1;
     if (endswith3(ctx.dffile.name, "out", "OUT")) ctx.dffile.cosout = 1;
     if (endswith3(ctx.affile.name, "out", "OUT")) ctx.affile.cosout = 1;
@@ -180,7 +178,7 @@ void statespace(RunContext& ctx)
     // Node lists whose output or input kind is not selected are not used.
     if (ss.nodeout == 0) ss.nxnode = ss.nxnodeset = 0;
     if (ss.forcein == 0) ss.nxforce = ss.nxforceset = 0;
-    if (ctx.runcontrol.soltype != kSolRand) ctx.outopts.outdyn = 0;
+    if (ctx.runcontrol.soltype != SolType::Rand) ctx.outopts.outdyn = 0;
 }
 
 void syspairs(RunContext& ctx)

@@ -120,7 +120,7 @@ void segments(RunContext& ctx)
         for (std::size_t e : it->second) {
             if (dropped) break;
             if (!copysurfpoly(ctx, e, ctx.segtab.segid[sj])) {
-                limitmessage(ctx, "SURPOLY", static_cast<int>(kMaxSurfPoly));
+                limitmessage(ctx.io, ctx.units.report, "SURPOLY", static_cast<int>(kMaxSurfPoly));
                 dropped = true;
             }
         }
@@ -135,7 +135,7 @@ void datums(RunContext& ctx)
     CardCounts& cc = ctx.cardcounts;
     const int ndatum = cc.datum + cc.ndatums;
     if (ndatum <= 0) return;
-    if (iparamof(ctx, "NODATUM") == 1 || (ctx.runcontrol.soltype >= 5 && ctx.runcontrol.soltype <= 9)) {
+    if (iparamof(ctx, "NODATUM") == 1 || opticalpathsol(ctx.runcontrol.soltype)) {
         // NODATUM, and the path-integration solutions, run without datums.
         cc.nslot -= ndatum;
         cc.datum = 0;

@@ -11,6 +11,7 @@
 
 namespace marvex {
 
+class ChannelTable;
 struct RunContext;
 
 namespace optchecks {
@@ -54,8 +55,9 @@ void hitmaps(RunContext& ctx);
 void warnblock(RunContext& ctx, std::initializer_list<std::string_view> lines);
 
 // The limit message of the deck reader ("**Exceeded limit on # of ..."), written to the
-// report, for a table of `capacity` entries named `name` (blank-padded to 8 characters).
-void limitmessage(RunContext& ctx, std::string_view name, int capacity);
+// report channel `unit`, for a table of `capacity` entries named `name` (blank-padded to 8
+// characters).
+void limitmessage(ChannelTable& io, int unit, std::string_view name, int capacity);
 // The limit message, then the stop of the deck reader's limit violations.
 [[noreturn]] void limitstop(RunContext& ctx, std::string_view name, int capacity);
 

@@ -12,8 +12,6 @@ namespace marvex::echo {
 
 namespace {
 
-constexpr int kSolAct = 1;
-
 std::size_t at(int k)
 {
     return static_cast<std::size_t>(k);
@@ -98,7 +96,7 @@ void disturbances(EchoOut& out, const EchoIndex& index)
 void actuators(EchoOut& out)
 {
     const RunContext& ctx = out.ctx;
-    if (ctx.runcontrol.soltype != kSolAct) return;
+    if (ctx.runcontrol.soltype != SolType::Act) return;
     out.title("ADAPTIVE CONTROL DATA");
     const AfCase& a = ctx.afcase;
     for (int k = 1; k <= upto(ctx.cardcounts.afcase, kMaxList); ++k) {

@@ -17,13 +17,13 @@ void runoptions(EchoOut& out)
     const CardCounts& cc = ctx.cardcounts;
     out.title("ECHO OF INPUT DATA");
     out.text("Output file name=", std::string_view(ctx.jobname).substr(0, 60));
-    out.ival("Analysis Type   =", rc.soltype, solutionword(rc.soltype));
+    out.ival("Analysis Type   =", codeof(rc.soltype), solutionword(rc.soltype));
     out.put(fmt("(2X,A17,1PE12.4)", {"Wavelength      =", ctx.solreals.wavelength}));
     out.ival("Sag/Norm        =", rc.dispcomp, "0=Sag,1=Norm");
     out.ival("Radial Correctn =", rc.radcor, "-1=No,0=Lin,1=NL,2=NLT");
-    out.ival("FE Analysis Prog=", rc.feaprog, feaprogword(rc.feaprog));
+    out.ival("FE Analysis Prog=", codeof(rc.feaprog), feaprogword(rc.feaprog));
     out.ival("FE Units        =", rc.lenunit, ctx.unitnames[0]);
-    out.ival("FE Graphics Prog=", rc.feapost, feapostword(rc.feapost));
+    out.ival("FE Graphics Prog=", codeof(rc.feapost), feapostword(rc.feapost));
     out.ival("Optics Anly Prog=", rc.optprog, optprogword(rc.optprog));
     out.ival("Optics Units    =", rc.optunit, ctx.unitnames[1]);
     out.ival("Number Symm Sect=", rc.nseg);

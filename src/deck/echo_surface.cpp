@@ -14,8 +14,6 @@ namespace marvex::echo {
 
 namespace {
 
-constexpr int kEqngen = -1;
-
 std::size_t at(int k)
 {
     return static_cast<std::size_t>(k);
@@ -174,7 +172,7 @@ void fitoptions(EchoOut& out)
         out.ival("Polynomial Type =", f.fittype[sk], polytypeword(f.fittype[sk]));
         out.ival("Max N           =", f.maxn[sk], "Radial/x wave number");
         out.ival("Max M           =", f.maxm[sk], "Circumf/y wave number");
-        if (ctx.runcontrol.soltype == kEqngen) equationblock(out);
+        if (ctx.runcontrol.soltype == SolType::Eqngen) equationblock(out);
     }
 }
 

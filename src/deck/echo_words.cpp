@@ -66,9 +66,9 @@ constexpr CodeWord kPolySource[] = {{1, "DATA in Mvx file"}, {2, "FREE format fi
 
 }  // namespace
 
-std::string_view solutionword(int c) { return lookup(kSolution, c); }
-std::string_view feaprogword(int c) { return lookup(kFeaprog, c); }
-std::string_view feapostword(int c) { return lookup(kFeapost, c); }
+std::string_view solutionword(SolType c) { return lookup(kSolution, codeof(c)); }
+std::string_view feaprogword(FeaProg c) { return lookup(kFeaprog, codeof(c)); }
+std::string_view feapostword(FeaPost c) { return lookup(kFeapost, codeof(c)); }
 std::string_view optprogword(int c) { return lookup(kOptprog, c); }
 std::string_view symmetryword(int c) { return lookup(kSymmetry, c); }
 std::string_view surfdefword(int c) { return lookup(kSurfdef, c); }

@@ -5,11 +5,13 @@
 
 #include <string_view>
 
+#include "common/codes.hpp"
+
 namespace marvex::echo {
 
-std::string_view solutionword(int soltype);
-std::string_view feaprogword(int feaprog);
-std::string_view feapostword(int feapost);
+std::string_view solutionword(SolType soltype);
+std::string_view feaprogword(FeaProg feaprog);
+std::string_view feapostword(FeaPost feapost);
 std::string_view optprogword(int optprog);
 std::string_view symmetryword(int symmtype);
 std::string_view surfdefword(int seltype);

@@ -5,20 +5,21 @@
 
 #include <string>
 
+#include "common/codes.hpp"
 #include "deck/rec_table.hpp"
 
 namespace marvex {
 
 // Run options (SOL, FEAPROG, OPTPROG, SYMM).
 struct RunControl {
-    int soltype = 0;     // `soltype` code table (deck/codes.hpp)
+    SolType soltype = SolType::Fit;
     int dispcomp = 0;    // SAG 0, NORM 1
     int radcor = 0;      // NONE -1, LIN 0, NL 1, NLTP 2, NLTG 3
     int opdsol = 0;      // 1 once a SOL card gave an optical-path solution type (5-9)
-    int feaprog = 0;
+    FeaProg feaprog = FeaProg::None;
     int nasflavour = 0;  // MSCNAST 1, NXNAST 2, TMGNAST 3, COSNAST 4, NEINAST 5
     int lenunit = 0;     // FE length unit: IN 0, MM 1, CM 2, M 3
-    int feapost = 0;
+    FeaPost feapost = FeaPost::None;
     int tempunit = 0;
     int forceunit = 0;
     int optprog = 0;

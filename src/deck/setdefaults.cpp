@@ -186,7 +186,7 @@ DeckRecords makedefaults()
 {
     DeckRecords r;
     blanktexts(r);
-    r.runcontrol.soltype = 1;  // ACT
+    r.runcontrol.soltype = SolType::Act;
     r.runcontrol.optunit = 1;  // MM
     r.solreals.wavelength = 1.0;
     r.dbreal = 1.0;

@@ -27,7 +27,6 @@
 #include "run/runcontext.hpp"
 #include "run/stop.hpp"
 #include "driver/driverstate.hpp"
-#include "driver/phasecodes.hpp"
 #include "results/listingdisp.hpp"
 #include "results/listingstress.hpp"
 #include "results/listingtemp.hpp"
@@ -38,18 +37,16 @@ namespace {
 
 constexpr int kParamTestout = 8;
 constexpr int kParamPatstr = 25;
-constexpr int kFeaCosmos = 3, kFeaMarc = 6, kFeaOflow = 10;
 
 enum class ResultKind { None, Disp, Temp, Stress, Strain, Density };
 
-ResultKind resultkind(int sol)
+ResultKind resultkind(SolType sol)
 {
-    using namespace code;
-    if (sol < kDndt || sol == kRack || sol == kState) return ResultKind::Disp;
-    if (sol == kDndt) return ResultKind::Temp;
-    if (sol == kDnds || sol == kBire) return ResultKind::Stress;
-    if (sol == kDnde) return ResultKind::Strain;
-    if (sol == kAero) return ResultKind::Density;
+    if (generatesol(sol) || surfacesol(sol) || sol == SolType::Rack || sol == SolType::State) return ResultKind::Disp;
+    if (sol == SolType::Dndt) return ResultKind::Temp;
+    if (sol == SolType::Dnds || sol == SolType::Bire) return ResultKind::Stress;
+    if (sol == SolType::Dnde) return ResultKind::Strain;
+    if (sol == SolType::Aero) return ResultKind::Density;
     return ResultKind::None;
 }
 
@@ -62,43 +59,43 @@ void reopenscratch(RunContext& ctx, int unit)
 // The FE-result reader of the disturbances, chosen by FE program and result kind.
 void fereader(RunContext& ctx, DriverState& ds, ResultKind kind)
 {
-    const int fea = ctx.runcontrol.feaprog;
-    const bool listing = fea == code::kAnsys || fea == code::kAbaqus || fea == code::kSwsimul;
+    const FeaProg fea = ctx.runcontrol.feaprog;
+    const bool listing = listingprog(fea);
     switch (kind) {
     case ResultKind::Disp:
-        if (fea == code::kNastran) return readpchdisp(ctx, ds.cases.tab, ds.grids);
+        if (fea == FeaProg::Nastran) return readpchdisp(ctx, ds.cases.tab, ds.grids);
         if (listing) return readdisp(ctx, ds.cases.tab, ds.grids, ds.banner);
-        if (fea == kFeaCosmos) return readcosdisp(ctx, ds.cases.tab, ds.grids);
-        if (fea == kFeaMarc) return readnoddisp(ctx, ds.cases.tab, ds.grids);
+        if (fea == FeaProg::Cosmos) return readcosdisp(ctx, ds.cases.tab, ds.grids);
+        if (fea == FeaProg::Marc) return readnoddisp(ctx, ds.cases.tab, ds.grids);
         return;
     case ResultKind::Temp:
-        if (fea == code::kNastran) {
+        if (fea == FeaProg::Nastran) {
             if (!readpchtemp(ctx, ds.cases.tab, ds.grids)) readtemp2(ctx, ds.cases.tab, ds.grids);
             return;
         }
         if (listing) return readtemp(ctx, ds.cases.tab, ds.grids);
         return;
     case ResultKind::Stress:
-        if ((fea == code::kNastran && ctx.iparam[kParamPatstr] == 1) || fea == kFeaMarc)
+        if ((fea == FeaProg::Nastran && ctx.iparam[kParamPatstr] == 1) || fea == FeaProg::Marc)
             return readpatstress(ctx, ds.cases.tab, ds.grids, 1);
-        if (fea == code::kNastran) return readpchstress(ctx, ds.cases.tab, ds.grids, ds.model.elemtab, 1);
+        if (fea == FeaProg::Nastran) return readpchstress(ctx, ds.cases.tab, ds.grids, ds.model.elemtab, 1);
         if (listing) return readstress(ctx, ds.cases.tab, ds.grids, ds.model.elemtab);
         return;
     case ResultKind::Strain:
-        if (fea == code::kNastran) return readpchstress(ctx, ds.cases.tab, ds.grids, ds.model.elemtab, 2);
+        if (fea == FeaProg::Nastran) return readpchstress(ctx, ds.cases.tab, ds.grids, ds.model.elemtab, 2);
         return;
     case ResultKind::Density:
-        if (fea == code::kCgns) readdens(ctx, ds.cases.tab, ds.grids, ds.model.cfd);
-        if (fea == kFeaOflow) readflowdens(ctx, ds.cases.tab, ds.grids, ds.model.cfd);
-        if (fea == code::kCgns || fea == kFeaOflow) clearblankelems(ds.model.elemtab, ds.grids);
+        if (fea == FeaProg::Cgns) readdens(ctx, ds.cases.tab, ds.grids, ds.model.cfd);
+        if (fea == FeaProg::Oflow) readflowdens(ctx, ds.cases.tab, ds.grids, ds.model.cfd);
+        if (cfdprog(fea)) clearblankelems(ds.model.elemtab, ds.grids);
         return;
     case ResultKind::None: return;
     }
 }
 
-void summaryline(RunContext& ctx, const char* label, long long n)
+void summaryline(ChannelTable& io, int unit, const char* label, long long n)
 {
-    ctx.io.write(ctx.units.report, fmt("(2X,A,I8)", {label, n}));
+    io.write(unit, fmt("(2X,A,I8)", {label, n}));
 }
 
 [[noreturn]] void nothingfound(RunContext& ctx, const char* what, const char* check)
@@ -132,9 +129,9 @@ bool casephase(RunContext& ctx, DriverState& ds)
     ds.sizes.ndist = 0;
     ds.sizes.nact = 0;
     cnt = CaseCnt{};
-    int& sol = ctx.runcontrol.soltype;
+    SolType& sol = ctx.runcontrol.soltype;
 
-    if (sol == code::kSlump) {
+    if (sol == SolType::Slump) {
         DistSel& d = ctx.distsel;
         d.comb = d.fea = d.pol = d.hit = d.zint = 0;
         d.vec = 2;
@@ -146,7 +143,7 @@ bool casephase(RunContext& ctx, DriverState& ds)
         ctx.dvcase.extra[1] = 1;
         ctx.dvcase.cidkind[1] = -1;
         ctx.units.vec = ctx.units.slmpvec;
-        sol = code::kFit;
+        sol = SolType::Fit;
         ctx.runcontrol.radcor = -1;
     }
 
@@ -169,14 +166,14 @@ bool casephase(RunContext& ctx, DriverState& ds)
     ds.sizes.ndist = cnt.ndt;
 
     // Actuators.
-    if (sol == code::kAct) {
+    if (sol == SolType::Act) {
         cnt.nactrun = 0;
         ctx.io.rewind(ctx.units.scr2);
-        const int fea = ctx.runcontrol.feaprog;
-        const bool listing = fea == code::kAnsys || fea == code::kAbaqus || fea == code::kSwsimul;
-        if (ctx.actctl.fea > 0 && fea == code::kNastran) readpchact(ctx, tab, ds.grids);
+        const FeaProg fea = ctx.runcontrol.feaprog;
+        const bool listing = listingprog(fea);
+        if (ctx.actctl.fea > 0 && fea == FeaProg::Nastran) readpchact(ctx, tab, ds.grids);
         if (ctx.actctl.fea > 0 && listing) readlistact(ctx, ds.cases.tab, ds.grids);
-        if (ctx.actctl.fea > 0 && fea == kFeaCosmos) readcosact(ctx, ds.cases.tab, ds.grids);
+        if (ctx.actctl.fea > 0 && fea == FeaProg::Cosmos) readcosact(ctx, ds.cases.tab, ds.grids);
         cnt.afea = cnt.nactrun;
         if (ctx.actctl.vec > 0) readvecfile(ctx, tab, ds.grids, 2);
         if (ctx.actctl.pol > 0) readpolycase(ctx, tab, ds.grids, 2);
@@ -192,8 +189,9 @@ bool casephase(RunContext& ctx, DriverState& ds)
 
     const int testout = ctx.iparam[kParamTestout];
     if (testout == 1 || testout == 2 || testout == 5) {
-        ctx.runcontrol.feaprog = testout;
-        ctx.runcontrol.feapost = testout;
+        // TESTOUT gives the FEAPROG code of the program and the same number as post-processor.
+        ctx.runcontrol.feaprog = static_cast<FeaProg>(testout);
+        ctx.runcontrol.feapost = static_cast<FeaPost>(testout);
     }
 
     if (ctx.outopts.diagprt > 0) {
@@ -201,23 +199,23 @@ bool casephase(RunContext& ctx, DriverState& ds)
         ctx.io.write(rep, "");
         ctx.io.write(rep, "  " + std::string(78, '-'));
         ctx.io.write(rep, "");
-        summaryline(ctx, "# FEA Disturbance case= ", cnt.dfea);
-        summaryline(ctx, "# VEC Disturbance case= ", cnt.dvec);
-        summaryline(ctx, "# POL Disturbance case= ", cnt.dpol);
-        summaryline(ctx, "# HIT Disturbance case= ", cnt.dhit);
-        summaryline(ctx, "# ZIN Disturbance case= ", cnt.dzint);
-        summaryline(ctx, "# LinComb Dist cases  = ", ctx.distsel.comb > 0 ? cnt.ndt : 0);
-        summaryline(ctx, "Total # Dist to Fit   = ", ds.sizes.ndist);
-        if (sol == code::kAct) {
+        summaryline(ctx.io, rep, "# FEA Disturbance case= ", cnt.dfea);
+        summaryline(ctx.io, rep, "# VEC Disturbance case= ", cnt.dvec);
+        summaryline(ctx.io, rep, "# POL Disturbance case= ", cnt.dpol);
+        summaryline(ctx.io, rep, "# HIT Disturbance case= ", cnt.dhit);
+        summaryline(ctx.io, rep, "# ZIN Disturbance case= ", cnt.dzint);
+        summaryline(ctx.io, rep, "# LinComb Dist cases  = ", ctx.distsel.comb > 0 ? cnt.ndt : 0);
+        summaryline(ctx.io, rep, "Total # Dist to Fit   = ", ds.sizes.ndist);
+        if (sol == SolType::Act) {
             ctx.io.write(rep, "");
-            summaryline(ctx, "# FEA Actuator cases  = ", cnt.afea);
-            summaryline(ctx, "# VEC Actuator cases  = ", cnt.avec);
-            summaryline(ctx, "# POL Actuator cases  = ", cnt.apol);
-            summaryline(ctx, "# HIT Actuator cases  = ", cnt.ahit);
-            summaryline(ctx, "# ZIN Actuator cases  = ", cnt.azint);
-            summaryline(ctx, "# LinComb Act cases   = ", ctx.actctl.comb > 0 ? cnt.nactrun : 0);
-            summaryline(ctx, "# Augment Act cases   = ", ctx.cardcounts.arbaug);
-            summaryline(ctx, "Total # Act Used      = ", ds.sizes.nact);
+            summaryline(ctx.io, rep, "# FEA Actuator cases  = ", cnt.afea);
+            summaryline(ctx.io, rep, "# VEC Actuator cases  = ", cnt.avec);
+            summaryline(ctx.io, rep, "# POL Actuator cases  = ", cnt.apol);
+            summaryline(ctx.io, rep, "# HIT Actuator cases  = ", cnt.ahit);
+            summaryline(ctx.io, rep, "# ZIN Actuator cases  = ", cnt.azint);
+            summaryline(ctx.io, rep, "# LinComb Act cases   = ", ctx.actctl.comb > 0 ? cnt.nactrun : 0);
+            summaryline(ctx.io, rep, "# Augment Act cases   = ", ctx.cardcounts.arbaug);
+            summaryline(ctx.io, rep, "Total # Act Used      = ", ds.sizes.nact);
         }
     }
 
@@ -231,7 +229,7 @@ bool casephase(RunContext& ctx, DriverState& ds)
 
     if (ds.sizes.ndist == 0)
         nothingfound(ctx, "Disturbances", "  Check Disturbance input and file data");
-    if (sol == code::kAct && ds.sizes.nact == 0)
+    if (sol == SolType::Act && ds.sizes.nact == 0)
         nothingfound(ctx, "Actuators", "  Check Actuator input and file data");
     ds.sizes.ndist = std::max<std::int64_t>(ds.sizes.ndist, 1);
     ds.sizes.nact = std::max<std::int64_t>(ds.sizes.nact, 1);

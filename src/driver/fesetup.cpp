@@ -153,8 +153,8 @@ void renametoexchange(RunContext& ctx, std::string& name, const char* card)
 
 bool fesetupneeded(const RunContext& ctx)
 {
-    int fea = ctx.runcontrol.feaprog;
-    return ctx.iparam[98] != 98 && (fea == 11 || fea == 5);
+    FeaProg fea = ctx.runcontrol.feaprog;
+    return ctx.iparam[98] != 98 && assemblyprog(fea);
 }
 
 std::string assemblylist(RunContext& ctx, int setno, const char* what, int owner)
@@ -216,7 +216,7 @@ void fesetup(RunContext& ctx, DriverState& ds)
     ctx.io.writelist(ctx.units.screen, {"  Interfacing with FEA ..."});
 
     const RunControl& rc = ctx.runcontrol;
-    int status = SETUPWRITE(ctx.iface.fea, modfile.c_str(), job.c_str(), rc.soltype, version.c_str(), 1,
+    int status = SETUPWRITE(ctx.iface.fea, modfile.c_str(), job.c_str(), codeof(rc.soltype), version.c_str(), 1,
                             static_cast<int>(kFileLen), static_cast<int>(kFileLen), 11);
     ifacemsgs(ctx, status, ctx.units.warn, ctx.units.report, "FEA");
 
@@ -224,7 +224,7 @@ void fesetup(RunContext& ctx, DriverState& ds)
     a.modfile = modfile.c_str();
     a.dffile = dffile.c_str();
     a.affile = affile.c_str();
-    a.soltype = rc.soltype;
+    a.soltype = codeof(rc.soltype);
     a.symmtype = rc.symmtype;
     a.lenunit = rc.lenunit;
     a.tempunit = rc.tempunit;

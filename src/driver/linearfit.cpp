@@ -15,7 +15,6 @@
 #include "run/stop.hpp"
 #include "driver/driverstate.hpp"
 #include "driver/fitruninfo.hpp"
-#include "driver/phasecodes.hpp"
 #include "poly/polyfit.hpp"
 #include "rigidbody/resultsview.hpp"
 #include "rigidbody/slotranges.hpp"
@@ -49,8 +48,8 @@ FitPoints slotpoints(const GridArrays& g, const SlotRange& sr)
 
 bool residualfieldwanted(const RunContext& ctx, int stage)
 {
-    const int sol = ctx.runcontrol.soltype;
-    const bool fit1 = sol == code::kFit && stage == 1, act2 = sol == code::kAct && stage == 2;
+    const SolType sol = ctx.runcontrol.soltype;
+    const bool fit1 = sol == SolType::Fit && stage == 1, act2 = sol == SolType::Act && stage == 2;
     const OutOpts& o = ctx.outopts;
     if ((fit1 || act2) && (o.rsd == 1 || o.vecsel1 == 5 || o.vecsel2 == 5)) return true;
     const int nhit = std::min(ctx.cardcounts.hitout, static_cast<int>(ctx.hitreq.kind.capacity));

@@ -12,7 +12,6 @@
 #include "driver/casephase.hpp"
 #include "driver/driverstate.hpp"
 #include "driver/linearfit.hpp"
-#include "driver/phasecodes.hpp"
 #include "model/cordtab.hpp"
 #include "poly/coeforder.hpp"
 #include "rigidbody/combinerb.hpp"
@@ -47,11 +46,6 @@ std::vector<std::array<double, 3>> fitframeaxes(const RunContext& ctx, int nslot
     return axes;
 }
 
-bool dynamicsol(int sol)
-{
-    return sol == code::kHarm || sol == code::kRand || sol == code::kTran || sol == code::kState;
-}
-
 // The order table of the fitted coefficients for the system wavefront analysis.
 void fitorder(RunContext& ctx, DriverState& ds)
 {
@@ -79,7 +73,7 @@ void linearpath(RunContext& ctx, DriverState& ds)
     if (ra.ndt <= 0 || ra.ngt <= 0) return;
     const int nslot = ctx.cardcounts.nslot;
     const int diag = ctx.outopts.diagprt;
-    const int sol = ctx.runcontrol.soltype;
+    const SolType sol = ctx.runcontrol.soltype;
 
     ds.fitaxes = fitframeaxes(ctx, nslot);
 
@@ -94,14 +88,14 @@ void linearpath(RunContext& ctx, DriverState& ds)
                 "INPUT as read, BEFORE Radial Correction");
     // Racking of segments ends after the preliminary fit with its tables and files, which
     // this build does not write: the run stops rather than end without them.
-    if (sol == code::kRack && ctx.cardcounts.nseg > 0) notavailable(ctx, "Segment racking outputs");
+    if (sol == SolType::Rack && ctx.cardcounts.nseg > 0) notavailable(ctx, "Segment racking outputs");
     // Diffractive surfaces of a fitting run: the path difference of the grating lines'
     // elastic motion, fitted in the polynomial fit's second pass.
-    if (ctx.cardcounts.grating > 0 && sol == code::kFit) {
+    if (ctx.cardcounts.grating > 0 && sol == SolType::Fit) {
         ds.difftab.create(ra.ngt, ra.ndt);
         diffopd(ctx, nslot, ds.grids, ra, ds.rbres.dist, ds.difftab);
     }
-    if (ctx.runcontrol.radcor < 0 && sol > 0)
+    if (ctx.runcontrol.radcor < 0 && sol > SolType::Fit)
         writewarn(ctx, {" ", " **Warning: NO Radial Correction chosen by user", "   Results may be in ERROR",
                         "   Radial correction is recommended by Kortelund"});
     if (ctx.runcontrol.radcor > 0) return;  // the nonlinear path

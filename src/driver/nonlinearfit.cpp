@@ -17,7 +17,7 @@ namespace {
 // The residual field is made in the fitting solution when a residual output asks for it.
 bool wantsfield(const RunContext& ctx)
 {
-    if (ctx.runcontrol.soltype != 0) return false;
+    if (ctx.runcontrol.soltype != SolType::Fit) return false;
     if (ctx.outopts.rsd > 0 || ctx.outopts.vecsel1 == 5 || ctx.outopts.vecsel2 == 5) return true;
     const int nhit = std::clamp(ctx.cardcounts.hitout, 0, static_cast<int>(kMaxHitOut));
     for (int k = 1; k <= nhit; ++k)

@@ -13,7 +13,6 @@
 #include "driver/curvsteps.hpp"
 #include "driver/driverstate.hpp"
 #include "driver/nonlinearfit.hpp"
-#include "driver/phasecodes.hpp"
 #include "rigidbody/combinerb.hpp"
 #include "rigidbody/defpos.hpp"
 #include "rigidbody/dispsurfprint.hpp"
@@ -26,13 +25,13 @@ namespace {
 
 constexpr int kNlpassParam = 20;  // iparam position of NLPASS
 
-void skippedwarning(RunContext& ctx, int sol)
+void skippedwarning(RunContext& ctx, SolType sol)
 {
-    if (sol == code::kAct)
+    if (sol == SolType::Act)
         writewarn(ctx, {" ", " **Warning: SOL ACT with nonlinear radial correction",
                         "   NO actuator correction is made on the nonlinear path",
                         "   only the input surfaces are fitted"});
-    else if (sol == code::kHarm || sol == code::kRand || sol == code::kTran)
+    else if (sol == SolType::Harm || sol == SolType::Rand || sol == SolType::Tran)
         writewarn(ctx, {" ", " **Warning: dynamics solution with nonlinear radial correction",
                         "   NO dynamic response is computed on the nonlinear path",
                         "   only the input surfaces are fitted"});
@@ -46,7 +45,7 @@ void nonlinearpath(RunContext& ctx, DriverState& ds)
     if (ra.ndt <= 0 || ra.ngt <= 0) return;
     const int nslot = ctx.cardcounts.nslot;
     const int diag = ctx.outopts.diagprt;
-    const int sol = ctx.runcontrol.soltype;
+    const SolType sol = ctx.runcontrol.soltype;
     const CaseTab& tab = ds.cases.tab;
     const char* frame = "in FE-units and Surface Coordinate system";
     skippedwarning(ctx, sol);

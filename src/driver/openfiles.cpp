@@ -10,7 +10,6 @@
 #include "run/stop.hpp"
 #include "driver/banner.hpp"
 #include "driver/driverstate.hpp"
-#include "driver/phasecodes.hpp"
 
 namespace marvex {
 
@@ -133,8 +132,8 @@ void openinputs(RunContext& ctx, DriverState& ds)
 {
     UnitTable& u = ctx.units;
     const CardCounts& cc = ctx.cardcounts;
-    const int sol = ctx.runcontrol.soltype;
-    const int fea = ctx.runcontrol.feaprog;
+    const SolType sol = ctx.runcontrol.soltype;
+    const FeaProg fea = ctx.runcontrol.feaprog;
     if (ctx.outopts.diagprt > 2) ctx.io.writelist(u.screen, {"Open input files"});
 
     ds.meshflag = 0;
@@ -144,12 +143,12 @@ void openinputs(RunContext& ctx, DriverState& ds)
         if (ctx.lenstab.sel[l] == 5) ds.meshflag = 1;
 
     InputOpener in{ctx};
-    const bool cases = sol != code::kEqngen && sol != code::kSlump && sol != code::kMesh;
+    const bool cases = sol != SolType::Eqngen && sol != SolType::Slump && sol != SolType::Mesh;
     const std::string& modname = ctx.filenames.modfile;
     const UnitTable defaults;
 
     bool modopen = false;
-    if (isone(cc.modfile) && fea != code::kCgns) {
+    if (isone(cc.modfile) && fea != FeaProg::Cgns) {
         modopen = in.open(u.model, modname);
         if (!modopen)
             in.report(" **Error: MODFILE Model file NOT found:", " **Error: MODFILE Model file NOT found:", modname);
@@ -212,7 +211,7 @@ void openinputs(RunContext& ctx, DriverState& ds)
     if (ctx.sysopt.syswfe == 1 && ctx.sysopt.lomsrc == 3 && !in.open(u.lom, ctx.wfefile.name))
         in.report(" **Error: LOM input file NOT found:", " **Error: LOM input file NOT found:", ctx.wfefile.name);
 
-    if (modopen && (fea == code::kAnsys || fea == code::kAbaqus || fea == code::kSwsimul))
+    if (modopen && listingprog(fea))
         checkversion(ctx, in, ds.banner.release.empty() ? std::string(kRelease) : ds.banner.release);
 
     if (in.missing > 0) {
@@ -265,8 +264,8 @@ void openoutputs(RunContext& ctx, const DriverState& ds)
         titlelines(ctx, unit);
     }
     if (isone(o.sub)) create(u.subseq, ".subseq");
-    const int sol = ctx.runcontrol.soltype;
-    if (sol != code::kMesh && (sol == code::kSlump || ds.meshflag == 1)) {
+    const SolType sol = ctx.runcontrol.soltype;
+    if (sol != SolType::Mesh && (sol == SolType::Slump || ds.meshflag == 1)) {
         create(u.slmpbdf, "_slmp.bdf");
         titlelines(ctx, u.slmpbdf);
         create(u.slmpvec, "_slmp.vec");
@@ -274,7 +273,7 @@ void openoutputs(RunContext& ctx, const DriverState& ds)
         ctx.io.write(u.slmpvec, "$ For MESH surfaces, slumping CID = FCID");
     }
     if (ctx.iparam[12] == 1) create(u.meshtxt, "_mesh.txt");
-    if (ctx.runcontrol.feaprog == code::kNastran && isone(o.cord)) {
+    if (ctx.runcontrol.feaprog == FeaProg::Nastran && isone(o.cord)) {
         create(u.cordrel, "_cord_rel.bdf");
         create(u.cordabs, "_cord_abs.bdf");
     }

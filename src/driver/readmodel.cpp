@@ -35,10 +35,6 @@ namespace marvex {
 
 namespace {
 
-constexpr int kNastran = 1;
-constexpr int kCgns = 9;
-constexpr int kOverflow = 10;
-
 bool anyselection(const RunContext& ctx, std::initializer_list<int> codes)
 {
     auto in = [&](int c) {
@@ -91,8 +87,8 @@ std::vector<AsmEntry> ranged(const ListTab<int>& ids, const Ranges& r, const Lis
 void asmreport(RunContext& ctx)
 {
     AsmNames& a = ctx.asmnames;
-    int prog = ctx.runcontrol.feaprog;
-    if (prog != 5 && prog != 11) a.nasm = 0;
+    FeaProg prog = ctx.runcontrol.feaprog;
+    if (!assemblyprog(prog)) a.nasm = 0;
     if (a.nasm < 1) return;
     reportlines(ctx, {"", "", "  Unique Assembly names in mvx file"});
     for (int i = 1; i <= a.nasm; ++i) {
@@ -146,28 +142,28 @@ void deckcordsonly(RunContext& ctx)
 
 void coordinatesystems(RunContext& ctx)
 {
-    int prog = ctx.runcontrol.feaprog;
+    FeaProg prog = ctx.runcontrol.feaprog;
     bool model = ctx.cardcounts.modfile != 0;
-    if (!model || prog == 9 || prog == 10) {
+    if (!model || cfdprog(prog)) {
         deckcordsonly(ctx);
         return;
     }
     switch (prog) {
-    case kNastran:
+    case FeaProg::Nastran:
         readinclude(ctx);
         readcord(ctx);
         break;
-    case 3:
+    case FeaProg::Cosmos:
         ctx.io.rewind(ctx.units.model);
         deckcordsonly(ctx);
         break;
-    case 2: case 5:
+    case FeaProg::Ansys: case FeaProg::Abaqus:
         readcordlist(ctx);
         break;
-    case 6:
+    case FeaProg::Marc:
         readcordmarc(ctx);
         break;
-    case 11:
+    case FeaProg::Swsimul:
         readcordsw(ctx);
         break;
     default: break;
@@ -200,10 +196,10 @@ void timeline(RunContext& ctx, std::string_view text)
 // files before the elements are read.
 void flowconversion(RunContext& ctx, CfdCounts& counts, const RunBanner* start)
 {
-    int prog = ctx.runcontrol.feaprog;
-    if (ctx.cardcounts.modfile == 0 || (prog != kCgns && prog != kOverflow)) return;
+    FeaProg prog = ctx.runcontrol.feaprog;
+    if (ctx.cardcounts.modfile == 0 || !cfdprog(prog)) return;
     const std::string& model = ctx.filenames.modfile;
-    if (prog == kCgns) {
+    if (prog == FeaProg::Cgns) {
         if (ctx.outopts.diagprt >= 2 && start) reportlines(ctx, {"   Start=" + start->date + "  " + start->time});
         timeline(ctx, " before readcgns time=");
         openflowfile(ctx, ctx.units.cfdscr, job(ctx) + "_cgns.temp");
@@ -232,21 +228,21 @@ void elements(RunContext& ctx, const CfdCounts& cfd)
     bool progress = ctx.outopts.diagprt >= 1;
     if (progress) ctx.io.write(ctx.units.screen, listdirected({"  Begin Read Elements"}));
     switch (ctx.runcontrol.feaprog) {
-    case kNastran: readelemnas(ctx); break;
-    case kCgns: readelemcgns(ctx, cfd.elems); break;
-    case kOverflow:
+    case FeaProg::Nastran: readelemnas(ctx); break;
+    case FeaProg::Cgns: readelemcgns(ctx, cfd.elems); break;
+    case FeaProg::Oflow:
         ctx.model.elmcnt.total = 0;
         readelemflow(ctx, cfd.elems);
         break;
-    case 3:
+    case FeaProg::Cosmos:
         if (ctx.filenames.modgfm == 1) {
             readelemcoscmd(ctx);
         } else {
             readelemcoslst(ctx);
         }
         break;
-    case 6: readelemmarc(ctx); break;
-    case 2: case 5: case 11: readelemout(ctx); break;
+    case FeaProg::Marc: readelemmarc(ctx); break;
+    case FeaProg::Ansys: case FeaProg::Abaqus: case FeaProg::Swsimul: readelemout(ctx); break;
     default: break;
     }
     if (progress) {
@@ -331,27 +327,29 @@ void nodes(RunContext& ctx, ModelTables& tables)
     bool progress = ctx.outopts.diagprt >= 1;
     if (progress) ctx.io.write(ctx.units.screen, listdirected({"  Begin Read Nodes"}));
     switch (ctx.runcontrol.feaprog) {
-    case kNastran: readgrid(ctx, tables.elemtab, tables.tmp3dtab); break;
-    case kCgns:
+    case FeaProg::Nastran: readgrid(ctx, tables.elemtab, tables.tmp3dtab); break;
+    case FeaProg::Cgns:
         timeline(ctx, " before readnode time=");
         cgnsnodes(ctx, tables);
         break;
-    case kOverflow: flownodes(ctx, tables); break;
-    case 2: case 5: case 11: readnodelist(ctx, tables.elemtab, tables.tmp3dtab); break;
-    case 3:
+    case FeaProg::Oflow: flownodes(ctx, tables); break;
+    case FeaProg::Ansys: case FeaProg::Abaqus: case FeaProg::Swsimul:
+        readnodelist(ctx, tables.elemtab, tables.tmp3dtab);
+        break;
+    case FeaProg::Cosmos:
         if (ctx.filenames.modgfm == 1) {
             readnodecoscmd(ctx, tables.elemtab);
         } else {
             readnodecoslst(ctx, tables.elemtab);
         }
         break;
-    case 6: readnodemarc(ctx, tables.elemtab, tables.tmp3dtab); break;
+    case FeaProg::Marc: readnodemarc(ctx, tables.elemtab, tables.tmp3dtab); break;
     default: break;
     }
     if (progress) {
         ctx.io.write(ctx.units.screen, listdirected({"  Number of Nodes Retained       =", ctx.model.nodcnt.total}));
     }
-    if (ctx.runcontrol.feaprog == kCgns) timeline(ctx, " after  readnode time=");
+    if (ctx.runcontrol.feaprog == FeaProg::Cgns) timeline(ctx, " after  readnode time=");
 }
 
 // The internal mesher's elements or grids, when some surface slot or lens is meshed.
@@ -397,7 +395,7 @@ void readmodel(RunContext& ctx, ModelTables& tables, const RunBanner* start)
 {
     asmreport(ctx);
     // A COSMOS model is the pre-processor's command file when it is named *.gfm.
-    if (ctx.runcontrol.feaprog == 3) ctx.filenames.modgfm = cosmosform(ctx.filenames.modfile);
+    if (ctx.runcontrol.feaprog == FeaProg::Cosmos) ctx.filenames.modgfm = cosmosform(ctx.filenames.modfile);
     namedcomponents(ctx);
 
     // The copies of listing models are written by their readers as they go.

@@ -19,7 +19,6 @@
 #include "run/stop.hpp"
 #include "driver/casephase.hpp"
 #include "driver/driverstate.hpp"
-#include "driver/phasecodes.hpp"
 
 namespace marvex {
 
@@ -28,22 +27,21 @@ namespace {
 constexpr int kOutnasYes = 2;
 constexpr double kDegToRad = 0.017453292519943295;
 
-void loadcasetable(RunContext& ctx, CaseTab& tab, int ncase)
+void loadcasetable(ChannelTable& io, int unit, CaseTab& tab, int ncase)
 {
-    const int rep = ctx.units.report;
     const std::string heads = " LID   Type  Subcase    Step#" + std::string(7, ' ') + "StepVal" + std::string(6, ' ') + "ScaleInp";
     for (const std::string& l : {std::string(), "  " + std::string(78, '-'), std::string(),
                                  std::string("  Load case data, listed by LID  In dynamic analysis, Step#=Mode#"),
                                  std::string("  For multiple disturbance files NEW subcase is listed"), std::string(),
                                  "     " + heads})
-        ctx.io.write(rep, l);
+        io.write(unit, l);
     tab.caselines.push_back({" Load case data, listed by LID", 0});
     tab.caselines.push_back({"    " + heads, 0});
     for (int i = 1; i <= ncase; ++i) {
         const CaseRow& r = tab.row(i);
         const std::string line = fmt("(1X,I8,3X,A4,1X,I8,1X,I8,2X,1PE12.4,2X,1PE12.4)",
                                      {i, srcname(r.srctype), r.subcase, r.step, r.stepval, r.scaleinp});
-        ctx.io.write(rep, line);
+        io.write(unit, line);
         tab.caselines.push_back({line.substr(1), i});
     }
 }
@@ -96,11 +94,11 @@ void rewindifopen(RunContext& ctx, int unit)
 void resultsphase(RunContext& ctx, DriverState& ds)
 {
     CaseStore& cs = ds.cases;
-    const int sol = ctx.runcontrol.soltype;
+    const SolType sol = ctx.runcontrol.soltype;
     const int diag = ctx.outopts.diagprt;
     const std::int64_t ngt = ds.grids.ngt;
     const std::int64_t ndt = ctx.casecnt.ndt;
-    const std::int64_t nat = sol == code::kAct ? ctx.casecnt.nat : 0;
+    const std::int64_t nat = sol == SolType::Act ? ctx.casecnt.nat : 0;
 
     if (ctx.distsel.comb < 0) {
         const std::string lines[] = {" **Error: DISTYP combination switch is negative: no disturbance case is loaded",
@@ -125,7 +123,7 @@ void resultsphase(RunContext& ctx, DriverState& ds)
     // Disturbances.
     if (ctx.distsel.comb == 0) {
         readscr(ctx, 1, ds.grids, cs.results);
-        if (diag >= 1) loadcasetable(ctx, cs.tab, static_cast<int>(ndt));
+        if (diag >= 1) loadcasetable(ctx.io, ctx.units.report, cs.tab, static_cast<int>(ndt));
     } else {
         // The array is created zero-filled: the load cases start from zero. The
         // combination writes its own table.
@@ -141,7 +139,7 @@ void resultsphase(RunContext& ctx, DriverState& ds)
     sagscalars(ctx, ds.grids, cs.results);
 
     // Actuators.
-    if (sol == code::kAct) {
+    if (sol == SolType::Act) {
         if (ctx.actctl.comb == 0) {
             readscr(ctx, 2, ds.grids, cs.results);
         } else {
@@ -152,7 +150,7 @@ void resultsphase(RunContext& ctx, DriverState& ds)
 
     // The case tables keep their final counts.
     cs.tab.dist.resize(static_cast<std::size_t>(ctx.casecnt.ndt));
-    cs.tab.act.resize(static_cast<std::size_t>(sol == code::kAct ? ctx.casecnt.nat : 0));
+    cs.tab.act.resize(static_cast<std::size_t>(sol == SolType::Act ? ctx.casecnt.nat : 0));
 
     if (ctx.outopts.outnas == kOutnasYes) {
         const RunBanner& b = ds.banner;

@@ -12,7 +12,6 @@
 #include "driver/linearpath.hpp"
 #include "driver/nonlinearpath.hpp"
 #include "driver/openfiles.hpp"
-#include "driver/phasecodes.hpp"
 #include "driver/readmodel.hpp"
 #include "driver/surfsetup.hpp"
 #include "driver/termsizing.hpp"
@@ -22,13 +21,13 @@ namespace marvex {
 void runphases(RunContext& ctx, DriverState& ds)
 {
     const CardCounts& cc = ctx.cardcounts;
-    const int sol = ctx.runcontrol.soltype;
+    const SolType sol = ctx.runcontrol.soltype;
 
     // Set-up, banner, term table, report header and echo.
     ctx.io.open(ctx.units.scr1, "", FileStatus::Scratch);
     banner(ctx, ds);
     sizeterms(ctx, ds);
-    ds.ansyseqn = ctx.runcontrol.feaprog == code::kAnsys && sol == code::kEqngen ? 1 : 0;
+    ds.ansyseqn = ctx.runcontrol.feaprog == FeaProg::Ansys && sol == SolType::Eqngen ? 1 : 0;
     reportheader(ctx, ds);
     if (ctx.outopts.diagprt > 1) echoinput(ctx);
 
@@ -47,27 +46,27 @@ void runphases(RunContext& ctx, DriverState& ds)
     surfsetup(ctx, ds);
 
     // Heat loads from flux maps end the run.
-    if (sol == code::kSload2d) return;
-    if ((sol == code::kSload3d || sol == code::kComp3d) && cc.qmap3d + cc.qmap3dh > 0) return;
-    if (sol == code::kSload3d && cc.vox3d > 0) return;
+    if (sol == SolType::Sload2d) return;
+    if ((sol == SolType::Sload3d || sol == SolType::Comp3d) && cc.qmap3d + cc.qmap3dh > 0) return;
+    if (sol == SolType::Sload3d && cc.vox3d > 0) return;
 
     // Equation generation and design responses end the run unless DR3TEST asks to go on
     // with the cases of the same run.
     const int dr3test = ctx.iparam[32];
-    if (sol == code::kEqngen || dr3test > 0) {
+    if (sol == SolType::Eqngen || dr3test > 0) {
         if (cc.eqnext == 0 || dr3test <= 0) return;
     }
 
     // Internal meshing needs no cases.
-    if (sol == code::kMesh) return;
+    if (sol == SolType::Mesh) return;
 
     // Cases, results array, then the analysis path of the solution type.
     if (casephase(ctx, ds)) resultsphase(ctx, ds);
-    if (sol >= code::kDndt && sol <= code::kAero) return;  // path integration, then the common outputs
+    if (opticalpathsol(sol)) return;  // path integration, then the common outputs
     linearpath(ctx, ds);
-    if (sol == code::kRack && ctx.cardcounts.nseg > 0) return;
+    if (sol == SolType::Rack && ctx.cardcounts.nseg > 0) return;
     if (ctx.runcontrol.radcor > 0) nonlinearpath(ctx, ds);  // no actuator correction or dynamics there
-    else if (sol == code::kHarm || sol == code::kRand || sol == code::kTran || sol == code::kState) return;
+    else if (dynamicsol(sol)) return;
     // Fitting paths, actuator correction and the common output stage.
 }
 

@@ -9,7 +9,6 @@
 #include "run/runcontext.hpp"
 #include "run/stop.hpp"
 #include "driver/driverstate.hpp"
-#include "driver/phasecodes.hpp"
 #include "driver/surfelements.hpp"
 #include "model/chkelemgrids.hpp"
 #include "model/modelcopy.hpp"
@@ -34,16 +33,16 @@ std::uint64_t ownergrid(int owner, int gid)
     return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(owner)) << 32) | static_cast<std::uint32_t>(gid);
 }
 
-void screen(RunContext& ctx, std::string_view text)
+void screen(ChannelTable& io, int unit, std::string_view text)
 {
-    ctx.io.write(ctx.units.screen, listdirected({std::string(text)}));
+    io.write(unit, listdirected({std::string(text)}));
 }
 
 // Step 3: the node list becomes the grid entries.
 void gridentries(RunContext& ctx, const std::vector<NodeRec>& nodes, GridArrays& g)
 {
     g.ngt = static_cast<std::int64_t>(nodes.size());
-    bool extra = ctx.runcontrol.feaprog == 2 && ctx.runcontrol.soltype == code::kEqngen;
+    bool extra = ctx.runcontrol.feaprog == FeaProg::Ansys && ctx.runcontrol.soltype == SolType::Eqngen;
     for (std::size_t i = 0; i < nodes.size(); ++i) {
         g.gridtab[i] = nodes[i].i;
         g.gridxyz[i] = nodes[i].x;
@@ -70,18 +69,18 @@ bool anyoption(const RunContext& ctx, int mode, int option)
 void weights(RunContext& ctx, DriverState& ds)
 {
     GridArrays& g = ds.grids;
-    if (ctx.outopts.diagprt >= 1) screen(ctx, "  Begin Area Weight");
+    if (ctx.outopts.diagprt >= 1) screen(ctx.io, ctx.units.screen, "  Begin Area Weight");
     for (int mode = 1; mode <= 2; ++mode) {
         if (anyoption(ctx, mode, kWtOldfile)) {
-            int prog = ctx.runcontrol.feaprog;
-            bool reader = prog == 1 || prog == 2 || prog == 3 || prog == 5 || prog == 11;
+            FeaProg prog = ctx.runcontrol.feaprog;
+            bool reader = prog == FeaProg::Nastran || prog == FeaProg::Cosmos || listingprog(prog);
             if (reader && !ctx.io.isopen(ctx.units.old)) {
                 stoprun(ctx, {" **Error: OLDFILE weights are asked for on SURWT/SEGWT,",
                               "   but the deck names no OLDFILE% file"});
             }
-            if (prog == 1) readoloadwt(ctx, mode, g);
-            if (prog == 2 || prog == 5 || prog == 11) readareawt(ctx, mode, g);
-            if (prog == 3) readcoswt(ctx, mode, g);
+            if (prog == FeaProg::Nastran) readoloadwt(ctx, mode, g);
+            if (listingprog(prog)) readareawt(ctx, mode, g);
+            if (prog == FeaProg::Cosmos) readcoswt(ctx, mode, g);
         }
         if (anyoption(ctx, mode, kWtVecfile)) readvecwt(ctx, mode, g);
     }
@@ -94,8 +93,8 @@ void weights(RunContext& ctx, DriverState& ds)
 // lenses.
 void lensvolumes(RunContext& ctx, DriverState& ds)
 {
-    int sol = ctx.runcontrol.soltype;
-    bool lenssol = (sol >= code::kDndt && sol <= code::kAero) || sol == code::kSload3d || sol == code::kComp3d;
+    SolType sol = ctx.runcontrol.soltype;
+    bool lenssol = opticalpathsol(sol) || sol == SolType::Sload3d || sol == SolType::Comp3d;
     if (!lenssol || ctx.cardcounts.lens < 1) return;
     lensnodvol(ds.model.elemtab, ds.grids, ds.grids.gridvol);
 }
@@ -131,7 +130,7 @@ void modelreport(RunContext& ctx)
     if (ctx.outopts.diagprt < 1) return;
     const CardCounts& cc = ctx.cardcounts;
     const SurfTab& st = ctx.surftab;
-    screen(ctx, "  End Read Model File");
+    screen(ctx.io, ctx.units.screen, "  End Read Model File");
     reportlines(ctx, {"", "  " + std::string(78, '-'), "", "  End Read Model File "});
     const NodeCounts& nc = ctx.model.nodcnt;
     int upto = cc.nslot - cc.datum;
@@ -239,8 +238,8 @@ void closingchecks(RunContext& ctx, const GridArrays& g)
     }
     bool negative = false;
     for (int s = 1; s <= nslot; ++s) negative = negative || st.sign[static_cast<std::size_t>(s)] == -1;
-    int sol = ctx.runcontrol.soltype;
-    if (negative && ctx.runcontrol.optprog == 1 && (sol == code::kFit || sol == code::kAct)) {
+    SolType sol = ctx.runcontrol.soltype;
+    if (negative && ctx.runcontrol.optprog == 1 && (sol == SolType::Fit || sol == SolType::Act)) {
         writewarn(ctx, {listdirected({" "}), listdirected({" **Warning: surface sign is ONLY used to ", "change the sign on"}),
                         listdirected({"   CodeV int files for surface data ", "- not OPD data."}),
                         listdirected({"   It will NOT affect any other results."})});
@@ -291,7 +290,7 @@ void surfsetup(RunContext& ctx, DriverState& ds)
 
     // Steps 1-3: the arrays and the grid entries (a grid listed twice for one owner is
     // dropped with a warning, and its owner's count lowered).
-    if (ctx.outopts.diagprt >= 1) screen(ctx, "  Begin read scratch");
+    if (ctx.outopts.diagprt >= 1) screen(ctx.io, ctx.units.screen, "  Begin read scratch");
     std::vector<NodeRec> nodes = loadnodes(ctx);
     creategridarrays(g, std::max<std::int64_t>(model.ngrid, static_cast<std::int64_t>(nodes.size())), model.nelem);
     gridentries(ctx, nodes, g);
@@ -300,7 +299,7 @@ void surfsetup(RunContext& ctx, DriverState& ds)
     surfelements(ctx, model, g);
     elementreport(ctx, model);
     ds.sizes.nelem = model.nelem;
-    if (ctx.outopts.diagprt >= 1) screen(ctx, "  Begin replace");
+    if (ctx.outopts.diagprt >= 1) screen(ctx.io, ctx.units.screen, "  Begin replace");
     if (ctx.model.elmcnt.total >= 1) chkelemgrids(ctx, model.elemtab, nodes);
 
     // Segment cross-reference before the weights, so that an entry outside an aperture

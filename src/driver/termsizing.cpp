@@ -49,8 +49,9 @@ void sizeterms(RunContext& ctx, DriverState& ds)
     for (int s = 1; s <= npoly; ++s) {
         int t = ctx.fitopts.fittype[s];
         if (ctx.surftab.fitflag[s] != 1 || t == 0) continue;
-        if (maketermtab(ctx, sz.mxz, ctx.fitopts.maxn[s], ctx.fitopts.maxm[s], ds.termtab, ctx.runcontrol.nseg,
-                        ctx.runcontrol.symmtype, t, 0))
+        TermRequest rq{.mxz = sz.mxz, .a = ctx.fitopts.maxn[s], .b = ctx.fitopts.maxm[s],
+                       .nseg = ctx.runcontrol.nseg, .symmtype = ctx.runcontrol.symmtype, .t = t, .listing = 0};
+        if (maketermtab(ctx, rq, ds.termtab))
             largest = std::max(largest, ds.termtab.nzc);
     }
     sz.mxz = std::max(46, 2 * largest);

@@ -234,7 +234,7 @@ NodeIndex nodeindex(const RunContext& ctx, const std::vector<ElemRec>& elemtab, 
     ix.lensrange.build();
     ix.zones.build();
     ix.flag.assign(static_cast<std::size_t>(nslot) + 1, 0);
-    if (ctx.runcontrol.soltype == -5) ix.apertures = aperturetables(ctx);
+    if (ctx.runcontrol.soltype == SolType::Slump) ix.apertures = aperturetables(ctx);
     return ix;
 }
 
@@ -376,7 +376,7 @@ void assignnode(RunContext& ctx, NodeIndex& ix, int gid, int cp, int cd, const V
 
 void slumpnode(RunContext& ctx, NodeIndex& ix, int lastowner, int gid, int cp, int cd, const Vec3& xyz, int& slumped)
 {
-    if (ctx.runcontrol.soltype != -5) return;
+    if (ctx.runcontrol.soltype != SolType::Slump) return;
     const SurfTab& st = ctx.surftab;
     const NodeRec& last = ctx.model.noderecs.back();
     int s = lastowner < 0 ? -lastowner : lastowner;

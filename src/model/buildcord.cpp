@@ -296,7 +296,7 @@ void buildcord(RunContext& ctx, CordCards& defs, int& count)
     createoffsets(ctx, defs, count);
     checkduplicates(ctx, defs, count);
     if (count > 0) {
-        if (ctx.runcontrol.soltype == -5) dragcords(ctx, defs, count);
+        if (ctx.runcontrol.soltype == SolType::Slump) dragcords(ctx, defs, count);
         resolve(ctx, defs, count);
     }
     ctx.cardcounts.cord = static_cast<int>(ctx.cordtab.entries.size());

@@ -84,7 +84,7 @@ void readcordlist(RunContext& ctx)
     auto defs = std::make_unique<CordCards>();
     int count = 0;
     std::string line;
-    if (ctx.runcontrol.feaprog != 5 && findheader(ctx, line)) {
+    if (ctx.runcontrol.feaprog != FeaProg::Abaqus && findheader(ctx, line)) {
         while (readrecord(ctx, unit, line, kListingWidth) && !isend(line)) {
             // id, type, origin, angles about z, x and y; the angles may be left off.
             int id = 0, type = 0;

@@ -36,7 +36,7 @@ ListNodeIndex listnodeindex(const RunContext& ctx, const std::vector<ElemRec>& e
 {
     ListNodeIndex ix;
     ix.base = nodeindex(ctx, elemtab, tmp3dtab);
-    ix.eqnform = ctx.runcontrol.feaprog == 2 && ctx.runcontrol.soltype == -1;
+    ix.eqnform = ctx.runcontrol.feaprog == FeaProg::Ansys && ctx.runcontrol.soltype == SolType::Eqngen;
     const SurfTab& st = ctx.surftab;
     int nslot = ctx.cardcounts.nslot, nlens = ctx.cardcounts.lens;
 

@@ -32,7 +32,7 @@ void readnodemarc(RunContext& ctx, const std::vector<ElemRec>& elemtab, const st
     int ncrd = 0;
     if (!readint(column(line, 1, iw), ncrd) || ncrd < 1 || ncrd > 3) ncrd = 1;
     NodeIndex index = nodeindex(ctx, elemtab, tmp3dtab);
-    bool slumpcopy = ctx.runcontrol.soltype == -5 && ctx.io.isopen(ctx.units.slmpbdf);
+    bool slumpcopy = ctx.runcontrol.soltype == SolType::Slump && ctx.io.isopen(ctx.units.slmpbdf);
     std::size_t rw = layout.extended ? 20 : 10;
     for (int i = 1; i <= count; ++i) {
         if (!readrecord(ctx, unit, line, kMarcWidth) || marckeyword(line)) return;

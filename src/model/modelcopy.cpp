@@ -3,6 +3,7 @@
 
 #include <initializer_list>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "common/fortran_format.hpp"
 #include "run/runcontext.hpp"
@@ -85,7 +86,7 @@ std::vector<CordPoints> copiedcords(const RunContext& ctx)
 std::vector<int> copyflags(const RunContext& ctx, const std::vector<NodeRec>& nodelist)
 {
     std::vector<int> flags(nodelist.size(), 1);
-    if (ctx.runcontrol.feaprog == 9) return flags;
+    if (ctx.runcontrol.feaprog == FeaProg::Cgns) return flags;
     std::unordered_map<int, int> seen;
     seen.reserve(nodelist.size());
     for (std::size_t i = 0; i < nodelist.size(); ++i) flags[i] = ++seen[nodelist[i].gid()];
@@ -120,8 +121,14 @@ void writecopybdf(RunContext& ctx, const std::vector<ElemRec>& elemtab, const st
         for (int j = 1; j <= n; ++j) line += i8(ctx, gridid(e, j));
         put(line);
     };
+    // An element kept by two owners (a segmented surface and its segment) is one card:
+    // NASTRAN stops on a repeated element id, and each owner selects the card again when
+    // the copy is read back.
+    std::unordered_set<int> written;
+    written.reserve(elemtab.size());
+    auto firstcopy = [&](const ElemRec& e) { return written.insert(e.eid()).second; };
     for (const ElemRec& e : elemtab) {
-        if (e.owner() <= 0) continue;
+        if (e.owner() <= 0 || !firstcopy(e)) continue;
         switch (e.nn()) {
         case 3: first6("CTRIA3  ", e, 3); break;
         case 4: first6("CQUAD4  ", e, 4); break;
@@ -131,7 +138,7 @@ void writecopybdf(RunContext& ctx, const std::vector<ElemRec>& elemtab, const st
         }
     }
     for (const ElemRec& e : elemtab) {
-        if (e.owner() >= 0) continue;
+        if (e.owner() >= 0 || !firstcopy(e)) continue;
         switch (e.nn()) {
         case 4: first6("CTETRA  ", e, 4); break;
         case 10: first6("CTETRA  ", e, 6); cont(e, 7, 10); break;

@@ -83,7 +83,7 @@ void readgrid(RunContext& ctx, const std::vector<ElemRec>& elemtab, const std::v
     resetnodecounts(ctx);
     reservelarge(ctx.model.noderecs, static_cast<std::size_t>(ctx.model.cardlines.grids));
     NodeIndex index = nodeindex(ctx, elemtab, tmp3dtab);
-    bool slumprun = ctx.runcontrol.soltype == -5 && ctx.io.isopen(ctx.units.slmpbdf);
+    bool slumprun = ctx.runcontrol.soltype == SolType::Slump && ctx.io.isopen(ctx.units.slmpbdf);
     ModelWalk walk;
     startwalk(ctx, walk, "Search for Nodes in include file# =", SpanKind::Grid);
     CardLine line;

@@ -15,7 +15,7 @@ std::vector<NodeRec> loadnodes(RunContext& ctx)
     std::vector<NodeRec>& recs = ctx.model.noderecs;
     NodeCounts& cnt = ctx.model.nodcnt;
     int nslot = ctx.cardcounts.nslot, nlens = ctx.cardcounts.lens;
-    bool dropdup = ctx.runcontrol.soltype != 9;
+    bool dropdup = ctx.runcontrol.soltype != SolType::Aero;
     auto group = [&](int owner) -> int {
         if (owner >= 1 && owner <= nslot) return owner;
         if (owner <= -1 && -owner <= nlens) return nslot - owner;

@@ -100,7 +100,7 @@ bool meshselected(const RunContext& ctx)
 void createoffsets(RunContext& ctx, CordCards& defs, int& count)
 {
     SurfTab& st = ctx.surftab;
-    bool slumpout = (ctx.runcontrol.soltype == -5 || meshselected(ctx)) && ctx.io.isopen(ctx.units.slmpbdf);
+    bool slumpout = (ctx.runcontrol.soltype == SolType::Slump || meshselected(ctx)) && ctx.io.isopen(ctx.units.slmpbdf);
     bool relout = ctx.outopts.cord == 1 && ctx.io.isopen(ctx.units.cordrel);
     for (int s = 1; s <= ctx.cardcounts.nslot; ++s) {
         if (st.fcidmode[s] != 2) continue;

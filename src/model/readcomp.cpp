@@ -105,7 +105,7 @@ void readmembers(RunContext& ctx, CompPass& pass, std::string_view name, int m)
 void walkblock(RunContext& ctx, CompPass& pass)
 {
     int unit = ctx.units.model;
-    bool instances = pass.fill && (ctx.runcontrol.feaprog == 5 || ctx.runcontrol.feaprog == 11);
+    bool instances = pass.fill && assemblyprog(ctx.runcontrol.feaprog);
     bool debug = ctx.outopts.diagprt > 2;
     std::string line, kind, count, next;
     while (true) {
@@ -256,8 +256,7 @@ void namedcomponents(RunContext& ctx)
 {
     CompTab& tab = ctx.model.comptab;
     tab = CompTab{};
-    int prog = ctx.runcontrol.feaprog;
-    bool listing = ctx.cardcounts.modfile != 0 && (prog == 2 || prog == 5 || prog == 11);
+    bool listing = ctx.cardcounts.modfile != 0 && listingprog(ctx.runcontrol.feaprog);
     if (listing) {
         screen(ctx, {"Calling countcomp"});
         countcomp(ctx);

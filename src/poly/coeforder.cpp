@@ -31,7 +31,9 @@ void coeforder(RunContext& ctx, int mxz, const std::vector<CoefOrderSlot>& slots
         const CoefOrderSlot& s = slots[i];
         if (s.nodes < 2 || s.fitflag == 0 || s.type == 0) continue;
         TermTab& tab = out.terms[i];
-        if (!fittermtab(ctx, mxz, s.a, s.b, tab, nseg, symmtype, s.type, diagprt)) continue;
+        TermRequest rq{.mxz = mxz, .a = s.a, .b = s.b, .nseg = nseg, .symmtype = symmtype, .t = s.type,
+                       .listing = diagprt};
+        if (!fittermtab(ctx, rq, tab)) continue;
         out.nterms[i] = tab.nzc;
         out.nzc[i] = tab.matsize;
         const int slot = static_cast<int>(i) + 1;

@@ -1,20 +1,20 @@
 // Coefficient records of a fitted slot.
 #include "poly/fitrecords.hpp"
 
-#include "run/runcontext.hpp"
+#include "common/channels.hpp"
 
 namespace marvex {
 
-void writefitrecords(RunContext& ctx, int unit, int sid, int tag, const FitSlotResult& res)
+void writefitrecords(ChannelTable& io, int unit, int sid, int tag, const FitSlotResult& res)
 {
-    if (!ctx.io.isopen(unit)) return;
+    if (!io.isopen(unit)) return;
     for (int c = 0; c < res.ncases; ++c) {
         for (int k = 0; k < res.nterms; ++k) {
             const TermRow& row = res.terms.rows[static_cast<std::size_t>(k)];
             if (row.sym == 0) continue;
-            ctx.io.write(unit, "(I10,3I5,6(1P,E25.16),I5)",
-                         {sid, c + 1, row.n, row.m, res.mp(2 * k, c), res.mp(2 * k + 1, c), res.coefat(2 * k, c),
-                          res.coefat(2 * k + 1, c), res.ts(2 * k, c), res.ts(2 * k + 1, c), tag});
+            io.write(unit, "(I10,3I5,6(1P,E25.16),I5)",
+                     {sid, c + 1, row.n, row.m, res.mp(2 * k, c), res.mp(2 * k + 1, c), res.coefat(2 * k, c),
+                      res.coefat(2 * k + 1, c), res.ts(2 * k, c), res.ts(2 * k + 1, c), tag});
         }
     }
 }

@@ -7,8 +7,8 @@
 
 namespace marvex {
 
-struct RunContext;
+class ChannelTable;
 
-void writefitrecords(RunContext& ctx, int unit, int sid, int tag, const FitSlotResult& res);
+void writefitrecords(ChannelTable& io, int unit, int sid, int tag, const FitSlotResult& res);
 
 }  // namespace marvex

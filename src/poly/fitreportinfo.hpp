@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "common/codes.hpp"
+
 namespace marvex {
 
 struct FitCaseInfo {
@@ -21,7 +23,7 @@ struct FitCaseInfo {
 
 struct FitRunInfo {
     std::string maker, product, version, date, time;  // banner: 15, 8, 20, 11, 8 characters
-    int soltype = 0;       // FIT 0, ACT 1, HARM 2, RAND 3, TRAN 4, DNDT 5 .. AERO 9, STATE 11
+    SolType soltype = SolType::Fit;
     int dispcomp = 0;      // SAG 0, NORM 1
     int lincomb = 0;       // 1: the disturbance cases are linear combinations
     int casekind = 0;      // 4: eigenvalue cases

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <vector>
 
-#include "run/runcontext.hpp"
+#include "common/channels.hpp"
 #include "poly/fitparallel.hpp"
 
 #ifdef _OPENMP
@@ -255,7 +255,7 @@ void fitresiduals(int type, int stage, const FitBasis& basis, const FitPoints& p
     res.maxterm = n > 0 && ncase > 0 ? nt : 0;
 }
 
-void writenodxtrace(RunContext& ctx, int unit, int slot, const FitBasis& basis,
+void writenodxtrace(ChannelTable& io, int unit, int slot, const FitBasis& basis,
                     const FitPoints& pts, const FitCaseData& data, const FitSlotResult& res)
 {
     const auto spans = termcolumns(res);
@@ -269,10 +269,10 @@ void writenodxtrace(RunContext& ctx, int unit, int slot, const FitBasis& basis,
                 if (pts.w[static_cast<std::size_t>(j)] <= 0.0) continue;
                 long long entry = static_cast<long long>(pts.first + j + 1);
                 double& rj = r[static_cast<std::size_t>(j)];
-                if (k == 0) ctx.io.writelist(unit, {slot, c + 1, 0, entry, rj});
+                if (k == 0) io.writelist(unit, {slot, c + 1, 0, entry, rj});
                 for (int col = spans[static_cast<std::size_t>(k)].first; col < spans[static_cast<std::size_t>(k)].second; ++col)
                     rj -= res.coefat(res.places[static_cast<std::size_t>(col)], c) * data.scale * basis.col(col)[j];
-                ctx.io.writelist(unit, {slot, c + 1, k + 1, entry, rj});
+                io.writelist(unit, {slot, c + 1, k + 1, entry, rj});
             }
         }
     }

@@ -10,7 +10,7 @@
 
 namespace marvex {
 
-struct RunContext;
+class ChannelTable;
 
 // Fills res.magphase, removes negligible terms from res.coef (res.rawcoef keeps them),
 // fills res.fitstats (planes 1-2 in stage 1, 5-6 in stage 2 for the data; planes 5-6 after
@@ -25,7 +25,7 @@ int effectivem(int type, int m);
 
 // Residual trace on a channel (one list-directed record per node, term and case: slot,
 // case, term (0 before any term), node entry, residual in data units).
-void writenodxtrace(RunContext& ctx, int unit, int slot, const FitBasis& basis,
+void writenodxtrace(ChannelTable& io, int unit, int slot, const FitBasis& basis,
                     const FitPoints& pts, const FitCaseData& data, const FitSlotResult& res);
 
 }  // namespace marvex

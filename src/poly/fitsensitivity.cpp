@@ -25,8 +25,8 @@ void fitsensitivity(RunContext& ctx, const FitSettings& set, const FitSlotInput&
     FitCaseData none;
     normaleqs(basis, pts, none, 0.0, 0.0, res.hmat, res.fmat);
     hrowcheck(res);
-    if (set.diagprt >= 2) listorthogonality(ctx, res);
-    if (set.diagprt >= 3) listnormaleqs(ctx, res);
+    if (set.diagprt >= 2) listorthogonality(ctx.io, ctx.units.report, res);
+    if (set.diagprt >= 3) listnormaleqs(ctx.io, ctx.units.report, res);
     solvefit(ctx, in.slot, in.sid, set.diagprt, 1.0, false, res);
 
     const int nzc = res.nzc, nf = res.nfit;
@@ -66,15 +66,15 @@ void fitsensitivity(RunContext& ctx, const FitSettings& set, const FitSlotInput&
     res.fitted = true;
 }
 
-void writesensrows(RunContext& ctx, int unit, const FitSensitivity& s)
+void writesensrows(ChannelTable& io, int unit, const FitSensitivity& s)
 {
-    if (!ctx.io.isopen(unit)) return;
+    if (!io.isopen(unit)) return;
     std::vector<FArg> row;
     for (int p = 0; p < s.nzc; ++p) {
         row.clear();
         for (int k = 0; k < s.ncol; ++k)
             row.emplace_back(s.coefsens[static_cast<std::size_t>(p) + static_cast<std::size_t>(s.nzc) * static_cast<std::size_t>(k)]);
-        ctx.io.write(unit, listdirected(std::span<const FArg>(row)));
+        io.write(unit, listdirected(std::span<const FArg>(row)));
     }
 }
 

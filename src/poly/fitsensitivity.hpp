@@ -14,6 +14,7 @@
 
 namespace marvex {
 
+class ChannelTable;
 struct RunContext;
 
 struct FitSensitivity {
@@ -44,6 +45,6 @@ void fitsensitivity(RunContext& ctx, const FitSettings& set, const FitSlotInput&
                     const SensitivityInput& si, FitSlotResult& res, FitSensitivity& out);
 
 // The sensitivity rows of a slot as list-directed records on a channel, one per place.
-void writesensrows(RunContext& ctx, int unit, const FitSensitivity& s);
+void writesensrows(ChannelTable& io, int unit, const FitSensitivity& s);
 
 }  // namespace marvex

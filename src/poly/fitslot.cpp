@@ -17,7 +17,9 @@ void fitterms(RunContext& ctx, const FitSettings& set, const FitSlotInput& in, b
 {
     const int t = in.family.type;
     polyname7(t, res.name7);
-    if (!fittermtab(ctx, set.mxz, in.a, in.b, res.terms, set.nseg, set.symmtype, t, set.diagprt)) {
+    TermRequest rq{.mxz = set.mxz, .a = in.a, .b = in.b, .nseg = set.nseg, .symmtype = set.symmtype, .t = t,
+                   .listing = set.diagprt};
+    if (!fittermtab(ctx, rq, res.terms)) {
         stoprun(ctx, {listdirected({"  **Error: Polynomial fit type has no term table, TYPE=", t}),
                       listdirected({"    for SID=", in.sid})});
     }
@@ -39,10 +41,10 @@ void fitslot(RunContext& ctx, const FitSettings& set, const FitSlotInput& in, co
     fitterms(ctx, set, in, applynofit, res);
     normaleqsfor(set, in, pts, data, res, basis);
     hrowcheck(res);
-    if (set.diagprt >= 2) listorthogonality(ctx, res);
-    if (set.diagprt >= 3) listnormaleqs(ctx, res);
+    if (set.diagprt >= 2) listorthogonality(ctx.io, ctx.units.report, res);
+    if (set.diagprt >= 3) listnormaleqs(ctx.io, ctx.units.report, res);
     solvefit(ctx, in.slot, in.sid, set.diagprt, data.scale, true, res);
-    if (set.diagprt >= 4) listsolution(ctx, res);
+    if (set.diagprt >= 4) listsolution(ctx.io, ctx.units.report, res);
     fitresiduals(in.family.type, set.stage, basis, pts, data, res);
     res.fitted = true;
 }

@@ -55,14 +55,14 @@ void singularstop(RunContext& ctx, int sid, int diagprt, bool failedinverse)
 
 namespace {
 
-void dumpmatrix(RunContext& ctx, const double* a, int rows, int cols, int ld)
+void dumpmatrix(ChannelTable& io, int unit, const double* a, int rows, int cols, int ld)
 {
     std::vector<FArg> args;
     for (int i = 0; i < rows; ++i) {
         args.clear();
         args.emplace_back(i + 1);
         for (int j = 0; j < cols; ++j) args.emplace_back(a[i + static_cast<std::size_t>(ld) * j]);
-        ctx.io.write(ctx.units.report, "(2X,I4,2X,6(1P,E12.4),20(/,8X,6(1P,E12.4)))", args);
+        io.write(unit, "(2X,I4,2X,6(1P,E12.4),20(/,8X,6(1P,E12.4)))", args);
     }
 }
 
@@ -129,9 +129,9 @@ void solvefit(RunContext& ctx, int slot, int sid, int diagprt, double scale, boo
                      {slot, res.inverr});
     if (diagprt > 3 && report) {
         ctx.io.write(rep, "(/,/,/,5X,'H inverse')", std::span<const FArg>());
-        dumpmatrix(ctx, res.hinv.data(), n, n, n);
+        dumpmatrix(ctx.io, ctx.units.report, res.hinv.data(), n, n, n);
         ctx.io.write(rep, "(/,/,/,5X,'H*Hinverse - I')", std::span<const FArg>());
-        dumpmatrix(ctx, E.data(), n, n, n);
+        dumpmatrix(ctx.io, ctx.units.report, E.data(), n, n, n);
     }
 
     // Coefficients of every case and the solution check.

@@ -3,8 +3,8 @@
 
 #include <string>
 
+#include "common/channels.hpp"
 #include "common/fortran_format.hpp"
-#include "run/runcontext.hpp"
 #include "poly/fitlistings.hpp"
 
 namespace marvex {
@@ -16,101 +16,98 @@ const std::string kEqualRule = "  " + std::string(78, '=');
 
 }  // namespace
 
-void nllistheader(RunContext& ctx, int slot, int sid)
+void nllistheader(ChannelTable& io, int unit, int slot, int sid)
 {
-    if (!ctx.reportopen()) return;
-    const int rep = ctx.units.report;
-    ctx.io.write(rep, "");
-    ctx.io.write(rep, kDashRule);
-    ctx.io.write(rep, "(/,2X,'Begin NL Poly Fit of Surface =',I5,'  SID=',I8)", {slot, sid});
+    if (!io.isopen(unit)) return;
+    io.write(unit, "");
+    io.write(unit, kDashRule);
+    io.write(unit, "(/,2X,'Begin NL Poly Fit of Surface =',I5,'  SID=',I8)", {slot, sid});
 }
 
-void nllistorthogonality(RunContext& ctx, const FitSlotResult& res)
+void nllistorthogonality(ChannelTable& io, int unit, const FitSlotResult& res)
 {
-    if (!ctx.reportopen()) return;
-    const int rep = ctx.units.report;
-    ctx.io.write(rep,
-                 "(/,/,2X,'Orthogonality Check on Polynomial Fit',/,5X,'Compare diagonal to max off-diag in H matrix',"
-                 "' row',/,5X,'J = order in H matrix,  K = print table order',/,5X,'N = radial wave #,      M = circumf wave #',"
-                 "/,5X,'C = Cosine term,        S = sine term',/,5X,'J   K   N   M   C   S  Diagonal Max-Off   Ratio')",
-                 std::span<const FArg>());
+    if (!io.isopen(unit)) return;
+    io.write(unit,
+             "(/,/,2X,'Orthogonality Check on Polynomial Fit',/,5X,'Compare diagonal to max off-diag in H matrix',"
+             "' row',/,5X,'J = order in H matrix,  K = print table order',/,5X,'N = radial wave #,      M = circumf wave #',"
+             "/,5X,'C = Cosine term,        S = sine term',/,5X,'J   K   N   M   C   S  Diagonal Max-Off   Ratio')",
+             std::span<const FArg>());
     for (int j = 0; j < res.nfit; ++j) {
         const FitColumn& col = res.columns[static_cast<std::size_t>(j)];
         const TermRow& row = res.terms.rows[static_cast<std::size_t>(col.row)];
         const auto sj = static_cast<std::size_t>(j);
-        ctx.io.write(rep, "(2X,I4,5I4,2X,3F8.4)",
-                     {j + 1, row.k, row.n, row.m, col.part == 0 ? 1 : 0, col.part == 1 ? 1 : 0, res.rowdiag[sj],
-                      res.rowoff[sj], res.rowratio[sj]});
+        io.write(unit, "(2X,I4,5I4,2X,3F8.4)",
+                 {j + 1, row.k, row.n, row.m, col.part == 0 ? 1 : 0, col.part == 1 ? 1 : 0, res.rowdiag[sj],
+                  res.rowoff[sj], res.rowratio[sj]});
     }
 }
 
-void nllistmatrix(RunContext& ctx, const std::vector<double>& a, int n)
+void nllistmatrix(ChannelTable& io, int unit, const std::vector<double>& a, int n)
 {
-    if (!ctx.reportopen()) return;
+    if (!io.isopen(unit)) return;
     std::vector<FArg> args;
     for (int i = 0; i < n; ++i) {
         args.clear();
         args.emplace_back(i + 1);
         for (int j = 0; j < n; ++j) args.emplace_back(a[static_cast<std::size_t>(i + n * j)]);
-        ctx.io.write(ctx.units.report, "(5X,I3,2X,8F8.4,9(/,10X,8F8.4))", args);
+        io.write(unit, "(5X,I3,2X,8F8.4,9(/,10X,8F8.4))", args);
     }
 }
 
-void nllistsolution(RunContext& ctx, const FitSlotResult& res, int c)
+void nllistsolution(ChannelTable& io, int unit, const FitSlotResult& res, int c)
 {
-    if (!ctx.reportopen()) return;
-    const int rep = ctx.units.report;
-    ctx.io.write(rep, "(/,/,/,5X,'Solution Vector - including small terms',/,17X,' Anm',7X,' Bnm',7X,' Anm',7X,"
-                      "' Bnm',7X,' Anm',7X,' Bnm')",
-                 std::span<const FArg>());
+    if (!io.isopen(unit)) return;
+    io.write(unit, "(/,/,/,5X,'Solution Vector - including small terms',/,17X,' Anm',7X,' Bnm',7X,' Anm',7X,"
+                   "' Bnm',7X,' Anm',7X,' Bnm')",
+             std::span<const FArg>());
     for (int k = 0; k < res.nterms; ++k)
-        ctx.io.write(rep, "(5X,I3,2X,6(1PE11.3),2X,9(/,10X,6(1PE11.3),2X))",
-                     {k + 1, res.coefat(2 * k, c), res.coefat(2 * k + 1, c)});
+        io.write(unit, "(5X,I3,2X,6(1PE11.3),2X,9(/,10X,6(1PE11.3),2X))",
+                 {k + 1, res.coefat(2 * k, c), res.coefat(2 * k + 1, c)});
 }
 
-void nllistetable(RunContext& ctx, const FitRunInfo& run, const FitSlotInfo& si, int slot, int sid, double wvl,
-                  const FitSlotResult& res)
+void nllistetable(ChannelTable& io, int unit, const FitRunInfo& run, const FitSlotInfo& si, int slot, int sid,
+                  double wvl, const FitSlotResult& res)
 {
-    if (!ctx.reportopen()) return;
-    const int rep = ctx.units.report;
-    ctx.io.write(rep, "(/,'**',A15)", {"TABLE-INPUT-E  "});
+    if (!io.isopen(unit)) return;
+    io.write(unit, "(/,'**',A15)", {"TABLE-INPUT-E  "});
     for (int c = 0; c < res.ncases; ++c) {
         FitCaseInfo ci;
         if (static_cast<std::size_t>(c) < run.cases.size()) ci = run.cases[static_cast<std::size_t>(c)];
-        ctx.io.write(rep, "");
-        ctx.io.write(rep, kEqualRule);
-        ctx.io.write(rep, "(2X,A15,6X,A8,1X,A20,T60,A11,2X,A8)", {run.maker, run.product, run.version, run.date, run.time});
-        ctx.io.write(rep, kDashRule);
-        for (const std::string& title : ci.titles) ctx.io.write(rep, "(2X,A60)", {title});
-        ctx.io.write(rep, kDashRule);
-        if (run.soltype <= 4) ctx.io.write(rep, "(2X,'INPUT SURFACE: Best-Fit ',A7,' Polynomial Coefficients')", {res.name7});
-        ctx.io.write(rep,
-                     "(/,T5,'Loadcase =',I4,T24,A11,' = ',I8,T52,A12,1PE11.4,/,T5,'Surface# =',I4,T24,'Surface SID = ',"
-                     "I8,T52,'ScaleFactr =',1PE11.4,/,T5,'Optic-Id =',I4,T24,'Opt Lbl = ',A16,T52,'Wavelength =',1PE11.4,"
-                     "1X,A2)",
-                     {c + 1, sourcelabel(ci.source), ci.id, run.valuelabel, ci.value, slot, sid, ci.scaleinp, si.optid,
-                      si.optlabel, wvl, run.unitlabel});
-        ctx.io.write(rep, "(/,5X,'K  N  M  Magnitude',3X,'Phi  ',6X,'Anm  ',6X,'Bnm  ',6X,'RMS',8X,'P-V')",
-                     std::span<const FArg>());
-        ctx.io.write(rep, "(5X,'Input  ',44X,2(1PE11.4))", {res.stat(0, c), res.stat(1, c)});
+        io.write(unit, "");
+        io.write(unit, kEqualRule);
+        io.write(unit, "(2X,A15,6X,A8,1X,A20,T60,A11,2X,A8)", {run.maker, run.product, run.version, run.date, run.time});
+        io.write(unit, kDashRule);
+        for (const std::string& title : ci.titles) io.write(unit, "(2X,A60)", {title});
+        io.write(unit, kDashRule);
+        if (generatesol(run.soltype) || surfacesol(run.soltype))
+            io.write(unit, "(2X,'INPUT SURFACE: Best-Fit ',A7,' Polynomial Coefficients')", {res.name7});
+        io.write(unit,
+                 "(/,T5,'Loadcase =',I4,T24,A11,' = ',I8,T52,A12,1PE11.4,/,T5,'Surface# =',I4,T24,'Surface SID = ',"
+                 "I8,T52,'ScaleFactr =',1PE11.4,/,T5,'Optic-Id =',I4,T24,'Opt Lbl = ',A16,T52,'Wavelength =',1PE11.4,"
+                 "1X,A2)",
+                 {c + 1, sourcelabel(ci.source), ci.id, run.valuelabel, ci.value, slot, sid, ci.scaleinp, si.optid,
+                  si.optlabel, wvl, run.unitlabel});
+        io.write(unit, "(/,5X,'K  N  M  Magnitude',3X,'Phi  ',6X,'Anm  ',6X,'Bnm  ',6X,'RMS',8X,'P-V')",
+                 std::span<const FArg>());
+        io.write(unit, "(5X,'Input  ',44X,2(1PE11.4))", {res.stat(0, c), res.stat(1, c)});
         for (int k = 0; k < res.nterms; ++k) {
             const TermRow& row = res.terms.rows[static_cast<std::size_t>(k)];
-            ctx.io.write(rep, "(3X,3I3,6(1PE11.4))",
-                         {row.k, row.n, row.m, res.mp(2 * k, c), res.mp(2 * k + 1, c), res.coefat(2 * k, c),
-                          res.coefat(2 * k + 1, c), res.ts(2 * k, c), res.ts(2 * k + 1, c)});
+            io.write(unit, "(3X,3I3,6(1PE11.4))",
+                     {row.k, row.n, row.m, res.mp(2 * k, c), res.mp(2 * k + 1, c), res.coefat(2 * k, c),
+                      res.coefat(2 * k + 1, c), res.ts(2 * k, c), res.ts(2 * k + 1, c)});
         }
     }
 }
 
-void nlwriterecords(RunContext& ctx, int unit, int sid, const FitSlotResult& res)
+void nlwriterecords(ChannelTable& io, int unit, int sid, const FitSlotResult& res)
 {
-    if (!ctx.io.isopen(unit)) return;
+    if (!io.isopen(unit)) return;
     for (int c = 0; c < res.ncases; ++c) {
         for (int k = 0; k < res.nterms; ++k) {
             const TermRow& row = res.terms.rows[static_cast<std::size_t>(k)];
-            ctx.io.write(unit, "(I10,3I5,6(1P,E25.16),I5)",
-                         {sid, c + 1, row.n, row.m, res.mp(2 * k, c), res.mp(2 * k + 1, c), res.coefat(2 * k, c),
-                          res.coefat(2 * k + 1, c), res.ts(2 * k, c), res.ts(2 * k + 1, c), 0});
+            io.write(unit, "(I10,3I5,6(1P,E25.16),I5)",
+                     {sid, c + 1, row.n, row.m, res.mp(2 * k, c), res.mp(2 * k + 1, c), res.coefat(2 * k, c),
+                      res.coefat(2 * k + 1, c), res.ts(2 * k, c), res.ts(2 * k + 1, c), 0});
         }
     }
 }

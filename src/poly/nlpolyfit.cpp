@@ -109,10 +109,10 @@ void solvecase(RunContext& ctx, int slot, int diag, double scale, int c, FitSlot
                      {slot, res.inverr});
     if (diag >= 4 && report) {
         ctx.io.write(rep, "(/,/,/,5X,'H inverse')", std::span<const FArg>());
-        nllistmatrix(ctx, res.hinv, n);
+        nllistmatrix(ctx.io, ctx.units.report, res.hinv, n);
         ctx.io.write(rep, "(/,/,/,5X,'H*Hinverse - I')", std::span<const FArg>());
         std::vector<double> e(E.data(), E.data() + E.size());
-        nllistmatrix(ctx, e, n);
+        nllistmatrix(ctx.io, ctx.units.report, e, n);
     }
 
     // The solution by a fresh copy of H and its check.
@@ -167,7 +167,7 @@ NlFitOutcome nlpolyfit(RunContext& ctx, const NlFitCall& call, const std::vector
         const FitSlotInput& in = ns.input;
         FitSlotResult& res = out.results[i];
         if (ns.count < 2 || in.family.type == 0 || ncase <= 0) continue;
-        if (diag > 0) nllistheader(ctx, in.slot, in.sid);
+        if (diag > 0) nllistheader(ctx.io, ctx.units.report, in.slot, in.sid);
         fitterms(ctx, set, in, true, res);
         fitcolumns(res.terms, res.columns, res.places);
         res.nfit = static_cast<int>(res.columns.size());
@@ -188,13 +188,13 @@ NlFitOutcome nlpolyfit(RunContext& ctx, const NlFitCall& call, const std::vector
             data.data = CaseView{ra.dist.data() + planeplace(ra, 9) + casestride * c, ra.stride, 0};
             normaleqs(basis, pts, data, 0.0, 0.0, res.hmat, res.fmat);
             hrowcheck(res);
-            if (diag >= 2) nllistorthogonality(ctx, res);
+            if (diag >= 2) nllistorthogonality(ctx.io, ctx.units.report, res);
             if (diag >= 3 && ctx.reportopen()) {
                 ctx.io.write(u.report, "(/,/,/,5X,'Compressed Coef Matrix H in eqn HC=F')", std::span<const FArg>());
-                nllistmatrix(ctx, res.hmat, res.nfit);
+                nllistmatrix(ctx.io, ctx.units.report, res.hmat, res.nfit);
             }
             solvecase(ctx, in.slot, diag, L, c, res);
-            if (diag >= 4) nllistsolution(ctx, res, c);
+            if (diag >= 4) nllistsolution(ctx.io, ctx.units.report, res, c);
             NlResidualCase rc;
             rc.slot = in.slot;
             rc.c = c;
@@ -213,8 +213,8 @@ NlFitOutcome nlpolyfit(RunContext& ctx, const NlFitCall& call, const std::vector
         res.maxterm = res.nterms;
 
         // After the slot's last case: the tables, records, fit report and coefficient files.
-        if (diag > 0) nllistetable(ctx, run, ns.info, in.slot, in.sid, L, res);
-        nlwriterecords(ctx, u.scr3, in.sid, res);
+        if (diag > 0) nllistetable(ctx.io, ctx.units.report, run, ns.info, in.slot, in.sid, L, res);
+        nlwriterecords(ctx.io, u.scr3, in.sid, res);
         if (diag > 0) {
             PolyWriteSlot ws;
             ws.slot = in.slot, ws.sid = in.sid, ws.type = in.family.type;
@@ -226,7 +226,7 @@ NlFitOutcome nlpolyfit(RunContext& ctx, const NlFitCall& call, const std::vector
             writecoef(ctx, 1, cs, run, res);
         }
     }
-    if (ctx.reportopen()) copyscr(ctx, u.scr1, u.report);
+    if (ctx.reportopen()) copyscr(ctx.io, u.scr1, u.report);
     ctx.io.close(u.scr1);
     return out;
 }

@@ -25,8 +25,6 @@ void openscratch(RunContext& ctx, int unit)
         stoprun(ctx, {" **Error: a scratch file can NOT be opened", "   " + why});
 }
 
-bool dynamicsol(int soltype) { return soltype == 2 || soltype == 3 || soltype == 4 || soltype == 11; }
-
 // Stages 0 and -1: the displacement-to-coefficient map of every fitted slot.
 void sensitivitywalk(RunContext& ctx, const PolyFitCall& call, const std::vector<PolyFitSlot>& slots,
                      std::vector<FitSlotResult>& results)
@@ -40,7 +38,8 @@ void sensitivitywalk(RunContext& ctx, const PolyFitCall& call, const std::vector
         if (ps.nodes <= 1) continue;
         const bool fitted = in.family.type != 0 && ps.fitflag != 0;
         if (!fitted && !(call.stage == 0 && call.eqnres == 1)) continue;
-        if (call.stage != -1 && fitted && !dynamicsol(call.run.soltype) && diag > 1) listslotheader(ctx, in.slot, in.sid);
+        if (call.stage != -1 && fitted && !dynamicsol(call.run.soltype) && diag > 1)
+            listslotheader(ctx.io, ctx.units.report, in.slot, in.sid);
         FitSensitivity sens;
         sens.slot = in.slot, sens.sid = in.sid;
         if (!fitted) {
@@ -65,7 +64,7 @@ void sensitivitywalk(RunContext& ctx, const PolyFitCall& call, const std::vector
         si.radialsag = ps.field.surgeom >= 99 && ps.field.surgeom <= 199 && ps.field.dispcomp == 0;
         si.thetav = ps.field.thetav;
         fitsensitivity(ctx, fs, in, ps.points, si, res, sens);
-        if (call.stage == -1) writesensrows(ctx, ctx.units.mcscr, sens);
+        if (call.stage == -1) writesensrows(ctx.io, ctx.units.mcscr, sens);
         if (call.sensitivity != nullptr) call.sensitivity->push_back(std::move(sens));
     }
 }
@@ -86,7 +85,7 @@ int polyfit(RunContext& ctx, const PolyFitCall& call, const std::vector<PolyFitS
     results.assign(slots.size(), FitSlotResult{});
     if (call.stage <= 0) {
         sensitivitywalk(ctx, call, slots, results);
-        if (diag > 0 && ctx.reportopen()) copyscr(ctx, u.scr1, u.report);
+        if (diag > 0 && ctx.reportopen()) copyscr(ctx.io, u.scr1, u.report);
         ctx.io.close(u.scr1);
         return 0;
     }
@@ -97,7 +96,7 @@ int polyfit(RunContext& ctx, const PolyFitCall& call, const std::vector<PolyFitS
         FitSlotResult& res = results[i];
         const FitSlotInput& in = ps.input;
         if (ps.nodes <= 1 || in.family.type == 0 || ps.fitflag == 0) continue;
-        if (!dynamicsol(run.soltype) && diag > 1) listslotheader(ctx, in.slot, in.sid);
+        if (!dynamicsol(run.soltype) && diag > 1) listslotheader(ctx.io, ctx.units.report, in.slot, in.sid);
         FitSettings fs = set;
         fs.stage = call.stage;
         fitslot(ctx, fs, in, ps.points, call.data, true, res, basis);
@@ -105,9 +104,9 @@ int polyfit(RunContext& ctx, const PolyFitCall& call, const std::vector<PolyFitS
         if (dynamicsol(run.soltype)) continue;
         if (call.residualfield) fitresidualfield(in.family, basis, ps.points, call.data, res, ps.field);
         if (diag != 0 && run.etable == 1)
-            listetable(ctx, run, ps.info, in.slot, in.sid, 1, call.stage, call.data.scale, res);
-        writefitrecords(ctx, u.scr3, in.sid, run.tag, res);
-        if (run.outnodx == 1 && call.stage > 0) writenodxtrace(ctx, u.scr4, in.slot, basis, ps.points, call.data, res);
+            listetable(ctx.io, ctx.units.report, run, ps.info, in.slot, in.sid, 1, call.stage, call.data.scale, res);
+        writefitrecords(ctx.io, u.scr3, in.sid, run.tag, res);
+        if (run.outnodx == 1 && call.stage > 0) writenodxtrace(ctx.io, u.scr4, in.slot, basis, ps.points, call.data, res);
         if (diag > 0) {
             PolyWriteSlot ws;
             ws.slot = in.slot, ws.sid = in.sid, ws.type = in.family.type;
@@ -119,7 +118,7 @@ int polyfit(RunContext& ctx, const PolyFitCall& call, const std::vector<PolyFitS
             writecoef(ctx, call.stage, cs, run, res);
         }
     }
-    if (diag > 0 && ctx.reportopen()) copyscr(ctx, u.scr1, u.report);
+    if (diag > 0 && ctx.reportopen()) copyscr(ctx.io, u.scr1, u.report);
     ctx.io.close(u.scr1);
     if (call.stage != 1 || call.gratings.empty()) return maxterm;
 
@@ -139,7 +138,7 @@ int polyfit(RunContext& ctx, const PolyFitCall& call, const std::vector<PolyFitS
         data.partialp = g.partialp;
         data.partialq = g.partialq;
         data.sloper = data.slopet = CaseView{};
-        if (!dynamicsol(run.soltype) && diag > 1) listslotheader(ctx, ws.input.slot, ws.input.sid);
+        if (!dynamicsol(run.soltype) && diag > 1) listslotheader(ctx.io, ctx.units.report, ws.input.slot, ws.input.sid);
         FitSettings fset = set;
         fset.stage = 1;
         FitSlotResult& res = results[static_cast<std::size_t>(g.fitted)];
@@ -151,10 +150,10 @@ int polyfit(RunContext& ctx, const PolyFitCall& call, const std::vector<PolyFitS
         if (diag != 0 && run.etable == 1) {
             FitSlotInfo gi = ws.info;
             gi.optid = g.optid;
-            listetable(ctx, run, gi, in.slot, in.sid, 2, 1, g.scale, res);
+            listetable(ctx.io, ctx.units.report, run, gi, in.slot, in.sid, 2, 1, g.scale, res);
         }
-        writefitrecords(ctx, u.scr3, ws.input.sid, run.tag, res);
-        if (run.outnodx == 1) writenodxtrace(ctx, u.scr4, ws.input.slot, basis, ws.points, data, res);
+        writefitrecords(ctx.io, u.scr3, ws.input.sid, run.tag, res);
+        if (run.outnodx == 1) writenodxtrace(ctx.io, u.scr4, ws.input.slot, basis, ws.points, data, res);
         if (diag > 0) {
             PolyWriteSlot pw;
             pw.slot = in.slot, pw.sid = in.sid, pw.type = in.family.type;
@@ -165,7 +164,7 @@ int polyfit(RunContext& ctx, const PolyFitCall& call, const std::vector<PolyFitS
             polywrite(ctx, u.scr1, 1, pw, run, fs.info, res, nullptr);
         }
     }
-    if (diag > 0 && ctx.reportopen()) copyscr(ctx, u.scr1, u.report);
+    if (diag > 0 && ctx.reportopen()) copyscr(ctx.io, u.scr1, u.report);
     ctx.io.close(u.scr1);
     return maxterm;
 }

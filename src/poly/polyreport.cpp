@@ -3,8 +3,8 @@
 
 #include <string>
 
+#include "common/channels.hpp"
 #include "common/fortran_format.hpp"
-#include "run/runcontext.hpp"
 
 namespace marvex {
 
@@ -65,7 +65,7 @@ std::string polylabel(int type, int n, int m)
     return s;
 }
 
-double polyreport(RunContext& ctx, int unit, int mode, int c, int type, const TermTab& terms, int nzc,
+double polyreport(ChannelTable& io, int unit, int mode, int c, int type, const TermTab& terms, int nzc,
                   const std::vector<double>& magphase, const std::vector<double>& resid,
                   const std::array<double, 6>& stats, int sysswitch, const std::vector<double>* termrms)
 {
@@ -73,27 +73,27 @@ double polyreport(RunContext& ctx, int unit, int mode, int c, int type, const Te
     const bool product = (type >= 30 && type <= 59) || (type >= 150 && type <= 159);
     const bool system = mode == 3 || mode == 4;
     if (!system && (zern || flg)) {
-        ctx.io.write(unit, "");
-        ctx.io.write(unit, "(A,A,T33,A,T53,A)", {"     ", " Order    Aberration", " Magnitude    Phi ", "  Residual    Residual"});
-        ctx.io.write(unit, "(A,A,T33,A,T53,A)", {"     ", "K  N  M ", "  (Waves)    (Deg)", "     RMS         P-V"});
+        io.write(unit, "");
+        io.write(unit, "(A,A,T33,A,T53,A)", {"     ", " Order    Aberration", " Magnitude    Phi ", "  Residual    Residual"});
+        io.write(unit, "(A,A,T33,A,T53,A)", {"     ", "K  N  M ", "  (Waves)    (Deg)", "     RMS         P-V"});
     } else if (!system && product) {
-        ctx.io.write(unit, "");
-        ctx.io.write(unit, "(A,A,T33,A,T53,A)", {"     ", " Order    Polynomial", " Magnitude        ", "  Residual    Residual"});
-        ctx.io.write(unit, "(A,A,T33,A,T53,A)", {"     ", "K  N  M ", "  (Waves)         ", "     RMS         P-V"});
+        io.write(unit, "");
+        io.write(unit, "(A,A,T33,A,T53,A)", {"     ", " Order    Polynomial", " Magnitude        ", "  Residual    Residual"});
+        io.write(unit, "(A,A,T33,A,T53,A)", {"     ", "K  N  M ", "  (Waves)         ", "     RMS         P-V"});
     } else if (system && zern) {
-        ctx.io.write(unit, "");
-        ctx.io.write(unit, "(A,A,T33,A,T53,A)", {"     ", " Order    Aberration", "  Poly-Mag    Phi ", "  Poly-RMS    Residual"});
-        ctx.io.write(unit, "(A,A,T33,A,T53,A)", {"     ", "K  N  M ", "  (Waves)    (Deg)", "    (Waves)      RMS"});
+        io.write(unit, "");
+        io.write(unit, "(A,A,T33,A,T53,A)", {"     ", " Order    Aberration", "  Poly-Mag    Phi ", "  Poly-RMS    Residual"});
+        io.write(unit, "(A,A,T33,A,T53,A)", {"     ", "K  N  M ", "  (Waves)    (Deg)", "    (Waves)      RMS"});
     }
     if (!system) {
-        ctx.io.write(unit, "(15X,A,21X,F11.4,1X,F11.4)", {"Input(wrt zero)", stats[0], stats[1]});
+        io.write(unit, "(15X,A,21X,F11.4,1X,F11.4)", {"Input(wrt zero)", stats[0], stats[1]});
         if (mode == 2) {
-            if (sysswitch == 0) ctx.io.write(unit, "(15X,A,19X,F11.4,1X,F11.4)", {"Input - RigidBody", stats[2], stats[3]});
-            ctx.io.write(unit, "(15X,A,19X,F11.4,1X,F11.4)", {"Actuated Surface ", stats[4], stats[5]});
+            if (sysswitch == 0) io.write(unit, "(15X,A,19X,F11.4,1X,F11.4)", {"Input - RigidBody", stats[2], stats[3]});
+            io.write(unit, "(15X,A,19X,F11.4,1X,F11.4)", {"Actuated Surface ", stats[4], stats[5]});
         }
     } else {
-        ctx.io.write(unit, "(15X,A,33X,F11.4)", {"Input(wrt zero)", stats[0]});
-        if (mode == 4) ctx.io.write(unit, "(15X,A,31X,F11.4)", {"Actuated WFE     ", stats[4]});
+        io.write(unit, "(15X,A,33X,F11.4)", {"Input(wrt zero)", stats[0]});
+        if (mode == 4) io.write(unit, "(15X,A,31X,F11.4)", {"Actuated WFE     ", stats[4]});
     }
     double t = 0.0, u = 0.0;
     for (int i = 0; i < terms.nzc; ++i) {
@@ -108,14 +108,14 @@ double polyreport(RunContext& ctx, int unit, int mode, int c, int type, const Te
         const char* res = wide ? "1P,E11.4,0P" : "F11.4";
         if ((zern && !system) || flg) {
             std::string f = std::string("(3X,3I3,3X,A15,1X,") + num + ",2X,F6.1,1X," + res + ",1X," + res + ")";
-            ctx.io.write(unit, f, {i + 1, row.n, row.m, label, a, phase, r, p});
+            io.write(unit, f, {i + 1, row.n, row.m, label, a, phase, r, p});
         } else if (zern) {
             double factor = termrms ? (*termrms)[static_cast<std::size_t>(2 * i)] : 0.0;
             std::string f = std::string("(3X,3I3,3X,A15,1X,") + num + ",2X,F6.1,1X," + res + ",1X," + res + ")";
-            ctx.io.write(unit, f, {i + 1, row.n, row.m, label, a, phase, factor * a, r});
+            io.write(unit, f, {i + 1, row.n, row.m, label, a, phase, factor * a, r});
         } else if (product) {
             std::string f = std::string("(3X,3I3,3X,A15,1X,") + num + ",2X,6X,1X," + res + ",1X," + res + ")";
-            ctx.io.write(unit, f, {i + 1, row.n, row.m, label, a, r, p});
+            io.write(unit, f, {i + 1, row.n, row.m, label, a, r, p});
         }
     }
     double refr = 0.0, refp = 0.0;
@@ -123,9 +123,9 @@ double polyreport(RunContext& ctx, int unit, int mode, int c, int type, const Te
     else refr = stats[4], refp = stats[5];
     double pr = refr == 0.0 ? 0.0 : 100.0 * t / refr;
     double pp = refp == 0.0 ? 0.0 : 100.0 * u / refp;
-    ctx.io.write(unit, "");
-    if (system) ctx.io.write(unit, "(15X,'Percent NOT fit by polynomials',18X,F11.4,'%')", {pr});
-    else ctx.io.write(unit, "(15X,'Percent NOT fit by polynomials',6X,F11.4,'%',F11.4,'%')", {pr, pp});
+    io.write(unit, "");
+    if (system) io.write(unit, "(15X,'Percent NOT fit by polynomials',18X,F11.4,'%')", {pr});
+    else io.write(unit, "(15X,'Percent NOT fit by polynomials',6X,F11.4,'%',F11.4,'%')", {pr, pp});
     return pr;
 }
 

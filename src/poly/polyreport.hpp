@@ -11,14 +11,14 @@
 
 namespace marvex {
 
-struct RunContext;
+class ChannelTable;
 
 // mode: 1 input surface, 2 actuator-corrected surface, 3 input system response,
 // 4 corrected system response. magphase and resid hold places 2i and 2i+1 of term i for
 // case c (index place + nzc*c); stats the six statistics (input RMS, P-V, input less rigid
 // body RMS, P-V, actuated RMS, P-V); termrms the RMS of each term at unit magnitude (place
 // 2i, modes 3 and 4 only). Returns the percent RMS not fitted.
-double polyreport(RunContext& ctx, int unit, int mode, int c, int type, const TermTab& terms, int nzc,
+double polyreport(ChannelTable& io, int unit, int mode, int c, int type, const TermTab& terms, int nzc,
                   const std::vector<double>& magphase, const std::vector<double>& resid,
                   const std::array<double, 6>& stats, int sysswitch, const std::vector<double>* termrms);
 

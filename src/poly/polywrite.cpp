@@ -17,25 +17,25 @@ namespace {
 const std::string kDashRule = "  " + std::string(78, '-');
 const std::string kEqualRule = "  " + std::string(78, '=');
 
-const char* writerheader(int mode, int soltype, const char** note)
+const char* writerheader(int mode, SolType soltype, const char** note)
 {
     *note = "";
-    bool plain = soltype >= 0 && soltype <= 4;
+    bool plain = surfacesol(soltype);
     switch (mode) {
     case 1:
         if (plain) return "INPUT SURFACE: Best-Fit ";
-        if (soltype == 5) return "dn/dT OPD: Best-Fit ";
-        if (soltype == 6) return "dn/ds OPD: Best-Fit ";
-        if (soltype == 7) {
+        if (soltype == SolType::Dndt) return "dn/dT OPD: Best-Fit ";
+        if (soltype == SolType::Dnds) return "dn/ds OPD: Best-Fit ";
+        if (soltype == SolType::Bire) {
             *note = "BIR units are waves/thickness in FE units";
             return "BIR Birefringence: Best-Fit ";
         }
-        if (soltype == 8) return "dn/de OPD: Best-Fit ";
-        if (soltype == 9) return "dn/dD OPD: Best-Fit ";
+        if (soltype == SolType::Dnde) return "dn/de OPD: Best-Fit ";
+        if (soltype == SolType::Aero) return "dn/dD OPD: Best-Fit ";
         return "";
     case 2:
         if (plain) return "ACTUATOR CORRECTED SURFACE: Best-Fit ";
-        if (soltype == 7) {
+        if (soltype == SolType::Bire) {
             *note = "CAO units are degrees, NOT waves";
             return "CAO Crystal Axis Orientation: Best-Fit ";
         }
@@ -46,10 +46,10 @@ const char* writerheader(int mode, int soltype, const char** note)
     }
 }
 
-void normalisation(RunContext& ctx, int unit, int t, double rn, double r2)
+void normalisation(ChannelTable& io, int unit, int t, double rn, double r2)
 {
-    auto line = [&](const char* f, std::initializer_list<FArg> a) { ctx.io.write(unit, f, a); };
-    auto blank = [&] { ctx.io.write(unit, ""); };
+    auto line = [&](const char* f, std::initializer_list<FArg> a) { io.write(unit, f, a); };
+    auto blank = [&] { io.write(unit, ""); };
     switch (t) {
     case 10: case 12: case 16: case 30: case 32: case 34: case 36: case 40: case 42: case 43: case 44:
         blank();
@@ -124,7 +124,7 @@ void polywrite(RunContext& ctx, int unit, int mode, const PolyWriteSlot& ws, con
     static const char* const tags[] = {"TABLE-INPUT-F  ", "TABLE-CORR-F   ", "TABLE-SYSINP-F ", "TABLE-SYSCORR-F"};
     ctx.io.write(unit, "");
     ctx.io.write(unit, "('**',A15)", {tags[mode >= 1 && mode <= 4 ? mode - 1 : 0]});
-    const int soltype = run.soltype;
+    const SolType soltype = run.soltype;
     for (int c = 0; c < res.ncases; ++c) {
         const FitCaseInfo& ci = run.cases[static_cast<std::size_t>(c)];
         ctx.io.write(unit, "");
@@ -168,25 +168,26 @@ void polywrite(RunContext& ctx, int unit, int mode, const PolyWriteSlot& ws, con
         }
         std::array<double, 6> stats{};
         for (int p = 0; p < 6; ++p) stats[static_cast<std::size_t>(p)] = res.stat(p, c);
-        polyreport(ctx, unit, mode, c, ws.type, res.terms, res.nzc, res.magphase, res.termstats, stats, run.sysswitch,
+        polyreport(ctx.io, unit, mode, c, ws.type, res.terms, res.nzc, res.magphase, res.termstats, stats, run.sysswitch,
                    termrms);
 
-        if (soltype >= 5 && soltype <= 9) {
+        if (opticalpathsol(soltype)) {
             ctx.io.write(unit, "");
             ctx.io.write(unit, "(5X,'RNORM: Normalizing Radius (FE units) =',1P,E12.4)", {ws.rn});
             ctx.io.write(unit, "(5X,'Polynomials normalized to unit magnitude',' at RNORM = Born&Wolf/CodeV')", std::span<const FArg>());
             const char* fit = "";
             switch (soltype) {
-            case 5: fit = "Fit: dn/dT OPD vs "; break;
-            case 6: fit = "Fit: dn/ds OPD vs "; break;
-            case 7: fit = mode == 2 ? "Fit: CAO vs " : "Fit: BIR vs "; break;
-            case 8: fit = "Fit: dn/de OPD vs "; break;
-            case 9: fit = "Fit: dn/dD OPD vs "; break;
+            case SolType::Dndt: fit = "Fit: dn/dT OPD vs "; break;
+            case SolType::Dnds: fit = "Fit: dn/ds OPD vs "; break;
+            case SolType::Bire: fit = mode == 2 ? "Fit: CAO vs " : "Fit: BIR vs "; break;
+            case SolType::Dnde: fit = "Fit: dn/de OPD vs "; break;
+            case SolType::Aero: fit = "Fit: dn/dD OPD vs "; break;
+            default: break;
             }
             ctx.io.write(unit, "(5X,A,'Radial position (r)')", {fit});
             continue;
         }
-        normalisation(ctx, unit, ws.type, ws.rn, ws.r2);
+        normalisation(ctx.io, unit, ws.type, ws.rn, ws.r2);
         if (mode == 3 || mode == 4) continue;
         if (ws.datakind == 1) {
             bool graz = si.surgeom >= 99 && si.surgeom <= 199;

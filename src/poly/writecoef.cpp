@@ -16,21 +16,21 @@ double zernrmsfactor(int n, int m) { return m > 0 ? std::sqrt(2.0 * (n + 1.0)) :
 
 namespace {
 
-const char* coefheader(int mode, int soltype)
+const char* coefheader(int mode, SolType soltype)
 {
-    bool plain = soltype >= 0 && soltype <= 4;
+    bool plain = surfacesol(soltype);
     switch (mode) {
     case 1:
         if (plain) return "$ INPUT SURFACE: Best-Fit ";
-        if (soltype == 5) return "$ dn/dT Wavefront: Best-Fit ";
-        if (soltype == 6) return "$ dn/ds Wavefront: Best-Fit ";
-        if (soltype == 7) return "$ BIR Birefringence: Best-Fit ";
-        if (soltype == 8) return "$ dn/de Wavefront: Best-Fit ";
-        if (soltype == 9) return "$ dn/dD Wavefront: Best-Fit ";
+        if (soltype == SolType::Dndt) return "$ dn/dT Wavefront: Best-Fit ";
+        if (soltype == SolType::Dnds) return "$ dn/ds Wavefront: Best-Fit ";
+        if (soltype == SolType::Bire) return "$ BIR Birefringence: Best-Fit ";
+        if (soltype == SolType::Dnde) return "$ dn/de Wavefront: Best-Fit ";
+        if (soltype == SolType::Aero) return "$ dn/dD Wavefront: Best-Fit ";
         return nullptr;
     case 2:
         if (plain) return "$ ACTUATOR CORRECTED SURFACE: Best-Fit ";
-        if (soltype == 7) return "$ CAO Crystal Axis Orientation: Best-Fit ";
+        if (soltype == SolType::Bire) return "$ CAO Crystal Axis Orientation: Best-Fit ";
         return nullptr;
     case 3: return plain ? "$ INPUT SYSTEM RESPONSE: Best-Fit " : nullptr;
     case 4: return plain ? "$ ACTUATOR CORRECTED SYSTEM RESPONSE: Best-Fit " : nullptr;
@@ -38,9 +38,9 @@ const char* coefheader(int mode, int soltype)
     }
 }
 
-void writeheader(RunContext& ctx, int unit, int mode, int soltype)
+void writeheader(ChannelTable& io, int unit, int mode, SolType soltype)
 {
-    if (const char* h = coefheader(mode, soltype)) ctx.io.write(unit, std::string(h) + "Polynomial Coefficients");
+    if (const char* h = coefheader(mode, soltype)) io.write(unit, std::string(h) + "Polynomial Coefficients");
 }
 
 bool on(RunContext& ctx, int flag, int unit) { return flag == 1 && ctx.io.isopen(unit); }
@@ -93,7 +93,7 @@ void writecoef(RunContext& ctx, int mode, const CoefSlot& cs, const FitRunInfo& 
     }
 
     if (on(ctx, run.outcof2, u.cof2)) {
-        writeheader(ctx, u.cof2, mode, run.soltype);
+        writeheader(ctx.io, u.cof2, mode, run.soltype);
         ctx.io.write(u.cof2, "('$ LID,',' Subcase,','Step,',4X,'StepVal,',5X,'SID,  N,  M',6(',',5X,A5,6X))",
                      {"  Mag", "  Phi", "  Anm", "  Bnm", "  RMS", "  P-V"});
         for (int c = 0; c < ncase; ++c) {
@@ -115,7 +115,7 @@ void writecoef(RunContext& ctx, int mode, const CoefSlot& cs, const FitRunInfo& 
 
     Cof3Block blk;
     if (on(ctx, run.outcof3, u.cof3) && cof3block(run.optprog, cs.type, blk)) {
-        writeheader(ctx, u.cof3, mode, run.soltype);
+        writeheader(ctx.io, u.cof3, mode, run.soltype);
         ctx.io.write(u.cof3, blk.heading);
         std::vector<FArg> args;
         args.emplace_back(blk.label);

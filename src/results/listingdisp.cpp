@@ -9,6 +9,7 @@
 #include "cases/casefound.hpp"
 #include "cases/casescr.hpp"
 #include "cases/casetab.hpp"
+#include "cases/motionframe.hpp"
 #include "common/fortran_format.hpp"
 #include "run/runcontext.hpp"
 #include "driver/driverstate.hpp"
@@ -48,11 +49,11 @@ struct PunchEcho {
         w("$TITLE   =" + f.title1);
         w("$SUBTITLE=" + f.title2);
         w("$LABEL   =" + std::string(60, ' '));
-        const int sol = ctx.runcontrol.soltype;
-        if (sol > 4) return;  // RACK and STATE: the titles only
+        const SolType sol = ctx.runcontrol.soltype;
+        if (sol > SolType::Tran) return;  // RACK and STATE: the titles only
         const std::string real = "$REAL OUTPUT from " + padto(b.product, 8) + " " + padto(b.version, 20) + " " +
                                  padto(b.date, 11) + " " + padto(b.time, 8);
-        if (sol < 2) {
+        if (sol < SolType::Harm) {
             w("$DISPLACEMENTS as read in, converted to PCH");
             w(real);
             w(fmt("(A,I10)", {"$SUBCASE ID =  ", f.subcase}));
@@ -96,15 +97,14 @@ void pointframe(double offset, const Vec3& pos, const Vec3& normal, Vec6& v)
 }
 
 bool listsurfvalues(RunContext& ctx, const GridArrays& g, const std::vector<char>& pass, const CaseFound& found,
-                    std::int32_t k, int lc, const Vec6& read, Vec6& out)
+                    std::int32_t k, int lc, const Vec6& read, Vec6& out, MotionFrame& frame)
 {
     const auto& row = g.gridtab[static_cast<std::size_t>(k - 1)];
     if (row[0] > ctx.cardcounts.nslot || !pass[static_cast<std::size_t>(row[0])] || found.test(k, lc)) return false;
     const auto& xyz = g.gridxyz[static_cast<std::size_t>(k - 1)];
     const Vec3 pos{xyz[0], xyz[1], xyz[2]};
-    Vec6 outloc{};
     out = Vec6{};
-    transvec(ctx, row[4], row[4], pos, row[3], read, out, outloc);
+    motioninvcid(ctx, frame, row[4], pos, row[3], read, out);
     pointframe(ctx.surftab.nodeoffset[static_cast<std::size_t>(row[0])], pos, g.gridnorm[static_cast<std::size_t>(k - 1)],
                out);
     return true;
@@ -135,6 +135,7 @@ void readdisp(RunContext& ctx, CaseTab& tab, const GridArrays& g, const RunBanne
         slotpass(ctx, insts, passinst, pass);
         ListCases cases;
         CaseRec rec;
+        MotionFrame frame;
         bool open = true;
         while (open && listread(f)) {
             const ListHead h = listheader(f, kAccepted);
@@ -166,7 +167,7 @@ void readdisp(RunContext& ctx, CaseTab& tab, const GridArrays& g, const RunBanne
                 }
                 for (const std::int32_t k : index.of(id)) {
                     Vec6 out{};
-                    if (!listsurfvalues(ctx, g, pass, found, k, lc, read, out)) continue;
+                    if (!listsurfvalues(ctx, g, pass, found, k, lc, read, out, frame)) continue;
                     for (std::size_t c = 0; c < 3; ++c) {
                         rec.v[c] = out[c] * sel.tfac;
                         rec.v[c + 3] = out[c + 3] * sel.rfac;

@@ -17,6 +17,7 @@
 namespace marvex {
 
 struct RunContext;
+struct MotionFrame;
 struct CaseTab;
 struct GridArrays;
 struct RunBanner;
@@ -32,8 +33,9 @@ void pointframe(double offset, const Vec3& pos, const Vec3& normal, Vec6& v);
 // Whether surface entry k takes the six values `read` of a listing data line in case lc:
 // its slot is one of the surfaces, passes the line's instance (`pass`) and has no values
 // in the case yet. When it does, `out` holds them turned from the grid's CD into the
-// slot's VCID and carried to the slot's normal offset.
+// slot's VCID (through the reader's `frame`, motionframe.hpp) and carried to the slot's
+// normal offset.
 bool listsurfvalues(RunContext& ctx, const GridArrays& g, const std::vector<char>& pass, const CaseFound& found,
-                    std::int32_t k, int lc, const Vec6& read, Vec6& out);
+                    std::int32_t k, int lc, const Vec6& read, Vec6& out, MotionFrame& frame);
 
 }  // namespace marvex

@@ -99,20 +99,20 @@ void quadratictri(ListElem& el)
 
 // One small-field card: the name, then eight fields a line, continuation lines starting
 // with eight blanks.
-void writecard(RunContext& ctx, int unit, std::string_view name, const std::vector<int>& fields)
+void writecard(ChannelTable& io, int unit, std::string_view name, const std::vector<int>& fields)
 {
     std::string line = padto(name, 8);
     std::size_t onthis = 0;
     for (int v : fields) {
         if (onthis == 8) {
-            ctx.io.write(unit, line);
+            io.write(unit, line);
             line = std::string(8, ' ');
             onthis = 0;
         }
         line += fmt_i(v, 8);
         ++onthis;
     }
-    ctx.io.write(unit, line);
+    io.write(unit, line);
 }
 
 // The deck's element selections by instance: range entries through the shared range index
@@ -308,7 +308,7 @@ void classifyelem(ListElem& el)
     }
 }
 
-void elemtype(RunContext& ctx, int unit, const ListElem& el)
+void elemtype(ChannelTable& io, int unit, const ListElem& el)
 {
     if (el.cls == 0) return;
     std::vector<int> fields = {el.e[0], el.e[2]};
@@ -324,12 +324,12 @@ void elemtype(RunContext& ctx, int unit, const ListElem& el)
         default: return;
         }
         for (int j = 0; j < el.nc; ++j) fields.push_back(el.corners[static_cast<std::size_t>(j)]);
-        writecard(ctx, unit, name, fields);
+        writecard(io, unit, name, fields);
         return;
     }
     if (in(t, {87, 92, 187})) {
         for (int i = 5; i <= 14; ++i) fields.push_back(E(el, i));
-        writecard(ctx, unit, "CTETRA", fields);
+        writecard(io, unit, "CTETRA", fields);
         return;
     }
     switch (el.nc) {
@@ -345,7 +345,7 @@ void elemtype(RunContext& ctx, int unit, const ListElem& el)
         brickmid(full, el.nc == 4 ? Shape::Tet : el.nc == 6 ? Shape::Prism : Shape::Hex);
         for (int j = 0; j < full.m; ++j) fields.push_back(full.mid[static_cast<std::size_t>(j)]);
     }
-    writecard(ctx, unit, name, fields);
+    writecard(io, unit, name, fields);
 }
 
 void readelemout(RunContext& ctx)
@@ -420,7 +420,7 @@ void readelemout(RunContext& ctx)
             classifyelem(el);
             code = el.cls != 0 ? 1 : 0;
         }
-        if (code == 1 && copy) elemtype(ctx, ctx.units.copybdf, el);
+        if (code == 1 && copy) elemtype(ctx.io, ctx.units.copybdf, el);
         if (trace) {
             reportlines(ctx, {fmt("(3X,A,I3,7I9)", {"Elm=", code, el.e[0], el.e[2], el.nc, el.corners[0], el.corners[1],
                                                      el.corners[2], el.corners[3]})});

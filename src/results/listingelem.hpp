@@ -17,6 +17,7 @@
 namespace marvex {
 
 struct RunContext;
+class ChannelTable;
 
 void readelemout(RunContext& ctx);
 
@@ -37,6 +38,6 @@ void classifyelem(ListElem& el);
 
 // Writes the element's NASTRAN small-field card (CTRIA3, CQUAD4, CTRIA6, CQUAD8, CTRIAX,
 // CQUADX, CTETRA, CPENTA, CHEXA) to `unit`; pyramids and unrecognised elements get none.
-void elemtype(RunContext& ctx, int unit, const ListElem& el);
+void elemtype(ChannelTable& io, int unit, const ListElem& el);
 
 }  // namespace marvex

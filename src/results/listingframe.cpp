@@ -23,7 +23,6 @@ namespace {
 
 constexpr int kParamNodata = 6;
 constexpr int kRparamFsttol = 5;
-constexpr int kAbaqus = 5;
 
 std::uint64_t pairkey(int id, int inst)
 {
@@ -176,34 +175,56 @@ void listvalues(ListFrame& f, int& id, std::span<double> values)
 
 ListGridIndex listgridindex(const GridArrays& g, bool lenses)
 {
-    std::vector<std::pair<std::int32_t, std::int32_t>> byid;
-    byid.reserve(static_cast<std::size_t>(g.ngt));
+    ListGridIndex idx;
+    auto takes = [&](const std::array<std::int32_t, 5>& row) { return lenses ? row[0] < 0 : row[0] > 0; };
+    std::size_t n = 0;
+    std::int64_t low = 0, high = -1;
     for (std::int64_t k = 1; k <= g.ngt; ++k) {
         const auto& row = g.gridtab[static_cast<std::size_t>(k - 1)];
-        if (lenses ? row[0] < 0 : row[0] > 0) byid.emplace_back(row[1], static_cast<std::int32_t>(k));
+        if (!takes(row)) continue;
+        low = n == 0 ? row[1] : std::min<std::int64_t>(low, row[1]);
+        high = n == 0 ? row[1] : std::max<std::int64_t>(high, row[1]);
+        ++n;
     }
-    std::sort(byid.begin(), byid.end());
-    ListGridIndex idx;
-    idx.entries.reserve(byid.size());
-    if (byid.empty()) return idx;
-    const std::int64_t low = byid.front().first, span = std::int64_t{byid.back().first} - low + 1;
-    const bool dense = span <= 4 * static_cast<std::int64_t>(byid.size()) + 1024;
-    if (dense) {
+    if (n == 0) return idx;
+    idx.entries.resize(n);
+    const std::int64_t span = high - low + 1;
+    if (span <= 4 * static_cast<std::int64_t>(n) + 1024) {
+        // Dense ids: the entries are grouped by id with a count per id and one pass in
+        // entry order, which leaves each id's entries in entry order (the order a sort of
+        // (id, entry) pairs gives) without sorting.
         idx.lowid = low;
         idx.dense.assign(static_cast<std::size_t>(span), {0U, 0U});
-    } else {
-        idx.range.reserve(byid.size());
-    }
-    for (std::size_t i = 0; i < byid.size(); ++i) {
-        idx.entries.push_back(byid[i].second);
-        const auto first = static_cast<std::uint32_t>(i), last = static_cast<std::uint32_t>(i + 1);
-        if (dense) {
-            auto& r = idx.dense[static_cast<std::size_t>(byid[i].first - low)];
-            if (r.second == 0) r.first = first;
-            r.second = last;
-        } else {
-            idx.range.try_emplace(byid[i].first, first, 0U).first->second.second = last;
+        std::vector<std::uint32_t> next(static_cast<std::size_t>(span), 0U);
+        for (std::int64_t k = 1; k <= g.ngt; ++k) {
+            const auto& row = g.gridtab[static_cast<std::size_t>(k - 1)];
+            if (takes(row)) ++next[static_cast<std::size_t>(row[1] - low)];
         }
+        std::uint32_t at = 0;
+        for (std::size_t i = 0; i < next.size(); ++i) {
+            const std::uint32_t count = next[i];
+            if (count > 0) idx.dense[i] = {at, at + count};
+            next[i] = at;
+            at += count;
+        }
+        for (std::int64_t k = 1; k <= g.ngt; ++k) {
+            const auto& row = g.gridtab[static_cast<std::size_t>(k - 1)];
+            if (takes(row)) idx.entries[next[static_cast<std::size_t>(row[1] - low)]++] = static_cast<std::int32_t>(k);
+        }
+        return idx;
+    }
+    std::vector<std::pair<std::int32_t, std::int32_t>> byid;
+    byid.reserve(n);
+    for (std::int64_t k = 1; k <= g.ngt; ++k) {
+        const auto& row = g.gridtab[static_cast<std::size_t>(k - 1)];
+        if (takes(row)) byid.emplace_back(row[1], static_cast<std::int32_t>(k));
+    }
+    std::sort(byid.begin(), byid.end());
+    idx.range.reserve(byid.size());
+    for (std::size_t i = 0; i < byid.size(); ++i) {
+        idx.entries[i] = byid[i].second;
+        const auto first = static_cast<std::uint32_t>(i), last = static_cast<std::uint32_t>(i + 1);
+        idx.range.try_emplace(byid[i].first, first, 0U).first->second.second = last;
     }
     return idx;
 }
@@ -283,7 +304,7 @@ ListSel listselect(const RunContext& ctx, const ListFrame& f, ListReader reader)
     }
 
     // The quantity the step ranges hold: the step number or the step value as read.
-    const bool abaqus = ctx.runcontrol.feaprog == kAbaqus;
+    const bool abaqus = ctx.runcontrol.feaprog == FeaProg::Abaqus;
     bool bystep = false;
     switch (reader) {
     case ListReader::Disp:

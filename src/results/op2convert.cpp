@@ -10,7 +10,6 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -74,8 +73,8 @@ std::array<Op2Word, kIdentWords> readident(RunContext& ctx, Op2Stream& s, std::i
 
 // Streams the data records of the current logical record entry by entry (entries of
 // nwpe words; a partial entry at the end is dropped). Returns the negative end key.
-std::int64_t streamentries(RunContext& ctx, Op2Stream& s, std::int64_t nwpe,
-                           const std::function<void(const Op2Word*)>& entry)
+template <class Entry>
+std::int64_t streamentries(RunContext& ctx, Op2Stream& s, std::int64_t nwpe, Entry&& entry)
 {
     std::vector<Op2Word> buf(static_cast<std::size_t>(nwpe));
     std::vector<Op2Word> chunk;
@@ -146,17 +145,17 @@ void resulttable(RunContext& ctx, int mode, Op2Stream& s, int out, bool basic, i
         if (n < 0) continue;
         if (n == 0) return;
         Ident id = parseident(s, readident(ctx, s, n));
-        pchtitles(ctx, out, id.title, id.subtitle, id.label);
+        pchtitles(ctx.io, out, id.title, id.subtitle, id.label);
         const bool eigen = id.approach == 2 || id.approach == 3;
         if (mode == kOp2Temp) {
-            pchresult(ctx, out, "$TEMPERATURE    ", id.subcase);
+            pchresult(ctx.io, out, "$TEMPERATURE    ", id.subcase);
         } else if (eigen) {
-            pchresult(ctx, out, basic ? "$EIGE-BASIC     " : "$EIGENVECTOR    ", id.subcase);
-            pcheigen(ctx, out, id.eigenvalue, id.modeno);
+            pchresult(ctx.io, out, basic ? "$EIGE-BASIC     " : "$EIGENVECTOR    ", id.subcase);
+            pcheigen(ctx.io, out, id.eigenvalue, id.modeno);
         } else {
-            pchresult(ctx, out, basic ? "$DISP-BASIC     " : "$DISPLACEMENTS  ", id.subcase);
+            pchresult(ctx.io, out, basic ? "$DISP-BASIC     " : "$DISPLACEMENTS  ", id.subcase);
         }
-        if (id.approach == 10) pchloadfactor(ctx, out, id.loadfactor);
+        if (id.approach == 10) pchloadfactor(ctx.io, out, id.loadfactor);
         openpair(ctx, s);
         if (id.nwpe < 8)
             op2fail(ctx, s,
@@ -170,7 +169,7 @@ void resulttable(RunContext& ctx, int mode, Op2Stream& s, int out, bool basic, i
             for (int c = 0; c < 6; ++c) v[static_cast<std::size_t>(c)] = op2real(s, e[2 + c]);
             for (double x : v)
                 if (!std::isfinite(x)) notanumber(ctx, s, "grid", grid);
-            pchdataline(ctx, out, grid, v, 14);
+            pchdataline(ctx.io, out, grid, v, 14);
         });
     }
 }
@@ -206,13 +205,13 @@ Op2IdentEnd readop2ident(RunContext& ctx, int mode, Op2Stream& s, int out, const
         openpair(ctx, s);
         return {skiprest(ctx, s), id.subcase};
     }
-    pchtitles(ctx, out, id.title, id.subtitle, id.label);
+    pchtitles(ctx.io, out, id.title, id.subtitle, id.label);
     const char* kind = mode == kOp2Strain ? "$ELEMENT STRAINS" : "$ELEMENT STRESSES";
     if (id.approach == 1 || id.approach == 10 || id.approach == 2) {
-        pchresult(ctx, out, kind, id.subcase);
+        pchresult(ctx.io, out, kind, id.subcase);
         ctx.io.write(out, "$ELEMENT TYPE =  " + fmt_i(id.etype, 10));
-        if (id.approach == 10) pchloadfactor(ctx, out, id.loadfactor);
-        if (id.approach == 2) pcheigen(ctx, out, id.eigenvalue, id.modeno);
+        if (id.approach == 10) pchloadfactor(ctx.io, out, id.loadfactor);
+        if (id.approach == 2) pcheigen(ctx.io, out, id.eigenvalue, id.modeno);
     }
     openpair(ctx, s);
     const std::int64_t need = 4 + static_cast<std::int64_t>(lay.blocks) * lay.blocklen;

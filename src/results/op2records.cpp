@@ -240,7 +240,18 @@ void op2words(RunContext& ctx, Op2Stream& s, Op2Word* dest, std::int64_t n)
         if (s.bytes.size() < nb) s.bytes.resize(nb);
         op2bytes(ctx, s, s.bytes.data(), static_cast<std::int64_t>(nb));
         const unsigned char* p = s.bytes.data();
-        if (s.width == 4) {
+        if constexpr (std::endian::native == std::endian::little) {
+            // The file's byte order is the machine's: each word is one load.
+            if (s.width == 4) {
+                for (std::size_t i = 0; i < chunk; ++i, p += 4) {
+                    std::uint32_t w = 0;
+                    std::memcpy(&w, p, 4);
+                    dest[i] = w;
+                }
+            } else {
+                std::memcpy(dest, p, chunk * 8);
+            }
+        } else if (s.width == 4) {
             for (std::size_t i = 0; i < chunk; ++i, p += 4) dest[i] = wordat(p, 4);
         } else {
             for (std::size_t i = 0; i < chunk; ++i, p += 8) dest[i] = wordat(p, 8);

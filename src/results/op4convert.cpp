@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "cases/punchfield.hpp"
 #include "common/fortran_format.hpp"
 #include "common/fortran_read.hpp"
 #include "run/runcontext.hpp"
@@ -127,19 +128,19 @@ void writecase(RunContext& ctx, int out, const Op4Grids& grids, const Op4Cases& 
                const double* column)
 {
     if (k >= cases.number.size() || !cases.selected[k]) return;
-    pchtitles(ctx, out, cases.title[k], cases.subtitle[k], cases.label[k]);
+    pchtitles(ctx.io, out, cases.title[k], cases.subtitle[k], cases.label[k]);
     if (cases.type == 3) {
-        pchresult(ctx, out, "$EIGENVECTOR    ", 1);
+        pchresult(ctx.io, out, "$EIGENVECTOR    ", 1);
         double omega = kTwoPi * cases.freq[k];
-        pcheigen(ctx, out, omega * omega, cases.number[k]);
+        pcheigen(ctx.io, out, omega * omega, cases.number[k]);
     } else {
-        pchresult(ctx, out, "$DISPLACEMENTS  ", cases.number[k]);
+        pchresult(ctx.io, out, "$DISPLACEMENTS  ", cases.number[k]);
     }
     std::array<double, 6> v{};
     for (std::size_t j = 0; j < grids.id.size(); ++j) {
         if (!grids.selected[j]) continue;
         for (std::size_t c = 0; c < 6; ++c) v[c] = column ? column[6 * j + c] : 0.0;
-        pchdataline(ctx, out, grids.id[j], v, 22);
+        pchdataline(ctx.io, out, grids.id[j], v, 22);
     }
 }
 
@@ -315,7 +316,7 @@ void readop4txt(RunContext& ctx, int unit, int out, const Op4Grids& grids, const
                 if (i % 3 == 0 && !ctx.io.read(unit, line)) textfail(ctx, unit, "the file ends inside a string");
                 double v = 0.0;
                 std::string_view field = marvex::column(line, 1 + 23 * static_cast<std::size_t>(i % 3), 23);
-                if (!readreal(field, 0, v) || !std::isfinite(v)) textfail(ctx, unit, "a value cannot be read");
+                if (!punchreal(field, 0, v) || !std::isfinite(v)) textfail(ctx, unit, "a value cannot be read");
                 column[static_cast<std::size_t>(b - 1 + i)] = v;
             }
         } else {

@@ -81,7 +81,7 @@ DfFileOpen opendffile(RunContext& ctx, int n, int mode, std::span<const int> ids
         r.caselines[1] = padto(" " + file.substr(0, 78), 80);
     }
 
-    if (ctx.runcontrol.feaprog == 1 && df.form >= 1) r.dfformat = dfformatof(file);
+    if (ctx.runcontrol.feaprog == FeaProg::Nastran && df.form >= 1) r.dfformat = dfformatof(file);
 
     const int text = fixed.dist, companion = fixed.distbin, converted = fixed.scr6;
     Op2Stream op2;

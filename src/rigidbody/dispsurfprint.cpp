@@ -16,7 +16,7 @@ void dispsurfprint(RunContext& ctx, int mode, const GridArrays& g, const Results
 {
     const int rep = ctx.units.report;
     const bool act = mode == 2;
-    const bool stress = ctx.runcontrol.soltype == 6 || ctx.runcontrol.soltype == 7;
+    const bool stress = ctx.runcontrol.soltype == SolType::Dnds || ctx.runcontrol.soltype == SolType::Bire;
     ctx.io.write(rep, "(/,2X,78('-'))", {});
     ctx.io.write(rep, act ? "(/,2X,'Actuators in FE Units & Surface coord sys')"
                           : "(/,2X,'Disturbances in FE Units & Surface coord sys')",

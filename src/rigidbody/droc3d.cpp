@@ -34,9 +34,9 @@ void header(RunContext& ctx, bool nl, int mode)
         ctx.io.write(rep, "(5X,A)", {l});
 }
 
-void columnheader(RunContext& ctx)
+void columnheader(ChannelTable& io, int unit)
 {
-    ctx.io.write(ctx.units.report, "(/,5X,'SID LID         dRoC','          dTz          dRx          dRy')", {});
+    io.write(unit, "(/,5X,'SID LID         dRoC','          dTz          dRx          dRy')", {});
 }
 
 void drocbody(RunContext& ctx, bool nl, int mode, int nslot, const GridArrays& g, ResultsArray& ra, RbRes& rb,
@@ -49,7 +49,7 @@ void drocbody(RunContext& ctx, bool nl, int mode, int nslot, const GridArrays& g
     const int diag = ctx.outopts.diagprt;
     if (diag > 0) {
         header(ctx, nl, mode);
-        if (!nl) columnheader(ctx);
+        if (!nl) columnheader(ctx.io, ctx.units.report);
     }
     const std::array<int, 4> flags =
         rocflags(ctx.runcontrol.nseg, ctx.runcontrol.symmtype, ctx.runcontrol.axisym, !nl);
@@ -103,7 +103,7 @@ void drocbody(RunContext& ctx, bool nl, int mode, int nslot, const GridArrays& g
             out[3] = f.b;
             row[0] = nl ? out[0] : -(f.c - c0) * r0 * r0;
         }
-        if (nl && diag > 0) columnheader(ctx);
+        if (nl && diag > 0) columnheader(ctx.io, ctx.units.report);
         for (std::int64_t lc = 1; lc <= ndt; ++lc) {
             const std::array<double, 4>& out = cr.roc3dres(s, lc);
             std::array<double, 4>& row = rtab[cr.index(s, lc)];

@@ -164,15 +164,16 @@ bool onaxisfit(RunContext& ctx, bool nl, int s, std::int64_t lc, const std::vect
     }
 }
 
-void tablehead(RunContext& ctx, const char* title)
+void tablehead(ChannelTable& io, int unit, const char* title)
 {
-    ctx.io.write(ctx.units.report, "(/,5X,A)", {title});
-    ctx.io.write(ctx.units.report, "(5X,'SID LID         dRoC','       dCoCx       dCoCy      dCoCz        RMS   k')", {});
+    io.write(unit, "(/,5X,A)", {title});
+    io.write(unit, "(5X,'SID LID         dRoC','       dCoCx       dCoCy      dCoCz        RMS   k')", {});
 }
 
-void tablerow(RunContext& ctx, int sid, std::int64_t lc, double droc, double x, double y, double z, double rms, int k)
+void tablerow(ChannelTable& io, int unit, int sid, std::int64_t lc, double droc, double x, double y, double z,
+              double rms, int k)
 {
-    ctx.io.write(ctx.units.report, "(I8,I4,1PE13.5,3(1PE12.4),1PE10.2,2X,I2)", {sid, lc, droc, x, y, z, rms, k});
+    io.write(unit, "(I8,I4,1PE13.5,3(1PE12.4),1PE10.2,2X,I2)", {sid, lc, droc, x, y, z, rms, k});
 }
 
 void rocpowerbody(RunContext& ctx, bool nl, int mode, int nslot, const GridArrays& g, ResultsArray& ra, RbRes& rb,
@@ -269,10 +270,11 @@ void rocpowerbody(RunContext& ctx, bool nl, int mode, int nslot, const GridArray
             onaxisfit(ctx, nl, s, lc, pts, r0, k, cr.rocres(s, lc)[2], wvl, cr.rocres(s, lc), cf);
         }
         if (diag > 0 && (!nl || powsub == 3)) {
-            tablehead(ctx, "dRoC(1D) = CoC ON-Axis");
+            tablehead(ctx.io, ctx.units.report, "dRoC(1D) = CoC ON-Axis");
             for (std::int64_t lc = 1; lc <= ndt; ++lc) {
                 const CaseFit& cf = onaxis[static_cast<std::size_t>(lc - 1)];
-                tablerow(ctx, sid, lc, cr.rocres(s, lc)[0], 0.0, 0.0, cr.rocres(s, lc)[1], cf.rms, cf.count);
+                tablerow(ctx.io, ctx.units.report, sid, lc, cr.rocres(s, lc)[0], 0.0, 0.0, cr.rocres(s, lc)[1], cf.rms,
+                         cf.count);
             }
         }
         for (std::int64_t lc = 1; lc <= ndt; ++lc) {
@@ -302,11 +304,11 @@ void rocpowerbody(RunContext& ctx, bool nl, int mode, int nslot, const GridArray
             if (powsub == 4) on[0] = off[0], on[1] = off[1];
         }
         if (diag > 0) {
-            tablehead(ctx, "dRoC(3D) = CoC OFF-Axis");
+            tablehead(ctx.io, ctx.units.report, "dRoC(3D) = CoC OFF-Axis");
             for (std::int64_t lc = 1; lc <= ndt; ++lc) {
                 const std::array<double, 4>& off = cr.roc3dres(s, lc);
                 const CaseFit& cf = offaxis[static_cast<std::size_t>(lc - 1)];
-                tablerow(ctx, sid, lc, off[0], off[2], off[3], off[1], cf.rms, cf.count);
+                tablerow(ctx.io, ctx.units.report, sid, lc, off[0], off[2], off[3], off[1], cf.rms, cf.count);
             }
         }
     }

@@ -15,8 +15,6 @@ namespace marvex {
 
 namespace {
 
-constexpr int kSolDndt = 5;
-
 // A file-name number: two digits with a leading zero, widened rather than cut beyond 99
 // so that two files never share a name.
 std::string namenumber(int n)
@@ -79,7 +77,7 @@ void csvmatrix(RunContext& ctx, int unit, std::int64_t nrows, int ncols, std::sp
 
     std::string stem = std::string(uptoblank(header.jobname)) + "_" + std::string(uptoblank(header.tag)) + "_";
     std::string wave;
-    if (header.soltype == kSolDndt && header.nwave > 1) wave = "_w" + namenumber(header.iwave);
+    if (header.soltype == SolType::Dndt && header.nwave > 1) wave = "_w" + namenumber(header.iwave);
 
     for (int f = 1; f <= nfiles; ++f) {
         std::string name = stem + namenumber(f) + wave + ".csv";

@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "common/codes.hpp"
+
 namespace marvex {
 
 struct RunContext;
@@ -20,7 +22,7 @@ struct CsvMatrixHeader {
     std::string_view head1;    // 10 characters: heading of the row-id column
     std::string_view head2;    // 9 characters
     std::string_view head3;    // 8 characters
-    int soltype = 0;           // the run's solution type; DNDT runs name each wavelength
+    SolType soltype = SolType::Fit;  // the run's solution type; DNDT runs name each wavelength
     int nwave = 1;             // number of evaluation wavelengths
     int iwave = 1;             // current wavelength number
 };

@@ -136,7 +136,7 @@ std::string plotfilename(const PlotRunInfo& run, int kind, int id, int icase, in
     name += widenum(id, 3);
     name += hitmapkind(kind) ? "_h" : "_c";
     name += widenum(icase, 3);
-    if (run.soltype == kSoltypeDndt && run.nevlwvl > 1) name += "_w" + widenum(iwave, 2);
+    if (run.soltype == SolType::Dndt && run.nevlwvl > 1) name += "_w" + widenum(iwave, 2);
     name += "_hit_" + kt.label + ".png";
     return name;
 }

@@ -13,6 +13,8 @@
 #include <string>
 #include <string_view>
 
+#include "common/codes.hpp"
+
 namespace marvex {
 
 struct RunContext;
@@ -23,7 +25,7 @@ struct RunContext;
 // abbreviation of the FE length unit ("in", "mm", "cm", "m ").
 struct PlotRunInfo {
     std::string jobname;
-    int soltype = 0;
+    SolType soltype = SolType::Fit;
     int nevlwvl = 0;
     std::string lenabbr = "in";
 };
@@ -45,7 +47,6 @@ struct SurfPlotRequest {
 };
 
 inline constexpr int kPlotScratchUnit = 62;
-inline constexpr int kSoltypeDndt = 5;
 inline constexpr std::size_t kMaxPlotJobName = 160;
 
 // The PNG file name of a plot: job name (up to its first blank), the kind's name part, the

@@ -33,8 +33,13 @@ void stoprun(RunContext& ctx, std::span<const std::string> lines, StopTo where)
 
 void reportlines(RunContext& ctx, std::initializer_list<std::string_view> lines)
 {
-    if (!ctx.reportopen()) return;
-    for (auto line : lines) ctx.io.write(ctx.units.report, line);
+    reportlines(ctx.io, ctx.units.report, lines);
+}
+
+void reportlines(ChannelTable& io, int unit, std::initializer_list<std::string_view> lines)
+{
+    if (!io.isopen(unit)) return;
+    for (auto line : lines) io.write(unit, line);
 }
 
 void screenandreport(RunContext& ctx, std::initializer_list<std::string_view> lines)

@@ -12,6 +12,7 @@
 
 namespace marvex {
 
+class ChannelTable;
 struct RunContext;
 
 // Thrown to end a run; `code` is the process exit status (1 for every fatal stop).
@@ -27,8 +28,10 @@ enum class StopTo { ScreenAndReport, Screen, Report };
 [[noreturn]] void stoprun(RunContext& ctx, std::span<const std::string> lines,
                           StopTo where = StopTo::ScreenAndReport);
 
-// Writes lines to the report when it is open (nothing otherwise).
+// Writes lines to the report when it is open (nothing otherwise). The second form serves
+// routines that print without the whole run: it writes to channel `unit` when it is open.
 void reportlines(RunContext& ctx, std::initializer_list<std::string_view> lines);
+void reportlines(ChannelTable& io, int unit, std::initializer_list<std::string_view> lines);
 // Writes lines to the screen and, when it is open, to the report.
 void screenandreport(RunContext& ctx, std::initializer_list<std::string_view> lines);
 

@@ -10,11 +10,11 @@ namespace marvex {
 
 namespace {
 
-void copylines(RunContext& ctx, int from, int to)
+void copylines(ChannelTable& io, int from, int to)
 {
-    ctx.io.rewind(from);
+    io.rewind(from);
     std::string line;
-    while (ctx.io.read(from, line)) ctx.io.write(to, padto(line, 80));
+    while (io.read(from, line)) io.write(to, padto(line, 80));
 }
 
 }  // namespace
@@ -28,13 +28,13 @@ void printwarn(RunContext& ctx, int warnunit, int report)
                              "  ******************************", ""})
         ctx.io.write(out, line);
     if (!ctx.io.isopen(warnunit)) return;
-    copylines(ctx, warnunit, out);
+    copylines(ctx.io, warnunit, out);
     ctx.io.close(warnunit, CloseMode::Delete);
 }
 
-void copyscr(RunContext& ctx, int scratch, int report)
+void copyscr(ChannelTable& io, int scratch, int report)
 {
-    copylines(ctx, scratch, report);
+    copylines(io, scratch, report);
 }
 
 }  // namespace marvex

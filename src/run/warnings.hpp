@@ -9,6 +9,7 @@
 
 namespace marvex {
 
+class ChannelTable;
 struct RunContext;
 
 // Writes the framed WARNINGS heading to channel `report` and copies the warnings file
@@ -17,6 +18,6 @@ void printwarn(RunContext& ctx, int warnunit, int report);
 
 // Copies the scratch file on channel `scratch` from its start into channel `report` as
 // 80-character lines; the scratch file stays open, positioned at its end.
-void copyscr(RunContext& ctx, int scratch, int report);
+void copyscr(ChannelTable& io, int scratch, int report);
 
 }  // namespace marvex

@@ -61,14 +61,14 @@ double sagof(RunContext& ctx, const SurfShape& shape, double x, double y, int gi
 }
 
 void writefiles(RunContext& ctx, int gid, int outsys, int dispsys, const Vec3& x, double delta,
-                int feaprog)
+                FeaProg feaprog)
 {
     if (gid < -9999999 || gid > 99999999) {
         std::string id = fmt("(I12)", {gid});
         stoprun(ctx, {" **Error: grid id does not fit the slump files:", id});
     }
     const int bdf = ctx.units.slmpbdf, vec = ctx.units.slmpvec;
-    if (feaprog == 1) {
+    if (feaprog == FeaProg::Nastran) {
         ctx.io.write(bdf, "(A,2I16,1P,2E16.8)", {"GRID*   ", gid, outsys, x[0], x[1]});
         ctx.io.write(bdf, "(A,1P,E16.8,I16)", {"*       ", x[2], dispsys});
     } else {
@@ -80,7 +80,7 @@ void writefiles(RunContext& ctx, int gid, int outsys, int dispsys, const Vec3& x
 }  // namespace
 
 void slump(RunContext& ctx, int gid, int cid, int cid2, const Vec3& point, Vec3& slumped,
-           const SurfShape& shape, const SlumpSurface& surf, int write, int feaprog, int diagprt)
+           const SurfShape& shape, const SlumpSurface& surf, int write, FeaProg feaprog, int diagprt)
 {
     const bool trace = diagprt > 3 && ctx.reportopen();
     const int rep = ctx.units.report;

@@ -7,6 +7,7 @@
 // the driver has opened (`<job>_slmp.bdf` on channel 45, `<job>_slmp.vec` on channel 49).
 #pragma once
 
+#include "common/codes.hpp"
 #include "common/geometry.hpp"
 #include "shapes/surfshape.hpp"
 
@@ -33,9 +34,9 @@ struct SlumpSurface {
 // Slumps `point` (given in system cid, in its own form) onto `shape` and returns the
 // slumped point in `slumped` (in the output system, in its own form). With `write` not 0
 // the grid (`gid`) and its displacement are appended to the slump files, as a NASTRAN
-// large-field GRID card when feaprog is 1. cid2 is the displacement system of the INCID
+// large-field GRID card when feaprog is NASTRAN. cid2 is the displacement system of the INCID
 // option. diagprt above 3 traces the iteration in the report.
 void slump(RunContext& ctx, int gid, int cid, int cid2, const Vec3& point, Vec3& slumped,
-           const SurfShape& shape, const SlumpSurface& surf, int write, int feaprog, int diagprt);
+           const SurfShape& shape, const SlumpSurface& surf, int write, FeaProg feaprog, int diagprt);
 
 }  // namespace marvex

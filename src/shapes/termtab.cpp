@@ -150,26 +150,25 @@ void azimuthmask(TermTab& tab, int first, int last, int nseg, int symmtype)
     }
 }
 
-void writelisting(RunContext& ctx, const TermTab& tab, Listing kind, int t)
+void writelisting(ChannelTable& io, int unit, const TermTab& tab, Listing kind, int t)
 {
-    if (!ctx.reportopen()) return;
-    const int unit = ctx.units.report;
-    ctx.io.write(unit, "");
-    ctx.io.write(unit, "  Coefficients to be fit: reodered & compressed");
-    ctx.io.write(unit, "(5X,A,I4)", {"Number of polynomial terms =", tab.nzc});
-    ctx.io.write(unit, "(5X,A,I4)", {"Number of coef=matrix size =", tab.matsize});
+    if (!io.isopen(unit)) return;
+    io.write(unit, "");
+    io.write(unit, "  Coefficients to be fit: reodered & compressed");
+    io.write(unit, "(5X,A,I4)", {"Number of polynomial terms =", tab.nzc});
+    io.write(unit, "(5X,A,I4)", {"Number of coef=matrix size =", tab.matsize});
     if (kind == Listing::XY) {
-        ctx.io.write(unit, "     K=polynomial#, N,M=X,Y order");
-        ctx.io.write(unit, "     Row number in H matrix");
-        ctx.io.write(unit, "     K    N    M  Row");
+        io.write(unit, "     K=polynomial#, N,M=X,Y order");
+        io.write(unit, "     Row number in H matrix");
+        io.write(unit, "     K    N    M  Row");
     } else {
-        ctx.io.write(unit, "     K=polynomial#, N,M=radial,circumferential order");
+        io.write(unit, "     K=polynomial#, N,M=radial,circumferential order");
         if (kind == Listing::Zernike) {
-            ctx.io.write(unit, "     A=Cos, B=Sin term => row number in H matrix");
-            ctx.io.write(unit, "(5X,A,I4)", {"K    N    M    A    B    ptype=", t});
+            io.write(unit, "     A=Cos, B=Sin term => row number in H matrix");
+            io.write(unit, "(5X,A,I4)", {"K    N    M    A    B    ptype=", t});
         } else {
-            ctx.io.write(unit, "     X=Cos, Y=Sin term => row number in H matrix");
-            ctx.io.write(unit, "     K    N    M    X    Y");
+            io.write(unit, "     X=Cos, Y=Sin term => row number in H matrix");
+            io.write(unit, "     K    N    M    X    Y");
         }
     }
     int next = 0;
@@ -178,17 +177,18 @@ void writelisting(RunContext& ctx, const TermTab& tab, Listing kind, int t)
         int ra = row.a == 1 ? ++next : 0;
         int rb = row.b == 1 ? ++next : 0;
         if (kind == Listing::XY)
-            ctx.io.write(unit, "(3X,I3,2X,I3,2X,I3,2X,I3)", {row.k, row.n, row.m, ra});
+            io.write(unit, "(3X,I3,2X,I3,2X,I3,2X,I3)", {row.k, row.n, row.m, ra});
         else
-            ctx.io.write(unit, "(3X,I3,2X,I3,2X,I3,2X,I3,2X,I3)", {row.k, row.n, row.m, ra, rb});
+            io.write(unit, "(3X,I3,2X,I3,2X,I3,2X,I3,2X,I3)", {row.k, row.n, row.m, ra, rb});
     }
 }
 
 // The common frame: clear, count, check the capacity, fill, mask, list.
 template <class Enumerate, class Mask>
-void generate(RunContext& ctx, int mxz, std::int64_t count, TermTab& tab, int t, int listing,
-              Listing kind, Enumerate&& enumerate, Mask&& mask)
+void generate(RunContext& ctx, const TermRequest& rq, std::int64_t count, TermTab& tab, Listing kind,
+              Enumerate&& enumerate, Mask&& mask)
 {
+    const int mxz = rq.mxz;
     tab.rows.assign(static_cast<std::size_t>(std::max(mxz, 0)), TermRow{});
     tab.nzc = tab.matsize = 0;
     if (2 * count > mxz) capacitystop(ctx, 2 * count, mxz);
@@ -205,7 +205,7 @@ void generate(RunContext& ctx, int mxz, std::int64_t count, TermTab& tab, int t,
         TermRow& row = tab.rows[static_cast<std::size_t>(i)];
         if (row.sym == 0) row.a = 0;
     }
-    if (listing > 1) writelisting(ctx, tab, kind, t);
+    if (rq.listing > 1) writelisting(ctx.io, ctx.units.report, tab, kind, rq.t);
 }
 
 }  // namespace
@@ -221,132 +221,123 @@ std::int64_t termbound(int t, int a, int b)
     return 0;
 }
 
-void zrntab(RunContext& ctx, int mxz, int a, int b, TermTab& tab, int nseg, int symmtype,
-            int t, int listing)
+void zrntab(RunContext& ctx, const TermRequest& rq, TermTab& tab)
 {
-    auto flags = [symmtype](int m, bool inorder, auto& emit, int n) {
+    auto flags = [&rq](int m, bool inorder, auto& emit, int n) {
         if (!inorder) return emit(n, m, 0, 0, 0);
-        int fa = (m == 0 && antisym(symmtype)) ? 0 : 1;
+        int fa = (m == 0 && antisym(rq.symmtype)) ? 0 : 1;
         emit(n, m, 1, fa, m > 0 ? 1 : 0);
     };
     auto enumerate = [&](auto&& emit) {
-        if (a < 0 || b < 0) return;
-        if (isfringe(t)) {
-            for (int k = 0; k <= std::min(b, 5); ++k)
-                for (int m = k; m >= 0; --m) flags(m, 2 * k - m <= a, emit, 2 * k - m);
-            flags(0, 12 <= a, emit, 12);
+        if (rq.a < 0 || rq.b < 0) return;
+        if (isfringe(rq.t)) {
+            for (int k = 0; k <= std::min(rq.b, 5); ++k)
+                for (int m = k; m >= 0; --m) flags(m, 2 * k - m <= rq.a, emit, 2 * k - m);
+            flags(0, 12 <= rq.a, emit, 12);
             return;
         }
-        bool annular = isannular(t);
-        for (int n = 0; n <= a; ++n) {
-            int hi = annular && n > 6 ? 0 : std::min(n, b);
+        bool annular = isannular(rq.t);
+        for (int n = 0; n <= rq.a; ++n) {
+            int hi = annular && n > 6 ? 0 : std::min(n, rq.b);
             for (int m = n % 2; m <= hi; m += 2) flags(m, true, emit, n);
         }
     };
-    generate(ctx, mxz, zrncount(t, a, b), tab, t, listing, Listing::Zernike, enumerate,
-             [&](TermTab& tt) { azimuthmask(tt, 0, tt.nzc, nseg, symmtype); });
+    generate(ctx, rq, zrncount(rq.t, rq.a, rq.b), tab, Listing::Zernike, enumerate,
+             [&](TermTab& tt) { azimuthmask(tt, 0, tt.nzc, rq.nseg, rq.symmtype); });
 }
 
-void zfetab(RunContext& ctx, int mxz, int a, int b, TermTab& tab, int nseg, int symmtype,
-            int t, int listing)
+void zfetab(RunContext& ctx, const TermRequest& rq, TermTab& tab)
 {
-    bool empty = a < 0 || b < 0;
+    bool empty = rq.a < 0 || rq.b < 0;
     auto enumerate = [&](auto&& emit) {
         if (empty) return;
         for (int k = 0; k < kZfeGroups; ++k) {
             for (int m = k; m >= 0; --m) {
                 int n = 2 * k - m;
-                if (n > a || m > b) emit(n, m, 0, 0, 0);
+                if (n > rq.a || m > rq.b) emit(n, m, 0, 0, 0);
                 else emit(n, m, 1, 1, m > 0 ? 1 : 0);
             }
         }
         for (int n = 16; n <= 30; n += 2) {
-            int in = n <= a ? 1 : 0;
+            int in = n <= rq.a ? 1 : 0;
             emit(n, 0, in, in, 0);
         }
     };
     std::int64_t count = empty ? 0 : kZfeGroupCells + kZfeExtra;
-    generate(ctx, mxz, count, tab, t, listing, Listing::Zernike, enumerate,
-             [&](TermTab& tt) { azimuthmask(tt, 0, std::min(tt.nzc, kZfeGroupCells), nseg, symmtype); });
+    generate(ctx, rq, count, tab, Listing::Zernike, enumerate,
+             [&](TermTab& tt) { azimuthmask(tt, 0, std::min(tt.nzc, kZfeGroupCells), rq.nseg, rq.symmtype); });
 }
 
-void asphtab(RunContext& ctx, int mxz, int a, int b, TermTab& tab, int nseg, int symmtype,
-             int t, int listing)
+void asphtab(RunContext& ctx, const TermRequest& rq, TermTab& tab)
 {
-    (void)b;
     auto enumerate = [&](auto&& emit) {
-        for (int j = 0; j <= a; ++j)
-            if (aspherealllowed(t, j)) emit(j, 0, 1, 1, 0);
+        for (int j = 0; j <= rq.a; ++j)
+            if (aspherealllowed(rq.t, j)) emit(j, 0, 1, 1, 0);
     };
-    generate(ctx, mxz, asphcount(t, a), tab, t, listing, Listing::CosSin, enumerate,
+    generate(ctx, rq, asphcount(rq.t, rq.a), tab, Listing::CosSin, enumerate,
              [&](TermTab&) {
-                 if (nseg > 1 && symmtype != kSymmSS)
+                 if (rq.nseg > 1 && rq.symmtype != kSymmSS)
                      stoprun(ctx, {"  **Error: in Aspheric Poly Fit", "    Sym-Sym BC is the only valid option"},
-                             listing > 0 ? StopTo::ScreenAndReport : StopTo::Screen);
+                             rq.listing > 0 ? StopTo::ScreenAndReport : StopTo::Screen);
              });
 }
 
-void xytab(RunContext& ctx, int mxz, int a, int b, TermTab& tab, int nseg, int symmtype,
-           int t, int listing)
+void xytab(RunContext& ctx, const TermRequest& rq, TermTab& tab)
 {
     auto enumerate = [&](auto&& emit) {
-        if (a < 0 || b < 0) return;
-        for (int d = 0, top = std::max(a, b); d <= top; ++d)
-            for (int i = 0; i <= d; ++i) emit(d - i, i, 1, (d - i <= a && i <= b) ? 1 : 0, 0);
+        if (rq.a < 0 || rq.b < 0) return;
+        for (int d = 0, top = std::max(rq.a, rq.b); d <= top; ++d)
+            for (int i = 0; i <= d; ++i) emit(d - i, i, 1, (d - i <= rq.a && i <= rq.b) ? 1 : 0, 0);
     };
-    generate(ctx, mxz, xycount(a, b), tab, t, listing, Listing::XY, enumerate,
-             [&](TermTab& tt) { paritymask(tt, nseg, symmtype); });
+    generate(ctx, rq, xycount(rq.a, rq.b), tab, Listing::XY, enumerate,
+             [&](TermTab& tt) { paritymask(tt, rq.nseg, rq.symmtype); });
 }
 
-void legterms(RunContext& ctx, int mxz, int a, int b, TermTab& tab, int nseg, int symmtype,
-              int t, int listing)
+void legterms(RunContext& ctx, const TermRequest& rq, TermTab& tab)
 {
     auto enumerate = [&](auto&& emit) {
-        if (a < 0 || b < 0) return;
-        for (int d = 0, top = std::max(a, b); d <= top; ++d)
-            for (int i = std::max(0, d - a); i <= std::min(d, b); ++i) emit(d - i, i, 1, 1, 0);
+        if (rq.a < 0 || rq.b < 0) return;
+        for (int d = 0, top = std::max(rq.a, rq.b); d <= top; ++d)
+            for (int i = std::max(0, d - rq.a); i <= std::min(d, rq.b); ++i) emit(d - i, i, 1, 1, 0);
     };
-    generate(ctx, mxz, legcount(a, b), tab, t, listing, Listing::XY, enumerate,
-             [&](TermTab& tt) { paritymask(tt, nseg, symmtype); });
+    generate(ctx, rq, legcount(rq.a, rq.b), tab, Listing::XY, enumerate,
+             [&](TermTab& tt) { paritymask(tt, rq.nseg, rq.symmtype); });
 }
 
-void chbytab(RunContext& ctx, int mxz, int a, int b, TermTab& tab, int nseg, int symmtype,
-             int t, int listing)
+void chbytab(RunContext& ctx, const TermRequest& rq, TermTab& tab)
 {
     auto enumerate = [&](auto&& emit) {
-        if (a < 0 || b < 0) return;
-        for (int m = 0; m <= b; ++m)
-            for (int n = 0; n <= a; ++n) emit(n, m, 1, 1, 0);
+        if (rq.a < 0 || rq.b < 0) return;
+        for (int m = 0; m <= rq.b; ++m)
+            for (int n = 0; n <= rq.a; ++n) emit(n, m, 1, 1, 0);
     };
-    generate(ctx, mxz, gridcount(a, b), tab, t, listing, Listing::XY, enumerate,
-             [&](TermTab& tt) { paritymask(tt, nseg, symmtype); });
+    generate(ctx, rq, gridcount(rq.a, rq.b), tab, Listing::XY, enumerate,
+             [&](TermTab& tt) { paritymask(tt, rq.nseg, rq.symmtype); });
 }
 
-void flgtab(RunContext& ctx, int mxz, int a, int b, TermTab& tab, int nseg, int symmtype,
-            int t, int listing)
+void flgtab(RunContext& ctx, const TermRequest& rq, TermTab& tab)
 {
     auto enumerate = [&](auto&& emit) {
-        if (a < 0 || b < 0) return;
-        for (int m = 0; m <= b; ++m)
-            for (int n = 0; n <= a; ++n)
-                emit(n, m, 1, (m == 0 && antisym(symmtype)) ? 0 : 1, m > 0 ? 1 : 0);
+        if (rq.a < 0 || rq.b < 0) return;
+        for (int m = 0; m <= rq.b; ++m)
+            for (int n = 0; n <= rq.a; ++n)
+                emit(n, m, 1, (m == 0 && antisym(rq.symmtype)) ? 0 : 1, m > 0 ? 1 : 0);
     };
-    generate(ctx, mxz, gridcount(a, b), tab, t, listing, Listing::CosSin, enumerate,
-             [&](TermTab& tt) { azimuthmask(tt, 0, tt.nzc, nseg, symmtype); });
+    generate(ctx, rq, gridcount(rq.a, rq.b), tab, Listing::CosSin, enumerate,
+             [&](TermTab& tt) { azimuthmask(tt, 0, tt.nzc, rq.nseg, rq.symmtype); });
 }
 
-bool maketermtab(RunContext& ctx, int mxz, int a, int b, TermTab& tab, int nseg,
-                 int symmtype, int t, int listing)
+bool maketermtab(RunContext& ctx, const TermRequest& rq, TermTab& tab)
 {
-    if ((t >= 10 && t <= 15) || (t >= 20 && t <= 29)) zrntab(ctx, mxz, a, b, tab, nseg, symmtype, t, listing);
-    else if (t == polytype::ZFE || t == polytype::ZFE1) zfetab(ctx, mxz, a, b, tab, nseg, symmtype, t, listing);
-    else if (isasphere(t)) asphtab(ctx, mxz, a, b, tab, nseg, symmtype, t, listing);
-    else if (isxyfamily(t)) xytab(ctx, mxz, a, b, tab, nseg, symmtype, t, listing);
-    else if (t == polytype::LEG || t == polytype::LEG1 || isgrleg(t)) legterms(ctx, mxz, a, b, tab, nseg, symmtype, t, listing);
-    else if (t == polytype::CHBY || t == polytype::CHBY1) chbytab(ctx, mxz, a, b, tab, nseg, symmtype, t, listing);
-    else if (isflg(t)) flgtab(ctx, mxz, a, b, tab, nseg, symmtype, t, listing);
+    if ((rq.t >= 10 && rq.t <= 15) || (rq.t >= 20 && rq.t <= 29)) zrntab(ctx, rq, tab);
+    else if (rq.t == polytype::ZFE || rq.t == polytype::ZFE1) zfetab(ctx, rq, tab);
+    else if (isasphere(rq.t)) asphtab(ctx, rq, tab);
+    else if (isxyfamily(rq.t)) xytab(ctx, rq, tab);
+    else if (rq.t == polytype::LEG || rq.t == polytype::LEG1 || isgrleg(rq.t)) legterms(ctx, rq, tab);
+    else if (rq.t == polytype::CHBY || rq.t == polytype::CHBY1) chbytab(ctx, rq, tab);
+    else if (isflg(rq.t)) flgtab(ctx, rq, tab);
     else {
-        tab.rows.assign(static_cast<std::size_t>(std::max(mxz, 0)), TermRow{});
+        tab.rows.assign(static_cast<std::size_t>(std::max(rq.mxz, 0)), TermRow{});
         tab.nzc = tab.matsize = 0;
         return false;
     }
@@ -397,44 +388,42 @@ void putrow(TermTab& tab, int n, int m, int f, int c, int s)
 
 }  // namespace
 
-void flgterms(RunContext& ctx, int mxz, int a, int b, TermTab& tab, int nseg, int symmtype,
-              int t, int listing)
+void flgterms(RunContext& ctx, const TermRequest& rq, TermTab& tab)
 {
-    startbuild(tab, mxz);
+    startbuild(tab, rq.mxz);
     // The flags of a grid cell follow from (n, m) alone, so the cells are visited without a
     // fixed mask: any orders are accepted and only the kept cells are counted.
     auto cell = [&](int m, int& c, int& s) {
         c = 1, s = 1;
         if (m == 0) {
             s = 0;
-            if (antisym(symmtype)) c = 0;
+            if (antisym(rq.symmtype)) c = 0;
         }
-        sectorflags(m, nseg, symmtype, c, s);
+        sectorflags(m, rq.nseg, rq.symmtype, c, s);
         if (m == 0) s = 0;
-        return nseg < 2 || c != 0 || s != 0;
+        return rq.nseg < 2 || c != 0 || s != 0;
     };
     std::int64_t count = 0;
-    if (a >= 0 && b >= 0) {
-        for (int m = 0; m <= b; ++m) {
+    if (rq.a >= 0 && rq.b >= 0) {
+        for (int m = 0; m <= rq.b; ++m) {
             int c, s;
-            if (cell(m, c, s)) count += static_cast<std::int64_t>(a) + 1;
-            if (2 * count > mxz) capacitystop(ctx, 2 * count, mxz);
+            if (cell(m, c, s)) count += static_cast<std::int64_t>(rq.a) + 1;
+            if (2 * count > rq.mxz) capacitystop(ctx, 2 * count, rq.mxz);
         }
     }
-    if (a >= 0 && b >= 0) {
-        for (int m = 0; m <= b; ++m) {
+    if (rq.a >= 0 && rq.b >= 0) {
+        for (int m = 0; m <= rq.b; ++m) {
             int c, s;
             if (!cell(m, c, s)) continue;
-            for (int n = 0; n <= a; ++n) putrow(tab, n, m, 1, c, s);
+            for (int n = 0; n <= rq.a; ++n) putrow(tab, n, m, 1, c, s);
         }
     }
-    if (listing > 1) writelisting(ctx, tab, Listing::CosSin, t);
+    if (rq.listing > 1) writelisting(ctx.io, ctx.units.report, tab, Listing::CosSin, rq.t);
 }
 
-void zfeterms(RunContext& ctx, int mxz, int a, int b, TermTab& tab, int nseg, int symmtype,
-              int t, int listing)
+void zfeterms(RunContext& ctx, const TermRequest& rq, TermTab& tab)
 {
-    startbuild(tab, mxz);
+    startbuild(tab, rq.mxz);
     struct Pair {
         int n, m, c, s;
     };
@@ -442,52 +431,50 @@ void zfeterms(RunContext& ctx, int mxz, int a, int b, TermTab& tab, int nseg, in
     for (int g = 0; g < kZfeGroups; ++g) {
         for (int j = 0; j <= g; ++j) {
             int n = g + j, m = g - j, c = 1, s = 1;
-            if (nseg >= 2) {
-                if (symfirst(symmtype)) s = 0;
-                else if (antisymfirst(symmtype)) c = 0;
+            if (rq.nseg >= 2) {
+                if (symfirst(rq.symmtype)) s = 0;
+                else if (antisymfirst(rq.symmtype)) c = 0;
             }
-            if (nseg == 4) {
-                bool drop = (symmtype == kSymmSS && n % 2 != 0) ||
-                            ((symmtype == kSymmSA || symmtype == kSymmAS) && n % 2 == 0);
+            if (rq.nseg == 4) {
+                bool drop = (rq.symmtype == kSymmSS && n % 2 != 0) ||
+                            ((rq.symmtype == kSymmSA || rq.symmtype == kSymmAS) && n % 2 == 0);
                 if (drop) c = s = 0;
             }
-            if (!sectorkeeps(m, nseg, symmtype)) c = s = 0;
-            if (nseg >= 2 && c == 0 && s == 0) continue;
+            if (!sectorkeeps(m, rq.nseg, rq.symmtype)) c = s = 0;
+            if (rq.nseg >= 2 && c == 0 && s == 0) continue;
             kept.push_back({n, m, c, s});
         }
     }
     std::int64_t count = static_cast<std::int64_t>(kept.size()) + kZfeExtra;
-    if (2 * count > mxz) capacitystop(ctx, 2 * count, mxz);
+    if (2 * count > rq.mxz) capacitystop(ctx, 2 * count, rq.mxz);
     for (const Pair& p : kept) {
-        if (p.n > a || p.m > b) putrow(tab, p.n, p.m, 0, 0, 0);
+        if (p.n > rq.a || p.m > rq.b) putrow(tab, p.n, p.m, 0, 0, 0);
         else putrow(tab, p.n, p.m, 1, p.c, p.m == 0 ? 0 : p.s);
     }
     for (int n = 16; n <= 30; n += 2) {
-        int in = a >= n ? 1 : 0;
+        int in = rq.a >= n ? 1 : 0;
         putrow(tab, n, 0, in, in, 0);
     }
-    if (listing > 1) writelisting(ctx, tab, Listing::Zernike, t);
+    if (rq.listing > 1) writelisting(ctx.io, ctx.units.report, tab, Listing::Zernike, rq.t);
 }
 
-void chbyterms(RunContext& ctx, int mxz, int a, int b, TermTab& tab, int nseg, int symmtype,
-               int t, int listing)
+void chbyterms(RunContext& ctx, const TermRequest& rq, TermTab& tab)
 {
-    chbytab(ctx, mxz, a, b, tab, nseg, symmtype, t, listing);
+    chbytab(ctx, rq, tab);
 }
 
-bool fittermtab(RunContext& ctx, int mxz, int a, int b, TermTab& tab, int nseg, int symmtype,
-                int t, int listing)
+bool fittermtab(RunContext& ctx, const TermRequest& rq, TermTab& tab)
 {
-    if ((t >= 10 && t <= 15) || (t >= 20 && t <= 29)) zrnterms(ctx, mxz, a, b, tab, nseg, symmtype, t, listing);
-    else if (t == polytype::ZFE || t == polytype::ZFE1) zfeterms(ctx, mxz, a, b, tab, nseg, symmtype, t, listing);
-    else if (t >= 30 && t <= 39) asphterms(ctx, mxz, a, b, tab, nseg, symmtype, t, listing);
-    else if (t >= 40 && t <= 49) xyterms(ctx, mxz, a, b, tab, nseg, symmtype, t, listing);
-    else if (t == polytype::LEG || t == polytype::LEG1 || (t >= 150 && t <= 159))
-        legterms(ctx, mxz, a, b, tab, nseg, symmtype, t, listing);
-    else if (t == polytype::CHBY || t == polytype::CHBY1) chbyterms(ctx, mxz, a, b, tab, nseg, symmtype, t, listing);
-    else if (t >= 100 && t <= 109) flgterms(ctx, mxz, a, b, tab, nseg, symmtype, t, listing);
+    if ((rq.t >= 10 && rq.t <= 15) || (rq.t >= 20 && rq.t <= 29)) zrnterms(ctx, rq, tab);
+    else if (rq.t == polytype::ZFE || rq.t == polytype::ZFE1) zfeterms(ctx, rq, tab);
+    else if (rq.t >= 30 && rq.t <= 39) asphterms(ctx, rq, tab);
+    else if (rq.t >= 40 && rq.t <= 49) xyterms(ctx, rq, tab);
+    else if (rq.t == polytype::LEG || rq.t == polytype::LEG1 || (rq.t >= 150 && rq.t <= 159))
+        legterms(ctx, rq, tab);
+    else if (rq.t == polytype::CHBY || rq.t == polytype::CHBY1) chbyterms(ctx, rq, tab);
+    else if (rq.t >= 100 && rq.t <= 109) flgterms(ctx, rq, tab);
     else {
-        startbuild(tab, mxz);
+        startbuild(tab, rq.mxz);
         return false;
     }
     return true;

@@ -38,61 +38,48 @@ inline constexpr int kSymmSS = 0, kSymmSA = 1, kSymmAA = 2, kSymmAS = 3, kSymmAX
 // size the table (0 for codes without a term table).
 std::int64_t termbound(int t, int a, int b);
 
-// The generators. Arguments: the run (for the capacity stop and the listing), the capacity
-// mxz, the orders a and b, the table (cleared to mxz rows), the model's number of symmetric
-// sections and symmetry type, the surface's type code, and the listing switch (the table
-// is listed in the report when it is above 1).
-void zrntab(RunContext& ctx, int mxz, int a, int b, TermTab& tab, int nseg, int symmtype,
-            int t, int listing);
-void zfetab(RunContext& ctx, int mxz, int a, int b, TermTab& tab, int nseg, int symmtype,
-            int t, int listing);
-void asphtab(RunContext& ctx, int mxz, int a, int b, TermTab& tab, int nseg, int symmtype,
-             int t, int listing);
-void xytab(RunContext& ctx, int mxz, int a, int b, TermTab& tab, int nseg, int symmtype,
-           int t, int listing);
-void legterms(RunContext& ctx, int mxz, int a, int b, TermTab& tab, int nseg, int symmtype,
-              int t, int listing);
-void chbytab(RunContext& ctx, int mxz, int a, int b, TermTab& tab, int nseg, int symmtype,
-             int t, int listing);
-void flgtab(RunContext& ctx, int mxz, int a, int b, TermTab& tab, int nseg, int symmtype,
-            int t, int listing);
+// What a generator is asked to build: the capacity, the orders, the model's symmetry, the
+// surface's type code and whether to list the table. One record instead of seven loose
+// integers, so that a caller names each field it sets.
+struct TermRequest {
+    int mxz = 0;       // capacity: twice the number of terms may not exceed it
+    int a = 0;         // radial / asphere / axial Legendre order, or x order
+    int b = 0;         // azimuthal order or y order
+    int nseg = 1;      // the model's number of symmetric sections
+    int symmtype = 0;  // the model's symmetry type (kSymmSS ..)
+    int t = 0;         // the surface's type code
+    int listing = 0;   // the table is listed in the report when this is above 1
+};
+
+// The generators. The run serves the capacity stop and the listing; the table is cleared
+// to rq.mxz rows and filled.
+void zrntab(RunContext& ctx, const TermRequest& rq, TermTab& tab);
+void zfetab(RunContext& ctx, const TermRequest& rq, TermTab& tab);
+void asphtab(RunContext& ctx, const TermRequest& rq, TermTab& tab);
+void xytab(RunContext& ctx, const TermRequest& rq, TermTab& tab);
+void legterms(RunContext& ctx, const TermRequest& rq, TermTab& tab);
+void chbytab(RunContext& ctx, const TermRequest& rq, TermTab& tab);
+void flgtab(RunContext& ctx, const TermRequest& rq, TermTab& tab);
 
 // The listing versions the fitters call: the same tables.
-inline void zrnterms(RunContext& ctx, int mxz, int a, int b, TermTab& tab, int nseg,
-                     int symmtype, int t, int listing)
-{
-    zrntab(ctx, mxz, a, b, tab, nseg, symmtype, t, listing);
-}
-inline void asphterms(RunContext& ctx, int mxz, int a, int b, TermTab& tab, int nseg,
-                      int symmtype, int t, int listing)
-{
-    asphtab(ctx, mxz, a, b, tab, nseg, symmtype, t, listing);
-}
-inline void xyterms(RunContext& ctx, int mxz, int a, int b, TermTab& tab, int nseg,
-                    int symmtype, int t, int listing)
-{
-    xytab(ctx, mxz, a, b, tab, nseg, symmtype, t, listing);
-}
+inline void zrnterms(RunContext& ctx, const TermRequest& rq, TermTab& tab) { zrntab(ctx, rq, tab); }
+inline void asphterms(RunContext& ctx, const TermRequest& rq, TermTab& tab) { asphtab(ctx, rq, tab); }
+inline void xyterms(RunContext& ctx, const TermRequest& rq, TermTab& tab) { xytab(ctx, rq, tab); }
 
-// Calls the generator of code t's family; returns false (and clears the table) for a code
+// Calls the generator of code rq.t's family; returns false (and clears the table) for a code
 // that has none.
-bool maketermtab(RunContext& ctx, int mxz, int a, int b, TermTab& tab, int nseg,
-                 int symmtype, int t, int listing);
+bool maketermtab(RunContext& ctx, const TermRequest& rq, TermTab& tab);
 
 // The builders of the fitters (the term table of one fitted slot). Unlike flgtab and
 // zfetab above, flgterms and zfeterms give no row to a cell that the model's symmetry
 // removes, and zfeterms applies the quarter-model parity rule; chbyterms is chbytab.
 // flgterms accepts any orders (its cell flags follow from the orders, no fixed grid).
-void flgterms(RunContext& ctx, int mxz, int a, int b, TermTab& tab, int nseg, int symmtype,
-              int t, int listing);
-void zfeterms(RunContext& ctx, int mxz, int a, int b, TermTab& tab, int nseg, int symmtype,
-              int t, int listing);
-void chbyterms(RunContext& ctx, int mxz, int a, int b, TermTab& tab, int nseg, int symmtype,
-               int t, int listing);
+void flgterms(RunContext& ctx, const TermRequest& rq, TermTab& tab);
+void zfeterms(RunContext& ctx, const TermRequest& rq, TermTab& tab);
+void chbyterms(RunContext& ctx, const TermRequest& rq, TermTab& tab);
 
-// Calls the fitters' builder of code t's family (the choice of the linear fitter and of the
-// coefficient order table); returns false (and clears the table) for a code without one.
-bool fittermtab(RunContext& ctx, int mxz, int a, int b, TermTab& tab, int nseg, int symmtype,
-                int t, int listing);
+// Calls the fitters' builder of code rq.t's family (the choice of the linear fitter and of
+// the coefficient order table); returns false (and clears the table) for a code without one.
+bool fittermtab(RunContext& ctx, const TermRequest& rq, TermTab& tab);
 
 }  // namespace marvex

@@ -15,8 +15,6 @@ namespace marvex {
 
 namespace {
 
-constexpr int kMeshSol = -4;         // SOL MESH writes no bulk data
-constexpr int kNastran = 1;
 constexpr std::int64_t kMaxI8 = 99999999;  // largest id of an 8-column bulk-data field
 
 int sidof(const RunContext& ctx, int slot)
@@ -43,14 +41,14 @@ std::string valueline(const MeshCall& c)
     stoprun(ctx, {"", "", " **ERROR: MESH ERROR: " + why, surf, values, "   Can NOT continue"});
 }
 
-void trace(RunContext& ctx, const MeshCall& c)
+void trace(ChannelTable& io, const MeshCall& c)
 {
     const int u = c.listunit;
-    ctx.io.write(u, "");
+    io.write(u, "");
     const std::pair<const char*, int> rows[] = {{"$surf  =", c.slot}, {"$option=", c.mode}, {"$shape =", c.shape.shape},
                                                 {"$n     =", c.shape.n}, {"$m     =", c.shape.m}, {"$gsize =", c.gcap},
                                                 {"$esize =", c.ecap}};
-    for (const auto& [label, value] : rows) ctx.io.write(u, "(A8,I8)", {label, value});
+    for (const auto& [label, value] : rows) io.write(u, "(A8,I8)", {label, value});
 }
 
 // Ids must fit the engine's 32-bit ids, and the 8-column fields of the element cards when
@@ -66,12 +64,12 @@ void checkids(RunContext& ctx, const MeshCall& c, const MeshCounts& n, int idoff
         refuse(ctx, c, "ids do not fit the 8 columns of the element cards");
 }
 
-void elementline(RunContext& ctx, int unit, const MeshElem& e)
+void elementline(ChannelTable& io, int unit, const MeshElem& e)
 {
     if (e[1] == 4) {
-        ctx.io.write(unit, "(A,6I8)", {"CQUAD4  ", e[2], e[3], e[4], e[5], e[6], e[7]});
+        io.write(unit, "(A,6I8)", {"CQUAD4  ", e[2], e[3], e[4], e[5], e[6], e[7]});
     } else {
-        ctx.io.write(unit, "(A,5I8)", {"CTRIA3  ", e[2], e[3], e[4], e[5], e[6]});
+        io.write(unit, "(A,5I8)", {"CTRIA3  ", e[2], e[3], e[4], e[5], e[6]});
     }
 }
 
@@ -80,7 +78,7 @@ void elementline(RunContext& ctx, int unit, const MeshElem& e)
 void meshaper(RunContext& ctx, const MeshCall& call, MeshResult& out)
 {
     out = MeshResult{};
-    if (call.listunit > 0) trace(ctx, call);
+    if (call.listunit > 0) trace(ctx.io, call);
     if (call.shape.shape == meshcode::kNone) return;
     if (std::string why = meshrefusal(call.shape, call.nseg); !why.empty()) refuse(ctx, call, why);
 
@@ -112,10 +110,10 @@ void meshaper(RunContext& ctx, const MeshCall& call, MeshResult& out)
         r = {call.slot, pe.nn, static_cast<std::int32_t>(call.eid0 + 1 + static_cast<std::int64_t>(e)), call.pid, 0, 0, 0, 0};
         for (int j = 0; j < pe.nn; ++j) r[static_cast<std::size_t>(4 + j)] = out.gid[static_cast<std::size_t>(pe.g[static_cast<std::size_t>(j)])];
     }
-    const bool bulk = call.bulkunit > 0 && call.soltype != kMeshSol && call.feaprog == kNastran;
+    const bool bulk = call.bulkunit > 0 && call.soltype != SolType::Mesh && call.feaprog == FeaProg::Nastran;
     for (const MeshElem& r : out.elems) {
-        if (call.listunit > 0) elementline(ctx, call.listunit, r);
-        if (bulk) elementline(ctx, call.bulkunit, r);
+        if (call.listunit > 0) elementline(ctx.io, call.listunit, r);
+        if (bulk) elementline(ctx.io, call.bulkunit, r);
     }
 }
 

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "common/codes.hpp"
 #include "common/geometry.hpp"
 #include "surface/meshpattern.hpp"
 
@@ -31,9 +32,9 @@ struct MeshCall {
     int listcid = 0;     // CP and CD of the listed grid cards
     int gcap = 1, ecap = 1;  // the caller's capacities (echoed in the trace block)
     int listunit = 0;    // mesh listing channel, 0 for none
-    int feaprog = 0;     // FE program (element cards go to the bulk-data channel for NASTRAN)
+    FeaProg feaprog = FeaProg::None;  // FE program (element cards go to the bulk-data channel for NASTRAN)
     int bulkunit = 0;    // bulk-data channel, 0 for none
-    int soltype = 0;
+    SolType soltype = SolType::Fit;  // SOL MESH writes no bulk data
     int nseg = 0;        // section count of the model
     int symmtype = 0;    // not read
 };

@@ -31,18 +31,18 @@ ElemRec shellrec(const MeshElem& e)
     return r;
 }
 
-void shellline(RunContext& ctx, int unit, const ElemRec& r)
+void shellline(ChannelTable& io, int unit, const ElemRec& r)
 {
-    if (r.nn() == 4) ctx.io.write(unit, "(A,6I8)", {"CQUAD4  ", r.eid(), r.pid(), r.grid(1), r.grid(2), r.grid(3), r.grid(4)});
-    else ctx.io.write(unit, "(A,5I8)", {"CTRIA3  ", r.eid(), r.pid(), r.grid(1), r.grid(2), r.grid(3)});
+    if (r.nn() == 4) io.write(unit, "(A,6I8)", {"CQUAD4  ", r.eid(), r.pid(), r.grid(1), r.grid(2), r.grid(3), r.grid(4)});
+    else io.write(unit, "(A,5I8)", {"CTRIA3  ", r.eid(), r.pid(), r.grid(1), r.grid(2), r.grid(3)});
 }
 
-void solidline(RunContext& ctx, int unit, const ElemRec& r)
+void solidline(ChannelTable& io, int unit, const ElemRec& r)
 {
     std::vector<FArg> args{r.nn() == 8 ? "CHEXA   " : "CPENTA  ", r.eid(), r.pid()};
     for (int j = 1; j <= 6; ++j) args.emplace_back(r.grid(j));
-    ctx.io.write(unit, "(A,8I8)", std::span<const FArg>(args));
-    if (r.nn() == 8) ctx.io.write(unit, "(A,2I8)", {"        ", r.grid(7), r.grid(8)});
+    io.write(unit, "(A,8I8)", std::span<const FArg>(args));
+    if (r.nn() == 8) io.write(unit, "(A,2I8)", {"        ", r.grid(7), r.grid(8)});
 }
 
 struct Channels {
@@ -90,7 +90,7 @@ void lens(RunContext& ctx, int L, const Channels& ch)
         for (const MeshElem& e : face->elems) {
             ElemRec r = shellrec(e);
             keep(ctx, r);
-            if (ch.list > 0) shellline(ctx, ch.list, r);
+            if (ch.list > 0) shellline(ctx.io, ch.list, r);
         }
     }
     for (int i = 0; i < v; ++i) {
@@ -106,7 +106,7 @@ void lens(RunContext& ctx, int L, const Channels& ch)
                 r.grid(k + j) = e[static_cast<std::size_t>(3 + j)] + (i + 1) * nn;
             }
             keep(ctx, r);
-            if (ch.list > 0) solidline(ctx, ch.list, r);
+            if (ch.list > 0) solidline(ctx.io, ch.list, r);
         }
     }
 }

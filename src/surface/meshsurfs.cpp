@@ -22,8 +22,6 @@ namespace marvex {
 namespace {
 
 constexpr int kOutmeshParam = 12;
-constexpr int kMeshSol = -4;
-constexpr int kSlumpSol = -5;
 
 struct Listing {
     int unit = 0;
@@ -34,9 +32,9 @@ double listed(double v)
     return std::abs(v) < 1e-9 ? 0.0 : v;
 }
 
-void header(RunContext& ctx, const Listing& l, const std::string& text)
+void header(ChannelTable& io, const Listing& l, const std::string& text)
 {
-    if (l.unit > 0) ctx.io.write(l.unit, "$ " + text);
+    if (l.unit > 0) io.write(l.unit, "$ " + text);
 }
 
 // The node record of a grid at p (rectangular, in system from) for owner `owner`, with
@@ -69,7 +67,7 @@ void record(RunContext& ctx, const Listing& l, int owner, int gid, int cp, int v
 // SLUMP run, which keeps the deck's SLUMP settings.
 void resetslump(RunContext& ctx, int slot)
 {
-    if (ctx.runcontrol.soltype == kSlumpSol) return;
+    if (ctx.runcontrol.soltype == SolType::Slump) return;
     SurfTab& st = ctx.surftab;
     auto s = static_cast<std::size_t>(slot);
     st.slumpmode[s] = 1;
@@ -117,7 +115,7 @@ std::vector<Vec3> facepass(RunContext& ctx, int slot, const MeshResult& mesh, co
     surf.roc = st.roc[s];
     surf.opt = SlumpOptions{st.slumpmode[s], st.slumpframe[s], st.slumpout[s], st.slumpdisp[s]};
     const SurfShape shape = slotshape(ctx, slot);
-    const int write = ctx.runcontrol.soltype == kMeshSol ? 0 : 1;
+    const int write = ctx.runcontrol.soltype == SolType::Mesh ? 0 : 1;
     std::vector<Vec3> points(mesh.xyz.size());
     for (std::size_t i = 0; i < mesh.xyz.size(); ++i) {
         slump(ctx, mesh.gid[i], surf.fcid, surf.fcid, mesh.xyz[i], points[i], shape, surf, write, ctx.runcontrol.feaprog,
@@ -139,20 +137,20 @@ void lens(RunContext& ctx, int L, const Listing& l)
     const int nn = n.ngrid;
     MeshResult g1 = facegrids(ctx, s1, p, nn, l);
     resetslump(ctx, s1);
-    header(ctx, l, "begin surf1 of lens");
+    header(ctx.io, l, "begin surf1 of lens");
     std::vector<Vec3> p1 = facepass(ctx, s1, g1, l);
 
     const int s2 = lensface(ctx, L, 2);
     MeshResult g2 = facegrids(ctx, s2, p + gridlayers(ctx, L) * nn, nn, l);
     resetslump(ctx, s2);
-    header(ctx, l, "begin surf2 of lens");
+    header(ctx.io, l, "begin surf2 of lens");
     std::vector<Vec3> p2 = facepass(ctx, s2, g2, l);
 
     const auto u1 = static_cast<std::size_t>(s1), u2 = static_cast<std::size_t>(s2);
     const int vcid1 = st.vcid[u1], fcid1 = st.fcid[u1], fcid2 = st.fcid[u2];
-    header(ctx, l, "begin surf1B of lens");
+    header(ctx.io, l, "begin surf1B of lens");
     for (std::size_t i = 0; i < p1.size(); ++i) record(ctx, l, -L, g1.gid[i], fcid1, vcid1, fcid1, fcid1, p1[i]);
-    header(ctx, l, "begin surf2B of lens");
+    header(ctx.io, l, "begin surf2B of lens");
     for (std::size_t i = 0; i < p2.size(); ++i) {
         record(ctx, l, -L, g2.gid[i], fcid2, vcid1, fcid1, fcid2, p2[i]);
         Vec3 out{}, nat{};
@@ -160,7 +158,7 @@ void lens(RunContext& ctx, int L, const Listing& l)
         p2[i] = out;
     }
     if (v < 2) return;
-    header(ctx, l, "begin interior of lens");
+    header(ctx.io, l, "begin interior of lens");
     for (int k = 2; k <= v; ++k) {
         const double f = static_cast<double>(k - 1) / v;
         for (std::size_t i = 0; i < p1.size() && i < p2.size(); ++i) {
@@ -184,7 +182,7 @@ void surface(RunContext& ctx, int s, const Listing& l)
         reportlines(ctx, {"  Done  MESH of SID=" + fmt_i(st.id[us], 8) + "  #Node=" + fmt_i(n.ngrid, 8)});
         ctx.io.writelist(ctx.units.screen, {"  Number of Nodes Meshed         =", n.ngrid});
     }
-    header(ctx, l, "begin surfid=" + fmt_i(st.id[us], 8));
+    header(ctx.io, l, "begin surfid=" + fmt_i(st.id[us], 8));
     resetslump(ctx, s);
     facepass(ctx, s, g, l);
 }

@@ -28,11 +28,10 @@ namespace {
 
 constexpr int kCenter = 1, kCentroid = 2;  // origin options of SUROFF/SEGOFF
 constexpr int kCreatedFrame = 3;           // offset kind of a slot that needs a created system
-constexpr int kNastran = 1;
 
-void writecard(RunContext& ctx, int unit, const std::vector<std::string>& card)
+void writecard(ChannelTable& io, int unit, const std::vector<std::string>& card)
 {
-    for (const std::string& l : card) ctx.io.write(unit, l);
+    for (const std::string& l : card) io.write(unit, l);
 }
 
 std::string zposition(int origin, std::string_view lead)
@@ -51,7 +50,7 @@ void segcoords(RunContext& ctx, GridArrays& g)
     const int nslot = std::clamp(ctx.cardcounts.nslot, 0, kSlotCap);
     const auto ngt = static_cast<std::size_t>(std::clamp<std::int64_t>(g.ngt, 0, static_cast<std::int64_t>(g.gridxyz.size())));
     const bool report = ctx.outopts.diagprt > 0 && ctx.reportopen();
-    const bool cards = ctx.outopts.cord == 1 && ctx.runcontrol.feaprog == kNastran &&
+    const bool cards = ctx.outopts.cord == 1 && ctx.runcontrol.feaprog == FeaProg::Nastran &&
                        ctx.io.isopen(ctx.units.cordrel) && ctx.io.isopen(ctx.units.cordabs);
 
     bool anyslot = false;
@@ -111,13 +110,13 @@ void segcoords(RunContext& ctx, GridArrays& g)
             ctx.io.write(ctx.units.report, "");
             ctx.io.write(ctx.units.report, "  Marvex created Coord Sys for SID=" + fmt_i(sid, 8) + "  rel to VCID");
             ctx.io.write(ctx.units.report, zposition(origin, "  "));
-            writecard(ctx, ctx.units.report, card);
+            writecard(ctx.io, ctx.units.report, card);
         }
         if (cards) {
             ctx.io.write(ctx.units.cordrel, "");
             ctx.io.write(ctx.units.cordrel, "$Marvex created Coord Sys for SID=" + fmt_i(sid, 8) + "  rel to VCID");
             ctx.io.write(ctx.units.cordrel, zposition(origin, "$"));
-            writecard(ctx, ctx.units.cordrel, card);
+            writecard(ctx.io, ctx.units.cordrel, card);
             Vec3 bA{}, bB{}, bC{}, nat{};
             transpt(ctx, 0, vcid, A, bA, nat);
             transpt(ctx, 0, vcid, B, bB, nat);
@@ -125,7 +124,7 @@ void segcoords(RunContext& ctx, GridArrays& g)
             ctx.io.write(ctx.units.cordabs, "");
             ctx.io.write(ctx.units.cordabs, "$Marvex created Coord Sys for SID=" + fmt_i(sid, 8) + "  rel to Basic");
             ctx.io.write(ctx.units.cordabs, zposition(origin, "$"));
-            writecard(ctx, ctx.units.cordabs, cordcardlarge("CORD2R* ", newid, 0, bA, bB, bC));
+            writecard(ctx.io, ctx.units.cordabs, cordcardlarge("CORD2R* ", newid, 0, bA, bB, bC));
         }
 
         // The new table entry: origin O + T·A and matrix T·R in basic.

@@ -25,7 +25,6 @@ namespace {
 
 constexpr double kBig = 1e20;
 constexpr int kConic = 1;
-constexpr int kRack = 10;
 constexpr int kMaxSpherePasses = 10;
 
 const std::string kRule = "  " + std::string(78, '-');
@@ -429,7 +428,7 @@ void surfgeom(RunContext& ctx, const std::vector<ElemRec>& elemtab, GridArrays& 
             if (diag > 0) rep.fmtline("(2X,A,1PE11.4,T40,A)", {"  Best Sphere  : SRoC =", fit.sroc, "Based on FE model footprint"});
         }
 
-        if (surface && !mine.empty() && ctx.runcontrol.soltype != kRack && stats.count > 0) {
+        if (surface && !mine.empty() && ctx.runcontrol.soltype != SolType::Rack && stats.count > 0) {
             const double tol = mine.size() == 1 ? st.pretol[sn] : 0.001 * g.aperrmax[sn];
             if (std::abs(stats.max[5]) > tol || std::abs(stats.min[5]) > tol) {
                 const std::string l1 = fmt("(A,A,I8)", {"  **Warning: Possible geometry Error", " for Surface SID=", st.id[sn]});

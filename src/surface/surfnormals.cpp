@@ -172,7 +172,7 @@ void surfnormals(RunContext& ctx, const std::vector<ElemRec>& elemtab, GridArray
     }
 
     // Equation-generation runs: the sag or normal vector of each grid in its CD system.
-    if (ctx.runcontrol.soltype >= 0) return;
+    if (!generatesol(ctx.runcontrol.soltype)) return;
     for (int s = 1; s <= nslot; ++s) {
         const auto ss = static_cast<std::size_t>(s);
         if (st.fitwt[ss] > 0) continue;

@@ -17,8 +17,6 @@ namespace marvex {
 
 namespace {
 
-constexpr int kRackSol = 10;
-
 std::uint64_t pairkey(int slot, int gid)
 {
     return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(slot)) << 32) | static_cast<std::uint32_t>(gid);
@@ -136,7 +134,7 @@ void segmentfallbacks(Work& w)
 void noelementswarning(Work& w, int s, std::string_view kind)
 {
     const RunContext& c = w.ctx;
-    if (c.surftab.seltype[static_cast<std::size_t>(s)] <= 0 || c.runcontrol.soltype == kRackSol) return;
+    if (c.surftab.seltype[static_cast<std::size_t>(s)] <= 0 || c.runcontrol.soltype == SolType::Rack) return;
     writewarn(w.ctx, {listdirected({" "}), listdirected({" **Warning: No elements on surface SID= ", w.sid(s)}),
                       listdirected({"   EQUAL area weighting will be assigned " + std::string(kind)})});
 }

@@ -35,8 +35,8 @@ struct PchRun : DriverRun {
         quadmodel(ctx, ds.grids);
         if (resultsinvcid)
             for (std::int64_t k = 0; k < ds.grids.ngt; ++k) ds.grids.gridtab[static_cast<std::size_t>(k)][3] = kVcidMoved;
-        ctx.runcontrol.soltype = 0;
-        ctx.runcontrol.feaprog = 1;
+        ctx.runcontrol.soltype = SolType::Fit;
+        ctx.runcontrol.feaprog = FeaProg::Nastran;
         ctx.distsel.fea = 1;
         ctx.dffile.form = 1;
     }

@@ -18,8 +18,8 @@ struct CopyRun : DriverRun {
     CopyRun(int outnas, int sol = 0)
     {
         quadmodel(ctx, ds.grids);
-        ctx.runcontrol.soltype = sol;
-        ctx.runcontrol.feaprog = 1;
+        ctx.runcontrol.soltype = static_cast<SolType>(sol);
+        ctx.runcontrol.feaprog = FeaProg::Nastran;
         ctx.distsel.fea = 1;
         ctx.outopts.outnas = outnas;
         ctx.dffile.form = 1;

@@ -18,7 +18,7 @@ TEST(CaseTab, CapacitiesFollowMaxdisAndMaxact)
                 {1, 0, 9000, 5000, 9000}};
     for (const Row& r : rows) {
         DriverRun run;
-        run.ctx.runcontrol.soltype = r.sol;
+        run.ctx.runcontrol.soltype = static_cast<SolType>(r.sol);
         run.ctx.iparam[9] = r.maxdis;
         run.ctx.iparam[10] = r.maxact;
         CaseTab tab;

@@ -27,8 +27,8 @@ struct VizRun : CapRun {
 
     VizRun(int nx = 3, int ny = 2)
     {
-        ctx.runcontrol.feaprog = 1;
-        ctx.runcontrol.feapost = 1;
+        ctx.runcontrol.feaprog = FeaProg::Nastran;
+        ctx.runcontrol.feapost = FeaPost::Patran;
         ctx.solreals.wavelength = 0.5;
         e.hiid = 1;
         e.nx = nx, e.ny = ny, e.xo = 0, e.xe = 10.0 * (nx - 1), e.yo = 0, e.ye = 5.0 * (ny - 1), e.scale = 1.0;
@@ -97,8 +97,8 @@ TEST(HitViz, AnsysAndCosmosFilesAndRunsWithoutAFormat)
 {
     {
         VizRun r;
-        r.ctx.runcontrol.feaprog = 2;
-        r.ctx.runcontrol.feapost = 2;
+        r.ctx.runcontrol.feaprog = FeaProg::Ansys;
+        r.ctx.runcontrol.feapost = FeaPost::Ansys;
         r.write(2, 1);
         const auto prp = r.file("_vis_ah001.prp");
         ASSERT_GE(prp.size(), 3U);
@@ -111,8 +111,8 @@ TEST(HitViz, AnsysAndCosmosFilesAndRunsWithoutAFormat)
     }
     {
         VizRun r;
-        r.ctx.runcontrol.feaprog = 3;
-        r.ctx.runcontrol.feapost = 3;
+        r.ctx.runcontrol.feaprog = FeaProg::Cosmos;
+        r.ctx.runcontrol.feapost = FeaPost::Cosmos;
         r.write();
         const auto gfm = r.file("_vis_dh001.gfm");
         EXPECT_EQ(gfm[0], "C* Viz Nodes in hitmat coord sys =   0");
@@ -124,7 +124,7 @@ TEST(HitViz, AnsysAndCosmosFilesAndRunsWithoutAFormat)
     }
     {
         VizRun r;
-        r.ctx.runcontrol.feaprog = 5;  // ABAQUS: no visualisation format
+        r.ctx.runcontrol.feaprog = FeaProg::Abaqus;  // ABAQUS: no visualisation format
         EXPECT_FALSE(hitvizopen(r.ctx, 1, 1));
         EXPECT_FALSE(fs::exists(r.dir.file("job_vis_dh001.nod")));
     }
@@ -138,8 +138,8 @@ TEST(HitViz, ReaderWritesTheVisualisationFilesAndThePlot)
     for (int viz : {1, 4}) {
         CapRun r;
         r.ctx.distsel.hit = 1;
-        r.ctx.runcontrol.feaprog = 1;
-        r.ctx.runcontrol.feapost = 1;
+        r.ctx.runcontrol.feaprog = FeaProg::Nastran;
+        r.ctx.runcontrol.feapost = FeaPost::Patran;
         std::vector<std::string> l;
         for (int j = 0; j < 11; ++j) {
             std::string line;

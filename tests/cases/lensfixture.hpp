@@ -45,7 +45,7 @@ struct LensRun : DriverRun {
         ctx.lenstab.sid1[2] = 1;
         ctx.cardcounts.nslot = 1;
         ctx.cardcounts.lens = 2;
-        ctx.runcontrol.feaprog = 1;
+        ctx.runcontrol.feaprog = FeaProg::Nastran;
         ctx.outopts.diagprt = 1;
         ctx.distsel.fea = 1;
         ctx.dffile.form = 1;

@@ -21,8 +21,8 @@ struct CombRun : DriverRun {
     CombRun()
     {
         quadmodel(ctx, ds.grids);
-        ctx.runcontrol.soltype = 0;
-        ctx.runcontrol.feaprog = 1;
+        ctx.runcontrol.soltype = SolType::Fit;
+        ctx.runcontrol.feaprog = FeaProg::Nastran;
         ctx.outopts.diagprt = 1;
         ctx.distsel.fea = 1;
         ctx.distsel.comb = 1;

@@ -12,8 +12,6 @@ namespace {
 
 using namespace testing;
 
-constexpr int kCosmos = 3, kSolAct = 1;
-
 std::array<double, 6> t1(double a) { return {a, 0, 0, 0, 0, 0}; }
 
 // Actuator tables: load cases 10, 21 (not selected), 20, then 10 again with grid 101 twice.
@@ -42,7 +40,7 @@ std::vector<std::string> actfile(bool outform)
 TEST(ReadCosAct, SelectedLoadCasesBecomeActuatorCases)
 {
     for (bool outform : {false, true}) {
-        TextResultsRun r(kCosmos, kSolAct);
+        TextResultsRun r(FeaProg::Cosmos, SolType::Act);
         r.ctx.dffile.cosout = 1;
         r.results("dist.out", {cosouthdr(1), "  skipped", "  skipped", cosheading(), cosdata(101, t1(1e-3))});
         r.ctx.actctl.fea = 2;
@@ -73,7 +71,7 @@ TEST(ReadCosAct, SelectedLoadCasesBecomeActuatorCases)
 TEST(ReadCosAct, TooManyActuatorSetsStop)
 {
     for (int diag : {0, 1}) {
-        TextResultsRun r(kCosmos, kSolAct);
+        TextResultsRun r(FeaProg::Cosmos, SolType::Act);
         r.ctx.outopts.diagprt = diag;
         r.ctx.actctl.fea = 1;
         r.ctx.affile.name = r.input("act.lis", {coslisthdr(1), "   Node", cosdata(101, t1(1.0)), coslisthdr(2), "   Node",
@@ -91,7 +89,7 @@ TEST(ReadCosAct, TooManyActuatorSetsStop)
 
 TEST(ReadCosAct, MissingActuatorFileStops)
 {
-    TextResultsRun r(kCosmos, kSolAct);
+    TextResultsRun r(FeaProg::Cosmos, SolType::Act);
     r.ctx.actctl.fea = 1;
     r.ctx.affile.name = padto(r.dir.file("absent.out"), kFileLen);
     CaseTab& tab = r.ds.cases.tab;

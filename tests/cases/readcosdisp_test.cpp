@@ -11,13 +11,11 @@ namespace {
 
 using namespace testing;
 
-constexpr int kCosmos = 3;
-
 std::array<double, 6> t1(double a, double r1 = 0.0, double r3 = 0.0) { return {a, 0, 0, r1, 0, r3}; }
 
 TEST(ReadCosDisp, ListingFormCollectsLoadCasesAndScalesByTheirSelection)
 {
-    TextResultsRun r(kCosmos);
+    TextResultsRun r(FeaProg::Cosmos);
     r.ctx.distsel.fea = 2;
     auto& cc = r.ctx.cardcounts;
     cc.dfcase = 1;
@@ -70,7 +68,7 @@ TEST(ReadCosDisp, ListingFormCollectsLoadCasesAndScalesByTheirSelection)
 
 TEST(ReadCosDisp, OutputFormReadsEveryPageOfACaseAndNoOtherTable)
 {
-    TextResultsRun r(kCosmos);
+    TextResultsRun r(FeaProg::Cosmos);
     r.ctx.dffile.cosout = 1;
     const std::string notheader = fmt("(A1,48X,A9,I6)", {" ", "LOAD CASE", 7});
     r.results("cases.out", {
@@ -111,7 +109,7 @@ TEST(ReadCosDisp, NormalOffsetMovesTheTranslations)
     // R x (0, 0, 5) = (0.05, 0, 0). A zero normal gives no motion at all.
     const Row rows[] = {{{0, 0, 1}, {0.05, 1.0, 0, 0, 0.01, 0}}, {{0, 0, 0}, {0, 0, 0, 0, 0, 0}}};
     for (const Row& row : rows) {
-        TextResultsRun r(kCosmos);
+        TextResultsRun r(FeaProg::Cosmos);
         r.ctx.surftab.nodeoffset[2] = 5.0;
         r.ds.grids.gridnorm[16] = row.normal;
         r.results("cases.lis", {coslisthdr(1), "   Node", cosdata(101, {1.0, 0, 0, 0.01, 0, 0})});
@@ -139,7 +137,7 @@ TEST(ReadCosDisp, LinesThatCannotBeReadStopNamingTheLine)
         {"bad header", {"junk", badheader, "   Node"}, badheader, 2},
     };
     for (const Row& row : rows) {
-        TextResultsRun r(kCosmos);
+        TextResultsRun r(FeaProg::Cosmos);
         r.results("bad.lis", row.lines);
         r.expectstop([&] { r.run(); });
         auto rep = r.report();
@@ -154,7 +152,7 @@ TEST(ReadCosDisp, LinesThatCannotBeReadStopNamingTheLine)
 
 TEST(ReadCosDisp, MissingCoordinateSystemStops)
 {
-    TextResultsRun r(kCosmos);
+    TextResultsRun r(FeaProg::Cosmos);
     r.ds.grids.gridtab[1][3] = 99;  // grid 102 gives its results in a system the model lacks
     r.results("cases.lis", {coslisthdr(1), "   Node", cosdata(101, t1(1.0)), cosdata(102, t1(1.0))});
     r.expectstop([&] { r.run(); });
@@ -163,7 +161,7 @@ TEST(ReadCosDisp, MissingCoordinateSystemStops)
 
 TEST(ReadCosDisp, MissingResultsFileStops)
 {
-    TextResultsRun r(kCosmos);
+    TextResultsRun r(FeaProg::Cosmos);
     r.ctx.dffile.name = padto(r.dir.file("absent.out"), kFileLen);
     r.expectstop([&] { r.run(); });
     EXPECT_TRUE(r.onscreen(" **Error: DFFILE FEA Dist file NOT found:"));

@@ -21,8 +21,8 @@ struct DensRun : LensRun {
     CfdCounts cfd;
     DensRun()
     {
-        ctx.runcontrol.soltype = 9;
-        ctx.runcontrol.feaprog = 9;
+        ctx.runcontrol.soltype = SolType::Aero;
+        ctx.runcontrol.feaprog = FeaProg::Cgns;
     }
     void file(int unit, const std::vector<std::string>& lines)
     {
@@ -86,7 +86,7 @@ std::vector<std::string> flowfile(const std::vector<std::string>& records)
 TEST(ReadFlowDens, BlankValuesMarkEntriesAndTheFirstValueWins)
 {
     DensRun r;
-    r.ctx.runcontrol.feaprog = 10;
+    r.ctx.runcontrol.feaprog = FeaProg::Oflow;
     r.ctx.iparam[6] = 1;
     r.cfd.nodes = 3;
     r.cfd.elems = 2;
@@ -119,7 +119,7 @@ TEST(ReadFlowDens, BlankValuesMarkEntriesAndTheFirstValueWins)
 TEST(ReadFlowDens, MissingNodesAreReportedAsDensities)
 {
     DensRun r;
-    r.ctx.runcontrol.feaprog = 10;
+    r.ctx.runcontrol.feaprog = FeaProg::Oflow;
     r.cfd.nodes = 3;
     r.cfd.elems = 2;
     r.file(r.ctx.units.cfdscr, flowfile({densline(1, 9, 0.5, 1.0)}));
@@ -133,7 +133,7 @@ TEST(ReadFlowDens, UnselectedSolutionAndShortFile)
 {
     {
         DensRun r;
-        r.ctx.runcontrol.feaprog = 10;
+        r.ctx.runcontrol.feaprog = FeaProg::Oflow;
         r.ctx.distsel.fea = 2;  // RANGES without an entry for solution 1
         r.cfd.nodes = 3;
         r.cfd.elems = 2;
@@ -143,7 +143,7 @@ TEST(ReadFlowDens, UnselectedSolutionAndShortFile)
     }
     {
         DensRun r;
-        r.ctx.runcontrol.feaprog = 10;
+        r.ctx.runcontrol.feaprog = FeaProg::Oflow;
         r.cfd.nodes = 30;
         r.cfd.elems = 2;
         r.file(r.ctx.units.cfdscr, flowfile({}));

@@ -13,7 +13,7 @@ using namespace testing;
 struct ActRun : ListingRun {
     ActRun()
     {
-        ctx.runcontrol.soltype = 1;
+        ctx.runcontrol.soltype = SolType::Act;
         ctx.actctl.fea = 2;
         ctx.cardcounts.afcase = 1;
         ctx.afcase.lo[1] = 10;

@@ -15,7 +15,7 @@ namespace {
 
 using namespace testing;
 
-constexpr int kMarc = 6, kParamNodata = 6;
+constexpr int kParamNodata = 6;
 
 // Two blocks of subcase 1: grids 101..108 with T1 = 1, then grids 105..116 with T1 = 2.
 std::vector<std::string> twoblocks()
@@ -35,7 +35,7 @@ std::vector<std::string> twoblocks()
 TEST(ReadNodDisp, BlocksOfOneSubcaseAreSeparateCasesUnlessLastJoinsThem)
 {
     {
-        TextResultsRun r(kMarc);
+        TextResultsRun r(FeaProg::Marc);
         r.ctx.iparam[kParamNodata] = 1;
         r.results("model.out", twoblocks());
         r.run();
@@ -55,7 +55,7 @@ TEST(ReadNodDisp, BlocksOfOneSubcaseAreSeparateCasesUnlessLastJoinsThem)
         EXPECT_TRUE(r.onscreen("   Begin Read of Dist Subcase     =       1"));
     }
     {
-        TextResultsRun r(kMarc);
+        TextResultsRun r(FeaProg::Marc);
         r.ctx.distsel.fea = 2;
         r.ctx.cardcounts.dfcase1 = 1;
         r.ctx.dfcase1.lo[1] = 1, r.ctx.dfcase1.hi[1] = 1, r.ctx.dfcase1.factor[1] = 3.0, r.ctx.dfcase1.factor2[1] = 1.0;
@@ -93,7 +93,7 @@ TEST(ReadNodDisp, BlocksWithoutStepValueAreSelectedByTheirRules)
         {"RANGES with 1..2", 2, 0, 3, 1, 2, {false, false, 1.0, 1.0}},
     };
     for (const Row& row : rows) {
-        TextResultsRun r(kMarc);
+        TextResultsRun r(FeaProg::Marc);
         RunContext& ctx = r.ctx;
         ctx.distsel.fea = row.fea;
         ctx.cardcounts.dfcase = row.dfcase;
@@ -116,7 +116,7 @@ TEST(ReadNodDisp, BlocksWithoutStepValueAreSelectedByTheirRules)
 
 TEST(ReadNodDisp, MissingNodesStopWithoutNodata)
 {
-    TextResultsRun r(kMarc);
+    TextResultsRun r(FeaProg::Marc);
     std::vector<std::string> l = {marchdr(4), "  skipped"};
     for (int id = 101; id <= 116; ++id)
         if (id != 105) l.push_back(marcdata(id, 1.0, 0, 0));
@@ -141,7 +141,7 @@ TEST(ReadNodDisp, ShortAndUnreadableLinesStop)
         {"not a number", "  102  1.0E-03  2.0E-03  3.0E-0x"},
     };
     for (const Row& row : rows) {
-        TextResultsRun r(kMarc);
+        TextResultsRun r(FeaProg::Marc);
         r.results("model.out", {marchdr(1), "  skipped", marcdata(101, 1, 2, 3), row.bad});
         r.expectstop([&] { r.run(); });
         auto rep = r.report();
@@ -153,7 +153,7 @@ TEST(ReadNodDisp, ShortAndUnreadableLinesStop)
 
 TEST(ReadNodDisp, AHeaderWithoutItsNextLineMakesNoCase)
 {
-    TextResultsRun r(kMarc);
+    TextResultsRun r(FeaProg::Marc);
     r.results("model.out", {"  text", marchdr(1)});
     r.expectstop([&] { r.run(); });
     EXPECT_TRUE(r.onscreen("**Error: NO Disturbances found, can NOT continue"));
@@ -161,7 +161,7 @@ TEST(ReadNodDisp, AHeaderWithoutItsNextLineMakesNoCase)
 
 TEST(ReadNodDisp, ABlockOfMoreThanAMillionLinesReadsInFull)
 {
-    TextResultsRun r(kMarc);
+    TextResultsRun r(FeaProg::Marc);
     r.ctx.iparam[kParamNodata] = 1;
     {
         std::ofstream out(r.dir.file("big.out"));

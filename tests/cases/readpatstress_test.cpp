@@ -13,7 +13,7 @@ namespace {
 
 using namespace testing;
 
-constexpr int kNastran = 1, kMarc = 6, kSolDnds = 6, kParamPatstr = 25;
+constexpr int kParamPatstr = 25;
 using V6 = std::array<double, 6>;
 
 struct LensEntry {
@@ -26,7 +26,7 @@ struct LensEntry {
 // entries. Lens 1 enters at slot 1 (VCID basic), lens 2 at slot 2 (VCID 5, turned 90
 // degrees about z), lens 3 at slot 1 and has no elements.
 struct StressRun : TextResultsRun {
-    StressRun(int feaprog, const std::vector<LensEntry>& entries) : TextResultsRun(feaprog, kSolDnds)
+    StressRun(FeaProg feaprog, const std::vector<LensEntry>& entries) : TextResultsRun(feaprog, SolType::Dnds)
     {
         ctx.surftab.vcid[1] = 0;
         ctx.surftab.vcid[2] = kCdTurned;
@@ -79,7 +79,7 @@ std::vector<std::string> report3()
 
 TEST(ReadPatStress, EachSelectedTableIsACaseAtTheLensEntries)
 {
-    StressRun r(kNastran, kLenses);
+    StressRun r(FeaProg::Nastran, kLenses);
     r.ctx.iparam[kParamPatstr] = 1;
     r.ctx.distsel.fea = 2;
     r.ctx.cardcounts.dfcase = 1;
@@ -114,7 +114,7 @@ TEST(ReadPatStress, EachSelectedTableIsACaseAtTheLensEntries)
 
 TEST(ReadPatStress, MarcModelsReadTheReportAndEmptyTablesMakeNoCase)
 {
-    StressRun r(kMarc, kLenses);
+    StressRun r(FeaProg::Marc, kLenses);
     std::vector<std::string> l = patheader();
     l.back() = "";  // a blank line right after the headings: this table is empty
     append(l, patheader());
@@ -146,7 +146,7 @@ TEST(ReadPatStress, IncompleteHeadingsStop)
          " **Format Error while reading stress         "},
     };
     for (const Row& row : rows) {
-        StressRun r(kMarc, kLenses);
+        StressRun r(FeaProg::Marc, kLenses);
         auto l = patheader(row.headings);
         l.push_back(patdata(900, {1, 0, 0, 0, 0, 0}));
         r.results("stress.rpt", l);
@@ -158,7 +158,7 @@ TEST(ReadPatStress, IncompleteHeadingsStop)
 
 TEST(ReadPatStress, UnreadableDataLineStops)
 {
-    StressRun r(kMarc, kLenses);
+    StressRun r(FeaProg::Marc, kLenses);
     auto l = patheader();
     l.push_back("     900  1.0  2.0  x");
     r.results("stress.rpt", l);
@@ -204,7 +204,7 @@ TEST(ReadPatStress, SectorConditionsHoldAtTheCutPlanes)
         {"no sectors", 0, 1, 0.0, t, t},
     };
     for (const Row& row : rows) {
-        StressRun r(kMarc, {{1, 900, row.theta}});
+        StressRun r(FeaProg::Marc, {{1, 900, row.theta}});
         r.ctx.runcontrol.nseg = row.nseg;
         r.ctx.runcontrol.symmtype = row.type;
         auto l = patheader();

@@ -42,8 +42,8 @@ struct ActRun : DriverRun {
     ActRun()
     {
         quadmodel(ctx, ds.grids);
-        ctx.runcontrol.soltype = 1;
-        ctx.runcontrol.feaprog = 1;
+        ctx.runcontrol.soltype = SolType::Act;
+        ctx.runcontrol.feaprog = FeaProg::Nastran;
         ctx.outopts.diagprt = 1;
         ctx.distsel.fea = 1;
         ctx.dffile.form = 1;
@@ -310,8 +310,8 @@ TEST(ReadPchAct, RealFilesGiveTheirReferenceDisplacements)
         creategridarrays(g, static_cast<std::int64_t>(ref.size()), 1);
         for (std::size_t k = 0; k < ref.size(); ++k) g.gridtab[k] = {1, static_cast<int>(ref[k][1]), 0, 0, 0};
         g.ngt = static_cast<std::int64_t>(ref.size());
-        ctx.runcontrol.soltype = 1;
-        ctx.runcontrol.feaprog = 1;
+        ctx.runcontrol.soltype = SolType::Act;
+        ctx.runcontrol.feaprog = FeaProg::Nastran;
         ctx.actctl.fea = 1;
         ctx.affile.given = 1;
         ctx.affile.name = padto(dir + "/" + row.file, kFileLen);

@@ -36,8 +36,8 @@ struct FitRun : DriverRun {
     FitRun()
     {
         quadmodel(ctx, ds.grids);
-        ctx.runcontrol.soltype = 0;
-        ctx.runcontrol.feaprog = 1;
+        ctx.runcontrol.soltype = SolType::Fit;
+        ctx.runcontrol.feaprog = FeaProg::Nastran;
         ctx.outopts.diagprt = 1;
         ctx.distsel.fea = 2;
         ctx.cardcounts.dfcase = 2;

@@ -150,7 +150,7 @@ TEST(ReadPchStress, UnknownElementFrameStops)
 TEST(ReadPchStress, StrainRunReadsOnlyStrainBlocks)
 {
     LensRun r;
-    r.ctx.runcontrol.soltype = 8;
+    r.ctx.runcontrol.soltype = SolType::Dnde;
     // Both kinds of one subcase: one case, filled by the strain blocks alone.
     std::vector<std::string> l = lensblocks(1, "$ELEMENT STRESSES");
     for (std::string& line : l)

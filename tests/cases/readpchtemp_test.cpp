@@ -40,7 +40,7 @@ double tz(const std::map<std::pair<int, int>, std::array<double, 6>>& rec, int l
 TEST(ReadPchTemp, TempCardsOfAllThreeFormsFillTheLensEntries)
 {
     LensRun r;
-    r.ctx.runcontrol.soltype = 5;
+    r.ctx.runcontrol.soltype = SolType::Dndt;
     r.ctx.iparam[6] = 1;  // NODATA YES: grids 11 to 13 have no temperature
     std::vector<std::string> l = {small(1, 12, "5.")};  // before any header: skipped
     appendlines(l, tempheader(1));
@@ -69,7 +69,7 @@ TEST(ReadPchTemp, TempCardsOfAllThreeFormsFillTheLensEntries)
 TEST(ReadPchTemp, RepeatedFirstBlockStartsTheCasesAnew)
 {
     LensRun r;
-    r.ctx.runcontrol.soltype = 5;
+    r.ctx.runcontrol.soltype = SolType::Dndt;
     r.ctx.iparam[6] = 1;
     std::vector<std::string> l;
     for (auto [subcase, t] : {std::pair{1, "1."}, {2, "2."}, {1, "3."}, {2, "4."}}) {
@@ -89,7 +89,7 @@ TEST(ReadPchTemp, RepeatedFirstBlockStartsTheCasesAnew)
 TEST(ReadPchTemp, MissingLensNodeStopsWithoutNodata)
 {
     LensRun r;
-    r.ctx.runcontrol.soltype = 5;
+    r.ctx.runcontrol.soltype = SolType::Dndt;
     std::vector<std::string> l = tempheader(1);
     for (int grid = 1; grid <= 12; ++grid) l.push_back(small(1, grid, "1."));
     r.results(l);
@@ -105,7 +105,7 @@ TEST(ReadPchTemp, UnreadableCardsStopInEachForm)
     const std::vector<std::string> bad = {small(1, 1, "3x0."), "TEMP,1,1,abc", "TEMP*   " + fmt("(I16,A16,F16.1)", {1, "4x", 1.0})};
     for (const std::string& line : bad) {
         LensRun r;
-        r.ctx.runcontrol.soltype = 5;
+        r.ctx.runcontrol.soltype = SolType::Dndt;
         std::vector<std::string> l = tempheader(1);
         l.push_back(line);
         r.results(l);
@@ -120,7 +120,7 @@ TEST(ReadPchTemp, UnreadableCardsStopInEachForm)
 TEST(ReadPchTemp, TemperaturesOfAnOp2FileAreReadFromItsConvertedText)
 {
     LensRun r;
-    r.ctx.runcontrol.soltype = 5;
+    r.ctx.runcontrol.soltype = SolType::Dndt;
     testing::Op2Writer w;
     w.label();
     w.header("TOUGV1");
@@ -150,7 +150,7 @@ TEST(ReadPchTemp, TemperaturesOfAnOp2FileAreReadFromItsConvertedText)
 struct CardRun : LensRun {
     CardRun()
     {
-        ctx.runcontrol.soltype = 5;
+        ctx.runcontrol.soltype = SolType::Dndt;
         ctx.iparam[6] = 1;
         ctx.distsel.fea = 2;
         ctx.cardcounts.dfcase = 1;

@@ -19,7 +19,7 @@ using namespace testing;
 TEST(ResultsArray, FitRunsHoldTwelvePlanesAndActuatorRunsAll)
 {
     DriverRun r;
-    r.ctx.runcontrol.soltype = 0;
+    r.ctx.runcontrol.soltype = SolType::Fit;
     ResultsArray ra;
     createresults(r.ctx, ra, 100, 3, 0, resultplanes(r.ctx), 0);
     EXPECT_EQ(ra.mxx, 5400);
@@ -31,7 +31,7 @@ TEST(ResultsArray, FitRunsHoldTwelvePlanesAndActuatorRunsAll)
     EXPECT_EQ(ra.get(1813), 0.0);  // plane 13 is not held: it reads 0
     EXPECT_THROW(ra.at(1813), std::logic_error);
 
-    r.ctx.runcontrol.soltype = 1;
+    r.ctx.runcontrol.soltype = SolType::Act;
     createresults(r.ctx, ra, 10, 2, 4, resultplanes(r.ctx), 0);
     EXPECT_EQ(ra.mxx, 600);
     EXPECT_EQ(ra.row(r.ctx, 3, 3, 2), 486);
@@ -103,7 +103,7 @@ TEST(AugRbAct, SymmetryKeepsItsDegreesOfFreedom)
     for (const Row& row : rows) {
         FillRun r;
         auto& ctx = r.ctx;
-        ctx.runcontrol.soltype = 1;
+        ctx.runcontrol.soltype = SolType::Act;
         ctx.runcontrol.nseg = row.nseg;
         ctx.runcontrol.symmtype = row.symm;
         ctx.cardcounts.arbaug = 6;
@@ -125,7 +125,7 @@ TEST(AugRbAct, RotationMovesEachPointOfTheSurface)
 {
     FillRun r;
     auto& ctx = r.ctx;
-    ctx.runcontrol.soltype = 1;
+    ctx.runcontrol.soltype = SolType::Act;
     ctx.cardcounts.arbaug = 1;
     ctx.arbaug.slot[1] = 1, ctx.arbaug.dof[1] = 6;
     r.ds.grids.gridxyz[5][0] = 2, r.ds.grids.gridxyz[5][1] = 3, r.ds.grids.gridxyz[5][2] = 0;
@@ -145,7 +145,7 @@ TEST(AugRbAct, RotationMovesEachPointOfTheSurface)
 struct PhaseRun : FillRun {
     PhaseRun()
     {
-        ctx.runcontrol.soltype = 0;
+        ctx.runcontrol.soltype = SolType::Fit;
         ctx.casecnt.ndt = 1;
         createcasetab(ctx, ds.cases.tab);
         ds.cases.tab.dist.resize(1);

@@ -16,7 +16,7 @@
 namespace marvex::testing {
 
 struct TextResultsRun : DriverRun {
-    explicit TextResultsRun(int feaprog, int soltype = 0)
+    explicit TextResultsRun(FeaProg feaprog, SolType soltype = SolType::Fit)
     {
         quadmodel(ctx, ds.grids);
         ctx.runcontrol.soltype = soltype;

@@ -108,5 +108,29 @@ TEST(ReadListPlain, PrintedDoublesReadBackTheSame)
     }
 }
 
+// Values of the size results have, printed as the FE programs print them: most of them
+// are read by exact arithmetic (15 digits or fewer, a power of ten up to 22), the rest by
+// from_chars, and either way they match the full reader to the bit.
+TEST(ReadListPlain, PrintedResultValuesReadBackTheSame)
+{
+    std::mt19937_64 gen(34);
+    std::uniform_real_distribution<double> mag(-17.0, 17.0), unit(-1.0, 1.0);
+    const char* forms[] = {"%.6E", "%.14E", "%.15E", "%.16E", "%.10f", "%g", "%.4e", "%.15g"};
+    char text[3][64];
+    for (int k = 0; k < 4000; ++k) {
+        for (auto& t : text) {
+            double v = unit(gen) * std::pow(10.0, mag(gen));
+            if (k % 50 == 0) v = 0.0;
+            if (k % 51 == 0) v = -0.0;
+            std::snprintf(t, sizeof t, forms[k % 8], v);
+        }
+        expectsame(std::to_string(k) + " " + std::to_string(k % 97) + " " + text[0] + "," + text[1] + " " + text[2]);
+    }
+    for (const char* r : {"1.000000E-06", "-0.000000E+00", "123456789012345", "1234567890123456", "0.000000000000000000001",
+                          "1e22", "1e23", "1e-22", "1e-23", "9007199254740993e0", "100000000000000000000000e-2",
+                          "4503599627370497.5", "0.1e-21", "12345678901234.5e8"})
+        expectsame(std::string("7 8 ") + r + " 2.5 -3.25");
+}
+
 }  // namespace
 }  // namespace marvex

@@ -97,7 +97,7 @@ TEST(ReadAssySet, SameNamesInTheSameOrderShareOneSet)
     EXPECT_EQ(c.asmnames.asmsetlen[2], 2);
     EXPECT_EQ(c.asmnames.asmset[2][1], 2);
     EXPECT_EQ(c.asmnames.asmset[2][2], 1);
-    EXPECT_EQ(c.runcontrol.soltype, 2);  // the line after the run is dispatched
+    EXPECT_EQ(codeof(c.runcontrol.soltype), 2);  // the line after the run is dispatched
 }
 
 TEST(ReadAssySet, BlankNameLineCreatesNoSet)
@@ -155,7 +155,7 @@ TEST(ReadAssySet, DatumCardsAreScannedToo)
     EXPECT_EQ(run.ctx.asmnames.nasm, 2);
     EXPECT_EQ(run.ctx.surfrange.asmset[1], 1);
     EXPECT_EQ(run.ctx.surfcomp.asmset[1], 2);
-    EXPECT_EQ(run.ctx.runcontrol.soltype, 2);
+    EXPECT_EQ(codeof(run.ctx.runcontrol.soltype), 2);
 }
 
 TEST(ReadAssySet, NameTableLimit)

@@ -41,7 +41,7 @@ TEST(LoadCombCards, StoredValues)
         {"DLCOMB1* with its '*' line", {lcard({"DLCOMB1*", "100", "5", "1.", "3."}), lcard({"*", "POL", "TEMP"})},
          [](Rec c) { return c.dlcomb.factor[1] * 100 + c.dlcomb.source[1] * 10 + c.dlcomb.kind[1]; }, 335},
         {"DLCOMB1* without it keeps source and kind 0", {lcard({"DLCOMB1*", "100", "5"}), card({"SOL", "HARM"})},
-         [](Rec c) { return c.dlcomb.source[1] * 100 + c.dlcomb.kind[1] * 10 + c.runcontrol.soltype; }, 2},
+         [](Rec c) { return c.dlcomb.source[1] * 100 + c.dlcomb.kind[1] * 10 + codeof(c.runcontrol.soltype); }, 2},
         {"DLCOMB and DLCOMB1 share the list", {card({"DLCOMB", "1", "1"}), card({"DLCOMB1", "2", "2"}), card({"DLCOMB", "3", "3"})},
          [](Rec c) { return c.cardcounts.dlcomb * 10 + c.dlcomb.lid[2]; }, 32},
         {"ALCOMB ZINT", {card({"ALCOMB", "7", "8", "", "ZINT"})},
@@ -72,7 +72,7 @@ TEST(LoadCombCards, RigidBodyAugmentation)
     run.read({kS1, lcard({"ARBAUG*", "12", "YES", "", "YES"}), card({"SOL", "HARM"})});
     EXPECT_EQ(run.ctx.cardcounts.arbaug, 2);
     EXPECT_EQ(run.ctx.arbaug.dof[2], 3);
-    EXPECT_EQ(run.ctx.runcontrol.soltype, 2);
+    EXPECT_EQ(codeof(run.ctx.runcontrol.soltype), 2);
 }
 
 TEST(LoadCombCards, SharedAndOwnCapacities)
@@ -108,7 +108,7 @@ TEST(LoadCombCards, SharedAndOwnCapacities)
     EXPECT_EQ(run.ctx.cardcounts.arbaug, 1000);
     EXPECT_EQ(run.ctx.arbaug.dof[1000], 4);
     EXPECT_NE(run.screen.find("\n  **Exceeded limit on # of ARBAUG   per run =    1000\n"), std::string::npos);
-    EXPECT_EQ(run.ctx.runcontrol.soltype, 2);
+    EXPECT_EQ(codeof(run.ctx.runcontrol.soltype), 2);
 }
 
 TEST(ActuatorCards, StoredValues)
@@ -137,7 +137,7 @@ TEST(ActuatorCards, StoredValues)
          },
          3333.5},
         {"AFCASEN without a name line", {card({"AFCASEN", "33"}), card({"SOL", "HARM"})},
-         [](Rec c) { return c.afcase.lo[1] * 10 + c.runcontrol.soltype; }, 332},
+         [](Rec c) { return c.afcase.lo[1] * 10 + codeof(c.runcontrol.soltype); }, 332},
         {"AFCASEN* id from columns 9-16 only", {lcard({"AFCASEN*", "        33"}), "%       A"},
          [](Rec c) { return c.afcase.lo[1] * 10 + (c.afcase.name[1] == padto("A", 64)); }, 1},
         {"AFFILE %", {"AFFILE %act.pch"},
@@ -152,7 +152,7 @@ TEST(ActuatorCards, StoredValues)
         {"AVCASE* continuation", {lcard({"AVCASE*", "5"}), lcard({"*", "3", "CID", "4"})},
          [](Rec c) { return c.avcase.extra[1] * 100 + c.avcase.cidkind[1] * 10 + c.avcase.cid[1]; }, 334},
         {"AVCASE* without it", {lcard({"AVCASE*", "5"}), card({"SOL", "HARM"})},
-         [](Rec c) { return c.avcase.cidkind[1] * 10 + c.runcontrol.soltype; }, 2},
+         [](Rec c) { return c.avcase.cidkind[1] * 10 + codeof(c.runcontrol.soltype); }, 2},
     });
 }
 
@@ -170,7 +170,7 @@ TEST(ActuatorCards, Sensors)
     EXPECT_EQ(s.slot[3], 2);
     EXPECT_EQ(s.node[6], 204);
     EXPECT_EQ(s.node[10], 301);
-    EXPECT_EQ(run.ctx.runcontrol.soltype, 2);
+    EXPECT_EQ(codeof(run.ctx.runcontrol.soltype), 2);
 }
 
 TEST(ActuatorCards, CardsForAnUndefinedSurfaceAreWarnedAbout)
@@ -200,7 +200,7 @@ TEST(ActuatorCards, Capacities)
         EXPECT_EQ(run.status, 1);
         EXPECT_EQ(run.ctx.cardcounts.afcase, 1000);
         EXPECT_NE(run.screen.find("\n  **Exceeded limit on # of " + padto(kw, 8) + " per run =    1000\n"), std::string::npos);
-        EXPECT_EQ(run.ctx.runcontrol.soltype, 2);
+        EXPECT_EQ(codeof(run.ctx.runcontrol.soltype), 2);
     }
     lines.assign(1001, card({"AVCASE", "1"}));
     run.read(lines);
@@ -235,17 +235,17 @@ TEST(OptimiserCards, StoredValues)
          [](Rec c) { return c.cardcounts.aceqn; }, 5},
         {"ACEQN steps over its continuation lines",
          {card({"ACEQN", "1", "LE"}), card({"", "1", "2"}), card({"", "3"}), card({"+", "4"}), card({"SOL", "HARM"})},
-         [](Rec c) { return c.cardcounts.aceqn * 10 + c.runcontrol.soltype; }, 12},
+         [](Rec c) { return c.cardcounts.aceqn * 10 + codeof(c.runcontrol.soltype); }, 12},
         {"ACEQN* steps over '*' lines, not '+' lines",
          {lcard({"ACEQN*", "1", "EQ"}), lcard({"*", "1"}), card({"+", "4"}), card({"SOL", "HARM"})},
-         [](Rec c) { return c.cardcounts.aceqn * 10 + c.runcontrol.soltype; }, 22},
+         [](Rec c) { return c.cardcounts.aceqn * 10 + codeof(c.runcontrol.soltype); }, 22},
         {"ACEGEN1 steps over one line whatever it holds", {card({"ACEGEN1", "1"}), card({"SOL", "HARM"}), card({"OPTPROG", "ZEMAX"})},
-         [](Rec c) { return c.cardcounts.acegen1 * 100 + c.runcontrol.soltype * 10 + c.runcontrol.optprog; }, 112},
+         [](Rec c) { return c.cardcounts.acegen1 * 100 + codeof(c.runcontrol.soltype) * 10 + c.runcontrol.optprog; }, 112},
         {"ACEGEN1* with its continuation steps over one more",
          {lcard({"ACEGEN1*", "1"}), lcard({"*", "1"}), card({"SOL", "HARM"}), card({"OPTPROG", "ZEMAX"})},
-         [](Rec c) { return c.cardcounts.acegen1 * 100 + c.runcontrol.soltype * 10 + c.runcontrol.optprog; }, 112},
+         [](Rec c) { return c.cardcounts.acegen1 * 100 + codeof(c.runcontrol.soltype) * 10 + c.runcontrol.optprog; }, 112},
         {"ACEGEN1* without it", {lcard({"ACEGEN1*", "1"}), card({"SOL", "HARM"})},
-         [](Rec c) { return c.cardcounts.acegen1 * 10 + c.runcontrol.soltype; }, 12},
+         [](Rec c) { return c.cardcounts.acegen1 * 10 + codeof(c.runcontrol.soltype); }, 12},
         {"ADSPRM pairs in any order", {card({"ADSPRM", "DELOBJ", "0.001", "ITMAX", "200"})},
          [](Rec c) { return c.optprm.ivalue[5] * 1e6 + c.optprm.rvalue[8] * 1e3; }, 200e6 + 1},
         {"ADSPRM lower-case name changes nothing", {card({"ADSPRM", "itmax", "200"})}, [](Rec c) { return c.optprm.ivalue[5]; }, 100},

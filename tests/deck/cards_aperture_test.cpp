@@ -25,7 +25,7 @@ TEST(ApertureCards, ShapesOfOneCardAndTheirLogic)
     EXPECT_EQ(c.apertab.d2[2], 6.0);
     EXPECT_EQ(c.apertab.rot[1], 45.0);
     EXPECT_EQ(c.apertab.frame[2], 1);  // VCID of the card line applies to every shape
-    EXPECT_EQ(c.runcontrol.soltype, 2);
+    EXPECT_EQ(codeof(c.runcontrol.soltype), 2);
 }
 
 TEST(ApertureCards, StoredValues)
@@ -53,7 +53,7 @@ TEST(ApertureCards, StoredValues)
          [](Rec c) { return c.cardcounts.naper * 1000 + c.apertab.logic[2] * 100 + c.apertab.frame[1] * 10 + c.apertab.frame[2]; },
          2210},
         {"large form: line B missing", {kS1, lcard({"SURAPER*", "1", "ELLI", "10."}), card({"SOL", "HARM"})},
-         [](Rec c) { return c.cardcounts.naper * 10 + c.runcontrol.soltype; }, 12},
+         [](Rec c) { return c.cardcounts.naper * 10 + codeof(c.runcontrol.soltype); }, 12},
     });
 }
 
@@ -95,7 +95,7 @@ TEST(WeightMeshSlumpCards, StoredValues)
          },
          2000 + 400 + 30 + 4 + 0.5 + 0.077},
         {"large SLUMP without its '*' line", {kS1, lcard({"SLUMP1*", "1", "USEZ"}), card({"SOL", "HARM"})},
-         [](Rec c) { return c.surftab.slumpmode[1] * 10 + c.runcontrol.soltype; }, 12},
+         [](Rec c) { return c.surftab.slumpmode[1] * 10 + codeof(c.runcontrol.soltype); }, 12},
     });
 }
 

@@ -42,7 +42,7 @@ TEST(ArrayCards, StoredValues)
         {"HITOUT, three lines", {card({"HITOUT", "7", "INPUT", "NORM", "CSV", "NODE", "100", "200", "CORNER"}), kLine2, kLine3, kHarm},
          [](C c) {
              V out = request(c);
-             out.push_back(c.runcontrol.soltype);
+             out.push_back(codeof(c.runcontrol.soltype));
              return out;
          },
          {1, 7, 1, 1, 6, 0, 2, 100, 200, 2, 11, 21, -1, 1, -2, 2, 45, 3, 3, 6, 2}},
@@ -71,12 +71,12 @@ TEST(ArrayCards, StoredValues)
         {"HITOUT* without continuation lines", {lcard({"HITOUT*", "7", "BIRCAO", "", "FEM"}), kHarm},
          [](C c) {
              V out = request(c);
-             out.push_back(c.runcontrol.soltype);
+             out.push_back(codeof(c.runcontrol.soltype));
              return out;
          },
          {1, 7, 7, 0, 5, 0, 0, 1, 99999999, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2, 0, 2}},
         {"HITOUT* ending after line 2", {lcard({"HITOUT*", "7"}), lcard({"*"}), lcard({"*", "3", "4"}), kHarm},
-         [](C c) { return V{1.0 * c.hitreq.nx[1], 1.0 * c.hitreq.ny[1], 1.0 * c.hitreq.interp[1], 1.0 * c.runcontrol.soltype}; },
+         [](C c) { return V{1.0 * c.hitreq.nx[1], 1.0 * c.hitreq.ny[1], 1.0 * c.hitreq.interp[1], 1.0 * codeof(c.runcontrol.soltype)}; },
          {3, 4, 2, 2}},
         {"GRDFILE%", {"GRDFILE%points.grd"},
          [](C c) { return V{1.0 * c.grdfile.given, 1.0 * (rtrim(c.grdfile.name) == "points.grd")}; }, {1, 1}},
@@ -96,7 +96,7 @@ TEST(ArrayCards, RequestsBeyond999AreDroppedButTheirLinesConsumed)
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.ctx.cardcounts.hitout, 999);
     EXPECT_EQ(run.ctx.hitreq.sid[999], 999);
-    EXPECT_EQ(run.ctx.runcontrol.soltype, 2);
+    EXPECT_EQ(codeof(run.ctx.runcontrol.soltype), 2);
     EXPECT_EQ(run.ctx.cardcounts.lines, 1001);
     EXPECT_TRUE(contains(run.screen, "  **Exceeded limit on # of HITOUT   per run =     999"));
 }

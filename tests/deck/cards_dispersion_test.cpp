@@ -58,7 +58,7 @@ TEST(DispersionCards, StoredValues)
         {"SELLM1* without its '*' line", {lcard({"SELLM1*", "2", "1.", "2.", "3."}), kHarm},
          [](C c) {
              V out = entry1(c.sellmtab);
-             out.push_back(c.runcontrol.soltype);
+             out.push_back(codeof(c.runcontrol.soltype));
              return out;
          },
          {2, 1, 2, 3, 0, 0, 0, 2}},
@@ -85,7 +85,7 @@ TEST(DispersionCards, StoredValues)
         {"EVLWVL continuation that is not numbers ends the card", {card({"EVLWVL", "500."}), card({"", "600.", "x"}), kHarm},
          [](C c) {
              V out = wavelengths(c);
-             out.push_back(c.runcontrol.soltype);
+             out.push_back(codeof(c.runcontrol.soltype));
              return out;
          },
          {500.0, 2}},

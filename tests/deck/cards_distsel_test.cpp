@@ -31,7 +31,7 @@ TEST(DistselCards, SourceSwitches)
          [](Rec c) { return c.distsel.vec * 100 + c.distsel.hit * 10 + c.distsel.zint; }, 122},
         {"DISTYP* without it keeps fields 5 and 6",
          {card({"DISTYP", "", "", "", "", "FILE"}), lcard({"DISTYP*", "NO"}), card({"SOL", "HARM"})},
-         [](Rec c) { return c.distsel.hit * 10 + c.runcontrol.soltype; }, 22},
+         [](Rec c) { return c.distsel.hit * 10 + codeof(c.runcontrol.soltype); }, 22},
     });
 }
 
@@ -48,7 +48,7 @@ TEST(DistselCards, CaseLists)
          [](Rec c) { return c.dfcase1.hi[1] * 100 + c.dfcase1.factor[1] * 10 + c.dfcase1.step[1]; }, 500 + 10 + 2},
         {"DFCASE1* takes its second line whatever it holds",
          {lcard({"DFCASE1*", "5", "6", "0.5"}), lcard({"SOL", "RANGES"}), lcard({"*", "1.", "2.", "3."})},
-         [](Rec c) { return c.dfcase1.step[1] * 1000 + c.cardcounts.dfrange * 100 + c.dfrange.hi[2] + c.runcontrol.soltype * 10; },
+         [](Rec c) { return c.dfcase1.step[1] * 1000 + c.cardcounts.dfrange * 100 + c.dfrange.hi[2] + codeof(c.runcontrol.soltype) * 10; },
          3000 + 200 + 10 + 3},
         {"DFCASEN", {card({"DFCASEN", "44"}), "%       CASE NAME", card({"", "2.", "", "ALL"})},
          [](Rec c) {
@@ -57,9 +57,9 @@ TEST(DistselCards, CaseLists)
          },
          44000 + 440 + 2 + 0.25 + 0.5},
         {"DFCASEN without its name line", {card({"DFCASEN", "44"}), card({"SOL", "HARM"})},
-         [](Rec c) { return c.cardcounts.dfcase1 * 100 + c.dfcase1.factor[1] * 10 + c.runcontrol.soltype; }, 102},
+         [](Rec c) { return c.cardcounts.dfcase1 * 100 + c.dfcase1.factor[1] * 10 + codeof(c.runcontrol.soltype); }, 102},
         {"DFCASEN: a card in place of the factor line", {card({"DFCASEN", "44"}), "%       N", card({"SOL", "HARM"})},
-         [](Rec c) { return c.dfcase1.factor[1] * 10 + c.runcontrol.soltype + (c.dfcase1.name[1] == padto("N", 64) ? 100 : 0); },
+         [](Rec c) { return c.dfcase1.factor[1] * 10 + codeof(c.runcontrol.soltype) + (c.dfcase1.name[1] == padto("N", 64) ? 100 : 0); },
          102},
         {"DFCASEN* id from columns 9-16 only", {lcard({"DFCASEN*", "              44"}), lcard({"*"}), "%       N", lcard({"", "2."})},
          [](Rec c) { return c.dfcase1.lo[1]; }, 0},
@@ -67,7 +67,7 @@ TEST(DistselCards, CaseLists)
          {lcard({"DFCASEN*", "44"}), card({"SOL", "HARM"}), "%       N", lcard({"", "3.", "", "RANGES"}), card({"SOL", "RAND"}),
           lcard({"*", "7.", "8."})},
          [](Rec c) {
-             return c.dfcase1.factor[1] * 1000 + c.dfcase1.step[1] * 100 + c.dfrange.lo[1] * 10 + c.runcontrol.soltype;
+             return c.dfcase1.factor[1] * 1000 + c.dfcase1.step[1] * 100 + c.dfrange.lo[1] * 10 + codeof(c.runcontrol.soltype);
          },
          3000 + 300 + 70 + 1},
         {"DVCASE", {card({"DVCASE", "7", "", "", "", "3", "CID", "12"})},
@@ -81,7 +81,7 @@ TEST(DistselCards, CaseLists)
          [](Rec c) { return c.dvcase.factor[1] * 1000 + c.dvcase.extra[1] * 100 + c.dvcase.cidkind[1] * 10 + c.dvcase.cid[1]; },
          2000 + 400 + 20 + 5},
         {"DVCASE* without it", {lcard({"DVCASE*", "7"}), card({"SOL", "HARM"})},
-         [](Rec c) { return c.dvcase.cidkind[1] * 10 + c.runcontrol.soltype; }, 2},
+         [](Rec c) { return c.dvcase.cidkind[1] * 10 + codeof(c.runcontrol.soltype); }, 2},
     });
 }
 
@@ -120,7 +120,7 @@ TEST(DistselCards, DefaultStepsWithoutRanges)
         {"DFSTPD1 LAST", {card({"DFCASE1", "1"}), card({"DFSTPD1", "LAST"})}, [](Rec c) { return c.dfcase1.step[1]; }, 2},
         {"DFSTPD1* with its ignored line",
          {lcard({"DFSTPD1*", "RANGES"}), card({"SOL", "HARM"}), lcard({"*", "1.", "2.", "3."}), card({"DFCASE1", "9"})},
-         [](Rec c) { return c.dfstep.count * 100 + c.cardcounts.dfrange * 10 + c.runcontrol.soltype; }, 221},
+         [](Rec c) { return c.dfstep.count * 100 + c.cardcounts.dfrange * 10 + codeof(c.runcontrol.soltype); }, 221},
         {"explicit RANGES without range lines has none", {card({"DFSTPD1", "RANGES"}), card({"", "1."}), card({"DFCASE1", "1", "", "", "", "RANGES"})},
          [](Rec c) { return c.cardcounts.dfrange; }, 0},
         {"first pair blank: nothing from that line", {card({"DFCASE1", "1", "", "", "", "RANGES"}), card({"", "", "", "3.", "4."})},
@@ -138,7 +138,7 @@ TEST(DistselCards, FileCards)
          [](Rec c) { return c.dffile.form * 10 + c.dffile.count; }, 0},
         {"DFFILE1% list", {card({"DFOPT", "DFFILE1"}), "DFFILE1%a.pch", "%       b.pch", "%       c.pch", "%       d.pch", card({"SOL", "HARM"})},
          [](Rec c) {
-             return c.dffile.form * 1000 + c.dffile.count * 100 + (c.dffile.list[3] == testing::filename("d.pch") ? 10 : 0) + c.runcontrol.soltype;
+             return c.dffile.form * 1000 + c.dffile.count * 100 + (c.dffile.list[3] == testing::filename("d.pch") ? 10 : 0) + codeof(c.runcontrol.soltype);
          },
          2000 + 300 + 10 + 2},
         {"DFFILE% after DFOPT DFFILE1 is ignored", {card({"DFOPT", "DFFILE1"}), "DFFILE% a.pch"},
@@ -148,7 +148,7 @@ TEST(DistselCards, FileCards)
           card({"OPTPROG", "300"}), card({"SOL", "HARM"})},
          [](Rec c) {
              const DfFile& f = c.dffile;
-             return f.form * 1e6 + f.count * 1e5 + f.offset[0] + f.offset[1] * 1000 + f.offset[2] + c.runcontrol.soltype * 0.5 +
+             return f.form * 1e6 + f.count * 1e5 + f.offset[0] + f.offset[1] * 1000 + f.offset[2] + codeof(c.runcontrol.soltype) * 0.5 +
                     c.runcontrol.optprog * 0.25;
          },
          3e6 + 2e5 + 100 + 200000 + 300 + 1},
@@ -215,7 +215,7 @@ TEST(DistselCards, Limits)
         EXPECT_EQ(run.status, 1);
         EXPECT_EQ(l.count(run.ctx), l.capacity);
         EXPECT_NE(run.screen.find("\n  **Exceeded limit on # of " + l.message + "\n"), std::string::npos) << run.screen.substr(0, 300);
-        EXPECT_EQ(run.ctx.runcontrol.soltype, 2);
+        EXPECT_EQ(codeof(run.ctx.runcontrol.soltype), 2);
     }
 }
 

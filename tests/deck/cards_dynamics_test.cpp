@@ -70,7 +70,7 @@ TEST(DynamicsCards, StoredValues)
         {"HARMTYP* with its '*' line", {lcard({"HARMTYP*", "3", "OLDFILE", "8", ""}), lcard({"*", "LINLIN", "4", "", "45."})}, exc1,
          {3, 2, 8, 0, 1, 4, 1.0, 45.0}},
         {"HARMTYP* without '*' line: scale stays 0", {lcard({"HARMTYP*", "3", "DATA", "8"}), kHarm},
-         [](C c) { return V{c.dyninp.exc.scale[1], 1.0 * c.runcontrol.soltype}; }, {0.0, 2}},
+         [](C c) { return V{c.dyninp.exc.scale[1], 1.0 * codeof(c.runcontrol.soltype)}; }, {0.0, 2}},
         {"TRANTYP COS", {card({"TRANTYP", "4", "DATA", "2", "", "COS", "6", "3."})},
          [](C c) { return V{1.0 * c.dyninp.tranid[1], 1.0 * c.dyninp.exc.form[1], 1.0 * c.dyninp.exc.tabid[1], c.dyninp.exc.scale[1]}; },
          {4, 5, 6, 3.0}},
@@ -106,7 +106,7 @@ TEST(DynamicsCards, StoredValues)
         {"DMPTYP1 '%' line with blank column 9 clears the file", {"DMPFILE%damp.pch", card({"DMPTYP1"}), "%        other.pch"},
          dmpfile, {0, 0, 0}},
         {"DMPTYP1 followed by a card", {"DMPFILE%damp.pch", card({"DMPTYP1"}), kHarm},
-         [](C c) { return V{1.0 * c.cardcounts.dmpfile, 1.0 * c.runcontrol.soltype}; }, {1, 2}},
+         [](C c) { return V{1.0 * c.cardcounts.dmpfile, 1.0 * codeof(c.runcontrol.soltype)}; }, {1, 2}},
         {"DMPTYP1* without continuation looks for no '%' line", {"DMPFILE%damp.pch", lcard({"DMPTYP1*"}), "%        other.pch"},
          dmpfile, {1, 1, 0}},
         {"DMPTYP takes no '%' line", {card({"DMPTYP"}), "%       other.pch"}, dmpfile, {0, 0, 0}},
@@ -146,7 +146,7 @@ TEST(DynamicsCards, TstepLinesAndSegments)
     EXPECT_EQ(t.nsteps[3], 10);
     EXPECT_EQ(t.dt[3], 0.1);
     EXPECT_EQ(t.outskip[3], 1);
-    EXPECT_EQ(run.ctx.runcontrol.soltype, 2);
+    EXPECT_EQ(codeof(run.ctx.runcontrol.soltype), 2);
 
     // A wholly blank line ends the TSTEP lines; the blank-keyword line after it is no card.
     run.read({card({"TSTEP", "100", "0.001"}), "", card({"", "10", "0.1"})});
@@ -172,7 +172,7 @@ TEST(DynamicsCards, TstepLargeFormOpensTheNextSegmentFromL4)
     EXPECT_EQ(t.nsteps[4], 7);
     EXPECT_EQ(t.dt[4], 0.0);
     EXPECT_EQ(t.outskip[4], 0);
-    EXPECT_EQ(run.ctx.runcontrol.soltype, 2);
+    EXPECT_EQ(codeof(run.ctx.runcontrol.soltype), 2);
 }
 
 TEST(DynamicsCards, ListsStopAtTheirCapacity)

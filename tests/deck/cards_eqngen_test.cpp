@@ -95,7 +95,7 @@ TEST(EquationCards, StoredValues)
         {"EQNEXT* without continuation reads no term lines", {lcard({"EQNEXT*", "YES", "", "TRAN", "LOS"}), card({"", "9"})}, ext,
          {1, 1, 1, 4, 7, 0, 0, 0, 0}},
         {"EQNEXT NO: nothing is stored", {card({"EQNEXT", "NO", "5"}), card({"", "1", "2", "3"}), kHarm},
-         [](C c) { return V{1.0 * c.cardcounts.eqnext, 1.0 * c.cardcounts.eqnterm, 1.0 * c.runcontrol.soltype}; }, {0, 0, 2}},
+         [](C c) { return V{1.0 * c.cardcounts.eqnext, 1.0 * c.cardcounts.eqnterm, 1.0 * codeof(c.runcontrol.soltype)}; }, {0, 0, 2}},
         {"a blank line ends the term lines", {card({"EQNEXT", "YES"}), card({"", "1"}), "", card({"", "2"})},
          [](C c) { return V{1.0 * c.cardcounts.eqnterm, 1.0 * c.eqnterm.key[1]}; }, {1, 1}},
         {"term lines belong to their card", {card({"EQNEXT", "YES"}), card({"", "1"}), card({"EQNEXT", "YES"}), card({"", "2"})},

@@ -31,7 +31,7 @@ TEST(FitCards, StoredValues)
          [](Rec c) { return c.fitopts.maxm[1] * 1000 + c.fitopts.normrad[1]; }, 100.0},
         {"large without continuation keeps reals",
          {kS1, card({"FITPOLY", "1", "ZRN", "", "", "150."}), lcard({"FITPOLY*", "1", "XY"}), card({"SOL", "HARM"})},
-         [](Rec c) { return c.fitopts.normrad[1] + c.runcontrol.soltype; }, 152.0},
+         [](Rec c) { return c.fitopts.normrad[1] + codeof(c.runcontrol.soltype); }, 152.0},
         {"FITPHA ZFE orders", {kS1, card({"FITPHA", "1", "ZFE"})}, [](Rec c) { return c.fitopts.phamaxn[1] * 100 + c.fitopts.phamaxm[1]; }, 3007},
         {"FITPHA no QFREE", {kS1, card({"FITPHA", "1", "QFREE"})}, [](Rec c) { return c.fitopts.phatype[1]; }, 0},
         {"FITPHA axisymmetric", {kAxi, kS1, card({"FITPHA", "1", "XY", "4", "4"})}, [](Rec c) { return c.fitopts.phamaxm[1]; }, 0},
@@ -46,14 +46,14 @@ TEST(FitCards, StoredValues)
         {"SUBT* local frame ignores the continuation", {kS1, lcard({"SUBT*", "1", "BFP", "SAG", "LCL"}), lcard({"*", "33"})},
          [](Rec c) { return c.fitopts.subcid[1]; }, -1},
         {"SUBT* without continuation", {kS1, lcard({"SUBT*", "1", "BFP", "NORM", "GLB"}), card({"SOL", "HARM"})},
-         [](Rec c) { return c.fitopts.subcid[1] * 100 + c.fitopts.powsub[1] * 10 + c.runcontrol.soltype; }, 22},
+         [](Rec c) { return c.fitopts.subcid[1] * 100 + c.fitopts.powsub[1] * 10 + codeof(c.runcontrol.soltype); }, 22},
         {"FIT3DP blank axial order 3", {kS1, card({"FIT3DP", "1", "ZPOW", "", "25."})},
          [](Rec c) { return c.fitopts.fit3dtype[1] * 100 + c.fitopts.fit3dzord[1] * 10 + c.fitopts.fit3dzlen[1]; }, 155.0},
         {"unknown id: nothing", {kS1, card({"FITPOLY", "2", "XY"})}, [](Rec c) { return c.fitopts.fittype[1]; }, 10},
         {"NOFIT", {card({"NOFIT", "1", "4", "2", "1"})}, [](Rec c) { return c.nofit.n[1] * 100 + c.nofit.m[1] * 10 + c.nofit.l[1]; }, 421},
         {"NOFIT* l on continuation", {lcard({"NOFIT*", "1", "4", "2"}), lcard({"*", "3"})}, [](Rec c) { return c.nofit.l[1]; }, 3},
         {"NOFIT* without continuation", {lcard({"NOFIT *", "1", "4", "2"}), card({"SOL", "HARM"})},
-         [](Rec c) { return c.nofit.l[1] * 10 + c.runcontrol.soltype; }, 2},
+         [](Rec c) { return c.nofit.l[1] * 10 + codeof(c.runcontrol.soltype); }, 2},
     });
 }
 

@@ -60,7 +60,7 @@ TEST(LayoutSearchCards, StoredValues)
         {"GENFIX* stores with its multiplier line", {lcard({"GENFIX*", "AUG", "1", "2", "1"}), lcard({"*", "1"})}, fixed,
          {-101, 7, -102, 7}},
         {"GENFIX* without its '*' line stores nothing", {lcard({"GENFIX*", "FEA", "1", "2"}), kHarm},
-         [](C c) { return V{1.0 * c.cardcounts.genfix, 1.0 * c.runcontrol.soltype}; }, {0, 2}},
+         [](C c) { return V{1.0 * c.cardcounts.genfix, 1.0 * codeof(c.runcontrol.soltype)}; }, {0, 2}},
         {"two GENGRP cards of one group", {card({"GENGRP", "7", "VEC", "1", "4"}), card({"GENGRP", "7", "VEC", "9"})}, groups,
          {7, 1, 2, 1, 2, 2, 1, 3, 2, 1, 4, 2, 1, 9, 2, 1}},
         {"GENGRP groups in order of first appearance",

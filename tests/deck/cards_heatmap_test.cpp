@@ -84,14 +84,14 @@ TEST(HeatmapCards, StoredValues)
     runcases({
         {"QMAP2D swallows the next card as its second line",
          {card({"QMAP2D", "1", "2"}), card({"SOL", "HARM"}), card({"OPTPROG", "ZEMAX"})},
-         [](Rec c) { return c.runcontrol.soltype * 10 + c.runcontrol.optprog; }, 12},
+         [](Rec c) { return codeof(c.runcontrol.soltype) * 10 + c.runcontrol.optprog; }, 12},
         {"QMAP3D swallows the next card as its second line",
          {card({"QMAP3D", "1", "2"}), card({"SOL", "HARM"}), card({"OPTPROG", "ZEMAX"})},
-         [](Rec c) { return c.runcontrol.soltype * 10 + c.runcontrol.optprog; }, 12},
+         [](Rec c) { return codeof(c.runcontrol.soltype) * 10 + c.runcontrol.optprog; }, 12},
         {"QMAP2D: a line other than a name line is a card", {card({"QMAP2D", "1", "2"}), card({}), card({"SOL", "HARM"})},
-         [](Rec c) { return c.runcontrol.soltype * 10 + (c.qmap2d.file[1] == testing::filename("") ? 1 : 0); }, 21},
+         [](Rec c) { return codeof(c.runcontrol.soltype) * 10 + (c.qmap2d.file[1] == testing::filename("") ? 1 : 0); }, 21},
         {"QMAP3D: a card instead of the second name", {card({"QMAP3D", "1", "2"}), card({}), kMap, card({"SOL", "HARM"})},
-         [](Rec c) { return c.runcontrol.soltype; }, 2},
+         [](Rec c) { return codeof(c.runcontrol.soltype); }, 2},
         {"QMAP2D format looks at five characters", {card({"QMAP2D", "1", "2"}), card({"", "ZEMAX-12"})},
          [](Rec c) { return c.qmap2d.format[1]; }, 1},
         {"QMAP3M", {card({"QMAP3M", "3", "4", "5", "1.5", "2.5", "PNG"}), kMap},
@@ -135,7 +135,7 @@ TEST(HeatmapCards, Qmap3dhFilesBelongToTheirEntry)
     EXPECT_EQ(c.qmap3dh.fileowner[3], 1);
     EXPECT_EQ(c.qmap3dh.fileowner[4], 2);
     EXPECT_EQ(c.qmap3dh.ival[2][1], 4);
-    EXPECT_EQ(c.runcontrol.soltype, 2);
+    EXPECT_EQ(codeof(c.runcontrol.soltype), 2);
 }
 
 TEST(HeatmapCards, Qmap3dhBeyondItsLimitStopsAtOnce)
@@ -146,7 +146,7 @@ TEST(HeatmapCards, Qmap3dhBeyondItsLimitStopsAtOnce)
     DeckRun run(lines);
     EXPECT_EQ(run.status, 1);
     EXPECT_NE(run.screen.find("\n  **Error: # QMAP3DH=1001 > Limit=1000\n"), std::string::npos) << run.screen.substr(0, 200);
-    EXPECT_EQ(run.ctx.runcontrol.soltype, 1);  // the stop came before the rest of the deck
+    EXPECT_EQ(codeof(run.ctx.runcontrol.soltype), 1);  // the stop came before the rest of the deck
 }
 
 // The map tables have capacities of their own and get the limit message beyond them;
@@ -180,7 +180,7 @@ TEST(HeatmapCards, MapTablesAtTheirLimits)
         EXPECT_EQ(run.status, 1);
         EXPECT_EQ(t.count(run.ctx), t.capacity);
         EXPECT_NE(run.screen.find("\n  **Exceeded limit on # of " + t.message + "\n"), std::string::npos) << run.screen;
-        EXPECT_EQ(run.ctx.runcontrol.soltype, 2);  // read to the end, the card after the dropped one included
+        EXPECT_EQ(codeof(run.ctx.runcontrol.soltype), 2);  // read to the end, the card after the dropped one included
         EXPECT_NE(run.screen.find("**Program stopped because Array limit violations"), std::string::npos);
     }
 }

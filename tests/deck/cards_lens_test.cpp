@@ -66,7 +66,7 @@ TEST(LensCards, SelectionLists)
     EXPECT_EQ(c.lenscomp.asmset[1], 0);
     EXPECT_EQ(c.lenscomp.asmset[2], 2);
     EXPECT_EQ(c.lenscomp.name[3], padto("", kNameLen));  // no name line: the identity only
-    EXPECT_EQ(c.runcontrol.soltype, 2);
+    EXPECT_EQ(codeof(c.runcontrol.soltype), 2);
 }
 
 TEST(LensCards, StoredValues)
@@ -83,7 +83,7 @@ TEST(LensCards, StoredValues)
          {kLens, lcard({"LENBND*", "3", "-1.", "1.", "-2."}), card({"SOL", "HARM"})},
          [](Rec c) {
              const LensTable& l = c.lenstab;
-             return l.boxmin[1][1] + (l.boxmax[1][1] == 1e20 ? 1 : 0) + c.runcontrol.soltype * 10;
+             return l.boxmin[1][1] + (l.boxmax[1][1] == 1e20 ? 1 : 0) + codeof(c.runcontrol.soltype) * 10;
          },
          -2.0 + 1.0 + 20},
         {"LENBND*", {kLens, lcard({"LENBND*", "3", "-1.", "1.", "-2."}), lcard({"*", "2.", "-3.", "3.", "9"})},
@@ -149,7 +149,7 @@ TEST(LensCards, Limits)
     EXPECT_EQ(run.ctx.cardcounts.lens, 200);
     EXPECT_NE(run.screen.find("  **Exceeded limit on # of LENDEF   per run =    1000\n"), std::string::npos);
     EXPECT_NE(run.screen.find("  **Exceeded limit on # of LENS     per run =     200\n"), std::string::npos);
-    EXPECT_EQ(run.ctx.runcontrol.soltype, 2);
+    EXPECT_EQ(codeof(run.ctx.runcontrol.soltype), 2);
 }
 
 TEST(OpdCards, StoredValues)

@@ -73,7 +73,7 @@ TEST(MaterialCards, StressOpticMatrices)
     EXPECT_EQ(o[3][3], 10.0);
     EXPECT_EQ(o[5][5], 12.0);
     EXPECT_EQ(o[3][4], 0.0);
-    EXPECT_EQ(run.ctx.runcontrol.soltype, 1);  // the SOL line was a continuation
+    EXPECT_EQ(codeof(run.ctx.runcontrol.soltype), 1);  // the SOL line was a continuation
 
     std::vector<std::string> tricl = {card({"MAT", "5", "", "", "TRICL"}),
                                       card({"MATSO4", "5", "1", "2", "3", "4", "5", "6", "7"})};
@@ -128,7 +128,7 @@ TEST(MaterialCards, StoredValues)
          [](Rec c) { return c.matprop.matntyp[1] * 100 + c.matprop.nmodel[1] * 10 + c.matprop.nmodelid[1]; }, 113},
         {"MATN1* without continuation keeps the model fields",
          {kIso, card({"MATN1", "5", "1.5", "", "", "", "DISP", "4"}), lcard({"MATN1*", "5", "1.6"}), card({"SOL", "HARM"})},
-         [](Rec c) { return c.matprop.matn[1][2][2] * 1000 + c.matprop.nmodel[1] * 10 + c.runcontrol.soltype; }, 1600 + 80 + 2},
+         [](Rec c) { return c.matprop.matn[1][2][2] * 1000 + c.matprop.nmodel[1] * 10 + codeof(c.runcontrol.soltype); }, 1600 + 80 + 2},
         {"two MAT cards with one identity both take the companion",
          {kIso, kIso, card({"MATEO1", "5", "0.25"})}, [](Rec c) { return c.matprop.eocoef[1] + c.matprop.eocoef[2]; }, 0.5},
         {"MATTO1", {kIso, card({"MATTO1", "5", "0.5", "TABFILE", "LOGLOG", "7", "VRREL"})},
@@ -196,7 +196,7 @@ TEST(MaterialCards, TwoHundredMaterials)
     EXPECT_EQ(run.ctx.cardcounts.nmat, 200);
     EXPECT_EQ(run.ctx.matprop.matid[200], 200);
     EXPECT_NE(run.screen.find("\n  **Exceeded limit on # of MAT      per run =     200\n"), std::string::npos);
-    EXPECT_EQ(run.ctx.runcontrol.soltype, 2);  // the continuation was consumed, the next card read
+    EXPECT_EQ(codeof(run.ctx.runcontrol.soltype), 2);  // the continuation was consumed, the next card read
 }
 
 TEST(MaterialCards, BadNumbers)

@@ -69,7 +69,7 @@ TEST(MonteCarloCards, StoredValues)
         {"MCVAR* alone", {lcard({"MCVAR*", "4", "N", "2.", "3."}), kHarm},
          [](C c) { return mcvar(c, "N"); }, {4, 1, 2.0, 3.0, 0, 0.0, 0, 0, 0}},
         {"MCCON skips blank-keyword and '+' lines", {card({"MCCON", "1"}), card({"", "2"}), card({"", "3"}), card({"+", "4"}), kHarm},
-         [](C c) { return V{1.0 * c.cardcounts.mccon, 1.0 * c.cardcounts.lines, 1.0 * c.runcontrol.soltype}; }, {1, 2, 2}},
+         [](C c) { return V{1.0 * c.cardcounts.mccon, 1.0 * c.cardcounts.lines, 1.0 * codeof(c.runcontrol.soltype)}; }, {1, 2, 2}},
         {"MCCON* skips blank-keyword and '*' lines", {lcard({"MCCON*", "1"}), card({"*", "2"}), card({"", "3"}), card({"+", "4"})},
          [](C c) { return V{1.0 * c.cardcounts.mccon, 1.0 * c.cardcounts.lines}; }, {1, 2}},
     });

@@ -134,7 +134,7 @@ TEST(OutputCards, ApltdofSmallFormTakesTheNextThreeLinesWhateverTheyHold)
                  card({"OUTNOD", "L17", "L18", "L19", "L20", "L21", "L22", "L23"}), card({"OUTOPT", "YES"}), card({"OUTDIS", "YES"})});
     EXPECT_EQ(labels(run.ctx), "UX/UY/UZ/ROTX/ROTY/ROTZ/TEMP/PRES/L10/L11/L12/L13/L14/L15/L16//L17/L18/L19/L20/L21/L22/L23//YES/");
     EXPECT_EQ(run.ctx.apltdof[1], "UX       ");
-    EXPECT_EQ(run.ctx.runcontrol.soltype, 1);  // the label lines are not cards
+    EXPECT_EQ(codeof(run.ctx.runcontrol.soltype), 1);  // the label lines are not cards
     EXPECT_EQ(run.ctx.outopts.nod, 0);
     EXPECT_EQ(run.ctx.outopts.opt, 0);
     EXPECT_EQ(run.ctx.outopts.dis, 1);

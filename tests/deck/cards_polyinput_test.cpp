@@ -38,7 +38,7 @@ TEST(PolyInputCards, PolynomialParameters)
          4300 + 20 + 5},
         {"DPPRM* without its '*' line leaves fields 5-8",
          {kS1, lcard({"DPPRM*", "12", "LEG"}), card({"SOL", "HARM"})},
-         [](Rec c) { return c.distinp.polyprm.type[1] * 100 + c.distinp.polyprm.cid[1] * 10 + c.runcontrol.soltype; }, 5002},
+         [](Rec c) { return c.distinp.polyprm.type[1] * 100 + c.distinp.polyprm.cid[1] * 10 + codeof(c.runcontrol.soltype); }, 5002},
         {"APPRM takes XAY, fills the actuator copy", {kS1, card({"APPRM", "12", "XAY"})},
          [](Rec c) { return c.actinp.polyprm.type[1] * 100 + c.distinp.polyprm.type[1]; }, 4300},
         {"APPRM does not take XYA", {kS1, card({"APPRM", "12", "XYA"})}, [](Rec c) { return c.actinp.polyprm.type[1]; }, 0},
@@ -79,7 +79,7 @@ TEST(PolyInputCards, PolynomialEntries)
     EXPECT_EQ(rb.t2[2], 8.0);
     EXPECT_EQ(rb.r3[2], 12.0);
     EXPECT_EQ(rb.t3[3], 0.0);  // no '*' line: t3-r3 are 0
-    EXPECT_EQ(c.runcontrol.soltype, 2);
+    EXPECT_EQ(codeof(c.runcontrol.soltype), 2);
     EXPECT_EQ(c.cardcounts.apinp, 2);
     EXPECT_EQ(c.cardcounts.aprb, 1);
     EXPECT_EQ(c.actinp.polyinp.a[1], 9.0);
@@ -131,7 +131,7 @@ TEST(PolyInputCards, HitMapsBothForms)
     EXPECT_EQ(c.actinp.hitinp.format[1], 0);
     EXPECT_EQ(c.actinp.hitinp.cid[1], -12);  // blank: minus the surface id (its FCID)
     EXPECT_EQ(c.actinp.hitinp.flag[1], 0);
-    EXPECT_EQ(c.runcontrol.soltype, 2);
+    EXPECT_EQ(codeof(c.runcontrol.soltype), 2);
     EXPECT_EQ(c.cardcounts.hitfiles, 3);
 }
 
@@ -140,14 +140,14 @@ TEST(PolyInputCards, HitAndZernikeLines)
     runcases({
         {"DHINP: a card after the file line is a card",
          {card({"DHINP", "1", "12"}), card({}), "        f", card({"SOL", "HARM"})},
-         [](Rec c) { return c.distinp.hitinp.flag[1] * 10 + c.runcontrol.soltype; }, 2},
+         [](Rec c) { return c.distinp.hitinp.flag[1] * 10 + codeof(c.runcontrol.soltype); }, 2},
         {"DHINP: optional line with other text is passed over",
          {card({"DHINP", "1", "12"}), card({}), "        f", card({"", "MAYBE"}), card({"SOL", "HARM"})},
-         [](Rec c) { return c.distinp.hitinp.flag[1] * 10 + c.runcontrol.soltype; }, 2},
+         [](Rec c) { return c.distinp.hitinp.flag[1] * 10 + codeof(c.runcontrol.soltype); }, 2},
         {"DHINP: blank format is GRDINT", {card({"DHINP", "1", "12"})}, [](Rec c) { return c.distinp.hitinp.format[1]; }, 1},
         {"DHINP* without its first '*' line keeps the defaults",
          {lcard({"DHINP*", "1", "12"}), card({"SOL", "HARM"})},
-         [](Rec c) { return c.distinp.hitinp.nodata[1] + c.distinp.hitinp.cid[1] * 0.5 + c.runcontrol.soltype * 0.25; },
+         [](Rec c) { return c.distinp.hitinp.nodata[1] + c.distinp.hitinp.cid[1] * 0.5 + codeof(c.runcontrol.soltype) * 0.25; },
          32767.0 - 6 + 0.5},
         {"DZINP",
          {card({"SOL", "FIT", "0.7"}), card({"DZINP", "1", "12", "NORM", "ZFR", "", "37", "0.5"}), "%       z.txt",
@@ -204,7 +204,7 @@ TEST(PolyInputCards, SharedCapacities)
     EXPECT_EQ(run.ctx.cardcounts.dprb, 1000);
     EXPECT_EQ(run.ctx.cardcounts.dpinp, 1000);  // the dropped card adds no entry pointing nowhere
     EXPECT_NE(run.screen.find("\n  **Exceeded limit on # of DPRB     per run =    1000\n"), std::string::npos);
-    EXPECT_EQ(run.ctx.runcontrol.soltype, 2);
+    EXPECT_EQ(codeof(run.ctx.runcontrol.soltype), 2);
 
     // ...and with the entry list full every one of the four reports the list's name.
     lines.assign(4800, card({"DPINP", "1", "12"}));
@@ -245,7 +245,7 @@ TEST(PolyInputCards, HitAndZernikeLimits)
         run.read(lines);
         EXPECT_EQ(run.status, 1);
         EXPECT_NE(run.screen.find("\n  **Exceeded limit on # of " + l.message + "\n"), std::string::npos);
-        EXPECT_EQ(run.ctx.runcontrol.soltype, 2);
+        EXPECT_EQ(codeof(run.ctx.runcontrol.soltype), 2);
     }
 }
 

@@ -14,10 +14,10 @@ using namespace testing;
 TEST(RunControlCards, StoredValues)
 {
     runcases({
-        {"no SOL card: ACT", {}, [](Rec c) { return c.runcontrol.soltype; }, 1},
+        {"no SOL card: ACT", {}, [](Rec c) { return codeof(c.runcontrol.soltype); }, 1},
         {"no SOL card: wavelength 1", {}, [](Rec c) { return c.solreals.wavelength; }, 1.0},
         {"no OPTPROG card: MM", {}, [](Rec c) { return c.runcontrol.optunit; }, 1},
-        {"blank SOL type is FIT", {card({"SOL", ""})}, [](Rec c) { return c.runcontrol.soltype; }, 0},
+        {"blank SOL type is FIT", {card({"SOL", ""})}, [](Rec c) { return codeof(c.runcontrol.soltype); }, 0},
         {"blank wavelength gives 1.0", {card({"SOL", "ACT"})}, [](Rec c) { return c.solreals.wavelength; }, 1.0},
         {"explicit zero wavelength gives 1.0", {card({"SOL", "ACT", "0."})}, [](Rec c) { return c.solreals.wavelength; }, 1.0},
         {"wavelength as written", {card({"SOL", "FIT", "0.6328"})}, [](Rec c) { return c.solreals.wavelength; }, 0.6328},
@@ -31,19 +31,19 @@ TEST(RunControlCards, StoredValues)
         {"ZMAP forces SAG", {card({"SOL", "ZMAP", "", "NORM"})}, [](Rec c) { return c.runcontrol.dispcomp; }, 0},
         {"FIT keeps NLTG", {card({"SOL", "FIT", "", "", "NLTG"})}, [](Rec c) { return c.runcontrol.radcor; }, 3},
         {"radcor NONE", {card({"SOL", "FIT", "", "", "NONE"})}, [](Rec c) { return c.runcontrol.radcor; }, -1},
-        {"SOL* with '*' after the keyword", {lcard({"SOL  *", "MESH"})}, [](Rec c) { return c.runcontrol.soltype; }, -4},
+        {"SOL* with '*' after the keyword", {lcard({"SOL  *", "MESH"})}, [](Rec c) { return codeof(c.runcontrol.soltype); }, -4},
         {"opdsol stays after HARM", {card({"SOL", "AERO"}), card({"SOL", "HARM"})}, [](Rec c) { return c.runcontrol.opdsol; }, 1},
-        {"later SOL wins", {card({"SOL", "AERO"}), card({"SOL", "HARM"})}, [](Rec c) { return c.runcontrol.soltype; }, 2},
+        {"later SOL wins", {card({"SOL", "AERO"}), card({"SOL", "HARM"})}, [](Rec c) { return codeof(c.runcontrol.soltype); }, 2},
         {"unknown type keeps the earlier one and its forcing",
          {card({"SOL", "AERO"}), card({"SOL", "XXX", "", "NORM"})}, [](Rec c) { return c.runcontrol.dispcomp; }, 0},
-        {"NXNAST is NASTRAN", {card({"FEAPROG", "NXNAST"})}, [](Rec c) { return c.runcontrol.feaprog; }, 1},
+        {"NXNAST is NASTRAN", {card({"FEAPROG", "NXNAST"})}, [](Rec c) { return codeof(c.runcontrol.feaprog); }, 1},
         {"NXNAST flavour", {card({"FEAPROG", "NXNAST"})}, [](Rec c) { return c.runcontrol.nasflavour; }, 2},
         {"a flavour keeps forcing NASTRAN", {card({"FEAPROG", "NXNAST"}), card({"FEAPROG", "ANSYS"})},
-         [](Rec c) { return c.runcontrol.feaprog; }, 1},
+         [](Rec c) { return codeof(c.runcontrol.feaprog); }, 1},
         {"blank FE unit is IN", {card({"FEAPROG", "NASTRAN", "MM"}), card({"FEAPROG", "NASTRAN"})},
          [](Rec c) { return c.runcontrol.lenunit; }, 0},
         {"FE unit M", {card({"FEAPROG", "ANSYS", "M"})}, [](Rec c) { return c.runcontrol.lenunit; }, 3},
-        {"post-processor", {card({"FEAPROG", "ANSYS", "M", "FEMAP"})}, [](Rec c) { return c.runcontrol.feapost; }, 4},
+        {"post-processor", {card({"FEAPROG", "ANSYS", "M", "FEMAP"})}, [](Rec c) { return codeof(c.runcontrol.feapost); }, 4},
         {"temperature unit", {card({"FEAPROG", "ANSYS", "M", "", "K"})}, [](Rec c) { return c.runcontrol.tempunit; }, 2},
         {"force unit, small form", {card({"FEAPROG", "ANSYS", "M", "", "", "DYNE"})}, [](Rec c) { return c.runcontrol.forceunit; }, 5},
         {"FEAPROG* has no force unit",
@@ -64,6 +64,45 @@ TEST(RunControlCards, StoredValues)
         {"SYMM* AA", {lcard({"SYMM*", "AA", "4"})}, [](Rec c) { return c.runcontrol.symmtype; }, 2},
         {"axisym never cleared", {card({"SYMM", "AXI"}), card({"SYMM", "FULL"})}, [](Rec c) { return c.runcontrol.axisym; }, 1},
     });
+}
+
+// Every word of SOL and FEAPROG reads to the typed code of its own name, in both forms,
+// so the codes and the deck's word tables agree number for number.
+TEST(RunControlCards, EveryWordReadsToItsTypedCode)
+{
+    const std::pair<const char*, SolType> sols[] = {
+        {"FIT", SolType::Fit},         {"ACT", SolType::Act},       {"HARM", SolType::Harm},
+        {"RAND", SolType::Rand},       {"TRAN", SolType::Tran},     {"DNDT", SolType::Dndt},
+        {"DNDS", SolType::Dnds},       {"BIRE", SolType::Bire},     {"DNDE", SolType::Dnde},
+        {"AERO", SolType::Aero},       {"RACK", SolType::Rack},     {"STATE", SolType::State},
+        {"MULTI", SolType::Multi},     {"EQNGEN", SolType::Eqngen}, {"MESH", SolType::Mesh},
+        {"SLUMP", SolType::Slump},     {"SLOAD2D", SolType::Sload2d}, {"SLOAD3D", SolType::Sload3d},
+        {"COMP3D", SolType::Comp3d},   {"ZMAP", SolType::Zmap}};
+    const std::pair<const char*, FeaProg> progs[] = {
+        {"NONE", FeaProg::None},     {"NASTRAN", FeaProg::Nastran}, {"ANSYS", FeaProg::Ansys},
+        {"COSMOS", FeaProg::Cosmos}, {"ABAQUS", FeaProg::Abaqus},   {"MARC", FeaProg::Marc},
+        {"CGNS", FeaProg::Cgns},     {"OFLOW", FeaProg::Oflow},     {"SWSIMUL", FeaProg::Swsimul}};
+    const std::pair<const char*, FeaPost> posts[] = {
+        {"NONE", FeaPost::None},     {"PATRAN", FeaPost::Patran}, {"ANSYS", FeaPost::Ansys},
+        {"COSMOS", FeaPost::Cosmos}, {"FEMAP", FeaPost::Femap},   {"ABAQUS", FeaPost::Abaqus},
+        {"MENTAT", FeaPost::Mentat}, {"NX", FeaPost::Nx},         {"ANSYSMCH", FeaPost::AnsysMch}};
+    for (bool large : {false, true}) {
+        auto line = [large](std::string_view key, std::string_view a, std::string_view b = "", std::string_view c = "") {
+            return large ? lcard({std::string(key) + "*", a, b, c}) : card({key, a, b, c});
+        };
+        for (const auto& [word, code] : sols) {
+            DeckRun run({line("SOL", word)});
+            EXPECT_EQ(run.ctx.runcontrol.soltype, code) << word << (large ? " SOL*" : " SOL");
+        }
+        for (const auto& [word, code] : progs) {
+            DeckRun run({line("FEAPROG", word)});
+            EXPECT_EQ(run.ctx.runcontrol.feaprog, code) << word << (large ? " FEAPROG*" : " FEAPROG");
+        }
+        for (const auto& [word, code] : posts) {
+            DeckRun run({line("FEAPROG", "ANSYS", "MM", word)});
+            EXPECT_EQ(run.ctx.runcontrol.feapost, code) << word << (large ? " FEAPROG*" : " FEAPROG");
+        }
+    }
 }
 
 TEST(FileNameCards, GivenFlagAndName)

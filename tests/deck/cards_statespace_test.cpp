@@ -60,7 +60,7 @@ TEST(StateSpaceCards, StoredValues)
         {"SSURRB with '*' lines", {card({"SSURRB", "1", "2"}), card({"*", "7", "", "8"}), card({"*", "9"}), kHarm},
          [](C c) {
              V out = ids(c.ssopts.rbsurf, c.ssopts.nrbsurf);
-             out.push_back(c.runcontrol.soltype);
+             out.push_back(codeof(c.runcontrol.soltype));
              return out;
          },
          {1, 2, 7, 8, 9, 2}},
@@ -68,7 +68,7 @@ TEST(StateSpaceCards, StoredValues)
          {card({"SSXNOD", "0", "135", "10", "20"}), card({"", "30", "40"}), asmline("ASSY_A"), kHarm},
          [](C c) {
              V out = nodes(c.ssopts.xnode, c.ssopts.nxnode);
-             out.push_back(c.runcontrol.soltype);
+             out.push_back(codeof(c.runcontrol.soltype));
              return out;
          },
          {10, 1, 0, 1, 0, 1, 0, 3, 1, 20, 1, 0, 1, 0, 1, 0, 3, 1, 30, 1, 0, 1, 0, 1, 0, 3, 1, 40, 1, 0, 1, 0, 1, 0, 3, 1, 2}},
@@ -89,12 +89,12 @@ TEST(StateSpaceCards, StoredValues)
          [](C c) {
              V out = nodes(c.ssopts.xforceset, c.ssopts.nxforceset);
              out.push_back(rtrim(c.ssopts.xforceset.name[1]) == "COMP_B");
-             out.push_back(c.runcontrol.soltype);
+             out.push_back(codeof(c.runcontrol.soltype));
              return out;
          },
          {6, 0, 0, 0, 1, 1, 1, 3, 1, 1, 2}},
         {"SSXNOD1 without a name line", {card({"SSXNOD1", "5", "1"}), kHarm},
-         [](C c) { return V{1.0 * allblank(c.ssopts.xnodeset.name[1]), 1.0 * c.runcontrol.soltype}; }, {1, 2}},
+         [](C c) { return V{1.0 * allblank(c.ssopts.xnodeset.name[1]), 1.0 * codeof(c.runcontrol.soltype)}; }, {1, 2}},
         {"MFMFILE%", {"MFMFILE%modal force.op4"}, [](C c) { return V{1.0 * (rtrim(c.filenames.mfmfile) == "modal force.op4")}; }, {1}},
     });
 }

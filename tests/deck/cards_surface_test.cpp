@@ -32,13 +32,13 @@ TEST(SurfaceCards, StoredValues)
         {"no line 2 keeps the grating type", {kM1, card({"SOL", "FIT"})}, [](Rec c) { return c.surftab.gratype[1]; }, 0},
         {"line 2 grating", {kM1, card({"", "POLPHA"})}, [](Rec c) { return c.surftab.gratype[1]; }, 2},
         {"line 2 NAME without a name line", {kM1, card({"", "GRT", "NAME"}), card({"SOL", "HARM"})},
-         [](Rec c) { return c.surftab.longnamelen[1] * 100 + c.runcontrol.soltype; }, 2},
+         [](Rec c) { return c.surftab.longnamelen[1] * 100 + codeof(c.runcontrol.soltype); }, 2},
         {"large form line 2 optic number", {lcard({"SURFACE*", "10", "M1", "ELEM", "3"}), lcard({"*", "", "NEG", "4", ""})},
          [](Rec c) { return c.surftab.opticid[1]; }, 10},
         {"large form line 2 material CID", {lcard({"SURFACE*", "10", "M1", "ELEM", "3"}), lcard({"*", "", "NEG", "4", ""})},
          [](Rec c) { return c.surftab.matcid[1]; }, 3},
         {"large form without line 2", {lcard({"SURFACE*", "10", "M1", "ELEM", "3"}), card({"SOL", "HARM"})},
-         [](Rec c) { return c.surftab.opticid[1] * 10 + c.runcontrol.soltype; }, 2},
+         [](Rec c) { return c.surftab.opticid[1] * 10 + codeof(c.runcontrol.soltype); }, 2},
     });
 }
 
@@ -51,7 +51,7 @@ TEST(SurfaceCards, LongNameFromTheNameLine)
     EXPECT_EQ(run.ctx.surftab.gratype[1], 1);
     EXPECT_EQ(run.ctx.surftab.longnamelen[1], static_cast<int>(name.size()));
     EXPECT_EQ(rtrim(run.ctx.surftab.longname[1]), name);
-    EXPECT_EQ(run.ctx.runcontrol.soltype, 2);
+    EXPECT_EQ(codeof(run.ctx.runcontrol.soltype), 2);
 
     std::string longest(600, 'x');
     DeckRun run2({kM1, card({"", "", "NAME"}), asmline(longest)});
@@ -100,7 +100,7 @@ TEST(SurdefCards, RangesAndSelections)
         {"large with blank before '*'", {lcard({"SEGDEF *", "4", "7", "9"})}, [](Rec c) { return c.surfrange.sid[1]; }, 4},
         {"no selection", {card({"SURDEF", "1", "100"}), card({"SOL", "HARM"})}, [](Rec c) { return c.surfrange.asmset[1]; }, 0},
         {"a line after the card is a card", {card({"SURDEF", "1", "100"}), card({"SOL", "HARM"})},
-         [](Rec c) { return c.runcontrol.soltype; }, 2},
+         [](Rec c) { return codeof(c.runcontrol.soltype); }, 2},
         {"component count", {card({"SURDEF1", "3"}), asmline("COMP"), card({"SEGDEF1", "4"}), asmline("C2")},
          [](Rec c) { return c.cardcounts.surdef1; }, 2},
         {"component sid", {card({"SURDEF1", "3"}), asmline("COMP")}, [](Rec c) { return c.surfcomp.sid[1]; }, 3},
@@ -111,7 +111,7 @@ TEST(SurdefCards, RangesAndSelections)
     EXPECT_EQ(run.ctx.surfcomp.name[1], padto("COMPONENT-7", 64));
     EXPECT_EQ(run.ctx.surfcomp.asmset[1], 1);
     EXPECT_EQ(run.ctx.surfcomp.name[2], std::string(64, ' '));  // no name line
-    EXPECT_EQ(run.ctx.runcontrol.soltype, 2);
+    EXPECT_EQ(codeof(run.ctx.runcontrol.soltype), 2);
 }
 
 TEST(SurdefCards, NonNumericUnusedFieldStillStops)

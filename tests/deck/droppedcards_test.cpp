@@ -103,7 +103,7 @@ TEST(DroppedCards, CommentBetweenACardAndItsContinuationIsPassedOver)
                   card({"", "MM", "5."}), card({"SOL", "HARM"})});
     EXPECT_EQ(geom.ctx.surftab.geomunit[1], 1);
     EXPECT_EQ(geom.ctx.surftab.nodeoffset[1], 5.0);
-    EXPECT_EQ(geom.ctx.runcontrol.soltype, 2);
+    EXPECT_EQ(codeof(geom.ctx.runcontrol.soltype), 2);
     EXPECT_EQ(geom.ctx.cardcounts.lines, 5);  // the comments count, the continuation is the card's
 
     // A comment between a card and the assembly-name line of its selection.

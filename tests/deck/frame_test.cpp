@@ -48,12 +48,12 @@ TEST(Frame, LowerCaseAndMisspeltKeywordsAreIgnored)
 {
     DeckRun run({card({"sol", "FIT"}), card({"SLO", "FIT"}), card({"SOL", "HARM"})});
     EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(run.ctx.runcontrol.soltype, 2);
+    EXPECT_EQ(codeof(run.ctx.runcontrol.soltype), 2);
     EXPECT_EQ(run.screen, "");
     // A keyword that runs on past a card keyword is that card with something glued to
     // it: ignored as well, but the warnings name the line.
     DeckRun glued({card({"SOLL", "FIT"}), card({"SOL", "HARM"})});
-    EXPECT_EQ(glued.ctx.runcontrol.soltype, 2);
+    EXPECT_EQ(codeof(glued.ctx.runcontrol.soltype), 2);
     EXPECT_EQ(glued.screen, " **Warning: unknown card on deck line 1 ignored:\n"
                             "   \"SOLL\" is no card keyword (it begins with SOL)\n");
 }
@@ -62,7 +62,7 @@ TEST(Frame, CountsEveryDispatchedLine)
 {
     DeckRun run({"$ comment", "", "! note", card({"SOL", "FIT"})});
     EXPECT_EQ(run.ctx.cardcounts.lines, 4);
-    EXPECT_EQ(run.ctx.runcontrol.soltype, 0);
+    EXPECT_EQ(codeof(run.ctx.runcontrol.soltype), 0);
 }
 
 TEST(Frame, RealFieldsHaveThreeImpliedDecimals)
@@ -84,7 +84,7 @@ TEST(Frame, TextBeyondColumn72IsIgnored)
     line += "garbage that is no number";
     DeckRun run({line});
     EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(run.ctx.runcontrol.soltype, 2);
+    EXPECT_EQ(codeof(run.ctx.runcontrol.soltype), 2);
 }
 
 TEST(Frame, ConversionErrorNamesFileLineCardAndField)
@@ -158,7 +158,7 @@ TEST(LookAhead, LineAfterAContinuationIsACard)
                  card({"", "MM", "5."}), card({"SOL", "HARM"})});
     EXPECT_EQ(run.ctx.surftab.geomunit[1], 1);
     EXPECT_EQ(run.ctx.surftab.nodeoffset[1], 5.0);
-    EXPECT_EQ(run.ctx.runcontrol.soltype, 2);
+    EXPECT_EQ(codeof(run.ctx.runcontrol.soltype), 2);
 }
 
 TEST(LookAhead, CardAtTheEndOfTheDeckKeepsWhatWasRead)

@@ -16,7 +16,7 @@ protected:
 
 TEST_F(SetDefaults, RunOptionsAndPrintLevel)
 {
-    EXPECT_EQ(ctx.runcontrol.soltype, 1);  // ACT
+    EXPECT_EQ(codeof(ctx.runcontrol.soltype), 1);  // ACT
     EXPECT_EQ(ctx.runcontrol.optunit, 1);  // MM
     EXPECT_EQ(ctx.runcontrol.lenunit, 0);  // IN
     EXPECT_EQ(ctx.runcontrol.radcor, 0);

@@ -16,8 +16,8 @@ struct PhaseRun : DriverRun {
     PhaseRun()
     {
         quadmodel(ctx, ds.grids);
-        ctx.runcontrol.soltype = 0;
-        ctx.runcontrol.feaprog = 1;
+        ctx.runcontrol.soltype = SolType::Fit;
+        ctx.runcontrol.feaprog = FeaProg::Nastran;
         ctx.outopts.diagprt = 1;
         ctx.distsel.fea = 1;
         ctx.dffile.form = 1;
@@ -41,7 +41,7 @@ TEST(CasePhase, ActuatorRunWithAugmentationOnly)
 {
     PhaseRun r;
     auto& ctx = r.ctx;
-    ctx.runcontrol.soltype = 1;
+    ctx.runcontrol.soltype = SolType::Act;
     ctx.actctl.fea = 0;
     ctx.cardcounts.arbaug = 2;
     ctx.arbaug.slot[1] = 1, ctx.arbaug.dof[1] = 3;
@@ -64,7 +64,7 @@ TEST(CasePhase, ActuatorRunWithAugmentationOnly)
 TEST(CasePhase, RunWithoutGridEntriesPassesTheCasesOver)
 {
     DriverRun r;
-    r.ctx.runcontrol.feaprog = 1;
+    r.ctx.runcontrol.feaprog = FeaProg::Nastran;
     EXPECT_FALSE(casephase(r.ctx, r.ds));
     EXPECT_EQ(r.screen, "");
 }

@@ -33,7 +33,7 @@ TEST(Fesetup, RunsOnlyForAbaqusAndSolidWorksWithoutParam98)
     } cases[] = {{5, 0, true}, {11, 0, true}, {5, 98, false}, {11, 98, false}, {1, 0, false}, {2, 0, false}};
     DriverRun run;
     for (const Case& c : cases) {
-        run.ctx.runcontrol.feaprog = c.feaprog;
+        run.ctx.runcontrol.feaprog = static_cast<FeaProg>(c.feaprog);
         run.ctx.iparam[98] = c.param98;
         EXPECT_EQ(fesetupneeded(run.ctx), c.expect) << c.feaprog << " " << c.param98;
     }
@@ -70,7 +70,7 @@ TEST(Fesetup, AnAssemblyListLongerThanItsFieldStopsTheRun)
 struct AbaqusRun : DriverRun {
     explicit AbaqusRun(bool exchange)
     {
-        ctx.runcontrol.feaprog = 5;
+        ctx.runcontrol.feaprog = FeaProg::Abaqus;
         ctx.filenames.modfile = padto(dir.file("run.odb"), kFileLen);
         ctx.dffile.form = 1;
         ctx.dffile.name = ctx.filenames.modfile;

@@ -4,7 +4,6 @@
 
 #include "run/runcontext.hpp"
 #include "driver/linearfit.hpp"
-#include "driver/phasecodes.hpp"
 
 namespace marvex {
 namespace {
@@ -13,25 +12,25 @@ TEST(LinearFit, ResidualFieldWanted)
 {
     struct Row {
         const char* what;
-        int sol, stage;
+        SolType sol;
+        int stage;
         int rsd, vec1, vec2, hitkind, slope;
         bool wanted;
     };
-    using namespace code;
     const Row rows[] = {
-        {"no residual output", kFit, 1, 0, 0, 0, 0, 0, false},
-        {"OUTRSD in a FIT run", kFit, 1, 1, 0, 0, 0, 0, true},
-        {"OUTRSD in an ACT run at stage 1", kAct, 1, 1, 0, 0, 0, 0, false},
-        {"OUTRSD in an ACT run at stage 2", kAct, 2, 1, 0, 0, 0, 0, true},
-        {"OUTVEC RSD in the second field", kFit, 1, 0, 5, 0, 0, 0, true},
-        {"OUTVEC RSD in the third field", kFit, 1, 0, 0, 5, 0, 0, true},
-        {"OUTVEC MOD", kFit, 1, 0, 2, 2, 0, 0, false},
-        {"HITOUT of the residual, FIT", kFit, 1, 0, 0, 0, 5, 0, true},
-        {"HITOUT of the modified surface, FIT", kFit, 1, 0, 0, 0, 2, 0, false},
-        {"HITOUT of the corrected residual, ACT stage 2", kAct, 2, 0, 0, 0, 5, 0, true},
-        {"slope weight in a FIT run", kFit, 1, 0, 0, 0, 0, 1, true},
-        {"slope weight in an ACT run", kAct, 2, 0, 0, 0, 0, 1, false},
-        {"OUTRSD in a RACK run", kRack, 1, 1, 0, 0, 0, 1, false},
+        {"no residual output", SolType::Fit, 1, 0, 0, 0, 0, 0, false},
+        {"OUTRSD in a FIT run", SolType::Fit, 1, 1, 0, 0, 0, 0, true},
+        {"OUTRSD in an ACT run at stage 1", SolType::Act, 1, 1, 0, 0, 0, 0, false},
+        {"OUTRSD in an ACT run at stage 2", SolType::Act, 2, 1, 0, 0, 0, 0, true},
+        {"OUTVEC RSD in the second field", SolType::Fit, 1, 0, 5, 0, 0, 0, true},
+        {"OUTVEC RSD in the third field", SolType::Fit, 1, 0, 0, 5, 0, 0, true},
+        {"OUTVEC MOD", SolType::Fit, 1, 0, 2, 2, 0, 0, false},
+        {"HITOUT of the residual, FIT", SolType::Fit, 1, 0, 0, 0, 5, 0, true},
+        {"HITOUT of the modified surface, FIT", SolType::Fit, 1, 0, 0, 0, 2, 0, false},
+        {"HITOUT of the corrected residual, ACT stage 2", SolType::Act, 2, 0, 0, 0, 5, 0, true},
+        {"slope weight in a FIT run", SolType::Fit, 1, 0, 0, 0, 0, 1, true},
+        {"slope weight in an ACT run", SolType::Act, 2, 0, 0, 0, 0, 1, false},
+        {"OUTRSD in a RACK run", SolType::Rack, 1, 1, 0, 0, 0, 1, false},
     };
     for (const Row& r : rows) {
         RunContext ctx;

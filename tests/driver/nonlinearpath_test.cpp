@@ -15,7 +15,7 @@ struct PathRun : RigidRun {
     PathRun(int nlpass, int sol)
     {
         ctx.runcontrol.radcor = 1;
-        ctx.runcontrol.soltype = sol;
+        ctx.runcontrol.soltype = static_cast<SolType>(sol);
         ctx.iparam[20] = nlpass;
         ctx.surftab.geomtype[1] = 1;
         ctx.surftab.geomprm[1][1] = kCapRadius;

@@ -85,7 +85,7 @@ TEST(Openfiles, SetUpSolutionsOpenNoCaseFiles)
 {
     for (int sol : {-1, -4, -5}) {
         DriverRun run;
-        run.ctx.runcontrol.soltype = sol;
+        run.ctx.runcontrol.soltype = static_cast<SolType>(sol);
         run.ctx.dffile.form = 1;
         run.ctx.dffile.name = padto(run.dir.file("missing.pch"), kFileLen);
         run.ctx.affile.given = 1;
@@ -110,7 +110,7 @@ TEST(Openfiles, SetUpSolutionsOpenNoCaseFiles)
 TEST(Openfiles, CgnsModelsAreNotOpenedHere)
 {
     DriverRun run;
-    run.ctx.runcontrol.feaprog = 9;
+    run.ctx.runcontrol.feaprog = FeaProg::Cgns;
     run.ctx.cardcounts.modfile = 1;
     run.ctx.filenames.modfile = padto(run.dir.file("flow.cgns"), kFileLen);
     openinputs(run.ctx, run.ds);
@@ -167,7 +167,7 @@ TEST(Openfiles, ExchangeFileVersions)
     };
     for (const Case& c : cases) {
         DriverRun run;
-        run.ctx.runcontrol.feaprog = 5;
+        run.ctx.runcontrol.feaprog = FeaProg::Abaqus;
         run.ctx.cardcounts.modfile = 1;
         run.ctx.filenames.modfile = run.input("run.amvx", c.lines);
         if (c.ok) {
@@ -187,7 +187,7 @@ TEST(Openfiles, ASecondFileNeverTakesTheModelChannel)
     // After the FE-interface set-up every result file reads through the model channel; an
     // exchange file of another name must not displace the model's.
     DriverRun run;
-    run.ctx.runcontrol.feaprog = 5;
+    run.ctx.runcontrol.feaprog = FeaProg::Abaqus;
     run.ctx.cardcounts.modfile = 1;
     run.ctx.filenames.modfile = run.input("model.amvx", {" VERSION 2020R1e"});
     run.ctx.dffile.form = 1;
@@ -231,9 +231,9 @@ TEST(Openfiles, OutputFilesWithTheirHeaderLines)
     run.ctx.outopts.cof2 = 1;
     run.ctx.outopts.sum1 = 1;
     run.ctx.outopts.sub = 1;
-    run.ctx.runcontrol.soltype = -5;
+    run.ctx.runcontrol.soltype = SolType::Slump;
     run.ctx.iparam[12] = 1;
-    run.ctx.runcontrol.feaprog = 1;
+    run.ctx.runcontrol.feaprog = FeaProg::Nastran;
     run.ctx.outopts.cord = 1;
     openoutputs(run.ctx, run.ds);
     run.ctx.io.closeall();
@@ -272,7 +272,7 @@ TEST(Openfiles, SlumpFilesForMeshedSurfacesButNotForMeshRuns)
     EXPECT_TRUE(run.ctx.io.isopen(45));
     DriverRun mesh;
     mesh.ds.meshflag = 1;
-    mesh.ctx.runcontrol.soltype = -4;
+    mesh.ctx.runcontrol.soltype = SolType::Mesh;
     openoutputs(mesh.ctx, mesh.ds);
     EXPECT_FALSE(mesh.ctx.io.isopen(45));
 }

@@ -43,7 +43,7 @@ void system3(test::ModelRun& run)
 struct CosmosRun : test::ModelRun {
     explicit CosmosRun(const std::string& file)
     {
-        ctx.runcontrol.feaprog = 3;
+        ctx.runcontrol.feaprog = FeaProg::Cosmos;
         openmodel(test::datafile(file));
         system3(*this);
     }
@@ -68,7 +68,7 @@ TEST(Cosmos, FormFollowsTheModelFileName)
 TEST(Cosmos, ListFormElements)
 {
     test::ModelRun run;
-    run.ctx.runcontrol.feaprog = 3;
+    run.ctx.runcontrol.feaprog = FeaProg::Cosmos;
     run.openmodel(test::datafile("cosmos.lst"));
     run.addslot(1, 1);
     run.addrange(1, 7, 7);
@@ -108,7 +108,7 @@ TEST(Cosmos, ListFormNodesInTheListingsSystem)
 TEST(Cosmos, CommandFormElements)
 {
     test::ModelRun run;
-    run.ctx.runcontrol.feaprog = 3;
+    run.ctx.runcontrol.feaprog = FeaProg::Cosmos;
     run.openmodel(test::datafile("cosmos.gfm"));
     run.openreport();
     ASSERT_TRUE(run.ctx.io.open(run.ctx.units.warn, run.path("warn.txt"), FileStatus::Replace));
@@ -180,7 +180,7 @@ TEST(Cosmos, UnreadableLinesStopNamingFileAndLine)
     };
     for (const Case& c : cases) {
         test::ModelRun run;
-        run.ctx.runcontrol.feaprog = 3;
+        run.ctx.runcontrol.feaprog = FeaProg::Cosmos;
         run.model(c.text, c.gfm ? "bad.gfm" : "bad.lst");
         run.addslot(1, 3);
         run.addrange(1, 1, 100);

@@ -30,7 +30,7 @@ std::array<double, 3> axis(const CordEntry& e, int c)
 TEST(ListingCord, AnsysSystemsAreReadFromTheFirstBlock)
 {
     test::ModelRun run;
-    run.ctx.runcontrol.feaprog = 2;
+    run.ctx.runcontrol.feaprog = FeaProg::Ansys;
     run.openmodel(test::datafile("assembly.lis"));
     readcordlist(run.ctx);
     ASSERT_EQ(run.ctx.cordtab.entries.size(), 3u);  // basic, 11, 12; the second block is not read
@@ -53,7 +53,7 @@ TEST(ListingCord, AnsysSystemsAreReadFromTheFirstBlock)
 TEST(ListingCord, AbaqusSystemsComeFromTheDeckAlone)
 {
     test::ModelRun run;
-    run.ctx.runcontrol.feaprog = 5;
+    run.ctx.runcontrol.feaprog = FeaProg::Abaqus;
     run.openmodel(test::datafile("assembly.lis"));
     run.addcord(5, 1, 0, {0, 0, 1}, {0, 0, 2}, {1, 0, 1});
     readcordlist(run.ctx);
@@ -64,7 +64,7 @@ TEST(ListingCord, AbaqusSystemsComeFromTheDeckAlone)
 TEST(ListingCord, CopyOfTheTableInTheModelCopy)
 {
     test::ModelRun run;
-    run.ctx.runcontrol.feaprog = 2;
+    run.ctx.runcontrol.feaprog = FeaProg::Ansys;
     run.ctx.outopts.outnas = 3;
     run.openmodel(test::datafile("assembly.lis"));
     ASSERT_TRUE(run.ctx.io.open(run.ctx.units.copybdf, run.path("job_copy.bdf"), FileStatus::Unknown));
@@ -80,7 +80,7 @@ TEST(ListingCord, UnreadableOrCutSystemLinesStop)
 {
     for (std::string bad : {" 13 0 one 2 3", " 14 0 1.0", ""}) {
         test::ModelRun run;
-        run.ctx.runcontrol.feaprog = 2;
+        run.ctx.runcontrol.feaprog = FeaProg::Ansys;
         run.model(" COORDINATE SYS\n 12 0 1 2 3\n" + bad + "\n END COOR\n", "cord.lis");
         EXPECT_EQ(run.stopcode([&] { readcordlist(run.ctx); }), 1) << bad;
         auto lines = test::splitlines(run.screen);
@@ -96,7 +96,7 @@ TEST(ListingCord, UnreadableOrCutSystemLinesStop)
 // 100 "CS1" of instance 2 and 200 "TOPCS" of the top-level tree; the largest surface id 20.
 void swdeck(test::ModelRun& run)
 {
-    run.ctx.runcontrol.feaprog = 11;
+    run.ctx.runcontrol.feaprog = FeaProg::Swsimul;
     test::asmnames(run.ctx, {"Assem1", "Part1-1"});
     test::instance(run.ctx, {1});
     test::instance(run.ctx, {1, 2});

@@ -11,7 +11,7 @@ namespace {
 struct NodeRun : test::ModelRun {
     explicit NodeRun(int feaprog = 5)
     {
-        ctx.runcontrol.feaprog = feaprog;
+        ctx.runcontrol.feaprog = static_cast<FeaProg>(feaprog);
         openmodel(test::datafile("assembly.lis"));
     }
     void read()
@@ -118,7 +118,7 @@ TEST(ListingNode, EquationGenerationRecordsCarryTheFurtherValues)
 {
     for (int soltype : {-1, 0}) {
         NodeRun run(2);
-        run.ctx.runcontrol.soltype = soltype;
+        run.ctx.runcontrol.soltype = static_cast<SolType>(soltype);
         run.addslot(10, 3);
         run.addrange(10, 2, 2);
         run.read();
@@ -131,7 +131,7 @@ TEST(ListingNode, EquationGenerationRecordsCarryTheFurtherValues)
 TEST(ListingNode, DebugCopyWritesGridCardsAndKeepsTheRoundedValue)
 {
     test::ModelRun run;
-    run.ctx.runcontrol.feaprog = 2;
+    run.ctx.runcontrol.feaprog = FeaProg::Ansys;
     run.ctx.outopts.outnas = 3;
     run.model(" NODE OUTPUT\n 7 -9.9999996 0.5 1.0\n END NODE\n", "debug.lis");
     ASSERT_TRUE(run.ctx.io.open(run.ctx.units.copybdf, run.path("job_copy.bdf"), FileStatus::Unknown));
@@ -172,8 +172,8 @@ TEST(ListingNode, UnreadableOrCutNodeLinesStop)
     } cases[] = {{" 5 1.0 x 2.0", 5, 0}, {" 5 1.0 2.0", 5, 0}, {"", 5, 0}, {" 5 1.0 2.0 3.0", 2, -1}};
     for (const Case& c : cases) {
         test::ModelRun run;
-        run.ctx.runcontrol.feaprog = c.feaprog;
-        run.ctx.runcontrol.soltype = c.soltype;
+        run.ctx.runcontrol.feaprog = static_cast<FeaProg>(c.feaprog);
+        run.ctx.runcontrol.soltype = static_cast<SolType>(c.soltype);
         run.model(" NODE OUTPUT\n 4 0.0 0.0 0.0 1 2 3\n" + c.line + "\n END NODE\n", "bad.lis");
         EXPECT_EQ(run.stopcode([&] { readnodelist(run.ctx, {}, {}); }), 1) << c.line;
         auto lines = test::splitlines(run.screen);
@@ -188,7 +188,7 @@ TEST(ListingNode, UnreadableOrCutNodeLinesStop)
 TEST(ListingNode, AModelWithoutNodeBlockHasNoNodes)
 {
     test::ModelRun run;
-    run.ctx.runcontrol.feaprog = 2;
+    run.ctx.runcontrol.feaprog = FeaProg::Ansys;
     run.model(" COMPONENT OUTPUT\n END COMPONENT\n", "nonodes.lis");
     run.addslot(10, 3);
     run.addrange(10, 1, 100);

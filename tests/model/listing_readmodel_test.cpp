@@ -12,7 +12,7 @@ namespace {
 TEST(ListingReadModel, AnsysListingComponentsSystemsAndNodes)
 {
     test::ModelRun run;
-    run.ctx.runcontrol.feaprog = 2;
+    run.ctx.runcontrol.feaprog = FeaProg::Ansys;
     run.openreport();
     run.openmodel(test::datafile("assembly.lis"));
     run.addslot(10, 4);
@@ -36,7 +36,7 @@ TEST(ListingReadModel, CosmosAndMarcModels)
     } cases[] = {{3, "cosmos.lst", 7, 3, 7}, {3, "cosmos.gfm", 13, 1, 3}, {6, "marc_normal.dat", 75, 1, 4}};
     for (const Case& c : cases) {
         test::ModelRun run;
-        run.ctx.runcontrol.feaprog = c.feaprog;
+        run.ctx.runcontrol.feaprog = static_cast<FeaProg>(c.feaprog);
         run.ctx.filenames.modfile = padto(test::datafile(c.file), 492);
         run.openmodel(test::datafile(c.file));
         if (c.file == "cosmos.lst") run.addcord(3, 1, 0, {0, 0, 0}, {0, 0, 1}, {1, 0, 0});
@@ -72,7 +72,7 @@ TEST(ListingReadModel, DeckDrivenAbaqusRun)
         "%       Bracket-2",
     };
     ASSERT_EQ(run.stopcode([&] { readdecklines(run.ctx, "test.dat", deck); }), -1) << run.screen;
-    ASSERT_EQ(run.ctx.runcontrol.feaprog, 5);
+    ASSERT_EQ(codeof(run.ctx.runcontrol.feaprog), 5);
     ASSERT_EQ(run.ctx.asmnames.nasm, 3);
     run.openmodel(std::string(rtrim(run.ctx.filenames.modfile)));
     ModelTables tables;

@@ -37,7 +37,7 @@ std::string listing()
 TEST(ListingCopyRoundTrip, CopiedSystemsAndGridsReadBackAsListed)
 {
     test::ModelRun run("lisw");
-    run.ctx.runcontrol.feaprog = 2;
+    run.ctx.runcontrol.feaprog = FeaProg::Ansys;
     run.ctx.outopts.outnas = 3;
     run.model(listing(), "model.lis");
     ASSERT_TRUE(run.ctx.io.open(run.ctx.units.copybdf, run.path("job_copy.bdf"), FileStatus::Unknown));

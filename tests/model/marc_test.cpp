@@ -20,7 +20,7 @@ Grids grids(const ElemRec& e, int first, int last)
 struct MarcRun : test::ModelRun {
     explicit MarcRun(const std::string& file = "marc_normal.dat")
     {
-        ctx.runcontrol.feaprog = 6;
+        ctx.runcontrol.feaprog = FeaProg::Marc;
         if (!file.empty()) openmodel(test::datafile(file));
     }
 };
@@ -208,7 +208,7 @@ TEST(Marc, UnreadableLinesStopNamingFileAndLine)
 TEST(Marc, SlumpRunsCopyTheLinesOfNodesNotSlumped)
 {
     MarcRun run;
-    run.ctx.runcontrol.soltype = -5;
+    run.ctx.runcontrol.soltype = SolType::Slump;
     ASSERT_TRUE(run.ctx.io.open(run.ctx.units.slmpbdf, run.path("job_slmp.bdf"), FileStatus::Replace));
     run.addslot(1, 3);
     run.addrange(1, 1, 2);  // slot without a SLUMP mode: nothing is slumped

@@ -143,10 +143,10 @@ TEST(ModelCopyRoundTrip, BulkDataCopyReadsBackAsTheModelItCopies)
 
     std::vector<ElemKey> a = elemkeys(wrote), b = elemkeys(read);
     EXPECT_EQ(a.size(), 3u + 2u + 6u);  // shells of slot 1, element 2 on parent and segment, lens solids
-    // An element that a segmented surface and its segment both keep is copied once per
-    // owner, so the copy names it twice and each owner reads it twice: compare the
-    // distinct elements.
+    // An element that a segmented surface and its segment both keep is copied once, and
+    // each owner selects that card again when the copy is read: the records match.
     EXPECT_EQ(std::set<ElemKey>(b.begin(), b.end()), std::set<ElemKey>(a.begin(), a.end()));
+    EXPECT_EQ(b.size(), a.size());
 }
 
 }  // namespace

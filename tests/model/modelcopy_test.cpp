@@ -63,7 +63,7 @@ TEST(ModelCopy, WriteFlagsCountEachGridsEntries)
     EXPECT_EQ(first.size(), 20u);  // every grid once
     EXPECT_EQ(run.nodes[4].gid(), 3);
     EXPECT_EQ(flags[4], 2);  // grid 3 again, on the segmented surface
-    run.ctx.runcontrol.feaprog = 9;
+    run.ctx.runcontrol.feaprog = FeaProg::Cgns;
     for (int f : copyflags(run.ctx, run.nodes)) EXPECT_EQ(f, 1);
 }
 
@@ -72,7 +72,7 @@ TEST(ModelCopy, BulkDataCopy)
     CopyRun run;
     writecopybdf(run.ctx, run.elemtab, run.nodes, copyflags(run.ctx, run.nodes));
     auto lines = test::splitlines(test::readfile(run.path("job_copy.bdf")));
-    ASSERT_EQ(lines.size(), 3u + 2u * 20u + 1u + 2u + 3u + 1u);
+    ASSERT_EQ(lines.size(), 3u + 2u * 20u + 1u + 1u + 3u + 1u);
     EXPECT_EQ(lines[0], "CORD2R*                5               0  0.00000000E+00  0.00000000E+00");
     EXPECT_EQ(lines[1], "*         1.00000000E+01  0.00000000E+00  0.00000000E+00  1.10000000E+01");
     EXPECT_EQ(lines[2], "*         1.00000000E+00  0.00000000E+00  1.00000000E+01");
@@ -81,8 +81,7 @@ TEST(ModelCopy, BulkDataCopy)
     std::vector<std::string> cards(lines.begin() + 43, lines.end());
     std::vector<std::string> want{
         "CQUAD4         1       1       1       2       3       4",
-        "CTRIA3         2       3       3       4       5",  // on the parent surface
-        "CTRIA3         2       3       3       4       5",  // and on the segment
+        "CTRIA3         2       3       3       4       5",  // kept by the parent surface and the segment: one card
         "CHEXA          3      20       1       2       3       4       5       6",
         "               7       8     101     102     103     104     105     106",
         "             107     108     109     110     111     112",

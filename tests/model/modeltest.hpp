@@ -91,7 +91,7 @@ struct ModelRun {
         ctx.io.capturescreen(&screen);
         ctx.jobname = (dir / "job").string();
         ctx.outopts.diagprt = 1;
-        ctx.runcontrol.feaprog = 1;
+        ctx.runcontrol.feaprog = FeaProg::Nastran;
         resetcord(ctx.cordtab);
     }
     ~ModelRun()

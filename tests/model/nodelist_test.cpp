@@ -61,7 +61,7 @@ TEST(LoadNodes, GroupsByOwnerAndDropsDuplicates)
     EXPECT_EQ(l.nodes[0].i[3], 0);  // the first record of the grid is kept
 
     test::ModelRun aero;
-    aero.ctx.runcontrol.soltype = 9;
+    aero.ctx.runcontrol.soltype = SolType::Aero;
     aero.addslot(1, 3);
     aero.addrange(1, 1, 9);
     EXPECT_EQ(readall(aero, grid(5, 0, 0, 0) + grid(5, 0, 0, 0, 3)).nodes.size(), 2u);

@@ -260,7 +260,7 @@ TEST(AssignNode, OverlappingLensZonesWriteOneRecordEach)
 TEST(AssignNode, SlumpRunMovesGridsInsideTheClearArea)
 {
     test::ModelRun run;
-    run.ctx.runcontrol.soltype = -5;
+    run.ctx.runcontrol.soltype = SolType::Slump;
     ASSERT_TRUE(run.ctx.io.open(run.ctx.units.slmpbdf, run.path("job_slmp.bdf"), FileStatus::Replace));
     ASSERT_TRUE(run.ctx.io.open(run.ctx.units.slmpvec, run.path("job_slmp.vec"), FileStatus::Replace));
     int s = run.addslot(1, 3);

@@ -88,7 +88,7 @@ TEST(OffsetCordRoundTrip, CreatedFitSystemsReadBackRelativeAndAbsolute)
 TEST(OffsetCordRoundTrip, DraggedSystemReadsBackFromTheSlumpedModel)
 {
     test::ModelRun first("dragw");
-    first.ctx.runcontrol.soltype = -5;
+    first.ctx.runcontrol.soltype = SolType::Slump;
     ASSERT_TRUE(first.ctx.io.open(first.ctx.units.slmpbdf, first.path("job_slmp.bdf"), FileStatus::Replace));
     vertexsystem(first);
     first.addcord(30, 2, 0, {0, 0, 0}, {0, 0, 1}, {1, 0, 0});

@@ -162,7 +162,7 @@ TEST(OffsetCord, DraggedSystemTakesTheFitDefinitionInSlumpRuns)
 {
     test::ModelRun run;
     run.openreport();
-    run.ctx.runcontrol.soltype = -5;
+    run.ctx.runcontrol.soltype = SolType::Slump;
     ASSERT_TRUE(run.ctx.io.open(run.ctx.units.slmpbdf, run.path("job_slmp.bdf"), FileStatus::Replace));
     run.addcord(5, 1, 0, {1, 2, 3}, {1, 2, 4}, {2, 2, 3});
     run.addcord(30, 2, 0, {0, 0, 0}, {0, 0, 1}, {1, 0, 0});
@@ -181,7 +181,7 @@ TEST(OffsetCord, DraggedSystemTakesTheFitDefinitionInSlumpRuns)
     EXPECT_NE(run.report().find("Internally dragged Coord Sys\nCORD2C*"), std::string::npos);
 
     test::ModelRun missing;
-    missing.ctx.runcontrol.soltype = -5;
+    missing.ctx.runcontrol.soltype = SolType::Slump;
     int m = missing.addslot(7, 1, 0, 0);
     missing.ctx.surftab.dragcs[m] = 1;
     missing.ctx.surftab.dragcid[m] = 31;

@@ -15,7 +15,7 @@ std::string name64(const std::string& n)
 struct CompRun : test::ModelRun {
     explicit CompRun(int feaprog)
     {
-        ctx.runcontrol.feaprog = feaprog;
+        ctx.runcontrol.feaprog = static_cast<FeaProg>(feaprog);
         openreport();
     }
     void listing() { openmodel(test::datafile("assembly.lis")); }

@@ -32,7 +32,7 @@ protected:
     // A structured CGNS block as the model and the same block as the disturbance file.
     void cgnsmodel()
     {
-        ctx->runcontrol.feaprog = 9;
+        ctx->runcontrol.feaprog = FeaProg::Cgns;
         CgnsFixtureSpec spec;
         spec.unstructured = false;
         spec.solutions = {{"FlowSolution"}};
@@ -48,7 +48,7 @@ protected:
 
 TEST_F(ReadModelFlowTest, OverflowZoneBecomesLensElementsAndNodes)
 {
-    ctx->runcontrol.feaprog = 10;
+    ctx->runcontrol.feaprog = FeaProg::Oflow;
     std::vector<FlowZone> zones{{3, 2, 2}};
     writeflowgrid(path("grid.in"), zones, {}, "");
     writeflowq(path("q.save"), zones, {});

@@ -205,7 +205,7 @@ TEST(ReadModel, AssemblyNamesAreReportedForModelsWithAssemblyTrees)
     for (int prog : {5, 1}) {
         test::ModelRun run;
         run.openreport();
-        run.ctx.runcontrol.feaprog = prog;
+        run.ctx.runcontrol.feaprog = static_cast<FeaProg>(prog);
         AsmNames& a = run.ctx.asmnames;
         a.nasm = 2;
         a.asmname.set(1, "TOP");

@@ -22,7 +22,7 @@ using test::small;
 TEST(SlumpCopyRoundTrip, SlumpedModelHoldsEveryGridOfTheModel)
 {
     test::ModelRun run;
-    run.ctx.runcontrol.soltype = -5;
+    run.ctx.runcontrol.soltype = SolType::Slump;
     ASSERT_TRUE(run.ctx.io.open(run.ctx.units.slmpbdf, run.path("job_slmp.bdf"), FileStatus::Replace));
     ASSERT_TRUE(run.ctx.io.open(run.ctx.units.slmpvec, run.path("job_slmp.vec"), FileStatus::Replace));
     // Slot 1 slumps (USEZ) the grids inside an aperture of radius 10 onto its flat surface.

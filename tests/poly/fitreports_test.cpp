@@ -11,7 +11,9 @@
 #include "../shapes/runsupport.hpp"
 #include "fitsupport.hpp"
 #include "poly/coeforder.hpp"
+#include "poly/fitlistings.hpp"
 #include "poly/fitresidual.hpp"
+#include "poly/nlfitlistings.hpp"
 #include "poly/normaleq.hpp"
 #include "poly/polyfit.hpp"
 #include "poly/polyreport.hpp"
@@ -288,17 +290,34 @@ TEST(FitReports, PolyreportLabelsAndWideNumbers)
     testing::TempDir tmp;
     std::string path = testing::openfile(ctx, tmp, 51, "table.txt");
     TermTab tab;
-    zrntab(ctx, 20, 1, 1, tab, 1, 0, 10, 0);
+    zrntab(ctx, {.mxz = 20, .a = 1, .b = 1, .t = 10}, tab);
     std::vector<double> mp(static_cast<std::size_t>(tab.matsize), 0.0), rs(mp.size(), 0.0);
     mp[0] = 100000.0, rs[0] = 1.0, rs[1] = 2.0;   // wide magnitude: exponent form
     mp[2] = 99999.0, rs[2] = 0.5, rs[3] = 0.25;   // 99999 stays fixed
-    double pct = polyreport(ctx, 51, 1, 0, 10, tab, tab.matsize, mp, rs, {2.0, 4.0, 0, 0, 0, 0}, 0, nullptr);
+    double pct = polyreport(ctx.io, 51, 1, 0, 10, tab, tab.matsize, mp, rs, {2.0, 4.0, 0, 0, 0, 0}, 0, nullptr);
     ctx.io.closeall();
     auto lines = filelines(path);
     EXPECT_TRUE(has(lines, "     1  0  0   Bias/Piston      1.0000E+05     0.0  1.0000E+00  2.0000E+00"));
     EXPECT_TRUE(has(lines, "     2  1  1   Tilt            99999.00000     0.0      0.5000      0.2500"));
     EXPECT_NEAR(pct, 25.0, 1e-12);
     EXPECT_TRUE(has(lines, "               Percent NOT fit by polynomials          25.0000%     6.2500%"));
+}
+
+TEST(FitReports, ListingsWriteThroughAChannelTableAlone)
+{
+    // No run is needed: the listings write to the channel they are given, and only while
+    // it is open.
+    testing::TempDir tmp;
+    ChannelTable io;
+    const std::string path = tmp.file("listing.txt");
+    ASSERT_TRUE(io.open(31, path, FileStatus::Replace));
+    listslotheader(io, 31, 3, 1001);
+    nllistheader(io, 31, 3, 1001);
+    listslotheader(io, 32, 4, 1002);  // closed channel: nothing, and no error
+    io.closeall();
+    const std::string rule = "  " + std::string(78, '-');
+    EXPECT_EQ(filelines(path), (std::vector<std::string>{"", rule, "", "  Begin Polynomial Fit of Surface#=    3  SID=    1001",
+                                                         "", rule, "", "  Begin NL Poly Fit of Surface =    3  SID=    1001"}));
 }
 
 TEST(FitReports, CoefficientOrderTable)

@@ -40,7 +40,7 @@ TermTab build(int t, int a, int b, int nseg, int symm, int mxz = 500)
 {
     RunContext ctx;
     TermTab tab;
-    EXPECT_TRUE(fittermtab(ctx, mxz, a, b, tab, nseg, symm, t, 0));
+    EXPECT_TRUE(fittermtab(ctx, {.mxz = mxz, .a = a, .b = b, .nseg = nseg, .symmtype = symm, .t = t}, tab));
     return tab;
 }
 
@@ -125,7 +125,7 @@ TEST(TermBuilders, CapacityStop)
 {
     RunContext ctx;
     TermTab tab;
-    std::string screen = testing::screenofstop(ctx, [&] { flgterms(ctx, 10, 3, 3, tab, 1, kSymmSS, 100, 0); });
+    std::string screen = testing::screenofstop(ctx, [&] { flgterms(ctx, {.mxz = 10, .a = 3, .b = 3, .t = 100}, tab); });
     auto lines = testing::splitlines(screen);
     ASSERT_GE(lines.size(), 4u);
     EXPECT_EQ(lines[0], " **ERROR: Too many terms for array size");
@@ -137,7 +137,7 @@ TEST(TermBuilders, UnknownCodeHasNoBuilder)
 {
     RunContext ctx;
     TermTab tab;
-    EXPECT_FALSE(fittermtab(ctx, 100, 2, 2, tab, 1, kSymmSS, 18, 0));
+    EXPECT_FALSE(fittermtab(ctx, {.mxz = 100, .a = 2, .b = 2, .t = 18}, tab));
     EXPECT_EQ(tab.nzc, 0);
 }
 

@@ -48,7 +48,7 @@ TEST(ListingDispRoundTrip, PunchEchoLoadsTheCasesTheListingGave)
     // The second run's folder replaces the first's: the echo goes over as text.
     const std::vector<std::string> echo = DriverRun::lines(copy);
     ListingRun again;
-    again.ctx.runcontrol.feaprog = 1;
+    again.ctx.runcontrol.feaprog = FeaProg::Nastran;
     again.ctx.dffile.form = 1;
     again.ctx.dffile.name = again.input("echo.pch", echo);
     try {

@@ -63,7 +63,7 @@ void selections(test::ModelRun& run)
 TEST(ListingElemRoundTrip, CopiedElementCardsReadBackAsTheListedElements)
 {
     test::ModelRun run("elemw");
-    run.ctx.runcontrol.feaprog = 2;
+    run.ctx.runcontrol.feaprog = FeaProg::Ansys;
     run.model(kListing, "model.lis");
     selections(run);
     run.ctx.outopts.outnas = 3;

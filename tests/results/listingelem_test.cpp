@@ -58,7 +58,7 @@ TEST(ListingElem, ClassifiesSelectsAndCountsElements)
 {
     test::ModelRun run;
     RunContext& ctx = run.ctx;
-    ctx.runcontrol.feaprog = 2;
+    ctx.runcontrol.feaprog = FeaProg::Ansys;
     run.openreport();
     run.model(kListing, "model.lis");
     run.addslot(10, 1);
@@ -116,7 +116,7 @@ TEST(ListingElem, InstancesAndNamedComponents)
 {
     test::ModelRun run;
     RunContext& ctx = run.ctx;
-    ctx.runcontrol.feaprog = 5;
+    ctx.runcontrol.feaprog = FeaProg::Abaqus;
     test::cellassembly(ctx);  // instances 1 Cell, 2 Cell/Bracket-1, 3 Cell/Bracket-2
     run.model(R"( TYPE OUTPUT
  1 181
@@ -163,7 +163,7 @@ TEST(ListingElem, BadLinesStopWithTheFormatError)
     };
     for (const std::string& text : bad) {
         test::ModelRun run;
-        run.ctx.runcontrol.feaprog = 2;
+        run.ctx.runcontrol.feaprog = FeaProg::Ansys;
         run.openreport();
         run.model(text, "model.lis");
         run.addslot(1, 1);
@@ -189,7 +189,7 @@ TEST(ListingElem, ModelReadKeepsSelectedElementsAndTheirNodes)
 {
     test::ModelRun run;
     RunContext& ctx = run.ctx;
-    ctx.runcontrol.feaprog = 2;
+    ctx.runcontrol.feaprog = FeaProg::Ansys;
     run.openreport();
     run.model(R"( TYPE OUTPUT
  1 181

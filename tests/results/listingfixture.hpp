@@ -20,8 +20,8 @@ struct ListingRun : DriverRun {
     ListingRun()
     {
         quadmodel(ctx, ds.grids);
-        ctx.runcontrol.soltype = 0;
-        ctx.runcontrol.feaprog = 2;
+        ctx.runcontrol.soltype = SolType::Fit;
+        ctx.runcontrol.feaprog = FeaProg::Ansys;
         ctx.outopts.diagprt = 1;
         ctx.distsel.fea = 1;
         ctx.surftab.id[1] = 1;

@@ -19,7 +19,7 @@ using namespace testing;
 struct StressRun : ListingRun {
     StressRun()
     {
-        ctx.runcontrol.soltype = 6;
+        ctx.runcontrol.soltype = SolType::Dnds;
         GridArrays& g = ds.grids;
         creategridarrays(g, 7, 2);
         const std::pair<int, int> rows[] = {{1, 101}, {-1, 201}, {-1, 202}, {-1, 203}, {-1, 204}, {-1, 205}, {-2, 201}};

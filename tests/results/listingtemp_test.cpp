@@ -11,7 +11,7 @@ namespace {
 using namespace testing;
 
 struct TempRun : ListingRun {
-    TempRun() { ctx.runcontrol.soltype = 5; }
+    TempRun() { ctx.runcontrol.soltype = SolType::Dndt; }
 };
 
 std::vector<std::string> twocases(bool second900 = true)

@@ -37,7 +37,7 @@ struct Opener : ::testing::Test {
 
     Opener()
     {
-        ctx.runcontrol.feaprog = 1;
+        ctx.runcontrol.feaprog = FeaProg::Nastran;
         ctx.distsel.fea = 1;
         ctx.dffile.list.fillblank();
     }
@@ -160,7 +160,7 @@ TEST_F(Opener, TextOp4NameOfAnotherFeProgramIsReadAsText)
 {
     writepunch(tmp.file("x.op4x"), {1});
     files({{tmp.file("x.op4x"), 0}});
-    ctx.runcontrol.feaprog = 2;
+    ctx.runcontrol.feaprog = FeaProg::Ansys;
     DfFileOpen r = opendffile(ctx, 1, 1, std::vector<int>{7});
     EXPECT_EQ(r.dfformat, 0);
     EXPECT_EQ(r.unit, 13);
@@ -172,7 +172,7 @@ TEST_F(Opener, MissingFilesStopWithTheResultsFileName)
     std::ofstream(tmp.file("only.OP4X")) << "x\n";
     for (std::string name : {tmp.file("none.pch"), tmp.file("none.op2"), tmp.file("none.op4"), tmp.file("only.OP4X")}) {
         RunContext run;
-        run.runcontrol.feaprog = 1;
+        run.runcontrol.feaprog = FeaProg::Nastran;
         run.dffile.form = 1;
         run.dffile.name = padto(name, kFileLen);
         ASSERT_TRUE(run.io.open(run.units.report, tmp.file("job.fit"), FileStatus::Replace));

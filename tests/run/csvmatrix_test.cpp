@@ -25,7 +25,7 @@ protected:
         for (int r = 1; r <= nrows; ++r) ids.push_back(1000 + r);
         names.clear();
         for (int c = 1; c <= ncols; ++c) names.push_back("T" + std::to_string(c));
-        CsvMatrixHeader h{"job extra", "stat xyz", "Grid", "Surface", "Case 1", soltype, nwave, iwave};
+        CsvMatrixHeader h{"job extra", "stat xyz", "Grid", "Surface", "Case 1", static_cast<SolType>(soltype), nwave, iwave};
         csvmatrix(ctx, 30, nrows, ncols, mat, ids, names, mxcol, h);
     }
     std::vector<std::string> lines(const char* name) { return splitlines(slurp(dir / name)); }

@@ -265,7 +265,7 @@ TEST(PlotFileName, FollowsKindIdCaseAndWavelength)
     PlotRunInfo run;
     run.jobname = "mirror  second word";
     for (const NameCase& c : cases) {
-        run.soltype = c.soltype;
+        run.soltype = static_cast<SolType>(c.soltype);
         run.nevlwvl = c.nevlwvl;
         EXPECT_EQ(plotfilename(run, c.kind, c.id, c.icase, c.iwave, c.unitcode), std::string("mirror") + c.suffix)
             << "kind " << c.kind;

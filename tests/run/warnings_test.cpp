@@ -84,10 +84,10 @@ TEST_F(WarningsTest, CopyscrCopiesFromTheStartAndStaysAtTheEnd)
     ASSERT_TRUE(ctx.io.open(scr, "", FileStatus::Scratch));
     ctx.io.write(scr, "  table line 1");
     ctx.io.write(scr, "  table line 2");
-    copyscr(ctx, scr, ctx.units.report);
+    copyscr(ctx.io, scr, ctx.units.report);
     ASSERT_TRUE(ctx.io.isopen(scr));
     ctx.io.write(scr, "  table line 3");
-    copyscr(ctx, scr, ctx.units.report);
+    copyscr(ctx.io, scr, ctx.units.report);
     EXPECT_EQ(report(), (std::vector<std::string>{padto("  table line 1", 80), padto("  table line 2", 80),
                                                   padto("  table line 1", 80), padto("  table line 2", 80),
                                                   padto("  table line 3", 80)}));

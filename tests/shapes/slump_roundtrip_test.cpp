@@ -64,7 +64,7 @@ TEST(SlumpRoundTrip, SlumpedGridCardsReadBackOntoTheSurface)
     for (const Point& p : points) {
         surf.opt = p.opt;
         Vec3 out{};
-        slump(ctx, p.gid, p.cid, p.cid2, p.x, out, shape, surf, 1, 1, 0);
+        slump(ctx, p.gid, p.cid, p.cid2, p.x, out, shape, surf, 1, FeaProg::Nastran, 0);
         slumped.push_back(out);
     }
     ctx.io.closeall();

@@ -86,7 +86,7 @@ TEST_F(Slump, AddzFromAFlatPatternWritesTheGridCard)
 {
     surf.opt = {2, -1, -1, -1};  // ADDZ along VCID, written in VCID
     Vec3 out;
-    slump(ctx, 101, 0, 0, {3, 4, 5}, out, shape, surf, 1, 1, 0);
+    slump(ctx, 101, 0, 0, {3, 4, 5}, out, shape, surf, 1, FeaProg::Nastran, 0);
     double z = sag(3, 4);
     EXPECT_NEAR(out[0], 3, 1e-14);
     EXPECT_NEAR(out[1], 4, 1e-14);
@@ -101,7 +101,7 @@ TEST_F(Slump, UsezAlongTheTiltedFitFrameLandsOnTheSurface)
 {
     surf.opt = {1, 0, -1, -2};  // USEZ along FCID, written in VCID, displacement in cid2
     Vec3 out;
-    slump(ctx, 7, 0, 33, {12, -9, 5.3}, out, shape, surf, 1, 2, 0);
+    slump(ctx, 7, 0, 33, {12, -9, 5.3}, out, shape, surf, 1, FeaProg::Ansys, 0);
     EXPECT_NEAR(out[2], sag(out[0], out[1]), 1e-9);
     ctx.io.closeall();
     auto lines = filelines(bdf);
@@ -123,7 +123,7 @@ TEST_F(Slump, PointOnTheSurfaceDoesNotMove)
     surf.opt = {1, -1, -1, 0};
     double z = sag(3, 4);
     Vec3 out;
-    slump(ctx, 5, 0, 0, {3, 4, 5 + z}, out, shape, surf, 1, 1, 0);
+    slump(ctx, 5, 0, 0, {3, 4, 5 + z}, out, shape, surf, 1, FeaProg::Nastran, 0);
     EXPECT_NEAR(out[2], z, 1e-14);
     ctx.io.closeall();
     auto lines = filelines(bdf);
@@ -135,7 +135,7 @@ TEST_F(Slump, ModeNoneOnlyChangesTheFrame)
 {
     surf.opt = {0, 0, -2, 0};  // output in the input system
     Vec3 out;
-    slump(ctx, 5, 20, 0, {1.5, -2.5, 0.75}, out, shape, surf, 1, 1, 0);
+    slump(ctx, 5, 20, 0, {1.5, -2.5, 0.75}, out, shape, surf, 1, FeaProg::Nastran, 0);
     EXPECT_NEAR(out[0], 1.5, 1e-12);
     EXPECT_NEAR(out[1], -2.5, 1e-12);
     EXPECT_NEAR(out[2], 0.75, 1e-12);
@@ -149,7 +149,7 @@ TEST_F(Slump, CylindricalOutputSystemGivesItsOwnCoordinates)
     surf.opt = {1, -1, -2, 0};
     Vec3 out;
     // the point (rho 20, theta 30, z 0) of the cylindrical system on the vertex axis
-    slump(ctx, 5, 30, 0, {20, 30, 0}, out, shape, surf, 0, 1, 0);
+    slump(ctx, 5, 30, 0, {20, 30, 0}, out, shape, surf, 0, FeaProg::Nastran, 0);
     EXPECT_NEAR(out[0], 20, 1e-12);
     EXPECT_NEAR(out[1], 30, 1e-12);
     EXPECT_NEAR(out[2], sag(20 * std::cos(30 * kDeg), 20 * std::sin(30 * kDeg)), 1e-12);
@@ -164,7 +164,7 @@ TEST_F(Slump, PointOutsideTheConicIsWarnedAbout)
     std::string screen;
     ctx.io.capturescreen(&screen);
     Vec3 out;
-    slump(ctx, 42, 0, 0, {11, 0, 5}, out, shape, surf, 0, 1, 0);
+    slump(ctx, 42, 0, 0, {11, 0, 5}, out, shape, surf, 0, FeaProg::Nastran, 0);
     ctx.io.capturescreen(nullptr);
     EXPECT_EQ(out[2], 0.0);
     EXPECT_NE(screen.find("outside the domain"), std::string::npos);
@@ -179,7 +179,7 @@ TEST_F(Slump, LoopLimitStops)
     surf.fcid = 50;
     surf.opt = {1, 0, -1, -1};
     Vec3 out;
-    std::string screen = screenofstop(ctx, [&] { slump(ctx, 77, 0, 0, {0, 0, 0}, out, shape, surf, 1, 1, 0); });
+    std::string screen = screenofstop(ctx, [&] { slump(ctx, 77, 0, 0, {0, 0, 0}, out, shape, surf, 1, FeaProg::Nastran, 0); });
     auto lines = testing::splitlines(screen);
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines[0], " **Error: hit loop limit in slumping");
@@ -195,7 +195,7 @@ TEST_F(Slump, GrazingSurfaceMovesRadially)
     surf.vcid = 40;
     Vec3 out;
     // rho0 = 5 at angle 90 degrees, axial position 15
-    slump(ctx, 9, 0, 3, {0, 5, 15}, out, shape, surf, 1, 2, 0);
+    slump(ctx, 9, 0, 3, {0, 5, 15}, out, shape, surf, 1, FeaProg::Ansys, 0);
     double rho = std::sqrt(2 * 30 * 15.0);
     EXPECT_NEAR(out[0], 0.0, 1e-12);
     EXPECT_NEAR(out[1], rho, 1e-12);
@@ -206,7 +206,7 @@ TEST_F(Slump, GrazingSurfaceMovesRadially)
     surf.selkind = 5;
     RunContext other;
     appendcord(other.cordtab, rectangular(40, 0.0, {0, 0, 0}, 2));
-    slump(other, 9, 0, 3, {0, 5, 15}, out, shape, surf, 0, 2, 0);
+    slump(other, 9, 0, 3, {0, 5, 15}, out, shape, surf, 0, FeaProg::Ansys, 0);
     EXPECT_NEAR(out[1], rho, 1e-12);
 }
 
@@ -214,7 +214,7 @@ TEST_F(Slump, GridIdsThatDoNotFitTheFilesStop)
 {
     surf.opt = {2, -1, -1, -1};
     Vec3 out;
-    std::string screen = screenofstop(ctx, [&] { slump(ctx, 123456789, 0, 0, {3, 4, 5}, out, shape, surf, 1, 1, 0); });
+    std::string screen = screenofstop(ctx, [&] { slump(ctx, 123456789, 0, 0, {3, 4, 5}, out, shape, surf, 1, FeaProg::Nastran, 0); });
     EXPECT_NE(screen.find("123456789"), std::string::npos);
 }
 

@@ -36,7 +36,7 @@ TermTab make(int t, int a, int b, int nseg = 1, int symm = kSymmSS, int mxz = 50
 {
     RunContext ctx;
     TermTab tab;
-    EXPECT_TRUE(maketermtab(ctx, mxz, a, b, tab, nseg, symm, t, 0));
+    EXPECT_TRUE(maketermtab(ctx, {.mxz = mxz, .a = a, .b = b, .nseg = nseg, .symmtype = symm, .t = t}, tab));
     EXPECT_EQ(static_cast<int>(tab.rows.size()), mxz);
     EXPECT_EQ(tab.matsize, 2 * tab.nzc);
     for (int i = 0; i < tab.nzc; ++i) EXPECT_EQ(tab.rows[static_cast<std::size_t>(i)].k, i + 1);
@@ -167,7 +167,7 @@ TEST(TermTab, NegativeOrdersGiveAnEmptyTable)
     for (int t : {10, 12, 16, 30, 40, 50, 52, 100}) EXPECT_EQ(make(t, -1, 3).nzc, 0) << t;
     RunContext ctx;
     TermTab tab;
-    EXPECT_FALSE(maketermtab(ctx, 20, 3, 3, tab, 1, 0, 18, 0));
+    EXPECT_FALSE(maketermtab(ctx, {.mxz = 20, .a = 3, .b = 3, .t = 18}, tab));
     EXPECT_EQ(tab.nzc, 0);
 }
 
@@ -175,7 +175,7 @@ TEST(TermTab, CapacityStop)
 {
     RunContext ctx;
     TermTab tab;
-    std::string screen = screenofstop(ctx, [&] { xytab(ctx, 10, 2, 2, tab, 1, 0, 40, 0); });
+    std::string screen = screenofstop(ctx, [&] { xytab(ctx, {.mxz = 10, .a = 2, .b = 2, .t = 40}, tab); });
     auto lines = testing::splitlines(screen);
     ASSERT_EQ(lines.size(), 4u);
     EXPECT_EQ(lines[0], " **ERROR: Too many terms for array size");
@@ -187,7 +187,7 @@ TEST(TermTab, CapacityStop)
     // absurd orders are counted without being enumerated
     for (int t : {10, 20, 50}) {
         RunContext big;
-        screenofstop(big, [&] { maketermtab(big, 500, 2000000000, 2000000000, tab, 1, 0, t, 0); });
+        screenofstop(big, [&] { maketermtab(big, {.mxz = 500, .a = 2000000000, .b = 2000000000, .t = t}, tab); });
     }
 }
 
@@ -199,11 +199,12 @@ TEST(TermTab, CountsMatchTheListedTerms)
             for (int b = 0; b <= 9; b += 2) {
                 RunContext ctx;
                 TermTab tab;
-                maketermtab(ctx, 5000, a, b, tab, 1, 0, t, 0);
+                maketermtab(ctx, {.mxz = 5000, .a = a, .b = b, .t = t}, tab);
                 int listed = tab.nzc;
-                maketermtab(ctx, 2 * listed, a, b, tab, 1, 0, t, 0);
+                maketermtab(ctx, {.mxz = 2 * listed, .a = a, .b = b, .t = t}, tab);
                 EXPECT_EQ(tab.nzc, listed);
-                if (listed > 0) screenofstop(ctx, [&] { maketermtab(ctx, 2 * listed - 1, a, b, tab, 1, 0, t, 0); });
+                if (listed > 0)
+                    screenofstop(ctx, [&] { maketermtab(ctx, {.mxz = 2 * listed - 1, .a = a, .b = b, .t = t}, tab); });
             }
 }
 
@@ -211,7 +212,8 @@ TEST(TermTab, AsphereRefusesAntisymmetricModels)
 {
     RunContext ctx;
     TermTab tab;
-    std::string screen = screenofstop(ctx, [&] { asphtab(ctx, 500, 8, 0, tab, 2, kSymmSA, 30, 0); });
+    const TermRequest rq{.mxz = 500, .a = 8, .b = 0, .nseg = 2, .symmtype = kSymmSA, .t = 30};
+    std::string screen = screenofstop(ctx, [&] { asphtab(ctx, rq, tab); });
     EXPECT_EQ(screen, "  **Error: in Aspheric Poly Fit\n    Sym-Sym BC is the only valid option\n");
 }
 
@@ -221,8 +223,8 @@ TEST(TermTab, ListingInTheReport)
     RunContext ctx;
     std::string path = testing::openfile(ctx, tmp, ctx.units.report, "report.fit");
     TermTab tab;
-    zrnterms(ctx, 500, 2, 2, tab, 1, 0, 10, 2);
-    xyterms(ctx, 500, 1, 1, tab, 1, 0, 40, 2);
+    zrnterms(ctx, {.mxz = 500, .a = 2, .b = 2, .t = 10, .listing = 2}, tab);
+    xyterms(ctx, {.mxz = 500, .a = 1, .b = 1, .t = 40, .listing = 2}, tab);
     ctx.io.closeall();
     EXPECT_EQ(filelines(path), (std::vector<std::string>{
                                    "",

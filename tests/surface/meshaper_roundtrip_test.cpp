@@ -65,7 +65,7 @@ TEST(MeshaperRoundTrip, ListedGridsAndElementCardsReadBackAsMeshed)
         c.gcap = n.ngrid;
         c.ecap = n.nelem;
         c.listunit = 48;
-        c.feaprog = 1;
+        c.feaprog = FeaProg::Nastran;
         c.bulkunit = 45;
         MeshResult out;
         meshaper(ctx, c, out);

@@ -264,7 +264,7 @@ TEST(Meshaper, ListingAndElementCards)
     c.gcap = 9;
     c.ecap = 8;
     c.listunit = 48;
-    c.feaprog = 1;
+    c.feaprog = FeaProg::Nastran;
     c.bulkunit = 45;
     MeshResult out;
     meshaper(ctx, c, out);
@@ -289,10 +289,10 @@ TEST(Meshaper, ListingAndElementCards)
     RunContext ctx2;
     std::string bulk2 = openfile(ctx2, tmp, 45, "none.bdf");
     c.listunit = 0;
-    c.soltype = -4;
+    c.soltype = SolType::Mesh;
     meshaper(ctx2, c, out);
-    c.soltype = 0;
-    c.feaprog = 2;
+    c.soltype = SolType::Fit;
+    c.feaprog = FeaProg::Ansys;
     meshaper(ctx2, c, out);
     ctx2.io.closeall();
     EXPECT_TRUE(filelines(bulk2).empty());

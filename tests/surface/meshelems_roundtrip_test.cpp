@@ -34,8 +34,8 @@ struct MeshRun {
     MeshRun(int shape, int v)
     {
         ctx.io.capturescreen(&screen);
-        ctx.runcontrol.soltype = 0;
-        ctx.runcontrol.feaprog = 1;
+        ctx.runcontrol.soltype = SolType::Fit;
+        ctx.runcontrol.feaprog = FeaProg::Nastran;
         CordEntry up;
         up.id = 20;
         up.origin = {0, 0, 5};

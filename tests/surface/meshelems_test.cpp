@@ -34,7 +34,7 @@ struct LensRun {
     LensRun(int shape, int v, int surfshape = meshcode::kNone)
     {
         ctx.io.capturescreen(&screen);
-        ctx.runcontrol.soltype = -4;
+        ctx.runcontrol.soltype = SolType::Mesh;
         CordEntry up;
         up.id = 20;
         up.origin = {0, 0, 5};

@@ -40,7 +40,7 @@ struct SetupRun {
         ctx.io.capturescreen(&screen);
         ctx.jobname = (dir / "job").string();
         ctx.outopts.diagprt = 1;
-        ctx.runcontrol.feaprog = 1;
+        ctx.runcontrol.feaprog = FeaProg::Nastran;
         ctx.unitnames[0] = "MM";
         resetcord(ctx.cordtab);
         EXPECT_TRUE(ctx.io.open(ctx.units.report, path("job.fit"), FileStatus::Replace));

@@ -191,7 +191,7 @@ TEST(SurfGeom, NodeOffTheSurfaceWarnsAndTheRunGoesOn)
         test::SetupRun quiet;
         mirror(quiet);
         quiet.nodes[20].x[2] += offset;
-        quiet.ctx.runcontrol.soltype = soltype;
+        quiet.ctx.runcontrol.soltype = static_cast<SolType>(soltype);
         quiet.finish();
         surfgeom(quiet.ctx, quiet.elems, quiet.g);
         EXPECT_EQ(test::contains(quiet.warnings(), "Possible geometry"), warns) << offset << " " << soltype;

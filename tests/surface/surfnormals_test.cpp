@@ -143,7 +143,7 @@ TEST(SurfNormals, EquationRunsExpressTheSagAxisInTheGridDisplacementSystem)
 {
     test::SetupRun run;
     run.ctx.outopts.diagprt = 3;
-    run.ctx.runcontrol.soltype = -1;
+    run.ctx.runcontrol.soltype = SolType::Eqngen;
     CordEntry cyl;
     cyl.id = 9;
     cyl.type = 2;

@@ -140,7 +140,7 @@ TEST(Surfweights, NodeSelectionFallsBackToEqualWeights)
     for (int sol : {0, 10}) {
         SurfRun run;
         int s = run.addslot(7, 3);  // NODE selection: no elements
-        run.ctx.runcontrol.soltype = sol;
+        run.ctx.runcontrol.soltype = static_cast<SolType>(sol);
         for (int k = 0; k < 4; ++k) run.addnode(s, 1 + k, {double(k), 0, 0});
         run.finish();
         surfweights(run.ctx, run.elems, run.g);

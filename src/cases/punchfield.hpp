@@ -1,0 +1,17 @@
+// The real fields of punch data lines (E13.6 and the converted text's E14.6), and the
+// printed reals of the other FE programs' text results, read in one pass over the field: leading blanks, a sign, digits with a point, an E exponent,
+// trailing blanks. A mantissa of at most 15 significant digits times an exact power of ten
+// (|k| <= 22) is one correctly rounded operation, the same double `fixedreal` gives; every
+// other field (blanks inside it, no point, a D or letterless exponent, more digits, a wider
+// exponent) is read by `fixedreal` itself, so the values are those of `readreal` on every
+// form.
+#pragma once
+
+#include <string_view>
+
+namespace marvex {
+
+// One real field with `decimals` implied decimal places; false when it is not a number.
+bool punchreal(std::string_view field, int decimals, double& out);
+
+}  // namespace marvex

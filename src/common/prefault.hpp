@@ -1,0 +1,26 @@
+// Large arrays that are written end to end right after they are made (the results array):
+// their pages are taken from the system in one call, backed by huge pages where the system
+// has them, instead of one page fault per 4 KB page on first touch. On a virtual machine
+// a first-touch fault is tens of microseconds, so a few hundred megabytes faulted page by
+// page cost more than the reading that fills them. Where the advice is not known to the
+// system it is ignored and the pages come on first touch as before.
+#pragma once
+
+#include <cstddef>
+#include <vector>
+
+namespace marvex {
+
+// Advises huge pages for [p, p + bytes) and has the system back the whole range now.
+void prefaultrange(void* p, std::size_t bytes);
+
+// Reserves room for n elements (v must be empty) and backs it before the caller fills it.
+template <class T>
+void reserveprefaulted(std::vector<T>& v, std::size_t n)
+{
+    if (n == 0 || n <= v.capacity()) return;
+    v.reserve(n);
+    prefaultrange(v.data(), v.capacity() * sizeof(T));
+}
+
+}  // namespace marvex
