@@ -8,19 +8,6 @@ namespace marvex {
 
 namespace {
 
-// C = A·B for column-major 3x3 matrices, summed as the transforms sum it.
-Mat3 product(const Mat3& a, const Mat3& b)
-{
-    Mat3 c{};
-    for (int col = 0; col < 3; ++col)
-        for (int row = 0; row < 3; ++row) {
-            double s = 0.0;
-            for (int k = 0; k < 3; ++k) s += a[3 * k + row] * b[3 * col + k];
-            c[3 * col + row] = s;
-        }
-    return c;
-}
-
 // M·x and Mᵀ·x, each sum in the transforms' order.
 Vec3 mul(const Mat3& m, double x0, double x1, double x2)
 {
@@ -44,7 +31,7 @@ void hold(RunContext& ctx, MotionFrame& f, int vcid, int cd)
     const CordEntry& dst = ctx.cordtab.entries[static_cast<std::size_t>(p)];
     // Only cylindrical and spherical systems have directions that vary from point to point.
     if (src.type == 2 || src.type == 3) return;
-    f.a = product(src.m, Mat3{1, 0, 0, 0, 1, 0, 0, 0, 1});
+    f.a = matmul(src.m, Mat3{1, 0, 0, 0, 1, 0, 0, 0, 1});
     f.b = dst.m;
     f.fixed = true;
 }

@@ -1,20 +1,16 @@
 // Punch real fields by exact arithmetic, with fixedreal for every other form.
 #include "cases/punchfield.hpp"
 
-#include <cstdint>
-
+#include "common/exactdecimal.hpp"
 #include "common/fixedfield.hpp"
 
 namespace marvex {
 
 namespace {
 
-constexpr double kExact10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
-                               1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-
-inline bool isdig(char c) { return c >= '0' && c <= '9'; }
-
-// The field's value when it has the plain printed form; false to leave it to fixedreal.
+// The field's value when it has the plain printed form (a sign, digits with a point, an
+// optional E exponent, blanks only around it); false to leave it to fixedreal, which
+// also reads the forms without a point (implied decimals) and "1.5-3".
 bool plainfield(std::string_view field, double& out)
 {
     const char* p = field.data();
@@ -24,40 +20,11 @@ bool plainfield(std::string_view field, double& out)
     if (p == end) return false;
     bool neg = false;
     if (*p == '+' || *p == '-') neg = *p++ == '-';
-    std::uint64_t mant = 0;
-    int sig = 0, places = 0, digits = 0;
-    for (; p < end && isdig(*p); ++p, ++digits) {
-        if (sig == 0 && *p == '0') continue;
-        mant = mant * 10 + static_cast<unsigned>(*p - '0');
-        ++sig;
-    }
-    if (p == end || *p != '.') return false;  // without a point the implied decimals count
-    for (++p; p < end && isdig(*p); ++p, ++digits, ++places) {
-        if (sig == 0 && *p == '0') continue;
-        mant = mant * 10 + static_cast<unsigned>(*p - '0');
-        ++sig;
-    }
-    if (digits == 0 || sig > 15) return false;
-    int exponent = 0;
-    if (p < end) {
-        if (*p != 'E' && *p != 'e') return false;
-        ++p;
-        bool eneg = false;
-        if (p < end && (*p == '+' || *p == '-')) eneg = *p++ == '-';
-        if (p == end || end - p > 4) return false;
-        for (; p < end; ++p) {
-            if (!isdig(*p)) return false;
-            exponent = exponent * 10 + (*p - '0');
-        }
-        if (eneg) exponent = -exponent;
-    }
-    const int e10 = exponent - places;
+    const char* q = p;
+    while (q < end && *q >= '0' && *q <= '9') ++q;
+    if (q == end || *q != '.') return false;  // without a point the implied decimals count
     double v = 0.0;
-    if (mant != 0) {
-        if (e10 < -22 || e10 > 22) return false;
-        v = static_cast<double>(mant);
-        v = e10 >= 0 ? v * kExact10[e10] : v / kExact10[-e10];
-    }
+    if (!exactdecimal(p, end, v)) return false;
     out = neg ? -v : v;
     return true;
 }

@@ -10,6 +10,7 @@
 #include <limits>
 #include <stdexcept>
 
+#include "common/exactdecimal.hpp"
 #include "common/fixedfield.hpp"
 #include "common/fortran_format_parse.hpp"
 
@@ -469,59 +470,6 @@ bool listsep(char c) { return listblank(c) || c == ',' || c == '/'; }
 // from_chars alone (the full reader builds the same number as text and converts it with
 // from_chars too, so both round alike). False for any other form and for a value out of
 // range; those take the full conversion.
-// Powers of ten that are exact doubles.
-constexpr double kExact10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
-                               1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-
-// The value of digits[.digits][E[sign]digits] (the whole of [p, end), no sign) when it is
-// exact arithmetic: a mantissa of at most 15 significant digits is an exact double and so
-// is 10^k for |k| <= 22, so one multiplication or division rounds once, correctly, to the
-// same double from_chars gives. False for any other text or size; from_chars then reads it.
-bool exactdecimal(const char* p, const char* end, double& out)
-{
-    std::uint64_t mant = 0;
-    int sig = 0, places = 0;
-    bool any = false;
-    for (; p < end && isdig(*p); ++p) {
-        any = true;
-        if (sig == 0 && *p == '0') continue;
-        mant = mant * 10 + static_cast<unsigned>(*p - '0');
-        if (++sig > 15) return false;
-    }
-    if (p < end && *p == '.') {
-        for (++p; p < end && isdig(*p); ++p) {
-            any = true;
-            ++places;
-            if (sig == 0 && *p == '0') continue;
-            mant = mant * 10 + static_cast<unsigned>(*p - '0');
-            if (++sig > 15) return false;
-        }
-    }
-    if (!any) return false;
-    int exponent = 0;
-    if (p < end) {
-        if (*p != 'e' && *p != 'E') return false;
-        ++p;
-        bool eneg = false;
-        if (p < end && (*p == '+' || *p == '-')) eneg = *p++ == '-';
-        if (p == end || end - p > 4) return false;
-        for (; p < end; ++p) {
-            if (!isdig(*p)) return false;
-            exponent = exponent * 10 + (*p - '0');
-        }
-        if (eneg) exponent = -exponent;
-    }
-    const int e10 = exponent - places;
-    if (mant == 0) {
-        out = 0.0;
-        return true;
-    }
-    if (e10 < -22 || e10 > 22) return false;
-    const auto v = static_cast<double>(mant);
-    out = e10 >= 0 ? v * kExact10[e10] : v / kExact10[-e10];
-    return true;
-}
-
 bool plainreal(std::string_view text, double& out)
 {
     if (text.size() > 64) return false;  // keeps the exponent far from the full reader's cap

@@ -40,4 +40,16 @@ Mat3 frame3pt(const Vec3& a, const Vec3& b, const Vec3& c)
     return {x[0], x[1], x[2], y[0], y[1], y[2], z[0], z[1], z[2]};
 }
 
+Mat3 matmul(const Mat3& a, const Mat3& b)
+{
+    Mat3 c{};
+    for (int col = 0; col < 3; ++col)
+        for (int row = 0; row < 3; ++row) {
+            double s = 0.0;
+            for (int k = 0; k < 3; ++k) s += a[static_cast<std::size_t>(3 * k + row)] * b[static_cast<std::size_t>(3 * col + k)];
+            c[static_cast<std::size_t>(3 * col + row)] = s;
+        }
+    return c;
+}
+
 }  // namespace marvex

@@ -1,7 +1,7 @@
 // Small geometric helpers shared by the transforms, the frame builders and the surface
 // code: a 3-vector and a column-major 3x3 matrix as plain arrays, an angle function that
 // is defined at the origin, vector normalisation and the three-point frame of the
-// coordinate-system cards.
+// coordinate-system cards, and the 3x3 product.
 #pragma once
 
 #include <array>
@@ -24,5 +24,9 @@ void unitvec(std::span<double, 3> v);
 // x-z plane. Columns 1..3 of the result are x, y, z. Coincident or collinear points give
 // zero columns rather than a division by zero.
 Mat3 frame3pt(const Vec3& a, const Vec3& b, const Vec3& c);
+
+// C = A·B for column-major 3x3 matrices; each element summed over k = 0, 1, 2 in turn, so
+// every frame built from products rounds alike.
+Mat3 matmul(const Mat3& a, const Mat3& b);
 
 }  // namespace marvex

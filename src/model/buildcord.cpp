@@ -24,18 +24,6 @@ namespace {
 constexpr double kDegToRad = 0.017453292519943295;
 constexpr int kMaxPasses = 19;
 
-Mat3 matmul(const Mat3& a, const Mat3& b)
-{
-    Mat3 r{};
-    for (int i = 0; i < 3; ++i)
-        for (int j = 0; j < 3; ++j) {
-            double s = 0;
-            for (int k = 0; k < 3; ++k) s += a[static_cast<std::size_t>(3 * k + i)] * b[static_cast<std::size_t>(3 * j + k)];
-            r[static_cast<std::size_t>(3 * j + i)] = s;
-        }
-    return r;
-}
-
 // Elementary rotations written row by row as [1 0 0; 0 c s; 0 -s c] and its y and z kin.
 Mat3 rotx(double t)
 {

@@ -42,19 +42,6 @@ Vec3 multrans(const std::array<double, 9>& m, const Vec3& x)
             m[6] * x[0] + m[7] * x[1] + m[8] * x[2]};
 }
 
-// C = A·B for column-major 3x3 matrices.
-Mat3 matmul(const Mat3& a, const Mat3& b)
-{
-    Mat3 c{};
-    for (int col = 0; col < 3; ++col)
-        for (int row = 0; row < 3; ++row) {
-            double s = 0.0;
-            for (int k = 0; k < 3; ++k) s += a[3 * k + row] * b[3 * col + k];
-            c[3 * col + row] = s;
-        }
-    return c;
-}
-
 Mat3 transpose(const Mat3& a)
 {
     return {a[0], a[3], a[6], a[1], a[4], a[7], a[2], a[5], a[8]};
