@@ -22,6 +22,15 @@ struct CaseRec {
 
 void putcaserec(RunContext& ctx, int unit, const CaseRec& rec);
 
+// A motion into the record: translations times tfac, rotations times rfac.
+inline void setmotion(CaseRec& rec, const std::array<double, 6>& motion, double tfac, double rfac)
+{
+    for (std::size_t c = 0; c < 3; ++c) {
+        rec.v[c] = motion[c] * tfac;
+        rec.v[c + 3] = motion[c + 3] * rfac;
+    }
+}
+
 // Reads the next record; false at the end of the channel. A record of another length
 // stops the run (the channel does not hold case records).
 bool getcaserec(RunContext& ctx, int unit, CaseRec& rec);

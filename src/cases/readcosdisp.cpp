@@ -45,10 +45,7 @@ void readcosdisp(RunContext& ctx, CaseTab& tab, const GridArrays& g)
         for (const std::int32_t k : index.of(gid)) {
             const auto row = static_cast<std::size_t>(k - 1);
             const Vec6 out = vcidmotion(ctx, g, row, g.gridtab[row][3], v, frame);
-            for (std::size_t c = 0; c < 3; ++c) {
-                rec.v[c] = out[c] * sel.tfac;
-                rec.v[c + 3] = out[c + 3] * sel.rfac;
-            }
+            setmotion(rec, out, sel.tfac, sel.rfac);
             rec.entry = k;
             putcaserec(ctx, scr, rec);
         }

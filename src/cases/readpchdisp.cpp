@@ -165,10 +165,7 @@ void readpchdisp(RunContext& ctx, CaseTab& tab, const GridArrays& g)
                     motioninvcid(ctx, frame, vcid, Vec3{xyz[0], xyz[1], xyz[2]}, cd, v, out);
                     offsetalongnormal(ctx.surftab.nodeoffset[static_cast<std::size_t>(row[0])],
                                       g.gridnorm[static_cast<std::size_t>(k - 1)], out);
-                    for (std::size_t c = 0; c < 3; ++c) {
-                        rec.v[c] = out[c] * h.tfac;
-                        rec.v[c + 3] = out[c + 3] * h.rfac;
-                    }
+                    setmotion(rec, out, h.tfac, h.rfac);
                     rec.entry = k;
                     putcaserec(ctx, scr, rec);
                     found.set(k, lc);

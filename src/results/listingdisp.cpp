@@ -168,10 +168,7 @@ void readdisp(RunContext& ctx, CaseTab& tab, const GridArrays& g, const RunBanne
                 for (const std::int32_t k : index.of(id)) {
                     Vec6 out{};
                     if (!listsurfvalues(ctx, g, pass, found, k, lc, read, out, frame)) continue;
-                    for (std::size_t c = 0; c < 3; ++c) {
-                        rec.v[c] = out[c] * sel.tfac;
-                        rec.v[c + 3] = out[c + 3] * sel.rfac;
-                    }
+                    setmotion(rec, out, sel.tfac, sel.rfac);
                     rec.entry = k;
                     putcaserec(ctx, ctx.units.scr1, rec);
                     found.set(k, lc);
