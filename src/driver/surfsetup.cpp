@@ -46,7 +46,7 @@ void gridentries(RunContext& ctx, const std::vector<NodeRec>& nodes, GridArrays&
     for (std::size_t i = 0; i < nodes.size(); ++i) {
         g.gridtab[i] = nodes[i].i;
         g.gridxyz[i] = nodes[i].x;
-        if (extra) g.gridextra[i] = nodes[i].eqn;
+        if (extra && i < ctx.model.nodeeqn.size()) g.gridextra[i] = ctx.model.nodeeqn[i];
     }
     if (ctx.outopts.diagprt < 4) return;
     reportlines(ctx, {listdirected({" "}), listdirected({" All Nodes passing filters"})});

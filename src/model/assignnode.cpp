@@ -245,6 +245,7 @@ void resetnodecounts(RunContext& ctx)
     std::fill(c.perslot.begin(), c.perslot.end(), 0);
     std::fill(c.perlens.begin(), c.perlens.end(), 0);
     ctx.model.noderecs.clear();
+    ctx.model.nodeeqn.clear();
     ctx.model.rbnoderecs.clear();
 }
 

@@ -134,8 +134,11 @@ void assignnodelist(RunContext& ctx, ListNodeIndex& ix, int gid, int cp, int cd,
         int slot = owner > 0 ? owner : ctx.lenstab.sid1[static_cast<std::size_t>(-owner)];
         NodeRec rec = slotnoderec(ctx, slot, gid, cp, cd, xyz);
         rec.i[0] = owner;
-        if (ix.eqnform) rec.eqn = r;
         writenoderec(ctx, rec);
+        if (ix.eqnform) {
+            ctx.model.nodeeqn.resize(ctx.model.noderecs.size());
+            ctx.model.nodeeqn.back() = r;
+        }
         lastowner = owner;
         return rec;
     };

@@ -53,7 +53,6 @@ struct ElemCounts {
 struct NodeRec {
     std::array<std::int32_t, 5> i{};
     std::array<double, 10> x{};
-    std::array<double, 3> eqn{};  // ANSYS equation-generation runs: r1, r2, r3 of the node line
 
     int owner() const { return i[0]; }
     int gid() const { return i[1]; }
@@ -123,6 +122,9 @@ struct ModelRecords {
     std::vector<ElemRec> keptrecs;   // kept elements in the order kept (channel 51)
     std::vector<ElemRec> temprecs;   // temporary 3-D elements (channel 52)
     std::vector<NodeRec> noderecs;   // node records in the order written (channel 51)
+    // ANSYS equation-generation runs: r1, r2, r3 of the node line of each node record, in the
+    // order of `noderecs` (empty in every other run, so the records stay small).
+    std::vector<std::array<double, 3>> nodeeqn;
     std::vector<std::array<std::int32_t, 5>> rbnoderecs;  // rigid-body node records (channel 62)
     std::vector<std::array<int, 2>> rbnamepairs;  // (slot, node id) of rigid-body sets named by component (channel 63)
     CompTab comptab;                              // named components of listing models

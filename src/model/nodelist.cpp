@@ -13,6 +13,9 @@ namespace marvex {
 std::vector<NodeRec> loadnodes(RunContext& ctx)
 {
     std::vector<NodeRec>& recs = ctx.model.noderecs;
+    // The equation-generation values, where a run has them, follow their records.
+    std::vector<std::array<double, 3>>& eqn = ctx.model.nodeeqn;
+    if (!eqn.empty()) eqn.resize(recs.size());
     NodeCounts& cnt = ctx.model.nodcnt;
     int nslot = ctx.cardcounts.nslot, nlens = ctx.cardcounts.lens;
     bool dropdup = ctx.runcontrol.soltype != SolType::Aero;
@@ -66,11 +69,15 @@ std::vector<NodeRec> loadnodes(RunContext& ctx)
     }
     for (std::size_t g = 1; g < size.size(); ++g) size[g] += size[g - 1];
     std::vector<NodeRec> list(size.back());
+    std::vector<std::array<double, 3>> listeqn(eqn.empty() ? 0 : list.size());
     for (std::size_t r = 0; r < recs.size(); ++r) {
         if (!keep[r]) continue;
-        list[size[static_cast<std::size_t>(group(recs[r].owner()))]++] = recs[r];
+        std::size_t at = size[static_cast<std::size_t>(group(recs[r].owner()))]++;
+        list[at] = recs[r];
+        if (!eqn.empty()) listeqn[at] = eqn[r];
     }
     recs.clear();
+    eqn = std::move(listeqn);
     return list;
 }
 

@@ -123,8 +123,12 @@ TEST(ListingNode, EquationGenerationRecordsCarryTheFurtherValues)
         run.addrange(10, 2, 2);
         run.read();
         ASSERT_EQ(run.ctx.model.noderecs.size(), 2u);
-        std::array<double, 3> want = soltype == -1 ? std::array<double, 3>{0.4, 0.5, 0.6} : std::array<double, 3>{};
-        EXPECT_EQ(run.ctx.model.noderecs[0].eqn, want) << soltype;
+        if (soltype == -1) {
+            ASSERT_EQ(run.ctx.model.nodeeqn.size(), 2u);
+            EXPECT_EQ(run.ctx.model.nodeeqn[0], (std::array<double, 3>{0.4, 0.5, 0.6}));
+        } else {
+            EXPECT_TRUE(run.ctx.model.nodeeqn.empty());
+        }
     }
 }
 

@@ -67,6 +67,41 @@ TEST(LoadNodes, GroupsByOwnerAndDropsDuplicates)
     EXPECT_EQ(readall(aero, grid(5, 0, 0, 0) + grid(5, 0, 0, 0, 3)).nodes.size(), 2u);
 }
 
+TEST(LoadNodes, EquationGenerationValuesFollowTheirRecords)
+{
+    test::ModelRun run;
+    run.addslot(1, 3);
+    run.addslot(2, 3);
+    // Written as slot 2, slot 1, slot 2, slot 1 with a duplicate: grouped as 1, 1, 2, 2.
+    std::vector<std::pair<int, int>> written{{2, 7}, {1, 5}, {2, 8}, {1, 5}, {1, 6}};
+    for (std::size_t k = 0; k < written.size(); ++k) {
+        NodeRec rec;
+        rec.i = {written[k].first, written[k].second, 0, 0, 0};
+        run.ctx.model.noderecs.push_back(rec);
+        run.ctx.model.nodeeqn.push_back({static_cast<double>(k), 10.0 + static_cast<double>(k), 0.5});
+        ++run.ctx.model.nodcnt.total;
+        ++run.ctx.model.nodcnt.perslot[static_cast<std::size_t>(written[k].first)];
+    }
+    std::vector<NodeRec> list = loadnodes(run.ctx);
+    ASSERT_EQ(list.size(), 4u);
+    ASSERT_EQ(run.ctx.model.nodeeqn.size(), 4u);
+    std::vector<double> first;
+    for (std::size_t k = 0; k < list.size(); ++k) {
+        first.push_back(run.ctx.model.nodeeqn[k][0]);
+        EXPECT_EQ(run.ctx.model.nodeeqn[k][1], 10.0 + run.ctx.model.nodeeqn[k][0]);
+    }
+    EXPECT_EQ(first, (std::vector<double>{1, 4, 0, 2}));  // the second record of grid 5 in slot 1 is dropped
+
+    // A run without the values keeps none.
+    test::ModelRun plain;
+    plain.addslot(1, 3);
+    NodeRec rec;
+    rec.i = {1, 5, 0, 0, 0};
+    plain.ctx.model.noderecs.push_back(rec);
+    EXPECT_EQ(loadnodes(plain.ctx).size(), 1u);
+    EXPECT_TRUE(plain.ctx.model.nodeeqn.empty());
+}
+
 TEST(LoadNodes, DuplicateWarningLine)
 {
     test::ModelRun run;  // no warnings file and no report: the warning reaches the screen

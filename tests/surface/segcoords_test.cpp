@@ -89,7 +89,7 @@ TEST(SegCoords, CentroidWithoutRigidBodyWeightsUsesThePlainMeanAndTheDefaultId)
 {
     Segmented m(2, 0, 0);
     auto& run = m.run;
-    for (auto& n : run.nodes) n.eqn[1] = 0.0;
+    for (auto& w : run.wts) w[1] = 0.0;
     run.ctx.surftab.clockang[static_cast<std::size_t>(m.seg)] = 90;
     run.finish();
     segcoords(run.ctx, run.g);
@@ -109,7 +109,7 @@ TEST(SegCoords, RigidBodyWeightsPlaceTheCentroid)
 {
     Segmented m(2, 0, 600);
     auto& run = m.run;
-    for (std::size_t k = 1; k < run.nodes.size(); ++k) run.nodes[k].eqn[1] = run.nodes[k].x[0] >= 35 ? 1.0 : 0.0;
+    for (std::size_t k = 1; k < run.nodes.size(); ++k) run.wts[k][1] = run.nodes[k].x[0] >= 35 ? 1.0 : 0.0;
     run.finish();
     segcoords(run.ctx, run.g);
     EXPECT_NEAR(entry(run.ctx, 600).origin[0], 35, 1e-12);

@@ -29,6 +29,7 @@ struct SetupRun {
     GridArrays g;
     std::vector<ElemRec> elems;
     std::vector<NodeRec> nodes;  // entries in the order added
+    std::vector<std::array<double, 2>> wts;  // area and rigid-body weight of each entry until finish() normalises them
 
     explicit SetupRun(const std::string& tag = "setup")
     {
@@ -105,8 +106,8 @@ struct SetupRun {
         n.i = {owner, gid, 0, 0, 0};
         double r = std::hypot(x, y), th = (x == 0.0 && y == 0.0) ? 0.0 : std::atan2(y, x) * 57.29577951308232;
         n.x = {x, y, z, r, th, x, y, z, r, th};
-        n.eqn = {areawt, rbwt, 0.0};  // weights until finish() normalises them
         nodes.push_back(n);
+        wts.push_back({areawt, rbwt});
     }
 
     // An element of `owner` over 1-based entry positions.
@@ -128,15 +129,15 @@ struct SetupRun {
         creategridarrays(g, static_cast<std::int64_t>(nodes.size()), static_cast<std::int64_t>(elems.size()));
         g.ngt = static_cast<std::int64_t>(nodes.size());
         std::map<int, std::array<double, 2>> sums;
-        for (const NodeRec& n : nodes) {
-            sums[n.i[0]][0] += n.eqn[0];
-            sums[n.i[0]][1] += n.eqn[1];
+        for (std::size_t k = 0; k < nodes.size(); ++k) {
+            sums[nodes[k].i[0]][0] += wts[k][0];
+            sums[nodes[k].i[0]][1] += wts[k][1];
         }
         for (std::size_t k = 0; k < nodes.size(); ++k) {
             g.gridtab[k] = nodes[k].i;
             g.gridxyz[k] = nodes[k].x;
             const auto& s = sums[nodes[k].i[0]];
-            g.gridwt[k] = {s[0] > 0 ? nodes[k].eqn[0] / s[0] : 0.0, s[1] > 0 ? nodes[k].eqn[1] / s[1] : 0.0, 0.0};
+            g.gridwt[k] = {s[0] > 0 ? wts[k][0] / s[0] : 0.0, s[1] > 0 ? wts[k][1] / s[1] : 0.0, 0.0};
         }
     }
 
