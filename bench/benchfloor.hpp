@@ -1,7 +1,8 @@
 // The floor the file readers' benchmarks are measured against, and CPU time.
 //
 // The machine the benchmarks run on is shared, so wall times swing with its load; the
-// CPU time of the reading thread does not. The floor is a real line count of the same
+// CPU time of the process does not (all its threads: a reader that has pages backed on
+// other cores pays for them here too). The floor is a real line count of the same
 // file (large reads, memchr for the line ends: what `wc -l` does), timed the same way in
 // the same run, so that a reader's "times the floor" figure says how far it is from the
 // cost of merely looking at every byte.
@@ -17,11 +18,11 @@
 
 namespace marvex::benchfloor {
 
-// CPU seconds used so far by the calling thread.
+// CPU seconds used so far by the process, all threads together.
 inline double cpuseconds()
 {
     timespec ts{};
-    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
     return static_cast<double>(ts.tv_sec) + 1e-9 * static_cast<double>(ts.tv_nsec);
 }
 

@@ -6,8 +6,10 @@
 //
 // Beside each read, in the same run, the same file is counted as `wc -l` counts it (large
 // reads and memchr for the line ends, benchfloor.hpp): the floor a line reader cannot beat.
-// Every read reports its CPU seconds (the machine is shared, so wall time swings with its
-// load; the wall seconds are given too), its ratio to that floor in CPU time and the peak
+// Every read reports its CPU seconds, all threads together (the machine is shared, so wall
+// time swings with its load; the wall seconds are given too: the reader has the pages of
+// its record arrays backed on other cores, so its wall time can be below its CPU time),
+// its ratio to that floor in CPU time and the peak
 // resident memory of the read (the process's high-water mark is reset before it).
 #include <benchmark/benchmark.h>
 

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstddef>
+#include <thread>
 #include <vector>
 
 namespace marvex {
@@ -21,6 +22,31 @@ void reserveprefaulted(std::vector<T>& v, std::size_t n)
     if (n == 0 || n <= v.capacity()) return;
     v.reserve(n);
     prefaultrange(v.data(), v.capacity() * sizeof(T));
+}
+
+// A range backed by other threads while the caller goes on filling it from its start: the
+// system zeroes the pages on other cores, ahead of the caller's first touches. The range
+// must stay allocated until the task is waited for; the destructor waits.
+struct PrefaultTask {
+    std::vector<std::thread> workers;
+    PrefaultTask() = default;
+    PrefaultTask(const PrefaultTask&) = delete;
+    PrefaultTask& operator=(const PrefaultTask&) = delete;
+    ~PrefaultTask();
+};
+
+// Starts backing [p, p + bytes) (nothing below the size where a call pays); `task` must be idle.
+void startprefault(PrefaultTask& task, void* p, std::size_t bytes);
+// Waits until the range of `task` is backed.
+void waitprefault(PrefaultTask& task);
+
+// Reserves room for n elements and starts backing it (see PrefaultTask).
+template <class T>
+void reservebehind(PrefaultTask& task, std::vector<T>& v, std::size_t n)
+{
+    if (n == 0 || n <= v.capacity()) return;
+    v.reserve(n);
+    startprefault(task, v.data(), v.capacity() * sizeof(T));
 }
 
 }  // namespace marvex

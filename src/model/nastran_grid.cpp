@@ -8,6 +8,7 @@
 
 #include "common/fortran_format.hpp"
 #include "common/hugepages.hpp"
+#include "common/prefault.hpp"
 #include "run/runcontext.hpp"
 #include "run/stop.hpp"
 #include "model/assignnode.hpp"
@@ -81,7 +82,9 @@ bool readgridcard(RunContext& ctx, ModelWalk& walk, const CardLine& line, CardFi
 void readgrid(RunContext& ctx, const std::vector<ElemRec>& elemtab, const std::vector<ElemRec>& tmp3dtab)
 {
     resetnodecounts(ctx);
-    reservelarge(ctx.model.noderecs, static_cast<std::size_t>(ctx.model.cardlines.grids));
+    // The node records' pages are backed on other cores while the grids are read.
+    PrefaultTask backing;
+    reservebehind(backing, ctx.model.noderecs, static_cast<std::size_t>(ctx.model.cardlines.grids));
     NodeIndex index = nodeindex(ctx, elemtab, tmp3dtab);
     bool slumprun = ctx.runcontrol.soltype == SolType::Slump && ctx.io.isopen(ctx.units.slmpbdf);
     ModelWalk walk;
