@@ -1,5 +1,5 @@
-// Reading a large NASTRAN model in full: generated bulk-data plates of 1,000,000 and
-// 3,000,000 GRIDs with as many CQUAD4s (a square grid closed on itself, every quad on one
+// Reading a large NASTRAN model in full: generated bulk-data plates of 1,000,000, 3,000,000
+// and 10,000,000 GRIDs with as many CQUAD4s (a square grid closed on itself, every quad on one
 // PROP surface), in small and in large field, through the model read phase (include scan,
 // coordinate systems, element and grid cards, node assignment), and the 1M plate also
 // through the node list and the element node check.
@@ -180,6 +180,7 @@ void readmodelbench(benchmark::State& state, Plate p, bool tolist)
         ++runs;
     }
     state.counters["cpu_s"] = cpu / runs;
+    state.counters["cpu_s_per_Mgrid"] = cpu / runs / (static_cast<double>(p.side) * p.side / 1e6);
     state.counters["wall_s"] = wall / runs;
     state.counters["floor_cpu_s"] = floor / runs;
     state.counters["vs_floor_cpu"] = cpu / floor;
@@ -194,6 +195,8 @@ void BM_ReadModel1MLarge(benchmark::State& state) { readmodelbench(state, {1000,
 void BM_ReadModel1MWithNodeList(benchmark::State& state) { readmodelbench(state, {1000, false}, true); }
 void BM_ReadModel3M(benchmark::State& state) { readmodelbench(state, {1732, false}, false); }
 void BM_ReadModel3MLarge(benchmark::State& state) { readmodelbench(state, {1732, true}, false); }
+// Growth to ten million grids (a 1.1 GB file, written on the first run).
+void BM_ReadModel10M(benchmark::State& state) { readmodelbench(state, {3163, false}, false); }
 
 }  // namespace
 
@@ -203,3 +206,4 @@ BENCHMARK(BM_ReadModel1MLarge)->UseManualTime()->Unit(benchmark::kSecond)->Itera
 BENCHMARK(BM_ReadModel1MWithNodeList)->UseManualTime()->Unit(benchmark::kSecond)->Iterations(2);
 BENCHMARK(BM_ReadModel3M)->UseManualTime()->Unit(benchmark::kSecond)->Iterations(1);
 BENCHMARK(BM_ReadModel3MLarge)->UseManualTime()->Unit(benchmark::kSecond)->Iterations(1);
+BENCHMARK(BM_ReadModel10M)->UseManualTime()->Unit(benchmark::kSecond)->Iterations(1);

@@ -23,7 +23,7 @@ void addline(CardFields& cf, const CardLine& src, FieldForm form)
     };
     switch (form) {
     case FieldForm::Small:
-        for (std::size_t c = 8; c < 72; c += 8) put(c < card.size() ? card.substr(c, 8) : std::string_view(), false);
+        for (int k = 0; k < 8; ++k) put(smallfield(card, k), false);
         break;
     case FieldForm::Large:
         for (std::size_t c = 8; c < 72; c += 16) put(c < card.size() ? card.substr(c, 16) : std::string_view(), false);

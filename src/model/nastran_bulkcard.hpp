@@ -35,6 +35,14 @@ struct CardFields {
     int count = 0;
 };
 
+// Data field k (0-based, after the keyword) of a small-field card line: its eight columns,
+// fewer where the line ends, empty past the line's end.
+inline std::string_view smallfield(std::string_view card, int k)
+{
+    auto c = static_cast<std::size_t>(8 + 8 * k);
+    return c < card.size() ? card.substr(c, 8) : std::string_view();
+}
+
 // Starts a card at its first line, read in `form`.
 void startcard(CardFields& cf, const CardLine& line, FieldForm form);
 // Adds a continuation line in its own form (contform). False when the card holds as many

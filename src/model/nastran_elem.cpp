@@ -6,6 +6,7 @@
 #include <memory>
 #include <span>
 
+#include "common/fixedfield.hpp"
 #include "common/fortran_read.hpp"
 #include "common/hugepages.hpp"
 #include "run/runcontext.hpp"
@@ -211,6 +212,17 @@ CardEnd readelemcard(RunContext& ctx, ModelWalk& walk, const CardLine& line, Nas
     FieldForm form = elemform(line.card());
     const Layout& lay = layout(type, form);
     const int need = fieldsread(type);
+    if (form == FieldForm::Small && need <= 8) {
+        // A card whose fields all stand on its small-field first line, read where they
+        // stand. A field that is not an integer goes the general way below, which stops
+        // with the format error.
+        std::string_view c = line.card();
+        bool read = fixedint(smallfield(c, 0), card.eid) && fixedint(smallfield(c, 1), card.pid);
+        for (int k = 2; read && k < need; ++k) read = fixedint(smallfield(c, k), card.g[static_cast<std::size_t>(k - 2)]);
+        if (read) return CardEnd::Done;
+        card.eid = card.pid = 0;
+        card.g.fill(0);
+    }
     startcard(cf, line, form);
     CardEnd end = CardEnd::Done;
     // The layout of the card's own form says which continuation lines are required; each

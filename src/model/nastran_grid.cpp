@@ -6,6 +6,7 @@
 #include <cstring>
 #include <memory>
 
+#include "common/fixedfield.hpp"
 #include "common/fortran_format.hpp"
 #include "common/hugepages.hpp"
 #include "common/prefault.hpp"
@@ -53,6 +54,17 @@ bool readgridcard(RunContext& ctx, ModelWalk& walk, const CardLine& line, CardFi
     card = GridCard{};
     auto& x = card.xyz;
     FieldForm form = fieldform(line.card(), 5, 8);
+    if (form == FieldForm::Small) {
+        // The usual card: its fields read where they stand. A field that is not a number
+        // goes the general way below, which stops with the format error.
+        std::string_view c = line.card();
+        if (fixedint(smallfield(c, 0), card.gid) && fixedint(smallfield(c, 1), card.cp) &&
+            fixedreal(smallfield(c, 2), kDecimals, x[0]) && fixedreal(smallfield(c, 3), kDecimals, x[1]) &&
+            fixedreal(smallfield(c, 4), kDecimals, x[2]) && fixedint(smallfield(c, 5), card.cd)) {
+            return true;
+        }
+        card = GridCard{};
+    }
     startcard(cf, line, form);
     if (form == FieldForm::Large) {
         cardint(ctx, kItem, cf, 0, card.gid);
