@@ -130,6 +130,33 @@ TEST(ReadElemNas, FieldsAfterTheGridsAreNotRead)
     EXPECT_EQ(screen[3], "   in file " + bad.path("model.bdf") + ", line 1");
 }
 
+TEST(ReadElemNas, SmallFieldCardsGiveTheGridsOfLargeFieldOnes)
+{
+    // Single-line small-field cards are read where they stand; large-field ones gather
+    // their fields first. Blanks inside a field and a plus sign read alike either way.
+    struct Case {
+        std::string small, large;
+    };
+    const std::vector<Case> cases{
+        {small({"CTRIA3", "7", "1", "11", "+12", " 1 3"}), large({"CTRIA3*", "7", "1", "11", "+12"}) + large({"*", " 1 3"})},
+        {small({"CQUAD4", "8", "2", "21", "22", "23", "24", "30.", ".1"}),
+         large({"CQUAD4*", "8", "2", "21", "22"}) + large({"*", "23", "24"})},
+        {small({"CTRIA6", "9", "3", "31", "32", "33", "34", "35", "36"}),
+         large({"CTRIA6*", "9", "3", "31", "32"}) + large({"*", "33", "34", "35", "36"})},
+    };
+    for (const Case& c : cases) {
+        ElemRun a, b;
+        a.read(c.small);
+        b.read(c.large);
+        ASSERT_EQ(a.kept().size(), 1u) << c.small;
+        ASSERT_EQ(b.kept().size(), 1u) << c.small;
+        EXPECT_EQ(a.kept()[0].eid(), b.kept()[0].eid()) << c.small;
+        EXPECT_EQ(a.kept()[0].pid(), b.kept()[0].pid()) << c.small;
+        EXPECT_EQ(grids(a.kept()[0]), grids(b.kept()[0])) << c.small;
+        EXPECT_EQ(grids(a.kept()[0]).size(), c.small.starts_with("CQUAD4") ? 4u : c.small.starts_with("CTRIA3") ? 3u : 6u);
+    }
+}
+
 TEST(ReadElemNas, ACardCutShortBeforeItsCornersStops)
 {
     for (const std::string& line : {small({"CQUAD4", "39", "1", "301"}), small({"CTRIA3", "2", "1", "1", "", "3"})}) {

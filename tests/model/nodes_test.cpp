@@ -1,5 +1,7 @@
 // GRID cards and the assignment of grids to surface slots and lenses.
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 #include "common/fortran_format.hpp"
 #include "driver/readmodel.hpp"
@@ -60,6 +62,38 @@ TEST(ReadGrid, SmallLargeAndFreeFieldCards)
     // r and theta in the vertex system
     EXPECT_DOUBLE_EQ(recs[0].x[3], std::sqrt(5.0));
     EXPECT_NEAR(recs[0].x[4], std::atan2(2.0, 1.0) * 57.29577951308232, 1e-12);
+}
+
+TEST(ReadGrid, SmallFieldCardsGiveTheValuesOfLargeFieldOnes)
+{
+    // Small-field cards are read where they stand; large-field ones gather their fields
+    // first. Every form of field gives one value either way.
+    const std::vector<std::string> texts{"1.0", "1000", "1.5-3", "-2.5+2", "1.5D2", "1.E+2", " 1 . 5", "", "+7", "-0.",
+                                         ".125", "123456", "-1.23E-7", "0"};
+    for (const std::string& t : texts) {
+        test::ModelRun a, b;
+        for (test::ModelRun* r : {&a, &b}) {
+            r->addslot(1, 3);
+            r->addrange(1, 1, 99);
+        }
+        readboth(a, small({"GRID", "4", "", t, "2.", t, "0"}));
+        readboth(b, large({"GRID*", "4", "", t, "2."}) + large({"*", t, "0"}));
+        ASSERT_EQ(a.ctx.model.noderecs.size(), 1u) << t;
+        ASSERT_EQ(b.ctx.model.noderecs.size(), 1u) << t;
+        EXPECT_EQ(a.ctx.model.noderecs[0].i, b.ctx.model.noderecs[0].i) << t;
+        for (std::size_t c = 0; c < 10; ++c) {
+            EXPECT_EQ(std::bit_cast<std::uint64_t>(a.ctx.model.noderecs[0].x[c]), std::bit_cast<std::uint64_t>(b.ctx.model.noderecs[0].x[c]))
+                << t << " " << c;
+        }
+    }
+    // A field that is no number stops either way.
+    for (const std::string& t : {std::string("1.0x"), std::string("1..2")}) {
+        test::ModelRun run;
+        run.model(small({"GRID", "1", "", t, "2.", "3."}));
+        readinclude(run.ctx);
+        EXPECT_EQ(run.stopcode([&] { readgrid(run.ctx, {}, {}); }), 1) << t;
+        EXPECT_NE(run.screen.find("Format Error while reading nodes"), std::string::npos) << t;
+    }
 }
 
 TEST(ReadGrid, LargeFieldContinuationMustBeginWithAnAsterisk)
