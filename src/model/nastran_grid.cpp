@@ -78,7 +78,7 @@ bool readgridcard(RunContext& ctx, ModelWalk& walk, const CardLine& line, CardFi
     return true;
 }
 
-void readgrid(RunContext& ctx, const std::vector<ElemRec>& elemtab, const std::vector<ElemRec>& tmp3dtab)
+void readgrid(RunContext& ctx, const ElemTable& elemtab, const std::vector<ElemRec>& tmp3dtab)
 {
     resetnodecounts(ctx);
     reservelarge(ctx.model.noderecs, static_cast<std::size_t>(ctx.model.cardlines.grids));

@@ -29,14 +29,14 @@ protected:
         writeconvelem(*ctx, ctx->units.cfdscr, type, eid, value, nodes);
     }
 
-    static std::vector<int> fields(const ElemRec& r) { return std::vector<int>(r.v.begin(), r.v.end()); }
+    static std::vector<int> fields(ElemView r) { ElemRec full = r.toRec(); return std::vector<int>(full.v.begin(), full.v.end()); }
     static std::vector<int> expect(std::initializer_list<int> v)
     {
         std::vector<int> out(v);
         out.resize(24, 0);
         return out;
     }
-    const std::vector<ElemRec>& kept() { return ctx->model.keptrecs; }
+    const ElemTable& kept() { return ctx->model.keptrecs; }
     const std::vector<ElemRec>& temp() { return ctx->model.temprecs; }
 };
 

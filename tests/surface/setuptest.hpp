@@ -27,7 +27,7 @@ struct SetupRun {
     RunContext ctx;
     std::string screen;
     GridArrays g;
-    std::vector<ElemRec> elems;
+    ElemTable elems;
     std::vector<NodeRec> nodes;  // entries in the order added
 
     explicit SetupRun(const std::string& tag = "setup")
