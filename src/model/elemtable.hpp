@@ -12,6 +12,7 @@
 // fixed once stored. `record(k)` gives the full `ElemRec` back, zeros beyond nn.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -66,7 +67,8 @@ public:
     ElemRec toRec() const
     {
         ElemRec r;
-        std::memcpy(r.v.data(), p_, static_cast<std::size_t>(size()) * sizeof(std::int32_t));
+        const int n = kElemHeader + std::clamp(p_[1], 0, kElemMaxGrids);
+        std::memcpy(r.v.data(), p_, static_cast<std::size_t>(n) * sizeof(std::int32_t));
         return r;
     }
 

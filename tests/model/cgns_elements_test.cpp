@@ -29,7 +29,8 @@ protected:
         writeconvelem(*ctx, ctx->units.cfdscr, type, eid, value, nodes);
     }
 
-    static std::vector<int> fields(ElemView r) { ElemRec full = r.toRec(); return std::vector<int>(full.v.begin(), full.v.end()); }
+    static std::vector<int> fields(const ElemRec& r) { return std::vector<int>(r.v.begin(), r.v.end()); }
+    static std::vector<int> fields(ElemView r) { return fields(r.toRec()); }
     static std::vector<int> expect(std::initializer_list<int> v)
     {
         std::vector<int> out(v);
