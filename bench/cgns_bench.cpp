@@ -158,7 +158,8 @@ void BM_CgnsElementReadBack(benchmark::State& state)
     readcgns(ctx, counts);
     for (auto _ : state) {
         readelemcgns(ctx, counts.elems);
-        benchmark::DoNotOptimize(ctx.model.keptrecs.data());
+        std::size_t kept = ctx.model.keptrecs.ints();
+        benchmark::DoNotOptimize(kept);
     }
     state.SetItemsProcessed(state.iterations() * counts.elems);
 }

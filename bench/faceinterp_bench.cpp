@@ -23,7 +23,7 @@ constexpr int kBuffers = 4;  // distinct case value sets, cycled
 
 struct Surface {
     std::vector<std::array<double, 2>> pos;
-    std::vector<ElemRec> elems;
+    ElemTable elems;
     std::vector<std::array<std::int32_t, 3>> ecell;
     std::vector<std::array<double, 3>> wt;
     CellBox cells;

@@ -34,7 +34,7 @@ constexpr int kSubcases = 2, kLayers = 4;
 struct Lens {
     int n = 0;  // hexahedra per side
     GridArrays g;
-    std::vector<ElemRec> elems;
+    ElemTable elems;
 };
 
 int gridid(int n, int i, int j, int k) { return 1 + i + (n + 1) * (j + (n + 1) * k); }
@@ -78,7 +78,7 @@ std::filesystem::path punchfile(const Lens& l)
         out << "$TITLE   = BENCH\n$SUBTITLE=\n$LABEL   =\n$ELEMENT STRESSES\n$REAL OUTPUT\n";
         out << fmt("(A,I10)", {"$SUBCASE ID =  ", sc}) << '\n';
         out << fmt("(A,I12)", {"$ELEMENT TYPE =", 67}) << '\n';
-        for (const ElemRec& e : l.elems) {
+        for (ElemView e : l.elems) {
             out << fmt("(I10,10X,I8,A)", {e.eid(), 0, "GRID CS  8 GP"}) << '\n';
             for (int L = 1; L <= 63; ++L) {
                 const double a = 1.0e-3 * e.eid() * sc + L;

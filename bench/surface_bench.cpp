@@ -16,7 +16,7 @@ namespace {
 struct Mirror {
     RunContext ctx;
     GridArrays g;
-    std::vector<ElemRec> elems;
+    ElemTable elems;
     explicit Mirror(int n)
     {
         resetcord(ctx.cordtab);
@@ -35,16 +35,16 @@ struct Mirror {
                 g.gridxyz[k] = {x, y, 0, 0, 0, x, y, 0, 0, 0};
             }
         auto id = [&](int i, int j) { return j * (n + 1) + i + 1; };
-        elems.resize(static_cast<std::size_t>(2) * n * n);
-        std::size_t e = 0;
+        elems.reserve(static_cast<std::size_t>(2) * n * n, static_cast<std::size_t>(2) * n * n * 7);
         for (int j = 0; j < n; ++j)
             for (int i = 0; i < n; ++i) {
                 for (auto tri : {std::array<int, 3>{id(i, j), id(i + 1, j), id(i + 1, j + 1)},
                                  std::array<int, 3>{id(i, j), id(i + 1, j + 1), id(i, j + 1)}}) {
-                    ElemRec& r = elems[e++];
+                    ElemRec r;
                     r.at(1) = 1;
                     r.at(2) = 3;
                     for (int c = 0; c < 3; ++c) r.grid(c + 1) = tri[static_cast<std::size_t>(c)];
+                    elems.push_back(r);
                 }
             }
     }

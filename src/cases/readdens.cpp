@@ -144,11 +144,11 @@ void readflowdens(RunContext& ctx, CaseTab& tab, GridArrays& g, CfdCounts& cfd)
                      {" **Warning: Density data missing for nodes", " **FATAL ERROR: Missing nodal data"});
 }
 
-void clearblankelems(const std::vector<ElemRec>& elemtab, GridArrays& g)
+void clearblankelems(const ElemTable& elemtab, GridArrays& g)
 {
     const double tol = static_cast<double>(0.01f);
     for (std::size_t i = 0; i < elemtab.size() && i < g.elemact.size(); ++i) {
-        const ElemRec& e = elemtab[i];
+        ElemView e = elemtab[i];
         if (e.owner() >= 0) continue;
         for (int j = 1; j <= std::min(e.nn(), 20); ++j) {
             const std::int32_t k = e.grid(j);

@@ -25,6 +25,6 @@ void readflowdens(RunContext& ctx, CaseTab& tab, GridArrays& g, CfdCounts& cfd);
 
 // Clears the active flag of every kept lens element that has a node entry whose first
 // grid weight (the density marker) is below 0.01 in magnitude.
-void clearblankelems(const std::vector<ElemRec>& elemtab, GridArrays& g);
+void clearblankelems(const ElemTable& elemtab, GridArrays& g);
 
 }  // namespace marvex

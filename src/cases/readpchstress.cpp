@@ -47,7 +47,7 @@ struct ElemIndex {
     }
 };
 
-ElemIndex buildelemindex(const std::vector<ElemRec>& elems)
+ElemIndex buildelemindex(const ElemTable& elems)
 {
     std::vector<std::pair<std::int32_t, std::int32_t>> byid;
     for (std::size_t r = 0; r < elems.size(); ++r)
@@ -66,7 +66,7 @@ ElemIndex buildelemindex(const std::vector<ElemRec>& elems)
 
 class StressReader {
 public:
-    StressReader(RunContext& ctx, CaseTab& tab, const GridArrays& g, const std::vector<ElemRec>& elems, int kind)
+    StressReader(RunContext& ctx, CaseTab& tab, const GridArrays& g, const ElemTable& elems, int kind)
         : ctx_(ctx), tab_(tab), g_(g), elems_(elems), kind_(kind), unit_(ctx.units.scr3)
     {
     }
@@ -84,14 +84,14 @@ private:
     bool element(std::int32_t eid, int cid, ReadValues&& readvalues);
     void readconverted(int n);
     void readpunch(int n, std::int32_t eid);
-    void writecorners(const ElemRec& e, int n, int cid);
+    void writecorners(ElemView e, int n, int cid);
     void nodalvalues();
     [[noreturn]] void formaterror(const std::string& line);
 
     RunContext& ctx_;
     CaseTab& tab_;
     const GridArrays& g_;
-    const std::vector<ElemRec>& elems_;
+    const ElemTable& elems_;
     int kind_;
     int unit_;  // corner scratch channel
 
@@ -117,7 +117,7 @@ void StressReader::run()
     createfound(elemcase_, static_cast<std::int64_t>(elems_.size()), foundstartdis(ctx_));
     corner_.assign(static_cast<std::size_t>(nent), 0);
     slotof_.assign(static_cast<std::size_t>(nent), -1);
-    for (const ElemRec& e : elems_) {
+    for (ElemView e : elems_) {
         if (e.owner() >= 0) continue;
         const int n = cornercount(e.nn());
         for (int j = 1; j <= n; ++j)
@@ -333,7 +333,7 @@ bool StressReader::element(std::int32_t eid, int cid, ReadValues&& readvalues)
         const std::int64_t r1 = row + 1;
         if (elemcase_.test(r1, lc_)) return have;  // already read in this case
         elemcase_.set(r1, lc_);
-        const ElemRec& e = elems_[static_cast<std::size_t>(row)];
+        ElemView e = elems_[static_cast<std::size_t>(row)];
         const int n = cornercount(e.nn());
         if (!have) {
             readvalues(n);
@@ -344,7 +344,7 @@ bool StressReader::element(std::int32_t eid, int cid, ReadValues&& readvalues)
     return have;
 }
 
-void StressReader::writecorners(const ElemRec& e, int n, int cid)
+void StressReader::writecorners(ElemView e, int n, int cid)
 {
     const int lens = -e.owner();
     int frame = 0;
@@ -479,7 +479,7 @@ int cornercount(int nn)
     }
 }
 
-void readpchstress(RunContext& ctx, CaseTab& tab, const GridArrays& g, const std::vector<ElemRec>& elemtab,
+void readpchstress(RunContext& ctx, CaseTab& tab, const GridArrays& g, const ElemTable& elemtab,
                    int kind)
 {
     if (ctx.outopts.diagprt > 0)

@@ -24,7 +24,7 @@ struct CaseTab;
 struct GridArrays;
 
 // kind 1 element stresses, 2 element strains.
-void readpchstress(RunContext& ctx, CaseTab& tab, const GridArrays& g, const std::vector<ElemRec>& elemtab,
+void readpchstress(RunContext& ctx, CaseTab& tab, const GridArrays& g, const ElemTable& elemtab,
                    int kind);
 
 // Corner nodes of an element of `nn` nodes: 4, 6 and 8 for the quadratic tetrahedron,

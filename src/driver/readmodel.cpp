@@ -364,7 +364,7 @@ void internalmesh(RunContext& ctx, const char* begin, const char* done, void (*m
 
 }  // namespace
 
-std::vector<ElemRec> groupelems(const RunContext& ctx, std::vector<ElemRec> recs)
+ElemTable groupelems(const RunContext& ctx, ElemTable recs)
 {
     int nslot = ctx.cardcounts.nslot, nlens = ctx.cardcounts.lens;
     auto group = [&](int owner) -> int {
@@ -372,23 +372,19 @@ std::vector<ElemRec> groupelems(const RunContext& ctx, std::vector<ElemRec> recs
         if (owner <= -1 && -owner <= nlens) return nslot - owner;
         return -1;
     };
-    std::vector<std::size_t> start(static_cast<std::size_t>(nslot + nlens) + 2, 0);
-    bool grouped = true;  // already in owner order with nothing to drop (one surface, say)
+    // Already in owner order with nothing to drop (one surface, say): kept as it is.
     int last = 0;
-    for (const ElemRec& e : recs) {
+    bool grouped = true;
+    for (ElemView e : recs) {
         int g = group(e.owner());
-        if (g >= 0) ++start[static_cast<std::size_t>(g) + 1];
-        grouped = grouped && g >= last;
+        if (g < last) {
+            grouped = false;
+            break;
+        }
         last = g;
     }
     if (grouped) return recs;
-    for (std::size_t g = 1; g < start.size(); ++g) start[g] += start[g - 1];
-    std::vector<ElemRec> out(start.back());
-    for (const ElemRec& e : recs) {
-        int g = group(e.owner());
-        if (g >= 0) out[start[static_cast<std::size_t>(g)]++] = e;
-    }
-    return out;
+    return recs.regrouped(group, static_cast<std::size_t>(nslot + nlens) + 1);
 }
 
 void readmodel(RunContext& ctx, ModelTables& tables, const RunBanner* start)

@@ -18,7 +18,7 @@ struct RunBanner;
 
 // What the phase hands to the phases after it.
 struct ModelTables {
-    std::vector<ElemRec> elemtab;   // kept elements grouped by owner: slots 1..n, then lenses 1, 2, ...
+    ElemTable elemtab;              // kept elements grouped by owner: slots 1..n, then lenses 1, 2, ...
     std::vector<ElemRec> tmp3dtab;  // temporary 3-D elements in the order read
     int nelem = 1;                  // elements kept, at least 1 (array dimension)
     int ngrid = 1;                  // node entries, at least 1 (array dimension)
@@ -31,6 +31,6 @@ void readmodel(RunContext& ctx, ModelTables& tables, const RunBanner* start = nu
 
 // The kept element records grouped by owner (slot 1 .. nslot, then lens 1 .. nlens), each
 // group in the order kept; records of any other owner are dropped.
-std::vector<ElemRec> groupelems(const RunContext& ctx, std::vector<ElemRec> recs);
+ElemTable groupelems(const RunContext& ctx, ElemTable recs);
 
 }  // namespace marvex

@@ -33,7 +33,7 @@ struct FaceHash {
     }
 };
 
-FaceKey facekey(int slot, const ElemRec& e)
+FaceKey facekey(int slot, ElemView e)
 {
     FaceKey k;
     int n = e.nn();
@@ -75,7 +75,7 @@ struct SurfBdf {
     }
 };
 
-void writeface(SurfBdf& bdf, int sid, const ElemRec& f, bool axisym)
+void writeface(SurfBdf& bdf, int sid, ElemView f, bool axisym)
 {
     std::int64_t pid = static_cast<std::int64_t>(sid) + kIdBase;
     auto g = [&](int j) { return f.grid(j); };
@@ -101,7 +101,7 @@ void writeface(SurfBdf& bdf, int sid, const ElemRec& f, bool axisym)
 
 // Rows [first, last) of each owner's elements in the grouped table: slot s at s, lens L
 // at nslot + L.
-std::vector<std::pair<std::size_t, std::size_t>> ownerrows(const std::vector<ElemRec>& tab, int nslot, int nlens)
+std::vector<std::pair<std::size_t, std::size_t>> ownerrows(const ElemTable& tab, int nslot, int nlens)
 {
     std::vector<std::pair<std::size_t, std::size_t>> rows(static_cast<std::size_t>(nslot + nlens) + 1, {0, 0});
     std::vector<char> seen(rows.size(), 0);
@@ -119,7 +119,7 @@ std::vector<std::pair<std::size_t, std::size_t>> ownerrows(const std::vector<Ele
 
 // Line elements of an axisymmetric surface without elements: its entries in order of
 // radius (equal radii keep their entry order), joined one to the next.
-void lineelements(RunContext& ctx, int s, const GridArrays& g, std::vector<ElemRec>& out, SurfBdf& bdf)
+void lineelements(RunContext& ctx, int s, const GridArrays& g, ElemTable& out, SurfBdf& bdf)
 {
     std::vector<std::pair<double, int>> nodes;
     for (std::int64_t i = 0; i < g.ngt; ++i) {
@@ -158,7 +158,7 @@ void surfelements(RunContext& ctx, ModelTables& model, const GridArrays& g)
         if (!ctx.io.open(ctx.units.surfbdf, name, FileStatus::Unknown, FileForm::Formatted, &why)) {
             stoprun(ctx, {" **Error: cannot write file " + name, "   " + why});
         }
-        for (const ElemRec& e : model.elemtab) bdf.used.insert(e.eid());
+        for (ElemView e : model.elemtab) bdf.used.insert(e.eid());
         for (const ElemRec& e : model.tmp3dtab) bdf.used.insert(e.eid());
     }
 
@@ -169,7 +169,7 @@ void surfelements(RunContext& ctx, ModelTables& model, const GridArrays& g)
         if (row[0] > 0) ongrids.insert(slotgridkey(row[0], row[1]));
     }
     std::unordered_set<FaceKey, FaceHash> existing;
-    for (const ElemRec& e : model.elemtab)
+    for (ElemView e : model.elemtab)
         if (e.owner() >= 1 && e.owner() <= nslot) existing.insert(facekey(e.owner(), e));
 
     // The solids of each slot in the order read.
@@ -180,8 +180,8 @@ void surfelements(RunContext& ctx, ModelTables& model, const GridArrays& g)
     }
 
     auto rows = ownerrows(model.elemtab, nslot, nlens);
-    std::vector<ElemRec> out;
-    out.reserve(model.elemtab.size());
+    ElemTable out;
+    out.reserve(model.elemtab.size(), model.elemtab.ints());
     std::vector<int> added(static_cast<std::size_t>(nslot) + 1, 0);
     int total = 0;
     for (int s = 1; s <= nslot; ++s) {
@@ -240,7 +240,7 @@ void elementreport(RunContext& ctx, const ModelTables& model)
     reportlines(ctx, {"", "     S#  = Surface # >0 or Solid # <0", "     #N  = Number grids per element", "     Eid = Element id",
                       "     Pid = Property id", "     Gj  = Grid id", "",
                       "   S# #N      Eid      Pid       G1       G2       G3       G4"});
-    for (const ElemRec& e : model.elemtab) {
+    for (ElemView e : model.elemtab) {
         int n = std::clamp(e.nn(), 0, 20);
         std::string line = "  " + fmt_i(e.owner(), 3) + fmt_i(e.nn(), 3) + fmt_i(e.eid(), 9) + fmt_i(e.pid(), 9);
         int j = 1;

@@ -18,15 +18,15 @@ namespace {
 // The owner lists of every grid id named by the records: `owner` gives a record's owner
 // (0 to pass it over) and `grids` the grid ids it names. Records come grouped by owner in
 // ascending order, so each list comes out ascending; otherwise the lists are sorted after.
-template <class Owner, class Grids>
-GridOwners gridowners(const std::vector<ElemRec>& recs, Owner owner, Grids grids)
+template <class Recs, class Owner, class Grids>
+GridOwners gridowners(const Recs& recs, Owner owner, Grids grids)
 {
     GridOwners go;
     // The largest grid id and the number of grid places: an array indexed by id when the
     // ids are dense enough that it costs no more than the lists themselves.
     std::int64_t maxgid = -1;
     std::size_t refs = 0;
-    for (const ElemRec& e : recs) {
+    for (const auto& e : recs) {
         if (owner(e) == 0) continue;
         grids(e, [&](int gid) {
             if (gid > maxgid) maxgid = gid;
@@ -56,7 +56,7 @@ GridOwners gridowners(const std::vector<ElemRec>& recs, Owner owner, Grids grids
         }
         return i - 1;
     };
-    for (const ElemRec& e : recs) {
+    for (const auto& e : recs) {
         int o = owner(e);
         if (o == 0) continue;
         grouped = grouped && o >= prev;
@@ -78,7 +78,7 @@ GridOwners gridowners(const std::vector<ElemRec>& recs, Owner owner, Grids grids
     // at list i's first place and ends at its end, where it belongs).
     for (std::size_t i = count.size(); i > 0; --i) go.start[i] = go.start[i - 1];
     std::fill(last.begin(), last.end(), 0);
-    for (const ElemRec& e : recs) {
+    for (const auto& e : recs) {
         int o = owner(e);
         if (o == 0) continue;
         grids(e, [&](int gid) {
@@ -174,16 +174,16 @@ bool onsurface(RunContext& ctx, int slot, const Grid& g)
 
 }  // namespace
 
-NodeIndex nodeindex(const RunContext& ctx, const std::vector<ElemRec>& elemtab, const std::vector<ElemRec>& tmp3dtab)
+NodeIndex nodeindex(const RunContext& ctx, const ElemTable& elemtab, const std::vector<ElemRec>& tmp3dtab)
 {
     NodeIndex ix;
     const SurfTab& st = ctx.surftab;
     int nslot = ctx.cardcounts.nslot;
-    auto keptgrids = [](const ElemRec& e, auto add) {
+    auto keptgrids = [](ElemView e, auto add) {
         for (int j = 1; j <= e.nn(); ++j) add(e.grid(j));
     };
-    ix.keptslot = gridowners(elemtab, [](const ElemRec& e) { return e.owner() > 0 ? e.owner() : 0; }, keptgrids);
-    ix.keptlens = gridowners(elemtab, [](const ElemRec& e) { return e.owner() < 0 ? -e.owner() : 0; }, keptgrids);
+    ix.keptslot = gridowners(elemtab, [](ElemView e) { return e.owner() > 0 ? e.owner() : 0; }, keptgrids);
+    ix.keptlens = gridowners(elemtab, [](ElemView e) { return e.owner() < 0 ? -e.owner() : 0; }, keptgrids);
     ix.tempslot = gridowners(tmp3dtab, [](const ElemRec& e) { return e.owner(); }, [](const ElemRec& e, auto add) {
         for (int j = 1; j <= 20; ++j)
             if (e.grid(j) != 0) add(e.grid(j));

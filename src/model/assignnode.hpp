@@ -70,7 +70,7 @@ struct NodeIndex {
     ApertureTables apertures;                   // SLUMP runs: the clear-area tables
 };
 
-NodeIndex nodeindex(const RunContext& ctx, const std::vector<ElemRec>& elemtab, const std::vector<ElemRec>& tmp3dtab);
+NodeIndex nodeindex(const RunContext& ctx, const ElemTable& elemtab, const std::vector<ElemRec>& tmp3dtab);
 
 // Resets the node counts of a node read and empties the node record lists.
 void resetnodecounts(RunContext& ctx);

@@ -22,7 +22,7 @@ namespace {
 
 }  // namespace
 
-void chkelemgrids(RunContext& ctx, std::vector<ElemRec>& elemtab, const std::vector<NodeRec>& nodelist)
+void chkelemgrids(RunContext& ctx, ElemTable& elemtab, const std::vector<NodeRec>& nodelist)
 {
     // The entry of each grid id per owner, in a table indexed by grid id; a later entry
     // of the same owner and grid wins.
@@ -40,7 +40,7 @@ void chkelemgrids(RunContext& ctx, std::vector<ElemRec>& elemtab, const std::vec
     table = nullptr;
     bool zones = !ctx.model.lenszones.rows.empty();
     NodeGroups groups = zones ? nodegroups(ctx) : NodeGroups{};
-    for (ElemRec& e : elemtab) {
+    for (ElemRef e : elemtab) {
         int owner = e.owner();
         std::array<std::int32_t, 20> pos{};
         for (int j = 1; j <= e.nn(); ++j) {

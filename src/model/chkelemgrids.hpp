@@ -12,6 +12,6 @@ namespace marvex {
 
 struct RunContext;
 
-void chkelemgrids(RunContext& ctx, std::vector<ElemRec>& elemtab, const std::vector<NodeRec>& nodelist);
+void chkelemgrids(RunContext& ctx, ElemTable& elemtab, const std::vector<NodeRec>& nodelist);
 
 }  // namespace marvex

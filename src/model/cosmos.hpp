@@ -25,7 +25,7 @@ void readelemcoslst(RunContext& ctx);
 void readelemcoscmd(RunContext& ctx);
 
 // `elemtab` holds the kept elements grouped by owner.
-void readnodecoslst(RunContext& ctx, const std::vector<ElemRec>& elemtab);
-void readnodecoscmd(RunContext& ctx, const std::vector<ElemRec>& elemtab);
+void readnodecoslst(RunContext& ctx, const ElemTable& elemtab);
+void readnodecoscmd(RunContext& ctx, const ElemTable& elemtab);
 
 }  // namespace marvex

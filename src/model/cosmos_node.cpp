@@ -34,7 +34,7 @@ void startread(RunContext& ctx)
 
 }  // namespace
 
-void readnodecoslst(RunContext& ctx, const std::vector<ElemRec>& elemtab)
+void readnodecoslst(RunContext& ctx, const ElemTable& elemtab)
 {
     startread(ctx);
     int unit = ctx.units.model;
@@ -60,7 +60,7 @@ void readnodecoslst(RunContext& ctx, const std::vector<ElemRec>& elemtab)
     }
 }
 
-void readnodecoscmd(RunContext& ctx, const std::vector<ElemRec>& elemtab)
+void readnodecoscmd(RunContext& ctx, const ElemTable& elemtab)
 {
     startread(ctx);
     int unit = ctx.units.model;

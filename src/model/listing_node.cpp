@@ -31,7 +31,7 @@ bool isend(std::string_view line) { return columnsare(line, 2, "END NODE"); }
 
 }  // namespace
 
-ListNodeIndex listnodeindex(const RunContext& ctx, const std::vector<ElemRec>& elemtab,
+ListNodeIndex listnodeindex(const RunContext& ctx, const ElemTable& elemtab,
                             const std::vector<ElemRec>& tmp3dtab)
 {
     ListNodeIndex ix;
@@ -96,7 +96,7 @@ ListNodeIndex listnodeindex(const RunContext& ctx, const std::vector<ElemRec>& e
         ix.members.insert(key(row[1], row[2]));
     }
     std::vector<int> kept(static_cast<std::size_t>(nslot) + 1, 0);
-    for (const ElemRec& e : elemtab)
+    for (ElemView e : elemtab)
         if (e.owner() >= 1 && e.owner() <= nslot) ++kept[static_cast<std::size_t>(e.owner())];
     auto addcomps = [&](const CompList& list, int count, auto takes, auto& comps) {
         for (int e = 1; e <= count; ++e) {
@@ -233,7 +233,7 @@ void assignnodelist(RunContext& ctx, ListNodeIndex& ix, int gid, int cp, int cd,
     if (n != 0) slumpnode(ctx, base, lastowner, gid, cp, cd, xyz, slumped);
 }
 
-void readnodelist(RunContext& ctx, const std::vector<ElemRec>& elemtab, const std::vector<ElemRec>& tmp3dtab)
+void readnodelist(RunContext& ctx, const ElemTable& elemtab, const std::vector<ElemRec>& tmp3dtab)
 {
     resetnodecounts(ctx);
     ctx.model.rbnamepairs.clear();

@@ -36,7 +36,7 @@ struct ListNodeIndex {
     bool eqnform = false;                             // ANSYS equation generation: r1..r3 in the records
 };
 
-ListNodeIndex listnodeindex(const RunContext& ctx, const std::vector<ElemRec>& elemtab,
+ListNodeIndex listnodeindex(const RunContext& ctx, const ElemTable& elemtab,
                             const std::vector<ElemRec>& tmp3dtab);
 
 // Assigns one node of instance `inst` (basic coordinates; r the three further reals of
@@ -48,6 +48,6 @@ void assignnodelist(RunContext& ctx, ListNodeIndex& ix, int gid, int cp, int cd,
 // Reads the model's node block and assigns every node; `elemtab` holds the kept elements
 // grouped by owner and `tmp3dtab` the temporary 3-D elements. With PARAM OUTNAS DEBUG
 // every node is also copied as a GRID card to the model copy.
-void readnodelist(RunContext& ctx, const std::vector<ElemRec>& elemtab, const std::vector<ElemRec>& tmp3dtab);
+void readnodelist(RunContext& ctx, const ElemTable& elemtab, const std::vector<ElemRec>& tmp3dtab);
 
 }  // namespace marvex

@@ -18,7 +18,7 @@ struct RunContext;
 
 void readcordmarc(RunContext& ctx);
 void readelemmarc(RunContext& ctx);
-void readnodemarc(RunContext& ctx, const std::vector<ElemRec>& elemtab, const std::vector<ElemRec>& tmp3dtab);
+void readnodemarc(RunContext& ctx, const ElemTable& elemtab, const std::vector<ElemRec>& tmp3dtab);
 
 // The two field layouts of a MARC file, and the search for a block shared by the readers.
 struct MarcLayout {

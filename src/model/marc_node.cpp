@@ -15,7 +15,7 @@ constexpr int kDecimals = 4;  // implied decimals of the coordinate fields
 
 }  // namespace
 
-void readnodemarc(RunContext& ctx, const std::vector<ElemRec>& elemtab, const std::vector<ElemRec>& tmp3dtab)
+void readnodemarc(RunContext& ctx, const ElemTable& elemtab, const std::vector<ElemRec>& tmp3dtab)
 {
     int unit = ctx.units.model;
     resetnodecounts(ctx);

@@ -93,7 +93,7 @@ std::vector<int> copyflags(const RunContext& ctx, const std::vector<NodeRec>& no
     return flags;
 }
 
-void writecopybdf(RunContext& ctx, const std::vector<ElemRec>& elemtab, const std::vector<NodeRec>& nodelist,
+void writecopybdf(RunContext& ctx, const ElemTable& elemtab, const std::vector<NodeRec>& nodelist,
                   const std::vector<int>& flags)
 {
     opencopy(ctx, copyname(ctx, "_copy.bdf"));
@@ -108,15 +108,15 @@ void writecopybdf(RunContext& ctx, const std::vector<ElemRec>& elemtab, const st
         put("GRID*   " + fmt_i(n.gid(), 16) + fmt_i(vcid, 16) + fmt_es(n.x[0], 16, 8) + fmt_es(n.x[1], 16, 8));
         put("*       " + fmt_es(n.x[2], 16, 8) + fmt_i(vcid, 16));
     }
-    auto gridid = [&](const ElemRec& e, int j) -> long long {
+    auto gridid = [&](ElemView e, int j) -> long long {
         return nodelist[static_cast<std::size_t>(e.grid(j) - 1)].gid();
     };
-    auto cont = [&](const ElemRec& e, int from, int to) {
+    auto cont = [&](ElemView e, int from, int to) {
         std::string line(8, ' ');
         for (int j = from; j <= to; ++j) line += i8(ctx, gridid(e, j));
         put(line);
     };
-    auto first6 = [&](std::string_view name, const ElemRec& e, int n) {
+    auto first6 = [&](std::string_view name, ElemView e, int n) {
         std::string line = smallcard(ctx, name, {e.eid(), e.pid()});
         for (int j = 1; j <= n; ++j) line += i8(ctx, gridid(e, j));
         put(line);
@@ -126,8 +126,8 @@ void writecopybdf(RunContext& ctx, const std::vector<ElemRec>& elemtab, const st
     // the copy is read back.
     std::unordered_set<int> written;
     written.reserve(elemtab.size());
-    auto firstcopy = [&](const ElemRec& e) { return written.insert(e.eid()).second; };
-    for (const ElemRec& e : elemtab) {
+    auto firstcopy = [&](ElemView e) { return written.insert(e.eid()).second; };
+    for (ElemView e : elemtab) {
         if (e.owner() <= 0 || !firstcopy(e)) continue;
         switch (e.nn()) {
         case 3: first6("CTRIA3  ", e, 3); break;
@@ -137,7 +137,7 @@ void writecopybdf(RunContext& ctx, const std::vector<ElemRec>& elemtab, const st
         default: break;
         }
     }
-    for (const ElemRec& e : elemtab) {
+    for (ElemView e : elemtab) {
         if (e.owner() >= 0 || !firstcopy(e)) continue;
         switch (e.nn()) {
         case 4: first6("CTETRA  ", e, 4); break;
@@ -152,7 +152,7 @@ void writecopybdf(RunContext& ctx, const std::vector<ElemRec>& elemtab, const st
     ctx.io.close(ctx.units.copybdf);
 }
 
-void writecopyprp(RunContext& ctx, const std::vector<ElemRec>& elemtab, const std::vector<NodeRec>& nodelist,
+void writecopyprp(RunContext& ctx, const ElemTable& elemtab, const std::vector<NodeRec>& nodelist,
                   const std::vector<int>& flags)
 {
     opencopy(ctx, copyname(ctx, "_copy.prp"));
@@ -184,15 +184,15 @@ void writecopyprp(RunContext& ctx, const std::vector<ElemRec>& elemtab, const st
         }
     }
 
-    auto gridid = [&](const ElemRec& e, int j) -> long long {
+    auto gridid = [&](ElemView e, int j) -> long long {
         return nodelist[static_cast<std::size_t>(e.grid(j) - 1)].gid();
     };
-    auto en = [&](const ElemRec& e, std::initializer_list<int> pos) {
+    auto en = [&](ElemView e, std::initializer_list<int> pos) {
         std::string line = "EN," + i8wide(e.eid());
         for (int j : pos) line += "," + i8wide(gridid(e, j));
         put(line);
     };
-    auto more = [&](const ElemRec& e, std::initializer_list<int> pos) {
+    auto more = [&](ElemView e, std::initializer_list<int> pos) {
         std::string line = "EMORE,      ";
         bool first = true;
         for (int j : pos) {
@@ -218,7 +218,7 @@ void writecopyprp(RunContext& ctx, const std::vector<ElemRec>& elemtab, const st
     put("! 2D Elements");
     put("ET,  63, SHELL63");
     put("ET, 281, SHELL281");
-    for (const ElemRec& e : elemtab) {
+    for (ElemView e : elemtab) {
         if (e.owner() <= 0) continue;
         int nn = e.nn();
         if (nn == 3 || nn == 4) settype(63);
@@ -238,7 +238,7 @@ void writecopyprp(RunContext& ctx, const std::vector<ElemRec>& elemtab, const st
     put("ET,  95, SOLID95");
     type = 0;
     pid = 0;
-    for (const ElemRec& e : elemtab) {
+    for (ElemView e : elemtab) {
         if (e.owner() >= 0) continue;
         int nn = e.nn();
         settype(nn > 8 ? 95 : 45);

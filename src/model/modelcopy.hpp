@@ -18,9 +18,9 @@ struct RunContext;
 std::vector<int> copyflags(const RunContext& ctx, const std::vector<NodeRec>& nodelist);
 
 // `elemtab` holds node-list positions (after the element node check).
-void writecopybdf(RunContext& ctx, const std::vector<ElemRec>& elemtab, const std::vector<NodeRec>& nodelist,
+void writecopybdf(RunContext& ctx, const ElemTable& elemtab, const std::vector<NodeRec>& nodelist,
                   const std::vector<int>& flags);
-void writecopyprp(RunContext& ctx, const std::vector<ElemRec>& elemtab, const std::vector<NodeRec>& nodelist,
+void writecopyprp(RunContext& ctx, const ElemTable& elemtab, const std::vector<NodeRec>& nodelist,
                   const std::vector<int>& flags);
 
 }  // namespace marvex

@@ -16,28 +16,13 @@
 #include <vector>
 
 #include "model/comptab.hpp"
+#include "model/elemtable.hpp"
 #include "model/modeltext.hpp"
 
 namespace marvex {
 
 inline constexpr int kSlotCap = 999;  // surface slots
 inline constexpr int kLensCap = 200;  // lens solids
-
-// One kept element: owner (slot 1..999, or minus the lens number), node count nn, element
-// id, property id, then 20 grid positions. Positions are 1-based, as in the element tables.
-struct ElemRec {
-    std::array<std::int32_t, 24> v{};
-
-    std::int32_t& at(int pos) { return v[static_cast<std::size_t>(pos - 1)]; }
-    std::int32_t at(int pos) const { return v[static_cast<std::size_t>(pos - 1)]; }
-    int owner() const { return v[0]; }
-    int nn() const { return v[1]; }
-    int eid() const { return v[2]; }
-    int pid() const { return v[3]; }
-    // Grid j (1..20) of the record.
-    std::int32_t& grid(int j) { return v[static_cast<std::size_t>(3 + j)]; }
-    std::int32_t grid(int j) const { return v[static_cast<std::size_t>(3 + j)]; }
-};
 
 // `elmcnt`: element counts. Per-slot and per-lens tables are indexed 1..999 and 1..200.
 struct ElemCounts {
@@ -119,7 +104,7 @@ struct ModelRecords {
     ElemCounts elmcnt;
     NodeCounts nodcnt;
     LensZones lenszones;
-    std::vector<ElemRec> keptrecs;   // kept elements in the order kept (channel 51)
+    ElemTable keptrecs;              // kept elements in the order kept (channel 51)
     std::vector<ElemRec> temprecs;   // temporary 3-D elements (channel 52)
     std::vector<NodeRec> noderecs;   // node records in the order written (channel 51)
     // ANSYS equation-generation runs: r1, r2, r3 of the node line of each node record, in the

@@ -8,7 +8,6 @@
 
 #include "common/fixedfield.hpp"
 #include "common/fortran_read.hpp"
-#include "common/hugepages.hpp"
 #include "run/runcontext.hpp"
 #include "model/nastran_bulkcard.hpp"
 #include "model/nastran_bulkline.hpp"
@@ -250,7 +249,10 @@ CardEnd readelemcard(RunContext& ctx, ModelWalk& walk, const CardLine& line, Nas
 void readelemnas(RunContext& ctx)
 {
     resetelemcounts(ctx);
-    reservelarge(ctx.model.keptrecs, static_cast<std::size_t>(ctx.model.cardlines.elements));
+    // Room for as many kept records as element cards, of a quad's size each (the grids of
+    // larger elements grow it).
+    auto cards = static_cast<std::size_t>(ctx.model.cardlines.elements);
+    ctx.model.keptrecs.reserve(cards, cards * (kElemHeader + 4));
     ElemSelect sel = elemselect(ctx);
     ModelWalk walk;
     startwalk(ctx, walk, "Search for Elems in include file# =", SpanKind::Element);

@@ -91,7 +91,7 @@ bool readgridcard(RunContext& ctx, ModelWalk& walk, const CardLine& line, CardFi
     return true;
 }
 
-void readgrid(RunContext& ctx, const std::vector<ElemRec>& elemtab, const std::vector<ElemRec>& tmp3dtab)
+void readgrid(RunContext& ctx, const ElemTable& elemtab, const std::vector<ElemRec>& tmp3dtab)
 {
     resetnodecounts(ctx);
     // The node records' pages are backed on other cores while the grids are read.

@@ -34,6 +34,6 @@ bool readgridcard(RunContext& ctx, ModelWalk& walk, const CardLine& line, CardFi
 
 // Reads every grid of the model; `elemtab` holds the kept elements grouped by owner and
 // `tmp3dtab` the temporary 3-D elements.
-void readgrid(RunContext& ctx, const std::vector<ElemRec>& elemtab, const std::vector<ElemRec>& tmp3dtab);
+void readgrid(RunContext& ctx, const ElemTable& elemtab, const std::vector<ElemRec>& tmp3dtab);
 
 }  // namespace marvex

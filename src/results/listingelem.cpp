@@ -210,7 +210,7 @@ struct Keeper {
         rec.at(2) = el.nc + el.m;
         rec.at(3) = eid;
         rec.at(4) = pid;
-        auto bothslots = [&](ElemRec r, std::vector<ElemRec>& out, std::vector<int>& perslot, int& total) {
+        auto bothslots = [&](ElemRec r, auto& out, std::vector<int>& perslot, int& total) {
             for (int tag : tags) {
                 const int k = tag / kSelStride;
                 r.at(1) = k;

@@ -38,7 +38,7 @@ std::uint64_t cornerkey(int lc, std::int64_t entry)
 
 }  // namespace
 
-void readstress(RunContext& ctx, CaseTab& tab, const GridArrays& g, const std::vector<ElemRec>& elemtab)
+void readstress(RunContext& ctx, CaseTab& tab, const GridArrays& g, const ElemTable& elemtab)
 {
     if (ctx.outopts.diagprt > 0) ctx.io.write(ctx.units.screen, listdirected({"  Begin Read of Stresses"}));
     ctx.casecnt.ndt = 0;
@@ -50,10 +50,10 @@ void readstress(RunContext& ctx, CaseTab& tab, const GridArrays& g, const std::v
 
     // Corner nodes of the lens elements (the corners of quadratic solids only).
     std::vector<char> corner(ngt + 1, 0);
-    std::unordered_map<int, const ElemRec*> lenselem;  // first lens element of each id
-    for (const ElemRec& e : elemtab) {
+    std::unordered_map<int, ElemView> lenselem;  // first lens element of each id
+    for (ElemView e : elemtab) {
         if (e.owner() >= 0) continue;
-        lenselem.try_emplace(e.eid(), &e);
+        lenselem.try_emplace(e.eid(), e);
         int n = e.nn();
         if (n == 10) n = 4;
         if (n == 15) n = 6;
@@ -155,8 +155,8 @@ void readstress(RunContext& ctx, CaseTab& tab, const GridArrays& g, const std::v
                 if (readline(f.line, {eid, m}).status == LineRead::Status::Bad) listformaterror(f);
                 auto it = lenselem.find(eid);
                 if (it != lenselem.end()) {
-                    curlens = -it->second->owner();
-                    curnodes = it->second->nn();
+                    curlens = -it->second.owner();
+                    curnodes = it->second.nn();
                     counter = 0;
                     continue;
                 }

@@ -24,6 +24,6 @@ struct CaseTab;
 struct GridArrays;
 
 // `elemtab` holds the kept elements with their grids as 1-based node-entry positions.
-void readstress(RunContext& ctx, CaseTab& tab, const GridArrays& g, const std::vector<ElemRec>& elemtab);
+void readstress(RunContext& ctx, CaseTab& tab, const GridArrays& g, const ElemTable& elemtab);
 
 }  // namespace marvex

@@ -59,11 +59,11 @@ double solidvolume(int n, const double (*p)[3])
     return v;
 }
 
-void lensnodvol(const std::vector<ElemRec>& elems, const GridArrays& g, std::vector<double>& nodvol)
+void lensnodvol(const ElemTable& elems, const GridArrays& g, std::vector<double>& nodvol)
 {
     const auto nrow = static_cast<std::int64_t>(g.gridxyz.size());
     nodvol.assign(g.gridxyz.size(), 0.0);
-    for (const ElemRec& e : elems) {
+    for (ElemView e : elems) {
         if (e.owner() >= 0) continue;
         const int n = e.nn();
         const int nc = cornersof(n);

@@ -16,7 +16,7 @@ struct GridArrays;
 // lens solid elements of elems (owner negative; node references are entry positions
 // 1..ngt by now). Surface elements, unknown solid kinds and references outside the node
 // table contribute nothing. One call computes the whole table.
-void lensnodvol(const std::vector<ElemRec>& elems, const GridArrays& g, std::vector<double>& nodvol);
+void lensnodvol(const ElemTable& elems, const GridArrays& g, std::vector<double>& nodvol);
 
 // The volume of one solid of n nodes with corners p (corner j at p[j-1]); 0 for a node
 // count that is no tetrahedron, pyramid, wedge or hexahedron.

@@ -8,10 +8,10 @@ namespace marvex {
 
 namespace {
 
-bool hasmid(const ElemRec& r) { return r.nn() == 3 && r.grid(3) != 0; }
+bool hasmid(ElemView r) { return r.nn() == 3 && r.grid(3) != 0; }
 
 // Weights of nodes 1, 2, 3 of element r at radius q; false when the element does not hold q.
-bool axiweights(const AxiIndex& ax, const ElemRec& r, double q, double w[3])
+bool axiweights(const AxiIndex& ax, ElemView r, double q, double w[3])
 {
     double r1 = ax.rad[static_cast<std::size_t>(r.grid(1) - 1)], r2 = ax.rad[static_cast<std::size_t>(r.grid(2) - 1)];
     double lo = std::min(r1, r2), hi = std::max(r1, r2);
@@ -43,7 +43,7 @@ bool axiweights(const AxiIndex& ax, const ElemRec& r, double q, double w[3])
 
 }  // namespace
 
-AxiIndex buildaxiindex(int slot, const std::vector<ElemRec>& elems, std::vector<double> rad,
+AxiIndex buildaxiindex(int slot, const ElemTable& elems, std::vector<double> rad,
                        std::span<const std::array<double, 3>> wt)
 {
     AxiIndex ax;
@@ -54,7 +54,7 @@ AxiIndex buildaxiindex(int slot, const std::vector<ElemRec>& elems, std::vector<
     std::vector<std::array<double, 2>> span;
     double lo = 1e300, hi = -1e300;
     for (std::size_t e = 0; e < elems.size(); ++e) {
-        const ElemRec& r = elems[e];
+        ElemView r = elems[e];
         if (r.owner() != slot || r.nn() < 2 || r.nn() > 20) continue;
         bool ok = true;
         double a = 1e300, b = -1e300;
@@ -103,7 +103,7 @@ FaceResult axiinterp(const AxiIndex& ax, double x, double y, int kind, const Nod
     if (ax.nb < 1 || !(q >= ax.r0 && q <= ax.r0 + ax.nb * ax.dr)) return res;
     std::size_t b = static_cast<std::size_t>(std::min(std::floor((q - ax.r0) / ax.dr), ax.nb - 1.0));
     for (std::int64_t k = ax.start[b]; k < ax.start[b + 1]; ++k) {
-        const ElemRec& r = (*ax.elems)[static_cast<std::size_t>(ax.items[static_cast<std::size_t>(k)])];
+        ElemView r = (*ax.elems)[static_cast<std::size_t>(ax.items[static_cast<std::size_t>(k)])];
         double w[3];
         if (!axiweights(ax, r, q, w)) continue;
         res.notfound = 0;

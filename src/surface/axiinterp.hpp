@@ -18,7 +18,7 @@ namespace marvex {
 // keeps the first in stored order, as a scan in stored order would.
 struct AxiIndex {
     int slot = 0;
-    const std::vector<ElemRec>* elems = nullptr;
+    const ElemTable* elems = nullptr;
     std::vector<double> rad;            // node radius (the x coordinate in the slot's frame) at row e-1
     double r0 = 0.0, dr = 1.0;
     int nb = 0;
@@ -28,7 +28,7 @@ struct AxiIndex {
 
 // rad: the radius of every entry (row e-1); elements of other owners, with fewer than 2
 // nodes, a node entry out of range or a node of weight (column 1) exactly 0.0 take no part.
-AxiIndex buildaxiindex(int slot, const std::vector<ElemRec>& elems, std::vector<double> rad,
+AxiIndex buildaxiindex(int slot, const ElemTable& elems, std::vector<double> rad,
                        std::span<const std::array<double, 3>> wt);
 
 // Interpolates the case at the point (x, y) of the slot's frame by its radius. An element

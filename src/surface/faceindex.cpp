@@ -57,7 +57,7 @@ Tri fetch(const FaceIndex& ix, std::int32_t g1, std::int32_t g2, std::int32_t g3
 // encloses the point.
 bool testelement(const FaceIndex& ix, std::size_t e, double px, double py, FaceHit& h)
 {
-    const ElemRec& r = (*ix.elems)[e];
+    ElemView r = (*ix.elems)[e];
     int nn = r.nn();
     Tri c = fetch(ix, r.grid(1), r.grid(2), r.grid(3));
     double A = 0.5 * (c.x[0] * (c.y[1] - c.y[2]) + c.x[1] * (c.y[2] - c.y[0]) + c.x[2] * (c.y[0] - c.y[1]));
@@ -97,7 +97,7 @@ bool testelement(const FaceIndex& ix, std::size_t e, double px, double py, FaceH
     return false;
 }
 
-bool usableelement(int slot, const ElemRec& r, std::size_t npos, std::span<const std::array<double, 3>> wt)
+bool usableelement(int slot, ElemView r, std::size_t npos, std::span<const std::array<double, 3>> wt)
 {
     if (r.owner() != slot) return false;
     int nn = r.nn();
@@ -113,7 +113,7 @@ bool usableelement(int slot, const ElemRec& r, std::size_t npos, std::span<const
 // The boxes an element can enclose points in: the corners of its triangles (after the
 // angle fix), widened for the local-coordinate tolerance; a triangle lifted across the
 // angle wrap also covers the point angles 360 lower.
-int elementboxes(const FaceIndex& ix, const ElemRec& r, std::array<std::array<double, 4>, 2>& boxes)
+int elementboxes(const FaceIndex& ix, ElemView r, std::array<std::array<double, 4>, 2>& boxes)
 {
     int nn = r.nn();
     int idx[4] = {1, 2, 3, 4};
@@ -164,7 +164,7 @@ std::vector<std::array<double, 2>> slotpositions(std::span<const std::array<doub
     return pos;
 }
 
-FaceIndex buildfaceindex(int slot, bool ztheta, const std::vector<ElemRec>& elems,
+FaceIndex buildfaceindex(int slot, bool ztheta, const ElemTable& elems,
                          std::span<const std::array<std::int32_t, 3>> elemcell,
                          std::vector<std::array<double, 2>> pos, std::span<const std::array<double, 3>> wt,
                          const CellBox& cells)

@@ -42,7 +42,7 @@ bool pointcell(const CellBox& box, double px, double py, FaceSearchState& st);
 struct FaceIndex {
     int slot = 0;
     bool ztheta = false;                           // in-plane coordinates are (z, theta degrees)
-    const std::vector<ElemRec>* elems = nullptr;   // the element table (not owned)
+    const ElemTable* elems = nullptr;              // the element table (not owned)
     std::vector<std::array<double, 2>> pos;        // in-plane coordinates of entry e at row e-1
     std::vector<std::array<std::int32_t, 2>> ecell;  // search cell column, row per element
     CellBox cells;
@@ -63,7 +63,7 @@ std::vector<std::array<double, 2>> slotpositions(std::span<const std::array<doub
 // Builds the index of slot `slot`. Elements of other owners, with fewer than 3 nodes, with a
 // node entry outside 1..pos.size() or with a node whose weight (wt, column 1 at row e-1) is
 // exactly 0.0 take no part. elemcell: the search cell of each element (row per element).
-FaceIndex buildfaceindex(int slot, bool ztheta, const std::vector<ElemRec>& elems,
+FaceIndex buildfaceindex(int slot, bool ztheta, const ElemTable& elems,
                          std::span<const std::array<std::int32_t, 3>> elemcell,
                          std::vector<std::array<double, 2>> pos, std::span<const std::array<double, 3>> wt,
                          const CellBox& cells);

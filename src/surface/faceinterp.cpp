@@ -119,7 +119,7 @@ void linearscheme(const FaceIndex& ix, const FaceHit& h, const FaceCall& call, b
 // nodes, or the 6 or 8 nodes of a quadratic face).
 void polyscheme(const FaceIndex& ix, const FaceHit& h, const FaceCall& call, std::span<double> xo, FaceResult& res)
 {
-    const ElemRec& r = (*ix.elems)[static_cast<std::size_t>(h.elem)];
+    ElemView r = (*ix.elems)[static_cast<std::size_t>(h.elem)];
     int nn = r.nn();
     std::array<std::int32_t, 8> g{};
     if (nn == 3) {

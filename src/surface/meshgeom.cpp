@@ -56,7 +56,7 @@ void ringshare(double rk, double zk, double rm, double zm, double& a, double& b)
     b += kPi * (rk + rm) * std::fabs(rm - rk);
 }
 
-void axisymmetric(const ElemRec& e, const std::vector<std::array<double, 10>>& xyz, ElemShares& out)
+void axisymmetric(ElemView e, const std::vector<std::array<double, 10>>& xyz, ElemShares& out)
 {
     int n = e.nn();
     auto rz = [&](int j, double& r, double& z) {
@@ -152,7 +152,7 @@ void elemarea(int n, int flag, const std::array<Vec3, kMaxElemNodes>& p, std::ar
     }
 }
 
-void meshgeom(const ElemRec& e, int geomtype, const std::vector<std::array<double, 10>>& gridxyz, int axisym,
+void meshgeom(ElemView e, int geomtype, const std::vector<std::array<double, 10>>& gridxyz, int axisym,
               ElemShares& out)
 {
     out = ElemShares{};

@@ -35,7 +35,7 @@ void elemarea(int n, int flag, const std::array<Vec3, kMaxElemNodes>& p, std::ar
 // circumference and axial plane of the fit frame); axisym 1 treats the element as a line
 // in the (radius, axial) plane revolved about the axis. A node position outside the table
 // gives the element zero shares.
-void meshgeom(const ElemRec& e, int geomtype, const std::vector<std::array<double, 10>>& gridxyz, int axisym,
+void meshgeom(ElemView e, int geomtype, const std::vector<std::array<double, 10>>& gridxyz, int axisym,
               ElemShares& out);
 
 }  // namespace marvex

@@ -53,7 +53,7 @@ void findcells(const std::array<CellAxis, 3>& ax, const std::array<double, 3>& v
 
 // Mean of the axis values of the element's node entries (references outside the entries
 // are left out); false when the element references none.
-bool centroid(const GridArrays& g, const ElemRec& e, bool ax, std::array<double, 3>& c)
+bool centroid(const GridArrays& g, ElemView e, bool ax, std::array<double, 3>& c)
 {
     c = {0, 0, 0};
     int used = 0;
@@ -71,7 +71,7 @@ bool centroid(const GridArrays& g, const ElemRec& e, bool ax, std::array<double,
 }
 
 // The in-plane bounding box (axes 1 and 2) of an element's node entries.
-bool elementbox(const GridArrays& g, const ElemRec& e, bool ax, std::array<double, 4>& box)
+bool elementbox(const GridArrays& g, ElemView e, bool ax, std::array<double, 4>& box)
 {
     box = {kBig, -kBig, kBig, -kBig};
     bool any = false;
@@ -88,7 +88,7 @@ bool elementbox(const GridArrays& g, const ElemRec& e, bool ax, std::array<doubl
 
 }  // namespace
 
-void surfarrays(RunContext& ctx, const std::vector<ElemRec>& elemtab, GridArrays& g)
+void surfarrays(RunContext& ctx, const ElemTable& elemtab, GridArrays& g)
 {
     CellGrid& nc = ctx.cellgrid;
     if (nc.nx == 0) nc.nx = 10;
@@ -138,7 +138,7 @@ void surfarrays(RunContext& ctx, const std::vector<ElemRec>& elemtab, GridArrays
         in.boxmax = {box.max[0], box.max[1]};
         in.ncell = {counts[0], counts[1]};
         for (std::int32_t e : slotelems[sc]) {
-            const ElemRec& rec = elemtab[static_cast<std::size_t>(e)];
+            ElemView rec = elemtab[static_cast<std::size_t>(e)];
             auto& cell = g.elemcell[static_cast<std::size_t>(e)];
             cell = {1, 1, 1};
             std::array<double, 3> mid{};

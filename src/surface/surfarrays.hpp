@@ -10,6 +10,6 @@ namespace marvex {
 
 struct RunContext;
 
-void surfarrays(RunContext& ctx, const std::vector<ElemRec>& elemtab, GridArrays& g);
+void surfarrays(RunContext& ctx, const ElemTable& elemtab, GridArrays& g);
 
 }  // namespace marvex

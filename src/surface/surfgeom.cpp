@@ -302,7 +302,7 @@ void nodelistings(const Report& rep, const RunContext& ctx, const GridArrays& g,
 
 }  // namespace
 
-void surfgeom(RunContext& ctx, const std::vector<ElemRec>& elemtab, GridArrays& g)
+void surfgeom(RunContext& ctx, const ElemTable& elemtab, GridArrays& g)
 {
     (void)elemtab;
     SurfTab& st = ctx.surftab;

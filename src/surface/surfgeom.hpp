@@ -10,6 +10,6 @@ namespace marvex {
 
 struct RunContext;
 
-void surfgeom(RunContext& ctx, const std::vector<ElemRec>& elemtab, GridArrays& g);
+void surfgeom(RunContext& ctx, const ElemTable& elemtab, GridArrays& g);
 
 }  // namespace marvex

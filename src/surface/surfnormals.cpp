@@ -35,14 +35,14 @@ Vec3 unit(const Vec3& a)
     return l > 0.0 ? Vec3{a[0] / l, a[1] / l, a[2] / l} : a;
 }
 
-void feanormals(RunContext& ctx, const std::vector<ElemRec>& elemtab, const std::vector<std::size_t>& elems,
+void feanormals(RunContext& ctx, const ElemTable& elemtab, const std::vector<std::size_t>& elems,
                 GridArrays& g, const std::vector<std::size_t>& rows, std::size_t ngt)
 {
     for (std::size_t k : rows) g.gridnorm[k] = {0, 0, 0};
     if (ctx.runcontrol.axisym != 1) {
         ElemShares sh;
         for (std::size_t ei : elems) {
-            const ElemRec& e = elemtab[ei];
+            ElemView e = elemtab[ei];
             const int nn = std::clamp(e.nn(), 0, kMaxElemNodes);
             bool valid = true;
             for (int j = 1; j <= nn && valid; ++j) {
@@ -70,7 +70,7 @@ void feanormals(RunContext& ctx, const std::vector<ElemRec>& elemtab, const std:
 
 }  // namespace
 
-void surfnormals(RunContext& ctx, const std::vector<ElemRec>& elemtab, GridArrays& g)
+void surfnormals(RunContext& ctx, const ElemTable& elemtab, GridArrays& g)
 {
     const SurfTab& st = ctx.surftab;
     const int diag = ctx.outopts.diagprt;

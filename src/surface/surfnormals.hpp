@@ -10,6 +10,6 @@ namespace marvex {
 
 struct RunContext;
 
-void surfnormals(RunContext& ctx, const std::vector<ElemRec>& elemtab, GridArrays& g);
+void surfnormals(RunContext& ctx, const ElemTable& elemtab, GridArrays& g);
 
 }  // namespace marvex

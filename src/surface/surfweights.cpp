@@ -24,7 +24,7 @@ std::uint64_t pairkey(int slot, int gid)
 
 struct Work {
     RunContext& ctx;
-    std::vector<ElemRec>& elemtab;
+    ElemTable& elemtab;
     GridArrays& g;
     int nslot = 0;
     std::vector<std::size_t> first, last;  // rows [first, last) of each slot's entries
@@ -77,7 +77,7 @@ void clearareatests(Work& w)
 }
 
 // True when every node field of the element names an entry of the table.
-bool validnodes(const Work& w, const ElemRec& e)
+bool validnodes(const Work& w, ElemView e)
 {
     if (e.nn() < 1 || e.nn() > 20) return false;
     for (int j = 1; j <= e.nn(); ++j)
@@ -85,7 +85,7 @@ bool validnodes(const Work& w, const ElemRec& e)
     return true;
 }
 
-void dropelement(Work& w, ElemRec& e)
+void dropelement(Work& w, ElemRef e)
 {
     --w.elemcount(e.owner());
     e.at(1) = 0;
@@ -95,7 +95,7 @@ void dropelement(Work& w, ElemRec& e)
 // node that the file gave no weight, leave their slot.
 void screenelements(Work& w)
 {
-    for (ElemRec& e : w.elemtab) {
+    for (ElemRef e : w.elemtab) {
         int s = e.owner();
         if (s < 1 || s > w.nslot || !validnodes(w, e)) continue;
         bool drop = false;
@@ -146,7 +146,7 @@ void elementshares(Work& w, int col, Take take)
 {
     ElemShares sh;
     const auto ucol = static_cast<std::size_t>(col);
-    for (const ElemRec& e : w.elemtab) {
+    for (ElemView e : w.elemtab) {
         int s = e.owner();
         if (s < 1 || s > w.nslot || !validnodes(w, e) || !take(s, e)) continue;
         auto us = static_cast<std::size_t>(s);
@@ -249,7 +249,7 @@ void areapass(Work& w)
             w.rbwt(s) = kWtEqual;
         }
     }
-    elementshares(w, 0, [&](int s, const ElemRec&) { return w.fitwt(s) == kWtCalc; });
+    elementshares(w, 0, [&](int s, ElemView) { return w.fitwt(s) == kWtCalc; });
     std::unordered_set<std::uint64_t> rbset;
     for (const auto& rec : w.ctx.model.rbnoderecs) rbset.insert(pairkey(rec[0], rec[1]));
     for (int s = 1; s <= w.nslot; ++s) {
@@ -303,7 +303,7 @@ void rigidpass(Work& w)
         if (w.rbwt(s) == kWtEqual) equalweights(w, s, 1, nullptr);
         if (w.rbwt(s) == kWtOldfile || w.rbwt(s) == kWtVecfile) fileweights(w, s, 1);
     }
-    elementshares(w, 1, [&](int s, const ElemRec& e) {
+    elementshares(w, 1, [&](int s, ElemView e) {
         switch (w.rbwt(s)) {
         case kWtCalc: return e.pid() == w.ctx.surftab.rbwtid[static_cast<std::size_t>(s)];
         case kWtProp: return inrbrange(w, s, e.pid());
@@ -317,7 +317,7 @@ void rigidpass(Work& w)
 
 }  // namespace
 
-void surfweights(RunContext& ctx, std::vector<ElemRec>& elemtab, GridArrays& g)
+void surfweights(RunContext& ctx, ElemTable& elemtab, GridArrays& g)
 {
     Work w{ctx, elemtab, g, 0, {}, {}, {}, {}};
     w.nslot = std::min(ctx.cardcounts.nslot, kSlotCap);

@@ -22,6 +22,6 @@ struct RunContext;
 // the un-normalised weights, sets the per-slot totals `slotwt` and `slotarea`, drops
 // elements (owner 0, the slot's element count lowered) and changes the options of the
 // fall-backs. `elemtab` holds entry positions; `segxref` must be built.
-void surfweights(RunContext& ctx, std::vector<ElemRec>& elemtab, GridArrays& g);
+void surfweights(RunContext& ctx, ElemTable& elemtab, GridArrays& g);
 
 }  // namespace marvex

@@ -30,7 +30,7 @@ namespace marvex::testing {
 inline constexpr int kCidTurned = 5;
 
 struct LensRun : DriverRun {
-    std::vector<ElemRec>& elems = ds.model.elemtab;
+    ElemTable& elems = ds.model.elemtab;
 
     LensRun()
     {

@@ -94,9 +94,12 @@ TEST(ReadPchStress, QuadraticTetraContributesAtItsCornersOnly)
         wide.gridxyz[k] = {0.5, 0.5, 2.5, 0, 45, 0, 0, 0, 0, 0};
     }
     wide.ngt = 21;
-    ElemRec& tetra = r.elems[2];
+    ElemRec tetra = r.elems.record(2);
     tetra.v[1] = 10;
     for (int j = 5; j <= 10; ++j) tetra.grid(j) = 11 + j;
+    ElemTable withtetra;
+    for (std::size_t k = 0; k < r.elems.size(); ++k) withtetra.push_back(k == 2 ? tetra : r.elems.record(k));
+    r.elems = withtetra;
     r.results(lensblocks(1));
     readpchstress(r.ctx, r.ds.cases.tab, wide, r.elems, 1);
     int count = 0;
@@ -488,7 +491,7 @@ TEST(ReadPchStress, RealOp2SolidStressesMatchTheReference)
             expect.emplace_back(static_cast<int>(k + 1), row);
         }
         r.ctx.dffile.name = padto(dir + "/" + op2, kFileLen);
-        readpchstress(r.ctx, r.ds.cases.tab, g, elems, 1);
+        readpchstress(r.ctx, r.ds.cases.tab, g, ElemTable(elems), 1);
         ASSERT_EQ(r.ctx.casecnt.ndt, 1);
         auto rec = r.records();
         ASSERT_EQ(rec.size(), expect.size());

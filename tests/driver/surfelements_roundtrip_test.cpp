@@ -55,7 +55,7 @@ TEST(SurfElementsRoundTrip, QuadraticFacesReadBackAsCreated)
     ASSERT_EQ(read.elems.size(), 2u);
     const NasElem types[] = {NasElem::CQUAD8, NasElem::CTRIA6};
     for (std::size_t k = 0; k < 2; ++k) {
-        const ElemRec& e = model.elemtab[k];
+        ElemView e = model.elemtab[k];
         const NasElemCard& r = read.elems[k];
         EXPECT_EQ(r.type, types[k]);
         EXPECT_EQ(r.eid, 8000001 + static_cast<int>(k));

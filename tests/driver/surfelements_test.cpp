@@ -24,7 +24,7 @@ ElemRec record(int owner, int eid, int pid, std::initializer_list<int> grids, bo
     return e;
 }
 
-std::vector<int> grids(const ElemRec& e)
+std::vector<int> grids(ElemView e)
 {
     std::vector<int> g;
     for (int j = 1; j <= e.nn(); ++j) g.push_back(e.grid(j));

@@ -34,13 +34,13 @@ struct BulkRun : test::ModelRun {
         readinclude(ctx);
         readcord(ctx);
         readelemnas(ctx);
-        std::vector<ElemRec> elemtab = groupelems(ctx, ctx.model.keptrecs);
+        ElemTable elemtab = groupelems(ctx, ctx.model.keptrecs);
         readgrid(ctx, elemtab, ctx.model.temprecs);
     }
     std::vector<int> grids(std::size_t k) const
     {
         std::vector<int> g;
-        const ElemRec& e = ctx.model.keptrecs.at(k);
+        ElemView e = ctx.model.keptrecs[k];
         for (int j = 1; j <= e.nn(); ++j) g.push_back(e.grid(j));
         return g;
     }
@@ -265,7 +265,7 @@ TEST(BulkData, ScansOfOneCardKindReadAsAWalkOverEveryLine)
         if (!spans) run->ctx.model.cardlines.files.clear();
         readcord(run->ctx);
         readelemnas(run->ctx);
-        std::vector<ElemRec> elemtab = groupelems(run->ctx, run->ctx.model.keptrecs);
+        ElemTable elemtab = groupelems(run->ctx, run->ctx.model.keptrecs);
         readgrid(run->ctx, elemtab, run->ctx.model.temprecs);
         return run;
     };
@@ -275,7 +275,7 @@ TEST(BulkData, ScansOfOneCardKindReadAsAWalkOverEveryLine)
     const ModelRecords& b = spanned->ctx.model;
     ASSERT_EQ(a.keptrecs.size(), 3u);
     ASSERT_EQ(b.keptrecs.size(), a.keptrecs.size());
-    for (std::size_t k = 0; k < a.keptrecs.size(); ++k) EXPECT_EQ(b.keptrecs[k].v, a.keptrecs[k].v) << k;
+    for (std::size_t k = 0; k < a.keptrecs.size(); ++k) EXPECT_EQ(b.keptrecs.record(k).v, a.keptrecs.record(k).v) << k;
     ASSERT_EQ(a.noderecs.size(), 4u);
     ASSERT_EQ(b.noderecs.size(), a.noderecs.size());
     for (std::size_t k = 0; k < a.noderecs.size(); ++k) {

@@ -30,13 +30,14 @@ protected:
     }
 
     static std::vector<int> fields(const ElemRec& r) { return std::vector<int>(r.v.begin(), r.v.end()); }
+    static std::vector<int> fields(ElemView r) { return fields(r.toRec()); }
     static std::vector<int> expect(std::initializer_list<int> v)
     {
         std::vector<int> out(v);
         out.resize(24, 0);
         return out;
     }
-    const std::vector<ElemRec>& kept() { return ctx->model.keptrecs; }
+    const ElemTable& kept() { return ctx->model.keptrecs; }
     const std::vector<ElemRec>& temp() { return ctx->model.temprecs; }
 };
 

@@ -22,7 +22,7 @@ struct Kept {
 std::vector<Kept> kept(const RunContext& ctx)
 {
     std::vector<Kept> out;
-    for (const ElemRec& e : ctx.model.keptrecs) {
+    for (ElemView e : ctx.model.keptrecs) {
         Grids g;
         for (int j = 1; j <= e.nn(); ++j) g.push_back(e.grid(j));
         out.push_back({e.owner(), e.eid(), e.pid(), g});
@@ -153,7 +153,7 @@ TEST(Cosmos, CommandFormNodesOfElementsOfPropertySurfaces)
     run.addslot(1, 1);
     run.addrange(1, 13, 13);
     readelemcoscmd(run.ctx);
-    std::vector<ElemRec> elemtab = run.ctx.model.keptrecs;
+    ElemTable elemtab = run.ctx.model.keptrecs;
     readnodecoscmd(run.ctx, elemtab);
     std::vector<int> gids;
     for (const NodeRec& r : run.ctx.model.noderecs) gids.push_back(r.gid());

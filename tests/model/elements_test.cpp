@@ -12,7 +12,7 @@ namespace {
 using test::large;
 using test::small;
 
-std::vector<int> grids(const ElemRec& e)
+std::vector<int> grids(ElemView e)
 {
     std::vector<int> g;
     for (int j = 1; j <= e.nn(); ++j) g.push_back(e.grid(j));
@@ -34,7 +34,7 @@ struct ElemRun : test::ModelRun {
         readinclude(ctx);
         readelemnas(ctx);
     }
-    const std::vector<ElemRec>& kept() const { return ctx.model.keptrecs; }
+    const ElemTable& kept() const { return ctx.model.keptrecs; }
 };
 
 TEST(ReadElemNas, FreeFieldShellWithItsFirstCommaInColumnSeven)
@@ -198,7 +198,7 @@ TEST(ReadElemNas, IncludeFilesInOrderAndTheLastCardOfAFile)
     run.write("c.inc", small({"CTRIA3", "5", "1", "1", "2", "3"}));
     run.read("INCLUDE 'a.inc'\nINCLUDE 'b.inc'\nINCLUDE 'c.inc'\n" + small({"CTRIA3", "1", "1", "1", "2", "3"}));
     std::vector<int> eids;
-    for (const ElemRec& e : run.kept()) eids.push_back(e.eid());
+    for (ElemView e : run.kept()) eids.push_back(e.eid());
     EXPECT_EQ(eids, (std::vector<int>{1, 2, 3, 5}));
     std::string report = run.report();
     for (int i = 1; i <= 3; ++i) {
@@ -245,7 +245,7 @@ TEST(KeepElement, SegmentsLensesAndTemporarySolids)
     readelemnas(run.ctx);
     const auto& kept = run.ctx.model.keptrecs;
     std::vector<std::pair<int, int>> owners;
-    for (const ElemRec& e : kept) owners.emplace_back(e.eid(), e.owner());
+    for (ElemView e : kept) owners.emplace_back(e.eid(), e.owner());
     EXPECT_EQ(owners, (std::vector<std::pair<int, int>>{{1, seg}, {1, parent}, {4, twice}, {4, twice}, {550, byelem}}));
     const ElemCounts& c = run.ctx.model.elmcnt;
     EXPECT_EQ(c.total, 5);

@@ -154,7 +154,7 @@ TEST(NastranFixtures, PlateOfQuads)
     EXPECT_EQ(run.ctx.model.nodcnt.total, static_cast<int>(used.size()));
     EXPECT_EQ(static_cast<int>(gridtext({fixture("plate/plate.bdf")}).size()), f06count(f06, "GRID"));
     expectcoordinates(m.nodes, gridtext({fixture("plate/plate.bdf")}));
-    for (const ElemRec& e : m.tables.elemtab) EXPECT_EQ(e.nn(), 4);
+    for (ElemView e : m.tables.elemtab) EXPECT_EQ(e.nn(), 4);
 }
 
 TEST(NastranFixtures, TetrahedraAsALensAndTheirFaceOnASurface)
@@ -214,7 +214,7 @@ TEST(NastranFixtures, MixedModelWithAnIncludeFileAndCoordinateSystems)
     // Element and grid counts against the model summary NASTRAN printed.
     std::string f06 = test::readfile(fixture("solid_shell_bar/static_solid_shell_bar.f06"));
     std::map<int, int> shells, solids;  // nn -> count
-    for (const ElemRec& e : m.tables.elemtab) ++(e.owner() > 0 ? shells : solids)[e.nn()];
+    for (ElemView e : m.tables.elemtab) ++(e.owner() > 0 ? shells : solids)[e.nn()];
     EXPECT_EQ(shells[4], f06count(f06, "NUMBER OF CQUAD4 ELEMENTS"));
     EXPECT_EQ(shells[3], f06count(f06, "NUMBER OF CTRIA3 ELEMENTS"));
     EXPECT_EQ(solids[8], f06count(f06, "NUMBER OF CHEXA ELEMENTS"));
@@ -285,7 +285,7 @@ TEST(NastranFixtures, ShellsInSmallAndLargeFieldPerProperty)
     }
     EXPECT_GT(large, 0);
     std::map<int, int> keptpid;
-    for (const ElemRec& e : m.tables.elemtab) ++keptpid[e.pid()];
+    for (ElemView e : m.tables.elemtab) ++keptpid[e.pid()];
     EXPECT_EQ(keptpid, perpid);
     EXPECT_EQ(run.ctx.model.nodcnt.total, static_cast<int>(used.size()));
     expectcoordinates(m.nodes, gridtext({file}));

@@ -61,7 +61,7 @@ std::string elementcards()
 }
 
 struct ReadModel {
-    std::vector<ElemRec> elemtab;
+    ElemTable elemtab;
     std::vector<NodeRec> nodes;
 };
 
@@ -86,7 +86,7 @@ using ElemKey = std::tuple<int, int, int, int, std::vector<int>>;
 std::vector<ElemKey> elemkeys(const ReadModel& m)
 {
     std::vector<ElemKey> out;
-    for (const ElemRec& e : m.elemtab) {
+    for (ElemView e : m.elemtab) {
         std::vector<int> gids;
         for (int j = 1; j <= e.nn(); ++j) gids.push_back(m.nodes[static_cast<std::size_t>(e.grid(j) - 1)].gid());
         out.emplace_back(e.owner(), e.nn(), e.eid(), e.pid(), gids);

@@ -21,7 +21,7 @@ std::string grid(int id, double x, double y, double z)
 
 // A surface, a segmented surface with one segment and a lens, all in the vertex system 5.
 struct CopyRun : test::ModelRun {
-    std::vector<ElemRec> elemtab;
+    ElemTable elemtab;
     std::vector<NodeRec> nodes;
 
     CopyRun()

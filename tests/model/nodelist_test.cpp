@@ -14,7 +14,7 @@ namespace {
 
 using test::small;
 
-std::vector<int> grids_of(const ElemRec& e)
+std::vector<int> grids_of(ElemView e)
 {
     std::vector<int> g;
     for (int j = 1; j <= e.nn(); ++j) g.push_back(e.grid(j));
@@ -22,7 +22,7 @@ std::vector<int> grids_of(const ElemRec& e)
 }
 
 struct Loaded {
-    std::vector<ElemRec> elemtab;
+    ElemTable elemtab;
     std::vector<NodeRec> nodes;
 };
 
@@ -126,7 +126,7 @@ TEST(ChkElemGrids, GridIdsBecomeNodeListPositions)
     ASSERT_EQ(l.elemtab.size(), 3u);
     EXPECT_EQ(l.elemtab[0].grid(3), l.elemtab[1].grid(1));  // the shared grid 12
     EXPECT_EQ(l.elemtab[2].grid(1), 4 + 1);                  // slot 2 starts after slot 1's 4 nodes
-    for (const ElemRec& e : l.elemtab) {
+    for (ElemView e : l.elemtab) {
         for (int j = 1; j <= e.nn(); ++j) {
             EXPECT_EQ(l.nodes[static_cast<std::size_t>(e.grid(j) - 1)].owner(), e.owner());
         }
@@ -160,7 +160,7 @@ TEST(ChkElemGrids, ConvertedLensElementsCountFromTheirLensesNodes)
     e.grid(1) = 1;
     e.grid(2) = 2;
     e.grid(3) = 3;
-    std::vector<ElemRec> lens{e};
+    ElemTable lens{e};
     chkelemgrids(run.ctx, lens, l.nodes);
     EXPECT_EQ(grids_of(lens[0]), (std::vector<int>{3, 4, 5}));  // after slot 1's two nodes
 

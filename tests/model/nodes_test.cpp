@@ -24,7 +24,7 @@ void readboth(test::ModelRun& run, const std::string& model)
     run.model(model);
     readinclude(run.ctx);
     readelemnas(run.ctx);
-    std::vector<ElemRec> elemtab = groupelems(run.ctx, run.ctx.model.keptrecs);
+    ElemTable elemtab = groupelems(run.ctx, run.ctx.model.keptrecs);
     readgrid(run.ctx, elemtab, run.ctx.model.temprecs);
 }
 

@@ -78,7 +78,7 @@ TEST_F(ReadModelFlowTest, OverflowZoneBecomesLensElementsAndNodes)
     // Converted lens elements name their nodes by position within the lens's node entries.
     std::vector<NodeRec> nodes = loadnodes(*ctx);
     chkelemgrids(*ctx, tables.elemtab, nodes);
-    for (const ElemRec& e : tables.elemtab) {
+    for (ElemView e : tables.elemtab) {
         for (int j = 1; j <= e.nn(); ++j) EXPECT_EQ(nodes[static_cast<std::size_t>(e.grid(j) - 1)].gid(), e.grid(j));
     }
 }

@@ -127,7 +127,7 @@ TEST(ReadModel, HandWrittenModelOverNestedIncludes)
     std::vector<NodeRec> nodes = loadnodes(run.ctx);
     ASSERT_EQ(nodes.size(), 44u);
     chkelemgrids(run.ctx, tables.elemtab, nodes);
-    const ElemRec& hexa = tables.elemtab.back();
+    ElemView hexa = tables.elemtab.back();
     EXPECT_EQ(nodes[static_cast<std::size_t>(hexa.grid(20) - 1)].gid(), 120);
     EXPECT_EQ(nodes[static_cast<std::size_t>(hexa.grid(20) - 1)].owner(), -1);
     std::vector<int> flags = copyflags(run.ctx, nodes);

@@ -50,7 +50,7 @@ TEST(SlumpCopyRoundTrip, SlumpedModelHoldsEveryGridOfTheModel)
     run.model(text);
     readinclude(run.ctx);
     readelemnas(run.ctx);
-    std::vector<ElemRec> elemtab = groupelems(run.ctx, run.ctx.model.keptrecs);
+    ElemTable elemtab = groupelems(run.ctx, run.ctx.model.keptrecs);
     readgrid(run.ctx, elemtab, run.ctx.model.temprecs);
     EXPECT_EQ(run.ctx.model.nodcnt.slumped[1], 2);
     run.ctx.io.closeall();

@@ -82,7 +82,12 @@ TEST(ListingElemRoundTrip, CopiedElementCardsReadBackAsTheListedElements)
         ASSERT_EQ(read.size(), wrote.size());
         for (std::size_t k = 0; k < wrote.size(); ++k) EXPECT_EQ(read[k].v, wrote[k].v) << "element " << wrote[k].eid();
     };
-    same(again.ctx.model.keptrecs, run.ctx.model.keptrecs);
+    auto full = [](const ElemTable& t) {
+        std::vector<ElemRec> recs;
+        for (std::size_t k = 0; k < t.size(); ++k) recs.push_back(t.record(k));
+        return recs;
+    };
+    same(full(again.ctx.model.keptrecs), full(run.ctx.model.keptrecs));
     same(again.ctx.model.temprecs, run.ctx.model.temprecs);
     EXPECT_EQ(again.ctx.model.elmcnt.total, run.ctx.model.elmcnt.total);
 }

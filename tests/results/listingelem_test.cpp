@@ -47,7 +47,7 @@ const char* const kListing = R"( VERSION  2019R1
  END ELEMENT
 )";
 
-std::vector<int> grids(const ElemRec& r)
+std::vector<int> grids(ElemView r)
 {
     std::vector<int> g;
     for (int j = 1; j <= r.nn(); ++j) g.push_back(r.grid(j));
@@ -149,7 +149,7 @@ TEST(ListingElem, InstancesAndNamedComponents)
     tab.compelem = {{0, 0, 0}, {2, 1, 10}, {2, 1, 10}};  // listed twice: kept twice
     readelemout(ctx);
     std::vector<std::pair<int, int>> got;
-    for (const ElemRec& r : ctx.model.keptrecs) got.emplace_back(r.owner(), r.grid(1));
+    for (ElemView r : ctx.model.keptrecs) got.emplace_back(r.owner(), r.grid(1));
     // The third element's path is no instance of the deck: nothing takes it.
     EXPECT_EQ(got, (std::vector<std::pair<int, int>>{{1, 1}, {2, 11}, {3, 11}, {3, 11}}));
 }

@@ -12,7 +12,7 @@ namespace {
 
 struct Lens {
     GridArrays g;
-    std::vector<ElemRec> elems;
+    ElemTable elems;
     std::vector<double> vol;
 
     explicit Lens(const std::vector<std::array<double, 3>>& pts)

@@ -28,7 +28,7 @@ TEST(AxiInterp, LineElementsByRadius)
 {
     // Radii: entries 1..5 at 0, 1, 2, 1.5 (the mid-side node of element 2) and 4.
     std::vector<double> rad = {0.0, 1.0, 2.0, 1.5, 4.0};
-    std::vector<ElemRec> el = {elem(1, {1, 2}), elem(2, {3, 2, 4}), elem(3, {5, 3, 0}), elem(4, {5, 5})};
+    ElemTable el = {elem(1, {1, 2}), elem(2, {3, 2, 4}), elem(3, {5, 3, 0}), elem(4, {5, 5})};
     std::vector<std::array<double, 3>> wt(5, {1, 1, 0});
     AxiIndex ax = buildaxiindex(1, el, rad, wt);
     std::vector<double> res = values(5);
@@ -56,7 +56,7 @@ TEST(AxiInterp, LineElementsByRadius)
 TEST(AxiInterp, EqualEndRadiiTakeTheEndValue)
 {
     std::vector<double> rad = {2.0, 2.0};
-    std::vector<ElemRec> el = {elem(1, {1, 2})};
+    ElemTable el = {elem(1, {1, 2})};
     std::vector<std::array<double, 3>> wt(2, {1, 1, 0});
     AxiIndex ax = buildaxiindex(1, el, rad, wt);
     std::vector<double> res = values(2);

@@ -219,7 +219,7 @@ TEST(FaceInterp, ClockwiseElementsBehaveAsCounterClockwise)
     Field f = quadfield();
     fill(p, f);
     Patch q = p;
-    for (auto& e : q.elems) std::swap(e.grid(2), e.grid(4));
+    for (ElemRef e : q.elems) std::swap(e.grid(2), e.grid(4));
     FaceIndex ip = index(p), iq = index(q);
     for (int method : {kInterpLinear, kInterpIso, kInterpCubic}) {
         FaceResult a = interp(p, ip, 0.3, 1.6, method), b = interp(q, iq, 0.3, 1.6, method);

@@ -16,7 +16,7 @@ namespace marvex::testpatch {
 
 struct Patch {
     std::vector<std::array<double, 2>> pos;  // node positions (entry e at row e-1)
-    std::vector<ElemRec> elems;
+    ElemTable elems;
     std::vector<std::array<std::int32_t, 3>> ecell;
     std::vector<std::array<double, 3>> wt;
     CellBox cells{0.0, 2.0, 0.0, 2.0, 2, 2};

@@ -88,8 +88,8 @@ TEST(MeshElemsRoundTrip, SlumpedModelHoldsEveryMeshedGridAndElement)
         // holds the meshed faces only: the lens solids and the grids of the interior
         // layers stay out of it.
         std::vector<ElemRec> recs;
-        for (const ElemRec& r : run.ctx.model.keptrecs)
-            if (r.owner() > 0) recs.push_back(r);
+        for (ElemView r : run.ctx.model.keptrecs)
+            if (r.owner() > 0) recs.push_back(r.toRec());
         ASSERT_EQ(read.elems.size(), recs.size());
         for (std::size_t k = 0; k < recs.size(); ++k) {
             EXPECT_EQ(read.elems[k].eid, recs[k].eid());
@@ -107,7 +107,7 @@ TEST(MeshElemsRoundTrip, SlumpedModelHoldsEveryMeshedGridAndElement)
             cards[g.gid] = basic;
         }
         std::set<int> named;
-        for (const ElemRec& e : recs)
+        for (ElemView e : recs)
             for (int j = 1; j <= e.nn(); ++j) named.insert(e.grid(j));
         for (int gid : named) EXPECT_TRUE(cards.contains(gid)) << "element grid " << gid << " has no GRID card";
         for (const NodeRec& n : run.ctx.model.noderecs) {

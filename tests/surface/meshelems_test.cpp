@@ -81,7 +81,7 @@ TEST(MeshElems, LensOfTwoLayersNumbersFacesAndSolids)
     }
     for (int i = 0; i < 2; ++i) {
         for (int k = 0; k < 4; ++k) {
-            const ElemRec& s = recs[static_cast<std::size_t>(8 + 4 * i + k)];
+            ElemView s = recs[static_cast<std::size_t>(8 + 4 * i + k)];
             EXPECT_EQ(s.owner(), -1);
             EXPECT_EQ(s.nn(), 8);
             EXPECT_EQ(s.eid(), kP + 9 + 4 * i + k);
@@ -112,7 +112,7 @@ TEST(MeshElems, TriangleFacesGiveSixNodeSolidsAndListingLines)
     run.ctx.io.closeall();
     const auto& recs = run.ctx.model.keptrecs;
     ASSERT_EQ(recs.size(), 24u);
-    const ElemRec& s = recs[16];
+    const ElemRec s = recs.record(16);
     EXPECT_EQ(s.nn(), 6);
     EXPECT_EQ(s.grid(7), 0);
     EXPECT_EQ(s.grid(8), 0);

@@ -27,7 +27,7 @@ struct SetupRun {
     RunContext ctx;
     std::string screen;
     GridArrays g;
-    std::vector<ElemRec> elems;
+    ElemTable elems;
     std::vector<NodeRec> nodes;  // entries in the order added
     std::vector<std::array<double, 2>> wts;  // area and rigid-body weight of each entry until finish() normalises them
 

@@ -158,7 +158,7 @@ TEST(SurfArrays, BucketIndexFindsEveryElementHoldingAPoint)
     ASSERT_FALSE(ix.empty());
     EXPECT_GE(ix.axis[0].n, 10);
     EXPECT_GE(ix.cellcount(), static_cast<int>(run.elems.size()) / 2);
-    auto inside = [&](const ElemRec& e, double x, double y) {
+    auto inside = [&](ElemView e, double x, double y) {
         std::array<std::array<double, 2>, 3> p;
         for (int j = 0; j < 3; ++j) p[j] = {run.g.gridxyz[e.grid(j + 1) - 1][0], run.g.gridxyz[e.grid(j + 1) - 1][1]};
         auto side = [&](int a, int b) {

@@ -21,7 +21,7 @@ namespace marvex::test {
 struct SurfRun {
     RunContext ctx;
     GridArrays g;
-    std::vector<ElemRec> elems;
+    ElemTable elems;
     std::vector<NodeRec> nodes;
     std::string screen;
 
@@ -77,7 +77,7 @@ struct SurfRun {
             if (nodes[i].owner() > 0) ++ctx.model.nodcnt.perslot[static_cast<std::size_t>(nodes[i].owner())];
             ++ctx.model.nodcnt.total;
         }
-        for (const ElemRec& e : elems) {
+        for (ElemView e : elems) {
             if (e.owner() > 0) ++ctx.model.elmcnt.perslot[static_cast<std::size_t>(e.owner())];
             ++ctx.model.elmcnt.total;
         }

@@ -75,7 +75,7 @@ TEST(Surfweights, ApertureDropsElementsThatReachOutside)
     circle(run, s, 0.5, false);
     run.finish();
     surfweights(run.ctx, run.elems, run.g);
-    for (const ElemRec& e : run.elems) EXPECT_EQ(e.owner(), 0);
+    for (ElemView e : run.elems) EXPECT_EQ(e.owner(), 0);
     EXPECT_EQ(run.ctx.model.elmcnt.perslot[1], 0);
     EXPECT_EQ(run.ctx.surftab.fitwt[1], 1);  // fell back to EQUAL
     EXPECT_NE(run.screen.find(" **Warning: No elements on surface SID=           10"), std::string::npos) << run.screen;
