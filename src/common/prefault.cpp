@@ -63,7 +63,6 @@ PrefaultTask::~PrefaultTask()
 
 void startprefault(PrefaultTask& task, void* p, std::size_t bytes)
 {
-    waitprefault(task);
     if (p == nullptr || bytes < kMinBytes) return;
     advisehuge(p, bytes);
     Pages pg = pagesof(p, bytes);

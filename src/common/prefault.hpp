@@ -24,9 +24,10 @@ void reserveprefaulted(std::vector<T>& v, std::size_t n)
     prefaultrange(v.data(), v.capacity() * sizeof(T));
 }
 
-// A range backed by other threads while the caller goes on filling it from its start: the
-// system zeroes the pages on other cores, ahead of the caller's first touches. The range
-// must stay allocated until the task is waited for; the destructor waits.
+// Ranges backed by other threads while the caller goes on filling them from their start:
+// the system zeroes the pages on other cores, ahead of the caller's first touches. A task
+// may back several ranges at once; they must stay allocated until the task is waited for.
+// The destructor waits.
 struct PrefaultTask {
     std::vector<std::thread> workers;
     PrefaultTask() = default;
@@ -35,9 +36,9 @@ struct PrefaultTask {
     ~PrefaultTask();
 };
 
-// Starts backing [p, p + bytes) (nothing below the size where a call pays); `task` must be idle.
+// Starts backing [p, p + bytes) as well (nothing below the size where a call pays).
 void startprefault(PrefaultTask& task, void* p, std::size_t bytes);
-// Waits until the range of `task` is backed.
+// Waits until the ranges of `task` are backed.
 void waitprefault(PrefaultTask& task);
 
 // Reserves room for n elements and starts backing it (see PrefaultTask).

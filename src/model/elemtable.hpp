@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "common/hugepages.hpp"
+#include "common/prefault.hpp"
 
 namespace marvex {
 
@@ -142,8 +143,9 @@ public:
     // Integers held by all records.
     std::size_t ints() const { return ints_.size(); }
     // Room for `records` records of `ints` integers in all, on huge pages where the
-    // arrays are large.
-    void reserve(std::size_t records, std::size_t ints);
+    // arrays are large; with `backing`, their pages are backed on other cores while the
+    // caller fills them (the task must be waited for before the table is given up).
+    void reserve(std::size_t records, std::size_t ints, PrefaultTask* backing = nullptr);
     void clear();
 
     // Stores the header and the nn grids of the record; a node count outside 0..20 is a

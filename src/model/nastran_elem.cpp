@@ -250,9 +250,10 @@ void readelemnas(RunContext& ctx)
 {
     resetelemcounts(ctx);
     // Room for as many kept records as element cards, of a quad's size each (the grids of
-    // larger elements grow it).
+    // larger elements grow it), its pages backed on other cores while the cards are read.
     auto cards = static_cast<std::size_t>(ctx.model.cardlines.elements);
-    ctx.model.keptrecs.reserve(cards, cards * (kElemHeader + 4));
+    PrefaultTask backing;
+    ctx.model.keptrecs.reserve(cards, cards * (kElemHeader + 4), &backing);
     ElemSelect sel = elemselect(ctx);
     ModelWalk walk;
     startwalk(ctx, walk, "Search for Elems in include file# =", SpanKind::Element);

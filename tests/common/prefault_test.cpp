@@ -28,12 +28,13 @@ TEST(Prefault, ArraysFilledWhileBackedHoldWhatWasWritten)
     }
 }
 
-TEST(Prefault, ATaskStartedAgainWaitsForItsFirstRange)
+TEST(Prefault, ATaskBacksSeveralRanges)
 {
     std::vector<char> a(std::size_t{16} << 20, 'a'), b(std::size_t{16} << 20, 'b');
     PrefaultTask task;
     startprefault(task, a.data(), a.size());
     startprefault(task, b.data(), b.size());  // backing pages already written changes nothing
+    EXPECT_EQ(task.workers.size(), 2u);
     waitprefault(task);
     EXPECT_TRUE(task.workers.empty());
     waitprefault(task);  // waiting on an idle task is harmless
