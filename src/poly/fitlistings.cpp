@@ -9,10 +9,10 @@
 
 namespace marvex {
 
-namespace {
+const std::string kFitDashRule = "  " + std::string(78, '-');
+const std::string kFitEqualRule = "  " + std::string(78, '=');
 
-const std::string kDashRule = "  " + std::string(78, '-');
-const std::string kEqualRule = "  " + std::string(78, '=');
+namespace {
 
 void matrixrows(ChannelTable& io, int unit, const std::vector<double>& a, int rows, int cols)
 {
@@ -60,31 +60,43 @@ const char* familytext(int pass, int stage, SolType soltype, const char** note)
     return "";
 }
 
-void listslotheader(ChannelTable& io, int unit, int slot, int sid)
+void listslotbanner(ChannelTable& io, int unit, std::string_view title, int slot, int sid)
 {
     if (!io.isopen(unit)) return;
     io.write(unit, "");
-    io.write(unit, kDashRule);
-    io.write(unit, "(/,2X,'Begin Polynomial Fit of Surface#=',I5,'  SID=',I8)", {slot, sid});
+    io.write(unit, kFitDashRule);
+    io.write(unit, title, {slot, sid});
 }
 
-void listorthogonality(ChannelTable& io, int unit, const FitSlotResult& res)
+void listslotheader(ChannelTable& io, int unit, int slot, int sid)
+{
+    listslotbanner(io, unit, "(/,2X,'Begin Polynomial Fit of Surface#=',I5,'  SID=',I8)", slot, sid);
+}
+
+void listorthogtable(ChannelTable& io, int unit, const FitSlotResult& res, std::string_view columns,
+                     std::string_view rowformat)
 {
     if (!io.isopen(unit)) return;
-    io.write(unit,
-             "(/,/,2X,'Orthogonality Check on Polynomial Fit',/,5X,'Compare diagonal to max off-diag in H matrix',"
-             "' row',/,5X,'J = order in H matrix,  K = print table order',/,5X,'N = radial wave #,      M = circumf wave #',"
-             "/,5X,'C = Cosine term,        S = sine term',/,5X,'J   K   N   M   C   S      Diagonal     Max-Off',"
-             "'       Ratio')",
-             std::span<const FArg>());
+    std::string heading =
+        "(/,/,2X,'Orthogonality Check on Polynomial Fit',/,5X,'Compare diagonal to max off-diag in H matrix',"
+        "' row',/,5X,'J = order in H matrix,  K = print table order',/,5X,'N = radial wave #,      M = circumf wave #',"
+        "/,5X,'C = Cosine term,        S = sine term',/,5X,";
+    heading += columns;
+    io.write(unit, heading, std::span<const FArg>());
     for (int j = 0; j < res.nfit; ++j) {
         const FitColumn& col = res.columns[static_cast<std::size_t>(j)];
         const TermRow& row = res.terms.rows[static_cast<std::size_t>(col.row)];
         std::size_t sj = static_cast<std::size_t>(j);
-        io.write(unit, "(2X,I4,5I4,2X,3(1P,E12.4))",
+        io.write(unit, rowformat,
                  {j + 1, row.k, row.n, row.m, col.part == 0 ? 1 : 0, col.part == 1 ? 1 : 0,
                   res.rowdiag[sj], res.rowoff[sj], res.rowratio[sj]});
     }
+}
+
+void listorthogonality(ChannelTable& io, int unit, const FitSlotResult& res)
+{
+    listorthogtable(io, unit, res, "'J   K   N   M   C   S      Diagonal     Max-Off','       Ratio')",
+                    "(2X,I4,5I4,2X,3(1P,E12.4))");
 }
 
 void listnormaleqs(ChannelTable& io, int unit, const FitSlotResult& res)
@@ -123,11 +135,11 @@ void listetable(ChannelTable& io, int unit, const FitRunInfo& run, const FitSlot
     for (int c = 0; c < res.ncases; ++c) {
         const FitCaseInfo& ci = run.cases[static_cast<std::size_t>(c)];
         io.write(unit, "");
-        io.write(unit, kEqualRule);
+        io.write(unit, kFitEqualRule);
         io.write(unit, "(2X,A15,6X,A8,1X,A20,T60,A11,2X,A8)", {run.maker, run.product, run.version, run.date, run.time});
-        io.write(unit, kDashRule);
+        io.write(unit, kFitDashRule);
         for (const std::string& title : ci.titles) io.write(unit, "(2X,A60)", {title});
-        io.write(unit, kDashRule);
+        io.write(unit, kFitDashRule);
         if (*text) {
             io.write(unit, "(2X,A,A7,' Polynomial Coefficients')", {text, res.name7});
             if (*note) io.write(unit, "(2X,A)", {note});

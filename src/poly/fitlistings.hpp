@@ -5,6 +5,9 @@
 // nothing else, and each does nothing while that channel is closed.
 #pragma once
 
+#include <string>
+#include <string_view>
+
 #include "poly/fitreportinfo.hpp"
 #include "poly/fittypes.hpp"
 
@@ -12,8 +15,19 @@ namespace marvex {
 
 class ChannelTable;
 
+// The rule lines that frame the fit listings (the nonlinear path's listings use them too).
+extern const std::string kFitDashRule;
+extern const std::string kFitEqualRule;
+
 void listslotheader(ChannelTable& io, int unit, int slot, int sid);
 void listorthogonality(ChannelTable& io, int unit, const FitSlotResult& res);
+// The slot banner of a fit listing: a blank line, the dash rule, then `title` (a format
+// taking the slot number and the SID).
+void listslotbanner(ChannelTable& io, int unit, std::string_view title, int slot, int sid);
+// The orthogonality check of H: the common heading ending with `columns` (the rest of the
+// format: the column titles), then one row per fitted column written with `rowformat`.
+void listorthogtable(ChannelTable& io, int unit, const FitSlotResult& res, std::string_view columns,
+                     std::string_view rowformat);
 void listnormaleqs(ChannelTable& io, int unit, const FitSlotResult& res);
 void listsolution(ChannelTable& io, int unit, const FitSlotResult& res);
 

@@ -9,37 +9,14 @@
 
 namespace marvex {
 
-namespace {
-
-const std::string kDashRule = "  " + std::string(78, '-');
-const std::string kEqualRule = "  " + std::string(78, '=');
-
-}  // namespace
-
 void nllistheader(ChannelTable& io, int unit, int slot, int sid)
 {
-    if (!io.isopen(unit)) return;
-    io.write(unit, "");
-    io.write(unit, kDashRule);
-    io.write(unit, "(/,2X,'Begin NL Poly Fit of Surface =',I5,'  SID=',I8)", {slot, sid});
+    listslotbanner(io, unit, "(/,2X,'Begin NL Poly Fit of Surface =',I5,'  SID=',I8)", slot, sid);
 }
 
 void nllistorthogonality(ChannelTable& io, int unit, const FitSlotResult& res)
 {
-    if (!io.isopen(unit)) return;
-    io.write(unit,
-             "(/,/,2X,'Orthogonality Check on Polynomial Fit',/,5X,'Compare diagonal to max off-diag in H matrix',"
-             "' row',/,5X,'J = order in H matrix,  K = print table order',/,5X,'N = radial wave #,      M = circumf wave #',"
-             "/,5X,'C = Cosine term,        S = sine term',/,5X,'J   K   N   M   C   S  Diagonal Max-Off   Ratio')",
-             std::span<const FArg>());
-    for (int j = 0; j < res.nfit; ++j) {
-        const FitColumn& col = res.columns[static_cast<std::size_t>(j)];
-        const TermRow& row = res.terms.rows[static_cast<std::size_t>(col.row)];
-        const auto sj = static_cast<std::size_t>(j);
-        io.write(unit, "(2X,I4,5I4,2X,3F8.4)",
-                 {j + 1, row.k, row.n, row.m, col.part == 0 ? 1 : 0, col.part == 1 ? 1 : 0, res.rowdiag[sj],
-                  res.rowoff[sj], res.rowratio[sj]});
-    }
+    listorthogtable(io, unit, res, "'J   K   N   M   C   S  Diagonal Max-Off   Ratio')", "(2X,I4,5I4,2X,3F8.4)");
 }
 
 void nllistmatrix(ChannelTable& io, int unit, const std::vector<double>& a, int n)
@@ -74,11 +51,11 @@ void nllistetable(ChannelTable& io, int unit, const FitRunInfo& run, const FitSl
         FitCaseInfo ci;
         if (static_cast<std::size_t>(c) < run.cases.size()) ci = run.cases[static_cast<std::size_t>(c)];
         io.write(unit, "");
-        io.write(unit, kEqualRule);
+        io.write(unit, kFitEqualRule);
         io.write(unit, "(2X,A15,6X,A8,1X,A20,T60,A11,2X,A8)", {run.maker, run.product, run.version, run.date, run.time});
-        io.write(unit, kDashRule);
+        io.write(unit, kFitDashRule);
         for (const std::string& title : ci.titles) io.write(unit, "(2X,A60)", {title});
-        io.write(unit, kDashRule);
+        io.write(unit, kFitDashRule);
         if (generatesol(run.soltype) || surfacesol(run.soltype))
             io.write(unit, "(2X,'INPUT SURFACE: Best-Fit ',A7,' Polynomial Coefficients')", {res.name7});
         io.write(unit,

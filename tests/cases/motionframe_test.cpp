@@ -13,6 +13,7 @@
 #include "model/cordtab.hpp"
 #include "run/runcontext.hpp"
 #include "run/transforms.hpp"
+#include "../support/cordentry.hpp"
 #include "../support/stopcapture.hpp"
 
 using namespace marvex;
@@ -38,15 +39,7 @@ protected:
         add(20, 2, rot(15, -50), {-2, 0.5, 4});
         add(30, 3, rot(70, 20), {0.3, -1, 2});
     }
-    void add(int id, int type, const Mat3& m, const Vec3& o)
-    {
-        CordEntry e;
-        e.id = id;
-        e.type = type;
-        e.m = m;
-        e.origin = o;
-        appendcord(ctx.cordtab, e);
-    }
+    void add(int id, int type, const Mat3& m, const Vec3& o) { marvex::testing::addcord(ctx.cordtab, id, type, m, o); }
     RunContext ctx;
 };
 

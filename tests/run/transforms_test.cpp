@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "run/transforms.hpp"
+#include "../support/cordentry.hpp"
 #include "../support/stopcapture.hpp"
 
 using namespace marvex;
@@ -68,15 +69,7 @@ protected:
         add(50, 2, rotz(0), {1, 1, 1});
         add(60, 3, rotz(0), {1, 1, 1});
     }
-    void add(int id, int type, const Mat3& m, const Vec3& o)
-    {
-        CordEntry e;
-        e.id = id;
-        e.type = type;
-        e.m = m;
-        e.origin = o;
-        appendcord(ctx.cordtab, e);
-    }
+    void add(int id, int type, const Mat3& m, const Vec3& o) { marvex::testing::addcord(ctx.cordtab, id, type, m, o); }
     const CordEntry& sys(int id) { return ctx.cordtab.entries[static_cast<std::size_t>(findcord(ctx.cordtab, id))]; }
     Vec3 basic(int cid, const Vec3& x)
     {

@@ -1,0 +1,19 @@
+// Test helper: a coordinate system appended to a run's table from its axes and origin.
+#pragma once
+
+#include "common/geometry.hpp"
+#include "model/cordtab.hpp"
+
+namespace marvex::testing {
+
+inline void addcord(CordTab& tab, int id, int type, const Mat3& m, const Vec3& origin)
+{
+    CordEntry e;
+    e.id = id;
+    e.type = type;
+    e.m = m;
+    e.origin = origin;
+    appendcord(tab, e);
+}
+
+}  // namespace marvex::testing
