@@ -9,7 +9,7 @@
 #include <cmath>
 #include <vector>
 
-#include "model/modelrecords.hpp"
+#include "records/modelrecords.hpp"
 #include "surface/faceindex.hpp"
 #include "surface/faceinterp.hpp"
 

@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <string>
 
-#include "cases/casetab.hpp"
+#include "casedata/casetab.hpp"
 #include "cases/lincomb.hpp"
 #include "cases/readcosact.hpp"
 #include "cases/readcosdisp.hpp"

@@ -12,7 +12,7 @@
 #include "driver/casephase.hpp"
 #include "driver/driverstate.hpp"
 #include "driver/linearfit.hpp"
-#include "model/cordtab.hpp"
+#include "records/cordtab.hpp"
 #include "poly/coeforder.hpp"
 #include "rigidbody/combinerb.hpp"
 #include "rigidbody/diffopd.hpp"

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "cases/casecopies.hpp"
-#include "cases/casetab.hpp"
+#include "casedata/casetab.hpp"
 #include "cases/lincomb.hpp"
 #include "cases/readscr.hpp"
 #include "cases/resultsarray.hpp"

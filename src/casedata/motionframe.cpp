@@ -1,7 +1,7 @@
 // Nodal motions into a slot's VCID with the frames of a rectangular source kept.
-#include "cases/motionframe.hpp"
+#include "casedata/motionframe.hpp"
 
-#include "model/cordtab.hpp"
+#include "records/cordtab.hpp"
 #include "run/runcontext.hpp"
 
 namespace marvex {

@@ -1,5 +1,5 @@
 // The `polytype` code table and its look-ups.
-#include "shapes/polytype.hpp"
+#include "records/polytype.hpp"
 
 #include <array>
 

@@ -1,5 +1,5 @@
 // Punch real fields by exact arithmetic, with fixedreal for every other form.
-#include "cases/punchfield.hpp"
+#include "results/punchfield.hpp"
 
 #include "common/exactdecimal.hpp"
 #include "common/fixedfield.hpp"

@@ -1,5 +1,5 @@
 // Case store: rows, capacities, the case lookup and the FE-subcase selection.
-#include "cases/casetab.hpp"
+#include "casedata/casetab.hpp"
 
 #include <algorithm>
 #include <bit>

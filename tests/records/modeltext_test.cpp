@@ -1,7 +1,7 @@
 // The streamed model text: lines as a plain split of the file gives them, across the
 // stream's buffer refills, from any line start and up to any stop, and lines of any length
 // held whole by the card lines of a walk.
-#include "model/modeltext.hpp"
+#include "records/modeltext.hpp"
 
 #include <algorithm>
 #include <random>
@@ -10,7 +10,7 @@
 
 #include "common/fortran_format.hpp"
 #include "model/nastran_walk.hpp"
-#include "modeltest.hpp"
+#include "../model/modeltest.hpp"
 
 namespace marvex {
 namespace {

@@ -1,6 +1,6 @@
 // Case scratch records as unformatted sequential records: case (4 bytes), entry (8 bytes)
 // and six doubles, in the machine's byte order (the file never leaves the run).
-#include "cases/casescr.hpp"
+#include "casedata/casescr.hpp"
 
 #include <cstring>
 #include <string>

@@ -1,5 +1,5 @@
 // Model files streamed through a buffer per scan.
-#include "model/modeltext.hpp"
+#include "records/modeltext.hpp"
 
 #include <fcntl.h>
 #include <sys/stat.h>

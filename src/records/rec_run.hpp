@@ -6,7 +6,7 @@
 #include <string>
 
 #include "common/codes.hpp"
-#include "deck/rec_table.hpp"
+#include "records/rec_table.hpp"
 
 namespace marvex {
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "driver/readmodel.hpp"
-#include "model/elemtable.hpp"
+#include "records/elemtable.hpp"
 #include "run/runcontext.hpp"
 
 namespace marvex {

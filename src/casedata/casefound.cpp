@@ -1,5 +1,5 @@
 // Found flags of the case readers and the missing-node rule.
-#include "cases/casefound.hpp"
+#include "casedata/casefound.hpp"
 
 #include <algorithm>
 #include <string>

@@ -1,7 +1,7 @@
 // Checks of the normalisation lengths of a prescribed surface.
-#include "shapes/surfshape.hpp"
+#include "records/surfshape.hpp"
 
-#include "shapes/polytype.hpp"
+#include "records/polytype.hpp"
 
 namespace marvex {
 

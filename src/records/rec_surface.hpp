@@ -6,8 +6,8 @@
 
 #include <string>
 
-#include "deck/rec_table.hpp"
-#include "shapes/surfshape.hpp"
+#include "records/rec_table.hpp"
+#include "records/surfshape.hpp"
 
 namespace marvex {
 

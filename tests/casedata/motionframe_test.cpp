@@ -9,8 +9,8 @@
 #include <cstdint>
 #include <random>
 
-#include "cases/motionframe.hpp"
-#include "model/cordtab.hpp"
+#include "casedata/motionframe.hpp"
+#include "records/cordtab.hpp"
 #include "run/runcontext.hpp"
 #include "run/transforms.hpp"
 #include "../support/cordentry.hpp"

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "../driver/driverfixture.hpp"
-#include "cases/casetab.hpp"
+#include "casedata/casetab.hpp"
 
 namespace marvex {
 namespace {

@@ -1,6 +1,6 @@
 // Surface normal frame: the tests on nz are exact, as the frame switches only for normals
 // that lie exactly along or exactly across the axis.
-#include "rigidbody/normframe.hpp"
+#include "fitviews/normframe.hpp"
 
 #include <cmath>
 

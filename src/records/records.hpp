@@ -25,15 +25,15 @@
 #include <string>
 #include <vector>
 
-#include "deck/rec_assy.hpp"
-#include "deck/rec_cases.hpp"
-#include "deck/rec_cord.hpp"
-#include "deck/rec_dynamics.hpp"
-#include "deck/rec_optics.hpp"
-#include "deck/rec_output.hpp"
-#include "deck/rec_run.hpp"
-#include "deck/rec_surface.hpp"
-#include "deck/rec_table.hpp"
+#include "records/rec_assy.hpp"
+#include "records/rec_cases.hpp"
+#include "records/rec_cord.hpp"
+#include "records/rec_dynamics.hpp"
+#include "records/rec_optics.hpp"
+#include "records/rec_output.hpp"
+#include "records/rec_run.hpp"
+#include "records/rec_surface.hpp"
+#include "records/rec_table.hpp"
 
 namespace marvex {
 

@@ -11,7 +11,7 @@
 #include <random>
 #include <string>
 
-#include "cases/punchfield.hpp"
+#include "results/punchfield.hpp"
 #include "common/fixedfield.hpp"
 
 namespace marvex {

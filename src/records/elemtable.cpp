@@ -1,5 +1,5 @@
 // The compact table of kept elements (see elemtable.hpp).
-#include "model/elemtable.hpp"
+#include "records/elemtable.hpp"
 
 #include <stdexcept>
 #include <string>

@@ -5,7 +5,7 @@
 #include <array>
 #include <string>
 
-#include "deck/rec_table.hpp"
+#include "records/rec_table.hpp"
 
 namespace marvex {
 

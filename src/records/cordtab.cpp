@@ -1,5 +1,5 @@
 // Coordinate-system table storage and id lookup.
-#include "model/cordtab.hpp"
+#include "records/cordtab.hpp"
 
 namespace marvex {
 

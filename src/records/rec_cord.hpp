@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "deck/rec_table.hpp"
+#include "records/rec_table.hpp"
 
 namespace marvex {
 

@@ -1,5 +1,5 @@
 // Cut-plane condition of a sector on a symmetric tensor: R^T T R, clear, R T' R^T.
-#include "cases/rotstressz.hpp"
+#include "casedata/rotstressz.hpp"
 
 #include <cmath>
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "deck/rec_table.hpp"
+#include "records/rec_table.hpp"
 
 namespace marvex {
 

@@ -1,5 +1,5 @@
 // Lens entries by grid id.
-#include "cases/lensentries.hpp"
+#include "casedata/lensentries.hpp"
 
 #include <algorithm>
 

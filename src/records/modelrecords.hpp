@@ -15,9 +15,9 @@
 #include <string>
 #include <vector>
 
-#include "model/comptab.hpp"
-#include "model/elemtable.hpp"
-#include "model/modeltext.hpp"
+#include "records/comptab.hpp"
+#include "records/elemtable.hpp"
+#include "records/modeltext.hpp"
 
 namespace marvex {
 
