@@ -21,6 +21,25 @@ namespace marvex {
 // Nothing is printed: the caller reports.
 void solvescaled(double* a, int n, int lda, double* b, int m, int ldb, int& ierr, int* indx, double* vv);
 
+// The factors of solvescaled's matrix, kept to solve right-hand sides one at a time later:
+// each solve gives the values solvescaled gives for that right-hand side, to the bit.
+struct ScaledLU {
+    int n = 0;         // order
+    int nk = 0;        // unknowns kept (the others come back as 0)
+    int status = 1;    // 0 factored; 1 all-zero or non-finite matrix; 2 singular
+    double s = 1.0;    // the mean scale the system is divided by
+};
+
+// Factors a (n x n, leading dimension lda) in place as solvescaled does; indx and vv as
+// there, keep and kp (n ints each) receive the kept unknowns. f.status says whether the
+// factors can be used.
+void factorscaled(double* a, int n, int lda, int* indx, double* vv, int* keep, int* kp, ScaledLU& f);
+
+// Solves one right-hand side b (n values, overwritten by the solution) with the factors of
+// factorscaled (f.status 0).
+void solvefactored(const double* a, int lda, const int* indx, const int* keep, const int* kp, const ScaledLU& f,
+                   double* b);
+
 // Relative error of a solved system: for each column i of X and Y (leading dimension lda),
 // |x·(A·x − y)| / |x·y| with the divisor taken as 1 when |x·y| < 1e-6; the largest over the
 // m columns (0 when m <= 0). A must be the unfactored matrix (solvescaled overwrites its

@@ -3,7 +3,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
+#include <vector>
 
+#include "common/channels.hpp"
 #include "surface/anglefix.hpp"
 #include "surface/cubicinterp.hpp"
 #include "surface/shapefun.hpp"
@@ -36,6 +39,71 @@ NodeData nodedata(const FaceCall& call, std::int32_t g)
 
 bool layerkind(int kind) { return kind >= 6 && kind <= 8; }
 
+// The trace of a call when its lines are wanted, else nullptr.
+const InterpTrace* tracelines(const FaceCall& call)
+{
+    return call.trace != nullptr && call.trace->lines() ? call.trace : nullptr;
+}
+
+std::int32_t faceelemid(const FaceIndex& ix, std::int32_t elem) { return (*ix.elems)[static_cast<std::size_t>(elem)].eid(); }
+
+// The kept ISO matrix of element `elem` for node list g (nn nodes, coordinates xy relative
+// to node 1), formed now when the element has none; nullptr when the index keeps none or
+// keeps one for another node list (the caller then forms it itself).
+const IsoMatrix* cachediso(const FaceIndex& ix, std::int32_t elem, const std::array<std::int32_t, 8>& g, int nn,
+                           const double* xy)
+{
+    const FaceCache* c = ix.cache.get();
+    if (c == nullptr || elem < 0 || static_cast<std::size_t>(elem) >= c->nelem()) return nullptr;
+    const auto& slots = c->iso();
+    const auto e = static_cast<std::size_t>(elem);
+    const IsoMatrix* m = slots.get(e);
+    if (m == nullptr) {
+        auto fresh = std::make_unique<IsoMatrix>();
+        fresh->g = g;
+        fresh->nn = nn;
+        fresh->singular = shapefun(nn, xy, fresh->M);
+        m = slots.publish(e, std::move(fresh));
+    }
+    return m->nn == nn && m->g == g ? m : nullptr;
+}
+
+// The same for the plate system of a quadrilateral (corners g, coordinates xy relative to
+// corner 1) and of a triangle (corners g, coordinates xy as the scheme uses them).
+const QuadPlate* cachedquad(const FaceIndex& ix, std::int32_t elem, const std::array<std::int32_t, 4>& g,
+                            const double* xy)
+{
+    const FaceCache* c = ix.cache.get();
+    if (c == nullptr || elem < 0 || static_cast<std::size_t>(elem) >= c->nelem()) return nullptr;
+    const auto& slots = c->quad();
+    const auto e = static_cast<std::size_t>(elem);
+    const QuadPlateEntry* q = slots.get(e);
+    if (q == nullptr) {
+        auto fresh = std::make_unique<QuadPlateEntry>();
+        fresh->g = g;
+        quadplate(xy, fresh->qp);
+        q = slots.publish(e, std::move(fresh));
+    }
+    return q->g == g ? &q->qp : nullptr;
+}
+
+const TriPlate* cachedtri(const FaceIndex& ix, std::int32_t elem, const std::array<std::int32_t, 3>& g,
+                          const double* xy)
+{
+    const FaceCache* c = ix.cache.get();
+    if (c == nullptr || elem < 0 || static_cast<std::size_t>(elem) >= c->nelem()) return nullptr;
+    const auto& slots = c->tri();
+    const auto e = static_cast<std::size_t>(elem);
+    const TriPlateEntry* t = slots.get(e);
+    if (t == nullptr) {
+        auto fresh = std::make_unique<TriPlateEntry>();
+        fresh->g = g;
+        triplate(xy, fresh->tp);
+        t = slots.publish(e, std::move(fresh));
+    }
+    return t->g == g ? &t->tp : nullptr;
+}
+
 // Linear scheme on the enclosing triangle, with the cross slope of the grid formats and,
 // when cubic is set, the triangle cubic correction.
 void linearscheme(const FaceIndex& ix, const FaceHit& h, const FaceCall& call, bool cubic, std::span<double> xo,
@@ -43,11 +111,15 @@ void linearscheme(const FaceIndex& ix, const FaceHit& h, const FaceCall& call, b
 {
     res.val.fill(0.0);
     res.scheme = cubic ? 2 : 1;
+    const double w[3] = {1.0 - h.xi - h.eta, h.xi, h.eta};
+    const InterpTrace* tl = tracelines(call);
+    if (tl)
+        tl->io->write(tl->unit, "(2X,5I9,3F7.3)",
+                      {tl->ptid, faceelemid(ix, h.elem), tl->gid(h.g[0]), tl->gid(h.g[1]), tl->gid(h.g[2]), w[0], w[1], w[2]});
     if (call.kind > 9 || call.kind < 1) {
         res.xorecord = call.layers && call.layers->nlay > 0;
         return;
     }
-    const double w[3] = {1.0 - h.xi - h.eta, h.xi, h.eta};
     NodeData nd[3];
     for (int k = 0; k < 3; ++k) {
         nd[k] = nodedata(call, h.g[static_cast<std::size_t>(k)]);
@@ -103,12 +175,23 @@ void linearscheme(const FaceIndex& ix, const FaceHit& h, const FaceCall& call, b
         sx[k] = nd[k].dwdx;
     }
     CubicValue cv;
-    if (tricubic(xy, h.px, h.py, z, sy, sx, cv) != 0) return;
+    // A triangular element keeps its plate system for the points and cases that follow.
+    const TriPlate* tp = (*ix.elems)[static_cast<std::size_t>(h.elem)].nn() == 3 ? cachedtri(ix, h.elem, h.g, xy) : nullptr;
+    const int singular = tp ? tricubic(*tp, h.px, h.py, z, sy, sx, cv, call.trace)
+                            : tricubic(xy, h.px, h.py, z, sy, sx, cv, call.trace);
+    if (singular != 0) return;
     double s = 0.0;
     for (int k = 0; k < 3; ++k) s = std::max({s, std::fabs(sx[k]), std::fabs(sy[k])});
     double zlo = std::min({z[0], z[1], z[2]}), zhi = std::max({z[0], z[1], z[2]});
     double reach = 100.0 * s * std::sqrt(h.area);
-    if (!(cv.w >= zlo - reach && cv.w <= zhi + reach)) return;
+    if (!(cv.w >= zlo - reach && cv.w <= zhi + reach)) {
+        if (tl) {
+            tl->io->write(tl->unit, "(3X,'Tria cubic intrp > bounds -use linear for grid=',I9)", {tl->ptid});
+            tl->io->write(tl->unit, "(3X,'w=',1PE10.2,' lowbd=',1PE10.2,' uprbd=',1PE10.2)",
+                          {cv.w, zlo - reach, zhi + reach});
+        }
+        return;
+    }
     res.val[2] = cv.w;
     res.val[3] = std::atan(cv.wy);
     res.val[4] = -std::atan(cv.wx);
@@ -145,14 +228,38 @@ void polyscheme(const FaceIndex& ix, const FaceHit& h, const FaceCall& call, std
     double xy[16] = {};
     for (int k = 0; k < nn; ++k) xy[k] = x[k] - x[0], xy[8 + k] = y[k] - y[0];
     double xr = px - x[0], yr = py - y[0];
+    bool corners = nn == 3 || nn == 4;
+    NodeData nd[8];
+    if (call.kind >= 1 && call.kind <= 9)
+        for (int k = 0; k < nn; ++k) nd[k] = nodedata(call, g[static_cast<std::size_t>(k)]);
 
-    double M[64];
-    if (shapefun(nn, xy, M) != 0) {
+    const InterpTrace* tl = tracelines(call);
+    if (tl && corners) {
+        std::vector<FArg> items{faceelemid(ix, h.elem)};
+        for (int k = 0; k < nn; ++k) items.emplace_back(tl->gid(g[static_cast<std::size_t>(k)]));
+        tl->io->write(tl->unit, "(5X,'Elem enclosing=',I8,' g1=',I8,' g2=',I8,' g3=',I8,' g4=',I8)", items);
+        for (int k = 0; k < nn; ++k)
+            tl->io->write(tl->unit, "(5X,'Rel Corner Loc=',I8,'  x=',F8.3,'  y=',F8.3,' dz=',E13.5)",
+                          {tl->gid(g[static_cast<std::size_t>(k)]), xy[k], xy[8 + k], nd[k].z});
+    }
+
+    // The element's matrix: kept in the index for the points and cases that follow (formed
+    // afresh, with its trace lines, when they are asked for).
+    double Mfresh[64];
+    const double* M = Mfresh;
+    int singular = 0;
+    const IsoMatrix* im = tl ? nullptr : cachediso(ix, h.elem, g, nn, xy);
+    if (im) {
+        M = im->M;
+        singular = im->singular;
+    } else {
+        singular = shapefun(nn, xy, Mfresh, call.trace);
+    }
+    if (singular != 0) {
         linearscheme(ix, h, call, call.method == kInterpCubic, xo, res);
         return;
     }
     int m = shapeterms(nn);
-    bool corners = nn == 3 || nn == 4;
     res.val.fill(0.0);
     res.scheme = corners ? 3 : 5;
     const double terms[8] = {1.0, xr, yr, xr * yr, xr * xr, yr * yr, xr * xr * yr, xr * yr * yr};
@@ -174,7 +281,12 @@ void polyscheme(const FaceIndex& ix, const FaceHit& h, const FaceCall& call, std
         return s;
     };
 
+    auto interiorline = [&] {
+        if (tl && corners)
+            tl->io->write(tl->unit, "(5X,'Interior ptLoc=',8X,'  x=',F8.3,'  y=',F8.3,' dz=',E13.5)", {xr, yr, res.val[2]});
+    };
     if (call.kind < 1 || call.kind > 9) {
+        interiorline();
         if (call.layers && call.layers->nlay > 0) {
             for (int j = 1; j <= call.layers->nlay && static_cast<std::size_t>(j) <= xo.size(); ++j)
                 xo[static_cast<std::size_t>(j - 1)] = 0.0;
@@ -182,8 +294,6 @@ void polyscheme(const FaceIndex& ix, const FaceHit& h, const FaceCall& call, std
         }
         return;
     }
-    NodeData nd[8];
-    for (int k = 0; k < nn; ++k) nd[k] = nodedata(call, g[static_cast<std::size_t>(k)]);
     double cross = 0.0;
     for (int c = 0; c < 6; ++c) {
         if (call.kind >= 6 && c != 2) continue;
@@ -192,6 +302,7 @@ void polyscheme(const FaceIndex& ix, const FaceHit& h, const FaceCall& call, std
         res.val[static_cast<std::size_t>(c)] = fit(v);
         if (c == 2) cross = std::tan(a[3]);
     }
+    interiorline();
     if (corners && (call.format == kFmtZdat || call.format == kFmtZgarr)) res.val[5] = std::atan(cross);
 
     if (call.layers && call.layers->nlay > 0 && call.kind >= 6) {
@@ -208,7 +319,11 @@ void polyscheme(const FaceIndex& ix, const FaceHit& h, const FaceCall& call, std
         double z[4], sy[4], sx[4];
         for (int k = 0; k < 4; ++k) z[k] = nd[k].z, sy[k] = nd[k].dwdy, sx[k] = nd[k].dwdx;
         CubicValue cv;
-        if (quadcubic(xy, xr, yr, z, sy, sx, cv) != 0) {
+        const std::array<std::int32_t, 4> g4 = {g[0], g[1], g[2], g[3]};
+        const QuadPlate* qp = cachedquad(ix, h.elem, g4, xy);
+        const int failed = qp ? quadcubic(*qp, xr, yr, z, sy, sx, cv, call.trace)
+                              : quadcubic(xy, xr, yr, z, sy, sx, cv, call.trace);
+        if (failed != 0) {
             // A singular plate system: the linear values of the enclosing triangle.
             linearscheme(ix, h, call, false, xo, res);
             return;
@@ -229,6 +344,12 @@ void faceeval(const FaceIndex& ix, const FaceHit& hit, const FaceCall& call, std
     if (hit.elem < 0) return;
     res.notfound = 0;
     int nn = (*ix.elems)[static_cast<std::size_t>(hit.elem)].nn();
+    if (const InterpTrace* tl = tracelines(call))
+        tl->io->write(tl->unit,
+                      "(5X,'Tria enclosing=',I8,' g1=',I8,' g2=',I8,' g3=',I8,/,5X,'            zp=',F8.3,' xp=',F8.3,"
+                      "' yp=',F8.3)",
+                      {faceelemid(ix, hit.elem), tl->gid(hit.g[0]), tl->gid(hit.g[1]), tl->gid(hit.g[2]),
+                       hit.xi + hit.eta, hit.xi, hit.eta});
     if (call.method == kInterpLinear) {
         linearscheme(ix, hit, call, false, xo, res);
     } else if (call.method == kInterpCubic && nn == 3) {
@@ -240,12 +361,19 @@ void faceeval(const FaceIndex& ix, const FaceHit& hit, const FaceCall& call, std
     }
 }
 
+void facesearchline(const InterpTrace* trace, const FaceHit& hit, const FaceSearchState& st)
+{
+    if (trace == nullptr || !trace->lines()) return;
+    trace->io->write(trace->unit, "(2X,'hit-search=',5I8)", {hit.pass, hit.tested, hit.elem < 0 ? 1 : 0, st.ix, st.iy});
+}
+
 FaceResult faceinterp(const FaceIndex& ix, FaceSearchState& st, std::array<double, 2>& pt, const FaceCall& call,
                       std::span<double> xo)
 {
     FaceHit h = facelocate(ix, pt[0], pt[1], st);
     FaceResult res;
     faceeval(ix, h, call, xo, res);
+    facesearchline(call.trace, h, st);
     if (h.elem >= 0) pt[1] = h.py;
     return res;
 }
@@ -255,6 +383,22 @@ void faceinterppoints(const FaceIndex& ix, FacePoints& fp, FaceSearchState& st, 
 {
     std::size_t n = fp.pts.size();
     out.resize(n);
+    if (call.trace != nullptr) {
+        // Messages name the point: each point is interpolated as its own call, with its
+        // search and trace lines.
+        InterpTrace tr = *call.trace;
+        FaceCall one = call;
+        one.trace = &tr;
+        fp.hits.resize(n);
+        for (std::size_t i = 0; i < n; ++i) {
+            tr.ptid = i < fp.ptids.size() ? fp.ptids[i] : static_cast<int>(i) + 1;
+            fp.hits[i] = facelocate(ix, fp.pts[i][0], fp.pts[i][1], st);
+            faceeval(ix, fp.hits[i], one, {}, out[i]);
+            facesearchline(&tr, fp.hits[i], st);
+        }
+        fp.located = true;
+        return;
+    }
     if (!fp.located) {
         fp.hits.resize(n);
         for (std::size_t i = 0; i < n; ++i) fp.hits[i] = facelocate(ix, fp.pts[i][0], fp.pts[i][1], st);
