@@ -8,10 +8,10 @@
 #include <benchmark/benchmark.h>
 
 #include <array>
-#include <chrono>
 #include <cmath>
 #include <vector>
 
+#include "benchfloor.hpp"
 #include "records/modelrecords.hpp"
 #include "surface/faceindex.hpp"
 #include "surface/faceinterp.hpp"
@@ -103,8 +103,8 @@ FaceCall casecall(const Surface& s, int lc, int method)
     return call;
 }
 
-// 100 cases of 65,536 points with a fresh index; returns the seconds of the first case and
-// of all later cases.
+// 100 cases of 65,536 points with a fresh index; returns the CPU seconds of the first case
+// and of all later cases (CPU time: the machine the benchmarks run on is shared).
 std::array<double, 2> timecases(const Surface& s, const ElemTable& elems,
                                 const std::vector<std::array<std::int32_t, 3>>& ecell, int method)
 {
@@ -115,9 +115,9 @@ std::array<double, 2> timecases(const Surface& s, const ElemTable& elems,
     fp.pts = s.pts;
     FaceSearchState st;
     for (int lc = 1; lc <= kCases; ++lc) {
-        auto t0 = std::chrono::steady_clock::now();
+        const double t0 = benchfloor::cpuseconds();
         faceinterppoints(ix, fp, st, casecall(s, lc, method), out);
-        t[lc == 1 ? 0 : 1] += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        t[lc == 1 ? 0 : 1] += benchfloor::cpuseconds() - t0;
         benchmark::DoNotOptimize(out.data());
     }
     return t;

@@ -9,63 +9,90 @@ namespace marvex {
 
 namespace {
 
-// Fills the three rows of one corner: the terms, their d/dx and their d/dy.
+// The three rows of one corner at (u, v): the terms, their d/dx and their d/dy; 9 terms
+// for the triangle, 12 for the quadrilateral.
 template <int N>
-void platerows(PlateSystem<N>& ps, int k, const double* t, const double* tx, const double* ty)
+void cornerrows(double u, double v, double* t, double* tx, double* ty);
+
+template <>
+void cornerrows<9>(double u, double v, double* t, double* tx, double* ty)
 {
-    const int r = 3 * k;
-    for (int i = 0; i < N; ++i) {
-        ps.A[r + N * i] = t[i];
-        ps.A[r + 1 + N * i] = tx[i];
-        ps.A[r + 2 + N * i] = ty[i];
-    }
+    const double r0[9] = {1, u, v, u * u, u * v, v * v, u * u * u, u * u * v + u * v * v, v * v * v};
+    const double r1[9] = {0, 1, 0, 2 * u, v, 0, 3 * u * u, 2 * u * v + v * v, 0};
+    const double r2[9] = {0, 0, 1, 0, u, 2 * v, 0, u * u + 2 * u * v, 3 * v * v};
+    for (int i = 0; i < 9; ++i) t[i] = r0[i], tx[i] = r1[i], ty[i] = r2[i];
 }
 
-template <int N>
-void platefactor(PlateSystem<N>& ps)
+template <>
+void cornerrows<12>(double u, double v, double* t, double* tx, double* ty)
 {
-    for (int i = 0; i < N * N; ++i) ps.lu[i] = ps.A[i];
+    const double r0[12] = {1, u, v, u * u, v * v, u * v, u * u * v, u * v * v, u * u * u, v * v * v, u * u * u * v,
+                           u * v * v * v};
+    const double r1[12] = {0, 1, 0, 2 * u, 0, v, 2 * u * v, v * v, 3 * u * u, 0, 3 * u * u * v, v * v * v};
+    const double r2[12] = {0, 0, 1, 0, 2 * v, u, u * u, 2 * u * v, 0, 3 * v * v, u * u * u, 3 * u * v * v};
+    for (int i = 0; i < 12; ++i) t[i] = r0[i], tx[i] = r1[i], ty[i] = r2[i];
+}
+
+// Builds and factors the system of the corners (x, y): three rows per corner, in corner
+// order.
+template <int N>
+void platebuild(const double* x, const double* y, PlateSystem<N>& ps)
+{
+    constexpr int nc = N / 3;
+    for (int k = 0; k < nc; ++k) {
+        ps.u[k] = x[k];
+        ps.v[k] = y[k];
+        double t[N], tx[N], ty[N];
+        cornerrows<N>(x[k], y[k], t, tx, ty);
+        const int r = 3 * k;
+        for (int i = 0; i < N; ++i) {
+            ps.lu[r + N * i] = t[i];
+            ps.lu[r + 1 + N * i] = tx[i];
+            ps.lu[r + 2 + N * i] = ty[i];
+        }
+    }
     double vv[N];
     factorscaled(ps.lu, N, N, ps.indx, vv, ps.keep, ps.kp, ps.f);
+    pivotorder(ps.indx, N, ps.perm);
 }
 
 // Solves the system for the right side b (corner rows z, dw/dx, dw/dy). Returns false when
 // the matrix is singular (eps 0); eps the residual measure |sum_j ((A a)_j - b_j) a_j| / D
-// with D = sum_j b_j a_j (1 when |D| < 1e-6).
+// with D = sum_j b_j a_j (1 when |D| < 1e-6), its rows formed again from the corners.
 template <int N>
 bool platesolve(const PlateSystem<N>& ps, const double* b, double* a, double& eps)
 {
     eps = 0.0;
     if (ps.f.status != 0) return false;
     for (int i = 0; i < N; ++i) a[i] = b[i];
-    solvefactored(ps.lu, N, ps.indx, ps.keep, ps.kp, ps.f, a);
+    if (ps.f.nk == N)
+        solvefactoreddense<N>(ps.lu, ps.perm, ps.f.s, a);
+    else
+        solvefactored(ps.lu, N, ps.indx, ps.keep, ps.kp, ps.f, a);
     double num = 0.0, d = 0.0;
-    for (int j = 0; j < N; ++j) {
-        double r = 0.0;
-        for (int l = 0; l < N; ++l) r += ps.A[j + N * l] * a[l];
-        num += (r - b[j]) * a[j];
-        d += b[j] * a[j];
+    for (int k = 0; k < N / 3; ++k) {
+        double rows[3][N];
+        cornerrows<N>(ps.u[k], ps.v[k], rows[0], rows[1], rows[2]);
+#pragma GCC unroll 3
+        for (int q = 0; q < 3; ++q) {
+            const int j = 3 * k + q;
+            double r = 0.0;
+#pragma GCC unroll 16
+            for (int l = 0; l < N; ++l) r += rows[q][l] * a[l];
+            num += (r - b[j]) * a[j];
+            d += b[j] * a[j];
+        }
     }
     if (std::fabs(d) < 1e-6) d = 1.0;
     eps = std::fabs(num) / d;
     return true;
 }
 
-void triframe(const double* x, const double* y, PlateSystem<9>& ps)
-{
-    for (int k = 0; k < 3; ++k) {
-        double u = x[k], v = y[k];
-        double t[9] = {1, u, v, u * u, u * v, v * v, u * u * u, u * u * v + u * v * v, v * v * v};
-        double tx[9] = {0, 1, 0, 2 * u, v, 0, 3 * u * u, 2 * u * v + v * v, 0};
-        double ty[9] = {0, 0, 1, 0, u, 2 * v, 0, u * u + 2 * u * v, 3 * v * v};
-        platerows(ps, k, t, tx, ty);
-    }
-    platefactor(ps);
-}
+void triframe(const double* x, const double* y, PlateSystem<9>& ps) { platebuild<9>(x, y, ps); }
 
 // One attempt at the triangle cubic; false when singular or inaccurate.
-bool trysolve(const PlateSystem<9>& ps, double px, double py, const double* z, const double* sy, const double* sx,
-              CubicValue& out, const InterpTrace* tr)
+bool tritrysolve(const PlateSystem<9>& ps, double px, double py, const double* z, const double* sy,
+                 const double* sx, CubicValue& out, const InterpTrace* tr)
 {
     double b[9], a[9];
     for (int k = 0; k < 3; ++k) {
@@ -101,25 +128,14 @@ void triplate(const double* xy, TriPlate& tp)
     triframe(tx, ty, tp.frame[1]);
 }
 
-void quadplate(const double* xy, QuadPlate& qp)
-{
-    for (int k = 0; k < 4; ++k) {
-        double u = xy[k], v = xy[8 + k];
-        double t[12] = {1, u, v, u * u, v * v, u * v, u * u * v, u * v * v, u * u * u, v * v * v, u * u * u * v,
-                        u * v * v * v};
-        double tx[12] = {0, 1, 0, 2 * u, 0, v, 2 * u * v, v * v, 3 * u * u, 0, 3 * u * u * v, v * v * v};
-        double ty[12] = {0, 0, 1, 0, 2 * v, u, u * u, 2 * u * v, 0, 3 * v * v, u * u * u, 3 * u * v * v};
-        platerows(qp.sys, k, t, tx, ty);
-    }
-    platefactor(qp.sys);
-}
+void quadplate(const double* xy, QuadPlate& qp) { platebuild<12>(xy, xy + 8, qp.sys); }
 
 int tricubic(const TriPlate& tp, double px, double py, const double* z, const double* sy, const double* sx,
              CubicValue& out, const InterpTrace* trace)
 {
     const InterpTrace* tr = activetrace(trace);
     CubicValue v;
-    if (trysolve(tp.frame[0], px, py, z, sy, sx, v, tr)) {
+    if (tritrysolve(tp.frame[0], px, py, z, sy, sx, v, tr)) {
         out = v;
         return 0;
     }
@@ -130,7 +146,7 @@ int tricubic(const TriPlate& tp, double px, double py, const double* z, const do
         tsx[k] = sy[k];
         tsy[k] = -sx[k];
     }
-    if (!trysolve(tp.frame[1], py, -px, z, tsy, tsx, v, tr)) {
+    if (!tritrysolve(tp.frame[1], py, -px, z, tsy, tsx, v, tr)) {
         if (tr && tr->lines())
             tr->io->writelist(tr->unit, {"  Tria cubic interp singular, use linear interp ", "for grid=", tr->ptid});
         return 1;

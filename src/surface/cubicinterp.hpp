@@ -20,13 +20,14 @@ struct CubicValue {
     double wxy = 0.0;  // d2w/dxdy
 };
 
-// One face's plate system, n = N unknowns: the matrix (kept for the residual check) and its
-// factors.
+// One face's plate system, n = N unknowns: the corners it is built on (its rows are formed
+// again from them for the residual check) and the factors of its matrix.
 template <int N>
 struct PlateSystem {
-    double A[N * N];   // the system, column-major, leading dimension N
-    double lu[N * N];  // its factors
+    double u[N / 3], v[N / 3];  // corner coordinates
+    double lu[N * N];           // the factors, column-major, leading dimension N
     int indx[N], keep[N], kp[N];
+    int perm[N];  // the interchanges as a gather (pivotorder)
     ScaledLU f;
 };
 

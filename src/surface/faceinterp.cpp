@@ -22,14 +22,23 @@ struct NodeData {
     double z = 0.0, dwdy = 0.0, dwdx = 0.0;
 };
 
-NodeData nodedata(const FaceCall& call, std::int32_t g)
+NodeData nodedata(const FaceCall& call, std::int32_t g, bool slopes = true)
 {
     NodeData d;
     if (call.kind >= 1 && call.kind <= 5) {
         for (int c = 0; c < 6; ++c) d.v[static_cast<std::size_t>(c)] = call.field.at(g, c);
         d.z = d.v[2];
-        d.dwdy = std::tan(d.v[3]);
-        d.dwdx = -std::tan(d.v[4]);
+        if (slopes) {
+            const NodeSlopes& t = call.slopes;
+            const std::int32_t at = t.at != nullptr && g >= 1 && static_cast<std::size_t>(g) <= t.n ? t.at[g - 1] : -1;
+            if (at >= 0) {
+                d.dwdy = t.v[2 * at];
+                d.dwdx = t.v[2 * at + 1];
+            } else {
+                d.dwdy = std::tan(d.v[3]);
+                d.dwdx = -std::tan(d.v[4]);
+            }
+        }
     } else if (call.kind >= 6 && call.kind <= 9) {
         d.v[2] = call.field.at(g, 0);
         d.z = d.v[2];
@@ -39,13 +48,59 @@ NodeData nodedata(const FaceCall& call, std::int32_t g)
 
 bool layerkind(int kind) { return kind >= 6 && kind <= 8; }
 
+// Coefficients a of the polynomial of m terms through the node values vv (a = M vv) and its
+// value at the point's terms, summed in term order.
+template <int Mt>
+double faceisopoly(const double* M, const double* vv, const double* terms, double* a)
+{
+#pragma GCC unroll 8
+    for (int i = 0; i < Mt; ++i) {
+        a[i] = 0.0;
+#pragma GCC unroll 8
+        for (int j = 0; j < Mt; ++j) a[i] += M[i + 8 * j] * vv[j];
+    }
+    double s = 0.0;
+#pragma GCC unroll 8
+    for (int i = 0; i < Mt; ++i) s += a[i] * terms[i];
+    return s;
+}
+
+// The same for nc node fields at once (vv[q], q < nc), each with the operations of its own
+// faceisopoly: the matrix is read once for all of them.
+template <int Mt>
+void faceisopolys(const double* M, const double (*vv)[8], int nc, const double* terms, double (*a)[8], double* s)
+{
+    for (int q = 0; q < nc; ++q)
+        for (int i = 0; i < Mt; ++i) a[q][i] = 0.0;
+#pragma GCC unroll 8
+    for (int i = 0; i < Mt; ++i)
+#pragma GCC unroll 8
+        for (int j = 0; j < Mt; ++j) {
+            const double mij = M[i + 8 * j];
+            for (int q = 0; q < nc; ++q) a[q][i] += mij * vv[q][j];
+        }
+    for (int q = 0; q < nc; ++q) {
+        double sum = 0.0;
+#pragma GCC unroll 8
+        for (int i = 0; i < Mt; ++i) sum += a[q][i] * terms[i];
+        s[q] = sum;
+    }
+}
+
 // The trace of a call when its lines are wanted, else nullptr.
-const InterpTrace* tracelines(const FaceCall& call)
+const InterpTrace* facetracelines(const FaceCall& call)
 {
     return call.trace != nullptr && call.trace->lines() ? call.trace : nullptr;
 }
 
 std::int32_t faceelemid(const FaceIndex& ix, std::int32_t elem) { return (*ix.elems)[static_cast<std::size_t>(elem)].eid(); }
+
+bool facesamenodes(const std::int32_t* a, const std::int32_t* b, int n)
+{
+    bool same = true;
+    for (int k = 0; k < n; ++k) same = same && a[k] == b[k];
+    return same;
+}
 
 // The kept ISO matrix of element `elem` for node list g (nn nodes, coordinates xy relative
 // to node 1), formed now when the element has none; nullptr when the index keeps none or
@@ -65,7 +120,7 @@ const IsoMatrix* cachediso(const FaceIndex& ix, std::int32_t elem, const std::ar
         fresh->singular = shapefun(nn, xy, fresh->M);
         m = slots.publish(e, std::move(fresh));
     }
-    return m->nn == nn && m->g == g ? m : nullptr;
+    return m->nn == nn && facesamenodes(m->g.data(), g.data(), 8) ? m : nullptr;
 }
 
 // The same for the plate system of a quadrilateral (corners g, coordinates xy relative to
@@ -84,7 +139,7 @@ const QuadPlate* cachedquad(const FaceIndex& ix, std::int32_t elem, const std::a
         quadplate(xy, fresh->qp);
         q = slots.publish(e, std::move(fresh));
     }
-    return q->g == g ? &q->qp : nullptr;
+    return facesamenodes(q->g.data(), g.data(), 4) ? &q->qp : nullptr;
 }
 
 const TriPlate* cachedtri(const FaceIndex& ix, std::int32_t elem, const std::array<std::int32_t, 3>& g,
@@ -101,7 +156,7 @@ const TriPlate* cachedtri(const FaceIndex& ix, std::int32_t elem, const std::arr
         triplate(xy, fresh->tp);
         t = slots.publish(e, std::move(fresh));
     }
-    return t->g == g ? &t->tp : nullptr;
+    return facesamenodes(t->g.data(), g.data(), 3) ? &t->tp : nullptr;
 }
 
 // Linear scheme on the enclosing triangle, with the cross slope of the grid formats and,
@@ -112,7 +167,7 @@ void linearscheme(const FaceIndex& ix, const FaceHit& h, const FaceCall& call, b
     res.val.fill(0.0);
     res.scheme = cubic ? 2 : 1;
     const double w[3] = {1.0 - h.xi - h.eta, h.xi, h.eta};
-    const InterpTrace* tl = tracelines(call);
+    const InterpTrace* tl = facetracelines(call);
     if (tl)
         tl->io->write(tl->unit, "(2X,5I9,3F7.3)",
                       {tl->ptid, faceelemid(ix, h.elem), tl->gid(h.g[0]), tl->gid(h.g[1]), tl->gid(h.g[2]), w[0], w[1], w[2]});
@@ -229,11 +284,14 @@ void polyscheme(const FaceIndex& ix, const FaceHit& h, const FaceCall& call, std
     for (int k = 0; k < nn; ++k) xy[k] = x[k] - x[0], xy[8 + k] = y[k] - y[0];
     double xr = px - x[0], yr = py - y[0];
     bool corners = nn == 3 || nn == 4;
+    // CUBIC on a quadrilateral takes Tz and its slopes from the plate cubic, which needs the
+    // nodes' slopes; the polynomial alone needs their values.
+    const bool platecubic = nn == 4 && call.method == kInterpCubic;
     NodeData nd[8];
     if (call.kind >= 1 && call.kind <= 9)
-        for (int k = 0; k < nn; ++k) nd[k] = nodedata(call, g[static_cast<std::size_t>(k)]);
+        for (int k = 0; k < nn; ++k) nd[k] = nodedata(call, g[static_cast<std::size_t>(k)], platecubic);
 
-    const InterpTrace* tl = tracelines(call);
+    const InterpTrace* tl = facetracelines(call);
     if (tl && corners) {
         std::vector<FArg> items{faceelemid(ix, h.elem)};
         for (int k = 0; k < nn; ++k) items.emplace_back(tl->gid(g[static_cast<std::size_t>(k)]));
@@ -272,14 +330,24 @@ void polyscheme(const FaceIndex& ix, const FaceHit& h, const FaceCall& call, std
         for (int k = 0; k < nn; ++k) vv[k] = v[k];
         if (corners)
             for (int e = 0; e < nn; ++e) vv[nn + e] = 0.5 * (v[e] + v[(e + 1) % nn]);
-        double s = 0.0;
-        for (int i = 0; i < m; ++i) {
-            a[i] = 0.0;
-            for (int j = 0; j < m; ++j) a[i] += M[i + 8 * j] * vv[j];
-            s += a[i] * terms[i];
-        }
-        return s;
+        return m == 8 ? faceisopoly<8>(M, vv, terms, a) : faceisopoly<6>(M, vv, terms, a);
     };
+
+    // The plate cubic of a quadrilateral (CUBIC), solved before the polynomial when no trace
+    // is written, so that the polynomial is formed only for the components the cubic leaves
+    // to it; the trace lists the polynomial's Tz and keeps the described order.
+    int cubicfailed = -1;  // -1: not solved yet
+    CubicValue cv;
+    auto solvecubic = [&] {
+        double z[4], sy[4], sx[4];
+        for (int k = 0; k < 4; ++k) z[k] = nd[k].z, sy[k] = nd[k].dwdy, sx[k] = nd[k].dwdx;
+        const std::array<std::int32_t, 4> g4 = {g[0], g[1], g[2], g[3]};
+        const QuadPlate* qp = cachedquad(ix, h.elem, g4, xy);
+        cubicfailed = qp ? quadcubic(*qp, xr, yr, z, sy, sx, cv, call.trace)
+                         : quadcubic(xy, xr, yr, z, sy, sx, cv, call.trace);
+    };
+    if (platecubic && !tl && call.kind >= 1 && call.kind <= 9) solvecubic();
+    const bool cubicleft = cubicfailed == 0;  // Tz, its slopes (and the cross slope) come from the cubic
 
     auto interiorline = [&] {
         if (tl && corners)
@@ -294,13 +362,28 @@ void polyscheme(const FaceIndex& ix, const FaceHit& h, const FaceCall& call, std
         }
         return;
     }
-    double cross = 0.0;
+    // The components the polynomial gives, formed together.
+    int comps[6], nc = 0;
     for (int c = 0; c < 6; ++c) {
         if (call.kind >= 6 && c != 2) continue;
-        double v[8];
-        for (int k = 0; k < nn; ++k) v[k] = nd[k].v[static_cast<std::size_t>(c)];
-        res.val[static_cast<std::size_t>(c)] = fit(v);
-        if (c == 2) cross = std::tan(a[3]);
+        if (cubicleft && c >= 2 && c <= 4) continue;
+        comps[nc++] = c;
+    }
+    double vvs[6][8], coefs[6][8], vals[6];
+    for (int q = 0; q < nc; ++q) {
+        const auto c = static_cast<std::size_t>(comps[q]);
+        for (int k = 0; k < nn; ++k) vvs[q][k] = nd[k].v[c];
+        if (corners)
+            for (int e = 0; e < nn; ++e) vvs[q][nn + e] = 0.5 * (nd[e].v[c] + nd[(e + 1) % nn].v[c]);
+    }
+    if (m == 8)
+        faceisopolys<8>(M, vvs, nc, terms, coefs, vals);
+    else
+        faceisopolys<6>(M, vvs, nc, terms, coefs, vals);
+    double cross = 0.0;
+    for (int q = 0; q < nc; ++q) {
+        res.val[static_cast<std::size_t>(comps[q])] = vals[q];
+        if (comps[q] == 2) cross = std::tan(coefs[q][3]);
     }
     interiorline();
     if (corners && (call.format == kFmtZdat || call.format == kFmtZgarr)) res.val[5] = std::atan(cross);
@@ -315,15 +398,9 @@ void polyscheme(const FaceIndex& ix, const FaceHit& h, const FaceCall& call, std
         res.xorecord = true;
     }
 
-    if (nn == 4 && call.method == kInterpCubic) {
-        double z[4], sy[4], sx[4];
-        for (int k = 0; k < 4; ++k) z[k] = nd[k].z, sy[k] = nd[k].dwdy, sx[k] = nd[k].dwdx;
-        CubicValue cv;
-        const std::array<std::int32_t, 4> g4 = {g[0], g[1], g[2], g[3]};
-        const QuadPlate* qp = cachedquad(ix, h.elem, g4, xy);
-        const int failed = qp ? quadcubic(*qp, xr, yr, z, sy, sx, cv, call.trace)
-                              : quadcubic(xy, xr, yr, z, sy, sx, cv, call.trace);
-        if (failed != 0) {
+    if (platecubic) {
+        if (cubicfailed < 0) solvecubic();
+        if (cubicfailed != 0) {
             // A singular plate system: the linear values of the enclosing triangle.
             linearscheme(ix, h, call, false, xo, res);
             return;
@@ -336,6 +413,26 @@ void polyscheme(const FaceIndex& ix, const FaceHit& h, const FaceCall& call, std
     }
 }
 
+// The node entries of the faces the points lie in, each once, and where each entry is in
+// that list.
+void facenodes(const FaceIndex& ix, FacePoints& fp)
+{
+    fp.nodeat.assign(ix.pos.size(), -1);
+    fp.nodes.clear();
+    for (const FaceHit& h : fp.hits) {
+        if (h.elem < 0) continue;
+        ElemView r = (*ix.elems)[static_cast<std::size_t>(h.elem)];
+        for (int k = 1; k <= r.nn(); ++k) {
+            const std::int32_t g = r.grid(k);
+            if (g < 1 || static_cast<std::size_t>(g) > fp.nodeat.size()) continue;
+            std::int32_t& at = fp.nodeat[static_cast<std::size_t>(g - 1)];
+            if (at >= 0) continue;
+            at = static_cast<std::int32_t>(fp.nodes.size());
+            fp.nodes.push_back(g);
+        }
+    }
+}
+
 }  // namespace
 
 void faceeval(const FaceIndex& ix, const FaceHit& hit, const FaceCall& call, std::span<double> xo, FaceResult& res)
@@ -344,7 +441,7 @@ void faceeval(const FaceIndex& ix, const FaceHit& hit, const FaceCall& call, std
     if (hit.elem < 0) return;
     res.notfound = 0;
     int nn = (*ix.elems)[static_cast<std::size_t>(hit.elem)].nn();
-    if (const InterpTrace* tl = tracelines(call))
+    if (const InterpTrace* tl = facetracelines(call))
         tl->io->write(tl->unit,
                       "(5X,'Tria enclosing=',I8,' g1=',I8,' g2=',I8,' g3=',I8,/,5X,'            zp=',F8.3,' xp=',F8.3,"
                       "' yp=',F8.3)",
@@ -383,37 +480,46 @@ void faceinterppoints(const FaceIndex& ix, FacePoints& fp, FaceSearchState& st, 
 {
     std::size_t n = fp.pts.size();
     out.resize(n);
-    if (call.trace != nullptr) {
-        // Messages name the point: each point is interpolated as its own call, with its
-        // search and trace lines.
-        InterpTrace tr = *call.trace;
-        FaceCall one = call;
-        one.trace = &tr;
-        fp.hits.resize(n);
-        for (std::size_t i = 0; i < n; ++i) {
-            tr.ptid = i < fp.ptids.size() ? fp.ptids[i] : static_cast<int>(i) + 1;
+    // With trace lines every point is searched as a single call would search it, and its
+    // search line written; without them a located point keeps its face.
+    const bool lines = call.trace != nullptr && call.trace->lines();
+    const bool relocate = !fp.located || lines;
+    fp.hits.resize(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        // The search state moves on as it would point by point; only a point whose choice
+        // depended on it is searched again.
+        if (relocate || fp.hits[i].stateful)
             fp.hits[i] = facelocate(ix, fp.pts[i][0], fp.pts[i][1], st);
-            faceeval(ix, fp.hits[i], one, {}, out[i]);
-            facesearchline(&tr, fp.hits[i], st);
+        else
+            pointcell(ix.cells, fp.pts[i][0], fp.pts[i][1], st);
+    }
+    if (!fp.located) fp.nodes.clear();
+    fp.located = true;
+
+    // CUBIC takes the slopes of every node of the faces: formed once per node and case.
+    FaceCall withslopes = call;
+    if (call.method == kInterpCubic && call.kind >= 1 && call.kind <= 5) {
+        if (fp.nodes.empty()) facenodes(ix, fp);
+        fp.slopes.resize(2 * fp.nodes.size());
+        for (std::size_t k = 0; k < fp.nodes.size(); ++k) {
+            fp.slopes[2 * k] = std::tan(call.field.at(fp.nodes[k], 3));
+            fp.slopes[2 * k + 1] = -std::tan(call.field.at(fp.nodes[k], 4));
         }
-        fp.located = true;
+        withslopes.slopes = NodeSlopes{fp.slopes.data(), fp.nodeat.data(), fp.nodeat.size()};
+    }
+
+    if (call.trace == nullptr) {
+        for (std::size_t i = 0; i < n; ++i) faceeval(ix, fp.hits[i], withslopes, {}, out[i]);
         return;
     }
-    if (!fp.located) {
-        fp.hits.resize(n);
-        for (std::size_t i = 0; i < n; ++i) fp.hits[i] = facelocate(ix, fp.pts[i][0], fp.pts[i][1], st);
-        fp.located = true;
-    } else {
-        for (std::size_t i = 0; i < n; ++i) {
-            // The search state moves on as it would point by point; only a point whose
-            // choice depended on it is searched again.
-            if (fp.hits[i].stateful)
-                fp.hits[i] = facelocate(ix, fp.pts[i][0], fp.pts[i][1], st);
-            else
-                pointcell(ix.cells, fp.pts[i][0], fp.pts[i][1], st);
-        }
+    // Messages name the point.
+    InterpTrace tr = *call.trace;
+    withslopes.trace = &tr;
+    for (std::size_t i = 0; i < n; ++i) {
+        tr.ptid = i < fp.ptids.size() ? fp.ptids[i] : static_cast<int>(i) + 1;
+        faceeval(ix, fp.hits[i], withslopes, {}, out[i]);
+        facesearchline(&tr, fp.hits[i], st);
     }
-    for (std::size_t i = 0; i < n; ++i) faceeval(ix, fp.hits[i], call, {}, out[i]);
 }
 
 }  // namespace marvex

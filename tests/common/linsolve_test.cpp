@@ -236,6 +236,24 @@ TEST(FactorScaled, EachSolveEqualsSolvescaledToTheBit)
     }
 }
 
+TEST(FactorScaled, SmallDenseSolveEqualsSolvescaledToTheBit)
+{
+    System orig = makesystem(12, 1, 12, 41);
+    orig.rhs(3, 0) = 0.0;  // a zero entry takes the skipping branch as well
+    System ref = orig;
+    ASSERT_EQ(solve(ref).ierr, 0);
+    System f = orig;
+    int indx[12], keep[12], kp[12];
+    double vv[12];
+    ScaledLU lu;
+    factorscaled(f.a.data(), 12, 12, indx, vv, keep, kp, lu);
+    ASSERT_EQ(lu.nk, 12);
+    int perm[12];
+    pivotorder(indx, 12, perm);
+    solvefactoreddense<12>(f.a.data(), perm, lu.s, f.b.data());
+    for (int i = 0; i < 12; ++i) EXPECT_EQ(f.rhs(i, 0), ref.rhs(i, 0)) << i;
+}
+
 TEST(FactorScaled, SingularAndEmptyMatricesAreReported)
 {
     struct Case {
