@@ -433,6 +433,22 @@ void facenodes(const FaceIndex& ix, FacePoints& fp)
     }
 }
 
+// Asks the memory for the kept matrices of element `elem` (the ISO matrix, and the plate
+// system of CUBIC), when it has them.
+void faceprefetch(const FaceCache& cache, std::int32_t elem, int method)
+{
+    if (elem < 0 || static_cast<std::size_t>(elem) >= cache.nelem()) return;
+    auto fetch = [](const void* p, std::size_t bytes) {
+        const char* c = static_cast<const char*>(p);
+        for (std::size_t off = 0; off < bytes; off += 64) __builtin_prefetch(c + off);
+    };
+    const auto e = static_cast<std::size_t>(elem);
+    if (const IsoMatrix* m = cache.iso().get(e)) fetch(m, sizeof(IsoMatrix));
+    if (method != kInterpCubic) return;
+    if (const QuadPlateEntry* q = cache.quad().get(e)) fetch(q, sizeof(QuadPlateEntry));
+    if (const TriPlateEntry* t = cache.tri().get(e)) fetch(t, sizeof(TriPlateEntry));
+}
+
 }  // namespace
 
 void faceeval(const FaceIndex& ix, const FaceHit& hit, const FaceCall& call, std::span<double> xo, FaceResult& res)
@@ -509,7 +525,14 @@ void faceinterppoints(const FaceIndex& ix, FacePoints& fp, FaceSearchState& st, 
     }
 
     if (call.trace == nullptr) {
-        for (std::size_t i = 0; i < n; ++i) faceeval(ix, fp.hits[i], withslopes, {}, out[i]);
+        // The element matrices of a point a little ahead are fetched while this one is
+        // interpolated (they are formed by the first case; later cases only read them).
+        const FaceCache* cache = call.method == kInterpLinear ? nullptr : ix.cache.get();
+        constexpr std::size_t ahead = 4;
+        for (std::size_t i = 0; i < n; ++i) {
+            if (cache != nullptr && i + ahead < n) faceprefetch(*cache, fp.hits[i + ahead].elem, call.method);
+            faceeval(ix, fp.hits[i], withslopes, {}, out[i]);
+        }
         return;
     }
     // Messages name the point.
