@@ -15,6 +15,7 @@
 #include "driver/readmodel.hpp"
 #include "driver/surfsetup.hpp"
 #include "driver/termsizing.hpp"
+#include "driver/zemaxoutput.hpp"
 
 namespace marvex {
 
@@ -68,6 +69,9 @@ void runphases(RunContext& ctx, DriverState& ds)
     if (ctx.runcontrol.radcor > 0) nonlinearpath(ctx, ds);  // no actuator correction or dynamics there
     else if (dynamicsol(sol)) return;
     // Fitting paths, actuator correction and the common output stage.
+    // Optics program files of the common output stage (the actuator correction path,
+    // not built, would reach it after the correction).
+    if (sol != SolType::Rack && (sol != SolType::Act || ctx.runcontrol.radcor > 0)) zemaxoutput(ctx, ds);
 }
 
 void rundriver(RunContext& ctx, double& response)
