@@ -18,7 +18,7 @@ namespace marvex {
 
 namespace {
 
-constexpr double kHalfPi = 1.5707963267948966;
+constexpr double kRbanglesHalfPi = 1.5707963267948966;
 
 const CordEntry& rbangles_system(RunContext& ctx, int id)
 {
@@ -126,10 +126,10 @@ void rbangles(RunContext& ctx, int motioncid, int targetcid, const RbVec6& motio
         a1 = atan2z(-rbangles_el(rot, 2, 3) / kc, rbangles_el(rot, 3, 3) / kc);
         a3 = atan2z(-rbangles_el(rot, 1, 2) / kc, rbangles_el(rot, 1, 1) / kc);
     } else if (std::fabs(r13 - 1.0) <= 1e-8) {
-        a2 = kHalfPi;
+        a2 = kRbanglesHalfPi;
         a1 = atan2z(rbangles_el(rot, 2, 1), rbangles_el(rot, 2, 2));
     } else {
-        a2 = -kHalfPi;
+        a2 = -kRbanglesHalfPi;
         a1 = atan2z(rbangles_el(rot, 3, 2), rbangles_el(rot, 2, 2));
     }
     // 8. The pose.

@@ -1,12 +1,13 @@
 // Test support for the optics writers: a run at its defaults in a temporary folder with
 // surface slots whose prescription and fit the test sets, term tables built by the fitters'
-// own builders, the macro channel open on a file of the folder, and readers of the macro,
-// the warnings file and the check file.
+// own builders, the macro channel open on a file of the folder, readers of the macro, the
+// warnings file and the check file, and a checker of the macro-language syntax.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -146,6 +147,39 @@ inline int countlines(const std::vector<std::string>& lines, const std::string& 
     int n = 0;
     for (const auto& l : lines) n += l == line ? 1 : 0;
     return n;
+}
+
+// Every line of a macro is a comment, an assignment, a line of the header's prompt loop,
+// a SURP or IMPORTEXTRADATA command (surface reference, then its arguments separated by
+// commas), or a line of a warning or message block. With `needloop` no surf_pntr line
+// comes before the prompt loop, and `bynumber` false allows no SURP line by number.
+inline void expectzplsyntax(const std::vector<std::string>& lines, const std::string& name, bool bynumber = true,
+                            bool needloop = true)
+{
+    static const std::regex assignment(
+        R"re(^(dz =[ -]\d\.\d{15}E[+-]\d\d|B\$="[A-Z_0-9]+"|A\$ = \$MACROPATH\(\)|B\$ = "[^" ]+"|C\$ = A\$ \+ "\\\\" \+ B\$|num_mvx_surf =[ \d]{3}|prompt_string\$ = "Select Marvex surface number " \+ \$str\(i_mvx_surf\)|surf_pntr\(i_mvx_surf\)=current_surf)$)re");
+    static const std::regex loop(
+        R"re(^(Declare surf_pntr,integer, 1,999|format 2 int|for i_mvx_surf = 1,num_mvx_surf,1|input prompt_string\$, current_surf|next)$)re");
+    static const std::regex surp(
+        R"re(^SURP (\d{3,}|surf_pntr\(\d{3,}\)), ?(TYPE|PARM|EDVA|BOR|BDX|BDY|BTX|BTY|BTZ|APU|THIC|CURV), *[^, ][^,]*(, *[^, ][^,]*)?$)re");
+    static const std::regex import(R"re(^IMPORTEXTRADATA [ \d]{2}\d+, C\$$)re");
+    bool loopdone = false, inloop = false;
+    for (const std::string& l : lines) {
+        if (l.rfind("for i_mvx_surf", 0) == 0) inloop = true;
+        if (inloop && l == "next") loopdone = true;
+        const bool comment = !l.empty() && l[0] == '!';
+        const bool block = l.empty() || l == " " || l.rfind(" **", 0) == 0 || l.rfind("  **", 0) == 0 || l.rfind("   ", 0) == 0;
+        const bool ok = comment || block || std::regex_match(l, assignment) || std::regex_match(l, loop) ||
+                        std::regex_match(l, surp) || std::regex_match(l, import);
+        EXPECT_TRUE(ok) << name << ": " << l;
+        if (l.find("surf_pntr(") != std::string::npos && l.rfind("surf_pntr(i_mvx_surf)", 0) != 0 &&
+            l.rfind("Declare", 0) != 0) {
+            EXPECT_TRUE(loopdone || !needloop) << name << ": surf_pntr before the prompt loop: " << l;
+        }
+        if (!bynumber && l.rfind("SURP ", 0) == 0) {
+            EXPECT_EQ(l.rfind("SURP surf_pntr(", 0), 0u) << name << ": " << l;
+        }
+    }
 }
 
 }  // namespace marvex::testing

@@ -20,7 +20,7 @@ namespace {
 using testing::addcord;
 
 // Rx(a)·Ry(b)·Rz(c), row-major rows, built from the angle definitions.
-std::array<std::array<double, 3>, 3> rebuilt(double a, double b, double c)
+std::array<std::array<double, 3>, 3> rbangles_rebuiltframe(double a, double b, double c)
 {
     const double ca = std::cos(a), sa = std::sin(a), cb = std::cos(b), sb = std::sin(b), cc = std::cos(c), sc = std::sin(c);
     const double rx[3][3] = {{1, 0, 0}, {0, ca, -sa}, {0, sa, ca}};
@@ -46,7 +46,7 @@ struct RbAnglesRun : testing::DriverRun {
     }
 };
 
-struct AngleCase {
+struct RbAngleCase {
     const char* what;
     RbVec6 motion;
     int flip;
@@ -56,7 +56,7 @@ struct AngleCase {
 TEST(RbAngles, EdgeCasesOfTheConstructionInOneSystem)
 {
     const double r = 0.3;
-    const AngleCase cases[] = {
+    const RbAngleCase cases[] = {
         {"zero motion", {0, 0, 0, 0, 0, 0}, 0, {0, 0, 0, 0, 0, 0}},
         {"translations alone", {1.5, -2.0, 0.25, 0, 0, 0}, 0, {1.5, -2.0, 0.25, 0, 0, 0}},
         {"pure z rotation", {0, 0, 0, 0, 0, 0.5}, 0, {0, 0, 0, 0, 0, 0.5235987755982988}},
@@ -67,7 +67,7 @@ TEST(RbAngles, EdgeCasesOfTheConstructionInOneSystem)
         {"z rotation flipped", {0, 0, 0, 0, 0, 0.5}, 1, {0, 0, 0, 0, 0, 0.5235987755982988}},
         {"y rotation of 1: +90 degrees", {0, 0, 0, 0, 1.0, 0}, 0, {0, 0, 0, 0, 1.5707963267948966, 0}},
     };
-    for (const AngleCase& c : cases) {
+    for (const RbAngleCase& c : cases) {
         RbAnglesRun t;
         const RbVec6 pose = t.run(c.motion, 0, 0, c.flip);
         for (std::size_t i = 0; i < 6; ++i) EXPECT_NEAR(pose[i], c.expect[i], 1e-14) << c.what << " value " << i;
@@ -91,7 +91,7 @@ TEST(RbAngles, SmallRotationsRebuildTheRotationVectorFrame)
     for (const RbVec6& m : motions) {
         RbAnglesRun t;
         const RbVec6 pose = t.run(m);
-        const auto r = rebuilt(pose[3], pose[4], pose[5]);
+        const auto r = rbangles_rebuiltframe(pose[3], pose[4], pose[5]);
         const double w[3][3] = {{0, -m[5], m[4]}, {m[5], 0, -m[3]}, {-m[4], m[3], 0}};
         const double big = std::max({std::fabs(m[3]), std::fabs(m[4]), std::fabs(m[5])});
         for (int i = 0; i < 3; ++i)
@@ -121,7 +121,7 @@ TEST(RbAngles, TranslationsIntoATargetWhoseOriginAndAxesDiffer)
     EXPECT_NEAR(pose[1], 6.0, 1e-13);
     EXPECT_NEAR(pose[2], 0.0, 1e-13);
     // C2ᵀ·C1 = rows (0,-1,0), (0,0,1), (-1,0,0) = Rx(a)Ry(b)Rz(c) with R13 = 0.
-    const auto r = rebuilt(pose[3], pose[4], pose[5]);
+    const auto r = rbangles_rebuiltframe(pose[3], pose[4], pose[5]);
     const double want[3][3] = {{0, -1, 0}, {0, 0, 1}, {-1, 0, 0}};
     for (int i = 0; i < 3; ++i)
         for (int j = 0; j < 3; ++j) EXPECT_NEAR(r[static_cast<std::size_t>(i)][static_cast<std::size_t>(j)], want[i][j], 1e-13);

@@ -17,7 +17,7 @@ namespace {
 
 using testing::PolyTerm;
 
-struct ConvCase {
+struct SurpolyConvCase {
     const char* what;
     int p;                        // prescription family
     double rs;                    // its radius
@@ -27,7 +27,7 @@ struct ConvCase {
 };
 
 // The converted prescription (starting from zero coefficients) against the prescription.
-void expectsame(const ConvCase& c)
+void surpoly_expectsame(const SurpolyConvCase& c)
 {
     testing::OpticsRun t;
     const double lambda = 0.5, rmax = 40.0;
@@ -56,7 +56,7 @@ void expectsame(const ConvCase& c)
 TEST(SurpolyConv, ConvertedCoefficientsReproduceThePrescription)
 {
     const std::vector<PolyTerm> even = {{2, 0, 1.0e-3}, {4, 0, -2.0e-4}, {6, 0, 5.0e-5}};
-    const ConvCase cases[] = {
+    const SurpolyConvCase cases[] = {
         {"ASPH into ASPH of twice the radius", 30, 20.0, {{2, 0, 1.0e-3}, {3, 0, 4.0e-5}, {4, 0, -2.0e-4}}, 30, 6, 0, 40.0},
         {"ASPHE into ASPHE of another radius", 32, 25.0, even, 32, 8, 0, 40.0},
         {"ASPHE 2, 4, 6 into ZRN", 32, 30.0, even, 10, 6, 0, 40.0},
@@ -68,7 +68,7 @@ TEST(SurpolyConv, ConvertedCoefficientsReproduceThePrescription)
         {"ZRN1 into ZFR, M = 3", 11, 35.0, {{3, 3, 2e-4, 1e-4}, {2, 0, -1e-3}, {1, 1, 0, 5e-4}}, 12, 6, 3, 40.0},
         {"XY into XY of another radius", 40, 20.0, {{1, 0, 1e-3}, {1, 1, 2e-4}, {0, 2, -3e-4}, {3, 0, 1e-5}}, 40, 4, 4, 40.0},
     };
-    for (const ConvCase& c : cases) expectsame(c);
+    for (const SurpolyConvCase& c : cases) surpoly_expectsame(c);
 }
 
 TEST(SurpolyConv, AsphereTermsMatchedDirectlyScaleByTheRadiusRatio)

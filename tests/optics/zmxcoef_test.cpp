@@ -20,12 +20,12 @@
 namespace marvex {
 namespace {
 
-constexpr double kR = 20.0;       // normalising radius, FE units
-constexpr double kLambda = 0.5;   // analysis wavelength, FE units
-constexpr double kInToMm = 25.4;  // lens units per FE unit
-constexpr double kScale = kLambda * kInToMm;
+constexpr double kZmxCoefR = 20.0;       // normalising radius, FE units
+constexpr double kZmxCoefLambda = 0.5;   // analysis wavelength, FE units
+constexpr double kZmxCoefInToMm = 25.4;  // lens units per FE unit
+constexpr double kZmxCoefScale = kZmxCoefLambda * kZmxCoefInToMm;
 
-double fact(int n)
+double zmxcoef_fact(int n)
 {
     double f = 1.0;
     for (int i = 2; i <= n; ++i) f *= i;
@@ -33,24 +33,24 @@ double fact(int n)
 }
 
 // The Zernike radial polynomial from its textbook sum.
-double textbookradial(int n, int m, double rho)
+double zmxcoef_radial(int n, int m, double rho)
 {
     double r = 0.0;
     for (int k = 0; k <= (n - m) / 2; ++k)
-        r += (k % 2 ? -1.0 : 1.0) * fact(n - k) / (fact(k) * fact((n + m) / 2 - k) * fact((n - m) / 2 - k)) *
+        r += (k % 2 ? -1.0 : 1.0) * zmxcoef_fact(n - k) / (zmxcoef_fact(k) * zmxcoef_fact((n + m) / 2 - k) * zmxcoef_fact((n - m) / 2 - k)) *
              std::pow(rho, n - 2 * k);
     return r;
 }
 
-struct ZTerm {
+struct ZmxCoefTerm {
     int n, m;
     bool sine;
 };
 
 // Noll's numbering: by n, within it by rising m; of a pair the even number is the cosine.
-std::vector<ZTerm> nollterms(int maxn)
+std::vector<ZmxCoefTerm> zmxcoef_noll(int maxn)
 {
-    std::vector<ZTerm> t{{0, 0, false}};  // index 0 unused
+    std::vector<ZmxCoefTerm> t{{0, 0, false}};  // index 0 unused
     int j = 0;
     for (int n = 0; n <= maxn; ++n)
         for (int m = n % 2; m <= n; m += 2) {
@@ -68,9 +68,9 @@ std::vector<ZTerm> nollterms(int maxn)
 }
 
 // Fringe numbering of the 37 terms.
-std::vector<ZTerm> fringeterms()
+std::vector<ZmxCoefTerm> zmxcoef_fringe()
 {
-    std::vector<ZTerm> t{{0, 0, false}};
+    std::vector<ZmxCoefTerm> t{{0, 0, false}};
     const int nm[][2] = {{0, 0}, {1, 1}, {2, 0}, {2, 2}, {3, 1}, {4, 0}, {3, 3}, {4, 2}, {5, 1}, {6, 0}, {4, 4}, {5, 3},
                          {6, 2}, {7, 1}, {8, 0}, {5, 5}, {6, 4}, {7, 3}, {8, 2}, {9, 1}, {10, 0}, {12, 0}};
     for (const auto& p : nm) {
@@ -80,21 +80,21 @@ std::vector<ZTerm> fringeterms()
     return t;
 }
 
-double zterm(const ZTerm& z, bool rms, double rho, double th)
+double zmxcoef_term(const ZmxCoefTerm& z, bool rms, double rho, double th)
 {
     const double norm = !rms ? 1.0 : z.m == 0 ? std::sqrt(z.n + 1.0) : std::sqrt(2.0 * (z.n + 1.0));
-    return norm * textbookradial(z.n, z.m, rho) * (z.m == 0 ? 1.0 : z.sine ? std::sin(z.m * th) : std::cos(z.m * th));
+    return norm * zmxcoef_radial(z.n, z.m, rho) * (z.m == 0 ? 1.0 : z.sine ? std::sin(z.m * th) : std::cos(z.m * th));
 }
 
 // The extra-data values (number -> value) and parameters of surface 005 in a macro.
-struct MacroValues {
+struct ZmxMacroValues {
     std::map<int, double> edva, parm;
 };
 
-MacroValues readvalues(const std::vector<std::string>& lines)
+ZmxMacroValues zmxcoef_read(const std::vector<std::string>& lines)
 {
     static const std::regex edva(R"(^SURP 005,EDVA,(.{22}),\s*(\d+)$)"), parm(R"(^SURP 005,PARM,(.{22}),\s*(\d+)$)");
-    MacroValues v;
+    ZmxMacroValues v;
     std::smatch m;
     for (const std::string& l : lines) {
         if (std::regex_match(l, m, edva)) v.edva[std::stoi(m[2])] = std::stod(m[1]);
@@ -104,14 +104,14 @@ MacroValues readvalues(const std::vector<std::string>& lines)
 }
 
 // A run whose slot 1 (optic 5) is fitted by the engine to the surface `sag` (FE units).
-struct CoefRun : testing::ZmxDriverRun {
-    CoefRun()
+struct ZmxCoefRun : testing::ZmxDriverRun {
+    ZmxCoefRun()
     {
-        ctx.optunitfactor = kInToMm;
-        ctx.solreals.wavelength = kLambda;
+        ctx.optunitfactor = kZmxCoefInToMm;
+        ctx.solreals.wavelength = kZmxCoefLambda;
         for (int s = 1; s <= 4; ++s) ctx.fitopts.rbsub[static_cast<std::size_t>(s)] = -1;
     }
-    MacroValues fitandwrite(int type, int n, int m, double rn, double r2, testing::Mesh mesh,
+    ZmxMacroValues fitandwrite(int type, int n, int m, double rn, double r2, testing::Mesh mesh,
                             const std::function<double(double, double)>& sag)
     {
         fit(1, type, n, m, rn, r2);
@@ -125,13 +125,13 @@ struct CoefRun : testing::ZmxDriverRun {
         for (std::size_t j = 0; j < pts.x.size(); ++j) data[j] = sag(pts.x[j], pts.y[j]);
         FitCaseData cases;
         cases.ncases = 2;
-        cases.scale = kLambda;
+        cases.scale = kZmxCoefLambda;
         cases.data = CaseView{data.data(), 1, 0};
         FitBasis basis;
         FitSlotResult& res = fits[0];
         marvex::fitslot(ctx, set, in, pts, cases, false, res, basis);
         write();
-        return readvalues(zpl("job_zmx_sur_c001.zpl"));
+        return zmxcoef_read(zpl("job_zmx_sur_c001.zpl"));
     }
     FitPoints pts;
     std::vector<double> data;
@@ -140,28 +140,28 @@ struct CoefRun : testing::ZmxDriverRun {
 // Surfaces made of Noll terms in RMS normalisation, fitted with ZRN and with ZRN1.
 TEST(ZmxCoefficients, StandardZernikesAreNollTermsInRmsNormalisation)
 {
-    const std::vector<ZTerm> noll = nollterms(4);
+    const std::vector<ZmxCoefTerm> noll = zmxcoef_noll(4);
     std::vector<double> c(16, 0.0);
     for (int j = 1; j <= 15; ++j) c[static_cast<std::size_t>(j)] = 1e-4 * (j % 3 == 0 ? -j : j);
     auto sag = [&](double x, double y) {
-        const double rho = std::hypot(x, y) / kR, th = std::atan2(y, x);
+        const double rho = std::hypot(x, y) / kZmxCoefR, th = std::atan2(y, x);
         double z = 0.0;
-        for (int j = 1; j <= 15; ++j) z += c[static_cast<std::size_t>(j)] * zterm(noll[static_cast<std::size_t>(j)], true, rho, th);
+        for (int j = 1; j <= 15; ++j) z += c[static_cast<std::size_t>(j)] * zmxcoef_term(noll[static_cast<std::size_t>(j)], true, rho, th);
         return z;
     };
     for (int type : {10, 11}) {
-        CoefRun t;
-        const MacroValues v = t.fitandwrite(type, 4, 4, kR, 0.0, testing::Mesh::Disc, sag);
+        ZmxCoefRun t;
+        const ZmxMacroValues v = t.fitandwrite(type, 4, 4, kZmxCoefR, 0.0, testing::Mesh::Disc, sag);
         ASSERT_EQ(v.edva.size(), 16u) << type;  // the radius and 15 coefficients
-        EXPECT_NEAR(v.edva.at(2), kR * kInToMm, 1e-12);
+        EXPECT_NEAR(v.edva.at(2), kZmxCoefR * kZmxCoefInToMm, 1e-12);
         for (int j = 1; j <= 15; ++j)  // divided by s they give the Noll coefficients in waves
-            EXPECT_NEAR(v.edva.at(j + 2) / kScale, c[static_cast<std::size_t>(j)] / kLambda, 1e-10) << type << " Z" << j;
+            EXPECT_NEAR(v.edva.at(j + 2) / kZmxCoefScale, c[static_cast<std::size_t>(j)] / kZmxCoefLambda, 1e-10) << type << " Z" << j;
         for (std::size_t p = 0; p < t.pts.x.size(); p += 7) {
-            const double xl = t.pts.x[p] * kInToMm, yl = t.pts.y[p] * kInToMm;
+            const double xl = t.pts.x[p] * kZmxCoefInToMm, yl = t.pts.y[p] * kZmxCoefInToMm;
             const double rho = std::hypot(xl, yl) / v.edva.at(2), th = std::atan2(yl, xl);
             double z = 0.0;
-            for (int j = 1; j <= 15; ++j) z += v.edva.at(j + 2) * zterm(noll[static_cast<std::size_t>(j)], true, rho, th);
-            EXPECT_NEAR(z, t.data[p] * kInToMm, 1e-10) << type;
+            for (int j = 1; j <= 15; ++j) z += v.edva.at(j + 2) * zmxcoef_term(noll[static_cast<std::size_t>(j)], true, rho, th);
+            EXPECT_NEAR(z, t.data[p] * kZmxCoefInToMm, 1e-10) << type;
         }
     }
 }
@@ -169,20 +169,20 @@ TEST(ZmxCoefficients, StandardZernikesAreNollTermsInRmsNormalisation)
 // Fringe Zernikes: amplitude terms in Fringe order, 37 values with zeros.
 TEST(ZmxCoefficients, FringeZernikesAreAmplitudeTermsInFringeOrder)
 {
-    const std::vector<ZTerm> fringe = fringeterms();
+    const std::vector<ZmxCoefTerm> fringe = zmxcoef_fringe();
     std::vector<double> f(17, 0.0);
     for (int i = 1; i <= 16; ++i) f[static_cast<std::size_t>(i)] = 2e-4 * (i % 2 ? 1.0 : -0.5) * i;
     auto sag = [&](double x, double y) {
-        const double rho = std::hypot(x, y) / kR, th = std::atan2(y, x);
+        const double rho = std::hypot(x, y) / kZmxCoefR, th = std::atan2(y, x);
         double z = 0.0;
-        for (int i = 1; i <= 16; ++i) z += f[static_cast<std::size_t>(i)] * zterm(fringe[static_cast<std::size_t>(i)], false, rho, th);
+        for (int i = 1; i <= 16; ++i) z += f[static_cast<std::size_t>(i)] * zmxcoef_term(fringe[static_cast<std::size_t>(i)], false, rho, th);
         return z;
     };
-    CoefRun t;
-    const MacroValues v = t.fitandwrite(12, 6, 3, kR, 0.0, testing::Mesh::Disc, sag);
+    ZmxCoefRun t;
+    const ZmxMacroValues v = t.fitandwrite(12, 6, 3, kZmxCoefR, 0.0, testing::Mesh::Disc, sag);
     ASSERT_EQ(v.edva.size(), 38u);
     for (int i = 1; i <= 37; ++i) {
-        const double want = i <= 16 ? f[static_cast<std::size_t>(i)] * kInToMm : 0.0;
+        const double want = i <= 16 ? f[static_cast<std::size_t>(i)] * kZmxCoefInToMm : 0.0;
         EXPECT_NEAR(v.edva.at(i + 2), want, 1e-10) << "Fringe " << i;
     }
 }
@@ -193,18 +193,18 @@ TEST(ZmxCoefficients, EvenAsphereOnTheExtendedOddAsphere)
 {
     const double a[] = {0.0, 3e-3, -1e-3, 4e-4};
     auto sag = [&](double x, double y) {
-        const double u = (x * x + y * y) / (kR * kR);
+        const double u = (x * x + y * y) / (kZmxCoefR * kZmxCoefR);
         return 0.02 + a[1] * u + a[2] * u * u + a[3] * u * u * u;
     };
-    CoefRun t;
-    const MacroValues v = t.fitandwrite(32, 6, 0, kR, 0.0, testing::Mesh::Disc, sag);
+    ZmxCoefRun t;
+    const ZmxMacroValues v = t.fitandwrite(32, 6, 0, kZmxCoefR, 0.0, testing::Mesh::Disc, sag);
     ASSERT_EQ(v.edva.size(), 7u);
     const double rn = v.edva.at(2);
     for (std::size_t p = 0; p < t.pts.x.size(); p += 5) {
-        const double rl = std::hypot(t.pts.x[p], t.pts.y[p]) * kInToMm;
+        const double rl = std::hypot(t.pts.x[p], t.pts.y[p]) * kZmxCoefInToMm;
         double z = 0.0;
         for (int i = 1; i <= 6; ++i) z += v.edva.at(i + 2) * std::pow(rl / rn, i);
-        EXPECT_NEAR(z, (t.data[p] - 0.02) * kInToMm, 1e-10);
+        EXPECT_NEAR(z, (t.data[p] - 0.02) * kZmxCoefInToMm, 1e-10);
     }
     for (int i : {1, 3, 5}) EXPECT_EQ(v.edva.at(i + 2), 0.0);
 }
@@ -216,23 +216,23 @@ TEST(ZmxCoefficients, XyPolynomialInZemaxOrder)
     auto sag = [&](double x, double y) {
         double z = 0.0;
         for (int d = 0; d <= 3; ++d)
-            for (int b = 0; b <= d; ++b) z += coefof(d - b, b) * std::pow(x / kR, d - b) * std::pow(y / kR, b);
+            for (int b = 0; b <= d; ++b) z += coefof(d - b, b) * std::pow(x / kZmxCoefR, d - b) * std::pow(y / kZmxCoefR, b);
         return z;
     };
-    CoefRun t;
-    const MacroValues v = t.fitandwrite(40, 3, 3, kR, 0.0, testing::Mesh::Disc, sag);
+    ZmxCoefRun t;
+    const ZmxMacroValues v = t.fitandwrite(40, 3, 3, kZmxCoefR, 0.0, testing::Mesh::Disc, sag);
     ASSERT_EQ(v.edva.size(), 10u);
     const double rn = v.edva.at(2);
     int i = 0;
     for (int d = 1; d <= 3; ++d)
-        for (int b = 0; b <= d; ++b) EXPECT_NEAR(v.edva.at(++i + 2), coefof(d - b, b) * kInToMm, 1e-10) << d - b << "," << b;
+        for (int b = 0; b <= d; ++b) EXPECT_NEAR(v.edva.at(++i + 2), coefof(d - b, b) * kZmxCoefInToMm, 1e-10) << d - b << "," << b;
     for (std::size_t p = 0; p < t.pts.x.size(); p += 5) {
-        const double xl = t.pts.x[p] * kInToMm, yl = t.pts.y[p] * kInToMm;
+        const double xl = t.pts.x[p] * kZmxCoefInToMm, yl = t.pts.y[p] * kZmxCoefInToMm;
         double z = 0.0;
         int k = 0;
         for (int d = 1; d <= 3; ++d)
             for (int b = 0; b <= d; ++b) z += v.edva.at(++k + 2) * std::pow(xl / rn, d - b) * std::pow(yl / rn, b);
-        EXPECT_NEAR(z, t.data[p] * kInToMm, 1e-10);
+        EXPECT_NEAR(z, t.data[p] * kZmxCoefInToMm, 1e-10);
     }
 }
 
@@ -250,24 +250,24 @@ TEST(ZmxCoefficients, ChebyshevCoefficientsTimesTheNormalisationLengths)
         return z;
     };
     for (int type : {52, 53}) {
-        CoefRun t;
-        const MacroValues v = t.fitandwrite(type, 2, 2, xn, yn, testing::Mesh::Rectangle, sag);
+        ZmxCoefRun t;
+        const ZmxMacroValues v = t.fitandwrite(type, 2, 2, xn, yn, testing::Mesh::Rectangle, sag);
         const double p3 = v.parm.at(3), p4 = v.parm.at(4);
-        EXPECT_NEAR(p3, xn * kInToMm, 1e-12);
-        EXPECT_NEAR(p4, yn * kInToMm, 1e-12);
+        EXPECT_NEAR(p3, xn * kZmxCoefInToMm, 1e-12);
+        EXPECT_NEAR(p4, yn * kZmxCoefInToMm, 1e-12);
         const TermTab& tab = t.fits[0].terms;
         for (int i = 1; i < tab.nzc; ++i) {
             const TermRow& r = tab.rows[static_cast<std::size_t>(i)];
-            EXPECT_NEAR(v.parm.at(12 + i) * p3 * p4, amp(r.n, r.m) * kInToMm, 1e-10) << type << " " << r.n << "," << r.m;
+            EXPECT_NEAR(v.parm.at(12 + i) * p3 * p4, amp(r.n, r.m) * kZmxCoefInToMm, 1e-10) << type << " " << r.n << "," << r.m;
         }
         for (std::size_t p = 0; p < t.pts.x.size(); p += 3) {
-            const double xl = t.pts.x[p] * kInToMm, yl = t.pts.y[p] * kInToMm;
+            const double xl = t.pts.x[p] * kZmxCoefInToMm, yl = t.pts.y[p] * kZmxCoefInToMm;
             double z = 0.0;
             for (int i = 1; i < tab.nzc; ++i) {
                 const TermRow& r = tab.rows[static_cast<std::size_t>(i)];
                 z += v.parm.at(12 + i) * p3 * p4 * cheb(r.n, xl / p3) * cheb(r.m, yl / p4);
             }
-            EXPECT_NEAR(z, t.data[p] * kInToMm, 1e-10) << type;
+            EXPECT_NEAR(z, t.data[p] * kZmxCoefInToMm, 1e-10) << type;
         }
     }
 }

@@ -16,7 +16,7 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
-struct FrameRun : testing::OpticsRun {
+struct ZmxFrameRun : testing::OpticsRun {
     std::vector<CaseLine> caselines;
     ZmxFrame frame() const
     {
@@ -33,7 +33,7 @@ struct FrameRun : testing::OpticsRun {
 
 TEST(ZmxOpen, FileNamesByKind)
 {
-    FrameRun t;
+    ZmxFrameRun t;
     auto leaf = [&](int kind, int lc, int wvl) {
         return std::filesystem::path(zmxmacroname(t.ctx, kind, lc, wvl)).filename().string();
     };
@@ -56,7 +56,7 @@ TEST(ZmxOpen, FileNamesByKind)
 
 TEST(ZmxOpen, SurfaceMacroHeader)
 {
-    FrameRun t;
+    ZmxFrameRun t;
     t.ctx.titles.count = 1;
     t.ctx.titles.line.set(1, "Telescope run");
     t.caselines = {{"case line for all", 0}, {"case line for 3", 3}};
@@ -88,7 +88,7 @@ TEST(ZmxOpen, SurfaceMacroHeader)
 
 TEST(ZmxOpen, KindsWithoutUnitLinesAndThePathDifferenceHeader)
 {
-    FrameRun t;
+    ZmxFrameRun t;
     t.caselines = {{"note", 0}};
     const Lines rbo = t.open(4, 1);
     EXPECT_EQ(testing::countlines(rbo, "! Rigid-body Z motion represented as THIC command"), 0);
@@ -114,7 +114,7 @@ TEST(ZmxOpen, KindsWithoutUnitLinesAndThePathDifferenceHeader)
 TEST(ZmxOpen, PromptLoopInEveryKind)
 {
     for (int kind : {1, 2, 4, 11, 12, 21, 22}) {
-        FrameRun t;
+        ZmxFrameRun t;
         t.ctx.iparam[1] = 1;
         t.ctx.cardcounts.nslot = 12;
         const Lines l = t.open(kind, 1);
@@ -131,7 +131,7 @@ TEST(ZmxOpen, PromptLoopInEveryKind)
 
 TEST(ZmxOpen, AFileThatCannotBeOpenedStopsTheRun)
 {
-    FrameRun t;
+    ZmxFrameRun t;
     t.setjob("nodir/job");
     t.expectstop([&] { t.open(1, 1); });
     EXPECT_NE(t.screen.find(" **Error: Zemax macro file cannot be opened"), std::string::npos);
@@ -139,7 +139,7 @@ TEST(ZmxOpen, AFileThatCannotBeOpenedStopsTheRun)
 
 TEST(ZmxGrid, ImportLinesOfASurfaceGrid)
 {
-    FrameRun t;
+    ZmxFrameRun t;
     t.setjob("mirror");
     t.ctx.surftab.opticid[1] = 5;
     t.ctx.surftab.hitsel[1] = 1;
@@ -151,7 +151,7 @@ TEST(ZmxGrid, ImportLinesOfASurfaceGrid)
 
 TEST(ZmxGrid, DiffractiveAndPathDifferenceGridsArePhaseGrids)
 {
-    FrameRun t;
+    ZmxFrameRun t;
     t.setjob("mirror");
     t.ctx.surftab.opticid[1] = 5;
     t.ctx.surftab.difoptic[1] = 12;
@@ -163,7 +163,7 @@ TEST(ZmxGrid, DiffractiveAndPathDifferenceGridsArePhaseGrids)
     EXPECT_EQ(l[2], "SURP 012,TYPE,B$");
     EXPECT_EQ(l[5], "B$ = \"mirror_dif_grd_s005_c003.dat\"");
     EXPECT_EQ(l[7], "IMPORTEXTRADATA  12, C$");
-    FrameRun opd;
+    ZmxFrameRun opd;
     opd.setjob("lens");
     opd.ctx.runcontrol.soltype = SolType::Dndt;
     opd.ctx.cardcounts.evlwvl = 3;
@@ -180,15 +180,15 @@ TEST(ZmxGrid, DiffractiveAndPathDifferenceGridsArePhaseGrids)
 
 TEST(ZmxGrid, NothingWithoutAGridOrWithSubOnly)
 {
-    FrameRun none;
+    ZmxFrameRun none;
     zmxgrid(none.ctx, 1, 1, 0, 0);
     EXPECT_TRUE(none.macro().empty());
-    FrameRun subonly;
+    ZmxFrameRun subonly;
     subonly.ctx.surftab.hitsel[1] = 2;
     subonly.ctx.paramcopy.omacwrt = 1;
     zmxgrid(subonly.ctx, 1, 1, 0, 0);
     EXPECT_TRUE(subonly.macro().empty());
-    FrameRun xhit;
+    ZmxFrameRun xhit;
     xhit.ctx.surftab.hitsel[1] = 2;
     xhit.ctx.paramcopy.xhitout = 1;
     zmxgrid(xhit.ctx, 1, 1, 0, 0);

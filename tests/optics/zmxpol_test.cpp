@@ -16,7 +16,7 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
-struct PolRun : testing::OpticsRun {
+struct ZmxPolRun : testing::OpticsRun {
     TermTab tab;
     std::vector<double> coef;
 
@@ -47,18 +47,20 @@ struct PolRun : testing::OpticsRun {
         c.lc = lc, c.slot = 1, c.fititem = item, c.mode = mode;
         c.terms = &tab, c.coef = coef, c.rmax = 20.0;
         zmxpol(ctx, cache, c);
-        return macro();
+        const Lines l = macro();
+        testing::expectzplsyntax(l, "polynomial lines", true, false);
+        return l;
     }
 };
 
-bool writes(const Lines& macro)
+bool zmxpol_writes(const Lines& macro)
 {
     for (const std::string& l : macro)
         if (l.rfind("SURP 005,", 0) == 0) return true;
     return false;
 }
 
-struct CapCase {
+struct ZmxCapCase {
     const char* what = "";
     int shape = 0, fit = 0, n = 0, m = 0;
     bool offaxis = false;
@@ -70,22 +72,22 @@ struct CapCase {
     bool everycase = false;
     bool written = false;              // the surface's polynomial lines follow
 
-    CapCase(const char* w, int s, int f, int nn, int mm) : what(w), shape(s), fit(f), n(nn), m(mm) {}
-    CapCase& off() { offaxis = true; return *this; }
-    CapCase& norm() { dispcomp = 1; return *this; }
-    CapCase& rc(int v) { radcor = v; return *this; }
-    CapCase& at(int v) { lc = v; return *this; }
-    CapCase& k(double v) { conic = v; return *this; }
-    CapCase& asp(int v) { aspmaxn = v; return *this; }
-    CapCase& ok() { written = true; return *this; }
-    CapCase& refuse(std::string f, std::vector<std::string> l, bool every = false)
+    ZmxCapCase(const char* w, int s, int f, int nn, int mm) : what(w), shape(s), fit(f), n(nn), m(mm) {}
+    ZmxCapCase& off() { offaxis = true; return *this; }
+    ZmxCapCase& norm() { dispcomp = 1; return *this; }
+    ZmxCapCase& rc(int v) { radcor = v; return *this; }
+    ZmxCapCase& at(int v) { lc = v; return *this; }
+    ZmxCapCase& k(double v) { conic = v; return *this; }
+    ZmxCapCase& asp(int v) { aspmaxn = v; return *this; }
+    ZmxCapCase& ok() { written = true; return *this; }
+    ZmxCapCase& refuse(std::string f, std::vector<std::string> l, bool every = false)
     {
         first = std::move(f), follow = std::move(l), everycase = every;
         return *this;
     }
 };
 
-Lines block(const CapCase& c, const std::string& number)
+Lines zmxpol_block(const ZmxCapCase& c, const std::string& number)
 {
     Lines b{" ", c.first};
     for (const std::string& l : c.follow) b.push_back(l == "#" ? number : l);
@@ -95,44 +97,44 @@ Lines block(const CapCase& c, const std::string& number)
 TEST(ZmxPol, CapabilityTable)
 {
     const std::string alt = "   Alternative: use HitMap or NLTP", hit = "   Alternative: use HitMap";
-    const CapCase cases[] = {
-        CapCase("off-axis XY on a conic", 1, 40, 4, 4).off().refuse(" **Warning: Zemax - cannot write for Off-Axis", {"#", "   Alternative: use HitMap or fit to VCID"}),
-        CapCase("off-axis ZRN on a conic", 1, 10, 4, 4).off().ok(),
-        CapCase("ZRN at the limit", 0, 10, 20, 20).ok(),
-        CapCase("ZRN above the limit, case 2", 0, 10, 21, 20).at(2).refuse(" **Warning: Zemax ZRN Limit N=20,M=20 Exceeded", {"#"}, true),
-        CapCase("ZFR1, case 1", 0, 13, 4, 4).refuse(" **Warning: Zemax has NO ZFR1 poly", {"#", "   Alternative: use ZRN1 or ZFR"}),
-        CapCase("ZFR1, case 2", 0, 13, 4, 4).at(2).refuse(" **Warning: Zemax has NO ZFR1 poly", {"#", "   Alternative: use ZRN1 or ZFR"}),
-        CapCase("EZRN", 0, 14, 4, 4).refuse(" **Warning: Zemax has NO Elliptic Zrn poly", {"#", hit}),
-        CapCase("XY above the limit", 0, 40, 20, 21).refuse(" **Warning: Zemax XY Limit N=20,M=20 Exceeded", {"#"}, true),
-        CapCase("ASPH at the limit", 0, 30, 240, 0).ok(),
-        CapCase("ASPH above the limit", 0, 30, 241, 0).at(3).refuse(" **Warning: Zemax ASPH Limit N=240 Exceeded", {"#"}, true),
-        CapCase("LEG", 0, 50, 4, 4).refuse(" **Warning: Zemax has NO LEG poly", {"#"}),
-        CapCase("FLG", 0, 100, 4, 4).refuse(" **Warning: Zemax has NO FLG or GRLEG poly", {"#"}),
-        CapCase("normal displacements", 0, 10, 4, 4).norm().refuse(" **Warning: Zemax requires poly fit to Sag", {"#", alt}),
-        CapCase("annular Zernike", 0, 20, 4, 4).refuse(" **Warning: Zemax has NO Annular Zernike", {"#", "   Alternative: use HitMap or Std Zernike"}),
-        CapCase("ASPH1", 0, 31, 8, 0).refuse(" **Warning: Zemax has NO ASPH1 or ASPHE1 poly", {"#", "   Alternative: use ASPH or ASPHE"}),
-        CapCase("QCON", 0, 34, 8, 0).refuse(" **Warning: Zemax has NO QCON or QBFS poly", {"#", "   Alternative: use ASPH or ASPHE"}),
-        CapCase("XY1", 0, 41, 4, 4).refuse(" **Warning: Zemax has NO XY1 poly", {"#", "   Alternative: use XY poly"}),
-        CapCase("CHBY on a conic", 1, 52, 3, 3).at(2).k(-1.0).refuse(" **Warning: Zemax allows Chebyshev poly", {"   only for flat/sphere surfaces", "#"}, true),
-        CapCase("CHBY on a sphere", 1, 52, 3, 3).ok(),
-        CapCase("CHBY on a flat", 0, 53, 3, 3).ok(),
-        CapCase("ZFE has no Zemax type", 0, 16, 4, 4).refuse(" **Warning: Zemax has NO ZFE poly", {"#"}),
-        CapCase("AXAY has no Zemax type", 0, 44, 4, 4).refuse(" **Warning: Zemax has NO AXAY poly", {"#"}),
-        CapCase("XY on an asphere", 30, 40, 4, 4).refuse(" **Warning: Zemax - XY poly NOT supported for Asph surfaces", {"#", alt}),
-        CapCase("ZRN on an ASPHE of order 16", 32, 10, 4, 4).asp(16).ok(),
-        CapCase("ZRN on an XY surface", 40, 10, 4, 4).refuse(" **Warning: Zemax - Only XY poly supported for XY surfaces", {"#", alt}),
-        CapCase("ZFR on a ZRN surface", 10, 12, 4, 4).refuse(" **Warning: Zemax - Only ZRN poly supported for ZRN surfaces", {"#", alt}),
-        CapCase("ZRN on a ZFR surface", 12, 10, 4, 4).refuse(" **Warning: Zemax - Only ZFR poly supported for ZFR surfaces", {"#", alt}),
-        CapCase("ASPH on a biconic", 2, 30, 8, 0).refuse(" **Warning: Zemax - Only Std ZRN supported for Biconic surfaces", {"#", hit}),
-        CapCase("ASPH on a Y toroid", 5, 30, 8, 0).refuse(" **Warning: Zemax - Only Std ZRN supported for Y Toroid surfaces", {"#", hit}),
-        CapCase("ZRN on an X toroid", 4, 10, 4, 4).refuse(" **Warning: Zemax - NO poly supported for X Toroid surfaces", {"#", hit}),
-        CapCase("ASPH on an anamorphic", 3, 30, 8, 0).refuse(" **Warning: Zemax - Only Std ZRN supported for Anmorphic surfaces", {"#", hit}),
-        CapCase("ZRN on an X toroid under NLTP", 4, 10, 4, 4).rc(2).ok(),
-        CapCase("LEG under NLTP", 0, 50, 4, 4).rc(2).refuse(" **Warning: Zemax has NO LEG poly", {"#"}),
-        CapCase("ZFE under NLTG", 0, 16, 4, 4).rc(3).refuse(" **Warning: Zemax has NO ZFE poly", {"#"}),
+    const ZmxCapCase cases[] = {
+        ZmxCapCase("off-axis XY on a conic", 1, 40, 4, 4).off().refuse(" **Warning: Zemax - cannot write for Off-Axis", {"#", "   Alternative: use HitMap or fit to VCID"}),
+        ZmxCapCase("off-axis ZRN on a conic", 1, 10, 4, 4).off().ok(),
+        ZmxCapCase("ZRN at the limit", 0, 10, 20, 20).ok(),
+        ZmxCapCase("ZRN above the limit, case 2", 0, 10, 21, 20).at(2).refuse(" **Warning: Zemax ZRN Limit N=20,M=20 Exceeded", {"#"}, true),
+        ZmxCapCase("ZFR1, case 1", 0, 13, 4, 4).refuse(" **Warning: Zemax has NO ZFR1 poly", {"#", "   Alternative: use ZRN1 or ZFR"}),
+        ZmxCapCase("ZFR1, case 2", 0, 13, 4, 4).at(2).refuse(" **Warning: Zemax has NO ZFR1 poly", {"#", "   Alternative: use ZRN1 or ZFR"}),
+        ZmxCapCase("EZRN", 0, 14, 4, 4).refuse(" **Warning: Zemax has NO Elliptic Zrn poly", {"#", hit}),
+        ZmxCapCase("XY above the limit", 0, 40, 20, 21).refuse(" **Warning: Zemax XY Limit N=20,M=20 Exceeded", {"#"}, true),
+        ZmxCapCase("ASPH at the limit", 0, 30, 240, 0).ok(),
+        ZmxCapCase("ASPH above the limit", 0, 30, 241, 0).at(3).refuse(" **Warning: Zemax ASPH Limit N=240 Exceeded", {"#"}, true),
+        ZmxCapCase("LEG", 0, 50, 4, 4).refuse(" **Warning: Zemax has NO LEG poly", {"#"}),
+        ZmxCapCase("FLG", 0, 100, 4, 4).refuse(" **Warning: Zemax has NO FLG or GRLEG poly", {"#"}),
+        ZmxCapCase("normal displacements", 0, 10, 4, 4).norm().refuse(" **Warning: Zemax requires poly fit to Sag", {"#", alt}),
+        ZmxCapCase("annular Zernike", 0, 20, 4, 4).refuse(" **Warning: Zemax has NO Annular Zernike", {"#", "   Alternative: use HitMap or Std Zernike"}),
+        ZmxCapCase("ASPH1", 0, 31, 8, 0).refuse(" **Warning: Zemax has NO ASPH1 or ASPHE1 poly", {"#", "   Alternative: use ASPH or ASPHE"}),
+        ZmxCapCase("QCON", 0, 34, 8, 0).refuse(" **Warning: Zemax has NO QCON or QBFS poly", {"#", "   Alternative: use ASPH or ASPHE"}),
+        ZmxCapCase("XY1", 0, 41, 4, 4).refuse(" **Warning: Zemax has NO XY1 poly", {"#", "   Alternative: use XY poly"}),
+        ZmxCapCase("CHBY on a conic", 1, 52, 3, 3).at(2).k(-1.0).refuse(" **Warning: Zemax allows Chebyshev poly", {"   only for flat/sphere surfaces", "#"}, true),
+        ZmxCapCase("CHBY on a sphere", 1, 52, 3, 3).ok(),
+        ZmxCapCase("CHBY on a flat", 0, 53, 3, 3).ok(),
+        ZmxCapCase("ZFE has no Zemax type", 0, 16, 4, 4).refuse(" **Warning: Zemax has NO ZFE poly", {"#"}),
+        ZmxCapCase("AXAY has no Zemax type", 0, 44, 4, 4).refuse(" **Warning: Zemax has NO AXAY poly", {"#"}),
+        ZmxCapCase("XY on an asphere", 30, 40, 4, 4).refuse(" **Warning: Zemax - XY poly NOT supported for Asph surfaces", {"#", alt}),
+        ZmxCapCase("ZRN on an ASPHE of order 16", 32, 10, 4, 4).asp(16).ok(),
+        ZmxCapCase("ZRN on an XY surface", 40, 10, 4, 4).refuse(" **Warning: Zemax - Only XY poly supported for XY surfaces", {"#", alt}),
+        ZmxCapCase("ZFR on a ZRN surface", 10, 12, 4, 4).refuse(" **Warning: Zemax - Only ZRN poly supported for ZRN surfaces", {"#", alt}),
+        ZmxCapCase("ZRN on a ZFR surface", 12, 10, 4, 4).refuse(" **Warning: Zemax - Only ZFR poly supported for ZFR surfaces", {"#", alt}),
+        ZmxCapCase("ASPH on a biconic", 2, 30, 8, 0).refuse(" **Warning: Zemax - Only Std ZRN supported for Biconic surfaces", {"#", hit}),
+        ZmxCapCase("ASPH on a Y toroid", 5, 30, 8, 0).refuse(" **Warning: Zemax - Only Std ZRN supported for Y Toroid surfaces", {"#", hit}),
+        ZmxCapCase("ZRN on an X toroid", 4, 10, 4, 4).refuse(" **Warning: Zemax - NO poly supported for X Toroid surfaces", {"#", hit}),
+        ZmxCapCase("ASPH on an anamorphic", 3, 30, 8, 0).refuse(" **Warning: Zemax - Only Std ZRN supported for Anmorphic surfaces", {"#", hit}),
+        ZmxCapCase("ZRN on an X toroid under NLTP", 4, 10, 4, 4).rc(2).ok(),
+        ZmxCapCase("LEG under NLTP", 0, 50, 4, 4).rc(2).refuse(" **Warning: Zemax has NO LEG poly", {"#"}),
+        ZmxCapCase("ZFE under NLTG", 0, 16, 4, 4).rc(3).refuse(" **Warning: Zemax has NO ZFE poly", {"#"}),
     };
-    for (const CapCase& c : cases) {
-        PolRun t;
+    for (const ZmxCapCase& c : cases) {
+        ZmxPolRun t;
         t.prescription(1, c.shape, 20.0, 0.0, c.shape == 40 ? std::vector<testing::PolyTerm>{{0, 0, 1e-19}} : std::vector<testing::PolyTerm>{});
         t.ctx.surftab.aspmaxn[1] = c.aspmaxn;
         t.ctx.surftab.conic[1] = c.conic;
@@ -147,15 +149,15 @@ TEST(ZmxPol, CapabilityTable)
             ASSERT_FALSE(macro.empty()) << c.what;
             EXPECT_NE(macro[0], " ") << c.what;
         } else {
-            const Lines inmacro = block(c, "   NO polynomials written for optic#=           5");
+            const Lines inmacro = zmxpol_block(c, "   NO polynomials written for optic#=           5");
             EXPECT_EQ(Lines(macro.begin(), macro.begin() + std::min(macro.size(), inmacro.size())), inmacro) << c.what;
-            const Lines inwarn = block(c, "   NO polynomials written for SID=         101");
+            const Lines inwarn = zmxpol_block(c, "   NO polynomials written for SID=         101");
             if (c.lc == 1 || c.everycase)
                 EXPECT_EQ(warn, inwarn) << c.what;
             else
                 EXPECT_TRUE(warn.empty()) << c.what;
         }
-        EXPECT_EQ(writes(macro), c.written) << c.what;
+        EXPECT_EQ(zmxpol_writes(macro), c.written) << c.what;
     }
 }
 
@@ -165,12 +167,12 @@ TEST(ZmxPol, ZernikeOnAnAsphereBeyondOrder16IsWrittenAfterAWarning)
 {
     for (int aspmaxn : {0, 18}) {
         for (int lc : {1, 2}) {
-            PolRun t;
+            ZmxPolRun t;
             t.prescription(1, 32, 20.0, 0.0, {});
             t.ctx.surftab.aspmaxn[1] = aspmaxn;
             t.fitwith(10, 4, 4);
             const Lines macro = t.run(lc);
-            EXPECT_TRUE(writes(macro));
+            EXPECT_TRUE(zmxpol_writes(macro));
             EXPECT_EQ(macro[0], "B$=\"SZERNSAG\"");
             const Lines want = lc == 1 ? Lines{" ", " **Warning: Zemax - does NOT support Zrn with ODD asph or asph order > 16",
                                                "   Polynomials written for SID=         101",
@@ -183,27 +185,27 @@ TEST(ZmxPol, ZernikeOnAnAsphereBeyondOrder16IsWrittenAfterAWarning)
 
 TEST(ZmxPol, GuardsWriteNothing)
 {
-    PolRun subonly;
+    ZmxPolRun subonly;
     subonly.fitwith(10, 4, 4);
     subonly.ctx.paramcopy.omacwrt = 1;
     EXPECT_TRUE(subonly.run().empty());
-    PolRun onenode;
+    ZmxPolRun onenode;
     onenode.fitwith(10, 4, 4);
     onenode.ctx.model.nodcnt.perslot[1] = 1;
     EXPECT_TRUE(onenode.run().empty());
-    PolRun notfitted;
+    ZmxPolRun notfitted;
     notfitted.fitwith(10, 4, 4);
     notfitted.ctx.fitopts.fittype[1] = 0;
     EXPECT_TRUE(notfitted.run().empty());
-    PolRun nosub;  // NOSUB writes the polynomial as ALL does
+    ZmxPolRun nosub;  // NOSUB writes the polynomial as ALL does
     nosub.fitwith(10, 4, 4);
     nosub.ctx.paramcopy.omacwrt = 2;
-    EXPECT_TRUE(writes(nosub.run()));
+    EXPECT_TRUE(zmxpol_writes(nosub.run()));
 }
 
 TEST(ZmxPol, ZernikeStandardSagLines)
 {
-    PolRun t;
+    ZmxPolRun t;
     t.ctx.optunitfactor = 2.0;
     t.ctx.solreals.wavelength = 0.25;  // s = 0.5
     t.fitwith(10, 2, 2, 20.0);
@@ -227,7 +229,7 @@ TEST(ZmxPol, ZernikeStandardSagLines)
 
 TEST(ZmxPol, RmsZernikesAreWrittenWithoutNormalisationFactor)
 {
-    PolRun t;
+    ZmxPolRun t;
     t.fitwith(11, 1, 1);
     const Lines l = t.run();
     ASSERT_EQ(l.size(), 8u);
@@ -238,7 +240,7 @@ TEST(ZmxPol, RmsZernikesAreWrittenWithoutNormalisationFactor)
 
 TEST(ZmxPol, FringeZernikesFillAll37Values)
 {
-    PolRun t;
+    ZmxPolRun t;
     t.fitwith(12, 6, 3);  // the Fringe groups 0 to 3: Fringe 1 to 16
     const Lines l = t.run();
     ASSERT_EQ(l.size(), 5u + 37u);
@@ -255,7 +257,7 @@ TEST(ZmxPol, FringeZernikesFillAll37Values)
 
 TEST(ZmxPol, EvenAsphereLandsOnEvenPowers)
 {
-    PolRun t;
+    ZmxPolRun t;
     t.prescription(1, 0, 1.0, 0.0, {});
     t.fitwith(32, 4, 0);  // rows r^0, r^2, r^4
     const Lines l = t.run();
@@ -267,7 +269,7 @@ TEST(ZmxPol, EvenAsphereLandsOnEvenPowers)
 
 TEST(ZmxPol, XyPolynomialLeavesOutTheConstant)
 {
-    PolRun t;
+    ZmxPolRun t;
     t.fitwith(40, 1, 1);  // rows 1, x, y, ... of total degree up to 1
     const Lines l = t.run();
     EXPECT_EQ(l, (Lines{"B$=\"XPOLYNOM\"", "SURP 005,TYPE,B$", "SURP 005,PARM,1,0", "SURP 005,EDVA,    2,  1",
@@ -277,7 +279,7 @@ TEST(ZmxPol, XyPolynomialLeavesOutTheConstant)
 
 TEST(ZmxPol, YToroidGetsNoTypeLine)
 {
-    PolRun t;
+    ZmxPolRun t;
     t.prescription(1, 5, 1.0, 0.0, {});
     t.fitwith(10, 1, 1);
     const Lines l = t.run();
@@ -288,7 +290,7 @@ TEST(ZmxPol, YToroidGetsNoTypeLine)
 
 TEST(ZmxPol, OffAxisSurfaceWritesItsOffsets)
 {
-    PolRun t;
+    ZmxPolRun t;
     t.ctx.optunitfactor = 10.0;
     t.ctx.surftab.fcidmode[1] = 2, t.ctx.surftab.offx[1] = 3.0, t.ctx.surftab.offy[1] = -1.5;
     t.fitwith(10, 1, 1);
@@ -303,7 +305,7 @@ TEST(ZmxPol, OffAxisSurfaceWritesItsOffsets)
 TEST(ZmxPol, ChebyshevLines)
 {
     for (int type : {52, 53}) {
-        PolRun t;
+        ZmxPolRun t;
         t.ctx.optunitfactor = 2.0;
         t.fitwith(type, 1, 1, 4.0, 5.0);  // rows (0,0), (1,0), (0,1), (1,1)
         const Lines l = t.run();
@@ -326,7 +328,7 @@ TEST(ZmxPol, ChebyshevLines)
 TEST(ZmxPol, PhaseForms)
 {
     for (int lc : {1, 2}) {
-        PolRun t;
+        ZmxPolRun t;
         t.ctx.surftab.diforder[1] = 1;
         t.ctx.surftab.difoptic[1] = 9;
         t.fitwith(40, 1, 1);
@@ -338,13 +340,13 @@ TEST(ZmxPol, PhaseForms)
                                        "   Bias phase has been omitted.",
                                        "    SID=     101    LID=" + fmt_i(lc, 8) + "    Bias Phase(waves)=  1.0000E-03"}));
     }
-    PolRun even;
+    ZmxPolRun even;
     even.fitwith(32, 4, 0);
     const Lines e = even.run(1, 1);
     ASSERT_GE(e.size(), 7u);
     EXPECT_EQ(e[0], "B$=\"BINARY_2\"");
     EXPECT_EQ(e[5], "SURP 005,EDVA, 1.256637061435917E-02,    3");  // r^2 next to the bias, times 2 pi
-    PolRun refused;  // a phase fit of another family
+    ZmxPolRun refused;  // a phase fit of another family
     refused.fitwith(30, 4, 0);
     const Lines r = refused.run(1, 1);
     EXPECT_EQ(r, (Lines{" ", " **Warning: Zemax Phase must be Zernike, ASPHE or XY polynomials",
@@ -354,7 +356,7 @@ TEST(ZmxPol, PhaseForms)
 // A path-difference run writes phase types in surface form, coefficients in waves.
 TEST(ZmxPol, PathDifferenceRunsWritePhaseTypesInWaves)
 {
-    PolRun t;
+    ZmxPolRun t;
     t.ctx.runcontrol.soltype = SolType::Dndt;
     t.ctx.optunitfactor = 25.4;
     t.ctx.solreals.wavelength = 0.5;
@@ -368,7 +370,7 @@ TEST(ZmxPol, PathDifferenceRunsWritePhaseTypesInWaves)
 
 TEST(ZmxPol, SurfPntrDialectAddressesOnlyBySlot)
 {
-    PolRun t;
+    ZmxPolRun t;
     t.ctx.iparam[1] = 1;
     t.ctx.surftab.diforder[1] = 2;
     t.fitwith(40, 1, 1);
@@ -378,7 +380,7 @@ TEST(ZmxPol, SurfPntrDialectAddressesOnlyBySlot)
                         "SURP surf_pntr(001),EDVA, 2.000000000000000E+01,    2",
                         "SURP surf_pntr(001),EDVA, 1.256637061435917E-02,    3",
                         "SURP surf_pntr(001),EDVA, 1.884955592153876E-02,    4"}));
-    PolRun cheb;
+    ZmxPolRun cheb;
     cheb.ctx.iparam[1] = 1;
     cheb.fitwith(52, 1, 1, 4.0, 5.0);
     for (const std::string& line : cheb.run()) {
@@ -390,7 +392,7 @@ TEST(ZmxPol, SurfPntrDialectAddressesOnlyBySlot)
 
 TEST(ZmxPol, CheckFileTable)
 {
-    PolRun t;
+    ZmxPolRun t;
     t.ctx.paramcopy.check = 1;
     t.fitwith(30, 7, 0);  // powers 0 to 7: seven values after the constant
     t.run(2);
@@ -400,7 +402,7 @@ TEST(ZmxPol, CheckFileTable)
     EXPECT_EQ(c[1].size(), 97u);
     EXPECT_EQ(c[1].back(), ',');
     EXPECT_EQ(c[2].size(), 16u);  // the last, shorter line without the comma
-    PolRun one;
+    ZmxPolRun one;
     one.ctx.paramcopy.check = 1;
     one.fitwith(40, 0, 0);
     one.run();
@@ -410,7 +412,7 @@ TEST(ZmxPol, CheckFileTable)
 TEST(ZmxPol, PrescriptionOfTheFittedFamilyIsAdded)
 {
     for (int lc : {1, 2}) {
-        PolRun t;
+        ZmxPolRun t;
         t.prescription(1, 40, 10.0, 0.0, {{1, 0, 0.5}, {0, 1, -0.25}, {2, 0, 1e-3}, {0, 0, 1e-3}});
         t.fitwith(40, 2, 2, 10.0);
         const Lines l = t.run(lc);
@@ -423,7 +425,7 @@ TEST(ZmxPol, PrescriptionOfTheFittedFamilyIsAdded)
                                    : Lines{};
         EXPECT_EQ(t.warnings(), want);
     }
-    PolRun refused;  // a prescription term above the fit orders: nothing for the surface
+    ZmxPolRun refused;  // a prescription term above the fit orders: nothing for the surface
     refused.prescription(1, 40, 10.0, 0.0, {{3, 0, 0.5}});
     refused.fitwith(40, 2, 2, 10.0);
     for (const std::string& line : refused.run()) EXPECT_NE(line.rfind("SURP", 0), 0u) << line;
@@ -434,7 +436,7 @@ TEST(ZmxPol, PrescriptionOfTheFittedFamilyIsAdded)
 TEST(ZmxPol, XyTiltPrescriptionBecomesZernikeTilt)
 {
     for (int fit : {10, 11}) {
-        PolRun t;
+        ZmxPolRun t;
         t.prescription(1, 40, 1.0, 25.0, {{0, 0, 1e-21}, {1, 0, 2e-4}, {0, 1, -1e-4}});
         t.fitwith(fit, 2, 2, 25.0);
         const Lines l = t.run();
@@ -447,12 +449,12 @@ TEST(ZmxPol, XyTiltPrescriptionBecomesZernikeTilt)
         EXPECT_DOUBLE_EQ(st.polycoef[1][2], 2e-4 * 25.0 / div);
         EXPECT_DOUBLE_EQ(st.polycoef[1][3], -1e-4 * 25.0 / div);
         EXPECT_EQ(st.polycoef[1][1], 0.0);
-        EXPECT_TRUE(writes(l));
+        EXPECT_TRUE(zmxpol_writes(l));
         EXPECT_EQ(l[0], "! SurPoly Coeff added to Fitted Coeff for following");
         t.run(2);  // a later call finds the Zernike prescription as it stands
         EXPECT_DOUBLE_EQ(st.polycoef[1][2], 2e-4 * 25.0 / div);
     }
-    PolRun stays;
+    ZmxPolRun stays;
     stays.prescription(1, 40, 1.0, 25.0, {{0, 0, 1e-19}, {1, 0, 2e-4}});
     stays.fitwith(10, 2, 2, 25.0);
     const Lines l = stays.run();
@@ -463,7 +465,7 @@ TEST(ZmxPol, XyTiltPrescriptionBecomesZernikeTilt)
 TEST(ZmxPol, BiconicAndAnamorphicZernikeSurfacesStop)
 {
     for (int shape : {2, 3}) {
-        PolRun t;
+        ZmxPolRun t;
         t.prescription(1, shape, 1.0, 0.0, {});
         t.fitwith(10, 2, 2);
         t.expectstop([&] { t.run(); });

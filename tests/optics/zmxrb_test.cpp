@@ -15,13 +15,13 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
-const std::string kHead1 = "!";
-const std::string kHead2 = "! Optic # =   5    Optic Label=M1              ";
-const std::string kVertex = "! Motion written in Vertex CID=       0";
+const std::string kZmxRbHead1 = "!";
+const std::string kZmxRbHead2 = "! Optic # =   5    Optic Label=M1              ";
+const std::string kZmxRbVertex = "! Motion written in Vertex CID=       0";
 
-struct RbRun : testing::OpticsRun {
+struct ZmxRbRun : testing::OpticsRun {
     ZmxRbCall call;
-    RbRun()
+    ZmxRbRun()
     {
         call.slot = 1;
         call.lc = 1;
@@ -29,7 +29,9 @@ struct RbRun : testing::OpticsRun {
     Lines run()
     {
         zmxrb(ctx, call);
-        return macro();
+        const Lines l = macro();
+        testing::expectzplsyntax(l, "rigid-body lines", true, false);
+        return l;
     }
     // The macro lines after the three header lines.
     Lines body()
@@ -37,8 +39,8 @@ struct RbRun : testing::OpticsRun {
         Lines l = run();
         EXPECT_GE(l.size(), 3u);
         if (l.size() >= 3) {
-            EXPECT_EQ(l[0], kHead1);
-            EXPECT_EQ(l[1], kHead2);
+            EXPECT_EQ(l[0], kZmxRbHead1);
+            EXPECT_EQ(l[1], kZmxRbHead2);
         }
         return Lines(l.begin() + std::min<std::ptrdiff_t>(3, static_cast<std::ptrdiff_t>(l.size())), l.end());
     }
@@ -46,33 +48,33 @@ struct RbRun : testing::OpticsRun {
 
 TEST(ZmxRb, DecentreInXGivesThreeLines)
 {
-    RbRun t;
+    ZmxRbRun t;
     t.call.motion = {0.0125, 0, 0, 0, 0, 0};
     const Lines l = t.run();
-    const Lines want = {kHead1, kHead2, kVertex, "SURP 005, BOR,            0", "SURP 005, BDX,  1.250000000000000E-02",
+    const Lines want = {kZmxRbHead1, kZmxRbHead2, kZmxRbVertex, "SURP 005, BOR,            0", "SURP 005, BDX,  1.250000000000000E-02",
                         "SURP 005, APU,            2"};
     EXPECT_EQ(l, want);
 }
 
 TEST(ZmxRb, ZeroMotionWritesOnlyTheHeader)
 {
-    RbRun t;
-    EXPECT_EQ(t.run(), (Lines{kHead1, kHead2, kVertex}));
+    ZmxRbRun t;
+    EXPECT_EQ(t.run(), (Lines{kZmxRbHead1, kZmxRbHead2, kZmxRbVertex}));
 }
 
 TEST(ZmxRb, NoSubAndCombinedSurfacesWriteNothing)
 {
-    RbRun nosub;
+    ZmxRbRun nosub;
     nosub.ctx.paramcopy.omacwrt = 2;
     nosub.call.motion = {1, 2, 3, 0.1, 0.2, 0.3};
     EXPECT_TRUE(nosub.run().empty());
-    RbRun member;
+    ZmxRbRun member;
     member.call.marker = -2;
     member.call.motion = {1, 2, 3, 0.1, 0.2, 0.3};
     EXPECT_TRUE(member.run().empty());
 }
 
-struct SubtCase {
+struct ZmxRbSubtCase {
     const char* what;
     int rbsub;
     Lines body;
@@ -80,7 +82,7 @@ struct SubtCase {
 
 TEST(ZmxRb, TheRigidBodyOptionOfSubtSelectsTheComponents)
 {
-    const SubtCase cases[] = {
+    const ZmxRbSubtCase cases[] = {
         {"ALL", 1,
          {"dz = 3.000000000000000E+00", "SURP 005, BOR,            0", "SURP 005, BDX,  1.000000000000000E+00",
           "SURP 005, BDY,  2.000000000000000E+00", "SURP 005, BTX,  5.729577951308232E-01",
@@ -91,8 +93,8 @@ TEST(ZmxRb, TheRigidBodyOptionOfSubtSelectsTheComponents)
           "SURP 005, BTZ,  1.718873385392470E+00", "SURP 005, APU,            2"}},
         {"NONE", -1, {}},
     };
-    for (const SubtCase& c : cases) {
-        RbRun t;
+    for (const ZmxRbSubtCase& c : cases) {
+        ZmxRbRun t;
         t.ctx.fitopts.rbsub[1] = c.rbsub;
         t.call.motion = {1, 2, 3, 0.01, 0.02, 0.03};
         EXPECT_EQ(t.body(), c.body) << c.what;
@@ -101,7 +103,7 @@ TEST(ZmxRb, TheRigidBodyOptionOfSubtSelectsTheComponents)
 
 TEST(ZmxRb, AnAxialMotionAloneStillWritesBorAndApu)
 {
-    RbRun t;
+    ZmxRbRun t;
     t.call.motion = {0, 0, -0.5, 0, 0, 0};
     EXPECT_EQ(t.body(), (Lines{"dz =-5.000000000000000E-01", "SURP 005, BOR,            0", "SURP 005, APU,            2",
                                "SURP 004, THIC, THIC(004)+dz", "SURP 005, THIC, THIC(005)-dz"}));
@@ -112,7 +114,7 @@ TEST(ZmxRb, AnAxialMotionAloneStillWritesBorAndApu)
 TEST(ZmxRb, XyConstantTermMovesIntoTheThickness)
 {
     for (int lc : {1, 2}) {
-        RbRun t;
+        ZmxRbRun t;
         t.ctx.fitopts.rbsub[1] = -1;
         t.ctx.solreals.wavelength = 0.5;
         t.ctx.optunitfactor = 25.4;
@@ -127,7 +129,7 @@ TEST(ZmxRb, XyConstantTermMovesIntoTheThickness)
                             testing::contains(w, "   c0 added to thic for SID=         101");
         EXPECT_EQ(warned, lc == 1);
     }
-    RbRun alone;  // mode 1: the motion alone, no transfer
+    ZmxRbRun alone;  // mode 1: the motion alone, no transfer
     const TermTab tab = alone.fit(1, 40, 2, 2, 10.0);
     const std::vector<double> coef = {0.02, 0.0};
     alone.call.terms = &tab, alone.call.coef = coef, alone.call.mode = 1;
@@ -139,7 +141,7 @@ TEST(ZmxRb, XyConstantTermMovesIntoTheThickness)
 TEST(ZmxRb, ChebyshevConstantSigns)
 {
     for (int type : {52, 53}) {
-        RbRun t;
+        ZmxRbRun t;
         t.ctx.fitopts.rbsub[1] = -1;
         const TermTab tab = t.fit(1, type, 2, 2, 4.0, 5.0);
         std::vector<double> coef(static_cast<std::size_t>(2 * tab.nzc), 0.0);
@@ -162,7 +164,7 @@ TEST(ZmxRb, ChebyshevConstantSigns)
     }
 }
 
-struct CurvCase {
+struct ZmxRbCurvCase {
     const char* what;
     int drocwrt, radcor, shape;
     double roc, droc;
@@ -171,7 +173,7 @@ struct CurvCase {
 
 TEST(ZmxRb, CurvatureLines)
 {
-    const CurvCase cases[] = {
+    const ZmxRbCurvCase cases[] = {
         {"NROC", 1, 0, 1, 1000.0, 0.2, {"SURP 005, CURV,  9.998000399920016E-04"}},
         {"DROC", 0, 0, 1, 1000.0, 0.2, {"SURP 005, CURV, 1.0/(RADI(5)+( 2.000000000000000E-01))"}},
         {"NROC without a change", 1, 0, 30, 500.0, 0.0, {"SURP 005, CURV,  2.000000000000000E-03"}},
@@ -179,8 +181,8 @@ TEST(ZmxRb, CurvatureLines)
         {"a toroid has no curvature line", 1, 0, 4, 1000.0, 0.2, {}},
         {"radius plus dRoC of 0", 1, 0, 1, 1000.0, -1000.0, {}},
     };
-    for (const CurvCase& c : cases) {
-        RbRun t;
+    for (const ZmxRbCurvCase& c : cases) {
+        ZmxRbRun t;
         t.ctx.iparam[62] = c.drocwrt;
         t.ctx.runcontrol.radcor = c.radcor;
         t.ctx.surftab.geomtype[1] = c.shape;
@@ -192,7 +194,7 @@ TEST(ZmxRb, CurvatureLines)
             EXPECT_TRUE(testing::contains(t.warnings(), "   NO CURV line written for SID=         101")) << c.what;
         }
     }
-    RbRun none;  // SUBT curvature NONE: no line
+    ZmxRbRun none;  // SUBT curvature NONE: no line
     none.ctx.surftab.geomtype[1] = 1, none.ctx.surftab.roc[1] = 100.0;
     none.call.droc = 0.5;
     EXPECT_TRUE(none.body().empty());
@@ -200,7 +202,7 @@ TEST(ZmxRb, CurvatureLines)
 
 TEST(ZmxRb, SurfPntrDialect)
 {
-    RbRun t;
+    ZmxRbRun t;
     t.ctx.iparam[1] = 1;
     t.call.slot = 3;
     t.ctx.surftab.geomtype[3] = 1, t.ctx.surftab.roc[3] = 1000.0, t.ctx.fitopts.powsub[3] = 3;
@@ -214,7 +216,7 @@ TEST(ZmxRb, SurfPntrDialect)
                      "SURP surf_pntr(003), BDY,  5.000000000000000E-01", "SURP surf_pntr(003), APU,            2",
                      "SURP surf_pntr(002), THIC, THIC(surf_pntr(002))+dz", "SURP surf_pntr(003), THIC, THIC(surf_pntr(003))-dz",
                      "SURP surf_pntr(003), CURV,  9.998000399920016E-04"}));
-    RbRun first;  // slot 1: only the line that takes dz from the surface itself
+    ZmxRbRun first;  // slot 1: only the line that takes dz from the surface itself
     first.ctx.iparam[1] = 1;
     first.call.motion = {0, 0, 0.25, 0, 0, 0};
     const Lines b = first.body();
@@ -224,18 +226,18 @@ TEST(ZmxRb, SurfPntrDialect)
 
 TEST(ZmxRb, OpticNumbersOfOneAndBelow)
 {
-    RbRun one;  // optic 1: the thickness of surface 000 takes dz
+    ZmxRbRun one;  // optic 1: the thickness of surface 000 takes dz
     one.ctx.surftab.opticid[1] = 1;
     one.call.motion = {0, 0, 0.25, 0, 0, 0};
     const Lines l = one.run();
     EXPECT_EQ(testing::countlines(l, "SURP 000, THIC, THIC(000)+dz"), 1);
     EXPECT_EQ(testing::countlines(l, "SURP 001, THIC, THIC(001)-dz"), 1);
-    RbRun zero;  // optic 0 would be the object surface: no SURP line, one warning
+    ZmxRbRun zero;  // optic 0 would be the object surface: no SURP line, one warning
     zero.ctx.surftab.opticid[1] = 0;
     zero.call.motion = {0.1, 0, 0.25, 0, 0, 0};
     for (const std::string& line : zero.run()) EXPECT_NE(line.rfind("SURP", 0), 0u) << line;
     EXPECT_TRUE(testing::contains(zero.warnings(), "   NO SURP lines written for SID=         101"));
-    RbRun wide;  // an optic number above 999 keeps all its digits
+    ZmxRbRun wide;  // an optic number above 999 keeps all its digits
     wide.ctx.surftab.opticid[1] = 1234;
     wide.call.motion = {0, 0, 0.25, 0, 0, 0};
     const Lines w = wide.run();
@@ -246,7 +248,7 @@ TEST(ZmxRb, OpticNumbersOfOneAndBelow)
 // An output system: the finite angles of the motion written in the global system.
 TEST(ZmxRb, MotionInAnOutputSystem)
 {
-    RbRun t;
+    ZmxRbRun t;
     testing::addcord(t.ctx.cordtab, 9, 1, {1, 0, 0, 0, 1, 0, 0, 0, 1}, {0, 0, 0});
     t.ctx.surftab.vcid[1] = 9;
     t.ctx.fitopts.subcid[1] = 9;
@@ -260,7 +262,7 @@ TEST(ZmxRb, MotionInAnOutputSystem)
 
 TEST(ZmxRb, CheckFileBlock)
 {
-    RbRun t;
+    ZmxRbRun t;
     t.ctx.paramcopy.check = 1;
     t.call.slot = 2, t.call.lc = 3;
     t.call.motion = {0.5, 0, 0.25, 0, 0, 0};

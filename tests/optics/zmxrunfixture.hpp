@@ -1,12 +1,11 @@
 // Test support for the Zemax interface driver: a run built in memory with three surfaces
-// and a datum, two cases, their rigid-body motion and fitted polynomials, and a checker of
-// the macro-language syntax of every macro the run wrote.
+// and a datum, two cases, their rigid-body motion and fitted polynomials, and the list of
+// the macros the run wrote.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -78,37 +77,5 @@ struct ZmxDriverRun : OpticsRun {
         return names;
     }
 };
-
-// Every line of a macro is a comment, an assignment, a line of the header's prompt loop,
-// a SURP or IMPORTEXTRADATA command (surface reference, then its arguments separated by
-// commas), or a line of a warning or message block. With surf_pntr no surf_pntr line
-// comes before the prompt loop, and `bynumber` false allows no SURP line by number.
-inline void expectzplsyntax(const std::vector<std::string>& lines, const std::string& name, bool bynumber = true)
-{
-    static const std::regex assignment(
-        R"re(^(dz =[ -]\d\.\d{15}E[+-]\d\d|B\$="[A-Z_0-9]+"|A\$ = \$MACROPATH\(\)|B\$ = "[^" ]+"|C\$ = A\$ \+ "\\\\" \+ B\$|num_mvx_surf =[ \d]{3}|prompt_string\$ = "Select Marvex surface number " \+ \$str\(i_mvx_surf\)|surf_pntr\(i_mvx_surf\)=current_surf)$)re");
-    static const std::regex loop(
-        R"re(^(Declare surf_pntr,integer, 1,999|format 2 int|for i_mvx_surf = 1,num_mvx_surf,1|input prompt_string\$, current_surf|next)$)re");
-    static const std::regex surp(
-        R"re(^SURP (\d{3,}|surf_pntr\(\d{3,}\)), ?(TYPE|PARM|EDVA|BOR|BDX|BDY|BTX|BTY|BTZ|APU|THIC|CURV), *[^, ][^,]*(, *[^, ][^,]*)?$)re");
-    static const std::regex import(R"re(^IMPORTEXTRADATA [ \d]{2}\d+, C\$$)re");
-    bool loopdone = false, inloop = false;
-    for (const std::string& l : lines) {
-        if (l.rfind("for i_mvx_surf", 0) == 0) inloop = true;
-        if (inloop && l == "next") loopdone = true;
-        const bool comment = !l.empty() && l[0] == '!';
-        const bool block = l == " " || l.rfind(" **", 0) == 0 || l.rfind("  **", 0) == 0 || l.rfind("   ", 0) == 0;
-        const bool ok = comment || block || std::regex_match(l, assignment) || std::regex_match(l, loop) ||
-                        std::regex_match(l, surp) || std::regex_match(l, import);
-        EXPECT_TRUE(ok) << name << ": " << l;
-        if (l.find("surf_pntr(") != std::string::npos && l.rfind("surf_pntr(i_mvx_surf)", 0) != 0 &&
-            l.rfind("Declare", 0) != 0) {
-            EXPECT_TRUE(loopdone) << name << ": surf_pntr before the prompt loop: " << l;
-        }
-        if (!bynumber && l.rfind("SURP ", 0) == 0) {
-            EXPECT_EQ(l.rfind("SURP surf_pntr(", 0), 0u) << name << ": " << l;
-        }
-    }
-}
 
 }  // namespace marvex::testing

@@ -16,14 +16,14 @@ namespace {
 using Lines = std::vector<std::string>;
 using testing::ZmxDriverRun;
 
-const std::string kSeparator = "! " + std::string(78, '-');
+const std::string kZmxWriteSeparator = "! " + std::string(78, '-');
 
-void checkall(const ZmxDriverRun& t, bool bynumber = true)
+void zmxwrite_checkall(const ZmxDriverRun& t, bool bynumber = true)
 {
     for (const std::string& f : t.zplfiles()) testing::expectzplsyntax(t.lines(f), f, bynumber);
 }
 
-struct KindCase {
+struct ZmxKindCase {
     const char* what;
     bool poly, subtract, grid1, xhitout, subopt;
     std::set<std::string> kinds;  // file kinds written for each case
@@ -31,7 +31,7 @@ struct KindCase {
 
 TEST(ZmxWrite, WhichMacrosARunHas)
 {
-    const KindCase cases[] = {
+    const ZmxKindCase cases[] = {
         {"a polynomial", true, true, false, false, false, {"sur"}},
         {"rigid-body subtraction alone", false, true, false, false, false, {"sur"}},
         {"nothing to write", false, false, false, false, false, {}},
@@ -40,7 +40,7 @@ TEST(ZmxWrite, WhichMacrosARunHas)
         {"SUBOPT with subtraction", true, true, false, false, true, {"sur", "rbo"}},
         {"SUBOPT without subtraction", true, false, false, false, true, {"sur"}},
     };
-    for (const KindCase& c : cases) {
+    for (const ZmxKindCase& c : cases) {
         ZmxDriverRun t;
         for (int s = 1; s <= 4; ++s) t.ctx.fitopts.rbsub[static_cast<std::size_t>(s)] = c.subtract ? 1 : -1;
         t.ctx.fitopts.rbsub[4] = 1;  // the datum never counts
@@ -55,7 +55,7 @@ TEST(ZmxWrite, WhichMacrosARunHas)
                 EXPECT_EQ(t.exists(leaf), c.kinds.count(kind) == 1) << c.what << " " << leaf;
             }
         EXPECT_EQ(t.zplfiles().size(), 2 * c.kinds.size()) << c.what;
-        checkall(t);
+        zmxwrite_checkall(t);
     }
 }
 
@@ -72,13 +72,13 @@ TEST(ZmxWrite, EverySlotButTheDatumHasItsSeparator)
     ASSERT_LT(loadcase, l.size());
     std::vector<std::size_t> seps;
     for (std::size_t i = loadcase; i < l.size(); ++i)
-        if (l[i] == kSeparator) seps.push_back(i);
+        if (l[i] == kZmxWriteSeparator) seps.push_back(i);
     ASSERT_EQ(seps.size(), 3u);
     EXPECT_EQ(seps[2], l.size() - 1);         // slot 3: nothing but its separator
     EXPECT_EQ(seps[1] + 1, seps[2]);          // slot 2 likewise
     EXPECT_EQ(l[seps[0] + 1], "B$=\"SZERNSAG\"");  // slot 1: its polynomial
     EXPECT_EQ(l[loadcase], "! Loadcase (LID) =   1");
-    checkall(t);
+    zmxwrite_checkall(t);
 }
 
 // A surface with a polynomial and a grid of its own data: the polynomial in the surface
@@ -104,7 +104,7 @@ TEST(ZmxWrite, PolynomialInTheSurfaceMacroGridInTheGridMacro)
     EXPECT_EQ(testing::countlines(grd, "IMPORTEXTRADATA   7, C$"), 1);
     EXPECT_EQ(testing::countlines(grd, "B$ = \"job_sur_grd_s007_c001.dat\""), 1);
     EXPECT_EQ(testing::countlines(grd, "SURP 007, BDX,  5.000000000000000E-01"), 1);
-    checkall(t);
+    zmxwrite_checkall(t);
 }
 
 // A residual grid goes on top of the polynomial in the surface macro.
@@ -124,7 +124,7 @@ TEST(ZmxWrite, ResidualGridFollowsThePolynomial)
     EXPECT_GT(grid, type);
     EXPECT_EQ(testing::countlines(sur, "B$ = \"job_sur_grd_s005_c002.dat\""), 1);
     EXPECT_FALSE(t.exists("job_zmx_sur_grd_c001.zpl"));
-    checkall(t);
+    zmxwrite_checkall(t);
 }
 
 TEST(ZmxWrite, MotionLinesPerCaseAndCombinedSurfaces)
@@ -137,8 +137,8 @@ TEST(ZmxWrite, MotionLinesPerCaseAndCombinedSurfaces)
     const Lines c2 = t.zpl("job_zmx_sur_c002.zpl");
     EXPECT_EQ(testing::countlines(c2, "SURP 005, BDX,  1.000000000000000E-02"), 0);
     EXPECT_EQ(testing::countlines(c2, "! Optic # =   6    Optic Label=M2              "), 0);
-    EXPECT_EQ(testing::countlines(c2, kSeparator), 2 + 3);  // header's two, then the three slots
-    checkall(t);
+    EXPECT_EQ(testing::countlines(c2, kZmxWriteSeparator), 2 + 3);  // header's two, then the three slots
+    zmxwrite_checkall(t);
 }
 
 // With ZEMAX1 YES every macro carries the prompt loop before any surf_pntr line, and no
@@ -155,7 +155,7 @@ TEST(ZmxWrite, SurfPntrMacros)
     t.curv.rocres(3, 1)[0] = 0.5;
     t.write();
     EXPECT_EQ(t.zplfiles().size(), 4u);
-    checkall(t, false);
+    zmxwrite_checkall(t, false);
     const Lines c1 = t.zpl("job_zmx_sur_c001.zpl");
     EXPECT_EQ(testing::countlines(c1, "SURP surf_pntr(003), CURV,  1.998001998001998E-03"), 1);
 }
@@ -174,14 +174,14 @@ TEST(ZmxWrite, PathDifferenceMacrosPerLensAndWavelength)
     for (int w = 1; w <= 3; ++w)
         for (int lc : {1, 2}) {
             const Lines l = t.zpl("job_zmx_opd_c00" + std::to_string(lc) + "_w0" + std::to_string(w) + ".zpl");
-            EXPECT_EQ(testing::countlines(l, kSeparator), 1 + 2);  // the header's one, then surfaces 1 and 2
+            EXPECT_EQ(testing::countlines(l, kZmxWriteSeparator), 1 + 2);  // the header's one, then surfaces 1 and 2
             EXPECT_EQ(testing::countlines(l, "SURP 005,TYPE,B$"), 1);
             EXPECT_EQ(testing::countlines(l, "SURP 006,TYPE,B$"), 1);
             EXPECT_EQ(testing::countlines(l, "B$=\"SZERNPHA\""), 2);
             for (const std::string& line : l) EXPECT_EQ(line.find("BDX"), std::string::npos);
         }
     EXPECT_EQ(t.zplfiles().size(), 6u);
-    checkall(t);
+    zmxwrite_checkall(t);
 
     ZmxDriverRun first;  // SURF1: the first surface of each lens alone
     first.ctx.runcontrol.soltype = SolType::Dnds;
