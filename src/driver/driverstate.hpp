@@ -12,6 +12,7 @@
 
 #include "cases/casestore.hpp"
 #include "driver/readmodel.hpp"
+#include "optics/surpolyconv.hpp"
 #include "poly/coeforder.hpp"
 #include "fitviews/fittypes.hpp"
 #include "rigidbody/curvres.hpp"
@@ -100,6 +101,7 @@ struct DriverState {
     int nlfitkind = 0;             // case-kind value of the nonlinear fit (3 once it ran)
     CoefOrderTables coeforders;       // order of the fitted coefficients (system wavefront runs)
     DiffTab difftab;                  // path differences of diffractive surfaces (FIT runs with gratings)
+    SurpolyCache prescriptions;       // prescription polynomials converted for the optics writers
 };
 
 }  // namespace marvex

@@ -16,6 +16,7 @@
 #include "driver/surfsetup.hpp"
 #include "driver/termsizing.hpp"
 #include "driver/unbuiltoutputs.hpp"
+#include "driver/zemaxoutput.hpp"
 
 namespace marvex {
 
@@ -75,8 +76,10 @@ void runphases(RunContext& ctx, DriverState& ds)
         // The actuator correction follows the linear fitting path: not in this build.
         if (sol == SolType::Act) notavailable(ctx, "Actuator correction", "is");
     }
-    // The common output stage.
+    // The common output stage: first the outputs this build cannot write, then the optics
+    // program files.
     stopunbuiltoutputs(ctx, OutputPlace::CommonOutputs);
+    if (sol != SolType::Rack) zemaxoutput(ctx, ds);
 }
 
 void rundriver(RunContext& ctx, double& response)

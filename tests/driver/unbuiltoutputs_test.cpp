@@ -82,12 +82,12 @@ TEST(UnbuiltOutputs, EachRequestStopsAtItsPlace)
              c.runcontrol.optprog = 1;
          },
          P::CommonOutputs, false, "CODE V optics files (OUTOPT)"},
-        {"OUTOPT with Zemax",
+        {"OUTOPT with Zemax (written)",
          [](RunContext& c) {
              c.outopts.opt = 1;
              c.runcontrol.optprog = 2;
          },
-         P::CommonOutputs, true, "Zemax macros (OUTOPT)"},
+         P::CommonOutputs, true, nullptr},
         {"OUTOPT with OSLO",
          [](RunContext& c) {
              c.outopts.opt = 1;
