@@ -19,13 +19,13 @@
 #include "run/stop.hpp"
 #include "driver/casephase.hpp"
 #include "driver/driverstate.hpp"
+#include "common/angles.hpp"
 
 namespace marvex {
 
 namespace {
 
 constexpr int kOutnasYes = 2;
-constexpr double kDegToRad = 0.017453292519943295;
 
 void loadcasetable(ChannelTable& io, int unit, CaseTab& tab, int ncase)
 {
