@@ -18,7 +18,7 @@ namespace {
 
 constexpr int kSide = 224;  // 224 x 224 quads = 50,176 elements
 constexpr int kPix = 256;
-constexpr int kCases = 100;
+constexpr int kFaceinterpCases = 100;
 constexpr int kBuffers = 4;  // distinct case value sets, cycled
 
 struct Surface {
@@ -101,7 +101,7 @@ void BM_FaceInterpCases(benchmark::State& state)
         FacePoints fp;
         fp.pts = s.pts;
         FaceSearchState st;
-        for (int lc = 1; lc <= kCases; ++lc) {
+        for (int lc = 1; lc <= kFaceinterpCases; ++lc) {
             auto t0 = std::chrono::steady_clock::now();
             faceinterppoints(ix, fp, st, casecall(s, lc, method), out);
             double dt = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
@@ -113,10 +113,10 @@ void BM_FaceInterpCases(benchmark::State& state)
         ++runs;
     }
     double r = static_cast<double>(runs);
-    state.counters["s_per_case"] = total / (r * kCases);
+    state.counters["s_per_case"] = total / (r * kFaceinterpCases);
     state.counters["first_case_s"] = first / r;
-    state.counters["later_case_s"] = later / (r * (kCases - 1));
-    state.counters["first_over_later"] = (first / r) / (later / (r * (kCases - 1)));
+    state.counters["later_case_s"] = later / (r * (kFaceinterpCases - 1));
+    state.counters["first_over_later"] = (first / r) / (later / (r * (kFaceinterpCases - 1)));
 }
 BENCHMARK(BM_FaceInterpCases)->Arg(kInterpLinear)->Arg(kInterpIso)->Arg(kInterpCubic)->Unit(benchmark::kSecond)->Iterations(1);
 

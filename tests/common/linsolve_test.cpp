@@ -7,7 +7,7 @@
 
 #include "common/linsolve.hpp"
 
-using namespace marvex;
+namespace marvex {
 
 namespace {
 
@@ -205,3 +205,5 @@ TEST(Solcheck, LargestRelativeErrorOverTheColumns)
 }
 
 }  // namespace
+
+}  // namespace marvex

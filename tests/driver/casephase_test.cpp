@@ -7,13 +7,11 @@
 #include "cases/resultsarray.hpp"
 #include "driver/casephase.hpp"
 
-namespace marvex {
+namespace marvex::testing {
 namespace {
 
-using namespace testing;
-
-struct PhaseRun : DriverRun {
-    PhaseRun()
+struct CasePhaseRun : DriverRun {
+    CasePhaseRun()
     {
         quadmodel(ctx, ds.grids);
         ctx.runcontrol.soltype = SolType::Fit;
@@ -27,7 +25,7 @@ struct PhaseRun : DriverRun {
 
 TEST(CasePhase, NoDisturbancesStops)
 {
-    PhaseRun r;
+    CasePhaseRun r;
     r.ctx.distsel.fea = 0;
     r.expectstop([&] { casephase(r.ctx, r.ds); });
     EXPECT_NE(r.screen.find("**Error: NO Disturbances found, can NOT continue"), std::string::npos);
@@ -39,7 +37,7 @@ TEST(CasePhase, NoDisturbancesStops)
 
 TEST(CasePhase, ActuatorRunWithAugmentationOnly)
 {
-    PhaseRun r;
+    CasePhaseRun r;
     auto& ctx = r.ctx;
     ctx.runcontrol.soltype = SolType::Act;
     ctx.actctl.fea = 0;

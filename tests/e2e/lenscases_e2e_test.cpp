@@ -15,7 +15,7 @@
 #include "../support/textfiles.hpp"
 #include "common/fortran_format.hpp"
 
-namespace marvex {
+namespace marvex::testing::e2e {
 namespace {
 
 namespace fs = std::filesystem;
@@ -23,9 +23,8 @@ using testing::readfile;
 using testing::runbinary;
 using testing::TempDir;
 using testing::writelines;
-using testing::e2e::card;
 
-std::string num(double x) { return fmt("(F8.3)", {x}); }
+std::string lenscasese2e_num(double x) { return fmt("(F8.3)", {x}); }
 
 // Grids 1..12: two unit cubes stacked along z; grid 13 on top. Face CQUAD4 on grids 1-4.
 std::vector<std::string> lensbdf()
@@ -35,9 +34,9 @@ std::vector<std::string> lensbdf()
     const double sq[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
     for (int layer = 0; layer < 3; ++layer)
         for (int c = 0; c < 4; ++c)
-            l.push_back(card({"GRID", std::to_string(1 + 4 * layer + c), "", num(sq[c][0]), num(sq[c][1]),
-                              num(layer)}));
-    l.push_back(card({"GRID", "13", "", num(0.5), num(0.5), num(3.0)}));
+            l.push_back(card({"GRID", std::to_string(1 + 4 * layer + c), "", lenscasese2e_num(sq[c][0]), lenscasese2e_num(sq[c][1]),
+                              lenscasese2e_num(layer)}));
+    l.push_back(card({"GRID", "13", "", lenscasese2e_num(0.5), lenscasese2e_num(0.5), lenscasese2e_num(3.0)}));
     l.push_back(card({"CQUAD4", "1", "1", "1", "2", "3", "4"}));
     l.push_back(card({"CHEXA", "101", "2", "1", "2", "3", "4", "5", "6"}) + "+H1");
     l.push_back(card({"+H1", "7", "8"}));
@@ -49,7 +48,7 @@ std::vector<std::string> lensbdf()
     return l;
 }
 
-std::vector<std::string> deck(const std::string& sol, const std::vector<std::string>& more)
+std::vector<std::string> lenscasese2e_deck(const std::string& sol, const std::vector<std::string>& more)
 {
     std::vector<std::string> d = {"OUTNAME%lens",
                                   card({"SOL", sol, "0.6328", "SAG", "LIN"}),
@@ -89,7 +88,7 @@ TEST(LensCasesEndToEnd, TemperaturesFromAPunchBlockAndFromTempCards)
     for (const Run& r : runs) {
         writelines(dir.path / "lens.pch", r.pch);
         writelines(dir.path / "lens.dat",
-                   deck("DNDT", {card({"DISTYP", "NO", "RANGES"}), card({"DFCASE", "1", "4", "1.0", "1.0"}),
+                   lenscasese2e_deck("DNDT", {card({"DISTYP", "NO", "RANGES"}), card({"DFCASE", "1", "4", "1.0", "1.0"}),
                                  card({"DFCASE", "5", "5", "2.0", "2.0"})}));
         auto run = runbinary(dir.path, {"lens.dat"});
         const std::string rep = readfile(dir.path / "lens.fit");
@@ -123,7 +122,7 @@ TEST(LensCasesEndToEnd, StressesOfHexaAndTetraBlocks)
     block(67, {101, 102}, 9);
     block(39, {201, 202}, 5);
     writelines(dir.path / "lens.pch", pch);
-    writelines(dir.path / "lens.dat", deck("DNDS", {card({"DISTYP", "NO", "ALL"})}));
+    writelines(dir.path / "lens.dat", lenscasese2e_deck("DNDS", {card({"DISTYP", "NO", "ALL"})}));
     auto run = runbinary(dir.path, {"lens.dat"});
     const std::string rep = readfile(dir.path / "lens.fit");
     EXPECT_EQ(run.status, 0) << run.screen << rep;
