@@ -1,31 +1,58 @@
-# Plain entry points: `make run` runs the bundled example, `make test` runs every test
-# (the normal build and the sanitizer build). Both install missing Debian packages first.
+# Plain entry points: `make run` builds the engine and runs the bundled example, `make test`
+# builds and runs every test (the normal build and the sanitizer build), `make bench` builds
+# and runs the benchmarks. Each installs missing Debian packages first.
+#
+# `make test` is the sum of four steps that can be run (and timed) on their own:
+# build-test, test-normal, build-asan, test-asan.
 
 JOBS ?= $(shell nproc)
 BUILD ?= build
 ASAN_BUILD ?= build-asan
 
-.PHONY: deps build build-asan run test bench clean
+# ccache names the sources relative to the checkout and leaves the build folder out of its
+# hash, so a fresh clone in another folder reuses the objects of an identical build.
+export CCACHE_BASEDIR := $(CURDIR)
+export CCACHE_NOHASHDIR := 1
+
+NORMAL_CONFIG := -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+ASAN_CONFIG := -G Ninja -DCMAKE_BUILD_TYPE=Debug -DMARVEX_SANITIZE=ON -DMARVEX_BENCH=OFF
+
+.PHONY: deps build build-test build-asan run test test-normal test-asan bench clean
 
 deps:
 	@bash tools/install-deps.sh
 
-build: deps
-	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+# The engine and the tests, without the benchmarks.
+build-test: deps
+	cmake -S . -B $(BUILD) $(NORMAL_CONFIG) -DMARVEX_BENCH=OFF
 	cmake --build $(BUILD) -j $(JOBS)
 
-build-asan: deps
-	cmake -S . -B $(ASAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DMARVEX_SANITIZE=ON -DMARVEX_BENCH=OFF
-	cmake --build $(ASAN_BUILD) -j $(JOBS) --target marvex_tests marvexengine
+build: build-test
 
-run: build
+# The engine and the tests with the address and undefined-behaviour sanitizers.
+build-asan: deps
+	cmake -S . -B $(ASAN_BUILD) $(ASAN_CONFIG)
+	cmake --build $(ASAN_BUILD) -j $(JOBS)
+
+# Only the engine, then the example deck in a scratch folder.
+run: deps
+	cmake -S . -B $(BUILD) $(NORMAL_CONFIG) -DMARVEX_BENCH=OFF
+	cmake --build $(BUILD) -j $(JOBS) --target marvexengine
 	@bash tools/run-example.sh $(BUILD)/marvexengine
 
-test: build build-asan
+test-normal: build-test
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+
+test-asan: build-asan
 	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j $(JOBS)
 
-bench: build
+test: test-normal test-asan
+
+# The normal build folder configured with the benchmarks; the next `make test` or `make run`
+# leaves them out again without rebuilding the rest.
+bench: deps
+	cmake -S . -B $(BUILD) $(NORMAL_CONFIG) -DMARVEX_BENCH=ON
+	cmake --build $(BUILD) -j $(JOBS) --target marvex_bench
 	$(BUILD)/marvex_bench
 
 clean:

@@ -21,7 +21,7 @@
 #include "records/cordtab.hpp"
 #include "surface/gridarrays.hpp"
 
-using namespace marvex;
+namespace marvex {
 
 namespace {
 
@@ -134,3 +134,5 @@ void BM_DatumSubtraction(benchmark::State& state)
 BENCHMARK(BM_DatumSubtraction)->Arg(1000000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
+
+}  // namespace marvex

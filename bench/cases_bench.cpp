@@ -24,18 +24,18 @@
 #include "records/cordtab.hpp"
 #include "surface/gridarrays.hpp"
 
-using namespace marvex;
+namespace marvex {
 
 namespace {
 
-constexpr int kSubcases = 3;
+constexpr int kCasesSubcases = 3;
 
-std::filesystem::path punchfile(int grids)
+std::filesystem::path casesbench_punchfile(int grids)
 {
     auto p = std::filesystem::temp_directory_path() / ("marvex_bench_cases_" + std::to_string(::getpid()) + ".pch");
     {
         std::ofstream out(p);
-        for (int sc = 1; sc <= kSubcases; ++sc) {
+        for (int sc = 1; sc <= kCasesSubcases; ++sc) {
             out << "$TITLE   = BENCH\n$SUBTITLE=\n$LABEL   =\n$DISPLACEMENTS\n$REAL OUTPUT\n";
             out << fmt("(A,I10)", {"$SUBCASE ID =  ", sc}) << '\n';
             for (int g = 1; g <= grids; ++g) {
@@ -51,7 +51,7 @@ std::filesystem::path punchfile(int grids)
 void BM_PunchIntoResultsArray(benchmark::State& state)
 {
     const int kGrids = static_cast<int>(state.range(0));
-    const auto file = punchfile(kGrids);
+    const auto file = casesbench_punchfile(kGrids);
     GridArrays g;
     creategridarrays(g, kGrids, 1);
     for (int k = 0; k < kGrids; ++k) {
@@ -116,3 +116,5 @@ void BM_PunchIntoResultsArray(benchmark::State& state)
 BENCHMARK(BM_PunchIntoResultsArray)->Arg(1000000)->Arg(20000)->Unit(benchmark::kSecond)->Iterations(1);
 
 }  // namespace
+
+}  // namespace marvex

@@ -18,7 +18,7 @@
 #include "model/cgns_elements.hpp"
 #include "model/overflow_convert.hpp"
 
-using namespace marvex;
+namespace marvex {
 namespace fs = std::filesystem;
 
 namespace {
@@ -100,7 +100,7 @@ void blockoverflow(std::string& grid, std::string& q)
     record(words);
 }
 
-void setup(RunContext& ctx)
+void cgnsbench_setup(RunContext& ctx)
 {
     setdefaults(ctx);
     ctx.jobname = padto((benchdir() / "job").string(), 492);
@@ -129,7 +129,7 @@ void conversions(benchmark::State& state, const std::string& model, const std::s
 {
     for (auto _ : state) {
         RunContext ctx;
-        setup(ctx);
+        cgnsbench_setup(ctx);
         ctx.filenames.modfile = padto(model, 492);
         ctx.dffile.name = padto(dist, 492);
         CfdCounts counts;
@@ -151,7 +151,7 @@ void BM_CgnsElementReadBack(benchmark::State& state)
 {
     const std::string file = blockcgns();
     RunContext ctx;
-    setup(ctx);
+    cgnsbench_setup(ctx);
     ctx.filenames.modfile = padto(file, 492);
     ctx.dffile.name = ctx.filenames.modfile;
     CfdCounts counts;
@@ -174,3 +174,5 @@ void BM_FlowConvert(benchmark::State& state)
 BENCHMARK(BM_FlowConvert)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+}  // namespace marvex

@@ -12,7 +12,7 @@
 #include "run/nfield.hpp"
 #include "run/runcontext.hpp"
 
-using namespace marvex;
+namespace marvex {
 
 namespace {
 
@@ -93,3 +93,5 @@ void BM_EigenPartialPivLU(benchmark::State& state)
 BENCHMARK(BM_EigenPartialPivLU)->Arg(50)->Arg(200)->Arg(500)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
+
+}  // namespace marvex

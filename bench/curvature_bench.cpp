@@ -17,14 +17,14 @@
 #include "rigidbody/sagdcurv.hpp"
 #include "surface/gridarrays.hpp"
 
+namespace marvex {
+
 namespace {
 
-using namespace marvex;
+constexpr std::int64_t kCurvatureNodes = 1000000;
+constexpr std::int64_t kCurvatureCases = 4;
 
-constexpr std::int64_t kNodes = 1000000;
-constexpr std::int64_t kCases = 4;
-
-struct Run {
+struct CurvatureRun {
     RunContext ctx;
     GridArrays g;
     ResultsArray ra;
@@ -32,25 +32,25 @@ struct Run {
     CurvRes cr;
 };
 
-Run& run()
+CurvatureRun& curvature_run()
 {
-    static std::unique_ptr<Run> held;
+    static std::unique_ptr<CurvatureRun> held;
     if (held) return *held;
-    held = std::make_unique<Run>();
-    Run& r = *held;
+    held = std::make_unique<CurvatureRun>();
+    CurvatureRun& r = *held;
     setdefaults(r.ctx);
     r.ctx.outopts.diagprt = 0;
     r.ctx.cardcounts.nslot = 1;
     r.ctx.surftab.geomtype[1] = 1;
     r.ctx.surftab.roc[1] = 1000.0;
     r.ctx.surftab.conic[1] = -1.0;
-    creategridarrays(r.g, kNodes, 1);
-    r.g.ngt = kNodes;
+    creategridarrays(r.g, kCurvatureNodes, 1);
+    r.g.ngt = kCurvatureNodes;
     r.g.aperrmax[1] = 150.0;
-    const double w = 1.0 / static_cast<double>(kNodes);
-    for (std::int64_t e = 0; e < kNodes; ++e) {
+    const double w = 1.0 / static_cast<double>(kCurvatureNodes);
+    for (std::int64_t e = 0; e < kCurvatureNodes; ++e) {
         const auto ie = static_cast<std::size_t>(e);
-        const double rad = 150.0 * std::sqrt((static_cast<double>(e) + 0.5) / kNodes);
+        const double rad = 150.0 * std::sqrt((static_cast<double>(e) + 0.5) / kCurvatureNodes);
         const double t = 2.399963229728653 * static_cast<double>(e);
         const double x = rad * std::cos(t), y = rad * std::sin(t), z = rad * rad / 2000.0;
         r.g.gridtab[ie] = {1, static_cast<int>(e + 1), 0, 0, 0};
@@ -60,10 +60,10 @@ Run& run()
     }
     std::array<bool, kRecordValues> planes{};
     for (int p = 0; p < 12; ++p) planes[static_cast<std::size_t>(p)] = true;
-    createresults(r.ctx, r.ra, kNodes, kCases, 0, planes, 0);
-    r.rb.dist.create(1, kCases);
-    for (std::int64_t c = 1; c <= kCases; ++c)
-        for (std::int64_t e = 1; e <= kNodes; ++e) {
+    createresults(r.ctx, r.ra, kCurvatureNodes, kCurvatureCases, 0, planes, 0);
+    r.rb.dist.create(1, kCurvatureCases);
+    for (std::int64_t c = 1; c <= kCurvatureCases; ++c)
+        for (std::int64_t e = 1; e <= kCurvatureNodes; ++e) {
             const auto& p = r.g.gridxyz[static_cast<std::size_t>(e - 1)];
             const double dr = 0.5 * static_cast<double>(c);
             sixvalues(r.ra, false, c, e)[2] =
@@ -74,20 +74,22 @@ Run& run()
 
 void BM_Droc3d(benchmark::State& state)
 {
-    Run& r = run();
+    CurvatureRun& r = curvature_run();
     for (auto _ : state) droc3d(r.ctx, 2, 1, r.g, r.ra, r.rb, r.cr, {});
-    state.SetItemsProcessed(state.iterations() * kNodes * kCases);
+    state.SetItemsProcessed(state.iterations() * kCurvatureNodes * kCurvatureCases);
     state.counters["dRoC"] = r.cr.roc3dres(1, 1)[0];
 }
 BENCHMARK(BM_Droc3d)->Unit(benchmark::kMillisecond);
 
 void BM_Rocpower(benchmark::State& state)
 {
-    Run& r = run();
+    CurvatureRun& r = curvature_run();
     for (auto _ : state) rocpower(r.ctx, 2, 1, r.g, r.ra, r.rb, r.cr, {});
-    state.SetItemsProcessed(state.iterations() * kNodes * kCases);
+    state.SetItemsProcessed(state.iterations() * kCurvatureNodes * kCurvatureCases);
     state.counters["dRoC"] = r.cr.roc3dres(1, 1)[0];
 }
 BENCHMARK(BM_Rocpower)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+}  // namespace marvex

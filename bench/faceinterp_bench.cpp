@@ -21,7 +21,7 @@ namespace {
 
 constexpr int kSide = 224;  // 224 x 224 quads = 50,176 elements
 constexpr int kPix = 256;
-constexpr int kCases = 100;
+constexpr int kFaceinterpCases = 100;
 constexpr int kBuffers = 4;  // distinct case value sets, cycled
 
 struct Surface {
@@ -114,7 +114,7 @@ std::array<double, 2> timecases(const Surface& s, const ElemTable& elems,
     FacePoints fp;
     fp.pts = s.pts;
     FaceSearchState st;
-    for (int lc = 1; lc <= kCases; ++lc) {
+    for (int lc = 1; lc <= kFaceinterpCases; ++lc) {
         const double t0 = benchfloor::cpuseconds();
         faceinterppoints(ix, fp, st, casecall(s, lc, method), out);
         t[lc == 1 ? 0 : 1] += benchfloor::cpuseconds() - t0;
@@ -144,8 +144,8 @@ void BM_FaceInterpCases(benchmark::State& state)
         state.ResumeTiming();
         ++runs;
     }
-    const double r = static_cast<double>(runs), n = r * (kCases - 1);
-    state.counters["s_per_case"] = (first + later) / (r * kCases);
+    const double r = static_cast<double>(runs), n = r * (kFaceinterpCases - 1);
+    state.counters["s_per_case"] = (first + later) / (r * kFaceinterpCases);
     state.counters["first_case_s"] = first / r;
     state.counters["later_case_s"] = later / n;
     state.counters["first_over_later"] = (first / r) / (later / n);

@@ -11,7 +11,7 @@
 #include "common/fortran_format_fast.hpp"
 #include "common/fortran_read.hpp"
 
-using namespace marvex;
+namespace marvex {
 
 namespace {
 
@@ -147,3 +147,5 @@ void BM_WriteF(benchmark::State& state)
 BENCHMARK(BM_WriteF);
 
 }  // namespace
+
+}  // namespace marvex

@@ -18,7 +18,7 @@
 #include "records/cordtab.hpp"
 #include "surface/gridarrays.hpp"
 
-using namespace marvex;
+namespace marvex {
 
 namespace {
 
@@ -112,3 +112,5 @@ void BM_VectorFile(benchmark::State& state)
 BENCHMARK(BM_VectorFile)->Arg(1000000)->Arg(10000)->Unit(benchmark::kSecond)->Iterations(1);
 
 }  // namespace
+
+}  // namespace marvex

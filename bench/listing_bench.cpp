@@ -14,14 +14,14 @@
 #include "run/runcontext.hpp"
 #include "model/listing_node.hpp"
 
-using namespace marvex;
+namespace marvex {
 
 namespace {
 
 constexpr int kParts = 10;
 constexpr int kPerPart = 100000;
 
-const std::string& listingfile()
+const std::string& listingbench_file()
 {
     static const std::string path = [] {
         auto p = std::filesystem::temp_directory_path() / "marvex_bench_1m.lis";
@@ -54,7 +54,7 @@ double countlines(const std::string& file)
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
 }
 
-void setup(RunContext& ctx)
+void listingbench_setup(RunContext& ctx)
 {
     ctx.outopts.diagprt = 0;
     ctx.runcontrol.feaprog = FeaProg::Abaqus;
@@ -82,11 +82,11 @@ void setup(RunContext& ctx)
 
 void BM_ListingNodeBlock(benchmark::State& state)
 {
-    const std::string& file = listingfile();
+    const std::string& file = listingbench_file();
     double model = 0, lines = 0;
     for (auto _ : state) {
         RunContext ctx;
-        setup(ctx);
+        listingbench_setup(ctx);
         ctx.io.open(ctx.units.model, file, FileStatus::Old);
         auto t0 = std::chrono::steady_clock::now();
         readnodelist(ctx, {}, {});
@@ -100,3 +100,5 @@ void BM_ListingNodeBlock(benchmark::State& state)
 BENCHMARK(BM_ListingNodeBlock)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
+
+}  // namespace marvex

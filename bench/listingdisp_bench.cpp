@@ -21,18 +21,18 @@
 #include "results/listingdisp.hpp"
 #include "surface/gridarrays.hpp"
 
-using namespace marvex;
+namespace marvex {
 
 namespace {
 
-constexpr int kCases = 5;
+constexpr int kListingdispCases = 5;
 
-std::filesystem::path listingfile(int nodes)
+std::filesystem::path listingdisp_file(int nodes)
 {
     auto p = std::filesystem::temp_directory_path() / ("marvex_bench_listing_" + std::to_string(::getpid()) + ".lis");
     std::ofstream out(p);
     out << " NODAL DISPLACEMENTS\n";
-    for (int lc = 1; lc <= kCases; ++lc) {
+    for (int lc = 1; lc <= kListingdispCases; ++lc) {
         out << " $--- BENCH CASE " << lc << "\n LINEAR STATIC\n\n " << lc << " 1 1.0\n";
         for (int g = 1; g <= nodes; ++g) {
             const double a = 1.0e-6 * g * lc;
@@ -46,7 +46,7 @@ std::filesystem::path listingfile(int nodes)
 void BM_ListingDisplacements(benchmark::State& state)
 {
     const int nodes = static_cast<int>(state.range(0));
-    const auto file = listingfile(nodes);
+    const auto file = listingdisp_file(nodes);
     GridArrays g;
     creategridarrays(g, nodes, 1);
     for (int k = 0; k < nodes; ++k) {
@@ -102,3 +102,5 @@ void BM_ListingDisplacements(benchmark::State& state)
 BENCHMARK(BM_ListingDisplacements)->Arg(1000000)->Arg(20000)->Unit(benchmark::kSecond)->Iterations(1);
 
 }  // namespace
+
+}  // namespace marvex

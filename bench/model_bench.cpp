@@ -29,7 +29,7 @@
 #include "model/chkelemgrids.hpp"
 #include "model/nodelist.hpp"
 
-using namespace marvex;
+namespace marvex {
 
 namespace {
 
@@ -83,7 +83,7 @@ void writeplate(const std::string& path, Plate p)
     out << "ENDDATA\n";
 }
 
-const std::string& platefile(Plate p)
+const std::string& modelbench_platefile(Plate p)
 {
     static std::map<std::pair<int, bool>, std::string> files;
     auto key = std::make_pair(p.side, p.large);
@@ -119,7 +119,7 @@ double peakmb()
     return kb / 1024.0;
 }
 
-void setup(RunContext& ctx, const std::string& file)
+void modelbench_setup(RunContext& ctx, const std::string& file)
 {
     ctx.outopts.diagprt = 0;
     ctx.runcontrol.feaprog = FeaProg::Nastran;
@@ -137,7 +137,7 @@ void setup(RunContext& ctx, const std::string& file)
 
 void BM_CountLines(benchmark::State& state)
 {
-    const std::string& file = platefile({1000, false});
+    const std::string& file = modelbench_platefile({1000, false});
     long long lines = 0;
     for (auto _ : state) {
         double s = benchfloor::floorcpu(file, &lines);
@@ -148,7 +148,7 @@ void BM_CountLines(benchmark::State& state)
 
 void readmodelbench(benchmark::State& state, Plate p, bool tolist)
 {
-    const std::string& file = platefile(p);
+    const std::string& file = modelbench_platefile(p);
     long long lines = 0;
     benchfloor::floorcpu(file, &lines);  // the file in the page cache, as for the reads
     double floor = 0, cpu = 0, wall = 0, peak = 0;
@@ -162,7 +162,7 @@ void readmodelbench(benchmark::State& state, Plate p, bool tolist)
         const double c0 = benchfloor::cpuseconds();
         {
             RunContext ctx;
-            setup(ctx, file);
+            modelbench_setup(ctx, file);
             ModelTables tables;
             readmodel(ctx, tables);
             if (tolist) {
@@ -207,3 +207,5 @@ BENCHMARK(BM_ReadModel1MWithNodeList)->UseManualTime()->Unit(benchmark::kSecond)
 BENCHMARK(BM_ReadModel3M)->UseManualTime()->Unit(benchmark::kSecond)->Iterations(1);
 BENCHMARK(BM_ReadModel3MLarge)->UseManualTime()->Unit(benchmark::kSecond)->Iterations(1);
 BENCHMARK(BM_ReadModel10M)->UseManualTime()->Unit(benchmark::kSecond)->Iterations(1);
+
+}  // namespace marvex

@@ -17,12 +17,12 @@
 #include "fitviews/resultsview.hpp"
 #include "surface/gridarrays.hpp"
 
+namespace marvex {
+
 namespace {
 
-using namespace marvex;
-
-constexpr std::int64_t kNodes = 200000;
-constexpr std::int64_t kCases = 4;
+constexpr std::int64_t kNonlinearNodes = 200000;
+constexpr std::int64_t kNonlinearCases = 4;
 constexpr double kR = 1000.0, kRadius = 100.0;
 
 struct Cap {
@@ -48,34 +48,34 @@ Cap& cap()
     c.ctx.surftab.geomtype[1] = 1;
     c.ctx.surftab.geomprm[1][1] = kR;
     c.ctx.fitopts.rbsub[1] = 1;
-    creategridarrays(c.g, kNodes, 1);
-    c.g.ngt = kNodes;
+    creategridarrays(c.g, kNonlinearNodes, 1);
+    c.g.ngt = kNonlinearNodes;
     const double golden = 2.399963229728653;
-    for (std::int64_t j = 0; j < kNodes; ++j) {
+    for (std::int64_t j = 0; j < kNonlinearNodes; ++j) {
         const auto sj = static_cast<std::size_t>(j);
-        const double r = kRadius * std::sqrt((j + 0.5) / kNodes), th = j * golden;
+        const double r = kRadius * std::sqrt((j + 0.5) / kNonlinearNodes), th = j * golden;
         const double x = r * std::cos(th), y = r * std::sin(th), z = kR - std::sqrt(kR * kR - r * r);
         c.g.gridtab[sj] = {1, static_cast<int>(j + 1), 0, 0, 0};
         c.g.gridxyz[sj] = {x, y, z, r, th, x, y, z, r, th};
-        c.g.gridwt[sj] = {1.0 / kNodes, 1.0 / kNodes, 0.0};
+        c.g.gridwt[sj] = {1.0 / kNonlinearNodes, 1.0 / kNonlinearNodes, 0.0};
     }
     std::array<bool, kRecordValues> planes{};
     for (int p = 0; p < 12; ++p) planes[static_cast<std::size_t>(p)] = true;
-    createresults(c.ctx, c.ra, kNodes, kCases, 0, planes, 0);
-    for (std::int64_t lc = 1; lc <= kCases; ++lc)
-        for (std::int64_t e = 1; e <= kNodes; ++e) {
+    createresults(c.ctx, c.ra, kNonlinearNodes, kNonlinearCases, 0, planes, 0);
+    for (std::int64_t lc = 1; lc <= kNonlinearCases; ++lc)
+        for (std::int64_t e = 1; e <= kNonlinearNodes; ++e) {
             const auto& p = c.g.gridxyz[static_cast<std::size_t>(e - 1)];
             double* u = sixvalues(c.ra, false, lc, e);
             u[0] = 1e-3 * lc * p[0], u[1] = 1e-3 * lc * p[1], u[2] = 1e-4 * p[3] * p[3] / 1e4;
         }
     c.fresh = c.ra;
-    c.rb.dist.create(1, kCases);
-    c.dxyz.create(kNodes, kCases);
+    c.rb.dist.create(1, kNonlinearCases);
+    c.dxyz.create(kNonlinearNodes, kNonlinearCases);
     c.slot.input.slot = 1;
     c.slot.input.sid = 1;
     c.slot.input.family = FitFamily{12, kRadius, 0.0, 0.0, false};
     c.slot.input.a = 12, c.slot.input.b = 5;
-    c.slot.first = 1, c.slot.count = kNodes;
+    c.slot.first = 1, c.slot.count = kNonlinearNodes;
     c.call.settings.mxz = 100;
     defpos(c.ctx, 1, 1, 1, c.g, c.ra, c.rb, c.dxyz);
     return c;
@@ -116,3 +116,5 @@ void BM_NonlinearFit(benchmark::State& state)
 BENCHMARK(BM_NonlinearDefpos)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_NonlinearRbtilt)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_NonlinearFit)->Unit(benchmark::kMillisecond);
+
+}  // namespace marvex

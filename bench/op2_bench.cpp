@@ -24,14 +24,14 @@
 
 extern char** environ;
 
-using namespace marvex;
+namespace marvex {
 using marvex::testing::Op2Writer;
 using marvex::testing::Words;
 
 namespace {
 
 constexpr int kGrids = 1000000;
-constexpr int kSubcases = 10;
+constexpr int kOp2Subcases = 10;
 
 const std::string& bigop2()
 {
@@ -43,7 +43,7 @@ const std::string& bigop2()
         w.label();
         w.header("OUGV1");
         Words rec;
-        for (int sc = 1; sc <= kSubcases; ++sc) {
+        for (int sc = 1; sc <= kOp2Subcases; ++sc) {
             w.logical(w.ident(1, 1, 0, sc, w.I(0), w.I(0), 8, "BENCH"));
             w.key(1);
             w.data({w.I(0)});
@@ -139,3 +139,5 @@ void BM_Op2Convert1Mx10(benchmark::State& state)
 BENCHMARK(BM_Op2Convert1Mx10)->Arg(1)->Arg(0)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
 
 }  // namespace
+
+}  // namespace marvex

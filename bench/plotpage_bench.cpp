@@ -9,9 +9,9 @@
 
 #include "platform/plotpage.hpp"
 
-namespace {
+namespace marvex::plotkit {
 
-using namespace marvex::plotkit;
+namespace {
 
 void BM_PlotArray(benchmark::State& state)
 {
@@ -47,3 +47,5 @@ void BM_PlotArray(benchmark::State& state)
 BENCHMARK(BM_PlotArray)->Arg(64)->Arg(256)->Arg(1024)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+}  // namespace marvex::plotkit

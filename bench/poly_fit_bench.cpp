@@ -17,11 +17,11 @@
 #include "poly/fitsolve.hpp"
 #include "poly/normaleq.hpp"
 
+namespace marvex {
+
 namespace {
 
-using namespace marvex;
-
-constexpr std::int64_t kNodes = 1000000;
+constexpr std::int64_t kPolyFitNodes = 1000000;
 
 struct Slot {
     FitSlotInput in;
@@ -45,11 +45,11 @@ Slot& slotfor(int ncases)
     s->in.sid = 1;
     s->in.family = FitFamily{12, 1.0, 0.0, 0.0, false};
     s->in.a = 12, s->in.b = 5;
-    s->pts.x.resize(kNodes), s->pts.y.resize(kNodes), s->pts.z.assign(kNodes, 0.0);
-    s->pts.w.assign(kNodes, 1.0 / kNodes);
+    s->pts.x.resize(kPolyFitNodes), s->pts.y.resize(kPolyFitNodes), s->pts.z.assign(kPolyFitNodes, 0.0);
+    s->pts.w.assign(kPolyFitNodes, 1.0 / kPolyFitNodes);
     const double golden = 2.399963229728653;
-    for (std::int64_t j = 0; j < kNodes; ++j) {
-        double r = std::sqrt((j + 0.5) / kNodes), th = j * golden;
+    for (std::int64_t j = 0; j < kPolyFitNodes; ++j) {
+        double r = std::sqrt((j + 0.5) / kPolyFitNodes), th = j * golden;
         s->pts.x[static_cast<std::size_t>(j)] = r * std::cos(th);
         s->pts.y[static_cast<std::size_t>(j)] = r * std::sin(th);
     }
@@ -62,12 +62,12 @@ Slot& slotfor(int ncases)
     buildbasis(s->in.family, s->terms.columns, s->pts, false, b);
     const int nc = b.ncol;
     Eigen::MatrixXd C = Eigen::MatrixXd::Random(nc, ncases);
-    s->data.resize(static_cast<std::size_t>(kNodes) * ncases);
-    Eigen::Map<Eigen::MatrixXd> D(s->data.data(), kNodes, ncases);
-    D.noalias() = Eigen::Map<const Eigen::MatrixXd>(b.b.data(), kNodes, nc) * C;
+    s->data.resize(static_cast<std::size_t>(kPolyFitNodes) * ncases);
+    Eigen::Map<Eigen::MatrixXd> D(s->data.data(), kPolyFitNodes, ncases);
+    D.noalias() = Eigen::Map<const Eigen::MatrixXd>(b.b.data(), kPolyFitNodes, nc) * C;
     s->cases.ncases = ncases;
     s->cases.scale = 1.0;
-    s->cases.data = CaseView{s->data.data(), 1, kNodes};
+    s->cases.data = CaseView{s->data.data(), 1, kPolyFitNodes};
     held = std::move(s);
     return *held;
 }
@@ -82,7 +82,7 @@ void BM_PolyFitBasis(benchmark::State& state)
     }
     state.counters["terms"] = static_cast<double>(s.terms.columns.size());
     state.counters["ns_per_term_point"] = benchmark::Counter(
-        static_cast<double>(kNodes) * static_cast<double>(s.terms.columns.size()) * 1e-9,
+        static_cast<double>(kPolyFitNodes) * static_cast<double>(s.terms.columns.size()) * 1e-9,
         benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
@@ -151,3 +151,5 @@ BENCHMARK(BM_PolyFitResiduals)->Arg(1)->Arg(100)->Unit(benchmark::kMillisecond)-
 BENCHMARK(BM_PolyFitWholeSlot)->Arg(1)->Arg(100)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
+
+}  // namespace marvex

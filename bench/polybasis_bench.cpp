@@ -58,7 +58,7 @@ std::vector<Column> columns(int t, int a, int b)
     return cols;
 }
 
-void run(benchmark::State& state, int t, const std::vector<Column>& cols)
+void polybasis_run(benchmark::State& state, int t, const std::vector<Column>& cols)
 {
     const Points& pts = diskpoints();
     double sum = 0.0;
@@ -82,12 +82,12 @@ void run(benchmark::State& state, int t, const std::vector<Column>& cols)
 
 void BM_FringeZernike37(benchmark::State& state)
 {
-    run(state, 12, columns(12, 12, 5));  // 37 coefficients
+    polybasis_run(state, 12, columns(12, 12, 5));  // 37 coefficients
 }
 
 void BM_XYDegree10(benchmark::State& state)
 {
-    run(state, 40, columns(40, 10, 10));  // 66 monomials
+    polybasis_run(state, 40, columns(40, 10, 10));  // 66 monomials
 }
 
 BENCHMARK(BM_FringeZernike37)->Unit(benchmark::kMillisecond)->Iterations(3);

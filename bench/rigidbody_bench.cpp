@@ -17,13 +17,13 @@
 #include "fitviews/resultsview.hpp"
 #include "surface/gridarrays.hpp"
 
+namespace marvex {
+
 namespace {
 
-using namespace marvex;
+constexpr std::int64_t kRigidbodyNodes = 1000000;
 
-constexpr std::int64_t kNodes = 1000000;
-
-struct Run {
+struct RigidbodyRun {
     std::int64_t cases = 0;
     RunContext ctx;
     GridArrays g;
@@ -31,23 +31,23 @@ struct Run {
     RbRes rb;
 };
 
-Run& run(std::int64_t ncases)
+RigidbodyRun& rigidbody_run(std::int64_t ncases)
 {
-    static std::unique_ptr<Run> held;
+    static std::unique_ptr<RigidbodyRun> held;
     if (held && held->cases == ncases) return *held;
     held.reset();
-    held = std::make_unique<Run>();
-    Run& r = *held;
+    held = std::make_unique<RigidbodyRun>();
+    RigidbodyRun& r = *held;
     r.cases = ncases;
     setdefaults(r.ctx);
     r.ctx.fitopts.rbsub[1] = 1;
     r.ctx.outopts.diagprt = 0;  // no progress lines in the timed loop
-    creategridarrays(r.g, kNodes, 1);
-    r.g.ngt = kNodes;
-    const double w = 1.0 / static_cast<double>(kNodes);
-    for (std::int64_t e = 0; e < kNodes; ++e) {
+    creategridarrays(r.g, kRigidbodyNodes, 1);
+    r.g.ngt = kRigidbodyNodes;
+    const double w = 1.0 / static_cast<double>(kRigidbodyNodes);
+    for (std::int64_t e = 0; e < kRigidbodyNodes; ++e) {
         const auto ie = static_cast<std::size_t>(e);
-        const double rad = 150.0 * std::sqrt((static_cast<double>(e) + 0.5) / kNodes);
+        const double rad = 150.0 * std::sqrt((static_cast<double>(e) + 0.5) / kRigidbodyNodes);
         const double t = 2.399963229728653 * static_cast<double>(e);
         const double x = rad * std::cos(t), y = rad * std::sin(t), z = rad * rad / 2000.0;
         r.g.gridtab[ie] = {1, static_cast<int>(e + 1), 0, 0, 0};
@@ -59,14 +59,14 @@ Run& run(std::int64_t ncases)
     const int nplanes = ncases > 4 ? 6 : 12;
     for (int p = 0; p < nplanes; ++p) planes[static_cast<std::size_t>(p)] = true;
     planes[8] = true;  // value 9, the fit value the subtraction updates
-    createresults(r.ctx, r.ra, kNodes, ncases, 0, planes, 0);
+    createresults(r.ctx, r.ra, kRigidbodyNodes, ncases, 0, planes, 0);
     return r;
 }
 
-void fill(Run& r)
+void fill(RigidbodyRun& r)
 {
     for (std::int64_t c = 1; c <= r.cases; ++c)
-        for (std::int64_t e = 1; e <= kNodes; ++e) {
+        for (std::int64_t e = 1; e <= kRigidbodyNodes; ++e) {
             double* u = sixvalues(r.ra, false, c, e);
             const auto& p = r.g.gridxyz[static_cast<std::size_t>(e - 1)];
             u[0] = 1e-3 + 1e-5 * p[2];
@@ -78,7 +78,7 @@ void fill(Run& r)
 
 void BM_RigidBodyFitAndSubtract(benchmark::State& state)
 {
-    Run& r = run(state.range(0));
+    RigidbodyRun& r = rigidbody_run(state.range(0));
     for (auto _ : state) {
         state.PauseTiming();
         fill(r);
@@ -87,22 +87,22 @@ void BM_RigidBodyFitAndSubtract(benchmark::State& state)
         rbsubtract(r.ctx, 1, 1, r.g, r.ra, r.rb, {});
         benchmark::DoNotOptimize(r.rb.dist.v.data());
     }
-    state.SetItemsProcessed(state.iterations() * kNodes * r.cases);
+    state.SetItemsProcessed(state.iterations() * kRigidbodyNodes * r.cases);
 }
 
 void BM_ResultsArrayPass(benchmark::State& state)
 {
-    Run& r = run(state.range(0));
+    RigidbodyRun& r = rigidbody_run(state.range(0));
     for (auto _ : state) {
         double sum = 0.0;
         for (std::int64_t c = 1; c <= r.cases; ++c)
-            for (std::int64_t e = 1; e <= kNodes; ++e) {
+            for (std::int64_t e = 1; e <= kRigidbodyNodes; ++e) {
                 const double* u = sixvalues(r.ra, false, c, e);
                 sum += u[0] + u[1] + u[2] + u[3] + u[4] + u[5];
             }
         benchmark::DoNotOptimize(sum);
     }
-    state.SetItemsProcessed(state.iterations() * kNodes * r.cases);
+    state.SetItemsProcessed(state.iterations() * kRigidbodyNodes * r.cases);
 }
 
 // Each size's fit and its reading pass run one after the other on the same array.
@@ -112,3 +112,5 @@ BENCHMARK(BM_RigidBodyFitAndSubtract)->Arg(100)->Iterations(3)->Unit(benchmark::
 BENCHMARK(BM_ResultsArrayPass)->Arg(100)->Iterations(3)->Unit(benchmark::kSecond);
 
 }  // namespace
+
+}  // namespace marvex

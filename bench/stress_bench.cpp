@@ -25,11 +25,11 @@
 #include "records/modelrecords.hpp"
 #include "surface/gridarrays.hpp"
 
-using namespace marvex;
+namespace marvex {
 
 namespace {
 
-constexpr int kSubcases = 2, kLayers = 4;
+constexpr int kStressSubcases = 2, kLayers = 4;
 
 struct Lens {
     int n = 0;  // hexahedra per side
@@ -70,11 +70,11 @@ Lens makelens(int n)
     return l;
 }
 
-std::filesystem::path punchfile(const Lens& l)
+std::filesystem::path stressbench_punchfile(const Lens& l)
 {
     auto p = std::filesystem::temp_directory_path() / ("marvex_bench_stress_" + std::to_string(::getpid()) + ".pch");
     std::ofstream out(p);
-    for (int sc = 1; sc <= kSubcases; ++sc) {
+    for (int sc = 1; sc <= kStressSubcases; ++sc) {
         out << "$TITLE   = BENCH\n$SUBTITLE=\n$LABEL   =\n$ELEMENT STRESSES\n$REAL OUTPUT\n";
         out << fmt("(A,I10)", {"$SUBCASE ID =  ", sc}) << '\n';
         out << fmt("(A,I12)", {"$ELEMENT TYPE =", 67}) << '\n';
@@ -95,7 +95,7 @@ std::filesystem::path punchfile(const Lens& l)
 void BM_PunchStressesToNodes(benchmark::State& state)
 {
     const Lens lens = makelens(static_cast<int>(state.range(0)));
-    const auto file = punchfile(lens);
+    const auto file = stressbench_punchfile(lens);
     double readseconds = 0.0, countseconds = 0.0, readcpu = 0.0, floorcpu = 0.0;
     for (auto _ : state) {
         RunContext ctx;
@@ -137,3 +137,5 @@ void BM_PunchStressesToNodes(benchmark::State& state)
 BENCHMARK(BM_PunchStressesToNodes)->Arg(100)->Arg(20)->Unit(benchmark::kSecond)->Iterations(1);
 
 }  // namespace
+
+}  // namespace marvex

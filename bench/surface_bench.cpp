@@ -9,7 +9,7 @@
 #include "surface/gridarrays.hpp"
 #include "surface/surfarrays.hpp"
 
-using namespace marvex;
+namespace marvex {
 
 namespace {
 
@@ -82,3 +82,5 @@ void BM_CellLookup(benchmark::State& state)
 BENCHMARK(BM_CellLookup)->Arg(1000);
 
 }  // namespace
+
+}  // namespace marvex

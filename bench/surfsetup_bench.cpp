@@ -17,11 +17,11 @@
 #include "driver/readmodel.hpp"
 #include "driver/surfsetup.hpp"
 
-using namespace marvex;
+namespace marvex {
 
 namespace {
 
-std::string platefile(int side)
+std::string surfsetup_platefile(int side)
 {
     auto p = std::filesystem::temp_directory_path() / ("marvex_bench_plate_" + std::to_string(side) + ".bdf");
     if (std::filesystem::exists(p)) return p.string();
@@ -39,7 +39,7 @@ std::string platefile(int side)
     return p.string();
 }
 
-void setup(RunContext& ctx, const std::string& file)
+void surfsetupbench_setup(RunContext& ctx, const std::string& file)
 {
     ctx.outopts.diagprt = 0;
     ctx.runcontrol.feaprog = FeaProg::Nastran;
@@ -61,13 +61,13 @@ void setup(RunContext& ctx, const std::string& file)
 void BM_SurfSetup(benchmark::State& state)
 {
     const int side = static_cast<int>(state.range(0));
-    const std::string file = platefile(side);
+    const std::string file = surfsetup_platefile(side);
     double readtotal = 0, setuptotal = 0;
     int runs = 0;
     std::int64_t entries = 0, elements = 0;
     for (auto _ : state) {
         RunContext ctx;
-        setup(ctx, file);
+        surfsetupbench_setup(ctx, file);
         DriverState ds;
         auto t0 = std::chrono::steady_clock::now();
         readmodel(ctx, ds.model);
@@ -93,3 +93,5 @@ void BM_SurfSetup(benchmark::State& state)
 }  // namespace
 
 BENCHMARK(BM_SurfSetup)->Arg(317)->Arg(1000)->UseManualTime()->Unit(benchmark::kSecond)->Iterations(3);
+
+}  // namespace marvex

@@ -23,11 +23,11 @@
 #include "records/cordtab.hpp"
 #include "surface/gridarrays.hpp"
 
-using namespace marvex;
+namespace marvex {
 
 namespace {
 
-constexpr int kCases = 3;
+constexpr int kTextCases = 3;
 
 // The grid of line k of case c: in order for the first case, reversed afterwards.
 int gridof(int c, int k, int grids) { return c == 1 ? k : grids + 1 - k; }
@@ -37,7 +37,7 @@ std::filesystem::path resultsfile(bool marc, int grids)
     auto p = std::filesystem::temp_directory_path() /
              ("marvex_bench_textcases_" + std::to_string(::getpid()) + (marc ? ".out" : ".lis"));
     std::ofstream out(p);
-    for (int c = 1; c <= kCases; ++c) {
+    for (int c = 1; c <= kTextCases; ++c) {
         out << (marc ? fmt("(2X,A9,25X,I4)", {"NODE DISP", c}) : fmt("(30X,A4,8X,I4)", {"Load", c})) << "\n  heading\n";
         for (int k = 1; k <= grids; ++k) {
             const int g = gridof(c, k, grids);
@@ -114,3 +114,5 @@ BENCHMARK(BM_MarcDisplacements)->Arg(1000000)->Arg(20000)->Unit(benchmark::kSeco
 BENCHMARK(BM_CosmosDisplacements)->Arg(1000000)->Arg(20000)->Unit(benchmark::kSecond)->Iterations(1);
 
 }  // namespace
+
+}  // namespace marvex

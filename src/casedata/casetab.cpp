@@ -13,7 +13,7 @@ namespace marvex {
 
 namespace {
 
-constexpr int kParamMaxdis = 9, kParamMaxact = 10, kRparamFsttol = 5;
+constexpr int kCasetabMaxdisParam = 9, kParamMaxact = 10, kRparamFsttol = 5;
 
 std::uint64_t stepkey(int subcase, int step)
 {
@@ -31,7 +31,7 @@ std::uint64_t valuekey(int subcase, double stepval)
 
 bool bystepkind(int kind) { return kind == casekind::kStatic || kind == casekind::kEigen; }
 
-bool matches(const CaseRow& r, const CaseIdentity& id)
+bool casetab_matches(const CaseRow& r, const CaseIdentity& id)
 {
     if (r.subcase != id.subcase) return false;
     return bystepkind(id.casekind) ? r.step == id.step : r.stepval == id.stepval;
@@ -48,7 +48,7 @@ int lastmatch(const CaseTab& tab, const std::vector<int>* list, const CaseIdenti
 {
     if (list == nullptr) return 0;
     for (auto it = list->rbegin(); it != list->rend(); ++it)
-        if (*it <= ndt && matches(tab.row(*it), id)) return *it;
+        if (*it <= ndt && casetab_matches(tab.row(*it), id)) return *it;
     return 0;
 }
 
@@ -74,7 +74,7 @@ void createcasetab(RunContext& ctx, CaseTab& tab)
     PchMemory keep = tab.pchmem;
     tab = CaseTab{};
     tab.pchmem = keep;
-    tab.mxdis = std::max(ctx.iparam[kParamMaxdis], 5000);
+    tab.mxdis = std::max(ctx.iparam[kCasetabMaxdisParam], 5000);
     tab.mxact = std::max(ctx.iparam[kParamMaxact], ctx.runcontrol.soltype == SolType::Act ? 5000 : 1);
 }
 

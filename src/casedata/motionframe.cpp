@@ -9,7 +9,7 @@ namespace marvex {
 namespace {
 
 // M·x and Mᵀ·x, each sum in the transforms' order.
-Vec3 mul(const Mat3& m, double x0, double x1, double x2)
+Vec3 motionframe_mul(const Mat3& m, double x0, double x1, double x2)
 {
     return {m[0] * x0 + m[3] * x1 + m[6] * x2, m[1] * x0 + m[4] * x1 + m[7] * x2, m[2] * x0 + m[5] * x1 + m[8] * x2};
 }
@@ -46,8 +46,8 @@ void motioninvcid(RunContext& ctx, MotionFrame& f, int vcid, const Vec3& xyz, in
         transvec(ctx, vcid, vcid, xyz, cd, v, out, outloc);
         return;
     }
-    const Vec3 t = multrans(f.b, mul(f.a, v[0], v[1], v[2]));
-    const Vec3 r = multrans(f.b, mul(f.a, v[3], v[4], v[5]));
+    const Vec3 t = multrans(f.b, motionframe_mul(f.a, v[0], v[1], v[2]));
+    const Vec3 r = multrans(f.b, motionframe_mul(f.a, v[3], v[4], v[5]));
     out = {t[0], t[1], t[2], r[0], r[1], r[2]};
 }
 

@@ -9,7 +9,7 @@ namespace {
 
 using M3 = std::array<std::array<double, 3>, 3>;
 
-M3 mul(const M3& a, const M3& b)
+M3 rotstressz_mul(const M3& a, const M3& b)
 {
     M3 c{};
     for (int i = 0; i < 3; ++i)
@@ -44,7 +44,7 @@ void rotstressz(int kind, int symmtype, double angledeg, const std::array<double
     // plane's normal (-s, c, 0); R's columns are those axes, so R^T T R is the tensor in it.
     const M3 r{{{c, -s, 0.0}, {s, c, 0.0}, {0.0, 0.0, 1.0}}};
     const M3 t{{{tin[0], h * tin[3], h * tin[5]}, {h * tin[3], tin[1], h * tin[4]}, {h * tin[5], h * tin[4], tin[2]}}};
-    M3 p = mul(mul(trans(r), t), r);
+    M3 p = rotstressz_mul(rotstressz_mul(trans(r), t), r);
     if (shears) {
         p[0][1] = p[1][0] = 0.0;
         p[1][2] = p[2][1] = 0.0;
@@ -52,7 +52,7 @@ void rotstressz(int kind, int symmtype, double angledeg, const std::array<double
         p[0][0] = p[1][1] = p[2][2] = 0.0;
         p[2][0] = p[0][2] = 0.0;
     }
-    const M3 b = mul(mul(r, p), trans(r));
+    const M3 b = rotstressz_mul(rotstressz_mul(r, p), trans(r));
     tout = {b[0][0], b[1][1], b[2][2], b[0][1] / h, b[1][2] / h, b[2][0] / h};
 }
 

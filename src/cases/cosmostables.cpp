@@ -24,7 +24,7 @@ struct CosCursor {
     std::string_view col(std::size_t first, std::size_t width) const { return column(line, first, width); }
 };
 
-bool listheader(const CosCursor& c) { return c.col(31, 4) == "Load"; }
+bool cosmos_listheader(const CosCursor& c) { return c.col(31, 4) == "Load"; }
 bool outheader(const CosCursor& c) { return c.col(1, 1) == "*" && c.col(50, 9) == "LOAD CASE"; }
 bool outheading(const CosCursor& c) { return c.col(11, 8) == "X-DISPL."; }
 
@@ -41,7 +41,7 @@ void dataline(CosCursor& c, const CosmosScan& scan)
 bool listtable(CosCursor& c, const CosmosScan& scan)
 {
     while (c.next()) {
-        if (c.col(1, 1) == "*" || isblankfield(c.col(4, 4)) || listheader(c)) return true;
+        if (c.col(1, 1) == "*" || isblankfield(c.col(4, 4)) || cosmos_listheader(c)) return true;
         if (c.col(4, 4) == "Node" || c.col(3, 4) == "Elem") return c.next();
         dataline(c, scan);
     }
@@ -84,7 +84,7 @@ void scancosmos(RunContext& ctx, int unit, bool outform, std::string_view word15
     CosCursor c{ctx, unit, word15, ChannelLines(ctx.io, unit), {}};
     bool have = c.next();
     while (have) {
-        if (!(outform ? outheader(c) : listheader(c))) {
+        if (!(outform ? outheader(c) : cosmos_listheader(c))) {
             have = c.next();
             continue;
         }

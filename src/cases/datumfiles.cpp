@@ -6,15 +6,15 @@
 #include "common/fortran_format.hpp"
 #include "run/runcontext.hpp"
 #include "run/stop.hpp"
+#include "common/angles.hpp"
 
 namespace marvex {
 
 namespace {
 
-constexpr int kCodev = 1, kZemax = 2, kOslo = 3;
+constexpr int kCodev = 1, kDatumZemax = 2, kOslo = 3;
 constexpr int kModeSurf = 0, kModeCb = 1;
 constexpr int kParamOmacwrt = 42, kOmacwrtNosub = 2;
-constexpr double kRadToDeg = 57.29577951308232;
 
 // A value as the optics programs read it: 1PE22.15 (a positive value starts with a blank;
 // a negated zero is written as zero).
@@ -48,7 +48,7 @@ const char* extension(int optprog)
 {
     switch (optprog) {
     case kCodev: return ".seq";
-    case kZemax: return ".zpl";
+    case kDatumZemax: return ".zpl";
     case kOslo: return ".scp";
     default: return "";
     }
@@ -106,7 +106,7 @@ std::string datumfilename(const RunContext& ctx, int n)
 void writedatumfiles(RunContext& ctx, int opticid, const std::vector<std::array<double, 6>>& motion)
 {
     const int prog = ctx.runcontrol.optprog;
-    if (prog != kCodev && prog != kZemax && prog != kOslo) return;
+    if (prog != kCodev && prog != kDatumZemax && prog != kOslo) return;
     const int unit = ctx.units.macro;
     const double f = ctx.optunitfactor;
     const bool empty = ctx.iparam[kParamOmacwrt] == kOmacwrtNosub;
@@ -126,7 +126,7 @@ void writedatumfiles(RunContext& ctx, int opticid, const std::vector<std::array<
             ctx.io.write(unit, "! Optic # =" + field(opticid, 4) + "    OpticLabel=DATUM   ");
             if (prog == kCodev) codev(ctx.io, unit, surfnumber(ctx, opticid, 3), t, a);
             if (prog == kOslo) oslo(ctx.io, unit, opticid, t, a);
-            if (prog == kZemax) zemax(ctx, unit, opticid, t, a);
+            if (prog == kDatumZemax) zemax(ctx, unit, opticid, t, a);
         }
         ctx.io.close(unit);
     }

@@ -18,12 +18,12 @@ constexpr std::size_t kLineLen = 80;
 
 std::string cut(const std::string& s, std::size_t n) { return s.substr(0, std::min(s.size(), n)); }
 
-std::string filename(const RunContext& ctx, int unit) { return ctx.io.name(unit); }
+std::string hitmap_filename(const RunContext& ctx, int unit) { return ctx.io.name(unit); }
 
 [[noreturn]] void endoffile(RunContext& ctx, int unit)
 {
     const std::string msg = listdirected({"  **Error: End-of-File before all data read"});
-    const std::string file = "    HitMap file: " + filename(ctx, unit);
+    const std::string file = "    HitMap file: " + hitmap_filename(ctx, unit);
     if (ctx.outopts.diagprt > 0) reportlines(ctx, {msg, "    Reading HitMap File", file});
     const std::string lines[] = {msg, file};
     stoprun(ctx, lines, StopTo::Screen);
@@ -31,7 +31,7 @@ std::string filename(const RunContext& ctx, int unit) { return ctx.io.name(unit)
 
 [[noreturn]] void badvalue(RunContext& ctx, int unit, const std::string& text)
 {
-    const std::string lines[] = {" **Error: HitMap value cannot be read: " + text, "    HitMap file: " + filename(ctx, unit),
+    const std::string lines[] = {" **Error: HitMap value cannot be read: " + text, "    HitMap file: " + hitmap_filename(ctx, unit),
                                  "    Line " + std::to_string(ctx.io.lineno(unit))};
     stoprun(ctx, lines);
 }

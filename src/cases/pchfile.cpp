@@ -23,7 +23,7 @@ constexpr std::string_view kOwnCopyDisp = "$DISPLACEMENTS as read in";
 constexpr std::string_view kOwnCopyEigvec = "$EIGENVECTOR as read in";
 
 // A line shorter than the keyword counts as padded with blanks.
-bool startswith(std::string_view line, std::string_view key)
+bool pchfile_startswith(std::string_view line, std::string_view key)
 {
     for (std::size_t i = 0; i < key.size(); ++i)
         if ((i < line.size() ? line[i] : ' ') != key[i]) return false;
@@ -34,7 +34,7 @@ std::string headertext(std::string_view line) { return padto(column(line, 11, 60
 
 // A header value that cannot be read: the report gets the line, the warnings name the file
 // and line, and the block is passed over.
-void formaterror(RunContext& ctx, const PchCursor& cur)
+void pchfile_formaterror(RunContext& ctx, const PchCursor& cur)
 {
     reportlines(ctx, {"  ***FORMAT Error in Nastran PCH file", padto(cur.line, kPchLineLen)});
     writewarn(ctx, {" **Warning: Punch header value cannot be read; block skipped",
@@ -106,38 +106,38 @@ PchHeader parsepchhdr(RunContext& ctx, CaseTab& tab, int offset, PchCursor& cur,
         }
         cur.pending = false;
         const std::string_view l = cur.line;
-        if (startswith(l, "$SUBCASE")) break;
-        if (startswith(l, "$TITL")) {
+        if (pchfile_startswith(l, "$SUBCASE")) break;
+        if (pchfile_startswith(l, "$TITL")) {
             title = headertext(l);
             h.pchkind = pchkind::kNone;
             h.elemcode = 0;
             moderead = 0;
             h.stepval = 0.0;
-        } else if (startswith(l, "$SUBT")) {
+        } else if (pchfile_startswith(l, "$SUBT")) {
             subtitle = headertext(l);
-        } else if (startswith(l, "$LABE")) {
+        } else if (pchfile_startswith(l, "$LABE")) {
             label = headertext(l);
-        } else if (startswith(l, "$DISPLACEMENTS      ") || startswith(l, "$DISP-BASIC         ") ||
-                   startswith(l, kOwnCopyDisp)) {
+        } else if (pchfile_startswith(l, "$DISPLACEMENTS      ") || pchfile_startswith(l, "$DISP-BASIC         ") ||
+                   pchfile_startswith(l, kOwnCopyDisp)) {
             h.pchkind = pchkind::kDisp;
-        } else if (startswith(l, "$DISPLACEMENTS (SOLU")) {
+        } else if (pchfile_startswith(l, "$DISPLACEMENTS (SOLU")) {
             h.pchkind = pchkind::kDispSol;
-        } else if (startswith(l, "$EIGENVECTOR        ") || startswith(l, "$EIGE-BASIC         ") ||
-                   startswith(l, kOwnCopyEigvec)) {
+        } else if (pchfile_startswith(l, "$EIGENVECTOR        ") || pchfile_startswith(l, "$EIGE-BASIC         ") ||
+                   pchfile_startswith(l, kOwnCopyEigvec)) {
             h.pchkind = pchkind::kEigvec;
-        } else if (startswith(l, "$EIGENVECTOR (SOLUTI")) {
+        } else if (pchfile_startswith(l, "$EIGENVECTOR (SOLUTI")) {
             h.pchkind = pchkind::kEigvecSol;
-        } else if (startswith(l, "$TEMP")) {
+        } else if (pchfile_startswith(l, "$TEMP")) {
             h.pchkind = pchkind::kTemp;
-        } else if (startswith(l, "$ELEMENT STRESS")) {
+        } else if (pchfile_startswith(l, "$ELEMENT STRESS")) {
             h.pchkind = pchkind::kStress;
-        } else if (startswith(l, "$ELEMENT STRAIN")) {
+        } else if (pchfile_startswith(l, "$ELEMENT STRAIN")) {
             h.pchkind = pchkind::kStrain;
-        } else if (startswith(l, "$REAL OUTP")) {
+        } else if (pchfile_startswith(l, "$REAL OUTP")) {
             h.outform = outform::kReal;
-        } else if (startswith(l, "$MAGNITUDE")) {
+        } else if (pchfile_startswith(l, "$MAGNITUDE")) {
             h.outform = outform::kMagPhase;
-        } else if (startswith(l, "$REAL-IMAG")) {
+        } else if (pchfile_startswith(l, "$REAL-IMAG")) {
             h.outform = outform::kRealImag;
         }
     }
@@ -146,7 +146,7 @@ PchHeader parsepchhdr(RunContext& ctx, CaseTab& tab, int offset, PchCursor& cur,
     // The subcase line.
     int idread = 0;
     if (!readint(column(cur.line, 15, 11), idread)) {
-        formaterror(ctx, cur);
+        pchfile_formaterror(ctx, cur);
         return h;
     }
     h.subcase = idread + offset;
@@ -157,8 +157,8 @@ PchHeader parsepchhdr(RunContext& ctx, CaseTab& tab, int offset, PchCursor& cur,
             eofwarning(ctx, cur);
             return h;
         }
-        if (startswith(cur.line, "$ELEMENT TYPE") && !readint(column(cur.line, 20, 8), h.elemcode)) {
-            formaterror(ctx, cur);
+        if (pchfile_startswith(cur.line, "$ELEMENT TYPE") && !readint(column(cur.line, 20, 8), h.elemcode)) {
+            pchfile_formaterror(ctx, cur);
             return h;
         }
     }
@@ -172,28 +172,28 @@ PchHeader parsepchhdr(RunContext& ctx, CaseTab& tab, int offset, PchCursor& cur,
     cur.pending = true;
     bool ok = true;
     const std::string_view l = cur.line;
-    if (startswith(l, "$EIGENVALUE")) {
+    if (pchfile_startswith(l, "$EIGENVALUE")) {
         double lambda = 0.0;
         ok = readreal(column(l, 15, 14), 7, lambda) && readint(column(l, 38, 5), moderead);
         h.casekind = casekind::kEigen;
         h.stepval = std::sqrt(std::abs(lambda)) / kTwoPi;
         h.mode = moderead;
         cur.pending = false;
-    } else if (startswith(l, "$FREQUENCY")) {
+    } else if (pchfile_startswith(l, "$FREQUENCY")) {
         ok = readreal(column(l, 15, 14), 0, h.stepval);
         h.casekind = casekind::kFrequency;
         cur.pending = false;
-    } else if (startswith(l, "$TIME")) {
+    } else if (pchfile_startswith(l, "$TIME")) {
         ok = readreal(column(l, 10, 14), 0, h.stepval);
         h.casekind = casekind::kTime;
         cur.pending = false;
-    } else if (startswith(l, "$LOAD FACTOR")) {
+    } else if (pchfile_startswith(l, "$LOAD FACTOR")) {
         ok = readreal(column(l, 17, 14), 0, h.stepval);
         h.casekind = casekind::kLoadFactor;
         cur.pending = false;
     }
     if (!ok) {
-        formaterror(ctx, cur);
+        pchfile_formaterror(ctx, cur);
         h.casekind = casekind::kStatic;
         return h;
     }

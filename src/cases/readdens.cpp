@@ -36,7 +36,7 @@ struct DensRecord {
     stoprun(ctx, lines);
 }
 
-bool readrecord(RunContext& ctx, int unit, std::string& line, DensRecord& r)
+bool readdens_record(RunContext& ctx, int unit, std::string& line, DensRecord& r)
 {
     if (!ctx.io.read(unit, line)) return false;
     if (!readfmt(line, "(2I8,1P,2E16.8)", {r.sid, r.node, r.dens, r.marker}))
@@ -95,7 +95,7 @@ void readdens(RunContext& ctx, CaseTab& tab, GridArrays& g, const CfdCounts& cfd
     DensRecord r;
     std::string line;
     CaseRec rec;
-    for (std::int64_t n = 0; n < limit && readrecord(ctx, unit, line, r); ++n) {
+    for (std::int64_t n = 0; n < limit && readdens_record(ctx, unit, line, r); ++n) {
         const int lc = densitycase(ctx, tab, dc, r.sid, nullptr);
         if (lc == 0) continue;
         rec.lc = lc;
@@ -125,7 +125,7 @@ void readflowdens(RunContext& ctx, CaseTab& tab, GridArrays& g, CfdCounts& cfd)
     DensCases dc;
     DensRecord r;
     CaseRec rec;
-    for (std::int64_t n = 0; n < cfd.nodes && readrecord(ctx, unit, line, r); ++n) {
+    for (std::int64_t n = 0; n < cfd.nodes && readdens_record(ctx, unit, line, r); ++n) {
         const int lc = densitycase(ctx, tab, dc, r.sid, &found);
         if (lc == 0) continue;
         rec.lc = lc;

@@ -22,7 +22,7 @@ namespace marvex {
 
 namespace {
 
-constexpr int kParamMaxact = 10;
+constexpr int kListactMaxactParam = 10;
 
 bool selected(const RunContext& ctx, int caseid)
 {
@@ -46,7 +46,7 @@ void readlistact(RunContext& ctx, CaseTab& tab, const GridArrays& g)
 
     ListFrame f = listframe(ctx, ctx.units.act, "actuators      ");
     CaseFound found;
-    createfound(found, g.ngt, ctx.iparam[kParamMaxact] > 0 ? ctx.iparam[kParamMaxact] : 600);
+    createfound(found, g.ngt, ctx.iparam[kListactMaxactParam] > 0 ? ctx.iparam[kListactMaxactParam] : 600);
     constexpr unsigned kAccepted = listword::kLinearStatic | listword::kLcStatic | listword::kNonlinStatic |
                                    listword::kModes | listword::kHarmonic | listword::kTransient;
 

@@ -24,7 +24,7 @@ namespace marvex {
 
 namespace {
 
-constexpr std::string_view kWord = "stress";
+constexpr std::string_view kPatstressWord = "stress";
 constexpr std::array<std::string_view, 6> kHeadings = {"X Co", "Y Co", "Z Co", "XY C", "YZ C", "ZX C"};
 
 [[noreturn]] void stresslimitstop(RunContext& ctx, int mxdis)
@@ -88,7 +88,7 @@ void readpatstress(RunContext& ctx, CaseTab& tab, const GridArrays& g, int kind)
         ++table;
         for (int k = 0; k < 5; ++k)
             if (!next()) return;
-        if (column(line, 1, 4) != "-Ent") textformaterror(ctx, unit, kWord, line);
+        if (column(line, 1, 4) != "-Ent") textformaterror(ctx, unit, kPatstressWord, line);
         for (std::size_t comp = 0; comp < kHeadings.size(); ++comp) {
             const std::size_t at = line.find(kHeadings[comp]);
             if (at == std::string::npos || at >= 110) {
@@ -125,7 +125,7 @@ void readpatstress(RunContext& ctx, CaseTab& tab, const GridArrays& g, int kind)
             if (blank(4, 3)) continue;
             std::int32_t gid = 0;
             Vec6 v{};
-            if (readidvalues(line, gid, v, 6) < 0) textformaterror(ctx, unit, kWord, line);
+            if (readidvalues(line, gid, v, 6) < 0) textformaterror(ctx, unit, kPatstressWord, line);
             const std::span<const std::int32_t> ents = byid.of(gid);
             for (std::size_t i = 0; i < ents.size();) {
                 // The last entry of this lens that holds the grid.

@@ -32,7 +32,7 @@ namespace marvex {
 namespace {
 
 constexpr std::size_t kPunchLen = 80;
-constexpr int kParamMaxact = 10;
+constexpr int kPchactMaxactParam = 10;
 constexpr int kActAll = 1, kActRanges = 2;
 
 // Surface entries of each grid id, in entry order.
@@ -61,7 +61,7 @@ ActGridIndex gridindex(const GridArrays& g)
     return idx;
 }
 
-[[noreturn]] void formaterror(RunContext& ctx, const std::string& line)
+[[noreturn]] void pchact_formaterror(RunContext& ctx, const std::string& line)
 {
     const std::string lines[] = {" **Format Error while reading actuators      ", " **The following line cannot be read",
                                  line};
@@ -78,7 +78,7 @@ ActGridIndex gridindex(const GridArrays& g)
     stoprun(ctx, std::span<const std::string>{}, StopTo::Screen);
 }
 
-[[noreturn]] void notfound(RunContext& ctx, const std::string& name)
+[[noreturn]] void pchact_notfound(RunContext& ctx, const std::string& name)
 {
     stoprun(ctx, {" **Error: AFFILE Actuator file NOT found:", " " + name});
 }
@@ -97,7 +97,7 @@ int openactresults(RunContext& ctx, int format, std::span<const std::int32_t> id
     const std::string name(rtrim(ctx.affile.name));
     UnitTable& u = ctx.units;
     if (format == kDfPunch) {
-        if (!ctx.io.isopen(u.act) && !ctx.io.open(u.act, name, FileStatus::Old)) notfound(ctx, name);
+        if (!ctx.io.isopen(u.act) && !ctx.io.open(u.act, name, FileStatus::Old)) pchact_notfound(ctx, name);
         ctx.io.rewind(u.act);
         return u.act;
     }
@@ -107,17 +107,17 @@ int openactresults(RunContext& ctx, int format, std::span<const std::int32_t> id
         ctx.io.close(converted);
         ctx.io.open(converted, "", FileStatus::Scratch);
         ctx.io.rewind(converted);
-        if (!op2open(ctx, op2, name)) notfound(ctx, name);
+        if (!op2open(ctx, op2, name)) pchact_notfound(ctx, name);
         int basic = 0;  // basic-frame tables are written as blocks this reader passes over
         readop2(ctx, 2, op2, converted, basic, ids);
     } else if (format == kDfOp4) {
-        if (!op2open(ctx, op2, name)) notfound(ctx, name);
+        if (!op2open(ctx, op2, name)) pchact_notfound(ctx, name);
         readop4(ctx, 4, 2, op2, 0, converted, ids);
     } else {
-        if (!ctx.io.isopen(u.act) && !ctx.io.open(u.act, name, FileStatus::Old)) notfound(ctx, name);
+        if (!ctx.io.isopen(u.act) && !ctx.io.open(u.act, name, FileStatus::Old)) pchact_notfound(ctx, name);
         ctx.io.rewind(u.act);
         const std::string companion = op4companion(name);
-        if (!op2open(ctx, op2, companion)) notfound(ctx, companion);
+        if (!op2open(ctx, op2, companion)) pchact_notfound(ctx, companion);
         readop4(ctx, 6, 2, op2, u.act, converted, ids);
     }
     op2close(op2);
@@ -135,7 +135,7 @@ int blockstart(std::string_view line)
     return 0;
 }
 
-bool selected(const RunContext& ctx, int subcase)
+bool pchact_selected(const RunContext& ctx, int subcase)
 {
     const int sel = ctx.actctl.fea;
     if (sel == kActAll) return true;
@@ -168,7 +168,7 @@ void readpchact(RunContext& ctx, CaseTab& tab, const GridArrays& g)
     tab.act.clear();
     const ActGridIndex index = gridindex(g);
     CaseFound found;
-    createfound(found, g.ngt, ctx.iparam[kParamMaxact] > 0 ? ctx.iparam[kParamMaxact] : 600);
+    createfound(found, g.ngt, ctx.iparam[kPchactMaxactParam] > 0 ? ctx.iparam[kPchactMaxactParam] : 600);
     std::unordered_map<int, int> bysubcase;  // FEA actuator case of each subcase
     const int scr = ctx.units.scr2;
 
@@ -184,9 +184,9 @@ void readpchact(RunContext& ctx, CaseTab& tab, const GridArrays& g)
         if (!pchread(ctx, cur, kPunchLen)) break;
         if (cur.line.compare(0, 5, "$SUBC") != 0) continue;
         int subcase = 0;
-        if (!readint(column(cur.line, 15, 11), subcase)) formaterror(ctx, cur.line);
+        if (!readint(column(cur.line, 15, 11), subcase)) pchact_formaterror(ctx, cur.line);
         if (kind == 2 && !pchread(ctx, cur, kPunchLen)) break;  // the eigenvalue line
-        if (!selected(ctx, subcase)) continue;
+        if (!pchact_selected(ctx, subcase)) continue;
 
         // The subcase's case: a subcase met before continues its case, and entries it has
         // already filled keep their first values.
@@ -220,17 +220,17 @@ void readpchact(RunContext& ctx, CaseTab& tab, const GridArrays& g)
             Vec6 v{};
             if (format != kDfPunch) {
                 std::int64_t gid = 0;
-                if (!readlist(cur.line, {gid, v[0], v[1], v[2], v[3], v[4], v[5]})) formaterror(ctx, cur.line);
-                if (gid < std::numeric_limits<std::int32_t>::min() || gid > std::numeric_limits<std::int32_t>::max()) formaterror(ctx, cur.line);
+                if (!readlist(cur.line, {gid, v[0], v[1], v[2], v[3], v[4], v[5]})) pchact_formaterror(ctx, cur.line);
+                if (gid < std::numeric_limits<std::int32_t>::min() || gid > std::numeric_limits<std::int32_t>::max()) pchact_formaterror(ctx, cur.line);
                 id = static_cast<std::int32_t>(gid);
             } else {
-                if (!readint(column(cur.line, 1, 10), id) || !threevalues(cur.line, &v[0])) formaterror(ctx, cur.line);
+                if (!readint(column(cur.line, 1, 10), id) || !threevalues(cur.line, &v[0])) pchact_formaterror(ctx, cur.line);
                 if (!pchread(ctx, cur, maxlen)) {
                     eof = true;
                     break;
                 }
                 if (cur.line.empty() || cur.line[0] != '-') conterror(ctx);
-                if (!threevalues(cur.line, &v[3])) formaterror(ctx, cur.line);
+                if (!threevalues(cur.line, &v[3])) pchact_formaterror(ctx, cur.line);
             }
             auto it = index.range.find(id);
             if (it == index.range.end()) continue;

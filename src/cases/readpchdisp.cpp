@@ -27,7 +27,7 @@ namespace marvex {
 
 namespace {
 
-constexpr std::size_t kPunchLen = 80;
+constexpr std::size_t kPchdispPunchLen = 80;
 
 [[noreturn]] void dataerror(RunContext& ctx, const std::string& line)
 {
@@ -36,7 +36,7 @@ constexpr std::size_t kPunchLen = 80;
     stoprun(ctx, lines);
 }
 
-[[noreturn]] void conterror(RunContext& ctx)
+[[noreturn]] void pchdisp_conterror(RunContext& ctx)
 {
     const std::string text = "     **ERROR: format error on disp continuation line";
     ctx.io.write(ctx.units.screen, "");
@@ -47,7 +47,7 @@ constexpr std::size_t kPunchLen = 80;
 }
 
 // Three E13.6 values at columns 24, 42 and 60, read where they stand in the line.
-bool threevalues(std::string_view line, double* v)
+bool pchdisp_threevalues(std::string_view line, double* v)
 {
     return punchreal(column(line, 24, 13), 6, v[0]) && punchreal(column(line, 42, 13), 6, v[1]) &&
            punchreal(column(line, 60, 13), 6, v[2]);
@@ -56,10 +56,10 @@ bool threevalues(std::string_view line, double* v)
 enum class Rec { Ok, End, EndOfFile };
 
 // Reads one data record of a selected block into id and the six values.
-Rec readrecord(RunContext& ctx, PchCursor& cur, const ResultSource& src, int form, int kind, std::int32_t& id,
+Rec pchdisp_readrecord(RunContext& ctx, PchCursor& cur, const ResultSource& src, int form, int kind, std::int32_t& id,
                Vec6& v)
 {
-    const std::size_t maxlen = src.format == 0 ? kPunchLen : kPchLineLen;
+    const std::size_t maxlen = src.format == 0 ? kPchdispPunchLen : kPchLineLen;
     if (!cur.pending && !pchread(ctx, cur, maxlen)) return Rec::EndOfFile;
     cur.pending = false;
     if (!cur.line.empty() && cur.line[0] == '$') {
@@ -72,11 +72,11 @@ Rec readrecord(RunContext& ctx, PchCursor& cur, const ResultSource& src, int for
         id = static_cast<std::int32_t>(gid);
         return Rec::Ok;
     }
-    if (!fixedint(column(cur.line, 1, 10), id) || !threevalues(cur.line, &v[0])) dataerror(ctx, cur.line);
+    if (!fixedint(column(cur.line, 1, 10), id) || !pchdisp_threevalues(cur.line, &v[0])) dataerror(ctx, cur.line);
     auto continuation = [&](double* out) {
         if (!pchread(ctx, cur, maxlen)) return false;
-        if (cur.line.empty() || cur.line[0] != '-') conterror(ctx);
-        if (!threevalues(cur.line, out)) dataerror(ctx, cur.line);
+        if (cur.line.empty() || cur.line[0] != '-') pchdisp_conterror(ctx);
+        if (!pchdisp_threevalues(cur.line, out)) dataerror(ctx, cur.line);
         return true;
     };
     if (!continuation(&v[3])) return Rec::EndOfFile;
@@ -134,7 +134,7 @@ void readpchdisp(RunContext& ctx, CaseTab& tab, const GridArrays& g)
         const ResultSource src = opendistresults(ctx, file, wantkind::kDisp, ids, cur);
         for (const std::string& line : src.caselines)
             if (!line.empty()) tab.caselines.push_back({line, 0});
-        const std::size_t maxlen = src.format == 0 ? kPunchLen : kPchLineLen;
+        const std::size_t maxlen = src.format == 0 ? kPchdispPunchLen : kPchLineLen;
         while (pchnexttitle(ctx, cur, maxlen)) {
             const PchHeader h = parsepchhdr(ctx, tab, src.offset, cur, wantkind::kDisp);
             if (h.restart) clearfound(found);
@@ -149,7 +149,7 @@ void readpchdisp(RunContext& ctx, CaseTab& tab, const GridArrays& g)
             while (true) {
                 std::int32_t id = 0;
                 Vec6 v{};
-                const Rec r = readrecord(ctx, cur, src, h.outform, h.pchkind, id, v);
+                const Rec r = pchdisp_readrecord(ctx, cur, src, h.outform, h.pchkind, id, v);
                 if (r == Rec::End) break;
                 if (r == Rec::EndOfFile) {
                     cur.eof = true;

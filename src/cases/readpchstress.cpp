@@ -28,7 +28,7 @@ namespace marvex {
 
 namespace {
 
-constexpr std::size_t kPunchLen = 80;
+constexpr std::size_t kPchstressPunchLen = 80;
 constexpr double kPlaneTol = 0.01;  // degrees: a node within this of a cut plane lies on it
 
 bool solidtype(int t) { return t == 39 || t == 67 || t == 68 || t == 85 || t == 91 || t == 93; }
@@ -166,7 +166,7 @@ void StressReader::readfile(int file)
     for (const std::string& line : src.caselines)
         if (!line.empty()) tab_.caselines.push_back({line, 0});
     const bool converted = src.format != 0;
-    const std::size_t maxlen = converted ? kPchLineLen : kPunchLen;
+    const std::size_t maxlen = converted ? kPchLineLen : kPchstressPunchLen;
     bool lastok = false;  // the most recent block was selected and accepted
     while (!cur_.eof) {
         if (!cur_.pending && !pchread(ctx_, cur_, maxlen)) break;
@@ -244,7 +244,7 @@ void StressReader::readconverted(int n)
 void StressReader::punchlines()
 {
     while (true) {
-        if (!cur_.pending && !pchread(ctx_, cur_, kPunchLen)) {
+        if (!cur_.pending && !pchread(ctx_, cur_, kPchstressPunchLen)) {
             cur_.eof = true;
             return;
         }
@@ -276,7 +276,7 @@ void StressReader::readpunch(int n, std::int32_t eid)
     std::vector<double> v(8, 0.0);
     int lines = 0;
     while (true) {
-        if (!pchread(ctx_, cur_, kPunchLen)) {
+        if (!pchread(ctx_, cur_, kPchstressPunchLen)) {
             cur_.eof = true;
             break;
         }

@@ -22,9 +22,9 @@ namespace marvex {
 
 namespace {
 
-constexpr std::size_t kPunchLen = 80;
+constexpr std::size_t kPchtempPunchLen = 80;
 
-void beginsubcase(ChannelTable& io, int unit, const CaseRow& r, int kind)
+void pchtemp_beginsubcase(ChannelTable& io, int unit, const CaseRow& r, int kind)
 {
     std::string line = fmt("(A,I8)", {"   Begin Read of Temp Subcase     =", r.subcase});
     switch (kind) {
@@ -77,7 +77,7 @@ bool readpchtemp(RunContext& ctx, CaseTab& tab, const GridArrays& g)
         const ResultSource src = opendistresults(ctx, file, wantkind::kTemp, ids, cur);
         for (const std::string& line : src.caselines)
             if (!line.empty()) tab.caselines.push_back({line, 0});
-        const std::size_t maxlen = src.format == 0 ? kPunchLen : kPchLineLen;
+        const std::size_t maxlen = src.format == 0 ? kPchtempPunchLen : kPchLineLen;
         while (pchnexttitle(ctx, cur, maxlen)) {
             const PchHeader h = parsepchhdr(ctx, tab, src.offset, cur, wantkind::kTemp);
             if (h.restart) clearfound(found);
@@ -86,7 +86,7 @@ bool readpchtemp(RunContext& ctx, CaseTab& tab, const GridArrays& g)
             foundany = true;
             const int lc = h.caseindex;
             growfound(found, ctx.casecnt.ndt);
-            if (ctx.outopts.diagprt > 0) beginsubcase(ctx.io, ctx.units.screen, tab.row(lc), h.casekind);
+            if (ctx.outopts.diagprt > 0) pchtemp_beginsubcase(ctx.io, ctx.units.screen, tab.row(lc), h.casekind);
             // The block's data lines, up to the next "$" line.
             TempCard card;
             while (true) {

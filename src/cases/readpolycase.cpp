@@ -19,14 +19,14 @@
 #include "shapes/gsurf.hpp"
 #include "shapes/polybasis.hpp"
 #include "surface/gridarrays.hpp"
+#include "common/angles.hpp"
 
 namespace marvex {
 
 namespace {
 
-constexpr std::size_t kLineLen = 150;
+constexpr std::size_t kPolycaseLineLen = 150;
 constexpr std::size_t kDistRows = 56000, kActRows = 4800;
-constexpr double kDegToRad = 0.017453292519943295;
 
 struct PolyRow {
     int lid = 0, sid = 0, n = 0, m = 0;
@@ -40,10 +40,10 @@ struct SlotPoly {
     bool grazing = false;
 };
 
-[[noreturn]] void formaterror(RunContext& ctx, const std::string& line)
+[[noreturn]] void polycase_formaterror(RunContext& ctx, const std::string& line)
 {
     const std::string lines[] = {" **Format Error while reading polynomials    ", " **The following line cannot be read",
-                                 padto(line, kLineLen)};
+                                 padto(line, kPolycaseLineLen)};
     stoprun(ctx, lines);
 }
 
@@ -64,7 +64,7 @@ void readfile(RunContext& ctx, int unit, std::vector<PolyRow>& rows, std::size_t
     ctx.io.rewind(unit);
     std::string raw;
     while (ctx.io.read(unit, raw)) {
-        const std::string line = raw.substr(0, std::min(raw.size(), kLineLen));
+        const std::string line = raw.substr(0, std::min(raw.size(), kPolycaseLineLen));
         if (line.find_first_not_of(' ') == std::string::npos) continue;
         if (line[0] == '!' || line[0] == '$') continue;
         const std::vector<std::string> items = listvalues(line);
@@ -73,7 +73,7 @@ void readfile(RunContext& ctx, int unit, std::vector<PolyRow>& rows, std::size_t
         for (std::size_t i = 0; i < items.size() && i < 6; ++i) {
             const bool ok = i < 4 ? textint(items[i], iv[i]) && iv[i] >= INT32_MIN && iv[i] <= INT32_MAX
                                   : textreal(items[i], rv[i - 4]);
-            if (!ok) formaterror(ctx, line);
+            if (!ok) polycase_formaterror(ctx, line);
         }
         addrow(ctx, rows,
                {static_cast<int>(iv[0]), static_cast<int>(iv[1]), static_cast<int>(iv[2]), static_cast<int>(iv[3]), rv[0],

@@ -19,7 +19,7 @@
 namespace marvex {
 
 namespace {
-constexpr std::size_t kPunchLen = 80;
+constexpr std::size_t kTemp2PunchLen = 80;
 }
 
 void readtemp2(RunContext& ctx, CaseTab& tab, const GridArrays& g)
@@ -45,7 +45,7 @@ void readtemp2(RunContext& ctx, CaseTab& tab, const GridArrays& g)
         const ResultSource src = opendistresults(ctx, file, wantkind::kTemp, ids, cur);
         std::int64_t sidzero = 0;
         while (true) {
-            if (!cur.pending && !pchread(ctx, cur, kPunchLen)) break;
+            if (!cur.pending && !pchread(ctx, cur, kTemp2PunchLen)) break;
             cur.pending = false;
             if (!istempcard(cur.line)) continue;
             ctx.casecnt.casekind = casekind::kTempCards;

@@ -25,7 +25,7 @@ namespace marvex {
 
 namespace {
 
-constexpr std::size_t kLineLen = 150;
+constexpr std::size_t kVecfileLineLen = 150;
 constexpr int kFrameFea = 0, kFrameVcid = 1, kFrameFcid = -1, kFrameMcid = 2, kFrameCid = 3;
 
 // The choice one selection entry makes for a vector.
@@ -37,7 +37,7 @@ struct VecChoice {
     int cid = 0;
 };
 
-std::string filename(const RunContext& ctx)
+std::string vecfile_filename(const RunContext& ctx)
 {
     std::string n = ctx.io.name(ctx.units.vec);
     return n.empty() ? std::string(rtrim(ctx.filenames.vecfile)) : n;
@@ -46,17 +46,17 @@ std::string filename(const RunContext& ctx)
 [[noreturn]] void vecstop(RunContext& ctx, const std::string& what, std::int64_t lineno)
 {
     if (ctx.outopts.diagprt > 0 && ctx.io.isopen(ctx.units.warn)) printwarn(ctx, ctx.units.warn, ctx.units.report);
-    std::vector<std::string> lines = {" **Error: " + what, "   Vector file: " + filename(ctx)};
+    std::vector<std::string> lines = {" **Error: " + what, "   Vector file: " + vecfile_filename(ctx)};
     if (lineno > 0) lines.push_back("   Line " + std::to_string(lineno));
     lines.push_back("   Marvex can NOT continue");
     stoprun(ctx, lines);
 }
 
-[[noreturn]] void formaterror(RunContext& ctx, const std::string& line)
+[[noreturn]] void vecfile_formaterror(RunContext& ctx, const std::string& line)
 {
     if (ctx.outopts.diagprt > 0 && ctx.io.isopen(ctx.units.warn)) printwarn(ctx, ctx.units.warn, ctx.units.report);
     const std::string lines[] = {" **Format Error while reading vector         ", " **The following line cannot be read",
-                                 padto(line, kLineLen)};
+                                 padto(line, kVecfileLineLen)};
     stoprun(ctx, lines);
 }
 
@@ -202,7 +202,7 @@ void readvecfile(RunContext& ctx, CaseTab& tab, const GridArrays& g, int mode)
 
     std::string raw;
     while (ctx.io.read(unit, raw)) {
-        const std::string line = raw.substr(0, std::min(raw.size(), kLineLen));
+        const std::string line = raw.substr(0, std::min(raw.size(), kVecfileLineLen));
         if (blankline(line)) continue;
         if (commentline(line)) {
             if (ncomment < 3) titles[static_cast<std::size_t>(ncomment)] = padto(line, kCaseTextLen);
@@ -212,7 +212,7 @@ void readvecfile(RunContext& ctx, CaseTab& tab, const GridArrays& g, int mode)
         const std::int64_t lineno = ctx.io.lineno(unit);
         const std::vector<std::string> items = listvalues(line);
         std::int64_t id = 0;
-        if (items.empty() || !textint(items[0], id) || id < INT32_MIN || id > INT32_MAX) formaterror(ctx, line);
+        if (items.empty() || !textint(items[0], id) || id < INT32_MIN || id > INT32_MAX) vecfile_formaterror(ctx, line);
 
         VecChoice c = choose(entries, selmode, id);
         if (!c.read) continue;
@@ -236,21 +236,21 @@ void readvecfile(RunContext& ctx, CaseTab& tab, const GridArrays& g, int mode)
         const int local = lc - start;
 
         std::int64_t gid = 0;
-        if (items.size() < 2 || !textint(items[1], gid)) formaterror(ctx, line);
+        if (items.size() < 2 || !textint(items[1], gid)) vecfile_formaterror(ctx, line);
         std::array<double, 6> v{};
         double scalar = 0.0;
         if (c.column == 0) {
             const std::size_t nval = items.size() >= 8 ? 6 : items.size() >= 5 ? 3 : 0;
             if (nval == 0) columnerror(ctx);
             for (std::size_t i = 0; i < nval; ++i)
-                if (!textreal(items[2 + i], v[i])) formaterror(ctx, line);
+                if (!textreal(items[2 + i], v[i])) vecfile_formaterror(ctx, line);
             for (double& x : v) x *= c.scale;
         } else {
             const auto need = static_cast<std::size_t>(c.column) + 2;
             if (items.size() < need)
                 vecstop(ctx, "line holds fewer than " + std::to_string(c.column) + " values for vector " + std::to_string(id),
                         lineno);
-            if (!textreal(items[need - 1], scalar)) formaterror(ctx, line);
+            if (!textreal(items[need - 1], scalar)) vecfile_formaterror(ctx, line);
             scalar *= c.scale;
         }
 

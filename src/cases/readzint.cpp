@@ -22,7 +22,7 @@ namespace marvex {
 
 namespace {
 
-constexpr std::size_t kLineLen = 80;
+constexpr std::size_t kZintLineLen = 80;
 
 // The first blank-delimited item after column `from`.
 std::string_view tokenafter(std::string_view line, std::size_t from)
@@ -44,7 +44,7 @@ std::string_view tokenafter(std::string_view line, std::size_t from)
 ZintHeader parsezintheader(std::string_view line)
 {
     ZintHeader h;
-    const std::string_view l = line.substr(0, std::min(line.size(), kLineLen));
+    const std::string_view l = line.substr(0, std::min(line.size(), kZintLineLen));
     for (std::size_t c = 0; c + 3 <= l.size() && c < 77; ++c) {
         const std::string_view key = l.substr(c, 3);
         const std::string_view tok = tokenafter(l, c + 3);
@@ -122,7 +122,7 @@ void readzint(RunContext& ctx, CaseTab& tab, const GridArrays& g, int mode)
         std::string raw;
         while (ctx.io.read(unit, raw)) {
             if (!raw.empty() && raw[0] == '!') continue;
-            lines.push_back(raw.substr(0, std::min(raw.size(), kLineLen)));
+            lines.push_back(raw.substr(0, std::min(raw.size(), kZintLineLen)));
         }
         ctx.io.close(unit);
         if (lines.size() < 2) zintstop(ctx, "Zernike file holds fewer than two lines (title and header)", file);

@@ -19,7 +19,7 @@ namespace marvex {
 
 namespace {
 
-constexpr int kRparamFsttol = 5;
+constexpr int kResulttextFsttolRparam = 5;
 
 // The part of a block selection both text forms share: every block under ALL, none unless
 // RANGES, else the first DFCASE entry holding the number. Empty when the DFCASE1 entries
@@ -119,7 +119,7 @@ StaticBlockSel selstaticblock(const RunContext& ctx, int subcase)
     if (const std::optional<StaticBlockSel> sel = selbydfcase(ctx, subcase)) return *sel;
     const DfCase1& d1 = ctx.dfcase1;
     const DfRange& rg = ctx.dfrange;
-    const double tol = ctx.rparam[kRparamFsttol];
+    const double tol = ctx.rparam[kResulttextFsttolRparam];
     for (int i = 1; i <= ctx.cardcounts.dfcase1; ++i) {
         const auto e = static_cast<std::size_t>(i);
         if (!(d1.lo[e] <= subcase && subcase <= d1.hi[e])) continue;

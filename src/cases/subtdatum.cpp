@@ -58,7 +58,7 @@ struct Normal {
     }
 };
 
-[[noreturn]] void singular(RunContext& ctx)
+[[noreturn]] void subtdatum_singular(RunContext& ctx)
 {
     stoprun(ctx, {"   **Error: Tilt calculation singular=> NO soln"}, StopTo::Screen);
 }
@@ -99,10 +99,10 @@ Motion datummotion(RunContext& ctx, const GridArrays& g, const ResultsArray& ra,
     }
     int ierr = 0;
     solvescaled(a, n, n, b, 1, n, ierr, indx, vv);
-    if (ierr != 0) singular(ctx);
+    if (ierr != 0) subtdatum_singular(ctx);
     Motion m{};
     for (int j = 0; j < n; ++j) {
-        if (!std::isfinite(b[j])) singular(ctx);
+        if (!std::isfinite(b[j])) subtdatum_singular(ctx);
         m[static_cast<std::size_t>(idx[j])] = b[j];
     }
     return m;

@@ -21,7 +21,7 @@ namespace marvex {
 namespace {
 
 constexpr int kSmallDecimals = 5, kLargeDecimals = 6;
-constexpr std::size_t kPunchLen = 80;
+constexpr std::size_t kTempcardPunchLen = 80;
 
 bool fixedpairs(std::string_view line, int first, int width, int npair, int decimals, TempCard& c)
 {
@@ -128,7 +128,7 @@ void readtempline(RunContext& ctx, PchCursor& cur, TempCard& card)
 {
     if (!readtempcard(cur.line, card)) temperror(ctx, cur.line);
     if (tempform(cur.line) != TempForm::Large) return;
-    if (!pchread(ctx, cur, kPunchLen)) {
+    if (!pchread(ctx, cur, kTempcardPunchLen)) {
         cur.eof = true;
         return;
     }

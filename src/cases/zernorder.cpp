@@ -38,7 +38,7 @@ std::vector<ZernTerm> zfrtable()
     return t;
 }
 
-const std::vector<ZernTerm>& table(int type)
+const std::vector<ZernTerm>& zernorder_table(int type)
 {
     static const std::vector<ZernTerm> zrn = zrntable();
     static const std::vector<ZernTerm> zfr = zfrtable();
@@ -52,12 +52,12 @@ const std::vector<ZernTerm>& table(int type)
 
 bool zernterm(int type, int j, ZernTerm& t)
 {
-    const std::vector<ZernTerm>& tab = table(type);
+    const std::vector<ZernTerm>& tab = zernorder_table(type);
     if (j < 1 || static_cast<std::size_t>(j) > tab.size()) return false;
     t = tab[static_cast<std::size_t>(j - 1)];
     return true;
 }
 
-int zerntermcount(int type) { return static_cast<int>(table(type).size()); }
+int zerntermcount(int type) { return static_cast<int>(zernorder_table(type).size()); }
 
 }  // namespace marvex

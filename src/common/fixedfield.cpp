@@ -13,7 +13,7 @@ namespace marvex {
 namespace {
 
 inline bool skipped(char c) { return c == ' ' || c == '\t' || c == '\0'; }
-inline bool isdig(char c) { return c >= '0' && c <= '9'; }
+inline bool fixedfield_isdig(char c) { return c >= '0' && c <= '9'; }
 
 // Powers of ten that are exact doubles.
 constexpr double kPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
@@ -66,8 +66,8 @@ bool fixedint(std::string_view field, std::int64_t& out)
     {
         const char* q = p;
         std::int64_t v = 0;
-        while (q < end && q - p < 18 && isdig(*q)) v = v * 10 + (*q++ - '0');
-        if (q > p && (q == end || !isdig(*q))) {
+        while (q < end && q - p < 18 && fixedfield_isdig(*q)) v = v * 10 + (*q++ - '0');
+        if (q > p && (q == end || !fixedfield_isdig(*q))) {
             const char* r = q;
             while (r < end && skipped(*r)) ++r;
             if (r == end) {
@@ -81,7 +81,7 @@ bool fixedint(std::string_view field, std::int64_t& out)
     for (; p < end; ++p) {
         char c = *p;
         if (skipped(c)) continue;
-        if (!isdig(c)) return false;
+        if (!fixedfield_isdig(c)) return false;
         auto d = static_cast<unsigned>(c - '0');
         if (mag > (9223372036854775808ULL - d) / 10) return false;
         mag = mag * 10 + d;
@@ -126,11 +126,11 @@ bool fixedreal(std::string_view field, int decimals, double& out)
             }
             ++ndig;
         };
-        while (p < end && isdig(*p)) digit(*p++);
+        while (p < end && fixedfield_isdig(*p)) digit(*p++);
         if (p < end && *p == '.') {
             point = true;
             ++p;
-            while (p < end && isdig(*p)) {
+            while (p < end && fixedfield_isdig(*p)) {
                 digit(*p++);
                 ++nfrac;
             }
@@ -160,7 +160,7 @@ bool fixedreal(std::string_view field, int decimals, double& out)
         i = 1;
     }
     const int intfrom = i;
-    while (i < n && isdig(s[i])) ++i;
+    while (i < n && fixedfield_isdig(s[i])) ++i;
     const int intto = i;
     bool point = false;
     int fracfrom = i, fracto = i;
@@ -168,7 +168,7 @@ bool fixedreal(std::string_view field, int decimals, double& out)
         point = true;
         ++i;
         fracfrom = i;
-        while (i < n && isdig(s[i])) ++i;
+        while (i < n && fixedfield_isdig(s[i])) ++i;
         fracto = i;
     }
     const int nint = intto - intfrom, nfrac = fracto - fracfrom;
@@ -188,7 +188,7 @@ bool fixedreal(std::string_view field, int decimals, double& out)
         }
         if (i >= n) return false;
         for (; i < n; ++i) {
-            if (!isdig(s[i])) return false;
+            if (!fixedfield_isdig(s[i])) return false;
             if (exponent < 100000) exponent = exponent * 10 + (s[i] - '0');
         }
         if (eneg) exponent = -exponent;

@@ -21,8 +21,6 @@ namespace marvex {
 
 namespace {
 
-using namespace fmtparse;
-
 // ---------------------------------------------------------------- number conversion
 
 std::string stars(int w) { return std::string(static_cast<std::size_t>(w > 0 ? w : 1), '*'); }
@@ -336,7 +334,7 @@ std::string intform(std::int64_t v, int w, int m, bool plus)
 
 class Writer {
 public:
-    Writer(const Format& f, std::span<const FArg> args) : f_(f), args_(args) {}
+    Writer(const fmtparse::Format& f, std::span<const FArg> args) : f_(f), args_(args) {}
 
     std::vector<std::string> run()
     {
@@ -349,8 +347,8 @@ public:
             // A pass of the reversion part that takes no item would repeat for ever.
             const std::size_t before = next_;
             newrecord();
-            const Node& g = f_.items[static_cast<std::size_t>(f_.reversion)];
-            if (g.op == Op::Group) {
+            const fmtparse::Node& g = f_.items[static_cast<std::size_t>(f_.reversion)];
+            if (g.op == fmtparse::Op::Group) {
                 stop = walk(f_.items, static_cast<std::size_t>(f_.reversion), f_.items.size());
             } else {
                 stop = walk(f_.items, 0, f_.items.size());
@@ -365,17 +363,17 @@ public:
 
 private:
     // Returns true when output must stop (items exhausted at a data descriptor or colon).
-    bool walk(const std::vector<Node>& nodes, std::size_t from, std::size_t to)
+    bool walk(const std::vector<fmtparse::Node>& nodes, std::size_t from, std::size_t to)
     {
         for (std::size_t i = from; i < to; ++i) {
-            const Node& n = nodes[i];
-            if (n.op == Op::Group) {
+            const fmtparse::Node& n = nodes[i];
+            if (n.op == fmtparse::Op::Group) {
                 for (int r = 0; r < n.repeat; ++r) {
                     if (walk(n.children, 0, n.children.size())) return true;
                 }
                 continue;
             }
-            if (isdata(n.op)) {
+            if (fmtparse::isdata(n.op)) {
                 for (int r = 0; r < n.repeat; ++r) {
                     if (next_ >= args_.size()) return true;
                     emit(convert(n, args_[next_++]));
@@ -383,34 +381,34 @@ private:
                 continue;
             }
             switch (n.op) {
-            case Op::Literal:
+            case fmtparse::Op::Literal:
                 emit(n.text);
                 break;
-            case Op::Skip:
+            case fmtparse::Op::Skip:
                 pos_ += static_cast<std::size_t>(n.w);
                 break;
-            case Op::Tab:
+            case fmtparse::Op::Tab:
                 pos_ = n.w > 0 ? static_cast<std::size_t>(n.w - 1) : 0;
                 break;
-            case Op::TabLeft:
+            case fmtparse::Op::TabLeft:
                 pos_ = pos_ > static_cast<std::size_t>(n.w) ? pos_ - static_cast<std::size_t>(n.w) : 0;
                 break;
-            case Op::TabRight:
+            case fmtparse::Op::TabRight:
                 pos_ += static_cast<std::size_t>(n.w);
                 break;
-            case Op::Slash:
+            case fmtparse::Op::Slash:
                 for (int r = 0; r < n.repeat; ++r) newrecord();
                 break;
-            case Op::Scale:
+            case fmtparse::Op::Scale:
                 scale_ = n.w;
                 break;
-            case Op::Colon:
+            case fmtparse::Op::Colon:
                 if (next_ >= args_.size()) return true;
                 break;
-            case Op::SignPlus:
+            case fmtparse::Op::SignPlus:
                 plus_ = true;
                 break;
-            case Op::SignDefault:
+            case fmtparse::Op::SignDefault:
                 plus_ = false;
                 break;
             default:
@@ -434,24 +432,24 @@ private:
         pos_ += s.size();
     }
 
-    std::string convert(const Node& n, const FArg& a)
+    std::string convert(const fmtparse::Node& n, const FArg& a)
     {
         using K = FArg::Kind;
-        if (n.op == Op::Alpha) {
+        if (n.op == fmtparse::Op::Alpha) {
             if (a.kind != K::Str) throw std::invalid_argument("A descriptor given a non-character item");
             return n.w < 0 ? std::string(a.s) : fmt_a(a.s, n.w);
         }
-        if (n.op == Op::Logical) {
+        if (n.op == fmtparse::Op::Logical) {
             bool v = a.kind == K::Logical ? a.l : (a.kind == K::Int ? a.i != 0 : false);
             return rightjust(v ? "T" : "F", n.w < 0 ? 2 : n.w);
         }
-        if (n.op == Op::Gen) {
+        if (n.op == fmtparse::Op::Gen) {
             // G on a non-real item edits it as A, I or L (G0: at its natural width).
             if (a.kind == K::Str) return n.w <= 0 ? std::string(a.s) : fmt_a(a.s, n.w);
             if (a.kind == K::Int) return intform(a.i, n.w, -1, plus_);
             if (a.kind == K::Logical) return rightjust(a.l ? "T" : "F", n.w);
         }
-        if (n.op == Op::Int) {
+        if (n.op == fmtparse::Op::Int) {
             if (a.kind != K::Int) throw std::invalid_argument("I descriptor given a non-integer item");
             return intform(a.i, n.w, n.m, plus_);
         }
@@ -460,19 +458,19 @@ private:
         int w = n.w < 0 ? 25 : n.w;
         int d = n.d < 0 ? 16 : n.d;
         // G0 writes a double with the 17 significant digits that identify it.
-        if (n.op == Op::Gen && n.w == 0 && n.d < 0) d = 17;
+        if (n.op == fmtparse::Op::Gen && n.w == 0 && n.d < 0) d = 17;
         switch (n.op) {
-        case Op::Fixed:
+        case fmtparse::Op::Fixed:
             return fixedform(v, w, d, plus_, scale_);
-        case Op::Exp:
+        case fmtparse::Op::Exp:
             return expform(v, w, d, n.e, scale_, 'E', plus_);
-        case Op::DExp:
+        case fmtparse::Op::DExp:
             return expform(v, w, d, n.e, scale_, 'D', plus_);
-        case Op::Sci:
+        case fmtparse::Op::Sci:
             return sciform(v, w, d, n.e, 'E', plus_);
-        case Op::Eng:
+        case fmtparse::Op::Eng:
             return engform(v, w, d, n.e, plus_);
-        case Op::Gen:
+        case fmtparse::Op::Gen:
             return genform(v, w, d, n.e, scale_, plus_);
         default:
             break;
@@ -480,7 +478,7 @@ private:
         return std::string();
     }
 
-    const Format& f_;
+    const fmtparse::Format& f_;
     std::span<const FArg> args_;
     std::size_t next_ = 0;
     std::vector<std::string> records_;
@@ -511,7 +509,7 @@ std::string listreal(double v)
 
 std::vector<std::string> fmtrecords(std::string_view format, std::span<const FArg> args)
 {
-    return Writer(cachedformat(format), args).run();
+    return Writer(fmtparse::cachedformat(format), args).run();
 }
 
 std::vector<std::string> fmtrecords(std::string_view format, std::initializer_list<FArg> args)

@@ -43,7 +43,7 @@ std::string squeeze(std::string_view field)
     return s;
 }
 
-bool isdig(char c) { return c >= '0' && c <= '9'; }
+bool fortread_isdig(char c) { return c >= '0' && c <= '9'; }
 
 }  // namespace
 
@@ -73,11 +73,11 @@ bool readscaled(std::string_view field, int implied_decimals, int scale, double&
     }
     std::string intdigits, fracdigits;
     bool point = false;
-    for (; i < s.size() && isdig(s[i]); ++i) intdigits.push_back(s[i]);
+    for (; i < s.size() && fortread_isdig(s[i]); ++i) intdigits.push_back(s[i]);
     if (i < s.size() && s[i] == '.') {
         point = true;
         ++i;
-        for (; i < s.size() && isdig(s[i]); ++i) fracdigits.push_back(s[i]);
+        for (; i < s.size() && fortread_isdig(s[i]); ++i) fracdigits.push_back(s[i]);
     }
     if (intdigits.empty() && fracdigits.empty()) return false;
     long exponent = 0;
@@ -95,7 +95,7 @@ bool readscaled(std::string_view field, int implied_decimals, int scale, double&
         }
         if (i >= s.size()) return false;
         for (; i < s.size(); ++i) {
-            if (!isdig(s[i])) return false;
+            if (!fortread_isdig(s[i])) return false;
             if (exponent < 100000) exponent = exponent * 10 + (s[i] - '0');
         }
         if (eneg) exponent = -exponent;
@@ -135,8 +135,6 @@ bool readreal(std::string_view field, int implied_decimals, double& out)
 }
 
 namespace {
-
-using namespace fmtparse;
 
 // BZ: blanks after the first non-blank character of a field are zeros ("1 2 " is 1020).
 // Columns past the end of a short record are not part of the field and stay out.
@@ -195,7 +193,7 @@ class FormattedReader {
 public:
     FormattedReader(std::string_view line, std::span<const FRef> items) : line_(line), items_(items) {}
 
-    ReadStatus run(const Format& f)
+    ReadStatus run(const fmtparse::Format& f)
     {
         walk(f.items);
         if (st_.ok && next_ < items_.size()) {
@@ -206,16 +204,16 @@ public:
     }
 
 private:
-    bool walk(const std::vector<Node>& nodes)
+    bool walk(const std::vector<fmtparse::Node>& nodes)
     {
-        for (const Node& n : nodes) {
-            if (n.op == Op::Group) {
+        for (const fmtparse::Node& n : nodes) {
+            if (n.op == fmtparse::Op::Group) {
                 for (int r = 0; r < n.repeat; ++r) {
                     if (!walk(n.children)) return false;
                 }
                 continue;
             }
-            if (isdata(n.op)) {
+            if (fmtparse::isdata(n.op)) {
                 for (int r = 0; r < n.repeat; ++r) {
                     if (next_ >= items_.size()) return false;
                     if (!item(n, items_[next_])) return false;
@@ -224,31 +222,31 @@ private:
                 continue;
             }
             switch (n.op) {
-            case Op::Skip:
-            case Op::TabRight:
+            case fmtparse::Op::Skip:
+            case fmtparse::Op::TabRight:
                 pos_ += static_cast<std::size_t>(n.w);
                 break;
-            case Op::Tab:
+            case fmtparse::Op::Tab:
                 pos_ = n.w > 0 ? static_cast<std::size_t>(n.w - 1) : 0;
                 break;
-            case Op::TabLeft:
+            case fmtparse::Op::TabLeft:
                 pos_ = pos_ > static_cast<std::size_t>(n.w) ? pos_ - static_cast<std::size_t>(n.w) : 0;
                 break;
-            case Op::Slash:
+            case fmtparse::Op::Slash:
                 return false;  // one record per call
-            case Op::Colon:
+            case fmtparse::Op::Colon:
                 if (next_ >= items_.size()) return false;
                 break;
-            case Op::Literal:
+            case fmtparse::Op::Literal:
                 pos_ += n.text.size();
                 break;
-            case Op::Scale:
+            case fmtparse::Op::Scale:
                 scale_ = n.w;
                 break;
-            case Op::BlankNull:
+            case fmtparse::Op::BlankNull:
                 blankzero_ = false;
                 break;
-            case Op::BlankZero:
+            case fmtparse::Op::BlankZero:
                 blankzero_ = true;
                 break;
             default:
@@ -265,10 +263,10 @@ private:
         return f;
     }
 
-    bool item(const Node& n, const FRef& ref)
+    bool item(const fmtparse::Node& n, const FRef& ref)
     {
         std::string_view field;
-        if (n.op == Op::Alpha && n.w < 0) {
+        if (n.op == fmtparse::Op::Alpha && n.w < 0) {
             field = pos_ < line_.size() ? line_.substr(pos_) : std::string_view();
             pos_ = line_.size();
         } else {
@@ -284,7 +282,7 @@ private:
             field = zeroed;
         }
         bool ok;
-        if (ref.kind == FRef::Kind::Str && n.op == Op::Alpha && n.w > 0) {
+        if (ref.kind == FRef::Kind::Str && n.op == fmtparse::Op::Alpha && n.w > 0) {
             // Aw keeps the w columns, blank-padded where the record is short.
             std::string s(field);
             s.resize(static_cast<std::size_t>(n.w), ' ');
@@ -399,7 +397,7 @@ ListEnd tokenize(std::string_view line, std::vector<ListToken>& out, ListState& 
         const std::size_t start = i;
         std::int64_t repeat = 1;
         std::size_t j = i;
-        while (j < n && isdig(line[j])) ++j;
+        while (j < n && fortread_isdig(line[j])) ++j;
         if (j > i && j < n && line[j] == '*') {
             repeat = 0;
             bool fits = true;
@@ -442,9 +440,9 @@ ListEnd tokenize(std::string_view line, std::vector<ListToken>& out, ListState& 
 
 ReadStatus readfmt(std::string_view line, std::string_view format, std::initializer_list<FRef> items)
 {
-    const Format* f = nullptr;
+    const fmtparse::Format* f = nullptr;
     try {
-        f = &cachedformat(format);
+        f = &fmtparse::cachedformat(format);
     } catch (const std::invalid_argument& e) {
         ReadStatus st;
         st.ok = false;
@@ -480,7 +478,7 @@ bool plainreal(std::string_view text, double& out)
         neg = *p == '-';
         ++p;
     }
-    if (p == end || !(isdig(*p) || *p == '.')) return false;  // no second sign, no inf or nan
+    if (p == end || !(fortread_isdig(*p) || *p == '.')) return false;  // no second sign, no inf or nan
     double v = 0.0;
     if (exactdecimal(p, end, v)) {
         out = neg ? -v : v;

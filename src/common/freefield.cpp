@@ -7,7 +7,7 @@ namespace marvex {
 
 namespace {
 
-char at(std::string_view line, int col)
+char freefield_at(std::string_view line, int col)
 {
     std::size_t i = static_cast<std::size_t>(col - 1);
     return i < line.size() ? line[i] : ' ';
@@ -29,14 +29,14 @@ FieldToken nextfield(std::string_view line, int& pos, int& delim)
     constexpr int last = kFreeFieldColumns;
     FieldToken tok;
     int c = std::max(pos, 1);
-    while (c <= last && at(line, c) == ' ') ++c;
+    while (c <= last && freefield_at(line, c) == ' ') ++c;
     if (c > last) {
         tok.start = pos;
         tok.eol = true;
         pos = delim + 1;
         return tok;
     }
-    if (at(line, c) == ',') {
+    if (freefield_at(line, c) == ',') {
         tok.start = pos;
         delim = c;
         pos = c + 1;
@@ -45,15 +45,15 @@ FieldToken nextfield(std::string_view line, int& pos, int& delim)
 
     tok.start = c;
     int e = c;
-    while (e <= last && at(line, e) != ' ' && at(line, e) != ',') ++e;
+    while (e <= last && freefield_at(line, e) != ' ' && freefield_at(line, e) != ',') ++e;
     tok.end = e - 1;
     if (e > last) {
         delim = last;
-    } else if (at(line, e) == ',') {
+    } else if (freefield_at(line, e) == ',') {
         delim = e;
     } else {
         int n = e;
-        while (n <= last && (at(line, n) == ' ' || at(line, n) == ',')) ++n;
+        while (n <= last && (freefield_at(line, n) == ' ' || freefield_at(line, n) == ',')) ++n;
         delim = n > last ? e : n - 1;
     }
     pos = delim + 1;
@@ -70,7 +70,7 @@ int padcomma(std::string& line)
     int commas = 0;
     int j = 0;
     for (int c = 1; c <= cols; ++c) {
-        char ch = at(line, c);
+        char ch = freefield_at(line, c);
         if (ch == ',') ++commas;
         if (ch != ' ') j = c;
     }

@@ -22,7 +22,7 @@ void unitvec(std::span<double, 3> v)
 
 namespace {
 
-Vec3 cross(const Vec3& u, const Vec3& v)
+Vec3 geometry_cross(const Vec3& u, const Vec3& v)
 {
     return {u[1] * v[2] - u[2] * v[1], u[2] * v[0] - u[0] * v[2], u[0] * v[1] - u[1] * v[0]};
 }
@@ -33,9 +33,9 @@ Mat3 frame3pt(const Vec3& a, const Vec3& b, const Vec3& c)
 {
     Vec3 z{b[0] - a[0], b[1] - a[1], b[2] - a[2]};
     unitvec(z);
-    Vec3 y = cross(z, Vec3{c[0] - a[0], c[1] - a[1], c[2] - a[2]});
+    Vec3 y = geometry_cross(z, Vec3{c[0] - a[0], c[1] - a[1], c[2] - a[2]});
     unitvec(y);
-    Vec3 x = cross(y, z);
+    Vec3 x = geometry_cross(y, z);
     unitvec(x);
     return {x[0], x[1], x[2], y[0], y[1], y[2], z[0], z[1], z[2]};
 }

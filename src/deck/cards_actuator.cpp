@@ -110,7 +110,7 @@ Next sensor(DeckReader& r)
     return next;
 }
 
-constexpr CardRow kRows[] = {
+constexpr CardRow kActuatorRows[] = {
     {"ACTTYP", Match::Exact, acttyp},    {"ACTTYP", Match::PrefixStar, acttyp},
     {"ACTPRM", Match::Exact, actprm},    {"ACTPRM", Match::PrefixStar, actprm},
     {"AFCASE", Match::Exact, afcase},    {"AFCASE", Match::PrefixStar, afcase},
@@ -124,7 +124,7 @@ constexpr CardRow kRows[] = {
 
 std::span<const CardRow> actuatorcards()
 {
-    return kRows;
+    return kActuatorRows;
 }
 
 }  // namespace marvex

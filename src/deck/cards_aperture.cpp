@@ -200,7 +200,7 @@ Next wfemesh(DeckReader& r)
     return meshcard(r, true);
 }
 
-Next slump(DeckReader& r)
+Next aperture_slump(DeckReader& r)
 {
     bool large = r.cardbuf.large;
     std::vector<int> slots = surfacesof(r, r.lineno, ival(r, 1, large));
@@ -229,7 +229,7 @@ Next slump(DeckReader& r)
     return next;
 }
 
-constexpr CardRow kRows[] = {
+constexpr CardRow kApertureRows[] = {
     {"SURAPER", Match::Exact, suraper},
     {"SURAPER*", Match::Exact, suraper},
     {"SEGAPER", Match::Exact, suraper},
@@ -258,16 +258,16 @@ constexpr CardRow kRows[] = {
     {"SURMESH*", Match::Exact, surmesh},
     {"WFEMESH", Match::Exact, wfemesh},
     {"WFEMESH*", Match::Exact, wfemesh},
-    {"SLUMP", Match::Exact, slump},
-    {"SLUMP1", Match::Exact, slump},
-    {"SLUMP", Match::PrefixStar, slump},
+    {"SLUMP", Match::Exact, aperture_slump},
+    {"SLUMP1", Match::Exact, aperture_slump},
+    {"SLUMP", Match::PrefixStar, aperture_slump},
 };
 
 }  // namespace
 
 std::span<const CardRow> aperturecards()
 {
-    return kRows;
+    return kApertureRows;
 }
 
 }  // namespace marvex

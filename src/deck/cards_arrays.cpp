@@ -137,7 +137,7 @@ Next grdfile(DeckReader& r)
     return Next::Read;
 }
 
-constexpr CardRow kRows[] = {
+constexpr CardRow kArraysRows[] = {
     {"HITOUT", Match::Exact, hitout},
     {"HITOUT*", Match::Exact, hitout},
     {"GRDFILE%", Match::Exact, grdfile},
@@ -147,7 +147,7 @@ constexpr CardRow kRows[] = {
 
 std::span<const CardRow> arraycards()
 {
-    return kRows;
+    return kArraysRows;
 }
 
 }  // namespace marvex

@@ -181,7 +181,7 @@ Next cordn(DeckReader& r)
     return next;
 }
 
-constexpr CardRow kRows[] = {
+constexpr CardRow kCordRows[] = {
     {"CORD2R", Match::Exact, cord2},
     {"CORD2C", Match::Exact, cord2},
     {"CORD2S", Match::Exact, cord2},
@@ -214,7 +214,7 @@ constexpr CardRow kRows[] = {
 
 std::span<const CardRow> cordcards()
 {
-    return kRows;
+    return kCordRows;
 }
 
 }  // namespace marvex

@@ -10,7 +10,7 @@ namespace marvex {
 
 namespace {
 
-bool blankornone(std::string_view field)
+bool datum_blankornone(std::string_view field)
 {
     return allblank(field) || isword(field, "NONE");
 }
@@ -43,7 +43,7 @@ Next datum(DeckReader& r)
     RunContext& ctx = r.ctx;
     bool large = r.cardbuf.large;
     std::string_view sel = r.cardbuf.field(1, large);
-    if (blankornone(sel)) return Next::Read;
+    if (datum_blankornone(sel)) return Next::Read;
     std::size_t slot = reserved(ctx.cardcounts.nslot);
     SurfTab& s = ctx.surftab;
     setword(sel, datumselwords, s.seltype[slot]);
@@ -58,12 +58,12 @@ Next datum(DeckReader& r)
     return Next::Read;
 }
 
-Next datums(DeckReader& r)
+Next datumcard_datums(DeckReader& r)
 {
     RunContext& ctx = r.ctx;
     bool large = r.cardbuf.large;
     std::string_view sel = r.cardbuf.field(3, large);
-    if (blankornone(sel)) return Next::Read;
+    if (datum_blankornone(sel)) return Next::Read;
     int j = ++r.datumscards;
     std::size_t slot = reserved(ctx.cardcounts.nslot - ctx.cardcounts.datum - j + 1);
     SurfTab& s = ctx.surftab;
@@ -125,11 +125,11 @@ Next datsur(DeckReader& r)
     return Next::Read;
 }
 
-constexpr CardRow kRows[] = {
+constexpr CardRow kDatumRows[] = {
     {"DATUM", Match::Exact, datum},
     {"DATUM*", Match::Exact, datum},
-    {"DATUMS", Match::Exact, datums},
-    {"DATUMS*", Match::Exact, datums},
+    {"DATUMS", Match::Exact, datumcard_datums},
+    {"DATUMS*", Match::Exact, datumcard_datums},
     {"DATDEF", Match::Exact, datdef},
     {"DATDEF*", Match::Exact, datdef},
     {"DATDEF *", Match::Exact, datdef},
@@ -147,7 +147,7 @@ constexpr CardRow kRows[] = {
 
 std::span<const CardRow> datumcards()
 {
-    return kRows;
+    return kDatumRows;
 }
 
 }  // namespace marvex

@@ -144,7 +144,7 @@ Next waveshp(DeckReader& r)
     return next;
 }
 
-constexpr CardRow kRows[] = {
+constexpr CardRow kDispersionRows[] = {
     {"SELLM", Match::Exact, sellm},
     {"SELLM*", Match::Exact, sellm},
     {"SELLM1", Match::Exact, sellm1},
@@ -165,7 +165,7 @@ constexpr CardRow kRows[] = {
 
 std::span<const CardRow> dispersioncards()
 {
-    return kRows;
+    return kDispersionRows;
 }
 
 }  // namespace marvex

@@ -50,7 +50,7 @@ void rangepair(DeckReader& r, int field, bool large, double& lo, double& hi)
 // carry two; a wholly blank line is none of them. A pair whose first field is blank ends
 // its line. `store` keeps one range.
 template <class Store>
-Next rangelines(DeckReader& r, bool large, Store store)
+Next distsel_rangelines(DeckReader& r, bool large, Store store)
 {
     while (true) {
         if (!nextline(r)) return Next::End;
@@ -70,7 +70,7 @@ Next rangelines(DeckReader& r, bool large, Store store)
 Next ownedranges(DeckReader& r, bool large, std::size_t owner, std::string_view limitname)
 {
     RunContext& c = r.ctx;
-    return rangelines(r, large, [&](double lo, double hi) {
+    return distsel_rangelines(r, large, [&](double lo, double hi) {
         if (owner == 0) return;
         std::size_t e = newentry(r, c.cardcounts.dfrange, kMaxList, limitname, 7);
         c.dfrange.lo[e] = lo;
@@ -130,7 +130,7 @@ Next dfstpd1(DeckReader& r)
     bool large = r.cardbuf.large;
     setword(r.cardbuf.field(1, large), kDefaultStep, s.step);
     if (large && !nextline(r)) return Next::End;
-    return rangelines(r, large, [&](double lo, double hi) {
+    return distsel_rangelines(r, large, [&](double lo, double hi) {
         std::size_t e = newentry(r, s.count, kMaxList, "DFSTPD1", 7);
         s.lo[e] = lo;
         s.hi[e] = hi;
@@ -209,7 +209,7 @@ Next dvcase(DeckReader& r)
     return vectorframe(r, d, e, kDistCid);
 }
 
-constexpr CardRow kRows[] = {
+constexpr CardRow kDistselRows[] = {
     {"DISTYP", Match::Exact, distyp},    {"DISTYP", Match::PrefixStar, distyp},
     {"DFCASE", Match::Exact, dfcase},    {"DFCASE1", Match::Exact, dfcase1},
     {"DFCASE1", Match::PrefixStar, dfcase1}, {"DFCASEN", Match::Exact, dfcasen},
@@ -229,7 +229,7 @@ const Words fileselwords = kFilesel;
 
 std::span<const CardRow> distselcards()
 {
-    return kRows;
+    return kDistselRows;
 }
 
 }  // namespace marvex

@@ -257,7 +257,7 @@ Next dmpfile(DeckReader& r)
     return Next::Read;
 }
 
-constexpr CardRow kRows[] = {
+constexpr CardRow kDynamicsRows[] = {
     {"MODFAC", Match::Exact, modfac},
     {"FACFILE%", Match::Exact, facfile},
     {"HARMTYP", Match::Exact, harmtyp},
@@ -283,7 +283,7 @@ constexpr CardRow kRows[] = {
 
 std::span<const CardRow> dynamicscards()
 {
-    return kRows;
+    return kDynamicsRows;
 }
 
 }  // namespace marvex

@@ -17,7 +17,7 @@ namespace {
 constexpr WordCode kResresp[] = {{"", 0}, {"BOTH", 0}, {"RMS", 1}, {"PV", 2}};
 
 // How a field after the switch is read.
-enum class Kind {
+enum class EqnFieldKind {
     Blank,  // integer; a blank field gives the default
     Zero,   // integer; a value of 0, typed or blank, gives the default
     Word,   // the residual response words
@@ -25,7 +25,7 @@ enum class Kind {
 
 struct EqnField {
     int EqnOpt::*field;
-    Kind kind;
+    EqnFieldKind kind;
     int dflt;
 };
 
@@ -35,31 +35,31 @@ struct EqnCard {
     std::span<const EqnField> fields;
 };
 
-constexpr EqnField kPolFields[] = {{&EqnOpt::polmpc, Kind::Blank, 1},
-                                   {&EqnOpt::polstart, Kind::Blank, 9},
-                                   {&EqnOpt::polsdig, Kind::Zero, 3},
-                                   {&EqnOpt::numpdig, Kind::Zero, 3}};
-constexpr EqnField kResFields[] = {{&EqnOpt::resmpc, Kind::Blank, 1},   {&EqnOpt::resstart, Kind::Blank, 9},
-                                   {&EqnOpt::gridinc, Kind::Blank, 100000}, {&EqnOpt::resresp, Kind::Word, 0},
-                                   {&EqnOpt::ressdig, Kind::Zero, 3},   {&EqnOpt::resndig, Kind::Zero, 3}};
-constexpr EqnField kLosFields[] = {{&EqnOpt::losmpc, Kind::Blank, 1}, {&EqnOpt::losstart, Kind::Blank, 9},
-                                   {&EqnOpt::lossdig, Kind::Zero, 3}, {&EqnOpt::losndig, Kind::Zero, 3},
-                                   {&EqnOpt::losopt, Kind::Zero, 2}};
-constexpr EqnField kWfeFields[] = {{&EqnOpt::wfempc, Kind::Blank, 1},
-                                   {&EqnOpt::wfestart, Kind::Blank, 9},
-                                   {&EqnOpt::wfesdig, Kind::Zero, 3},
-                                   {&EqnOpt::wfendig, Kind::Zero, 3}};
+constexpr EqnField kPolFields[] = {{&EqnOpt::polmpc, EqnFieldKind::Blank, 1},
+                                   {&EqnOpt::polstart, EqnFieldKind::Blank, 9},
+                                   {&EqnOpt::polsdig, EqnFieldKind::Zero, 3},
+                                   {&EqnOpt::numpdig, EqnFieldKind::Zero, 3}};
+constexpr EqnField kResFields[] = {{&EqnOpt::resmpc, EqnFieldKind::Blank, 1},   {&EqnOpt::resstart, EqnFieldKind::Blank, 9},
+                                   {&EqnOpt::gridinc, EqnFieldKind::Blank, 100000}, {&EqnOpt::resresp, EqnFieldKind::Word, 0},
+                                   {&EqnOpt::ressdig, EqnFieldKind::Zero, 3},   {&EqnOpt::resndig, EqnFieldKind::Zero, 3}};
+constexpr EqnField kLosFields[] = {{&EqnOpt::losmpc, EqnFieldKind::Blank, 1}, {&EqnOpt::losstart, EqnFieldKind::Blank, 9},
+                                   {&EqnOpt::lossdig, EqnFieldKind::Zero, 3}, {&EqnOpt::losndig, EqnFieldKind::Zero, 3},
+                                   {&EqnOpt::losopt, EqnFieldKind::Zero, 2}};
+constexpr EqnField kWfeFields[] = {{&EqnOpt::wfempc, EqnFieldKind::Blank, 1},
+                                   {&EqnOpt::wfestart, EqnFieldKind::Blank, 9},
+                                   {&EqnOpt::wfesdig, EqnFieldKind::Zero, 3},
+                                   {&EqnOpt::wfendig, EqnFieldKind::Zero, 3}};
 
-constexpr EqnCard kPol{&EqnOpt::pol, kPolFields};
+constexpr EqnCard kEqnPol{&EqnOpt::pol, kPolFields};
 constexpr EqnCard kRes{&EqnOpt::res, kResFields};
 constexpr EqnCard kLos{&EqnOpt::los, kLosFields};
 constexpr EqnCard kWfe{&EqnOpt::wfe, kWfeFields};
 
 void readfield(DeckReader& r, EqnOpt& e, const EqnField& f, int i, bool large)
 {
-    if (f.kind == Kind::Word)
+    if (f.kind == EqnFieldKind::Word)
         setword(r.cardbuf.field(i, large), kResresp, e.*(f.field));
-    else if (f.kind == Kind::Blank)
+    else if (f.kind == EqnFieldKind::Blank)
         e.*(f.field) = ivalor(r, i, large, f.dflt);
     else
         e.*(f.field) = ival(r, i, large);
@@ -69,7 +69,7 @@ void readfield(DeckReader& r, EqnOpt& e, const EqnField& f, int i, bool large)
 void zerodefaults(EqnOpt& e, const EqnCard& c)
 {
     for (const EqnField& f : c.fields)
-        if (f.kind == Kind::Zero && e.*(f.field) == 0) e.*(f.field) = f.dflt;
+        if (f.kind == EqnFieldKind::Zero && e.*(f.field) == 0) e.*(f.field) = f.dflt;
 }
 
 // The small form holds every field on the card; the large form fields 1-4 on the card and
@@ -96,7 +96,7 @@ Next eqncard(DeckReader& r, const EqnCard& c)
 
 Next eqnpol(DeckReader& r)
 {
-    return eqncard(r, kPol);
+    return eqncard(r, kEqnPol);
 }
 
 Next eqnres(DeckReader& r)
@@ -184,7 +184,7 @@ Next eqnext(DeckReader& r)
     return Next::End;
 }
 
-constexpr CardRow kRows[] = {
+constexpr CardRow kEqngenRows[] = {
     {"EQNPOL", Match::Exact, eqnpol},
     {"EQNPOL", Match::PrefixStar, eqnpol},
     {"EQNRES", Match::Exact, eqnres},
@@ -201,7 +201,7 @@ constexpr CardRow kRows[] = {
 
 std::span<const CardRow> eqngencards()
 {
-    return kRows;
+    return kEqngenRows;
 }
 
 }  // namespace marvex

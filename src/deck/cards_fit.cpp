@@ -161,7 +161,7 @@ Next nofit(DeckReader& r)
     return next;
 }
 
-constexpr CardRow kRows[] = {
+constexpr CardRow kFitRows[] = {
     {"SUBT", Match::Exact, subt},
     {"SUBT", Match::PrefixStar, subt},
     {"FITPOLY", Match::Exact, fitpoly},
@@ -178,7 +178,7 @@ constexpr CardRow kRows[] = {
 
 std::span<const CardRow> fitcards()
 {
-    return kRows;
+    return kFitRows;
 }
 
 }  // namespace marvex

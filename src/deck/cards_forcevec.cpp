@@ -65,7 +65,7 @@ Next vector1(DeckReader& r)
     return vector(r, true);
 }
 
-Next table(DeckReader& r)
+Next forcevec_table(DeckReader& r)
 {
     bool large = r.cardbuf.large;
     RunContext& ctx = r.ctx;
@@ -174,14 +174,14 @@ Next tabfile(DeckReader& r)
     return Next::Read;
 }
 
-constexpr CardRow kRows[] = {
+constexpr CardRow kForcevecRows[] = {
     {"VECTOR", Match::Exact, vector0},
     {"VECTOR*", Match::Exact, vector0},
     {"VECTOR *", Match::Exact, vector0},
     {"VECTOR1", Match::Exact, vector1},
     {"VECTOR1*", Match::Exact, vector1},
-    {"TABLE", Match::Exact, table},
-    {"TABLE*", Match::Exact, table},
+    {"TABLE", Match::Exact, forcevec_table},
+    {"TABLE*", Match::Exact, forcevec_table},
     {"TABLED4", Match::Exact, tabled4},
     {"TABLED4*", Match::Exact, tabled4},
     {"COSINE", Match::Exact, cosine},
@@ -195,7 +195,7 @@ constexpr CardRow kRows[] = {
 
 std::span<const CardRow> forceveccards()
 {
-    return kRows;
+    return kForcevecRows;
 }
 
 }  // namespace marvex

@@ -198,7 +198,7 @@ Next genprm(DeckReader& r)
     return next;
 }
 
-constexpr CardRow kRows[] = {
+constexpr CardRow kGeneticRows[] = {
     {"GENFIX", Match::Exact, genfix},
     {"GENFIX", Match::PrefixStar, genfix},
     {"GENGRP", Match::Exact, gengrp},
@@ -217,7 +217,7 @@ constexpr CardRow kRows[] = {
 
 std::span<const CardRow> geneticcards()
 {
-    return kRows;
+    return kGeneticRows;
 }
 
 }  // namespace marvex

@@ -199,7 +199,7 @@ Next aperscl(DeckReader& r)
     return Next::Read;
 }
 
-constexpr CardRow kRows[] = {
+constexpr CardRow kHeatmapRows[] = {
     {"QMAP2D", Match::Exact, qmap2d},     {"QMAP2D", Match::PrefixStar, qmap2d},
     {"QMAP3D", Match::Exact, qmap3d},     {"QMAP3D", Match::PrefixStar, qmap3d},
     {"QMAP3M", Match::Exact, qmap3m},     {"QMAP3DH", Match::Exact, qmap3dh},
@@ -212,7 +212,7 @@ constexpr CardRow kRows[] = {
 
 std::span<const CardRow> heatmapcards()
 {
-    return kRows;
+    return kHeatmapRows;
 }
 
 }  // namespace marvex

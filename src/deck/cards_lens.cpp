@@ -28,7 +28,7 @@ void grinparm(DeckReader& r, std::size_t e, bool large)
     r.ctx.lenstab.grinparm[e] = blankf(r, 1, large) ? sp(0.1f) : rval(r, 1, large);
 }
 
-Next lens(DeckReader& r)
+Next lenscards_lens(DeckReader& r)
 {
     RunContext& c = r.ctx;
     LensTable& l = c.lenstab;
@@ -204,8 +204,8 @@ Next lenxo(DeckReader& r)
     return Next::Read;
 }
 
-constexpr CardRow kRows[] = {
-    {"LENS", Match::Exact, lens},         {"LENS", Match::PrefixStar, lens},
+constexpr CardRow kLensRows[] = {
+    {"LENS", Match::Exact, lenscards_lens},         {"LENS", Match::PrefixStar, lenscards_lens},
     {"LENDEF", Match::Exact, lendef},     {"LENDEF*", Match::Exact, lendef},
     {"LENDEF *", Match::Exact, lendef},   {"LENDEF1", Match::Exact, lendef1},
     {"LENDEF1*", Match::Exact, lendef1},  {"LENBND", Match::Exact, lenbnd},
@@ -218,7 +218,7 @@ constexpr CardRow kRows[] = {
 
 std::span<const CardRow> lenscards()
 {
-    return kRows;
+    return kLensRows;
 }
 
 }  // namespace marvex

@@ -83,7 +83,7 @@ Next arbaug(DeckReader& r)
     return next;
 }
 
-constexpr CardRow kRows[] = {
+constexpr CardRow kLoadcombRows[] = {
     {"DLCOMB", Match::Exact, dlcomb},    {"DLCOMB", Match::PrefixStar, dlcomb},
     {"DLCOMB1", Match::Exact, dlcomb1},  {"DLCOMB1", Match::PrefixStar, dlcomb1},
     {"ALCOMB", Match::Exact, alcomb},    {"ALCOMB", Match::PrefixStar, alcomb},
@@ -94,7 +94,7 @@ constexpr CardRow kRows[] = {
 
 std::span<const CardRow> loadcombcards()
 {
-    return kRows;
+    return kLoadcombRows;
 }
 
 }  // namespace marvex

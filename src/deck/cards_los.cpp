@@ -98,7 +98,7 @@ Next losread(DeckReader& r)
     return Next::Read;
 }
 
-constexpr CardRow kRows[] = {
+constexpr CardRow kLosRows[] = {
     {"SYSLOS", Match::Exact, syslos},   {"SYSLOS*", Match::Exact, syslos},
     {"LOSRAY", Match::Exact, losray},   {"LOSRAY*", Match::Exact, losray},
     {"LOSDATA", Match::Exact, losdata}, {"LOSDATA*", Match::Exact, losdata},
@@ -110,7 +110,7 @@ constexpr CardRow kRows[] = {
 
 std::span<const CardRow> loscards()
 {
-    return kRows;
+    return kLosRows;
 }
 
 }  // namespace marvex

@@ -23,7 +23,7 @@ constexpr WordCode kIndxtyp[] = {{"", 0}, {"NONE", 0}, {"ISO", 1}, {"PRINC", 2}}
 constexpr WordCode kSotyp[] = {{"", 0}, {"NONE", 0}, {"ISO", 1}, {"CUBIC2", 2}, {"ORTHO", 3}, {"TRICL", 4}};
 constexpr WordCode kIsoNone[] = {{"", 0}, {"NONE", 0}, {"ISO", 1}};
 constexpr WordCode kMatntyp[] = {{"", 1}, {"REL", 1}, {"ABS", 0}};
-constexpr WordCode kTabsrc[] = {{"", 0}, {"DATA", 0}, {"TABFILE", 1}};
+constexpr WordCode kMaterialTabsrc[] = {{"", 0}, {"DATA", 0}, {"TABFILE", 1}};
 constexpr WordCode kNmodel[] = {{"", 0}, {"CONST", 0}, {"LINLIN", 1}, {"DISP", 8}, {"SELLM", 9}};
 constexpr WordCode kTotabty[] = {{"", 0}, {"CONST", 0}, {"LINLIN", 1}, {"LOGLOG", 2}, {"DISP", 8}, {"SELLM", 9}};
 constexpr WordCode kTodntyp[] = {{"", 0}, {"ABS", 0}, {"VRREL", 1}};
@@ -33,7 +33,7 @@ constexpr WordCode kMedtyp[] = {{"", 0}, {"CONST", 0}, {"LINLIN", 1}, {"LOGLOG",
 // The fields of one companion card as read from its lines, in card order: field i of the
 // card (1-based) is text[i], read from the small or large field it came from. A field a
 // missing continuation line would have carried stays absent.
-struct CardFields {
+struct MaterialCardFields {
     std::vector<std::string> text{""};  // element 0 unused
     std::vector<int> fieldno{0};        // where the field stood on its line, its line and
     std::vector<bool> large{false};     // its form: for the conversion-error message
@@ -52,7 +52,7 @@ struct CardFields {
     }
 };
 
-int cint(DeckReader& r, const CardFields& c, int i)
+int cint(DeckReader& r, const MaterialCardFields& c, int i)
 {
     auto k = static_cast<std::size_t>(i);
     std::int64_t keep = r.lineno;
@@ -62,7 +62,7 @@ int cint(DeckReader& r, const CardFields& c, int i)
     return v;
 }
 
-double creal(DeckReader& r, const CardFields& c, int i)
+double creal(DeckReader& r, const MaterialCardFields& c, int i)
 {
     auto k = static_cast<std::size_t>(i);
     std::int64_t keep = r.lineno;
@@ -72,7 +72,7 @@ double creal(DeckReader& r, const CardFields& c, int i)
     return v;
 }
 
-bool cword(const CardFields& c, int i, Words words, int& out)
+bool cword(const MaterialCardFields& c, int i, Words words, int& out)
 {
     return c.has(i) && setword(c.text[static_cast<std::size_t>(i)], words, out);
 }
@@ -80,7 +80,7 @@ bool cword(const CardFields& c, int i, Words words, int& out)
 // Reads a companion card: the card line's fields, then `contcount[k]` fields from each
 // further line. Small-form further lines are taken as they come (MATSO3, MATSO4); large-
 // form further lines must begin with '*', and the card ends at the first that does not.
-Next readcard(DeckReader& r, CardFields& c, int firstfields, std::initializer_list<int> contcount)
+Next readcard(DeckReader& r, MaterialCardFields& c, int firstfields, std::initializer_list<int> contcount)
 {
     bool large = r.cardbuf.large;
     c.take(r, 1, firstfields, large);
@@ -146,7 +146,7 @@ Tensor3 diagonal(double x, double y, double z)
 Next matn1(DeckReader& r)
 {
     std::int64_t line = r.lineno;
-    CardFields c;
+    MaterialCardFields c;
     Next next = r.cardbuf.large ? readcard(r, c, 4, {3}) : readcard(r, c, 7, {});
     MatProp& m = r.ctx.matprop;
     double n = creal(r, c, 2);
@@ -156,7 +156,7 @@ Next matn1(DeckReader& r)
         m.matn[e] = diagonal(n, n, n);
         cword(c, 3, kMatntyp, m.matntyp[e]);
         m.matnto[e] = to;
-        cword(c, 5, kTabsrc, m.nsrc[e]);
+        cword(c, 5, kMaterialTabsrc, m.nsrc[e]);
         cword(c, 6, kNmodel, m.nmodel[e]);
         if (c.has(7)) m.nmodelid[e] = modelid;
     }
@@ -166,7 +166,7 @@ Next matn1(DeckReader& r)
 Next matn2(DeckReader& r)
 {
     std::int64_t line = r.lineno;
-    CardFields c;
+    MaterialCardFields c;
     Next next = r.cardbuf.large ? readcard(r, c, 4, {2}) : readcard(r, c, 6, {});
     MatProp& m = r.ctx.matprop;
     Tensor3 n = diagonal(creal(r, c, 2), creal(r, c, 3), creal(r, c, 4));
@@ -207,7 +207,7 @@ Next matso(DeckReader& r, int sotyp)
 {
     std::int64_t line = r.lineno;
     bool large = r.cardbuf.large;
-    CardFields c;
+    MaterialCardFields c;
     Next next = Next::Read;
     switch (sotyp) {
     case 1: next = readcard(r, c, 3, {}); break;
@@ -232,14 +232,14 @@ Next matso4(DeckReader& r) { return matso(r, 4); }
 Next matto1(DeckReader& r)
 {
     std::int64_t line = r.lineno;
-    CardFields c;
+    MaterialCardFields c;
     Next next = r.cardbuf.large ? readcard(r, c, 4, {2}) : readcard(r, c, 6, {});
     MatProp& m = r.ctx.matprop;
     double dndt = creal(r, c, 2);
     int tabid = c.has(5) ? cint(r, c, 5) : 0;
     for (std::size_t e : targets(r, line, cint(r, c, 1), [&](std::size_t k) { return m.totyp[k] == 1; })) {
         m.matdndt[e] = diagonal(dndt, dndt, dndt);
-        cword(c, 3, kTabsrc, m.tosrc[e]);
+        cword(c, 3, kMaterialTabsrc, m.tosrc[e]);
         cword(c, 4, kTotabty, m.totabty[e]);
         if (c.has(5)) m.totabid[e] = tabid;
         cword(c, 6, kTodntyp, m.todntyp[e]);
@@ -250,7 +250,7 @@ Next matto1(DeckReader& r)
 Next mateo1(DeckReader& r)
 {
     std::int64_t line = r.lineno;
-    CardFields c;
+    MaterialCardFields c;
     Next next = readcard(r, c, 2, {});
     MatProp& m = r.ctx.matprop;
     double coef = creal(r, c, 2);
@@ -262,14 +262,14 @@ Next mateo1(DeckReader& r)
 Next matao1(DeckReader& r)
 {
     std::int64_t line = r.lineno;
-    CardFields c;
+    MaterialCardFields c;
     Next next = r.cardbuf.large ? readcard(r, c, 4, {1}) : readcard(r, c, 5, {});
     MatProp& m = r.ctx.matprop;
     double coef = creal(r, c, 2);
     int tabid = c.has(5) ? cint(r, c, 5) : 0;
     for (std::size_t e : targets(r, line, cint(r, c, 1), [&](std::size_t k) { return m.aotyp[k] == 1; })) {
         m.aocoef[e] = coef;
-        cword(c, 3, kTabsrc, m.aosrc[e]);
+        cword(c, 3, kMaterialTabsrc, m.aosrc[e]);
         cword(c, 4, kAotabty, m.aotabty[e]);
         if (c.has(5)) m.aotabid[e] = tabid;
     }
@@ -284,7 +284,7 @@ Next matmed(DeckReader& r)
     m.medn = rvalor(r, 1, large, 1.0);
     m.mednto = rval(r, 2, large);
     m.meddndt = rval(r, 3, large);
-    setword(r.cardbuf.field(4, large), kTabsrc, m.mednsrc);
+    setword(r.cardbuf.field(4, large), kMaterialTabsrc, m.mednsrc);
     if (!large) {
         setword(r.cardbuf.f(5), kMedtyp, m.medtyp);
         m.medtid = ival(r, 6);
@@ -302,7 +302,7 @@ void medtail(DeckReader& r, bool large, int first)
 {
     MatProp& m = r.ctx.matprop;
     m.meddndt = rval(r, first, large);
-    setword(r.cardbuf.field(first + 1, large), kTabsrc, m.mednsrc);
+    setword(r.cardbuf.field(first + 1, large), kMaterialTabsrc, m.mednsrc);
     setword(r.cardbuf.field(first + 2, large), kMedtyp, m.medtyp);
     m.medtid = ival(r, first + 3, large);
 }
@@ -313,7 +313,7 @@ Next matmed1(DeckReader& r)
     bool large = r.cardbuf.large;
     ++r.ctx.cardcounts.nmatmed;
     m.medn = rvalor(r, 1, large, 1.0);
-    setword(r.cardbuf.field(2, large), kTabsrc, m.meddtsrc);
+    setword(r.cardbuf.field(2, large), kMaterialTabsrc, m.meddtsrc);
     setword(r.cardbuf.field(3, large), kMedtyp, m.meddttyp);
     m.meddttid = ival(r, 4, large);
     Next next;
@@ -331,7 +331,7 @@ Next matmed1(DeckReader& r)
     return Next::Read;
 }
 
-constexpr CardRow kRows[] = {
+constexpr CardRow kMaterialRows[] = {
     {"MAT", Match::Exact, mat},          {"MAT*", Match::Exact, mat},
     {"MATN1", Match::Exact, matn1},      {"MATN1", Match::PrefixStar, matn1},
     {"MATN2", Match::Exact, matn2},      {"MATN2", Match::PrefixStar, matn2},
@@ -351,7 +351,7 @@ constexpr CardRow kRows[] = {
 
 std::span<const CardRow> materialcards()
 {
-    return kRows;
+    return kMaterialRows;
 }
 
 }  // namespace marvex

@@ -134,7 +134,7 @@ Next mccon(DeckReader& r)
     return Next::End;
 }
 
-constexpr CardRow kRows[] = {
+constexpr CardRow kMonteRows[] = {
     {"MONTE", Match::Exact, monte},
     {"MONTE*", Match::Exact, monte},
     {"MCVAR", Match::Exact, mcvar},
@@ -147,7 +147,7 @@ constexpr CardRow kRows[] = {
 
 std::span<const CardRow> montecards()
 {
-    return kRows;
+    return kMonteRows;
 }
 
 }  // namespace marvex

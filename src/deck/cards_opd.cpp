@@ -56,7 +56,7 @@ Next evecd(DeckReader& r)
     return Next::Read;
 }
 
-constexpr CardRow kRows[] = {
+constexpr CardRow kOpdRows[] = {
     {"OPDOPT", Match::Exact, opdopt},   {"OPDPRM1", Match::Exact, opdprm1},
     {"OPDPRM2", Match::Exact, opdprm2}, {"EVECL", Match::Exact, evecl},
     {"EVECL", Match::PrefixStar, evecl}, {"EVECD", Match::Exact, evecd},
@@ -67,7 +67,7 @@ constexpr CardRow kRows[] = {
 
 std::span<const CardRow> opdcards()
 {
-    return kRows;
+    return kOpdRows;
 }
 
 }  // namespace marvex

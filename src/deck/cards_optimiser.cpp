@@ -99,7 +99,7 @@ Next adsprm(DeckReader& r)
     }
 }
 
-constexpr CardRow kRows[] = {
+constexpr CardRow kOptimiserRows[] = {
     {"ACEPRM", Match::Exact, aceprm},    {"ACEPRM", Match::PrefixStar, aceprm},
     {"ACEFILE%", Match::Exact, acefile}, {"ACEQN", Match::Exact, aceqn},
     {"ACEQN", Match::PrefixStar, aceqn}, {"ACEGEN1", Match::Exact, acegen1},
@@ -111,7 +111,7 @@ constexpr CardRow kRows[] = {
 
 std::span<const CardRow> optimisercards()
 {
-    return kRows;
+    return kOptimiserRows;
 }
 
 }  // namespace marvex

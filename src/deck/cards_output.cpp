@@ -24,7 +24,7 @@ constexpr WordCode kLosr[] = {{"", 0}, {"NONE", 0}, {"MODE", 1}, {"SURF", 2}, {"
 constexpr WordCode kDatasel[] = {{"", 0},    {"NO", 0},  {"NONE", 0}, {"INPUT", 1}, {"MOD", 2},
                                  {"ACT", 4}, {"ADAPT", 4}, {"RSD", 5}, {"OPD", 6}};
 // No vector table exists for the optical path difference, so OUTVEC does not take OPD.
-constexpr WordCode kVecsel[] = {{"", 0},    {"NO", 0},    {"NONE", 0}, {"INPUT", 1},
+constexpr WordCode kOutputVecsel[] = {{"", 0},    {"NO", 0},    {"NONE", 0}, {"INPUT", 1},
                                 {"MOD", 2}, {"ACT", 4}, {"ADAPT", 4}, {"RSD", 5}};
 constexpr WordCode kSeg[] = {{"", 0}, {"NO", 0}, {"NONE", 0}, {"YES", 1}};
 constexpr WordCode kLevel[] = {{"MIN", 1}, {"MID", 2}, {"MAX", 3}};
@@ -46,14 +46,14 @@ constexpr Switch kSwitches[] = {
     {"OUTGEOM", &OutOpts::geom}, {"OUTJONES", &OutOpts::jones}, {"OUTSENS", &OutOpts::sens},
 };
 
-std::string_view cardname(std::string_view kw)
+std::string_view output_cardname(std::string_view kw)
 {
     return kw.substr(0, std::min(kw.find_first_of("* "), kw.size()));
 }
 
 Next outswitch(DeckReader& r)
 {
-    std::string_view name = cardname(r.cardbuf.kw());
+    std::string_view name = output_cardname(r.cardbuf.kw());
     for (const Switch& s : kSwitches) {
         if (s.name != name) continue;
         setword(r.cardbuf.field(1, r.cardbuf.large), kNoYes, r.ctx.outopts.*(s.field));
@@ -145,8 +145,8 @@ Next outdata(DeckReader& r)
 Next outvec(DeckReader& r)
 {
     bool large = r.cardbuf.large;
-    setword(r.cardbuf.field(1, large), kVecsel, r.ctx.outopts.vecsel1);
-    setword(r.cardbuf.field(2, large), kVecsel, r.ctx.outopts.vecsel2);
+    setword(r.cardbuf.field(1, large), kOutputVecsel, r.ctx.outopts.vecsel1);
+    setword(r.cardbuf.field(2, large), kOutputVecsel, r.ctx.outopts.vecsel2);
     return Next::Read;
 }
 
@@ -210,7 +210,7 @@ Next apltdof(DeckReader& r)
     return r.cardbuf.large ? apltdoflarge(r) : apltdofsmall(r);
 }
 
-constexpr CardRow kRows[] = {
+constexpr CardRow kOutputRows[] = {
     {"OUTNOD", Match::Exact, outswitch},   {"OUTNOD*", Match::Exact, outswitch},
     {"OUTNODX", Match::Exact, outswitch},  {"OUTNODX*", Match::Exact, outswitch},
     {"OUTOPT", Match::Exact, outswitch},   {"OUTOPT*", Match::Exact, outswitch},
@@ -249,7 +249,7 @@ constexpr CardRow kRows[] = {
 
 std::span<const CardRow> outputcards()
 {
-    return kRows;
+    return kOutputRows;
 }
 
 }  // namespace marvex

@@ -64,7 +64,7 @@ Next ncell(DeckReader& r)
     return Next::Read;
 }
 
-constexpr CardRow kRows[] = {
+constexpr CardRow kParamRows[] = {
     {"PARAM", Match::Exact, param},
     {"PARAM*", Match::Exact, param},
     {"DIAGPRT", Match::Exact, diagprt},
@@ -77,7 +77,7 @@ constexpr CardRow kRows[] = {
 
 std::span<const CardRow> paramcards()
 {
-    return kRows;
+    return kParamRows;
 }
 
 }  // namespace marvex

@@ -53,7 +53,7 @@ struct Side {
     std::string_view zintname() const { return act ? "AZINP" : "DZINP"; }
 };
 
-constexpr Side kDist{false};
+constexpr Side kPolyinputDist{false};
 constexpr Side kAct{true};
 
 double wavelength(DeckReader& r, int i, bool large)
@@ -103,7 +103,7 @@ Next polyfile(DeckReader& r, Side side)
 }
 
 // A new polynomial input entry with its case and surface ids (fields 1 and 2).
-std::size_t polyentry(DeckReader& r, Side side, bool large)
+std::size_t polyinput_entry(DeckReader& r, Side side, bool large)
 {
     RunContext& c = r.ctx;
     PolyInp& p = side.in(c).polyinp;
@@ -118,7 +118,7 @@ Next polyinp(DeckReader& r, Side side)
 {
     bool large = r.cardbuf.large;
     PolyInp& p = side.in(r.ctx).polyinp;
-    std::size_t e = polyentry(r, side, large);
+    std::size_t e = polyinput_entry(r, side, large);
     p.n[e] = ival(r, 3, large);
     p.m[e] = ival(r, 4, large);
     Next next;
@@ -134,7 +134,7 @@ Next polychange(DeckReader& r, Side side, int n)
 {
     bool large = r.cardbuf.large;
     PolyInp& p = side.in(r.ctx).polyinp;
-    std::size_t e = polyentry(r, side, large);
+    std::size_t e = polyinput_entry(r, side, large);
     p.n[e] = n;
     p.m[e] = 0;
     p.a[e] = rval(r, 3, large);
@@ -266,24 +266,24 @@ Next zintinp(DeckReader& r, Side side)
     return fileandflag(r, z, e, large);
 }
 
-Next dpprm(DeckReader& r) { return polyprm(r, kDist); }
+Next dpprm(DeckReader& r) { return polyprm(r, kPolyinputDist); }
 Next apprm(DeckReader& r) { return polyprm(r, kAct); }
-Next dpfile(DeckReader& r) { return polyfile(r, kDist); }
+Next dpfile(DeckReader& r) { return polyfile(r, kPolyinputDist); }
 Next apfile(DeckReader& r) { return polyfile(r, kAct); }
-Next dpinp(DeckReader& r) { return polyinp(r, kDist); }
+Next dpinp(DeckReader& r) { return polyinp(r, kPolyinputDist); }
 Next apinp(DeckReader& r) { return polyinp(r, kAct); }
-Next dproc(DeckReader& r) { return polychange(r, kDist, -1); }
+Next dproc(DeckReader& r) { return polychange(r, kPolyinputDist, -1); }
 Next aproc(DeckReader& r) { return polychange(r, kAct, -1); }
-Next dpcc(DeckReader& r) { return polychange(r, kDist, -2); }
+Next dpcc(DeckReader& r) { return polychange(r, kPolyinputDist, -2); }
 Next apcc(DeckReader& r) { return polychange(r, kAct, -2); }
-Next dprb(DeckReader& r) { return polyrb(r, kDist); }
+Next dprb(DeckReader& r) { return polyrb(r, kPolyinputDist); }
 Next aprb(DeckReader& r) { return polyrb(r, kAct); }
-Next dhinp(DeckReader& r) { return hitinp(r, kDist); }
+Next dhinp(DeckReader& r) { return hitinp(r, kPolyinputDist); }
 Next ahinp(DeckReader& r) { return hitinp(r, kAct); }
-Next dzinp(DeckReader& r) { return zintinp(r, kDist); }
+Next dzinp(DeckReader& r) { return zintinp(r, kPolyinputDist); }
 Next azinp(DeckReader& r) { return zintinp(r, kAct); }
 
-constexpr CardRow kRows[] = {
+constexpr CardRow kPolyinputRows[] = {
     {"DPPRM", Match::Exact, dpprm},    {"DPPRM", Match::PrefixStar, dpprm},
     {"APPRM", Match::Exact, apprm},    {"APPRM", Match::PrefixStar, apprm},
     {"DPFILE%", Match::Exact, dpfile}, {"DPFILE %", Match::Exact, dpfile},
@@ -306,7 +306,7 @@ constexpr CardRow kRows[] = {
 
 std::span<const CardRow> polyinputcards()
 {
-    return kRows;
+    return kPolyinputRows;
 }
 
 }  // namespace marvex

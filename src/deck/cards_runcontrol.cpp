@@ -104,14 +104,14 @@ Next symm(DeckReader& r)
 }
 
 // Columns 9-500 of a file-name card.
-std::string filename(const DeckReader& r)
+std::string runcontrol_filename(const DeckReader& r)
 {
     return std::string(r.cardbuf.cols(9, kCardLen));
 }
 
 Next filecard(DeckReader& r, std::string& name, int& flag)
 {
-    name = filename(r);
+    name = runcontrol_filename(r);
     flag = 1;
     if (r.cardbuf.cols(9, 12) == "NONE" || allblank(r.cardbuf.cols(9, 24))) flag = 0;
     return Next::Read;
@@ -161,7 +161,7 @@ Next outname(DeckReader& r)
     return Next::Read;
 }
 
-constexpr CardRow kRows[] = {
+constexpr CardRow kRuncontrolRows[] = {
     {"SOL", Match::Exact, sol},
     {"SOL", Match::PrefixStar, sol},
     {"FEAPROG", Match::Exact, feaprog},
@@ -179,7 +179,7 @@ constexpr CardRow kRows[] = {
 
 std::span<const CardRow> runcontrolcards()
 {
-    return kRows;
+    return kRuncontrolRows;
 }
 
 }  // namespace marvex

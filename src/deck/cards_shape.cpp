@@ -84,7 +84,7 @@ Next surgeom(DeckReader& r)
 
 // One prescribed-coefficient entry, stored when the list has room.
 template <std::size_t N>
-std::size_t polyentry(DeckReader& r, PolyList<N>& list, int& count, std::string_view limitname, int sid, int n,
+std::size_t shapecard_polyentry(DeckReader& r, PolyList<N>& list, int& count, std::string_view limitname, int sid, int n,
                       int m, double coef, double coef2)
 {
     if (!roomfor(r, count, N, limitname)) return 0;
@@ -107,7 +107,7 @@ Next polycard(DeckReader& r, PolyList<N>& list, int& count, std::string_view lim
     double coef = rval(r, 4, large);
     double coef2 = large ? 0.0 : rval(r, 5);
     surfacelater(r, r.lineno, sid);
-    std::size_t e = polyentry(r, list, count, limitname, sid, n, m, coef, coef2);
+    std::size_t e = shapecard_polyentry(r, list, count, limitname, sid, n, m, coef, coef2);
     if (!large || e == 0) return Next::Read;
     if (!nextline(r)) return Next::End;
     if (!largecontinuation(r.cardbuf)) return Next::Dispatch;
@@ -132,8 +132,8 @@ Next surtilt(DeckReader& r)
     double tx = rval(r, 2, large), ty = rval(r, 3, large);
     surfacelater(r, r.lineno, sid);
     RunContext& ctx = r.ctx;
-    polyentry(r, ctx.surfpoly, ctx.cardcounts.surpoly, "SURPOLY", sid, 1, 0, tx, 0.0);
-    polyentry(r, ctx.surfpoly, ctx.cardcounts.surpoly, "SURPOLY", sid, 0, 1, ty, 0.0);
+    shapecard_polyentry(r, ctx.surfpoly, ctx.cardcounts.surpoly, "SURPOLY", sid, 1, 0, tx, 0.0);
+    shapecard_polyentry(r, ctx.surfpoly, ctx.cardcounts.surpoly, "SURPOLY", sid, 0, 1, ty, 0.0);
     return Next::Read;
 }
 
@@ -271,7 +271,7 @@ Next surpha(DeckReader& r)
     return next;
 }
 
-constexpr CardRow kRows[] = {
+constexpr CardRow kShapeRows[] = {
     {"SURGEOM", Match::Exact, surgeom},
     {"SURGEOM*", Match::Exact, surgeom},
     {"SURPOLY", Match::Exact, surpoly},
@@ -294,7 +294,7 @@ constexpr CardRow kRows[] = {
 
 std::span<const CardRow> shapecards()
 {
-    return kRows;
+    return kShapeRows;
 }
 
 }  // namespace marvex

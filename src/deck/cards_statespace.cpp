@@ -134,7 +134,7 @@ Next ssxfor(DeckReader& r)
 
 // SSXNOD1 and SSXFOR1: one named node set; the first '%' line after the card is the name
 // of the model component, further '%' lines its assembly selection.
-Next nodeset(DeckReader& r, NodeTarget t)
+Next statespace_nodeset(DeckReader& r, NodeTarget t)
 {
     std::size_t e = newentry(r, t.count, kMaxList, t.name);
     t.list.id[e] = ival(r, 1);
@@ -148,12 +148,12 @@ Next nodeset(DeckReader& r, NodeTarget t)
 
 Next ssxnod1(DeckReader& r)
 {
-    return nodeset(r, {r.ctx.ssopts.xnodeset, r.ctx.ssopts.nxnodeset, "SSXNOD1"});
+    return statespace_nodeset(r, {r.ctx.ssopts.xnodeset, r.ctx.ssopts.nxnodeset, "SSXNOD1"});
 }
 
 Next ssxfor1(DeckReader& r)
 {
-    return nodeset(r, {r.ctx.ssopts.xforceset, r.ctx.ssopts.nxforceset, "SSXFOR1"});
+    return statespace_nodeset(r, {r.ctx.ssopts.xforceset, r.ctx.ssopts.nxforceset, "SSXFOR1"});
 }
 
 Next mfmfile(DeckReader& r)
@@ -162,7 +162,7 @@ Next mfmfile(DeckReader& r)
     return Next::Read;
 }
 
-constexpr CardRow kRows[] = {
+constexpr CardRow kStatespaceRows[] = {
     {"SSGEN", Match::Exact, ssgen},
     {"SSRESP", Match::Exact, ssresp},
     {"SSFOR", Match::Exact, ssfor},
@@ -179,7 +179,7 @@ constexpr CardRow kRows[] = {
 
 std::span<const CardRow> statespacecards()
 {
-    return kRows;
+    return kStatespaceRows;
 }
 
 }  // namespace marvex

@@ -54,7 +54,7 @@ Next surfacetail(DeckReader& r, std::size_t slot, bool large)
     return Next::Read;
 }
 
-Next surface(DeckReader& r)
+Next surfcard_surface(DeckReader& r)
 {
     RunContext& ctx = r.ctx;
     SurfTab& s = ctx.surftab;
@@ -143,10 +143,6 @@ Next compentry(DeckReader& r, CompList& list, int& count, std::string_view limit
     return next;
 }
 
-namespace {
-
-}  // namespace
-
 // Fields 1-3 of SURDEF, SEGDEF, SURRB, SEGRB: id, first, last; the last id defaults to the
 // first when blank (small form) or 0 (large form). The small form reads field 4 too,
 // which must be a number.
@@ -179,8 +175,8 @@ Next surdef1(DeckReader& r)
     return compentry(r, r.ctx.surfcomp, r.ctx.cardcounts.surdef1, "SURDEF1", sid);
 }
 
-constexpr CardRow kRows[] = {
-    {"SURFACE", Match::Prefix, surface},
+constexpr CardRow kSurfaceRows[] = {
+    {"SURFACE", Match::Prefix, surfcard_surface},
     {"SEGMENT", Match::Prefix, segment},
     {"SURDEF", Match::Exact, surdef},
     {"SURDEF*", Match::Exact, surdef},
@@ -198,7 +194,7 @@ constexpr CardRow kRows[] = {
 
 std::span<const CardRow> surfacecards()
 {
-    return kRows;
+    return kSurfaceRows;
 }
 
 }  // namespace marvex

@@ -110,7 +110,7 @@ Next wfefile(DeckReader& r)
     return Next::Read;
 }
 
-constexpr CardRow kRows[] = {
+constexpr CardRow kSyswfeRows[] = {
     {"SYSWFE", Match::Exact, syswfe},   {"SYSWFE*", Match::Exact, syswfe},
     {"FITWFE", Match::Exact, fitwfe},
     {"SYSFLDN", Match::Exact, sysfldn}, {"SYSFLDN*", Match::Exact, sysfldn},
@@ -124,7 +124,7 @@ constexpr CardRow kRows[] = {
 
 std::span<const CardRow> syswfecards()
 {
-    return kRows;
+    return kSyswfeRows;
 }
 
 }  // namespace marvex

@@ -14,7 +14,7 @@ namespace marvex::optchecks {
 
 namespace {
 
-constexpr int kCodeV = 1, kZemax = 2;
+constexpr int kCodeV = 1, kFitchkZemax = 2;
 
 }  // namespace
 
@@ -71,7 +71,7 @@ void normwarnings(RunContext& ctx)
             warnblock(ctx, {" **Warning: Surface poly normalized to RMS", "   CodeV poly should normalize to amplitude",
                             idline});
         }
-        if (prog == kZemax && g == ZRN) {
+        if (prog == kFitchkZemax && g == ZRN) {
             warnblock(ctx, {" **Warning: Surface poly normalized to ampl", "   Zemax poly should normalize to RMS",
                             idline});
         }

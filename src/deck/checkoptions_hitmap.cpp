@@ -10,7 +10,7 @@ namespace marvex::optchecks {
 
 namespace {
 
-constexpr int kCodeV = 1, kZemax = 2;
+constexpr int kHitmapCodeV = 1, kHitmapZemax = 2;
 constexpr int kDiffractive = 9;  // diffractive path difference
 
 // The hit-map selector of one slot for data kind `kind` (FIT: modified 1, residual 2; ACT:
@@ -56,7 +56,7 @@ void hitmaps(RunContext& ctx)
             auto se = static_cast<std::size_t>(e);
             const int kind = h.kind[se], comp = h.norm[se], format = h.format[se];
             const std::vector<int>& mine = slots.all(h.sid[se]);
-            if (prog == kCodeV && format == 1) {
+            if (prog == kHitmapCodeV && format == 1) {
                 // CODE V imports displacements along the normal; path differences (which
                 // the HITOUT card keeps axial) import as they are.
                 if (kind != kDiffractive && kind >= 1 && comp == 0 && !opd) {
@@ -65,14 +65,14 @@ void hitmaps(RunContext& ctx)
                 } else {
                     for (int slot : mine) select(ctx, static_cast<std::size_t>(slot), kind);
                 }
-            } else if (prog == kZemax && format == 3) {
+            } else if (prog == kHitmapZemax && format == 3) {
                 if (comp == 0) {
                     for (int slot : mine) select(ctx, static_cast<std::size_t>(slot), kind);
                 } else if (comp == 1 && kind != kDiffractive && !opd) {
                     warnblock(ctx, {" **Warning: HITOUT - Zemax expects", "   displacement component = sag",
                                     "   Switch to SAG to import"});
                 }
-            } else if (prog == kZemax && format == 4) {
+            } else if (prog == kHitmapZemax && format == 4) {
                 warnblock(ctx, {" **Warning: HITOUT GARR format cannot", "   be imported via ZPL files.",
                                 "   Switch to DAT format to import"});
             }

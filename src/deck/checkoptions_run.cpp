@@ -13,10 +13,10 @@ namespace marvex::optchecks {
 
 namespace {
 
-constexpr int kSymmSA = 1, kSymmAA = 2, kSymmAS = 3, kSymmSS = 0;
+constexpr int kRunchkSymmSA = 1, kRunchkSymmAA = 2, kRunchkSymmAS = 3, kRunchkSymmSS = 0;
 constexpr int kInch = 0, kMm = 1, kCm = 2, kMetre = 3;
 
-bool startswith(std::string_view text, std::string_view head)
+bool runchk_startswith(std::string_view text, std::string_view head)
 {
     return text.substr(0, head.size()) == head;
 }
@@ -29,9 +29,9 @@ int binaryform(std::string_view name)
     int form = 0;
     for (std::size_t i = 0; i < name.size(); ++i) {
         std::string_view at = name.substr(i);
-        if (startswith(at, ".op2") || startswith(at, ".OP2")) form = 2;
-        if (startswith(at, ".op4") || startswith(at, ".OP4")) form = 4;
-        if (startswith(at, ".op4x") || startswith(at, ".OP4X")) form = 6;
+        if (runchk_startswith(at, ".op2") || runchk_startswith(at, ".OP2")) form = 2;
+        if (runchk_startswith(at, ".op4") || runchk_startswith(at, ".OP4")) form = 4;
+        if (runchk_startswith(at, ".op4x") || runchk_startswith(at, ".OP4X")) form = 6;
     }
     return form;
 }
@@ -65,10 +65,10 @@ void symmetry(RunContext& ctx)
     if (rc.axisym != 0 || rc.nseg < 1) return;
     if (rc.nseg % 2 != 0) stoprun(ctx, {" **ERROR: number symm sections must be EVEN"});
     if (rc.nseg == 2) {
-        if (rc.symmtype == kSymmSA) rc.symmtype = kSymmSS;
-        if (rc.symmtype == kSymmAS) rc.symmtype = kSymmAA;
+        if (rc.symmtype == kRunchkSymmSA) rc.symmtype = kRunchkSymmSS;
+        if (rc.symmtype == kRunchkSymmAS) rc.symmtype = kRunchkSymmAA;
     }
-    if ((rc.symmtype == kSymmSA || rc.symmtype == kSymmAS) && (rc.nseg / 2) % 2 != 0)
+    if ((rc.symmtype == kRunchkSymmSA || rc.symmtype == kRunchkSymmAS) && (rc.nseg / 2) % 2 != 0)
         stoprun(ctx, {" **ERROR: Symmetry rules violated", " **For SA or AS nseg must 4,8,12,etc"});
 }
 

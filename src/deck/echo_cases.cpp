@@ -12,7 +12,7 @@ namespace marvex::echo {
 
 namespace {
 
-std::size_t at(int k)
+std::size_t casesecho_at(int k)
 {
     return static_cast<std::size_t>(k);
 }
@@ -33,7 +33,7 @@ void polyblock(EchoOut& out, const std::vector<int>& entries, int sid, std::size
     out.ival("Component       =", prm.comp[slot], componentword(prm.comp[slot]));
     out.ival("Form of data    =", form, formword(form));
     for (int e : entries) {
-        auto se = at(e);
+        auto se = casesecho_at(e);
         if (form == 1) {
             out.put(fmt("(2X,A17,2I4,6X,2I4,T48,1PE12.5,2X,E12.5)",
                         {"ZC L,S,N,M,Re,Im=", p.lid[se], p.sid[se], p.n[se], p.m[se], p.a[se], p.b[se]}));
@@ -61,25 +61,25 @@ void disturbances(EchoOut& out, const EchoIndex& index)
     const int ndf = upto(cc.dfcase, kMaxList);
     if (ndf > 0) out.empty();
     for (int k = 1; k <= ndf; ++k) {
-        auto sk = at(k);
+        auto sk = casesecho_at(k);
         out.put(fmt("(2X,A17,I8,6X,I8,T48,1PE12.5,2X,E12.5)", {"DFCASE          =", ctx.dfcase.lo[sk], ctx.dfcase.hi[sk],
                                                                 ctx.dfcase.factor[sk], ctx.dfcase.factor2[sk]}));
     }
     const int ndf1 = upto(cc.dfcase1, kMaxList);
     if (ndf1 > 0) out.empty();
     for (int k = 1; k <= ndf1; ++k) {
-        auto sk = at(k);
+        auto sk = casesecho_at(k);
         const DfCase1& c = ctx.dfcase1;
         out.put(fmt("(2X,A17,I8,6X,I8,T48,1PE12.5,2X,E12.5,I2)",
                     {"DFCASE1         =", c.lo[sk], c.hi[sk], c.factor[sk], c.factor2[sk], c.step[sk]}));
         for (int r : index.stepsbycase[k]) {
             out.put(fmt("(2X,A17,18X,1PE12.5,2X,E12.5)",
-                        {"STEP            =", ctx.dfrange.lo[at(r)], ctx.dfrange.hi[at(r)]}));
+                        {"STEP            =", ctx.dfrange.lo[casesecho_at(r)], ctx.dfrange.hi[casesecho_at(r)]}));
         }
     }
     const DlComb& lc = ctx.dlcomb;
     for (int k = 1; k <= upto(cc.dlcomb, kMaxDlcomb); ++k) {
-        auto sk = at(k);
+        auto sk = casesecho_at(k);
         out.put(fmt("(2X,A17,I8,6X,I8,T48,1PE12.5,I8)",
                     {"Lin Combination =", lc.lid[sk], lc.caseid[sk], lc.factor[sk], lc.source[sk]}));
     }
@@ -87,9 +87,9 @@ void disturbances(EchoOut& out, const EchoIndex& index)
     // One polynomial block per surface that has disturbance polynomial entries.
     const int n = upto(cc.nslot, kMaxSlots);
     for (int k = 1; k <= n; ++k) {
-        const int sid = ctx.surftab.id[at(k)];
+        const int sid = ctx.surftab.id[casesecho_at(k)];
         const std::vector<int>& entries = index.distpolybysid[sid];
-        if (!entries.empty()) polyblock(out, entries, sid, at(k));
+        if (!entries.empty()) polyblock(out, entries, sid, casesecho_at(k));
     }
 }
 
@@ -100,16 +100,16 @@ void actuators(EchoOut& out)
     out.title("ADAPTIVE CONTROL DATA");
     const AfCase& a = ctx.afcase;
     for (int k = 1; k <= upto(ctx.cardcounts.afcase, kMaxList); ++k) {
-        auto sk = at(k);
+        auto sk = casesecho_at(k);
         if (a.lo[sk] == 0 && a.hi[sk] == 0) continue;
         out.put(fmt("(2X,A17,I8,6X,I8,T48,1PE12.5,2X,E12.5)",
                     {"Act Range/Limits=", a.lo[sk], a.hi[sk], a.lower[sk], a.upper[sk]}));
     }
     const SensorTab& t = ctx.sensortab;
     for (int k = 1; k <= upto(t.npairs, kMaxList); ++k) {
-        auto sk = at(k);
+        auto sk = casesecho_at(k);
         const int slot = t.slot[sk];
-        const int sid = slot >= 1 && slot <= static_cast<int>(kMaxSlots) ? ctx.surftab.id[at(slot)] : 0;
+        const int sid = slot >= 1 && slot <= static_cast<int>(kMaxSlots) ? ctx.surftab.id[casesecho_at(slot)] : 0;
         out.put(fmt("(2X,A,I8,2X,A,I8)", {"Sensor: SID=", sid, "Node ID=", t.node[sk]}));
     }
 }

@@ -14,7 +14,7 @@ namespace marvex::echo {
 
 namespace {
 
-std::size_t at(int k)
+std::size_t surfecho_at(int k)
 {
     return static_cast<std::size_t>(k);
 }
@@ -26,11 +26,11 @@ int slotcount(const RunContext& ctx)
 
 // The range lines of a selection by property, element or node ids.
 template <class Ranges>
-void rangelines(EchoOut& out, int seltype, const Ranges& ranges, const std::vector<int>& entries)
+void surfecho_rangelines(EchoOut& out, int seltype, const Ranges& ranges, const std::vector<int>& entries)
 {
     const char* label = seltype == 1 ? "Pid = Prop/MatId=" : seltype == 2 ? "Elem Id Range   =" : "Node Id Range   =";
     if (seltype < 1 || seltype > 3) return;
-    for (int e : entries) out.ipair(label, ranges.first[at(e)], ranges.last[at(e)]);
+    for (int e : entries) out.ipair(label, ranges.first[surfecho_at(e)], ranges.last[surfecho_at(e)]);
 }
 
 bool tworadii(int geomtype)
@@ -41,7 +41,7 @@ bool tworadii(int geomtype)
 void shapes(EchoOut& out, const ShapeTab& tab, const std::vector<int>& entries, bool aperture)
 {
     for (int e : entries) {
-        auto se = at(e);
+        auto se = surfecho_at(e);
         const char* frame = tab.frame[se] == 1 ? "VCID" : "FCID";
         const char* logic = tab.logic[se] == 1 ? "AND" : tab.logic[se] == 2 ? "OR" : "";
         out.put(fmt("(2X,A17,I8,2X,A4,2X,A4,T48,A)", {aperture ? "Aperture Shape  =" : "Obstruct Shape  =",
@@ -56,7 +56,7 @@ void surfaceblock(EchoOut& out, const EchoIndex& index, int k)
 {
     const RunContext& ctx = out.ctx;
     const SurfTab& s = ctx.surftab;
-    auto sk = at(k);
+    auto sk = surfecho_at(k);
     const int sid = s.id[sk];
     out.title("SURFACE DATA");
     out.ival("Surface #       =", k);
@@ -70,7 +70,7 @@ void surfaceblock(EchoOut& out, const EchoIndex& index, int k)
     out.ival("Material Cord-Id=", s.matcid[sk]);
     out.ival("Grating type    =", s.gratype[sk], gratingword(s.gratype[sk]));
     out.ival("Grating order   =", s.diforder[sk]);
-    rangelines(out, s.seltype[sk], ctx.surfrange, index.rangesbysid[sid]);
+    surfecho_rangelines(out, s.seltype[sk], ctx.surfrange, index.rangesbysid[sid]);
 
     const int g = s.geomtype[sk];
     out.ival("Surface Geom    =", g, geometryword(g));
@@ -85,7 +85,7 @@ void surfaceblock(EchoOut& out, const EchoIndex& index, int k)
     const auto& p = ctx.surfpoly;
     for (int e : index.polybysid[sid]) {
         out.put(fmt("(2X,A17,I8,6X,I8,T48,1PE12.5,2X,E12.5)",
-                    {"Surface Polynom =", p.n[at(e)], p.m[at(e)], p.coef[at(e)], p.coef2[at(e)]}));
+                    {"Surface Polynom =", p.n[surfecho_at(e)], p.m[surfecho_at(e)], p.coef[surfecho_at(e)], p.coef2[surfecho_at(e)]}));
     }
     out.rpair("Offset X,Y      =", s.offx[sk], s.offy[sk]);
 
@@ -104,7 +104,7 @@ void surfaceblock(EchoOut& out, const EchoIndex& index, int k)
         const int slot = nsurf + j;
         if (slot > static_cast<int>(kMaxSlots)) continue;
         out.put(fmt("(2X,A17,I8,6X,I8,T48,1PE12.5,2X,E12.5)",
-                    {"  Segment Data  =", ctx.segtab.segid[at(j)], slot, s.offx[at(slot)], s.offy[at(slot)]}));
+                    {"  Segment Data  =", ctx.segtab.segid[surfecho_at(j)], slot, s.offx[surfecho_at(slot)], s.offy[surfecho_at(slot)]}));
     }
 }
 
@@ -142,10 +142,10 @@ void lensdata(EchoOut& out, const EchoIndex& index)
     // After the option checks the lens surface references are slots; the echo names the
     // surfaces by their ids, as the deck did.
     auto sidof = [&ctx](int slot) {
-        return slot >= 1 && slot <= static_cast<int>(kMaxSlots) ? ctx.surftab.id[at(slot)] : 0;
+        return slot >= 1 && slot <= static_cast<int>(kMaxSlots) ? ctx.surftab.id[surfecho_at(slot)] : 0;
     };
     for (int j = 1; j <= nlens; ++j) {
-        auto sj = at(j);
+        auto sj = surfecho_at(j);
         out.title("LENS DATA");
         out.ival("Lens #          =", j);
         out.ival("Lenid =Lens Id  =", l.id[sj]);
@@ -154,7 +154,7 @@ void lensdata(EchoOut& out, const EchoIndex& index)
         out.ival("Integration step=", l.nstep[sj]);
         out.rval("Search Tolerance=", l.stol[sj]);
         out.ival("Lens definition =", l.sel[sj], lensdefword(l.sel[sj]));
-        rangelines(out, l.sel[sj], ctx.lensrange, index.lensrangesbyid[l.id[sj]]);
+        surfecho_rangelines(out, l.sel[sj], ctx.lensrange, index.lensrangesbyid[l.id[sj]]);
     }
 }
 
@@ -164,7 +164,7 @@ void fitoptions(EchoOut& out)
     const FitOpts& f = ctx.fitopts;
     const int n = slotcount(ctx);
     for (int k = 1; k <= n; ++k) {
-        auto sk = at(k);
+        auto sk = surfecho_at(k);
         out.title("FITTING OPTIONS");
         out.ival("Surface SID     =", ctx.surftab.id[sk]);
         out.ival("RB Subtract     =", f.rbsub[sk], rbsubword(f.rbsub[sk]));
@@ -183,7 +183,7 @@ void gratingfits(EchoOut& out)
     const SurfTab& s = ctx.surftab;
     const int n = slotcount(ctx);
     for (int k = 1; k <= n; ++k) {
-        auto sk = at(k);
+        auto sk = surfecho_at(k);
         if (s.diforder[sk] == 0) continue;
         out.title("GRATING/PHASE FITTING OPTIONS");
         out.ival("Surface SID     =", s.id[sk]);

@@ -24,24 +24,24 @@ std::string_view lookup(std::span<const CodeWord> table, int code)
 constexpr CodeWord kSolution[] = {{0, "FIT"},   {1, "ACT"},   {2, "HARM"},     {3, "RAND"},   {4, "TRAN"},
                                   {5, "DNDT"},  {6, "DNDS"},  {7, "BIRE"},     {8, "DNDE"},   {9, "AERO"},
                                   {-1, "EQNGEN"}, {-5, "SLUMP"}, {-10, "SLOAD"}};
-constexpr CodeWord kFeaprog[] = {{0, "NONE"}, {1, "NASTRAN"}, {2, "ANSYS"}, {3, "COSMOS"},  {5, "ABAQUS"},
+constexpr CodeWord kEchoFeaprog[] = {{0, "NONE"}, {1, "NASTRAN"}, {2, "ANSYS"}, {3, "COSMOS"},  {5, "ABAQUS"},
                                  {6, "MARC"}, {9, "CGNS"},    {10, "OFLOW"}, {11, "SWSIMUL"}};
-constexpr CodeWord kFeapost[] = {{0, "Free"},  {1, "PATRAN"}, {2, "ANSYS"}, {3, "COSMOS"},
+constexpr CodeWord kEchoFeapost[] = {{0, "Free"},  {1, "PATRAN"}, {2, "ANSYS"}, {3, "COSMOS"},
                                  {4, "FEMAP"}, {5, "ABAQUS"}, {6, "MENTAT"}};
-constexpr CodeWord kOptprog[] = {{0, "None"}, {1, "CODEV"}, {2, "ZEMAX"}, {3, "OSLO"}};
+constexpr CodeWord kEchoOptprog[] = {{0, "None"}, {1, "CODEV"}, {2, "ZEMAX"}, {3, "OSLO"}};
 constexpr CodeWord kSymmetry[] = {{0, "Symm-Symm"}, {1, "Symm-Anti"}, {2, "Anti-Anti"}, {3, "Anti-Symm"},
                                   {4, "Axi-Symm"}};
 constexpr CodeWord kSurfdef[] = {{1, "By Property range"},  {2, "By Element range"}, {3, "By Node range"},
                                  {4, "By Named Component"}, {5, "Mesh internally"},  {99, "Segmented Optic"}};
 constexpr CodeWord kLensdef[] = {{1, "By Property range"}, {2, "By Element range"}, {3, "By Node range"},
                                  {4, "By Named Component"}, {5, "Mesh internally"}};
-constexpr CodeWord kSign[] = {{0, "CodeV int only: + =>bump"}, {1, "CodeV int only: + =>bump"},
+constexpr CodeWord kEchoSign[] = {{0, "CodeV int only: + =>bump"}, {1, "CodeV int only: + =>bump"},
                               {-1, "CodeV int only: - =>bump"}};
 constexpr CodeWord kGrating[] = {{0, "No grating/phase"}, {1, "Linear grating"}, {2, "Phase surface"}};
 // By the stored subtraction codes: NONE -1, DEC 0, ALL 1, BFP 2.
-constexpr CodeWord kRbsub[] = {{-1, "None"}, {0, "Decenter only"}, {1, "Rigid Body motion"},
+constexpr CodeWord kEchoRbsub[] = {{-1, "None"}, {0, "Decenter only"}, {1, "Rigid Body motion"},
                                {2, "Best fit plane"}};
-constexpr CodeWord kPowsub[] = {{0, "None"},           {1, "Power from Sag"},     {2, "Power from Normal"},
+constexpr CodeWord kEchoPowsub[] = {{0, "None"},           {1, "Power from Sag"},     {2, "Power from Normal"},
                                 {3, "Best delta-RoC"}, {4, "Best delta-RoC 3D"}};
 constexpr CodeWord kPolytype[] = {
     {10, "Standard Zernike AMP=1"}, {11, "Zemax Std Zernike RMS=1"}, {12, "Fringe Zernike AMP=1"},
@@ -67,16 +67,16 @@ constexpr CodeWord kPolySource[] = {{1, "DATA in Mvx file"}, {2, "FREE format fi
 }  // namespace
 
 std::string_view solutionword(SolType c) { return lookup(kSolution, codeof(c)); }
-std::string_view feaprogword(FeaProg c) { return lookup(kFeaprog, codeof(c)); }
-std::string_view feapostword(FeaPost c) { return lookup(kFeapost, codeof(c)); }
-std::string_view optprogword(int c) { return lookup(kOptprog, c); }
+std::string_view feaprogword(FeaProg c) { return lookup(kEchoFeaprog, codeof(c)); }
+std::string_view feapostword(FeaPost c) { return lookup(kEchoFeapost, codeof(c)); }
+std::string_view optprogword(int c) { return lookup(kEchoOptprog, c); }
 std::string_view symmetryword(int c) { return lookup(kSymmetry, c); }
 std::string_view surfdefword(int c) { return lookup(kSurfdef, c); }
 std::string_view lensdefword(int c) { return lookup(kLensdef, c); }
-std::string_view signword(int c) { return lookup(kSign, c); }
+std::string_view signword(int c) { return lookup(kEchoSign, c); }
 std::string_view gratingword(int c) { return lookup(kGrating, c); }
-std::string_view rbsubword(int c) { return lookup(kRbsub, c); }
-std::string_view powsubword(int c) { return lookup(kPowsub, c); }
+std::string_view rbsubword(int c) { return lookup(kEchoRbsub, c); }
+std::string_view powsubword(int c) { return lookup(kEchoPowsub, c); }
 std::string_view polytypeword(int c) { return lookup(kPolytype, c); }
 std::string_view apershapeword(int c) { return lookup(kAperShape, c); }
 std::string_view apersizeword(int c) { return lookup(kAperSize, c); }

@@ -51,7 +51,7 @@ struct KeywordTable {
     }
 };
 
-const KeywordTable& table()
+const KeywordTable& keywords_table()
 {
     static const KeywordTable t;
     return t;
@@ -66,7 +66,7 @@ std::span<const CardRow> cardrows()
 
 CardHandler findcard(std::string_view kw)
 {
-    const KeywordTable& t = table();
+    const KeywordTable& t = keywords_table();
     if (auto it = t.exact.find(std::string(kw)); it != t.exact.end()) return it->second;
     bool star = kw.find('*') != std::string_view::npos;
     for (const CardRow& row : t.prefixed) {

@@ -20,7 +20,7 @@ constexpr std::size_t kNameLen64 = 64;
 
 // 1-based per-entry table as the library takes it: the first element belongs to entry 1.
 template <class Tab>
-auto entries(const Tab& tab, int count)
+auto fesetup_entries(const Tab& tab, int count)
 {
     std::size_t n = count < 0 ? 0 : std::min(static_cast<std::size_t>(count), Tab::capacity);
     return std::span(tab.v).subspan(1, n);
@@ -230,45 +230,45 @@ void fesetup(RunContext& ctx, DriverState& ds)
     a.tempunit = rc.tempunit;
     a.forceunit = rc.forceunit;
     a.nslot = cc.nslot;
-    a.slotid = entries(ctx.surftab.id, cc.nslot);
-    a.slotsel = entries(ctx.surftab.seltype, cc.nslot);
-    a.surf = familyargs(w.surf, cc.surdef, entries(ctx.surfrange.sid, cc.surdef), entries(ctx.surfrange.first, cc.surdef),
-                        entries(ctx.surfrange.last, cc.surdef), cc.surdef1, entries(ctx.surfcomp.sid, cc.surdef1));
-    a.weightkind = entries(ctx.surftab.rbwt, cc.nslot);
-    a.rb = familyargs(w.rb, cc.surrb, entries(ctx.surfrb.sid, cc.surrb), entries(ctx.surfrb.first, cc.surrb),
-                      entries(ctx.surfrb.last, cc.surrb), cc.surrb1, entries(ctx.surfrbcomp.sid, cc.surrb1));
+    a.slotid = fesetup_entries(ctx.surftab.id, cc.nslot);
+    a.slotsel = fesetup_entries(ctx.surftab.seltype, cc.nslot);
+    a.surf = familyargs(w.surf, cc.surdef, fesetup_entries(ctx.surfrange.sid, cc.surdef), fesetup_entries(ctx.surfrange.first, cc.surdef),
+                        fesetup_entries(ctx.surfrange.last, cc.surdef), cc.surdef1, fesetup_entries(ctx.surfcomp.sid, cc.surdef1));
+    a.weightkind = fesetup_entries(ctx.surftab.rbwt, cc.nslot);
+    a.rb = familyargs(w.rb, cc.surrb, fesetup_entries(ctx.surfrb.sid, cc.surrb), fesetup_entries(ctx.surfrb.first, cc.surrb),
+                      fesetup_entries(ctx.surfrb.last, cc.surrb), cc.surrb1, fesetup_entries(ctx.surfrbcomp.sid, cc.surrb1));
     a.nlens = cc.lens;
-    a.lensid = entries(ctx.lenstab.id, cc.lens);
-    a.lenssel = entries(ctx.lenstab.sel, cc.lens);
-    a.lens = familyargs(w.lens, cc.lendef, entries(ctx.lensrange.lensid, cc.lendef),
-                        entries(ctx.lensrange.first, cc.lendef), entries(ctx.lensrange.last, cc.lendef), cc.lendef1,
-                        entries(ctx.lenscomp.lensid, cc.lendef1));
+    a.lensid = fesetup_entries(ctx.lenstab.id, cc.lens);
+    a.lenssel = fesetup_entries(ctx.lenstab.sel, cc.lens);
+    a.lens = familyargs(w.lens, cc.lendef, fesetup_entries(ctx.lensrange.lensid, cc.lendef),
+                        fesetup_entries(ctx.lensrange.first, cc.lendef), fesetup_entries(ctx.lensrange.last, cc.lendef), cc.lendef1,
+                        fesetup_entries(ctx.lenscomp.lensid, cc.lendef1));
     a.outnodes = nodesargs(w.outnodes, ss.nodeout, ss.nxnode, ss.nxnodeset);
     a.forcenodes = nodesargs(w.forcenodes, ss.forcein, ss.nxforce, ss.nxforceset);
     a.nvector = cc.vector;
-    a.vecfield1 = entries(ctx.vectab.id, cc.vector);
-    a.vecfield2 = entries(ctx.vectab.grid, cc.vector);
+    a.vecfield1 = fesetup_entries(ctx.vectab.id, cc.vector);
+    a.vecfield2 = fesetup_entries(ctx.vectab.grid, cc.vector);
     a.vecnames = w.vecnames.all();
     a.veclists = w.cveclists.all();
     a.distsel = ctx.distsel.fea;
     a.dfstep = ctx.dfstep.step;
     a.ndfstep = ctx.dfstep.count;
-    a.dfsteplo = entries(ctx.dfstep.lo, ctx.dfstep.count);
-    a.dfstephi = entries(ctx.dfstep.hi, ctx.dfstep.count);
+    a.dfsteplo = fesetup_entries(ctx.dfstep.lo, ctx.dfstep.count);
+    a.dfstephi = fesetup_entries(ctx.dfstep.hi, ctx.dfstep.count);
     a.ndfcase1 = cc.dfcase1;
-    a.dfcase1lo = entries(ctx.dfcase1.lo, cc.dfcase1);
-    a.dfcase1hi = entries(ctx.dfcase1.hi, cc.dfcase1);
+    a.dfcase1lo = fesetup_entries(ctx.dfcase1.lo, cc.dfcase1);
+    a.dfcase1hi = fesetup_entries(ctx.dfcase1.hi, cc.dfcase1);
     a.dfcase1names = w.dfcase1names.all();
-    a.dfcase1step = entries(ctx.dfcase1.step, cc.dfcase1);
+    a.dfcase1step = fesetup_entries(ctx.dfcase1.step, cc.dfcase1);
     a.ndfrange = cc.dfrange;
-    a.dfrangeowner = entries(ctx.dfrange.owner, cc.dfrange);
-    a.dfrangelo = entries(ctx.dfrange.lo, cc.dfrange);
-    a.dfrangehi = entries(ctx.dfrange.hi, cc.dfrange);
+    a.dfrangeowner = fesetup_entries(ctx.dfrange.owner, cc.dfrange);
+    a.dfrangelo = fesetup_entries(ctx.dfrange.lo, cc.dfrange);
+    a.dfrangehi = fesetup_entries(ctx.dfrange.hi, cc.dfrange);
     a.fsttol = ctx.rparam[5];
     a.actsel = ctx.actctl.fea;
     a.nafcase = cc.afcase;
-    a.afcaselo = entries(ctx.afcase.lo, cc.afcase);
-    a.afcasehi = entries(ctx.afcase.hi, cc.afcase);
+    a.afcaselo = fesetup_entries(ctx.afcase.lo, cc.afcase);
+    a.afcasehi = fesetup_entries(ctx.afcase.hi, cc.afcase);
     a.afcasenames = w.afcasenames.all();
     status = SETUPREAD(ctx.iface.fea, a);
     ifacemsgs(ctx, status, ctx.units.warn, ctx.units.report, "FEA");

@@ -21,7 +21,7 @@ constexpr std::array<const char*, 8> kVersions = {"2020R1e", "2010R1", "2010R2",
                                                   "2010R2B", "2010R2C", "2010R2D", "2010R2E"};
 
 // The file name as the platform takes it: the stored name without its trailing blanks.
-std::string filename(const std::string& name)
+std::string openfiles_filename(const std::string& name)
 {
     return std::string(rtrim(name));
 }
@@ -45,7 +45,7 @@ struct InputOpener {
 
     bool open(int unit, const std::string& name, FileForm form = FileForm::Formatted)
     {
-        return ctx.io.open(unit, filename(name), FileStatus::Old, form);
+        return ctx.io.open(unit, openfiles_filename(name), FileStatus::Old, form);
     }
 
     // A result file by its form code: text, binary OP2/OP4, or text OP4 with its binary
@@ -70,13 +70,13 @@ struct InputOpener {
 // first), it takes its own default channel instead.
 int freechannel(const RunContext& ctx, int ch, int dflt, const std::string& name)
 {
-    if (ctx.io.isopen(ch) && ctx.io.name(ch) != filename(name)) return dflt;
+    if (ctx.io.isopen(ch) && ctx.io.name(ch) != openfiles_filename(name)) return dflt;
     return ch;
 }
 
 bool openon(const RunContext& ctx, int ch, const std::string& name)
 {
-    return ctx.io.isopen(ch) && ctx.io.name(ch) == filename(name);
+    return ctx.io.isopen(ch) && ctx.io.name(ch) == openfiles_filename(name);
 }
 
 bool isone(int flag)

@@ -283,7 +283,7 @@ void skipelements(RunContext& ctx, int count, std::string& line)
     }
 }
 
-void cgnsnodes(RunContext& ctx, ModelTables& tables)
+void readmodel_cgnsnodes(RunContext& ctx, ModelTables& tables)
 {
     int unit = ctx.units.cfdscr;
     ctx.io.rewind(unit);
@@ -330,7 +330,7 @@ void nodes(RunContext& ctx, ModelTables& tables)
     case FeaProg::Nastran: readgrid(ctx, tables.elemtab, tables.tmp3dtab); break;
     case FeaProg::Cgns:
         timeline(ctx, " before readnode time=");
-        cgnsnodes(ctx, tables);
+        readmodel_cgnsnodes(ctx, tables);
         break;
     case FeaProg::Oflow: flownodes(ctx, tables); break;
     case FeaProg::Ansys: case FeaProg::Abaqus: case FeaProg::Swsimul:

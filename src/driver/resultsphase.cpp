@@ -20,13 +20,13 @@
 #include "driver/banner.hpp"
 #include "driver/casephase.hpp"
 #include "driver/driverstate.hpp"
+#include "common/angles.hpp"
 
 namespace marvex {
 
 namespace {
 
 constexpr int kOutnasYes = 2;
-constexpr double kDegToRad = 0.017453292519943295;
 
 // The timing lines around the load of the disturbance cases of a converted CGNS model: the
 // text and the time of day right-aligned in 9 columns.

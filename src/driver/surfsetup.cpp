@@ -33,7 +33,7 @@ std::uint64_t ownergrid(int owner, int gid)
     return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(owner)) << 32) | static_cast<std::uint32_t>(gid);
 }
 
-void screen(ChannelTable& io, int unit, std::string_view text)
+void surfsetup_screen(ChannelTable& io, int unit, std::string_view text)
 {
     io.write(unit, listdirected({std::string(text)}));
 }
@@ -69,7 +69,7 @@ bool anyoption(const RunContext& ctx, int mode, int option)
 void weights(RunContext& ctx, DriverState& ds)
 {
     GridArrays& g = ds.grids;
-    if (ctx.outopts.diagprt >= 1) screen(ctx.io, ctx.units.screen, "  Begin Area Weight");
+    if (ctx.outopts.diagprt >= 1) surfsetup_screen(ctx.io, ctx.units.screen, "  Begin Area Weight");
     for (int mode = 1; mode <= 2; ++mode) {
         if (anyoption(ctx, mode, kWtOldfile)) {
             FeaProg prog = ctx.runcontrol.feaprog;
@@ -130,7 +130,7 @@ void modelreport(RunContext& ctx)
     if (ctx.outopts.diagprt < 1) return;
     const CardCounts& cc = ctx.cardcounts;
     const SurfTab& st = ctx.surftab;
-    screen(ctx.io, ctx.units.screen, "  End Read Model File");
+    surfsetup_screen(ctx.io, ctx.units.screen, "  End Read Model File");
     reportlines(ctx, {"", "  " + std::string(78, '-'), "", "  End Read Model File "});
     const NodeCounts& nc = ctx.model.nodcnt;
     int upto = cc.nslot - cc.datum;
@@ -290,7 +290,7 @@ void surfsetup(RunContext& ctx, DriverState& ds)
 
     // Steps 1-3: the arrays and the grid entries (a grid listed twice for one owner is
     // dropped with a warning, and its owner's count lowered).
-    if (ctx.outopts.diagprt >= 1) screen(ctx.io, ctx.units.screen, "  Begin read scratch");
+    if (ctx.outopts.diagprt >= 1) surfsetup_screen(ctx.io, ctx.units.screen, "  Begin read scratch");
     std::vector<NodeRec> nodes = loadnodes(ctx);
     creategridarrays(g, std::max<std::int64_t>(model.ngrid, static_cast<std::int64_t>(nodes.size())), model.nelem);
     gridentries(ctx, nodes, g);
@@ -299,7 +299,7 @@ void surfsetup(RunContext& ctx, DriverState& ds)
     surfelements(ctx, model, g);
     elementreport(ctx, model);
     ds.sizes.nelem = model.nelem;
-    if (ctx.outopts.diagprt >= 1) screen(ctx.io, ctx.units.screen, "  Begin replace");
+    if (ctx.outopts.diagprt >= 1) surfsetup_screen(ctx.io, ctx.units.screen, "  Begin replace");
     if (ctx.model.elmcnt.total >= 1) chkelemgrids(ctx, model.elemtab, nodes);
 
     // Segment cross-reference before the weights, so that an entry outside an aperture

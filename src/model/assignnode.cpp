@@ -114,7 +114,7 @@ std::unordered_map<int, std::vector<int>> ownersbyid(const Ids& ids, int n)
     return map;
 }
 
-void place(RunContext& ctx, NodeRec& rec, int vcid, int fcid, int cp, const Vec3& xyz)
+void assignnode_place(RunContext& ctx, NodeRec& rec, int vcid, int fcid, int cp, const Vec3& xyz)
 {
     Vec3 out{}, nat{};
     transpt(ctx, vcid, cp, xyz, out, nat);
@@ -153,7 +153,7 @@ NodeRec slotrecord(RunContext& ctx, int slot, const Grid& g)
 {
     NodeRec rec;
     rec.i = {slot, g.gid, g.cp, g.cd, ctx.surftab.vcid[static_cast<std::size_t>(slot)]};
-    place(ctx, rec, ctx.surftab.vcid[static_cast<std::size_t>(slot)], ctx.surftab.fcid[static_cast<std::size_t>(slot)], g.cp,
+    assignnode_place(ctx, rec, ctx.surftab.vcid[static_cast<std::size_t>(slot)], ctx.surftab.fcid[static_cast<std::size_t>(slot)], g.cp,
           g.xyz);
     return rec;
 }

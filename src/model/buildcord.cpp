@@ -16,12 +16,12 @@
 #include "run/stop.hpp"
 #include "run/transforms.hpp"
 #include "model/offsetcord.hpp"
+#include "common/angles.hpp"
 
 namespace marvex {
 
 namespace {
 
-constexpr double kDegToRad = 0.017453292519943295;
 constexpr int kMaxPasses = 19;
 
 // Elementary rotations written row by row as [1 0 0; 0 c s; 0 -s c] and its y and z kin.

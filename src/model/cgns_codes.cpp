@@ -20,8 +20,8 @@ constexpr std::array<const char*, 6> kMass{"Null", "UserDefined", "Kilogram", "G
                                            "PoundMass"};
 constexpr std::array<const char*, 7> kLength{"Null", "UserDefined", "Meter", "Centimeter",
                                              "Millimeter", "Foot", "Inch"};
-constexpr std::array<const char*, 3> kTime{"Null", "UserDefined", "Second"};
-constexpr std::array<const char*, 6> kTemp{"Null", "UserDefined", "Kelvin", "Celsius", "Rankine",
+constexpr std::array<const char*, 3> kCgnsTime{"Null", "UserDefined", "Second"};
+constexpr std::array<const char*, 6> kCgnsTemp{"Null", "UserDefined", "Kelvin", "Celsius", "Rankine",
                                            "Fahrenheit"};
 constexpr std::array<const char*, 4> kAngle{"Null", "UserDefined", "Degree", "Radian"};
 constexpr std::array<const char*, 4> kZone{"Null", "UserDefined", "Structured", "Unstructured"};
@@ -35,8 +35,8 @@ constexpr std::array<const char*, 24> kElem{
 
 std::string massunitname(int code) { return tablename(kMass, code); }
 std::string lengthunitname(int code) { return tablename(kLength, code); }
-std::string timeunitname(int code) { return tablename(kTime, code); }
-std::string tempunitname(int code) { return tablename(kTemp, code); }
+std::string timeunitname(int code) { return tablename(kCgnsTime, code); }
+std::string tempunitname(int code) { return tablename(kCgnsTemp, code); }
 std::string angleunitname(int code) { return tablename(kAngle, code); }
 std::string zonetypename(int code) { return tablename(kZone, code); }
 std::string elemtypename(int code) { return tablename(kElem, code); }

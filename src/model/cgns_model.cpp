@@ -18,7 +18,7 @@ namespace marvex {
 
 namespace {
 
-constexpr int kBase = 1;
+constexpr int kCgnsModelBase = 1;
 
 // What the model pass needs of the deck, looked up once.
 struct CgnsSelection {
@@ -43,7 +43,7 @@ CgnsSelection selection(const RunContext& ctx)
 
 // A name-table entry matches a name when its first characters equal the name without
 // trailing blanks, case and all (a section WING matches the entry WING_UPPER).
-bool namematch(std::string_view entry, std::string_view name)
+bool cgnsmodel_namematch(std::string_view entry, std::string_view name)
 {
     auto len = static_cast<std::size_t>(lentrim(name, static_cast<int>(name.size())));
     if (entry.size() < len) return false;
@@ -70,7 +70,7 @@ int structuredlens(const RunContext& ctx, const CgnsSelection& sel, int z, std::
         } else if (code == 4) {
             for (int e = 1; e <= ctx.cardcounts.lendef1 && !takes; ++e) {
                 auto ei = static_cast<std::size_t>(e);
-                if (ctx.lenscomp.lensid[ei] == id && namematch(ctx.lenscomp.name[ei], name)) takes = true;
+                if (ctx.lenscomp.lensid[ei] == id && cgnsmodel_namematch(ctx.lenscomp.name[ei], name)) takes = true;
             }
         }
         if (takes) found = l;
@@ -126,20 +126,20 @@ void ModelPass::run()
     if (nbases < 1) stoprun(ctx_, {listdirected({"***No base found"})});
 
     std::string basename;
-    check(cg_.baseread(kBase, basename, m_.celldim, m_.physdim));
+    check(cg_.baseread(kCgnsModelBase, basename, m_.celldim, m_.physdim));
     cgnsheading(ctx_, "Base Name =", rtrim(basename));
     cgnscounts(ctx_, "Cell Dim  =", m_.celldim);
     cgnscounts(ctx_, "Phys Dim  =", m_.physdim);
 
     int nfam = 0;
-    check(cg_.nfamilies(kBase, nfam));
+    check(cg_.nfamilies(kCgnsModelBase, nfam));
     if (nfam > 0) stoprun(ctx_, {listdirected({"***Families NOT supported"})});
 
     int nzones = 0;
-    check(cg_.nzones(kBase, nzones));
+    check(cg_.nzones(kCgnsModelBase, nzones));
     cgnscounts(ctx_, "Num Zones =", nzones);
     int nunits = 0;
-    if (!cg_.nunits(kBase, nunits)) nunits = 0;
+    if (!cg_.nunits(kCgnsModelBase, nunits)) nunits = 0;
     cgnscounts(ctx_, "Num Units =", nunits);
     if (nunits > 0) {
         std::array<int, 5> u{};
@@ -177,8 +177,8 @@ void ModelPass::sizing(int nzones)
     m_.nodes = 0;
     for (int z = 1; z <= nzones; ++z) {
         auto& zone = m_.zones[static_cast<std::size_t>(z - 1)];
-        check(cg_.zoneread(kBase, z, zone.name, zone.size));
-        check(cg_.zonetype(kBase, z, zone.type));
+        check(cg_.zoneread(kCgnsModelBase, z, zone.name, zone.size));
+        check(cg_.zonetype(kCgnsModelBase, z, zone.type));
         zone.idim = cgnsidim(zone.type, m_.celldim);
         zone.n = cgnsnodes(zone.size, zone.idim, m_.celldim);
         cgnsreport(ctx_, fmt("(A,I3,A,I12,A,I12,A,I12)",
@@ -200,10 +200,10 @@ void ModelPass::convertzone(int z, std::int64_t n0)
     std::string name;
     std::array<std::int64_t, 9> size{};
     int type = 0;
-    check(cg_.zoneread(kBase, z, name, size));
-    check(cg_.zonetype(kBase, z, type));
+    check(cg_.zoneread(kCgnsModelBase, z, name, size));
+    check(cg_.zonetype(kCgnsModelBase, z, type));
     int ncoords = 0;
-    check(cg_.ncoords(kBase, z, ncoords));
+    check(cg_.ncoords(kCgnsModelBase, z, ncoords));
 
     cgnsheading(ctx_, "Zone Name =", rtrim(zone.name));
     cgnsline(ctx_, "Zone Type =", zonetypename(zone.type));
@@ -238,7 +238,7 @@ void ModelPass::convertzone(int z, std::int64_t n0)
     std::array<std::vector<double>*, 3> dest{&m_.x, &m_.y, &m_.z};
     std::vector<double> buf;
     for (int c = 0; c < m_.physdim && c < 3; ++c) {
-        check(cg_.coordread(kBase, z, kCoord[static_cast<std::size_t>(c)], rmax, buf));
+        check(cg_.coordread(kCgnsModelBase, z, kCoord[static_cast<std::size_t>(c)], rmax, buf));
         if (static_cast<std::int64_t>(buf.size()) != zone.n) {
             stoprun(ctx_, {" **Error: CGNS zone size does not match its coordinates",
                            "   file " + std::string(rtrim(file_)),
@@ -285,7 +285,7 @@ void ModelPass::writegrids(const CgnsZone& zone, std::int64_t n0)
 void ModelPass::sections(int z, const CgnsZone& zone, std::int64_t n0)
 {
     int nsect = 0;
-    check(cg_.nsections(kBase, z, nsect));
+    check(cg_.nsections(kCgnsModelBase, z, nsect));
     cgnscounts(ctx_, "Num sect  =", nsect);
     for (int s = 1; s <= nsect; ++s) section(z, s, zone, n0);
 }
@@ -299,7 +299,7 @@ void ModelPass::section(int z, int s, const CgnsZone& zone, std::int64_t n0)
     std::string name;
     int type = 0;
     std::int64_t first = 0, last = 0;
-    check(cg_.sectionread(kBase, z, s, name, type, first, last));
+    check(cg_.sectionread(kCgnsModelBase, z, s, name, type, first, last));
     if (type != cgnscode::mixed) {
         int npe = 0;
         check(CgnsReader::npe(type, npe));
@@ -313,14 +313,14 @@ void ModelPass::section(int z, int s, const CgnsZone& zone, std::int64_t n0)
     std::int64_t surfvalue = 0, lensvalue = 0;
     for (int e = 1; e <= ctx_.cardcounts.surdef1; ++e) {
         auto ei = static_cast<std::size_t>(e);
-        if (namematch(ctx_.surfcomp.name[ei], name)) {
+        if (cgnsmodel_namematch(ctx_.surfcomp.name[ei], name)) {
             surfmatch = true;
             surfvalue = ctx_.surfcomp.sid[ei];
         }
     }
     for (int e = 1; e <= ctx_.cardcounts.lendef1; ++e) {
         auto ei = static_cast<std::size_t>(e);
-        if (namematch(ctx_.lenscomp.name[ei], name)) {
+        if (cgnsmodel_namematch(ctx_.lenscomp.name[ei], name)) {
             lensmatch = true;
             lensvalue = ctx_.lenscomp.lensid[ei];
         }
@@ -342,7 +342,7 @@ void ModelPass::section(int z, int s, const CgnsZone& zone, std::int64_t n0)
     if (type != cgnscode::mixed && cgnsnpe(type) == 0) return;
 
     std::vector<std::int64_t> conn;
-    check(cg_.elementsread(kBase, z, s, type, conn));
+    check(cg_.elementsread(kCgnsModelBase, z, s, type, conn));
 
     std::size_t pos = 0;
     std::array<std::int64_t, 8> nodes{};

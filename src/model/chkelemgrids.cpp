@@ -14,7 +14,7 @@ namespace marvex {
 
 namespace {
 
-[[noreturn]] void notfound(RunContext& ctx, int gid)
+[[noreturn]] void chkelem_notfound(RunContext& ctx, int gid)
 {
     stoprun(ctx, {listdirected({"**Error, cannot find grid=", gid})},
             ctx.outopts.diagprt >= 1 ? StopTo::ScreenAndReport : StopTo::Screen);
@@ -50,18 +50,18 @@ void chkelemgrids(RunContext& ctx, ElemTable& elemtab, const std::vector<NodeRec
                 // entries.
                 auto l = static_cast<std::size_t>(-owner);
                 std::size_t n = l + 1 < groups.lensstart.size() ? groups.lensstart[l + 1] - groups.lensstart[l] : 0;
-                if (gid < 1 || static_cast<std::size_t>(gid) > n) notfound(ctx, gid);
+                if (gid < 1 || static_cast<std::size_t>(gid) > n) chkelem_notfound(ctx, gid);
                 pos[static_cast<std::size_t>(j - 1)] = static_cast<std::int32_t>(groups.lensstart[l]) + gid;
                 continue;
             }
             if (!table || owner != tableowner) {
                 auto it = position.find(owner);
-                if (it == position.end()) notfound(ctx, gid);
+                if (it == position.end()) chkelem_notfound(ctx, gid);
                 table = &it->second;
                 tableowner = owner;
             }
             std::int32_t at = table->get(gid);
-            if (at == 0) notfound(ctx, gid);
+            if (at == 0) chkelem_notfound(ctx, gid);
             pos[static_cast<std::size_t>(j - 1)] = at;
         }
         for (int j = 1; j <= e.nn(); ++j) e.grid(j) = pos[static_cast<std::size_t>(j - 1)];

@@ -13,7 +13,7 @@ namespace {
 
 // Owners of each id: the slots (or lenses) that carry it, ascending.
 template <class Ids>
-std::unordered_map<int, std::vector<int>> ownersbyid(const Ids& ids, int n)
+std::unordered_map<int, std::vector<int>> keepelem_ownersbyid(const Ids& ids, int n)
 {
     std::unordered_map<int, std::vector<int>> map;
     for (int k = 1; k <= n; ++k) map[ids[static_cast<std::size_t>(k)]].push_back(k);
@@ -32,7 +32,7 @@ ElemSelect elemselect(const RunContext& ctx)
 {
     ElemSelect sel;
     const SurfTab& st = ctx.surftab;
-    auto slots = ownersbyid(st.id, ctx.cardcounts.nslot);
+    auto slots = keepelem_ownersbyid(st.id, ctx.cardcounts.nslot);
     for (int e = 1; e <= ctx.cardcounts.surdef; ++e) {
         auto it = slots.find(ctx.surfrange.sid[static_cast<std::size_t>(e)]);
         if (it == slots.end()) continue;
@@ -43,7 +43,7 @@ ElemSelect elemselect(const RunContext& ctx)
             if (st.seltype[static_cast<std::size_t>(k)] == 2) sel.slotelem.add(first, last, tag);
         }
     }
-    auto lenses = ownersbyid(ctx.lenstab.id, ctx.cardcounts.lens);
+    auto lenses = keepelem_ownersbyid(ctx.lenstab.id, ctx.cardcounts.lens);
     for (int e = 1; e <= ctx.cardcounts.lendef; ++e) {
         auto it = lenses.find(ctx.lensrange.lensid[static_cast<std::size_t>(e)]);
         if (it == lenses.end()) continue;

@@ -17,7 +17,7 @@ namespace marvex {
 
 namespace {
 
-constexpr std::string_view kItem = "coord systems";
+constexpr std::string_view kListingCordItem = "coord systems";
 
 bool isheader(std::string_view line) { return columnsare(line, 2, "COORDINATE SYS"); }
 bool isend(std::string_view line) { return columnsare(line, 2, "END COOR"); }
@@ -31,7 +31,7 @@ bool findheader(RunContext& ctx, std::string& line)
 }
 
 // The definitions of the model may not fill the table alone.
-void roomfor(RunContext& ctx, int count)
+void listingcord_roomfor(RunContext& ctx, int count)
 {
     if (count <= static_cast<int>(kMaxCord)) return;
     cordstop(ctx, {listdirected({"**Error: too many coordinate systems"}),
@@ -91,9 +91,9 @@ void readcordlist(RunContext& ctx)
             Vec3 a{}, ang{};
             LineRead r = readline(line, {id, type, a[0], a[1], a[2], ang[2], ang[0], ang[1]});
             if (r.status == LineRead::Status::Bad || (r.status == LineRead::Status::Short && r.count < 5)) {
-                lineerror(ctx, kItem, unit, line, kListingWidth);
+                lineerror(ctx, kListingCordItem, unit, line, kListingWidth);
             }
-            roomfor(ctx, ++count);
+            listingcord_roomfor(ctx, ++count);
             auto k = static_cast<std::size_t>(count);
             defs->cid[k] = id;
             defs->type[k] = type + 1;
@@ -184,9 +184,9 @@ void readcordsw(RunContext& ctx)
         std::array<double, 12> v{};
         LineRead r = readline(numbers, {type, v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7], v[8], v[9], v[10], v[11]});
         if (r.status != LineRead::Status::Full) {
-            lineerrorat(ctx, kItem, unit, lineno[p + 1], numbers, kListingWidth);
+            lineerrorat(ctx, kListingCordItem, unit, lineno[p + 1], numbers, kListingWidth);
         }
-        roomfor(ctx, ++count);
+        listingcord_roomfor(ctx, ++count);
         auto k = static_cast<std::size_t>(count);
         defs->cid[k] = id;
         defs->type[k] = type;

@@ -17,15 +17,15 @@ namespace marvex {
 
 namespace {
 
-constexpr std::string_view kItem = "nodes";
+constexpr std::string_view kListingNodeItem = "nodes";
 
 std::uint64_t key(int a, int b)
 {
     return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(a)) << 32) | static_cast<std::uint32_t>(b);
 }
 
-bool isheader(std::string_view line) { return columnsare(line, 2, "NODE OUTPUT"); }
-bool isend(std::string_view line) { return columnsare(line, 2, "END NODE"); }
+bool listingnode_isheader(std::string_view line) { return columnsare(line, 2, "NODE OUTPUT"); }
+bool listingnode_isend(std::string_view line) { return columnsare(line, 2, "END NODE"); }
 
 // Owners listed for a grid id in a sorted (grid id, owner) list.
 
@@ -242,7 +242,7 @@ void readnodelist(RunContext& ctx, const ElemTable& elemtab, const std::vector<E
     std::string line, next;
     while (true) {
         if (!readrecord(ctx, unit, line, kListingWidth)) return;
-        if (isheader(line)) break;
+        if (listingnode_isheader(line)) break;
     }
     ListNodeIndex ix = listnodeindex(ctx, elemtab, tmp3dtab);
     bool copy = ctx.outopts.outnas == 3 && ctx.io.isopen(ctx.units.copybdf);
@@ -252,7 +252,7 @@ void readnodelist(RunContext& ctx, const ElemTable& elemtab, const std::vector<E
     while (true) {
         if (!inhand && !readrecord(ctx, unit, line, kListingWidth)) return;
         inhand = false;
-        if (isend(line)) return;
+        if (listingnode_isend(line)) return;
         if (isinstline(line)) {
             if (!readinst(ctx, unit, line, inst, next)) return;
             line = next;
@@ -264,7 +264,7 @@ void readnodelist(RunContext& ctx, const ElemTable& elemtab, const std::vector<E
         std::array<double, 3> r{};
         LineRead lr = readline(line, {gid, xyz[0], xyz[1], xyz[2], r[0], r[1], r[2]});
         if (lr.status == LineRead::Status::Bad || (lr.status == LineRead::Status::Short && lr.count < need)) {
-            lineerror(ctx, kItem, unit, line, kListingWidth);
+            lineerror(ctx, kListingNodeItem, unit, line, kListingWidth);
         }
         if (copy) {
             // The 8-column rule rounds values at its band edges; the node keeps the rounded value.

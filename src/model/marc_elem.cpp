@@ -14,7 +14,7 @@ namespace marvex {
 
 namespace {
 
-constexpr std::string_view kItem = "elements";
+constexpr std::string_view kMarcElemItem = "elements";
 
 // The element types the reader keeps: node count, corner count, solid or surface, and the
 // order in which the nodes of the element line are kept.
@@ -62,7 +62,7 @@ void intfields(RunContext& ctx, const MarcLayout& layout, std::string_view line,
 {
     std::size_t w = layout.intwidth();
     for (std::size_t i = 0; i < v.size(); ++i)
-        if (!readint(column(line, 1 + w * i, w), v[i])) lineerror(ctx, kItem, ctx.units.model, line, kMarcWidth);
+        if (!readint(column(line, 1 + w * i, w), v[i])) lineerror(ctx, kMarcElemItem, ctx.units.model, line, kMarcWidth);
 }
 
 }  // namespace
@@ -105,7 +105,7 @@ void readelemmarc(RunContext& ctx)
     resetelemcounts(ctx);
     MarcLayout layout;
     std::string line;
-    if (!marcblock(ctx, "connecti", kItem, layout, line)) return;  // the control line is passed over
+    if (!marcblock(ctx, "connecti", kMarcElemItem, layout, line)) return;  // the control line is passed over
     ElemSelect sel = elemselect(ctx);
     std::array<int, 16> v{}, more{};
     // Without a "sizing" line the block runs to the next keyword line.
@@ -126,7 +126,7 @@ void readelemmarc(RunContext& ctx)
         for (int j = 0; j < t.nodes; ++j) {
             nodes[static_cast<std::size_t>(j)] = list[static_cast<std::size_t>(t.order[static_cast<std::size_t>(j)] - 1)];
             // A node left blank is a line cut short.
-            if (nodes[static_cast<std::size_t>(j)] == 0) lineerror(ctx, kItem, unit, line, kMarcWidth);
+            if (nodes[static_cast<std::size_t>(j)] == 0) lineerror(ctx, kMarcElemItem, unit, line, kMarcWidth);
         }
         int eid = v[0], type = v[1];
         if (!t.solid) {

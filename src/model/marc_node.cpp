@@ -10,7 +10,7 @@ namespace marvex {
 
 namespace {
 
-constexpr std::string_view kItem = "nodes";
+constexpr std::string_view kMarcNodeItem = "nodes";
 constexpr int kDecimals = 4;  // implied decimals of the coordinate fields
 
 }  // namespace
@@ -21,11 +21,11 @@ void readnodemarc(RunContext& ctx, const ElemTable& elemtab, const std::vector<E
     resetnodecounts(ctx);
     MarcLayout layout;
     std::string line;
-    if (!marcblock(ctx, "coordina", kItem, layout, line)) return;
+    if (!marcblock(ctx, "coordina", kMarcNodeItem, layout, line)) return;
     // The control line's second field is the number of node lines.
     std::size_t iw = layout.intwidth();
     int count = 0;
-    if (!readint(column(line, 1 + iw, iw), count)) lineerror(ctx, kItem, unit, line, kMarcWidth);
+    if (!readint(column(line, 1 + iw, iw), count)) lineerror(ctx, kMarcNodeItem, unit, line, kMarcWidth);
     // Its first field is the number of coordinates per node (2 in planar models): a node
     // line that ends before the last of them is cut short. Without that number only x is
     // required.
@@ -42,7 +42,7 @@ void readnodemarc(RunContext& ctx, const ElemTable& elemtab, const std::vector<E
         bool ok = !isblankfield(idfield) && readint(idfield, gid) &&
                   rtrim(line).size() >= iw + rw * static_cast<std::size_t>(ncrd - 1) + 1;
         for (std::size_t c = 0; c < 3 && ok; ++c) ok = readreal(column(line, 1 + iw + rw * c, rw), kDecimals, xyz[c]);
-        if (!ok) lineerror(ctx, kItem, unit, line, kMarcWidth);
+        if (!ok) lineerror(ctx, kMarcNodeItem, unit, line, kMarcWidth);
         if (i == 1000 || i % 10000 == 0) ctx.io.write(ctx.units.screen, listdirected({"  Number nodes read =", i}));
         int slumped = 0;
         assignnode(ctx, index, gid, 0, 0, xyz, slumped);

@@ -20,7 +20,7 @@ std::string copyname(const RunContext& ctx, std::string_view suffix)
     return std::string(uptoblank(ctx.jobname)) + std::string(suffix);
 }
 
-void opencopy(RunContext& ctx, const std::string& name)
+void modelcopy_opencopy(RunContext& ctx, const std::string& name)
 {
     std::string why;
     if (!ctx.io.open(ctx.units.copybdf, name, FileStatus::Replace, FileForm::Formatted, &why)) {
@@ -96,7 +96,7 @@ std::vector<int> copyflags(const RunContext& ctx, const std::vector<NodeRec>& no
 void writecopybdf(RunContext& ctx, const ElemTable& elemtab, const std::vector<NodeRec>& nodelist,
                   const std::vector<int>& flags)
 {
-    opencopy(ctx, copyname(ctx, "_copy.bdf"));
+    modelcopy_opencopy(ctx, copyname(ctx, "_copy.bdf"));
     auto put = [&](const std::string& line) { ctx.io.write(ctx.units.copybdf, line); };
     for (const CordPoints& p : copiedcords(ctx)) {
         for (const std::string& line : cordcardlarge("CORD2R* ", p.id, 0, p.a, p.b, p.c)) put(line);
@@ -155,7 +155,7 @@ void writecopybdf(RunContext& ctx, const ElemTable& elemtab, const std::vector<N
 void writecopyprp(RunContext& ctx, const ElemTable& elemtab, const std::vector<NodeRec>& nodelist,
                   const std::vector<int>& flags)
 {
-    opencopy(ctx, copyname(ctx, "_copy.prp"));
+    modelcopy_opencopy(ctx, copyname(ctx, "_copy.prp"));
     auto put = [&](const std::string& line) { ctx.io.write(ctx.units.copybdf, line); };
     put("/PREP7");
     put("! Coordinate systems");

@@ -16,8 +16,8 @@ namespace marvex {
 
 namespace {
 
-constexpr std::string_view kItem = "coord systems";
-constexpr int kDecimals = 2;  // implied decimals of the real fields
+constexpr std::string_view kNastranCordItem = "coord systems";
+constexpr int kNastranCordDecimals = 2;  // implied decimals of the real fields
 
 int cordtype(char c)
 {
@@ -68,10 +68,10 @@ bool readcordcard(RunContext& ctx, ModelWalk& walk, const CardLine& line, CardFi
         }
         addcontinuation(cf, lookahead);
     }
-    cardint(ctx, kItem, cf, 0, id);
-    cardint(ctx, kItem, cf, 1, ref);
+    cardint(ctx, kNastranCordItem, cf, 0, id);
+    cardint(ctx, kNastranCordItem, cf, 1, ref);
     Vec3* pts[] = {&a, &b, &c};
-    for (int f = 2; f < kNeed; ++f) cardreal(ctx, kItem, cf, f, kDecimals, (*pts[(f - 2) / 3])[static_cast<std::size_t>((f - 2) % 3)]);
+    for (int f = 2; f < kNeed; ++f) cardreal(ctx, kNastranCordItem, cf, f, kNastranCordDecimals, (*pts[(f - 2) / 3])[static_cast<std::size_t>((f - 2) % 3)]);
     return ahead;
 }
 

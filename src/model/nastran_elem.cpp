@@ -18,7 +18,7 @@ namespace marvex {
 
 namespace {
 
-constexpr std::string_view kItem = "elements";
+constexpr std::string_view kNastranElemItem = "elements";
 
 // A continuation line of a card: required or optional, and the grids it carries.
 struct Cont {
@@ -240,9 +240,9 @@ CardEnd readelemcard(RunContext& ctx, ModelWalk& walk, const CardLine& line, Nas
         }
         if (!addcontinuation(cf, lookahead)) break;
     }
-    cardint(ctx, kItem, cf, 0, card.eid);
-    cardint(ctx, kItem, cf, 1, card.pid);
-    for (int k = 2; k < need; ++k) cardint(ctx, kItem, cf, k, card.g[static_cast<std::size_t>(k - 2)]);
+    cardint(ctx, kNastranElemItem, cf, 0, card.eid);
+    cardint(ctx, kNastranElemItem, cf, 1, card.pid);
+    for (int k = 2; k < need; ++k) cardint(ctx, kNastranElemItem, cf, k, card.g[static_cast<std::size_t>(k - 2)]);
     return end;
 }
 
@@ -268,7 +268,7 @@ void readelemnas(RunContext& ctx)
         if (type == NasElem::None) continue;
         CardEnd end = readelemcard(ctx, walk, line, type, *cf, card, next);
         if (end == CardEnd::Dropped) continue;
-        if (!cornersgiven(card)) formaterror(ctx, kItem, line);
+        if (!cornersgiven(card)) formaterror(ctx, kNastranElemItem, line);
         keepcard(ctx, sel, card);
         if (end == CardEnd::Lookahead) {
             line = next;

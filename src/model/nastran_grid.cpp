@@ -22,8 +22,8 @@ namespace marvex {
 
 namespace {
 
-constexpr std::string_view kItem = "nodes";
-constexpr int kDecimals = 3;  // implied decimals of the coordinate fields
+constexpr std::string_view kNastranGridItem = "nodes";
+constexpr int kNastranGridDecimals = 3;  // implied decimals of the coordinate fields
 
 // A 64-bit mark of a grid's position as given (CP and coordinates), never 0.
 std::uint64_t gridmark(const GridCard& g)
@@ -59,18 +59,18 @@ bool readgridcard(RunContext& ctx, ModelWalk& walk, const CardLine& line, CardFi
         // goes the general way below, which stops with the format error.
         std::string_view c = line.card();
         if (fixedint(smallfield(c, 0), card.gid) && fixedint(smallfield(c, 1), card.cp) &&
-            fixedreal(smallfield(c, 2), kDecimals, x[0]) && fixedreal(smallfield(c, 3), kDecimals, x[1]) &&
-            fixedreal(smallfield(c, 4), kDecimals, x[2]) && fixedint(smallfield(c, 5), card.cd)) {
+            fixedreal(smallfield(c, 2), kNastranGridDecimals, x[0]) && fixedreal(smallfield(c, 3), kNastranGridDecimals, x[1]) &&
+            fixedreal(smallfield(c, 4), kNastranGridDecimals, x[2]) && fixedint(smallfield(c, 5), card.cd)) {
             return true;
         }
         card = GridCard{};
     }
     startcard(cf, line, form);
     if (form == FieldForm::Large) {
-        cardint(ctx, kItem, cf, 0, card.gid);
-        cardint(ctx, kItem, cf, 1, card.cp);
-        cardreal(ctx, kItem, cf, 2, kDecimals, x[0]);
-        cardreal(ctx, kItem, cf, 3, kDecimals, x[1]);
+        cardint(ctx, kNastranGridItem, cf, 0, card.gid);
+        cardint(ctx, kNastranGridItem, cf, 1, card.cp);
+        cardreal(ctx, kNastranGridItem, cf, 2, kNastranGridDecimals, x[0]);
+        cardreal(ctx, kNastranGridItem, cf, 3, kNastranGridDecimals, x[1]);
         CardLine second;
         if (!nextcont(ctx, walk, second)) return false;
         if (second.col(1) != '*') {
@@ -78,16 +78,16 @@ bool readgridcard(RunContext& ctx, ModelWalk& walk, const CardLine& line, CardFi
                     ctx.outopts.diagprt >= 1 ? StopTo::ScreenAndReport : StopTo::Screen);
         }
         addcontinuation(cf, second);
-        cardreal(ctx, kItem, cf, 4, kDecimals, x[2]);
-        cardint(ctx, kItem, cf, 5, card.cd);
+        cardreal(ctx, kNastranGridItem, cf, 4, kNastranGridDecimals, x[2]);
+        cardint(ctx, kNastranGridItem, cf, 5, card.cd);
         return true;
     }
-    cardint(ctx, kItem, cf, 0, card.gid);
-    cardint(ctx, kItem, cf, 1, card.cp);
-    cardreal(ctx, kItem, cf, 2, kDecimals, x[0]);
-    cardreal(ctx, kItem, cf, 3, kDecimals, x[1]);
-    cardreal(ctx, kItem, cf, 4, kDecimals, x[2]);
-    cardint(ctx, kItem, cf, 5, card.cd);
+    cardint(ctx, kNastranGridItem, cf, 0, card.gid);
+    cardint(ctx, kNastranGridItem, cf, 1, card.cp);
+    cardreal(ctx, kNastranGridItem, cf, 2, kNastranGridDecimals, x[0]);
+    cardreal(ctx, kNastranGridItem, cf, 3, kNastranGridDecimals, x[1]);
+    cardreal(ctx, kNastranGridItem, cf, 4, kNastranGridDecimals, x[2]);
+    cardint(ctx, kNastranGridItem, cf, 5, card.cd);
     return true;
 }
 

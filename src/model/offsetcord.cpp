@@ -13,12 +13,11 @@
 #include "model/nastran_bulkline.hpp"
 #include "model/buildcord.hpp"
 #include "model/slotshape.hpp"
+#include "common/angles.hpp"
 
 namespace marvex {
 
 namespace {
-
-constexpr double kDegToRad = 0.017453292519943295;
 
 std::string e16(double v)
 {

@@ -23,7 +23,7 @@ namespace marvex {
 
 namespace {
 
-constexpr std::string_view kItem = "components";
+constexpr std::string_view kReadcompItem = "components";
 
 // The deck's five lists of component names, in the order their missing names are reported.
 struct Wanted {
@@ -55,8 +55,8 @@ Wanted wantednames(const RunContext& ctx)
     return w;
 }
 
-bool isheader(std::string_view line) { return columnsare(line, 2, "COMPONENT OUTPUT"); }
-bool isend(std::string_view line) { return columnsare(line, 2, "END COMPONENT"); }
+bool readcomp_isheader(std::string_view line) { return columnsare(line, 2, "COMPONENT OUTPUT"); }
+bool readcomp_isend(std::string_view line) { return columnsare(line, 2, "END COMPONENT"); }
 
 // One pass over the component block. The counting pass marks the names found; the filling
 // pass resolves the instance lines and stores the rows.
@@ -78,7 +78,7 @@ void readmembers(RunContext& ctx, CompPass& pass, std::string_view name, int m)
     std::string line;
     pass.ids.clear();
     auto shortdata = [&] {
-        stoprun(ctx, {" **Format Error while reading " + padto(kItem, 15),
+        stoprun(ctx, {" **Format Error while reading " + padto(kReadcompItem, 15),
                       " **The model file ends inside the members of component " + std::string(rtrim(name)),
                       whereread(ctx, unit)});
     };
@@ -94,7 +94,7 @@ void readmembers(RunContext& ctx, CompPass& pass, std::string_view name, int m)
         for (const std::string& v : values) {
             if (pass.ids.size() == want) break;
             int id = 0;
-            if (!v.empty() && !readint(v, id)) lineerror(ctx, kItem, unit, line, kListingWidth);
+            if (!v.empty() && !readint(v, id)) lineerror(ctx, kReadcompItem, unit, line, kListingWidth);
             pass.ids.push_back(id);
         }
         if (pass.ids.size() == want || slash) return;
@@ -110,14 +110,14 @@ void walkblock(RunContext& ctx, CompPass& pass)
     std::string line, kind, count, next;
     while (true) {
         if (!readrecord(ctx, unit, line, kListingWidth)) return;
-        if (isheader(line)) break;
+        if (readcomp_isheader(line)) break;
     }
     int inst = 0;
     bool inhand = false;  // the line after instance lines is examined without reading
     while (true) {
         if (!inhand && !readrecord(ctx, unit, line, kListingWidth)) return;
         inhand = false;
-        if (isend(line)) return;
+        if (readcomp_isend(line)) return;
         if (isinstline(line)) {
             if (!instances) continue;
             if (debug) ctx.io.write(ctx.units.screen, listdirected({"Calling readinst"}));
@@ -140,10 +140,10 @@ void walkblock(RunContext& ctx, CompPass& pass)
                 pass.found.insert(name);
             }
         }
-        if (!readrecord(ctx, unit, kind, kListingWidth) || isend(kind)) return;
-        if (!readrecord(ctx, unit, count, kListingWidth) || isend(count)) return;
+        if (!readrecord(ctx, unit, kind, kListingWidth) || readcomp_isend(kind)) return;
+        if (!readrecord(ctx, unit, count, kListingWidth) || readcomp_isend(count)) return;
         int m = 0;
-        if (readline(count, {m}).status != LineRead::Status::Full) lineerror(ctx, kItem, unit, count, kListingWidth);
+        if (readline(count, {m}).status != LineRead::Status::Full) lineerror(ctx, kReadcompItem, unit, count, kListingWidth);
         readmembers(ctx, pass, name, m);
         if (!wanted) continue;
         bool node = columnsare(kind, 2, "NODE"), elem = columnsare(kind, 2, "ELEM");
@@ -195,7 +195,7 @@ void emptyrows(CompTab& tab)
     tab.compelem.assign(1, {0, 0, 0});
 }
 
-void screen(RunContext& ctx, std::initializer_list<FArg> items)
+void readcomp_screen(RunContext& ctx, std::initializer_list<FArg> items)
 {
     if (ctx.outopts.diagprt >= 3) ctx.io.write(ctx.units.screen, listdirected(items));
 }
@@ -227,7 +227,7 @@ void countcomp(RunContext& ctx)
 
 void readcomp(RunContext& ctx)
 {
-    screen(ctx, {"Inside readcomp"});
+    readcomp_screen(ctx, {"Inside readcomp"});
     Wanted want = wantednames(ctx);
     CompTab& tab = ctx.model.comptab;
     // Sized from the counting pass, which saw the same lines; element 0 is unused.
@@ -239,7 +239,7 @@ void readcomp(RunContext& ctx)
     tab.compelem.reserve(static_cast<std::size_t>(nelem) + 2);
     emptyrows(tab);
     ctx.io.rewind(ctx.units.model);
-    screen(ctx, {"  Initialized values in readcomp"});
+    readcomp_screen(ctx, {"  Initialized values in readcomp"});
     CompPass pass{want, true, tab, {}, {}};
     walkblock(ctx, pass);
     tab.nnode = static_cast<int>(tab.compnode.size()) - 1;
@@ -258,14 +258,14 @@ void namedcomponents(RunContext& ctx)
     tab = CompTab{};
     bool listing = ctx.cardcounts.modfile != 0 && listingprog(ctx.runcontrol.feaprog);
     if (listing) {
-        screen(ctx, {"Calling countcomp"});
+        readcomp_screen(ctx, {"Calling countcomp"});
         countcomp(ctx);
-        screen(ctx, {"Left countcomp"});
+        readcomp_screen(ctx, {"Left countcomp"});
     }
-    screen(ctx, {"Allocating compnam to ", std::max(tab.ncomp, 1)});
-    screen(ctx, {"Allocating compinst to ", std::max(tab.ncomp, 1)});
-    screen(ctx, {"Allocating compnode to ", std::max(tab.nnode, 1)});
-    screen(ctx, {"Allocating compelem to ", std::max(tab.nelem, 1)});
+    readcomp_screen(ctx, {"Allocating compnam to ", std::max(tab.ncomp, 1)});
+    readcomp_screen(ctx, {"Allocating compinst to ", std::max(tab.ncomp, 1)});
+    readcomp_screen(ctx, {"Allocating compnode to ", std::max(tab.nnode, 1)});
+    readcomp_screen(ctx, {"Allocating compelem to ", std::max(tab.nelem, 1)});
     if (!listing) {
         emptyrows(tab);
         tab.compnam.emplace_back(kNameLen, ' ');
@@ -274,9 +274,9 @@ void namedcomponents(RunContext& ctx)
         tab.compelem.push_back({0, 0, 0});
         return;
     }
-    screen(ctx, {"Calling readcomp"});
+    readcomp_screen(ctx, {"Calling readcomp"});
     readcomp(ctx);
-    screen(ctx, {"Left readcomp"});
+    readcomp_screen(ctx, {"Left readcomp"});
     compreport(ctx);
 }
 

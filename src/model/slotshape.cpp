@@ -13,7 +13,7 @@ namespace {
 
 constexpr int kAperTolParam = 7;  // rparam position of APERTOL
 
-std::vector<ApertureEntry> entries(const ShapeTab& t, int count)
+std::vector<ApertureEntry> slotshape_entries(const ShapeTab& t, int count)
 {
     std::vector<ApertureEntry> out(static_cast<std::size_t>(count));
     for (int i = 1; i <= count; ++i) {
@@ -52,7 +52,7 @@ SurfValue surfvalue(const RunContext& ctx, int slot, double u, double v)
 
 ApertureTables aperturetables(const RunContext& ctx)
 {
-    return {entries(ctx.apertab, ctx.cardcounts.naper), entries(ctx.obsttab, ctx.cardcounts.nobst)};
+    return {slotshape_entries(ctx.apertab, ctx.cardcounts.naper), slotshape_entries(ctx.obsttab, ctx.cardcounts.nobst)};
 }
 
 bool insideaperture(const RunContext& ctx, const ApertureTables& tabs, int slot, const Vec3& vcid, const Vec3& fcid)

@@ -77,3 +77,6 @@ bool setfpmode(const FpMode&) { return false; }
 #endif
 
 }  // namespace marvex
+
+#undef MARVEX_FPMODE_X86
+#undef MARVEX_FPMODE_ARM

@@ -15,33 +15,32 @@
 #include "records/polytype.hpp"
 #include "shapes/productpoly.hpp"
 #include "shapes/radialpoly.hpp"
+#include "common/angles.hpp"
 
 namespace marvex {
 
 namespace {
 
-constexpr double kDegToRad = 0.017453292519943295;
+enum class FitBasisKind { Zernike, Annular, Asphere, XY, Legendre, Chebyshev, FLG, GrazLeg, None };
 
-enum class Kind { Zernike, Annular, Asphere, XY, Legendre, Chebyshev, FLG, GrazLeg, None };
-
-Kind kindof(int t)
+FitBasisKind kindof(int t)
 {
-    if ((t >= 10 && t <= 13) || t == 16 || t == 17 || t == 14 || t == 15) return Kind::Zernike;
-    if (t == 20 || t == 21) return Kind::Annular;
-    if (t >= 30 && t <= 37) return Kind::Asphere;
-    if (t >= 40 && t <= 49) return Kind::XY;
-    if (t == 50 || t == 51) return Kind::Legendre;
-    if (t == 52 || t == 53) return Kind::Chebyshev;
-    if (t == 100 || t == 101) return Kind::FLG;
-    if (t == 150 || t == 151) return Kind::GrazLeg;
-    return Kind::None;
+    if ((t >= 10 && t <= 13) || t == 16 || t == 17 || t == 14 || t == 15) return FitBasisKind::Zernike;
+    if (t == 20 || t == 21) return FitBasisKind::Annular;
+    if (t >= 30 && t <= 37) return FitBasisKind::Asphere;
+    if (t >= 40 && t <= 49) return FitBasisKind::XY;
+    if (t == 50 || t == 51) return FitBasisKind::Legendre;
+    if (t == 52 || t == 53) return FitBasisKind::Chebyshev;
+    if (t == 100 || t == 101) return FitBasisKind::FLG;
+    if (t == 150 || t == 151) return FitBasisKind::GrazLeg;
+    return FitBasisKind::None;
 }
 
 // The evaluator of one slot: per-column constants and the per-point work tables.
 struct Evaluator {
     const FitFamily& fam;
     const std::vector<FitColumn>& cols;
-    Kind kind;
+    FitBasisKind kind;
     int flag;
     int maxn = 0, maxm = 0, maxu = 0, maxv = 0;
     std::vector<double> scale;  // per column: normalisation factor
@@ -59,7 +58,7 @@ struct Evaluator {
         }
         scale.assign(cols.size(), 1.0);
         ridx.assign(cols.size(), 0);
-        if (kind == Kind::Zernike) {
+        if (kind == FitBasisKind::Zernike) {
             zt.size(maxn, maxm);
             for (std::size_t i = 0; i < cols.size(); ++i) {
                 const FitColumn& col = cols[i];
@@ -72,11 +71,11 @@ struct Evaluator {
                 if (flag == 1) scale[i] = col.m == 0 ? std::sqrt(col.n + 1.0) : std::sqrt(2.0 * (col.n + 1.0));
             }
         }
-        if (kind == Kind::Legendre || kind == Kind::GrazLeg || kind == Kind::Chebyshev) {
+        if (kind == FitBasisKind::Legendre || kind == FitBasisKind::GrazLeg || kind == FitBasisKind::Chebyshev) {
             for (std::size_t i = 0; i < cols.size(); ++i) {
                 const FitColumn& col = cols[i];
                 if (col.n < 0 || col.m < 0) scale[i] = 0.0;
-                else if (flag == 1 && kind != Kind::Chebyshev)
+                else if (flag == 1 && kind != FitBasisKind::Chebyshev)
                     scale[i] = std::sqrt(2.0 * col.n + 1.0) * std::sqrt(2.0 * col.m + 1.0);
                 else if (flag == 1) scale[i] = fam.rn * fam.r2;
             }
@@ -125,7 +124,7 @@ struct Evaluator {
         if (r > 0.0) c = x / r, s = y / r;
         const double rn = fam.rn == 0.0 && fam.type < 50 ? 1.0 : fam.rn;
         switch (kind) {
-        case Kind::Zernike: {
+        case FitBasisKind::Zernike: {
             double rho;
             if (fam.type == polytype::EZRN || fam.type == polytype::EZRN1) {
                 if (fam.r2 == 0.0) return zero(row, stride, gr, gt);
@@ -146,7 +145,7 @@ struct Evaluator {
             }
             return;
         }
-        case Kind::Annular: {
+        case FitBasisKind::Annular: {
             double rho = r / rn;
             angles(c, s);
             for (std::size_t i = 0; i < nc; ++i) {
@@ -156,7 +155,7 @@ struct Evaluator {
             }
             return;
         }
-        case Kind::Asphere: {
+        case FitBasisKind::Asphere: {
             double rho = r / rn;
             angles(c, s);
             for (std::size_t i = 0; i < nc; ++i) {
@@ -170,7 +169,7 @@ struct Evaluator {
             }
             return;
         }
-        case Kind::XY: {
+        case FitBasisKind::XY: {
             int variant = fam.type <= 43 ? fam.type - 40 : 4;
             for (std::size_t i = 0; i < nc; ++i) {
                 const FitColumn& col = cols[i];
@@ -179,14 +178,14 @@ struct Evaluator {
             }
             return;
         }
-        case Kind::Legendre:
-        case Kind::GrazLeg:
-        case Kind::Chebyshev: {
+        case FitBasisKind::Legendre:
+        case FitBasisKind::GrazLeg:
+        case FitBasisKind::Chebyshev: {
             if (fam.rn == 0.0 || fam.r2 == 0.0) return zero(row, stride, gr, gt);
             double u = x / fam.rn, v = y / fam.r2;
             double thdeg = r > 1e-10 ? std::atan2(y, x) / kDegToRad : 0.0;
-            if (kind == Kind::GrazLeg && fam.grazing) u = z / fam.rn, v = thdeg / fam.r2;
-            bool cheb = kind == Kind::Chebyshev;
+            if (kind == FitBasisKind::GrazLeg && fam.grazing) u = z / fam.rn, v = thdeg / fam.r2;
+            bool cheb = kind == FitBasisKind::Chebyshev;
             onedim(u, pu, cheb);
             onedim(v, pv, cheb);
             for (std::size_t i = 0; i < nc; ++i) {
@@ -211,7 +210,7 @@ struct Evaluator {
             }
             return;
         }
-        case Kind::FLG: {
+        case FitBasisKind::FLG: {
             if (fam.rn == 0.0) return zero(row, stride, gr, gt);
             double zeta = z / fam.rn;
             angles(c, s);
@@ -223,7 +222,7 @@ struct Evaluator {
             }
             return;
         }
-        case Kind::None:
+        case FitBasisKind::None:
             return zero(row, stride, gr, gt);
         }
     }

@@ -27,7 +27,7 @@ int effectivem(int type, int m)
 
 namespace {
 
-double atan2z(double y, double x) { return (x == 0.0 && y == 0.0) ? 0.0 : std::atan2(y, x); }
+double fitresidual_atan2z(double y, double x) { return (x == 0.0 && y == 0.0) ? 0.0 : std::atan2(y, x); }
 
 // The family's rule for the partial residuals after term (n, m).
 enum class Partial { None, SetP, SetQ, SetBoth };
@@ -86,7 +86,7 @@ void fitresiduals(int type, int stage, const FitBasis& basis, const FitPoints& p
             double mag, phase = 0.0;
             if (m >= 1) {
                 mag = std::sqrt(A * A + B * B);
-                if (mag > 0.0) phase = atan2z(B, A) * 57.29577951308232 / m;
+                if (mag > 0.0) phase = fitresidual_atan2z(B, A) * 57.29577951308232 / m;
             } else {
                 mag = A;
             }
@@ -279,3 +279,6 @@ void writenodxtrace(ChannelTable& io, int unit, int slot, const FitBasis& basis,
 }
 
 }  // namespace marvex
+
+#undef MARVEX_OMP_SIMD_STATS
+#undef MARVEX_OMP_SIMD

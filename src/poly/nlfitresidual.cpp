@@ -12,14 +12,13 @@
 #include "fitviews/resultsview.hpp"
 #include "shapes/polybasis.hpp"
 #include "surface/gridarrays.hpp"
+#include "common/angles.hpp"
 
 namespace marvex {
 
 namespace {
 
-constexpr double kRadToDeg = 57.29577951308232;
-
-double atan2z(double y, double x) { return (x == 0.0 && y == 0.0) ? 0.0 : std::atan2(y, x); }
+double nlfit_atan2z(double y, double x) { return (x == 0.0 && y == 0.0) ? 0.0 : std::atan2(y, x); }
 
 // Which partial residuals a term sets once its value has been removed.
 struct Milestone {
@@ -60,7 +59,7 @@ void nlmagphase(int type, int m, double a, double b, double& mag, double& phase)
         return;
     }
     mag = std::sqrt(a * a + b * b);
-    if (mag > 1e-20) phase = atan2z(b, a) * kRadToDeg / m;
+    if (mag > 1e-20) phase = nlfit_atan2z(b, a) * kRadToDeg / m;
 }
 
 void nlresidualcase(RunContext& ctx, const NlResidualCase& in, ResultsArray& ra, FitSlotResult& res)

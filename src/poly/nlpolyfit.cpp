@@ -35,7 +35,7 @@ void openscratch(RunContext& ctx, int unit)
         stoprun(ctx, {" **Error: a scratch file can NOT be opened", "   " + why});
 }
 
-[[noreturn]] void singular(RunContext& ctx, int diag)
+[[noreturn]] void nlpolyfit_singular(RunContext& ctx, int diag)
 {
     if (diag > 0)
         reportlines(ctx, {" **Error: Polynomial Coef Matrix Singular", " Trying to fit to high order for # data points"});
@@ -91,7 +91,7 @@ void solvecase(RunContext& ctx, int slot, int diag, double scale, int c, FitSlot
     std::vector<double> vv(static_cast<std::size_t>(n));
     int ierr = 0;
     solvescaled(work.data(), n, n, res.hinv.data(), n, n, ierr, indx.data(), vv.data());
-    if (ierr > 0) singular(ctx, diag);
+    if (ierr > 0) nlpolyfit_singular(ctx, diag);
     Eigen::Map<const Mat> H(res.hmat.data(), n, n);
     Eigen::Map<const Mat> Hi(res.hinv.data(), n, n);
     Mat E = H * Hi;
@@ -119,7 +119,7 @@ void solvecase(RunContext& ctx, int slot, int diag, double scale, int c, FitSlot
     work = res.hmat;
     std::vector<double> x(res.fmat);
     solvescaled(work.data(), n, n, x.data(), 1, n, ierr, indx.data(), vv.data());
-    if (ierr > 0) singular(ctx, diag);
+    if (ierr > 0) nlpolyfit_singular(ctx, diag);
     res.solerr = solcheck(res.hmat.data(), n, n, x.data(), res.fmat.data(), 1);
     if (res.inverr > res.inverrtol) {
         // A check that fails only by the rounding of an ill-conditioned but sound system is

@@ -17,7 +17,7 @@ namespace marvex {
 
 namespace {
 
-void openscratch(RunContext& ctx, int unit)
+void polyfit_openscratch(RunContext& ctx, int unit)
 {
     ctx.io.close(unit);
     std::string why;
@@ -79,8 +79,8 @@ int polyfit(RunContext& ctx, const PolyFitCall& call, const std::vector<PolyFitS
     const UnitTable& u = ctx.units;
     const int diag = set.diagprt;
     if (diag > 0) ctx.io.writelist(u.screen, {"  Begin Polynomial Fit "});
-    openscratch(ctx, u.scr1);
-    if (run.outnodx == 1 && call.stage > 0) openscratch(ctx, u.scr4);
+    polyfit_openscratch(ctx, u.scr1);
+    if (run.outnodx == 1 && call.stage > 0) polyfit_openscratch(ctx, u.scr4);
 
     results.assign(slots.size(), FitSlotResult{});
     if (call.stage <= 0) {
@@ -123,7 +123,7 @@ int polyfit(RunContext& ctx, const PolyFitCall& call, const std::vector<PolyFitS
     if (call.stage != 1 || call.gratings.empty()) return maxterm;
 
     // Second pass: the diffractive data of the gratings.
-    openscratch(ctx, u.scr1);
+    polyfit_openscratch(ctx, u.scr1);
     for (const PolyFitGrating& g : call.gratings) {
         if (g.walked < 0 || g.fitted < 0 || static_cast<std::size_t>(g.walked) >= slots.size() ||
             static_cast<std::size_t>(g.fitted) >= slots.size())

@@ -22,14 +22,14 @@ namespace {
 
 constexpr std::string_view kSubject = "displacements  ";
 
-Vec3 cross(const Vec3& a, const Vec3& b)
+Vec3 listingdisp_cross(const Vec3& a, const Vec3& b)
 {
     return {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
 }
 
 double dot(const Vec3& a, const Vec3& b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
 
-void normalise(Vec3& a)
+void listingdisp_normalise(Vec3& a)
 {
     const double len = std::sqrt(dot(a, a));
     if (len != 0.0)
@@ -80,13 +80,13 @@ void pointframe(double offset, const Vec3& pos, const Vec3& normal, Vec6& v)
     if (offset == 0.0) return;
     const double s = offset;
     Vec3 u{(pos[0] + normal[0]) - pos[0], (pos[1] + normal[1]) - pos[1], (pos[2] + normal[2]) - pos[2]};
-    normalise(u);
+    listingdisp_normalise(u);
     const Vec3 e0 = std::fabs(normal[0]) > 0.9990000128746033 ? Vec3{0.0, 1.0, 0.0} : Vec3{1.0, 0.0, 0.0};
     const Vec3 e{(pos[0] + e0[0]) - pos[0], (pos[1] + e0[1]) - pos[1], (pos[2] + e0[2]) - pos[2]};
-    Vec3 w = cross(u, e);
-    normalise(w);
-    Vec3 x = cross(w, u);
-    normalise(x);
+    Vec3 w = listingdisp_cross(u, e);
+    listingdisp_normalise(w);
+    Vec3 x = listingdisp_cross(w, u);
+    listingdisp_normalise(x);
     const Vec3 t{v[0], v[1], v[2]}, r{v[3], v[4], v[5]};
     const double r1 = dot(x, r), r2 = dot(w, r), r3 = dot(u, r);
     const double t1 = dot(x, t) + s * r2, t2 = dot(w, t) - s * r1, t3 = dot(u, t);

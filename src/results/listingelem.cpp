@@ -19,10 +19,10 @@ namespace marvex {
 
 namespace {
 
-constexpr std::string_view kSubject = "elements       ";
+constexpr std::string_view kListingElemSubject = "elements       ";
 constexpr std::size_t kTypeCap = 1000000;
 
-std::uint64_t pairkey(int a, int b)
+std::uint64_t listingelem_pairkey(int a, int b)
 {
     return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(a)) << 32) | static_cast<std::uint32_t>(b);
 }
@@ -46,36 +46,36 @@ void setmid(ListElem& el, std::initializer_list<int> eidx)
     for (int i : eidx) el.mid[static_cast<std::size_t>(el.m++)] = E(el, i);
 }
 
-enum class Shape { Tet, Prism, Pyramid, Hex };
+enum class ListingElemShape { Tet, Prism, Pyramid, Hex };
 
-Shape brickshape(const ListElem& el)
+ListingElemShape brickshape(const ListElem& el)
 {
     const bool top = N(el, 5) == N(el, 6) && N(el, 6) == N(el, 7) && N(el, 7) == N(el, 8);
-    if (N(el, 3) == N(el, 4) && top) return Shape::Tet;
+    if (N(el, 3) == N(el, 4) && top) return ListingElemShape::Tet;
     if (N(el, 3) == N(el, 4) && N(el, 5) != N(el, 6) && N(el, 6) != N(el, 7) && N(el, 7) == N(el, 8))
-        return Shape::Prism;
-    if (N(el, 3) != N(el, 4) && top) return Shape::Pyramid;
-    return Shape::Hex;
+        return ListingElemShape::Prism;
+    if (N(el, 3) != N(el, 4) && top) return ListingElemShape::Pyramid;
+    return ListingElemShape::Hex;
 }
 
-void brickcorners(ListElem& el, Shape s)
+void brickcorners(ListElem& el, ListingElemShape s)
 {
     switch (s) {
-    case Shape::Tet: setcorners(el, {1, 2, 3, 5}); break;
-    case Shape::Prism: setcorners(el, {1, 2, 3, 5, 6, 7}); break;
-    case Shape::Pyramid: setcorners(el, {1, 2, 3, 4, 5}); break;
-    case Shape::Hex: setcorners(el, {1, 2, 3, 4, 5, 6, 7, 8}); break;
+    case ListingElemShape::Tet: setcorners(el, {1, 2, 3, 5}); break;
+    case ListingElemShape::Prism: setcorners(el, {1, 2, 3, 5, 6, 7}); break;
+    case ListingElemShape::Pyramid: setcorners(el, {1, 2, 3, 4, 5}); break;
+    case ListingElemShape::Hex: setcorners(el, {1, 2, 3, 4, 5, 6, 7, 8}); break;
     }
 }
 
 // The mid-side nodes of a quadratic brick of the given shape, taken from E13..E24.
-void brickmid(ListElem& el, Shape s)
+void brickmid(ListElem& el, ListingElemShape s)
 {
     switch (s) {
-    case Shape::Tet: setmid(el, {13, 14, 16, 21, 22, 23}); break;
-    case Shape::Prism: setmid(el, {13, 14, 16, 21, 22, 23, 17, 18, 20}); break;
-    case Shape::Pyramid: setmid(el, {13, 14, 15, 16, 21, 22, 23, 24}); break;
-    case Shape::Hex: setmid(el, {13, 14, 15, 16, 21, 22, 23, 24, 17, 18, 19, 20}); break;
+    case ListingElemShape::Tet: setmid(el, {13, 14, 16, 21, 22, 23}); break;
+    case ListingElemShape::Prism: setmid(el, {13, 14, 16, 21, 22, 23, 17, 18, 20}); break;
+    case ListingElemShape::Pyramid: setmid(el, {13, 14, 15, 16, 21, 22, 23, 24}); break;
+    case ListingElemShape::Hex: setmid(el, {13, 14, 15, 16, 21, 22, 23, 24, 17, 18, 19, 20}); break;
     }
 }
 
@@ -99,7 +99,7 @@ void quadratictri(ListElem& el)
 
 // One small-field card: the name, then eight fields a line, continuation lines starting
 // with eight blanks.
-void writecard(ChannelTable& io, int unit, std::string_view name, const std::vector<int>& fields)
+void listingelem_writecard(ChannelTable& io, int unit, std::string_view name, const std::vector<int>& fields)
 {
     std::string line = padto(name, 8);
     std::size_t onthis = 0;
@@ -158,7 +158,7 @@ Selections selections(const RunContext& ctx)
     for (int r = 1; r <= tab.nelem; ++r) {
         const auto& row = tab.compelem[static_cast<std::size_t>(r)];
         if (!s.slotnames.count(row[1]) && !s.lensnames.count(row[1])) continue;
-        s.rows[pairkey(row[1], row[2])].push_back(row[0]);
+        s.rows[listingelem_pairkey(row[1], row[2])].push_back(row[0]);
         s.compsof[row[2]].push_back(row[1]);
     }
     for (auto& kv : s.compsof) {
@@ -170,7 +170,7 @@ Selections selections(const RunContext& ctx)
 
 // The tags of the entries that select an element of instance `inst`: ranges whose entry
 // names that instance, and one per matching component row of the named entries.
-void matches(const RunContext& ctx, const Selections& s, bool lens, int eid, int pid, int inst,
+void listingelem_matches(const RunContext& ctx, const Selections& s, bool lens, int eid, int pid, int inst,
              std::vector<int>& tags)
 {
     tags.clear();
@@ -186,7 +186,7 @@ void matches(const RunContext& ctx, const Selections& s, bool lens, int eid, int
         for (int c : comps->second) {
             auto users = names.find(c);
             if (users == names.end()) continue;
-            const std::vector<int>& rowinsts = s.rows.at(pairkey(c, eid));
+            const std::vector<int>& rowinsts = s.rows.at(listingelem_pairkey(c, eid));
             const auto nrows = std::count(rowinsts.begin(), rowinsts.end(), inst);
             for (const auto& [tag, entryinst] : users->second)
                 if (entryinst == inst)
@@ -228,13 +228,13 @@ struct Keeper {
         };
         if (el.cls == 1) {
             for (int j = 0; j < el.nc; ++j) rec.grid(j + 1) = el.corners[static_cast<std::size_t>(j)];
-            matches(ctx, sel, false, eid, pid, inst, tags);
+            listingelem_matches(ctx, sel, false, eid, pid, inst, tags);
             bothslots(rec, ctx.model.keptrecs, cnt.perslot, cnt.total);
             return;
         }
         for (int j = 0; j < el.nc; ++j) rec.grid(j + 1) = el.corners[static_cast<std::size_t>(j)];
         for (int j = 0; j < el.m; ++j) rec.grid(el.nc + j + 1) = el.mid[static_cast<std::size_t>(j)];
-        matches(ctx, sel, true, eid, pid, inst, tags);
+        listingelem_matches(ctx, sel, true, eid, pid, inst, tags);
         for (int tag : tags) {
             const int l = tag / kSelStride;
             rec.at(1) = -l;
@@ -248,7 +248,7 @@ struct Keeper {
         temp.at(4) = pid;
         for (int j = 0; j < el.nc && j < 8; ++j) temp.at(5 + j) = el.corners[static_cast<std::size_t>(j)];
         for (int j = 0; j < el.m; ++j) temp.at(13 + j) = el.mid[static_cast<std::size_t>(j)];
-        matches(ctx, sel, false, eid, pid, inst, tags);
+        listingelem_matches(ctx, sel, false, eid, pid, inst, tags);
         bothslots(temp, ctx.model.temprecs, cnt.tempslot, cnt.temptotal);
     }
 };
@@ -296,7 +296,7 @@ void classifyelem(ListElem& el)
         }
     } else if (in(t, {45, 70, 185, 90, 95, 186})) {
         el.cls = -1;
-        const Shape s = brickshape(el);
+        const ListingElemShape s = brickshape(el);
         brickcorners(el, s);
         if (in(t, {90, 95, 186}) && std::all_of(el.e.begin() + 12, el.e.end(), [](int v) { return v > 0; }))
             brickmid(el, s);
@@ -324,12 +324,12 @@ void elemtype(ChannelTable& io, int unit, const ListElem& el)
         default: return;
         }
         for (int j = 0; j < el.nc; ++j) fields.push_back(el.corners[static_cast<std::size_t>(j)]);
-        writecard(io, unit, name, fields);
+        listingelem_writecard(io, unit, name, fields);
         return;
     }
     if (in(t, {87, 92, 187})) {
         for (int i = 5; i <= 14; ++i) fields.push_back(E(el, i));
-        writecard(io, unit, "CTETRA", fields);
+        listingelem_writecard(io, unit, "CTETRA", fields);
         return;
     }
     switch (el.nc) {
@@ -342,10 +342,10 @@ void elemtype(ChannelTable& io, int unit, const ListElem& el)
     if (in(t, {90, 95, 186})) {
         // The mid-side nodes as listed, whether or not the element has them all.
         ListElem full = el;
-        brickmid(full, el.nc == 4 ? Shape::Tet : el.nc == 6 ? Shape::Prism : Shape::Hex);
+        brickmid(full, el.nc == 4 ? ListingElemShape::Tet : el.nc == 6 ? ListingElemShape::Prism : ListingElemShape::Hex);
         for (int j = 0; j < full.m; ++j) fields.push_back(full.mid[static_cast<std::size_t>(j)]);
     }
-    writecard(io, unit, name, fields);
+    listingelem_writecard(io, unit, name, fields);
 }
 
 void readelemout(RunContext& ctx)
@@ -372,7 +372,7 @@ void readelemout(RunContext& ctx)
         if (!nextline()) return;
         if (columnsare(line, 2, "END TYPE")) break;
         int id = 0, num = 0;
-        if (readline(line, {id, num}).status == LineRead::Status::Bad) lineerror(ctx, kSubject, unit, line, kListingWidth);
+        if (readline(line, {id, num}).status == LineRead::Status::Bad) lineerror(ctx, kListingElemSubject, unit, line, kListingWidth);
         if (++ntypes > kTypeCap) typelimit(ctx, ntypes);
         types[id] = num;
     }
@@ -406,7 +406,7 @@ void readelemout(RunContext& ctx)
             if (part > 0 && !nextline()) return;
             std::vector<FRef> refs;
             for (std::size_t j = 0; j < counts[part]; ++j) refs.emplace_back(el.e[at + j]);
-            if (readline(line, refs).status != LineRead::Status::Full) lineerror(ctx, kSubject, unit, line, kListingWidth);
+            if (readline(line, refs).status != LineRead::Status::Full) lineerror(ctx, kListingElemSubject, unit, line, kListingWidth);
             at += counts[part];
         }
         auto type = types.find(el.e[3]);

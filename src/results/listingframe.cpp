@@ -21,10 +21,10 @@ namespace marvex {
 
 namespace {
 
-constexpr int kParamNodata = 6;
-constexpr int kRparamFsttol = 5;
+constexpr int kListingFrameNodataParam = 6;
+constexpr int kListingFrameFsttolRparam = 5;
 
-std::uint64_t pairkey(int id, int inst)
+std::uint64_t listingframe_pairkey(int id, int inst)
 {
     return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(id)) << 32) | static_cast<std::uint32_t>(inst);
 }
@@ -42,7 +42,7 @@ constexpr CaseWord kWords[] = {
     {listword::kTransient, "TRANSIENT", 6},
 };
 
-bool isend(std::string_view line) { return columnsare(line, 2, "END"); }
+bool listingframe_isend(std::string_view line) { return columnsare(line, 2, "END"); }
 bool istitle1(std::string_view line) { return columnsare(line, 2, "$---"); }
 bool istitle2(std::string_view line) { return columnsare(line, 2, "$$--"); }
 
@@ -96,7 +96,7 @@ void listformaterror(ListFrame& f)
 
 ListHead listheader(ListFrame& f, unsigned accepted)
 {
-    if (isend(f.line)) return ListHead::End;
+    if (listingframe_isend(f.line)) return ListHead::End;
     if (istitle1(f.line)) {
         f.title1 = titleof(f.line);
         return ListHead::Title;
@@ -136,7 +136,7 @@ ListData listdata(ListFrame& f)
             f.inhand = true;
             return ListData::Title;
         }
-        if (isend(f.line)) return ListData::End;
+        if (listingframe_isend(f.line)) return ListData::End;
         if (!isinstline(f.line)) return ListData::Data;
         std::string next;
         int inst = 0;
@@ -235,19 +235,19 @@ ListInstances listinstances(const RunContext& ctx)
     const CardCounts& n = ctx.cardcounts;
     for (int e = 1; e <= n.surdef; ++e) {
         auto ue = static_cast<std::size_t>(e);
-        li.surfrange.insert(pairkey(ctx.surfrange.sid[ue], ctx.surfrange.asmset[ue]));
+        li.surfrange.insert(listingframe_pairkey(ctx.surfrange.sid[ue], ctx.surfrange.asmset[ue]));
     }
     for (int e = 1; e <= n.surdef1; ++e) {
         auto ue = static_cast<std::size_t>(e);
-        li.surfcomp.insert(pairkey(ctx.surfcomp.sid[ue], ctx.surfcomp.asmset[ue]));
+        li.surfcomp.insert(listingframe_pairkey(ctx.surfcomp.sid[ue], ctx.surfcomp.asmset[ue]));
     }
     for (int e = 1; e <= n.lendef; ++e) {
         auto ue = static_cast<std::size_t>(e);
-        li.lensrange.insert(pairkey(ctx.lensrange.lensid[ue], ctx.lensrange.asmset[ue]));
+        li.lensrange.insert(listingframe_pairkey(ctx.lensrange.lensid[ue], ctx.lensrange.asmset[ue]));
     }
     for (int e = 1; e <= n.lendef1; ++e) {
         auto ue = static_cast<std::size_t>(e);
-        li.lenscomp.insert(pairkey(ctx.lenscomp.lensid[ue], ctx.lenscomp.asmset[ue]));
+        li.lenscomp.insert(listingframe_pairkey(ctx.lenscomp.lensid[ue], ctx.lenscomp.asmset[ue]));
     }
     return li;
 }
@@ -260,7 +260,7 @@ void slotpass(const RunContext& ctx, const ListInstances& li, int inst, std::vec
     for (int k = 1; k <= nslot; ++k) {
         auto uk = static_cast<std::size_t>(k);
         const int sel = ctx.surftab.seltype[uk];
-        const std::uint64_t key = pairkey(ctx.surftab.id[uk], inst);
+        const std::uint64_t key = listingframe_pairkey(ctx.surftab.id[uk], inst);
         if (sel >= 1 && sel <= 3) pass[uk] = li.surfrange.count(key) != 0;
         if (sel == 4) pass[uk] = li.surfcomp.count(key) != 0;
     }
@@ -273,7 +273,7 @@ void lenspass(const RunContext& ctx, const ListInstances& li, int inst, bool byk
     if (inst <= 0) return;
     for (int l = 1; l <= nlens; ++l) {
         auto ul = static_cast<std::size_t>(l);
-        const std::uint64_t key = pairkey(ctx.lenstab.id[ul], inst);
+        const std::uint64_t key = listingframe_pairkey(ctx.lenstab.id[ul], inst);
         const bool range = li.lensrange.count(key) != 0, comp = li.lenscomp.count(key) != 0;
         if (!bykind) {
             pass[ul] = range || comp;
@@ -318,7 +318,7 @@ ListSel listselect(const RunContext& ctx, const ListFrame& f, ListReader reader)
 
     const DfCase1& d1 = ctx.dfcase1;
     const DfRange& rg = ctx.dfrange;
-    const double tol = ctx.rparam[kRparamFsttol];
+    const double tol = ctx.rparam[kListingFrameFsttolRparam];
     for (int i = 1; i <= ctx.cardcounts.dfcase1; ++i) {
         auto e = static_cast<std::size_t>(i);
         if (!(d1.lo[e] <= f.subcase && f.subcase <= d1.hi[e])) continue;
@@ -390,7 +390,7 @@ void listmissing(RunContext& ctx, const std::vector<std::int32_t>& ids, std::str
         for (std::size_t j = i; j < std::min(ids.size(), i + 8); ++j) line += fmt_i(ids[j], 9);
         writewarn(ctx, line);
     }
-    if (ctx.iparam[kParamNodata] == 1) return;
+    if (ctx.iparam[kListingFrameNodataParam] == 1) return;
     ctx.io.close(ctx.units.scr1, CloseMode::Delete);
     if (ctx.outopts.diagprt > 0) printwarn(ctx, ctx.units.warn, ctx.units.report);
     const std::string lines[] = {" ", " **FATAL ERROR: Missing nodal data", "   To force execution, use PARAM NODATA  YES"};

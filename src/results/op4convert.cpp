@@ -25,9 +25,9 @@ namespace marvex {
 namespace {
 
 constexpr std::int64_t kMaxColumnWords = 240000000;
-constexpr double kTwoPi = 6.283185307179586;
+constexpr double kOp4TwoPi = 6.283185307179586;
 
-bool startswith(std::string_view s, std::string_view p) { return s.substr(0, p.size()) == p; }
+bool op4_startswith(std::string_view s, std::string_view p) { return s.substr(0, p.size()) == p; }
 
 // Streams one logical record of the current block in chunks; returns its word count, or
 // -1 when the block ended instead.
@@ -54,7 +54,7 @@ void passblock(RunContext& ctx, Op2Stream& s)
     }
 }
 
-void header(RunContext& ctx, Op2Stream& s, std::string& name, std::array<std::int32_t, 7>& trailer,
+void op4_header(RunContext& ctx, Op2Stream& s, std::string& name, std::array<std::int32_t, 7>& trailer,
             const char* what)
 {
     if (IHEADR(ctx, s, name, trailer) != 0)
@@ -67,7 +67,7 @@ std::int64_t gridlist(RunContext& ctx, Op2Stream& s, std::vector<std::int64_t>* 
 {
     std::string name;
     std::array<std::int32_t, 7> trailer{};
-    header(ctx, s, name, trailer, "grid list");
+    op4_header(ctx, s, name, trailer, "grid list");
     std::int64_t count = 0;
     for (std::int64_t rec = 1;; ++rec) {
         std::function<void(const Op2Word*, std::int64_t, std::int64_t)> take;
@@ -131,7 +131,7 @@ void writecase(RunContext& ctx, int out, const Op4Grids& grids, const Op4Cases& 
     pchtitles(ctx.io, out, cases.title[k], cases.subtitle[k], cases.label[k]);
     if (cases.type == 3) {
         pchresult(ctx.io, out, "$EIGENVECTOR    ", 1);
-        double omega = kTwoPi * cases.freq[k];
+        double omega = kOp4TwoPi * cases.freq[k];
         pcheigen(ctx.io, out, omega * omega, cases.number[k]);
     } else {
         pchresult(ctx.io, out, "$DISPLACEMENTS  ", cases.number[k]);
@@ -285,7 +285,7 @@ void readop4txt(RunContext& ctx, int unit, int out, const Op4Grids& grids, const
     }
     if (h.nrow >= 0) stoprun(ctx, {"", "", "  **OP4 format is NOT FORMATTED. Cannot continue"});
     if (h.format.substr(5, 5) != "23.16") stoprun(ctx, {"", "", "  **OP4 format is NOT E23.16. Cannot continue"});
-    if (!startswith(h.name, "UG")) stoprun(ctx, {"", "", "  **OP4 does not contain UG, Cannot continue"});
+    if (!op4_startswith(h.name, "UG")) stoprun(ctx, {"", "", "  **OP4 does not contain UG, Cannot continue"});
     const std::int64_t rows = -static_cast<std::int64_t>(h.nrow);
     const std::int64_t ncol = std::min<std::int64_t>(h.ncol, static_cast<std::int64_t>(cases.number.size()));
     if (rows < 6 * static_cast<std::int64_t>(grids.id.size())) fewrows(ctx, ctx.io.name(unit), rows, grids.id.size());
@@ -336,11 +336,11 @@ void readop4(RunContext& ctx, int code, int selmode, Op2Stream& s, int textunit,
     const std::int64_t ngrid = gridlist(ctx, s, nullptr, 0);
     std::string name;
     std::array<std::int32_t, 7> trailer{};
-    header(ctx, s, name, trailer, "case table");
-    if (startswith(name, "LAMA")) cases.type = 3;
+    op4_header(ctx, s, name, trailer, "case table");
+    if (op4_startswith(name, "LAMA")) cases.type = 3;
     passblock(ctx, s);
     if (cases.type == 3) {
-        header(ctx, s, name, trailer, "block after the eigenvalue table");
+        op4_header(ctx, s, name, trailer, "block after the eigenvalue table");
         passblock(ctx, s);
     }
     std::int64_t ncases = 0;
@@ -390,7 +390,7 @@ void readop4(RunContext& ctx, int code, int selmode, Op2Stream& s, int textunit,
     grids.selected.resize(grids.id.size());
     for (std::size_t j = 0; j < grids.id.size(); ++j) grids.selected[j] = wanted.has(grids.id[j]) ? 1 : 0;
 
-    header(ctx, s, name, trailer, "case table");
+    op4_header(ctx, s, name, trailer, "case table");
     if (cases.type == 1) {
         std::vector<Op2Word> rec(117);
         for (std::size_t k = 0;; ++k) {
@@ -419,7 +419,7 @@ void readop4(RunContext& ctx, int code, int selmode, Op2Stream& s, int textunit,
             }
             if (streamlogical(ctx, s, take) < 0) break;
         }
-        header(ctx, s, name, trailer, "block after the eigenvalue table");
+        op4_header(ctx, s, name, trailer, "block after the eigenvalue table");
         passblock(ctx, s);
     }
 

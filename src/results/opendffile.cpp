@@ -24,7 +24,7 @@ std::string_view lastextension(std::string_view name)
     return name.substr(dot + 1);
 }
 
-[[noreturn]] void notfound(RunContext& ctx, const std::string& name)
+[[noreturn]] void dffile_notfound(RunContext& ctx, const std::string& name)
 {
     if (ctx.reportopen()) {
         ctx.io.write(ctx.units.report, "");
@@ -87,28 +87,28 @@ DfFileOpen opendffile(RunContext& ctx, int n, int mode, std::span<const int> ids
     Op2Stream op2;
     switch (r.dfformat) {
     case kDfOp2:
-        if (!op2open(ctx, op2, file)) notfound(ctx, name);
+        if (!op2open(ctx, op2, file)) dffile_notfound(ctx, name);
         readop2(ctx, mode, op2, converted, r.pchbasic, ids);
         op2close(op2);
         break;
     case kDfOp4:
         ctx.io.close(text);
-        if (!op2open(ctx, op2, file)) notfound(ctx, name);
+        if (!op2open(ctx, op2, file)) dffile_notfound(ctx, name);
         readop4(ctx, 4, 1, op2, 0, converted, ids);
         op2close(op2);
         break;
     case kDfOp4Text:
         ctx.io.close(text);
         ctx.io.close(companion);
-        if (!ctx.io.open(text, file, FileStatus::Old)) notfound(ctx, name);
+        if (!ctx.io.open(text, file, FileStatus::Old)) dffile_notfound(ctx, name);
         ctx.io.rewind(text);
-        if (!op2open(ctx, op2, op4companion(file))) notfound(ctx, name);
+        if (!op2open(ctx, op2, op4companion(file))) dffile_notfound(ctx, name);
         readop4(ctx, 6, 1, op2, text, converted, ids);
         op2close(op2);
         break;
     default:
         ctx.io.close(text);
-        if (!ctx.io.open(text, file, FileStatus::Old)) notfound(ctx, name);
+        if (!ctx.io.open(text, file, FileStatus::Old)) dffile_notfound(ctx, name);
         ctx.io.rewind(text);
         return r;
     }

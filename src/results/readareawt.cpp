@@ -13,7 +13,7 @@ namespace {
 // Whether each slot belongs to `instance`: instance 0 takes every slot; otherwise a slot
 // selected by PROP, ELEM or NODE needs a range entry, one selected by NAME a component
 // entry, with its id and that instance.
-std::vector<char> slotsof(const RunContext& ctx, int instance)
+std::vector<char> areawt_slotsof(const RunContext& ctx, int instance)
 {
     int nslot = ctx.cardcounts.nslot;
     std::vector<char> in(static_cast<std::size_t>(nslot) + 1, instance == 0 ? 1 : 0);
@@ -48,7 +48,7 @@ void readareawt(RunContext& ctx, int mode, GridArrays& g)
     GridIdIndex ix = grididindex(g);
     int nslot = ctx.cardcounts.nslot;
     int instance = 0;
-    std::vector<char> member = slotsof(ctx, 0);
+    std::vector<char> member = areawt_slotsof(ctx, 0);
     std::string raw, line;
     bool have = ctx.io.read(unit, raw);
     while (have) {
@@ -61,7 +61,7 @@ void readareawt(RunContext& ctx, int mode, GridArrays& g)
             int found = lineinst(ctx, last.substr(0, std::min(last.size(), kListingWidth)));
             if (found != 0 && found != instance) {
                 instance = found;
-                member = slotsof(ctx, instance);
+                member = areawt_slotsof(ctx, instance);
             }
             continue;  // the line after the run, if any, is in `raw`
         }

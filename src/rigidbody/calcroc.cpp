@@ -24,7 +24,7 @@ namespace {
 
 constexpr double kDcTiny = static_cast<double>(1.0e-12f);
 
-void header(RunContext& ctx)
+void calcroc_header(RunContext& ctx)
 {
     const int rep = ctx.units.report;
     ctx.io.writelist(ctx.units.screen, {"  Begin 3D dRoC Calc "});
@@ -54,7 +54,7 @@ void calcroc(RunContext& ctx, int nslot, const GridArrays& g, ResultsArray& ra, 
     cr.create(nslot, ndt);
     if (ctx.paramcopy.noroc == 1) return;
     const int diag = ctx.outopts.diagprt;
-    if (diag > 0) header(ctx);
+    if (diag > 0) calcroc_header(ctx);
     const std::array<int, 6> rbf = rbflags(ctx.runcontrol.nseg, ctx.runcontrol.symmtype, ctx.runcontrol.axisym);
     int idx[7], order = 0;
     for (int j = 0; j < 6; ++j)

@@ -14,7 +14,7 @@ namespace {
 
 constexpr std::size_t kCombrbParam = 21;  // PARAM COMBRB: NO 0, YES 1
 
-Vec3 cross(const Vec3& a, const Vec3& b)
+Vec3 combinerb_cross(const Vec3& a, const Vec3& b)
 {
     return {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
 }
@@ -85,7 +85,7 @@ RbGroups combinerb(RunContext& ctx, int nslot, const std::vector<double>& weight
                 const int s = members[j];
                 const Vec6& m = set.at(s, c);
                 Vec6 moved = m;
-                const Vec3 t = cross(Vec3{m[3], m[4], m[5]}, r0[j]);
+                const Vec3 t = combinerb_cross(Vec3{m[3], m[4], m[5]}, r0[j]);
                 for (int q = 0; q < 3; ++q) moved[static_cast<std::size_t>(q)] += t[static_cast<std::size_t>(q)];
                 const Vec6 inmaster = j == 0 ? moved : turnmotion(ctx, vk, st.vcid[static_cast<std::size_t>(s)], moved);
                 for (std::size_t q = 0; q < 6; ++q) acc[q] += weight(s) * inmaster[q];
@@ -96,7 +96,7 @@ RbGroups combinerb(RunContext& ctx, int nslot, const std::vector<double>& weight
                 // The group motion in the member's axes, carried from the master's vertex
                 // to the member's own: T = T(r0) - R x r0.
                 Vec6 own = j == 0 ? acc : turnmotion(ctx, st.vcid[static_cast<std::size_t>(s)], vk, acc);
-                const Vec3 t = cross(Vec3{own[3], own[4], own[5]}, r0[j]);
+                const Vec3 t = combinerb_cross(Vec3{own[3], own[4], own[5]}, r0[j]);
                 for (int q = 0; q < 3; ++q) own[static_cast<std::size_t>(q)] -= t[static_cast<std::size_t>(q)];
                 set.at(s, c) = own;
             }

@@ -13,13 +13,12 @@
 #include "rigidbody/slotranges.hpp"
 #include "shapes/gsurf.hpp"
 #include "surface/gridarrays.hpp"
+#include "common/angles.hpp"
 
 namespace marvex {
 
 namespace {
 
-constexpr double kRadToDeg = 57.29577951308232;
-constexpr double kDegToRad = 0.017453292519943295;
 const double kAxisGuard = static_cast<double>(1.0e-10f);
 
 // Azimuth in degrees of (x, y); 0 on the axis.
@@ -31,7 +30,7 @@ double azimuth(double x, double y)
 
 // The stop of a point that misses its surface: planar (x, y) or axial (z, t) coordinates,
 // the case when the point is a deformed one.
-[[noreturn]] void missstop(RunContext& ctx, int gid, int sid, bool axial, double a, double b, std::int64_t lc)
+[[noreturn]] void defpos_missstop(RunContext& ctx, int gid, int sid, bool axial, double a, double b, std::int64_t lc)
 {
     std::vector<std::string> lines{"", fmt("(' ***Error: Node Id=',I8,' NOT found on SID=',I8)", {gid, sid})};
     if (lc > 0) lines.push_back(fmt("('    Deformed location in loadcase=',I8)", {lc}));
@@ -146,8 +145,8 @@ void defpos(RunContext& ctx, int mode, int pass, int nslot, const GridArrays& g,
                 for (int k = 0; k < 3; ++k) q[k] = P[k] + d[k];
                 ShapeDerivs d0, d1;
                 if (!axial) {
-                    if (gsurf(shape, P[0], P[1], d0) == kShapeOutside) missstop(ctx, gid, sid, false, P[0], P[1], 0);
-                    if (gsurf(shape, q[0], q[1], d1) == kShapeOutside) missstop(ctx, gid, sid, false, q[0], q[1], c);
+                    if (gsurf(shape, P[0], P[1], d0) == kShapeOutside) defpos_missstop(ctx, gid, sid, false, P[0], P[1], 0);
+                    if (gsurf(shape, q[0], q[1], d1) == kShapeOutside) defpos_missstop(ctx, gid, sid, false, q[0], q[1], c);
                     const double delta = d1.z - d0.z;
                     u[0] -= d[0];
                     u[1] -= d[1];
@@ -163,11 +162,11 @@ void defpos(RunContext& ctx, int mode, int pass, int nslot, const GridArrays& g,
                 } else {
                     const double t0 = azimuth(P[0], P[1]);
                     int miss = gsurf(shape, P[2], t0, d0);
-                    if (miss == kShapeOutside) missstop(ctx, gid, sid, true, P[2], t0, 0);
+                    if (miss == kShapeOutside) defpos_missstop(ctx, gid, sid, true, P[2], t0, 0);
                     if (miss == kShapeVertical) edgewarn(ctx, gid, sid, c, P[2], t0);
                     const double t1 = azimuth(q[0], q[1]);
                     miss = gsurf(shape, q[2], t1, d1);
-                    if (miss == kShapeOutside) missstop(ctx, gid, sid, true, q[2], t1, c);
+                    if (miss == kShapeOutside) defpos_missstop(ctx, gid, sid, true, q[2], t1, c);
                     if (miss == kShapeVertical) edgewarn(ctx, gid, sid, c, q[2], t1);
                     const double delta = d1.z - d0.z;
                     const double c1 = std::cos(t1 * kDegToRad), s1 = std::sin(t1 * kDegToRad);

@@ -19,7 +19,7 @@ namespace marvex {
 
 namespace {
 
-void header(RunContext& ctx, bool nl, int mode)
+void droc3d_header(RunContext& ctx, bool nl, int mode)
 {
     const int rep = ctx.units.report;
     ctx.io.writelist(ctx.units.screen, {nl ? "  Begin NL 3D dRoC Calc " : "  Begin 3D dRoC Calc "});
@@ -48,7 +48,7 @@ void drocbody(RunContext& ctx, bool nl, int mode, int nslot, const GridArrays& g
     if (ctx.paramcopy.noroc == 1) return;
     const int diag = ctx.outopts.diagprt;
     if (diag > 0) {
-        header(ctx, nl, mode);
+        droc3d_header(ctx, nl, mode);
         if (!nl) columnheader(ctx.io, ctx.units.report);
     }
     const std::array<int, 4> flags =

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <array>
+#include "common/angles.hpp"
 
 namespace marvex {
 
@@ -17,7 +18,5 @@ bool fitdirection(int dispcomp, int geomtype, const std::array<double, 3>& norma
 // geometry type, SAG the radial direction for every type of 99 and above.
 std::array<double, 3> statsdirection(int dispcomp, int geomtype, const std::array<double, 3>& normal,
                                      double thetadeg, const std::array<double, 3>& fitaxis);
-
-inline constexpr double kDegToRad = 0.017453292519943295;
 
 }  // namespace marvex

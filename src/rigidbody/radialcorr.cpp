@@ -20,7 +20,7 @@ namespace marvex {
 
 namespace {
 
-[[noreturn]] void missstop(RunContext& ctx, int sid, int gid, double x, double y)
+[[noreturn]] void radialcorr_missstop(RunContext& ctx, int sid, int gid, double x, double y)
 {
     const int rep = ctx.units.report;
     if (ctx.reportopen()) {
@@ -75,7 +75,7 @@ void radialcorr(RunContext& ctx, int mode, int nslot, const GridArrays& g, Resul
                 ShapeDerivs d;
                 const bool radial = type >= 99;
                 const double ex = radial ? z : x, ey = radial ? thdeg : y;
-                if (gsurf(shape, ex, ey, d) != kShapeValid) missstop(ctx, sid, g.gridtab[ie][1], ex, ey);
+                if (gsurf(shape, ex, ey, d) != kShapeValid) radialcorr_missstop(ctx, sid, g.gridtab[ie][1], ex, ey);
                 double dz = 0.0, a = 0.0;
                 if (!radial) {
                     if (type == 90) {

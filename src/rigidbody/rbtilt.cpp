@@ -11,14 +11,13 @@
 #include "fitviews/resultsview.hpp"
 #include "rigidbody/slotranges.hpp"
 #include "surface/gridarrays.hpp"
+#include "common/angles.hpp"
 
 namespace marvex {
 
 namespace {
 
-constexpr double kRadToDeg = 57.29577951308232;
-constexpr double kDegToRad = 0.017453292519943295;
-const double kAxisGuard = static_cast<double>(1.0e-10f);
+const double kRbtiltAxisGuard = static_cast<double>(1.0e-10f);
 
 }  // namespace
 
@@ -80,7 +79,7 @@ void nlsubrb(RunContext& ctx, int nslot, const GridArrays& g, ResultsArray& ra, 
                     continue;
                 }
                 double t = 0.0;
-                if (std::sqrt(r[0] * r[0] + r[1] * r[1]) > kAxisGuard && !(r[0] == 0.0 && r[1] == 0.0))
+                if (std::sqrt(r[0] * r[0] + r[1] * r[1]) > kRbtiltAxisGuard && !(r[0] == 0.0 && r[1] == 0.0))
                     t = std::atan2(r[1], r[0]) * kRadToDeg * kDegToRad;
                 u[p9] = -(u[0] * std::cos(t) + u[1] * std::sin(t));
             }

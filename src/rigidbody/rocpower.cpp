@@ -30,7 +30,7 @@ struct CaseFit {
     int count = 0;
 };
 
-void header(RunContext& ctx, bool nl, int mode)
+void rocpower_header(RunContext& ctx, bool nl, int mode)
 {
     const int rep = ctx.units.report;
     ctx.io.writelist(ctx.units.screen, {"  Begin RoC/Pow Calc "});
@@ -183,7 +183,7 @@ void rocpowerbody(RunContext& ctx, bool nl, int mode, int nslot, const GridArray
     cr.create(nslot, ndt);
     if (ctx.paramcopy.noroc > 0) return;
     const int diag = ctx.outopts.diagprt;
-    if (diag > 0) header(ctx, nl, mode);
+    if (diag > 0) rocpower_header(ctx, nl, mode);
     const double wvl = ctx.solreals.wavelength > 0.0 ? ctx.solreals.wavelength : 1.0;
     const std::array<int, 4> flags =
         rocflags(ctx.runcontrol.nseg, ctx.runcontrol.symmtype, ctx.runcontrol.axisym, !nl);

@@ -43,7 +43,7 @@ struct NearList {
     }
 };
 
-int pointcell(double c, double lo, double hi, int n)
+int closest3d_pointcell(double c, double lo, double hi, int n)
 {
     if (n <= 0) return 0;
     double size = (hi - lo) / n;
@@ -63,7 +63,7 @@ int pointcell(double c, double lo, double hi, int n)
 }
 
 // 1 own cell, 2 face or edge neighbour, 3 anything else.
-int passof(const std::array<int, 3>& node, const std::array<int, 3>& p)
+int closest3d_passof(const std::array<int, 3>& node, const std::array<int, 3>& p)
 {
     int same = 0, near = 0;
     for (int a = 0; a < 3; ++a) {
@@ -84,19 +84,19 @@ double distance(const LensNode& n, const std::array<double, 3>& p)
     return std::sqrt(dx * dx + dy * dy + dz * dz);
 }
 
-void equalweights(Closest3dResult& out)
+void closest3d_equalweights(Closest3dResult& out)
 {
     for (int i = 0; i < out.count; ++i) out.weights[static_cast<std::size_t>(i)] = 1.0 / out.count;
 }
 
 // Normalises the weights; when they sum to nothing (all chosen nodes equidistant, or
 // every node on the edge of the chosen set) they become equal.
-void normalise(Closest3dResult& out)
+void closest3d_normalise(Closest3dResult& out)
 {
     double sum = 0.0;
     for (int i = 0; i < out.count; ++i) sum += out.weights[static_cast<std::size_t>(i)];
     if (!(sum > 0.0) || !std::isfinite(sum)) {
-        equalweights(out);
+        closest3d_equalweights(out);
         return;
     }
     for (int i = 0; i < out.count; ++i) out.weights[static_cast<std::size_t>(i)] /= sum;
@@ -113,10 +113,10 @@ void weigh(const NearList& list, const std::vector<LensNode>& nodes,
         for (int i = 0; i < n; ++i)
             if (d(i) < kFar) o = std::max(o, d(i));
         for (int i = 0; i < n; ++i) w(i) = o > 0.0 ? (o - d(i)) / o : 0.0;
-        normalise(out);
+        closest3d_normalise(out);
     } else if (nctype == 1) {
         for (int i = 0; i < n; ++i) w(i) = (d(i) > 1e-20 && d(i) < kFar) ? 1.0 / d(i) : 0.0;
-        normalise(out);
+        closest3d_normalise(out);
     } else if (nctype == 2) {
         std::array<double, 3> S{};
         for (int i = 0; i < n; ++i) {
@@ -130,7 +130,7 @@ void weigh(const NearList& list, const std::vector<LensNode>& nodes,
                 if (S[a] > 0.0) prod *= (S[a] - std::abs(xyz[a] - node.xyz[a])) / S[a];
             w(i) = prod;
         }
-        normalise(out);
+        closest3d_normalise(out);
     }
 }
 
@@ -174,7 +174,7 @@ void closest3d(RunContext& ctx, const LensNodeIndex& index, const LensBox& box, 
     if (trace) ctx.io.write(rep, "(A,I8,3F10.6)", {"  enter closest3d  xs=", pointid, xyz[0], xyz[1], xyz[2]});
 
     std::array<int, 3> p{};
-    for (std::size_t a = 0; a < 3; ++a) p[a] = pointcell(xyz[a], box.min[a], box.max[a], set.ncell[a]);
+    for (std::size_t a = 0; a < 3; ++a) p[a] = closest3d_pointcell(xyz[a], box.min[a], box.max[a], set.ncell[a]);
     if (trace) ctx.io.write(rep, "(A,3I6)", {"  cell location =", p[0], p[1], p[2]});
 
     NearList list(want);
@@ -245,7 +245,7 @@ void closest3d(RunContext& ctx, const LensNodeIndex& index, const LensBox& box, 
         } else {
             for (int pos : members) {
                 const LensNode& n = nodes[static_cast<std::size_t>(pos)];
-                if (hascell(n) && passof(n.cell, p) == 3) visit(pos);
+                if (hascell(n) && closest3d_passof(n.cell, p) == 3) visit(pos);
             }
         }
         // The last pass settles for four nodes when the lens has no more to give.

@@ -9,13 +9,12 @@
 #include "common/fortran_format.hpp"
 #include "run/runcontext.hpp"
 #include "run/stop.hpp"
+#include "common/angles.hpp"
 
 namespace marvex {
 
 namespace {
 
-constexpr double kDegToRad = 0.017453292519943295;
-constexpr double kRadToDeg = 57.29577951308232;
 // The point transforms' small limit is a single-precision 1e-10.
 const double kEpsPoint = static_cast<double>(1e-10f);
 constexpr double kEpsTensor = 1e-6;
@@ -30,13 +29,13 @@ const CordEntry& findsystem(RunContext& ctx, int id, std::string_view text)
 constexpr std::string_view kNotFoundKid = "***COORDINATE SYSTEM NOT FOUND, kid=";
 constexpr std::string_view kNotFoundCid = "***COORDINATE SYSTEM NOT FOUND, CID=";
 
-Vec3 mul(const std::array<double, 9>& m, const Vec3& x)
+Vec3 transforms_mul(const std::array<double, 9>& m, const Vec3& x)
 {
     return {m[0] * x[0] + m[3] * x[1] + m[6] * x[2], m[1] * x[0] + m[4] * x[1] + m[7] * x[2],
             m[2] * x[0] + m[5] * x[1] + m[8] * x[2]};
 }
 
-Vec3 multrans(const std::array<double, 9>& m, const Vec3& x)
+Vec3 transforms_multrans(const std::array<double, 9>& m, const Vec3& x)
 {
     return {m[0] * x[0] + m[1] * x[1] + m[2] * x[2], m[3] * x[0] + m[4] * x[1] + m[5] * x[2],
             m[6] * x[0] + m[7] * x[1] + m[8] * x[2]};
@@ -85,11 +84,11 @@ Vec3 locate(const CordEntry* from, const CordEntry& to, const Vec3& xin)
             x = {xin[0] * std::sin(th) * std::cos(ph), xin[0] * std::sin(th) * std::sin(ph),
                  xin[0] * std::cos(th)};
         }
-        p = mul(from->m, x);
+        p = transforms_mul(from->m, x);
         for (int i = 0; i < 3; ++i) p[i] += from->origin[i];
     }
     Vec3 d{p[0] - to.origin[0], p[1] - to.origin[1], p[2] - to.origin[2]};
-    return multrans(to.m, d);
+    return transforms_multrans(to.m, d);
 }
 
 // Rectangular coordinates in system `to` of a point given in system q (0: basic).
@@ -103,15 +102,15 @@ Vec3 pointin(RunContext& ctx, const CordEntry& to, int q, const Vec3& xq)
 
 void rotatevec(const Mat3& a, const Vec6& v, Vec6& out)
 {
-    Vec3 t = mul(a, Vec3{v[0], v[1], v[2]});
-    Vec3 r = mul(a, Vec3{v[3], v[4], v[5]});
+    Vec3 t = transforms_mul(a, Vec3{v[0], v[1], v[2]});
+    Vec3 r = transforms_mul(a, Vec3{v[3], v[4], v[5]});
     out = {t[0], t[1], t[2], r[0], r[1], r[2]};
 }
 
 void rotatevectrans(const Mat3& a, const Vec6& v, Vec6& out)
 {
-    Vec3 t = multrans(a, Vec3{v[0], v[1], v[2]});
-    Vec3 r = multrans(a, Vec3{v[3], v[4], v[5]});
+    Vec3 t = transforms_multrans(a, Vec3{v[0], v[1], v[2]});
+    Vec3 r = transforms_multrans(a, Vec3{v[3], v[4], v[5]});
     out = {t[0], t[1], t[2], r[0], r[1], r[2]};
 }
 

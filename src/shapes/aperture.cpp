@@ -1,14 +1,12 @@
 // Aperture and obstruction tests.
 #include "shapes/aperture.hpp"
+#include "common/angles.hpp"
 
 #include <cmath>
 
 namespace marvex {
 
 namespace {
-
-constexpr double kDegToRad = 0.017453292519943295;
-constexpr double kRadToDeg = 57.29577951308232;
 
 // The angle condition of the sector shapes (angle 0 at the origin).
 bool inangle(double x, double y, double W, double d2)

@@ -12,12 +12,12 @@
 #include "shapes/polyeval.hpp"
 #include "shapes/polyidx.hpp"
 #include "records/polytype.hpp"
+#include "common/angles.hpp"
 
 namespace marvex {
 
 namespace {
 
-constexpr double kDegToRad = 0.017453292519943295;
 constexpr double kTinyD = 1e-20;
 
 // Adds the prescribed polynomial terms of the surface (walked in list order).

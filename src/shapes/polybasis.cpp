@@ -13,12 +13,11 @@
 #include "records/polytype.hpp"
 #include "shapes/productpoly.hpp"
 #include "shapes/radialpoly.hpp"
+#include "common/angles.hpp"
 
 namespace marvex {
 
 namespace {
-
-constexpr double kDegToRad = 0.017453292519943295;
 
 // cos(m theta), sin(m theta) from cos(theta), sin(theta).
 void multipleangle(int m, double c, double s, double& cm, double& sm)

@@ -26,7 +26,7 @@ int triangularblock(int pos)
     return d;
 }
 
-bool place(int t, int n, int m, int& pos)
+bool polyidx_place(int t, int n, int m, int& pos)
 {
     using namespace polytype;
     if (iszernike(t)) {
@@ -103,7 +103,7 @@ int polyidxsize(int t)
 bool polyidx(int mode, int t, int& n, int& m, int& pos)
 {
     if (mode == 1) {
-        if (place(t, n, m, pos)) return true;
+        if (polyidx_place(t, n, m, pos)) return true;
         pos = kNoPosition;
         return false;
     }

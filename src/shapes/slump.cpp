@@ -10,14 +10,13 @@
 #include "run/transforms.hpp"
 #include "shapes/gsurf.hpp"
 #include "records/polytype.hpp"
+#include "common/angles.hpp"
 
 namespace marvex {
 
 namespace {
 
-constexpr double kDegToRad = 0.017453292519943295;
-constexpr double kRadToDeg = 57.29577951308232;
-constexpr int kMaxPasses = 20;
+constexpr int kSlumpMaxPasses = 20;
 
 // The type of a system of the table (1 when it is missing: transpt reports that).
 int systemtype(const RunContext& ctx, int id)
@@ -110,7 +109,7 @@ void slump(RunContext& ctx, int gid, int cid, int cid2, const Vec3& point, Vec3&
         const double tol = std::abs(surf.roc) * 1e-11 >= 1e-9 ? std::abs(surf.roc) * 1e-11 : 1e-11;
         double e = 0.0, eprev = 0.0;
         for (int pass = 1;; ++pass) {
-            if (pass > kMaxPasses) {
+            if (pass > kSlumpMaxPasses) {
                 std::string l1 = listdirected({"**Error: hit loop limit in slumping"});
                 std::string l2 = listdirected({"**Error: can NOT convert grid =", gid});
                 stoprun(ctx, {l1, l2}, StopTo::Screen);

@@ -20,7 +20,7 @@ namespace {
 
 using V3 = std::array<double, 3>;
 
-V3 cross(const V3& a, const V3& b)
+V3 diffdata_cross(const V3& a, const V3& b)
 {
     return {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
 }
@@ -65,8 +65,8 @@ void diffdata(RunContext& ctx, GridArrays& g)
             const double S = st.grspacing[si];
             for (std::size_t k : rows[si]) {
                 const V3& n = g.gridnorm[k];
-                V3 t = unitornot(cross(n, gv));
-                V3 s = unitornot(cross(t, n));
+                V3 t = unitornot(diffdata_cross(n, gv));
+                V3 s = unitornot(diffdata_cross(t, n));
                 const double O = gv[0] * s[0] + gv[1] * s[1] + gv[2] * s[2];
                 const double deff = std::abs(N * O) > 0.0 ? S / O / N : 0.0;
                 g.gratdata[k] = {s[0], s[1], s[2], deff};

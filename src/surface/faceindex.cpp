@@ -11,7 +11,7 @@ namespace marvex {
 namespace {
 
 // Highest 1-based cell of count n, start lo and size d holding p; 0 when none.
-int cellof(double p, double lo, double hi, int n)
+int faceindex_cellof(double p, double lo, double hi, int n)
 {
     if (n < 1) return 0;
     double d = (hi - lo) / n;
@@ -25,7 +25,7 @@ int cellof(double p, double lo, double hi, int n)
 }
 
 // The pass (1..4) in which the ordered search reaches an element of cell (ex, ey).
-int passof(const FaceSearchState& st, std::int32_t ex, std::int32_t ey)
+int faceindex_passof(const FaceSearchState& st, std::int32_t ex, std::int32_t ey)
 {
     int same = (ex == st.ix) + (ey == st.iy);
     int adj = (std::abs(static_cast<long>(ex) - st.ix) == 1) + (std::abs(static_cast<long>(ey) - st.iy) == 1);
@@ -145,11 +145,11 @@ bool pointcell(const CellBox& box, double px, double py, FaceSearchState& st)
 {
     bool inx = true, iny = true;
     if (box.ncx >= 1) {
-        int i = cellof(px, box.xmin, box.xmax, box.ncx);
+        int i = faceindex_cellof(px, box.xmin, box.xmax, box.ncx);
         if (i > 0) st.ix = i; else inx = false;
     }
     if (box.ncy >= 1) {
-        int i = cellof(py, box.ymin, box.ymax, box.ncy);
+        int i = faceindex_cellof(py, box.ymin, box.ymax, box.ncy);
         if (i > 0) st.iy = i; else iny = false;
     }
     return inx && iny;
@@ -272,7 +272,7 @@ FaceHit facelocate(const FaceIndex& ix, double px, double py, FaceSearchState& s
     int found = 0, tested = 0;
     for (std::int64_t k = ix.start[b]; k < ix.start[b + 1]; ++k) {
         std::size_t e = static_cast<std::size_t>(ix.items[static_cast<std::size_t>(k)]);
-        int p = passof(st, ix.ecell[e][0], ix.ecell[e][1]);
+        int p = faceindex_passof(st, ix.ecell[e][0], ix.ecell[e][1]);
         if (found > 0 && inside && p >= best.pass) continue;  // cannot be reached before the current choice
         ++tested;
         FaceHit h;
@@ -297,7 +297,7 @@ FaceHit facelocatescan(const FaceIndex& ix, double px, double py, FaceSearchStat
     int tested = 0;
     for (int pass = 1; pass <= 4; ++pass) {
         for (std::size_t e = 0; e < ix.usable.size(); ++e) {
-            if (!ix.usable[e] || passof(st, ix.ecell[e][0], ix.ecell[e][1]) != pass) continue;
+            if (!ix.usable[e] || faceindex_passof(st, ix.ecell[e][0], ix.ecell[e][1]) != pass) continue;
             ++tested;
             FaceHit h;
             if (testelement(ix, e, px, py, h)) {

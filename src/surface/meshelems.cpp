@@ -63,20 +63,20 @@ MeshResult faceelements(RunContext& ctx, MeshCall c, int nn, int ne, const Chann
     return out;
 }
 
-MeshResult counted(RunContext& ctx, const MeshCall& c)
+MeshResult meshelems_counted(RunContext& ctx, const MeshCall& c)
 {
     MeshResult n;
     meshaper(ctx, c, n);
     return n;
 }
 
-void lens(RunContext& ctx, int L, const Channels& ch)
+void meshelems_lens(RunContext& ctx, int L, const Channels& ch)
 {
     const auto ul = static_cast<std::size_t>(L);
     const int p = ctx.lenstab.meshid0[ul], v = ctx.lenstab.meshl[ul];
     const int s1 = lensface(ctx, L, 1);
     MeshCall c1 = meshcall(ctx, s1, 0, p, p, p, ctx.surftab.vcid[static_cast<std::size_t>(s1)]);
-    MeshResult n = counted(ctx, c1);
+    MeshResult n = meshelems_counted(ctx, c1);
     checklensids(ctx, L, n.ngrid, n.nelem);
     const int nn = n.ngrid, ne = n.nelem;
     MeshResult f1 = faceelements(ctx, c1, nn, ne, ch);
@@ -111,14 +111,14 @@ void lens(RunContext& ctx, int L, const Channels& ch)
     }
 }
 
-void surface(RunContext& ctx, int s, const Channels& ch)
+void meshelems_surface(RunContext& ctx, int s, const Channels& ch)
 {
     const SurfTab& st = ctx.surftab;
     const auto us = static_cast<std::size_t>(s);
     const bool axial = st.geomtype[us] >= 99 && st.geomtype[us] <= 199;
     const int p = st.meshid0[us];
     MeshCall c = meshcall(ctx, s, 0, p, p, p, axial ? st.fcid[us] : st.vcid[us]);
-    MeshResult n = counted(ctx, c);
+    MeshResult n = meshelems_counted(ctx, c);
     const bool diag = ctx.outopts.diagprt > 0;
     if (diag) {
         reportlines(ctx, {"", "  Begin MESH of SID=" + fmt_i(st.id[us], 8) + "  #Node=" + fmt_i(n.ngrid, 8) + "  #Elem=" +
@@ -141,9 +141,9 @@ void meshelems(RunContext& ctx)
     if (ctx.io.isopen(ctx.units.slmpbdf)) ch.bulk = ctx.units.slmpbdf;
     const CardCounts& cc = ctx.cardcounts;
     for (int L = 1; L <= cc.lens && L <= kLensCap; ++L)
-        if (ctx.lenstab.sel[static_cast<std::size_t>(L)] == kMeshSelection) lens(ctx, L, ch);
+        if (ctx.lenstab.sel[static_cast<std::size_t>(L)] == kMeshSelection) meshelems_lens(ctx, L, ch);
     for (int s = 1; s <= cc.nslot && s <= kSlotCap; ++s)
-        if (ctx.surftab.seltype[static_cast<std::size_t>(s)] == kMeshSelection) surface(ctx, s, ch);
+        if (ctx.surftab.seltype[static_cast<std::size_t>(s)] == kMeshSelection) meshelems_surface(ctx, s, ch);
 }
 
 }  // namespace marvex

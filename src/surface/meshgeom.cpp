@@ -1,5 +1,6 @@
 // Area shares and normals of surface elements.
 #include "surface/meshgeom.hpp"
+#include "common/angles.hpp"
 
 #include <cmath>
 
@@ -7,7 +8,6 @@ namespace marvex {
 
 namespace {
 
-constexpr double kDegToRad = 0.017453292519943295;
 constexpr double kPi = 3.14159265358979323846;
 
 Vec3 sub(const Vec3& a, const Vec3& b)
@@ -15,7 +15,7 @@ Vec3 sub(const Vec3& a, const Vec3& b)
     return {a[0] - b[0], a[1] - b[1], a[2] - b[2]};
 }
 
-Vec3 cross(const Vec3& a, const Vec3& b)
+Vec3 meshgeom_cross(const Vec3& a, const Vec3& b)
 {
     return {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
 }
@@ -107,7 +107,7 @@ void quad4(const std::array<Vec3, kMaxElemNodes>& p, ElemShares& out)
             for (std::size_t i = 0; i < 4; ++i) out.b[i] += shape[i] * det;
         }
     }
-    double area = 0.5 * norm(cross(sub(p[1], p[0]), sub(p[2], p[0]))) + 0.5 * norm(cross(sub(p[2], p[0]), sub(p[3], p[0])));
+    double area = 0.5 * norm(meshgeom_cross(sub(p[1], p[0]), sub(p[2], p[0]))) + 0.5 * norm(meshgeom_cross(sub(p[2], p[0]), sub(p[3], p[0])));
     double bsum = out.b[0] + out.b[1] + out.b[2] + out.b[3];
     // An element standing on edge to the x-y plane has no projected distribution to scale:
     // its true shares stay 0 like its projected ones.
@@ -117,7 +117,7 @@ void quad4(const std::array<Vec3, kMaxElemNodes>& p, ElemShares& out)
     constexpr int nb[4][2] = {{1, 3}, {2, 0}, {3, 1}, {0, 2}};  // (next, previous) corner
     for (std::size_t i = 0; i < 4; ++i) {
         const Vec3& pi = p[i];
-        out.n[i] = unit(cross(sub(p[static_cast<std::size_t>(nb[i][0])], pi), sub(p[static_cast<std::size_t>(nb[i][1])], pi)));
+        out.n[i] = unit(meshgeom_cross(sub(p[static_cast<std::size_t>(nb[i][0])], pi), sub(p[static_cast<std::size_t>(nb[i][1])], pi)));
     }
 }
 
@@ -135,7 +135,7 @@ void elemarea(int n, int flag, const std::array<Vec3, kMaxElemNodes>& p, std::ar
     Vec3 e1, e2;
     for (int k = 0; k < ntri; ++k) {
         edges(p, tri[k], flag, e1, e2);
-        area += 0.5 * norm(cross(e1, e2));
+        area += 0.5 * norm(meshgeom_cross(e1, e2));
     }
     double corner = area / 12.0, mid = n == 6 ? area / 4.0 : area / 6.0;
     for (int k = 0; k < n; ++k) s[static_cast<std::size_t>(k)] = k < ncorner ? corner : mid;
@@ -143,7 +143,7 @@ void elemarea(int n, int flag, const std::array<Vec3, kMaxElemNodes>& p, std::ar
     auto& nv = *normals;
     for (int k = 0; k < ncorner; ++k) {
         edges(p, tri[k], 1, e1, e2);
-        nv[static_cast<std::size_t>(k)] = unit(cross(e1, e2));
+        nv[static_cast<std::size_t>(k)] = unit(meshgeom_cross(e1, e2));
     }
     for (int k = 0; k < ncorner; ++k) {
         const Vec3& c1 = nv[static_cast<std::size_t>(k)];
@@ -182,7 +182,7 @@ void meshgeom(ElemView e, int geomtype, const std::vector<std::array<double, 10>
         }
     }
     if (n == 3) {
-        Vec3 c = cross(sub(p[1], p[0]), sub(p[2], p[0]));
+        Vec3 c = meshgeom_cross(sub(p[1], p[0]), sub(p[2], p[0]));
         double a = norm(c) * 0.5 / 3.0, b = std::fabs(c[2]) * 0.5 / 3.0;
         Vec3 u = unit(c);
         for (std::size_t i = 0; i < 3; ++i) {

@@ -2,6 +2,7 @@
 // hexagons, polar rings (equal radial, arc or area steps), rectangular lattices and unit
 // cylinders, over the whole aperture or over the first sector of a symmetric model.
 #include "surface/meshpattern.hpp"
+#include "common/angles.hpp"
 
 #include <cmath>
 #include <limits>
@@ -11,8 +12,7 @@ namespace marvex {
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
-constexpr double kDegToRad = kPi / 180.0;
+constexpr double kMeshPatternPi = 3.14159265358979323846;
 constexpr std::int64_t kMaxParam = 1000000;  // n and m beyond this would not fit the id range anyway
 constexpr std::int64_t kMaxIds = std::numeric_limits<std::int32_t>::max();
 
@@ -66,7 +66,7 @@ struct Ring {
 };
 
 // Position of point j of a ring; j wraps around a closed ring.
-std::int64_t at(const Ring& r, std::int64_t j, bool closed)
+std::int64_t meshpattern_at(const Ring& r, std::int64_t j, bool closed)
 {
     if (closed) j %= r.count;
     return r.first + j;
@@ -152,7 +152,7 @@ void ringelements(MeshPattern& p, const MeshShape& s, Part part, const std::vect
     const bool closed = part == Part::Whole;
     const Ring& r1 = rings[0];
     const std::int64_t fan = closed ? r1.count : r1.count - 1;
-    for (std::int64_t j = 0; j < fan; ++j) tri(p, 0, at(r1, j, closed), at(r1, j + 1, closed));
+    for (std::int64_t j = 0; j < fan; ++j) tri(p, 0, meshpattern_at(r1, j, closed), meshpattern_at(r1, j + 1, closed));
     const bool hexlike = s.shape == meshcode::kElli || s.shape == meshcode::kHex;
     const bool quads = quadpattern(s.shape);
     for (int k = 2; k <= s.n; ++k) {
@@ -162,16 +162,16 @@ void ringelements(MeshPattern& p, const MeshShape& s, Part part, const std::vect
             for (int sx = 0; sx < sextants(part); ++sx) {
                 for (int t = 0; t < k; ++t) {
                     std::int64_t pi = static_cast<std::int64_t>(sx) * (k - 1) + t, qi = static_cast<std::int64_t>(sx) * k + t;
-                    tri(p, at(in, pi, closed), at(out, qi, closed), at(out, qi + 1, closed));
-                    if (t < k - 1) tri(p, at(out, qi + 1, closed), at(in, pi + 1, closed), at(in, pi, closed));
+                    tri(p, meshpattern_at(in, pi, closed), meshpattern_at(out, qi, closed), meshpattern_at(out, qi + 1, closed));
+                    if (t < k - 1) tri(p, meshpattern_at(out, qi + 1, closed), meshpattern_at(in, pi + 1, closed), meshpattern_at(in, pi, closed));
                 }
             }
             continue;
         }
         const std::int64_t spokes = closed ? in.count : in.count - 1;
         for (std::int64_t j = 0; j < spokes; ++j) {
-            std::int64_t pj = at(in, j, closed), pn = at(in, j + 1, closed);
-            std::int64_t qj = at(out, j, closed), qn = at(out, j + 1, closed);
+            std::int64_t pj = meshpattern_at(in, j, closed), pn = meshpattern_at(in, j + 1, closed);
+            std::int64_t qj = meshpattern_at(out, j, closed), qn = meshpattern_at(out, j + 1, closed);
             if (quads) {
                 quad(p, pj, qj, qn, pn);
             } else {
@@ -344,11 +344,11 @@ std::vector<double> ringradii(const MeshShape& s)
                 double z = std::abs(R) - k * h / n;
                 v = std::sqrt(std::max(0.0, R * R - z * z));
             } else {
-                v = std::sqrt(k * (kPi * a * a / n) / kPi);
+                v = std::sqrt(k * (kMeshPatternPi * a * a / n) / kMeshPatternPi);
             }
             break;
         case meshcode::kPolarqa:
-            v = std::sqrt(k * (kPi * a * a / n) / kPi);
+            v = std::sqrt(k * (kMeshPatternPi * a * a / n) / kMeshPatternPi);
             break;
         case meshcode::kPolartc:
             if (curved) {

@@ -21,9 +21,9 @@ namespace marvex {
 
 namespace {
 
-constexpr int kOutmeshParam = 12;
+constexpr int kMeshsurfsOutmeshParam = 12;
 
-struct Listing {
+struct MeshsurfsListing {
     int unit = 0;
 };
 
@@ -32,14 +32,14 @@ double listed(double v)
     return std::abs(v) < 1e-9 ? 0.0 : v;
 }
 
-void header(ChannelTable& io, const Listing& l, const std::string& text)
+void meshsurfs_header(ChannelTable& io, const MeshsurfsListing& l, const std::string& text)
 {
     if (l.unit > 0) io.write(l.unit, "$ " + text);
 }
 
 // The node record of a grid at p (rectangular, in system from) for owner `owner`, with
 // coordinates in vcid and fcid; listed in the vertex frame.
-void record(RunContext& ctx, const Listing& l, int owner, int gid, int cp, int vcid, int fcid, int from, const Vec3& p)
+void record(RunContext& ctx, const MeshsurfsListing& l, int owner, int gid, int cp, int vcid, int fcid, int from, const Vec3& p)
 {
     NodeRec rec;
     rec.i = {owner, gid, cp, cp, vcid};
@@ -79,7 +79,7 @@ void resetslump(RunContext& ctx, int slot)
 }
 
 // The grids of one face (or surface) from the mesher, flat in the face's fit frame.
-MeshResult facegrids(RunContext& ctx, int slot, int gid0, int nn, const Listing& l)
+MeshResult facegrids(RunContext& ctx, int slot, int gid0, int nn, const MeshsurfsListing& l)
 {
     const auto s = static_cast<std::size_t>(slot);
     MeshCall c = meshcall(ctx, slot, 1, gid0, gid0, gid0, ctx.surftab.fcid[s]);
@@ -93,7 +93,7 @@ MeshResult facegrids(RunContext& ctx, int slot, int gid0, int nn, const Listing&
     return out;
 }
 
-MeshResult counted(RunContext& ctx, int slot, int gid0)
+MeshResult meshsurfs_counted(RunContext& ctx, int slot, int gid0)
 {
     const auto s = static_cast<std::size_t>(slot);
     MeshResult n;
@@ -104,7 +104,7 @@ MeshResult counted(RunContext& ctx, int slot, int gid0)
 // The face or surface pass: every grid slumped onto the slot's surface (written to the
 // slumped model except in SOL MESH) and recorded for the slot. Returns the slumped points
 // in the slot's fit frame.
-std::vector<Vec3> facepass(RunContext& ctx, int slot, const MeshResult& mesh, const Listing& l)
+std::vector<Vec3> facepass(RunContext& ctx, int slot, const MeshResult& mesh, const MeshsurfsListing& l)
 {
     const SurfTab& st = ctx.surftab;
     const auto s = static_cast<std::size_t>(slot);
@@ -125,32 +125,32 @@ std::vector<Vec3> facepass(RunContext& ctx, int slot, const MeshResult& mesh, co
     return points;
 }
 
-void lens(RunContext& ctx, int L, const Listing& l)
+void meshsurfs_lens(RunContext& ctx, int L, const MeshsurfsListing& l)
 {
     const auto ul = static_cast<std::size_t>(L);
     const int p = ctx.lenstab.meshid0[ul], v = ctx.lenstab.meshl[ul];
     const SurfTab& st = ctx.surftab;
 
     const int s1 = lensface(ctx, L, 1);
-    MeshResult n = counted(ctx, s1, p);
+    MeshResult n = meshsurfs_counted(ctx, s1, p);
     checklensids(ctx, L, n.ngrid, n.nelem);
     const int nn = n.ngrid;
     MeshResult g1 = facegrids(ctx, s1, p, nn, l);
     resetslump(ctx, s1);
-    header(ctx.io, l, "begin surf1 of lens");
+    meshsurfs_header(ctx.io, l, "begin surf1 of lens");
     std::vector<Vec3> p1 = facepass(ctx, s1, g1, l);
 
     const int s2 = lensface(ctx, L, 2);
     MeshResult g2 = facegrids(ctx, s2, p + gridlayers(ctx, L) * nn, nn, l);
     resetslump(ctx, s2);
-    header(ctx.io, l, "begin surf2 of lens");
+    meshsurfs_header(ctx.io, l, "begin surf2 of lens");
     std::vector<Vec3> p2 = facepass(ctx, s2, g2, l);
 
     const auto u1 = static_cast<std::size_t>(s1), u2 = static_cast<std::size_t>(s2);
     const int vcid1 = st.vcid[u1], fcid1 = st.fcid[u1], fcid2 = st.fcid[u2];
-    header(ctx.io, l, "begin surf1B of lens");
+    meshsurfs_header(ctx.io, l, "begin surf1B of lens");
     for (std::size_t i = 0; i < p1.size(); ++i) record(ctx, l, -L, g1.gid[i], fcid1, vcid1, fcid1, fcid1, p1[i]);
-    header(ctx.io, l, "begin surf2B of lens");
+    meshsurfs_header(ctx.io, l, "begin surf2B of lens");
     for (std::size_t i = 0; i < p2.size(); ++i) {
         record(ctx, l, -L, g2.gid[i], fcid2, vcid1, fcid1, fcid2, p2[i]);
         Vec3 out{}, nat{};
@@ -158,7 +158,7 @@ void lens(RunContext& ctx, int L, const Listing& l)
         p2[i] = out;
     }
     if (v < 2) return;
-    header(ctx.io, l, "begin interior of lens");
+    meshsurfs_header(ctx.io, l, "begin interior of lens");
     for (int k = 2; k <= v; ++k) {
         const double f = static_cast<double>(k - 1) / v;
         for (std::size_t i = 0; i < p1.size() && i < p2.size(); ++i) {
@@ -169,12 +169,12 @@ void lens(RunContext& ctx, int L, const Listing& l)
     }
 }
 
-void surface(RunContext& ctx, int s, const Listing& l)
+void meshsurfs_surface(RunContext& ctx, int s, const MeshsurfsListing& l)
 {
     const SurfTab& st = ctx.surftab;
     const auto us = static_cast<std::size_t>(s);
     const int p = st.meshid0[us];
-    MeshResult n = counted(ctx, s, p);
+    MeshResult n = meshsurfs_counted(ctx, s, p);
     if (ctx.outopts.diagprt > 3)
         reportlines(ctx, {"", " mesh surf count  grid: mgid=" + fmt_i(n.ngrid, 5) + " meid=" + fmt_i(n.nelem, 5)});
     MeshResult g = facegrids(ctx, s, p, n.ngrid, l);
@@ -182,7 +182,7 @@ void surface(RunContext& ctx, int s, const Listing& l)
         reportlines(ctx, {"  Done  MESH of SID=" + fmt_i(st.id[us], 8) + "  #Node=" + fmt_i(n.ngrid, 8)});
         ctx.io.writelist(ctx.units.screen, {"  Number of Nodes Meshed         =", n.ngrid});
     }
-    header(ctx.io, l, "begin surfid=" + fmt_i(st.id[us], 8));
+    meshsurfs_header(ctx.io, l, "begin surfid=" + fmt_i(st.id[us], 8));
     resetslump(ctx, s);
     facepass(ctx, s, g, l);
 }
@@ -191,13 +191,13 @@ void surface(RunContext& ctx, int s, const Listing& l)
 
 void meshsurfs(RunContext& ctx)
 {
-    Listing l;
-    if (ctx.iparam[kOutmeshParam] == 1 && ctx.io.isopen(ctx.units.meshtxt)) l.unit = ctx.units.meshtxt;
+    MeshsurfsListing l;
+    if (ctx.iparam[kMeshsurfsOutmeshParam] == 1 && ctx.io.isopen(ctx.units.meshtxt)) l.unit = ctx.units.meshtxt;
     const CardCounts& cc = ctx.cardcounts;
     for (int L = 1; L <= cc.lens && L <= kLensCap; ++L)
-        if (ctx.lenstab.sel[static_cast<std::size_t>(L)] == kMeshSelection) lens(ctx, L, l);
+        if (ctx.lenstab.sel[static_cast<std::size_t>(L)] == kMeshSelection) meshsurfs_lens(ctx, L, l);
     for (int s = 1; s <= cc.nslot && s <= kSlotCap; ++s)
-        if (ctx.surftab.seltype[static_cast<std::size_t>(s)] == kMeshSelection) surface(ctx, s, l);
+        if (ctx.surftab.seltype[static_cast<std::size_t>(s)] == kMeshSelection) meshsurfs_surface(ctx, s, l);
 }
 
 }  // namespace marvex

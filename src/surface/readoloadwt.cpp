@@ -13,7 +13,7 @@ namespace marvex {
 
 namespace {
 
-constexpr std::size_t kWidth = 80;
+constexpr std::size_t kOloadwtWidth = 80;
 
 bool starts(std::string_view line, std::string_view head)
 {
@@ -45,7 +45,7 @@ void readoloadwt(RunContext& ctx, int mode, GridArrays& g)
     std::string raw;
     auto next = [&](std::string& out) {
         if (!ctx.io.read(unit, raw)) return false;
-        out = raw.substr(0, std::min(raw.size(), kWidth));
+        out = raw.substr(0, std::min(raw.size(), kOloadwtWidth));
         return true;
     };
     std::string line;

@@ -29,7 +29,7 @@ namespace {
 constexpr int kCenter = 1, kCentroid = 2;  // origin options of SUROFF/SEGOFF
 constexpr int kCreatedFrame = 3;           // offset kind of a slot that needs a created system
 
-void writecard(ChannelTable& io, int unit, const std::vector<std::string>& card)
+void segcoords_writecard(ChannelTable& io, int unit, const std::vector<std::string>& card)
 {
     for (const std::string& l : card) io.write(unit, l);
 }
@@ -110,13 +110,13 @@ void segcoords(RunContext& ctx, GridArrays& g)
             ctx.io.write(ctx.units.report, "");
             ctx.io.write(ctx.units.report, "  Marvex created Coord Sys for SID=" + fmt_i(sid, 8) + "  rel to VCID");
             ctx.io.write(ctx.units.report, zposition(origin, "  "));
-            writecard(ctx.io, ctx.units.report, card);
+            segcoords_writecard(ctx.io, ctx.units.report, card);
         }
         if (cards) {
             ctx.io.write(ctx.units.cordrel, "");
             ctx.io.write(ctx.units.cordrel, "$Marvex created Coord Sys for SID=" + fmt_i(sid, 8) + "  rel to VCID");
             ctx.io.write(ctx.units.cordrel, zposition(origin, "$"));
-            writecard(ctx.io, ctx.units.cordrel, card);
+            segcoords_writecard(ctx.io, ctx.units.cordrel, card);
             Vec3 bA{}, bB{}, bC{}, nat{};
             transpt(ctx, 0, vcid, A, bA, nat);
             transpt(ctx, 0, vcid, B, bB, nat);
@@ -124,7 +124,7 @@ void segcoords(RunContext& ctx, GridArrays& g)
             ctx.io.write(ctx.units.cordabs, "");
             ctx.io.write(ctx.units.cordabs, "$Marvex created Coord Sys for SID=" + fmt_i(sid, 8) + "  rel to Basic");
             ctx.io.write(ctx.units.cordabs, zposition(origin, "$"));
-            writecard(ctx.io, ctx.units.cordabs, cordcardlarge("CORD2R* ", newid, 0, bA, bB, bC));
+            segcoords_writecard(ctx.io, ctx.units.cordabs, cordcardlarge("CORD2R* ", newid, 0, bA, bB, bC));
         }
 
         // The new table entry: origin O + T·A and matrix T·R in basic.

@@ -46,7 +46,7 @@ constexpr Edge kTriEdges[] = {{1, 2, 4}, {2, 3, 5}, {3, 1, 6}};
 constexpr Edge kQuadEdges[] = {{1, 2, 5}, {2, 3, 6}, {3, 4, 7}, {4, 1, 8}};
 
 // Number of corners of a record of b nodes.
-int cornercount(int b, bool axisym)
+int surf3d_cornercount(int b, bool axisym)
 {
     switch (b) {
     case 4: case 10: return 4;
@@ -106,7 +106,7 @@ void surf3delem(RunContext& ctx, int s, const std::unordered_set<std::uint64_t>&
     face = ElemRec{};
     const bool axisym = ctx.runcontrol.axisym == 1;
     const int b = std::clamp(solid.nn(), 0, 20);
-    const int c = std::min(cornercount(b, axisym), 20);
+    const int c = std::min(surf3d_cornercount(b, axisym), 20);
 
     std::vector<int> found;
     bool edges = false;

@@ -23,11 +23,11 @@ namespace marvex {
 
 namespace {
 
-constexpr double kBig = 1e20;
+constexpr double kSurfgeomBig = 1e20;
 constexpr int kConic = 1;
 constexpr int kMaxSpherePasses = 10;
 
-const std::string kRule = "  " + std::string(78, '-');
+const std::string kSurfgeomRule = "  " + std::string(78, '-');
 
 // The statistics of one slot: eleven quantities (r, theta, x, y, z in VCID, the geometry
 // error, r, theta, x, y, z in FCID), each with its maximum, minimum and weighted sum.
@@ -36,8 +36,8 @@ struct SlotStats {
     int count = 0;
     SlotStats()
     {
-        max.fill(-kBig);
-        min.fill(kBig);
+        max.fill(-kSurfgeomBig);
+        min.fill(kSurfgeomBig);
         sum.fill(0.0);
     }
     void add(const std::array<double, 11>& v, double w)
@@ -235,7 +235,7 @@ void slotradii(RunContext& ctx, GridArrays& g, const std::vector<std::vector<std
         if (rows[ss].size() < 2) {
             g.aperrmin[ss] = 0.0;
         } else {
-            g.aperrmin[ss] = kBig;
+            g.aperrmin[ss] = kSurfgeomBig;
             for (std::size_t k : rows[ss])
                 if (g.gridwt[k][0] > 0.0) g.aperrmin[ss] = std::min(g.aperrmin[ss], g.gridxyz[k][8]);
         }
@@ -327,7 +327,7 @@ void surfgeom(RunContext& ctx, const ElemTable& elemtab, GridArrays& g)
 
     if (diag > 0) {
         rep.line("");
-        rep.line(kRule);
+        rep.line(kSurfgeomRule);
         rep.line("");
         rep.fmtline("(2X,A,I8,A,I8)", {"Total Number Nodes    = ", static_cast<std::int64_t>(ngt), "     Limit =", g.ngrid});
         for (int s = 1; s <= nslot; ++s)
@@ -354,8 +354,8 @@ void surfgeom(RunContext& ctx, const ElemTable& elemtab, GridArrays& g)
             st.dscale[sn] = m != 0.0 ? 2.0 * v.value / m : 0.0;
         }
 
-        g.nodemax[sn].fill(-kBig);
-        g.nodemin[sn].fill(kBig);
+        g.nodemax[sn].fill(-kSurfgeomBig);
+        g.nodemin[sn].fill(kSurfgeomBig);
         SlotStats stats;
         const SurfShape shape = slotshape(ctx, N);
         const double offset = st.nodeoffset[sn];
@@ -407,7 +407,7 @@ void surfgeom(RunContext& ctx, const ElemTable& elemtab, GridArrays& g)
         if (t == kConic) {
             if (diag > 3) {
                 rep.line("");
-                rep.line(kRule);
+                rep.line(kSurfgeomRule);
                 rep.line("");
                 rep.fmtline("(2X,A,A,A2,A)", {"Best Sphere Calculation", "(FE Units=", ctx.unitnames[0], ")"});
                 rep.line("     SID  = SurfaceID");

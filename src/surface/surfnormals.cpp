@@ -19,19 +19,19 @@
 #include "model/slotshape.hpp"
 #include "shapes/gsurf.hpp"
 #include "surface/meshgeom.hpp"
+#include "common/angles.hpp"
 
 namespace marvex {
 
 namespace {
 
-constexpr int kFea = 90;
-constexpr double kDegToRad = 0.017453292519943295;
-const std::string kRule = "  " + std::string(78, '-');
+constexpr int kSurfnormalsFea = 90;
+const std::string kSurfnormalsRule = "  " + std::string(78, '-');
 
-double norm(const Vec3& a) { return std::sqrt(a[0] * a[0] + a[1] * a[1] + a[2] * a[2]); }
-Vec3 unit(const Vec3& a)
+double surfnormals_norm(const Vec3& a) { return std::sqrt(a[0] * a[0] + a[1] * a[1] + a[2] * a[2]); }
+Vec3 surfnormals_unit(const Vec3& a)
 {
-    double l = norm(a);
+    double l = surfnormals_norm(a);
     return l > 0.0 ? Vec3{a[0] / l, a[1] / l, a[2] / l} : a;
 }
 
@@ -52,7 +52,7 @@ void feanormals(RunContext& ctx, const ElemTable& elemtab, const std::vector<std
             if (!valid) continue;
             // True area shares and corner normals of the element (three-, four-, six- and
             // eight-node shells; other node counts give zero shares and add nothing).
-            meshgeom(e, kFea, g.gridxyz, 0, sh);
+            meshgeom(e, kSurfnormalsFea, g.gridxyz, 0, sh);
             for (int j = 1; j <= nn; ++j) {
                 auto jj = static_cast<std::size_t>(j - 1);
                 double a = sh.a[jj];
@@ -64,7 +64,7 @@ void feanormals(RunContext& ctx, const ElemTable& elemtab, const std::vector<std
     }
     for (std::size_t k : rows) {
         Vec3 v = g.gridnorm[k];
-        g.gridnorm[k] = unit(v);
+        g.gridnorm[k] = surfnormals_unit(v);
     }
 }
 
@@ -94,14 +94,14 @@ void surfnormals(RunContext& ctx, const ElemTable& elemtab, GridArrays& g)
     std::vector<std::vector<std::size_t>> elems(static_cast<std::size_t>(nslot) + 1);
     for (std::size_t e = 0; e < elemtab.size(); ++e) {
         const int o = elemtab[e].owner();
-        if (o >= 1 && o <= nslot && st.geomtype[static_cast<std::size_t>(o)] == kFea) elems[static_cast<std::size_t>(o)].push_back(e);
+        if (o >= 1 && o <= nslot && st.geomtype[static_cast<std::size_t>(o)] == kSurfnormalsFea) elems[static_cast<std::size_t>(o)].push_back(e);
     }
 
     for (int a = 1; a <= nslot; ++a) {
         const auto sa = static_cast<std::size_t>(a);
         const int t = st.geomtype[sa];
         if (rows[sa].size() < 2 || t <= 0) continue;
-        if (t == kFea) {
+        if (t == kSurfnormalsFea) {
             feanormals(ctx, elemtab, elems[sa], g, rows[sa], ngt);
             continue;
         }
@@ -131,7 +131,7 @@ void surfnormals(RunContext& ctx, const ElemTable& elemtab, GridArrays& g)
 
     if (diag > 1 && rep) {
         ctx.io.write(report, "");
-        ctx.io.write(report, kRule);
+        ctx.io.write(report, kSurfnormalsRule);
         ctx.io.write(report, "");
         for (std::string_view l : {"S#  = Surface #", "Gid = Grid/Node id", "N1,N2,N3 = Normal to Surface in vcid",
                                    "Ar_wt= Area Weighting = fraction surface area", "RB_wt= Rigid-body Area Weighting"})
@@ -156,7 +156,7 @@ void surfnormals(RunContext& ctx, const ElemTable& elemtab, GridArrays& g)
     }
     if (diag > 1 && rep) {
         ctx.io.write(report, "");
-        ctx.io.write(report, kRule);
+        ctx.io.write(report, kSurfnormalsRule);
         ctx.io.write(report, "");
         for (std::string_view l : {"S#   = Surface #", "VCID = Vertex Coord sys", "FCID = Fitting Coord sys",
                                    "RBCID= Rigid-Body Coord Sys", "Nj   = cosines for Sag in VCID to FCID"})

@@ -17,7 +17,7 @@ namespace marvex {
 
 namespace {
 
-std::uint64_t pairkey(int slot, int gid)
+std::uint64_t surfweights_pairkey(int slot, int gid)
 {
     return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(slot)) << 32) | static_cast<std::uint32_t>(gid);
 }
@@ -164,12 +164,12 @@ void elementshares(Work& w, int col, Take take)
 }
 
 // Equal weights; in the area pass the entries added only for a rigid-body node set keep 0.
-void equalweights(Work& w, int s, int col, const std::unordered_set<std::uint64_t>* rbset)
+void surfweights_equalweights(Work& w, int s, int col, const std::unordered_set<std::uint64_t>* rbset)
 {
     auto us = static_cast<std::size_t>(s);
     for (std::size_t r = w.first[us]; r < w.last[us]; ++r) {
         if (w.g.gridtab[r][0] != s) continue;
-        if (rbset && rbset->contains(pairkey(s, w.g.gridtab[r][1]))) continue;
+        if (rbset && rbset->contains(surfweights_pairkey(s, w.g.gridtab[r][1]))) continue;
         w.g.gridwt[r][static_cast<std::size_t>(col)] = 1.0;
         w.g.slotwt[us][static_cast<std::size_t>(col)] += 1.0;
     }
@@ -210,7 +210,7 @@ void apertureremoval(Work& w, int col, bool rigid)
     }
 }
 
-void normalise(Work& w, int col)
+void surfweights_normalise(Work& w, int col)
 {
     auto uc = static_cast<std::size_t>(col);
     std::vector<double> sum(static_cast<std::size_t>(w.nslot) + 1, 0.0);
@@ -251,16 +251,16 @@ void areapass(Work& w)
     }
     elementshares(w, 0, [&](int s, ElemView) { return w.fitwt(s) == kWtCalc; });
     std::unordered_set<std::uint64_t> rbset;
-    for (const auto& rec : w.ctx.model.rbnoderecs) rbset.insert(pairkey(rec[0], rec[1]));
+    for (const auto& rec : w.ctx.model.rbnoderecs) rbset.insert(surfweights_pairkey(rec[0], rec[1]));
     for (int s = 1; s <= w.nslot; ++s) {
-        if (w.fitwt(s) == kWtEqual) equalweights(w, s, 0, &rbset);
+        if (w.fitwt(s) == kWtEqual) surfweights_equalweights(w, s, 0, &rbset);
         if (w.fitwt(s) == kWtOldfile || w.fitwt(s) == kWtVecfile) fileweights(w, s, 0);
     }
     apertureremoval(w, 0, false);
-    normalise(w, 0);
+    surfweights_normalise(w, 0);
 }
 
-void nodeset(Work& w, int s, const std::unordered_set<std::uint64_t>& named)
+void surfweights_nodeset(Work& w, int s, const std::unordered_set<std::uint64_t>& named)
 {
     auto us = static_cast<std::size_t>(s);
     for (std::size_t r = w.first[us]; r < w.last[us]; ++r) {
@@ -268,7 +268,7 @@ void nodeset(Work& w, int s, const std::unordered_set<std::uint64_t>& named)
         int gid = w.g.gridtab[r][1];
         // A node matched by several ranges or names counts once, so that the slot total is
         // the sum of its weights.
-        if (inrbrange(w, s, gid) || named.contains(pairkey(s, gid))) {
+        if (inrbrange(w, s, gid) || named.contains(surfweights_pairkey(s, gid))) {
             w.g.gridwt[r][1] = 1.0;
             w.g.slotwt[us][1] += 1.0;
         }
@@ -278,7 +278,7 @@ void nodeset(Work& w, int s, const std::unordered_set<std::uint64_t>& named)
 void rigidpass(Work& w)
 {
     std::unordered_set<std::uint64_t> named;
-    for (const auto& p : w.ctx.model.rbnamepairs) named.insert(pairkey(p[0], p[1]));
+    for (const auto& p : w.ctx.model.rbnamepairs) named.insert(surfweights_pairkey(p[0], p[1]));
     for (int s = 1; s <= w.nslot; ++s) {
         auto us = static_cast<std::size_t>(s);
         int opt = w.rbwt(s);
@@ -289,7 +289,7 @@ void rigidpass(Work& w)
             continue;
         }
         if (opt == kWtNode || opt == kWtName) {
-            nodeset(w, s, named);
+            surfweights_nodeset(w, s, named);
             continue;
         }
         if (opt == kWtCalc && w.elemcount(s) == 0) {
@@ -300,7 +300,7 @@ void rigidpass(Work& w)
             w.fitwt(s) = kWtEqual;
             w.rbwt(s) = kWtEqual;
         }
-        if (w.rbwt(s) == kWtEqual) equalweights(w, s, 1, nullptr);
+        if (w.rbwt(s) == kWtEqual) surfweights_equalweights(w, s, 1, nullptr);
         if (w.rbwt(s) == kWtOldfile || w.rbwt(s) == kWtVecfile) fileweights(w, s, 1);
     }
     elementshares(w, 1, [&](int s, ElemView e) {
@@ -312,7 +312,7 @@ void rigidpass(Work& w)
         }
     });
     apertureremoval(w, 1, true);
-    normalise(w, 1);
+    surfweights_normalise(w, 1);
 }
 
 }  // namespace

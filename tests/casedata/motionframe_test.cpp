@@ -16,15 +16,15 @@
 #include "../support/cordentry.hpp"
 #include "../support/stopcapture.hpp"
 
-using namespace marvex;
+namespace marvex {
 
 namespace {
 
-constexpr double kDeg = 0.017453292519943295;
+constexpr double kMotionframeDeg = 0.017453292519943295;
 
 Mat3 rot(double az, double el)
 {
-    const double ca = std::cos(az * kDeg), sa = std::sin(az * kDeg), ce = std::cos(el * kDeg), se = std::sin(el * kDeg);
+    const double ca = std::cos(az * kMotionframeDeg), sa = std::sin(az * kMotionframeDeg), ce = std::cos(el * kMotionframeDeg), se = std::sin(el * kMotionframeDeg);
     // Rz(az) times Rx(el), columns in basic coordinates.
     return {ca, sa, 0, -sa * ce, ca * ce, se, sa * se, -ca * se, ce};
 }
@@ -84,3 +84,5 @@ TEST_F(MotionFrameTest, MissingSystemStopsAsTransvecDoes)
 }
 
 }  // namespace
+
+}  // namespace marvex

@@ -11,10 +11,8 @@
 #include "cases/resultsarray.hpp"
 #include "driver/casephase.hpp"
 
-namespace marvex {
+namespace marvex::testing {
 namespace {
-
-using namespace testing;
 
 // A block whose grid n gives six values that differ in every component and span several
 // decades, so that a value read into the wrong place or with a lost exponent shows.

@@ -9,13 +9,11 @@
 #include "cases/resultsarray.hpp"
 #include "driver/casephase.hpp"
 
-namespace marvex {
+namespace marvex::testing {
 namespace {
 
-using namespace testing;
-
-struct CopyRun : DriverRun {
-    CopyRun(int outnas, int sol = 0)
+struct CaseCopyRun : DriverRun {
+    CaseCopyRun(int outnas, int sol = 0)
     {
         quadmodel(ctx, ds.grids);
         ctx.runcontrol.soltype = static_cast<SolType>(sol);
@@ -30,7 +28,7 @@ struct CopyRun : DriverRun {
 
 TEST(WriteCopyPch, OutnasYesWritesTheCasesAsLoadedInTheSurfaceFrame)
 {
-    CopyRun r(2);
+    CaseCopyRun r(2);
     ASSERT_TRUE(casephase(r.ctx, r.ds));
     resultsphase(r.ctx, r.ds);
     auto lines = DriverRun::lines(r.copyname());
@@ -47,13 +45,13 @@ TEST(WriteCopyPch, OutnasYesWritesTheCasesAsLoadedInTheSurfaceFrame)
 TEST(WriteCopyPch, OnlyYesWritesAndPathIntegrationRunsWriteNothing)
 {
     {
-        CopyRun r(3);  // DEBUG
+        CaseCopyRun r(3);  // DEBUG
         ASSERT_TRUE(casephase(r.ctx, r.ds));
         resultsphase(r.ctx, r.ds);
         EXPECT_FALSE(std::filesystem::exists(r.copyname()));
     }
     {
-        CopyRun r(2, 5);  // DNDT
+        CaseCopyRun r(2, 5);  // DNDT
         ResultsArray ra;
         createresults(r.ctx, ra, r.ds.grids.ngt, 1, 0, resultplanes(r.ctx), 0);
         CaseTab tab;
@@ -64,7 +62,7 @@ TEST(WriteCopyPch, OnlyYesWritesAndPathIntegrationRunsWriteNothing)
 
 TEST(WriteCopyPch, RigidBodyActuatorCaseCarriesItsNegativeId)
 {
-    CopyRun r(2, 1);
+    CaseCopyRun r(2, 1);
     r.ctx.casecnt.ndt = 0;
     r.ctx.casecnt.nat = 1;
     CaseTab tab;

@@ -10,12 +10,10 @@
 #include "../driver/driverfixture.hpp"
 #include "cases/datumfiles.hpp"
 
-namespace marvex {
+namespace marvex::testing {
 namespace {
 
-using namespace testing;
-
-constexpr int kCodev = 1, kZemax = 2, kOslo = 3;
+constexpr int kDatumfilesCodev = 1, kZemax = 2, kDatumfilesOslo = 3;
 
 struct DatumFileRun : DriverRun {
     DatumFileRun()
@@ -36,7 +34,7 @@ const std::string kHeader = "! Optic # =   5    OpticLabel=DATUM   ";
 TEST(DatumFiles, CodeVSequenceHasAllSixLines)
 {
     DatumFileRun r;
-    r.ctx.runcontrol.optprog = kCodev;
+    r.ctx.runcontrol.optprog = kDatumfilesCodev;
     writedatumfiles(r.ctx, 5, kMotion);
     EXPECT_EQ(r.file(1), (std::vector<std::string>{"!", kHeader, "xde S005   1.000000000000000E-03",
                                                    "yde S005  -2.000000000000000E-03",
@@ -50,7 +48,7 @@ TEST(DatumFiles, CodeVSequenceHasAllSixLines)
 TEST(DatumFiles, OsloScriptLeavesOutZeroValues)
 {
     DatumFileRun r;
-    r.ctx.runcontrol.optprog = kOslo;
+    r.ctx.runcontrol.optprog = kDatumfilesOslo;
     writedatumfiles(r.ctx, 5, kMotion);
     EXPECT_EQ(r.file(1), (std::vector<std::string>{"!", kHeader, "DCX( 5, 1.000000000000000E-03);",
                                                    "DCY( 5,-2.000000000000000E-03);",

@@ -14,10 +14,9 @@
 #include "cases/readhitmap.hpp"
 #include "common/fortran_format.hpp"
 
-namespace marvex {
+namespace marvex::testing {
 namespace {
 
-using namespace testing;
 namespace fs = std::filesystem;
 
 struct VizRun : CapRun {

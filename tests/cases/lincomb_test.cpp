@@ -10,10 +10,8 @@
 #include "cases/resultsarray.hpp"
 #include "driver/casephase.hpp"
 
-namespace marvex {
+namespace marvex::testing {
 namespace {
-
-using namespace testing;
 
 constexpr double kFourPiSq = 4.0 * 3.141592653589793 * 3.141592653589793;
 

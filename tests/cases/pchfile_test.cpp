@@ -8,10 +8,8 @@
 #include "casefixture.hpp"
 #include "cases/pchfile.hpp"
 
-namespace marvex {
+namespace marvex::testing {
 namespace {
-
-using namespace testing;
 
 struct ParserRun : DriverRun {
     CaseTab tab;

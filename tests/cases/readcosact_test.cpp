@@ -7,12 +7,10 @@
 #include "cases/readcosact.hpp"
 #include "resulttextfixture.hpp"
 
-namespace marvex {
+namespace marvex::testing {
 namespace {
 
-using namespace testing;
-
-std::array<double, 6> t1(double a) { return {a, 0, 0, 0, 0, 0}; }
+std::array<double, 6> readcosact_t1(double a) { return {a, 0, 0, 0, 0, 0}; }
 
 // Actuator tables: load cases 10, 21 (not selected), 20, then 10 again with grid 101 twice.
 // The output form breaks the page inside the first table of load case 10.
@@ -24,16 +22,16 @@ std::vector<std::string> actfile(bool outform)
     };
     std::vector<std::string> l = {"  COSMOS/M actuator results"};
     append(l, header(10));
-    l.push_back(cosdata(101, t1(1.0)));
+    l.push_back(cosdata(101, readcosact_t1(1.0)));
     if (outform) append(l, {"", "  page header 1", "  page header 2", "  page header 3", "  page header 4", cosheading()});
-    l.push_back(cosdata(102, t1(2.0)));
+    l.push_back(cosdata(102, readcosact_t1(2.0)));
     l.push_back("");
     append(l, header(21));
-    append(l, {cosdata(101, t1(7.0)), ""});
+    append(l, {cosdata(101, readcosact_t1(7.0)), ""});
     append(l, header(20));
-    append(l, {cosdata(101, t1(3.0)), ""});
+    append(l, {cosdata(101, readcosact_t1(3.0)), ""});
     append(l, header(10));
-    append(l, {cosdata(101, t1(0.5)), cosdata(101, t1(0.25))});
+    append(l, {cosdata(101, readcosact_t1(0.5)), cosdata(101, readcosact_t1(0.25))});
     return l;
 }
 
@@ -42,7 +40,7 @@ TEST(ReadCosAct, SelectedLoadCasesBecomeActuatorCases)
     for (bool outform : {false, true}) {
         TextResultsRun r(FeaProg::Cosmos, SolType::Act);
         r.ctx.dffile.cosout = 1;
-        r.results("dist.out", {cosouthdr(1), "  skipped", "  skipped", cosheading(), cosdata(101, t1(1e-3))});
+        r.results("dist.out", {cosouthdr(1), "  skipped", "  skipped", cosheading(), cosdata(101, readcosact_t1(1e-3))});
         r.ctx.actctl.fea = 2;
         r.ctx.cardcounts.afcase = 1;
         r.ctx.afcase.lo[1] = 10;
@@ -74,8 +72,8 @@ TEST(ReadCosAct, TooManyActuatorSetsStop)
         TextResultsRun r(FeaProg::Cosmos, SolType::Act);
         r.ctx.outopts.diagprt = diag;
         r.ctx.actctl.fea = 1;
-        r.ctx.affile.name = r.input("act.lis", {coslisthdr(1), "   Node", cosdata(101, t1(1.0)), coslisthdr(2), "   Node",
-                                                cosdata(101, t1(1.0)), coslisthdr(3), "   Node", cosdata(101, t1(1.0))});
+        r.ctx.affile.name = r.input("act.lis", {coslisthdr(1), "   Node", cosdata(101, readcosact_t1(1.0)), coslisthdr(2), "   Node",
+                                                cosdata(101, readcosact_t1(1.0)), coslisthdr(3), "   Node", cosdata(101, readcosact_t1(1.0))});
         r.ctx.io.open(r.ctx.units.scr2, "", FileStatus::Scratch);
         CaseTab& tab = r.ds.cases.tab;
         createcasetab(r.ctx, tab);

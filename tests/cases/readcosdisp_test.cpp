@@ -6,12 +6,10 @@
 #include "cases/readcosdisp.hpp"
 #include "resulttextfixture.hpp"
 
-namespace marvex {
+namespace marvex::testing {
 namespace {
 
-using namespace testing;
-
-std::array<double, 6> t1(double a, double r1 = 0.0, double r3 = 0.0) { return {a, 0, 0, r1, 0, r3}; }
+std::array<double, 6> readcosdisp_t1(double a, double r1 = 0.0, double r3 = 0.0) { return {a, 0, 0, r1, 0, r3}; }
 
 TEST(ReadCosDisp, ListingFormCollectsLoadCasesAndScalesByTheirSelection)
 {
@@ -27,16 +25,16 @@ TEST(ReadCosDisp, ListingFormCollectsLoadCasesAndScalesByTheirSelection)
     r.results("cases.lis", {
         "  COSMOS/M displacement listing",
         coslisthdr(1), "   Node  X-Disp  Y-Disp",
-        cosdata(101, t1(1.0, 0.0, 0.01)), cosdata(102, t1(2.0)),
+        cosdata(101, readcosdisp_t1(1.0, 0.0, 0.01)), cosdata(102, readcosdisp_t1(2.0)),
         "",  // blank columns 4-7 end the table
         coslisthdr(2), "   Node  X-Disp  Y-Disp",
-        cosdata(101, t1(5.0)),
+        cosdata(101, readcosdisp_t1(5.0)),
         "   Node  X-Disp  Y-Disp",  // a heading line ends the table; what follows is passed over
-        cosdata(103, t1(9.0)),
+        cosdata(103, readcosdisp_t1(9.0)),
         coslisthdr(1), "   Node  X-Disp  Y-Disp",  // the second piece of load case 1
-        cosdata(101, t1(0.5)), cosdata(104, t1(4.0)),
+        cosdata(101, readcosdisp_t1(0.5)), cosdata(104, readcosdisp_t1(4.0)),
         "*** end of page",
-        coslisthdr(3), "   Node", cosdata(101, t1(7.0)),  // not selected
+        coslisthdr(3), "   Node", cosdata(101, readcosdisp_t1(7.0)),  // not selected
     });
     r.run();
     const CaseTab& tab = r.ds.cases.tab;
@@ -74,19 +72,19 @@ TEST(ReadCosDisp, OutputFormReadsEveryPageOfACaseAndNoOtherTable)
     r.results("cases.out", {
         "  COSMOS/M output", notheader, "  skipped", "  skipped",
         cosouthdr(1), "  skipped", "  skipped", "  title of the table", cosheading(),
-        cosdata(101, t1(1.0)), cosdata(102, t1(2.0)),
+        cosdata(101, readcosdisp_t1(1.0)), cosdata(102, readcosdisp_t1(2.0)),
         "",  // a page break followed by a page header of four lines
         "  page header 1", "  page header 2", "  page header 3", "  page header 4", cosheading(),
-        cosdata(103, t1(3.0)),
+        cosdata(103, readcosdisp_t1(3.0)),
         "",  // a page break whose page header repeats the load case
         cosouthdr(1), "  skipped", "  skipped", cosheading(),
-        cosdata(104, t1(4.0)),
+        cosdata(104, readcosdisp_t1(4.0)),
         "",
         cosouthdr(2), "  skipped", "  skipped", "  no heading in this table",
         cosouthdr(3), "  skipped", "  skipped", cosheading(),
-        cosdata(105, t1(5.0)),
+        cosdata(105, readcosdisp_t1(5.0)),
         cosouthdr(4), "  skipped", "  skipped", cosheading(),  // right after a data line
-        cosdata(106, t1(6.0)),  // the table ends at the end of the file
+        cosdata(106, readcosdisp_t1(6.0)),  // the table ends at the end of the file
     });
     r.run();
     ASSERT_EQ(r.ctx.casecnt.ndt, 4);
@@ -132,7 +130,7 @@ TEST(ReadCosDisp, LinesThatCannotBeReadStopNamingTheLine)
     const std::string badvalue = "    101  1.0E-03  2.0E-03  3.0E-03  0.0  0.0  x.0";
     const std::string badheader = fmt("(30X,A)", {"Load        1x"});
     const Row rows[] = {
-        {"short line", {coslisthdr(1), "   Node", cosdata(102, t1(1.0)), shortline}, shortline, 4},
+        {"short line", {coslisthdr(1), "   Node", cosdata(102, readcosdisp_t1(1.0)), shortline}, shortline, 4},
         {"bad value", {coslisthdr(1), "   Node", badvalue}, badvalue, 3},
         {"bad header", {"junk", badheader, "   Node"}, badheader, 2},
     };
@@ -154,7 +152,7 @@ TEST(ReadCosDisp, MissingCoordinateSystemStops)
 {
     TextResultsRun r(FeaProg::Cosmos);
     r.ds.grids.gridtab[1][3] = 99;  // grid 102 gives its results in a system the model lacks
-    r.results("cases.lis", {coslisthdr(1), "   Node", cosdata(101, t1(1.0)), cosdata(102, t1(1.0))});
+    r.results("cases.lis", {coslisthdr(1), "   Node", cosdata(101, readcosdisp_t1(1.0)), cosdata(102, readcosdisp_t1(1.0))});
     r.expectstop([&] { r.run(); });
     EXPECT_TRUE(r.onscreen("***COORDINATE SYSTEM NOT FOUND, CID="));
 }

@@ -7,10 +7,8 @@
 #include "lensfixture.hpp"
 #include "model/cgns_convert.hpp"
 
-namespace marvex {
+namespace marvex::testing {
 namespace {
-
-using namespace testing;
 
 std::string densline(int sid, int node, double dens, double marker)
 {

@@ -13,12 +13,10 @@
 #include "cases/readhitmap.hpp"
 #include "common/fortran_format.hpp"
 
-namespace marvex {
+namespace marvex::testing {
 namespace {
 
-using namespace testing;
-
-double plane(double x, double y) { return 0.01 + 0.002 * x - 0.003 * y; }
+double readhitmap_plane(double x, double y) { return 0.01 + 0.002 * x - 0.003 * y; }
 
 // A 13 x 11 map over x -30..30, y -25..25 (pixel centres 5 apart).
 constexpr int kNx = 13, kNy = 11;
@@ -32,14 +30,14 @@ std::vector<std::string> freevalues(double nodata = 0.0, int nodatafrom = 99)
     int n = 0;
     for (int j = 1; j <= kNy; ++j)
         for (int i = 1; i <= kNx; ++i) {
-            line += fmt("(1X,1PE16.8)", {i >= nodatafrom ? nodata : plane(px(i), py(j))});
+            line += fmt("(1X,1PE16.8)", {i >= nodatafrom ? nodata : readhitmap_plane(px(i), py(j))});
             if (++n % 6 == 0) l.push_back(line), line.clear();
         }
     if (!line.empty()) l.push_back(line);
     return l;
 }
 
-std::vector<std::string> layout(int format)
+std::vector<std::string> readhitmap_layout(int format)
 {
     std::vector<std::string> l;
     switch (format) {
@@ -54,12 +52,12 @@ std::vector<std::string> layout(int format)
         for (int j = 1; j <= kNy; ++j)
             for (int i = 1; i <= kNx; ++i)
                 l.push_back((format == kHitZgarr ? "DATA" + std::to_string(++n) + " " : std::string()) +
-                            fmt("(1PE16.8)", {plane(px(i), py(j))}) + (format == kHitZdat ? " 7 8" : " 9"));
+                            fmt("(1PE16.8)", {readhitmap_plane(px(i), py(j))}) + (format == kHitZdat ? " 7 8" : " 9"));
         return l;
     }
     if (format == kHitXyd) {
         for (int j = 1; j <= kNy; ++j)
-            for (int i = 1; i <= kNx; ++i) l.push_back(fmt("(3(1PE16.8,A))", {px(i), ",", py(j), ",", plane(px(i), py(j)), ""}));
+            for (int i = 1; i <= kNx; ++i) l.push_back(fmt("(3(1PE16.8,A))", {px(i), ",", py(j), ",", readhitmap_plane(px(i), py(j)), ""}));
         return l;
     }
     for (const std::string& s : freevalues()) l.push_back(s);
@@ -87,7 +85,7 @@ TEST(ReadHitMap, EveryLayoutOfAPlaneComesBackAtTheNodes)
 {
     for (int format : {kHitGrdint, kHitOasis, kHitZdat, kHitZgarr, kHitCsv, kHitXyd}) {
         HitRun r;
-        r.input("map.dat", layout(format));
+        r.input("map.dat", readhitmap_layout(format));
         r.entry(5, format, "map.dat");
         readhitmap(r.ctx, r.tab, r.ds.grids, 1);
         ASSERT_EQ(r.ctx.casecnt.ndt, 1) << format;
@@ -103,7 +101,7 @@ TEST(ReadHitMap, EveryLayoutOfAPlaneComesBackAtTheNodes)
         ASSERT_EQ(rec.size(), 81U) << format;
         for (std::int64_t e = 1; e <= 81; ++e) {
             const auto v = at(rec, 1, e);
-            EXPECT_NEAR(v[2], 2.0 * plane(r.xyz(e)[0], r.xyz(e)[1]), 1e-12) << "layout " << format << " entry " << e;
+            EXPECT_NEAR(v[2], 2.0 * readhitmap_plane(r.xyz(e)[0], r.xyz(e)[1]), 1e-12) << "layout " << format << " entry " << e;
             EXPECT_EQ(v[0], 0.0);
         }
         EXPECT_DOUBLE_EQ(r.ds.grids.gridwt[40][0], 1.0 / 81.0);
@@ -137,20 +135,20 @@ TEST(ReadHitMap, GrdintHeaderGivesGridExtentsNoDataAndScale)
     auto rec = r.records();
     for (std::int64_t e : {1, 20, 60}) {
         const double fi = (r.xyz(e)[0] + X) / dx, fj = (r.xyz(e)[1] - Y) / dy;
-        EXPECT_NEAR(at(rec, 1, e)[2], s * plane(-30 + 5 * fi, -25 + 5 * fj), 1e-12) << e;
+        EXPECT_NEAR(at(rec, 1, e)[2], s * readhitmap_plane(-30 + 5 * fi, -25 + 5 * fj), 1e-12) << e;
     }
 }
 
 TEST(ReadHitMap, NormalComponentActsAlongTheNodeNormal)
 {
     HitRun r;
-    r.input("map.csv", layout(kHitCsv));
+    r.input("map.csv", readhitmap_layout(kHitCsv));
     const std::size_t k = r.entry(1, kHitCsv, "map.csv");
     r.ctx.distinp.hitinp.comp[k] = 1;
     readhitmap(r.ctx, r.tab, r.ds.grids, 1);
     auto rec = r.records();
     const auto& n = r.ds.grids.gridnorm[70];
-    const double v = 2.0 * plane(r.xyz(71)[0], r.xyz(71)[1]);
+    const double v = 2.0 * readhitmap_plane(r.xyz(71)[0], r.xyz(71)[1]);
     EXPECT_NEAR(at(rec, 1, 71)[0], v * n[0], 1e-14);
     EXPECT_NEAR(at(rec, 1, 71)[2], v * n[2], 1e-14);
 }
@@ -158,7 +156,7 @@ TEST(ReadHitMap, NormalComponentActsAlongTheNodeNormal)
 TEST(ReadHitMap, MapsOfOneIdFormOneCase)
 {
     HitRun r;
-    r.input("map.csv", layout(kHitCsv));
+    r.input("map.csv", readhitmap_layout(kHitCsv));
     r.entry(9, kHitCsv, "map.csv", 1.0);
     r.entry(9, kHitCsv, "map.csv", 3.0);
     r.entry(10, kHitCsv, "map.csv", 1.0);
@@ -166,7 +164,7 @@ TEST(ReadHitMap, MapsOfOneIdFormOneCase)
     ASSERT_EQ(r.ctx.casecnt.ndt, 2);
     EXPECT_EQ(r.ctx.casecnt.dhit, 2);
     auto rec = r.records();
-    EXPECT_NEAR(at(rec, 1, 33)[2], 4.0 * plane(r.xyz(33)[0], r.xyz(33)[1]), 1e-12);
+    EXPECT_NEAR(at(rec, 1, 33)[2], 4.0 * readhitmap_plane(r.xyz(33)[0], r.xyz(33)[1]), 1e-12);
 }
 
 TEST(ReadHitMap, NodesWithoutDataLoseTheirDisturbanceWeightOnly)
@@ -273,13 +271,13 @@ TEST(ReadHitMap, BadMapsStopNamingTheFile)
     std::vector<std::string> nodata = {"t", "h"};
     for (const std::string& s : freevalues(32767.0, 1)) nodata.push_back(s);
     std::vector<std::string> shortmap = {"t", "h", "1 2 3"};
-    std::vector<std::string> xyd = layout(kHitXyd);
+    std::vector<std::string> xyd = readhitmap_layout(kHitXyd);
     xyd.push_back("2.5, 2.5, 1.0");  // between pixel centres
     const Bad cases[] = {
         {"header missing", kHitGrdint, {"only the title"}, kNx, "end of file before the header lines"},
         {"zgarr without gdat", kHitZgarr, {"t", "x"}, kNx, "end of file before the header lines"},
         {"no node has data", kHitGrdint, nodata, kNx, "no node of surface 10"},
-        {"centre map of one column", kHitCsv, layout(kHitCsv), 1, "at least 2 pixels"},
+        {"centre map of one column", kHitCsv, readhitmap_layout(kHitCsv), 1, "at least 2 pixels"},
         {"end of file in the values", kHitOasis, shortmap, kNx, "End-of-File before all data read"},
         {"bad value", kHitCsv, {"1 2 x"}, kNx, "HitMap value cannot be read"},
         {"xyd point unused", kHitXyd, xyd, kNx, "NOT all input hitmap data used"},
@@ -298,7 +296,7 @@ TEST(ReadHitMap, BadMapsStopNamingTheFile)
     missing.expectstop([&] { readhitmap(missing.ctx, missing.tab, missing.ds.grids, 1); });
     EXPECT_NE(missing.screen.find("**Error: HitMap file NOT found:"), std::string::npos);
     HitRun nosurf;
-    nosurf.input("map.csv", layout(kHitCsv));
+    nosurf.input("map.csv", readhitmap_layout(kHitCsv));
     const std::size_t k = nosurf.entry(1, kHitCsv, "map.csv");
     nosurf.ctx.distinp.hitinp.sid[k] = 12;
     nosurf.expectstop([&] { readhitmap(nosurf.ctx, nosurf.tab, nosurf.ds.grids, 1); });
@@ -308,7 +306,7 @@ TEST(ReadHitMap, BadMapsStopNamingTheFile)
 TEST(ReadHitMap, XydToleranceOfHalfAPixelFillsNeighbours)
 {
     HitRun r;
-    std::vector<std::string> l = layout(kHitXyd);
+    std::vector<std::string> l = readhitmap_layout(kHitXyd);
     r.input("pts.xyd", l);
     const std::size_t k = r.entry(1, kHitXyd, "pts.xyd");
     r.ctx.distinp.hitinp.param[k] = 0.5;

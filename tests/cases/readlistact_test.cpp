@@ -5,13 +5,11 @@
 
 #include "../results/listingfixture.hpp"
 
-namespace marvex {
+namespace marvex::testing {
 namespace {
 
-using namespace testing;
-
-struct ActRun : ListingRun {
-    ActRun()
+struct ListactRun : ListingRun {
+    ListactRun()
     {
         ctx.runcontrol.soltype = SolType::Act;
         ctx.actctl.fea = 2;
@@ -25,7 +23,7 @@ struct ActRun : ListingRun {
     }
 };
 
-void grids(std::vector<std::string>& l, std::initializer_list<double> values, int skip = 0)
+void readlistact_grids(std::vector<std::string>& l, std::initializer_list<double> values, int skip = 0)
 {
     for (int n = 1; n <= 16; ++n)
         if (n != skip) l.push_back(dataline(100 + n, values));
@@ -35,31 +33,31 @@ std::vector<std::string> actlisting(int skip = 0)
 {
     std::vector<std::string> l = {" Actuator listing", " NODAL DISPLACEMENTS", " $--- ACT 10"};
     append(l, caseheader("LINEAR STATIC", "", 10, 1, 1.0));
-    grids(l, {1e-3, 0, 0, 0, 0, 2e-5}, skip);
+    readlistact_grids(l, {1e-3, 0, 0, 0, 0, 2e-5}, skip);
     l.push_back(" $--- ACT 21");  // outside the AFCASE range
     append(l, caseheader("LINEAR STATIC", "", 21, 1, 1.0));
-    grids(l, {5.0});
+    readlistact_grids(l, {5.0});
     l.push_back(" $--- ACT 12");
     l.push_back(" $$-- harmonic");
     append(l, caseheader("HARMONIC", "COMPLEXMP", 12, 1, 5.0));
     l.push_back(" $INS:Anything");
-    grids(l, {2, 60});
+    readlistact_grids(l, {2, 60});
     l.push_back(" $--- ACT 10 AGAIN");  // the same case id: the first values stand
     append(l, caseheader("LINEAR STATIC", "", 10, 2, 2.0));
-    grids(l, {9.0}, skip);
+    readlistact_grids(l, {9.0}, skip);
     l.push_back(" $--- NOT A CASE WORD");
     append(l, caseheader("STATIC", "", 15, 1, 1.0));
-    grids(l, {7.0});
+    readlistact_grids(l, {7.0});
     l.push_back(" END NODAL DISPLACEMENTS");
     l.push_back(" NODAL DISPLACEMENTS");
     append(l, caseheader("LINEAR STATIC", "", 11, 1, 1.0));
-    grids(l, {7.0});
+    readlistact_grids(l, {7.0});
     return l;
 }
 
 TEST(ReadListAct, BlocksBecomeActuatorCases)
 {
-    ActRun r;
+    ListactRun r;
     r.listing(actlisting(), 17, "act.lis");
     ASSERT_TRUE(casephase(r.ctx, r.ds));
     EXPECT_EQ(r.ctx.casecnt.nat, 2);
@@ -82,13 +80,13 @@ TEST(ReadListAct, BlocksBecomeActuatorCases)
 TEST(ReadListAct, MissingGridAndFormatError)
 {
     {
-        ActRun r;
+        ListactRun r;
         r.listing(actlisting(4), 17, "act.lis");
         // Grid 104 has values in case 12 but none in either block of case 10.
         r.expectstop([&] { casephase(r.ctx, r.ds); });
         EXPECT_TRUE(contains(r.report(), " **FATAL ERROR: Missing nodal data"));
     }
-    ActRun r;
+    ListactRun r;
     std::vector<std::string> l = {" NODAL DISP", " $--- ACT"};
     append(l, caseheader("LINEAR STATIC", "", 10, 1, 1.0));
     l.push_back(" 101 1.0 2.0 three");

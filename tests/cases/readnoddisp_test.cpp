@@ -10,15 +10,13 @@
 #include "cases/resulttext.hpp"
 #include "resulttextfixture.hpp"
 
-namespace marvex {
+namespace marvex::testing {
 namespace {
 
-using namespace testing;
-
-constexpr int kParamNodata = 6;
+constexpr int kReadnoddispParamNodata = 6;
 
 // Two blocks of subcase 1: grids 101..108 with T1 = 1, then grids 105..116 with T1 = 2.
-std::vector<std::string> twoblocks()
+std::vector<std::string> readnoddisp_twoblocks()
 {
     std::vector<std::string> l = {"  MARC results", "  results of the increment"};
     l.push_back(marchdr(1));
@@ -36,8 +34,8 @@ TEST(ReadNodDisp, BlocksOfOneSubcaseAreSeparateCasesUnlessLastJoinsThem)
 {
     {
         TextResultsRun r(FeaProg::Marc);
-        r.ctx.iparam[kParamNodata] = 1;
-        r.results("model.out", twoblocks());
+        r.ctx.iparam[kReadnoddispParamNodata] = 1;
+        r.results("model.out", readnoddisp_twoblocks());
         r.run();
         ASSERT_EQ(r.ctx.casecnt.ndt, 2);
         const CaseRow& row = r.ds.cases.tab.row(2);
@@ -60,7 +58,7 @@ TEST(ReadNodDisp, BlocksOfOneSubcaseAreSeparateCasesUnlessLastJoinsThem)
         r.ctx.cardcounts.dfcase1 = 1;
         r.ctx.dfcase1.lo[1] = 1, r.ctx.dfcase1.hi[1] = 1, r.ctx.dfcase1.factor[1] = 3.0, r.ctx.dfcase1.factor2[1] = 1.0;
         r.ctx.dfcase1.step[1] = 2;  // LAST
-        r.results("model.out", twoblocks());
+        r.results("model.out", readnoddisp_twoblocks());
         r.run();
         ASSERT_EQ(r.ctx.casecnt.ndt, 1);
         EXPECT_EQ(r.ds.cases.tab.row(1).scaleinp, 3.0);
@@ -162,7 +160,7 @@ TEST(ReadNodDisp, AHeaderWithoutItsNextLineMakesNoCase)
 TEST(ReadNodDisp, ABlockOfMoreThanAMillionLinesReadsInFull)
 {
     TextResultsRun r(FeaProg::Marc);
-    r.ctx.iparam[kParamNodata] = 1;
+    r.ctx.iparam[kReadnoddispParamNodata] = 1;
     {
         std::ofstream out(r.dir.file("big.out"));
         out << marchdr(1) << "\n  skipped\n";

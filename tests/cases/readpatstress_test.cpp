@@ -8,12 +8,10 @@
 #include "cases/readpatstress.hpp"
 #include "resulttextfixture.hpp"
 
-namespace marvex {
+namespace marvex::testing {
 namespace {
 
-using namespace testing;
-
-constexpr int kParamPatstr = 25;
+constexpr int kReadpatstressParamPatstr = 25;
 using V6 = std::array<double, 6>;
 
 struct LensEntry {
@@ -25,8 +23,8 @@ struct LensEntry {
 // A stress run whose node entries are one surface grid (slot 1) and the given lens
 // entries. Lens 1 enters at slot 1 (VCID basic), lens 2 at slot 2 (VCID 5, turned 90
 // degrees about z), lens 3 at slot 1 and has no elements.
-struct StressRun : TextResultsRun {
-    StressRun(FeaProg feaprog, const std::vector<LensEntry>& entries) : TextResultsRun(feaprog, SolType::Dnds)
+struct PatstressRun : TextResultsRun {
+    PatstressRun(FeaProg feaprog, const std::vector<LensEntry>& entries) : TextResultsRun(feaprog, SolType::Dnds)
     {
         ctx.surftab.vcid[1] = 0;
         ctx.surftab.vcid[2] = kCdTurned;
@@ -79,8 +77,8 @@ std::vector<std::string> report3()
 
 TEST(ReadPatStress, EachSelectedTableIsACaseAtTheLensEntries)
 {
-    StressRun r(FeaProg::Nastran, kLenses);
-    r.ctx.iparam[kParamPatstr] = 1;
+    PatstressRun r(FeaProg::Nastran, kLenses);
+    r.ctx.iparam[kReadpatstressParamPatstr] = 1;
     r.ctx.distsel.fea = 2;
     r.ctx.cardcounts.dfcase = 1;
     r.ctx.dfcase.lo[1] = 1, r.ctx.dfcase.hi[1] = 1, r.ctx.dfcase.factor[1] = 2.0, r.ctx.dfcase.factor2[1] = 9.0;
@@ -114,7 +112,7 @@ TEST(ReadPatStress, EachSelectedTableIsACaseAtTheLensEntries)
 
 TEST(ReadPatStress, MarcModelsReadTheReportAndEmptyTablesMakeNoCase)
 {
-    StressRun r(FeaProg::Marc, kLenses);
+    PatstressRun r(FeaProg::Marc, kLenses);
     std::vector<std::string> l = patheader();
     l.back() = "";  // a blank line right after the headings: this table is empty
     append(l, patheader());
@@ -146,7 +144,7 @@ TEST(ReadPatStress, IncompleteHeadingsStop)
          " **Format Error while reading stress         "},
     };
     for (const Row& row : rows) {
-        StressRun r(FeaProg::Marc, kLenses);
+        PatstressRun r(FeaProg::Marc, kLenses);
         auto l = patheader(row.headings);
         l.push_back(patdata(900, {1, 0, 0, 0, 0, 0}));
         r.results("stress.rpt", l);
@@ -158,7 +156,7 @@ TEST(ReadPatStress, IncompleteHeadingsStop)
 
 TEST(ReadPatStress, UnreadableDataLineStops)
 {
-    StressRun r(FeaProg::Marc, kLenses);
+    PatstressRun r(FeaProg::Marc, kLenses);
     auto l = patheader();
     l.push_back("     900  1.0  2.0  x");
     r.results("stress.rpt", l);
@@ -204,7 +202,7 @@ TEST(ReadPatStress, SectorConditionsHoldAtTheCutPlanes)
         {"no sectors", 0, 1, 0.0, t, t},
     };
     for (const Row& row : rows) {
-        StressRun r(FeaProg::Marc, {{1, 900, row.theta}});
+        PatstressRun r(FeaProg::Marc, {{1, 900, row.theta}});
         r.ctx.runcontrol.nseg = row.nseg;
         r.ctx.runcontrol.symmtype = row.type;
         auto l = patheader();

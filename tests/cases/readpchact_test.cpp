@@ -18,10 +18,8 @@
 #include "records/cordtab.hpp"
 #include "surface/gridarrays.hpp"
 
-namespace marvex {
+namespace marvex::testing {
 namespace {
-
-using namespace testing;
 
 // Actuator subcase sc gives grid 100 + n the translation T1 = sc n / 4 and R3 = sc n / 8 in
 // the turned frame (short binary fractions: exact in punch text and in 4-byte OP2 reals).
@@ -38,8 +36,8 @@ std::vector<std::string> actblock(int sc, const std::string& kind = "$DISPLACEME
     return l;
 }
 
-struct ActRun : DriverRun {
-    ActRun()
+struct PchactRun : DriverRun {
+    PchactRun()
     {
         quadmodel(ctx, ds.grids);
         ctx.runcontrol.soltype = SolType::Act;
@@ -78,7 +76,7 @@ std::vector<std::string> rangespunch()
     return l;
 }
 
-void expectactuators(ActRun& r, const int (&subcases)[3])
+void expectactuators(PchactRun& r, const int (&subcases)[3])
 {
     ASSERT_EQ(r.ctx.casecnt.nat, 3);
     const CaseTab& tab = r.ds.cases.tab;
@@ -98,7 +96,7 @@ void expectactuators(ActRun& r, const int (&subcases)[3])
 
 TEST(ReadPchAct, PunchSubcasesSelectedByAfcaseRanges)
 {
-    ActRun r;
+    PchactRun r;
     r.affile("act.pch", rangespunch());
     r.run();
     expectactuators(r, {10, 20, 15});
@@ -142,7 +140,7 @@ bool actop2(const std::string& path)
 
 TEST(ReadPchAct, Op2FileGivesTheSameActuatorsAndPassesBasicTablesOver)
 {
-    ActRun r;
+    PchactRun r;
     r.ctx.affile.name = padto(r.dir.file("act.op2"), kFileLen);
     ASSERT_TRUE(actop2(r.dir.file("act.op2")));
     r.ctx.affile.binform = 2;
@@ -153,7 +151,7 @@ TEST(ReadPchAct, Op2FileGivesTheSameActuatorsAndPassesBasicTablesOver)
 
 TEST(ReadPchAct, RepeatedSubcaseContinuesItsCaseAndADollarLineEndsABlock)
 {
-    ActRun r;
+    PchactRun r;
     r.ctx.actctl.fea = 1;  // ALL
     std::vector<std::string> l;
     append(l, actblock(10, "$DISPLACEMENTS", 1, 8));
@@ -183,7 +181,7 @@ TEST(ReadPchAct, RepeatedSubcaseContinuesItsCaseAndADollarLineEndsABlock)
 
 TEST(ReadPchAct, OffsetAlongAnXNormalAddsTheRotationsLever)
 {
-    ActRun r;
+    PchactRun r;
     r.ctx.surftab.nodeoffset[1] = 2.0;
     r.ds.grids.gridnorm[4] = {3, 0, 0};  // grid 105, not a unit vector
     r.ds.grids.gridnorm[5] = {0, 0, 0};  // grid 106: no direction, no motion
@@ -197,7 +195,7 @@ TEST(ReadPchAct, OffsetAlongAnXNormalAddsTheRotationsLever)
 
 TEST(ReadPchAct, ActuatorCombinations)
 {
-    ActRun r;
+    PchactRun r;
     r.affile("act.pch", rangespunch());
     r.ctx.actctl.comb = 1;
     auto entry = [&](int lid, int caseid, double factor) {
@@ -223,7 +221,7 @@ TEST(ReadPchAct, ActuatorCombinations)
     EXPECT_TRUE(contains(rep, "  Lin Comb ID=     5  FEA Case ID=    20  Factor=  2.0000E+00"));
 
     // An entry naming no actuator case stops the run.
-    ActRun bad;
+    PchactRun bad;
     bad.affile("act.pch", rangespunch());
     bad.ctx.actctl.comb = 1;
     const auto e = static_cast<std::size_t>(++bad.ctx.cardcounts.alcomb);
@@ -249,14 +247,14 @@ TEST(ReadPchAct, BadInputStops)
         {"missing grids", actblock(10, "$DISPLACEMENTS", 1, 15), " **FATAL ERROR: Missing nodal data"},
     };
     for (const Row& row : rows) {
-        ActRun r;
+        PchactRun r;
         r.affile("act.pch", row.lines);
         r.expectstop([&] { casephase(r.ctx, r.ds); });
         EXPECT_NE(r.screen.find(row.message), std::string::npos) << row.what << "\n" << r.screen;
     }
 
     // Three actuator cases fit a table of three; the fourth stops the run.
-    ActRun r;
+    PchactRun r;
     r.ctx.actctl.fea = 1;
     std::vector<std::string> l;
     for (int sc = 1; sc <= 4; ++sc) append(l, actblock(sc));
@@ -267,7 +265,7 @@ TEST(ReadPchAct, BadInputStops)
     EXPECT_TRUE(contains(r.report(), "   Set PARAM MAXACT to # act cases"));
 
     // With NODATA YES the missing grid keeps zero.
-    ActRun ok;
+    PchactRun ok;
     ok.ctx.iparam[6] = 1;
     ok.affile("act.pch", actblock(10, "$DISPLACEMENTS", 1, 15));
     ok.run();

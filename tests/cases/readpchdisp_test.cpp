@@ -12,12 +12,10 @@
 #include "cases/resultsarray.hpp"
 #include "driver/casephase.hpp"
 
-namespace marvex {
+namespace marvex::testing {
 namespace {
 
-using namespace testing;
-
-constexpr double kFourPiSq = 4.0 * 3.141592653589793 * 3.141592653589793;
+constexpr double kReadpchdispFourPiSq = 4.0 * 3.141592653589793 * 3.141592653589793;
 
 // A complex block of the first grid only (the others absent, NODATA set by the test).
 std::vector<std::string> complexblock(int subcase, const std::string& form, double freq, double a, double b)
@@ -32,8 +30,8 @@ std::vector<std::string> complexblock(int subcase, const std::string& form, doub
     return l;
 }
 
-struct FitRun : DriverRun {
-    FitRun()
+struct PchdispFitRun : DriverRun {
+    PchdispFitRun()
     {
         quadmodel(ctx, ds.grids);
         ctx.runcontrol.soltype = SolType::Fit;
@@ -68,7 +66,7 @@ std::vector<std::string> fitpunch()
     append(l, quadblock("RUN2", 1, 3e-3));  // the first block again: a second run follows
     append(l, quadblock("RUN2 B", 2, 4e-3));
     append(l, quadblock("MODE", 3, 5e-3, "$EIGENVECTOR",
-                        fmt("(A,1PE14.7,A,I5)", {"$EIGENVALUE = ", kFourPiSq * 100.0, "  MODE = ", 1})));
+                        fmt("(A,1PE14.7,A,I5)", {"$EIGENVALUE = ", kReadpchdispFourPiSq * 100.0, "  MODE = ", 1})));
     append(l, quadblock("SOLU", 4, 9.0, "$DISPLACEMENTS (SOLUTION SET)"));
     append(l, complexblock(5, "$MAGNITUDE-PHASE OUTPUT", 10.0, 2.0, 60.0));
     append(l, complexblock(6, "$REAL-IMAGINARY OUTPUT", 20.0, 3.0, 4.0));
@@ -77,7 +75,7 @@ std::vector<std::string> fitpunch()
 
 TEST(ReadPchDisp, FitDeckFillsCaseTableAndResultsArray)
 {
-    FitRun r;
+    PchdispFitRun r;
     r.punch(fitpunch());
     r.run();
     auto& ctx = r.ctx;
@@ -131,7 +129,7 @@ TEST(ReadPchDisp, MissingNodeWarnsAndStopsWithoutNodata)
     auto lines = quadblock("ONE", 1, 1e-3);
     lines.erase(lines.begin() + 6 + 2 * 4, lines.begin() + 6 + 2 * 5);  // grid 105
     for (int nodata : {0, 1}) {
-        FitRun r;
+        PchdispFitRun r;
         r.ctx.iparam[6] = nodata;
         r.punch(lines);
         if (nodata == 0) {
@@ -161,7 +159,7 @@ TEST(ReadPchDisp, DispoldGivesTheSameRecordsAndGridOrderDoesNotMatter)
     append(lines, second);
     std::array<double, 6> expect{};
     for (int dispold : {0, 1}) {
-        FitRun r;
+        PchdispFitRun r;
         r.ctx.iparam[4] = dispold;
         r.punch(lines);
         r.run();
@@ -174,7 +172,7 @@ TEST(ReadPchDisp, DispoldGivesTheSameRecordsAndGridOrderDoesNotMatter)
 
 TEST(ReadPchDisp, TwoBlocksOfOneCaseFillOnlyWhatTheFirstLeftOpen)
 {
-    FitRun r;
+    PchdispFitRun r;
     r.ctx.distsel.fea = 1;
     std::vector<std::string> l = quadblock("A", 1, 1e-3);
     auto first = pchheader("B1", "$DISPLACEMENTS", 2);
@@ -198,7 +196,7 @@ TEST(ReadPchDisp, DataLineErrorsStop)
 {
     const std::string bad = "       1x1       G      1.000000E+00      0.000000E+00      0.000000E+00";
     {
-        FitRun r;
+        PchdispFitRun r;
         auto lines = pchheader("X", "$DISPLACEMENTS", 1);
         lines.push_back(bad);
         lines.push_back(pchcont(0, 0, 0));
@@ -210,7 +208,7 @@ TEST(ReadPchDisp, DataLineErrorsStop)
         EXPECT_TRUE(contains(rep, bad));
     }
     {
-        FitRun r;
+        PchdispFitRun r;
         auto lines = pchheader("X", "$DISPLACEMENTS", 1);
         lines.push_back(pchgrid(101, 1, 0, 0));
         lines.push_back(pchgrid(102, 1, 0, 0));  // no continuation line
@@ -223,7 +221,7 @@ TEST(ReadPchDisp, DataLineErrorsStop)
 TEST(ReadPchDisp, SolutionSetEigenvectorsDropExactlyOneMillionth)
 {
     for (const char* kind : {"$EIGENVECTOR (SOLUTION SET)", "$EIGENVECTOR"}) {
-        FitRun r;
+        PchdispFitRun r;
         r.ctx.distsel.fea = 1;
         auto lines = pchheader("E", kind, 1, "$REAL OUTPUT", fmt("(A,1PE14.7,A,I5)", {"$EIGENVALUE = ", 1.0, "  MODE = ", 1}));
         for (int n = 1; n <= 16; ++n) {
@@ -241,13 +239,13 @@ TEST(ReadPchDisp, SolutionSetEigenvectorsDropExactlyOneMillionth)
 TEST(ReadPchDisp, BinaryResultFilesAreNotAvailableAndMissingFilesStop)
 {
     {
-        FitRun r;
+        PchdispFitRun r;
         r.ctx.dffile.name = padto(r.dir.file("absent.op2"), kFileLen);
         r.expectstop([&] { r.run(); });
         EXPECT_NE(r.screen.find(" **Error: DFFILE FEA Dist file NOT found:"), std::string::npos);
     }
     {
-        FitRun r;
+        PchdispFitRun r;
         r.ctx.dffile.name = padto(r.dir.file("absent.pch"), kFileLen);
         r.expectstop([&] { r.run(); });
         EXPECT_NE(r.screen.find(" **Error: DFFILE FEA Dist file NOT found:"), std::string::npos);
@@ -257,7 +255,7 @@ TEST(ReadPchDisp, BinaryResultFilesAreNotAvailableAndMissingFilesStop)
 
 TEST(ReadPchDisp, FilesWithOffsetsCarryTheirOffset)
 {
-    FitRun r;
+    PchdispFitRun r;
     r.ctx.distsel.fea = 1;
     r.ctx.dffile.form = 3;
     r.ctx.dffile.name = r.input("a.pch", quadblock("A", 1, 1e-3));

@@ -12,15 +12,14 @@
 #include "casedata/rotstressz.hpp"
 #include "lensfixture.hpp"
 
-namespace marvex {
+namespace marvex::testing {
 namespace {
 
-using namespace testing;
-using Six = std::array<double, 6>;
+using ReadpchstressSix = std::array<double, 6>;
 
-Six corner(int eid, int j)
+ReadpchstressSix corner(int eid, int j)
 {
-    Six v{};
+    ReadpchstressSix v{};
     for (int c = 0; c < 6; ++c) v[static_cast<std::size_t>(c)] = cornervalue(eid, j, c);
     return v;
 }
@@ -41,7 +40,7 @@ std::vector<std::string> lensblocks(int subcase, const std::string& kind = "$ELE
     return l;
 }
 
-void expectsix(const Six& got, const Six& want)
+void expectsix(const ReadpchstressSix& got, const ReadpchstressSix& want)
 {
     for (std::size_t c = 0; c < 6; ++c) EXPECT_NEAR(got[c], want[c], 1e-9 * (1.0 + std::abs(want[c]))) << "component " << c;
 }
@@ -135,7 +134,7 @@ TEST(ReadPchStress, ElementInAnotherFrameIsTurnedIntoTheLensFrame)
     auto rec = r.records();
     // Local x is basic y, local y is basic -x: xx and yy swap, xy changes sign, yz takes
     // zx and zx takes -yz.
-    const Six a = corner(101, 1);
+    const ReadpchstressSix a = corner(101, 1);
     expectsix((rec[{1, 2}]), {a[1], a[0], a[2], -a[3], a[5], -a[4]});
 }
 
@@ -325,9 +324,9 @@ TEST(ReadPchStress, CutPlanesOfASectorModel)
 {
     struct Case {
         int symm;
-        Six first;   // grid 1, on the first plane
+        ReadpchstressSix first;   // grid 1, on the first plane
     };
-    const Six a = corner(101, 1);
+    const ReadpchstressSix a = corner(101, 1);
     const std::vector<Case> cases = {
         {0, {a[0], a[1], a[2], 0, 0, a[5]}},  // SS: no shear across the plane
         {1, {a[0], a[1], a[2], 0, 0, a[5]}},  // SA: symmetric on the first plane
@@ -346,7 +345,7 @@ TEST(ReadPchStress, CutPlanesOfASectorModel)
         readpchstress(r.ctx, r.ds.cases.tab, r.ds.grids, r.elems, 1);
         auto rec = r.records();
         expectsix((rec[{1, 2}]), c.first);
-        Six second{};
+        ReadpchstressSix second{};
         rotstressz(1, c.symm, 90.0, corner(101, 2), second);
         expectsix((rec[{1, 3}]), second);
         expectsix((rec[{1, 4}]), corner(101, 3));
@@ -355,11 +354,11 @@ TEST(ReadPchStress, CutPlanesOfASectorModel)
 
 TEST(RotStressZ, ClearsThePlaneComponentsInThePlaneFrame)
 {
-    const Six t = {1, 2, 3, 4, 5, 6};
+    const ReadpchstressSix t = {1, 2, 3, 4, 5, 6};
     struct Case {
         int kind, symm;
         double angle;
-        Six want;
+        ReadpchstressSix want;
     };
     const std::vector<Case> cases = {
         {1, 0, 0.0, {1, 2, 3, 0, 0, 6}},
@@ -379,13 +378,13 @@ TEST(RotStressZ, ClearsThePlaneComponentsInThePlaneFrame)
           4.5 + 1.25 * std::sqrt(3.0)}},
     };
     for (const Case& c : cases) {
-        Six out{};
+        ReadpchstressSix out{};
         rotstressz(c.kind, c.symm, c.angle, t, out);
         expectsix(out, c.want);
     }
     // Strains carry engineering shears: twice the tensor's, before and after the turn.
     for (int symm : {0, 1}) {
-        Six out1{}, out2{};
+        ReadpchstressSix out1{}, out2{};
         rotstressz(1, symm, 30.0, t, out1);
         rotstressz(2, symm, 30.0, {1, 2, 3, 8, 10, 12}, out2);
         for (std::size_t c = 0; c < 6; ++c) EXPECT_NEAR(out2[c], c < 3 ? out1[c] : 2 * out1[c], 1e-12) << c;
@@ -425,7 +424,7 @@ TEST(ReadPchStress, ConvertedElementTextIsReadAsWell)
 // independent reader gives (rounded as the converted text prints them).
 struct RefRow {
     int element = 0, grid = 0;
-    Six v{};
+    ReadpchstressSix v{};
 };
 
 std::vector<RefRow> referencerows(const std::string& path)
@@ -496,7 +495,7 @@ TEST(ReadPchStress, RealOp2SolidStressesMatchTheReference)
         auto rec = r.records();
         ASSERT_EQ(rec.size(), expect.size());
         for (const auto& [entry, row] : expect) {
-            const Six& got = rec[{1, entry}];
+            const ReadpchstressSix& got = rec[{1, entry}];
             for (std::size_t c = 0; c < 6; ++c)
                 EXPECT_EQ(fmt_e(got[c], 14, 6, 0, 1), fmt_e(row.v[c], 14, 6, 0, 1))
                     << "element " << row.element << " grid " << row.grid << " component " << c;

@@ -9,10 +9,8 @@
 #include "driver/casephase.hpp"
 #include "lensfixture.hpp"
 
-namespace marvex {
+namespace marvex::testing {
 namespace {
-
-using namespace testing;
 
 std::vector<std::string> tempheader(int subcase, const std::string& title = "THERMAL")
 {
@@ -20,7 +18,7 @@ std::vector<std::string> tempheader(int subcase, const std::string& title = "THE
             fmt("(A,I10)", {"$SUBCASE ID =  ", subcase})};
 }
 
-std::string small(int sid, int g1, const std::string& t1, int g2 = 0, const std::string& t2 = "", int g3 = 0,
+std::string readpchtemp_small(int sid, int g1, const std::string& t1, int g2 = 0, const std::string& t2 = "", int g3 = 0,
                   const std::string& t3 = "", const std::string& name = "TEMP")
 {
     std::string l = padto(name, 8) + fmt("(I8,I8,A8)", {sid, g1, t1});
@@ -42,17 +40,17 @@ TEST(ReadPchTemp, TempCardsOfAllThreeFormsFillTheLensEntries)
     LensRun r;
     r.ctx.runcontrol.soltype = SolType::Dndt;
     r.ctx.iparam[6] = 1;  // NODATA YES: grids 11 to 13 have no temperature
-    std::vector<std::string> l = {small(1, 12, "5.")};  // before any header: skipped
+    std::vector<std::string> l = {readpchtemp_small(1, 12, "5.")};  // before any header: skipped
     appendlines(l, tempheader(1));
-    l.push_back(small(1, 1, "300.", 2, "300", 3, "1.5+2"));
+    l.push_back(readpchtemp_small(1, 1, "300.", 2, "300", 3, "1.5+2"));
     l.push_back("TEMP*   " + fmt("(I16,I16,F16.1,I16)", {1, 4, 400.0, 5}));
     l.push_back("*       " + fmt("(F16.1,I16,A16)", {410.0, 6, "4.2+2"}));
     l.push_back("TEMP,1,7,700.,8,,9,9.0E2");
-    l.push_back(small(1, 10, "1000.", 0, "", 0, "", "TEMPD"));
-    l.push_back(small(1, 11, "5.", 0, "", 0, "", "Temp"));
-    l.push_back(small(1, 1, "999."));  // grid 1 again: the first value stays
+    l.push_back(readpchtemp_small(1, 10, "1000.", 0, "", 0, "", "TEMPD"));
+    l.push_back(readpchtemp_small(1, 11, "5.", 0, "", 0, "", "Temp"));
+    l.push_back(readpchtemp_small(1, 1, "999."));  // grid 1 again: the first value stays
     l.push_back("$ a comment line ends the block");
-    l.push_back(small(1, 12, "12."));
+    l.push_back(readpchtemp_small(1, 12, "12."));
     r.results(l);
     EXPECT_TRUE(readpchtemp(r.ctx, r.ds.cases.tab, r.ds.grids));
     ASSERT_EQ(r.ctx.casecnt.ndt, 1);
@@ -74,7 +72,7 @@ TEST(ReadPchTemp, RepeatedFirstBlockStartsTheCasesAnew)
     std::vector<std::string> l;
     for (auto [subcase, t] : {std::pair{1, "1."}, {2, "2."}, {1, "3."}, {2, "4."}}) {
         appendlines(l, tempheader(subcase));
-        l.push_back(small(1, 1, t));
+        l.push_back(readpchtemp_small(1, 1, t));
     }
     r.results(l);
     EXPECT_TRUE(readpchtemp(r.ctx, r.ds.cases.tab, r.ds.grids));
@@ -91,7 +89,7 @@ TEST(ReadPchTemp, MissingLensNodeStopsWithoutNodata)
     LensRun r;
     r.ctx.runcontrol.soltype = SolType::Dndt;
     std::vector<std::string> l = tempheader(1);
-    for (int grid = 1; grid <= 12; ++grid) l.push_back(small(1, grid, "1."));
+    for (int grid = 1; grid <= 12; ++grid) l.push_back(readpchtemp_small(1, grid, "1."));
     r.results(l);
     r.expectstop([&] { readpchtemp(r.ctx, r.ds.cases.tab, r.ds.grids); });
     auto rep = r.report();
@@ -102,7 +100,7 @@ TEST(ReadPchTemp, MissingLensNodeStopsWithoutNodata)
 
 TEST(ReadPchTemp, UnreadableCardsStopInEachForm)
 {
-    const std::vector<std::string> bad = {small(1, 1, "3x0."), "TEMP,1,1,abc", "TEMP*   " + fmt("(I16,A16,F16.1)", {1, "4x", 1.0})};
+    const std::vector<std::string> bad = {readpchtemp_small(1, 1, "3x0."), "TEMP,1,1,abc", "TEMP*   " + fmt("(I16,A16,F16.1)", {1, "4x", 1.0})};
     for (const std::string& line : bad) {
         LensRun r;
         r.ctx.runcontrol.soltype = SolType::Dndt;
@@ -165,8 +163,8 @@ TEST(ReadTemp2, CardsMakeCasesBySid)
 {
     CardRun r;
     std::vector<std::string> l = tempheader(99);  // a block the deck does not select
-    appendlines(l, {small(5, 1, "10.", 2, "20."), small(5, 3, "30."), small(7, 1, "70."), small(5, 1, "11.", 4, "40."),
-                    small(11, 5, "5."), small(0, 6, "6."), "TEMP,5,5,50.,6,60.", "TEMP,5,7", "temp,7,2,72."});
+    appendlines(l, {readpchtemp_small(5, 1, "10.", 2, "20."), readpchtemp_small(5, 3, "30."), readpchtemp_small(7, 1, "70."), readpchtemp_small(5, 1, "11.", 4, "40."),
+                    readpchtemp_small(11, 5, "5."), readpchtemp_small(0, 6, "6."), "TEMP,5,5,50.,6,60.", "TEMP,5,7", "temp,7,2,72."});
     r.results(l);
     ASSERT_TRUE(casephase(r.ctx, r.ds));
     ASSERT_EQ(r.ctx.casecnt.ndt, 2);
@@ -203,7 +201,7 @@ TEST(ReadTemp2, SidZeroIsPassedOverWithAWarning)
 {
     CardRun r;
     r.ctx.distsel.fea = 1;
-    r.results({small(0, 1, "1."), small(0, 2, "1."), small(3, 1, "4.")});
+    r.results({readpchtemp_small(0, 1, "1."), readpchtemp_small(0, 2, "1."), readpchtemp_small(3, 1, "4.")});
     ASSERT_TRUE(casephase(r.ctx, r.ds));
     ASSERT_EQ(r.ctx.casecnt.ndt, 1);
     EXPECT_EQ(r.ds.cases.tab.row(1).subcase, 3);
@@ -219,10 +217,10 @@ TEST(ReadTemp2, EveryFileOfTheListIsRead)
 {
     CardRun r;
     r.ctx.distsel.fea = 1;
-    r.results({small(1, 1, "1.")}, "first.pch");
+    r.results({readpchtemp_small(1, 1, "1.")}, "first.pch");
     r.ctx.dffile.form = 2;
     r.ctx.dffile.count = 1;
-    r.ctx.dffile.list.set(1, r.input("second.pch", {small(2, 1, "2."), small(1, 2, "3.")}));
+    r.ctx.dffile.list.set(1, r.input("second.pch", {readpchtemp_small(2, 1, "2."), readpchtemp_small(1, 2, "3.")}));
     ASSERT_TRUE(casephase(r.ctx, r.ds));
     ASSERT_EQ(r.ctx.casecnt.ndt, 2);
     auto rec = r.records();
@@ -234,7 +232,7 @@ TEST(ReadTemp2, EveryFileOfTheListIsRead)
 TEST(ReadTemp2, NoCardGivesNoDisturbance)
 {
     CardRun r;
-    r.results({small(11, 1, "1.")});  // SID 11: no DFCASE covers it
+    r.results({readpchtemp_small(11, 1, "1.")});  // SID 11: no DFCASE covers it
     r.expectstop([&] { casephase(r.ctx, r.ds); });
     EXPECT_NE(r.screen.find("**Error: NO Disturbances found, can NOT continue"), std::string::npos);
 }

@@ -8,10 +8,8 @@
 #include "capfixture.hpp"
 #include "cases/readpolycase.hpp"
 
-namespace marvex {
+namespace marvex::testing {
 namespace {
-
-using namespace testing;
 
 struct PolyRun : CapRun {
     PolyRun()

@@ -10,10 +10,8 @@
 #include "cases/readvecfile.hpp"
 #include "common/fortran_format.hpp"
 
-namespace marvex {
+namespace marvex::testing {
 namespace {
-
-using namespace testing;
 
 struct VecRun : CapRun {
     void file(const std::vector<std::string>& lines)

@@ -12,10 +12,8 @@
 #include "cases/readzint.hpp"
 #include "cases/zernorder.hpp"
 
-namespace marvex {
+namespace marvex::testing {
 namespace {
-
-using namespace testing;
 
 struct ZintRun : CapRun {
     ZintRun()

@@ -11,10 +11,8 @@
 #include "cases/resultsarray.hpp"
 #include "driver/casephase.hpp"
 
-namespace marvex {
+namespace marvex::testing {
 namespace {
-
-using namespace testing;
 
 TEST(ResultsArray, FitRunsHoldTwelvePlanesAndActuatorRunsAll)
 {
@@ -142,8 +140,8 @@ TEST(AugRbAct, RotationMovesEachPointOfTheSurface)
 }
 
 // The results phase on records written straight to the scratch file.
-struct PhaseRun : FillRun {
-    PhaseRun()
+struct ResultsFillRun : FillRun {
+    ResultsFillRun()
     {
         ctx.runcontrol.soltype = SolType::Fit;
         ctx.casecnt.ndt = 1;
@@ -161,7 +159,7 @@ struct PhaseRun : FillRun {
 TEST(ResultsPhase, SagAndProjectedScalars)
 {
     {
-        PhaseRun r;  // SAG, no slot with an axis of its own
+        ResultsFillRun r;  // SAG, no slot with an axis of its own
         r.record(1, {0.1, 0.2, 0.3, 0, 0, 0});
         r.record(18, {0.1, 0.2, 0.3, 0, 0, 0});
         resultsphase(r.ctx, r.ds);
@@ -171,7 +169,7 @@ TEST(ResultsPhase, SagAndProjectedScalars)
         EXPECT_EQ(r.value(18, 9), 0.0);  // a lens grid keeps zero
     }
     {
-        PhaseRun r;  // NORM: the displacement along the grid's normal
+        ResultsFillRun r;  // NORM: the displacement along the grid's normal
         r.ctx.runcontrol.dispcomp = 1;
         r.ds.grids.gridnorm[0] = {0.6, 0.0, 0.8};
         r.record(1, {1.0, 2.0, 3.0, 0, 0, 0});
@@ -180,7 +178,7 @@ TEST(ResultsPhase, SagAndProjectedScalars)
         EXPECT_EQ(r.value(1, 7), 3.0);
     }
     {
-        PhaseRun r;  // a grazing-incidence shape: the inward radial motion
+        ResultsFillRun r;  // a grazing-incidence shape: the inward radial motion
         r.ctx.surftab.geomtype[1] = 150;
         r.ds.grids.gridxyz[1][4] = 90.0;
         r.record(2, {0.0, 0.001, 0.5, 0, 0, 0});
@@ -193,7 +191,7 @@ TEST(ResultsPhase, SagAndProjectedScalars)
 
 TEST(ResultsPhase, ProjectionDirectionIsChosenAfreshForEveryGrid)
 {
-    PhaseRun r;
+    ResultsFillRun r;
     // Slot 1's fit frame is turned about x so that its y axis is the vertex z axis: the
     // sag axis surfnormals leaves for it.
     r.ctx.surftab.fcidmode[1] = 1;
@@ -207,7 +205,7 @@ TEST(ResultsPhase, ProjectionDirectionIsChosenAfreshForEveryGrid)
 
 TEST(ResultsPhase, NegativeCombinationSwitchGivesAMessage)
 {
-    PhaseRun r;
+    ResultsFillRun r;
     r.ctx.distsel.comb = -1;
     r.expectstop([&] { resultsphase(r.ctx, r.ds); });
     EXPECT_NE(r.screen.find("DISTYP combination switch is negative"), std::string::npos);
@@ -215,7 +213,7 @@ TEST(ResultsPhase, NegativeCombinationSwitchGivesAMessage)
 
 TEST(ResultsPhase, StatesTheArraySize)
 {
-    PhaseRun r;
+    ResultsFillRun r;
     r.ctx.outopts.diagprt = 3;
     resultsphase(r.ctx, r.ds);
     auto rep = r.report();

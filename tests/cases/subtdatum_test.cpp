@@ -14,14 +14,12 @@
 #include "records/cordtab.hpp"
 #include "surface/gridarrays.hpp"
 
-namespace marvex {
+namespace marvex::testing {
 namespace {
 
-using namespace testing;
+using SubtdatumSix = std::array<double, 6>;
 
-using Six = std::array<double, 6>;
-
-struct Node {
+struct SubtdatumNode {
     int slot;
     int vcid;
     Vec3 x;
@@ -57,11 +55,11 @@ struct DatumRun : DriverRun {
         ctx.datumlist.first[k] = first;
         ctx.datumlist.last[k] = last;
     }
-    void nodes(const std::vector<Node>& list, int ncase)
+    void nodes(const std::vector<SubtdatumNode>& list, int ncase)
     {
         creategridarrays(g, static_cast<std::int64_t>(list.size()), 1);
         for (std::size_t e = 0; e < list.size(); ++e) {
-            const Node& n = list[e];
+            const SubtdatumNode& n = list[e];
             g.gridtab[e] = {n.slot, static_cast<int>(e) + 1, 0, n.vcid, n.vcid};
             g.gridxyz[e] = {n.x[0], n.x[1], n.x[2], 0, 0, n.x[0], n.x[1], n.x[2], 0, 0};
             g.gridwt[e] = {n.w, n.w, 0.0};
@@ -71,21 +69,21 @@ struct DatumRun : DriverRun {
         g.ngt = static_cast<std::int64_t>(list.size());
         createresults(ctx, ra, g.ngt, ncase, 0, resultplanes(ctx), 0);
     }
-    void set(int lc, int e, const Six& v)
+    void set(int lc, int e, const SubtdatumSix& v)
     {
         const std::int64_t p = ra.row(ctx, 1, lc, e);
         for (int c = 0; c < 6; ++c) ra.at(p + 1 + c) = v[static_cast<std::size_t>(c)];
     }
-    Six six(int lc, int e)
+    SubtdatumSix six(int lc, int e)
     {
         const std::int64_t p = ra.row(ctx, 1, lc, e);
-        Six v{};
+        SubtdatumSix v{};
         for (int c = 0; c < 6; ++c) v[static_cast<std::size_t>(c)] = ra.get(p + 1 + c);
         return v;
     }
 };
 
-void expectnear(const Six& got, const Six& want, double tol, const char* what)
+void subtdatum_expectnear(const SubtdatumSix& got, const SubtdatumSix& want, double tol, const char* what)
 {
     for (std::size_t c = 0; c < 6; ++c) EXPECT_NEAR(got[c], want[c], tol) << what << " component " << c + 1;
 }
@@ -114,11 +112,11 @@ TEST(SubtDatum, RigidDatumLeavesNoMotionOnSurfaceMovingWithIt)
              {2, 7, {0, 0, 2}, 0.4}},
             2);
     // One rigid motion about the datum frame's origin, in its axes; twice it in case 2.
-    const Six a{1e-3, -2e-3, 3e-3, 1e-4, 2e-4, -3e-4};
+    const SubtdatumSix a{1e-3, -2e-3, 3e-3, 1e-4, 2e-4, -3e-4};
     for (int lc = 1; lc <= 2; ++lc) {
         for (int e = 1; e <= 7; ++e) {
             const auto row = static_cast<std::size_t>(e - 1);
-            Six scaled = a, out{};
+            SubtdatumSix scaled = a, out{};
             for (double& v : scaled) v *= lc;
             rbtransform(ctx, r.g.gridtab[row][4], {r.g.gridxyz[row][0], r.g.gridxyz[row][1], r.g.gridxyz[row][2]}, 7,
                         scaled, out);
@@ -128,7 +126,7 @@ TEST(SubtDatum, RigidDatumLeavesNoMotionOnSurfaceMovingWithIt)
     ctx.surftab.opticid[2] = 5;
     subtdatum(ctx, r.g, r.ra);
     for (int lc = 1; lc <= 2; ++lc)
-        for (int e = 1; e <= 7; ++e) expectnear(r.six(lc, e), Six{}, 1e-15, "rigid");
+        for (int e = 1; e <= 7; ++e) subtdatum_expectnear(r.six(lc, e), SubtdatumSix{}, 1e-15, "rigid");
 
     // The datum's entries take no part in later phases.
     for (int e = 4; e <= 7; ++e) EXPECT_EQ(r.g.gridwt[static_cast<std::size_t>(e - 1)], (std::array<double, 3>{}));
@@ -168,7 +166,7 @@ TEST(SubtDatum, WeightedFitAgainstHandComputedMotion)
         subtdatum(ctx, r.g, r.ra);
         // The surface node at (2, 3, 0) stood still: it now moves by minus the datum motion.
         const double t3 = row.t3 + row.r1 * 3 - row.r2 * 2;
-        expectnear(r.six(1, 1), Six{0, 0, -t3, -row.r1, -row.r2, 0}, 1e-14, "surface node");
+        subtdatum_expectnear(r.six(1, 1), SubtdatumSix{0, 0, -t3, -row.r1, -row.r2, 0}, 1e-14, "surface node");
     }
 }
 
@@ -179,11 +177,11 @@ TEST(SubtDatum, SingleNodeDatumTakesItsOwnMotion)
     r.slots(1, 0, true);
     r.nodes({{1, 0, {0, 0, 0}, 1.0}, {2, 0, {1, 2, 3}, 1.0}}, 1);
     // T = (1, 2, 3) mm, R = (4, 5, 6) mrad about the origin, seen at (1, 2, 3).
-    const Six t{1e-3, 2e-3, 3e-3, 4e-3, 5e-3, 6e-3};
+    const SubtdatumSix t{1e-3, 2e-3, 3e-3, 4e-3, 5e-3, 6e-3};
     r.set(1, 1, t);
     r.set(1, 2, {1e-3 + 5e-3 * 3 - 6e-3 * 2, 2e-3 + 6e-3 * 1 - 4e-3 * 3, 3e-3 + 4e-3 * 2 - 5e-3 * 1, 4e-3, 5e-3, 6e-3});
     subtdatum(ctx, r.g, r.ra);
-    expectnear(r.six(1, 1), Six{}, 1e-16, "surface node at the origin");
+    subtdatum_expectnear(r.six(1, 1), SubtdatumSix{}, 1e-16, "surface node at the origin");
     EXPECT_TRUE(contains(r.report(), "       0   1    1.000E-03  2.000E-03  3.000E-03  4.000E-03  5.000E-03  6.000E-03"));
 }
 
@@ -196,15 +194,15 @@ TEST(SubtDatum, MasterDatumFirstThenTheSetsOnItsResult)
     r.slots(2, 1, true);  // slots 1, 2 surfaces; 3 the set; 4 the master
     r.associate(ctx.datumbase + 1, 1, 1);
     r.nodes({{1, 0, {1, 0, 0}, 1.0}, {2, 0, {2, 0, 0}, 1.0}, {3, 0, {0, 1, 0}, 1.0}, {4, 0, {0, 0, 1}, 1.0}}, 1);
-    const Six ta{1e-3, 0, 0, 0, 0, 0}, tab{1e-3, 0, 2e-3, 0, 0, 0};
+    const SubtdatumSix ta{1e-3, 0, 0, 0, 0, 0}, tab{1e-3, 0, 2e-3, 0, 0, 0};
     r.set(1, 1, tab);  // surface 1 and the set move with both
     r.set(1, 2, ta);   // surface 2 and the master with the master's motion only
     r.set(1, 3, tab);
     r.set(1, 4, ta);
     subtdatum(ctx, r.g, r.ra);
-    for (int e : {1, 2, 4}) expectnear(r.six(1, e), Six{}, 1e-18, "entry");
+    for (int e : {1, 2, 4}) subtdatum_expectnear(r.six(1, e), SubtdatumSix{}, 1e-18, "entry");
     // The set's own slot lies outside its association: only the master corrected it.
-    expectnear(r.six(1, 3), Six{0, 0, 2e-3, 0, 0, 0}, 1e-18, "set node");
+    subtdatum_expectnear(r.six(1, 3), SubtdatumSix{0, 0, 2e-3, 0, 0, 0}, 1e-18, "set node");
     auto rep = r.report();
     EXPECT_TRUE(contains(rep, "       1   1    0.000E+00  0.000E+00  2.000E-03  0.000E+00  0.000E+00  0.000E+00"));
 }

@@ -11,7 +11,7 @@
 
 #include "common/channels.hpp"
 
-using namespace marvex;
+namespace marvex {
 namespace fs = std::filesystem;
 
 namespace {
@@ -23,13 +23,13 @@ std::string tmpname(const char* what)
 
 // Record k holds k+1 ints k, k, ...; short ones go out in one write, long ones
 // (1000 ints) through the general path.
-std::vector<int> record(int k, bool longrec) { return std::vector<int>(longrec ? 1000 : static_cast<std::size_t>(k + 1), k); }
+std::vector<int> channelsrecordstream_record(int k, bool longrec) { return std::vector<int>(longrec ? 1000 : static_cast<std::size_t>(k + 1), k); }
 
 void expectrecord(ChannelTable& io, int unit, int k, bool longrec)
 {
     std::vector<unsigned char> rec;
     ASSERT_EQ(io.readrecord(unit, rec), RecRead::Ok) << "record " << k;
-    const std::vector<int> want = record(k, longrec);
+    const std::vector<int> want = channelsrecordstream_record(k, longrec);
     ASSERT_EQ(rec.size(), want.size() * sizeof(int)) << "record " << k;
     EXPECT_EQ(std::memcmp(rec.data(), want.data(), rec.size()), 0) << "record " << k;
 }
@@ -43,7 +43,7 @@ TEST(ChannelRecordStream, ReadsWhatAnotherChannelAppends)
             ASSERT_TRUE(io.open(71, file, FileStatus::Replace, FileForm::Unformatted));
             io.setrecordmarker(71, marker);
             for (int k = 0; k < 3; ++k) {
-                const auto r = record(k, longrec);
+                const auto r = channelsrecordstream_record(k, longrec);
                 io.writerec(71, r.data(), r.size() * sizeof(int));
             }
             io.flush(71);
@@ -52,7 +52,7 @@ TEST(ChannelRecordStream, ReadsWhatAnotherChannelAppends)
             expectrecord(io, 72, 1, longrec);
             // Two more records appended while the reader is inside the file.
             for (int k = 3; k < 5; ++k) {
-                const auto r = record(k, longrec);
+                const auto r = channelsrecordstream_record(k, longrec);
                 io.writerec(71, r.data(), r.size() * sizeof(int));
             }
             io.flush(71);
@@ -71,7 +71,7 @@ TEST(ChannelRecordStream, EndsWhereAShortenedFileNowEnds)
     ChannelTable io;
     ASSERT_TRUE(io.open(71, file, FileStatus::Replace, FileForm::Unformatted));
     for (int k = 0; k < 4; ++k) {
-        const auto r = record(k, false);
+        const auto r = channelsrecordstream_record(k, false);
         io.writerec(71, r.data(), r.size() * sizeof(int));
     }
     io.flush(71);
@@ -81,7 +81,7 @@ TEST(ChannelRecordStream, EndsWhereAShortenedFileNowEnds)
     // end of the first.
     io.rewind(71);
     for (int k = 0; k < 2; ++k) {
-        const auto r = record(k, false);
+        const auto r = channelsrecordstream_record(k, false);
         io.writerec(71, r.data(), r.size() * sizeof(int));
     }
     io.flush(71);
@@ -93,3 +93,5 @@ TEST(ChannelRecordStream, EndsWhereAShortenedFileNowEnds)
 }
 
 }  // namespace
+
+}  // namespace marvex

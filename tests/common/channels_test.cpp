@@ -12,7 +12,7 @@
 #include "run/stop.hpp"
 #include "run/unfrecord.hpp"
 
-using namespace marvex;
+namespace marvex {
 namespace fs = std::filesystem;
 
 namespace {
@@ -328,3 +328,5 @@ TEST_F(ChannelsTest, ReadLoopKeepsBackspaceRewindAndTruncation)
 }
 
 }  // namespace
+
+}  // namespace marvex

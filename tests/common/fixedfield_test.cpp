@@ -15,7 +15,7 @@ namespace marvex {
 namespace {
 
 // Both readers on one field: the same success and, when read, the same bits.
-void expectsame(const std::string& field, int decimals)
+void fixedfield_expectsame(const std::string& field, int decimals)
 {
     double a = -7.0, b = -7.0;
     bool oka = readreal(field, decimals, a);
@@ -47,7 +47,7 @@ TEST(FixedField, EveryCardFormGivesTheFormattedReadersValue)
         "-1.E-22",   "1.E23",      "123456789012345.", "1234567890123456.", "0.000000000000000000001",
     };
     for (const char* f : fields) {
-        for (int d : {0, 2, 3, 7}) expectsame(f, d);
+        for (int d : {0, 2, 3, 7}) fixedfield_expectsame(f, d);
     }
 }
 
@@ -60,7 +60,7 @@ TEST(FixedField, RandomFieldsAgreeWithTheFormattedReader)
     for (int i = 0; i < 200000; ++i) {
         std::string f;
         for (std::size_t n = len(rng); n > 0; --n) f.push_back(alphabet[pick(rng)]);
-        expectsame(f, dec(rng));
+        fixedfield_expectsame(f, dec(rng));
         if (HasFatalFailure()) return;
     }
 }

@@ -31,7 +31,7 @@ struct ExpField {
 };
 
 // Significant digits the field writes.
-int sigdigits(const ExpField& f) { return f.k == 1 || f.sci ? f.d + 1 : f.d; }
+int fortranformatfast_sigdigits(const ExpField& f) { return f.k == 1 || f.sci ? f.d + 1 : f.d; }
 
 std::string general(const ExpField& f, double v)
 {
@@ -100,7 +100,7 @@ void comparefields(const std::vector<ExpField>& fields, std::size_t count)
     std::uint64_t seed = 11;
     for (const ExpField& f : fields) {
         int failures = 0;
-        for (double v : testvalues(sigdigits(f), count, seed++)) {
+        for (double v : testvalues(fortranformatfast_sigdigits(f), count, seed++)) {
             std::string fast;
             const bool taken = fmtfast::fastexpfield(v, f.w, f.d, f.sci ? 1 : f.k, f.plus, f.letter, fast);
             const std::string want = general(f, v);

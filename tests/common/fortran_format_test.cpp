@@ -6,7 +6,7 @@
 
 #include "common/fortran_format.hpp"
 
-using namespace marvex;
+namespace marvex {
 
 namespace {
 
@@ -152,3 +152,5 @@ TEST(FortranFormat, MalformedFormatIsAProgrammingError)
 }
 
 }  // namespace
+
+}  // namespace marvex

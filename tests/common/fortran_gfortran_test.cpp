@@ -107,7 +107,7 @@ std::vector<std::string> ours(const FCase& c)
     return fmtrecords(c.format, args);
 }
 
-std::string describe(const FCase& c)
+std::string fortrangfortran_describe(const FCase& c)
 {
     std::ostringstream os;
     os << c.format << " of ";
@@ -168,7 +168,7 @@ TEST(FortranAgainstGfortran, FormattedOutputMatchesRecordForRecord)
             std::string want, got;
             for (const auto& r : records) want += "[" + r + "]";
             for (const auto& r : mine) got += "[" + r + "]";
-            ADD_FAILURE() << describe(c) << ": gfortran " << want << ", engine " << got;
+            ADD_FAILURE() << fortrangfortran_describe(c) << ": gfortran " << want << ", engine " << got;
         }
         records.clear();
     }

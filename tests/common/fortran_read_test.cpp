@@ -3,7 +3,7 @@
 
 #include "common/fortran_read.hpp"
 
-using namespace marvex;
+namespace marvex {
 
 namespace {
 
@@ -224,3 +224,5 @@ TEST(FortranRead, ListValuesExpandsRepeats)
 }
 
 }  // namespace
+
+}  // namespace marvex

@@ -3,7 +3,7 @@
 
 #include "common/freefield.hpp"
 
-using namespace marvex;
+namespace marvex {
 
 namespace {
 
@@ -121,3 +121,5 @@ TEST(Padcomma, TrailingBlanksAreOverwritten)
 }
 
 }  // namespace
+
+}  // namespace marvex

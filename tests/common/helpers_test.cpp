@@ -9,7 +9,7 @@
 #include "common/packedlists.hpp"
 #include "common/sorting.hpp"
 
-using namespace marvex;
+namespace marvex {
 
 namespace {
 
@@ -89,3 +89,5 @@ TEST(Sortdbl, NaNGoesLast)
 }
 
 }  // namespace
+
+}  // namespace marvex

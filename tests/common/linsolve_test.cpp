@@ -8,7 +8,7 @@
 
 #include "common/linsolve.hpp"
 
-using namespace marvex;
+namespace marvex {
 
 namespace {
 
@@ -273,3 +273,4 @@ TEST(FactorScaled, SingularAndEmptyMatricesAreReported)
 }
 
 }  // namespace
+}  // namespace marvex

@@ -25,7 +25,7 @@ struct Items {
     double a = -13.5, b = -14.5, c = -15.5;
 };
 
-ReadStatus readboth(const std::string& line, Items& items, bool full)
+ReadStatus readlistplain_readboth(const std::string& line, Items& items, bool full)
 {
     auto refs = {FRef(items.id), FRef(items.n), FRef(items.a), FRef(items.b), FRef(items.c)};
     if (!full) return readlist(line, refs);
@@ -39,11 +39,11 @@ ReadStatus readboth(const std::string& line, Items& items, bool full)
     return readlist("", refs, next);
 }
 
-void expectsame(const std::string& line)
+void readlistplain_expectsame(const std::string& line)
 {
     Items fast, full;
-    const ReadStatus sf = readboth(line, fast, false);
-    const ReadStatus ss = readboth(line, full, true);
+    const ReadStatus sf = readlistplain_readboth(line, fast, false);
+    const ReadStatus ss = readlistplain_readboth(line, full, true);
     ASSERT_EQ(sf.ok, ss.ok) << "'" << line << "'";
     EXPECT_EQ(sf.item, ss.item) << "'" << line << "'";
     // The full reader reports a record that runs out as "end of file" once it has asked
@@ -68,11 +68,11 @@ TEST(ReadListPlain, EveryValueFormGivesTheFullReadersValue)
         "+-1",     "inf",       "nan",        "0x10",      "1,5",       "12a",        "1 5",       "1/5",
     };
     for (const char* r : reals) {
-        expectsame(std::string("7 8 ") + r + " 2.5 -3.25");
-        expectsame(std::string("7,8,") + r + ",2.5,-3.25");
-        expectsame(std::string("7 8 1.0 2.5 ") + r);
-        expectsame(std::string(r) + " 8 1.0 2.5 3.5");
-        expectsame(std::string("7 ") + r + " 1.0 2.5 3.5");
+        readlistplain_expectsame(std::string("7 8 ") + r + " 2.5 -3.25");
+        readlistplain_expectsame(std::string("7,8,") + r + ",2.5,-3.25");
+        readlistplain_expectsame(std::string("7 8 1.0 2.5 ") + r);
+        readlistplain_expectsame(std::string(r) + " 8 1.0 2.5 3.5");
+        readlistplain_expectsame(std::string("7 ") + r + " 1.0 2.5 3.5");
     }
 }
 
@@ -88,8 +88,8 @@ TEST(ReadListPlain, EveryRecordShapeGivesTheFullReadersItems)
         "-9223372036854775808 1 2 3 4",                           "9223372036854775808 1 2 3 4",
         "1 2 3.5 4.5 5.5,",        "1 2 3.5, ,5.5",
     };
-    for (const char* l : lines) expectsame(l);
-    expectsame(std::string("1 2 3\0" "5 4 5", 11));  // a NUL inside a value
+    for (const char* l : lines) readlistplain_expectsame(l);
+    readlistplain_expectsame(std::string("1 2 3\0" "5 4 5", 11));  // a NUL inside a value
 }
 
 TEST(ReadListPlain, PrintedDoublesReadBackTheSame)
@@ -104,7 +104,7 @@ TEST(ReadListPlain, PrintedDoublesReadBackTheSame)
             if (!std::isfinite(v)) v = 1.0;
             std::snprintf(t, sizeof t, forms[k % 6], v);
         }
-        expectsame(std::to_string(k) + " " + std::to_string(k % 97) + " " + text[0] + "," + text[1] + " " + text[2]);
+        readlistplain_expectsame(std::to_string(k) + " " + std::to_string(k % 97) + " " + text[0] + "," + text[1] + " " + text[2]);
     }
 }
 
@@ -124,12 +124,12 @@ TEST(ReadListPlain, PrintedResultValuesReadBackTheSame)
             if (k % 51 == 0) v = -0.0;
             std::snprintf(t, sizeof t, forms[k % 8], v);
         }
-        expectsame(std::to_string(k) + " " + std::to_string(k % 97) + " " + text[0] + "," + text[1] + " " + text[2]);
+        readlistplain_expectsame(std::to_string(k) + " " + std::to_string(k % 97) + " " + text[0] + "," + text[1] + " " + text[2]);
     }
     for (const char* r : {"1.000000E-06", "-0.000000E+00", "123456789012345", "1234567890123456", "0.000000000000000000001",
                           "1e22", "1e23", "1e-22", "1e-23", "9007199254740993e0", "100000000000000000000000e-2",
                           "4503599627370497.5", "0.1e-21", "12345678901234.5e8"})
-        expectsame(std::string("7 8 ") + r + " 2.5 -3.25");
+        readlistplain_expectsame(std::string("7 8 ") + r + " 2.5 -3.25");
 }
 
 }  // namespace

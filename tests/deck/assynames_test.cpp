@@ -13,7 +13,7 @@ using testing::card;
 using testing::DeckRun;
 using testing::lcard;
 
-std::string name64(std::string_view n)
+std::string assynames_name64(std::string_view n)
 {
     return padto(n, 64);
 }
@@ -133,7 +133,7 @@ TEST(ReadAssySet, UnknownNameStopsTheRun)
     bool gotline = true;
     EXPECT_THROW(readassyset(s.r, gotline), RunStop);
     std::string expect = "\n\n  ****Error in reading assy tree\n      Following assy name not found\n      " +
-                         name64("known") + "\n";
+                         assynames_name64("known") + "\n";
     EXPECT_EQ(s.screen, expect);
 }
 

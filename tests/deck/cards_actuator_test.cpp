@@ -16,8 +16,8 @@ using testing::runcases;
 
 using testing::Rec;
 
-const std::string kS1 = card({"SURFACE", "12", "M1"});
-const std::string kS2 = card({"SURFACE", "12", "M1B"});
+const std::string kActuatorS1 = card({"SURFACE", "12", "M1"});
+const std::string kActuatorS2 = card({"SURFACE", "12", "M1B"});
 
 TEST(LoadCombCards, StoredValues)
 {
@@ -53,7 +53,7 @@ TEST(LoadCombCards, StoredValues)
 
 TEST(LoadCombCards, RigidBodyAugmentation)
 {
-    DeckRun run({kS1, kS2, card({"ARBAUG", "12", "YES", "", "", "", "", "YES"}), card({"ARBAUG", "12", "yes"})});
+    DeckRun run({kActuatorS1, kActuatorS2, card({"ARBAUG", "12", "YES", "", "", "", "", "YES"}), card({"ARBAUG", "12", "yes"})});
     ASSERT_EQ(run.status, 0) << run.screen;
     const RunContext& c = run.ctx;
     ASSERT_EQ(c.cardcounts.arbaug, 4);  // slot, then field
@@ -63,13 +63,13 @@ TEST(LoadCombCards, RigidBodyAugmentation)
     EXPECT_EQ(c.arbaug.slot[3], 2);
     EXPECT_EQ(c.arbaug.dof[4], 6);
 
-    run.read({kS1, lcard({"ARBAUG*", "12", "NO", "YES", "YES"}), lcard({"*", "YES", "", "YES"})});
+    run.read({kActuatorS1, lcard({"ARBAUG*", "12", "NO", "YES", "YES"}), lcard({"*", "YES", "", "YES"})});
     ASSERT_EQ(run.ctx.cardcounts.arbaug, 4);
     EXPECT_EQ(run.ctx.arbaug.dof[1], 2);
     EXPECT_EQ(run.ctx.arbaug.dof[3], 4);
     EXPECT_EQ(run.ctx.arbaug.dof[4], 6);
 
-    run.read({kS1, lcard({"ARBAUG*", "12", "YES", "", "YES"}), card({"SOL", "HARM"})});
+    run.read({kActuatorS1, lcard({"ARBAUG*", "12", "YES", "", "YES"}), card({"SOL", "HARM"})});
     EXPECT_EQ(run.ctx.cardcounts.arbaug, 2);
     EXPECT_EQ(run.ctx.arbaug.dof[2], 3);
     EXPECT_EQ(codeof(run.ctx.runcontrol.soltype), 2);
@@ -99,7 +99,7 @@ TEST(LoadCombCards, SharedAndOwnCapacities)
 
     // Rows are tested before they are written: a card that would pass the capacity keeps
     // the rows that fit.
-    lines.assign({kS1});
+    lines.assign({kActuatorS1});
     for (int i = 0; i < 166; ++i) lines.push_back(card({"ARBAUG", "12", "YES", "YES", "YES", "YES", "YES", "YES"}));
     lines.push_back(card({"ARBAUG", "12", "YES", "YES", "YES", "YES", "YES", "YES"}));
     lines.push_back(card({"SOL", "HARM"}));
@@ -158,7 +158,7 @@ TEST(ActuatorCards, StoredValues)
 
 TEST(ActuatorCards, Sensors)
 {
-    DeckRun run({kS1, kS2, card({"SENSOR", "12", "101", "0", "103"}), lcard({"SENSOR*", "12", "0", "201"}),
+    DeckRun run({kActuatorS1, kActuatorS2, card({"SENSOR", "12", "101", "0", "103"}), lcard({"SENSOR*", "12", "0", "201"}),
                  lcard({"*", "0", "0", "0", "204"}), lcard({"SENSOR*", "12", "301"}), card({"SOL", "HARM"})});
     ASSERT_EQ(run.status, 0) << run.screen;
     const SensorTab& s = run.ctx.sensortab;
@@ -175,7 +175,7 @@ TEST(ActuatorCards, Sensors)
 
 TEST(ActuatorCards, CardsForAnUndefinedSurfaceAreWarnedAbout)
 {
-    DeckRun run({card({"ARBAUG", "12", "YES"}), card({"SENSOR", "12", "5"}), kS1});
+    DeckRun run({card({"ARBAUG", "12", "YES"}), card({"SENSOR", "12", "5"}), kActuatorS1});
     ASSERT_EQ(run.status, 0);
     EXPECT_NE(run.screen.find(" **Warning: ARBAUG card on deck line 1 ignored:\n   no surface 12 is defined before it.\n"),
               std::string::npos)
@@ -207,7 +207,7 @@ TEST(ActuatorCards, Capacities)
     EXPECT_EQ(run.ctx.cardcounts.avcase, 1000);
     EXPECT_NE(run.screen.find("\n  **Exceeded limit on # of AVCASE   per run =    1000\n"), std::string::npos);
 
-    lines.assign({kS1});
+    lines.assign({kActuatorS1});
     for (int i = 0; i < 142; ++i) lines.push_back(card({"SENSOR", "12", "1", "2", "3", "4", "5", "6", "7"}));
     lines.push_back(card({"SENSOR", "12", "1", "2", "3", "4", "5"}));
     run.read(lines);

@@ -3,16 +3,14 @@
 
 #include "deckrun.hpp"
 
-namespace marvex {
+namespace marvex::testing {
 namespace {
 
-using namespace testing;
-
-const std::string kS1 = card({"SURFACE", "1", "M1", "PROP", "5"});
+const std::string kApertureS1 = card({"SURFACE", "1", "M1", "PROP", "5"});
 
 TEST(ApertureCards, ShapesOfOneCardAndTheirLogic)
 {
-    DeckRun run({kS1, card({"SURAPER", "1", "ELLI", "10.", "", "1.", "2.", "45.", "VCID"}),
+    DeckRun run({kApertureS1, card({"SURAPER", "1", "ELLI", "10.", "", "1.", "2.", "45.", "VCID"}),
                  card({"", "OR", "RECT", "4.", "6."}), card({"", "", "NONE", "9."}), card({"", "AND", "ELLI", "2."}),
                  card({"SOL", "HARM"})});
     const RunContext& c = run.ctx;
@@ -32,34 +30,34 @@ TEST(ApertureCards, StoredValues)
 {
     runcases({
         {"NONE on the card line: first real shape has logic 0",
-         {kS1, card({"SUROBST", "1", "NONE"}), card({"", "OR", "ELLI", "3."})}, [](Rec c) { return c.obsttab.logic[1]; }, 0},
-        {"frame FCID", {kS1, card({"SUROBST", "1", "ELLI", "3."})}, [](Rec c) { return c.obsttab.frame[1]; }, 0},
+         {kApertureS1, card({"SUROBST", "1", "NONE"}), card({"", "OR", "ELLI", "3."})}, [](Rec c) { return c.obsttab.logic[1]; }, 0},
+        {"frame FCID", {kApertureS1, card({"SUROBST", "1", "ELLI", "3."})}, [](Rec c) { return c.obsttab.frame[1]; }, 0},
         {"SECT on a grazing-incidence surface",
-         {kS1, card({"SURGEOM", "1", "GRCONIC"}), card({"SEGAPER", "1", "SECT", "3."})}, [](Rec c) { return c.apertab.shape[1]; }, 104},
-        {"SECT otherwise", {kS1, card({"SURAPER", "1", "SECT", "3."})}, [](Rec c) { return c.apertab.shape[1]; }, 4},
-        {"blank d2 of HEX stays 0", {kS1, card({"SURAPER", "1", "HEX", "3."})}, [](Rec c) { return c.apertab.d2[1]; }, 0.0},
-        {"unknown SID stores nothing", {kS1, card({"SURAPER", "2", "ELLI", "3."}), card({"", "OR", "ELLI", "1."})},
+         {kApertureS1, card({"SURGEOM", "1", "GRCONIC"}), card({"SEGAPER", "1", "SECT", "3."})}, [](Rec c) { return c.apertab.shape[1]; }, 104},
+        {"SECT otherwise", {kApertureS1, card({"SURAPER", "1", "SECT", "3."})}, [](Rec c) { return c.apertab.shape[1]; }, 4},
+        {"blank d2 of HEX stays 0", {kApertureS1, card({"SURAPER", "1", "HEX", "3."})}, [](Rec c) { return c.apertab.d2[1]; }, 0.0},
+        {"unknown SID stores nothing", {kApertureS1, card({"SURAPER", "2", "ELLI", "3."}), card({"", "OR", "ELLI", "1."})},
          [](Rec c) { return c.cardcounts.naper; }, 0},
-        {"wholly blank line ends the card", {kS1, card({"SURAPER", "1", "ELLI", "3."}), "", card({"", "OR", "ELLI", "1."})},
+        {"wholly blank line ends the card", {kApertureS1, card({"SURAPER", "1", "ELLI", "3."}), "", card({"", "OR", "ELLI", "1."})},
          [](Rec c) { return c.cardcounts.naper; }, 1},
         {"WFE aperture on slot 999 with frame 1", {card({"WFEAPER", "", "ELLI", "3."})},
          [](Rec c) { return c.apertab.slot[1] * 10 + c.apertab.frame[1]; }, 9991},
-        {"last slot with the id", {kS1, card({"SURFACE", "1", "M1B"}), card({"SURAPER", "1", "ELLI", "3."})},
+        {"last slot with the id", {kApertureS1, card({"SURFACE", "1", "M1B"}), card({"SURAPER", "1", "ELLI", "3."})},
          [](Rec c) { return c.apertab.slot[1]; }, 2},
-        {"aperture scale", {kS1, card({"SURAPER", "1", "RECT", "3.", "4."})}, [](Rec c) { return c.apertab.d2[1]; }, 4.0},
+        {"aperture scale", {kApertureS1, card({"SURAPER", "1", "RECT", "3.", "4."})}, [](Rec c) { return c.apertab.d2[1]; }, 4.0},
         {"large form: two lines a shape",
-         {kS1, lcard({"SURAPER*", "1", "ELLI", "10.", ""}), lcard({"*", "1.", "2.", "30.", "VCID"}),
+         {kApertureS1, lcard({"SURAPER*", "1", "ELLI", "10.", ""}), lcard({"*", "1.", "2.", "30.", "VCID"}),
           lcard({"*", "OR", "RECT", "2.", "3."}), lcard({"*", "0.", "0.", "0.", "FCID"})},
          [](Rec c) { return c.cardcounts.naper * 1000 + c.apertab.logic[2] * 100 + c.apertab.frame[1] * 10 + c.apertab.frame[2]; },
          2210},
-        {"large form: line B missing", {kS1, lcard({"SURAPER*", "1", "ELLI", "10."}), card({"SOL", "HARM"})},
+        {"large form: line B missing", {kApertureS1, lcard({"SURAPER*", "1", "ELLI", "10."}), card({"SOL", "HARM"})},
          [](Rec c) { return c.cardcounts.naper * 10 + codeof(c.runcontrol.soltype); }, 12},
     });
 }
 
 TEST(ApertureCards, TableLimit)
 {
-    std::vector<std::string> lines{kS1, card({"SURAPER", "1", "ELLI", "1."})};
+    std::vector<std::string> lines{kApertureS1, card({"SURAPER", "1", "ELLI", "1."})};
     for (int i = 0; i < 1000; ++i) lines.push_back(card({"", "OR", "ELLI", "1."}));
     DeckRun run(lines);
     EXPECT_EQ(run.status, 1);
@@ -70,31 +68,31 @@ TEST(ApertureCards, TableLimit)
 TEST(WeightMeshSlumpCards, StoredValues)
 {
     runcases({
-        {"blank rigid-body weight is SAME", {kS1, card({"SURWT", "1", "EQUAL"})}, [](Rec c) { return c.surftab.rbwt[1]; }, -1},
-        {"fit weight", {kS1, card({"SURWT", "1", "VECFILE", "4", "NODE", "6"})}, [](Rec c) { return c.surftab.fitwt[1]; }, 3},
-        {"weight ids", {kS1, card({"SEGWT", "1", "VECFILE", "4", "NODE", "6"})},
+        {"blank rigid-body weight is SAME", {kApertureS1, card({"SURWT", "1", "EQUAL"})}, [](Rec c) { return c.surftab.rbwt[1]; }, -1},
+        {"fit weight", {kApertureS1, card({"SURWT", "1", "VECFILE", "4", "NODE", "6"})}, [](Rec c) { return c.surftab.fitwt[1]; }, 3},
+        {"weight ids", {kApertureS1, card({"SEGWT", "1", "VECFILE", "4", "NODE", "6"})},
          [](Rec c) { return c.surftab.fitwtid[1] * 100 + c.surftab.rbwt[1] * 10 + c.surftab.rbwtid[1]; }, 466},
-        {"large weight", {kS1, lcard({"SURWT*", "1", "OLDFILE", "2", "PROP"}), lcard({"*", "9"})},
+        {"large weight", {kApertureS1, lcard({"SURWT*", "1", "OLDFILE", "2", "PROP"}), lcard({"*", "9"})},
          [](Rec c) { return c.surftab.rbwt[1] * 10 + c.surftab.rbwtid[1]; }, 49},
         {"rigid-body range", {card({"SURRB", "1", "100"})}, [](Rec c) { return c.surfrb.last[1]; }, 100},
         {"rigid-body component", {card({"SEGRB1", "1"}), asmline("RB-NODES")}, [](Rec c) { return c.surfrbcomp.sid[1]; }, 1},
         {"WFEMESH blank sizes are 1", {card({"WFEMESH", "", "RECTQ", "500", "10", "10"})},
          [](Rec c) { return c.surftab.meshgsize[999] + c.surftab.meshesize[999]; }, 2.0},
-        {"SURMESH ELLI size 2 from size 1", {kS1, card({"SURMESH", "1", "ELLI", "", "", "", "5."})},
+        {"SURMESH ELLI size 2 from size 1", {kApertureS1, card({"SURMESH", "1", "ELLI", "", "", "", "5."})},
          [](Rec c) { return c.surftab.meshesize[1]; }, 5.0},
-        {"SURMESH HEX blank size 2 stays 0", {kS1, card({"SURMESH", "1", "HEX", "", "", "", "5."})},
+        {"SURMESH HEX blank size 2 stays 0", {kApertureS1, card({"SURMESH", "1", "HEX", "", "", "", "5."})},
          [](Rec c) { return c.surftab.meshesize[1]; }, 0.0},
-        {"SURMESH counts", {kS1, card({"SURMESH", "1", "POLARQR", "1000", "8", "12"})},
+        {"SURMESH counts", {kApertureS1, card({"SURMESH", "1", "POLARQR", "1000", "8", "12"})},
          [](Rec c) { return c.surftab.meshshape[1] * 10000 + c.surftab.meshn[1] * 100 + c.surftab.meshm[1]; }, 110812},
-        {"SURMESH unknown SID", {kS1, card({"SURMESH", "2", "ELLI", "7"})}, [](Rec c) { return c.surftab.meshid0[1]; }, 100000},
-        {"SLUMP", {kS1, card({"SLUMP", "1", "ADDZ", "VCID", "INCID", "VCID", "YES", "77"})},
+        {"SURMESH unknown SID", {kApertureS1, card({"SURMESH", "2", "ELLI", "7"})}, [](Rec c) { return c.surftab.meshid0[1]; }, 100000},
+        {"SLUMP", {kApertureS1, card({"SLUMP", "1", "ADDZ", "VCID", "INCID", "VCID", "YES", "77"})},
          [](Rec c) {
              const SurfTab& s = c.surftab;
              return s.slumpmode[1] * 1000 + (s.slumpframe[1] + 5) * 100 + (s.slumpout[1] + 5) * 10 + (s.slumpdisp[1] + 5) +
                     s.dragcs[1] * 0.5 + s.dragcid[1] * 0.001;
          },
          2000 + 400 + 30 + 4 + 0.5 + 0.077},
-        {"large SLUMP without its '*' line", {kS1, lcard({"SLUMP1*", "1", "USEZ"}), card({"SOL", "HARM"})},
+        {"large SLUMP without its '*' line", {kApertureS1, lcard({"SLUMP1*", "1", "USEZ"}), card({"SOL", "HARM"})},
          [](Rec c) { return c.surftab.slumpmode[1] * 10 + codeof(c.runcontrol.soltype); }, 12},
     });
 }

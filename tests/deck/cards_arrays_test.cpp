@@ -15,7 +15,7 @@ using testing::runrows;
 using C = const RunContext&;
 using V = testing::Values;
 
-const std::string kHarm = card({"SOL", "HARM"});
+using testing::kHarm;
 const std::string kLine2 = card({"", "11", "21", "-1.", "1.", "-2.", "2.", "45.", "BOTH"});
 const std::string kLine3 = card({"", "CUBIC", "6"});
 

@@ -3,10 +3,8 @@
 
 #include "deckrun.hpp"
 
-namespace marvex {
+namespace marvex::testing {
 namespace {
-
-using namespace testing;
 
 TEST(DatumCards, SlotsAfterSurfacesDatumLast)
 {

@@ -16,7 +16,7 @@ using testing::runrows;
 using C = const RunContext&;
 using V = testing::Values;
 
-const std::string kHarm = card({"SOL", "HARM"});
+using testing::kHarm;
 
 template <std::size_t NC>
 V entry1(const CoefList<NC>& list)
@@ -33,7 +33,7 @@ V ndsp1(C c)
     return out;
 }
 
-V wavelengths(C c)
+V dispersion_wavelengths(C c)
 {
     V out;
     for (int k = 1; k <= c.cardcounts.evlwvl; ++k) out.push_back(c.evlwvl.wl[static_cast<std::size_t>(k)]);
@@ -78,20 +78,20 @@ TEST(DispersionCards, StoredValues)
          {6, 1, 2, 3, 4, 5, 6, 7, 8}},
         {"NDSP* one '*' line", {lcard({"NDSP*", "6", "1.", "2.", "3."}), lcard({"*", "4.", "5.", "6.", "7."}), kHarm}, ndsp1,
          {6, 1, 2, 3, 4, 5, 6, 7, 0}},
-        {"EVLWVL skips zeros", {card({"EVLWVL", "632.8", "0", "550."})}, wavelengths, {632.8, 550.0}},
-        {"EVLWVL one continuation line only", {card({"EVLWVL", "500."}), card({"", "600.", "700."}), card({"", "800."})}, wavelengths,
+        {"EVLWVL skips zeros", {card({"EVLWVL", "632.8", "0", "550."})}, dispersion_wavelengths, {632.8, 550.0}},
+        {"EVLWVL one continuation line only", {card({"EVLWVL", "500."}), card({"", "600.", "700."}), card({"", "800."})}, dispersion_wavelengths,
          {500.0, 600.0, 700.0}},
-        {"two EVLWVL cards append", {card({"EVLWVL", "500."}), kHarm, card({"EVLWVL", "400."})}, wavelengths, {500.0, 400.0}},
+        {"two EVLWVL cards append", {card({"EVLWVL", "500."}), kHarm, card({"EVLWVL", "400."})}, dispersion_wavelengths, {500.0, 400.0}},
         {"EVLWVL continuation that is not numbers ends the card", {card({"EVLWVL", "500."}), card({"", "600.", "x"}), kHarm},
          [](C c) {
-             V out = wavelengths(c);
+             V out = dispersion_wavelengths(c);
              out.push_back(codeof(c.runcontrol.soltype));
              return out;
          },
          {500.0, 2}},
-        {"EVLWVL* seven implied decimals", {lcard({"EVLWVL*", "25000000", "550."}), lcard({"*", "1.", "", "2."})}, wavelengths,
+        {"EVLWVL* seven implied decimals", {lcard({"EVLWVL*", "25000000", "550."}), lcard({"*", "1.", "", "2."})}, dispersion_wavelengths,
          {2.5, 550.0, 1.0, 2.0}},
-        {"EVLWVL* takes only a '*' keyword line", {lcard({"EVLWVL*", "550."}), lcard({"*X", "1."})}, wavelengths, {550.0}},
+        {"EVLWVL* takes only a '*' keyword line", {lcard({"EVLWVL*", "550."}), lcard({"*X", "1."})}, dispersion_wavelengths, {550.0}},
         {"WAVESHP second dimension repeats the first", {card({"WAVESHP", "SPHERE", "RECT", "1", "2", "3", "10."})}, wave,
          {1, 3, 1, 2, 3, 10.0, 10.0}},
         {"WAVESHP hexagon keeps 0", {card({"WAVESHP", "", "HEX", "", "", "", "10."})}, wave, {0, 2, 0, 0, 0, 10.0, 0.0}},

@@ -15,7 +15,7 @@ using testing::runrows;
 using C = const RunContext&;
 using V = testing::Values;
 
-const std::string kHarm = card({"SOL", "HARM"});  // a card after the card under test
+using testing::kHarm;
 
 // id, vector source, vector id, table source, form, table id, scale, phase of row 1
 V exc1(C c)
@@ -30,7 +30,7 @@ V freq1(C c)
     return {c.dyninp.freqseg.fstart[1], c.dyninp.freqseg.fend[1], c.dyninp.freqseg.fstep[1]};
 }
 
-V freq4(C c)
+V dynamics_freq4(C c)
 {
     return {1.0 * c.dyninp.freq4};
 }
@@ -48,7 +48,7 @@ V damp(C c)
 }
 
 // given flag, name is damp.pch, name is other.pch
-V dmpfile(C c)
+V dynamics_dmpfile(C c)
 {
     std::string_view name = rtrim(c.filenames.dmpfile);
     return {1.0 * c.cardcounts.dmpfile, 1.0 * (name == "damp.pch"), 1.0 * (name == "other.pch")};
@@ -84,11 +84,11 @@ TEST(DynamicsCards, StoredValues)
          {5, 3, 1.0, 0.0}},
         {"FREQ", {card({"FREQ", "10.", "100.", "5."})}, freq1, {10.0, 100.0, 5.0}},
         {"FREQ* implied decimals", {lcard({"FREQ*", "25", "1.5-3", "1D2"})}, freq1, {0.025, 0.0015, 0.1}},
-        {"FREQ4 even count made odd", {card({"FREQ4", "4"})}, freq4, {5}},
-        {"FREQ4 odd count kept", {card({"FREQ4", "7"})}, freq4, {7}},
-        {"FREQ4 blank", {card({"FREQ4", "9"}), card({"FREQ4"})}, freq4, {3}},
-        {"FREQ4 zero", {card({"FREQ4", "0"})}, freq4, {0}},
-        {"FREQ4* even", {lcard({"FREQ4*", "10"})}, freq4, {11}},
+        {"FREQ4 even count made odd", {card({"FREQ4", "4"})}, dynamics_freq4, {5}},
+        {"FREQ4 odd count kept", {card({"FREQ4", "7"})}, dynamics_freq4, {7}},
+        {"FREQ4 blank", {card({"FREQ4", "9"}), card({"FREQ4"})}, dynamics_freq4, {3}},
+        {"FREQ4 zero", {card({"FREQ4", "0"})}, dynamics_freq4, {0}},
+        {"FREQ4* even", {lcard({"FREQ4*", "10"})}, dynamics_freq4, {11}},
         {"PSDTYP blank level and N", {card({"PSDTYP", "TABFILE", "LOGLOG", "12"})}, psd, {1, 2, 12, 1.0, 1.0}},
         {"PSDTYP levels", {card({"PSDTYP", "", "CONST", "", "0.25", "3."})}, psd, {0, 0, 0, 0.25, 3.0}},
         {"PSDTYP* without continuation keeps N", {card({"PSDTYP", "", "", "", "", "3."}), lcard({"PSDTYP*", "DATA", "LINLIN", "2", "4."}), kHarm},
@@ -101,15 +101,15 @@ TEST(DynamicsCards, StoredValues)
         {"DMPTYP* continuation", {lcard({"DMPTYP*", "", "", "", "0.01"}), lcard({"*", "0.03"})}, damp, {0, 0, 0, 0.01, 0.03, 0, 0, 0}},
         {"DMPTYP1* continuation", {lcard({"DMPTYP1*", "TABFILE"}), lcard({"*", "0.03", "NASTDMI", "5.", "6."})}, damp,
          {1, 0, 0, 0, 0.03, 1, 5.0, 6.0}},
-        {"DMPFILE%", {"DMPFILE%damp.pch"}, dmpfile, {1, 1, 0}},
-        {"DMPTYP1 '%' line names the damping file", {card({"DMPTYP1"}), "%       other.pch"}, dmpfile, {1, 0, 1}},
+        {"DMPFILE%", {"DMPFILE%damp.pch"}, dynamics_dmpfile, {1, 1, 0}},
+        {"DMPTYP1 '%' line names the damping file", {card({"DMPTYP1"}), "%       other.pch"}, dynamics_dmpfile, {1, 0, 1}},
         {"DMPTYP1 '%' line with blank column 9 clears the file", {"DMPFILE%damp.pch", card({"DMPTYP1"}), "%        other.pch"},
-         dmpfile, {0, 0, 0}},
+         dynamics_dmpfile, {0, 0, 0}},
         {"DMPTYP1 followed by a card", {"DMPFILE%damp.pch", card({"DMPTYP1"}), kHarm},
          [](C c) { return V{1.0 * c.cardcounts.dmpfile, 1.0 * codeof(c.runcontrol.soltype)}; }, {1, 2}},
         {"DMPTYP1* without continuation looks for no '%' line", {"DMPFILE%damp.pch", lcard({"DMPTYP1*"}), "%        other.pch"},
-         dmpfile, {1, 1, 0}},
-        {"DMPTYP takes no '%' line", {card({"DMPTYP"}), "%       other.pch"}, dmpfile, {0, 0, 0}},
+         dynamics_dmpfile, {1, 1, 0}},
+        {"DMPTYP takes no '%' line", {card({"DMPTYP"}), "%       other.pch"}, dynamics_dmpfile, {0, 0, 0}},
     });
 }
 

@@ -15,7 +15,7 @@ using testing::runrows;
 using C = const RunContext&;
 using V = testing::Values;
 
-const std::string kHarm = card({"SOL", "HARM"});
+using testing::kHarm;
 
 V pol(C c)
 {
@@ -29,7 +29,7 @@ V res(C c)
     return {1.0 * e.res, 1.0 * e.resmpc, 1.0 * e.resstart, 1.0 * e.gridinc, 1.0 * e.resresp, 1.0 * e.ressdig, 1.0 * e.resndig};
 }
 
-V los(C c)
+V eqngen_los(C c)
 {
     const EqnOpt& e = c.eqnopt;
     return {1.0 * e.los,     1.0 * e.losmpc,  1.0 * e.losstart, 1.0 * e.lossdig,
@@ -67,7 +67,7 @@ TEST(EquationCards, StoredValues)
     runrows({
         {"defaults", {kHarm}, [](C c) {
              V out = pol(c);
-             for (V part : {res(c), los(c), wfe(c)}) out.insert(out.end(), part.begin(), part.end());
+             for (V part : {res(c), eqngen_los(c), wfe(c)}) out.insert(out.end(), part.begin(), part.end());
              return out;
          },
          {0, 1, 9, 3, 3, 0, 1, 9, 100000, 0, 3, 3, 0, 1, 9, 3, 3, 2, 0, 0, 1, 9, 3, 3}},
@@ -80,10 +80,10 @@ TEST(EquationCards, StoredValues)
          {1, 1, 8, 100000, 0, 3, 6}},
         {"EQNRES* without its '*' line", {card({"EQNRES", "", "", "", "", "PV", "4", "5"}), lcard({"EQNRES*", "YES", "2"}), kHarm}, res,
          {1, 2, 9, 100000, 2, 4, 5}},
-        {"EQNLOS YES switches the line of sight on", {card({"EQNLOS", "YES"})}, los, {1, 1, 9, 3, 3, 2, 1}},
-        {"EQNLOS zero option", {card({"EQNLOS", "NO", "3", "4", "0", "1", "0"})}, los, {0, 3, 4, 3, 1, 2, 0}},
-        {"SYSLOS NO after EQNLOS YES", {card({"EQNLOS", "YES"}), card({"SYSLOS", "NO"})}, los, {1, 1, 9, 3, 3, 2, 0}},
-        {"EQNLOS* continuation", {lcard({"EQNLOS *", "YES", "2", "3", "4"}), lcard({"*", "5", "6"})}, los, {1, 2, 3, 4, 5, 6, 1}},
+        {"EQNLOS YES switches the line of sight on", {card({"EQNLOS", "YES"})}, eqngen_los, {1, 1, 9, 3, 3, 2, 1}},
+        {"EQNLOS zero option", {card({"EQNLOS", "NO", "3", "4", "0", "1", "0"})}, eqngen_los, {0, 3, 4, 3, 1, 2, 0}},
+        {"SYSLOS NO after EQNLOS YES", {card({"EQNLOS", "YES"}), card({"SYSLOS", "NO"})}, eqngen_los, {1, 1, 9, 3, 3, 2, 0}},
+        {"EQNLOS* continuation", {lcard({"EQNLOS *", "YES", "2", "3", "4"}), lcard({"*", "5", "6"})}, eqngen_los, {1, 2, 3, 4, 5, 6, 1}},
         {"EQNWFE", {card({"EQNWFE", "YES", "", "", "0", "2"})}, wfe, {1, 1, 9, 3, 2}},
         {"EQNWFE* continuation", {lcard({"EQNWFE*", "YES", "4", "5", "6"}), lcard({"*", "7"})}, wfe, {1, 4, 5, 6, 7}},
         {"EQNEXT with term lines", {card({"EQNEXT", "YES", "", "RAND", "", "12", "RY", "OBJ"}), card({"", "1", "2", "3", "DRESP2"}),

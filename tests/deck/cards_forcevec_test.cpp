@@ -17,7 +17,7 @@ using testing::runrows;
 using C = const RunContext&;
 using V = testing::Values;
 
-const std::string kHarm = card({"SOL", "HARM"});
+using testing::kHarm;
 const std::string kName = "TOP_PLATE";
 
 // id, grid, components 1-6, asmset of vector 1; name is the component name kName
@@ -42,7 +42,7 @@ V table(C c)
 }
 
 // id, X1-X4, A0-A7 of entry 1
-V tabled4(C c)
+V forcevec_tabled4(C c)
 {
     const TableD4& t = c.tabled4;
     V out{1.0 * t.id[1], t.x1[1], t.x2[1], t.x3[1], t.x4[1]};
@@ -50,7 +50,7 @@ V tabled4(C c)
     return out;
 }
 
-V cosine(C c)
+V forcevec_cosine(C c)
 {
     const CosFun& f = c.cosfun;
     return {1.0 * f.id[1], f.freq[1], f.phase[1], f.tstart[1], f.tend[1]};
@@ -80,21 +80,21 @@ TEST(ForceVectorCards, StoredValues)
         {"TABLE reads three fields", {card({"TABLE", "5", "1.", "2.", "junk"})}, table, {1, 5, 1, 2}},
         {"TABLE* reads seven implied decimals", {lcard({"TABLE*", "6", "25", "3.5"})}, table, {1, 6, 0.0000025, 3.5}},
         {"TABLED4 blank X2 and X4", {card({"TABLED4", "3", "1.", "", "-2."}), card({"", "1.", "2.", "3.", "4.", "5.", "6.", "7.", "8."})},
-         tabled4, {3, 1, 1, 0 - 2.0, 1e20, 1, 2, 3, 4, 5, 6, 7, 8}},
+         forcevec_tabled4, {3, 1, 1, 0 - 2.0, 1e20, 1, 2, 3, 4, 5, 6, 7, 8}},
         {"TABLED4 takes the next card as its coefficient line",
-         {card({"TABLED4", "3", "0.", "2.", "0.", "9."}), card({"TABLE", "5", "1.", "2."})}, tabled4,
+         {card({"TABLED4", "3", "0.", "2.", "0.", "9."}), card({"TABLE", "5", "1.", "2."})}, forcevec_tabled4,
          {3, 0, 2, 0, 9, 0.005, 1, 2, 0, 0, 0, 0, 0}},
         {"TABLED4 swallowed TABLE is not stored", {card({"TABLED4", "3"}), card({"TABLE", "5", "1.", "2."})},
          [](C c) { return V{1.0 * c.cardcounts.table}; }, {0}},
         {"TABLED4* with both '*' lines", {lcard({"TABLED4*", "4", "1.", "0.", "2."}), lcard({"", "7."}), lcard({"*", "1.", "2.", "3.", "4."}),
                                           lcard({"*", "5.", "6.", "7.", "8."})},
-         tabled4, {4, 1, 1, 2, 7, 1, 2, 3, 4, 5, 6, 7, 8}},
+         forcevec_tabled4, {4, 1, 1, 2, 7, 1, 2, 3, 4, 5, 6, 7, 8}},
         {"TABLED4* second line is taken whatever it holds; no '*' line", {lcard({"TABLED4*", "4"}), card({"SOL", "0."}), kHarm},
          [](C c) { return V{c.tabled4.x4[1], c.tabled4.x2[1], c.tabled4.a[1][0], 1.0 * codeof(c.runcontrol.soltype)}; }, {1e20, 1, 0, 2}},
         {"TABLED4* one '*' line", {lcard({"TABLED4*", "4"}), lcard({"", "7."}), lcard({"*", "1.", "2.", "3.", "4."}), kHarm},
          [](C c) { return V{c.tabled4.a[1][3], c.tabled4.a[1][4], 1.0 * codeof(c.runcontrol.soltype)}; }, {4, 0, 2}},
-        {"COSINE", {card({"COSINE", "2", "50.", "90.", "0.1", "0.5"})}, cosine, {2, 50, 90, 0.1, 0.5}},
-        {"COSINE* with its end time", {lcard({"COSINE*", "2", "50.", "90.", "0.1"}), lcard({"*", "0.5"})}, cosine, {2, 50, 90, 0.1, 0.5}},
+        {"COSINE", {card({"COSINE", "2", "50.", "90.", "0.1", "0.5"})}, forcevec_cosine, {2, 50, 90, 0.1, 0.5}},
+        {"COSINE* with its end time", {lcard({"COSINE*", "2", "50.", "90.", "0.1"}), lcard({"*", "0.5"})}, forcevec_cosine, {2, 50, 90, 0.1, 0.5}},
         {"COSINE* without '*' line keeps end time 0", {lcard({"COSINE*", "2", "50.", "90.", "0.1"}), kHarm},
          [](C c) { return V{c.cosfun.tend[1], 1.0 * codeof(c.runcontrol.soltype)}; }, {0, 2}},
         {"file-name cards", {"VECFILE%vec.dat", "OLDFILE%oload.pch", "TABFILE%tables.dat"},

@@ -16,7 +16,7 @@ using testing::runrows;
 using C = const RunContext&;
 using V = testing::Values;
 
-const std::string kHarm = card({"SOL", "HARM"});
+using testing::kHarm;
 
 // (id, kind) of each fixed actuator
 V fixed(C c)
@@ -42,7 +42,7 @@ V groups(C c)
     return out;
 }
 
-V genprm(C c)
+V genetic_genprm(C c)
 {
     const GenPrm& g = c.genprm;
     return {1.0 * g.maxgen, g.reltol, 1.0 * g.relwin, g.abstol, 1.0 * g.abswin, 1.0 * g.popsize, g.pswap, g.pmutate};
@@ -89,12 +89,12 @@ TEST(LayoutSearchCards, StoredValues)
          },
          {2, 3, 2, 4, 1}},
         {"GENPRM blank fields give the defaults", {card({"GENPRM", "9", "0.1", "9", "0.1", "9", "9", "0.1", "0.1"}), card({"GENPRM"})},
-         genprm, {25, sp(0.001f), 4, sp(0.001f), 4, 50, sp(0.6f), 0.0}},
-        {"GENPRM values are taken as written", {card({"GENPRM", "40", "0.001", "5", "0.002", "6", "80", "0.6", "0.05"})}, genprm,
+         genetic_genprm, {25, sp(0.001f), 4, sp(0.001f), 4, 50, sp(0.6f), 0.0}},
+        {"GENPRM values are taken as written", {card({"GENPRM", "40", "0.001", "5", "0.002", "6", "80", "0.6", "0.05"})}, genetic_genprm,
          {40, 0.001, 5, 0.002, 6, 80, 0.6, 0.05}},
-        {"GENPRM* without '*' line", {card({"GENPRM", "", "", "", "", "9", "9", "0.1", "0.1"}), lcard({"GENPRM*", "30"}), kHarm}, genprm,
+        {"GENPRM* without '*' line", {card({"GENPRM", "", "", "", "", "9", "9", "0.1", "0.1"}), lcard({"GENPRM*", "30"}), kHarm}, genetic_genprm,
          {30, sp(0.001f), 4, sp(0.001f), 9, 9, 0.1, 0.1}},
-        {"GENPRM* with '*' line", {lcard({"GENPRM *", "30", "0.01"}), lcard({"*", "", "60", "", "0.2"})}, genprm,
+        {"GENPRM* with '*' line", {lcard({"GENPRM *", "30", "0.01"}), lcard({"*", "", "60", "", "0.2"})}, genetic_genprm,
          {30, 0.01, 4, sp(0.001f), 4, 60, sp(0.6f), 0.2}},
     });
 }

@@ -13,7 +13,7 @@ using testing::runrows;
 using C = const RunContext&;
 using V = testing::Values;
 
-const std::string kHarm = card({"SOL", "HARM"});
+using testing::kHarm;
 
 V ray(C c)
 {
@@ -21,7 +21,7 @@ V ray(C c)
     return {1.0 * s.raycs, s.raypos[0], s.raypos[1], s.raypos[2], s.raydir[0], s.raydir[1], s.raydir[2]};
 }
 
-V data(C c)
+V los_data(C c)
 {
     const SysOpt& s = c.sysopt;
     return {s.objindex, s.raystep, s.rayconv, s.raysurftol, 1.0 * s.losfirst, s.raystep2};
@@ -41,7 +41,7 @@ TEST(LineOfSightCards, StoredValues)
          [](C c) { return V{1.0 * c.sysopt.losflag, 1.0 * c.sysopt.mtf}; }, {0, 1}},
         {"defaults", {kHarm}, [](C c) {
              V out = ray(c);
-             V more = data(c);
+             V more = los_data(c);
              out.insert(out.end(), more.begin(), more.end());
              return out;
          },
@@ -51,14 +51,14 @@ TEST(LineOfSightCards, StoredValues)
         {"LOSRAY* with its '*' line", {lcard({"LOSRAY*", "5", "1.", "2.", "3."}), lcard({"*", "0.", "0.", "-1."})}, ray,
          {5, 1, 2, 3, 0, 0, -1}},
         {"LOSRAY* without its '*' line keeps the direction", {lcard({"LOSRAY*", "5", "1.", "2.", "3."}), kHarm}, ray, {5, 1, 2, 3, 0, 0, 1}},
-        {"LOSDATA all blank", {card({"LOSDATA", "1.5", "1.", "1.", "1.", "FIRST", "1."}), card({"LOSDATA"})}, data,
+        {"LOSDATA all blank", {card({"LOSDATA", "1.5", "1.", "1.", "1.", "FIRST", "1."}), card({"LOSDATA"})}, los_data,
          {1.0, 1.0e-5, 1.0e-5, 1.0e-8, 1, 1.0e-5}},
-        {"LOSDATA values", {card({"LOSDATA", "1.5", "0.001", "0.002", "0.003", "FIRST", "0.004"})}, data,
+        {"LOSDATA values", {card({"LOSDATA", "1.5", "0.001", "0.002", "0.003", "FIRST", "0.004"})}, los_data,
          {1.5, 0.001, 0.002, 0.003, 1, 0.004}},
-        {"LOSDATA typed 0 index is kept", {card({"LOSDATA", "0."})}, data, {0.0, 1.0e-5, 1.0e-5, 1.0e-8, 0, 1.0e-5}},
-        {"LOSDATA* with its '*' line", {lcard({"LOSDATA*", "", "0.1", "0.2", "0.3"}), lcard({"*", "FIRST", "0."})}, data,
+        {"LOSDATA typed 0 index is kept", {card({"LOSDATA", "0."})}, los_data, {0.0, 1.0e-5, 1.0e-5, 1.0e-8, 0, 1.0e-5}},
+        {"LOSDATA* with its '*' line", {lcard({"LOSDATA*", "", "0.1", "0.2", "0.3"}), lcard({"*", "FIRST", "0."})}, los_data,
          {1.0, 0.1, 0.2, 0.3, 1, 1.0e-5}},
-        {"LOSDATA* without its '*' line", {card({"LOSDATA", "", "", "", "", "", "0.5"}), lcard({"LOSDATA*", "2."}), kHarm}, data,
+        {"LOSDATA* without its '*' line", {card({"LOSDATA", "", "", "", "", "", "0.5"}), lcard({"LOSDATA*", "2."}), kHarm}, los_data,
          {2.0, 1.0e-5, 1.0e-5, 1.0e-8, 0, 0.5}},
         {"LOSMTF table of the table file", {card({"LOSMTF", "TABFILE", "LOGLOG", "7"})}, mtf, {1, 2, 7, 1.0, 0, 0, -1, 3}},
         {"LOSMTF constants", {card({"LOSMTF", "DATA", "CONST", "", "2.", "0.5", "0.25", "URAD", "LORY"})}, mtf,

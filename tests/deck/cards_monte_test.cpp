@@ -15,7 +15,7 @@ using testing::runrows;
 using C = const RunContext&;
 using V = testing::Values;
 
-const std::string kHarm = card({"SOL", "HARM"});
+using testing::kHarm;
 
 V mcprm(C c)
 {
@@ -25,7 +25,7 @@ V mcprm(C c)
 }
 
 // id, name is N, nominal, variable value, dist, uncertainty, case, kind, kind2 of entry 1
-V mcvar(C c, std::string_view name)
+V monte_mcvar(C c, std::string_view name)
 {
     const McVar& v = c.mcvar;
     return {1.0 * v.id[1],  1.0 * (v.name[1] == padto(name, 16)), v.nomval[1], v.varval[1], 1.0 * v.dist[1],
@@ -58,16 +58,16 @@ TEST(MonteCarloCards, StoredValues)
         {"MONTE* with one '*' line", {lcard({"MONTE*", "YES", "20"}), lcard({"*", "", "", "YES"}), kHarm}, mcprm,
          {1, 20, 0, 1, 95.0, 2, 1, 0, 1, 100, 1, 20}},
         {"MCVAR followed by a card: DIFF", {card({"MCVAR", "3", "THICK", "1.", "1.1", "NORM", "0.05", "101", "POLACT"}), kHarm},
-         [](C c) { return mcvar(c, "THICK"); }, {3, 1, 1.0, 1.1, 2, 0.05, 101, 13, 0}},
+         [](C c) { return monte_mcvar(c, "THICK"); }, {3, 1, 1.0, 1.1, 2, 0.05, 101, 13, 0}},
         {"MCVAR ABS on its continuation line", {card({"MCVAR", "3", "THICK", "1.", "1.1", "", "0.05", "101"}), card({"", "ABS"})},
-         [](C c) { return mcvar(c, "THICK"); }, {3, 1, 1.0, 1.1, 1, 0.05, 101, 1, 1}},
+         [](C c) { return monte_mcvar(c, "THICK"); }, {3, 1, 1.0, 1.1, 1, 0.05, 101, 1, 1}},
         {"MCVAR* all lines", {lcard({"MCVAR*", "4", "LONG NAME 16 CH", "2.", "3."}), lcard({"*", "NORM", "0.5", "7", "ZINTACT"}),
                               lcard({"*", "ABS"})},
-         [](C c) { return mcvar(c, "LONG NAME 16 CH"); }, {4, 1, 2.0, 3.0, 2, 0.5, 7, 15, 1}},
+         [](C c) { return monte_mcvar(c, "LONG NAME 16 CH"); }, {4, 1, 2.0, 3.0, 2, 0.5, 7, 15, 1}},
         {"MCVAR * second line only", {lcard({"MCVAR *", "4", "N", "2.", "3."}), lcard({"*", "", "0.5", "7", "HIT"}), kHarm},
-         [](C c) { return mcvar(c, "N"); }, {4, 1, 2.0, 3.0, 1, 0.5, 7, 4, 0}},
+         [](C c) { return monte_mcvar(c, "N"); }, {4, 1, 2.0, 3.0, 1, 0.5, 7, 4, 0}},
         {"MCVAR* alone", {lcard({"MCVAR*", "4", "N", "2.", "3."}), kHarm},
-         [](C c) { return mcvar(c, "N"); }, {4, 1, 2.0, 3.0, 0, 0.0, 0, 0, 0}},
+         [](C c) { return monte_mcvar(c, "N"); }, {4, 1, 2.0, 3.0, 0, 0.0, 0, 0, 0}},
         {"MCCON skips blank-keyword and '+' lines", {card({"MCCON", "1"}), card({"", "2"}), card({"", "3"}), card({"+", "4"}), kHarm},
          [](C c) { return V{1.0 * c.cardcounts.mccon, 1.0 * c.cardcounts.lines, 1.0 * codeof(c.runcontrol.soltype)}; }, {1, 2, 2}},
         {"MCCON* skips blank-keyword and '*' lines", {lcard({"MCCON*", "1"}), card({"*", "2"}), card({"", "3"}), card({"+", "4"})},

@@ -16,7 +16,7 @@ using testing::runrows;
 using C = const RunContext&;
 using V = testing::Values;
 
-const std::string kHarm = card({"SOL", "HARM"});
+using testing::kHarm;
 
 V dyn(C c)
 {
@@ -24,13 +24,13 @@ V dyn(C c)
     return {1.0 * o.dynmaxtf, 1.0 * o.outdyn, 1.0 * o.dyntf, 1.0 * o.dynform, 1.0 * o.dynnsig};
 }
 
-V los(C c)
+V output_los(C c)
 {
     const OutOpts& o = c.outopts;
     return {1.0 * o.los, 1.0 * o.loscomp, 1.0 * o.losc, 1.0 * o.losr, 1.0 * o.losrmode, 1.0 * o.losrsurf, 1.0 * o.losrcomp};
 }
 
-V data(C c)
+V output_data(C c)
 {
     const OutOpts& o = c.outopts;
     return {1.0 * o.datasel, 1.0 * o.csvcols, 1.0 * o.vecsel1, 1.0 * o.vecsel2, 1.0 * o.seg};
@@ -49,7 +49,7 @@ V plots(C c)
 }
 
 // The labels as one text, each cut at its first blank, separated by '/'.
-std::string labels(C c)
+std::string output_labels(C c)
 {
     std::string out;
     for (std::size_t k = 1; k <= 25; ++k) out += std::string(uptoblank(c.apltdof[k])) + "/";
@@ -104,22 +104,22 @@ TEST(OutputCards, StoredValues)
         {"OUTDYN* NONE on eight columns", {card({"OUTDYN", "ALL"}), lcard({"OUTDYN*", "NONE    xyz", "", "", "IMAG"})}, dyn,
          {0, 0, 0, 2, 0}},
         {"OUTDYN* SYS", {lcard({"OUTDYN*", "SYS", "ALL"})}, dyn, {2, 3, 0, 1, 0}},
-        {"defaults", {kHarm}, los, {0, 3, 0, 0, 0, 0, 3}},
-        {"OUTLOSS", {card({"OUTLOSS", "YES", "LORALL"})}, los, {1, 12, 0, 0, 0, 0, 3}},
-        {"OUTLOSS blank component is LITV", {card({"OUTLOSS", "YES", "LIRX"}), card({"OUTLOSS"})}, los, {0, 3, 0, 0, 0, 0, 3}},
-        {"OUTLOSC blank is NO", {card({"OUTLOSC", "YES"}), card({"OUTLOSC"})}, los, {0, 3, 0, 0, 0, 0, 3}},
-        {"OUTLOSR MODE then NONE keeps the mode flag", {card({"OUTLOSR", "MODE", "LORV"}), card({"OUTLOSR", "NONE"})}, los,
+        {"defaults", {kHarm}, output_los, {0, 3, 0, 0, 0, 0, 3}},
+        {"OUTLOSS", {card({"OUTLOSS", "YES", "LORALL"})}, output_los, {1, 12, 0, 0, 0, 0, 3}},
+        {"OUTLOSS blank component is LITV", {card({"OUTLOSS", "YES", "LIRX"}), card({"OUTLOSS"})}, output_los, {0, 3, 0, 0, 0, 0, 3}},
+        {"OUTLOSC blank is NO", {card({"OUTLOSC", "YES"}), card({"OUTLOSC"})}, output_los, {0, 3, 0, 0, 0, 0, 3}},
+        {"OUTLOSR MODE then NONE keeps the mode flag", {card({"OUTLOSR", "MODE", "LORV"}), card({"OUTLOSR", "NONE"})}, output_los,
          {0, 3, 0, 0, 1, 0, 1}},
-        {"OUTLOSR* ALL", {lcard({"OUTLOSR*", "ALL", "LITY"})}, los, {0, 3, 0, 3, 1, 1, 2}},
-        {"OUTLOSR SURF", {card({"OUTLOSR", "SURF"})}, los, {0, 3, 0, 2, 0, 1, 1}},
-        {"defaults of the data selections", {kHarm}, data, {0, 200, 0, 0, 0}},
-        {"OUTDATA", {card({"OUTDATA", "OPD", "50"})}, data, {6, 50, 0, 0, 0}},
-        {"OUTDATA ADAPT and blank columns", {card({"OUTDATA", "ADAPT"})}, data, {4, 0, 0, 0, 0}},
-        {"OUTVEC", {card({"OUTVEC", "INPUT", "RSD"})}, data, {0, 200, 1, 5, 0}},
-        {"OUTVEC ignores OPD", {card({"OUTVEC", "MOD", "ACT"}), card({"OUTVEC", "OPD", "OPD"})}, data, {0, 200, 2, 4, 0}},
-        {"OUTVEC* ignores OPD", {card({"OUTVEC", "MOD", "ACT"}), lcard({"OUTVEC*", "OPD", "NONE"})}, data, {0, 200, 2, 0, 0}},
-        {"OUTSEG", {lcard({"OUTSEG*", "YES"})}, data, {0, 200, 0, 0, 1}},
-        {"OUTSEG NONE", {card({"OUTSEG", "YES"}), card({"OUTSEG", "NONE"})}, data, {0, 200, 0, 0, 0}},
+        {"OUTLOSR* ALL", {lcard({"OUTLOSR*", "ALL", "LITY"})}, output_los, {0, 3, 0, 3, 1, 1, 2}},
+        {"OUTLOSR SURF", {card({"OUTLOSR", "SURF"})}, output_los, {0, 3, 0, 2, 0, 1, 1}},
+        {"defaults of the data selections", {kHarm}, output_data, {0, 200, 0, 0, 0}},
+        {"OUTDATA", {card({"OUTDATA", "OPD", "50"})}, output_data, {6, 50, 0, 0, 0}},
+        {"OUTDATA ADAPT and blank columns", {card({"OUTDATA", "ADAPT"})}, output_data, {4, 0, 0, 0, 0}},
+        {"OUTVEC", {card({"OUTVEC", "INPUT", "RSD"})}, output_data, {0, 200, 1, 5, 0}},
+        {"OUTVEC ignores OPD", {card({"OUTVEC", "MOD", "ACT"}), card({"OUTVEC", "OPD", "OPD"})}, output_data, {0, 200, 2, 4, 0}},
+        {"OUTVEC* ignores OPD", {card({"OUTVEC", "MOD", "ACT"}), lcard({"OUTVEC*", "OPD", "NONE"})}, output_data, {0, 200, 2, 0, 0}},
+        {"OUTSEG", {lcard({"OUTSEG*", "YES"})}, output_data, {0, 200, 0, 0, 1}},
+        {"OUTSEG NONE", {card({"OUTSEG", "YES"}), card({"OUTSEG", "NONE"})}, output_data, {0, 200, 0, 0, 0}},
         {"OUTPLOT one case at MIN", {card({"OUTPLOT", "5", "3"})}, plots, {1, 5, 3, 3, 1}},
         {"OUTPLOT range and level", {card({"OUTPLOT", "5", "3", "9", "MAX"}), lcard({"OUTPLOT*", "6", "1", "2", "MID"})}, plots,
          {2, 5, 3, 9, 3, 6, 1, 2, 2}},
@@ -132,7 +132,7 @@ TEST(OutputCards, ApltdofSmallFormTakesTheNextThreeLinesWhateverTheyHold)
     DeckRun run({card({"APLTDOF", "UX", "UY", "UZ", "ROTX", "ROTY", "ROTZ", "TEMP", "PRES"}),
                  card({"SOL", "L10", "L11", "L12", "L13", "L14", "L15", "L16"}),
                  card({"OUTNOD", "L17", "L18", "L19", "L20", "L21", "L22", "L23"}), card({"OUTOPT", "YES"}), card({"OUTDIS", "YES"})});
-    EXPECT_EQ(labels(run.ctx), "UX/UY/UZ/ROTX/ROTY/ROTZ/TEMP/PRES/L10/L11/L12/L13/L14/L15/L16//L17/L18/L19/L20/L21/L22/L23//YES/");
+    EXPECT_EQ(output_labels(run.ctx), "UX/UY/UZ/ROTX/ROTY/ROTZ/TEMP/PRES/L10/L11/L12/L13/L14/L15/L16//L17/L18/L19/L20/L21/L22/L23//YES/");
     EXPECT_EQ(run.ctx.apltdof[1], "UX       ");
     EXPECT_EQ(codeof(run.ctx.runcontrol.soltype), 1);  // the label lines are not cards
     EXPECT_EQ(run.ctx.outopts.nod, 0);
@@ -147,14 +147,14 @@ TEST(OutputCards, ApltdofLargeForm)
                  lcard({"*", "A9", "A10", "A11", "A12"}), lcard({"*", "A13", "A14", "A15", "A16"}),
                  lcard({"*", "A17", "A18", "A19", "A20"}), lcard({"*", "A21", "A22", "A23", "A24"}), lcard({"*", "A25", "X"}),
                  lcard({"*", "A26"}), card({"OUTDIS", "YES"})});
-    EXPECT_EQ(labels(run.ctx),
+    EXPECT_EQ(output_labels(run.ctx),
               "A1/A2/A3/LONGER/A5/A6/A7/A8/A9/A10/A11/A12/A13/A14/A15/A16/A17/A18/A19/A20/A21/A22/A23/A24/A25/");
     EXPECT_EQ(run.ctx.apltdof[4], "LONGER T ");
     EXPECT_EQ(run.ctx.outopts.dis, 1);
     EXPECT_EQ(run.ctx.cardcounts.lines, 3);  // the card, the '*' line after label 25, OUTDIS
 
     run.read({lcard({"APLTDOF*", "A1", "A2"}), lcard({"*", "A5"}), card({"OUTDIS", "YES"})});
-    EXPECT_EQ(labels(run.ctx), "A1/A2///A5/" + std::string(20, '/'));
+    EXPECT_EQ(output_labels(run.ctx), "A1/A2///A5/" + std::string(20, '/'));
     EXPECT_EQ(run.ctx.outopts.dis, 1);
 }
 

@@ -15,34 +15,34 @@ using testing::runcases;
 
 using testing::Rec;
 
-const std::string kS1 = card({"SURFACE", "12", "M1"});
-const std::string kS2 = card({"SURFACE", "12", "M1B"});
+const std::string kPolyinputS1 = card({"SURFACE", "12", "M1"});
+const std::string kPolyinputS2 = card({"SURFACE", "12", "M1B"});
 
 TEST(PolyInputCards, PolynomialParameters)
 {
     runcases({
-        {"DPPRM blank type is ZRN", {kS1, card({"DPPRM", "12"})}, [](Rec c) { return c.distinp.polyprm.type[1]; }, 10},
-        {"DPPRM NONE", {kS1, card({"DPPRM", "12", "NONE"})}, [](Rec c) { return c.distinp.polyprm.type[1]; }, 0},
+        {"DPPRM blank type is ZRN", {kPolyinputS1, card({"DPPRM", "12"})}, [](Rec c) { return c.distinp.polyprm.type[1]; }, 10},
+        {"DPPRM NONE", {kPolyinputS1, card({"DPPRM", "12", "NONE"})}, [](Rec c) { return c.distinp.polyprm.type[1]; }, 0},
         {"DPPRM blank wavelength and cid",
-         {kS1, card({"SOL", "FIT", "0.633"}), card({"DPPRM", "12", "ZFR", "NORM", "AB", "10.", "0.5"})},
+         {kPolyinputS1, card({"SOL", "FIT", "0.633"}), card({"DPPRM", "12", "ZFR", "NORM", "AB", "10.", "0.5"})},
          [](Rec c) {
              const PolyPrm& p = c.distinp.polyprm;
              return p.type[1] * 1e4 + p.comp[1] * 1000 + p.form[1] * 100 + p.rnorm[1] + p.rnorm2[1] + p.cid[1] +
                     (p.wavelength[1] == c.solreals.wavelength ? 0.25 : 0);
          },
          120000 + 1000 + 100 + 10.0 + 0.5 - 12 + 0.25},
-        {"small DPPRM takes XYA", {kS1, card({"DPPRM", "12", "XYA"})}, [](Rec c) { return c.distinp.polyprm.type[1]; }, 43},
-        {"small DPPRM does not take XAY", {kS1, card({"DPPRM", "12", "XAY"})}, [](Rec c) { return c.distinp.polyprm.type[1]; }, 0},
-        {"DPPRM* takes XAY", {kS1, lcard({"DPPRM*", "12", "XAY"}), lcard({"*", "", "", "2.", "5"})},
+        {"small DPPRM takes XYA", {kPolyinputS1, card({"DPPRM", "12", "XYA"})}, [](Rec c) { return c.distinp.polyprm.type[1]; }, 43},
+        {"small DPPRM does not take XAY", {kPolyinputS1, card({"DPPRM", "12", "XAY"})}, [](Rec c) { return c.distinp.polyprm.type[1]; }, 0},
+        {"DPPRM* takes XAY", {kPolyinputS1, lcard({"DPPRM*", "12", "XAY"}), lcard({"*", "", "", "2.", "5"})},
          [](Rec c) { return c.distinp.polyprm.type[1] * 100 + c.distinp.polyprm.wavelength[1] * 10 + c.distinp.polyprm.cid[1]; },
          4300 + 20 + 5},
         {"DPPRM* without its '*' line leaves fields 5-8",
-         {kS1, lcard({"DPPRM*", "12", "LEG"}), card({"SOL", "HARM"})},
+         {kPolyinputS1, lcard({"DPPRM*", "12", "LEG"}), card({"SOL", "HARM"})},
          [](Rec c) { return c.distinp.polyprm.type[1] * 100 + c.distinp.polyprm.cid[1] * 10 + codeof(c.runcontrol.soltype); }, 5002},
-        {"APPRM takes XAY, fills the actuator copy", {kS1, card({"APPRM", "12", "XAY"})},
+        {"APPRM takes XAY, fills the actuator copy", {kPolyinputS1, card({"APPRM", "12", "XAY"})},
          [](Rec c) { return c.actinp.polyprm.type[1] * 100 + c.distinp.polyprm.type[1]; }, 4300},
-        {"APPRM does not take XYA", {kS1, card({"APPRM", "12", "XYA"})}, [](Rec c) { return c.actinp.polyprm.type[1]; }, 0},
-        {"every slot with the id", {kS1, kS2, card({"DPPRM", "12", "CHBY"})},
+        {"APPRM does not take XYA", {kPolyinputS1, card({"APPRM", "12", "XYA"})}, [](Rec c) { return c.actinp.polyprm.type[1]; }, 0},
+        {"every slot with the id", {kPolyinputS1, kPolyinputS2, card({"DPPRM", "12", "CHBY"})},
          [](Rec c) { return c.distinp.polyprm.type[1] * 1000 + c.distinp.polyprm.type[2]; }, 52052},
         {"DPFILE %", {"DPFILE %coef.txt"}, [](Rec c) { return c.distinp.polyfile.given * 10 + (c.distinp.polyfile.name == testing::filename("coef.txt")); },
          11},
@@ -172,7 +172,7 @@ TEST(PolyInputCards, HitAndZernikeLines)
 
 TEST(PolyInputCards, CardsForAnUndefinedSurfaceAreWarnedAbout)
 {
-    DeckRun run({card({"DPPRM", "12", "ZFR"}), kS1, card({"APPRM", "13"})});
+    DeckRun run({card({"DPPRM", "12", "ZFR"}), kPolyinputS1, card({"APPRM", "13"})});
     ASSERT_EQ(run.status, 0);
     EXPECT_NE(run.screen.find(" **Warning: DPPRM card on deck line 1 ignored:\n   no surface 12 is defined before it.\n"),
               std::string::npos)
@@ -252,7 +252,7 @@ TEST(PolyInputCards, HitAndZernikeLimits)
 TEST(PolyInputCards, BadNumbers)
 {
     testing::expectbadnumbers({
-        {"DPPRM real", {kS1, card({"DPPRM", "12", "", "", "", "r"})}, "line 2", "card DPPRM, field 5"},
+        {"DPPRM real", {kPolyinputS1, card({"DPPRM", "12", "", "", "", "r"})}, "line 2", "card DPPRM, field 5"},
         {"DPINP* '*' line", {lcard({"DPINP*", "1", "12", "1", "1"}), lcard({"*", "a"})}, "line 2", "card DPINP*, large field 1"},
         {"DPRB rotation", {card({"DPRB", "1", "12", "", "", "", "", "", "x"})}, "line 1", "card DPRB, field 8"},
         {"DHINP second line", {card({"DHINP", "1", "12"}), card({"", "1.5"})}, "line 2", "card DHINP, field 1"},

@@ -6,10 +6,8 @@
 #include "../support/intempdir.hpp"
 #include "deckrun.hpp"
 
-namespace marvex {
+namespace marvex::testing {
 namespace {
-
-using namespace testing;
 
 TEST(RunControlCards, StoredValues)
 {

@@ -16,7 +16,7 @@ using testing::runrows;
 using C = const RunContext&;
 using V = testing::Values;
 
-const std::string kHarm = card({"SOL", "HARM"});
+using testing::kHarm;
 
 V switches(C c)
 {
@@ -33,7 +33,7 @@ V ids(const ListTab<int>& list, int count)
 }
 
 // per entry: id, the six flags, ndof, asmset
-V nodes(const SsNodeList& l, int count)
+V statespace_nodes(const SsNodeList& l, int count)
 {
     V out;
     for (int k = 1; k <= count; ++k) {
@@ -67,27 +67,27 @@ TEST(StateSpaceCards, StoredValues)
         {"SSXNOD with a blank-led line and an assembly selection",
          {card({"SSXNOD", "0", "135", "10", "20"}), card({"", "30", "40"}), asmline("ASSY_A"), kHarm},
          [](C c) {
-             V out = nodes(c.ssopts.xnode, c.ssopts.nxnode);
+             V out = statespace_nodes(c.ssopts.xnode, c.ssopts.nxnode);
              out.push_back(codeof(c.runcontrol.soltype));
              return out;
          },
          {10, 1, 0, 1, 0, 1, 0, 3, 1, 20, 1, 0, 1, 0, 1, 0, 3, 1, 30, 1, 0, 1, 0, 1, 0, 3, 1, 40, 1, 0, 1, 0, 1, 0, 3, 1, 2}},
         {"SSXFOR digits in separate columns", {card({"SSXFOR", "", "3 1  2 1", "7"})},
-         [](C c) { return nodes(c.ssopts.xforce, c.ssopts.nxforce); }, {7, 1, 1, 1, 0, 0, 0, 3, 0}},
+         [](C c) { return statespace_nodes(c.ssopts.xforce, c.ssopts.nxforce); }, {7, 1, 1, 1, 0, 0, 0, 3, 0}},
         {"SSXNOD digits 7, 8 and 9 select nothing", {card({"SSXNOD", "", "789", "7"})},
-         [](C c) { return nodes(c.ssopts.xnode, c.ssopts.nxnode); }, {7, 0, 0, 0, 0, 0, 0, 0, 0}},
+         [](C c) { return statespace_nodes(c.ssopts.xnode, c.ssopts.nxnode); }, {7, 0, 0, 0, 0, 0, 0, 0, 0}},
         {"SSXNOD: a wholly blank line adds nothing and the list goes on", {card({"SSXNOD", "", "1", "7"}), "", card({"", "8"})},
          [](C c) { return V{1.0 * c.ssopts.nxnode, 1.0 * c.ssopts.xnode.id[2]}; }, {2, 8}},
         {"SSXNOD1 name line then a blank '%' line", {card({"SSXNOD1", "5", "12"}), asmline("COMP_A"), asmline("")},
          [](C c) {
-             V out = nodes(c.ssopts.xnodeset, c.ssopts.nxnodeset);
+             V out = statespace_nodes(c.ssopts.xnodeset, c.ssopts.nxnodeset);
              out.push_back(rtrim(c.ssopts.xnodeset.name[1]) == "COMP_A");
              return out;
          },
          {5, 1, 1, 0, 0, 0, 0, 2, 0, 1}},
         {"SSXFOR1 name and assembly selection", {card({"SSXFOR1", "6", "456"}), asmline("COMP_B"), asmline("ASSY_B"), kHarm},
          [](C c) {
-             V out = nodes(c.ssopts.xforceset, c.ssopts.nxforceset);
+             V out = statespace_nodes(c.ssopts.xforceset, c.ssopts.nxforceset);
              out.push_back(rtrim(c.ssopts.xforceset.name[1]) == "COMP_B");
              out.push_back(codeof(c.runcontrol.soltype));
              return out;

@@ -3,10 +3,8 @@
 
 #include "deckrun.hpp"
 
-namespace marvex {
+namespace marvex::testing {
 namespace {
-
-using namespace testing;
 
 const std::string kM1 = card({"SURFACE", "10", "M1", "PROP", "5", "", "NEG", "7", ""});
 

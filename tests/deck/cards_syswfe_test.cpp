@@ -17,15 +17,15 @@ using testing::runrows;
 using C = const RunContext&;
 using V = testing::Values;
 
-const std::string kHarm = card({"SOL", "HARM"});
+using testing::kHarm;
 
-V syswfe(C c)
+V syswfe_syswfe(C c)
 {
     const SysOpt& s = c.sysopt;
     return {1.0 * s.syswfe, 1.0 * s.lomsrc, 1.0 * s.wfeout, 1.0 * s.wfemesh};
 }
 
-V fitwfe(C c)
+V syswfe_fitwfe(C c)
 {
     return {1.0 * c.sysopt.fitwfe, 1.0 * c.sysopt.fitn, 1.0 * c.sysopt.fitm};
 }
@@ -37,14 +37,14 @@ V fields(C c)
     return out;
 }
 
-V wavelengths(C c)
+V syswfe_wavelengths(C c)
 {
     V out{1.0 * c.sysopt.nwvl};
     for (int k = 1; k <= c.sysopt.nwvl; ++k) out.push_back(c.sysopt.wvl[static_cast<std::size_t>(k)]);
     return out;
 }
 
-V wfedata(C c)
+V syswfe_wfedata(C c)
 {
     const SysOpt& s = c.sysopt;
     return {s.wfedel[0], s.wfedel[1], s.wfedel[2], s.wfedel[3], 1.0 * s.wfdata};
@@ -53,17 +53,17 @@ V wfedata(C c)
 TEST(SystemWfeCards, StoredValues)
 {
     runrows({
-        {"SYSWFE YES alone leaves the source at NONE", {card({"SYSWFE", "YES"})}, syswfe, {1, 0, 0, 0}},
-        {"SYSWFE* YES alone takes the optical model", {lcard({"SYSWFE*", "YES"})}, syswfe, {1, 1, 0, 0}},
-        {"SYSWFE words", {card({"SYSWFE", "YES", "FILE", "PNG", "YES"})}, syswfe, {1, 3, 1, 1}},
-        {"SYSWFE* has no NONE source", {card({"SYSWFE", "", "FILE", "BOTH"}), lcard({"SYSWFE*", "NO", "NONE", "FEA"})}, syswfe,
+        {"SYSWFE YES alone leaves the source at NONE", {card({"SYSWFE", "YES"})}, syswfe_syswfe, {1, 0, 0, 0}},
+        {"SYSWFE* YES alone takes the optical model", {lcard({"SYSWFE*", "YES"})}, syswfe_syswfe, {1, 1, 0, 0}},
+        {"SYSWFE words", {card({"SYSWFE", "YES", "FILE", "PNG", "YES"})}, syswfe_syswfe, {1, 3, 1, 1}},
+        {"SYSWFE* has no NONE source", {card({"SYSWFE", "", "FILE", "BOTH"}), lcard({"SYSWFE*", "NO", "NONE", "FEA"})}, syswfe_syswfe,
          {0, 3, 2, 0}},
-        {"FITWFE blank orders", {card({"FITWFE", "ZRN1"})}, fitwfe, {11, 8, 6}},
-        {"FITWFE ZFR has fixed orders", {card({"FITWFE", "ZFR", "10", "10"})}, fitwfe, {12, 12, 5}},
-        {"FITWFE orders", {card({"FITWFE", "ZRN", "10", "4"})}, fitwfe, {10, 10, 4}},
+        {"FITWFE blank orders", {card({"FITWFE", "ZRN1"})}, syswfe_fitwfe, {11, 8, 6}},
+        {"FITWFE ZFR has fixed orders", {card({"FITWFE", "ZFR", "10", "10"})}, syswfe_fitwfe, {12, 12, 5}},
+        {"FITWFE orders", {card({"FITWFE", "ZRN", "10", "4"})}, syswfe_fitwfe, {10, 10, 4}},
         {"defaults: one field point and one wavelength", {kHarm}, [](C c) {
              V out = fields(c);
-             V more = wavelengths(c);
+             V more = syswfe_wavelengths(c);
              out.insert(out.end(), more.begin(), more.end());
              return out;
          },
@@ -73,16 +73,16 @@ TEST(SystemWfeCards, StoredValues)
         {"a second SYSFLDN replaces the list", {card({"SYSFLDN", "1", "2", "3"}), kHarm, card({"SYSFLDN", "7"})}, fields, {1, 7}},
         {"SYSFLDN* with '*' lines", {lcard({"SYSFLDN*", "1", "2"}), lcard({"*", "3"}), lcard({"*", "0", "4"}), card({"", "9"})}, fields,
          {4, 1, 2, 3, 4}},
-        {"SYSWVLN", {card({"SYSWVLN", "2", "", "4"}), card({"", "-1"})}, wavelengths, {3, 2, 4, -1}},
-        {"SYSWVLN*", {lcard({"SYSWVLN*", "3"}), lcard({"*", "5"})}, wavelengths, {2, 3, 5}},
-        {"WFEDATA blank fields", {card({"WFEDATA", "1.", "1.", "1.", "1.", "64"}), card({"WFEDATA"})}, wfedata,
+        {"SYSWVLN", {card({"SYSWVLN", "2", "", "4"}), card({"", "-1"})}, syswfe_wavelengths, {3, 2, 4, -1}},
+        {"SYSWVLN*", {lcard({"SYSWVLN*", "3"}), lcard({"*", "5"})}, syswfe_wavelengths, {2, 3, 5}},
+        {"WFEDATA blank fields", {card({"WFEDATA", "1.", "1.", "1.", "1.", "64"}), card({"WFEDATA"})}, syswfe_wfedata,
          {sp(1.0e-5f), sp(1.0e-5f), sp(0.001f), sp(0.01f), 128}},
-        {"WFEDATA values", {card({"WFEDATA", "0.1", "0.2", "0.3", "0.4", "0"})}, wfedata, {0.1, 0.2, 0.3, 0.4, 0}},
-        {"WFEDATA* sampling on a blank-keyword line", {lcard({"WFEDATA*", "0.1", "", "0.3"}), lcard({"", "256"})}, wfedata,
+        {"WFEDATA values", {card({"WFEDATA", "0.1", "0.2", "0.3", "0.4", "0"})}, syswfe_wfedata, {0.1, 0.2, 0.3, 0.4, 0}},
+        {"WFEDATA* sampling on a blank-keyword line", {lcard({"WFEDATA*", "0.1", "", "0.3"}), lcard({"", "256"})}, syswfe_wfedata,
          {0.1, sp(1.0e-5f), 0.3, sp(0.01f), 256}},
-        {"WFEDATA* sampling 0 is 128", {card({"WFEDATA", "", "", "", "", "64"}), lcard({"WFEDATA*"}), lcard({"", "0"})}, wfedata,
+        {"WFEDATA* sampling 0 is 128", {card({"WFEDATA", "", "", "", "", "64"}), lcard({"WFEDATA*"}), lcard({"", "0"})}, syswfe_wfedata,
          {sp(1.0e-5f), sp(1.0e-5f), sp(0.001f), sp(0.01f), 128}},
-        {"WFEDATA* without its sampling line", {card({"WFEDATA", "", "", "", "", "64"}), lcard({"WFEDATA*"}), lcard({"*", "0"})}, wfedata,
+        {"WFEDATA* without its sampling line", {card({"WFEDATA", "", "", "", "", "64"}), lcard({"WFEDATA*"}), lcard({"*", "0"})}, syswfe_wfedata,
          {sp(1.0e-5f), sp(1.0e-5f), sp(0.001f), sp(0.01f), 64}},
         {"SYSDATA", {card({"SYSDATA", "0.5", "3DROC"})}, [](C c) { return V{c.sysopt.inttime, 1.0 * c.sysopt.roc3d}; }, {0.5, 1}},
         {"SYSDATA*", {card({"SYSDATA", "0.5", "3DROC"}), lcard({"SYSDATA*", "2.", "NONE"})},

@@ -15,6 +15,9 @@ namespace marvex::testing {
 
 using Values = std::vector<double>;
 
+// A solution card that ends a row's deck, so that the card under test is followed by a card.
+inline const std::string kHarm = card({"SOL", "HARM"});
+
 struct CardRowCase {
     const char* what;
     std::vector<std::string> deck;

@@ -12,7 +12,7 @@ using testing::CheckRun;
 using testing::hasline;
 using testing::hasrun;
 
-const std::string kS1 = card({"SURFACE", "1", "M1", "PROP", "4"});
+const std::string kCheckoptionsfitS1 = card({"SURFACE", "1", "M1", "PROP", "4"});
 
 class FitChecks : public CheckRun {};
 
@@ -34,7 +34,7 @@ TEST_F(FitChecks, FitFrameModes)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        std::vector<std::string> deck = {kS1};
+        std::vector<std::string> deck = {kCheckoptionsfitS1};
         deck.insert(deck.end(), c.cards.begin(), c.cards.end());
         ASSERT_EQ(run(deck), 0) << screen;
         EXPECT_EQ(ctx.surftab.fcidmode[1], c.mode);
@@ -44,18 +44,18 @@ TEST_F(FitChecks, FitFrameModes)
 
 TEST_F(FitChecks, FitFlags)
 {
-    ASSERT_EQ(run({kS1, card({"SURFACE", "2", "M2"}), card({"FITPOLY", "2", "NONE"})}), 0);
+    ASSERT_EQ(run({kCheckoptionsfitS1, card({"SURFACE", "2", "M2"}), card({"FITPOLY", "2", "NONE"})}), 0);
     EXPECT_EQ(ctx.surftab.fitflag[1], 1);  // the default fit, ZRN
     EXPECT_EQ(ctx.surftab.fitflag[2], 0);
     EXPECT_EQ(ctx.fitopts.nonefitted, 0);
     EXPECT_EQ(ctx.outopts.fitany, 1);
     EXPECT_EQ(ctx.fitopts.real3any, 0);
 
-    ASSERT_EQ(run({kS1, card({"FITPOLY", "1", "NONE"})}), 0);
+    ASSERT_EQ(run({kCheckoptionsfitS1, card({"FITPOLY", "1", "NONE"})}), 0);
     EXPECT_EQ(ctx.fitopts.nonefitted, 1);
     EXPECT_EQ(ctx.outopts.fitany, 0);
 
-    ASSERT_EQ(run({kS1, card({"FITPOLY", "1", "XY", "4", "4", "", "", "0.25"})}), 0);
+    ASSERT_EQ(run({kCheckoptionsfitS1, card({"FITPOLY", "1", "XY", "4", "4", "", "", "0.25"})}), 0);
     EXPECT_EQ(ctx.fitopts.real3any, 1);
 }
 
@@ -77,7 +77,7 @@ TEST_F(FitChecks, NormalisationWarnings)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.optprog) + " " + c.shape);
-        ASSERT_EQ(run({card({"OPTPROG", c.optprog}), kS1, card({"SURGEOM", "1", c.shape})}), 0);
+        ASSERT_EQ(run({card({"OPTPROG", c.optprog}), kCheckoptionsfitS1, card({"SURGEOM", "1", c.shape})}), 0);
         std::vector<std::string> want;
         if (!c.block.empty()) want.push_back("  ");
         want.insert(want.end(), c.block.begin(), c.block.end());
@@ -87,7 +87,7 @@ TEST_F(FitChecks, NormalisationWarnings)
 
 TEST_F(FitChecks, MeanMaterialIndex)
 {
-    ASSERT_EQ(run({kS1, card({"SURFACE", "2", "M2", "", "", "", "", "5"}), card({"SURFACE", "3", "M3", "", "", "", "", "-1"}),
+    ASSERT_EQ(run({kCheckoptionsfitS1, card({"SURFACE", "2", "M2", "", "", "", "", "5"}), card({"SURFACE", "3", "M3", "", "", "", "", "-1"}),
                    card({"SURFACE", "4", "M4", "", "", "", "", "8"}), card({"MAT", "3", "SILICA", "ISO"}),
                    card({"MAT", "5", "CRYSTAL", "PRINC"}), card({"MATN2", "5", "1.5", "1.6", "1.7"})}),
               0);
@@ -99,16 +99,16 @@ TEST_F(FitChecks, MeanMaterialIndex)
 
 TEST_F(FitChecks, SubtractionFlag)
 {
-    ASSERT_EQ(run({kS1}), 0);
+    ASSERT_EQ(run({kCheckoptionsfitS1}), 0);
     EXPECT_EQ(ctx.outopts.subtany, 1);  // rigid-body motion is subtracted by default
-    ASSERT_EQ(run({kS1, card({"SUBT", "1", "NONE", "NORM"})}), 0);
+    ASSERT_EQ(run({kCheckoptionsfitS1, card({"SUBT", "1", "NONE", "NORM"})}), 0);
     EXPECT_EQ(ctx.outopts.subtany, 0);
-    ASSERT_EQ(run({kS1, card({"SUBT", "1", "NONE", "ROC1D"})}), 0);
+    ASSERT_EQ(run({kCheckoptionsfitS1, card({"SUBT", "1", "NONE", "ROC1D"})}), 0);
     EXPECT_EQ(ctx.outopts.subtany, 1);
 }
 
 // A HITOUT request as the array output card stores it.
-void hitout(RunContext& r, int sid, int kind, int norm, int format)
+void checkoptionsfit_hitout(RunContext& r, int sid, int kind, int norm, int format)
 {
     int e = ++r.cardcounts.hitout;
     auto se = static_cast<std::size_t>(e);
@@ -150,8 +150,8 @@ TEST_F(FitChecks, HitMapSelectors)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         std::vector<std::string> deck = c.cards;
-        deck.push_back(kS1);
-        ASSERT_EQ(run(deck, [&c](RunContext& r) { hitout(r, 1, c.kind, c.norm, c.format); }), 0);
+        deck.push_back(kCheckoptionsfitS1);
+        ASSERT_EQ(run(deck, [&c](RunContext& r) { checkoptionsfit_hitout(r, 1, c.kind, c.norm, c.format); }), 0);
         EXPECT_EQ(ctx.surftab.hitsel[1], c.hitsel);
         EXPECT_EQ(ctx.surftab.hitdiff[1], c.hitdiff);
         EXPECT_EQ(ctx.outopts.hitselany, c.hitsel == 1 ? 1 : 0);
@@ -162,8 +162,8 @@ TEST_F(FitChecks, HitMapSelectors)
         EXPECT_EQ(warnings(), want);
     }
     // Nonlinear runs have no diffractive path maps.
-    ASSERT_EQ(run({fit, codev, card({"SOL", "FIT", "", "", "NL"}), kS1},
-                  [](RunContext& r) { hitout(r, 1, 9, 0, 1); }),
+    ASSERT_EQ(run({fit, codev, card({"SOL", "FIT", "", "", "NL"}), kCheckoptionsfitS1},
+                  [](RunContext& r) { checkoptionsfit_hitout(r, 1, 9, 0, 1); }),
               0);
     EXPECT_EQ(ctx.hitreq.kind[1], 0);
     EXPECT_EQ(ctx.surftab.hitdiff[1], 0);
@@ -226,25 +226,25 @@ TEST_F(FitChecks, GrazingIncidenceSurfaces)
     const std::vector<std::string> fitzrn = {"  ", " **Warning: GRCONIC surfaces can only", "   be fit with FLG or GRLEG poly"};
 
     // Fitted with ZRN (the default fit): an input error.
-    ASSERT_EQ(run({kS1, gr}), 0);
+    ASSERT_EQ(run({kCheckoptionsfitS1, gr}), 0);
     EXPECT_EQ(ctx.cardcounts.inputerror, 1);
     EXPECT_EQ(warnings(), fitzrn);
 
-    ASSERT_EQ(run({kS1, gr, card({"FITPOLY", "1", "FLG", "4", "4"})}), 0);
+    ASSERT_EQ(run({kCheckoptionsfitS1, gr, card({"FITPOLY", "1", "FLG", "4", "4"})}), 0);
     EXPECT_EQ(ctx.cardcounts.inputerror, 0);
     EXPECT_TRUE(warnings().empty());
 
-    ASSERT_EQ(run({card({"SOL", "DNDT"}), kS1, gr, card({"FITPOLY", "1", "GRLEG"})}), 0);
+    ASSERT_EQ(run({card({"SOL", "DNDT"}), kCheckoptionsfitS1, gr, card({"FITPOLY", "1", "GRLEG"})}), 0);
     EXPECT_EQ(ctx.cardcounts.inputerror, 1);
     EXPECT_EQ(warnings(), (std::vector<std::string>{"  ", " **Warning: GRCONIC surfaces are NOT",
                                                     "   supported in stress or therm-optic"}));
 
-    ASSERT_EQ(run({kS1, gr, card({"FITPOLY", "1", "FLG"})}, [](RunContext& r) { r.distinp.polyprm.type[1] = 10; }), 0);
+    ASSERT_EQ(run({kCheckoptionsfitS1, gr, card({"FITPOLY", "1", "FLG"})}, [](RunContext& r) { r.distinp.polyprm.type[1] = 10; }), 0);
     EXPECT_EQ(ctx.cardcounts.inputerror, 1);
     EXPECT_TRUE(hasrun(warnings(), {"  ", " **Warning: GRCONIC surfaces can only", "   have FLG or GRLEG poly disturbance"}));
 
     // Hit maps and the line of sight are warned about and not an input error.
-    ASSERT_EQ(run({kS1, gr, card({"FITPOLY", "1", "FLG"}), card({"HITOUT", "1", "MOD"}), card({"", "64", "64"}), card({""}),
+    ASSERT_EQ(run({kCheckoptionsfitS1, gr, card({"FITPOLY", "1", "FLG"}), card({"HITOUT", "1", "MOD"}), card({"", "64", "64"}), card({""}),
                    card({"EQNLOS", "YES"})}),
               0);
     EXPECT_EQ(ctx.cardcounts.inputerror, 0);

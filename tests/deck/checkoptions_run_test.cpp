@@ -13,7 +13,7 @@ using testing::CheckRun;
 using testing::hasrun;
 using testing::splitlines;
 
-const std::string kOut = "OUTNAME%job";
+const std::string kCheckoptionsrunOut = "OUTNAME%job";
 
 class RunChecks : public CheckRun {};
 
@@ -42,7 +42,7 @@ TEST_F(RunChecks, SymmetryRules)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        int status = run({kOut, card({"SYMM", c.symm[0], c.symm[1]})});
+        int status = run({kCheckoptionsrunOut, card({"SYMM", c.symm[0], c.symm[1]})});
         EXPECT_EQ(ctx.runcontrol.symmtype, c.symmtype);
         if (c.screen.empty()) {
             EXPECT_EQ(status, 0) << screen;
@@ -56,9 +56,9 @@ TEST_F(RunChecks, SymmetryRules)
 
 TEST_F(RunChecks, StateSpaceNeedsItsEquations)
 {
-    EXPECT_EQ(run({kOut, card({"SOL", "STATE"})}), 1);
+    EXPECT_EQ(run({kCheckoptionsrunOut, card({"SOL", "STATE"})}), 1);
     EXPECT_EQ(screen, " **ERROR: State space requires SSEQN input\n");
-    EXPECT_EQ(run({kOut, card({"SOL", "STATE"}), card({"SSGEN", "YES"})}), 0) << screen;
+    EXPECT_EQ(run({kCheckoptionsrunOut, card({"SOL", "STATE"}), card({"SSGEN", "YES"})}), 0) << screen;
 }
 
 TEST_F(RunChecks, RackingSwitchesItsOutputs)
@@ -117,10 +117,10 @@ TEST_F(RunChecks, OldOp4FilesStop)
 {
     const std::vector<std::string> message = {"", "  **Old DMAP alter NOT supported",
                                               "   use v2018 alter to write double prec"};
-    EXPECT_EQ(run({kOut, card({"FEAPROG", "NASTRAN"}), "DFFILE% cases.op4"}), 1);
+    EXPECT_EQ(run({kCheckoptionsrunOut, card({"FEAPROG", "NASTRAN"}), "DFFILE% cases.op4"}), 1);
     EXPECT_EQ(splitlines(screen), message);
     EXPECT_TRUE(hasrun(report(), message));
-    EXPECT_EQ(run({kOut, card({"FEAPROG", "NASTRAN"}), "AFFILE% ACT.OP4"}), 1);
+    EXPECT_EQ(run({kCheckoptionsrunOut, card({"FEAPROG", "NASTRAN"}), "AFFILE% ACT.OP4"}), 1);
     EXPECT_EQ(splitlines(screen), message);
 }
 

@@ -14,14 +14,14 @@ using testing::CheckRun;
 using testing::hasrun;
 using testing::splitlines;
 
-const std::string kOut = "OUTNAME%job";
+const std::string kCheckoptionsslotsOut = "OUTNAME%job";
 
 class SlotChecks : public CheckRun {};
 
 TEST_F(SlotChecks, SegmentsInheritTheirParent)
 {
     std::vector<std::string> deck = {
-        kOut,
+        kCheckoptionsslotsOut,
         card({"SURFACE", "1", "M1", "SEGMENT", "5", "3", "NEG", "7", "8"}),
         card({"SURGEOM", "1", "ZRN", "-2000.", "-1.", "", "", "50."}),
         card({"", "MM", "0.5"}),
@@ -85,7 +85,7 @@ TEST_F(SlotChecks, SegmentWithoutParentIsAnInputError)
 
 TEST_F(SlotChecks, SegmentCopiesBeyondTheSurpolyLimitStop)
 {
-    std::vector<std::string> deck = {kOut, card({"SURFACE", "1", "M1", "SEGMENT"}), card({"SURGEOM", "1", "ZRN"})};
+    std::vector<std::string> deck = {kCheckoptionsslotsOut, card({"SURFACE", "1", "M1", "SEGMENT"}), card({"SURGEOM", "1", "ZRN"})};
     for (int k = 0; k < 2401; ++k) deck.push_back(card({"SURPOLY", "1", "0", "0", "1."}));
     deck.push_back(card({"SEGMENT", "1", "11"}));
     EXPECT_EQ(run(deck), 1);
@@ -129,18 +129,18 @@ TEST_F(SlotChecks, DatumTakesTheSelectionOfItsReferenceSurface)
 
 TEST_F(SlotChecks, DatumFailures)
 {
-    EXPECT_EQ(run({kOut, card({"SURFACE", "1", "M1"}), card({"DATUM", "SURFACE"})}), 1);
+    EXPECT_EQ(run({kCheckoptionsslotsOut, card({"SURFACE", "1", "M1"}), card({"DATUM", "SURFACE"})}), 1);
     EXPECT_EQ(splitlines(screen), (std::vector<std::string>{"", "  **Could NOT find DATDEF of DATUM surface=90000000"}));
     EXPECT_TRUE(hasrun(report(), {"", "  **Could NOT find DATDEF of DATUM surface=90000000"}));
 
-    EXPECT_EQ(run({kOut, card({"SURFACE", "1", "M1"}), card({"DATUM", "SURFACE"}), card({"DATDEF", "7"})}), 1);
+    EXPECT_EQ(run({kCheckoptionsslotsOut, card({"SURFACE", "1", "M1"}), card({"DATUM", "SURFACE"}), card({"DATDEF", "7"})}), 1);
     EXPECT_EQ(splitlines(screen), (std::vector<std::string>{"", "  **Could NOT find Ref surface of DATUM surface=90000000"}));
 }
 
 TEST_F(SlotChecks, DatumCopiesBeyondTheRangeListStop)
 {
     // The reference surface's two ranges do not both fit into the full range list.
-    EXPECT_EQ(run({kOut, card({"SURFACE", "1", "M1"}), card({"SURDEF", "1", "10", "20"}), card({"SURDEF", "1", "30", "40"}),
+    EXPECT_EQ(run({kCheckoptionsslotsOut, card({"SURFACE", "1", "M1"}), card({"SURDEF", "1", "10", "20"}), card({"SURDEF", "1", "30", "40"}),
                    card({"DATUM", "SURFACE"}), card({"DATDEF", "1"})},
                   [](RunContext& r) { r.cardcounts.surdef = 999; }),
               1);
@@ -197,7 +197,7 @@ TEST_F(SlotChecks, GratingsGetFitSlots)
 
 TEST_F(SlotChecks, GratingSlotsBeyondTheCapacityStop)
 {
-    EXPECT_EQ(run({kOut, card({"SURFACE", "1", "G1"}), card({"", "GRT"}), card({"SURGRT", "1", "1", "0.01"})},
+    EXPECT_EQ(run({kCheckoptionsslotsOut, card({"SURFACE", "1", "G1"}), card({"", "GRT"}), card({"SURGRT", "1", "1", "0.01"})},
                   [](RunContext& r) { r.cardcounts.nslot = 999; }),
               1);
     EXPECT_TRUE(hasrun(report(), {"", "  **Exceeded limit on # of SURFACE  per run =     999", "",
@@ -329,7 +329,7 @@ TEST_F(SlotChecks, CoefficientsThatHaveNoPlaceStop)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        std::vector<std::string> deck = {kOut, card({"SURFACE", "1", "M1"})};
+        std::vector<std::string> deck = {kCheckoptionsslotsOut, card({"SURFACE", "1", "M1"})};
         deck.insert(deck.end(), c.cards.begin(), c.cards.end());
         EXPECT_EQ(run(deck), 1);
         EXPECT_EQ(splitlines(screen), c.screen);

@@ -6,12 +6,10 @@
 
 #include "deckrun.hpp"
 
-namespace marvex {
+namespace marvex::testing {
 namespace {
 
-using namespace testing;
-
-const std::string kS1 = card({"SURFACE", "1", "M1", "PROP", "5"});
+const std::string kDroppedcardsS1 = card({"SURFACE", "1", "M1", "PROP", "5"});
 
 std::string ignored(const std::string& card, int line, const std::string& why)
 {
@@ -43,28 +41,28 @@ void expectwarnings(const std::vector<WarningCase>& cases)
 TEST(DroppedCards, PerSurfaceCardBeforeItsSurfaceOrWithAMistypedId)
 {
     expectwarnings({
-        {"SURGEOM before SURFACE", {card({"SURGEOM", "1", "CONIC", "100."}), kS1}, ignored("SURGEOM", 1, beforeit(1))},
-        {"FITPOLY with a mistyped id", {kS1, card({"FITPOLY", "2", "ZFR"})}, ignored("FITPOLY", 2, beforeit(2))},
-        {"SUBT", {card({"SUBT", "1", "NONE"}), kS1}, ignored("SUBT", 1, beforeit(1))},
-        {"SURAPER", {kS1, card({"SURAPER", "3", "ELLI", "10."})}, ignored("SURAPER", 2, beforeit(3))},
-        {"SUROBST", {kS1, card({"SUROBST", "3", "ELLI", "1."})}, ignored("SUROBST", 2, beforeit(3))},
-        {"SEGAPER", {kS1, card({"SEGAPER", "4", "RECT", "1."})}, ignored("SEGAPER", 2, beforeit(4))},
-        {"SUROFF", {kS1, card({"SUROFF", "5", "1.", "2."})}, ignored("SUROFF", 2, beforeit(5))},
-        {"SURWT", {kS1, card({"SURWT", "5", "AREA"})}, ignored("SURWT", 2, beforeit(5))},
-        {"SURMESH", {kS1, card({"SURMESH", "5", "RECT", "1", "10"})}, ignored("SURMESH", 2, beforeit(5))},
-        {"SLUMP", {kS1, card({"SLUMP", "5"})}, ignored("SLUMP", 2, beforeit(5))},
-        {"SURGRT", {kS1, card({"SURGRT", "5", "1", "0.01"})}, ignored("SURGRT", 2, beforeit(5))},
-        {"SURPHA", {kS1, card({"SURPHA", "5", "1", "ZRN"})}, ignored("SURPHA", 2, beforeit(5))},
-        {"FITPHA", {kS1, card({"FITPHA", "5", "ZRN"})}, ignored("FITPHA", 2, beforeit(5))},
-        {"FIT3DP", {kS1, card({"FIT3DP", "5", "ZPOW"})}, ignored("FIT3DP", 2, beforeit(5))},
+        {"SURGEOM before SURFACE", {card({"SURGEOM", "1", "CONIC", "100."}), kDroppedcardsS1}, ignored("SURGEOM", 1, beforeit(1))},
+        {"FITPOLY with a mistyped id", {kDroppedcardsS1, card({"FITPOLY", "2", "ZFR"})}, ignored("FITPOLY", 2, beforeit(2))},
+        {"SUBT", {card({"SUBT", "1", "NONE"}), kDroppedcardsS1}, ignored("SUBT", 1, beforeit(1))},
+        {"SURAPER", {kDroppedcardsS1, card({"SURAPER", "3", "ELLI", "10."})}, ignored("SURAPER", 2, beforeit(3))},
+        {"SUROBST", {kDroppedcardsS1, card({"SUROBST", "3", "ELLI", "1."})}, ignored("SUROBST", 2, beforeit(3))},
+        {"SEGAPER", {kDroppedcardsS1, card({"SEGAPER", "4", "RECT", "1."})}, ignored("SEGAPER", 2, beforeit(4))},
+        {"SUROFF", {kDroppedcardsS1, card({"SUROFF", "5", "1.", "2."})}, ignored("SUROFF", 2, beforeit(5))},
+        {"SURWT", {kDroppedcardsS1, card({"SURWT", "5", "AREA"})}, ignored("SURWT", 2, beforeit(5))},
+        {"SURMESH", {kDroppedcardsS1, card({"SURMESH", "5", "RECT", "1", "10"})}, ignored("SURMESH", 2, beforeit(5))},
+        {"SLUMP", {kDroppedcardsS1, card({"SLUMP", "5"})}, ignored("SLUMP", 2, beforeit(5))},
+        {"SURGRT", {kDroppedcardsS1, card({"SURGRT", "5", "1", "0.01"})}, ignored("SURGRT", 2, beforeit(5))},
+        {"SURPHA", {kDroppedcardsS1, card({"SURPHA", "5", "1", "ZRN"})}, ignored("SURPHA", 2, beforeit(5))},
+        {"FITPHA", {kDroppedcardsS1, card({"FITPHA", "5", "ZRN"})}, ignored("FITPHA", 2, beforeit(5))},
+        {"FIT3DP", {kDroppedcardsS1, card({"FIT3DP", "5", "ZPOW"})}, ignored("FIT3DP", 2, beforeit(5))},
         {"large form with its continuation: the card's own line is named",
-         {kS1, lcard({"SURGEOM*", "6", "CONIC", "100."}), lcard({"*", "1.", "2."})}, ignored("SURGEOM*", 2, beforeit(6))},
+         {kDroppedcardsS1, lcard({"SURGEOM*", "6", "CONIC", "100."}), lcard({"*", "1.", "2."})}, ignored("SURGEOM*", 2, beforeit(6))},
     });
 }
 
 TEST(DroppedCards, TheCardAfterItsSurfaceGivesNoWarning)
 {
-    DeckRun run({kS1, card({"SURGEOM", "1", "CONIC", "100."}), card({"FITPOLY", "1", "ZFR"}),
+    DeckRun run({kDroppedcardsS1, card({"SURGEOM", "1", "CONIC", "100."}), card({"FITPOLY", "1", "ZFR"}),
                  card({"SURAPER", "1", "ELLI", "10."}), card({"SURPOLY", "1", "2", "0", "1."})});
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.screen, "");
@@ -75,31 +73,31 @@ TEST(DroppedCards, ListCardNamingNoSurfaceOfTheDeck)
 {
     std::string nowhere = "no surface 7 is defined in the deck.";
     expectwarnings({
-        {"SURPOLY", {kS1, card({"SURPOLY", "7", "2", "0", "1."})}, ignored("SURPOLY", 2, nowhere)},
-        {"SURTILT", {kS1, card({"SURTILT", "7", "1.", "1."})}, ignored("SURTILT", 2, nowhere)},
-        {"NOFIT", {kS1, card({"NOFIT", "7", "2", "0"})}, ignored("NOFIT", 2, nowhere)},
-        {"SURDEF", {kS1, card({"SURDEF", "7", "1", "10"})}, ignored("SURDEF", 2, nowhere)},
-        {"SEGDEF1 with its name line", {kS1, card({"SEGDEF1", "7"}), asmline("PART")}, ignored("SEGDEF1", 2, nowhere)},
-        {"SURRB", {kS1, card({"SURRB", "7", "1", "10"})}, ignored("SURRB", 2, nowhere)},
-        {"DPINP", {kS1, card({"DPINP", "1", "7", "2", "0", "1."})}, ignored("DPINP", 2, nowhere)},
-        {"SSURPOL", {kS1, card({"SSURPOL", "1", "7"})}, ignored("SSURPOL", 2, nowhere)},
-        {"OUTPLOT", {kS1, card({"OUTPLOT", "7", "1", "5"})}, ignored("OUTPLOT", 2, nowhere)},
+        {"SURPOLY", {kDroppedcardsS1, card({"SURPOLY", "7", "2", "0", "1."})}, ignored("SURPOLY", 2, nowhere)},
+        {"SURTILT", {kDroppedcardsS1, card({"SURTILT", "7", "1.", "1."})}, ignored("SURTILT", 2, nowhere)},
+        {"NOFIT", {kDroppedcardsS1, card({"NOFIT", "7", "2", "0"})}, ignored("NOFIT", 2, nowhere)},
+        {"SURDEF", {kDroppedcardsS1, card({"SURDEF", "7", "1", "10"})}, ignored("SURDEF", 2, nowhere)},
+        {"SEGDEF1 with its name line", {kDroppedcardsS1, card({"SEGDEF1", "7"}), asmline("PART")}, ignored("SEGDEF1", 2, nowhere)},
+        {"SURRB", {kDroppedcardsS1, card({"SURRB", "7", "1", "10"})}, ignored("SURRB", 2, nowhere)},
+        {"DPINP", {kDroppedcardsS1, card({"DPINP", "1", "7", "2", "0", "1."})}, ignored("DPINP", 2, nowhere)},
+        {"SSURPOL", {kDroppedcardsS1, card({"SSURPOL", "1", "7"})}, ignored("SSURPOL", 2, nowhere)},
+        {"OUTPLOT", {kDroppedcardsS1, card({"OUTPLOT", "7", "1", "5"})}, ignored("OUTPLOT", 2, nowhere)},
     });
     // The later phases look these up among all surfaces: ahead of the SURFACE card is fine.
-    DeckRun ahead({card({"SURPOLY", "1", "2", "0", "1."}), card({"SURDEF", "1", "1", "10"}), kS1});
+    DeckRun ahead({card({"SURPOLY", "1", "2", "0", "1."}), card({"SURDEF", "1", "1", "10"}), kDroppedcardsS1});
     EXPECT_EQ(ahead.status, 0);
     EXPECT_EQ(ahead.screen, "");
 }
 
 TEST(DroppedCards, CommentBetweenACardAndItsContinuationIsPassedOver)
 {
-    DeckRun aper({kS1, card({"SURAPER", "1", "ELLI", "40."}), "$ note", card({"", "AND", "ELLI", "30."})});
+    DeckRun aper({kDroppedcardsS1, card({"SURAPER", "1", "ELLI", "40."}), "$ note", card({"", "AND", "ELLI", "30."})});
     EXPECT_EQ(aper.status, 0);
     ASSERT_EQ(aper.ctx.cardcounts.naper, 2);
     EXPECT_EQ(aper.ctx.apertab.d1[2], 30.0);
     EXPECT_EQ(aper.ctx.apertab.logic[2], 1);
 
-    DeckRun geom({kS1, card({"SURGEOM", "1", "CONIC", "100."}), "$ a comment", "! and a note",
+    DeckRun geom({kDroppedcardsS1, card({"SURGEOM", "1", "CONIC", "100."}), "$ a comment", "! and a note",
                   card({"", "MM", "5."}), card({"SOL", "HARM"})});
     EXPECT_EQ(geom.ctx.surftab.geomunit[1], 1);
     EXPECT_EQ(geom.ctx.surftab.nodeoffset[1], 5.0);
@@ -107,7 +105,7 @@ TEST(DroppedCards, CommentBetweenACardAndItsContinuationIsPassedOver)
     EXPECT_EQ(geom.ctx.cardcounts.lines, 5);  // the comments count, the continuation is the card's
 
     // A comment between a card and the assembly-name line of its selection.
-    DeckRun sel({kS1, card({"SURDEF", "1", "1", "10"}), "$ parts", asmline("PART")});
+    DeckRun sel({kDroppedcardsS1, card({"SURDEF", "1", "1", "10"}), "$ parts", asmline("PART")});
     EXPECT_EQ(sel.status, 0);
     EXPECT_NE(sel.ctx.surfrange.asmset[1], 0);
 }
@@ -119,7 +117,7 @@ TEST(DroppedCards, KeywordWithAFieldGluedOn)
          {card({"SOL", "FIT"}), "AFFILE%act.pch"},
          " **Warning: unknown card on deck line 2 ignored:\n   \"AFFILE%a\" is no card keyword (it begins with AFFILE%)\n"},
         {"surface id glued to SURGEOM",
-         {kS1, "SURGEOM1      CONIC"},
+         {kDroppedcardsS1, "SURGEOM1      CONIC"},
          " **Warning: unknown card on deck line 2 ignored:\n   \"SURGEOM1\" is no card keyword (it begins with SURGEOM)\n"},
     });
     DeckRun run({card({"SOL", "FIT"}), "AFFILE%act.pch"});

@@ -20,10 +20,10 @@ using testing::card;
 using testing::DeckRun;
 using testing::lcard;
 
-using Group = std::vector<std::string>;  // the lines of one card
+using WholedeckGroup = std::vector<std::string>;  // the lines of one card
 
 // A large-field continuation line: '*' then 16-column fields.
-std::string star(std::initializer_list<std::string_view> fields)
+std::string wholedeck_star(std::initializer_list<std::string_view> fields)
 {
     std::string line = padto("*", 8);
     for (std::string_view f : fields) line += padto(f, 16);
@@ -32,7 +32,7 @@ std::string star(std::initializer_list<std::string_view> fields)
 
 const std::string kFileLine = "%       some/file.txt";
 
-std::vector<Group> runcontrolgroups()
+std::vector<WholedeckGroup> runcontrolgroups()
 {
     return {
         {card({"SOL", "ACT", "0.6328"})},
@@ -55,11 +55,11 @@ std::vector<Group> runcontrolgroups()
 }
 
 // Surface 12 (a grating) and 13 (a phase surface), segments 14 and 15 of surface 12.
-std::vector<Group> surfacegroups()
+std::vector<WholedeckGroup> surfacegroups()
 {
     return {
         {card({"SURFACE", "12", "M1", "PROP", "0"}), card({"", "GRT", "NAME"}), "%       long/surface/name"},
-        {lcard({"SURFACE*", "13", "M2", "PROP", "0"}), star({"13", "POS", "0", "0"}), star({"POLPHA"})},
+        {lcard({"SURFACE*", "13", "M2", "PROP", "0"}), wholedeck_star({"13", "POS", "0", "0"}), wholedeck_star({"POLPHA"})},
         {card({"SEGMENT", "12", "14", "S1", "PROP"})},
         {lcard({"SEGMENT*", "12", "15", "S2", "PROP"})},
         {card({"SURDEF", "12", "1", "100"}), asmline("ASM A"), asmline("ASM B")},
@@ -73,37 +73,37 @@ std::vector<Group> surfacegroups()
         {card({"SEGDEF1", "15"}), asmline("COMPONENT")},
         {lcard({"SEGDEF1*", "15"}), asmline("COMPONENT")},
         {card({"SURGEOM", "12", "CONIC", "100.", "-1."}), card({"", "MM", "5."})},
-        {lcard({"SURGEOM*", "13", "BICONIC", "100.", "-1."}), star({"90.", "0.", "50.", "50."}), star({"MM", "5."})},
+        {lcard({"SURGEOM*", "13", "BICONIC", "100.", "-1."}), wholedeck_star({"90.", "0.", "50.", "50."}), wholedeck_star({"MM", "5."})},
         {card({"SURPOLY", "12", "2", "0", "1."})},
-        {lcard({"SURPOLY*", "12", "2", "2", "1."}), star({"0.5"})},
+        {lcard({"SURPOLY*", "12", "2", "2", "1."}), wholedeck_star({"0.5"})},
         {card({"SURTILT", "12", "1.", "1."})},
         {lcard({"SURTILT*", "12", "1.", "1."})},
         {card({"SUROFF", "12", "1.", "1.", "", "0", "", "10."})},
-        {lcard({"SUROFF*", "12", "1.", "1."}), star({"0", "", "10."})},
+        {lcard({"SUROFF*", "12", "1.", "1."}), wholedeck_star({"0", "", "10."})},
         {card({"SEGOFF", "14", "1.", "1."})},
-        {lcard({"SEGOFF *", "15", "1.", "1."}), star({"0"})},
+        {lcard({"SEGOFF *", "15", "1.", "1."}), wholedeck_star({"0"})},
         {card({"SURGRT", "12", "1", "0.01", "MM", "0.", "1.", "0."})},
-        {lcard({"SURGRT*", "12", "1", "0.01", "MM"}), star({"0.", "1.", "0."})},
+        {lcard({"SURGRT*", "12", "1", "0.01", "MM"}), wholedeck_star({"0.", "1.", "0."})},
         {card({"SURPHA", "13", "1", "", "10.", "10."})},
-        {lcard({"SURPHA*", "13", "1", "", "10."}), star({"10.", "WVS"})},
+        {lcard({"SURPHA*", "13", "1", "", "10."}), wholedeck_star({"10.", "WVS"})},
         {card({"SPHAPOL", "13", "1", "0", "1."})},
-        {lcard({"SPHAPOL*", "13", "1", "0", "1."}), star({"0.5"})},
+        {lcard({"SPHAPOL*", "13", "1", "0", "1."}), wholedeck_star({"0.5"})},
         {card({"SURAPER", "12", "ELLI", "10."}), card({"", "OR", "RECT", "1.", "1."})},
-        {lcard({"SURAPER*", "12", "ELLI", "10.", "10."}), star({"0.", "0.", "0.", "VCID"})},
+        {lcard({"SURAPER*", "12", "ELLI", "10.", "10."}), wholedeck_star({"0.", "0.", "0.", "VCID"})},
         {card({"SEGAPER", "14", "RECT", "1.", "1."})},
-        {lcard({"SEGAPER*", "14", "RECT", "1.", "1."}), star({})},
+        {lcard({"SEGAPER*", "14", "RECT", "1.", "1."}), wholedeck_star({})},
         {card({"WFEAPER", "0", "ELLI", "1."})},
-        {lcard({"WFEAPER*", "0", "ELLI", "1."}), star({})},
+        {lcard({"WFEAPER*", "0", "ELLI", "1."}), wholedeck_star({})},
         {card({"SUROBST", "12", "ELLI", "1."})},
-        {lcard({"SUROBST*", "12", "ELLI", "1."}), star({})},
+        {lcard({"SUROBST*", "12", "ELLI", "1."}), wholedeck_star({})},
         {card({"SEGOBST", "14", "ELLI", "0.1"})},
-        {lcard({"SEGOBST*", "14", "ELLI", "0.1"}), star({})},
+        {lcard({"SEGOBST*", "14", "ELLI", "0.1"}), wholedeck_star({})},
         {card({"WFEOBST", "0", "ELLI", "0.1"})},
-        {lcard({"WFEOBST*", "0", "ELLI", "0.1"}), star({})},
+        {lcard({"WFEOBST*", "0", "ELLI", "0.1"}), wholedeck_star({})},
         {card({"SURWT", "12", "EQUAL"})},
-        {lcard({"SURWT*", "12", "EQUAL"}), star({"0"})},
+        {lcard({"SURWT*", "12", "EQUAL"}), wholedeck_star({"0"})},
         {card({"SEGWT", "14", "EQUAL"})},
-        {lcard({"SEGWT *", "14", "EQUAL"}), star({"0"})},
+        {lcard({"SEGWT *", "14", "EQUAL"}), wholedeck_star({"0"})},
         {card({"SURRB", "12", "1", "10"})},
         {lcard({"SURRB*", "12", "1", "10"})},
         {card({"SEGRB", "14", "1", "10"}), asmline("ASM B")},
@@ -113,12 +113,12 @@ std::vector<Group> surfacegroups()
         {card({"SEGRB1", "14"}), asmline("COMPONENT"), asmline("ASM B")},
         {lcard({"SEGRB1*", "14"}), asmline("COMPONENT")},
         {card({"SURMESH", "12", "ELLI", "1000", "10", "6", "2."})},
-        {lcard({"SURMESH*", "12", "ELLI", "1000", "10"}), star({"6", "2."})},
+        {lcard({"SURMESH*", "12", "ELLI", "1000", "10"}), wholedeck_star({"6", "2."})},
         {card({"WFEMESH", "0", "ELLI", "1000", "10"})},
-        {lcard({"WFEMESH*", "0", "ELLI", "1000", "10"}), star({"6"})},
+        {lcard({"WFEMESH*", "0", "ELLI", "1000", "10"}), wholedeck_star({"6"})},
         {card({"SLUMP", "12"})},
         {card({"SLUMP1", "12"})},
-        {lcard({"SLUMP*", "12"}), star({})},
+        {lcard({"SLUMP*", "12"}), wholedeck_star({})},
         {card({"DATUM", "PROP", "0"})},
         {lcard({"DATUM*", "PROP", "0"})},
         {card({"DATUMS", "1", "D1", "PROP"})},
@@ -135,34 +135,34 @@ std::vector<Group> surfacegroups()
         {card({"DATSUR", "1", "12"})},
         {lcard({"DATSUR*", "2", "13"})},
         {card({"SUBT", "12", "ALL"})},
-        {lcard({"SUBT*", "13", "BFP", "SAG", "GLB"}), star({"5"})},
+        {lcard({"SUBT*", "13", "BFP", "SAG", "GLB"}), wholedeck_star({"5"})},
         {card({"FITPOLY", "12", "ZRN"})},
-        {lcard({"FITPOLY*", "13", "ZRN"}), star({"100."})},
+        {lcard({"FITPOLY*", "13", "ZRN"}), wholedeck_star({"100."})},
         {card({"FITPHA", "13", "ZRN"})},
-        {lcard({"FITPHA*", "13", "ZRN"}), star({"100."})},
+        {lcard({"FITPHA*", "13", "ZRN"}), wholedeck_star({"100."})},
         {card({"FIT3DP", "12", "ZPOW"})},
         {lcard({"FIT3DP*", "12", "ZPOW"})},
         {card({"NOFIT", "12", "4", "2", "1"})},
-        {lcard({"NOFIT*", "12", "4", "2"}), star({"1"})},
+        {lcard({"NOFIT*", "12", "4", "2"}), wholedeck_star({"1"})},
     };
 }
 
-std::vector<Group> cordgroups()
+std::vector<WholedeckGroup> cordgroups()
 {
-    std::vector<Group> out;
-    const std::string p1 = star({"0.", "0.", "0.", "0."}), p2 = star({"0.", "1.", "0.", "0."});
+    std::vector<WholedeckGroup> out;
+    const std::string p1 = wholedeck_star({"0.", "0.", "0.", "0."}), p2 = wholedeck_star({"0.", "1.", "0.", "0."});
     for (std::string kw : {"CORD2R", "CORD2C", "CORD2S"}) {
         out.push_back({card({kw, "100", "0", "0.", "0.", "0.", "0.", "0.", "1."}), card({"", "1.", "0.", "0."})});
         out.push_back({lcard({kw + "*", "100", "0", "0."}), p1, p2});
     }
     for (std::string kw : {"CORDMR", "CORDMC", "CORDMS"}) {
         out.push_back({card({kw, "100", "0", "0.", "0.", "0.", "0.", "0.", "1."}), card({"", "1.", "0.", "0.", "0.", "1.", "0."})});
-        for (const std::string& large : {kw + "*", kw + " *"}) out.push_back({lcard({large, "100", "0", "0."}), p1, p2, star({"1.", "0."})});
+        for (const std::string& large : {kw + "*", kw + " *"}) out.push_back({lcard({large, "100", "0", "0."}), p1, p2, wholedeck_star({"1.", "0."})});
     }
     for (std::string kw : {"CORDER", "CORDEC", "CORDES"}) {
         out.push_back({card({kw, "100", "0", "0.", "0.", "0.", "10.", "20.", "30."}), card({"", "XYZ", "DEG"})});
         for (const std::string& large : {kw + "*", kw + " *"})
-            out.push_back({lcard({large, "100", "0", "0."}), p1, star({"XYZ", "DEG"}), star({})});
+            out.push_back({lcard({large, "100", "0", "0."}), p1, wholedeck_star({"XYZ", "DEG"}), wholedeck_star({})});
     }
     out.push_back({card({"CORDN", "101"}), asmline("CS NAME")});
     out.push_back({lcard({"CORDN*", "102"}), asmline("CS NAME"), asmline("ASM A")});
@@ -171,16 +171,16 @@ std::vector<Group> cordgroups()
 
 // The heat-load, material, lens, optical path, case selection, polynomial input,
 // combination, actuator and optimiser cards.
-std::vector<Group> casegroups()
+std::vector<WholedeckGroup> casegroups()
 {
     const std::string& name = kFileLine;
     return {
         {card({"MAT", "5", "GLASS", "ISO", "ISO", "ISO", "ISO", "ISO"})},
-        {lcard({"MAT*", "6", "CRYSTAL", "PRINC", "ORTHO"}), star({"ISO", "ISO", "ISO"})},
+        {lcard({"MAT*", "6", "CRYSTAL", "PRINC", "ORTHO"}), wholedeck_star({"ISO", "ISO", "ISO"})},
         {card({"MAT", "7", "C2", "", "CUBIC2"})},
         {card({"MAT", "8", "T4", "", "TRICL"})},
         {card({"LENS", "3", "L1", "PROP", "12", "12"}), card({"", "0.2"})},
-        {lcard({"LENS*", "4", "L2", "MESH", "12"}), star({"12", "10", "20.", "0.1"}), star({"0.3"})},
+        {lcard({"LENS*", "4", "L2", "MESH", "12"}), wholedeck_star({"12", "10", "20.", "0.1"}), wholedeck_star({"0.3"})},
         {card({"QMAP2D", "1", "12", "", "", "0.5"}), card({"", "ZEMAX", "PNG", "1", "2", "CURV"}), name},
         {lcard({"QMAP2D*", "1", "12"}), lcard({"", "0.5"}), lcard({"", "CODEV"}), lcard({"", "FLAT"}), name},
         {card({"QMAP3D", "1", "3"}), card({"", "ZEMAX"}), name, name},
@@ -194,38 +194,38 @@ std::vector<Group> casegroups()
         {card({"APERSCL", "1."})},
         {lcard({"APERSCL*", "1."})},
         {card({"MATN1", "5", "1.5"})},
-        {lcard({"MATN1*", "5", "1.5"}), star({"DATA", "CONST", "1"})},
+        {lcard({"MATN1*", "5", "1.5"}), wholedeck_star({"DATA", "CONST", "1"})},
         {card({"MATN2", "6", "1.4", "1.5", "1.6"})},
-        {lcard({"MATN2*", "6", "1.4", "1.5", "1.6"}), star({"ABS", "20."})},
+        {lcard({"MATN2*", "6", "1.4", "1.5", "1.6"}), wholedeck_star({"ABS", "20."})},
         {card({"MATSO1", "5", "1.", "2."})},
         {lcard({"MATSO1*", "5", "1.", "2."})},
         {card({"MATSO2", "7", "1.", "2.", "3."})},
         {lcard({"MATSO2*", "7", "1.", "2.", "3."})},
         {card({"MATSO3", "6", "1.", "2.", "3.", "4.", "5.", "6.", "7."}), card({"", "8.", "9.", "10.", "11.", "12."})},
-        {lcard({"MATSO3*", "6", "1.", "2.", "3."}), star({"4.", "5.", "6.", "7."}), star({"8.", "9.", "10.", "11."}), star({"12."})},
+        {lcard({"MATSO3*", "6", "1.", "2.", "3."}), wholedeck_star({"4.", "5.", "6.", "7."}), wholedeck_star({"8.", "9.", "10.", "11."}), wholedeck_star({"12."})},
         {card({"MATSO4", "8", "1."}), card({"", "1."}), card({"", "1."}), card({"", "1."}), card({"", "1."})},
-        {lcard({"MATSO4*", "8", "1."}), star({"1."}), star({"1."}), star({"1."}), star({"1."}), star({"1."}), star({"1."}),
-         star({"1."}), star({"1."}), star({"1."})},
+        {lcard({"MATSO4*", "8", "1."}), wholedeck_star({"1."}), wholedeck_star({"1."}), wholedeck_star({"1."}), wholedeck_star({"1."}), wholedeck_star({"1."}), wholedeck_star({"1."}),
+         wholedeck_star({"1."}), wholedeck_star({"1."}), wholedeck_star({"1."})},
         {card({"MATTO1", "5", "1.0-5"})},
-        {lcard({"MATTO1*", "5", "1.0-5"}), star({"3", "VRREL"})},
+        {lcard({"MATTO1*", "5", "1.0-5"}), wholedeck_star({"3", "VRREL"})},
         {card({"MATEO1", "5", "0.1"})},
         {lcard({"MATEO1*", "5", "0.1"})},
         {card({"MATAO1", "5", "0.2"})},
-        {lcard({"MATAO1*", "5", "0.2"}), star({"4"})},
+        {lcard({"MATAO1*", "5", "0.2"}), wholedeck_star({"4"})},
         {card({"MATMED", "1.0003"})},
-        {lcard({"MATMED*", "1.0003"}), star({"LINLIN", "2"})},
-        {lcard({"MATMED *", "1.0003"}), star({"LINLIN", "2"})},
+        {lcard({"MATMED*", "1.0003"}), wholedeck_star({"LINLIN", "2"})},
+        {lcard({"MATMED *", "1.0003"}), wholedeck_star({"LINLIN", "2"})},
         {card({"MATMED1", "1.0003"}), card({"", "20."})},
-        {lcard({"MATMED1*", "1.0003"}), star({"1.0-6"}), star({"20."})},
+        {lcard({"MATMED1*", "1.0003"}), wholedeck_star({"1.0-6"}), wholedeck_star({"20."})},
         {card({"LENDEF", "3", "100", "200"}), asmline("ASM A"), asmline("ASM B")},
         {lcard({"LENDEF*", "3", "300"})},
         {lcard({"LENDEF *", "3", "400"})},
         {card({"LENDEF1", "3"}), asmline("COMPONENT"), asmline("ASM A")},
         {lcard({"LENDEF1*", "3"}), asmline("COMPONENT")},
         {card({"LENBND", "3", "-1.", "1.", "-1.", "1.", "-1.", "1.", "0"})},
-        {lcard({"LENBND*", "3", "-1.", "1.", "-1."}), star({"1.", "-1.", "1.", "0"})},
+        {lcard({"LENBND*", "3", "-1.", "1.", "-1."}), wholedeck_star({"1.", "-1.", "1.", "0"})},
         {card({"LENMESH", "4", "ELLI", "1000", "4", "6", "3", "2."}), card({"", "3."})},
-        {lcard({"LENMESH*", "4", "POLARQR", "1000", "4"}), star({"6", "3", "2.", ""}), star({"3.", "3."})},
+        {lcard({"LENMESH*", "4", "POLARQR", "1000", "4"}), wholedeck_star({"6", "3", "2.", ""}), wholedeck_star({"3.", "3."})},
         {card({"LENXO", "3", "1"})},
         {lcard({"LENXO*", "3", "1"})},
         {card({"OPDOPT", "BOTH"})},
@@ -236,14 +236,14 @@ std::vector<Group> casegroups()
         {card({"EVECD", "0.", "1."})},
         {lcard({"EVECD*", "0.", "1."})},
         {card({"DISTYP", "NO", "RANGES"})},
-        {lcard({"DISTYP*", "NO", "RANGES"}), star({"FILE", "FILE"})},
+        {lcard({"DISTYP*", "NO", "RANGES"}), wholedeck_star({"FILE", "FILE"})},
         {card({"DFCASE", "1", "2"})},
         {card({"DFCASE1", "1", "2", "", "", "RANGES"}), card({"", "1.", "2.", "3."})},
-        {lcard({"DFCASE1*", "1", "2"}), lcard({"", "RANGES"}), star({"1.", "2."})},
+        {lcard({"DFCASE1*", "1", "2"}), lcard({"", "RANGES"}), wholedeck_star({"1.", "2."})},
         {card({"DFCASEN", "3"}), "%       CASE", card({"", "1.", "", "RANGES"}), card({"", "5."})},
-        {lcard({"DFCASEN*", "3"}), star({}), "%       CASE", lcard({"", "1.", "", "RANGES"}), star({}), star({"5."})},
+        {lcard({"DFCASEN*", "3"}), wholedeck_star({}), "%       CASE", lcard({"", "1.", "", "RANGES"}), wholedeck_star({}), wholedeck_star({"5."})},
         {card({"DFSTPD1", "RANGES"}), card({"", "1.", "2."})},
-        {lcard({"DFSTPD1*", "RANGES"}), star({}), star({"1.", "2."})},
+        {lcard({"DFSTPD1*", "RANGES"}), wholedeck_star({}), wholedeck_star({"1.", "2."})},
         {card({"DFOPT", "DFFILE"})},
         {"DFFILE% run.pch"},
         {"DFFILE % run.pch"},
@@ -252,19 +252,19 @@ std::vector<Group> casegroups()
         {card({"DFOPT", "DFFILE2"})},
         {"DFFILE2%a.op2", card({"", "0"}), "%       b.op2", card({"", "100"})},
         {card({"DVCASE", "1", "2", "", "", "0", "CID", "3"})},
-        {lcard({"DVCASE*", "1", "2"}), star({"0", "VCID"})},
+        {lcard({"DVCASE*", "1", "2"}), wholedeck_star({"0", "VCID"})},
         {card({"DPPRM", "12", "ZFR"})},
-        {lcard({"DPPRM*", "12", "XAY"}), star({"1.", "", "", "5"})},
+        {lcard({"DPPRM*", "12", "XAY"}), wholedeck_star({"1.", "", "", "5"})},
         {card({"APPRM", "12", "XAY"})},
-        {lcard({"APPRM*", "12", "LEG"}), star({"1."})},
+        {lcard({"APPRM*", "12", "LEG"}), wholedeck_star({"1."})},
         {"DPFILE% d.txt"},
         {"DPFILE % d.txt"},
         {"APFILE% a.txt"},
         {"APFILE % a.txt"},
         {card({"DPINP", "1", "12", "2", "0", "1."})},
-        {lcard({"DPINP*", "1", "12", "2", "0"}), star({"1."})},
+        {lcard({"DPINP*", "1", "12", "2", "0"}), wholedeck_star({"1."})},
         {card({"APINP", "1", "12", "2", "0", "1."})},
-        {lcard({"APINP*", "1", "12", "2", "0"}), star({"1."})},
+        {lcard({"APINP*", "1", "12", "2", "0"}), wholedeck_star({"1."})},
         {card({"DPROC", "1", "12", "1."})},
         {lcard({"DPROC*", "1", "12", "1."})},
         {card({"APROC", "1", "12", "1."})},
@@ -274,27 +274,27 @@ std::vector<Group> casegroups()
         {card({"APCC", "1", "12", "1."})},
         {lcard({"APCC*", "1", "12", "1."})},
         {card({"DPRB", "1", "12", "1."})},
-        {lcard({"DPRB*", "1", "12", "1."}), star({"1."})},
+        {lcard({"DPRB*", "1", "12", "1."}), wholedeck_star({"1."})},
         {card({"APRB", "1", "12", "1."})},
-        {lcard({"APRB*", "1", "12", "1."}), star({"1."})},
+        {lcard({"APRB*", "1", "12", "1."}), wholedeck_star({"1."})},
         {card({"DHINP", "1", "12", "SAG", "CSV"}), card({"", "10", "10"}), name, card({"", "YES"})},
-        {lcard({"DHINP*", "1", "12"}), star({}), star({"10", "10"}), star({}), name, star({"NO"})},
+        {lcard({"DHINP*", "1", "12"}), wholedeck_star({}), wholedeck_star({"10", "10"}), wholedeck_star({}), name, wholedeck_star({"NO"})},
         {card({"AHINP", "1", "12"}), card({}), name},
-        {lcard({"AHINP*", "1", "12"}), star({}), star({}), star({}), name},
+        {lcard({"AHINP*", "1", "12"}), wholedeck_star({}), wholedeck_star({}), wholedeck_star({}), name},
         {card({"DZINP", "1", "12", "", "ZRN", "", "15"}), name, card({"", "YES"})},
-        {lcard({"DZINP*", "1", "12"}), star({"", "15"}), name},
+        {lcard({"DZINP*", "1", "12"}), wholedeck_star({"", "15"}), name},
         {card({"AZINP", "1", "12"}), name},
-        {lcard({"AZINP*", "1", "12"}), star({}), name, star({"NO"})},
+        {lcard({"AZINP*", "1", "12"}), wholedeck_star({}), name, wholedeck_star({"NO"})},
         {card({"DLCOMB", "100", "1"})},
         {lcard({"DLCOMB*", "100", "1"})},
         {card({"DLCOMB1", "100", "1", "2."})},
-        {lcard({"DLCOMB1*", "100", "1", "2."}), star({"VEC", "TEMP"})},
+        {lcard({"DLCOMB1*", "100", "1", "2."}), wholedeck_star({"VEC", "TEMP"})},
         {card({"ALCOMB", "100", "1"})},
         {lcard({"ALCOMB*", "100", "1"})},
         {card({"ARBAUG", "12", "YES"})},
-        {lcard({"ARBAUG*", "12", "YES"}), star({"YES"})},
+        {lcard({"ARBAUG*", "12", "YES"}), wholedeck_star({"YES"})},
         {card({"ACTTYP", "", "RANGES"})},
-        {lcard({"ACTTYP*", "", "RANGES"}), star({"FILE"})},
+        {lcard({"ACTTYP*", "", "RANGES"}), wholedeck_star({"FILE"})},
         {card({"ACTPRM", "LIMIT"})},
         {lcard({"ACTPRM*", "LIMIT"})},
         {card({"AFCASE", "1", "2", "-1.", "1."})},
@@ -304,57 +304,57 @@ std::vector<Group> casegroups()
         {"AFFILE% act.pch"},
         {"AFFILE % act.pch"},
         {card({"AVCASE", "1", "2"})},
-        {lcard({"AVCASE*", "1", "2"}), star({"0", "MCID"})},
+        {lcard({"AVCASE*", "1", "2"}), wholedeck_star({"0", "MCID"})},
         {card({"SENSOR", "12", "101", "102"})},
-        {lcard({"SENSOR*", "12", "101"}), star({"102"})},
+        {lcard({"SENSOR*", "12", "101"}), wholedeck_star({"102"})},
         {card({"ACEPRM", "BOTH", "GEN", "CSV"})},
         {lcard({"ACEPRM*", "BOTH", "GEN", "CSV"})},
         {"ACEFILE%eqns.txt"},
         {card({"ACEQN", "1", "EQ"}), card({"", "1", "1."}), card({"+", "2", "1."})},
-        {lcard({"ACEQN*", "1", "LE"}), star({"1", "1."})},
+        {lcard({"ACEQN*", "1", "LE"}), wholedeck_star({"1", "1."})},
         {card({"ACEGEN1", "1"}), card({"", "1", "2"})},
-        {lcard({"ACEGEN1*", "1"}), star({"1"}), star({"1", "2"})},
+        {lcard({"ACEGEN1*", "1"}), wholedeck_star({"1"}), wholedeck_star({"1", "2"})},
         {card({"ADSPRM", "ITMAX", "50"}), card({"", "ZRO", "1.0-7"})},
-        {lcard({"ADSPRM*", "ITMAX", "50"}), star({"ZRO", "1.0-7"})},
+        {lcard({"ADSPRM*", "ITMAX", "50"}), wholedeck_star({"ZRO", "1.0-7"})},
     };
 }
 
 // The dynamics, vector and table, state-space, Monte Carlo, layout search, dispersion,
 // output, array, equation, line-of-sight and system wavefront-error cards.
-std::vector<Group> dynamicgroups()
+std::vector<WholedeckGroup> dynamicgroups()
 {
     return {
         {card({"MODFAC", "READ", "2"})},
         {"FACFILE%factors.pch"},
         {card({"HARMTYP", "1", "DATA", "5", "", "LINLIN", "7", "2.", "30."})},
-        {lcard({"HARMTYP*", "2", "DATA", "5"}), star({"CONST", "", "1.", "0."})},
+        {lcard({"HARMTYP*", "2", "DATA", "5"}), wholedeck_star({"CONST", "", "1.", "0."})},
         {card({"TRANTYP", "3", "DATA", "5", "", "COS", "9"})},
-        {lcard({"TRANTYP*", "4", "DATA", "5"}), star({"COS", "9", "2."})},
+        {lcard({"TRANTYP*", "4", "DATA", "5"}), wholedeck_star({"COS", "9", "2."})},
         {card({"FREQ", "1.", "100.", "1."})},
         {lcard({"FREQ*", "1.", "100.", "1."})},
         {card({"FREQ4", "5"})},
         {lcard({"FREQ4*", "5"})},
         {card({"TSTEP", "100", "0.001", "1", "50", "0.01"}), card({"", "10", "0.1"})},
-        {lcard({"TSTEP*", "100", "0.001", "1", "50"}), star({"0.01", "5"}), star({"20", "0.5"})},
+        {lcard({"TSTEP*", "100", "0.001", "1", "50"}), wholedeck_star({"0.01", "5"}), wholedeck_star({"20", "0.5"})},
         {card({"PSDTYP", "DATA", "LOGLOG", "7", "", "3."})},
-        {lcard({"PSDTYP*", "DATA", "LOGLOG", "7"}), star({"3."})},
+        {lcard({"PSDTYP*", "DATA", "LOGLOG", "7"}), wholedeck_star({"3."})},
         {card({"DMPTYP", "DATA", "CONST", "", "0.02", "0.01"})},
-        {lcard({"DMPTYP*", "DATA", "CONST", "", "0.02"}), star({"0.01"})},
+        {lcard({"DMPTYP*", "DATA", "CONST", "", "0.02"}), wholedeck_star({"0.01"})},
         {card({"DMPTYP1", "DATA", "CONST", "", "0.02", "0.01", "NASTDMI", "10.", "10."}), "%       damping.pch"},
-        {lcard({"DMPTYP1*", "DATA", "CONST", "", "0.02"}), star({"0.01", "NASTDMI", "10.", "10."}), "%       damping.pch"},
+        {lcard({"DMPTYP1*", "DATA", "CONST", "", "0.02"}), wholedeck_star({"0.01", "NASTDMI", "10.", "10."}), "%       damping.pch"},
         {"DMPFILE%damping.pch"},
         {card({"VECTOR", "1", "0", "1."}), asmline("LOADED"), asmline("ASM A")},
-        {lcard({"VECTOR*", "2", "100", "1.", "0."}), star({"0.", "0.", "0.", "0."})},
-        {lcard({"VECTOR *", "3", "0", "1."}), star({"0.", "0."}), asmline("LOADED")},
+        {lcard({"VECTOR*", "2", "100", "1.", "0."}), wholedeck_star({"0.", "0.", "0.", "0."})},
+        {lcard({"VECTOR *", "3", "0", "1."}), wholedeck_star({"0.", "0."}), asmline("LOADED")},
         {card({"VECTOR1", "4", "100", "1."}), asmline("ASM B")},
-        {lcard({"VECTOR1*", "5", "0", "1."}), star({"0."}), asmline("LOADED"), asmline("ASM A"), asmline("ASM B")},
+        {lcard({"VECTOR1*", "5", "0", "1."}), wholedeck_star({"0."}), asmline("LOADED"), asmline("ASM A"), asmline("ASM B")},
         {lcard({"TABLE*", "1", "0.", "1."})},
         {"VECFILE%vectors.dat"},
         {"OLDFILE%oload.pch"},
         {card({"TABLED4", "2", "0.", "1."}), card({"", "1.", "2."})},
-        {lcard({"TABLED4*", "3", "0.", "1.", "0."}), lcard({"", "10."}), star({"1.", "2.", "3.", "4."}), star({"5.", "6.", "7.", "8."})},
+        {lcard({"TABLED4*", "3", "0.", "1.", "0."}), lcard({"", "10."}), wholedeck_star({"1.", "2.", "3.", "4."}), wholedeck_star({"5.", "6.", "7.", "8."})},
         {card({"COSINE", "1", "10.", "0.", "0.", "1."})},
-        {lcard({"COSINE*", "2", "10.", "0.", "0."}), star({"1."})},
+        {lcard({"COSINE*", "2", "10.", "0.", "0."}), wholedeck_star({"1."})},
         {"TABFILE%tables.dat"},
         {card({"SSGEN", "YES"})},
         {card({"SSRESP", "SID", "SID", "NODE", "NO", "YES", "RMS"})},
@@ -367,15 +367,15 @@ std::vector<Group> dynamicgroups()
         {card({"SSXFOR1", "2", "3"}), asmline("NODESET")},
         {"MFMFILE%modal.op4"},
         {card({"MONTE", "YES", "100", "1", "FEA", "90.", "YES", "NO", "NO"}), card({"", "YES", "50", "YES", "10"})},
-        {lcard({"MONTE*", "YES", "100", "1", "FEA"}), star({"90.", "YES", "NO", "NO"}), star({"YES", "50", "YES", "10"})},
+        {lcard({"MONTE*", "YES", "100", "1", "FEA"}), wholedeck_star({"90.", "YES", "NO", "NO"}), wholedeck_star({"YES", "50", "YES", "10"})},
         {card({"MCVAR", "1", "V1", "0.", "1.", "UNIF", "0.5", "1", "FEA"}), card({"", "ABS"})},
-        {lcard({"MCVAR*", "2", "V2", "0.", "1."}), star({"NORM", "0.5", "2", "VEC"}), star({"DIFF"})},
+        {lcard({"MCVAR*", "2", "V2", "0.", "1."}), wholedeck_star({"NORM", "0.5", "2", "VEC"}), wholedeck_star({"DIFF"})},
         {card({"MCCON", "1"}), card({"", "1", "1."}), card({"+", "2", "1."})},
-        {lcard({"MCCON*", "2"}), star({"1", "1."}), card({"", "2"})},
+        {lcard({"MCCON*", "2"}), wholedeck_star({"1", "1."}), card({"", "2"})},
         {card({"GENFIX", "FEA", "1", "3"})},
-        {lcard({"GENFIX*", "AUG", "1", "2", "1"}), star({"1"})},
+        {lcard({"GENFIX*", "AUG", "1", "2", "1"}), wholedeck_star({"1"})},
         {card({"GENGRP", "1", "FEA", "4", "8", "2"})},
-        {lcard({"GENGRP*", "2", "FEA", "9", "12"}), star({"1"})},
+        {lcard({"GENGRP*", "2", "FEA", "9", "12"}), wholedeck_star({"1"})},
         {card({"GENSET", "1", "1", "2"})},
         {lcard({"GENSET*", "2", "1", "2"})},
         {card({"GENAST", "1", "1"})},
@@ -383,34 +383,34 @@ std::vector<Group> dynamicgroups()
         {card({"GENSED", "1", "1"})},
         {lcard({"GENSED*", "2", "2"})},
         {card({"GENPRM", "30"})},
-        {lcard({"GENPRM*", "30"}), star({"4", "60"})},
+        {lcard({"GENPRM*", "30"}), wholedeck_star({"4", "60"})},
         {card({"SELLM", "1", "1.", "2.", "3.", "4.", "5.", "0.2"})},
-        {lcard({"SELLM*", "2", "1.", "2.", "3."}), star({"4.", "5.", "0.2"})},
+        {lcard({"SELLM*", "2", "1.", "2.", "3."}), wholedeck_star({"4.", "5.", "0.2"})},
         {card({"SELLM1", "3", "1.", "2.", "3.", "4.", "5.", "200."})},
-        {lcard({"SELLM1*", "4", "1.", "2.", "3."}), star({"4.", "5.", "200."})},
+        {lcard({"SELLM1*", "4", "1.", "2.", "3."}), wholedeck_star({"4.", "5.", "200."})},
         {card({"SELLMN", "1", "1.", "0.2", "1.", "0.006", "0.02", "100."})},
-        {lcard({"SELLMN*", "2", "1.", "0.2", "1."}), star({"0.006", "0.02", "100."})},
+        {lcard({"SELLMN*", "2", "1.", "0.2", "1."}), wholedeck_star({"0.006", "0.02", "100."})},
         {card({"DNDTDSP", "1", "1.", "2.", "3.", "4."})},
-        {lcard({"DNDTDSP*", "2", "1.", "2.", "3."}), star({"4."})},
+        {lcard({"DNDTDSP*", "2", "1.", "2.", "3."}), wholedeck_star({"4."})},
         {card({"NDSP", "1", "1.", "2.", "3.", "4.", "5.", "6.", "7."}), card({"", "8."})},
-        {lcard({"NDSP*", "2", "1.", "2.", "3."}), star({"4.", "5.", "6.", "7."}), star({"8."})},
+        {lcard({"NDSP*", "2", "1.", "2.", "3."}), wholedeck_star({"4.", "5.", "6.", "7."}), wholedeck_star({"8."})},
         {card({"EVLWVL", "500.", "600."}), card({"", "700."})},
-        {lcard({"EVLWVL*", "500.", "600."}), star({"700."})},
+        {lcard({"EVLWVL*", "500.", "600."}), wholedeck_star({"700."})},
         {card({"WAVESHP", "SPHERE", "RECT", "1", "2", "3", "10."})},
-        {lcard({"WAVESHP*", "SPHERE", "RECT", "1", "2"}), star({"3", "10."})},
+        {lcard({"WAVESHP*", "SPHERE", "RECT", "1", "2"}), wholedeck_star({"3", "10."})},
     };
 }
 
-std::vector<Group> outputgroups()
+std::vector<WholedeckGroup> outputgroups()
 {
-    std::vector<Group> out;
+    std::vector<WholedeckGroup> out;
     for (const char* k : {"OUTNOD", "OUTNODX", "OUTOPT", "OUTDIS", "OUTSPCD", "OUTCORD", "OUTRSD", "OUTCOF1", "OUTCOF2",
                           "OUTCOF3", "OUTCOF4", "OUTCOF5", "OUTSUM1", "OUTSUM2", "OUTCOR1", "OUTCOR2", "OUTSUB", "OUTSYS",
                           "OUTGEOM", "OUTSENS"}) {
         out.push_back({card({k, "YES"})});
         out.push_back({lcard({std::string(k) + "*", "YES"})});
     }
-    std::vector<Group> more = {
+    std::vector<WholedeckGroup> more = {
         {card({"OUTJONES", "YES"})},
         {card({"OUTACT", "YES", "100"})},
         {lcard({"OUTACT*", "YES", "100"})},
@@ -434,40 +434,40 @@ std::vector<Group> outputgroups()
         {lcard({"OUTPLOT*", "13", "1", "2", "MID"})},
         {card({"APLTDOF", "UX", "UY", "UZ", "ROTX", "ROTY", "ROTZ", "T1", "T2"}), card({"", "T3"}), card({""}) + "        ",
          card({"", "T25"})},
-        {lcard({"APLTDOF*", "UX", "UY", "UZ", "ROTX"}), star({"A5"}), star({"A9"}), star({"A13"}), star({"A17"}), star({"A21"}),
-         star({"A25"})},
+        {lcard({"APLTDOF*", "UX", "UY", "UZ", "ROTX"}), wholedeck_star({"A5"}), wholedeck_star({"A9"}), wholedeck_star({"A13"}), wholedeck_star({"A17"}), wholedeck_star({"A21"}),
+         wholedeck_star({"A25"})},
         {card({"HITOUT", "12", "INPUT", "NORM", "CSV", "NODE", "1", "100", "CENTER"}), card({"", "10", "10", "-1.", "1.", "-1.", "1."}),
          card({"", "CUBIC", "4"})},
-        {lcard({"HITOUT*", "12", "RSD", "SAG", "ZGRD"}), star({"", "1", "100", "CORNER"}), star({"10", "10", "-1.", "1."}),
-         star({"-1.", "1.", "0.", "PNG"}), star({"NCLOS", "4"})},
+        {lcard({"HITOUT*", "12", "RSD", "SAG", "ZGRD"}), wholedeck_star({"", "1", "100", "CORNER"}), wholedeck_star({"10", "10", "-1.", "1."}),
+         wholedeck_star({"-1.", "1.", "0.", "PNG"}), wholedeck_star({"NCLOS", "4"})},
         {"GRDFILE%points.grd"},
         {card({"EQNPOL", "YES", "1", "9", "3", "3"})},
-        {lcard({"EQNPOL*", "YES", "1", "9", "3"}), star({"3"})},
+        {lcard({"EQNPOL*", "YES", "1", "9", "3"}), wholedeck_star({"3"})},
         {card({"EQNRES", "YES", "1", "9", "100000", "RMS", "3", "3"})},
-        {lcard({"EQNRES*", "YES", "1", "9", "100000"}), star({"RMS", "3", "3"})},
+        {lcard({"EQNRES*", "YES", "1", "9", "100000"}), wholedeck_star({"RMS", "3", "3"})},
         {card({"EQNLOS", "YES", "1", "9", "3", "3", "2"})},
-        {lcard({"EQNLOS*", "YES", "1", "9", "3"}), star({"3", "2"})},
+        {lcard({"EQNLOS*", "YES", "1", "9", "3"}), wholedeck_star({"3", "2"})},
         {card({"EQNWFE", "YES", "1", "9", "3", "3"})},
-        {lcard({"EQNWFE*", "YES", "1", "9", "3"}), star({"3"})},
+        {lcard({"EQNWFE*", "YES", "1", "9", "3"}), wholedeck_star({"3"})},
         {card({"EQNEXT", "YES", "1", "ACT", "RESRMS", "12"}), card({"", "1", "2", "3", "DRESP1"}), card({"", "4", "5", "6"})},
-        {lcard({"EQNEXT*", "YES", "2", "ACT", "LOS"}), star({"12", "TX", "IMG"}), card({"", "1", "2", "3", "DRESP2"})},
+        {lcard({"EQNEXT*", "YES", "2", "ACT", "LOS"}), wholedeck_star({"12", "TX", "IMG"}), card({"", "1", "2", "3", "DRESP2"})},
         {card({"SYSLOS", "YES", "YES"})},
         {lcard({"SYSLOS*", "YES", "YES"})},
         {card({"LOSRAY", "0", "0.", "0.", "-1.", "0.", "0.", "1."})},
-        {lcard({"LOSRAY*", "0", "0.", "0.", "-1."}), star({"0.", "0.", "1."})},
+        {lcard({"LOSRAY*", "0", "0.", "0.", "-1."}), wholedeck_star({"0.", "0.", "1."})},
         {card({"LOSDATA", "1.", "", "", "", "FIRST"})},
-        {lcard({"LOSDATA*", "1."}), star({"FIRST", "0.001"})},
+        {lcard({"LOSDATA*", "1."}), wholedeck_star({"FIRST", "0.001"})},
         {card({"LOSMTF", "DATA", "CONST", "", "1.", "0.5", "0.5", "URAD", "LITV"})},
-        {lcard({"LOSMTF*", "DATA", "CONST", "", "1."}), star({"0.5", "0.5", "URAD", "LITV"})},
+        {lcard({"LOSMTF*", "DATA", "CONST", "", "1."}), wholedeck_star({"0.5", "0.5", "URAD", "LITV"})},
         {card({"LOSREAD", "NO"})},
         {lcard({"LOSREAD*", "NO"})},
         {card({"SYSWFE", "YES", "OPTMOD", "PNG", "YES"})},
         {lcard({"SYSWFE*", "YES", "FILE", "BOTH", "NO"})},
         {card({"FITWFE", "ZRN", "8", "6"})},
         {card({"SYSFLDN", "1", "2"}), card({"", "3"})},
-        {lcard({"SYSFLDN*", "1", "2"}), star({"3"})},
+        {lcard({"SYSFLDN*", "1", "2"}), wholedeck_star({"3"})},
         {card({"SYSWVLN", "1", "2"}), card({"", "3"})},
-        {lcard({"SYSWVLN*", "1", "2"}), star({"3"})},
+        {lcard({"SYSWVLN*", "1", "2"}), wholedeck_star({"3"})},
         {card({"WFEDATA", "", "", "", "", "64"})},
         {lcard({"WFEDATA*", "1.0-5"}), lcard({"", "64"})},
         {card({"SYSDATA", "0.1", "3DROC"})},
@@ -478,18 +478,18 @@ std::vector<Group> outputgroups()
     return out;
 }
 
-std::vector<Group> everycard()
+std::vector<WholedeckGroup> wholedeck_everycard()
 {
-    std::vector<Group> all;
+    std::vector<WholedeckGroup> all;
     for (auto part : {runcontrolgroups, surfacegroups, cordgroups, casegroups, dynamicgroups, outputgroups}) {
-        std::vector<Group> groups = part();
+        std::vector<WholedeckGroup> groups = part();
         all.insert(all.end(), groups.begin(), groups.end());
     }
     return all;
 }
 
 // The keyword field of a card's first line.
-std::string keywordof(const Group& g)
+std::string keywordof(const WholedeckGroup& g)
 {
     return padto(std::string_view(g.front()).substr(0, std::min<std::size_t>(g.front().size(), 8)), 8);
 }
@@ -497,7 +497,7 @@ std::string keywordof(const Group& g)
 TEST(WholeDeckKeywords, EveryKeywordOfTheTableIsUsedAndBelongsToOneCard)
 {
     std::set<std::string> used{"OUTNAME%", padto("TABLE", 8)};  // the deck's first card and the sentinel
-    for (const Group& g : everycard()) used.insert(keywordof(g));
+    for (const WholedeckGroup& g : wholedeck_everycard()) used.insert(keywordof(g));
 
     std::set<std::string> exact;
     for (const CardRow& row : cardrows()) {
@@ -524,7 +524,7 @@ TEST_F(WholeDeck, NoLineTakenByTheWrongCardNoneLeftOver)
 {
     std::vector<std::string> deck{"$ whole deck", "OUTNAME%wholedeck"};
     int sentinel = 0;
-    for (const Group& g : everycard()) {
+    for (const WholedeckGroup& g : wholedeck_everycard()) {
         deck.insert(deck.end(), g.begin(), g.end());
         deck.push_back(card({"TABLE", std::to_string(++sentinel)}));
     }

@@ -9,13 +9,11 @@
 #include "cases/resultsarray.hpp"
 #include "driver/casephase.hpp"
 
-namespace marvex {
+namespace marvex::testing {
 namespace {
 
-using namespace testing;
-
-struct PhaseRun : DriverRun {
-    PhaseRun()
+struct CasePhaseRun : DriverRun {
+    CasePhaseRun()
     {
         quadmodel(ctx, ds.grids);
         ctx.runcontrol.soltype = SolType::Fit;
@@ -29,7 +27,7 @@ struct PhaseRun : DriverRun {
 
 TEST(CasePhase, NoDisturbancesStops)
 {
-    PhaseRun r;
+    CasePhaseRun r;
     r.ctx.distsel.fea = 0;
     r.expectstop([&] { casephase(r.ctx, r.ds); });
     EXPECT_NE(r.screen.find("**Error: NO Disturbances found, can NOT continue"), std::string::npos);
@@ -41,7 +39,7 @@ TEST(CasePhase, NoDisturbancesStops)
 
 TEST(CasePhase, ActuatorRunWithAugmentationOnly)
 {
-    PhaseRun r;
+    CasePhaseRun r;
     auto& ctx = r.ctx;
     ctx.runcontrol.soltype = SolType::Act;
     ctx.actctl.fea = 0;
@@ -87,7 +85,7 @@ TEST(CasePhase, ConvertedCgnsRunsTimeTheLoadOfTheCases)
     const std::regex before(" before readscr  time= [0-9]{2}:[0-9]{2}:[0-9]{2}");
     const std::regex after(" after  readscr  time= [0-9]{2}:[0-9]{2}:[0-9]{2}");
     for (const Case& c : cases) {
-        PhaseRun r;
+        CasePhaseRun r;
         ASSERT_TRUE(casephase(r.ctx, r.ds)) << c.what;
         r.ctx.runcontrol.feaprog = c.prog;
         r.ctx.outopts.diagprt = c.diagprt;

@@ -9,7 +9,7 @@
 namespace marvex::testing {
 namespace {
 
-constexpr std::size_t kOldroc = 50;
+constexpr std::size_t kCurvstepsOldroc = 50;
 
 struct StepRun : CurvRun {
     StepRun()
@@ -30,7 +30,7 @@ TEST(CurvSteps, OldrocChoosesTheMethodOfTheLinearPath)
     };
     for (const Want w : {Want{0, "Begin 3D dRoC Calc"}, Want{1, "Begin RoC/Pow Calc"}, Want{2, "Begin 3D dRoC Calc"}}) {
         StepRun run;
-        run.ctx.iparam[kOldroc] = w.oldroc;
+        run.ctx.iparam[kCurvstepsOldroc] = w.oldroc;
         curvstep(run.ctx, run.ds, 1);
         EXPECT_NE(run.screen.find(w.screen), std::string::npos) << w.oldroc;
         EXPECT_GT(std::fabs(run.ds.curv.roc3dres(1, 1)[0]), 4.0) << w.oldroc;
@@ -40,7 +40,7 @@ TEST(CurvSteps, OldrocChoosesTheMethodOfTheLinearPath)
 TEST(CurvSteps, V18bRunsNothingOnTheCorrectedPhaseNorOnTheNonlinearPath)
 {
     StepRun run;
-    run.ctx.iparam[kOldroc] = 2;
+    run.ctx.iparam[kCurvstepsOldroc] = 2;
     curvstep(run.ctx, run.ds, 2);
     const std::vector<double> def = run.undeformed();
     nlcurvstep(run.ctx, run.ds, def);

@@ -21,12 +21,12 @@ using testing::TempDir;
 using testing::writelines;
 
 // A deck in the folder that names its job and a model file there by their full paths.
-struct DeckRun {
+struct MainDeckRun {
     TempDir dir;
     RunContext ctx;
     std::string screen;
 
-    DeckRun()
+    MainDeckRun()
     {
         writelines(dir.path / "job.dat", {"$ In-process run", "OUTNAME%" + dir.file("job"), "SOL     FIT",
                                           "FEAPROG NASTRAN", "MODFILE%" + dir.file("missing.bdf"), "DIAGPRT STD"});
@@ -42,7 +42,7 @@ struct DeckRun {
 
 TEST(Runmain, AnInputErrorGivesHeaderAndEndOfJobOnly)
 {
-    DeckRun run;
+    MainDeckRun run;
     int status = runmain(run.ctx, [](RunContext& ctx) {
         ctx.cardcounts.inputerror = 1;
         ctx.outopts.cof1 = 1;
@@ -58,14 +58,14 @@ TEST(Runmain, AnInputErrorGivesHeaderAndEndOfJobOnly)
 
 TEST(Runmain, AnUnforeseenFailureEndsWithStatusOne)
 {
-    DeckRun run;
+    MainDeckRun run;
     int status = runmain(run.ctx, [](RunContext&) { throw std::runtime_error("file vanished"); });
     EXPECT_EQ(status, 1);
 }
 
 TEST(Runmain, TwoMissingFilesGiveBothErrorBlocksAndOneStop)
 {
-    DeckRun run;
+    MainDeckRun run;
     int status = runmain(run.ctx, [&](RunContext& ctx) {
         ctx.grdfile.given = 1;
         ctx.grdfile.name = run.dir.file("missing.grd");
@@ -90,7 +90,7 @@ TEST(Runmain, TwoMissingFilesGiveBothErrorBlocksAndOneStop)
 TEST(Runmain, RunsOneAfterAnotherInOneProcess)
 {
     for (int i = 0; i < 2; ++i) {
-        DeckRun run;
+        MainDeckRun run;
         writelines(run.dir.path / "missing.bdf", {"$ empty model"});
         EXPECT_EQ(runmain(run.ctx), 0) << run.screen;
         EXPECT_EQ(countof(run.report(), "  *End-of-Job*"), 1);

@@ -11,7 +11,7 @@
 namespace marvex {
 namespace {
 
-ElemRec record(int owner, int eid, int pid, std::initializer_list<int> grids, bool solid)
+ElemRec surfelements_record(int owner, int eid, int pid, std::initializer_list<int> grids, bool solid)
 {
     ElemRec e;
     e.at(1) = owner;
@@ -24,7 +24,7 @@ ElemRec record(int owner, int eid, int pid, std::initializer_list<int> grids, bo
     return e;
 }
 
-std::vector<int> grids(ElemView e)
+std::vector<int> surfelements_grids(ElemView e)
 {
     std::vector<int> g;
     for (int j = 1; j <= e.nn(); ++j) g.push_back(e.grid(j));
@@ -45,9 +45,9 @@ struct SolidRun : test::ModelRun {
         creategridarrays(g, static_cast<std::int64_t>(on.size()), 1);
         g.ngt = static_cast<std::int64_t>(on.size());
         for (std::size_t i = 0; i < on.size(); ++i) g.gridtab[i] = {1, on[i], 0, 0, 0};
-        model.elemtab = {record(1, 8000001, 1, {4, 3, 9}, false)};
-        model.tmp3dtab = {record(1, 100, 7, {1, 2, 3, 4, 5, 6, 7, 8}, true), record(1, 200, 7, {2, 3, 9, 11}, true),
-                          record(1, 300, 7, {3, 4, 9, 12}, true)};
+        model.elemtab = {surfelements_record(1, 8000001, 1, {4, 3, 9}, false)};
+        model.tmp3dtab = {surfelements_record(1, 100, 7, {1, 2, 3, 4, 5, 6, 7, 8}, true), surfelements_record(1, 200, 7, {2, 3, 9, 11}, true),
+                          surfelements_record(1, 300, 7, {3, 4, 9, 12}, true)};
         ElemCounts& c = ctx.model.elmcnt;
         c.total = 1;
         c.perslot[1] = 1;
@@ -63,10 +63,10 @@ TEST(SurfElements, SolidFacesBecomeSurfaceElements)
     run.ctx.iparam[7] = 1;  // OUT2D YES
     surfelements(run.ctx, run.model, run.g);
     ASSERT_EQ(run.model.elemtab.size(), 3u);
-    EXPECT_EQ(grids(run.model.elemtab[0]), (std::vector<int>{4, 3, 9}));
-    EXPECT_EQ(grids(run.model.elemtab[1]), (std::vector<int>{1, 2, 3, 4}));
+    EXPECT_EQ(surfelements_grids(run.model.elemtab[0]), (std::vector<int>{4, 3, 9}));
+    EXPECT_EQ(surfelements_grids(run.model.elemtab[1]), (std::vector<int>{1, 2, 3, 4}));
     EXPECT_EQ(run.model.elemtab[1].eid(), 100);
-    EXPECT_EQ(grids(run.model.elemtab[2]), (std::vector<int>{2, 3, 9}));
+    EXPECT_EQ(surfelements_grids(run.model.elemtab[2]), (std::vector<int>{2, 3, 9}));
     EXPECT_EQ(run.model.nelem, 3);
     EXPECT_EQ(run.ctx.model.elmcnt.total, 3);
     EXPECT_EQ(run.ctx.model.elmcnt.perslot[1], 3);
@@ -86,15 +86,15 @@ TEST(SurfElements, SolidFacesBecomeSurfaceElements)
     readelemnas(back.ctx);
     ASSERT_EQ(back.ctx.model.keptrecs.size(), 2u);
     EXPECT_EQ(back.ctx.model.keptrecs[0].eid(), 8000002);
-    EXPECT_EQ(grids(back.ctx.model.keptrecs[0]), (std::vector<int>{1, 2, 3, 4}));
-    EXPECT_EQ(grids(back.ctx.model.keptrecs[1]), (std::vector<int>{2, 3, 9}));
+    EXPECT_EQ(surfelements_grids(back.ctx.model.keptrecs[0]), (std::vector<int>{1, 2, 3, 4}));
+    EXPECT_EQ(surfelements_grids(back.ctx.model.keptrecs[1]), (std::vector<int>{2, 3, 9}));
 }
 
 TEST(SurfElements, QuadraticSolidNeedsItsMidsideNodesOnTheSurface)
 {
     // A ten-node tetrahedron on 2, 3, 9 (mid-sides 21 on 2-3, 22 on 3-9, 23 on 9-2).
     SolidRun run;
-    ElemRec tet10 = record(1, 400, 7, {2, 3, 9, 11}, true);
+    ElemRec tet10 = surfelements_record(1, 400, 7, {2, 3, 9, 11}, true);
     int mids[6] = {21, 22, 23, 24, 25, 26};  // nodes 5-10: edges 1-2, 2-3, 3-1, 1-4, 2-4, 3-4
     for (int m = 0; m < 6; ++m) tet10.grid(5 + m) = mids[m];
     tet10.at(2) = 10;
@@ -118,7 +118,7 @@ TEST(SurfElements, QuadraticSolidNeedsItsMidsideNodesOnTheSurface)
     on.ctx.model.elmcnt.tempslot[1] = 1;
     surfelements(on.ctx, on.model, on.g);
     ASSERT_EQ(on.model.elemtab.size(), 2u);
-    EXPECT_EQ(grids(on.model.elemtab[1]), (std::vector<int>{2, 3, 9, 21, 22, 23}));
+    EXPECT_EQ(surfelements_grids(on.model.elemtab[1]), (std::vector<int>{2, 3, 9, 21, 22, 23}));
 }
 
 TEST(SurfElements, AxisymmetricSurfaceGetsLineElementsByRadius)
@@ -140,8 +140,8 @@ TEST(SurfElements, AxisymmetricSurfaceGetsLineElementsByRadius)
     ModelTables model;
     surfelements(run.ctx, model, g);
     ASSERT_EQ(model.elemtab.size(), 2u);
-    EXPECT_EQ(grids(model.elemtab[0]), (std::vector<int>{11, 10}));
-    EXPECT_EQ(grids(model.elemtab[1]), (std::vector<int>{10, 12}));
+    EXPECT_EQ(surfelements_grids(model.elemtab[0]), (std::vector<int>{11, 10}));
+    EXPECT_EQ(surfelements_grids(model.elemtab[1]), (std::vector<int>{10, 12}));
     EXPECT_EQ(model.elemtab[1].eid(), 2);
     EXPECT_EQ(model.elemtab[1].pid(), 1);
     EXPECT_EQ(run.ctx.model.elmcnt.perslot[2], 0);

@@ -20,7 +20,7 @@ NodeRec node(int owner, int gid, double x, double y)
     return n;
 }
 
-struct SetupRun : test::ModelRun {
+struct SurfsetupSetupRun : test::ModelRun {
     DriverState ds;
     void nodes(std::initializer_list<NodeRec> recs)
     {
@@ -59,7 +59,7 @@ TEST(BuildSegxref, PairsParentAndSegmentEntries)
 
 TEST(SurfSetup, EntriesWeightsTableAndWarnings)
 {
-    SetupRun run;
+    SurfsetupSetupRun run;
     run.openreport();
     run.ctx.jobname = (run.dir / "job").string();
     run.ctx.outopts.geom = 1;
@@ -113,7 +113,7 @@ TEST(SurfSetup, EntriesWeightsTableAndWarnings)
 
 TEST(SurfSetup, ZeroWeightTotalsAreReported)
 {
-    SetupRun run;
+    SurfsetupSetupRun run;
     run.openreport();
     int s = run.addslot(10, 3);
     run.ctx.surftab.fitwt[1] = 3;  // VECFILE without a vector file: no weights
@@ -129,7 +129,7 @@ TEST(SurfSetup, ZeroWeightTotalsAreReported)
 
 TEST(SurfSetup, OldfileWeightsWithoutTheFileStop)
 {
-    SetupRun run;
+    SurfsetupSetupRun run;
     run.addslot(10, 3);
     run.ctx.surftab.fitwt[1] = 2;  // OLDFILE, and no OLDFILE% card
     run.nodes({node(1, 1, 0, 0), node(1, 2, 1, 0)});
@@ -139,7 +139,7 @@ TEST(SurfSetup, OldfileWeightsWithoutTheFileStop)
 
 TEST(SurfSetup, PhaseSurfaceTakesItsPolynomialRadiusForItsFit)
 {
-    SetupRun run;
+    SurfsetupSetupRun run;
     run.addslot(10, 3);
     run.addslot(11, 3);
     run.ctx.cardcounts.grating = 2;

@@ -16,7 +16,7 @@
 #include "../support/textfiles.hpp"
 #include "common/fortran_format.hpp"
 
-namespace marvex {
+namespace marvex::testing::e2e {
 namespace {
 
 namespace fs = std::filesystem;
@@ -24,8 +24,6 @@ using testing::readfile;
 using testing::runbinary;
 using testing::TempDir;
 using testing::writelines;
-using testing::e2e::card;
-using testing::e2e::quadbdf;
 
 std::vector<std::string> quadpch()
 {

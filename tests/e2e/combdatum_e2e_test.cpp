@@ -16,7 +16,7 @@
 #include "../support/textfiles.hpp"
 #include "common/fortran_format.hpp"
 
-namespace marvex {
+namespace marvex::testing::e2e {
 namespace {
 
 namespace fs = std::filesystem;
@@ -24,8 +24,6 @@ using testing::readfile;
 using testing::runbinary;
 using testing::TempDir;
 using testing::writelines;
-using testing::e2e::card;
-using testing::e2e::quadsurfacecards;
 
 // The number that follows the first line beginning with `head`.
 double valueafter(const std::string& text, const std::string& head)
@@ -36,7 +34,7 @@ double valueafter(const std::string& text, const std::string& head)
 }
 
 // The quad surface with the datum plate's property, and the plate.
-std::vector<std::string> model()
+std::vector<std::string> combdatume2e_model()
 {
     std::vector<std::string> l = quadsurfacecards({card({"PSHELL", "2", "1", "1."})});
     // The datum plate, 10 below the surface.
@@ -50,7 +48,7 @@ std::vector<std::string> model()
 }
 
 // Subcase sc moves every grid by T3 = sc / 1000.
-std::vector<std::string> punch()
+std::vector<std::string> combdatume2e_punch()
 {
     std::vector<std::string> l;
     for (int sc = 1; sc <= 2; ++sc) {
@@ -72,8 +70,8 @@ std::vector<std::string> punch()
 TEST(CombDatumEndToEnd, CombinedLoadCasesLoseTheDatumMotion)
 {
     TempDir dir;
-    writelines(dir.path / "quad.bdf", model());
-    writelines(dir.path / "quad.pch", punch());
+    writelines(dir.path / "quad.bdf", combdatume2e_model());
+    writelines(dir.path / "quad.pch", combdatume2e_punch());
     writelines(dir.path / "quad.dat",
                {"OUTNAME%quad", card({"SOL", "FIT", "0.6328", "SAG", "LIN"}), card({"FEAPROG", "NASTRAN", "MM", "PATRAN"}),
                 card({"OPTPROG", "ZEMAX", "MM"}), card({"OUTOPT", "YES"}), "MODFILE%quad.bdf", "DFFILE% quad.pch",

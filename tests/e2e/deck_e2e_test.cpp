@@ -16,7 +16,7 @@ using testing::runbinary;
 using testing::TempDir;
 using testing::writefile;
 
-std::string deck(const std::vector<std::string>& lines)
+std::string decke2e_deck(const std::vector<std::string>& lines)
 {
     std::string text;
     for (const std::string& l : lines) text += l + "\n";
@@ -44,14 +44,14 @@ TEST(DeckEndToEnd, OpensTheReportAndAppendsOnTheNextRun)
     TempDir dir;
     std::vector<std::string> lines = {"$ a title", "OUTNAME%fitjob", card({"SOL", "FIT", "0.6328"}),
                                       card({"SURFACE", "1", "M1"}), card({"SURDEF", "1", "1", "10"})};
-    writefile(dir.path / "job.dat", deck(lines));
+    writefile(dir.path / "job.dat", decke2e_deck(lines));
     auto first = runbinary(dir.path, {"job.dat"});
     ASSERT_EQ(first.status, 0) << first.screen;
     ASSERT_TRUE(std::filesystem::exists(dir.path / "fitjob.fit"));
 
     writefile(dir.path / "fitjob.fit", "an earlier run\n");
     for (int i = 0; i < 1001; ++i) lines.push_back(card({"NOFIT", "1", "2", "2"}));
-    writefile(dir.path / "job.dat", deck(lines));
+    writefile(dir.path / "job.dat", decke2e_deck(lines));
     auto second = runbinary(dir.path, {"job.dat"});
     EXPECT_EQ(second.status, 1);
     EXPECT_EQ(readfile(dir.path / "fitjob.fit"),
@@ -69,7 +69,7 @@ TEST(DeckEndToEnd, TwoOverflowingTables)
         lines.push_back(card({"SURDEF1", "1"}));
         lines.push_back(asmline("COMP"));
     }
-    writefile(dir.path / "limits.dat", deck(lines));
+    writefile(dir.path / "limits.dat", decke2e_deck(lines));
     auto run = runbinary(dir.path, {"limits.dat"});
     EXPECT_EQ(run.status, 1);
     std::string expect = "\n  **Exceeded limit on # of SURRB    per run =    1000\n"
@@ -92,7 +92,7 @@ TEST(DeckEndToEnd, UnknownAssemblyName)
         lines.push_back(card({"SURDEF", "1", "1"}));
         for (int k = 0; k < 3; ++k) lines.push_back(asmline("ASSY" + std::to_string(3 * i + k)));
     }
-    writefile(dir.path / "assy.dat", deck(lines));
+    writefile(dir.path / "assy.dat", decke2e_deck(lines));
     auto run = runbinary(dir.path, {"assy.dat"});
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(readfile(dir.path / "assy.fit"), "\n  **Exceeded limit on # of ASSYNAME per run =    1000\n"
@@ -106,7 +106,7 @@ TEST(DeckEndToEnd, JobNameTooLongForThePath)
     std::size_t dirlen = std::filesystem::canonical(dir.path).string().size();
     std::size_t joblen = 230;
     std::string job(joblen, 'j');
-    writefile(dir.path / "long.dat", deck({"OUTNAME%" + job}));
+    writefile(dir.path / "long.dat", decke2e_deck({"OUTNAME%" + job}));
     auto run = runbinary(dir.path, {"long.dat"});
     EXPECT_EQ(run.status, 1);
     std::string expect = " **Error: Job name length (" + fmt_i(static_cast<std::int64_t>(joblen), 3) + "), path \n" +
@@ -121,7 +121,7 @@ TEST(DeckEndToEnd, JobNameTooLongForThePath)
 TEST(DeckEndToEnd, BadNumberNamesTheDeckLine)
 {
     TempDir dir;
-    writefile(dir.path / "bad.dat", deck({"OUTNAME%bad", "$ comment", card({"SOL", "FIT", "0.6x"})}));
+    writefile(dir.path / "bad.dat", decke2e_deck({"OUTNAME%bad", "$ comment", card({"SOL", "FIT", "0.6x"})}));
     auto run = runbinary(dir.path, {"bad.dat"});
     EXPECT_EQ(run.status, 1);
     std::string expect = " **Error: Input conversion error in deck bad.dat, line 3\n"
@@ -138,9 +138,9 @@ TEST(DeckEndToEnd, DeckWithoutACardStops)
     };
     const std::vector<Case> cases = {
         {"an empty file", ""},
-        {"comments and blank lines only", deck({"$ title", "", "! note"})},
+        {"comments and blank lines only", decke2e_deck({"$ title", "", "! note"})},
         {"a model file given as the deck",
-         deck({"BEGIN BULK", "GRID           1              0.      0.      0.",
+         decke2e_deck({"BEGIN BULK", "GRID           1              0.      0.      0.",
                "CTRIA3         1       1       1       2       3", "ENDDATA"})},
     };
     for (const Case& c : cases) {
@@ -166,7 +166,7 @@ TEST(DeckEndToEnd, DroppedCardsAreWarnedInTheReport)
                                       card({"SURDEF", "1", "1", "10"}),
                                       card({"SURPOLY", "3", "2", "0", "1."}),
                                       "AFFILE%act.pch"};
-    writefile(dir.path / "drops.dat", deck(lines));
+    writefile(dir.path / "drops.dat", decke2e_deck(lines));
     auto run = runbinary(dir.path, {"drops.dat"});
     EXPECT_EQ(run.status, 0) << run.screen;
     std::string report = readfile(dir.path / "drops.fit");
@@ -203,7 +203,7 @@ TEST(DeckEndToEnd, InputErrorRunSaysSoOnTheScreen)
         TempDir dir;
         std::vector<std::string> lines = c.cards;
         lines.insert(lines.end(), error.begin(), error.end());
-        writefile(dir.path / "job.dat", deck(lines));
+        writefile(dir.path / "job.dat", decke2e_deck(lines));
         auto run = runbinary(dir.path, {"job.dat"});
         EXPECT_EQ(run.status, 1);
         std::string tail;

@@ -22,7 +22,7 @@ using testing::runbinary;
 using testing::TempDir;
 using testing::writelines;
 
-const fs::path kExamples = fs::path(MARVEX_SOURCE_DIR) / "examples";
+const fs::path kDriverrunExamples = fs::path(MARVEX_SOURCE_DIR) / "examples";
 
 // The README's example in a scratch folder, its print level changed when asked.
 struct ExampleRun {
@@ -30,7 +30,7 @@ struct ExampleRun {
     explicit ExampleRun(const char* diagprt = nullptr)
     {
         for (const char* f : {"example.dat", "example.bdf", "example.pch"})
-            fs::copy_file(kExamples / f, dir.path / f);
+            fs::copy_file(kDriverrunExamples / f, dir.path / f);
         if (diagprt) {
             std::string deck = readfile(dir.path / "example.dat");
             deck = std::regex_replace(deck, std::regex("DIAGPRT STD"), std::string("DIAGPRT ") + diagprt);
@@ -93,7 +93,7 @@ TEST(DriverRun, ADeckWithAnInputErrorGivesHeaderEchoAndEndOfJobOnly)
     // A grazing-incidence surface fitted with Zernike polynomials cannot be run. The model
     // and results files are absent: the run must not try to open them.
     TempDir dir;
-    std::string deck = readfile(kExamples / "example.dat");
+    std::string deck = readfile(kDriverrunExamples / "example.dat");
     deck = std::regex_replace(deck, std::regex("CONIC   -2000\\."), "GRCONIC -2000.");
     deck = std::regex_replace(deck, std::regex("DIAGPRT STD"), "DIAGPRT MED");
     std::ofstream(dir.path / "example.dat") << deck;
@@ -131,7 +131,7 @@ TEST(DriverRun, AReRunAppendsToTheReport)
 TEST(DriverRun, MissingModelAndResultsFilesStopOnceWithExitOne)
 {
     TempDir dir;
-    fs::copy_file(kExamples / "example.dat", dir.path / "example.dat");
+    fs::copy_file(kDriverrunExamples / "example.dat", dir.path / "example.dat");
     auto r = runbinary(dir.path, {"example.dat"});
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.screen.find("  **Error: MODFILE Model file NOT found:\n"

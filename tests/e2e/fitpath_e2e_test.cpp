@@ -19,50 +19,49 @@
 #include "../support/runbinary.hpp"
 #include "../support/tempdir.hpp"
 
-namespace marvex {
+namespace marvex::testing::e2e {
 namespace {
 
 using testing::readfile;
 using testing::runbinary;
 using testing::TempDir;
 using testing::writefile;
-using testing::e2e::cardline;
 
-constexpr double kRadius = 100.0;
-constexpr int kRings = 8, kSpokes = 24;
+constexpr double kFitpathe2eRadius = 100.0;
+constexpr int kFitpathe2eRings = 8, kFitpathe2eSpokes = 24;
 
-using Node = testing::e2e::DiscNode;
+using Fitpathe2eNode = testing::e2e::DiscNode;
 
 // The flat disc: kRings rings of kSpokes nodes round centre node 1, out to kRadius.
-std::vector<Node> discnodes() { return testing::e2e::discnodes(kRadius, kRings, kSpokes); }
+std::vector<Fitpathe2eNode> fitpathe2e_discnodes() { return testing::e2e::discnodes(kFitpathe2eRadius, kFitpathe2eRings, kFitpathe2eSpokes); }
 
-std::string model(const std::vector<Node>& nodes)
+std::string fitpathe2e_model(const std::vector<Fitpathe2eNode>& nodes)
 {
-    return testing::e2e::discmodel("$ flat disc", nodes, kRings, kSpokes, [](double, double) { return 0.0; });
+    return testing::e2e::discmodel("$ flat disc", nodes, kFitpathe2eRings, kFitpathe2eSpokes, [](double, double) { return 0.0; });
 }
 
-struct Term {
+struct Fitpathe2eTerm {
     int n, m;
     double a, b;  // cosine and sine coefficients
 };
 
 // The punched case; with rotations, the node rotations are those of the surface
 // (Rx = dz/dy, Ry = -dz/dx), else zero.
-std::string punchcase(int subcase, const std::string& title, const std::vector<Node>& nodes,
-                      const std::vector<Term>& terms, int& line, bool rotations = false)
+std::string punchcase(int subcase, const std::string& title, const std::vector<Fitpathe2eNode>& nodes,
+                      const std::vector<Fitpathe2eTerm>& terms, int& line, bool rotations = false)
 {
-    const FitFamily fam{10, kRadius, 0.0, 0.0, false};
+    const FitFamily fam{10, kFitpathe2eRadius, 0.0, 0.0, false};
     auto row = [&line](const std::string& text) { return testing::e2e::punchrow(text, line); };
     std::string p = row("$TITLE   = " + title) + row("$SUBTITLE=") + row("$LABEL   =") + row("$DISPLACEMENTS") +
                     row("$REAL OUTPUT") + row("$SUBCASE ID =           " + std::to_string(subcase));
     auto sag = [&](double x, double y) {
         // piston and tilt the rigid-body subtraction takes out
         double z = 2.0e-4 + 1.0e-6 * x - 3.0e-6 * y;
-        for (const Term& t : terms) z += testing::termvalue(fam, t.n, t.m, t.a, t.b, x, y, 0.0);
+        for (const Fitpathe2eTerm& t : terms) z += testing::termvalue(fam, t.n, t.m, t.a, t.b, x, y, 0.0);
         return z;
     };
     const double h = 1e-3;
-    for (const Node& n : nodes) {
+    for (const Fitpathe2eNode& n : nodes) {
         const double z = sag(n.x, n.y);
         const double rx = rotations ? (sag(n.x, n.y + h) - sag(n.x, n.y - h)) / (2 * h) : 0.0;
         const double ry = rotations ? -(sag(n.x + h, n.y) - sag(n.x - h, n.y)) / (2 * h) : 0.0;
@@ -98,14 +97,14 @@ std::map<std::tuple<int, int, int>, std::pair<double, double>> cof2rows(const st
 TEST(FitPathEndToEnd, KnownZernikeMixComesBackInTheCoefficientFile)
 {
     TempDir dir;
-    const std::vector<Node> nodes = discnodes();
+    const std::vector<Fitpathe2eNode> nodes = fitpathe2e_discnodes();
     // case 1 defocus and 0-degree astigmatism, case 2 defocus and 45-degree astigmatism and coma
-    const std::vector<std::vector<Term>> cases = {{{2, 0, 4.0e-3, 0.0}, {2, 2, -2.5e-3, 0.0}},
+    const std::vector<std::vector<Fitpathe2eTerm>> cases = {{{2, 0, 4.0e-3, 0.0}, {2, 2, -2.5e-3, 0.0}},
                                                   {{2, 0, -1.5e-3, 0.0}, {2, 2, 0.0, 3.0e-3}, {3, 1, 1.0e-3, -2.0e-3}}};
     int line = 1;
     const std::string pch = punchcase(1, "FOCUS AND ASTIGMATISM", nodes, cases[0], line) +
                             punchcase(2, "FOCUS ASTIGMATISM AND COMA", nodes, cases[1], line);
-    writefile(dir.path / "disc.bdf", model(nodes));
+    writefile(dir.path / "disc.bdf", fitpathe2e_model(nodes));
     writefile(dir.path / "disc.pch", pch);
     const std::string deck = "$ flat disc fitted with Zernike polynomials\n" + cardline({"OUTNAME%disc"}) +
                              cardline({"SOL", "FIT", "1.0", "SAG", "LIN"}) + cardline({"FEAPROG", "NASTRAN", "MM", "PATRAN"}) +
@@ -126,7 +125,7 @@ TEST(FitPathEndToEnd, KnownZernikeMixComesBackInTheCoefficientFile)
     ASSERT_FALSE(rows.empty()) << readfile(dir.path / "disc_cof2.csv");
     for (int c = 0; c < 2; ++c) {
         std::map<std::pair<int, int>, std::pair<double, double>> want;
-        for (const Term& t : cases[static_cast<std::size_t>(c)]) want[{t.n, t.m}] = {t.a, t.b};
+        for (const Fitpathe2eTerm& t : cases[static_cast<std::size_t>(c)]) want[{t.n, t.m}] = {t.a, t.b};
         int seen = 0;
         for (const auto& [key, ab] : rows) {
             const auto [lc, n, m] = key;
@@ -157,10 +156,10 @@ std::string discdeck(const std::string& sol, const std::string& slopeweight)
 TEST(FitPathEndToEnd, SlopeWeightedFitTakesTheNodeRotations)
 {
     TempDir dir;
-    const std::vector<Node> nodes = discnodes();
-    const std::vector<Term> terms = {{2, 0, 4.0e-3, 0.0}, {2, 2, -2.5e-3, 1.0e-3}, {3, 1, 1.0e-3, -2.0e-3}};
+    const std::vector<Fitpathe2eNode> nodes = fitpathe2e_discnodes();
+    const std::vector<Fitpathe2eTerm> terms = {{2, 0, 4.0e-3, 0.0}, {2, 2, -2.5e-3, 1.0e-3}, {3, 1, 1.0e-3, -2.0e-3}};
     int line = 1;
-    writefile(dir.path / "disc.bdf", model(nodes));
+    writefile(dir.path / "disc.bdf", fitpathe2e_model(nodes));
     writefile(dir.path / "disc.pch", punchcase(1, "SURFACE WITH ROTATIONS", nodes, terms, line, true));
     writefile(dir.path / "disc.dat", discdeck("FIT", "0.5"));
     const auto run = runbinary(dir.path, {"disc.dat"});
@@ -172,7 +171,7 @@ TEST(FitPathEndToEnd, SlopeWeightedFitTakesTheNodeRotations)
         if (lc != 1 || n <= 1) continue;
         ++seen;
         double a = 0.0, b = 0.0;
-        for (const Term& t : terms)
+        for (const Fitpathe2eTerm& t : terms)
             if (t.n == n && t.m == m) a = t.a, b = t.b;
         // values and slopes describe one surface, so the weighted fit returns its terms
         // (to the punch file's seven digits)
@@ -188,20 +187,20 @@ TEST(FitPathEndToEnd, SlopeWeightedFitTakesTheNodeRotations)
 TEST(FitPathEndToEnd, GratingPathDifferenceIsFittedInASecondPass)
 {
     TempDir dir;
-    const std::vector<Node> nodes = discnodes();
+    const std::vector<Fitpathe2eNode> nodes = fitpathe2e_discnodes();
     const double strain = 1e-6;
     int line = 1;
     auto row = [&line](const std::string& text) { return testing::e2e::punchrow(text, line); };
     std::string pch = row("$TITLE   = STRETCH") + row("$SUBTITLE=") + row("$LABEL   =") + row("$DISPLACEMENTS") +
                       row("$REAL OUTPUT") + row("$SUBCASE ID =           1");
-    for (const Node& n : nodes) {
+    for (const Fitpathe2eNode& n : nodes) {
         char b[100];
         std::snprintf(b, sizeof b, "%10d       G     %13.6E     %13.6E     %13.6E", n.id, strain * n.x, 0.0, 0.0);
         pch += row(b);
         std::snprintf(b, sizeof b, "-CONT-                 %13.6E     %13.6E     %13.6E", 0.0, 0.0, 0.0);
         pch += row(b);
     }
-    writefile(dir.path / "disc.bdf", model(nodes));
+    writefile(dir.path / "disc.bdf", fitpathe2e_model(nodes));
     writefile(dir.path / "disc.pch", pch);
     std::string deck = discdeck("FIT", "");
     const std::string surf = cardline({"SURFACE", "1", "DISC", "PROP", "0"});
@@ -224,9 +223,9 @@ TEST(FitPathEndToEnd, GratingPathDifferenceIsFittedInASecondPass)
 TEST(FitPathEndToEnd, HarmonicRunStopsWhereTheDynamicsWouldBegin)
 {
     TempDir dir;
-    const std::vector<Node> nodes = discnodes();
+    const std::vector<Fitpathe2eNode> nodes = fitpathe2e_discnodes();
     int line = 1;
-    writefile(dir.path / "disc.bdf", model(nodes));
+    writefile(dir.path / "disc.bdf", fitpathe2e_model(nodes));
     writefile(dir.path / "disc.pch", punchcase(1, "MODE 1", nodes, {{2, 0, 4.0e-3, 0.0}}, line));
     writefile(dir.path / "disc.dat", discdeck("HARM", ""));
     const auto run = runbinary(dir.path, {"disc.dat"});

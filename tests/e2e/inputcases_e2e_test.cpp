@@ -15,7 +15,7 @@
 #include "../support/textfiles.hpp"
 #include "common/fortran_format.hpp"
 
-namespace marvex {
+namespace marvex::testing::e2e {
 namespace {
 
 namespace fs = std::filesystem;
@@ -23,10 +23,8 @@ using testing::readfile;
 using testing::runbinary;
 using testing::TempDir;
 using testing::writelines;
-using testing::e2e::card;
-using testing::e2e::quadbdf;
 
-std::vector<std::string> deck(const std::string& hitfile)
+std::vector<std::string> inputcasese2e_deck(const std::string& hitfile)
 {
     return {"OUTNAME%quad",
             card({"SOL", "FIT", "0.6328", "SAG", "LIN"}),
@@ -69,7 +67,7 @@ TEST(InputCasesEndToEnd, VectorPolynomialHitMapAndZernikeCasesReachTheReportAndT
 {
     TempDir dir;
     inputs(dir.path);
-    writelines(dir.path / "quad.dat", deck("quad.csv"));
+    writelines(dir.path / "quad.dat", inputcasese2e_deck("quad.csv"));
     auto run = runbinary(dir.path, {"quad.dat"});
     const std::string rep = readfile(dir.path / "quad.fit");
     ASSERT_EQ(run.status, 0) << run.screen << rep;
@@ -97,7 +95,7 @@ TEST(InputCasesEndToEnd, AHitMapThatEndsEarlyStopsTheRun)
     TempDir dir;
     inputs(dir.path);
     writelines(dir.path / "short.csv", {"0.1, 0.2, 0.3"});
-    writelines(dir.path / "quad.dat", deck("short.csv"));
+    writelines(dir.path / "quad.dat", inputcasese2e_deck("short.csv"));
     auto run = runbinary(dir.path, {"quad.dat"});
     EXPECT_EQ(run.status, 1);
     EXPECT_NE(run.screen.find("**Error: End-of-File before all data read"), std::string::npos) << run.screen;

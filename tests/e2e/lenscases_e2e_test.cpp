@@ -16,7 +16,7 @@
 #include "../support/textfiles.hpp"
 #include "common/fortran_format.hpp"
 
-namespace marvex {
+namespace marvex::testing::e2e {
 namespace {
 
 namespace fs = std::filesystem;
@@ -24,9 +24,8 @@ using testing::readfile;
 using testing::runbinary;
 using testing::TempDir;
 using testing::writelines;
-using testing::e2e::card;
 
-std::string num(double x) { return fmt("(F8.3)", {x}); }
+std::string lenscasese2e_num(double x) { return fmt("(F8.3)", {x}); }
 
 // Grids 1..12: two unit cubes stacked along z; grid 13 on top. Face CQUAD4 on grids 1-4.
 std::vector<std::string> lensbdf()
@@ -36,9 +35,9 @@ std::vector<std::string> lensbdf()
     const double sq[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
     for (int layer = 0; layer < 3; ++layer)
         for (int c = 0; c < 4; ++c)
-            l.push_back(card({"GRID", std::to_string(1 + 4 * layer + c), "", num(sq[c][0]), num(sq[c][1]),
-                              num(layer)}));
-    l.push_back(card({"GRID", "13", "", num(0.5), num(0.5), num(3.0)}));
+            l.push_back(card({"GRID", std::to_string(1 + 4 * layer + c), "", lenscasese2e_num(sq[c][0]), lenscasese2e_num(sq[c][1]),
+                              lenscasese2e_num(layer)}));
+    l.push_back(card({"GRID", "13", "", lenscasese2e_num(0.5), lenscasese2e_num(0.5), lenscasese2e_num(3.0)}));
     l.push_back(card({"CQUAD4", "1", "1", "1", "2", "3", "4"}));
     l.push_back(card({"CHEXA", "101", "2", "1", "2", "3", "4", "5", "6"}) + "+H1");
     l.push_back(card({"+H1", "7", "8"}));
@@ -50,7 +49,7 @@ std::vector<std::string> lensbdf()
     return l;
 }
 
-std::vector<std::string> deck(const std::string& sol, const std::vector<std::string>& more)
+std::vector<std::string> lenscasese2e_deck(const std::string& sol, const std::vector<std::string>& more)
 {
     std::vector<std::string> d = {"OUTNAME%lens",
                                   card({"SOL", sol, "0.6328", "SAG", "LIN"}),
@@ -90,7 +89,7 @@ TEST(LensCasesEndToEnd, TemperaturesFromAPunchBlockAndFromTempCards)
     for (const Run& r : runs) {
         writelines(dir.path / "lens.pch", r.pch);
         writelines(dir.path / "lens.dat",
-                   deck("DNDT", {card({"DISTYP", "NO", "RANGES"}), card({"DFCASE", "1", "4", "1.0", "1.0"}),
+                   lenscasese2e_deck("DNDT", {card({"DISTYP", "NO", "RANGES"}), card({"DFCASE", "1", "4", "1.0", "1.0"}),
                                  card({"DFCASE", "5", "5", "2.0", "2.0"})}));
         auto run = runbinary(dir.path, {"lens.dat"});
         const std::string rep = readfile(dir.path / "lens.fit");
@@ -133,7 +132,7 @@ TEST(LensCasesEndToEnd, StressesOfHexaAndTetraBlocks)
     TempDir dir;
     writelines(dir.path / "lens.bdf", lensbdf());
     writelines(dir.path / "lens.pch", elementpunch("$ELEMENT STRESSES"));
-    writelines(dir.path / "lens.dat", deck("DNDS", {card({"DISTYP", "NO", "ALL"})}));
+    writelines(dir.path / "lens.dat", lenscasese2e_deck("DNDS", {card({"DISTYP", "NO", "ALL"})}));
     auto run = runbinary(dir.path, {"lens.dat"});
     const std::string rep = readfile(dir.path / "lens.fit");
     EXPECT_EQ(run.status, 1) << run.screen << rep;  // read, then the path integration is not in this build
@@ -166,7 +165,7 @@ TEST(LensCasesEndToEnd, PathIntegrationSolutionsDoNotEndAsIfTheyHadRun)
         TempDir dir;
         writelines(dir.path / "lens.bdf", lensbdf());
         writelines(dir.path / "lens.pch", c.pch);
-        writelines(dir.path / "lens.dat", deck(c.sol, {card({"DISTYP", "NO", "ALL"})}));
+        writelines(dir.path / "lens.dat", lenscasese2e_deck(c.sol, {card({"DISTYP", "NO", "ALL"})}));
         auto run = runbinary(dir.path, {"lens.dat"});
         EXPECT_EQ(run.status, 1) << c.sol << "\n" << run.screen;
         EXPECT_NE(run.screen.find(c.says), std::string::npos) << c.sol << "\n" << run.screen;

@@ -13,7 +13,7 @@
 #include "../support/textfiles.hpp"
 #include "common/fortran_format.hpp"
 
-namespace marvex {
+namespace marvex::testing::e2e {
 namespace {
 
 namespace fs = std::filesystem;
@@ -21,7 +21,6 @@ using testing::readfile;
 using testing::runbinary;
 using testing::TempDir;
 using testing::writelines;
-using testing::e2e::card;
 
 // Grid 100 + n of the 4 x 4 grid at (10 i, 10 j, 0).
 double gx(int n) { return 10.0 * ((n - 1) % 4); }
@@ -59,7 +58,7 @@ std::vector<std::string> cosmosmodel()
 }
 
 // The deck of a FIT run of the quad surface selected by property `prop`.
-std::vector<std::string> deck(const std::string& feaprog, const std::string& model, const std::string& results,
+std::vector<std::string> marccosmoscasese2e_deck(const std::string& feaprog, const std::string& model, const std::string& results,
                               const std::string& prop)
 {
     return {"OUTNAME%quad",
@@ -75,7 +74,7 @@ std::vector<std::string> deck(const std::string& feaprog, const std::string& mod
 }
 
 // The punch copy's lines of grid `gid` with translations (t1, 0, 0).
-std::string copylines(int gid, double t1)
+std::string marccosmoscasese2e_copylines(int gid, double t1)
 {
     return fmt("(I10,7X,A1,5X,1PE13.6,5X,E13.6,5X,E13.6)", {gid, "G", t1, 0.0, 0.0}) + "\n" +
            fmt("(A6,17X,1PE13.6,5X,E13.6,5X,E13.6)", {"-CONT-", 0.0, 0.0, 0.0}) + "\n";
@@ -93,7 +92,7 @@ TEST(MarcCosmosCasesEndToEnd, MarcBlocksAreTheCasesOfAFitRun)
         res.push_back("");
     }
     writelines(dir.path / "quad.out", res);
-    writelines(dir.path / "run.dat", deck("MARC", "quad.dat", "quad.out", "75"));
+    writelines(dir.path / "run.dat", marccosmoscasese2e_deck("MARC", "quad.dat", "quad.out", "75"));
     auto run = runbinary(dir.path, {"run.dat"});
     const std::string rep = readfile(dir.path / "quad.fit");
     EXPECT_EQ(run.status, 0) << run.screen;
@@ -101,7 +100,7 @@ TEST(MarcCosmosCasesEndToEnd, MarcBlocksAreTheCasesOfAFitRun)
     EXPECT_NE(rep.find("        1   FEA         4        0    0.0000E+00    1.0000E+00\n"), std::string::npos) << rep;
     EXPECT_NE(rep.find("        2   FEA         9        0    0.0000E+00    1.0000E+00\n"), std::string::npos) << rep;
     const std::string copy = readfile(dir.path / "quad_copy.pch");
-    EXPECT_NE(copy.find(copylines(106, 9e-3 * 6)), std::string::npos) << copy;
+    EXPECT_NE(copy.find(marccosmoscasese2e_copylines(106, 9e-3 * 6)), std::string::npos) << copy;
 }
 
 TEST(MarcCosmosCasesEndToEnd, CosmosLoadCasesAreTheCasesOfAFitRun)
@@ -117,14 +116,14 @@ TEST(MarcCosmosCasesEndToEnd, CosmosLoadCasesAreTheCasesOfAFitRun)
         res.push_back("");
     }
     writelines(dir.path / "quad.lis", res);
-    writelines(dir.path / "run.dat", deck("COSMOS", "quad.gfm", "quad.lis", "1"));
+    writelines(dir.path / "run.dat", marccosmoscasese2e_deck("COSMOS", "quad.gfm", "quad.lis", "1"));
     auto run = runbinary(dir.path, {"run.dat"});
     const std::string rep = readfile(dir.path / "quad.fit");
     EXPECT_EQ(run.status, 0) << run.screen;
     EXPECT_NE(rep.find("  # FEA Disturbance case=        2\n"), std::string::npos) << rep;
     EXPECT_NE(rep.find("        2   FEA         2        1    1.0000E+00    1.0000E+00\n"), std::string::npos) << rep;
     const std::string copy = readfile(dir.path / "quad_copy.pch");
-    EXPECT_NE(copy.find(copylines(106, 2e-3 * 6)), std::string::npos) << copy;
+    EXPECT_NE(copy.find(marccosmoscasese2e_copylines(106, 2e-3 * 6)), std::string::npos) << copy;
 }
 
 TEST(MarcCosmosCasesEndToEnd, UnreadableMarcLineStopsWithStatusOne)
@@ -132,7 +131,7 @@ TEST(MarcCosmosCasesEndToEnd, UnreadableMarcLineStopsWithStatusOne)
     TempDir dir;
     writelines(dir.path / "quad.dat", marcmodel());
     writelines(dir.path / "quad.out", {fmt("(2X,A9,25X,I4)", {"NODE DISP", 1}), "  skipped", "  101  1.0E-03"});
-    writelines(dir.path / "run.dat", deck("MARC", "quad.dat", "quad.out", "75"));
+    writelines(dir.path / "run.dat", marccosmoscasese2e_deck("MARC", "quad.dat", "quad.out", "75"));
     auto run = runbinary(dir.path, {"run.dat"});
     EXPECT_EQ(run.status, 1);
     EXPECT_NE(run.screen.find(" **Format Error while reading displacements"), std::string::npos) << run.screen;

@@ -16,19 +16,18 @@
 #include "../support/runbinary.hpp"
 #include "../support/tempdir.hpp"
 
-namespace marvex {
+namespace marvex::testing::e2e {
 namespace {
 
 using testing::readfile;
 using testing::runbinary;
 using testing::TempDir;
 using testing::writefile;
-using testing::e2e::cardline;
 
 // Mirror (slot 1): a sphere of radius -200 meshed POLARQS, ids from 1000. Lens 1: front
 // face slot 2 (sphere of radius 300), back face slot 3 (flat, 10 above in frame 5), meshed
 // ELLI n = 3 with two element layers, ids from 2000.
-std::string deck(const std::string& job, const std::string& sol, const std::string& mirrormesh, bool outmesh)
+std::string meshe2e_deck(const std::string& job, const std::string& sol, const std::string& mirrormesh, bool outmesh)
 {
     std::string d = "$ meshed optics\n" + cardline({"OUTNAME%" + job}) + cardline({"SOL", sol}) +
                     cardline({"FEAPROG", "NASTRAN", "MM", "PATRAN"}) + cardline({"OPTPROG", "CODEV", "MM"}) + cardline({"DIAGPRT", "STD"});
@@ -57,15 +56,15 @@ int count(const std::string& text, const std::string& what)
     return n;
 }
 
-struct Grid {
+struct Meshe2eGrid {
     int cp = 0;
     double x = 0, y = 0, z = 0;
 };
 
 // The large-field GRID* cards of a bulk-data file by id; duplicates are counted.
-std::map<int, Grid> grids(const std::string& text, int& duplicates)
+std::map<int, Meshe2eGrid> meshe2e_grids(const std::string& text, int& duplicates)
 {
-    std::map<int, Grid> out;
+    std::map<int, Meshe2eGrid> out;
     duplicates = 0;
     std::istringstream in(text);
     std::string a, b;
@@ -73,7 +72,7 @@ std::map<int, Grid> grids(const std::string& text, int& duplicates)
         if (a.rfind("GRID*", 0) != 0) continue;
         std::getline(in, b);
         int id = std::stoi(a.substr(8, 16));
-        Grid g{std::stoi(a.substr(24, 16)), std::stod(a.substr(40, 16)), std::stod(a.substr(56, 16)), std::stod(b.substr(8, 16))};
+        Meshe2eGrid g{std::stoi(a.substr(24, 16)), std::stod(a.substr(40, 16)), std::stod(a.substr(56, 16)), std::stod(b.substr(8, 16))};
         if (!out.emplace(id, g).second) ++duplicates;
     }
     return out;
@@ -88,7 +87,7 @@ double sphere(double R, double x, double y)
 TEST(MeshRun, SolMeshWritesTheListingAndNoSlumpedModel)
 {
     TempDir dir;
-    writefile(dir.path / "m.dat", deck("m", "MESH", mirrormesh(), true));
+    writefile(dir.path / "m.dat", meshe2e_deck("m", "MESH", mirrormesh(), true));
     auto r = runbinary(dir.path, {"m.dat"});
     ASSERT_EQ(r.status, 0) << r.screen;
     EXPECT_NE(r.screen.find("\n   Begin Mesh Elements\n"), std::string::npos) << r.screen;
@@ -124,7 +123,7 @@ TEST(MeshRun, FitRunWritesSlumpedGridsOnTheirSurfacesAndReadsBack)
               "$TITLE   = ONE GRID\n$SUBTITLE=\n$LABEL   =\n$DISPLACEMENTS\n$REAL OUTPUT\n$SUBCASE ID =           1\n"
               "      1000       G      0.000000E+00      0.000000E+00      1.000000E-04\n"
               "-CONT-                  0.000000E+00      0.000000E+00      0.000000E+00\n");
-    writefile(dir.path / "f.dat", deck("f", "FIT", mirrormesh(), false) + cardline({"PARAM", "NODATA", "YES"}));
+    writefile(dir.path / "f.dat", meshe2e_deck("f", "FIT", mirrormesh(), false) + cardline({"PARAM", "NODATA", "YES"}));
     auto r = runbinary(dir.path, {"f.dat"});
     ASSERT_EQ(r.status, 0) << r.screen;
     EXPECT_FALSE(std::filesystem::exists(dir.path / "f_mesh.txt"));
@@ -132,7 +131,7 @@ TEST(MeshRun, FitRunWritesSlumpedGridsOnTheirSurfacesAndReadsBack)
     std::string bdf = readfile(dir.path / "f_slmp.bdf");
     EXPECT_EQ(bdf.rfind("$  meshed optics", 0), 0u) << bdf.substr(0, 200);
     int dup = 0;
-    std::map<int, Grid> g = grids(bdf, dup);
+    std::map<int, Meshe2eGrid> g = meshe2e_grids(bdf, dup);
     EXPECT_EQ(dup, 0);
     ASSERT_EQ(g.size(), 49u + 2 * 37);
     for (const auto& [id, p] : g) {
@@ -181,7 +180,7 @@ TEST(MeshRun, RefusedMeshStopsNamingTheSurface)
 {
     TempDir dir;
     writefile(dir.path / "none.pch", "");
-    writefile(dir.path / "x.dat", deck("x", "FIT", mirrormesh("250."), false));
+    writefile(dir.path / "x.dat", meshe2e_deck("x", "FIT", mirrormesh("250."), false));
     auto r = runbinary(dir.path, {"x.dat"});
     EXPECT_EQ(r.status, 1) << r.screen;
     EXPECT_NE(r.screen.find("Sphere shapes need |a| not above |R|"), std::string::npos) << r.screen;

@@ -16,41 +16,40 @@
 #include "../support/runbinary.hpp"
 #include "../support/tempdir.hpp"
 
-namespace marvex {
+namespace marvex::testing::e2e {
 namespace {
 
 using testing::readfile;
 using testing::runbinary;
 using testing::TempDir;
 using testing::writefile;
-using testing::e2e::cardline;
 
-constexpr double kR = 1000.0, kRadius = 100.0, kGrowth = 1.0e-3, kFocus = 4.0e-3;
-constexpr int kRings = 6, kSpokes = 16;
+constexpr double kNonlineare2eR = 1000.0, kNonlineare2eRadius = 100.0, kGrowth = 1.0e-3, kFocus = 4.0e-3;
+constexpr int kNonlineare2eRings = 6, kNonlineare2eSpokes = 16;
 
-double sag(double r) { return kR - std::sqrt(kR * kR - r * r); }
+double nonlineare2e_sag(double r) { return kNonlineare2eR - std::sqrt(kNonlineare2eR * kNonlineare2eR - r * r); }
 
-using Node = testing::e2e::DiscNode;
+using Nonlineare2eNode = testing::e2e::DiscNode;
 
-std::vector<Node> capnodes() { return testing::e2e::discnodes(kRadius, kRings, kSpokes); }
+std::vector<Nonlineare2eNode> capnodes() { return testing::e2e::discnodes(kNonlineare2eRadius, kNonlineare2eRings, kNonlineare2eSpokes); }
 
-std::string model(const std::vector<Node>& nodes)
+std::string nonlineare2e_model(const std::vector<Nonlineare2eNode>& nodes)
 {
-    return testing::e2e::discmodel("$ sphere cap", nodes, kRings, kSpokes, [](double x, double y) { return sag(std::hypot(x, y)); });
+    return testing::e2e::discmodel("$ sphere cap", nodes, kNonlineare2eRings, kNonlineare2eSpokes, [](double x, double y) { return nonlineare2e_sag(std::hypot(x, y)); });
 }
 
 // Uniform growth: every node slides along the sphere to radius (1 + g) r and picks up the
 // defocus 2 rho^2 - 1 of its landing point.
-std::string punch(const std::vector<Node>& nodes)
+std::string nonlineare2e_punch(const std::vector<Nonlineare2eNode>& nodes)
 {
     int line = 1;
     auto row = [&line](const std::string& text) { return testing::e2e::punchrow(text, line); };
     std::string p = row("$TITLE   = GROWTH AND FOCUS") + row("$SUBTITLE=") + row("$LABEL   =") + row("$DISPLACEMENTS") +
                     row("$REAL OUTPUT") + row("$SUBCASE ID =           1");
-    for (const Node& n : nodes) {
+    for (const Nonlineare2eNode& n : nodes) {
         const double r = std::hypot(n.x, n.y), r1 = r * (1.0 + kGrowth);
-        const double rho = r1 / kRadius;
-        const double uz = sag(r1) - sag(r) + kFocus * (2.0 * rho * rho - 1.0);
+        const double rho = r1 / kNonlineare2eRadius;
+        const double uz = nonlineare2e_sag(r1) - nonlineare2e_sag(r) + kFocus * (2.0 * rho * rho - 1.0);
         char b[100];
         std::snprintf(b, sizeof b, "%10d       G     %13.6E     %13.6E     %13.6E", n.id, kGrowth * n.x, kGrowth * n.y, uz);
         p += row(b);
@@ -80,7 +79,7 @@ std::map<std::pair<int, int>, double> cof2a(const std::string& text)
     return out;
 }
 
-std::string deck(const std::string& radcor, const std::string& extra)
+std::string nonlineare2e_deck(const std::string& radcor, const std::string& extra)
 {
     return "$ sphere cap on the nonlinear path\n" + cardline({"OUTNAME%cap"}) + cardline({"SOL", "FIT", "1.0", "SAG", radcor}) +
            cardline({"FEAPROG", "NASTRAN", "MM", "PATRAN"}) + "MODFILE%cap.bdf\nDFFILE% cap.pch\n" + cardline({"DIAGPRT", "STD"}) +
@@ -92,10 +91,10 @@ std::string deck(const std::string& radcor, const std::string& extra)
 TEST(NonlinearPathEndToEnd, SlideAlongTheSphereIsRemovedAndTheDefocusComesBack)
 {
     TempDir dir;
-    const std::vector<Node> nodes = capnodes();
-    writefile(dir.path / "cap.bdf", model(nodes));
-    writefile(dir.path / "cap.pch", punch(nodes));
-    writefile(dir.path / "cap.dat", deck("NL", cardline({"PARAM", "NLPASS", "2"})));
+    const std::vector<Nonlineare2eNode> nodes = capnodes();
+    writefile(dir.path / "cap.bdf", nonlineare2e_model(nodes));
+    writefile(dir.path / "cap.pch", nonlineare2e_punch(nodes));
+    writefile(dir.path / "cap.dat", nonlineare2e_deck("NL", cardline({"PARAM", "NLPASS", "2"})));
     const auto run = runbinary(dir.path, {"cap.dat"});
     ASSERT_EQ(run.status, 0) << run.screen;
     EXPECT_NE(run.screen.find("Begin NL Polynomial Fit"), std::string::npos) << run.screen;
@@ -124,10 +123,10 @@ TEST(NonlinearPathEndToEnd, TotalPositionsOfNltpMakeTheFitValueTheSurfaceHeight)
     // NLTP: the fit value is the height of the deformed surface, sag plus displacement, so
     // the fit of a cap that does not move is the sphere's own shape (its defocus term).
     TempDir dir;
-    const std::vector<Node> nodes = capnodes();
-    writefile(dir.path / "cap.bdf", model(nodes));
-    writefile(dir.path / "cap.pch", punch(nodes));
-    writefile(dir.path / "cap.dat", deck("NLTP", ""));
+    const std::vector<Nonlineare2eNode> nodes = capnodes();
+    writefile(dir.path / "cap.bdf", nonlineare2e_model(nodes));
+    writefile(dir.path / "cap.pch", nonlineare2e_punch(nodes));
+    writefile(dir.path / "cap.dat", nonlineare2e_deck("NLTP", ""));
     const auto run = runbinary(dir.path, {"cap.dat"});
     ASSERT_EQ(run.status, 0) << run.screen;
     const auto a = cof2a(readfile(dir.path / "cap_cof2.csv"));

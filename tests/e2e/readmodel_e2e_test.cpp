@@ -20,7 +20,7 @@ using testing::readfile;
 using testing::runbinary;
 using testing::TempDir;
 
-const fs::path kExamples = fs::path(MARVEX_SOURCE_DIR) / "examples";
+const fs::path kReadmodele2eExamples = fs::path(MARVEX_SOURCE_DIR) / "examples";
 
 // The example deck with its solution type replaced, and its model split in two: the grids
 // stay in example.bdf, which includes the elements from elements.inc.
@@ -31,11 +31,11 @@ struct SplitRun {
 
     explicit SplitRun(const std::string& sol, const std::string& include = "elements.inc")
     {
-        std::string deck = readfile(kExamples / "example.dat");
+        std::string deck = readfile(kReadmodele2eExamples / "example.dat");
         deck = std::regex_replace(deck, std::regex("SOL     FIT "), "SOL     " + sol);
         testing::writefile(dir.path / "example.dat", deck);
-        fs::copy_file(kExamples / "example.pch", dir.path / "example.pch");
-        std::stringstream in(readfile(kExamples / "example.bdf"));
+        fs::copy_file(kReadmodele2eExamples / "example.pch", dir.path / "example.pch");
+        std::stringstream in(readfile(kReadmodele2eExamples / "example.bdf"));
         std::string line, model = "INCLUDE '" + include + "'\n", elems;
         std::set<int> used;
         while (std::getline(in, line)) {

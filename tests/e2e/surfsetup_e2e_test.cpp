@@ -20,14 +20,14 @@ using testing::runbinary;
 using testing::TempDir;
 using testing::writefile;
 
-std::string i8(int v)
+std::string surfsetupe2e_i8(int v)
 {
     return fmt_i(v, 8);
 }
 
-std::string grid(int id, double x, double y, double z)
+std::string surfsetupe2e_grid(int id, double x, double y, double z)
 {
-    return "GRID    " + i8(id) + "        " + fmt_f(x, 8, 3) + fmt_f(y, 8, 3) + fmt_f(z, 8, 3) + "\n";
+    return "GRID    " + surfsetupe2e_i8(id) + "        " + fmt_f(x, 8, 3) + fmt_f(y, 8, 3) + fmt_f(z, 8, 3) + "\n";
 }
 
 // Grids 1-9 on the plane z = 0 (3 x 3, spacing 1) and 11-19 below them, plus 21 on the
@@ -37,8 +37,8 @@ std::string gridsonly()
     std::string out;
     for (int k = 0; k < 2; ++k)
         for (int j = 0; j < 3; ++j)
-            for (int i = 0; i < 3; ++i) out += grid(1 + i + 3 * j + 10 * k, i, j, -k);
-    out += grid(21, 3, 0, 0) + grid(31, 2.5, 0.3, -1);
+            for (int i = 0; i < 3; ++i) out += surfsetupe2e_grid(1 + i + 3 * j + 10 * k, i, j, -k);
+    out += surfsetupe2e_grid(21, 3, 0, 0) + surfsetupe2e_grid(31, 2.5, 0.3, -1);
     return out;
 }
 
@@ -48,15 +48,15 @@ std::string platemodel()
     int eid = 1;
     for (int a : {1, 2, 4, 5}) {
         int g[8] = {a, a + 1, a + 4, a + 3, a + 10, a + 11, a + 14, a + 13};
-        out += "CHEXA   " + i8(eid++) + i8(1);
-        for (int k = 0; k < 6; ++k) out += i8(g[k]);
-        out += "\n        " + i8(g[6]) + i8(g[7]) + "\n";
+        out += "CHEXA   " + surfsetupe2e_i8(eid++) + surfsetupe2e_i8(1);
+        for (int k = 0; k < 6; ++k) out += surfsetupe2e_i8(g[k]);
+        out += "\n        " + surfsetupe2e_i8(g[6]) + surfsetupe2e_i8(g[7]) + "\n";
     }
-    out += "CTETRA  " + i8(5) + i8(1) + i8(3) + i8(21) + i8(6) + i8(31) + "\nENDDATA\n";
+    out += "CTETRA  " + surfsetupe2e_i8(5) + surfsetupe2e_i8(1) + surfsetupe2e_i8(3) + surfsetupe2e_i8(21) + surfsetupe2e_i8(6) + surfsetupe2e_i8(31) + "\nENDDATA\n";
     return out;
 }
 
-std::string deck(const std::string& job, const std::string& model, int pid)
+std::string surfsetupe2e_deck(const std::string& job, const std::string& model, int pid)
 {
     return "$ flat plate\nOUTNAME%" + job + "\nSOL     FIT     0.6328  SAG     LIN\nFEAPROG NASTRAN MM      PATRAN\n"
            "OPTPROG CODEV   MM\nMODFILE%" + model + "\nDFFILE% plate.pch\nDIAGPRT STD\nOUTGEOM YES\nPARAM   OUT2D   YES\n"
@@ -74,7 +74,7 @@ TEST(SurfSetupRun, SolidFacesBecomeTheSurfaceElements)
               "$TITLE   = ONE GRID\n$SUBTITLE=\n$LABEL   =\n$DISPLACEMENTS\n$REAL OUTPUT\n$SUBCASE ID =           1\n"
               "         1       G      0.000000E+00      0.000000E+00      1.000000E-04\n"
               "-CONT-                  0.000000E+00      0.000000E+00      0.000000E+00\n");
-    writefile(dir.path / "plate.dat", deck("plate", "plate.bdf", 1));
+    writefile(dir.path / "plate.dat", surfsetupe2e_deck("plate", "plate.bdf", 1));
     auto r = runbinary(dir.path, {"plate.dat"});
     ASSERT_EQ(r.status, 0) << r.screen;
     EXPECT_NE(r.screen.find("\n   Number Temporary 3D Elements   =           5\n"), std::string::npos) << r.screen;
@@ -120,7 +120,7 @@ TEST(SurfSetupRun, SolidFacesBecomeTheSurfaceElements)
 
     // The created elements read back as a model: grids plus the surface bulk data.
     writefile(dir.path / "back.bdf", "BEGIN BULK\n" + gridsonly() + "INCLUDE 'plate_surf.bdf'\nENDDATA\n");
-    writefile(dir.path / "back.dat", deck("back", "back.bdf", 8000001));
+    writefile(dir.path / "back.dat", surfsetupe2e_deck("back", "back.bdf", 8000001));
     auto b = runbinary(dir.path, {"back.dat"});
     ASSERT_EQ(b.status, 0) << b.screen;
     EXPECT_NE(b.screen.find("\n   Number 2D+3D Elements Retained =           5\n"), std::string::npos) << b.screen;

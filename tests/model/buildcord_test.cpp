@@ -36,7 +36,7 @@ struct Defs {
     }
 };
 
-const CordEntry& entry(const RunContext& ctx, int id)
+const CordEntry& buildcord_entry(const RunContext& ctx, int id)
 {
     int k = findcord(ctx.cordtab, id);
     EXPECT_GE(k, 0) << id;
@@ -73,10 +73,10 @@ TEST(BuildCord, ThreePointDefinitions)
     defs.add(2, 2, 0, {0, 0, 0}, {0, 0, 1}, {1, 0, 0});
     defs.add(3, 1, 2, {1, 90, 0}, {1, 90, 1}, {2, 90, 0});  // in the cylindrical system 2
     buildcord(run.ctx, *defs.cards, defs.count);
-    const CordEntry& c4 = entry(run.ctx, 4);
+    const CordEntry& c4 = buildcord_entry(run.ctx, 4);
     EXPECT_EQ(c4.origin, (std::array<double, 3>{1, 2, 3}));
     expectmatrix(c4, {1, 0, 0, 0, 1, 0, 0, 0, 1});
-    const CordEntry& c3 = entry(run.ctx, 3);
+    const CordEntry& c3 = buildcord_entry(run.ctx, 3);
     EXPECT_NEAR(c3.origin[0], 0, 1e-12);
     EXPECT_NEAR(c3.origin[1], 1, 1e-12);
     EXPECT_NEAR(c3.origin[2], 0, 1e-12);
@@ -94,11 +94,11 @@ TEST(BuildCord, AxisAndAngleForms)
     defs.add(4, 1, 0, {0, 0, 0}, {0, 0, 1.5707963267948966}, {0, 0, 0}, 11, {0, 0, 0}, 1);
     defs.add(5, 1, 0, {0, 0, 0}, {0, 2, 0}, {-3, 0, 0}, 1, {0, 0, 4});  // axes are normalised
     buildcord(run.ctx, *defs.cards, defs.count);
-    expectmatrix(entry(run.ctx, 1), {0, -1, 0, 1, 0, 0, 0, 0, 1});
-    expectmatrix(entry(run.ctx, 2), {0, 1, 0, -1, 0, 0, 0, 0, 1});
-    expectmatrix(entry(run.ctx, 3), {0, 1, 0, -1, 0, 0, 0, 0, 1});
-    expectmatrix(entry(run.ctx, 4), {0, 1, 0, -1, 0, 0, 0, 0, 1});
-    expectmatrix(entry(run.ctx, 5), {0, -1, 0, 1, 0, 0, 0, 0, 1});
+    expectmatrix(buildcord_entry(run.ctx, 1), {0, -1, 0, 1, 0, 0, 0, 0, 1});
+    expectmatrix(buildcord_entry(run.ctx, 2), {0, 1, 0, -1, 0, 0, 0, 0, 1});
+    expectmatrix(buildcord_entry(run.ctx, 3), {0, 1, 0, -1, 0, 0, 0, 0, 1});
+    expectmatrix(buildcord_entry(run.ctx, 4), {0, 1, 0, -1, 0, 0, 0, 0, 1});
+    expectmatrix(buildcord_entry(run.ctx, 5), {0, -1, 0, 1, 0, 0, 0, 0, 1});
 }
 
 TEST(BuildCord, EulerOrdersMultiplyTheFirstNamedAxisRightmost)
@@ -126,7 +126,7 @@ TEST(BuildCord, ReverseChainOfNineteenResolvesTwentyStops)
         int code = run.stopcode([&] { buildcord(run.ctx, *defs.cards, defs.count); });
         if (levels == 19) {
             EXPECT_EQ(code, -1);
-            EXPECT_NEAR(entry(run.ctx, 1).origin[0], 19.0, 1e-12);
+            EXPECT_NEAR(buildcord_entry(run.ctx, 1).origin[0], 19.0, 1e-12);
             EXPECT_EQ(run.ctx.cordtab.entries[1].id, 19);  // converted in pass 1
         } else {
             EXPECT_EQ(code, 1);
@@ -154,13 +154,13 @@ TEST(BuildCord, ThreeLevelChainInReverseOrderComposesTheRotations)
     const auto& e = run.ctx.cordtab.entries;
     ASSERT_EQ(e.size(), 4u);
     EXPECT_EQ((std::vector<int>{e[1].id, e[2].id, e[3].id}), (std::vector<int>{10, 20, 30}));
-    expectmatrix(entry(run.ctx, 10), {0, -1, 0, 1, 0, 0, 0, 0, 1});
+    expectmatrix(buildcord_entry(run.ctx, 10), {0, -1, 0, 1, 0, 0, 0, 0, 1});
     // 20's axes in basic: x = 10's x = basic y; y = 10's z = basic z; z = -(10's y) = basic x.
-    expectmatrix(entry(run.ctx, 20), {0, 0, 1, 1, 0, 0, 0, 1, 0});
-    expectmatrix(entry(run.ctx, 30), {0, 0, 1, 1, 0, 0, 0, 1, 0});
+    expectmatrix(buildcord_entry(run.ctx, 20), {0, 0, 1, 1, 0, 0, 0, 1, 0});
+    expectmatrix(buildcord_entry(run.ctx, 30), {0, 0, 1, 1, 0, 0, 0, 1, 0});
     // 20's origin: (1, 0, 0) + 2 * (10's y = -basic x); 30's: that + 3 * (20's z = basic x).
-    EXPECT_EQ(entry(run.ctx, 20).origin, (std::array<double, 3>{-1, 0, 0}));
-    EXPECT_EQ(entry(run.ctx, 30).origin, (std::array<double, 3>{2, 0, 0}));
+    EXPECT_EQ(buildcord_entry(run.ctx, 20).origin, (std::array<double, 3>{-1, 0, 0}));
+    EXPECT_EQ(buildcord_entry(run.ctx, 30).origin, (std::array<double, 3>{2, 0, 0}));
 }
 
 TEST(BuildCord, SphericalReferenceTakesRadiusAndTwoAngles)
@@ -171,7 +171,7 @@ TEST(BuildCord, SphericalReferenceTakesRadiusAndTwoAngles)
     // R 2, theta 90 (in the x-y plane), phi 90 (towards y): local (0, 2, 0) of system 3.
     defs.add(4, 1, 3, {2, 90, 90}, {3, 90, 90}, {2, 0, 0});
     buildcord(run.ctx, *defs.cards, defs.count);
-    const CordEntry& c4 = entry(run.ctx, 4);
+    const CordEntry& c4 = buildcord_entry(run.ctx, 4);
     EXPECT_NEAR(c4.origin[0], 0, 1e-12);
     EXPECT_NEAR(c4.origin[1], 2, 1e-12);
     EXPECT_NEAR(c4.origin[2], 5, 1e-12);

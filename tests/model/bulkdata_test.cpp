@@ -226,7 +226,7 @@ TEST(BulkData, FormatErrorsNameTheIncludeFileAndShowTabs)
         {small({"CQUAD4", "1", "1", "1", "2", "3", "4"}) + "CTRIA3\t2\t1.5\t1\t2\t3\n", [](RunContext& c) { readelemnas(c); },
          "elements       ", " CTRIA3<TAB>2<TAB>1.5<TAB>1<TAB>2<TAB>3", 2},
         {small({"CORD2R", "5", "0", "0.", "0.", "0.", "0.", "0.", "1."}) + "$ C point\n" + small({"", "1.", "x", "0."}),
-         [](RunContext& c) { readcord(c); }, "coord systems  ", " " + cardline(small({"", "1.", "x", "0."}).substr(0, 32)), 3},
+         [](RunContext& c) { readcord(c); }, "coord systems  ", " " + ::marvex::cardline(small({"", "1.", "x", "0."}).substr(0, 32)), 3},
     };
     for (const Case& c : cases) {
         BulkRun run;

@@ -8,8 +8,7 @@
 #include "cgns_fixture.hpp"
 #include "cgns_testrun.hpp"
 
-using namespace marvex;
-using namespace marvex::testing;
+namespace marvex::testing {
 
 namespace {
 
@@ -417,3 +416,5 @@ TEST_F(CgnsConvertTest, SolutionWithoutDensityStops)
 }
 
 }  // namespace
+
+}  // namespace marvex::testing

@@ -11,8 +11,7 @@
 #include "cgns_fixture.hpp"
 #include "cgns_testrun.hpp"
 
-using namespace marvex;
-using namespace marvex::testing;
+namespace marvex::testing {
 
 namespace {
 
@@ -213,3 +212,5 @@ TEST_F(ConvElemTest, IdTooWideForItsFieldStops)
 }
 
 }  // namespace
+
+}  // namespace marvex::testing

@@ -10,12 +10,12 @@
 namespace marvex {
 namespace {
 
-using Grids = std::vector<int>;
+using CosmosGrids = std::vector<int>;
 
 // (owner, element id, property, grids) of a kept record.
 struct Kept {
     int owner, eid, pid;
-    Grids grids;
+    CosmosGrids grids;
     bool operator==(const Kept&) const = default;
 };
 
@@ -23,7 +23,7 @@ std::vector<Kept> kept(const RunContext& ctx)
 {
     std::vector<Kept> out;
     for (ElemView e : ctx.model.keptrecs) {
-        Grids g;
+        CosmosGrids g;
         for (int j = 1; j <= e.nn(); ++j) g.push_back(e.grid(j));
         out.push_back({e.owner(), e.eid(), e.pid(), g});
     }

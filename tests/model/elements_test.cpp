@@ -12,7 +12,7 @@ namespace {
 using test::large;
 using test::small;
 
-std::vector<int> grids(ElemView e)
+std::vector<int> elements_grids(ElemView e)
 {
     std::vector<int> g;
     for (int j = 1; j <= e.nn(); ++j) g.push_back(e.grid(j));
@@ -45,8 +45,8 @@ TEST(ReadElemNas, FreeFieldShellWithItsFirstCommaInColumnSeven)
     EXPECT_EQ(run.kept()[0].owner(), 1);
     EXPECT_EQ(run.kept()[0].eid(), 10);
     EXPECT_EQ(run.kept()[0].pid(), 3);
-    EXPECT_EQ(grids(run.kept()[0]), (std::vector<int>{1, 2, 3, 4}));
-    EXPECT_EQ(grids(run.kept()[1]), (std::vector<int>{5, 6, 7}));
+    EXPECT_EQ(elements_grids(run.kept()[0]), (std::vector<int>{1, 2, 3, 4}));
+    EXPECT_EQ(elements_grids(run.kept()[1]), (std::vector<int>{5, 6, 7}));
     EXPECT_EQ(run.ctx.model.elmcnt.total, 2);
     EXPECT_EQ(run.ctx.model.elmcnt.perslot[1], 2);
 }
@@ -66,9 +66,9 @@ TEST(ReadElemNas, HexaInFreeAndLargeField)
     std::vector<int> all20(20);
     for (int i = 0; i < 20; ++i) all20[static_cast<std::size_t>(i)] = i + 1;
     EXPECT_EQ(run.kept()[0].owner(), -1);
-    EXPECT_EQ(grids(run.kept()[0]), all20);
-    EXPECT_EQ(grids(run.kept()[1]), all20);
-    EXPECT_EQ(grids(run.kept()[2]), (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8}));
+    EXPECT_EQ(elements_grids(run.kept()[0]), all20);
+    EXPECT_EQ(elements_grids(run.kept()[1]), all20);
+    EXPECT_EQ(elements_grids(run.kept()[2]), (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8}));
     EXPECT_EQ(run.kept()[3].eid(), 4);  // the line after the optional lines was not lost
     EXPECT_EQ(run.ctx.model.elmcnt.perlens[1], 3);
     EXPECT_EQ(run.ctx.model.elmcnt.temptotal, 3);  // and temporary 3-D elements of slot 1
@@ -80,7 +80,7 @@ TEST(ReadElemNas, CommaBeforeAsteriskMeansFreeField)
     run.read("CQUAD4*,10,3,1,2,3,4\nCHEXA*,11,3,1,2,3,4,5,6\n,7,8\n");
     ASSERT_EQ(run.kept().size(), 2u);
     EXPECT_EQ(run.kept()[0].eid(), 10);
-    EXPECT_EQ(grids(run.kept()[0]), (std::vector<int>{1, 2, 3, 4}));
+    EXPECT_EQ(elements_grids(run.kept()[0]), (std::vector<int>{1, 2, 3, 4}));
     EXPECT_EQ(run.kept()[1].eid(), 11);
     EXPECT_EQ(run.kept()[1].nn(), 8);
 }
@@ -152,8 +152,8 @@ TEST(ReadElemNas, SmallFieldCardsGiveTheGridsOfLargeFieldOnes)
         ASSERT_EQ(b.kept().size(), 1u) << c.small;
         EXPECT_EQ(a.kept()[0].eid(), b.kept()[0].eid()) << c.small;
         EXPECT_EQ(a.kept()[0].pid(), b.kept()[0].pid()) << c.small;
-        EXPECT_EQ(grids(a.kept()[0]), grids(b.kept()[0])) << c.small;
-        EXPECT_EQ(grids(a.kept()[0]).size(), c.small.starts_with("CQUAD4") ? 4u : c.small.starts_with("CTRIA3") ? 3u : 6u);
+        EXPECT_EQ(elements_grids(a.kept()[0]), elements_grids(b.kept()[0])) << c.small;
+        EXPECT_EQ(elements_grids(a.kept()[0]).size(), c.small.starts_with("CQUAD4") ? 4u : c.small.starts_with("CTRIA3") ? 3u : 6u);
     }
 }
 
@@ -212,8 +212,8 @@ TEST(KeepElement, MidSideSetsMustBeComplete)
     run.read(small({"CHEXA", "1", "1", "1", "2", "3", "4", "5", "6"}) + small({"", "7", "8", "9", "10", "11", "12", "13", "14"}) +
              small({"", "15", "16", "17", "18", "19", ""}) + small({"CTRIAX6", "2", "1", "101", "102", "103", "104", "105", "106"}));
     ASSERT_EQ(run.kept().size(), 2u);
-    EXPECT_EQ(grids(run.kept()[0]), (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8}));
-    EXPECT_EQ(grids(run.kept()[1]), (std::vector<int>{101, 103, 105, 102, 104, 106}));
+    EXPECT_EQ(elements_grids(run.kept()[0]), (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8}));
+    EXPECT_EQ(elements_grids(run.kept()[1]), (std::vector<int>{101, 103, 105, 102, 104, 106}));
     const auto& temp = run.ctx.model.temprecs;
     ASSERT_EQ(temp.size(), 2u);
     for (int p = 13; p <= 24; ++p) EXPECT_EQ(temp[0].at(p), 0);

@@ -69,11 +69,11 @@ std::vector<Card> cards(const std::string& file, const std::string& keyword)
     return out;
 }
 
-int ival(const std::string& s)
+int fixtures_ival(const std::string& s)
 {
     return s.empty() ? 0 : std::stoi(s);
 }
-double rval(const std::string& s)
+double fixtures_rval(const std::string& s)
 {
     return s.empty() ? 0.0 : std::stod(s);
 }
@@ -84,7 +84,7 @@ std::map<int, std::array<double, 3>> gridtext(const std::vector<std::string>& fi
     std::map<int, std::array<double, 3>> out;
     for (const auto& file : files) {
         for (const Card& c : cards(file, "GRID")) {
-            out[ival(c.f[0])] = {rval(c.f[2]), rval(c.f[3]), rval(c.f[4])};
+            out[fixtures_ival(c.f[0])] = {fixtures_rval(c.f[2]), fixtures_rval(c.f[3]), fixtures_rval(c.f[4])};
         }
     }
     return out;
@@ -113,7 +113,7 @@ struct Model {
     std::vector<NodeRec> nodes;
 };
 
-Model readall(test::ModelRun& run, const std::string& file)
+Model fixtures_readall(test::ModelRun& run, const std::string& file)
 {
     run.openmodel(file);
     run.ctx.outopts.diagprt = 0;
@@ -139,14 +139,14 @@ TEST(NastranFixtures, PlateOfQuads)
     test::ModelRun run;
     run.addslot(1, 1);
     run.addrange(1, 1, 1);
-    Model m = readall(run, fixture("plate/plate.bdf"));
+    Model m = fixtures_readall(run, fixture("plate/plate.bdf"));
     auto quads = cards(fixture("plate/plate.bdf"), "CQUAD4");
     std::set<int> used;
     int pid1 = 0;
     for (const Card& c : quads) {
-        if (ival(c.f[1]) != 1) continue;
+        if (fixtures_ival(c.f[1]) != 1) continue;
         ++pid1;
-        for (int k = 2; k < 6; ++k) used.insert(ival(c.f[static_cast<std::size_t>(k)]));
+        for (int k = 2; k < 6; ++k) used.insert(fixtures_ival(c.f[static_cast<std::size_t>(k)]));
     }
     std::string f06 = test::readfile(fixture("plate/plate.f06"));
     EXPECT_EQ(pid1, f06count(f06, "CQUAD4"));
@@ -168,14 +168,14 @@ TEST(NastranFixtures, TetrahedraAsALensAndTheirFaceOnASurface)
     run.addrange(1, 1, 1);
     run.addlens(2, 1, face);
     run.addlensrange(2, 1, 1);
-    Model m = readall(run, file);
+    Model m = fixtures_readall(run, file);
 
     auto tetras = cards(file, "CTETRA");
     auto grids = gridtext({file});
     std::set<int> used, onface;
     for (const Card& c : tetras) {
         for (int k = 2; k < 6; ++k) {
-            int g = ival(c.f[static_cast<std::size_t>(k)]);
+            int g = fixtures_ival(c.f[static_cast<std::size_t>(k)]);
             used.insert(g);
             if (std::fabs(grids[g][0] - 1.0) <= 0.001) onface.insert(g);
         }
@@ -208,7 +208,7 @@ TEST(NastranFixtures, MixedModelWithAnIncludeFileAndCoordinateSystems)
     run.addrange(3, 1, 99999999);
     run.addlens(5, 1, 1);
     run.addlensrange(5, 2, 2);
-    Model m = readall(run, file);
+    Model m = fixtures_readall(run, file);
     EXPECT_EQ(run.ctx.model.inclist.count(), 1);
 
     // Element and grid counts against the model summary NASTRAN printed.
@@ -225,7 +225,7 @@ TEST(NastranFixtures, MixedModelWithAnIncludeFileAndCoordinateSystems)
     // Per property against an independent count of the element cards.
     std::map<int, int> perpid;
     for (const char* key : {"CQUAD4", "CTRIA3"})
-        for (const Card& c : cards(inc, key)) ++perpid[ival(c.f[1])];
+        for (const Card& c : cards(inc, key)) ++perpid[fixtures_ival(c.f[1])];
     EXPECT_EQ(run.ctx.model.elmcnt.perslot[1], perpid[4]);
     EXPECT_EQ(run.ctx.model.elmcnt.perslot[2], perpid[6] + perpid[7]);
     int solidcards = 0;
@@ -247,9 +247,9 @@ TEST(NastranFixtures, MixedModelWithAnIncludeFileAndCoordinateSystems)
             if (lines[i].rfind(key, 0) != 0) continue;
             std::string l = lines[i];
             l.resize(72, ' ');
-            int id = ival(trim(l.substr(8, 8)));
-            Vec3 a{rval(trim(l.substr(24, 8))), rval(trim(l.substr(32, 8))), rval(trim(l.substr(40, 8)))};
-            Vec3 b{rval(trim(l.substr(48, 8))), rval(trim(l.substr(56, 8))), rval(trim(l.substr(64, 8)))};
+            int id = fixtures_ival(trim(l.substr(8, 8)));
+            Vec3 a{fixtures_rval(trim(l.substr(24, 8))), fixtures_rval(trim(l.substr(32, 8))), fixtures_rval(trim(l.substr(40, 8)))};
+            Vec3 b{fixtures_rval(trim(l.substr(48, 8))), fixtures_rval(trim(l.substr(56, 8))), fixtures_rval(trim(l.substr(64, 8)))};
             int k = findcord(run.ctx.cordtab, id);
             ASSERT_GE(k, 0) << id;
             const CordEntry& e = run.ctx.cordtab.entries[static_cast<std::size_t>(k)];
@@ -271,15 +271,15 @@ TEST(NastranFixtures, ShellsInSmallAndLargeFieldPerProperty)
     test::ModelRun run;
     run.addslot(1, 1);
     run.addrange(1, 1, 99999999);
-    Model m = readall(run, file);
+    Model m = fixtures_readall(run, file);
     std::map<int, int> perpid;
     std::set<int> used;
     int large = 0;
     for (const char* key : {"CQUAD4", "CTRIA3"}) {
         for (const Card& c : cards(file, key)) {
-            ++perpid[ival(c.f[1])];
+            ++perpid[fixtures_ival(c.f[1])];
             int n = key[1] == 'Q' ? 4 : 3;
-            for (int k = 0; k < n; ++k) used.insert(ival(c.f[static_cast<std::size_t>(2 + k)]));
+            for (int k = 0; k < n; ++k) used.insert(fixtures_ival(c.f[static_cast<std::size_t>(2 + k)]));
             if (c.key.back() == '*') ++large;
         }
     }
@@ -297,7 +297,7 @@ TEST(NastranFixtures, GridsWithRightAlignedFields)
     test::ModelRun run;
     run.addslot(1, 3);
     run.addrange(1, 1, 2);
-    Model m = readall(run, fixture("cbush/cbush.dat"));
+    Model m = fixtures_readall(run, fixture("cbush/cbush.dat"));
     ASSERT_EQ(m.nodes.size(), 2u);
     for (const NodeRec& n : m.nodes) {
         EXPECT_EQ(n.x[0], 10.0);

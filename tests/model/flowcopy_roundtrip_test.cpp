@@ -15,10 +15,8 @@
 #include "model/overflow_convert.hpp"
 #include "overflow_fixture.hpp"
 
-namespace marvex {
+namespace marvex::testing {
 namespace {
-
-using namespace marvex::testing;
 
 // The element records of a converted-flow scratch file (its first `count` lines, 24
 // integers of 8 columns: type code, node count, element id, property id, nodes), by

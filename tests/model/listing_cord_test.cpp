@@ -8,13 +8,13 @@
 namespace marvex {
 namespace {
 
-const CordEntry* entry(const RunContext& ctx, int id)
+const CordEntry* listingcord_entry(const RunContext& ctx, int id)
 {
     int k = findcord(ctx.cordtab, id);
     return k < 0 ? nullptr : &ctx.cordtab.entries[static_cast<std::size_t>(k)];
 }
 
-void expectvec(const std::array<double, 3>& v, double x, double y, double z)
+void listingcord_expectvec(const std::array<double, 3>& v, double x, double y, double z)
 {
     EXPECT_NEAR(v[0], x, 1e-12);
     EXPECT_NEAR(v[1], y, 1e-12);
@@ -34,20 +34,20 @@ TEST(ListingCord, AnsysSystemsAreReadFromTheFirstBlock)
     run.openmodel(test::datafile("assembly.lis"));
     readcordlist(run.ctx);
     ASSERT_EQ(run.ctx.cordtab.entries.size(), 3u);  // basic, 11, 12; the second block is not read
-    const CordEntry* c11 = entry(run.ctx, 11);
+    const CordEntry* c11 = listingcord_entry(run.ctx, 11);
     ASSERT_NE(c11, nullptr);
     EXPECT_EQ(c11->type, 2);
     EXPECT_EQ(c11->ref, 0);
-    expectvec(c11->origin, 10, 0, 5);
+    listingcord_expectvec(c11->origin, 10, 0, 5);
     double c = std::cos(30 * 0.017453292519943295), s = std::sin(30 * 0.017453292519943295);
-    expectvec(axis(*c11, 0), c, -s, 0);  // the angle about z, as the angle forms define it
-    expectvec(axis(*c11, 2), 0, 0, 1);
-    const CordEntry* c12 = entry(run.ctx, 12);
+    listingcord_expectvec(axis(*c11, 0), c, -s, 0);  // the angle about z, as the angle forms define it
+    listingcord_expectvec(axis(*c11, 2), 0, 0, 1);
+    const CordEntry* c12 = listingcord_entry(run.ctx, 12);
     ASSERT_NE(c12, nullptr);
     EXPECT_EQ(c12->type, 1);
-    expectvec(c12->origin, 1, 2, 3);  // the angles may be left off
-    expectvec(axis(*c12, 0), 1, 0, 0);
-    EXPECT_EQ(entry(run.ctx, 99), nullptr);
+    listingcord_expectvec(c12->origin, 1, 2, 3);  // the angles may be left off
+    listingcord_expectvec(axis(*c12, 0), 1, 0, 0);
+    EXPECT_EQ(listingcord_entry(run.ctx, 99), nullptr);
 }
 
 TEST(ListingCord, AbaqusSystemsComeFromTheDeckAlone)
@@ -58,7 +58,7 @@ TEST(ListingCord, AbaqusSystemsComeFromTheDeckAlone)
     run.addcord(5, 1, 0, {0, 0, 1}, {0, 0, 2}, {1, 0, 1});
     readcordlist(run.ctx);
     ASSERT_EQ(run.ctx.cordtab.entries.size(), 2u);
-    EXPECT_NE(entry(run.ctx, 5), nullptr);
+    EXPECT_NE(listingcord_entry(run.ctx, 5), nullptr);
 }
 
 TEST(ListingCord, CopyOfTheTableInTheModelCopy)
@@ -120,22 +120,22 @@ TEST(ListingCord, SolidWorksPlacementAndNamedSystems)
     readcordsw(run.ctx);
     // basic, the placements of Assem1 (-21) and Part1-1 (-22), CS1 (100) and TOPCS (200)
     ASSERT_EQ(run.ctx.cordtab.entries.size(), 5u);
-    const CordEntry* part = entry(run.ctx, -22);
+    const CordEntry* part = listingcord_entry(run.ctx, -22);
     ASSERT_NE(part, nullptr);
     EXPECT_EQ(part->ref, 0);
-    expectvec(part->origin, 10, 0, 0);
-    expectvec(axis(*part, 0), 0, 1, 0);  // row 1 of the matrix is the x axis
-    expectvec(axis(*part, 1), -1, 0, 0);
-    const CordEntry* cs1 = entry(run.ctx, 100);
+    listingcord_expectvec(part->origin, 10, 0, 0);
+    listingcord_expectvec(axis(*part, 0), 0, 1, 0);  // row 1 of the matrix is the x axis
+    listingcord_expectvec(axis(*part, 1), -1, 0, 0);
+    const CordEntry* cs1 = listingcord_entry(run.ctx, 100);
     ASSERT_NE(cs1, nullptr);
     EXPECT_EQ(cs1->ref, -22);
-    expectvec(cs1->origin, 5, 0, 0);  // (0, 5, 0) in the placement of Part1-1
-    const CordEntry* top = entry(run.ctx, 200);
+    listingcord_expectvec(cs1->origin, 5, 0, 0);  // (0, 5, 0) in the placement of Part1-1
+    const CordEntry* top = listingcord_entry(run.ctx, 200);
     ASSERT_NE(top, nullptr);
     EXPECT_EQ(top->ref, 0);  // systems of the top-level assembly are given in basic
     EXPECT_EQ(top->type, 2);
-    expectvec(top->origin, 1, 2, 3);
-    EXPECT_NE(entry(run.ctx, -21), nullptr);
+    listingcord_expectvec(top->origin, 1, 2, 3);
+    EXPECT_NE(listingcord_entry(run.ctx, -21), nullptr);
     auto lines = test::splitlines(run.report());
     ASSERT_GE(lines.size(), 2u);
     EXPECT_EQ(lines[0], "");

@@ -12,25 +12,25 @@
 namespace marvex {
 namespace {
 
-struct Node {
+struct ListingrtNode {
     int id;
     Vec3 x;
 };
 
 // Values across the bands of the 8-column form: fixed forms of one, two and more integer
 // digits, values snapped at the band edges, and exponent forms.
-const Node kNodes[] = {
+const ListingrtNode kNodes[] = {
     {7, {-9.9999996, 0.5, 1.0}},
     {8, {123.456789, -0.0123456, 1.0e-7}},
     {9, {-0.99999999, 99999.9, -4.2e-12}},
     {10, {3.14159265, -31.4159265, 0.000314159}},
 };
 
-std::string listing()
+std::string listingrt_listing()
 {
     std::string text = " COORDINATE SYS\n 11 1 10.0 0.0 5.0 30.0 0.0 0.0\n 12 0 1.25 -2.5 3.75 10.0 20.0 -30.0\n"
                        " 13 2 -100.5 0.001 0.0 0.0 90.0 45.0\n END COOR\n NODE OUTPUT\n";
-    for (const Node& n : kNodes) text += " " + std::to_string(n.id) + " " + fmt_es(n.x[0], 16, 9) + " " + fmt_es(n.x[1], 16, 9) + " " + fmt_es(n.x[2], 16, 9) + "\n";
+    for (const ListingrtNode& n : kNodes) text += " " + std::to_string(n.id) + " " + fmt_es(n.x[0], 16, 9) + " " + fmt_es(n.x[1], 16, 9) + " " + fmt_es(n.x[2], 16, 9) + "\n";
     return text + " END NODE\n";
 }
 
@@ -39,7 +39,7 @@ TEST(ListingCopyRoundTrip, CopiedSystemsAndGridsReadBackAsListed)
     test::ModelRun run("lisw");
     run.ctx.runcontrol.feaprog = FeaProg::Ansys;
     run.ctx.outopts.outnas = 3;
-    run.model(listing(), "model.lis");
+    run.model(listingrt_listing(), "model.lis");
     ASSERT_TRUE(run.ctx.io.open(run.ctx.units.copybdf, run.path("job_copy.bdf"), FileStatus::Unknown));
     readcordlist(run.ctx);
     readnodelist(run.ctx, {}, {});

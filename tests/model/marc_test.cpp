@@ -8,11 +8,11 @@
 namespace marvex {
 namespace {
 
-using Grids = std::vector<int>;
+using MarcGrids = std::vector<int>;
 
-Grids grids(const ElemRec& e, int first, int last)
+MarcGrids marc_grids(const ElemRec& e, int first, int last)
 {
-    Grids g;
+    MarcGrids g;
     for (int p = first; p <= last; ++p) g.push_back(e.at(p));
     return g;
 }
@@ -35,10 +35,10 @@ TEST(Marc, SurfaceElementsByType)
     ASSERT_EQ(kept.size(), 3u);
     EXPECT_EQ(kept[0].eid(), 1);  // type 75: 4-node quadrilateral
     EXPECT_EQ(kept[0].pid(), 75);
-    EXPECT_EQ(grids(kept.record(0), 5, 9), (Grids{1, 2, 3, 4, 0}));
+    EXPECT_EQ(marc_grids(kept.record(0), 5, 9), (MarcGrids{1, 2, 3, 4, 0}));
     EXPECT_EQ(kept[1].nn(), 8);   // type 22: 8-node quadrilateral
     EXPECT_EQ(kept[2].eid(), 7);  // type 6 after a type 999 that is passed over
-    EXPECT_EQ(grids(kept.record(2), 1, 8), (Grids{1, 3, 7, 6, 1, 2, 3, 0}));
+    EXPECT_EQ(marc_grids(kept.record(2), 1, 8), (MarcGrids{1, 3, 7, 6, 1, 2, 3, 0}));
     // Solids selected by a surface are temporary 3-D records: the 8-node hexahedron of type 7.
     const auto& temp = run.ctx.model.temprecs;
     ASSERT_EQ(temp.size(), 1u);
@@ -61,15 +61,15 @@ TEST(Marc, SolidNodeOrdersForLensesAndSurfaces)
     ASSERT_EQ(kept.size(), 2u);
     EXPECT_EQ(kept[0].owner(), -1);
     EXPECT_EQ(kept[0].nn(), 15);
-    EXPECT_EQ(grids(kept.record(0), 5, 19), (Grids{1, 2, 3, 4, 5, 6, 7, 8, 9, 13, 14, 15, 10, 11, 12}));
+    EXPECT_EQ(marc_grids(kept.record(0), 5, 19), (MarcGrids{1, 2, 3, 4, 5, 6, 7, 8, 9, 13, 14, 15, 10, 11, 12}));
     EXPECT_EQ(kept[1].nn(), 10);
-    EXPECT_EQ(grids(kept.record(1), 5, 14), (Grids{1, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
+    EXPECT_EQ(marc_grids(kept.record(1), 5, 14), (MarcGrids{1, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
     EXPECT_EQ(run.ctx.model.elmcnt.perlens[1], 2);
     const auto& temp = run.ctx.model.temprecs;
     ASSERT_EQ(temp.size(), 1u);
     EXPECT_EQ(temp[0].owner(), 1);
-    EXPECT_EQ(grids(temp[0], 5, 12), (Grids{1, 2, 3, 4, 0, 0, 0, 0}));
-    EXPECT_EQ(grids(temp[0], 13, 19), (Grids{5, 6, 7, 8, 9, 10, 0}));
+    EXPECT_EQ(marc_grids(temp[0], 5, 12), (MarcGrids{1, 2, 3, 4, 0, 0, 0, 0}));
+    EXPECT_EQ(marc_grids(temp[0], 13, 19), (MarcGrids{5, 6, 7, 8, 9, 10, 0}));
     EXPECT_EQ(run.ctx.model.elmcnt.tempslot[1], 1);
     EXPECT_EQ(run.ctx.model.elmcnt.total, 2);
 }
@@ -85,12 +85,12 @@ TEST(Marc, ExtendedLayoutWithContinuationLines)
     const auto& kept = run.ctx.model.keptrecs;
     ASSERT_EQ(kept.size(), 3u);
     EXPECT_EQ(kept[0].eid(), 5);
-    EXPECT_EQ(grids(kept.record(0), 5, 19), (Grids{1, 2, 3, 4, 5, 6, 7, 8, 9, 13, 14, 15, 10, 11, 12}));
+    EXPECT_EQ(marc_grids(kept.record(0), 5, 19), (MarcGrids{1, 2, 3, 4, 5, 6, 7, 8, 9, 13, 14, 15, 10, 11, 12}));
     EXPECT_EQ(kept[1].eid(), 8);  // type 21: 20-node hexahedron in its own order
     EXPECT_EQ(kept[1].nn(), 20);
-    EXPECT_EQ(grids(kept.record(1), 20, 24), (Grids{16, 17, 18, 19, 20}));
+    EXPECT_EQ(marc_grids(kept.record(1), 20, 24), (MarcGrids{16, 17, 18, 19, 20}));
     EXPECT_EQ(kept[2].eid(), 9);
-    EXPECT_EQ(grids(kept.record(2), 5, 8), (Grids{100001, 100002, 100003, 100004}));
+    EXPECT_EQ(marc_grids(kept.record(2), 5, 8), (MarcGrids{100001, 100002, 100003, 100004}));
 }
 
 TEST(Marc, NodeCoordinatesInBothLayouts)

@@ -25,14 +25,14 @@ namespace {
 
 using test::small;
 
-std::string grid(int id, double x, double y, double z)
+std::string modelcopyrt_grid(int id, double x, double y, double z)
 {
     return small({"GRID", std::to_string(id), "", fmt_f(x, 8, 3), fmt_f(y, 8, 3), fmt_f(z, 8, 3)});
 }
 
 // A surface (slot 1, property 1), a segmented surface with one segment (property 3) and a
 // lens (property 20), all in vertex system 5.
-void surfaces(test::ModelRun& run)
+void modelcopyrt_surfaces(test::ModelRun& run)
 {
     int s1 = run.addslot(1, 1, 5, 5);
     run.addrange(1, 1, 1);
@@ -114,16 +114,16 @@ TEST(ModelCopyRoundTrip, BulkDataCopyReadsBackAsTheModelItCopies)
     first.addcord(4, 1, 0, {1, 2, 3}, {1, 3, 3}, {2, 2, 3});
     first.addcord(5, 1, 4, {0.5, -0.25, 10}, {0.5, -0.25, 11}, {1.5, 0.75, 10});
     first.addcord(6, 2, 0, {0, 0, 0}, {0, 0, 1}, {1, 0, 0});
-    surfaces(first);
+    modelcopyrt_surfaces(first);
     std::string model = elementcards();
-    for (int g = 1; g <= 8; ++g) model += grid(g, 1.125 * g, -2.5 * g + 0.001, 10 + g / 3.0);
-    for (int g = 101; g <= 112; ++g) model += grid(g, 1 + g / 7.0, 1 - g / 9.0, 11 + g / 11.0);
+    for (int g = 1; g <= 8; ++g) model += modelcopyrt_grid(g, 1.125 * g, -2.5 * g + 0.001, 10 + g / 3.0);
+    for (int g = 101; g <= 112; ++g) model += modelcopyrt_grid(g, 1 + g / 7.0, 1 - g / 9.0, 11 + g / 11.0);
     ReadModel wrote = readback(first, model);
     ASSERT_FALSE(wrote.nodes.empty());
     writecopybdf(first.ctx, wrote.elemtab, wrote.nodes, copyflags(first.ctx, wrote.nodes));
 
     test::ModelRun again("copyr");
-    surfaces(again);
+    modelcopyrt_surfaces(again);
     ReadModel read = readback(again, test::readfile(first.path("job_copy.bdf")));
 
     expectsamecord(first.ctx.cordtab, again.ctx.cordtab, 4);

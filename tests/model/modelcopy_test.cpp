@@ -14,17 +14,17 @@ namespace {
 
 using test::small;
 
-std::string grid(int id, double x, double y, double z)
+std::string modelcopy_grid(int id, double x, double y, double z)
 {
     return small({"GRID", std::to_string(id), "", fmt_f(x, 8, 3), fmt_f(y, 8, 3), fmt_f(z, 8, 3)});
 }
 
 // A surface, a segmented surface with one segment and a lens, all in the vertex system 5.
-struct CopyRun : test::ModelRun {
+struct ModelCopyRun : test::ModelRun {
     ElemTable elemtab;
     std::vector<NodeRec> nodes;
 
-    CopyRun()
+    ModelCopyRun()
     {
         addcord(5, 1, 0, {0, 0, 10}, {0, 0, 11}, {1, 0, 10});
         addcord(6, 2, 0, {0, 0, 0}, {0, 0, 1}, {1, 0, 0});
@@ -41,8 +41,8 @@ struct CopyRun : test::ModelRun {
                             small({"", "7", "8", "101", "102", "103", "104", "105", "106"}) +
                             small({"", "107", "108", "109", "110", "111", "112"}) +
                             small({"CTETRA", "4", "20", "1", "2", "3", "5"});
-        for (int g : {1, 2, 3, 4, 5, 6, 7, 8}) model += grid(g, g, 2 * g, 10 + g);
-        for (int g = 101; g <= 112; ++g) model += grid(g, 1, 1, 11);
+        for (int g : {1, 2, 3, 4, 5, 6, 7, 8}) model += modelcopy_grid(g, g, 2 * g, 10 + g);
+        for (int g = 101; g <= 112; ++g) model += modelcopy_grid(g, 1, 1, 11);
         this->model(model);
         readinclude(ctx);
         readelemnas(ctx);
@@ -55,7 +55,7 @@ struct CopyRun : test::ModelRun {
 
 TEST(ModelCopy, WriteFlagsCountEachGridsEntries)
 {
-    CopyRun run;
+    ModelCopyRun run;
     std::vector<int> flags = copyflags(run.ctx, run.nodes);
     std::vector<int> first;
     for (std::size_t i = 0; i < flags.size(); ++i)
@@ -69,7 +69,7 @@ TEST(ModelCopy, WriteFlagsCountEachGridsEntries)
 
 TEST(ModelCopy, BulkDataCopy)
 {
-    CopyRun run;
+    ModelCopyRun run;
     writecopybdf(run.ctx, run.elemtab, run.nodes, copyflags(run.ctx, run.nodes));
     auto lines = test::splitlines(test::readfile(run.path("job_copy.bdf")));
     ASSERT_EQ(lines.size(), 3u + 2u * 20u + 1u + 1u + 3u + 1u);
@@ -92,7 +92,7 @@ TEST(ModelCopy, BulkDataCopy)
 
 TEST(ModelCopy, AnsysCommandCopy)
 {
-    CopyRun run;
+    ModelCopyRun run;
     writecopyprp(run.ctx, run.elemtab, run.nodes, copyflags(run.ctx, run.nodes));
     auto lines = test::splitlines(test::readfile(run.path("job_copy.prp")));
     std::vector<std::string> head{"/PREP7", "! Coordinate systems", "! activate reference system = basic", "CSYS, 0", "CSYS, 0",

@@ -12,14 +12,14 @@ namespace {
 using test::large;
 using test::small;
 
-const CordEntry& entry(const RunContext& ctx, int id)
+const CordEntry& nastrancord_entry(const RunContext& ctx, int id)
 {
     int k = findcord(ctx.cordtab, id);
     EXPECT_GE(k, 0) << id;
     return ctx.cordtab.entries[static_cast<std::size_t>(std::max(k, 0))];
 }
 
-void expectvec(const std::array<double, 3>& v, double x, double y, double z)
+void nastrancord_expectvec(const std::array<double, 3>& v, double x, double y, double z)
 {
     EXPECT_NEAR(v[0], x, 1e-12);
     EXPECT_NEAR(v[1], y, 1e-12);
@@ -43,14 +43,14 @@ TEST(ReadCord, EveryFieldFormIsRead)
               small({"cord2r", "9", "0", "0.", "0.", "0.", "0.", "0.", "1."}) + small({"", "0.", "1.", "0."}));
     readmodelcords(run);
     EXPECT_EQ(run.ctx.cordtab.entries.size(), 6u);
-    expectvec(entry(run.ctx, 5).origin, 0, 0, 0);
-    expectvec(entry(run.ctx, 6).origin, 1, 0, 0);  // no decimal points: two implied decimals
-    const CordEntry& c8 = entry(run.ctx, 8);
+    nastrancord_expectvec(nastrancord_entry(run.ctx, 5).origin, 0, 0, 0);
+    nastrancord_expectvec(nastrancord_entry(run.ctx, 6).origin, 1, 0, 0);  // no decimal points: two implied decimals
+    const CordEntry& c8 = nastrancord_entry(run.ctx, 8);
     EXPECT_EQ(c8.type, 2);
-    expectvec(c8.origin, 1, 2, 3);
+    nastrancord_expectvec(c8.origin, 1, 2, 3);
     EXPECT_NEAR(c8.axis(1, 0), 1.0, 1e-12);  // its x axis is basic y
-    EXPECT_EQ(entry(run.ctx, 7).type, 3);
-    const CordEntry& c9 = entry(run.ctx, 9);
+    EXPECT_EQ(nastrancord_entry(run.ctx, 7).type, 3);
+    const CordEntry& c9 = nastrancord_entry(run.ctx, 9);
     EXPECT_NEAR(c9.axis(1, 0), 1.0, 1e-12);
     EXPECT_NEAR(c9.axis(0, 1), -1.0, 1e-12);
 }
@@ -64,7 +64,7 @@ TEST(ReadCord, Cord1IsSkippedAndUnknownLetterGivesTypeZero)
     run.model(model);
     readmodelcords(run);
     EXPECT_EQ(findcord(run.ctx.cordtab, 3), -1);
-    EXPECT_EQ(entry(run.ctx, 4).type, 0);
+    EXPECT_EQ(nastrancord_entry(run.ctx, 4).type, 0);
     auto screen = test::splitlines(run.screen);
     ASSERT_EQ(screen.size(), 4u);
     EXPECT_EQ(screen[2], "     *** coordinate system type 1 not supported");
@@ -92,7 +92,7 @@ TEST(ReadCord, IncludedCardsFollowTheModelsAndEachFileIsAnnounced)
     EXPECT_EQ(e[1].id, 10);
     EXPECT_EQ(e[2].id, 20);
     EXPECT_EQ(e[3].id, 30);
-    expectvec(e[3].origin, 0, 0, 2);
+    nastrancord_expectvec(e[3].origin, 0, 0, 2);
     std::string report = run.report();
     EXPECT_NE(report.find("  Search for Coord in include file# =    1\n"), std::string::npos);
     EXPECT_NE(report.find("  Search for Coord in include file# =    2\n"), std::string::npos);
@@ -117,7 +117,7 @@ TEST(ReadCord, EndOfFileInsideACardKeepsWhatWasRead)
     test::ModelRun run;
     run.model(small({"CORD2R", "5", "0", "1.", "0.", "0.", "1.", "0.", "1."}));
     readmodelcords(run);
-    expectvec(entry(run.ctx, 5).origin, 1, 0, 0);
+    nastrancord_expectvec(nastrancord_entry(run.ctx, 5).origin, 1, 0, 0);
 }
 
 TEST(ReadCord, MoreModelCardsThanTheTableHoldsStop)

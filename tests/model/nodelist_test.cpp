@@ -26,7 +26,7 @@ struct Loaded {
     std::vector<NodeRec> nodes;
 };
 
-Loaded readall(test::ModelRun& run, const std::string& model)
+Loaded nodelist_readall(test::ModelRun& run, const std::string& model)
 {
     run.model(model);
     readinclude(run.ctx);
@@ -38,7 +38,7 @@ Loaded readall(test::ModelRun& run, const std::string& model)
     return l;
 }
 
-std::string grid(int id, double x, double y, double z, int cd = 0)
+std::string nodelist_grid(int id, double x, double y, double z, int cd = 0)
 {
     return small({"GRID", std::to_string(id), "", fmt_f(x, 8, 3), fmt_f(y, 8, 3), fmt_f(z, 8, 3), std::to_string(cd)});
 }
@@ -51,7 +51,7 @@ TEST(LoadNodes, GroupsByOwnerAndDropsDuplicates)
     run.addslot(2, 3);
     run.addrange(2, 5, 9);
     // Grid 5 twice at one position (a second id at another position stops the read).
-    Loaded l = readall(run, grid(5, 0, 0, 0) + grid(1, 0, 0, 0) + grid(5, 0, 0, 0, 3));
+    Loaded l = nodelist_readall(run, nodelist_grid(5, 0, 0, 0) + nodelist_grid(1, 0, 0, 0) + nodelist_grid(5, 0, 0, 0, 3));
     std::vector<std::pair<int, int>> got;
     for (const NodeRec& r : l.nodes) got.emplace_back(r.owner(), r.gid());
     EXPECT_EQ(got, (std::vector<std::pair<int, int>>{{1, 5}, {1, 1}, {2, 5}}));
@@ -64,7 +64,7 @@ TEST(LoadNodes, GroupsByOwnerAndDropsDuplicates)
     aero.ctx.runcontrol.soltype = SolType::Aero;
     aero.addslot(1, 3);
     aero.addrange(1, 1, 9);
-    EXPECT_EQ(readall(aero, grid(5, 0, 0, 0) + grid(5, 0, 0, 0, 3)).nodes.size(), 2u);
+    EXPECT_EQ(nodelist_readall(aero, nodelist_grid(5, 0, 0, 0) + nodelist_grid(5, 0, 0, 0, 3)).nodes.size(), 2u);
 }
 
 TEST(LoadNodes, EquationGenerationValuesFollowTheirRecords)
@@ -107,7 +107,7 @@ TEST(LoadNodes, DuplicateWarningLine)
     test::ModelRun run;  // no warnings file and no report: the warning reaches the screen
     run.addslot(12, 3);
     run.addrange(12, 1, 9);
-    readall(run, grid(5, 0, 0, 0) + grid(5, 0, 0, 0, 3));
+    nodelist_readall(run, nodelist_grid(5, 0, 0, 0) + nodelist_grid(5, 0, 0, 0, 3));
     EXPECT_EQ(run.screen, "  **Warning: duplicate model node ignored=       5  SID=      12\n");
 }
 
@@ -118,10 +118,10 @@ TEST(ChkElemGrids, GridIdsBecomeNodeListPositions)
     run.addrange(1, 1, 1);
     run.addslot(2, 1);
     run.addrange(2, 2, 2);
-    Loaded l = readall(run, small({"CTRIA3", "1", "1", "10", "11", "12"}) + small({"CTRIA3", "2", "1", "12", "11", "13"}) +
-                                small({"CTRIA3", "3", "2", "20", "21", "22"}) + grid(10, 0, 0, 0) + grid(11, 1, 0, 0) +
-                                grid(12, 0, 1, 0) + grid(13, 1, 1, 0) + grid(20, 0, 0, 0) + grid(21, 1, 0, 0) +
-                                grid(22, 0, 1, 0));
+    Loaded l = nodelist_readall(run, small({"CTRIA3", "1", "1", "10", "11", "12"}) + small({"CTRIA3", "2", "1", "12", "11", "13"}) +
+                                small({"CTRIA3", "3", "2", "20", "21", "22"}) + nodelist_grid(10, 0, 0, 0) + nodelist_grid(11, 1, 0, 0) +
+                                nodelist_grid(12, 0, 1, 0) + nodelist_grid(13, 1, 1, 0) + nodelist_grid(20, 0, 0, 0) + nodelist_grid(21, 1, 0, 0) +
+                                nodelist_grid(22, 0, 1, 0));
     chkelemgrids(run.ctx, l.elemtab, l.nodes);
     ASSERT_EQ(l.elemtab.size(), 3u);
     EXPECT_EQ(l.elemtab[0].grid(3), l.elemtab[1].grid(1));  // the shared grid 12
@@ -139,8 +139,8 @@ TEST(ChkElemGrids, MissingGridStops)
     run.openreport();
     run.addslot(1, 1);
     run.addrange(1, 1, 1);
-    Loaded l = readall(run, small({"CQUAD4", "1", "1", "10", "11", "12", "99"}) + grid(10, 0, 0, 0) + grid(11, 1, 0, 0) +
-                                grid(12, 0, 1, 0));
+    Loaded l = nodelist_readall(run, small({"CQUAD4", "1", "1", "10", "11", "12", "99"}) + nodelist_grid(10, 0, 0, 0) + nodelist_grid(11, 1, 0, 0) +
+                                nodelist_grid(12, 0, 1, 0));
     EXPECT_EQ(run.stopcode([&] { chkelemgrids(run.ctx, l.elemtab, l.nodes); }), 1);
     EXPECT_EQ(run.screen, listdirected({"**Error, cannot find grid=", 99}) + "\n");
     EXPECT_EQ(run.report(), run.screen);
@@ -153,7 +153,7 @@ TEST(ChkElemGrids, ConvertedLensElementsCountFromTheirLensesNodes)
     run.addrange(1, 1, 2);
     run.addlens(1, 1, 1);
     run.ctx.model.lenszones.rows = {{1, 1, 1, 3, 0, 0, 0, 0}};
-    Loaded l = readall(run, grid(1, 0, 0, 0) + grid(2, 1, 0, 0) + grid(3, 0, 1, 0));
+    Loaded l = nodelist_readall(run, nodelist_grid(1, 0, 0, 0) + nodelist_grid(2, 1, 0, 0) + nodelist_grid(3, 0, 1, 0));
     ElemRec e;
     e.at(1) = -1;
     e.at(2) = 3;

@@ -19,7 +19,7 @@ using test::large;
 using test::small;
 
 // Reads the elements and then the grids of a model, as the driver does.
-void readboth(test::ModelRun& run, const std::string& model)
+void nodes_readboth(test::ModelRun& run, const std::string& model)
 {
     run.model(model);
     readinclude(run.ctx);
@@ -40,7 +40,7 @@ TEST(ReadGrid, SmallLargeAndFreeFieldCards)
     test::ModelRun run;
     run.addslot(1, 3);
     run.addrange(1, 1, 99);
-    readboth(run, small({"GRID", "1", "0", "1.0", "2.0", "3.0", "5"}) + small({"GRID", "2", "", "1000", "2000", "3000"}) +
+    nodes_readboth(run, small({"GRID", "1", "0", "1.0", "2.0", "3.0", "5"}) + small({"GRID", "2", "", "1000", "2000", "3000"}) +
                       "GRID,3,,4.5\n" + small({"grid", "4", "", "1.", "1.", "1."}) + small({"Grid", "5", "", "1.", "1.", "1."}) +
                       large({"GRID*", "6", "0", "1.5-3", "-2.0"}) + large({"*", "7.25", "3"}) +
                       small({"GRIDB", "7", "", "1."}));
@@ -76,8 +76,8 @@ TEST(ReadGrid, SmallFieldCardsGiveTheValuesOfLargeFieldOnes)
             r->addslot(1, 3);
             r->addrange(1, 1, 99);
         }
-        readboth(a, small({"GRID", "4", "", t, "2.", t, "0"}));
-        readboth(b, large({"GRID*", "4", "", t, "2."}) + large({"*", t, "0"}));
+        nodes_readboth(a, small({"GRID", "4", "", t, "2.", t, "0"}));
+        nodes_readboth(b, large({"GRID*", "4", "", t, "2."}) + large({"*", t, "0"}));
         ASSERT_EQ(a.ctx.model.noderecs.size(), 1u) << t;
         ASSERT_EQ(b.ctx.model.noderecs.size(), 1u) << t;
         EXPECT_EQ(a.ctx.model.noderecs[0].i, b.ctx.model.noderecs[0].i) << t;
@@ -111,7 +111,7 @@ TEST(ReadGrid, LargeFieldContinuationMustBeginWithAnAsterisk)
     test::ModelRun eof;
     eof.addslot(1, 3);
     eof.addrange(1, 1, 99);
-    readboth(eof, small({"GRID", "1", "", "1.", "2.", "3."}) + large({"GRID*", "2", "0", "1.", "2."}));
+    nodes_readboth(eof, small({"GRID", "1", "", "1.", "2.", "3."}) + large({"GRID*", "2", "0", "1.", "2."}));
     EXPECT_EQ(eof.ctx.model.nodcnt.total, 1);
 }
 
@@ -137,7 +137,7 @@ TEST(AssignNode, SharedGridsAndTheirFlags)
     run.addrange(2, 2, 2);
     run.addslot(3, 1);
     run.addrange(3, 3, 3);
-    readboth(run, small({"CTRIA3", "1", "1", "10", "11", "12"}) + small({"CTRIA3", "2", "3", "12", "13", "14"}) +
+    nodes_readboth(run, small({"CTRIA3", "1", "1", "10", "11", "12"}) + small({"CTRIA3", "2", "3", "12", "13", "14"}) +
                       small({"GRID", "12"}) + small({"GRID", "13"}));
     const auto& recs = run.ctx.model.noderecs;
     ASSERT_EQ(recs.size(), 3u);
@@ -169,7 +169,7 @@ TEST(AssignNode, DenseAndSparseGridIdsGiveTheSameRecords)
         for (int i = 2; i >= 0; --i)
             for (int j = 0; j < 3; ++j) model += small({"GRID", id(i, j), "", fmt_f(i * 1.5, 8, 2), fmt_f(j * 0.25, 8, 2), "0."});
         model += small({"GRID", id(1, 1), "", "1.50", "0.25", "0."});  // the same grid again
-        readboth(run, model);
+        nodes_readboth(run, model);
         recs = run.ctx.model.noderecs;
         shared = run.ctx.model.nodcnt.shared;
         // The same id with other coordinates stops the run.
@@ -177,7 +177,7 @@ TEST(AssignNode, DenseAndSparseGridIdsGiveTheSameRecords)
         again.addslot(1, 1);
         again.addrange(1, 1, 1);
         EXPECT_EQ(again.stopcode([&] {
-            readboth(again, small({"CQUAD4", "1", "1", id(0, 0), id(0, 1), id(1, 1), id(1, 0)}) +
+            nodes_readboth(again, small({"CQUAD4", "1", "1", id(0, 0), id(0, 1), id(1, 1), id(1, 0)}) +
                                 small({"GRID", id(0, 0), "", "1."}) + small({"GRID", id(0, 0), "", "2."}));
         }), 1);
     };
@@ -206,7 +206,7 @@ TEST(AssignNode, NodeRangeSegmentWritesItsParentToo)
     run.ctx.surftab.fcid[static_cast<std::size_t>(seg)] = 0;
     run.addrange(2, 100, 199);
     run.buildtable();
-    readboth(run, small({"GRID", "150", "", "1.", "2.", "3."}));
+    nodes_readboth(run, small({"GRID", "150", "", "1.", "2.", "3."}));
     const auto& recs = run.ctx.model.noderecs;
     ASSERT_EQ(recs.size(), 2u);
     EXPECT_EQ(recs[0].owner(), seg);
@@ -225,7 +225,7 @@ TEST(AssignNode, RigidBodyNodeSets)
     run.addrange(1, 1, 1);
     run.ctx.surftab.rbwt[static_cast<std::size_t>(s)] = 6;
     run.addrbrange(1, 10, 20);
-    readboth(run, small({"CTRIA3", "1", "1", "10", "11", "12"}) + small({"GRID", "11"}) + small({"GRID", "15"}) +
+    nodes_readboth(run, small({"CTRIA3", "1", "1", "10", "11", "12"}) + small({"GRID", "11"}) + small({"GRID", "15"}) +
                       small({"GRID", "30"}));
     const auto& recs = run.ctx.model.noderecs;
     ASSERT_EQ(recs.size(), 2u);
@@ -242,7 +242,7 @@ TEST(AssignNode, GridsOfSolidsMustLieOnTheSurface)
     test::ModelRun run;
     run.addslot(1, 1);  // flat surface, tolerance 0.001
     run.addrange(1, 7, 7);
-    readboth(run, small({"CTETRA", "1", "7", "1", "2", "3", "4"}) + small({"GRID", "1", "", "5.", "0.", "0.0005"}) +
+    nodes_readboth(run, small({"CTETRA", "1", "7", "1", "2", "3", "4"}) + small({"GRID", "1", "", "5.", "0.", "0.0005"}) +
                       small({"GRID", "2", "", "5.", "0.", "0.002"}) + small({"GRID", "3", "", "5.", "0.", "-0.001"}) +
                       small({"GRID", "9", "", "5.", "0.", "0."}));
     std::vector<int> gids;
@@ -266,7 +266,7 @@ TEST(AssignNode, LensesByBoxRangeElementAndZone)
     run.addlens(12, 1, s);
     run.addlensrange(12, 5, 5);
     run.buildtable();
-    readboth(run, small({"CTETRA", "1", "5", "3", "4", "5", "6"}) + small({"GRID", "1", "", "50.", "0.", "0."}) +
+    nodes_readboth(run, small({"CTETRA", "1", "5", "3", "4", "5", "6"}) + small({"GRID", "1", "", "50.", "0.", "0."}) +
                       small({"GRID", "2", "", "101.", "1.", "-1."}) + small({"GRID", "3", "", "0.", "0.", "0."}) +
                       small({"GRID", "4", "", "0.", "0.", "0."}));
     std::vector<std::pair<int, int>> got;
@@ -285,7 +285,7 @@ TEST(AssignNode, OverlappingLensZonesWriteOneRecordEach)
     int s = run.addslot(1, 0);
     run.addlens(1, 1, s);
     run.ctx.model.lenszones.rows = {{1, 1, 1, 10, 0, 0, 0, 0}, {1, 2, 5, 20, 0, 0, 0, 0}};
-    readboth(run, small({"GRID", "7"}) + small({"GRID", "15"}));
+    nodes_readboth(run, small({"GRID", "7"}) + small({"GRID", "15"}));
     std::vector<std::pair<int, int>> got;
     for (const NodeRec& r : run.ctx.model.noderecs) got.emplace_back(r.gid(), r.owner());
     EXPECT_EQ(got, (std::vector<std::pair<int, int>>{{7, -1}, {7, -1}, {15, -1}}));
@@ -309,7 +309,7 @@ TEST(AssignNode, SlumpRunMovesGridsInsideTheClearArea)
     run.ctx.apertab.frame[1] = 1;
     std::string outside = small({"GRID", "2", "", "20.", "0.", "5."});
     std::string free = "GRID,300,,1.,2.,3.";
-    readboth(run, small({"GRID", "1", "", "1.", "0.", "5."}) + outside + free + "\n");
+    nodes_readboth(run, small({"GRID", "1", "", "1.", "0.", "5."}) + outside + free + "\n");
     EXPECT_EQ(run.ctx.model.nodcnt.slumped[1], 1);
     run.ctx.io.closeall();
     auto lines = test::splitlines(test::readfile(run.path("job_slmp.bdf")));

@@ -14,14 +14,14 @@
 namespace marvex {
 namespace {
 
-const CordEntry& entry(const RunContext& ctx, int id)
+const CordEntry& offsetcordrt_entry(const RunContext& ctx, int id)
 {
     int k = findcord(ctx.cordtab, id);
     EXPECT_GE(k, 0) << "system " << id;
     return ctx.cordtab.entries[static_cast<std::size_t>(std::max(k, 0))];
 }
 
-void build(test::ModelRun& run)
+void offsetcordrt_build(test::ModelRun& run)
 {
     auto defs = std::make_unique<CordCards>();
     int count = 0;
@@ -29,7 +29,7 @@ void build(test::ModelRun& run)
 }
 
 // Same type, origin and axes, to `tol` relative to the size of the values.
-void expectsame(const CordEntry& read, const CordEntry& wrote, double tol)
+void offsetcordrt_expectsame(const CordEntry& read, const CordEntry& wrote, double tol)
 {
     EXPECT_EQ(read.type, wrote.type) << wrote.id;
     for (std::size_t i = 0; i < 3; ++i)
@@ -65,7 +65,7 @@ TEST(OffsetCordRoundTrip, CreatedFitSystemsReadBackRelativeAndAbsolute)
     first.ctx.surftab.fcidmode[f] = 2;
     first.ctx.surftab.offx[f] = -3.75;
     first.ctx.surftab.offy[f] = 0.125;
-    build(first);
+    offsetcordrt_build(first);
     first.ctx.io.closeall();
 
     // Relative cards: the vertex system comes from the deck, the fit systems from the file.
@@ -74,7 +74,7 @@ TEST(OffsetCordRoundTrip, CreatedFitSystemsReadBackRelativeAndAbsolute)
     test::BulkBack back = test::readbulkback(rel.ctx, first.path("job_cord_rel.bdf"));
     ASSERT_EQ(back.ncord, 2);
     EXPECT_EQ(back.cords->rid[1], 5);
-    for (int id : {20, -2}) expectsame(entry(rel.ctx, id), entry(first.ctx, id), 1e-7);
+    for (int id : {20, -2}) offsetcordrt_expectsame(offsetcordrt_entry(rel.ctx, id), offsetcordrt_entry(first.ctx, id), 1e-7);
 
     // Absolute cards: the systems alone, no deck system needed.
     test::ModelRun abs("cordabs");
@@ -82,7 +82,7 @@ TEST(OffsetCordRoundTrip, CreatedFitSystemsReadBackRelativeAndAbsolute)
     ASSERT_EQ(back.ncord, 2);
     EXPECT_EQ(back.cords->rid[1], 0);
     EXPECT_EQ(back.cords->rid[2], 0);
-    for (int id : {20, -2}) expectsame(entry(abs.ctx, id), entry(first.ctx, id), 1e-7);
+    for (int id : {20, -2}) offsetcordrt_expectsame(offsetcordrt_entry(abs.ctx, id), offsetcordrt_entry(first.ctx, id), 1e-7);
 }
 
 TEST(OffsetCordRoundTrip, DraggedSystemReadsBackFromTheSlumpedModel)
@@ -95,13 +95,13 @@ TEST(OffsetCordRoundTrip, DraggedSystemReadsBackFromTheSlumpedModel)
     int s = first.addslot(1, 1, 5, 5);
     first.ctx.surftab.dragcs[s] = 1;
     first.ctx.surftab.dragcid[s] = 30;
-    build(first);
+    offsetcordrt_build(first);
     first.ctx.io.closeall();
 
     test::ModelRun again("dragr");
     test::BulkBack back = test::readbulkback(again.ctx, first.path("job_slmp.bdf"));
     ASSERT_EQ(back.ncord, 1);
-    expectsame(entry(again.ctx, 30), entry(first.ctx, 30), 1e-7);
+    offsetcordrt_expectsame(offsetcordrt_entry(again.ctx, 30), offsetcordrt_entry(first.ctx, 30), 1e-7);
 }
 
 TEST(OffsetCordRoundTrip, SmallFieldCardsOfATableRebuildIt)
@@ -111,7 +111,7 @@ TEST(OffsetCordRoundTrip, SmallFieldCardsOfATableRebuildIt)
     first.addcord(6, 2, 5, {-0.5, 0.75, 0}, {-0.5, 0.75, 1}, {3, 1, 0});       // cylindrical, given in 5
     first.addcord(7, 3, 6, {1, 45, 2}, {1, 45, 3}, {2, 45, 2});                  // spherical, given in 6
     first.addcord(8, 1, 0, {-123.4567, 0.0042, 1e-3}, {-123.4567, 1.0042, 1e-3}, {-122.4567, 0.0042, 1e-3});
-    build(first);
+    offsetcordrt_build(first);
     ASSERT_TRUE(first.ctx.io.open(42, first.path("copy.bdf"), FileStatus::Replace));
     writecord2r(first.ctx, 42, first.ctx.cordtab);
     first.ctx.io.close(42);
@@ -122,9 +122,9 @@ TEST(OffsetCordRoundTrip, SmallFieldCardsOfATableRebuildIt)
     for (int id : {5, 6, 7, 8}) {
         // Eight columns keep six significant digits; an axis value read back from points
         // far from basic's origin loses digits in the difference of two fields.
-        const CordEntry& w = entry(first.ctx, id);
+        const CordEntry& w = offsetcordrt_entry(first.ctx, id);
         const double scale = 1 + std::abs(w.origin[0]) + std::abs(w.origin[1]) + std::abs(w.origin[2]);
-        expectsame(entry(again.ctx, id), w, 2e-5 * scale);
+        offsetcordrt_expectsame(offsetcordrt_entry(again.ctx, id), w, 2e-5 * scale);
     }
 }
 

@@ -12,14 +12,14 @@
 namespace marvex {
 namespace {
 
-const CordEntry& entry(const RunContext& ctx, int id)
+const CordEntry& offsetcord_entry(const RunContext& ctx, int id)
 {
     int k = findcord(ctx.cordtab, id);
     EXPECT_GE(k, 0) << id;
     return ctx.cordtab.entries[static_cast<std::size_t>(std::max(k, 0))];
 }
 
-void build(test::ModelRun& run)
+void offsetcord_build(test::ModelRun& run)
 {
     auto defs = std::make_unique<CordCards>();
     int count = 0;
@@ -40,8 +40,8 @@ TEST(OffsetCord, FlatSurfaceGivesAShiftedParallelFrame)
 {
     test::ModelRun run;
     offsetslot(run, 1, 0, 20, 10, 0);
-    build(run);
-    const CordEntry& e = entry(run.ctx, 20);
+    offsetcord_build(run);
+    const CordEntry& e = offsetcord_entry(run.ctx, 20);
     EXPECT_EQ(e.origin, (std::array<double, 3>{10, 0, 0}));
     for (int r = 0; r < 3; ++r)
         for (int c = 0; c < 3; ++c) EXPECT_NEAR(e.axis(r, c), r == c ? 1.0 : 0.0, 1e-15);
@@ -56,8 +56,8 @@ TEST(OffsetCord, NormOptionTiltsTheFrameAlongTheSurfaceNormal)
     run.ctx.surftab.geomprm[s][1] = 100;
     run.ctx.surftab.segaxis[s] = 1;
     run.ctx.surftab.clockang[s] = 30;
-    build(run);
-    const CordEntry& e = entry(run.ctx, 20);
+    offsetcord_build(run);
+    const CordEntry& e = offsetcord_entry(run.ctx, 20);
     double c = 0.01, r = 10, sq = std::sqrt(1 - c * c * r * r);
     double sag = c * r * r / (1 + sq), slope = c * r / sq;
     EXPECT_NEAR(e.origin[2], sag, 1e-12);
@@ -77,10 +77,10 @@ TEST(OffsetCord, MissingFitSystemTakesMinusTheSurfaceId)
     test::ModelRun run;
     int s = offsetslot(run, 12, 0, 0, 5, 0);
     run.addcord(44, 1, -12, {0, 0, 1}, {0, 0, 2}, {1, 0, 1});  // given in the created system
-    build(run);
+    offsetcord_build(run);
     EXPECT_EQ(run.ctx.surftab.fcid[s], -12);
-    EXPECT_EQ(entry(run.ctx, -12).origin, (std::array<double, 3>{5, 0, 0}));
-    EXPECT_EQ(entry(run.ctx, 44).origin, (std::array<double, 3>{5, 0, 1}));
+    EXPECT_EQ(offsetcord_entry(run.ctx, -12).origin, (std::array<double, 3>{5, 0, 0}));
+    EXPECT_EQ(offsetcord_entry(run.ctx, 44).origin, (std::array<double, 3>{5, 0, 1}));
     EXPECT_EQ(run.ctx.cordtab.entries[1].id, -12);  // created systems resolve in pass 1
     EXPECT_EQ(run.ctx.cordtab.entries[2].id, 44);   // the system given in it in pass 2
 }
@@ -90,8 +90,8 @@ TEST(OffsetCord, AxialSurfacesTakePositionAndAzimuth)
     test::ModelRun run;
     int s = offsetslot(run, 1, 0, 20, 100, 30);
     run.ctx.surftab.geomtype[s] = 100;
-    build(run);
-    const CordEntry& e = entry(run.ctx, 20);
+    offsetcord_build(run);
+    const CordEntry& e = offsetcord_entry(run.ctx, 20);
     EXPECT_EQ(e.origin, (std::array<double, 3>{0, 0, 100}));
     EXPECT_NEAR(e.axis(0, 0), std::sqrt(3.0) / 2, 1e-12);
     EXPECT_NEAR(e.axis(1, 0), 0.5, 1e-12);
@@ -106,7 +106,7 @@ TEST(OffsetCord, RelativeAndAbsoluteCardFiles)
         ASSERT_TRUE(run.ctx.io.open(run.ctx.units.cordabs, run.path("job_cord_abs.bdf"), FileStatus::Replace));
         run.addcord(5, 1, 0, {0, 0, 7}, {0, 0, 8}, {1, 0, 7});
         offsetslot(run, 1, 5, 20, 10, 0);
-        build(run);
+        offsetcord_build(run);
         run.ctx.io.closeall();
         std::string rel = test::readfile(run.path("job_cord_rel.bdf"));
         std::string abs = test::readfile(run.path("job_cord_abs.bdf"));
@@ -134,7 +134,7 @@ TEST(OffsetCord, SurfaceMissedAtTheOffsetPointStops)
     int s = offsetslot(run, 3, 0, 20, 10, 0);
     run.ctx.surftab.geomtype[s] = 1;
     run.ctx.surftab.geomprm[s][1] = 1;  // a sphere of radius 1 does not reach x = 10
-    EXPECT_EQ(run.stopcode([&] { build(run); }), 1);
+    EXPECT_EQ(run.stopcode([&] { offsetcord_build(run); }), 1);
     auto screen = test::splitlines(run.screen);
     ASSERT_EQ(screen.size(), 6u);
     EXPECT_EQ(screen[2], "  Offset Coordinate system generation fails");
@@ -149,7 +149,7 @@ TEST(OffsetCord, CreatedSystemsCountAgainstTheTable)
     test::ModelRun run;
     for (int i = 1; i <= 5000; ++i) run.addcord(i, 1, 0, {0, 0, 0}, {0, 0, 1}, {1, 0, 0});
     offsetslot(run, 1, 0, 9000, 1, 0);
-    EXPECT_EQ(run.stopcode([&] { build(run); }), 1);
+    EXPECT_EQ(run.stopcode([&] { offsetcord_build(run); }), 1);
     auto screen = test::splitlines(run.screen);
     ASSERT_EQ(screen.size(), 4u);
     EXPECT_EQ(screen[0], listdirected({"**Error: too many coordinate systems"}));
@@ -169,8 +169,8 @@ TEST(OffsetCord, DraggedSystemTakesTheFitDefinitionInSlumpRuns)
     int s = run.addslot(1, 1, 5, 5);
     run.ctx.surftab.dragcs[s] = 1;
     run.ctx.surftab.dragcid[s] = 30;
-    build(run);
-    const CordEntry& e = entry(run.ctx, 30);
+    offsetcord_build(run);
+    const CordEntry& e = offsetcord_entry(run.ctx, 30);
     EXPECT_EQ(e.type, 2);
     EXPECT_EQ(e.origin, (std::array<double, 3>{1, 2, 3}));
     run.ctx.io.closeall();
@@ -186,7 +186,7 @@ TEST(OffsetCord, DraggedSystemTakesTheFitDefinitionInSlumpRuns)
     missing.ctx.surftab.dragcs[m] = 1;
     missing.ctx.surftab.dragcid[m] = 31;
     missing.addcord(5, 1, 0, {1, 2, 3}, {1, 2, 4}, {2, 2, 3});
-    EXPECT_EQ(missing.stopcode([&] { build(missing); }), 1);
+    EXPECT_EQ(missing.stopcode([&] { offsetcord_build(missing); }), 1);
     auto screen = test::splitlines(missing.screen);
     ASSERT_EQ(screen.size(), 5u);
     EXPECT_EQ(screen[2], "     **Error: Surface SID=       7");
@@ -198,7 +198,7 @@ TEST(OffsetCord, Cord2rCardsOfATable)
     test::ModelRun run;
     run.addcord(3, 1, 0, {1, 2, 3}, {1, 2, 4}, {2, 2, 3});
     run.addcord(4, 2, 0, {0, 0, 0}, {0, 0, 1}, {1, 0, 0});
-    build(run);
+    offsetcord_build(run);
     ASSERT_TRUE(run.ctx.io.open(42, run.path("copy.bdf"), FileStatus::Replace));
     writecord2r(run.ctx, 42, run.ctx.cordtab);
     run.ctx.io.close(42);
@@ -209,7 +209,7 @@ TEST(OffsetCord, Cord2rCardsOfATable)
     EXPECT_EQ(lines[2].substr(0, 24), "CORD2C         4       0");
 
     test::ModelRun basic;
-    build(basic);
+    offsetcord_build(basic);
     ASSERT_TRUE(basic.ctx.io.open(42, basic.path("copy.bdf"), FileStatus::Replace));
     writecord2r(basic.ctx, 42, basic.ctx.cordtab);
     basic.ctx.io.close(42);

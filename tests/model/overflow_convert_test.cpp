@@ -7,8 +7,7 @@
 #include "cgns_testrun.hpp"
 #include "overflow_fixture.hpp"
 
-using namespace marvex;
-using namespace marvex::testing;
+namespace marvex::testing {
 
 namespace {
 
@@ -289,3 +288,5 @@ TEST_F(OverflowConvertTest, ZoneSizesWhoseProductWrapsAreNotReadAsAnEmptyZone)
 }
 
 }  // namespace
+
+}  // namespace marvex::testing

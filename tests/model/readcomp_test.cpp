@@ -7,7 +7,7 @@
 namespace marvex {
 namespace {
 
-std::string name64(const std::string& n)
+std::string readcomp_name64(const std::string& n)
 {
     return padto(n, 64);
 }
@@ -31,7 +31,7 @@ TEST(ReadComp, OnlyTheComponentsTheDeckNamesAreKept)
     EXPECT_EQ(tab.ncomp, 1);
     EXPECT_EQ(tab.nnode, 3);
     EXPECT_EQ(tab.nelem, 0);
-    EXPECT_EQ(tab.compnam[1], name64("MIRROR_TOP"));
+    EXPECT_EQ(tab.compnam[1], readcomp_name64("MIRROR_TOP"));
     EXPECT_EQ(tab.compinst[1], 0);
     for (int r = 1; r <= 3; ++r) EXPECT_EQ(tab.compnode[static_cast<std::size_t>(r)], (std::array<int, 3>{0, 1, r}));
     auto lines = test::splitlines(run.report());
@@ -40,7 +40,7 @@ TEST(ReadComp, OnlyTheComponentsTheDeckNamesAreKept)
                                   "    Number Components   =      1",
                                   "    Number in Node List =      3",
                                   "    Number in Elem List =      0",
-                                  "    Comp   1  " + name64("MIRROR_TOP")};
+                                  "    Comp   1  " + readcomp_name64("MIRROR_TOP")};
     EXPECT_EQ(lines, want);
     EXPECT_EQ(run.screen, "");
 }
@@ -74,13 +74,13 @@ TEST(ReadComp, AssemblyOccurrencesKeepTheirInstance)
     namedcomponents(run.ctx);
     const CompTab& tab = run.ctx.model.comptab;
     ASSERT_EQ(tab.ncomp, 4);
-    EXPECT_EQ(tab.compnam[1], name64("PADS"));
+    EXPECT_EQ(tab.compnam[1], readcomp_name64("PADS"));
     EXPECT_EQ(tab.compinst[1], 2);
-    EXPECT_EQ(tab.compnam[2], name64("RBSET"));
+    EXPECT_EQ(tab.compnam[2], readcomp_name64("RBSET"));
     EXPECT_EQ(tab.compinst[2], 2);
-    EXPECT_EQ(tab.compnam[3], name64("PADS"));
+    EXPECT_EQ(tab.compnam[3], readcomp_name64("PADS"));
     EXPECT_EQ(tab.compinst[3], 3);
-    EXPECT_EQ(tab.compnam[4], name64("FACES"));  // a kind of no use here: named, no rows
+    EXPECT_EQ(tab.compnam[4], readcomp_name64("FACES"));  // a kind of no use here: named, no rows
     EXPECT_EQ(tab.compinst[4], 3);
     EXPECT_EQ(tab.nnode, 5);
     EXPECT_EQ(tab.nelem, 0);
@@ -115,10 +115,10 @@ TEST(ReadComp, EveryMissingNameIsReportedBeforeTheStop)
     EXPECT_EQ(run.stopcode([&] { namedcomponents(run.ctx); }), 1);
     std::vector<std::string> want{"",
                                   "  **ERROR: missing surface component in model file",
-                                  "  " + name64("SECONDARY"),
+                                  "  " + readcomp_name64("SECONDARY"),
                                   "",
                                   "  **ERROR: missing lens    component in model file",
-                                  "  " + name64("BASE"),
+                                  "  " + readcomp_name64("BASE"),
                                   "",
                                   "  Stop Program"};
     EXPECT_EQ(test::splitlines(run.screen), want);

@@ -13,8 +13,7 @@
 #include "cgns_testrun.hpp"
 #include "overflow_fixture.hpp"
 
-using namespace marvex;
-using namespace marvex::testing;
+namespace marvex::testing {
 
 namespace {
 
@@ -121,3 +120,5 @@ TEST_F(ReadModelFlowTest, CgnsTimingLinesAtPrintLevelTwo)
 }
 
 }  // namespace
+
+}  // namespace marvex::testing

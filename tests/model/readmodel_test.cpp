@@ -66,7 +66,7 @@ void writemodel(test::ModelRun& run)
 
 // Surface 1 (the disc), surface 2 (the tetrahedron's face), surface 3 made of segment 4
 // (grids 500..599) and lens 7 (the hexahedron).
-void describe(test::ModelRun& run)
+void readmodel_describe(test::ModelRun& run)
 {
     int disc = run.addslot(1, 1);
     run.addrange(1, 1, 1);
@@ -87,7 +87,7 @@ TEST(ReadModel, HandWrittenModelOverNestedIncludes)
     run.ctx.outopts.outnas = 2;
     run.ctx.outopts.outans = 2;
     writemodel(run);
-    describe(run);
+    readmodel_describe(run);
     run.openmodel(run.path("main.bdf"));
     ModelTables tables;
     readmodel(run.ctx, tables);

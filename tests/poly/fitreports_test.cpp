@@ -44,7 +44,7 @@ bool has(const std::vector<std::string>& lines, const std::string& text)
 }
 
 // One slot on a disc with data made of the given (n, m, part, value) terms of its family.
-struct FitRun {
+struct FitReportRun {
     RunContext ctx;
     testing::TempDir tmp;
     PolyFitCall call;
@@ -58,7 +58,7 @@ struct FitRun {
         double value;
     };
 
-    FitRun(int type, int a, int b, const std::vector<Term>& terms, int ncases = 2)
+    FitReportRun(int type, int a, int b, const std::vector<Term>& terms, int ncases = 2)
     {
         PolyFitSlot s;
         s.input.slot = 1;
@@ -128,7 +128,7 @@ struct FitRun {
 TEST(FitReports, ReportByPrintLevel)
 {
     for (int level = 1; level <= 4; ++level) {
-        FitRun run(12, 12, 5, {{0, 0, 0, 0.2}, {2, 0, 0, 0.1}, {3, 1, 1, 0.05}});
+        FitReportRun run(12, 12, 5, {{0, 0, 0, 0.2}, {2, 0, 0, 0.1}, {3, 1, 1, 0.05}});
         run.call.run.etable = 1;
         run.go(level);
         auto rep = filelines(run.report);
@@ -159,7 +159,7 @@ TEST(FitReports, ReportByPrintLevel)
 
 TEST(FitReports, CoefficientTableFileAndCheckBlock)
 {
-    FitRun run(10, 2, 2, {{0, 0, 0, 0.2}, {2, 2, 0, 0.3}});
+    FitReportRun run(10, 2, 2, {{0, 0, 0, 0.2}, {2, 2, 0, 0.3}});
     run.call.run.outcof1 = run.call.run.outcof2 = 1;
     run.call.run.check = 1;
     run.go(0);
@@ -191,7 +191,7 @@ TEST(FitReports, CoefficientTableFileAndCheckBlock)
 }
 
 // The cof3 rows of a run: number -> values.
-std::vector<std::string> cof3rows(FitRun& run)
+std::vector<std::string> cof3rows(FitReportRun& run)
 {
     auto lines = filelines(run.cof3);
     std::vector<std::string> rows;
@@ -200,7 +200,7 @@ std::vector<std::string> cof3rows(FitRun& run)
     return rows;
 }
 
-double field(const std::string& row, int k)
+double fitreports_field(const std::string& row, int k)
 {
     std::size_t at = 0;
     for (int i = 0; i < k; ++i) at = row.find(',', at) + 1;
@@ -211,7 +211,7 @@ TEST(FitReports, OpticsFileStandardOrderAmplitudeNormalised)
 {
     for (int optprog : {1, 3}) {
         // RMS-normalised fit (ZRN1) written for CODE V or OSLO: times sqrt(n+1) or sqrt(2(n+1))
-        FitRun run(11, 2, 2, {{0, 0, 0, 0.1}, {2, 0, 0, 0.2}, {2, 2, 0, 0.3}, {1, 1, 1, 0.4}});
+        FitReportRun run(11, 2, 2, {{0, 0, 0, 0.1}, {2, 0, 0, 0.2}, {2, 2, 0, 0.3}, {1, 1, 1, 0.4}});
         run.call.run.outcof3 = 1;
         run.call.run.optprog = optprog;
         run.go(0);
@@ -223,18 +223,18 @@ TEST(FitReports, OpticsFileStandardOrderAmplitudeNormalised)
         auto rows = cof3rows(run);
         ASSERT_EQ(rows.size(), 6u);
         const double wv = 0.5;
-        EXPECT_NEAR(field(rows[0], 1), 0.1 / wv, 1e-9);                  // 1 piston
-        EXPECT_NEAR(field(rows[2], 1), 0.4 * 2.0 / wv, 1e-9);            // 3 tilt sine
-        EXPECT_NEAR(field(rows[3], 1), 0.3 * std::sqrt(6.0) / wv, 1e-9); // 4 (2,2) cos
-        EXPECT_NEAR(field(rows[4], 1), 0.2 * std::sqrt(3.0) / wv, 1e-9); // 5 (2,0)
-        EXPECT_NEAR(field(rows[4], 2), 2 * 0.2 * std::sqrt(3.0) / wv, 1e-9);
+        EXPECT_NEAR(fitreports_field(rows[0], 1), 0.1 / wv, 1e-9);                  // 1 piston
+        EXPECT_NEAR(fitreports_field(rows[2], 1), 0.4 * 2.0 / wv, 1e-9);            // 3 tilt sine
+        EXPECT_NEAR(fitreports_field(rows[3], 1), 0.3 * std::sqrt(6.0) / wv, 1e-9); // 4 (2,2) cos
+        EXPECT_NEAR(fitreports_field(rows[4], 1), 0.2 * std::sqrt(3.0) / wv, 1e-9); // 5 (2,0)
+        EXPECT_NEAR(fitreports_field(rows[4], 2), 2 * 0.2 * std::sqrt(3.0) / wv, 1e-9);
         for (int i = 0; i < 6; ++i) EXPECT_EQ(std::stoi(rows[static_cast<std::size_t>(i)].substr(0, 5)), i + 1);
     }
 }
 
 TEST(FitReports, OpticsFileZemaxNollOrderRmsNormalised)
 {
-    FitRun run(10, 2, 2, {{0, 0, 0, 0.1}, {2, 0, 0, 0.2}, {2, 2, 0, 0.3}, {2, 2, 1, 0.25}});
+    FitReportRun run(10, 2, 2, {{0, 0, 0, 0.1}, {2, 0, 0, 0.2}, {2, 2, 0, 0.3}, {2, 2, 1, 0.25}});
     run.call.run.outcof3 = 1;
     run.call.run.optprog = 2;
     run.go(0);
@@ -243,14 +243,14 @@ TEST(FitReports, OpticsFileZemaxNollOrderRmsNormalised)
     auto rows = cof3rows(run);
     ASSERT_EQ(rows.size(), 6u);
     const double wv = 0.5;
-    EXPECT_NEAR(field(rows[3], 1), 0.2 / std::sqrt(3.0) / wv, 1e-9);   // Noll 4: (2,0)
-    EXPECT_NEAR(field(rows[4], 1), 0.25 / std::sqrt(6.0) / wv, 1e-9);  // Noll 5: (2,2) sine
-    EXPECT_NEAR(field(rows[5], 1), 0.3 / std::sqrt(6.0) / wv, 1e-9);   // Noll 6: (2,2) cosine
+    EXPECT_NEAR(fitreports_field(rows[3], 1), 0.2 / std::sqrt(3.0) / wv, 1e-9);   // Noll 4: (2,0)
+    EXPECT_NEAR(fitreports_field(rows[4], 1), 0.25 / std::sqrt(6.0) / wv, 1e-9);  // Noll 5: (2,2) sine
+    EXPECT_NEAR(fitreports_field(rows[5], 1), 0.3 / std::sqrt(6.0) / wv, 1e-9);   // Noll 6: (2,2) cosine
 }
 
 TEST(FitReports, FringeSlotMissingTermsKeepsEmptyNumbers)
 {
-    FitRun run(12, 12, 5, {{0, 0, 0, 0.1}, {2, 0, 0, 0.2}});
+    FitReportRun run(12, 12, 5, {{0, 0, 0, 0.1}, {2, 0, 0, 0.2}});
     run.slots[0].input.nofit = {{1, 1}, {3, 1}};
     run.call.run.outcof3 = 1;
     run.call.run.optprog = 2;
@@ -263,13 +263,13 @@ TEST(FitReports, FringeSlotMissingTermsKeepsEmptyNumbers)
     EXPECT_EQ(rows[2], "    3,");
     EXPECT_EQ(rows[6], "    7,");
     EXPECT_EQ(rows[7], "    8,");
-    EXPECT_NEAR(field(rows[3], 1), 0.2 / 0.5, 1e-9);
+    EXPECT_NEAR(fitreports_field(rows[3], 1), 0.2 / 0.5, 1e-9);
     EXPECT_EQ(rows[36].substr(0, 5), "   37");
 }
 
 TEST(FitReports, NoOpticsBlockForOtherFamiliesOrPrograms)
 {
-    FitRun run(16, 30, 7, {{0, 0, 0, 0.1}});
+    FitReportRun run(16, 30, 7, {{0, 0, 0, 0.1}});
     run.call.run.outcof3 = 1;
     run.call.run.optprog = 2;  // no ZFE block for Zemax
     run.go(0);
@@ -388,7 +388,7 @@ namespace {
 
 TEST(FitReports, GratingDataFittedInASecondPass)
 {
-    FitRun run(10, 2, 2, {{0, 0, 0, 0.2}});
+    FitReportRun run(10, 2, 2, {{0, 0, 0, 0.2}});
     // a second slot carries a grating whose diffractive data are fitted with slot 1's polynomial
     PolyFitSlot second = run.slots[0];
     second.input.slot = 2;
@@ -429,7 +429,7 @@ namespace {
 
 TEST(FitReports, ActuatorCorrectedStage)
 {
-    FitRun run(10, 2, 2, {{0, 0, 0, 0.2}, {2, 2, 0, 0.1}});
+    FitReportRun run(10, 2, 2, {{0, 0, 0, 0.2}, {2, 2, 0, 0.1}});
     run.call.stage = 2;
     run.call.run.etable = 1;
     run.call.run.outcof2 = 1;
@@ -452,7 +452,7 @@ TEST(FitReports, ActuatorCorrectedStage)
 
 TEST(FitReports, TermTableListingAtMediumPrint)
 {
-    FitRun run(16, 30, 7, {{0, 0, 0, 0.1}});
+    FitReportRun run(16, 30, 7, {{0, 0, 0, 0.1}});
     run.go(2);
     auto rep = filelines(run.report);
     EXPECT_TRUE(has(rep, "  Coefficients to be fit: reodered & compressed"));

@@ -9,10 +9,8 @@
 #include "listingfixture.hpp"
 #include "results/listingdisp.hpp"
 
-namespace marvex {
+namespace marvex::testing {
 namespace {
-
-using namespace testing;
 
 std::vector<std::string> listedcases()
 {

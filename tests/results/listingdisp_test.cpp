@@ -10,10 +10,8 @@
 #include "listingfixture.hpp"
 #include "results/listingdisp.hpp"
 
-namespace marvex {
+namespace marvex::testing {
 namespace {
-
-using namespace testing;
 
 // Grid 100 + n gets T1 = s n and R3 = s n / 100 (real form), for the 16 quad grids.
 void quadlines(std::vector<std::string>& l, double s, int skip = 0)

@@ -13,7 +13,7 @@ namespace marvex {
 namespace {
 
 // Types: 1 shell 181, 2 brick 186 (with mid-side nodes), 3 tetrahedron 187, 5 brick 185.
-const char* const kListing = R"( VERSION  2019R1
+const char* const kListingelemrtListing = R"( VERSION  2019R1
  TYPE OUTPUT
  1 181
  2 186
@@ -50,7 +50,7 @@ const char* const kListing = R"( VERSION  2019R1
 
 // Slot 1 selects property 7, slot 2 property 8 (its solids become temporary solids), lens
 // 1 the elements 20 to 46.
-void selections(test::ModelRun& run)
+void listingelemrt_selections(test::ModelRun& run)
 {
     run.addslot(10, 1);
     run.addrange(10, 7, 7);
@@ -64,8 +64,8 @@ TEST(ListingElemRoundTrip, CopiedElementCardsReadBackAsTheListedElements)
 {
     test::ModelRun run("elemw");
     run.ctx.runcontrol.feaprog = FeaProg::Ansys;
-    run.model(kListing, "model.lis");
-    selections(run);
+    run.model(kListingelemrtListing, "model.lis");
+    listingelemrt_selections(run);
     run.ctx.outopts.outnas = 3;
     ASSERT_TRUE(run.ctx.io.open(run.ctx.units.copybdf, run.path("job_copy.bdf"), FileStatus::Unknown));
     readelemout(run.ctx);
@@ -74,7 +74,7 @@ TEST(ListingElemRoundTrip, CopiedElementCardsReadBackAsTheListedElements)
     ASSERT_FALSE(run.ctx.model.temprecs.empty());
 
     test::ModelRun again("elemr");
-    selections(again);
+    listingelemrt_selections(again);
     again.openmodel(run.path("job_copy.bdf"));
     readinclude(again.ctx);
     readelemnas(again.ctx);

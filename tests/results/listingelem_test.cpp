@@ -13,7 +13,7 @@ namespace {
 
 // Types: 1 shell 181, 2 brick 186 (with mid-side nodes), 3 tetrahedron 187, 4 an unknown
 // number, 5 brick 185 (listed twice: the last row counts).
-const char* const kListing = R"( VERSION  2019R1
+const char* const kListingelemListing = R"( VERSION  2019R1
  TYPE OUTPUT
  1 181
  2 186
@@ -47,7 +47,7 @@ const char* const kListing = R"( VERSION  2019R1
  END ELEMENT
 )";
 
-std::vector<int> grids(ElemView r)
+std::vector<int> listingelem_grids(ElemView r)
 {
     std::vector<int> g;
     for (int j = 1; j <= r.nn(); ++j) g.push_back(r.grid(j));
@@ -60,7 +60,7 @@ TEST(ListingElem, ClassifiesSelectsAndCountsElements)
     RunContext& ctx = run.ctx;
     ctx.runcontrol.feaprog = FeaProg::Ansys;
     run.openreport();
-    run.model(kListing, "model.lis");
+    run.model(kListingelemListing, "model.lis");
     run.addslot(10, 1);
     run.addrange(10, 7, 7);
     run.addrange(10, 7, 7);  // an overlapping entry keeps the element twice
@@ -79,14 +79,14 @@ TEST(ListingElem, ClassifiesSelectsAndCountsElements)
     EXPECT_EQ(kept[0].owner(), 1);
     EXPECT_EQ(kept[0].eid(), 10);
     EXPECT_EQ(kept[0].pid(), 7);  // the property the selection tested
-    EXPECT_EQ(grids(kept[0]), (std::vector<int>{1, 2, 3}));
+    EXPECT_EQ(listingelem_grids(kept[0]), (std::vector<int>{1, 2, 3}));
     EXPECT_EQ(kept[1].eid(), 10);
-    EXPECT_EQ(grids(kept[2]), (std::vector<int>{1, 2, 5, 4}));
+    EXPECT_EQ(listingelem_grids(kept[2]), (std::vector<int>{1, 2, 5, 4}));
     // Lens 1 by element range: the prism of a degenerate 186 with its nine mid-side nodes,
     // and the ten-node tetrahedron.
     EXPECT_EQ(kept[4].owner(), -1);
-    EXPECT_EQ(grids(kept[4]), (std::vector<int>{1, 2, 3, 5, 6, 7, 113, 114, 116, 121, 122, 123, 117, 118, 120}));
-    EXPECT_EQ(grids(kept[5]), (std::vector<int>{1, 2, 3, 5, 109, 110, 111, 112, 113, 114}));
+    EXPECT_EQ(listingelem_grids(kept[4]), (std::vector<int>{1, 2, 3, 5, 6, 7, 113, 114, 116, 121, 122, 123, 117, 118, 120}));
+    EXPECT_EQ(listingelem_grids(kept[5]), (std::vector<int>{1, 2, 3, 5, 109, 110, 111, 112, 113, 114}));
     EXPECT_EQ(ctx.model.elmcnt.total, 6);
     EXPECT_EQ(ctx.model.elmcnt.perslot[1], 4);
     EXPECT_EQ(ctx.model.elmcnt.perlens[1], 2);

@@ -6,10 +6,8 @@
 #include "listingfixture.hpp"
 #include "results/listingframe.hpp"
 
-namespace marvex {
+namespace marvex::testing {
 namespace {
-
-using namespace testing;
 
 TEST(ListingFrame, SearchTitlesAndHeaderLines)
 {

@@ -8,16 +8,14 @@
 #include "run/transforms.hpp"
 #include "results/listingstress.hpp"
 
-namespace marvex {
+namespace marvex::testing {
 namespace {
-
-using namespace testing;
 
 // Entry 1: surface grid 101. Entries 2-6: lens 1 grids 201-205 (two tetrahedra sharing
 // 201-203). Entry 7: grid 201 again on lens 2, whose first surface (slot 2) has its VCID in
 // the system turned 90 degrees about z.
-struct StressRun : ListingRun {
-    StressRun()
+struct ListingStressRun : ListingRun {
+    ListingStressRun()
     {
         ctx.runcontrol.soltype = SolType::Dnds;
         GridArrays& g = ds.grids;
@@ -49,7 +47,7 @@ std::string stressline(int id, double sxx, double sxy = 0.0) { return dataline(i
 
 TEST(ListingStress, NodalSectionFeedsEveryLensOfAGrid)
 {
-    StressRun r;
+    ListingStressRun r;
     std::vector<std::string> l = {" NODAL STRESSES", " $--- PRESSURE"};
     append(l, caseheader("LINEAR STATIC", "", 1, 1, 1.0));
     l.push_back(stressline(201, 5.0, 1.0));
@@ -70,7 +68,7 @@ TEST(ListingStress, NodalSectionFeedsEveryLensOfAGrid)
 
 TEST(ListingStress, CornerSectionAveragesOverTheLensElements)
 {
-    StressRun r;
+    ListingStressRun r;
     std::vector<std::string> l = {" CORNER STRESSES"};
     append(l, caseheader("HARMONIC", "COMPLEXMP", 3, 1, 50.0));
     l.push_back(" 1 4");
@@ -102,7 +100,7 @@ TEST(ListingStress, CornerSectionAveragesOverTheLensElements)
 TEST(ListingStress, MissingCornerStopsUnlessNodata)
 {
     for (int nodata : {0, 1}) {
-        StressRun r;
+        ListingStressRun r;
         r.ctx.iparam[6] = nodata;
         std::vector<std::string> l = {" CORNER STR"};
         append(l, caseheader("LINEAR STATIC", "", 1, 1, 1.0));
@@ -132,7 +130,7 @@ TEST(ListingStress, SymmetryPlanesOfASectorModel)
         {4, 90.0, {1, 2, 3, 4, 5, 6}},    // AXI leaves the second plane alone
     };
     for (const Case& c : cases) {
-        StressRun r;
+        ListingStressRun r;
         r.ctx.runcontrol.nseg = 4;
         r.ctx.runcontrol.symmtype = c.symm;
         r.ds.grids.gridxyz[1][4] = c.theta;

@@ -5,10 +5,8 @@
 
 #include "listingfixture.hpp"
 
-namespace marvex {
+namespace marvex::testing {
 namespace {
-
-using namespace testing;
 
 struct TempRun : ListingRun {
     TempRun() { ctx.runcontrol.soltype = SolType::Dndt; }

@@ -12,12 +12,11 @@
 #include "resultstest.hpp"
 #include "results/op2convert.hpp"
 
-using namespace marvex;
-using namespace marvex::testing;
+namespace marvex::testing {
 
 namespace {
 
-constexpr int kOut = 63;
+constexpr int kOp2convertOut = 63;
 
 struct Converted {
     std::vector<std::string> lines;
@@ -29,9 +28,9 @@ Converted convertfile(RunContext& ctx, const std::string& path, int mode, const 
     Op2Stream s;
     EXPECT_TRUE(op2open(ctx, s, path)) << path;
     Converted c;
-    readop2(ctx, mode, s, kOut, c.pchbasic, ids);
+    readop2(ctx, mode, s, kOp2convertOut, c.pchbasic, ids);
     op2close(s);
-    c.lines = channellines(ctx, kOut);
+    c.lines = channellines(ctx, kOp2convertOut);
     return c;
 }
 
@@ -46,7 +45,7 @@ struct Crafted : ::testing::Test {
     }
 };
 
-std::string dataline(int grid, std::initializer_list<double> v)
+std::string op2convert_dataline(int grid, std::initializer_list<double> v)
 {
     std::string line = fmt_i(grid, 8);
     for (double x : v) line += "," + fmt_e(static_cast<double>(static_cast<float>(x)), 14, 6, 0, 1);
@@ -86,7 +85,7 @@ std::vector<std::string> expectedstatic(const std::vector<int>& grids, const cha
         e.push_back("$SUBCASE ID =    " + fmt_i(sc, 8));
         for (int g : grids) {
             double b = g + sc;
-            e.push_back(dataline(g, {b, b + 0.1, b + 0.2, b + 0.3, b + 0.4, b + 0.5}));
+            e.push_back(op2convert_dataline(g, {b, b + 0.1, b + 0.2, b + 0.3, b + 0.4, b + 0.5}));
         }
     }
     return e;
@@ -440,3 +439,5 @@ TEST(Op2Real, TruncatedFilesStopCleanly)
 }
 
 }  // namespace
+
+}  // namespace marvex::testing

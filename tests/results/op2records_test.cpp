@@ -5,14 +5,13 @@
 #include "resultstest.hpp"
 #include "results/op2records.hpp"
 
-using namespace marvex;
-using namespace marvex::testing;
+namespace marvex::testing {
 
 namespace {
 
 // A block "TABLE" whose logical records are: 25 words split 10/10/5 (values 1..25), an
 // empty record, and 3 words (101..103); then a second block "NEXT" of one record.
-Op2Writer twoblocks(int width)
+Op2Writer op2records_twoblocks(int width)
 {
     Op2Writer w(width);
     w.label();
@@ -56,7 +55,7 @@ struct Layer : ::testing::TestWithParam<int> {
 
 TEST_P(Layer, HeaderGivesNameAndTrailerInEitherWordWidth)
 {
-    Op2Writer w = twoblocks(GetParam());
+    Op2Writer w = op2records_twoblocks(GetParam());
     open(w);
     EXPECT_EQ(s.width, GetParam());
     tofirstblock();
@@ -68,7 +67,7 @@ TEST_P(Layer, HeaderGivesNameAndTrailerInEitherWordWidth)
 
 TEST_P(Layer, SplitRecordDeliveredWholeInOneCall)
 {
-    Op2Writer w = twoblocks(GetParam());
+    Op2Writer w = op2records_twoblocks(GetParam());
     open(w);
     tofirstblock();
     std::vector<Op2Word> got(100);
@@ -95,7 +94,7 @@ TEST_P(Layer, PiecesGoOnOrSkipTheRest)
         std::int64_t n2;
     };
     for (Case c : {Case{0, 20, 21, 1, 5}, Case{1, 20, 101, 1, 3}, Case{0, -22, 23, 1, 3}, Case{1, 0, 101, 1, 3}}) {
-        Op2Writer w = twoblocks(GetParam());
+        Op2Writer w = op2records_twoblocks(GetParam());
         open(w);
         tofirstblock();
         std::vector<Op2Word> got(100);
@@ -118,7 +117,7 @@ TEST_P(Layer, PiecesGoOnOrSkipTheRest)
 
 TEST_P(Layer, PassingOverBlocksReachesTheNextHeaderAndTheEnd)
 {
-    Op2Writer w = twoblocks(GetParam());
+    Op2Writer w = op2records_twoblocks(GetParam());
     open(w);
     tofirstblock();
     std::vector<int> statuses;
@@ -236,3 +235,5 @@ TEST(Op2Layer, MalformedFilesStopNamingFileAndRecord)
 }
 
 }  // namespace
+
+}  // namespace marvex::testing

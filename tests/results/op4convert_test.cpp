@@ -10,12 +10,11 @@
 #include "resultstest.hpp"
 #include "results/op4convert.hpp"
 
-using namespace marvex;
-using namespace marvex::testing;
+namespace marvex::testing {
 
 namespace {
 
-constexpr int kOut = 63, kText = 13;
+constexpr int kOp4convertOut = 63, kText = 13;
 
 // Sparse text matrix: per column, strings (first row, values).
 using TextColumn = std::pair<int, std::vector<std::pair<int, std::vector<double>>>>;
@@ -75,16 +74,16 @@ struct Op4 : ::testing::Test {
     {
         EXPECT_TRUE(ctx.io.open(kText, text, FileStatus::Old));
         EXPECT_TRUE(op2open(ctx, s, op2));
-        readop4(ctx, 6, selmode, s, kText, kOut, ids);
-        return channellines(ctx, kOut);
+        readop4(ctx, 6, selmode, s, kText, kOp4convertOut, ids);
+        return channellines(ctx, kOp4convertOut);
     }
     std::vector<std::string> runbinary(Op2Writer& file, int selmode, const std::vector<int>& ids)
     {
         op2 = tmp.file("m.op4");
         EXPECT_TRUE(file.save(op2));
         EXPECT_TRUE(op2open(ctx, s, op2));
-        readop4(ctx, 4, selmode, s, 0, kOut, ids);
-        return channellines(ctx, kOut);
+        readop4(ctx, 4, selmode, s, 0, kOp4convertOut, ids);
+        return channellines(ctx, kOp4convertOut);
     }
 };
 
@@ -205,7 +204,7 @@ TEST_F(Op4, TextMatricesThatCannotBeUsedStop)
         ASSERT_TRUE(run.io.open(kText, text, FileStatus::Old));
         Op2Stream st;
         ASSERT_TRUE(op2open(run, st, op2));
-        auto lines = stoplines(run, [&] { readop4(run, 6, 1, st, kText, kOut, std::vector<int>{17}); });
+        auto lines = stoplines(run, [&] { readop4(run, 6, 1, st, kText, kOp4convertOut, std::vector<int>{17}); });
         EXPECT_TRUE(anyline(lines, c.expect)) << c.expect;
         op2close(st);
     }
@@ -218,7 +217,7 @@ TEST_F(Op4, RealTextMatrixOfDenseFormIsRefused)
     ASSERT_TRUE(t.save(tmp.file("m.op2x")));
     ASSERT_TRUE(ctx.io.open(kText, nastrandir() + "/op4/mat_t_dn.op4", FileStatus::Old));
     ASSERT_TRUE(op2open(ctx, s, tmp.file("m.op2x")));
-    auto lines = stoplines(ctx, [&] { readop4(ctx, 6, 1, s, kText, kOut, std::vector<int>{1}); });
+    auto lines = stoplines(ctx, [&] { readop4(ctx, 6, 1, s, kText, kOp4convertOut, std::vector<int>{1}); });
     EXPECT_TRUE(anyline(lines, "  **OP4 format is NOT FORMATTED. Cannot continue"));
 }
 
@@ -239,9 +238,9 @@ TEST_F(Op4, RealBinaryIdentityMatricesDenseAndSparse)
         ASSERT_TRUE(w.save(path));
         Op2Stream st;
         ASSERT_TRUE(op2open(run, st, path));
-        readop4(run, 4, 1, st, 0, kOut, std::vector<int>{42});
+        readop4(run, 4, 1, st, 0, kOp4convertOut, std::vector<int>{42});
         op2close(st);
-        auto lines = channellines(run, kOut);
+        auto lines = channellines(run, kOp4convertOut);
         ASSERT_EQ(lines.size(), 70u) << name;
         for (int k = 1; k <= 10; ++k) {
             std::vector<double> v(6, 0.0);
@@ -317,7 +316,7 @@ TEST_F(Op4, BinaryMatricesThatCannotBeUsedStop)
         ASSERT_TRUE(w.save(path));
         Op2Stream st;
         ASSERT_TRUE(op2open(run, st, path));
-        auto lines = stoplines(run, [&] { readop4(run, 4, 1, st, 0, kOut, std::vector<int>{17}); });
+        auto lines = stoplines(run, [&] { readop4(run, 4, 1, st, 0, kOp4convertOut, std::vector<int>{17}); });
         EXPECT_TRUE(anyline(lines, c.expect)) << c.expect;
         op2close(st);
     }
@@ -338,3 +337,5 @@ TEST_F(Op4, GridListCountedTwiceAndReported)
 }
 
 }  // namespace
+
+}  // namespace marvex::testing

@@ -9,8 +9,7 @@
 #include "resultstest.hpp"
 #include "results/opendffile.hpp"
 
-using namespace marvex;
-using namespace marvex::testing;
+namespace marvex::testing {
 
 namespace {
 
@@ -187,3 +186,5 @@ TEST_F(Opener, MissingFilesStopWithTheResultsFileName)
 }
 
 }  // namespace
+
+}  // namespace marvex::testing

@@ -17,7 +17,7 @@
 namespace marvex {
 namespace {
 
-void expectsame(const std::string& field, int decimals)
+void punchfield_expectsame(const std::string& field, int decimals)
 {
     double a = -7.25, b = -7.25;
     const bool oka = punchreal(field, decimals, a);
@@ -39,7 +39,7 @@ TEST(PunchField, EveryFormGivesTheFixedFieldValue)
         "1.0E-22",      "1.0E-23",       "4.503599627370497E15", "9007199254740993.",
     };
     for (const char* f : fields)
-        for (int d : {0, 6, 7}) expectsame(f, d);
+        for (int d : {0, 6, 7}) punchfield_expectsame(f, d);
 }
 
 TEST(PunchField, PrintedValuesReadBackTheSame)
@@ -53,7 +53,7 @@ TEST(PunchField, PrintedValuesReadBackTheSame)
         if (k % 101 == 0) v = -0.0;
         const char* form = k % 3 == 0 ? "%13.6E" : k % 3 == 1 ? "%14.6E" : "%22.15E";
         std::snprintf(text, sizeof text, form, v);
-        expectsame(text, 6);
+        punchfield_expectsame(text, 6);
     }
 }
 

@@ -11,16 +11,16 @@
 namespace marvex::testing {
 namespace {
 
-constexpr double kDr = 2.0;
+constexpr double kCalcrocDr = 2.0;
 
 TEST(Calcroc, SagChangeGivesTheLinearisedRadiusChange)
 {
     CurvRun run;
     run.ctx.outopts.diagprt = 1;
-    run.spherefield(1, kDr, 0.0);
+    run.spherefield(1, kCalcrocDr, 0.0);
     CurvRes cr;
     calcroc(run.ctx, run.nslot, run.g, run.ra, run.rb, cr, {});
-    const double want = kDr * kCapRadius / (kCapRadius + kDr);  // -dc·R0²
+    const double want = kCalcrocDr * kCapRadius / (kCapRadius + kCalcrocDr);  // -dc·R0²
     EXPECT_NEAR(cr.roc3dres(1, 1)[0], want, 1e-4 * want);
     EXPECT_EQ(cr.rocres(1, 1)[0], cr.roc3dres(1, 1)[0]);
     EXPECT_NEAR(cr.roc3dres(1, 1)[1], 0.0, 1e-6);
@@ -51,7 +51,7 @@ TEST(Calcroc, SubtractionTakesOutTheFittedConic)
     CurvRun run;
     run.ctx.fitopts.powsub[1] = 4;
     run.rb.dist.create(run.nslot, 2);
-    run.spherefield(1, kDr, 0.0);
+    run.spherefield(1, kCalcrocDr, 0.0);
     const double before = run.maxuz(1);
     CurvRes cr;
     calcroc(run.ctx, run.nslot, run.g, run.ra, run.rb, cr, {});
@@ -62,7 +62,7 @@ TEST(Calcroc, NodesBeyondTheRimWarnAndGiveNoChange)
 {
     CurvRun run;
     run.ctx.surftab.roc[1] = 90.0;  // the cap's outer ring (r = 100) lies beyond the rim
-    run.spherefield(1, kDr, 0.0);
+    run.spherefield(1, kCalcrocDr, 0.0);
     CurvRes cr;
     calcroc(run.ctx, run.nslot, run.g, run.ra, run.rb, cr, {});
     for (double v : cr.roc3dres(1, 1)) EXPECT_EQ(v, 0.0);
@@ -73,7 +73,7 @@ TEST(Calcroc, OffAxisSlotWarnsOnceAndFlatSlotIsPassedOver)
 {
     CurvRun run;
     run.ctx.surftab.geomtype[2] = 1;  // radius 0: passed over
-    run.spherefield(1, kDr, 0.0);
+    run.spherefield(1, kCalcrocDr, 0.0);
     std::vector<std::array<double, 3>> axes(4, {0.0, 0.0, 1.0});
     axes[1] = {0.0, 0.1, std::sqrt(0.99)};
     CurvRes cr;
@@ -89,7 +89,7 @@ TEST(Calcroc, NorocLeavesEverythingAtZero)
 {
     CurvRun run;
     run.ctx.paramcopy.noroc = 1;
-    run.spherefield(1, kDr, 0.0);
+    run.spherefield(1, kCalcrocDr, 0.0);
     CurvRes cr;
     calcroc(run.ctx, run.nslot, run.g, run.ra, run.rb, cr, {});
     EXPECT_EQ(cr.roc3dres(1, 1)[0], 0.0);

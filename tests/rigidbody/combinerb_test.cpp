@@ -11,10 +11,10 @@ namespace {
 
 constexpr double kRx = 1e-4;
 
-struct LensRun : DriverRun {
+struct CombinerbLensRun : DriverRun {
     RbRes rb;
     std::vector<double> weights{0.0, 3.0, 1.0, 2.0};
-    LensRun()
+    CombinerbLensRun()
     {
         resetcord(ctx.cordtab);
         // The second face: 10 units along z, its axes turned 90 degrees about z.
@@ -35,7 +35,7 @@ struct LensRun : DriverRun {
 
 TEST(CombineByOptic, RotationAboutFirstVertexIsOneMotionInEachFrame)
 {
-    LensRun run;
+    CombinerbLensRun run;
     run.rb.dist.at(1, 1) = {0, 0, 0, kRx, 0, 0};
     // The same rigid rotation seen from the second face: its vertex moves by R x (0, 0, 10).
     run.rb.dist.at(2, 1) = {-10 * kRx, 0, 0, 0, -kRx, 0};
@@ -56,7 +56,7 @@ TEST(CombineByOptic, RotationAboutFirstVertexIsOneMotionInEachFrame)
 
 TEST(CombineByOptic, WeightedMeanAboutTheMasterVertex)
 {
-    LensRun run;
+    CombinerbLensRun run;
     run.rb.dist.at(1, 1) = {0, 0, 0, kRx, 0, 0};
     run.rb.dist.at(2, 1) = {0.4, 0, 0, 0, 0, 0};  // along the face's x, the master's y
     combinerb(run.ctx, 3, run.weights, run.rb);
@@ -66,7 +66,7 @@ TEST(CombineByOptic, WeightedMeanAboutTheMasterVertex)
 
 TEST(CombineByOptic, OffWithoutCombrbAndZeroWeightIsAnError)
 {
-    LensRun run;
+    CombinerbLensRun run;
     run.ctx.iparam[21] = 0;
     run.rb.dist.at(2, 1) = {1, 0, 0, 0, 0, 0};
     EXPECT_EQ(combinerb(run.ctx, 3, run.weights, run.rb)[0], 0);

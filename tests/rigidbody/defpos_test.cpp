@@ -14,7 +14,7 @@
 namespace marvex::testing {
 namespace {
 
-double sag(double r) { return kCapRadius - std::sqrt(kCapRadius * kCapRadius - r * r); }
+double defpos_sag(double r) { return kCapRadius - std::sqrt(kCapRadius * kCapRadius - r * r); }
 
 struct NlRun : RigidRun {
     DefXyz dxyz;
@@ -56,7 +56,7 @@ TEST(DeformedPositions, RadialMoveLosesTheSagDifferenceOfItsTwoRadii)
     double* u = run.vals(2, 2);
     u[0] = dr * std::cos(t), u[1] = dr * std::sin(t), u[2] = 0.25;
     defpos(run.ctx, 1, 1, run.nslot, run.g, run.ra, run.rb, run.dxyz);
-    EXPECT_NEAR(u[2], 0.25 - (sag(25.0) - sag(20.0)), 1e-12);
+    EXPECT_NEAR(u[2], 0.25 - (defpos_sag(25.0) - defpos_sag(20.0)), 1e-12);
     EXPECT_NEAR(std::hypot(run.xyz(2, 2)[0], run.xyz(2, 2)[1]), 25.0, 1e-12);
     // The other case of the same node did not move.
     EXPECT_NEAR(run.vals(1, 2)[2], 0.0, 0.0);
@@ -119,7 +119,7 @@ TEST(DeformedPositions, SecondPassStartsFromTheFirstPassPositions)
     const double v9 = run.value9(1, 1);
     defpos(run.ctx, 2, 2, run.nslot, run.g, run.ra, run.rb, run.dxyz);
     EXPECT_NEAR(run.xyz(1, 1)[0], 15.0, 0.0);
-    EXPECT_NEAR(run.value9(1, 1), v9 - (sag(15.0) - sag(10.0)), 1e-12);
+    EXPECT_NEAR(run.value9(1, 1), v9 - (defpos_sag(15.0) - defpos_sag(10.0)), 1e-12);
 }
 
 TEST(DeformedPositions, FlatSlotRemovesOnlyTheInPlaneMotion)
@@ -164,7 +164,7 @@ TEST(DeformedPositions, TotalPositionsOfNltpAndNltg)
             const auto& p = run.g.gridxyz[static_cast<std::size_t>(e - 1)];
             EXPECT_NEAR(run.xyz(e, 1)[0], p[0] + 0.1, 1e-12);
             EXPECT_NEAR(run.xyz(e, 1)[2], p[2] + 0.3, 1e-12);
-            const double base = k.sagofsurface ? sag(p[3]) : p[2];
+            const double base = k.sagofsurface ? defpos_sag(p[3]) : p[2];
             EXPECT_NEAR(run.value9(1, e), base + 0.3, 1e-12) << k.option << " " << e;
             EXPECT_NEAR(run.vals(1, e)[run.p8()], base + 0.3, 1e-12);
             EXPECT_NEAR(run.vals(1, e)[0], 0.1, 0.0);

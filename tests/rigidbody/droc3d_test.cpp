@@ -12,34 +12,34 @@
 namespace marvex::testing {
 namespace {
 
-constexpr double kDr = 5.0;
+constexpr double kDroc3dDr = 5.0;
 
-struct Shape {
+struct Droc3dShape {
     const char* name;
     double bias, a, b;
 };
 
-class Droc3dSphere : public ::testing::TestWithParam<Shape> {};
+class Droc3dSphere : public ::testing::TestWithParam<Droc3dShape> {};
 
 TEST_P(Droc3dSphere, ExactAndLinearisedChangeOfRadius)
 {
-    const Shape p = GetParam();
+    const Droc3dShape p = GetParam();
     CurvRun run;
     run.ctx.outopts.diagprt = 1;
-    run.spherefield(1, kDr, p.bias, p.a, p.b);
-    run.spherefield(2, -kDr, 0.0);
+    run.spherefield(1, kDroc3dDr, p.bias, p.a, p.b);
+    run.spherefield(2, -kDroc3dDr, 0.0);
     CurvRes cr;
     droc3d(run.ctx, 1, run.nslot, run.g, run.ra, run.rb, cr, {});
     const double r0 = kCapRadius;
     const auto& off = cr.roc3dres(1, 1);
-    EXPECT_NEAR(off[0], kDr, 1e-6) << p.name;
-    EXPECT_NEAR(off[1], kDr + p.bias, 1e-6);
+    EXPECT_NEAR(off[0], kDroc3dDr, 1e-6) << p.name;
+    EXPECT_NEAR(off[1], kDroc3dDr + p.bias, 1e-6);
     EXPECT_NEAR(off[2], p.a, 1e-6);
     EXPECT_NEAR(off[3], p.b, 1e-6);
-    EXPECT_NEAR(cr.rocres(1, 1)[0], kDr * r0 / (r0 + kDr), 1e-6);
+    EXPECT_NEAR(cr.rocres(1, 1)[0], kDroc3dDr * r0 / (r0 + kDroc3dDr), 1e-6);
     EXPECT_NEAR(cr.rocres(1, 1)[1], p.bias, 1e-6);
-    EXPECT_NEAR(cr.roc3dres(1, 2)[0], -kDr, 1e-6);
-    EXPECT_NEAR(cr.rocres(1, 2)[0], -kDr * r0 / (r0 - kDr), 1e-6);
+    EXPECT_NEAR(cr.roc3dres(1, 2)[0], -kDroc3dDr, 1e-6);
+    EXPECT_NEAR(cr.rocres(1, 2)[0], -kDroc3dDr * r0 / (r0 - kDroc3dDr), 1e-6);
     // The flat disc and the one-node slot are passed over.
     for (int s = 2; s <= 3; ++s)
         for (double v : cr.roc3dres(s, 1)) EXPECT_EQ(v, 0.0);
@@ -49,16 +49,16 @@ TEST_P(Droc3dSphere, ExactAndLinearisedChangeOfRadius)
 }
 
 INSTANTIATE_TEST_SUITE_P(Shapes, Droc3dSphere,
-                         ::testing::Values(Shape{"centred", 0.0, 0.0, 0.0}, Shape{"biased", 0.02, 0.0, 0.0},
-                                           Shape{"shifted", 0.01, 1.5, -0.8}),
+                         ::testing::Values(Droc3dShape{"centred", 0.0, 0.0, 0.0}, Droc3dShape{"biased", 0.02, 0.0, 0.0},
+                                           Droc3dShape{"shifted", 0.01, 1.5, -0.8}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Droc3d, Roc3dWithAllSubtractsToRoundingAndMovesTheTiltsIntoRbres)
 {
     CurvRun run;
     run.ctx.fitopts.powsub[1] = 4;
-    run.spherefield(1, kDr, 0.01, 1.5, 0.0);
-    run.spherefield(2, kDr, 0.0);
+    run.spherefield(1, kDroc3dDr, 0.01, 1.5, 0.0);
+    run.spherefield(2, kDroc3dDr, 0.0);
     run.rb.dist.create(run.nslot, 2);
     CurvRes cr;
     droc3d(run.ctx, 1, run.nslot, run.g, run.ra, run.rb, cr, {});
@@ -78,12 +78,12 @@ TEST(Droc3d, Roc3dWithDecWarnsAndLeavesTheSlotAlone)
     run.ctx.fitopts.powsub[1] = 4;
     run.ctx.fitopts.rbsub[1] = 0;
     run.rb.dist.create(run.nslot, 2);
-    run.spherefield(1, kDr, 0.0);
+    run.spherefield(1, kDroc3dDr, 0.0);
     const double before = run.vals(1, 30)[2];
     run.vals(1, 30)[planeplace(run.ra, 9)] = 7.0;
     CurvRes cr;
     droc3d(run.ctx, 1, run.nslot, run.g, run.ra, run.rb, cr, {});
-    EXPECT_NEAR(cr.roc3dres(1, 1)[0], kDr, 1e-6);
+    EXPECT_NEAR(cr.roc3dres(1, 1)[0], kDroc3dDr, 1e-6);
     EXPECT_EQ(run.vals(1, 30)[2], before);
     EXPECT_EQ(run.value9(1, 30), 7.0);
     EXPECT_NE(run.warnings().find(" **Warning: dROC can NOT be subtracted unless"), std::string::npos);
@@ -94,10 +94,10 @@ TEST(Droc3d, ModeTwoPrintsTheCorrectedTitleAndSubtractsNothing)
     CurvRun run;
     run.ctx.outopts.diagprt = 1;
     run.ctx.fitopts.powsub[1] = 4;
-    run.spherefield(1, kDr, 0.0);
+    run.spherefield(1, kDroc3dDr, 0.0);
     CurvRes cr;
     droc3d(run.ctx, 2, run.nslot, run.g, run.ra, run.rb, cr, {});
-    EXPECT_NEAR(cr.roc3dres(1, 1)[0], kDr, 1e-6);
+    EXPECT_NEAR(cr.roc3dres(1, 1)[0], kDroc3dDr, 1e-6);
     EXPECT_GT(run.maxuz(1), 0.02);
     EXPECT_NE(run.reporttext().find("ACTUATOR CORRECTED SURFACE: Radius of Curvature Calculation"), std::string::npos);
 }
@@ -107,7 +107,7 @@ TEST(Droc3d, NorocClearsAndPrintsNothing)
     CurvRun run;
     run.ctx.outopts.diagprt = 1;
     run.ctx.paramcopy.noroc = 1;
-    run.spherefield(1, kDr, 0.0);
+    run.spherefield(1, kDroc3dDr, 0.0);
     CurvRes cr;
     droc3d(run.ctx, 1, run.nslot, run.g, run.ra, run.rb, cr, {});
     for (double v : cr.roc3dres(1, 1)) EXPECT_EQ(v, 0.0);
@@ -119,7 +119,7 @@ TEST(Droc3d, AntisymmetricQuarterModelSolvesNothing)
     CurvRun run;
     run.ctx.runcontrol.nseg = 4;
     run.ctx.runcontrol.symmtype = 2;
-    run.spherefield(1, kDr, 0.0);
+    run.spherefield(1, kDroc3dDr, 0.0);
     CurvRes cr;
     droc3d(run.ctx, 1, run.nslot, run.g, run.ra, run.rb, cr, {});
     EXPECT_NEAR(cr.roc3dres(1, 1)[0], 0.0, 1e-9);
@@ -132,10 +132,10 @@ TEST(Droc3d, AxisymmetricModelHoldsTheLateralShift)
     CurvRun run;
     run.ctx.runcontrol.nseg = 1;
     run.ctx.runcontrol.axisym = 1;
-    run.spherefield(1, kDr, 0.01);
+    run.spherefield(1, kDroc3dDr, 0.01);
     CurvRes cr;
     droc3d(run.ctx, 1, run.nslot, run.g, run.ra, run.rb, cr, {});
-    EXPECT_NEAR(cr.roc3dres(1, 1)[0], kDr, 1e-6);
+    EXPECT_NEAR(cr.roc3dres(1, 1)[0], kDroc3dDr, 1e-6);
     EXPECT_EQ(cr.roc3dres(1, 1)[2], 0.0);
     EXPECT_EQ(cr.roc3dres(1, 1)[3], 0.0);
 }
@@ -188,15 +188,15 @@ TEST(NlDroc3d, ExactChangeOnRoc3dSlotsAndSubtractionWhateverTheRigidOption)
     run.ctx.fitopts.powsub[1] = 4;
     run.ctx.fitopts.rbsub[1] = 0;  // DEC: warned about, subtracted all the same
     run.rb.dist.create(run.nslot, 2);
-    run.spherefield(1, kDr, 0.01, 0.0, 1.2);
-    run.spherefield(2, -kDr, 0.0);
+    run.spherefield(1, kDroc3dDr, 0.01, 0.0, 1.2);
+    run.spherefield(2, -kDroc3dDr, 0.0);
     const std::vector<double> def = run.undeformed();
     CurvRes cr;
     nldroc3d(run.ctx, run.nslot, run.g, run.ra, run.rb, cr, {}, def);
-    EXPECT_NEAR(cr.rocres(1, 1)[0], kDr, 1e-6);
-    EXPECT_NEAR(cr.rocres(1, 1)[1], kDr + 0.01, 1e-6);
+    EXPECT_NEAR(cr.rocres(1, 1)[0], kDroc3dDr, 1e-6);
+    EXPECT_NEAR(cr.rocres(1, 1)[1], kDroc3dDr + 0.01, 1e-6);
     EXPECT_NEAR(cr.roc3dres(1, 1)[3], 1.2, 1e-6);
-    EXPECT_NEAR(cr.rocres(1, 2)[0], -kDr, 1e-6);
+    EXPECT_NEAR(cr.rocres(1, 2)[0], -kDroc3dDr, 1e-6);
     EXPECT_LT(run.maxuz(1), 1e-9);
     EXPECT_LT(run.maxuz(2), 1e-9);
     EXPECT_NEAR(run.rb.dist.at(1, 1)[3], -std::atan(1.2 / kCapRadius), 1e-9);
@@ -209,7 +209,7 @@ TEST(NlDroc3d, SlotsWithoutRoc3dAreNotFittedButGetTheirFitValues)
 {
     CurvRun run;
     run.ctx.fitopts.powsub[1] = 1;  // SAG
-    run.spherefield(1, kDr, 0.0);
+    run.spherefield(1, kDroc3dDr, 0.0);
     const std::vector<double> def = run.undeformed();
     CurvRes cr;
     nldroc3d(run.ctx, run.nslot, run.g, run.ra, run.rb, cr, {}, def);

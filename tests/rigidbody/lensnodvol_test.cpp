@@ -10,12 +10,12 @@
 namespace marvex {
 namespace {
 
-struct Lens {
+struct LensnodvolLens {
     GridArrays g;
     ElemTable elems;
     std::vector<double> vol;
 
-    explicit Lens(const std::vector<std::array<double, 3>>& pts)
+    explicit LensnodvolLens(const std::vector<std::array<double, 3>>& pts)
     {
         creategridarrays(g, static_cast<std::int64_t>(pts.size()), 1);
         g.ngt = static_cast<std::int64_t>(pts.size());
@@ -40,7 +40,7 @@ const std::vector<std::array<double, 3>> kCube = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0
 TEST(LensNodalVolumes, UnitCubeInEitherOrderGivesAnEighthPerNode)
 {
     for (bool flipped : {false, true}) {
-        Lens lens(kCube);
+        LensnodvolLens lens(kCube);
         if (flipped) lens.add(-1, {5, 6, 7, 8, 1, 2, 3, 4});
         else lens.add(-1, {1, 2, 3, 4, 5, 6, 7, 8});
         lensnodvol(lens.elems, lens.g, lens.vol);
@@ -53,7 +53,7 @@ TEST(LensNodalVolumes, QuadraticTetrahedronSharesWithItsMidsideNodes)
 {
     std::vector<std::array<double, 3>> pts = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
     for (int k = 0; k < 6; ++k) pts.push_back({0.1 * k, 0.0, 0.0});
-    Lens lens(pts);
+    LensnodvolLens lens(pts);
     lens.add(-2, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10});
     lensnodvol(lens.elems, lens.g, lens.vol);
     for (double v : lens.vol) EXPECT_NEAR(v, 1.0 / 60.0, 1e-15);
@@ -65,7 +65,7 @@ TEST(LensNodalVolumes, HexaAndWedgeLensSumToTheLensVolume)
     // height 2: lens volume 1 + 2.
     std::vector<std::array<double, 3>> pts = kCube;
     for (const auto& p : kCube) pts.push_back({p[0], p[1], p[2] - 2.0});
-    Lens lens(pts);
+    LensnodvolLens lens(pts);
     lens.add(-1, {1, 2, 3, 5, 6, 7});             // wedge: triangle (1,2,3) up to (5,6,7)
     lens.add(-1, {1, 3, 4, 5, 7, 8});             // wedge: triangle (1,3,4) up to (5,7,8)
     lens.add(-1, {9, 10, 11, 12, 1, 2, 3, 4});    // hexahedron below
@@ -81,11 +81,11 @@ TEST(LensNodalVolumes, HexaAndWedgeLensSumToTheLensVolume)
 TEST(LensNodalVolumes, PyramidAndNoLensElements)
 {
     std::vector<std::array<double, 3>> pts = {{0, 0, 0}, {2, 0, 0}, {2, 2, 0}, {0, 2, 0}, {1, 1, 3}};
-    Lens lens(pts);
+    LensnodvolLens lens(pts);
     lens.add(-1, {1, 2, 3, 4, 5});
     lensnodvol(lens.elems, lens.g, lens.vol);
     EXPECT_NEAR(lens.total(), 4.0, 1e-14);  // base 4, height 3
-    Lens none(pts);
+    LensnodvolLens none(pts);
     none.add(1, {1, 2, 3, 4});
     lensnodvol(none.elems, none.g, none.vol);
     EXPECT_EQ(none.total(), 0.0);

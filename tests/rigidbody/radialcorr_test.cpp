@@ -13,9 +13,9 @@
 namespace marvex::testing {
 namespace {
 
-struct CapRun : RigidRun {
+struct RadialcorrCapRun : RigidRun {
     static constexpr double kEps = 1e-4;
-    CapRun()
+    RadialcorrCapRun()
     {
         ctx.surftab.geomtype[1] = 1;  // CONIC
         ctx.surftab.geomprm[1][1] = kCapRadius;
@@ -35,7 +35,7 @@ struct CapRun : RigidRun {
 
 TEST(RadialCorrection, UniformGrowthLeavesNoResidual)
 {
-    CapRun run;
+    RadialcorrCapRun run;
     std::vector<double> sagchange;
     for (std::int64_t e = 1; e <= 61; ++e) sagchange.push_back(run.vals(1, e)[2]);
     radialcorr(run.ctx, 2, run.nslot, run.g, run.ra, 0, run.rb, {});
@@ -49,12 +49,12 @@ TEST(RadialCorrection, UniformGrowthLeavesNoResidual)
 
 TEST(RadialCorrection, GrowthResidualOfTheFitIsRemovedByTheLinearSequence)
 {
-    CapRun run;
+    RadialcorrCapRun run;
     run.ctx.runcontrol.dispcomp = 1;
     rbfit(run.ctx, 1, run.nslot, run.g, run.ra, 0, run.rb);
     // Without the correction the growth leaves a residual after the rigid-body subtraction.
     {
-        CapRun plain;
+        RadialcorrCapRun plain;
         plain.ctx.runcontrol.dispcomp = 1;
         rbfit(plain.ctx, 1, plain.nslot, plain.g, plain.ra, 0, plain.rb);
         rbsubtract(plain.ctx, 1, plain.nslot, plain.g, plain.ra, plain.rb, {});
@@ -71,7 +71,7 @@ TEST(RadialCorrection, GrowthResidualOfTheFitIsRemovedByTheLinearSequence)
 
 TEST(RadialCorrection, NodeOutsideTheSurfaceStopsNamingIt)
 {
-    CapRun run;
+    RadialcorrCapRun run;
     run.ctx.surftab.geomprm[1][1] = 50.0;  // nodes at radius 60 and beyond miss the sphere
     const std::string screen =
         screenofstop(run.ctx, [&] { radialcorr(run.ctx, 1, run.nslot, run.g, run.ra, 0, run.rb, {}); });

@@ -14,8 +14,8 @@
 namespace marvex::testing {
 namespace {
 
-constexpr std::array<double, 3> kT{0.01, -0.02, 0.03};
-constexpr std::array<double, 3> kR{1e-4, -2e-4, 3e-4};
+constexpr std::array<double, 3> kRbfitT{0.01, -0.02, 0.03};
+constexpr std::array<double, 3> kRbfitR{1e-4, -2e-4, 3e-4};
 constexpr std::array<double, 3> kP0{30.0, -20.0, 5.0};
 
 // The motion of the vertex: T - R x p0, with R unchanged.
@@ -37,13 +37,13 @@ TEST(RigidBodyFit, RigidMotionAboutOffVertexPointGivesVertexMotionAndZeroResidua
     RigidRun run;
     run.ctx.runcontrol.dispcomp = 1;
     for (int slot = 1; slot <= 3; ++slot) {
-        run.rigidmotion(slot, 1, kT, kR, kP0);
+        run.rigidmotion(slot, 1, kRbfitT, kRbfitR, kP0);
         run.rigidmotion(slot, 2, {0.5, 0.0, -0.1}, {0.0, 5e-5, 0.0}, {0.0, 0.0, 0.0});
     }
     rbfit(run.ctx, 1, run.nslot, run.g, run.ra, 0, run.rb);
     for (int slot = 1; slot <= 3; ++slot) {
         SCOPED_TRACE(slot);
-        expectmotion(run.rb.dist.at(slot, 1), vertexmotion(kT, kR, kP0));
+        expectmotion(run.rb.dist.at(slot, 1), vertexmotion(kRbfitT, kRbfitR, kP0));
         expectmotion(run.rb.dist.at(slot, 2), {0.5, 0.0, -0.1, 0.0, 5e-5, 0.0});
     }
     rbsubtract(run.ctx, 1, run.nslot, run.g, run.ra, run.rb, {});
@@ -73,7 +73,7 @@ TEST(RigidBodyFit, SymmetryTwoSaSolvesOnlyTheSymmetricComponents)
     run.ctx.runcontrol.nseg = 2;
     run.ctx.runcontrol.symmtype = 1;
     run.rigidmotion(1, 1, {0.01, 0.0, 0.03}, {0.0, -2e-4, 0.0}, {0, 0, 0});
-    run.rigidmotion(2, 1, kT, kR, kP0);
+    run.rigidmotion(2, 1, kRbfitT, kRbfitR, kP0);
     rbfit(run.ctx, 1, run.nslot, run.g, run.ra, 0, run.rb);
     expectmotion(run.rb.dist.at(1, 1), {0.01, 0.0, 0.03, 0.0, -2e-4, 0.0});
     const auto& m = run.rb.dist.at(2, 1);
@@ -126,7 +126,7 @@ TEST(RigidBodySubtract, OptionsRemoveWhatTheyName)
         std::array<double, 6> left;  // motion left in the rows, as a vertex motion
         bool fitvalue;
     };
-    const std::array<double, 6> m = vertexmotion(kT, kR, kP0);
+    const std::array<double, 6> m = vertexmotion(kRbfitT, kRbfitR, kP0);
     const Row rows[] = {
         {-1, m, false},
         {0, {0, 0, m[2], m[3], m[4], 0}, true},
@@ -138,7 +138,7 @@ TEST(RigidBodySubtract, OptionsRemoveWhatTheyName)
         RigidRun run;
         run.ctx.runcontrol.dispcomp = 1;
         run.ctx.fitopts.rbsub[1] = row.opt;
-        run.rigidmotion(1, 1, kT, kR, kP0);
+        run.rigidmotion(1, 1, kRbfitT, kRbfitR, kP0);
         for (std::int64_t e = 1; e <= run.g.ngt; ++e) run.vals(1, e)[planeplace(run.ra, 9)] = 77.0;
         rbfit(run.ctx, 1, run.nslot, run.g, run.ra, 0, run.rb);
         rbsubtract(run.ctx, 1, run.nslot, run.g, run.ra, run.rb, {});

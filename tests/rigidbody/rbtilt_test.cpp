@@ -39,19 +39,19 @@ struct TiltRun : RigidRun {
     }
 };
 
-const std::array<double, 3> kT{0.2, -0.1, 0.05};
-const std::array<double, 3> kR{2e-4, -1e-4, 3e-4};
+const std::array<double, 3> kRbtiltT{0.2, -0.1, 0.05};
+const std::array<double, 3> kRbtiltR{2e-4, -1e-4, 3e-4};
 
 TEST(RigidBodyTilt, MotionAtDeformedPositionsIsRecoveredAndRemoved)
 {
     TiltRun run;
-    run.motionatdeformed(1, 1, kT, kR);
-    run.motionatdeformed(2, 1, kT, kR);
+    run.motionatdeformed(1, 1, kRbtiltT, kRbtiltR);
+    run.motionatdeformed(2, 1, kRbtiltT, kRbtiltR);
     rbtilt(run.ctx, run.nslot, run.g, run.ra, run.dxyz, run.rb);
     for (int s : {1, 2}) {
         const auto& m = run.rb.dist.at(s, 1);
-        for (int k = 0; k < 3; ++k) EXPECT_NEAR(m[static_cast<std::size_t>(k)], kT[static_cast<std::size_t>(k)], 1e-12) << s;
-        for (int k = 0; k < 3; ++k) EXPECT_NEAR(m[static_cast<std::size_t>(k + 3)], kR[static_cast<std::size_t>(k)], 1e-12);
+        for (int k = 0; k < 3; ++k) EXPECT_NEAR(m[static_cast<std::size_t>(k)], kRbtiltT[static_cast<std::size_t>(k)], 1e-12) << s;
+        for (int k = 0; k < 3; ++k) EXPECT_NEAR(m[static_cast<std::size_t>(k + 3)], kRbtiltR[static_cast<std::size_t>(k)], 1e-12);
     }
     nlsubrb(run.ctx, run.nslot, run.g, run.ra, run.dxyz, run.rb);
     for (std::int64_t e = 1; e <= 122; ++e) {
@@ -81,7 +81,7 @@ TEST(RigidBodyTilt, SymmetryHoldsComponentsButAxisymmetrySolvesAll)
         run.ctx.runcontrol.nseg = k.nseg;
         run.ctx.runcontrol.symmtype = k.symm;
         run.ctx.runcontrol.axisym = k.axisym;
-        run.motionatdeformed(1, 1, kT, kR);
+        run.motionatdeformed(1, 1, kRbtiltT, kRbtiltR);
         rbtilt(run.ctx, run.nslot, run.g, run.ra, run.dxyz, run.rb);
         const auto& m = run.rb.dist.at(1, 1);
         for (int c = 0; c < 6; ++c) {
@@ -108,8 +108,8 @@ TEST(RigidBodyTilt, SubtractionOptions)
     // DEC removes Tx, Ty and the spin only; BFP removes nothing but still sets the fit
     // value; NONE leaves the slot and its fit value alone.
     TiltRun run;
-    run.motionatdeformed(1, 1, kT, kR);
-    run.motionatdeformed(2, 1, kT, kR);
+    run.motionatdeformed(1, 1, kRbtiltT, kRbtiltR);
+    run.motionatdeformed(2, 1, kRbtiltT, kRbtiltR);
     rbtilt(run.ctx, run.nslot, run.g, run.ra, run.dxyz, run.rb);
     run.ctx.fitopts.rbsub[1] = 0;   // DEC
     run.ctx.fitopts.rbsub[2] = 2;   // BFP
@@ -121,8 +121,8 @@ TEST(RigidBodyTilt, SubtractionOptions)
     nlsubrb(run.ctx, run.nslot, run.g, run.ra, run.dxyz, run.rb);
     const double* p = run.dxyz.at(10, 1);
     const double* u = run.vals(1, 10);
-    EXPECT_NEAR(u[0], before1[0] - kT[0] + kR[2] * p[1], 1e-12);
-    EXPECT_NEAR(u[1], before1[1] - kT[1] - kR[2] * p[0], 1e-12);
+    EXPECT_NEAR(u[0], before1[0] - kRbtiltT[0] + kRbtiltR[2] * p[1], 1e-12);
+    EXPECT_NEAR(u[1], before1[1] - kRbtiltT[1] - kRbtiltR[2] * p[0], 1e-12);
     EXPECT_EQ(u[2], before1[2]);
     EXPECT_EQ(u[3], before1[3]);
     EXPECT_EQ(u[4], before1[4]);

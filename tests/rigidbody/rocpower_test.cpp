@@ -12,7 +12,7 @@
 namespace marvex::testing {
 namespace {
 
-constexpr double kDr = 5.0;
+constexpr double kRocpowerDr = 5.0;
 constexpr double kRmax = 100.0;
 
 // Slot 1, case lc: bias + amp·(2ρ² − 1) along the direction dir(e).
@@ -72,17 +72,17 @@ TEST(Rocpower, SphereOfChangedRadiusGivesTheChangeOnAndOffAxis)
 {
     CurvRun run;
     run.ctx.outopts.diagprt = 1;
-    run.spherefield(1, kDr, 0.0);
-    run.spherefield(2, kDr, 0.004, 2.0, 0.0);
+    run.spherefield(1, kRocpowerDr, 0.0);
+    run.spherefield(2, kRocpowerDr, 0.004, 2.0, 0.0);
     CurvRes cr;
     rocpower(run.ctx, 1, run.nslot, run.g, run.ra, run.rb, cr, {});
-    EXPECT_NEAR(cr.rocres(1, 1)[0], kDr, 1e-6);
-    EXPECT_NEAR(cr.rocres(1, 1)[1], kDr, 1e-6);
-    EXPECT_NEAR(cr.roc3dres(1, 1)[0], kDr, 1e-6);
+    EXPECT_NEAR(cr.rocres(1, 1)[0], kRocpowerDr, 1e-6);
+    EXPECT_NEAR(cr.rocres(1, 1)[1], kRocpowerDr, 1e-6);
+    EXPECT_NEAR(cr.roc3dres(1, 1)[0], kRocpowerDr, 1e-6);
     EXPECT_NEAR(cr.roc3dres(1, 1)[2], 0.0, 1e-6);
     // Shifted: only the off-axis fit explains it.
-    EXPECT_NEAR(cr.roc3dres(1, 2)[0], kDr, 1e-6);
-    EXPECT_NEAR(cr.roc3dres(1, 2)[1], kDr + 0.004, 1e-6);
+    EXPECT_NEAR(cr.roc3dres(1, 2)[0], kRocpowerDr, 1e-6);
+    EXPECT_NEAR(cr.roc3dres(1, 2)[1], kRocpowerDr + 0.004, 1e-6);
     EXPECT_NEAR(cr.roc3dres(1, 2)[2], 2.0, 1e-6);
     const std::string rep = run.reporttext();
     EXPECT_NE(rep.find("     dRoC(1D) = CoC ON-Axis"), std::string::npos);
@@ -103,7 +103,7 @@ TEST_P(RocpowerSubtraction, LeavesARoundingLevelResidualAndMovesTheBiasToTheRigi
     const SubtCase p = GetParam();
     CurvRun run;
     run.ctx.fitopts.powsub[1] = p.powsub;
-    run.spherefield(1, kDr, 0.002, p.a, 0.0);
+    run.spherefield(1, kRocpowerDr, 0.002, p.a, 0.0);
     CurvRes cr;
     rocpower(run.ctx, 1, run.nslot, run.g, run.ra, run.rb, cr, {});
     EXPECT_LT(run.maxuz(1), 1e-9) << p.name;
@@ -143,11 +143,11 @@ TEST(Rocpower, ModeTwoWritesTablesButSubtractsNothing)
     CurvRun run;
     run.ctx.outopts.diagprt = 1;
     run.ctx.fitopts.powsub[1] = 3;
-    run.spherefield(1, kDr, 0.0);
+    run.spherefield(1, kRocpowerDr, 0.0);
     const double before = run.maxuz(1);
     CurvRes cr;
     rocpower(run.ctx, 2, run.nslot, run.g, run.ra, run.rb, cr, {});
-    EXPECT_NEAR(cr.rocres(1, 1)[0], kDr, 1e-6);
+    EXPECT_NEAR(cr.rocres(1, 1)[0], kRocpowerDr, 1e-6);
     EXPECT_EQ(run.maxuz(1), before);
     EXPECT_NE(run.reporttext().find("ACTUATOR CORRECTED SURFACE: Radius of Curvature / Power Calculation"),
               std::string::npos);
@@ -174,7 +174,7 @@ TEST(Rocpower, SingularPowerFitAbandonsTheSlot)
     // Only one ring carries weight: bias and power cannot be told apart.
     for (std::int64_t e = 1; e <= 61; ++e)
         run.g.gridwt[static_cast<std::size_t>(e - 1)][1] = (e >= 26 && e <= 37) ? 1.0 / 12.0 : 0.0;
-    run.spherefield(1, kDr, 0.0);
+    run.spherefield(1, kRocpowerDr, 0.0);
     CurvRes cr;
     rocpower(run.ctx, 1, run.nslot, run.g, run.ra, run.rb, cr, {});
     for (double v : cr.rocres(1, 1)) EXPECT_EQ(v, 0.0);
@@ -190,7 +190,7 @@ TEST(Rocpower, NorocWritesNothing)
     run.ctx.outopts.diagprt = 1;
     run.ctx.paramcopy.noroc = 1;
     run.ctx.fitopts.powsub[1] = 1;
-    run.spherefield(1, kDr, 0.0);
+    run.spherefield(1, kRocpowerDr, 0.0);
     CurvRes cr;
     rocpower(run.ctx, 1, run.nslot, run.g, run.ra, run.rb, cr, {});
     EXPECT_EQ(cr.rocres(1, 1)[0], 0.0);
@@ -208,14 +208,14 @@ TEST(NlRocpower, DeformedPointsGiveTheSameSphereAndSubtractEachChoice)
         if (powsub == 1)
             powerfield(run, 1, 0.002, 0.001, [](std::int64_t) { return std::array<double, 3>{0, 0, 1}; });
         else
-            run.spherefield(1, kDr, 0.002);
+            run.spherefield(1, kRocpowerDr, 0.002);
         const std::vector<double> def = run.undeformed();
         CurvRes cr;
         nlrocpower(run.ctx, run.nslot, run.g, run.ra, run.rb, cr, {}, def);
         if (powsub == 1) {
             EXPECT_NEAR(cr.rocres(1, 1)[0], 0.001, 1e-14);
         } else {
-            EXPECT_NEAR(cr.rocres(1, 1)[0], kDr, 1e-6);
+            EXPECT_NEAR(cr.rocres(1, 1)[0], kRocpowerDr, 1e-6);
             EXPECT_NEAR(run.rb.dist.at(1, 1)[2], 0.002, 1e-8);
         }
         EXPECT_LT(run.maxuz(1), 1e-9);

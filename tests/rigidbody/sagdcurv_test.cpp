@@ -89,18 +89,18 @@ TEST(SagDerivatives, ParaboloidHasConstantCurvature)
     EXPECT_EQ(d.zcc, 0.0);
 }
 
-void expectallzero(const SagDerivs& d)
+void sagdcurv_expectallzero(const SagDerivs& d)
 {
     for (double v : {d.z, d.zr, d.zrr, d.zc, d.zcc, d.zxc, d.zyc, d.zx, d.zy, d.zxx, d.zyy, d.zxy}) EXPECT_EQ(v, 0.0);
 }
 
 TEST(SagDerivatives, FlatBaseAndVertexGiveZeros)
 {
-    expectallzero(sagdcurv(3.0, 4.0, 0.0, 0.0));
-    expectallzero(sagdcurv(3.0, 4.0, 1e-21, 0.0));
-    expectallzero(sagdcurv(0.0, 0.0, 50.0, 0.0));
-    expectallzero(sagdcurv(1e-21, -1e-21, 50.0, -0.5));
-    expectallzero(sagdcurv(5e-11, 5e-11, 50.0, 0.0));  // x² + y² below 1e-20
+    sagdcurv_expectallzero(sagdcurv(3.0, 4.0, 0.0, 0.0));
+    sagdcurv_expectallzero(sagdcurv(3.0, 4.0, 1e-21, 0.0));
+    sagdcurv_expectallzero(sagdcurv(0.0, 0.0, 50.0, 0.0));
+    sagdcurv_expectallzero(sagdcurv(1e-21, -1e-21, 50.0, -0.5));
+    sagdcurv_expectallzero(sagdcurv(5e-11, 5e-11, 50.0, 0.0));  // x² + y² below 1e-20
 }
 
 TEST(SagDerivatives, PointAtTheThresholdRadiusIsTakenAsTheVertex)

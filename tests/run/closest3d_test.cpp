@@ -16,10 +16,10 @@
 namespace marvex {
 namespace {
 
-using Vec3 = std::array<double, 3>;
+using Closest3dVec3 = std::array<double, 3>;
 
 // Cell index of a coordinate: the largest i with lo + (i-1) size <= c <= lo + i size.
-int cellof(double c, double lo, double hi, int n)
+int closest3d_cellof(double c, double lo, double hi, int n)
 {
     double size = (hi - lo) / n;
     for (int i = n; i >= 1; --i)
@@ -36,14 +36,14 @@ struct Lens {
     {
         set.ncell = {2, 2, 2};
     }
-    void add(int owner, int gid, Vec3 x)
+    void add(int owner, int gid, Closest3dVec3 x)
     {
         LensNode n;
         n.owner = owner;
         n.gid = gid;
         n.xyz = {x[0], x[1], x[2]};
         for (std::size_t a = 0; a < 3; ++a)
-            n.cell[a] = cellof(x[a], box.min[a], box.max[a], set.ncell[a]);
+            n.cell[a] = closest3d_cellof(x[a], box.min[a], box.max[a], set.ncell[a]);
         nodes.push_back(n);
     }
     // a 3 x 3 x 3 lattice of spacing 1 for lens 7, with another lens's nodes in between
@@ -59,7 +59,7 @@ struct Lens {
     }
 };
 
-Closest3dResult search(Lens& lens, int id, Vec3 p)
+Closest3dResult search(Lens& lens, int id, Closest3dVec3 p)
 {
     RunContext ctx;
     LensNodeIndex index = buildlensindex(lens.nodes);
@@ -153,10 +153,10 @@ TEST(Closest3d, FewerNodesThanAsked)
 }
 
 // The search as a pass over the whole table per cell pass.
-Closest3dResult reference(const Lens& lens, int id, Vec3 p, int want)
+Closest3dResult reference(const Lens& lens, int id, Closest3dVec3 p, int want)
 {
     std::array<int, 3> pc{};
-    for (std::size_t a = 0; a < 3; ++a) pc[a] = cellof(p[a], lens.box.min[a], lens.box.max[a], lens.set.ncell[a]);
+    for (std::size_t a = 0; a < 3; ++a) pc[a] = closest3d_cellof(p[a], lens.box.min[a], lens.box.max[a], lens.set.ncell[a]);
     std::vector<double> dist(static_cast<std::size_t>(want), 1e20);
     std::vector<int> node(static_cast<std::size_t>(want), -1);
     int insertions = 0;
@@ -201,14 +201,14 @@ TEST(Closest3d, SameNodesAsAPassOverTheWholeTable)
     lens.set.ncell = {4, 3, 5};
     // a jittered lattice, nodes of two lenses interleaved, some on cell boundaries
     for (int i = 0; i < 600; ++i) {
-        Vec3 x{std::round(u(rng) * 4) / 4, std::round(u(rng) * 4) / 4, u(rng)};
+        Closest3dVec3 x{std::round(u(rng) * 4) / 4, std::round(u(rng) * 4) / 4, u(rng)};
         for (double& c : x) c = std::clamp(c, 0.0, 2.0);
         lens.add(i % 3 == 0 ? -2 : -1, i + 1, x);
     }
     LensNodeIndex index = buildlensindex(lens.nodes);
     RunContext ctx;
     for (int q = 0; q < 400; ++q) {
-        Vec3 p{u(rng), u(rng), u(rng)};
+        Closest3dVec3 p{u(rng), u(rng), u(rng)};
         if (q % 5 == 0) p = {0.5, 1.0, std::round(p[2] * 4) / 4};  // ties and cell boundaries
         lens.set.nclos3d = 1 + q % 8;
         Closest3dResult got;

@@ -8,7 +8,7 @@
 #include "../support/stopcapture.hpp"
 #include "../support/intempdir.hpp"
 
-using namespace marvex;
+namespace marvex {
 using marvex::testing::splitlines;
 
 namespace {
@@ -139,3 +139,5 @@ TEST_F(CsvMatrixTest, UnopenableFileStopsNamingIt)
 }
 
 }  // namespace
+
+}  // namespace marvex

@@ -10,7 +10,7 @@
 #include "run/runcontext.hpp"
 #include "model/nastran_bulkline.hpp"
 
-using namespace marvex;
+namespace marvex {
 
 namespace {
 
@@ -53,3 +53,5 @@ TEST(NfieldRoundTrip, EveryFormReadsBackAsTheValueWritten)
 }
 
 }  // namespace
+
+}  // namespace marvex

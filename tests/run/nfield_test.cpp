@@ -7,13 +7,13 @@
 #include "run/nfield.hpp"
 #include "../support/stopcapture.hpp"
 
-using namespace marvex;
+namespace marvex {
 using marvex::testing::screenofstop;
 using marvex::testing::splitlines;
 
 namespace {
 
-std::string field(RunContext& ctx, double v, int w = 8)
+std::string nfield_field(RunContext& ctx, double v, int w = 8)
 {
     std::string buf;
     double x = v;
@@ -39,13 +39,13 @@ TEST(Nfield, EightColumnForms)
         {1e-99, "1.000-99"},
     };
     RunContext ctx;
-    for (const auto& c : cases) EXPECT_EQ(field(ctx, c.value), c.text) << c.value;
+    for (const auto& c : cases) EXPECT_EQ(nfield_field(ctx, c.value), c.text) << c.value;
 }
 
 TEST(Nfield, FixedFormDownToTheExponentLimit)
 {
     RunContext ctx;
-    std::string f = field(ctx, 0.0099995);
+    std::string f = nfield_field(ctx, 0.0099995);
     EXPECT_EQ(f.substr(0, 2), "0.") << f;
     EXPECT_EQ(f.find_first_of("+-"), std::string::npos) << f;
 }
@@ -75,9 +75,9 @@ TEST(Nfield, FieldsAreEightApartAndOtherCharactersStay)
 TEST(Nfield, OtherWidthsTruncateTheScientificImage)
 {
     RunContext ctx;
-    EXPECT_EQ(field(ctx, 1.0, 10), "1.000000+0");
-    EXPECT_EQ(field(ctx, -1.23456789, 10), "-1.23456+0");
-    EXPECT_EQ(field(ctx, 1.23456789e-12, 12), "1.2345678-12");
+    EXPECT_EQ(nfield_field(ctx, 1.0, 10), "1.000000+0");
+    EXPECT_EQ(nfield_field(ctx, -1.23456789, 10), "-1.23456+0");
+    EXPECT_EQ(nfield_field(ctx, 1.23456789e-12, 12), "1.2345678-12");
 }
 
 TEST(Nfield, WidthOutsideFiveToSixteenWarnsAndWritesAnyway)
@@ -85,7 +85,7 @@ TEST(Nfield, WidthOutsideFiveToSixteenWarnsAndWritesAnyway)
     RunContext ctx;
     std::string screen;
     ctx.io.capturescreen(&screen);
-    EXPECT_EQ(field(ctx, 1.5, 20), "1.5000000000000000+0");
+    EXPECT_EQ(nfield_field(ctx, 1.5, 20), "1.5000000000000000+0");
     EXPECT_EQ(splitlines(screen), (std::vector<std::string>{"", "*** WARNING FROM SUBROUTINE nfield ***",
                                                            "Field Width Too Large - Errors May Occur!!", ""}));
 }
@@ -93,8 +93,8 @@ TEST(Nfield, WidthOutsideFiveToSixteenWarnsAndWritesAnyway)
 TEST(Nfield, MagnitudesBelowTheShortExponentRangeWriteZero)
 {
     RunContext ctx;
-    EXPECT_EQ(field(ctx, -2e-100), "     0.0");
-    EXPECT_EQ(field(ctx, 1e-300), "     0.0");
+    EXPECT_EQ(nfield_field(ctx, -2e-100), "     0.0");
+    EXPECT_EQ(nfield_field(ctx, 1e-300), "     0.0");
 }
 
 TEST(Nfield, UnwritableValuesStopNamingTheValue)
@@ -108,9 +108,11 @@ TEST(Nfield, UnwritableValuesStopNamingTheValue)
     };
     for (const auto& c : cases) {
         RunContext ctx;
-        std::string screen = screenofstop(ctx, [&] { field(ctx, c.value); });
+        std::string screen = screenofstop(ctx, [&] { nfield_field(ctx, c.value); });
         EXPECT_NE(screen.find(std::string("value ") + c.text + " cannot be written"), std::string::npos) << screen;
     }
 }
 
 }  // namespace
+
+}  // namespace marvex

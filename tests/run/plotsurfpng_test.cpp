@@ -34,7 +34,7 @@ void writerows(RunContext& ctx, const std::vector<double>& z, int nx, int ny)
     }
 }
 
-std::vector<std::string> readall(RunContext& ctx, int unit)
+std::vector<std::string> plotsurfpng_readall(RunContext& ctx, int unit)
 {
     std::vector<std::string> lines;
     ctx.io.rewind(unit);
@@ -166,7 +166,7 @@ TEST_F(PlotCase, PlotsThatCannotBeMadeLeaveAWarningAndNoFile)
         run.jobname = dir.file(c.job);
         plot();
         EXPECT_FALSE(std::filesystem::exists(file()));
-        std::vector<std::string> warn = readall(ctx, ctx.units.warn);
+        std::vector<std::string> warn = plotsurfpng_readall(ctx, ctx.units.warn);
         ASSERT_EQ(warn.size(), 2u);
         EXPECT_EQ(warn[0], c.warning);
         EXPECT_EQ(warn[1], ("   " + file()).substr(0, 80));  // warning lines hold 80 characters
@@ -178,7 +178,7 @@ TEST_F(PlotCase, TooLongJobNameIsReportedAndGivesNoPlot)
     run.jobname = std::string(161, 'j');
     plot();
     EXPECT_FALSE(std::filesystem::exists(file()));
-    std::vector<std::string> report = readall(ctx, ctx.units.report);
+    std::vector<std::string> report = plotsurfpng_readall(ctx, ctx.units.report);
     ASSERT_EQ(report.size(), 3u);
     EXPECT_EQ(report[0], "");
     EXPECT_EQ(report[1], "  ***jobname length too long for png fplots");

@@ -6,7 +6,7 @@
 #include "run/rowindex.hpp"
 #include "../support/stopcapture.hpp"
 
-using namespace marvex;
+namespace marvex {
 using marvex::testing::screenofstop;
 using marvex::testing::splitlines;
 
@@ -178,3 +178,5 @@ TEST(Nrowxo, IndexAgreesWithABlockScan)
 }
 
 }  // namespace
+
+}  // namespace marvex

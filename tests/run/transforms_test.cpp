@@ -8,27 +8,27 @@
 #include "../support/cordentry.hpp"
 #include "../support/stopcapture.hpp"
 
-using namespace marvex;
+namespace marvex {
 using marvex::testing::screenofstop;
 using marvex::testing::splitlines;
 
 namespace {
 
-constexpr double kDeg = 0.017453292519943295;
+constexpr double kTransformsDeg = 0.017453292519943295;
 
-Mat3 rotz(double deg)
+Mat3 transforms_rotz(double deg)
 {
-    double c = std::cos(deg * kDeg), s = std::sin(deg * kDeg);
+    double c = std::cos(deg * kTransformsDeg), s = std::sin(deg * kTransformsDeg);
     return {c, s, 0, -s, c, 0, 0, 0, 1};
 }
-Mat3 rotx(double deg)
+Mat3 transforms_rotx(double deg)
 {
-    double c = std::cos(deg * kDeg), s = std::sin(deg * kDeg);
+    double c = std::cos(deg * kTransformsDeg), s = std::sin(deg * kTransformsDeg);
     return {1, 0, 0, 0, c, s, 0, -s, c};
 }
-Mat3 roty(double deg)
+Mat3 transforms_roty(double deg)
 {
-    double c = std::cos(deg * kDeg), s = std::sin(deg * kDeg);
+    double c = std::cos(deg * kTransformsDeg), s = std::sin(deg * kTransformsDeg);
     return {c, 0, -s, 0, 1, 0, s, 0, c};
 }
 Mat3 mul(const Mat3& a, const Mat3& b)
@@ -47,7 +47,7 @@ Vec3 apply(const Mat3& m, const Vec3& v)
     return r;
 }
 
-void expectnear(const Vec3& a, const Vec3& b, double tol = 1e-12)
+void transforms_expectnear(const Vec3& a, const Vec3& b, double tol = 1e-12)
 {
     for (int i = 0; i < 3; ++i) EXPECT_NEAR(a[i], b[i], tol) << "component " << i;
 }
@@ -60,14 +60,14 @@ class TransformsTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        add(10, 1, mul(rotz(30), rotx(40)), {1, 2, 3});
-        add(20, 2, roty(-50), {-2, 0.5, 4});
-        add(30, 3, mul(rotz(70), roty(20)), {0.3, -1, 2});
-        add(40, 1, rotz(0), {5, 0, 0});
-        add(41, 1, rotz(90), {1, 0, 0});
-        add(45, 1, rotz(45), {0, 0, 0});
-        add(50, 2, rotz(0), {1, 1, 1});
-        add(60, 3, rotz(0), {1, 1, 1});
+        add(10, 1, mul(transforms_rotz(30), transforms_rotx(40)), {1, 2, 3});
+        add(20, 2, transforms_roty(-50), {-2, 0.5, 4});
+        add(30, 3, mul(transforms_rotz(70), transforms_roty(20)), {0.3, -1, 2});
+        add(40, 1, transforms_rotz(0), {5, 0, 0});
+        add(41, 1, transforms_rotz(90), {1, 0, 0});
+        add(45, 1, transforms_rotz(45), {0, 0, 0});
+        add(50, 2, transforms_rotz(0), {1, 1, 1});
+        add(60, 3, transforms_rotz(0), {1, 1, 1});
     }
     void add(int id, int type, const Mat3& m, const Vec3& o) { marvex::testing::addcord(ctx.cordtab, id, type, m, o); }
     const CordEntry& sys(int id) { return ctx.cordtab.entries[static_cast<std::size_t>(findcord(ctx.cordtab, id))]; }
@@ -85,25 +85,25 @@ TEST_F(TransformsTest, BasicToBasicKeepsThePoint)
     Vec3 out, nat;
     transpt(ctx, 0, 0, {3, 4, 5}, out, nat);
     EXPECT_EQ(out, (Vec3{3, 4, 5}));
-    expectnear(nat, {5, std::atan2(4.0, 3.0) / kDeg, 5});
+    transforms_expectnear(nat, {5, std::atan2(4.0, 3.0) / kTransformsDeg, 5});
 }
 
 TEST_F(TransformsTest, RotatedRectangularSystemPlacesThePoint)
 {
     Vec3 out, nat;
     transpt(ctx, 0, 41, {1, 0, 0}, out, nat);  // x axis of 41 is basic y, origin (1,0,0)
-    expectnear(out, {1, 1, 0});
-    expectnear(nat, {std::sqrt(2.0), 45, 0});
+    transforms_expectnear(out, {1, 1, 0});
+    transforms_expectnear(nat, {std::sqrt(2.0), 45, 0});
     transpt(ctx, 10, 0, basic(10, {0.5, -2, 7}), out, nat);
-    expectnear(out, {0.5, -2, 7});
+    transforms_expectnear(out, {0.5, -2, 7});
 }
 
 TEST_F(TransformsTest, CurvilinearInputsFollowTheirDefinitions)
 {
-    expectnear(basic(50, {2, 90, 5}), {1, 3, 6});
-    expectnear(basic(60, {2, 90, 0}), {3, 1, 1});
-    expectnear(basic(60, {2, 0, 123}), {1, 1, 3});
-    expectnear(basic(60, {2, 90, 90}), {1, 3, 1});
+    transforms_expectnear(basic(50, {2, 90, 5}), {1, 3, 6});
+    transforms_expectnear(basic(60, {2, 90, 0}), {3, 1, 1});
+    transforms_expectnear(basic(60, {2, 0, 123}), {1, 1, 3});
+    transforms_expectnear(basic(60, {2, 90, 90}), {1, 3, 1});
 }
 
 struct RoundTrip {
@@ -120,14 +120,14 @@ TEST_F(TransformsTest, RoundTripsThroughBasicReturnTheNaturalCoordinates)
     for (const auto& c : cases) {
         Vec3 out, nat;
         transpt(ctx, c.id, 0, basic(c.id, c.nat), out, nat);
-        expectnear(nat, c.nat, 1e-9);
+        transforms_expectnear(nat, c.nat, 1e-9);
         // and directly between two systems, through neither's basic form
         transpt(ctx, c.id, 10, [&] {
             Vec3 o, n;
             transpt(ctx, 10, c.id, c.nat, o, n);
             return o;
         }(), out, nat);
-        expectnear(nat, c.nat, 1e-9);
+        transforms_expectnear(nat, c.nat, 1e-9);
     }
 }
 
@@ -157,7 +157,7 @@ TEST_F(TransformsTest, AnglesBelowTheLimitAreExactlyZero)
 
 TEST_F(TransformsTest, FirstSystemWithAnIdWins)
 {
-    add(40, 1, rotz(0), {9, 9, 9});
+    add(40, 1, transforms_rotz(0), {9, 9, 9});
     Vec3 out, nat;
     transpt(ctx, 40, 0, {5, 0, 0}, out, nat);
     EXPECT_EQ(out, (Vec3{0, 0, 0}));
@@ -295,3 +295,5 @@ TEST(Transforms, OffsetAlongNormalMovesTheTranslationsByTheRotation)
 }
 
 }  // namespace
+
+}  // namespace marvex

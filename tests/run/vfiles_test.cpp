@@ -8,7 +8,7 @@
 #include "../support/stopcapture.hpp"
 #include "../support/intempdir.hpp"
 
-using namespace marvex;
+namespace marvex {
 using marvex::testing::screenofstop;
 using marvex::testing::splitlines;
 namespace fs = std::filesystem;
@@ -127,3 +127,5 @@ TEST_F(VfilesTest, FirstFreeChannel)
 }
 
 }  // namespace
+
+}  // namespace marvex

@@ -7,7 +7,7 @@
 #include "../support/stopcapture.hpp"
 #include "../support/intempdir.hpp"
 
-using namespace marvex;
+namespace marvex {
 using marvex::testing::splitlines;
 
 namespace {
@@ -94,3 +94,5 @@ TEST_F(WarningsTest, CopyscrCopiesFromTheStartAndStaysAtTheEnd)
 }
 
 }  // namespace
+
+}  // namespace marvex

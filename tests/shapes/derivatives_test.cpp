@@ -21,14 +21,14 @@ using testing::checkgrazing;
 using testing::checkpolar;
 using testing::ShapeFn;
 
-constexpr double kDeg = 0.017453292519943295;
+constexpr double kDerivativesDeg = 0.017453292519943295;
 
 struct TermCase {
     int t, n, m;
     double a, b, L, L6, q;
 };
 
-std::string label(const TermCase& c, double x, double y)
+std::string derivatives_label(const TermCase& c, double x, double y)
 {
     return "t=" + std::to_string(c.t) + " n=" + std::to_string(c.n) + " m=" + std::to_string(c.m) +
            " at (" + std::to_string(x) + "," + std::to_string(y) + ")";
@@ -93,9 +93,9 @@ TEST(PolyBasisDerivatives, EveryFamilyAgainstFiniteDifferences)
         for (auto& p : pts) {
             if (kinkat(c, p[0], p[1])) continue;
             double scale = magnitude(f(p[0], p[1]), c.L);
-            checkcartesian(label(c, p[0], p[1]), f, p[0], p[1], 2e-4 * c.L, scale);
+            checkcartesian(derivatives_label(c, p[0], p[1]), f, p[0], p[1], 2e-4 * c.L, scale);
             double r = std::hypot(p[0], p[1]);
-            if (r > 0.0) checkpolar(label(c, p[0], p[1]), f, r, std::atan2(p[1], p[0]), 2e-4 * c.L, scale);
+            if (r > 0.0) checkpolar(derivatives_label(c, p[0], p[1]), f, r, std::atan2(p[1], p[0]), 2e-4 * c.L, scale);
         }
     }
 }
@@ -111,7 +111,7 @@ TEST(PolyBasisDerivatives, GrazingFamiliesAgainstFiniteDifferences)
                 polybasis(t, n, m, 0.6, -0.3, x, y, r, LL, L6, 0.0, d);
                 return d;
             };
-            double unit = isflg(t) ? kDeg : 1.0;
+            double unit = isflg(t) ? kDerivativesDeg : 1.0;
             for (auto [x, y] : std::vector<std::pair<double, double>>{{0.0, 0.0}, {12.0, 37.0}, {-31.0, -120.0}, {39.0, 200.0}}) {
                 ShapeDerivs d = f(x, y);
                 double scale = std::abs(d.z) + std::abs(d.zr) * L + std::abs(d.zrr) * L * L +
@@ -221,7 +221,7 @@ TEST(GsurfDerivatives, GrazingShapesAgainstFiniteDifferences)
     std::vector<G> cases{
         {"grazing paraboloid", shape(99, 30, -1, 0, 0, 50, 0), 1.0},
         {"grazing ellipsoid", shape(99, 30, -0.5, 0, 0, 50, 0), 1.0},
-        {"fourier-legendre", shape(100, 30, -1, 0, 0, 50, 0, flgc), kDeg},
+        {"fourier-legendre", shape(100, 30, -1, 0, 0, 50, 0, flgc), kDerivativesDeg},
         {"grazing legendre", shape(151, 30, -1, 0, 0, 50, 180, glc), 1.0},
         {"ogive", shape(160, 100, 50, 0, 0, 50, 0), 1.0},
     };

@@ -19,7 +19,7 @@ SurfShape base(int t, double R, double k = 0.0, double Ry = 0.0, double ky = 0.0
     return s;
 }
 
-void expectallzero(const ShapeDerivs& d)
+void gsurf_expectallzero(const ShapeDerivs& d)
 {
     for (double v : {d.z, d.zx, d.zy, d.zxx, d.zyy, d.zxy, d.zr, d.zt, d.zrr, d.ztt, d.zrt}) EXPECT_EQ(v, 0.0);
 }
@@ -42,10 +42,10 @@ TEST(Gsurf, OutsideTheConicAllOutputsZero)
     s.npolycoef = 1;
     ShapeDerivs d;
     EXPECT_EQ(gsurf(s, 11, 0, d), kShapeOutside);
-    expectallzero(d);
+    gsurf_expectallzero(d);
     EXPECT_EQ(gsurf(base(2, 10, 0, 20, 0), 0, 11, d), kShapeValid);
     EXPECT_EQ(gsurf(base(2, 10, 0, 20, 0), 11, 0, d), kShapeOutside);
-    expectallzero(d);
+    gsurf_expectallzero(d);
 }
 
 TEST(Gsurf, VertexHasTheTrueCurvatureAndKeepsPolynomialTerms)
@@ -93,7 +93,7 @@ TEST(Gsurf, FlatAndFeaAreZeroWhateverTheCoefficients)
         s.npolycoef = 1;
         ShapeDerivs d;
         EXPECT_EQ(gsurf(s, 1, 2, d), kShapeValid);
-        expectallzero(d);
+        gsurf_expectallzero(d);
     }
 }
 
@@ -137,10 +137,10 @@ TEST(Gsurf, GrazingShapes)
     EXPECT_NEAR(d.z, std::sqrt(2 * 30 * 60 - 0.5 * 3600.0), 1e-12);
     // square roots of negative numbers are misses, with all outputs 0
     EXPECT_EQ(gsurf(base(99, 30, -0.5), 130, 0, d), kShapeOutside);
-    expectallzero(d);
+    gsurf_expectallzero(d);
     EXPECT_EQ(gsurf(base(99, 30, 0), -1, 0, d), kShapeOutside);
     EXPECT_EQ(gsurf(base(160, 100, 50), 160, 0, d), kShapeOutside);
-    expectallzero(d);
+    gsurf_expectallzero(d);
     EXPECT_EQ(gsurf(base(160, 40, 50), 45, 0, d), kShapeOutside);
 }
 

@@ -8,9 +8,9 @@
 namespace marvex {
 namespace {
 
-int position(int t, int n, int m) { return polypos(t, n, m); }
+int polyidx_position(int t, int n, int m) { return polypos(t, n, m); }
 
-std::pair<int, int> orders(int t, int pos)
+std::pair<int, int> polyidx_orders(int t, int pos)
 {
     int n = -7, m = -7;
     EXPECT_TRUE(polyidx(2, t, n, m, pos)) << t << " " << pos;
@@ -19,15 +19,15 @@ std::pair<int, int> orders(int t, int pos)
 
 TEST(PolyIdx, ZernikeOrder)
 {
-    EXPECT_EQ(position(10, 0, 0), 1);
-    EXPECT_EQ(position(10, 1, 1), 2);
-    EXPECT_EQ(position(10, 2, 0), 4);
-    EXPECT_EQ(position(10, 2, 2), 5);
-    EXPECT_EQ(position(21, 3, 1), 7);
-    EXPECT_EQ(position(12, 3, 3), 9);
-    EXPECT_EQ(position(17, 4, 0), 11);
-    EXPECT_EQ(orders(10, 5), (std::pair<int, int>{2, 2}));
-    EXPECT_EQ(orders(10, 6), (std::pair<int, int>{2, 2}));
+    EXPECT_EQ(polyidx_position(10, 0, 0), 1);
+    EXPECT_EQ(polyidx_position(10, 1, 1), 2);
+    EXPECT_EQ(polyidx_position(10, 2, 0), 4);
+    EXPECT_EQ(polyidx_position(10, 2, 2), 5);
+    EXPECT_EQ(polyidx_position(21, 3, 1), 7);
+    EXPECT_EQ(polyidx_position(12, 3, 3), 9);
+    EXPECT_EQ(polyidx_position(17, 4, 0), 11);
+    EXPECT_EQ(polyidx_orders(10, 5), (std::pair<int, int>{2, 2}));
+    EXPECT_EQ(polyidx_orders(10, 6), (std::pair<int, int>{2, 2}));
 }
 
 TEST(PolyIdx, RoundTripsOverEveryFamily)
@@ -35,11 +35,11 @@ TEST(PolyIdx, RoundTripsOverEveryFamily)
     for (int t : {10, 15, 20, 30, 4, 5, 3, 40, 44, 50, 53, 100, 150}) {
         int size = std::min(polyidxsize(t), 400);
         for (int pos = 1; pos <= size; ++pos) {
-            auto [n, m] = orders(t, pos);
-            int first = position(t, n, m);
+            auto [n, m] = polyidx_orders(t, pos);
+            int first = polyidx_position(t, n, m);
             EXPECT_TRUE(first == pos || first == pos - 1) << t << " " << pos;
             if (first == pos - 1) {
-                EXPECT_EQ(orders(t, first), (std::pair<int, int>{n, m}));
+                EXPECT_EQ(polyidx_orders(t, first), (std::pair<int, int>{n, m}));
             }
         }
     }
@@ -47,21 +47,21 @@ TEST(PolyIdx, RoundTripsOverEveryFamily)
 
 TEST(PolyIdx, OtherFamilies)
 {
-    EXPECT_EQ(position(40, 0, 0), 1);
-    EXPECT_EQ(position(40, 1, 0), 2);
-    EXPECT_EQ(position(40, 0, 1), 3);
-    EXPECT_EQ(position(40, 2, 0), 4);
-    EXPECT_EQ(orders(41, 3), (std::pair<int, int>{0, 1}));
-    EXPECT_EQ(position(50, 3, 2), 34);
-    EXPECT_EQ(orders(52, 34), (std::pair<int, int>{3, 2}));
-    EXPECT_EQ(position(36, 6, 0), 7);
-    EXPECT_EQ(orders(4, 3), (std::pair<int, int>{2, 0}));
-    for (int p : {1, 3, 5, 7}) EXPECT_EQ(orders(3, p).first, (p + 1) / 2 + 1);
-    EXPECT_EQ(position(3, 4, 0), 5);
-    EXPECT_EQ(position(100, 2, 0), 3);
-    EXPECT_EQ(position(100, 2, 1), 20);
-    EXPECT_EQ(orders(100, 21), (std::pair<int, int>{2, 1}));
-    EXPECT_EQ(position(150, 3, 2), 34);
+    EXPECT_EQ(polyidx_position(40, 0, 0), 1);
+    EXPECT_EQ(polyidx_position(40, 1, 0), 2);
+    EXPECT_EQ(polyidx_position(40, 0, 1), 3);
+    EXPECT_EQ(polyidx_position(40, 2, 0), 4);
+    EXPECT_EQ(polyidx_orders(41, 3), (std::pair<int, int>{0, 1}));
+    EXPECT_EQ(polyidx_position(50, 3, 2), 34);
+    EXPECT_EQ(polyidx_orders(52, 34), (std::pair<int, int>{3, 2}));
+    EXPECT_EQ(polyidx_position(36, 6, 0), 7);
+    EXPECT_EQ(polyidx_orders(4, 3), (std::pair<int, int>{2, 0}));
+    for (int p : {1, 3, 5, 7}) EXPECT_EQ(polyidx_orders(3, p).first, (p + 1) / 2 + 1);
+    EXPECT_EQ(polyidx_position(3, 4, 0), 5);
+    EXPECT_EQ(polyidx_position(100, 2, 0), 3);
+    EXPECT_EQ(polyidx_position(100, 2, 1), 20);
+    EXPECT_EQ(polyidx_orders(100, 21), (std::pair<int, int>{2, 1}));
+    EXPECT_EQ(polyidx_position(150, 3, 2), 34);
 }
 
 TEST(PolyIdx, TermsWithoutAPlace)

@@ -32,13 +32,13 @@ void gauss(int n, std::vector<double>& x, std::vector<double>& w)
     }
 }
 
-struct Term {
+struct PolynomialsTerm {
     int n, m;
     bool sine;
 };
 
 // Mean over the annulus eps <= r <= 1 of the product of two terms of code t.
-std::vector<std::vector<double>> grammatrix(int t, const std::vector<Term>& terms, double eps)
+std::vector<std::vector<double>> grammatrix(int t, const std::vector<PolynomialsTerm>& terms, double eps)
 {
     std::vector<double> rx, rw;
     gauss(40, rx, rw);
@@ -55,7 +55,7 @@ std::vector<std::vector<double>> grammatrix(int t, const std::vector<Term>& term
             for (std::size_t a = 0; a < k; ++a) {
                 ShapeDerivs d;
                 double rr, L = 1.0;
-                const Term& tm = terms[a];
+                const PolynomialsTerm& tm = terms[a];
                 polybasis(t, tm.n, tm.m, tm.sine ? 0.0 : 1.0, tm.sine ? 1.0 : 0.0, r * std::cos(th),
                           r * std::sin(th), rr, L, eps, 0.0, d);
                 vals[a] = d.z;
@@ -68,7 +68,7 @@ std::vector<std::vector<double>> grammatrix(int t, const std::vector<Term>& term
     return g;
 }
 
-void expectidentity(const std::vector<std::vector<double>>& g, const std::vector<Term>& terms)
+void expectidentity(const std::vector<std::vector<double>>& g, const std::vector<PolynomialsTerm>& terms)
 {
     for (std::size_t a = 0; a < g.size(); ++a)
         for (std::size_t b = 0; b < g.size(); ++b)
@@ -79,7 +79,7 @@ void expectidentity(const std::vector<std::vector<double>>& g, const std::vector
 
 TEST(Zernike, RmsTermsAreOrthonormalOverTheUnitDisk)
 {
-    std::vector<Term> terms;
+    std::vector<PolynomialsTerm> terms;
     for (int n = 0; n <= 10; ++n)
         for (int m = n % 2; m <= n; m += 2) {
             terms.push_back({n, m, false});
@@ -92,7 +92,7 @@ TEST(Zernike, AnnularRmsTermsAreOrthonormalOverTheAnnulus)
 {
     const int pairs[][2] = {{0, 0}, {1, 1}, {2, 0}, {2, 2}, {3, 1}, {3, 3}, {4, 0},
                             {4, 2}, {4, 4}, {5, 1}, {5, 3}, {5, 5}, {6, 0}};
-    std::vector<Term> terms;
+    std::vector<PolynomialsTerm> terms;
     for (auto& p : pairs) {
         terms.push_back({p[0], p[1], false});
         if (p[1] > 0) terms.push_back({p[0], p[1], true});
@@ -187,7 +187,7 @@ TEST(Asphere, PowersAndTinyArguments)
     EXPECT_NEAR(v.dd, 2.0 * 3.0, 1e-15);
 }
 
-double binomial(int n, int k)
+double polynomials_binomial(int n, int k)
 {
     double c = 1;
     for (int i = 1; i <= k; ++i) c = c * (n - k + i) / i;
@@ -200,7 +200,7 @@ TEST(Asphere, QconFollowsTheJacobiDefinition)
         int j = (n - 4) / 2;
         for (double u : {0.0, 0.3, 0.71, 1.0}) {
             double x = u * u, Q = 0.0;
-            for (int s = 0; s <= j; ++s) Q += binomial(j, j - s) * binomial(j + 4, s) * std::pow(x - 1.0, s) * std::pow(x, j - s);
+            for (int s = 0; s <= j; ++s) Q += polynomials_binomial(j, j - s) * polynomials_binomial(j + 4, s) * std::pow(x - 1.0, s) * std::pow(x, j - s);
             double uu = u;
             EXPECT_NEAR(qconterm(n, uu).v, x * x * Q, 1e-9) << n << " " << u;
         }

@@ -18,11 +18,11 @@ namespace {
 
 using testing::openfile;
 
-constexpr double kDeg = 0.017453292519943295;
+constexpr double kSlumprtDeg = 0.017453292519943295;
 
 CordEntry tilted(int id, double deg, Vec3 origin, int type = 1)
 {
-    double c = std::cos(deg * kDeg), s = std::sin(deg * kDeg);
+    double c = std::cos(deg * kSlumprtDeg), s = std::sin(deg * kSlumprtDeg);
     CordEntry e;
     e.id = id;
     e.type = type;

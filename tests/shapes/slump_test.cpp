@@ -19,9 +19,9 @@ using testing::filelines;
 using testing::openfile;
 using testing::screenofstop;
 
-constexpr double kDeg = 0.017453292519943295;
+constexpr double kSlumpDeg = 0.017453292519943295;
 
-std::string e16(double v)
+std::string slump_e16(double v)
 {
     char buf[40];
     std::snprintf(buf, sizeof buf, "%16.8E", v);
@@ -45,7 +45,7 @@ std::string i(int v, int w)
 CordEntry rectangular(int id, double tiltdeg, Vec3 origin, int type = 1)
 {
     // rotated about the x axis by tiltdeg
-    double c = std::cos(tiltdeg * kDeg), s = std::sin(tiltdeg * kDeg);
+    double c = std::cos(tiltdeg * kSlumpDeg), s = std::sin(tiltdeg * kSlumpDeg);
     CordEntry e;
     e.id = id;
     e.type = type;
@@ -92,8 +92,8 @@ TEST_F(Slump, AddzFromAFlatPatternWritesTheGridCard)
     EXPECT_NEAR(out[1], 4, 1e-14);
     EXPECT_NEAR(out[2], z, 1e-14);
     ctx.io.closeall();
-    EXPECT_EQ(filelines(bdf), (std::vector<std::string>{"GRID*   " + i(101, 16) + i(10, 16) + e16(3) + e16(4),
-                                                        "*       " + e16(z) + i(10, 16)}));
+    EXPECT_EQ(filelines(bdf), (std::vector<std::string>{"GRID*   " + i(101, 16) + i(10, 16) + slump_e16(3) + slump_e16(4),
+                                                        "*       " + slump_e16(z) + i(10, 16)}));
     EXPECT_EQ(filelines(vec), (std::vector<std::string>{" 1  " + i(101, 8) + e20(z)}));
 }
 
@@ -152,7 +152,7 @@ TEST_F(Slump, CylindricalOutputSystemGivesItsOwnCoordinates)
     slump(ctx, 5, 30, 0, {20, 30, 0}, out, shape, surf, 0, FeaProg::Nastran, 0);
     EXPECT_NEAR(out[0], 20, 1e-12);
     EXPECT_NEAR(out[1], 30, 1e-12);
-    EXPECT_NEAR(out[2], sag(20 * std::cos(30 * kDeg), 20 * std::sin(30 * kDeg)), 1e-12);
+    EXPECT_NEAR(out[2], sag(20 * std::cos(30 * kSlumpDeg), 20 * std::sin(30 * kSlumpDeg)), 1e-12);
     ctx.io.closeall();
     EXPECT_TRUE(filelines(bdf).empty());
 }

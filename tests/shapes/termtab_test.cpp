@@ -18,14 +18,14 @@ using testing::screenofstop;
 
 using Orders = std::vector<std::pair<int, int>>;
 
-Orders orders(const TermTab& tab)
+Orders termtab_orders(const TermTab& tab)
 {
     Orders o;
     for (int i = 0; i < tab.nzc; ++i) o.emplace_back(tab.rows[static_cast<std::size_t>(i)].n, tab.rows[static_cast<std::size_t>(i)].m);
     return o;
 }
 
-int coefficients(const TermTab& tab)
+int termtab_coefficients(const TermTab& tab)
 {
     int count = 0;
     for (int i = 0; i < tab.nzc; ++i) count += tab.rows[static_cast<std::size_t>(i)].a + tab.rows[static_cast<std::size_t>(i)].b;
@@ -47,40 +47,40 @@ TermTab make(int t, int a, int b, int nseg = 1, int symm = kSymmSS, int mxz = 50
 TEST(TermTab, XYListsEveryTermOfEachDegree)
 {
     TermTab tab = make(40, 2, 1);
-    EXPECT_EQ(orders(tab), (Orders{{0, 0}, {1, 0}, {0, 1}, {2, 0}, {1, 1}, {0, 2}}));
+    EXPECT_EQ(termtab_orders(tab), (Orders{{0, 0}, {1, 0}, {0, 1}, {2, 0}, {1, 1}, {0, 2}}));
     EXPECT_EQ(tab.rows[5].a, 0);  // (0,2) is beyond b
-    EXPECT_EQ(coefficients(tab), 5);
+    EXPECT_EQ(termtab_coefficients(tab), 5);
 }
 
 TEST(TermTab, LegendreListsOnlyTermsWithinBothOrders)
 {
-    EXPECT_EQ(orders(make(50, 2, 1)), (Orders{{0, 0}, {1, 0}, {0, 1}, {2, 0}, {1, 1}}));
-    EXPECT_EQ(orders(make(150, 1, 2)), (Orders{{0, 0}, {1, 0}, {0, 1}, {1, 1}, {0, 2}}));
+    EXPECT_EQ(termtab_orders(make(50, 2, 1)), (Orders{{0, 0}, {1, 0}, {0, 1}, {2, 0}, {1, 1}}));
+    EXPECT_EQ(termtab_orders(make(150, 1, 2)), (Orders{{0, 0}, {1, 0}, {0, 1}, {1, 1}, {0, 2}}));
 }
 
 TEST(TermTab, ChebyshevGridWithXOrderInner)
 {
     TermTab tab = make(52, 2, 1);
-    EXPECT_EQ(orders(tab), (Orders{{0, 0}, {1, 0}, {2, 0}, {0, 1}, {1, 1}, {2, 1}}));
-    EXPECT_EQ(coefficients(tab), 6);
+    EXPECT_EQ(termtab_orders(tab), (Orders{{0, 0}, {1, 0}, {2, 0}, {0, 1}, {1, 1}, {2, 1}}));
+    EXPECT_EQ(termtab_coefficients(tab), 6);
 }
 
 TEST(TermTab, AsphereFamilies)
 {
     EXPECT_EQ(make(30, 3, 0).nzc, 4);
-    EXPECT_EQ(orders(make(32, 5, 0)), (Orders{{0, 0}, {2, 0}, {4, 0}}));
-    EXPECT_EQ(orders(make(36, 20, 0)), (Orders{{0, 0}, {2, 0}, {4, 0}, {6, 0}, {8, 0}, {10, 0}, {12, 0}, {14, 0}}));
+    EXPECT_EQ(termtab_orders(make(32, 5, 0)), (Orders{{0, 0}, {2, 0}, {4, 0}}));
+    EXPECT_EQ(termtab_orders(make(36, 20, 0)), (Orders{{0, 0}, {2, 0}, {4, 0}, {6, 0}, {8, 0}, {10, 0}, {12, 0}, {14, 0}}));
 }
 
 TEST(TermTab, ZernikeCellsByRadialThenAzimuthalOrder)
 {
     TermTab tab = make(10, 2, 2);
-    EXPECT_EQ(orders(tab), (Orders{{0, 0}, {1, 1}, {2, 0}, {2, 2}}));
-    EXPECT_EQ(coefficients(tab), 6);
+    EXPECT_EQ(termtab_orders(tab), (Orders{{0, 0}, {1, 1}, {2, 0}, {2, 2}}));
+    EXPECT_EQ(termtab_coefficients(tab), 6);
     EXPECT_EQ(tab.rows[0].b, 0);
     EXPECT_EQ(tab.rows[1].b, 1);
     // annular: m >= 1 only up to n = 6
-    Orders ann = orders(make(20, 8, 2));
+    Orders ann = termtab_orders(make(20, 8, 2));
     EXPECT_EQ(ann.back(), (std::pair<int, int>{8, 0}));
     EXPECT_EQ(static_cast<int>(ann.size()), 11);
 }
@@ -89,10 +89,10 @@ TEST(TermTab, FringeZernikeSet)
 {
     TermTab tab = make(12, 12, 5);
     EXPECT_EQ(tab.nzc, 22);
-    EXPECT_EQ(coefficients(tab), 37);
-    EXPECT_EQ(orders(tab).back(), (std::pair<int, int>{12, 0}));
-    EXPECT_EQ(orders(tab)[3], (std::pair<int, int>{2, 2}));
-    Orders three = orders(make(13, 12, 3));
+    EXPECT_EQ(termtab_coefficients(tab), 37);
+    EXPECT_EQ(termtab_orders(tab).back(), (std::pair<int, int>{12, 0}));
+    EXPECT_EQ(termtab_orders(tab)[3], (std::pair<int, int>{2, 2}));
+    Orders three = termtab_orders(make(13, 12, 3));
     EXPECT_EQ(three, (Orders{{0, 0}, {1, 1}, {2, 0}, {2, 2}, {3, 1}, {4, 0}, {3, 3}, {4, 2}, {5, 1}, {6, 0}, {12, 0}}));
     TermTab cut = make(12, 8, 5);
     const TermRow& last = cut.rows[static_cast<std::size_t>(cut.nzc - 1)];
@@ -104,8 +104,8 @@ TEST(TermTab, ExtendedFringeZernikeSet)
 {
     TermTab tab = make(16, 30, 7);
     EXPECT_EQ(tab.nzc, 44);
-    EXPECT_EQ(coefficients(tab), 72);
-    Orders o = orders(tab);
+    EXPECT_EQ(termtab_coefficients(tab), 72);
+    Orders o = termtab_orders(tab);
     EXPECT_EQ(o[35], (std::pair<int, int>{14, 0}));
     EXPECT_EQ(o[36], (std::pair<int, int>{16, 0}));
     EXPECT_EQ(o[43], (std::pair<int, int>{30, 0}));
@@ -122,8 +122,8 @@ TEST(TermTab, FourierLegendreGridWithSineFlags)
 {
     TermTab tab = make(100, 2, 2);
     EXPECT_EQ(tab.nzc, 9);
-    EXPECT_EQ(coefficients(tab), 15);
-    EXPECT_EQ(orders(tab)[3], (std::pair<int, int>{0, 1}));
+    EXPECT_EQ(termtab_coefficients(tab), 15);
+    EXPECT_EQ(termtab_orders(tab)[3], (std::pair<int, int>{0, 1}));
 }
 
 TEST(TermTab, SymmetryMasks)
@@ -194,11 +194,12 @@ TEST(TermTab, CapacityStop)
 TEST(TermTab, CountsMatchTheListedTerms)
 {
     // The capacity check counts in closed form: exactly twice the listed terms must fit.
+    // One run serves every request: without a listing the run is used only by the stop.
+    RunContext ctx;
+    TermTab tab;
     for (int t : {10, 13, 16, 20, 30, 33, 36, 40, 50, 52, 100, 150})
         for (int a = 0; a <= 13; a += 1)
             for (int b = 0; b <= 9; b += 2) {
-                RunContext ctx;
-                TermTab tab;
                 maketermtab(ctx, {.mxz = 5000, .a = a, .b = b, .t = t}, tab);
                 int listed = tab.nzc;
                 maketermtab(ctx, {.mxz = 2 * listed, .a = a, .b = b, .t = t}, tab);

@@ -8,10 +8,8 @@
 #include "surface/nodeinterp.hpp"
 #include "facepatch.hpp"
 
-namespace marvex {
+namespace marvex::testpatch {
 namespace {
-
-using namespace testpatch;
 
 // Node values: value c of entry e is 10 e + c (kinds 1-5); value 9 is 100 e.
 std::vector<double> values(std::size_t n)

@@ -16,7 +16,7 @@ struct Corners {
     double z[4], sy[4], sx[4];
 };
 
-Corners plane(std::initializer_list<std::array<double, 2>> pts, double c0, double c1, double c2)
+Corners cubicinterp_plane(std::initializer_list<std::array<double, 2>> pts, double c0, double c1, double c2)
 {
     Corners c;
     int k = 0;
@@ -35,7 +35,7 @@ TEST(TriCubic, ReproducesPlanes)
 {
     for (auto tri : {std::array<std::array<double, 2>, 3>{{{0, 0}, {2, 0.3}, {0.5, 1.7}}},
                      std::array<std::array<double, 2>, 3>{{{10, 5}, {11, 5}, {10, 6}}}}) {
-        Corners c = plane({tri[0], tri[1], tri[2]}, 0.4, -1.5, 2.5);
+        Corners c = cubicinterp_plane({tri[0], tri[1], tri[2]}, 0.4, -1.5, 2.5);
         CubicValue v;
         double px = (tri[0][0] + tri[1][0] + tri[2][0]) / 3, py = (tri[0][1] + tri[1][1] + tri[2][1]) / 3;
         ASSERT_EQ(tricubic(c.xy, px, py, c.z, c.sy, c.sx, v), 0);
@@ -51,7 +51,7 @@ TEST(TriCubic, SingularFrameIsTurnedAndSlopesComeBack)
     // A right triangle with its legs on the axes and equal sides is symmetric in x and y, the
     // symmetry the combined x^2 y + x y^2 term cannot separate: the system is singular in the
     // caller's frame and solved in the turned one.
-    Corners c = plane({{0, 0}, {1, 0}, {0, 1}}, 1.0, 0.7, -0.2);
+    Corners c = cubicinterp_plane({{0, 0}, {1, 0}, {0, 1}}, 1.0, 0.7, -0.2);
     CubicValue v;
     ASSERT_EQ(tricubic(c.xy, 0.2, 0.3, c.z, c.sy, c.sx, v), 0);
     EXPECT_NEAR(v.w, 1.0 + 0.7 * 0.2 - 0.2 * 0.3, 1e-9);
@@ -61,7 +61,7 @@ TEST(TriCubic, SingularFrameIsTurnedAndSlopesComeBack)
 
 TEST(TriCubic, DegenerateTriangleIsReported)
 {
-    Corners c = plane({{0, 0}, {1, 1}, {2, 2}}, 1.0, 0.0, 0.0);
+    Corners c = cubicinterp_plane({{0, 0}, {1, 1}, {2, 2}}, 1.0, 0.0, 0.0);
     CubicValue v;
     v.w = 99.0;
     EXPECT_EQ(tricubic(c.xy, 0.5, 0.5, c.z, c.sy, c.sx, v), 1);
@@ -70,14 +70,14 @@ TEST(TriCubic, DegenerateTriangleIsReported)
 
 TEST(QuadCubic, ReproducesPlanesAndFlatData)
 {
-    Corners c = plane({{0, 0}, {1.2, 0.1}, {1.0, 0.9}, {-0.1, 1.1}}, -0.3, 0.25, 1.5);
+    Corners c = cubicinterp_plane({{0, 0}, {1.2, 0.1}, {1.0, 0.9}, {-0.1, 1.1}}, -0.3, 0.25, 1.5);
     CubicValue v;
     ASSERT_EQ(quadcubic(c.xy, 0.4, 0.6, c.z, c.sy, c.sx, v), 0);
     EXPECT_NEAR(v.w, -0.3 + 0.25 * 0.4 + 1.5 * 0.6, 1e-9);
     EXPECT_NEAR(v.wx, 0.25, 1e-9);
     EXPECT_NEAR(v.wy, 1.5, 1e-9);
     EXPECT_NEAR(v.wxy, 0.0, 1e-9);
-    Corners f = plane({{0, 0}, {1, 0}, {1, 1}, {0, 1}}, 3.0, 0.0, 0.0);
+    Corners f = cubicinterp_plane({{0, 0}, {1, 0}, {1, 1}, {0, 1}}, 3.0, 0.0, 0.0);
     ASSERT_EQ(quadcubic(f.xy, 0.5, 0.5, f.z, f.sy, f.sx, v), 0);
     EXPECT_NEAR(v.w, 3.0, 1e-12);
     EXPECT_NEAR(v.wx, 0.0, 1e-12);
@@ -85,7 +85,7 @@ TEST(QuadCubic, ReproducesPlanesAndFlatData)
 
 TEST(QuadCubic, SingularSystemIsReportedNotUsed)
 {
-    Corners c = plane({{0, 0}, {1, 0}, {1, 1}, {1, 1}}, 1.0, 1.0, 1.0);  // two corners coincide
+    Corners c = cubicinterp_plane({{0, 0}, {1, 0}, {1, 1}, {1, 1}}, 1.0, 1.0, 1.0);  // two corners coincide
     CubicValue v;
     v.w = 42.0;
     EXPECT_EQ(quadcubic(c.xy, 0.5, 0.2, c.z, c.sy, c.sx, v), 1);

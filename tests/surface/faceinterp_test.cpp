@@ -10,10 +10,8 @@
 #include "surface/faceinterp.hpp"
 #include "facepatch.hpp"
 
-namespace marvex {
+namespace marvex::testpatch {
 namespace {
-
-using namespace testpatch;
 
 FaceResult interp(const Patch& p, const FaceIndex& ix, double x, double y, int method, int kind = 1,
                   int format = 1)
@@ -50,7 +48,7 @@ TEST(FaceInterp, LinearFieldsReproducedByLinearAndIso)
         FaceIndex ix = index(p);
         for (int method : {kInterpLinear, kInterpIso}) {
             for (const Where& w : kPoints) {
-                SCOPED_TRACE(testing::Message() << "nn=" << nn << " method=" << method << " at " << w.name);
+                SCOPED_TRACE(::testing::Message() << "nn=" << nn << " method=" << method << " at " << w.name);
                 FaceResult r = interp(p, ix, w.x, w.y, method);
                 ASSERT_EQ(r.notfound, 0);
                 EXPECT_NEAR(r.val[0], 2.0 + w.x - w.y, 1e-12);
@@ -87,7 +85,7 @@ TEST(FaceInterp, CubicReproducesPlanesAndQuadratics)
             fill(p, f);
             FaceIndex ix = index(p);
             for (const Where& w : kPoints) {
-                SCOPED_TRACE(testing::Message() << "nn=" << nn << " at " << w.name);
+                SCOPED_TRACE(::testing::Message() << "nn=" << nn << " at " << w.name);
                 FaceResult r = interp(p, ix, w.x, w.y, kInterpCubic);
                 ASSERT_EQ(r.notfound, 0);
                 EXPECT_NEAR(r.val[2], f.w(w.x, w.y), 1e-9);
@@ -265,7 +263,7 @@ TEST(FaceInterp, AngleWrapOfAxialAzimuthSlot)
     FaceIndex ix = index(p, true);
     for (int method : {kInterpLinear, kInterpIso}) {
         for (auto [z, t] : {std::pair{0.5, -175.0}, std::pair{1.5, 178.0}, std::pair{1.0, -179.99}, std::pair{0.2, 165.0}}) {
-            SCOPED_TRACE(testing::Message() << "method " << method << " at " << z << "," << t);
+            SCOPED_TRACE(::testing::Message() << "method " << method << " at " << z << "," << t);
             FaceSearchState st;
             FaceCall call;
             call.method = method;

@@ -22,7 +22,7 @@ using testing::openfile;
 using testing::screenofstop;
 using testing::TempDir;
 
-constexpr double kPi = 3.14159265358979323846;
+constexpr double kMeshaperPi = 3.14159265358979323846;
 constexpr int kG0 = 1000, kE0 = 500;
 
 MeshResult mesh(RunContext& ctx, const MeshShape& s, int nseg, int mode = 2)
@@ -57,43 +57,41 @@ struct PatternCase {
     std::vector<std::pair<int, std::vector<int>>> elements;
 };
 
-using namespace meshcode;
-
 const std::vector<PatternCase> kPatterns = {
-    {"none", {kNone, 3, 4, 1, 1, 0}, 0, 0, 0, {}, {}},
-    {"elli whole", {kElli, 2, 0, 2, 1, 0}, 0, 19, 24, {1, 2},
+    {"none", {meshcode::kNone, 3, 4, 1, 1, 0}, 0, 0, 0, {}, {}},
+    {"elli whole", {meshcode::kElli, 2, 0, 2, 1, 0}, 0, 19, 24, {1, 2},
      {{0, {0, 1, 2}}, {1, {0, 2, 3}}, {6, {1, 7, 8}}, {7, {8, 2, 1}}}},
-    {"elli half", {kElli, 2, 0, 2, 1, 0}, 2, 12, 12, {1, 2}, {{0, {0, 1, 2}}, {3, {1, 5, 6}}, {4, {6, 2, 1}}}},
-    {"elli sixth", {kElli, 2, 0, 2, 1, 0}, 6, 6, 4, {1, 2}, {{0, {0, 1, 2}}, {1, {1, 3, 4}}, {2, {4, 2, 1}}, {3, {2, 4, 5}}}},
-    {"hex whole", {kHex, 1, 0, 2, 30, 0}, 0, 7, 6, {2}, {{5, {0, 6, 1}}}},
-    {"hex half", {kHex, 2, 0, 2, 0, 0}, 2, 12, 12, {1, 2}, {{0, {0, 1, 2}}}},
-    {"hex sixth", {kHex, 3, 0, 3, 0, 0}, 6, 10, 9, {1, 2, 3}, {{0, {0, 1, 2}}}},
-    {"rectq whole", {kRectq, 2, 1, 2, 1, 0}, 0, 15, 8, {}, {{0, {1, 2, 7, 6}}, {1, {2, 3, 0, 7}}}},
-    {"rectq half", {kRectq, 2, 1, 2, 1, 0}, 2, 10, 4, {}, {{0, {1, 2, 6, 5}}, {2, {0, 3, 8, 7}}}},
-    {"rectq quadrant", {kRectq, 2, 2, 2, 2, 0}, 4, 9, 4, {}, {{0, {0, 1, 4, 3}}}},
-    {"rectt whole", {kRectt, 1, 1, 1, 1, 0}, 0, 9, 8, {}, {{0, {1, 2, 4}}, {1, {2, 0, 4}}, {2, {2, 3, 5}}, {3, {2, 5, 0}}}},
-    {"rectt half", {kRectt, 2, 2, 2, 2, 0}, 2, 15, 16, {}, {{0, {1, 2, 5}}, {1, {2, 6, 5}}}},
-    {"rectt quadrant", {kRectt, 2, 2, 2, 2, 0}, 4, 9, 8, {}, {{0, {0, 1, 3}}, {1, {1, 4, 3}}}},
-    {"polarqr whole", {kPolarqr, 3, 4, 3, 3, 0}, 0, 13, 12, {1, 2, 3}, {{0, {0, 1, 2}}, {3, {0, 4, 1}}, {4, {1, 5, 6, 2}}}},
-    {"polarqr nseg 1", {kPolarqr, 3, 4, 3, 3, 0}, 1, 13, 12, {1, 2, 3}, {{3, {0, 4, 1}}, {7, {4, 8, 5, 1}}}},
-    {"polartr whole", {kPolartr, 3, 4, 3, 3, 0}, 0, 13, 20, {1, 2, 3}, {{4, {1, 5, 6}}, {5, {6, 2, 1}}}},
-    {"polartr nseg 4", {kPolartr, 2, 8, 1, 1, 0}, 4, 19, 24, {0.5, 1}, {{0, {0, 1, 2}}, {7, {0, 8, 9}}, {8, {1, 10, 11}}}},
-    {"polarqr nseg 3", {kPolarqr, 2, 3, 1, 1, 0}, 3, 9, 6, {0.5, 1}, {{3, {1, 5, 6, 2}}}},
-    {"polarqs R 10", {kPolarqs, 3, 4, 3, 3, 10}, 0, 13, 12, {1.013897, 2.017344, 3}, {}},
-    {"polarqs R -10", {kPolarqs, 3, 4, 3, 3, -10}, 0, 13, 12, {1.013897, 2.017344, 3}, {}},
-    {"polarts R 0", {kPolarts, 3, 4, 3, 3, 0}, 0, 13, 20, {1, 2, 3}, {}},
-    {"polarqa", {kPolarqa, 3, 4, 3, 3, 0}, 0, 13, 12, {1.732051, 2.449490, 3}, {}},
-    {"polarta", {kPolarta, 3, 4, 3, 3, 0}, 0, 13, 20, {1.341641, 2.323790, 3}, {}},
-    {"polarqc R 10", {kPolarqc, 3, 4, 3, 3, 10}, 0, 13, 12, {1.745608, 2.459095, 3}, {}},
-    {"polarqc R 0", {kPolarqc, 3, 4, 3, 3, 0}, 0, 13, 12, {1.732051, 2.449490, 3}, {}},
-    {"polartc R 10", {kPolartc, 3, 4, 3, 3, 10}, 0, 13, 20, {1.354232, 2.334720, 3}, {}},
-    {"polartc R 10 nseg 2", {kPolartc, 3, 4, 3, 3, 10}, 2, 16, 20, {1.354232, 2.334720, 3}, {}},
-    {"grcqz", {kGrcqz, 2, 4, 10, 20, 0}, 0, 12, 8, {}, {{0, {1, 2, 6, 5}}, {3, {4, 1, 5, 8}}}},
-    {"grcqz nseg 4 ignored", {kGrcqz, 2, 4, 10, 20, 0}, 4, 12, 8, {}, {{3, {4, 1, 5, 8}}}},
-    {"grctz", {kGrctz, 1, 3, 0, 1, 0}, 0, 6, 6, {}, {{0, {1, 2, 5}}, {1, {1, 5, 4}}}},
-    {"elli n 0", {kElli, 0, 0, 2, 1, 0}, 0, 1, 0, {}, {}},
-    {"rectq n 0", {kRectq, 0, 0, 2, 1, 0}, 0, 1, 0, {}, {}},
-    {"grcqz n 0", {kGrcqz, 0, 5, 10, 20, 0}, 0, 5, 0, {}, {}},
+    {"elli half", {meshcode::kElli, 2, 0, 2, 1, 0}, 2, 12, 12, {1, 2}, {{0, {0, 1, 2}}, {3, {1, 5, 6}}, {4, {6, 2, 1}}}},
+    {"elli sixth", {meshcode::kElli, 2, 0, 2, 1, 0}, 6, 6, 4, {1, 2}, {{0, {0, 1, 2}}, {1, {1, 3, 4}}, {2, {4, 2, 1}}, {3, {2, 4, 5}}}},
+    {"hex whole", {meshcode::kHex, 1, 0, 2, 30, 0}, 0, 7, 6, {2}, {{5, {0, 6, 1}}}},
+    {"hex half", {meshcode::kHex, 2, 0, 2, 0, 0}, 2, 12, 12, {1, 2}, {{0, {0, 1, 2}}}},
+    {"hex sixth", {meshcode::kHex, 3, 0, 3, 0, 0}, 6, 10, 9, {1, 2, 3}, {{0, {0, 1, 2}}}},
+    {"rectq whole", {meshcode::kRectq, 2, 1, 2, 1, 0}, 0, 15, 8, {}, {{0, {1, 2, 7, 6}}, {1, {2, 3, 0, 7}}}},
+    {"rectq half", {meshcode::kRectq, 2, 1, 2, 1, 0}, 2, 10, 4, {}, {{0, {1, 2, 6, 5}}, {2, {0, 3, 8, 7}}}},
+    {"rectq quadrant", {meshcode::kRectq, 2, 2, 2, 2, 0}, 4, 9, 4, {}, {{0, {0, 1, 4, 3}}}},
+    {"rectt whole", {meshcode::kRectt, 1, 1, 1, 1, 0}, 0, 9, 8, {}, {{0, {1, 2, 4}}, {1, {2, 0, 4}}, {2, {2, 3, 5}}, {3, {2, 5, 0}}}},
+    {"rectt half", {meshcode::kRectt, 2, 2, 2, 2, 0}, 2, 15, 16, {}, {{0, {1, 2, 5}}, {1, {2, 6, 5}}}},
+    {"rectt quadrant", {meshcode::kRectt, 2, 2, 2, 2, 0}, 4, 9, 8, {}, {{0, {0, 1, 3}}, {1, {1, 4, 3}}}},
+    {"polarqr whole", {meshcode::kPolarqr, 3, 4, 3, 3, 0}, 0, 13, 12, {1, 2, 3}, {{0, {0, 1, 2}}, {3, {0, 4, 1}}, {4, {1, 5, 6, 2}}}},
+    {"polarqr nseg 1", {meshcode::kPolarqr, 3, 4, 3, 3, 0}, 1, 13, 12, {1, 2, 3}, {{3, {0, 4, 1}}, {7, {4, 8, 5, 1}}}},
+    {"polartr whole", {meshcode::kPolartr, 3, 4, 3, 3, 0}, 0, 13, 20, {1, 2, 3}, {{4, {1, 5, 6}}, {5, {6, 2, 1}}}},
+    {"polartr nseg 4", {meshcode::kPolartr, 2, 8, 1, 1, 0}, 4, 19, 24, {0.5, 1}, {{0, {0, 1, 2}}, {7, {0, 8, 9}}, {8, {1, 10, 11}}}},
+    {"polarqr nseg 3", {meshcode::kPolarqr, 2, 3, 1, 1, 0}, 3, 9, 6, {0.5, 1}, {{3, {1, 5, 6, 2}}}},
+    {"polarqs R 10", {meshcode::kPolarqs, 3, 4, 3, 3, 10}, 0, 13, 12, {1.013897, 2.017344, 3}, {}},
+    {"polarqs R -10", {meshcode::kPolarqs, 3, 4, 3, 3, -10}, 0, 13, 12, {1.013897, 2.017344, 3}, {}},
+    {"polarts R 0", {meshcode::kPolarts, 3, 4, 3, 3, 0}, 0, 13, 20, {1, 2, 3}, {}},
+    {"polarqa", {meshcode::kPolarqa, 3, 4, 3, 3, 0}, 0, 13, 12, {1.732051, 2.449490, 3}, {}},
+    {"polarta", {meshcode::kPolarta, 3, 4, 3, 3, 0}, 0, 13, 20, {1.341641, 2.323790, 3}, {}},
+    {"polarqc R 10", {meshcode::kPolarqc, 3, 4, 3, 3, 10}, 0, 13, 12, {1.745608, 2.459095, 3}, {}},
+    {"polarqc R 0", {meshcode::kPolarqc, 3, 4, 3, 3, 0}, 0, 13, 12, {1.732051, 2.449490, 3}, {}},
+    {"polartc R 10", {meshcode::kPolartc, 3, 4, 3, 3, 10}, 0, 13, 20, {1.354232, 2.334720, 3}, {}},
+    {"polartc R 10 nseg 2", {meshcode::kPolartc, 3, 4, 3, 3, 10}, 2, 16, 20, {1.354232, 2.334720, 3}, {}},
+    {"grcqz", {meshcode::kGrcqz, 2, 4, 10, 20, 0}, 0, 12, 8, {}, {{0, {1, 2, 6, 5}}, {3, {4, 1, 5, 8}}}},
+    {"grcqz nseg 4 ignored", {meshcode::kGrcqz, 2, 4, 10, 20, 0}, 4, 12, 8, {}, {{3, {4, 1, 5, 8}}}},
+    {"grctz", {meshcode::kGrctz, 1, 3, 0, 1, 0}, 0, 6, 6, {}, {{0, {1, 2, 5}}, {1, {1, 5, 4}}}},
+    {"elli n 0", {meshcode::kElli, 0, 0, 2, 1, 0}, 0, 1, 0, {}, {}},
+    {"rectq n 0", {meshcode::kRectq, 0, 0, 2, 1, 0}, 0, 1, 0, {}, {}},
+    {"grcqz n 0", {meshcode::kGrcqz, 0, 5, 10, 20, 0}, 0, 5, 0, {}, {}},
 };
 
 TEST(Meshaper, CountsRadiiAndFirstElementsOfEveryPattern)
@@ -136,34 +134,34 @@ TEST(Meshaper, CoordinatesOfTheEdgeCases)
 {
     RunContext ctx;
     // ELLI: ring 1 at 0, 60, ... degrees, y scaled by b/a; ring 2 at 0, 30, ...
-    MeshResult e = mesh(ctx, {kElli, 2, 0, 2, 1, 0}, 0, 1);
+    MeshResult e = mesh(ctx, {meshcode::kElli, 2, 0, 2, 1, 0}, 0, 1);
     EXPECT_EQ(e.xyz[0], (Vec3{0, 0, 0}));
     EXPECT_NEAR(e.xyz[2][0], 0.5, 1e-12);
-    EXPECT_NEAR(e.xyz[2][1], 0.5 * std::sin(kPi / 3), 1e-12);
-    EXPECT_NEAR(e.xyz[8][0], 2 * std::cos(kPi / 6), 1e-12);
+    EXPECT_NEAR(e.xyz[2][1], 0.5 * std::sin(kMeshaperPi / 3), 1e-12);
+    EXPECT_NEAR(e.xyz[8][0], 2 * std::cos(kMeshaperPi / 6), 1e-12);
     EXPECT_NEAR(e.xyz[8][1], 0.5, 1e-12);
     EXPECT_EQ(e.xyz[10][0], 0.0);  // ring 2 at 90 degrees: exactly 0
     // HEX n = 1, a = 2 turned by 30 degrees.
-    MeshResult h = mesh(ctx, {kHex, 1, 0, 2, 30, 0}, 0, 1);
+    MeshResult h = mesh(ctx, {meshcode::kHex, 1, 0, 2, 30, 0}, 0, 1);
     EXPECT_NEAR(h.xyz[1][0], 1.732051, 1e-6);
     EXPECT_NEAR(h.xyz[1][1], 1.0, 1e-12);
     EXPECT_EQ(h.xyz[2][0], 0.0);
     EXPECT_NEAR(h.xyz[2][1], 2.0, 1e-12);
     EXPECT_NEAR(h.xyz[3][0], -1.732051, 1e-6);
     // RECTQ: the centre first, then row by row from (-2, -1), the origin skipped.
-    MeshResult q = mesh(ctx, {kRectq, 2, 1, 2, 1, 0}, 0, 1);
+    MeshResult q = mesh(ctx, {meshcode::kRectq, 2, 1, 2, 1, 0}, 0, 1);
     EXPECT_EQ(q.xyz[1], (Vec3{-2, -1, 0}));
     EXPECT_EQ(q.xyz[2], (Vec3{-1, -1, 0}));
     EXPECT_EQ(q.xyz[3], (Vec3{0, -1, 0}));
     EXPECT_EQ(q.xyz[7], (Vec3{-1, 0, 0}));
     EXPECT_EQ(q.xyz[8], (Vec3{1, 0, 0}));
     // POLARTR in a quarter: spokes every 11.25 degrees up to 90.
-    MeshResult p = mesh(ctx, {kPolartr, 2, 8, 1, 1, 0}, 4, 1);
-    EXPECT_NEAR(std::atan2(p.xyz[2][1], p.xyz[2][0]) * 180 / kPi, 11.25, 1e-9);
+    MeshResult p = mesh(ctx, {meshcode::kPolartr, 2, 8, 1, 1, 0}, 4, 1);
+    EXPECT_NEAR(std::atan2(p.xyz[2][1], p.xyz[2][0]) * 180 / kMeshaperPi, 11.25, 1e-9);
     EXPECT_EQ(p.xyz[9][0], 0.0);
     EXPECT_NEAR(p.xyz[9][1], 0.5, 1e-12);
     // GRCQZ: unit circles at z = 10, 15, 20.
-    MeshResult c = mesh(ctx, {kGrcqz, 2, 4, 10, 20, 0}, 0, 1);
+    MeshResult c = mesh(ctx, {meshcode::kGrcqz, 2, 4, 10, 20, 0}, 0, 1);
     EXPECT_EQ(c.xyz[0], (Vec3{1, 0, 10}));
     EXPECT_EQ(c.xyz[5], (Vec3{0, 1, 15}));
     EXPECT_EQ(c.xyz[11], (Vec3{0, -1, 20}));
@@ -174,7 +172,7 @@ TEST(Meshaper, CoordinatesOfTheEdgeCases)
 TEST(Meshaper, SectionCountOneIsTheWholeAperture)
 {
     RunContext ctx;
-    for (int shape : {kElli, kHex, kRectq, kPolarqr, kPolarta}) {
+    for (int shape : {meshcode::kElli, meshcode::kHex, meshcode::kRectq, meshcode::kPolarqr, meshcode::kPolarta}) {
         MeshShape s{shape, 3, 6, 2, 1.5, 0};
         MeshResult a = mesh(ctx, s, 0), b = mesh(ctx, s, 1);
         EXPECT_EQ(a.xyz, b.xyz) << shape;
@@ -198,17 +196,17 @@ TEST(Meshaper, FlatMeshesCoverTheirApertureWithoutGapsOrFolds)
 {
     const double a = 3.0, b = 2.0, hexarea = 1.5 * std::sqrt(3.0) * a * a;
     std::vector<FlatCase> cases = {
-        {{kElli, 24, 0, a, b, 0}, 0, kPi * a * b},      {{kElli, 24, 0, a, b, 0}, 2, kPi * a * b / 2},
-        {{kElli, 24, 0, a, b, 0}, 6, kPi * a * b / 6},  {{kHex, 5, 0, a, 17, 0}, 0, hexarea},
-        {{kHex, 5, 0, a, 0, 0}, 2, hexarea / 2},        {{kHex, 5, 0, a, 0, 0}, 6, hexarea / 6},
-        {{kRectq, 4, 3, a, b, 0}, 0, 4 * a * b},        {{kRectq, 4, 3, a, b, 0}, 2, 2 * a * b},
-        {{kRectq, 4, 3, a, b, 0}, 4, a * b},            {{kRectt, 4, 3, a, b, 0}, 0, 4 * a * b},
-        {{kRectt, 5, 3, a, b, 0}, 2, 2 * a * b},        {{kRectt, 4, 5, a, b, 0}, 4, a * b},
+        {{meshcode::kElli, 24, 0, a, b, 0}, 0, kMeshaperPi * a * b},      {{meshcode::kElli, 24, 0, a, b, 0}, 2, kMeshaperPi * a * b / 2},
+        {{meshcode::kElli, 24, 0, a, b, 0}, 6, kMeshaperPi * a * b / 6},  {{meshcode::kHex, 5, 0, a, 17, 0}, 0, hexarea},
+        {{meshcode::kHex, 5, 0, a, 0, 0}, 2, hexarea / 2},        {{meshcode::kHex, 5, 0, a, 0, 0}, 6, hexarea / 6},
+        {{meshcode::kRectq, 4, 3, a, b, 0}, 0, 4 * a * b},        {{meshcode::kRectq, 4, 3, a, b, 0}, 2, 2 * a * b},
+        {{meshcode::kRectq, 4, 3, a, b, 0}, 4, a * b},            {{meshcode::kRectt, 4, 3, a, b, 0}, 0, 4 * a * b},
+        {{meshcode::kRectt, 5, 3, a, b, 0}, 2, 2 * a * b},        {{meshcode::kRectt, 4, 5, a, b, 0}, 4, a * b},
     };
-    for (int shape = kPolarqr; shape <= kPolartc; ++shape) {
-        cases.push_back({{shape, 12, 360, a, b, 0}, 0, kPi * a * b});
-        cases.push_back({{shape, 12, 90, a, b, 0}, 4, kPi * a * b / 4});
-        cases.push_back({{shape, 12, 60, a, b, 0}, 6, kPi * a * b / 6});
+    for (int shape = meshcode::kPolarqr; shape <= meshcode::kPolartc; ++shape) {
+        cases.push_back({{shape, 12, 360, a, b, 0}, 0, kMeshaperPi * a * b});
+        cases.push_back({{shape, 12, 90, a, b, 0}, 4, kMeshaperPi * a * b / 4});
+        cases.push_back({{shape, 12, 60, a, b, 0}, 6, kMeshaperPi * a * b / 6});
     }
     for (const FlatCase& fc : cases) {
         SCOPED_TRACE("shape " + std::to_string(fc.shape.shape) + " nseg " + std::to_string(fc.nseg));
@@ -256,7 +254,7 @@ TEST(Meshaper, ListingAndElementCards)
     MeshCall c;
     c.slot = 2;
     c.mode = 2;
-    c.shape = {kRectt, 1, 1, 1, 1, 0};
+    c.shape = {meshcode::kRectt, 1, 1, 1, 1, 0};
     c.gid0 = 10;
     c.eid0 = 20;
     c.pid = 5;
@@ -307,22 +305,22 @@ struct Refused {
 TEST(Meshaper, RefusedShapesStopNamingTheSurfaceAndValues)
 {
     const std::vector<Refused> cases = {
-        {{kElli, 2, 0, 2, 1, 0}, 4, " **ERROR: MESH ERROR using symmetry NSEG=   4"},
-        {{kHex, 2, 0, 2, 1, 0}, 8, " **ERROR: MESH ERROR using symmetry NSEG=   8"},
-        {{kElli, 2, 0, 2, 1, 0}, 3, " **ERROR: MESH ERROR using symmetry NSEG=   3"},
-        {{kRectt, 2, 2, 2, 1, 0}, 6, " **ERROR: MESH ERROR using symmetry NSEG=   6"},
-        {{kPolarqr, 2, 2, 2, 1, 0}, 0, "Polar shapes need m of 3 or more"},
-        {{kPolartr, 2, 0, 2, 1, 0}, 4, "Polar shapes need m of 3 or more"},
-        {{kGrcqz, 2, 2, 0, 1, 0}, 0, "Cylinder shapes need m of 3 or more"},
-        {{kGrctz, 2, 8, 1, 1, 0}, 0, "Cylinder shapes need a first z a and a last z b that differ"},
-        {{kPolarqs, 3, 8, 3, 3, 2}, 0, "Sphere shapes need |a| not above |R|"},
-        {{kPolarts, 3, 8, 3, 3, -2}, 0, "Sphere shapes need |a| not above |R|"},
-        {{kPolarqc, 3, 8, -3, 3, 2.5}, 0, "Mesh size a must be above 0"},
-        {{kPolartc, 3, 8, 3, 3, 2.5}, 0, "Sphere shapes need |a| not above |R|"},
-        {{kElli, 2, 0, 0, 1, 0}, 0, "Mesh size a must be above 0"},
-        {{kRectq, 2, 0, 2, 1, 0}, 0, "Rectangle shapes need m of 1 or more"},
-        {{kRectq, -1, 2, 2, 1, 0}, 0, "Mesh counts n and m must not be negative"},
-        {{kElli, 40000, 0, 2, 1, 0}, 0, "Mesh too large"},
+        {{meshcode::kElli, 2, 0, 2, 1, 0}, 4, " **ERROR: MESH ERROR using symmetry NSEG=   4"},
+        {{meshcode::kHex, 2, 0, 2, 1, 0}, 8, " **ERROR: MESH ERROR using symmetry NSEG=   8"},
+        {{meshcode::kElli, 2, 0, 2, 1, 0}, 3, " **ERROR: MESH ERROR using symmetry NSEG=   3"},
+        {{meshcode::kRectt, 2, 2, 2, 1, 0}, 6, " **ERROR: MESH ERROR using symmetry NSEG=   6"},
+        {{meshcode::kPolarqr, 2, 2, 2, 1, 0}, 0, "Polar shapes need m of 3 or more"},
+        {{meshcode::kPolartr, 2, 0, 2, 1, 0}, 4, "Polar shapes need m of 3 or more"},
+        {{meshcode::kGrcqz, 2, 2, 0, 1, 0}, 0, "Cylinder shapes need m of 3 or more"},
+        {{meshcode::kGrctz, 2, 8, 1, 1, 0}, 0, "Cylinder shapes need a first z a and a last z b that differ"},
+        {{meshcode::kPolarqs, 3, 8, 3, 3, 2}, 0, "Sphere shapes need |a| not above |R|"},
+        {{meshcode::kPolarts, 3, 8, 3, 3, -2}, 0, "Sphere shapes need |a| not above |R|"},
+        {{meshcode::kPolarqc, 3, 8, -3, 3, 2.5}, 0, "Mesh size a must be above 0"},
+        {{meshcode::kPolartc, 3, 8, 3, 3, 2.5}, 0, "Sphere shapes need |a| not above |R|"},
+        {{meshcode::kElli, 2, 0, 0, 1, 0}, 0, "Mesh size a must be above 0"},
+        {{meshcode::kRectq, 2, 0, 2, 1, 0}, 0, "Rectangle shapes need m of 1 or more"},
+        {{meshcode::kRectq, -1, 2, 2, 1, 0}, 0, "Mesh counts n and m must not be negative"},
+        {{meshcode::kElli, 40000, 0, 2, 1, 0}, 0, "Mesh too large"},
         {{7, 2, 2, 2, 1, 0}, 0, "Unknown mesh shape code"},
     };
     for (const Refused& r : cases) {
@@ -345,7 +343,7 @@ TEST(Meshaper, IdsBeyondTheirFieldsStop)
     RunContext ctx;
     MeshCall c;
     c.slot = 1;
-    c.shape = {kPolarqr, 10, 10, 1, 1, 0};
+    c.shape = {meshcode::kPolarqr, 10, 10, 1, 1, 0};
     c.gid0 = 2147483600;
     std::string screen = screenofstop(ctx, [&] {
         MeshResult out;

@@ -24,7 +24,7 @@ namespace {
 using testing::openfile;
 using testing::TempDir;
 
-constexpr int kP = 1000;
+constexpr int kMeshelemsrtP = 1000;
 
 // Lens 7 between two flat faces (slot 1 in basic, slot 2 in a frame 5 above and turned
 // about z), meshed with `shape` and v layers; slot 3 a meshed surface of its own.
@@ -51,7 +51,7 @@ struct MeshRun {
         l.sid1[1] = 1;
         l.sid2[1] = 2;
         l.meshshape[1] = shape;
-        l.meshid0[1] = kP;
+        l.meshid0[1] = kMeshelemsrtP;
         l.meshn[1] = 2;
         l.meshm[1] = 1;
         l.meshl[1] = v;

@@ -23,15 +23,15 @@ using testing::filelines;
 using testing::openfile;
 using testing::TempDir;
 
-constexpr int kP = 1000;
+constexpr int kMeshelemsP = 1000;
 
 // Two flat faces: slot 1 in the basic frame, slot 2 in a frame 5 above it; lens 1 meshes
 // them with shape `shape`, n = m = 1 and v layers. Slot 3 is a meshed surface.
-struct LensRun {
+struct MeshelemsLensRun {
     RunContext ctx;
     std::string screen;
 
-    LensRun(int shape, int v, int surfshape = meshcode::kNone)
+    MeshelemsLensRun(int shape, int v, int surfshape = meshcode::kNone)
     {
         ctx.io.capturescreen(&screen);
         ctx.runcontrol.soltype = SolType::Mesh;
@@ -49,7 +49,7 @@ struct LensRun {
         l.sid1[1] = 1;
         l.sid2[1] = 2;
         l.meshshape[1] = shape;
-        l.meshid0[1] = kP;
+        l.meshid0[1] = kMeshelemsP;
         l.meshn[1] = 1;
         l.meshm[1] = 1;
         l.meshl[1] = v;
@@ -60,22 +60,22 @@ struct LensRun {
         ctx.surftab.meshid0[3] = 5000;
         ctx.outopts.diagprt = 1;
     }
-    ~LensRun() { ctx.io.capturescreen(nullptr); }
+    ~MeshelemsLensRun() { ctx.io.capturescreen(nullptr); }
 };
 
 TEST(MeshElems, LensOfTwoLayersNumbersFacesAndSolids)
 {
-    LensRun run(meshcode::kRectq, 2);
+    MeshelemsLensRun run(meshcode::kRectq, 2);
     meshelems(run.ctx);
     const auto& recs = run.ctx.model.keptrecs;
     ASSERT_EQ(recs.size(), 16u);  // 4 + 4 face quads, 2 x 4 solids
     for (int k = 0; k < 4; ++k) {
         EXPECT_EQ(recs[k].owner(), 1);
-        EXPECT_EQ(recs[k].eid(), kP + 1 + k);
-        EXPECT_EQ(recs[k].pid(), kP);
+        EXPECT_EQ(recs[k].eid(), kMeshelemsP + 1 + k);
+        EXPECT_EQ(recs[k].pid(), kMeshelemsP);
         EXPECT_EQ(recs[4 + k].owner(), 2);
-        EXPECT_EQ(recs[4 + k].eid(), kP + 5 + k);
-        EXPECT_EQ(recs[4 + k].pid(), kP + 1);
+        EXPECT_EQ(recs[4 + k].eid(), kMeshelemsP + 5 + k);
+        EXPECT_EQ(recs[4 + k].pid(), kMeshelemsP + 1);
         // The second face's grids are the first face's plus v * nn.
         for (int j = 1; j <= 4; ++j) EXPECT_EQ(recs[4 + k].grid(j), recs[k].grid(j) + 2 * 9);
     }
@@ -84,8 +84,8 @@ TEST(MeshElems, LensOfTwoLayersNumbersFacesAndSolids)
             ElemView s = recs[static_cast<std::size_t>(8 + 4 * i + k)];
             EXPECT_EQ(s.owner(), -1);
             EXPECT_EQ(s.nn(), 8);
-            EXPECT_EQ(s.eid(), kP + 9 + 4 * i + k);
-            EXPECT_EQ(s.pid(), kP + 2);
+            EXPECT_EQ(s.eid(), kMeshelemsP + 9 + 4 * i + k);
+            EXPECT_EQ(s.pid(), kMeshelemsP + 2);
             for (int j = 1; j <= 4; ++j) {
                 EXPECT_EQ(s.grid(j), recs[k].grid(j) + i * 9);
                 EXPECT_EQ(s.grid(4 + j), recs[k].grid(j) + (i + 1) * 9);
@@ -105,7 +105,7 @@ TEST(MeshElems, LensOfTwoLayersNumbersFacesAndSolids)
 TEST(MeshElems, TriangleFacesGiveSixNodeSolidsAndListingLines)
 {
     TempDir tmp;
-    LensRun run(meshcode::kRectt, 1);
+    MeshelemsLensRun run(meshcode::kRectt, 1);
     run.ctx.iparam[12] = 1;
     std::string list = openfile(run.ctx, tmp, run.ctx.units.meshtxt, "job_mesh.txt");
     meshelems(run.ctx);
@@ -118,14 +118,14 @@ TEST(MeshElems, TriangleFacesGiveSixNodeSolidsAndListingLines)
     EXPECT_EQ(s.grid(8), 0);
     EXPECT_EQ(s.grid(4), recs[0].grid(1) + 9);
     std::vector<std::string> lines = filelines(list);
-    std::string penta = "CPENTA  " + fmt_i(s.eid(), 8) + fmt_i(kP + 2, 8);
+    std::string penta = "CPENTA  " + fmt_i(s.eid(), 8) + fmt_i(kMeshelemsP + 2, 8);
     for (int j = 1; j <= 6; ++j) penta += fmt_i(s.grid(j), 8);
     EXPECT_NE(std::find(lines.begin(), lines.end(), penta), lines.end());
 }
 
 TEST(MeshElems, SurfaceWithoutMeshReportsZero)
 {
-    LensRun run(meshcode::kRectq, 1);
+    MeshelemsLensRun run(meshcode::kRectq, 1);
     run.ctx.lenstab.sel[1] = 0;
     meshelems(run.ctx);
     EXPECT_TRUE(run.ctx.model.keptrecs.empty());
@@ -134,7 +134,7 @@ TEST(MeshElems, SurfaceWithoutMeshReportsZero)
 
 TEST(MeshSurfs, LensGridsFacesTwiceAndInteriorLayers)
 {
-    LensRun run(meshcode::kRectq, 2, meshcode::kElli);
+    MeshelemsLensRun run(meshcode::kRectq, 2, meshcode::kElli);
     run.ctx.surftab.meshn[3] = 1;
     run.ctx.surftab.meshgsize[3] = run.ctx.surftab.meshesize[3] = 1;
     meshsurfs(run.ctx);
@@ -148,9 +148,9 @@ TEST(MeshSurfs, LensGridsFacesTwiceAndInteriorLayers)
         const NodeRec& b2 = n[static_cast<std::size_t>(27 + i)];
         const NodeRec& mid = n[static_cast<std::size_t>(36 + i)];
         EXPECT_EQ(f1.owner(), 1);
-        EXPECT_EQ(f1.gid(), kP + i);
+        EXPECT_EQ(f1.gid(), kMeshelemsP + i);
         EXPECT_EQ(f2.owner(), 2);
-        EXPECT_EQ(f2.gid(), kP + 18 + i);
+        EXPECT_EQ(f2.gid(), kMeshelemsP + 18 + i);
         EXPECT_EQ(f2.i[4], 20);
         EXPECT_EQ(b1.owner(), -1);
         EXPECT_EQ(b1.gid(), f1.gid());
@@ -160,7 +160,7 @@ TEST(MeshSurfs, LensGridsFacesTwiceAndInteriorLayers)
         EXPECT_EQ(b2.i[4], 0);   // VCID of the first face
         EXPECT_DOUBLE_EQ(b2.x[2], 5.0);
         EXPECT_EQ(mid.owner(), -1);
-        EXPECT_EQ(mid.gid(), kP + 9 + i);
+        EXPECT_EQ(mid.gid(), kMeshelemsP + 9 + i);
         // Half-way between the face grids (face 2 has twice the size).
         EXPECT_DOUBLE_EQ(mid.x[0], 1.5 * f1.x[0]);
         EXPECT_DOUBLE_EQ(mid.x[2], 2.5);
@@ -177,7 +177,7 @@ TEST(MeshSurfs, LensGridsFacesTwiceAndInteriorLayers)
 
 TEST(MeshSurfs, LensWithoutLayersKeepsItsFacesApart)
 {
-    LensRun run(meshcode::kPolartr, 0);
+    MeshelemsLensRun run(meshcode::kPolartr, 0);
     run.ctx.lenstab.meshm[1] = 6;
     meshsurfs(run.ctx);
     meshelems(run.ctx);
@@ -190,12 +190,12 @@ TEST(MeshSurfs, LensWithoutLayersKeepsItsFacesApart)
     // Face elements only; the second face's elements name the second face's grids.
     const auto& e = run.ctx.model.keptrecs;
     ASSERT_EQ(e.size(), 12u);
-    EXPECT_EQ(e[6].grid(1), kP + 7);
+    EXPECT_EQ(e[6].grid(1), kMeshelemsP + 7);
 }
 
 TEST(MeshSurfs, NegativeLayerCountStops)
 {
-    LensRun run(meshcode::kRectq, -1);
+    MeshelemsLensRun run(meshcode::kRectq, -1);
     std::string screen = testing::screenofstop(run.ctx, [&] { meshelems(run.ctx); });
     EXPECT_NE(screen.find("element layers must not be negative"), std::string::npos) << screen;
     EXPECT_NE(screen.find("MESH of lens id=       7"), std::string::npos) << screen;

@@ -29,7 +29,7 @@ TEST(SectorExpand, SignTables)
 {
     const std::array<double, 6> v0{1.0, 2.0, 3.0, 4.0, 5.0, 6.0};
     for (const SignRow& r : kSigns) {
-        SCOPED_TRACE(testing::Message() << "symm " << r.symm << " sign " << r.sign << " k " << r.k);
+        SCOPED_TRACE(::testing::Message() << "symm " << r.symm << " sign " << r.sign << " k " << r.k);
         std::array<double, 6> v = v0;
         sectorexpand(r.sign, 0.0, 0.0, v.data(), r.k, r.symm);
         EXPECT_DOUBLE_EQ(v[0], r.f1 * 1.0);

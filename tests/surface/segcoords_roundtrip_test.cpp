@@ -13,7 +13,7 @@
 namespace marvex {
 namespace {
 
-constexpr double kR = -2000.0;
+constexpr double kSegcoordsrtR = -2000.0;
 constexpr int kVcid = 5;
 const double kTilt = 20.0 * 0.017453292519943295;
 const Vec3 kOrigin{2.0, -1.0, 3.0};
@@ -35,14 +35,14 @@ void vertexcard(test::ModelRun& run)
                 {kOrigin[0] + 1, kOrigin[1], kOrigin[2]});
 }
 
-const CordEntry& entry(const RunContext& ctx, int id)
+const CordEntry& segcoordsrt_entry(const RunContext& ctx, int id)
 {
     int k = findcord(ctx.cordtab, id);
     EXPECT_GE(k, 0) << "system " << id;
     return ctx.cordtab.entries[static_cast<std::size_t>(std::max(k, 0))];
 }
 
-void expectsame(const CordEntry& read, const CordEntry& wrote)
+void segcoordsrt_expectsame(const CordEntry& read, const CordEntry& wrote)
 {
     EXPECT_EQ(read.type, 1);
     for (std::size_t i = 0; i < 3; ++i)
@@ -56,9 +56,9 @@ TEST(SegCoordsRoundTrip, CreatedSegmentSystemsReadBackRelativeAndAbsolute)
     appendcord(run.ctx.cordtab, vertexentry());
     // An off-axis segment of a paraboloid, its frame at the CENTER of its nodes along the
     // normal and clocked, and a second at the CENTROID along the vertex Z axis.
-    int parent = run.addslot(10, 1, kR, -1, kVcid);
-    int seg = run.addslot(11, 1, kR, -1, kVcid);
-    int seg2 = run.addslot(12, 1, kR, -1, kVcid);
+    int parent = run.addslot(10, 1, kSegcoordsrtR, -1, kVcid);
+    int seg = run.addslot(11, 1, kSegcoordsrtR, -1, kVcid);
+    int seg2 = run.addslot(12, 1, kSegcoordsrtR, -1, kVcid);
     auto& st = run.ctx.surftab;
     st.fcidmode[static_cast<std::size_t>(seg)] = 3;
     st.segframe[static_cast<std::size_t>(seg)] = 1;
@@ -72,9 +72,9 @@ TEST(SegCoordsRoundTrip, CreatedSegmentSystemsReadBackRelativeAndAbsolute)
     run.addnode(parent, 1, 0, 0, 0);
     int gid = 20;
     for (double x : {25.0, 30.0, 35.0})
-        for (double y : {-5.0, 0.0, 5.0}) run.addnode(seg, gid++, x, y, (x * x + y * y) / (2 * kR));
+        for (double y : {-5.0, 0.0, 5.0}) run.addnode(seg, gid++, x, y, (x * x + y * y) / (2 * kSegcoordsrtR));
     for (double x : {-41.0, -37.5})
-        for (double y : {12.25, 16.0}) run.addnode(seg2, gid++, x, y, (x * x + y * y) / (2 * kR) + 0.01);
+        for (double y : {12.25, 16.0}) run.addnode(seg2, gid++, x, y, (x * x + y * y) / (2 * kSegcoordsrtR) + 0.01);
     for (NodeRec& n : run.nodes) n.i[4] = kVcid;
     run.ctx.outopts.cord = 1;
     ASSERT_TRUE(run.ctx.io.open(run.ctx.units.cordrel, run.path("job_cord_rel.bdf"), FileStatus::Replace));
@@ -88,13 +88,13 @@ TEST(SegCoordsRoundTrip, CreatedSegmentSystemsReadBackRelativeAndAbsolute)
     test::BulkBack back = test::readbulkback(rel.ctx, run.path("job_cord_rel.bdf"));
     ASSERT_EQ(back.ncord, 2);
     EXPECT_EQ(back.cords->rid[1], kVcid);
-    for (int id : {500, 501}) expectsame(entry(rel.ctx, id), entry(run.ctx, id));
+    for (int id : {500, 501}) segcoordsrt_expectsame(segcoordsrt_entry(rel.ctx, id), segcoordsrt_entry(run.ctx, id));
 
     test::ModelRun abs("segabs");
     back = test::readbulkback(abs.ctx, run.path("job_cord_abs.bdf"));
     ASSERT_EQ(back.ncord, 2);
     EXPECT_EQ(back.cords->rid[2], 0);
-    for (int id : {500, 501}) expectsame(entry(abs.ctx, id), entry(run.ctx, id));
+    for (int id : {500, 501}) segcoordsrt_expectsame(segcoordsrt_entry(abs.ctx, id), segcoordsrt_entry(run.ctx, id));
 }
 
 }  // namespace

@@ -11,7 +11,7 @@
 namespace marvex {
 namespace {
 
-constexpr double kR = -2000.0;
+constexpr double kSegcoordsR = -2000.0;
 
 // A parent paraboloid and an off-axis segment of it centred at (30, 0), whose fit frame is
 // created at its CENTER with the Z axis along the normal.
@@ -20,8 +20,8 @@ struct Segmented {
     int parent = 0, seg = 0;
     explicit Segmented(int origin = 1, int axis = 1, int id = 500)
     {
-        parent = run.addslot(10, 1, kR, -1);
-        seg = run.addslot(11, 1, kR, -1);
+        parent = run.addslot(10, 1, kSegcoordsR, -1);
+        seg = run.addslot(11, 1, kSegcoordsR, -1);
         auto& st = run.ctx.surftab;
         auto s = static_cast<std::size_t>(seg);
         st.fcidmode[s] = 3;
@@ -31,11 +31,11 @@ struct Segmented {
         run.addnode(parent, 1, 0, 0, 0);
         int gid = 20;
         for (double x : {25.0, 30.0, 35.0})
-            for (double y : {-5.0, 0.0, 5.0}) run.addnode(seg, gid++, x, y, (x * x + y * y) / (2 * kR));
+            for (double y : {-5.0, 0.0, 5.0}) run.addnode(seg, gid++, x, y, (x * x + y * y) / (2 * kSegcoordsR));
     }
 };
 
-const CordEntry& entry(const RunContext& ctx, int id)
+const CordEntry& segcoords_entry(const RunContext& ctx, int id)
 {
     int k = findcord(ctx.cordtab, id);
     EXPECT_GE(k, 0) << id;
@@ -51,8 +51,8 @@ TEST(SegCoords, CenterSystemOnTheSurfaceAlongTheNormal)
     ASSERT_TRUE(run.ctx.io.open(run.ctx.units.cordabs, run.path("job_cord_abs.bdf"), FileStatus::Replace));
     run.finish();
     segcoords(run.ctx, run.g);
-    const CordEntry& e = entry(run.ctx, 500);
-    const double z = 900.0 / (2 * kR), slope = 30.0 / kR, q = std::sqrt(1 + slope * slope);
+    const CordEntry& e = segcoords_entry(run.ctx, 500);
+    const double z = 900.0 / (2 * kSegcoordsR), slope = 30.0 / kSegcoordsR, q = std::sqrt(1 + slope * slope);
     EXPECT_NEAR(e.origin[0], 30, 1e-12);
     EXPECT_NEAR(e.origin[1], 0, 1e-12);
     EXPECT_NEAR(e.origin[2], z, 1e-12);
@@ -93,7 +93,7 @@ TEST(SegCoords, CentroidWithoutRigidBodyWeightsUsesThePlainMeanAndTheDefaultId)
     run.ctx.surftab.clockang[static_cast<std::size_t>(m.seg)] = 90;
     run.finish();
     segcoords(run.ctx, run.g);
-    const CordEntry& e = entry(run.ctx, -11);
+    const CordEntry& e = segcoords_entry(run.ctx, -11);
     double zmean = 0;
     for (std::size_t k = 1; k < run.nodes.size(); ++k) zmean += run.nodes[k].x[2] / 9.0;
     EXPECT_NEAR(e.origin[0], 30, 1e-12);
@@ -112,13 +112,13 @@ TEST(SegCoords, RigidBodyWeightsPlaceTheCentroid)
     for (std::size_t k = 1; k < run.nodes.size(); ++k) run.wts[k][1] = run.nodes[k].x[0] >= 35 ? 1.0 : 0.0;
     run.finish();
     segcoords(run.ctx, run.g);
-    EXPECT_NEAR(entry(run.ctx, 600).origin[0], 35, 1e-12);
+    EXPECT_NEAR(segcoords_entry(run.ctx, 600).origin[0], 35, 1e-12);
 }
 
 TEST(SegCoords, NothingHappensWithoutCreatedFrames)
 {
     test::SetupRun run;
-    int s = run.addslot(1, 1, kR, -1);
+    int s = run.addslot(1, 1, kSegcoordsR, -1);
     run.addnode(s, 1, 1, 1, 0);
     run.finish();
     auto before = run.ctx.cordtab.entries.size();
@@ -143,7 +143,7 @@ TEST(SegCoords, IdClashesStopAfterTheSummary)
     }
     {
         Segmented m;  // a second created system with the same id
-        int other = m.run.addslot(12, 1, kR, -1);
+        int other = m.run.addslot(12, 1, kSegcoordsR, -1);
         auto o = static_cast<std::size_t>(other);
         m.run.ctx.surftab.fcidmode[o] = 3;
         m.run.ctx.surftab.segframe[o] = 2;
@@ -158,7 +158,7 @@ TEST(SegCoords, IdClashesStopAfterTheSummary)
 TEST(SegCoords, SlotWithoutNodesIsAnErrorNamingTheSurface)
 {
     test::SetupRun run;
-    int s = run.addslot(44, 1, kR, -1);
+    int s = run.addslot(44, 1, kSegcoordsR, -1);
     run.ctx.surftab.fcidmode[static_cast<std::size_t>(s)] = 3;
     run.ctx.surftab.segframe[static_cast<std::size_t>(s)] = 1;
     run.finish();
@@ -194,7 +194,7 @@ TEST(SegCoords, CentroidOffTheSurfaceWarns)
     run.finish();
     segcoords(run.ctx, run.g);
     EXPECT_TRUE(test::contains(run.warnings(), "created coord sys misses the surface, SID=      70"));
-    const CordEntry& e = entry(run.ctx, 71);
+    const CordEntry& e = segcoords_entry(run.ctx, 71);
     EXPECT_NEAR(e.origin[0], 155, 1e-12);
     EXPECT_NEAR(e.origin[2], 8, 1e-12);
     EXPECT_NEAR(e.axis(2, 2), 1, 1e-15);

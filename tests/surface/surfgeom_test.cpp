@@ -11,12 +11,12 @@
 namespace marvex {
 namespace {
 
-constexpr double kR = -2000.0, kK = -1.0;
+constexpr double kSurfgeomR = -2000.0, kK = -1.0;
 
 // A paraboloid mirror of aperture radius 50 meshed with 40 nodes on five rings.
 int mirror(test::SetupRun& run, int sid = 10)
 {
-    int s = run.addslot(sid, 1, kR, kK);
+    int s = run.addslot(sid, 1, kSurfgeomR, kK);
     int gid = 100;
     run.addnode(s, gid++, 0, 0, 0);
     const double radii[] = {12.5, 25, 37.5, 50};
@@ -24,7 +24,7 @@ int mirror(test::SetupRun& run, int sid = 10)
     for (int ring = 0; ring < 4; ++ring)
         for (int j = 0; j < counts[ring]; ++j) {
             double a = 2 * M_PI * j / counts[ring] + 0.1 * ring, r = radii[ring];
-            run.addnode(s, gid++, r * std::cos(a), r * std::sin(a), test::conicsag(kR, kK, r));
+            run.addnode(s, gid++, r * std::cos(a), r * std::sin(a), test::conicsag(kSurfgeomR, kK, r));
         }
     return s;
 }
@@ -59,7 +59,7 @@ TEST(SurfGeom, ConicMirrorRadiiCurvatureAndErrors)
     EXPECT_DOUBLE_EQ(run.ctx.fitopts.normrad[ss], 50.0);  // fnorm1 from the radius
     EXPECT_EQ(run.g.normsrc[ss], 0);
     EXPECT_DOUBLE_EQ(run.g.aperrmin[ss], 0.0);           // the vertex node
-    double z = 50.0 * 50.0 / (2 * kR);
+    double z = 50.0 * 50.0 / (2 * kSurfgeomR);
     EXPECT_NEAR(run.ctx.surftab.dscale[ss], 2 * z / (2500 + z * z), 1e-15);
     for (std::size_t k = 0; k < run.nodes.size(); ++k) EXPECT_NEAR(run.g.gridwt[k][2], 0.0, 1e-12);
     EXPECT_NEAR(run.g.nodemax[ss][3], 50.0, 1e-12);
@@ -113,7 +113,7 @@ TEST(SurfGeom, BestSphereMatchesAnIndependentSearch)
     EXPECT_EQ(row.substr(0, 12), "      10   0");
     double sroc = std::stod(row.substr(12, 13));
     EXPECT_NEAR(sroc, expected, 1e-4 * std::abs(expected));
-    EXPECT_LT(sroc, kR);  // a paraboloid flattens away from its vertex
+    EXPECT_LT(sroc, kSurfgeomR);  // a paraboloid flattens away from its vertex
     EXPECT_TRUE(test::contains(rep, "  Best Sphere Calculation(FE Units=MM)"));
     EXPECT_TRUE(test::contains(rep, "Based on FE model footprint"));
 }
@@ -327,7 +327,7 @@ TEST(SurfGeom, DatumSlotGetsItsOwnBlockWithoutCheck)
 {
     test::SetupRun run;
     mirror(run);
-    int d = run.addslot(kDatumBase + 4, 1, kR, kK);
+    int d = run.addslot(kDatumBase + 4, 1, kSurfgeomR, kK);
     run.ctx.cardcounts.datum = 1;
     run.addnode(d, 900, 10, 0, 3.0);  // far off the surface: datums are not checked
     run.addnode(d, 901, 0, 10, 3.0);
