@@ -92,6 +92,7 @@ struct DriverState {
     CaseStore cases;               // the case rows and the results array
     RbRes rbres;                   // rigid-body motion of every slot and case
     std::vector<int> rbgroups;     // combination by optic: 0 the count, s the slot's group
+    RbSet rackrb;                  // segments' motion relative to their parents (racking)
     CurvRes curv;                  // curvature change and power of every slot and case
     // z axis of each slot's fit frame in its VCID axes (index = slot); slots beyond the
     // vector's end take (0, 0, 1), the axis of a fit frame equal to the vertex frame.

@@ -12,6 +12,7 @@
 #include "driver/casephase.hpp"
 #include "driver/driverstate.hpp"
 #include "driver/linearfit.hpp"
+#include "driver/reportsteps.hpp"
 #include "driver/unbuiltoutputs.hpp"
 #include "records/cordtab.hpp"
 #include "poly/coeforder.hpp"
@@ -88,9 +89,12 @@ void linearpath(RunContext& ctx, DriverState& ds)
     if (diag > 2)
         rbtable(ctx, 1, nslot, ra.ndt, ds.rbres, "PRELIMINARY AVERAGE RIGID BODY Motion of Surface",
                 "INPUT as read, BEFORE Radial Correction");
-    // Racking of segments ends after the preliminary fit with its tables and files, which
-    // this build does not write: the run stops rather than end without them.
-    if (sol == SolType::Rack && ctx.cardcounts.nseg > 0) notavailable(ctx, "Segment racking outputs");
+    // Racking of segments: the segments' motion relative to their parents as read, the
+    // nodal racking table and the racking exports end the run.
+    if (sol == SolType::Rack && ctx.cardcounts.nseg > 0) {
+        rackingstep(ctx, ds);
+        return;
+    }
     // Diffractive surfaces of a fitting run: the path difference of the grating lines'
     // elastic motion, fitted in the polynomial fit's second pass.
     if (ctx.cardcounts.grating > 0 && sol == SolType::Fit) {
@@ -106,6 +110,10 @@ void linearpath(RunContext& ctx, DriverState& ds)
     const bool lin = ctx.runcontrol.radcor == 0;
     if (lin) {
         radialcorr(ctx, 1, nslot, ds.grids, ra, 0, ds.rbres, ds.fitaxes);
+        if (diag > 3) summarystep(ctx, ds, 1);
+        if ((ctx.paramcopy.syswfe == 1 || ctx.ssopts.ssgen == 1) &&
+            (sol == SolType::Fit || sol == SolType::Act || dynamicsol(sol)))
+            summarystep(ctx, ds, 6);
         if (diag > 3) dispsurfprint(ctx, 1, ds.grids, ra, tab, "Disturbance after radial correction #1", frame);
         rbfit(ctx, 1, nslot, ds.grids, ra, 0, ds.rbres);
         rbtable(ctx, 1, nslot, ra.ndt, ds.rbres, "AVERAGE RIGID BODY Motion of Surface",
@@ -125,7 +133,7 @@ void linearpath(RunContext& ctx, DriverState& ds)
     if (diag >= 1)
         rbtable(ctx, 1, nslot, ra.ndt, ds.rbres, "RIGID BODY Motion of Surface",
                 "After after any RB and dRoC subtraction");
-    stopunbuiltoutputs(ctx, OutputPlace::SegmentRelative);
+    segrelativestep(ctx, ds, 1, "After Radial Correction");
     if (diag > 2)
         dispsurfprint(ctx, 1, ds.grids, ra, tab, "Disturbance after radial correction 2 & R-B subt", frame);
 
@@ -135,11 +143,15 @@ void linearpath(RunContext& ctx, DriverState& ds)
 
     // Fit stage: the polynomials of every fitted slot, then the order table of their
     // coefficients when the system wavefront analysis will read them.
+    summarystep(ctx, ds, 2);
+    if (sol == SolType::Fit && ctx.outopts.dis == 1) exportstep(ctx, ds, 2);
     stopunbuiltoutputs(ctx, OutputPlace::ModifiedData);
     if (ctx.fitopts.nonefitted == 0) {
         ds.fits = linearfit(ctx, ds, 1);
         stopunbuiltoutputs(ctx, OutputPlace::ExtraNodal);
     }
+    if (ctx.fitopts.real3any == 1 && sol == SolType::Fit) summarystep(ctx, ds, 3);
+    if (sol == SolType::Fit && ctx.outopts.rsd == 1) exportstep(ctx, ds, 3);
     stopunbuiltoutputs(ctx, OutputPlace::FitResidual);
     if (ctx.paramcopy.syswfe == 1) fitorder(ctx, ds);
     stopunbuiltoutputs(ctx, OutputPlace::SystemAnalysis);

@@ -13,6 +13,7 @@
 #include "driver/curvsteps.hpp"
 #include "driver/driverstate.hpp"
 #include "driver/nonlinearfit.hpp"
+#include "driver/reportsteps.hpp"
 #include "driver/unbuiltoutputs.hpp"
 #include "rigidbody/combinerb.hpp"
 #include "rigidbody/defpos.hpp"
@@ -59,7 +60,7 @@ void nonlinearpath(RunContext& ctx, DriverState& ds)
         ++pass;
         if (pass > 1 && ctx.reportopen()) ctx.io.write(ctx.units.report, "(/,'  Begin NL Correction Pass # =',I4)", {pass});
         defpos(ctx, 1, pass, nslot, ds.grids, ra, ds.rbres, ds.defxyz);
-        // The input-surface summary (data kind 1) is written here when DIAGPRT is above 1.
+        if (diag > 1) summarystep(ctx, ds, 1);
         if (diag > 3) dispsurfprint(ctx, 1, ds.grids, ra, tab, "Disturbance after radial correction NL", frame);
         rbtilt(ctx, nslot, ds.grids, ra, ds.defxyz, ds.rbres);
         rbtable(ctx, 1, nslot, ra.ndt, ds.rbres, "AVERAGE RIGID BODY Motion of Surface",
@@ -89,6 +90,8 @@ void nonlinearpath(RunContext& ctx, DriverState& ds)
         dispsurfprint(ctx, 1, ds.grids, ra, tab, "Disturbance after radial correction 2 & R-B subt", frame);
 
     // 7. The outputs of the modified data (data kind 2).
+    summarystep(ctx, ds, 2);
+    if (sol == SolType::Fit && ctx.outopts.dis > 0) exportstep(ctx, ds, 2);
     stopunbuiltoutputs(ctx, OutputPlace::ModifiedData, true);
 
     // 8. The polynomial fit runs whether or not a slot has a fit polynomial.
@@ -96,6 +99,7 @@ void nonlinearpath(RunContext& ctx, DriverState& ds)
 
     // 9-10. The outputs of the fit (data kinds 20, 3 and 5) and the system analysis; then
     // the common output stage.
+    if (sol == SolType::Fit && ctx.outopts.rsd > 0) exportstep(ctx, ds, 3);
     stopunbuiltoutputs(ctx, OutputPlace::FitResidual, true);
     stopunbuiltoutputs(ctx, OutputPlace::SystemAnalysis, true);
 }

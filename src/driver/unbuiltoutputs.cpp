@@ -53,18 +53,6 @@ const UnbuiltOutput kUnbuiltOutputs[] = {
          const int k = unbuilt_stagecode(c, p, nl);
          return k > 0 && (c.outopts.vecsel1 == k || c.outopts.vecsel2 == k);
      }},
-    {unbuilt_at(OutputPlace::SegmentRelative),
-     "OUTSEG segment relative motion files", "are",
-     [](const RunContext& c, OutputPlace, bool) { return c.cardcounts.nseg > 0 && c.outopts.seg == 1; }},
-    {unbuilt_at(OutputPlace::ModifiedData),
-     "OUTSUM1 and OUTSUM2 summary files", "are",
-     [](const RunContext& c, OutputPlace, bool) { return c.outopts.sum1 > 0 || c.outopts.sum2 > 0; }},
-    {unbuilt_at(OutputPlace::ModifiedData) | unbuilt_at(OutputPlace::FitResidual),
-     "OUTDIS and OUTRSD displacement files", "are",
-     [](const RunContext& c, OutputPlace p, bool) {
-         const int want = p == OutputPlace::ModifiedData ? c.outopts.dis : c.outopts.rsd;
-         return c.runcontrol.soltype == SolType::Fit && want > 0;
-     }},
     {unbuilt_at(OutputPlace::ExtraNodal),
      "OUTNODX extra nodal result files", "are",
      [](const RunContext& c, OutputPlace, bool) { return c.outopts.nodx > 0 && c.runcontrol.soltype != SolType::Act; }},

@@ -56,17 +56,17 @@ TEST(UnbuiltOutputs, EachRequestStopsAtItsPlace)
              c.outopts.seg = 1;
              c.cardcounts.nseg = 2;
          },
-         P::SegmentRelative, false, "OUTSEG segment relative motion files"},
+         P::SegmentRelative, false, nullptr},
         {"OUTSEG without segments", [](RunContext& c) { c.outopts.seg = 1; }, P::SegmentRelative, false, nullptr},
-        {"OUTSUM2", [](RunContext& c) { c.outopts.sum2 = 1; }, P::ModifiedData, false, "OUTSUM1 and OUTSUM2 summary files"},
-        {"OUTDIS, FIT", [](RunContext& c) { c.outopts.dis = 1; }, P::ModifiedData, true, "OUTDIS and OUTRSD displacement files"},
+        {"OUTSUM2", [](RunContext& c) { c.outopts.sum2 = 1; }, P::ModifiedData, false, nullptr},
+        {"OUTDIS, FIT", [](RunContext& c) { c.outopts.dis = 1; }, P::ModifiedData, true, nullptr},
         {"OUTDIS, RACK",
          [](RunContext& c) {
              c.outopts.dis = 1;
              c.runcontrol.soltype = SolType::Rack;
          },
          P::ModifiedData, false, nullptr},
-        {"OUTRSD, FIT", [](RunContext& c) { c.outopts.rsd = 1; }, P::FitResidual, false, "OUTDIS and OUTRSD displacement files"},
+        {"OUTRSD, FIT", [](RunContext& c) { c.outopts.rsd = 1; }, P::FitResidual, false, nullptr},
         {"OUTRSD at the modified data", [](RunContext& c) { c.outopts.rsd = 1; }, P::ModifiedData, false, nullptr},
         {"OUTNODX, FIT", [](RunContext& c) { c.outopts.nodx = 1; }, P::ExtraNodal, false, "OUTNODX extra nodal result files"},
         {"OUTNODX, ACT",

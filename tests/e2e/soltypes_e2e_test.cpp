@@ -49,7 +49,7 @@ TEST(SolutionTypes, NoRunEndsWithStatusZeroWithoutItsResults)
         {"FIT", {"OUTNOD  YES"}, 1, " **Error: OUTNOD nodal result files are not available in this build"},
         {"FIT", {"OUTCOF1 YES"}, 1,
          " **Error: OUTCOF1, OUTCOF4 and OUTCOF5 coefficient files are not available in this build"},
-        {"FIT", {"OUTRSD  YES"}, 1, " **Error: OUTDIS and OUTRSD displacement files are not available in this build"},
+        {"FIT", {"OUTRSD  YES"}, 0, "Percent NOT fit by polynomials"},  // written since the exports exist
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.sol << (c.more.empty() ? "" : " with " + c.more[0]));

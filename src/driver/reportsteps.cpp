@@ -1,0 +1,65 @@
+// Report and export steps of the fitting paths.
+#include "driver/reportsteps.hpp"
+
+#include <string>
+
+#include "common/fortran_format.hpp"
+#include "driver/driverstate.hpp"
+#include "report/dispsum.hpp"
+#include "report/writdisp.hpp"
+#include "report/writrackrb.hpp"
+#include "report/writracknod.hpp"
+#include "run/runcontext.hpp"
+#include "run/stop.hpp"
+
+namespace marvex {
+
+namespace {
+
+RunStamp reportsteps_stamp(const RunBanner& b) { return {b.maker, b.product, b.version, b.date, b.time}; }
+
+void reportsteps_createcsv(RunContext& ctx, int unit, const char* suffix)
+{
+    const std::string name = std::string(uptoblank(ctx.jobname)) + suffix;
+    ctx.io.close(unit);
+    if (!ctx.io.open(unit, name, FileStatus::Unknown)) stoprun(ctx, {" **Error: output file cannot be created:", " " + name});
+    ctx.io.rewind(unit);
+}
+
+}  // namespace
+
+void summarystep(RunContext& ctx, DriverState& ds, int code)
+{
+    const RunStamp stamp = reportsteps_stamp(ds.banner);
+    dispsum(ctx, code, DispSumData{ds.grids, ds.cases.results, ds.cases.tab, ds.rbres, ds.curv, ds.fitaxes, stamp});
+}
+
+void exportstep(RunContext& ctx, DriverState& ds, int kind)
+{
+    const RunStamp stamp = reportsteps_stamp(ds.banner);
+    writdisp(ctx, kind, DispExportData{ds.grids, ds.cases.results, ds.cases.tab, stamp});
+}
+
+void segrelativestep(RunContext& ctx, DriverState& ds, int mode, std::string_view title2)
+{
+    if (ctx.cardcounts.nseg <= 0) return;
+    const bool companion = ctx.outopts.seg == 1;
+    if (companion && (mode == 1 || !ctx.io.isopen(ctx.units.segtab))) reportsteps_createcsv(ctx, ctx.units.segtab, "_seg_rel.csv");
+    writrackrb(ctx, mode, ds.rbres, "SEGMENT RELATIVE = Segment RB - Parent RB", title2, companion, ds.rackrb);
+}
+
+void rackingstep(RunContext& ctx, DriverState& ds)
+{
+    const OutOpts& o = ctx.outopts;
+    ds.rackrb.create(ctx.cardcounts.nslot, ds.rbres.dist.ncase);
+    const bool segcsv = o.rackout1 == 1 || o.rackout2 == 1;
+    if (segcsv) reportsteps_createcsv(ctx, ctx.units.segtab, "_rack_seg.csv");
+    writrackrb(ctx, 0, ds.rbres, "SEGMENT RACKING = Segment RB - Parent RB", "INPUT as read NO Radial Correction", segcsv,
+               ds.rackrb);
+    const bool nodcsv = o.rackout1 == 2 || o.rackout2 == 2;
+    if (nodcsv) reportsteps_createcsv(ctx, ctx.units.racknod, "_rack_nod.csv");
+    writracknod(ctx, ds.grids, ds.cases.results, ds.cases.tab, ds.rbres, ds.rackrb, nodcsv);
+    if (o.dis == 1 || o.spcd == 1) exportstep(ctx, ds, 6);
+}
+
+}  // namespace marvex
