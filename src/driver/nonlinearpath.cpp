@@ -10,6 +10,8 @@
 #include "common/fortran_format.hpp"
 #include "run/runcontext.hpp"
 #include "run/stop.hpp"
+#include "arrays/arrkind.hpp"
+#include "driver/arraysteps.hpp"
 #include "driver/curvsteps.hpp"
 #include "driver/driverstate.hpp"
 #include "driver/nonlinearfit.hpp"
@@ -87,13 +89,19 @@ void nonlinearpath(RunContext& ctx, DriverState& ds)
     if (diag > 2)
         dispsurfprint(ctx, 1, ds.grids, ra, tab, "Disturbance after radial correction 2 & R-B subt", frame);
 
-    // 7. The outputs of the modified data (data kind 2) follow here.
+    // 7. The outputs of the modified data (data kind 2), interpolated at the deformed
+    // positions.
+    arraystep(ctx, ds, datakind::kModified, true);
+    tablestep(ctx, kSelModified);
 
     // 8. The polynomial fit runs whether or not a slot has a fit polynomial.
     nonlinearfit(ctx, ds);
 
-    // 9-10. The outputs of the fit (data kinds 20, 3 and 5) and the system analysis follow
-    // here; then the common output stage.
+    // 9. The outputs of the fit (data kinds 20, 3 and the residual tables); the system
+    // analysis and the common output stage follow.
+    arraystep(ctx, ds, datakind::kPolynomials, true);
+    arraystep(ctx, ds, datakind::kFitResidual, true);
+    tablestep(ctx, kSelResidual);
 }
 
 }  // namespace marvex
