@@ -58,7 +58,7 @@ void arrinterp_summary(RunContext& ctx, int lc, int s, std::int64_t npts, std::i
 
 // One array of one case: files, header, values, trace, progress and summary.
 void arrinterp_array(RunContext& ctx, const ArrTables& t, ArrSearches& searches, ArrPass& pass, int lc,
-                     const std::string& surfpart)
+                     const std::string& surfpart, std::map<std::string, int>& written)
 {
     const ArrDef& a = pass.placed.def;
     const int s = a.slot, e = pass.req, kind = pass.kind;
@@ -68,6 +68,13 @@ void arrinterp_array(RunContext& ctx, const ArrTables& t, ArrSearches& searches,
     const bool rep = ctx.reportopen();
 
     const ArrFileNames names = arropen(ctx, kind, e, s, lc, surfpart);
+    // Slots that share an optic id (or a name line) share their file names: say so rather
+    // than let the later array replace the earlier one unnoticed.
+    const auto [at, fresh] = written.try_emplace(names.first, s);
+    if (!fresh && at->second != s)
+        writewarn(ctx, {" ", fmt("(A,I8,A,I8)", {" **Warning: arrays of surfaces SID =", ctx.surftab.id[static_cast<std::size_t>(at->second)],
+                                                 " and", ctx.surftab.id[ss]}),
+                        "   have one file name; the later array replaces the earlier"});
     storeplace(ctx, a);
     ArrHeader h;
     h.kind = kind, h.fmt = fmtcode, h.sagnorm = sagnorm, h.lc = lc, h.def = a;
@@ -171,13 +178,16 @@ void arrinterp(RunContext& ctx, int kind, const ArrTables& t)
     std::map<int, std::string> surfparts;    // by slot
     std::set<std::pair<int, int>> refused;   // (request, slot) refused in this call
     ArrSearches searches;
+    std::map<std::string, int> written;      // file names of this call, by the slot that wrote them
     for (int lc = 1; lc <= ndt; ++lc) {
         for (int s = 1; s <= nslot; ++s) {
             const int e = arrrequest(ctx, kind, s);
             if (e == 0) continue;
             const auto se = static_cast<std::size_t>(e), ss = static_cast<std::size_t>(s);
             const int sid = ctx.surftab.id[ss];
-            if (refused.count({e, s})) continue;
+            // The interferogram files are the format this run writes; the driver stops the
+            // run before a call whose requests ask for another.
+            if (ctx.hitreq.format[se] != arrfmt::kGrdint || refused.count({e, s})) continue;
             auto it = passes.find(s);
             if (it == passes.end() || it->second.req != e) {
                 const std::string why = arrdegenerate(ctx, e);
@@ -204,7 +214,7 @@ void arrinterp(RunContext& ctx, int kind, const ArrTables& t)
                                     "   keep its optic id: " + sn.refused});
                 surfparts[s] = sn.text;
             }
-            arrinterp_array(ctx, t, searches, it->second, lc, surfparts[s]);
+            arrinterp_array(ctx, t, searches, it->second, lc, surfparts[s], written);
         }
     }
 }

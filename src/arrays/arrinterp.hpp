@@ -22,9 +22,10 @@ int arrrequest(const RunContext& ctx, int kind, int s);
 // Whether any request of data kind `kind` (format other than FEM) exists.
 bool arrwanted(const RunContext& ctx, int kind);
 
-// Serves every request of data kind `kind` for cases 1..ndt. The caller has stopped the
-// run for requests this build cannot serve (formats other than GRDINT, plots and FE-side
-// outputs); such requests are served as their GRDINT array only.
+// Serves every request of data kind `kind` for cases 1..ndt with its interferogram files.
+// The caller stops the run before a call whose requests ask for what this build lacks
+// (other array formats, array plots, FE-side outputs); a slot whose request is of another
+// format gets no file here.
 void arrinterp(RunContext& ctx, int kind, const ArrTables& t);
 
 }  // namespace marvex

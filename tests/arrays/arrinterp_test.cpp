@@ -7,6 +7,8 @@
 #include <string>
 
 #include "arrays/interppass.hpp"
+#include "cases/hitmapfile.hpp"
+#include "cases/hitmapgrid.hpp"
 #include "arrays/polyarray.hpp"
 #include "shapes/polytype.hpp"
 #include "surface/polypoint.hpp"
@@ -228,6 +230,14 @@ TEST(ArrInterp, DiffractiveArraysCarryColumnThreeOfTheTable)
         ASSERT_EQ(one.ints.size(), 25u);
         EXPECT_NE(one.grd.find(" WFR WVL  4.00000E-01"), std::string::npos) << one.grd;
         EXPECT_NE(two.grd.find(" WFR WVL "), std::string::npos) << two.grd;
+        // The second file has its own geometry line and header, so it loads by itself.
+        std::size_t at = 0;
+        while (at < two.lines.size() && two.lines[at].rfind("GRD ", 0) != 0) ++at;
+        ASSERT_GT(at, 0u);
+        EXPECT_NE(two.lines[at - 1][0], '!');
+        HitEntry he;
+        EXPECT_EQ(grdintheader(two.grd, he, 4.0, 4.0, 1), "");
+        EXPECT_EQ(he.nx, 5);
         for (std::size_t k = 0; k < 25; ++k) {
             // -m times the path difference in waves of the surface's wavelength, read with
             // the file sign -1
@@ -324,6 +334,18 @@ TEST(ArrInterp, TheLaterOfTwoRequestsServesTheSurface)
     p.request(datakind::kInput, 5, 5, 0.0, 4.0, 4.0, 0.0, arrfmt::kGrdint, 9);  // names no slot
     p.run(datakind::kInput);
     EXPECT_EQ(readint(p.name("_sur_grd_s", 1)).ints.size(), 16u);
+}
+
+TEST(ArrInterp, SlotsSharingAnOpticIdAreWarnedOfTheirSharedFile)
+{
+    Plate p;
+    // A second slot (id 2) on the same nodes, with the optic id of the first.
+    p.ctx.cardcounts.nslot = 2;
+    p.ctx.surftab.id[2] = 2, p.ctx.surftab.opticid[2] = 1, p.ctx.surftab.sign[2] = 1;
+    p.request(datakind::kInput, 3, 3, 0.0, 4.0, 4.0, 0.0);
+    p.request(datakind::kInput, 3, 3, 0.0, 4.0, 4.0, 0.0, arrfmt::kGrdint, 2);
+    p.run(datakind::kInput);
+    EXPECT_EQ(arrcountlines(p.warnings(), " **Warning: arrays of surfaces SID =       1 and       2"), 1);
 }
 
 TEST(ArrInterp, NameLinesOfCovfnamAndTheirRefusal)
