@@ -8,6 +8,8 @@
 
 #include "run/runcontext.hpp"
 #include "run/stop.hpp"
+#include "arrays/arrkind.hpp"
+#include "driver/arraysteps.hpp"
 #include "driver/curvsteps.hpp"
 #include "driver/casephase.hpp"
 #include "driver/driverstate.hpp"
@@ -82,8 +84,10 @@ void linearpath(RunContext& ctx, DriverState& ds)
     const CaseTab& tab = ds.cases.tab;
     const char* frame = "in FE-units and Surface Coordinate system";
 
-    // Common preparation: the preliminary fit of the motion as read.
+    // Common preparation: the outputs of the input data, then the preliminary fit of the
+    // motion as read.
     if (diag > 2) dispsurfprint(ctx, 1, ds.grids, ra, tab, "Disturbance as Read-in, no modification", frame);
+    arraystep(ctx, ds, datakind::kInput, false);
     stopunbuiltoutputs(ctx, OutputPlace::InputData);
     rbfit(ctx, 1, nslot, ds.grids, ra, 0, ds.rbres);
     if (diag > 2)
@@ -100,6 +104,7 @@ void linearpath(RunContext& ctx, DriverState& ds)
     if (ctx.cardcounts.grating > 0 && sol == SolType::Fit) {
         ds.difftab.create(ra.ngt, ra.ndt);
         diffopd(ctx, nslot, ds.grids, ra, ds.rbres.dist, ds.difftab);
+        arraystep(ctx, ds, datakind::kDiffractive, false);
     }
     if (ctx.runcontrol.radcor < 0 && sol > SolType::Fit)
         writewarn(ctx, {" ", " **Warning: NO Radial Correction chosen by user", "   Results may be in ERROR",
@@ -141,10 +146,12 @@ void linearpath(RunContext& ctx, DriverState& ds)
     // this build does not have: the run stops rather than end as if they had run.
     if (dynamicsol(sol)) notavailable(ctx, "Line-of-sight and dynamics phases");
 
-    // Fit stage: the polynomials of every fitted slot, then the order table of their
-    // coefficients when the system wavefront analysis will read them.
+    // Fit stage: the outputs of the modified data, the polynomials of every fitted slot and
+    // the outputs of the fit, then the order table of the coefficients when the system
+    // wavefront analysis will read them.
     summarystep(ctx, ds, 2);
     if (sol == SolType::Fit && ctx.outopts.dis == 1) exportstep(ctx, ds, 2);
+    arraystep(ctx, ds, datakind::kModified, false);
     stopunbuiltoutputs(ctx, OutputPlace::ModifiedData);
     if (ctx.fitopts.nonefitted == 0) {
         ds.fits = linearfit(ctx, ds, 1);
@@ -152,6 +159,8 @@ void linearpath(RunContext& ctx, DriverState& ds)
     }
     if (ctx.fitopts.real3any == 1 && sol == SolType::Fit) summarystep(ctx, ds, 3);
     if (sol == SolType::Fit && ctx.outopts.rsd == 1) exportstep(ctx, ds, 3);
+    arraystep(ctx, ds, datakind::kPolynomials, false);
+    arraystep(ctx, ds, datakind::kFitResidual, false);
     stopunbuiltoutputs(ctx, OutputPlace::FitResidual);
     if (ctx.paramcopy.syswfe == 1) fitorder(ctx, ds);
     stopunbuiltoutputs(ctx, OutputPlace::SystemAnalysis);

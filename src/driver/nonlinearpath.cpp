@@ -10,6 +10,8 @@
 #include "common/fortran_format.hpp"
 #include "run/runcontext.hpp"
 #include "run/stop.hpp"
+#include "arrays/arrkind.hpp"
+#include "driver/arraysteps.hpp"
 #include "driver/curvsteps.hpp"
 #include "driver/driverstate.hpp"
 #include "driver/nonlinearfit.hpp"
@@ -89,9 +91,11 @@ void nonlinearpath(RunContext& ctx, DriverState& ds)
     if (diag > 2)
         dispsurfprint(ctx, 1, ds.grids, ra, tab, "Disturbance after radial correction 2 & R-B subt", frame);
 
-    // 7. The outputs of the modified data (data kind 2).
+    // 7. The outputs of the modified data (data kind 2), interpolated at the deformed
+    // positions.
     summarystep(ctx, ds, 2);
     if (sol == SolType::Fit && ctx.outopts.dis > 0) exportstep(ctx, ds, 2);
+    arraystep(ctx, ds, datakind::kModified, true);
     stopunbuiltoutputs(ctx, OutputPlace::ModifiedData, true);
 
     // 8. The polynomial fit runs whether or not a slot has a fit polynomial.
@@ -100,6 +104,8 @@ void nonlinearpath(RunContext& ctx, DriverState& ds)
     // 9-10. The outputs of the fit (data kinds 20, 3 and 5) and the system analysis; then
     // the common output stage.
     if (sol == SolType::Fit && ctx.outopts.rsd > 0) exportstep(ctx, ds, 3);
+    arraystep(ctx, ds, datakind::kPolynomials, true);
+    arraystep(ctx, ds, datakind::kFitResidual, true);
     stopunbuiltoutputs(ctx, OutputPlace::FitResidual, true);
     stopunbuiltoutputs(ctx, OutputPlace::SystemAnalysis, true);
 }

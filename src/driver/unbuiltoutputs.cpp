@@ -39,9 +39,6 @@ struct UnbuiltOutput {
 
 const UnbuiltOutput kUnbuiltOutputs[] = {
     {kUnbuiltDataStages,
-     "HITOUT array outputs", "are",
-     [](const RunContext& c, OutputPlace, bool) { return c.cardcounts.hitout > 0 && c.paramcopy.xhitout == 0; }},
-    {kUnbuiltDataStages,
      "OUTDATA surface data tables", "are",
      [](const RunContext& c, OutputPlace p, bool nl) {
          const int k = unbuilt_stagecode(c, p, nl);

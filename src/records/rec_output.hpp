@@ -20,6 +20,14 @@ struct HitReq {
     FixedTab<int, kMaxHitOut> vis, interp, nclos;
 };
 
+// Where each surface slot's array lies for the optics programs (`arrplace`), kept by the
+// array runs for the CODE V attachment lines and the run database: the normalisation
+// radius and the decentres x and y in optics length units, the rotation in degrees. A slot
+// holds the values of the last array made for it; slots without an array keep zeros.
+struct ArrPlace {
+    SlotTab<double> radius, xcentre, ycentre, rotang;
+};
+
 struct GivenFile {
     int given = 0;
     std::string name;  // 492 characters

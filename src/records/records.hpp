@@ -14,7 +14,7 @@
 //                     sensortab, aceopt, optprm
 //   rec_dynamics.hpp  dyninp, vectab, tabdata, tabled4, cosfun, ssopts, mcprm, mcvar,
 //                     genprm, gentab
-//   rec_output.hpp    plotreq, hitreq, grdfile, eqnopt, eqnext, eqnterm, sysopt, wfefile,
+//   rec_output.hpp    plotreq, hitreq, arrplace, grdfile, eqnopt, eqnext, eqnterm, sysopt, wfefile,
 //                     qmap2d, qmap3d, qmap3m, qmap3dh, vox3d
 // The channel numbers (`unittable`) are RunContext::units (common/unittable.hpp).
 // Tables are 1-based (element 0 unused); fixed-length texts are blank-padded to their
@@ -142,6 +142,7 @@ struct DeckRecords {
     PlotReq plotreq;
     std::array<std::string, 26> apltdof;  // labels 1..25, 9-character slots
     HitReq hitreq;
+    ArrPlace arrplace;  // written by the array runs
     GivenFile grdfile;
     EqnOpt eqnopt;
     EqnExt eqnext;

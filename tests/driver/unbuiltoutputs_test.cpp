@@ -24,8 +24,8 @@ TEST(UnbuiltOutputs, EachRequestStopsAtItsPlace)
         const char* stop;  // nullptr: the run goes on
     } cases[] = {
         {"nothing requested", [](RunContext&) {}, P::CommonOutputs, false, nullptr},
-        {"HITOUT, input data", [](RunContext& c) { c.cardcounts.hitout = 1; }, P::InputData, false, "HITOUT array outputs"},
-        {"HITOUT, residual", [](RunContext& c) { c.cardcounts.hitout = 2; }, P::FitResidual, true, "HITOUT array outputs"},
+        {"HITOUT, input data", [](RunContext& c) { c.cardcounts.hitout = 1; }, P::InputData, false, nullptr},
+        {"HITOUT, residual", [](RunContext& c) { c.cardcounts.hitout = 2; }, P::FitResidual, true, nullptr},
         {"HITOUT under XHITOUT",
          [](RunContext& c) {
              c.cardcounts.hitout = 1;
@@ -128,7 +128,7 @@ TEST(UnbuiltOutputs, TheStopNamesTheOutputAndEndsWithStatusOne)
         std::function<void(RunContext&)> deck;
         const char* line;
     } cases[] = {
-        {[](RunContext& c) { c.cardcounts.hitout = 1; }, " **Error: HITOUT array outputs are not available in this build"},
+        {[](RunContext& c) { c.outopts.datasel = 1; }, " **Error: OUTDATA surface data tables are not available in this build"},
         {[](RunContext& c) { c.mcprm.on = 1; }, " **Error: Monte Carlo analysis is not available in this build"},
     };
     for (const Case& c : cases) {

@@ -3,6 +3,7 @@
 // carrying a grating.
 #include <gtest/gtest.h>
 
+#include "common/fortran_format.hpp"
 #include "rigidbody/diffopd.hpp"
 #include "rigidbody/rbfit.hpp"
 #include "rigidfixture.hpp"
@@ -58,6 +59,42 @@ TEST(DiffOpd, OrderZeroLeavesTheTableEmpty)
     for (std::int64_t e = 62; e <= 122; ++e) r.vals(1, e)[0] = 1e-3;
     diffopd(r.ctx, r.nslot, r.g, r.ra, r.rb.dist, r.dt);
     for (double v : r.dt.v) EXPECT_EQ(v, 0.0);
+}
+
+
+TEST(DiffOpd, ReportTableAtPrintLevelThree)
+{
+    for (int diag : {2, 3}) {
+        SCOPED_TRACE(diag);
+        GratingRun r;
+        r.ctx.outopts.diagprt = diag;
+        for (std::int64_t e = 62; e <= 122; ++e) r.vals(2, e)[0] = 2e-4;
+        diffopd(r.ctx, r.nslot, r.g, r.ra, r.rb.dist, r.dt);
+        const std::vector<std::string> rep = r.report();
+        if (diag == 2) {
+            EXPECT_FALSE(testing::contains(rep, "  Diffractive Surface calculations for SID= 20"));
+            continue;
+        }
+        const std::vector<std::string> head = {"",
+                                               "  Diffractive Surface calculations for SID= 20",
+                                               "    Deff=effective spacing (fe units)",
+                                               "    Dspace=spacing change (fe units)",
+                                               "    OPD=optical path error (fe units)",
+                                               "       Gid   Lid       1/Deff       Dspace          OPD"};
+        ASSERT_GE(rep.size(), head.size() + 122);
+        std::size_t at = 0;
+        while (at < rep.size() && rep[at] != head[1]) ++at;
+        ASSERT_LT(at, rep.size());
+        for (std::size_t k = 1; k < head.size(); ++k) EXPECT_EQ(rep[at + k - 1], head[k]);
+        EXPECT_EQ(rep[at - 1], "");
+        // cases outermost, the surface's entries within; "Lid" is the case number
+        const std::size_t first = at + head.size() - 1;
+        const auto& gt = r.g.gridtab;
+        EXPECT_EQ(rep[first], fmt("(2X,I8,I6,3(1PE13.5))", {gt[61][1], 1, 0.0, 0.0, 0.0}));
+        EXPECT_EQ(rep[first + 1], fmt("(2X,I8,I6,3(1PE13.5))", {gt[62][1], 1, 100.0, 0.0, -0.0}));
+        EXPECT_EQ(rep[first + 61 + 1], fmt("(2X,I8,I6,3(1PE13.5))", {gt[62][1], 2, 100.0, 2e-4, -5e-4 * 2e-4 / 0.01}));
+        EXPECT_EQ(rep.size(), first + 122);
+    }
 }
 
 }  // namespace

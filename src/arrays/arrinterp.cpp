@@ -1,0 +1,222 @@
+// The array interpolation run (see arrinterp.hpp). Cases run outermost and surface slots
+// within a case, so the files and report lines come case by case; the work that does not
+// depend on the case (the array geometry, the placed points, their faces and the
+// polynomial basis) is kept per slot from the first case on.
+#include "arrays/arrinterp.hpp"
+
+#include <algorithm>
+#include <map>
+#include <set>
+#include <string>
+
+#include "arrays/arrdef.hpp"
+#include "arrays/arrfiles.hpp"
+#include "arrays/arrkind.hpp"
+#include "arrays/arrname.hpp"
+#include "arrays/arrtables.hpp"
+#include "arrays/interppass.hpp"
+#include "arrays/intwrite.hpp"
+#include "casedata/casetab.hpp"
+#include "cases/resultsarray.hpp"
+#include "common/fortran_format.hpp"
+#include "model/slotshape.hpp"
+#include "run/runcontext.hpp"
+#include "run/stop.hpp"
+#include "surface/gridarrays.hpp"
+
+namespace marvex {
+
+namespace {
+
+const std::string kArrRule = "  " + std::string(78, '-');
+
+int arrinterp_nhit(const RunContext& ctx) { return std::clamp(ctx.cardcounts.hitout, 0, static_cast<int>(kMaxHitOut)); }
+
+// The no-data point count of a pass and the lines that close it.
+void arrinterp_summary(RunContext& ctx, int lc, int s, std::int64_t npts, std::int64_t nodata, const CaseTab* cases)
+{
+    const auto ss = static_cast<std::size_t>(s);
+    const int sid = ctx.surftab.id[ss];
+    const int scr = ctx.units.screen;
+    ctx.io.writelist(scr, {"  "});
+    ctx.io.writelist(scr, {"  Interpolation complete SID     =", sid});
+    ctx.io.writelist(scr, {"  Loadcase                       =", lc});
+    ctx.io.writelist(scr, {"  Number of Array Points (Total) =", npts});
+    ctx.io.writelist(scr, {"  Number of Points as NODATA     =", nodata});
+    if (!ctx.reportopen()) return;
+    int src = 0, id = 0;
+    if (cases != nullptr && lc <= static_cast<int>(cases->dist.size())) src = cases->row(lc).srctype, id = cases->row(lc).subcase;
+    const int rep = ctx.units.report;
+    ctx.io.write(rep, "(/,T5,'Interpolation Complete')", {});
+    ctx.io.write(rep,
+                 "(T5,'Loadcase =',I4,T24,A11,' = ',I8,T52,'Total Array points =',I8,/,T5,'Surface# =',I4,T24,"
+                 "'Surface SID = ',I8,T52,'Number NODATA pts  =',I8)",
+                 {lc, srclongname(src), id, npts, s, sid, nodata});
+    ctx.io.write(rep, "");
+    ctx.io.write(rep, kArrRule);
+}
+
+// One array of one case: files, header, values, trace, progress and summary.
+void arrinterp_array(RunContext& ctx, const ArrTables& t, ArrSearches& searches, ArrPass& pass, int lc,
+                     const std::string& surfpart, std::map<std::string, int>& written)
+{
+    const ArrDef& a = pass.placed.def;
+    const int s = a.slot, e = pass.req, kind = pass.kind;
+    const auto ss = static_cast<std::size_t>(s), se = static_cast<std::size_t>(e);
+    const int diag = ctx.outopts.diagprt;
+    const int fmtcode = ctx.hitreq.format[se], sagnorm = ctx.hitreq.norm[se];
+    const bool rep = ctx.reportopen();
+
+    const ArrFileNames names = arropen(ctx, kind, e, s, lc, surfpart);
+    // Slots that share an optic id (or a name line) share their file names: say so rather
+    // than let the later array replace the earlier one unnoticed.
+    const auto [at, fresh] = written.try_emplace(names.first, s);
+    if (!fresh && at->second != s)
+        writewarn(ctx, {" ", fmt("(A,I8,A,I8)", {" **Warning: arrays of surfaces SID =", ctx.surftab.id[static_cast<std::size_t>(at->second)],
+                                                 " and", ctx.surftab.id[ss]}),
+                        "   have one file name; the later array replaces the earlier"});
+    storeplace(ctx, a);
+    ArrHeader h;
+    h.kind = kind, h.fmt = fmtcode, h.sagnorm = sagnorm, h.lc = lc, h.def = a;
+    h.wvlum = wvlum(ctx, kind == datakind::kDiffractive ? ctx.surftab.difwave[ss] : ctx.solreals.wavelength);
+    h.cases = t.cases, h.banner = &t.banner;
+    for (const std::string& l : arrcomment(ctx, h)) ctx.io.write(ctx.units.gridcsv, l);
+    if (!names.second.empty())
+        for (const std::string& l : arrcomment2(ctx, h)) ctx.io.write(ctx.units.arrcomp, l);
+    if (diag > 0) reportgeometry(ctx, a, lc, sagnorm);
+
+    const bool trace = diag > 3 && rep;
+    const int vis = ctx.hitreq.vis[se];
+    const bool slopes = trace || fmtcode == arrfmt::kZdat || fmtcode == arrfmt::kZgarr ||
+                        (vis >= vizopt::kDis && vis <= vizopt::kBoth);
+    ArrPassValues v;
+    interppass(ctx, t, searches, pass, lc, slopes, v);
+
+    if (trace) {
+        int src = 0, id = 0;
+        if (t.cases != nullptr && lc <= static_cast<int>(t.cases->dist.size()))
+            src = t.cases->row(lc).srctype, id = t.cases->row(lc).subcase;
+        ctx.io.write(ctx.units.report,
+                     "(/,2X,'Loadcase=',I4,4X,A11,'=',I8,4X,'Without Surface Sign Effect in Rect Coord')",
+                     {lc, srclongname(src), id});
+        ctx.io.write(ctx.units.report, "(5X,'X1',8X,'X2',8X,'T1',8X,'T2',8X,'T3',8X,'R1',8X,'R2',8X,'R3')", {});
+    }
+    IntWriter w;
+    intbegin(ctx, w, a.nx);
+    std::vector<double> row(static_cast<std::size_t>(a.nx));
+    std::int64_t count = 0;
+    int progress = 0;
+    const int sid = ctx.surftab.id[ss];
+    for (int r = 0; r < a.ny; ++r) {
+        for (int c = 0; c < a.nx; ++c) {
+            const std::size_t i = static_cast<std::size_t>(r) * static_cast<std::size_t>(a.nx) + static_cast<std::size_t>(c);
+            const ArrPt& p = pass.placed.pts[i];
+            ++count;
+            if (rep && !v.nodata[i] && p.dir.miss)
+                ctx.io.write(ctx.units.report, "(4X,'Sid=',I8,' x=',1PE13.5,' y=',1PE13.5)", {sid, p.xv, p.yv});
+            if (trace) {
+                const ArrVec& x = v.vraw[i];
+                if (v.nodata[i]) ctx.io.write(ctx.units.report, "(8(1P,E10.3))", {p.xv, p.yv});
+                else ctx.io.write(ctx.units.report, "(8(1P,E10.3))", {p.xv, p.yv, x[0], x[1], x[2], x[3], x[4], x[5]});
+            }
+            if (++progress == 1000) {
+                progress = 0;
+                if (diag > 0) ctx.io.writelist(ctx.units.screen, {"  Progress: #Array Point Processd=", count});
+            }
+            row[static_cast<std::size_t>(c)] = v.vout[i][2];
+        }
+        introw(ctx, w, row);
+    }
+    IntFinish f;
+    f.def = a, f.kind = kind, f.optid3 = arrnumber(ctx.surftab.opticid[ss], 3), f.wvlum = h.wvlum;
+    f.second = !names.second.empty();
+    intfinish(ctx, w, f);
+    ctx.io.flush(ctx.units.gridcsv);
+    if (f.second) ctx.io.flush(ctx.units.arrcomp);
+    if (diag > 0) arrinterp_summary(ctx, lc, s, count, v.outside + v.noface, t.cases);
+}
+
+}  // namespace
+
+int arrrequest(const RunContext& ctx, int kind, int s)
+{
+    const HitReq& h = ctx.hitreq;
+    const int sid = ctx.surftab.id[static_cast<std::size_t>(s)];
+    int found = 0;
+    for (int e = 1; e <= arrinterp_nhit(ctx); ++e) {
+        const auto se = static_cast<std::size_t>(e);
+        if (h.kind[se] == kind && h.format[se] != arrfmt::kFem && h.sid[se] == sid) found = e;
+    }
+    return found;
+}
+
+bool arrwanted(const RunContext& ctx, int kind)
+{
+    for (int e = 1; e <= arrinterp_nhit(ctx); ++e) {
+        const auto se = static_cast<std::size_t>(e);
+        if (ctx.hitreq.kind[se] == kind && ctx.hitreq.format[se] != arrfmt::kFem) return true;
+    }
+    return false;
+}
+
+void arrinterp(RunContext& ctx, int kind, const ArrTables& t)
+{
+    if (!arrwanted(ctx, kind) || t.grids == nullptr || t.results == nullptr || t.elems == nullptr) return;
+    const int diag = ctx.outopts.diagprt;
+    if (diag > 0) {
+        const std::string title(arrtitle(kind));
+        ctx.io.writelist(ctx.units.screen, {title});
+        reportlines(ctx, {"", kArrRule, "", title});
+    }
+    fillbounds(ctx, *t.grids, false);
+
+    const int nslot = std::clamp(ctx.cardcounts.nslot, 0, static_cast<int>(kMaxSlots));
+    const auto ndt = static_cast<int>(std::min<std::int64_t>(t.results->ndt, 1 << 30));
+    const ApertureTables tabs = aperturetables(ctx);
+    const bool namelines = covfnam(ctx);
+    std::map<int, ArrPass> passes;           // by slot
+    std::map<int, std::string> surfparts;    // by slot
+    std::set<std::pair<int, int>> refused;   // (request, slot) refused in this call
+    ArrSearches searches;
+    std::map<std::string, int> written;      // file names of this call, by the slot that wrote them
+    for (int lc = 1; lc <= ndt; ++lc) {
+        for (int s = 1; s <= nslot; ++s) {
+            const int e = arrrequest(ctx, kind, s);
+            if (e == 0) continue;
+            const auto se = static_cast<std::size_t>(e), ss = static_cast<std::size_t>(s);
+            const int sid = ctx.surftab.id[ss];
+            // The interferogram files are the format this run writes; the driver stops the
+            // run before a call whose requests ask for another.
+            if (ctx.hitreq.format[se] != arrfmt::kGrdint || refused.count({e, s})) continue;
+            auto it = passes.find(s);
+            if (it == passes.end() || it->second.req != e) {
+                const std::string why = arrdegenerate(ctx, e);
+                if (!why.empty()) {
+                    refused.insert({e, s});
+                    writewarn(ctx, {" ", fmt("(A,I4,A,I8,A)", {" **Warning: HITOUT request", e, " for surface SID =", sid,
+                                                              " is refused:"}),
+                                    "   " + why, "   no array file is written"});
+                    continue;
+                }
+                const std::int64_t npts = static_cast<std::int64_t>(ctx.hitreq.nx[se]) * ctx.hitreq.ny[se];
+                if (npts > kMaxArrayPoints) {
+                    const std::string l1 = fmt("(A,I4,A,I8,A,I12,A)", {" **Error: HITOUT request", e, " for surface SID =",
+                                                                      sid, " asks for", npts, " array points"});
+                    const std::string l2 = fmt("(A,I12,A)", {"   at most", kMaxArrayPoints, " points fit one array"});
+                    stoprun(ctx, {l1, l2});
+                }
+                const ArrDef def = arrdef(ctx, e, s);
+                ArrPass pass = beginpass(e, kind, placepoints(ctx, def, ctx.hitreq.norm[se], tabs));
+                it = passes.insert_or_assign(s, std::move(pass)).first;
+                const ArrSurfName sn = arrsurfname(ctx, s, namelines);
+                if (!sn.refused.empty())
+                    writewarn(ctx, {" ", fmt("(A,I8)", {" **Warning: file names of surface SID =", sid}),
+                                    "   keep its optic id: " + sn.refused});
+                surfparts[s] = sn.text;
+            }
+            arrinterp_array(ctx, t, searches, it->second, lc, surfparts[s], written);
+        }
+    }
+}
+
+}  // namespace marvex

@@ -1,0 +1,31 @@
+// The array interpolation run (`arrinterp`): one call per data kind lays that kind onto the
+// arrays the deck's HITOUT requests ask for, case by case and surface slot by slot, and
+// writes each array as an interferogram file pair for CODE V and OSLO. The driver calls it
+// after the cases are loaded (kind 1), after the diffractive path difference (kind 9),
+// after the subtractions (kind 2) and after the polynomial fit (kinds 20, then 3).
+//
+// What outlives a call: the default bounds written into the requests, the closest-node
+// fallback of a request on a surface without elements, and the placement of each slot's
+// array (ctx.arrplace) for the CODE V attachment lines and the run database.
+#pragma once
+
+namespace marvex {
+
+struct RunContext;
+struct ArrTables;
+
+// The request that serves slot s in a call of data kind `kind`: the last request in deck
+// order whose data kind is `kind`, whose format is not FEM and whose surface id is the
+// slot's; 0 when there is none.
+int arrrequest(const RunContext& ctx, int kind, int s);
+
+// Whether any request of data kind `kind` (format other than FEM) exists.
+bool arrwanted(const RunContext& ctx, int kind);
+
+// Serves every request of data kind `kind` for cases 1..ndt with its interferogram files.
+// The caller stops the run before a call whose requests ask for what this build lacks
+// (other array formats, array plots, FE-side outputs); a slot whose request is of another
+// format gets no file here.
+void arrinterp(RunContext& ctx, int kind, const ArrTables& t);
+
+}  // namespace marvex
