@@ -12,6 +12,7 @@
 #include "driver/linearpath.hpp"
 #include "driver/nonlinearpath.hpp"
 #include "driver/openfiles.hpp"
+#include "driver/plotcofoutputs.hpp"
 #include "driver/readmodel.hpp"
 #include "driver/surfsetup.hpp"
 #include "driver/termsizing.hpp"
@@ -67,7 +68,9 @@ void runphases(RunContext& ctx, DriverState& ds)
     if (sol == SolType::Rack && ctx.cardcounts.nseg > 0) return;
     if (ctx.runcontrol.radcor > 0) nonlinearpath(ctx, ds);  // no actuator correction or dynamics there
     else if (dynamicsol(sol)) return;
-    // Fitting paths, actuator correction and the common output stage.
+    // Fitting paths, actuator correction and the common output stage; of the stage this
+    // build has the surface plots and the coefficient files.
+    plotcofoutputs(ctx, ds, 0);
 }
 
 void rundriver(RunContext& ctx, double& response)
