@@ -1,6 +1,7 @@
 // Coefficient table file: the scratch records in case order and their lines.
 #include "arrays/cof1out.hpp"
 
+#include <algorithm>
 #include <array>
 #include <string>
 #include <unordered_map>
@@ -39,7 +40,8 @@ Cof1Records cof1records(RunContext& ctx, std::int64_t ndt, int iwave)
             Cof1Record r;
             std::int64_t lc = 0;
             int wave = 0;
-            const ReadStatus st = readlist(line, {r.sid, lc, r.n, r.m, r.v[0], r.v[1], r.v[2], r.v[3], r.v[4], r.v[5], wave});
+            const ReadStatus st =
+                readlist(line, {r.sid, lc, r.n, r.m, r.v[0], r.v[1], r.v[2], r.v[3], r.v[4], r.v[5], wave});
             if (!st) {
                 stoprun(ctx, {" **Error: bad record in the fit coefficient scratch file (channel 53)",
                               "   line " + std::to_string(ctx.io.lineno(unit)) + ", item " + std::to_string(st.item) +
@@ -69,13 +71,11 @@ FitStatTab fitstattab(std::span<const FitSlotResult> fits, std::int64_t ndt)
     t.nslot = static_cast<int>(fits.size());
     t.ndt = std::max<std::int64_t>(ndt, 0);
     t.v.assign(fits.size() * static_cast<std::size_t>(t.ndt) * 6, 0.0);
+    // a fit's statistics are case by case, six to a case, as the table's rows of one slot
+    const std::size_t per = static_cast<std::size_t>(t.ndt) * 6;
     for (std::size_t s = 0; s < fits.size(); ++s) {
-        const FitSlotResult& r = fits[s];
-        for (std::int64_t c = 0; c < t.ndt; ++c)
-            for (int col = 0; col < 6; ++col) {
-                const auto i = static_cast<std::size_t>(col + 6 * c);
-                if (i < r.fitstats.size()) t.v[(s * static_cast<std::size_t>(t.ndt) + static_cast<std::size_t>(c)) * 6 + static_cast<std::size_t>(col)] = r.fitstats[i];
-            }
+        const std::vector<double>& f = fits[s].fitstats;
+        std::copy_n(f.begin(), std::min(per, f.size()), t.v.begin() + static_cast<std::ptrdiff_t>(s * per));
     }
     return t;
 }
@@ -101,23 +101,24 @@ void cof1out(RunContext& ctx, const Cof1Call& call)
     for (int k = 0; k < 4; ++k) blank += "," + std::string(16, ' ');
     std::string line;
     for (std::int64_t c = 1; c <= call.ndt; ++c) {
-        const FitCaseInfo ci = static_cast<std::size_t>(c) <= call.cases.size() ? call.cases[static_cast<std::size_t>(c - 1)] : FitCaseInfo{};
-        const std::string ident = fmt_i(c, 5) + "," + fmt_i(ci.id, 8) + "," + fmt_i(ci.step, 4) + "," + cofreal(ci.value, 11, 4) + ",";
+        const auto uc = static_cast<std::size_t>(c);
+        const FitCaseInfo ci = uc <= call.cases.size() ? call.cases[uc - 1] : FitCaseInfo{};
+        const std::string ident =
+            fmt_i(c, 5) + "," + fmt_i(ci.id, 8) + "," + fmt_i(ci.step, 4) + "," + cofreal(ci.value, 11, 4) + ",";
+        auto statistics = [&](int sid, int s, const char* kind, int col) {
+            ctx.io.write(out, ident + fmt_i(sid, 8) + "," + kind + blank + "," + cofreal(stats.at(s, c, col), 16, 9) + "," +
+                                  cofreal(stats.at(s, c, col + 1), 16, 9));
+        };
         int remembered = 0;
-        for (std::size_t i = recs.start[static_cast<std::size_t>(c - 1)]; i < recs.start[static_cast<std::size_t>(c)]; ++i) {
+        for (std::size_t i = recs.start[uc - 1]; i < recs.start[uc]; ++i) {
             const Cof1Record& r = recs.recs[i];
             if (r.sid != remembered) {
                 // the statistics of every slot of the surface, before its run of terms
                 const auto slots = slotsof.find(r.sid);
                 if (slots != slotsof.end()) {
                     for (int s : slots->second) {
-                        const std::string head = ident + fmt_i(r.sid, 8) + ",";
-                        line = head + "inp" + blank + "," + cofreal(stats.at(s, c, 1), 16, 9) + "," + cofreal(stats.at(s, c, 2), 16, 9);
-                        ctx.io.write(out, line);
-                        if (act) {
-                            line = head + "act" + blank + "," + cofreal(stats.at(s, c, 5), 16, 9) + "," + cofreal(stats.at(s, c, 6), 16, 9);
-                            ctx.io.write(out, line);
-                        }
+                        statistics(r.sid, s, "inp", 1);
+                        if (act) statistics(r.sid, s, "act", 5);
                     }
                 }
                 remembered = r.sid;

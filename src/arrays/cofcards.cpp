@@ -60,8 +60,10 @@ int cofcardopen(RunContext& ctx, const FitRunInfo& run, const char* suffix)
     if (!ctx.io.open(unit, name, FileStatus::Unknown, FileForm::Formatted, &why))
         stoprun(ctx, {" **Error: output file cannot be created:", " " + name, "   " + why});
     ctx.io.rewind(unit);
-    for (int i = 1; i <= ctx.titles.count; ++i) ctx.io.write(unit, "$ " + padto(ctx.titles.line[static_cast<std::size_t>(i)], 80));
-    ctx.io.write(unit, "(A2,A15,6X,A8,1X,A20,T60,A11,2X,A8)", {"$ ", run.maker, run.product, run.version, run.date, run.time});
+    for (int i = 1; i <= ctx.titles.count; ++i)
+        ctx.io.write(unit, "$ " + padto(ctx.titles.line[static_cast<std::size_t>(i)], 80));
+    ctx.io.write(unit, "(A2,A15,6X,A8,1X,A20,T60,A11,2X,A8)",
+                 {"$ ", run.maker, run.product, run.version, run.date, run.time});
     return unit;
 }
 
