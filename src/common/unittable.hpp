@@ -48,6 +48,7 @@ struct UnitTable {
     int scr1 = 51, scr2 = 52, scr3 = 53;
     int seg = 56;
     int cof1 = 57, cof2 = 58, cof3 = 59;
+    int cofcards = 60;     // <job>.cof4 and <job>.cof5, one at a time
     int scr4 = 61, scr5 = 62, scr6 = 63;
     int sum1 = 64, sum2 = 65;
     int cor1 = 66, cor2 = 67;

@@ -2,9 +2,11 @@
 // record (the displacement along the slot's fit direction, after the rigid-body and
 // radial subtractions; value 14 for the actuator-corrected surface) through a strided view
 // into the results array, writes its two partial residuals into values 10 and 11 (15 and
-// 16), and, when a residual output or a slope fit needs it, takes the fitted polynomials
-// out of block 1 so that the residual outputs see what the polynomials leave. Slots with
-// a slope weight fit the node rotations of block 1 as slopes as well.
+// 16) and the residual after the last term into value 12 (17), and, when a residual output
+// or a slope fit needs it, takes the fitted polynomials out of block 1 so that the
+// residual outputs see what the polynomials leave. Slots with a slope weight fit the node
+// rotations of block 1 as slopes as well. The gratings' pass writes the same three
+// residuals into columns 4 to 6 of the diffractive table.
 #include "driver/linearfit.hpp"
 
 #include <algorithm>
@@ -81,11 +83,13 @@ std::vector<FitSlotResult> linearfit(RunContext& ctx, DriverState& ds, int stage
     call.data.ncases = static_cast<int>(ra.ndt);
     call.data.scale = ctx.solreals.wavelength > 0.0 ? ctx.solreals.wavelength : 1.0;
     const int pdata = stage == 2 ? 14 : 9, pp = stage == 2 ? 15 : 10, pq = stage == 2 ? 16 : 11;
-    if (planeplace(ra, pdata) < 0 || planeplace(ra, pp) < 0 || planeplace(ra, pq) < 0)
+    const int pr = stage == 2 ? 17 : 12;
+    if (planeplace(ra, pdata) < 0 || planeplace(ra, pp) < 0 || planeplace(ra, pq) < 0 || planeplace(ra, pr) < 0)
         stoprun(ctx, {" **Error: the results array does not hold the values of this fit stage"});
     call.data.data = CaseView{ra.dist.data() + planeplace(ra, pdata), ra.stride, casestride};
     call.data.partialp = CaseView{ra.dist.data() + planeplace(ra, pp), ra.stride, casestride};
     call.data.partialq = CaseView{ra.dist.data() + planeplace(ra, pq), ra.stride, casestride};
+    call.data.residual = CaseView{ra.dist.data() + planeplace(ra, pr), ra.stride, casestride};
     // node rotations (values 4-6 of block 1) for the slots that fit slopes
     if (ctx.fitopts.real3any == 1) call.data.rotation = CaseView{ra.dist.data() + planeplace(ra, 4), ra.stride, casestride};
     call.residualfield = residualfieldwanted(ctx, stage);
@@ -161,6 +165,7 @@ std::vector<FitSlotResult> linearfit(RunContext& ctx, DriverState& ds, int stage
         gr.data = ds.difftab.column(3);
         gr.partialp = ds.difftab.column(4);
         gr.partialq = ds.difftab.column(5);
+        gr.residual = ds.difftab.column(6);
         call.gratings.push_back(gr);
     }
     std::vector<FitSlotResult> results;

@@ -12,6 +12,7 @@
 #include "driver/linearpath.hpp"
 #include "driver/nonlinearpath.hpp"
 #include "driver/openfiles.hpp"
+#include "driver/plotcofoutputs.hpp"
 #include "driver/readmodel.hpp"
 #include "driver/surfsetup.hpp"
 #include "driver/termsizing.hpp"
@@ -77,9 +78,10 @@ void runphases(RunContext& ctx, DriverState& ds)
         if (sol == SolType::Act) notavailable(ctx, "Actuator correction", "is");
     }
     // The common output stage: first the outputs this build cannot write, then the optics
-    // program files.
+    // program files, the surface plots and the coefficient files.
     stopunbuiltoutputs(ctx, OutputPlace::CommonOutputs);
     if (sol != SolType::Rack) zemaxoutput(ctx, ds);
+    plotcofoutputs(ctx, ds, 0);
 }
 
 void rundriver(RunContext& ctx, double& response)

@@ -77,6 +77,7 @@ struct FitCaseData {
     CaseView sloper, slopet;
     CaseView rotation;    // Rx of the node; Ry and Rz at the next two places
     CaseView partialp, partialq;  // residual after piston and tilt, after power
+    CaseView residual;            // residual after the last term
 };
 
 // Settings of the run that one fit reads.

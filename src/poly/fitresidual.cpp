@@ -221,6 +221,10 @@ void fitresiduals(int type, int stage, const FitBasis& basis, const FitPoints& p
                         }
                     }
                 }
+                if (!data.residual.present()) continue;
+                // what the last term leaves at each weighted entry
+                for (std::int64_t i = 0; i < len; ++i)
+                    if (w(i) > 0.0) data.residual.at(pts.first + j0 + i, c) = r(i);
             }
         }
     }

@@ -137,6 +137,7 @@ int polyfit(RunContext& ctx, const PolyFitCall& call, const std::vector<PolyFitS
         data.data = g.data;
         data.partialp = g.partialp;
         data.partialq = g.partialq;
+        data.residual = g.residual;
         data.sloper = data.slopet = CaseView{};
         if (!dynamicsol(run.soltype) && diag > 1) listslotheader(ctx.io, ctx.units.report, ws.input.slot, ws.input.sid);
         FitSettings fset = set;

@@ -39,6 +39,7 @@ struct PolyFitGrating {
     int optid = 0;        // the optic id recorded with the grating
     CaseView data;        // diffractive data per node entry and case
     CaseView partialp, partialq;  // the two diffractive tables of the partial residuals
+    CaseView residual;            // the diffractive table of the residual after the last term
 };
 
 struct PolyFitCall {

@@ -13,6 +13,7 @@ struct NameRow {
 };
 
 constexpr NameRow kNames[] = {
+    {0, "NONE"},
     {10, "ZRN"},    {11, "ZRN1"},   {12, "ZFR"},    {13, "ZFR1"},   {14, "EZRN"},
     {15, "EZRN1"},  {16, "ZFE"},    {17, "ZFE1"},   {20, "AZRN"},   {21, "AZRN1"},
     {30, "ASPH"},   {31, "ASPH1"},  {32, "ASPHE"},  {33, "ASPHE1"}, {34, "QCON"},

@@ -6,8 +6,8 @@
 
 namespace marvex {
 
-// Sets name to the blank-padded 7-character name of FITPOLY code t; a code that is not a
-// fitted family leaves name as it was. Returns whether the code was known.
+// Sets name to the blank-padded 7-character name of FITPOLY code t (0, no polynomial, is
+// "NONE"); a code without a name leaves name as it was. Returns whether the code was known.
 bool polyname7(int t, std::string& name);
 
 }  // namespace marvex

@@ -2,19 +2,23 @@
 // Zernike defocus and astigmatism (made with the engine's own basis, plus piston and
 // tilt) is fitted on the linear path; the coefficient file gives the same coefficients
 // back, the piston and tilt having gone with the rigid-body subtraction. With a slope
-// weight the punched node rotations of the same surface are fitted as slopes too. A
-// harmonic run stops where the linear path hands over to the dynamics.
+// weight the punched node rotations of the same surface are fitted as slopes too. The
+// surface plots and the coefficient files follow the fit. A harmonic run stops where the
+// linear path hands over to the dynamics.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <map>
 #include <sstream>
 #include <string>
 #include <tuple>
 #include <vector>
 
+#include "../deck/deckrun.hpp"
 #include "../poly/fitsupport.hpp"
+#include "../support/pngimage.hpp"
 #include "../support/e2edeck.hpp"
 #include "../support/runbinary.hpp"
 #include "../support/tempdir.hpp"
@@ -218,6 +222,80 @@ TEST(FitPathEndToEnd, GratingPathDifferenceIsFittedInASecondPass)
     const std::string fit = rep.substr(at, rep.find("Percent NOT fit", at) - at);
     EXPECT_NE(fit.find("Tilt                0.01000  -180.0"), std::string::npos) << fit;
     EXPECT_NE(fit.find("Power (Defocus)     0.00000"), std::string::npos) << fit;
+}
+
+// The plots and coefficient files of the output stage: the OUTPLOT card with a blank last
+// case plots case 1 only, quantity 6 shows the (6,0) term the fit leaves, and the SURPOLY*
+// cards of the .cof4 file read back through the deck reader to the coefficients of the
+// coefficient table.
+TEST(FitPathEndToEnd, PlotsAndCoefficientFilesFollowTheFit)
+{
+    TempDir dir;
+    const std::vector<Node> nodes = discnodes();
+    const std::vector<std::vector<Term>> cases = {{{2, 0, 4.0e-3, 0.0}, {2, 2, -2.5e-3, 0.0}, {6, 0, 1.0e-3, 0.0}},
+                                                  {{2, 0, -1.5e-3, 0.0}, {3, 1, 1.0e-3, -2.0e-3}}};
+    int line = 1;
+    writefile(dir.path / "disc.bdf", model(nodes));
+    writefile(dir.path / "disc.pch", punchcase(1, "FOCUS ASTIGMATISM AND MORE", nodes, cases[0], line) +
+                                         punchcase(2, "FOCUS AND COMA", nodes, cases[1], line));
+    writefile(dir.path / "disc.dat", discdeck("FIT", "") + cardline({"OUTCOF1", "YES"}) + cardline({"OUTCOF4", "YES"}) +
+                                         cardline({"OUTCOF5", "YES"}) + cardline({"OUTPLOT", "1", "1"}));
+    const auto run = runbinary(dir.path, {"disc.dat"});
+    ASSERT_EQ(run.status, 0) << run.screen;
+
+    // MIN: the modified surface and what the fit leaves, case 1 only
+    const testing::PngImage mod = testing::readpng((dir.path / "disc_sur_plt_s001_c001_p03_ds-mod.png").string());
+    const testing::PngImage all = testing::readpng((dir.path / "disc_sur_plt_s001_c001_p06_ds-all.png").string());
+    ASSERT_TRUE(mod.ok);
+    ASSERT_TRUE(all.ok);
+    EXPECT_FALSE(mod.onecolour());
+    EXPECT_FALSE(all.onecolour());
+    EXPECT_FALSE(std::filesystem::exists(dir.path / "disc_sur_plt_s001_c002_p03_ds-mod.png"));
+
+    // (case, N, M) -> (Anm, Bnm) of the coefficient table's term lines
+    const std::string cof1 = readfile(dir.path / "disc_cof1.csv");
+    ASSERT_NE(cof1.find("$ INPUT Surface fitted coefficients"), std::string::npos) << cof1;
+    std::map<std::tuple<int, int, int>, std::pair<double, double>> table;
+    int inp = 0;
+    std::istringstream in(cof1);
+    for (std::string l; std::getline(in, l);) {
+        if (l.empty() || l[0] == '$') continue;
+        std::vector<std::string> f;
+        std::stringstream ls(l);
+        for (std::string x; std::getline(ls, x, ',');) f.push_back(x);
+        ASSERT_EQ(f.size(), 13u) << l;
+        if (f[5] == "inp") {
+            ++inp;
+            continue;
+        }
+        table[{std::stoi(f[0]), std::stoi(f[5]), std::stoi(f[6])}] = {std::stod(f[9]), std::stod(f[10])};
+    }
+    EXPECT_EQ(inp, 2);
+
+    const std::string cof4 = readfile(dir.path / "disc.cof4");
+    std::vector<std::string> cards;
+    std::istringstream c4(cof4);
+    for (std::string l; std::getline(c4, l);) cards.push_back(l);
+    testing::DeckRun deck(cards);
+    ASSERT_EQ(deck.status, 0) << deck.screen;
+    const int nent = deck.ctx.cardcounts.surpoly;
+    ASSERT_GT(nent, 10);
+    ASSERT_EQ(nent % 2, 0);
+    for (int e = 1; e <= nent; ++e) {
+        const auto k = static_cast<std::size_t>(e);
+        const int lc = e <= nent / 2 ? 1 : 2;
+        const auto it = table.find({lc, deck.ctx.surfpoly.n[k], deck.ctx.surfpoly.m[k]});
+        ASSERT_NE(it, table.end()) << e;
+        EXPECT_EQ(deck.ctx.surfpoly.sid[k], 1);
+        EXPECT_EQ(deck.ctx.surfpoly.coef[k], it->second.first) << e;
+        EXPECT_EQ(deck.ctx.surfpoly.coef2[k], it->second.second) << e;
+        if (lc == 2 && deck.ctx.surfpoly.n[k] == 3 && deck.ctx.surfpoly.m[k] == 1) {
+            EXPECT_NEAR(deck.ctx.surfpoly.coef[k], 1.0e-3, 1e-8);
+            EXPECT_NEAR(deck.ctx.surfpoly.coef2[k], -2.0e-3, 1e-8);
+        }
+    }
+    const std::string cof5 = readfile(dir.path / "disc.cof5");
+    EXPECT_NE(cof5.find("$ DPPRM          1 ZRN    SAG     AB      "), std::string::npos) << cof5;
 }
 
 TEST(FitPathEndToEnd, HarmonicRunStopsWhereTheDynamicsWouldBegin)

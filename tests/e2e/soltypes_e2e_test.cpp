@@ -47,8 +47,7 @@ TEST(SolutionTypes, NoRunEndsWithStatusZeroWithoutItsResults)
         {"MULTI", {}, 1, "**Error: NO Disturbances found, can NOT continue"},
         {"FIT", {"OUTOPT  YES"}, 1, " **Error: CODE V optics files (OUTOPT) are not available in this build"},
         {"FIT", {"OUTNOD  YES"}, 1, " **Error: OUTNOD nodal result files are not available in this build"},
-        {"FIT", {"OUTCOF1 YES"}, 1,
-         " **Error: OUTCOF1, OUTCOF4 and OUTCOF5 coefficient files are not available in this build"},
+        {"FIT", {"OUTCOF1 YES"}, 0, "Percent NOT fit by polynomials"},  // the coefficient table is written
         {"FIT", {"OUTRSD  YES"}, 0, "Percent NOT fit by polynomials"},  // written since the exports exist
     };
     for (const Case& c : cases) {

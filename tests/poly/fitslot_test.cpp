@@ -172,6 +172,45 @@ TEST(FitSlot, PartialResidualsNofitAndStatistics)
     EXPECT_NEAR(res.stat(1, 0), (hi - lo) / 0.5, 1e-12);
 }
 
+TEST(FitSlot, ResidualAfterTheLastTermIsStoredAtTheWeightedEntries)
+{
+    RunContext ctx;
+    FitSettings set;
+    FitSlotInput in;
+    in.family = FitFamily{10, 1.0, 0.0, 0.0, false};
+    in.a = 2, in.b = 2;
+    FitPoints pts = testing::makemesh(Mesh::Disc, 1.0, 0.0);
+    pts.w[0] = 0.0;
+    FitSlotResult res;
+    fitterms(ctx, set, in, true, res);
+    // data: piston, power and astigmatism, which the fit takes, and a (4,4) term it cannot
+    const std::size_t n = pts.x.size();
+    std::vector<double> d(n), r(n, 99.0);
+    auto rest = [&](std::size_t j) {
+        double x = pts.x[j], y = pts.y[j], r2 = x * x + y * y;
+        return r2 * r2 * std::cos(4 * std::atan2(y, x));
+    };
+    for (std::size_t j = 0; j < n; ++j) {
+        double x = pts.x[j], y = pts.y[j], r2 = x * x + y * y;
+        d[j] = 0.5 + 0.125 * (2 * r2 - 1) + 0.3 * (x * x - y * y) + rest(j);
+    }
+    FitCaseData data;
+    data.ncases = 1;
+    data.scale = 0.5;
+    data.data = CaseView{d.data(), 1, 0};
+    data.residual = CaseView{r.data(), 1, 0};
+    FitBasis basis;
+    fitslot(ctx, set, in, pts, data, true, res, basis);
+    EXPECT_EQ(r[0], 99.0);  // no weight: left as it was
+    double s = 0.0;
+    for (std::size_t j = 1; j < n; ++j) {
+        EXPECT_NEAR(r[j], rest(j), 1e-10) << j;
+        s += pts.w[j] * r[j] * r[j];
+    }
+    // in data units: the RMS after the last term is its RMS over the scale
+    EXPECT_NEAR(res.stat(4, 0), std::sqrt(s) / 0.5, 1e-12);
+}
+
 TEST(FitSlot, ZeroWeightsStopAsSingular)
 {
     RunContext ctx;

@@ -152,6 +152,10 @@ TEST(PolyName, SevenCharacterNames)
     EXPECT_EQ(name, "GRLEG1 ");
     EXPECT_FALSE(polyname7(18, name));
     EXPECT_EQ(name, "GRLEG1 ");
+    EXPECT_TRUE(polyname7(0, name));
+    EXPECT_EQ(name, "NONE   ");
+    EXPECT_FALSE(polyname7(-1, name));
+    EXPECT_EQ(name, "NONE   ");
 }
 
 }  // namespace
