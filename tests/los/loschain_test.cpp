@@ -11,7 +11,7 @@ namespace {
 using lostest::LosRun;
 
 // Coefficients with every (dof, position) distinct, slot-specific.
-void fill(LosCoefTab& tab, int slot, double scale)
+void loschaintest_fill(LosCoefTab& tab, int slot, double scale)
 {
     for (int k = 1; k <= kLosDofs; ++k)
         for (int c = 1; c <= kLosPositions; ++c) tab.at(slot, k, c) = scale * (10 * k + c);
@@ -23,7 +23,7 @@ TEST(LosChain, FrameEqualToTheLosraySystemGivesTheCoefficients)
     run.addcs(4, lostest::turnedaxes(0.3, 0.2, -0.4), {5.0, -6.0, 7.0});
     run.addsurf(1, 4, 0, 0.0, 0.0, 0, 1.0);
     LosCoefTab tab(1);
-    fill(tab, 1, 1.0);
+    loschaintest_fill(tab, 1, 1.0);
     LosDofTab rb;
     rb.at(3, 3) = 99.0;  // cleared by the call
     loschain(run.ctx, tab, 1, 4, rb);
@@ -39,7 +39,7 @@ TEST(LosChain, RotatedFrameAtTheOriginTurnsTheCoefficients)
     run.addcs(4, lostest::turnedaxes(0.0, 0.0, M_PI / 2), {0.0, 0.0, 0.0});
     run.addsurf(1, 4, 0, 0.0, 0.0, 0, 1.0);
     LosCoefTab tab(1);
-    fill(tab, 1, 1.0);
+    loschaintest_fill(tab, 1, 1.0);
     LosDofTab rb;
     loschain(run.ctx, tab, 1, 0, rb);
     for (int c = 1; c <= kLosPositions; ++c) {
@@ -61,9 +61,9 @@ TEST(LosChain, LeverArmAndSurfacesAddUp)
     run.addsurf(1, 0, 0, 0.0, 0.0, 0, 1.0);
     run.addsurf(2, 4, 0, 0.0, 0.0, 0, 1.0);
     LosCoefTab tab(3);  // slot 3 is not walked
-    fill(tab, 1, 1.0);
-    fill(tab, 2, 0.5);
-    fill(tab, 3, 1000.0);
+    loschaintest_fill(tab, 1, 1.0);
+    loschaintest_fill(tab, 2, 0.5);
+    loschaintest_fill(tab, 3, 1000.0);
     LosDofTab rb;
     loschain(run.ctx, tab, 2, 0, rb);
     for (int c = 1; c <= kLosPositions; ++c) {

@@ -15,26 +15,18 @@ namespace marvex {
 namespace {
 
 using lostest::LosRun;
-const Mat3 kIdentity = lostest::turnedaxes(0, 0, 0);
-
-std::size_t count(const std::string& text, const std::string& what)
-{
-    std::size_t n = 0;
-    for (auto at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
-    return n;
-}
 
 TEST(LosCoefEdge, StartDirectionIsNormalisedAndAZeroOneIsTheZAxis)
 {
     LosCoefTab want(3);
     {
         LosRun run;
-        lostest::addsinglet(run, 1, kIdentity, {0, 0, 0});
+        lostest::addsinglet(run, 1, lostest::kLosIdentity, {0, 0, 0});
         loscoef(run.ctx, want);
     }
     for (Vec3 dir : {Vec3{0.0, 0.0, 2.0}, Vec3{0.0, 0.0, 0.0}}) {
         LosRun run;
-        lostest::addsinglet(run, 1, kIdentity, {0, 0, 0});
+        lostest::addsinglet(run, 1, lostest::kLosIdentity, {0, 0, 0});
         run.ctx.sysopt.raydir = dir;
         LosCoefTab tab(3);
         loscoef(run.ctx, tab);
@@ -48,7 +40,7 @@ TEST(LosCoefEdge, ZeroingThresholdOfLoszero)
     auto runwith = [](double z) {
         LosRun run;
         lostest::addfolded(run);
-        lostest::losray(run, 0, kIdentity, {0, 0, 0}, {0.0, 0.0, -5.0}, {0.0, 0.0, 1.0});
+        lostest::losray(run, 0, lostest::kLosIdentity, {0, 0, 0}, {0.0, 0.0, -5.0}, {0.0, 0.0, 1.0});
         run.ctx.rparam[static_cast<std::size_t>(findparam("LOSZERO", false)->index)] = z;
         LosCoefTab tab(4);
         loscoef(run.ctx, tab);
@@ -83,8 +75,8 @@ TEST(LosCoefEdge, ZeroingThresholdOfLoszero)
 TEST(LosCoefEdge, ReportListingsAndSourceTable)
 {
     LosRun run;
-    run.addcs(1, kIdentity, {0, 0, 0});
-    run.addcs(2, kIdentity, {0, 0, -50.0});
+    run.addcs(1, lostest::kLosIdentity, {0, 0, 0});
+    run.addcs(2, lostest::kLosIdentity, {0, 0, -50.0});
     run.addsurf(31, 1, polytype::FLAT, 0.0, 0.0, -1, 1.0);
     run.addsurf(32, 2, polytype::FLAT, 0.0, 0.0, 0, 1.0);
     run.ctx.surftab.roc[1] = 0.0;
@@ -144,8 +136,8 @@ TEST(LosCoefEdge, ReportListingsAndSourceTable)
     // Nothing is listed below DIAGPRT 1.
     LosRun quiet;
     quiet.ctx.outopts.diagprt = 0;
-    quiet.addcs(1, kIdentity, {0, 0, 0});
-    quiet.addcs(2, kIdentity, {0, 0, -50.0});
+    quiet.addcs(1, lostest::kLosIdentity, {0, 0, 0});
+    quiet.addcs(2, lostest::kLosIdentity, {0, 0, -50.0});
     quiet.addsurf(31, 1, polytype::FLAT, 0.0, 0.0, -1, 1.0);
     quiet.addsurf(32, 2, polytype::FLAT, 0.0, 0.0, 0, 1.0);
     LosCoefTab tab2(2);
@@ -157,30 +149,30 @@ TEST(LosCoefEdge, ReportListingsAndSourceTable)
 TEST(LosCoefEdge, ChiefRayOffTwoVerticesWarnsOnce)
 {
     LosRun run;
-    run.addcs(1, kIdentity, {0.5, 0.0, 0.0});
-    run.addcs(2, kIdentity, {0.0, -0.5, 10.0});
-    run.addcs(3, kIdentity, {0.0, 0.0, 25.0});
+    run.addcs(1, lostest::kLosIdentity, {0.5, 0.0, 0.0});
+    run.addcs(2, lostest::kLosIdentity, {0.0, -0.5, 10.0});
+    run.addcs(3, lostest::kLosIdentity, {0.0, 0.0, 25.0});
     run.addsurf(11, 1, polytype::FLAT, 0.0, 0.0, 4, 1.5);
     run.addsurf(12, 2, polytype::FLAT, 0.0, 0.0, 0, 1.0);
     run.addsurf(13, 3, polytype::FLAT, 0.0, 0.0, 0, 1.0);
-    lostest::losray(run, 0, kIdentity, {0, 0, 0}, {0.0, 0.0, -3.0}, {0.0, 0.0, 1.0});
+    lostest::losray(run, 0, lostest::kLosIdentity, {0, 0, 0}, {0.0, 0.0, -3.0}, {0.0, 0.0, 1.0});
     LosCoefTab tab(3);
     loscoef(run.ctx, tab);
     const std::string warn = run.warnings();
-    EXPECT_EQ(count(warn, "Chief ray offset from origin"), 1u) << warn;
+    EXPECT_EQ(lostest::occurrences(warn, "Chief ray offset from origin"), 1u) << warn;
     EXPECT_NE(warn.find("   by >.001 FE units for # surfaces =    2\n"), std::string::npos);
 }
 
 TEST(LosCoefEdge, RayPlotStartsAtGridOneAndReadsBackOnTheRay)
 {
     LosRun run;
-    run.addcs(1, kIdentity, {0.5, 0.0, 0.0});
+    run.addcs(1, lostest::kLosIdentity, {0.5, 0.0, 0.0});
     run.addcs(2, lostest::turnedaxes(0.0, 0.0, 0.7), {0.0, -0.5, 10.0});
-    run.addcs(3, kIdentity, {0.0, 0.0, 25.0});
+    run.addcs(3, lostest::kLosIdentity, {0.0, 0.0, 25.0});
     run.addsurf(11, 1, polytype::FLAT, 0.0, 0.0, 4, 1.5);
     run.addsurf(12, 2, polytype::FLAT, 0.0, 0.0, 0, 1.0);
     run.addsurf(13, 3, polytype::FLAT, 0.0, 0.0, 0, 1.0);
-    lostest::losray(run, 0, kIdentity, {0, 0, 0}, {0.0, 0.0, -3.0}, {0.0, 0.0, 1.0});
+    lostest::losray(run, 0, lostest::kLosIdentity, {0, 0, 0}, {0.0, 0.0, -3.0}, {0.0, 0.0, 1.0});
     run.ctx.outopts.rviz = 1;
     run.ctx.outopts.rvizgrid = 0;
     for (int call = 0; call < 2; ++call) {  // a second call writes the same plot again
@@ -188,8 +180,8 @@ TEST(LosCoefEdge, RayPlotStartsAtGridOneAndReadsBackOnTheRay)
         loscoef(run.ctx, tab);
         run.ctx.io.close(run.ctx.units.losbdf);
         const std::string plot = run.file("job_los.bdf");
-        EXPECT_EQ(count(plot, "GRID    "), 4u) << plot;
-        EXPECT_EQ(count(plot, "PLOTEL  "), 3u) << plot;
+        EXPECT_EQ(lostest::occurrences(plot, "GRID    "), 4u) << plot;
+        EXPECT_EQ(lostest::occurrences(plot, "PLOTEL  "), 3u) << plot;
         EXPECT_EQ(plot.substr(0, 24), "GRID           1       0");
     }
     test::BulkBack back = test::readbulkback(run.ctx, run.path("job_los.bdf"), false);
@@ -212,7 +204,7 @@ TEST(LosCoefEdge, ZeroFocalLengthZeroesTheObjectSpaceTerms)
 {
     // The start point lies on the only surface: a tilted start moves no image point.
     LosRun run;
-    run.addcs(1, kIdentity, {0, 0, 0});
+    run.addcs(1, lostest::kLosIdentity, {0, 0, 0});
     run.addsurf(5, 1, polytype::FLAT, 0.0, 0.0, 0, 1.0);
     run.ctx.sysopt.raypos = {0.0, 0.0, 0.0};
     LosCoefTab tab(1);
@@ -253,7 +245,7 @@ TEST(LosCoefEdge, IntersectionThatDoesNotConvergeWarnsOncePerSurface)
     // Slot 1 is z = x^3 + 2, met through its vertex along (1, 0, 2): the Newton passes
     // cycle. The vertex-plane point is used and the run goes on.
     LosRun run;
-    run.addcs(2, kIdentity, {0.0, 0.0, 10.0});
+    run.addcs(2, lostest::kLosIdentity, {0.0, 0.0, 10.0});
     const int s = run.addsurf(70, 0, polytype::XY, 0.0, 0.0, 0, 1.0);
     run.addsurf(71, 2, polytype::FLAT, 0.0, 0.0, 0, 1.0);
     SurfTab& st = run.ctx.surftab;
@@ -262,11 +254,11 @@ TEST(LosCoefEdge, IntersectionThatDoesNotConvergeWarnsOncePerSurface)
     st.polycoef[1][static_cast<std::size_t>(polypos(polytype::XY, 0, 0))] = 2.0;
     st.npolycoef[1] = polypos(polytype::XY, 3, 0);
     ASSERT_EQ(s, 1);
-    lostest::losray(run, 0, kIdentity, {0, 0, 0}, {0.0, 0.0, 0.0}, {1.0, 0.0, 2.0});
+    lostest::losray(run, 0, lostest::kLosIdentity, {0, 0, 0}, {0.0, 0.0, 0.0}, {1.0, 0.0, 2.0});
     LosCoefTab tab(2);
     LosCoefRun r = loscoef(run.ctx, tab);
     const std::string warn = run.warnings();
-    EXPECT_EQ(count(warn, "Ray-surface intersection did not converge"), 1u) << warn;
+    EXPECT_EQ(lostest::occurrences(warn, "Ray-surface intersection did not converge"), 1u) << warn;
     EXPECT_NE(warn.find(" **Warning: Ray-surface intersection did not converge\n   in 20 passes for SID=      70\n"
                         "   first in the trace of the chief ray\n"),
               std::string::npos)

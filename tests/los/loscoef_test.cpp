@@ -12,12 +12,11 @@ namespace marvex {
 namespace {
 
 using lostest::LosRun;
-const Mat3 kIdentity = lostest::turnedaxes(0, 0, 0);
 
 TEST(LosCoef, SingletFocalLengthsAndDecentredLensCarriesItsFocus)
 {
     LosRun run;
-    lostest::addsinglet(run, 1, kIdentity, {0, 0, 0});
+    lostest::addsinglet(run, 1, lostest::kLosIdentity, {0, 0, 0});
     LosCoefTab tab(5);
     tab.at(4, 1, 1) = 42.0;  // a slot past the surfaces stays as it was
     LosCoefRun r = loscoef(run.ctx, tab);
@@ -43,7 +42,7 @@ TEST(LosCoef, SingletFocalLengthsAndDecentredLensCarriesItsFocus)
 
 // Paraxial height at the back-focus plane of a ray entering parallel at height h, with
 // front radius R1 (the singlet otherwise).
-double paraxialheight(double h, double R1)
+double loscoeftest_paraxialheight(double h, double R1)
 {
     const double u1 = -h * 0.5 / (1.5 * R1);
     const double y2 = h + 10.0 * u1;
@@ -56,7 +55,7 @@ TEST(LosCoef, CurvatureSensitivitiesByCentralDifferences)
     const double h = 0.01;
     for (int roc3d : {0, 1}) {
         LosRun run;
-        lostest::addsinglet(run, 1, kIdentity, {0, 0, 0});
+        lostest::addsinglet(run, 1, lostest::kLosIdentity, {0, 0, 0});
         run.ctx.sysopt.roc3d = roc3d;
         run.ctx.sysopt.raypos = {0.0, h, -1.0};
         LosCoefTab tab(3);
@@ -69,7 +68,7 @@ TEST(LosCoef, CurvatureSensitivitiesByCentralDifferences)
             continue;
         }
         const double dR = 1e-3;
-        const double expected = (paraxialheight(h, 100.0 + dR) - paraxialheight(h, 100.0 - dR)) / (2 * dR);
+        const double expected = (loscoeftest_paraxialheight(h, 100.0 + dR) - loscoeftest_paraxialheight(h, 100.0 - dR)) / (2 * dR);
         EXPECT_NEAR(tab.at(1, 7, 2) / expected, 1.0, 1e-3);
         EXPECT_NE(tab.at(2, 7, 2), 0.0);
         for (int c = 1; c <= kLosPositions; ++c) EXPECT_EQ(tab.at(3, 7, c), 0.0) << "flat image surface";
@@ -85,8 +84,8 @@ TEST(LosCoef, TiltedMirrorTurnsTheRayByTwiceTheTilt)
 {
     const double D = 50.0;
     LosRun run;
-    run.addcs(1, kIdentity, {0, 0, 0});
-    run.addcs(2, kIdentity, {0, 0, -D});
+    run.addcs(1, lostest::kLosIdentity, {0, 0, 0});
+    run.addcs(2, lostest::kLosIdentity, {0, 0, -D});
     run.addsurf(31, 1, polytype::FLAT, 0.0, 0.0, -1, 1.0);
     run.addsurf(32, 2, polytype::FLAT, 0.0, 0.0, 0, 1.0);
     LosCoefTab tab(2);
@@ -98,7 +97,7 @@ TEST(LosCoef, TiltedMirrorTurnsTheRayByTwiceTheTilt)
     EXPECT_NEAR(tab.at(1, 6, 1), 0.0, 1e-6);                // a turn about the axis does nothing
 }
 
-struct StartCase {
+struct LosStartCase {
     const char* what;
     int cs;
     Mat3 axes;
@@ -107,9 +106,9 @@ struct StartCase {
 
 // The physical chief ray put on the LOSRAY card in three systems: the start direction
 // along +z, along -z and off the z axis of the card's system.
-std::vector<StartCase> startcases()
+std::vector<LosStartCase> losstartcases()
 {
-    return {{"along +z", 0, kIdentity, {0, 0, 0}},
+    return {{"along +z", 0, lostest::kLosIdentity, {0, 0, 0}},
             {"along -z", 50, lostest::turnedaxes(M_PI, 0.0, 0.0), {1.0, -2.0, 3.0}},
             {"off the z axis", 51, lostest::turnedaxes(0.3, -0.5, 0.2), {2.0, 1.0, -1.0}}};
 }
@@ -117,12 +116,12 @@ std::vector<StartCase> startcases()
 TEST(LosCoef, WholeInstrumentMovedWithItsSourceLeavesTheImage)
 {
     for (bool folded : {false, true}) {
-        for (const StartCase& c : startcases()) {
+        for (const LosStartCase& c : losstartcases()) {
             LosRun run;
             if (folded) {
                 lostest::addfolded(run);
             } else {
-                lostest::addsinglet(run, 1, kIdentity, {0, 0, 0});
+                lostest::addsinglet(run, 1, lostest::kLosIdentity, {0, 0, 0});
             }
             lostest::losray(run, c.cs, c.axes, c.origin, {0.0, 0.0, -5.0}, {0.0, 0.0, 1.0});
             const int n = run.ctx.cardcounts.nsurf;
@@ -144,18 +143,18 @@ TEST(LosCoef, WholeInstrumentMovedWithItsSourceLeavesTheImage)
 }
 
 // A source slot (its vertex frame 20 at `origin` with `axes`) before the singlet.
-void sourcesinglet(LosRun& run, const Mat3& axes, const Vec3& origin)
+void loscoeftest_sourcesinglet(LosRun& run, const Mat3& axes, const Vec3& origin)
 {
     run.addcs(20, axes, origin);
     run.addsurf(7, 20, polytype::FLAT, 0.0, 0.0, 0, 1.0);
-    lostest::addsinglet(run, 1, kIdentity, {0, 0, 0});
+    lostest::addsinglet(run, 1, lostest::kLosIdentity, {0, 0, 0});
     run.ctx.sysopt.losfirst = 1;
 }
 
 TEST(LosCoef, SourceSurfaceMovedWithTheInstrumentLeavesTheImage)
 {
     LosRun run;
-    sourcesinglet(run, lostest::turnedaxes(0.01, -0.02, 0.3), {0.5, -0.3, -20.0});
+    loscoeftest_sourcesinglet(run, lostest::turnedaxes(0.01, -0.02, 0.3), {0.5, -0.3, -20.0});
     run.ctx.sysopt.raypos = {0.4, 0.2, 1.0};  // in the source's frame, off its vertex
     run.ctx.sysopt.raydir = {0.002, -0.001, 1.0};
     LosCoefTab tab(4);
@@ -173,7 +172,7 @@ TEST(LosCoef, SourceAtTheVertexMovesLikeItsStartRay)
     // A start ray at the source's vertex along z: the source's rigid motion moves the
     // point by T and turns the direction to (Ry, -Rx, 1), the start-ray sensitivities.
     LosRun run;
-    sourcesinglet(run, kIdentity, {0.0, 0.0, -5.0});
+    loscoeftest_sourcesinglet(run, lostest::kLosIdentity, {0.0, 0.0, -5.0});
     run.ctx.sysopt.raypos = {0.0, 0.0, 0.0};
     LosCoefTab tab(4);
     LosCoefRun r = loscoef(run.ctx, tab);
@@ -193,7 +192,7 @@ TEST(LosCoef, SourceAtTheVertexMovesLikeItsStartRay)
 TEST(LosCoef, TiltedSourceRayEntersAWindowBySnellsLaw)
 {
     LosRun run;
-    run.addcs(2, kIdentity, {0.0, 0.0, 5.0});
+    run.addcs(2, lostest::kLosIdentity, {0.0, 0.0, 5.0});
     run.addsurf(1, 0, polytype::FLAT, 0.0, 0.0, 0, 1.0);
     run.addsurf(2, 2, polytype::FLAT, 0.0, 0.0, 3, 1.5);
     run.ctx.sysopt.losfirst = 1;

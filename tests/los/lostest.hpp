@@ -45,6 +45,29 @@ inline Vec3 applyt(const Mat3& m, const Vec3& v)
             m[6] * v[0] + m[7] * v[1] + m[8] * v[2]};
 }
 
+inline Vec3 unit(Vec3 v)
+{
+    unitvec(v);
+    return v;
+}
+inline double dot(const Vec3& a, const Vec3& b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
+inline Vec3 cross(const Vec3& a, const Vec3& b)
+{
+    return {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
+}
+inline void expectvec(const Vec3& a, const Vec3& b, double tol, const std::string& what)
+{
+    for (std::size_t i = 0; i < 3; ++i) EXPECT_NEAR(a[i], b[i], tol) << what << " " << i;
+}
+// Number of times `what` occurs in `text`.
+inline std::size_t occurrences(const std::string& text, const std::string& what)
+{
+    std::size_t n = 0;
+    for (auto at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+    return n;
+}
+inline const Mat3 kLosIdentity = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+
 struct LosRun {
     std::filesystem::path dir;
     RunContext ctx;

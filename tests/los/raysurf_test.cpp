@@ -13,41 +13,33 @@
 namespace marvex {
 namespace {
 
+using lostest::cross;
+using lostest::dot;
 using lostest::LosRun;
-
-Vec3 unit(Vec3 v)
-{
-    unitvec(v);
-    return v;
-}
-double dot(const Vec3& a, const Vec3& b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
-Vec3 cross(const Vec3& a, const Vec3& b)
-{
-    return {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
-}
+using lostest::unit;
 
 // Sag of a conic of radius R and conic constant k.
-double conicsag(double R, double k, double x, double y)
+double raysurftest_conicsag(double R, double k, double x, double y)
 {
     const double c = 1.0 / R, r2 = x * x + y * y;
     return c * r2 / (1.0 + std::sqrt(1.0 - (1.0 + k) * c * c * r2));
 }
 // Unit normal of that conic, pointing to +z.
-Vec3 conicnormal(double R, double k, double x, double y)
+Vec3 raysurftest_conicnormal(double R, double k, double x, double y)
 {
     const double c = 1.0 / R, r2 = x * x + y * y, D = std::sqrt(1.0 - (1.0 + k) * c * c * r2);
     return unit({-c * x / D, -c * y / D, 1.0});
 }
 
-struct Hit {
+struct RaySurfHit {
     int imiss = -1;
     Vec3 x{}, q{};
 };
 
-Hit intersect(LosRun& run, int k, double nb, const Vec3& x, Vec3 q, double na, int R, int idef = kTraceNominal)
+RaySurfHit raysurfhit(LosRun& run, int k, double nb, const Vec3& x, Vec3 q, double na, int R, int idef = kTraceNominal)
 {
     RayTrace rt = makeraytrace(run.ctx);
-    Hit h;
+    RaySurfHit h;
     h.imiss = raysurf(run.ctx, rt, k, 0, nb, x, q, na, idef, R, h.x, h.q);
     return h;
 }
@@ -75,7 +67,7 @@ TEST(RaySurf, FlatSurfacesObeyReflectionAndSnell)
         LosRun run;
         int k = run.addsurf(10, 0, polytype::FLAT, 0.0, 0.0, 0, c.na);
         const Vec3 start = {1.0, 2.0, -4.0};
-        Hit h = intersect(run, k, c.nb, start, c.q, c.na, c.R);
+        RaySurfHit h = raysurfhit(run, k, c.nb, start, c.q, c.na, c.R);
         EXPECT_EQ(h.imiss, kHit) << c.what;
         for (std::size_t i = 0; i < 3; ++i) EXPECT_NEAR(h.q[i], c.expected[i], 1e-14) << c.what << " " << i;
         // The vertex-plane point of the ray, exactly.
@@ -105,7 +97,7 @@ TEST(RaySurf, CurvedSurfacesAreMetOnTheSurface)
     for (const Case& c : cases) {
         LosRun run;
         int k = run.addsurf(20, 0, c.type, c.R, c.k, 1, 1.5);
-        Hit h = intersect(run, k, 1.0, c.start, c.q, 1.5, kRefract);
+        RaySurfHit h = raysurfhit(run, k, 1.0, c.start, c.q, 1.5, kRefract);
         EXPECT_EQ(h.imiss, kHit) << c.what;
         if (c.axial) {
             // At the vertex in the first pass, and straight on through it.
@@ -116,12 +108,12 @@ TEST(RaySurf, CurvedSurfacesAreMetOnTheSurface)
             continue;
         }
         // On the surface to the tolerance, and on the ray.
-        EXPECT_NEAR(h.x[2], conicsag(c.R, c.k, h.x[0], h.x[1]), 1e-8) << c.what;
+        EXPECT_NEAR(h.x[2], raysurftest_conicsag(c.R, c.k, h.x[0], h.x[1]), 1e-8) << c.what;
         const Vec3 along = {h.x[0] - c.start[0], h.x[1] - c.start[1], h.x[2] - c.start[2]};
         const Vec3 off = cross(along, c.q);
         EXPECT_NEAR(std::sqrt(dot(off, off)), 0.0, 1e-10) << c.what;
         // Snell's law in vector form: n1 (q x n) = n2 (q' x n), and q' in the plane of q and n.
-        const Vec3 n = conicnormal(c.R, c.k, h.x[0], h.x[1]);
+        const Vec3 n = raysurftest_conicnormal(c.R, c.k, h.x[0], h.x[1]);
         const Vec3 a = cross(c.q, n), b = cross(h.q, n);
         for (std::size_t i = 0; i < 3; ++i) EXPECT_NEAR(a[i], 1.5 * b[i], 1e-9) << c.what << " " << i;
         EXPECT_NEAR(dot(h.q, h.q), 1.0, 1e-15) << c.what;
@@ -158,7 +150,7 @@ TEST(RaySurf, LinearGratingsFollowTheGratingEquation)
         st.diforder[1] = c.order;
         st.grspacing[1] = spacing;
         st.grnormal[1] = {c.rulingnormal[0], c.rulingnormal[1], c.rulingnormal[2]};
-        Hit h = intersect(run, k, 1.0, {0, 0, -1}, c.q, c.na, c.R);
+        RaySurfHit h = raysurfhit(run, k, 1.0, {0, 0, -1}, c.q, c.na, c.R);
         for (std::size_t i = 0; i < 3; ++i) EXPECT_NEAR(h.q[i], c.expected[i], 1e-14) << c.what << " " << i;
     }
 }
@@ -179,7 +171,7 @@ TEST(RaySurf, PhaseSurfaceDiffractsByThePhaseGradient)
     st.difwave[1] = lambda;
     run.ctx.cardcounts.sphapol = 1;
     run.ctx.phasepoly.sid[1] = 40, run.ctx.phasepoly.n[1] = 1, run.ctx.phasepoly.m[1] = 0, run.ctx.phasepoly.coef[1] = 3.0;
-    Hit h = intersect(run, k, 1.0, {0.5, 0.5, -1}, {0, 0, 1}, 1.0, kRefract);
+    RaySurfHit h = raysurfhit(run, k, 1.0, {0.5, 0.5, -1}, {0, 0, 1}, 1.0, kRefract);
     const double sx = 3.0 * lambda;  // m lambda / d with d = lambda / (3 lambda)
     EXPECT_NEAR(h.q[0], sx, 1e-15);
     EXPECT_NEAR(h.q[1], 0.0, 1e-15);
@@ -207,13 +199,13 @@ TEST(RaySurf, ImpossibleRaysStopTheRun)
         run.ctx.surftab.diforder[1] = c.order;
         run.ctx.surftab.grspacing[1] = 1.0;
         run.ctx.surftab.grnormal[1] = {1, 0, 0};
-        EXPECT_EQ(run.stopcode([&] { intersect(run, k, c.nb, {0, 0, -1}, c.q, c.na, kRefract); }), 1) << c.what;
+        EXPECT_EQ(run.stopcode([&] { raysurfhit(run, k, c.nb, {0, 0, -1}, c.q, c.na, kRefract); }), 1) << c.what;
         EXPECT_NE(run.screen.find(c.message), std::string::npos) << c.what;
         EXPECT_NE(run.report().find(c.message), std::string::npos) << c.what;
     }
     LosRun run;
     run.addsurf(52, 0, polytype::FLAT, 0.0, 0.0, 0, 1.0);
-    EXPECT_EQ(run.stopcode([&] { intersect(run, 1, 1.5, {0, 0, -1}, {0.9, 0, std::sqrt(0.19)}, 1.0, kRefract); }), 1);
+    EXPECT_EQ(run.stopcode([&] { raysurfhit(run, 1, 1.5, {0, 0, -1}, {0.9, 0, std::sqrt(0.19)}, 1.0, kRefract); }), 1);
     EXPECT_NE(run.report().find("     for SID=      52\n     for LID=       0\n     Can NOT continue"),
               std::string::npos)
         << run.report();
@@ -235,7 +227,7 @@ TEST(RaySurf, PointOutsideTheSurfaceDomainStops)
 
 // The surface z = x^3 + 2 met by the ray through the vertex along (1, 0, 2): the Newton
 // passes cycle between x = 0 and x = 1 and never settle.
-void cyclingsurface(LosRun& run, int slot)
+void raysurftest_cycling(LosRun& run, int slot)
 {
     SurfTab& st = run.ctx.surftab;
     auto s = static_cast<std::size_t>(slot);
@@ -250,7 +242,7 @@ TEST(RaySurf, IntersectionWithoutConvergenceReturnsTheVertexPlanePoint)
 {
     LosRun run;
     int k = run.addsurf(70, 0, polytype::XY, 0.0, 0.0, 1, 1.5);
-    cyclingsurface(run, k);
+    raysurftest_cycling(run, k);
     RayTrace rt = makeraytrace(run.ctx);
     Vec3 q = {1.0, 0.0, 2.0}, xo{}, qo{};
     const int imiss = raysurf(run.ctx, rt, k, 0, 1.0, {0.0, 0.0, 0.0}, q, 1.5, kTraceNominal, kRefract, xo, qo);
@@ -276,7 +268,7 @@ TEST(RaySurf, OutsideTheApertureTheRayIsStillBent)
         (c.kind == 1 ? run.ctx.cardcounts.naper : run.ctx.cardcounts.nobst) = 1;
         (c.kind == 1 ? run.ctx.surftab.naper[1] : run.ctx.surftab.nobst[1]) = 1;
         t.slot[1] = 1, t.shape[1] = kAperElli, t.d1[1] = 1.0, t.d2[1] = 1.0;
-        Hit h = intersect(run, k, 1.0, {c.x, 0.0, -1.0}, {0, 0, 1}, 1.5, kRefract);
+        RaySurfHit h = raysurfhit(run, k, 1.0, {c.x, 0.0, -1.0}, {0, 0, 1}, 1.5, kRefract);
         EXPECT_EQ(h.imiss, c.expected) << c.x << " " << c.kind;
         EXPECT_LT(h.q[0], -1e-3) << "bent towards the axis";
     }

@@ -10,18 +10,9 @@
 namespace marvex {
 namespace {
 
+using lostest::expectvec;
 using lostest::LosRun;
-
-Vec3 unit(Vec3 v)
-{
-    unitvec(v);
-    return v;
-}
-
-void expectnear(const Vec3& a, const Vec3& b, double tol, const std::string& what)
-{
-    for (std::size_t i = 0; i < 3; ++i) EXPECT_NEAR(a[i], b[i], tol) << what << " " << i;
-}
+using lostest::unit;
 
 TEST(Dar3d, EnteringUndoesTheDisplacementAndLeavingAppliesIt)
 {
@@ -47,12 +38,12 @@ TEST(Dar3d, EnteringUndoesTheDisplacementAndLeavingAppliesIt)
             expect = lostest::applyt(turn, {local[0] - rb[0], local[1] - rb[1], local[2] - rb[2]});
             qexp = lostest::applyt(turn, ql);
         }
-        expectnear(xe, expect, 1e-13, "enter " + std::to_string(idef));
-        expectnear(qe, qexp, 1e-14, "enter " + std::to_string(idef));
+        expectvec(xe, expect, 1e-13, "enter " + std::to_string(idef));
+        expectvec(qe, qexp, 1e-14, "enter " + std::to_string(idef));
         Vec3 xb{}, qb{};
         dar3d(run.ctx, rt, 1, 5, xe, qe, xb, qb, idef, -1);
-        expectnear(xb, local, 1e-13, "leave " + std::to_string(idef));
-        expectnear(qb, ql, 1e-14, "leave " + std::to_string(idef));
+        expectvec(xb, local, 1e-13, "leave " + std::to_string(idef));
+        expectvec(qb, ql, 1e-14, "leave " + std::to_string(idef));
     }
 }
 
@@ -75,8 +66,8 @@ TEST(RayTrace, SourceIsDisplacedAsARigidBody)
     const Vec3 q = lostest::apply(turn, lostest::applyt(axes, qo));
     for (int idef : {kTraceQuiet, kTraceNominal, kTracePerturbed}) {
         TraceResult r = raytrace(run.ctx, rt, 0, 1.0, xo, qo, idef, 0);
-        expectnear(r.xp, p, 1e-14, "point");
-        expectnear(r.qp, q, 1e-14, "direction");
+        expectvec(r.xp, p, 1e-14, "point");
+        expectvec(r.qp, q, 1e-14, "direction");
         EXPECT_EQ(r.opl, 0.0);
     }
 }
@@ -91,14 +82,14 @@ TEST(RayTrace, SourceTiltedStartDirectionEntersAWindowBySnellsLaw)
     run.ctx.sysopt.raycs = 0;
     RayTrace rt = makeraytrace(run.ctx);
     TraceResult r = raytrace(run.ctx, rt, 0, 1.0, {0, 0, 0}, {0.6, 0.0, 0.8}, kTraceNominal, 0);
-    expectnear(r.qp, {0.4, 0.0, std::sqrt(1.0 - 0.16)}, 1e-15, "exit direction");
-    expectnear(r.xp, {5.0 * 0.75, 0.0, 0.0}, 1e-14, "window point");
+    expectvec(r.qp, {0.4, 0.0, std::sqrt(1.0 - 0.16)}, 1e-15, "exit direction");
+    expectvec(r.xp, {5.0 * 0.75, 0.0, 0.0}, 1e-14, "window point");
     EXPECT_NEAR(r.opl, 1.0 * std::hypot(3.75, 5.0), 1e-13);
 }
 
 // Three flat surfaces along z at 0, 10 and 25: glass of index 1.5 between the first two,
 // air after.
-void flatstack(LosRun& run, double x1, double x2)
+void raytracetest_flatstack(LosRun& run, double x1, double x2)
 {
     run.addcs(1, lostest::turnedaxes(0, 0, 0), {x1, 0.0, 0.0});
     run.addcs(2, lostest::turnedaxes(0, 0, 0), {x2, 0.0, 10.0});
@@ -112,11 +103,11 @@ void flatstack(LosRun& run, double x1, double x2)
 TEST(RayTrace, OpticalPathCountsFromTheSecondSurface)
 {
     LosRun run;
-    flatstack(run, 0.0, 0.0);
+    raytracetest_flatstack(run, 0.0, 0.0);
     RayTrace rt = makeraytrace(run.ctx);
     TraceResult r = raytrace(run.ctx, rt, 0, 1.0, {0, 0, -3}, {0, 0, 1}, kTraceQuiet, 0);
     EXPECT_NEAR(r.opl, 1.5 * 10.0 + 1.0 * 15.0, 1e-12);
-    expectnear(r.xp, {0, 0, 0}, 0.0, "image");
+    expectvec(r.xp, {0, 0, 0}, 0.0, "image");
     // With all perturbations zero the perturbed trace is the nominal one.
     TraceResult p = raytrace(run.ctx, rt, 0, 1.0, {0, 0, -3}, {0, 0, 1}, kTracePerturbed, 0);
     EXPECT_EQ(p.xp, r.xp);
@@ -134,7 +125,7 @@ TEST(RayTrace, TableLinesAndMirrorKeepsTheIndex)
     run.ctx.sysopt.raycs = 0;
     RayTrace rt = makeraytrace(run.ctx);
     TraceResult r = raytrace(run.ctx, rt, 0, 1.33, {0, 0, -1}, {0, 0, 1}, kTraceNominal, 0);
-    expectnear(r.qp, {0, 0, -1}, 0.0, "reflected");
+    expectvec(r.qp, {0, 0, -1}, 0.0, "reflected");
     const std::string rep = run.report();
     EXPECT_EQ(rep.find("\n  Ray intersection with each Surface\n  X,Y,Z = intersection in VCID coord sys\n"
                        "  CX,CY,CZ = exiting ray cosines\n  n = index of refraction after surface\n"
@@ -166,7 +157,7 @@ TEST(RayTrace, OffsetWarningCountsSurfacesOffTheirVertexInTheNominalTraceOnly)
     for (const Case& c : cases) {
         LosRun run;
         run.ctx.outopts.diagprt = c.diag;
-        flatstack(run, c.x1, c.x2);
+        raytracetest_flatstack(run, c.x1, c.x2);
         RayTrace rt = makeraytrace(run.ctx);
         raytrace(run.ctx, rt, 0, 1.0, {0, 0, -3}, {0, 0, 1}, c.idef, 0);
         const std::string warn = run.warnings();
@@ -184,7 +175,7 @@ TEST(RayTrace, OffsetWarningCountsSurfacesOffTheirVertexInTheNominalTraceOnly)
 TEST(RayTrace, RayPlotGridsContinueFromTraceToTrace)
 {
     LosRun run;
-    flatstack(run, 0.0, 0.0);
+    raytracetest_flatstack(run, 0.0, 0.0);
     run.ctx.outopts.rviz = 1;
     run.ctx.sysopt.rvizid = 100;
     ASSERT_TRUE(run.ctx.io.open(run.ctx.units.losbdf, run.path("plot.bdf"), FileStatus::Replace));
