@@ -70,6 +70,10 @@ struct SysOpt {
     int wfdata = 0;
     double inttime = 0.0;
     int roc3d = 0;
+    // Set by the line-of-sight coefficients: the focal lengths (FE units) and angular
+    // magnifications of the X and Y planes, and the running grid id of the ray plot.
+    Vec<2> losfocal{1.0, 1.0}, losmag{};
+    int rvizid = 0;
     int wavetype = 0, waveshape = 0;
     IVec<3> waveint{};
     Vec<2> wavedim{};
