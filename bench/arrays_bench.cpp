@@ -31,10 +31,10 @@
 namespace marvex {
 namespace {
 
-constexpr int kSide = 1000;  // 1000 x 1000 nodes
+constexpr int kArraysSide = 1000;  // 1000 x 1000 nodes
 constexpr double kHalf = 50.0;
 constexpr int kCases = 100;
-constexpr int kPix = 512;
+constexpr int kArraysPix = 512;
 
 struct World {
     GridArrays g;
@@ -49,13 +49,13 @@ World& world()
     static std::unique_ptr<World> w;
     if (w) return *w;
     w = std::make_unique<World>();
-    const std::int64_t ngt = static_cast<std::int64_t>(kSide) * kSide;
-    const double h = 2.0 * kHalf / (kSide - 1);
-    creategridarrays(w->g, ngt, static_cast<std::int64_t>(kSide - 1) * (kSide - 1));
+    const std::int64_t ngt = static_cast<std::int64_t>(kArraysSide) * kArraysSide;
+    const double h = 2.0 * kHalf / (kArraysSide - 1);
+    creategridarrays(w->g, ngt, static_cast<std::int64_t>(kArraysSide - 1) * (kArraysSide - 1));
     w->g.ngt = ngt;
-    for (int j = 0; j < kSide; ++j)
-        for (int i = 0; i < kSide; ++i) {
-            const auto k = static_cast<std::size_t>(i) + static_cast<std::size_t>(kSide) * static_cast<std::size_t>(j);
+    for (int j = 0; j < kArraysSide; ++j)
+        for (int i = 0; i < kArraysSide; ++i) {
+            const auto k = static_cast<std::size_t>(i) + static_cast<std::size_t>(kArraysSide) * static_cast<std::size_t>(j);
             const double x = -kHalf + i * h, y = -kHalf + j * h, r = std::hypot(x, y);
             const double t = r > 0.0 ? std::atan2(y, x) * 57.29577951308232 : 0.0;
             w->g.gridtab[k] = {1, static_cast<int>(k) + 1, 0, 0, 0};
@@ -63,20 +63,20 @@ World& world()
             w->g.gridwt[k] = {1.0, 1.0, 0.0};
             w->g.gridcell[k] = {1, 1, 1};
         }
-    w->elems.reserve(static_cast<std::size_t>(kSide - 1) * (kSide - 1), static_cast<std::size_t>(kSide - 1) * (kSide - 1) * 8);
-    for (int j = 0; j + 1 < kSide; ++j)
-        for (int i = 0; i + 1 < kSide; ++i) {
+    w->elems.reserve(static_cast<std::size_t>(kArraysSide - 1) * (kArraysSide - 1), static_cast<std::size_t>(kArraysSide - 1) * (kArraysSide - 1) * 8);
+    for (int j = 0; j + 1 < kArraysSide; ++j)
+        for (int i = 0; i + 1 < kArraysSide; ++i) {
             ElemRec r;
             r.at(1) = 1, r.at(2) = 4, r.at(3) = static_cast<int>(w->elems.size()) + 1;
-            const int e = 1 + i + kSide * j;
-            r.grid(1) = e, r.grid(2) = e + 1, r.grid(3) = e + 1 + kSide, r.grid(4) = e + kSide;
+            const int e = 1 + i + kArraysSide * j;
+            r.grid(1) = e, r.grid(2) = e + 1, r.grid(3) = e + 1 + kArraysSide, r.grid(4) = e + kArraysSide;
             w->elems.push_back(r);
         }
     // The NCELL grid of 20 x 20 cells over the surface.
     w->g.elemcell.assign(w->elems.size(), {1, 1, 1});
-    for (int j = 0; j + 1 < kSide; ++j)
-        for (int i = 0; i + 1 < kSide; ++i)
-            w->g.elemcell[static_cast<std::size_t>(i + (kSide - 1) * j)] = {1 + i * 20 / (kSide - 1), 1 + j * 20 / (kSide - 1), 1};
+    for (int j = 0; j + 1 < kArraysSide; ++j)
+        for (int i = 0; i + 1 < kArraysSide; ++i)
+            w->g.elemcell[static_cast<std::size_t>(i + (kArraysSide - 1) * j)] = {1 + i * 20 / (kArraysSide - 1), 1 + j * 20 / (kArraysSide - 1), 1};
     w->g.surfboxmin[1] = {-kHalf, -kHalf, 0.0};
     w->g.surfboxmax[1] = {kHalf, kHalf, 0.0};
 
@@ -141,7 +141,7 @@ double arrayrun(World& w, int kind, int ncases, const std::filesystem::path& dir
     ctx.fitopts.normrad[1] = kHalf;
     ctx.cardcounts.hitout = 1;
     HitReq& r = ctx.hitreq;
-    r.sid[1] = 1, r.kind[1] = kind, r.format[1] = arrfmt::kGrdint, r.nx[1] = kPix, r.ny[1] = kPix;
+    r.sid[1] = 1, r.kind[1] = kind, r.format[1] = arrfmt::kGrdint, r.nx[1] = kArraysPix, r.ny[1] = kArraysPix;
     r.x0[1] = -kHalf, r.x1[1] = kHalf, r.y0[1] = kHalf, r.y1[1] = -kHalf;
     r.interp[1] = 2, r.place[1] = 2;
     w.ra.ndt = ncases;

@@ -231,11 +231,11 @@ TEST(FitPathEndToEnd, GratingPathDifferenceIsFittedInASecondPass)
 TEST(FitPathEndToEnd, PlotsAndCoefficientFilesFollowTheFit)
 {
     TempDir dir;
-    const std::vector<Node> nodes = discnodes();
-    const std::vector<std::vector<Term>> cases = {{{2, 0, 4.0e-3, 0.0}, {2, 2, -2.5e-3, 0.0}, {6, 0, 1.0e-3, 0.0}},
+    const std::vector<Fitpathe2eNode> nodes = fitpathe2e_discnodes();
+    const std::vector<std::vector<Fitpathe2eTerm>> cases = {{{2, 0, 4.0e-3, 0.0}, {2, 2, -2.5e-3, 0.0}, {6, 0, 1.0e-3, 0.0}},
                                                   {{2, 0, -1.5e-3, 0.0}, {3, 1, 1.0e-3, -2.0e-3}}};
     int line = 1;
-    writefile(dir.path / "disc.bdf", model(nodes));
+    writefile(dir.path / "disc.bdf", fitpathe2e_model(nodes));
     writefile(dir.path / "disc.pch", punchcase(1, "FOCUS ASTIGMATISM AND MORE", nodes, cases[0], line) +
                                          punchcase(2, "FOCUS AND COMA", nodes, cases[1], line));
     writefile(dir.path / "disc.dat", discdeck("FIT", "") + cardline({"OUTCOF1", "YES"}) + cardline({"OUTCOF4", "YES"}) +
