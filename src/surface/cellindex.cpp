@@ -4,6 +4,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "common/hugepages.hpp"
+#include "common/parallelblocks.hpp"
+
 namespace marvex {
 
 namespace {
@@ -51,18 +54,25 @@ void bucket(const SlotCellIndex& ix, const std::vector<std::int32_t>& rows,
             std::vector<std::int32_t>& items)
 {
     const int n0 = ix.axis[0].n;
+    start.clear();
+    reservelarge(start, static_cast<std::size_t>(ix.cellcount()) + 1);
     start.assign(static_cast<std::size_t>(ix.cellcount()) + 1, 0);
     for (const auto& c : cells)
         for (int j = c[2]; j <= c[3]; ++j)
             for (int i = c[0]; i <= c[1]; ++i) ++start[static_cast<std::size_t>((i - 1) + (j - 1) * n0) + 1];
     for (std::size_t k = 1; k < start.size(); ++k) start[k] += start[k - 1];
-    items.assign(static_cast<std::size_t>(start.back()), 0);
-    std::vector<std::int64_t> fill(start.begin(), start.end() - 1);
+    items.clear();
+    reservelarge(items, static_cast<std::size_t>(start.back()));
+    items.resize(static_cast<std::size_t>(start.back()));
+    // start[c] runs through cell c's places while the items are entered, ending at the
+    // first place of cell c + 1; moving every entry up by one then gives the starts back.
     for (std::size_t e = 0; e < rows.size(); ++e) {
         const auto& c = cells[e];
         for (int j = c[2]; j <= c[3]; ++j)
-            for (int i = c[0]; i <= c[1]; ++i) items[static_cast<std::size_t>(fill[static_cast<std::size_t>((i - 1) + (j - 1) * n0)]++)] = rows[e];
+            for (int i = c[0]; i <= c[1]; ++i) items[static_cast<std::size_t>(start[static_cast<std::size_t>((i - 1) + (j - 1) * n0)]++)] = rows[e];
     }
+    for (std::size_t k = start.size() - 1; k > 0; --k) start[k] = start[k - 1];
+    start[0] = 0;
 }
 
 }  // namespace
@@ -113,19 +123,24 @@ SlotCellIndex buildcellindex(const CellIndexInput& in)
     if (in.elemrows.empty() && in.noderows.empty()) return ix;
     if (!(in.boxmax[0] >= in.boxmin[0]) || !(in.boxmax[1] >= in.boxmin[1])) return ix;
     std::array<int, 2> n = refinedcounts(in);
-    std::vector<std::array<int, 4>> cells(in.elemrows.size());
+    std::vector<std::array<int, 4>> cells;  // the elements' cells, then the nodes'
+    reservelarge(cells, std::max(in.elemrows.size(), in.noderows.size()));
+    cells.resize(in.elemrows.size());
     for (;;) {
         for (std::size_t a = 0; a < 2; ++a) ix.axis[a] = cellaxis(in.boxmin[a], in.boxmax[a], n[a]);
+        // The cells of each element on the cores in fixed blocks; their count in order.
+        forrowblocks(in.elemrows.size(), [&](std::size_t begin, std::size_t end) {
+            for (std::size_t e = begin; e < end; ++e) {
+                const auto& b = in.elembox[e];
+                int i0 = nearestcell(ix.axis[0], b[0]), i1 = nearestcell(ix.axis[0], b[1]);
+                int j0 = nearestcell(ix.axis[1], b[2]), j1 = nearestcell(ix.axis[1], b[3]);
+                // The nearest cell grows with the coordinate, so every point of the
+                // element's box looks up a cell in this range.
+                cells[e] = {std::min(i0, i1), std::max(i0, i1), std::min(j0, j1), std::max(j0, j1)};
+            }
+        });
         std::int64_t entries = 0;
-        for (std::size_t e = 0; e < in.elemrows.size(); ++e) {
-            const auto& b = in.elembox[e];
-            int i0 = nearestcell(ix.axis[0], b[0]), i1 = nearestcell(ix.axis[0], b[1]);
-            int j0 = nearestcell(ix.axis[1], b[2]), j1 = nearestcell(ix.axis[1], b[3]);
-            // The nearest cell grows with the coordinate, so every point of the element's
-            // box looks up a cell in this range.
-            cells[e] = {std::min(i0, i1), std::max(i0, i1), std::min(j0, j1), std::max(j0, j1)};
-            entries += static_cast<std::int64_t>(cells[e][1] - cells[e][0] + 1) * (cells[e][3] - cells[e][2] + 1);
-        }
+        for (const auto& c : cells) entries += static_cast<std::int64_t>(c[1] - c[0] + 1) * (c[3] - c[2] + 1);
         // Elements much larger than the cells (a mesh of very mixed sizes) would fill the
         // buckets with copies: the grid is coarsened until the copies stay in proportion.
         const std::int64_t budget = 16 * static_cast<std::int64_t>(in.elemrows.size()) + ix.cellcount();
@@ -134,11 +149,14 @@ SlotCellIndex buildcellindex(const CellIndexInput& in)
     }
     bucket(ix, in.elemrows, cells, ix.elemstart, ix.elems);
 
-    std::vector<std::array<int, 4>> ncells(in.noderows.size());
-    for (std::size_t k = 0; k < in.noderows.size(); ++k) {
-        int i = nearestcell(ix.axis[0], in.nodeuv[k][0]), j = nearestcell(ix.axis[1], in.nodeuv[k][1]);
-        ncells[k] = {i, i, j, j};
-    }
+    std::vector<std::array<int, 4>>& ncells = cells;
+    ncells.resize(in.noderows.size());
+    forrowblocks(in.noderows.size(), [&](std::size_t begin, std::size_t end) {
+        for (std::size_t k = begin; k < end; ++k) {
+            int i = nearestcell(ix.axis[0], in.nodeuv[k][0]), j = nearestcell(ix.axis[1], in.nodeuv[k][1]);
+            ncells[k] = {i, i, j, j};
+        }
+    });
     bucket(ix, in.noderows, ncells, ix.nodestart, ix.nodes);
     return ix;
 }
