@@ -9,7 +9,6 @@
 
 #include <algorithm>
 
-#include "common/hugepages.hpp"
 #include "common/parallelblocks.hpp"
 #include "run/runcontext.hpp"
 #include "run/transforms.hpp"
@@ -125,47 +124,26 @@ void surfarrays(RunContext& ctx, const ElemTable& elemtab, GridArrays& g)
         g.surfboxmax[sc] = box.max;
         g.surfboxmin[sc] = box.min;
         const auto axes = cellaxes(box, counts);
-        // The bucketed index first, from work arrays that are released before the cells
-        // of the entries and elements are stored (their pages serve those). Every entry
-        // and element is its own work: on the cores in fixed blocks.
+        // The bucketed index first (its work arrays are released before the cells of the
+        // entries and elements are stored, so their pages serve those), then the cells.
+        // Every entry and element is its own work: on the cores in fixed blocks.
         if (!slotrows.empty()) {
-            CellIndexInput in;
-            in.boxmin = {box.min[0], box.min[1]};
-            in.boxmax = {box.max[0], box.max[1]};
-            in.ncell = {counts[0], counts[1]};
-            reservelarge(in.noderows, slotrows.size());
-            reservelarge(in.nodeuv, slotrows.size());
-            in.noderows.resize(slotrows.size());
-            in.nodeuv.resize(slotrows.size());
-            forrowblocks(slotrows.size(), [&](std::size_t begin, std::size_t end) {
-                for (std::size_t i = begin; i < end; ++i) {
-                    const auto v = axisvalues(g, slotrows[i], ax);
-                    in.noderows[i] = static_cast<std::int32_t>(slotrows[i]);
-                    in.nodeuv[i] = {v[0], v[1]};
-                }
-            });
-            // Element rows and boxes in place; an element with no node entry (row -1) is
-            // then left out, the others keeping their order.
-            reservelarge(in.elemrows, slotelems.size());
-            reservelarge(in.elembox, slotelems.size());
-            in.elemrows.resize(slotelems.size());
-            in.elembox.resize(slotelems.size());
-            forrowblocks(slotelems.size(), [&](std::size_t begin, std::size_t end) {
-                for (std::size_t i = begin; i < end; ++i) {
-                    const std::size_t e = slotelems[i];
-                    in.elemrows[i] = elementbox(g, elemtab[e], ax, in.elembox[i]) ? static_cast<std::int32_t>(e) : -1;
-                }
-            });
-            std::size_t kept = 0;
-            for (std::size_t i = 0; i < in.elemrows.size(); ++i) {
-                if (in.elemrows[i] < 0) continue;
-                in.elemrows[kept] = in.elemrows[i];
-                in.elembox[kept] = in.elembox[i];
-                ++kept;
-            }
-            in.elemrows.resize(kept);
-            in.elembox.resize(kept);
-            g.cellindex[sc] = buildcellindex(in);
+            CellIndexItems items;
+            items.boxmin = {box.min[0], box.min[1]};
+            items.boxmax = {box.max[0], box.max[1]};
+            items.ncell = {counts[0], counts[1]};
+            items.nelem = slotelems.size();
+            items.nnode = slotrows.size();
+            items.elem = [&](std::size_t k, std::int32_t& row, std::array<double, 4>& ebox) {
+                row = static_cast<std::int32_t>(slotelems[k]);
+                return elementbox(g, elemtab[slotelems[k]], ax, ebox);
+            };
+            items.node = [&](std::size_t k, std::array<double, 2>& uv) {
+                const auto v = axisvalues(g, slotrows[k], ax);
+                uv = {v[0], v[1]};
+                return static_cast<std::int32_t>(slotrows[k]);
+            };
+            g.cellindex[sc] = buildcellindex(items);
         }
         forrowblocks(slotrows.size(), [&](std::size_t begin, std::size_t end) {
             if (t > 199) return;
