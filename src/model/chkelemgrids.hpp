@@ -9,7 +9,7 @@
 #include <span>
 #include <vector>
 
-#include "model/modelrecords.hpp"
+#include "records/modelrecords.hpp"
 
 namespace marvex {
 

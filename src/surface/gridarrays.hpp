@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "common/zeroedarray.hpp"
-#include "model/modelrecords.hpp"
+#include "records/modelrecords.hpp"
 #include "surface/cellindex.hpp"
 
 namespace marvex {

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "common/geometry.hpp"
-#include "model/modelrecords.hpp"
+#include "records/modelrecords.hpp"
 
 namespace marvex {
 

@@ -1,0 +1,116 @@
+// The capability table of the Zemax polynomial writer, row by row in the order the
+// checks are made.
+#include "optics/zmxcaps.hpp"
+
+#include <string>
+
+#include "records/polytype.hpp"
+
+namespace marvex {
+
+namespace {
+
+bool zmxcap_in(int v, int lo, int hi)
+{
+    return v >= lo && v <= hi;
+}
+
+ZmxCapRow zmxcap_row(int row, std::string first, std::vector<std::string> follow, bool everycase = false)
+{
+    return ZmxCapRow{row, std::move(first), std::move(follow), everycase, true};
+}
+
+const char* const kHitMapNltp = "   Alternative: use HitMap or NLTP";
+const char* const kHitMap = "   Alternative: use HitMap";
+
+// Families that have no Zemax surface type (rows 3, 4, 7, 8, 10-13, and the families that
+// no row names). Checked under every radial correction.
+ZmxCapRow zmxcap_notype(int fit)
+{
+    if (fit == 13) return zmxcap_row(3, " **Warning: Zemax has NO ZFR1 poly", {"#", "   Alternative: use ZRN1 or ZFR"});
+    if (fit == 14 || fit == 15) return zmxcap_row(4, " **Warning: Zemax has NO Elliptic Zrn poly", {"#", kHitMap});
+    if (fit == 50 || fit == 51) return zmxcap_row(7, " **Warning: Zemax has NO LEG poly", {"#"});
+    if (zmxcap_in(fit, 100, 199)) return zmxcap_row(8, " **Warning: Zemax has NO FLG or GRLEG poly", {"#"});
+    if (zmxcap_in(fit, 20, 29))
+        return zmxcap_row(10, " **Warning: Zemax has NO Annular Zernike", {"#", "   Alternative: use HitMap or Std Zernike"});
+    if (fit == 31 || fit == 33)
+        return zmxcap_row(11, " **Warning: Zemax has NO ASPH1 or ASPHE1 poly", {"#", "   Alternative: use ASPH or ASPHE"});
+    if (zmxcap_in(fit, 34, 37))
+        return zmxcap_row(12, " **Warning: Zemax has NO QCON or QBFS poly", {"#", "   Alternative: use ASPH or ASPHE"});
+    if (fit == 41) return zmxcap_row(13, " **Warning: Zemax has NO XY1 poly", {"#", "   Alternative: use XY poly"});
+    if (fit == 16 || fit == 17 || fit == 18 || zmxcap_in(fit, 42, 44))
+        return zmxcap_row(kZmxRowNoType, " **Warning: Zemax has NO " + std::string(polytypename(fit)) + " poly", {"#"});
+    return {};
+}
+
+ZmxCapRow zmxcap_phase(int fit)
+{
+    if (fit == 10 || fit == 11 || fit == 12 || fit == 32 || fit == 40) return {};
+    return zmxcap_row(kZmxRowPhase, " **Warning: Zemax Phase must be Zernike, ASPHE or XY polynomials", {"#"});
+}
+
+// Rows 1 to 14 of the surface checks, with the families without a type after them.
+ZmxCapRow zmxcap_fitrows(const ZmxCapInput& in)
+{
+    const int f = in.fit, s = in.shape;
+    const bool zrnonconic = (s == 0 || s == 1 || s == 30 || s == 32) && zmxcap_in(f, 10, 13);
+    if (in.offaxis && !(zrnonconic || (s == 3 && (f == 10 || f == 11))))
+        return zmxcap_row(1, " **Warning: Zemax - cannot write for Off-Axis", {"#", "   Alternative: use HitMap or fit to VCID"});
+    if ((f == 10 || f == 11) && (in.n > 20 || in.m > 20))
+        return zmxcap_row(2, " **Warning: Zemax ZRN Limit N=20,M=20 Exceeded", {"#"}, true);
+    if (f == 13 || f == 14 || f == 15) return zmxcap_notype(f);
+    if ((f == 40 || f == 41) && (in.n > 20 || in.m > 20))
+        return zmxcap_row(5, " **Warning: Zemax XY Limit N=20,M=20 Exceeded", {"#"}, true);
+    if (zmxcap_in(f, 30, 33) && in.n > 240) return zmxcap_row(6, " **Warning: Zemax ASPH Limit N=240 Exceeded", {"#"}, true);
+    if (f == 50 || f == 51 || zmxcap_in(f, 100, 199)) return zmxcap_notype(f);
+    if (in.dispcomp == 1) return zmxcap_row(9, " **Warning: Zemax requires poly fit to Sag", {"#", kHitMapNltp});
+    if (zmxcap_in(f, 20, 29) || f == 31 || f == 33 || zmxcap_in(f, 34, 37) || f == 41) return zmxcap_notype(f);
+    if ((f == 52 || f == 53) && s != 0 && !(s == 1 && in.conic == 0.0))
+        return zmxcap_row(14, " **Warning: Zemax allows Chebyshev poly", {"   only for flat/sphere surfaces", "#"}, true);
+    return zmxcap_notype(f);
+}
+
+// Rows 15 to 23: the prescription shapes.
+ZmxCapRow zmxcap_shaperows(const ZmxCapInput& in)
+{
+    const int f = in.fit, s = in.shape;
+    if ((s == 30 || s == 32) && zmxcap_in(f, 40, 49))
+        return zmxcap_row(15, " **Warning: Zemax - XY poly NOT supported for Asph surfaces", {"#", kHitMapNltp});
+    if ((s == 30 || s == 32) && zmxcap_in(f, 10, 19) && (in.aspmaxn == 0 || in.aspmaxn > 16)) {
+        ZmxCapRow r = zmxcap_row(16, " **Warning: Zemax - does NOT support Zrn with ODD asph or asph order > 16",
+                                 {"@", "   may NOT be represented properly in Zemax", kHitMapNltp});
+        r.stops = false;
+        return r;
+    }
+    if ((s == 10 || s == 11) && f != 10 && f != 11)
+        return zmxcap_row(17, " **Warning: Zemax - Only ZRN poly supported for ZRN surfaces", {"#", kHitMapNltp});
+    if ((s == 12 || s == 13) && f != 12)
+        return zmxcap_row(18, " **Warning: Zemax - Only ZFR poly supported for ZFR surfaces", {"#", kHitMapNltp});
+    if (s == 40 && f != 40)
+        return zmxcap_row(19, " **Warning: Zemax - Only XY poly supported for XY surfaces", {"#", kHitMapNltp});
+    if (s == 2 && f != 10 && f != 11)
+        return zmxcap_row(20, " **Warning: Zemax - Only Std ZRN supported for Biconic surfaces", {"#", kHitMap});
+    if (s == 5 && f != 10 && f != 11)
+        return zmxcap_row(21, " **Warning: Zemax - Only Std ZRN supported for Y Toroid surfaces", {"#", kHitMap});
+    if (s == 4) return zmxcap_row(22, " **Warning: Zemax - NO poly supported for X Toroid surfaces", {"#", kHitMap});
+    if (s == 3 && f != 10 && f != 11)
+        return zmxcap_row(23, " **Warning: Zemax - Only Std ZRN supported for Anmorphic surfaces", {"#", kHitMap});
+    return {};
+}
+
+}  // namespace
+
+ZmxCapRow zmxcapability(const ZmxCapInput& in)
+{
+    const bool nltp = in.radcor == 2 || in.radcor == 3;
+    if (in.phasemode || in.phaseform) {
+        ZmxCapRow p = zmxcap_phase(in.fit);
+        if (p.row != 0 || in.phasemode) return p;
+    }
+    if (nltp) return in.phaseform ? ZmxCapRow{} : zmxcap_notype(in.fit);  // the shapes stay unchecked
+    ZmxCapRow r = zmxcap_fitrows(in);
+    if (r.row != 0 || in.phaseform) return r;
+    return zmxcap_shaperows(in);
+}
+
+}  // namespace marvex

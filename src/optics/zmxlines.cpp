@@ -1,0 +1,61 @@
+// Pieces of the Zemax macro lines.
+#include "optics/zmxlines.hpp"
+
+#include "common/fortran_format.hpp"
+#include "optics/opticsnames.hpp"
+#include "run/runcontext.hpp"
+
+namespace marvex {
+
+namespace {
+
+constexpr std::size_t kZemax1Param = 1;  // PARAM ZEMAX1: NO 0, YES 1
+
+}  // namespace
+
+std::string zmxsurfnum(int n)
+{
+    return numfield(n, 3);
+}
+
+std::string zmxsurp(bool pntr, int number)
+{
+    return pntr ? "SURP surf_pntr(" + zmxsurfnum(number) + ")" : "SURP " + zmxsurfnum(number);
+}
+
+std::string zmxe22(double v)
+{
+    return fmt_e(v, 22, 15, 0, 1);
+}
+
+std::string zmxtextint(std::string_view text, long long v)
+{
+    return std::string(text) + fmt_i(v, 12);
+}
+
+std::string zmxseparator()
+{
+    return "! " + std::string(78, '-');
+}
+
+bool zmxpntr(const RunContext& ctx)
+{
+    return ctx.iparam[kZemax1Param] == 1;
+}
+
+int zmxomacwrt(const RunContext& ctx)
+{
+    return ctx.paramcopy.omacwrt;
+}
+
+bool zmxcheck(const RunContext& ctx)
+{
+    return ctx.paramcopy.check > 0 && ctx.io.isopen(ctx.units.check);
+}
+
+int zmxunit(const RunContext& ctx)
+{
+    return ctx.units.macro;
+}
+
+}  // namespace marvex

@@ -1,0 +1,39 @@
+// Pieces of the Zemax macro (ZPL) lines that the rigid-body, polynomial and grid writers
+// share: the surface reference of a SURP command in either dialect, the fixed number
+// forms, the warning lines, and the PARAM switches of the Zemax output.
+//
+// A SURP command addresses a surface either by its Zemax surface number (the optic id,
+// "SURP 005") or, under PARAM ZEMAX1 YES, through the macro array that the macro's header
+// fills from the user's answers ("SURP surf_pntr(003)", indexed by the surface slot).
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace marvex {
+
+struct RunContext;
+
+inline constexpr double kZmxRadToDeg = 57.29577951308232;
+inline constexpr double kZmxTwoPi = 6.283185307179586;
+
+// A surface number in three digits with leading zeros; all its digits above 999.
+std::string zmxsurfnum(int n);
+// "SURP NNN" with the Zemax surface number, or "SURP surf_pntr(NNN)" with the slot.
+std::string zmxsurp(bool pntr, int number);
+// A real in the 22-column form with 15 decimals and one digit before the point.
+std::string zmxe22(double v);
+// A list-directed warning line: the text, then the integer in 12 columns.
+std::string zmxtextint(std::string_view text, long long v);
+// The separator comment: "! " and 78 dashes.
+std::string zmxseparator();
+
+// PARAM switches of the Zemax output, as the option checks keep them.
+bool zmxpntr(const RunContext& ctx);    // ZEMAX1 YES
+int zmxomacwrt(const RunContext& ctx);  // OMACWRT: ALL 0, SUBONLY 1, NOSUB 2
+bool zmxcheck(const RunContext& ctx);   // CHECK YES and the check file open
+
+// The optics macro channel.
+int zmxunit(const RunContext& ctx);
+
+}  // namespace marvex

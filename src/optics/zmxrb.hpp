@@ -1,0 +1,30 @@
+// Zemax rigid-body commands (`zmxrb`): one optic's rigid-body motion for one case as the
+// "before" coordinate-break decentres and tilts of its surface, the axial motion as a
+// transfer of thickness from the preceding surface, and the change of radius of
+// curvature as a curvature command, appended to the macro open on the macro channel.
+#pragma once
+
+#include <array>
+#include <span>
+
+#include "shapes/termtab.hpp"
+
+namespace marvex {
+
+struct RunContext;
+
+struct ZmxRbCall {
+    int kind = 1;     // file kind of the macro (not read)
+    int lc = 1;       // case (or Monte Carlo trial); warnings go to the warnings file for 1
+    int slot = 1;
+    int mode = 0;     // 0 with the surface's polynomial (the constant-term transfer), 1 alone
+    std::array<double, 6> motion{};  // T1, T2, T3 (FE length), R1, R2, R3 (radians) in VCID
+    double droc = 0.0;               // change of radius of curvature (FE length)
+    std::span<const double> coef;    // the slot's fitted coefficients, two per term row, waves
+    const TermTab* terms = nullptr;  // the slot's fitted term rows (nullptr: not fitted)
+    int marker = 0;   // combination by optic: 0 alone, +s carries the optic, -m written with m
+};
+
+void zmxrb(RunContext& ctx, const ZmxRbCall& call);
+
+}  // namespace marvex
