@@ -6,6 +6,11 @@
 //
 // Beside each read, in the same run, the same file is counted as `wc -l` counts it (large
 // reads and memchr for the line ends, benchfloor.hpp): the floor a line reader cannot beat.
+// The whole way of a run from its deck to "End Read Model File" is measured as well for the
+// 1M and 3M plates (SOL FIT on one PROP surface of flat geometry, as a user's first run
+// would be): the deck and its checks, the opening phases, the model read and the surface
+// set-up, each with CPU and wall seconds, and the whole against the line count.
+//
 // Every read reports its CPU seconds, all threads together (the machine is shared, so wall
 // time swings with its load; the wall seconds are given too: the reader has the pages of
 // its record arrays backed on other cores, so its wall time can be below its CPU time),
@@ -25,7 +30,14 @@
 #include "benchfloor.hpp"
 #include "common/fortran_format.hpp"
 #include "run/runcontext.hpp"
+#include "deck/checkoptions.hpp"
+#include "deck/readdeck.hpp"
+#include "deck/setdefaults.hpp"
+#include "driver/driverstate.hpp"
 #include "driver/readmodel.hpp"
+#include "driver/rundriver.hpp"
+#include "driver/surfsetup.hpp"
+#include "run/stop.hpp"
 #include "model/chkelemgrids.hpp"
 #include "model/nodelist.hpp"
 
@@ -190,6 +202,106 @@ void readmodelbench(benchmark::State& state, Plate p, bool tolist)
     state.counters["node_records"] = nodes;
 }
 
+// A folder with the deck of a plate run and its one-grid displacement file.
+std::string platedeck(Plate p)
+{
+    auto dir = std::filesystem::temp_directory_path() / ("marvex_bench_deck_" + std::to_string(p.side));
+    std::filesystem::create_directories(dir);
+    {
+        std::ofstream deck(dir / "plate.dat");
+        deck << "$ plate read and set-up\nOUTNAME%plate\nSOL     FIT     0.6328  SAG     LIN\n"
+                "FEAPROG NASTRAN MM      PATRAN\nOPTPROG CODEV   MM\nMODFILE%" << modelbench_platefile(p) << "\n"
+                "DFFILE% plate.pch\nDIAGPRT STD\nSURFACE 1       PLATE   PROP    0\nSURDEF  1       1\n"
+                "SURGEOM 1       FLAT\nFITPOLY 1       ZRN     4       4       2.\nPARAM   NODATA  YES\n";
+        std::ofstream pch(dir / "plate.pch");
+        pch << "$TITLE   = ONE GRID\n$SUBTITLE=\n$LABEL   =\n$DISPLACEMENTS\n$REAL OUTPUT\n$SUBCASE ID =           1\n"
+               "         1       G      0.000000E+00      0.000000E+00      1.000000E-04\n"
+               "-CONT-                  0.000000E+00      0.000000E+00      0.000000E+00\n";
+    }
+    return dir.string();
+}
+
+double wallseconds()
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+void decktosetupbench(benchmark::State& state, Plate p)
+{
+    const std::string& file = modelbench_platefile(p);
+    const std::string dir = platedeck(p);
+    long long lines = 0;
+    benchfloor::floorcpu(file, &lines);  // the file in the page cache, as for the run
+    const auto home = std::filesystem::current_path();
+    std::filesystem::current_path(dir);
+    double floorcpu = 0, floorwall = 0, readcpu = 0, readwall = 0, setcpu = 0, setwall = 0, wholecpu = 0, wholewall = 0;
+    int runs = 0;
+    std::int64_t entries = 0;
+    for (auto _ : state) {
+        const double f0 = benchfloor::cpuseconds(), fw0 = wallseconds();
+        benchfloor::floorcpu(file, &lines);
+        floorcpu += benchfloor::cpuseconds() - f0;
+        floorwall += wallseconds() - fw0;
+        const double c0 = benchfloor::cpuseconds(), w0 = wallseconds();
+        double c1 = c0, w1 = w0, c2 = c0, w2 = w0;
+        {
+            RunContext ctx;
+            ctx.args = {"plate.dat"};
+            DriverState ds;
+            try {
+                setdefaults(ctx);
+                ctx.io.open(ctx.units.warn, "", FileStatus::Scratch);
+                readdeck(ctx);
+                checkoptions(ctx);
+                if (!openingphases(ctx, ds)) throw RunStop{};
+                c1 = benchfloor::cpuseconds();
+                w1 = wallseconds();
+                readmodel(ctx, ds.model, &ds.banner);
+                ds.sizes.nelem = ds.model.nelem;
+                ds.sizes.ngrid = ds.model.ngrid;
+                c2 = benchfloor::cpuseconds();
+                w2 = wallseconds();
+                surfsetup(ctx, ds);
+            } catch (const RunStop&) {
+                state.SkipWithError("the plate run stopped");
+                break;
+            }
+            entries = ds.grids.ngt;
+            const double c3 = benchfloor::cpuseconds(), w3 = wallseconds();
+            readcpu += c2 - c1;
+            readwall += w2 - w1;
+            setcpu += c3 - c2;
+            setwall += w3 - w2;
+            wholecpu += c3 - c0;
+            wholewall += w3 - w0;
+            state.SetIterationTime(c3 - c0);
+            ctx.io.closeall();
+        }
+        ++runs;
+    }
+    std::filesystem::current_path(home);
+    if (runs == 0) return;
+    const double mgrid = static_cast<double>(p.side) * p.side / 1e6;
+    state.counters["read_cpu_s"] = readcpu / runs;
+    state.counters["read_wall_s"] = readwall / runs;
+    state.counters["setup_cpu_s"] = setcpu / runs;
+    state.counters["setup_wall_s"] = setwall / runs;
+    state.counters["whole_cpu_s"] = wholecpu / runs;
+    state.counters["whole_wall_s"] = wholewall / runs;
+    state.counters["whole_cpu_s_per_Mgrid"] = wholecpu / runs / mgrid;
+    state.counters["setup_to_read_cpu"] = setcpu / readcpu;
+    state.counters["setup_to_read_wall"] = setwall / readwall;
+    state.counters["floor_cpu_s"] = floorcpu / runs;
+    state.counters["floor_wall_s"] = floorwall / runs;
+    state.counters["whole_vs_floor_cpu"] = wholecpu / floorcpu;
+    state.counters["whole_vs_floor_wall"] = wholewall / floorwall;
+    state.counters["lines"] = static_cast<double>(lines);
+    state.counters["entries"] = static_cast<double>(entries);
+}
+
+void BM_DeckToSetup1M(benchmark::State& state) { decktosetupbench(state, {1000, false}); }
+void BM_DeckToSetup3M(benchmark::State& state) { decktosetupbench(state, {1732, false}); }
+
 void BM_ReadModel1M(benchmark::State& state) { readmodelbench(state, {1000, false}, false); }
 void BM_ReadModel1MLarge(benchmark::State& state) { readmodelbench(state, {1000, true}, false); }
 void BM_ReadModel1MWithNodeList(benchmark::State& state) { readmodelbench(state, {1000, false}, true); }
@@ -201,6 +313,8 @@ void BM_ReadModel10M(benchmark::State& state) { readmodelbench(state, {3163, fal
 }  // namespace
 
 BENCHMARK(BM_CountLines)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_DeckToSetup1M)->UseManualTime()->Unit(benchmark::kSecond)->Iterations(3);
+BENCHMARK(BM_DeckToSetup3M)->UseManualTime()->Unit(benchmark::kSecond)->Iterations(2);
 BENCHMARK(BM_ReadModel1M)->UseManualTime()->Unit(benchmark::kSecond)->Iterations(3);
 BENCHMARK(BM_ReadModel1MLarge)->UseManualTime()->Unit(benchmark::kSecond)->Iterations(2);
 BENCHMARK(BM_ReadModel1MWithNodeList)->UseManualTime()->Unit(benchmark::kSecond)->Iterations(2);

@@ -25,6 +25,12 @@ void reservelarge(std::vector<T>& v, std::size_t n)
     advisehuge(v.data(), v.capacity() * sizeof(T));
 }
 
+// Gives the whole 2 MB pages inside [p, p + bytes) back to the system; they read as zeros
+// afterwards (a range given back already costs nothing more). An array copied elsewhere stretch by stretch releases each stretch once it is
+// copied, so that the copy's new pages can be the ones just given back: on a virtual
+// machine a page that the system has to find afresh costs far more than the copy.
+void releasepages(void* p, std::size_t bytes);
+
 // Room of 2 MB or more on whole huge pages (mapped for it and given back when freed);
 // smaller room from the heap.
 void* hugealloc(std::size_t bytes);

@@ -21,25 +21,31 @@
 
 namespace marvex {
 
+bool openingphases(RunContext& ctx, DriverState& ds)
+{
+    // Set-up, banner, term table, report header and echo.
+    ctx.io.open(ctx.units.scr1, "", FileStatus::Scratch);
+    banner(ctx, ds);
+    sizeterms(ctx, ds);
+    ds.ansyseqn = ctx.runcontrol.feaprog == FeaProg::Ansys && ctx.runcontrol.soltype == SolType::Eqngen ? 1 : 0;
+    reportheader(ctx, ds);
+    if (ctx.outopts.diagprt > 1) echoinput(ctx);
+
+    // A deck that cannot be run gets its header and echo, and nothing is opened or read.
+    if (ctx.cardcounts.inputerror > 0) return false;
+
+    if (fesetupneeded(ctx)) fesetup(ctx, ds);
+    openinputs(ctx, ds);
+    openoutputs(ctx, ds);
+    return true;
+}
+
 void runphases(RunContext& ctx, DriverState& ds)
 {
     const CardCounts& cc = ctx.cardcounts;
     const SolType sol = ctx.runcontrol.soltype;
 
-    // Set-up, banner, term table, report header and echo.
-    ctx.io.open(ctx.units.scr1, "", FileStatus::Scratch);
-    banner(ctx, ds);
-    sizeterms(ctx, ds);
-    ds.ansyseqn = ctx.runcontrol.feaprog == FeaProg::Ansys && sol == SolType::Eqngen ? 1 : 0;
-    reportheader(ctx, ds);
-    if (ctx.outopts.diagprt > 1) echoinput(ctx);
-
-    // A deck that cannot be run gets its header and echo, and nothing is opened or read.
-    if (cc.inputerror > 0) return;
-
-    if (fesetupneeded(ctx)) fesetup(ctx, ds);
-    openinputs(ctx, ds);
-    openoutputs(ctx, ds);
+    if (!openingphases(ctx, ds)) return;
 
     // Model read and surface set-up: the model, components, coordinate systems, surfaces
     // and lenses.

@@ -15,4 +15,9 @@ void rundriver(RunContext& ctx, double& response);
 // The phases before End-of-Job, in their order; returns where the run goes to End-of-Job.
 void runphases(RunContext& ctx, DriverState& ds);
 
+// The phases that come before the model read: scratch channel, banner, term table, report
+// header, input echo, FE-interface set-up and the input and output files. False when the
+// deck has an input error (the run then goes to End-of-Job).
+bool openingphases(RunContext& ctx, DriverState& ds);
+
 }  // namespace marvex

@@ -6,6 +6,8 @@
 #include <unordered_map>
 
 #include "common/fortran_format.hpp"
+#include "common/hugepages.hpp"
+#include "common/parallelblocks.hpp"
 #include "run/runcontext.hpp"
 #include "run/stop.hpp"
 #include "driver/driverstate.hpp"
@@ -38,19 +40,31 @@ void surfsetup_screen(ChannelTable& io, int unit, std::string_view text)
     io.write(unit, listdirected({std::string(text)}));
 }
 
-// Step 3: the node list becomes the grid entries.
-void gridentries(RunContext& ctx, const std::vector<NodeRec>& nodes, GridArrays& g)
+// Step 3: the node list becomes the grid entries. The list is used up: it is copied a
+// stretch at a time, and each stretch's pages go back to the system once copied, so that
+// the entries' new pages are mostly the ones the list gave back.
+void gridentries(RunContext& ctx, std::vector<NodeRec> nodes, GridArrays& g)
 {
-    g.ngt = static_cast<std::int64_t>(nodes.size());
-    bool extra = ctx.runcontrol.feaprog == FeaProg::Ansys && ctx.runcontrol.soltype == SolType::Eqngen;
-    for (std::size_t i = 0; i < nodes.size(); ++i) {
-        g.gridtab[i] = nodes[i].i;
-        g.gridxyz[i] = nodes[i].x;
-        if (extra && i < ctx.model.nodeeqn.size()) g.gridextra[i] = ctx.model.nodeeqn[i];
+    const std::size_t n = nodes.size();
+    g.ngt = static_cast<std::int64_t>(n);
+    const bool extra = ctx.runcontrol.feaprog == FeaProg::Ansys && ctx.runcontrol.soltype == SolType::Eqngen;
+    const std::size_t neqn = extra ? std::min(n, ctx.model.nodeeqn.size()) : 0;
+    constexpr std::size_t kStretch = 4 * kRowBlock;
+    for (std::size_t s0 = 0; s0 < n; s0 += kStretch) {
+        const std::size_t s1 = std::min(n, s0 + kStretch);
+        forrowblocks(s1 - s0, [&](std::size_t begin, std::size_t end) {
+            for (std::size_t i = s0 + begin; i < s0 + end; ++i) {
+                g.gridtab[i] = nodes[i].i;
+                g.gridxyz[i] = nodes[i].x;
+            }
+            for (std::size_t i = s0 + begin; i < std::min(s0 + end, neqn); ++i) g.gridextra[i] = ctx.model.nodeeqn[i];
+        });
+        releasepages(nodes.data(), s1 * sizeof(NodeRec));
     }
+    nodes = std::vector<NodeRec>();
     if (ctx.outopts.diagprt < 4) return;
     reportlines(ctx, {listdirected({" "}), listdirected({" All Nodes passing filters"})});
-    for (std::size_t i = 0; i < nodes.size(); ++i) {
+    for (std::size_t i = 0; i < n; ++i) {
         const auto& t = g.gridtab[i];
         const auto& x = g.gridxyz[i];
         reportlines(ctx, {fmt_i(t[0], 4) + fmt_i(t[1], 9) + fmt_i(t[2], 9) + fmt_i(t[3], 9) + fmt_i(t[4], 9) +
@@ -96,7 +110,10 @@ void lensvolumes(RunContext& ctx, DriverState& ds)
     SolType sol = ctx.runcontrol.soltype;
     bool lenssol = opticalpathsol(sol) || sol == SolType::Sload3d || sol == SolType::Comp3d;
     if (!lenssol || ctx.cardcounts.lens < 1) return;
-    lensnodvol(ds.model.elemtab, ds.grids, ds.grids.gridvol);
+    std::vector<double> vol;
+    lensnodvol(ds.model.elemtab, ds.grids, vol);
+    ds.grids.gridvol.resize(vol.size());
+    std::copy(vol.begin(), vol.end(), ds.grids.gridvol.begin());
 }
 
 // Step 11: gratings and phase surfaces without a FITPHA radius take the aperture radius
@@ -160,11 +177,18 @@ void modelreport(RunContext& ctx)
     }
 }
 
-// Step 15: the model copies, with the occurrence number of every entry's grid id.
-void modelcopies(RunContext& ctx, DriverState& ds, const std::vector<NodeRec>& nodes)
+// Step 15: the model copies, with the occurrence number of every entry's grid id. The
+// copies take the node list back from the grid entries (owner, ids and the vertex-frame
+// coordinates, which no set-up step changes).
+void modelcopies(RunContext& ctx, DriverState& ds)
 {
     if (ctx.outopts.outnas <= 0 && ctx.outopts.outans <= 0) return;
     GridArrays& g = ds.grids;
+    std::vector<NodeRec> nodes(static_cast<std::size_t>(g.ngt));
+    for (std::size_t i = 0; i < nodes.size(); ++i) {
+        nodes[i].i = g.gridtab[i];
+        nodes[i].x = g.gridxyz[i];
+    }
     std::vector<int> flags = copyflags(ctx, nodes);
     std::fill(g.gridocc.begin(), g.gridocc.end(), 1);
     for (std::size_t i = 0; i < flags.size() && i < g.gridocc.size(); ++i) g.gridocc[i] = flags[i];
@@ -250,10 +274,11 @@ void closingchecks(RunContext& ctx, const GridArrays& g)
 
 void buildsegxref(const RunContext& ctx, GridArrays& g)
 {
-    auto n = static_cast<std::size_t>(g.ngt);
-    for (std::size_t i = 0; i < n; ++i) g.segxref[i] = {0, 0, 0, 0};
+    // Without segments every row keeps the zeros the array was created with.
     const CardCounts& cc = ctx.cardcounts;
     if (cc.nseg < 1) return;
+    auto n = static_cast<std::size_t>(g.ngt);
+    for (std::size_t i = 0; i < n; ++i) g.segxref[i] = {0, 0, 0, 0};
     // First entry of every (owner, grid id).
     std::unordered_map<std::uint64_t, std::int32_t> first;
     first.reserve(n);
@@ -293,14 +318,14 @@ void surfsetup(RunContext& ctx, DriverState& ds)
     if (ctx.outopts.diagprt >= 1) surfsetup_screen(ctx.io, ctx.units.screen, "  Begin read scratch");
     std::vector<NodeRec> nodes = loadnodes(ctx);
     creategridarrays(g, std::max<std::int64_t>(model.ngrid, static_cast<std::int64_t>(nodes.size())), model.nelem);
-    gridentries(ctx, nodes, g);
+    gridentries(ctx, std::move(nodes), g);
 
     // Steps 4-5: surface elements, the element report, element grids as entry positions.
     surfelements(ctx, model, g);
     elementreport(ctx, model);
     ds.sizes.nelem = model.nelem;
     if (ctx.outopts.diagprt >= 1) surfsetup_screen(ctx.io, ctx.units.screen, "  Begin replace");
-    if (ctx.model.elmcnt.total >= 1) chkelemgrids(ctx, model.elemtab, nodes);
+    if (ctx.model.elmcnt.total >= 1) chkelemgrids(ctx, model.elemtab, std::span<const std::array<std::int32_t, 5>>(g.gridtab.data(), static_cast<std::size_t>(g.ngt)));
 
     // Segment cross-reference before the weights, so that an entry outside an aperture
     // takes its twin's weight off as well.
@@ -313,15 +338,15 @@ void surfsetup(RunContext& ctx, DriverState& ds)
     surfnormals(ctx, model.elemtab, g);
     if (ctx.cardcounts.grating >= 1) diffdata(ctx, g);
 
-    // Step 13: search cells, every element active.
+    // Step 13: search cells, every element active. The cell arrays are as created (zero),
+    // with room for the elements that the completion added.
     auto nelem = static_cast<std::size_t>(std::max(model.nelem, 1));
-    g.elemcell.assign(nelem, {});
-    g.gridcell.assign(static_cast<std::size_t>(g.ngrid), {});
+    if (g.elemcell.size() < nelem) g.elemcell.resize(nelem);
     surfarrays(ctx, model.elemtab, g);
     g.elemact.assign(nelem, 1);
 
     modelreport(ctx);
-    modelcopies(ctx, ds, nodes);
+    modelcopies(ctx, ds);
     geomtable(ctx, g);
     closingchecks(ctx, g);
 }

@@ -4,6 +4,9 @@
 // and interpolation refer to nodes.
 #pragma once
 
+#include <array>
+#include <cstdint>
+#include <span>
 #include <vector>
 
 #include "records/modelrecords.hpp"
@@ -13,5 +16,7 @@ namespace marvex {
 struct RunContext;
 
 void chkelemgrids(RunContext& ctx, ElemTable& elemtab, const std::vector<NodeRec>& nodelist);
+// The same against grid entries (owner, grid id, ...) in the order of the node list.
+void chkelemgrids(RunContext& ctx, ElemTable& elemtab, std::span<const std::array<std::int32_t, 5>> entries);
 
 }  // namespace marvex

@@ -20,6 +20,17 @@ std::unordered_map<int, std::vector<int>> keepelem_ownersbyid(const Ids& ids, in
     return map;
 }
 
+// The grids a shell keeps: all of them, but only the corners of a six-grid triangle or an
+// eight-grid quadrilateral whose card leaves a mid-side grid blank (real models do), so
+// that no grid id 0 reaches the element tables; the same rule as for solids.
+std::span<const int> keptshellgrids(std::span<const int> grids)
+{
+    const std::size_t ncorner = grids.size() == 6 ? 3 : grids.size() == 8 ? 4 : grids.size();
+    for (std::size_t j = ncorner; j < grids.size(); ++j)
+        if (grids[j] <= 0) return grids.first(ncorner);
+    return grids;
+}
+
 void mergetags(std::span<const int> a, std::span<const int> b, std::vector<int>& out)
 {
     out.clear();
@@ -78,6 +89,7 @@ void keepelement(RunContext& ctx, ElemSelect& sel, ElemClass cls, int eid, int p
     ElemCounts& cnt = ctx.model.elmcnt;
     const SurfTab& st = ctx.surftab;
     int nmid = 0;
+    if (cls == ElemClass::Shell) corners = keptshellgrids(corners);
     if (cls != ElemClass::Shell) {
         nmid = static_cast<int>(std::count_if(mid.begin(), mid.end(), [](int g) { return g > 0; }));
         if (nmid != nmidneed) {

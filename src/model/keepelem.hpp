@@ -34,9 +34,10 @@ ElemSelect elemselect(const RunContext& ctx);
 // scratch channels are rewound); the total kept count is the driver's to reset.
 void resetelemcounts(RunContext& ctx);
 
-// Completes and selects one element. Shells pass all their grids as `corners`; solid and
-// axisymmetric elements pass their corner grids and the 12 mid-side positions as read,
-// with `nmidneed` the size of their complete mid-side set.
+// Completes and selects one element. Shells pass all their grids as `corners` (a six- or
+// eight-grid shell whose mid-side set is not complete is kept with its 3 or 4 corners);
+// solid and axisymmetric elements pass their corner grids and the 12 mid-side positions
+// as read, with `nmidneed` the size of their complete mid-side set.
 void keepelement(RunContext& ctx, ElemSelect& sel, ElemClass cls, int eid, int pid,
                  std::span<const int> corners, std::array<int, 12> mid, int nmidneed);
 

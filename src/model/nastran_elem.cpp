@@ -37,10 +37,11 @@ constexpr Cont req(int first, int count) { return {true, first, count}; }
 constexpr Cont opt(int first, int count) { return {false, first, count}; }
 
 // Small and free field share their line layout; large field carries two grids on the first
-// line and at most four on each continuation.
+// line and at most four on each continuation. A line that carries only mid-side grids may
+// be left out (a CQUAD8 given by its corners).
 const Layout& layout(NasElem t, FieldForm form)
 {
-    static constexpr Layout tria3{3, 0, {}}, tria6{6, 0, {}}, quad4{4, 0, {}}, quad8{6, 1, {req(7, 2)}};
+    static constexpr Layout tria3{3, 0, {}}, tria6{6, 0, {}}, quad4{4, 0, {}}, quad8{6, 1, {opt(7, 2)}};
     static constexpr Layout tetra{6, 1, {opt(7, 4)}}, penta{6, 2, {opt(7, 8), opt(15, 1)}};
     static constexpr Layout hexa{6, 2, {req(7, 8), opt(15, 6)}};
     static constexpr Layout ltria3{2, 1, {req(3, 1)}}, ltria6{2, 1, {req(3, 4)}}, lquad4{2, 1, {req(3, 2)}};

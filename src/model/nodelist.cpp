@@ -2,11 +2,11 @@
 #include "model/nodelist.hpp"
 
 #include <cstdint>
-#include <unordered_set>
 
 #include "common/fortran_format.hpp"
 #include "run/runcontext.hpp"
 #include "run/stop.hpp"
+#include "model/idtable.hpp"
 
 namespace marvex {
 
@@ -30,8 +30,8 @@ std::vector<NodeRec> loadnodes(RunContext& ctx)
     std::vector<std::size_t> size(static_cast<std::size_t>(nslot + nlens) + 2, 0);
     bool grouped = true;  // already in owner order with nothing dropped
     int lastgroup = 0;
-    std::unordered_set<std::uint64_t> seen;
-    if (dropdup) seen.reserve(recs.size());
+    // The grid ids each owner group has had so far: a value per id, paged (idtable.hpp).
+    std::vector<IdTable<std::uint8_t>> seen(dropdup ? size.size() : 0);
     for (std::size_t r = 0; r < recs.size(); ++r) {
         int g = group(recs[r].owner());
         if (g < 0) {
@@ -40,9 +40,10 @@ std::vector<NodeRec> loadnodes(RunContext& ctx)
             continue;
         }
         if (dropdup) {
-            auto key = (static_cast<std::uint64_t>(static_cast<std::uint32_t>(recs[r].owner())) << 32) |
-                       static_cast<std::uint32_t>(recs[r].gid());
-            if (!seen.insert(key).second) {
+            std::uint8_t& had = seen[static_cast<std::size_t>(g)].at(recs[r].gid());
+            if (had == 0) {
+                had = 1;
+            } else {
                 keep[r] = 0;
                 int owner = recs[r].owner();
                 std::string tail = owner > 0 ? "  SID=" + fmt_i(ctx.surftab.id[static_cast<std::size_t>(owner)], 8)

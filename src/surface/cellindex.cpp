@@ -4,6 +4,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "common/hugepages.hpp"
+#include "common/parallelblocks.hpp"
+
 namespace marvex {
 
 namespace {
@@ -19,10 +22,10 @@ double upperbound(const CellAxis& a, int i) { return a.min + static_cast<double>
 // Cell counts for the two axes: the NCELL counts, refined so that the grid has about one
 // cell per element and its cells are about square. Counts far beyond the elements' need
 // (a deck asking for millions of cells) are cut back: empty cells only cost memory.
-std::array<int, 2> refinedcounts(const CellIndexInput& in)
+std::array<int, 2> refinedcounts(const CellIndexItems& in, std::size_t nelem)
 {
     std::array<int, 2> n{std::max(in.ncell[0], 1), std::max(in.ncell[1], 1)};
-    const double target = static_cast<double>(std::max<std::size_t>(in.elemrows.size(), in.noderows.size() / 4));
+    const double target = static_cast<double>(std::max<std::size_t>(nelem, in.nnode / 4));
     const double w0 = in.boxmax[0] - in.boxmin[0], w1 = in.boxmax[1] - in.boxmin[1];
     double k0 = 1.0, k1 = 1.0;
     if (w0 > 0.0 && w1 > 0.0) {
@@ -51,18 +54,25 @@ void bucket(const SlotCellIndex& ix, const std::vector<std::int32_t>& rows,
             std::vector<std::int32_t>& items)
 {
     const int n0 = ix.axis[0].n;
+    start.clear();
+    reservelarge(start, static_cast<std::size_t>(ix.cellcount()) + 1);
     start.assign(static_cast<std::size_t>(ix.cellcount()) + 1, 0);
     for (const auto& c : cells)
         for (int j = c[2]; j <= c[3]; ++j)
             for (int i = c[0]; i <= c[1]; ++i) ++start[static_cast<std::size_t>((i - 1) + (j - 1) * n0) + 1];
     for (std::size_t k = 1; k < start.size(); ++k) start[k] += start[k - 1];
-    items.assign(static_cast<std::size_t>(start.back()), 0);
-    std::vector<std::int64_t> fill(start.begin(), start.end() - 1);
+    items.clear();
+    reservelarge(items, static_cast<std::size_t>(start.back()));
+    items.resize(static_cast<std::size_t>(start.back()));
+    // start[c] runs through cell c's places while the items are entered, ending at the
+    // first place of cell c + 1; moving every entry up by one then gives the starts back.
     for (std::size_t e = 0; e < rows.size(); ++e) {
         const auto& c = cells[e];
         for (int j = c[2]; j <= c[3]; ++j)
-            for (int i = c[0]; i <= c[1]; ++i) items[static_cast<std::size_t>(fill[static_cast<std::size_t>((i - 1) + (j - 1) * n0)]++)] = rows[e];
+            for (int i = c[0]; i <= c[1]; ++i) items[static_cast<std::size_t>(start[static_cast<std::size_t>((i - 1) + (j - 1) * n0)]++)] = rows[e];
     }
+    for (std::size_t k = start.size() - 1; k > 0; --k) start[k] = start[k - 1];
+    start[0] = 0;
 }
 
 }  // namespace
@@ -109,37 +119,93 @@ int nearestcell(const CellAxis& a, double v)
 
 SlotCellIndex buildcellindex(const CellIndexInput& in)
 {
+    CellIndexItems items;
+    items.boxmin = in.boxmin;
+    items.boxmax = in.boxmax;
+    items.ncell = in.ncell;
+    items.nelem = in.elemrows.size();
+    items.nnode = in.noderows.size();
+    items.elem = [&](std::size_t k, std::int32_t& row, std::array<double, 4>& box) {
+        row = in.elemrows[k];
+        box = in.elembox[k];
+        return true;
+    };
+    items.node = [&](std::size_t k, std::array<double, 2>& uv) {
+        uv = in.nodeuv[k];
+        return in.noderows[k];
+    };
+    return buildcellindex(items);
+}
+
+SlotCellIndex buildcellindex(const CellIndexItems& in)
+{
     SlotCellIndex ix;
-    if (in.elemrows.empty() && in.noderows.empty()) return ix;
+    // Per item its row (-1 for an element left out) and its first and last cell on each
+    // axis (an empty range for an element left out): the elements', then the nodes'.
+    std::vector<std::int32_t> rows;
+    std::vector<std::array<int, 4>> cells;
+    reservelarge(rows, std::max(in.nelem, in.nnode));
+    reservelarge(cells, std::max(in.nelem, in.nnode));
+    rows.resize(in.nelem);
+    cells.resize(in.nelem);
+    std::vector<std::size_t> boxed((in.nelem + kRowBlock - 1) / kRowBlock, 0);
+    forrowblocks(in.nelem, [&](std::size_t begin, std::size_t end) {
+        std::array<double, 4> box{};
+        for (std::size_t e = begin; e < end; ++e) {
+            std::int32_t row = -1;
+            if (in.elem(e, row, box)) ++boxed[begin / kRowBlock];
+            else row = -1;
+            rows[e] = row;
+        }
+    });
+    std::size_t nelem = 0;
+    for (std::size_t b : boxed) nelem += b;
+    if (nelem == 0 && in.nnode == 0) return ix;
     if (!(in.boxmax[0] >= in.boxmin[0]) || !(in.boxmax[1] >= in.boxmin[1])) return ix;
-    std::array<int, 2> n = refinedcounts(in);
-    std::vector<std::array<int, 4>> cells(in.elemrows.size());
+    std::array<int, 2> n = refinedcounts(in, nelem);
     for (;;) {
         for (std::size_t a = 0; a < 2; ++a) ix.axis[a] = cellaxis(in.boxmin[a], in.boxmax[a], n[a]);
+        // The cells of each element and the count of their places, on the cores in fixed
+        // blocks (whole numbers: the count is the same in any order).
+        std::vector<std::int64_t> places(boxed.size(), 0);
+        forrowblocks(in.nelem, [&](std::size_t begin, std::size_t end) {
+            std::array<double, 4> b{};
+            std::int32_t row = 0;
+            for (std::size_t e = begin; e < end; ++e) {
+                if (rows[e] < 0 || !in.elem(e, row, b)) {
+                    cells[e] = {1, 0, 1, 0};
+                    continue;
+                }
+                int i0 = nearestcell(ix.axis[0], b[0]), i1 = nearestcell(ix.axis[0], b[1]);
+                int j0 = nearestcell(ix.axis[1], b[2]), j1 = nearestcell(ix.axis[1], b[3]);
+                // The nearest cell grows with the coordinate, so every point of the
+                // element's box looks up a cell in this range.
+                cells[e] = {std::min(i0, i1), std::max(i0, i1), std::min(j0, j1), std::max(j0, j1)};
+                const auto& c = cells[e];
+                places[begin / kRowBlock] += static_cast<std::int64_t>(c[1] - c[0] + 1) * (c[3] - c[2] + 1);
+            }
+        });
         std::int64_t entries = 0;
-        for (std::size_t e = 0; e < in.elemrows.size(); ++e) {
-            const auto& b = in.elembox[e];
-            int i0 = nearestcell(ix.axis[0], b[0]), i1 = nearestcell(ix.axis[0], b[1]);
-            int j0 = nearestcell(ix.axis[1], b[2]), j1 = nearestcell(ix.axis[1], b[3]);
-            // The nearest cell grows with the coordinate, so every point of the element's
-            // box looks up a cell in this range.
-            cells[e] = {std::min(i0, i1), std::max(i0, i1), std::min(j0, j1), std::max(j0, j1)};
-            entries += static_cast<std::int64_t>(cells[e][1] - cells[e][0] + 1) * (cells[e][3] - cells[e][2] + 1);
-        }
+        for (std::int64_t p : places) entries += p;
         // Elements much larger than the cells (a mesh of very mixed sizes) would fill the
         // buckets with copies: the grid is coarsened until the copies stay in proportion.
-        const std::int64_t budget = 16 * static_cast<std::int64_t>(in.elemrows.size()) + ix.cellcount();
+        const std::int64_t budget = 16 * static_cast<std::int64_t>(nelem) + ix.cellcount();
         if (entries <= budget || (n[0] == 1 && n[1] == 1)) break;
         n = {std::max(1, n[0] / 2), std::max(1, n[1] / 2)};
     }
-    bucket(ix, in.elemrows, cells, ix.elemstart, ix.elems);
+    bucket(ix, rows, cells, ix.elemstart, ix.elems);
 
-    std::vector<std::array<int, 4>> ncells(in.noderows.size());
-    for (std::size_t k = 0; k < in.noderows.size(); ++k) {
-        int i = nearestcell(ix.axis[0], in.nodeuv[k][0]), j = nearestcell(ix.axis[1], in.nodeuv[k][1]);
-        ncells[k] = {i, i, j, j};
-    }
-    bucket(ix, in.noderows, ncells, ix.nodestart, ix.nodes);
+    rows.resize(in.nnode);
+    cells.resize(in.nnode);
+    forrowblocks(in.nnode, [&](std::size_t begin, std::size_t end) {
+        std::array<double, 2> uv{};
+        for (std::size_t k = begin; k < end; ++k) {
+            rows[k] = in.node(k, uv);
+            int i = nearestcell(ix.axis[0], uv[0]), j = nearestcell(ix.axis[1], uv[1]);
+            cells[k] = {i, i, j, j};
+        }
+    });
+    bucket(ix, rows, cells, ix.nodestart, ix.nodes);
     return ix;
 }
 

@@ -15,6 +15,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <vector>
 
@@ -61,6 +62,22 @@ struct CellIndexInput {
 };
 
 SlotCellIndex buildcellindex(const CellIndexInput& in);
+
+// The same input given item by item, so that no array of boxes or coordinates need be
+// made for a surface of millions of elements: element item k (0..nelem-1) gives its row
+// and the in-plane box of its nodes (umin, umax, vmin, vmax), or false when it has no box
+// (the item is then left out, as if it were not given); node item k (0..nnode-1) gives its
+// row and in-plane coordinates. The functions are called from several threads at once
+// and may be called more than once per item.
+struct CellIndexItems {
+    std::array<double, 2> boxmin{}, boxmax{};
+    std::array<int, 2> ncell{};
+    std::size_t nelem = 0, nnode = 0;
+    std::function<bool(std::size_t, std::int32_t&, std::array<double, 4>&)> elem;
+    std::function<std::int32_t(std::size_t, std::array<double, 2>&)> node;
+};
+
+SlotCellIndex buildcellindex(const CellIndexItems& items);
 
 // Elements whose bounding box may hold the point (u, v): those of the cell nearest to the
 // point, in ascending row order. Empty for an empty index.

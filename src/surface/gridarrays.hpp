@@ -6,13 +6,16 @@
 //
 // Life cycle: the driver creates the arrays once the model read has counted the entries
 // (`ngrid` rows, at least 1), the surface set-up fills them in its fixed order, and every
-// later phase reads them until End-of-Job. Rows above `ngt` stay zero.
+// later phase reads them until End-of-Job. Rows above `ngt` stay zero. The arrays are
+// created zero-filled by fresh pages (zeroedarray.hpp): a step that fills an array writes
+// its values once, and an array no step of the run writes costs no memory traffic.
 #pragma once
 
 #include <array>
 #include <cstdint>
 #include <vector>
 
+#include "common/zeroedarray.hpp"
 #include "records/modelrecords.hpp"
 #include "surface/cellindex.hpp"
 
@@ -22,22 +25,22 @@ struct GridArrays {
     std::int64_t ngrid = 1;  // row dimension of every per-entry array
     std::int64_t ngt = 0;    // entries kept
 
-    std::vector<std::array<std::int32_t, 5>> gridtab;  // owner (slot, or minus the lens), grid id, CP, CD, VCID
-    std::vector<std::array<double, 10>> gridxyz;       // x, y, z, r, theta in VCID, then in FCID
-    std::vector<std::array<double, 3>> gridwt;         // area (fit) weight, rigid-body weight, geometry error
-    std::vector<std::array<double, 2>> filewt;         // weights read from files: area pass, rigid-body pass
-    std::vector<std::array<double, 3>> loaddir;        // unit direction of a weight vector read from a file
-    std::vector<std::array<double, 3>> gridnorm;       // unit surface normal in the slot's VCID
-    std::vector<double> gridvol;                       // share of the lens solid volumes
-    std::vector<std::array<double, 3>> gridextra;      // the three extra reals of ANSYS equation runs
-    std::vector<std::array<double, 4>> gratdata;       // grating gradient A1, A2, A3 and spacing Deff
-    std::vector<std::array<std::int32_t, 4>> segxref;  // kind, parent slot, segment slot, partner entry
-    std::vector<std::array<std::int32_t, 3>> gridcell; // search cell of each entry
-    std::vector<std::int32_t> gridocc;                 // occurrence number of the entry's grid id
+    ZeroedArray<std::array<std::int32_t, 5>> gridtab;  // owner (slot, or minus the lens), grid id, CP, CD, VCID
+    ZeroedArray<std::array<double, 10>> gridxyz;       // x, y, z, r, theta in VCID, then in FCID
+    ZeroedArray<std::array<double, 3>> gridwt;         // area (fit) weight, rigid-body weight, geometry error
+    ZeroedArray<std::array<double, 2>> filewt;         // weights read from files: area pass, rigid-body pass
+    ZeroedArray<std::array<double, 3>> loaddir;        // unit direction of a weight vector read from a file
+    ZeroedArray<std::array<double, 3>> gridnorm;       // unit surface normal in the slot's VCID
+    ZeroedArray<double> gridvol;                       // share of the lens solid volumes
+    ZeroedArray<std::array<double, 3>> gridextra;      // the three extra reals of ANSYS equation runs
+    ZeroedArray<std::array<double, 4>> gratdata;       // grating gradient A1, A2, A3 and spacing Deff
+    ZeroedArray<std::array<std::int32_t, 4>> segxref;  // kind, parent slot, segment slot, partner entry
+    ZeroedArray<std::array<std::int32_t, 3>> gridcell; // search cell of each entry
+    ZeroedArray<std::int32_t> gridocc;                 // occurrence number of the entry's grid id
 
     // Per element of the element table (0-based like the table itself).
-    std::vector<std::int32_t> elemact;                  // 1 for an active element
-    std::vector<std::array<std::int32_t, 3>> elemcell;  // search cell of each element
+    ZeroedArray<std::int32_t> elemact;                  // 1 for an active element
+    ZeroedArray<std::array<std::int32_t, 3>> elemcell;  // search cell of each element
 
     // Per surface slot 1..kSlotCap (index 0 unused).
     std::vector<std::array<double, 2>> slotwt = std::vector<std::array<double, 2>>(kSlotCap + 1);  // raw area and rigid-body weight totals

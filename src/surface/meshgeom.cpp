@@ -2,6 +2,7 @@
 #include "surface/meshgeom.hpp"
 #include "common/angles.hpp"
 
+#include <algorithm>
 #include <cmath>
 
 namespace marvex {
@@ -56,7 +57,7 @@ void ringshare(double rk, double zk, double rm, double zm, double& a, double& b)
     b += kPi * (rk + rm) * std::fabs(rm - rk);
 }
 
-void axisymmetric(ElemView e, const std::vector<std::array<double, 10>>& xyz, ElemShares& out)
+void axisymmetric(ElemView e, std::span<const std::array<double, 10>> xyz, ElemShares& out)
 {
     int n = e.nn();
     auto rz = [&](int j, double& r, double& z) {
@@ -152,16 +153,21 @@ void elemarea(int n, int flag, const std::array<Vec3, kMaxElemNodes>& p, std::ar
     }
 }
 
-void meshgeom(ElemView e, int geomtype, const std::vector<std::array<double, 10>>& gridxyz, int axisym,
+void meshgeom(ElemView e, int geomtype, std::span<const std::array<double, 10>> gridxyz, int axisym,
               ElemShares& out)
 {
-    out = ElemShares{};
+    for (std::size_t k = 0; k < static_cast<std::size_t>(std::clamp(out.filled, 0, kMaxElemNodes)); ++k) {
+        out.a[k] = out.b[k] = 0.0;
+        out.n[k] = {0.0, 0.0, 0.0};
+    }
+    out.filled = 0;
     int n = e.nn();
     if (n < 1 || n > kMaxElemNodes) return;
     for (int j = 1; j <= n; ++j) {
         int pos = e.grid(j);
         if (pos < 1 || static_cast<std::size_t>(pos) > gridxyz.size()) return;
     }
+    out.filled = n;
     if (axisym == 1) {
         axisymmetric(e, gridxyz, out);
         return;

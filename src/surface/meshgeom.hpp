@@ -6,6 +6,7 @@
 #pragma once
 
 #include <array>
+#include <span>
 #include <vector>
 
 #include "common/geometry.hpp"
@@ -21,6 +22,8 @@ struct ElemShares {
     std::array<double, kMaxElemNodes> a{};  // true area share
     std::array<double, kMaxElemNodes> b{};  // projected area share
     std::array<Vec3, kMaxElemNodes> n{};    // unit normal (mid-side nodes: average of two corners)
+    int filled = 0;  // entries the last element may have set; a record reused for the next
+                     // element clears only these
 };
 
 // Shares of a six- or eight-node element from its corner and mid-side triangles. flag 0:
@@ -35,7 +38,7 @@ void elemarea(int n, int flag, const std::array<Vec3, kMaxElemNodes>& p, std::ar
 // circumference and axial plane of the fit frame); axisym 1 treats the element as a line
 // in the (radius, axial) plane revolved about the axis. A node position outside the table
 // gives the element zero shares.
-void meshgeom(ElemView e, int geomtype, const std::vector<std::array<double, 10>>& gridxyz, int axisym,
+void meshgeom(ElemView e, int geomtype, std::span<const std::array<double, 10>> gridxyz, int axisym,
               ElemShares& out);
 
 }  // namespace marvex

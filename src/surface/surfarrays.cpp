@@ -9,8 +9,10 @@
 
 #include <algorithm>
 
+#include "common/parallelblocks.hpp"
 #include "run/runcontext.hpp"
 #include "run/transforms.hpp"
+#include "surface/ownerrows.hpp"
 
 namespace marvex {
 
@@ -103,58 +105,59 @@ void surfarrays(RunContext& ctx, const ElemTable& elemtab, GridArrays& g)
     const int nslot = std::clamp(ctx.cardcounts.nslot, 0, kSlotCap);
     const int nlens = std::clamp(ctx.cardcounts.lens, 0, kLensCap);
 
-    // Entries and elements by owner, gathered in one pass each.
-    std::vector<std::vector<std::int32_t>> slotrows(static_cast<std::size_t>(nslot) + 1), lensrows(static_cast<std::size_t>(nlens) + 1);
-    for (std::size_t k = 0; k < ngt; ++k) {
-        int o = g.gridtab[k][0];
-        if (o >= 1 && o <= nslot) slotrows[static_cast<std::size_t>(o)].push_back(static_cast<std::int32_t>(k));
-        else if (o <= -1 && -o <= nlens) lensrows[static_cast<std::size_t>(-o)].push_back(static_cast<std::int32_t>(k));
-    }
-    std::vector<std::vector<std::int32_t>> slotelems(static_cast<std::size_t>(nslot) + 1), lenselems(static_cast<std::size_t>(nlens) + 1);
-    for (std::size_t e = 0; e < elemtab.size(); ++e) {
-        int o = elemtab[e].owner();
-        if (o >= 1 && o <= nslot) slotelems[static_cast<std::size_t>(o)].push_back(static_cast<std::int32_t>(e));
-        else if (o <= -1 && -o <= nlens) lenselems[static_cast<std::size_t>(-o)].push_back(static_cast<std::int32_t>(e));
-    }
+    // Entries and elements by owner (slots 1..nslot, then the lenses), gathered in one
+    // pass each.
+    const auto nowners = static_cast<std::size_t>(nslot + nlens);
+    const OwnerRows rows = groupbyowner(ngt, nowners, [&](std::size_t k) { return ownernumber(g.gridtab[k][0], nslot, nlens); });
+    const OwnerRows elems =
+        groupbyowner(elemtab.size(), nowners, [&](std::size_t e) { return ownernumber(elemtab[e].owner(), nslot, nlens); });
 
     g.cellindex.assign(static_cast<std::size_t>(kSlotCap) + 1, SlotCellIndex{});
     for (int c = 1; c <= nslot; ++c) {
         auto sc = static_cast<std::size_t>(c);
         const int t = ctx.surftab.geomtype[sc];
         const bool ax = axial(t);
+        const auto slotrows = rows.of(sc);
+        const auto slotelems = elems.of(sc);
         Box box;
-        for (std::int32_t k : slotrows[sc]) box.widen(axisvalues(g, static_cast<std::size_t>(k), ax));
+        for (std::size_t k : slotrows) box.widen(axisvalues(g, k, ax));
         g.surfboxmax[sc] = box.max;
         g.surfboxmin[sc] = box.min;
         const auto axes = cellaxes(box, counts);
-        if (t <= 199) {
-            for (std::int32_t k : slotrows[sc]) {
-                auto& cell = g.gridcell[static_cast<std::size_t>(k)];
-                findcells(axes, axisvalues(g, static_cast<std::size_t>(k), ax), 0, cell);
+        // The bucketed index first (its work arrays are released before the cells of the
+        // entries and elements are stored, so their pages serve those), then the cells.
+        // Every entry and element is its own work: on the cores in fixed blocks.
+        if (!slotrows.empty()) {
+            CellIndexItems items;
+            items.boxmin = {box.min[0], box.min[1]};
+            items.boxmax = {box.max[0], box.max[1]};
+            items.ncell = {counts[0], counts[1]};
+            items.nelem = slotelems.size();
+            items.nnode = slotrows.size();
+            items.elem = [&](std::size_t k, std::int32_t& row, std::array<double, 4>& ebox) {
+                row = static_cast<std::int32_t>(slotelems[k]);
+                return elementbox(g, elemtab[slotelems[k]], ax, ebox);
+            };
+            items.node = [&](std::size_t k, std::array<double, 2>& uv) {
+                const auto v = axisvalues(g, slotrows[k], ax);
+                uv = {v[0], v[1]};
+                return static_cast<std::int32_t>(slotrows[k]);
+            };
+            g.cellindex[sc] = buildcellindex(items);
+        }
+        forrowblocks(slotrows.size(), [&](std::size_t begin, std::size_t end) {
+            if (t > 199) return;
+            for (std::size_t i = begin; i < end; ++i) findcells(axes, axisvalues(g, slotrows[i], ax), 0, g.gridcell[slotrows[i]]);
+        });
+        forrowblocks(slotelems.size(), [&](std::size_t begin, std::size_t end) {
+            for (std::size_t i = begin; i < end; ++i) {
+                const std::size_t e = slotelems[i];
+                auto& cell = g.elemcell[e];
+                cell = {1, 1, 1};
+                std::array<double, 3> mid{};
+                if (centroid(g, elemtab[e], ax, mid)) findcells(axes, mid, 1, cell);
             }
-        }
-        CellIndexInput in;
-        in.boxmin = {box.min[0], box.min[1]};
-        in.boxmax = {box.max[0], box.max[1]};
-        in.ncell = {counts[0], counts[1]};
-        for (std::int32_t e : slotelems[sc]) {
-            ElemView rec = elemtab[static_cast<std::size_t>(e)];
-            auto& cell = g.elemcell[static_cast<std::size_t>(e)];
-            cell = {1, 1, 1};
-            std::array<double, 3> mid{};
-            if (centroid(g, rec, ax, mid)) findcells(axes, mid, 1, cell);
-            std::array<double, 4> ebox{};
-            if (elementbox(g, rec, ax, ebox)) {
-                in.elemrows.push_back(e);
-                in.elembox.push_back(ebox);
-            }
-        }
-        for (std::int32_t k : slotrows[sc]) {
-            auto v = axisvalues(g, static_cast<std::size_t>(k), ax);
-            in.noderows.push_back(k);
-            in.nodeuv.push_back({v[0], v[1]});
-        }
-        if (!slotrows[sc].empty()) g.cellindex[sc] = buildcellindex(in);
+        });
     }
 
     for (int L = 1; L <= nlens; ++L) {
@@ -163,16 +166,17 @@ void surfarrays(RunContext& ctx, const ElemTable& elemtab, GridArrays& g)
         const bool s1ok = s1 >= 1 && s1 <= nslot, s2ok = s2 >= 1 && s2 <= nslot;
         const int t = s1ok ? ctx.surftab.geomtype[static_cast<std::size_t>(s1)] : 0;
         const bool ax = axial(t);
+        const auto lensrows = rows.of(static_cast<std::size_t>(nslot) + sl);
         Box box;
-        for (std::int32_t k : lensrows[sl]) box.widen(axisvalues(g, static_cast<std::size_t>(k), ax));
+        for (std::size_t k : lensrows) box.widen(axisvalues(g, k, ax));
         if (t <= 98) {
             if (s1ok)
-                for (std::int32_t k : slotrows[static_cast<std::size_t>(s1)]) box.widen(axisvalues(g, static_cast<std::size_t>(k), false));
+                for (std::size_t k : rows.of(static_cast<std::size_t>(s1))) box.widen(axisvalues(g, k, false));
             if (s2ok) {
                 const int kid = s1ok ? ctx.surftab.vcid[static_cast<std::size_t>(s1)] : 0;
                 const int cid = ctx.surftab.vcid[static_cast<std::size_t>(s2)];
-                for (std::int32_t k : slotrows[static_cast<std::size_t>(s2)]) {
-                    Vec3 p = axisvalues(g, static_cast<std::size_t>(k), false), q{}, nat{};
+                for (std::size_t k : rows.of(static_cast<std::size_t>(s2))) {
+                    Vec3 p = axisvalues(g, k, false), q{}, nat{};
                     transpt(ctx, kid, cid, p, q, nat);
                     box.widen(q);
                 }
@@ -182,16 +186,13 @@ void surfarrays(RunContext& ctx, const ElemTable& elemtab, GridArrays& g)
         g.lensboxmin[sl] = box.min;
         const auto axes = cellaxes(box, counts);
         if (t <= 199) {
-            for (std::int32_t k : lensrows[sl]) {
-                auto& cell = g.gridcell[static_cast<std::size_t>(k)];
-                findcells(axes, axisvalues(g, static_cast<std::size_t>(k), ax), 0, cell);
-            }
+            for (std::size_t k : lensrows) findcells(axes, axisvalues(g, k, ax), 0, g.gridcell[k]);
         }
-        for (std::int32_t e : lenselems[sl]) {
-            auto& cell = g.elemcell[static_cast<std::size_t>(e)];
+        for (std::size_t e : elems.of(static_cast<std::size_t>(nslot) + sl)) {
+            auto& cell = g.elemcell[e];
             cell = {0, 0, 0};
             std::array<double, 3> mid{};
-            if (centroid(g, elemtab[static_cast<std::size_t>(e)], ax, mid)) findcells(axes, mid, 0, cell);
+            if (centroid(g, elemtab[e], ax, mid)) findcells(axes, mid, 0, cell);
         }
     }
 }

@@ -13,11 +13,13 @@
 
 #include "common/fortran_format.hpp"
 #include "common/linsolve.hpp"
+#include "common/parallelblocks.hpp"
 #include "run/runcontext.hpp"
 #include "run/stop.hpp"
 #include "model/slotshape.hpp"
 #include "shapes/aperture.hpp"
 #include "shapes/gsurf.hpp"
+#include "surface/ownerrows.hpp"
 
 namespace marvex {
 
@@ -95,7 +97,7 @@ struct SphereFit {
     bool passlimit = false;
 };
 
-SphereFit bestsphere(RunContext& ctx, int slot, const std::vector<std::size_t>& rows, const GridArrays& g)
+SphereFit bestsphere(RunContext& ctx, int slot, const RowList& rows, const GridArrays& g)
 {
     SphereFit fit;
     const double roc = ctx.surftab.roc[static_cast<std::size_t>(slot)];
@@ -203,7 +205,7 @@ bool specifiedaperture(const RunContext& ctx, int s, GridArrays& g)
 }
 
 // Step 1: the radii and normalising values of every slot.
-void slotradii(RunContext& ctx, GridArrays& g, const std::vector<std::vector<std::size_t>>& rows, int nslot, int nsurf)
+void slotradii(RunContext& ctx, GridArrays& g, const OwnerRows& rows, int nslot, int nsurf)
 {
     SurfTab& st = ctx.surftab;
     FitOpts& fo = ctx.fitopts;
@@ -213,7 +215,7 @@ void slotradii(RunContext& ctx, GridArrays& g, const std::vector<std::vector<std
         g.apersrc[ss] = 0;
         g.aperrmax[ss] = g.aperhalfx[ss] = g.aperhalfy[ss] = 0.0;
         if (!specifiedaperture(ctx, s, g)) {
-            for (std::size_t k : rows[ss]) {
+            for (std::size_t k : rows.of(ss)) {
                 if (!(g.gridwt[k][0] > 0.0)) continue;
                 const auto& p = g.gridxyz[k];
                 if (ax) {
@@ -232,15 +234,15 @@ void slotradii(RunContext& ctx, GridArrays& g, const std::vector<std::vector<std
                             listdirected({ax ? " **Warning: Max Z = 0 for SID =" : " **Warning: Max Radius = 0 for SID =", st.id[ss]}),
                             "   Polynomial coefficients will not be fit"});
         }
-        if (rows[ss].size() < 2) {
+        if (rows.of(ss).size() < 2) {
             g.aperrmin[ss] = 0.0;
         } else {
             g.aperrmin[ss] = kSurfgeomBig;
-            for (std::size_t k : rows[ss])
+            for (std::size_t k : rows.of(ss))
                 if (g.gridwt[k][0] > 0.0) g.aperrmin[ss] = std::min(g.aperrmin[ss], g.gridxyz[k][8]);
         }
         double rmaxs = 0.0;
-        for (std::size_t k : rows[ss])
+        for (std::size_t k : rows.of(ss))
             if (g.gridwt[k][1] > 0.0) rmaxs = std::max(rmaxs, g.gridxyz[k][3]);
         if (st.fcidmode[ss] == 0) rmaxs = g.aperrmax[ss];
         st.normrad[ss] = rmaxs;
@@ -263,7 +265,7 @@ void slotradii(RunContext& ctx, GridArrays& g, const std::vector<std::vector<std
 }
 
 void nodelistings(const Report& rep, const RunContext& ctx, const GridArrays& g, std::size_t ngt, int nslot,
-                  const std::vector<std::vector<std::size_t>>& rows)
+                  const OwnerRows& rows)
 {
     const SurfTab& st = ctx.surftab;
     rep.line("");
@@ -289,7 +291,7 @@ void nodelistings(const Report& rep, const RunContext& ctx, const GridArrays& g,
     rep.line("   S#      CID          X          Y          Z          R         Th");
     for (int s = 1; s <= nslot; ++s) {
         const auto ss = static_cast<std::size_t>(s);
-        if (rows[ss].empty()) continue;
+        if (rows.of(ss).empty()) continue;
         const auto& mx = g.nodemax[ss];
         const auto& mn = g.nodemin[ss];
         constexpr std::string_view f = "(2X,I3,I9,5F11.4,2X,A3)";
@@ -316,12 +318,11 @@ void surfgeom(RunContext& ctx, const ElemTable& elemtab, GridArrays& g)
 
     // The entries of every slot, gathered once (the entries of one owner are contiguous,
     // but nothing here relies on it).
-    std::vector<std::vector<std::size_t>> rows(static_cast<std::size_t>(nslot) + 1);
-    for (std::size_t k = 0; k < ngt; ++k) {
-        g.gridwt[k][2] = 0.0;
-        const int o = g.gridtab[k][0];
-        if (o >= 1 && o <= nslot) rows[static_cast<std::size_t>(o)].push_back(k);
-    }
+    forrowblocks(ngt, [&](std::size_t begin, std::size_t end) {
+        for (std::size_t k = begin; k < end; ++k) g.gridwt[k][2] = 0.0;
+    });
+    const OwnerRows rows = groupbyowner(ngt, static_cast<std::size_t>(nslot),
+                                        [&](std::size_t k) { return ownernumber(g.gridtab[k][0], nslot, 0); });
 
     slotradii(ctx, g, rows, nslot, nsurf);
 
@@ -331,7 +332,7 @@ void surfgeom(RunContext& ctx, const ElemTable& elemtab, GridArrays& g)
         rep.line("");
         rep.fmtline("(2X,A,I8,A,I8)", {"Total Number Nodes    = ", static_cast<std::int64_t>(ngt), "     Limit =", g.ngrid});
         for (int s = 1; s <= nslot; ++s)
-            rep.fmtline("(2X,A,I4,A,I8,A,I8)", {"#Node for Surf# =", s, " = ", static_cast<std::int64_t>(rows[static_cast<std::size_t>(s)].size()),
+            rep.fmtline("(2X,A,I4,A,I8,A,I8)", {"#Node for Surf# =", s, " = ", static_cast<std::int64_t>(rows.of(static_cast<std::size_t>(s)).size()),
                                                 "       SID =", st.id[static_cast<std::size_t>(s)]});
         for (int l = 1; l <= std::clamp(cc.lens, 0, kLensCap); ++l)
             rep.fmtline("(2X,A,I4,A,I8,A,I8)", {"#Node for Lens# =", l, " = ", ctx.model.nodcnt.perlens[static_cast<std::size_t>(l)],
@@ -344,7 +345,7 @@ void surfgeom(RunContext& ctx, const ElemTable& elemtab, GridArrays& g)
         const int t = st.geomtype[sn];
         const bool ax = axialtype(t);
         const bool surface = N <= nsurf;
-        const auto& mine = rows[sn];
+        const auto mine = rows.of(sn);
 
         // The vertex-and-edge curvature first, so that the node errors and the best-sphere
         // fit see the slot's own value (the shape's Q-bfs terms read it).
@@ -359,7 +360,27 @@ void surfgeom(RunContext& ctx, const ElemTable& elemtab, GridArrays& g)
         SlotStats stats;
         const SurfShape shape = slotshape(ctx, N);
         const double offset = st.nodeoffset[sn];
-        for (std::size_t k : mine) {
+        // The node errors on the cores in fixed blocks (each entry its own), then the
+        // extremes and weighted sums in entry order.
+        ZeroedArray<std::uint8_t> outside(mine.size());
+        forrowblocks(mine.size(), [&](std::size_t begin, std::size_t end) {
+            for (std::size_t i = begin; i < end; ++i) {
+                const std::size_t k = mine[i];
+                if (!(g.gridwt[k][0] > 0.0)) continue;
+                const auto& p = g.gridxyz[k];
+                const double u = ax ? p[2] : p[0], v = ax ? p[4] : p[1];
+                ShapeDerivs d;
+                if (gsurf(shape, u, v, d) == kShapeOutside) {
+                    d = ShapeDerivs{};
+                    outside[i] = 1;
+                }
+                const double V = std::sqrt(1.0 + d.zx * d.zx + d.zy * d.zy);
+                g.gridwt[k][2] = ax ? (d.z - p[3]) - offset * std::sqrt((d.zx / V) * (d.zx / V) + (d.zy / V) * (d.zy / V))
+                                    : (d.z - p[2]) - offset / V;
+            }
+        });
+        for (std::size_t i = 0; i < mine.size(); ++i) {
+            const std::size_t k = mine[i];
             const double w = g.gridwt[k][0];
             if (!(w > 0.0)) continue;
             const auto& p = g.gridxyz[k];
@@ -367,17 +388,12 @@ void surfgeom(RunContext& ctx, const ElemTable& elemtab, GridArrays& g)
                 g.nodemax[sn][q] = std::max(g.nodemax[sn][q], p[q]);
                 g.nodemin[sn][q] = std::min(g.nodemin[sn][q], p[q]);
             }
-            const double u = ax ? p[2] : p[0], v = ax ? p[4] : p[1];
-            ShapeDerivs d;
-            if (gsurf(shape, u, v, d) == kShapeOutside) {
+            if (outside[i]) {
+                const double u = ax ? p[2] : p[0], v = ax ? p[4] : p[1];
                 rep.fmtline("(2X,A,I8,A,I8,A,1PE13.5,A,1PE13.5)", {"**Bad Geometry: Sid=", st.id[sn], " grid=", g.gridtab[k][1], " x=", u, " y=", v});
-                d = ShapeDerivs{};
                 badgeometry = true;
             }
-            const double V = std::sqrt(1.0 + d.zx * d.zx + d.zy * d.zy);
-            const double e = ax ? (d.z - p[3]) - offset * std::sqrt((d.zx / V) * (d.zx / V) + (d.zy / V) * (d.zy / V))
-                                : (d.z - p[2]) - offset / V;
-            g.gridwt[k][2] = e;
+            const double e = g.gridwt[k][2];
             stats.add({p[3], p[4], p[0], p[1], p[2], e, p[8], p[9], p[5], p[6], p[7]}, w);
         }
 

@@ -13,6 +13,7 @@
 
 #include "common/fortran_format.hpp"
 #include "common/geometry.hpp"
+#include "common/parallelblocks.hpp"
 #include "run/runcontext.hpp"
 #include "run/stop.hpp"
 #include "run/transforms.hpp"
@@ -20,6 +21,7 @@
 #include "shapes/gsurf.hpp"
 #include "surface/meshgeom.hpp"
 #include "common/angles.hpp"
+#include "surface/ownerrows.hpp"
 
 namespace marvex {
 
@@ -35,37 +37,57 @@ Vec3 surfnormals_unit(const Vec3& a)
     return l > 0.0 ? Vec3{a[0] / l, a[1] / l, a[2] / l} : a;
 }
 
-void feanormals(RunContext& ctx, const ElemTable& elemtab, const std::vector<std::size_t>& elems,
-                GridArrays& g, const std::vector<std::size_t>& rows, std::size_t ngt)
+// FE-defined slot: the element shares and corner normals are worked out on the cores in
+// fixed blocks, then added to the entries in element order, so every sum is the same
+// whatever the thread count.
+void feanormals(RunContext& ctx, const ElemTable& elemtab, const RowList& elems, GridArrays& g,
+                const RowList& rows, std::size_t ngt)
 {
     for (std::size_t k : rows) g.gridnorm[k] = {0, 0, 0};
     if (ctx.runcontrol.axisym != 1) {
-        ElemShares sh;
-        for (std::size_t ei : elems) {
-            ElemView e = elemtab[ei];
-            const int nn = std::clamp(e.nn(), 0, kMaxElemNodes);
-            bool valid = true;
-            for (int j = 1; j <= nn && valid; ++j) {
-                std::int64_t ref = e.grid(j);
-                valid = ref >= 1 && static_cast<std::size_t>(ref) <= ngt;
-            }
-            if (!valid) continue;
-            // True area shares and corner normals of the element (three-, four-, six- and
-            // eight-node shells; other node counts give zero shares and add nothing).
-            meshgeom(e, kSurfnormalsFea, g.gridxyz, 0, sh);
-            for (int j = 1; j <= nn; ++j) {
-                auto jj = static_cast<std::size_t>(j - 1);
-                double a = sh.a[jj];
-                if (a * sh.n[jj][2] < 0.0) a = -a;
-                auto& out = g.gridnorm[static_cast<std::size_t>(e.grid(j) - 1)];
-                for (std::size_t c = 0; c < 3; ++c) out[c] += a * sh.n[jj][c];
+        // Per element of a chunk: nn, then a times the normal at each node (3 x 20).
+        constexpr std::size_t kChunk = 8 * kRowBlock, kWidth = 1 + 3 * kMaxElemNodes;
+        ZeroedArray<double> part(std::min(elems.size(), kChunk) * kWidth);
+        for (std::size_t c0 = 0; c0 < elems.size(); c0 += kChunk) {
+            const std::size_t c1 = std::min(elems.size(), c0 + kChunk);
+            forrowblocks(c1 - c0, [&](std::size_t begin, std::size_t end) {
+                ElemShares sh;
+                for (std::size_t i = begin; i < end; ++i) {
+                    double* out = part.data() + i * kWidth;
+                    ElemView e = elemtab[elems[c0 + i]];
+                    const int nn = std::clamp(e.nn(), 0, kMaxElemNodes);
+                    bool valid = true;
+                    for (int j = 1; j <= nn && valid; ++j) {
+                        std::int64_t ref = e.grid(j);
+                        valid = ref >= 1 && static_cast<std::size_t>(ref) <= ngt;
+                    }
+                    out[0] = valid ? nn : 0;
+                    if (!valid) continue;
+                    // True area shares and corner normals of the element (three-, four-,
+                    // six- and eight-node shells; other node counts give zero shares and
+                    // add nothing).
+                    meshgeom(e, kSurfnormalsFea, g.gridxyz, 0, sh);
+                    for (std::size_t jj = 0; jj < static_cast<std::size_t>(nn); ++jj) {
+                        double a = sh.a[jj];
+                        if (a * sh.n[jj][2] < 0.0) a = -a;
+                        for (std::size_t c = 0; c < 3; ++c) out[1 + 3 * jj + c] = a * sh.n[jj][c];
+                    }
+                }
+            });
+            for (std::size_t i = 0; i < c1 - c0; ++i) {
+                const double* in = part.data() + i * kWidth;
+                ElemView e = elemtab[elems[c0 + i]];
+                const auto nn = static_cast<std::size_t>(in[0]);
+                for (std::size_t jj = 0; jj < nn; ++jj) {
+                    auto& out = g.gridnorm[static_cast<std::size_t>(e.grid(static_cast<int>(jj) + 1) - 1)];
+                    for (std::size_t c = 0; c < 3; ++c) out[c] += in[1 + 3 * jj + c];
+                }
             }
         }
     }
-    for (std::size_t k : rows) {
-        Vec3 v = g.gridnorm[k];
-        g.gridnorm[k] = surfnormals_unit(v);
-    }
+    forrowblocks(rows.size(), [&](std::size_t begin, std::size_t end) {
+        for (std::size_t i = begin; i < end; ++i) g.gridnorm[rows[i]] = surfnormals_unit(g.gridnorm[rows[i]]);
+    });
 }
 
 }  // namespace
@@ -81,51 +103,63 @@ void surfnormals(RunContext& ctx, const ElemTable& elemtab, GridArrays& g)
     if (g.gridnorm.size() < ngt) g.gridnorm.resize(ngt);
     if (g.loaddir.size() < ngt) g.loaddir.resize(ngt);
 
-    for (std::size_t k = 0; k < ngt; ++k) g.gridnorm[k] = {0, 0, 1};
+    forrowblocks(ngt, [&](std::size_t begin, std::size_t end) {
+        for (std::size_t k = begin; k < end; ++k) g.gridnorm[k] = {0, 0, 1};
+    });
     if (diag > 0) ctx.io.writelist(ctx.units.screen, {"  Begin Surface Normal Calc "});
 
-    std::vector<std::vector<std::size_t>> rows(static_cast<std::size_t>(nslot) + 1);
-    for (std::size_t k = 0; k < ngt; ++k) {
-        const int o = g.gridtab[k][0];
-        if (o >= 1 && o <= nslot) rows[static_cast<std::size_t>(o)].push_back(k);
-    }
-
+    const OwnerRows rows = groupbyowner(ngt, static_cast<std::size_t>(nslot),
+                                        [&](std::size_t k) { return ownernumber(g.gridtab[k][0], nslot, 0); });
     // The elements of every FE-defined slot, gathered in one pass.
-    std::vector<std::vector<std::size_t>> elems(static_cast<std::size_t>(nslot) + 1);
-    for (std::size_t e = 0; e < elemtab.size(); ++e) {
-        const int o = elemtab[e].owner();
-        if (o >= 1 && o <= nslot && st.geomtype[static_cast<std::size_t>(o)] == kSurfnormalsFea) elems[static_cast<std::size_t>(o)].push_back(e);
-    }
+    const OwnerRows elems = groupbyowner(elemtab.size(), static_cast<std::size_t>(nslot), [&](std::size_t e) {
+        const std::size_t o = ownernumber(elemtab[e].owner(), nslot, 0);
+        return o >= 1 && st.geomtype[o] == kSurfnormalsFea ? o : 0;
+    });
 
     for (int a = 1; a <= nslot; ++a) {
         const auto sa = static_cast<std::size_t>(a);
         const int t = st.geomtype[sa];
-        if (rows[sa].size() < 2 || t <= 0) continue;
+        const auto mine = rows.of(sa);
+        if (mine.size() < 2 || t <= 0) continue;
         if (t == kSurfnormalsFea) {
-            feanormals(ctx, elemtab, elems[sa], g, rows[sa], ngt);
+            feanormals(ctx, elemtab, elems.of(sa), g, mine, ngt);
             continue;
         }
+        // The normals from the surface equation, on the cores in fixed blocks; the first
+        // entry (in entry order) that does not fit on the surface stops the run.
         const bool ax = t >= 99 && t <= 199;
         const SurfShape shape = slotshape(ctx, a);
-        for (std::size_t k : rows[sa]) {
-            if (!(g.gridwt[k][0] > 0.0)) continue;
+        std::vector<std::size_t> firstbad((mine.size() + kRowBlock - 1) / kRowBlock, mine.size());
+        forrowblocks(mine.size(), [&](std::size_t begin, std::size_t end) {
+            for (std::size_t i = begin; i < end; ++i) {
+                const std::size_t k = mine[i];
+                if (!(g.gridwt[k][0] > 0.0)) continue;
+                const auto& p = g.gridxyz[k];
+                const double u = ax ? p[2] : p[0], v = ax ? p[4] : p[1];
+                ShapeDerivs d;
+                int status = gsurf(shape, u, v, d);
+                if (status == kShapeOutside) {
+                    firstbad[begin / kRowBlock] = i;
+                    return;
+                }
+                if (ax && status == kShapeVertical) {
+                    const double th = p[4] * kDegToRad;
+                    g.gridnorm[k] = {-std::cos(th), -std::sin(th), 0.0};
+                } else {
+                    const double E = std::sqrt(1.0 + d.zx * d.zx + d.zy * d.zy);
+                    g.gridnorm[k] = {-d.zx / E, -d.zy / E, 1.0 / E};
+                }
+            }
+        });
+        for (std::size_t i : firstbad) {
+            if (i >= mine.size()) continue;
+            const std::size_t k = mine[i];
             const auto& p = g.gridxyz[k];
             const double u = ax ? p[2] : p[0], v = ax ? p[4] : p[1];
-            ShapeDerivs d;
-            int status = gsurf(shape, u, v, d);
-            if (status == kShapeOutside) {
-                std::vector<std::string> lines{"", "  FATAL ERROR: node does NOT fit on surface",
-                                               fmt("(2X,A,I8,A,I8,A,1PE13.5,A,1PE13.5)", {"Sid=", st.id[sa], "Gid=", g.gridtab[k][1], " x=", u, " y=", v}),
-                                               "  check surface geometry specification"};
-                stoprun(ctx, std::span<const std::string>(lines));
-            }
-            if (ax && status == kShapeVertical) {
-                const double th = p[4] * kDegToRad;
-                g.gridnorm[k] = {-std::cos(th), -std::sin(th), 0.0};
-            } else {
-                const double E = std::sqrt(1.0 + d.zx * d.zx + d.zy * d.zy);
-                g.gridnorm[k] = {-d.zx / E, -d.zy / E, 1.0 / E};
-            }
+            std::vector<std::string> lines{"", "  FATAL ERROR: node does NOT fit on surface",
+                                           fmt("(2X,A,I8,A,I8,A,1PE13.5,A,1PE13.5)", {"Sid=", st.id[sa], "Gid=", g.gridtab[k][1], " x=", u, " y=", v}),
+                                           "  check surface geometry specification"};
+            stoprun(ctx, std::span<const std::string>(lines));
         }
     }
 
@@ -176,7 +210,7 @@ void surfnormals(RunContext& ctx, const ElemTable& elemtab, GridArrays& g)
     for (int s = 1; s <= nslot; ++s) {
         const auto ss = static_cast<std::size_t>(s);
         if (st.fitwt[ss] > 0) continue;
-        for (std::size_t k : rows[ss]) {
+        for (std::size_t k : rows.of(ss)) {
             Vec6 v{};
             if (ctx.runcontrol.dispcomp == 0) v[2] = 1.0;
             else if (ctx.runcontrol.dispcomp == 1) v = {g.gridnorm[k][0], g.gridnorm[k][1], g.gridnorm[k][2], 0, 0, 0};

@@ -1,12 +1,14 @@
 // Area and rigid-body weights of the surface node entries.
 #include "surface/surfweights.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <unordered_map>
 #include <unordered_set>
 
 #include "common/fortran_format.hpp"
+#include "common/parallelblocks.hpp"
 #include "run/runcontext.hpp"
 #include "run/stop.hpp"
 #include "model/slotshape.hpp"
@@ -30,6 +32,9 @@ struct Work {
     std::vector<std::size_t> first, last;  // rows [first, last) of each slot's entries
     std::vector<char> outside;              // 1: the entry lies outside its slot's clear area
     std::unordered_map<int, std::vector<std::pair<int, int>>> rbranges;  // SURRB ranges by surface id
+    // Work room of the element shares of one chunk of elements (both passes).
+    ZeroedArray<double> sharepart;
+    ZeroedArray<std::uint8_t> sharenn;
 
     int& fitwt(int s) { return ctx.surftab.fitwt[static_cast<std::size_t>(s)]; }
     int& rbwt(int s) { return ctx.surftab.rbwt[static_cast<std::size_t>(s)]; }
@@ -140,26 +145,56 @@ void noelementswarning(Work& w, int s, std::string_view kind)
 }
 
 // Adds the projected shares of the chosen elements to column `col` of `gridwt` and their
-// sums to the slot totals (the true shares to `slotarea` in the area pass).
+// sums to the slot totals (the true shares to `slotarea` in the area pass). The shares are
+// worked out on the cores in fixed blocks of elements and then added in element order, so
+// every sum is the same whatever the thread count.
 template <class Take>
 void elementshares(Work& w, int col, Take take)
 {
-    ElemShares sh;
     const auto ucol = static_cast<std::size_t>(col);
-    for (ElemView e : w.elemtab) {
-        int s = e.owner();
-        if (s < 1 || s > w.nslot || !validnodes(w, e) || !take(s, e)) continue;
-        auto us = static_cast<std::size_t>(s);
-        meshgeom(e, w.ctx.surftab.geomtype[us], w.g.gridxyz, w.ctx.runcontrol.axisym, sh);
-        double bsum = 0.0, asum = 0.0;
-        for (int j = 1; j <= e.nn(); ++j) {
-            auto uj = static_cast<std::size_t>(j - 1);
-            w.g.gridwt[static_cast<std::size_t>(e.grid(j) - 1)][ucol] += sh.b[uj];
-            bsum += sh.b[uj];
-            asum += sh.a[uj];
+    const ElemTable& elemtab = w.elemtab;
+    const std::size_t ne = elemtab.size();
+    // Per element of a chunk: the node count taken (0: not taken); for a taken element the
+    // sum of its true shares, then the projected share of each node.
+    constexpr std::size_t kChunk = 8 * kRowBlock, kWidth = 1 + kMaxElemNodes;
+    if (w.sharenn.size() < std::min(ne, kChunk)) {
+        w.sharenn = ZeroedArray<std::uint8_t>(std::min(ne, kChunk));
+        w.sharepart = ZeroedArray<double>(std::min(ne, kChunk) * kWidth);
+    }
+    for (std::size_t c0 = 0; c0 < ne; c0 += kChunk) {
+        const std::size_t c1 = std::min(ne, c0 + kChunk);
+        forrowblocks(c1 - c0, [&](std::size_t begin, std::size_t end) {
+            ElemShares sh;
+            for (std::size_t i = begin; i < end; ++i) {
+                ElemView e = elemtab[c0 + i];
+                int s = e.owner();
+                w.sharenn[i] = 0;
+                if (s < 1 || s > w.nslot || !validnodes(w, e) || !take(s, e)) continue;
+                meshgeom(e, w.ctx.surftab.geomtype[static_cast<std::size_t>(s)], w.g.gridxyz, w.ctx.runcontrol.axisym, sh);
+                double* out = w.sharepart.data() + i * kWidth;
+                double asum = 0.0;
+                for (std::size_t j = 0; j < static_cast<std::size_t>(e.nn()); ++j) {
+                    out[1 + j] = sh.b[j];
+                    asum += sh.a[j];
+                }
+                out[0] = asum;
+                w.sharenn[i] = static_cast<std::uint8_t>(e.nn());
+            }
+        });
+        for (std::size_t i = 0; i < c1 - c0; ++i) {
+            if (w.sharenn[i] == 0) continue;
+            const double* in = w.sharepart.data() + i * kWidth;
+            ElemView e = elemtab[c0 + i];
+            auto us = static_cast<std::size_t>(e.owner());
+            double bsum = 0.0;
+            for (int j = 1; j <= e.nn(); ++j) {
+                const double b = in[j];
+                w.g.gridwt[static_cast<std::size_t>(e.grid(j) - 1)][ucol] += b;
+                bsum += b;
+            }
+            w.g.slotwt[us][ucol] += bsum;
+            if (col == 0) w.g.slotarea[us] += in[0];
         }
-        w.g.slotwt[us][ucol] += bsum;
-        if (col == 0) w.g.slotarea[us] += asum;
     }
 }
 
@@ -219,13 +254,15 @@ void surfweights_normalise(Work& w, int col)
         int s = w.g.gridtab[r][0];
         if (s >= 1 && s <= w.nslot) sum[static_cast<std::size_t>(s)] += w.g.gridwt[r][uc];
     }
-    for (std::size_t r = 0; r < n; ++r) {
-        int s = w.g.gridtab[r][0];
-        if (s < 1 || s > w.nslot) continue;
-        w.g.filewt[r][uc] = w.g.gridwt[r][uc];
-        double total = sum[static_cast<std::size_t>(s)];
-        if (std::fabs(total) > 1e-20) w.g.gridwt[r][uc] /= total;
-    }
+    forrowblocks(n, [&](std::size_t begin, std::size_t end) {
+        for (std::size_t r = begin; r < end; ++r) {
+            int s = w.g.gridtab[r][0];
+            if (s < 1 || s > w.nslot) continue;
+            w.g.filewt[r][uc] = w.g.gridwt[r][uc];
+            double total = sum[static_cast<std::size_t>(s)];
+            if (std::fabs(total) > 1e-20) w.g.gridwt[r][uc] /= total;
+        }
+    });
 }
 
 bool inrbrange(const Work& w, int s, int id)
@@ -319,16 +356,20 @@ void rigidpass(Work& w)
 
 void surfweights(RunContext& ctx, ElemTable& elemtab, GridArrays& g)
 {
-    Work w{ctx, elemtab, g, 0, {}, {}, {}, {}};
+    Work w{ctx, elemtab, g, 0, {}, {}, {}, {}, {}, {}};
     w.nslot = std::min(ctx.cardcounts.nslot, kSlotCap);
     for (int s = 0; s <= kSlotCap; ++s) {
         g.slotwt[static_cast<std::size_t>(s)] = {0.0, 0.0};
         g.slotarea[static_cast<std::size_t>(s)] = 0.0;
     }
-    for (auto& row : g.gridwt) {
-        row[0] = 0.0;
-        row[1] = 0.0;
-    }
+    // Rows past the entries are never written: they keep the zeros they were created with.
+    const auto ngt = static_cast<std::size_t>(std::clamp<std::int64_t>(g.ngt, 0, static_cast<std::int64_t>(g.gridwt.size())));
+    forrowblocks(ngt, [&](std::size_t begin, std::size_t end) {
+        for (std::size_t r = begin; r < end; ++r) {
+            g.gridwt[r][0] = 0.0;
+            g.gridwt[r][1] = 0.0;
+        }
+    });
     for (int e = 1; e <= ctx.cardcounts.surrb; ++e) {
         auto ue = static_cast<std::size_t>(e);
         w.rbranges[ctx.surfrb.sid[ue]].emplace_back(ctx.surfrb.first[ue], ctx.surfrb.last[ue]);

@@ -3,10 +3,13 @@
 // closing warnings.
 #include <gtest/gtest.h>
 
+#include <sched.h>
+
 #include <cmath>
 
 #include "../model/modeltest.hpp"
 #include "driver/driverstate.hpp"
+#include "common/parallelblocks.hpp"
 #include "driver/surfsetup.hpp"
 
 namespace marvex {
@@ -109,6 +112,114 @@ TEST(SurfSetup, EntriesWeightsTableAndWarnings)
     ASSERT_EQ(lines.size(), 5u);
     EXPECT_EQ(lines[4], "      20,     200,       0, 3.00000E+00, 4.00000E+00, 0.00000E+00, 5.00000E+00, 0.00000E+00,"
                         " 0.00000E+00, 0.00000E+00, 1.00000E+00, 1.00000E+00");
+}
+
+// Two plates of 120 x 120 grids, each a slot of CQUAD4s with element-area weights: slot 1
+// on a sphere (conic geometry: normals and errors from the surface equation), slot 2 a
+// wavy sheet (FEA geometry: normals from the elements).
+void twoplates(SurfsetupSetupRun& run)
+{
+    constexpr int kSide = 120;
+    run.openreport();
+    run.ctx.outopts.diagprt = 1;
+    for (int s : {1, 2}) {
+        run.addslot(10 * s, 1);
+        auto us = static_cast<std::size_t>(s);
+        run.ctx.surftab.fitwt[us] = 0;
+        run.ctx.surftab.rbwt[us] = 0;
+        run.ctx.surftab.geomtype[us] = s == 1 ? 1 : 90;
+        run.ctx.surftab.roc[us] = 500.0;
+    }
+    run.ctx.cardcounts.nsurf = 2;
+    std::vector<NodeRec> recs;
+    for (int s : {1, 2}) {
+        for (int i = 0; i < kSide; ++i) {
+            for (int j = 0; j < kSide; ++j) {
+                double x = 0.1 * i - 6.0, y = 0.1 * j - 6.0;
+                double z = s == 1 ? 500.0 - std::sqrt(500.0 * 500.0 - x * x - y * y) : 0.05 * std::sin(x) * std::cos(2 * y);
+                NodeRec n = node(s, 1 + i * kSide + j, x, y);
+                n.x[2] = n.x[7] = z;
+                recs.push_back(n);
+            }
+        }
+    }
+    for (const NodeRec& n : recs) {
+        run.ctx.model.noderecs.push_back(n);
+        ++run.ctx.model.nodcnt.total;
+        ++run.ctx.model.nodcnt.perslot[static_cast<std::size_t>(n.owner())];
+    }
+    run.ds.model.ngrid = run.ctx.model.nodcnt.total;
+    std::vector<ElemRec> elems;
+    for (int s : {1, 2}) {
+        for (int i = 0; i + 1 < kSide; ++i) {
+            for (int j = 0; j + 1 < kSide; ++j) {
+                ElemRec e;
+                e.at(1) = s;
+                e.at(2) = 4;
+                e.at(3) = 1 + i * kSide + j;
+                e.at(4) = 1;
+                int g = 1 + i * kSide + j;
+                e.grid(1) = g;
+                e.grid(2) = g + kSide;
+                e.grid(3) = g + kSide + 1;
+                e.grid(4) = g + 1;
+                elems.push_back(e);
+                ++run.ctx.model.elmcnt.perslot[static_cast<std::size_t>(s)];
+                ++run.ctx.model.elmcnt.total;
+            }
+        }
+    }
+    run.ds.model.elemtab = ElemTable(elems);
+    run.ds.model.nelem = run.ctx.model.elmcnt.total;
+}
+
+TEST(SurfSetup, ResultsDoNotDependOnTheThreadCount)
+{
+    // The same set-up on one core and on every core this process may use.
+    cpu_set_t all;
+    ASSERT_EQ(sched_getaffinity(0, sizeof all, &all), 0);
+    int first = 0;
+    while (first < CPU_SETSIZE && !CPU_ISSET(first, &all)) ++first;
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(first, &one);
+    SurfsetupSetupRun single, many;
+    twoplates(single);
+    twoplates(many);
+    ASSERT_EQ(sched_setaffinity(0, sizeof one, &one), 0);
+    EXPECT_EQ(rowthreads(), 1u);
+    surfsetup(single.ctx, single.ds);
+    ASSERT_EQ(sched_setaffinity(0, sizeof all, &all), 0);
+    surfsetup(many.ctx, many.ds);
+
+    const GridArrays& a = single.ds.grids;
+    const GridArrays& b = many.ds.grids;
+    ASSERT_EQ(a.ngt, 2 * 120 * 120);
+    ASSERT_EQ(b.ngt, a.ngt);
+    EXPECT_TRUE(a.gridwt == b.gridwt);
+    EXPECT_TRUE(a.filewt == b.filewt);
+    EXPECT_TRUE(a.gridnorm == b.gridnorm);
+    EXPECT_TRUE(a.gridcell == b.gridcell);
+    EXPECT_TRUE(a.elemcell == b.elemcell);
+    EXPECT_EQ(a.slotwt, b.slotwt);
+    EXPECT_EQ(a.slotarea, b.slotarea);
+    EXPECT_EQ(a.nodemax, b.nodemax);
+    EXPECT_EQ(a.nodemin, b.nodemin);
+    for (std::size_t s : {1u, 2u}) {
+        EXPECT_EQ(a.cellindex[s].elems, b.cellindex[s].elems);
+        EXPECT_EQ(a.cellindex[s].elemstart, b.cellindex[s].elemstart);
+        EXPECT_EQ(a.cellindex[s].nodes, b.cellindex[s].nodes);
+        EXPECT_EQ(a.cellindex[s].nodestart, b.cellindex[s].nodestart);
+    }
+    for (std::size_t e = 0; e < single.ds.model.elemtab.size(); ++e)
+        EXPECT_EQ(single.ds.model.elemtab.record(e).v, many.ds.model.elemtab.record(e).v);
+    // The weights are the plates' own: each slot's sum is 1 and the normals are unit.
+    double sum1 = 0.0;
+    for (std::int64_t k = 0; k < 120 * 120; ++k) sum1 += b.gridwt[static_cast<std::size_t>(k)][0];
+    EXPECT_NEAR(sum1, 1.0, 1e-12);
+    const auto& n = b.gridnorm[static_cast<std::size_t>(120 * 120 + 500)];
+    EXPECT_NEAR(n[0] * n[0] + n[1] * n[1] + n[2] * n[2], 1.0, 1e-12);
+    EXPECT_EQ(single.report(), many.report());
 }
 
 TEST(SurfSetup, ZeroWeightTotalsAreReported)

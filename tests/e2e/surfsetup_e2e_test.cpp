@@ -128,5 +128,83 @@ TEST(SurfSetupRun, SolidFacesBecomeTheSurfaceElements)
     EXPECT_NE(readfile(dir.path / "back.fit").find("  #Elem for Surf# =   1 =        5       SID =       1\n"), std::string::npos);
 }
 
+// Quadratic shells whose cards give all, some or none of their mid-side grids: grids on
+// a half-unit lattice (id 1 + 2x + 20y); the element listing shows what each one keeps.
+TEST(SurfSetupRun, ShellsWithBlankMidSideGridsAreSetUpOnTheirCorners)
+{
+    TempDir dir;
+    auto id = [](double x, double y) { return 1 + static_cast<int>(2 * x) + 20 * static_cast<int>(2 * y); };
+    std::string model = "BEGIN BULK\n";
+    for (int iy = 0; iy <= 4; ++iy)
+        for (int ix = 0; ix <= 6; ++ix) model += surfsetupe2e_grid(id(ix * 0.5, iy * 0.5), ix * 0.5, iy * 0.5, 0.0);
+    auto card = [](const std::string& key, int eid, std::initializer_list<int> g) {
+        std::string out = key + std::string(8 - key.size(), ' ') + surfsetupe2e_i8(eid) + surfsetupe2e_i8(1);
+        int k = 0;
+        for (int v : g) {
+            if (k++ == 6) out += "\n        ";
+            out += v > 0 ? surfsetupe2e_i8(v) : std::string(8, ' ');
+        }
+        return out + "\n";
+    };
+    // A: every mid-side grid; C: two of four; D: all three; E: none; F: one of three.
+    model += card("CQUAD8", 1, {id(0, 0), id(1, 0), id(1, 1), id(0, 1), id(0.5, 0), id(1, 0.5), id(0.5, 1), id(0, 0.5)});
+    model += card("CQUAD8", 3, {id(2, 0), id(3, 0), id(3, 1), id(2, 1), id(2.5, 0), id(3, 0.5), 0, 0});
+    model += card("CTRIA6", 4, {id(0, 1), id(1, 1), id(0, 2), id(0.5, 1), id(0.5, 1.5), id(0, 1.5)});
+    model += card("CTRIA6", 5, {id(1, 1), id(1, 2), id(0, 2)});
+    model += card("CTRIA6", 6, {id(1, 1), id(2, 1), id(1, 2), 0, id(1.5, 1.5)});
+    model += "INCLUDE 'quad.inc'\nENDDATA\n";
+    writefile(dir.path / "shells.bdf", model);
+    // B: a CQUAD8 given by its corners only, the last line of its file.
+    writefile(dir.path / "quad.inc", card("CQUAD8", 2, {id(1, 0), id(2, 0), id(2, 1), id(1, 1)}));
+    writefile(dir.path / "plate.pch",
+              "$TITLE   = ONE GRID\n$SUBTITLE=\n$LABEL   =\n$DISPLACEMENTS\n$REAL OUTPUT\n$SUBCASE ID =           1\n"
+              "         1       G      0.000000E+00      0.000000E+00      1.000000E-04\n"
+              "-CONT-                  0.000000E+00      0.000000E+00      0.000000E+00\n");
+    std::string d = surfsetupe2e_deck("shells", "shells.bdf", 1);
+    d.replace(d.find("DIAGPRT STD"), 11, "DIAGPRT MED");
+    writefile(dir.path / "shells.dat", d);
+    auto r = runbinary(dir.path, {"shells.dat"});
+    ASSERT_EQ(r.status, 0) << r.screen;
+    EXPECT_EQ(r.screen.find("cannot find grid"), std::string::npos) << r.screen;
+    EXPECT_NE(r.screen.find("\n   Number 2D+3D Elements Retained =           6\n"), std::string::npos) << r.screen;
+    EXPECT_NE(r.screen.find("\n   End Read Model File\n"), std::string::npos) << r.screen;
+
+    std::string report = readfile(dir.path / "shells.fit");
+    EXPECT_NE(report.find("  Total Number Element  =        6     Limit =       6\n"
+                          "  #Elem for Surf# =   1 =        6       SID =       1\n"),
+              std::string::npos)
+        << report;
+    auto listed = [](int eid, std::initializer_list<int> g) {
+        std::string line = "  " + fmt_i(1, 3) + fmt_i(static_cast<int>(g.size()), 3) + fmt_i(eid, 9) + fmt_i(1, 9);
+        int k = 0;
+        for (int v : g) {
+            if (k++ == 6) line += "\n" + std::string(26, ' ');
+            line += fmt_i(v, 9);
+        }
+        return line + "\n";
+    };
+    for (const std::string& line :
+         {listed(1, {id(0, 0), id(1, 0), id(1, 1), id(0, 1), id(0.5, 0), id(1, 0.5), id(0.5, 1), id(0, 0.5)}),
+          listed(3, {id(2, 0), id(3, 0), id(3, 1), id(2, 1)}),
+          listed(4, {id(0, 1), id(1, 1), id(0, 2), id(0.5, 1), id(0.5, 1.5), id(0, 1.5)}),
+          listed(5, {id(1, 1), id(1, 2), id(0, 2)}), listed(6, {id(1, 1), id(2, 1), id(1, 2)}),
+          listed(2, {id(1, 0), id(2, 0), id(2, 1), id(1, 1)})}) {
+        EXPECT_NE(report.find(line), std::string::npos) << line << report;
+    }
+    // The area weights of the plate's surface entries (1 + 1 + 1 + 3 * 0.5 square units)
+    // sum to 1; a mid-side grid of an element kept on its corners is no surface entry.
+    std::stringstream csv(readfile(dir.path / "shells_geom.csv"));
+    std::string line;
+    std::getline(csv, line);
+    double total = 0.0;
+    bool dropped = false;
+    while (std::getline(csv, line)) {
+        total += std::stod(line.substr(line.rfind(',') + 1));
+        dropped = dropped || std::stoi(line.substr(9, 8)) == id(2.5, 0);
+    }
+    EXPECT_NEAR(total, 1.0, 1e-4);
+    EXPECT_FALSE(dropped);
+}
+
 }  // namespace
 }  // namespace marvex

@@ -174,6 +174,43 @@ TEST(ReadElemNas, ACardCutShortBeforeItsCornersStops)
     EXPECT_EQ(run.kept().size(), 1u);
 }
 
+TEST(ReadElemNas, ShellsWithBlankMidSideGridsKeepTheirCorners)
+{
+    // Quadratic shells with none, some and all of their mid-side grids, in the three field
+    // forms; only a complete mid-side set is kept. A CQUAD8 given by its corners may end
+    // its file without a continuation line.
+    struct Case {
+        std::string what, card;
+        std::vector<int> kept;
+    };
+    const std::vector<Case> cases{
+        {"CTRIA6 all", small({"CTRIA6", "1", "1", "1", "2", "3", "4", "5", "6"}), {1, 2, 3, 4, 5, 6}},
+        {"CTRIA6 some", small({"CTRIA6", "1", "1", "1", "2", "3", "4", "", "6"}), {1, 2, 3}},
+        {"CTRIA6 none", small({"CTRIA6", "1", "1", "1", "2", "3"}), {1, 2, 3}},
+        {"CTRIA6 large some", large({"CTRIA6*", "1", "1", "1", "2"}) + large({"*", "3", "", "5", "6"}), {1, 2, 3}},
+        {"CTRIA6 free none", "CTRIA6,1,1,1,2,3,,,\n", {1, 2, 3}},
+        {"CQUAD8 all", small({"CQUAD8", "1", "1", "1", "2", "3", "4", "5", "6"}) + small({"", "7", "8"}),
+         {1, 2, 3, 4, 5, 6, 7, 8}},
+        {"CQUAD8 some", small({"CQUAD8", "1", "1", "1", "2", "3", "4", "5", "6"}) + small({"", "", "8"}), {1, 2, 3, 4}},
+        {"CQUAD8 none, blank continuation", small({"CQUAD8", "1", "1", "1", "2", "3", "4"}) + small({"", "", ""}),
+         {1, 2, 3, 4}},
+        {"CQUAD8 none, last line of the file", small({"CQUAD8", "1", "1", "1", "2", "3", "4"}), {1, 2, 3, 4}},
+        {"CQUAD8 large all", large({"CQUAD8*", "1", "1", "1", "2"}) + large({"*", "3", "4", "5", "6"}) + large({"*", "7", "8"}),
+         {1, 2, 3, 4, 5, 6, 7, 8}},
+        {"CQUAD8 large none", large({"CQUAD8*", "1", "1", "1", "2"}) + large({"*", "3", "4"}), {1, 2, 3, 4}},
+        {"CQUAD8 free some", "CQUAD8,1,1,1,2,3,4,5,6\n,7\n", {1, 2, 3, 4}},
+    };
+    for (const Case& c : cases) {
+        ElemRun run;
+        run.read(c.card);
+        ASSERT_EQ(run.kept().size(), 1u) << c.what;
+        EXPECT_EQ(run.kept()[0].nn(), static_cast<int>(c.kept.size())) << c.what;
+        EXPECT_EQ(elements_grids(run.kept()[0]), c.kept) << c.what;
+        EXPECT_EQ(run.ctx.model.elmcnt.total, 1) << c.what;
+        EXPECT_EQ(run.ctx.model.elmcnt.perslot[1], 1) << c.what;
+    }
+}
+
 TEST(ReadElemNas, QuadxContinuationFourthField)
 {
     ElemRun run;

@@ -116,6 +116,28 @@ TEST(Meshgeom, QuadraticElementsShareByTheirTables)
     for (int i = 4; i < 8; ++i) EXPECT_NEAR(sh.b[i], 4.0 / 6, 1e-12);
 }
 
+TEST(Meshgeom, ARecordReusedForASmallerElementHoldsOnlyItsShares)
+{
+    // One record for an eight-node quadrilateral, then a triangle, then an element whose
+    // node is outside the table: beyond each element's nodes every entry is 0 again.
+    Elem q8 = element({{0, 0, 0}, {2, 0, 0}, {2, 2, 0}, {0, 2, 0}, {1, 0, 0}, {2, 1, 0}, {1, 2, 0}, {0, 1, 0}});
+    Elem tri = element({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}});
+    Elem bad = tri;
+    bad.rec.grid(3) = 9;
+    ElemShares sh;
+    meshgeom(q8.rec, 0, q8.xyz, 0, sh);
+    meshgeom(tri.rec, 0, tri.xyz, 0, sh);
+    ElemShares fresh;
+    meshgeom(tri.rec, 0, tri.xyz, 0, fresh);
+    EXPECT_EQ(sh.a, fresh.a);
+    EXPECT_EQ(sh.b, fresh.b);
+    EXPECT_EQ(sh.n, fresh.n);
+    meshgeom(bad.rec, 0, bad.xyz, 0, sh);
+    EXPECT_EQ(total(sh.a), 0.0);
+    EXPECT_EQ(total(sh.b), 0.0);
+    EXPECT_EQ(sh.n, ElemShares{}.n);
+}
+
 TEST(Meshgeom, ElemareaLeavesOtherNodeCountsWithoutNormals)
 {
     std::array<Vec3, kMaxElemNodes> p{};
