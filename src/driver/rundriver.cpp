@@ -6,6 +6,7 @@
 #include "deck/echoinput.hpp"
 #include "driver/banner.hpp"
 #include "driver/casephase.hpp"
+#include "driver/codevoutput.hpp"
 #include "driver/driverstate.hpp"
 #include "driver/endofjob.hpp"
 #include "driver/fesetup.hpp"
@@ -71,7 +72,10 @@ void runphases(RunContext& ctx, DriverState& ds)
     // Fitting paths, actuator correction and the common output stage.
     // Optics program files of the common output stage (the actuator correction path,
     // not built, would reach it after the correction).
-    if (sol != SolType::Rack && (sol != SolType::Act || ctx.runcontrol.radcor > 0)) zemaxoutput(ctx, ds);
+    if (sol != SolType::Rack && (sol != SolType::Act || ctx.runcontrol.radcor > 0)) {
+        codevoutput(ctx, ds);
+        zemaxoutput(ctx, ds);
+    }
 }
 
 void rundriver(RunContext& ctx, double& response)
