@@ -9,7 +9,7 @@
 #include <span>
 #include <string>
 
-#include "cases/casetab.hpp"
+#include "casedata/casetab.hpp"
 
 namespace marvex {
 

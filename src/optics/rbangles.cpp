@@ -9,7 +9,7 @@
 
 #include "common/fortran_format.hpp"
 #include "common/geometry.hpp"
-#include "model/cordtab.hpp"
+#include "records/cordtab.hpp"
 #include "run/runcontext.hpp"
 #include "run/stop.hpp"
 #include "run/transforms.hpp"

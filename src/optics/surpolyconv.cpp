@@ -15,9 +15,9 @@
 #include "run/stop.hpp"
 #include "shapes/aspherepoly.hpp"
 #include "shapes/polyidx.hpp"
-#include "shapes/polytype.hpp"
+#include "records/polytype.hpp"
 #include "shapes/radialpoly.hpp"
-#include "shapes/surfshape.hpp"
+#include "records/surfshape.hpp"
 #include "surface/meshaper.hpp"
 
 namespace marvex {

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "shapes/polytype.hpp"
+#include "records/polytype.hpp"
 
 namespace marvex {
 

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "common/fortran_format.hpp"
-#include "model/cordtab.hpp"
+#include "records/cordtab.hpp"
 #include "optics/surpolyconv.hpp"
 #include "optics/zmxcaps.hpp"
 #include "optics/zmxlines.hpp"
@@ -15,7 +15,7 @@
 #include "run/stop.hpp"
 #include "run/transforms.hpp"
 #include "shapes/polyidx.hpp"
-#include "shapes/polytype.hpp"
+#include "records/polytype.hpp"
 
 namespace marvex {
 

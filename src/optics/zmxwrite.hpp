@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "optics/zmxopen.hpp"
-#include "poly/fittypes.hpp"
+#include "fitviews/fittypes.hpp"
 #include "rigidbody/curvres.hpp"
 #include "rigidbody/rbres.hpp"
 

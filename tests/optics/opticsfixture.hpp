@@ -15,7 +15,7 @@
 #include "optics/surpolyconv.hpp"
 #include "shapes/polybasis.hpp"
 #include "shapes/polyidx.hpp"
-#include "shapes/polytype.hpp"
+#include "records/polytype.hpp"
 #include "shapes/termtab.hpp"
 
 namespace marvex::testing {
