@@ -1,5 +1,6 @@
-// Names of the optics program files: the job stem and the number fields that the macro,
-// sequence-file and interferogram writers put into their file names.
+// Names of the optics program files: the job stem, the number fields, and the names of
+// the Zemax macros and CODE V sequence files by file kind, which the macro, sequence-file
+// and interferogram writers put together the same way.
 //
 // A number field keeps its fixed width with leading zeros for every number that fits it
 // and widens to all of the number's digits otherwise (case 1000 gives "_c1000"), so no
@@ -8,6 +9,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace marvex {
 
@@ -19,6 +21,9 @@ std::string jobstem(const RunContext& ctx);
 // n with leading zeros in `digits` columns, or all its digits when it needs more.
 std::string numfield(std::int64_t n, int digits);
 
+// n right-aligned in w columns, or all its digits when it needs more.
+std::string widenint(std::int64_t n, int w);
+
 // "_w" and the wavelength index in two digits (widened when above 99) in a DNDT run with
 // more than one evaluation wavelength; "" otherwise.
 std::string wavelengthpart(const RunContext& ctx, int wvl);
@@ -26,5 +31,14 @@ std::string wavelengthpart(const RunContext& ctx, int wvl);
 // The wavelength of an optical-path macro header in nanometres: entry `wvl` of the
 // evaluation-wavelength list when it holds more than one, else the analysis wavelength.
 double headerwavelength(const RunContext& ctx, int wvl);
+
+// The file of an optics macro of a kind for a case (the trial for kind 3) and wavelength
+// index: job stem + program ("_zmx", "_cov") + the kind's text + "_c" and the case +
+// (kinds 11 and above) the wavelength part + ext. Kinds: 1 "_sur", 2 "_sur_grd", 4 "_rbo",
+// 11 "_opd", 12 "_opd_grd", 21 "_dif", 22 "_dif_grd"; kind 3 is the trial file
+// "<job><prog>_mc" + trial in six digits, inside the directory "<job>_montedir" that the
+// Monte Carlo analysis makes and empties.
+std::string opticsfilename(const RunContext& ctx, std::string_view prog, int kind, int lc, int wvl,
+                           std::string_view ext);
 
 }  // namespace marvex

@@ -339,7 +339,7 @@ void surpolyconv(RunContext& ctx, SurpolyCache& cache, const SurpolyCall& call, 
     if (ctx.reportopen())
         for (const std::string& l : e.report) ctx.io.write(ctx.units.report, l);
     if (call.opticsunit > 0 && ctx.io.isopen(call.opticsunit))
-        for (const std::string& l : e.optics) ctx.io.write(call.opticsunit, l);
+        for (const std::string& l : e.optics) ctx.io.write(call.opticsunit, std::string(call.opticsprefix) + l);
     for (const std::string& l : e.warn) writewarn(ctx, l);
     for (const std::string& l : e.screen) ctx.io.write(ctx.units.screen, l);
 

@@ -17,6 +17,7 @@
 
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "shapes/termtab.hpp"
@@ -45,6 +46,8 @@ struct SurpolyCall {
     const TermTab* terms = nullptr;  // the slot's fitted term rows
     double rmax = 0.0;               // aperture radius of the slot (FE length units)
     int opticsunit = 0;              // channel of the optics file being written (0: none)
+    std::string_view opticsprefix = "";  // put before each message line there ("!" where only
+                                         // comments and commands may stand, as in CODE V files)
 };
 
 // Adds the converted prescription of call.slot to coef (two places per term row: cosine,

@@ -2,6 +2,7 @@
 #include "optics/zmxlines.hpp"
 
 #include "common/fortran_format.hpp"
+#include "optics/opticsheader.hpp"
 #include "optics/opticsnames.hpp"
 #include "run/runcontext.hpp"
 
@@ -35,12 +36,12 @@ std::string zmxtextint(std::string_view text, long long v)
 
 std::string zmxseparator()
 {
-    return "! " + std::string(78, '-');
+    return opticsdashline();
 }
 
-bool zmxpntr(const RunContext& ctx)
+bool zmxpntr(const RunContext& ctx, int kind)
 {
-    return ctx.iparam[kZemax1Param] == 1;
+    return ctx.iparam[kZemax1Param] == 1 && kind >= 1 && kind <= 4;
 }
 
 int zmxomacwrt(const RunContext& ctx)

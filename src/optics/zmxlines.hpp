@@ -29,7 +29,9 @@ std::string zmxtextint(std::string_view text, long long v);
 std::string zmxseparator();
 
 // PARAM switches of the Zemax output, as the option checks keep them.
-bool zmxpntr(const RunContext& ctx);    // ZEMAX1 YES
+// ZEMAX1 YES and a macro of kinds 1 to 4, the kinds whose header declares and fills
+// surf_pntr; the path-difference and diffractive macros address surfaces by number.
+bool zmxpntr(const RunContext& ctx, int kind);
 int zmxomacwrt(const RunContext& ctx);  // OMACWRT: ALL 0, SUBONLY 1, NOSUB 2
 bool zmxcheck(const RunContext& ctx);   // CHECK YES and the check file open
 

@@ -8,21 +8,16 @@
 #pragma once
 
 #include <array>
-#include <span>
 #include <string>
 
-#include "casedata/casetab.hpp"
+#include "optics/opticsheader.hpp"
 
 namespace marvex {
 
 struct RunContext;
 
-// The header's identification of the run (the banner fields of the report) and the
-// case-description lines of the cases read.
-struct ZmxFrame {
-    std::string maker, product, version, date, time;  // 15, 8, 20, 11, 8 characters
-    std::span<const CaseLine> caselines;
-};
+// The header's identification of the run and the case-description lines.
+using ZmxFrame = OpticsFrame;
 
 // The file name of a kind, case (trial for kind 3) and wavelength index.
 std::string zmxmacroname(const RunContext& ctx, int kind, int lc, int wvl);

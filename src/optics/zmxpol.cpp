@@ -174,7 +174,7 @@ void zmxpol(RunContext& ctx, SurpolyCache& cache, const ZmxPolCall& call)
     }
 
     // Surface 0 is Zemax's object surface: a surface numbered below 1 is not addressed.
-    const bool pntr = zmxpntr(ctx);
+    const bool pntr = zmxpntr(ctx, call.kind);
     if (!pntr && number < 1) {
         if (call.lc == 1)
             writewarn(ctx, {" ", " **Warning: Zemax - optic number below 1",

@@ -19,7 +19,7 @@ struct RunContext;
 struct SurpolyCache;
 
 struct ZmxPolCall {
-    int kind = 1;      // file kind of the macro (not read)
+    int kind = 1;      // file kind of the macro: kinds 1 to 4 may address through surf_pntr
     int lc = 1;        // case (or trial): one-time warnings go to the warnings file for 1
     int slot = 1;      // surface slot
     int fititem = 1;   // fit item: the slot in surface mode, its phase fit item in phase mode

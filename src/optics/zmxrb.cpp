@@ -71,7 +71,7 @@ void zmxrb(RunContext& ctx, const ZmxRbCall& c)
     const int unit = zmxunit(ctx);
     const int optid = st.opticid[ss], sid = st.id[ss], vcid = st.vcid[ss];
     const int outcid = ctx.fitopts.subcid[ss];
-    const bool pntr = zmxpntr(ctx);
+    const bool pntr = zmxpntr(ctx, c.kind);
 
     // 2. Header.
     ctx.io.write(unit, "!");

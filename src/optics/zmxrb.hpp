@@ -14,7 +14,7 @@ namespace marvex {
 struct RunContext;
 
 struct ZmxRbCall {
-    int kind = 1;     // file kind of the macro (not read)
+    int kind = 1;     // file kind of the macro: kinds 1 to 4 may address through surf_pntr
     int lc = 1;       // case (or Monte Carlo trial); warnings go to the warnings file for 1
     int slot = 1;
     int mode = 0;     // 0 with the surface's polynomial (the constant-term transfer), 1 alone

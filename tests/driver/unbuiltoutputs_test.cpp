@@ -87,7 +87,7 @@ TEST(UnbuiltOutputs, EachRequestStopsAtItsPlace)
              c.outopts.opt = 1;
              c.runcontrol.optprog = 2;
          },
-         P::CommonOutputs, true, nullptr},
+         P::CommonOutputs, true, nullptr},  // the Zemax macros are written
         {"OUTOPT with OSLO",
          [](RunContext& c) {
              c.outopts.opt = 1;

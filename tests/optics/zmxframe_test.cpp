@@ -110,10 +110,17 @@ TEST(ZmxOpen, KindsWithoutUnitLinesAndThePathDifferenceHeader)
     EXPECT_EQ(mc.back(), "! MonteCarlo Step=      42");
 }
 
-// Under ZEMAX1 YES every kind declares and fills surf_pntr.
-TEST(ZmxOpen, PromptLoopInEveryKind)
+// Under ZEMAX1 YES the surface and rigid-body macros declare and fill surf_pntr; the
+// path-difference and diffractive macros end with their header.
+TEST(ZmxOpen, PromptLoopInTheSurfaceAndRigidBodyKinds)
 {
-    for (int kind : {1, 2, 4, 11, 12, 21, 22}) {
+    for (int kind : {11, 12, 21, 22}) {
+        ZmxFrameRun t;
+        t.ctx.iparam[1] = 1;
+        t.ctx.cardcounts.nslot = 12;
+        for (const std::string& line : t.open(kind, 1)) EXPECT_EQ(line.front(), '!') << kind << ": " << line;
+    }
+    for (int kind : {1, 2, 4}) {
         ZmxFrameRun t;
         t.ctx.iparam[1] = 1;
         t.ctx.cardcounts.nslot = 12;
@@ -176,6 +183,22 @@ TEST(ZmxGrid, DiffractiveAndPathDifferenceGridsArePhaseGrids)
     EXPECT_EQ(o[2], "SURP 1234,TYPE,B$");
     EXPECT_EQ(o[5], "B$ = \"lens_opd_grd_s1234_c1000_w02.dat\"");
     EXPECT_EQ(o[7], "IMPORTEXTRADATA 1234, C$");
+}
+
+// In a fitting run the grid writers name a surface's grid file by its optics surface
+// number, with PARAM COVFNAM YES and a surface name too: the macro imports that file.
+TEST(ZmxGrid, NamedSurfaceOfAFittingRunImportsTheNumberedGridFile)
+{
+    ZmxFrameRun t;
+    t.setjob("mirror");
+    t.ctx.iparam[56] = 1;  // COVFNAM YES
+    t.ctx.surftab.opticid[1] = 5;
+    t.ctx.surftab.longname.set(1, "PM");
+    t.ctx.surftab.longnamelen[1] = 2;
+    t.ctx.surftab.hitsel[1] = 1;
+    EXPECT_EQ(zmxgridname(t.ctx, 3, 1, 0, 0), "mirror_sur_grd_s005_c003.dat");
+    zmxgrid(t.ctx, 3, 1, 0, 0);
+    EXPECT_EQ(testing::countlines(t.macro(), "B$ = \"mirror_sur_grd_s005_c003.dat\""), 1);
 }
 
 TEST(ZmxGrid, NothingWithoutAGridOrWithSubOnly)

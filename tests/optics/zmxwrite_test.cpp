@@ -195,5 +195,21 @@ TEST(ZmxWrite, PathDifferenceMacrosPerLensAndWavelength)
     EXPECT_EQ(testing::countlines(l, "SURP 006,TYPE,B$"), 0);
 }
 
+// Path-difference macros have no prompt loop, so with ZEMAX1 YES they still address their
+// lens surfaces by number: no line names the undeclared surf_pntr.
+TEST(ZmxWrite, PathDifferenceMacrosAddressByNumberUnderSurfPntr)
+{
+    ZmxDriverRun t;
+    t.ctx.iparam[1] = 1;
+    t.ctx.runcontrol.soltype = SolType::Dnds;
+    t.ctx.cardcounts.lens = 1;
+    t.ctx.lenstab.sid1[1] = 1, t.ctx.lenstab.sid2[1] = 2;
+    t.fitslot(1, 11, 2, 2, 20.0, [](int p, int) { return 0.01 * p; });
+    t.write();
+    const Lines l = t.zpl("job_zmx_opd_c001.zpl");
+    EXPECT_EQ(testing::countlines(l, "SURP 005,TYPE,B$"), 1);
+    for (const std::string& line : l) EXPECT_EQ(line.find("surf_pntr"), std::string::npos) << line;
+}
+
 }  // namespace
 }  // namespace marvex
