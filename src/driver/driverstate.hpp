@@ -12,6 +12,7 @@
 
 #include "cases/casestore.hpp"
 #include "driver/readmodel.hpp"
+#include "los/loscoeftab.hpp"
 #include "poly/coeforder.hpp"
 #include "poly/fittypes.hpp"
 #include "rigidbody/curvres.hpp"
@@ -110,6 +111,9 @@ struct DriverState {
     int nlfitkind = 0;             // case-kind value of the nonlinear fit (3 once it ran)
     CoefOrderTables coeforders;       // order of the fitted coefficients (system wavefront runs)
     DiffTab difftab;                  // path differences of diffractive surfaces (FIT runs with gratings)
+    LosCoefTab lostab;                // line-of-sight coefficients of the surfaces
+    int dr3id = 0;                    // design-response identifier handed to the line of sight
+    double losresp = 0.0;             // line-of-sight design response of the run
 };
 
 }  // namespace marvex

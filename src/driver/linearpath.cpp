@@ -12,6 +12,7 @@
 #include "driver/casephase.hpp"
 #include "driver/driverstate.hpp"
 #include "driver/linearfit.hpp"
+#include "driver/losphase.hpp"
 #include "model/cordtab.hpp"
 #include "poly/coeforder.hpp"
 #include "rigidbody/combinerb.hpp"
@@ -126,9 +127,8 @@ void linearpath(RunContext& ctx, DriverState& ds)
     if (diag > 2)
         dispsurfprint(ctx, 1, ds.grids, ra, tab, "Disturbance after radial correction 2 & R-B subt", frame);
 
-    // Dynamics solutions hand over here to the line-of-sight and dynamics phases, which
-    // this build does not have: the run stops rather than end as if they had run.
-    if (dynamicsol(sol)) notavailable(ctx, "Line-of-sight and dynamics phases");
+    // Dynamics solutions hand over here to the line-of-sight and dynamics phases.
+    if (dynamicsol(sol)) dynamicsbranch(ctx, ds);
 
     // Fit stage: the polynomials of every fitted slot, then the order table of their
     // coefficients when the system wavefront analysis will read them.
