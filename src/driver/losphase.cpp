@@ -22,6 +22,10 @@ bool losstep(RunContext& ctx, DriverState& ds, int reportmode)
         // line of sight that was never computed.
         notavailable(ctx, "Line-of-sight coefficients from LOSCOF cards");
     } else if (so.losflag == 1) {
+        // The coefficient card file and the converted coefficient file are not written by
+        // this build: a run that asks for them stops before tracing.
+        if (ctx.outopts.losc == 1) notavailable(ctx, "Line-of-sight coefficient cards (OUTLOSC)");
+        if (ctx.losconv[1] > 0) notavailable(ctx, "Converted line-of-sight coefficients (CONVLOS)");
         loscoef(ctx, ds.lostab);
     } else {
         return false;

@@ -1,8 +1,8 @@
 // End to end through the engine binary: a harmonic run of a flat mirror whose mode shapes
 // tilt and shift it. With SYSLOS the coefficients are traced and the line of sight of
 // each mode shape is reported under its mode number before the run stops at the dynamics
-// phases; without SYSLOS no line of sight is reported; LOSREAD stops where the
-// coefficient cards would be read.
+// phases; without SYSLOS no line of sight is reported; reading the coefficient cards
+// and writing the coefficient files stop before any tracing.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -102,16 +102,26 @@ TEST(LosEndToEnd, WithoutTheLineOfSightSwitchTheRunGoesStraightToTheDynamicsStop
     EXPECT_EQ(r.report.find("LoS of mode shape vectors"), std::string::npos);
 }
 
-TEST(LosEndToEnd, ReadingTheCoefficientsFromTheDeckStopsInsteadOfTracing)
+struct LosE2eStop {
+    std::string extra;
+    const char* message;
+};
+
+TEST(LosEndToEnd, LineOfSightPartsWithoutThisBuildStopBeforeTracing)
 {
-    for (const std::string& extra : {cardline({"LOSREAD", "YES"}), cardline({"SYSLOS", "YES"}) + cardline({"LOSREAD", "YES"})}) {
-        LosE2eRun r(extra);
+    const std::vector<LosE2eStop> cases = {
+        {cardline({"LOSREAD", "YES"}), "Line-of-sight coefficients from LOSCOF cards"},
+        {cardline({"SYSLOS", "YES"}) + cardline({"LOSREAD", "YES"}), "Line-of-sight coefficients from LOSCOF cards"},
+        {cardline({"SYSLOS", "YES"}) + cardline({"OUTLOSC", "YES"}), "Line-of-sight coefficient cards (OUTLOSC)"},
+        {cardline({"SYSLOS", "YES"}) + cardline({"PARAM", "CONVLOS", "5", "0"}), "Converted line-of-sight coefficients (CONVLOS)"},
+    };
+    for (const LosE2eStop& c : cases) {
+        LosE2eRun r(c.extra);
         EXPECT_EQ(r.run.status, 1) << r.run.screen;
-        EXPECT_NE(r.run.screen.find(" **Error: Line-of-sight coefficients from LOSCOF cards are not available in this build"),
-                  std::string::npos)
-            << r.run.screen;
-        EXPECT_EQ(r.report.find("LoS Coefficients"), std::string::npos) << extra;
-        EXPECT_EQ(r.report.find("LoS of mode shape vectors"), std::string::npos) << extra;
+        EXPECT_NE(r.run.screen.find(std::string(" **Error: ") + c.message + " are not available in this build"), std::string::npos)
+            << c.extra << r.run.screen;
+        EXPECT_EQ(r.report.find("LoS Coefficients"), std::string::npos) << c.extra;
+        EXPECT_EQ(r.report.find("LoS of mode shape vectors"), std::string::npos) << c.extra;
     }
 }
 
