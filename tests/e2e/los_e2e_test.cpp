@@ -86,6 +86,14 @@ TEST(LosEndToEnd, HarmonicRunReportsTheLineOfSightOfItsModeShapes)
     const auto at = r.report.find("  LoS of mode shape vectors");
     ASSERT_NE(at, std::string::npos) << r.report;
     EXPECT_NE(r.report.find("  Line-of-Sight OBJECT SPACE error", at), std::string::npos);
+    // The tilt mode turns the reflected ray; the piston along the ray moves nothing in X, Y.
+    const auto row1 = r.report.find("\n       1 ", at), row2 = r.report.find("\n       2 ", at);
+    ASSERT_NE(row1, std::string::npos);
+    ASSERT_NE(row2, std::string::npos);
+    const double tiltrv = std::stod(r.report.substr(row1 + 9 + 5 * 12, 12));
+    const double pistonrv = std::stod(r.report.substr(row2 + 9 + 5 * 12, 12));
+    EXPECT_GT(tiltrv, 1.0e-5) << r.report.substr(at);
+    EXPECT_LT(pistonrv, 1.0e-12) << r.report.substr(at);
     const std::string csv = readfile(r.dir.path / "mirror_loss_surf.csv");
     EXPECT_NE(csv.find("     Mode#,  Total-LI-TX,       1     "), std::string::npos) << csv;
     EXPECT_NE(csv.find("\n         3,"), std::string::npos) << csv;
