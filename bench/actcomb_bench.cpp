@@ -10,7 +10,7 @@
 #include <string>
 #include <unistd.h>
 
-#include "cases/casetab.hpp"
+#include "casedata/casetab.hpp"
 #include "cases/lincomb.hpp"
 #include "cases/readpchact.hpp"
 #include "cases/resultsarray.hpp"
@@ -18,7 +18,7 @@
 #include "common/fortran_format.hpp"
 #include "run/runcontext.hpp"
 #include "deck/setdefaults.hpp"
-#include "model/cordtab.hpp"
+#include "records/cordtab.hpp"
 #include "surface/gridarrays.hpp"
 
 using namespace marvex;

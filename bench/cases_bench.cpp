@@ -14,14 +14,14 @@
 #include <unistd.h>
 
 #include "benchfloor.hpp"
-#include "cases/casetab.hpp"
+#include "casedata/casetab.hpp"
 #include "cases/readpchdisp.hpp"
 #include "cases/readscr.hpp"
 #include "cases/resultsarray.hpp"
 #include "common/fortran_format.hpp"
 #include "run/runcontext.hpp"
 #include "deck/setdefaults.hpp"
-#include "model/cordtab.hpp"
+#include "records/cordtab.hpp"
 #include "surface/gridarrays.hpp"
 
 using namespace marvex;

@@ -12,7 +12,7 @@
 #include "deck/setdefaults.hpp"
 #include "rigidbody/curvres.hpp"
 #include "rigidbody/droc3d.hpp"
-#include "rigidbody/resultsview.hpp"
+#include "fitviews/resultsview.hpp"
 #include "rigidbody/rocpower.hpp"
 #include "rigidbody/sagdcurv.hpp"
 #include "surface/gridarrays.hpp"

@@ -1,15 +1,18 @@
 // Enclosing-face interpolation at the scale of an interferogram: 256 x 256 points on a
-// 50,000-element surface, 100 load cases. The first case locates the points through the
-// slot's face index; later cases reuse the located faces and only interpolate. The
+// 50,000-element surface (quadrilaterals, or the same mesh split into triangles), 100 load
+// cases. The first case locates the points through the slot's face index; later cases
+// reuse the located faces and only interpolate; ISO and CUBIC reuse the element matrices
+// they formed in the first case, and their later cases are compared with LINEAR's. The
 // ordered scan over every element (what a search without the index costs per point) is
 // timed on a subset of the points and scaled to the whole set.
 #include <benchmark/benchmark.h>
 
-#include <chrono>
+#include <array>
 #include <cmath>
 #include <vector>
 
-#include "model/modelrecords.hpp"
+#include "benchfloor.hpp"
+#include "records/modelrecords.hpp"
 #include "surface/faceindex.hpp"
 #include "surface/faceinterp.hpp"
 
@@ -26,6 +29,8 @@ struct Surface {
     ElemTable elems;
     std::vector<std::array<std::int32_t, 3>> ecell;
     std::vector<std::array<double, 3>> wt;
+    ElemTable tris;  // each quadrilateral split along its diagonal
+    std::vector<std::array<std::int32_t, 3>> ecelltri;
     CellBox cells;
     std::vector<std::vector<double>> res;
     std::vector<std::array<double, 2>> pts;
@@ -62,6 +67,17 @@ const Surface& surface()
                 FaceSearchState st;
                 pointcell(m.cells, (i + 0.5) * h, (j + 0.5) * h, st);
                 m.ecell.push_back({st.ix, st.iy, 1});
+                for (int half = 0; half < 2; ++half) {
+                    ElemRec t;
+                    t.at(1) = 1;
+                    t.at(2) = 3;
+                    t.at(3) = 2 * (eid - 1) + half;
+                    t.grid(1) = r.grid(1);
+                    t.grid(2) = half == 0 ? r.grid(2) : r.grid(3);
+                    t.grid(3) = half == 0 ? r.grid(3) : r.grid(4);
+                    m.tris.push_back(t);
+                    m.ecelltri.push_back({st.ix, st.iy, 1});
+                }
             }
         m.res.resize(kBuffers);
         for (int b = 0; b < kBuffers; ++b) {
@@ -87,38 +103,58 @@ FaceCall casecall(const Surface& s, int lc, int method)
     return call;
 }
 
-// 100 cases of 65,536 points; counters: seconds per case (all cases), the first case and a
-// later case, and their ratio.
+// 100 cases of 65,536 points with a fresh index; returns the CPU seconds of the first case
+// and of all later cases (CPU time: the machine the benchmarks run on is shared).
+std::array<double, 2> timecases(const Surface& s, const ElemTable& elems,
+                                const std::vector<std::array<std::int32_t, 3>>& ecell, int method)
+{
+    FaceIndex ix = buildfaceindex(1, false, elems, ecell, s.pos, s.wt, s.cells);
+    std::array<double, 2> t{};
+    std::vector<FaceResult> out;
+    FacePoints fp;
+    fp.pts = s.pts;
+    FaceSearchState st;
+    for (int lc = 1; lc <= kCases; ++lc) {
+        const double t0 = benchfloor::cpuseconds();
+        faceinterppoints(ix, fp, st, casecall(s, lc, method), out);
+        t[lc == 1 ? 0 : 1] += benchfloor::cpuseconds() - t0;
+        benchmark::DoNotOptimize(out.data());
+    }
+    return t;
+}
+
+// Arguments: the method and the face kind (4 quadrilaterals, 3 triangles). Counters:
+// seconds per case (all cases), the first case and a later case, their ratio, and a later
+// case against a later case of LINEAR on the same faces (timed in the same run).
 void BM_FaceInterpCases(benchmark::State& state)
 {
     const Surface& s = surface();
-    int method = static_cast<int>(state.range(0));
-    FaceIndex ix = buildfaceindex(1, false, s.elems, s.ecell, s.pos, s.wt, s.cells);
-    double first = 0.0, later = 0.0, total = 0.0;
+    const int method = static_cast<int>(state.range(0));
+    const bool tria = state.range(1) == 3;
+    const ElemTable& elems = tria ? s.tris : s.elems;
+    const auto& ecell = tria ? s.ecelltri : s.ecell;
+    double first = 0.0, later = 0.0, linear = 0.0;
     std::int64_t runs = 0;
-    std::vector<FaceResult> out;
     for (auto _ : state) {
-        FacePoints fp;
-        fp.pts = s.pts;
-        FaceSearchState st;
-        for (int lc = 1; lc <= kCases; ++lc) {
-            auto t0 = std::chrono::steady_clock::now();
-            faceinterppoints(ix, fp, st, casecall(s, lc, method), out);
-            double dt = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-            if (lc == 1) first += dt;
-            else later += dt;
-            total += dt;
-            benchmark::DoNotOptimize(out.data());
-        }
+        const std::array<double, 2> t = timecases(s, elems, ecell, method);
+        first += t[0];
+        later += t[1];
+        state.PauseTiming();
+        linear += timecases(s, elems, ecell, kInterpLinear)[1];
+        state.ResumeTiming();
         ++runs;
     }
-    double r = static_cast<double>(runs);
-    state.counters["s_per_case"] = total / (r * kCases);
+    const double r = static_cast<double>(runs), n = r * (kCases - 1);
+    state.counters["s_per_case"] = (first + later) / (r * kCases);
     state.counters["first_case_s"] = first / r;
-    state.counters["later_case_s"] = later / (r * (kCases - 1));
-    state.counters["first_over_later"] = (first / r) / (later / (r * (kCases - 1)));
+    state.counters["later_case_s"] = later / n;
+    state.counters["first_over_later"] = (first / r) / (later / n);
+    state.counters["later_over_linear"] = later / linear;
 }
-BENCHMARK(BM_FaceInterpCases)->Arg(kInterpLinear)->Arg(kInterpIso)->Arg(kInterpCubic)->Unit(benchmark::kSecond)->Iterations(1);
+BENCHMARK(BM_FaceInterpCases)
+    ->ArgsProduct({{kInterpLinear, kInterpIso, kInterpCubic}, {4, 3}})
+    ->Unit(benchmark::kSecond)
+    ->Iterations(1);
 
 // Building the slot's index (once per slot and geometry).
 void BM_FaceIndexBuild(benchmark::State& state)

@@ -10,12 +10,12 @@
 #include <string>
 #include <unistd.h>
 
-#include "cases/casetab.hpp"
+#include "casedata/casetab.hpp"
 #include "cases/readhitmap.hpp"
 #include "cases/readvecfile.hpp"
 #include "run/runcontext.hpp"
 #include "deck/setdefaults.hpp"
-#include "model/cordtab.hpp"
+#include "records/cordtab.hpp"
 #include "surface/gridarrays.hpp"
 
 using namespace marvex;

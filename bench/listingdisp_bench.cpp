@@ -12,12 +12,12 @@
 #include <unistd.h>
 
 #include "benchfloor.hpp"
-#include "cases/casetab.hpp"
+#include "casedata/casetab.hpp"
 #include "common/fortran_format.hpp"
 #include "run/runcontext.hpp"
 #include "deck/setdefaults.hpp"
 #include "driver/driverstate.hpp"
-#include "model/cordtab.hpp"
+#include "records/cordtab.hpp"
 #include "results/listingdisp.hpp"
 #include "surface/gridarrays.hpp"
 

@@ -14,7 +14,7 @@
 #include "poly/nlpolyfit.hpp"
 #include "rigidbody/defpos.hpp"
 #include "rigidbody/rbtilt.hpp"
-#include "rigidbody/resultsview.hpp"
+#include "fitviews/resultsview.hpp"
 #include "surface/gridarrays.hpp"
 
 namespace {

@@ -14,7 +14,7 @@
 #include "deck/setdefaults.hpp"
 #include "rigidbody/rbfit.hpp"
 #include "rigidbody/rbsubtract.hpp"
-#include "rigidbody/resultsview.hpp"
+#include "fitviews/resultsview.hpp"
 #include "surface/gridarrays.hpp"
 
 namespace {

@@ -16,13 +16,13 @@
 #include <unistd.h>
 #include <vector>
 
-#include "cases/casetab.hpp"
+#include "casedata/casetab.hpp"
 #include "cases/readpchstress.hpp"
 #include "common/fortran_format.hpp"
 #include "run/runcontext.hpp"
 #include "deck/setdefaults.hpp"
-#include "model/cordtab.hpp"
-#include "model/modelrecords.hpp"
+#include "records/cordtab.hpp"
+#include "records/modelrecords.hpp"
 #include "surface/gridarrays.hpp"
 
 using namespace marvex;

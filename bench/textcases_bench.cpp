@@ -14,13 +14,13 @@
 #include <string>
 #include <unistd.h>
 
-#include "cases/casetab.hpp"
+#include "casedata/casetab.hpp"
 #include "cases/readcosdisp.hpp"
 #include "cases/readnoddisp.hpp"
 #include "common/fortran_format.hpp"
 #include "run/runcontext.hpp"
 #include "deck/setdefaults.hpp"
-#include "model/cordtab.hpp"
+#include "records/cordtab.hpp"
 #include "surface/gridarrays.hpp"
 
 using namespace marvex;

@@ -2,7 +2,7 @@
 // from it. One member of the driver's state, alive from the case reading to End-of-Job.
 #pragma once
 
-#include "cases/casetab.hpp"
+#include "casedata/casetab.hpp"
 #include "cases/resultsarray.hpp"
 
 namespace marvex {

@@ -12,7 +12,7 @@
 #include "run/plotsurfpng.hpp"
 #include "run/runcontext.hpp"
 #include "run/stop.hpp"
-#include "model/cordtab.hpp"
+#include "records/cordtab.hpp"
 
 namespace marvex {
 

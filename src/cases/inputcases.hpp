@@ -10,8 +10,8 @@
 #include <string_view>
 #include <unordered_map>
 
-#include "cases/casescr.hpp"
-#include "cases/casetab.hpp"
+#include "casedata/casescr.hpp"
+#include "casedata/casetab.hpp"
 
 namespace marvex {
 

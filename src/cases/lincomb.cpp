@@ -10,8 +10,8 @@
 #include <utility>
 #include <vector>
 
-#include "cases/casescr.hpp"
-#include "cases/casetab.hpp"
+#include "casedata/casescr.hpp"
+#include "casedata/casetab.hpp"
 #include "cases/resultsarray.hpp"
 #include "common/fortran_format.hpp"
 #include "run/runcontext.hpp"

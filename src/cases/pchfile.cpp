@@ -5,7 +5,7 @@
 #include <cmath>
 #include <string>
 
-#include "cases/casetab.hpp"
+#include "casedata/casetab.hpp"
 #include "common/fortran_format.hpp"
 #include "common/fortran_read.hpp"
 #include "run/runcontext.hpp"

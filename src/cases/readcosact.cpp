@@ -5,9 +5,9 @@
 #include <string>
 #include <unordered_map>
 
-#include "cases/casescr.hpp"
-#include "cases/casetab.hpp"
-#include "cases/motionframe.hpp"
+#include "casedata/casescr.hpp"
+#include "casedata/casetab.hpp"
+#include "casedata/motionframe.hpp"
 #include "cases/cosmostables.hpp"
 #include "cases/resulttext.hpp"
 #include "common/fortran_format.hpp"

@@ -1,9 +1,9 @@
 // COSMOS displacement reader: load-case selection and numbering, and the entry records.
 #include "cases/readcosdisp.hpp"
 
-#include "cases/casescr.hpp"
-#include "cases/casetab.hpp"
-#include "cases/motionframe.hpp"
+#include "casedata/casescr.hpp"
+#include "casedata/casetab.hpp"
+#include "casedata/motionframe.hpp"
 #include "cases/cosmostables.hpp"
 #include "cases/resulttext.hpp"
 #include "common/fortran_format.hpp"

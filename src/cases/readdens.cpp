@@ -6,10 +6,10 @@
 #include <cstdint>
 #include <string>
 
-#include "cases/casefound.hpp"
-#include "cases/casescr.hpp"
-#include "cases/casetab.hpp"
-#include "cases/lensentries.hpp"
+#include "casedata/casefound.hpp"
+#include "casedata/casescr.hpp"
+#include "casedata/casetab.hpp"
+#include "casedata/lensentries.hpp"
 #include "common/fortran_format.hpp"
 #include "common/fortran_read.hpp"
 #include "run/runcontext.hpp"

@@ -6,10 +6,10 @@
 #include <unordered_map>
 #include <vector>
 
-#include "cases/casefound.hpp"
-#include "cases/casescr.hpp"
-#include "cases/casetab.hpp"
-#include "cases/motionframe.hpp"
+#include "casedata/casefound.hpp"
+#include "casedata/casescr.hpp"
+#include "casedata/casetab.hpp"
+#include "casedata/motionframe.hpp"
 #include "common/fortran_format.hpp"
 #include "common/fortran_read.hpp"
 #include "model/listing_lines.hpp"

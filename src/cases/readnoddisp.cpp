@@ -5,10 +5,10 @@
 #include <string>
 #include <unordered_map>
 
-#include "cases/casefound.hpp"
-#include "cases/casescr.hpp"
-#include "cases/casetab.hpp"
-#include "cases/motionframe.hpp"
+#include "casedata/casefound.hpp"
+#include "casedata/casescr.hpp"
+#include "casedata/casetab.hpp"
+#include "casedata/motionframe.hpp"
 #include "cases/resulttext.hpp"
 #include "common/channels.hpp"
 #include "common/fortran_format.hpp"

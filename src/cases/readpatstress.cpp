@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "cases/casescr.hpp"
-#include "cases/casetab.hpp"
-#include "cases/lensentries.hpp"
+#include "casedata/casescr.hpp"
+#include "casedata/casetab.hpp"
+#include "casedata/lensentries.hpp"
 #include "cases/resulttext.hpp"
-#include "cases/rotstressz.hpp"
+#include "casedata/rotstressz.hpp"
 #include "common/channels.hpp"
 #include "common/fortran_format.hpp"
 #include "common/fortran_read.hpp"

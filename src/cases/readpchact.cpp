@@ -11,11 +11,11 @@
 #include <utility>
 #include <vector>
 
-#include "cases/casefound.hpp"
-#include "cases/casescr.hpp"
-#include "cases/casetab.hpp"
+#include "casedata/casefound.hpp"
+#include "casedata/casescr.hpp"
+#include "casedata/casetab.hpp"
 #include "cases/pchfile.hpp"
-#include "cases/punchfield.hpp"
+#include "results/punchfield.hpp"
 #include "common/fortran_format.hpp"
 #include "common/fortran_read.hpp"
 #include "run/runcontext.hpp"

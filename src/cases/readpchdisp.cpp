@@ -6,13 +6,13 @@
 #include <string>
 #include <vector>
 
-#include "cases/casefound.hpp"
-#include "cases/casescr.hpp"
-#include "cases/casetab.hpp"
-#include "cases/motionframe.hpp"
+#include "casedata/casefound.hpp"
+#include "casedata/casescr.hpp"
+#include "casedata/casetab.hpp"
+#include "casedata/motionframe.hpp"
 #include "cases/pchfile.hpp"
 #include "cases/pchopen.hpp"
-#include "cases/punchfield.hpp"
+#include "results/punchfield.hpp"
 #include "common/fixedfield.hpp"
 #include "common/fortran_format.hpp"
 #include "common/fortran_read.hpp"

@@ -10,13 +10,13 @@
 #include <unordered_map>
 #include <utility>
 
-#include "cases/casefound.hpp"
-#include "cases/casescr.hpp"
-#include "cases/casetab.hpp"
+#include "casedata/casefound.hpp"
+#include "casedata/casescr.hpp"
+#include "casedata/casetab.hpp"
 #include "cases/pchfile.hpp"
 #include "cases/pchopen.hpp"
-#include "cases/punchfield.hpp"
-#include "cases/rotstressz.hpp"
+#include "results/punchfield.hpp"
+#include "casedata/rotstressz.hpp"
 #include "common/fortran_format.hpp"
 #include "common/fortran_read.hpp"
 #include "run/runcontext.hpp"

@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "cases/casefound.hpp"
-#include "cases/casescr.hpp"
-#include "cases/casetab.hpp"
-#include "cases/lensentries.hpp"
+#include "casedata/casefound.hpp"
+#include "casedata/casescr.hpp"
+#include "casedata/casetab.hpp"
+#include "casedata/lensentries.hpp"
 #include "cases/pchfile.hpp"
 #include "cases/pchopen.hpp"
 #include "cases/tempcard.hpp"

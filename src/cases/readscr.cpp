@@ -4,8 +4,8 @@
 #include <array>
 #include <string>
 
-#include "cases/casescr.hpp"
-#include "cases/casetab.hpp"
+#include "casedata/casescr.hpp"
+#include "casedata/casetab.hpp"
 #include "cases/resultsarray.hpp"
 #include "common/fortran_format.hpp"
 #include "run/runcontext.hpp"

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "cases/casefound.hpp"
-#include "cases/casetab.hpp"
-#include "cases/lensentries.hpp"
+#include "casedata/casefound.hpp"
+#include "casedata/casetab.hpp"
+#include "casedata/lensentries.hpp"
 #include "cases/pchfile.hpp"
 #include "cases/pchopen.hpp"
 #include "cases/tempcard.hpp"

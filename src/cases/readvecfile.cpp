@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "cases/casefound.hpp"
+#include "casedata/casefound.hpp"
 #include "cases/inputcases.hpp"
 #include "common/fortran_format.hpp"
 #include "common/fortran_read.hpp"

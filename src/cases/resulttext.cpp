@@ -7,8 +7,8 @@
 #include <optional>
 #include <string>
 
-#include "cases/motionframe.hpp"
-#include "cases/punchfield.hpp"
+#include "casedata/motionframe.hpp"
+#include "results/punchfield.hpp"
 #include "common/fortran_format.hpp"
 #include "common/fortran_read.hpp"
 #include "run/runcontext.hpp"

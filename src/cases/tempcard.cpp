@@ -1,16 +1,16 @@
 // TEMP card fields in their three forms, and the case records of their pairs.
 #include "cases/tempcard.hpp"
 
-#include "cases/casefound.hpp"
-#include "cases/casescr.hpp"
-#include "cases/lensentries.hpp"
+#include "casedata/casefound.hpp"
+#include "casedata/casescr.hpp"
+#include "casedata/lensentries.hpp"
 #include "cases/pchfile.hpp"
 #include "run/runcontext.hpp"
 
 #include <string>
 #include <vector>
 
-#include "cases/punchfield.hpp"
+#include "results/punchfield.hpp"
 #include "common/fortran_format.hpp"
 #include "common/fortran_read.hpp"
 #include "common/freefield.hpp"

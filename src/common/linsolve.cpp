@@ -136,13 +136,11 @@ void substitute(const double* a, std::size_t lda, const int* kp, int nk, const i
     }
 }
 
-}  // namespace
-
-void solvescaled(double* a, int n, int lda, double* b, int m, int /*ldb*/, int& ierr, int* indx, double* vv)
+// Mean scaling, dropped unknowns, row scales and the decomposition of a in place. Returns
+// 0 when factored, 1 when the matrix has no mean scale (all zero or not finite: a is left
+// untouched), 2 when it is singular (a holds partial factors). keep and kp have room for n.
+int factorinplace(double* a, int n, std::size_t ld, int* indx, double* vv, int* keep, int* kp, int& nk, double& s)
 {
-    ierr = 1;
-    if (n <= 0) return;
-    const std::size_t ld = static_cast<std::size_t>(lda);
     auto col = [&](double* base, int j) { return base + static_cast<std::size_t>(j) * ld; };
 
     // Mean magnitude of the non-zero entries. A matrix holding NaN or infinity has no
@@ -159,14 +157,9 @@ void solvescaled(double* a, int n, int lda, double* b, int m, int /*ldb*/, int& 
             }
         }
     }
-    if (sum == 0.0 || count == 0 || !std::isfinite(sum)) return;
-    double s = sum / static_cast<double>(count);
-
-    ierr = 0;
-    for (int j = 0; j < m; ++j) {
-        double* bj = col(b, j);
-        for (int i = 0; i < n; ++i) bj[i] /= s;
-    }
+    nk = 0;
+    if (sum == 0.0 || count == 0 || !std::isfinite(sum)) return 1;
+    s = sum / static_cast<double>(count);
     for (int j = 0; j < n; ++j) {
         double* cj = col(a, j);
         for (int i = 0; i < n; ++i) cj[i] /= s;
@@ -178,9 +171,6 @@ void solvescaled(double* a, int n, int lda, double* b, int m, int /*ldb*/, int& 
         const double* cj = col(a, j);
         for (int i = 0; i < n; ++i) vv[i] = std::fmax(vv[i], std::fabs(cj[i]));
     }
-    std::vector<int> keep(static_cast<std::size_t>(lda));
-    std::vector<int> kp(static_cast<std::size_t>(lda));
-    int nk = 0;
     for (int i = 0; i < n; ++i) {
         keep[i] = vv[i] >= kTiny ? 1 : 0;
         if (keep[i]) kp[nk++] = i;
@@ -201,22 +191,59 @@ void solvescaled(double* a, int n, int lda, double* b, int m, int /*ldb*/, int& 
         vv[i] = 1.0 / std::fmax(vv[i], kTiny);
     }
 
-    bool dense = nk == n;
-    bool ok = dense ? decompose<true>(a, ld, kp.data(), nk, indx, vv)
-                    : decompose<false>(a, ld, kp.data(), nk, indx, vv);
-    if (!ok) {
-        ierr = 1;
-        return;
-    }
+    bool ok = nk == n ? decompose<true>(a, ld, kp, nk, indx, vv) : decompose<false>(a, ld, kp, nk, indx, vv);
+    return ok ? 0 : 2;
+}
+
+// One scaled right-hand side through the factors; the dropped unknowns come back as 0.
+void substitutecolumn(const double* a, std::size_t ld, int n, const int* keep, const int* kp, int nk, const int* indx,
+                      double* b)
+{
+    if (nk == n)
+        substitute<true>(a, ld, kp, nk, indx, b);
+    else
+        substitute<false>(a, ld, kp, nk, indx, b);
+    for (int i = 0; i < n; ++i)
+        if (!keep[i]) b[i] = 0.0;
+}
+
+}  // namespace
+
+void solvescaled(double* a, int n, int lda, double* b, int m, int /*ldb*/, int& ierr, int* indx, double* vv)
+{
+    ierr = 1;
+    if (n <= 0) return;
+    const std::size_t ld = static_cast<std::size_t>(lda);
+    std::vector<int> keep(static_cast<std::size_t>(n));
+    std::vector<int> kp(static_cast<std::size_t>(n));
+    int nk = 0;
+    double s = 1.0;
+    const int status = factorinplace(a, n, ld, indx, vv, keep.data(), kp.data(), nk, s);
+    if (status == 1) return;
+    // The right-hand sides take the mean scale also when the matrix proves singular.
     for (int j = 0; j < m; ++j) {
-        double* bj = col(b, j);
-        if (dense)
-            substitute<true>(a, ld, kp.data(), nk, indx, bj);
-        else
-            substitute<false>(a, ld, kp.data(), nk, indx, bj);
-        for (int i = 0; i < n; ++i)
-            if (!keep[i]) bj[i] = 0.0;
+        double* bj = b + static_cast<std::size_t>(j) * ld;
+        for (int i = 0; i < n; ++i) bj[i] /= s;
     }
+    if (status == 2) return;
+    ierr = 0;
+    for (int j = 0; j < m; ++j)
+        substitutecolumn(a, ld, n, keep.data(), kp.data(), nk, indx, b + static_cast<std::size_t>(j) * ld);
+}
+
+void factorscaled(double* a, int n, int lda, int* indx, double* vv, int* keep, int* kp, ScaledLU& f)
+{
+    f = ScaledLU{};
+    f.n = n;
+    if (n <= 0) return;
+    f.status = factorinplace(a, n, static_cast<std::size_t>(lda), indx, vv, keep, kp, f.nk, f.s);
+}
+
+void solvefactored(const double* a, int lda, const int* indx, const int* keep, const int* kp, const ScaledLU& f,
+                   double* b)
+{
+    for (int i = 0; i < f.n; ++i) b[i] /= f.s;
+    substitutecolumn(a, static_cast<std::size_t>(lda), f.n, keep, kp, f.nk, indx, b);
 }
 
 double solcheck(const double* a, int n, int lda, const double* x, const double* y, int m)

@@ -21,6 +21,65 @@ namespace marvex {
 // Nothing is printed: the caller reports.
 void solvescaled(double* a, int n, int lda, double* b, int m, int ldb, int& ierr, int* indx, double* vv);
 
+// The factors of solvescaled's matrix, kept to solve right-hand sides one at a time later:
+// each solve gives the values solvescaled gives for that right-hand side, to the bit.
+struct ScaledLU {
+    int n = 0;         // order
+    int nk = 0;        // unknowns kept (the others come back as 0)
+    int status = 1;    // 0 factored; 1 all-zero or non-finite matrix; 2 singular
+    double s = 1.0;    // the mean scale the system is divided by
+};
+
+// Factors a (n x n, leading dimension lda) in place as solvescaled does; indx and vv as
+// there, keep and kp (n ints each) receive the kept unknowns. f.status says whether the
+// factors can be used.
+void factorscaled(double* a, int n, int lda, int* indx, double* vv, int* keep, int* kp, ScaledLU& f);
+
+// Solves one right-hand side b (n values, overwritten by the solution) with the factors of
+// factorscaled (f.status 0).
+void solvefactored(const double* a, int lda, const int* indx, const int* keep, const int* kp, const ScaledLU& f,
+                   double* b);
+
+// The row order that the interchanges indx of factorscaled give a right-hand side, as a
+// gather: after the interchanges, entry i holds the entry perm[i] of before.
+inline void pivotorder(const int* indx, int n, int* perm)
+{
+    for (int i = 0; i < n; ++i) perm[i] = i;
+    for (int i = 0; i < n; ++i) {
+        const int t = perm[i];
+        perm[i] = perm[indx[i]];
+        perm[indx[i]] = t;
+    }
+}
+
+// solvefactored for a small matrix of order N whose factors kept every unknown (f.nk == N),
+// with the order known to the compiler so that the right-hand side stays in registers: the
+// same operations in the same order, so the same solution to the bit. perm from pivotorder.
+template <int N>
+inline void solvefactoreddense(const double* a, const int* perm, double s, double* b)
+{
+    double x[N];
+#pragma GCC unroll 16
+    for (int i = 0; i < N; ++i) x[i] = b[perm[i]] / s;
+#pragma GCC unroll 16
+    for (int k = 0; k < N; ++k) {
+        const double bk = x[k];
+        if (bk == 0.0) continue;
+#pragma GCC unroll 16
+        for (int i = k + 1; i < N; ++i) x[i] -= a[k * N + i] * bk;
+    }
+#pragma GCC unroll 16
+    for (int k = N - 1; k >= 0; --k) {
+        x[k] /= a[k * N + k];
+        const double bk = x[k];
+        if (bk == 0.0) continue;
+#pragma GCC unroll 16
+        for (int i = 0; i < k; ++i) x[i] -= a[k * N + i] * bk;
+    }
+#pragma GCC unroll 16
+    for (int i = 0; i < N; ++i) b[i] = x[i];
+}
+
 // Relative error of a solved system: for each column i of X and Y (leading dimension lda),
 // |x·(A·x − y)| / |x·y| with the divisor taken as 1 when |x·y| < 1e-6; the largest over the
 // m columns (0 when m <= 0). A must be the unfactored matrix (solvescaled overwrites its

@@ -4,7 +4,7 @@
 #include <span>
 
 #include "deck/keywords.hpp"
-#include "deck/records.hpp"
+#include "records/records.hpp"
 
 namespace marvex {
 

@@ -8,7 +8,7 @@
 #include "common/fortran_format.hpp"
 #include "run/runcontext.hpp"
 #include "deck/checkoptions_steps.hpp"
-#include "shapes/polytype.hpp"
+#include "records/polytype.hpp"
 
 namespace marvex::optchecks {
 

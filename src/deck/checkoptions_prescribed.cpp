@@ -12,8 +12,8 @@
 #include "run/stop.hpp"
 #include "deck/checkoptions_steps.hpp"
 #include "shapes/polyidx.hpp"
-#include "shapes/polytype.hpp"
-#include "shapes/surfshape.hpp"
+#include "records/polytype.hpp"
+#include "records/surfshape.hpp"
 #include "shapes/unitscale.hpp"
 
 namespace marvex::optchecks {

@@ -3,7 +3,7 @@
 
 #include <span>
 
-#include "shapes/polytype.hpp"
+#include "records/polytype.hpp"
 
 namespace marvex::echo {
 

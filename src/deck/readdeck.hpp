@@ -1,5 +1,5 @@
 // The deck reader: turns the input deck named on the command line into the run-wide
-// records (deck/records.hpp), opening the report at the OUTNAME% card.
+// records (records/records.hpp), opening the report at the OUTNAME% card.
 #pragma once
 
 #include <string>

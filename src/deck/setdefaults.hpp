@@ -5,7 +5,7 @@ namespace marvex {
 
 struct RunContext;
 
-// Writes every default into the run-wide records (deck/records.hpp) and the channel
+// Writes every default into the run-wide records (records/records.hpp) and the channel
 // table; a card that is absent, or a field a card leaves unchanged, keeps this value.
 // Calling it again resets the whole configuration.
 void setdefaults(RunContext& ctx);

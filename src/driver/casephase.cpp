@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <string>
 
-#include "cases/casetab.hpp"
+#include "casedata/casetab.hpp"
 #include "cases/lincomb.hpp"
 #include "cases/readcosact.hpp"
 #include "cases/readcosdisp.hpp"
@@ -110,9 +110,9 @@ void summaryline(ChannelTable& io, int unit, const char* label, long long n)
 
 }  // namespace
 
-void notavailable(RunContext& ctx, const char* what)
+void notavailable(RunContext& ctx, const char* what, const char* verb)
 {
-    const std::string lines[] = {std::string(" **Error: ") + what + " are not available in this build",
+    const std::string lines[] = {std::string(" **Error: ") + what + " " + verb + " not available in this build",
                                  "   Run terminated"};
     stoprun(ctx, lines);
 }

@@ -14,11 +14,12 @@
 #include "driver/readmodel.hpp"
 #include "los/loscoeftab.hpp"
 #include "poly/coeforder.hpp"
-#include "poly/fittypes.hpp"
+#include "fitviews/fittypes.hpp"
 #include "rigidbody/curvres.hpp"
-#include "rigidbody/defxyz.hpp"
+#include "fitviews/defxyz.hpp"
 #include "rigidbody/diffopd.hpp"
 #include "rigidbody/rbres.hpp"
+#include "run/runbanner.hpp"
 #include "shapes/termtab.hpp"
 #include "surface/gridarrays.hpp"
 
@@ -35,17 +36,6 @@ struct RunSizes {
     std::int64_t ndist = 0;   // disturbance cases to analyse
     std::int64_t nact = 0;    // actuator cases to analyse
     std::int64_t mxx = 0;     // capacity of the results array
-};
-
-// The fixed banner texts and the run's start date and time, as the report header, the
-// output file headers and End-of-Job write them.
-struct RunBanner {
-    std::string release;  // 11 characters: the engine's version text
-    std::string product;  // 8 characters
-    std::string maker;    // 15 characters
-    std::string version;  // 20 characters: "Version = " and the release
-    std::string date;     // 11 characters: " d-MON-yyyy"
-    std::string time;     // 8 characters: hh:mm:ss
 };
 
 // Texts of one element length stored one after another, as the interface libraries take

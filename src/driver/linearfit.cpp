@@ -16,7 +16,7 @@
 #include "driver/driverstate.hpp"
 #include "driver/fitruninfo.hpp"
 #include "poly/polyfit.hpp"
-#include "rigidbody/resultsview.hpp"
+#include "fitviews/resultsview.hpp"
 #include "rigidbody/slotranges.hpp"
 
 namespace marvex {

@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "poly/fittypes.hpp"
+#include "fitviews/fittypes.hpp"
 
 namespace marvex {
 

@@ -13,7 +13,8 @@
 #include "driver/driverstate.hpp"
 #include "driver/linearfit.hpp"
 #include "driver/losphase.hpp"
-#include "model/cordtab.hpp"
+#include "driver/unbuiltoutputs.hpp"
+#include "records/cordtab.hpp"
 #include "poly/coeforder.hpp"
 #include "rigidbody/combinerb.hpp"
 #include "rigidbody/diffopd.hpp"
@@ -83,6 +84,7 @@ void linearpath(RunContext& ctx, DriverState& ds)
 
     // Common preparation: the preliminary fit of the motion as read.
     if (diag > 2) dispsurfprint(ctx, 1, ds.grids, ra, tab, "Disturbance as Read-in, no modification", frame);
+    stopunbuiltoutputs(ctx, OutputPlace::InputData);
     rbfit(ctx, 1, nslot, ds.grids, ra, 0, ds.rbres);
     if (diag > 2)
         rbtable(ctx, 1, nslot, ra.ndt, ds.rbres, "PRELIMINARY AVERAGE RIGID BODY Motion of Surface",
@@ -124,6 +126,7 @@ void linearpath(RunContext& ctx, DriverState& ds)
     if (diag >= 1)
         rbtable(ctx, 1, nslot, ra.ndt, ds.rbres, "RIGID BODY Motion of Surface",
                 "After after any RB and dRoC subtraction");
+    stopunbuiltoutputs(ctx, OutputPlace::SegmentRelative);
     if (diag > 2)
         dispsurfprint(ctx, 1, ds.grids, ra, tab, "Disturbance after radial correction 2 & R-B subt", frame);
 
@@ -132,8 +135,14 @@ void linearpath(RunContext& ctx, DriverState& ds)
 
     // Fit stage: the polynomials of every fitted slot, then the order table of their
     // coefficients when the system wavefront analysis will read them.
-    if (ctx.fitopts.nonefitted == 0) ds.fits = linearfit(ctx, ds, 1);
+    stopunbuiltoutputs(ctx, OutputPlace::ModifiedData);
+    if (ctx.fitopts.nonefitted == 0) {
+        ds.fits = linearfit(ctx, ds, 1);
+        stopunbuiltoutputs(ctx, OutputPlace::ExtraNodal);
+    }
+    stopunbuiltoutputs(ctx, OutputPlace::FitResidual);
     if (ctx.paramcopy.syswfe == 1) fitorder(ctx, ds);
+    stopunbuiltoutputs(ctx, OutputPlace::SystemAnalysis);
 }
 
 }  // namespace marvex

@@ -13,6 +13,7 @@
 #include "driver/curvsteps.hpp"
 #include "driver/driverstate.hpp"
 #include "driver/nonlinearfit.hpp"
+#include "driver/unbuiltoutputs.hpp"
 #include "rigidbody/combinerb.hpp"
 #include "rigidbody/defpos.hpp"
 #include "rigidbody/dispsurfprint.hpp"
@@ -87,13 +88,16 @@ void nonlinearpath(RunContext& ctx, DriverState& ds)
     if (diag > 2)
         dispsurfprint(ctx, 1, ds.grids, ra, tab, "Disturbance after radial correction 2 & R-B subt", frame);
 
-    // 7. The outputs of the modified data (data kind 2) follow here.
+    // 7. The outputs of the modified data (data kind 2).
+    stopunbuiltoutputs(ctx, OutputPlace::ModifiedData, true);
 
     // 8. The polynomial fit runs whether or not a slot has a fit polynomial.
     nonlinearfit(ctx, ds);
 
-    // 9-10. The outputs of the fit (data kinds 20, 3 and 5) and the system analysis follow
-    // here; then the common output stage.
+    // 9-10. The outputs of the fit (data kinds 20, 3 and 5) and the system analysis; then
+    // the common output stage.
+    stopunbuiltoutputs(ctx, OutputPlace::FitResidual, true);
+    stopunbuiltoutputs(ctx, OutputPlace::SystemAnalysis, true);
 }
 
 }  // namespace marvex

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "model/cgns_convert.hpp"
-#include "model/modelrecords.hpp"
+#include "records/modelrecords.hpp"
 
 namespace marvex {
 

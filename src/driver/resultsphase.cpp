@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "cases/casecopies.hpp"
-#include "cases/casetab.hpp"
+#include "casedata/casetab.hpp"
 #include "cases/lincomb.hpp"
 #include "cases/readscr.hpp"
 #include "cases/resultsarray.hpp"
@@ -17,6 +17,7 @@
 #include "common/fortran_format.hpp"
 #include "run/runcontext.hpp"
 #include "run/stop.hpp"
+#include "driver/banner.hpp"
 #include "driver/casephase.hpp"
 #include "driver/driverstate.hpp"
 
@@ -26,6 +27,16 @@ namespace {
 
 constexpr int kOutnasYes = 2;
 constexpr double kDegToRad = 0.017453292519943295;
+
+// The timing lines around the load of the disturbance cases of a converted CGNS model: the
+// text and the time of day right-aligned in 9 columns.
+void readscrtime(RunContext& ctx, const char* text)
+{
+    if (ctx.runcontrol.feaprog != FeaProg::Cgns || ctx.outopts.diagprt < 2) return;
+    std::string date, time;
+    clocknow(date, time);
+    reportlines(ctx, {std::string(text) + fmt("(A9)", {time})});
+}
 
 void loadcasetable(ChannelTable& io, int unit, CaseTab& tab, int ncase)
 {
@@ -122,7 +133,9 @@ void resultsphase(RunContext& ctx, DriverState& ds)
 
     // Disturbances.
     if (ctx.distsel.comb == 0) {
+        readscrtime(ctx, " before readscr  time=");
         readscr(ctx, 1, ds.grids, cs.results);
+        readscrtime(ctx, " after  readscr  time=");
         if (diag >= 1) loadcasetable(ctx.io, ctx.units.report, cs.tab, static_cast<int>(ndt));
     } else {
         // The array is created zero-filled: the load cases start from zero. The

@@ -15,6 +15,7 @@
 #include "driver/readmodel.hpp"
 #include "driver/surfsetup.hpp"
 #include "driver/termsizing.hpp"
+#include "driver/unbuiltoutputs.hpp"
 
 namespace marvex {
 
@@ -45,29 +46,37 @@ void runphases(RunContext& ctx, DriverState& ds)
     ds.sizes.ngrid = ds.model.ngrid;
     surfsetup(ctx, ds);
 
-    // Heat loads from flux maps end the run.
-    if (sol == SolType::Sload2d) return;
-    if ((sol == SolType::Sload3d || sol == SolType::Comp3d) && cc.qmap3d + cc.qmap3dh > 0) return;
-    if (sol == SolType::Sload3d && cc.vox3d > 0) return;
+    // Heat loads from flux maps end the run; this build does not write them.
+    if (sol == SolType::Sload2d) notavailable(ctx, "Surface heat loads from 2-D maps");
+    if ((sol == SolType::Sload3d || sol == SolType::Comp3d) && cc.qmap3d + cc.qmap3dh > 0)
+        notavailable(ctx, "Volume and voxel heat loads");
+    if (sol == SolType::Sload3d && cc.vox3d > 0) notavailable(ctx, "Volume and voxel heat loads");
 
     // Equation generation and design responses end the run unless DR3TEST asks to go on
-    // with the cases of the same run.
+    // with the cases of the same run. This build writes neither the equations (EQNGEN,
+    // EQNLOS, DR3TEST) nor the design responses of the EQNEXT entries.
     const int dr3test = ctx.iparam[32];
-    if (sol == SolType::Eqngen || dr3test > 0) {
-        if (cc.eqnext == 0 || dr3test <= 0) return;
-    }
+    if (sol == SolType::Eqngen || dr3test > 0 || ctx.eqnopt.los == 1)
+        notavailable(ctx, "Equation generation phases (EQNGEN, EQNLOS, DR3TEST)");
 
     // Internal meshing needs no cases.
     if (sol == SolType::Mesh) return;
 
     // Cases, results array, then the analysis path of the solution type.
     if (casephase(ctx, ds)) resultsphase(ctx, ds);
-    if (opticalpathsol(sol)) return;  // path integration, then the common outputs
+    // Path integration, then the common outputs: not in this build.
+    if (opticalpathsol(sol)) notavailable(ctx, "Path-integration solutions (DNDT, DNDS, BIRE, DNDE, AERO)");
     linearpath(ctx, ds);
     if (sol == SolType::Rack && ctx.cardcounts.nseg > 0) return;
-    if (ctx.runcontrol.radcor > 0) nonlinearpath(ctx, ds);  // no actuator correction or dynamics there
-    else if (dynamicsol(sol)) return;
-    // Fitting paths, actuator correction and the common output stage.
+    if (ctx.runcontrol.radcor > 0) {
+        nonlinearpath(ctx, ds);  // no actuator correction or dynamics there
+    } else {
+        if (dynamicsol(sol)) return;
+        // The actuator correction follows the linear fitting path: not in this build.
+        if (sol == SolType::Act) notavailable(ctx, "Actuator correction", "is");
+    }
+    // The common output stage.
+    stopunbuiltoutputs(ctx, OutputPlace::CommonOutputs);
 }
 
 void rundriver(RunContext& ctx, double& response)

@@ -14,7 +14,7 @@
 
 #include "common/geometry.hpp"
 #include "model/slotshape.hpp"
-#include "shapes/surfshape.hpp"
+#include "records/surfshape.hpp"
 
 namespace marvex {
 

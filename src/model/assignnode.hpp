@@ -25,7 +25,7 @@
 #include "common/geometry.hpp"
 #include "common/hugepages.hpp"
 #include "model/idtable.hpp"
-#include "model/modelrecords.hpp"
+#include "records/modelrecords.hpp"
 #include "model/rangeindex.hpp"
 #include "model/slotshape.hpp"
 

@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "model/modelrecords.hpp"
+#include "records/modelrecords.hpp"
 
 namespace marvex {
 

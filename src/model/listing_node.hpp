@@ -16,7 +16,7 @@
 
 #include "common/geometry.hpp"
 #include "model/assignnode.hpp"
-#include "model/modelrecords.hpp"
+#include "records/modelrecords.hpp"
 
 namespace marvex {
 

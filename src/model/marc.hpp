@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "model/modelrecords.hpp"
+#include "records/modelrecords.hpp"
 
 namespace marvex {
 

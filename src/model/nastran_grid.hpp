@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "common/geometry.hpp"
-#include "model/modelrecords.hpp"
+#include "records/modelrecords.hpp"
 
 namespace marvex {
 

@@ -23,8 +23,8 @@
 #include <string>
 #include <string_view>
 
-#include "model/modelrecords.hpp"
-#include "model/modeltext.hpp"
+#include "records/modelrecords.hpp"
+#include "records/modeltext.hpp"
 
 namespace marvex {
 

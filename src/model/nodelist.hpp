@@ -6,7 +6,7 @@
 
 #include <vector>
 
-#include "model/modelrecords.hpp"
+#include "records/modelrecords.hpp"
 
 namespace marvex {
 

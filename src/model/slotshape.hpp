@@ -10,7 +10,7 @@
 
 #include "common/geometry.hpp"
 #include "shapes/aperture.hpp"
-#include "shapes/surfshape.hpp"
+#include "records/surfshape.hpp"
 
 namespace marvex {
 

@@ -12,7 +12,7 @@
 #include "poly/fitparallel.hpp"
 #include "poly/zernrecur.hpp"
 #include "shapes/aspherepoly.hpp"
-#include "shapes/polytype.hpp"
+#include "records/polytype.hpp"
 #include "shapes/productpoly.hpp"
 #include "shapes/radialpoly.hpp"
 

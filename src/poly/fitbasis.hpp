@@ -14,7 +14,7 @@
 #include <memory>
 #include <vector>
 
-#include "poly/fittypes.hpp"
+#include "fitviews/fittypes.hpp"
 
 namespace marvex {
 

@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "poly/fitreportinfo.hpp"
-#include "poly/fittypes.hpp"
+#include "fitviews/fittypes.hpp"
 
 namespace marvex {
 

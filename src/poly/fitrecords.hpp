@@ -3,7 +3,7 @@
 // case and term in use, edit list (I10,3I5,6(1P,E25.16),I5).
 #pragma once
 
-#include "poly/fittypes.hpp"
+#include "fitviews/fittypes.hpp"
 
 namespace marvex {
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "poly/fitbasis.hpp"
-#include "poly/fittypes.hpp"
+#include "fitviews/fittypes.hpp"
 
 namespace marvex {
 

@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "poly/fittypes.hpp"
+#include "fitviews/fittypes.hpp"
 
 namespace marvex {
 

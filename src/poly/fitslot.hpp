@@ -5,7 +5,7 @@
 #pragma once
 
 #include "poly/fitbasis.hpp"
-#include "poly/fittypes.hpp"
+#include "fitviews/fittypes.hpp"
 
 namespace marvex {
 

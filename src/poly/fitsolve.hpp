@@ -14,7 +14,7 @@
 
 #include <vector>
 
-#include "poly/fittypes.hpp"
+#include "fitviews/fittypes.hpp"
 
 namespace marvex {
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "poly/fitreportinfo.hpp"
-#include "poly/fittypes.hpp"
+#include "fitviews/fittypes.hpp"
 
 namespace marvex {
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "run/runcontext.hpp"
-#include "rigidbody/resultsview.hpp"
+#include "fitviews/resultsview.hpp"
 #include "shapes/polybasis.hpp"
 #include "surface/gridarrays.hpp"
 

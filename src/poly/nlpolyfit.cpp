@@ -20,7 +20,7 @@
 #include "poly/normaleq.hpp"
 #include "poly/polywrite.hpp"
 #include "poly/writecoef.hpp"
-#include "rigidbody/resultsview.hpp"
+#include "fitviews/resultsview.hpp"
 #include "surface/gridarrays.hpp"
 
 namespace marvex {

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "poly/fitreportinfo.hpp"
-#include "poly/fittypes.hpp"
-#include "rigidbody/defxyz.hpp"
+#include "fitviews/fittypes.hpp"
+#include "fitviews/defxyz.hpp"
 
 namespace marvex {
 

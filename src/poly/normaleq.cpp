@@ -9,7 +9,7 @@
 #include <cmath>
 
 #include "poly/fitparallel.hpp"
-#include "rigidbody/normframe.hpp"
+#include "fitviews/normframe.hpp"
 
 namespace marvex {
 

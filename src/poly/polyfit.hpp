@@ -15,7 +15,7 @@
 #include "poly/fitreportinfo.hpp"
 #include "poly/fitresfield.hpp"
 #include "poly/fitsensitivity.hpp"
-#include "poly/fittypes.hpp"
+#include "fitviews/fittypes.hpp"
 
 namespace marvex {
 

@@ -7,7 +7,7 @@
 #include <array>
 #include <vector>
 
-#include "poly/fittypes.hpp"
+#include "fitviews/fittypes.hpp"
 
 namespace marvex {
 

@@ -6,7 +6,7 @@
 #pragma once
 
 #include "poly/fitreportinfo.hpp"
-#include "poly/fittypes.hpp"
+#include "fitviews/fittypes.hpp"
 
 namespace marvex {
 

@@ -6,13 +6,13 @@
 #include <string_view>
 #include <vector>
 
-#include "cases/casefound.hpp"
-#include "cases/casescr.hpp"
-#include "cases/casetab.hpp"
-#include "cases/motionframe.hpp"
+#include "casedata/casefound.hpp"
+#include "casedata/casescr.hpp"
+#include "casedata/casetab.hpp"
+#include "casedata/motionframe.hpp"
 #include "common/fortran_format.hpp"
 #include "run/runcontext.hpp"
-#include "driver/driverstate.hpp"
+#include "run/runbanner.hpp"
 #include "results/listingframe.hpp"
 #include "surface/gridarrays.hpp"
 

@@ -10,9 +10,9 @@
 #include <unordered_map>
 #include <vector>
 
-#include "cases/casescr.hpp"
-#include "cases/casetab.hpp"
-#include "cases/rotstressz.hpp"
+#include "casedata/casescr.hpp"
+#include "casedata/casetab.hpp"
+#include "casedata/rotstressz.hpp"
 #include "common/fortran_format.hpp"
 #include "common/fortran_read.hpp"
 #include "run/runcontext.hpp"

@@ -9,13 +9,13 @@
 // channel 51. Corner sections require every corner node of a lens element to have a value
 // in every case.
 //
-// The correction on the second symmetry plane is `rotstressz` (cases/rotstressz.hpp),
+// The correction on the second symmetry plane is `rotstressz` (casedata/rotstressz.hpp),
 // shared with the other stress readers.
 #pragma once
 
 #include <vector>
 
-#include "model/modelrecords.hpp"
+#include "records/modelrecords.hpp"
 
 namespace marvex {
 

@@ -5,9 +5,9 @@
 #include <string_view>
 #include <vector>
 
-#include "cases/casefound.hpp"
-#include "cases/casescr.hpp"
-#include "cases/casetab.hpp"
+#include "casedata/casefound.hpp"
+#include "casedata/casescr.hpp"
+#include "casedata/casetab.hpp"
 #include "common/fortran_format.hpp"
 #include "run/runcontext.hpp"
 #include "results/listingframe.hpp"

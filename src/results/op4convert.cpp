@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "cases/punchfield.hpp"
+#include "results/punchfield.hpp"
 #include "common/fortran_format.hpp"
 #include "common/fortran_read.hpp"
 #include "run/runcontext.hpp"

@@ -13,7 +13,7 @@
 #include "run/stop.hpp"
 #include "rigidbody/curvnodes.hpp"
 #include "rigidbody/rbflags.hpp"
-#include "rigidbody/resultsview.hpp"
+#include "fitviews/resultsview.hpp"
 #include "rigidbody/rocsubtract.hpp"
 #include "rigidbody/sagdcurv.hpp"
 #include "rigidbody/slotranges.hpp"

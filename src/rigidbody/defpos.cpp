@@ -9,7 +9,7 @@
 #include "run/runcontext.hpp"
 #include "run/stop.hpp"
 #include "model/slotshape.hpp"
-#include "rigidbody/resultsview.hpp"
+#include "fitviews/resultsview.hpp"
 #include "rigidbody/slotranges.hpp"
 #include "shapes/gsurf.hpp"
 #include "surface/gridarrays.hpp"

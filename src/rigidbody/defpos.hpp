@@ -6,7 +6,7 @@
 // The NLTP and NLTG options instead turn the displacements into total positions once.
 #pragma once
 
-#include "rigidbody/defxyz.hpp"
+#include "fitviews/defxyz.hpp"
 #include "rigidbody/rbres.hpp"
 
 namespace marvex {

@@ -6,7 +6,7 @@
 
 #include "common/fortran_format.hpp"
 #include "run/runcontext.hpp"
-#include "rigidbody/resultsview.hpp"
+#include "fitviews/resultsview.hpp"
 #include "rigidbody/slotranges.hpp"
 #include "surface/gridarrays.hpp"
 

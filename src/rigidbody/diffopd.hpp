@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "cases/resultsarray.hpp"
-#include "poly/fittypes.hpp"
+#include "fitviews/fittypes.hpp"
 #include "rigidbody/rbres.hpp"
 
 namespace marvex {

@@ -2,11 +2,11 @@
 // and get their own legend.
 #include "rigidbody/dispsurfprint.hpp"
 
-#include "cases/casetab.hpp"
+#include "casedata/casetab.hpp"
 #include "cases/resultsarray.hpp"
 #include "common/fortran_format.hpp"
 #include "run/runcontext.hpp"
-#include "rigidbody/resultsview.hpp"
+#include "fitviews/resultsview.hpp"
 #include "surface/gridarrays.hpp"
 
 namespace marvex {

@@ -10,7 +10,7 @@
 #include "run/runcontext.hpp"
 #include "run/stop.hpp"
 #include "rigidbody/curvnodes.hpp"
-#include "rigidbody/resultsview.hpp"
+#include "fitviews/resultsview.hpp"
 #include "rigidbody/rocnewton.hpp"
 #include "rigidbody/rocsubtract.hpp"
 #include "rigidbody/slotranges.hpp"

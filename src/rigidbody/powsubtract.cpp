@@ -9,7 +9,7 @@
 #include "rigidbody/curvnodes.hpp"
 #include "rigidbody/fitdirection.hpp"
 #include "rigidbody/rbsubtract.hpp"
-#include "rigidbody/resultsview.hpp"
+#include "fitviews/resultsview.hpp"
 #include "rigidbody/sagdcurv.hpp"
 #include "rigidbody/slotranges.hpp"
 

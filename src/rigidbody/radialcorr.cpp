@@ -10,7 +10,7 @@
 #include "run/stop.hpp"
 #include "model/slotshape.hpp"
 #include "rigidbody/fitdirection.hpp"
-#include "rigidbody/resultsview.hpp"
+#include "fitviews/resultsview.hpp"
 #include "rigidbody/rbsubtract.hpp"
 #include "rigidbody/slotranges.hpp"
 #include "shapes/gsurf.hpp"

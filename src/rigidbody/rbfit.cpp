@@ -9,7 +9,7 @@
 #include "run/runcontext.hpp"
 #include "rigidbody/rbflags.hpp"
 #include "rigidbody/rbnormal.hpp"
-#include "rigidbody/resultsview.hpp"
+#include "fitviews/resultsview.hpp"
 #include "rigidbody/slotranges.hpp"
 #include "surface/gridarrays.hpp"
 

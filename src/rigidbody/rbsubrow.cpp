@@ -6,7 +6,7 @@
 #include "run/runcontext.hpp"
 #include "rigidbody/fitdirection.hpp"
 #include "rigidbody/rbsubtract.hpp"
-#include "rigidbody/resultsview.hpp"
+#include "fitviews/resultsview.hpp"
 #include "rigidbody/slotranges.hpp"
 #include "surface/gridarrays.hpp"
 

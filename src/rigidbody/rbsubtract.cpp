@@ -3,7 +3,7 @@
 
 #include "run/runcontext.hpp"
 #include "rigidbody/fitdirection.hpp"
-#include "rigidbody/resultsview.hpp"
+#include "fitviews/resultsview.hpp"
 #include "rigidbody/slotranges.hpp"
 #include "surface/gridarrays.hpp"
 

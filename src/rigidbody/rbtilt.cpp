@@ -8,7 +8,7 @@
 #include "rigidbody/rbflags.hpp"
 #include "rigidbody/rbnormal.hpp"
 #include "rigidbody/rbsubtract.hpp"
-#include "rigidbody/resultsview.hpp"
+#include "fitviews/resultsview.hpp"
 #include "rigidbody/slotranges.hpp"
 #include "surface/gridarrays.hpp"
 

@@ -4,7 +4,7 @@
 // mirror on a flexure is neither tilted nor shifted by the lever arms of its nominal shape.
 #pragma once
 
-#include "rigidbody/defxyz.hpp"
+#include "fitviews/defxyz.hpp"
 #include "rigidbody/rbres.hpp"
 
 namespace marvex {

@@ -12,7 +12,7 @@
 #include "run/stop.hpp"
 #include "rigidbody/curvnodes.hpp"
 #include "rigidbody/powsubtract.hpp"
-#include "rigidbody/resultsview.hpp"
+#include "fitviews/resultsview.hpp"
 #include "rigidbody/rocnewton.hpp"
 #include "rigidbody/sagdcurv.hpp"
 #include "rigidbody/slotranges.hpp"

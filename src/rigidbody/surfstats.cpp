@@ -6,9 +6,9 @@
 
 #include "run/runcontext.hpp"
 #include "rigidbody/fitdirection.hpp"
-#include "rigidbody/normframe.hpp"
+#include "fitviews/normframe.hpp"
 #include "rigidbody/rbsubtract.hpp"
-#include "rigidbody/resultsview.hpp"
+#include "fitviews/resultsview.hpp"
 #include "rigidbody/slotranges.hpp"
 #include "surface/gridarrays.hpp"
 

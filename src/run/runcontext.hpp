@@ -14,9 +14,9 @@
 
 #include "common/channels.hpp"
 #include "common/unittable.hpp"
-#include "deck/records.hpp"
-#include "model/cordtab.hpp"
-#include "model/modelrecords.hpp"
+#include "records/records.hpp"
+#include "records/cordtab.hpp"
+#include "records/modelrecords.hpp"
 #include "platform/ifacelibs.hpp"
 
 namespace marvex {

@@ -8,7 +8,7 @@
 #pragma once
 
 #include "shapes/shapederivs.hpp"
-#include "shapes/surfshape.hpp"
+#include "records/surfshape.hpp"
 
 namespace marvex {
 

@@ -10,7 +10,7 @@
 #include <cmath>
 
 #include "shapes/aspherepoly.hpp"
-#include "shapes/polytype.hpp"
+#include "records/polytype.hpp"
 #include "shapes/productpoly.hpp"
 #include "shapes/radialpoly.hpp"
 

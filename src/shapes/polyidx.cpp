@@ -8,7 +8,7 @@
 
 #include <limits>
 
-#include "shapes/polytype.hpp"
+#include "records/polytype.hpp"
 
 namespace marvex {
 

@@ -9,7 +9,7 @@
 #include "run/stop.hpp"
 #include "run/transforms.hpp"
 #include "shapes/gsurf.hpp"
-#include "shapes/polytype.hpp"
+#include "records/polytype.hpp"
 
 namespace marvex {
 

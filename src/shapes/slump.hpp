@@ -9,7 +9,7 @@
 
 #include "common/codes.hpp"
 #include "common/geometry.hpp"
-#include "shapes/surfshape.hpp"
+#include "records/surfshape.hpp"
 
 namespace marvex {
 

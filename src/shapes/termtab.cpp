@@ -12,7 +12,7 @@
 #include "common/fortran_format.hpp"
 #include "run/runcontext.hpp"
 #include "run/stop.hpp"
-#include "shapes/polytype.hpp"
+#include "records/polytype.hpp"
 
 namespace marvex {
 

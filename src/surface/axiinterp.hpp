@@ -8,7 +8,7 @@
 #include <span>
 #include <vector>
 
-#include "model/modelrecords.hpp"
+#include "records/modelrecords.hpp"
 #include "surface/faceinterp.hpp"
 
 namespace marvex {

@@ -178,6 +178,7 @@ FaceIndex buildfaceindex(int slot, bool ztheta, const ElemTable& elems,
     std::size_t ne = elems.size();
     ix.ecell.assign(ne, {0, 0});
     ix.usable.assign(ne, 0);
+    ix.cache.reset(ne);
     for (std::size_t e = 0; e < ne && e < elemcell.size(); ++e) ix.ecell[e] = {elemcell[e][0], elemcell[e][1]};
 
     std::vector<std::int32_t> use;

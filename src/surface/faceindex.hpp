@@ -16,7 +16,8 @@
 #include <span>
 #include <vector>
 
-#include "model/modelrecords.hpp"
+#include "records/modelrecords.hpp"
+#include "surface/facecache.hpp"
 
 namespace marvex {
 
@@ -53,6 +54,9 @@ struct FaceIndex {
     std::vector<std::int32_t> items;   // element indices (0-based), ascending per bucket
     std::vector<std::uint8_t> usable;  // per element: 1 when it takes part in the search
     std::int64_t nusable = 0;          // elements of the slot that take part in the search
+    // The ISO and CUBIC matrices of the elements, formed as points fall in them (none for
+    // an index not made by buildfaceindex: the schemes then form them per call).
+    FaceCacheRef cache;
 };
 
 // In-plane coordinates of every entry from the set-up's coordinate rows (x, y, z, r, theta

@@ -16,6 +16,7 @@
 
 #include "surface/faceindex.hpp"
 #include "surface/faceinterpdata.hpp"
+#include "surface/interptrace.hpp"
 
 namespace marvex {
 
@@ -23,12 +24,25 @@ namespace marvex {
 inline constexpr int kInterpLinear = 1, kInterpIso = 2, kInterpCubic = 3, kInterpNclos = 4;
 inline constexpr int kFmtZdat = 3, kFmtZgarr = 4;
 
+// The slopes dw/dy = tan Rx and dw/dx = -tan Ry of node entries, formed once per case for
+// the nodes of many points' faces: entry g is at place at[g - 1] (-1: not there, the
+// scheme forms it itself), its two slopes at v[2 place], v[2 place + 1].
+struct NodeSlopes {
+    const double* v = nullptr;
+    const std::int32_t* at = nullptr;
+    std::size_t n = 0;
+};
+
 struct FaceCall {
     int method = kInterpLinear;  // 1 LINEAR, 2 ISO, 3 CUBIC
     int format = 1;              // array output file format (3 and 4: component 6 is the cross slope)
     int kind = 1;                // data kind: 1-5 six components, 6-9 one value, above 9 nothing
     NodeField field;             // the case's node values for the kind
     const LayerSource* layers = nullptr;  // extra output layers of the slot (none when null)
+    // Where messages and, at print level DEBUG, the per-point trace lines go, with the
+    // point's identifier (none when null).
+    const InterpTrace* trace = nullptr;
+    NodeSlopes slopes;  // kinds 1-5: the node slopes when formed beforehand (none: per call)
 };
 
 struct FaceResult {
@@ -43,6 +57,11 @@ struct FaceResult {
 // the kinds that interpolate them and is left as passed by the others.
 void faceeval(const FaceIndex& ix, const FaceHit& hit, const FaceCall& call, std::span<double> xo, FaceResult& res);
 
+// The "hit-search=" trace line of a point at print level DEBUG: the pass that found its
+// face (5: none), the elements tested, the not-found flag and the search cell after it.
+// faceinterp and faceinterppoints write it; a caller of faceeval writes it after each call.
+void facesearchline(const InterpTrace* trace, const FaceHit& hit, const FaceSearchState& st);
+
 // One point, one case: locate and interpolate. pt[1] comes back raised by 360 when the point
 // was taken across the angle wrap of a (z, theta) slot.
 FaceResult faceinterp(const FaceIndex& ix, FaceSearchState& st, std::array<double, 2>& pt, const FaceCall& call,
@@ -51,13 +70,19 @@ FaceResult faceinterp(const FaceIndex& ix, FaceSearchState& st, std::array<doubl
 // The located points of a point set, reused for every case while the index is the same.
 struct FacePoints {
     std::vector<std::array<double, 2>> pts;
+    std::vector<int> ptids;  // point identifiers for the messages (none: 1, 2, ... in order)
     std::vector<FaceHit> hits;
     bool located = false;
+    // The node entries of the located faces and, per case, their slopes (CUBIC).
+    std::vector<std::int32_t> nodes, nodeat;
+    std::vector<double> slopes;
 };
 
 // Locates every point (first case) and interpolates one case at all of them, in point
 // order, carrying the search state as point-by-point calls would. out receives one result
 // per point. Layers are not handled here (use faceeval per point for slots with layers).
+// With trace lines asked for, every point is located again as a single call would. CUBIC
+// forms the slopes of the faces' nodes once per case.
 void faceinterppoints(const FaceIndex& ix, FacePoints& fp, FaceSearchState& st, const FaceCall& call,
                       std::vector<FaceResult>& out);
 

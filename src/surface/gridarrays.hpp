@@ -13,7 +13,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "model/modelrecords.hpp"
+#include "records/modelrecords.hpp"
 #include "surface/cellindex.hpp"
 
 namespace marvex {

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "common/geometry.hpp"
-#include "model/modelrecords.hpp"
+#include "records/modelrecords.hpp"
 
 namespace marvex {
 

@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "model/modelrecords.hpp"
+#include "records/modelrecords.hpp"
 #include "surface/gridarrays.hpp"
 
 namespace marvex {

@@ -3,6 +3,8 @@
 // coefficients of the polynomial through any nodal field are a matrix-vector product.
 #pragma once
 
+#include "surface/interptrace.hpp"
+
 namespace marvex {
 
 // Number of polynomial terms used for a face of nn nodes: 6 for 3 (three virtual mid-side
@@ -13,7 +15,9 @@ int shapeterms(int nn);
 // (for 3 and 4 nodes only the corners are read; the mid-side nodes are added at the edge
 // midpoints). M (8 x 8, column-major, leading dimension 8) receives the inverse in its
 // leading m x m part: coefficient i = sum_k M(i, k) v_k. Returns 1 when the matrix is
-// singular or its inverse fails the accuracy check (1e-8), else 0.
-int shapefun(int nn, const double* xy, double* M);
+// singular or its inverse fails the accuracy check (1e-8), else 0. With a trace at print
+// level DEBUG the rows of the term matrix ("BB  row="), the check ("Epsilon="), the rows of
+// the product of the matrix and its inverse ("BCH row=") and of the inverse ("Bin row=").
+int shapefun(int nn, const double* xy, double* M, const InterpTrace* trace = nullptr);
 
 }  // namespace marvex

@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <unordered_set>
 
-#include "model/modelrecords.hpp"
+#include "records/modelrecords.hpp"
 
 namespace marvex {
 

@@ -15,9 +15,9 @@
 #include <vector>
 
 #include "../driver/driverfixture.hpp"
-#include "cases/casescr.hpp"
-#include "cases/casetab.hpp"
-#include "model/cordtab.hpp"
+#include "casedata/casescr.hpp"
+#include "casedata/casetab.hpp"
+#include "records/cordtab.hpp"
 #include "surface/gridarrays.hpp"
 
 namespace marvex::testing {

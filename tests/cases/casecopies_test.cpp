@@ -5,7 +5,7 @@
 
 #include "casefixture.hpp"
 #include "cases/casecopies.hpp"
-#include "cases/casescr.hpp"
+#include "casedata/casescr.hpp"
 #include "cases/resultsarray.hpp"
 #include "driver/casephase.hpp"
 

@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "../driver/driverfixture.hpp"
-#include "cases/casetab.hpp"
+#include "casedata/casetab.hpp"
 #include "common/fortran_format.hpp"
-#include "model/cordtab.hpp"
+#include "records/cordtab.hpp"
 #include "surface/gridarrays.hpp"
 
 namespace marvex::testing {

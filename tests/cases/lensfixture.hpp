@@ -18,11 +18,11 @@
 #include <vector>
 
 #include "../driver/driverfixture.hpp"
-#include "cases/casescr.hpp"
-#include "cases/casetab.hpp"
+#include "casedata/casescr.hpp"
+#include "casedata/casetab.hpp"
 #include "common/fortran_format.hpp"
-#include "model/cordtab.hpp"
-#include "model/modelrecords.hpp"
+#include "records/cordtab.hpp"
+#include "records/modelrecords.hpp"
 #include "surface/gridarrays.hpp"
 
 namespace marvex::testing {

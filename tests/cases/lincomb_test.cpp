@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "casefixture.hpp"
-#include "cases/casescr.hpp"
+#include "casedata/casescr.hpp"
 #include "cases/lincomb.hpp"
 #include "cases/resultsarray.hpp"
 #include "driver/casephase.hpp"

@@ -3,7 +3,7 @@
 // the case limit.
 #include <gtest/gtest.h>
 
-#include "cases/casetab.hpp"
+#include "casedata/casetab.hpp"
 #include "cases/readcosact.hpp"
 #include "resulttextfixture.hpp"
 

@@ -15,7 +15,7 @@
 #include "cases/readscr.hpp"
 #include "cases/resultsarray.hpp"
 #include "driver/casephase.hpp"
-#include "model/cordtab.hpp"
+#include "records/cordtab.hpp"
 #include "surface/gridarrays.hpp"
 
 namespace marvex {

@@ -9,7 +9,7 @@
 #include <sstream>
 
 #include "cases/readpchstress.hpp"
-#include "cases/rotstressz.hpp"
+#include "casedata/rotstressz.hpp"
 #include "lensfixture.hpp"
 
 namespace marvex {

@@ -6,7 +6,7 @@
 #include <cmath>
 
 #include "casefixture.hpp"
-#include "cases/casescr.hpp"
+#include "casedata/casescr.hpp"
 #include "cases/readscr.hpp"
 #include "cases/resultsarray.hpp"
 #include "driver/casephase.hpp"

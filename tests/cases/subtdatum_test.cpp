@@ -11,7 +11,7 @@
 #include "cases/resultsarray.hpp"
 #include "cases/subtdatum.hpp"
 #include "run/transforms.hpp"
-#include "model/cordtab.hpp"
+#include "records/cordtab.hpp"
 #include "surface/gridarrays.hpp"
 
 namespace marvex {

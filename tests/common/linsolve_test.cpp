@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <Eigen/Dense>
+#include <cmath>
 #include <random>
 #include <vector>
 
@@ -202,6 +203,73 @@ TEST(Solcheck, LargestRelativeErrorOverTheColumns)
     // column 1: r = (0)(1) + (-0.5)(1) = -0.5, d = 2.5 -> 0.2; column 2: exact -> 0
     EXPECT_DOUBLE_EQ(solcheck(a.data(), 2, 3, x.data(), y.data(), 2), 0.2);
     EXPECT_EQ(solcheck(a.data(), 2, 3, x.data(), y.data(), 0), 0.0);
+}
+
+}  // namespace
+
+namespace {
+
+// The factored form against solvescaled, column by column, to the bit.
+TEST(FactorScaled, EachSolveEqualsSolvescaledToTheBit)
+{
+    struct Case {
+        const char* what;
+        System s;
+    };
+    System dropped = makesystem(11, 3, 11, 23);
+    for (int k = 0; k < 11; ++k) dropped.at(4, k) = dropped.at(k, 4) = 0.0;
+    System padded = makesystem(6, 2, 8, 5);  // leading dimension larger than the order
+    const Case cases[] = {{"dense", makesystem(12, 3, 12, 3)}, {"dropped unknown", dropped}, {"padded", padded}};
+    for (const Case& c : cases) {
+        System ref = c.s;
+        ASSERT_EQ(solve(ref).ierr, 0) << c.what;
+        System f = c.s;
+        std::vector<int> indx(static_cast<std::size_t>(f.n)), keep(indx), kp(indx);
+        std::vector<double> vv(static_cast<std::size_t>(f.n));
+        ScaledLU lu;
+        factorscaled(f.a.data(), f.n, f.lda, indx.data(), vv.data(), keep.data(), kp.data(), lu);
+        ASSERT_EQ(lu.status, 0) << c.what;
+        for (int col = 0; col < f.m; ++col) {
+            solvefactored(f.a.data(), f.lda, indx.data(), keep.data(), kp.data(), lu, &f.rhs(0, col));
+            for (int i = 0; i < f.n; ++i) EXPECT_EQ(f.rhs(i, col), ref.rhs(i, col)) << c.what << " column " << col;
+        }
+    }
+}
+
+TEST(FactorScaled, SmallDenseSolveEqualsSolvescaledToTheBit)
+{
+    System orig = makesystem(12, 1, 12, 41);
+    orig.rhs(3, 0) = 0.0;  // a zero entry takes the skipping branch as well
+    System ref = orig;
+    ASSERT_EQ(solve(ref).ierr, 0);
+    System f = orig;
+    int indx[12], keep[12], kp[12];
+    double vv[12];
+    ScaledLU lu;
+    factorscaled(f.a.data(), 12, 12, indx, vv, keep, kp, lu);
+    ASSERT_EQ(lu.nk, 12);
+    int perm[12];
+    pivotorder(indx, 12, perm);
+    solvefactoreddense<12>(f.a.data(), perm, lu.s, f.b.data());
+    for (int i = 0; i < 12; ++i) EXPECT_EQ(f.rhs(i, 0), ref.rhs(i, 0)) << i;
+}
+
+TEST(FactorScaled, SingularAndEmptyMatricesAreReported)
+{
+    struct Case {
+        const char* what;
+        std::vector<double> a;
+        int status;
+    };
+    const Case cases[] = {{"equal rows", {1, 1, 2, 2}, 2}, {"all zero", {0, 0, 0, 0}, 1}, {"NaN", {1, 0, 0, std::nan("")}, 1}};
+    for (const Case& c : cases) {
+        std::vector<double> a = c.a;
+        int indx[2], keep[2], kp[2];
+        double vv[2];
+        ScaledLU lu;
+        factorscaled(a.data(), 2, 2, indx, vv, keep, kp, lu);
+        EXPECT_EQ(lu.status, c.status) << c.what;
+    }
 }
 
 }  // namespace

@@ -1,7 +1,9 @@
 // The driver's case reading: the stops when nothing can be analysed, the sources this
-// build does not have, the actuator counts with rigid-body augmentation, and a run whose
-// surfaces kept no grid entries.
+// build does not have, the actuator counts with rigid-body augmentation, a run whose
+// surfaces kept no grid entries, and the timing lines around the load of the cases.
 #include <gtest/gtest.h>
+
+#include <regex>
 
 #include "../cases/casefixture.hpp"
 #include "cases/resultsarray.hpp"
@@ -67,6 +69,45 @@ TEST(CasePhase, RunWithoutGridEntriesPassesTheCasesOver)
     r.ctx.runcontrol.feaprog = FeaProg::Nastran;
     EXPECT_FALSE(casephase(r.ctx, r.ds));
     EXPECT_EQ(r.screen, "");
+}
+
+TEST(CasePhase, ConvertedCgnsRunsTimeTheLoadOfTheCases)
+{
+    struct Case {
+        const char* what;
+        FeaProg prog;
+        int diagprt;
+        bool lines;
+    } cases[] = {
+        {"CGNS at MED", FeaProg::Cgns, 2, true},
+        {"CGNS at DEBUG", FeaProg::Cgns, 4, true},
+        {"CGNS at STD", FeaProg::Cgns, 1, false},
+        {"NASTRAN at MED", FeaProg::Nastran, 2, false},
+    };
+    const std::regex before(" before readscr  time= [0-9]{2}:[0-9]{2}:[0-9]{2}");
+    const std::regex after(" after  readscr  time= [0-9]{2}:[0-9]{2}:[0-9]{2}");
+    for (const Case& c : cases) {
+        PhaseRun r;
+        ASSERT_TRUE(casephase(r.ctx, r.ds)) << c.what;
+        r.ctx.runcontrol.feaprog = c.prog;
+        r.ctx.outopts.diagprt = c.diagprt;
+        resultsphase(r.ctx, r.ds);
+        const auto rep = r.report();
+        std::ptrdiff_t at[2] = {-1, -1}, table = -1;
+        for (std::size_t i = 0; i < rep.size(); ++i) {
+            if (std::regex_match(rep[i], before)) at[0] = static_cast<std::ptrdiff_t>(i);
+            if (std::regex_match(rep[i], after)) at[1] = static_cast<std::ptrdiff_t>(i);
+            if (rep[i].find("Load case data, listed by LID") != std::string::npos) table = static_cast<std::ptrdiff_t>(i);
+        }
+        if (!c.lines) {
+            EXPECT_EQ(at[0], -1) << c.what;
+            EXPECT_EQ(at[1], -1) << c.what;
+            continue;
+        }
+        ASSERT_GE(at[0], 0) << c.what;
+        EXPECT_GT(at[1], at[0]) << c.what;
+        EXPECT_GT(table, at[1]) << c.what;  // the load-case table follows the load
+    }
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 // End to end through the engine binary: a lens of two CHEXA and two CTETRA under a
 // CQUAD4 entrance face. A DNDT deck reads its temperatures from TEMP cards of a punch
 // block, and from plain TEMP cards by SID; a DNDS deck reads a CHEXA and a CTETRA stress
-// block. The report's case counts and load-case table show the cases read.
+// block. The report's case counts and load-case table show the cases read; the path
+// integration that would follow is not in this build, and each solution type stops.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -93,20 +94,22 @@ TEST(LensCasesEndToEnd, TemperaturesFromAPunchBlockAndFromTempCards)
                                  card({"DFCASE", "5", "5", "2.0", "2.0"})}));
         auto run = runbinary(dir.path, {"lens.dat"});
         const std::string rep = readfile(dir.path / "lens.fit");
-        EXPECT_EQ(run.status, 0) << run.screen << rep;
+        // The cases are read and stored; the path integration that would use them is not
+        // in this build, and the run says so rather than end as if it had run.
+        EXPECT_EQ(run.status, 1) << run.screen << rep;
+        EXPECT_NE(run.screen.find(" not available in this build"), std::string::npos) << run.screen;
         EXPECT_NE(rep.find(r.counts), std::string::npos) << rep;
         EXPECT_NE(rep.find(r.row), std::string::npos) << rep;
     }
 }
 
-TEST(LensCasesEndToEnd, StressesOfHexaAndTetraBlocks)
+// Element blocks of a CHEXA and a CTETRA pair, stresses or strains.
+std::vector<std::string> elementpunch(const std::string& what)
 {
-    TempDir dir;
-    writelines(dir.path / "lens.bdf", lensbdf());
     std::vector<std::string> pch;
     auto block = [&](int etype, const std::vector<int>& eids, int points) {
         for (const std::string& h : {std::string("$TITLE   =LOAD"), std::string("$SUBTITLE="), std::string("$LABEL   ="),
-                                     std::string("$ELEMENT STRESSES"), std::string("$REAL OUTPUT"),
+                                     what, std::string("$REAL OUTPUT"),
                                      std::string("$SUBCASE ID =           1"), fmt("(A,I12)", {"$ELEMENT TYPE =", etype})})
             pch.push_back(h);
         for (int eid : eids) {
@@ -122,14 +125,52 @@ TEST(LensCasesEndToEnd, StressesOfHexaAndTetraBlocks)
     };
     block(67, {101, 102}, 9);
     block(39, {201, 202}, 5);
-    writelines(dir.path / "lens.pch", pch);
+    return pch;
+}
+
+TEST(LensCasesEndToEnd, StressesOfHexaAndTetraBlocks)
+{
+    TempDir dir;
+    writelines(dir.path / "lens.bdf", lensbdf());
+    writelines(dir.path / "lens.pch", elementpunch("$ELEMENT STRESSES"));
     writelines(dir.path / "lens.dat", deck("DNDS", {card({"DISTYP", "NO", "ALL"})}));
     auto run = runbinary(dir.path, {"lens.dat"});
     const std::string rep = readfile(dir.path / "lens.fit");
-    EXPECT_EQ(run.status, 0) << run.screen << rep;
+    EXPECT_EQ(run.status, 1) << run.screen << rep;  // read, then the path integration is not in this build
+    EXPECT_NE(run.screen.find(" not available in this build"), std::string::npos) << run.screen;
     EXPECT_NE(rep.find("  # FEA Disturbance case=        1\n"), std::string::npos) << rep;
     EXPECT_NE(run.screen.find("   Begin Read of Stresses"), std::string::npos) << run.screen;
     EXPECT_NE(run.screen.find("   Begin Read of Dist Subcase     =       1 Type=  39"), std::string::npos) << run.screen;
+}
+
+// Every path-integration solution stops with status 1 after its cases are read: the path
+// integration is not in this build. AERO takes its densities from converted CFD models
+// only, so a NASTRAN lens has no case for it.
+TEST(LensCasesEndToEnd, PathIntegrationSolutionsDoNotEndAsIfTheyHadRun)
+{
+    std::vector<std::string> temps = {"$TITLE   =HOT", "$SUBTITLE=", "$LABEL   =", "$TEMPERATURE", "$REAL OUTPUT",
+                                      "$SUBCASE ID =           3"};
+    for (int g = 1; g <= 13; ++g) temps.push_back(tempcard(3, g, 20.0 + g));
+    struct Case {
+        const char* sol;
+        std::vector<std::string> pch;
+        const char* says;
+    } cases[] = {
+        {"DNDT", temps, " not available in this build"},
+        {"DNDS", elementpunch("$ELEMENT STRESSES"), " not available in this build"},
+        {"BIRE", elementpunch("$ELEMENT STRESSES"), " not available in this build"},
+        {"DNDE", elementpunch("$ELEMENT STRAINS"), " not available in this build"},
+        {"AERO", temps, "**Error: NO Disturbances found, can NOT continue"},
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        writelines(dir.path / "lens.bdf", lensbdf());
+        writelines(dir.path / "lens.pch", c.pch);
+        writelines(dir.path / "lens.dat", deck(c.sol, {card({"DISTYP", "NO", "ALL"})}));
+        auto run = runbinary(dir.path, {"lens.dat"});
+        EXPECT_EQ(run.status, 1) << c.sol << "\n" << run.screen;
+        EXPECT_NE(run.screen.find(c.says), std::string::npos) << c.sol << "\n" << run.screen;
+    }
 }
 
 }  // namespace

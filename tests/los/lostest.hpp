@@ -16,10 +16,10 @@
 
 #include "common/geometry.hpp"
 #include "deck/setdefaults.hpp"
-#include "model/cordtab.hpp"
+#include "records/cordtab.hpp"
 #include "run/runcontext.hpp"
 #include "run/stop.hpp"
-#include "shapes/polytype.hpp"
+#include "records/polytype.hpp"
 
 namespace marvex::lostest {
 

@@ -11,11 +11,11 @@
 #include <vector>
 
 #include "run/runcontext.hpp"
-#include "deck/rec_cord.hpp"
+#include "records/rec_cord.hpp"
 #include "model/buildcord.hpp"
 #include "model/nastran_bulkcard.hpp"
 #include "model/nastran_bulkline.hpp"
-#include "model/cordtab.hpp"
+#include "records/cordtab.hpp"
 #include "model/nastran_walk.hpp"
 #include "model/nastran_cord.hpp"
 #include "model/nastran_elem.hpp"

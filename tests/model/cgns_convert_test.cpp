@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "model/cgns_convert.hpp"
-#include "model/cordtab.hpp"
+#include "records/cordtab.hpp"
 
 #include "cgns_fixture.hpp"
 #include "cgns_testrun.hpp"

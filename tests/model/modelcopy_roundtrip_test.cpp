@@ -11,7 +11,7 @@
 #include "common/fortran_format.hpp"
 #include "driver/readmodel.hpp"
 #include "model/chkelemgrids.hpp"
-#include "model/cordtab.hpp"
+#include "records/cordtab.hpp"
 #include "model/nastran_include.hpp"
 #include "model/modelcopy.hpp"
 #include "model/nodelist.hpp"

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "../cases/casefixture.hpp"
-#include "cases/casescr.hpp"
+#include "casedata/casescr.hpp"
 #include "driver/casephase.hpp"
 
 namespace marvex::testing {

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "listingfixture.hpp"
-#include "cases/rotstressz.hpp"
+#include "casedata/rotstressz.hpp"
 #include "run/transforms.hpp"
 #include "results/listingstress.hpp"
 

@@ -2,7 +2,7 @@
 // each expressed in its own frame; shares are printed; zero total weight is an error.
 #include <gtest/gtest.h>
 
-#include "model/cordtab.hpp"
+#include "records/cordtab.hpp"
 #include "rigidbody/combinerb.hpp"
 #include "../driver/driverfixture.hpp"
 

@@ -4,8 +4,8 @@
 
 #include <algorithm>
 
-#include "model/cordtab.hpp"
-#include "cases/casetab.hpp"
+#include "records/cordtab.hpp"
+#include "casedata/casetab.hpp"
 #include "rigidbody/dispsurfprint.hpp"
 #include "rigidbody/rbtable.hpp"
 #include "rigidfixture.hpp"

@@ -11,7 +11,7 @@
 #include "../driver/driverfixture.hpp"
 #include "cases/resultsarray.hpp"
 #include "rigidbody/rbres.hpp"
-#include "rigidbody/resultsview.hpp"
+#include "fitviews/resultsview.hpp"
 #include "surface/gridarrays.hpp"
 
 namespace marvex::testing {

@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "rigidbody/fitdirection.hpp"
-#include "rigidbody/normframe.hpp"
+#include "fitviews/normframe.hpp"
 #include "rigidbody/rbfit.hpp"
 #include "rigidbody/surfstats.hpp"
 #include "rigidfixture.hpp"

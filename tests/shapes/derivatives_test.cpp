@@ -11,7 +11,7 @@
 #include "shapes/gsurf.hpp"
 #include "shapes/polybasis.hpp"
 #include "shapes/polyidx.hpp"
-#include "shapes/polytype.hpp"
+#include "records/polytype.hpp"
 
 namespace marvex {
 namespace {

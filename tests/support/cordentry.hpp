@@ -2,7 +2,7 @@
 #pragma once
 
 #include "common/geometry.hpp"
-#include "model/cordtab.hpp"
+#include "records/cordtab.hpp"
 
 namespace marvex::testing {
 

@@ -8,7 +8,7 @@
 #include <functional>
 #include <vector>
 
-#include "model/modelrecords.hpp"
+#include "records/modelrecords.hpp"
 #include "surface/faceindex.hpp"
 #include "surface/faceinterpdata.hpp"
 

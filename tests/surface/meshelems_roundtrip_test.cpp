@@ -13,7 +13,7 @@
 #include "../shapes/runsupport.hpp"
 #include "run/runcontext.hpp"
 #include "run/transforms.hpp"
-#include "model/cordtab.hpp"
+#include "records/cordtab.hpp"
 #include "surface/meshelems.hpp"
 #include "surface/meshpattern.hpp"
 #include "surface/meshsurfs.hpp"

@@ -11,7 +11,7 @@
 
 #include "../shapes/runsupport.hpp"
 #include "run/runcontext.hpp"
-#include "model/cordtab.hpp"
+#include "records/cordtab.hpp"
 #include "surface/meshelems.hpp"
 #include "surface/meshpattern.hpp"
 #include "surface/meshsurfs.hpp"

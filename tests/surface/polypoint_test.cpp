@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "shapes/polybasis.hpp"
-#include "shapes/polytype.hpp"
+#include "records/polytype.hpp"
 #include "surface/polypoint.hpp"
 
 namespace marvex {

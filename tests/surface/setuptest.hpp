@@ -17,7 +17,7 @@
 
 #include "run/runcontext.hpp"
 #include "run/stop.hpp"
-#include "model/cordtab.hpp"
+#include "records/cordtab.hpp"
 #include "surface/gridarrays.hpp"
 
 namespace marvex::test {

@@ -13,7 +13,7 @@
 
 #include "common/geometry.hpp"
 #include "run/runcontext.hpp"
-#include "model/modelrecords.hpp"
+#include "records/modelrecords.hpp"
 #include "surface/gridarrays.hpp"
 
 namespace marvex::test {

@@ -1,0 +1,171 @@
+// Run-wide records of the disturbance and actuator case selections: sources, FE case
+// ranges, step ranges, result files, vector cases, polynomial, hit-map and Zernike-file
+// inputs, load combinations, actuator bounds, sensors, constraints and optimiser settings.
+#pragma once
+
+#include <string>
+
+#include "records/rec_table.hpp"
+
+namespace marvex {
+
+struct DistSel {
+    int comb = 0, fea = 0, vec = 0, pol = 0, hit = 0, zint = 0;
+};
+
+struct DfCase {
+    ListTab<int> lo, hi;
+    ListTab<double> factor, factor2;
+};
+
+struct DfCase1 {
+    ListTab<int> lo, hi;
+    ListTab<double> factor, factor2;
+    ListTab<int> step;               // 0 DEFAULT, 1 ALL, 2 LAST, 3 RANGES
+    TextTab<kMaxList, kNameLen> name;  // DFCASEN
+};
+
+struct DfRange {
+    ListTab<double> lo, hi;
+    ListTab<int> owner;              // the dfcase1 entry
+};
+
+struct DfStep {
+    int step = 0;                    // deck-wide step selection of DFSTPD1
+    ListTab<double> lo, hi;
+    int count = 0;
+};
+
+struct DfFile {
+    int form = 0;                    // 0 none, 1 DFFILE%, 2 DFFILE1%, 3 DFFILE2%
+    std::string name;                // 492 characters
+    TextTab<kMaxList, kFileLen> list;  // further files
+    int count = 0;
+    ListTab<int> offset;             // entry 0 belongs to name, entry k to list file k
+    int binform = 0;                 // 2 OP2, 4 OP4, 6 OP4X (checkoptions)
+    int cosout = 0;                  // COSMOS listing (checkoptions)
+};
+
+struct DvCase {
+    ListTab<int> lo, hi;
+    ListTab<double> factor, factor2;
+    ListTab<int> extra, cidkind, cid;
+};
+
+// Polynomial, hit-map and Zernike-file inputs; the run keeps one set for the disturbances
+// (distinp) and one for the actuators (actinp).
+struct PolyPrm {
+    SlotTab<int> type, comp, form;
+    SlotTab<double> rnorm, rnorm2, wavelength;
+    SlotTab<int> cid;
+};
+
+struct PolyInp {
+    BigTab<int> lid, sid, n, m;
+    BigTab<double> a, b;
+};
+
+struct PolyRb {
+    ListTab<double> t1, t2, t3, r1, r2, r3;
+};
+
+struct HitInp {
+    ListTab<int> lid, sid, comp, format;
+    ListTab<double> wavelength, nodata, param;
+    ListTab<int> grid, nx, ny;
+    ListTab<double> x0, x1, y0, y1;
+    ListTab<int> cid, vis;
+    TextTab<kMaxList, kFileLen> file;
+    ListTab<int> flag;
+};
+
+struct PolyFile {
+    int given = 0;
+    std::string name;                // 492 characters
+};
+
+struct ZintInp {
+    ListTab<int> lid, sid, comp, type;
+    ListTab<double> wavelength;
+    ListTab<int> nterm;
+    ListTab<double> param;
+    ListTab<int> cid;
+    TextTab<kMaxList, kFileLen> file;
+    ListTab<int> flag;
+};
+
+struct PolyCaseInput {
+    PolyPrm polyprm;
+    PolyInp polyinp;
+    PolyRb polyrb;
+    HitInp hitinp;
+    PolyFile polyfile;
+    ZintInp zintinp;
+};
+
+// Load combinations and rigid-body augmentation.
+struct DlComb {
+    FixedTab<int, kMaxDlcomb> lid, caseid;  // caseid: the combined case (`dlcomb.case`)
+    FixedTab<double, kMaxDlcomb> step, factor;
+    FixedTab<int, kMaxDlcomb> source, kind;
+};
+
+struct AlComb {
+    ListTab<int> lid, caseid;
+    ListTab<double> factor;
+    ListTab<int> source;
+};
+
+struct ArbAug {
+    ListTab<int> slot, dof;
+};
+
+// Actuators.
+struct ActCtl {
+    int comb = 0, fea = 0, vec = 0, pol = 0, hit = 0, zint = 0;
+    int limits = 0, genetic = 0;
+    double slopefrac = 0.0;
+    int optmeth = 0;
+};
+
+struct AfCase {
+    ListTab<int> lo, hi;
+    ListTab<double> lower, upper;
+    TextTab<kMaxList, kNameLen> name;  // AFCASEN
+};
+
+struct AvCase {
+    ListTab<int> lo, hi;
+    ListTab<double> lower, upper;
+    ListTab<int> extra, cidkind, cid;
+};
+
+struct AfFile {
+    int given = 0;
+    std::string name;                // 492 characters
+    int binform = 0;
+    int cosout = 0;
+};
+
+struct SensorTab {
+    SlotTab<int> count;              // sensors per slot
+    ListTab<int> slot, node;         // the (slot, node) pairs
+    int npairs = 0;
+};
+
+// Actuator constraints and the optimiser settings.
+struct AceOpt {
+    int eqsource = 0, gen = 0, csv = 0, filegiven = 0;
+    std::string file;                // 492 characters
+};
+
+inline constexpr int kOptPrmCount = 10;
+inline constexpr int kOptPrmInts = 6;  // settings 1..6 are integers, 7..10 reals
+
+struct OptPrm {
+    TextTab<kOptPrmCount, 8> name;  // ISTRAT .. CTLMIN
+    FixedTab<int, kOptPrmCount> ivalue;        // settings 1..6
+    FixedTab<double, kOptPrmCount> rvalue;     // settings 7..10
+};
+
+}  // namespace marvex

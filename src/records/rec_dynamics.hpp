@@ -1,0 +1,119 @@
+// Run-wide records of the dynamics, force-vector, load-table, state-space, Monte Carlo
+// and actuator-layout-search cards.
+#pragma once
+
+#include <string>
+
+#include "records/rec_table.hpp"
+
+namespace marvex {
+
+// Excitation rows of HARMTYP and TRANTYP.
+struct ExcTab {
+    ListTab<int> vecsrc, vecid, tabsrc, form, tabid;
+    ListTab<double> scale, phase;
+};
+
+struct FreqSeg {
+    BigTab<double> fstart, fend, fstep;
+};
+
+struct TstepSeg {
+    BigTab<int> nsteps;
+    BigTab<double> dt;
+    BigTab<int> outskip;
+};
+
+struct DynInp {
+    int modfac = 0, facsid = 0, freq4 = 0;
+    int psdsrc = 0, psdform = 0, psdtab = 0;
+    double psdlevel = 0.0, nsigma = 0.0;
+    int dmpsrc = 0, dmpform = 0, dmptab = 0;
+    double viscdamp = 0.0, structdamp = 0.0;
+    int feadamp = 0;
+    double usrstructfreq = 0.0, feastructfreq = 0.0;
+    ListTab<int> harmid, tranid;
+    ExcTab exc;
+    FreqSeg freqseg;
+    TstepSeg tstep;
+};
+
+struct VecTab {
+    BigTab<int> id, grid;
+    BigTab<Vec<6>> comp;
+    TextTab<kMaxBigList, kNameLen> name;
+    TextTab<kMaxBigList, kTextLen> text;  // no card fills it
+    BigTab<int> asmset;
+};
+
+struct TabData {
+    BigTab<int> id;
+    BigTab<double> x, y;
+};
+
+struct TableD4 {
+    ListTab<int> id;
+    ListTab<double> x1, x2, x3, x4;
+    ListTab<Vec<8>> a;  // A0..A7
+};
+
+struct CosFun {
+    ListTab<int> id;
+    ListTab<double> freq, phase, tstart, tend;
+};
+
+// A node list of the state-space cards (SSXNOD, SSXFOR, SSXNOD1, SSXFOR1).
+struct SsNodeList {
+    ListTab<int> id;
+    ListTab<IVec<6>> dof;        // 1 when degree of freedom 1..6 is selected
+    ListTab<int> ndof, asmset;
+    TextTab<kMaxList, kNameLen> name;  // the set forms
+};
+
+struct SsOpts {
+    int ssgen = 0, rbout = 0, polyout = 0, nodeout = 0, accel = 0, losout = 0;
+    int sysout = 0, resvec = 0, forcein = 0;
+    ListTab<int> polysurf, rbsurf;
+    int npolysurf = 0, nrbsurf = 0;
+    SsNodeList xnode, xforce, xnodeset, xforceset;
+    int nxnode = 0, nxforce = 0, nxnodeset = 0, nxforceset = 0;
+};
+
+struct McPrm {
+    int on = 0, ntrials = 0, nomsid = 0, nomkind = 0;
+    double pctile = 0.0;
+    int writecsv = 0, optfiles = 0, nomrb = 0, usecon = 0, trymult = 0, writecump = 0;
+    int cumpsteps = 0;
+};
+
+struct McVar {
+    ListTab<int> id;
+    TextTab<kMaxList, kLabelLen> name;
+    ListTab<double> nomval, varval;
+    ListTab<int> dist;
+    ListTab<double> uncert;
+    ListTab<int> caseid, kind, kind2;
+};
+
+struct GenPrm {
+    int maxgen = 0;
+    double reltol = 0.0;
+    int relwin = 0;
+    double abstol = 0.0;
+    int abswin = 0, popsize = 0;
+    double pswap = 0.0, pmutate = 0.0;
+};
+
+// Lists of the actuator layout search (GENFIX, GENGRP, GENSET, GENAST, GENSED).
+struct GenTab {
+    struct Fix { ListTab<int> id, kind; } fix;
+    BigTab<int> groupid;
+    struct Grp { BigTab<int> id, kind, group; } grp;
+    BigTab<int> setid;
+    struct Set { BigTab<int> group, set; } set;
+    struct Ast { BigTab<int> set, nactive; } ast;
+    BigTab<int> seedid;
+    struct Sed { BigTab<int> group, seed; } sed;
+};
+
+}  // namespace marvex

@@ -1,0 +1,114 @@
+// Run-wide records of the output requests, array outputs, equation generation, line of
+// sight and system wavefront error, and of the heat-load map cards.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "records/rec_table.hpp"
+
+namespace marvex {
+
+struct PlotReq {
+    ListTab<int> sid, first, last, level;
+};
+
+struct HitReq {
+    FixedTab<int, kMaxHitOut> sid, kind, norm, format, grd, node, idfirst, idlast, place;
+    FixedTab<int, kMaxHitOut> nx, ny;
+    FixedTab<double, kMaxHitOut> x0, x1, y0, y1, angle;
+    FixedTab<int, kMaxHitOut> vis, interp, nclos;
+};
+
+struct GivenFile {
+    int given = 0;
+    std::string name;  // 492 characters
+};
+
+struct EqnOpt {
+    int pol = 0, polmpc = 0, polstart = 0, polsdig = 0, numpdig = 0;
+    int res = 0, resmpc = 0, resstart = 0, gridinc = 0, resresp = 0, ressdig = 0, resndig = 0;
+    int los = 0, losmpc = 0, losstart = 0, lossdig = 0, losndig = 0, losopt = 0;
+    int wfe = 0, wfempc = 0, wfestart = 0, wfesdig = 0, wfendig = 0;
+};
+
+struct EqnExt {
+    FixedTab<int, kMaxEqnExt> on, dr3id, sol, qty, id, comp, space;
+};
+
+struct EqnTerm {
+    ListTab<int> owner, key, setid, baseid, resp;
+};
+
+// Line of sight, system wavefront error and wave shape options.
+struct SysOpt {
+    int losflag = 0, mtf = 0;
+    int raycs = 0;
+    Vec<3> raypos{}, raydir{};
+    double objindex = 0.0, raystep = 0.0, rayconv = 0.0, raysurftol = 0.0;
+    int losfirst = 0;
+    double raystep2 = 0.0;
+    int losread = 0;
+    int mtfsrc = 0, mtfinterp = 0, mtftab = 0;
+    double mtfscale = 0.0, mtfc1 = 0.0, mtfc2 = 0.0;
+    int mtfunit = 0, mtfcomp = 0;
+    int syswfe = 0, lomsrc = 0, wfeout = 0, wfemesh = 0;
+    int fitwfe = 0, fitn = 0, fitm = 0;
+    int nfld = 0;
+    ListTab<int> fld;
+    int nwvl = 0;
+    ListTab<int> wvl;
+    Vec<4> wfedel{};
+    int wfdata = 0;
+    double inttime = 0.0;
+    int roc3d = 0;
+    // Set by the line-of-sight coefficients: the focal lengths (FE units) and angular
+    // magnifications of the X and Y planes, and the running grid id of the ray plot.
+    Vec<2> losfocal{1.0, 1.0}, losmag{};
+    int rvizid = 0;
+    int wavetype = 0, waveshape = 0;
+    IVec<3> waveint{};
+    Vec<2> wavedim{};
+};
+
+// Heat-load maps, voxel maps and component data.
+struct Qmap2d {
+    FixedTab<int, kMaxQmap2d> lid, sid;
+    FixedTab<double, kMaxQmap2d> xscale, qscale, absorb;
+    FixedTab<int, kMaxQmap2d> format, png, int1, int2, shape;
+    TextTab<kMaxQmap2d, kFileLen> file;
+};
+
+struct Qmap3d {
+    FixedTab<int, kMaxQmap3d> lid, lens;
+    FixedTab<double, kMaxQmap3d> xscale, qscale, abs1, abs2, vabs;
+    FixedTab<int, kMaxQmap3d> nstep, format, png, int1, int2, shape;
+    TextTab<kMaxQmap3d, kFileLen> file1, file2;
+};
+
+struct Qmap3m {
+    FixedTab<int, kMaxQmap3d> lid, lens, int3;
+    FixedTab<double, kMaxQmap3d> r1, r2;
+    FixedTab<int, kMaxQmap3d> png;
+    TextTab<kMaxQmap3d, kFileLen> file;
+};
+
+struct Qmap3dh {
+    ListTab<IVec<2>> ival;          // fields 1, 2
+    ListTab<Vec<6>> rval;           // fields 3-8
+    // Hit-map files 1..cardcounts.qmap3dhfile (element 0 unused), each tied to its entry;
+    // the list has no capacity of its own and grows with the deck.
+    std::vector<std::string> file = std::vector<std::string>(1);
+    std::vector<int> fileowner = std::vector<int>(1, 0);
+};
+
+struct Vox3d {
+    FixedTab<int, kMaxQmap3d> lid, lens;
+    FixedTab<double, kMaxQmap3d> xscale, qscale;
+    FixedTab<int, kMaxQmap3d> format, interp, png, cid;
+    FixedTab<IVec<3>, kMaxQmap3d> ncell, axint;  // per axis x, y, z
+    FixedTab<Vec<3>, kMaxQmap3d> start, end;
+    TextTab<kMaxQmap3d, kFileLen> file;
+};
+
+}  // namespace marvex

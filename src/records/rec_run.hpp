@@ -1,0 +1,134 @@
+// Run-wide records of the run options, counts, parameters and file names: what the
+// run-control, PARAM and output cards of the deck set and every phase reads.
+// Defaults are written by setdefaults (deck/setdefaults.hpp).
+#pragma once
+
+#include <string>
+
+#include "common/codes.hpp"
+#include "records/rec_table.hpp"
+
+namespace marvex {
+
+// Run options (SOL, FEAPROG, OPTPROG, SYMM).
+struct RunControl {
+    SolType soltype = SolType::Fit;
+    int dispcomp = 0;    // SAG 0, NORM 1
+    int radcor = 0;      // NONE -1, LIN 0, NL 1, NLTP 2, NLTG 3
+    int opdsol = 0;      // 1 once a SOL card gave an optical-path solution type (5-9)
+    FeaProg feaprog = FeaProg::None;
+    int nasflavour = 0;  // MSCNAST 1, NXNAST 2, TMGNAST 3, COSNAST 4, NEINAST 5
+    int lenunit = 0;     // FE length unit: IN 0, MM 1, CM 2, M 3
+    FeaPost feapost = FeaPost::None;
+    int tempunit = 0;
+    int forceunit = 0;
+    int optprog = 0;
+    int optunit = 0;     // optics length unit (default MM)
+    int symmtype = 0;
+    int nseg = 0;        // number of symmetric sections
+    int axisym = 0;
+    int ncordsurf = 0;   // coordinate systems created for surfaces
+    int ncordseg = 0;    // and for segments
+};
+
+struct SolReals {
+    double wavelength = 0.0;     // analysis wavelength, FE length units
+    double wavelength_um = 0.0;  // derived by checkoptions
+    double wavelength_nm = 0.0;
+};
+
+struct Titles {
+    int count = 0;
+    TextTab<kMaxTitles, kTitleLen> line;
+};
+
+// File names of the file-name cards (492 characters each) and derived flags.
+struct FileNames {
+    std::string modfile, optfile, facfile, dmpfile, vecfile, oldfile, tabfile, mfmfile;
+    int modgfm = 0;  // 1 when the model file is a COSMOS geometry file (checkoptions)
+};
+
+// Output switches and the print level.
+struct OutOpts {
+    int diagprt = 0;
+    int nod = 0, nodx = 0, opt = 0, dis = 0, rsd = 0, spcd = 0, cord = 0;
+    int cof1 = 0, cof2 = 0, cof3 = 0, cof4 = 0, cof5 = 0;
+    int sum1 = 0, sum2 = 0, cor1 = 0, cor2 = 0;
+    int sub = 0, sys = 0, geom = 0, jones = 0, sens = 0;
+    int act = 0, actcols = 0;
+    int rviz = 0, rvizgrid = 0;
+    int dynmaxtf = 0, outdyn = 0, dyntf = 0, dynform = 0, dynnsig = 0;
+    int los = 0, loscomp = 0, losc = 0, losr = 0, losrmode = 0, losrsurf = 0, losrcomp = 0;
+    int datasel = 0, csvcols = 0, vecsel1 = 0, vecsel2 = 0;
+    int seg = 0, nplot = 0;
+    int outnas = 0, outans = 0, outcgns = 0;  // copies of PARAM OUTNAS, OUTANS, OUTCGNS
+    int rackout1 = 0, rackout2 = 0;           // set by checkoptions for RACK runs
+    // Flags derived by checkoptions.
+    int fitany = 0, gratfitany = 0, hitdiffany = 0, hitselany = 0, subtany = 0;
+};
+
+// The number of entries of every card list, the slot counts, the file-given flags and
+// the input-error flag.
+struct CardCounts {
+    // slots (counting pass)
+    int nsurf = 0, nseg = 0, nslot = 0, datum = 0, ndatums = 0;
+    int fitslots = 0;     // slots plus grating fit slots (checkoptions)
+    int lines = 0;        // lines handed to the dispatch
+    int inputerror = 0;
+    // file-given flags
+    int modfile = 0, optfile = 0, facfile = 0, dmpfile = 0, vecfile = 0, oldfile = 0, tabfile = 0;
+    // surfaces
+    int surdef = 0, surdef1 = 0, surrb = 0, surrb1 = 0, surpoly = 0, sphapol = 0, grating = 0;
+    int naper = 0, nobst = 0, datsur = 0, nofit = 0, cord = 0, cordn = 0, hitout = 0;
+    // lenses and materials
+    int lens = 0, lendef = 0, lendef1 = 0, lenxo = 0, nmat = 0, nmatmed = 0;
+    int sellm = 0, sellmn = 0, ndsp = 0, dndtdsp = 0, evlwvl = 0;
+    // cases
+    int dfcase = 0, dfcase1 = 0, dfrange = 0, dvcase = 0;
+    int dpinp = 0, apinp = 0, dprb = 0, aprb = 0, dhinp = 0, ahinp = 0, dzinp = 0, azinp = 0;
+    int hitfiles = 0;
+    int dlcomb = 0, alcomb = 0, arbaug = 0, afcase = 0, avcase = 0;
+    int aceqn = 0, acegen1 = 0;
+    // dynamics, vectors, tables
+    int harmtyp = 0, trantyp = 0, freq = 0, tstep = 0;
+    int vector = 0, table = 0, tabled4 = 0, cosine = 0;
+    // Monte Carlo and layout search
+    int mcvar = 0, mccon = 0;
+    int genfix = 0, gengroups = 0, gengrp = 0, gensets = 0, genset = 0, genast = 0;
+    int genseeds = 0, gensed = 0;
+    // equations
+    int eqnext = 0, eqnterm = 0;
+    // heat-load maps
+    int qmap2d = 0, qmap3d = 0, qmap3m = 0, qmap3dh = 0, qmap3dhfile = 0, vox3d = 0;
+};
+
+// Working copies of PARAM values made by checkoptions.
+struct ParamCopy {
+    int nclos3d = 0, noroc = 0, omacwrt = 0, wfebias = 0, wfetilt = 0, eqncorr = 0;
+    IVec<3> eqnblk{};
+    int dr3test = 0, omitpth = 0, keepamvx = 0, xhitout = 0, check = 0;
+    double dfreq = 0.0, pretol = 0.0;
+    int syswfe = 0;
+};
+
+struct RunCopy {
+    int diagprt = 0;
+    int nslot = 0;
+};
+
+struct CellGrid {
+    int nx = 0, ny = 0, nz = 0;
+};
+
+// Case counts kept by the case readers.
+struct CaseCnt {
+    int ndt = 0, nat = 0;
+    int dfea = 0, dvec = 0, dpol = 0, dhit = 0, dzint = 0;  // disturbance cases per source
+    int afea = 0, avec = 0, apol = 0, ahit = 0, azint = 0;  // actuator cases per source
+    int nactrun = 0;   // running actuator count
+    int casekind = 0;  // kind of the latest case header read
+    int pchkind = 0;   // kind of punch result
+    IVec<3> work{};    // working integers of the case readers and fitters (3, 13, 25)
+};
+
+}  // namespace marvex

@@ -1,0 +1,118 @@
+// Run-wide records of the optical surfaces: the per-slot surface table, the segment
+// table, the node-selection lists, prescribed polynomials, apertures and obstructions,
+// datums and the fit options. Slots are 1..999: the SURFACE cards in deck order, then the
+// SEGMENT cards, then the datum sets, the master datum last.
+#pragma once
+
+#include <string>
+
+#include "records/rec_table.hpp"
+#include "records/surfshape.hpp"
+
+namespace marvex {
+
+// Per-slot surface table.
+struct SurfTab {
+    // definition (SURFACE, SEGMENT, DATUM, DATUMS)
+    SlotTab<int> id;
+    TextTab<kMaxSlots, kLabelLen> label;
+    SlotTab<int> seltype;                // 0 NONE, 1 PROP, 2 ELEM, 3 NODE, 4 NAME, 5 MESH, 9 datum by surface, 99 segmented
+    SlotTab<int> vcid, opticid, sign, matid, matcid;
+    SlotTab<int> gratype;                // 0 none, 1 grating, 2 phase surface
+    SlotTab<int> nameref;                // 0 by number, 1 by long name
+    TextTab<kMaxSlots, kFileLen> longname;
+    SlotTab<int> longnamelen;
+    SlotTab<int> nseg;                   // SEGMENT cards naming this slot as parent
+    // shape (SURGEOM)
+    SlotTab<int> geomtype;               // `polytype` code
+    SlotTab<double> roc, conic, rocy, conicy, normlen, normlen2;
+    SlotTab<int> geomunit;               // lenunit 0-3, -1 not given, -2 optics units, -3 FE units
+    SlotTab<double> nodeoffset;
+    // offsets and frames (SUROFF, SEGOFF)
+    SlotTab<double> offx, offy;
+    SlotTab<int> segaxis, fcid, offframe;
+    SlotTab<double> clockang;
+    SlotTab<int> segframe, refcid;
+    // gratings and phase surfaces (SURGRT, SURPHA)
+    SlotTab<int> diforder;
+    SlotTab<double> grspacing;
+    SlotTab<Vec<3>> grnormal;
+    SlotTab<int> difunit;
+    SlotTab<double> difwave;
+    SlotTab<int> difoptic, phasetype;
+    SlotTab<double> phasenorm, phasenorm2;
+    // apertures, weights, mesh, slump
+    SlotTab<int> naper, nobst;
+    SlotTab<int> fitwt, fitwtid, rbwt, rbwtid;
+    SlotTab<int> meshshape, meshid0, meshn, meshm;
+    SlotTab<double> meshgsize, meshesize;
+    SlotTab<int> slumpmode, slumpframe, slumpout, slumpdisp, dragcs, dragcid;
+    SlotTab<double> pretol;              // PARAM PRETOL
+    // derived by checkoptions and the surface set-up
+    SlotTab<double> normrad, dscale;
+    SlotTab<int> pairing, pairslot, nchild, fitflag, gratslot;
+    SlotTab<int> npolycoef;
+    SlotTab<Vec<kMaxPolyCoef + 2>> polycoef;  // positions 1..kMaxPolyCoef, as SurfShape
+    SlotTab<Vec<7>> geomprm;                   // positions 1..6
+    SlotTab<int> aspmaxn, fringeok, zrnmaxn, fcidmode;
+    SlotTab<double> gratfactor, indexmean;
+    SlotTab<int> hitsel, hitdiff;
+};
+
+// Segment records by segment card number.
+struct SegTab {
+    SlotTab<int> parent;  // slot of the parent surface (0: none found)
+    SlotTab<int> segid;
+    SlotTab<int> parentid;  // the parent SID as the card gave it (for the option checks' message)
+};
+
+// Inclusive id ranges of SURDEF/SEGDEF/DATDEF/DATDFS (and of SURRB/SEGRB).
+struct RangeList {
+    FixedTab<int, kMaxList> sid, first, last, asmset;
+};
+
+// Named model components of SURDEF1/SEGDEF1/DATDEF1/DATDFS1 (and of SURRB1/SEGRB1).
+struct CompList {
+    FixedTab<int, kMaxList> sid;
+    TextTab<kMaxList, kNameLen> name;
+    FixedTab<int, kMaxList> asmset;
+};
+
+// Prescribed polynomial coefficients (SURPOLY, SURTILT; SPHAPOL for phase surfaces).
+template <std::size_t N>
+struct PolyList {
+    FixedTab<int, N> sid, n, m;
+    FixedTab<double, N> coef, coef2;
+};
+
+// Aperture or obstruction shapes in deck order.
+struct ShapeTab {
+    FixedTab<int, kMaxList> slot, logic, shape;
+    FixedTab<double, kMaxList> d1, d2, x0, y0, rot;
+    FixedTab<int, kMaxList> frame;  // 1 VCID, 0 FCID
+};
+
+// Surfaces referred to each datum (DATUM, DATSUR).
+struct DatumList {
+    FixedTab<int, kMaxList> id, first, last;
+};
+
+// Terms left out of fits (NOFIT).
+struct NoFit {
+    FixedTab<int, kMaxList> sid, n, m, l;
+};
+
+// Per-slot fit options (FITPOLY, FITPHA, SUBT, FIT3DP).
+struct FitOpts {
+    SlotTab<int> fittype, maxn, maxm;
+    SlotTab<double> normrad, norm2, slpwt;
+    SlotTab<int> phatype, phamaxn, phamaxm;
+    SlotTab<double> phanormrad, phanorm2;
+    SlotTab<int> rbsub, powsub, subcid;
+    SlotTab<int> fit3dtype, fit3dzord;
+    SlotTab<double> fit3dzlen;
+    int real3any = 0;    // checkoptions: some slot has a slope weight
+    int nonefitted = 0;  // checkoptions: no slot is fitted
+};
+
+}  // namespace marvex

@@ -1,0 +1,145 @@
+// The requested outputs whose writers this build does not have: which request stops the
+// run at which place of the analysis paths, with which text, and the stop itself.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "driver/unbuiltoutputs.hpp"
+#include "driverfixture.hpp"
+
+namespace marvex {
+namespace {
+
+using namespace testing;
+
+TEST(UnbuiltOutputs, EachRequestStopsAtItsPlace)
+{
+    using P = OutputPlace;
+    struct Case {
+        const char* what;
+        std::function<void(RunContext&)> deck;
+        P place;
+        bool nonlinear;
+        const char* stop;  // nullptr: the run goes on
+    } cases[] = {
+        {"nothing requested", [](RunContext&) {}, P::CommonOutputs, false, nullptr},
+        {"HITOUT, input data", [](RunContext& c) { c.cardcounts.hitout = 1; }, P::InputData, false, "HITOUT array outputs"},
+        {"HITOUT, residual", [](RunContext& c) { c.cardcounts.hitout = 2; }, P::FitResidual, true, "HITOUT array outputs"},
+        {"HITOUT under XHITOUT",
+         [](RunContext& c) {
+             c.cardcounts.hitout = 1;
+             c.paramcopy.xhitout = 1;
+         },
+         P::InputData, false, nullptr},
+        {"OUTDATA INPUT at the input data", [](RunContext& c) { c.outopts.datasel = 1; }, P::InputData, false,
+         "OUTDATA surface data tables"},
+        {"OUTDATA INPUT at the modified data", [](RunContext& c) { c.outopts.datasel = 1; }, P::ModifiedData, false, nullptr},
+        {"OUTDATA MOD", [](RunContext& c) { c.outopts.datasel = 2; }, P::ModifiedData, true, "OUTDATA surface data tables"},
+        {"OUTDATA RSD, ACT, linear",
+         [](RunContext& c) {
+             c.outopts.datasel = 5;
+             c.runcontrol.soltype = SolType::Act;
+         },
+         P::FitResidual, false, nullptr},
+        {"OUTDATA RSD, ACT, nonlinear",
+         [](RunContext& c) {
+             c.outopts.datasel = 5;
+             c.runcontrol.soltype = SolType::Act;
+         },
+         P::FitResidual, true, "OUTDATA surface data tables"},
+        {"OUTVEC RSD in the second field", [](RunContext& c) { c.outopts.vecsel2 = 5; }, P::FitResidual, false,
+         "OUTVEC vector tables"},
+        {"OUTVEC INPUT", [](RunContext& c) { c.outopts.vecsel1 = 1; }, P::InputData, false, "OUTVEC vector tables"},
+        {"OUTSEG with segments",
+         [](RunContext& c) {
+             c.outopts.seg = 1;
+             c.cardcounts.nseg = 2;
+         },
+         P::SegmentRelative, false, "OUTSEG segment relative motion files"},
+        {"OUTSEG without segments", [](RunContext& c) { c.outopts.seg = 1; }, P::SegmentRelative, false, nullptr},
+        {"OUTSUM2", [](RunContext& c) { c.outopts.sum2 = 1; }, P::ModifiedData, false, "OUTSUM1 and OUTSUM2 summary files"},
+        {"OUTDIS, FIT", [](RunContext& c) { c.outopts.dis = 1; }, P::ModifiedData, true, "OUTDIS and OUTRSD displacement files"},
+        {"OUTDIS, RACK",
+         [](RunContext& c) {
+             c.outopts.dis = 1;
+             c.runcontrol.soltype = SolType::Rack;
+         },
+         P::ModifiedData, false, nullptr},
+        {"OUTRSD, FIT", [](RunContext& c) { c.outopts.rsd = 1; }, P::FitResidual, false, "OUTDIS and OUTRSD displacement files"},
+        {"OUTRSD at the modified data", [](RunContext& c) { c.outopts.rsd = 1; }, P::ModifiedData, false, nullptr},
+        {"OUTNODX, FIT", [](RunContext& c) { c.outopts.nodx = 1; }, P::ExtraNodal, false, "OUTNODX extra nodal result files"},
+        {"OUTNODX, ACT",
+         [](RunContext& c) {
+             c.outopts.nodx = 1;
+             c.runcontrol.soltype = SolType::Act;
+         },
+         P::ExtraNodal, false, nullptr},
+        {"SYSWFE", [](RunContext& c) { c.paramcopy.syswfe = 1; }, P::SystemAnalysis, false, "System wavefront error analysis"},
+        {"OUTOPT with CODE V",
+         [](RunContext& c) {
+             c.outopts.opt = 1;
+             c.runcontrol.optprog = 1;
+         },
+         P::CommonOutputs, false, "CODE V optics files (OUTOPT)"},
+        {"OUTOPT with Zemax",
+         [](RunContext& c) {
+             c.outopts.opt = 1;
+             c.runcontrol.optprog = 2;
+         },
+         P::CommonOutputs, true, "Zemax macros (OUTOPT)"},
+        {"OUTOPT with OSLO",
+         [](RunContext& c) {
+             c.outopts.opt = 1;
+             c.runcontrol.optprog = 3;
+         },
+         P::CommonOutputs, false, "OSLO command files (OUTOPT)"},
+        {"OUTOPT without an optics program", [](RunContext& c) { c.outopts.opt = 1; }, P::CommonOutputs, false, nullptr},
+        {"OUTNOD", [](RunContext& c) { c.outopts.nod = 1; }, P::CommonOutputs, false, "OUTNOD nodal result files"},
+        {"OUTPLOT", [](RunContext& c) { c.outopts.nplot = 3; }, P::CommonOutputs, false, "OUTPLOT surface plots"},
+        {"OUTCOF5", [](RunContext& c) { c.outopts.cof5 = 1; }, P::CommonOutputs, false,
+         "OUTCOF1, OUTCOF4 and OUTCOF5 coefficient files"},
+        {"OUTCOF2 (written by the fit)", [](RunContext& c) { c.outopts.cof2 = 1; }, P::CommonOutputs, false, nullptr},
+        {"line of sight", [](RunContext& c) { c.sysopt.losflag = 1; }, P::CommonOutputs, false, "Line-of-sight outputs"},
+        {"Monte Carlo, FIT", [](RunContext& c) { c.mcprm.on = 1; }, P::CommonOutputs, false, "Monte Carlo analysis"},
+        {"Monte Carlo, RACK",
+         [](RunContext& c) {
+             c.mcprm.on = 1;
+             c.runcontrol.soltype = SolType::Rack;
+         },
+         P::CommonOutputs, false, nullptr},
+        {"OUTNOD asked, input data place", [](RunContext& c) { c.outopts.nod = 1; }, P::InputData, false, nullptr},
+    };
+    for (const Case& c : cases) {
+        RunContext ctx;
+        ctx.runcontrol.soltype = SolType::Fit;
+        c.deck(ctx);
+        const char* got = unbuiltoutput(ctx, c.place, c.nonlinear);
+        if (c.stop == nullptr)
+            EXPECT_EQ(got, nullptr) << c.what << ": " << (got ? got : "");
+        else
+            EXPECT_STREQ(got, c.stop) << c.what;
+    }
+}
+
+TEST(UnbuiltOutputs, TheStopNamesTheOutputAndEndsWithStatusOne)
+{
+    struct Case {
+        std::function<void(RunContext&)> deck;
+        const char* line;
+    } cases[] = {
+        {[](RunContext& c) { c.cardcounts.hitout = 1; }, " **Error: HITOUT array outputs are not available in this build"},
+        {[](RunContext& c) { c.mcprm.on = 1; }, " **Error: Monte Carlo analysis is not available in this build"},
+    };
+    for (const Case& c : cases) {
+        DriverRun r;
+        c.deck(r.ctx);
+        const OutputPlace place = r.ctx.mcprm.on ? OutputPlace::CommonOutputs : OutputPlace::InputData;
+        r.expectstop([&] { stopunbuiltoutputs(r.ctx, place); });
+        EXPECT_NE(r.screen.find(std::string(c.line) + "\n   Run terminated"), std::string::npos) << r.screen;
+        EXPECT_TRUE(contains(r.report(), c.line));
+    }
+}
+
+}  // namespace
+}  // namespace marvex

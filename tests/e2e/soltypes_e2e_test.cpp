@@ -1,0 +1,76 @@
+// End to end through the engine binary: the README's example deck run as every solution
+// type that takes displacement cases, and with output requests this build cannot serve.
+// A run ends with status 0 only with its results (the fit of the mirror); every run whose
+// path or requested output is not in this build stops with status 1 and says which.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "../support/runbinary.hpp"
+#include "../support/tempdir.hpp"
+#include "../support/textfiles.hpp"
+
+namespace marvex {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::readfile;
+using testing::runbinary;
+using testing::TempDir;
+
+const fs::path kExamples = fs::path(MARVEX_SOURCE_DIR) / "examples";
+
+TEST(SolutionTypes, NoRunEndsWithStatusZeroWithoutItsResults)
+{
+    struct Case {
+        const char* sol;
+        std::vector<std::string> more;  // cards added to the example deck
+        int status;
+        const char* says;  // on the screen (status 1) or in the report (status 0)
+    } cases[] = {
+        {"FIT", {}, 0, "Percent NOT fit by polynomials"},
+        {"RACK", {}, 0, "Percent NOT fit by polynomials"},  // no segments: a fitting run
+        {"ACT", {"AFFILE% example.pch"}, 1, " **Error: Actuator correction is not available in this build"},
+        {"HARM", {}, 1, " **Error: Line-of-sight and dynamics phases are not available in this build"},
+        {"RAND", {}, 1, " **Error: Line-of-sight and dynamics phases are not available in this build"},
+        {"TRAN", {}, 1, " **Error: Line-of-sight and dynamics phases are not available in this build"},
+        {"STATE", {}, 1, " **ERROR: State space requires SSEQN input"},
+        {"EQNGEN", {}, 1,
+         " **Error: Equation generation phases (EQNGEN, EQNLOS, DR3TEST) are not available in this build"},
+        {"FIT", {"EQNLOS  YES"}, 1,
+         " **Error: Equation generation phases (EQNGEN, EQNLOS, DR3TEST) are not available in this build"},
+        {"SLOAD2D", {}, 1, " **Error: Surface heat loads from 2-D maps are not available in this build"},
+        {"MULTI", {}, 1, "**Error: NO Disturbances found, can NOT continue"},
+        {"FIT", {"OUTOPT  YES"}, 1, " **Error: CODE V optics files (OUTOPT) are not available in this build"},
+        {"FIT", {"OUTNOD  YES"}, 1, " **Error: OUTNOD nodal result files are not available in this build"},
+        {"FIT", {"OUTCOF1 YES"}, 1,
+         " **Error: OUTCOF1, OUTCOF4 and OUTCOF5 coefficient files are not available in this build"},
+        {"FIT", {"OUTRSD  YES"}, 1, " **Error: OUTDIS and OUTRSD displacement files are not available in this build"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.sol << (c.more.empty() ? "" : " with " + c.more[0]));
+        TempDir dir;
+        for (const char* f : {"example.bdf", "example.pch"}) fs::copy_file(kExamples / f, dir.path / f);
+        std::string deck = readfile(kExamples / "example.dat");
+        const std::string solfield = (std::string(c.sol) + "        ").substr(0, 8);
+        deck = std::regex_replace(deck, std::regex("SOL     FIT     "), "SOL     " + solfield);
+        for (const std::string& m : c.more) deck += m + "\n";
+        std::ofstream(dir.path / "example.dat") << deck;
+        auto r = runbinary(dir.path, {"example.dat"});
+        const std::string rep = readfile(dir.path / "example.fit");
+        EXPECT_EQ(r.status, c.status) << r.screen;
+        if (c.status == 0) {
+            EXPECT_NE(rep.find(c.says), std::string::npos) << rep;
+            EXPECT_NE(r.screen.find("\n  End-of-Job\n"), std::string::npos) << r.screen;
+        } else {
+            EXPECT_NE(r.screen.find(c.says), std::string::npos) << r.screen;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace marvex

@@ -1,0 +1,61 @@
+// Punch real fields read by exact arithmetic give the bits of the fixed-field reader on
+// every form: printed E13.6 and E14.6 values of every size, signed zeros, and the forms
+// left to the fixed-field reader (no point, implied decimals, blanks inside, D and
+// letterless exponents, long mantissas, wide exponents, junk).
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <random>
+#include <string>
+
+#include "results/punchfield.hpp"
+#include "common/fixedfield.hpp"
+
+namespace marvex {
+namespace {
+
+void expectsame(const std::string& field, int decimals)
+{
+    double a = -7.25, b = -7.25;
+    const bool oka = punchreal(field, decimals, a);
+    const bool okb = fixedreal(field, decimals, b);
+    ASSERT_EQ(oka, okb) << "'" << field << "'";
+    EXPECT_EQ(std::bit_cast<std::uint64_t>(a), std::bit_cast<std::uint64_t>(b)) << "'" << field << "' " << a << " " << b;
+}
+
+TEST(PunchField, EveryFormGivesTheFixedFieldValue)
+{
+    const char* fields[] = {
+        " 1.234567E-03", "-1.234567E-03", " 0.000000E+00", "-0.000000E+00", "  1.234567E+03", "1.234567E+3",
+        "1.234567e-03", "+1.5E2",        "1.5",           "-1.",           ".5",             "-.5E1",
+        "12345",        "-12",           "1 . 5E2",       "1.5D-3",        "1.5-3",          "1.5+3",
+        "1.5Q2",        "1.2345678901234567E0",           "123456789012345.E7", "0.000000000000000000000000001E0",
+        "1.5E99999",    "1.5E-400",      "1.5E400",       "1.5E",          "1.5E+",          "E5",
+        "-",            "",              "             ", "1.5E2x",        "abc",            "1.5\t",
+        "\t1.5E2",      "1.5E2  3",      "--1.5",         "1.5E--2",       "9.999999E+22",   "1.0E+23",
+        "1.0E-22",      "1.0E-23",       "4.503599627370497E15", "9007199254740993.",
+    };
+    for (const char* f : fields)
+        for (int d : {0, 6, 7}) expectsame(f, d);
+}
+
+TEST(PunchField, PrintedValuesReadBackTheSame)
+{
+    std::mt19937_64 gen(34);
+    std::uniform_real_distribution<double> mag(-40.0, 40.0), unit(-1.0, 1.0);
+    char text[64];
+    for (int k = 0; k < 20000; ++k) {
+        double v = unit(gen) * std::pow(10.0, mag(gen));
+        if (k % 100 == 0) v = 0.0;
+        if (k % 101 == 0) v = -0.0;
+        const char* form = k % 3 == 0 ? "%13.6E" : k % 3 == 1 ? "%14.6E" : "%22.15E";
+        std::snprintf(text, sizeof text, form, v);
+        expectsame(text, 6);
+    }
+}
+
+}  // namespace
+}  // namespace marvex
