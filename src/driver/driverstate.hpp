@@ -13,6 +13,7 @@
 #include "cases/casestore.hpp"
 #include "driver/readmodel.hpp"
 #include "optics/surpolyconv.hpp"
+#include "los/loscoeftab.hpp"
 #include "poly/coeforder.hpp"
 #include "fitviews/fittypes.hpp"
 #include "rigidbody/curvres.hpp"
@@ -103,6 +104,9 @@ struct DriverState {
     CoefOrderTables coeforders;       // order of the fitted coefficients (system wavefront runs)
     DiffTab difftab;                  // path differences of diffractive surfaces (FIT runs with gratings)
     SurpolyCache prescriptions;       // prescription polynomials converted for the optics writers
+    LosCoefTab lostab;                // line-of-sight coefficients of the surfaces
+    int dr3id = 0;                    // design-response identifier handed to the line of sight
+    double losresp = 0.0;             // line-of-sight design response of the run
 };
 
 }  // namespace marvex

@@ -15,6 +15,7 @@
 #include "driver/driverstate.hpp"
 #include "driver/linearfit.hpp"
 #include "driver/reportsteps.hpp"
+#include "driver/losphase.hpp"
 #include "driver/unbuiltoutputs.hpp"
 #include "records/cordtab.hpp"
 #include "poly/coeforder.hpp"
@@ -142,9 +143,8 @@ void linearpath(RunContext& ctx, DriverState& ds)
     if (diag > 2)
         dispsurfprint(ctx, 1, ds.grids, ra, tab, "Disturbance after radial correction 2 & R-B subt", frame);
 
-    // Dynamics solutions hand over here to the line-of-sight and dynamics phases, which
-    // this build does not have: the run stops rather than end as if they had run.
-    if (dynamicsol(sol)) notavailable(ctx, "Line-of-sight and dynamics phases");
+    // Dynamics solutions hand over here to the line-of-sight and dynamics phases.
+    if (dynamicsol(sol)) dynamicsbranch(ctx, ds);
 
     // Fit stage: the outputs of the modified data, the polynomials of every fitted slot and
     // the outputs of the fit, then the order table of the coefficients when the system

@@ -67,7 +67,7 @@ const UnbuiltOutput kUnbuiltOutputs[] = {
      [](const RunContext& c, OutputPlace, bool) { return c.outopts.nod > 0; }},
     {unbuilt_at(OutputPlace::CommonOutputs),
      "Line-of-sight outputs", "are",
-     [](const RunContext& c, OutputPlace, bool) { return c.sysopt.losflag == 1; }},
+     [](const RunContext& c, OutputPlace, bool) { return c.sysopt.losflag == 1 || c.sysopt.losread == 1; }},
     {unbuilt_at(OutputPlace::CommonOutputs),
      "Monte Carlo analysis", "is",
      [](const RunContext& c, OutputPlace, bool) {

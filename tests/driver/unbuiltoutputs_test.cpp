@@ -100,6 +100,8 @@ TEST(UnbuiltOutputs, EachRequestStopsAtItsPlace)
         {"OUTCOF5", [](RunContext& c) { c.outopts.cof5 = 1; }, P::CommonOutputs, false, nullptr},
         {"OUTCOF2 (written by the fit)", [](RunContext& c) { c.outopts.cof2 = 1; }, P::CommonOutputs, false, nullptr},
         {"line of sight", [](RunContext& c) { c.sysopt.losflag = 1; }, P::CommonOutputs, false, "Line-of-sight outputs"},
+        {"line-of-sight coefficients read from the deck", [](RunContext& c) { c.sysopt.losread = 1; }, P::CommonOutputs, false,
+         "Line-of-sight outputs"},
         {"Monte Carlo, FIT", [](RunContext& c) { c.mcprm.on = 1; }, P::CommonOutputs, false, "Monte Carlo analysis"},
         {"Monte Carlo, RACK",
          [](RunContext& c) {

@@ -35,9 +35,9 @@ TEST(SolutionTypes, NoRunEndsWithStatusZeroWithoutItsResults)
         {"FIT", {}, 0, "Percent NOT fit by polynomials"},
         {"RACK", {}, 0, "Percent NOT fit by polynomials"},  // no segments: a fitting run
         {"ACT", {"AFFILE% example.pch"}, 1, " **Error: Actuator correction is not available in this build"},
-        {"HARM", {}, 1, " **Error: Line-of-sight and dynamics phases are not available in this build"},
-        {"RAND", {}, 1, " **Error: Line-of-sight and dynamics phases are not available in this build"},
-        {"TRAN", {}, 1, " **Error: Line-of-sight and dynamics phases are not available in this build"},
+        {"HARM", {}, 1, " **Error: Dynamics phases are not available in this build"},
+        {"RAND", {}, 1, " **Error: Dynamics phases are not available in this build"},
+        {"TRAN", {}, 1, " **Error: Dynamics phases are not available in this build"},
         {"STATE", {}, 1, " **ERROR: State space requires SSEQN input"},
         {"EQNGEN", {}, 1,
          " **Error: Equation generation phases (EQNGEN, EQNLOS, DR3TEST) are not available in this build"},

@@ -1,0 +1,60 @@
+// The driver's line-of-sight step and the dynamics branch that begins with it.
+#include "driver/losphase.hpp"
+
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
+#include "driver/casephase.hpp"
+#include "driver/driverstate.hpp"
+#include "los/loscoef.hpp"
+#include "los/losreport.hpp"
+#include "run/runcontext.hpp"
+
+namespace marvex {
+
+bool losstep(RunContext& ctx, DriverState& ds, int reportmode)
+{
+    SysOpt& so = ctx.sysopt;
+    if (so.losread == 1) {
+        so.losflag = 1;
+        // The coefficient cards are not read by this build: stop rather than report a
+        // line of sight that was never computed.
+        notavailable(ctx, "Line-of-sight coefficients from LOSCOF cards");
+    } else if (so.losflag == 1) {
+        // The coefficient card file and the converted coefficient file are not written by
+        // this build: a run that asks for them stops before tracing.
+        if (ctx.outopts.losc == 1) notavailable(ctx, "Line-of-sight coefficient cards (OUTLOSC)");
+        if (ctx.losconv[1] > 0) notavailable(ctx, "Converted line-of-sight coefficients (CONVLOS)");
+        loscoef(ctx, ds.lostab);
+    } else {
+        return false;
+    }
+    if (reportmode == kLosNoReport) return true;
+    LosReportIn in;
+    in.mode = reportmode;
+    in.coef = &ds.lostab;
+    in.rb = &ds.rbres.dist;
+    in.curv = &ds.curv;
+    std::vector<int> modeno;
+    if (reportmode == kLosModes) {
+        const std::int64_t n = std::min<std::int64_t>(ds.rbres.dist.ncase, static_cast<std::int64_t>(ds.cases.tab.dist.size()));
+        modeno.reserve(static_cast<std::size_t>(std::max<std::int64_t>(n, 0)));
+        for (std::int64_t i = 1; i <= n; ++i) modeno.push_back(ds.cases.tab.row(static_cast<int>(i)).step);
+        in.modeno = modeno;
+    }
+    in.date = ds.banner.date;
+    in.time = ds.banner.time;
+    losreport(ctx, in, ds.dr3id, ds.losresp);
+    return true;
+}
+
+void dynamicsbranch(RunContext& ctx, DriverState& ds)
+{
+    // Steps 1 and 2: the line of sight of the mode shapes.
+    losstep(ctx, ds, kLosModes);
+    // The modal response, mode fits, system wavefront and state-space output follow here.
+    notavailable(ctx, "Dynamics phases");
+}
+
+}  // namespace marvex

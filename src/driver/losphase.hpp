@@ -1,0 +1,24 @@
+// The driver's line-of-sight step: the coefficients by ray trace (`loscoef`) or from the
+// deck's coefficient cards (`losread`), then the line of sight of the cases at hand. The
+// equation phase, the dynamics branch and the common output stage all call this one step.
+#pragma once
+
+namespace marvex {
+
+struct RunContext;
+struct DriverState;
+
+// Which case report follows the coefficients.
+inline constexpr int kLosNoReport = -1;  // coefficients only (equation generation)
+
+// Runs nothing unless the line-of-sight switch or LOSREAD is set. With LOSREAD the switch
+// is set first and the coefficients come from the deck; otherwise they are traced. Then,
+// unless reportmode is kLosNoReport, `losreport` in that mode over ds.rbres's disturbance
+// cases. Returns whether coefficients were made.
+bool losstep(RunContext& ctx, DriverState& ds, int reportmode);
+
+// The dynamics branch: the line-of-sight steps of the mode shapes, then the dynamics
+// phases, which this build stops at.
+[[noreturn]] void dynamicsbranch(RunContext& ctx, DriverState& ds);
+
+}  // namespace marvex

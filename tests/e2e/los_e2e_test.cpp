@@ -1,0 +1,137 @@
+// End to end through the engine binary: a harmonic run of a flat mirror whose mode shapes
+// tilt and shift it. With SYSLOS the coefficients are traced and the line of sight of
+// each mode shape is reported under its mode number before the run stops at the dynamics
+// phases; without SYSLOS no line of sight is reported; reading the coefficient cards
+// and writing the coefficient files stop before any tracing.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "../support/e2edeck.hpp"
+#include "../support/runbinary.hpp"
+#include "../support/tempdir.hpp"
+
+namespace marvex {
+namespace {
+
+using testing::readfile;
+using testing::runbinary;
+using testing::TempDir;
+using testing::writefile;
+using testing::e2e::cardline;
+
+constexpr double kLosE2eRadius = 50.0;
+constexpr int kLosE2eRings = 4, kLosE2eSpokes = 12;
+
+// Two mode shapes: mode 3 a pure tilt about Y, mode 5 a piston.
+std::string losmodes(const std::vector<testing::e2e::DiscNode>& nodes)
+{
+    int line = 1;
+    auto row = [&line](const std::string& text) { return testing::e2e::punchrow(text, line); };
+    std::string p;
+    const int modes[2] = {3, 5};
+    for (int k = 0; k < 2; ++k) {
+        char b[100];
+        p += row("$TITLE   = MODES") + row("$SUBTITLE=") + row("$LABEL   =") + row("$EIGENVECTOR") + row("$REAL OUTPUT") +
+             row("$SUBCASE ID =           1");
+        std::snprintf(b, sizeof b, "$EIGENVALUE = %14.7E  MODE = %5d", 1.0e4 * (k + 1), modes[k]);
+        p += row(b);
+        for (const auto& n : nodes) {
+            const double z = k == 0 ? 1.0e-4 * n.x : 2.0e-3;
+            const double ry = k == 0 ? -1.0e-4 : 0.0;
+            std::snprintf(b, sizeof b, "%10d       G     %13.6E     %13.6E     %13.6E", n.id, 0.0, 0.0, z);
+            p += row(b);
+            std::snprintf(b, sizeof b, "-CONT-                 %13.6E     %13.6E     %13.6E", 0.0, ry, 0.0);
+            p += row(b);
+        }
+    }
+    return p;
+}
+
+std::string losdeck(const std::string& extra)
+{
+    return "$ flat mirror, line of sight of its mode shapes\n" + cardline({"OUTNAME%mirror"}) +
+           cardline({"SOL", "HARM", "1.0", "SAG", "LIN"}) + cardline({"FEAPROG", "NASTRAN", "MM", "PATRAN"}) +
+           cardline({"OPTPROG", "CODEV", "MM"}) + "MODFILE%mirror.bdf\nDFFILE% mirror.pch\n" + cardline({"DIAGPRT", "STD"}) +
+           cardline({"SURFACE", "1", "MIRROR", "PROP", "0", "", "", "-1"}) + cardline({"SURDEF", "1", "1"}) +
+           cardline({"SURGEOM", "1", "FLAT"}) + cardline({"LOSRAY", "0", "0.", "0.", "-100.", "0.", "0.", "1."}) +
+           extra;
+}
+
+struct LosE2eRun {
+    TempDir dir;
+    testing::BinaryRun run;
+    std::string report;
+
+    explicit LosE2eRun(const std::string& extra)
+    {
+        const auto nodes = testing::e2e::discnodes(kLosE2eRadius, kLosE2eRings, kLosE2eSpokes);
+        writefile(dir.path / "mirror.bdf",
+                  testing::e2e::discmodel("$ flat mirror", nodes, kLosE2eRings, kLosE2eSpokes, [](double, double) { return 0.0; }));
+        writefile(dir.path / "mirror.pch", losmodes(nodes));
+        writefile(dir.path / "mirror.dat", losdeck(extra));
+        run = runbinary(dir.path, {"mirror.dat"});
+        report = readfile(dir.path / "mirror.fit");
+    }
+};
+
+TEST(LosEndToEnd, HarmonicRunReportsTheLineOfSightOfItsModeShapes)
+{
+    LosE2eRun r(cardline({"SYSLOS", "YES"}) + cardline({"OUTLOSS", "YES", "LITX"}));
+    EXPECT_EQ(r.run.status, 1) << r.run.screen;
+    EXPECT_NE(r.run.screen.find(" **Error: Dynamics phases are not available in this build"), std::string::npos) << r.run.screen;
+    EXPECT_NE(r.report.find("**Begin Calculation of LoS Coefficients"), std::string::npos) << r.report;
+    const auto at = r.report.find("  LoS of mode shape vectors");
+    ASSERT_NE(at, std::string::npos) << r.report;
+    EXPECT_NE(r.report.find("  Line-of-Sight OBJECT SPACE error", at), std::string::npos);
+    // The tilt mode turns the reflected ray; the piston along the ray moves nothing in X, Y.
+    const auto row1 = r.report.find("\n       1 ", at), row2 = r.report.find("\n       2 ", at);
+    ASSERT_NE(row1, std::string::npos);
+    ASSERT_NE(row2, std::string::npos);
+    const double tiltrv = std::stod(r.report.substr(row1 + 9 + 5 * 12, 12));
+    const double pistonrv = std::stod(r.report.substr(row2 + 9 + 5 * 12, 12));
+    EXPECT_GT(tiltrv, 1.0e-5) << r.report.substr(at);
+    EXPECT_LT(pistonrv, 1.0e-12) << r.report.substr(at);
+    const std::string csv = readfile(r.dir.path / "mirror_loss_surf.csv");
+    EXPECT_NE(csv.find("     Mode#,  Total-LI-TX,       1     "), std::string::npos) << csv;
+    EXPECT_NE(csv.find("\n         3,"), std::string::npos) << csv;
+    EXPECT_NE(csv.find("\n         5,"), std::string::npos) << csv;
+    EXPECT_EQ(csv.find("nan"), std::string::npos) << csv;
+}
+
+TEST(LosEndToEnd, WithoutTheLineOfSightSwitchTheRunGoesStraightToTheDynamicsStop)
+{
+    LosE2eRun r("");
+    EXPECT_EQ(r.run.status, 1) << r.run.screen;
+    EXPECT_NE(r.run.screen.find(" **Error: Dynamics phases are not available in this build"), std::string::npos) << r.run.screen;
+    EXPECT_EQ(r.report.find("LoS Coefficients"), std::string::npos);
+    EXPECT_EQ(r.report.find("LoS of mode shape vectors"), std::string::npos);
+}
+
+struct LosE2eStop {
+    std::string extra;
+    const char* message;
+};
+
+TEST(LosEndToEnd, LineOfSightPartsWithoutThisBuildStopBeforeTracing)
+{
+    const std::vector<LosE2eStop> cases = {
+        {cardline({"LOSREAD", "YES"}), "Line-of-sight coefficients from LOSCOF cards"},
+        {cardline({"SYSLOS", "YES"}) + cardline({"LOSREAD", "YES"}), "Line-of-sight coefficients from LOSCOF cards"},
+        {cardline({"SYSLOS", "YES"}) + cardline({"OUTLOSC", "YES"}), "Line-of-sight coefficient cards (OUTLOSC)"},
+        {cardline({"SYSLOS", "YES"}) + cardline({"PARAM", "CONVLOS", "5", "0"}), "Converted line-of-sight coefficients (CONVLOS)"},
+    };
+    for (const LosE2eStop& c : cases) {
+        LosE2eRun r(c.extra);
+        EXPECT_EQ(r.run.status, 1) << r.run.screen;
+        EXPECT_NE(r.run.screen.find(std::string(" **Error: ") + c.message + " are not available in this build"), std::string::npos)
+            << c.extra << r.run.screen;
+        EXPECT_EQ(r.report.find("LoS Coefficients"), std::string::npos) << c.extra;
+        EXPECT_EQ(r.report.find("LoS of mode shape vectors"), std::string::npos) << c.extra;
+    }
+}
+
+}  // namespace
+}  // namespace marvex
