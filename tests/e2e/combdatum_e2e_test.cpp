@@ -81,12 +81,9 @@ TEST(CombDatumEndToEnd, CombinedLoadCasesLoseTheDatumMotion)
                 card({"DATUM", "PROP", "0", "5", "SURF"}), card({"DATDEF", "2"})});
     auto run = runbinary(dir.path, {"quad.dat"});
     const std::string rep = readfile(dir.path / "quad.fit");
-    // OUTOPT asks for the Zemax macros of the fitting run as well; until they are written,
-    // the run stops where they are due, after the datum files.
-    const bool zemaxdue =
-        run.status == 1 &&
-        run.screen.find(" **Error: Zemax macros (OUTOPT) are not available in this build") != std::string::npos;
-    ASSERT_TRUE(run.status == 0 || zemaxdue) << run.screen << rep;
+    // OUTOPT asks for the Zemax macros of the fitting run as well: the run writes them and
+    // ends normally.
+    ASSERT_EQ(run.status, 0) << run.screen << rep;
     EXPECT_NE(rep.find("  # LinComb Dist cases  =        2\n"), std::string::npos) << rep;
     EXPECT_NE(rep.find("      1       20   FEA         2     1   1.0000E+00   1.0000E+00   1.0000E+00\n"),
               std::string::npos)
@@ -95,12 +92,9 @@ TEST(CombDatumEndToEnd, CombinedLoadCasesLoseTheDatumMotion)
               std::string::npos)
         << rep;
     EXPECT_NE(rep.find("  AVERAGE RIGID BODY MOTION of DATUM\n"), std::string::npos) << rep;
-    // The warnings section is written at End-of-Job, which a stopped run does not reach.
-    if (!zemaxdue) {
-        EXPECT_NE(rep.find(padto(" **Warning: Datum RB motion subtracted from ", 80) + "\n" + padto("   all results", 80)),
-                  std::string::npos)
-            << rep;
-    }
+    EXPECT_NE(rep.find(padto(" **Warning: Datum RB motion subtracted from ", 80) + "\n" + padto("   all results", 80)),
+              std::string::npos)
+        << rep;
 
     // The datum files of the two load cases: the fitted despace (to rounding) and no tilt
     // to speak of.
