@@ -8,6 +8,7 @@
 #include "driver/casephase.hpp"
 #include "driver/driverstate.hpp"
 #include "los/loscoef.hpp"
+#include "los/losread.hpp"
 #include "los/losreport.hpp"
 #include "run/runcontext.hpp"
 
@@ -18,9 +19,7 @@ bool losstep(RunContext& ctx, DriverState& ds, int reportmode)
     SysOpt& so = ctx.sysopt;
     if (so.losread == 1) {
         so.losflag = 1;
-        // The coefficient cards are not read by this build: stop rather than report a
-        // line of sight that was never computed.
-        notavailable(ctx, "Line-of-sight coefficients from LOSCOF cards");
+        losread(ctx, ds.lostab);
     } else if (so.losflag == 1) {
         // The coefficient card file and the converted coefficient file are not written by
         // this build: a run that asks for them stops before tracing.

@@ -110,6 +110,27 @@ TEST(LosEndToEnd, WithoutTheLineOfSightSwitchTheRunGoesStraightToTheDynamicsStop
     EXPECT_EQ(r.report.find("LoS of mode shape vectors"), std::string::npos);
 }
 
+// LOSREAD YES takes the coefficients from the LOSCOF cards instead of tracing, with or
+// without the line-of-sight switch, reports the mode shapes' line of sight from them and
+// then reaches the dynamics stop.
+TEST(LosEndToEnd, CoefficientsFromLosCofCardsReplaceTheRayTrace)
+{
+    const std::string cards = cardline({"LOSREAD", "YES", "MM", "RAD"}) +
+                              cardline({"LOSCOF", "1", "LITX", "", "", "", "2.", "", ""}) + cardline({"", "0."});
+    for (const std::string& extra : {cards, cardline({"SYSLOS", "YES"}) + cards}) {
+        LosE2eRun r(extra);
+        EXPECT_EQ(r.run.status, 1) << r.run.screen;
+        EXPECT_NE(r.run.screen.find(" **Error: Dynamics phases are not available in this build"), std::string::npos) << r.run.screen;
+        EXPECT_NE(r.report.find("  Read LoS Coefficients "), std::string::npos) << extra;
+        EXPECT_NE(r.report.find("\n       1   4     2.0000     0.0000"), std::string::npos) << r.report;
+        EXPECT_NE(r.report.find("  Rigid Body Error check on LoS Equations"), std::string::npos) << extra;
+        EXPECT_NE(r.report.find("LoS of mode shape vectors"), std::string::npos) << extra;
+        // No ray trace: neither the traced coefficients nor their source checks.
+        EXPECT_EQ(r.report.find("Rigid Body Error check with source"), std::string::npos) << extra;
+        EXPECT_EQ(r.report.find("These are SENSITIVITIES"), std::string::npos) << extra;
+    }
+}
+
 struct LosE2eStop {
     std::string extra;
     const char* message;
@@ -118,8 +139,6 @@ struct LosE2eStop {
 TEST(LosEndToEnd, LineOfSightPartsWithoutThisBuildStopBeforeTracing)
 {
     const std::vector<LosE2eStop> cases = {
-        {cardline({"LOSREAD", "YES"}), "Line-of-sight coefficients from LOSCOF cards"},
-        {cardline({"SYSLOS", "YES"}) + cardline({"LOSREAD", "YES"}), "Line-of-sight coefficients from LOSCOF cards"},
         {cardline({"SYSLOS", "YES"}) + cardline({"OUTLOSC", "YES"}), "Line-of-sight coefficient cards (OUTLOSC)"},
         {cardline({"SYSLOS", "YES"}) + cardline({"PARAM", "CONVLOS", "5", "0"}), "Converted line-of-sight coefficients (CONVLOS)"},
     };
