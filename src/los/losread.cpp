@@ -10,25 +10,19 @@
 #include <unordered_map>
 #include <vector>
 
+#include "common/angles.hpp"
 #include "common/fortran_read.hpp"
 #include "los/loschain.hpp"
 #include "los/losprint.hpp"
 #include "run/runcontext.hpp"
 #include "run/stop.hpp"
+#include "shapes/unitscale.hpp"
 
 namespace marvex {
 
 namespace {
 
-constexpr double kLosreadDegPerRad = 57.29577951308232;
 constexpr const char* kLosreadUnitWords[] = {"in & rad", "mm & rad", "cm & rad", " m & rad"};
-
-// Coefficient length units in one FE length unit: rows FE unit, columns coefficient unit
-// (IN, MM, CM, M).
-constexpr double kLosreadLengthFactor[4][4] = {{1.0, 25.4, 2.54, 0.0254},
-                                               {0.03937007874015748, 1.0, 0.1, 0.001},
-                                               {0.39370078740157477, 10.0, 1.0, 0.01},
-                                               {39.37007874015748, 1000.0, 100.0, 1.0}};
 
 // The settings of the last LOSREAD card.
 struct LosreadUnits {
@@ -114,7 +108,7 @@ void losread_words(LosreadDeck& d, std::size_t lineidx, std::string_view unitf, 
     if (aw.empty() || aw == "RAD") {
         u.angle = 1.0;
     } else if (aw == "DEG") {
-        u.angle = kLosreadDegPerRad;
+        u.angle = kRadToDeg;
     } else {
         unknown("angle unit", aw);
     }
@@ -213,7 +207,7 @@ void losread_card(LosreadDeck& d, const std::unordered_map<int, int>& slotof, Lo
 void losread_convert(LosCoefTab& tab, const LosreadUnits& u, int feunit, bool roc3d)
 {
     double len = 1.0;
-    if (u.unit >= 0 && u.unit <= 3 && feunit >= 0 && feunit <= 3) len = kLosreadLengthFactor[feunit][u.unit];
+    if (u.unit >= 0 && u.unit <= 3 && feunit >= 0 && feunit <= 3) len = unitscale(feunit, u.unit);  // coefficient units per FE unit
     const double ang = u.angle;
     for (int s = 1; s <= tab.nslot; ++s) {
         for (int c : {1, 2}) {
