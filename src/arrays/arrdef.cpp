@@ -1,5 +1,6 @@
 // Array geometry, default bounds, placement and point numbers (see arrdef.hpp).
 #include "arrays/arrdef.hpp"
+#include "common/angles.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -13,7 +14,6 @@ namespace marvex {
 
 namespace {
 
-constexpr double kArrDefDegToRad = 0.017453292519943295;
 // Columns of the ten node coordinates: x, y, z, r, theta in VCID, then in FCID.
 constexpr std::size_t kArrDefFx = 5, kArrDefFy = 6, kArrDefFz = 7, kArrDefFtheta = 9;
 
@@ -90,7 +90,7 @@ ArrDef arrdef(const RunContext& ctx, int e, int s)
         a.xcorner = a.xstart - a.dx / 2.0, a.ycorner = a.ystart - a.dy / 2.0;
     }
     const double xm = (a.xstart + a.xend) / 2.0, ym = (a.ystart + a.yend) / 2.0;
-    const double c = std::cos(a.rotang * kArrDefDegToRad), sn = std::sin(a.rotang * kArrDefDegToRad);
+    const double c = std::cos(a.rotang * kDegToRad), sn = std::sin(a.rotang * kDegToRad);
     a.xcentre = xm * c - ym * sn + ctx.surftab.offx[ss];
     a.ycentre = ym * c + xm * sn + ctx.surftab.offy[ss];
     a.radius = std::abs((a.ny - 1) * a.dy / 2.0);

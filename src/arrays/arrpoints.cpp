@@ -1,5 +1,6 @@
 // Placing array points on their surface (see arrpoints.hpp).
 #include "arrays/arrpoints.hpp"
+#include "common/angles.hpp"
 
 #include <cmath>
 
@@ -14,8 +15,6 @@ namespace marvex {
 
 namespace {
 
-constexpr double kArrPointsDegToRad = 0.017453292519943295;
-constexpr double kArrPointsRadToDeg = 57.29577951308232;
 
 bool arrpoints_grazing(int geomtype) { return geomtype >= 99 && geomtype <= 199; }
 
@@ -90,7 +89,7 @@ ArrPlaced placepoints(RunContext& ctx, const ArrDef& def, int sagnorm, const Ape
     out.grazing = arrpoints_grazing(st.geomtype[ss]);
     const int vcid = st.vcid[ss], fcid = st.fcid[ss];
     const int nseg = ctx.runcontrol.nseg;
-    const double c = std::cos(def.rotang * kArrPointsDegToRad), sn = std::sin(def.rotang * kArrPointsDegToRad);
+    const double c = std::cos(def.rotang * kDegToRad), sn = std::sin(def.rotang * kDegToRad);
     const ArrFrameChange fc = arrframechange(ctx, vcid, fcid);
 
     SlumpSurface surf;
@@ -114,7 +113,7 @@ ArrPlaced placepoints(RunContext& ctx, const ArrDef& def, int sagnorm, const Ape
                 if (!fc.same) {
                     // Onto the surface along the azimuth, then its axial position and azimuth
                     // in the vertex frame.
-                    const double t = p.ys * kArrPointsDegToRad;
+                    const double t = p.ys * kDegToRad;
                     Vec3 slumped{}, rect, nat;
                     const auto id = static_cast<int>(arrpointid(ctx, def, 0, col, row) % 2000000000);
                     slump(ctx, id, fcid, fcid, {std::cos(t), std::sin(t), p.xs}, slumped, shape, surf, 0,
@@ -133,12 +132,12 @@ ArrPlaced placepoints(RunContext& ctx, const ArrDef& def, int sagnorm, const Ape
             ++out.inside;
             const double r2 = p.xv * p.xv + p.yv * p.yv;
             const double prad = r2 > 0.0 ? std::sqrt(r2) : 0.0;
-            p.pang = out.grazing ? p.yv : (prad > 0.0 ? atan2z(p.yv, p.xv) * kArrPointsRadToDeg : 0.0);
+            p.pang = out.grazing ? p.yv : (prad > 0.0 ? atan2z(p.yv, p.xv) * kRadToDeg : 0.0);
             const SectorFold f = foldsector(p.pang, nseg);
             p.sectno = f.sectno, p.mirsgn = static_cast<std::int8_t>(f.mirsgn), p.redang = f.redang;
             if (f.sectno > 0) {
-                p.xr = out.grazing ? p.xv : prad * std::cos(f.redang * kArrPointsDegToRad);
-                p.yr = out.grazing ? f.redang : prad * std::sin(f.redang * kArrPointsDegToRad);
+                p.xr = out.grazing ? p.xv : prad * std::cos(f.redang * kDegToRad);
+                p.yr = out.grazing ? f.redang : prad * std::sin(f.redang * kDegToRad);
             } else {
                 p.xr = p.xv, p.yr = p.yv;
             }

@@ -1,5 +1,6 @@
 // Point values of the array interpolation run (see pointvalues.hpp).
 #include "arrays/pointvalues.hpp"
+#include "common/angles.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -15,7 +16,6 @@ namespace marvex {
 namespace {
 
 constexpr double kPointValuesTwoPi = 6.283185307179586;
-constexpr double kPointValuesDegToRad = 0.017453292519943295;
 constexpr std::size_t kPointValuesZeroSlp = 14, kPointValuesRotZero = 4;
 
 bool pointvalues_grazing(int geomtype) { return geomtype >= 99 && geomtype <= 199; }
@@ -36,7 +36,7 @@ PointDirection pointdirection(const RunContext& ctx, int s, int sagnorm, double 
     const int geom = ctx.surftab.geomtype[static_cast<std::size_t>(s)];
     PointDirection d;
     const bool grazing = pointvalues_grazing(geom);
-    if (grazing) d.e = {-std::cos(yv * kPointValuesDegToRad), -std::sin(yv * kPointValuesDegToRad), 0.0};
+    if (grazing) d.e = {-std::cos(yv * kDegToRad), -std::sin(yv * kDegToRad), 0.0};
     if (sagnorm != 1) return d;
     ShapeDerivs sd;
     const int flag = gsurf(slotshape(ctx, s), xv, yv, sd);

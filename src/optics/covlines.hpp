@@ -8,6 +8,8 @@
 // quoted: the number stands and one warning names the surface.
 #pragma once
 
+#include "common/angles.hpp"
+
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,7 +18,6 @@ namespace marvex {
 
 struct RunContext;
 
-inline constexpr double kCovRadToDeg = 57.29577951308232;
 
 // The surfaces whose name the writers of a run have already warned about; the driver
 // that writes a run's sequence files keeps one and hands it to every block.

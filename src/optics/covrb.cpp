@@ -1,5 +1,6 @@
 // CODE V rigid-body block.
 #include "optics/covrb.hpp"
+#include "common/angles.hpp"
 
 #include <string>
 
@@ -73,13 +74,13 @@ void covrb(RunContext& ctx, const CovRbCall& c)
 
     // 9-10. Optics values: in the vertex system the x and y rotations change sign (CODE V's
     // left-hand rule); rbangles gives the angles of another system in CODE V's sense.
-    std::array<double, 6> v{t[0] * s, t[1] * s, t[2] * s, -t[3] * kCovRadToDeg, -t[4] * kCovRadToDeg,
-                            t[5] * kCovRadToDeg};
+    std::array<double, 6> v{t[0] * s, t[1] * s, t[2] * s, -t[3] * kRadToDeg, -t[4] * kRadToDeg,
+                            t[5] * kRadToDeg};
     if (outcid >= 0) {
         RbVec6 pose{};
         rbangles(ctx, vcid, outcid, t, pose, kCovrbCodev, ctx.units.report, ctx.outopts.diagprt, {c.slot, c.lc});
-        v = {pose[0] * s, pose[1] * s, pose[2] * s, pose[3] * kCovRadToDeg, pose[4] * kCovRadToDeg,
-             pose[5] * kCovRadToDeg};
+        v = {pose[0] * s, pose[1] * s, pose[2] * s, pose[3] * kRadToDeg, pose[4] * kRadToDeg,
+             pose[5] * kRadToDeg};
     }
 
     for (double& x : v) x += 0.0;  // no negative zero (a rotation of 0 with its sign turned)

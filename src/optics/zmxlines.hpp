@@ -7,6 +7,8 @@
 // fills from the user's answers ("SURP surf_pntr(003)", indexed by the surface slot).
 #pragma once
 
+#include "common/angles.hpp"
+
 #include <string>
 #include <string_view>
 
@@ -14,7 +16,6 @@ namespace marvex {
 
 struct RunContext;
 
-inline constexpr double kZmxRadToDeg = 57.29577951308232;
 inline constexpr double kZmxTwoPi = 6.283185307179586;
 
 // A surface number in three digits with leading zeros; all its digits above 999.

@@ -1,5 +1,6 @@
 // Zemax rigid-body commands.
 #include "optics/zmxrb.hpp"
+#include "common/angles.hpp"
 
 #include <cmath>
 #include <string>
@@ -92,7 +93,7 @@ void zmxrb(RunContext& ctx, const ZmxRbCall& c)
     // 5-7. Optics values.
     const double f = ctx.optunitfactor;
     double dz = t[2] * f, dx = t[0] * f, dy = t[1] * f;
-    double tx = t[3] * kZmxRadToDeg, ty = t[4] * kZmxRadToDeg, tz = t[5] * kZmxRadToDeg;
+    double tx = t[3] * kRadToDeg, ty = t[4] * kRadToDeg, tz = t[5] * kRadToDeg;
     const int shape = st.geomtype[ss];
     const double roc = st.roc[ss];
     const int powsub = ctx.fitopts.powsub[ss];
@@ -110,7 +111,7 @@ void zmxrb(RunContext& ctx, const ZmxRbCall& c)
         RbVec6 pose{};
         rbangles(ctx, vcid, outcid, t, pose, 0, ctx.units.report, ctx.outopts.diagprt, {c.slot, c.lc});
         dx = pose[0] * f, dy = pose[1] * f;
-        tx = pose[3] * kZmxRadToDeg, ty = pose[4] * kZmxRadToDeg, tz = pose[5] * kZmxRadToDeg;
+        tx = pose[3] * kRadToDeg, ty = pose[4] * kRadToDeg, tz = pose[5] * kRadToDeg;
     }
 
     // Surface 0 is Zemax's object surface: an optic numbered below 1 is not addressed.

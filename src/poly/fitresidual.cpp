@@ -1,5 +1,6 @@
 // Magnitudes, phases, statistics and residuals of a fitted slot.
 #include "poly/fitresidual.hpp"
+#include "common/angles.hpp"
 
 #include <Eigen/Dense>
 #include <algorithm>
@@ -86,7 +87,7 @@ void fitresiduals(int type, int stage, const FitBasis& basis, const FitPoints& p
             double mag, phase = 0.0;
             if (m >= 1) {
                 mag = std::sqrt(A * A + B * B);
-                if (mag > 0.0) phase = fitresidual_atan2z(B, A) * 57.29577951308232 / m;
+                if (mag > 0.0) phase = fitresidual_atan2z(B, A) * kRadToDeg / m;
             } else {
                 mag = A;
             }
