@@ -76,7 +76,7 @@ std::vector<std::string> lenspathe2e_deck(const std::string& sol)
             card({"MATEO1", "5", "0.3"}),
             card({"SURFACE", "1", "FACE", "PROP", "0", "", "", "5"}),
             card({"SURDEF", "1", "1"}),
-            card({"FITPOLY", "1", "ZFR"}),
+            card({"FITPOLY", "1", "ZFR", "1"}),
             card({"SURFACE", "2", "EXIT", "PROP", "10"}),
             card({"SURDEF", "2", "3"}),
             card({"LENS", "1", "LENS1", "PROP", "1", "2"}),
@@ -99,6 +99,7 @@ TEST(LensPathEndToEnd, StrainOpticRunIntegratesFitsAndEndsNormally)
     EXPECT_NE(rep.find("  Point search summary:  ncell ="), std::string::npos) << rep;
     EXPECT_NE(run.screen.find("  Begin dnde integration solid#  ="), std::string::npos) << run.screen;
     EXPECT_EQ(rep.find("NOT found"), std::string::npos) << rep;
+    EXPECT_NE(run.screen.find("   Begin Polynomial Fit"), std::string::npos) << run.screen;
 }
 
 TEST(LensPathEndToEnd, ThermoOpticRunStopsAsNotBuilt)

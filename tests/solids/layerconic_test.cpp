@@ -52,7 +52,9 @@ TEST(ConicFit, ConicConstantBeyondAThousandFallsBackToCurvatureOnly)
     const ConicFitResult f = conicfit(1.0, 0.05, 1.0, 0.05, 1e-9, 1e-9, 0.5, 0.1);
     EXPECT_TRUE(std::isfinite(f.c));
     EXPECT_TRUE(std::isfinite(f.k));
-    if (f.status == 0) EXPECT_LE(std::abs(f.k), 1000.0);
+    if (f.status == 0) {
+        EXPECT_LE(std::abs(f.k), 1000.0);
+    }
 }
 
 TEST(AsphInt, ChordsAgainstLayers)

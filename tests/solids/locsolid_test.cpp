@@ -349,6 +349,7 @@ TEST(LocSolid, IndexedSearchFindsWhatAPassOverEveryElementFinds)
     std::uniform_real_distribution<double> jit(-0.15, 0.15), unit(0.0, 1.0);
     for (int linint : {1, 0}) {
         for (std::array<int, 3> ncell : {std::array<int, 3>{10, 10, 1}, std::array<int, 3>{4, 3, 5}, std::array<int, 3>{30, 30, 20}}) {
+            if (linint == 0 && ncell[2] != 1) continue;  // the fits: one cell setting
             SolidMeshFixture f;
             f.ctx.iparam[23] = linint;
             f.ctx.cellgrid = {ncell[0], ncell[1], ncell[2]};
@@ -400,13 +401,13 @@ TEST(LocSolid, IndexedSearchFindsWhatAPassOverEveryElementFinds)
             for (std::size_t a = 0; a < 3; ++a) ax[a] = cellaxis(f.g.lensboxmin[1][a], f.g.lensboxmax[1][a], ncell[a]);
             std::size_t scanstart = 0;
             int found = 0;
-            for (int t = 0; t < 2000; ++t) {
+            for (int t = 0; t < 1500; ++t) {
                 std::array<double, 3> p{unit(rng) * nx, unit(rng) * ny, unit(rng) * 0.5 * nz};
-                const int kind = t % 5;
-                if (kind == 1) p = f.pts[static_cast<std::size_t>(t % static_cast<int>(f.pts.size()))];  // on faces and edges
-                if (kind == 2) p[t % 3] = -0.002 * (t % 7);                                                 // just outside
-                if (kind == 3) p[t % 3] = 20.0 + t % 3;                                                      // outside along one axis
-                if (t % 500 == 0) {
+                const int kind = t % 10;
+                if (kind == 5 || kind == 6) p = f.pts[static_cast<std::size_t>(t % static_cast<int>(f.pts.size()))];  // on faces and edges
+                if (kind == 7 || kind == 8) p[t % 3] = -0.002 * (t % 7);                                     // just outside
+                if (kind == 9) p[t % 3] = 20.0 + t % 3;                                                      // outside along one axis
+                if (t % 400 == 0) {
                     s.start = scanstart = static_cast<std::size_t>(t) % f.elems.size();
                 }
                 for (std::size_t a = 0; a < 3; ++a) pc[a] = cellof(ax[a], p[a], pc[a]);

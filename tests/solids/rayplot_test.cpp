@@ -36,13 +36,14 @@ TEST(RayPlot, NastranIdsCardsAndSystems)
 {
     testing::TempDir dir;
     const std::string text = rayplot_write(false, dir);
-    for (int id = 1001; id <= 1010; ++id)
-        EXPECT_NE(text.find("GRID    " + std::to_string(id) + "    1001") == std::string::npos &&
-                      text.find("GRID    " + std::to_string(id) + "    1002") == std::string::npos,
-                  true)
-            << id;
+    for (int id = 1001; id <= 1010; ++id) {
+        const int cp = id <= 1006 ? 1001 : 1002;
+        EXPECT_NE(text.find("GRID        " + std::to_string(id) + "    " + std::to_string(cp)),
+                  std::string::npos)
+            << id << "\n" << text;
+    }
     for (int id = 1001; id <= 1009; id += 2)
-        EXPECT_NE(text.find("PLOTEL      " + std::to_string(id) + "    " + std::to_string(id) + "    " + std::to_string(id + 1)),
+        EXPECT_NE(text.find("PLOTEL      " + std::to_string(id) + "    " + std::to_string(id) + "    " + std::to_string(id + 1) + "\n"),
                   std::string::npos)
             << text;
     EXPECT_NE(text.find("CORD2R*             1001               0"), std::string::npos) << text;
