@@ -20,6 +20,8 @@ std::array<bool, kRecordValues> resultplanes(const RunContext& ctx)
     std::array<bool, kRecordValues> planes{};
     const bool correction = ctx.runcontrol.soltype == SolType::Act;
     for (int p = 0; p < kRecordValues; ++p) planes[static_cast<std::size_t>(p)] = p < 12 || correction;
+    // The path integrators store lambda times the segment length in plane 18.
+    if (opticalpathsol(ctx.runcontrol.soltype)) planes[17] = true;
     return planes;
 }
 

@@ -11,7 +11,8 @@
 // plane p is value p (1..18) of every disturbance record. Planes 1-12 (the displacements,
 // the sag and fit scalars and the fit residuals) are always held; planes 13-18 (the
 // corrected displacement and its residuals) only for the actuator solution, the one that
-// writes them. A disturbance record is `stride` consecutive doubles, its held planes in
+// writes them, and plane 18 (lambda times the path length) for the path-integration
+// solutions. A disturbance record is `stride` consecutive doubles, its held planes in
 // order; the actuator part holds all six values. Reading a plane that is not held gives
 // 0, the value it would keep in a run that never writes it; writing one is a programming
 // error and throws std::logic_error, so no result is ever lost silently.

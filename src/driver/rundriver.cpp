@@ -12,6 +12,7 @@
 #include "driver/linearpath.hpp"
 #include "driver/nonlinearpath.hpp"
 #include "driver/openfiles.hpp"
+#include "driver/pathphase.hpp"
 #include "driver/plotcofoutputs.hpp"
 #include "driver/readmodel.hpp"
 #include "driver/surfsetup.hpp"
@@ -72,8 +73,8 @@ void runphases(RunContext& ctx, DriverState& ds)
 
     // Cases, results array, then the analysis path of the solution type.
     if (casephase(ctx, ds)) resultsphase(ctx, ds);
-    // Path integration, then the common outputs: not in this build.
-    if (opticalpathsol(sol)) notavailable(ctx, "Path-integration solutions (DNDT, DNDS, BIRE, DNDE, AERO)");
+    // Path integration and its outputs, then the common outputs.
+    if (opticalpathsol(sol)) return pathphase(ctx, ds);
     linearpath(ctx, ds);
     if (sol == SolType::Rack && ctx.cardcounts.nseg > 0) return;
     if (ctx.runcontrol.radcor > 0) {

@@ -44,6 +44,8 @@ struct LensTable {
     LensTab<Vec<2>> meshsize1, meshsize2;
     LensTab<int> xo;
     LensTab<Vec<2>> evec;
+    LensTab<int> pathnodes;  // path integration: entrance nodes processed per lens
+    int xorecords = 0;       // path integration: extra-output records written in the run
     int allsel3 = 0;  // checkoptions: every lens selects by node range
 };
 

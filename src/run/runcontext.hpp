@@ -9,6 +9,8 @@
 // RunContext, so a change to a record rebuilds only the sources that use the run.
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -21,6 +23,15 @@
 
 namespace marvex {
 
+// Run-wide state of the point location in lens solids: the cell triple of the last point
+// located (an axis along which a point lies outside the lens box keeps the previous
+// index) and, per lens 1..200 and search loop 1..6, the points located in that loop. Both
+// last for the whole run; the counts only grow.
+struct SolidSearchRun {
+    std::array<int, 3> cell{};
+    std::vector<std::array<std::int64_t, 6>> loopcount = std::vector<std::array<std::int64_t, 6>>(kMaxLens + 1);
+};
+
 struct RunContext : DeckRecords {
     RunContext();
 
@@ -30,6 +41,7 @@ struct RunContext : DeckRecords {
     ModelRecords model;             // the FE model reader's counts and kept records
     std::vector<std::string> args;  // command-line arguments after the program name
     IfaceLibs iface;                // the interface-library layers (messages of their last calls)
+    SolidSearchRun solidsearch;     // point location in lens solids
 
     bool reportopen() const { return io.isopen(units.report); }
 };

@@ -142,8 +142,9 @@ TEST(LensCasesEndToEnd, StressesOfHexaAndTetraBlocks)
     EXPECT_NE(run.screen.find("   Begin Read of Dist Subcase     =       1 Type=  39"), std::string::npos) << run.screen;
 }
 
-// Every path-integration solution stops with status 1 after its cases are read: the path
-// integration is not in this build. AERO takes its densities from converted CFD models
+// Every path-integration solution stops with status 1 after its cases are read: the
+// integrators of DNDT, DNDS and BIRE are not in this build, and the DNDE lens here has no
+// exit surface to integrate to. AERO takes its densities from converted CFD models
 // only, so a NASTRAN lens has no case for it.
 TEST(LensCasesEndToEnd, PathIntegrationSolutionsDoNotEndAsIfTheyHadRun)
 {
@@ -158,7 +159,7 @@ TEST(LensCasesEndToEnd, PathIntegrationSolutionsDoNotEndAsIfTheyHadRun)
         {"DNDT", temps, " not available in this build"},
         {"DNDS", elementpunch("$ELEMENT STRESSES"), " not available in this build"},
         {"BIRE", elementpunch("$ELEMENT STRESSES"), " not available in this build"},
-        {"DNDE", elementpunch("$ELEMENT STRAINS"), " not available in this build"},
+        {"DNDE", elementpunch("$ELEMENT STRAINS"), " **Error: lens without its entrance and exit surface"},
         {"AERO", temps, "**Error: NO Disturbances found, can NOT continue"},
     };
     for (const Case& c : cases) {

@@ -1,0 +1,205 @@
+// Path integration through a lens solid: a cylindrical lens of 8-node hexahedra (about
+// 200,000 nodes, and the same lens with one eighth of the elements), 5,000 entrance
+// nodes on its front face, 10 steps per path and 100 generated strain cases.
+//
+// Counters: "locate_s" and "locate_us_per_point" the point location of every step point
+// of every path (one thread, as the frame runs it); "big_over_small" the per-point
+// location time of the big lens over the small one (a pass over all elements per point
+// would give about 8); "dnde_1thread_s" and "dnde_allcores_s" the whole strain-optic
+// integration of the big lens with one thread and with every core; "rejected_fit_mm" and
+// "rejected_fit_m" the share of the lens's hexahedra whose polynomial fit fails its check
+// when the model is in millimetres and when the same mesh is in metres.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cmath>
+#include <vector>
+
+#include "cases/resultsarray.hpp"
+#include "records/elemtable.hpp"
+#include "run/runcontext.hpp"
+#include "solids/calcdnde.hpp"
+#include "solids/locsolid.hpp"
+#include "solids/pathframe.hpp"
+#include "solids/solidfit.hpp"
+#include "surface/cellindex.hpp"
+#include "surface/gridarrays.hpp"
+
+namespace marvex {
+namespace {
+
+constexpr double kLensRadius = 50.0, kLensThick = 20.0;
+
+struct BenchLens {
+    RunContext ctx;
+    GridArrays g;
+    ElemTable elems;
+    ResultsArray ra;
+    int nent = 0;
+};
+
+// A cylinder of n x n x nz hexahedra (the square grid mapped onto the disk), 5,000
+// entrance entries on a square grid inside the front face.
+void lenspathbench_build(BenchLens& L, int n, int nz, int ncase)
+{
+    RunContext& ctx = L.ctx;
+    ctx.runcontrol.soltype = SolType::Dnde;
+    ctx.runcontrol.feaprog = FeaProg::Nastran;
+    ctx.solreals.wavelength = 0.0005;
+    ctx.cellgrid = {10, 10, 1};
+    ctx.cardcounts.nslot = 2;
+    ctx.cardcounts.lens = 1;
+    ctx.cardcounts.nmat = 1;
+    ctx.matprop.matid[1] = 5;
+    ctx.matprop.matn[1] = {{{1.5, 0, 0}, {0, 1.5, 0}, {0, 0, 1.5}}};
+    ctx.matprop.eocoef[1] = 0.3;
+    ctx.surftab.id[1] = 11, ctx.surftab.id[2] = 12;
+    ctx.surftab.matid[1] = 5;
+    ctx.surftab.vcid[2] = ctx.surftab.fcid[2] = 100;
+    ctx.surftab.normrad[1] = ctx.surftab.normrad[2] = kLensRadius;
+    CordEntry e;
+    e.id = 100;
+    e.origin = {0.0, 0.0, kLensThick};
+    appendcord(ctx.cordtab, e);
+    ctx.lenstab.id[1] = 1;
+    ctx.lenstab.sid1[1] = 1, ctx.lenstab.sid2[1] = 2;
+    ctx.lenstab.nstep[1] = 10;
+    ctx.lenstab.stol[1] = static_cast<double>(0.01f);
+
+    const int side = 71;  // 71 x 71 = 5041 entrance nodes
+    L.nent = side * side;
+    const std::int64_t nlens = static_cast<std::int64_t>(n + 1) * (n + 1) * (nz + 1);
+    const std::int64_t ngt = L.nent + nlens;
+    const std::int64_t nel = static_cast<std::int64_t>(n) * n * nz;
+    creategridarrays(L.g, ngt, nel);
+    L.g.ngt = ngt;
+    const double h = 0.6 * kLensRadius;
+    for (int j = 0; j < side; ++j)
+        for (int i = 0; i < side; ++i) {
+            const auto r = static_cast<std::size_t>(i + side * j);
+            const double x = -h + 2.0 * h * i / (side - 1), y = -h + 2.0 * h * j / (side - 1);
+            L.g.gridtab[r] = {1, static_cast<std::int32_t>(r + 1), 0, 0, 0};
+            L.g.gridxyz[r] = {x, y, 0.0, std::hypot(x, y), 0.0, x, y, 0.0, std::hypot(x, y), 0.0};
+            L.g.gridwt[r] = {1.0, 1.0, 0.0};
+        }
+    auto at = [&](int i, int j, int k) { return L.nent + i + (n + 1) * (j + (n + 1) * k); };
+    for (int k = 0; k <= nz; ++k)
+        for (int j = 0; j <= n; ++j)
+            for (int i = 0; i <= n; ++i) {
+                const double u = -1.0 + 2.0 * i / n, v = -1.0 + 2.0 * j / n;
+                const double x = kLensRadius * u * std::sqrt(1.0 - v * v / 2.0), y = kLensRadius * v * std::sqrt(1.0 - u * u / 2.0);
+                const auto r = static_cast<std::size_t>(at(i, j, k));
+                L.g.gridtab[r] = {-1, static_cast<std::int32_t>(r + 1), 0, 0, 0};
+                L.g.gridxyz[r] = {x, y, kLensThick * k / nz, 0, 0, x, y, kLensThick * k / nz, 0, 0};
+            }
+    L.g.aperhalfx[1] = L.g.aperhalfy[1] = L.g.aperhalfx[2] = L.g.aperhalfy[2] = 1.0;
+    L.g.lensboxmin[1] = {-kLensRadius, -kLensRadius, 0.0};
+    L.g.lensboxmax[1] = {kLensRadius, kLensRadius, kLensThick};
+    L.g.elemact.resize(static_cast<std::size_t>(nel));
+    L.g.elemcell.resize(static_cast<std::size_t>(nel));
+    std::array<CellAxis, 3> ax;
+    for (std::size_t a = 0; a < 3; ++a) ax[a] = cellaxis(L.g.lensboxmin[1][a], L.g.lensboxmax[1][a], a == 2 ? 1 : 10);
+    for (int k = 0; k < nz; ++k)
+        for (int j = 0; j < n; ++j)
+            for (int i = 0; i < n; ++i) {
+                ElemRec r;
+                r.at(1) = -1;
+                r.at(2) = 8;
+                r.at(3) = static_cast<int>(L.elems.size()) + 1;
+                const int c[8] = {at(i, j, k), at(i + 1, j, k), at(i + 1, j + 1, k), at(i, j + 1, k),
+                                  at(i, j, k + 1), at(i + 1, j, k + 1), at(i + 1, j + 1, k + 1), at(i, j + 1, k + 1)};
+                std::array<double, 3> mid{};
+                for (int q = 0; q < 8; ++q) {
+                    r.grid(q + 1) = c[q] + 1;
+                    for (std::size_t a = 0; a < 3; ++a) mid[a] += L.g.gridxyz[static_cast<std::size_t>(c[q])][a] / 8;
+                }
+                const std::size_t e8 = L.elems.size();
+                L.elems.push_back(r);
+                L.g.elemact[e8] = 1;
+                for (std::size_t a = 0; a < 3; ++a) L.g.elemcell[e8][a] = cellof(ax[a], mid[a], 0);
+            }
+    if (ncase <= 0) return;
+    createresults(ctx, L.ra, ngt, ncase, 0, resultplanes(ctx), 0);
+    for (int c = 1; c <= ncase; ++c)
+        for (std::int64_t g = L.nent + 1; g <= ngt; ++g) {
+            const auto& p = L.g.gridxyz[static_cast<std::size_t>(g - 1)];
+            const std::int64_t row = L.ra.row(ctx, 1, c, g, 0);
+            const double s = 1e-4 * c;
+            L.ra.at(row + 1) = s * (1.0 + p[2] / kLensThick);
+            L.ra.at(row + 2) = s * 0.5;
+            L.ra.at(row + 3) = s * p[0] / kLensRadius;
+            L.ra.at(row + 4) = s * 0.1;
+        }
+}
+
+// Locates every step point of every path, as the frame does; seconds and points.
+double lenspathbench_locate(BenchLens& L, std::int64_t& points)
+{
+    const SolidMesh mesh{&L.elems, &L.g, std::span<const std::int32_t>(L.g.elemact.data(), L.g.elemact.size())};
+    SolidSearch s;
+    const auto t0 = std::chrono::steady_clock::now();
+    prepsolidsearch(L.ctx, mesh, 1, s);
+    points = 0;
+    LocResult r;
+    for (int e = 0; e < L.nent; ++e) {
+        const auto& p = L.g.gridxyz[static_cast<std::size_t>(e)];
+        for (int k = 0; k <= 10; ++k) {
+            locsolid(L.ctx, s, mesh, 1, {p[0], p[1], kLensThick * k / 10}, r);
+            benchmark::DoNotOptimize(r.w[0]);
+            ++points;
+        }
+    }
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+}
+
+double lenspathbench_rejected(const BenchLens& L, double scale)
+{
+    std::int64_t tried = 0, rejected = 0;
+    for (std::size_t k = 0; k < L.elems.size(); k += 37) {
+        const ElemView e = L.elems[k];
+        Vec3 c[8];
+        for (int q = 0; q < 8; ++q) {
+            const auto& x = L.g.gridxyz[static_cast<std::size_t>(e.grid(q + 1) - 1)];
+            c[q] = {x[0] * scale, x[1] * scale, x[2] * scale};
+        }
+        SolidFit f;
+        solidfitbuild(8, c, f);
+        ++tried;
+        rejected += f.status != 0 ? 1 : 0;
+    }
+    return static_cast<double>(rejected) / static_cast<double>(tried);
+}
+
+void BM_LensPathDnde(benchmark::State& state)
+{
+    for (auto _ : state) {
+        BenchLens small, big;
+        lenspathbench_build(small, 50, 10, 0);
+        lenspathbench_build(big, 100, 20, 100);
+        std::int64_t ps = 0, pb = 0;
+        const double ts = lenspathbench_locate(small, ps);
+        const double tb = lenspathbench_locate(big, pb);
+        state.counters["locate_s"] = tb;
+        state.counters["locate_us_per_point"] = 1e6 * tb / static_cast<double>(pb);
+        state.counters["big_over_small"] = (tb / static_cast<double>(pb)) / (ts / static_cast<double>(ps));
+        big.ctx.io.capturescreen(nullptr);
+        PathFrameData d;
+        d.grids = &big.g;
+        d.elems = &big.elems;
+        d.use = std::span<const std::int32_t>(big.g.elemact.data(), big.g.elemact.size());
+        d.results = &big.ra;
+        for (int threads : {1, 0}) {
+            d.threads = threads;
+            const auto t0 = std::chrono::steady_clock::now();
+            calcdnde(big.ctx, d);
+            const double t = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+            state.counters[threads == 1 ? "dnde_1thread_s" : "dnde_allcores_s"] = t;
+        }
+        state.counters["rejected_fit_mm"] = lenspathbench_rejected(big, 1.0);
+        state.counters["rejected_fit_m"] = lenspathbench_rejected(big, 0.001);
+    }
+}
+BENCHMARK(BM_LensPathDnde)->Iterations(1)->Unit(benchmark::kSecond);
+
+}  // namespace
+}  // namespace marvex

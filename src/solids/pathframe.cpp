@@ -1,0 +1,594 @@
+// The lens path frame (see pathframe.hpp). Per lens: the lens block, the vertex geometry,
+// the layer conics and their tables, then the paths in batches: the geometry and point
+// location of every path of the batch on one thread, the per-case sums over the cores, and
+// the report rows, stored results, layer records and plot lines in path order. A stop met
+// while a batch is laid out (a surface miss, a segment beyond the path's end, a field
+// without an index change) comes after the outputs of the paths before it.
+#include "solids/pathframe.hpp"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <limits>
+#include <string>
+#include <vector>
+
+#ifdef _OPENMP
+#include <omp.h>
+#endif
+
+#include "cases/resultsarray.hpp"
+#include "common/fortran_format.hpp"
+#include "model/slotshape.hpp"
+#include "records/elemtable.hpp"
+#include "run/runcontext.hpp"
+#include "run/stop.hpp"
+#include "run/transforms.hpp"
+#include "shapes/gsurf.hpp"
+#include "shapes/slump.hpp"
+#include "solids/layerconic.hpp"
+#include "solids/locsolid.hpp"
+#include "solids/rayplot.hpp"
+#include "surface/gridarrays.hpp"
+
+namespace marvex {
+
+namespace {
+
+constexpr double kPathFail = -1e20;
+constexpr double kPathOffsetTol = 9.999999747378752e-05;  // 1e-4 in single precision
+constexpr double kPathRetry = 0.8999999761581421;          // 0.9 in single precision
+constexpr std::size_t kPathBatch = 512;                    // paths laid out before their sums
+
+struct PathSeg {
+    int j = 0;
+    double m = 0.0;   // segment length
+    double ds = 0.0;  // step length
+    bool failed = false;
+    std::vector<std::string> report, screen;  // lines before the segment's rows
+    std::int64_t pt0 = 0;                     // first located point in the batch arrays
+    int npt = 0;
+    bool plotstart = false, plotend = false;
+    Vec3 pstart{}, pend{};
+};
+
+struct PathRec {
+    std::int64_t entry = 0;  // node entry (1-based)
+    int gid = 0;
+    std::int64_t count = 0;  // the lens's node count after this node
+    std::vector<std::string> report;  // the trace line of the path
+    std::vector<PathSeg> segs;
+    // A stop met while laying out the path: written after the segments before stopseg.
+    bool stop = false;
+    std::size_t stopseg = 0;
+    std::vector<std::string> stopreport, stopscreen, stopboth;
+};
+
+struct PathBatch {
+    std::vector<PathRec> paths;
+    std::vector<std::int64_t> ptstart{0};  // point p: its weights in [ptstart[p], ptstart[p+1])
+    std::vector<std::int32_t> nodes;
+    std::vector<double> wts;
+    void clear()
+    {
+        paths.clear();
+        ptstart.assign(1, 0);
+        nodes.clear();
+        wts.clear();
+    }
+};
+
+struct LensGeom {
+    int lens = 0, a = 0, b = 0, ns = 0, m = 0;
+    double t = 0.0;  // on-axis thickness
+    SurfShape shapea, shapeb;
+    double hxa = 0, hya = 0, hxb = 0, hyb = 0;
+    std::vector<std::array<double, 5>> layers;  // Zoff, c, k, Redg, Zedg + Zoff
+};
+
+std::string pathframe_rule() { return "  " + std::string(78, '-'); }
+
+double pathframe_curv(const SurfShape& s) { return s.geomprm[1] != 0.0 ? 1.0 / s.geomprm[1] : 0.0; }
+
+// The "Sid=" line of a surface miss.
+std::string pathframe_missline(int sid, double x, double y)
+{
+    return fmt("(4X,\"Sid=\",I8,\" x=\",1PE13.5,\" y=\",E13.5)", {sid, x, y});
+}
+
+// gsurf at (x, y) of a slot, or the miss stop.
+double pathframe_sag(RunContext& ctx, const SurfShape& s, int slot, double x, double y)
+{
+    ShapeDerivs d;
+    if (gsurf(s, x, y, d) != kShapeValid) {
+        stoprun(ctx, {pathframe_missline(ctx.surftab.id[static_cast<std::size_t>(slot)], x, y)});
+    }
+    return d.z;
+}
+
+// Lays out one path: its geometry, segments and located step points.
+void pathframe_layout(RunContext& ctx, const GridArrays& g, const LensGeom& lg, SolidSearch& ss, const SolidMesh& mesh,
+                      std::size_t row, PathBatch& batch, bool plot)
+{
+    const int diag = ctx.outopts.diagprt;
+    PathRec& pr = batch.paths.back();
+    const auto& gx = g.gridxyz[row];
+    const Vec3 e{gx[0], gx[1], gx[2]};
+    const auto& st = ctx.surftab;
+    const auto sa = static_cast<std::size_t>(lg.a), sb = static_cast<std::size_t>(lg.b);
+    auto stophere = [&](std::vector<std::string> rep, std::vector<std::string> scr, std::vector<std::string> both) {
+        pr.stop = true;
+        pr.stopseg = pr.segs.size();
+        pr.stopreport = std::move(rep);
+        pr.stopscreen = std::move(scr);
+        pr.stopboth = std::move(both);
+    };
+
+    // F6.1, F7: the entrance sag, the exit point and the path vector.
+    ShapeDerivs d;
+    if (gsurf(lg.shapea, e[0], e[1], d) != kShapeValid) {
+        stophere({}, {}, {pathframe_missline(st.id[sa], e[0], e[1])});
+        return;
+    }
+    const double zs = d.z;
+    const double sx = lg.hxa != 0.0 ? lg.hxb / lg.hxa : 1.0;
+    const double sy = lg.hya != 0.0 ? lg.hyb / lg.hya : 1.0;
+    double u = gx[5] * sx, v = gx[6] * sy;
+    if (st.fcid[sb] != st.vcid[sb]) {
+        SlumpSurface surf;
+        surf.vcid = st.vcid[sb];
+        surf.fcid = st.fcid[sb];
+        surf.selkind = st.seltype[sb];
+        surf.roc = st.roc[sb];
+        surf.opt = SlumpOptions{1, 0, -1, 0};
+        Vec3 out{};
+        slump(ctx, pr.gid, st.fcid[sb], 0, Vec3{u, v, 0.0}, out, lg.shapeb, surf, 0, ctx.runcontrol.feaprog, diag);
+        u = out[0];
+        v = out[1];
+    }
+    if (gsurf(lg.shapeb, u, v, d) != kShapeValid) {
+        stophere({}, {}, {pathframe_missline(st.id[sb], u, v)});
+        return;
+    }
+    Vec3 x{}, nat{};
+    transpt(ctx, st.vcid[sa], st.vcid[sb], Vec3{u, v, d.z}, x, nat);
+    const Vec3 dv{x[0] - e[0], x[1] - e[1], x[2] - zs};
+    const double len = std::sqrt(dv[0] * dv[0] + dv[1] * dv[1] + dv[2] * dv[2]);
+    const double rin = std::sqrt(e[0] * e[0] + e[1] * e[1]), zin = e[2];
+    const double rout = std::sqrt(x[0] * x[0] + x[1] * x[1]), zout = x[2];
+    if (diag > 3)
+        pr.report.push_back(fmt("(2X,\"id=\",I8,\" len,ds=\",2F10.4,\" exit=\",3F10.4)",
+                                {pr.gid, len, len / lg.ns, x[0], x[1], x[2]}));
+
+    // F8, F9: the segments and their step points.
+    double run = 0.0;
+    double rs = rin, zsg = zin;  // start of the segment in the (r, z) half-plane
+    Vec3 s = e;                  // start point of the segment
+    bool broken = false;         // a layer crossing was not found: the rest of the path fails
+    for (int j = 0; j <= lg.m; ++j) {
+        pr.segs.emplace_back();
+        PathSeg& sg = pr.segs.back();
+        sg.j = j;
+        sg.pt0 = static_cast<std::int64_t>(batch.ptstart.size()) - 1;
+        ss.tracesink = &sg.report;
+        double mlen = len;
+        Vec3 step{dv[0] / lg.ns, dv[1] / lg.ns, dv[2] / lg.ns};
+        double re = rout, ze = zout;
+        if (lg.m > 0 && !broken) {
+            if (j < lg.m) {
+                const auto& ly = lg.layers[static_cast<std::size_t>(j)];
+                const double f = lg.t != 0.0 ? ly[0] / lg.t : 0.0;
+                AsphIntResult ai = asphintlines(rin, zin, rout, zout, ly[0], ly[1], ly[2], (1.0 - f) * rin + f * rout);
+                sg.report.insert(sg.report.end(), ai.reportlines.begin(), ai.reportlines.end());
+                sg.screen.insert(sg.screen.end(), ai.screenlines.begin(), ai.screenlines.end());
+                if (ai.status != 0) broken = true;
+                re = ai.r;
+                ze = ai.z;
+            }
+            if (!broken) {
+                mlen = std::sqrt((re - rs) * (re - rs) + (ze - zsg) * (ze - zsg));
+                if (run + mlen > len) mlen = len - run;
+                const double scale = len > 0.0 ? mlen / len : 0.0;
+                for (double& c : step) c *= scale;
+                run += mlen;
+                if (mlen < 0.0) {
+                    const std::vector<std::string> head = fmtrecords(
+                        "(/,2X,\"**Error: integration length < 0 for Grid=\",I8,/,2X,\"  Loop=\",I5,\" Length=\",1PE12.4,"
+                        "/,2X,\"**Program can NOT continue\",/,2X,\"  Check geometry of Entrance & Exit surface\")",
+                        {pr.gid, j, mlen});
+                    std::vector<std::string> rep = head;
+                    for (const std::string& l :
+                         fmtrecords("(/,2X,\"  Start location =\",1P3E12.4,/,2X,\"  End location   =\",3E12.4,/,2X,"
+                                    "\"  Step vector    =\",3E12.4,/,2X,\"  Total, Sum     =\",2E12.4)",
+                                    {s[0], s[1], s[2], x[0], x[1], x[2], step[0], step[1], step[2], len, run}))
+                        rep.push_back(l);
+                    pr.segs.pop_back();
+                    stophere(rep, head, {});
+                    ss.tracesink = nullptr;
+                    return;
+                }
+            }
+        }
+        sg.m = mlen;
+        sg.ds = mlen / lg.ns;
+        auto failseg = [&](int k, const Vec3& p) {
+            sg.failed = true;
+            if (diag > 0)
+                for (const std::string& l :
+                     fmtrecords("(2X,\"**Error: NOT found in solid\",\" Grid=\",I8,\" int incr=\",I3,\" xo loop=\",I3,/,5X,"
+                                "\"VCID position=\",1P3E11.3)",
+                                {pr.gid, k, j, p[0], p[1], p[2]}))
+                    sg.report.push_back(l);
+        };
+        if (broken) {
+            failseg(0, s);
+            continue;
+        }
+        Vec3 p = s;
+        for (int k = 0; k <= lg.ns; ++k) {
+            const bool lastpoint = j == lg.m && k == lg.ns;
+            p = lastpoint ? x : Vec3{s[0] + k * step[0], s[1] + k * step[1], s[2] + k * step[2]};
+            if (plot && k == 0) sg.plotstart = true, sg.pstart = p;
+            if (plot && k == lg.ns) sg.plotend = true, sg.pend = p;
+            LocResult lr;
+            locsolid(ctx, ss, mesh, pr.gid, p, lr);
+            if (lr.status != 0 && lastpoint) {
+                const Vec3 q{s[0] + kPathRetry * k * step[0], s[1] + kPathRetry * k * step[1], s[2] + kPathRetry * k * step[2]};
+                locsolid(ctx, ss, mesh, pr.gid, q, lr);
+            }
+            if (lr.status != 0) {
+                failseg(k, p);
+                break;
+            }
+            std::int32_t nodes[kSolidMaxNodes];
+            double w[kSolidMaxNodes];
+            const int n = foldedweights(lr, nodes, w);
+            batch.nodes.insert(batch.nodes.end(), nodes, nodes + n);
+            batch.wts.insert(batch.wts.end(), w, w + n);
+            batch.ptstart.push_back(static_cast<std::int64_t>(batch.nodes.size()));
+            ++sg.npt;
+        }
+        s = p;
+        rs = re;
+        zsg = ze;
+    }
+    ss.tracesink = nullptr;
+}
+
+// The sums of every located segment of the batch for the cases [c0, c1): first path
+// value, Deln and OPD per segment and case. A field without an index change is noted as
+// the first (segment, case) where it occurs.
+struct PathSums {
+    std::vector<double> v;                 // (segment * ndt + case) * 3 + value
+    std::vector<std::int64_t> badseg;      // per case: first segment with a bad field, or -1
+};
+
+void pathframe_sums(const PathBatch& batch, const std::vector<const PathSeg*>& segs, const ResultsArray& ra,
+                    const PathIntegrand& ig, double navg, double coef, int ns, double lambda, std::int64_t c,
+                    PathSums& out)
+{
+    const std::int64_t ndt = ra.ndt, ngt = ra.ngt;
+    const std::int64_t base = 18 * ngt * (c - 1);
+    for (std::size_t si = 0; si < segs.size(); ++si) {
+        const PathSeg& sg = *segs[si];
+        double first = 0.0, deln = 0.0, opd = 0.0, pdn = 0.0, pt = 0.0;
+        bool bad = false;
+        for (int k = 0; k < sg.npt; ++k) {
+            const auto pidx = static_cast<std::size_t>(sg.pt0 + k);
+            double field[6] = {0, 0, 0, 0, 0, 0};
+            for (std::int64_t q = batch.ptstart[pidx]; q < batch.ptstart[pidx + 1]; ++q) {
+                const double w = batch.wts[static_cast<std::size_t>(q)];
+                const std::int64_t pos = base + 18 * (batch.nodes[static_cast<std::size_t>(q)] - 1);
+                for (int cc = 0; cc < 6; ++cc) field[cc] += w * ra.get(pos + cc + 1);
+            }
+            double dn = 0.0, t = 0.0;
+            if (!ig.integrand(field, navg, coef, dn, t)) {
+                bad = true;
+                break;
+            }
+            if (k > 0) {
+                const double mean = (pdn + dn) / 2.0;
+                deln += mean / ns;
+                opd += mean * sg.ds / lambda;
+                first += (pt + t) / (2.0 * ns);
+            }
+            pdn = dn;
+            pt = t;
+        }
+        if (bad) {
+            out.badseg[static_cast<std::size_t>(c - 1)] = static_cast<std::int64_t>(si);
+            return;
+        }
+        if (sg.failed) first = deln = opd = kPathFail;
+        double* r = &out.v[(si * static_cast<std::size_t>(ndt) + static_cast<std::size_t>(c - 1)) * 3];
+        r[0] = first;
+        r[1] = deln;
+        r[2] = opd;
+    }
+}
+
+// Writes the outputs of a batch in path order and stores the results.
+void pathframe_write(RunContext& ctx, const LensGeom& lg, const PathBatch& batch, const PathIntegrand& ig,
+                     const PathFrameData& data, double navg, double coef, RayPlot* plot, int& failures)
+{
+    ResultsArray& ra = *data.results;
+    const int diag = ctx.outopts.diagprt;
+    const double lambda = ctx.solreals.wavelength > 0.0 ? ctx.solreals.wavelength : 1.0;
+    const std::int64_t ndt = ra.ndt;
+    std::vector<const PathSeg*> segs;
+    for (const PathRec& pr : batch.paths)
+        for (const PathSeg& sg : pr.segs) segs.push_back(&sg);
+    PathSums sums;
+    sums.v.assign(segs.size() * static_cast<std::size_t>(std::max<std::int64_t>(ndt, 0)) * 3, 0.0);
+    sums.badseg.assign(static_cast<std::size_t>(std::max<std::int64_t>(ndt, 0)), -1);
+    int nthreads = data.threads;
+#ifdef _OPENMP
+    if (nthreads <= 0) nthreads = omp_get_max_threads();
+    nthreads = static_cast<int>(std::clamp<std::int64_t>(nthreads, 1, std::max<std::int64_t>(ndt, 1)));
+#pragma omp parallel for schedule(static) num_threads(nthreads)
+#endif
+    for (std::int64_t c = 1; c <= ndt; ++c) pathframe_sums(batch, segs, ra, ig, navg, coef, lg.ns, lambda, c, sums);
+    (void)nthreads;
+    // The first segment (in path order) with a bad field, and its first case.
+    std::int64_t badseg = -1, badcase = 0;
+    for (std::int64_t c = 1; c <= ndt; ++c) {
+        const std::int64_t b = sums.badseg[static_cast<std::size_t>(c - 1)];
+        if (b >= 0 && (badseg < 0 || b < badseg)) badseg = b, badcase = c;
+    }
+
+    const int rep = ctx.units.report;
+    const bool repopen = ctx.reportopen();
+    auto toreport = [&](const std::vector<std::string>& lines) {
+        if (repopen)
+            for (const std::string& l : lines) ctx.io.write(rep, l);
+    };
+    std::size_t si = 0;
+    const auto sl = static_cast<std::size_t>(lg.lens);
+    for (const PathRec& pr : batch.paths) {
+        if (diag > 0 && pr.count % 100 == 0)
+            ctx.io.write(ctx.units.screen, listdirected({"  Number Surface Nodes processed =", pr.count}));
+        toreport(pr.report);
+        for (std::size_t k = 0; k <= pr.segs.size(); ++k) {
+            if (pr.stop && pr.stopseg == k) {
+                toreport(pr.stopreport);
+                for (const std::string& l : pr.stopscreen) ctx.io.write(ctx.units.screen, l);
+                stoprun(ctx, std::span<const std::string>(pr.stopboth));
+            }
+            if (k == pr.segs.size()) break;
+            const PathSeg& sg = pr.segs[k];
+            toreport(sg.report);
+            for (const std::string& l : sg.screen) ctx.io.write(ctx.units.screen, l);
+            if (static_cast<std::int64_t>(si) == badseg)
+                stoprun(ctx, {std::string(" **Error: ") + ig.badfield,
+                              fmt("(A,I8,A,I8,A,I8)", {"   LenID=", ctx.lenstab.id[sl], "  Grid=", pr.gid, "  Case=", badcase})});
+            if (sg.failed) ++failures;
+            if (plot) {
+                std::int64_t ga = 0;
+                if (sg.plotstart) ga = rayplotgrid(ctx, *plot, sg.pstart);
+                if (sg.plotstart && sg.plotend) rayplotsegment(*plot, ga, rayplotgrid(ctx, *plot, sg.pend));
+            }
+            for (std::int64_t c = 1; c <= ndt; ++c) {
+                const double* r = &sums.v[(si * static_cast<std::size_t>(ndt) + static_cast<std::size_t>(c - 1)) * 3];
+                if (diag > 1 && repopen)
+                    ctx.io.write(rep, fmt("(2X,I8,I4,I4,1P4E11.3)", {pr.gid, static_cast<long>(c), sg.j, sg.m, r[0], r[1], r[2]}));
+                if (sg.j == 0) {
+                    const std::int64_t row = ra.row(ctx, 2, c, pr.entry, 0);
+                    ra.at(row + 1) = r[0] * lambda;
+                    ra.at(row + 2) = r[1] * lambda;
+                    ra.at(row + 3) = r[2] * lambda;
+                    ra.at(row + 12) = lambda * sg.m;
+                } else if (ctx.io.isopen(ctx.units.xo1)) {
+                    ctx.io.writelist(ctx.units.xo1, {lg.lens, static_cast<long>(pr.entry), sg.j, static_cast<long>(c), r[0] * lambda,
+                                                     r[1] * lambda, r[2] * lambda, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0,
+                                                     lambda * sg.m});
+                    ++ctx.lenstab.xorecords;
+                }
+            }
+            ++si;
+        }
+    }
+}
+
+// F3, F4: vertex geometry and the layer conics of a lens.
+void pathframe_layers(RunContext& ctx, LensGeom& lg)
+{
+    const int diag = ctx.outopts.diagprt;
+    const auto& st = ctx.surftab;
+    const auto sa = static_cast<std::size_t>(lg.a), sb = static_cast<std::size_t>(lg.b);
+    Vec3 dxyz{}, nat{};
+    transpt(ctx, st.vcid[sa], st.vcid[sb], Vec3{0.0, 0.0, 0.0}, dxyz, nat);
+    lg.t = std::sqrt(dxyz[0] * dxyz[0] + dxyz[1] * dxyz[1] + dxyz[2] * dxyz[2]);
+    if (diag > 0)
+        reportlines(ctx, {fmt("(2X,\"On-axis Thickness = \",1PE11.4,2X,\"dx,dy,dz =\",E10.3,1X,E10.3,1X,E10.3)",
+                              {lg.t, dxyz[0], dxyz[1], dxyz[2]})});
+    const auto sl = static_cast<std::size_t>(lg.lens);
+    lg.m = std::max(ctx.lenstab.xo[sl], 0);
+    lg.layers.clear();
+    const double rmaxa = st.normrad[sa], rmaxb = st.normrad[sb];
+    if (lg.m > 0 && std::sqrt(dxyz[0] * dxyz[0] + dxyz[1] * dxyz[1]) > kPathOffsetTol * rmaxa) {
+        writewarn(ctx, {listdirected({" "}), listdirected({" **Warning: Extra Output NOT supported ", "if vertices OffSet"}),
+                        listdirected({"   LENXO set to 0 for SID=", st.id[sa]})});
+        ctx.lenstab.xo[sl] = 0;
+        lg.m = 0;
+    } else if (lg.m > 0) {
+        const double zhe = pathframe_sag(ctx, lg.shapea, lg.a, rmaxa / 2.0, 0.0);
+        const double zee = pathframe_sag(ctx, lg.shapea, lg.a, rmaxa, 0.0);
+        Vec3 q{}, qn{};
+        double z = pathframe_sag(ctx, lg.shapeb, lg.b, rmaxb / 2.0, 0.0);
+        transpt(ctx, st.vcid[sa], st.vcid[sb], Vec3{rmaxb / 2.0, 0.0, z}, q, qn);
+        const double rhx = qn[0], zhx = q[2];
+        z = pathframe_sag(ctx, lg.shapeb, lg.b, rmaxb, 0.0);
+        transpt(ctx, st.vcid[sa], st.vcid[sb], Vec3{rmaxb, 0.0, z}, q, qn);
+        const double zex = q[2];
+        const double ca = pathframe_curv(lg.shapea), cb = pathframe_curv(lg.shapeb);
+        const double slope = zex != zee ? (rmaxb - rmaxa) / (zex - zee) : 0.0;
+        if (diag > 0) {
+            std::vector<std::string> l = fmtrecords("(/,2X,\"Entrance & Exit data: edg=rmax\",/,4X,\"S#\",8X,\"Zoff\",8X,\"Curv\",7X,"
+                                                    "\"    k\",7X,\"R-edg\",7X,\"Z-edg\",5X,\"Slp-edg\")",
+                                                    {});
+            l.push_back(fmt("(2X,I4,1P6E12.4)", {1, 0.0, ca, lg.shapea.geomprm[2], rmaxa, zee, slope}));
+            l.push_back(fmt("(2X,I4,1P6E12.4)", {2, dxyz[2], cb, lg.shapeb.geomprm[2], rmaxb, zex, slope}));
+            for (const std::string& s : l) reportlines(ctx, {s});
+        }
+        (void)rhx;
+        for (int j = 1; j <= lg.m; ++j) {
+            const double zoff = j * lg.t / (lg.m + 1);
+            const double f = lg.t != 0.0 ? zoff / lg.t : 0.0;
+            const ConicFitResult cf =
+                conicfit(rmaxa, zee, rmaxb, zex - lg.t, zhe, zhx - lg.t, f, (1.0 - f) * ca + f * cb);
+            if (cf.status != 0) {
+                reportlines(ctx, {listdirected({" **Error: bad fit to surface"})});
+                stoprun(ctx, std::span<const std::string>());
+            }
+            lg.layers.push_back({zoff, cf.c, cf.k, cf.redg, cf.zedg + zoff});
+            if (ctx.io.isopen(ctx.units.xo2)) {
+                const auto& r = lg.layers.back();
+                ctx.io.writelist(ctx.units.xo2, {lg.lens, j, r[0], r[1], r[2], r[3], r[4]});
+            }
+        }
+        if (diag > 0) {
+            std::vector<std::string> l = fmtrecords("(/,2X,\"Extra output data: edg=edge of hitmap\",/,4X,\"xo\",8X,\"Zoff\",8X,"
+                                                    "\"Curv\",7X,\"    k\",7X,\"R-edg\",7X,\"Z-edg\",6X,\"Z-frac\")",
+                                                    {});
+            for (int j = 1; j <= lg.m; ++j) {
+                const auto& r = lg.layers[static_cast<std::size_t>(j - 1)];
+                const double frac = zex != zee ? (r[4] - zee) / (zex - zee) : 0.0;
+                l.push_back(fmt("(2X,I4,1P6E12.4)", {j, r[0], r[1], r[2], r[3], r[4], frac}));
+            }
+            for (const std::string& s : l) reportlines(ctx, {s});
+        }
+    }
+}
+
+}  // namespace
+
+void lenspathframe(RunContext& ctx, const PathFrameData& data, const PathIntegrand& ig)
+{
+    const GridArrays& g = *data.grids;
+    const int diag = ctx.outopts.diagprt;
+    const int nlens = std::clamp(ctx.cardcounts.lens, 0, static_cast<int>(kMaxLens));
+    const int nslot = std::clamp(ctx.cardcounts.nslot, 0, static_cast<int>(kMaxSlots));
+    ctx.lenstab.xorecords = 0;
+    const bool plot = ctx.outopts.rviz != 0;
+    RayPlot rp;
+    if (plot) rayplotopen(ctx, rp, ctx.outopts.rvizgrid);
+
+    // The entrance nodes of every slot, in entry order, gathered once.
+    std::vector<std::vector<std::size_t>> slotentries(static_cast<std::size_t>(nslot) + 1);
+    const auto ngt = static_cast<std::size_t>(std::max<std::int64_t>(g.ngt, 0));
+    std::vector<bool> entrance(static_cast<std::size_t>(nslot) + 1, false);
+    for (int i = 1; i <= nlens; ++i) {
+        const int a = ctx.lenstab.sid1[static_cast<std::size_t>(i)];
+        if (a >= 1 && a <= nslot) entrance[static_cast<std::size_t>(a)] = true;
+    }
+    for (std::size_t k = 0; k < ngt; ++k) {
+        const int s = g.gridtab[k][0];
+        if (s >= 1 && s <= nslot && entrance[static_cast<std::size_t>(s)]) slotentries[static_cast<std::size_t>(s)].push_back(k);
+    }
+
+    const SolidMesh mesh{data.elems, data.grids, data.use};
+    SolidSearch ss;
+    PathBatch batch;
+    int lensfailures = 0;
+    for (int i = 1; i <= nlens; ++i) {
+        const auto sl = static_cast<std::size_t>(i);
+        LensGeom lg;
+        lg.lens = i;
+        lg.a = ctx.lenstab.sid1[sl];
+        lg.b = ctx.lenstab.sid2[sl];
+        lg.ns = ctx.lenstab.nstep[sl];
+        if (lg.a < 1 || lg.a > nslot || lg.b < 1 || lg.b > nslot)
+            stoprun(ctx, {" **Error: lens without its entrance and exit surface",
+                          fmt("(A,I8)", {"   LenID=", ctx.lenstab.id[sl]})});
+        const auto sa = static_cast<std::size_t>(lg.a), sb = static_cast<std::size_t>(lg.b);
+        ctx.lenstab.pathnodes[sl] = 0;
+        // F2: the material, the last entry carrying the entrance surface's MID.
+        const int mid = ctx.surftab.matid[sa];
+        int matpos = 0;
+        for (int k = 1; k <= std::min<int>(ctx.cardcounts.nmat, static_cast<int>(kMaxMat)); ++k)
+            if (ctx.matprop.matid[static_cast<std::size_t>(k)] == mid) matpos = k;
+        if (matpos == 0)
+            stoprun(ctx, {" **Error: NO material found for lens", fmt("(A,I8,A,I8)", {"   LenID=", ctx.lenstab.id[sl], "   MID=", mid})});
+        double coef = 0.0;
+        const double navg = ig.lensmaterial(ctx, matpos, coef);
+        prepsolidsearch(ctx, mesh, i, ss);
+        if (diag > 0) {
+            ctx.io.write(ctx.units.screen, listdirected({ig.progress, i}));
+            reportlines(ctx, {pathframe_rule()});
+            for (const std::string& l :
+                 fmtrecords("(/,2X,A,/,2X,\"Lens#       =\",I4,\" LenID=\",I8,\"  #steps =\",I5,\"  Tol=\",1PE10.3,/,2X,"
+                            "\"1st Surface#=\",I4,\"   SID=\",I8,/,2X,\"2nd Surface#=\",I4,\"   SID=\",I8,/,2X,"
+                            "\"Material#   =\",I4,\"   MID=\",I8,\" avg-n=\",E10.3)",
+                            {ig.title, i, ctx.lenstab.id[sl], lg.ns, ctx.lenstab.stol[sl], lg.a, ctx.surftab.id[sa], lg.b,
+                             ctx.surftab.id[sb], matpos, mid, navg}))
+                reportlines(ctx, {l});
+        }
+        if (lg.ns < 1) continue;
+        lg.shapea = slotshape(ctx, lg.a);
+        lg.shapeb = slotshape(ctx, lg.b);
+        lg.hxa = sa < g.aperhalfx.size() ? g.aperhalfx[sa] : 0.0;
+        lg.hya = sa < g.aperhalfy.size() ? g.aperhalfy[sa] : 0.0;
+        lg.hxb = sb < g.aperhalfx.size() ? g.aperhalfx[sb] : 0.0;
+        lg.hyb = sb < g.aperhalfy.size() ? g.aperhalfy[sb] : 0.0;
+        pathframe_layers(ctx, lg);
+        if (diag > 2) {
+            reportlines(ctx, {pathframe_rule()});
+            for (const std::string& l : ig.legend) reportlines(ctx, {l});
+        }
+        if (plot) rayplotlens(ctx, rp, i, ctx.surftab.vcid[sa]);
+
+        // F6 to F10: the paths, in batches.
+        int failures = 0;
+        std::int64_t count = 0;
+        const auto& entries = slotentries[sa];
+        std::size_t next = 0;
+        while (next < entries.size()) {
+            batch.clear();
+            while (next < entries.size() && batch.paths.size() < kPathBatch) {
+                const std::size_t row = entries[next++];
+                if (!(g.gridwt[row][0] > 0.0)) continue;
+                ++count;
+                batch.paths.emplace_back();
+                PathRec& pr = batch.paths.back();
+                pr.entry = static_cast<std::int64_t>(row) + 1;
+                pr.gid = g.gridtab[row][1];
+                pr.count = count;
+                pathframe_layout(ctx, g, lg, ss, mesh, row, batch, plot);
+                if (pr.stop) break;
+            }
+            pathframe_write(ctx, lg, batch, ig, data, navg, coef, plot ? &rp : nullptr, failures);
+        }
+        ctx.lenstab.pathnodes[sl] = static_cast<int>(std::min<std::int64_t>(count, std::numeric_limits<int>::max()));
+
+        // F11: the end of the lens.
+        if (diag > 0) ctx.io.write(ctx.units.screen, listdirected({"  Total# Surface Nodes processed =", count}));
+        if (plot) rayplotendlens(ctx, rp);
+        if (failures > 0) ++lensfailures;
+        if (diag > 0) {
+            if (failures > 0)
+                screenandreport(ctx, {fmt("(2X,\"**Error:# Points NOT found=\",I5,\" in solid=\",I3)", {failures, i})});
+            std::vector<FArg> args{ctx.cellgrid.nx, ctx.cellgrid.ny, ctx.cellgrid.nz, i, ctx.lenstab.id[sl]};
+            const auto& lc = ctx.solidsearch.loopcount[sl];
+            for (int l = 0; l < 6; ++l) {
+                args.emplace_back(l + 1);
+                args.emplace_back(static_cast<long>(lc[static_cast<std::size_t>(l)]));
+            }
+            for (const std::string& l :
+                 fmtrecords("(/,2X,\"Point search summary:  ncell =\",3I8,/,2X,\"Lens#       =\",I4,\"   LenID    =\",I8,"
+                            "6(/,2X,\"Loop#       =\",I4,\"   #points  =\",I8))",
+                            std::span<const FArg>(args)))
+                reportlines(ctx, {l});
+        }
+    }
+
+    // F12: failed paths end the run, whatever the diagnostics level.
+    if (lensfailures > 0) {
+        const std::vector<std::string> l =
+            fmtrecords("(/,2X,\"**Error: # solids with points NOT found=\",I3,/,2X,\"**Program can NOT continue\",/,2X,"
+                       "\"  Check geometry, Check Exit surface data\",/,2X,\"  Increase search tolerance\")",
+                       {lensfailures});
+        stoprun(ctx, std::span<const std::string>(l));
+    }
+}
+
+}  // namespace marvex

@@ -1,0 +1,196 @@
+// Polynomial fits over the nodes of a solid element. The bases, the inverse check and its
+// thresholds are fixed: the check measures how far V·X is from the identity, weighted by
+// X, and a fit that fails it gives the point back to the linear weights of its
+// tetrahedron. Coordinates are taken relative to node 1, so the check depends on the size
+// of the element in model units.
+#include "solids/solidfit.hpp"
+
+#include <cmath>
+
+#include "common/linsolve.hpp"
+
+namespace marvex {
+
+namespace {
+
+// Terms of the 20-term basis (the 11-term basis is its first 11) and their derivatives.
+void solidfit_basis20(const Vec3& p, double t[20], double dx[20], double dy[20], double dz[20])
+{
+    const double x = p[0], y = p[1], z = p[2];
+    t[0] = 1, t[1] = x, t[2] = y, t[3] = z, t[4] = x * y, t[5] = y * z, t[6] = x * z, t[7] = x * y * z;
+    t[8] = x * x, t[9] = y * y, t[10] = z * z, t[11] = x * x * y, t[12] = x * x * z, t[13] = x * y * y;
+    t[14] = y * y * z, t[15] = x * z * z, t[16] = y * z * z, t[17] = x * x * y * z, t[18] = x * y * y * z;
+    t[19] = x * y * z * z;
+    if (!dx) return;
+    dx[0] = 0, dx[1] = 1, dx[2] = 0, dx[3] = 0, dx[4] = y, dx[5] = 0, dx[6] = z, dx[7] = y * z;
+    dx[8] = 2 * x, dx[9] = 0, dx[10] = 0, dx[11] = 2 * x * y, dx[12] = 2 * x * z, dx[13] = y * y;
+    dx[14] = 0, dx[15] = z * z, dx[16] = 0, dx[17] = 2 * x * y * z, dx[18] = y * y * z, dx[19] = y * z * z;
+    dy[0] = 0, dy[1] = 0, dy[2] = 1, dy[3] = 0, dy[4] = x, dy[5] = z, dy[6] = 0, dy[7] = x * z;
+    dy[8] = 0, dy[9] = 2 * y, dy[10] = 0, dy[11] = x * x, dy[12] = 0, dy[13] = 2 * x * y;
+    dy[14] = 2 * y * z, dy[15] = 0, dy[16] = z * z, dy[17] = x * x * z, dy[18] = 2 * x * y * z, dy[19] = x * z * z;
+    dz[0] = 0, dz[1] = 0, dz[2] = 0, dz[3] = 1, dz[4] = 0, dz[5] = y, dz[6] = x, dz[7] = x * y;
+    dz[8] = 0, dz[9] = 0, dz[10] = 2 * z, dz[11] = 0, dz[12] = x * x, dz[13] = 0;
+    dz[14] = y * y, dz[15] = 2 * x * z, dz[16] = 2 * y * z, dz[17] = x * x * y, dz[18] = x * y * y, dz[19] = 2 * x * y * z;
+}
+
+// Terms of the 10-term basis of the quadratic tetrahedron and their derivatives.
+void solidfit_basis10(const Vec3& p, double t[10], double dx[10], double dy[10], double dz[10])
+{
+    const double x = p[0], y = p[1], z = p[2];
+    t[0] = 1, t[1] = x, t[2] = y, t[3] = z, t[4] = x * x, t[5] = y * y, t[6] = z * z, t[7] = x * y, t[8] = y * z, t[9] = x * z;
+    if (!dx) return;
+    dx[0] = 0, dx[1] = 1, dx[2] = 0, dx[3] = 0, dx[4] = 2 * x, dx[5] = 0, dx[6] = 0, dx[7] = y, dx[8] = 0, dx[9] = z;
+    dy[0] = 0, dy[1] = 0, dy[2] = 1, dy[3] = 0, dy[4] = 0, dy[5] = 2 * y, dy[6] = 0, dy[7] = x, dy[8] = z, dy[9] = 0;
+    dz[0] = 0, dz[1] = 0, dz[2] = 0, dz[3] = 1, dz[4] = 0, dz[5] = 0, dz[6] = 2 * z, dz[7] = 0, dz[8] = y, dz[9] = x;
+}
+
+void solidfit_terms(int terms, const Vec3& p, double* t, double* dx, double* dy, double* dz)
+{
+    if (terms == 10) {
+        solidfit_basis10(p, t, dx, dy, dz);
+    } else {
+        double t20[20], dx20[20], dy20[20], dz20[20];
+        solidfit_basis20(p, t20, dx ? dx20 : nullptr, dy20, dz20);
+        for (int k = 0; k < terms; ++k) {
+            t[k] = t20[k];
+            if (dx) dx[k] = dx20[k], dy[k] = dy20[k], dz[k] = dz20[k];
+        }
+    }
+}
+
+// Interpolating fit through n points with n terms: X = V^-1, then the inverse check.
+void solidfit_square(int n, const Vec3* pts, double threshold, SolidFit& f)
+{
+    double v[400], vcopy[400];
+    for (int i = 0; i < n; ++i) {
+        double t[20];
+        solidfit_terms(n, pts[i], t, nullptr, nullptr, nullptr);
+        for (int k = 0; k < n; ++k) v[i + 20 * k] = t[k];
+    }
+    for (int i = 0; i < 400; ++i) vcopy[i] = v[i];
+    f.x.fill(0.0);
+    for (int j = 0; j < n; ++j) f.x[static_cast<std::size_t>(j + 20 * j)] = 1.0;
+    int ierr = 0, indx[20];
+    double vv[20];
+    solvescaled(v, n, 20, f.x.data(), n, 20, ierr, indx, vv);
+    if (ierr != 0) {
+        f.status = 1;
+        return;
+    }
+    double emax = 0.0;
+    for (int j = 0; j < n; ++j) {
+        double s = 0.0;
+        for (int i = 0; i < n; ++i) {
+            double vx = 0.0;
+            for (int k = 0; k < n; ++k) vx += vcopy[i + 20 * k] * f.x[static_cast<std::size_t>(k + 20 * j)];
+            s += (vx - (i == j ? 1.0 : 0.0)) * f.x[static_cast<std::size_t>(i + 20 * j)];
+        }
+        const double xjj = f.x[static_cast<std::size_t>(j + 20 * j)];
+        const double dj = std::abs(xjj) < 1e-6 ? 1.0 : xjj;
+        const double e = std::abs(s) / dj;
+        if (j == 0 || e > emax) emax = e;
+    }
+    f.status = emax > threshold || !std::isfinite(emax) ? 1 : 0;
+}
+
+// Least-squares fit of the 11-term basis through w points: A X = B with A = sum b b^T.
+void solidfit_leastsquares(int w, const Vec3* pts, SolidFit& f)
+{
+    double a[400] = {};
+    f.x.fill(0.0);
+    for (int i = 0; i < w; ++i) {
+        double t[11];
+        solidfit_terms(11, pts[i], t, nullptr, nullptr, nullptr);
+        for (int r = 0; r < 11; ++r) {
+            for (int c = 0; c < 11; ++c) a[r + 20 * c] += t[r] * t[c];
+            f.x[static_cast<std::size_t>(r + 20 * i)] = t[r];
+        }
+    }
+    int ierr = 0, indx[20];
+    double vv[20];
+    solvescaled(a, 11, 20, f.x.data(), w, 20, ierr, indx, vv);
+    f.status = ierr != 0 ? 1 : 0;
+}
+
+}  // namespace
+
+int solidkindcode(int w, SolType sol, FeaProg fea)
+{
+    int kind = w == 8 ? 3 : 0;
+    if (w != 20) return kind;
+    if (sol == SolType::Dndt) return 1;
+    if (sol == SolType::Dnds || sol == SolType::Bire || sol == SolType::Dnde) {
+        if (fea == FeaProg::Nastran || fea == FeaProg::Ansys) return 2;
+        if (fea == FeaProg::Cosmos) return 1;
+    }
+    return kind;
+}
+
+bool solidfitused(int w, SolType sol, FeaProg fea)
+{
+    const bool stress = sol == SolType::Dnds || sol == SolType::Bire || sol == SolType::Dnde;
+    if (stress && (fea == FeaProg::Nastran || fea == FeaProg::Ansys)) return w == 8 || w >= 20;
+    return w == 8 || w == 10 || w == 13 || w == 15 || w == 20;
+}
+
+void solidfitbuild(int w, const Vec3* nodes, SolidFit& f)
+{
+    f.nodes = w;
+    f.status = 1;
+    f.origin = nodes[0];
+    Vec3 rel[20];
+    for (int i = 0; i < w && i < 20; ++i)
+        for (std::size_t a = 0; a < 3; ++a) rel[i][a] = nodes[i][a] - f.origin[a];
+    if (w == 8 || w == 20) {
+        if (w == 8) {
+            for (int m = 0; m < 12; ++m)
+                for (std::size_t a = 0; a < 3; ++a)
+                    rel[8 + m][a] = 0.5 * (rel[kHexEdges[m][0] - 1][a] + rel[kHexEdges[m][1] - 1][a]);
+        }
+        f.terms = 20;
+        solidfit_square(20, rel, 1e-8, f);
+    } else if (w == 10) {
+        f.terms = 10;
+        solidfit_square(10, rel, 1e-4, f);
+    } else if (w == 13 || w == 15) {
+        f.terms = 11;
+        solidfit_leastsquares(w, rel, f);
+    }
+}
+
+void solidfiteval(const SolidFit& f, const Vec3& p, SolidWeights& out)
+{
+    const Vec3 q{p[0] - f.origin[0], p[1] - f.origin[1], p[2] - f.origin[2]};
+    double t[20], dx[20], dy[20], dz[20];
+    solidfit_terms(f.terms, q, t, dx, dy, dz);
+    const int n = f.terms == 11 ? f.nodes : f.terms;
+    for (int j = 0; j < n; ++j) {
+        double s = 0.0, sx = 0.0, sy = 0.0, sz = 0.0;
+        for (int k = 0; k < f.terms; ++k) {
+            const double c = f.x[static_cast<std::size_t>(k + 20 * j)];
+            s += t[k] * c;
+            sx += dx[k] * c;
+            sy += dy[k] * c;
+            sz += dz[k] * c;
+        }
+        const auto jj = static_cast<std::size_t>(j);
+        out.w[jj] = s;
+        out.grad[0][jj] = sx;
+        out.grad[1][jj] = sy;
+        out.grad[2][jj] = sz;
+    }
+}
+
+void hexinterp(int w, const Vec3* relnodes, const Vec3& prel, SolidWeights& out, int& status)
+{
+    out = SolidWeights{};
+    SolidFit f;
+    solidfitbuild(w, relnodes, f);
+    // solidfitbuild measures from node 1; relnodes already are, so p is taken as given.
+    status = f.status;
+    if (status != 0) return;
+    const Vec3 p{prel[0] + f.origin[0], prel[1] + f.origin[1], prel[2] + f.origin[2]};
+    solidfiteval(f, p, out);
+}
+
+}  // namespace marvex

@@ -1,0 +1,121 @@
+// End to end through the engine binary: a lens of two stacked CHEXA between a CQUAD4
+// entrance face (z = 0) and a CQUAD4 exit face (z = 2, its own vertex system), with the
+// element strains of one case in a punch file. SOL DNDE integrates the paths, stores the
+// path differences and fits them on the entrance surface, and ends normally; SOL DNDT
+// stops saying its integrator is not in this build.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "../support/e2edeck.hpp"
+#include "../support/runbinary.hpp"
+#include "../support/tempdir.hpp"
+#include "../support/textfiles.hpp"
+#include "common/fortran_format.hpp"
+
+namespace marvex::testing::e2e {
+namespace {
+
+using testing::readfile;
+using testing::runbinary;
+using testing::TempDir;
+using testing::writelines;
+
+std::string lenspathe2e_num(double x) { return fmt("(F8.3)", {x}); }
+
+std::vector<std::string> lenspathe2e_bdf()
+{
+    std::vector<std::string> l = {card({"PSHELL", "1", "1", "1."}), card({"PSHELL", "3", "1", "1."}),
+                                  card({"PSOLID", "2", "1"}), card({"MAT1", "1", "7.+4", "", ".17"}),
+                                  card({"CORD2R", "10", "0", "0.", "0.", "2.", "0.", "0.", "3."}) + "+C10",
+                                  card({"+C10", "1.", "0.", "2."})};
+    const double sq[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+    for (int layer = 0; layer < 3; ++layer)
+        for (int c = 0; c < 4; ++c)
+            l.push_back(card({"GRID", std::to_string(1 + 4 * layer + c), "", lenspathe2e_num(sq[c][0]),
+                              lenspathe2e_num(sq[c][1]), lenspathe2e_num(layer)}));
+    l.push_back(card({"CQUAD4", "1", "1", "1", "2", "3", "4"}));
+    l.push_back(card({"CQUAD4", "2", "3", "9", "10", "11", "12"}));
+    l.push_back(card({"CHEXA", "101", "2", "1", "2", "3", "4", "5", "6"}) + "+H1");
+    l.push_back(card({"+H1", "7", "8"}));
+    l.push_back(card({"CHEXA", "102", "2", "5", "6", "7", "8", "9", "10"}) + "+H2");
+    l.push_back(card({"+H2", "11", "12"}));
+    l.push_back("ENDDATA");
+    return l;
+}
+
+// One CHEXA strain block, every value the same.
+std::vector<std::string> lenspathe2e_pch(double e)
+{
+    std::vector<std::string> pch = {"$TITLE   =LOAD", "$SUBTITLE=", "$LABEL   =", "$ELEMENT STRAINS", "$REAL OUTPUT",
+                                    "$SUBCASE ID =           1", fmt("(A,I12)", {"$ELEMENT TYPE =", 67})};
+    for (int eid : {101, 102}) {
+        pch.push_back(fmt("(I10,10X,I8,A)", {eid, 0, "GRID CS  8 GP"}));
+        for (int L = 1; L <= 7 * 9; ++L) {
+            if ((L - 1) % 7 == 0)
+                pch.push_back(fmt("(A6,35X,1PE13.6,5X,E13.6)", {"-CONT-", e, e}));
+            else
+                pch.push_back(fmt("(A6,17X,1PE13.6,5X,E13.6,5X,E13.6)", {"-CONT-", e, e, e}));
+        }
+    }
+    return pch;
+}
+
+std::vector<std::string> lenspathe2e_deck(const std::string& sol)
+{
+    return {"OUTNAME%lens",
+            card({"SOL", sol, "0.0005", "SAG", "LIN"}),
+            card({"FEAPROG", "NASTRAN", "MM", "PATRAN"}),
+            "MODFILE%lens.bdf",
+            "DFFILE% lens.pch",
+            card({"DIAGPRT", "STD"}),
+            card({"DISTYP", "NO", "ALL"}),
+            card({"MAT", "5", "GLASS", "ISO", "NONE", "NONE", "NONE", "ISO"}),
+            card({"MATN1", "5", "1.5"}),
+            card({"MATEO1", "5", "0.3"}),
+            card({"SURFACE", "1", "FACE", "PROP", "0", "", "", "5"}),
+            card({"SURDEF", "1", "1"}),
+            card({"FITPOLY", "1", "ZFR", "1"}),
+            card({"SURFACE", "2", "EXIT", "PROP", "10"}),
+            card({"SURDEF", "2", "3"}),
+            card({"LENS", "1", "LENS1", "PROP", "1", "2"}),
+            card({"LENDEF", "1", "2"})};
+}
+
+TEST(LensPathEndToEnd, StrainOpticRunIntegratesFitsAndEndsNormally)
+{
+    TempDir dir;
+    writelines(dir.path / "lens.bdf", lenspathe2e_bdf());
+    writelines(dir.path / "lens.pch", lenspathe2e_pch(0.001));
+    writelines(dir.path / "lens.dat", lenspathe2e_deck("DNDE"));
+    auto run = runbinary(dir.path, {"lens.dat"});
+    const std::string rep = readfile(dir.path / "lens.fit");
+    EXPECT_EQ(run.status, 0) << run.screen << rep;
+    EXPECT_NE(rep.find("  Begin dnde integration of 3D Solid\n  Lens#       =   1 LenID=       1  #steps =   10"),
+              std::string::npos)
+        << rep;
+    EXPECT_NE(rep.find("  On-axis Thickness =  2.0000E+00"), std::string::npos) << rep;
+    EXPECT_NE(rep.find("  Point search summary:  ncell ="), std::string::npos) << rep;
+    EXPECT_NE(run.screen.find("  Begin dnde integration solid#  ="), std::string::npos) << run.screen;
+    EXPECT_EQ(rep.find("NOT found"), std::string::npos) << rep;
+    EXPECT_NE(run.screen.find("   Begin Polynomial Fit"), std::string::npos) << run.screen;
+}
+
+TEST(LensPathEndToEnd, ThermoOpticRunStopsAsNotBuilt)
+{
+    TempDir dir;
+    writelines(dir.path / "lens.bdf", lenspathe2e_bdf());
+    std::vector<std::string> temps = {"$TITLE   =HOT", "$SUBTITLE=", "$LABEL   =", "$TEMPERATURE", "$REAL OUTPUT",
+                                      "$SUBCASE ID =           3"};
+    for (int g = 1; g <= 12; ++g) temps.push_back("TEMP    " + fmt("(I8,I8,F8.2)", {3, g, 20.0 + g}));
+    writelines(dir.path / "lens.pch", temps);
+    writelines(dir.path / "lens.dat", lenspathe2e_deck("DNDT"));
+    auto run = runbinary(dir.path, {"lens.dat"});
+    EXPECT_EQ(run.status, 1) << run.screen;
+    EXPECT_NE(run.screen.find(" **Error: Thermo-optic solutions are not available in this build"), std::string::npos)
+        << run.screen;
+}
+
+}  // namespace
+}  // namespace marvex::testing::e2e
