@@ -10,6 +10,7 @@
 #include "arrays/arrpoints.hpp"
 #include "arrays/arrtables.hpp"
 #include "casedata/casetab.hpp"
+#include "cases/resultsarray.hpp"
 #include "common/fortran_format.hpp"
 #include "model/slotshape.hpp"
 #include "run/runcontext.hpp"
