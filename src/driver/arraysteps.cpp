@@ -1,6 +1,6 @@
 // The per-kind output steps of the fitting paths (see arraysteps.hpp). The array run serves
 // the interferogram files; a request for an output that later work adds (other array
-// formats, array plots, FE-side array outputs, grid-file interpolation) stops the run at
+// formats, array plots, FE-side array outputs) stops the run at
 // this step with the "not available in this build" message, before anything of the kind
 // is written.
 #include "driver/arraysteps.hpp"
@@ -8,6 +8,7 @@
 #include <algorithm>
 
 #include "arrays/arrinterp.hpp"
+#include "arrays/gridinterp.hpp"
 #include "arrays/arrkind.hpp"
 #include "arrays/arrtables.hpp"
 #include "run/runcontext.hpp"
@@ -61,8 +62,7 @@ void arraystep(RunContext& ctx, DriverState& ds, int kind, bool deformed)
     t.defxyz = deformed ? &ds.defxyz : nullptr;
     t.banner = {ds.banner.maker, ds.banner.product, ds.banner.version, ds.banner.date, ds.banner.time};
     arrinterp(ctx, kind, t);
-    if (kind >= datakind::kInput && kind <= datakind::kCorrResidual && arraysteps_femrequest(ctx, kind))
-        notavailable(ctx, "Grid-file interpolation outputs");
+    if (kind >= datakind::kInput && kind <= datakind::kOpd && arraysteps_femrequest(ctx, kind)) gridinterp(ctx, kind, t);
 }
 
 }  // namespace marvex

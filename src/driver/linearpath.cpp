@@ -11,6 +11,7 @@
 #include "arrays/arrkind.hpp"
 #include "driver/arraysteps.hpp"
 #include "driver/curvsteps.hpp"
+#include "driver/datatables.hpp"
 #include "driver/casephase.hpp"
 #include "driver/driverstate.hpp"
 #include "driver/linearfit.hpp"
@@ -89,7 +90,7 @@ void linearpath(RunContext& ctx, DriverState& ds)
     // motion as read.
     if (diag > 2) dispsurfprint(ctx, 1, ds.grids, ra, tab, "Disturbance as Read-in, no modification", frame);
     arraystep(ctx, ds, datakind::kInput, false);
-    stopunbuiltoutputs(ctx, OutputPlace::InputData);
+    datatables(ctx, ds, 1);
     rbfit(ctx, 1, nslot, ds.grids, ra, 0, ds.rbres);
     if (diag > 2)
         rbtable(ctx, 1, nslot, ra.ndt, ds.rbres, "PRELIMINARY AVERAGE RIGID BODY Motion of Surface",
@@ -152,7 +153,7 @@ void linearpath(RunContext& ctx, DriverState& ds)
     summarystep(ctx, ds, 2);
     if (sol == SolType::Fit && ctx.outopts.dis == 1) exportstep(ctx, ds, 2);
     arraystep(ctx, ds, datakind::kModified, false);
-    stopunbuiltoutputs(ctx, OutputPlace::ModifiedData);
+    datatables(ctx, ds, 2);
     if (ctx.fitopts.nonefitted == 0) {
         ds.fits = linearfit(ctx, ds, 1);
         stopunbuiltoutputs(ctx, OutputPlace::ExtraNodal);
@@ -161,7 +162,7 @@ void linearpath(RunContext& ctx, DriverState& ds)
     if (sol == SolType::Fit && ctx.outopts.rsd == 1) exportstep(ctx, ds, 3);
     arraystep(ctx, ds, datakind::kPolynomials, false);
     arraystep(ctx, ds, datakind::kFitResidual, false);
-    stopunbuiltoutputs(ctx, OutputPlace::FitResidual);
+    if (sol == SolType::Fit) datatables(ctx, ds, 5);
     if (ctx.paramcopy.syswfe == 1) fitorder(ctx, ds);
     stopunbuiltoutputs(ctx, OutputPlace::SystemAnalysis);
 }

@@ -13,6 +13,7 @@
 #include "arrays/arrkind.hpp"
 #include "driver/arraysteps.hpp"
 #include "driver/curvsteps.hpp"
+#include "driver/datatables.hpp"
 #include "driver/driverstate.hpp"
 #include "driver/nonlinearfit.hpp"
 #include "driver/reportsteps.hpp"
@@ -96,7 +97,7 @@ void nonlinearpath(RunContext& ctx, DriverState& ds)
     summarystep(ctx, ds, 2);
     if (sol == SolType::Fit && ctx.outopts.dis > 0) exportstep(ctx, ds, 2);
     arraystep(ctx, ds, datakind::kModified, true);
-    stopunbuiltoutputs(ctx, OutputPlace::ModifiedData, true);
+    datatables(ctx, ds, 2);
 
     // 8. The polynomial fit runs whether or not a slot has a fit polynomial.
     nonlinearfit(ctx, ds);
@@ -106,7 +107,7 @@ void nonlinearpath(RunContext& ctx, DriverState& ds)
     if (sol == SolType::Fit && ctx.outopts.rsd > 0) exportstep(ctx, ds, 3);
     arraystep(ctx, ds, datakind::kPolynomials, true);
     arraystep(ctx, ds, datakind::kFitResidual, true);
-    stopunbuiltoutputs(ctx, OutputPlace::FitResidual, true);
+    datatables(ctx, ds, 5);
     stopunbuiltoutputs(ctx, OutputPlace::SystemAnalysis, true);
 }
 

@@ -12,9 +12,6 @@ namespace {
 
 constexpr unsigned unbuilt_at(OutputPlace p) { return 1u << static_cast<unsigned>(p); }
 
-constexpr unsigned kUnbuiltDataStages =
-    unbuilt_at(OutputPlace::InputData) | unbuilt_at(OutputPlace::ModifiedData) | unbuilt_at(OutputPlace::FitResidual);
-
 struct UnbuiltOutput {
     unsigned places;  // the places where the driver reaches it (unbuilt_at bits)
     const char* what;
@@ -23,33 +20,7 @@ struct UnbuiltOutput {
     bool (*requested)(const RunContext& ctx, OutputPlace place, bool nonlinear);
 };
 
-// The stage code (`datasel`) of the data an OUTDATA or OUTVEC request writes at a place;
-// 0 where no such output is written. Kept when the lines that use it go.
-[[maybe_unused]] int unbuilt_stagecode(const RunContext& ctx, OutputPlace place, bool nonlinear)
-{
-    switch (place) {
-    case OutputPlace::InputData: return 1;
-    case OutputPlace::ModifiedData: return 2;
-    // On the linear path only FIT writes the residual tables; the nonlinear path writes
-    // them for every solution type.
-    case OutputPlace::FitResidual: return nonlinear || ctx.runcontrol.soltype == SolType::Fit ? 5 : 0;
-    default: return 0;
-    }
-}
-
 const UnbuiltOutput kUnbuiltOutputs[] = {
-    {kUnbuiltDataStages,
-     "OUTDATA surface data tables", "are",
-     [](const RunContext& c, OutputPlace p, bool nl) {
-         const int k = unbuilt_stagecode(c, p, nl);
-         return k > 0 && c.outopts.datasel == k;
-     }},
-    {kUnbuiltDataStages,
-     "OUTVEC vector tables", "are",
-     [](const RunContext& c, OutputPlace p, bool nl) {
-         const int k = unbuilt_stagecode(c, p, nl);
-         return k > 0 && (c.outopts.vecsel1 == k || c.outopts.vecsel2 == k);
-     }},
     {unbuilt_at(OutputPlace::ExtraNodal),
      "OUTNODX extra nodal result files", "are",
      [](const RunContext& c, OutputPlace, bool) { return c.outopts.nodx > 0 && c.runcontrol.soltype != SolType::Act; }},

@@ -281,10 +281,6 @@ TEST(ArraysEndToEnd, OutputsThisBuildLacksStopTheRunWhereTheyWouldBeWritten)
         {hitoutlines("INPUT", "GRDINT", "PNG"), "PNG array plots"},
         {hitoutlines("INPUT", "GRDINT", "DIS"), "Array meshes and results for the FE post-processor"},
         {hitoutlines("MOD", "GRDINT", "BOTH"), "Array meshes and results for the FE post-processor"},
-        {hitoutlines("INPUT", "FEM"), "Grid-file interpolation outputs"},
-        {cardline({"OUTDATA", "MOD"}), "OUTDATA surface data tables"},
-        {cardline({"OUTVEC", "INPUT"}), "OUTVEC vector tables"},
-        {cardline({"OUTVEC", "NONE", "RSD"}), "OUTVEC vector tables"},
         {cardline({"OUTNODX", "YES"}), "OUTNODX extra nodal result files"},
     };
     for (const Row& r : rows) {

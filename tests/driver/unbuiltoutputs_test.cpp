@@ -32,10 +32,9 @@ TEST(UnbuiltOutputs, EachRequestStopsAtItsPlace)
              c.paramcopy.xhitout = 1;
          },
          P::InputData, false, nullptr},
-        {"OUTDATA INPUT at the input data", [](RunContext& c) { c.outopts.datasel = 1; }, P::InputData, false,
-         "OUTDATA surface data tables"},
+        {"OUTDATA INPUT at the input data", [](RunContext& c) { c.outopts.datasel = 1; }, P::InputData, false, nullptr},
         {"OUTDATA INPUT at the modified data", [](RunContext& c) { c.outopts.datasel = 1; }, P::ModifiedData, false, nullptr},
-        {"OUTDATA MOD", [](RunContext& c) { c.outopts.datasel = 2; }, P::ModifiedData, true, "OUTDATA surface data tables"},
+        {"OUTDATA MOD", [](RunContext& c) { c.outopts.datasel = 2; }, P::ModifiedData, true, nullptr},
         {"OUTDATA RSD, ACT, linear",
          [](RunContext& c) {
              c.outopts.datasel = 5;
@@ -47,10 +46,9 @@ TEST(UnbuiltOutputs, EachRequestStopsAtItsPlace)
              c.outopts.datasel = 5;
              c.runcontrol.soltype = SolType::Act;
          },
-         P::FitResidual, true, "OUTDATA surface data tables"},
-        {"OUTVEC RSD in the second field", [](RunContext& c) { c.outopts.vecsel2 = 5; }, P::FitResidual, false,
-         "OUTVEC vector tables"},
-        {"OUTVEC INPUT", [](RunContext& c) { c.outopts.vecsel1 = 1; }, P::InputData, false, "OUTVEC vector tables"},
+         P::FitResidual, true, nullptr},
+        {"OUTVEC RSD in the second field", [](RunContext& c) { c.outopts.vecsel2 = 5; }, P::FitResidual, false, nullptr},
+        {"OUTVEC INPUT", [](RunContext& c) { c.outopts.vecsel1 = 1; }, P::InputData, false, nullptr},
         {"OUTSEG with segments",
          [](RunContext& c) {
              c.outopts.seg = 1;
@@ -129,14 +127,13 @@ TEST(UnbuiltOutputs, TheStopNamesTheOutputAndEndsWithStatusOne)
         std::function<void(RunContext&)> deck;
         const char* line;
     } cases[] = {
-        {[](RunContext& c) { c.outopts.datasel = 1; }, " **Error: OUTDATA surface data tables are not available in this build"},
+        {[](RunContext& c) { c.outopts.nod = 1; }, " **Error: OUTNOD nodal result files are not available in this build"},
         {[](RunContext& c) { c.mcprm.on = 1; }, " **Error: Monte Carlo analysis is not available in this build"},
     };
     for (const Case& c : cases) {
         DriverRun r;
         c.deck(r.ctx);
-        const OutputPlace place = r.ctx.mcprm.on ? OutputPlace::CommonOutputs : OutputPlace::InputData;
-        r.expectstop([&] { stopunbuiltoutputs(r.ctx, place); });
+        r.expectstop([&] { stopunbuiltoutputs(r.ctx, OutputPlace::CommonOutputs); });
         EXPECT_NE(r.screen.find(std::string(c.line) + "\n   Run terminated"), std::string::npos) << r.screen;
         EXPECT_TRUE(contains(r.report(), c.line));
     }

@@ -1,0 +1,254 @@
+// Grid-file interpolation (see gridinterp.hpp).
+#include "arrays/gridinterp.hpp"
+#include "common/angles.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "arrays/arrkind.hpp"
+#include "arrays/arrpoints.hpp"
+#include "arrays/arrtables.hpp"
+#include "casedata/casetab.hpp"
+#include "cases/resultsarray.hpp"
+#include "common/fortran_format.hpp"
+#include "model/slotshape.hpp"
+#include "run/runcontext.hpp"
+#include "run/stop.hpp"
+#include "run/transforms.hpp"
+
+namespace marvex {
+
+namespace {
+
+const std::string kGridRule = "  " + std::string(78, '-');
+
+int gridinterp_nhit(const RunContext& ctx) { return std::clamp(ctx.cardcounts.hitout, 0, static_cast<int>(kMaxHitOut)); }
+
+bool gridinterp_grazing(int geomtype) { return geomtype >= 99 && geomtype <= 199; }
+
+std::string_view gridinterp_title(int kind)
+{
+    switch (kind) {
+    case 1: return "  FEM Interpolation on INPUT w NO MODS  ";
+    case 2: return "  FEM Interpolation on MODIFIED &SUBTR  ";
+    case 3: return "  FEM Interpolation on FIT RESIDUAL     ";
+    case 4: return "  FEM Interpolation on CORRECTED        ";
+    case 5: return "  FEM Interpolation on CORR RESIDUAL    ";
+    case 6: return "  FEM Interpolation on OPD              ";
+    default: return "";
+    }
+}
+
+// Without a grid file the requests have no points: say so once per call, naming them.
+void gridinterp_nofile(RunContext& ctx, int kind)
+{
+    std::string ids;
+    for (int e = 1; e <= gridinterp_nhit(ctx); ++e) {
+        const auto se = static_cast<std::size_t>(e);
+        if (ctx.hitreq.kind[se] == kind && ctx.hitreq.format[se] == arrfmt::kFem) ids += fmt_i(e, 4);
+    }
+    writewarn(ctx, {" ", " **Warning: HITOUT requests of format FEM without a grid file",
+                    "   the deck has no GRDFILE% card; HITOUT requests:" + ids, "   no grid-file interpolation is written"});
+}
+
+// The points of request e that slot s takes, placed in the slot's frames.
+GridSlotPass gridinterp_place(RunContext& ctx, int kind, int s, int e, const std::vector<GridFilePoint>& pts,
+                              const ApertureTables& tabs)
+{
+    const auto ss = static_cast<std::size_t>(s), se = static_cast<std::size_t>(e);
+    const SurfTab& st = ctx.surftab;
+    const int vcid = st.vcid[ss], fcid = st.fcid[ss], geom = st.geomtype[ss];
+    const bool grazing = gridinterp_grazing(geom);
+    const int first = ctx.hitreq.idfirst[se], last = ctx.hitreq.idlast[se], sagnorm = ctx.hitreq.norm[se];
+    const int nseg = ctx.runcontrol.nseg;
+    GridSlotPass sp;
+    sp.slot = s, sp.req = e;
+    ArrPlaced placed;
+    placed.def.slot = s;
+    placed.grazing = grazing;
+    for (std::size_t i = 0; i < pts.size(); ++i) {
+        const GridFilePoint& g = pts[i];
+        if (g.id < first || g.id > last) {
+            sp.outofrange.push_back(g.id);
+            continue;
+        }
+        Vec3 rect{}, nat{}, frect{}, fnat{};
+        transpt(ctx, vcid, g.cp, g.xyz, rect, nat);
+        if (fcid != vcid) transpt(ctx, fcid, g.cp, g.xyz, frect, fnat);
+        else frect = rect, fnat = nat;
+        ArrPt p;
+        Vec3 vpos = rect, fpos = frect;
+        if (grazing) {
+            p.xv = nat[2], p.yv = nat[1];
+            p.xs = fnat[2], p.ys = fnat[1];
+            vpos = {0.0, nat[1], nat[2]};
+            fpos = {0.0, fnat[1], fnat[2]};
+        } else {
+            p.xv = rect[0], p.yv = rect[1];
+            p.xs = frect[0], p.ys = frect[1];
+        }
+        if (geom <= 199 && !insideaperture(ctx, tabs, s, vpos, fpos)) {
+            p.outside = 1;
+        } else {
+            const double r2 = p.xv * p.xv + p.yv * p.yv;
+            const double prad = r2 > 0.0 ? std::sqrt(r2) : 0.0;
+            p.pang = grazing ? p.yv : (prad > 0.0 ? atan2z(p.yv, p.xv) * kRadToDeg : 0.0);
+            const SectorFold f = foldsector(p.pang, nseg);
+            p.sectno = f.sectno, p.mirsgn = static_cast<std::int8_t>(f.mirsgn), p.redang = f.redang;
+            if (f.sectno > 0) {
+                p.xr = grazing ? p.xv : prad * std::cos(f.redang * kDegToRad);
+                p.yr = grazing ? f.redang : prad * std::sin(f.redang * kDegToRad);
+            } else {
+                p.xr = p.xv, p.yr = p.yv;
+            }
+            p.dir = pointdirection(ctx, s, sagnorm, p.xv, p.yv);
+            ++placed.inside;
+        }
+        placed.pts.push_back(p);
+        sp.point.push_back(static_cast<std::int32_t>(i));
+        sp.vrect.push_back(rect);
+    }
+    sp.pass = beginpass(e, kind, std::move(placed));
+    return sp;
+}
+
+void gridinterp_summary(RunContext& ctx, const ArrTables& t, int lc, int s, std::int64_t taken, std::int64_t nodata)
+{
+    const int sid = ctx.surftab.id[static_cast<std::size_t>(s)];
+    const int scr = ctx.units.screen;
+    ctx.io.writelist(scr, {"  "});
+    ctx.io.writelist(scr, {"  Interpolation complete SID     =", sid});
+    ctx.io.writelist(scr, {"  Loadcase                       =", lc});
+    ctx.io.writelist(scr, {"  Number of Grid Points (Total)  =", taken});
+    ctx.io.writelist(scr, {"  Number of Points as NODATA     =", nodata});
+    if (!ctx.reportopen()) return;
+    int src = 0, id = 0;
+    if (t.cases != nullptr && lc <= static_cast<int>(t.cases->dist.size()))
+        src = t.cases->row(lc).srctype, id = t.cases->row(lc).subcase;
+    reportlines(ctx, {"", kGridRule, "", "  Interpolation Complete"});
+    ctx.io.write(ctx.units.report,
+                 "(T5,'Loadcase =',I4,T24,A11,' = ',I8,T52,'Total Grid points  =',I8,/,T5,'Surface# =',I4,T24,"
+                 "'Surface SID = ',I8,T52,'Number NODATA pts  =',I8)",
+                 {lc, srclongname(src), id, taken, s, sid, nodata});
+}
+
+}  // namespace
+
+int gridrequest(const RunContext& ctx, int kind, int s)
+{
+    const HitReq& h = ctx.hitreq;
+    const int sid = ctx.surftab.id[static_cast<std::size_t>(s)];
+    int found = 0;
+    for (int e = 1; e <= gridinterp_nhit(ctx); ++e) {
+        const auto se = static_cast<std::size_t>(e);
+        if (h.kind[se] == kind && h.format[se] == arrfmt::kFem && h.sid[se] == sid) found = e;
+    }
+    return found;
+}
+
+bool gridwanted(const RunContext& ctx, int kind)
+{
+    for (int e = 1; e <= gridinterp_nhit(ctx); ++e) {
+        const auto se = static_cast<std::size_t>(e);
+        if (ctx.hitreq.kind[se] == kind && ctx.hitreq.format[se] == arrfmt::kFem) return true;
+    }
+    return false;
+}
+
+bool gridinterpbegin(RunContext& ctx, int kind, const ArrTables& t, GridInterpCall& call)
+{
+    call = GridInterpCall{};
+    call.kind = kind;
+    if (kind < datakind::kInput || kind > datakind::kOpd || !gridwanted(ctx, kind) || t.grids == nullptr ||
+        t.results == nullptr || t.elems == nullptr) {
+        ctx.io.close(ctx.units.nodal);
+        ctx.io.close(ctx.units.disexp);
+        return false;
+    }
+    if (ctx.grdfile.given != 1 || !ctx.io.isopen(ctx.units.grd)) {
+        gridinterp_nofile(ctx, kind);
+        return false;
+    }
+    if (ctx.outopts.diagprt >= 1) {
+        const std::string title(gridinterp_title(kind));
+        ctx.io.writelist(ctx.units.screen, {title});
+        reportlines(ctx, {"", kGridRule, "", title});
+    }
+    call.points = readgridfile(ctx, ctx.units.grd, ctx.runcontrol.feaprog);
+    fillbounds(ctx, *t.grids, false);
+    const ApertureTables tabs = aperturetables(ctx);
+    const int nslot = std::clamp(ctx.cardcounts.nslot, 0, static_cast<int>(kMaxSlots));
+    for (int s = 1; s <= nslot; ++s) {
+        const int e = gridrequest(ctx, kind, s);
+        if (e != 0) call.slots.push_back(gridinterp_place(ctx, kind, s, e, call.points, tabs));
+    }
+    call.writer = gridresopen(ctx, kind);
+    return true;
+}
+
+void gridinterpcase(RunContext& ctx, const ArrTables& t, GridInterpCall& call, int lc)
+{
+    const int diag = ctx.outopts.diagprt;
+    const bool rep = ctx.reportopen();
+    const int repu = ctx.units.report;
+    CaseRow none;
+    const CaseRow& row = t.cases != nullptr && lc <= static_cast<int>(t.cases->dist.size()) ? t.cases->row(lc) : none;
+    gridrescase(ctx, call.writer, lc, row, ctx.casecnt.casekind, t.banner);
+    const int sol = static_cast<int>(ctx.runcontrol.soltype);
+    const double lambda = ctx.solreals.wavelength != 0.0 ? ctx.solreals.wavelength : 1.0;
+    const double scale = sol >= 5 && sol <= 9 ? 1.0 / lambda : 1.0;
+    ArrPassValues v;
+    for (GridSlotPass& sp : call.slots) {
+        const int s = sp.slot;
+        const auto ss = static_cast<std::size_t>(s);
+        const int vcid = ctx.surftab.vcid[ss], sid = ctx.surftab.id[ss];
+        if (diag >= 3 && rep)
+            for (int id : sp.outofrange) ctx.io.write(repu, "(5X,A,I8)", {"Grid outside id range=", id});
+        interppass(ctx, t, call.searches, sp.pass, lc, false, v);
+        const std::vector<ArrPt>& pts = sp.pass.placed.pts;
+        std::int64_t taken = 0;
+        for (std::size_t j = 0; j < pts.size(); ++j) {
+            const ArrPt& p = pts[j];
+            const GridFilePoint& g = call.points[static_cast<std::size_t>(sp.point[j])];
+            if (diag >= 4 && rep)
+                ctx.io.write(repu, "(5X,A,I8,A,F8.3,A,F8.3)", {"Grid input id =", g.id, "  x=", p.xv, "  y=", p.yv});
+            if (++taken % 1000 == 0 && diag >= 1)
+                ctx.io.writelist(ctx.units.screen, {"  Progress: #Grid Points Processd=", taken});
+            if (p.outside) {
+                if (diag >= 3 && rep) ctx.io.write(repu, "(5X,A,I8)", {"Grid outside aperture=", g.id});
+                continue;
+            }
+            if (v.nodata[j]) {
+                if (diag >= 3 && rep) ctx.io.write(repu, "(5X,A,I8)", {"Grid not in any elemt=", g.id});
+                continue;
+            }
+            const ArrVec& x = v.vraw[j];
+            if (p.dir.miss && rep) ctx.io.write(repu, "(4X,'Sid=',I8,' x=',1PE13.5,' y=',1PE13.5)", {sid, p.xv, p.yv});
+            const double value = p.dir.e[0] * x[0] + p.dir.e[1] * x[1] + p.dir.e[2] * x[2];
+            std::array<double, 6> comp = x;
+            for (double& c : comp) c *= scale;
+            gridrespoint(ctx, call.writer, g.id, g.cd, vcid, sp.vrect[j], comp, value);
+            if (diag >= 4 && rep) ctx.io.write(repu, "(5X,A,I8)", {"Grid found & interped=", g.id});
+        }
+        if (diag >= 1) gridinterp_summary(ctx, t, lc, s, taken, v.outside + v.noface);
+    }
+    gridrescaseend(ctx, call.writer);
+}
+
+void gridinterpend(RunContext& ctx, GridInterpCall& call)
+{
+    gridresclose(ctx, call.writer);
+    if (ctx.outopts.diagprt >= 1) ctx.io.writelist(ctx.units.screen, {"  End Grid Interpolation "});
+}
+
+void gridinterp(RunContext& ctx, int kind, const ArrTables& t)
+{
+    GridInterpCall call;
+    if (!gridinterpbegin(ctx, kind, t, call)) return;
+    const auto ndt = static_cast<int>(std::min<std::int64_t>(t.results->ndt, 1 << 30));
+    for (int lc = 1; lc <= ndt; ++lc) gridinterpcase(ctx, t, call, lc);
+    gridinterpend(ctx, call);
+}
+
+}  // namespace marvex
