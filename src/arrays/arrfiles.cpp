@@ -4,6 +4,7 @@
 #include "arrays/arrkind.hpp"
 #include "arrays/arrname.hpp"
 #include "arrays/arrtables.hpp"
+#include "arrays/checkrows.hpp"
 #include "casedata/casetab.hpp"
 #include "common/fortran_format.hpp"
 #include "run/runcontext.hpp"
@@ -12,8 +13,6 @@
 namespace marvex {
 
 namespace {
-
-constexpr std::size_t kArrFilesCheckParam = 100;
 
 void arrfiles_open(RunContext& ctx, int unit, const std::string& name)
 {
@@ -82,7 +81,7 @@ ArrFileNames arropen(RunContext& ctx, int kind, int e, int s, int lc, const std:
         n.second = arrfilename(ctx, kind, surfpart, lc, 0, 0, "x2.int");
         arrfiles_open(ctx, ctx.units.arrcomp, n.second);
     }
-    if (ctx.iparam[kArrFilesCheckParam] > 0 && ctx.io.isopen(ctx.units.check))
+    if (checkrowson(ctx))
         ctx.io.write(ctx.units.check, "('$ HITOUT  ',2I8)", {s, lc});
     return n;
 }

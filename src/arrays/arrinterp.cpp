@@ -10,12 +10,15 @@
 #include <string>
 
 #include "arrays/arrdef.hpp"
+#include "arrays/arrfieldcheck.hpp"
 #include "arrays/arrfiles.hpp"
 #include "arrays/arrkind.hpp"
 #include "arrays/arrname.hpp"
 #include "arrays/arrtables.hpp"
+#include "arrays/arrwriters.hpp"
 #include "arrays/interppass.hpp"
 #include "arrays/intwrite.hpp"
+#include "arrays/zmxwarn.hpp"
 #include "casedata/casetab.hpp"
 #include "cases/resultsarray.hpp"
 #include "common/fortran_format.hpp"
@@ -80,7 +83,10 @@ void arrinterp_array(RunContext& ctx, const ArrTables& t, ArrSearches& searches,
     h.kind = kind, h.fmt = fmtcode, h.sagnorm = sagnorm, h.lc = lc, h.def = a;
     h.wvlum = wvlum(ctx, kind == datakind::kDiffractive ? ctx.surftab.difwave[ss] : ctx.solreals.wavelength);
     h.cases = t.cases, h.banner = &t.banner;
-    for (const std::string& l : arrcomment(ctx, h)) ctx.io.write(ctx.units.gridcsv, l);
+    // The formats the optics programs read with comments carry the comment header; the
+    // Zemax lens-file block and the comma-separated table have none.
+    if (fmtcode == arrfmt::kGrdint || fmtcode == arrfmt::kOasis || fmtcode == arrfmt::kZdat)
+        for (const std::string& l : arrcomment(ctx, h)) ctx.io.write(ctx.units.gridcsv, l);
     if (!names.second.empty())
         for (const std::string& l : arrcomment2(ctx, h)) ctx.io.write(ctx.units.arrcomp, l);
     if (diag > 0) reportgeometry(ctx, a, lc, sagnorm);
@@ -101,9 +107,8 @@ void arrinterp_array(RunContext& ctx, const ArrTables& t, ArrSearches& searches,
                      {lc, srclongname(src), id});
         ctx.io.write(ctx.units.report, "(5X,'X1',8X,'X2',8X,'T1',8X,'T2',8X,'T3',8X,'R1',8X,'R2',8X,'R3')", {});
     }
-    IntWriter w;
-    intbegin(ctx, w, a.nx);
-    std::vector<double> row(static_cast<std::size_t>(a.nx));
+    ArrWriter w;
+    arrwritebegin(ctx, w, a, e, kind, lc);
     std::int64_t count = 0;
     int progress = 0;
     const int sid = ctx.surftab.id[ss];
@@ -123,14 +128,13 @@ void arrinterp_array(RunContext& ctx, const ArrTables& t, ArrSearches& searches,
                 progress = 0;
                 if (diag > 0) ctx.io.writelist(ctx.units.screen, {"  Progress: #Array Point Processd=", count});
             }
-            row[static_cast<std::size_t>(c)] = v.vout[i][2];
         }
-        introw(ctx, w, row);
+        arrwriterow(ctx, w, r, v);
     }
     IntFinish f;
     f.def = a, f.kind = kind, f.optid3 = arrnumber(ctx.surftab.opticid[ss], 3), f.wvlum = h.wvlum;
     f.second = !names.second.empty();
-    intfinish(ctx, w, f);
+    arrwritefinish(ctx, w, f);
     ctx.io.flush(ctx.units.gridcsv);
     if (f.second) ctx.io.flush(ctx.units.arrcomp);
     if (diag > 0) arrinterp_summary(ctx, lc, s, count, v.outside + v.noface, t.cases);
@@ -185,9 +189,7 @@ void arrinterp(RunContext& ctx, int kind, const ArrTables& t)
             if (e == 0) continue;
             const auto se = static_cast<std::size_t>(e), ss = static_cast<std::size_t>(s);
             const int sid = ctx.surftab.id[ss];
-            // The interferogram files are the format this run writes; the driver stops the
-            // run before a call whose requests ask for another.
-            if (ctx.hitreq.format[se] != arrfmt::kGrdint || refused.count({e, s})) continue;
+            if (refused.count({e, s})) continue;
             auto it = passes.find(s);
             if (it == passes.end() || it->second.req != e) {
                 const std::string why = arrdegenerate(ctx, e);
@@ -205,6 +207,7 @@ void arrinterp(RunContext& ctx, int kind, const ArrTables& t)
                     const std::string l2 = fmt("(A,I12,A)", {"   at most", kMaxArrayPoints, " points fit one array"});
                     stoprun(ctx, {l1, l2});
                 }
+                arrfieldcheck(ctx, ctx.hitreq.format[se], ctx.hitreq.nx[se], ctx.hitreq.ny[se], sid);
                 const ArrDef def = arrdef(ctx, e, s);
                 ArrPass pass = beginpass(e, kind, placepoints(ctx, def, ctx.hitreq.norm[se], tabs));
                 it = passes.insert_or_assign(s, std::move(pass)).first;
@@ -214,6 +217,7 @@ void arrinterp(RunContext& ctx, int kind, const ArrTables& t)
                                     "   keep its optic id: " + sn.refused});
                 surfparts[s] = sn.text;
             }
+            zmxwarn(ctx, s);
             arrinterp_array(ctx, t, searches, it->second, lc, surfparts[s], written);
         }
     }

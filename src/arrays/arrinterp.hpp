@@ -1,6 +1,8 @@
 // The array interpolation run (`arrinterp`): one call per data kind lays that kind onto the
 // arrays the deck's HITOUT requests ask for, case by case and surface slot by slot, and
-// writes each array as an interferogram file pair for CODE V and OSLO. The driver calls it
+// writes each array in its request's format (interferogram pair for CODE V and OSLO, OASIS
+// grid, Zemax grid sag file or lens-file grid block, comma-separated table), with its check
+// rows and PNG plots. The driver calls it
 // after the cases are loaded (kind 1), after the diffractive path difference (kind 9),
 // after the subtractions (kind 2) and after the polynomial fit (kinds 20, then 3).
 //
@@ -22,10 +24,11 @@ int arrrequest(const RunContext& ctx, int kind, int s);
 // Whether any request of data kind `kind` (format other than FEM) exists.
 bool arrwanted(const RunContext& ctx, int kind);
 
-// Serves every request of data kind `kind` for cases 1..ndt with its interferogram files.
-// The caller stops the run before a call whose requests ask for what this build lacks
-// (other array formats, array plots, FE-side outputs); a slot whose request is of another
-// format gets no file here.
+// Serves every request of data kind `kind` for cases 1..ndt with its array files. The
+// caller stops the run before a call whose requests ask for what this build lacks (the
+// FE-side outputs). A Zemax run warns of the surfaces Zemax takes no array on; an OASIS or
+// ZGARR array too large for its format's fixed fields stops the run before its file is
+// opened.
 void arrinterp(RunContext& ctx, int kind, const ArrTables& t);
 
 }  // namespace marvex

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "arrays/arrkind.hpp"
+#include "arrays/checkrows.hpp"
 #include "common/fortran_format.hpp"
 #include "common/fortran_format_fast.hpp"
 #include "common/fortran_read.hpp"
@@ -16,7 +17,6 @@ namespace {
 
 constexpr double kIntWriteNoData = 990000000.0;
 constexpr int kIntWriteNda = 32767;
-constexpr std::size_t kIntWriteCheckParam = 100;
 
 // The integer of a value, or the no-data integer for a no-data point and for a value no
 // integer of the file can hold (as large as the no-data marker, or not finite).
@@ -58,7 +58,7 @@ void intbegin(RunContext& ctx, IntWriter& w, int nx)
     w.nx = nx;
     w.scratch.clear();
     w.maxabs = 0.0;
-    w.checkrows = ctx.iparam[kIntWriteCheckParam] > 0 && ctx.io.isopen(ctx.units.check);
+    w.checkrows = checkrowson(ctx);
 }
 
 void introw(RunContext& ctx, IntWriter& w, std::span<const double> row)
@@ -66,15 +66,7 @@ void introw(RunContext& ctx, IntWriter& w, std::span<const double> row)
     for (double v : row)
         if (std::abs(v) < kIntWriteNoData) w.maxabs = std::max(w.maxabs, std::abs(v));
     for (double v : row) w.scratch.push_back(scratchform(v));
-    if (!w.checkrows) return;
-    std::string line;
-    for (std::size_t i = 0; i < row.size(); i += 6) {
-        line.clear();
-        const std::size_t end = std::min(row.size(), i + 6);
-        for (std::size_t k = i; k < end; ++k) line += fmt_e(row[k], 16, 8, 0, 1);
-        if (end < row.size()) line += ',';
-        ctx.io.write(ctx.units.check, line);
-    }
+    if (w.checkrows) checkrowvalues(ctx, row);
 }
 
 void intfinish(RunContext& ctx, IntWriter& w, const IntFinish& f)

@@ -13,6 +13,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -241,6 +242,32 @@ void ChannelTable::backspace(int unit)
     f->atend = false;
     f->knownsize = -1;
     if (f->lineno > 0) --f->lineno;
+}
+
+std::int64_t ChannelTable::tell(int unit)
+{
+    ChannelFile* f = find(unit);
+    if (!f || f->screen) return 0;
+    if (!f->atend) return f->pos;
+    std::fflush(f->fp);
+    const long at = std::ftell(f->fp);
+    return at < 0 ? 0 : at;
+}
+
+void ChannelTable::seek(int unit, std::int64_t offset)
+{
+    ChannelFile* f = find(unit);
+    if (!f || f->screen) return;
+    std::fflush(f->fp);
+    std::fseek(f->fp, 0, SEEK_END);
+    const long size = std::ftell(f->fp);
+    const long at = static_cast<long>(std::clamp<std::int64_t>(offset, 0, size < 0 ? 0 : size));
+    std::fseek(f->fp, at, SEEK_SET);
+    f->atend = at >= size;
+    f->lineno = 0;
+    f->pos = at;
+    f->linestarts.clear();
+    f->knownsize = -1;
 }
 
 void ChannelTable::write(int unit, std::string_view line)

@@ -76,6 +76,12 @@ public:
     void rewind(int unit);
     // Moves back one formatted record (one line) on a channel being read.
     void backspace(int unit);
+    // The byte offset of the channel's next record (the end of the file after a write), and
+    // a return to such an offset: a writer that rewrites its own block of a shared file goes
+    // back to where the block began instead of reading past everything before it. A write
+    // after seek truncates the rest, as after a rewind; lineno() counts from the offset.
+    std::int64_t tell(int unit);
+    void seek(int unit, std::int64_t offset);
 
     // Formatted sequential output. Writing to a channel that is not open is a programming
     // error and throws std::logic_error, unless an alias sends that channel elsewhere.

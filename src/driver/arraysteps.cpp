@@ -27,10 +27,7 @@ const char* arraysteps_unserved(const RunContext& ctx, int kind)
     for (int e = 1; e <= nhit; ++e) {
         const auto se = static_cast<std::size_t>(e);
         if (h.kind[se] != kind || h.format[se] == arrfmt::kFem) continue;
-        const int f = h.format[se], v = h.vis[se];
-        if (f == arrfmt::kOasis || f == arrfmt::kZdat || f == arrfmt::kZgarr || f == arrfmt::kCsv)
-            return "OASIS, Zemax and comma-separated array files";
-        if (v == vizopt::kPng) return "PNG array plots";
+        const int v = h.vis[se];
         if (v >= vizopt::kDis && v <= vizopt::kBoth) return "Array meshes and results for the FE post-processor";
     }
     return nullptr;

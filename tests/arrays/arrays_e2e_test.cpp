@@ -274,11 +274,6 @@ TEST(ArraysEndToEnd, OutputsThisBuildLacksStopTheRunWhereTheyWouldBeWritten)
         const char* what;
     };
     const Row rows[] = {
-        {hitoutlines("INPUT", "OASIS"), "OASIS, Zemax and comma-separated array files"},
-        {hitoutlines("MOD", "ZDAT"), "OASIS, Zemax and comma-separated array files"},
-        {hitoutlines("RSD", "ZGARR"), "OASIS, Zemax and comma-separated array files"},
-        {hitoutlines("POLY", "CSV"), "OASIS, Zemax and comma-separated array files"},
-        {hitoutlines("INPUT", "GRDINT", "PNG"), "PNG array plots"},
         {hitoutlines("INPUT", "GRDINT", "DIS"), "Array meshes and results for the FE post-processor"},
         {hitoutlines("MOD", "GRDINT", "BOTH"), "Array meshes and results for the FE post-processor"},
         {cardline({"OUTNODX", "YES"}), "OUTNODX extra nodal result files"},
