@@ -1,8 +1,8 @@
-// The per-kind output steps of the fitting paths (see arraysteps.hpp). The array run serves
-// the interferogram files; a request for an output that later work adds (other array
-// formats, array plots, FE-side array outputs) stops the run at
-// this step with the "not available in this build" message, before anything of the kind
-// is written.
+// The per-kind output steps of the fitting paths (see arraysteps.hpp). The array run writes
+// the array files of every format and their plots, and the grid-file interpolation its
+// FE-side files; a request for the array meshes and results of the FE post-processors
+// stops the run at this step with the "not available in this build" message, before
+// anything of the kind is written.
 #include "driver/arraysteps.hpp"
 
 #include <algorithm>
