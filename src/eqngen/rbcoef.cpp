@@ -262,22 +262,50 @@ RbCoefOps rbcoefops(const RbCoefSlot& in)
 
 void rbcoef_applym(const RbCoefOps& op, const double* y, int r, double* z)
 {
+    // Y·M = Y − T + (T·B)·A with T = Y·S. T is formed three columns (one grid) at a time,
+    // once for T·B and once more for the result, so no r x m work array is needed.
     const auto rr = static_cast<std::size_t>(r);
-    const std::size_t m = 3 * op.n;
-    // T = Y·S: column 3k+c is Σ_a Y(:, 3k+a)·S_k(a, c).
-    std::vector<double> t(rr * m);
-    for (std::size_t k = 0; k < op.n; ++k) {
+    std::vector<double> t(3 * rr), tb(6 * rr, 0.0);
+    auto gridcols = [&](std::size_t k) {
         const double* sk = op.s.data() + 9 * k;
+        const double* y0 = y + (3 * k) * rr;
         for (std::size_t c = 0; c < 3; ++c) {
-            double* tc = t.data() + (3 * k + c) * rr;
+            double* tc = t.data() + c * rr;
             const double s0 = sk[c], s1 = sk[3 + c], s2 = sk[6 + c];
-            const double* y0 = y + (3 * k) * rr;
             for (std::size_t i = 0; i < rr; ++i) tc[i] = y0[i] * s0 + y0[rr + i] * s1 + y0[2 * rr + i] * s2;
         }
+    };
+    for (std::size_t k = 0; k < op.n; ++k) {
+        gridcols(k);
+        const double x = op.x[k], yy = op.y[k], zz = op.z[k];
+        const double* c0 = t.data();
+        const double* c1 = c0 + rr;
+        const double* c2 = c1 + rr;
+        for (std::size_t i = 0; i < rr; ++i) {
+            const double ux = c0[i], uy = c1[i], uz = c2[i];
+            tb[i] += ux;
+            tb[rr + i] += uy;
+            tb[2 * rr + i] += uz;
+            tb[3 * rr + i] += -zz * uy + yy * uz;
+            tb[4 * rr + i] += zz * ux - x * uz;
+            tb[5 * rr + i] += -yy * ux + x * uy;
+        }
     }
-    std::vector<double> tb;
-    rbcoef_timesb(op, t.data(), r, tb);
-    rbcoef_combine(op, y, t.data(), tb, r, z);
+    for (std::size_t k = 0; k < op.n; ++k) {
+        gridcols(k);
+        for (std::size_t c = 0; c < 3; ++c) {
+            const std::size_t j = 3 * k + c;
+            const double* aj = op.a.data() + 6 * j;
+            const double* yj = y + j * rr;
+            const double* tj = t.data() + c * rr;
+            double* zj = z + j * rr;
+            for (std::size_t i = 0; i < rr; ++i) {
+                double v = yj[i] - tj[i];
+                for (std::size_t q = 0; q < 6; ++q) v += tb[q * rr + i] * aj[q];
+                zj[i] = v;
+            }
+        }
+    }
 }
 
 void rbcoef_applyrd(const RbCoefOps& op, const std::array<bool, 6>& d, const double* y, int r, double* z)
