@@ -12,6 +12,7 @@
 
 #include "cases/casestore.hpp"
 #include "driver/readmodel.hpp"
+#include "eqngen/eqncards.hpp"
 #include "optics/surpolyconv.hpp"
 #include "los/loscoeftab.hpp"
 #include "poly/coeforder.hpp"
@@ -107,6 +108,7 @@ struct DriverState {
     LosCoefTab lostab;                // line-of-sight coefficients of the surfaces
     int dr3id = 0;                    // design-response identifier handed to the line of sight
     double losresp = 0.0;             // line-of-sight design response of the run
+    EqnNumbering eqnnum;              // ids of the generated equations (`eqnbase`, `eqndigits`)
 };
 
 }  // namespace marvex

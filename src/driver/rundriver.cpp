@@ -8,6 +8,7 @@
 #include "driver/casephase.hpp"
 #include "driver/driverstate.hpp"
 #include "driver/endofjob.hpp"
+#include "driver/eqnphase.hpp"
 #include "driver/fesetup.hpp"
 #include "driver/linearpath.hpp"
 #include "driver/nonlinearpath.hpp"
@@ -43,7 +44,6 @@ bool openingphases(RunContext& ctx, DriverState& ds)
 
 void runphases(RunContext& ctx, DriverState& ds)
 {
-    const CardCounts& cc = ctx.cardcounts;
     const SolType sol = ctx.runcontrol.soltype;
 
     if (!openingphases(ctx, ds)) return;
@@ -55,18 +55,8 @@ void runphases(RunContext& ctx, DriverState& ds)
     ds.sizes.ngrid = ds.model.ngrid;
     surfsetup(ctx, ds);
 
-    // Heat loads from flux maps end the run; this build does not write them.
-    if (sol == SolType::Sload2d) notavailable(ctx, "Surface heat loads from 2-D maps");
-    if ((sol == SolType::Sload3d || sol == SolType::Comp3d) && cc.qmap3d + cc.qmap3dh > 0)
-        notavailable(ctx, "Volume and voxel heat loads");
-    if (sol == SolType::Sload3d && cc.vox3d > 0) notavailable(ctx, "Volume and voxel heat loads");
-
-    // Equation generation and design responses end the run unless DR3TEST asks to go on
-    // with the cases of the same run. This build writes neither the equations (EQNGEN,
-    // EQNLOS, DR3TEST) nor the design responses of the EQNEXT entries.
-    const int dr3test = ctx.iparam[32];
-    if (sol == SolType::Eqngen || dr3test > 0 || ctx.eqnopt.los == 1)
-        notavailable(ctx, "Equation generation phases (EQNGEN, EQNLOS, DR3TEST)");
+    // Heat loads, equation phase and equation stage; some of them end the run here.
+    if (!eqnphase(ctx, ds)) return;
 
     // Internal meshing needs no cases.
     if (sol == SolType::Mesh) return;
