@@ -78,7 +78,7 @@ TEST(CodevEndToEnd, FittedDiscGetsSequenceAndInterferogramFiles)
             EXPECT_EQ(testing::contains(lines, "INT S003 L'DIS' '" + intname + "'"), !sag);
             EXPECT_EQ(std::filesystem::exists(dir.path / intname), !sag);
             if (sag) continue;
-            const testing::IntFile f = testing::readintfile(testing::splitlines(readfile(dir.path / intname)));
+            const testing::CovIntFile f = testing::readintfile(testing::splitlines(readfile(dir.path / intname)));
             ASSERT_TRUE(f.ok);
             ASSERT_EQ(f.count, 15);
             EXPECT_EQ(f.header, "ZRN   15 SUR SSZ 1.0 WVL   1.00000E+03");

@@ -85,7 +85,7 @@ TEST(CovDoe, ZernikePhaseFitAsDiffractiveInterferogram)
     const Lines l = t.seq(2);
     const std::string file = t.path("job_dif_zrn_s005_c002.int");
     EXPECT_TRUE(testing::contains(l, "INT S005 L'DIF' '" + file + "'"));
-    const testing::IntFile f = testing::readintfile(t.lines(file));
+    const testing::CovIntFile f = testing::readintfile(t.lines(file));
     ASSERT_TRUE(f.ok);
     EXPECT_EQ(f.header, "ZRN    6 WFR SSZ 1.0 WVL   5.00000E-01");
     EXPECT_EQ(f.title, "Diffractive DOPD");

@@ -70,9 +70,9 @@ struct CovIntRun : testing::OpticsRun {
         return l;
     }
     std::string path(const std::string& leaf) const { return dir.file(leaf); }
-    testing::IntFile intfile(const std::string& leaf) const
+    testing::CovIntFile intfile(const std::string& leaf) const
     {
-        const testing::IntFile f = testing::readintfile(lines(path(leaf)));
+        const testing::CovIntFile f = testing::readintfile(lines(path(leaf)));
         EXPECT_TRUE(f.ok) << leaf;
         return f;
     }
@@ -92,7 +92,7 @@ double covintvalue(const TermRow& t, int part)
 
 double covintexpect(int n, int m, int part) { return 1e-3 * (1 + n) + 1e-5 * m + 1e-7 * part; }
 
-bool hascomment(const testing::IntFile& f, const std::string& line)
+bool hascomment(const testing::CovIntFile& f, const std::string& line)
 {
     return testing::contains(f.comments, line);
 }
@@ -104,7 +104,7 @@ TEST(CovInt, StandardZernikeListOrderAndLength)
     CovIntRun t;
     t.fitwith(10, 2, 2, covintvalue);
     t.run();
-    const testing::IntFile f = t.intfile("job_sur_zrn_s005_c001.int");
+    const testing::CovIntFile f = t.intfile("job_sur_zrn_s005_c001.int");
     ASSERT_EQ(f.count, 6);
     const std::vector<std::tuple<int, int, int>> order = {{0, 0, 0}, {1, 1, 0}, {1, 1, 1}, {2, 2, 0}, {2, 0, 0}, {2, 2, 1}};
     for (std::size_t k = 0; k < order.size(); ++k) {
@@ -119,7 +119,7 @@ TEST(CovInt, StandardZernikeListOrderAndLength)
     four.fitwith(10, 3, 3, covintvalue);
     four.ctx.fitopts.maxn[1] = 4;
     four.run();
-    const testing::IntFile g = four.intfile("job_sur_zrn_s005_c001.int");
+    const testing::CovIntFile g = four.intfile("job_sur_zrn_s005_c001.int");
     ASSERT_EQ(g.count, 15);
     for (int k = 10; k < 15; ++k) EXPECT_EQ(g.values[static_cast<std::size_t>(k)], 0.0) << k;
     EXPECT_NEAR(g.values[9], covintexpect(3, 3, 1), 1e-16);
@@ -133,7 +133,7 @@ TEST(CovInt, Zrn1IsRenormalisedAndWarnedForCaseOne)
     t.run(1);
     t.run(2);
     for (int lc : {1, 2}) {
-        const testing::IntFile f = t.intfile("job_sur_zrn_s005_c00" + std::to_string(lc) + ".int");
+        const testing::CovIntFile f = t.intfile("job_sur_zrn_s005_c00" + std::to_string(lc) + ".int");
         ASSERT_EQ(f.count, 6);
         EXPECT_EQ(f.family, "ZRN");
         EXPECT_TRUE(hascomment(f, "! ZRN1 coefficients renormalized to ZRN coefficients"));
@@ -156,7 +156,7 @@ TEST(CovInt, FringeListHas37EntriesInFringeNumbering)
     CovIntRun t;
     t.fitwith(12, 6, 3, covintvalue);
     t.run(7);
-    const testing::IntFile f = t.intfile("job_sur_zfr_s005_c007.int");
+    const testing::CovIntFile f = t.intfile("job_sur_zfr_s005_c007.int");
     ASSERT_EQ(f.count, 37);
     EXPECT_EQ(f.family, "ZFR");
     for (const auto& [nmp, k] : fringe) {
@@ -209,7 +209,7 @@ TEST(CovInt, SurfaceSignOnSurfaceDataOnly)
         t.ctx.surftab.sign[1] = -1;
         t.fitwith(10, 2, 2, covintvalue);
         t.run(1, c.kind);
-        const testing::IntFile f = t.intfile(c.leaf);
+        const testing::CovIntFile f = t.intfile(c.leaf);
         EXPECT_NEAR(f.values[1], c.sign * covintexpect(1, 1, 0), 1e-16) << c.leaf;
         EXPECT_EQ(hascomment(f, "! Note: Polynomials defined so +bump is in -Z"), c.note) << c.leaf;
         EXPECT_EQ(hascomment(f, "! Loadcase=   1    Surface Sign=-1"), c.kind == 1) << c.leaf;
@@ -223,7 +223,7 @@ TEST(CovInt, BirefringenceInNanometresPerCentimetre)
     t.ctx.runcontrol.soltype = SolType::Bire;
     t.fitwith(10, 2, 2, covintvalue);
     t.run(3, 11);
-    const testing::IntFile f = t.intfile("job_bir_zrn_s005_c003.int");
+    const testing::CovIntFile f = t.intfile("job_bir_zrn_s005_c003.int");
     EXPECT_EQ(f.header, "ZRN    6 BIR SSZ 1.0 ");
     EXPECT_FALSE(f.haswvl);
     EXPECT_TRUE(hascomment(f, "! BIR wavefront units=nm/cm"));
@@ -245,7 +245,7 @@ TEST(CovInt, HeaderLinesAndCommands)
                         "INX S005 L'DIS' " + covvalue(1.5),
                         "INY S005 L'DIS' " + covvalue(-2.0)};
     EXPECT_EQ(l, want);
-    const testing::IntFile f = t.intfile("job_sur_zrn_s005_c007.int");
+    const testing::CovIntFile f = t.intfile("job_sur_zrn_s005_c007.int");
     const std::string dash = "! " + std::string(78, '-');
     const Lines head = {"! Primary mirror deck",
                         stampline(t.frame),
@@ -316,7 +316,7 @@ TEST(CovInt, FileNamesAndReferences)
         EXPECT_EQ(l[1], "INT " + std::string(c.ref) + " " + c.label + " '" + t.path(c.leaf) + "'") << c.what;
         EXPECT_EQ(l[2].substr(0, 4 + std::string(c.ref).size() + 8), "INR " + std::string(c.ref) + " " + c.label + " ")
             << c.what;
-        const testing::IntFile f = t.intfile(c.leaf);
+        const testing::CovIntFile f = t.intfile(c.leaf);
         EXPECT_EQ(f.title, c.diffractive == 1 ? std::string("Diffractive DOPD")
                                               : std::string(c.ref) + " C" + numfield(c.lc, 3))
             << c.what;
@@ -342,7 +342,7 @@ TEST(CovInt, SystemWavefrontAndTrialFiles)
     const Lines l = mc.run(42, 3);
     ASSERT_EQ(l.size(), 5u);
     EXPECT_EQ(l[1], "INT S'PM' L'DIS' '" + mc.path("job_montedir") + "\\job_s101_mc000042.int'");
-    const testing::IntFile f = mc.intfile("job_montedir/job_s101_mc000042.int");
+    const testing::CovIntFile f = mc.intfile("job_montedir/job_s101_mc000042.int");
     EXPECT_EQ(f.title, "S'PM' MC000042 MonteCarlo");
     EXPECT_TRUE(hascomment(f, "! MonteCarlo step=      42    Surface Sign= 1"));
 }
@@ -401,7 +401,7 @@ TEST(CovInt, RecordLengthsAndTrimmedTextFields)
         t.caselines = {{padto(std::string(61, 'c'), 80), 0}};
         t.fitwith(10, 4, 4, covintvalue);
         t.run();
-        const testing::IntFile f = t.intfile("job_sur_zrn_s005_c001.int");
+        const testing::CovIntFile f = t.intfile("job_sur_zrn_s005_c001.int");
         EXPECT_EQ(f.lines[0], "! " + title);
         EXPECT_TRUE(testing::contains(f.lines, "!" + std::string(61, 'c')));
         for (std::size_t i = 1; i < f.lines.size(); ++i) EXPECT_LE(f.lines[i].size(), 80u) << f.lines[i];

@@ -16,7 +16,7 @@
 
 namespace marvex::testing {
 
-struct IntFile {
+struct CovIntFile {
     bool ok = false;
     std::vector<std::string> lines;     // every line of the file
     std::vector<std::string> comments;  // the "!" lines before the title
@@ -30,9 +30,9 @@ struct IntFile {
 };
 
 // Reads an interferogram file written by the CODE V writers, checking its layout on the way.
-inline IntFile readintfile(const std::vector<std::string>& lines)
+inline CovIntFile readintfile(const std::vector<std::string>& lines)
 {
-    IntFile f;
+    CovIntFile f;
     f.lines = lines;
     std::size_t i = 0;
     while (i < lines.size() && !lines[i].empty() && lines[i][0] == '!') f.comments.push_back(lines[i++]);

@@ -176,7 +176,7 @@ TEST(CovWrite, PathDifferenceFilesPerLens)
         const std::string stem = sol == SolType::Bire ? "job_bir_zrn_s" : "job_opd_zrn_s";
         const double scale = sol == SolType::Bire ? 6328.0 : -1.0;
         for (int s = 1; s <= 4; ++s) {
-            const testing::IntFile f = testing::readintfile(t.lines(t.path(stem + "00" + std::to_string(4 + s) + "_c002.int")));
+            const testing::CovIntFile f = testing::readintfile(t.lines(t.path(stem + "00" + std::to_string(4 + s) + "_c002.int")));
             ASSERT_TRUE(f.ok) << s;
             // Place 0 is the piston's cosine, place 2 the x tilt's.
             EXPECT_NEAR(f.values[0], scale * (1e-3 * s + 1e-5), 1e-12) << s;
