@@ -14,6 +14,7 @@
 #include "driver/nonlinearpath.hpp"
 #include "driver/openfiles.hpp"
 #include "driver/pathphase.hpp"
+#include "driver/codevoutput.hpp"
 #include "driver/plotcofoutputs.hpp"
 #include "driver/readmodel.hpp"
 #include "driver/surfsetup.hpp"
@@ -77,6 +78,7 @@ void runphases(RunContext& ctx, DriverState& ds)
     // The common output stage: first the outputs this build cannot write, then the optics
     // program files, the surface plots and the coefficient files.
     stopunbuiltoutputs(ctx, OutputPlace::CommonOutputs);
+    if (sol != SolType::Rack) codevoutput(ctx, ds);
     if (sol != SolType::Rack) zemaxoutput(ctx, ds);
     plotcofoutputs(ctx, ds, 0);
 }

@@ -22,7 +22,8 @@ struct RunContext;
 // The surfaces whose name the writers of a run have already warned about; the driver
 // that writes a run's sequence files keeps one and hands it to every block.
 struct CovNameNotes {
-    std::vector<unsigned char> warned;  // by slot
+    std::vector<unsigned char> warned;      // by slot
+    std::vector<unsigned char> filewarned;  // by slot: name line unfit for a file name
 };
 
 // The surface reference of the slot's commands ("S005" or "S'M2'"). A name that cannot be

@@ -74,12 +74,12 @@ TEST(UnbuiltOutputs, EachRequestStopsAtItsPlace)
          },
          P::ExtraNodal, false, nullptr},
         {"SYSWFE", [](RunContext& c) { c.paramcopy.syswfe = 1; }, P::SystemAnalysis, false, "System wavefront error analysis"},
-        {"OUTOPT with CODE V",
+        {"OUTOPT with CODE V (written)",
          [](RunContext& c) {
              c.outopts.opt = 1;
              c.runcontrol.optprog = 1;
          },
-         P::CommonOutputs, false, "CODE V optics files (OUTOPT)"},
+         P::CommonOutputs, false, nullptr},  // the CODE V files are written
         {"OUTOPT with Zemax (written)",
          [](RunContext& c) {
              c.outopts.opt = 1;

@@ -1,0 +1,78 @@
+// CODE V grid interferogram attachment: names, data labels and the six-line blocks.
+#include "optics/covintgrid.hpp"
+
+#include "arrays/arrkind.hpp"
+#include "arrays/arrname.hpp"
+#include "optics/covlines.hpp"
+#include "run/runcontext.hpp"
+
+namespace marvex {
+
+namespace {
+
+// The data kind whose array files the attachment names.
+int covintgrid_datakind(const RunContext& ctx, int diffractive, int pass)
+{
+    if (diffractive == 1) return datakind::kDiffractive;
+    const SolType sol = ctx.runcontrol.soltype;
+    if (sol == SolType::Bire) return pass == 2 ? datakind::kCao : datakind::kBire;
+    return opticalpathsol(sol) ? datakind::kOpd : datakind::kInput;
+}
+
+std::string covintgrid_label(const RunContext& ctx, int diffractive, int pass)
+{
+    if (diffractive == 1) return "L'GGR'";
+    switch (codeof(ctx.runcontrol.soltype)) {
+    case 5: return "L'TGR'";
+    case 6: return "L'SGR'";
+    case 7: return pass == 2 ? "L'CGR'" : "L'BGR'";
+    case 8: return "L'EGR'";
+    case 9: return "L'AGR'";
+    default: return "L'DGR'";
+    }
+}
+
+void covintgrid_block(RunContext& ctx, const std::string& ref, const std::string& label, const std::string& name, int slot)
+{
+    const auto ss = static_cast<std::size_t>(slot);
+    const ArrPlace& p = ctx.arrplace;
+    const int unit = covunit(ctx);
+    ctx.io.write(unit, "!");
+    ctx.io.write(unit, "INT " + ref + " " + label + " '" + name + "'");
+    ctx.io.write(unit, "INR " + ref + " " + label + " " + covvalue(p.radius[ss]));
+    ctx.io.write(unit, "INX " + ref + " " + label + " " + covvalue(p.xcentre[ss]));
+    ctx.io.write(unit, "INY " + ref + " " + label + " " + covvalue(p.ycentre[ss]));
+    ctx.io.write(unit, "IRO " + ref + " " + label + " " + covvalue(p.rotang[ss]));
+}
+
+}  // namespace
+
+CovGridNames covgridnames(const RunContext& ctx, int lc, int slot, int wvl, int diffractive, int pass)
+{
+    const SolType sol = ctx.runcontrol.soltype;
+    const int kind = covintgrid_datakind(ctx, diffractive, pass);
+    const std::string surfpart = arrsurfname(ctx, slot, covfnam(ctx)).text;
+    const int wave = sol == SolType::Dndt && ctx.cardcounts.evlwvl > 1 ? wvl : 0;
+    CovGridNames n;
+    n.first = arrfilename(ctx, kind, surfpart, lc, wave, 0, ".int");
+    if (codeof(sol) < 5) n.second = arrfilename(ctx, kind, surfpart, lc, wave, 0, "x2.int");
+    return n;
+}
+
+void covintgrid(RunContext& ctx, int lc, int slot, int wvl, int diffractive, CovNameNotes* names)
+{
+    if (covomacwrt(ctx) == 1 || ctx.paramcopy.xhitout == 1) return;
+    if (slot < 1 || slot > static_cast<int>(kMaxSlots)) return;
+    const auto ss = static_cast<std::size_t>(slot);
+    const SurfTab& st = ctx.surftab;
+    if (st.hitsel[ss] != 1 && st.hitsel[ss] != 2 && st.hitdiff[ss] != 1) return;
+    const std::string ref = covsurfref(ctx, slot, names);
+    const int passes = ctx.runcontrol.soltype == SolType::Bire ? 2 : 1;
+    for (int pass = 1; pass <= passes; ++pass) {
+        const CovGridNames n = covgridnames(ctx, lc, slot, wvl, diffractive, pass);
+        covintgrid_block(ctx, ref, covintgrid_label(ctx, diffractive, pass), n.first, slot);
+        if (!n.second.empty()) covintgrid_block(ctx, ref, "L'DG2'", n.second, slot);
+    }
+}
+
+}  // namespace marvex

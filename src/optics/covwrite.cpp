@@ -1,0 +1,225 @@
+// CODE V interface driver: which sequence files a run has, and per case and surface which
+// of the rigid-body, polynomial, interferogram and grid blocks run, in which order.
+#include "optics/covwrite.hpp"
+
+#include <algorithm>
+#include <unordered_map>
+#include <vector>
+
+#include "optics/covint.hpp"
+#include "optics/covintgrid.hpp"
+#include "optics/covlines.hpp"
+#include "optics/covopen.hpp"
+#include "optics/covrb.hpp"
+#include "optics/covsps.hpp"
+#include "optics/opticsheader.hpp"
+#include "optics/surpolyconv.hpp"
+#include "run/runcontext.hpp"
+
+namespace marvex {
+
+namespace {
+
+constexpr std::size_t kCovwriteSubopt = 38;  // PARAM SUBOPT: NO 0, YES 1
+constexpr int kCovwriteHitMod = 2, kCovwriteHitDifopd = 9;  // HITOUT data kinds treated apart
+
+struct CovWriter {
+    RunContext& ctx;
+    const CovRun& run;
+    SurpolyCache& cache;
+    int wvl;
+    int sagflag;
+    CovNameNotes notes;
+    std::unordered_map<int, std::vector<int>> hits;  // HITOUT data kinds by surface id, request order
+
+    std::vector<double> coef(int slot, std::int64_t lc) const { return zmxcoef(run, slot, lc); }
+
+    void rb(int kind, std::int64_t lc, int slot, int polyflag, const std::vector<double>& c)
+    {
+        CovRbCall r;
+        r.kind = kind, r.lc = static_cast<int>(lc), r.slot = slot, r.sagflag = sagflag, r.polyflag = polyflag;
+        r.motion = zmxmotion(run, slot, lc);
+        r.droc = zmxdroc(run, slot, lc);
+        r.coef = c;
+        r.names = &notes;
+        covrb(ctx, r);
+    }
+
+    void sps(int kind, std::int64_t lc, int slot, const std::vector<double>& c)
+    {
+        const FitSlotResult* fit = zmxfit(run, slot);
+        CovSpsCall p;
+        p.kind = kind, p.lc = static_cast<int>(lc), p.slot = slot, p.sagflag = sagflag, p.polyflag = 0;
+        p.terms = fit != nullptr ? &fit->terms : nullptr;
+        p.coef = c;
+        if (run.rmax != nullptr && static_cast<std::size_t>(slot) < run.rmax->size())
+            p.rmax = (*run.rmax)[static_cast<std::size_t>(slot)];
+        p.names = &notes;
+        covsps(ctx, cache, p);
+    }
+
+    void intfile(int kind, std::int64_t lc, int slot, const std::vector<double>& c)
+    {
+        const FitSlotResult* fit = zmxfit(run, slot);
+        CovIntCall i;
+        i.kind = kind, i.lc = static_cast<int>(lc), i.slot = slot, i.wvl = wvl;
+        i.terms = fit != nullptr ? &fit->terms : nullptr;
+        i.coef = c;
+        i.fitslot = slot;
+        i.wavelength = ctx.solreals.wavelength > 0.0 ? ctx.solreals.wavelength : 1.0;
+        i.frame = &run.frame;
+        i.names = &notes;
+        covint(ctx, i);
+    }
+
+    void grid(std::int64_t lc, int slot) { covintgrid(ctx, static_cast<int>(lc), slot, wvl, 0, &notes); }
+
+    const std::vector<int>* requests(int slot) const
+    {
+        const auto it = hits.find(ctx.surftab.id[static_cast<std::size_t>(slot)]);
+        return it == hits.end() ? nullptr : &it->second;
+    }
+
+    bool subtracts(int slot) const
+    {
+        const auto ss = static_cast<std::size_t>(slot);
+        return ctx.fitopts.rbsub[ss] != -1 || ctx.fitopts.powsub[ss] == 3 || ctx.fitopts.powsub[ss] == 4;
+    }
+
+    // Motion, then the polynomial (SAG) or interferogram (NORM), then the residual grid.
+    void polynomial(int kind, std::int64_t lc, int slot, const std::vector<double>& c)
+    {
+        rb(kind, lc, slot, 0, c);
+        if (ctx.runcontrol.dispcomp == 0)
+            sps(kind, lc, slot, c);
+        else
+            intfile(kind, lc, slot, c);
+        if (ctx.surftab.hitsel[static_cast<std::size_t>(slot)] == 2) grid(lc, slot);
+    }
+
+    // The surface's grid requests; with modified data the motion that the subtractions
+    // took out before the grid was made goes with it.
+    void hitmaploop(int kind, std::int64_t lc, int slot, const std::vector<double>& c)
+    {
+        const std::vector<int>* req = requests(slot);
+        if (req == nullptr) return;
+        for (int data : *req) {
+            if (data == kCovwriteHitDifopd) continue;
+            if (data == kCovwriteHitMod && subtracts(slot)) rb(kind, lc, slot, 1, c);
+            grid(lc, slot);
+        }
+    }
+
+    void gridrequests(std::int64_t lc, int slot)
+    {
+        const std::vector<int>* req = requests(slot);
+        if (req == nullptr) return;
+        for (std::size_t k = 0; k < req->size(); ++k) grid(lc, slot);
+    }
+};
+
+OpticsTitles covwrite_titles(const CovRun& run, std::int64_t lc)
+{
+    if (lc >= 1 && static_cast<std::size_t>(lc) <= run.titles.size()) return run.titles[static_cast<std::size_t>(lc - 1)];
+    return {std::string(60, ' '), std::string(60, ' '), std::string(60, ' ')};
+}
+
+void covwrite_surfaces(CovWriter& w)
+{
+    RunContext& ctx = w.ctx;
+    const int nslot = std::min(ctx.cardcounts.nslot, static_cast<int>(kMaxSlots));
+    const SurfTab& st = ctx.surftab;
+    const OutOpts& o = ctx.outopts;
+    std::vector<int> kinds;
+    if (o.fitany == 1 || o.subtany == 1) kinds.push_back(1);
+    if (o.hitselany == 1 && ctx.paramcopy.xhitout != 1) kinds.push_back(2);
+    if (ctx.iparam[kCovwriteSubopt] == 1 && o.subtany == 1) kinds.push_back(4);
+
+    const int unit = covunit(ctx);
+    for (int kind : kinds) {
+        for (std::int64_t lc = 1; lc <= w.run.ncase; ++lc) {
+            covopen(ctx, w.run.frame, kind, static_cast<int>(lc), w.wvl, covwrite_titles(w.run, lc));
+            for (int s = 1; s <= nslot; ++s) {
+                if (s == ctx.datumslot) continue;
+                const auto ss = static_cast<std::size_t>(s);
+                ctx.io.write(unit, opticsdashline());
+                const std::vector<double> c = w.coef(s, lc);
+                const bool poly = st.fitflag[ss] == 1;
+                const int gk = st.hitsel[ss];
+                if (kind == 4) w.rb(kind, lc, s, 1, c);
+                else if (kind == 2 && gk == 1) w.hitmaploop(kind, lc, s, c);
+                else if (poly) w.polynomial(kind, lc, s, c);
+                else if (gk == 1) w.hitmaploop(kind, lc, s, c);
+                else w.rb(kind, lc, s, 0, c);
+            }
+            ctx.io.close(unit);
+        }
+    }
+}
+
+void covwrite_lenses(CovWriter& w)
+{
+    RunContext& ctx = w.ctx;
+    const SurfTab& st = ctx.surftab;
+    std::vector<int> items;
+    const int nlens = std::min(ctx.cardcounts.lens, static_cast<int>(kMaxLens));
+    for (int l = 1; l <= nlens; ++l) {
+        const auto sl = static_cast<std::size_t>(l);
+        items.push_back(ctx.lenstab.sid1[sl]);
+        if (ctx.opdopt.dndtmeth == 2) items.push_back(ctx.lenstab.sid2[sl]);
+    }
+    items.erase(std::remove_if(items.begin(), items.end(), [](int s) { return s < 1 || s > static_cast<int>(kMaxSlots); }),
+                items.end());
+    std::vector<int> kinds;
+    if (ctx.outopts.fitany == 1) kinds.push_back(11);
+    if (ctx.outopts.hitselany == 1) kinds.push_back(12);
+    // The fitted path differences are written with the sign of a surface deformation that
+    // produces them; the birefringence keeps its own sign.
+    const double sign = ctx.runcontrol.soltype == SolType::Bire ? 1.0 : -1.0;
+
+    const int unit = covunit(ctx);
+    for (int kind : kinds) {
+        for (std::int64_t lc = 1; lc <= w.run.ncase; ++lc) {
+            covopen(ctx, w.run.frame, kind, static_cast<int>(lc), w.wvl, covwrite_titles(w.run, lc));
+            for (int s : items) {
+                const auto ss = static_cast<std::size_t>(s);
+                ctx.io.write(unit, opticsdashline());
+                std::vector<double> c = w.coef(s, lc);
+                for (double& v : c) v *= sign;
+                const bool poly = st.fitflag[ss] == 1;
+                const int gk = st.hitsel[ss];
+                if (kind == 12 && gk == 1) {
+                    w.gridrequests(lc, s);
+                } else if (poly) {
+                    w.intfile(kind, lc, s, c);
+                    if (gk == 2) w.grid(lc, s);
+                } else if (gk == 1) {
+                    w.gridrequests(lc, s);
+                }
+            }
+            ctx.io.close(unit);
+        }
+    }
+}
+
+}  // namespace
+
+void covwrite(RunContext& ctx, const CovRun& run, int wvl)
+{
+    SurpolyCache local;
+    const RunControl& rc = ctx.runcontrol;
+    const bool path = opticalpathsol(rc.soltype);
+    const int sagflag = !path && (rc.dispcomp == 0 || (rc.radcor >= 1 && rc.radcor <= 3)) ? 1 : 0;
+    CovWriter w{ctx, run, run.prescriptions != nullptr ? *run.prescriptions : local, wvl, sagflag, {}, {}};
+    const int nhit = std::clamp(ctx.cardcounts.hitout, 0, static_cast<int>(kMaxHitOut));
+    for (int e = 1; e <= nhit; ++e) {
+        const auto se = static_cast<std::size_t>(e);
+        w.hits[ctx.hitreq.sid[se]].push_back(ctx.hitreq.kind[se]);
+    }
+    if (path)
+        covwrite_lenses(w);
+    else
+        covwrite_surfaces(w);
+}
+
+}  // namespace marvex
