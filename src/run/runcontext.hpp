@@ -17,6 +17,7 @@
 #include "records/records.hpp"
 #include "records/cordtab.hpp"
 #include "records/modelrecords.hpp"
+#include "records/rec_syswfe.hpp"
 #include "platform/ifacelibs.hpp"
 
 namespace marvex {
@@ -30,6 +31,7 @@ struct RunContext : DeckRecords {
     ModelRecords model;             // the FE model reader's counts and kept records
     std::vector<std::string> args;  // command-line arguments after the program name
     IfaceLibs iface;                // the interface-library layers (messages of their last calls)
+    SysWfeState syswfe;             // what the system wavefront analysis keeps between its calls
 
     bool reportopen() const { return io.isopen(units.report); }
 };
