@@ -24,9 +24,11 @@ struct SyswfeBenchRun {
     SysColumns cols;
     LomModel lom;
     std::filesystem::path file;
+    std::string screen;
 
     explicit SyswfeBenchRun(int models)
     {
+        ctx.io.capturescreen(&screen);
         ctx.cardcounts.nsurf = kSyswfebenchSlots;
         for (int s = 1; s <= kSyswfebenchSlots; ++s) ctx.surftab.opticid[static_cast<std::size_t>(s)] = s;
         ctx.paramcopy.wfebias = ctx.paramcopy.wfetilt = 1;
@@ -55,8 +57,8 @@ void BM_ReadlomEveryModel(benchmark::State& state)
 {
     const int models = static_cast<int>(state.range(0));
     SyswfeBenchRun run(models);
-    std::string screen;
-    run.ctx.io.capturescreen(&screen);
+    std::string& screen = run.screen;
+    screen.clear();
     for (auto _ : state) {
         // One run: the index is built once, then every model is read.
         run.ctx.syswfe.lomindexed = false;

@@ -8,8 +8,8 @@
 #include "driver/driverstate.hpp"
 #include "driver/sysanalstep.hpp"
 #include "run/runcontext.hpp"
-#include "support/stopcapture.hpp"
-#include "support/tempdir.hpp"
+#include "../support/stopcapture.hpp"
+#include "../support/tempdir.hpp"
 
 namespace marvex::testing {
 namespace {

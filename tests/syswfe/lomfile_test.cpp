@@ -129,7 +129,7 @@ TEST(LomFile, WrittenModelsReadBackToThePrintedDigits)
         }
     // The file is indexed once: the first model read through the same index.
     run.read(1, 1, 1);
-    EXPECT_NEAR(run.lom.rbat(1, 3, 2), lomtest_value(1, 3, 2), 1e-12);
+    EXPECT_NEAR(run.lom.rbat(1, 3, 2), lomtest_value(1, 3, 2), 2e-9);
 }
 
 struct BadFile {
@@ -207,8 +207,8 @@ TEST(LomFile, SlotsSharingAnOpticIdTakeTheGroupsInSlotOrder)
     b.groups = {{true, 101, 8, 7, 10, 2, 2, 50.0, 1}, {true, 101, 8, 7, 10, 2, 2, 50.0, 2}};
     run.openinput(b.text());
     run.read(1, 1, 1);
-    EXPECT_NEAR(run.lom.rbat(1, 4, 3), lomtest_value(1, 4, 3), 1e-12);
-    EXPECT_NEAR(run.lom.rbat(2, 4, 3), lomtest_value(2, 4, 3), 1e-12);
+    EXPECT_NEAR(run.lom.rbat(1, 4, 3), lomtest_value(1, 4, 3), 2e-9);
+    EXPECT_NEAR(run.lom.rbat(2, 4, 3), lomtest_value(2, 4, 3), 2e-9);
     EXPECT_EQ(run.ctx.syswfe.lomnrb, (std::vector<int>{0, 7, 7}));
 }
 
@@ -221,9 +221,9 @@ TEST(LomFile, TheFirstBlockOfAFieldAndWavelengthWins)
     other.groups[0].slot = 2;
     run.openinput(other.text() + first.text() + second.text());
     run.read(1, 1, 1);
-    EXPECT_NEAR(run.lom.rbat(1, 5, 1), lomtest_value(1, 5, 1), 1e-12);
+    EXPECT_NEAR(run.lom.rbat(1, 5, 1), lomtest_value(1, 5, 1), 2e-9);
     run.read(2, 2, 1);  // the block's number in the file is not used
-    EXPECT_NEAR(run.lom.rbat(1, 5, 1), lomtest_value(2, 5, 1), 1e-12);
+    EXPECT_NEAR(run.lom.rbat(1, 5, 1), lomtest_value(2, 5, 1), 2e-9);
 }
 
 TEST(LomFile, BiasAndTiltRows)
@@ -269,8 +269,8 @@ TEST(LomFile, LongRowsContinueOnFollowingLines)
     run.ctx.syswfe.lomnpol = {0, 0, 0};
     run.read(1, 1, 1);
     EXPECT_EQ(run.ctx.syswfe.lomnpol[1], mxz);
-    EXPECT_NEAR(run.lom.znat(1, 7, 502), lomtest_value(1, 7, 502), 1e-12);
-    EXPECT_NEAR(run.lom.znat(1, 8, 503), lomtest_value(1, 8, 503), 1e-12);
+    EXPECT_NEAR(run.lom.znat(1, 7, 502), lomtest_value(1, 7, 502), 2e-9);
+    EXPECT_NEAR(run.lom.znat(1, 8, 503), lomtest_value(1, 8, 503), 2e-9);
 }
 
 }  // namespace

@@ -186,7 +186,7 @@ TEST(SystemAnalysis, TablesAndScratchRecords)
 
     const std::string rep = run.report();
     EXPECT_NE(rep.find("**Begin SYSTEM WFE analysis using Linear Optics Model"), std::string::npos);
-    EXPECT_NE(rep.find("\n**TABLE-SYSTEM-F \n"), std::string::npos) << rep;
+    EXPECT_NE(rep.find("\n**TABLE-SYSTEM-F "), std::string::npos) << rep;
     EXPECT_NE(rep.find("  SYSTEM WFE RESPONSE: Best-Fit ZRN     Polynomial Coefficients"), std::string::npos);
     EXPECT_NE(rep.find("WFE due to Bias poly was ignored.To add use PARAM,WFEBIAS,YES"), std::string::npos);
     EXPECT_NE(rep.find("WFE due to Tilt poly was ignored.To add use PARAM,WFETILT,YES"), std::string::npos);

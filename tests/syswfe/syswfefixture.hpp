@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "run/runcontext.hpp"
-#include "support/stopcapture.hpp"
-#include "support/tempdir.hpp"
+#include "../support/stopcapture.hpp"
+#include "../support/tempdir.hpp"
 #include "syswfe/syspoly.hpp"
 
 namespace marvex::testing {
