@@ -16,6 +16,7 @@
 #include "driver/driverstate.hpp"
 #include "driver/linearfit.hpp"
 #include "driver/reportsteps.hpp"
+#include "driver/sysanalstep.hpp"
 #include "driver/losphase.hpp"
 #include "driver/unbuiltoutputs.hpp"
 #include "records/cordtab.hpp"
@@ -111,6 +112,7 @@ void linearpath(RunContext& ctx, DriverState& ds)
     if (ctx.runcontrol.radcor < 0 && sol > SolType::Fit)
         writewarn(ctx, {" ", " **Warning: NO Radial Correction chosen by user", "   Results may be in ERROR",
                         "   Radial correction is recommended by Kortelund"});
+    syswfefiles(ctx);
     if (ctx.runcontrol.radcor > 0) return;  // the nonlinear path
 
     // Linear path. With LIN the radial growth is taken out and the motion fitted again.
@@ -164,7 +166,7 @@ void linearpath(RunContext& ctx, DriverState& ds)
     arraystep(ctx, ds, datakind::kFitResidual, false);
     if (sol == SolType::Fit) datatables(ctx, ds, 5);
     if (ctx.paramcopy.syswfe == 1) fitorder(ctx, ds);
-    stopunbuiltoutputs(ctx, OutputPlace::SystemAnalysis);
+    sysanalstep(ctx, ds);
 }
 
 }  // namespace marvex

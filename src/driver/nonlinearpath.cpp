@@ -17,6 +17,7 @@
 #include "driver/driverstate.hpp"
 #include "driver/nonlinearfit.hpp"
 #include "driver/reportsteps.hpp"
+#include "driver/sysanalstep.hpp"
 #include "driver/unbuiltoutputs.hpp"
 #include "rigidbody/combinerb.hpp"
 #include "rigidbody/defpos.hpp"
@@ -108,7 +109,7 @@ void nonlinearpath(RunContext& ctx, DriverState& ds)
     arraystep(ctx, ds, datakind::kPolynomials, true);
     arraystep(ctx, ds, datakind::kFitResidual, true);
     datatables(ctx, ds, 5);
-    stopunbuiltoutputs(ctx, OutputPlace::SystemAnalysis, true);
+    sysanalstep(ctx, ds);
 }
 
 }  // namespace marvex

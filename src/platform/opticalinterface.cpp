@@ -8,9 +8,9 @@ namespace marvex {
 int GETLOM(OptLib& lib, GetLomArgs& args)
 {
     lib.messages.msgs.clear();
-    args.nsurf = args.nsyscoef = args.nfield = args.nwave = 0;
-    args.rbsens.clear();
-    args.polysens.clear();
+    args.nsyslom = args.nsyscoef2 = args.nrblom = args.npolylom = 0;
+    args.rblom.clear();
+    args.polylom.clear();
     static const std::string note =
         "The linear optics model must be given as a file on this platform "
         "(SYSWFE with the source FILE and a WFEFILE% card).";

@@ -19,6 +19,7 @@
 #include "records/records.hpp"
 #include "records/cordtab.hpp"
 #include "records/modelrecords.hpp"
+#include "records/rec_syswfe.hpp"
 #include "platform/ifacelibs.hpp"
 
 namespace marvex {
@@ -42,6 +43,7 @@ struct RunContext : DeckRecords {
     std::vector<std::string> args;  // command-line arguments after the program name
     IfaceLibs iface;                // the interface-library layers (messages of their last calls)
     SolidSearchRun solidsearch;     // point location in lens solids
+    SysWfeState syswfe;             // what the system wavefront analysis keeps between its calls
 
     bool reportopen() const { return io.isopen(units.report); }
 };

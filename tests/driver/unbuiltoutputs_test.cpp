@@ -73,7 +73,7 @@ TEST(UnbuiltOutputs, EachRequestStopsAtItsPlace)
              c.runcontrol.soltype = SolType::Act;
          },
          P::ExtraNodal, false, nullptr},
-        {"SYSWFE", [](RunContext& c) { c.paramcopy.syswfe = 1; }, P::SystemAnalysis, false, "System wavefront error analysis"},
+        {"SYSWFE (the analysis is built)", [](RunContext& c) { c.paramcopy.syswfe = 1; }, P::SystemAnalysis, false, nullptr},
         {"OUTOPT with CODE V (written)",
          [](RunContext& c) {
              c.outopts.opt = 1;

@@ -143,9 +143,9 @@ TEST(OptLayer, TheLinearOpticsModelMustComeFromAFile)
 {
     OptLib lib;
     GetLomArgs args;
-    args.nsurf = 5;
+    args.nrblom = 5;
     EXPECT_EQ(GETLOM(lib, args), kIfaceFatal);
-    EXPECT_EQ(args.nsurf, 0);
+    EXPECT_EQ(args.nrblom, 0);
     int n = 0, len = 0, type = -1;
     GETNUMMSGOPT(lib, n);
     ASSERT_EQ(n, 1);

@@ -1,0 +1,211 @@
+// The system wavefront analysis (see sysanal.hpp).
+#include "syswfe/sysanal.hpp"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "common/fortran_format.hpp"
+#include "run/runbanner.hpp"
+#include "run/runcontext.hpp"
+#include "run/stop.hpp"
+#include "run/warnings.hpp"
+#include "syswfe/lomfile.hpp"
+#include "syswfe/lomio.hpp"
+#include "syswfe/wfetables.hpp"
+
+namespace marvex {
+
+namespace {
+
+constexpr int kSysanalMaxModels = 1000;
+constexpr int kSysanalSourceOptmod = 1, kSysanalSourceFetched = 2, kSysanalSourceFile = 3;
+
+const std::string kSysanalDashRule = "  " + std::string(78, '-');
+
+void sysanal_freshscratch(RunContext& ctx, int unit, FileForm form)
+{
+    ctx.io.close(unit);
+    if (!ctx.io.open(unit, "", FileStatus::Scratch, form))
+        stoprun(ctx, {" **Error: a scratch file can NOT be opened", listdirected({"   channel", unit})});
+    ctx.io.rewind(unit);
+}
+
+// The lomrec group of one model.
+void sysanal_lomrec(RunContext& ctx, int l, const SysColumns& cols, const LomModel& lom, const SysResults& res)
+{
+    const int u = ctx.units.dynscr1;
+    if (!ctx.io.isopen(u)) return;
+    LomRecord r;
+    r.l = l;
+    r.nsurf = lom.nsurf;
+    r.s = cols.ncol;
+    r.ncols = res.ncase;
+    r.n = cols.ncol;
+    r.mxz = lom.mxz;
+    r.type = cols.type;
+    r.nzpsys = cols.nzpsys;
+    r.sensrb = lom.rb;
+    r.senszn = lom.zn;
+    r.coef = res.syscoef;
+    r.magphase = res.sysmagphi;
+    r.termrms = res.sysresrms;
+    r.terms.assign(static_cast<std::size_t>(cols.ncol) * 6, 0);
+    for (int j = 1; j <= cols.nzpsys; ++j) {
+        const TermRow& t = cols.terms.rows[static_cast<std::size_t>(j - 1)];
+        const int v[6] = {t.k, t.n, t.m, t.sym, t.a, t.b};
+        for (std::size_t c = 0; c < 6; ++c) r.terms[static_cast<std::size_t>(j - 1) + static_cast<std::size_t>(cols.ncol) * c] = v[c];
+    }
+    r.rms = res.sysrms;
+    r.zwt = cols.zwt;
+    r.surfrmsfrac = res.surfrmsfrac;
+    lomio(ctx, 1, r, u);
+}
+
+}  // namespace
+
+int sysanal(RunContext& ctx, const SysAnalInput& in)
+{
+    const UnitTable& u = ctx.units;
+    const int rep = u.report;
+    const int diag = ctx.outopts.diagprt;
+    const SolType sol = ctx.runcontrol.soltype;
+    const bool fitoract = sol == SolType::Fit || sol == SolType::Act;
+    const SysStageData& data = *in.data;
+    const int nsurf = data.nsurf;
+    const int mxz = std::max(in.mxz, 1);
+    SysWfeState& st = ctx.syswfe;
+
+    // 1. Header.
+    if (diag > 0 && ctx.reportopen()) {
+        for (const std::string& line : {std::string(), kSysanalDashRule, kSysanalDashRule, std::string(),
+                                        std::string("**Begin SYSTEM WFE analysis using Linear Optics Model"), std::string(),
+                                        kSysanalDashRule, kSysanalDashRule})
+            ctx.io.write(rep, line);
+    }
+    ctx.io.writelist(u.screen, {"  Begin System Analysis"});
+
+    // The model list: more models than the analysis holds stop the run.
+    const int nlom = static_cast<int>(std::min<std::size_t>(ctx.syspairs.size(), kSysanalMaxModels + 1));
+    if (nlom > kSysanalMaxModels)
+        stoprun(ctx, {"", "  **Exceeded limit on # of sysfldn x syswvln models per run =" + fmt_i(kSysanalMaxModels, 8),
+                      listdirected({"   sysfldn entries =", ctx.sysopt.nfld, "  syswvln entries =", ctx.sysopt.nwvl})});
+
+    // 2. Fresh scratch files for the report tables.
+    sysanal_freshscratch(ctx, u.scr1, FileForm::Formatted);
+    sysanal_freshscratch(ctx, u.scr2, FileForm::Formatted);
+
+    // 3-4, 7. The system polynomial's terms, columns and zwt.
+    const SysColumns cols = syscolumns(ctx, ctx.sysopt.fitwfe, ctx.sysopt.fitn, ctx.sysopt.fitm);
+    const int ncol = cols.ncol;
+    st.nzpsys = cols.nzpsys;
+
+    // 5. Working arrays; the per-slot counts live for the run.
+    if (st.lomnrb.size() < static_cast<std::size_t>(nsurf) + 1) st.lomnrb.resize(static_cast<std::size_t>(nsurf) + 1, 0);
+    if (st.lomnpol.size() < static_cast<std::size_t>(nsurf) + 1) st.lomnpol.resize(static_cast<std::size_t>(nsurf) + 1, 0);
+    if (st.lomattr.size() < static_cast<std::size_t>(nlom)) st.lomattr.resize(static_cast<std::size_t>(nlom), {});
+    LomModel lom;
+    lom.create(nsurf, ncol, mxz);
+    SysResults res;
+    res.create(ncol, data.ncase, nsurf);
+
+    // 6. The estimate of the error in the residual RMS.
+    std::vector<double> errest(static_cast<std::size_t>(std::max(data.ncase, 0)), 0.0);
+    if (sol != SolType::Eqngen) errest = resrmserr(ctx, data, ctx.solreals.wavelength);
+
+    // 8. Models from the optics program, once per run.
+    int& source = ctx.sysopt.lomsrc;
+    const int prog = ctx.runcontrol.optprog;
+    const bool optics = prog == 1 || prog == 2;
+    if (source == kSysanalSourceOptmod && optics) {
+        createallmodels(ctx, nsurf, ncol, mxz, nlom);
+        std::vector<int> nzp(static_cast<std::size_t>(nsurf) + 1, 0), ncoef(nzp);
+        for (int s = 1; s <= nsurf; ++s) {
+            ncoef[static_cast<std::size_t>(s)] = data.npolycols[static_cast<std::size_t>(s)];
+            nzp[static_cast<std::size_t>(s)] = data.npolycols[static_cast<std::size_t>(s)] / 2;
+        }
+        calclom(ctx, cols, nsurf, mxz, nlom, nzp, ncoef, in.getlom);
+    } else if (source == kSysanalSourceOptmod) {
+        writewarn(ctx, {" ", " **Warning: SYSWFE OPTMOD needs CODE V or Zemax as the optics program",
+                        "   the linear optics model sensitivities are all zero"});
+    }
+    const bool fromall = (source == kSysanalSourceOptmod && optics) || source == kSysanalSourceFetched;
+
+    // 9. The models.
+    const auto plane = static_cast<std::size_t>(nsurf) * static_cast<std::size_t>(ncol);
+    for (int k = 1; k <= nlom; ++k) {
+        const LomId id{k, ctx.syspairs[static_cast<std::size_t>(k - 1)][0], ctx.syspairs[static_cast<std::size_t>(k - 1)][1]};
+        lom.clear();
+        if (fromall && st.allnlom >= k && st.allncol == ncol && st.allnsurf == nsurf) {
+            // All seven rigid-body planes of the model, the unfilled ones being 0.
+            std::copy_n(st.sensrb.begin() + static_cast<std::ptrdiff_t>(plane * 7 * static_cast<std::size_t>(k - 1)),
+                        static_cast<std::ptrdiff_t>(plane * 7), lom.rb.begin());
+            for (int s = 1; s <= nsurf; ++s) {
+                const int ps = std::min(data.npolycols[static_cast<std::size_t>(s)], std::min(mxz, st.allmxz));
+                for (int j = 1; j <= ncol; ++j)
+                    for (int t = 1; t <= ps; ++t)
+                        lom.znat(s, j, t) = st.senszn[static_cast<std::size_t>(s - 1) +
+                                                      static_cast<std::size_t>(nsurf) *
+                                                          (static_cast<std::size_t>(j - 1) +
+                                                           static_cast<std::size_t>(ncol) *
+                                                               (static_cast<std::size_t>(st.allmxz) * static_cast<std::size_t>(k - 1) +
+                                                                static_cast<std::size_t>(t - 1)))];
+            }
+        } else if (source == kSysanalSourceFile) {
+            readlom(ctx, cols, id, lom);
+        }
+        if (ctx.outopts.sens == 1) writelom(ctx, *in.banner, cols, id, st.lomattr[static_cast<std::size_t>(k - 1)], lom);
+        if (in.mode == -1) continue;
+
+        syscoefs(lom, st.lomnrb, st.lomnpol, data, mxz, res);
+        sysderived(cols, res);
+
+        if (fitoract) {
+            WfeTableInfo info;
+            info.banner = in.banner;
+            info.cases = in.cases;
+            info.lincomb = in.lincomb;
+            info.lomno = k;
+            info.fld = id.fld;
+            info.wvl = id.wvl;
+            info.attr = st.lomattr[static_cast<std::size_t>(k - 1)];
+            wfepolywrite(ctx, 3, cols, res, 1.0, errest, info, u.scr1);
+            if (diag > 0 && ctx.reportopen()) copyscr(ctx.io, u.scr1, rep);
+            sysanal_freshscratch(ctx, u.scr1, FileForm::Formatted);
+            if (ctx.outopts.sys == 1 || ctx.paramcopy.check > 0) {
+                std::vector<int> subcase;
+                for (const FitCaseInfo& c : in.cases) subcase.push_back(c.id);
+                wfepolytab(ctx, 1, cols, res, subcase, k, u.cofwfe);
+            }
+            if (ctx.sysopt.wfemesh == 1) rmstablerows(ctx, k, id.fld, id.wvl, res);
+            if (ctx.outopts.sum1 == 1 || ctx.outopts.sum2 == 1) {
+                if (k == 1 && ctx.io.isopen(u.sumwfe)) {
+                    const RunBanner& b = *in.banner;
+                    ctx.io.write(u.sumwfe, "('$ ',A15,6X,A8,1X,A20,T60,A9,2X,A8)", {b.maker, b.product, b.version, b.date, b.time});
+                }
+                std::vector<double> pow(static_cast<std::size_t>(data.ncase), 0.0);
+                for (int c = 1; c <= data.ncase; ++c) pow[static_cast<std::size_t>(c - 1)] = ncol >= 5 ? res.sysresrms[res.jc(5, c)] : 0.0;
+                lomwfetab(ctx, 1, k, id.fld, id.wvl, res.sysrms, pow, res.sysmeshrms, u.sumwfe);
+            }
+        }
+        sysanal_lomrec(ctx, k, cols, lom, res);
+    }
+
+    // 10. The models of the optics program are kept for the rest of the run.
+    if (source == kSysanalSourceOptmod && optics) source = kSysanalSourceFetched;
+
+    // 11. The RMS table to the report. The scratch channels start empty for whatever
+    // writes to them next.
+    if (fitoract) {
+        if (diag > 0 && ctx.reportopen()) copyscr(ctx.io, u.scr2, rep);
+        sysanal_freshscratch(ctx, u.scr2, FileForm::Formatted);
+    }
+
+    // 12. One model has the whole weight.
+    if (nlom == 1) {
+        st.lomweight.assign(1, 1.0);
+    }
+    return ncol;
+}
+
+}  // namespace marvex

@@ -1,0 +1,34 @@
+// The system wavefront analysis (`sysanal`): for every linear optics model (LOM) of the
+// run, one field point and wavelength each, the model's sensitivities are obtained (from
+// the optics program once per run, or from the LOM file per model), optionally written to
+// the LOM matrix file, and turned with the surface results of the current stage into the
+// system wavefront polynomials; the per-model report tables, coefficient and RMS summary
+// rows and the LOM scratch records follow. Mode -1 (the equation stage) only obtains the
+// models and writes the LOM matrix file.
+#pragma once
+
+#include <span>
+
+#include "poly/fitreportinfo.hpp"
+#include "syswfe/calclom.hpp"
+#include "syswfe/syspoly.hpp"
+
+namespace marvex {
+
+struct RunContext;
+struct RunBanner;
+
+struct SysAnalInput {
+    int mode = 1;                        // 1 analysis, -1 models only
+    int mxz = 0;                         // polynomial planes per slot (the term-table size)
+    const SysStageData* data = nullptr;  // the stage's surface results (slots 1..nsurf)
+    std::span<const FitCaseInfo> cases;  // per case: id, source, scale, titles
+    int lincomb = 0;                     // 1: the disturbance cases are linear combinations
+    const RunBanner* banner = nullptr;
+    GetLomCall getlom = GETLOM;          // the optics program's model request
+};
+
+// Runs the analysis; returns the number of system columns (2 * nzpsys).
+int sysanal(RunContext& ctx, const SysAnalInput& in);
+
+}  // namespace marvex
