@@ -7,7 +7,7 @@
 #include "run/runcontext.hpp"
 #include "run/stop.hpp"
 #include "driver/driverstate.hpp"
-#include "driver/ifacemsgs.hpp"
+#include "run/ifacemsgs.hpp"
 #include "platform/feainterface.hpp"
 #include "platform/textconv.hpp"
 

@@ -5,7 +5,7 @@
 // Neither library exists on this platform. The layers offer the same calls with the same
 // status protocol, so every step that uses them builds and runs: a call returns a status
 // (1 warnings waiting, 2 fatal, anything else nothing to report) and leaves its messages
-// behind, numbered from 1, for the four message calls; ifacemsgs (driver/ifacemsgs.hpp)
+// behind, numbered from 1, for the four message calls; ifacemsgs (run/ifacemsgs.hpp)
 // turns them into report lines. Each layer's state belongs to one run (RunContext::iface).
 #pragma once
 

@@ -9,7 +9,7 @@
 
 #include "cases/resultsarray.hpp"
 #include "common/fortran_format.hpp"
-#include "driver/ifacemsgs.hpp"
+#include "run/ifacemsgs.hpp"
 #include "run/runcontext.hpp"
 #include "run/stop.hpp"
 

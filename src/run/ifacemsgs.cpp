@@ -1,5 +1,5 @@
 // The interface libraries' messages as report lines.
-#include "driver/ifacemsgs.hpp"
+#include "run/ifacemsgs.hpp"
 
 #include <string>
 #include <vector>

@@ -8,7 +8,7 @@
 
 #include "run/runcontext.hpp"
 #include "run/stop.hpp"
-#include "driver/ifacemsgs.hpp"
+#include "run/ifacemsgs.hpp"
 #include "../support/stopcapture.hpp"
 #include "../support/tempdir.hpp"
 
