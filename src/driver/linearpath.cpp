@@ -16,6 +16,7 @@
 #include "driver/linearfit.hpp"
 #include "driver/reportsteps.hpp"
 #include "driver/losphase.hpp"
+#include "driver/nodaloutput.hpp"
 #include "driver/unbuiltoutputs.hpp"
 #include "records/cordtab.hpp"
 #include "poly/coeforder.hpp"
@@ -155,7 +156,7 @@ void linearpath(RunContext& ctx, DriverState& ds)
     stopunbuiltoutputs(ctx, OutputPlace::ModifiedData);
     if (ctx.fitopts.nonefitted == 0) {
         ds.fits = linearfit(ctx, ds, 1);
-        stopunbuiltoutputs(ctx, OutputPlace::ExtraNodal);
+        extranodaloutput(ctx, ds);
     }
     if (ctx.fitopts.real3any == 1 && sol == SolType::Fit) summarystep(ctx, ds, 3);
     if (sol == SolType::Fit && ctx.outopts.rsd == 1) exportstep(ctx, ds, 3);

@@ -10,6 +10,7 @@
 #include "driver/endofjob.hpp"
 #include "driver/fesetup.hpp"
 #include "driver/linearpath.hpp"
+#include "driver/nodaloutput.hpp"
 #include "driver/nonlinearpath.hpp"
 #include "driver/openfiles.hpp"
 #include "driver/plotcofoutputs.hpp"
@@ -87,6 +88,7 @@ void runphases(RunContext& ctx, DriverState& ds)
     // program files, the surface plots and the coefficient files.
     stopunbuiltoutputs(ctx, OutputPlace::CommonOutputs);
     if (sol != SolType::Rack) zemaxoutput(ctx, ds);
+    nodaloutput(ctx, ds);
     plotcofoutputs(ctx, ds, 0);
 }
 

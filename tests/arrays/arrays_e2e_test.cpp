@@ -285,7 +285,6 @@ TEST(ArraysEndToEnd, OutputsThisBuildLacksStopTheRunWhereTheyWouldBeWritten)
         {cardline({"OUTDATA", "MOD"}), "OUTDATA surface data tables"},
         {cardline({"OUTVEC", "INPUT"}), "OUTVEC vector tables"},
         {cardline({"OUTVEC", "NONE", "RSD"}), "OUTVEC vector tables"},
-        {cardline({"OUTNODX", "YES"}), "OUTNODX extra nodal result files"},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.cards.substr(0, 40));

@@ -68,13 +68,6 @@ TEST(UnbuiltOutputs, EachRequestStopsAtItsPlace)
          P::ModifiedData, false, nullptr},
         {"OUTRSD, FIT", [](RunContext& c) { c.outopts.rsd = 1; }, P::FitResidual, false, nullptr},
         {"OUTRSD at the modified data", [](RunContext& c) { c.outopts.rsd = 1; }, P::ModifiedData, false, nullptr},
-        {"OUTNODX, FIT", [](RunContext& c) { c.outopts.nodx = 1; }, P::ExtraNodal, false, "OUTNODX extra nodal result files"},
-        {"OUTNODX, ACT",
-         [](RunContext& c) {
-             c.outopts.nodx = 1;
-             c.runcontrol.soltype = SolType::Act;
-         },
-         P::ExtraNodal, false, nullptr},
         {"SYSWFE", [](RunContext& c) { c.paramcopy.syswfe = 1; }, P::SystemAnalysis, false, "System wavefront error analysis"},
         {"OUTOPT with CODE V",
          [](RunContext& c) {
@@ -95,7 +88,7 @@ TEST(UnbuiltOutputs, EachRequestStopsAtItsPlace)
          },
          P::CommonOutputs, false, "OSLO command files (OUTOPT)"},
         {"OUTOPT without an optics program", [](RunContext& c) { c.outopts.opt = 1; }, P::CommonOutputs, false, nullptr},
-        {"OUTNOD", [](RunContext& c) { c.outopts.nod = 1; }, P::CommonOutputs, false, "OUTNOD nodal result files"},
+        {"OUTNOD (written)", [](RunContext& c) { c.outopts.nod = 1; }, P::CommonOutputs, false, nullptr},
         {"OUTPLOT", [](RunContext& c) { c.outopts.nplot = 3; }, P::CommonOutputs, false, nullptr},
         {"OUTCOF5", [](RunContext& c) { c.outopts.cof5 = 1; }, P::CommonOutputs, false, nullptr},
         {"OUTCOF2 (written by the fit)", [](RunContext& c) { c.outopts.cof2 = 1; }, P::CommonOutputs, false, nullptr},
