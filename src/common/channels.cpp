@@ -569,6 +569,22 @@ bool ChannelTable::readrec(int unit, std::vector<unsigned char>& record)
     return readrecord(unit, record) == RecRead::Ok;
 }
 
+std::int64_t ChannelTable::recordoffset(int unit) const
+{
+    ChannelFile* f = find(unit);
+    if (!f || f->screen) return -1;
+    return static_cast<std::int64_t>(::ftello(f->fp));
+}
+
+void ChannelTable::seekrecord(int unit, std::int64_t offset)
+{
+    ChannelFile& f = need(unit, "seek");
+    std::fflush(f.fp);
+    ::fseeko(f.fp, static_cast<off_t>(offset), SEEK_SET);
+    f.atend = false;
+    f.knownsize = -1;
+}
+
 void ChannelTable::alias(int unit, int target)
 {
     if (target < 0) {

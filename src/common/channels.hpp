@@ -107,6 +107,11 @@ public:
     RecRead readrecord(int unit, std::vector<unsigned char>& record);
     // The same as a plain test: true for a record, false at the end or on a corrupt record.
     bool readrec(int unit, std::vector<unsigned char>& record);
+    // Byte offset of the next unformatted record of a channel being read, and a move back
+    // to such an offset: a reader indexes the records of a scratch file in one pass and
+    // later reads only the ones it needs. -1 for a channel that is not open.
+    std::int64_t recordoffset(int unit) const;
+    void seekrecord(int unit, std::int64_t offset);
 
     // Sends writes for `unit` to `target` while `unit` is not open (used so that a late
     // warning reaches the report instead of being lost). target < 0 removes the alias.

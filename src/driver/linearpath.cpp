@@ -18,6 +18,7 @@
 #include "driver/reportsteps.hpp"
 #include "driver/sysanalstep.hpp"
 #include "driver/losphase.hpp"
+#include "driver/nodaloutput.hpp"
 #include "driver/unbuiltoutputs.hpp"
 #include "records/cordtab.hpp"
 #include "poly/coeforder.hpp"
@@ -158,7 +159,7 @@ void linearpath(RunContext& ctx, DriverState& ds)
     datatables(ctx, ds, 2);
     if (ctx.fitopts.nonefitted == 0) {
         ds.fits = linearfit(ctx, ds, 1);
-        stopunbuiltoutputs(ctx, OutputPlace::ExtraNodal);
+        extranodaloutput(ctx, ds);
     }
     if (ctx.fitopts.real3any == 1 && sol == SolType::Fit) summarystep(ctx, ds, 3);
     if (sol == SolType::Fit && ctx.outopts.rsd == 1) exportstep(ctx, ds, 3);

@@ -11,6 +11,7 @@
 #include "driver/eqnphase.hpp"
 #include "driver/fesetup.hpp"
 #include "driver/linearpath.hpp"
+#include "driver/nodaloutput.hpp"
 #include "driver/nonlinearpath.hpp"
 #include "driver/openfiles.hpp"
 #include "driver/pathphase.hpp"
@@ -80,6 +81,7 @@ void runphases(RunContext& ctx, DriverState& ds)
     stopunbuiltoutputs(ctx, OutputPlace::CommonOutputs);
     if (sol != SolType::Rack) codevoutput(ctx, ds);
     if (sol != SolType::Rack) zemaxoutput(ctx, ds);
+    nodaloutput(ctx, ds);
     plotcofoutputs(ctx, ds, 0);
 }
 

@@ -21,15 +21,9 @@ struct UnbuiltOutput {
 };
 
 const UnbuiltOutput kUnbuiltOutputs[] = {
-    {unbuilt_at(OutputPlace::ExtraNodal),
-     "OUTNODX extra nodal result files", "are",
-     [](const RunContext& c, OutputPlace, bool) { return c.outopts.nodx > 0 && c.runcontrol.soltype != SolType::Act; }},
     {unbuilt_at(OutputPlace::CommonOutputs),
      "OSLO command files (OUTOPT)", "are",
      [](const RunContext& c, OutputPlace, bool) { return c.outopts.opt > 0 && c.runcontrol.optprog == 3; }},
-    {unbuilt_at(OutputPlace::CommonOutputs),
-     "OUTNOD nodal result files", "are",
-     [](const RunContext& c, OutputPlace, bool) { return c.outopts.nod > 0; }},
     {unbuilt_at(OutputPlace::CommonOutputs),
      "Line-of-sight outputs", "are",
      [](const RunContext& c, OutputPlace, bool) { return c.sysopt.losflag == 1 || c.sysopt.losread == 1; }},

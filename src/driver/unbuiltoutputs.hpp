@@ -14,7 +14,6 @@ enum class OutputPlace {
     InputData,        // outputs of the data as read (before the preliminary rigid-body fit)
     SegmentRelative,  // segment motion relative to the parent, after the curvature step
     ModifiedData,     // outputs of the modified data, before the polynomial fit
-    ExtraNodal,       // after the linear polynomial fit
     FitResidual,      // outputs of the fitted polynomials and the fit residual
     SystemAnalysis,   // the system wavefront analysis at the end of the fitting paths
     CommonOutputs,    // the common output stage after the fitting paths

@@ -86,13 +86,15 @@ int WRITEARRRESULTS(FeaLib& lib, int, int, int, int, std::span<const int>, std::
     return notwritten(lib);
 }
 
-int WRITENODRESULTS(FeaLib& lib, int, int, int, int, std::span<const int>, std::span<const double>,
-                    std::span<const char>, int)
+int WRITENODRESULTS(FeaLib& lib, int, int, int, int, std::span<const double>, std::span<const int>,
+                    std::span<const int>, int, std::span<const int>, int, std::span<const char>,
+                    std::span<const int>, int, std::span<const char>, int, std::span<const char>, int, int, int, int)
 {
     return notwritten(lib);
 }
 
-int WRITECORDSYS(FeaLib& lib, int, int, std::span<const double>, std::span<const double>)
+int WRITECORDSYS(FeaLib& lib, int, int, std::span<const double>, std::span<const double>, std::span<const double>,
+                 std::span<const double>, std::span<const double>)
 {
     return notwritten(lib);
 }

@@ -112,11 +112,20 @@ int WRITEARRVIZMESH(FeaLib& lib, int arrayid1, int arrayid2, const std::array<st
 // One case's values on an array mesh: two case identifiers, the array identifier, nodes.
 int WRITEARRRESULTS(FeaLib& lib, int caseid1, int caseid2, int arrayid, int nnode, std::span<const int> nodeid,
                     std::span<const double> values);
-// A surface's nodal result tables with the 13 result names (65 characters each).
-int WRITENODRESULTS(FeaLib& lib, int soltype, int ndist, int nact, int nnode, std::span<const int> nodeid,
-                    std::span<const double> values, std::span<const char> names, int namelen);
-// A coordinate system: 0, its id, its origin and its axes.
-int WRITECORDSYS(FeaLib& lib, int zero, int cid, std::span<const double> origin, std::span<const double> axes);
+// The nodal results of one pass: solution type, cases, nodes, the column count 13, the
+// value table (column fastest, then node, then case), the cases' subcase ids and step
+// numbers, the instance names (count, nodes per name, element length, names), the grid
+// ids, the column labels and descriptions (each with its element length), the pass
+// number (1 first pass, 2 diffractive pass), then the element lengths of the three texts.
+int WRITENODRESULTS(FeaLib& lib, int soltype, int ndist, int nnode, int ncol, std::span<const double> values,
+                    std::span<const int> subcase, std::span<const int> step, int nnames,
+                    std::span<const int> namecounts, int namelen, std::span<const char> names,
+                    std::span<const int> nodeid, int labellen, std::span<const char> labels, int desclen,
+                    std::span<const char> descs, int pass, int namelen2, int labellen2, int desclen2);
+// A coordinate system: 0, its id, its origin, the three triples of its matrix, and the
+// dot products of the triples with the origin.
+int WRITECORDSYS(FeaLib& lib, int zero, int cid, std::span<const double> origin, std::span<const double> t1,
+                 std::span<const double> t2, std::span<const double> t3, std::span<const double> t);
 
 // The message calls, messages numbered from 1.
 int GETNUMMSG(const FeaLib& lib, int& count);

@@ -1,5 +1,6 @@
 // Magnitudes, phases, statistics and residuals of a fitted slot.
 #include "poly/fitresidual.hpp"
+#include "poly/nodxtrace.hpp"
 #include "common/angles.hpp"
 
 #include <Eigen/Dense>
@@ -263,23 +264,32 @@ void fitresiduals(int type, int stage, const FitBasis& basis, const FitPoints& p
 void writenodxtrace(ChannelTable& io, int unit, int slot, const FitBasis& basis,
                     const FitPoints& pts, const FitCaseData& data, const FitSlotResult& res)
 {
+    if (res.nterms < 1) return;
     const auto spans = termcolumns(res);
     const std::int64_t n = basis.npts;
-    std::vector<double> r(static_cast<std::size_t>(n));
+    NodxBlock b;
+    b.slot = slot;
+    b.ncol = res.nterms + 1;
+    for (std::int64_t j = 0; j < n; ++j)
+        if (pts.w[static_cast<std::size_t>(j)] > 0.0) b.entry.push_back(pts.first + j + 1);
+    b.npts = static_cast<int>(b.entry.size());
+    const auto np = b.entry.size();
+    b.value.resize(np * static_cast<std::size_t>(b.ncol));
     for (int c = 0; c < res.ncases; ++c) {
-        for (std::int64_t j = 0; j < n; ++j)
-            r[static_cast<std::size_t>(j)] = pts.w[static_cast<std::size_t>(j)] > 0.0 ? data.data.at(pts.first + j, c) : 0.0;
-        for (int k = 0; k < res.nterms; ++k) {
-            for (std::int64_t j = 0; j < n; ++j) {
-                if (pts.w[static_cast<std::size_t>(j)] <= 0.0) continue;
-                long long entry = static_cast<long long>(pts.first + j + 1);
-                double& rj = r[static_cast<std::size_t>(j)];
-                if (k == 0) io.writelist(unit, {slot, c + 1, 0, entry, rj});
+        b.lc = c + 1;
+        std::size_t q = 0;
+        for (std::int64_t j = 0; j < n; ++j) {
+            if (pts.w[static_cast<std::size_t>(j)] <= 0.0) continue;
+            double rj = data.data.at(pts.first + j, c);
+            b.value[q] = rj;
+            for (int k = 0; k < res.nterms; ++k) {
                 for (int col = spans[static_cast<std::size_t>(k)].first; col < spans[static_cast<std::size_t>(k)].second; ++col)
                     rj -= res.coefat(res.places[static_cast<std::size_t>(col)], c) * data.scale * basis.col(col)[j];
-                io.writelist(unit, {slot, c + 1, k + 1, entry, rj});
+                b.value[static_cast<std::size_t>(k + 1) * np + q] = rj;
             }
+            ++q;
         }
+        writenodxblock(io, unit, b);
     }
 }
 

@@ -24,8 +24,9 @@ void fitresiduals(int type, int stage, const FitBasis& basis, const FitPoints& p
 // The effective azimuthal order of a term (0 for the product families).
 int effectivem(int type, int m);
 
-// Residual trace on a channel (one list-directed record per node, term and case: slot,
-// case, term (0 before any term), node entry, residual in data units).
+// Residual trace on a channel opened unformatted: one record per case (poly/nodxtrace.hpp)
+// with the slot's weighted node entries, their data and their residual after each term,
+// in data units.
 void writenodxtrace(ChannelTable& io, int unit, int slot, const FitBasis& basis,
                     const FitPoints& pts, const FitCaseData& data, const FitSlotResult& res);
 

@@ -17,11 +17,11 @@ namespace marvex {
 
 namespace {
 
-void polyfit_openscratch(RunContext& ctx, int unit)
+void polyfit_openscratch(RunContext& ctx, int unit, FileForm form = FileForm::Formatted)
 {
     ctx.io.close(unit);
     std::string why;
-    if (!ctx.io.open(unit, "", FileStatus::Scratch, FileForm::Formatted, &why))
+    if (!ctx.io.open(unit, "", FileStatus::Scratch, form, &why))
         stoprun(ctx, {" **Error: a scratch file can NOT be opened", "   " + why});
 }
 
@@ -80,7 +80,7 @@ int polyfit(RunContext& ctx, const PolyFitCall& call, const std::vector<PolyFitS
     const int diag = set.diagprt;
     if (diag > 0) ctx.io.writelist(u.screen, {"  Begin Polynomial Fit "});
     polyfit_openscratch(ctx, u.scr1);
-    if (run.outnodx == 1 && call.stage > 0) polyfit_openscratch(ctx, u.scr4);
+    if (run.outnodx == 1 && call.stage > 0) polyfit_openscratch(ctx, u.scr4, FileForm::Unformatted);
 
     results.assign(slots.size(), FitSlotResult{});
     if (call.stage <= 0) {

@@ -65,6 +65,7 @@ struct OutOpts {
     int rackout1 = 0, rackout2 = 0;           // set by checkoptions for RACK runs
     // Flags derived by checkoptions.
     int fitany = 0, gratfitany = 0, hitdiffany = 0, hitselany = 0, subtany = 0;
+    int nodxcols = 25;  // columns of the extra nodal files, raised to one more than the highest fitted term
 };
 
 // The number of entries of every card list, the slot counts, the file-given flags and

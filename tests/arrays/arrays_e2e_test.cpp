@@ -276,7 +276,6 @@ TEST(ArraysEndToEnd, OutputsThisBuildLacksStopTheRunWhereTheyWouldBeWritten)
     const Row rows[] = {
         {hitoutlines("INPUT", "GRDINT", "DIS"), "Array meshes and results for the FE post-processor"},
         {hitoutlines("MOD", "GRDINT", "BOTH"), "Array meshes and results for the FE post-processor"},
-        {cardline({"OUTNODX", "YES"}), "OUTNODX extra nodal result files"},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.cards.substr(0, 40));

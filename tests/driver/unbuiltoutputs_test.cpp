@@ -66,13 +66,6 @@ TEST(UnbuiltOutputs, EachRequestStopsAtItsPlace)
          P::ModifiedData, false, nullptr},
         {"OUTRSD, FIT", [](RunContext& c) { c.outopts.rsd = 1; }, P::FitResidual, false, nullptr},
         {"OUTRSD at the modified data", [](RunContext& c) { c.outopts.rsd = 1; }, P::ModifiedData, false, nullptr},
-        {"OUTNODX, FIT", [](RunContext& c) { c.outopts.nodx = 1; }, P::ExtraNodal, false, "OUTNODX extra nodal result files"},
-        {"OUTNODX, ACT",
-         [](RunContext& c) {
-             c.outopts.nodx = 1;
-             c.runcontrol.soltype = SolType::Act;
-         },
-         P::ExtraNodal, false, nullptr},
         {"SYSWFE (the analysis is built)", [](RunContext& c) { c.paramcopy.syswfe = 1; }, P::SystemAnalysis, false, nullptr},
         {"OUTOPT with CODE V (written)",
          [](RunContext& c) {
@@ -93,7 +86,7 @@ TEST(UnbuiltOutputs, EachRequestStopsAtItsPlace)
          },
          P::CommonOutputs, false, "OSLO command files (OUTOPT)"},
         {"OUTOPT without an optics program", [](RunContext& c) { c.outopts.opt = 1; }, P::CommonOutputs, false, nullptr},
-        {"OUTNOD", [](RunContext& c) { c.outopts.nod = 1; }, P::CommonOutputs, false, "OUTNOD nodal result files"},
+        {"OUTNOD (written)", [](RunContext& c) { c.outopts.nod = 1; }, P::CommonOutputs, false, nullptr},
         {"OUTPLOT", [](RunContext& c) { c.outopts.nplot = 3; }, P::CommonOutputs, false, nullptr},
         {"OUTCOF5", [](RunContext& c) { c.outopts.cof5 = 1; }, P::CommonOutputs, false, nullptr},
         {"OUTCOF2 (written by the fit)", [](RunContext& c) { c.outopts.cof2 = 1; }, P::CommonOutputs, false, nullptr},
@@ -127,7 +120,11 @@ TEST(UnbuiltOutputs, TheStopNamesTheOutputAndEndsWithStatusOne)
         std::function<void(RunContext&)> deck;
         const char* line;
     } cases[] = {
-        {[](RunContext& c) { c.outopts.nod = 1; }, " **Error: OUTNOD nodal result files are not available in this build"},
+        {[](RunContext& c) {
+             c.outopts.opt = 1;
+             c.runcontrol.optprog = 3;
+         },
+         " **Error: OSLO command files (OUTOPT) are not available in this build"},
         {[](RunContext& c) { c.mcprm.on = 1; }, " **Error: Monte Carlo analysis is not available in this build"},
     };
     for (const Case& c : cases) {

@@ -43,7 +43,7 @@ TEST(SolutionTypes, NoRunEndsWithStatusZeroWithoutItsResults)
         {"SLOAD2D", {}, 1, " **Error: Surface heat loads from 2-D maps are not available in this build"},
         {"MULTI", {}, 1, "**Error: NO Disturbances found, can NOT continue"},
         {"FIT", {"OUTOPT  YES"}, 0, "Percent NOT fit by polynomials"},  // the CODE V files are written
-        {"FIT", {"OUTNOD  YES"}, 1, " **Error: OUTNOD nodal result files are not available in this build"},
+        {"FIT", {"OUTNOD  YES"}, 0, "Percent NOT fit by polynomials"},  // the nodal files are written
         {"FIT", {"OUTCOF1 YES"}, 0, "Percent NOT fit by polynomials"},  // the coefficient table is written
         {"FIT", {"OUTRSD  YES"}, 0, "Percent NOT fit by polynomials"},  // written since the exports exist
     };

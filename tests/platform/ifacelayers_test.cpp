@@ -118,11 +118,11 @@ TEST(FeaLayer, WriteCallsNoteOncePerRunThatNothingIsWritten)
     EXPECT_EQ(type, kIfaceMsgWarning);
     EXPECT_EQ(WRITEARRRESULTS(lib, 1, 1, 1, 0, {}, {}), kIfaceNothing);
     EXPECT_TRUE(texts(lib).empty());
-    EXPECT_EQ(WRITENODRESULTS(lib, 0, 1, 0, 0, {}, {}, {}, 65), kIfaceNothing);
-    EXPECT_EQ(WRITECORDSYS(lib, 0, 7, {}, {}), kIfaceNothing);
+    EXPECT_EQ(WRITENODRESULTS(lib, 0, 1, 0, 13, {}, {}, {}, 0, {}, 65, {}, {}, 37, {}, 37, {}, 1, 65, 37, 37), kIfaceNothing);
+    EXPECT_EQ(WRITECORDSYS(lib, 0, 7, {}, {}, {}, {}, {}), kIfaceNothing);
 
     FeaLib fresh;  // another run notes it again
-    EXPECT_EQ(WRITECORDSYS(fresh, 0, 7, {}, {}), kIfaceWarnings);
+    EXPECT_EQ(WRITECORDSYS(fresh, 0, 7, {}, {}, {}, {}, {}), kIfaceWarnings);
 }
 
 TEST(FeaLayer, MessageCallsStayInsideTheirBuffers)
