@@ -42,9 +42,9 @@ struct ActBenchData {
 ActBenchData& actbench_data(std::int64_t grids)
 {
     static std::map<std::int64_t, std::unique_ptr<ActBenchData>> cache;
+    if (auto it = cache.find(grids); it != cache.end()) return *it->second;
+    cache.clear();  // one size at a time
     auto& slot = cache[grids];
-    if (slot) return *slot;
-    cache.clear();
     auto d = std::make_unique<ActBenchData>();
     creategridarrays(d->g, grids, 1);
     const auto side = static_cast<std::int64_t>(std::sqrt(static_cast<double>(grids)));
