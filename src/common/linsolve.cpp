@@ -18,7 +18,6 @@ namespace marvex {
 namespace {
 
 constexpr double kTiny = 1e-20;
-constexpr double kHuge = 1e20;
 
 // y[i] -= x[i]*s over the kept rows listed in rows[from..to); Dense when rows[p] == p.
 template <bool Dense>
@@ -34,9 +33,10 @@ inline void axpyrows(double* y, const double* x, double s, const int* rows, int 
     }
 }
 
-// LU decomposition over the kept indices kp[0..nk). Returns false when singular.
+// LU decomposition over the kept indices kp[0..nk) with pivot tolerance tol. Returns -1
+// when factored, else the column (0-based) whose pivot proved singular.
 template <bool Dense>
-bool decompose(double* a, std::size_t lda, const int* kp, int nk, int* indx, double* vv)
+int decompose(double* a, std::size_t lda, const int* kp, int nk, int* indx, double* vv, double tol)
 {
     for (int pj = 0; pj < nk; ++pj) {
         int j = kp[pj];
@@ -91,11 +91,11 @@ bool decompose(double* a, std::size_t lda, const int* kp, int nk, int* indx, dou
             vv[imax] = vv[j];
         }
         indx[j] = imax;
-        if (std::fabs(cj[j]) < kTiny) {
+        if (std::fabs(cj[j]) < tol) {
             // A row of ordinary size with a vanishing pivot is a true singularity; a
             // negligible row only gets a tiny pivot so that it cannot spoil the rest.
-            if (vv[j] < kHuge) return false;
-            cj[j] = kTiny;
+            if (vv[j] < 1.0 / tol) return j;
+            cj[j] = tol;
         }
         if (pj < nk - 1) {
             double d = 1.0 / cj[j];
@@ -106,7 +106,7 @@ bool decompose(double* a, std::size_t lda, const int* kp, int nk, int* indx, dou
             }
         }
     }
-    return true;
+    return -1;
 }
 
 template <bool Dense>
@@ -191,8 +191,8 @@ int factorinplace(double* a, int n, std::size_t ld, int* indx, double* vv, int* 
         vv[i] = 1.0 / std::fmax(vv[i], kTiny);
     }
 
-    bool ok = nk == n ? decompose<true>(a, ld, kp, nk, indx, vv) : decompose<false>(a, ld, kp, nk, indx, vv);
-    return ok ? 0 : 2;
+    const int bad = nk == n ? decompose<true>(a, ld, kp, nk, indx, vv, kTiny) : decompose<false>(a, ld, kp, nk, indx, vv, kTiny);
+    return bad < 0 ? 0 : 2;
 }
 
 // One scaled right-hand side through the factors; the dropped unknowns come back as 0.
@@ -244,6 +244,22 @@ void solvefactored(const double* a, int lda, const int* indx, const int* keep, c
 {
     for (int i = 0; i < f.n; ++i) b[i] /= f.s;
     substitutecolumn(a, static_cast<std::size_t>(lda), f.n, keep, kp, f.nk, indx, b);
+}
+
+int croutdecompose(double* a, int lda, const int* kp, int nk, int* indx, double* vv, double tol)
+{
+    const auto ld = static_cast<std::size_t>(lda);
+    const bool dense = nk == 0 || kp[nk - 1] == nk - 1;
+    return dense ? decompose<true>(a, ld, kp, nk, indx, vv, tol) : decompose<false>(a, ld, kp, nk, indx, vv, tol);
+}
+
+void croutsubstitute(const double* a, int lda, const int* kp, int nk, const int* indx, double* b)
+{
+    const auto ld = static_cast<std::size_t>(lda);
+    if (nk == 0 || kp[nk - 1] == nk - 1)
+        substitute<true>(a, ld, kp, nk, indx, b);
+    else
+        substitute<false>(a, ld, kp, nk, indx, b);
 }
 
 double solcheck(const double* a, int n, int lda, const double* x, const double* y, int m)

@@ -80,6 +80,17 @@ inline void solvefactoreddense(const double* a, const int* perm, double s, doubl
     for (int i = 0; i < N; ++i) b[i] = x[i];
 }
 
+// The Crout core behind solvescaled, for solvers that choose their own scaling and
+// deletions (the actuator solver): decomposes the rows and columns kp[0..nk) (increasing,
+// 0-based) of the scaled matrix a in place with the implicit row scales vv of those rows,
+// pivot tolerance tol (a pivot below tol is a singularity when its row scale is below
+// 1/tol, else it becomes tol) and a tie going to the later row. Returns -1 when factored,
+// else the 0-based column whose pivot is singular (a then holds partial factors).
+int croutdecompose(double* a, int lda, const int* kp, int nk, int* indx, double* vv, double tol);
+// Forward and back substitution of one right-hand side b over the same rows; the entries
+// of the other rows are left as they are.
+void croutsubstitute(const double* a, int lda, const int* kp, int nk, const int* indx, double* b);
+
 // Relative error of a solved system: for each column i of X and Y (leading dimension lda),
 // |x·(A·x − y)| / |x·y| with the divisor taken as 1 when |x·y| < 1e-6; the largest over the
 // m columns (0 when m <= 0). A must be the unfactored matrix (solvescaled overwrites its

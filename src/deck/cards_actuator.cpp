@@ -59,6 +59,9 @@ Next afcasen(DeckReader& r)
     AfCase& a = c.afcase;
     std::size_t e = newentry(r, c.cardcounts.afcase, kMaxList, "AFCASEN");
     a.lo[e] = a.hi[e] = intfield(r, r.cardbuf.f(1), 1, r.cardbuf.large);  // columns 9-16 in both forms
+    // The card has no bound fields: the entry's stroke is unbounded, never held at 0.
+    a.lower[e] = -1.0e20;
+    a.upper[e] = 1.0e20;
     if (!nextline(r)) return Next::End;
     if (r.cardbuf.col1() != '%') return Next::Dispatch;
     a.name.set(e, r.cardbuf.cols(9, 72));

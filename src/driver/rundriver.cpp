@@ -4,6 +4,7 @@
 
 #include "run/runcontext.hpp"
 #include "deck/echoinput.hpp"
+#include "driver/actuatorpath.hpp"
 #include "driver/banner.hpp"
 #include "driver/casephase.hpp"
 #include "driver/driverstate.hpp"
@@ -73,8 +74,8 @@ void runphases(RunContext& ctx, DriverState& ds)
         nonlinearpath(ctx, ds);  // no actuator correction or dynamics there
     } else {
         if (dynamicsol(sol)) return;
-        // The actuator correction follows the linear fitting path: not in this build.
-        if (sol == SolType::Act) notavailable(ctx, "Actuator correction", "is");
+        // The actuator correction follows the linear fitting path.
+        if (sol == SolType::Act) actuatorpath(ctx, ds);
     }
     // The common output stage: first the outputs this build cannot write, then the optics
     // program files, the surface plots and the coefficient files.

@@ -133,9 +133,11 @@ TEST(ActuatorCards, StoredValues)
          [](Rec c) { return c.afcase.hi[1] * 10 + c.afcase.lower[1] + c.afcase.upper[1] * 4; }, 201.5},
         {"AFCASEN", {card({"AFCASEN", "33"}), "%       ACTUATOR A"},
          [](Rec c) {
-             return c.afcase.lo[1] * 100 + c.afcase.hi[1] + c.afcase.upper[1] + (c.afcase.name[1] == padto("ACTUATOR A", 64) ? 0.5 : 0);
+             // the entry carries the open bounds: its stroke is never held at 0
+             const bool open = c.afcase.lower[1] == -1.0e20 && c.afcase.upper[1] == 1.0e20;
+             return c.afcase.lo[1] * 100 + c.afcase.hi[1] + (open ? 1 : 0) + (c.afcase.name[1] == padto("ACTUATOR A", 64) ? 0.5 : 0);
          },
-         3333.5},
+         3334.5},
         {"AFCASEN without a name line", {card({"AFCASEN", "33"}), card({"SOL", "HARM"})},
          [](Rec c) { return c.afcase.lo[1] * 10 + codeof(c.runcontrol.soltype); }, 332},
         {"AFCASEN* id from columns 9-16 only", {lcard({"AFCASEN*", "        33"}), "%       A"},

@@ -34,7 +34,7 @@ TEST(SolutionTypes, NoRunEndsWithStatusZeroWithoutItsResults)
     } cases[] = {
         {"FIT", {}, 0, "Percent NOT fit by polynomials"},
         {"RACK", {}, 0, "Percent NOT fit by polynomials"},  // no segments: a fitting run
-        {"ACT", {"AFFILE% example.pch"}, 1, " **Error: Actuator correction is not available in this build"},
+        {"ACT", {"AFFILE% example.pch"}, 0, "**TABLE-ACTUATION"},
         {"HARM", {}, 1, " **Error: Dynamics phases are not available in this build"},
         {"RAND", {}, 1, " **Error: Dynamics phases are not available in this build"},
         {"TRAN", {}, 1, " **Error: Dynamics phases are not available in this build"},

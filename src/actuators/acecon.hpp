@@ -1,0 +1,54 @@
+// The run-wide actuator settings the driver derives for the correction (the constraint
+// sizes and the diagnostic level), the five constraint arrays of an actuator run and the
+// code tables the actuator routines share: the bounded-search methods and the relations
+// of the constraint equations. The source family codes are the case-source codes of the
+// case table (casedata/casetab.hpp, `srctype`).
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+namespace marvex {
+
+// Bounded-search method of ACTPRM field 4.
+namespace optmeth {
+inline constexpr int kNone = 0, kMaxval = 1, kAdsopt = 2, kDotopt = 3;
+}
+
+// Relation of a constraint equation: less than ("LT", also every other word), greater
+// than ("GT"), equality ("EQ", two rows).
+namespace cerel {
+inline constexpr int kLt = 0, kGt = 1, kEq = 2;
+}
+
+inline constexpr double kOpenBound = 1.0e20;  // an unbounded stroke
+
+// What the driver's actuator phase derives from the deck before the correction.
+struct ActDerived {
+    int rows = 1;        // rows of the constraint arrays (1 without constraints)
+    int cols = 1;        // columns of the constraint matrix (nat + 1 with constraints)
+    int ncon = 0;        // constraint rows: equation rows plus region rows
+    int nregion = 0;     // rows generated from region cards
+    int diaglevel = 0;   // PARAM ACTDIAG when DIAGPRT is above 0, else 0
+};
+
+// The constraint arrays (column-major, 1-based access through the helpers).
+struct Acecon {
+    int rows = 0, cols = 0;
+    std::int64_t nact = 0, ndist = 0;
+    std::vector<double> matrix;  // rows × cols
+    std::vector<double> values;  // rows × ndist
+    std::vector<double> bounds;  // nact × 2: lower, upper
+    std::vector<int> ids;        // rows
+    std::vector<int> rel;        // rows (`cerel`)
+
+    double& lower(std::int64_t k) { return bounds[static_cast<std::size_t>(k - 1)]; }
+    double& upper(std::int64_t k) { return bounds[static_cast<std::size_t>(nact + k - 1)]; }
+    double lower(std::int64_t k) const { return bounds[static_cast<std::size_t>(k - 1)]; }
+    double upper(std::int64_t k) const { return bounds[static_cast<std::size_t>(nact + k - 1)]; }
+};
+
+// Releases and creates the arrays, all zero but the stroke bounds, which start open.
+void createacecon(Acecon& a, int rows, int cols, std::int64_t nact, std::int64_t ndist);
+
+}  // namespace marvex

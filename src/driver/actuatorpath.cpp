@@ -1,0 +1,121 @@
+// The actuator correction path (see actuatorpath.hpp). Decks that ask for what this build
+// does not solve yet (stroke limits and constraints, layout searches, the system actuator
+// solution) stop at the start of the phase, before any actuator output.
+#include "driver/actuatorpath.hpp"
+
+#include <string>
+#include <vector>
+
+#include "actuators/acecon.hpp"
+#include "actuators/actsolve.hpp"
+#include "arrays/arrkind.hpp"
+#include "common/fortran_format.hpp"
+#include "driver/arraysteps.hpp"
+#include "driver/casephase.hpp"
+#include "driver/curvsteps.hpp"
+#include "driver/driverstate.hpp"
+#include "driver/linearfit.hpp"
+#include "driver/reportsteps.hpp"
+#include "rigidbody/dispsurfprint.hpp"
+#include "rigidbody/radialcorr.hpp"
+#include "rigidbody/rbfit.hpp"
+#include "rigidbody/rbsubrow.hpp"
+#include "rigidbody/rbsubtract.hpp"
+#include "rigidbody/rbtable.hpp"
+#include "run/runcontext.hpp"
+#include "run/stop.hpp"
+
+namespace marvex {
+
+namespace {
+
+constexpr std::size_t kActDiagParam = 34;  // PARAM ACTDIAG
+
+// The stops and mends that come before any actuator work.
+void actuatorpath_checks(RunContext& ctx)
+{
+    ActCtl& a = ctx.actctl;
+    if (a.slopefrac < 0.0 || a.slopefrac > 1.0)
+        stoprun(ctx, {" **Error: ACTPRM field 3 (slope fraction) must lie between 0 and 1, given " +
+                      fmt("(1P,E12.4)", {a.slopefrac})});
+    if (a.limits == 1 || ctx.aceopt.eqsource > 0 || ctx.aceopt.gen > 0)
+        notavailable(ctx, "Actuator stroke limits and constraints");
+    if (a.genetic > 0 && ctx.paramcopy.syswfe != 1) notavailable(ctx, "Actuator layout searches");
+    if (ctx.paramcopy.syswfe == 1) notavailable(ctx, "System actuator solutions");
+    if (a.genetic < 0) {
+        writewarn(ctx, {" ", " **Warning: ACTPRM layout count " + std::to_string(a.genetic) + " is below 0",
+                        "   taken as 0: no layout search, plain correction"});
+        a.genetic = 0;
+    }
+}
+
+// Outputs of the corrected data (kind 4) or of its residual (kind 5) that read the
+// results array: interferogram arrays, data and vector tables, displacement files.
+void actuatorpath_outputs(RunContext& ctx, DriverState& ds, int kind)
+{
+    arraystep(ctx, ds, kind, false);
+    const OutOpts& o = ctx.outopts;
+    if (o.datasel == kind) notavailable(ctx, "OUTDATA surface data tables");
+    if (o.vecsel1 == kind || o.vecsel2 == kind) notavailable(ctx, "OUTVEC vector tables");
+    if ((kind == datakind::kCorrected ? o.dis : o.rsd) > 0) exportstep(ctx, ds, kind);
+}
+
+}  // namespace
+
+void actuatorpath(RunContext& ctx, DriverState& ds)
+{
+    ResultsArray& ra = ds.cases.results;
+    actuatorpath_checks(ctx);
+    if (ra.ndt <= 0 || ra.ngt <= 0) return;
+    const int nslot = ctx.cardcounts.nslot;
+    const int diag = ctx.outopts.diagprt;
+    const auto nat = ra.nat;
+
+    ActDerived derived;
+    derived.diaglevel = diag > 0 ? ctx.iparam[kActDiagParam] : 0;
+    if (diag > 2)
+        dispsurfprint(ctx, 2, ds.grids, ra, ds.cases.tab, "Actuator as Read-in, no modification",
+                      "in FE-units and Surface Coordinate system");
+
+    // The cases read (the rigid-body augmentation cases come last and are not fitted).
+    std::int64_t natread = nat;
+    while (natread > 0 && static_cast<std::size_t>(natread) <= ds.cases.tab.act.size() &&
+           ds.cases.tab.act[static_cast<std::size_t>(natread - 1)].actsrc == srctype::kAugAct)
+        --natread;
+    rbfit(ctx, 3, nslot, ds.grids, ra, natread, ds.rbres);
+    if (ctx.runcontrol.radcor == 0) {
+        radialcorr(ctx, 3, nslot, ds.grids, ra, natread, ds.rbres, ds.fitaxes);
+        rbfit(ctx, 3, nslot, ds.grids, ra, natread, ds.rbres);
+        if (ctx.paramcopy.syswfe == 1) {
+            rbsubrow(ctx, 0, ctx.cardcounts.nsurf, ds.grids, ra, ds.fitaxes);
+            rbsubtract(ctx, 3, nslot, ds.grids, ra, ds.rbres, ds.fitaxes);
+        }
+        if (derived.diaglevel >= 1)
+            rbtable(ctx, 2, nslot, natread, ds.rbres, "ACTUATOR AVERAGE RIGID BODY Motion",
+                    "INFLUENCE FUNCTIONS: AFTER radial correction");
+        radialcorr(ctx, 4, nslot, ds.grids, ra, natread, ds.rbres, ds.fitaxes);
+    }
+
+    // Every actuator is used; no constraint rows in this build (they stop above).
+    std::vector<int> sel(static_cast<std::size_t>(nat), 1);
+    Acecon acecon;
+    createacecon(acecon, derived.rows, derived.cols, nat, ra.ndt);
+
+    const RunBanner& b = ds.banner;
+    ActSolveData data{ds.grids, ra, ds.cases.tab, ds.rbres, ds.fitaxes, sel, acecon, derived,
+                      RunStamp{b.maker, b.product, b.version, b.date, b.time}};
+    actsolve(ctx, data);
+
+    actuatorpath_outputs(ctx, ds, datakind::kCorrected);
+    rbfit(ctx, 2, nslot, ds.grids, ra, 0, ds.rbres);
+    curvstep(ctx, ds, 2);
+    summarystep(ctx, ds, 4);
+    segrelativestep(ctx, ds, 2, "After Actuator Correction");
+    if (ctx.fitopts.nonefitted == 0) {
+        ds.fits = linearfit(ctx, ds, 2);
+        if (ctx.outopts.nodx > 0) notavailable(ctx, "OUTNODX extra nodal result files");
+    }
+    actuatorpath_outputs(ctx, ds, datakind::kCorrResidual);
+}
+
+}  // namespace marvex

@@ -1,0 +1,15 @@
+// The actuator correction path of an ACT run: after the linear fitting path, the actuator
+// influence functions are prepared (rigid-body fit and radial-growth correction), the
+// constraint arrays created, every surface corrected by `actsolve`, and the corrected data
+// and its residual go through the same outputs, rigid-body fit, curvature and polynomial
+// fit as the input data did.
+#pragma once
+
+namespace marvex {
+
+struct RunContext;
+struct DriverState;
+
+void actuatorpath(RunContext& ctx, DriverState& ds);
+
+}  // namespace marvex
