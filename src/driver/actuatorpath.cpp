@@ -11,6 +11,8 @@
 #include "arrays/arrkind.hpp"
 #include "common/fortran_format.hpp"
 #include "driver/arraysteps.hpp"
+#include "driver/datatables.hpp"
+#include "driver/nodaloutput.hpp"
 #include "driver/casephase.hpp"
 #include "driver/curvsteps.hpp"
 #include "driver/driverstate.hpp"
@@ -55,8 +57,7 @@ void actuatorpath_outputs(RunContext& ctx, DriverState& ds, int kind)
 {
     arraystep(ctx, ds, kind, false);
     const OutOpts& o = ctx.outopts;
-    if (o.datasel == kind) notavailable(ctx, "OUTDATA surface data tables");
-    if (o.vecsel1 == kind || o.vecsel2 == kind) notavailable(ctx, "OUTVEC vector tables");
+    actdatatables(ctx, ds, kind);
     if ((kind == datakind::kCorrected ? o.dis : o.rsd) > 0) exportstep(ctx, ds, kind);
 }
 
@@ -113,7 +114,7 @@ void actuatorpath(RunContext& ctx, DriverState& ds)
     segrelativestep(ctx, ds, 2, "After Actuator Correction");
     if (ctx.fitopts.nonefitted == 0) {
         ds.fits = linearfit(ctx, ds, 2);
-        if (ctx.outopts.nodx > 0) notavailable(ctx, "OUTNODX extra nodal result files");
+        extranodaloutput(ctx, ds, true);
     }
     actuatorpath_outputs(ctx, ds, datakind::kCorrResidual);
 }

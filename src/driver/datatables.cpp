@@ -17,4 +17,12 @@ void datatables(RunContext& ctx, DriverState& ds, int stage)
         writevecsv(ctx, stage, ctx.cardcounts.nslot, ds.grids, ra, ds.cases.tab);
 }
 
+void actdatatables(RunContext& ctx, DriverState& ds, int kind)
+{
+    const ResultsArray& ra = ds.cases.results;
+    if (ctx.outopts.datasel == kind) colstats(ctx, kind, ds.grids, ra, ds.banner.date, ds.banner.time, 1);
+    if (ctx.outopts.vecsel1 == kind || ctx.outopts.vecsel2 == kind)
+        writevecsv(ctx, kind, ctx.cardcounts.nslot, ds.grids, ra, ds.cases.tab);
+}
+
 }  // namespace marvex

@@ -12,4 +12,8 @@ struct DriverState;
 // of kind 1, 2 or 5.
 void datatables(RunContext& ctx, DriverState& ds, int stage);
 
+// The tables of the actuator path: `colstats` and `writevecsv` of data kind 4 (corrected
+// data) or 5 (residual after the actuator-stage fit), each when the deck selects the kind.
+void actdatatables(RunContext& ctx, DriverState& ds, int kind);
+
 }  // namespace marvex

@@ -59,9 +59,9 @@ void nodaloutput(RunContext& ctx, DriverState& ds, int wvl)
     feanodout(ctx, nodaltables(ctx, ds, wvl), nodfealayer(ctx));
 }
 
-void extranodaloutput(RunContext& ctx, DriverState& ds)
+void extranodaloutput(RunContext& ctx, DriverState& ds, bool actuatorstage)
 {
-    if (ctx.outopts.nodx <= 0 || ctx.runcontrol.soltype == SolType::Act) return;
+    if (ctx.outopts.nodx <= 0 || (ctx.runcontrol.soltype == SolType::Act) != actuatorstage) return;
     extranodout(ctx, nodaltables(ctx, ds, 0));
 }
 

@@ -21,8 +21,8 @@ NodalFeaLayer nodfealayer(RunContext& ctx);
 // Writes the nodal result files when OUTNOD is on.
 void nodaloutput(RunContext& ctx, DriverState& ds, int wvl = 0);
 
-// Writes the extra nodal result files after the linear fit when OUTNODX is on (not in
-// actuator-correction runs, whose own path writes them).
-void extranodaloutput(RunContext& ctx, DriverState& ds);
+// Writes the extra nodal result files after the linear fit when OUTNODX is on. In an
+// actuator-correction run only the fit of the corrected data (actuatorstage) writes them.
+void extranodaloutput(RunContext& ctx, DriverState& ds, bool actuatorstage = false);
 
 }  // namespace marvex

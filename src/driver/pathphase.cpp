@@ -10,8 +10,10 @@
 #include "common/fortran_format.hpp"
 #include "driver/banner.hpp"
 #include "driver/casephase.hpp"
+#include "driver/codevoutput.hpp"
 #include "driver/driverstate.hpp"
 #include "driver/linearfit.hpp"
+#include "driver/nodaloutput.hpp"
 #include "driver/plotcofoutputs.hpp"
 #include "driver/unbuiltoutputs.hpp"
 #include "run/runcontext.hpp"
@@ -31,10 +33,14 @@ void pathphase_timeline(RunContext& ctx, const char* text)
 }
 
 // Steps 3.5 and 8.8: the optics program files of the path differences.
-void pathphase_opticsfiles(RunContext& ctx)
+void pathphase_opticsfiles(RunContext& ctx, DriverState& ds)
 {
-    if (ctx.outopts.opt > 0 && ctx.runcontrol.optprog >= 1 && ctx.runcontrol.optprog <= 3)
+    if (ctx.outopts.opt <= 0) return;
+    if (ctx.runcontrol.optprog == 1) {
+        codevoutput(ctx, ds);
+    } else if (ctx.runcontrol.optprog == 2 || ctx.runcontrol.optprog == 3) {
         notavailable(ctx, "Optics program files");
+    }
 }
 
 }  // namespace
@@ -92,12 +98,13 @@ void pathphase(RunContext& ctx, DriverState& ds)
     if (ctx.outopts.datasel == 6) notavailable(ctx, "OUTDATA surface data tables");
     if (ctx.fitopts.nonefitted == 0 && results) {
         ds.fits = linearfit(ctx, ds, 1);
-        if (ctx.outopts.nodx > 0) notavailable(ctx, "OUTNODX extra nodal result files");
+        extranodaloutput(ctx, ds);
     }
-    pathphase_opticsfiles(ctx);
+    pathphase_opticsfiles(ctx, ds);
 
     // The common output stage from its nodal result files on.
     stopunbuiltoutputs(ctx, OutputPlace::CommonOutputs);
+    nodaloutput(ctx, ds);
     plotcofoutputs(ctx, ds, 0);
 }
 
