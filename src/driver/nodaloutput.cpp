@@ -5,7 +5,7 @@
 
 #include "driver/banner.hpp"
 #include "driver/driverstate.hpp"
-#include "driver/ifacemsgs.hpp"
+#include "run/ifacemsgs.hpp"
 #include "nodal/extranodout.hpp"
 #include "nodal/feanodout.hpp"
 #include "platform/feainterface.hpp"
