@@ -21,7 +21,10 @@ void arrfieldcheck(RunContext& ctx, int fmt, int nx, int ny, int sid)
 {
     if (fmt != arrfmt::kOasis && fmt != arrfmt::kZgarr) return;
     const char* name = fmt == arrfmt::kOasis ? "OASIS" : "ZGARR";
-    const std::string head = std::string(" **Error: ") + name + " array of surface SID =" + fmt_i(sid, 8);
+    std::string head = " **Error: ";
+    head += name;
+    head += " array of surface SID =";
+    head += fmt_i(sid, 8);
     for (const int n : {nx, ny}) {
         if (n <= kArrFieldMaxCount) continue;
         stoprun(ctx, {head + " has " + fmt_i(n, 0) + (n == nx ? " points per row" : " rows"),
