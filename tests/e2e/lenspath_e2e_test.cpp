@@ -5,6 +5,7 @@
 // stops saying its integrator is not in this build.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -100,6 +101,36 @@ TEST(LensPathEndToEnd, StrainOpticRunIntegratesFitsAndEndsNormally)
     EXPECT_NE(run.screen.find("  Begin dnde integration solid#  ="), std::string::npos) << run.screen;
     EXPECT_EQ(rep.find("NOT found"), std::string::npos) << rep;
     EXPECT_NE(run.screen.find("   Begin Polynomial Fit"), std::string::npos) << run.screen;
+}
+
+// The output block of a strain-optic run: its CODE V sequence file, the nodal result file
+// of the case and the extra nodal file of the fit.
+TEST(LensPathEndToEnd, StrainOpticRunWritesCodevAndNodalFiles)
+{
+    TempDir dir;
+    writelines(dir.path / "lens.bdf", lenspathe2e_bdf());
+    writelines(dir.path / "lens.pch", lenspathe2e_pch(0.001));
+    std::vector<std::string> deck = lenspathe2e_deck("DNDE");
+    deck.push_back(card({"OPTPROG", "CODEV", "MM"}));
+    deck.push_back(card({"OUTOPT", "YES"}));
+    deck.push_back(card({"OUTNOD", "YES"}));
+    deck.push_back(card({"OUTNODX", "YES"}));
+    writelines(dir.path / "lens.dat", deck);
+    auto run = runbinary(dir.path, {"lens.dat"});
+    EXPECT_EQ(run.status, 0) << run.screen;
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(dir.path)) names.push_back(e.path().filename().string());
+    auto has = [&](const std::string& prefix, const std::string& suffix) {
+        for (const std::string& n : names)
+            if (n.rfind(prefix, 0) == 0 && n.size() >= suffix.size() && n.compare(n.size() - suffix.size(), suffix.size(), suffix) == 0)
+                return true;
+        return false;
+    };
+    std::string all;
+    for (const std::string& n : names) all += n + " ";
+    EXPECT_TRUE(has("lens_cov", ".seq")) << all;
+    EXPECT_TRUE(has("lens_", "_c001.nod")) << all;
+    EXPECT_TRUE(has("lens_surx", ".nod")) << all;
 }
 
 TEST(LensPathEndToEnd, ThermoOpticRunStopsAsNotBuilt)
