@@ -5,10 +5,13 @@
 // stops saying its integrator is not in this build.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "../model/bulkreadback.hpp"
 #include "../support/e2edeck.hpp"
 #include "../support/runbinary.hpp"
 #include "../support/tempdir.hpp"
@@ -131,6 +134,59 @@ TEST(LensPathEndToEnd, StrainOpticRunWritesCodevAndNodalFiles)
     EXPECT_TRUE(has("lens_cov", ".seq")) << all;
     EXPECT_TRUE(has("lens_", "_c001.nod")) << all;
     EXPECT_TRUE(has("lens_surx", ".nod")) << all;
+}
+
+// OUTRVIZ in a strain-optic run writes the paths as a NASTRAN file that the engine's own
+// bulk-data reader takes back: a start and an end grid per entrance node, in the basic
+// system since the entrance surface has no vertex system, from the node to the exit face
+// z = 2, and one PLOTEL per path joining them, ids counted up from the offset.
+TEST(LensPathEndToEnd, RayPathPlotFileReadsBackAsThePaths)
+{
+    TempDir dir;
+    writelines(dir.path / "lens.bdf", lenspathe2e_bdf());
+    writelines(dir.path / "lens.pch", lenspathe2e_pch(0.001));
+    std::vector<std::string> deck = lenspathe2e_deck("DNDE");
+    deck.push_back(card({"OUTRVIZ", "YES", "5000"}));
+    writelines(dir.path / "lens.dat", deck);
+    auto run = runbinary(dir.path, {"lens.dat"});
+    ASSERT_EQ(run.status, 0) << run.screen;
+    ASSERT_TRUE(std::filesystem::exists(dir.path / "lens_vray.bdf")) << run.screen;
+
+    RunContext ctx;
+    test::BulkBack back = test::readbulkback(ctx, (dir.path / "lens_vray.bdf").string(), false);
+    ctx.io.closeall();
+    ASSERT_EQ(back.grids.size(), 8u);
+    std::vector<std::pair<double, double>> starts;
+    for (std::size_t k = 0; k < back.grids.size(); k += 2) {
+        const GridCard& a = back.grids[k];
+        const GridCard& b = back.grids[k + 1];
+        EXPECT_EQ(a.gid, 5001 + static_cast<int>(k));
+        EXPECT_EQ(b.gid, a.gid + 1);
+        EXPECT_EQ(a.cp, 0);
+        EXPECT_EQ(b.cp, 0);
+        EXPECT_NEAR(a.xyz[2], 0.0, 1e-6) << a.gid;
+        EXPECT_NEAR(b.xyz[2], 2.0, 1e-6) << b.gid;
+        EXPECT_NEAR(b.xyz[0], a.xyz[0], 1e-6) << b.gid;
+        EXPECT_NEAR(b.xyz[1], a.xyz[1], 1e-6) << b.gid;
+        starts.emplace_back(a.xyz[0], a.xyz[1]);
+    }
+    std::sort(starts.begin(), starts.end());
+    const std::vector<std::pair<double, double>> corners = {{0, 0}, {0, 1}, {1, 0}, {1, 1}};
+    EXPECT_EQ(starts, corners);
+    EXPECT_EQ(std::count(back.others.begin(), back.others.end(), "PLOTEL"), 4);
+
+    // The PLOTEL fields: element id = its first grid, joining the start and end grid.
+    std::istringstream text(readfile(dir.path / "lens_vray.bdf"));
+    std::string line;
+    int path = 0;
+    while (std::getline(text, line)) {
+        if (line.rfind("PLOTEL", 0) != 0) continue;
+        const int a = 5001 + 2 * path++;
+        EXPECT_EQ(std::stoi(line.substr(8, 8)), a) << line;
+        EXPECT_EQ(std::stoi(line.substr(16, 8)), a) << line;
+        EXPECT_EQ(std::stoi(line.substr(24, 8)), a + 1) << line;
+    }
+    EXPECT_EQ(path, 4);
 }
 
 TEST(LensPathEndToEnd, ThermoOpticRunStopsAsNotBuilt)
