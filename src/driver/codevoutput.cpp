@@ -2,6 +2,7 @@
 #include "driver/codevoutput.hpp"
 
 #include "driver/driverstate.hpp"
+#include "driver/zemaxoutput.hpp"
 #include "optics/covdoe.hpp"
 #include "optics/covwrite.hpp"
 #include "run/runcontext.hpp"
@@ -17,22 +18,7 @@ constexpr int kOptprogCodev = 1;
 void codevoutput(RunContext& ctx, DriverState& ds, int wvl)
 {
     if (ctx.outopts.opt <= 0 || ctx.runcontrol.optprog != kOptprogCodev) return;
-    const RunBanner& b = ds.banner;
-    const CaseTab& tab = ds.cases.tab;
-    CovRun run;
-    run.frame = OpticsFrame{b.maker, b.product, b.version, b.date, b.time, tab.caselines};
-    run.ncase = ds.cases.results.ndt;
-    for (std::int64_t lc = 1; lc <= run.ncase; ++lc) {
-        if (static_cast<std::size_t>(lc) > tab.dist.size()) break;
-        const CaseRow& row = tab.row(static_cast<int>(lc));
-        run.titles.push_back({row.title, row.subtitle, row.label});
-    }
-    run.rb = &ds.rbres.dist;
-    run.curv = &ds.curv;
-    run.fits = &ds.fits;
-    run.rbgroups = &ds.rbgroups;
-    run.rmax = &ds.grids.aperrmax;
-    run.prescriptions = &ds.prescriptions;
+    const CovRun run = opticsruntables(ds);
     covwrite(ctx, run, wvl);
     if (ctx.cardcounts.grating > 0) covdoe(ctx, run, wvl);
 }

@@ -2,7 +2,6 @@
 #include "driver/zemaxoutput.hpp"
 
 #include "driver/driverstate.hpp"
-#include "optics/zmxwrite.hpp"
 #include "run/runcontext.hpp"
 
 namespace marvex {
@@ -13,9 +12,8 @@ constexpr int kOptprogZemax = 2;
 
 }  // namespace
 
-void zemaxoutput(RunContext& ctx, DriverState& ds, int wvl)
+ZmxRun opticsruntables(DriverState& ds)
 {
-    if (ctx.outopts.opt <= 0 || ctx.runcontrol.optprog != kOptprogZemax) return;
     const RunBanner& b = ds.banner;
     const CaseTab& tab = ds.cases.tab;
     ZmxRun run;
@@ -32,7 +30,13 @@ void zemaxoutput(RunContext& ctx, DriverState& ds, int wvl)
     run.rbgroups = &ds.rbgroups;
     run.rmax = &ds.grids.aperrmax;
     run.prescriptions = &ds.prescriptions;
-    zmxwrite(ctx, run, wvl);
+    return run;
+}
+
+void zemaxoutput(RunContext& ctx, DriverState& ds, int wvl)
+{
+    if (ctx.outopts.opt <= 0 || ctx.runcontrol.optprog != kOptprogZemax) return;
+    zmxwrite(ctx, opticsruntables(ds), wvl);
 }
 
 }  // namespace marvex
