@@ -161,15 +161,7 @@ void covwrite_lenses(CovWriter& w)
 {
     RunContext& ctx = w.ctx;
     const SurfTab& st = ctx.surftab;
-    std::vector<int> items;
-    const int nlens = std::min(ctx.cardcounts.lens, static_cast<int>(kMaxLens));
-    for (int l = 1; l <= nlens; ++l) {
-        const auto sl = static_cast<std::size_t>(l);
-        items.push_back(ctx.lenstab.sid1[sl]);
-        if (ctx.opdopt.dndtmeth == 2) items.push_back(ctx.lenstab.sid2[sl]);
-    }
-    items.erase(std::remove_if(items.begin(), items.end(), [](int s) { return s < 1 || s > static_cast<int>(kMaxSlots); }),
-                items.end());
+    const std::vector<int> items = lensopdslots(ctx);
     std::vector<int> kinds;
     if (ctx.outopts.fitany == 1) kinds.push_back(11);
     if (ctx.outopts.hitselany == 1) kinds.push_back(12);

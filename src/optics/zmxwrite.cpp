@@ -140,15 +140,7 @@ void zmxwrite_lenses(const ZmxWriter& w)
 {
     RunContext& ctx = w.ctx;
     const SurfTab& st = ctx.surftab;
-    std::vector<int> items;
-    const int nlens = std::min(ctx.cardcounts.lens, static_cast<int>(kMaxLens));
-    for (int l = 1; l <= nlens; ++l) {
-        const auto sl = static_cast<std::size_t>(l);
-        items.push_back(ctx.lenstab.sid1[sl]);
-        if (ctx.opdopt.dndtmeth == 2) items.push_back(ctx.lenstab.sid2[sl]);
-    }
-    items.erase(std::remove_if(items.begin(), items.end(), [](int s) { return s < 1 || s > static_cast<int>(kMaxSlots); }),
-                items.end());
+    const std::vector<int> items = lensopdslots(ctx);
     bool polyany = false, grid1any = false;
     for (int s : items) {
         polyany = polyany || st.fitflag[static_cast<std::size_t>(s)] == 1;
@@ -177,6 +169,20 @@ void zmxwrite_lenses(const ZmxWriter& w)
 }
 
 }  // namespace
+
+std::vector<int> lensopdslots(const RunContext& ctx)
+{
+    std::vector<int> items;
+    const int nlens = std::min(ctx.cardcounts.lens, static_cast<int>(kMaxLens));
+    for (int l = 1; l <= nlens; ++l) {
+        const auto sl = static_cast<std::size_t>(l);
+        items.push_back(ctx.lenstab.sid1[sl]);
+        if (ctx.opdopt.dndtmeth == 2) items.push_back(ctx.lenstab.sid2[sl]);
+    }
+    items.erase(std::remove_if(items.begin(), items.end(), [](int s) { return s < 1 || s > static_cast<int>(kMaxSlots); }),
+                items.end());
+    return items;
+}
 
 std::array<double, 6> zmxmotion(const ZmxRun& run, int slot, std::int64_t lc)
 {

@@ -38,6 +38,10 @@ struct ZmxRun {
     SurpolyCache* prescriptions = nullptr;       // the run's prescription conversions
 };
 
+// The slots whose path differences the optics files carry in a path-integration run: the
+// entrance surface of every lens and, with the two-surface method, its exit surface.
+std::vector<int> lensopdslots(const RunContext& ctx);
+
 // The rigid-body motion, dRoC, combination marker and fitted coefficients of a slot or fit
 // item for a case, from the tables of `run` (zeros or empty where the run has none).
 std::array<double, 6> zmxmotion(const ZmxRun& run, int slot, std::int64_t lc);
