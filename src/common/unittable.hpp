@@ -67,6 +67,7 @@ struct UnitTable {
     int segdyn = 85;
     int jones = 86;
     int cim = 87;
+    int xlos = 281;        // <job>_xlos.csv
     int statscr = 88, dynscr1 = 89, dynscr2 = 90;
     int ssout = 91;
     int dyntran = 92, dynrand = 93, dynfrfn = 94;

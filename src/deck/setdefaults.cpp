@@ -75,6 +75,7 @@ void paramdefaults(DeckRecords& r)
         else if (def.kind == ParamKind::Word || def.kind == ParamKind::Int)
             r.iparam[def.index] = static_cast<int>(def.dflt);
     }
+    r.losconv[1] = -1;  // no converted line-of-sight coefficient file
 }
 
 void surfacedefaults(DeckRecords& r)

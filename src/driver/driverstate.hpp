@@ -108,6 +108,7 @@ struct DriverState {
     LosCoefTab lostab;                // line-of-sight coefficients of the surfaces
     int dr3id = 0;                    // design-response identifier handed to the line of sight
     double losresp = 0.0;             // line-of-sight design response of the run
+    bool loseqnwritten = false;       // the LoS equations are on the equation file
     EqnNumbering eqnnum;              // ids of the generated equations (`eqnbase`, `eqndigits`)
 };
 

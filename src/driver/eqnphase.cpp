@@ -13,6 +13,7 @@
 #include "eqngen/rbcoef.hpp"
 #include "eqngen/writerbe3.hpp"
 #include "eqngen/writerbeqn.hpp"
+#include "los/losreport.hpp"
 #include "rigidbody/slotranges.hpp"
 #include "run/runcontext.hpp"
 #include "run/stop.hpp"
@@ -169,10 +170,7 @@ bool eqnphase(RunContext& ctx, DriverState& ds)
     eqnphase_sizes(ds, ds.sizes.mxz);
     if (e.pol == 1 || e.res == 1) eqnphase_polyequations(ctx, ds);
     if (e.wfe == 1) notavailable(ctx, "System wavefront-error equations");
-    if (e.los == 1) {
-        losstep(ctx, ds, kLosNoReport);
-        notavailable(ctx, "Line-of-sight equations");
-    }
+    if (e.los == 1) losstep(ctx, ds, sol == SolType::Eqngen ? kLosNoReport : kLosModes);
     if (cc.eqnext > 0) notavailable(ctx, "Design-response bulk data and the run database");
     ctx.io.close(ctx.units.eqnbdf);
     ctx.io.close(ctx.units.subseq);

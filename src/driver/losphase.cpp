@@ -8,6 +8,7 @@
 #include "driver/casephase.hpp"
 #include "driver/driverstate.hpp"
 #include "los/loscoef.hpp"
+#include "los/loseqn.hpp"
 #include "los/losread.hpp"
 #include "los/losreport.hpp"
 #include "run/runcontext.hpp"
@@ -21,13 +22,15 @@ bool losstep(RunContext& ctx, DriverState& ds, int reportmode)
         so.losflag = 1;
         losread(ctx, ds.lostab);
     } else if (so.losflag == 1) {
-        // The coefficient card file and the converted coefficient file are not written by
-        // this build: a run that asks for them stops before tracing.
-        if (ctx.outopts.losc == 1) notavailable(ctx, "Line-of-sight coefficient cards (OUTLOSC)");
-        if (ctx.losconv[1] > 0) notavailable(ctx, "Converted line-of-sight coefficients (CONVLOS)");
         loscoef(ctx, ds.lostab);
     } else {
         return false;
+    }
+    // The equations go to the equation file while the driver holds it open, once a run:
+    // the FE program rejects a component made dependent twice.
+    if (ctx.eqnopt.los == 1 && !ds.loseqnwritten && ctx.io.isopen(ctx.units.eqnbdf)) {
+        loswriteequations(ctx, ds.lostab, std::min(ctx.cardcounts.nsurf, ds.lostab.nslot), ds.eqnnum);
+        ds.loseqnwritten = true;
     }
     if (reportmode == kLosNoReport) return true;
     LosReportIn in;

@@ -13,9 +13,11 @@
 #include "driver/codevoutput.hpp"
 #include "driver/driverstate.hpp"
 #include "driver/linearfit.hpp"
+#include "driver/losphase.hpp"
 #include "driver/nodaloutput.hpp"
 #include "driver/plotcofoutputs.hpp"
 #include "driver/unbuiltoutputs.hpp"
+#include "los/losreport.hpp"
 #include "run/runcontext.hpp"
 #include "run/stop.hpp"
 #include "solids/calcdnde.hpp"
@@ -106,6 +108,7 @@ void pathphase(RunContext& ctx, DriverState& ds)
     stopunbuiltoutputs(ctx, OutputPlace::CommonOutputs);
     nodaloutput(ctx, ds);
     plotcofoutputs(ctx, ds, 0);
+    if (ctx.sysopt.losflag == 1) losstep(ctx, ds, kLosStatic);
 }
 
 }  // namespace marvex

@@ -12,6 +12,7 @@
 #include "driver/eqnphase.hpp"
 #include "driver/fesetup.hpp"
 #include "driver/linearpath.hpp"
+#include "driver/losphase.hpp"
 #include "driver/nodaloutput.hpp"
 #include "driver/nonlinearpath.hpp"
 #include "driver/openfiles.hpp"
@@ -22,6 +23,7 @@
 #include "driver/surfsetup.hpp"
 #include "driver/termsizing.hpp"
 #include "driver/unbuiltoutputs.hpp"
+#include "los/losreport.hpp"
 #include "driver/zemaxoutput.hpp"
 
 namespace marvex {
@@ -84,6 +86,7 @@ void runphases(RunContext& ctx, DriverState& ds)
     if (sol != SolType::Rack) zemaxoutput(ctx, ds);
     nodaloutput(ctx, ds);
     plotcofoutputs(ctx, ds, 0);
+    if (ctx.sysopt.losflag == 1) losstep(ctx, ds, sol == SolType::Act ? kLosAdaptive : kLosStatic);
 }
 
 void rundriver(RunContext& ctx, double& response)

@@ -25,9 +25,6 @@ const UnbuiltOutput kUnbuiltOutputs[] = {
      "OSLO command files (OUTOPT)", "are",
      [](const RunContext& c, OutputPlace, bool) { return c.outopts.opt > 0 && c.runcontrol.optprog == 3; }},
     {unbuilt_at(OutputPlace::CommonOutputs),
-     "Line-of-sight outputs", "are",
-     [](const RunContext& c, OutputPlace, bool) { return c.sysopt.losflag == 1 || c.sysopt.losread == 1; }},
-    {unbuilt_at(OutputPlace::CommonOutputs),
      "Monte Carlo analysis", "is",
      [](const RunContext& c, OutputPlace, bool) {
          const SolType s = c.runcontrol.soltype;

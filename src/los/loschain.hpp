@@ -9,11 +9,19 @@
 // coefficients from the ray trace and those read from the deck are both checked this way.
 #pragma once
 
+#include <array>
+
 #include "los/loscoeftab.hpp"
 
 namespace marvex {
 
 struct RunContext;
+
+// M(k, j) (index [k-1][j-1]): motion k (Tx .. Rz) of the vertex frame of system vcid, along
+// its own axes and about its origin, per unit motion j of a body moved along the axes of
+// system sys about the origin of sys.
+using LosChainMatrix = std::array<std::array<double, 6>, 6>;
+LosChainMatrix loschainmatrix(RunContext& ctx, int sys, int vcid);
 
 // Fills rb (cleared first) from slots 1..nsurf of the coefficient table: rb(d, c) is the
 // change of position c for a unit motion d of all surfaces together, about the origin of

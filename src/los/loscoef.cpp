@@ -9,6 +9,7 @@
 #include "common/fortran_format.hpp"
 #include "deck/paramtab.hpp"
 #include "los/loschain.hpp"
+#include "los/losfiles.hpp"
 #include "los/losprint.hpp"
 #include "run/runcontext.hpp"
 #include "run/stop.hpp"
@@ -282,6 +283,9 @@ LosCoefRun loscoef(RunContext& ctx, LosCoefTab& tab, const std::vector<double>& 
 
     // 8. The coefficient listing.
     if (diag > 0) loslisting(ctx, tab, nsurf, ndof);
+
+    // 9. The converted coefficients, the check-file section and the coefficient cards.
+    loscoeffiles(ctx, tab, nsurf, ndof);
 
     // 10. Whole surface set moved as one body.
     loschain(ctx, tab, nsurf, raycs, run.rbfirst);

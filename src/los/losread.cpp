@@ -308,11 +308,6 @@ LosDofTab losread(RunContext& ctx, LosCoefTab& tab)
         writewarn(ctx, {"", "  **Warning: Possible error in LoS equations", "    Review Rigid Body Error check summary"});
         if (rep) reportlines(ctx, {"", "  **Warning: Possible error in LoS equations", "    Review Rigid Body Error check summary"});
     }
-
-    // 10. The equations of the coefficients on the FE equation file.
-    // The equation writer is not in this build: stop rather than leave the run without them.
-    if (ctx.eqnopt.los == 1)
-        stoprun(ctx, {" **Error: Line-of-sight equations are not available in this build", "   Run terminated"});
     return rb;
 }
 

@@ -90,9 +90,9 @@ TEST(UnbuiltOutputs, EachRequestStopsAtItsPlace)
         {"OUTPLOT", [](RunContext& c) { c.outopts.nplot = 3; }, P::CommonOutputs, false, nullptr},
         {"OUTCOF5", [](RunContext& c) { c.outopts.cof5 = 1; }, P::CommonOutputs, false, nullptr},
         {"OUTCOF2 (written by the fit)", [](RunContext& c) { c.outopts.cof2 = 1; }, P::CommonOutputs, false, nullptr},
-        {"line of sight", [](RunContext& c) { c.sysopt.losflag = 1; }, P::CommonOutputs, false, "Line-of-sight outputs"},
-        {"line-of-sight coefficients read from the deck", [](RunContext& c) { c.sysopt.losread = 1; }, P::CommonOutputs, false,
-         "Line-of-sight outputs"},
+        {"line of sight (written)", [](RunContext& c) { c.sysopt.losflag = 1; }, P::CommonOutputs, false, nullptr},
+        {"line-of-sight coefficients read from the deck (written)", [](RunContext& c) { c.sysopt.losread = 1; },
+         P::CommonOutputs, false, nullptr},
         {"Monte Carlo, FIT", [](RunContext& c) { c.mcprm.on = 1; }, P::CommonOutputs, false, "Monte Carlo analysis"},
         {"Monte Carlo, RACK",
          [](RunContext& c) {

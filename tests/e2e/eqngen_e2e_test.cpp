@@ -38,11 +38,13 @@ TEST(EqnGenRun, EquationFileStopOrEndAndStatus)
         int status;           // -1: not looked at (later phases decide)
         const char* screen;   // on the screen
         int grids, mpcs;      // rigid-body GRID and MPC* cards in example_mpc.bdf (-1: no file)
+        int losblocks = 0;    // line-of-sight equation blocks
     } cases[] = {
         {"EQNGEN", {card({"EQNPOL", "YES"})}, 1, " **Error: Polynomial coefficient equations are not available in this build", 1, 6},
         {"EQNGEN", {}, 0, "\n  End-of-Job\n", 0, 0},
-        // a FIT run with EQNLOS writes the rigid-body equations, then reads and fits its cases
-        {"FIT", {card({"EQNLOS", "YES"})}, -1, "   Begin Polynomial Write", 1, 6},
+        // a FIT run with EQNLOS writes the rigid-body equations, reads and fits its cases,
+        // then traces the line of sight and adds its six equations once
+        {"FIT", {card({"EQNLOS", "YES"})}, 0, "   Begin Polynomial Write", 1, 12, 1},
         {"FIT", {card({"PARAM", "DR3TEST", "YES"})}, 0, "\n  End-of-Job\n", 0, 0},
         {"FIT", {card({"PARAM", "DR3TEST", "YES"}), card({"EQNPOL", "YES"})}, 1,
          " **Error: Polynomial coefficient equations are not available in this build", 1, 6},
@@ -77,6 +79,8 @@ TEST(EqnGenRun, EquationFileStopOrEndAndStatus)
         if (c.grids < 0) continue;
         EXPECT_EQ(eqne2e_countlines(text, "grid     9001000"), c.grids) << text;
         EXPECT_EQ(eqne2e_countlines(text, "mpc*    "), c.mpcs) << text;
+        EXPECT_EQ(eqne2e_countlines(text, "$ End LoS Equation"), c.losblocks) << text;
+        EXPECT_EQ(eqne2e_countlines(text, "GRID     9999000"), c.losblocks) << text;
     }
 }
 

@@ -1,8 +1,8 @@
 // End to end through the engine binary: a harmonic run of a flat mirror whose mode shapes
 // tilt and shift it. With SYSLOS the coefficients are traced and the line of sight of
 // each mode shape is reported under its mode number before the run stops at the dynamics
-// phases; without SYSLOS no line of sight is reported; reading the coefficient cards
-// and writing the coefficient files stop before any tracing.
+// phases; without SYSLOS no line of sight is reported; the coefficient cards replace the
+// trace; the coefficient files are written.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -131,25 +131,20 @@ TEST(LosEndToEnd, CoefficientsFromLosCofCardsReplaceTheRayTrace)
     }
 }
 
-struct LosE2eStop {
-    std::string extra;
-    const char* message;
-};
-
-TEST(LosEndToEnd, LineOfSightPartsWithoutThisBuildStopBeforeTracing)
+// The coefficient files of a traced run: the LOSCOF* cards and the converted
+// coefficients, written before the run reaches the dynamics stop.
+TEST(LosEndToEnd, TracedRunWritesTheCoefficientCardsAndTheConvertedFile)
 {
-    const std::vector<LosE2eStop> cases = {
-        {cardline({"SYSLOS", "YES"}) + cardline({"OUTLOSC", "YES"}), "Line-of-sight coefficient cards (OUTLOSC)"},
-        {cardline({"SYSLOS", "YES"}) + cardline({"PARAM", "CONVLOS", "5", "0"}), "Converted line-of-sight coefficients (CONVLOS)"},
-    };
-    for (const LosE2eStop& c : cases) {
-        LosE2eRun r(c.extra);
-        EXPECT_EQ(r.run.status, 1) << r.run.screen;
-        EXPECT_NE(r.run.screen.find(std::string(" **Error: ") + c.message + " are not available in this build"), std::string::npos)
-            << c.extra << r.run.screen;
-        EXPECT_EQ(r.report.find("LoS Coefficients"), std::string::npos) << c.extra;
-        EXPECT_EQ(r.report.find("LoS of mode shape vectors"), std::string::npos) << c.extra;
-    }
+    LosE2eRun r(cardline({"SYSLOS", "YES"}) + cardline({"OUTLOSC", "YES"}) + cardline({"PARAM", "CONVLOS", "0", "0"}));
+    EXPECT_EQ(r.run.status, 1) << r.run.screen;
+    EXPECT_NE(r.run.screen.find(" **Error: Dynamics phases are not available in this build"), std::string::npos) << r.run.screen;
+    const std::string cim = readfile(r.dir.path / "mirror_cim.txt");
+    EXPECT_NE(cim.find("LOSCOF*        1        LITX            "), std::string::npos) << cim;
+    EXPECT_NE(cim.find("LOSCOF*        1        LORY            "), std::string::npos) << cim;
+    const std::string xlos = readfile(r.dir.path / "mirror_xlos.csv");
+    EXPECT_EQ(xlos.rfind("$ LOS coeff converted to coord sys id=       0\n", 0), 0u) << xlos;
+    EXPECT_NE(xlos.find(" $ Rigid body check = total"), std::string::npos) << xlos;
+    EXPECT_EQ(xlos.find("nan"), std::string::npos);
 }
 
 }  // namespace

@@ -262,15 +262,5 @@ TEST(LosRead, UnreadableInputStopsNamingTheLine)
     }
 }
 
-TEST(LosRead, EquationsRequestedStopAsNotBuilt)
-{
-    LosRun r;
-    r.ctx.eqnopt.los = 1;
-    losreadtest_setup(r, {losreadtest_small({"LOSCOF", "10", "LITX", "1."})});
-    LosCoefTab tab;
-    EXPECT_EQ(r.stopcode([&] { losread(r.ctx, tab); }), 1);
-    EXPECT_NE(r.screen.find(" **Error: Line-of-sight equations are not available in this build"), std::string::npos) << r.screen;
-}
-
 }  // namespace
 }  // namespace marvex
