@@ -9,6 +9,10 @@
 // integration of the big lens with one thread and with every core; "rejected_fit_mm" and
 // "rejected_fit_m" the share of the lens's hexahedra whose polynomial fit fails its check
 // when the model is in millimetres and when the same mesh is in metres.
+// BM_LensPathDnds: the stress-optic integration of the same big lens (100 stress cases)
+// with one thread and with every core ("dnds_1thread_s", "dnds_allcores_s"), the
+// strain-optic integration of it in the same run, and "dnds_over_dnde", the ratio of the
+// two at every core.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -19,6 +23,7 @@
 #include "records/elemtable.hpp"
 #include "run/runcontext.hpp"
 #include "solids/calcdnde.hpp"
+#include "solids/calcdnds.hpp"
 #include "solids/locsolid.hpp"
 #include "solids/pathframe.hpp"
 #include "solids/solidfit.hpp"
@@ -40,10 +45,10 @@ struct BenchLens {
 
 // A cylinder of n x n x nz hexahedra (the square grid mapped onto the disk), 5,000
 // entrance entries on a square grid inside the front face.
-void lenspathbench_build(BenchLens& L, int n, int nz, int ncase)
+void lenspathbench_build(BenchLens& L, int n, int nz, int ncase, SolType sol = SolType::Dnde)
 {
     RunContext& ctx = L.ctx;
-    ctx.runcontrol.soltype = SolType::Dnde;
+    ctx.runcontrol.soltype = sol;
     ctx.runcontrol.feaprog = FeaProg::Nastran;
     ctx.solreals.wavelength = 0.0005;
     ctx.cellgrid = {10, 10, 1};
@@ -200,6 +205,38 @@ void BM_LensPathDnde(benchmark::State& state)
     }
 }
 BENCHMARK(BM_LensPathDnde)->Iterations(1)->Unit(benchmark::kSecond);
+
+void BM_LensPathDnds(benchmark::State& state)
+{
+    for (auto _ : state) {
+        BenchLens big;
+        lenspathbench_build(big, 100, 20, 100, SolType::Dnds);
+        auto& q = big.ctx.matprop.socoef[1];
+        for (std::size_t i = 0; i < 6; ++i)
+            for (std::size_t j = 0; j < 6; ++j) q[i][j] = i < 3 && j < 3 ? (i == j ? 0.5e-6 : 3e-6) : (i == j ? -2.5e-6 : 0.0);
+        big.ctx.lenstab.evec[1] = {1.0, 0.0};
+        PathFrameData d;
+        d.grids = &big.g;
+        d.elems = &big.elems;
+        d.use = std::span<const std::int32_t>(big.g.elemact.data(), big.g.elemact.size());
+        d.results = &big.ra;
+        d.weights = &big.g;
+        double dnde = 0.0, dnds = 0.0;
+        for (int threads : {1, 0}) {
+            d.threads = threads;
+            auto t0 = std::chrono::steady_clock::now();
+            calcdnde(big.ctx, d);
+            dnde = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+            t0 = std::chrono::steady_clock::now();
+            calcdnds(big.ctx, d);
+            dnds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+            state.counters[threads == 1 ? "dnde_1thread_s" : "dnde_allcores_s"] = dnde;
+            state.counters[threads == 1 ? "dnds_1thread_s" : "dnds_allcores_s"] = dnds;
+        }
+        state.counters["dnds_over_dnde"] = dnds / dnde;
+    }
+}
+BENCHMARK(BM_LensPathDnds)->Iterations(1)->Unit(benchmark::kSecond);
 
 }  // namespace
 }  // namespace marvex

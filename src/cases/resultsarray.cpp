@@ -22,6 +22,9 @@ std::array<bool, kRecordValues> resultplanes(const RunContext& ctx)
     for (int p = 0; p < kRecordValues; ++p) planes[static_cast<std::size_t>(p)] = p < 12 || correction;
     // The path integrators store lambda times the segment length in plane 18.
     if (opticalpathsol(ctx.runcontrol.soltype)) planes[17] = true;
+    // The stress-optic integrators also store BIR or ELP, CAO, DB1, DB2 and the retardance.
+    if (ctx.runcontrol.soltype == SolType::Dnds || ctx.runcontrol.soltype == SolType::Bire)
+        for (std::size_t p = 12; p < 17; ++p) planes[p] = true;
     return planes;
 }
 

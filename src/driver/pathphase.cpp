@@ -21,6 +21,7 @@
 #include "run/runcontext.hpp"
 #include "run/stop.hpp"
 #include "solids/calcdnde.hpp"
+#include "solids/calcdnds.hpp"
 #include "solids/pathframe.hpp"
 
 namespace marvex {
@@ -45,6 +46,18 @@ void pathphase_opticsfiles(RunContext& ctx, DriverState& ds)
     }
 }
 
+// The frame's inputs of the path integrators.
+PathFrameData pathphase_framedata(DriverState& ds)
+{
+    PathFrameData data;
+    data.grids = &ds.grids;
+    data.elems = &ds.model.elemtab;
+    data.use = std::span<const std::int32_t>(ds.grids.elemact.data(), ds.grids.elemact.size());
+    data.results = &ds.cases.results;
+    data.weights = &ds.grids;
+    return data;
+}
+
 }  // namespace
 
 void pathphase(RunContext& ctx, DriverState& ds)
@@ -62,7 +75,7 @@ void pathphase(RunContext& ctx, DriverState& ds)
     }
 
     // Step 3: birefringence.
-    if (sol == SolType::Bire) notavailable(ctx, "Stress-optic and birefringence solutions");
+    if (sol == SolType::Bire && results) calcdnds(ctx, pathphase_framedata(ds));
 
     // Step 4: what Zemax takes of phase data.
     if (ctx.runcontrol.optprog == 2)
@@ -76,7 +89,7 @@ void pathphase(RunContext& ctx, DriverState& ds)
     // Step 7: the integrator.
     const bool timing = ctx.runcontrol.feaprog == FeaProg::Cgns && diag > 1;
     if (timing) pathphase_timeline(ctx, " before calcaero time=");
-    if (sol == SolType::Dnds) notavailable(ctx, "Stress-optic and birefringence solutions");
+    if (sol == SolType::Dnds && results) calcdnds(ctx, pathphase_framedata(ds));
     if (sol == SolType::Dnde && results) {
         PathFrameData data;
         data.grids = &ds.grids;

@@ -50,12 +50,15 @@ struct PathSeg {
     int npt = 0;
     bool plotstart = false, plotend = false;
     Vec3 pstart{}, pend{};
+    Vec3 segstart{};              // the segment's start point (entrance VCID)
+    std::vector<Vec3> steppts;    // every step point, for a kernel that plots them all
 };
 
 struct PathRec {
     std::int64_t entry = 0;  // node entry (1-based)
     int gid = 0;
     std::int64_t count = 0;  // the lens's node count after this node
+    Vec3 exitpt{};           // the path's exit point (entrance VCID)
     std::vector<std::string> report;  // the trace line of the path
     std::vector<PathSeg> segs;
     // A stop met while laying out the path: written after the segments before stopseg.
@@ -108,7 +111,7 @@ double pathframe_sag(RunContext& ctx, const SurfShape& s, int slot, double x, do
 
 // Lays out one path: its geometry, segments and located step points.
 void pathframe_layout(RunContext& ctx, const GridArrays& g, const LensGeom& lg, SolidSearch& ss, const SolidMesh& mesh,
-                      std::size_t row, PathBatch& batch, bool plot)
+                      std::size_t row, PathBatch& batch, bool plot, PathKernel* kernel, bool stepplot)
 {
     const int diag = ctx.outopts.diagprt;
     PathRec& pr = batch.paths.back();
@@ -154,11 +157,13 @@ void pathframe_layout(RunContext& ctx, const GridArrays& g, const LensGeom& lg, 
     transpt(ctx, st.vcid[sa], st.vcid[sb], Vec3{u, v, d.z}, x, nat);
     const Vec3 dv{x[0] - e[0], x[1] - e[1], x[2] - zs};
     const double len = std::sqrt(dv[0] * dv[0] + dv[1] * dv[1] + dv[2] * dv[2]);
+    pr.exitpt = x;
     const double rin = std::sqrt(e[0] * e[0] + e[1] * e[1]), zin = e[2];
     const double rout = std::sqrt(x[0] * x[0] + x[1] * x[1]), zout = x[2];
     if (diag > 3)
         pr.report.push_back(fmt("(2X,\"id=\",I8,\" len,ds=\",2F10.4,\" exit=\",3F10.4)",
                                 {pr.gid, len, len / lg.ns, x[0], x[1], x[2]}));
+    if (kernel) kernel->pathstart(ctx, lg.lens, e, dv, pr.gid, pr.report);
 
     // F8, F9: the segments and their step points.
     double run = 0.0;
@@ -169,6 +174,7 @@ void pathframe_layout(RunContext& ctx, const GridArrays& g, const LensGeom& lg, 
         pr.segs.emplace_back();
         PathSeg& sg = pr.segs.back();
         sg.j = j;
+        sg.segstart = s;
         sg.pt0 = static_cast<std::int64_t>(batch.ptstart.size()) - 1;
         ss.tracesink = &sg.report;
         double mlen = len;
@@ -230,6 +236,7 @@ void pathframe_layout(RunContext& ctx, const GridArrays& g, const LensGeom& lg, 
             p = lastpoint ? x : Vec3{s[0] + k * step[0], s[1] + k * step[1], s[2] + k * step[2]};
             if (plot && k == 0) sg.plotstart = true, sg.pstart = p;
             if (plot && k == lg.ns) sg.plotend = true, sg.pend = p;
+            if (stepplot) sg.steppts.push_back(p);
             LocResult lr;
             locsolid(ctx, ss, mesh, pr.gid, p, lr);
             if (lr.status != 0 && lastpoint) {
@@ -389,6 +396,137 @@ void pathframe_write(RunContext& ctx, const LensGeom& lg, const PathBatch& batch
     }
 }
 
+// A kernel's values of every located segment of the batch for case c, and per segment
+// and case whether the field had no real index change.
+void pathframe_kernelsums(const PathBatch& batch, const std::vector<const PathSeg*>& segs,
+                          const std::vector<std::size_t>& segpath, const ResultsArray& ra, const PathKernel& kernel,
+                          int ns, double lambda, std::int64_t c, std::vector<double>& values, std::vector<char>& bad)
+{
+    const std::int64_t ndt = ra.ndt, ngt = ra.ngt;
+    const std::int64_t base = 18 * ngt * (c - 1);
+    const auto nv = static_cast<std::size_t>(kernel.nvalues());
+    std::vector<double> fields;
+    for (std::size_t si = 0; si < segs.size(); ++si) {
+        const PathSeg& sg = *segs[si];
+        const std::size_t at = si * static_cast<std::size_t>(ndt) + static_cast<std::size_t>(c - 1);
+        if (sg.failed) continue;
+        fields.assign(static_cast<std::size_t>(sg.npt) * 6, 0.0);
+        for (int k = 0; k < sg.npt; ++k) {
+            const auto pidx = static_cast<std::size_t>(sg.pt0 + k);
+            double* f = &fields[static_cast<std::size_t>(k) * 6];
+            for (std::int64_t q = batch.ptstart[pidx]; q < batch.ptstart[pidx + 1]; ++q) {
+                const double w = batch.wts[static_cast<std::size_t>(q)];
+                const std::int64_t pos = base + 18 * (batch.nodes[static_cast<std::size_t>(q)] - 1);
+                for (int cc = 0; cc < 6; ++cc) f[cc] += w * ra.get(pos + cc + 1);
+            }
+        }
+        if (!kernel.segment(segpath[si], fields.data(), sg.npt, ns, sg.ds, sg.m, lambda, &values[at * nv]))
+            bad[at] = 1;
+    }
+}
+
+// The outputs of a batch of a kernel run in path order: failed segments zero their node's
+// weight and go on; the others hand their values to the kernel first.
+void pathframe_kernelwrite(RunContext& ctx, const LensGeom& lg, const PathBatch& batch, PathKernel& kernel,
+                           const PathFrameData& data, RayPlot* plot, int& failures)
+{
+    ResultsArray& ra = *data.results;
+    const double lambda = ctx.solreals.wavelength > 0.0 ? ctx.solreals.wavelength : 1.0;
+    const std::int64_t ndt = std::max<std::int64_t>(ra.ndt, 0);
+    const auto nv = static_cast<std::size_t>(kernel.nvalues());
+    std::vector<const PathSeg*> segs;
+    std::vector<std::size_t> segpath;
+    for (std::size_t p = 0; p < batch.paths.size(); ++p)
+        for (const PathSeg& sg : batch.paths[p].segs) {
+            segs.push_back(&sg);
+            segpath.push_back(p);
+        }
+    std::vector<double> values(segs.size() * static_cast<std::size_t>(ndt) * nv, 0.0);
+    std::vector<char> bad(segs.size() * static_cast<std::size_t>(ndt), 0);
+    int nthreads = data.threads;
+#ifdef _OPENMP
+    if (nthreads <= 0) nthreads = omp_get_max_threads();
+    nthreads = static_cast<int>(std::clamp<std::int64_t>(nthreads, 1, std::max<std::int64_t>(ndt, 1)));
+#pragma omp parallel for schedule(static) num_threads(nthreads)
+#endif
+    for (std::int64_t c = 1; c <= ndt; ++c)
+        pathframe_kernelsums(batch, segs, segpath, ra, kernel, lg.ns, lambda, c, values, bad);
+    (void)nthreads;
+
+    const int rep = ctx.units.report;
+    const bool repopen = ctx.reportopen();
+    auto toreport = [&](const std::vector<std::string>& lines) {
+        if (repopen)
+            for (const std::string& l : lines) ctx.io.write(rep, l);
+    };
+    const auto sl = static_cast<std::size_t>(lg.lens);
+    std::vector<double> failvals(nv, 0.0);
+    std::vector<std::string> rows;
+    std::size_t si = 0;
+    for (const PathRec& pr : batch.paths) {
+        if (ctx.outopts.diagprt > 0 && pr.count % 100 == 0)
+            ctx.io.write(ctx.units.screen, listdirected({"  Number Surface Nodes processed =", pr.count}));
+        toreport(pr.report);
+        for (std::size_t k = 0; k <= pr.segs.size(); ++k) {
+            if (pr.stop && pr.stopseg == k) {
+                toreport(pr.stopreport);
+                for (const std::string& l : pr.stopscreen) ctx.io.write(ctx.units.screen, l);
+                stoprun(ctx, std::span<const std::string>(pr.stopboth));
+            }
+            if (k == pr.segs.size()) break;
+            const PathSeg& sg = pr.segs[k];
+            toreport(sg.report);
+            for (const std::string& l : sg.screen) ctx.io.write(ctx.units.screen, l);
+            const std::size_t at0 = si * static_cast<std::size_t>(ndt);
+            std::int64_t badcase = 0;
+            for (std::int64_t c = 1; c <= ndt && badcase == 0 && !sg.failed; ++c)
+                if (bad[at0 + static_cast<std::size_t>(c - 1)]) badcase = c;
+            if (badcase > 0)
+                writewarn(ctx, fmt("(A,I8,A,I8,A,I6)", {" **Warning: no real index change LenID=", ctx.lenstab.id[sl],
+                                                        " Grid=", pr.gid, " Case=", static_cast<long>(badcase)}));
+            const bool failed = sg.failed || badcase > 0;
+            if (failed) {
+                ++failures;
+                if (data.weights) data.weights->gridwt[static_cast<std::size_t>(pr.entry - 1)][0] = 0.0;
+                kernel.failed(sg.m, failvals.data());
+            }
+            if (plot) {
+                if (!sg.steppts.empty()) {
+                    std::int64_t prev = 0;
+                    for (std::size_t q = 0; q < sg.steppts.size(); ++q) {
+                        const std::int64_t gq = rayplotgrid(ctx, *plot, sg.steppts[q]);
+                        if (q > 0) rayplotsegment(*plot, prev, gq);
+                        prev = gq;
+                    }
+                } else {
+                    std::int64_t ga = 0;
+                    if (sg.plotstart) ga = rayplotgrid(ctx, *plot, sg.pstart);
+                    if (sg.plotstart && sg.plotend) rayplotsegment(*plot, ga, rayplotgrid(ctx, *plot, sg.pend));
+                }
+            }
+            if (!failed)
+                kernel.segmentdone(ctx, lg.lens, pr.gid, sg.segstart, pr.exitpt, &values[at0 * nv], static_cast<long>(ndt));
+            for (std::int64_t c = 1; c <= ndt; ++c) {
+                const double* r = failed ? failvals.data() : &values[(at0 + static_cast<std::size_t>(c - 1)) * nv];
+                rows.clear();
+                kernel.reportrows(ctx, pr.gid, static_cast<long>(c), sg.j, r, rows);
+                toreport(rows);
+                if (sg.j == 0) {
+                    const std::int64_t row = ra.row(ctx, 2, c, pr.entry, 0);
+                    for (int v = 0; v < 12; ++v)
+                        if (v < 3 || v > 5) ra.at(row + 1 + v) = r[v] * lambda;
+                } else if (ctx.io.isopen(ctx.units.xo1)) {
+                    std::vector<FArg> args{lg.lens, static_cast<long>(pr.entry), sg.j, static_cast<long>(c)};
+                    for (int v = 0; v < 12; ++v) args.emplace_back(v < 3 || v > 5 ? r[v] * lambda : 0.0);
+                    ctx.io.write(ctx.units.xo1, listdirected(std::span<const FArg>(args)));
+                    ++ctx.lenstab.xorecords;
+                }
+            }
+            ++si;
+        }
+    }
+}
+
 // F3, F4: vertex geometry and the layer conics of a lens.
 void pathframe_layers(RunContext& ctx, LensGeom& lg)
 {
@@ -490,6 +628,8 @@ void lenspathframe(RunContext& ctx, const PathFrameData& data, const PathIntegra
     SolidSearch ss;
     PathBatch batch;
     int lensfailures = 0;
+    std::vector<int> failedlenses;
+    const bool stepplot = plot && ig.kernel && ig.kernel->plotsteps(ctx);
     for (int i = 1; i <= nlens; ++i) {
         const auto sl = static_cast<std::size_t>(i);
         LensGeom lg;
@@ -510,19 +650,24 @@ void lenspathframe(RunContext& ctx, const PathFrameData& data, const PathIntegra
         if (matpos == 0)
             stoprun(ctx, {" **Error: NO material found for lens", fmt("(A,I8,A,I8)", {"   LenID=", ctx.lenstab.id[sl], "   MID=", mid})});
         double coef = 0.0;
-        const double navg = ig.lensmaterial(ctx, matpos, coef);
+        const double navg = ig.lensmaterial ? ig.lensmaterial(ctx, matpos, coef) : 0.0;
         prepsolidsearch(ctx, mesh, i, ss);
         if (diag > 0) {
             ctx.io.write(ctx.units.screen, listdirected({ig.progress, i}));
             reportlines(ctx, {pathframe_rule()});
+            const std::vector<FArg> blockargs{ig.title, i, ctx.lenstab.id[sl], lg.ns, ctx.lenstab.stol[sl], lg.a,
+                                              ctx.surftab.id[sa], lg.b, ctx.surftab.id[sb], matpos, mid, navg};
             for (const std::string& l :
-                 fmtrecords("(/,2X,A,/,2X,\"Lens#       =\",I4,\" LenID=\",I8,\"  #steps =\",I5,\"  Tol=\",1PE10.3,/,2X,"
-                            "\"1st Surface#=\",I4,\"   SID=\",I8,/,2X,\"2nd Surface#=\",I4,\"   SID=\",I8,/,2X,"
-                            "\"Material#   =\",I4,\"   MID=\",I8,\" avg-n=\",E10.3)",
-                            {ig.title, i, ctx.lenstab.id[sl], lg.ns, ctx.lenstab.stol[sl], lg.a, ctx.surftab.id[sa], lg.b,
-                             ctx.surftab.id[sb], matpos, mid, navg}))
+                 fmtrecords(ig.avgn ? "(/,2X,A,/,2X,\"Lens#       =\",I4,\" LenID=\",I8,\"  #steps =\",I5,\"  Tol=\",1PE10.3,/,2X,"
+                                      "\"1st Surface#=\",I4,\"   SID=\",I8,/,2X,\"2nd Surface#=\",I4,\"   SID=\",I8,/,2X,"
+                                      "\"Material#   =\",I4,\"   MID=\",I8,\" avg-n=\",E10.3)"
+                                    : "(/,2X,A,/,2X,\"Lens#       =\",I4,\" LenID=\",I8,\"  #steps =\",I5,\"  Tol=\",1PE10.3,/,2X,"
+                                      "\"1st Surface#=\",I4,\"   SID=\",I8,/,2X,\"2nd Surface#=\",I4,\"   SID=\",I8,/,2X,"
+                                      "\"Material#   =\",I4,\"   MID=\",I8)",
+                            ig.avgn ? std::span<const FArg>(blockargs) : std::span<const FArg>(blockargs).first(blockargs.size() - 1)))
                 reportlines(ctx, {l});
         }
+        if (ig.kernel) ig.kernel->lensstart(ctx, i);
         if (lg.ns < 1) continue;
         lg.shapea = slotshape(ctx, lg.a);
         lg.shapeb = slotshape(ctx, lg.b);
@@ -531,6 +676,7 @@ void lenspathframe(RunContext& ctx, const PathFrameData& data, const PathIntegra
         lg.hxb = sb < g.aperhalfx.size() ? g.aperhalfx[sb] : 0.0;
         lg.hyb = sb < g.aperhalfy.size() ? g.aperhalfy[sb] : 0.0;
         pathframe_layers(ctx, lg);
+        if (ig.kernel) ig.kernel->lensmaterial(ctx, i, matpos);
         if (diag > 2) {
             reportlines(ctx, {pathframe_rule()});
             for (const std::string& l : ig.legend) reportlines(ctx, {l});
@@ -544,6 +690,7 @@ void lenspathframe(RunContext& ctx, const PathFrameData& data, const PathIntegra
         std::size_t next = 0;
         while (next < entries.size()) {
             batch.clear();
+            if (ig.kernel) ig.kernel->batchclear();
             while (next < entries.size() && batch.paths.size() < kPathBatch) {
                 const std::size_t row = entries[next++];
                 if (!(g.gridwt[row][0] > 0.0)) continue;
@@ -553,17 +700,23 @@ void lenspathframe(RunContext& ctx, const PathFrameData& data, const PathIntegra
                 pr.entry = static_cast<std::int64_t>(row) + 1;
                 pr.gid = g.gridtab[row][1];
                 pr.count = count;
-                pathframe_layout(ctx, g, lg, ss, mesh, row, batch, plot);
+                pathframe_layout(ctx, g, lg, ss, mesh, row, batch, plot, ig.kernel, stepplot);
                 if (pr.stop) break;
             }
-            pathframe_write(ctx, lg, batch, ig, data, navg, coef, plot ? &rp : nullptr, failures);
+            if (ig.kernel)
+                pathframe_kernelwrite(ctx, lg, batch, *ig.kernel, data, plot ? &rp : nullptr, failures);
+            else
+                pathframe_write(ctx, lg, batch, ig, data, navg, coef, plot ? &rp : nullptr, failures);
         }
         ctx.lenstab.pathnodes[sl] = static_cast<int>(std::min<std::int64_t>(count, std::numeric_limits<int>::max()));
 
         // F11: the end of the lens.
         if (diag > 0) ctx.io.write(ctx.units.screen, listdirected({"  Total# Surface Nodes processed =", count}));
         if (plot) rayplotendlens(ctx, rp);
-        if (failures > 0) ++lensfailures;
+        if (failures > 0) {
+            ++lensfailures;
+            failedlenses.push_back(i);
+        }
         if (diag > 0) {
             if (failures > 0)
                 screenandreport(ctx, {fmt("(2X,\"**Error:# Points NOT found=\",I5,\" in solid=\",I3)", {failures, i})});
@@ -581,6 +734,12 @@ void lenspathframe(RunContext& ctx, const PathFrameData& data, const PathIntegra
         }
     }
 
+    if (ig.kernel) {
+        std::vector<std::vector<std::size_t>> lensentries;
+        for (int i : failedlenses) lensentries.push_back(slotentries[static_cast<std::size_t>(ctx.lenstab.sid1[static_cast<std::size_t>(i)])]);
+        ig.kernel->endlenses(ctx, data, failedlenses, lensentries);
+        return;
+    }
     // F12: failed paths end the run, whatever the diagnostics level.
     if (lensfailures > 0) {
         const std::vector<std::string> l =

@@ -21,12 +21,52 @@
 #include <string>
 #include <vector>
 
+#include "common/geometry.hpp"
+
 namespace marvex {
 
 struct RunContext;
 struct GridArrays;
 struct ResultsArray;
 class ElemTable;
+
+struct PathFrameData;
+
+// An integrator whose work per segment is more than a scalar integrand: it keeps values per
+// lens and per path, returns its own values per segment and case, and lets the run go on
+// past failed paths. Its values 0..11 go to components 7..18 of the node's record (values
+// 3..5 are not stored) and to the layer records, times the wavelength.
+class PathKernel {
+public:
+    virtual ~PathKernel() = default;
+    // Values per segment and case: the twelve stored values and the kernel's own after them.
+    virtual int nvalues() const = 0;
+    // After the lens block (E vector and the like), and after the layer tables (material).
+    virtual void lensstart(RunContext& ctx, int lens) = 0;
+    virtual void lensmaterial(RunContext& ctx, int lens, int matpos) = 0;
+    // Once per path on the layout thread, before its segments: e the entrance point and dv
+    // the path vector in the entrance VCID. Paths are numbered from 0 in their batch.
+    virtual void batchclear() = 0;
+    virtual void pathstart(RunContext& ctx, int lens, const Vec3& e, const Vec3& dv, int gid,
+                           std::vector<std::string>& report) = 0;
+    // One located segment of one case: the six field values at each of its npt points.
+    // False when the field has no real index change at a step (the segment fails).
+    virtual bool segment(std::size_t path, const double* fields, int npt, int ns, double ds, double len, double lambda,
+                         double* out) const = 0;
+    // The values of a failed segment.
+    virtual void failed(double len, double* out) const = 0;
+    // After a segment integrated to its end, before its report rows: values of every case.
+    virtual void segmentdone(RunContext& ctx, int lens, int gid, const Vec3& start, const Vec3& exit,
+                             const double* values, long ndt) = 0;
+    // The report rows of one segment and case (the print level is checked by the kernel).
+    virtual void reportrows(RunContext& ctx, int gid, long c, int j, const double* out, std::vector<std::string>& rows) const = 0;
+    // Plot a grid at every step point instead of one element per segment.
+    virtual bool plotsteps(const RunContext& ctx) const = 0;
+    // The end of the run of lenses (replaces the frame's stop): the lenses with failed
+    // segments, 1-based, and the entrance node entries of each (0-based rows).
+    virtual void endlenses(RunContext& ctx, const PathFrameData& data, const std::vector<int>& failedlenses,
+                           const std::vector<std::vector<std::size_t>>& lensentries) = 0;
+};
 
 // What an integrator puts into the frame.
 struct PathIntegrand {
@@ -41,6 +81,8 @@ struct PathIntegrand {
     // index change (the run stops naming the lens, the path and the case).
     bool (*integrand)(const double field[6], double navg, double coef, double& dn, double& t) = nullptr;
     const char* badfield = "";          // the stop text of a field without an index change
+    bool avgn = true;                   // the lens block shows the mean index
+    PathKernel* kernel = nullptr;       // when set, replaces integrand and storage
 };
 
 struct PathFrameData {
@@ -48,6 +90,7 @@ struct PathFrameData {
     const ElemTable* elems = nullptr;
     std::span<const std::int32_t> use;  // element use flags
     ResultsArray* results = nullptr;
+    GridArrays* weights = nullptr;      // the node weights a kernel run zeroes and rescales
     int threads = 0;                    // threads of the per-case work (0: all the cores)
 };
 

@@ -135,15 +135,15 @@ TEST(LensCasesEndToEnd, StressesOfHexaAndTetraBlocks)
     writelines(dir.path / "lens.dat", lenscasese2e_deck("DNDS", {card({"DISTYP", "NO", "ALL"})}));
     auto run = runbinary(dir.path, {"lens.dat"});
     const std::string rep = readfile(dir.path / "lens.fit");
-    EXPECT_EQ(run.status, 1) << run.screen << rep;  // read, then the path integration is not in this build
-    EXPECT_NE(run.screen.find(" not available in this build"), std::string::npos) << run.screen;
+    EXPECT_EQ(run.status, 1) << run.screen << rep;  // read, then the lens has no exit surface to integrate to
+    EXPECT_NE(run.screen.find(" **Error: lens without its entrance and exit surface"), std::string::npos) << run.screen;
     EXPECT_NE(rep.find("  # FEA Disturbance case=        1\n"), std::string::npos) << rep;
     EXPECT_NE(run.screen.find("   Begin Read of Stresses"), std::string::npos) << run.screen;
     EXPECT_NE(run.screen.find("   Begin Read of Dist Subcase     =       1 Type=  39"), std::string::npos) << run.screen;
 }
 
 // Every path-integration solution stops with status 1 after its cases are read: the
-// integrators of DNDT, DNDS and BIRE are not in this build, and the DNDE lens here has no
+// integrator of DNDT is not in this build, and the DNDS, BIRE and DNDE lens here has no
 // exit surface to integrate to. AERO takes its densities from converted CFD models
 // only, so a NASTRAN lens has no case for it.
 TEST(LensCasesEndToEnd, PathIntegrationSolutionsDoNotEndAsIfTheyHadRun)
@@ -157,8 +157,8 @@ TEST(LensCasesEndToEnd, PathIntegrationSolutionsDoNotEndAsIfTheyHadRun)
         const char* says;
     } cases[] = {
         {"DNDT", temps, " not available in this build"},
-        {"DNDS", elementpunch("$ELEMENT STRESSES"), " not available in this build"},
-        {"BIRE", elementpunch("$ELEMENT STRESSES"), " not available in this build"},
+        {"DNDS", elementpunch("$ELEMENT STRESSES"), " **Error: lens without its entrance and exit surface"},
+        {"BIRE", elementpunch("$ELEMENT STRESSES"), " **Error: lens without its entrance and exit surface"},
         {"DNDE", elementpunch("$ELEMENT STRAINS"), " **Error: lens without its entrance and exit surface"},
         {"AERO", temps, "**Error: NO Disturbances found, can NOT continue"},
     };

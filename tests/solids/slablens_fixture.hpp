@@ -34,10 +34,10 @@ struct SlabLens {
     using Strain = std::function<std::array<double, 6>(const std::array<double, 3>&, int)>;
 
     // kind: 8, 20 or 10 (tetrahedra).
-    SlabLens(int kind, double thickness, int ncase, const Strain& strain, double exitdx = 0.0)
+    SlabLens(int kind, double thickness, int ncase, const Strain& strain, double exitdx = 0.0, SolType sol = SolType::Dnde)
     {
         t = thickness;
-        ctx.runcontrol.soltype = SolType::Dnde;
+        ctx.runcontrol.soltype = sol;
         ctx.runcontrol.feaprog = FeaProg::Nastran;
         ctx.solreals.wavelength = 0.0005;
         ctx.cellgrid = {10, 10, 1};
@@ -149,9 +149,10 @@ struct SlabLens {
         d.use = std::span<const std::int32_t>(g.elemact.data(), g.elemact.size());
         d.results = &ra;
         d.threads = threads;
+        d.weights = &g;
         return d;
     }
-    // Stored value v (1-based within the record: 7, 8, 9 or 18) of entrance entry e, case c.
+    // Stored value v (1-based within the record: 7 to 18) of entrance entry e, case c.
     double stored(int e, int c, int v) { return ra.get(ra.row(ctx, 2, c, e, 0) + (v - 6)); }
 };
 
