@@ -11,6 +11,7 @@
 #include "driver/losphase.hpp"
 #include "eqngen/eqncards.hpp"
 #include "eqngen/rbcoef.hpp"
+#include "eqngen/readqmap2d.hpp"
 #include "eqngen/writerbe3.hpp"
 #include "eqngen/writerbeqn.hpp"
 #include "los/losreport.hpp"
@@ -129,7 +130,8 @@ bool eqnphase(RunContext& ctx, DriverState& ds)
     // Heat loads from flux maps end the run.
     if (sol == SolType::Sload2d) {
         eqnphase_sizes(ds, 1);
-        notavailable(ctx, "Surface heat loads from 2-D maps");
+        readqmap2d(ctx, ds.grids, ds.model.elemtab);
+        return false;
     }
     if ((sol == SolType::Sload3d || sol == SolType::Comp3d) && cc.qmap3d + cc.qmap3dh > 0) {
         eqnphase_sizes(ds, 1);

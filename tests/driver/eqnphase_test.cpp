@@ -113,7 +113,7 @@ TEST(EqnPhase, GateAndStagesOfTheSolutionTypes)
         const char* says;    // screen text of the stop
     } cases[] = {
         {SolType::Fit, 0, 1, 0, 1, 0, 1, ""},  // no gate: nothing written
-        {SolType::Sload2d, 0, 0, 0, 0, 0, -1, " **Error: Surface heat loads from 2-D maps are not available in this build"},
+        {SolType::Sload2d, 0, 0, 0, 0, 0, 0, ""},  // the heat loads, then End-of-Job
         {SolType::Eqngen, 0, 1, 0, 1, 0, -1, " **Error: Polynomial coefficient equations are not available in this build"},
         {SolType::Eqngen, 0, 1, 0, 0, 0, 0, ""},  // no slot with a fit polynomial: no polynomial equations
         {SolType::Eqngen, 0, 0, 0, 0, 0, 0, ""},
@@ -142,9 +142,9 @@ TEST(EqnPhase, GateAndStagesOfTheSolutionTypes)
         EXPECT_EQ(std::filesystem::exists(run.mpcfile()), gate);
         if (c.result == 0) {
             EXPECT_FALSE(run.ctx.io.isopen(run.ctx.units.eqnbdf));
-            EXPECT_EQ(run.ds.sizes.ndist, 28);
+            EXPECT_EQ(run.ds.sizes.ndist, c.sol == SolType::Sload2d ? 1 : 28);
             EXPECT_EQ(run.ds.sizes.nact, 1);
-            EXPECT_EQ(run.ds.sizes.mxx, 18 * 8 * 28);
+            EXPECT_EQ(run.ds.sizes.mxx, 18 * 8 * (c.sol == SolType::Sload2d ? 1 : 28));
         }
     }
 }

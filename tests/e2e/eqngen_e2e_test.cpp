@@ -52,7 +52,7 @@ TEST(EqnGenRun, EquationFileStopOrEndAndStatus)
          " **Error: rigid-body GRID id of surface slot 1 is above 99999999", -1, 0},
         {"EQNGEN", {card({"EQNPOL", "YES", "1", "1", "1", "1"})}, 1,
          " **Error: rigid-body GRID id 110 of surface slot 1 repeats a grid id of the model", -1, 0},
-        {"SLOAD2D", {card({"EQNPOL", "YES"})}, 1, " **Error: Surface heat loads from 2-D maps are not available in this build", -2, 0},
+        {"SLOAD2D", {card({"EQNPOL", "YES"})}, 0, "\n  End-of-Job\n", -2, 0},  // heat loads end the run first
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.sol << (c.more.empty() ? "" : " with " + c.more[0]));

@@ -40,7 +40,7 @@ TEST(SolutionTypes, NoRunEndsWithStatusZeroWithoutItsResults)
         {"TRAN", {}, 1, " **Error: Dynamics phases are not available in this build"},
         {"STATE", {}, 1, " **ERROR: State space requires SSEQN input"},
         {"EQNGEN", {"EQNPOL  YES"}, 1, " **Error: Polynomial coefficient equations are not available in this build"},
-        {"SLOAD2D", {}, 1, " **Error: Surface heat loads from 2-D maps are not available in this build"},
+        {"SLOAD2D", {}, 0, "  End read input Qmap2D files"},  // no QMAP2D cards: no loads
         {"MULTI", {}, 1, "**Error: NO Disturbances found, can NOT continue"},
         {"FIT", {"OUTOPT  YES"}, 0, "Percent NOT fit by polynomials"},  // the CODE V files are written
         {"FIT", {"OUTNOD  YES"}, 0, "Percent NOT fit by polynomials"},  // the nodal files are written
