@@ -141,7 +141,7 @@ std::int64_t readacegen(RunContext& ctx)
         if (ctx.outopts.diagprt > 0)
             reportlines(ctx, {"", "", "  Actuator constraints created from ACEGEN1",
                               "    ACEGEN1 ID   =" + fmt_i(card.id, 8) + "      # constraints =" + fmt_i(rows, 8)});
-        if (rows > 0 && std::abs(card.d) <= kAcegenTinyBound)
+        if (std::abs(card.d) <= kAcegenTinyBound)
             writewarn(ctx, {" ", " **Warning: ACEGEN1 id " + std::to_string(card.id) + ": the stroke difference bound is 0",
                             "   the bound 1.0 is used for its pairs"});
         total += rows;
