@@ -42,6 +42,15 @@ struct Acecon {
     std::vector<int> ids;        // rows
     std::vector<int> rel;        // rows (`cerel`)
 
+    // Element (r, c) of the constraint matrix, both 1-based.
+    double& at(int r, int c)
+    {
+        return matrix[static_cast<std::size_t>(r - 1) + static_cast<std::size_t>(c - 1) * static_cast<std::size_t>(rows)];
+    }
+    double at(int r, int c) const
+    {
+        return matrix[static_cast<std::size_t>(r - 1) + static_cast<std::size_t>(c - 1) * static_cast<std::size_t>(rows)];
+    }
     double& lower(std::int64_t k) { return bounds[static_cast<std::size_t>(k - 1)]; }
     double& upper(std::int64_t k) { return bounds[static_cast<std::size_t>(nact + k - 1)]; }
     double lower(std::int64_t k) const { return bounds[static_cast<std::size_t>(k - 1)]; }

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "actuators/acecon.hpp"
+#include "actuators/strokeflag.hpp"
 #include "actuators/actcheck.hpp"
 #include "actuators/actfiles.hpp"
 #include "actuators/actmatrix.hpp"
@@ -260,6 +261,14 @@ void actsolve(RunContext& ctx, ActSolveData& data)
             ctx.io.writelist(ctx.units.screen, {"  Actuator Forces found for Surf =", s});
             ctx.io.writelist(ctx.units.screen, {"  Epsilon check on Solution Vect =", eps});
         }
+
+        // Cases whose unbounded values leave a stroke bound, or that meet constraint rows.
+        if (data.boundedsearch)
+            for (std::int64_t d = 1; d <= ndt; ++d) {
+                const int flag = strokeflag(ctx.actctl.limits, nact0, data.sel, lower, upper,
+                                            fmat.data() + static_cast<std::size_t>(d - 1) * nn);
+                if (needsboundedsearch(flag, data.derived.ncon)) data.boundedsearch(ctx, s, d);
+            }
 
         // Correction of the surface's grids and of its segments' grids.
         Eigen::MatrixXd cu(static_cast<Eigen::Index>(used.size()), static_cast<Eigen::Index>(nd));

@@ -1,14 +1,17 @@
 // The actuator correction path (see actuatorpath.hpp). Decks that ask for what this build
-// does not solve yet (stroke limits and constraints, layout searches, the system actuator
-// solution) stop at the start of the phase, before any actuator output.
+// does not solve yet (layout searches, the system actuator solution) stop at the start of
+// the phase, before any actuator output; a case that needs a bounded search stops when the
+// correction reaches it.
 #include "driver/actuatorpath.hpp"
 
 #include <string>
 #include <vector>
 
 #include "actuators/acecon.hpp"
+#include "actuators/actconstr.hpp"
 #include "actuators/actsolve.hpp"
 #include "arrays/arrkind.hpp"
+#include "cases/resultsarray.hpp"
 #include "common/fortran_format.hpp"
 #include "driver/arraysteps.hpp"
 #include "driver/datatables.hpp"
@@ -40,8 +43,6 @@ void actuatorpath_checks(RunContext& ctx)
     if (a.slopefrac < 0.0 || a.slopefrac > 1.0)
         stoprun(ctx, {" **Error: ACTPRM field 3 (slope fraction) must lie between 0 and 1, given " +
                       fmt("(1P,E12.4)", {a.slopefrac})});
-    if (a.limits == 1 || ctx.aceopt.eqsource > 0 || ctx.aceopt.gen > 0)
-        notavailable(ctx, "Actuator stroke limits and constraints");
     if (a.genetic > 0 && ctx.paramcopy.syswfe != 1) notavailable(ctx, "Actuator layout searches");
     if (ctx.paramcopy.syswfe == 1) notavailable(ctx, "System actuator solutions");
     if (a.genetic < 0) {
@@ -49,6 +50,12 @@ void actuatorpath_checks(RunContext& ctx)
                         "   taken as 0: no layout search, plain correction"});
         a.genetic = 0;
     }
+}
+
+// The bounded searches are not in this build: the first case that needs one stops the run.
+void actuatorpath_bounded(RunContext& ctx, int, std::int64_t)
+{
+    notavailable(ctx, "Bounded actuator searches", "are");
 }
 
 // Outputs of the corrected data (kind 4) or of its residual (kind 5) that read the
@@ -97,14 +104,15 @@ void actuatorpath(RunContext& ctx, DriverState& ds)
         radialcorr(ctx, 4, nslot, ds.grids, ra, natread, ds.rbres, ds.fitaxes);
     }
 
-    // Every actuator is used; no constraint rows in this build (they stop above).
+    // Every actuator is used; stroke bounds and constraint rows.
     std::vector<int> sel(static_cast<std::size_t>(nat), 1);
     Acecon acecon;
-    createacecon(acecon, derived.rows, derived.cols, nat, ra.ndt);
+    sizeacecon(ctx, derived, acecon, nat, ra.ndt, availablebytes());
+    actconstr(ctx, acecon, derived, ds.cases.tab);
 
     const RunBanner& b = ds.banner;
     ActSolveData data{ds.grids, ra, ds.cases.tab, ds.rbres, ds.fitaxes, sel, acecon, derived,
-                      RunStamp{b.maker, b.product, b.version, b.date, b.time}};
+                      RunStamp{b.maker, b.product, b.version, b.date, b.time}, actuatorpath_bounded};
     actsolve(ctx, data);
 
     actuatorpath_outputs(ctx, ds, datakind::kCorrected);

@@ -2,7 +2,8 @@
 // are combinations of five actuator influence functions. The run corrects them, reports
 // "TABLE-ACTUATION" and writes the correctability files, the check-file blocks, the
 // actuator matrix and the SUBSEQ entries; decks asking for what this build does not
-// solve stop at the start of the actuator phase.
+// solve stop at the start of the actuator phase, or at the first case that needs a bounded
+// search.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -269,9 +270,6 @@ TEST(ActuatorEndToEnd, DecksThisBuildCannotSolveStopBeforeTheCorrection)
         int status;
         const char* says;
     } cases[] = {
-        {cardline({"ACTPRM", "LIMIT"}), 1, " **Error: Actuator stroke limits and constraints are not available in this build"},
-        {cardline({"ACEPRM", "DATA"}), 1, " **Error: Actuator stroke limits and constraints are not available in this build"},
-        {cardline({"ACEPRM", "", "GEN"}), 1, " **Error: Actuator stroke limits and constraints are not available in this build"},
         {cardline({"ACTPRM", "", "3"}), 1, " **Error: Actuator layout searches are not available in this build"},
         {cardline({"ACTPRM", "", "0", "-0.1"}), 1, "ACTPRM field 3"},
         {cardline({"ACTPRM", "", "0", "1.5"}), 1, "ACTPRM field 3"},
@@ -294,6 +292,65 @@ TEST(ActuatorEndToEnd, DecksThisBuildCannotSolveStopBeforeTheCorrection)
             EXPECT_NE(rep.find("**TABLE-ACTUATION"), std::string::npos);
         }
     }
+}
+
+// A card line without its line end (the deck builder adds one).
+std::string acte2e_card(const std::vector<std::string>& fields)
+{
+    std::string c = cardline(fields);
+    c.pop_back();
+    return c;
+}
+
+TEST(ActuatorEndToEnd, StrokeBoundsAndConstraintsRunUntilABoundedSearchIsNeeded)
+{
+    const std::string bounded = " **Error: Bounded actuator searches are not available in this build";
+    struct Case {
+        const char* what;
+        std::vector<std::string> cards;
+        int status;
+    } cases[] = {
+        {"strokes inside their bounds", {acte2e_card({"ACTPRM", "LIMIT"}), acte2e_card({"AFCASE", "11", "15", "-10.", "10."})}, 0},
+        {"constraint requests without rows", {acte2e_card({"ACEPRM", "DATA", "GEN"})}, 0},
+        {"a stroke outside its bound", {acte2e_card({"ACTPRM", "LIMIT"}), acte2e_card({"AFCASE", "12", "", "-0.1", "0.1"})}, 1},
+        {"a constraint equation",
+         {acte2e_card({"PARAM", "OUTGMAT", "YES"}), acte2e_card({"ACEPRM", "DATA"}), acte2e_card({"ACEQN", "5", "LT", "10."}),
+          acte2e_card({"", "11", "15", "1."})},
+         1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        acte2e_files(dir.path);
+        writefile(dir.path / "disc.dat", acte2e_deck("LIN", c.cards));
+        const auto run = runbinary(dir.path, {"disc.dat"});
+        EXPECT_EQ(run.status, c.status) << run.screen;
+        const std::string rep = readfile(dir.path / "disc.fit");
+        if (c.status == 0) {
+            EXPECT_NE(rep.find("**TABLE-ACTUATION"), std::string::npos);
+            continue;
+        }
+        EXPECT_NE(run.screen.find(bounded), std::string::npos) << run.screen;
+        EXPECT_NE(run.screen.find("Begin Rigid Body calc on Actuators"), std::string::npos);
+        EXPECT_EQ(rep.find("TABLE-ACTUATION"), std::string::npos);
+    }
+}
+
+TEST(ActuatorEndToEnd, ConstraintListingAndRegionFileComeBeforeTheStop)
+{
+    TempDir dir;
+    acte2e_files(dir.path);
+    writefile(dir.path / "pos.txt", "11 0. 0.\n12 1. 0.\n");
+    writefile(dir.path / "disc.dat",
+              acte2e_deck("LIN", {acte2e_card({"PARAM", "OUTGMAT", "YES"}), acte2e_card({"ACEPRM", "", "GEN", "CSV"}),
+                                  acte2e_card({"ACEGEN1", "1", "RECT", "2.", "", "0.25"}), "        pos.txt"}));
+    const auto run = runbinary(dir.path, {"disc.dat"});
+    EXPECT_EQ(run.status, 1) << run.screen;
+    EXPECT_NE(run.screen.find(" **Error: Bounded actuator searches are not available in this build"), std::string::npos);
+    const std::string rep = readfile(dir.path / "disc.fit");
+    EXPECT_NE(rep.find("  Row=     2  Constraint id=       2  type=LT"), std::string::npos) << rep;
+    EXPECT_EQ(readfile(dir.path / "disc_ace.csv"), "       1,0.250000,      11,FEA,+1.0,      12,FEA,-1.0,\n"
+                                                   "       2,0.250000,      11,FEA,-1.0,      12,FEA,+1.0,\n");
 }
 
 }  // namespace
