@@ -114,7 +114,7 @@ TEST(EqnPhase, GateAndStagesOfTheSolutionTypes)
     } cases[] = {
         {SolType::Fit, 0, 1, 0, 1, 0, 1, ""},  // no gate: nothing written
         {SolType::Sload2d, 0, 0, 0, 0, 0, -1, " **Error: Surface heat loads from 2-D maps are not available in this build"},
-        {SolType::Eqngen, 0, 1, 0, 1, 0, -1, " **Error: Polynomial coefficient equations are not available in this build"},
+        {SolType::Eqngen, 0, 1, 0, 1, 0, 0, ""},  // the polynomial equations are written, then End-of-Job
         {SolType::Eqngen, 0, 1, 0, 0, 0, 0, ""},  // no slot with a fit polynomial: no polynomial equations
         {SolType::Eqngen, 0, 0, 0, 0, 0, 0, ""},
         {SolType::Fit, 0, 0, 1, 0, 0, 0, ""},    // DR3TEST without EQNEXT entries ends after the stage
