@@ -40,7 +40,7 @@ std::string polycards_arg(const char* sep, std::size_t k)
 // "deqatn  " id " f<nn>(x0001" with the arguments 2..m, six on the first line, seven after.
 void polycards_deqhead(RunContext& ctx, int unit, std::int64_t id, std::int64_t fnum, std::size_t m)
 {
-    std::string line = "deqatn  " + fmt_i(id, 8) + " f" + fmt_i(fnum, 2, 2) + "(x0001";
+    std::string line = "deqatn  " + fmt_i(id, 8) + " f" + fmt_i(fnum, 0, 2) + "(x0001";
     for (std::size_t k = 2; k <= m; ++k) {
         if ((k - 2) % 7 == 6) ctx.io.write(unit, line), line = std::string(8, ' ');
         line += polycards_arg(",", k);

@@ -131,7 +131,8 @@ TEST(EqnPhase, GateAndStagesOfTheSolutionTypes)
         run.ctx.cardcounts.eqnext = c.eqnext;
         run.ds.sizes.mxz = 28;
         run.ds.sizes.ngrid = 8;
-        if (c.fitted) run.ctx.fitopts.fittype[1] = 10, run.ctx.surftab.fitflag[1] = 1;
+        if (c.fitted) run.ctx.fitopts.fittype[1] = 10, run.ctx.surftab.fitflag[1] = 1, run.ctx.fitopts.normrad[1] = 10.0,
+                                   run.ctx.fitopts.maxn[1] = run.ctx.fitopts.maxm[1] = 0;
         if (c.result < 0) {
             const std::string screen = testing::screenofstop(run.ctx, [&] { eqnphase(run.ctx, run.ds); });
             EXPECT_NE(screen.find(c.says), std::string::npos) << screen;

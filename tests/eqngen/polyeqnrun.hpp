@@ -32,7 +32,7 @@ namespace marvex::testing {
 
 enum class PolyShape { Flat, Sphere, Toroid, Cylinder };
 
-struct PolyTerm {
+struct PolyEqnTerm {
     int n, m;
     double a, b;  // cosine and sine amplitudes, FE length units
 };
@@ -117,7 +117,7 @@ struct PolyEqnRun : DriverRun {
     bool norm() const { return ctx.runcontrol.dispcomp == 1; }
 
     // The measured direction of entry e (VCID).
-    std::array<double, 3> dir(std::size_t e) const
+    std::array<double, 3> measured(std::size_t e) const
     {
         if (norm()) return g.gridnorm[e];
         if (shape == PolyShape::Cylinder) {
@@ -141,15 +141,15 @@ struct PolyEqnRun : DriverRun {
     }
 
     // Displacements along VCID: the terms along the measured direction plus the rigid motion.
-    std::vector<std::array<double, 3>> field(const std::vector<PolyTerm>& terms, const std::array<double, 6>& v) const
+    std::vector<std::array<double, 3>> field(const std::vector<PolyEqnTerm>& terms, const std::array<double, 6>& v) const
     {
         const FitFamily fam{family, ctx.fitopts.normrad[1], 0.0, 0.0, shape == PolyShape::Cylinder};
         std::vector<std::array<double, 3>> u(n());
         for (std::size_t e = 0; e < n(); ++e) {
             const double x = g.gridxyz[e][0], y = g.gridxyz[e][1], z = g.gridxyz[e][2];
             double s = 0.0;
-            for (const PolyTerm& t : terms) s += termvalue(fam, t.n, t.m, t.a, t.b, x, y, z);
-            const std::array<double, 3> d = dir(e);
+            for (const PolyEqnTerm& t : terms) s += termvalue(fam, t.n, t.m, t.a, t.b, x, y, z);
+            const std::array<double, 3> d = measured(e);
             u[e] = {s * d[0] + v[0] + v[4] * z - v[5] * y, s * d[1] + v[1] + v[5] * x - v[3] * z, s * d[2] + v[2] + v[3] * y - v[4] * x};
         }
         return u;
@@ -184,7 +184,7 @@ struct PolyEqnRun : DriverRun {
         for (std::size_t e = 0; e < n(); ++e) {
             const double x = g.gridxyz[e][0], y = g.gridxyz[e][1], z = g.gridxyz[e][2];
             const std::array<double, 3> m{v[0] + v[4] * z - v[5] * y, v[1] + v[5] * x - v[3] * z, v[2] + v[3] * y - v[4] * x};
-            const std::array<double, 3> d = dir(e);
+            const std::array<double, 3> d = measured(e);
             datum[e] = d[0] * (u[e][0] - m[0]) + d[1] * (u[e][1] - m[1]) + d[2] * (u[e][2] - m[2]);
             pts.x.push_back(x), pts.y.push_back(y), pts.z.push_back(z);
             pts.w.push_back(g.gridwt[e][0] / sum), pts.theta.push_back(g.gridxyz[e][4] * kDegToRad);

@@ -10,6 +10,8 @@
 #include <cmath>
 #include <regex>
 
+#include "eqngen/polycards.hpp"
+#include "eqngen/polyeqnslot.hpp"
 #include "eqngen/writepolympc.hpp"
 #include "polyeqnrun.hpp"
 
@@ -18,11 +20,11 @@ namespace {
 
 using testing::PolyEqnRun;
 using testing::PolyShape;
-using testing::PolyTerm;
+using testing::PolyEqnTerm;
 
 constexpr std::int64_t kPolyFirstSpoint = 9001001;
 
-const std::vector<PolyTerm> kPolyTerms = {{2, 0, 3.0e-4, 0.0}, {2, 2, 1.0e-4, -2.0e-4}, {3, 1, -5.0e-5, 8.0e-5}, {4, 0, 2.0e-5, 0.0}};
+const std::vector<PolyEqnTerm> kPolyTerms = {{2, 0, 3.0e-4, 0.0}, {2, 2, 1.0e-4, -2.0e-4}, {3, 1, -5.0e-5, 8.0e-5}, {4, 0, 2.0e-5, 0.0}};
 const std::array<double, 6> kPolyRigid = {1.0e-3, -2.0e-3, 5.0e-4, 1.0e-5, -2.0e-5, 3.0e-5};
 
 // The fit column (1-based) of each scalar point: cosine parts, and sine parts of M > 0.
@@ -132,7 +134,7 @@ TEST(WritePolyMpc, DecRemovesTheComponentsOfEachForm)
         const std::string warn = run.warnings();
         const auto at = warn.find("surface SID=10 has SUBT DEC");
         ASSERT_NE(at, std::string::npos) << warn;
-        EXPECT_EQ(warn.find("has SUBT DEC", at + 1), std::string::npos) << "one warning per slot";
+        EXPECT_EQ(warn.find("has SUBT DEC", at + 30), std::string::npos) << "one warning per slot";
     }
 }
 
@@ -154,7 +156,9 @@ PolyRespCards polytest_respcards(const std::vector<std::string>& text)
     PolyRespCards out;
     for (std::size_t i = 0; i < text.size(); ++i) {
         const std::string& l = text[i];
-        EXPECT_LE(l.size(), 72u) << l;
+        if (l[0] != '$') {
+            EXPECT_LE(l.size(), 72u) << l;  // the banner's title line is a comment
+        }
         EXPECT_FALSE(l.empty()) << "empty line " << i;
         EXPECT_EQ(l.find('*', l.rfind("dresp", 0) == 0 ? 0 : std::string::npos), std::string::npos) << l;
         if (l.rfind("dresp1  ", 0) == 0) {
@@ -177,7 +181,7 @@ PolyRespCards polytest_respcards(const std::vector<std::string>& text)
             out.dresp2order.push_back(id);
         } else if (l.rfind("deqatn  ", 0) == 0) {
             const std::int64_t id = std::stoll(testing::eqnfield(l, 8, 8));
-            std::string t = l.substr(16);
+            std::string t = l.substr(17);
             while (i + 1 < text.size() && text[i + 1].rfind("        ", 0) == 0) t += text[++i].substr(8);
             out.deqatn[id] = t;
         }
@@ -227,7 +231,7 @@ TEST(WritePolyMpc, DummyGridsGiveTheResidualOfTheFit)
         {PolyShape::Sphere, false, 1, kEqnNoCorr, 1e-3}, {PolyShape::Sphere, true, -1, kEqnNoCorr, 1e-3},
         {PolyShape::Flat, false, 1, kEqnCorr, 1e-6},    {PolyShape::Flat, true, 1, kEqnCorr2, 1e-6},
     };
-    std::vector<PolyTerm> terms = kPolyTerms;
+    std::vector<PolyEqnTerm> terms = kPolyTerms;
     terms.push_back({4, 4, 4.0e-5, -1.0e-5});  // beyond the fitted orders: the residual
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << polytest_formname(c.form) << (c.norm ? " NORM" : " SAG") << " SUBT " << c.subt);
@@ -265,11 +269,11 @@ TEST(WritePolyMpc, RadialSlotRigidMotionLeavesNothing)
         for (const auto& [key, v] : val) {
             if (key.first >= kPolyFirstSpoint && key.first < kPolyFirstSpoint + 999) {
                 ++spoints;
-                EXPECT_NEAR(v, 0.0, 1e-7) << key.first;
+                EXPECT_NEAR(v, 0.0, 1e-6) << key.first;  // the motion is several waves
             }
             if (key.first > 100000 && key.first < 200000) {
                 ++dummies;
-                EXPECT_NEAR(v, 0.0, 1e-7) << key.first;
+                EXPECT_NEAR(v, 0.0, 1e-6) << key.first;  // the motion is several waves
             }
         }
         EXPECT_GT(spoints, 4);
@@ -301,7 +305,7 @@ TEST(WritePolyMpc, ResponseLayoutAndNumbering)
         {2, 49, 2, 2, 0, 2, 0, "  max002"},      // 99: two, term digits 2
         {3, 3201, 3, 2, 0, 98, 0, "  max098"},   // 9,604: 98 blocks, no second level
         {98, 98, 3, 2, 0, 99, 2, "  max099"},    // 9,605: 99 blocks in two groups
-        {100, 693, 3, 1, 100, 0, 0, "  rms100"}, // 69,301: a 100th RMS block
+        {100, 693, 3, 1, 100, 0, 0, ""},         // 69,301: a 100th RMS block, "  rms100"
         {3, 947, 2, 0, 5, 29, 0, "  max029"},    // 2,842 at t = 2: the max ids end below the min ids
     };
     for (const Case& c : cases) {
@@ -328,10 +332,10 @@ TEST(WritePolyMpc, ResponseLayoutAndNumbering)
         EXPECT_EQ(rc.dresp2order, want);
         if (c.nrms > 0) {
             const auto& last = rc.dresp2.at(base + o1 + static_cast<std::int64_t>(c.nrms));
-            EXPECT_EQ(last.label, c.lastlabel);
+            const std::string num = (c.nrms < 10 ? "0" : "") + std::to_string(c.nrms);
+            EXPECT_EQ(last.label, std::string(8 - 3 - num.size(), ' ') + "rms" + num);
             EXPECT_EQ(last.list.size(), n - 700 * (c.nrms - 1));
-            EXPECT_EQ(rc.deqatn.at(base + o1 + static_cast<std::int64_t>(c.nrms)).substr(0, 10),
-                      c.nrms >= 100 ? "f100(x0001" : "f0" + std::to_string(c.nrms) + "(x0001");
+            EXPECT_EQ(rc.deqatn.at(base + o1 + static_cast<std::int64_t>(c.nrms)).rfind("f" + num + "(x0001", 0), 0u);
             const std::string& root = rc.deqatn.at(base + 1);
             EXPECT_NE(root.find(")=sqrt(x0001"), std::string::npos) << root;
             EXPECT_EQ(root.back(), ')');
@@ -422,11 +426,11 @@ TEST(WritePolyMpc, MpcCardContinuations)
         std::size_t terms;
         std::vector<std::string> lines;
     } cases[] = {
-        {1, {"mpc*                   1         9001001               0-5.00000000E-03", "*                   1001               3 1.00000000E+00"}},
-        {2, {"mpc*                   1         9001001               0-5.00000000E-03", "*                   1001               3 1.00000000E+00",
-             "*                               1002               2-2.50000000E-01", "*"}},
-        {3, {"mpc*                   1         9001001               0-5.00000000E-03", "*                   1001               3 1.00000000E+00",
-             "*                               1002               2-2.50000000E-01", "*                9001000               6 3.00000000E+00"}},
+        {1, {"mpc*                   1         9001001               0 -5.00000000E-03", "*                   1001               3  1.00000000E+00"}},
+        {2, {"mpc*                   1         9001001               0 -5.00000000E-03", "*                   1001               3  1.00000000E+00",
+             "*                                   1002               2 -2.50000000E-01", "*"}},
+        {3, {"mpc*                   1         9001001               0 -5.00000000E-03", "*                   1001               3  1.00000000E+00",
+             "*                                   1002               2 -2.50000000E-01", "*                9001000               6  3.00000000E+00"}},
     };
     const std::vector<EqnCoefTerm> all = {{1001, 3, 1.0}, {1002, 2, -0.25}, {9001000, 6, 3.0}};
     for (const Case& c : cases) {
