@@ -58,6 +58,10 @@ void polyeqnbench_slot(RunContext& ctx, GridArrays& g, int grids)
     ctx.solreals.wavelength = 6.328e-4;
     ctx.eqnopt.pol = 1, ctx.eqnopt.res = 1, ctx.eqnopt.resresp = 0;
     ctx.eqnopt.gridinc = 1000000;
+    // 100,000 grids need 1,021 peak-to-valley responses of each kind: four term digits
+    ctx.eqnopt.numpdig = ctx.eqnopt.resndig = 4;
+    ctx.eqnopt.polsdig = ctx.eqnopt.ressdig = 2;
+    ctx.outopts.diagprt = 0;
 }
 
 void BM_PolyEquations(benchmark::State& state)
