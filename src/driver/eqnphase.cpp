@@ -10,6 +10,7 @@
 #include "driver/driverstate.hpp"
 #include "driver/losphase.hpp"
 #include "eqngen/eqncards.hpp"
+#include "eqngen/polyequations.hpp"
 #include "eqngen/rbcoef.hpp"
 #include "eqngen/readqmap2d.hpp"
 #include "eqngen/writerbe3.hpp"
@@ -96,17 +97,9 @@ void eqnphase_scratch(RunContext& ctx, int unit)
 
 // The polynomial equations are written slot by slot by the fitter's equation pass: every
 // slot with more than one grid and a fit polynomial, and with EQNRES every such slot.
-// Their writers are not in this build.
 void eqnphase_polyequations(RunContext& ctx, const DriverState& ds)
 {
-    const int nslot = ctx.cardcounts.nslot;
-    const std::vector<SlotRange> ranges = slotranges(ds.grids, nslot);
-    for (int s = 1; s <= nslot; ++s) {
-        const auto us = static_cast<std::size_t>(s);
-        if (ranges[us].count <= 1) continue;
-        const bool fitted = ctx.fitopts.fittype[us] != 0 && ctx.surftab.fitflag[us] == 1;
-        if (fitted || ctx.eqnopt.res == 1) notavailable(ctx, "Polynomial coefficient equations");
-    }
+    polyequations(ctx, ds.grids, ds.eqnnum, ds.banner, ds.fitaxes, ds.sizes.mxz, ds.sizes.ndist);
 }
 
 }  // namespace

@@ -35,7 +35,7 @@ int runmain(RunContext& ctx, const std::function<void(RunContext&)>& afterchecks
         rundriver(ctx, response);
         ctx.io.closeall();
         // A deck that could not be run ends at End-of-Job, but the run has failed.
-        return ctx.cardcounts.inputerror > 0 ? 1 : 0;
+        return ctx.cardcounts.inputerror > 0 || ctx.outputincomplete ? 1 : 0;
     } catch (const RunStop& stop) {
         ctx.io.closeall();
         return stop.code;

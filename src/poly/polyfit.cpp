@@ -47,7 +47,8 @@ void sensitivitywalk(RunContext& ctx, const PolyFitCall& call, const std::vector
             sens.nzc = sens.ncol = 1;
             sens.coefsens.assign(1, 0.0);
             sens.hinv.assign(1, 0.0);
-            if (call.sensitivity != nullptr) call.sensitivity->push_back(std::move(sens));
+            if (call.slotmap) call.slotmap(sens, res);
+            else if (call.sensitivity != nullptr) call.sensitivity->push_back(std::move(sens));
             continue;
         }
         FitSettings fs = set;
@@ -65,7 +66,8 @@ void sensitivitywalk(RunContext& ctx, const PolyFitCall& call, const std::vector
         si.thetav = ps.field.thetav;
         fitsensitivity(ctx, fs, in, ps.points, si, res, sens);
         if (call.stage == -1) writesensrows(ctx.io, ctx.units.mcscr, sens);
-        if (call.sensitivity != nullptr) call.sensitivity->push_back(std::move(sens));
+        if (call.slotmap) call.slotmap(sens, res);
+        else if (call.sensitivity != nullptr) call.sensitivity->push_back(std::move(sens));
     }
 }
 

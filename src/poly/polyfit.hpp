@@ -10,6 +10,7 @@
 // later phases.
 #pragma once
 
+#include <functional>
 #include <vector>
 
 #include "poly/fitreportinfo.hpp"
@@ -59,6 +60,9 @@ struct PolyFitCall {
     std::int64_t ndist = 0;
     int eqnres = 0;
     std::vector<FitSensitivity>* sensitivity = nullptr;
+    // Stage 0: receives each walked slot's map and term table as the walk reaches the slot
+    // (slot order); the map is then not kept, so one slot's map is held at a time.
+    std::function<void(const FitSensitivity&, const FitSlotResult&)> slotmap;
 };
 
 // Fits every slot with a fit polynomial; results[i] receives slot i+1's fit (unfitted

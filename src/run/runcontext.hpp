@@ -44,6 +44,7 @@ struct RunContext : DeckRecords {
     IfaceLibs iface;                // the interface-library layers (messages of their last calls)
     SolidSearchRun solidsearch;     // point location in lens solids
     SysWfeState syswfe;             // what the system wavefront analysis keeps between its calls
+    bool outputincomplete = false;  // an output was left incomplete: End-of-Job ends with status 1
 
     bool reportopen() const { return io.isopen(units.report); }
 };

@@ -114,7 +114,7 @@ TEST(EqnPhase, GateAndStagesOfTheSolutionTypes)
     } cases[] = {
         {SolType::Fit, 0, 1, 0, 1, 0, 1, ""},  // no gate: nothing written
         {SolType::Sload2d, 0, 0, 0, 0, 0, 0, ""},  // the heat loads, then End-of-Job
-        {SolType::Eqngen, 0, 1, 0, 1, 0, -1, " **Error: Polynomial coefficient equations are not available in this build"},
+        {SolType::Eqngen, 0, 1, 0, 1, 0, 0, ""},  // the polynomial equations are written, then End-of-Job
         {SolType::Eqngen, 0, 1, 0, 0, 0, 0, ""},  // no slot with a fit polynomial: no polynomial equations
         {SolType::Eqngen, 0, 0, 0, 0, 0, 0, ""},
         {SolType::Fit, 0, 0, 1, 0, 0, 0, ""},    // DR3TEST without EQNEXT entries ends after the stage
@@ -131,7 +131,8 @@ TEST(EqnPhase, GateAndStagesOfTheSolutionTypes)
         run.ctx.cardcounts.eqnext = c.eqnext;
         run.ds.sizes.mxz = 28;
         run.ds.sizes.ngrid = 8;
-        if (c.fitted) run.ctx.fitopts.fittype[1] = 10, run.ctx.surftab.fitflag[1] = 1;
+        if (c.fitted) run.ctx.fitopts.fittype[1] = 10, run.ctx.surftab.fitflag[1] = 1, run.ctx.fitopts.normrad[1] = 10.0,
+                                   run.ctx.fitopts.maxn[1] = run.ctx.fitopts.maxm[1] = 0;
         if (c.result < 0) {
             const std::string screen = testing::screenofstop(run.ctx, [&] { eqnphase(run.ctx, run.ds); });
             EXPECT_NE(screen.find(c.says), std::string::npos) << screen;

@@ -40,14 +40,17 @@ TEST(EqnGenRun, EquationFileStopOrEndAndStatus)
         int grids, mpcs;      // rigid-body GRID and MPC* cards in example_mpc.bdf (-1: no file)
         int losblocks = 0;    // line-of-sight equation blocks
     } cases[] = {
-        {"EQNGEN", {card({"EQNPOL", "YES"})}, 1, " **Error: Polynomial coefficient equations are not available in this build", 1, 6},
+        // 41 coefficient MPCs after the six rigid-body ones; with EQNRES one MPC per weighted grid
+        {"EQNGEN", {card({"EQNPOL", "YES"})}, 0, "\n  End-of-Job\n", 1, 47},
+        {"EQNGEN", {card({"EQNPOL", "YES"}), card({"EQNRES", "YES"})}, 0, "\n  End-of-Job\n", 1, 263},
+        // NUMPDIG 1 holds no 41 coefficients: the slot gets none and the run fails at End-of-Job
+        {"EQNGEN", {card({"EQNPOL", "YES", "1", "9", "3", "1"})}, 1, " **Error: more poly terms than numbering allows", -1, 0},
         {"EQNGEN", {}, 0, "\n  End-of-Job\n", 0, 0},
         // a FIT run with EQNLOS writes the rigid-body equations, reads and fits its cases,
         // then traces the line of sight and adds its six equations once
         {"FIT", {card({"EQNLOS", "YES"})}, 0, "   Begin Polynomial Write", 1, 12, 1},
         {"FIT", {card({"PARAM", "DR3TEST", "YES"})}, 0, "\n  End-of-Job\n", 0, 0},
-        {"FIT", {card({"PARAM", "DR3TEST", "YES"}), card({"EQNPOL", "YES"})}, 1,
-         " **Error: Polynomial coefficient equations are not available in this build", 1, 6},
+        {"FIT", {card({"PARAM", "DR3TEST", "YES"}), card({"EQNPOL", "YES"})}, 0, "\n  End-of-Job\n", 1, 47},
         {"EQNGEN", {card({"EQNPOL", "YES", "1", "99999"})}, 1,
          " **Error: rigid-body GRID id of surface slot 1 is above 99999999", -1, 0},
         {"EQNGEN", {card({"EQNPOL", "YES", "1", "1", "1", "1"})}, 1,

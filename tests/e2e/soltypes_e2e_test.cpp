@@ -39,7 +39,7 @@ TEST(SolutionTypes, NoRunEndsWithStatusZeroWithoutItsResults)
         {"RAND", {}, 1, " **Error: Dynamics phases are not available in this build"},
         {"TRAN", {}, 1, " **Error: Dynamics phases are not available in this build"},
         {"STATE", {}, 1, " **ERROR: State space requires SSEQN input"},
-        {"EQNGEN", {"EQNPOL  YES"}, 1, " **Error: Polynomial coefficient equations are not available in this build"},
+        {"EQNGEN", {"EQNPOL  YES"}, 0, " Begin Write MPC for Polynomial Coef"},
         {"SLOAD2D", {}, 0, "  End read input Qmap2D files"},  // no QMAP2D cards: no loads
         {"MULTI", {}, 1, "**Error: NO Disturbances found, can NOT continue"},
         {"FIT", {"OUTOPT  YES"}, 0, "Percent NOT fit by polynomials"},  // the CODE V files are written

@@ -19,8 +19,9 @@ struct ReadTerm {
 };
 
 struct ReadEqn {
-    std::int64_t node = 0;  // the dependent rigid-body node
+    std::int64_t node = 0;  // the dependent rigid-body node (scalar point, dummy grid)
     int comp = 0;
+    double headcoef = -1.0;  // its coefficient
     std::vector<ReadTerm> terms;
 };
 
@@ -43,21 +44,28 @@ inline ReadTerm nasterm(const std::string& line, std::size_t at)
     return {std::stoll(eqnfield(line, at, 16)), std::stoi(eqnfield(line, at + 16, 16)), std::stod(eqnfield(line, at + 32, 16))};
 }
 
-inline void readnastran(const std::vector<std::string>& lines, std::vector<ReadEqn>& eqns, std::map<std::int64_t, ReadGrid>& grids)
+// anyhead: the dependent term may carry any coefficient and GRID cards any position (the
+// polynomial and residual equations).
+inline void readnastran(const std::vector<std::string>& lines, std::vector<ReadEqn>& eqns, std::map<std::int64_t, ReadGrid>& grids,
+                        bool anyhead = false)
 {
     for (std::size_t i = 0; i < lines.size(); ++i) {
         const std::string& l = lines[i];
         if (l.rfind("grid    ", 0) == 0) {
             ReadGrid g{std::stoll(eqnfield(l, 8, 8)), std::stoi(eqnfield(l, 16, 8)), std::stoi(eqnfield(l, 48, 8)),
                        std::stoi(eqnfield(l, 56, 8))};
-            EXPECT_EQ(l.substr(24, 24), "     0.0     0.0     0.0");
+            if (!anyhead) {
+                EXPECT_EQ(l.substr(24, 24), "     0.0     0.0     0.0");
+            }
             grids[g.id] = g;
         }
         if (l.rfind("mpc*    ", 0) != 0) continue;
         EXPECT_LE(l.size(), 72u) << "columns 73-80 of the first line must be blank";
         const ReadTerm head = nasterm(l, 24);
-        EXPECT_DOUBLE_EQ(head.coef, -1.0);
-        ReadEqn e{head.id, head.comp, {}};
+        if (!anyhead) {
+            EXPECT_DOUBLE_EQ(head.coef, -1.0);
+        }
+        ReadEqn e{head.id, head.comp, head.coef, {}};
         while (i + 1 < lines.size() && !lines[i + 1].empty() && lines[i + 1][0] == '*') {
             const std::string& c = lines[++i];
             EXPECT_EQ(c.substr(0, std::min<std::size_t>(c.size(), 8)), std::string("*       ").substr(0, std::min<std::size_t>(c.size(), 8)));
@@ -90,7 +98,7 @@ inline void readansys(const std::vector<std::string>& lines, std::vector<ReadEqn
         EXPECT_LE(t.size(), 3u);
         if (next) {
             EXPECT_DOUBLE_EQ(t[0].coef, -1.0);
-            eqns.push_back({t[0].id, t[0].comp, {t.begin() + 1, t.end()}});
+            eqns.push_back({t[0].id, t[0].comp, t[0].coef, {t.begin() + 1, t.end()}});
         } else {
             ASSERT_FALSE(eqns.empty());
             eqns.back().terms.insert(eqns.back().terms.end(), t.begin(), t.end());

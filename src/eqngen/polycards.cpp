@@ -1,0 +1,221 @@
+// Card writers of the polynomial and residual equations.
+#include "eqngen/polycards.hpp"
+
+#include <algorithm>
+#include <span>
+
+#include "common/fortran_format.hpp"
+#include "run/nfield.hpp"
+#include "run/runcontext.hpp"
+
+namespace marvex {
+
+namespace {
+
+constexpr std::size_t kPolyRmsChunk = 700;  // dummy grids per RMS block
+constexpr std::size_t kPolyPvChunk = 98;    // responses per peak-to-valley DRESP2
+const char* const kPolySmallRuler = "$--1---><--2---><--3---><--4---><--5---><--6---><--7---><--8---><--9--->";
+
+std::string polycards_term(const EqnCoefTerm& t)
+{
+    return fmt_i(t.id, 16) + fmt_i(t.comp, 16) + fmt_e(t.coef, 16, 8, 0, 1);
+}
+
+// The list of a DRESP2: 8 blanks, the card kind and up to 7 ids, then 16 blanks and 7 ids.
+void polycards_list(RunContext& ctx, int unit, const char* kind, std::span<const std::int64_t> ids)
+{
+    std::string line = std::string("        ") + kind;
+    for (std::size_t i = 0; i < ids.size(); ++i) {
+        if (i > 0 && i % 7 == 0) ctx.io.write(unit, line), line = std::string(16, ' ');
+        line += fmt_i(ids[i], 8);
+    }
+    ctx.io.write(unit, line);
+}
+
+std::string polycards_arg(const char* sep, std::size_t k)
+{
+    return std::string(sep) + "x" + fmt_i(static_cast<std::int64_t>(k), 4, 4);
+}
+
+// "deqatn  " id " f<nn>(x0001" with the arguments 2..m, six on the first line, seven after.
+void polycards_deqhead(RunContext& ctx, int unit, std::int64_t id, std::int64_t fnum, std::size_t m)
+{
+    std::string line = "deqatn  " + fmt_i(id, 8) + " f" + fmt_i(fnum, 0, 2) + "(x0001";
+    for (std::size_t k = 2; k <= m; ++k) {
+        if ((k - 2) % 7 == 6) ctx.io.write(unit, line), line = std::string(8, ' ');
+        line += polycards_arg(",", k);
+    }
+    ctx.io.write(unit, line);
+}
+
+std::string polycards_weight(const PolyRespPlan& p, double w)
+{
+    return fmt_e(w, w < 0.0 ? p.weightw + 1 : p.weightw, p.weightd, 0, 1);
+}
+
+struct PolyRespIds {
+    std::int64_t o1 = 10;
+    std::size_t nrms = 0, npv = 0, ngroups = 0;
+    std::int64_t rms(std::size_t b) const { return b == 0 ? 1 : o1 + static_cast<std::int64_t>(b); }
+    std::int64_t mx(std::size_t b) const { return 3 * o1 + static_cast<std::int64_t>(b); }
+    std::int64_t mn(std::size_t b) const { return 6 * o1 + static_cast<std::int64_t>(b); }
+};
+
+PolyRespIds polycards_ids(const PolyRespPlan& p)
+{
+    PolyRespIds r;
+    r.o1 = 1;
+    for (int i = 1; i < p.digits; ++i) r.o1 *= 10;
+    const std::size_t n = p.ids.size();
+    r.nrms = (n + kPolyRmsChunk - 1) / kPolyRmsChunk;
+    r.npv = (n + kPolyPvChunk - 1) / kPolyPvChunk;
+    r.ngroups = r.npv > kPolyPvChunk ? (r.npv + kPolyPvChunk - 1) / kPolyPvChunk : 0;
+    return r;
+}
+
+void polycards_rms(RunContext& ctx, int unit, const PolyRespPlan& p, const PolyRespIds& r)
+{
+    ctx.io.write(unit, "$");
+    ctx.io.write(unit, "$ RMS equation");
+    ctx.io.write(unit, kPolySmallRuler);
+    const std::size_t n = p.ids.size();
+    std::vector<std::int64_t> blocks;
+    for (std::size_t b = 1; b <= r.nrms; ++b) {
+        const std::size_t at = kPolyRmsChunk * (b - 1), m = std::min(kPolyRmsChunk, n - at);
+        const std::int64_t id = p.base + r.rms(b);
+        blocks.push_back(id);
+        ctx.io.write(unit, "dresp2  " + fmt_i(id, 8) + polylabel("rms", static_cast<std::int64_t>(b), 2) + fmt_i(id, 8));
+        polycards_list(ctx, unit, "dresp1  ", std::span<const std::int64_t>(p.ids).subspan(at, m));
+        polycards_deqhead(ctx, unit, id, static_cast<std::int64_t>(b), m);
+        std::string line = "        )=";
+        for (std::size_t k = 1; k <= m; ++k) {
+            if (k > 1 && k % 2 == 1) ctx.io.write(unit, line), line = std::string(8, ' ');
+            if (k > 1) line += "+";
+            line += polycards_weight(p, p.weights[at + k - 1]) + polycards_arg("*", k) + "**2";
+        }
+        ctx.io.write(unit, line);
+    }
+    const std::int64_t id = p.base + r.rms(0);
+    ctx.io.write(unit, "dresp2  " + fmt_i(id, 8) + polylabel("rms", 0, 2) + fmt_i(id, 8));
+    polycards_list(ctx, unit, "dresp2  ", blocks);
+    polycards_deqhead(ctx, unit, id, static_cast<std::int64_t>(r.nrms), r.nrms);
+    std::string line = "        )=sqrt(x0001";
+    for (std::size_t k = 2; k <= r.nrms; ++k) {
+        if ((k - 2) % 7 == 6) ctx.io.write(unit, line), line = std::string(8, ' ');
+        line += polycards_arg("+", k);
+    }
+    ctx.io.write(unit, line);
+    ctx.io.write(unit, "        )");
+}
+
+void polycards_extreme(RunContext& ctx, int unit, std::int64_t id, const char* word, std::int64_t label,
+                       std::span<const std::int64_t> list, const char* kind)
+{
+    ctx.io.write(unit, "dresp2  " + fmt_i(id, 8) + polylabel(word, label, 3) + "     " + word);
+    polycards_list(ctx, unit, kind, list);
+}
+
+void polycards_pv(RunContext& ctx, int unit, const PolyRespPlan& p, const PolyRespIds& r)
+{
+    ctx.io.write(unit, "$");
+    ctx.io.write(unit, "$ Peak-Valley equation");
+    ctx.io.write(unit, kPolySmallRuler);
+    const std::size_t n = p.ids.size();
+    std::vector<std::int64_t> maxs, mins;
+    for (std::size_t b = 1; b <= r.npv; ++b) {
+        const std::size_t at = kPolyPvChunk * (b - 1), m = std::min(kPolyPvChunk, n - at);
+        const auto list = std::span<const std::int64_t>(p.ids).subspan(at, m);
+        maxs.push_back(p.base + r.mx(b)), mins.push_back(p.base + r.mn(b));
+        polycards_extreme(ctx, unit, maxs.back(), "max", static_cast<std::int64_t>(b), list, "dresp1  ");
+        polycards_extreme(ctx, unit, mins.back(), "min", static_cast<std::int64_t>(b), list, "dresp1  ");
+    }
+    if (r.ngroups > 0) {
+        std::vector<std::int64_t> gmax, gmin;
+        for (std::size_t k = 1; k <= r.ngroups; ++k) {
+            const std::size_t at = kPolyPvChunk * (k - 1), m = std::min(kPolyPvChunk, r.npv - at);
+            const auto label = static_cast<std::int64_t>(r.npv + k);
+            gmax.push_back(p.base + r.mx(r.npv + k)), gmin.push_back(p.base + r.mn(r.npv + k));
+            polycards_extreme(ctx, unit, gmax.back(), "max", label, std::span<const std::int64_t>(maxs).subspan(at, m), "dresp2  ");
+            polycards_extreme(ctx, unit, gmin.back(), "min", label, std::span<const std::int64_t>(mins).subspan(at, m), "dresp2  ");
+        }
+        maxs.swap(gmax), mins.swap(gmin);
+    }
+    polycards_extreme(ctx, unit, p.base + r.mx(0), "max", 0, maxs, "dresp2  ");
+    polycards_extreme(ctx, unit, p.base + r.mn(0), "min", 0, mins, "dresp2  ");
+    const std::int64_t id = p.base + 2;
+    ctx.io.write(unit, "dresp2  " + fmt_i(id, 8) + "     ptv" + fmt_i(id, 8));
+    ctx.io.write(unit, "        dresp2  " + fmt_i(p.base + r.mx(0), 8) + fmt_i(p.base + r.mn(0), 8));
+    ctx.io.write(unit, "deqatn  " + fmt_i(id, 8) + " ptv(p,v)=p-v");
+}
+
+}  // namespace
+
+void writepolympccard(RunContext& ctx, int unit, int setid, const EqnCoefTerm& dep, const std::vector<EqnCoefTerm>& terms)
+{
+    ctx.io.write(unit, "mpc*    " + fmt_i(setid, 16) + polycards_term(dep));
+    if (terms.empty()) return;
+    ctx.io.write(unit, "*       " + polycards_term(terms[0]));
+    for (std::size_t k = 1; k < terms.size(); k += 2) {
+        ctx.io.write(unit, "*       " + std::string(16, ' ') + polycards_term(terms[k]));
+        // a lone last term leaves the second half of the large-field line blank
+        ctx.io.write(unit, k + 1 < terms.size() ? "*       " + polycards_term(terms[k + 1]) : std::string("*"));
+    }
+}
+
+std::string polydummygrid(RunContext& ctx, std::int64_t id, int vcid, double x, double y, double z)
+{
+    std::string xyz;
+    double v[3] = {x, y, z};
+    nfield(ctx, 8, std::span<double>(v, 3), xyz);
+    xyz.resize(24, ' ');
+    return "grid    " + fmt_i(id, 8) + fmt_i(vcid, 8) + xyz + fmt_i(vcid, 8) + "   12456";
+}
+
+std::string polydresp1(std::int64_t id)
+{
+    // labels start with a letter and hold eight characters: "d" and the last seven digits
+    const std::string label = "d" + fmt_i(id % 10000000, 7, 7);
+    return "dresp1  " + fmt_i(id, 8) + label + "disp" + std::string(20, ' ') + "3" + std::string(15, ' ') + fmt_i(id, 8);
+}
+
+std::string polylabel(const char* prefix, std::int64_t num, int mindigits)
+{
+    return fmt_a(std::string(prefix) + fmt_i(num, 0, mindigits), 8);
+}
+
+std::vector<std::int64_t> polyrespids(const PolyRespPlan& p)
+{
+    const PolyRespIds r = polycards_ids(p);
+    std::vector<std::int64_t> ids;
+    if (p.type != 2) {
+        for (std::size_t b = 1; b <= r.nrms; ++b) ids.push_back(p.base + r.rms(b));
+        ids.push_back(p.base + 1);
+    }
+    if (p.type != 1) {
+        for (std::size_t b = 1; b <= r.npv + r.ngroups; ++b) ids.push_back(p.base + r.mx(b)), ids.push_back(p.base + r.mn(b));
+        ids.push_back(p.base + r.mx(0)), ids.push_back(p.base + r.mn(0)), ids.push_back(p.base + 2);
+    }
+    return ids;
+}
+
+std::string polyrespcheck(const PolyRespPlan& p)
+{
+    if (p.digits < 2) return "term digits below 2 leave no room for the response ids";
+    const PolyRespIds r = polycards_ids(p);
+    if (r.nrms >= 100000 || r.npv + r.ngroups >= 100000) return "its response labels need more than 8 characters";
+    if (p.type != 2 && r.rms(r.nrms) >= r.mx(0)) return "its RMS block ids reach the maximum ids";
+    if (p.type != 1) {
+        if (r.mx(r.npv + r.ngroups) >= r.mn(0)) return "its maximum ids reach the minimum ids";
+        if (r.mn(r.npv + r.ngroups) >= 10 * r.o1) return "its minimum ids leave the surface's block of ids";
+    }
+    return "";
+}
+
+void writepolyresponses(RunContext& ctx, int unit, const PolyRespPlan& p)
+{
+    const PolyRespIds r = polycards_ids(p);
+    if (p.type != 2) polycards_rms(ctx, unit, p, r);
+    if (p.type != 1) polycards_pv(ctx, unit, p, r);
+}
+
+}  // namespace marvex

@@ -1,0 +1,191 @@
+// Polynomial coefficient equations, CORR forms. In the SAG form the fitter's operator goes
+// through the rigid-body coefficient builder of the form (removal by SUBT and the sliding
+// correction) and acts on the grids' translations along their own axes; in the NORM form
+// each grid's normal displacement enters directly and the rigid-body node's components
+// take away the part its motion makes.
+#include "eqngen/writepolympc.hpp"
+
+#include <cmath>
+
+#include "common/fortran_format.hpp"
+#include "eqngen/eqncards.hpp"
+#include "eqngen/polycards.hpp"
+#include "eqngen/polyeqnslot.hpp"
+#include "eqngen/polyresidual.hpp"
+#include "eqngen/rbcoef.hpp"
+#include "poly/fitsensitivity.hpp"
+#include "run/runbanner.hpp"
+#include "run/runcontext.hpp"
+#include "run/stop.hpp"
+#include "surface/gridarrays.hpp"
+
+namespace marvex {
+
+namespace {
+
+constexpr double kPolympcDrop = 1e-7;
+
+const char* polympc_family(int t)
+{
+    switch (t) {
+    case 10: return "$ Born & Wolf Zernikes normalized to unit amplitude";
+    case 11: return "$ Noll Zernikes normalized to unit RMS";
+    case 12: return "$ Fringe Zernikes normalized to unit amplitude";
+    case 13: return "$ Fringe Zernikes normalized to unit RMS";
+    case 14: return "$ Elliptic Zernikes normalized to unit amplitude";
+    case 15: return "$ Elliptic Zernikes normalized to unit RMS";
+    case 16: return "$ Extended Zernikes normalized to unit amplitude";
+    case 17: return "$ Extended Zernikes normalized to unit RMS";
+    case 20: return "$ Annular Zernikes normalized to unit amplitude";
+    case 21: return "$ Annular Zernikes normalized to unit RMS";
+    case 30: return "$ Aspheres normalized to unit amplitude";
+    case 31: return "$ Aspheres normalized to unit RMS";
+    case 32: return "$ Even Aspheres normalized to unit amplitude";
+    case 33: return "$ Even Aspheres normalized to unit RMS";
+    case 40: return "$ XY normalized to unit amplitude";
+    case 41: return "$ XY normalized to unit RMS";
+    case 52: return "$ Chebyshev normalized to unit amplitude";
+    default: return nullptr;
+    }
+}
+
+}  // namespace
+
+void polympc_header(RunContext& ctx, const PolyEqnSlot& ps, const RunBanner& banner, bool orders)
+{
+    const int unit = ctx.units.eqnbdf;
+    if (ctx.outopts.diagprt > 0) {
+        reportlines(ctx, {" ", " Begin Write MPC for Polynomial Coef"});
+        ctx.io.write(ctx.units.screen, "  Begin Write MPC for Polynomial Coef");
+    }
+    writeeqnbanner(ctx, unit, '$', banner);
+    ctx.io.write(unit, "$ MPCs to calc Polynomial Coef");
+    const std::string ids = "Surf#=" + fmt_i(ps.slot, 3) + "     SID=" + fmt_i(ps.sid, 8);
+    if (orders)
+        ctx.io.write(unit, "$ Max N=" + fmt_i(ps.maxn, 3) + "     Max M=" + fmt_i(ps.maxm, 3) + "     " + ids);
+    else
+        ctx.io.write(unit, "$ " + ids);
+    ctx.io.write(unit, "$ Rmax=" + fmt_e(ps.rmax, 10, 3, 0, 1) + "     Wavelength=" + fmt_e(ps.lambda, 10, 3, 0, 1));
+    ctx.io.write(unit, "$");
+}
+
+std::vector<std::int64_t> polympc_spoints(RunContext& ctx, const PolyEqnSlot& ps, const std::vector<int>& map)
+{
+    const EqnOpt& e = ctx.eqnopt;
+    const std::int64_t nsp = static_cast<std::int64_t>(map.size());
+    const std::int64_t pd = polyeqn_pow10(e.numpdig);
+    if (pd < 0 || nsp >= pd) {
+        const char* lines[] = {" **Error: more poly terms than numbering allows", "   Increase NUMPDIG on EQNPOL or fit fewer poly",
+                               "   Can NOT continue"};
+        ctx.io.write(ctx.units.screen, "");
+        for (const char* l : lines) ctx.io.write(ctx.units.screen, l);
+        if (ctx.outopts.diagprt > 0) reportlines(ctx, {"", lines[0], lines[1], lines[2]});
+        writewarn(ctx, {"", lines[0], lines[1], lines[2],
+                        "   surface SID=" + fmt_i(ps.sid, 0) + " gets no polynomial equations: " + fmt_i(nsp, 0) +
+                            " coefficients, NUMPDIG " + fmt_i(e.numpdig, 0)});
+        ctx.outputincomplete = true;
+        return {};
+    }
+    const std::int64_t pb = polyeqn_pow10(e.polsdig + e.numpdig);
+    std::int64_t first = -1;
+    if (pb > 0 && e.polstart <= 99999999 / pb) first = e.polstart * pb + static_cast<std::int64_t>(ps.slot) * pd + 1;
+    std::vector<std::int64_t> sp;
+    for (std::int64_t j = 0; j < nsp; ++j) sp.push_back(first < 0 ? -1 : first + j);
+    return sp;
+}
+
+void polympc_comment(RunContext& ctx, const PolyEqnSlot& ps, int column)
+{
+    const int unit = ctx.units.eqnbdf;
+    const TermRow& row = ps.terms->rows[static_cast<std::size_t>((column + 1) / 2 - 1)];
+    ctx.io.write(unit, "$");
+    ctx.io.write(unit, std::string(column % 2 == 1 ? "$ Cos Coef=A  K=" : "$ Sin Coef=B  K=") + fmt_i(row.k, 3) + "   N=" +
+                           fmt_i(row.n, 3) + "   M=" + fmt_i(row.m, 3));
+    ctx.io.write(unit, "$--1---><-----2or6-----><-----3or7-----><-----4or8-----><-----5or9----->");
+}
+
+bool writepolympc(RunContext& ctx, const PolyEqnSlot& ps, const RunBanner& banner, PolyEqnIds& ids)
+{
+    const int unit = ctx.units.eqnbdf;
+    const EqnOpt& e = ctx.eqnopt;
+    const int diag = ctx.outopts.diagprt;
+    std::vector<std::int64_t> spoint;  // per fit column
+    if (ps.poly) {
+        polympc_header(ctx, ps, banner, false);
+        if (const char* fam = polympc_family(ps.polytype)) ctx.io.write(unit, fam);
+        const std::vector<int> map = polyeqn_positions(ps, false);
+        const std::vector<std::int64_t> sp = polympc_spoints(ctx, ps, map);
+        if (sp.empty()) return false;
+        const char* word0 = polyeqn_posword(ps.polytype, false, 1);
+        if (diag > 0 && *word0 != '\0') {
+            reportlines(ctx, {"", "  Polynomial order of Spoints", "     K    N    M     TERM    #    Spoint"});
+            for (std::size_t j = 0; j < map.size(); ++j) {
+                const TermRow& row = ps.terms->rows[static_cast<std::size_t>((map[j] + 1) / 2 - 1)];
+                reportlines(ctx, {" " + fmt_i(row.k, 5) + fmt_i(row.n, 5) + fmt_i(row.m, 5) +
+                                  fmt_a(polyeqn_posword(ps.polytype, false, map[j]), 9) +
+                                  fmt_i(static_cast<std::int64_t>(j + 1), 5) + fmt_i(sp[j], 10)});
+            }
+        }
+        for (std::int64_t id : sp) polyeqn_claimid(ctx, ids, id, "SPOINT", ps.sid);
+        ctx.io.write(unit, "spoint  " + fmt_i(sp.front(), 8) + (sp.size() > 1 ? " thru   " + fmt_i(sp.back(), 8) : ""));
+        if (e.wfe > 0 && ctx.io.isopen(ctx.units.scr6))
+            for (std::size_t k = 0; k < sp.size(); ++k)
+                ctx.io.writelist(ctx.units.scr6, {2, ps.slot, static_cast<std::int64_t>(k + 1), sp[k]});
+
+        // the fitter's operator on the VCID translations, scaled by the grid count
+        const double nn = static_cast<double>(ps.n);
+        const auto nz = static_cast<std::size_t>(ps.ncol);
+        std::vector<double> c;
+        if (!ps.norm) {
+            c.assign(ps.sens->coefsens.begin(), ps.sens->coefsens.end());
+            for (double& v : c) v *= nn;
+            const RbCoefSlot in = rbcoefslot(ctx, *ps.grids, ps.slot, static_cast<std::int64_t>(ps.first) + 1,
+                                             static_cast<std::int64_t>(ps.n));
+            if (ctx.paramcopy.eqncorr == kEqnCorr2) rbeqncoef2(ctx, 2, in, ps.ncol, c.data());
+            else rbeqncoef(ctx, 2, in, ps.ncol, c.data());
+        }
+        spoint.assign(nz, 0);
+        std::vector<EqnCoefTerm> terms;
+        for (int k = 1; k <= ps.ncol; ++k) {
+            std::size_t pos = map.size();
+            for (std::size_t j = 0; j < map.size(); ++j)
+                if (map[j] == k) pos = j;
+            if (pos == map.size()) continue;
+            terms.clear();
+            std::array<double, 6> rb{};
+            const auto kk = static_cast<std::size_t>(k - 1);
+            for (std::size_t g = 0; g < ps.n; ++g) {
+                double t[3] = {0.0, 0.0, 0.0};
+                if (!ps.norm) {
+                    if (!(ps.w[g] > 0.0)) continue;
+                    const double u[3] = {c[kk + nz * 3 * g], c[kk + nz * (3 * g + 1)], c[kk + nz * (3 * g + 2)]};
+                    for (int m = 0; m < 3; ++m) t[m] = ps.alongaxes(g, {u[0], u[1], u[2]}, m);
+                } else {
+                    if (ps.w[g] == 0.0) continue;
+                    const double a = nn * ps.coefsens(k - 1, g);
+                    for (int m = 0; m < 3; ++m) t[m] = a * ps.alongaxes(g, ps.dir[g], m);
+                    const std::array<double, 6> r = polyeqn_rigidrow(ps, g);
+                    for (std::size_t i = 0; i < 6; ++i) rb[i] -= a * r[i];
+                }
+                for (int m = 0; m < 3; ++m)
+                    if (std::abs(t[m]) > kPolympcDrop) terms.push_back({ps.gid[g], m + 1, t[m]});
+            }
+            for (int i = 0; i < 6; ++i)
+                if (std::abs(rb[static_cast<std::size_t>(i)]) > kPolympcDrop) terms.push_back({ps.rbnode, i + 1, rb[static_cast<std::size_t>(i)]});
+            if (terms.empty()) terms.push_back({ps.firstgrid, 3, 0.0});
+            spoint[kk] = sp[pos];
+            polympc_comment(ctx, ps, k);
+            writepolympccard(ctx, unit, e.polmpc, {sp[pos], 0, -nn * ps.lambda}, terms);
+        }
+        ctx.io.write(unit, "$ End Polynomial MPC");
+    }
+    if (e.res == 1) {
+        PolyResidualForm form;
+        form.thresh = kPolympcDrop;
+        form.sagslopes = true;
+        writepolyresidual(ctx, ps, spoint, form, ids);
+    }
+    return true;
+}
+
+}  // namespace marvex
