@@ -13,6 +13,7 @@
 #include "driver/fesetup.hpp"
 #include "driver/linearpath.hpp"
 #include "driver/nodaloutput.hpp"
+#include "driver/oslooutput.hpp"
 #include "driver/nonlinearpath.hpp"
 #include "driver/openfiles.hpp"
 #include "driver/pathphase.hpp"
@@ -82,6 +83,7 @@ void runphases(RunContext& ctx, DriverState& ds)
     stopunbuiltoutputs(ctx, OutputPlace::CommonOutputs);
     if (sol != SolType::Rack) codevoutput(ctx, ds);
     if (sol != SolType::Rack) zemaxoutput(ctx, ds);
+    if (sol != SolType::Rack) oslooutput(ctx, ds);
     nodaloutput(ctx, ds);
     plotcofoutputs(ctx, ds, 0);
 }
