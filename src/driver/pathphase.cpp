@@ -11,6 +11,7 @@
 #include "driver/banner.hpp"
 #include "driver/casephase.hpp"
 #include "driver/codevoutput.hpp"
+#include "driver/oslooutput.hpp"
 #include "driver/driverstate.hpp"
 #include "driver/linearfit.hpp"
 #include "driver/losphase.hpp"
@@ -41,9 +42,10 @@ void pathphase_opticsfiles(RunContext& ctx, DriverState& ds)
     if (ctx.outopts.opt <= 0) return;
     if (ctx.runcontrol.optprog == 1) {
         codevoutput(ctx, ds);
-    } else if (ctx.runcontrol.optprog == 2 || ctx.runcontrol.optprog == 3) {
+    } else if (ctx.runcontrol.optprog == 2) {
         notavailable(ctx, "Optics program files");
     }
+    oslooutput(ctx, ds);
 }
 
 // The frame's inputs of the path integrators.

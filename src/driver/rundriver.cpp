@@ -14,6 +14,7 @@
 #include "driver/linearpath.hpp"
 #include "driver/losphase.hpp"
 #include "driver/nodaloutput.hpp"
+#include "driver/oslooutput.hpp"
 #include "driver/nonlinearpath.hpp"
 #include "driver/openfiles.hpp"
 #include "driver/pathphase.hpp"
@@ -84,6 +85,7 @@ void runphases(RunContext& ctx, DriverState& ds)
     stopunbuiltoutputs(ctx, OutputPlace::CommonOutputs);
     if (sol != SolType::Rack) codevoutput(ctx, ds);
     if (sol != SolType::Rack) zemaxoutput(ctx, ds);
+    if (sol != SolType::Rack) oslooutput(ctx, ds);
     nodaloutput(ctx, ds);
     plotcofoutputs(ctx, ds, 0);
     if (ctx.sysopt.losflag == 1) losstep(ctx, ds, sol == SolType::Act ? kLosAdaptive : kLosStatic);

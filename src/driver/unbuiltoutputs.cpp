@@ -22,9 +22,6 @@ struct UnbuiltOutput {
 
 const UnbuiltOutput kUnbuiltOutputs[] = {
     {unbuilt_at(OutputPlace::CommonOutputs),
-     "OSLO command files (OUTOPT)", "are",
-     [](const RunContext& c, OutputPlace, bool) { return c.outopts.opt > 0 && c.runcontrol.optprog == 3; }},
-    {unbuilt_at(OutputPlace::CommonOutputs),
      "Monte Carlo analysis", "is",
      [](const RunContext& c, OutputPlace, bool) {
          const SolType s = c.runcontrol.soltype;

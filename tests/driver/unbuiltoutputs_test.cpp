@@ -79,12 +79,12 @@ TEST(UnbuiltOutputs, EachRequestStopsAtItsPlace)
              c.runcontrol.optprog = 2;
          },
          P::CommonOutputs, true, nullptr},  // the Zemax macros are written
-        {"OUTOPT with OSLO",
+        {"OUTOPT with OSLO (written)",
          [](RunContext& c) {
              c.outopts.opt = 1;
              c.runcontrol.optprog = 3;
          },
-         P::CommonOutputs, false, "OSLO command files (OUTOPT)"},
+         P::CommonOutputs, false, nullptr},  // the OSLO command files are written
         {"OUTOPT without an optics program", [](RunContext& c) { c.outopts.opt = 1; }, P::CommonOutputs, false, nullptr},
         {"OUTNOD (written)", [](RunContext& c) { c.outopts.nod = 1; }, P::CommonOutputs, false, nullptr},
         {"OUTPLOT", [](RunContext& c) { c.outopts.nplot = 3; }, P::CommonOutputs, false, nullptr},
@@ -120,11 +120,6 @@ TEST(UnbuiltOutputs, TheStopNamesTheOutputAndEndsWithStatusOne)
         std::function<void(RunContext&)> deck;
         const char* line;
     } cases[] = {
-        {[](RunContext& c) {
-             c.outopts.opt = 1;
-             c.runcontrol.optprog = 3;
-         },
-         " **Error: OSLO command files (OUTOPT) are not available in this build"},
         {[](RunContext& c) { c.mcprm.on = 1; }, " **Error: Monte Carlo analysis is not available in this build"},
     };
     for (const Case& c : cases) {
