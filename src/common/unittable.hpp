@@ -75,6 +75,8 @@ struct UnitTable {
     int arrcomp = 200;
     int modalscr = 201;
     int wfelom = 401, cofwfe = 402, sumwfe = 403;
+    int wfebdf = 406;      // <job>_wfe.bdf, the plot mesh of the system wavefront
+    int eqnscan = 407;     // the equation file read back for the ids already on it
     int check = 404;       // <job>.check (a channel of its own)
     int dynmode = 405;     // modal dynamics tables
     // Flags kept in the same area (not channels).

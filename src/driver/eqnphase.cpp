@@ -9,6 +9,7 @@
 #include "driver/casephase.hpp"
 #include "driver/driverstate.hpp"
 #include "driver/losphase.hpp"
+#include "driver/sysanalstep.hpp"
 #include "eqngen/eqncards.hpp"
 #include "eqngen/polyequations.hpp"
 #include "eqngen/rbcoef.hpp"
@@ -164,7 +165,7 @@ bool eqnphase(RunContext& ctx, DriverState& ds)
     // polynomial writers take the fitter's maps directly, so no results array is made.
     eqnphase_sizes(ds, ds.sizes.mxz);
     if (e.pol == 1 || e.res == 1) eqnphase_polyequations(ctx, ds);
-    if (e.wfe == 1) notavailable(ctx, "System wavefront-error equations");
+    if (e.wfe == 1) sysanaleqnstep(ctx, ds);
     if (e.los == 1) losstep(ctx, ds, sol == SolType::Eqngen ? kLosNoReport : kLosModes);
     if (cc.eqnext > 0) notavailable(ctx, "Design-response bulk data and the run database");
     ctx.io.close(ctx.units.eqnbdf);

@@ -10,6 +10,7 @@
 #include "driver/fitruninfo.hpp"
 #include "run/runcontext.hpp"
 #include "run/stop.hpp"
+#include "shapes/termtab.hpp"
 #include "syswfe/sysanal.hpp"
 
 namespace marvex {
@@ -76,12 +77,6 @@ void syswfefiles(RunContext& ctx)
 void sysanalstep(RunContext& ctx, DriverState& ds)
 {
     if (ctx.paramcopy.syswfe != 1) return;
-    const SolType sol = ctx.runcontrol.soltype;
-    if (sol == SolType::Fit || sol == SolType::Act) {
-        if (ctx.sysopt.wfeout > 0) notavailable(ctx, "System WFE plots");
-        if (ctx.sysopt.wfemesh == 1) notavailable(ctx, "System WFE evaluation meshes");
-        if (sol == SolType::Act && ctx.syspairs.size() > 1) notavailable(ctx, "Weighted combinations of linear optics models");
-    }
     const SysStageData data = sysanalstep_data(ctx, ds);
     const FitRunInfo run = fitruninfo(ctx, ds);
     SysAnalInput in;
@@ -91,6 +86,46 @@ void sysanalstep(RunContext& ctx, DriverState& ds)
     in.cases = run.cases;
     in.lincomb = run.lincomb;
     in.banner = &ds.banner;
+    sysanal(ctx, in);
+}
+
+void sysanaleqnstep(RunContext& ctx, DriverState& ds)
+{
+    if (ctx.paramcopy.syswfe != 1) {
+        writewarn(ctx, {" ", " **Warning: EQNWFE YES needs SYSWFE YES; no system WFE equations are written"});
+        return;
+    }
+    if (ctx.outopts.sens == 1) sysanalstep_create(ctx, ctx.units.wfelom, "_wfe_lom.csv");
+    SysStageData data = sysanalstep_data(ctx, ds);
+    const int mxz = std::max(ds.sizes.mxz, 1);
+    // The fitted columns of each slot: the fit's own term table, or the one its fit settings
+    // give when the slot was not fitted in this run.
+    WfeEqnSetup setup;
+    setup.grids = &ds.grids;
+    setup.slotterms.resize(static_cast<std::size_t>(data.nsurf));
+    for (int s = 1; s <= data.nsurf; ++s) {
+        const auto ss = static_cast<std::size_t>(s);
+        TermTab& t = setup.slotterms[ss - 1];
+        if (ss <= ds.fits.size() && ds.fits[ss - 1].fitted) {
+            t = ds.fits[ss - 1].terms;
+        } else if (ctx.fitopts.fittype[ss] != 0 && ctx.surftab.fitflag[ss] == 1) {
+            TermRequest rq;
+            rq.mxz = mxz;
+            rq.a = ctx.fitopts.maxn[ss];
+            rq.b = ctx.fitopts.maxm[ss];
+            rq.nseg = ctx.runcontrol.nseg;
+            rq.symmtype = ctx.runcontrol.symmtype;
+            rq.t = ctx.fitopts.fittype[ss];
+            maketermtab(ctx, rq, t);
+            data.npolycols[ss] = std::min(2 * t.nzc, mxz);
+        }
+    }
+    SysAnalInput in;
+    in.mode = -1;
+    in.mxz = mxz;
+    in.data = &data;
+    in.banner = &ds.banner;
+    in.eqn = &setup;
     sysanal(ctx, in);
 }
 

@@ -12,6 +12,9 @@
 #include "run/warnings.hpp"
 #include "syswfe/lomfile.hpp"
 #include "syswfe/lomio.hpp"
+#include "syswfe/plotwfe.hpp"
+#include "syswfe/wfemesh.hpp"
+#include "syswfe/wtable.hpp"
 #include "syswfe/wfetables.hpp"
 
 namespace marvex {
@@ -94,6 +97,10 @@ int sysanal(RunContext& ctx, const SysAnalInput& in)
     // 2. Fresh scratch files for the report tables.
     sysanal_freshscratch(ctx, u.scr1, FileForm::Formatted);
     sysanal_freshscratch(ctx, u.scr2, FileForm::Formatted);
+    if (in.mode == 1) {
+        sysanal_freshscratch(ctx, u.xo2, FileForm::Unformatted);
+        ctx.io.setrecordmarker(u.xo2, 4);
+    }
 
     // 3-4, 7. The system polynomial's terms, columns and zwt.
     const SysColumns cols = syscolumns(ctx, ctx.sysopt.fitwfe, ctx.sysopt.fitn, ctx.sysopt.fitm);
@@ -155,7 +162,20 @@ int sysanal(RunContext& ctx, const SysAnalInput& in)
             readlom(ctx, cols, id, lom);
         }
         if (ctx.outopts.sens == 1) writelom(ctx, *in.banner, cols, id, st.lomattr[static_cast<std::size_t>(k - 1)], lom);
-        if (in.mode == -1) continue;
+        if (in.mode == -1) {
+            if (in.eqn && in.banner) {
+                WfeEqnModel m;
+                m.lomno = k;
+                m.fld = id.fld;
+                m.wvl = id.wvl;
+                m.attr = st.lomattr[static_cast<std::size_t>(k - 1)];
+                m.lom = &lom;
+                m.lomnrb = st.lomnrb;
+                m.lomnpol = st.lomnpol;
+                writewfeeqn(ctx, cols, m, *in.eqn, *in.banner);
+            }
+            continue;
+        }
 
         syscoefs(lom, st.lomnrb, st.lomnpol, data, mxz, res);
         sysderived(cols, res);
@@ -177,7 +197,11 @@ int sysanal(RunContext& ctx, const SysAnalInput& in)
                 for (const FitCaseInfo& c : in.cases) subcase.push_back(c.id);
                 wfepolytab(ctx, 1, cols, res, subcase, k, u.cofwfe);
             }
-            if (ctx.sysopt.wfemesh == 1) rmstablerows(ctx, k, id.fld, id.wvl, res);
+            if (ctx.sysopt.wfeout > 0) plotwfe(ctx, kWfeStageInput, data.ncase, cols, res.syscoef, 1.0, k);
+            if (ctx.sysopt.wfemesh == 1) {
+                wfemesh(ctx, kWfeStageInput, data.ncase, cols, res.syscoef, 1.0, k, res.sysmeshrms);
+                rmstablerows(ctx, k, id.fld, id.wvl, res);
+            }
             if (ctx.outopts.sum1 == 1 || ctx.outopts.sum2 == 1) {
                 if (k == 1 && ctx.io.isopen(u.sumwfe)) {
                     const RunBanner& b = *in.banner;
@@ -189,6 +213,7 @@ int sysanal(RunContext& ctx, const SysAnalInput& in)
             }
         }
         sysanal_lomrec(ctx, k, cols, lom, res);
+        syscombrecords(ctx, cols, res);
     }
 
     // 10. The models of the optics program are kept for the rest of the run.
@@ -201,9 +226,16 @@ int sysanal(RunContext& ctx, const SysAnalInput& in)
         sysanal_freshscratch(ctx, u.scr2, FileForm::Formatted);
     }
 
-    // 12. One model has the whole weight.
+    // 12. One model has the whole weight; several models of an actuator-correction run
+    // are combined into one weighted response.
     if (nlom == 1) {
         st.lomweight.assign(1, 1.0);
+    } else if (in.mode == 1 && sol == SolType::Act && nlom > 1) {
+        WfeTableInfo info;
+        info.banner = in.banner;
+        info.cases = in.cases;
+        info.lincomb = in.lincomb;
+        syscombine(ctx, cols, nlom, data.ncase, errest, info);
     }
     return ncol;
 }

@@ -4,7 +4,7 @@
 // the LOM matrix file, and turned with the surface results of the current stage into the
 // system wavefront polynomials; the per-model report tables, coefficient and RMS summary
 // rows and the LOM scratch records follow. Mode -1 (the equation stage) only obtains the
-// models and writes the LOM matrix file.
+// models, writes the LOM matrix file and the wavefront design equations of each model.
 #pragma once
 
 #include <span>
@@ -12,6 +12,7 @@
 #include "poly/fitreportinfo.hpp"
 #include "syswfe/calclom.hpp"
 #include "syswfe/syspoly.hpp"
+#include "syswfe/writewfeeqn.hpp"
 
 namespace marvex {
 
@@ -26,6 +27,7 @@ struct SysAnalInput {
     int lincomb = 0;                     // 1: the disturbance cases are linear combinations
     const RunBanner* banner = nullptr;
     GetLomCall getlom = GETLOM;          // the optics program's model request
+    WfeEqnSetup* eqn = nullptr;          // mode -1: what the wavefront equations need
 };
 
 // Runs the analysis; returns the number of system columns (2 * nzpsys).

@@ -1,6 +1,6 @@
 // The driver's system-analysis steps: which of the system files the common preparation
-// opens for which switches, and the requests that stop at the start of the analysis until
-// their writers exist (plots, the evaluation mesh, the weighted combination of models).
+// opens for which switches, and the analysis of a stage with plots, the evaluation mesh and
+// several models.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -53,31 +53,43 @@ TEST(SystemAnalysisStep, FilesOpenedByTheirSwitches)
     EXPECT_FALSE(off.io.isopen(off.units.dynscr1));
 }
 
-TEST(SystemAnalysisStep, RequestsNotYetServedStopTheRun)
+// Plots, the evaluation mesh and the combination of several models are served by the
+// analysis itself: the step no longer stops for them.
+TEST(SystemAnalysisStep, PlotsMeshAndCombinationRunThrough)
 {
-    struct Stop {
+    struct Run {
         const char* name;
         SolType sol;
         int plots, mesh, models;
-        const char* line;
     };
-    const Stop cases[] = {
-        {"FIT with plots", SolType::Fit, 1, 0, 1, " **Error: System WFE plots are not available in this build"},
-        {"FIT with the mesh", SolType::Fit, 0, 1, 1, " **Error: System WFE evaluation meshes are not available in this build"},
-        {"ACT with two models", SolType::Act, 0, 0, 2,
-         " **Error: Weighted combinations of linear optics models are not available in this build"},
+    const Run runs[] = {
+        {"FIT with plots", SolType::Fit, 1, 0, 1},
+        {"FIT with the mesh", SolType::Fit, 0, 1, 1},
+        {"ACT with two models", SolType::Act, 0, 0, 2},
     };
-    for (const Stop& s : cases) {
-        SCOPED_TRACE(s.name);
+    for (const Run& r : runs) {
+        SCOPED_TRACE(r.name);
+        TempDir dir;
         RunContext ctx;
         DriverState ds;
+        std::string screen;
+        ctx.io.capturescreen(&screen);
+        ctx.jobname = dir.file("job");
         ctx.paramcopy.syswfe = 1;
-        ctx.runcontrol.soltype = s.sol;
-        ctx.sysopt.wfeout = s.plots;
-        ctx.sysopt.wfemesh = s.mesh;
-        ctx.syspairs.assign(static_cast<std::size_t>(s.models), {1, 1});
-        const std::string screen = screenofstop(ctx, [&] { sysanalstep(ctx, ds); });
-        EXPECT_NE(screen.find(s.line), std::string::npos) << screen;
+        ctx.runcontrol.soltype = r.sol;
+        ctx.sysopt.wfeout = r.plots;
+        ctx.sysopt.wfemesh = r.mesh;
+        ctx.sysopt.fitwfe = 10;
+        ctx.sysopt.fitn = 2;
+        ctx.sysopt.fitm = 2;
+        ctx.sysopt.nfld = r.models;
+        ctx.sysopt.nwvl = 1;
+        ctx.syspairs.assign(static_cast<std::size_t>(r.models), {1, 1});
+        ctx.syswfe.lomattr.assign(static_cast<std::size_t>(r.models), {0.0, 0.0, 1.0, 500.0, 1.0});
+        EXPECT_NO_THROW(sysanalstep(ctx, ds));
+        EXPECT_EQ(screen.find("not available"), std::string::npos) << screen;
+        EXPECT_EQ(ctx.syswfe.lomweight.size(), static_cast<std::size_t>(r.models));
+        ctx.io.capturescreen(nullptr);
     }
 }
 

@@ -2,8 +2,8 @@
 // motion and one of known astigmatism, a hand-written linear optics model file of two
 // models, and SOL FIT with the system analysis. The coefficients of `disc_cof_wfe.csv`
 // are the product of each model and the surface results; a second run that reads the
-// first run's `disc_wfe_lom.csv` as its model file gives the same coefficients. Requests
-// the analysis cannot serve yet (plots, the evaluation mesh) stop the run.
+// first run's `disc_wfe_lom.csv` as its model file gives the same coefficients. With plots
+// and the evaluation mesh the run writes the PNG files, the mesh RMS and the plot mesh.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -17,6 +17,7 @@
 #include "../poly/fitsupport.hpp"
 #include "../support/e2edeck.hpp"
 #include "../support/runbinary.hpp"
+#include "../support/stopcapture.hpp"
 #include "../support/tempdir.hpp"
 
 namespace marvex::testing::e2e {
@@ -172,22 +173,35 @@ TEST(SystemWavefrontEndToEnd, CoefficientsAreTheModelTimesTheSurfaceResults)
     EXPECT_EQ(readfile(e.dir.path / "disc_cof_wfe.csv"), cof);
 }
 
-TEST(SystemWavefrontEndToEnd, PlotsAndTheEvaluationMeshAreNotAvailableYet)
+// Plots and the evaluation mesh: one PNG per case and model for each, the mesh block of
+// the report, the obstructed RMS columns of the summary, and the plot mesh as bulk data.
+TEST(SystemWavefrontEndToEnd, PlotsEvaluationMeshAndPlotMeshFile)
 {
-    struct Stop {
-        const char* f3;
-        const char* f4;
-        const char* line;
-    };
-    for (const Stop& s : {Stop{"YES", "", " **Error: System WFE plots are not available in this build"},
-                          Stop{"", "YES", " **Error: System WFE evaluation meshes are not available in this build"}}) {
-        SCOPED_TRACE(s.line);
-        SysWfeE2e e;
-        writefile(e.dir.path / "disc.dat", syswfee2e_deck("hand.csv", s.f3, s.f4));
-        const auto run = runbinary(e.dir.path, {"disc.dat"});
-        EXPECT_EQ(run.status, 1) << run.screen;
-        EXPECT_NE(run.screen.find(s.line), std::string::npos) << run.screen;
+    SysWfeE2e e;
+    writefile(e.dir.path / "disc.dat", syswfee2e_deck("hand.csv", "YES", "YES") + cardline({"PARAM", "OUTFP", "YES"}));
+    const auto run = runbinary(e.dir.path, {"disc.dat"});
+    ASSERT_EQ(run.status, 0) << run.screen;
+    for (const char* name : {"disc_wfe_c001_L01.png", "disc_wfe_c002_L02.png", "disc_wfe_c001_mesh_L01.png",
+                             "disc_wfe_c002_mesh_L02.png"})
+        EXPECT_TRUE(std::filesystem::exists(e.dir.path / name)) << name;
+    const std::string rep = readfile(e.dir.path / "disc.fit");
+    EXPECT_NE(rep.find("  MESH created for WFE analysis"), std::string::npos);
+    EXPECT_NE(rep.find("     Number Nodes ="), std::string::npos);
+    EXPECT_NE(rep.find("     Normalized wt   =  1.0000E+00"), std::string::npos) << rep;
+    const std::string bdf = readfile(e.dir.path / "disc_wfe.bdf");
+    EXPECT_EQ(bdf.rfind("CTRIA3  ", 0), 0u);
+    EXPECT_NE(bdf.find("\nGRID           1       0 0.00000 0.00000 0.00000\n"), std::string::npos) << bdf.substr(0, 400);
+    // Case 2 (astigmatism) has an obstructed RMS: the summary's mesh columns are filled.
+    const std::string sum = readfile(e.dir.path / "disc_sum_wfe.csv");
+    bool meshrms = false;
+    for (const std::string& line : testing::splitlines(sum)) {
+        if (line.empty() || line[0] == '$') continue;
+        std::vector<std::string> f;
+        std::stringstream ls(line);
+        for (std::string v; std::getline(ls, v, ',');) f.push_back(v);
+        if (f.size() >= 8 && std::stoi(f[3]) == 2 && std::stod(f[6]) > 0.0) meshrms = true;
     }
+    EXPECT_TRUE(meshrms) << sum;
 }
 
 }  // namespace

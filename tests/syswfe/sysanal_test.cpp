@@ -8,6 +8,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <sstream>
+#include <vector>
 
 #include "platform/opticalinterface.hpp"
 #include "run/runbanner.hpp"
@@ -261,6 +264,65 @@ TEST(SystemAnalysis, SourceNoneGivesZeroCoefficientsAndStillTheTables)
             << line;
     }
     EXPECT_EQ(rows, 16);
+}
+
+// The coefficient rows of the coefficient file: (LOM, LID, N, M) -> (Anm, Bnm).
+std::map<std::vector<int>, std::pair<double, double>> sysanaltest_cofrows(const std::string& cof)
+{
+    std::map<std::vector<int>, std::pair<double, double>> out;
+    for (const std::string& line : splitlines(cof)) {
+        if (line.empty() || line[0] == '$') continue;
+        std::vector<std::string> f;
+        std::stringstream ls(line);
+        for (std::string v; std::getline(ls, v, ',');) f.push_back(v);
+        out[{std::stoi(f[0]), std::stoi(f[1]), std::stoi(f[3]), std::stoi(f[4])}] = {std::stod(f[7]), std::stod(f[8])};
+    }
+    return out;
+}
+
+// SOL ACT with two models: the weighted combination after the models, with the combined
+// coefficients and the RMS of the combined coefficients; SOL FIT does not combine.
+TEST(SystemAnalysis, ActRunCombinesTheModels)
+{
+    SysAnalRun run;
+    run.ctx.runcontrol.soltype = SolType::Act;
+    run.run();
+    const std::vector<double>& w = run.ctx.syswfe.lomweight;
+    ASSERT_EQ(w.size(), 2u);
+    EXPECT_NEAR(w[0] + w[1], 1.0, 1e-12);
+    const auto rows = sysanaltest_cofrows(run.file("j_cof_wfe.csv"));
+    ASSERT_EQ(rows.size(), 3u * 2u * 4u);
+    const std::string sum = run.file("j_sum_wfe.csv");
+    const std::size_t at = sum.find("$ Combined weighted LOM WFE - input\n");
+    ASSERT_NE(at, std::string::npos) << sum;
+    const std::vector<std::string> combrows = splitlines(sum.substr(at));
+    for (int c = 1; c <= 2; ++c) {
+        double rms2 = 0.0;
+        for (const auto& [key, v] : rows) {
+            if (key[0] != 0 || key[1] != c) continue;
+            const auto& m1 = rows.at({1, c, key[2], key[3]});
+            const auto& m2 = rows.at({2, c, key[2], key[3]});
+            EXPECT_NEAR(v.first, w[0] * m1.first + w[1] * m2.first, 1e-6 * std::max(1.0, std::fabs(v.first)));
+            EXPECT_NEAR(v.second, w[0] * m1.second + w[1] * m2.second, 1e-6 * std::max(1.0, std::fabs(v.second)));
+            const double zwt = key[3] == 0 ? 1.0 / std::sqrt(key[2] + 1.0) : 1.0 / std::sqrt(2.0 * (key[2] + 1.0));
+            // The sine part of an m = 0 term is no column of the polynomial.
+            rms2 += zwt * zwt * (v.first * v.first + (key[3] == 0 ? 0.0 : v.second * v.second));
+        }
+        std::vector<std::string> f;
+        std::stringstream ls(combrows[static_cast<std::size_t>(c)]);
+        for (std::string v; std::getline(ls, v, ',');) f.push_back(v);
+        ASSERT_GE(f.size(), 5u);
+        EXPECT_EQ(std::stoi(f[0]), 0);
+        EXPECT_NEAR(std::stod(f[4]), std::sqrt(rms2), 2e-5 * std::max(1.0, std::sqrt(rms2)));
+    }
+    const std::string rep = run.report();
+    EXPECT_NE(rep.find("  Combining multiple LOMs for Weighted response"), std::string::npos);
+    EXPECT_NE(rep.find("  Field point weight"), std::string::npos);
+
+    SysAnalRun fit;
+    fit.run();
+    EXPECT_EQ(fit.report().find("Combining multiple LOMs"), std::string::npos);
+    EXPECT_EQ(sysanaltest_cofrows(fit.file("j_cof_wfe.csv")).size(), 2u * 2u * 4u);
 }
 
 }  // namespace
