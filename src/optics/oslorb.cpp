@@ -110,8 +110,8 @@ void oslorb(RunContext& ctx, const OsloRbCall& c)
     }
     if (ctx.iparam[kOslorbDrocwrtParam] == 1)
         ctx.io.write(unit, "CV( " + n2 + "," + oslovalue(cv) + ");");
-    else if (std::fabs(cv) > 1e-20)
-        ctx.io.write(unit, "CV( " + n2 + ",1.0/(RD[" + fmt_i(optid, 0) + "]+(" + oslovalue(f * c.droc) + "));");
+    else if (std::fabs(cv) > 1e-20)  // 1/(radius + change): every bracket closed, or OSLO refuses the line
+        ctx.io.write(unit, "CV( " + n2 + ",1.0/(RD[" + fmt_i(optid, 0) + "]+(" + oslovalue(f * c.droc) + ")));");
 }
 
 }  // namespace marvex

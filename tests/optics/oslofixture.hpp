@@ -33,7 +33,7 @@ inline void expectsclsyntax(const std::vector<std::string>& lines, const std::st
     static const std::regex motion("^(DCX|DCY|DCZ|TLA|TLB|TLC)\\(" + num + "," + val + "\\);$");
     static const std::regex rco("^RCO\\(" + num + "," + num + "\\);$");
     static const std::regex cv("^CV\\( " + num + "," + val + "\\);$");
-    static const std::regex cvexpr("^CV\\( " + num + R"(,1\.0/\(RD\[\d+\]\+\()" + val + R"(\)\);$)");
+    static const std::regex cvexpr("^CV\\( " + num + R"(,1\.0/\(RD\[\d+\]\+\()" + val + R"(\)\)\);$)");
     static const std::regex gto("^GTO" + num + ";$");
     static const std::regex asp("^ASP\\(" + num + ",(ZSX|ARA|ASX)," + num + "\\);$");
     static const std::regex as("^AS_\\(" + num + "," + num + "," + val + "\\);$");

@@ -55,7 +55,7 @@ TEST(OsloRb, CommandLines)
              t.ctx.fitopts.powsub[1] = 3;
          },
          {"DCX( 5, 1.000000000000000E-02);", "TLC( 5, 2.500000000000000E-01);", "RCO( 5, 5);",
-          "CV(  5,1.0/(RD[5]+( 2.000000000000000E-03));"}},
+          "CV(  5,1.0/(RD[5]+( 2.000000000000000E-03)));"}},
         {"zero motion", [](OsloRbRun&) {}, {}},
         {"SUBT NONE: the motion stays in the polynomial",
          [](OsloRbRun& t) {
@@ -81,7 +81,7 @@ TEST(OsloRb, CommandLines)
          {"DCZ( 5, 1.270000000000000E+01);", "TLB( 5, 5.729577951308232E-02);", "RCO( 5, 5);"}},
         {"DROC on a conic with no radius change: 0 added",
          [](OsloRbRun& t) { t.ctx.fitopts.powsub[1] = 3; },
-         {"CV(  5,1.0/(RD[5]+( 0.000000000000000E+00));"}},
+         {"CV(  5,1.0/(RD[5]+( 0.000000000000000E+00)));"}},
         {"DROC on a flat with no radius change: no CV",
          [](OsloRbRun& t) {
              t.ctx.fitopts.powsub[1] = 4;
@@ -163,7 +163,7 @@ TEST(OsloRb, OpticNumberAbove99KeepsItsDigits)
     t.call.droc = 0.5;
     EXPECT_EQ(t.run(), (Lines{"//Optic ID= 123    Optic Label=M1              ", kOslorbVertex,
                               "DCX(123, 1.000000000000000E-02);", "RCO(123,123);",
-                              "CV( 123,1.0/(RD[123]+( 5.000000000000000E-01));"}));
+                              "CV( 123,1.0/(RD[123]+( 5.000000000000000E-01)));"}));
 }
 
 // A radius change that cancels the radius leaves no curvature to write: no CV line and a
