@@ -2,6 +2,7 @@
 #include "driver/zemaxoutput.hpp"
 
 #include "driver/driverstate.hpp"
+#include "optics/zmxphase.hpp"
 #include "run/runcontext.hpp"
 
 namespace marvex {
@@ -36,7 +37,9 @@ ZmxRun opticsruntables(DriverState& ds)
 void zemaxoutput(RunContext& ctx, DriverState& ds, int wvl)
 {
     if (ctx.outopts.opt <= 0 || ctx.runcontrol.optprog != kOptprogZemax) return;
-    zmxwrite(ctx, opticsruntables(ds), wvl);
+    const ZmxRun run = opticsruntables(ds);
+    zmxwrite(ctx, run, wvl);
+    zmxphase(ctx, run, wvl);
 }
 
 }  // namespace marvex

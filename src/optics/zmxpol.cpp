@@ -10,6 +10,7 @@
 #include "optics/surpolyconv.hpp"
 #include "optics/zmxcaps.hpp"
 #include "optics/zmxlines.hpp"
+#include "optics/zmxmultizone.hpp"
 #include "optics/zmxsurf.hpp"
 #include "run/runcontext.hpp"
 #include "run/stop.hpp"
@@ -89,12 +90,6 @@ void zmxpol_offsets(RunContext& ctx, int slot, double& x, double& y)
     x = out[0], y = out[1];
 }
 
-[[noreturn]] void zmxpol_notavailable(RunContext& ctx, const char* what)
-{
-    const std::string lines[] = {std::string(" **Error: ") + what + " are not available in this build", "   Run terminated"};
-    stoprun(ctx, lines);
-}
-
 }  // namespace
 
 const char* zmxtypename(int fit, int shape, bool phaseform)
@@ -131,6 +126,7 @@ void zmxpol(RunContext& ctx, SurpolyCache& cache, const ZmxPolCall& call)
 
     // 1. Guards.
     if (zmxomacwrt(ctx) == 1) return;
+    if (ctx.surftab.mzgroup[ss] < 0) return;  // a zone: its group's master writes it
     const int fit = call.terms != nullptr ? ctx.fitopts.fittype[fs] : 0;
     if (fit == 0) return;
     if (ctx.model.nodcnt.perslot[ss] < 2) return;
@@ -182,10 +178,6 @@ void zmxpol(RunContext& ctx, SurpolyCache& cache, const ZmxPolCall& call)
         return;
     }
 
-    // The biconic Zernike and anamorphic user surfaces have writers of their own.
-    if (!phaseform && (fit == 10 || fit == 11) && (shape == polytype::BICONIC || shape == polytype::ANAMOR))
-        zmxpol_notavailable(ctx, "Zemax biconic and anamorphic polynomial surfaces");
-
     // 7. Coefficient scale: optics lengths, except path differences and phase in waves.
     const SolType sol = ctx.runcontrol.soltype;
     const bool waves = phasemode || sol == SolType::Dndt || sol == SolType::Dnds || sol == SolType::Dnde ||
@@ -201,7 +193,10 @@ void zmxpol(RunContext& ctx, SurpolyCache& cache, const ZmxPolCall& call)
     job.number = number;
     job.pntr = pntr;
     if (job.offaxis) zmxpol_offsets(ctx, s, job.offx, job.offy);
-    zmxsurface(ctx, cache, job);
+    if (!phaseform && st.mzgroup[ss] > 0 && fit >= 30 && fit <= 39)
+        zmxmultizone(ctx, job);
+    else
+        zmxsurface(ctx, cache, job);
 }
 
 }  // namespace marvex

@@ -17,6 +17,7 @@ namespace marvex {
 
 struct RunContext;
 struct SurpolyCache;
+struct ZmxRun;
 
 struct ZmxPolCall {
     int kind = 1;      // file kind of the macro: kinds 1 to 4 may address through surf_pntr
@@ -27,6 +28,7 @@ struct ZmxPolCall {
     const TermTab* terms = nullptr;  // the fit item's term rows (nullptr: not fitted)
     std::vector<double> coef;        // its coefficients for the case, two per term row, waves
     double rmax = 0.0;               // aperture radius of the slot (prescription conversion)
+    const ZmxRun* run = nullptr;     // the run's fits and coefficients (the zones of a multi-zone surface)
 };
 
 // The Zemax type that carries fitted family `fit` in surface or phase form ("" for none).

@@ -10,8 +10,10 @@
 
 #include "common/fortran_format.hpp"
 #include "optics/surpolyconv.hpp"
+#include "optics/zmxbiconic.hpp"
 #include "optics/zmxlines.hpp"
 #include "poly/zrnindex.hpp"
+#include "records/polytype.hpp"
 #include "run/runcontext.hpp"
 #include "run/stop.hpp"
 
@@ -146,6 +148,16 @@ void zmxsurface(RunContext& ctx, SurpolyCache& cache, const ZmxSurfJob& job)
         }
     }
 
+    // Biconic and anamorphic prescriptions under a standard Zernike fit have surface
+    // types of their own; they take the Zernike values as ordered above.
+    if (!job.phaseform && (fit == 10 || fit == 11) && (job.shape == polytype::BICONIC || job.shape == polytype::ANAMOR)) {
+        if (job.shape == polytype::BICONIC)
+            zmxbiconic(ctx, job, z.w, z.nz);
+        else
+            zmxanamorphic(ctx, job, z.w, z.nz);
+        return;
+    }
+
     // 6. The surface type.
     const std::string type = zmxtypename(fit, job.shape, job.phaseform);
     if (!type.empty()) ctx.io.write(unit, "B$=\"" + type + "\"");
@@ -194,16 +206,21 @@ void zmxsurface(RunContext& ctx, SurpolyCache& cache, const ZmxSurfJob& job)
     put(",EDVA," + zmxe22(fnorm * k) + "," + fmt_i(2, 5));
     for (int i = 1; i <= z.nz; ++i) put(",EDVA," + zmxe22(cc * z.at(i)) + "," + fmt_i(i + 2, 5));
 
-    if (zmxcheck(ctx)) {
-        const int chk = ctx.units.check;
-        ctx.io.write(chk, fmt("(A,2I8)", {"$ ZMXPOL  ", c.slot, c.lc}));
-        std::vector<FArg> values;
-        for (int i = 1; i <= z.nz; ++i) values.emplace_back(cc * z.at(i));
-        if (values.empty())
-            ctx.io.write(chk, "");
-        else
-            ctx.io.write(chk, "(6(1PE16.8),',')", values);
-    }
+    std::vector<double> table;
+    for (int i = 1; i <= z.nz; ++i) table.push_back(cc * z.at(i));
+    zmxchecktable(ctx, c.slot, c.lc, table);
+}
+
+void zmxchecktable(RunContext& ctx, int slot, int lc, const std::vector<double>& values)
+{
+    if (!zmxcheck(ctx)) return;
+    const int chk = ctx.units.check;
+    ctx.io.write(chk, fmt("(A,2I8)", {"$ ZMXPOL  ", slot, lc}));
+    std::vector<FArg> args(values.begin(), values.end());
+    if (args.empty())
+        ctx.io.write(chk, "");
+    else
+        ctx.io.write(chk, "(6(1PE16.8),',')", args);
 }
 
 }  // namespace marvex

@@ -26,4 +26,8 @@ struct ZmxSurfJob {
 
 void zmxsurface(RunContext& ctx, SurpolyCache& cache, const ZmxSurfJob& job);
 
+// The check-file table of a surface: the tag line with the slot and case, then the values
+// six to a line (a blank line when there are none). Nothing unless CHECK asks for it.
+void zmxchecktable(RunContext& ctx, int slot, int lc, const std::vector<double>& values);
+
 }  // namespace marvex

@@ -45,6 +45,7 @@ struct ZmxWriter {
         c.kind = kind, c.lc = static_cast<int>(lc), c.slot = slot, c.fititem = slot, c.mode = 0;
         c.terms = fit != nullptr ? &fit->terms : nullptr;
         c.coef = zmxcoef(run, slot, lc);
+        c.run = &run;
         if (run.rmax != nullptr && static_cast<std::size_t>(slot) < run.rmax->size())
             c.rmax = (*run.rmax)[static_cast<std::size_t>(slot)];
         zmxpol(ctx, cache, c);

@@ -55,6 +55,7 @@ struct SurfTab {
     SlotTab<Vec<kMaxPolyCoef + 2>> polycoef;  // positions 1..kMaxPolyCoef, as SurfShape
     SlotTab<Vec<7>> geomprm;                   // positions 1..6
     SlotTab<int> aspmaxn, fringeok, zrnmaxn, fcidmode;
+    SlotTab<int> mzgroup;                // multi-zone asphere group: 0 none, g the master of group g, -g a zone
     SlotTab<int> xytiltzrn;              // 1 once the Zemax writer turned an XY tilt prescription into Zernike tilt
     SlotTab<double> gratfactor, indexmean;
     SlotTab<int> hitsel, hitdiff;

@@ -161,7 +161,7 @@ inline void expectzplsyntax(const std::vector<std::string>& lines, const std::st
     static const std::regex loop(
         R"re(^(Declare surf_pntr,integer, 1,999|format 2 int|for i_mvx_surf = 1,num_mvx_surf,1|input prompt_string\$, current_surf|next)$)re");
     static const std::regex surp(
-        R"re(^SURP (\d{3,}|surf_pntr\(\d{3,}\)), ?(TYPE|PARM|EDVA|BOR|BDX|BDY|BTX|BTY|BTZ|APU|THIC|CURV), *[^, ][^,]*(, *[^, ][^,]*)?$)re");
+        R"re(^SURP (\d{3,}|surf_pntr\(\d{3,}\)), ?(TYPE|SDLL|PARM|EDVA|BOR|BDX|BDY|BTX|BTY|BTZ|APU|THIC|CURV), *[^, ][^,]*(, *[^, ][^,]*)?$)re");
     static const std::regex import(R"re(^IMPORTEXTRADATA [ \d]{2}\d+, C\$$)re");
     bool loopdone = false, inloop = false;
     for (const std::string& l : lines) {

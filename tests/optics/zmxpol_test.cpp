@@ -6,8 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <string>
+
+#include "common/fortran_format.hpp"
 #include <vector>
 
+#include "optics/zmxlines.hpp"
 #include "optics/zmxpol.hpp"
 #include "opticsfixture.hpp"
 
@@ -462,15 +465,97 @@ TEST(ZmxPol, XyTiltPrescriptionBecomesZernikeTilt)
     EXPECT_EQ(l[1], " **Warning: Zemax - Only XY poly supported for XY surfaces");
 }
 
-TEST(ZmxPol, BiconicAndAnamorphicZernikeSurfacesStop)
+// The values a standard Zernike sag surface gets at its extra data 3, 4, ... (the same
+// ordering feeds the biconic and anamorphic surfaces).
+std::vector<std::string> zmxpol_szernvalues(int fit, int n, int m, double k = 1.0)
 {
-    for (int shape : {2, 3}) {
+    ZmxPolRun plain;
+    plain.ctx.optunitfactor = k;
+    plain.prescription(1, 1, 1.0, 0.0, {});
+    plain.fitwith(fit, n, m);
+    std::vector<std::string> v;
+    for (const std::string& l : plain.run())
+        if (l.rfind("SURP 005,EDVA,", 0) == 0 && l.size() == 42 && l.substr(37) != "    2") v.push_back(l.substr(14, 22));
+    return v;
+}
+
+TEST(ZmxPol, BiconicZernikeSurfaceInBothDialects)
+{
+    for (int fit : {10, 11}) {
+        const std::vector<std::string> w = zmxpol_szernvalues(fit, 2, 2);
+        ASSERT_GE(w.size(), 4u);
+        for (bool pntr : {false, true}) {
+            ZmxPolRun t;
+            t.ctx.iparam[1] = pntr ? 1 : 0;
+            t.ctx.paramcopy.check = 1;
+            t.prescription(1, 2, 1.0, 0.0, {});
+            t.fitwith(fit, 2, 2);
+            const Lines l = t.run();
+            const std::string nnn = pntr ? "SURP surf_pntr(001)" : "SURP 005";
+            Lines want{"B$=\"BICONICZ\"", nnn + ",TYPE,B$"};
+            if (pntr) {
+                want.push_back(nnn + ",EDVA,    1,  210");
+                want.push_back(nnn + ",EDVA, 2.000000000000000E+01,    4");
+            } else {
+                want.push_back(nnn + ",PARM," + fmt_i(static_cast<int>(w.size()), 4) + ", 3");
+                want.push_back(nnn + ",PARM, 2.000000000000000E+01, 4");
+            }
+            for (std::size_t i = 0; i < w.size(); ++i) want.push_back(nnn + ",EDVA," + w[i] + "," + fmt_i(33 + static_cast<int>(i), 5));
+            EXPECT_EQ(l, want) << fit << " " << pntr;
+            EXPECT_TRUE(t.check().empty());  // no check-file table
+        }
+    }
+}
+
+TEST(ZmxPol, AnamorphicUserSurfaceInBothDialects)
+{
+    const std::vector<std::string> w = zmxpol_szernvalues(10, 2, 2, 2.0);
+    for (bool pntr : {false, true}) {
         ZmxPolRun t;
-        t.prescription(1, shape, 1.0, 0.0, {});
+        t.ctx.iparam[1] = pntr ? 1 : 0;
+        t.ctx.optunitfactor = 2.0;
+        t.ctx.paramcopy.check = 1;
+        t.prescription(1, 3, 1.0, 0.0, {});
+        SurfTab& st = t.ctx.surftab;
+        st.roc[1] = 0.0, st.rocy[1] = 50.0, st.conic[1] = -1.0, st.conicy[1] = 0.5;
+        st.offx[1] = 3.0, st.offy[1] = -4.0;
+        // Entries of first index 2 and 5 only, another surface's entry, an index outside
+        // 2-5, and a later index-2 entry that replaces the first.
+        const struct {
+            int sid, n, m;
+            double a, b;
+        } entries[] = {{101, 2, 0, 9.0, 9.5}, {101, 5, 1, 4.0, 8.0}, {102, 3, 0, 7.0, 7.0}, {101, 6, 0, 6.0, 6.0},
+                       {101, 2, 3, 1.0, 5.0}};
+        int e = 0;
+        for (const auto& x : entries) {
+            const auto se = static_cast<std::size_t>(++e);
+            t.ctx.surfpoly.sid[se] = x.sid, t.ctx.surfpoly.n[se] = x.n, t.ctx.surfpoly.m[se] = x.m;
+            t.ctx.surfpoly.coef[se] = x.a, t.ctx.surfpoly.coef2[se] = x.b;
+        }
+        t.ctx.cardcounts.surpoly = e;
         t.fitwith(10, 2, 2);
-        t.expectstop([&] { t.run(); });
-        EXPECT_NE(t.screen.find(" **Error: Zemax biconic and anamorphic polynomial surfaces are not available in this build"),
-                  std::string::npos);
+        // Values are in lens units: twice the FE values here.
+        Lines l = t.run();
+        const std::string nnn = pntr ? "SURP surf_pntr(001)" : "SURP 005";
+        Lines want{nnn + ", SDLL, marvex_zemax_anamr_szrn.dll", nnn + ", TYPE, USERSURF", nnn + ", PARM, 1,0"};
+        if (!pntr) {
+            want.push_back(nnn + ", PARM, 0.000000000000000E+00, 1");
+            want.push_back(nnn + ", PARM, 1.000000000000000E-02, 2");
+            want.push_back(nnn + ", PARM,-1.000000000000000E+00, 3");
+            want.push_back(nnn + ", PARM, 5.000000000000000E-01, 4");
+        }
+        want.push_back(nnn + ", PARM, 6.000000000000000E+00, 5");
+        want.push_back(nnn + ", PARM,-8.000000000000000E+00, 6");
+        want.push_back(nnn + ", PARM, 4.000000000000000E+01, 7");
+        want.push_back(nnn + ", PARM," + fmt_i(static_cast<int>(w.size()), 4) + ", 8");
+        const char* extra[] = {" 1.000000000000000E+00", " 0.000000000000000E+00", " 0.000000000000000E+00",
+                               " 4.000000000000000E+00", " 5.000000000000000E+00", " 0.000000000000000E+00",
+                               " 0.000000000000000E+00", " 8.000000000000000E+00"};
+        for (int i = 1; i <= 8; ++i) want.push_back(nnn + ", EDVA," + extra[i - 1] + "," + fmt_i(i, 5));
+        // The Zernike values scale with the lens unit as the sag surface's do.
+        for (std::size_t i = 0; i < w.size(); ++i) want.push_back(nnn + ", EDVA," + w[i] + "," + fmt_i(9 + static_cast<int>(i), 5));
+        EXPECT_EQ(l, want) << pntr;
+        EXPECT_TRUE(t.check().empty());
     }
 }
 
