@@ -18,6 +18,10 @@
 #include "arrays/arrwriters.hpp"
 #include "arrays/interppass.hpp"
 #include "arrays/intwrite.hpp"
+#include "arrays/pointvalues.hpp"
+#include "arrays/vizhandover.hpp"
+#include "arrays/vizmesh.hpp"
+#include "arrays/vizresults.hpp"
 #include "arrays/zmxwarn.hpp"
 #include "casedata/casetab.hpp"
 #include "cases/resultsarray.hpp"
@@ -59,9 +63,29 @@ void arrinterp_summary(RunContext& ctx, int lc, int s, std::int64_t npts, std::i
     ctx.io.write(rep, kArrRule);
 }
 
+// The slot's lines of the FE-side outputs, when its mesh is this pass's array.
+void arrinterp_viz(RunContext& ctx, VizResults& viz, const ArrPass& pass, const ArrPassValues& v)
+{
+    const ArrDef& a = pass.placed.def;
+    const VizSlot& vs = viz.plan->slots[static_cast<std::size_t>(a.slot)];
+    if (!vs.meshed || vs.req != pass.req) return;
+    vizslotbegin(ctx, viz, a.slot);
+    std::size_t i = 0;
+    for (int row = 1; row <= a.ny; ++row)
+        for (int col = 1; col <= a.nx; ++col, ++i) {
+            VizPointValues pv;
+            pv.inside = v.nodata[i] == 0;
+            pv.comp = v.vraw[i];
+            pv.value = v.vout[i][2];
+            if (vs.slopes) pv.slopes = zmxslopes(ctx, v.vout[i]);
+            vizpoint(ctx, viz, a.slot, col, row, pv);
+        }
+    vizslotend(ctx, viz, a.slot);
+}
+
 // One array of one case: files, header, values, trace, progress and summary.
 void arrinterp_array(RunContext& ctx, const ArrTables& t, ArrSearches& searches, ArrPass& pass, int lc,
-                     const std::string& surfpart, std::map<std::string, int>& written)
+                     const std::string& surfpart, std::map<std::string, int>& written, VizResults& viz)
 {
     const ArrDef& a = pass.placed.def;
     const int s = a.slot, e = pass.req, kind = pass.kind;
@@ -131,6 +155,7 @@ void arrinterp_array(RunContext& ctx, const ArrTables& t, ArrSearches& searches,
         }
         arrwriterow(ctx, w, r, v);
     }
+    arrinterp_viz(ctx, viz, pass, v);
     IntFinish f;
     f.def = a, f.kind = kind, f.optid3 = arrnumber(ctx.surftab.opticid[ss], 3), f.wvlum = h.wvlum;
     f.second = !names.second.empty();
@@ -174,6 +199,14 @@ void arrinterp(RunContext& ctx, int kind, const ArrTables& t)
     }
     fillbounds(ctx, *t.grids, false);
 
+    // The FE-side outputs: the numbering is checked before any of their files is written.
+    const VizPlan vp = vizplan(ctx, VizRunKind{kind, false});
+    vizmeshwrite(ctx, vp);
+    VizResultsOpts vo;
+    vo.cases = t.cases;
+    vo.banner = t.banner;
+    VizResults viz = vizresultsbegin(ctx, vp, vo);
+
     const int nslot = std::clamp(ctx.cardcounts.nslot, 0, static_cast<int>(kMaxSlots));
     const auto ndt = static_cast<int>(std::min<std::int64_t>(t.results->ndt, 1 << 30));
     const ApertureTables tabs = aperturetables(ctx);
@@ -184,6 +217,7 @@ void arrinterp(RunContext& ctx, int kind, const ArrTables& t)
     ArrSearches searches;
     std::map<std::string, int> written;      // file names of this call, by the slot that wrote them
     for (int lc = 1; lc <= ndt; ++lc) {
+        vizcasebegin(ctx, viz, lc);
         for (int s = 1; s <= nslot; ++s) {
             const int e = arrrequest(ctx, kind, s);
             if (e == 0) continue;
@@ -218,9 +252,12 @@ void arrinterp(RunContext& ctx, int kind, const ArrTables& t)
                 surfparts[s] = sn.text;
             }
             zmxwarn(ctx, s);
-            arrinterp_array(ctx, t, searches, it->second, lc, surfparts[s], written);
+            arrinterp_array(ctx, t, searches, it->second, lc, surfparts[s], written, viz);
         }
+        vizcaseend(ctx, viz);
     }
+    vizresultsend(ctx, viz);
+    if (vp.nodal && vp.prog == FeaProg::Abaqus) vizhandover(ctx, t.fealayer != nullptr ? *t.fealayer : vizfealayer(ctx));
 }
 
 }  // namespace marvex

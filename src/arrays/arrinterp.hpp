@@ -24,9 +24,9 @@ int arrrequest(const RunContext& ctx, int kind, int s);
 // Whether any request of data kind `kind` (format other than FEM) exists.
 bool arrwanted(const RunContext& ctx, int kind);
 
-// Serves every request of data kind `kind` for cases 1..ndt with its array files. The
-// caller stops the run before a call whose requests ask for what this build lacks (the
-// FE-side outputs). A Zemax run warns of the surfaces Zemax takes no array on; an OASIS or
+// Serves every request of data kind `kind` for cases 1..ndt with its array files and,
+// for `vizopt` DIS, NOD and BOTH, the array meshes and results for the FE post-processor
+// (vizmesh.hpp, vizresults.hpp, vizhandover.hpp). A Zemax run warns of the surfaces Zemax takes no array on; an OASIS or
 // ZGARR array too large for its format's fixed fields stops the run before its file is
 // opened.
 void arrinterp(RunContext& ctx, int kind, const ArrTables& t);

@@ -15,6 +15,7 @@ struct DiffTab;
 struct FitSlotResult;
 struct CaseTab;
 struct DefXyz;
+struct VizFeaLayer;
 
 // The run stamp copied into the first comment lines of the array files.
 struct ArrBanner {
@@ -36,6 +37,8 @@ struct ArrTables {
     // node positions of the set-up stand (the linear path, and before the first correction).
     const DefXyz* defxyz = nullptr;
     ArrBanner banner;
+    // The FE-interface calls of the array meshes (null: the platform layer).
+    const VizFeaLayer* fealayer = nullptr;
 };
 
 }  // namespace marvex

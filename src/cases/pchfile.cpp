@@ -21,6 +21,8 @@ constexpr double kRestartTol = 9.9999997473787516E-6;
 // in, converted to VCID" or "... to PCH"), so that a copy reads back as the cases it holds.
 constexpr std::string_view kOwnCopyDisp = "$DISPLACEMENTS as read in";
 constexpr std::string_view kOwnCopyEigvec = "$EIGENVECTOR as read in";
+// The vector file of the array meshes ("<job>_viz.pch") reads back as displacements too.
+constexpr std::string_view kOwnVizDisp = "$DISPLACEMENTS on interpolated array";
 
 // A line shorter than the keyword counts as padded with blanks.
 bool pchfile_startswith(std::string_view line, std::string_view key)
@@ -118,7 +120,7 @@ PchHeader parsepchhdr(RunContext& ctx, CaseTab& tab, int offset, PchCursor& cur,
         } else if (pchfile_startswith(l, "$LABE")) {
             label = headertext(l);
         } else if (pchfile_startswith(l, "$DISPLACEMENTS      ") || pchfile_startswith(l, "$DISP-BASIC         ") ||
-                   pchfile_startswith(l, kOwnCopyDisp)) {
+                   pchfile_startswith(l, kOwnCopyDisp) || pchfile_startswith(l, kOwnVizDisp)) {
             h.pchkind = pchkind::kDisp;
         } else if (pchfile_startswith(l, "$DISPLACEMENTS (SOLU")) {
             h.pchkind = pchkind::kDispSol;

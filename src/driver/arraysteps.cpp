@@ -1,8 +1,7 @@
 // The per-kind output steps of the fitting paths (see arraysteps.hpp). The array run writes
 // the array files of every format and their plots, and the grid-file interpolation its
-// FE-side files; a request for the array meshes and results of the FE post-processors
-// stops the run at this step with the "not available in this build" message, before
-// anything of the kind is written.
+// FE-side files. The array run also writes the array meshes and results for the FE
+// post-processor that the requests ask for.
 #include "driver/arraysteps.hpp"
 
 #include <algorithm>
@@ -19,20 +18,6 @@ namespace marvex {
 
 namespace {
 
-// The first capability a request of data kind `kind` asks for that this build lacks.
-const char* arraysteps_unserved(const RunContext& ctx, int kind)
-{
-    const HitReq& h = ctx.hitreq;
-    const int nhit = std::clamp(ctx.cardcounts.hitout, 0, static_cast<int>(kMaxHitOut));
-    for (int e = 1; e <= nhit; ++e) {
-        const auto se = static_cast<std::size_t>(e);
-        if (h.kind[se] != kind || h.format[se] == arrfmt::kFem) continue;
-        const int v = h.vis[se];
-        if (v >= vizopt::kDis && v <= vizopt::kBoth) return "Array meshes and results for the FE post-processor";
-    }
-    return nullptr;
-}
-
 bool arraysteps_femrequest(const RunContext& ctx, int kind)
 {
     const int nhit = std::clamp(ctx.cardcounts.hitout, 0, static_cast<int>(kMaxHitOut));
@@ -48,7 +33,6 @@ bool arraysteps_femrequest(const RunContext& ctx, int kind)
 void arraystep(RunContext& ctx, DriverState& ds, int kind, bool deformed)
 {
     if (ctx.cardcounts.hitout <= 0 || ctx.paramcopy.xhitout != 0) return;
-    if (const char* what = arraysteps_unserved(ctx, kind)) notavailable(ctx, what);
     ArrTables t;
     t.grids = &ds.grids;
     t.elems = &ds.model.elemtab;

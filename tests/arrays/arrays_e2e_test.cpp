@@ -3,8 +3,8 @@
 // rotations, asks for interferogram arrays of the input, modified, residual and polynomial
 // data. The files carry the plane in waves inside the apertures and no data outside; the
 // nonlinear path gives the same input arrays; a second run reads an array back as a hit
-// map; print levels, PARAM XHITOUT and the outputs this build lacks behave as the driver
-// says.
+// map; print levels and PARAM XHITOUT behave as the driver says; requests with a
+// visualisation option get the mesh and results files of the FE post-processor.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -267,26 +267,58 @@ TEST(ArraysEndToEnd, PrintLevelsAndXhitout)
     }
 }
 
-TEST(ArraysEndToEnd, OutputsThisBuildLacksStopTheRunWhereTheyWouldBeWritten)
+TEST(ArraysEndToEnd, MeshesAndResultsForTheFePostProcessor)
 {
     struct Row {
         std::string cards;
-        const char* what;
+        bool vector, nodal;
     };
     const Row rows[] = {
-        {hitoutlines("INPUT", "GRDINT", "DIS"), "Array meshes and results for the FE post-processor"},
-        {hitoutlines("MOD", "GRDINT", "BOTH"), "Array meshes and results for the FE post-processor"},
+        {hitoutlines("INPUT", "GRDINT", "DIS"), true, false},
+        {hitoutlines("MOD", "GRDINT", "BOTH"), true, true},
+        {hitoutlines("INPUT", "ZDAT", "NOD"), false, true},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.cards.substr(0, 40));
         PlateDeck o;
         o.cards = r.cards;
         PlateRun run(o);
-        EXPECT_EQ(run.run.status, 1);
-        EXPECT_NE(run.run.screen.find(std::string(" **Error: ") + r.what + " are not available in this build"),
-                  std::string::npos)
-            << run.run.screen;
+        ASSERT_EQ(run.run.status, 0) << run.run.screen;
+        const std::string bdf = readfile(run.dir.path / "plate_viz.bdf");
+        EXPECT_EQ(textcount(bdf, "GRID    "), 33 * 33);
+        EXPECT_EQ(textcount(bdf, "CQUAD4  "), 32 * 32);
+        EXPECT_EQ(std::filesystem::exists(run.dir.path / "plate_viz.pch"), r.vector);
+        for (const char* c : {"001", "002"}) {
+            const auto nod = run.dir.path / (std::string("plate_sur_viz_c") + c + ".nod");
+            EXPECT_EQ(std::filesystem::exists(nod), r.nodal);
+            if (!r.nodal) continue;
+            const auto lines = testing::splitlines(readfile(nod));
+            ASSERT_GT(lines.size(), 4u);
+            EXPECT_EQ(lines.size(), 4u + 33u * 33u - static_cast<std::size_t>(discexcludedcount()));
+        }
     }
+}
+
+TEST(ArraysEndToEnd, MeshNumberingLimitStopsBeforeAnyFeSideFile)
+{
+    auto wide = [](const std::string& vis) {
+        return cardline({"HITOUT", "1", "INPUT", "SAG", "GRDINT", "", "", "", "CENTER"}) +
+               cardline({"", "1001", "3", "", "", "", "", "", vis}) + cardline({"", "ISO"});
+    };
+    PlateDeck o;
+    o.cards = wide("NOD");
+    PlateRun run(o);
+    EXPECT_EQ(run.run.status, 1);
+    EXPECT_NE(run.run.screen.find("surface SID =       1 cannot be numbered"), std::string::npos) << run.run.screen;
+    EXPECT_NE(run.run.screen.find("the array has    1001 points per row and       3 rows"), std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists(run.dir.path / "plate_viz.bdf"));
+    EXPECT_FALSE(std::filesystem::exists(run.dir.path / "plate_sur_viz_c001.nod"));
+
+    PlateDeck plain;
+    plain.cards = wide("");
+    PlateRun ok(plain);
+    EXPECT_EQ(ok.run.status, 0) << ok.run.screen;
+    EXPECT_TRUE(ok.file("_sur_grd_s", 1).found);
 }
 
 TEST(ArraysEndToEnd, DegenerateRequestIsRefusedWithAWarningAndNoFile)

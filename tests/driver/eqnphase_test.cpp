@@ -3,6 +3,8 @@
 // the stops of the phases this build does not run.
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cmath>
 #include <filesystem>
 
 #include "driver/eqnphase.hpp"
