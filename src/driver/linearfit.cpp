@@ -18,35 +18,11 @@
 #include "driver/driverstate.hpp"
 #include "driver/fitruninfo.hpp"
 #include "poly/polyfit.hpp"
+#include "poly/polyfitslot.hpp"
 #include "fitviews/resultsview.hpp"
 #include "rigidbody/slotranges.hpp"
 
 namespace marvex {
-
-namespace {
-
-constexpr double kDegToRadian = 0.017453292519943295;
-
-// One slot's entries in its fit frame with their weights normalised to sum 1.
-FitPoints slotpoints(const GridArrays& g, const SlotRange& sr)
-{
-    FitPoints p;
-    p.first = sr.first - 1;
-    const auto n = static_cast<std::size_t>(sr.count);
-    p.x.resize(n), p.y.resize(n), p.z.resize(n), p.w.resize(n), p.theta.resize(n);
-    double sum = 0.0;
-    for (std::size_t i = 0; i < n; ++i) {
-        const auto e = static_cast<std::size_t>(p.first) + i;
-        p.x[i] = g.gridxyz[e][5], p.y[i] = g.gridxyz[e][6], p.z[i] = g.gridxyz[e][7];
-        p.theta[i] = g.gridxyz[e][4] * kDegToRadian;
-        p.w[i] = g.gridwt[e][0];
-        sum += p.w[i];
-    }
-    for (double& w : p.w) w = sum > 0.0 ? w / sum : 1.0 / static_cast<double>(n);
-    return p;
-}
-
-}  // namespace
 
 bool residualfieldwanted(const RunContext& ctx, int stage)
 {
@@ -102,25 +78,8 @@ std::vector<FitSlotResult> linearfit(RunContext& ctx, DriverState& ds, int stage
     for (int s = 1; s <= nslot + ngrat; ++s) {
         const auto ss = static_cast<std::size_t>(s);
         const SlotRange sr = s <= nslot ? ranges[ss] : SlotRange{};
-        PolyFitSlot ps;
-        FitSlotInput& in = ps.input;
-        in.slot = s;
-        in.sid = ctx.surftab.id[ss];
-        in.family.type = ctx.fitopts.fittype[ss];
-        in.family.rn = ctx.fitopts.normrad[ss] != 0.0 ? ctx.fitopts.normrad[ss] : 1.0;
-        in.family.r2 = ctx.fitopts.norm2[ss];
-        in.family.grazing = ctx.surftab.geomtype[ss] > 98;
-        in.a = ctx.fitopts.maxn[ss];
-        in.b = ctx.fitopts.maxm[ss];
-        in.slopewt = ctx.fitopts.slpwt[ss];
-        if (ss < g.slotwt.size()) in.area = g.slotwt[ss][0];
-        for (int k = 1; k <= ctx.cardcounts.nofit; ++k) {
-            const auto kk = static_cast<std::size_t>(k);
-            if (ctx.nofit.sid[kk] == in.sid) in.nofit.emplace_back(ctx.nofit.n[kk], ctx.nofit.m[kk]);
-        }
-        ps.nodes = static_cast<int>(sr.count);
-        ps.fitflag = ctx.surftab.fitflag[ss] == 1 ? 1 : 0;
-        if (sr.count > 0) ps.points = slotpoints(g, sr);
+        PolyFitSlot ps = polyfitslotbase(ctx, g, s, sr.first, sr.count);
+        const FitSlotInput& in = ps.input;
 
         FitSlotInfo& info = ps.info;
         info.optid = ctx.surftab.opticid[ss];
@@ -141,15 +100,12 @@ std::vector<FitSlotResult> linearfit(RunContext& ctx, DriverState& ds, int stage
 
         ResidualFieldInput& f = ps.field;
         f.block = CaseView{ra.dist.data(), ra.stride, casestride};
-        f.dispcomp = ctx.runcontrol.dispcomp;
-        f.surgeom = ctx.surftab.geomtype[ss];
         if (ss < ds.fitaxes.size()) f.sagdir = ds.fitaxes[ss];
         const auto n = static_cast<std::size_t>(sr.count);
-        f.nx.resize(n), f.ny.resize(n), f.nz.resize(n), f.thetav.resize(n);
+        f.nx.resize(n), f.ny.resize(n), f.nz.resize(n);
         for (std::size_t i = 0; i < n; ++i) {
             const auto e = static_cast<std::size_t>(sr.first - 1) + i;
             f.nx[i] = g.gridnorm[e][0], f.ny[i] = g.gridnorm[e][1], f.nz[i] = g.gridnorm[e][2];
-            f.thetav[i] = g.gridxyz[e][4];
         }
         slots.push_back(std::move(ps));
     }

@@ -3,7 +3,6 @@
 
 #include <algorithm>
 
-#include "common/angles.hpp"
 #include "common/fortran_format.hpp"
 #include "eqngen/eqncards.hpp"
 #include "eqngen/polyeqnslot.hpp"
@@ -11,6 +10,7 @@
 #include "eqngen/rbcoef.hpp"
 #include "eqngen/writepolympc.hpp"
 #include "poly/polyfit.hpp"
+#include "poly/polyfitslot.hpp"
 #include "rigidbody/rbsubtract.hpp"
 #include "rigidbody/slotranges.hpp"
 #include "run/runbanner.hpp"
@@ -21,48 +21,6 @@
 namespace marvex {
 
 namespace {
-
-// One slot's entries in the fit frame, weights normalised to sum 1 (as the fit takes them).
-PolyFitSlot polyequations_fitslot(const RunContext& ctx, const GridArrays& g, int s, const SlotRange& sr)
-{
-    const auto ss = static_cast<std::size_t>(s);
-    PolyFitSlot ps;
-    FitSlotInput& in = ps.input;
-    in.slot = s;
-    in.sid = ctx.surftab.id[ss];
-    in.family.type = ctx.fitopts.fittype[ss];
-    in.family.rn = ctx.fitopts.normrad[ss] != 0.0 ? ctx.fitopts.normrad[ss] : 1.0;
-    in.family.r2 = ctx.fitopts.norm2[ss];
-    in.family.grazing = ctx.surftab.geomtype[ss] > 98;
-    in.a = ctx.fitopts.maxn[ss];
-    in.b = ctx.fitopts.maxm[ss];
-    in.slopewt = ctx.fitopts.slpwt[ss];
-    if (ss < g.slotwt.size()) in.area = g.slotwt[ss][0];
-    for (int k = 1; k <= ctx.cardcounts.nofit; ++k) {
-        const auto kk = static_cast<std::size_t>(k);
-        if (ctx.nofit.sid[kk] == in.sid) in.nofit.emplace_back(ctx.nofit.n[kk], ctx.nofit.m[kk]);
-    }
-    ps.nodes = static_cast<int>(sr.count);
-    ps.fitflag = ctx.surftab.fitflag[ss] == 1 ? 1 : 0;
-    const auto n = static_cast<std::size_t>(sr.count);
-    FitPoints& p = ps.points;
-    p.first = sr.first - 1;
-    p.x.resize(n), p.y.resize(n), p.z.resize(n), p.w.resize(n), p.theta.resize(n);
-    ps.field.thetav.resize(n);
-    double sum = 0.0;
-    for (std::size_t i = 0; i < n; ++i) {
-        const auto e = static_cast<std::size_t>(p.first) + i;
-        p.x[i] = g.gridxyz[e][5], p.y[i] = g.gridxyz[e][6], p.z[i] = g.gridxyz[e][7];
-        p.theta[i] = g.gridxyz[e][4] * kDegToRad;
-        p.w[i] = g.gridwt[e][0];
-        ps.field.thetav[i] = g.gridxyz[e][4];
-        sum += p.w[i];
-    }
-    for (double& w : p.w) w = sum > 0.0 ? w / sum : 1.0 / static_cast<double>(n);
-    ps.field.dispcomp = ctx.runcontrol.dispcomp;
-    ps.field.surgeom = ctx.surftab.geomtype[ss];
-    return ps;
-}
 
 }  // namespace
 
@@ -86,7 +44,10 @@ void polyequations(RunContext& ctx, const GridArrays& g, const EqnNumbering& num
         if (ranges[static_cast<std::size_t>(s)].count > 0) ids.generated.insert(num.rbnode(s));
 
     std::vector<PolyFitSlot> slots;
-    for (int s = 1; s <= nslot; ++s) slots.push_back(polyequations_fitslot(ctx, g, s, ranges[static_cast<std::size_t>(s)]));
+    for (int s = 1; s <= nslot; ++s) {
+        const SlotRange& sr = ranges[static_cast<std::size_t>(s)];
+        slots.push_back(polyfitslotbase(ctx, g, s, sr.first, sr.count));
+    }
 
     const bool nocorr = ctx.paramcopy.eqncorr == kEqnNoCorr;
     PolyFitCall call;

@@ -1,0 +1,53 @@
+// The fitter slot built from the run's tables.
+#include "poly/polyfitslot.hpp"
+
+#include "common/angles.hpp"
+#include "run/runcontext.hpp"
+#include "surface/gridarrays.hpp"
+
+namespace marvex {
+
+PolyFitSlot polyfitslotbase(const RunContext& ctx, const GridArrays& g, int s, std::int64_t first, std::int64_t count)
+{
+    const auto ss = static_cast<std::size_t>(s);
+    PolyFitSlot ps;
+    FitSlotInput& in = ps.input;
+    in.slot = s;
+    in.sid = ctx.surftab.id[ss];
+    in.family.type = ctx.fitopts.fittype[ss];
+    in.family.rn = ctx.fitopts.normrad[ss] != 0.0 ? ctx.fitopts.normrad[ss] : 1.0;
+    in.family.r2 = ctx.fitopts.norm2[ss];
+    in.family.grazing = ctx.surftab.geomtype[ss] > 98;
+    in.a = ctx.fitopts.maxn[ss];
+    in.b = ctx.fitopts.maxm[ss];
+    in.slopewt = ctx.fitopts.slpwt[ss];
+    if (ss < g.slotwt.size()) in.area = g.slotwt[ss][0];
+    for (int k = 1; k <= ctx.cardcounts.nofit; ++k) {
+        const auto kk = static_cast<std::size_t>(k);
+        if (ctx.nofit.sid[kk] == in.sid) in.nofit.emplace_back(ctx.nofit.n[kk], ctx.nofit.m[kk]);
+    }
+    ps.nodes = static_cast<int>(count);
+    ps.fitflag = ctx.surftab.fitflag[ss] == 1 ? 1 : 0;
+    ps.field.dispcomp = ctx.runcontrol.dispcomp;
+    ps.field.surgeom = ctx.surftab.geomtype[ss];
+    if (count <= 0) return ps;
+
+    FitPoints& p = ps.points;
+    p.first = first - 1;
+    const auto n = static_cast<std::size_t>(count);
+    p.x.resize(n), p.y.resize(n), p.z.resize(n), p.w.resize(n), p.theta.resize(n);
+    ps.field.thetav.resize(n);
+    double sum = 0.0;
+    for (std::size_t i = 0; i < n; ++i) {
+        const auto e = static_cast<std::size_t>(p.first) + i;
+        p.x[i] = g.gridxyz[e][5], p.y[i] = g.gridxyz[e][6], p.z[i] = g.gridxyz[e][7];
+        p.theta[i] = g.gridxyz[e][4] * kDegToRad;
+        p.w[i] = g.gridwt[e][0];
+        ps.field.thetav[i] = g.gridxyz[e][4];
+        sum += p.w[i];
+    }
+    for (double& w : p.w) w = sum > 0.0 ? w / sum : 1.0 / static_cast<double>(n);
+    return ps;
+}
+
+}  // namespace marvex
