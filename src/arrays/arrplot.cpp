@@ -19,20 +19,9 @@ void arrplotstep(RunContext& ctx, int code, int s, int lc, int wave, const ArrDe
     const std::size_t nx = static_cast<std::size_t>(a.nx), ny = static_cast<std::size_t>(a.ny);
     ctx.io.close(unit);
     ctx.io.open(unit, "", FileStatus::Scratch);
-    std::string line;
-    for (std::size_t j = 0; j < ny; ++j) {
-        for (std::size_t i = 0; i < nx; i += 6) {
-            line = " ";
-            for (std::size_t k = i; k < std::min(nx, i + 6); ++k) line += fmt_e(values[j * nx + k], 12, 5, 0, 1);
-            ctx.io.write(unit, line);
-        }
-    }
+    writeplotrows(ctx, unit, values, nx, ny);
     std::vector<int> status(mask.begin(), mask.end());
-    PlotRunInfo run;
-    run.jobname = ctx.jobname;
-    run.soltype = ctx.runcontrol.soltype;
-    run.nevlwvl = ctx.cardcounts.evlwvl;
-    run.lenabbr = padto(ctx.unitnames[0], 2);
+    const PlotRunInfo run = plotruninfo(ctx);
     SurfPlotRequest req;
     req.kind = code;
     req.id = s;

@@ -192,10 +192,7 @@ void hitvizplot(RunContext& ctx, int mode, const HitEntry& e, int slot, const Hi
             ctx.io.write(unit, "(1X,1P6E12.5)", std::span<const FArg>(row));
         }
     }
-    PlotRunInfo run;
-    run.jobname = ctx.jobname;
-    run.soltype = ctx.runcontrol.soltype;
-    run.nevlwvl = ctx.cardcounts.evlwvl;
+    const PlotRunInfo run = plotruninfo(ctx);
     SurfPlotRequest req;
     req.kind = mode == kModeDist ? 11 : 12;
     req.id = slot;

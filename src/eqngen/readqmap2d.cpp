@@ -98,19 +98,9 @@ void qmap2d_plot(RunContext& ctx, int slot, int n, const HitMap& m, const QmapSa
     ctx.io.close(unit);
     ctx.io.open(unit, "", FileStatus::Scratch);
     ctx.io.rewind(unit);
-    std::string line;
-    for (std::int64_t i = 1; i <= m.ny; ++i)
-        for (std::int64_t j = 1; j <= m.nx; j += 6) {
-            line = " ";
-            for (std::int64_t k = j; k <= std::min(m.nx, j + 5); ++k) line += fmt_e(m.at(i, k), 12, 5, 0, 1);
-            ctx.io.write(unit, line);
-        }
+    writeplotrows(ctx, unit, m.v, static_cast<std::size_t>(m.nx), static_cast<std::size_t>(m.ny));
     const std::vector<int> mask(static_cast<std::size_t>(m.nx * m.ny), 0);
-    PlotRunInfo run;
-    run.jobname = ctx.jobname;
-    run.soltype = ctx.runcontrol.soltype;
-    run.nevlwvl = ctx.cardcounts.evlwvl;
-    run.lenabbr = padto(ctx.unitnames[0], 2);
+    const PlotRunInfo run = plotruninfo(ctx);
     SurfPlotRequest req;
     req.kind = -10;
     req.id = slot;

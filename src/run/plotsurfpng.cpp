@@ -2,6 +2,7 @@
 // normalised coordinates, and the plot sequence of the plotting layer.
 #include "run/plotsurfpng.hpp"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
@@ -123,6 +124,27 @@ std::vector<double> readrows(RunContext& ctx, int nx, int ny)
 }
 
 }  // namespace
+
+PlotRunInfo plotruninfo(const RunContext& ctx)
+{
+    PlotRunInfo run;
+    run.jobname = ctx.jobname;
+    run.soltype = ctx.runcontrol.soltype;
+    run.nevlwvl = ctx.cardcounts.evlwvl;
+    run.lenabbr = padto(ctx.unitnames[0], 2);
+    return run;
+}
+
+void writeplotrows(RunContext& ctx, int unit, std::span<const double> values, std::size_t nx, std::size_t ny)
+{
+    std::string line;
+    for (std::size_t j = 0; j < ny; ++j)
+        for (std::size_t i = 0; i < nx; i += 6) {
+            line = " ";
+            for (std::size_t k = i; k < std::min(nx, i + 6); ++k) line += fmt_e(values[j * nx + k], 12, 5, 0, 1);
+            ctx.io.write(unit, line);
+        }
+}
 
 std::string plotfilename(const PlotRunInfo& run, int kind, int id, int icase, int iwave, int unitcode)
 {

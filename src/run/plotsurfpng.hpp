@@ -49,6 +49,13 @@ struct SurfPlotRequest {
 inline constexpr int kPlotScratchUnit = 62;
 inline constexpr std::size_t kMaxPlotJobName = 160;
 
+// The run's part of every plot, from its records.
+PlotRunInfo plotruninfo(const RunContext& ctx);
+
+// Writes an array of nx values a row (row by row, nx * ny values) to the plot scratch
+// channel `unit` as the plot reads it: each row on new lines of up to six values.
+void writeplotrows(RunContext& ctx, int unit, std::span<const double> values, std::size_t nx, std::size_t ny);
+
 // The PNG file name of a plot: job name (up to its first blank), the kind's name part, the
 // id, "_c" (or "_h" for hit maps) and the case, "_w" and the wavelength in DNDT runs with
 // several evaluation wavelengths, "_hit_", the kind's label and ".png". A number wider than
