@@ -47,7 +47,7 @@ bool losstep(RunContext& ctx, DriverState& ds, int reportmode)
     }
     in.date = ds.banner.date;
     in.time = ds.banner.time;
-    losreport(ctx, in, ds.dr3id, ds.losresp);
+    losreport(ctx, in, ds.dr3id, ds.dresp);
     return true;
 }
 
