@@ -1,0 +1,143 @@
+// External-response values of the EQNEXT entries: which entries answer the run, the value of
+// each quantity, the running maximum over the cases and the DR3TEST report lines.
+#include "driver/eqnextresponse.hpp"
+
+#include <gtest/gtest.h>
+
+#include "arrays/cof1out.hpp"
+#include "driverfixture.hpp"
+
+namespace marvex {
+namespace {
+
+using testing::DriverRun;
+
+// One slot (surface 7) with two disturbance cases: R1, R2 of (3e-6, 4e-6) and (0, -1e-5).
+void eqnexttest_setup(DriverRun& run, SolType sol)
+{
+    RunContext& ctx = run.ctx;
+    ctx.runcontrol.soltype = sol;
+    ctx.cardcounts.nslot = 1;
+    ctx.surftab.id[1] = 7;
+    run.ds.cases.results.ndt = 2;
+    run.ds.rbres.dist.create(1, 2);
+    run.ds.rbres.dist.at(1, 1) = {1e-3, -2e-3, 0.5e-3, 3e-6, 4e-6, 0.0};
+    run.ds.rbres.dist.at(1, 2) = {-4e-3, 3e-3, 0.0, 0.0, -1e-5, 0.0};
+    run.ds.fits.resize(1);
+    // per case: input RMS, P-V, less rigid body RMS, P-V, residual (or corrected) RMS, P-V
+    run.ds.fits[0].fitstats = {0.2, 0.9, 0.1, 0.5, 0.05, 0.3, -0.4, 1.1, 0.2, 0.6, 0.07, 0.2};
+}
+
+void eqnexttest_entry(RunContext& ctx, int e, int dr3id, SolType sol, int qty, int surf, int comp)
+{
+    const auto ee = static_cast<std::size_t>(e);
+    ctx.cardcounts.eqnext = std::max(ctx.cardcounts.eqnext, e);
+    ctx.eqnext.on[ee] = 1;
+    ctx.eqnext.dr3id[ee] = dr3id;
+    ctx.eqnext.sol[ee] = static_cast<int>(sol);
+    ctx.eqnext.qty[ee] = qty;
+    ctx.eqnext.id[ee] = surf;
+    ctx.eqnext.comp[ee] = comp;
+    ctx.eqnext.space[ee] = 1;
+}
+
+TEST(EqnExtResponse, RotationMagnitudeUnderDr3test)
+{
+    DriverRun run;
+    eqnexttest_setup(run, SolType::Fit);
+    run.ctx.paramcopy.dr3test = 1;
+    eqnexttest_entry(run.ctx, 1, 12, SolType::Fit, 0, 7, 8);
+    eqnextresponse(run.ctx, run.ds);
+    EXPECT_EQ(run.ds.dr3id, 12);
+    EXPECT_DOUBLE_EQ(run.ds.dresp, 1e-5);
+    const auto rep = run.report();
+    std::vector<std::string> lines;
+    for (const auto& l : rep)
+        if (l.find("dr3id=") != std::string::npos) lines.push_back(l);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0], "   dr3id=      12  SID=       7  LID=       1  DR3OUT= 5.000000E-06");
+    EXPECT_EQ(lines[1], "   dr3id=      12  SID=       7  LID=       2  DR3OUT= 1.000000E-05");
+}
+
+TEST(EqnExtResponse, WithoutDr3testNoEntryAnswersTheRun)
+{
+    DriverRun run;
+    eqnexttest_setup(run, SolType::Fit);
+    eqnexttest_entry(run.ctx, 1, 12, SolType::Fit, 0, 7, 8);
+    run.ds.dresp = 0.25;
+    eqnextresponse(run.ctx, run.ds);
+    EXPECT_DOUBLE_EQ(run.ds.dresp, 0.25);
+    // A restarted run carries the host's id: the entry answers, without report lines.
+    run.ds.dr3id = 12;
+    eqnextresponse(run.ctx, run.ds);
+    EXPECT_DOUBLE_EQ(run.ds.dresp, 1e-5);
+    for (const auto& l : run.report()) EXPECT_EQ(l.find("dr3id="), std::string::npos) << l;
+}
+
+TEST(EqnExtResponse, LastMatchingEntryWinsAndOthersArePassedOver)
+{
+    DriverRun run;
+    eqnexttest_setup(run, SolType::Fit);
+    run.ctx.paramcopy.dr3test = 1;
+    eqnexttest_entry(run.ctx, 1, 12, SolType::Fit, 1, 7, 1);   // INPRMS: max |0.2|, |-0.4|
+    eqnexttest_entry(run.ctx, 2, 13, SolType::Fit, 0, 7, 1);   // another id
+    eqnexttest_entry(run.ctx, 3, 12, SolType::Act, 0, 7, 1);   // another solution
+    eqnexttest_entry(run.ctx, 4, 12, SolType::Fit, 0, 99, 1);  // names no slot
+    eqnextresponse(run.ctx, run.ds);
+    EXPECT_DOUBLE_EQ(run.ds.dresp, 0.4);
+    eqnexttest_entry(run.ctx, 5, 12, SolType::Fit, 4, 7, 1);   // RESPV: 0.3, 0.2
+    eqnextresponse(run.ctx, run.ds);
+    EXPECT_DOUBLE_EQ(run.ds.dresp, 0.3);
+}
+
+TEST(EqnExtResponse, LineOfSightEntriesKeepTheirOwnValue)
+{
+    DriverRun run;
+    eqnexttest_setup(run, SolType::Fit);
+    run.ctx.paramcopy.dr3test = 1;
+    eqnexttest_entry(run.ctx, 1, 12, SolType::Fit, 7, 7, 1);
+    run.ds.dresp = 3.5;  // left by the line-of-sight report
+    eqnextresponse(run.ctx, run.ds);
+    EXPECT_DOUBLE_EQ(run.ds.dresp, 3.5);
+}
+
+TEST(EqnExtResponse, OnlyFitAndActRuns)
+{
+    DriverRun run;
+    eqnexttest_setup(run, SolType::Dndt);
+    run.ctx.paramcopy.dr3test = 1;
+    eqnexttest_entry(run.ctx, 1, 12, SolType::Dndt, 0, 7, 1);
+    eqnextresponse(run.ctx, run.ds);
+    EXPECT_DOUBLE_EQ(run.ds.dresp, 0.0);
+}
+
+TEST(EqnExtResponse, QuantitiesByRunKind)
+{
+    RbSet rb;
+    rb.create(1, 1);
+    rb.at(1, 1) = {3.0, -4.0, 1.0, 6.0, 8.0, 2.0};
+    FitStatTab st;
+    st.nslot = 1;
+    st.ndt = 1;
+    st.v = {11, 12, 13, 14, 15, 16};
+    struct Row {
+        int qty, comp;
+        bool act, evaluated;
+        double value;
+    };
+    const Row rows[] = {
+        {0, 1, false, true, 3.0},  {0, 2, true, true, -4.0},  {0, 6, false, true, 2.0},
+        {0, 7, false, true, 5.0},  {0, 8, true, true, 10.0},  {1, 1, false, true, 11.0},
+        {2, 1, true, true, 12.0},  {3, 1, false, true, 15.0}, {4, 1, false, true, 16.0},
+        {3, 1, true, false, 0.0},  {5, 1, true, true, 15.0},  {6, 1, true, true, 16.0},
+        {5, 1, false, false, 0.0}, {7, 1, false, false, 0.0},
+    };
+    for (const Row& r : rows) {
+        double v = 0.0;
+        EXPECT_EQ(eqnextvalue(r.qty, r.comp, r.act, rb, st, 1, 1, v), r.evaluated) << r.qty << " " << r.act;
+        if (r.evaluated) EXPECT_DOUBLE_EQ(v, r.value) << r.qty << " " << r.comp;
+    }
+}
+
+}  // namespace
+}  // namespace marvex
