@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <map>
 #include <set>
+#include <span>
 #include <string>
 
 #include "arrays/arrdef.hpp"
@@ -63,8 +64,10 @@ void arrinterp_summary(RunContext& ctx, int lc, int s, std::int64_t npts, std::i
     ctx.io.write(rep, kArrRule);
 }
 
-// The slot's lines of the FE-side outputs, when its mesh is this pass's array.
-void arrinterp_viz(RunContext& ctx, VizResults& viz, const ArrPass& pass, const ArrPassValues& v)
+// The slot's lines of the FE-side outputs, when its mesh is this pass's array. A ZDAT array
+// whose twist pass ran gives its nodal lines the twist of the pass (empty: the point's own).
+void arrinterp_viz(RunContext& ctx, VizResults& viz, const ArrPass& pass, const ArrPassValues& v,
+                   std::span<const double> twist)
 {
     const ArrDef& a = pass.placed.def;
     const VizSlot& vs = viz.plan->slots[static_cast<std::size_t>(a.slot)];
@@ -77,7 +80,10 @@ void arrinterp_viz(RunContext& ctx, VizResults& viz, const ArrPass& pass, const 
             pv.inside = v.nodata[i] == 0;
             pv.comp = v.vraw[i];
             pv.value = v.vout[i][2];
-            if (vs.slopes) pv.slopes = zmxslopes(ctx, v.vout[i]);
+            if (vs.slopes) {
+                pv.slopes = zmxslopes(ctx, v.vout[i]);
+                if (i < twist.size()) pv.slopes[2] = twist[i];
+            }
             vizpoint(ctx, viz, a.slot, col, row, pv);
         }
     vizslotend(ctx, viz, a.slot);
@@ -155,11 +161,13 @@ void arrinterp_array(RunContext& ctx, const ArrTables& t, ArrSearches& searches,
         }
         arrwriterow(ctx, w, r, v);
     }
-    arrinterp_viz(ctx, viz, pass, v);
     IntFinish f;
     f.def = a, f.kind = kind, f.optid3 = arrnumber(ctx.surftab.opticid[ss], 3), f.wvlum = h.wvlum;
     f.second = !names.second.empty();
     arrwritefinish(ctx, w, f);
+    // After the twist pass, so that the slope-form nodal lines carry the same twist as the
+    // grid file.
+    arrinterp_viz(ctx, viz, pass, v, w.twist ? std::span<const double>(w.tw) : std::span<const double>());
     ctx.io.flush(ctx.units.gridcsv);
     if (f.second) ctx.io.flush(ctx.units.arrcomp);
     if (diag > 0) arrinterp_summary(ctx, lc, s, count, v.outside + v.noface, t.cases);

@@ -38,10 +38,9 @@ CaseRow vizres_row(const VizResults& r, int lc)
 
 bool vizres_vectorfile(const VizPlan& p) { return p.vector && p.prog != FeaProg::Abaqus; }
 
-void vizres_nod(RunContext& ctx, VizResults& r, const std::string& line)
+void vizres_nod(RunContext& ctx, VizResults&, const std::string& line)
 {
     ctx.io.write(ctx.units.arrnod, line);
-    ++r.nodlines;
 }
 
 std::string vizres_punch1(std::int64_t n, double a, double b, double c)
@@ -108,8 +107,6 @@ void vizcasebegin(RunContext& ctx, VizResults& r, int lc)
 {
     const VizPlan& p = *r.plan;
     r.lc = lc;
-    r.nodlines = 0;
-    r.blocks.clear();
     r.nodname.clear();
     const CaseRow row = vizres_row(r, lc);
     if (p.nodal) {
@@ -174,7 +171,6 @@ void vizslotbegin(RunContext& ctx, VizResults& r, int s)
     if (!vs.meshed || !vs.nodal) return;
     r.heldnodes.clear();
     r.heldvalues.clear();
-    r.blocks.push_back({s, r.nodlines, 0});
     if (r.abqcases) ctx.io.write(ctx.units.arrscr, fmt("(I8)", {ctx.surftab.id[static_cast<std::size_t>(s)]}));
 }
 
@@ -260,7 +256,6 @@ void vizslotend(RunContext& ctx, VizResults& r, int s)
     }
     r.heldnodes.clear();
     r.heldvalues.clear();
-    if (!r.blocks.empty() && r.blocks.back().slot == s) r.blocks.back().lines = r.nodlines - r.blocks.back().before;
     if (r.abqcases) ctx.io.write(ctx.units.arrscr, "ENDARR");
 }
 

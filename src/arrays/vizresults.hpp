@@ -42,13 +42,6 @@ struct VizPointValues {
     std::span<const double> layers;  // ncol values, layer 0 first (hit-map run, ncol > 1)
 };
 
-// Where the lines of a slot's block stand in the current nodal file (for the twist pass).
-struct VizNodBlock {
-    int slot = 0;
-    std::int64_t before = 0;  // lines of the file written before the block
-    std::int64_t lines = 0;   // lines of the block
-};
-
 struct VizResults {
     const VizPlan* plan = nullptr;
     VizResultsOpts opts;
@@ -56,8 +49,6 @@ struct VizResults {
     bool abqcases = false;    // case blocks go into the FE-interface scratch
     int lc = 0;
     std::string nodname;      // the current case's nodal file ("" when none is opened)
-    std::int64_t nodlines = 0;
-    std::vector<VizNodBlock> blocks;           // of the current case
     std::vector<std::string> areaweights;      // the area-weight block, appended at the end
     std::vector<std::int64_t> heldnodes;       // PATRAN layer block of the current slot
     std::vector<double> heldvalues;

@@ -1,13 +1,6 @@
 // Grid twist pass (see zdattwist.hpp).
 #include "arrays/zdattwist.hpp"
 
-#include <string>
-
-#include "arrays/arrdef.hpp"
-#include "common/fortran_format.hpp"
-#include "run/runcontext.hpp"
-#include "run/stop.hpp"
-
 namespace marvex {
 
 namespace {
@@ -47,37 +40,6 @@ std::vector<double> zdattwist(const TwistGrid& g)
         }
     }
     return tw;
-}
-
-void zdattwistnodal(RunContext& ctx, const TwistNodalBlock& b, const ArrDef& a, std::span<const std::uint8_t> mask,
-                    std::span<const double> z, std::span<const double> sx, std::span<const double> sy,
-                    std::span<const double> twist)
-{
-    if ((b.post != FeaPost::Patran && b.post != FeaPost::Femap) || b.lines <= 0 || !ctx.io.isopen(b.unit)) return;
-    ctx.io.seek(b.unit, b.offset);
-    std::string line;
-    for (int row = 1; row <= a.ny; ++row) {
-        for (int col = 1; col <= a.nx; ++col) {
-            const std::size_t k = static_cast<std::size_t>(row - 1) * static_cast<std::size_t>(a.nx) + static_cast<std::size_t>(col - 1);
-            if (mask[k] != 0) continue;
-            const std::int64_t id = arrpointid(ctx, a, b.meshbase, col, row);
-            if (b.post == FeaPost::Patran) {
-                // The PATRAN reader takes the id from its eight columns.
-                if (id > 99999999)
-                    stoprun(ctx, {fmt("(A,I12)", {" **Error: array point id too large for a PATRAN nodal file:", id}),
-                                  "   PATRAN nodal result lines hold ids of at most 8 digits"});
-                line = fmt_i(id, 8);
-                for (double v : {z[k], sx[k], sy[k], twist[k]}) line += fmt_e(v, 13, 5, 0, 1);
-            } else {
-                const std::string f = fmt_i(id, 8);
-                line = f.find('*') == std::string::npos ? f : fmt_i(id, 0);
-                for (double v : {z[k], sx[k], sy[k], twist[k]}) line += "," + fmt_e(v, 12, 5, 0, 1);
-                line += ',';
-            }
-            ctx.io.write(b.unit, line);
-        }
-    }
-    ctx.io.flush(b.unit);
 }
 
 }  // namespace marvex

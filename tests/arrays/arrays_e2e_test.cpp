@@ -299,6 +299,51 @@ TEST(ArraysEndToEnd, MeshesAndResultsForTheFePostProcessor)
     }
 }
 
+// The visualisation mesh and its vector file are a model and a punch file the engine reads
+// again: a second run on them carries each case's plane into its own arrays, while the
+// area-weight block (load kind) is passed over.
+TEST(ArraysEndToEnd, MeshAndVectorFileReadBackAsAModelAndItsCases)
+{
+    PlateDeck o;
+    o.cards = hitoutlines("INPUT", "GRDINT", "DIS");
+    PlateRun first(o);
+    ASSERT_EQ(first.run.status, 0) << first.run.screen;
+    PlateDeck again;
+    again.cases = "DFFILE% plate_viz.pch\n";
+    // The mesh nodes outside the aperture carry no values.
+    // The array is placed by its bounds: the second model's nodes reach beyond the rim.
+    again.cards = cardline({"HITOUT", "1", "INPUT", "SAG", "GRDINT", "", "", "", "CENTER"}) +
+                  cardline({"", "33", "33", "-40.", "40.", "40.", "-40."}) + cardline({"", "ISO"}) +
+                  cardline({"PARAM", "NODATA", "YES"});
+    std::string deck = platedeck(again);
+    deck.replace(deck.find("OUTNAME%plate"), 13, "OUTNAME%again");
+    deck.replace(deck.find("MODFILE%plate.bdf"), 17, "MODFILE%plate_viz.bdf");
+    writefile(first.dir.path / "again.dat", deck);
+    const testing::BinaryRun second = runbinary(first.dir.path, {"again.dat"});
+    ASSERT_EQ(second.status, 0) << second.screen;
+    for (int lc = 1; lc <= 2; ++lc) {
+        SCOPED_TRACE(lc);
+        char c[8];
+        std::snprintf(c, sizeof c, "%03d", lc);
+        const std::string stem = std::string("again_sur_grd_s001_c") + c;
+        const testing::IntFile one = testing::readint(first.dir.file(stem + ".int"));
+        const testing::IntFile two = testing::readint(first.dir.file(stem + "x2.int"));
+        ASSERT_TRUE(one.found && two.found);
+        ASSERT_EQ(one.ints.size(), 33u * 33u);
+        const testing::Plane& pl = kDiscCases[static_cast<std::size_t>(lc - 1)];
+        const double top = discplanemax(pl);
+        int compared = 0;
+        for (std::size_t k = 0; k < 33 * 33; ++k) {
+            // Points with values in both runs (the nodes of the second model beyond the rim
+            // and inside the obstruction carry none).
+            if (discexcluded(k) || one.ints[k] == 32767) continue;
+            ++compared;
+            EXPECT_NEAR(testing::intvalue(one, two, k), pl.at(discx(k), discy(k)) / kDiscLambda, 2e-5 * top) << k;
+        }
+        EXPECT_GT(compared, 400);
+    }
+}
+
 TEST(ArraysEndToEnd, MeshNumberingLimitStopsBeforeAnyFeSideFile)
 {
     auto wide = [](const std::string& vis) {

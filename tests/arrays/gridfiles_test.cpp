@@ -4,6 +4,7 @@
 // written file), the rewrite of the nodal results block, the check rows and the plots.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <sstream>
@@ -399,53 +400,50 @@ TEST(GridFiles, ZdatFileCarriesTheTwistInItsUnits)
     }
 }
 
-// Hand-made nodal results files with two earlier arrays: the pass rewrites the last block
-// from its recorded offset and leaves the header and the earlier blocks byte for byte.
-TEST(GridFiles, TwistPassRewritesOnlyTheArraysNodalBlock)
+// The slope-form nodal lines of a ZDAT array's visualisation mesh (PATRAN and FEMAP) carry
+// the twist of the pass, as the grid file does, not the twist of the point's own rotation.
+TEST(GridFiles, ZdatNodalLinesCarryTheTwistOfThePass)
 {
-    struct Row {
-        FeaPost post;
-        std::vector<std::string> head;
-        std::string first;  // expected first rewritten line
-    };
-    const Row rows[] = {
-        {FeaPost::Patran, {"PATRAN TITLE", "   4   2   0.0", "SUBTITLE 1", "SUBTITLE 2"},
-         "    1002  1.00000E+00  1.00000E-01  2.00000E-01  5.00000E-02"},
-        {FeaPost::Femap, {"FEMAP HEADER"}, "    1002, 1.00000E+00, 1.00000E-01, 2.00000E-01, 5.00000E-02,"},
-        {FeaPost::Ansys, {"ANSYS"}, ""},
-    };
-    for (const Row& r : rows) {
-        SCOPED_TRACE(codeof(r.post));
+    const double a = 1e-4, b = 2e-5, c = -3e-5, d = 4e-6, fo = 2.0;
+    for (const FeaPost post : {FeaPost::Patran, FeaPost::Femap}) {
+        SCOPED_TRACE(codeof(post));
         Plate p;
-        const std::string path = p.dir.file("job_viz.nod");
-        const int unit = p.ctx.units.arrnod;
-        p.ctx.io.open(unit, path, FileStatus::Unknown);
-        for (const std::string& l : r.head) p.ctx.io.write(unit, l);
-        for (int k = 0; k < 6; ++k) p.ctx.io.write(unit, "earlier array line " + std::to_string(k) + "  ");
-        const std::int64_t offset = p.ctx.io.tell(unit);
-        for (int k = 0; k < 3; ++k) p.ctx.io.write(unit, "provisional line " + std::to_string(k));
-        p.ctx.io.flush(unit);
-        const std::vector<std::string> before = testing::readlines(path);
-
-        ArrDef def;
-        def.slot = 1, def.nx = 2, def.ny = 2;
-        const std::vector<std::uint8_t> mask = {1, 0, 0, 0};
-        const std::vector<double> z = {0, 1, 2, 3}, sx = {0, 0.1, 0.1, 0.1}, sy = {0, 0.2, 0.2, 0.2},
-                                  tw = {0, 0.05, 0.05, 0.05};
-        TwistNodalBlock blk;
-        blk.unit = unit, blk.post = r.post, blk.offset = offset, blk.lines = 3;
-        zdattwistnodal(p.ctx, blk, def, mask, z, sx, sy, tw);
-        p.ctx.io.close(unit);
-        const std::vector<std::string> after = testing::readlines(path);
-        if (r.first.empty()) {
-            EXPECT_EQ(after, before);
-            continue;
+        p.ctx.runcontrol.feaprog = FeaProg::Nastran;
+        p.ctx.runcontrol.feapost = post;
+        for (std::int64_t e = 1; e <= p.g.ngt; ++e) {
+            const auto& q = p.g.gridxyz[static_cast<std::size_t>(e - 1)];
+            const double x = q[0], y = q[1];
+            p.ra.at(p.ra.row(p.ctx, 1, 1, e, 3)) = a + b * x + c * y + d * x * y;
+            p.ra.at(p.ra.row(p.ctx, 1, 1, e, 4)) = c + d * x;
+            p.ra.at(p.ra.row(p.ctx, 1, 1, e, 5)) = -(b + d * y);
+            p.ra.at(p.ra.row(p.ctx, 1, 1, e, 6)) = 0.01;  // its own twist would be tan 0.01
         }
-        const std::size_t keep = r.head.size() + 6;
-        ASSERT_EQ(after.size(), keep + 3);
-        for (std::size_t k = 0; k < keep; ++k) EXPECT_EQ(after[k], before[k]);
-        EXPECT_EQ(after[keep], r.first);
-        EXPECT_EQ(after[keep + 2].substr(0, 8), "    2002");
+        p.ctx.iparam[14] = 0;
+        p.ctx.optunitfactor = fo;
+        const int e = p.request(datakind::kInput, 9, 5, -1.0, 4.0, 4.0, 0.0, arrfmt::kZdat);
+        p.ctx.hitreq.vis[static_cast<std::size_t>(e)] = vizopt::kNod;
+        p.run(datakind::kInput);
+        p.ctx.io.close(p.ctx.units.arrnod);
+        const bool patran = post == FeaPost::Patran;
+        const std::vector<std::string> lines = testing::readlines(p.dir.file(patran ? "job_sur_viz_c001.nod" : "job_sur_viz_c001.csv"));
+        const std::size_t head = patran ? 4 : 1;
+        // Columns 1 and 2 (x -1 and -0.375) lie beside the plate: 7 x 5 points with data.
+        ASSERT_EQ(lines.size(), head + 35);
+        for (std::size_t k = head; k < lines.size(); ++k) {
+            std::string l = lines[k];
+            std::replace(l.begin(), l.end(), ',', ' ');
+            std::istringstream in(l);
+            long id = 0;
+            double z = 0.0, sx = 0.0, sy = 0.0, tw = 0.0;
+            ASSERT_TRUE(in >> id >> z >> sx >> sy >> tw) << l;
+            const int col = static_cast<int>(id % 1000), row = static_cast<int>((id / 1000) % 1000);
+            const double x = -1.0 + 0.625 * (col - 1), y = 4.0 - 1.0 * (row - 1);
+            EXPECT_GE(col, 3) << l;
+            EXPECT_NEAR(z, fo * (a + b * x + c * y + d * x * y), 1e-5 * std::abs(z) + 1e-15) << l;
+            EXPECT_NEAR(sx, b + d * y, 1e-5 * std::abs(b + d * y)) << l;
+            EXPECT_NEAR(sy, c + d * x, 1e-5 * std::abs(c + d * x)) << l;
+            EXPECT_NEAR(tw, d / fo, 1e-5 * d) << l;
+        }
     }
 }
 

@@ -333,8 +333,6 @@ TEST(VizResults, OneSlopeFormFileForSlotsOfTwoFormats)
                 for (int col = 1; col <= 2; ++col) vizpoint(d.ctx, r, s, col, row, v);
             vizslotend(d.ctx, r, s);
         }
-        ASSERT_EQ(r.blocks.size(), 2u);
-        EXPECT_EQ(r.blocks[1].lines, 4);
         vizcaseend(d.ctx, r);
         d.ctx.io.close(d.ctx.units.arrnod);
         const bool patran = post == FeaPost::Patran;
