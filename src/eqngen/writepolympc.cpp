@@ -6,6 +6,8 @@
 #include "eqngen/writepolympc.hpp"
 
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "common/fortran_format.hpp"
 #include "eqngen/eqncards.hpp"
@@ -47,6 +49,37 @@ const char* polympc_family(int t)
     case 52: return "$ Chebyshev normalized to unit amplitude";
     default: return nullptr;
     }
+}
+
+// The operator of a slot on the report, row by row (DIAGPRT above 3): under `label`, each
+// fit column's coefficients of the 3N translations, six to a line, then the sizes.
+void polympc_dumpoperator(RunContext& ctx, const PolyEqnSlot& ps, const char* label, const std::vector<double>& c)
+{
+    if (ctx.outopts.diagprt <= 3 || !ctx.reportopen()) return;
+    const int rep = ctx.units.report;
+    const auto nz = static_cast<std::size_t>(ps.ncol);
+    const std::size_t ncols = 3 * ps.n;
+    std::int64_t nnz = 0;
+    for (double v : c) nnz += v != 0.0 ? 1 : 0;
+    std::string line;
+    for (std::size_t k = 0; k < nz; ++k) {
+        ctx.io.write(rep, "  " + std::string(label) + "  row=" + fmt_i(static_cast<std::int64_t>(k + 1), 8));
+        line.clear();
+        for (std::size_t j = 0; j < ncols; ++j) {
+            line += fmt_e(c[k + nz * j], 12, 4, 0, 1);
+            if ((j + 1) % 6 == 0 || j + 1 == ncols) {
+                ctx.io.write(rep, line);
+                line.clear();
+            }
+        }
+    }
+    const auto mxz = static_cast<std::int64_t>(ps.terms != nullptr ? ps.terms->rows.size() : 0);
+    ctx.io.writelist(rep, {" mxz =", mxz});
+    ctx.io.writelist(rep, {" nzc =", static_cast<std::int64_t>(nz)});
+    ctx.io.writelist(rep, {" nnz =", nnz});
+    ctx.io.writelist(rep, {" nsiz=", static_cast<std::int64_t>(nz)});
+    ctx.io.writelist(rep, {" msiz=", static_cast<std::int64_t>(ncols)});
+    ctx.io.writelist(rep, {" ngs =", static_cast<std::int64_t>(ps.n)});
 }
 
 }  // namespace
@@ -139,10 +172,12 @@ bool writepolympc(RunContext& ctx, const PolyEqnSlot& ps, const RunBanner& banne
         if (!ps.norm) {
             c.assign(ps.sens->coefsens.begin(), ps.sens->coefsens.end());
             for (double& v : c) v *= nn;
+            polympc_dumpoperator(ctx, ps, "hip1", c);
             const RbCoefSlot in = rbcoefslot(ctx, *ps.grids, ps.slot, static_cast<std::int64_t>(ps.first) + 1,
                                              static_cast<std::int64_t>(ps.n));
             if (ctx.paramcopy.eqncorr == kEqnCorr2) rbeqncoef2(ctx, 2, in, ps.ncol, c.data());
             else rbeqncoef(ctx, 2, in, ps.ncol, c.data());
+            polympc_dumpoperator(ctx, ps, "hip2", c);
         }
         spoint.assign(nz, 0);
         std::vector<EqnCoefTerm> terms;

@@ -465,6 +465,53 @@ TEST(WritePolyMpc, PrintLevelChangesNoCardAndNoRecord)
     EXPECT_EQ(records[0].size(), 18u);
 }
 
+// The debug print level dumps the operator before and after the rigid-body builder, one
+// block per fit column with six entries to a line and the sizes after each dump; the cards
+// stay those of print level 0.
+TEST(WritePolyMpc, DebugLevelDumpsTheOperatorTwice)
+{
+    std::vector<std::string> text[2];
+    std::vector<std::string> rep;
+    for (int pass : {0, 1}) {
+        PolyEqnRun run(PolyShape::Sphere);
+        run.ctx.outopts.diagprt = pass == 0 ? 0 : 4;
+        text[pass] = run.write(kEqnCorr);
+        if (pass == 1) rep = run.report();
+    }
+    EXPECT_EQ(text[0], text[1]);
+    auto value = [&](const std::string& key) {
+        for (const std::string& l : rep)
+            if (l.rfind(key, 0) == 0) return std::stol(l.substr(key.size()));
+        return -1L;
+    };
+    // list-directed lines: a leading blank before the text
+    const long nzc = value("  nzc ="), ngs = value("  ngs =");
+    ASSERT_GT(nzc, 0);
+    ASSERT_GT(ngs, 0);
+    EXPECT_EQ(value("  msiz="), 3 * ngs);
+    EXPECT_EQ(value("  nsiz="), nzc);
+    for (const char* label : {"  hip1  row=", "  hip2  row="}) {
+        SCOPED_TRACE(label);
+        long rows = 0;
+        std::size_t at = 0;
+        for (std::size_t i = 0; i < rep.size(); ++i)
+            if (rep[i].rfind(label, 0) == 0) {
+                if (++rows == 1) at = i;
+            }
+        EXPECT_EQ(rows, nzc);
+        ASSERT_GT(at, 0u);
+        EXPECT_EQ(rep[at], std::string(label) + "       1");
+        // the first column's 3N entries, six to a line of 12-column numbers
+        const long lines = (3 * ngs + 5) / 6;
+        for (long k = 1; k <= lines; ++k) {
+            const std::string& l = rep[at + static_cast<std::size_t>(k)];
+            const long want = k < lines ? 6 : 3 * ngs - 6 * (lines - 1);
+            EXPECT_EQ(static_cast<long>(l.size()), 12 * want) << l;
+        }
+        EXPECT_EQ(rep[at + static_cast<std::size_t>(lines) + 1].substr(0, 12), std::string(label).substr(0, 12));
+    }
+}
+
 TEST(WritePolyMpc, AnsysRunWritesNoNastranCard)
 {
     PolyEqnRun run(PolyShape::Flat);
