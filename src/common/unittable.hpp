@@ -74,6 +74,7 @@ struct UnitTable {
     int sdb = 99;
     int arrcomp = 200;
     int modalscr = 201;
+    int modefact = 178;    // <job>_modefact.csv, the modal factors per step
     int wfelom = 401, cofwfe = 402, sumwfe = 403;
     int wfebdf = 406;      // <job>_wfe.bdf, the plot mesh of the system wavefront
     int eqnscan = 407;     // the equation file read back for the ids already on it

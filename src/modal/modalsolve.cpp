@@ -248,16 +248,16 @@ void modalsolve(RunContext& ctx, const ModalSolveInput& in)
 
     if (ctx.iparam[kModalPrtfactParam] != 1) return;
     const std::string name = modefactname(ctx);
-    io.close(kModefactUnit);
+    io.close(ctx.units.modefact);
     std::string why;
-    if (!io.open(kModefactUnit, name, FileStatus::Unknown, FileForm::Formatted, &why))
+    if (!io.open(ctx.units.modefact, name, FileStatus::Unknown, FileForm::Formatted, &why))
         stoprun(ctx, {"  **ERROR: cannot open " + name + ": " + why});
-    for (const std::string& line : modefactheader(labels)) io.write(kModefactUnit, line);
+    for (const std::string& line : modefactheader(labels)) io.write(ctx.units.modefact, line);
     for (int s = 0; s < ns; ++s)
-        io.write(kModefactUnit,
+        io.write(ctx.units.modefact,
                  modefactfreqline(s + 1, in.steplist[static_cast<std::size_t>(s)],
                                   std::span<const std::complex<float>>(q).subspan(modal_at(0, s, n), static_cast<std::size_t>(n))));
-    io.close(kModefactUnit);
+    io.close(ctx.units.modefact);
 }
 
 }  // namespace marvex

@@ -15,8 +15,6 @@ namespace marvex {
 
 struct RunContext;
 
-inline constexpr int kModefactUnit = 178;  // <job>_modefact.csv
-
 // The inputs of the solution; arrays are column-major.
 struct ModalSolveInput {
     int nmode = 0;   // n

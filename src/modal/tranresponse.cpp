@@ -91,9 +91,9 @@ int tranresponse(RunContext& ctx, const TranInput& in)
     const bool csv = ctx.iparam[kTranPrtfactParam] == 1;
     if (csv) {
         const std::string name = modefactname(ctx);
-        io.close(kModefactUnit);
+        io.close(ctx.units.modefact);
         std::string why;
-        if (!io.open(kModefactUnit, name, FileStatus::Unknown, FileForm::Formatted, &why))
+        if (!io.open(ctx.units.modefact, name, FileStatus::Unknown, FileForm::Formatted, &why))
             stoprun(ctx, {"  **ERROR: cannot open " + name + ": " + why});
     }
     const bool trace = ctx.outopts.diagprt > 3 && ctx.reportopen();
@@ -111,7 +111,7 @@ int tranresponse(RunContext& ctx, const TranInput& in)
             ++marked;
             for (double xi : x) io.write(scr, factscrtimerecord(t, xi));
         }
-        if (csv) io.write(kModefactUnit, modefacttimeline(s + 1, t, x));
+        if (csv) io.write(ctx.units.modefact, modefacttimeline(s + 1, t, x));
     });
     return marked;
 }
