@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "arrays/cof1out.hpp"
 #include "common/fortran_format.hpp"
@@ -15,6 +16,42 @@ namespace marvex {
 
 namespace {
 constexpr int kEqnExtLosQty = 7;
+
+// The quantity names of the EQNEXT card, by code.
+const char* eqnext_qtyname(int qty)
+{
+    static const char* const names[] = {"RBM", "INPRMS", "INPPV", "RESRMS", "RESPV", "CORRMS", "CORPV", "LOS"};
+    return qty >= 0 && qty <= kEqnExtLosQty ? names[qty] : "?";
+}
+
+// Whether the run's solution gives the quantity a value: the residual after the fit in
+// FIT runs, the corrected residual in ACT runs, the rest in both.
+bool eqnext_evaluated(int qty, bool correction)
+{
+    if (qty == 3 || qty == 4) return !correction;
+    if (qty == 5 || qty == 6) return correction;
+    return qty >= 0 && qty <= 2;
+}
+
+// An entry whose response cannot be computed. The host reads the value of the last entry
+// that answers its id, so in an evaluation run that entry stops the run rather than hand
+// back a value that is none; any other such entry is a warning and the value stays.
+void eqnext_fault(RunContext& ctx, bool stop, int e, int dr3id, int sid, int qty, bool correction, bool noslot)
+{
+    std::string what = "DR3ID=";
+    what += std::to_string(dr3id);
+    what += " SID=";
+    what += std::to_string(sid);
+    what += ' ';
+    what += eqnext_qtyname(qty);
+    std::string why = noslot ? "no surface slot has this id" : "not evaluated in SOL ";
+    if (!noslot) why += correction ? "ACT" : "FIT";
+    if (stop) stoprun(ctx, {" **Error: EQNEXT response " + what + ": " + why});
+    std::string after = "   ";
+    after += why;
+    after += ": no response value";
+    writewarn(ctx, {" ", " **Warning: EQNEXT entry " + std::to_string(e) + " " + what, after});
+}
 }  // namespace
 
 bool eqnextvalue(int qty, int comp, bool correction, const RbSet& rb, const FitStatTab& stats, int s,
@@ -63,14 +100,29 @@ void eqnextresponse(RunContext& ctx, DriverState& ds)
     const FitStatTab stats = fitstattab(ds.fits, ndt);
     const int nslot = std::min(cc.nslot, static_cast<int>(ctx.surftab.id.capacity) - 1);
     const EqnExt& x = ctx.eqnext;
-    for (int e = 1; e <= cc.eqnext; ++e) {
+    const int nentry = std::min(cc.eqnext, static_cast<int>(x.dr3id.capacity));
+    const auto answers = [&](int e) {
         const auto ee = static_cast<std::size_t>(e);
-        if (x.dr3id[ee] != ds.dr3id || x.sol[ee] != static_cast<int>(sol)) continue;
+        return x.dr3id[ee] == ds.dr3id && x.sol[ee] == static_cast<int>(sol);
+    };
+    int lastentry = 0;  // the entry whose value the host receives
+    for (int e = 1; e <= nentry; ++e)
+        if (answers(e)) lastentry = e;
+    for (int e = 1; e <= nentry; ++e) {
+        const auto ee = static_cast<std::size_t>(e);
+        if (!answers(e)) continue;
         // The line of sight is answered by its own report; a surface named on such an
         // entry must not overwrite that value.
         if (x.qty[ee] == kEqnExtLosQty) continue;
+        const bool stop = !dr3test && e == lastentry;
+        if (!eqnext_evaluated(x.qty[ee], correction)) {
+            eqnext_fault(ctx, stop, e, ds.dr3id, x.id[ee], x.qty[ee], correction, false);
+            continue;
+        }
+        bool slotfound = false;
         for (int s = 1; s <= nslot; ++s) {
             if (ctx.surftab.id[static_cast<std::size_t>(s)] != x.id[ee]) continue;
+            slotfound = true;
             double best = 0.0;
             for (std::int64_t c = 1; c <= ndt; ++c) {
                 double v = 0.0;
@@ -82,6 +134,7 @@ void eqnextresponse(RunContext& ctx, DriverState& ds)
                                                                                  "  LID=", c, "  DR3OUT=", best})});
             }
         }
+        if (!slotfound) eqnext_fault(ctx, stop, e, ds.dr3id, x.id[ee], x.qty[ee], correction, true);
     }
 }
 

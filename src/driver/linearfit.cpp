@@ -40,7 +40,7 @@ bool residualfieldwanted(const RunContext& ctx, int stage)
     return fit1 && ctx.fitopts.real3any == 1;
 }
 
-std::vector<FitSlotResult> linearfit(RunContext& ctx, DriverState& ds, int stage)
+std::vector<FitSlotResult> linearfit(RunContext& ctx, DriverState& ds, int stage, int iwave)
 {
     ResultsArray& ra = ds.cases.results;
     const int nslot = ctx.cardcounts.nslot;
@@ -56,6 +56,7 @@ std::vector<FitSlotResult> linearfit(RunContext& ctx, DriverState& ds, int stage
     call.settings.diagprt = ctx.outopts.diagprt;
     call.settings.stage = stage;
     call.run = fitruninfo(ctx, ds);
+    call.run.tag = iwave;
     call.data.ncases = static_cast<int>(ra.ndt);
     call.data.scale = ctx.solreals.wavelength > 0.0 ? ctx.solreals.wavelength : 1.0;
     const int pdata = stage == 2 ? 14 : 9, pp = stage == 2 ? 15 : 10, pq = stage == 2 ? 16 : 11;

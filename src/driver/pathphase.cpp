@@ -11,6 +11,7 @@
 #include "driver/banner.hpp"
 #include "driver/casephase.hpp"
 #include "driver/codevoutput.hpp"
+#include "driver/commonoutput.hpp"
 #include "driver/oslooutput.hpp"
 #include "driver/driverstate.hpp"
 #include "driver/linearfit.hpp"
@@ -34,18 +35,6 @@ void pathphase_timeline(RunContext& ctx, const char* text)
     std::string date, time;
     clocknow(date, time);
     reportlines(ctx, {std::string(text) + " " + time});
-}
-
-// Steps 3.5 and 8.8: the optics program files of the path differences.
-void pathphase_opticsfiles(RunContext& ctx, DriverState& ds)
-{
-    if (ctx.outopts.opt <= 0) return;
-    if (ctx.runcontrol.optprog == 1) {
-        codevoutput(ctx, ds);
-    } else if (ctx.runcontrol.optprog == 2) {
-        notavailable(ctx, "Optics program files");
-    }
-    oslooutput(ctx, ds);
 }
 
 // The frame's inputs of the path integrators.
@@ -103,27 +92,30 @@ void pathphase(RunContext& ctx, DriverState& ds)
     if (sol == SolType::Aero) notavailable(ctx, "Aero-optic solutions");
     if (timing) pathphase_timeline(ctx, " after  calcaero time=");
 
-    // Step 8: the output block, one pass outside the thermo-optic solution.
-    const int iwave = 1;
-    if (cc.evlwvl > 1) {
-        const std::string rule = "  " + std::string(78, '-');
-        reportlines(ctx, {"", rule,
-                          fmt("(A,I2.2,A,F8.3,A)", {"**Begin LOOP =", iwave, " on WaveLength = ", ctx.evlwvl.wl[1], " nm"}),
-                          rule});
-    }
-    if (hitmaps) notavailable(ctx, "Hit-map outputs");
-    if (ctx.outopts.datasel == 6) notavailable(ctx, "OUTDATA surface data tables");
-    if (ctx.fitopts.nonefitted == 0 && results) {
-        ds.fits = linearfit(ctx, ds, 1);
-        extranodaloutput(ctx, ds);
-    }
-    pathphase_opticsfiles(ctx, ds);
-
-    // The common output stage from its nodal result files on.
-    stopunbuiltoutputs(ctx, OutputPlace::CommonOutputs);
-    nodaloutput(ctx, ds);
-    plotcofoutputs(ctx, ds, 0);
-    if (ctx.sysopt.losflag == 1) losstep(ctx, ds, kLosStatic);
+    // Step 8: the output block, one pass per evaluation wavelength in the thermo-optic
+    // solution and one pass otherwise; each pass ends with the files of the common output
+    // stage, and the stage's run results follow the last pass.
+    int iwave = 0;
+    do {
+        ++iwave;
+        if (cc.evlwvl > 1) {
+            const std::string rule = "  " + std::string(78, '-');
+            reportlines(ctx, {"", rule,
+                              fmt("(A,I2.2,A,F8.3,A)",
+                                  {"**Begin LOOP =", iwave, " on WaveLength = ", ctx.evlwvl.wl[static_cast<std::size_t>(iwave)], " nm"}),
+                              rule});
+        }
+        if (hitmaps) notavailable(ctx, "Hit-map outputs");
+        if (ctx.outopts.datasel == 6) notavailable(ctx, "OUTDATA surface data tables");
+        if (ctx.fitopts.nonefitted == 0 && results) {
+            ds.fits = linearfit(ctx, ds, 1, iwave);
+            extranodaloutput(ctx, ds);
+        }
+        // The optics program files of the path differences, then the nodal, plot and
+        // coefficient files of this wavelength.
+        commonoutputfiles(ctx, ds, true, iwave);
+    } while (commonoutputnextwavelength(ctx, iwave));
+    commonoutputresults(ctx, ds);
 }
 
 }  // namespace marvex

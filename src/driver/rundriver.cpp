@@ -7,6 +7,7 @@
 #include "driver/actuatorpath.hpp"
 #include "driver/banner.hpp"
 #include "driver/casephase.hpp"
+#include "driver/commonoutput.hpp"
 #include "driver/driverstate.hpp"
 #include "driver/endofjob.hpp"
 #include "driver/eqnphase.hpp"
@@ -80,15 +81,9 @@ void runphases(RunContext& ctx, DriverState& ds)
         // The actuator correction follows the linear fitting path.
         if (sol == SolType::Act) actuatorpath(ctx, ds);
     }
-    // The common output stage: first the outputs this build cannot write, then the optics
-    // program files, the surface plots and the coefficient files.
-    stopunbuiltoutputs(ctx, OutputPlace::CommonOutputs);
-    if (sol != SolType::Rack) codevoutput(ctx, ds);
-    if (sol != SolType::Rack) zemaxoutput(ctx, ds);
-    if (sol != SolType::Rack) oslooutput(ctx, ds);
-    nodaloutput(ctx, ds);
-    plotcofoutputs(ctx, ds, 0);
-    if (ctx.sysopt.losflag == 1) losstep(ctx, ds, sol == SolType::Act ? kLosAdaptive : kLosStatic);
+    // The common output stage: the files, then the run's results.
+    commonoutputfiles(ctx, ds, true, 0);
+    commonoutputresults(ctx, ds);
 }
 
 void rundriver(RunContext& ctx, double& response)
@@ -96,6 +91,7 @@ void rundriver(RunContext& ctx, double& response)
     response = 0.0;
     DriverState ds;
     runphases(ctx, ds);
+    response = ds.dresp;
     endofjob(ctx, ds);
 }
 

@@ -6,6 +6,7 @@
 
 #include "arrays/cof1out.hpp"
 #include "driverfixture.hpp"
+#include "run/warnings.hpp"
 
 namespace marvex {
 namespace {
@@ -135,7 +136,103 @@ TEST(EqnExtResponse, QuantitiesByRunKind)
     for (const Row& r : rows) {
         double v = 0.0;
         EXPECT_EQ(eqnextvalue(r.qty, r.comp, r.act, rb, st, 1, 1, v), r.evaluated) << r.qty << " " << r.act;
-        if (r.evaluated) EXPECT_DOUBLE_EQ(v, r.value) << r.qty << " " << r.comp;
+        if (r.evaluated) {
+            EXPECT_DOUBLE_EQ(v, r.value) << r.qty << " " << r.comp;
+        }
+    }
+}
+
+// Whether the report holds the line (the warnings section pads its lines with blanks).
+bool eqnexttest_warned(const std::vector<std::string>& rep, const std::string& line)
+{
+    for (std::string l : rep) {
+        l.erase(l.find_last_not_of(' ') + 1);
+        if (l == line) return true;
+    }
+    return false;
+}
+
+// Every quantity and component through the whole step: the largest magnitude over the two
+// cases of the fixture.
+TEST(EqnExtResponse, EachQuantityGivesItsLargestMagnitude)
+{
+    struct Row {
+        SolType sol;
+        int qty, comp;
+        double value;
+    } rows[] = {
+        {SolType::Fit, 0, 1, 4e-3},   {SolType::Fit, 0, 2, 3e-3},  {SolType::Fit, 0, 3, 0.5e-3},
+        {SolType::Fit, 0, 4, 3e-6},   {SolType::Fit, 0, 5, 1e-5},  {SolType::Fit, 0, 6, 0.0},
+        {SolType::Fit, 0, 7, 5e-3},   {SolType::Act, 0, 8, 1e-5},  {SolType::Fit, 1, 1, 0.4},
+        {SolType::Act, 2, 1, 1.1},    {SolType::Fit, 3, 1, 0.07},  {SolType::Fit, 4, 1, 0.3},
+        {SolType::Act, 5, 1, 0.07},   {SolType::Act, 6, 1, 0.3},
+    };
+    for (const Row& r : rows) {
+        DriverRun run;
+        eqnexttest_setup(run, r.sol);
+        run.ctx.paramcopy.dr3test = 1;
+        eqnexttest_entry(run.ctx, 1, 12, r.sol, r.qty, 7, r.comp);
+        run.ds.dresp = -1.0;
+        eqnextresponse(run.ctx, run.ds);
+        EXPECT_DOUBLE_EQ(run.ds.dresp, r.value) << r.qty << " " << r.comp;
+    }
+}
+
+// A response that cannot be computed: the residual of an ACT run, the correction of a FIT
+// run, a surface that names no slot. Under DR3TEST, and for an earlier entry of an
+// evaluation run, it is a warning and the value stays; as the last entry answering an
+// evaluation run it stops the run, since the host would take any value for a response.
+TEST(EqnExtResponse, ResponsesThatCannotBeComputedAreNeverValues)
+{
+    struct Row {
+        const char* what;
+        SolType sol;
+        int qty, surf;
+        const char* what_id;
+        const char* why;
+    } rows[] = {
+        {"RESRMS in an ACT run", SolType::Act, 3, 7, "DR3ID=12 SID=7 RESRMS", "not evaluated in SOL ACT"},
+        {"CORPV in a FIT run", SolType::Fit, 6, 7, "DR3ID=12 SID=7 CORPV", "not evaluated in SOL FIT"},
+        {"a surface with no slot", SolType::Fit, 0, 99, "DR3ID=12 SID=99 RBM", "no surface slot has this id"},
+    };
+    for (const Row& r : rows) {
+        {  // DR3TEST: a warning, the value left as it was
+            DriverRun run;
+            eqnexttest_setup(run, r.sol);
+            run.ctx.paramcopy.dr3test = 1;
+            eqnexttest_entry(run.ctx, 1, 12, r.sol, r.qty, r.surf, 1);
+            run.ds.dresp = 0.25;
+            eqnextresponse(run.ctx, run.ds);
+            EXPECT_DOUBLE_EQ(run.ds.dresp, 0.25) << r.what;
+            printwarn(run.ctx, run.ctx.units.warn, run.ctx.units.report);
+            const auto rep = run.report();
+            EXPECT_TRUE(eqnexttest_warned(rep, std::string(" **Warning: EQNEXT entry 1 ") + r.what_id)) << r.what;
+            EXPECT_TRUE(eqnexttest_warned(rep, std::string("   ") + r.why + ": no response value")) << r.what;
+        }
+        {  // evaluation run, faulty entry before a good one: warning, the good one answers
+            DriverRun run;
+            eqnexttest_setup(run, r.sol);
+            run.ds.dr3id = 12;
+            eqnexttest_entry(run.ctx, 1, 12, r.sol, r.qty, r.surf, 1);
+            eqnexttest_entry(run.ctx, 2, 12, r.sol, 0, 7, 8);
+            eqnextresponse(run.ctx, run.ds);
+            EXPECT_DOUBLE_EQ(run.ds.dresp, 1e-5) << r.what;
+            printwarn(run.ctx, run.ctx.units.warn, run.ctx.units.report);
+            const auto rep = run.report();
+            EXPECT_TRUE(eqnexttest_warned(rep, std::string(" **Warning: EQNEXT entry 1 ") + r.what_id)) << r.what;
+            for (const auto& l : rep) EXPECT_EQ(l.find("DR3OUT="), std::string::npos) << l;
+        }
+        {  // evaluation run, faulty last entry: the run stops, exit status 1
+            DriverRun run;
+            eqnexttest_setup(run, r.sol);
+            run.ds.dr3id = 12;
+            eqnexttest_entry(run.ctx, 1, 12, r.sol, 0, 7, 8);
+            eqnexttest_entry(run.ctx, 2, 12, r.sol, r.qty, r.surf, 1);
+            eqnexttest_entry(run.ctx, 3, 13, r.sol, 0, 7, 8);  // another id after it
+            run.expectstop([&] { eqnextresponse(run.ctx, run.ds); });
+            EXPECT_NE(run.screen.find(std::string(" **Error: EQNEXT response ") + r.what_id + ": " + r.why), std::string::npos)
+                << r.what << "\n" << run.screen;
+        }
     }
 }
 
