@@ -7,12 +7,14 @@
 
 #include <string>
 
+#include "arrays/arrkind.hpp"
 #include "common/fortran_format.hpp"
 #include "driver/banner.hpp"
 #include "driver/casephase.hpp"
 #include "driver/codevoutput.hpp"
 #include "driver/oslooutput.hpp"
 #include "driver/driverstate.hpp"
+#include "driver/hitmapsteps.hpp"
 #include "driver/linearfit.hpp"
 #include "driver/losphase.hpp"
 #include "driver/nodaloutput.hpp"
@@ -67,7 +69,6 @@ void pathphase(RunContext& ctx, DriverState& ds)
     const SolType sol = ctx.runcontrol.soltype;
     const int diag = ctx.outopts.diagprt;
     const CardCounts& cc = ctx.cardcounts;
-    const bool hitmaps = cc.hitout > 0 && ctx.paramcopy.xhitout == 0;
     const bool results = ds.cases.results.ndt > 0 && ds.cases.results.ngt > 0;
 
     // Step 1: the extra-output layers of the lenses go to two scratch channels.
@@ -78,6 +79,8 @@ void pathphase(RunContext& ctx, DriverState& ds)
 
     // Step 3: birefringence.
     if (sol == SolType::Bire && results) calcdnds(ctx, pathphase_framedata(ds));
+    if (sol == SolType::Bire) pathsummarystep(ctx, ds, 2);
+    if (sol == SolType::Bire && ctx.runcontrol.optprog == 1) hitmapstep(ctx, ds, datakind::kBire, 0);
 
     // Step 4: what Zemax takes of phase data.
     if (ctx.runcontrol.optprog == 2)
@@ -111,13 +114,15 @@ void pathphase(RunContext& ctx, DriverState& ds)
                           fmt("(A,I2.2,A,F8.3,A)", {"**Begin LOOP =", iwave, " on WaveLength = ", ctx.evlwvl.wl[1], " nm"}),
                           rule});
     }
-    if (hitmaps) notavailable(ctx, "Hit-map outputs");
+    if (sol != SolType::Bire) pathsummarystep(ctx, ds, 1);
+    if (sol != SolType::Bire) hitmapstep(ctx, ds, datakind::kOpd, iwave);
     if (ctx.outopts.datasel == 6) notavailable(ctx, "OUTDATA surface data tables");
     if (ctx.fitopts.nonefitted == 0 && results) {
         ds.fits = linearfit(ctx, ds, 1);
         extranodaloutput(ctx, ds);
     }
     pathphase_opticsfiles(ctx, ds);
+    if (sol == SolType::Bire && ctx.runcontrol.optprog == 1) hitmapstep(ctx, ds, datakind::kCao, 0);
 
     // The common output stage from its nodal result files on.
     stopunbuiltoutputs(ctx, OutputPlace::CommonOutputs);
