@@ -67,7 +67,8 @@ double wvlum(const RunContext& ctx, double lambda)
     }
 }
 
-ArrFileNames arropen(RunContext& ctx, int kind, int e, int s, int lc, const std::string& surfpart)
+ArrFileNames arropen(RunContext& ctx, int kind, int e, int s, int lc, const std::string& surfpart, int wave, int layer,
+                     bool hitrun)
 {
     const HitReq& h = ctx.hitreq;
     const auto se = static_cast<std::size_t>(e);
@@ -75,9 +76,9 @@ ArrFileNames arropen(RunContext& ctx, int kind, int e, int s, int lc, const std:
     ctx.io.close(ctx.units.gridcsv);
     ctx.io.close(ctx.units.arrcomp);
     ArrFileNames n;
-    n.first = arrfilename(ctx, kind, surfpart, lc, 0, 0, arrextension(fmtcode, h.grd[se]));
+    n.first = arrfilename(ctx, kind, surfpart, lc, wave, layer, arrextension(fmtcode, h.grd[se]));
     arrfiles_open(ctx, ctx.units.gridcsv, n.first);
-    if (fmtcode == arrfmt::kGrdint) {
+    if (fmtcode == arrfmt::kGrdint && !hitrun) {
         n.second = arrfilename(ctx, kind, surfpart, lc, 0, 0, "x2.int");
         arrfiles_open(ctx, ctx.units.arrcomp, n.second);
     }
@@ -89,15 +90,29 @@ ArrFileNames arropen(RunContext& ctx, int kind, int e, int s, int lc, const std:
 std::vector<std::string> arrcomment(const RunContext& ctx, const ArrHeader& h)
 {
     std::vector<std::string> out;
-    arrfiles_head(ctx, h, true, out);
-    const int sol = codeof(ctx.runcontrol.soltype);
-    if (sol == codeof(SolType::Act) && h.kind == datakind::kDiffractive) {
+    arrfiles_head(ctx, h, !h.hitrun, out);
+    if (h.layer > 0) out.push_back(fmt("('! Extra Output Loop#=',I4)", {h.layer}));
+    const SolType st = ctx.runcontrol.soltype;
+    const int sol = codeof(st);
+    if (st == SolType::Dndt) {
+        out.push_back("! dn/dT wavefront");
+    } else if (st == SolType::Dnds) {
+        out.push_back("! dn/ds wavefront");
+    } else if (st == SolType::Dnde) {
+        out.push_back("! dn/de wavefront");
+    } else if (st == SolType::Aero) {
+        out.push_back("! dn/dD wavefront");
+    } else if (st == SolType::Bire) {
+        if (h.kind == datakind::kBire) out.push_back("! BIR wavefront units=nm/cm");
+        if (h.kind == datakind::kCao) out.push_back("! CAO wavefront rel +Y axis  units=deg");
+    } else if (sol == codeof(SolType::Act) && h.kind == datakind::kDiffractive) {
         out.push_back("! Diffractive DOPD");
     } else if (sol < 5 && h.kind != datakind::kDiffractive) {
         out.push_back(h.sagnorm == 1 ? "! Surface NORMAL displacement" : "! Surface SAG displacement");
         if (h.fmt == arrfmt::kGrdint)
             out.push_back(fmt("('! Array data divided by SSZ is waves at ',1PE12.5,' microns')", {h.wvlum}));
     }
+    if (h.hitrun) return out;
     for (std::string& l : filegeometry(ctx, h.def)) out.push_back(std::move(l));
     return out;
 }

@@ -23,7 +23,10 @@ struct ArrFileNames {
 // Opens the files of one array of data kind `kind` for request e on slot s and case lc.
 // surfpart is the surface part of the names (arrname.hpp). A file that cannot be opened
 // stops the run naming it.
-ArrFileNames arropen(RunContext& ctx, int kind, int e, int s, int lc, const std::string& surfpart);
+// The hit-map run (hitrun) opens no second file and names its files with the
+// wavelength number `wave` and the extra-output layer `layer` when they are above 0.
+ArrFileNames arropen(RunContext& ctx, int kind, int e, int s, int lc, const std::string& surfpart, int wave = 0,
+                     int layer = 0, bool hitrun = false);
 
 // The wavelength in micrometres of a wavelength in FE length units.
 double wvlum(const RunContext& ctx, double lambda);
@@ -35,11 +38,14 @@ struct ArrHeader {
     double wvlum = 0.0;  // wavelength of the data in micrometres
     const CaseTab* cases = nullptr;
     const ArrBanner* banner = nullptr;
+    bool hitrun = false;  // hit-map run: no case description and no geometry block
+    int layer = 0;        // extra-output layer of a hit map (0: the lens surface)
 };
 
 // The comment header of an array file of the array interpolation run (GRDINT, OASIS and
 // ZDAT): title lines, run stamp, case description, case titles, case and optic lines, the
-// data line and the geometry block.
+// data line and the geometry block. The hit-map run's header (GRDINT and OASIS) has no case
+// description and no geometry block, and names the extra-output layer of a layer's map.
 std::vector<std::string> arrcomment(const RunContext& ctx, const ArrHeader& h);
 
 // The header of the second interferogram file: title lines, run stamp, case titles, case

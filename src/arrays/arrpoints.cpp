@@ -79,14 +79,14 @@ SectorFold foldsector(double pang, int nseg)
     return f;
 }
 
-ArrPlaced placepoints(RunContext& ctx, const ArrDef& def, int sagnorm, const ApertureTables& tabs)
+ArrPlaced placepoints(RunContext& ctx, const ArrDef& def, int sagnorm, const ApertureTables& tabs, bool plane)
 {
     const int s = def.slot;
     const auto ss = static_cast<std::size_t>(s);
     const SurfTab& st = ctx.surftab;
     ArrPlaced out;
     out.def = def;
-    out.grazing = arrpoints_grazing(st.geomtype[ss]);
+    out.grazing = !plane && arrpoints_grazing(st.geomtype[ss]);
     const int vcid = st.vcid[ss], fcid = st.fcid[ss];
     const int nseg = ctx.runcontrol.nseg;
     const double c = std::cos(def.rotang * kDegToRad), sn = std::sin(def.rotang * kDegToRad);

@@ -42,7 +42,8 @@ struct ArrPlaced {
 // Places every point of the array `def` of slot s (request component sagnorm). A frame
 // missing from the coordinate-system table stops the run in transpt; a grazing point that
 // cannot be put onto its surface stops it in slump.
-ArrPlaced placepoints(RunContext& ctx, const ArrDef& def, int sagnorm, const ApertureTables& tabs);
+// The hit-map run (plane) lays every surface out in plane coordinates.
+ArrPlaced placepoints(RunContext& ctx, const ArrDef& def, int sagnorm, const ApertureTables& tabs, bool plane = false);
 
 // The sector of polar angle pang (degrees) among nseg sectors: sectno (0 when no sector
 // holds the angle), mirror sign and folded angle.

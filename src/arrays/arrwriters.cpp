@@ -40,7 +40,7 @@ bool arrtwistdue(const RunContext& ctx, int kind, int s)
     return type == polytype::EZRN || type == polytype::EZRN1;
 }
 
-void arrwritebegin(RunContext& ctx, ArrWriter& w, const ArrDef& a, int e, int kind, int lc)
+void arrwritebegin(RunContext& ctx, ArrWriter& w, const ArrDef& a, int e, int kind, int lc, bool hitrun, int wave)
 {
     const auto se = static_cast<std::size_t>(e);
     w.def = a;
@@ -50,8 +50,9 @@ void arrwritebegin(RunContext& ctx, ArrWriter& w, const ArrDef& a, int e, int ki
     w.check = checkrowson(ctx);
     w.png = w.vis == vizopt::kPng;
     const bool zeroslp = ctx.iparam[kArrWritersZeroSlp] != 0;
-    w.twist = w.fmt == arrfmt::kZdat && arrtwistdue(ctx, kind, a.slot);
-    w.slopeplots = w.fmt == arrfmt::kZdat && w.png && !zeroslp;
+    w.hitrun = hitrun, w.wave = wave;
+    w.twist = !hitrun && w.fmt == arrfmt::kZdat && arrtwistdue(ctx, kind, a.slot);
+    w.slopeplots = !hitrun && w.fmt == arrfmt::kZdat && w.png && !zeroslp;
     w.slopes = w.twist || w.slopeplots;
     const std::size_t n = static_cast<std::size_t>(a.nx) * static_cast<std::size_t>(a.ny);
     w.z.clear(), w.sx.clear(), w.sy.clear(), w.tw.clear(), w.mask.clear();
@@ -101,7 +102,7 @@ void arrwriterow(RunContext& ctx, ArrWriter& w, int r, const ArrPassValues& v)
                 ctx.io.write(out, zgarrline(static_cast<std::int64_t>(k), z, s[0], s[1], s[2]));
                 continue;
             }
-            if (!w.twist) ctx.io.write(out, zdatline(ZdatForm::Full, z, s[0], s[1], s[2]));
+            if (!w.twist) ctx.io.write(out, zdatline(w.hitrun ? ZdatForm::Short : ZdatForm::Full, z, s[0], s[1], s[2]));
             if (w.check) checkpointvalues(ctx, z, s[0], s[1], s[2]);
         }
         break;
@@ -113,7 +114,7 @@ void arrwritefinish(RunContext& ctx, ArrWriter& w, const IntFinish& f)
 {
     const ArrDef& a = w.def;
     if (w.fmt == arrfmt::kOasis) oasfinish(ctx, ctx.units.gridcsv);
-    if (w.png) arrplotstep(ctx, w.kind, a.slot, w.lc, 0, a, w.mask, w.fmt, w.z);
+    if (w.png) arrplotstep(ctx, w.kind, a.slot, w.lc, w.wave, a, w.mask, w.fmt, w.z);
     if (w.fmt == arrfmt::kGrdint) intfinish(ctx, w.grdint, f);
     if (w.twist) {
         const double fo = ctx.optunitfactor;

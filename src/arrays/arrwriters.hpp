@@ -28,6 +28,8 @@ struct ArrWriter {
     bool slopes = false;   // ZDAT slopes kept for the twist pass or the slope plots
     bool twist = false;    // ZDAT twist pass due (its lines wait for the last row)
     bool slopeplots = false;
+    bool hitrun = false;   // hit-map run: short ZDAT fields, no twist pass, no slope plots
+    int wave = 0;          // wavelength number of the plots (hit-map run)
     IntWriter grdint;
     std::vector<double> z, sx, sy, tw;  // per point, kept when needed
     std::vector<std::uint8_t> mask;
@@ -39,8 +41,10 @@ struct ArrWriter {
 // with the extended Zernike family.
 bool arrtwistdue(const RunContext& ctx, int kind, int s);
 
-// Starts the array after its comment header: the format's own header lines.
-void arrwritebegin(RunContext& ctx, ArrWriter& w, const ArrDef& a, int e, int kind, int lc);
+// Starts the array after its comment header: the format's own header lines. The hit-map
+// run passes hitrun and its wavelength number.
+void arrwritebegin(RunContext& ctx, ArrWriter& w, const ArrDef& a, int e, int kind, int lc, bool hitrun = false,
+                   int wave = 0);
 
 // Row r (0-based) of the pass values is complete.
 void arrwriterow(RunContext& ctx, ArrWriter& w, int r, const ArrPassValues& v);

@@ -97,16 +97,30 @@ void intfinish(RunContext& ctx, IntWriter& w, const IntFinish& f)
                           "   Curv" + gap + "  Conic");
 
     const double ox = ctx.surftab.offx[ss], oy = ctx.surftab.offy[ss], rv = ctx.surftab.roc[ss];
-    const double curv = rv != 0.0 && fo != 0.0 ? 1.0 / (fo * rv) : 0.0;
-    const std::string geomline = fmt("(7(1PE13.5))", {(a.xstart + ox) * fo, (a.xend + ox) * fo, (a.ystart + oy) * fo,
-                                                       (a.yend + oy) * fo, 0.0, curv, ctx.surftab.conic[ss]});
+    double curv = rv != 0.0 && fo != 0.0 ? 1.0 / (fo * rv) : 0.0;
+    double zoff = 0.0, conic = ctx.surftab.conic[ss], bscale = 1.0;
+    if (f.layer != nullptr) {
+        // A layer's map lies on the layer: its bounds scale with the layer's edge radius.
+        const std::array<double, 5>& l = *f.layer;
+        const double r = ctx.surftab.normrad[ss];
+        bscale = r != 0.0 ? l[3] / r : 1.0;
+        zoff = l[0] * fo, curv = fo != 0.0 ? l[1] / fo : 0.0, conic = l[2];
+    }
+    const std::string geomline = fmt("(7(1PE13.5))", {(a.xstart + ox) * fo * bscale, (a.xend + ox) * fo * bscale,
+                                                       (a.ystart + oy) * fo * bscale, (a.yend + oy) * fo * bscale, zoff, curv,
+                                                       conic});
     const double ydist = std::abs((a.ny - 1) * a.dy);
     const double xsc = ydist > 0.0 ? std::abs((a.nx - 1) * a.dx) / ydist : 1.0;
-    const std::string word = f.kind == datakind::kDiffractive ? " WFR WVL " : " SUR WVL ";
+    // The data word and the wavelength: surface data and diffractive path differences of the
+    // array run; path differences, birefringence and axis angles of the hit-map run.
+    std::string word = (f.kind == datakind::kDiffractive ? " WFR WVL " : " SUR WVL ") + fmt_e(f.wvlum, 12, 5, 0, 1);
+    if (f.hitrun && f.kind == datakind::kBire) word = " BIR ";
+    else if (f.hitrun && f.kind == datakind::kCao) word = " CAO ";
+    else if (f.hitrun) word = " WFR WVL " + fmt_e(f.wvlum, 12, 5, 0, 1);
     auto digits = [](int n) { return fmt_i(n, std::max<int>(3, static_cast<int>(std::to_string(n).size()))); };
     auto grdline = [&](double scale) {
-        return "GRD " + digits(a.nx) + " " + digits(a.ny) + word + fmt_e(f.wvlum, 12, 5, 0, 1) + " SSZ " +
-               fmt_e(scale, 12, 5, 0, 1) + " NDA " + fmt_i(kIntWriteNda, 5) + " XSC " + fmt_e(xsc, 12, 5, 0, 1);
+        return "GRD " + digits(a.nx) + " " + digits(a.ny) + word + " SSZ " + fmt_e(scale, 12, 5, 0, 1) + " NDA " +
+               fmt_i(kIntWriteNda, 5) + " XSC " + fmt_e(xsc, 12, 5, 0, 1);
     };
     ctx.io.write(out, geomline);
     ctx.io.write(out, grdline(ssz));

@@ -10,6 +10,7 @@
 // 32767, the header's NDA value.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -44,6 +45,11 @@ struct IntFinish {
     std::string optid3;        // the optic id in three digits (attachment comments)
     double wvlum = 0.0;        // wavelength in micrometres (the surface's own for kind 9)
     bool second = true;        // write the companion file on channel 200
+    // Hit-map run: the data word of the "GRD" line follows the solution type, and the map of
+    // an extra-output layer carries the layer's shape (Zoff, Curv, conic, R-edg, Z-edg) in
+    // its geometry line, its bounds scaled by R-edg over the surface's radius.
+    bool hitrun = false;
+    const std::array<double, 5>* layer = nullptr;
 };
 
 // Writes the attachment comments, the geometry line, the "GRD" line and the integers of

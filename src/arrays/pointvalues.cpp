@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "arrays/arrfiles.hpp"
 #include "arrays/arrkind.hpp"
 #include "model/slotshape.hpp"
 #include "run/runcontext.hpp"
@@ -119,6 +120,38 @@ ArrVec pointvalues(const RunContext& ctx, int kind, int fmt, int s, double xv, d
     }
     const double inv = pointvalues_inverse(ctx.solreals.wavelength);
     for (int c = 0; c < 3; ++c) v[static_cast<std::size_t>(c)] *= inv;
+    return v;
+}
+
+double birefactor(const RunContext& ctx)
+{
+    const double nm = wvlum(ctx, ctx.solreals.wavelength) * 1000.0;
+    switch (ctx.runcontrol.lenunit) {
+    case 1: return nm * 10.0;
+    case 2: return nm;
+    case 3: return nm / 100.0;
+    default: return nm / 2.5399999618530273;
+    }
+}
+
+ArrVec hitpointvalues(const RunContext& ctx, int kind, int fmt, ArrVec& vraw)
+{
+    const bool bire = ctx.runcontrol.soltype == SolType::Bire;
+    if (kind == datakind::kCao && bire) return vraw;
+    ArrVec v = vraw;
+    const double inv = pointvalues_inverse(ctx.solreals.wavelength);
+    if (fmt == arrfmt::kZdat || fmt == arrfmt::kZgarr) {
+        const double f = kPointValuesTwoPi * inv;
+        for (int c = 0; c < 3; ++c) v[static_cast<std::size_t>(c)] *= f;
+        v[5] *= pointvalues_inverse(f);
+    } else {
+        for (int c = 0; c < 3; ++c) v[static_cast<std::size_t>(c)] *= inv;
+    }
+    if (kind == datakind::kBire && bire) {
+        const double b = birefactor(ctx);
+        for (double& c : v) c *= b;
+    }
+    for (double& c : vraw) c *= inv;
     return v;
 }
 

@@ -34,6 +34,18 @@ double gratingphase(const RunContext& ctx, int s, double xv, double yv);
 ArrVec pointvalues(const RunContext& ctx, int kind, int fmt, int s, double xv, double yv, const PointDirection& dir,
                    const ArrVec& vraw);
 
+// vout of a point of the hit-map run (data kinds 6 OPD, 7 BIRE, 8 CAO) from its vraw (the
+// path value in component 3, FE length units; the angle in degrees for CAO): CAO arrays of
+// the birefringence solution keep the angle; otherwise GRDINT, OASIS and CSV take values 1
+// to 3 over the wavelength and ZDAT and ZGARR times 2 pi over it (value 6 divided), BIRE
+// arrays of the birefringence solution then times the birefringence factor (waves to
+// nm/cm). vraw itself is turned into waves (every component over the wavelength) for the
+// trace and the FE outputs, except for those CAO arrays.
+ArrVec hitpointvalues(const RunContext& ctx, int kind, int fmt, ArrVec& vraw);
+
+// The factor from waves of the run's wavelength to nm/cm.
+double birefactor(const RunContext& ctx);
+
 // Zemax slope X, slope Y and twist from vout: -tan vout(5), tan vout(4), tan vout(6); all 0
 // with PARAM ZEROSLP YES; each below PARAM ROTZERO in magnitude set to 0.
 std::array<double, 3> zmxslopes(const RunContext& ctx, const ArrVec& vout);

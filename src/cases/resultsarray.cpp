@@ -20,11 +20,11 @@ std::array<bool, kRecordValues> resultplanes(const RunContext& ctx)
     std::array<bool, kRecordValues> planes{};
     const bool correction = ctx.runcontrol.soltype == SolType::Act;
     for (int p = 0; p < kRecordValues; ++p) planes[static_cast<std::size_t>(p)] = p < 12 || correction;
-    // The path integrators store lambda times the segment length in plane 18.
-    if (opticalpathsol(ctx.runcontrol.soltype)) planes[17] = true;
-    // The stress-optic integrators also store BIR or ELP, CAO, DB1, DB2 and the retardance.
-    if (ctx.runcontrol.soltype == SolType::Dnds || ctx.runcontrol.soltype == SolType::Bire)
-        for (std::size_t p = 12; p < 17; ++p) planes[p] = true;
+    // The path integrators store twelve values per grid and case in values 7 to 18 (the
+    // stress-optic ones BIR or ELP, CAO, DB1, DB2 and the retardance in 13 to 17, every one
+    // lambda times the path length in 18), and the hit maps and summary tables read them.
+    if (opticalpathsol(ctx.runcontrol.soltype))
+        for (std::size_t p = 12; p < 18; ++p) planes[p] = true;
     return planes;
 }
 

@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "arrays/arrkind.hpp"
 #include "common/fortran_format.hpp"
 #include "driver/banner.hpp"
 #include "driver/casephase.hpp"
@@ -14,6 +15,7 @@
 #include "driver/commonoutput.hpp"
 #include "driver/oslooutput.hpp"
 #include "driver/driverstate.hpp"
+#include "driver/hitmapsteps.hpp"
 #include "driver/linearfit.hpp"
 #include "driver/losphase.hpp"
 #include "driver/nodaloutput.hpp"
@@ -56,7 +58,6 @@ void pathphase(RunContext& ctx, DriverState& ds)
     const SolType sol = ctx.runcontrol.soltype;
     const int diag = ctx.outopts.diagprt;
     const CardCounts& cc = ctx.cardcounts;
-    const bool hitmaps = cc.hitout > 0 && ctx.paramcopy.xhitout == 0;
     const bool results = ds.cases.results.ndt > 0 && ds.cases.results.ngt > 0;
 
     // Step 1: the extra-output layers of the lenses go to two scratch channels.
@@ -65,8 +66,27 @@ void pathphase(RunContext& ctx, DriverState& ds)
         ctx.io.open(ctx.units.xo2, "", FileStatus::Scratch);
     }
 
-    // Step 3: birefringence.
-    if (sol == SolType::Bire && results) calcdnds(ctx, pathphase_framedata(ds));
+    // Step 3: birefringence, one pass with wavelength index 0 that enters the common output
+    // stage after its own optics files.
+    if (sol == SolType::Bire) {
+        const bool codev = ctx.runcontrol.optprog == 1;
+        if (results) calcdnds(ctx, pathphase_framedata(ds));
+        pathsummarystep(ctx, ds, 2);
+        if (codev) hitmapstep(ctx, ds, datakind::kBire, 0);
+        if (ctx.fitopts.nonefitted == 0 && results) {
+            ds.fits = linearfit(ctx, ds, 1, 0);
+            extranodaloutput(ctx, ds);
+        }
+        if (codev) hitmapstep(ctx, ds, datakind::kCao, 0);
+        if (ctx.runcontrol.optprog == 2)
+            writewarn(ctx, {" ", " **Warning: Zemax can not take birefringence", "   HitMaps and Polynomials NOT written for Zemax"});
+        if (ctx.runcontrol.optprog == 3)
+            writewarn(ctx, {" ", " **Warning: Oslo can not take birefringence", "   HitMaps and Polynomials NOT written for Oslo"});
+        // Only CODE V takes the birefringence files.
+        commonoutputfiles(ctx, ds, codev, 0);
+        commonoutputresults(ctx, ds);
+        return;
+    }
 
     // Step 4: what Zemax takes of phase data.
     if (ctx.runcontrol.optprog == 2)
@@ -105,7 +125,8 @@ void pathphase(RunContext& ctx, DriverState& ds)
                                   {"**Begin LOOP =", iwave, " on WaveLength = ", ctx.evlwvl.wl[static_cast<std::size_t>(iwave)], " nm"}),
                               rule});
         }
-        if (hitmaps) notavailable(ctx, "Hit-map outputs");
+        pathsummarystep(ctx, ds, 1);
+        hitmapstep(ctx, ds, datakind::kOpd, iwave);
         if (ctx.outopts.datasel == 6) notavailable(ctx, "OUTDATA surface data tables");
         if (ctx.fitopts.nonefitted == 0 && results) {
             ds.fits = linearfit(ctx, ds, 1, iwave);

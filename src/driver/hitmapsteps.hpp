@@ -1,0 +1,17 @@
+// The driver's calls of the path-integration outputs of the arrays: the path-difference
+// summary table and the hit maps of the HITOUT requests.
+#pragma once
+
+namespace marvex {
+
+struct RunContext;
+struct DriverState;
+
+// The summary table of kind 1 (path difference) or 2 (birefringence).
+void pathsummarystep(RunContext& ctx, DriverState& ds, int kind);
+
+// The hit maps of data kind `kind` (6, 7 or 8) for the evaluation wavelength `iwave`, when
+// the deck has HITOUT requests and PARAM XHITOUT is 0.
+void hitmapstep(RunContext& ctx, DriverState& ds, int kind, int iwave);
+
+}  // namespace marvex
