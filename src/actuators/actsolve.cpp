@@ -11,7 +11,8 @@
 #include <string>
 
 #include "actuators/acecon.hpp"
-#include "actuators/strokeflag.hpp"
+#include "actuators/boundedstep.hpp"
+#include "actuators/actcontable.hpp"
 #include "actuators/actcheck.hpp"
 #include "actuators/actfiles.hpp"
 #include "actuators/actmatrix.hpp"
@@ -262,13 +263,11 @@ void actsolve(RunContext& ctx, ActSolveData& data)
             ctx.io.writelist(ctx.units.screen, {"  Epsilon check on Solution Vect =", eps});
         }
 
-        // Cases whose unbounded values leave a stroke bound, or that meet constraint rows.
-        if (data.boundedsearch)
-            for (std::int64_t d = 1; d <= ndt; ++d) {
-                const int flag = strokeflag(ctx.actctl.limits, nact0, data.sel, lower, upper,
-                                            fmat.data() + static_cast<std::size_t>(d - 1) * nn);
-                if (needsboundedsearch(flag, data.derived.ncon)) data.boundedsearch(ctx, s, d);
-            }
+        // Cases whose unbounded values leave a stroke bound, or that meet constraint rows,
+        // get the bounded strokes of the deck's method.
+        BoundedStepData bstep{s, sid, nact0, data.sel, lower, upper, h0, f0, fmat, r.stats, data.acecon, data.derived,
+                              ra, g, sr.first, sr.count};
+        boundedcases(ctx, bstep);
 
         // Correction of the surface's grids and of its segments' grids.
         Eigen::MatrixXd cu(static_cast<Eigen::Index>(used.size()), static_cast<Eigen::Index>(nd));
@@ -308,6 +307,7 @@ void actsolve(RunContext& ctx, ActSolveData& data)
         if (diag > 0) writeactvalues(ctx, r);
         if (check)
             for (const std::string& l : checkforceblocks(r)) ctx.io.write(ctx.units.check, l);
+        if (diag > 0 && data.derived.ncon > 0) writeactconstraints(ctx, data.acecon, data.derived.ncon, ndt);
 
         if (ctx.outopts.act == 1) {
             if (ctx.outopts.actcols == 0) ctx.outopts.actcols = kActMatrixColumns;

@@ -31,9 +31,6 @@ struct ActSolveData {
     Acecon& acecon;
     const ActDerived& derived;
     RunStamp stamp;
-    // Called for each disturbance case that needs a bounded search (a selected stroke outside
-    // its bounds under LIMIT, or any constraint row), before the case is corrected.
-    void (*boundedsearch)(RunContext& ctx, int slot, std::int64_t dcase) = nullptr;
 };
 
 void actsolve(RunContext& ctx, ActSolveData& data);

@@ -1,7 +1,6 @@
 // The actuator correction path (see actuatorpath.hpp). Decks that ask for what this build
 // does not solve yet (layout searches, the system actuator solution) stop at the start of
-// the phase, before any actuator output; a case that needs a bounded search stops when the
-// correction reaches it.
+// the phase, before any actuator output.
 #include "driver/actuatorpath.hpp"
 
 #include <string>
@@ -50,12 +49,6 @@ void actuatorpath_checks(RunContext& ctx)
                         "   taken as 0: no layout search, plain correction"});
         a.genetic = 0;
     }
-}
-
-// The bounded searches are not in this build: the first case that needs one stops the run.
-void actuatorpath_bounded(RunContext& ctx, int, std::int64_t)
-{
-    notavailable(ctx, "Bounded actuator searches", "are");
 }
 
 // Outputs of the corrected data (kind 4) or of its residual (kind 5) that read the
@@ -112,7 +105,7 @@ void actuatorpath(RunContext& ctx, DriverState& ds)
 
     const RunBanner& b = ds.banner;
     ActSolveData data{ds.grids, ra, ds.cases.tab, ds.rbres, ds.fitaxes, sel, acecon, derived,
-                      RunStamp{b.maker, b.product, b.version, b.date, b.time}, actuatorpath_bounded};
+                      RunStamp{b.maker, b.product, b.version, b.date, b.time}};
     actsolve(ctx, data);
 
     actuatorpath_outputs(ctx, ds, datakind::kCorrected);

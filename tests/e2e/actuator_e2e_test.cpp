@@ -2,8 +2,7 @@
 // are combinations of five actuator influence functions. The run corrects them, reports
 // "TABLE-ACTUATION" and writes the correctability files, the check-file blocks, the
 // actuator matrix and the SUBSEQ entries; decks asking for what this build does not
-// solve stop at the start of the actuator phase, or at the first case that needs a bounded
-// search.
+// solve stop at the start of the actuator phase.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -302,21 +301,20 @@ std::string acte2e_card(const std::vector<std::string>& fields)
     return c;
 }
 
-TEST(ActuatorEndToEnd, StrokeBoundsAndConstraintsRunUntilABoundedSearchIsNeeded)
+TEST(ActuatorEndToEnd, StrokeBoundsAndConstraintsSearchOnlyTheCasesThatNeedIt)
 {
-    const std::string bounded = " **Error: Bounded actuator searches are not available in this build";
     struct Case {
         const char* what;
         std::vector<std::string> cards;
-        int status;
+        bool searched;
     } cases[] = {
-        {"strokes inside their bounds", {acte2e_card({"ACTPRM", "LIMIT"}), acte2e_card({"AFCASE", "11", "15", "-10.", "10."})}, 0},
-        {"constraint requests without rows", {acte2e_card({"ACEPRM", "DATA", "GEN"})}, 0},
-        {"a stroke outside its bound", {acte2e_card({"ACTPRM", "LIMIT"}), acte2e_card({"AFCASE", "12", "", "-0.1", "0.1"})}, 1},
+        {"strokes inside their bounds", {acte2e_card({"ACTPRM", "LIMIT"}), acte2e_card({"AFCASE", "11", "15", "-10.", "10."})}, false},
+        {"constraint requests without rows", {acte2e_card({"ACEPRM", "DATA", "GEN"})}, false},
+        {"a stroke outside its bound", {acte2e_card({"ACTPRM", "LIMIT"}), acte2e_card({"AFCASE", "12", "", "-0.1", "0.1"})}, true},
         {"a constraint equation",
          {acte2e_card({"PARAM", "OUTGMAT", "YES"}), acte2e_card({"ACEPRM", "DATA"}), acte2e_card({"ACEQN", "5", "LT", "10."}),
           acte2e_card({"", "11", "15", "1."})},
-         1},
+         true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -324,19 +322,15 @@ TEST(ActuatorEndToEnd, StrokeBoundsAndConstraintsRunUntilABoundedSearchIsNeeded)
         acte2e_files(dir.path);
         writefile(dir.path / "disc.dat", acte2e_deck("LIN", c.cards));
         const auto run = runbinary(dir.path, {"disc.dat"});
-        EXPECT_EQ(run.status, c.status) << run.screen;
+        EXPECT_EQ(run.status, 0) << run.screen;
         const std::string rep = readfile(dir.path / "disc.fit");
-        if (c.status == 0) {
-            EXPECT_NE(rep.find("**TABLE-ACTUATION"), std::string::npos);
-            continue;
-        }
-        EXPECT_NE(run.screen.find(bounded), std::string::npos) << run.screen;
-        EXPECT_NE(run.screen.find("Begin Rigid Body calc on Actuators"), std::string::npos);
-        EXPECT_EQ(rep.find("TABLE-ACTUATION"), std::string::npos);
+        EXPECT_NE(rep.find("**TABLE-ACTUATION"), std::string::npos);
+        EXPECT_EQ(run.screen.find("not available"), std::string::npos) << run.screen;
+        EXPECT_EQ(rep.find("  Begin bounded search for loadcase =") != std::string::npos, c.searched);
     }
 }
 
-TEST(ActuatorEndToEnd, ConstraintListingAndRegionFileComeBeforeTheStop)
+TEST(ActuatorEndToEnd, ConstraintListingAndRegionFileOfABoundedRun)
 {
     TempDir dir;
     acte2e_files(dir.path);
@@ -345,10 +339,10 @@ TEST(ActuatorEndToEnd, ConstraintListingAndRegionFileComeBeforeTheStop)
               acte2e_deck("LIN", {acte2e_card({"PARAM", "OUTGMAT", "YES"}), acte2e_card({"ACEPRM", "", "GEN", "CSV"}),
                                   acte2e_card({"ACEGEN1", "1", "RECT", "2.", "", "0.25"}), "        pos.txt"}));
     const auto run = runbinary(dir.path, {"disc.dat"});
-    EXPECT_EQ(run.status, 1) << run.screen;
-    EXPECT_NE(run.screen.find(" **Error: Bounded actuator searches are not available in this build"), std::string::npos);
+    EXPECT_EQ(run.status, 0) << run.screen;
     const std::string rep = readfile(dir.path / "disc.fit");
     EXPECT_NE(rep.find("  Row=     2  Constraint id=       2  type=LT"), std::string::npos) << rep;
+    EXPECT_NE(rep.find("  Constraint values for ACEQN constraints"), std::string::npos);
     EXPECT_EQ(readfile(dir.path / "disc_ace.csv"), "       1,0.250000,      11,FEA,+1.0,      12,FEA,-1.0,\n"
                                                    "       2,0.250000,      11,FEA,-1.0,      12,FEA,+1.0,\n");
 }
