@@ -5,7 +5,9 @@
 // where they are reached, so a run never ends as a success without an output it asked for.
 #include "driver/pathphase.hpp"
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "common/fortran_format.hpp"
 #include "driver/banner.hpp"
@@ -22,6 +24,7 @@
 #include "run/runcontext.hpp"
 #include "run/stop.hpp"
 #include "solids/calcdnde.hpp"
+#include "solids/calcdndt1.hpp"
 #include "solids/calcdnds.hpp"
 #include "solids/pathframe.hpp"
 
@@ -60,6 +63,55 @@ PathFrameData pathphase_framedata(DriverState& ds)
     return data;
 }
 
+// Steps 5 and 6 of the thermo-optic solution: the options block, then the one-surface
+// integration into the per-wavelength table. True when the table was filled.
+bool pathphase_dndt(RunContext& ctx, DriverState& ds, bool results, std::vector<double>& opdwvl)
+{
+    const OpdOpt& o = ctx.opdopt;
+    if (ctx.outopts.diagprt > 0) {
+        std::vector<std::string> l{"", "  " + std::string(78, '-'), "  DNDT Analysis options", ""};
+        if (o.mode != 1) {
+            l.emplace_back("    Write OPD files");
+            l.emplace_back(o.tempfit == 1 ? "    Use 3D Poly interpolation" : "    Use Element interpolation");
+            l.emplace_back(o.dndtmeth == 2 ? "    Use 2 Surface OPD" : "    Use 1 Surface OPD");
+        }
+        l.emplace_back("");
+        if (o.mode == 1 || o.mode == 2) {
+            l.emplace_back("    Write USRGRN database");
+            l.emplace_back(o.dbtype == 1 ? "    Use 3D Poly interpolation" : "    Use Element interpolation");
+        }
+        for (const std::string& s : l) reportlines(ctx, {s});
+    }
+    if (o.mode == 1 || o.mode == 2) notavailable(ctx, "Gradient-index databases");
+    if (o.tempfit == 1) notavailable(ctx, "3D temperature polynomial path differences");
+    if (o.dndtmeth == 2) notavailable(ctx, "Two-surface thermo-optic path differences");
+    if (!results) return false;
+    calcdndt1(ctx, pathphase_framedata(ds), opdwvl);
+    return true;
+}
+
+// Step 8.2: the run wavelength of pass iwave in FE length units, and the pass's path
+// differences in value 9 of every node record.
+void pathphase_wavelength(RunContext& ctx, DriverState& ds, int iwave, const std::vector<double>* opdwvl)
+{
+    const double nm = ctx.evlwvl.wl[static_cast<std::size_t>(iwave)];
+    double perm = 1.0;
+    switch (ctx.runcontrol.lenunit) {
+    case 0: perm = 39.37; break;
+    case 1: perm = 1000.0; break;
+    case 2: perm = 100.0; break;
+    default: break;
+    }
+    ctx.solreals.wavelength = nm / 1e9 * perm;
+    ctx.solreals.wavelength_nm = nm;
+    ctx.solreals.wavelength_um = nm / 1000.0;
+    if (!opdwvl) return;
+    ResultsArray& ra = ds.cases.results;
+    for (std::int64_t c = 1; c <= ra.ndt; ++c)
+        for (std::int64_t e = 1; e <= ra.ngt; ++e)
+            ra.at(ra.row(ctx, 2, c, e, 0) + 3) = (*opdwvl)[opdwvlindex(ra.ngt, ra.ndt, e, c, iwave)];
+}
+
 }  // namespace
 
 void pathphase(RunContext& ctx, DriverState& ds)
@@ -85,8 +137,9 @@ void pathphase(RunContext& ctx, DriverState& ds)
                         "   Zernike Phase only to Flat or Conic", "   XY Phase only to Flat, Conic, or Even Asph",
                         "   HitMap Phase only to Flat"});
 
-    // Steps 5 and 6: the thermo-optic solution.
-    if (sol == SolType::Dndt) notavailable(ctx, "Thermo-optic solutions");
+    // Steps 5 and 6: the thermo-optic solution and its per-wavelength table.
+    std::vector<double> opdwvl;
+    const bool opdfilled = sol == SolType::Dndt && pathphase_dndt(ctx, ds, results, opdwvl);
 
     // Step 7: the integrator.
     const bool timing = ctx.runcontrol.feaprog == FeaProg::Cgns && diag > 1;
@@ -103,12 +156,15 @@ void pathphase(RunContext& ctx, DriverState& ds)
     if (sol == SolType::Aero) notavailable(ctx, "Aero-optic solutions");
     if (timing) pathphase_timeline(ctx, " after  calcaero time=");
 
-    // Step 8: the output block, one pass outside the thermo-optic solution.
-    const int iwave = 1;
+    // Step 8: the output block, one pass per evaluation wavelength in the thermo-optic
+    // solution and one pass outside it.
+    const int nwave = sol == SolType::Dndt ? std::max(cc.evlwvl, 1) : 1;
+    for (int iwave = 1; iwave <= nwave; ++iwave) {
+    if (sol == SolType::Dndt) pathphase_wavelength(ctx, ds, iwave, opdfilled ? &opdwvl : nullptr);
     if (cc.evlwvl > 1) {
         const std::string rule = "  " + std::string(78, '-');
         reportlines(ctx, {"", rule,
-                          fmt("(A,I2.2,A,F8.3,A)", {"**Begin LOOP =", iwave, " on WaveLength = ", ctx.evlwvl.wl[1], " nm"}),
+                          fmt("(A,I2.2,A,F8.3,A)", {"**Begin LOOP =", iwave, " on WaveLength = ", ctx.evlwvl.wl[static_cast<std::size_t>(iwave)], " nm"}),
                           rule});
     }
     if (hitmaps) notavailable(ctx, "Hit-map outputs");
@@ -124,6 +180,7 @@ void pathphase(RunContext& ctx, DriverState& ds)
     nodaloutput(ctx, ds);
     plotcofoutputs(ctx, ds, 0);
     if (ctx.sysopt.losflag == 1) losstep(ctx, ds, kLosStatic);
+    }
 }
 
 }  // namespace marvex
