@@ -138,6 +138,7 @@ public:
     // The start and mean temperatures are stored as they are; the path difference and
     // the length times the wavelength.
     double storescale(int v, double lambda) const override { return v < 2 ? 1.0 : lambda; }
+    bool stores(int v) const override { return v < 3 || v == 11; }
 
     void segmentdone(RunContext&, int, int, const Vec3&, const Vec3&, const double*, long) override {}
 

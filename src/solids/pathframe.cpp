@@ -530,7 +530,7 @@ void pathframe_kernelwrite(RunContext& ctx, const LensGeom& lg, const PathBatch&
                 if (sg.j == 0) {
                     const std::int64_t row = ra.row(ctx, 2, c, pr.entry, 0);
                     for (int v = 0; v < 12; ++v)
-                        if (v < 3 || v > 5) ra.at(row + 1 + v) = r[v] * kernel.storescale(v, lambda);
+                        if (kernel.stores(v)) ra.at(row + 1 + v) = r[v] * kernel.storescale(v, lambda);
                 } else if (ctx.io.isopen(ctx.units.xo1)) {
                     std::vector<FArg> args{lg.lens, static_cast<long>(pr.entry), sg.j, static_cast<long>(c)};
                     for (int v = 0; v < 12; ++v) args.emplace_back(v < 3 || v > 5 ? r[v] * kernel.storescale(v, lambda) : 0.0);

@@ -64,6 +64,8 @@ public:
     }
     // The factor value v (0..11) is stored with: by default the wavelength.
     virtual double storescale(int /*v*/, double lambda) const { return lambda; }
+    // Whether value v (0..11) goes into the node's record: by default all but 3..5.
+    virtual bool stores(int v) const { return v < 3 || v > 5; }
     // After the values of a segment of node entry `entry` (1-based) are stored, failed or
     // not: the values of every case.
     virtual void segmentstored(RunContext& /*ctx*/, int /*lens*/, std::int64_t /*entry*/, int /*j*/, const double* /*values*/,
