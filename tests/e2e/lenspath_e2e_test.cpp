@@ -227,11 +227,21 @@ TEST(LensPathEndToEnd, ThermoOpticRunMakesAPassPerWavelength)
               std::string::npos)
         << rep;
     EXPECT_NE(rep.find("  Begin DNDT material property calculation"), std::string::npos) << rep;
+    // Each pass fits the same path difference, 2e-6 x 10 x 2 mm, in waves of its own
+    // wavelength, which is the run wavelength of the pass.
+    struct Pass {
+        const char* banner;
+        const char* wavelength;
+        const char* piston;
+    };
     std::size_t pos = 0;
-    for (const char* banner : {"**Begin LOOP =01 on WaveLength =  450.000 nm", "**Begin LOOP =02 on WaveLength =  550.000 nm",
-                               "**Begin LOOP =03 on WaveLength =  650.000 nm"}) {
-        pos = rep.find(banner, pos);
-        ASSERT_NE(pos, std::string::npos) << banner << "\n" << rep;
+    for (const Pass& p : {Pass{"**Begin LOOP =01 on WaveLength =  450.000 nm", "Wavelength = 4.5000E-04mm", "Bias/Piston         0.08889"},
+                          Pass{"**Begin LOOP =02 on WaveLength =  550.000 nm", "Wavelength = 5.5000E-04mm", "Bias/Piston         0.07273"},
+                          Pass{"**Begin LOOP =03 on WaveLength =  650.000 nm", "Wavelength = 6.5000E-04mm", "Bias/Piston         0.06154"}}) {
+        pos = rep.find(p.banner, pos);
+        ASSERT_NE(pos, std::string::npos) << p.banner << "\n" << rep;
+        EXPECT_NE(rep.find(p.wavelength, pos), std::string::npos) << p.banner;
+        EXPECT_NE(rep.find(p.piston, pos), std::string::npos) << p.banner;
     }
     std::size_t fits = 0;
     for (std::size_t at = run.screen.find("Begin Polynomial Fit"); at != std::string::npos;

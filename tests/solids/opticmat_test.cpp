@@ -78,8 +78,8 @@ double opticmat_at(const DndtTable& t, double temp)
 }
 
 // N-BK7 from the Schott catalogue: Sellmeier and thermo-optic coefficients.
-const std::array<double, 6> kBk7Sellmeier = {1.03961212, 0.231792344, 1.01046945, 0.00600069867, 0.0200179144, 103.560653};
-const std::array<double, 6> kBk7Schott = {1.86e-6, 1.31e-8, -1.37e-11, 4.34e-7, 6.27e-10, 170.0};
+const std::array<double, 6> kOpticmatBk7Sellmeier = {1.03961212, 0.231792344, 1.01046945, 0.00600069867, 0.0200179144, 103.560653};
+const std::array<double, 6> kOpticmatBk7Schott = {1.86e-6, 1.31e-8, -1.37e-11, 4.34e-7, 6.27e-10, 170.0};
 
 // The integral F of the Schott formula (t from To).
 double opticmat_schottF(const std::array<double, 6>& c, double n, double lambda, double t)
@@ -106,22 +106,22 @@ TEST(OpticalMaterial, NetChangeOfEveryModelMatchesItsClosedForm)
              r.ctx.matprop.totabty[1] = 9;
              r.ctx.matprop.totabid[1] = 3;
              r.ctx.matprop.matn[1][0][0] = 1.5168;
-             r.schott(3, kBk7Schott);
+             r.schott(3, kOpticmatBk7Schott);
          },
          [](double t, double tref) {
-             return opticmat_schottF(kBk7Schott, 1.5168, 587.56, t - 20.0) - opticmat_schottF(kBk7Schott, 1.5168, 587.56, tref - 20.0);
+             return opticmat_schottF(kOpticmatBk7Schott, 1.5168, 587.56, t - 20.0) - opticmat_schottF(kOpticmatBk7Schott, 1.5168, 587.56, tref - 20.0);
          },
          1e-6},
         {"SELLM negative lambdaTK",
          [](OpticmatRun& r) {
              r.ctx.matprop.totabty[1] = 9;
              r.ctx.matprop.totabid[1] = 3;
-             auto c = kBk7Schott;
+             auto c = kOpticmatBk7Schott;
              c[5] = -587.56;
              r.schott(3, c);
          },
          [](double t, double tref) {
-             auto c = kBk7Schott;
+             auto c = kOpticmatBk7Schott;
              c[5] = -587.56;
              return opticmat_schottF(c, 1.5, 587.56, t - 20.0) - opticmat_schottF(c, 1.5, 587.56, tref - 20.0);
          },
@@ -205,7 +205,7 @@ TEST(OpticalMaterial, IndexModelsAndDispersionPerWavelength)
     m.nmodelid[1] = 2;
     r.ctx.cardcounts.sellmn = 1;
     r.ctx.sellmn.id[1] = 2;
-    r.ctx.sellmn.c[1] = kBk7Sellmeier;
+    r.ctx.sellmn.c[1] = kOpticmatBk7Sellmeier;
     EXPECT_NEAR(materialindex(r.ctx, 1, 587.56), 1.51680, 1e-5);
 
     m.nmodel[1] = 8;
@@ -408,7 +408,7 @@ TEST(OpticalMaterial, BadMaterialDataStops)
          [](OpticmatRun& r) {
              r.ctx.matprop.totabty[1] = 9;
              r.ctx.matprop.totabid[1] = 3;
-             auto c = kBk7Schott;
+             auto c = kOpticmatBk7Schott;
              c[5] = 587.56;
              r.schott(3, c);
          },
@@ -460,7 +460,7 @@ TEST(OpticalMaterial, FormulaModelsNeedNoTable)
     OpticmatRun r;
     r.ctx.matprop.totabty[1] = 9;
     r.ctx.matprop.totabid[1] = 3;
-    r.schott(3, kBk7Schott);
+    r.schott(3, kOpticmatBk7Schott);
     EXPECT_GT(r.net(0.0, 100.0, 20.0).delta.back(), 0.0);
     r.ctx.matprop.totabty[1] = 8;
     r.ctx.cardcounts.dndtdsp = 1;
