@@ -5,26 +5,23 @@
 // where they are reached, so a run never ends as a success without an output it asked for.
 #include "driver/pathphase.hpp"
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "arrays/arrkind.hpp"
 #include "common/fortran_format.hpp"
 #include "driver/banner.hpp"
 #include "driver/casephase.hpp"
-#include "driver/codevoutput.hpp"
 #include "driver/commonoutput.hpp"
-#include "driver/oslooutput.hpp"
 #include "driver/driverstate.hpp"
 #include "driver/hitmapsteps.hpp"
 #include "driver/linearfit.hpp"
-#include "driver/losphase.hpp"
 #include "driver/nodaloutput.hpp"
-#include "driver/plotcofoutputs.hpp"
-#include "driver/unbuiltoutputs.hpp"
-#include "los/losreport.hpp"
 #include "run/runcontext.hpp"
 #include "run/stop.hpp"
 #include "solids/calcdnde.hpp"
+#include "solids/calcdndt1.hpp"
 #include "solids/calcdnds.hpp"
 #include "solids/pathframe.hpp"
 
@@ -49,6 +46,55 @@ PathFrameData pathphase_framedata(DriverState& ds)
     data.results = &ds.cases.results;
     data.weights = &ds.grids;
     return data;
+}
+
+// Steps 5 and 6 of the thermo-optic solution: the options block, then the one-surface
+// integration into the per-wavelength table. True when the table was filled.
+bool pathphase_dndt(RunContext& ctx, DriverState& ds, bool results, std::vector<double>& opdwvl)
+{
+    const OpdOpt& o = ctx.opdopt;
+    if (ctx.outopts.diagprt > 0) {
+        std::vector<std::string> l{"", "  " + std::string(78, '-'), "  DNDT Analysis options", ""};
+        if (o.mode != 1) {
+            l.emplace_back("    Write OPD files");
+            l.emplace_back(o.tempfit == 1 ? "    Use 3D Poly interpolation" : "    Use Element interpolation");
+            l.emplace_back(o.dndtmeth == 2 ? "    Use 2 Surface OPD" : "    Use 1 Surface OPD");
+        }
+        l.emplace_back("");
+        if (o.mode == 1 || o.mode == 2) {
+            l.emplace_back("    Write USRGRN database");
+            l.emplace_back(o.dbtype == 1 ? "    Use 3D Poly interpolation" : "    Use Element interpolation");
+        }
+        for (const std::string& s : l) reportlines(ctx, {s});
+    }
+    if (o.mode == 1 || o.mode == 2) notavailable(ctx, "Gradient-index databases");
+    if (o.tempfit == 1) notavailable(ctx, "3D temperature polynomial path differences");
+    if (o.dndtmeth == 2) notavailable(ctx, "Two-surface thermo-optic path differences");
+    if (!results) return false;
+    calcdndt1(ctx, pathphase_framedata(ds), opdwvl);
+    return true;
+}
+
+// Step 8.2: the run wavelength of pass iwave in FE length units, and the pass's path
+// differences in value 9 of every node record.
+void pathphase_wavelength(RunContext& ctx, DriverState& ds, int iwave, const std::vector<double>* opdwvl)
+{
+    const double nm = ctx.evlwvl.wl[static_cast<std::size_t>(iwave)];
+    double perm = 1.0;
+    switch (ctx.runcontrol.lenunit) {
+    case 0: perm = 39.37; break;
+    case 1: perm = 1000.0; break;
+    case 2: perm = 100.0; break;
+    default: break;
+    }
+    ctx.solreals.wavelength = nm / 1e9 * perm;
+    ctx.solreals.wavelength_nm = nm;
+    ctx.solreals.wavelength_um = nm / 1000.0;
+    if (!opdwvl) return;
+    ResultsArray& ra = ds.cases.results;
+    for (std::int64_t c = 1; c <= ra.ndt; ++c)
+        for (std::int64_t e = 1; e <= ra.ngt; ++e)
+            ra.at(ra.row(ctx, 2, c, e, 0) + 3) = (*opdwvl)[opdwvlindex(ra.ngt, ra.ndt, e, c, iwave)];
 }
 
 }  // namespace
@@ -94,8 +140,9 @@ void pathphase(RunContext& ctx, DriverState& ds)
                         "   Zernike Phase only to Flat or Conic", "   XY Phase only to Flat, Conic, or Even Asph",
                         "   HitMap Phase only to Flat"});
 
-    // Steps 5 and 6: the thermo-optic solution.
-    if (sol == SolType::Dndt) notavailable(ctx, "Thermo-optic solutions");
+    // Steps 5 and 6: the thermo-optic solution and its per-wavelength table.
+    std::vector<double> opdwvl;
+    const bool opdfilled = sol == SolType::Dndt && pathphase_dndt(ctx, ds, results, opdwvl);
 
     // Step 7: the integrator.
     const bool timing = ctx.runcontrol.feaprog == FeaProg::Cgns && diag > 1;
@@ -118,6 +165,7 @@ void pathphase(RunContext& ctx, DriverState& ds)
     int iwave = 0;
     do {
         ++iwave;
+        if (sol == SolType::Dndt) pathphase_wavelength(ctx, ds, iwave, opdfilled ? &opdwvl : nullptr);
         if (cc.evlwvl > 1) {
             const std::string rule = "  " + std::string(78, '-');
             reportlines(ctx, {"", rule,

@@ -309,39 +309,7 @@ public:
     void endlenses(RunContext& ctx, const PathFrameData& data, const std::vector<int>& failedlenses,
                    const std::vector<std::vector<std::size_t>>& lensentries) override
     {
-        if (failedlenses.empty()) return;
-        const int count = static_cast<int>(failedlenses.size());
-        const bool toreport = ctx.outopts.diagprt > 0;
-        if (ctx.paramcopy.omitpth == 1) {
-            const std::vector<std::string> l = fmtrecords(
-                "(/,2X,\"**Warning: # lenses with integ pnts NOT in FEM=\",I3,/,2X,\"**Program will continue with "
-                "PARAM,OMITPTH,YES\",/,2X,\"  Integration points are found to be outside the\",/,2X,\"  FE mesh of the "
-                "lenses indicated above.\",/,2X,\"  Possible solutions are:\",/,2X,\"    Check surface geometry vs. FEM "
-                "geometry.\",/,2X,\"    Check exit surface aperture data.\",/,2X,\"    Integration paths grazing along lens "
-                "edge\",/,2X,\"    faces are commonly a problem.\",/,2X,\"    Increase search tolerance.\")",
-                {count});
-            for (const std::string& s : l) {
-                ctx.io.write(ctx.units.screen, s);
-                if (toreport && ctx.reportopen()) ctx.io.write(ctx.units.report, s);
-            }
-            if (!data.weights) return;
-            auto& wt = data.weights->gridwt;
-            for (const auto& rows : lensentries) {
-                double sum = 0.0;
-                for (std::size_t r : rows) sum += wt[r][0];
-                if (sum > 0.0)
-                    for (std::size_t r : rows) wt[r][0] /= sum;
-            }
-            return;
-        }
-        const std::vector<std::string> l = fmtrecords(
-            "(/,2X,\"**Error: # lenses with integ pnts NOT in FEM=\",I3,/,2X,\"**Program can NOT continue\",/,2X,\"  Set "
-            "PARAM,OMITPTH,YES to force continuation\",/,2X,\"  Integration points are found to be outside the\",/,2X,\"  FE "
-            "mesh of the lenses indicated above.\",/,2X,\"  Possible solutions are:\",/,2X,\"  Check surface geometry vs. "
-            "FEM geometry.\",/,2X,\"  Check exit surface aperture data.\",/,2X,\"  Integration paths grazing along lens edge "
-            "faces\",/,2X,\"  are commonly a problem.\",/,2X,\"  Increase search tolerance.\")",
-            {count});
-        stoprun(ctx, std::span<const std::string>(l), toreport ? StopTo::ScreenAndReport : StopTo::Screen);
+        pathomitend(ctx, data, failedlenses, lensentries);
     }
 
 private:

@@ -93,6 +93,16 @@ std::string pathframe_rule() { return "  " + std::string(78, '-'); }
 
 double pathframe_curv(const SurfShape& s) { return s.geomprm[1] != 0.0 ? 1.0 / s.geomprm[1] : 0.0; }
 
+// The largest |value q| of the ten node coordinates over a slot's weighted nodes (0 for a
+// slot without any).
+double pathframe_extent(const GridArrays& g, std::size_t slot, std::size_t q)
+{
+    if (slot >= g.nodemax.size()) return 0.0;
+    const double hi = g.nodemax[slot][q], lo = g.nodemin[slot][q];
+    if (hi < lo) return 0.0;
+    return std::max(std::abs(hi), std::abs(lo));
+}
+
 // The "Sid=" line of a surface miss.
 std::string pathframe_missline(int sid, double x, double y)
 {
@@ -409,7 +419,6 @@ void pathframe_kernelsums(const PathBatch& batch, const std::vector<const PathSe
     for (std::size_t si = 0; si < segs.size(); ++si) {
         const PathSeg& sg = *segs[si];
         const std::size_t at = si * static_cast<std::size_t>(ndt) + static_cast<std::size_t>(c - 1);
-        if (sg.failed) continue;
         fields.assign(static_cast<std::size_t>(sg.npt) * 6, 0.0);
         for (int k = 0; k < sg.npt; ++k) {
             const auto pidx = static_cast<std::size_t>(sg.pt0 + k);
@@ -420,7 +429,9 @@ void pathframe_kernelsums(const PathBatch& batch, const std::vector<const PathSe
                 for (int cc = 0; cc < 6; ++cc) f[cc] += w * ra.get(pos + cc + 1);
             }
         }
-        if (!kernel.segment(segpath[si], fields.data(), sg.npt, ns, sg.ds, sg.m, lambda, &values[at * nv]))
+        if (sg.failed)
+            kernel.failedsegment(segpath[si], fields.data(), sg.npt, ns, sg.ds, sg.m, lambda, &values[at * nv]);
+        else if (!kernel.segment(segpath[si], fields.data(), sg.npt, ns, sg.ds, sg.m, lambda, &values[at * nv]))
             bad[at] = 1;
     }
 }
@@ -490,6 +501,8 @@ void pathframe_kernelwrite(RunContext& ctx, const LensGeom& lg, const PathBatch&
                 if (data.weights) data.weights->gridwt[static_cast<std::size_t>(pr.entry - 1)][0] = 0.0;
                 kernel.failed(sg.m, failvals.data());
             }
+            // A segment that left the mesh keeps the kernel's values of its located points.
+            const bool ownvalues = !failed || badcase == 0;
             if (plot) {
                 if (!sg.steppts.empty()) {
                     std::int64_t prev = 0;
@@ -506,22 +519,26 @@ void pathframe_kernelwrite(RunContext& ctx, const LensGeom& lg, const PathBatch&
             }
             if (!failed)
                 kernel.segmentdone(ctx, lg.lens, pr.gid, sg.segstart, pr.exitpt, &values[at0 * nv], static_cast<long>(ndt));
+            if (!ownvalues)
+                for (std::int64_t c = 1; c <= ndt; ++c)
+                    std::copy(failvals.begin(), failvals.end(), values.begin() + static_cast<std::ptrdiff_t>((at0 + static_cast<std::size_t>(c - 1)) * nv));
             for (std::int64_t c = 1; c <= ndt; ++c) {
-                const double* r = failed ? failvals.data() : &values[(at0 + static_cast<std::size_t>(c - 1)) * nv];
+                const double* r = &values[(at0 + static_cast<std::size_t>(c - 1)) * nv];
                 rows.clear();
                 kernel.reportrows(ctx, pr.gid, static_cast<long>(c), sg.j, r, rows);
                 toreport(rows);
                 if (sg.j == 0) {
                     const std::int64_t row = ra.row(ctx, 2, c, pr.entry, 0);
                     for (int v = 0; v < 12; ++v)
-                        if (v < 3 || v > 5) ra.at(row + 1 + v) = r[v] * lambda;
+                        if (kernel.stores(v)) ra.at(row + 1 + v) = r[v] * kernel.storescale(v, lambda);
                 } else if (ctx.io.isopen(ctx.units.xo1)) {
                     std::vector<FArg> args{lg.lens, static_cast<long>(pr.entry), sg.j, static_cast<long>(c)};
-                    for (int v = 0; v < 12; ++v) args.emplace_back(v < 3 || v > 5 ? r[v] * lambda : 0.0);
+                    for (int v = 0; v < 12; ++v) args.emplace_back(v < 3 || v > 5 ? r[v] * kernel.storescale(v, lambda) : 0.0);
                     ctx.io.write(ctx.units.xo1, listdirected(std::span<const FArg>(args)));
                     ++ctx.lenstab.xorecords;
                 }
             }
+            kernel.segmentstored(ctx, lg.lens, pr.entry, sg.j, &values[at0 * nv], static_cast<long>(ndt), failed);
             ++si;
         }
     }
@@ -609,7 +626,7 @@ void lenspathframe(RunContext& ctx, const PathFrameData& data, const PathIntegra
     ctx.lenstab.xorecords = 0;
     const bool plot = ctx.outopts.rviz != 0;
     RayPlot rp;
-    if (plot) rayplotopen(ctx, rp, ctx.outopts.rvizgrid);
+    if (plot) rayplotopen(ctx, rp, ctx.outopts.rvizgrid, ig.plototherempty);
 
     // The entrance nodes of every slot, in entry order, gathered once.
     std::vector<std::vector<std::size_t>> slotentries(static_cast<std::size_t>(nslot) + 1);
@@ -675,6 +692,12 @@ void lenspathframe(RunContext& ctx, const PathFrameData& data, const PathIntegra
         lg.hya = sa < g.aperhalfy.size() ? g.aperhalfy[sa] : 0.0;
         lg.hxb = sb < g.aperhalfx.size() ? g.aperhalfx[sb] : 0.0;
         lg.hyb = sb < g.aperhalfy.size() ? g.aperhalfy[sb] : 0.0;
+        if (ig.exitbyextents) {
+            lg.hxa = pathframe_extent(g, sa, 5);
+            lg.hya = pathframe_extent(g, sa, 6);
+            lg.hxb = pathframe_extent(g, sb, 5);
+            lg.hyb = pathframe_extent(g, sb, 6);
+        }
         pathframe_layers(ctx, lg);
         if (ig.kernel) ig.kernel->lensmaterial(ctx, i, matpos);
         if (diag > 2) {
@@ -718,8 +741,12 @@ void lenspathframe(RunContext& ctx, const PathFrameData& data, const PathIntegra
             failedlenses.push_back(i);
         }
         if (diag > 0) {
-            if (failures > 0)
+            std::vector<std::string> own;
+            if (failures > 0 && ig.kernel && ig.kernel->lensfailedlines(ctx, i, failures, own)) {
+                for (const std::string& l : own) screenandreport(ctx, {l});
+            } else if (failures > 0) {
                 screenandreport(ctx, {fmt("(2X,\"**Error:# Points NOT found=\",I5,\" in solid=\",I3)", {failures, i})});
+            }
             std::vector<FArg> args{ctx.cellgrid.nx, ctx.cellgrid.ny, ctx.cellgrid.nz, i, ctx.lenstab.id[sl]};
             const auto& lc = ctx.solidsearch.loopcount[sl];
             for (int l = 0; l < 6; ++l) {
@@ -748,6 +775,44 @@ void lenspathframe(RunContext& ctx, const PathFrameData& data, const PathIntegra
                        {lensfailures});
         stoprun(ctx, std::span<const std::string>(l));
     }
+}
+
+void pathomitend(RunContext& ctx, const PathFrameData& data, const std::vector<int>& failedlenses,
+                 const std::vector<std::vector<std::size_t>>& lensentries)
+{
+    if (failedlenses.empty()) return;
+    const int count = static_cast<int>(failedlenses.size());
+    const bool toreport = ctx.outopts.diagprt > 0;
+    if (ctx.paramcopy.omitpth == 1) {
+        const std::vector<std::string> l = fmtrecords(
+            "(/,2X,\"**Warning: # lenses with integ pnts NOT in FEM=\",I3,/,2X,\"**Program will continue with "
+            "PARAM,OMITPTH,YES\",/,2X,\"  Integration points are found to be outside the\",/,2X,\"  FE mesh of the "
+            "lenses indicated above.\",/,2X,\"  Possible solutions are:\",/,2X,\"    Check surface geometry vs. FEM "
+            "geometry.\",/,2X,\"    Check exit surface aperture data.\",/,2X,\"    Integration paths grazing along lens "
+            "edge\",/,2X,\"    faces are commonly a problem.\",/,2X,\"    Increase search tolerance.\")",
+            {count});
+        for (const std::string& s : l) {
+            ctx.io.write(ctx.units.screen, s);
+            if (toreport && ctx.reportopen()) ctx.io.write(ctx.units.report, s);
+        }
+        if (!data.weights) return;
+        auto& wt = data.weights->gridwt;
+        for (const auto& rows : lensentries) {
+            double sum = 0.0;
+            for (std::size_t r : rows) sum += wt[r][0];
+            if (sum > 0.0)
+                for (std::size_t r : rows) wt[r][0] /= sum;
+        }
+        return;
+    }
+    const std::vector<std::string> l = fmtrecords(
+        "(/,2X,\"**Error: # lenses with integ pnts NOT in FEM=\",I3,/,2X,\"**Program can NOT continue\",/,2X,\"  Set "
+        "PARAM,OMITPTH,YES to force continuation\",/,2X,\"  Integration points are found to be outside the\",/,2X,\"  FE "
+        "mesh of the lenses indicated above.\",/,2X,\"  Possible solutions are:\",/,2X,\"  Check surface geometry vs. "
+        "FEM geometry.\",/,2X,\"  Check exit surface aperture data.\",/,2X,\"  Integration paths grazing along lens edge "
+        "faces\",/,2X,\"  are commonly a problem.\",/,2X,\"  Increase search tolerance.\")",
+        {count});
+    stoprun(ctx, std::span<const std::string>(l), toreport ? StopTo::ScreenAndReport : StopTo::Screen);
 }
 
 }  // namespace marvex

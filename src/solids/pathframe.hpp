@@ -55,6 +55,30 @@ public:
                          double* out) const = 0;
     // The values of a failed segment.
     virtual void failed(double len, double* out) const = 0;
+    // The values of a segment that left the mesh after its first npt points (npt may be
+    // 0): by default those of failed().
+    virtual void failedsegment(std::size_t /*path*/, const double* /*fields*/, int /*npt*/, int /*ns*/, double /*ds*/,
+                               double len, double /*lambda*/, double* out) const
+    {
+        failed(len, out);
+    }
+    // The factor value v (0..11) is stored with: by default the wavelength.
+    virtual double storescale(int /*v*/, double lambda) const { return lambda; }
+    // Whether value v (0..11) goes into the node's record: by default all but 3..5.
+    virtual bool stores(int v) const { return v < 3 || v > 5; }
+    // After the values of a segment of node entry `entry` (1-based) are stored, failed or
+    // not: the values of every case.
+    virtual void segmentstored(RunContext& /*ctx*/, int /*lens*/, std::int64_t /*entry*/, int /*j*/, const double* /*values*/,
+                               long /*ndt*/, bool /*failed*/)
+    {
+    }
+    // The lines of a lens with failed segments (report and screen), when the kernel has its
+    // own; false keeps the frame's line.
+    virtual bool lensfailedlines(const RunContext& /*ctx*/, int /*lens*/, int /*failures*/,
+                                 std::vector<std::string>& /*lines*/) const
+    {
+        return false;
+    }
     // After a segment integrated to its end, before its report rows: values of every case.
     virtual void segmentdone(RunContext& ctx, int lens, int gid, const Vec3& start, const Vec3& exit,
                              const double* values, long ndt) = 0;
@@ -83,6 +107,12 @@ struct PathIntegrand {
     const char* badfield = "";          // the stop text of a field without an index change
     bool avgn = true;                   // the lens block shows the mean index
     PathKernel* kernel = nullptr;       // when set, replaces integrand and storage
+    // The exit point scales the entrance node's fit-frame x and y by the ratio of the two
+    // surfaces' largest |x| and |y| over their weighted nodes (else by their half-widths).
+    bool exitbyextents = false;
+    // A model of an FE program other than NASTRAN and ANSYS gets an empty ray-path plot
+    // (else NASTRAN cards).
+    bool plototherempty = false;
 };
 
 struct PathFrameData {
@@ -93,6 +123,13 @@ struct PathFrameData {
     GridArrays* weights = nullptr;      // the node weights a kernel run zeroes and rescales
     int threads = 0;                    // threads of the per-case work (0: all the cores)
 };
+
+// The end of a kernel run with lenses whose paths left the mesh (failedlenses, 1-based;
+// lensentries their entrance node entries): with PARAM OMITPTH YES the warning block and
+// each such lens's entrance weights rescaled to sum 1; otherwise the error block and the
+// stop. The blocks go to the screen, and to the report when DIAGPRT is above 0.
+void pathomitend(RunContext& ctx, const PathFrameData& data, const std::vector<int>& failedlenses,
+                 const std::vector<std::vector<std::size_t>>& lensentries);
 
 // Runs the frame over every lens of the run.
 void lenspathframe(RunContext& ctx, const PathFrameData& data, const PathIntegrand& ig);

@@ -38,9 +38,10 @@ std::string rayplot_ansyscoord(double v)
 
 }  // namespace
 
-void rayplotopen(RunContext& ctx, RayPlot& rp, int offset)
+void rayplotopen(RunContext& ctx, RayPlot& rp, int offset, bool otherempty)
 {
     rp.ansys = ctx.runcontrol.feaprog == FeaProg::Ansys;
+    rp.none = otherempty && !rp.ansys && ctx.runcontrol.feaprog != FeaProg::Nastran;
     rp.offset = offset;
     rp.counter = offset;
     rp.elems.clear();
@@ -59,11 +60,13 @@ void rayplotlens(RunContext& ctx, RayPlot& rp, int lens, int vcid)
     const int unit = ctx.units.losbdf;
     rp.elems.clear();
     rp.cp = 0;
+    if (rp.none) return;
     if (rp.ansys) ctx.io.write(unit, "CSYS,  0");
     if (vcid == 0) return;
     const int at = findcord(ctx.cordtab, vcid);
     if (at < 0) return;
-    const std::int64_t id = static_cast<std::int64_t>(rp.offset) + lens;
+    // ANSYS keeps local systems 1 to 10 to itself (CSKP rejects them).
+    const std::int64_t id = static_cast<std::int64_t>(rp.offset) + lens + (rp.ansys && rp.offset < 10 ? 10 : 0);
     rayplot_checkid(ctx, rp, id);
     const CordEntry& e = ctx.cordtab.entries[static_cast<std::size_t>(at)];
     auto basic = [&](double x, double y, double z) {
@@ -93,6 +96,7 @@ std::int64_t rayplotgrid(RunContext& ctx, RayPlot& rp, const Vec3& p)
     const std::int64_t id = ++rp.counter;
     rayplot_checkid(ctx, rp, id);
     const int unit = ctx.units.losbdf;
+    if (rp.none) return id;
     if (rp.ansys) {
         ctx.io.write(unit, "N," + fmt_i(id, 9) + "," + rayplot_ansyscoord(p[0]) + "," + rayplot_ansyscoord(p[1]) + "," +
                                rayplot_ansyscoord(p[2]));
@@ -113,6 +117,10 @@ void rayplotsegment(RayPlot& rp, std::int64_t a, std::int64_t b)
 void rayplotendlens(RunContext& ctx, RayPlot& rp)
 {
     const int unit = ctx.units.losbdf;
+    if (rp.none) {
+        rp.elems.clear();
+        return;
+    }
     if (rp.ansys) {
         ctx.io.write(unit, "TYPE, 200");
         for (const auto& e : rp.elems) ctx.io.write(unit, fmt("(\"EN\",3(\",\",I8))", {e[0], e[1], e[2]}));

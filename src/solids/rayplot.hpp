@@ -4,9 +4,10 @@
 // pre-processor commands: keypoints, a local system, nodes and MESH200 elements). Every
 // path integrator writes it through these calls.
 //
-// Ids: the system of lens i is offset + i; grids count up from offset across all lenses;
-// an element takes the id of its first grid. An id that does not fit the 8 columns of its
-// field stops the run naming the offset.
+// Ids: the system of lens i is offset + i (in ANSYS, where local systems 1 to 10 are not
+// allowed, offset + i + 10 when the offset is below 10); grids count up from offset across
+// all lenses; an element takes the id of its first grid. An id that does not fit the 8
+// columns of its field stops the run naming the offset.
 #pragma once
 
 #include <array>
@@ -21,14 +22,16 @@ struct RunContext;
 
 struct RayPlot {
     bool ansys = false;       // the ANSYS form (FEAPROG ANSYS), else NASTRAN
+    bool none = false;        // no lines at all (an FE program without a plot form); ids still count
     int offset = 0;           // id offset
     std::int64_t counter = 0; // last grid id written
     int cp = 0;               // system of the grids of the current lens
     std::vector<std::array<std::int64_t, 3>> elems;  // the current lens's elements
 };
 
-// Opens the file on the plot channel (status unknown) and writes the ANSYS header.
-void rayplotopen(RunContext& ctx, RayPlot& rp, int offset);
+// Opens the file on the plot channel (status unknown) and writes the ANSYS header. With
+// otherempty a model of another FE program than NASTRAN or ANSYS gets an empty file.
+void rayplotopen(RunContext& ctx, RayPlot& rp, int offset, bool otherempty = false);
 
 // Starts lens i whose entrance vertex system is vcid: the lens's system, when vcid is not
 // 0 and is in the system table; the element list is cleared.

@@ -93,10 +93,10 @@ TEST(LensCasesEndToEnd, TemperaturesFromAPunchBlockAndFromTempCards)
                                  card({"DFCASE", "5", "5", "2.0", "2.0"})}));
         auto run = runbinary(dir.path, {"lens.dat"});
         const std::string rep = readfile(dir.path / "lens.fit");
-        // The cases are read and stored; the path integration that would use them is not
-        // in this build, and the run says so rather than end as if it had run.
+        // The cases are read and stored; the lens here has no material for the path
+        // integration that would use them, and the run stops saying so.
         EXPECT_EQ(run.status, 1) << run.screen << rep;
-        EXPECT_NE(run.screen.find(" not available in this build"), std::string::npos) << run.screen;
+        EXPECT_NE(run.screen.find(" **Error: no material found for a lens"), std::string::npos) << run.screen;
         EXPECT_NE(rep.find(r.counts), std::string::npos) << rep;
         EXPECT_NE(rep.find(r.row), std::string::npos) << rep;
     }
@@ -143,8 +143,8 @@ TEST(LensCasesEndToEnd, StressesOfHexaAndTetraBlocks)
 }
 
 // Every path-integration solution stops with status 1 after its cases are read: the
-// integrator of DNDT is not in this build, and the DNDS, BIRE and DNDE lens here has no
-// exit surface to integrate to. AERO takes its densities from converted CFD models
+// DNDT lens here has no material, and the DNDS, BIRE and DNDE lens has no exit surface
+// to integrate to. AERO takes its densities from converted CFD models
 // only, so a NASTRAN lens has no case for it.
 TEST(LensCasesEndToEnd, PathIntegrationSolutionsDoNotEndAsIfTheyHadRun)
 {
@@ -156,7 +156,7 @@ TEST(LensCasesEndToEnd, PathIntegrationSolutionsDoNotEndAsIfTheyHadRun)
         std::vector<std::string> pch;
         const char* says;
     } cases[] = {
-        {"DNDT", temps, " not available in this build"},
+        {"DNDT", temps, " **Error: no material found for a lens"},
         {"DNDS", elementpunch("$ELEMENT STRESSES"), " **Error: lens without its entrance and exit surface"},
         {"BIRE", elementpunch("$ELEMENT STRESSES"), " **Error: lens without its entrance and exit surface"},
         {"DNDE", elementpunch("$ELEMENT STRAINS"), " **Error: lens without its entrance and exit surface"},

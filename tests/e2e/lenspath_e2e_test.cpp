@@ -1,8 +1,8 @@
 // End to end through the engine binary: a lens of two stacked CHEXA between a CQUAD4
 // entrance face (z = 0) and a CQUAD4 exit face (z = 2, its own vertex system), with the
 // element strains of one case in a punch file. SOL DNDE integrates the paths, stores the
-// path differences and fits them on the entrance surface, and ends normally; SOL DNDT
-// stops saying its integrator is not in this build.
+// path differences and fits them on the entrance surface, and ends normally; SOL DNDT does
+// the same with the nodal temperatures of a case, once per evaluation wavelength.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -189,19 +189,89 @@ TEST(LensPathEndToEnd, RayPathPlotFileReadsBackAsThePaths)
     EXPECT_EQ(path, 4);
 }
 
-TEST(LensPathEndToEnd, ThermoOpticRunStopsAsNotBuilt)
+// A thermo-optic deck: the lens material with a constant dn/dT, the lens at Tref 20, the
+// nodal temperatures of one case in a punch file.
+std::vector<std::string> lenspathe2e_dndtdeck(std::vector<std::string> extra)
+{
+    std::vector<std::string> deck = lenspathe2e_deck("DNDT");
+    deck[7] = card({"MAT", "5", "GLASS", "ISO", "NONE", "ISO", "NONE", "NONE"});
+    deck[9] = card({"MATTO1", "5", "2.-6"});
+    deck[15] = card({"LENS", "1", "LENS1", "PROP", "1", "2", "", "20."});
+    deck.insert(deck.end(), extra.begin(), extra.end());
+    return deck;
+}
+
+std::vector<std::string> lenspathe2e_temps(double t)
+{
+    std::vector<std::string> temps = {"$TITLE   =HOT", "$SUBTITLE=", "$LABEL   =", "$TEMPERATURE", "$REAL OUTPUT",
+                                      "$SUBCASE ID =           3"};
+    for (int g = 1; g <= 12; ++g) temps.push_back("TEMP    " + fmt("(I8,I8,F8.2)", {3, g, t}));
+    return temps;
+}
+
+// A thermo-optic run of three evaluation wavelengths integrates the lens once and makes
+// three output passes, each with its banner and its fit of the path differences.
+TEST(LensPathEndToEnd, ThermoOpticRunMakesAPassPerWavelength)
 {
     TempDir dir;
     writelines(dir.path / "lens.bdf", lenspathe2e_bdf());
-    std::vector<std::string> temps = {"$TITLE   =HOT", "$SUBTITLE=", "$LABEL   =", "$TEMPERATURE", "$REAL OUTPUT",
-                                      "$SUBCASE ID =           3"};
-    for (int g = 1; g <= 12; ++g) temps.push_back("TEMP    " + fmt("(I8,I8,F8.2)", {3, g, 20.0 + g}));
-    writelines(dir.path / "lens.pch", temps);
-    writelines(dir.path / "lens.dat", lenspathe2e_deck("DNDT"));
+    writelines(dir.path / "lens.pch", lenspathe2e_temps(30.0));
+    writelines(dir.path / "lens.dat", lenspathe2e_dndtdeck({card({"EVLWVL", "450.", "550.", "650."})}));
     auto run = runbinary(dir.path, {"lens.dat"});
-    EXPECT_EQ(run.status, 1) << run.screen;
-    EXPECT_NE(run.screen.find(" **Error: Thermo-optic solutions are not available in this build"), std::string::npos)
-        << run.screen;
+    const std::string rep = readfile(dir.path / "lens.fit");
+    EXPECT_EQ(run.status, 0) << run.screen << rep;
+    EXPECT_NE(rep.find("  DNDT Analysis options\n\n    Write OPD files\n    Use Element interpolation\n    Use 1 Surface OPD"),
+              std::string::npos)
+        << rep;
+    EXPECT_NE(rep.find("  Begin dndt1 integration of 3D Solid\n  Lens#       =   1 LenID=       1  #steps =   10"),
+              std::string::npos)
+        << rep;
+    EXPECT_NE(rep.find("  Begin DNDT material property calculation"), std::string::npos) << rep;
+    // Each pass fits the same path difference, 2e-6 x 10 x 2 mm, in waves of its own
+    // wavelength, which is the run wavelength of the pass.
+    struct Pass {
+        const char* banner;
+        const char* wavelength;
+        const char* piston;
+    };
+    std::size_t pos = 0;
+    for (const Pass& p : {Pass{"**Begin LOOP =01 on WaveLength =  450.000 nm", "Wavelength = 4.5000E-04mm", "Bias/Piston         0.08889"},
+                          Pass{"**Begin LOOP =02 on WaveLength =  550.000 nm", "Wavelength = 5.5000E-04mm", "Bias/Piston         0.07273"},
+                          Pass{"**Begin LOOP =03 on WaveLength =  650.000 nm", "Wavelength = 6.5000E-04mm", "Bias/Piston         0.06154"}}) {
+        pos = rep.find(p.banner, pos);
+        ASSERT_NE(pos, std::string::npos) << p.banner << "\n" << rep;
+        EXPECT_NE(rep.find(p.wavelength, pos), std::string::npos) << p.banner;
+        EXPECT_NE(rep.find(p.piston, pos), std::string::npos) << p.banner;
+    }
+    std::size_t fits = 0;
+    for (std::size_t at = run.screen.find("Begin Polynomial Fit"); at != std::string::npos;
+         at = run.screen.find("Begin Polynomial Fit", at + 1))
+        ++fits;
+    EXPECT_EQ(fits, 3u) << run.screen;
+    EXPECT_EQ(rep.find("NOT found"), std::string::npos) << rep;
+}
+
+// The gradient-index databases and the other integration methods stop as not built.
+TEST(LensPathEndToEnd, ThermoOpticStops)
+{
+    struct Case {
+        std::vector<std::string> extra;
+        const char* text;
+    };
+    const std::vector<Case> cases = {
+        {{card({"OPDOPT", "BOTH"}), card({"OPDPRM2", "ELEM"})}, " **Error: Gradient-index databases are not available in this build"},
+        {{card({"OPDPRM1", "3DP"})}, " **Error: 3D temperature polynomial path differences are not available in this build"},
+        {{card({"OPDPRM1", "ELEM", "SURF2"})}, " **Error: Two-surface thermo-optic path differences are not available in this build"},
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        writelines(dir.path / "lens.bdf", lenspathe2e_bdf());
+        writelines(dir.path / "lens.pch", lenspathe2e_temps(30.0));
+        writelines(dir.path / "lens.dat", lenspathe2e_dndtdeck(c.extra));
+        auto run = runbinary(dir.path, {"lens.dat"});
+        EXPECT_EQ(run.status, 1) << c.text << "\n" << run.screen;
+        EXPECT_NE(run.screen.find(c.text), std::string::npos) << run.screen;
+    }
 }
 
 }  // namespace

@@ -63,5 +63,57 @@ TEST(RayPlot, AnsysCommandsKeepWideCoordinatesReadable)
     EXPECT_NE(text.find("TYPE, 200\nEN,    1001,    1001,    1002\n"), std::string::npos) << text;
 }
 
+// ANSYS local systems 1 to 10 are not allowed: with an offset below 10 the systems of
+// lenses 1 and 2 are 11 and 12, with 10 they are 11 and 12 as well; NASTRAN keeps
+// offset + lens.
+TEST(RayPlot, AnsysSystemsStayAboveTen)
+{
+    struct Case {
+        FeaProg fea;
+        int offset;
+        std::vector<std::string> systems;
+    };
+    for (const Case& c : std::vector<Case>{{FeaProg::Ansys, 0, {"CSKP,      11,", "CSKP,      12,"}},
+                                           {FeaProg::Ansys, 10, {"CSKP,      11,", "CSKP,      12,"}},
+                                           {FeaProg::Nastran, 0, {"CORD2R*                1", "CORD2R*                2"}}}) {
+        testing::TempDir dir;
+        RunContext ctx;
+        ctx.jobname = (dir.path / "job").string();
+        ctx.runcontrol.feaprog = c.fea;
+        testing::addcord(ctx.cordtab, 100, 1, {1, 0, 0, 0, 1, 0, 0, 0, 1}, {0.0, 0.0, 5.0});
+        RayPlot rp;
+        rayplotopen(ctx, rp, c.offset);
+        for (int lens : {1, 2}) {
+            rayplotlens(ctx, rp, lens, 100);
+            rayplotgrid(ctx, rp, {0.0, 0.0, 0.0});
+            rayplotendlens(ctx, rp);
+        }
+        ctx.io.closeall();
+        const std::string text = testing::readfile(dir.path / (c.fea == FeaProg::Ansys ? "job_vray.prp" : "job_vray.bdf"));
+        for (const std::string& sys : c.systems) EXPECT_NE(text.find(sys), std::string::npos) << sys << "\n" << text;
+    }
+}
+
+// A model of another FE program gets an empty file when the integrator asks for it; the
+// grid numbers still count.
+TEST(RayPlot, OtherFeProgramGetsAnEmptyFile)
+{
+    testing::TempDir dir;
+    RunContext ctx;
+    ctx.jobname = (dir.path / "job").string();
+    ctx.runcontrol.feaprog = FeaProg::Cgns;
+    testing::addcord(ctx.cordtab, 100, 1, {1, 0, 0, 0, 1, 0, 0, 0, 1}, {0.0, 0.0, 5.0});
+    RayPlot rp;
+    rayplotopen(ctx, rp, 0, true);
+    rayplotlens(ctx, rp, 1, 100);
+    const std::int64_t a = rayplotgrid(ctx, rp, {0.0, 0.0, 0.0});
+    rayplotsegment(rp, a, rayplotgrid(ctx, rp, {0.0, 0.0, 1.0}));
+    rayplotendlens(ctx, rp);
+    ctx.io.closeall();
+    EXPECT_EQ(a, 1);
+    EXPECT_EQ(rp.counter, 2);
+    EXPECT_EQ(testing::readfile(dir.path / "job_vray.bdf"), "");
+}
+
 }  // namespace
 }  // namespace marvex
