@@ -21,6 +21,7 @@
 #include "los/losreport.hpp"
 #include "run/runcontext.hpp"
 #include "run/stop.hpp"
+#include "solids/calcaero.hpp"
 #include "solids/calcdnde.hpp"
 #include "solids/calcdnds.hpp"
 #include "solids/pathframe.hpp"
@@ -100,7 +101,7 @@ void pathphase(RunContext& ctx, DriverState& ds)
         data.results = &ds.cases.results;
         calcdnde(ctx, data);
     }
-    if (sol == SolType::Aero) notavailable(ctx, "Aero-optic solutions");
+    if (sol == SolType::Aero && results) calcaero(ctx, pathphase_framedata(ds));
     if (timing) pathphase_timeline(ctx, " after  calcaero time=");
 
     // Step 8: the output block, one pass outside the thermo-optic solution.

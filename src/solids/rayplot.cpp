@@ -38,15 +38,18 @@ std::string rayplot_ansyscoord(double v)
 
 }  // namespace
 
-void rayplotopen(RunContext& ctx, RayPlot& rp, int offset)
+void rayplotopen(RunContext& ctx, RayPlot& rp, int offset, bool bypost)
 {
-    rp.ansys = ctx.runcontrol.feaprog == FeaProg::Ansys;
+    rp.ansys = bypost ? ctx.runcontrol.feapost == FeaPost::Ansys : ctx.runcontrol.feaprog == FeaProg::Ansys;
+    rp.mute = bypost && ctx.runcontrol.feapost != FeaPost::Ansys && ctx.runcontrol.feapost != FeaPost::Patran;
     rp.offset = offset;
     rp.counter = offset;
     rp.elems.clear();
     const std::string name = std::string(uptoblank(ctx.jobname)) + (rp.ansys ? "_vray.prp" : "_vray.bdf");
     if (!ctx.io.open(ctx.units.losbdf, name, FileStatus::Unknown))
         stoprun(ctx, {" **Error: can not open ray-path plot file", "   File = " + name});
+    if (rp.mute)
+        writewarn(ctx, " **Warning: ray-path plot written for PATRAN and ANSYS post-processors only");
     if (rp.ansys) {
         ctx.io.write(ctx.units.losbdf, "/PREP7");
         ctx.io.write(ctx.units.losbdf, "ET, 200, MESH200");
@@ -59,6 +62,7 @@ void rayplotlens(RunContext& ctx, RayPlot& rp, int lens, int vcid)
     const int unit = ctx.units.losbdf;
     rp.elems.clear();
     rp.cp = 0;
+    if (rp.mute) return;
     if (rp.ansys) ctx.io.write(unit, "CSYS,  0");
     if (vcid == 0) return;
     const int at = findcord(ctx.cordtab, vcid);
@@ -93,6 +97,7 @@ std::int64_t rayplotgrid(RunContext& ctx, RayPlot& rp, const Vec3& p)
     const std::int64_t id = ++rp.counter;
     rayplot_checkid(ctx, rp, id);
     const int unit = ctx.units.losbdf;
+    if (rp.mute) return id;
     if (rp.ansys) {
         ctx.io.write(unit, "N," + fmt_i(id, 9) + "," + rayplot_ansyscoord(p[0]) + "," + rayplot_ansyscoord(p[1]) + "," +
                                rayplot_ansyscoord(p[2]));
@@ -113,6 +118,10 @@ void rayplotsegment(RayPlot& rp, std::int64_t a, std::int64_t b)
 void rayplotendlens(RunContext& ctx, RayPlot& rp)
 {
     const int unit = ctx.units.losbdf;
+    if (rp.mute) {
+        rp.elems.clear();
+        return;
+    }
     if (rp.ansys) {
         ctx.io.write(unit, "TYPE, 200");
         for (const auto& e : rp.elems) ctx.io.write(unit, fmt("(\"EN\",3(\",\",I8))", {e[0], e[1], e[2]}));

@@ -21,14 +21,18 @@ struct RunContext;
 
 struct RayPlot {
     bool ansys = false;       // the ANSYS form (FEAPROG ANSYS), else NASTRAN
+    bool mute = false;        // the file stays empty (a post-processor without a plot form)
     int offset = 0;           // id offset
     std::int64_t counter = 0; // last grid id written
     int cp = 0;               // system of the grids of the current lens
     std::vector<std::array<std::int64_t, 3>> elems;  // the current lens's elements
 };
 
-// Opens the file on the plot channel (status unknown) and writes the ANSYS header.
-void rayplotopen(RunContext& ctx, RayPlot& rp, int offset);
+// Opens the file on the plot channel (status unknown) and writes the ANSYS header. The form
+// follows the FE program, or with `bypost` the post-processor of FEAPROG: ANSYS gives the
+// ANSYS form, PATRAN the bulk-data form, any other leaves `<job>_vray.bdf` empty (with a
+// warning).
+void rayplotopen(RunContext& ctx, RayPlot& rp, int offset, bool bypost = false);
 
 // Starts lens i whose entrance vertex system is vcid: the lens's system, when vcid is not
 // 0 and is in the system table; the element list is cleared.
