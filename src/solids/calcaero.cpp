@@ -87,6 +87,8 @@ public:
             }
         }
         if (!nodes_.empty()) index_ = buildlensindex(nodes_);
+        // At most eight nearest nodes; the cut value is the run's working setting.
+        if (ctx.paramcopy.nclos3d < 1 || ctx.paramcopy.nclos3d > 8) ctx.paramcopy.nclos3d = 8;
         set_.nclos3d = ctx.paramcopy.nclos3d;
         set_.nctype = ctx.iparam[kAeroNctype];
         set_.igncell = ctx.iparam[kAeroIgncell];

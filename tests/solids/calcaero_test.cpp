@@ -203,7 +203,7 @@ TEST(CalcAero, NodeLensGoesThroughTheNearestNodes)
         AeroSlab slab(2, [](const std::array<double, 3>&, int c) { return 1.0 + c; }, k, w);
         slab.lens.ctx.lenstab.sel[1] = 3;
         slab.lens.ctx.lenstab.allsel3 = 1;
-        slab.lens.ctx.paramcopy.nclos3d = 8;
+        slab.lens.ctx.paramcopy.nclos3d = nctype == 2 ? 12 : 8;  // more than eight are cut to eight
         slab.lens.ctx.iparam[28] = nctype;
         slab.lens.ctx.cellgrid = {4, 4, 3};
         slab.lenscells();
