@@ -34,8 +34,9 @@ struct PathFrameData;
 
 // An integrator whose work per segment is more than a scalar integrand: it keeps values per
 // lens and per path, returns its own values per segment and case, and lets the run go on
-// past failed paths. Its values 0..11 go to components 7..18 of the node's record (values
-// 3..5 are not stored) and to the layer records, times the wavelength.
+// past failed paths. Its values 0..11 go to components 7..18 of the node's record (those
+// stores() names; by default all but values 3..5) and to the layer records, times the
+// wavelength.
 class PathKernel {
 public:
     virtual ~PathKernel() = default;
