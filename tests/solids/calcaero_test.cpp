@@ -324,6 +324,23 @@ TEST(CalcAero, ReportLines)
     EXPECT_NE(rep.find("\n      1001   1   0  0.200E+01  0.200E+01  0.120E+01\n"), std::string::npos) << rep;
 }
 
+// At print level 4 every path's trace line is followed by its step vector.
+TEST(CalcAero, StepVectorTraceLine)
+{
+    testing::TempDir dir;
+    AeroSlab slab(1, [](const std::array<double, 3>&, int) { return 2.0; }, 1e-4, 1.0);
+    auto& ctx = slab.lens.ctx;
+    ctx.outopts.diagprt = 4;
+    ctx.io.open(ctx.units.report, dir.file("job.fit"), FileStatus::Unknown);
+    std::string screen;
+    ctx.io.capturescreen(&screen);
+    slab.run();
+    ctx.io.capturescreen(nullptr);
+    ctx.io.closeall();
+    const std::string rep = aero_readfile(dir.file("job.fit"));
+    EXPECT_NE(rep.find("\n  id=    1001   delx=    0.0000    0.0000    0.2000\n"), std::string::npos) << rep.substr(0, 4000);
+}
+
 // The ray-path plot takes its form from the post-processor: PATRAN bulk data, ANSYS
 // commands, any other an empty file and a warning.
 TEST(CalcAero, PlotFormFollowsThePostProcessor)
