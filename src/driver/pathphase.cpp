@@ -20,6 +20,7 @@
 #include "driver/nodaloutput.hpp"
 #include "run/runcontext.hpp"
 #include "run/stop.hpp"
+#include "solids/calcaero.hpp"
 #include "solids/calcdnde.hpp"
 #include "solids/calcdndt1.hpp"
 #include "solids/calcdnds.hpp"
@@ -156,7 +157,7 @@ void pathphase(RunContext& ctx, DriverState& ds)
         data.results = &ds.cases.results;
         calcdnde(ctx, data);
     }
-    if (sol == SolType::Aero) notavailable(ctx, "Aero-optic solutions");
+    if (sol == SolType::Aero && results) calcaero(ctx, pathphase_framedata(ds));
     if (timing) pathphase_timeline(ctx, " after  calcaero time=");
 
     // Step 8: the output block, one pass per evaluation wavelength in the thermo-optic

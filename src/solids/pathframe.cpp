@@ -72,12 +72,14 @@ struct PathBatch {
     std::vector<std::int64_t> ptstart{0};  // point p: its weights in [ptstart[p], ptstart[p+1])
     std::vector<std::int32_t> nodes;
     std::vector<double> wts;
+    std::vector<char> missing;  // per point: passed over, not located
     void clear()
     {
         paths.clear();
         ptstart.assign(1, 0);
         nodes.clear();
         wts.clear();
+        missing.clear();
     }
 };
 
@@ -229,6 +231,7 @@ void pathframe_layout(RunContext& ctx, const GridArrays& g, const LensGeom& lg, 
         sg.ds = mlen / lg.ns;
         auto failseg = [&](int k, const Vec3& p) {
             sg.failed = true;
+            if (kernel && kernel->misslines(ctx, pr.gid, k, j, p, sg.report)) return;
             if (diag > 0)
                 for (const std::string& l :
                      fmtrecords("(2X,\"**Error: NOT found in solid\",\" Grid=\",I8,\" int incr=\",I3,\" xo loop=\",I3,/,5X,"
@@ -247,22 +250,30 @@ void pathframe_layout(RunContext& ctx, const GridArrays& g, const LensGeom& lg, 
             if (plot && k == 0) sg.plotstart = true, sg.pstart = p;
             if (plot && k == lg.ns) sg.plotend = true, sg.pend = p;
             if (stepplot) sg.steppts.push_back(p);
-            LocResult lr;
-            locsolid(ctx, ss, mesh, pr.gid, p, lr);
-            if (lr.status != 0 && lastpoint) {
-                const Vec3 q{s[0] + kPathRetry * k * step[0], s[1] + kPathRetry * k * step[1], s[2] + kPathRetry * k * step[2]};
-                locsolid(ctx, ss, mesh, pr.gid, q, lr);
+            std::int32_t nodes[kSolidMaxNodes];
+            double w[kSolidMaxNodes];
+            int n = 0;
+            int status = kernel ? kernel->locate(ctx, lg.lens, pr.gid, k, p, nodes, w, n, sg.report) : -1;
+            if (status < 0) {
+                LocResult lr;
+                locsolid(ctx, ss, mesh, pr.gid, p, lr);
+                if (lr.status != 0 && lastpoint) {
+                    const Vec3 q{s[0] + kPathRetry * k * step[0], s[1] + kPathRetry * k * step[1], s[2] + kPathRetry * k * step[2]};
+                    locsolid(ctx, ss, mesh, pr.gid, q, lr);
+                }
+                status = lr.status != 0 ? 1 : 0;
+                if (status == 0) n = foldedweights(lr, nodes, w);
             }
-            if (lr.status != 0) {
+            const bool passover = status != 0 && kernel && kernel->passmissing(ctx);
+            if (status != 0 && !passover) {
                 failseg(k, p);
                 break;
             }
-            std::int32_t nodes[kSolidMaxNodes];
-            double w[kSolidMaxNodes];
-            const int n = foldedweights(lr, nodes, w);
+            if (passover) n = 0;
             batch.nodes.insert(batch.nodes.end(), nodes, nodes + n);
             batch.wts.insert(batch.wts.end(), w, w + n);
             batch.ptstart.push_back(static_cast<std::int64_t>(batch.nodes.size()));
+            batch.missing.push_back(passover ? 1 : 0);
             ++sg.npt;
         }
         s = p;
@@ -431,7 +442,8 @@ void pathframe_kernelsums(const PathBatch& batch, const std::vector<const PathSe
         }
         if (sg.failed)
             kernel.failedsegment(segpath[si], fields.data(), sg.npt, ns, sg.ds, sg.m, lambda, &values[at * nv]);
-        else if (!kernel.segment(segpath[si], fields.data(), sg.npt, ns, sg.ds, sg.m, lambda, &values[at * nv]))
+        else if (!kernel.segmentgaps(segpath[si], fields.data(), batch.missing.data() + sg.pt0, sg.npt, ns, sg.ds, sg.m,
+                                     lambda, &values[at * nv]))
             bad[at] = 1;
     }
 }
@@ -533,7 +545,7 @@ void pathframe_kernelwrite(RunContext& ctx, const LensGeom& lg, const PathBatch&
                         if (kernel.stores(v)) ra.at(row + 1 + v) = r[v] * kernel.storescale(v, lambda);
                 } else if (ctx.io.isopen(ctx.units.xo1)) {
                     std::vector<FArg> args{lg.lens, static_cast<long>(pr.entry), sg.j, static_cast<long>(c)};
-                    for (int v = 0; v < 12; ++v) args.emplace_back(v < 3 || v > 5 ? r[v] * kernel.storescale(v, lambda) : 0.0);
+                    for (int v = 0; v < 12; ++v) args.emplace_back(kernel.stores(v) ? r[v] * kernel.storescale(v, lambda) : 0.0);
                     ctx.io.write(ctx.units.xo1, listdirected(std::span<const FArg>(args)));
                     ++ctx.lenstab.xorecords;
                 }
@@ -626,7 +638,7 @@ void lenspathframe(RunContext& ctx, const PathFrameData& data, const PathIntegra
     ctx.lenstab.xorecords = 0;
     const bool plot = ctx.outopts.rviz != 0;
     RayPlot rp;
-    if (plot) rayplotopen(ctx, rp, ctx.outopts.rvizgrid, ig.plototherempty);
+    if (plot) rayplotopen(ctx, rp, ctx.outopts.rvizgrid, ig.plototherempty, ig.plotbypost);
 
     // The entrance nodes of every slot, in entry order, gathered once.
     std::vector<std::vector<std::size_t>> slotentries(static_cast<std::size_t>(nslot) + 1);
@@ -673,15 +685,15 @@ void lenspathframe(RunContext& ctx, const PathFrameData& data, const PathIntegra
             ctx.io.write(ctx.units.screen, listdirected({ig.progress, i}));
             reportlines(ctx, {pathframe_rule()});
             const std::vector<FArg> blockargs{ig.title, i, ctx.lenstab.id[sl], lg.ns, ctx.lenstab.stol[sl], lg.a,
-                                              ctx.surftab.id[sa], lg.b, ctx.surftab.id[sb], matpos, mid, navg};
+                                              ctx.surftab.id[sa], lg.b, ctx.surftab.id[sb], matpos, mid, ig.avglabel, navg};
             for (const std::string& l :
                  fmtrecords(ig.avgn ? "(/,2X,A,/,2X,\"Lens#       =\",I4,\" LenID=\",I8,\"  #steps =\",I5,\"  Tol=\",1PE10.3,/,2X,"
                                       "\"1st Surface#=\",I4,\"   SID=\",I8,/,2X,\"2nd Surface#=\",I4,\"   SID=\",I8,/,2X,"
-                                      "\"Material#   =\",I4,\"   MID=\",I8,\" avg-n=\",E10.3)"
+                                      "\"Material#   =\",I4,\"   MID=\",I8,A,E10.3)"
                                     : "(/,2X,A,/,2X,\"Lens#       =\",I4,\" LenID=\",I8,\"  #steps =\",I5,\"  Tol=\",1PE10.3,/,2X,"
                                       "\"1st Surface#=\",I4,\"   SID=\",I8,/,2X,\"2nd Surface#=\",I4,\"   SID=\",I8,/,2X,"
                                       "\"Material#   =\",I4,\"   MID=\",I8)",
-                            ig.avgn ? std::span<const FArg>(blockargs) : std::span<const FArg>(blockargs).first(blockargs.size() - 1)))
+                            ig.avgn ? std::span<const FArg>(blockargs) : std::span<const FArg>(blockargs).first(blockargs.size() - 2)))
                 reportlines(ctx, {l});
         }
         if (ig.kernel) ig.kernel->lensstart(ctx, i);
@@ -740,13 +752,15 @@ void lenspathframe(RunContext& ctx, const PathFrameData& data, const PathIntegra
             ++lensfailures;
             failedlenses.push_back(i);
         }
-        if (diag > 0) {
+        if (diag > 0 && failures > 0) {
             std::vector<std::string> own;
-            if (failures > 0 && ig.kernel && ig.kernel->lensfailedlines(ctx, i, failures, own)) {
+            if (ig.kernel && ig.kernel->lensfailedlines(ctx, i, failures, own)) {
                 for (const std::string& l : own) screenandreport(ctx, {l});
-            } else if (failures > 0) {
+            } else if (!(ig.kernel && ig.kernel->failurelines(ctx, i, failures))) {
                 screenandreport(ctx, {fmt("(2X,\"**Error:# Points NOT found=\",I5,\" in solid=\",I3)", {failures, i})});
             }
+        }
+        if (diag > 0 && !(ig.kernel && ig.kernel->searchsummary(ctx, i))) {
             std::vector<FArg> args{ctx.cellgrid.nx, ctx.cellgrid.ny, ctx.cellgrid.nz, i, ctx.lenstab.id[sl]};
             const auto& lc = ctx.solidsearch.loopcount[sl];
             for (int l = 0; l < 6; ++l) {

@@ -34,8 +34,9 @@ struct PathFrameData;
 
 // An integrator whose work per segment is more than a scalar integrand: it keeps values per
 // lens and per path, returns its own values per segment and case, and lets the run go on
-// past failed paths. Its values 0..11 go to components 7..18 of the node's record (values
-// 3..5 are not stored) and to the layer records, times the wavelength.
+// past failed paths. Its values 0..11 go to components 7..18 of the node's record (those
+// stores() names; by default all but values 3..5) and to the layer records, times the
+// wavelength.
 class PathKernel {
 public:
     virtual ~PathKernel() = default;
@@ -90,6 +91,34 @@ public:
     // segments, 1-based, and the entrance node entries of each (0-based rows).
     virtual void endlenses(RunContext& ctx, const PathFrameData& data, const std::vector<int>& failedlenses,
                            const std::vector<std::vector<std::size_t>>& lensentries) = 0;
+
+    // Locates a step point itself: 0 found (n weighted node entries, 1-based), 1 not found,
+    // -1 to leave it to the solid search (which retries the path's last point at 0.9).
+    virtual int locate(RunContext&, int /*lens*/, int /*gid*/, int /*k*/, const Vec3& /*p*/, std::int32_t* /*nodes*/,
+                       double* /*w*/, int& /*n*/, std::vector<std::string>& /*report*/)
+    {
+        return -1;
+    }
+    // A point not located is passed over (the kernel sees it in `missing`) instead of
+    // failing its segment.
+    virtual bool passmissing(const RunContext&) const { return false; }
+    // segment() with the points passed over marked in missing[0..npt).
+    virtual bool segmentgaps(std::size_t path, const double* fields, const char* /*missing*/, int npt, int ns, double ds,
+                             double len, double lambda, double* out) const
+    {
+        return segment(path, fields, npt, ns, ds, len, lambda, out);
+    }
+    // The report lines of a point not located (step k of segment j at p); false leaves them
+    // to the frame.
+    virtual bool misslines(const RunContext&, int /*gid*/, int /*k*/, int /*j*/, const Vec3& /*p*/,
+                           std::vector<std::string>& /*lines*/) const
+    {
+        return false;
+    }
+    // The end of a lens (print level above 0): the lines of its failed points, and the search
+    // summary; false leaves them to the frame.
+    virtual bool failurelines(RunContext&, int /*lens*/, int /*failures*/) { return false; }
+    virtual bool searchsummary(RunContext&, int /*lens*/) { return false; }
 };
 
 // What an integrator puts into the frame.
@@ -106,6 +135,8 @@ struct PathIntegrand {
     bool (*integrand)(const double field[6], double navg, double coef, double& dn, double& t) = nullptr;
     const char* badfield = "";          // the stop text of a field without an index change
     bool avgn = true;                   // the lens block shows the mean index
+    const char* avglabel = " avg-n=";   // ... after this label
+    bool plotbypost = false;            // the ray-path plot takes its form from the post-processor
     PathKernel* kernel = nullptr;       // when set, replaces integrand and storage
     // The exit point scales the entrance node's fit-frame x and y by the ratio of the two
     // surfaces' largest |x| and |y| over their weighted nodes (else by their half-widths).

@@ -38,16 +38,19 @@ std::string rayplot_ansyscoord(double v)
 
 }  // namespace
 
-void rayplotopen(RunContext& ctx, RayPlot& rp, int offset, bool otherempty)
+void rayplotopen(RunContext& ctx, RayPlot& rp, int offset, bool otherempty, bool bypost)
 {
-    rp.ansys = ctx.runcontrol.feaprog == FeaProg::Ansys;
-    rp.none = otherempty && !rp.ansys && ctx.runcontrol.feaprog != FeaProg::Nastran;
+    rp.ansys = bypost ? ctx.runcontrol.feapost == FeaPost::Ansys : ctx.runcontrol.feaprog == FeaProg::Ansys;
+    rp.mute = bypost && ctx.runcontrol.feapost != FeaPost::Ansys && ctx.runcontrol.feapost != FeaPost::Patran;
+    rp.none = rp.mute || (otherempty && !rp.ansys && ctx.runcontrol.feaprog != FeaProg::Nastran);
     rp.offset = offset;
     rp.counter = offset;
     rp.elems.clear();
     const std::string name = std::string(uptoblank(ctx.jobname)) + (rp.ansys ? "_vray.prp" : "_vray.bdf");
     if (!ctx.io.open(ctx.units.losbdf, name, FileStatus::Unknown))
         stoprun(ctx, {" **Error: can not open ray-path plot file", "   File = " + name});
+    if (rp.mute)
+        writewarn(ctx, " **Warning: ray-path plot written for PATRAN and ANSYS post-processors only");
     if (rp.ansys) {
         ctx.io.write(ctx.units.losbdf, "/PREP7");
         ctx.io.write(ctx.units.losbdf, "ET, 200, MESH200");

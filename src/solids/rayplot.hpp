@@ -23,15 +23,19 @@ struct RunContext;
 struct RayPlot {
     bool ansys = false;       // the ANSYS form (FEAPROG ANSYS), else NASTRAN
     bool none = false;        // no lines at all (an FE program without a plot form); ids still count
+    bool mute = false;        // ... because the post-processor has no plot form (warned once)
     int offset = 0;           // id offset
     std::int64_t counter = 0; // last grid id written
     int cp = 0;               // system of the grids of the current lens
     std::vector<std::array<std::int64_t, 3>> elems;  // the current lens's elements
 };
 
-// Opens the file on the plot channel (status unknown) and writes the ANSYS header. With
-// otherempty a model of another FE program than NASTRAN or ANSYS gets an empty file.
-void rayplotopen(RunContext& ctx, RayPlot& rp, int offset, bool otherempty = false);
+// Opens the file on the plot channel (status unknown) and writes the ANSYS header. The form
+// follows the FE program, or with `bypost` the post-processor of FEAPROG: ANSYS gives the
+// ANSYS form, PATRAN the bulk-data form, any other leaves `<job>_vray.bdf` empty (with a
+// warning). With otherempty a model of another FE program than NASTRAN or ANSYS gets an
+// empty file.
+void rayplotopen(RunContext& ctx, RayPlot& rp, int offset, bool otherempty = false, bool bypost = false);
 
 // Starts lens i whose entrance vertex system is vcid: the lens's system, when vcid is not
 // 0 and is in the system table; the element list is cleared.
