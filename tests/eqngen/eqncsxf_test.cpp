@@ -1,6 +1,8 @@
 // Turning six-vectors between coordinate-system axes and nodal angles.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "eqngen/eqncsxf.hpp"
 #include "run/runcontext.hpp"
 #include "../support/cordentry.hpp"
