@@ -250,5 +250,67 @@ TEST(Sload3dRun, CompactionTemperatures)
     EXPECT_NE(r.nod.find("!Cols: 0=Grid, 1=Teff\n"), std::string::npos);
 }
 
+// Twelve lenses on one mesh: entry 2 on lens position 12 names its files with three digits
+// each, and under COMP3D the grids of every lens get a TEMP card (the base temperature
+// where no power reached them).
+TEST(Sload3dRun, FileNamesAndTempCardsOfEveryLens)
+{
+    TempDir dir;
+    LensBlock b;
+    b.m = 2, b.mz = 2;
+    writelines(dir.path / "lens.bdf", lensdeck_bdf(b));
+    std::vector<std::string> deck = lensdeck_deck("COMP3D", b);
+    deck.pop_back();
+    deck.pop_back();
+    for (int l = 1; l <= 12; ++l) {
+        deck.push_back(card({"LENS", std::to_string(l), "LENS" + std::to_string(l), "PROP", "1", "2"}));
+        deck.push_back(card({"LENDEF", std::to_string(l), "2"}));
+    }
+    deck.push_back(card({"COMPDAT", "0.", "0.", "0.", "0.", "20.", "0."}));
+    lensdeck_map(dir.file("in.txt"), b.a, 4, 4, [](double, double) { return 1.0; });
+    lensdeck_map(dir.file("out.txt"), b.a, 4, 4, [](double, double) { return 0.8; });
+    for (const char* lid : {"3", "4"}) {
+        deck.push_back(card({"QMAP3D", lid, "12", "1.", "1.", "0.1", "0.1", "0.05", "4"}));
+        deck.push_back(card({"", "CODEV"}));
+        deck.push_back("%       in.txt");
+        deck.push_back("%       out.txt");
+    }
+    writelines(dir.path / "lens.dat", deck);
+    const BinaryRun run = runbinary(dir.path, {"lens.dat"});
+    ASSERT_EQ(run.status, 0) << run.screen;
+    ASSERT_TRUE(fs::exists(dir.path / "lens_sload_L012_c001.bdf"));
+    ASSERT_TRUE(fs::exists(dir.path / "lens_sload_L012_c002.bdf"));
+    EXPECT_FALSE(fs::exists(dir.path / "lens_sload_L001_c001.bdf"));
+    const std::vector<std::string> bdf = splitlines(readfile(dir.path / "lens_sload_L012_c002.bdf"));
+    int ntemp = 0, nbase = 0;
+    for (const std::string& l : bdf)
+        if (l.rfind("TEMP*   ", 0) == 0) {
+            ++ntemp;
+            EXPECT_EQ(l.substr(8, 16), fmt_i(4, 16)) << l;
+            if (l.substr(40) == "  2.00000000E+01") ++nbase;
+        }
+    EXPECT_EQ(ntemp, 12 * 27);
+    EXPECT_GE(nbase, 11 * 27);
+    EXPECT_LT(nbase, 12 * 27);
+}
+
+// QMAP3DH entries alone write no loads and say so.
+TEST(Sload3dRun, HitMapListEntriesAloneWarn)
+{
+    TempDir dir;
+    LensBlock b;
+    b.m = 2, b.mz = 2;
+    writelines(dir.path / "lens.bdf", lensdeck_bdf(b));
+    std::vector<std::string> deck = lensdeck_deck("SLOAD3D", b);
+    deck.push_back(card({"QMAP3DH", "7", "1", "1.", "1.", "0.1", "0.1", "0.05", "4"}));
+    deck.push_back("%       in.txt");
+    writelines(dir.path / "lens.dat", deck);
+    const BinaryRun run = runbinary(dir.path, {"lens.dat"});
+    EXPECT_EQ(run.status, 0) << run.screen;
+    const std::string rep = readfile(dir.path / "lens.fit");
+    EXPECT_NE(rep.find("**Warning: QMAP3DH entries are not used"), std::string::npos) << rep;
+    EXPECT_FALSE(fs::exists(dir.path / "lens_sload_L001_c001.bdf"));
+}
+
 }  // namespace
 }  // namespace marvex::testing::e2e
