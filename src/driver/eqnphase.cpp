@@ -12,6 +12,8 @@
 #include "driver/sysanalstep.hpp"
 #include "eqngen/eqncards.hpp"
 #include "eqngen/polyequations.hpp"
+#include "eqngen/qmap3dload.hpp"
+#include "eqngen/qvoxload.hpp"
 #include "eqngen/rbcoef.hpp"
 #include "eqngen/readqmap2d.hpp"
 #include "eqngen/writerbe3.hpp"
@@ -129,11 +131,13 @@ bool eqnphase(RunContext& ctx, DriverState& ds)
     }
     if ((sol == SolType::Sload3d || sol == SolType::Comp3d) && cc.qmap3d + cc.qmap3dh > 0) {
         eqnphase_sizes(ds, 1);
-        notavailable(ctx, "Volume and voxel heat loads");
+        qmap3dload(ctx, ds.grids, ds.model.elemtab);
+        return false;
     }
     if (sol == SolType::Sload3d && cc.vox3d > 0) {
         eqnphase_sizes(ds, 1);
-        notavailable(ctx, "Volume and voxel heat loads");
+        qvoxload(ctx, ds.grids, ds.model.elemtab);
+        return false;
     }
 
     shareeqnfields(ctx);

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "common/fortran_format.hpp"
+#include "eqngen/qmapfaces.hpp"
 #include "eqngen/qmapgridload.hpp"
 #include "eqngen/readfluence.hpp"
 #include "model/slotshape.hpp"
@@ -61,31 +62,6 @@ void qmap2d_open(RunContext& ctx, int unit, const std::string& name)
     ctx.io.rewind(unit);
 }
 
-// The face index of each surface slot, built when a map first falls on it.
-struct Qmap2dFaces {
-    const GridArrays& g;
-    const ElemTable& elems;
-    std::vector<std::array<double, 2>> pos;
-    std::map<int, FaceIndex> byslot;
-
-    const FaceIndex& of(const RunContext& ctx, int slot)
-    {
-        auto it = byslot.find(slot);
-        if (it != byslot.end()) return it->second;
-        const auto ngt = static_cast<std::size_t>(std::clamp<std::int64_t>(g.ngt, 0, static_cast<std::int64_t>(g.gridwt.size())));
-        if (pos.empty()) pos = slotpositions(std::span(g.gridxyz.data(), std::min(ngt, g.gridxyz.size())), false);
-        const auto ss = static_cast<std::size_t>(slot);
-        CellBox cells;
-        cells.xmin = g.surfboxmin[ss][0], cells.xmax = g.surfboxmax[ss][0];
-        cells.ymin = g.surfboxmin[ss][1], cells.ymax = g.surfboxmax[ss][1];
-        cells.ncx = ctx.cellgrid.nx, cells.ncy = ctx.cellgrid.ny;
-        return byslot
-            .emplace(slot, buildfaceindex(slot, false, elems, std::span(g.elemcell.data(), g.elemcell.size()), pos,
-                                          std::span(g.gridwt.data(), ngt), cells))
-            .first->second;
-    }
-};
-
 // The map rows on the plot scratch channel in the plot writer's layout (a blank, then six
 // values of 12 columns a line, each row on new lines), and the plot of kind -10.
 void qmap2d_plot(RunContext& ctx, int slot, int n, const HitMap& m, const QmapSamples& s)
@@ -116,7 +92,7 @@ void qmap2d_plot(RunContext& ctx, int slot, int n, const HitMap& m, const QmapSa
 }
 
 // One QMAP2D entry on the surface in `slot`.
-void qmap2d_entry(RunContext& ctx, const GridArrays& g, Qmap2dFaces& faces, int n, int slot, std::vector<double>& load)
+void qmap2d_entry(RunContext& ctx, const GridArrays& g, QmapFaceCache& faces, int n, int slot, std::vector<double>& load)
 {
     const Qmap2d& q = ctx.qmap2d;
     const auto e = static_cast<std::size_t>(n);
@@ -209,7 +185,7 @@ void readqmap2d(RunContext& ctx, const GridArrays& g, const ElemTable& elems)
     reportlines(ctx, {"", "  Begin read input Qmap2D files"});
     const auto ngt = static_cast<std::size_t>(std::clamp<std::int64_t>(g.ngt, 0, static_cast<std::int64_t>(g.gridtab.size())));
     std::vector<double> load(ngt, 0.0);
-    Qmap2dFaces faces{g, elems, {}, {}};
+    QmapFaceCache faces(g, elems);
     const int nslot = ctx.cardcounts.nslot;
     for (int n = 1; n <= ctx.cardcounts.qmap2d; ++n) {
         const int sid = ctx.qmap2d.sid[static_cast<std::size_t>(n)];
