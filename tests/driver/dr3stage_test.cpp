@@ -24,7 +24,7 @@ struct Dr3StageRun : testing::DriverRun {
         ctx.runcontrol.feaprog = FeaProg::Nastran;
         ctx.distsel.fea = 1;
         ctx.cardcounts.eqnext = 1;
-        ctx.eqnext.on[1] = 1, ctx.eqnext.dr3id[1] = 5, ctx.eqnext.id[1] = 7;
+        ctx.eqnext.on[1] = 1, ctx.eqnext.dr3id[1] = 500, ctx.eqnext.id[1] = 7;
         ctx.cardcounts.eqnterm = 1;
         ctx.eqnterm.owner[1] = 1, ctx.eqnterm.key[1] = 10, ctx.eqnterm.baseid[1] = 1, ctx.eqnterm.resp[1] = 1;
         ctx.paramcopy.dr3test = 1;

@@ -64,9 +64,9 @@ struct RunsubTest : testing::InTempDir {
         }
         std::string deck = testing::readfile(ex / "example.dat");
         deck += card({"PARAM", "DR3TEST", "YES"}) + "\n";
-        deck += card({"EQNEXT", "YES", "5", "FIT", "RBM", "1", "TZ"}) + "\n";
+        deck += card({"EQNEXT", "YES", "90001", "FIT", "RBM", "1", "TZ"}) + "\n";
         deck += card({"", "1", "0", "1", "DRESP1"}) + "\n";
-        deck += card({"EQNEXT", "YES", "6", "FIT", "INPRMS", "1"}) + "\n";
+        deck += card({"EQNEXT", "YES", "90002", "FIT", "INPRMS", "1"}) + "\n";
         deck += card({"", "1", "0", "5001", "DRESP1"}) + "\n";
         std::ofstream(dir / "example.dat") << deck;
     }
@@ -112,18 +112,18 @@ TEST_F(RunsubTest, HostEvaluationReturnsTheValueOfTheDr3testRun)
     ASSERT_TRUE(fs::exists(dir / "example_dr3.sdb"));
     const std::string report = testing::readfile(dir / "example.fit");
     std::smatch m;
-    ASSERT_TRUE(std::regex_search(report, m, std::regex(R"(dr3id=\s+5\s+SID=\s+1\s+LID=\s+1\s+DR3OUT=\s*(\S+))"))) << report;
+    ASSERT_TRUE(std::regex_search(report, m, std::regex(R"(dr3id=\s+90001\s+SID=\s+1\s+LID=\s+1\s+DR3OUT=\s*(\S+))"))) << report;
     const double reported = std::stod(m[1].str());
     ASSERT_GT(std::abs(reported), 0.0);
 
     const std::vector<double> values = hostvalues(1, 5000);
     ASSERT_FALSE(values.empty());
-    const std::vector<char> w = words("5", (dir / "example_dr3.sdb").string());
+    const std::vector<char> w = words("90001", (dir / "example_dr3.sdb").string());
     ASSERT_GT(w.size(), 16u);  // the path spans several words
     double first = 0.0, second = 0.0;
-    ASSERT_EQ(call(5, w, values, first), 0);
+    ASSERT_EQ(call(90001, w, values, first), 0);
     EXPECT_NEAR(first, reported, 1e-6 * std::abs(reported));
-    ASSERT_EQ(call(5, w, values, second), 0);
+    ASSERT_EQ(call(90001, w, values, second), 0);
     EXPECT_EQ(first, second);
 
     // An unknown id and a damaged database come back as status 1; the host goes on.
@@ -137,10 +137,10 @@ TEST_F(RunsubTest, HostEvaluationReturnsTheValueOfTheDr3testRun)
     fs::copy_file(dir / "example_dr3.sdb", dir / "cut_dr3.sdb");
     fs::resize_file(dir / "cut_dr3.sdb", fs::file_size(dir / "cut_dr3.sdb") / 2);
     ::testing::internal::CaptureStdout();
-    EXPECT_EQ(call(5, words("5", (dir / "cut_dr3.sdb").string()), values, none), 1);
+    EXPECT_EQ(call(90001, words("90001", (dir / "cut_dr3.sdb").string()), values, none), 1);
     ::testing::internal::GetCapturedStdout();
     double again = 0.0;
-    EXPECT_EQ(call(5, w, values, again), 0);
+    EXPECT_EQ(call(90001, w, values, again), 0);
     EXPECT_EQ(again, first);
 }
 

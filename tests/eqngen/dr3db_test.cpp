@@ -6,6 +6,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <fstream>
 #include <random>
 #include <string>
@@ -76,14 +77,16 @@ void dr3dbtest_putrecords(const std::string& path, const std::vector<std::vector
 }
 
 struct Dr3dbRun {
-    testing::TempDir dir;
+    std::shared_ptr<testing::TempDir> hold;  // a read-back run shares the folder of its writer
+    const testing::TempDir& dir;
     RunContext ctx;
     GridArrays g;
     ElemTable elems;
     Dr3Dims dims;
     std::string screen;
 
-    explicit Dr3dbRun(std::int32_t ngrid = 3, std::int32_t nelem = 2)
+    explicit Dr3dbRun(std::int32_t ngrid = 3, std::int32_t nelem = 2, std::shared_ptr<testing::TempDir> shared = nullptr)
+        : hold(shared ? shared : std::make_shared<testing::TempDir>()), dir(*hold)
     {
         setdefaults(ctx);
         resetcord(ctx.cordtab);
@@ -117,10 +120,15 @@ struct Dr3dbRun {
     // Reads the file into a fresh run; returns it.
     std::unique_ptr<Dr3dbRun> readback(const std::string& file)
     {
-        auto fresh = std::make_unique<Dr3dbRun>(0, 0);
-        const Dr3Dims d = opendr3file(fresh->ctx, file);
-        readdr3db(fresh->ctx, fresh->ctx.units.sdb, file, d, fresh->g, fresh->elems);
-        fresh->dims = d;
+        auto fresh = std::make_unique<Dr3dbRun>(0, 0, hold);
+        try {
+            const Dr3Dims d = opendr3file(fresh->ctx, file);
+            readdr3db(fresh->ctx, fresh->ctx.units.sdb, file, d, fresh->g, fresh->elems);
+            fresh->dims = d;
+        } catch (const RunStop&) {
+            ADD_FAILURE() << "the read stopped:\n" << fresh->screen;
+            throw;
+        }
         fresh->ctx.io.close(fresh->ctx.units.sdb);
         return fresh;
     }
@@ -253,7 +261,7 @@ TEST(Dr3Db, RoundTripThroughAFreshRunKeepsEveryRecordField)
     EXPECT_DOUBLE_EQ(second->g.gridwt[2][1], 0.4);
     EXPECT_DOUBLE_EQ(second->g.filewt[3][0], 4.0);
     EXPECT_DOUBLE_EQ(second->g.gridvol[3], 21.0);
-    EXPECT_EQ(second->elems.size(), 3u);
+    ASSERT_EQ(second->elems.size(), 3u);
     EXPECT_EQ(second->elems[2].eid(), 502);
     EXPECT_EQ(second->elems[2].grid(3), 3);
     EXPECT_EQ(second->ctx.cordtab.entries.size(), run.ctx.cordtab.entries.size());
@@ -313,7 +321,7 @@ TEST(Dr3Db, DamagedFilesStopNamingFileAndRecord)
             EXPECT_EQ(back->g.gridtab[2][1], 102);
             continue;
         }
-        Dr3dbRun fresh(0, 0);
+        Dr3dbRun fresh(0, 0, run.hold);
         const std::string screen = testing::screenofstop(fresh.ctx, [&] {
             const Dr3Dims d = opendr3file(fresh.ctx, file);
             readdr3db(fresh.ctx, fresh.ctx.units.sdb, file, d, fresh.g, fresh.elems);

@@ -94,25 +94,25 @@ std::string dr3cardstest_dresp1(int id, int comp, int grid)
 TEST(Dresp3Cards, ThreeGridsAndOneCaseGiveNineCardsAndTheEntry)
 {
     Dr3CardsRun run;
-    run.entry(1, 5, 0, 7);
+    run.entry(1, 500, 0, 7);
     run.term(1, 10, 0, 1);
     auto [bdf, cc] = run.run();
-    std::vector<std::string> want = {"$ Begin Write DRESP3 data for DR3ID=       5", kDr3cardsTestRuler};
+    std::vector<std::string> want = {"$ Begin Write DRESP3 data for DR3ID=     500", kDr3cardsTestRuler};
     for (int k = 0; k < 3; ++k)
         for (int c = 1; c <= 3; ++c) want.push_back(dr3cardstest_dresp1(3 * k + c, c, 101 + k));
-    want.insert(want.end(), {kDr3cardsTestRuler, "DRESP3         5 MARVEX  MARVEX FIT",
+    want.insert(want.end(), {kDr3cardsTestRuler, "DRESP3       500 MARVEX  MARVEX FIT",
                              "        DRESP1         1       2       3       4       5       6       7",
-                             "                       8       9", "        USRDATA 00000005job_dr3.sdb"});
+                             "                       8       9", "        USRDATA 00000500job_dr3.sdb"});
     EXPECT_EQ(bdf, want);
     const std::vector<std::string> wantcc = {"$",
-                                             "$ Subcase structure for Distubances for DR3ID=       5",
+                                             "$ Subcase structure for Distubances for DR3ID=     500",
                                              "$",
                                              "SUBCASE        10",
                                              "  SET          10=       1 THRU        9",
                                              "  DRSPAN=      10",
                                              "  LOAD  =      10",
                                              "$",
-                                             "$ Subcase structure for  DRESP2  for DR3ID=       5",
+                                             "$ Subcase structure for  DRESP2  for DR3ID=     500",
                                              "$"};
     EXPECT_EQ(cc, wantcc);
     EXPECT_EQ(run.ctx.eqnext.ngrid[1], 3);
@@ -134,7 +134,7 @@ TEST(Dresp3Cards, UsrdataLinesFollowTheJobNameLength)
         SCOPED_TRACE(c.joblen);
         Dr3CardsRun run;
         run.ctx.jobname = padto(std::string(c.joblen, 'j'), kFileLen);
-        run.entry(1, 5, 0, 7);
+        run.entry(1, 500, 0, 7);
         auto [bdf, cc] = run.run();
         std::vector<std::string> usr;
         bool on = false;
@@ -143,7 +143,7 @@ TEST(Dresp3Cards, UsrdataLinesFollowTheJobNameLength)
             if (on) usr.push_back(l);
         }
         ASSERT_EQ(usr.size(), c.lines);
-        const std::string text = dr3usrdata(5, run.ctx.jobname);
+        const std::string text = dr3usrdata(500, run.ctx.jobname);
         EXPECT_EQ(text.size(), 15 + c.joblen + 1);
         EXPECT_EQ(usr.back().size(), 16 + c.lastchars);
         std::string joined;
@@ -156,9 +156,9 @@ TEST(Dresp3Cards, JobNameTooLongForSevenUsrdataLinesStops)
 {
     Dr3CardsRun run;
     run.ctx.jobname = padto(std::string(377, 'j'), kFileLen);
-    run.entry(1, 5, 0, 7);
+    run.entry(1, 500, 0, 7);
     const std::string screen = testing::screenofstop(run.ctx, [&] { run.run(); });
-    EXPECT_NE(screen.find("USRDATA text of EQNEXT DR3ID=5 is longer than 392 characters"), std::string::npos) << screen;
+    EXPECT_NE(screen.find("USRDATA text of EQNEXT DR3ID=500 is longer than 392 characters"), std::string::npos) << screen;
 }
 
 TEST(Dresp3Cards, CaseSelectionAndSetIds)
@@ -180,7 +180,7 @@ TEST(Dresp3Cards, CaseSelectionAndSetIds)
         run.ctx.distsel.fea = c.distyp;
         run.ctx.cardcounts.dfcase = 1;
         run.ctx.dfcase.lo[1] = 10, run.ctx.dfcase.hi[1] = 20;
-        run.entry(1, 5, 0, 7);
+        run.entry(1, 500, 0, 7);
         int first = 1;
         for (int id : c.cases) {
             run.term(1, id, id == 10 ? 55 : 0, first);
@@ -212,7 +212,7 @@ TEST(Dresp3Cards, DatumSlotSharingTheSurfaceIdGetsNoCards)
     run.ctx.surftab.id[2] = 7;
     run.ctx.datumslot = 2;
     run.grids(2, {201, 202});
-    run.entry(1, 5, 0, 7);
+    run.entry(1, 500, 0, 7);
     run.term(1, 10, 0, 1);
     auto [bdf, cc] = run.run();
     for (const std::string& l : bdf) EXPECT_EQ(l.find(" 201"), std::string::npos) << l;
@@ -225,8 +225,8 @@ TEST(Dresp3Cards, SecondEntryRestartsSequenceAndListsOnlyItsIds)
     run.ctx.cardcounts.nslot = 2;
     run.ctx.surftab.id[2] = 8;
     run.grids(2, {201});
-    run.entry(1, 5, 0, 7);
-    run.entry(2, 6, 0, 8);
+    run.entry(1, 500, 0, 7);
+    run.entry(2, 600, 0, 8);
     run.term(1, 10, 0, 1);
     run.term(2, 10, 0, 100);
     run.term(2, 11, 0, 200);
@@ -235,7 +235,7 @@ TEST(Dresp3Cards, SecondEntryRestartsSequenceAndListsOnlyItsIds)
     EXPECT_EQ(run.ctx.eqnterm.seq[2], 1);
     EXPECT_EQ(run.ctx.eqnterm.seq[3], 2);
     EXPECT_EQ(run.ctx.eqnterm.seq[4], 3);
-    auto at = std::find(bdf.begin(), bdf.end(), "DRESP3         6 MARVEX  MARVEX FIT");
+    auto at = std::find(bdf.begin(), bdf.end(), "DRESP3       600 MARVEX  MARVEX FIT");
     ASSERT_NE(at, bdf.end());
     EXPECT_EQ(*(at + 1), "        DRESP1       100     101     102     200     201     202");
     EXPECT_EQ(*(at + 2), "        DRESP2       300     301     302");
@@ -309,7 +309,7 @@ TEST(Dresp3Cards, IdsThatDoNotFitOrRepeatStop)
 TEST(Dresp3Cards, CardsReadBackAsTheEntriesTheyClaim)
 {
     Dr3CardsRun run;
-    run.entry(1, 5, 0, 7);
+    run.entry(1, 500, 0, 7);
     run.term(1, 10, 0, 1);
     run.term(1, 11, 0, 20, 2);
     auto [bdf, cc] = run.run();
@@ -346,7 +346,7 @@ TEST(Dresp3Cards, CardsReadBackAsTheEntriesTheyClaim)
     const CardFields& d3 = cards[9];
     int id = 0;
     cardint(run.ctx, "DRESP3", d3, 0, id);
-    EXPECT_EQ(id, 5);
+    EXPECT_EQ(id, 500);
     EXPECT_EQ(std::string(rtrim(d3.text[1])), " MARVEX");
     EXPECT_EQ(std::string(rtrim(d3.text[2])), " MARVEX");
     EXPECT_EQ(std::string(rtrim(d3.text[3])), "FIT");
@@ -364,7 +364,10 @@ TEST(Dresp3Cards, CardsReadBackAsTheEntriesTheyClaim)
     int d2 = 0;
     cardint(run.ctx, "DRESP3", d3, 25, d2);
     EXPECT_EQ(d2, 20);
-    EXPECT_EQ(std::string(rtrim(d3.text[32])), "USRDATA");
+    cardint(run.ctx, "DRESP3", d3, 33, d2);  // ids 27 and 28 on the DRESP2 continuation
+    EXPECT_EQ(d2, 27);
+    ASSERT_GE(d3.count, 8 * 6);
+    EXPECT_EQ(std::string(rtrim(d3.text[40])), "USRDATA");
 }
 
 }  // namespace
