@@ -135,7 +135,9 @@ TEST(EqnExtResponse, QuantitiesByRunKind)
     for (const Row& r : rows) {
         double v = 0.0;
         EXPECT_EQ(eqnextvalue(r.qty, r.comp, r.act, rb, st, 1, 1, v), r.evaluated) << r.qty << " " << r.act;
-        if (r.evaluated) EXPECT_DOUBLE_EQ(v, r.value) << r.qty << " " << r.comp;
+        if (r.evaluated) {
+            EXPECT_DOUBLE_EQ(v, r.value) << r.qty << " " << r.comp;
+        }
     }
 }
 
