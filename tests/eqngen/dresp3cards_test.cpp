@@ -313,7 +313,9 @@ TEST(Dresp3Cards, CardsReadBackAsTheEntriesTheyClaim)
     run.term(1, 10, 0, 1);
     run.term(1, 11, 0, 20, 2);
     auto [bdf, cc] = run.run();
+    // The fields are views into the card's own lines: the cards must not move once read.
     std::vector<CardFields> cards;
+    cards.reserve(bdf.size());
     std::vector<CardLine> held(bdf.size());
     for (std::size_t i = 0; i < bdf.size(); ++i) {
         if (bdf[i].empty() || bdf[i][0] == '$') continue;
