@@ -35,6 +35,7 @@ struct ChannelFile {
     long pos = 0;                  // offset of the next record while reading (bytes counted)
     std::vector<long> linestarts;  // offsets of recent records, for backspace
     int marker = 0;                // unformatted record marker bytes (0: not known yet)
+    std::uint64_t sublimit = 0;    // largest subrecord written with 4-byte markers (0: the usual limit)
     // Size of the file as last asked of the system while reading records; -1 when a write,
     // rewind or backspace on this channel, or a truncation through any channel, may have
     // changed it. Kept so that a stream of records asks once rather than once per record;
@@ -452,15 +453,22 @@ void ChannelTable::setrecordmarker(int unit, int bytes)
     need(unit, "set record markers").marker = bytes;
 }
 
+void ChannelTable::setsubrecordlimit(int unit, std::uint64_t bytes)
+{
+    need(unit, "set the subrecord length").sublimit = std::min<std::uint64_t>(bytes, kMaxSubrecord4);
+}
+
 void ChannelTable::writerec(int unit, const void* data, std::size_t nbytes)
 {
     ChannelFile& f = need(unit, "write");
     if (!f.atend) forgetsizes(files_);
     truncatehere(f);
     const int bytes = f.marker == 8 ? 8 : 4;
-    const std::uint64_t maxsub = bytes == 8 ? static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()) : kMaxSubrecord4;
+    const std::uint64_t maxsub = bytes == 8   ? static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())
+                                 : f.sublimit ? f.sublimit
+                                              : kMaxSubrecord4;
     const auto* p = static_cast<const unsigned char*>(data);
-    if (nbytes <= kSmallRecord) {
+    if (nbytes <= kSmallRecord && (f.sublimit == 0 || nbytes <= f.sublimit)) {
         // A short record (the case scratch records are 60 bytes) goes out in one write,
         // its markers and data laid out together.
         unsigned char buf[kSmallRecord + 16];

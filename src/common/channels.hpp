@@ -101,6 +101,9 @@ public:
     // file when reading, 4 when writing), 4 or 8; it holds until the channel is closed.
     void setrecordmarker(int unit, int bytes);
     void writerec(int unit, const void* data, std::size_t nbytes);
+    // With 4-byte markers a record longer than 2,147,483,639 bytes is written as
+    // subrecords; a smaller limit (at least 1 byte) serves tests of the split.
+    void setsubrecordlimit(int unit, std::uint64_t bytes);
     // Reads the next record. Corrupt: a head and tail marker that disagree, a length past
     // the end of the file or a file that ends inside a record; nothing is allocated for
     // such a record and the channel is left at its end.

@@ -78,6 +78,7 @@ struct UnitTable {
     int wfelom = 401, cofwfe = 402, sumwfe = 403;
     int wfebdf = 406;      // <job>_wfe.bdf, the plot mesh of the system wavefront
     int eqnscan = 407;     // the equation file read back for the ids already on it
+    int dr3cc = 408;       // <job>_dr3.cc, the subcase structure of the design responses
     int check = 404;       // <job>.check (a channel of its own)
     int dynmode = 405;     // modal dynamics tables
     // Flags kept in the same area (not channels).

@@ -27,6 +27,8 @@
 
 namespace marvex {
 
+struct Dr3Host;
+
 // The driver's sizes. The extents of the results array (grids, cases and its capacity
 // `mxx`) are 64-bit, so no product of grids and cases can wrap.
 struct RunSizes {
@@ -110,6 +112,7 @@ struct DriverState {
     double dresp = 0.0;               // the run's design-response value (line of sight, EQNEXT entries)
     bool loseqnwritten = false;       // the LoS equations are on the equation file
     EqnNumbering eqnnum;              // ids of the generated equations (`eqnbase`, `eqndigits`)
+    const Dr3Host* host = nullptr;    // a host's design-response evaluation: the run restarts from its database
 };
 
 }  // namespace marvex

@@ -32,7 +32,8 @@ void endofjob(RunContext& ctx, DriverState& ds)
     const int diag = ctx.outopts.diagprt;
     ctx.io.close(u.scr1, CloseMode::Delete);
 
-    if (diag > 0) {
+    // A host's evaluation returns to the host without the warnings and the closing lines.
+    if (diag > 0 && ds.host == nullptr) {
         printwarn(ctx, u.warn, u.report);
         if (ctx.reportopen()) {
             const RunBanner& b = ds.banner;

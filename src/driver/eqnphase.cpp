@@ -8,6 +8,7 @@
 #include "common/fortran_format.hpp"
 #include "driver/casephase.hpp"
 #include "driver/driverstate.hpp"
+#include "driver/dr3stage.hpp"
 #include "driver/losphase.hpp"
 #include "driver/sysanalstep.hpp"
 #include "eqngen/eqncards.hpp"
@@ -171,7 +172,7 @@ bool eqnphase(RunContext& ctx, DriverState& ds)
     if (e.pol == 1 || e.res == 1) eqnphase_polyequations(ctx, ds);
     if (e.wfe == 1) sysanaleqnstep(ctx, ds);
     if (e.los == 1) losstep(ctx, ds, sol == SolType::Eqngen ? kLosNoReport : kLosModes);
-    if (cc.eqnext > 0) notavailable(ctx, "Design-response bulk data and the run database");
+    if (dr3stage(ctx, ds)) return true;
     ctx.io.close(ctx.units.eqnbdf);
     ctx.io.close(ctx.units.subseq);
     return false;

@@ -8,8 +8,10 @@
 #include "driver/banner.hpp"
 #include "driver/casephase.hpp"
 #include "driver/commonoutput.hpp"
+#include "driver/dr3restart.hpp"
 #include "driver/driverstate.hpp"
 #include "driver/endofjob.hpp"
+#include "driver/eqnextresponse.hpp"
 #include "driver/eqnphase.hpp"
 #include "driver/fesetup.hpp"
 #include "driver/linearpath.hpp"
@@ -51,25 +53,31 @@ bool openingphases(RunContext& ctx, DriverState& ds)
 
 void runphases(RunContext& ctx, DriverState& ds)
 {
+    // A design-response evaluation restores its set-up from the run database and takes its
+    // cases from the host (dr3restart.hpp).
+    const bool restart = ds.host && ds.host->restartflag > 0;
+    if (restart && !dr3restart(ctx, ds)) return;
     const SolType sol = ctx.runcontrol.soltype;
 
-    if (!openingphases(ctx, ds)) return;
+    if (!restart && !openingphases(ctx, ds)) return;
 
     // Model read and surface set-up: the model, components, coordinate systems, surfaces
     // and lenses.
-    readmodel(ctx, ds.model, &ds.banner);
-    ds.sizes.nelem = ds.model.nelem;
-    ds.sizes.ngrid = ds.model.ngrid;
-    surfsetup(ctx, ds);
+    if (!restart) {
+        readmodel(ctx, ds.model, &ds.banner);
+        ds.sizes.nelem = ds.model.nelem;
+        ds.sizes.ngrid = ds.model.ngrid;
+        surfsetup(ctx, ds);
+    }
 
     // Heat loads, equation phase and equation stage; some of them end the run here.
-    if (!eqnphase(ctx, ds)) return;
+    if (!restart && !eqnphase(ctx, ds)) return;
 
     // Internal meshing needs no cases.
     if (sol == SolType::Mesh) return;
 
     // Cases, results array, then the analysis path of the solution type.
-    if (casephase(ctx, ds)) resultsphase(ctx, ds);
+    if (!restart && casephase(ctx, ds)) resultsphase(ctx, ds);
     // Path integration and its outputs, then the common outputs.
     if (opticalpathsol(sol)) return pathphase(ctx, ds);
     linearpath(ctx, ds);
@@ -86,10 +94,11 @@ void runphases(RunContext& ctx, DriverState& ds)
     commonoutputresults(ctx, ds);
 }
 
-void rundriver(RunContext& ctx, double& response)
+void rundriver(RunContext& ctx, double& response, const Dr3Host* host)
 {
     response = 0.0;
     DriverState ds;
+    ds.host = host;
     runphases(ctx, ds);
     response = ds.dresp;
     endofjob(ctx, ds);

@@ -7,10 +7,14 @@ namespace marvex {
 
 struct RunContext;
 struct DriverState;
+struct Dr3Host;
 
 // Runs every phase and End-of-Job. `response` is set to 0 at the start; the external-
 // response and line-of-sight reports write it.
-void rundriver(RunContext& ctx, double& response);
+// `host` is the call of a host program (runsub.hpp): with its restart flag above 0 the run
+// is restored from the run database and takes its cases from the host's values; `response`
+// then returns the run's design-response value.
+void rundriver(RunContext& ctx, double& response, const Dr3Host* host = nullptr);
 
 // The phases before End-of-Job, in their order; returns where the run goes to End-of-Job.
 void runphases(RunContext& ctx, DriverState& ds);

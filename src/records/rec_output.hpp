@@ -42,10 +42,24 @@ struct EqnOpt {
 
 struct EqnExt {
     FixedTab<int, kMaxEqnExt> on, dr3id, sol, qty, id, comp, space;
+    // Filled by the design-response writer: grid entries given DRESP1 cards, and the
+    // subcases of DRESP1 disturbances, DRESP1 actuators, DRESP2 disturbances, DRESP2 actuators.
+    FixedTab<int, kMaxEqnExt> ngrid, dsub1, asub1, dsub2, asub2;
 };
 
+// The continuation entries of the EQNEXT cards: owner entry, case id, set id, first
+// response id, response type (1 DRESP1, 2 DRESP2); the design-response writer fills the
+// last response id, the sequence number and the load kind (0 disturbance, 1 actuator).
 struct EqnTerm {
     ListTab<int> owner, key, setid, baseid, resp;
+    ListTab<int> lastid, seq, loadkind;
+};
+
+// How the host's values of a design-response evaluation are laid out: the response-id
+// counts of the four blocks (DRESP1 disturbances, DRESP1 actuators, DRESP2 disturbances,
+// DRESP2 actuators), the case counts of the same blocks and the case count of kind 3.
+struct Dr3Layout {
+    IVec<9> w{};
 };
 
 // Line of sight, system wavefront error and wave shape options.

@@ -147,6 +147,7 @@ struct DeckRecords {
     EqnOpt eqnopt;
     EqnExt eqnext;
     EqnTerm eqnterm;
+    Dr3Layout dr3layout;
     SysOpt sysopt;
     GivenFile wfefile;
     std::vector<IVec<2>> syspairs;  // (field, wavelength) pairs of the system WFE analysis

@@ -120,8 +120,8 @@ TEST(EqnPhase, GateAndStagesOfTheSolutionTypes)
         {SolType::Eqngen, 0, 1, 0, 0, 0, 0, ""},  // no slot with a fit polynomial: no polynomial equations
         {SolType::Eqngen, 0, 0, 0, 0, 0, 0, ""},
         {SolType::Fit, 0, 0, 1, 0, 0, 0, ""},    // DR3TEST without EQNEXT entries ends after the stage
-        {SolType::Fit, 0, 0, 1, 0, 1, -1,
-         " **Error: Design-response bulk data and the run database are not available in this build"},
+        {SolType::Fit, 0, 0, 1, 0, 1, 1, ""},    // DR3TEST with EQNEXT entries writes the database and goes on
+        {SolType::Eqngen, 0, 0, 0, 0, 1, 0, ""},  // EQNGEN with EQNEXT entries writes the database and ends
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << static_cast<int>(c.sol) << " pol " << c.pol << " dr3test " << c.dr3test);
