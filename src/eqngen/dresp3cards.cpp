@@ -281,7 +281,10 @@ struct Dr3cardsWriter {
         for (std::size_t k = 0; k < kDr3cardsUsrLines && (k == 0 || usr.size() > kDr3cardsUsrLine * k); ++k) {
             std::string piece = usr.substr(kDr3cardsUsrLine * k, kDr3cardsUsrLine);
             piece.resize(kDr3cardsUsrLine, ' ');
-            ctx.io.write(ctx.units.eqnbdf, (k == 0 ? std::string(8, ' ') + "USRDATA " : std::string(16, ' ')) + piece);
+            std::string line(16, ' ');
+            if (k == 0) line.replace(8, 8, "USRDATA ");
+            line += piece;
+            ctx.io.write(ctx.units.eqnbdf, line);
         }
     }
 };
