@@ -19,6 +19,7 @@
 #include "eqngen/lensgeom.hpp"
 #include "eqngen/qmapfaces.hpp"
 #include "eqngen/qmapgridload.hpp"
+#include "eqngen/qmapnumbers.hpp"
 #include "eqngen/readfluence.hpp"
 #include "model/slotshape.hpp"
 #include "run/plotsurfpng.hpp"
@@ -31,20 +32,6 @@
 namespace marvex {
 
 namespace {
-
-// Iw, or the number in full when it does not fit w columns.
-std::string q3d_int(std::int64_t v, int w)
-{
-    std::string s = fmt_i(v, w);
-    return s.find('*') == std::string::npos ? s : fmt_i(v, 0);
-}
-
-// Three digits with leading zeros in a file name; more digits when the number needs them.
-std::string q3d_filenum(std::int64_t v)
-{
-    std::string s = fmt_i(v, 3, 3);
-    return s.find('*') == std::string::npos ? s : fmt_i(v, 0);
-}
 
 std::string q3d_e(double v)
 {
@@ -148,7 +135,7 @@ void q3d_plot(RunContext& ctx, int kind, int lens, int entry, const Q3dMap& map)
 // The pixel lines shared by the entrance and the later map blocks.
 void q3d_pixellines(RunContext& ctx, const Q3dMap& map)
 {
-    reportlines(ctx, {"  Number data points: nx,ny =" + q3d_int(map.m.nx, 8) + std::string(8, ' ') + q3d_int(map.m.ny, 8),
+    reportlines(ctx, {"  Number data points: nx,ny =" + qmapint(map.m.nx, 8) + std::string(8, ' ') + qmapint(map.m.ny, 8),
                       "  Size of Spacing:    dx,dy =" + q3d_e(map.dx) + q3d_e(map.dy),
                       "  Start pixel corner: xo,yo =" + q3d_e(map.x0) + q3d_e(map.y0),
                       "  Start pixel center: xo,yo =" + q3d_e(map.x0 + map.dx / 2.0) + q3d_e(map.y0 + map.dy / 2.0),
@@ -162,7 +149,7 @@ std::string q3d_sumline(const std::string& label, double v)
 
 std::string q3d_sumint(const std::string& label, std::int64_t v)
 {
-    return "  " + label + q3d_int(v, 8);
+    return "  " + label + qmapint(v, 8);
 }
 
 struct Q3dLens {
@@ -190,7 +177,7 @@ void q3d_entry(RunContext& ctx, const GridArrays& g, const ElemTable& elems, Qma
     const double tb = ctx.compdat[4];
 
     const std::string stem =
-        std::string(uptoblank(ctx.jobname)) + "_sload_L" + q3d_filenum(ln.pos) + "_c" + q3d_filenum(c);
+        std::string(uptoblank(ctx.jobname)) + "_sload_L" + qmapfilenum(ln.pos) + "_c" + qmapfilenum(c);
     const int bdf = ctx.units.eqnbdf, nod = ctx.units.nodal;
     q3d_open(ctx, bdf, stem + ".bdf");
 
@@ -198,11 +185,11 @@ void q3d_entry(RunContext& ctx, const GridArrays& g, const ElemTable& elems, Qma
     if (diag > 0) {
         ctx.io.write(ctx.units.screen, listdirected({"  Begin Qmap load calc on QMAP # =", c}));
         reportlines(ctx, {"", q3d_rule(), "", "  Begin Qmap load calc on 3D Solid",
-                          "  Load case # =" + q3d_int(c, 4) + " Load ID=" + q3d_int(lid, 8),
-                          "  Lens #      =" + q3d_int(ln.pos, 4) + " Lens ID=" + q3d_int(lensid, 8),
-                          "  1st Surface#=" + q3d_int(ln.s1, 4) + "     SID=" + q3d_int(sid1, 8),
-                          "  2nd Surface#=" + q3d_int(ln.s2, 4) + "     SID=" + q3d_int(sid2, 8),
-                          "  #steps thru =" + q3d_int(q.nstep[e], 4) + "     Tol=" +
+                          "  Load case # =" + qmapint(c, 4) + " Load ID=" + qmapint(lid, 8),
+                          "  Lens #      =" + qmapint(ln.pos, 4) + " Lens ID=" + qmapint(lensid, 8),
+                          "  1st Surface#=" + qmapint(ln.s1, 4) + "     SID=" + qmapint(sid1, 8),
+                          "  2nd Surface#=" + qmapint(ln.s2, 4) + "     SID=" + qmapint(sid2, 8),
+                          "  #steps thru =" + qmapint(q.nstep[e], 4) + "     Tol=" +
                               fmt_e(ctx.lenstab.stol[static_cast<std::size_t>(ln.pos)], 10, 3, 0, 1)});
     }
 
@@ -225,9 +212,9 @@ void q3d_entry(RunContext& ctx, const GridArrays& g, const ElemTable& elems, Qma
         reportlines(ctx, {"  On-axis Thickness = " + fmt_e(lens.thick, 11, 4, 0, 1) + "  dx,dy,dz =" +
                           fmt_e(vx[0], 10, 3, 0, 1) + " " + fmt_e(vx[1], 10, 3, 0, 1) + " " + fmt_e(vx[2], 10, 3, 0, 1)});
     reportlines(ctx, {"", "  QMAP3D input data", "   Len LID        Xsf        Qsf      S1abs      S2abs       Vabs      #step",
-                      "  " + q3d_int(ln.pos, 4) + q3d_int(lid, 4) + fmt_e(q.xscale[e], 11, 4, 0, 1) +
+                      "  " + qmapint(ln.pos, 4) + qmapint(lid, 4) + fmt_e(q.xscale[e], 11, 4, 0, 1) +
                           fmt_e(q.qscale[e], 11, 4, 0, 1) + fmt_e(q.abs1[e], 11, 4, 0, 1) + fmt_e(q.abs2[e], 11, 4, 0, 1) +
-                          fmt_e(q.vabs[e], 11, 4, 0, 1) + "      " + q3d_int(q.nstep[e], 5),
+                          fmt_e(q.vabs[e], 11, 4, 0, 1) + "      " + qmapint(q.nstep[e], 5),
                       listdirected({})});
 
     // The entrance map.
@@ -235,15 +222,15 @@ void q3d_entry(RunContext& ctx, const GridArrays& g, const ElemTable& elems, Qma
     Q3dMap cur = q3d_readmap(ctx, e, q.file1[e]);
     const bool plot = q.png[e] == 1;
     if (plot) q3d_plot(ctx, -11, ln.pos, c, cur);
-    reportlines(ctx, {listdirected({}), "", "  Qmap3D LID, count         =" + q3d_int(lid, 8) + std::string(8, ' ') + q3d_int(0, 8),
-                      "  LENID, Entrance SID       =" + q3d_int(lensid, 8) + std::string(8, ' ') + q3d_int(sid1, 8)});
+    reportlines(ctx, {listdirected({}), "", "  Qmap3D LID, count         =" + qmapint(lid, 8) + std::string(8, ' ') + qmapint(0, 8),
+                      "  LENID, Entrance SID       =" + qmapint(lensid, 8) + std::string(8, ' ') + qmapint(sid1, 8)});
     q3d_pixellines(ctx, cur);
     reportlines(ctx, {"  Zoff, RoC                 =" + q3d_e(0.0) + q3d_e(lens.roc1), "  No data value             =" + q3d_e(0.0),
                       "  HitMap dimension scaled by=" + q3d_e(q.xscale[e]), "  HitMap heat inpt scaled by=" + q3d_e(q.qscale[e]),
                       "  Inpt Surface absorptivity =" + q3d_e(q.abs1[e]), "  Exit Surface absorptivity =" + q3d_e(q.abs2[e]),
                       "  Volume absorptivity       =" + q3d_e(q.vabs[e])});
     const double pin = cur.total();
-    reportlines(ctx, {"  Lid, Total Hit*sf*AreaFlat=" + q3d_int(lid, 5) + std::string(8, ' ') + q3d_e(pin)});
+    reportlines(ctx, {"  Lid, Total Hit*sf*AreaFlat=" + qmapint(lid, 5) + std::string(8, ' ') + q3d_e(pin)});
 
     // The entrance surface absorbs its share; the rest enters the glass.
     QmapSurface qs;
@@ -292,9 +279,9 @@ void q3d_entry(RunContext& ctx, const GridArrays& g, const ElemTable& elems, Qma
             else if (ctx.qmap3m.png[mid] == 1 && n <= 10) q3d_plot(ctx, -12 - n, ln.pos, c, next);
         }
         reportlines(ctx, {listdirected({}), "",
-                          exitmap ? "  LensID, Exit SID          =" + q3d_int(lensid, 8) + std::string(8, ' ') + q3d_int(sid2, 8)
-                                  : "  LensID, Mid hitmap #      =" + q3d_int(lensid, 8) + std::string(8, ' ') + q3d_int(n, 8),
-                          "", "  Qmap3D LID, LensID        =" + q3d_int(lid, 8) + std::string(8, ' ') + q3d_int(lensid, 8)});
+                          exitmap ? "  LensID, Exit SID          =" + qmapint(lensid, 8) + std::string(8, ' ') + qmapint(sid2, 8)
+                                  : "  LensID, Mid hitmap #      =" + qmapint(lensid, 8) + std::string(8, ' ') + qmapint(n, 8),
+                          "", "  Qmap3D LID, LensID        =" + qmapint(lid, 8) + std::string(8, ' ') + qmapint(lensid, 8)});
         q3d_pixellines(ctx, next);
         reportlines(ctx, {"  No data, Net Scale Factor =" + q3d_e(0.0) + q3d_e(q.qscale[e]),
                           "  Zoff, RoC                 =" + q3d_e(lens.thick * zeta) + q3d_e(roc)});
@@ -305,7 +292,7 @@ void q3d_entry(RunContext& ctx, const GridArrays& g, const ElemTable& elems, Qma
             stoprun(ctx, {l1, l2}, StopTo::Screen);
         }
         p2 = next.total();
-        reportlines(ctx, {"  Lid, Total Hit*sf*AreaFlat=" + q3d_int(lid, 5) + std::string(8, ' ') + q3d_e(p2)});
+        reportlines(ctx, {"  Lid, Total Hit*sf*AreaFlat=" + qmapint(lid, 5) + std::string(8, ' ') + q3d_e(p2)});
         const LensPlane plane2 = next.plane(exitmap ? LensPlaneRole::Exit : LensPlaneRole::Middle, zeta, roc);
         lensgeom(ctx, mesh, search, lens, p1, plane2, vol, vt);
         if (exitmap) break;
@@ -357,11 +344,11 @@ void q3d_entry(RunContext& ctx, const GridArrays& g, const ElemTable& elems, Qma
 
         q3d_open(ctx, nod, stem + ".nod");
         ctx.io.write(nod, "! Marvex: QMAP3D Load");
-        ctx.io.write(nod, q3d_int(g.ngt, 9) + std::string(8, ' ') + "0" + std::string(12, ' ') + "0.0" + std::string(8, ' ') +
+        ctx.io.write(nod, qmapint(g.ngt, 9) + std::string(8, ' ') + "0" + std::string(12, ' ') + "0.0" + std::string(8, ' ') +
                               "0" + std::string(7, ' ') + fmt_i(3, 2));
         ctx.io.write(nod, "!Cols: 0=Grid, Vol, Surf, Total");
         ctx.io.write(nod, "! ");
-        ctx.io.write(bdf, "$QMAP3D  load for case =" + q3d_int(lid, 6));
+        ctx.io.write(bdf, "$QMAP3D  load for case =" + qmapint(lid, 6));
         for (std::size_t k = 0; k < ngt; ++k) {
             if (g.gridtab[k][0] != lensslot) continue;
             const std::int32_t gid = g.gridtab[k][1];
@@ -376,7 +363,7 @@ void q3d_entry(RunContext& ctx, const GridArrays& g, const ElemTable& elems, Qma
             ctx.io.write(nod, fmt_i(gid, 8) + q3d_e(vol[k]) + q3d_e(sv) + q3d_e(total));
         }
     } else {
-        ctx.io.write(bdf, "$ Marvex: Teff for Compaction, loadcase=" + q3d_int(lid, 6));
+        ctx.io.write(bdf, "$ Marvex: Teff for Compaction, loadcase=" + qmapint(lid, 6));
         ctx.io.write(bdf, "TEMPD*  " + fmt_i(lid, 16) + " " + fmt_e(tb, 15, 8, 0, 1));
         for (std::size_t k = 0; k < ngt; ++k) {
             if (g.gridtab[k][0] >= 0) continue;
@@ -387,12 +374,12 @@ void q3d_entry(RunContext& ctx, const GridArrays& g, const ElemTable& elems, Qma
         }
         q3d_open(ctx, nod, std::string(uptoblank(ctx.jobname)) + "_Tef.nod");
         ctx.io.write(nod, "! Marvex: QMAP3D Load");
-        ctx.io.write(nod, q3d_int(g.ngt, 9) + std::string(8, ' ') + "0" + std::string(12, ' ') + "0.0" + std::string(8, ' ') +
+        ctx.io.write(nod, qmapint(g.ngt, 9) + std::string(8, ' ') + "0" + std::string(12, ' ') + "0.0" + std::string(8, ' ') +
                               "0" + std::string(7, ' ') + fmt_i(1, 2));
         ctx.io.write(nod, "!Cols: 0=Grid, 1=Teff");
         ctx.io.write(nod, "! ");
         for (std::size_t k = 0; k < ngt; ++k)
-            if (g.gridtab[k][0] < 0) ctx.io.write(nod, q3d_int(g.gridtab[k][1], 8) + q3d_e(vol[k]));
+            if (g.gridtab[k][0] < 0) ctx.io.write(nod, qmapint(g.gridtab[k][1], 8) + q3d_e(vol[k]));
     }
     ctx.io.close(bdf);
     ctx.io.close(nod);

@@ -16,6 +16,7 @@
 #include "common/fortran_format.hpp"
 #include "eqngen/qmapfaces.hpp"
 #include "eqngen/qmapgridload.hpp"
+#include "eqngen/qmapnumbers.hpp"
 #include "eqngen/readfluence.hpp"
 #include "model/slotshape.hpp"
 #include "run/nfield.hpp"
@@ -28,20 +29,6 @@
 namespace marvex {
 
 namespace {
-
-// Iw, or the number in full when it does not fit w columns.
-std::string qmap2d_int(std::int64_t v, int w)
-{
-    std::string s = fmt_i(v, w);
-    return s.find('*') == std::string::npos ? s : fmt_i(v, 0);
-}
-
-// Three digits with leading zeros in a file name; more digits when the number needs them.
-std::string qmap2d_filenum(std::int64_t v)
-{
-    std::string s = fmt_i(v, 3, 3);
-    return s.find('*') == std::string::npos ? s : fmt_i(v, 0);
-}
 
 std::string qmap2d_e(double v)
 {
@@ -101,12 +88,12 @@ void qmap2d_entry(RunContext& ctx, const GridArrays& g, QmapFaceCache& faces, in
         stoprun(ctx, {" **Error: QMAP2D load set id " + fmt_i(lid, 0) + " does not fit the 8-column field of SLOAD"});
     std::fill(load.begin(), load.end(), 0.0);
 
-    const std::string stem = std::string(uptoblank(ctx.jobname)) + "_sload_s" + qmap2d_filenum(slot) + "_c" + qmap2d_filenum(n);
+    const std::string stem = std::string(uptoblank(ctx.jobname)) + "_sload_s" + qmapfilenum(slot) + "_c" + qmapfilenum(n);
     const int bdf = ctx.units.eqnbdf, nod = ctx.units.nodal;
     qmap2d_open(ctx, bdf, stem + ".bdf");
     qmap2d_open(ctx, nod, stem + ".nod");
     ctx.io.write(nod, "! Marvex Qmap2D: sid=" + fmt_i(sid, 8) + "  lid=" + fmt_i(lid, 8));
-    ctx.io.write(nod, qmap2d_int(g.ngt, 9) + std::string(8, ' ') + "0" + std::string(12, ' ') + "0.0" + std::string(8, ' ') +
+    ctx.io.write(nod, qmapint(g.ngt, 9) + std::string(8, ' ') + "0" + std::string(12, ' ') + "0.0" + std::string(8, ' ') +
                           "0" + std::string(8, ' ') + "1");
     ctx.io.write(nod, "!Cols: 0=Grid, 1=sload");
     ctx.io.write(nod, "! ");
@@ -132,9 +119,9 @@ void qmap2d_entry(RunContext& ctx, const GridArrays& g, QmapFaceCache& faces, in
 
     if (q.png[e] == 1) qmap2d_plot(ctx, slot, n, m, s);
 
-    reportlines(ctx, {"", "  Qmap2D number             =" + qmap2d_int(n, 5), "  Load case number          =" + qmap2d_int(lid, 5),
-                      "  Surface SID               =" + qmap2d_int(sid, 5),
-                      "  Number data points: nx,ny =" + qmap2d_int(m.nx, 5) + std::string(8, ' ') + qmap2d_int(m.ny, 5),
+    reportlines(ctx, {"", "  Qmap2D number             =" + qmapint(n, 5), "  Load case number          =" + qmapint(lid, 5),
+                      "  Surface SID               =" + qmapint(sid, 5),
+                      "  Number data points: nx,ny =" + qmapint(m.nx, 5) + std::string(8, ' ') + qmapint(m.ny, 5),
                       "  Dimensions to pixel centers", "  Size of Spacing:    dx,dy =" + qmap2d_e(s.dx) + qmap2d_e(s.dy),
                       "  Starting Point:     xo,yo =" + qmap2d_e(s.x0) + qmap2d_e(s.y0),
                       "  Ending Point:       xe,ye =" + qmap2d_e(m.xe * h - s.dx / 2.0) + qmap2d_e(m.ye * h - s.dy / 2.0),
@@ -150,9 +137,9 @@ void qmap2d_entry(RunContext& ctx, const GridArrays& g, QmapFaceCache& faces, in
     QmapTotals tot;
     qmapgridload(ctx, surf, s, q.shape[e], q.absorb[e], load, tot);
 
-    reportlines(ctx, {"", "  Interpolation results LID =" + qmap2d_int(lid, 5), "  Surface SID               =" + qmap2d_int(sid, 5),
+    reportlines(ctx, {"", "  Interpolation results LID =" + qmapint(lid, 5), "  Surface SID               =" + qmapint(sid, 5),
                       "  Input*scale*absorption    =" + qmap2d_e(tot.qin), "  Total FE surface load     =" + qmap2d_e(tot.qfe),
-                      "  Points not found in FE    =" + qmap2d_int(tot.nmiss, 5)});
+                      "  Points not found in FE    =" + qmapint(tot.nmiss, 5)});
     if (q.absorb[e] == 0.0)
         writewarn(ctx, {"", "  **Warning: QMAP2D entry " + fmt_i(n, 0) + " (sid=" + fmt_i(sid, 0) + ", lid=" + fmt_i(lid, 0) +
                                 ") has absorptivity 0", "    and carries no load"});
