@@ -69,6 +69,7 @@ struct UnitTable {
     int cim = 87;
     int xlos = 281;        // <job>_xlos.csv
     int statscr = 88, dynscr1 = 89, dynscr2 = 90;
+    int poly3dscr = 88;    // the lens temperature polynomials, written by the lens fit, read by the integrators
     int ssout = 91;
     int dyntran = 92, dynrand = 93, dynfrfn = 94;
     int sdb = 99;

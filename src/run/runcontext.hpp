@@ -33,6 +33,14 @@ struct SolidSearchRun {
     std::vector<std::array<std::int64_t, 6>> loopcount = std::vector<std::array<std::int64_t, 6>>(kMaxLens + 1);
 };
 
+// The lens temperature polynomials of the run: the number of lens records on the
+// polynomial scratch channel and the row capacity of their term tables. Set by the lens
+// fit; the path integrators bound their search of the scratch records by them.
+struct Lens3dPolyRun {
+    int nlenfit = 0;
+    int mxz3d = 0;
+};
+
 struct RunContext : DeckRecords {
     RunContext();
 
@@ -44,6 +52,7 @@ struct RunContext : DeckRecords {
     IfaceLibs iface;                // the interface-library layers (messages of their last calls)
     SolidSearchRun solidsearch;     // point location in lens solids
     SysWfeState syswfe;             // what the system wavefront analysis keeps between its calls
+    Lens3dPolyRun poly3d;           // the lens temperature polynomials on the scratch channel
     bool outputincomplete = false;  // an output was left incomplete: End-of-Job ends with status 1
 
     bool reportopen() const { return io.isopen(units.report); }
