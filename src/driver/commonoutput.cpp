@@ -40,12 +40,7 @@ void commonoutputfiles(RunContext& ctx, DriverState& ds, bool opticsfiles, int i
     if (opticsfiles && o.opt > 0) {
         switch (ctx.runcontrol.optprog) {
             case kCommonOutCodev: writers.codev(ctx, ds, iwave); break;
-            case kCommonOutZemax:
-                // Zemax macros carry surface polynomials; the path differences of lenses
-                // have no writer for them yet.
-                if (opticalpathsol(ctx.runcontrol.soltype)) notavailable(ctx, "Optics program files");
-                writers.zemax(ctx, ds, iwave);
-                break;
+            case kCommonOutZemax: writers.zemax(ctx, ds, iwave); break;
             case kCommonOutOslo: writers.oslo(ctx, ds, iwave); break;
             default: break;  // NONE: no optics program file
         }

@@ -18,6 +18,7 @@
 #include "driver/hitmapsteps.hpp"
 #include "driver/linearfit.hpp"
 #include "driver/nodaloutput.hpp"
+#include "report/colstats.hpp"
 #include "run/runcontext.hpp"
 #include "run/stop.hpp"
 #include "solids/calcaero.hpp"
@@ -176,7 +177,8 @@ void pathphase(RunContext& ctx, DriverState& ds)
         }
         pathsummarystep(ctx, ds, 1);
         hitmapstep(ctx, ds, datakind::kOpd, iwave);
-        if (ctx.outopts.datasel == 6) notavailable(ctx, "OUTDATA surface data tables");
+        if (ctx.outopts.datasel == 6 && results)
+            colstats(ctx, 6, ds.grids, ds.cases.results, ds.banner.date, ds.banner.time, iwave);
         if (ctx.fitopts.nonefitted == 0 && results) {
             ds.fits = linearfit(ctx, ds, 1, iwave);
             extranodaloutput(ctx, ds);

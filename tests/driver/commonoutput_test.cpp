@@ -117,6 +117,8 @@ TEST(CommonOutput, FilesFollowTheirSwitchesInOrder)
              c.outopts.nod = 1;
          },
          true, 2, {"oslo 2", "nodal 2"}},
+        {"path differences, Zemax, pass 1", SolType::Dnde, [](RunContext& c) { commonouttest_optics(c, 2); }, true, 1,
+         {"zemax 1"}},
         {"birefringence, index 0", SolType::Bire, [](RunContext& c) { c.outopts.nod = 1; }, false, 0, {"nodal 0"}},
     };
     for (const CommonOutRow& r : rows) {
@@ -127,18 +129,6 @@ TEST(CommonOutput, FilesFollowTheirSwitchesInOrder)
         commonoutputfiles(run.ctx, run.ds, r.opticsfiles, r.iwave, kCommonOutRecorders);
         EXPECT_EQ(commonouttest_log(), r.calls) << r.what;
     }
-}
-
-TEST(CommonOutput, ZemaxHasNoMacrosForPathDifferences)
-{
-    DriverRun run;
-    run.ctx.runcontrol.soltype = SolType::Dnde;
-    commonouttest_optics(run.ctx, 2);
-    commonouttest_log().clear();
-    run.expectstop([&] { commonoutputfiles(run.ctx, run.ds, true, 1, kCommonOutRecorders); });
-    EXPECT_NE(run.screen.find(" **Error: Optics program files are not available in this build"), std::string::npos)
-        << run.screen;
-    EXPECT_TRUE(commonouttest_log().empty());
 }
 
 TEST(CommonOutput, RunResultsByLineOfSightAndSolution)

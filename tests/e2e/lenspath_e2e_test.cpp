@@ -251,6 +251,39 @@ TEST(LensPathEndToEnd, ThermoOpticRunMakesAPassPerWavelength)
     EXPECT_EQ(rep.find("NOT found"), std::string::npos) << rep;
 }
 
+// Each wavelength pass of a thermo-optic run writes its own surface data table of the path
+// differences (OUTDATA OPD) and its own Zemax macro of the fitted path difference, named
+// with the pass.
+TEST(LensPathEndToEnd, ThermoOpticPassesWriteDataTablesAndZemaxMacros)
+{
+    TempDir dir;
+    writelines(dir.path / "lens.bdf", lenspathe2e_bdf());
+    writelines(dir.path / "lens.pch", lenspathe2e_temps(30.0));
+    writelines(dir.path / "lens.dat",
+               lenspathe2e_dndtdeck({card({"EVLWVL", "450.", "650."}), card({"OUTDATA", "OPD"}),
+                                     card({"OPTPROG", "ZEMAX", "MM"}), card({"OUTOPT", "YES"})}));
+    auto run = runbinary(dir.path, {"lens.dat"});
+    EXPECT_EQ(run.status, 0) << run.screen;
+    std::string all;
+    for (const auto& e : std::filesystem::directory_iterator(dir.path)) all += e.path().filename().string() + " ";
+    for (const char* name : {"lens_zmx_opd_c001_w01.zpl", "lens_zmx_opd_c001_w02.zpl"}) {
+        ASSERT_TRUE(std::filesystem::exists(dir.path / name)) << name << "\n" << all;
+        const std::string zpl = readfile(dir.path / name);
+        EXPECT_NE(zpl.find("ZERN"), std::string::npos) << name << "\n" << zpl;
+    }
+    for (const char* name : {"lens_data_01_w01.csv", "lens_data_01_w02.csv"}) {
+        ASSERT_TRUE(std::filesystem::exists(dir.path / name)) << name << "\n" << all;
+        const std::string csv = readfile(dir.path / name);
+        // The grids of the lens surfaces, each with its weight and the case's path difference.
+        std::size_t rows = 0;
+        for (int g = 1; g <= 4; ++g)
+            if (csv.find(fmt("(I10,A)", {g, ","})) != std::string::npos) ++rows;
+        EXPECT_EQ(rows, 4u) << name << "\n" << csv;
+        // 2e-6 per degree x 10 degrees x 2 mm on the entrance grids, in the FE length unit.
+        EXPECT_NE(csv.find(",  2.500000000E-01,  4.000000000E-05\n"), std::string::npos) << name << "\n" << csv;
+    }
+}
+
 // The gradient-index databases and the other integration methods stop as not built.
 TEST(LensPathEndToEnd, ThermoOpticStops)
 {
