@@ -138,15 +138,23 @@ void locsolid_interpolate(RunContext& ctx, SolidSearch& s, const GridArrays& g, 
         out.kind = solidkindcode(w, s.sol, s.fea);
         if (solidfitused(w, s.sol, s.fea)) {
             for (int j = 0; j < w; ++j) out.nodes[static_cast<std::size_t>(j)] = e.grid(j + 1);
-            if (s.fitelem != static_cast<std::int64_t>(rec)) {
+            if (s.fits.empty()) {
+                s.fits.resize(kSolidFitSlots);
+                s.fitrec.assign(kSolidFitSlots, -1);
+            }
+            // Neighbouring elements mostly have neighbouring records, so consecutive records
+            // take consecutive slots.
+            const std::size_t slot = rec % kSolidFitSlots;
+            SolidFit& fit = s.fits[slot];
+            if (s.fitrec[slot] != static_cast<std::int64_t>(rec)) {
                 Vec3 c[20];
                 locsolid_coords(g, e, w, c);
-                solidfitbuild(w, c, s.fit);
-                s.fitelem = static_cast<std::int64_t>(rec);
+                solidfitbuild(w, c, fit);
+                s.fitrec[slot] = static_cast<std::int64_t>(rec);
             }
-            if (s.fit.status == 0) {
+            if (fit.status == 0) {
                 SolidWeights sw;
-                solidfiteval(s.fit, p, sw);
+                solidfiteval(fit, p, sw);
                 out.w = sw.w;
                 out.grad = sw.grad;
                 out.status = 0;
@@ -198,7 +206,7 @@ void prepsolidsearch(RunContext& ctx, const SolidMesh& m, int lens, SolidSearch&
     s.linint = ctx.iparam[23] == 1 ? 1 : 0;
     s.diagprt = ctx.outopts.diagprt;
     s.start = 0;
-    s.fitelem = -1;
+    s.fitrec.assign(s.fitrec.size(), -1);
     const std::array<int, 3> counts{ctx.cellgrid.nx, ctx.cellgrid.ny, ctx.cellgrid.nz};
     for (std::size_t a = 0; a < 3; ++a) {
         const double lo = sl < g.lensboxmin.size() ? g.lensboxmin[sl][a] : 0.0;

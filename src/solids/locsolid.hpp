@@ -56,6 +56,8 @@ struct LocResult {
     int kind = 0;    // kind code
 };
 
+inline constexpr std::size_t kSolidFitSlots = 16384;
+
 // The search state of one lens, owned by the caller: the start element, the index of the
 // lens's elements and the fit of the last element interpolated.
 struct SolidSearch {
@@ -76,8 +78,11 @@ struct SolidSearch {
     std::array<int, 3> gn{};
     std::vector<std::int64_t> gstart;           // list of fine cell c: gitems[gstart[c] .. gstart[c+1])
     std::vector<std::int32_t> gitems;
-    std::int64_t fitelem = -1;                  // record index of the kept fit
-    SolidFit fit;
+    // The fits of the elements interpolated lately, direct-mapped by record index: a path
+    // through a lens meets the elements its neighbouring paths met, so most points find
+    // their element's fit formed already. A kept fit is the fit a fresh solve gives.
+    std::vector<SolidFit> fits;                 // kSolidFitSlots once the first fit is formed
+    std::vector<std::int64_t> fitrec;           // record index whose fit each slot holds, -1 none
     std::vector<std::int32_t> scratch;          // candidates of a call
     // Where the trace lines go (DIAGPRT above 3): appended here when set, for a caller
     // that writes its report lines in an order of its own; otherwise to the report.

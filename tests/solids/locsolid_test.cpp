@@ -428,6 +428,19 @@ TEST(LocSolid, IndexedSearchFindsWhatAPassOverEveryElementFinds)
                     EXPECT_EQ(r.w[1], h.tl.xi);
                     EXPECT_EQ(r.w[2], h.tl.eta);
                     EXPECT_EQ(r.w[3], h.tl.zeta);
+                } else if (const int nn = f.elems[h.rec].nn(); solidfitused(nn, f.ctx.runcontrol.soltype, f.ctx.runcontrol.feaprog)) {
+                    // The fit kept from an earlier point (the points revisit elements in
+                    // any order) gives the weights of a fit formed afresh.
+                    Vec3 c[20];
+                    for (int j = 0; j < nn; ++j) c[j] = f.pts[static_cast<std::size_t>(f.elems[h.rec].grid(j + 1) - 1)];
+                    SolidFit fresh;
+                    solidfitbuild(nn, c, fresh);
+                    if (fresh.status == 0) {
+                        SolidWeights sw;
+                        solidfiteval(fresh, p, sw);
+                        EXPECT_EQ(r.w, sw.w) << t;
+                        EXPECT_EQ(r.grad, sw.grad) << t;
+                    }
                 }
             }
             EXPECT_GT(found, 1000);
