@@ -458,6 +458,42 @@ void ChannelTable::setsubrecordlimit(int unit, std::uint64_t bytes)
     need(unit, "set the subrecord length").sublimit = std::min<std::uint64_t>(bytes, kMaxSubrecord4);
 }
 
+namespace {
+
+// Writes one record made of `pieces`, in order. A record longer than one marker can hold
+// goes out as subrecords: the head marker is negative when another subrecord follows, the
+// tail marker when one precedes.
+void writesubrecords(std::FILE* fp, int bytes, std::uint64_t maxsub, std::span<const std::span<const unsigned char>> pieces)
+{
+    std::uint64_t left = 0;
+    for (const auto& piece : pieces) left += piece.size();
+    std::size_t pi = 0, off = 0;
+    bool first = true;
+    do {
+        const std::uint64_t len = left < maxsub ? left : maxsub;
+        const bool more = len < left;
+        const auto slen = static_cast<std::int64_t>(len);
+        putmarker(fp, more ? -slen : slen, bytes);
+        for (std::uint64_t out = 0; out < len;) {
+            const std::size_t room = pieces[pi].size() - off;
+            if (room == 0) {
+                ++pi;
+                off = 0;
+                continue;
+            }
+            const auto n = static_cast<std::size_t>(std::min<std::uint64_t>(room, len - out));
+            std::fwrite(pieces[pi].data() + off, 1, n, fp);
+            off += n;
+            out += n;
+        }
+        putmarker(fp, first ? slen : -slen, bytes);
+        left -= len;
+        first = false;
+    } while (left > 0);
+}
+
+}  // namespace
+
 void ChannelTable::writerec(int unit, const void* data, std::size_t nbytes)
 {
     ChannelFile& f = need(unit, "write");
@@ -483,21 +519,20 @@ void ChannelTable::writerec(int unit, const void* data, std::size_t nbytes)
         ::fwrite_unlocked(buf, 1, nbytes + 2 * mb, f.fp);
         return;
     }
-    std::uint64_t left = nbytes;
-    bool first = true;
-    // A record longer than one marker can hold goes out as subrecords: the head marker is
-    // negative when another subrecord follows, the tail marker when one precedes.
-    do {
-        std::uint64_t len = left < maxsub ? left : maxsub;
-        bool more = len < left;
-        auto slen = static_cast<std::int64_t>(len);
-        putmarker(f.fp, more ? -slen : slen, bytes);
-        if (len) std::fwrite(p, 1, static_cast<std::size_t>(len), f.fp);
-        putmarker(f.fp, first ? slen : -slen, bytes);
-        p += len;
-        left -= len;
-        first = false;
-    } while (left > 0);
+    const std::span<const unsigned char> one(p, nbytes);
+    writesubrecords(f.fp, bytes, maxsub, std::span<const std::span<const unsigned char>>(&one, 1));
+}
+
+void ChannelTable::writerecpieces(int unit, std::span<const std::span<const unsigned char>> pieces)
+{
+    ChannelFile& f = need(unit, "write");
+    if (!f.atend) forgetsizes(files_);
+    truncatehere(f);
+    const int bytes = f.marker == 8 ? 8 : 4;
+    const std::uint64_t maxsub = bytes == 8   ? static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())
+                                 : f.sublimit ? f.sublimit
+                                              : kMaxSubrecord4;
+    writesubrecords(f.fp, bytes, maxsub, pieces);
 }
 
 namespace {
@@ -544,19 +579,71 @@ RecRead readwithin(ChannelFile& f, std::int64_t pos, std::int64_t size, std::vec
     return RecRead::Ok;
 }
 
-}  // namespace
-
-RecRead ChannelTable::readrecord(int unit, std::vector<unsigned char>& record)
+// Reads the record at `pos` of a file of `size` bytes into `pieces`, in order; length is
+// the record's own length. Data beyond the pieces is passed over; pieces beyond the data
+// keep what they held.
+RecRead readwithinpieces(ChannelFile& f, std::int64_t pos, std::int64_t size,
+                         std::span<const std::span<unsigned char>> pieces, std::uint64_t& length)
 {
-    ChannelFile& f = need(unit, "read");
+    if (size < 0) return RecRead::Corrupt;
+    if (pos >= size) {
+        f.atend = true;
+        return RecRead::End;
+    }
+    if (f.marker == 0) f.marker = detectmarker(f.fp, pos, size);
+    const int bytes = f.marker;
+    auto corrupt = [&]() {
+        std::fseek(f.fp, 0, SEEK_END);
+        f.atend = true;
+        return RecRead::Corrupt;
+    };
+    std::uint64_t total = 0;
+    std::size_t pi = 0, off = 0;
+    bool first = true;
+    for (;;) {
+        std::int64_t head = 0, tail = 0;
+        if (!getmarker(f.fp, bytes, head)) return corrupt();
+        const std::int64_t len = markerlength(head);
+        if (len < 0 || len > size - pos - 2 * bytes) return corrupt();
+        auto left = static_cast<std::uint64_t>(len);
+        while (left > 0 && pi < pieces.size()) {
+            const std::size_t room = pieces[pi].size() - off;
+            if (room == 0) {
+                ++pi;
+                off = 0;
+                continue;
+            }
+            const auto n = static_cast<std::size_t>(std::min<std::uint64_t>(room, left));
+            if (::fread_unlocked(pieces[pi].data() + off, 1, n, f.fp) != n) return corrupt();
+            off += n;
+            left -= n;
+        }
+        if (left > 0 && ::fseeko(f.fp, static_cast<off_t>(left), SEEK_CUR) != 0) return corrupt();
+        if (!getmarker(f.fp, bytes, tail)) return corrupt();
+        if (markerlength(tail) != len || (len != 0 && (tail < 0) == first)) return corrupt();
+        total += static_cast<std::uint64_t>(len);
+        pos += len + 2 * bytes;
+        first = false;
+        if (head >= 0) break;
+        if (pos >= size) return corrupt();
+    }
+    length = total;
+    if (pos >= size) f.atend = true;
+    ++f.lineno;
+    return RecRead::Ok;
+}
+
+// The next record of a channel being read, through `within` (one of the two readers
+// above): first against the size known from an earlier record, then, when the record
+// does not lie within it, against the file's size of the moment.
+template <class Within>
+RecRead readnextrecord(ChannelFile& f, Within&& within)
+{
     if (f.atend) return RecRead::End;
     std::int64_t pos = static_cast<std::int64_t>(::ftello(f.fp));
     if (pos < 0) return RecRead::Corrupt;
     if (f.knownsize >= 0 && f.marker != 0) {
-        // The size known from an earlier record holds while the record read now lies within
-        // it; otherwise the system is asked again below, as for a first record (whose
-        // marker size is always found against the file's size of the moment).
-        RecRead r = readwithin(f, pos, f.knownsize, record);
+        RecRead r = within(pos, f.knownsize);
         if (r == RecRead::Ok) {
             if (f.atend) {
                 // At the end of the size known: the file may have grown since.
@@ -569,7 +656,22 @@ RecRead ChannelTable::readrecord(int unit, std::vector<unsigned char>& record)
         f.atend = false;
     }
     f.knownsize = filesize(f.fp);
-    return readwithin(f, pos, f.knownsize, record);
+    return within(pos, f.knownsize);
+}
+
+}  // namespace
+
+RecRead ChannelTable::readrecordpieces(int unit, std::span<const std::span<unsigned char>> pieces, std::uint64_t& length)
+{
+    ChannelFile& f = need(unit, "read");
+    length = 0;
+    return readnextrecord(f, [&](std::int64_t pos, std::int64_t size) { return readwithinpieces(f, pos, size, pieces, length); });
+}
+
+RecRead ChannelTable::readrecord(int unit, std::vector<unsigned char>& record)
+{
+    ChannelFile& f = need(unit, "read");
+    return readnextrecord(f, [&](std::int64_t pos, std::int64_t size) { return readwithin(f, pos, size, record); });
 }
 
 bool ChannelTable::readrec(int unit, std::vector<unsigned char>& record)

@@ -101,6 +101,8 @@ public:
     // file when reading, 4 when writing), 4 or 8; it holds until the channel is closed.
     void setrecordmarker(int unit, int bytes);
     void writerec(int unit, const void* data, std::size_t nbytes);
+    // One record made of several pieces, in order, without gathering them first.
+    void writerecpieces(int unit, std::span<const std::span<const unsigned char>> pieces);
     // With 4-byte markers a record longer than 2,147,483,639 bytes is written as
     // subrecords; a smaller limit (at least 1 byte) serves tests of the split.
     void setsubrecordlimit(int unit, std::uint64_t bytes);
@@ -108,6 +110,10 @@ public:
     // the end of the file or a file that ends inside a record; nothing is allocated for
     // such a record and the channel is left at its end.
     RecRead readrecord(int unit, std::vector<unsigned char>& record);
+    // Reads the next record straight into `pieces`, in order, and gives its length: a
+    // record shorter than the pieces leaves the rest as it was, one longer has its excess
+    // passed over; the caller compares `length` with the pieces' total.
+    RecRead readrecordpieces(int unit, std::span<const std::span<unsigned char>> pieces, std::uint64_t& length);
     // The same as a plain test: true for a record, false at the end or on a corrupt record.
     bool readrec(int unit, std::vector<unsigned char>& record);
     // Byte offset of the next unformatted record of a channel being read, and a move back

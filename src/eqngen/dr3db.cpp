@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
+#include <span>
 #include <stdexcept>
 #include <vector>
 
@@ -102,13 +104,9 @@ void writdr3db(RunContext& ctx, int unit, const Dr3Dims& dims, const GridArrays&
         for (std::size_t j = 0; j < 3; ++j) wtcols[j * ng + k] = g.gridwt[k][j];
         for (std::size_t j = 0; j < 2; ++j) areacols[j * ng + k] = g.filewt[k][j];
     }
-    std::vector<unsigned char> out(static_cast<std::size_t>(dr3arraybytes(dims)));
-    std::size_t at = 0;
-    dr3db_arraypieces(dims, elem24, g, wtcols, areacols, [&](Dr3dbPiece p) {
-        if (p.n) std::memcpy(out.data() + at, p.p, p.n);
-        at += p.n;
-    });
-    ctx.io.writerec(unit, out.data(), out.size());
+    std::vector<std::span<const unsigned char>> pieces;
+    dr3db_arraypieces(dims, elem24, g, wtcols, areacols, [&](Dr3dbPiece p) { pieces.emplace_back(p.p, p.n); });
+    ctx.io.writerecpieces(unit, pieces);
 }
 
 void readdr3db(RunContext& ctx, int unit, const std::string& file, const Dr3Dims& dims, GridArrays& g, ElemTable& elems)
@@ -136,23 +134,38 @@ void readdr3db(RunContext& ctx, int unit, const std::string& file, const Dr3Dims
         }
     }
 
-    next(kDr3dbArrayRecord);
-    const auto expect = static_cast<std::size_t>(dr3arraybytes(dims));
-    if (buf.size() != expect)
-        dr3db_fail(ctx, file, kDr3dbArrayRecord,
-                   "it holds " + fmt_i(static_cast<std::int64_t>(buf.size()), 0) + " bytes, the dimension record gives " +
-                       fmt_i(static_cast<std::int64_t>(expect), 0));
+    // The arrays go from the file straight into their places, once the file is known to
+    // have room for them: a record the file cannot hold is read as it stands and named.
+    const auto expect = static_cast<std::uint64_t>(dr3arraybytes(dims));
+    {
+        std::error_code ec;
+        const auto fsize = static_cast<std::int64_t>(std::filesystem::file_size(file, ec));
+        const std::int64_t at = ctx.io.recordoffset(unit);
+        if (ec || at < 0 || expect > static_cast<std::uint64_t>(std::max<std::int64_t>(fsize - at, 0))) {
+            next(kDr3dbArrayRecord);
+            if (buf.size() != expect)
+                dr3db_fail(ctx, file, kDr3dbArrayRecord,
+                           "it holds " + fmt_i(static_cast<std::int64_t>(buf.size()), 0) +
+                               " bytes, the dimension record gives " + fmt_i(static_cast<std::int64_t>(expect), 0));
+        }
+    }
+    buf = {};
     const auto ng = static_cast<std::size_t>(dims.ngrid());
     const auto ne = static_cast<std::size_t>(dims.nelem());
     creategridarrays(g, static_cast<std::int64_t>(ng), static_cast<std::int64_t>(ne));
     std::vector<std::int32_t> elem24(24 * ne);
     std::vector<double> wtcols(3 * ng), areacols(2 * ng);
-    std::size_t at = 0;
-    dr3db_arraypieces(dims, elem24, g, wtcols, areacols, [&](Dr3dbPiece p) {
-        if (p.n) std::memcpy(p.p, buf.data() + at, p.n);
-        at += p.n;
-    });
-    buf = {};
+    std::vector<std::span<unsigned char>> pieces;
+    dr3db_arraypieces(dims, elem24, g, wtcols, areacols, [&](Dr3dbPiece p) { pieces.emplace_back(p.p, p.n); });
+    std::uint64_t length = 0;
+    const RecRead r = ctx.io.readrecordpieces(unit, pieces, length);
+    if (r == RecRead::End) dr3db_fail(ctx, file, kDr3dbArrayRecord, "the file ends before it");
+    if (r == RecRead::Corrupt)
+        dr3db_fail(ctx, file, kDr3dbArrayRecord, "its length markers disagree or it runs past the end of the file");
+    if (length != expect)
+        dr3db_fail(ctx, file, kDr3dbArrayRecord,
+                   "it holds " + fmt_i(static_cast<std::int64_t>(length), 0) + " bytes, the dimension record gives " +
+                       fmt_i(static_cast<std::int64_t>(expect), 0));
     for (std::size_t k = 0; k < ng; ++k) {
         for (std::size_t j = 0; j < 3; ++j) g.gridwt[k][j] = wtcols[j * ng + k];
         for (std::size_t j = 0; j < 2; ++j) g.filewt[k][j] = areacols[j * ng + k];

@@ -201,6 +201,63 @@ TEST_F(ChannelsTest, SubrecordsAndEightByteMarkersReadAsOneRecord)
     EXPECT_EQ(slurp(path("w8.bin")), marker(3, 8) + "xyz" + marker(3, 8));
 }
 
+// A record written from pieces is the record of their concatenation, split into
+// subrecords across piece boundaries where the limit falls; read into pieces it fills them
+// in order and gives its length, passing over what they cannot hold.
+TEST_F(ChannelsTest, RecordsWrittenAndReadInPieces)
+{
+    const std::string a = "abcde", b = "", c = "fghijklmn";
+    const std::span<const unsigned char> pieces[] = {
+        {reinterpret_cast<const unsigned char*>(a.data()), a.size()}, {},
+        {reinterpret_cast<const unsigned char*>(c.data()), c.size()}};
+    for (std::uint64_t limit : {std::uint64_t{0}, std::uint64_t{4}, std::uint64_t{7}}) {
+        ChannelTable io;
+        ASSERT_TRUE(io.open(75, path("pieces.bin"), FileStatus::Replace, FileForm::Unformatted));
+        if (limit) io.setsubrecordlimit(75, limit);
+        io.writerecpieces(75, pieces);
+        io.writerec(75, "xyz", 3);
+        io.close(75);
+        if (limit == 0) EXPECT_EQ(slurp(path("pieces.bin")), marker(14, 4) + a + b + c + marker(14, 4) + marker(3, 4) + "xyz" + marker(3, 4));
+
+        ASSERT_TRUE(io.open(75, path("pieces.bin"), FileStatus::Old, FileForm::Unformatted));
+        std::vector<unsigned char> rec;
+        ASSERT_EQ(io.readrecord(75, rec), RecRead::Ok) << limit;
+        EXPECT_EQ(std::string(rec.begin(), rec.end()), a + b + c) << limit;
+        // Exactly the record's bytes, over three targets one of them empty.
+        io.rewind(75);
+        std::string t1(3, '.'), t2, t3(11, '.');
+        const std::span<unsigned char> exact[] = {{reinterpret_cast<unsigned char*>(t1.data()), 3}, {},
+                                                  {reinterpret_cast<unsigned char*>(t3.data()), 11}};
+        std::uint64_t length = 0;
+        ASSERT_EQ(io.readrecordpieces(75, exact, length), RecRead::Ok) << limit;
+        EXPECT_EQ(length, 14u);
+        EXPECT_EQ(t1 + t3, a + c) << limit;
+        // Targets too small: the excess is passed over and the next record reads on.
+        std::string small(6, '.');
+        const std::span<unsigned char> few[] = {{reinterpret_cast<unsigned char*>(small.data()), 6}};
+        ASSERT_EQ(io.readrecordpieces(75, few, length), RecRead::Ok) << limit;
+        EXPECT_EQ(length, 3u);
+        EXPECT_EQ(small, "xyz...") << limit;
+        EXPECT_EQ(io.readrecordpieces(75, few, length), RecRead::End);
+        io.rewind(75);
+        ASSERT_EQ(io.readrecordpieces(75, few, length), RecRead::Ok);
+        EXPECT_EQ(length, 14u);
+        EXPECT_EQ(small, "abcdef") << limit;
+        ASSERT_EQ(io.readrecord(75, rec), RecRead::Ok);
+        EXPECT_EQ(std::string(rec.begin(), rec.end()), "xyz") << limit;
+        io.close(75);
+    }
+    // A damaged record read into pieces is reported as such.
+    std::ofstream(path("bad.bin"), std::ios::binary) << marker(3, 4) + "xyz" + marker(4, 4);
+    ChannelTable io;
+    ASSERT_TRUE(io.open(76, path("bad.bin"), FileStatus::Old, FileForm::Unformatted));
+    std::string t(3, '.');
+    const std::span<unsigned char> one[] = {{reinterpret_cast<unsigned char*>(t.data()), 3}};
+    std::uint64_t length = 0;
+    EXPECT_EQ(io.readrecordpieces(76, one, length), RecRead::Corrupt);
+    EXPECT_EQ(io.readrecordpieces(76, one, length), RecRead::End);
+}
+
 TEST_F(ChannelsTest, CorruptRecordsAreFoundBeforeAnyAllocation)
 {
     struct Bad {
