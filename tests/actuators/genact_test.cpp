@@ -121,7 +121,7 @@ TEST_F(GenActSearch, OneGenerationSummarisesWithRealValues)
     const std::vector<std::string> lines = reportlines();
     std::vector<std::string> rows;
     for (const std::string& l : lines)
-        if (l.rfind("          1  ", 0) == 0) rows.push_back(l);
+        if (l.rfind(std::string(11, ' ') + "1  ", 0) == 0) rows.push_back(l);
     ASSERT_EQ(rows.size(), 1u) << report();
     std::istringstream row(rows[0]);
     int g = 0;

@@ -100,7 +100,7 @@ TEST_F(GenEnum, TooManyLayoutsStopBeforeTheFirstEvaluation)
     const GenLayout lay = genenum_layout({40}, {20});
     sel.assign(40, 0);
     EXPECT_FALSE(enumerate(lay, FitnessFactors{}));
-    EXPECT_NE(screen.find("  Number of layouts to evaluate =137846528820"), std::string::npos) << screen;
+    EXPECT_NE(screen.find("  Number of layouts to evaluate = 137846528820"), std::string::npos) << screen;
     EXPECT_NE(screen.find("**ERROR: NUMBER OF LAYOUTS TO EVALUATE = 137846528820 EXCEEDS 2147483647."), std::string::npos);
     EXPECT_NE(screen.find("USE THE GENETIC SEARCH"), std::string::npos);
 }

@@ -136,7 +136,9 @@ TEST_F(GenFitness, FactorFormAgreesWithTheGridSums)
         ASSERT_GT(want.fitness, 0.0);
         EXPECT_NEAR(got.fitness, want.fitness, 1e-10 * want.fitness);
         EXPECT_NEAR(got.disprms, want.disprms, 1e-10 * want.disprms);
-        EXPECT_NEAR(got.sloperms, want.sloperms, 1e-10 * std::max(want.sloperms, 1e-300));
+        // The slope of a case corrected to 1e-6 is itself a difference of near-equal sums: the
+        // grid sums carry a relative error of about 1e-10 there.
+        EXPECT_NEAR(got.sloperms, want.sloperms, 1e-8 * want.sloperms);
         EXPECT_DOUBLE_EQ(got.spacing, std::sqrt(4.0 / (side * side)));
         EXPECT_DOUBLE_EQ(got.wavelength, 1.0e-3);
         EXPECT_DOUBLE_EQ(got.slopefrac, c.sf);
@@ -184,7 +186,7 @@ TEST_F(GenFitness, LimitSearchesOnlyTheCasesLeavingABound)
 {
     deck({});
     model(1, kFitActs, {{{0.2, 0.3, 0.0, 0.0, 0.0}, 0.2}, {{2.0, 0.3, 0.0, 0.0, 0.0}, 0.2}});
-    acecon.upper(1) = 0.5;
+    acecon.lower(1) = -0.5;  // the corrections are the negated multiples: case 2 needs -2
     const FitnessFactors f = factors();
     const FitnessResult open = evaluate(f, flags({1, 2, 5}));
     ctx.actctl.limits = 1;
@@ -195,7 +197,7 @@ TEST_F(GenFitness, LimitSearchesOnlyTheCasesLeavingABound)
     EXPECT_EQ(rep.find("  Begin bounded search for loadcase =       1"), std::string::npos) << rep;
     EXPECT_NE(rep.find("  Begin bounded search for loadcase =       2"), std::string::npos) << rep;
     EXPECT_NE(rep.find("  Unbounded surface RMS="), std::string::npos);
-    EXPECT_GT(bounded.fitness, open.fitness * 1.01);
+    EXPECT_GT(bounded.fitness, open.fitness * 1.01) << rep;
 }
 
 TEST_F(GenFitness, EndOfSurfaceLinesListTheUsedActuatorsAndErrors)

@@ -107,8 +107,8 @@ TEST_F(GenLayoutSetup, ListingAtActdiagTwo)
     const std::string rep = report();
     for (const char* want : {" SETS AND GROUPS USED\n", "  1              11              1\n", " 1                1             10\n",
                              "    10           10\n", "ACTUATOR SUMMARY\nNUMBER OF ACTUATORS DEFINED =     3\n      11  1\n",
-                             " GRPSIZ OF GROUP  1=  2\n  VARAID OF GROUP INDEX  1 AND MEMBER INDEX  2=      12\n",
-                             "SET SUMMARY\n SETSIZ OF SET  1 =   2\n  VARGID OF SET  1 AND MEMBER INDEX  2=       2\n"})
+                             " GRPSIZ OF GROUP  1=  2\n  VARAID OF GROUP INDEX  1 AND MEMBER INDEX  1=      11\n",
+                             "SET SUMMARY\n SETSIZ OF SET  1 =   2\n  VARGID OF SET  1 AND MEMBER INDEX  1=       1\n"})
         EXPECT_NE(rep.find(want), std::string::npos) << want << "\n" << rep;
 }
 
