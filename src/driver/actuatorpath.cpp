@@ -9,9 +9,11 @@
 #include "actuators/acecon.hpp"
 #include "actuators/actconstr.hpp"
 #include "actuators/actsolve.hpp"
+#include "actuators/genact.hpp"
 #include "arrays/arrkind.hpp"
 #include "cases/resultsarray.hpp"
 #include "common/fortran_format.hpp"
+#include "common/seededrandom.hpp"
 #include "driver/arraysteps.hpp"
 #include "driver/datatables.hpp"
 #include "driver/nodaloutput.hpp"
@@ -42,7 +44,6 @@ void actuatorpath_checks(RunContext& ctx)
     if (a.slopefrac < 0.0 || a.slopefrac > 1.0)
         stoprun(ctx, {" **Error: ACTPRM field 3 (slope fraction) must lie between 0 and 1, given " +
                       fmt("(1P,E12.4)", {a.slopefrac})});
-    if (a.genetic > 0 && ctx.paramcopy.syswfe != 1) notavailable(ctx, "Actuator layout searches");
     if (ctx.paramcopy.syswfe == 1) notavailable(ctx, "System actuator solutions");
     if (a.genetic < 0) {
         writewarn(ctx, {" ", " **Warning: ACTPRM layout count " + std::to_string(a.genetic) + " is below 0",
@@ -102,6 +103,11 @@ void actuatorpath(RunContext& ctx, DriverState& ds)
     Acecon acecon;
     sizeacecon(ctx, derived, acecon, nat, ra.ndt, availablebytes());
     actconstr(ctx, acecon, derived, ds.cases.tab);
+    if (ctx.actctl.genetic > 0 && ctx.paramcopy.syswfe != 1) {
+        if (diag > 0) ctx.io.writelist(ctx.units.screen, {"  Begin Genetic Optimization"});
+        GenActData search{ds.grids, ra, ds.cases.tab, ds.fitaxes, sel, acecon, derived};
+        genact(ctx, search, clockseed());
+    }
 
     const RunBanner& b = ds.banner;
     ActSolveData data{ds.grids, ra, ds.cases.tab, ds.rbres, ds.fitaxes, sel, acecon, derived,

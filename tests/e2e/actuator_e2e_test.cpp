@@ -269,7 +269,7 @@ TEST(ActuatorEndToEnd, DecksThisBuildCannotSolveStopBeforeTheCorrection)
         int status;
         const char* says;
     } cases[] = {
-        {cardline({"ACTPRM", "", "3"}), 1, " **Error: Actuator layout searches are not available in this build"},
+        {cardline({"ACTPRM", "", "3"}), 0, " Genetic optimization results summary"},
         {cardline({"ACTPRM", "", "0", "-0.1"}), 1, "ACTPRM field 3"},
         {cardline({"ACTPRM", "", "0", "1.5"}), 1, "ACTPRM field 3"},
         {cardline({"ACTPRM", "", "-2"}), 0, "ACTPRM layout count -2 is below 0"},

@@ -1,0 +1,345 @@
+// Layout fitness (see genfitness.hpp). The factors of a surface come from fixed blocks of its
+// grids, each reduced to a triangular factor on its own (in parallel), then combined in block
+// order, so the factors do not depend on the thread count.
+#include "actuators/genfitness.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+#include <string>
+
+#include "actuators/acecon.hpp"
+#include "actuators/actclamp.hpp"
+#include "actuators/adsbound.hpp"
+#include "actuators/boundprob.hpp"
+#include "actuators/dotdrive.hpp"
+#include "actuators/strokeflag.hpp"
+#include "casedata/casetab.hpp"
+#include "cases/resultsarray.hpp"
+#include "common/angles.hpp"
+#include "common/fortran_format.hpp"
+#include "common/linsolve.hpp"
+#include "common/parallelblocks.hpp"
+#include "fitviews/normframe.hpp"
+#include "fitviews/resultsview.hpp"
+#include "rigidbody/fitdirection.hpp"
+#include "rigidbody/rbsubtract.hpp"
+#include "rigidbody/slotranges.hpp"
+#include "run/runcontext.hpp"
+#include "run/stop.hpp"
+#include "surface/gridarrays.hpp"
+
+namespace marvex {
+
+namespace {
+
+// The upper triangular factor (ncol × ncol) of m's columns; m is overwritten.
+Eigen::MatrixXd genfit_rfactor(Eigen::MatrixXd& m, Eigen::Index ncol)
+{
+    Eigen::MatrixXd r = Eigen::MatrixXd::Zero(ncol, ncol);
+    if (m.rows() == 0 || ncol == 0) return r;
+    Eigen::HouseholderQR<Eigen::Ref<Eigen::MatrixXd>> qr(m);
+    const Eigen::Index k = std::min(m.rows(), ncol);
+    r.topRows(k) = m.topRows(k).triangularView<Eigen::Upper>();
+    return r;
+}
+
+// The factor of the rows of two factors stacked.
+Eigen::MatrixXd genfit_combine(const Eigen::MatrixXd& a, const Eigen::MatrixXd& b)
+{
+    Eigen::MatrixXd m(a.rows() + b.rows(), a.cols());
+    m << a, b;
+    return genfit_rfactor(m, a.cols());
+}
+
+struct GenFitBlock {
+    Eigen::MatrixXd rd, rt;
+};
+
+void genfit_settings(RunContext& ctx)
+{
+    const OptPrm& p = ctx.optprm;
+    const int rep = ctx.units.report;
+    for (std::size_t k = 1; k <= static_cast<std::size_t>(kOptPrmCount); ++k) {
+        const std::string name = fmt_a(p.name[k], 8);
+        if (k <= static_cast<std::size_t>(kOptPrmInts))
+            ctx.io.write(rep, "     " + name + "=" + fmt_i(p.ivalue[k], 8));
+        else
+            ctx.io.write(rep, "     " + name + "=" + fmt_e(p.rvalue[k], 12, 4, 0, 1));
+    }
+}
+
+}  // namespace
+
+FitnessFactors fitnessfactors(RunContext& ctx, const FitnessInput& in)
+{
+    const GridArrays& g = in.grids;
+    const ResultsArray& ra = in.ra;
+    FitnessFactors f;
+    f.nat = static_cast<int>(ra.nat);
+    f.ndt = ra.ndt;
+    f.slopefrac = ctx.actctl.slopefrac;
+    f.wavelength = ctx.solreals.wavelength > 0.0 ? ctx.solreals.wavelength : 1.0;
+    const auto nn = static_cast<std::size_t>(f.nat);
+    f.actids.assign(nn, 0);
+    std::vector<int> src(nn, 0);
+    for (std::size_t k = 0; k < nn && k < in.cases.act.size(); ++k) {
+        f.actids[k] = in.cases.act[k].actsub;
+        src[k] = in.cases.act[k].actsrc;
+    }
+    f.nact0 = f.nat;
+    while (f.nact0 > 0 && src[static_cast<std::size_t>(f.nact0 - 1)] == srctype::kAugAct) --f.nact0;
+    f.lower.assign(nn, -kOpenBound);
+    f.upper.assign(nn, kOpenBound);
+    for (std::size_t k = 1; k <= nn; ++k)
+        if (static_cast<std::int64_t>(k) <= in.acecon.nact) {
+            f.lower[k - 1] = in.acecon.lower(static_cast<std::int64_t>(k));
+            f.upper[k - 1] = in.acecon.upper(static_cast<std::int64_t>(k));
+        }
+    f.bounds = f.lower;
+    f.bounds.insert(f.bounds.end(), f.upper.begin(), f.upper.end());
+
+    const auto ncol = static_cast<Eigen::Index>(f.nat + f.ndt);
+    const std::vector<SlotRange> ranges = slotranges(g, ctx.cardcounts.nslot);
+    const int p9 = planeplace(ra, 9);
+    for (int s = 1; s <= ctx.cardcounts.nsurf; ++s) {
+        const auto ss = static_cast<std::size_t>(s);
+        const SlotRange sr = ss < ranges.size() ? ranges[ss] : SlotRange{};
+        FitnessSlot fs;
+        fs.slot = s;
+        fs.grids = sr.count;
+        const double area = ss < g.slotwt.size() ? g.slotwt[ss][0] : 0.0;
+        fs.spacing = sr.count >= 1 ? std::sqrt(std::max(area, 0.0) / static_cast<double>(sr.count)) : 0.0;
+        const double h = fs.spacing;
+        const std::array<double, 3> axis = slotfitaxis(in.fitaxes, s);
+        const int geom = ctx.surftab.geomtype[ss];
+        const int dispcomp = ctx.runcontrol.dispcomp;
+        const auto count = static_cast<std::size_t>(std::max<std::int64_t>(sr.count, 0));
+        const std::size_t nblocks = (count + kRowBlock - 1) / kRowBlock;
+        std::vector<GenFitBlock> blocks(nblocks);
+        forrowblocks(count, [&](std::size_t b, std::size_t e) {
+            const auto nb = static_cast<Eigen::Index>(e - b);
+            Eigen::MatrixXd wd = Eigen::MatrixXd::Zero(nb, ncol), wt = Eigen::MatrixXd::Zero(2 * nb, ncol);
+            for (std::size_t i = b; i < e; ++i) {
+                const std::int64_t entry = sr.first + static_cast<std::int64_t>(i);
+                const auto ie = static_cast<std::size_t>(entry - 1);
+                const double w = g.gridwt[ie][0];
+                if (!(w > 0.0)) continue;
+                const double sw = std::sqrt(w), swh = sw * h;
+                const std::array<double, 3> d = statsdirection(dispcomp, geom, g.gridnorm[ie], g.gridxyz[ie][4], axis);
+                const double th = g.gridxyz[ie][4] * kDegToRad;
+                const std::array<double, 3> ex = normframe(g.gridnorm[ie], th, {1.0, 0.0, 0.0});
+                const std::array<double, 3> ey = normframe(g.gridnorm[ie], th, {0.0, 1.0, 0.0});
+                const std::array<double, 3> ez = normframe(g.gridnorm[ie], th, {0.0, 0.0, 1.0});
+                const auto row = static_cast<Eigen::Index>(i - b);
+                for (int j = 1; j <= f.nat; ++j) {
+                    const double* u = sixvalues(ra, true, j, entry);
+                    const auto col = static_cast<Eigen::Index>(j - 1);
+                    wd(row, col) = sw * (u[0] * d[0] + u[1] * d[1] + u[2] * d[2]);
+                    wt(2 * row, col) = swh * (ex[0] * u[3] + ey[0] * u[4] + ez[0] * u[5]);
+                    wt(2 * row + 1, col) = swh * (ex[1] * u[3] + ey[1] * u[4] + ez[1] * u[5]);
+                }
+                for (std::int64_t c = 1; c <= f.ndt; ++c) {
+                    const double* r = sixvalues(ra, false, c, entry);
+                    const auto col = static_cast<Eigen::Index>(f.nat + c - 1);
+                    wd(row, col) = sw * (p9 >= 0 ? r[p9] : 0.0);
+                    wt(2 * row, col) = swh * (ex[0] * r[3] + ey[0] * r[4] + ez[0] * r[5]);
+                    wt(2 * row + 1, col) = swh * (ex[1] * r[3] + ey[1] * r[4] + ez[1] * r[5]);
+                }
+            }
+            GenFitBlock& out = blocks[b / kRowBlock];
+            out.rd = genfit_rfactor(wd, ncol);
+            out.rt = genfit_rfactor(wt, ncol);
+        });
+        fs.rd = Eigen::MatrixXd::Zero(ncol, ncol);
+        fs.rt = Eigen::MatrixXd::Zero(ncol, ncol);
+        for (std::size_t b = 0; b < nblocks; ++b) {
+            fs.rd = b == 0 ? blocks[b].rd : genfit_combine(fs.rd, blocks[b].rd);
+            fs.rt = b == 0 ? blocks[b].rt : genfit_combine(fs.rt, blocks[b].rt);
+            blocks[b] = GenFitBlock{};
+        }
+        fs.adsc0.resize(static_cast<std::size_t>(f.ndt));
+        for (std::int64_t c = 0; c < f.ndt; ++c)
+            fs.adsc0[static_cast<std::size_t>(c)] = fs.rd.col(static_cast<Eigen::Index>(f.nat + c)).squaredNorm();
+        f.slots.push_back(std::move(fs));
+    }
+    return f;
+}
+
+void boundsearch(RunContext& ctx, const FitnessFactors& f, const std::vector<int>& sel, int generation, Acecon& acecon,
+                 const ActDerived& derived, FitnessResult& out)
+{
+    const int nat = f.nat;
+    const auto nn = static_cast<std::size_t>(nat);
+    const std::int64_t ndt = f.ndt;
+    const auto nd = static_cast<Eigen::Index>(ndt);
+    const double sf = f.slopefrac;
+    const double lam = f.wavelength;
+    const int diag = ctx.outopts.diagprt;
+    const int actdiag = derived.diaglevel;
+    const int rep = ctx.units.report;
+    const bool reportopen = ctx.io.isopen(rep);
+    const int method = ctx.actctl.optmeth;
+    const int ncon = derived.ncon;
+
+    std::vector<int> used;
+    for (int j = 1; j <= nat; ++j)
+        if (sel[static_cast<std::size_t>(j - 1)] == 1) used.push_back(j);
+    const auto nk = static_cast<Eigen::Index>(used.size());
+
+    out = FitnessResult{};
+    out.slopefrac = sf;
+    out.wavelength = lam;
+    for (const FitnessSlot& fs : f.slots) {
+        out.spacing = fs.spacing;
+        const double h = fs.spacing;
+        const Eigen::Index ncol = fs.rd.cols();
+        Eigen::MatrixXd du(ncol, nk), tu(ncol, nk);
+        for (Eigen::Index k = 0; k < nk; ++k) {
+            du.col(k) = fs.rd.col(used[static_cast<std::size_t>(k)] - 1);
+            tu.col(k) = fs.rt.col(used[static_cast<std::size_t>(k)] - 1);
+        }
+        const auto dc = fs.rd.rightCols(nd);
+        const auto tc = fs.rt.rightCols(nd);
+
+        // Normal equations A X = B (B negated) and their solve.
+        Eigen::MatrixXd a = (1.0 - sf) * (du.transpose() * du);
+        Eigen::MatrixXd b = (1.0 - sf) * (du.transpose() * dc);
+        if (sf != 0.0) {
+            a.noalias() += sf * (tu.transpose() * tu);
+            b.noalias() += sf * (tu.transpose() * tc);
+        }
+        b = -b;
+        const Eigen::MatrixXd a0 = a, b0 = b;
+        int ierr = 1;
+        if (nk > 0) {
+            std::vector<int> indx(static_cast<std::size_t>(nk) + 1, 0);
+            std::vector<double> vv(static_cast<std::size_t>(nk) + 1, 0.0);
+            solvescaled(a.data(), static_cast<int>(nk), static_cast<int>(nk), b.data(), static_cast<int>(ndt),
+                        static_cast<int>(nk), ierr, indx.data(), vv.data());
+        }
+        if (ierr != 0) stoprun(ctx, {listdirected({"  ***ACTUATOR MATRIX IS SINGULAR => CANNOT SOLVE"})}, StopTo::Screen);
+        Eigen::MatrixXd& x = b;
+
+        // Residual columns R·[x; 1] of every load case.
+        Eigen::MatrixXd resd = dc, rest;
+        resd.noalias() += du * x;
+        const bool tilts = sf > 0.0 || h > 0.0;
+        if (tilts) {
+            rest = tc;
+            rest.noalias() += tu * x;
+        }
+        auto dsum = [&](Eigen::Index c) { return resd.col(c).squaredNorm(); };
+        auto gsum = [&](Eigen::Index c) { return tilts ? rest.col(c).squaredNorm() : 0.0; };
+        auto rms = [&](double d, double gs) { return sf > 0.0 ? std::sqrt(std::max(sf * gs + (1.0 - sf) * d, 0.0)) : std::sqrt(d); };
+
+        // Bounded stage: under LIMIT, the cases that leave a stroke bound or meet constraint rows.
+        if (ctx.actctl.limits > 0 && ndt > 0) {
+            std::vector<double> full(nn * nn, 0.0), rhs(nn), start(nn), res(nn);
+            for (Eigen::Index k = 0; k < nk; ++k)
+                for (Eigen::Index l = 0; l < nk; ++l)
+                    full[static_cast<std::size_t>(used[static_cast<std::size_t>(k)] - 1) +
+                         static_cast<std::size_t>(used[static_cast<std::size_t>(l)] - 1) * nn] = a0(k, l);
+            std::optional<OptVarMap> map;
+            for (Eigen::Index c = 0; c < nd; ++c) {
+                std::fill(rhs.begin(), rhs.end(), 0.0);
+                std::fill(start.begin(), start.end(), 0.0);
+                for (Eigen::Index k = 0; k < nk; ++k) {
+                    const auto j = static_cast<std::size_t>(used[static_cast<std::size_t>(k)] - 1);
+                    rhs[j] = b0(k, c);
+                    start[j] = x(k, c);
+                }
+                const int flag = strokeflag(ctx.actctl.limits, f.nact0, sel, f.lower, f.upper, start.data());
+                if (!needsboundedsearch(flag, ncon)) continue;
+                const double uc = rms(dsum(c), gsum(c));
+                if (diag >= 2) {
+                    ctx.io.writelist(ctx.units.screen, {"  Begin bounded search loadcase  =", static_cast<std::int64_t>(c + 1)});
+                    if (reportopen) {
+                        ctx.io.write(rep, "");
+                        ctx.io.write(rep, "  Begin bounded search for loadcase =" + fmt_i(c + 1, 8));
+                    }
+                }
+                if ((diag >= 2 || actdiag >= 1) && reportopen) {
+                    ctx.io.write(rep, "");
+                    ctx.io.write(rep, "  List unbounded actuator soln & act bounds");
+                    ctx.io.write(rep, "      act#         value   lower bnd   upper bnd");
+                    for (std::size_t j = 0; j < nn; ++j) {
+                        if (sel[j] != 1) continue;
+                        ctx.io.write(rep, "     " + fmt_i(static_cast<std::int64_t>(j + 1), 5) + "  " + fmt_e(start[j], 12, 4, 0, 1) +
+                                              fmt_e(f.lower[j], 12, 4, 0, 1) + fmt_e(f.upper[j], 12, 4, 0, 1));
+                    }
+                    ctx.io.write(rep, "  Unbounded surface RMS=" + fmt_e(uc, 13, 4, 0, 1));
+                }
+                BoundedCall call;
+                call.prob = BoundedProblem{nat, nat, f.bounds.data(), full.data(), rhs.data(), start.data(), sel.data(),
+                                           fs.adsc0[static_cast<std::size_t>(c)], lam};
+                call.x = res.data();
+                call.rows = BoundedRows{acecon.rows, acecon.cols, acecon.matrix.data(), ncon, acecon.ids.data(),
+                                        acecon.values.data(), static_cast<std::int64_t>(c + 1)};
+                call.print = BoundedPrint{&ctx.io, rep, actdiag, diag};
+                if ((method == optmeth::kAdsopt || method == optmeth::kDotopt) && !map) map = boundedvarmap(call.prob);
+                call.map = map ? &*map : nullptr;
+                std::fill(res.begin(), res.end(), 0.0);
+                if (method == optmeth::kMaxval) {
+                    int status = 0;
+                    actclamp(nat, nat, f.bounds.data(), full.data(), rhs.data(), start.data(), res.data(), sel.data(), ctx.io, rep,
+                             status, actdiag);
+                } else if (method == optmeth::kAdsopt) {
+                    if (diag >= 1 && actdiag >= 1 && reportopen) {
+                        ctx.io.write(rep, "  ADS NLP approach");
+                        genfit_settings(ctx);
+                    }
+                    double adsrms = 0.0;
+                    adsbound(call, ctx.optprm, adsrms);
+                } else if (method == optmeth::kDotopt) {
+                    if (diag >= 1 && actdiag >= 1 && reportopen) ctx.io.write(rep, "  DOT NLP approach");
+                    call.prob.c0 = uc * uc;
+                    dotdrive(call, ctx.optprm);
+                } else {
+                    continue;
+                }
+                for (Eigen::Index k = 0; k < nk; ++k) x(k, c) = res[static_cast<std::size_t>(used[static_cast<std::size_t>(k)] - 1)];
+                resd.col(c) = dc.col(c) + du * x.col(c);
+                if (tilts) rest.col(c) = tc.col(c) + tu * x.col(c);
+            }
+        }
+
+        // Corrected RMS of every load case; the largest over all surfaces is the fitness.
+        std::vector<double> err(static_cast<std::size_t>(ndt), 0.0);
+        for (Eigen::Index c = 0; c < nd; ++c) {
+            const double d = dsum(c), gs = gsum(c);
+            const double v = rms(d, gs) / lam;
+            err[static_cast<std::size_t>(c)] = v;
+            if (v > out.fitness) {
+                out.fitness = v;
+                out.disprms = std::sqrt(d) / lam;
+                out.sloperms = h > 0.0 ? std::sqrt(gs) / h : 0.0;
+            }
+        }
+        if (actdiag >= 1 && reportopen) {
+            ctx.io.write(rep, "");
+            ctx.io.write(rep, "");
+            ctx.io.write(rep, "  Surface =" + fmt_i(fs.slot, 8) + "  Generation=" + fmt_i(generation, 8));
+            ctx.io.write(rep, "  Actuators used in this generation");
+            std::string line = "  ";
+            for (std::size_t k = 0; k < used.size(); ++k) {
+                line += fmt_i(f.actids[static_cast<std::size_t>(used[k] - 1)], 9);
+                if ((k + 1) % 8 == 0 || k + 1 == used.size()) {
+                    ctx.io.write(rep, line);
+                    line = "  ";
+                }
+            }
+            ctx.io.write(rep, "  Surface error for each load case");
+            line = "  ";
+            for (std::size_t c = 0; c < err.size(); ++c) {
+                line += fmt_e(err[c], 14, 3, 0, 1);
+                if ((c + 1) % 5 == 0 || c + 1 == err.size()) {
+                    ctx.io.write(rep, line);
+                    line = "  ";
+                }
+            }
+        }
+    }
+}
+
+}  // namespace marvex
