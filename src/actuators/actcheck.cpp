@@ -18,6 +18,14 @@ constexpr int kActCheckMoreLines = 200;
 
 std::string actcheck_e(double v) { return fmt_e(v, 12, 4, 0, 1); }
 
+// What names the checked matrix: a surface slot (and its name), or the system (slot 0).
+struct ActCheckOwner {
+    int slot = 0;
+    std::string_view name;
+};
+
+void actcheck_run(RunContext& ctx, const ActCheckOwner& who, const std::vector<double>& h, int nat);
+
 }  // namespace
 
 std::vector<std::string> actmatrixrows(const std::vector<double>& m, int n)
@@ -44,6 +52,15 @@ std::vector<std::string> actmatrixrows(const std::vector<double>& m, int n)
 }
 
 void actcheck(RunContext& ctx, int slot, std::string_view name, const std::vector<double>& h, int nat)
+{
+    actcheck_run(ctx, ActCheckOwner{slot, name}, h, nat);
+}
+
+void actchecksystem(RunContext& ctx, const std::vector<double>& h, int n) { actcheck_run(ctx, ActCheckOwner{0, "SYSTEM"}, h, n); }
+
+namespace {
+
+void actcheck_run(RunContext& ctx, const ActCheckOwner& who, const std::vector<double>& h, int nat)
 {
     const int rep = ctx.units.report;
     auto put = [&](const std::string& line) { ctx.io.write(rep, line); };
@@ -85,10 +102,15 @@ void actcheck(RunContext& ctx, int slot, std::string_view name, const std::vecto
             e[i + j * n] = s;
             emax = std::max(emax, std::fabs(s));
         }
-    ctx.io.writelist(ctx.units.screen, {"  Actuator Invse chk for Surface#=", slot});
-    ctx.io.writelist(ctx.units.screen, {"  Max error on Inverse Coef check=", emax});
+    if (who.slot > 0) {
+        ctx.io.writelist(ctx.units.screen, {"  Actuator Invse chk for Surface#=", who.slot});
+    } else if (ctx.outopts.diagprt > 0) {
+        ctx.io.writelist(ctx.units.screen, {"  Actuator Invse chk for SYSTEM"});
+    }
+    if (who.slot > 0 || ctx.outopts.diagprt > 0)
+        ctx.io.writelist(ctx.units.screen, {"  Max error on Inverse Coef check=", emax});
     put("");
-    put("  Acxtuator Invse for Surface# =" + fmt_i(slot, 5));
+    put(who.slot > 0 ? "  Acxtuator Invse for Surface# =" + fmt_i(who.slot, 5) : std::string("  Acxtuator Invse for SYSTEM"));
     put("     Max Inverse Coef check error =" + actcheck_e(emax));
     put("");
     put("");
@@ -101,8 +123,10 @@ void actcheck(RunContext& ctx, int slot, std::string_view name, const std::vecto
     put("     H*Hinverse - I");
     for (const std::string& l : actmatrixrows(e, nat)) put(l);
     if (ierr != 0)
-        writewarn(ctx, {" ", " **Warning: Actuator matrix H is singular for " + std::string(name),
+        writewarn(ctx, {" ", " **Warning: Actuator matrix H is singular for " + std::string(who.name),
                         "   (solvescaled): the H inverse of the check is no inverse"});
 }
+
+}  // namespace
 
 }  // namespace marvex

@@ -18,4 +18,8 @@ std::vector<std::string> actmatrixrows(const std::vector<double>& m, int n);
 // surface in the warning written when the inverse cannot be formed.
 void actcheck(RunContext& ctx, int slot, std::string_view name, const std::vector<double>& h, int nat);
 
+// The same check on the system matrix of the system-level solution: its lines and its
+// warning name "SYSTEM" instead of a surface.
+void actchecksystem(RunContext& ctx, const std::vector<double>& h, int n);
+
 }  // namespace marvex

@@ -96,8 +96,10 @@ std::vector<std::string> checkforceblocks(const ActSurfaceReport& r)
     return out;
 }
 
-std::vector<std::string> subseqlines(RunContext& ctx, std::int64_t d, int sid, std::span<double> values,
-                                     std::int64_t nat)
+namespace {
+
+// The SUBSEQ entry under its heading line.
+std::vector<std::string> actfiles_subseq(RunContext& ctx, const std::string& heading, std::span<double> values, std::int64_t nat)
 {
     std::vector<std::string> out;
     const auto k = static_cast<std::int64_t>(values.size());
@@ -107,7 +109,7 @@ std::vector<std::string> subseqlines(RunContext& ctx, std::int64_t d, int sid, s
         out.push_back("$ # SUBSEQ=" + fmt_i(k, 5) + ",  Total actuators=" + fmt_i(nat, 5));
     }
     out.emplace_back("");
-    out.push_back("$ LOADCASE=" + fmt_i(d, 5) + ",  SURFACE ID=  " + fmt_i(sid, 8));
+    out.push_back(heading);
     if (k == 0) return out;
     std::string buf;
     nfield(ctx, 8, values, buf);
@@ -124,6 +126,19 @@ std::vector<std::string> subseqlines(RunContext& ctx, std::int64_t d, int sid, s
     }
     out.push_back(line);
     return out;
+}
+
+}  // namespace
+
+std::vector<std::string> subseqlines(RunContext& ctx, std::int64_t d, int sid, std::span<double> values,
+                                     std::int64_t nat)
+{
+    return actfiles_subseq(ctx, "$ LOADCASE=" + fmt_i(d, 5) + ",  SURFACE ID=  " + fmt_i(sid, 8), values, nat);
+}
+
+std::vector<std::string> subseqsystemlines(RunContext& ctx, std::int64_t d, std::span<double> values, std::int64_t nat)
+{
+    return actfiles_subseq(ctx, "$ LOADCASE=" + fmt_i(d, 5), values, nat);
 }
 
 }  // namespace marvex

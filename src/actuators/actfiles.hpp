@@ -31,4 +31,8 @@ std::vector<std::string> checkforceblocks(const ActSurfaceReport& r);
 std::vector<std::string> subseqlines(RunContext& ctx, std::int64_t d, int sid, std::span<double> values,
                                      std::int64_t nat);
 
+// The same entry for load case d of the system-level correction, whose heading names no
+// surface.
+std::vector<std::string> subseqsystemlines(RunContext& ctx, std::int64_t d, std::span<double> values, std::int64_t nat);
+
 }  // namespace marvex

@@ -18,8 +18,7 @@
 #include "actuators/actmatrix.hpp"
 #include "actuators/actreport.hpp"
 #include "actuators/actsensors.hpp"
-#include "actuators/ludcmp.hpp"
-#include "actuators/svdsolve.hpp"
+#include "actuators/actunbounded.hpp"
 #include "casedata/casetab.hpp"
 #include "cases/resultsarray.hpp"
 #include "common/angles.hpp"
@@ -40,9 +39,6 @@ namespace marvex {
 
 namespace {
 
-constexpr std::size_t kActChkParam = 33;   // PARAM ACTCHK
-constexpr std::size_t kSolverParam = 95;   // numbered PARAM 95: 95 selects the SVD solve
-constexpr std::size_t kUtinyParam = 6;     // PARAM UTINY
 constexpr std::size_t kCheckParam = 100;   // PARAM CHECK
 constexpr int kActMatrixColumns = 200;     // default columns per actuator-matrix file
 
@@ -87,7 +83,6 @@ void actsolve(RunContext& ctx, ActSolveData& data)
     const auto nat = static_cast<int>(ra.nat);
     const std::int64_t ndt = ra.ndt;
     const int diag = ctx.outopts.diagprt;
-    const int rep = ctx.units.report;
     const double slopefrac = ctx.actctl.slopefrac;
     const int nsurf = ctx.cardcounts.nsurf;
 
@@ -138,9 +133,6 @@ void actsolve(RunContext& ctx, ActSolveData& data)
     const std::vector<SlotRange> ranges = slotranges(g, ctx.cardcounts.nslot);
     const std::vector<std::vector<std::int64_t>> segentries = actsolve_segmententries(ctx, g);
     const SensorIndex sensors = buildsensorindex(ctx.sensortab);
-    const bool svd = ctx.iparam[kSolverParam] == 95;
-    const double utiny = ctx.rparam[kUtinyParam];
-    const double tol = utiny == 0.0 ? 1e-20 : utiny;
     const bool check = ctx.iparam[kCheckParam] >= 1 && ctx.io.isopen(ctx.units.check);
     const auto nn = static_cast<std::size_t>(nat);
     const auto nd = static_cast<std::size_t>(ndt);
@@ -237,26 +229,7 @@ void actsolve(RunContext& ctx, ActSolveData& data)
         if (data.derived.diaglevel > 0 && diag > 0) actcheck(ctx, s, actsolve_name(sid), hmat, nat);
 
         // Unbounded solve of every case at once: fmat becomes C.
-        int ierr = 0;
-        std::vector<int> indx(nn + 1, 0);
-        std::vector<double> vv(nn + 1, 0.0);
-        if (!svd) {
-            ludcmp(hmat.data(), nat, nat, fmat.data(), static_cast<int>(ndt), ierr, indx.data(), vv.data(),
-                   LudcmpCall{&ctx.io, rep, ctx.iparam[kActChkParam], tol});
-        } else {
-            const SvdSolveResult sv = svdsolve(hmat.data(), nat, nat, fmat.data(), static_cast<int>(ndt), vv.data());
-            if (!sv.converged) stoprun(ctx, {"no convergence in svdcmp"});
-            ierr = sv.ierr;
-            if (diag > 0)
-                for (int k = 1; k <= nat; ++k)
-                    reportlines(ctx, {"  act-id=" + fmt_i(actids[static_cast<std::size_t>(k - 1)], 8) + "  svd w=" +
-                                      fmt_e(vv[static_cast<std::size_t>(k - 1)], 12, 4, 0, 1)});
-            if (ierr == 0 && sv.leftout > 0)
-                writewarn(ctx, {" ", " **Warning: SVD solve of the actuator matrix for " + actsolve_name(sid),
-                                "   " + std::to_string(sv.leftout) + " singular value(s) at rounding level left out",
-                                "   (dependent actuators: minimum-norm strokes)"});
-        }
-        if (ierr > 0) stoprun(ctx, {"  ***Actuator Matrix is Singular=> cannot solve"}, StopTo::Screen);
+        actunboundedsolve(ctx, hmat, nat, fmat, static_cast<int>(ndt), actids, actsolve_name(sid));
         const double eps = solcheck(h0.data(), nat, nat, fmat.data(), f0.data(), static_cast<int>(ndt));
         if (diag > 0) {
             ctx.io.writelist(ctx.units.screen, {"  Actuator Forces found for Surf =", s});

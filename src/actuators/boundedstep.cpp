@@ -40,20 +40,35 @@ void boundedstep_settings(RunContext& ctx)
 
 void boundedcases(RunContext& ctx, BoundedStepData& d)
 {
-    const auto nat = static_cast<int>(d.ra.nat);
-    const auto nn = static_cast<std::size_t>(nat);
     const std::int64_t ndt = d.ra.ndt;
     const int diag = ctx.outopts.diagprt;
     const int actdiag = d.derived.diaglevel;
-    const int rep = ctx.units.report;
-    const int ncon = d.derived.ncon;
-    const int method = ctx.actctl.optmeth;
-    const double lambda = ctx.solreals.wavelength;
 
     if (actdiag > 3 && ndt >= 1 && !d.stats.empty()) {
         const CalcObjSurface s{d.ra, d.grids, d.slot, d.first, d.count, d.sel};
         calcobjcheck(ctx, s, d.c.data(), d.f0.data(), d.stats[0].rms[0]);
     }
+    const auto nd = static_cast<std::size_t>(std::max<std::int64_t>(ndt, 0));
+    std::vector<double> refrms(nd, 0.0);
+    std::vector<int> flags(nd, 1);
+    for (std::size_t k = 0; k < nd && k < d.stats.size(); ++k) refrms[k] = d.stats[k].rms[0];
+    BoundedCaseSet set{static_cast<int>(d.ra.nat), ndt, d.nact0, d.sel, d.lower, d.upper, d.h0, d.f0, d.c, refrms, flags,
+                       d.acecon, d.derived.ncon, actdiag, boundwhere(d.sid), diag > 0};
+    boundedloadcases(ctx, set);
+    for (std::size_t k = 0; k < nd && k < d.stats.size(); ++k) d.stats[k].flag = flags[k];
+}
+
+void boundedloadcases(RunContext& ctx, BoundedCaseSet& d)
+{
+    const int nat = d.n;
+    const auto nn = static_cast<std::size_t>(nat);
+    const std::int64_t ndt = d.ncases;
+    const int diag = ctx.outopts.diagprt;
+    const int actdiag = d.actdiag;
+    const int rep = ctx.units.report;
+    const int ncon = d.ncon;
+    const int method = ctx.actctl.optmeth;
+    const double lambda = ctx.solreals.wavelength;
 
     std::vector<double> bounds(2 * nn, 0.0);
     for (std::size_t k = 0; k < nn; ++k) {
@@ -62,15 +77,14 @@ void boundedcases(RunContext& ctx, BoundedStepData& d)
     }
     std::vector<double> start(nn), b(nn), x(nn);
     std::optional<OptVarMap> map;
-    const std::string where = boundwhere(d.sid);
+    const std::string& where = d.where;
 
     for (std::int64_t dc = 1; dc <= ndt; ++dc) {
         const std::size_t col = static_cast<std::size_t>(dc - 1) * nn;
-        ActCaseStats& st = d.stats[static_cast<std::size_t>(dc - 1)];
-        st.flag = strokeflag(ctx.actctl.limits, d.nact0, d.sel, d.lower, d.upper, d.c.data() + col);
-        if (!needsboundedsearch(st.flag, ncon)) continue;
-        const double refrms = st.rms[0];
-
+        int& flag = d.flags[static_cast<std::size_t>(dc - 1)];
+        flag = strokeflag(ctx.actctl.limits, d.nact0, d.sel, d.lower, d.upper, d.c.data() + col);
+        if (!needsboundedsearch(flag, ncon)) continue;
+        const double refrms = d.refrms[static_cast<std::size_t>(dc - 1)];
         if (diag > 0) {
             ctx.io.writelist(ctx.units.screen, {"  Begin bounded search loadcase  =", dc});
             ctx.io.write(rep, "");
@@ -109,13 +123,13 @@ void boundedcases(RunContext& ctx, BoundedStepData& d)
                      status, actdiag);
             if (status != 0) clampwarning(ctx, where, dc);
         } else if (method == optmeth::kAdsopt) {
-            if (diag > 0) ctx.io.write(rep, "  ADS NLP approach");
+            if (d.methodlines) ctx.io.write(rep, "  ADS NLP approach");
             boundedstep_settings(ctx);
             double rms = 0.0;
             const OptKitEnd end = adsbound(call, ctx.optprm, rms);
             boundedwarning(ctx, where, dc, method, end, ctx.optprm.ivalue[5]);
         } else if (method == optmeth::kDotopt) {
-            if (diag > 0) ctx.io.write(rep, "  DOT NLP approach");
+            if (d.methodlines) ctx.io.write(rep, "  DOT NLP approach");
             const OptKitEnd end = dotdrive(call, ctx.optprm);
             boundedwarning(ctx, where, dc, method, end, ctx.optprm.ivalue[5]);
         } else {

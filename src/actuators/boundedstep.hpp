@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace marvex {
@@ -36,5 +37,30 @@ struct BoundedStepData {
 };
 
 void boundedcases(RunContext& ctx, BoundedStepData& d);
+
+// The per-case search over any set of load cases: a surface's disturbance cases or the
+// load cases of the system-level solution. Flags are set for every case (1, or 2 when a
+// selected actuator 1..nact0 leaves a bound under LIMIT); searched cases get the bounded
+// strokes of the deck's method in their column of c.
+struct BoundedCaseSet {
+    int n = 0;                             // actuators
+    std::int64_t ncases = 0;               // load cases (columns of f0 and c)
+    std::int64_t nact0 = 0;                // actuators before the rigid-body augmentation
+    const std::vector<int>& sel;           // selection flags (index k-1)
+    const std::vector<double>& lower;      // stroke bounds (index k-1)
+    const std::vector<double>& upper;
+    const std::vector<double>& h0;         // n × n normal matrix
+    const std::vector<double>& f0;         // n × ncases right sides
+    std::vector<double>& c;                // n × ncases strokes: unbounded in, final out
+    const std::vector<double>& refrms;     // per case: reference RMS, its square the constant term
+    std::vector<int>& flags;               // per case, out
+    Acecon& acecon;                        // constraint rows and their value table (ncases columns)
+    int ncon = 0;                          // constraint rows in use
+    int actdiag = 0;                       // actuator print level
+    std::string where;                     // names the surface or the system in warnings
+    bool methodlines = false;              // write the "ADS NLP approach" / "DOT NLP approach" lines
+};
+
+void boundedloadcases(RunContext& ctx, BoundedCaseSet& s);
 
 }  // namespace marvex
