@@ -25,6 +25,7 @@
 #include "solids/calcdnde.hpp"
 #include "solids/calcdndt1.hpp"
 #include "solids/calcdnds.hpp"
+#include "solids/dndtdatabase.hpp"
 #include "solids/pathframe.hpp"
 
 namespace marvex {
@@ -69,8 +70,10 @@ bool pathphase_dndt(RunContext& ctx, DriverState& ds, bool results, std::vector<
         }
         for (const std::string& s : l) reportlines(ctx, {s});
     }
-    if (o.mode == 1 || o.mode == 2) notavailable(ctx, "Gradient-index databases");
-    if (o.tempfit == 1) notavailable(ctx, "3D temperature polynomial path differences");
+    const DndtRunData dd{&ds.grids, &ds.model.elemtab, &ds.cases.results, &ds.termtab, &ds.banner, ds.sizes.mxz};
+    const bool fitted = (o.mode == 1 || o.mode == 2) && dndtdatabase(ctx, dd);
+    if (o.mode == 1) return false;
+    if (o.tempfit == 1 && !fitted) dndtfit3d(ctx, dd);
     if (o.dndtmeth == 2) notavailable(ctx, "Two-surface thermo-optic path differences");
     if (!results) return false;
     calcdndt1(ctx, pathphase_framedata(ds), opdwvl);
@@ -145,6 +148,7 @@ void pathphase(RunContext& ctx, DriverState& ds)
     // Steps 5 and 6: the thermo-optic solution and its per-wavelength table.
     std::vector<double> opdwvl;
     const bool opdfilled = sol == SolType::Dndt && pathphase_dndt(ctx, ds, results, opdwvl);
+    if (sol == SolType::Dndt && ctx.opdopt.mode == 1) return;  // a database run ends with its database
 
     // Step 7: the integrator.
     const bool timing = ctx.runcontrol.feaprog == FeaProg::Cgns && diag > 1;

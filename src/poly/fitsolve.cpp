@@ -55,14 +55,14 @@ void singularstop(RunContext& ctx, int sid, int diagprt, bool failedinverse)
 
 namespace {
 
-void dumpmatrix(ChannelTable& io, int unit, const double* a, int rows, int cols, int ld)
+void dumpmatrix(ChannelTable& io, int unit, const double* a, int rows, int cols, int ld, const char* row)
 {
     std::vector<FArg> args;
     for (int i = 0; i < rows; ++i) {
         args.clear();
         args.emplace_back(i + 1);
         for (int j = 0; j < cols; ++j) args.emplace_back(a[i + static_cast<std::size_t>(ld) * j]);
-        io.write(unit, "(2X,I4,2X,6(1P,E12.4),20(/,8X,6(1P,E12.4)))", args);
+        io.write(unit, row ? row : "(2X,I4,2X,6(1P,E12.4),20(/,8X,6(1P,E12.4)))", args);
     }
 }
 
@@ -92,7 +92,7 @@ bool inversetolerable(const FitSlotResult& res, const std::vector<double>& C)
 }
 
 void solvefit(RunContext& ctx, int slot, int sid, int diagprt, double scale, bool listsolution,
-              FitSlotResult& res)
+              FitSlotResult& res, const SolveFitText& text)
 {
     using Mat = Eigen::MatrixXd;
     const int n = res.nfit;
@@ -126,12 +126,12 @@ void solvefit(RunContext& ctx, int slot, int sid, int diagprt, double scale, boo
     }
     if (diagprt > 1 && report)
         ctx.io.write(rep, "(/,2X,'Inverse Coef check for Surface# =',I5,/,5X,'Max Inverse Coef check error =',1P,E12.4)",
-                     {slot, res.inverr});
+                     {text.reportnumber < 0 ? slot : text.reportnumber, res.inverr});
     if (diagprt > 3 && report) {
         ctx.io.write(rep, "(/,/,/,5X,'H inverse')", std::span<const FArg>());
-        dumpmatrix(ctx.io, ctx.units.report, res.hinv.data(), n, n, n);
+        dumpmatrix(ctx.io, ctx.units.report, res.hinv.data(), n, n, n, text.matrixrow);
         ctx.io.write(rep, "(/,/,/,5X,'H*Hinverse - I')", std::span<const FArg>());
-        dumpmatrix(ctx.io, ctx.units.report, E.data(), n, n, n);
+        dumpmatrix(ctx.io, ctx.units.report, E.data(), n, n, n, text.matrixrow);
     }
 
     // Coefficients of every case and the solution check.

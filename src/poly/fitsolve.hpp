@@ -30,12 +30,20 @@ inline constexpr double kFitEquationTol = 1e-6;
 // Row check: diagonal, largest off-diagonal magnitude and their ratio per row of res.hmat.
 void hrowcheck(FitSlotResult& res);
 
+// What the check lines of a caller with its own numbering print: the number in the report
+// lines (the slot when negative) and the layout of the rows of the H-inverse dumps (the
+// surface fit's when empty).
+struct SolveFitText {
+    int reportnumber = -1;
+    const char* matrixrow = nullptr;
+};
+
 // Inverts res.hmat into res.hinv, checks the inverse, solves every case (res.fmat) and
 // stores the coefficients divided by scale at their places of res.coef (all other places
 // 0). Stops the run on a singular system. diagprt selects the screen and report lines of
 // the inverse and solution checks; sid and slot name the surface in them.
 void solvefit(RunContext& ctx, int slot, int sid, int diagprt, double scale, bool listsolution,
-              FitSlotResult& res);
+              FitSlotResult& res, const SolveFitText& text = {});
 
 // Whether a failed inverse check (res.inverr above res.inverrtol) is only the rounding of a
 // well-determined system whose coefficients C (nfit x ncases) solve the fit equations.

@@ -284,7 +284,7 @@ TEST(LensPathEndToEnd, ThermoOpticPassesWriteDataTablesAndZemaxMacros)
     }
 }
 
-// The gradient-index databases and the other integration methods stop as not built.
+// The two-surface method stops as not built; a database run without its kind stops.
 TEST(LensPathEndToEnd, ThermoOpticStops)
 {
     struct Case {
@@ -292,9 +292,8 @@ TEST(LensPathEndToEnd, ThermoOpticStops)
         const char* text;
     };
     const std::vector<Case> cases = {
-        {{card({"OPDOPT", "BOTH"}), card({"OPDPRM2", "ELEM"})}, " **Error: Gradient-index databases are not available in this build"},
-        {{card({"OPDPRM1", "3DP"})}, " **Error: 3D temperature polynomial path differences are not available in this build"},
         {{card({"OPDPRM1", "ELEM", "SURF2"})}, " **Error: Two-surface thermo-optic path differences are not available in this build"},
+        {{card({"OPDOPT", "DLLDB"})}, " **Error: OPDOPT DLLDB asks for a gradient-index database, but OPDPRM2 names none"},
     };
     for (const Case& c : cases) {
         TempDir dir;
@@ -304,6 +303,58 @@ TEST(LensPathEndToEnd, ThermoOpticStops)
         auto run = runbinary(dir.path, {"lens.dat"});
         EXPECT_EQ(run.status, 1) << c.text << "\n" << run.screen;
         EXPECT_NE(run.screen.find(c.text), std::string::npos) << run.screen;
+    }
+}
+
+
+// The database and lens-fit steps by OPDOPT, OPDPRM1 and OPDPRM2: which of the element
+// database, the lens fit with or without its database and the integration run, and which
+// files exist.
+TEST(LensPathEndToEnd, DatabaseAndLensFitStepsFollowTheOptions)
+{
+    struct Case {
+        const char* name;
+        std::vector<std::string> cards;
+        bool elemdb, polydb, fit, integrate;
+        const char* loader;  // text of the CODE V loader of case 1, "" for none
+    };
+    const std::vector<Case> cases = {
+        {"DLLDB ELEM", {card({"OPDOPT", "DLLDB"}), card({"OPDPRM2", "ELEM"})}, true, false, false, false, "marvex_codev_udg_interp"},
+        {"DLLDB 3DP", {card({"OPDOPT", "DLLDB"}), card({"OPDPRM2", "3DP"})}, false, true, true, false, "marvex_codev_udg_3dp"},
+        {"BOTH ELEM database, 3DP integration",
+         {card({"OPDOPT", "BOTH"}), card({"OPDPRM2", "ELEM"}), card({"OPDPRM1", "3DP"})}, true, false, true, true,
+         "marvex_codev_udg_interp"},
+        {"BOTH 3DP database, 3DP integration",
+         {card({"OPDOPT", "BOTH"}), card({"OPDPRM2", "3DP"}), card({"OPDPRM1", "3DP"})}, false, true, true, true, "marvex_codev_udg_3dp"},
+        {"OPD 3DP", {card({"OPDPRM1", "3DP"})}, false, false, true, true, ""},
+        {"OPD ELEM", {}, false, false, false, true, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        std::vector<std::string> extra = c.cards;
+        extra.push_back(card({"FIT3DP", "1", "ZPOW", "1"}));
+        extra.push_back(card({"OPTPROG", "CODEV", "MM"}));
+        writelines(dir.path / "lens.bdf", lenspathe2e_bdf());
+        writelines(dir.path / "lens.pch", lenspathe2e_temps(30.0));
+        writelines(dir.path / "lens.dat", lenspathe2e_dndtdeck(extra));
+        auto run = runbinary(dir.path, {"lens.dat"});
+        const std::string rep = readfile(dir.path / "lens.fit");
+        EXPECT_EQ(run.status, 0) << run.screen << rep;
+        EXPECT_EQ(std::filesystem::exists(dir.path / "lens_udg.sdb"), c.elemdb);
+        EXPECT_EQ(std::filesystem::exists(dir.path / "lens_udg_3dp.sdb"), c.polydb);
+        std::size_t fits = 0;
+        for (std::size_t at = rep.find("  Begin 3D Polynomial Fit of Lens#="); at != std::string::npos;
+             at = rep.find("  Begin 3D Polynomial Fit of Lens#=", at + 1))
+            ++fits;
+        EXPECT_EQ(fits, c.fit ? 1u : 0u) << rep;
+        EXPECT_EQ(rep.find("  Begin dndt1 integration of 3D Solid") != std::string::npos, c.integrate) << rep;
+        EXPECT_EQ(rep.find("  OPD data summary") != std::string::npos, c.integrate) << rep;
+        const bool loader = std::filesystem::exists(dir.path / "lens_cov_udg_c001.seq");
+        EXPECT_EQ(loader, *c.loader != 0);
+        if (loader) {
+            EXPECT_NE(readfile(dir.path / "lens_cov_udg_c001.seq").find(c.loader), std::string::npos);
+        }
     }
 }
 
