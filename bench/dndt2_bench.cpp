@@ -4,7 +4,9 @@
 // entrance grids with their quadrilateral faces, as many exit grids, 20 steps per ray, a
 // polynomial of 37 Fringe Zernike terms times the axial powers 0 to 3 (148 terms), 10
 // cases; seconds per case on one thread and on every core ("case_1thread_s",
-// "case_allcores_s"), and the time of one phasesum at a point ("phasesum_us").
+// "case_allcores_s"; the machine is shared, so "case_1thread_cpu_s" gives the CPU time of
+// the one-thread run), and the time of one phasesum at a point ("phasesum_us", and its CPU
+// time "phasesum_cpu_us").
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -16,6 +18,7 @@
 #include <omp.h>
 #endif
 
+#include "benchfloor.hpp"
 #include "cases/resultsarray.hpp"
 #include "records/elemtable.hpp"
 #include "records/polytype.hpp"
@@ -188,12 +191,15 @@ void BM_Dndt2Poly(benchmark::State& state)
     for (auto _ : state) {
         Dndt2BenchLens P;
         dndt2bench_lens(P);
+        double c0 = benchfloor::cpuseconds();
         state.counters["case_1thread_s"] = dndt2bench_run(P, 1) / kDndt2BenchCases;
+        state.counters["case_1thread_cpu_s"] = (benchfloor::cpuseconds() - c0) / kDndt2BenchCases;
         state.counters["case_allcores_s"] = dndt2bench_run(P, 0) / kDndt2BenchCases;
         PhaseSumWork w;
         double sum = 0.0;
         const int n = 200000;
         const auto t0 = std::chrono::steady_clock::now();
+        c0 = benchfloor::cpuseconds();
         for (int k = 0; k < n; ++k) {
             const double a = 0.001 * k;
             double T = 0.0;
@@ -202,6 +208,7 @@ void BM_Dndt2Poly(benchmark::State& state)
             sum += T + g[0];
         }
         state.counters["phasesum_us"] = dndt2bench_since(t0) / n * 1e6;
+        state.counters["phasesum_cpu_us"] = (benchfloor::cpuseconds() - c0) / n * 1e6;
         benchmark::DoNotOptimize(sum);
     }
 }

@@ -2,6 +2,7 @@
 #include "solids/phasesum.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "common/fortran_format.hpp"
@@ -9,8 +10,83 @@
 #include "run/runcontext.hpp"
 #include "run/stop.hpp"
 #include "shapes/polybasis.hpp"
+#include "shapes/radialpoly.hpp"
+#include "shapes/shapederivs.hpp"
 
 namespace marvex {
+
+namespace {
+
+double phasesum_factorial(int n)
+{
+    double f = 1.0;
+    for (int k = 2; k <= n; ++k) f *= k;
+    return f;
+}
+
+// The coefficients of the radial polynomial R_n^m (rho^n first, then every second lower
+// power), scaled to the family's normalisation; none for a pair that is not a term.
+std::vector<double> phasesum_radial(int flag, int n, int m)
+{
+    std::vector<double> c;
+    if (m < 0 || m > n || (n - m) % 2 != 0) return c;
+    const double norm = zernrad(flag, n, m, 1.0).v;  // R_n^m(1) = 1 before the scaling
+    for (int k = 0; k <= (n - m) / 2; ++k) {
+        const double v = phasesum_factorial(n - k) /
+                         (phasesum_factorial(k) * phasesum_factorial((n + m) / 2 - k) * phasesum_factorial((n - m) / 2 - k));
+        c.push_back((k % 2 ? -v : v) * norm);
+    }
+    return c;
+}
+
+// The in-plane terms of a Zernike family at (x, y): value and slopes of each.
+void phasesum_zernike(const Lens3dPoly& p, double x, double y, PhaseSumWork& w)
+{
+    const double r = std::sqrt(x * x + y * y);
+    const double L = p.R != 0.0 ? p.R : 1.0, Li = 1.0 / L;
+    const double rho = r * Li;
+    double c = 1.0, s = 0.0;
+    if (r > 0.0) c = x / r, s = y / r;
+    w.rp.resize(static_cast<std::size_t>(p.nmax) + 1);
+    w.rp[0] = 1.0;
+    for (int k = 1; k <= p.nmax; ++k) w.rp[static_cast<std::size_t>(k)] = w.rp[static_cast<std::size_t>(k - 1)] * rho;
+    w.cm.resize(static_cast<std::size_t>(p.mmax) + 1);
+    w.sm.resize(static_cast<std::size_t>(p.mmax) + 1);
+    w.cm[0] = 1.0, w.sm[0] = 0.0;
+    if (p.mmax >= 1) w.cm[1] = c, w.sm[1] = s;
+    for (int m = 2; m <= p.mmax; ++m) {
+        const auto k = static_cast<std::size_t>(m);
+        w.cm[k] = 2.0 * c * w.cm[k - 1] - w.cm[k - 2];
+        w.sm[k] = 2.0 * c * w.sm[k - 1] - w.sm[k - 2];
+    }
+    for (std::size_t u = 0; u < p.plane.size(); ++u) {
+        const auto& t = p.plane[u];
+        const int n = t[0], m = t[1];
+        const double a = t[2], b = t[3];
+        double R = 0.0, dR = 0.0;
+        const auto& co = p.radial[u];
+        for (std::size_t k = 0; k < co.size(); ++k) {
+            const int e = n - 2 * static_cast<int>(k);
+            R += co[k] * w.rp[static_cast<std::size_t>(e)];
+            if (e > 0) dR += co[k] * e * w.rp[static_cast<std::size_t>(e - 1)];
+        }
+        const double C = co.empty() ? 0.0 : a * w.cm[static_cast<std::size_t>(m)] + b * w.sm[static_cast<std::size_t>(m)];
+        const double S = co.empty() ? 0.0 : b * w.cm[static_cast<std::size_t>(m)] - a * w.sm[static_cast<std::size_t>(m)];
+        const double zr = C * dR * Li, zt = m * S * R;
+        double zx = 0.0, zy = 0.0;
+        if (r > kPolarTiny) {
+            zx = zr * c - zt * s / r;
+            zy = zr * s + zt * c / r;
+        } else if (m == 0) {
+            zx = a * dR * Li * c, zy = a * dR * Li * s;
+        } else if (m == 1) {
+            zx = a * dR * Li, zy = b * dR * Li;
+        }
+        w.q[u] = {C * R, zx, zy};
+    }
+}
+
+}  // namespace
 
 void preparelens3dpoly(Lens3dPoly& p)
 {
@@ -28,6 +104,17 @@ void preparelens3dpoly(Lens3dPoly& p)
         p.planeof[j] = static_cast<int>(it - p.plane.begin());
         p.lmax = std::max(p.lmax, t[3]);
     }
+    p.zernike = p.family >= 10 && p.family <= 13;
+    p.radial.clear();
+    p.nmax = p.mmax = 0;
+    if (!p.zernike) return;
+    for (const auto& k : p.plane) {
+        p.radial.push_back(phasesum_radial(p.family % 2, k[0], k[1]));
+        if (!p.radial.back().empty()) {
+            p.nmax = std::max(p.nmax, k[0]);
+            p.mmax = std::max(p.mmax, k[1]);
+        }
+    }
 }
 
 void phasesum(const Lens3dPoly& p, int lcase, const Vec3& point, double& T, Vec3& grad, PhaseSumWork& w)
@@ -38,7 +125,8 @@ void phasesum(const Lens3dPoly& p, int lcase, const Vec3& point, double& T, Vec3
     // A lens without an axial length has no axial variation to normalise: zeta is 0.
     const double zeta = p.Lz != 0.0 ? point[2] / p.Lz : 0.0;
     w.q.resize(p.plane.size());
-    for (std::size_t u = 0; u < p.plane.size(); ++u) {
+    if (p.zernike) phasesum_zernike(p, x, y, w);
+    for (std::size_t u = 0; u < p.plane.size() && !p.zernike; ++u) {
         const auto& k = p.plane[u];
         double r = 0.0, L = p.R;
         ShapeDerivs d;

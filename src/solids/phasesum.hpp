@@ -33,6 +33,12 @@ struct Lens3dPoly {
     std::vector<std::array<int, 4>> plane;
     std::vector<int> planeof;
     int lmax = 0;
+    // The Zernike families (codes 10 to 13): the radial polynomial of each in-plane term as
+    // its coefficients of rho^n, rho^(n-2), ... (normalisation included), so that a point
+    // costs one pass over the powers of rho and the multiple angles.
+    bool zernike = false;
+    int nmax = 0, mmax = 0;
+    std::vector<std::vector<double>> radial;
     double coef(int j, int lcase) const
     {
         return coefs[static_cast<std::size_t>(j - 1) * static_cast<std::size_t>(ncases) + static_cast<std::size_t>(lcase - 1)];
@@ -46,6 +52,7 @@ void preparelens3dpoly(Lens3dPoly& p);
 struct PhaseSumWork {
     std::vector<std::array<double, 3>> q;  // per in-plane term: value, d/dx, d/dy
     std::vector<double> zp;                // zeta^L
+    std::vector<double> rp, cm, sm;        // rho^k, cos(m theta), sin(m theta)
 };
 
 // Temperature T and gradient at point (fit frame) for case lcase (1-based).

@@ -33,7 +33,7 @@ Lens3dPoly phasesumtest_poly(int fam, double g)
     const bool xy = fam >= 40;
     const std::vector<std::array<int, 2>> nm =
         xy ? std::vector<std::array<int, 2>>{{0, 0}, {1, 0}, {0, 1}, {2, 0}, {1, 1}, {0, 2}, {2, 1}}
-           : std::vector<std::array<int, 2>>{{0, 0}, {1, 1}, {2, 0}, {2, 2}, {3, 1}, {4, 0}};
+           : std::vector<std::array<int, 2>>{{0, 0}, {1, 1}, {2, 0}, {2, 2}, {3, 1}, {4, 0}, {6, 2}, {12, 0}, {3, 2}};
     int k = 0;
     for (int L = 0; L <= 2; ++L)
         for (const auto& t : nm) {
@@ -65,10 +65,10 @@ double phasesumtest_direct(const Lens3dPoly& p, int lcase, const Vec3& x)
 
 TEST(PhaseSum, DirectSumAndGradient)
 {
-    for (int fam : {polytype::ZRN, polytype::ZFR1, polytype::XY, polytype::QBFS1}) {
+    for (int fam : {polytype::ZRN, polytype::ZRN1, polytype::ZFR, polytype::ZFR1, polytype::XY, polytype::QBFS1}) {
         const Lens3dPoly p = phasesumtest_poly(fam, fam == polytype::QBFS1 ? 0.3 : 0.0);
         PhaseSumWork w;
-        for (const Vec3& x : {Vec3{0.3, -0.4, 0.2}, Vec3{-1.1, 0.6, 1.9}, Vec3{0.0, 0.0, 0.0}, Vec3{0.9, 0.9, -0.5}})
+        for (const Vec3& x : {Vec3{0.3, -0.4, 0.2}, Vec3{-1.1, 0.6, 1.9}, Vec3{0.0, 0.0, 0.0}, Vec3{0.9, 0.9, -0.5}, Vec3{0.0, 1e-12, 0.7}})
             for (int c = 1; c <= 2; ++c) {
                 double T = 0.0;
                 Vec3 g{};
