@@ -170,7 +170,12 @@ struct Dndt2Plate {
         d.weights = &g;
         return d;
     }
-    void run() { calcdndt2(ctx, data()); }
+    void run(int threads = 0)
+    {
+        PathFrameData d = data();
+        d.threads = threads;
+        calcdndt2(ctx, d);
+    }
     // Stored value v (7..18) of entry e (1-based), case c.
     double stored(int e, int c, int v) { return ra.get(ra.row(ctx, 2, c, e, 0) + (v - 6)); }
     double y(int e) const { return g.gridxyz[static_cast<std::size_t>(e - 1)][1]; }
@@ -237,6 +242,8 @@ TEST(CalcDndt2, TransverseGradientTiltsBothMaps)
 {
     const double g = 10.0;
     Dndt2Plate p(1, [g](const std::array<double, 3>& x, int) { return 30.0 + g * x[1]; });
+    ASSERT_TRUE(p.ctx.io.open(p.ctx.units.report, "", FileStatus::Scratch));
+    p.ctx.iparam[93] = 2;
     p.run();
     const double each = kDndt2Slope * g * kDndt2T / 2.0;
     // Grids at x = 0, y = -1 and y = 1 (entries 3 and 23).
@@ -256,6 +263,44 @@ TEST(CalcDndt2, TransverseGradientTiltsBothMaps)
             EXPECT_NEAR(p.stored(e, 1, 9), dndt2test_dn(30.0) * kDndt2T / 2.0, 1e-3 * each);
         }
     }
+    // The trace lines of PARAM 93: the angles and exit point of every ray, the phase table
+    // and the exit-surface values. alpha and beta of the ray at y = 1 are about
+    // (dn/dT g / n) t / 2 along y.
+    const std::vector<std::string> rep = p.report();
+    auto line = [&](const std::string& head) {
+        for (const std::string& l : rep)
+            if (l.rfind(head, 0) == 0) return l;
+        return std::string();
+    };
+    for (const char* head : {"  alpha    1023", "  beta     1023"}) {
+        const std::string l = line(head);
+        ASSERT_FALSE(l.empty()) << head;
+        EXPECT_NEAR(std::stod(l.substr(28, 13)), kDndt2Slope * g * kDndt2T / 2.0 / 1.5, 1e-3 * each) << l;
+        EXPECT_EQ(l.size(), 15u + 4u * 13u) << l;
+    }
+    EXPECT_FALSE(line("  exit     1023").empty());
+    EXPECT_FALSE(line("  phase data").empty());
+    EXPECT_EQ(line("       gid       alf1"), "       gid       alf1       alf2       opd1       bet1       bet2       opd2");
+    EXPECT_FALSE(line("  Surf2 OPD    2023").empty());
+}
+
+// The rays of the polynomial temperatures run over the cores; the results do not depend
+// on the thread count.
+TEST(CalcDndt2, ThreadCountDoesNotChangeTheResults)
+{
+    const auto field = [](const std::array<double, 3>& x, int c) { return 25.0 + 5.0 * c + 3.0 * x[0] + 10.0 * x[1]; };
+    std::vector<std::vector<double>> runs;
+    for (int threads : {1, 3}) {
+        Dndt2Plate p(2, field);
+        p.polynomial({{30.0, 3.0, 10.0}, {35.0, 3.0, 10.0}});
+        p.run(threads);
+        std::vector<double> v;
+        for (int e = 1; e <= 2 * p.nent; ++e)
+            for (int c = 1; c <= 2; ++c)
+                for (int k : {7, 8, 9, 18}) v.push_back(p.stored(e, c, k));
+        runs.push_back(v);
+    }
+    EXPECT_EQ(runs[0], runs[1]);
 }
 
 // The polynomial of a field it holds exactly gives the element results, in an unturned
