@@ -24,6 +24,7 @@
 #include "solids/calcaero.hpp"
 #include "solids/calcdnde.hpp"
 #include "solids/calcdndt1.hpp"
+#include "solids/calcdndt2.hpp"
 #include "solids/calcdnds.hpp"
 #include "solids/dndtdatabase.hpp"
 #include "solids/pathframe.hpp"
@@ -74,7 +75,15 @@ bool pathphase_dndt(RunContext& ctx, DriverState& ds, bool results, std::vector<
     const bool fitted = (o.mode == 1 || o.mode == 2) && dndtdatabase(ctx, dd);
     if (o.mode == 1) return false;
     if (o.tempfit == 1 && !fitted) dndtfit3d(ctx, dd);
-    if (o.dndtmeth == 2) notavailable(ctx, "Two-surface thermo-optic path differences");
+    if (o.dndtmeth == 2) {
+        // The two-surface method stores its path differences itself; it has no table per
+        // evaluation wavelength to copy in the output passes.
+        if (results) calcdndt2(ctx, pathphase_framedata(ds));
+        if (ctx.cardcounts.evlwvl > 1)
+            writewarn(ctx, {" ", " **Warning: SURF2 path differences use the index change of the",
+                            "   first evaluation wavelength in every wavelength pass"});
+        return false;
+    }
     if (!results) return false;
     calcdndt1(ctx, pathphase_framedata(ds), opdwvl);
     return true;

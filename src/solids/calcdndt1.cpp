@@ -208,8 +208,10 @@ private:
     std::vector<std::vector<double>> deltas_;
 };
 
+}  // namespace
+
 // K2: the wavelengths, the lens indices and the net change tables.
-void dndt1_tables(RunContext& ctx, const LensMaterialTables& t)
+void dndtmaterialreport(RunContext& ctx, const LensMaterialTables& t)
 {
     std::vector<std::string> l;
     auto add = [&](const std::vector<std::string>& v) { l.insert(l.end(), v.begin(), v.end()); };
@@ -238,8 +240,6 @@ void dndt1_tables(RunContext& ctx, const LensMaterialTables& t)
         }
 }
 
-}  // namespace
-
 std::size_t opdwvlindex(std::int64_t ngt, std::int64_t ndt, std::int64_t e, std::int64_t c, int w)
 {
     return static_cast<std::size_t>((static_cast<std::int64_t>(w - 1) * ndt + (c - 1)) * ngt + (e - 1));
@@ -254,7 +254,7 @@ void calcdndt1(RunContext& ctx, const PathFrameData& data, std::vector<double>& 
     calcnabs(ctx, kDndt1Temps, g, res, tabs);
     const std::int64_t ngt = res.ngt, ndt = res.ndt;
     opdwvl.assign(static_cast<std::size_t>(std::max<std::int64_t>(ngt, 0) * std::max<std::int64_t>(ndt, 0) * tabs.nwl), 0.0);
-    if (ctx.outopts.diagprt >= 2) dndt1_tables(ctx, tabs);
+    if (ctx.outopts.diagprt >= 2) dndtmaterialreport(ctx, tabs);
 
     const auto ngrid = static_cast<std::size_t>(std::max<std::int64_t>(g.ngt, 0));
     const OwnerRows lensrows = groupbyowner(ngrid, static_cast<std::size_t>(tabs.nlens), [&](std::size_t r) -> std::size_t {

@@ -23,10 +23,15 @@ namespace marvex {
 
 struct RunContext;
 struct PathFrameData;
+struct LensMaterialTables;
 
 // The per-wavelength table: entry e (1-based), case c, wavelength w at
 // ((w - 1) * ndt + (c - 1)) * ngt + (e - 1).
 std::size_t opdwvlindex(std::int64_t ngt, std::int64_t ndt, std::int64_t e, std::int64_t c, int w);
+
+// The report tables of the material step (print level 2 and above): the evaluation
+// wavelengths, the lens indices and the net index change tables.
+void dndtmaterialreport(RunContext& ctx, const LensMaterialTables& t);
 
 // Runs the integrator over every lens. opdwvl must hold ngt x ndt x (evaluation
 // wavelengths) values; it is zeroed and filled.

@@ -284,7 +284,47 @@ TEST(LensPathEndToEnd, ThermoOpticPassesWriteDataTablesAndZemaxMacros)
     }
 }
 
-// The two-surface method stops as not built; a database run without its kind stops.
+// The two-surface method with element temperatures: half the lens's path difference on
+// each surface, both halves fitted in every wavelength pass in that pass's waves (the
+// stored values are not replaced by a table per wavelength), and the warning that every
+// pass takes the index change of the first wavelength.
+TEST(LensPathEndToEnd, TwoSurfaceRunStoresHalfOnEachSurface)
+{
+    TempDir dir;
+    writelines(dir.path / "lens.bdf", lenspathe2e_bdf());
+    writelines(dir.path / "lens.pch", lenspathe2e_temps(30.0));
+    writelines(dir.path / "lens.dat",
+               lenspathe2e_dndtdeck({card({"EVLWVL", "450.", "550.", "650."}), card({"OPDPRM1", "ELEM", "SURF2"}),
+                                     card({"FITPOLY", "2", "ZFR", "1"})}));
+    auto run = runbinary(dir.path, {"lens.dat"});
+    const std::string rep = readfile(dir.path / "lens.fit");
+    ASSERT_EQ(run.status, 0) << run.screen << rep;
+    EXPECT_NE(rep.find("    Use Element interpolation\n    Use 2 Surface OPD"), std::string::npos) << rep;
+    EXPECT_NE(rep.find("  Begin dndt2 integration of 3D Solid\n  Lens#       =   1 LenID=       1  #steps =   10"),
+              std::string::npos)
+        << rep;
+    EXPECT_NE(run.screen.find("  Begin dndt2 integration solid# ="), std::string::npos) << run.screen;
+    EXPECT_NE(rep.find("  Begin Phase Map calc on SID=       2"), std::string::npos) << rep;
+    EXPECT_NE(rep.find("SURF2 path differences use the index change of the"), std::string::npos) << rep;
+    // 2e-6 x 10 x 2 mm / 2 on the entrance surface, in waves of each pass.
+    std::size_t pos = 0;
+    for (const auto& p : {std::pair<const char*, const char*>{"**Begin LOOP =01", "Bias/Piston         0.04444"},
+                          {"**Begin LOOP =02", "Bias/Piston         0.03636"},
+                          {"**Begin LOOP =03", "Bias/Piston         0.03077"}}) {
+        pos = rep.find(p.first, pos);
+        ASSERT_NE(pos, std::string::npos) << p.first << "\n" << rep;
+        EXPECT_NE(rep.find(p.second, pos), std::string::npos) << p.first << "\n" << rep;
+        // The other half on the exit surface.
+        const std::size_t exit = rep.find("Surface SID =        2", pos);
+        ASSERT_NE(exit, std::string::npos) << p.first << "\n" << rep;
+        EXPECT_NE(rep.find(p.second, exit), std::string::npos) << p.first << "\n" << rep;
+    }
+    EXPECT_EQ(rep.find("NOT found"), std::string::npos) << rep;
+    EXPECT_EQ(rep.find("node not found"), std::string::npos) << rep;
+}
+
+// The two-surface method stops without a temperature source; a database run without its
+// kind stops.
 TEST(LensPathEndToEnd, ThermoOpticStops)
 {
     struct Case {
@@ -292,8 +332,8 @@ TEST(LensPathEndToEnd, ThermoOpticStops)
         const char* text;
     };
     const std::vector<Case> cases = {
-        {{card({"OPDPRM1", "ELEM", "SURF2"})}, " **Error: Two-surface thermo-optic path differences are not available in this build"},
         {{card({"OPDOPT", "DLLDB"})}, " **Error: OPDOPT DLLDB asks for a gradient-index database, but OPDPRM2 names none"},
+        {{card({"OPDPRM1", "", "SURF2"})}, " **Error: OPDPRM1 field 1 gives no temperature source for the two-surface method (SURF2)"},
     };
     for (const Case& c : cases) {
         TempDir dir;
