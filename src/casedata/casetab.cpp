@@ -149,6 +149,12 @@ void setactcase(RunContext& ctx, CaseTab& tab, int n, int actsub, int actsrc)
     tab.actrow(n) = {actsub, actsrc};
 }
 
+bool steprangeholds(const RunContext& ctx, double low, double high, double quantity)
+{
+    const double tol = ctx.rparam[kRparamFsttol];
+    return low * (1.0 - tol) <= quantity && quantity <= high * (1.0 + tol);
+}
+
 Selection selcase(const RunContext& ctx, int subcase, int step, double stepval, int kind)
 {
     Selection sel;
@@ -169,7 +175,6 @@ Selection selcase(const RunContext& ctx, int subcase, int step, double stepval, 
 
     const DfCase1& d1 = ctx.dfcase1;
     const DfRange& rg = ctx.dfrange;
-    const double tol = ctx.rparam[kRparamFsttol];
     const double quantity = eigen ? static_cast<double>(step) : stepval;
     for (int i = 1; i <= ctx.cardcounts.dfcase1; ++i) {
         auto e = static_cast<std::size_t>(i);
@@ -184,7 +189,7 @@ Selection selcase(const RunContext& ctx, int subcase, int step, double stepval, 
         for (int j = 1; j <= ctx.cardcounts.dfrange; ++j) {
             auto r = static_cast<std::size_t>(j);
             if (rg.owner[r] != i) continue;
-            if (rg.lo[r] * (1.0 - tol) <= quantity && quantity <= rg.hi[r] * (1.0 + tol)) {
+            if (steprangeholds(ctx, rg.lo[r], rg.hi[r], quantity)) {
                 sel.selected = true;
                 return sel;
             }

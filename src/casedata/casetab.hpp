@@ -133,6 +133,11 @@ struct Selection {
     double rfac = 1.0;  // rotation factor
 };
 
+// Whether the step range (low, high) of a DFCASE1 card holds `quantity` (a mode number or
+// a step value): low (1 - FSTTOL) <= quantity <= high (1 + FSTTOL). Every reader that selects
+// eigenvector modes by these ranges uses this one test, so they all take the same modes.
+bool steprangeholds(const RunContext& ctx, double low, double high, double quantity);
+
 // The deck's FE-subcase selection of one result block.
 Selection selcase(const RunContext& ctx, int subcase, int step, double stepval, int casekind);
 

@@ -53,6 +53,10 @@ struct RunContext : DeckRecords {
     SolidSearchRun solidsearch;     // point location in lens solids
     SysWfeState syswfe;             // what the system wavefront analysis keeps between its calls
     Lens3dPolyRun poly3d;           // the lens temperature polynomials on the scratch channel
+    // The state-space rows of a dynamics run, for the state-space output that reads ssscr
+    // (channel 90): the forced mode-shape rows, a second count (0), the state-space nodes
+    // without a mode shape. Set by the modal set-up.
+    std::array<int, 3> sscount{};
     bool outputincomplete = false;  // an output was left incomplete: End-of-Job ends with status 1
 
     bool reportopen() const { return io.isopen(units.report); }

@@ -6,6 +6,7 @@
 #include "common/fortran_read.hpp"
 #include "run/runcontext.hpp"
 #include "run/stop.hpp"
+#include "surface/oloadlines.hpp"
 #include "surface/weightapply.hpp"
 #include "surface/weightreaders.hpp"
 
@@ -18,13 +19,6 @@ constexpr std::size_t kOloadwtWidth = 80;
 bool starts(std::string_view line, std::string_view head)
 {
     return line.substr(0, head.size()) == head;
-}
-
-// The three components of a data or continuation line.
-bool components(std::string_view line, Vec3& v)
-{
-    return readreal(column(line, 24, 13), 6, v[0]) && readreal(column(line, 42, 13), 6, v[1]) &&
-           readreal(column(line, 60, 13), 6, v[2]);
 }
 
 [[noreturn]] void continuationerror(RunContext& ctx)
@@ -66,11 +60,11 @@ void readoloadwt(RunContext& ctx, int mode, GridArrays& g)
             if (starts(line, "$")) break;
             int gid = 0;
             Vec3 v{}, moment{};
-            if (!readint(column(line, 1, 10), gid) || !components(line, v)) weightformaterror(ctx, line);
+            if (!oloadgrid(line, gid) || !oloadcomponents(line, v)) weightformaterror(ctx, line);
             std::string cont;
             if (!next(cont)) return;
             if (!starts(cont, "-")) continuationerror(ctx);
-            if (!components(cont, moment)) weightformaterror(ctx, cont);
+            if (!oloadcomponents(cont, moment)) weightformaterror(ctx, cont);
             auto [lo, hi] = rowsof(ix, gid);
             for (auto it = lo; it != hi; ++it) {
                 auto r = static_cast<std::size_t>(it->second);

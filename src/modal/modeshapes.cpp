@@ -1,0 +1,446 @@
+// Force vectors, mode shapes, modal forces and the state-space rows (see modeshapes.hpp).
+#include "modal/modeshapes.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <unordered_map>
+
+#include "cases/resulttext.hpp"
+#include "common/fortran_format.hpp"
+#include "common/fortran_read.hpp"
+#include "model/readinst.hpp"
+#include "modal/readoload.hpp"
+#include "results/opendffile.hpp"
+#include "results/punchfield.hpp"
+#include "run/runcontext.hpp"
+#include "run/stop.hpp"
+
+namespace marvex {
+
+namespace {
+
+constexpr double kShapePi = 3.141592653589793;
+constexpr char kShapeWord[] = "dynamics input ";
+
+std::uint64_t shape_key(int grid, int inst)
+{
+    return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(grid)) << 32) | static_cast<std::uint32_t>(inst);
+}
+
+// What a data line of one grid feeds: force entry e (kind 0), forced node j (1) or output
+// node j (2).
+struct ModeShapeTarget {
+    int kind = 0;
+    int index = 0;
+};
+
+// The targets of each (grid, instance), built once.
+struct ModeShapeIndex {
+    std::vector<ModeShapeTarget> targets;
+    std::unordered_map<std::uint64_t, std::pair<std::uint32_t, std::uint32_t>> range;
+};
+
+ModeShapeIndex shape_buildindex(const RunContext& ctx, std::span<const ForceEntry> forces, const SsRows& ss)
+{
+    std::vector<std::pair<std::uint64_t, ModeShapeTarget>> all;
+    all.reserve(forces.size() + static_cast<std::size_t>(ss.nforce + ss.nout));
+    for (std::size_t e = 0; e < forces.size(); ++e)
+        all.push_back({shape_key(forces[e].grid, forces[e].inst), {0, static_cast<int>(e)}});
+    const SsOpts& so = ctx.ssopts;
+    for (int j = 1; j <= ss.nforce; ++j) {
+        const auto uj = static_cast<std::size_t>(j);
+        all.push_back({shape_key(so.xforce.id[uj], so.xforce.asmset[uj]), {1, j - 1}});
+    }
+    for (int j = 1; j <= ss.nout; ++j) {
+        const auto uj = static_cast<std::size_t>(j);
+        all.push_back({shape_key(so.xnode.id[uj], so.xnode.asmset[uj]), {2, j - 1}});
+    }
+    std::stable_sort(all.begin(), all.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    ModeShapeIndex ix;
+    ix.targets.reserve(all.size());
+    ix.range.reserve(all.size());
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        ix.targets.push_back(all[i].second);
+        auto [it, fresh] = ix.range.try_emplace(all[i].first, static_cast<std::uint32_t>(i), 0U);
+        it->second.second = static_cast<std::uint32_t>(i + 1);
+        (void)fresh;
+    }
+    return ix;
+}
+
+// The case of each (subcase, mode): the last of the cases that carry it.
+std::unordered_map<std::uint64_t, int> shape_casemap(std::span<const std::array<int, 2>> casemode)
+{
+    std::unordered_map<std::uint64_t, int> m;
+    for (std::size_t i = 0; i < casemode.size(); ++i) m[shape_key(casemode[i][0], casemode[i][1])] = static_cast<int>(i);
+    return m;
+}
+
+// Columns first..first+len-1 of the line hold `word`.
+bool shape_at(std::string_view line, std::size_t first, std::string_view word)
+{
+    return line.size() >= first - 1 + word.size() && line.compare(first - 1, word.size(), word) == 0;
+}
+
+// `word` starts in column 1, 2 or 3.
+bool shape_startsnear(std::string_view line, std::string_view word)
+{
+    return shape_at(line, 1, word) || shape_at(line, 2, word) || shape_at(line, 3, word);
+}
+
+// A '$' in columns 1-20.
+bool shape_dollar20(std::string_view line)
+{
+    return std::memchr(line.data(), '$', std::min<std::size_t>(line.size(), 20)) != nullptr;
+}
+
+// "$$--" starting in one of columns 1-20.
+bool shape_separator(std::string_view line)
+{
+    const std::size_t p = line.find("$$--");
+    return p != std::string_view::npos && p < 20;
+}
+
+std::string shape_progname(FeaProg p)
+{
+    switch (p) {
+    case FeaProg::Cosmos: return "COSMOS";
+    case FeaProg::Marc: return "MARC";
+    case FeaProg::Cgns: return "CGNS";
+    case FeaProg::Oflow: return "OFLOW";
+    case FeaProg::Swsimul: return "SWSIMUL";
+    default: return "NONE";
+    }
+}
+
+// The reading of one result file.
+struct ModeShapeReader {
+    RunContext& ctx;
+    std::span<const std::array<int, 2>> casemode;
+    std::span<const double> modefreq;
+    std::span<const ForceEntry> forces;
+    std::span<double> modeforce;
+    SsRows& ss;
+    const ModeShapeIndex& index;
+    const std::unordered_map<std::uint64_t, int>& cases;
+    int nmode = 0;
+    int unit = 13;
+    int offset = 0;
+    bool fixed = false;
+    int inst = 0;
+
+    // Lines are taken whole: the converted text's lines of 22-column values run to column
+    // 146, and a cut at column 132 would leave the sixth value without its exponent.
+    bool next(std::string& line) { return ctx.io.read(unit, line); }
+
+    [[noreturn]] void bad(std::string_view line) { textformaterror(ctx, unit, kShapeWord, line); }
+
+    // The case of a block, or -1; warns when the frequencies differ.
+    int takeblock(int subcase, int mode, double f)
+    {
+        auto it = cases.find(shape_key(subcase + offset, mode));
+        if (it == cases.end()) return -1;
+        const int i = it->second;
+        const double fi = modefreq[static_cast<std::size_t>(i)];
+        if (std::fabs(fi - f) > static_cast<double>(0.001f) * fi) {
+            writewarn(ctx, "");
+            writewarn(ctx, fmt("(2X,'**Warning: mode#=',I5,' freq disp=',F8.3,' does not match freq of force=',F8.3)",
+                               {i + 1, fi, f}));
+        }
+        if (ctx.outopts.diagprt > 0) ctx.io.writelist(ctx.units.screen, {"  Begin Read of Eigenvector      =", mode});
+        return i;
+    }
+
+    void apply(int i, int grid, const std::array<double, 6>& s)
+    {
+        auto it = index.range.find(shape_key(grid, inst));
+        if (it == index.range.end()) return;
+        const auto col = static_cast<std::size_t>(i);
+        for (std::uint32_t t = it->second.first; t < it->second.second; ++t) {
+            const ModeShapeTarget& tg = index.targets[t];
+            if (tg.kind == 0) {
+                const ForceEntry& e = forces[static_cast<std::size_t>(tg.index)];
+                double sum = 0.0;
+                for (std::size_t c = 0; c < 6; ++c) sum += s[c] * e.v[c];
+                modeforce[col + static_cast<std::size_t>(e.table) * static_cast<std::size_t>(nmode)] += sum;
+                continue;
+            }
+            std::vector<double>& rows = tg.kind == 1 ? ss.forcerows : ss.outrows;
+            std::vector<char>& found = tg.kind == 1 ? ss.forcefound : ss.outfound;
+            const int nnode = tg.kind == 1 ? ss.nforce : ss.nout;
+            found[static_cast<std::size_t>(tg.index)] = 1;
+            const std::size_t at = col * static_cast<std::size_t>(6 * nnode) + static_cast<std::size_t>(6 * tg.index);
+            for (std::size_t c = 0; c < 6; ++c) rows[at + c] = s[c];
+        }
+    }
+
+    // One data line (and, in the fixed punch layout, its continuation); false at the end
+    // of the file.
+    bool dataline(int i, const std::string& line)
+    {
+        int grid = 0;
+        std::array<double, 6> s{};
+        if (fixed) {
+            std::string raw;
+            if (!readint(column(line, 1, 10), grid) || !punchreal(column(line, 24, 13), 6, s[0]) ||
+                !punchreal(column(line, 42, 13), 6, s[1]) || !punchreal(column(line, 60, 13), 6, s[2]))
+                bad(line);
+            if (!next(raw)) return false;
+            if (!punchreal(column(raw, 24, 13), 6, s[3]) || !punchreal(column(raw, 42, 13), 6, s[4]) ||
+                !punchreal(column(raw, 60, 13), 6, s[5]))
+                bad(raw);
+        } else {
+            std::int32_t gid = 0;
+            Vec6 v{};
+            if (readidvalues(line, gid, v, 6) != 7) bad(line);
+            grid = gid;
+            std::copy(v.begin(), v.end(), s.begin());
+        }
+        apply(i, grid, s);
+        return true;
+    }
+
+    // NASTRAN punch text: "$EIGENVEC" blocks. Returns false when reading has to end.
+    void nastran()
+    {
+        std::string line;
+        while (next(line)) {
+            if (!shape_at(line, 1, "$EIGENVEC")) continue;
+            if (!next(line) || !next(line)) return;
+            int subcase = 0, mode = 0;
+            double ev = 0.0;
+            if (!readint(column(line, 15, 11), subcase)) bad(line);
+            if (!next(line)) return;
+            if (!readreal(column(line, 15, 14), 7, ev) || !readint(column(line, 38, 5), mode)) bad(line);
+            const int i = takeblock(subcase, mode, 0.5 * std::sqrt(std::fabs(ev)) / kShapePi);
+            if (i < 0) continue;
+            while (next(line)) {
+                if (shape_dollar20(line)) break;
+                if (!dataline(i, line)) return;
+            }
+        }
+    }
+
+    // ANSYS and ABAQUS listings: "$$--" MODE / REAL blocks after "NODAL DISP". Returns false
+    // at an END line, which ends the reading of every file.
+    bool listing(bool abaqus)
+    {
+        std::string line;
+        bool seen = false, inhand = false;
+        while (inhand || next(line)) {
+            inhand = false;
+            if (!seen) {
+                seen = shape_startsnear(line, "NODAL DISP");
+                continue;
+            }
+            if (shape_startsnear(line, "END")) return false;
+            if (!shape_separator(line)) continue;
+            if (!next(line)) return true;
+            if (!shape_at(line, 2, "MODE")) continue;
+            if (!next(line)) return true;
+            if (!shape_at(line, 2, "REAL")) continue;
+            if (!next(line)) return true;
+            int subcase = 0, mode = 0;
+            double freq = 0.0;
+            if (!readlist(line, {subcase, mode, freq})) bad(line);
+            const int i = takeblock(subcase, mode, std::fabs(freq));
+            if (i < 0) continue;
+            while (next(line)) {
+                if (abaqus && shape_at(line, 2, "$INS:")) {
+                    inst = lineinst(ctx, line);
+                    continue;
+                }
+                if (shape_dollar20(line)) {
+                    // A separator that ends one block starts the next.
+                    inhand = shape_separator(line);
+                    break;
+                }
+                if (shape_startsnear(line, "END")) return false;
+                if (!dataline(i, line)) return true;
+            }
+        }
+        return true;
+    }
+};
+
+}  // namespace
+
+std::vector<ForceEntry> gatherforces(RunContext& ctx, std::span<const int> source, std::span<const int> loadid,
+                                     const CompNodeIndex& comps)
+{
+    std::vector<ForceEntry> forces;
+    std::vector<GridLoad> loads;
+    for (std::size_t k = 0; k < source.size(); ++k) {
+        loads.clear();
+        readoload(ctx, source[k], loadid[k], comps, loads);
+        for (const GridLoad& g : loads) forces.push_back({g.grid, static_cast<int>(k), g.inst, g.v});
+    }
+    const int diag = ctx.outopts.diagprt;
+    if (diag > 0) {
+        const auto count = static_cast<long long>(forces.size());
+        ctx.io.writelist(ctx.units.screen, {"  Number of grids found in FORCE =", count});
+        if (ctx.reportopen()) ctx.io.write(ctx.units.report, "(/,2X,'Number of grids found in FORCE  =',I5)", {count});
+    }
+    if (diag > 1 && !forces.empty() && ctx.reportopen()) {
+        ctx.io.write(ctx.units.report, "(/,2X,'Static FORCE vector')", {});
+        for (const ForceEntry& e : forces)
+            ctx.io.write(ctx.units.report, "(I4,2X,I8,6(1P,E11.3))",
+                         {e.table + 1, e.grid, e.v[0], e.v[1], e.v[2], e.v[3], e.v[4], e.v[5]});
+    }
+    return forces;
+}
+
+SsRows makessrows(const RunContext& ctx, int nmode)
+{
+    SsRows ss;
+    const SsOpts& so = ctx.ssopts;
+    if (so.ssgen != 1) return ss;
+    const auto n = static_cast<std::size_t>(std::max(nmode, 0));
+    if (so.forcein > 0 && so.nxforce >= 1) {
+        ss.nforce = so.nxforce;
+        ss.forcerows.assign(6 * static_cast<std::size_t>(ss.nforce) * n, 0.0);
+        ss.forcefound.assign(static_cast<std::size_t>(ss.nforce), 0);
+    }
+    if (so.nodeout > 0 && so.nxnode >= 1) {
+        ss.nout = so.nxnode;
+        ss.outrows.assign(6 * static_cast<std::size_t>(ss.nout) * n, 0.0);
+        ss.outfound.assign(static_cast<std::size_t>(ss.nout), 0);
+    }
+    return ss;
+}
+
+std::vector<int> shapenodes(const RunContext& ctx, std::span<const ForceEntry> forces)
+{
+    std::vector<int> nodes;
+    nodes.reserve(forces.size() + static_cast<std::size_t>(ctx.ssopts.nxforce + ctx.ssopts.nxnode));
+    for (const ForceEntry& e : forces) nodes.push_back(e.grid);
+    for (int j = 1; j <= ctx.ssopts.nxforce; ++j) nodes.push_back(ctx.ssopts.xforce.id[static_cast<std::size_t>(j)]);
+    for (int j = 1; j <= ctx.ssopts.nxnode; ++j) nodes.push_back(ctx.ssopts.xnode.id[static_cast<std::size_t>(j)]);
+    return nodes;
+}
+
+namespace {
+
+void shape_checkprog(RunContext& ctx)
+{
+    const FeaProg prog = ctx.runcontrol.feaprog;
+    if (prog != FeaProg::Nastran && prog != FeaProg::Ansys && prog != FeaProg::Abaqus)
+        stoprun(ctx, {" **Error: mode shapes of " + shape_progname(prog) + " results cannot be read in a dynamics run",
+                      "   (NASTRAN, ANSYS and ABAQUS results only)"});
+}
+
+// One file through the reader; false after an END line.
+bool shape_readone(ModeShapeReader& rd, int unit, int offset, int layout)
+{
+    const FeaProg prog = rd.ctx.runcontrol.feaprog;
+    rd.unit = unit;
+    rd.offset = offset;
+    rd.fixed = prog == FeaProg::Nastran && layout == 0;
+    rd.inst = 0;
+    rd.ctx.io.rewind(unit);
+    if (prog == FeaProg::Nastran) {
+        rd.nastran();
+        return true;
+    }
+    return rd.listing(prog == FeaProg::Abaqus);
+}
+
+}  // namespace
+
+void readmodeshapes(RunContext& ctx, std::span<const std::array<int, 2>> casemode, std::span<const double> modefreq,
+                    std::span<const ForceEntry> forces, int nload, std::span<double> modeforce, SsRows& ss)
+{
+    (void)nload;
+    shape_checkprog(ctx);
+    std::fill(modeforce.begin(), modeforce.end(), 0.0);
+    const ModeShapeIndex index = shape_buildindex(ctx, forces, ss);
+    const auto cases = shape_casemap(casemode);
+    const std::vector<int> nodes = shapenodes(ctx, forces);
+    const bool nastran = ctx.runcontrol.feaprog == FeaProg::Nastran;
+    const int nfile = nastran ? ctx.dffile.count + 1 : 1;
+    ModeShapeReader rd{ctx, casemode, modefreq, forces, modeforce, ss, index, cases};
+    rd.nmode = static_cast<int>(casemode.size());
+    for (int r = 1; r <= nfile; ++r) {
+        const DfFileOpen f = opendffile(ctx, r, 1, nodes);
+        if (!shape_readone(rd, f.unit, f.offset, f.dfformat)) return;
+    }
+}
+
+bool readmodeshapetext(RunContext& ctx, std::span<const std::array<int, 2>> casemode, std::span<const double> modefreq,
+                       std::span<const ForceEntry> forces, std::span<double> modeforce, SsRows& ss, int unit, int layout)
+{
+    shape_checkprog(ctx);
+    const ModeShapeIndex index = shape_buildindex(ctx, forces, ss);
+    const auto cases = shape_casemap(casemode);
+    ModeShapeReader rd{ctx, casemode, modefreq, forces, modeforce, ss, index, cases};
+    rd.nmode = static_cast<int>(casemode.size());
+    return shape_readone(rd, unit, 0, layout);
+}
+
+void reportmodeforces(RunContext& ctx, std::span<const std::array<int, 2>> casemode, std::span<const double> modefreq,
+                      std::span<const int> tableid, std::span<const double> modeforce)
+{
+    if (!ctx.reportopen()) return;
+    const int rep = ctx.units.report;
+    ctx.io.write(rep, "(/,5X,'Mode#     Nat-Freq           Id        Force','           Id        Force')", {});
+    const std::size_t nload = tableid.size();
+    if (nload == 0) return;
+    const std::size_t n = casemode.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        std::vector<FArg> args{casemode[i][1], modefreq[i], tableid[0], modeforce[i]};
+        if (nload >= 2) {
+            args.emplace_back(tableid[1]);
+            args.emplace_back(modeforce[i + n]);
+        }
+        ctx.io.write(rep, "(2X,I8,1P,E13.4,2(5X,I8,1P,E13.4))", args);
+        if (nload < 3) continue;
+        std::vector<FArg> more;
+        for (std::size_t k = 2; k < nload; ++k) {
+            more.emplace_back(tableid[k]);
+            more.emplace_back(modeforce[i + k * n]);
+        }
+        ctx.io.write(rep, "(23X,2(5X,I8,1P,E13.4),/)", more);
+    }
+}
+
+void writessscr(RunContext& ctx, const SsRows& ss, std::span<const double> damptotal)
+{
+    const int unit = ctx.units.dynscr2;
+    ctx.io.close(unit);
+    if (!ctx.io.open(unit, "", FileStatus::Scratch, FileForm::Unformatted))
+        stoprun(ctx, {" **Error: the state-space scratch file cannot be created"});
+    ctx.io.setrecordmarker(unit, 4);
+    ctx.io.rewind(unit);
+    const std::size_t n = damptotal.size();
+    const std::size_t bytes = n * sizeof(double);
+    std::vector<double> rec(n);
+    auto rows = [&](const std::vector<double>& m, int nrow) {
+        for (int r = 0; r < nrow; ++r) {
+            for (std::size_t i = 0; i < n; ++i) rec[i] = m[i * static_cast<std::size_t>(nrow) + static_cast<std::size_t>(r)];
+            ctx.io.writerec(unit, rec.data(), bytes);
+        }
+    };
+    rows(ss.forcerows, ctx.sscount[0] > 0 ? std::min(ctx.sscount[0], 6 * ss.nforce) : 0);
+    if (ss.nout >= 1) rows(ss.outrows, 6 * ss.nout);
+    ctx.io.writerec(unit, damptotal.data(), bytes);
+
+    int missing = 0;
+    for (int j = 0; j < ss.nout; ++j) {
+        if (ss.outfound[static_cast<std::size_t>(j)] != 0) continue;
+        ++missing;
+        writewarn(ctx, fmt("(2X,'**Warning: state space output node not found: Id=',I8)",
+                           {ctx.ssopts.xnode.id[static_cast<std::size_t>(j + 1)]}));
+    }
+    for (int j = 0; j < ss.nforce; ++j) {
+        if (ss.forcefound[static_cast<std::size_t>(j)] != 0) continue;
+        ++missing;
+        writewarn(ctx, fmt("(2X,'**Warning: state space forced node not found: Id=',I8)",
+                           {ctx.ssopts.xforce.id[static_cast<std::size_t>(j + 1)]}));
+    }
+    ctx.sscount[2] = missing;
+}
+
+}  // namespace marvex

@@ -1,0 +1,32 @@
+// Modal damping from a NASTRAN damping punch file (DMPFILE%, channel 24): the modal viscous
+// damping matrix BHH and the modal structural damping matrix K4HH (also punched as RSK4S),
+// each as its diagonal or whole, over the run's modes. `readdamppch` checks the generalised
+// mass diagonal VMDIAG and ties the file's modes to the run's modes by the natural
+// frequencies of the stiffness diagonal VKDIAG; `readdamppch2` (PARAM DMPOLD YES) checks the
+// MHH entries and picks the file's modes with the DFCASE1 step selection, with the range
+// test of the eigenvector case selection.
+//
+// Each reader runs twice: a scan pass finds the matrices' forms and row counts; the caller
+// then sizes the arrays; the read pass fills them and writes the summary.
+#pragma once
+
+#include <span>
+#include <vector>
+
+namespace marvex {
+
+struct RunContext;
+
+struct DampPunch {
+    int ibhh = 0, ik4hh = 0;  // form: 0 absent, 1 diagonal, 2 square
+    int nbi = 0, nk4i = 0;    // rows of the BHH and K4HH headers
+    int couple = -1;          // read pass: -1 diagonals only, 1 square matrices whole
+    int nrow = 1, ncolb = 1, ncolk = 1;
+    std::vector<double> bhh, k4hh;  // nrow x ncolb, nrow x ncolk, column-major
+};
+
+// kpass 1 scans, 2 reads; modefreq holds the run's natural frequencies (Hz) in mode order.
+void readdamppch(RunContext& ctx, int kpass, DampPunch& p, std::span<const double> modefreq);
+void readdamppch2(RunContext& ctx, int kpass, DampPunch& p);
+
+}  // namespace marvex

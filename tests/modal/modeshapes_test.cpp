@@ -1,0 +1,272 @@
+// Mode shapes and modal forces: eigenvector blocks of a punch file in the fixed punch columns
+// and in the free-format converted layout, the ANSYS and ABAQUS listings, the case look-up,
+// the frequency check and the state-space rows written to ssscr.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "../support/stopcapture.hpp"
+#include "../support/tempdir.hpp"
+#include "../support/textfiles.hpp"
+#include "common/fortran_format.hpp"
+#include "modal/modeshapes.hpp"
+#include "results/pchlines.hpp"
+#include "run/runcontext.hpp"
+
+namespace marvex {
+namespace {
+
+using Six = std::array<double, 6>;
+constexpr int kGrids = 5, kModes = 3;
+
+// Mode m (1-based) at grid g (1..5), component c (0..5).
+double phi(int g, int m, int c)
+{
+    return 0.01 * g * (c + 1) * (m % 2 == 0 ? -1.0 : 1.0) + 0.001 * m;
+}
+
+double eigenvalue(int m)
+{
+    return std::pow(2 * M_PI * 10.0 * m, 2);
+}
+
+std::vector<ForceEntry> twoloads()
+{
+    return {{2, 0, 0, {1, 2, 3, 0.5, 0.25, 0.125}}, {4, 0, 0, {-1, 0, 2, 0, 0, 1}}, {4, 1, 0, {0, 0, 10, 0, 0, 0}}};
+}
+
+double expected(const std::vector<ForceEntry>& f, int table, int mode)
+{
+    double sum = 0.0;
+    for (const ForceEntry& e : f) {
+        if (e.table != table) continue;
+        for (int c = 0; c < 6; ++c) sum += phi(e.grid, mode, c) * e.v[static_cast<std::size_t>(c)];
+    }
+    return sum;
+}
+
+// A block in the fixed punch columns.
+void fixedblock(std::vector<std::string>& l, int subcase, int mode)
+{
+    l.push_back("$TITLE   = MODES");
+    l.push_back("$EIGENVECTOR");
+    l.push_back("$REAL OUTPUT");
+    l.push_back(fmt("(A,I11)", {"$SUBCASE ID = ", subcase}));
+    l.push_back(fmt("(A,E14.7,A,I6)", {"$EIGENVALUE = ", eigenvalue(mode), "  MODE =", mode}));
+    for (int g = 1; g <= kGrids; ++g) {
+        l.push_back(fmt("(I10,7X,A1,5X,3(1P,E13.6,5X))", {g, "G", phi(g, mode, 0), phi(g, mode, 1), phi(g, mode, 2)}));
+        l.push_back(fmt("(A6,17X,3(1P,E13.6,5X))", {"-CONT-", phi(g, mode, 3), phi(g, mode, 4), phi(g, mode, 5)}));
+    }
+}
+
+struct ShapeRun {
+    RunContext ctx;
+    std::vector<std::array<int, 2>> casemode = {{1, 1}, {1, 2}, {1, 3}};
+    std::vector<double> freq = {10.0, 20.0, 30.0};
+    std::vector<ForceEntry> forces = twoloads();
+    std::vector<double> modeforce;
+    SsRows ss;
+    std::string screen;
+
+    ShapeRun() { ctx.runcontrol.feaprog = FeaProg::Nastran; }
+    void read(const std::string& path, int layout)
+    {
+        modeforce.assign(casemode.size() * 2, 0.0);
+        ss = makessrows(ctx, static_cast<int>(casemode.size()));
+        ASSERT_TRUE(ctx.io.open(ctx.units.dist, path, FileStatus::Old));
+        ctx.io.capturescreen(&screen);
+        readmodeshapetext(ctx, casemode, freq, forces, modeforce, ss, ctx.units.dist, layout);
+        ctx.io.capturescreen(nullptr);
+    }
+    double force(int mode, int table) const
+    {
+        return modeforce[static_cast<std::size_t>(mode - 1) + static_cast<std::size_t>(table) * casemode.size()];
+    }
+};
+
+TEST(ModeShapes, ModalForcesFromFixedAndConvertedPunchText)
+{
+    for (int layout : {0, 2}) {
+        testing::TempDir dir;
+        ShapeRun r;
+        const std::string path = dir.file("modes.pch");
+        if (layout == 0) {
+            std::vector<std::string> l;
+            for (int m = 1; m <= kModes; ++m) fixedblock(l, 1, m);
+            testing::writelines(path, l);
+        } else {
+            ASSERT_TRUE(r.ctx.io.open(40, path, FileStatus::Unknown));
+            for (int m = 1; m <= kModes; ++m) {
+                pchtitles(r.ctx.io, 40, "MODES", "", "");
+                pchresult(r.ctx.io, 40, "$EIGENVECTOR    ", 1);
+                pcheigen(r.ctx.io, 40, eigenvalue(m), m);
+                for (int g = 1; g <= kGrids; ++g) {
+                    const std::array<double, 6> v = {phi(g, m, 0), phi(g, m, 1), phi(g, m, 2),
+                                                     phi(g, m, 3), phi(g, m, 4), phi(g, m, 5)};
+                    pchdataline(r.ctx.io, 40, g, v, 22);
+                }
+            }
+            r.ctx.io.close(40);
+        }
+        r.read(path, layout);
+        for (int m = 1; m <= kModes; ++m)
+            for (int k = 0; k < 2; ++k)
+                EXPECT_NEAR(r.force(m, k), expected(r.forces, k, m), 1e-12 * (1 + std::fabs(expected(r.forces, k, m))))
+                    << "layout " << layout << " mode " << m << " table " << k;
+        EXPECT_EQ(r.screen.find("does not match"), std::string::npos);
+    }
+}
+
+TEST(ModeShapes, LastCaseWinsMismatchWarnsUnmatchedBlockSkipped)
+{
+    testing::TempDir dir;
+    ShapeRun r;
+    // Cases: mode 1, mode 2 twice (the later takes the block), mode 3 of subcase 1.
+    r.casemode = {{1, 1}, {1, 2}, {1, 3}, {1, 2}};
+    r.freq = {10.0, 20.0, 30.5, 20.0};
+    std::vector<std::string> l;
+    fixedblock(l, 1, 1);
+    fixedblock(l, 2, 2);  // subcase 2: no case, skipped
+    fixedblock(l, 1, 2);
+    fixedblock(l, 1, 3);
+    l.push_back("$TITLE   = END");
+    const std::string path = dir.file("modes.pch");
+    testing::writelines(path, l);
+    r.ctx.outopts.diagprt = 1;
+    r.read(path, 0);
+    EXPECT_NEAR(r.force(1, 0), expected(r.forces, 0, 1), 1e-12);
+    EXPECT_EQ(r.force(2, 0), 0.0);
+    EXPECT_NEAR(r.force(4, 0), expected(r.forces, 0, 2), 1e-12);
+    EXPECT_NEAR(r.force(3, 1), expected(r.forces, 1, 3), 1e-12);
+    // Mode 3's block has 30 Hz against 30.5: warned, used all the same (warning lines keep
+    // 80 columns).
+    EXPECT_NE(r.screen.find("  **Warning: mode#=    3 freq disp=  30.500 does not match freq of force=  30.00"),
+              std::string::npos)
+        << r.screen;
+    EXPECT_EQ(testing::countof(r.screen, "Begin Read of Eigenvector"), 3);
+}
+
+// ANSYS and ABAQUS listings: MODE / REAL blocks after a "$$--" separator; ABAQUS "$INS:"
+// lines set the instance; END ends all reading.
+TEST(ModeShapes, ListingFormsWithInstancesAndEnd)
+{
+    struct Case {
+        FeaProg prog;
+        int loadinst;   // instance of the loads
+        bool expectforce;
+    };
+    const Case cases[] = {{FeaProg::Ansys, 0, true}, {FeaProg::Ansys, 1, false}, {FeaProg::Abaqus, 1, true},
+                          {FeaProg::Abaqus, 0, false}};
+    for (const Case& c : cases) {
+        testing::TempDir dir;
+        ShapeRun r;
+        r.ctx.runcontrol.feaprog = c.prog;
+        r.ctx.asmnames.asmname.set(1, "PART-1-1");
+        r.ctx.asmnames.nasm = 1;
+        r.ctx.asmnames.nasmset = 1;
+        r.ctx.asmnames.asmsetlen[1] = 1;
+        r.ctx.asmnames.asmset[1][1] = 1;
+        for (ForceEntry& e : r.forces) e.inst = c.loadinst;
+        std::vector<std::string> l = {" Listing", " NODAL DISPLACEMENTS"};
+        for (int m = 1; m <= kModes; ++m) {
+            l.push_back(" $$-- MODAL");
+            l.push_back(" MODES");
+            l.push_back(" REAL");
+            l.push_back(fmt("(1X,I6,I6,1PE14.6)", {1, m, 10.0 * m}));
+            if (c.prog == FeaProg::Abaqus) l.push_back(" $INS:PART-1-1");
+            for (int g = 1; g <= kGrids; ++g)
+                l.push_back(fmt("(I8,6(1P,E16.8))",
+                                {g, phi(g, m, 0), phi(g, m, 1), phi(g, m, 2), phi(g, m, 3), phi(g, m, 4), phi(g, m, 5)}));
+            if (m == 2) l.push_back(" END NODAL DISPLACEMENTS");  // mode 3 is never read
+        }
+        const std::string path = dir.file("modes.lis");
+        testing::writelines(path, l);
+        r.read(path, 0);
+        for (int m = 1; m <= 2; ++m)
+            EXPECT_NEAR(r.force(m, 0), c.expectforce ? expected(r.forces, 0, m) : 0.0, 1e-12) << static_cast<int>(c.prog);
+        EXPECT_EQ(r.force(3, 0), 0.0);
+    }
+}
+
+TEST(ModeShapes, OtherFeProgramStopsNamingIt)
+{
+    RunContext ctx;
+    ctx.runcontrol.feaprog = FeaProg::Cosmos;
+    std::vector<std::array<int, 2>> casemode = {{1, 1}};
+    std::vector<double> freq = {1.0}, modeforce(1);
+    SsRows ss;
+    const std::string screen = testing::screenofstop(ctx, [&] {
+        readmodeshapes(ctx, casemode, freq, {}, 0, modeforce, ss);
+    });
+    EXPECT_NE(screen.find("COSMOS"), std::string::npos) << screen;
+}
+
+TEST(ModeShapes, BadDataLineStops)
+{
+    testing::TempDir dir;
+    ShapeRun r;
+    std::vector<std::string> l;
+    fixedblock(l, 1, 1);
+    l[7] = "         2       G      0.1000ZZE-01";
+    const std::string path = dir.file("modes.pch");
+    testing::writelines(path, l);
+    ASSERT_TRUE(r.ctx.io.open(r.ctx.units.dist, path, FileStatus::Old));
+    r.modeforce.assign(6, 0.0);
+    const std::string screen = testing::screenofstop(r.ctx, [&] {
+        readmodeshapetext(r.ctx, r.casemode, r.freq, r.forces, r.modeforce, r.ss, r.ctx.units.dist, 0);
+    });
+    EXPECT_NE(screen.find(" **Format Error while reading dynamics input"), std::string::npos) << screen;
+    EXPECT_NE(screen.find("line 8"), std::string::npos) << screen;
+}
+
+// State-space rows: forced node 3 and output nodes 5 and 9 (9 has no mode shape).
+TEST(ModeShapes, StateSpaceRowsReadBackFromSsscr)
+{
+    testing::TempDir dir;
+    ShapeRun r;
+    SsOpts& so = r.ctx.ssopts;
+    so.ssgen = 1;
+    so.forcein = 1;
+    so.nodeout = 1;
+    so.nxforce = 1;
+    so.xforce.id[1] = 3;
+    so.nxnode = 2;
+    so.xnode.id[1] = 5;
+    so.xnode.id[2] = 9;
+    r.ctx.sscount = {6, 0, 0};
+    std::vector<std::string> l;
+    for (int m = 1; m <= kModes; ++m) fixedblock(l, 1, m);
+    const std::string path = dir.file("modes.pch");
+    testing::writelines(path, l);
+    r.read(path, 0);
+    const std::vector<double> damptotal = {0.01, 0.02, 0.03};
+    r.ctx.io.capturescreen(&r.screen);
+    writessscr(r.ctx, r.ss, damptotal);
+    r.ctx.io.capturescreen(nullptr);
+    EXPECT_EQ(r.ctx.sscount[2], 1);
+    EXPECT_NE(r.screen.find("  **Warning: state space output node not found: Id=       9"), std::string::npos) << r.screen;
+
+    const int unit = r.ctx.units.dynscr2;
+    r.ctx.io.rewind(unit);
+    std::vector<std::vector<double>> recs;
+    for (std::vector<unsigned char> rec; r.ctx.io.readrec(unit, rec);) {
+        ASSERT_EQ(rec.size(), 3 * sizeof(double));
+        std::vector<double> v(3);
+        std::memcpy(v.data(), rec.data(), rec.size());
+        recs.push_back(v);
+    }
+    ASSERT_EQ(recs.size(), 6u + 12u + 1u);
+    for (int c = 0; c < 6; ++c)
+        for (int m = 1; m <= kModes; ++m) {
+            EXPECT_DOUBLE_EQ(recs[static_cast<std::size_t>(c)][static_cast<std::size_t>(m - 1)], phi(3, m, c));
+            EXPECT_DOUBLE_EQ(recs[static_cast<std::size_t>(6 + c)][static_cast<std::size_t>(m - 1)], phi(5, m, c));
+            EXPECT_EQ(recs[static_cast<std::size_t>(12 + c)][static_cast<std::size_t>(m - 1)], 0.0);
+        }
+    EXPECT_EQ(recs.back(), damptotal);
+}
+
+}  // namespace
+}  // namespace marvex
