@@ -148,7 +148,10 @@ void linearpath(RunContext& ctx, DriverState& ds)
         dispsurfprint(ctx, 1, ds.grids, ra, tab, "Disturbance after radial correction 2 & R-B subt", frame);
 
     // Dynamics solutions hand over here to the line-of-sight and dynamics phases.
-    if (dynamicsol(sol)) dynamicsbranch(ctx, ds);
+    if (dynamicsol(sol)) {
+        dynamicsbranch(ctx, ds);
+        return;
+    }
 
     // Fit stage: the outputs of the modified data, the polynomials of every fitted slot and
     // the outputs of the fit, then the order table of the coefficients when the system

@@ -7,6 +7,8 @@
 
 #include "driver/casephase.hpp"
 #include "driver/driverstate.hpp"
+#include "driver/stateeqn.hpp"
+#include "dynamics/ssexpand.hpp"
 #include "los/loscoef.hpp"
 #include "los/loseqn.hpp"
 #include "los/losread.hpp"
@@ -55,8 +57,18 @@ void dynamicsbranch(RunContext& ctx, DriverState& ds)
 {
     // Steps 1 and 2: the line of sight of the mode shapes.
     losstep(ctx, ds, kLosModes);
-    // The modal response, mode fits, system wavefront and state-space output follow here.
-    notavailable(ctx, "Dynamics phases");
+    // Step 3: the named state-space node and force entries become node entries.
+    SsOpts& ss = ctx.ssopts;
+    if (ss.ssgen > 0) {
+        expandnamednodes(ss.xnode, ss.nxnode, ss.xnodeset, ss.nxnodeset, ctx.model.comptab);
+        expandnamednodes(ss.xforce, ss.nxforce, ss.xforceset, ss.nxforceset, ctx.model.comptab);
+    }
+    // Step 4: the modal response.
+    stateeqn(ctx, ds);
+    // Steps 5 to 8: mode fits, system wavefront and state-space output.
+    if (ctx.paramcopy.syswfe == 1 || ss.ssgen > 0) notavailable(ctx, "Mode-shape fitting and system WFE phases");
+    if (ss.ssgen > 0) notavailable(ctx, "State-space outputs");
+    // Step 9: the run goes on to End-of-Job.
 }
 
 }  // namespace marvex

@@ -17,8 +17,9 @@ inline constexpr int kLosNoReport = -1;  // coefficients only (equation generati
 // cases. Returns whether coefficients were made.
 bool losstep(RunContext& ctx, DriverState& ds, int reportmode);
 
-// The dynamics branch: the line-of-sight steps of the mode shapes, then the dynamics
-// phases, which this build stops at.
-[[noreturn]] void dynamicsbranch(RunContext& ctx, DriverState& ds);
+// The dynamics branch: the line-of-sight steps of the mode shapes, the expansion of the
+// named state-space entries and the modal response (`stateeqn`). Returns when the run is
+// to go on to End-of-Job.
+void dynamicsbranch(RunContext& ctx, DriverState& ds);
 
 }  // namespace marvex

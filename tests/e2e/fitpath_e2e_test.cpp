@@ -308,7 +308,7 @@ TEST(FitPathEndToEnd, HarmonicRunStopsWhereTheDynamicsWouldBegin)
     writefile(dir.path / "disc.dat", discdeck("HARM", ""));
     const auto run = runbinary(dir.path, {"disc.dat"});
     EXPECT_EQ(run.status, 1) << run.screen;
-    EXPECT_NE(run.screen.find("Dynamics phases are not available in this build"), std::string::npos)
+    EXPECT_NE(run.screen.find("Modal set-up phases are not available in this build"), std::string::npos)
         << run.screen;
     EXPECT_EQ(run.screen.find("Begin Polynomial Fit"), std::string::npos) << run.screen;
     EXPECT_EQ(run.screen.find("End-of-Job"), std::string::npos) << run.screen;

@@ -81,7 +81,7 @@ TEST(LosEndToEnd, HarmonicRunReportsTheLineOfSightOfItsModeShapes)
 {
     LosE2eRun r(cardline({"SYSLOS", "YES"}) + cardline({"OUTLOSS", "YES", "LITX"}));
     EXPECT_EQ(r.run.status, 1) << r.run.screen;
-    EXPECT_NE(r.run.screen.find(" **Error: Dynamics phases are not available in this build"), std::string::npos) << r.run.screen;
+    EXPECT_NE(r.run.screen.find(" **Error: Modal set-up phases are not available in this build"), std::string::npos) << r.run.screen;
     EXPECT_NE(r.report.find("**Begin Calculation of LoS Coefficients"), std::string::npos) << r.report;
     const auto at = r.report.find("  LoS of mode shape vectors");
     ASSERT_NE(at, std::string::npos) << r.report;
@@ -105,7 +105,7 @@ TEST(LosEndToEnd, WithoutTheLineOfSightSwitchTheRunGoesStraightToTheDynamicsStop
 {
     LosE2eRun r("");
     EXPECT_EQ(r.run.status, 1) << r.run.screen;
-    EXPECT_NE(r.run.screen.find(" **Error: Dynamics phases are not available in this build"), std::string::npos) << r.run.screen;
+    EXPECT_NE(r.run.screen.find(" **Error: Modal set-up phases are not available in this build"), std::string::npos) << r.run.screen;
     EXPECT_EQ(r.report.find("LoS Coefficients"), std::string::npos);
     EXPECT_EQ(r.report.find("LoS of mode shape vectors"), std::string::npos);
 }
@@ -120,7 +120,7 @@ TEST(LosEndToEnd, CoefficientsFromLosCofCardsReplaceTheRayTrace)
     for (const std::string& extra : {cards, cardline({"SYSLOS", "YES"}) + cards}) {
         LosE2eRun r(extra);
         EXPECT_EQ(r.run.status, 1) << r.run.screen;
-        EXPECT_NE(r.run.screen.find(" **Error: Dynamics phases are not available in this build"), std::string::npos) << r.run.screen;
+        EXPECT_NE(r.run.screen.find(" **Error: Modal set-up phases are not available in this build"), std::string::npos) << r.run.screen;
         EXPECT_NE(r.report.find("  Read LoS Coefficients "), std::string::npos) << extra;
         EXPECT_NE(r.report.find("\n       1   4     2.0000     0.0000"), std::string::npos) << r.report;
         EXPECT_NE(r.report.find("  Rigid Body Error check on LoS Equations"), std::string::npos) << extra;
@@ -137,7 +137,7 @@ TEST(LosEndToEnd, TracedRunWritesTheCoefficientCardsAndTheConvertedFile)
 {
     LosE2eRun r(cardline({"SYSLOS", "YES"}) + cardline({"OUTLOSC", "YES"}) + cardline({"PARAM", "CONVLOS", "0", "0"}));
     EXPECT_EQ(r.run.status, 1) << r.run.screen;
-    EXPECT_NE(r.run.screen.find(" **Error: Dynamics phases are not available in this build"), std::string::npos) << r.run.screen;
+    EXPECT_NE(r.run.screen.find(" **Error: Modal set-up phases are not available in this build"), std::string::npos) << r.run.screen;
     const std::string cim = readfile(r.dir.path / "mirror_cim.txt");
     EXPECT_NE(cim.find("LOSCOF*        1        LITX            "), std::string::npos) << cim;
     EXPECT_NE(cim.find("LOSCOF*        1        LORY            "), std::string::npos) << cim;

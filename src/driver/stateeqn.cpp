@@ -1,0 +1,107 @@
+// The modal response of a dynamics run (see stateeqn.hpp).
+#include "driver/stateeqn.hpp"
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "driver/casephase.hpp"
+#include "driver/driverstate.hpp"
+#include "dynamics/dynsetup.hpp"
+#include "dynamics/freqresp.hpp"
+#include "modal/dyninput.hpp"
+#include "run/runcontext.hpp"
+#include "run/stop.hpp"
+
+namespace marvex {
+
+namespace {
+
+void stateeqn_resetscratch(RunContext& ctx, int unit)
+{
+    ctx.io.close(unit, CloseMode::Delete);
+    ctx.io.open(unit, "", FileStatus::Scratch);
+}
+
+// MODFAC READ: the factor file must be given and exist.
+void stateeqn_openfacfile(RunContext& ctx)
+{
+    const std::string name(rtrim(ctx.filenames.facfile));
+    if (ctx.cardcounts.facfile == 0 || name.empty() ||
+        !ctx.io.open(ctx.units.facfile, name, FileStatus::Old)) {
+        const std::string shown = ctx.cardcounts.facfile == 0 ? std::string() : name;
+        if (ctx.reportopen()) {
+            ctx.io.write(ctx.units.report, "");
+            ctx.io.write(ctx.units.report, " **Error: FACFILE Modal Factor file NOT found:");
+            ctx.io.write(ctx.units.report, shown);
+        }
+        stoprun(ctx, {" **Error: FACFILE Modal Factor file NOT found:"}, StopTo::Screen);
+    }
+}
+
+}  // namespace
+
+void stateeqn(RunContext& ctx, DriverState& ds)
+{
+    const SolType sol = ctx.runcontrol.soltype;
+    const ResultsArray& ra = ds.cases.results;
+    const int nslot = ctx.cardcounts.nslot;
+    const int ndt = static_cast<int>(ra.ndt);
+
+    dynannounce(ctx);
+    opendynfiles(ctx);
+    stateeqn_resetscratch(ctx, ctx.units.scr1);
+    stateeqn_resetscratch(ctx, ctx.units.scr3);
+    const std::vector<std::array<double, 6>> modalrb = buildmodalrb(ctx, ds.rbres.dist, nslot, ndt);
+
+    // The modes as the modal set-up knows them: subcase and mode number, natural frequency.
+    std::vector<std::array<int, 2>> casemode(static_cast<std::size_t>(ndt));
+    std::vector<int> modeno(static_cast<std::size_t>(ndt));
+    std::vector<double> modefreq(static_cast<std::size_t>(ndt));
+    for (int m = 0; m < ndt && m < static_cast<int>(ds.cases.tab.dist.size()); ++m) {
+        const CaseRow& row = ds.cases.tab.dist[static_cast<std::size_t>(m)];
+        casemode[static_cast<std::size_t>(m)] = {row.subcase, row.step};
+        modeno[static_cast<std::size_t>(m)] = row.step;
+        modefreq[static_cast<std::size_t>(m)] = row.stepval;
+    }
+
+    int nstep = 0;
+    if (ctx.dyninp.modfac == 1) {
+        stateeqn_openfacfile(ctx);
+        notavailable(ctx, "Modal-factor files");
+    } else {
+        nstep = dyninput(ctx, casemode, modefreq);
+        if (sol == SolType::State) return;
+    }
+
+    if (sol == SolType::Tran) notavailable(ctx, "Transient response phases");
+    if (sol != SolType::Harm && sol != SolType::Rand) return;
+
+    FreqRespIn in;
+    in.results = &ra;
+    std::vector<std::int32_t> slotofgrid(static_cast<std::size_t>(ra.ngt));
+    std::vector<double> areawt(static_cast<std::size_t>(ra.ngt));
+    for (std::int64_t g = 0; g < ra.ngt && g < ds.grids.ngrid; ++g) {
+        slotofgrid[static_cast<std::size_t>(g)] = ds.grids.gridtab[static_cast<std::size_t>(g)][0];
+        areawt[static_cast<std::size_t>(g)] = ds.grids.gridwt[static_cast<std::size_t>(g)][0];
+    }
+    in.slotofgrid = slotofgrid;
+    in.areawt = areawt;
+    in.nslot = nslot;
+    in.ndt = ndt;
+    in.nstep = nstep;
+    in.modalrb = modalrb;
+    std::vector<std::array<double, 2>> curv(modalrb.size());
+    for (int s = 1; s <= nslot && s <= ds.curv.nslot; ++s)
+        for (int m = 1; m <= ndt && m <= ds.curv.ncase; ++m) {
+            const std::array<double, 4>& k = ds.curv.roc3dres(s, m);
+            curv[static_cast<std::size_t>((s - 1) * ndt + (m - 1))] = {k[0], k[1]};
+        }
+    in.curv = curv;
+    in.modeno = modeno;
+    in.modefreq = modefreq;
+    in.stamp = {ds.banner.maker, ds.banner.product, ds.banner.version, ds.banner.date, ds.banner.time};
+    freqresp(ctx, in);
+}
+
+}  // namespace marvex
