@@ -5,7 +5,9 @@
 #pragma once
 
 #include <complex>
+#include <cmath>
 #include <cstddef>
+#include <limits>
 #include <vector>
 
 namespace marvex {
@@ -22,5 +24,15 @@ struct FacTable {
         return fac[static_cast<std::size_t>(mode0) + static_cast<std::size_t>(nmode) * static_cast<std::size_t>(step0)];
     }
 };
+
+// A factor in single precision; false when a part lies outside the single-precision range
+// (it would reach the response files as an infinity).
+inline bool singlefactor(double re, double im, std::complex<float>& out)
+{
+    constexpr double big = std::numeric_limits<float>::max();
+    if (!(std::abs(re) <= big && std::abs(im) <= big)) return false;
+    out = {static_cast<float>(re), static_cast<float>(im)};
+    return true;
+}
 
 }  // namespace marvex

@@ -83,12 +83,13 @@ int facpch_int(FacpchPass& p, std::size_t first, std::size_t width)
     return v;
 }
 
-// One entry: the entry line in p.line and its continuation lines. `key` receives the point
-// number (step block) or the step value (point block). False when a blank line stands
+// One entry: the entry line in p.line and its continuation lines. A step block's entry
+// gives the point number, a point block's the step value. False when a blank line stands
 // where an entry line is due and the file ends after it (trailing blank lines).
-bool facpch_entry(FacpchPass& p, int form, FacpchKind kind, double& key, std::complex<float>& fac)
+bool facpch_entry(FacpchPass& p, int form, FacpchKind kind, int& point, double& stepvalue, std::complex<float>& fac)
 {
-    key = kind == FacpchKind::Step ? facpch_int(p, 1, 10) : facpch_real(p, 3, 14);
+    if (kind == FacpchKind::Step) point = facpch_int(p, 1, 10);
+    else stepvalue = facpch_real(p, 3, 14);
     const double first = facpch_real(p, 24, 13);
     facpch_real(p, 42, 13);
     facpch_real(p, 60, 13);
@@ -109,15 +110,14 @@ bool facpch_entry(FacpchPass& p, int form, FacpchKind kind, double& key, std::co
         facpch_real(p, 60, 13);
         if (c == 2) second = v;
     }
-    switch (form) {
-    case 1: fac = {static_cast<float>(first), 0.0f}; break;
-    case 2: fac = {static_cast<float>(first), static_cast<float>(second)}; break;
-    default: {
+    double re = first;
+    double im = form == 1 ? 0.0 : second;
+    if (form == 3) {
         const double phase = second * kDegToRad;
-        fac = {static_cast<float>(first * std::cos(phase)), static_cast<float>(first * std::sin(phase))};
-        break;
+        re = first * std::cos(phase);
+        im = first * std::sin(phase);
     }
-    }
+    if (!singlefactor(re, im, fac)) textformaterror(p.ctx, p.unit, "factors", p.line);
     return true;
 }
 
@@ -174,16 +174,16 @@ void facpch_block(FacpchPass& p, int form, FacpchKind kind, double stepvalue, in
     int pos = 0;
     while (facpch_next(p)) {
         if (!p.line.empty() && p.line[0] == '$') break;
-        double key = 0.0;
+        int entrypoint = 0;
+        double entrystep = 0.0;
         std::complex<float> fac;
-        if (!facpch_entry(p, form, kind, key, fac)) break;
+        if (!facpch_entry(p, form, kind, entrypoint, entrystep, fac)) break;
         ++pos;
-        const int keypoint = static_cast<int>(key);
-        facpch_checkentry(p, kind, pos, keypoint);
+        facpch_checkentry(p, kind, pos, entrypoint);
         if (p.pass == 1) {
             if (block == 1) {
-                if (kind == FacpchKind::Step) t.modes.push_back(keypoint);
-                else t.steps.push_back(key);
+                if (kind == FacpchKind::Step) t.modes.push_back(entrypoint);
+                else t.steps.push_back(entrystep);
             }
         } else {
             const int mode = kind == FacpchKind::Step ? pos : block;

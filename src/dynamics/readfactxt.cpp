@@ -237,9 +237,9 @@ void readfactxt(RunContext& ctx, int pass, FacTable& t, int unit, std::span<cons
         const std::size_t base = nm * static_cast<std::size_t>(nread);
         t.fac.resize(base + nm);
         for (std::size_t i = 0; i < nm; ++i) {
-            t.fac[base + i] = harmonic ? std::complex<float>(static_cast<float>(vals[1 + 2 * i]),
-                                                             static_cast<float>(vals[2 + 2 * i]))
-                                       : std::complex<float>(static_cast<float>(vals[1 + i]), 0.0f);
+            const bool ok = harmonic ? singlefactor(vals[1 + 2 * i], vals[2 + 2 * i], t.fac[base + i])
+                                     : singlefactor(vals[1 + i], 0.0, t.fac[base + i]);
+            if (!ok) textformaterror(ctx, unit, "factors", p.line);
         }
         ++nread;
     }

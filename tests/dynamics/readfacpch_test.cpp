@@ -219,6 +219,8 @@ TEST(ReadFacPch, BadFilesStop)
         {"one entry more", longstep.text(), "holds more than the 4 points of the first block"},
         {"point block one step short", shortpoint.text(), "block holds 2 steps, the first block 3"},
         {"step and point blocks", good + goodpoints, "mixes step blocks and point blocks"},
+        {"factor beyond single precision", PchLines(good).replace(fmt_i(7, 10) + "       S", "E-03", "E+50").text(),
+         " **The following line cannot be read"},
         {"file ends inside an entry", truncated.text(), "ends inside an entry"},
     };
     for (const Case& c : cases) {

@@ -212,6 +212,8 @@ TEST(ReadFacTxt, BadFilesStop)
     };
     std::string badvalue = good;
     badvalue.replace(badvalue.rfind("E-"), 2, "X-");
+    std::string badrange = good;
+    badrange.replace(badrange.rfind("E-0"), 3, "E+5");
     std::string nokind = good;
     nokind.replace(25, 4, "Mode");
     const std::size_t header = 8;  // after kind, text, count, 2 mode lines, 2 frequency lines, blank
@@ -230,6 +232,7 @@ TEST(ReadFacTxt, BadFilesStop)
          " **The following line cannot be read"},
         {"unreadable count", lines[0] + "\nNumber of Modes:  3x\n", " **Format Error while reading factors"},
         {"unreadable data", badvalue, " **The following line cannot be read"},
+        {"factor beyond single precision", badrange, " **The following line cannot be read"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
