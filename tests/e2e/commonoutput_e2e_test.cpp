@@ -12,6 +12,7 @@
 #include "../poly/fitsupport.hpp"
 #include "../support/e2edeck.hpp"
 #include "../support/runbinary.hpp"
+#include "../support/stopcapture.hpp"
 #include "../support/tempdir.hpp"
 
 namespace marvex {
