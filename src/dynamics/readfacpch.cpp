@@ -1,0 +1,253 @@
+// Reading the modal factors of a NASTRAN run from its punch file. A block of the requested
+// subcase starts after the header lines "$DISPLACEMENTS (SOLUTION SET)", the output form,
+// "$SUBCASE" and the sort line, and runs to the next "$" line (which ends it and is
+// consumed) or the end of the file. Each entry is one entry line and one (REAL) or three
+// (REAL-IMAGINARY, MAGNITUDE-PHASE) continuation lines; only the first value of the entry
+// line and the first value of the second continuation line make the factor, yet every
+// value must be a readable number. The blocks of one solution set are alike, and that is
+// checked: a block that lists other points, or another number of steps, would put factors
+// on the wrong mode or leave holes in the table.
+#include "dynamics/readfacpch.hpp"
+
+#include <cmath>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "cases/resulttext.hpp"
+#include "common/angles.hpp"
+#include "common/channels.hpp"
+#include "common/fixedfield.hpp"
+#include "common/fortran_read.hpp"
+#include "run/runcontext.hpp"
+#include "run/stop.hpp"
+
+namespace marvex {
+namespace {
+
+enum class FacpchKind { None, Step, Point };
+
+// The state of one pass over the file.
+struct FacpchPass {
+    RunContext& ctx;
+    int unit;
+    int pass;
+    FacTable& t;
+    ChannelLines in;
+    std::string line;
+    FacpchKind kind = FacpchKind::None;  // kind of the first block of the subcase
+    int nblock = 0;                      // blocks read so far
+    int refcount = -1;                   // entries of the first block (-1 before it ends)
+};
+
+bool facpch_next(FacpchPass& p)
+{
+    if (!p.in.read(p.line)) return false;
+    if (p.line.size() > 80) p.line.resize(80);
+    return true;
+}
+
+bool facpch_starts(std::string_view line, std::string_view head)
+{
+    return line.substr(0, head.size()) == head;
+}
+
+// The error stops of the reader: two empty lines and the message block on the screen, and
+// in the report when DIAGPRT is above 0; exit status 1.
+[[noreturn]] void facpch_stop(FacpchPass& p, std::vector<std::string> lines)
+{
+    lines.insert(lines.begin(), {"", ""});
+    if (p.ctx.outopts.diagprt > 0 && p.ctx.reportopen()) {
+        for (const std::string& l : lines) p.ctx.io.write(p.ctx.units.report, l);
+    }
+    stoprun(p.ctx, lines, StopTo::Screen);
+}
+
+std::string facpch_where(FacpchPass& p)
+{
+    return "     in file " + p.ctx.io.name(p.unit) + ", line " + std::to_string(p.ctx.io.lineno(p.unit));
+}
+
+double facpch_real(FacpchPass& p, std::size_t first, std::size_t width)
+{
+    double v = 0.0;
+    if (!fixedreal(column(p.line, first, width), 0, v)) textformaterror(p.ctx, p.unit, "factors", p.line);
+    return v;
+}
+
+int facpch_int(FacpchPass& p, std::size_t first, std::size_t width)
+{
+    int v = 0;
+    if (!fixedint(column(p.line, first, width), v)) textformaterror(p.ctx, p.unit, "factors", p.line);
+    return v;
+}
+
+// One entry: the entry line in p.line and its continuation lines. A step block's entry
+// gives the point number, a point block's the step value. False when a blank line stands
+// where an entry line is due and the file ends after it (trailing blank lines).
+bool facpch_entry(FacpchPass& p, int form, FacpchKind kind, int& point, double& stepvalue, std::complex<float>& fac)
+{
+    if (kind == FacpchKind::Step) point = facpch_int(p, 1, 10);
+    else stepvalue = facpch_real(p, 3, 14);
+    const double first = facpch_real(p, 24, 13);
+    facpch_real(p, 42, 13);
+    facpch_real(p, 60, 13);
+    const bool blankentry = isblankfield(p.line);
+    const int ncont = form == 1 ? 1 : 3;
+    double second = 0.0;
+    for (int c = 1; c <= ncont; ++c) {
+        if (!facpch_next(p)) {
+            if (blankentry) return false;
+            facpch_stop(p, {"     **ERROR: modal factor file ends inside an entry (continuation lines missing)",
+                            facpch_where(p)});
+        }
+        if (p.line.empty() || p.line[0] != '-') {
+            facpch_stop(p, {"     **ERROR: format error on modal factor continuation line", facpch_where(p)});
+        }
+        const double v = facpch_real(p, 24, 13);
+        facpch_real(p, 42, 13);
+        facpch_real(p, 60, 13);
+        if (c == 2) second = v;
+    }
+    double re = first;
+    double im = form == 1 ? 0.0 : second;
+    if (form == 3) {
+        const double phase = second * kDegToRad;
+        re = first * std::cos(phase);
+        im = first * std::sin(phase);
+    }
+    if (!singlefactor(re, im, fac)) textformaterror(p.ctx, p.unit, "factors", p.line);
+    return true;
+}
+
+// The checks that make every block of the file alike.
+void facpch_checkentry(FacpchPass& p, FacpchKind kind, int pos, int point)
+{
+    if (p.refcount >= 0 && pos > p.refcount) {
+        const char* what = kind == FacpchKind::Step ? " points" : " steps";
+        facpch_stop(p, {"     **ERROR: modal factor block holds more than the " + std::to_string(p.refcount) + what +
+                            " of the first block",
+                        facpch_where(p)});
+    }
+    if (kind == FacpchKind::Step && (p.pass == 2 || p.nblock > 1) && point != p.t.modes[static_cast<std::size_t>(pos - 1)]) {
+        facpch_stop(p, {"     **ERROR: modal factor step block lists point " + std::to_string(point) + " at position " +
+                            std::to_string(pos) + ", the first step block point " +
+                            std::to_string(p.t.modes[static_cast<std::size_t>(pos - 1)]),
+                        facpch_where(p)});
+    }
+}
+
+void facpch_endblock(FacpchPass& p, FacpchKind kind, int count)
+{
+    if (p.refcount < 0) {
+        p.refcount = count;
+        return;
+    }
+    if (count != p.refcount) {
+        const char* what = kind == FacpchKind::Step ? " points" : " steps";
+        facpch_stop(p, {"     **ERROR: modal factor block holds " + std::to_string(count) + what + ", the first block " +
+                            std::to_string(p.refcount),
+                        "     (block ending at line " + std::to_string(p.ctx.io.lineno(p.unit)) + " of file " +
+                            p.ctx.io.name(p.unit) + ")"});
+    }
+}
+
+// Reads one block after its sort line: `stepvalue` of a step block, `point` of a point block.
+void facpch_block(FacpchPass& p, int form, FacpchKind kind, double stepvalue, int point)
+{
+    if (p.kind == FacpchKind::None) p.kind = kind;
+    if (p.kind != kind) facpch_stop(p, {"     **ERROR: modal factor file mixes step blocks and point blocks", facpch_where(p)});
+    ++p.nblock;
+    FacTable& t = p.t;
+    const int block = p.nblock;
+    if (p.pass == 1) {
+        if (kind == FacpchKind::Step) t.steps.push_back(stepvalue);
+        else t.modes.push_back(point);
+    } else {
+        // The reading pass knows the counts: every block is held to them from the start.
+        if (p.refcount < 0) p.refcount = kind == FacpchKind::Step ? t.nmode : t.nstep;
+        if (block > (kind == FacpchKind::Step ? t.nstep : t.nmode)) {
+            facpch_stop(p, {"     **ERROR: modal factor file changed while it was read", facpch_where(p)});
+        }
+    }
+    int pos = 0;
+    while (facpch_next(p)) {
+        if (!p.line.empty() && p.line[0] == '$') break;
+        int entrypoint = 0;
+        double entrystep = 0.0;
+        std::complex<float> fac;
+        if (!facpch_entry(p, form, kind, entrypoint, entrystep, fac)) break;
+        ++pos;
+        facpch_checkentry(p, kind, pos, entrypoint);
+        if (p.pass == 1) {
+            if (block == 1) {
+                if (kind == FacpchKind::Step) t.modes.push_back(entrypoint);
+                else t.steps.push_back(entrystep);
+            }
+        } else {
+            const int mode = kind == FacpchKind::Step ? pos : block;
+            const int step = kind == FacpchKind::Step ? block : pos;
+            t.fac[static_cast<std::size_t>(mode - 1) +
+                  static_cast<std::size_t>(t.nmode) * static_cast<std::size_t>(step - 1)] = fac;
+        }
+    }
+    facpch_endblock(p, kind, pos);
+}
+
+}  // namespace
+
+void readfacpch(RunContext& ctx, int pass, FacTable& t, int unit, int subcase)
+{
+    ctx.io.rewind(unit);
+    FacpchPass p{ctx, unit, pass, t, ChannelLines(ctx.io, unit), {}};
+    if (pass == 1) {
+        t.nmode = t.nstep = 0;
+        t.modes.clear();
+        t.steps.clear();
+        t.fac.clear();
+    } else {
+        t.fac.assign(static_cast<std::size_t>(t.nmode) * static_cast<std::size_t>(t.nstep), {});
+    }
+    bool found = false;
+    bool have = facpch_next(p);
+    while (have) {
+        if (!facpch_starts(p.line, "$DISPLACEMENTS (SOLUTION SET)")) {
+            have = facpch_next(p);
+            continue;
+        }
+        if (!facpch_next(p)) break;
+        const int form = facpch_starts(p.line, "$REAL OUTPUT")   ? 1
+                         : facpch_starts(p.line, "$REAL-IMAGIN") ? 2
+                         : facpch_starts(p.line, "$MAGNITUDE-P") ? 3
+                                                                 : 0;
+        if (form == 0) {
+            have = facpch_next(p);
+            continue;
+        }
+        if (!facpch_next(p)) break;
+        if (!facpch_starts(p.line, "$SUBC") || facpch_int(p, 15, 11) != subcase) {
+            have = facpch_next(p);
+            continue;
+        }
+        found = true;
+        if (!facpch_next(p)) break;
+        if (facpch_starts(p.line, "$FREQUENCY") || facpch_starts(p.line, "$TIME")) {
+            facpch_block(p, form, FacpchKind::Step, facpch_real(p, 15, 14), 0);
+        } else if (facpch_starts(p.line, "$POINT ID ")) {
+            facpch_block(p, form, FacpchKind::Point, 0.0, facpch_int(p, 15, 9));
+        }
+        have = facpch_next(p);
+    }
+    if (!found) {
+        facpch_stop(p, {"     **ERROR: requested subcase " + std::to_string(subcase) + " not found in modal factor file",
+                        "     File: " + ctx.io.name(unit)});
+    }
+    if (pass == 1) {
+        const int entries = p.refcount < 0 ? 0 : p.refcount;
+        t.nmode = p.kind == FacpchKind::Point ? p.nblock : entries;
+        t.nstep = p.kind == FacpchKind::Point ? entries : p.nblock;
+    }
+}
+
+}  // namespace marvex
