@@ -82,7 +82,6 @@ struct UnitTable {
     int dr3cc = 408;       // <job>_dr3.cc, the subcase structure of the design responses
     int check = 404;       // <job>.check (a channel of its own)
     int dynmode = 405;     // modal dynamics tables
-    int facfile = 409;     // FACFILE%, the modal-factor file read when MODFAC is READ
     // Flags kept in the same area (not channels).
     int cosmosgfm = 0;     // model file is a COSMOS geometry file
     int distlisting = 0;   // disturbance file is a listing (".out")

@@ -9,6 +9,7 @@
 #include "driver/driverstate.hpp"
 #include "dynamics/dynsetup.hpp"
 #include "dynamics/freqresp.hpp"
+#include "dynamics/readfacfile.hpp"
 #include "modal/dyninput.hpp"
 #include "run/runcontext.hpp"
 #include "run/stop.hpp"
@@ -21,22 +22,6 @@ void stateeqn_resetscratch(RunContext& ctx, int unit)
 {
     ctx.io.close(unit, CloseMode::Delete);
     ctx.io.open(unit, "", FileStatus::Scratch);
-}
-
-// MODFAC READ: the factor file must be given and exist.
-void stateeqn_openfacfile(RunContext& ctx)
-{
-    const std::string name(rtrim(ctx.filenames.facfile));
-    if (ctx.cardcounts.facfile == 0 || name.empty() ||
-        !ctx.io.open(ctx.units.facfile, name, FileStatus::Old)) {
-        const std::string shown = ctx.cardcounts.facfile == 0 ? std::string() : name;
-        if (ctx.reportopen()) {
-            ctx.io.write(ctx.units.report, "");
-            ctx.io.write(ctx.units.report, " **Error: FACFILE Modal Factor file NOT found:");
-            ctx.io.write(ctx.units.report, shown);
-        }
-        stoprun(ctx, {" **Error: FACFILE Modal Factor file NOT found:"}, StopTo::Screen);
-    }
 }
 
 }  // namespace
@@ -67,8 +52,8 @@ void stateeqn(RunContext& ctx, DriverState& ds)
 
     int nstep = 0;
     if (ctx.dyninp.modfac == 1) {
-        stateeqn_openfacfile(ctx);
-        notavailable(ctx, "Modal-factor files");
+        openfacfile(ctx);
+        nstep = readfacfile(ctx, casemode, modefreq);
     } else {
         nstep = dyninput(ctx, casemode, modefreq);
         if (sol == SolType::State) return;

@@ -75,9 +75,21 @@ void facfile_modelist(RunContext& ctx, const std::string& title, std::span<const
 
 void openfacfile(RunContext& ctx)
 {
-    const std::string_view name = ctx.cardcounts.facfile > 0 ? std::string_view(ctx.filenames.facfile) : "";
-    opentextresults(ctx, ctx.units.ace, name, " **Error: FACFILE Modal Factor file NOT found:",
-                    " **Error: FACFILE Modal Factor file NOT found:");
+    const int unit = ctx.units.ace;
+    const std::string name = ctx.cardcounts.facfile > 0 ? std::string(rtrim(ctx.filenames.facfile)) : std::string();
+    if (ctx.io.isopen(unit) && ctx.io.name(unit) == name) {
+        ctx.io.rewind(unit);
+        return;
+    }
+    ctx.io.close(unit);
+    if (name.empty() || !ctx.io.open(unit, name, FileStatus::Old)) {
+        if (ctx.reportopen()) {
+            ctx.io.write(ctx.units.report, "");
+            ctx.io.write(ctx.units.report, " **Error: FACFILE Modal Factor file NOT found:");
+            ctx.io.write(ctx.units.report, name);
+        }
+        stoprun(ctx, {" **Error: FACFILE Modal Factor file NOT found:", name}, StopTo::Screen);
+    }
 }
 
 int readfacfile(RunContext& ctx, std::span<const std::array<int, 2>> casemode, std::span<const double> modefreq)

@@ -217,7 +217,9 @@ TEST_F(ChannelsTest, RecordsWrittenAndReadInPieces)
         io.writerecpieces(75, pieces);
         io.writerec(75, "xyz", 3);
         io.close(75);
-        if (limit == 0) EXPECT_EQ(slurp(path("pieces.bin")), marker(14, 4) + a + b + c + marker(14, 4) + marker(3, 4) + "xyz" + marker(3, 4));
+        if (limit == 0) {
+            EXPECT_EQ(slurp(path("pieces.bin")), marker(14, 4) + a + b + c + marker(14, 4) + marker(3, 4) + "xyz" + marker(3, 4));
+        }
 
         ASSERT_TRUE(io.open(75, path("pieces.bin"), FileStatus::Old, FileForm::Unformatted));
         std::vector<unsigned char> rec;
