@@ -7,6 +7,7 @@
 #include "driver/driverstate.hpp"
 #include "driver/eqnextresponse.hpp"
 #include "driver/losphase.hpp"
+#include "driver/montecarlostep.hpp"
 #include "driver/nodaloutput.hpp"
 #include "driver/oslooutput.hpp"
 #include "driver/plotcofoutputs.hpp"
@@ -28,7 +29,7 @@ constexpr int kCommonOutOslo = 3;
 const CommonOutputWriters& commonoutputwriters()
 {
     static const CommonOutputWriters writers{codevoutput,   zemaxoutput, oslooutput,     nodaloutput,
-                                             plotcofoutputs, losstep,     eqnextresponse};
+                                             plotcofoutputs, losstep,     eqnextresponse, montecarlostep};
     return writers;
 }
 
@@ -63,6 +64,7 @@ void commonoutputresults(RunContext& ctx, DriverState& ds, const CommonOutputWri
     if (ctx.sysopt.losflag == 1) writers.los(ctx, ds, sol == SolType::Act ? kLosAdaptive : kLosStatic);
     // Step 7: the Monte Carlo analysis of FIT and ACT runs, after every file of the run.
     stopunbuiltoutputs(ctx, OutputPlace::CommonOutputs);
+    if ((sol == SolType::Fit || sol == SolType::Act) && ctx.mcprm.on > 0 && writers.montecarlo) writers.montecarlo(ctx, ds);
     // Step 8: the external-response values of the EQNEXT entries.
     writers.eqnext(ctx, ds);
 }

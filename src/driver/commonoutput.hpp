@@ -23,6 +23,7 @@ struct CommonOutputWriters {
     void (*plotcof)(RunContext&, DriverState&, int);  // OUTPLOT maps, then OUTCOF1, 4, 5
     bool (*los)(RunContext&, DriverState&, int);      // line-of-sight coefficients and report
     void (*eqnext)(RunContext&, DriverState&);        // external-response values
+    void (*montecarlo)(RunContext&, DriverState&) = nullptr;  // Monte Carlo analysis (FIT, ACT)
 };
 
 // The engine's writers.

@@ -3,6 +3,8 @@
 // the stop and whether the deck asks for it there.
 #include "driver/unbuiltoutputs.hpp"
 
+#include <array>
+
 #include "driver/casephase.hpp"
 #include "run/runcontext.hpp"
 
@@ -20,14 +22,9 @@ struct UnbuiltOutput {
     bool (*requested)(const RunContext& ctx, OutputPlace place, bool nonlinear);
 };
 
-const UnbuiltOutput kUnbuiltOutputs[] = {
-    {unbuilt_at(OutputPlace::CommonOutputs),
-     "Monte Carlo analysis", "is",
-     [](const RunContext& c, OutputPlace, bool) {
-         const SolType s = c.runcontrol.soltype;
-         return (s == SolType::Fit || s == SolType::Act) && c.mcprm.on == 1;
-     }},
-};
+// Every output the driver reaches has its writer now; a capability built later without
+// its writer adds its row here.
+constexpr std::array<UnbuiltOutput, 0> kUnbuiltOutputs{};
 
 }  // namespace
 

@@ -65,7 +65,7 @@ void sensitivitywalk(RunContext& ctx, const PolyFitCall& call, const std::vector
         si.radialsag = ps.field.surgeom >= 99 && ps.field.surgeom <= 199 && ps.field.dispcomp == 0;
         si.thetav = ps.field.thetav;
         fitsensitivity(ctx, fs, in, ps.points, si, res, sens);
-        if (call.stage == -1) writesensrows(ctx.io, ctx.units.mcscr, sens);
+        if (call.stage == -1 && !call.slotmap) writesensrows(ctx.io, ctx.units.mcscr, sens);
         if (call.slotmap) call.slotmap(sens, res);
         else if (call.sensitivity != nullptr) call.sensitivity->push_back(std::move(sens));
     }

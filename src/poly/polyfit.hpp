@@ -60,8 +60,9 @@ struct PolyFitCall {
     std::int64_t ndist = 0;
     int eqnres = 0;
     std::vector<FitSensitivity>* sensitivity = nullptr;
-    // Stage 0: receives each walked slot's map and term table as the walk reaches the slot
-    // (slot order); the map is then not kept, so one slot's map is held at a time.
+    // Stages 0 and -1: receives each walked slot's map and term table as the walk reaches the
+    // slot (slot order); the map is then not kept, so one slot's map is held at a time. In
+    // stage -1 the rows then go to slotmap instead of the channel.
     std::function<void(const FitSensitivity&, const FitSlotResult&)> slotmap;
 };
 

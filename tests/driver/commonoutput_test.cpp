@@ -1,6 +1,6 @@
 // The common output stage: which writers run for which switches and solution types, in
-// which order and with which evaluation-wavelength index; the stop of the Monte Carlo
-// analysis after the files; and the wavelength passes of a thermo-optic run.
+// which order and with which evaluation-wavelength index; the Monte Carlo analysis after
+// the files and the line of sight; and the wavelength passes of a thermo-optic run.
 #include "driver/commonoutput.hpp"
 
 #include <gtest/gtest.h>
@@ -38,6 +38,7 @@ const CommonOutputWriters kCommonOutRecorders{
         return true;
     },
     [](RunContext&, DriverState&) { commonouttest_record("eqnext", 0); },
+    [](RunContext&, DriverState&) { commonouttest_record("montecarlo", 0); },
 };
 
 struct CommonOutRow {
@@ -156,7 +157,7 @@ TEST(CommonOutput, RunResultsByLineOfSightAndSolution)
     }
 }
 
-TEST(CommonOutput, MonteCarloStopsAfterTheFilesAndTheLineOfSight)
+TEST(CommonOutput, MonteCarloRunsAfterTheFilesAndTheLineOfSight)
 {
     for (const SolType sol : {SolType::Fit, SolType::Act}) {
         DriverRun run;
@@ -167,13 +168,10 @@ TEST(CommonOutput, MonteCarloStopsAfterTheFilesAndTheLineOfSight)
         run.ctx.outopts.nod = 1;
         run.ctx.outopts.cof1 = 1;
         commonouttest_log().clear();
-        run.expectstop([&] {
-            commonoutputfiles(run.ctx, run.ds, true, 0, kCommonOutRecorders);
-            commonoutputresults(run.ctx, run.ds, kCommonOutRecorders);
-        });
-        EXPECT_NE(run.screen.find(" **Error: Monte Carlo analysis is not available in this build"), std::string::npos)
-            << run.screen;
-        const std::vector<std::string> want = {"codev 0", "nodal 0", "plotcof 0", sol == SolType::Act ? "los 1" : "los 0"};
+        commonoutputfiles(run.ctx, run.ds, true, 0, kCommonOutRecorders);
+        commonoutputresults(run.ctx, run.ds, kCommonOutRecorders);
+        const std::vector<std::string> want = {"codev 0", "nodal 0", "plotcof 0", sol == SolType::Act ? "los 1" : "los 0",
+                                               "montecarlo 0", "eqnext 0"};
         EXPECT_EQ(commonouttest_log(), want);
     }
 }

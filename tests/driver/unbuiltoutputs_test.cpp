@@ -93,7 +93,7 @@ TEST(UnbuiltOutputs, EachRequestStopsAtItsPlace)
         {"line of sight (written)", [](RunContext& c) { c.sysopt.losflag = 1; }, P::CommonOutputs, false, nullptr},
         {"line-of-sight coefficients read from the deck (written)", [](RunContext& c) { c.sysopt.losread = 1; },
          P::CommonOutputs, false, nullptr},
-        {"Monte Carlo, FIT", [](RunContext& c) { c.mcprm.on = 1; }, P::CommonOutputs, false, "Monte Carlo analysis"},
+        {"Monte Carlo, FIT (the analysis is built)", [](RunContext& c) { c.mcprm.on = 1; }, P::CommonOutputs, false, nullptr},
         {"Monte Carlo, RACK",
          [](RunContext& c) {
              c.mcprm.on = 1;
@@ -114,21 +114,15 @@ TEST(UnbuiltOutputs, EachRequestStopsAtItsPlace)
     }
 }
 
-TEST(UnbuiltOutputs, TheStopNamesTheOutputAndEndsWithStatusOne)
+TEST(UnbuiltOutputs, ARequestWithItsWriterBuiltGoesOn)
 {
-    struct Case {
-        std::function<void(RunContext&)> deck;
-        const char* line;
-    } cases[] = {
-        {[](RunContext& c) { c.mcprm.on = 1; }, " **Error: Monte Carlo analysis is not available in this build"},
-    };
-    for (const Case& c : cases) {
-        DriverRun r;
-        c.deck(r.ctx);
-        r.expectstop([&] { stopunbuiltoutputs(r.ctx, OutputPlace::CommonOutputs); });
-        EXPECT_NE(r.screen.find(std::string(c.line) + "\n   Run terminated"), std::string::npos) << r.screen;
-        EXPECT_TRUE(contains(r.report(), c.line));
-    }
+    // The Monte Carlo analysis was the last output without its writer: asking for it no
+    // longer stops the run at the common output stage.
+    DriverRun r;
+    r.ctx.runcontrol.soltype = SolType::Fit;
+    r.ctx.mcprm.on = 1;
+    stopunbuiltoutputs(r.ctx, OutputPlace::CommonOutputs);
+    EXPECT_EQ(r.screen.find("not available in this build"), std::string::npos) << r.screen;
 }
 
 }  // namespace

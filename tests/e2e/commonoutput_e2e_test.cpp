@@ -1,7 +1,7 @@
 // End to end through the engine binary: a fitted disc with the optics program files, the
 // nodal result files, the surface plots and the coefficient file all requested gets every
-// one of them, per case where the writer writes per case; with MONTE YES the run stops for
-// the Monte Carlo analysis only after those files are written.
+// one of them, per case where the writer writes per case; MONTE YES without trials skips
+// the Monte Carlo analysis after those files with a warning.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -102,14 +102,14 @@ TEST(CommonOutputEndToEnd, EveryRequestedFileIsWritten)
     }
 }
 
-TEST(CommonOutputEndToEnd, MonteCarloStopsAfterTheFiles)
+TEST(CommonOutputEndToEnd, MonteCarloWithoutTrialsIsSkippedAfterTheFiles)
 {
     TempDir dir;
     commonoute2e_files(dir, "ZEMAX", "ZRN", cardline({"MONTE", "YES"}));
     const auto run = runbinary(dir.path, {"disc.dat"});
-    EXPECT_EQ(run.status, 1) << run.screen;
-    EXPECT_NE(run.screen.find(" **Error: Monte Carlo analysis is not available in this build"), std::string::npos)
-        << run.screen;
+    EXPECT_EQ(run.status, 0) << run.screen;
+    EXPECT_NE(readfile(dir.path / "disc.fit").find("MONTE YES with 0 trials"), std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists(dir.path / "disc_mco.csv"));
     for (const char* f : {"disc_zmx_sur_c001.zpl", "disc_zmx_sur_c002.zpl", "disc_sur_c001.nod",
                           "disc_sur_plt_s001_c001_p03_ds-mod.png", "disc_cof1.csv"})
         EXPECT_TRUE(std::filesystem::exists(dir.path / f)) << f;
