@@ -73,7 +73,7 @@ struct McBenchSlot {
         match.act.resize(kMcBenchVars);
         for (int j = 0; j < kMcBenchVars; ++j) {
             v.id.push_back(j + 1);
-            v.name.push_back(std::string(16, ' '));
+            v.name.emplace_back("                ");
             v.nom.push_back(0.0);
             v.var.push_back(1.0);
             v.unc.push_back(1.0);

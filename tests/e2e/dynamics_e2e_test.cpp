@@ -70,13 +70,12 @@ struct DynE2eRun {
 TEST(DynamicsEndToEnd, HarmonicRunOpensItsResponseFilesThenObtainsTheFactors)
 {
     DynE2eRun r(cardline({"OUTDYN", "YES"}));
-    EXPECT_EQ(r.run.status, 1) << r.run.screen;
+    EXPECT_EQ(r.run.status, 0) << r.run.screen;
     EXPECT_NE(r.run.screen.find("  Begin Harmonic Analysis \n"), std::string::npos) << r.run.screen;
     EXPECT_NE(r.report.find("\n  Harmonic Response Analysis \n"), std::string::npos) << r.report;
-    // The modal set-up is the next phase.
-    EXPECT_NE(r.run.screen.find(" **Error: Modal set-up phases are not available in this build"), std::string::npos);
     const std::string harm = readfile(r.dir.path / "mirror_dyn_harm.csv");
-    EXPECT_EQ(harm, "$  flat mirror, dynamics" + std::string(58, ' ') + "\n");
+    EXPECT_EQ(harm.rfind("$  flat mirror, dynamics" + std::string(58, ' ') + "\n", 0), 0u) << harm;
+    EXPECT_NE(harm.find("$ Transfer Function peak over Phaser Results for SID=       1\n"), std::string::npos) << harm;
     EXPECT_FALSE(std::filesystem::exists(r.dir.path / "mirror_dyn_rand.csv"));
 }
 
@@ -93,8 +92,8 @@ TEST(DynamicsEndToEnd, FactorFileReadStopsWithoutItsFile)
          "\n\n **Error: FACFILE Modal Factor file NOT found:\n\n"},
         {"FACFILE% names a missing file", cardline({"MODFAC", "READ"}) + "FACFILE%modes.f06\n", false,
          " **Error: FACFILE Modal Factor file NOT found:", "\n\n **Error: FACFILE Modal Factor file NOT found:\nmodes.f06\n"},
-        {"the file exists", cardline({"MODFAC", "READ"}) + "FACFILE%modes.f06\n", true,
-         " **Error: Modal-factor files are not available in this build", ""},
+        {"a file without the run's subcase", cardline({"MODFAC", "READ"}) + "FACFILE%modes.f06\n", true,
+         "**ERROR: requested subcase 1 not found in modal factor file", ""},
     };
     for (const Case& c : cases) {
         DynE2eRun r(c.cards, c.makefile);

@@ -298,7 +298,7 @@ TEST(FitPathEndToEnd, PlotsAndCoefficientFilesFollowTheFit)
     EXPECT_NE(cof5.find("$ DPPRM          1 ZRN    SAG     AB      "), std::string::npos) << cof5;
 }
 
-TEST(FitPathEndToEnd, HarmonicRunStopsWhereTheDynamicsWouldBegin)
+TEST(FitPathEndToEnd, HarmonicRunHandsItsModesToTheDynamicsUnfitted)
 {
     TempDir dir;
     const std::vector<Fitpathe2eNode> nodes = fitpathe2e_discnodes();
@@ -307,11 +307,10 @@ TEST(FitPathEndToEnd, HarmonicRunStopsWhereTheDynamicsWouldBegin)
     writefile(dir.path / "disc.pch", punchcase(1, "MODE 1", nodes, {{2, 0, 4.0e-3, 0.0}}, line));
     writefile(dir.path / "disc.dat", discdeck("HARM", ""));
     const auto run = runbinary(dir.path, {"disc.dat"});
-    EXPECT_EQ(run.status, 1) << run.screen;
-    EXPECT_NE(run.screen.find("Modal set-up phases are not available in this build"), std::string::npos)
-        << run.screen;
+    EXPECT_EQ(run.status, 0) << run.screen;
+    EXPECT_NE(run.screen.find("  End Harmonic/Random Analysis"), std::string::npos) << run.screen;
     EXPECT_EQ(run.screen.find("Begin Polynomial Fit"), std::string::npos) << run.screen;
-    EXPECT_EQ(run.screen.find("End-of-Job"), std::string::npos) << run.screen;
+    EXPECT_NE(run.screen.find("End-of-Job"), std::string::npos) << run.screen;
     // the linear path ran up to the hand-over: radial correction and rigid-body subtraction
     const std::string rep = readfile(dir.path / "disc.fit");
     EXPECT_NE(rep.find("After after any RB and dRoC subtraction"), std::string::npos) << rep;

@@ -35,9 +35,9 @@ TEST(SolutionTypes, NoRunEndsWithStatusZeroWithoutItsResults)
         {"FIT", {}, 0, "Percent NOT fit by polynomials"},
         {"RACK", {}, 0, "Percent NOT fit by polynomials"},  // no segments: a fitting run
         {"ACT", {"AFFILE% example.pch"}, 0, "**TABLE-ACTUATION"},
-        {"HARM", {}, 1, " **Error: Modal set-up phases are not available in this build"},
-        {"RAND", {}, 1, " **Error: Modal set-up phases are not available in this build"},
-        {"TRAN", {}, 1, " **Error: Modal set-up phases are not available in this build"},
+        {"HARM", {}, 0, "  Peak responses from Harmonic transfer functions"},
+        {"RAND", {}, 0, "  Random Response Analysis"},
+        {"TRAN", {}, 1, " **Error: Transient response phases are not available in this build"},
         {"STATE", {}, 1, " **ERROR: State space requires SSEQN input"},
         {"EQNGEN", {"EQNPOL  YES"}, 0, " Begin Write MPC for Polynomial Coef"},
         {"SLOAD2D", {}, 0, "  End read input Qmap2D files"},  // no QMAP2D cards: no loads

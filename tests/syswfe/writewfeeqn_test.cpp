@@ -253,7 +253,7 @@ TEST(WfeEquations, LongDresp2ListHasNoEmptyLines)
     std::size_t ids = 0, rows = 0;
     for (std::size_t i = at + 1; l[i].rfind("$", 0) != 0; ++i, ++rows) {
         ASSERT_FALSE(l[i].empty()) << i;
-        const std::string lead = rows == 0 ? std::string(8, ' ') + "dresp1  " : std::string(16, ' ');
+        const std::string_view lead = rows == 0 ? "        dresp1  " : "                ";
         EXPECT_EQ(l[i].substr(0, 16), lead);
         const std::size_t n = (l[i].size() - 16) / 8;
         EXPECT_LE(n, 6u);
