@@ -323,6 +323,35 @@ TEST(LensPathEndToEnd, TwoSurfaceRunStoresHalfOnEachSurface)
     EXPECT_EQ(rep.find("node not found"), std::string::npos) << rep;
 }
 
+// The two-surface method on the lens temperature polynomial: the fit runs first, the rays
+// take their temperatures from it, and half of the uniform heating's path difference lands
+// on each surface.
+TEST(LensPathEndToEnd, TwoSurfaceRunOnTheLensPolynomial)
+{
+    TempDir dir;
+    writelines(dir.path / "lens.bdf", lenspathe2e_bdf());
+    writelines(dir.path / "lens.pch", lenspathe2e_temps(30.0));
+    writelines(dir.path / "lens.dat",
+               lenspathe2e_dndtdeck({card({"OPDPRM1", "3DP", "SURF2"}), card({"FIT3DP", "1", "ZPOW", "1"}),
+                                     card({"FITPOLY", "2", "ZFR", "1"})}));
+    auto run = runbinary(dir.path, {"lens.dat"});
+    const std::string rep = readfile(dir.path / "lens.fit");
+    ASSERT_EQ(run.status, 0) << run.screen << rep;
+    EXPECT_NE(rep.find("    Use 3D Poly interpolation\n    Use 2 Surface OPD"), std::string::npos) << rep;
+    const std::size_t fit = rep.find("  Begin 3D Polynomial Fit of Lens#=");
+    const std::size_t integ = rep.find("  Begin dndt2 integration of 3D Solid");
+    ASSERT_NE(fit, std::string::npos) << rep;
+    ASSERT_NE(integ, std::string::npos) << rep;
+    EXPECT_LT(fit, integ);
+    // 2e-6 x 10 x 2 mm / 2 = 2e-5 mm on each surface: 0.04 waves of 0.0005 mm.
+    const std::size_t first = rep.find("Bias/Piston         0.04000", integ);
+    ASSERT_NE(first, std::string::npos) << rep.substr(integ);
+    const std::size_t exit = rep.find("Surface SID =        2", integ);
+    ASSERT_NE(exit, std::string::npos) << rep.substr(integ);
+    EXPECT_NE(rep.find("Bias/Piston         0.04000", exit), std::string::npos) << rep.substr(exit);
+    EXPECT_EQ(rep.find("did not find 3D polyfit"), std::string::npos) << rep;
+}
+
 // The two-surface method stops without a temperature source; a database run without its
 // kind stops.
 TEST(LensPathEndToEnd, ThermoOpticStops)
