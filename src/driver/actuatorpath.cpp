@@ -1,6 +1,6 @@
 // The actuator correction path (see actuatorpath.hpp). Decks that ask for what this build
-// does not solve yet (layout searches, the system actuator solution) stop at the start of
-// the phase, before any actuator output.
+// does not solve yet (the system actuator solution) stop at the start of the phase, before
+// any actuator output.
 #include "driver/actuatorpath.hpp"
 
 #include <string>
