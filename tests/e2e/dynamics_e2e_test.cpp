@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "../dynamics/facfilewriters.hpp"
 #include "../support/e2edeck.hpp"
 #include "../support/runbinary.hpp"
 #include "../support/tempdir.hpp"
@@ -49,9 +50,10 @@ struct DynE2eRun {
     testing::BinaryRun run;
     std::string report;
 
-    explicit DynE2eRun(const std::string& extra, bool factorfile = false)
+    explicit DynE2eRun(const std::string& extra, bool factorfile = false, const std::string& punchfactors = "")
     {
         if (factorfile) writefile(dir.path / "modes.f06", "$ factors\n");
+        if (!punchfactors.empty()) writefile(dir.path / "modes.pch", punchfactors);
         const auto nodes = testing::e2e::discnodes(50.0, 3, 8);
         writefile(dir.path / "mirror.bdf",
                   testing::e2e::discmodel("$ flat mirror", nodes, 3, 8, [](double, double) { return 0.0; }));
@@ -103,6 +105,45 @@ TEST(DynamicsEndToEnd, FactorFileReadStopsWithoutItsFile)
             EXPECT_NE(r.report.find(c.report), std::string::npos) << c.what << r.report;
         }
     }
+}
+
+// A harmonic run on the modal factors of the FE program's own solution: the punch file
+// holds q(f) = 1 / (wn^2 - w^2 + 2 i zeta wn w) for mode 2 (a uniform Tz of 2e-3) and 0 for
+// mode 1, so the rigid-body Tz of the surface is 2e-3 q(f) at every step, to the six
+// digits of the file's numbers.
+TEST(DynamicsEndToEnd, FactorFileDrivesTheTransferFunction)
+{
+    const double wn2 = 2.0e4, zeta = 0.02;
+    testing::FacSet set;
+    set.points = {1, 2};
+    set.steps = {5.0, 10.0, 20.0, 30.0};
+    std::vector<std::complex<double>> q;
+    for (double f : set.steps) {
+        const double w = 2.0 * 3.141592653589793 * f;
+        q.push_back(1.0 / std::complex<double>(wn2 - w * w, 2.0 * zeta * std::sqrt(wn2) * w));
+        set.factors.push_back({0.0, q.back()});
+    }
+    DynE2eRun r(cardline({"MODFAC", "READ"}) + "FACFILE%modes.pch\n" + cardline({"OUTDYN", "YES", "", "SURF", "IMAG"}),
+                false, testing::pchfile(set, testing::PchForm::RealImag, false));
+    ASSERT_EQ(r.run.status, 0) << r.run.screen;
+    const std::string csv = readfile(r.dir.path / "mirror_dyn_frfn.csv");
+    const std::size_t head = csv.find("      Freq,");
+    ASSERT_NE(head, std::string::npos) << csv;
+    std::istringstream rows(csv.substr(csv.find('\n', head) + 1));
+    std::string line;
+    std::size_t step = 0;
+    while (std::getline(rows, line) && step < set.steps.size()) {
+        std::vector<double> v;
+        std::istringstream cells(line);
+        std::string cell;
+        while (std::getline(cells, cell, ',')) v.push_back(std::stod(cell));
+        ASSERT_GE(v.size(), 7u) << line;
+        EXPECT_NEAR(v[0], set.steps[step], 1e-6 * set.steps[step]) << line;
+        EXPECT_NEAR(v[5], 2.0e-3 * q[step].real(), 2e-5 * std::abs(2.0e-3 * q[step])) << line;
+        EXPECT_NEAR(v[6], 2.0e-3 * q[step].imag(), 2e-5 * std::abs(2.0e-3 * q[step])) << line;
+        ++step;
+    }
+    EXPECT_EQ(step, set.steps.size()) << csv;
 }
 
 }  // namespace
