@@ -21,9 +21,7 @@
 
 namespace marvex {
 
-namespace {
-
-void boundedstep_settings(RunContext& ctx)
+void writeoptsettings(RunContext& ctx)
 {
     const OptPrm& p = ctx.optprm;
     const int rep = ctx.units.report;
@@ -35,8 +33,6 @@ void boundedstep_settings(RunContext& ctx)
             ctx.io.write(rep, "     " + name + "=" + fmt_e(p.rvalue[k], 12, 4, 0, 1));
     }
 }
-
-}  // namespace
 
 void boundedcases(RunContext& ctx, BoundedStepData& d)
 {
@@ -124,7 +120,7 @@ void boundedloadcases(RunContext& ctx, BoundedCaseSet& d)
             if (status != 0) clampwarning(ctx, where, dc);
         } else if (method == optmeth::kAdsopt) {
             if (d.methodlines) ctx.io.write(rep, "  ADS NLP approach");
-            boundedstep_settings(ctx);
+            writeoptsettings(ctx);
             double rms = 0.0;
             const OptKitEnd end = adsbound(call, ctx.optprm, rms);
             boundedwarning(ctx, where, dc, method, end, ctx.optprm.ivalue[5]);

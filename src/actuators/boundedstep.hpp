@@ -18,6 +18,10 @@ struct Acecon;
 struct ActDerived;
 struct ActCaseStats;
 
+// The optimiser settings (the OPTPRM values by name) as the bounded searches list them in
+// the report.
+void writeoptsettings(RunContext& ctx);
+
 struct BoundedStepData {
     int slot = 0, sid = 0;
     std::int64_t nact0 = 0;                // cases read before the rigid-body augmentation

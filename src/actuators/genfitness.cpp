@@ -11,6 +11,7 @@
 #include "actuators/acecon.hpp"
 #include "actuators/actclamp.hpp"
 #include "actuators/adsbound.hpp"
+#include "actuators/boundedstep.hpp"
 #include "actuators/boundprob.hpp"
 #include "actuators/dotdrive.hpp"
 #include "actuators/strokeflag.hpp"
@@ -55,19 +56,6 @@ Eigen::MatrixXd genfit_combine(const Eigen::MatrixXd& a, const Eigen::MatrixXd& 
 struct GenFitBlock {
     Eigen::MatrixXd rd, rt;
 };
-
-void genfit_settings(RunContext& ctx)
-{
-    const OptPrm& p = ctx.optprm;
-    const int rep = ctx.units.report;
-    for (std::size_t k = 1; k <= static_cast<std::size_t>(kOptPrmCount); ++k) {
-        const std::string name = fmt_a(p.name[k], 8);
-        if (k <= static_cast<std::size_t>(kOptPrmInts))
-            ctx.io.write(rep, "     " + name + "=" + fmt_i(p.ivalue[k], 8));
-        else
-            ctx.io.write(rep, "     " + name + "=" + fmt_e(p.rvalue[k], 12, 4, 0, 1));
-    }
-}
 
 }  // namespace
 
@@ -287,7 +275,7 @@ void boundsearch(RunContext& ctx, const FitnessFactors& f, const std::vector<int
                 } else if (method == optmeth::kAdsopt) {
                     if (diag >= 1 && actdiag >= 1 && reportopen) {
                         ctx.io.write(rep, "  ADS NLP approach");
-                        genfit_settings(ctx);
+                        writeoptsettings(ctx);
                     }
                     double adsrms = 0.0;
                     adsbound(call, ctx.optprm, adsrms);

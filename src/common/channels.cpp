@@ -537,8 +537,11 @@ void ChannelTable::writerecpieces(int unit, std::span<const std::span<const unsi
 
 namespace {
 
-// Reads the record at `pos` of a file of `size` bytes.
-RecRead readwithin(ChannelFile& f, std::int64_t pos, std::int64_t size, std::vector<unsigned char>& record)
+// Reads the record at `pos` of a file of `size` bytes, subrecord by subrecord: the markers
+// are checked here, and `data(len, tail)` takes each subrecord's len bytes and reads its
+// tail marker into `tail` (false when the file ends first). length is the record's own.
+template <class Data>
+RecRead readsubrecords(ChannelFile& f, std::int64_t pos, std::int64_t size, std::uint64_t& length, Data&& data)
 {
     if (size < 0) return RecRead::Corrupt;
     if (pos >= size) {
@@ -553,59 +556,54 @@ RecRead readwithin(ChannelFile& f, std::int64_t pos, std::int64_t size, std::vec
         f.atend = true;
         return RecRead::Corrupt;
     };
-    std::size_t total = 0;
+    std::uint64_t total = 0;
     bool first = true;
     for (;;) {
         std::int64_t head = 0, tail = 0;
         if (!getmarker(f.fp, bytes, head)) return corrupt();
         const std::int64_t len = markerlength(head);
         if (len < 0 || len > size - pos - 2 * bytes) return corrupt();
-        // The data and the tail marker in one read; the marker is then cut off.
-        const auto ulen = static_cast<std::size_t>(len), mb = static_cast<std::size_t>(bytes);
-        record.resize(total + ulen + mb);
-        if (::fread_unlocked(record.data() + total, 1, ulen + mb, f.fp) != ulen + mb) return corrupt();
-        tail = markervalue(record.data() + total + ulen, bytes);
-        record.resize(total + ulen);
+        if (!data(static_cast<std::size_t>(len), tail)) return corrupt();
         if (markerlength(tail) != len || (len != 0 && (tail < 0) == first)) return corrupt();
-        total += static_cast<std::size_t>(len);
+        total += static_cast<std::uint64_t>(len);
         pos += len + 2 * bytes;
         first = false;
         if (head >= 0) break;
         if (pos >= size) return corrupt();  // a continued record with no next subrecord
     }
-    record.resize(total);
+    length = total;
     if (pos >= size) f.atend = true;
     ++f.lineno;
     return RecRead::Ok;
 }
 
-// Reads the record at `pos` of a file of `size` bytes into `pieces`, in order; length is
-// the record's own length. Data beyond the pieces is passed over; pieces beyond the data
-// keep what they held.
+// The record at `pos` into `record`, which takes its length.
+RecRead readwithin(ChannelFile& f, std::int64_t pos, std::int64_t size, std::vector<unsigned char>& record)
+{
+    std::size_t total = 0;
+    std::uint64_t length = 0;
+    const RecRead r = readsubrecords(f, pos, size, length, [&](std::size_t len, std::int64_t& tail) {
+        // The data and the tail marker in one read; the marker is then cut off.
+        const auto mb = static_cast<std::size_t>(f.marker);
+        record.resize(total + len + mb);
+        if (::fread_unlocked(record.data() + total, 1, len + mb, f.fp) != len + mb) return false;
+        tail = markervalue(record.data() + total + len, f.marker);
+        total += len;
+        record.resize(total);
+        return true;
+    });
+    if (r == RecRead::Ok) record.resize(static_cast<std::size_t>(length));
+    return r;
+}
+
+// The record at `pos` into `pieces`, in order; length is the record's own length. Data
+// beyond the pieces is passed over; pieces beyond the data keep what they held.
 RecRead readwithinpieces(ChannelFile& f, std::int64_t pos, std::int64_t size,
                          std::span<const std::span<unsigned char>> pieces, std::uint64_t& length)
 {
-    if (size < 0) return RecRead::Corrupt;
-    if (pos >= size) {
-        f.atend = true;
-        return RecRead::End;
-    }
-    if (f.marker == 0) f.marker = detectmarker(f.fp, pos, size);
-    const int bytes = f.marker;
-    auto corrupt = [&]() {
-        std::fseek(f.fp, 0, SEEK_END);
-        f.atend = true;
-        return RecRead::Corrupt;
-    };
-    std::uint64_t total = 0;
     std::size_t pi = 0, off = 0;
-    bool first = true;
-    for (;;) {
-        std::int64_t head = 0, tail = 0;
-        if (!getmarker(f.fp, bytes, head)) return corrupt();
-        const std::int64_t len = markerlength(head);
-        if (len < 0 || len > size - pos - 2 * bytes) return corrupt();
-        auto left = static_cast<std::uint64_t>(len);
+    return readsubrecords(f, pos, size, length, [&](std::size_t len, std::int64_t& tail) {
+        std::size_t left = len;
         while (left > 0 && pi < pieces.size()) {
             const std::size_t room = pieces[pi].size() - off;
             if (room == 0) {
@@ -613,24 +611,14 @@ RecRead readwithinpieces(ChannelFile& f, std::int64_t pos, std::int64_t size,
                 off = 0;
                 continue;
             }
-            const auto n = static_cast<std::size_t>(std::min<std::uint64_t>(room, left));
-            if (::fread_unlocked(pieces[pi].data() + off, 1, n, f.fp) != n) return corrupt();
+            const std::size_t n = std::min(room, left);
+            if (::fread_unlocked(pieces[pi].data() + off, 1, n, f.fp) != n) return false;
             off += n;
             left -= n;
         }
-        if (left > 0 && ::fseeko(f.fp, static_cast<off_t>(left), SEEK_CUR) != 0) return corrupt();
-        if (!getmarker(f.fp, bytes, tail)) return corrupt();
-        if (markerlength(tail) != len || (len != 0 && (tail < 0) == first)) return corrupt();
-        total += static_cast<std::uint64_t>(len);
-        pos += len + 2 * bytes;
-        first = false;
-        if (head >= 0) break;
-        if (pos >= size) return corrupt();
-    }
-    length = total;
-    if (pos >= size) f.atend = true;
-    ++f.lineno;
-    return RecRead::Ok;
+        if (left > 0 && ::fseeko(f.fp, static_cast<off_t>(left), SEEK_CUR) != 0) return false;
+        return getmarker(f.fp, f.marker, tail);
+    });
 }
 
 // The next record of a channel being read, through `within` (one of the two readers
