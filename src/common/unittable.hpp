@@ -80,6 +80,8 @@ struct UnitTable {
     int wfebdf = 406;      // <job>_wfe.bdf, the plot mesh of the system wavefront
     int eqnscan = 407;     // the equation file read back for the ids already on it
     int dr3cc = 408;       // <job>_dr3.cc, the subcase structure of the design responses
+    int losrsurf = 410;    // <job>_losr_surf.csv, the surface contributions of the dynamic line of sight
+    int dynmat = 411;      // the jitter MTF files and the state-space matrix files, one at a time
     int check = 404;       // <job>.check (a channel of its own)
     int dynmode = 405;     // modal dynamics tables
     // Flags kept in the same area (not channels).
