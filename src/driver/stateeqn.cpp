@@ -10,6 +10,7 @@
 #include "dynamics/dynsetup.hpp"
 #include "dynamics/freqresp.hpp"
 #include "dynamics/readfacfile.hpp"
+#include "dynamics/tranresp.hpp"
 #include "modal/dyninput.hpp"
 #include "run/runcontext.hpp"
 #include "run/stop.hpp"
@@ -59,8 +60,7 @@ void stateeqn(RunContext& ctx, DriverState& ds)
         if (sol == SolType::State) return;
     }
 
-    if (sol == SolType::Tran) notavailable(ctx, "Transient response phases");
-    if (sol != SolType::Harm && sol != SolType::Rand) return;
+    if (sol != SolType::Harm && sol != SolType::Rand && sol != SolType::Tran) return;
 
     FreqRespIn in;
     in.results = &ra;
@@ -86,6 +86,10 @@ void stateeqn(RunContext& ctx, DriverState& ds)
     in.modeno = modeno;
     in.modefreq = modefreq;
     in.stamp = {ds.banner.maker, ds.banner.product, ds.banner.version, ds.banner.date, ds.banner.time};
+    if (sol == SolType::Tran) {
+        tranresp(ctx, traninput(in, ds.rbres.dist, ds.lostab));
+        return;
+    }
     freqresp(ctx, in);
 }
 

@@ -37,7 +37,7 @@ TEST(SolutionTypes, NoRunEndsWithStatusZeroWithoutItsResults)
         {"ACT", {"AFFILE% example.pch"}, 0, "**TABLE-ACTUATION"},
         {"HARM", {}, 0, "  Peak responses from Harmonic transfer functions"},
         {"RAND", {}, 0, "  Random Response Analysis"},
-        {"TRAN", {}, 1, " **Error: Transient response phases are not available in this build"},
+        {"TRAN", {}, 0, "  Peak responses from Transient response"},
         {"STATE", {}, 1, " **ERROR: State space requires SSEQN input"},
         {"EQNGEN", {"EQNPOL  YES"}, 0, " Begin Write MPC for Polynomial Coef"},
         {"SLOAD2D", {}, 0, "  End read input Qmap2D files"},  // no QMAP2D cards: no loads
