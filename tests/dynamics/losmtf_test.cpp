@@ -49,7 +49,7 @@ struct MtfRun : DynRun {
 };
 
 // The lines follow one another in the text.
-::testing::AssertionResult block(const std::string& text, const std::vector<std::string>& lines)
+::testing::AssertionResult mtf_block(const std::string& text, const std::vector<std::string>& lines)
 {
     std::string want;
     for (const std::string& l : lines) want += l + "\n";
@@ -142,7 +142,7 @@ TEST(LosMtfInput, CurveKeptInOrderWithItsWarnings)
         EXPECT_EQ(r.m.nu, (std::vector<double>{0.0, 20.0, 10.0, 30.0}));
         EXPECT_EQ(r.m.mnom, (std::vector<double>{1.0, 0.5, 0.8, 0.2}));
         const std::string w = r.warnings();
-        EXPECT_TRUE(block(w, {"", " **Warning: MTF table 7: spatial frequencies do not increase at point 3",
+        EXPECT_TRUE(mtf_block(w, {"", " **Warning: MTF table 7: spatial frequencies do not increase at point 3",
                               "   the MTF areas and the Strehl ratio factor are not meaningful"}));
         EXPECT_EQ(occurrences(w, "**Warning"), 1u);
     }
@@ -184,7 +184,7 @@ TEST(LosRandMtf, ReportCheckSummaryAndFile)
     ASSERT_TRUE(r.ctx.io.open(r.ctx.units.sum2, r.path("job_sum2.csv"), FileStatus::Replace));
     mtfinput(r.ctx, r.m, false, {});
     randmtf(r.ctx, r.m, 0.01);
-    EXPECT_TRUE(block(r.report(), {
+    EXPECT_TRUE(mtf_block(r.report(), {
                                       "",
                                       "",
                                       "    MTF function due to JITTER.  MTF units=mm      ",
@@ -294,12 +294,12 @@ TEST(LosRandMtf, AreasAndStrehlFactor)
 }
 
 // The harmonic MTF of forcing frequencies f with amplitudes a; T the integration time.
-struct HarmCase {
+struct MtfHarmCase {
     std::vector<double> f, a;
     double t = 0.0;
 };
 
-void mtf_runharm(MtfRun& r, const HarmCase& h)
+void mtf_runharm(MtfRun& r, const MtfHarmCase& h)
 {
     r.ctx.sysopt.inttime = h.t;
     mtfinput(r.ctx, r.m, true, h.f);
@@ -321,7 +321,7 @@ TEST(LosHarmMtf, LongExposureReportAndFile)
         net.push_back(n);
     }
     const double anom = mtf_simpson3(10.0, 1.0, 0.8, 0.5);
-    EXPECT_TRUE(block(r.report(), {
+    EXPECT_TRUE(mtf_block(r.report(), {
                                       "",
                                       "",
                                       "  Results of Harmonic Jitter MTF calculation: ",
@@ -376,7 +376,7 @@ TEST(LosHarmMtf, DebugTraceBeforeTheRow)
     r.ctx.outopts.diagprt = 4;
     mtf_runharm(r, {{5.0}, {0.0}, 0.01});
     const std::string rep = r.report();
-    EXPECT_TRUE(block(rep, {
+    EXPECT_TRUE(mtf_block(rep, {
                                "          p= 5.000E-02 x= 0.000E+00 b0= 1.000E+00 mtf= 1.000E+00",
                                "          p= 5.000E-02 x= 0.000E+00 b0= 1.000E+00 mtf= 1.000E+00",
                                "          p= 5.000E-02 x= 0.000E+00 b0= 1.000E+00 mtf= 1.000E+00",
@@ -402,7 +402,7 @@ TEST(LosHarmMtf, TableShapes)
     {
         // 499 forcing frequencies: every row is one line of 501 values.
         MtfRun r;
-        HarmCase h;
+        MtfHarmCase h;
         for (int k = 1; k <= 499; ++k) {
             h.f.push_back(k);
             h.a.push_back(1e-3);
