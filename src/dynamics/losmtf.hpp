@@ -6,6 +6,7 @@
 // pass only.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,10 @@ struct LosMtf {
     double u = 1.0;               // line-of-sight motion (FE length or radians) to MTF units
     std::string unitname, unitabbr, label;
     std::vector<double> nu, mnom, mjit, mnet;  // the n points of the curves
+    // Harmonic runs: the forcing frequencies met so far and, for each, the n net MTF values
+    // (the records that become the columns of <job>_harm_mtf.csv).
+    std::vector<double> hfreq, hnet;
+    std::size_t nfreq = 0;        // forcing frequencies of the run
 };
 
 // Once, when the line-of-sight part begins (HARM and RAND): reads the nominal curve and
