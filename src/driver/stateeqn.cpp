@@ -85,6 +85,13 @@ void stateeqn(RunContext& ctx, DriverState& ds)
     in.curv = curv;
     in.modeno = modeno;
     in.modefreq = modefreq;
+    // The line of sight takes the slots' motion in their vertex frames.
+    std::vector<std::array<double, 6>> losrb(modalrb.size());
+    for (int s = 1; s <= nslot && s <= ds.rbres.dist.nslot; ++s)
+        for (int m = 1; m <= ndt && m <= ds.rbres.dist.ncase; ++m)
+            losrb[static_cast<std::size_t>((s - 1) * ndt + (m - 1))] = ds.rbres.dist.at(s, m);
+    in.lostab = &ds.lostab;
+    in.rbres = losrb;
     in.stamp = {ds.banner.maker, ds.banner.product, ds.banner.version, ds.banner.date, ds.banner.time};
     if (sol == SolType::Tran) {
         tranresp(ctx, traninput(in, ds.rbres.dist, ds.lostab));

@@ -11,6 +11,7 @@
 #include "common/fortran_format.hpp"
 #include "common/fortran_read.hpp"
 #include "dynamics/dyncsv.hpp"
+#include "dynamics/losfreq.hpp"
 #include "dynamics/psdinput.hpp"
 #include "dynamics/surfmodal.hpp"
 #include "run/runcontext.hpp"
@@ -496,8 +497,16 @@ FreqRespResult freqresp(RunContext& ctx, const FreqRespIn& in)
     }
     if (rand) freqresp_randtables(o, res, nsigma, in.stamp);
 
-    if (ctx.sysopt.losflag == 1)
-        stoprun(ctx, {" **Error: Line-of-sight dynamic response phases are not available in this build", "   Run terminated"});
+    if (ctx.sysopt.losflag == 1) {
+        LosFreqIn lin;
+        lin.coef = in.lostab;
+        lin.rbres = in.rbres;
+        lin.curv = in.curv;
+        lin.ndt = ndt;
+        lin.modeno = in.modeno;
+        lin.modefreq = in.modefreq;
+        losfreqresp(ctx, lin, res.freq, res.psd, qf);
+    }
     freqresp_closing(o);
     return res;
 }

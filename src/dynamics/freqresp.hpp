@@ -4,7 +4,8 @@
 // DATUM excepted) superposes the modes at every step: the eleven surface components, their
 // peaks and combined RMS, and in a random run the response PSDs, N-sigma values, zero
 // crossings and mode shares. The results go to the report, the dynamics CSV files opened
-// by `stateeqn`, the segment file, the summary files and the check file.
+// by `stateeqn`, the segment file, the summary files and the check file. A run that traces
+// the line of sight then gets its line-of-sight response (losfreq).
 #pragma once
 
 #include <array>
@@ -20,6 +21,7 @@ namespace marvex {
 
 struct RunContext;
 struct ResultsArray;
+struct LosCoefTab;
 
 // The driver's tables that the response reads.
 struct FreqRespIn {
@@ -34,6 +36,11 @@ struct FreqRespIn {
     std::span<const int> modeno;                // mode number of every case
     std::span<const double> modefreq;           // natural frequency of every case, Hz
     RunStamp stamp;                             // the run stamp of the summary files
+    // The line of sight (SYSLOS YES): the coefficients of every surface and the rigid-body
+    // motion of every slot, (slot-1)*ndt + mode-1, in its vertex frame, segments relative
+    // to their parent.
+    const LosCoefTab* lostab = nullptr;
+    std::span<const std::array<double, 6>> rbres;
 };
 
 // What the response found for one slot.

@@ -198,7 +198,8 @@ struct Dr3cardsWriter {
     void idlines(std::string_view lead, const std::vector<std::int64_t>& ids, std::size_t from, std::size_t to)
     {
         for (std::size_t at = from; at < to; at += 7) {
-            std::string line = at == from ? std::string(8, ' ') + std::string(lead) : std::string(16, ' ');
+            std::string line(at == from ? 8 : 16, ' ');
+            if (at == from) line += lead;
             for (std::size_t i = at; i < std::min(to, at + 7); ++i) line += fmt_i(ids[i], 8);
             ctx.io.write(ctx.units.eqnbdf, line);
         }

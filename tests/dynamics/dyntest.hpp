@@ -19,6 +19,7 @@
 #include "cases/resultsarray.hpp"
 #include "deck/setdefaults.hpp"
 #include "dynamics/freqresp.hpp"
+#include "los/loscoeftab.hpp"
 #include "modal/modalsolve.hpp"
 #include "records/cordtab.hpp"
 #include "run/runcontext.hpp"
@@ -71,6 +72,7 @@ struct DynRun {
     std::vector<std::array<double, 2>> curv;
     std::vector<int> modeno;
     std::vector<double> modefreq;
+    LosCoefTab lostab;  // the line-of-sight coefficients; the motion is modalrb's
     int nmode = 0;
 
     DynRun()
@@ -127,6 +129,7 @@ struct DynRun {
         modeno.resize(static_cast<std::size_t>(nm));
         modefreq.assign(static_cast<std::size_t>(nm), 0.0);
         for (int m = 0; m < nm; ++m) modeno[static_cast<std::size_t>(m)] = m + 1;
+        lostab = LosCoefTab(static_cast<int>(sids.size()));
     }
     std::array<double, 6>& rb(int slot, int mode) { return modalrb[static_cast<std::size_t>((slot - 1) * nmode + mode - 1)]; }
     std::array<double, 2>& roc(int slot, int mode) { return curv[static_cast<std::size_t>((slot - 1) * nmode + mode - 1)]; }
@@ -164,6 +167,8 @@ struct DynRun {
         in.curv = curv;
         in.modeno = modeno;
         in.modefreq = modefreq;
+        in.lostab = &lostab;
+        in.rbres = modalrb;
         in.stamp = {"MARVEX ENGINE  ", "MARVEX  ", "Version = 1.0       ", "18-DEC-2026", "10:00:00"};
         return in;
     }

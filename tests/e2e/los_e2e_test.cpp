@@ -80,8 +80,9 @@ struct LosE2eRun {
 TEST(LosEndToEnd, HarmonicRunReportsTheLineOfSightOfItsModeShapes)
 {
     LosE2eRun r(cardline({"SYSLOS", "YES"}) + cardline({"OUTLOSS", "YES", "LITX"}));
-    EXPECT_EQ(r.run.status, 1) << r.run.screen;
-    EXPECT_NE(r.run.screen.find(" **Error: Line-of-sight dynamic response phases are not available in this build"), std::string::npos) << r.run.screen;
+    EXPECT_EQ(r.run.status, 0) << r.run.screen;
+    // The harmonic run then gives the line of sight at its forcing frequency.
+    EXPECT_NE(r.report.find("\n  Peak LOS from parent surfaces\n  LOS        LI-TX"), std::string::npos) << r.report;
     EXPECT_NE(r.report.find("**Begin Calculation of LoS Coefficients"), std::string::npos) << r.report;
     const auto at = r.report.find("  LoS of mode shape vectors");
     ASSERT_NE(at, std::string::npos) << r.report;
@@ -111,18 +112,14 @@ TEST(LosEndToEnd, WithoutTheLineOfSightSwitchTheRunGoesStraightToTheResponse)
 }
 
 // LOSREAD YES takes the coefficients from the LOSCOF cards instead of tracing, with or
-// without the line-of-sight switch, reports the mode shapes' line of sight from them and
-// then stops where the line-of-sight response would begin.
+// without the line-of-sight switch, and reports the mode shapes' line of sight from them.
 TEST(LosEndToEnd, CoefficientsFromLosCofCardsReplaceTheRayTrace)
 {
     const std::string cards = cardline({"LOSREAD", "YES", "MM", "RAD"}) +
                               cardline({"LOSCOF", "1", "LITX", "", "", "", "2.", "", ""}) + cardline({"", "0."});
     for (const std::string& extra : {cards, cardline({"SYSLOS", "YES"}) + cards}) {
         LosE2eRun r(extra);
-        EXPECT_EQ(r.run.status, 1) << r.run.screen;
-        EXPECT_NE(r.run.screen.find(" **Error: Line-of-sight dynamic response phases are not available in this build"),
-                  std::string::npos)
-            << r.run.screen;
+        EXPECT_EQ(r.run.status, 0) << r.run.screen;
         EXPECT_NE(r.report.find("  Read LoS Coefficients "), std::string::npos) << extra;
         EXPECT_NE(r.report.find("\n       1   4     2.0000     0.0000"), std::string::npos) << r.report;
         EXPECT_NE(r.report.find("  Rigid Body Error check on LoS Equations"), std::string::npos) << extra;
@@ -134,12 +131,11 @@ TEST(LosEndToEnd, CoefficientsFromLosCofCardsReplaceTheRayTrace)
 }
 
 // The coefficient files of a traced run: the LOSCOF* cards and the converted
-// coefficients, written before the run reaches the line-of-sight response stop.
+// coefficients.
 TEST(LosEndToEnd, TracedRunWritesTheCoefficientCardsAndTheConvertedFile)
 {
     LosE2eRun r(cardline({"SYSLOS", "YES"}) + cardline({"OUTLOSC", "YES"}) + cardline({"PARAM", "CONVLOS", "0", "0"}));
-    EXPECT_EQ(r.run.status, 1) << r.run.screen;
-    EXPECT_NE(r.run.screen.find(" **Error: Line-of-sight dynamic response phases are not available in this build"), std::string::npos) << r.run.screen;
+    EXPECT_EQ(r.run.status, 0) << r.run.screen;
     const std::string cim = readfile(r.dir.path / "mirror_cim.txt");
     EXPECT_NE(cim.find("LOSCOF*        1        LITX            "), std::string::npos) << cim;
     EXPECT_NE(cim.find("LOSCOF*        1        LORY            "), std::string::npos) << cim;
