@@ -5,6 +5,7 @@
 // the stops on LOM records out of order or of another coefficient count.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <complex>
@@ -288,6 +289,27 @@ TEST(DynWfe, HarmonicRowsAreTheSuperpositionOfTheModes)
     EXPECT_EQ(t.r.report(), "   \n  Begin Sys Harmonic/Random\n   \n   \n  End Sys Harmonic/Random\n");
     EXPECT_NE(t.r.screen.find("  Begin Sys Harmonic/Random"), std::string::npos);
     EXPECT_NE(t.r.screen.find("  Begin LOM#="), std::string::npos);
+}
+
+// A system polynomial of 37 terms: every header and step row of the file on one line, the
+// frequency, the total and the 74 coefficients.
+TEST(DynWfe, RowsOfManyCoefficientsStayOnOneLine)
+{
+    WfeRun t(SolType::Harm);
+    std::vector<std::array<int, 3>> terms;
+    for (int k = 0; k < 37; ++k) terms.push_back({k % 9, k % 3, 1});
+    t.polynomial(terms, std::vector<double>(74, 1.0));
+    for (int c = 1; c <= 74; ++c) t.zat(c, 1) = 0.01 * c, t.zat(c, 2) = -0.02 * c;
+    t.f = {1.0, 2.0};
+    for (std::size_t s = 0; s < 2; ++s) t.q.push_back({1.0f, 0.0f}), t.q.push_back({0.0f, 1.0f});
+    t.r.ctx.outopts.dynmaxtf = 3;
+    t.openfile(t.r.ctx.units.dyntran, "job_dyn_harm.csv");
+    t.writelom(1);
+    t.run();
+    const std::vector<std::string> lines = linesof(t.r.file("job_dyn_harm.csv"));
+    ASSERT_EQ(lines.size(), 11u);
+    for (std::size_t i : {4u, 5u, 6u, 8u, 9u, 10u})
+        EXPECT_EQ(std::count(lines[i].begin(), lines[i].end(), ','), 75) << i << ": " << lines[i];
 }
 
 TEST(DynWfe, SurfaceSelectionWritesNoSystemRows)
