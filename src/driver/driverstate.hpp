@@ -109,6 +109,7 @@ struct DriverState {
     SurpolyCache prescriptions;       // prescription polynomials converted for the optics writers
     LosCoefTab lostab;                // line-of-sight coefficients of the surfaces
     int dr3id = 0;                    // design-response identifier handed to the line of sight
+    int dynsteps = 0;                 // frequency or time steps of the modal factors (dynamics runs)
     double dresp = 0.0;               // the run's design-response value (line of sight, EQNEXT entries)
     bool loseqnwritten = false;       // the LoS equations are on the equation file
     EqnNumbering eqnnum;              // ids of the generated equations (`eqnbase`, `eqndigits`)

@@ -128,6 +128,8 @@ void linearpath(RunContext& ctx, DriverState& ds)
         rbfit(ctx, 1, nslot, ds.grids, ra, 0, ds.rbres);
         rbtable(ctx, 1, nslot, ra.ndt, ds.rbres, "AVERAGE RIGID BODY Motion of Surface",
                 "INPUT SURFACE: AFTER radial correction");
+    } else if ((ctx.paramcopy.syswfe == 1 || ctx.ssopts.ssgen > 0) && dynamicsol(sol)) {
+        summarystep(ctx, ds, 6);  // the mode-shape fits read the modes' RMS as read
     }
     std::vector<double> weights(static_cast<std::size_t>(nslot) + 1);
     for (int k = 1; k <= nslot && k < static_cast<int>(ds.grids.slotwt.size()); ++k)

@@ -7,6 +7,7 @@
 
 #include "driver/casephase.hpp"
 #include "driver/driverstate.hpp"
+#include "driver/dynwfestep.hpp"
 #include "driver/stateeqn.hpp"
 #include "dynamics/ssexpand.hpp"
 #include "los/loscoef.hpp"
@@ -66,7 +67,7 @@ void dynamicsbranch(RunContext& ctx, DriverState& ds)
     // Step 4: the modal response.
     stateeqn(ctx, ds);
     // Steps 5 to 8: mode fits, system wavefront and state-space output.
-    if (ctx.paramcopy.syswfe == 1 || ss.ssgen > 0) notavailable(ctx, "Mode-shape fitting and system WFE phases");
+    if (ctx.paramcopy.syswfe == 1 || ss.ssgen > 0) dynwfesteps(ctx, ds);
     if (ss.ssgen > 0) notavailable(ctx, "State-space outputs");
     // Step 9: the run goes on to End-of-Job.
 }

@@ -57,8 +57,9 @@ void stateeqn(RunContext& ctx, DriverState& ds)
         nstep = readfacfile(ctx, casemode, modefreq);
     } else {
         nstep = dyninput(ctx, casemode, modefreq);
-        if (sol == SolType::State) return;
     }
+    ds.dynsteps = nstep;
+    if (sol == SolType::State) return;
 
     if (sol != SolType::Harm && sol != SolType::Rand && sol != SolType::Tran) return;
 
