@@ -17,7 +17,7 @@ using sstest::SsRun;
 
 std::string op4header(int ncol, int nrow, const std::string& name, const std::string& form)
 {
-    return fmt("(4I8,A8,A10)", {ncol, nrow, 2, 2, name, form}) + "\n";
+    return fmt("(4I8,A8,A10)", {ncol, nrow, 2, 2, padto(name, 8), form}) + "\n";
 }
 std::string op4ints(int a, int b, int c) { return fmt("(3I8)", {a, b, c}) + "\n"; }
 std::string op4values(const std::vector<double>& v)
@@ -99,12 +99,12 @@ TEST(ReadMfm, FormAndRangeStops)
         {op4header(10, -6, "XMVXPF", "1P,3E23.16") + op4ints(1, 0, 6), {1}, "  **OP4 does not contain MVXPF, Cannot continue"},
         {op4header(10, -6, "MVXP", "1P,3E23.16") + op4ints(1, 0, 6), {1}, "  **OP4 does not contain MVXPF, Cannot continue"},
         {sparsefile(), {7}, "mode number 7 of the run has no row in the modal force matrix"},
-        {head + op4ints(3, 0, 4) + op4ints(4, 4, 0) + op4values({1, 2, 3}) + trailer, {1}, "has a string beyond the last row 6"},
+        {head + op4ints(3, 0, 4) + op4ints(5, 4, 0) + op4values({1, 2, 3, 4}) + trailer, {1}, "has a string beyond the last row 6"},
         {head + op4ints(2, 2, 0) + op4values({1.0}) + trailer, {1}, "has a string record before the first column record"},
         {head + op4ints(3, 0, 4) + op4ints(2, 0, 4) + trailer, {1}, "has column number 2 outside 3 .. 10"},
         {head + op4ints(3, 0, 4) + op4ints(11, 0, 4) + trailer, {1}, "has column number 11 outside 3 .. 10"},
         {head + op4ints(3, 0, 4) + op4ints(2, 1, 0) + op4values({1.0}), {1}, "ends before the trailer record"},
-        {head + op4ints(3, 0, 4) + op4ints(4, 1, 0) + op4values({1.0}), {1}, "ends inside the values of a string"},
+        {head + op4ints(3, 0, 4) + op4ints(5, 1, 0) + op4values({1.0, 2.0, 3.0}), {1}, "ends inside the values of a string"},
         {head + op4ints(3, 0, 4) + op4ints(2, 1, 0) + "   1.5xx\n" + trailer, {1}, "has a value that is not a number"},
     };
     for (const Case& c : cases) {

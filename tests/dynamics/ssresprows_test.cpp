@@ -25,6 +25,7 @@ void polysurfaces(SsRun& run)
     run.fit(1, 10, {{{0, 0, 1, 1, 0}, {1, 1, 1, 1, 1}, {2, 2, 0, 1, 1}}},
             [](int t, int p, int i) { return 100.0 * t + 10.0 * p + i; });
     run.fit(2, 12, {{{1, 1, 1, 1, 1}}}, [](int t, int p, int i) { return -(100.0 * t + 10.0 * p + i); });
+    run.ctx.fitopts.fittype[3] = 0;
 }
 
 TEST(SsRespRows, SurfacePolynomialSelectors)
