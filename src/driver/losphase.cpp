@@ -8,6 +8,7 @@
 #include "driver/casephase.hpp"
 #include "driver/driverstate.hpp"
 #include "driver/dynwfestep.hpp"
+#include "driver/ssoutputstep.hpp"
 #include "driver/stateeqn.hpp"
 #include "dynamics/ssexpand.hpp"
 #include "los/loscoef.hpp"
@@ -68,7 +69,7 @@ void dynamicsbranch(RunContext& ctx, DriverState& ds)
     stateeqn(ctx, ds);
     // Steps 5 to 8: mode fits, system wavefront and state-space output.
     if (ctx.paramcopy.syswfe == 1 || ss.ssgen > 0) dynwfesteps(ctx, ds);
-    if (ss.ssgen > 0) notavailable(ctx, "State-space outputs");
+    if (ss.ssgen > 0) ssoutputstep(ctx, ds);
     // Step 9: the run goes on to End-of-Job.
 }
 

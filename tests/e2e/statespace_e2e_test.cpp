@@ -1,0 +1,141 @@
+// End to end through the engine binary: the state-space model of a flat mirror with two
+// modes against the harmonic run of the same deck. With viscous modal damping only, a unit
+// force on the SSXFOR node gives a rigid-body Tz transfer function of the surface that the
+// model's C (iwI - A)^-1 B must reproduce at every forcing frequency.
+#include <gtest/gtest.h>
+
+#include <Eigen/Dense>
+
+#include <complex>
+#include <cstdio>
+#include <cstdlib>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "../support/e2edeck.hpp"
+#include "../support/runbinary.hpp"
+#include "../support/tempdir.hpp"
+
+namespace marvex {
+namespace {
+
+using testing::readfile;
+using testing::runbinary;
+using testing::TempDir;
+using testing::writefile;
+using testing::e2e::cardline;
+
+// Mode 1 a tilt (Tz = 1e-4 x), mode 2 a uniform Tz of 2e-3; eigenvalues 1e4 and 2e4.
+std::string sse2e_modes(const std::vector<testing::e2e::DiscNode>& nodes)
+{
+    int line = 1;
+    auto row = [&line](const std::string& text) { return testing::e2e::punchrow(text, line); };
+    std::string p;
+    for (int k = 0; k < 2; ++k) {
+        char b[100];
+        p += row("$TITLE   = MODES") + row("$SUBTITLE=") + row("$LABEL   =") + row("$EIGENVECTOR") + row("$REAL OUTPUT") +
+             row("$SUBCASE ID =           1");
+        std::snprintf(b, sizeof b, "$EIGENVALUE = %14.7E  MODE = %5d", 1.0e4 * (k + 1), k + 1);
+        p += row(b);
+        for (const auto& n : nodes) {
+            std::snprintf(b, sizeof b, "%10d       G     %13.6E     %13.6E     %13.6E", n.id, 0.0, 0.0, k == 0 ? 1.0e-4 * n.x : 2.0e-3);
+            p += row(b);
+            std::snprintf(b, sizeof b, "-CONT-                 %13.6E     %13.6E     %13.6E", 0.0, k == 0 ? -1.0e-4 : 0.0, 0.0);
+            p += row(b);
+        }
+    }
+    return p;
+}
+
+struct SsE2eRun {
+    TempDir dir;
+    testing::BinaryRun run;
+    std::string report;
+
+    SsE2eRun(int node, const std::string& extra)
+    {
+        const auto nodes = testing::e2e::discnodes(50.0, 3, 8);
+        writefile(dir.path / "mirror.bdf", testing::e2e::discmodel("$ flat mirror", nodes, 3, 8, [](double, double) { return 0.0; }));
+        writefile(dir.path / "mirror.pch", sse2e_modes(nodes));
+        writefile(dir.path / "mirror.dat",
+                  "$ flat mirror, state space\n" + cardline({"OUTNAME%mirror"}) + cardline({"SOL", "HARM", "1.0", "SAG", "LIN"}) +
+                      cardline({"FEAPROG", "NASTRAN", "MM", "PATRAN"}) + cardline({"OPTPROG", "CODEV", "MM"}) +
+                      "MODFILE%mirror.bdf\nDFFILE% mirror.pch\n" + cardline({"DIAGPRT", "STD"}) +
+                      cardline({"SURFACE", "1", "MIRROR", "PROP", "0", "", "", "-1"}) + cardline({"SURDEF", "1", "1"}) +
+                      cardline({"SURGEOM", "1", "FLAT"}) + cardline({"HARMTYP", "1", "DATA", "5"}) +
+                      cardline({"VECTOR", "5", std::to_string(node), "0.", "0.", "1."}) + cardline({"FREQ", "5.", "30.", "5."}) +
+                      cardline({"DMPTYP", "", "", "", "0.02"}) + cardline({"OUTDYN", "YES", "", "SURF", "IMAG"}) + extra);
+        run = runbinary(dir.path, {"mirror.dat"});
+        report = readfile(dir.path / "mirror.fit");
+    }
+};
+
+std::vector<std::vector<double>> sse2e_csv(const std::string& text)
+{
+    std::vector<std::vector<double>> rows;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) {
+        std::vector<double> v;
+        std::istringstream cells(line);
+        for (std::string cell; std::getline(cells, cell, ',');)
+            if (cell.find_first_not_of(' ') != std::string::npos) v.push_back(std::strtod(cell.c_str(), nullptr));
+        rows.push_back(v);
+    }
+    return rows;
+}
+
+Eigen::MatrixXd sse2e_matrix(const std::string& text)
+{
+    const auto rows = sse2e_csv(text);
+    Eigen::MatrixXd m(static_cast<Eigen::Index>(rows.size()), rows.empty() ? 0 : static_cast<Eigen::Index>(rows[0].size()));
+    for (std::size_t r = 0; r < rows.size(); ++r)
+        for (std::size_t c = 0; c < rows[r].size() && static_cast<Eigen::Index>(c) < m.cols(); ++c)
+            m(static_cast<Eigen::Index>(r), static_cast<Eigen::Index>(c)) = rows[r][c];
+    return m;
+}
+
+TEST(StateSpaceEndToEnd, ModelReproducesTheHarmonicTransferFunction)
+{
+    const int node = 101;  // on the first ring, off the centre: both modes are forced
+    SsE2eRun harm(node, "");
+    ASSERT_EQ(harm.run.status, 0) << harm.run.screen;
+    SsE2eRun ss(node, cardline({"SSGEN", "YES"}) + cardline({"SSRESP", "SID", "", "", "NO"}) + cardline({"SSURRB", "1"}) +
+                          cardline({"SSFOR", "NO", "NODE"}) + cardline({"SSXFOR", "", "3", std::to_string(node)}));
+    if (ss.report.find("Mode-shape fitting and system WFE phases are not available") != std::string::npos)
+        GTEST_SKIP() << "the mode-shape fitting that precedes the state-space output is not built in this tree";
+    ASSERT_EQ(ss.run.status, 0) << ss.run.screen;
+    EXPECT_NE(ss.report.find("\n  State Space matrices written to file\n"), std::string::npos) << ss.report;
+    EXPECT_NE(ss.report.find("\n    Matrix A size =    4    4\n"), std::string::npos) << ss.report;
+    EXPECT_NE(ss.report.find("\n    Matrix B size =    4    1\n"), std::string::npos) << ss.report;
+    EXPECT_NE(ss.report.find("\n    Matrix C size =    6    4\n"), std::string::npos) << ss.report;
+
+    const Eigen::MatrixXd A = sse2e_matrix(readfile(ss.dir.path / "mirror_ss_matA.csv"));
+    const Eigen::MatrixXd B = sse2e_matrix(readfile(ss.dir.path / "mirror_ss_matB.csv"));
+    const Eigen::MatrixXd C = sse2e_matrix(readfile(ss.dir.path / "mirror_ss_matC.csv"));
+    ASSERT_EQ(A.rows(), 4);
+    ASSERT_EQ(B.rows(), 4);
+    ASSERT_EQ(B.cols(), 1);
+    ASSERT_EQ(C.rows(), 6);
+
+    const std::string csv = readfile(harm.dir.path / "mirror_dyn_frfn.csv");
+    const std::size_t head = csv.find("      Freq,");
+    ASSERT_NE(head, std::string::npos) << csv;
+    const auto steps = sse2e_csv(csv.substr(csv.find('\n', head) + 1));
+    int compared = 0;
+    for (const auto& v : steps) {
+        if (v.size() < 7) break;
+        const std::complex<double> iw(0.0, 6.283185307179586 * v[0]);
+        const Eigen::MatrixXcd H = C.row(2).cast<std::complex<double>>() *
+                                   (iw * Eigen::MatrixXcd::Identity(4, 4) - A.cast<std::complex<double>>())
+                                       .partialPivLu()
+                                       .solve(B.cast<std::complex<double>>());
+        const std::complex<double> want(v[5], v[6]);
+        EXPECT_LT(std::abs(H(0, 0) - want), 2e-5 * std::abs(want)) << "f " << v[0] << " ss " << H(0, 0) << " harm " << want;
+        ++compared;
+    }
+    EXPECT_EQ(compared, 6) << csv;
+}
+
+}  // namespace
+}  // namespace marvex
