@@ -100,6 +100,12 @@ SysActBenchRun& sysactbench_run()
             u[3] = 1e-6 * dy;
             u[4] = -1e-6 * dx;
         }
+    // Every disturbance record holds values, so that the pass reads real pages.
+    for (std::int64_t d = 1; d <= kSysActBenchCases; ++d)
+        for (std::int64_t e = 1; e <= kSysActBenchNodes; ++e) {
+            double* u = sixvalues(r.ra, false, d, e);
+            for (int k = 0; k < 6; ++k) u[k] = 1e-4 * static_cast<double>(k + 1) + 1e-9 * static_cast<double>(e);
+        }
     r.distrb.create(kSysActBenchSlots, kSysActBenchCases);
     r.actrb.create(kSysActBenchSlots, kSysActBenchActs);
     for (int s = 1; s <= kSysActBenchSlots; ++s) {
