@@ -1,6 +1,4 @@
-// The actuator correction path (see actuatorpath.hpp). Decks that ask for what this build
-// does not solve yet (the system actuator solution) stop at the start of the phase, before
-// any actuator output.
+// The actuator correction path (see actuatorpath.hpp).
 #include "driver/actuatorpath.hpp"
 
 #include <string>
@@ -22,6 +20,7 @@
 #include "driver/driverstate.hpp"
 #include "driver/linearfit.hpp"
 #include "driver/reportsteps.hpp"
+#include "driver/sysactivestep.hpp"
 #include "rigidbody/dispsurfprint.hpp"
 #include "rigidbody/radialcorr.hpp"
 #include "rigidbody/rbfit.hpp"
@@ -44,7 +43,6 @@ void actuatorpath_checks(RunContext& ctx)
     if (a.slopefrac < 0.0 || a.slopefrac > 1.0)
         stoprun(ctx, {" **Error: ACTPRM field 3 (slope fraction) must lie between 0 and 1, given " +
                       fmt("(1P,E12.4)", {a.slopefrac})});
-    if (ctx.paramcopy.syswfe == 1) notavailable(ctx, "System actuator solutions");
     if (a.genetic < 0) {
         writewarn(ctx, {" ", " **Warning: ACTPRM layout count " + std::to_string(a.genetic) + " is below 0",
                         "   taken as 0: no layout search, plain correction"});
@@ -85,11 +83,12 @@ void actuatorpath(RunContext& ctx, DriverState& ds)
            ds.cases.tab.act[static_cast<std::size_t>(natread - 1)].actsrc == srctype::kAugAct)
         --natread;
     rbfit(ctx, 3, nslot, ds.grids, ra, natread, ds.rbres);
+    std::vector<double> actrms;
     if (ctx.runcontrol.radcor == 0) {
         radialcorr(ctx, 3, nslot, ds.grids, ra, natread, ds.rbres, ds.fitaxes);
         rbfit(ctx, 3, nslot, ds.grids, ra, natread, ds.rbres);
         if (ctx.paramcopy.syswfe == 1) {
-            rbsubrow(ctx, 0, ctx.cardcounts.nsurf, ds.grids, ra, ds.fitaxes);
+            actrms = rbsubrow(ctx, 0, ctx.cardcounts.nsurf, ds.grids, ra, ds.fitaxes);
             rbsubtract(ctx, 3, nslot, ds.grids, ra, ds.rbres, ds.fitaxes);
         }
         if (derived.diaglevel >= 1)
@@ -112,7 +111,10 @@ void actuatorpath(RunContext& ctx, DriverState& ds)
     const RunBanner& b = ds.banner;
     ActSolveData data{ds.grids, ra, ds.cases.tab, ds.rbres, ds.fitaxes, sel, acecon, derived,
                       RunStamp{b.maker, b.product, b.version, b.date, b.time}};
-    actsolve(ctx, data);
+    if (ctx.paramcopy.syswfe == 1)
+        sysactivestep(ctx, ds, actrms, sel, acecon, derived);
+    else
+        actsolve(ctx, data);
 
     actuatorpath_outputs(ctx, ds, datakind::kCorrected);
     rbfit(ctx, 2, nslot, ds.grids, ra, 0, ds.rbres);

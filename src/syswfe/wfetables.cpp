@@ -102,7 +102,7 @@ void wfepolywrite(RunContext& ctx, int kind, const SysColumns& cols, const SysRe
                          "weighting factors')",
                          {o, label, ci.id});
         std::array<double, 6> stats{};
-        stats[0] = res.sysrms[oo];
+        stats[0] = oo < info.rmsa.size() ? info.rmsa[oo] : res.sysrms[oo];
         stats[4] = res.sysrms[oo];
         polyreport(ctx.io, unit, kind, o - 1, cols.type, cols.terms, cols.ncol, res.sysmagphi, res.sysresrms, stats,
                    ctx.paramcopy.syswfe, &zwt);

@@ -31,6 +31,7 @@ struct WfeTableInfo {
     int lomno = 0;                       // model number, 0 for the combination
     int fld = 0, wvl = 0;                // the model's field and wavelength numbers
     std::array<double, 5> attr{};        // the model's field X, Y, weight, wavelength nm, weight
+    std::span<const double> rmsa;        // first RMS of each column when it is not res.sysrms (the input of a correction)
 };
 
 // kind: 1..6 (3 "TABLE-SYSTEM-F "). errest: per column, percent. rmax: the normalising
