@@ -193,10 +193,11 @@ bool optkits_finish(const OptKitProblem& p, const OptKitEvaluator& ev, const Eig
                 if (a < alpha) alpha = a, block = k;
             }
         }
+        const double steplen = step.lpNorm<Eigen::Infinity>();
         for (Eigen::Index r = 0; r < m; ++r) {
             if (held[static_cast<std::size_t>(r)]) continue;
             const double ap = arows.row(r).dot(step);
-            if (!(ap > 1e-14 * rownorm(r) * step.lpNorm<Eigen::Infinity>())) continue;
+            if (!(ap > 1e-14 * rownorm(r) * steplen)) continue;
             const double a = std::max(0.0, -(arows.row(r).dot(x) + aconst(r))) / ap;
             if (a < alpha) alpha = a, block = n + r;
         }
