@@ -23,6 +23,7 @@ struct OptKitSearch {
     Eigen::VectorXd rowconst;   // their constants
     Eigen::VectorXd x, df;      // scratch
     std::vector<double> g;      // scratch constraint values
+    std::vector<double> ylast;  // the last point whose gradient was requested (an iterate)
     int gradcalls = 0;
     bool overbudget = false;
 };
@@ -35,6 +36,7 @@ double optkits_objective(unsigned n, const double* y, double* grad, void* data)
     double obj = 0.0;
     s->ev->function(s->x.data(), obj, s->g.data());
     if (grad) {
+        s->ylast.assign(y, y + n);
         if (++s->gradcalls > s->p->itmax) {
             s->overbudget = true;
             nlopt_force_stop(s->opt);
@@ -58,6 +60,185 @@ void optkits_rows(unsigned m, double* result, unsigned n, const double* y, doubl
 }
 
 double optkits_clip(double v, double lo, double hi) { return std::min(hi, std::max(lo, v)); }
+
+// What the callbacks of the search for a point that meets the rows see.
+struct OptKitNearest {
+    const Eigen::VectorXd* centre = nullptr;
+    Eigen::MatrixXd rows;  // unit rows
+    Eigen::VectorXd rowconst;
+};
+
+double optkits_nearestobj(unsigned n, const double* x, double* grad, void* data)
+{
+    const auto* s = static_cast<const OptKitNearest*>(data);
+    const Eigen::Map<const Eigen::VectorXd> xv(x, static_cast<Eigen::Index>(n));
+    const Eigen::VectorXd d = xv - *s->centre;
+    if (grad) Eigen::Map<Eigen::VectorXd>(grad, static_cast<Eigen::Index>(n)) = d;
+    return 0.5 * d.squaredNorm();
+}
+
+void optkits_nearestrows(unsigned m, double* result, unsigned n, const double* x, double* grad, void* data)
+{
+    const auto* s = static_cast<const OptKitNearest*>(data);
+    const Eigen::Map<const Eigen::VectorXd> xv(x, static_cast<Eigen::Index>(n));
+    Eigen::Map<Eigen::VectorXd>(result, static_cast<Eigen::Index>(m)).noalias() = s->rows * xv + s->rowconst;
+    if (grad)
+        for (unsigned i = 0; i < m; ++i)
+            for (unsigned k = 0; k < n; ++k) grad[i * n + k] = s->rows(static_cast<Eigen::Index>(i), static_cast<Eigen::Index>(k));
+}
+
+// The point nearest `centre` within the bounds and the rows, for the finish to start from
+// when no point of the search meets the rows. In x this is a well-conditioned problem
+// (identity second derivative, the bounds as NLopt's own bounds), which SLSQP solves.
+// The result is clipped into the bounds; the caller checks the rows.
+Eigen::VectorXd optkits_nearest(const OptKitProblem& p, const Eigen::MatrixXd& arows, const Eigen::VectorXd& aconst,
+                                const Eigen::VectorXd& centre)
+{
+    const auto n = static_cast<unsigned>(centre.size());
+    OptKitNearest s;
+    s.centre = &centre;
+    std::vector<Eigen::Index> keep;
+    for (Eigen::Index r = 0; r < arows.rows(); ++r)
+        if (arows.row(r).norm() > 0.0) keep.push_back(r);
+    const auto nk = static_cast<Eigen::Index>(keep.size());
+    s.rows.resize(nk, centre.size());
+    s.rowconst.resize(nk);
+    std::vector<double> tol(keep.size());
+    for (Eigen::Index i = 0; i < nk; ++i) {
+        const Eigen::Index r = keep[static_cast<std::size_t>(i)];
+        const double len = arows.row(r).norm();
+        s.rows.row(i) = arows.row(r) / len;
+        s.rowconst(i) = aconst(r) / len;
+        tol[static_cast<std::size_t>(i)] = 0.1 * std::max(p.ctlmin, 0.0) / len;
+    }
+    std::vector<double> lo(n), hi(n);
+    for (unsigned k = 0; k < n; ++k) {
+        lo[k] = p.lower[k] > -kOptOpenBound ? p.lower[k] : -HUGE_VAL;
+        hi[k] = p.upper[k] < kOptOpenBound ? p.upper[k] : HUGE_VAL;
+    }
+    nlopt_opt opt = nlopt_create(NLOPT_LD_SLSQP, n);
+    nlopt_set_min_objective(opt, optkits_nearestobj, &s);
+    nlopt_set_lower_bounds(opt, lo.data());
+    nlopt_set_upper_bounds(opt, hi.data());
+    if (nk > 0) nlopt_add_inequality_mconstraint(opt, static_cast<unsigned>(nk), optkits_nearestrows, &s, tol.data());
+    nlopt_set_xtol_rel(opt, 1e-12);
+    nlopt_set_maxeval(opt, static_cast<int>(20 * (n + static_cast<unsigned>(nk)) + 100));
+    Eigen::VectorXd x = centre;
+    double fmin = 0.0;
+    nlopt_optimize(opt, x.data(), &fmin);
+    nlopt_destroy(opt);
+    for (unsigned k = 0; k < n; ++k) x(k) = optkits_clip(x(k), p.lower[k], p.upper[k]);
+    return x;
+}
+
+// The exact finish (see optkits.hpp). x enters within the bounds, with every row at most
+// `rowtol`; a row at a positive value is held there once it blocks. Returns whether the
+// optimality conditions were met.
+bool optkits_finish(const OptKitProblem& p, const OptKitEvaluator& ev, const Eigen::MatrixXd& hess,
+                    const Eigen::MatrixXd& arows, const Eigen::VectorXd& aconst, Eigen::VectorXd& x, int& steps)
+{
+    const Eigen::Index n = x.size(), m = arows.rows();
+    std::vector<int> state(static_cast<std::size_t>(n), 0);  // -1 on lower, +1 on upper, 0 free
+    for (Eigen::Index k = 0; k < n; ++k) {
+        const auto sk = static_cast<std::size_t>(k);
+        if (p.lower[sk] > -kOptOpenBound && x(k) <= p.lower[sk]) state[sk] = -1;
+        else if (p.upper[sk] < kOptOpenBound && x(k) >= p.upper[sk]) state[sk] = 1;
+    }
+    std::vector<char> held(static_cast<std::size_t>(m), 0);
+    Eigen::VectorXd rownorm(m);
+    for (Eigen::Index r = 0; r < m; ++r) rownorm(r) = arows.row(r).norm();
+    Eigen::VectorXd grad(n), step(n);
+    const Eigen::Index cap = 5 * (n + m) + 20;
+    for (steps = 0; steps < cap; ++steps) {
+        ev.gradient(x.data(), grad.data(), nullptr);
+        std::vector<Eigen::Index> fr, rw;
+        for (Eigen::Index k = 0; k < n; ++k)
+            if (state[static_cast<std::size_t>(k)] == 0) fr.push_back(k);
+        for (Eigen::Index r = 0; r < m; ++r)
+            if (held[static_cast<std::size_t>(r)]) rw.push_back(r);
+        const auto nf = static_cast<Eigen::Index>(fr.size()), nr = static_cast<Eigen::Index>(rw.size());
+        // The equality-constrained step: H·p + grad + Aᵀ·lam = 0 over the free variables, A·p = 0.
+        Eigen::VectorXd lam = Eigen::VectorXd::Zero(nr);
+        step.setZero();
+        if (nf > 0) {
+            Eigen::MatrixXd h(nf, nf), af(nr, nf);
+            Eigen::VectorXd gf(nf);
+            for (Eigen::Index i = 0; i < nf; ++i) {
+                gf(i) = grad(fr[static_cast<std::size_t>(i)]);
+                for (Eigen::Index j = 0; j < nf; ++j) h(i, j) = hess(fr[static_cast<std::size_t>(i)], fr[static_cast<std::size_t>(j)]);
+                for (Eigen::Index r = 0; r < nr; ++r) af(r, i) = arows(rw[static_cast<std::size_t>(r)], fr[static_cast<std::size_t>(i)]);
+            }
+            const Eigen::LDLT<Eigen::MatrixXd> ldlt(h);
+            const Eigen::VectorXd hg = ldlt.solve(gf);
+            Eigen::VectorXd pf = -hg;
+            if (nr > 0) {
+                const Eigen::MatrixXd ha = ldlt.solve(af.transpose());
+                const Eigen::MatrixXd schur = af * ha;
+                lam = schur.completeOrthogonalDecomposition().solve(-(af * hg));
+                pf.noalias() -= ha * lam;
+            }
+            if (!pf.allFinite() || !lam.allFinite()) return false;
+            for (Eigen::Index i = 0; i < nf; ++i) step(fr[static_cast<std::size_t>(i)]) = pf(i);
+        }
+        // The first bound or row that blocks the step.
+        double alpha = 1.0;
+        Eigen::Index block = -1;  // a variable, or n + a row
+        for (Eigen::Index k : fr) {
+            const auto sk = static_cast<std::size_t>(k);
+            if (step(k) < 0.0 && p.lower[sk] > -kOptOpenBound) {
+                const double a = std::max(0.0, (p.lower[sk] - x(k)) / step(k));
+                if (a < alpha) alpha = a, block = k;
+            } else if (step(k) > 0.0 && p.upper[sk] < kOptOpenBound) {
+                const double a = std::max(0.0, (p.upper[sk] - x(k)) / step(k));
+                if (a < alpha) alpha = a, block = k;
+            }
+        }
+        const double steplen = step.lpNorm<Eigen::Infinity>();
+        for (Eigen::Index r = 0; r < m; ++r) {
+            if (held[static_cast<std::size_t>(r)]) continue;
+            const double ap = arows.row(r).dot(step);
+            if (!(ap > 1e-14 * rownorm(r) * steplen)) continue;
+            const double a = std::max(0.0, -(arows.row(r).dot(x) + aconst(r))) / ap;
+            if (a < alpha) alpha = a, block = n + r;
+        }
+        x.noalias() += alpha * step;
+        for (Eigen::Index k : fr) {
+            const auto sk = static_cast<std::size_t>(k);
+            x(k) = optkits_clip(x(k), p.lower[sk], p.upper[sk]);
+        }
+        if (block >= n) {
+            held[static_cast<std::size_t>(block - n)] = 1;
+            continue;
+        }
+        if (block >= 0) {
+            const auto sb = static_cast<std::size_t>(block);
+            state[sb] = step(block) < 0.0 ? -1 : 1;
+            x(block) = state[sb] < 0 ? p.lower[sb] : p.upper[sb];
+            continue;
+        }
+        // The minimum on the present set: the multipliers of the held rows and bounds.
+        ev.gradient(x.data(), grad.data(), nullptr);
+        Eigen::VectorXd t = grad;
+        for (Eigen::Index r = 0; r < nr; ++r) t.noalias() += lam(r) * arows.row(rw[static_cast<std::size_t>(r)]).transpose();
+        const double tol = 1e-9 * grad.lpNorm<Eigen::Infinity>();
+        double worst = -tol;
+        Eigen::Index release = -1;
+        for (Eigen::Index r = 0; r < nr; ++r) {
+            const double mu = lam(r) * rownorm(rw[static_cast<std::size_t>(r)]);
+            if (mu < worst) worst = mu, release = n + rw[static_cast<std::size_t>(r)];
+        }
+        for (Eigen::Index k = 0; k < n; ++k) {
+            const int st = state[static_cast<std::size_t>(k)];
+            if (st == 0) continue;
+            const double mu = st < 0 ? t(k) : -t(k);
+            if (mu < worst) worst = mu, release = k;
+        }
+        if (release < 0) return true;
+        if (release >= n) held[static_cast<std::size_t>(release - n)] = 0;
+        else state[static_cast<std::size_t>(release)] = 0;
+    }
+    return false;
+}
 
 OptKitResult optkits_solve(const OptKitProblem& p, const OptKitEvaluator& ev, const OptVarMap& map)
 {
@@ -131,33 +312,83 @@ OptKitResult optkits_solve(const OptKitProblem& p, const OptKitEvaluator& ev, co
 
     res.code = static_cast<int>(code);
     res.iterations = std::min(s.gradcalls, std::max(p.itmax, 0));
+
+    // The constraint rows in x, for the choice of the finish's start and the finish.
+    Eigen::MatrixXd arows(ncon, ni);
+    Eigen::VectorXd aconst(ncon);
+    for (int i = 0; i < ncon; ++i) {
+        for (Eigen::Index k = 0; k < ni; ++k) arows(i, k) = cgrad[static_cast<std::size_t>(i) * nn + static_cast<std::size_t>(k)];
+        aconst(i) = g0[static_cast<std::size_t>(i)] - arows.row(i).dot(x0);
+    }
+    auto clipped = [&](const Eigen::VectorXd& v) {
+        Eigen::VectorXd c(ni);
+        for (int k = 0; k < n; ++k) {
+            const auto sk = static_cast<std::size_t>(k);
+            c(k) = optkits_clip(v(k), p.lower[sk], p.upper[sk]);
+        }
+        return c;
+    };
+    auto rowsmet = [&](const Eigen::VectorXd& v) { return ncon == 0 || (arows * v + aconst).maxCoeff() <= p.ctlmin; };
+    auto objective = [&](const Eigen::VectorXd& v) {
+        double obj = 0.0;
+        ev.function(v.data(), obj, s.g.data());
+        return obj;
+    };
+
     Eigen::VectorXd x = map.tox * y;
     if (!x.allFinite()) x = x0;
-    res.x.resize(nn);
-    for (int k = 0; k < n; ++k) {
-        const auto sk = static_cast<std::size_t>(k);
-        res.x[sk] = optkits_clip(x(k), p.lower[sk], p.upper[sk]);
-    }
-
     // A point that leaves a bound by more than round-off was not a solution, whatever the
-    // return code said: the clipped point is used, and the caller warns.
+    // return code said.
     bool inbounds = true;
     for (int k = 0; k < n; ++k) {
         const auto sk = static_cast<std::size_t>(k);
         const double slack = 1e-6 * (1.0 + std::max(std::fabs(p.lower[sk]), std::fabs(p.upper[sk])));
         inbounds = inbounds && x(k) >= p.lower[sk] - slack && x(k) <= p.upper[sk] + slack;
     }
-    if (s.overbudget || code == NLOPT_MAXEVAL_REACHED || code == NLOPT_MAXTIME_REACHED)
-        res.end = OptKitEnd::IterationLimit;
-    else if ((code < 0 && code != NLOPT_ROUNDOFF_LIMITED) || !inbounds)
-        res.end = OptKitEnd::Failed;
-    if (ncon > 0) {
-        double obj = 0.0;
-        ev.function(res.x.data(), obj, g0.data());
-        bool met = true;
-        for (int i = 0; i < ncon; ++i) met = met && !(g0[static_cast<std::size_t>(i)] > p.ctlmin);
-        if (!met && res.end == OptKitEnd::Converged) res.end = OptKitEnd::Violated;
+    Eigen::VectorXd best = clipped(x);
+    const bool budget = s.overbudget || code == NLOPT_MAXEVAL_REACHED || code == NLOPT_MAXTIME_REACHED;
+    if (!budget) {
+        // The finish starts from the lowest of NLopt's answer, its last iterate and the start,
+        // each clipped into the bounds, that meets the rows.
+        std::vector<Eigen::VectorXd> cands{best};
+        if (s.ylast.size() == nn) {
+            const Eigen::VectorXd xl = map.tox * Eigen::Map<const Eigen::VectorXd>(s.ylast.data(), ni);
+            if (xl.allFinite()) cands.push_back(clipped(xl));
+        }
+        cands.push_back(x0);
+        int pick = -1;
+        double jpick = 0.0;
+        for (std::size_t c = 0; c < cands.size(); ++c) {
+            if (!rowsmet(cands[c])) continue;
+            const double j = objective(cands[c]);
+            if (std::isfinite(j) && (pick < 0 || j < jpick)) pick = static_cast<int>(c), jpick = j;
+        }
+        if (pick < 0 && ncon > 0) {
+            // No point of the search meets the rows: start from the nearest one that does.
+            const Eigen::VectorXd xn = optkits_nearest(p, arows, aconst, best);
+            if (xn.allFinite() && rowsmet(xn)) {
+                cands.push_back(xn);
+                pick = static_cast<int>(cands.size()) - 1;
+                jpick = objective(xn);
+            }
+        }
+        if (pick >= 0) {
+            best = cands[static_cast<std::size_t>(pick)];
+            Eigen::VectorXd xf = best;
+            const Eigen::MatrixXd hess = map.hess.rows() == ni ? map.hess : Eigen::MatrixXd(map.toy.transpose() * map.toy);
+            res.certified = optkits_finish(p, ev, hess, arows, aconst, xf, res.finishsteps);
+            xf = clipped(xf);
+            if (xf.allFinite() && rowsmet(xf) && objective(xf) <= jpick) best = xf;
+            else res.certified = false;
+        }
     }
+    res.x.assign(best.data(), best.data() + n);
+
+    if (budget)
+        res.end = OptKitEnd::IterationLimit;
+    else if (!res.certified && ((code < 0 && code != NLOPT_ROUNDOFF_LIMITED) || !inbounds))
+        res.end = OptKitEnd::Failed;
+    if (ncon > 0 && !rowsmet(best) && res.end == OptKitEnd::Converged) res.end = OptKitEnd::Violated;
     return res;
 }
 
@@ -187,6 +418,7 @@ OptVarMap optvarmap(const Eigen::MatrixXd& hessian)
     const Eigen::VectorXd root = lam.cwiseSqrt();
     m.toy = root.asDiagonal() * v.transpose();
     m.tox = v * root.cwiseInverse().asDiagonal();
+    m.hess = v * lam.asDiagonal() * v.transpose();
     return m;
 }
 

@@ -12,6 +12,17 @@
 // SLSQP's first quadratic subproblem is then the bounded problem itself. Finite bounds become
 // linear rows in y beside the constraint rows, each row scaled to unit length. The result
 // is mapped back and clipped into the bounds, so every variable lies exactly within them.
+//
+// SLSQP alone does not reach the optimum of a badly conditioned problem: in y the bound rows
+// are nearly parallel, its least-distance subproblem then ends a little outside them, and
+// NLopt hands back its last point within the tolerances, often the start. So the layer ends
+// every search with an exact finish in x: from the best point of the search that meets the
+// rows (clipped into the bounds; when none does, the point within the bounds and rows nearest
+// NLopt's answer, a well-conditioned problem that SLSQP solves in x), a primal active-set
+// loop solves the equality-constrained problem of the variables off their bounds and the
+// rows that hold, steps to the first bound or row that blocks, and frees the bound or row of
+// the most negative multiplier, until the multipliers all have the right sign. J never rises on the way, and every point stays within
+// the bounds and the rows. A search ended by the iteration budget is not finished.
 // Nothing here has a capacity that is not sized from the data.
 #pragma once
 
@@ -29,6 +40,7 @@ struct OptVarMap {
     int n = 0;
     Eigen::MatrixXd toy;  // y = toy · x  (Λ^½ Vᵀ)
     Eigen::MatrixXd tox;  // x = tox · y  (V Λ^-½)
+    Eigen::MatrixXd hess; // V Λ Vᵀ with the floored eigenvalues (the finish's second derivative)
 };
 
 // Eigenvalues below n·ε·λ_max are raised to that floor (all taken as 1 when the matrix has
@@ -66,6 +78,8 @@ struct OptKitResult {
     OptKitEnd end = OptKitEnd::Converged;
     int code = 0;           // NLopt's return code
     int iterations = 0;     // gradient requests answered
+    int finishsteps = 0;    // steps of the exact finish
+    bool certified = false; // the finish met the optimality conditions
 };
 
 // One complete minimisation through the kit of the ADS driver and of the DOT driver. The

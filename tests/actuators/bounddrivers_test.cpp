@@ -344,10 +344,9 @@ TEST_F(BoundDrivers, NoSelectedActuatorGivesZero)
 }
 
 // Problems of known optimum: condition near 1e6 with 60 actuators and near 1e12 with 200,
-// a third of the strokes on a bound. Disabled: on these problems SLSQP in the eigen-variables
-// (whose bound rows are then nearly parallel) ends at a feasible point far from the optimum
-// and reports convergence. Enable once the layer reaches these optima.
-TEST_F(BoundDrivers, DISABLED_BadlyConditionedProblemsReachTheKnownOptimum)
+// a third of the strokes on a bound. SLSQP alone stops short of these optima (in the
+// eigen-variables the bound rows are nearly parallel); the layer's exact finish reaches them.
+TEST_F(BoundDrivers, BadlyConditionedProblemsReachTheKnownOptimum)
 {
     struct Case {
         int n;
@@ -373,12 +372,69 @@ TEST_F(BoundDrivers, DISABLED_BadlyConditionedProblemsReachTheKnownOptimum)
         std::vector<double> x;
         double rms = 0.0;
         EXPECT_EQ(adsbound(d.call(x, nullptr, 0, 0), settings, rms), OptKitEnd::Converged);
+        std::vector<double> xd;
+        EXPECT_EQ(dotdrive(d.call(xd, nullptr, 0, 0), settings), OptKitEnd::Converged);
+        EXPECT_EQ(x, xd);
         const Eigen::VectorXd got = Eigen::Map<const Eigen::VectorXd>(x.data(), c.n);
         const double j = boundqp_objective(k.p, got);
         EXPECT_LE(std::fabs(j - k.jstar), c.tol * std::fabs(k.jstar)) << j << " " << k.jstar;
         EXPECT_EQ(boundqp_activeset(k.p, got, 1e-9), boundqp_activeset(k.p, k.xstar, 1e-9));
         EXPECT_LE(got.cwiseAbs().maxCoeff(), 1.0);
     }
+}
+
+// A badly conditioned problem of known optimum with two constraint rows, the first active
+// with a positive multiplier and the second loose: both drivers end on it, with the rows met.
+TEST_F(BoundDrivers, BadlyConditionedProblemWithRowsReachesTheKnownOptimum)
+{
+    const int n = 120;
+    KnownQp k = boundqp_known(n, 1e10, 4242);
+    std::mt19937_64 gen(77);
+    Eigen::MatrixXd rows(2, n);
+    for (int r = 0; r < 2; ++r)
+        for (int j = 0; j < n; ++j) rows(r, j) = boundqp_uniform(gen) - 0.5;
+    // Row 1 holds at the optimum with multiplier 1; row 2 stays 1 below its limit.
+    k.p.b += 0.5 * rows.row(0).transpose();
+    k.p.rows = rows;
+    k.p.rowconst.resize(2);
+    k.p.rowconst << -rows.row(0).dot(k.xstar), -rows.row(1).dot(k.xstar) - 1.0;
+    k.p.c0 = 2.0 * k.p.b.dot(k.xstar) - k.xstar.dot(k.p.q * k.xstar) + 1.0;
+    k.jstar = boundqp_objective(k.p, k.xstar);
+
+    DrvProblem d;
+    d.n = n;
+    d.sel.assign(static_cast<std::size_t>(n), 1);
+    d.q.assign(k.p.q.data(), k.p.q.data() + n * n);
+    d.b.assign(k.p.b.data(), k.p.b.data() + n);
+    const Eigen::VectorXd xu = k.p.q.ldlt().solve(k.p.b);
+    d.start.assign(xu.data(), xu.data() + n);
+    d.bounds.assign(static_cast<std::size_t>(n), -1.0);
+    d.bounds.resize(static_cast<std::size_t>(2 * n), 1.0);
+    d.c0 = k.p.c0;
+    d.m = 2;
+    d.ids = {7, 8};
+    d.bmat.assign(static_cast<std::size_t>(2 * (n + 1)), 0.0);
+    for (int r = 0; r < 2; ++r) {
+        for (int j = 0; j < n; ++j) d.bmat[static_cast<std::size_t>(r + 2 * j)] = rows(r, j);
+        d.bmat[static_cast<std::size_t>(r + 2 * n)] = k.p.rowconst(r);
+    }
+    OptPrm settings = bounddrv_settings();
+    std::vector<double> x, xd;
+    double rms = 0.0;
+    EXPECT_EQ(adsbound(d.call(x, nullptr, 0, 0), settings, rms), OptKitEnd::Converged);
+    EXPECT_EQ(dotdrive(d.call(xd, nullptr, 0, 0), settings), OptKitEnd::Converged);
+    EXPECT_EQ(x, xd);
+    const Eigen::VectorXd got = Eigen::Map<const Eigen::VectorXd>(x.data(), n);
+    const double j = boundqp_objective(k.p, got);
+    EXPECT_LE(std::fabs(j - k.jstar), 1e-8 * std::fabs(k.jstar)) << j << " " << k.jstar;
+    EXPECT_EQ(boundqp_activeset(k.p, got, 1e-9), boundqp_activeset(k.p, k.xstar, 1e-9));
+    EXPECT_LE(got.cwiseAbs().maxCoeff(), 1.0);
+    const double g1 = rows.row(0).dot(got) + k.p.rowconst(0), g2 = rows.row(1).dot(got) + k.p.rowconst(1);
+    EXPECT_LE(g1, 2e-6);
+    EXPECT_GE(g1, -1e-6);
+    EXPECT_NEAR(g2, -1.0, 1e-3);
+    EXPECT_DOUBLE_EQ(d.values[2], g1);
+    EXPECT_DOUBLE_EQ(d.values[3], g2);
 }
 
 }  // namespace
