@@ -320,6 +320,29 @@ std::string genform(double v, int w, int d, int e, int k, bool plus)
 std::string intform(std::int64_t v, int w, int m, bool plus)
 {
     unsigned long long mag = v < 0 ? 0ULL - static_cast<unsigned long long>(v) : static_cast<unsigned long long>(v);
+    // The usual field, laid out in place: sign, the zeros of Iw.m, the digits, right-justified.
+    constexpr int kIntFastMin = 24;
+    if (m <= kIntFastMin && w <= 64) {
+        char dig[24];
+        const auto res = std::to_chars(dig, dig + sizeof dig, mag);
+        int nd = static_cast<int>(res.ptr - dig);
+        if (m == 0 && v == 0) nd = 0;
+        const int zeros = m > nd ? m - nd : 0;
+        const int signlen = (v < 0 || plus) ? 1 : 0;
+        const int len = signlen + zeros + nd;
+        if (w > 0 && len > w) return stars(w);
+        const int total = w > 0 ? w : len;
+        std::string s(static_cast<std::size_t>(total), ' ');
+        char* q = s.data() + (total - len);
+        if (v < 0) {
+            *q++ = '-';
+        } else if (plus) {
+            *q++ = '+';
+        }
+        for (int z = 0; z < zeros; ++z) *q++ = '0';
+        for (int d = 0; d < nd; ++d) *q++ = dig[d];
+        return s;
+    }
     std::string digits = std::to_string(mag);
     if (m >= 0) {
         if (m == 0 && v == 0) digits.clear();
