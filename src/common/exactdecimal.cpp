@@ -49,12 +49,16 @@ bool exactdecimal(const char* p, const char* end, double& out)
         }
         if (eneg) exponent = -exponent;
     }
-    const int e10 = exponent - places;
+    return exactscaled(mant, exponent - places, out);
+}
+
+bool exactscaled(std::uint64_t mant, int e10, double& out)
+{
     if (mant == 0) {
         out = 0.0;
         return true;
     }
-    if (e10 < -22 || e10 > 22) return false;
+    if (e10 < -22 || e10 > 22 || mant >= 1000000000000000ULL) return false;
     const auto v = static_cast<double>(mant);
     out = e10 >= 0 ? v * kExact10[e10] : v / kExact10[-e10];
     return true;

@@ -2,6 +2,8 @@
 // whose values are nearly all plainly printed decimals of a few digits.
 #pragma once
 
+#include <cstdint>
+
 namespace marvex {
 
 // The value of digits[.digits][E[sign]digits] (the whole of [p, end), no sign) when it is
@@ -10,5 +12,9 @@ namespace marvex {
 // same double from_chars gives. False for any other text or size; the caller's general
 // conversion then reads it.
 bool exactdecimal(const char* p, const char* end, double& out);
+
+// mant x 10^e10 by the same one correctly rounded operation (mant below 10^15, |e10| <= 22;
+// 0 for a zero mantissa whatever e10); false outside that range.
+bool exactscaled(std::uint64_t mant, int e10, double& out);
 
 }  // namespace marvex

@@ -5,6 +5,7 @@
 // out by the descriptor rules: optional leading zero, exponent forms "E+dd"/"+ddd",
 // asterisks when a field cannot hold the value.
 #include "common/fortran_format.hpp"
+#include "common/fortran_append.hpp"
 #include "common/fortran_format_fast.hpp"
 #include "common/fortran_format_parse.hpp"
 
@@ -317,8 +318,42 @@ std::string genform(double v, int w, int d, int e, int k, bool plus)
     return f + std::string(static_cast<std::size_t>(n), ' ');
 }
 
+// The usual integer field laid out in place (sign, the zeros of Iw.m, the digits,
+// right-justified): its length, or -1 when m or w is outside what the buffer holds.
+constexpr int kIntFastMin = 24, kIntFastWidth = 64;
+int intchars(std::int64_t v, int w, int m, bool plus, char* out)
+{
+    if (m > kIntFastMin || w > kIntFastWidth) return -1;
+    const unsigned long long mag = v < 0 ? 0ULL - static_cast<unsigned long long>(v) : static_cast<unsigned long long>(v);
+    char dig[24];
+    const auto res = std::to_chars(dig, dig + sizeof dig, mag);
+    int nd = static_cast<int>(res.ptr - dig);
+    if (m == 0 && v == 0) nd = 0;
+    const int zeros = m > nd ? m - nd : 0;
+    const int signlen = (v < 0 || plus) ? 1 : 0;
+    const int len = signlen + zeros + nd;
+    if (w > 0 && len > w) {
+        for (int i = 0; i < w; ++i) out[i] = '*';
+        return w;
+    }
+    const int total = w > 0 ? w : len;
+    char* q = out;
+    for (int i = 0; i < total - len; ++i) *q++ = ' ';
+    if (v < 0) {
+        *q++ = '-';
+    } else if (plus) {
+        *q++ = '+';
+    }
+    for (int z = 0; z < zeros; ++z) *q++ = '0';
+    for (int d = 0; d < nd; ++d) *q++ = dig[d];
+    return total;
+}
+
 std::string intform(std::int64_t v, int w, int m, bool plus)
 {
+    char buf[kIntFastWidth + kIntFastMin + 2];
+    const int n = intchars(v, w, m, plus, buf);
+    if (n >= 0) return std::string(buf, static_cast<std::size_t>(n));
     unsigned long long mag = v < 0 ? 0ULL - static_cast<unsigned long long>(v) : static_cast<unsigned long long>(v);
     std::string digits = std::to_string(mag);
     if (m >= 0) {
@@ -581,6 +616,22 @@ std::string fmtfast::generalsci(double v, int w, int d, int e, char letter, bool
 }
 
 std::string fmt_i(std::int64_t v, int w, int m) { return intform(v, w, m, false); }
+
+void appendfmt_i(std::string& line, std::int64_t v, int w, int m)
+{
+    char buf[kIntFastWidth + kIntFastMin + 2];
+    const int n = intchars(v, w, m, false, buf);
+    if (n >= 0) {
+        line.append(buf, static_cast<std::size_t>(n));
+    } else {
+        line += intform(v, w, m, false);
+    }
+}
+
+void appendfmt_e(std::string& line, double v, int w, int d, int e, int scale)
+{
+    if (e > 0 || !fmtfast::fastexpappend(v, w, d, scale, false, 'E', line)) line += fmt_e(v, w, d, e, scale);
+}
 std::string fmt_f(double v, int w, int d) { return fixedform(v, w, d, false); }
 std::string fmt_e(double v, int w, int d, int e, int scale) { return expform(v, w, d, e > 0 ? e : -1, scale, 'E', false); }
 std::string fmt_es(double v, int w, int d, int e) { return sciform(v, w, d, e > 0 ? e : -1, 'E', false); }

@@ -21,7 +21,10 @@ constexpr int kMaxWidth = 64;
 
 }  // namespace
 
-bool fastexpfield(double v, int w, int d, int k, bool plus, char letter, std::string& out)
+namespace {
+
+// The field in field[0..w): false outside the fast path.
+bool fastexpchars(double v, int w, int d, int k, bool plus, char letter, char* field)
 {
     if (!std::isfinite(v) || w < 1 || w > kMaxWidth || d > kMaxDecimals) return false;
     if (k == 0) {
@@ -65,11 +68,10 @@ bool fastexpfield(double v, int w, int d, int k, bool plus, char letter, std::st
         --len;
     }
     if (len > w) {
-        out.assign(static_cast<std::size_t>(w), '*');
+        std::memset(field, '*', static_cast<std::size_t>(w));
         return true;
     }
 
-    char field[kMaxWidth];
     std::memset(field, ' ', static_cast<std::size_t>(w - len));
     char* q = field + (w - len);
     if (neg) {
@@ -99,7 +101,24 @@ bool fastexpfield(double v, int w, int d, int k, bool plus, char letter, std::st
     }
     *q++ = static_cast<char>('0' + a / 10 % 10);
     *q++ = static_cast<char>('0' + a % 10);
+    return true;
+}
+
+}  // namespace
+
+bool fastexpfield(double v, int w, int d, int k, bool plus, char letter, std::string& out)
+{
+    char field[kMaxWidth];
+    if (!fastexpchars(v, w, d, k, plus, letter, field)) return false;
     out.assign(field, static_cast<std::size_t>(w));
+    return true;
+}
+
+bool fastexpappend(double v, int w, int d, int k, bool plus, char letter, std::string& out)
+{
+    char field[kMaxWidth];
+    if (!fastexpchars(v, w, d, k, plus, letter, field)) return false;
+    out.append(field, static_cast<std::size_t>(w));
     return true;
 }
 

@@ -17,6 +17,8 @@ namespace marvex::fmtfast {
 // a leading '+' under SP (plus). Returns false, leaving out untouched, when the case is
 // outside the fast path.
 bool fastexpfield(double v, int w, int d, int k, bool plus, char letter, std::string& out);
+// The same field appended to out (false, out untouched, outside the fast path).
+bool fastexpappend(double v, int w, int d, int k, bool plus, char letter, std::string& out);
 
 // The general E/D writer (any w, d, Ee (e < 0: default), scale factor k) and ES writer,
 // without the fast path: what the fast path must reproduce.

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <span>
 
+#include "common/fortran_append.hpp"
 #include "common/fortran_format.hpp"
 #include "run/nfield.hpp"
 #include "run/runcontext.hpp"
@@ -16,9 +17,12 @@ constexpr std::size_t kPolyRmsChunk = 700;  // dummy grids per RMS block
 constexpr std::size_t kPolyPvChunk = 98;    // responses per peak-to-valley DRESP2
 const char* const kPolySmallRuler = "$--1---><--2---><--3---><--4---><--5---><--6---><--7---><--8---><--9--->";
 
-std::string polycards_term(const EqnCoefTerm& t)
+// One term of a large-field MPC (grid, component, coefficient) appended to a line.
+void polycards_term(std::string& line, const EqnCoefTerm& t)
 {
-    return fmt_i(t.id, 16) + fmt_i(t.comp, 16) + fmt_e(t.coef, 16, 8, 0, 1);
+    appendfmt_i(line, t.id, 16);
+    appendfmt_i(line, t.comp, 16);
+    appendfmt_e(line, t.coef, 16, 8, 0, 1);
 }
 
 // The list of a DRESP2: 8 blanks, the card kind and up to 7 ids, then 16 blanks and 7 ids.
@@ -152,14 +156,27 @@ void polycards_pv(RunContext& ctx, int unit, const PolyRespPlan& p, const PolyRe
 
 void writepolympccard(RunContext& ctx, int unit, int setid, const EqnCoefTerm& dep, const std::vector<EqnCoefTerm>& terms)
 {
-    ctx.io.write(unit, "mpc*    " + fmt_i(setid, 16) + polycards_term(dep));
-    if (terms.empty()) return;
-    ctx.io.write(unit, "*       " + polycards_term(terms[0]));
-    for (std::size_t k = 1; k < terms.size(); k += 2) {
-        ctx.io.write(unit, "*       " + std::string(16, ' ') + polycards_term(terms[k]));
-        // a lone last term leaves the second half of the large-field line blank
-        ctx.io.write(unit, k + 1 < terms.size() ? "*       " + polycards_term(terms[k + 1]) : std::string("*"));
+    // The card's lines go to the file as one block.
+    std::string card;
+    card.reserve(64 * (terms.size() + 2));
+    card += "mpc*    ";
+    appendfmt_i(card, setid, 16);
+    polycards_term(card, dep);
+    if (!terms.empty()) {
+        card += "\n*       ";
+        polycards_term(card, terms[0]);
     }
+    for (std::size_t k = 1; k < terms.size(); k += 2) {
+        card += "\n*                       ";
+        polycards_term(card, terms[k]);
+        // a lone last term leaves the second half of the large-field line blank
+        card += "\n*";
+        if (k + 1 < terms.size()) {
+            card += "       ";
+            polycards_term(card, terms[k + 1]);
+        }
+    }
+    ctx.io.write(unit, card);
 }
 
 std::string polydummygrid(RunContext& ctx, std::int64_t id, int vcid, double x, double y, double z)

@@ -5,12 +5,14 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <unordered_map>
 
 #include "cases/resulttext.hpp"
 #include "common/fortran_format.hpp"
 #include "common/fortran_read.hpp"
+#include "model/idtable.hpp"
 #include "model/readinst.hpp"
 #include "modal/readoload.hpp"
 #include "results/opendffile.hpp"
@@ -37,10 +39,27 @@ struct ModeShapeTarget {
     int index = 0;
 };
 
-// The targets of each (grid, instance), built once.
+// The targets of each (grid, instance), built once: targets[first..last) of range r. The
+// grids of instance 0 (every NASTRAN and ANSYS grid) find their range through an array
+// indexed by the grid id, the other instances through a hash; both hold r + 1.
 struct ModeShapeIndex {
     std::vector<ModeShapeTarget> targets;
-    std::unordered_map<std::uint64_t, std::pair<std::uint32_t, std::uint32_t>> range;
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> ranges;
+    IdTable<std::uint32_t> plain;
+    std::unordered_map<std::uint64_t, std::uint32_t> other;
+
+    // The range of (grid, inst), or null when nothing reads that grid.
+    const std::pair<std::uint32_t, std::uint32_t>* find(int grid, int inst) const
+    {
+        std::uint32_t r = 0;
+        if (inst == 0) {
+            r = plain.get(grid);
+        } else if (!other.empty()) {
+            auto it = other.find(shape_key(grid, inst));
+            if (it != other.end()) r = it->second;
+        }
+        return r == 0 ? nullptr : &ranges[r - 1];
+    }
 };
 
 ModeShapeIndex shape_buildindex(const RunContext& ctx, std::span<const ForceEntry> forces, const SsRows& ss)
@@ -61,12 +80,21 @@ ModeShapeIndex shape_buildindex(const RunContext& ctx, std::span<const ForceEntr
     std::stable_sort(all.begin(), all.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     ModeShapeIndex ix;
     ix.targets.reserve(all.size());
-    ix.range.reserve(all.size());
     for (std::size_t i = 0; i < all.size(); ++i) {
         ix.targets.push_back(all[i].second);
-        auto [it, fresh] = ix.range.try_emplace(all[i].first, static_cast<std::uint32_t>(i), 0U);
-        it->second.second = static_cast<std::uint32_t>(i + 1);
-        (void)fresh;
+        if (i > 0 && all[i].first == all[i - 1].first) {
+            ix.ranges.back().second = static_cast<std::uint32_t>(i + 1);
+            continue;
+        }
+        ix.ranges.emplace_back(static_cast<std::uint32_t>(i), static_cast<std::uint32_t>(i + 1));
+        const auto r = static_cast<std::uint32_t>(ix.ranges.size());
+        const auto grid = static_cast<std::int32_t>(all[i].first >> 32);
+        const auto inst = static_cast<std::int32_t>(all[i].first & 0xffffffffU);
+        if (inst == 0) {
+            ix.plain.at(grid) = r;
+        } else {
+            ix.other.emplace(all[i].first, r);
+        }
     }
     return ix;
 }
@@ -131,10 +159,12 @@ struct ModeShapeReader {
     int offset = 0;
     bool fixed = false;
     int inst = 0;
+    std::string raw{};  // the continuation line of a fixed punch grid
+    std::optional<ChannelLines> lines{};  // the channel of the file being read
 
     // Lines are taken whole: the converted text's lines of 22-column values run to column
     // 146, and a cut at column 132 would leave the sixth value without its exponent.
-    bool next(std::string& line) { return ctx.io.read(unit, line); }
+    bool next(std::string& line) { return lines->read(line); }
 
     [[noreturn]] void bad(std::string_view line) { textformaterror(ctx, unit, kShapeWord, line); }
 
@@ -154,12 +184,10 @@ struct ModeShapeReader {
         return i;
     }
 
-    void apply(int i, int grid, const std::array<double, 6>& s)
+    void apply(int i, const std::pair<std::uint32_t, std::uint32_t>& range, const std::array<double, 6>& s)
     {
-        auto it = index.range.find(shape_key(grid, inst));
-        if (it == index.range.end()) return;
         const auto col = static_cast<std::size_t>(i);
-        for (std::uint32_t t = it->second.first; t < it->second.second; ++t) {
+        for (std::uint32_t t = range.first; t < range.second; ++t) {
             const ModeShapeTarget& tg = index.targets[t];
             if (tg.kind == 0) {
                 const ForceEntry& e = forces[static_cast<std::size_t>(tg.index)];
@@ -179,27 +207,39 @@ struct ModeShapeReader {
 
     // One data line (and, in the fixed punch layout, its continuation); false at the end
     // of the file.
+    // The three E13.6 values of a fixed punch line (columns 24, 42 and 60) into s[first..]:
+    // converted when the grid is read, only checked when it is not.
+    bool fixedvalues(const std::string& text, bool wanted, double* s) const
+    {
+        constexpr std::size_t kCols[3] = {24, 42, 60};
+        for (std::size_t k = 0; k < 3; ++k) {
+            const std::string_view field = column(text, kCols[k], 13);
+            if (!(wanted ? punchreal(field, 6, s[k]) : punchreadable(field, 6))) return false;
+        }
+        return true;
+    }
+
+    // One data line (and, in the fixed punch layout, its continuation); false at the end
+    // of the file. Every line is checked whole; the values of grids nothing reads are
+    // not converted.
     bool dataline(int i, const std::string& line)
     {
-        int grid = 0;
         std::array<double, 6> s{};
         if (fixed) {
-            std::string raw;
-            if (!readint(column(line, 1, 10), grid) || !punchreal(column(line, 24, 13), 6, s[0]) ||
-                !punchreal(column(line, 42, 13), 6, s[1]) || !punchreal(column(line, 60, 13), 6, s[2]))
-                bad(line);
+            int grid = 0;
+            if (!readint(column(line, 1, 10), grid)) bad(line);
+            const auto* range = index.find(grid, inst);
+            if (!fixedvalues(line, range != nullptr, &s[0])) bad(line);
             if (!next(raw)) return false;
-            if (!punchreal(column(raw, 24, 13), 6, s[3]) || !punchreal(column(raw, 42, 13), 6, s[4]) ||
-                !punchreal(column(raw, 60, 13), 6, s[5]))
-                bad(raw);
-        } else {
-            std::int32_t gid = 0;
-            Vec6 v{};
-            if (readidvalues(line, gid, v, 6) != 7) bad(line);
-            grid = gid;
-            std::copy(v.begin(), v.end(), s.begin());
+            if (!fixedvalues(raw, range != nullptr, &s[3])) bad(raw);
+            if (range) apply(i, *range, s);
+            return true;
         }
-        apply(i, grid, s);
+        std::int32_t gid = 0;
+        Vec6 v{};
+        if (readidvalues(line, gid, v, 6) != 7) bad(line);
+        std::copy(v.begin(), v.end(), s.begin());
+        if (const auto* range = index.find(gid, inst)) apply(i, *range, s);
         return true;
     }
 
@@ -341,6 +381,7 @@ bool shape_readone(ModeShapeReader& rd, int unit, int offset, int layout)
     rd.fixed = prog == FeaProg::Nastran && layout == 0;
     rd.inst = 0;
     rd.ctx.io.rewind(unit);
+    rd.lines.emplace(rd.ctx.io, unit);
     if (prog == FeaProg::Nastran) {
         rd.nastran();
         return true;

@@ -14,4 +14,10 @@ namespace marvex {
 // One real field with `decimals` implied decimal places; false when it is not a number.
 bool punchreal(std::string_view field, int decimals, double& out);
 
+// Whether punchreal reads the field, without converting it: the plain printed form (blanks,
+// a sign, digits, a point, digits, an E exponent of one or two digits, blanks) is checked
+// character by character; any other form is tried by punchreal itself. For readers that
+// check every line of a file but need the values of a few of them.
+bool punchreadable(std::string_view field, int decimals);
+
 }  // namespace marvex

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -193,6 +194,57 @@ double intdndt(std::span<const double> x, std::span<const double> y, int model, 
     return sum;
 }
 
+void intdndtlinlin(std::span<const double> x, std::span<const double> y, double t0, std::span<const double> ts, int nsteps,
+                   std::span<double> out)
+{
+    const std::size_t n = std::min(x.size(), y.size());
+    bool rising = n >= 2 && nsteps >= 1;
+    for (std::size_t k = 1; rising && k < n; ++k) rising = x[k] - x[k - 1] >= kOpticmatSmall;
+    if (!rising) {
+        for (std::size_t i = 0; i < ts.size(); ++i) {
+            int f = 0;
+            out[i] = intdndt(x, y, kTableLinlin, t0, ts[i], nsteps, f);
+        }
+        return;
+    }
+    // Slopes, changes of slope (the interpolant is flat beyond both ends) and the integral
+    // from x[0] to each table point.
+    std::vector<double> slope(n - 1), kink(n), prefix(n, 0.0);
+    for (std::size_t j = 0; j + 1 < n; ++j) {
+        slope[j] = (y[j + 1] - y[j]) / (x[j + 1] - x[j]);
+        prefix[j + 1] = prefix[j] + (x[j + 1] - x[j]) * (y[j] + y[j + 1]) / 2.0;
+    }
+    for (std::size_t j = 0; j < n; ++j) kink[j] = (j + 1 < n ? slope[j] : 0.0) - (j > 0 ? slope[j - 1] : 0.0);
+    auto antiderivative = [&](double t) {
+        if (t <= x[0]) return y[0] * (t - x[0]);
+        if (t >= x[n - 1]) return prefix[n - 1] + y[n - 1] * (t - x[n - 1]);
+        const auto j = static_cast<std::size_t>(std::upper_bound(x.begin(), x.begin() + static_cast<std::ptrdiff_t>(n), t) - x.begin()) - 1;
+        const double ft = y[j] + (t - x[j]) * slope[j];
+        return prefix[j] + (t - x[j]) * (y[j] + ft) / 2.0;
+    };
+    const double f0 = antiderivative(t0);
+    const auto xend = x.begin() + static_cast<std::ptrdiff_t>(n);
+    for (std::size_t i = 0; i < ts.size(); ++i) {
+        const double t = ts[i];
+        const double d = t - t0;
+        if (std::abs(d) < kOpticmatSmall) {
+            out[i] = 0.0;
+            continue;
+        }
+        const double h = d / nsteps, perstep = nsteps / d;
+        const auto jb = static_cast<std::size_t>(std::upper_bound(x.begin(), xend, std::min(t0, t)) - x.begin());
+        const auto je = static_cast<std::size_t>(std::lower_bound(x.begin(), xend, std::max(t0, t)) - x.begin());
+        double corr = 0.0;
+        for (std::size_t j = jb; j < je; ++j) {
+            // The point's place in its step: w lies in (0, nsteps), so truncation is floor.
+            const double w = (x[j] - t0) * perstep;
+            const double u = w - static_cast<double>(static_cast<std::int64_t>(w));
+            corr += kink[j] * u * (1.0 - u);
+        }
+        out[i] = antiderivative(t) - f0 + (h > 0.0 ? 0.5 : -0.5) * h * h * corr;
+    }
+}
+
 double materialindex(RunContext& ctx, int row, double lambda)
 {
     const auto k = static_cast<std::size_t>(row);
@@ -324,9 +376,14 @@ void calctabdndt(RunContext& ctx, int row, int ntemp, double tmin, double tmax, 
             vdnmed[i] = tabinterp(mx, my, m.medtyp, vtemp[i], fail);
             if (fail) opticmat_failed(ctx, false, "MEDMAT", 0);
         }
-        for (std::size_t i = 0; i < nt; ++i) {
-            vnmed[i] = nmedl + intdndt(mx, my, m.medtyp, m.mednto, vtemp[i], kOpticmatSteps, fail);
-            if (fail) opticmat_failed(ctx, true, "MEDMAT", 0);
+        if (m.medtyp == kTableLinlin) {
+            intdndtlinlin(mx, my, m.mednto, vtemp, kOpticmatSteps, vnmed);
+            for (double& v : vnmed) v += nmedl;
+        } else {
+            for (std::size_t i = 0; i < nt; ++i) {
+                vnmed[i] = nmedl + intdndt(mx, my, m.medtyp, m.mednto, vtemp[i], kOpticmatSteps, fail);
+                if (fail) opticmat_failed(ctx, true, "MEDMAT", 0);
+            }
         }
         nmedto = nmedl + intdndt(mx, my, m.medtyp, m.mednto, m.matnto[k], kOpticmatSteps, fail);
         if (fail) opticmat_failed(ctx, true, "MEDMAT", 1);
@@ -357,9 +414,14 @@ void calctabdndt(RunContext& ctx, int row, int ntemp, double tmin, double tmax, 
     }
     // B8: the material index.
     const double nref = m.matntyp[k] == 1 ? nw : nw / nmedto;
-    for (std::size_t i = 0; i < nt; ++i) {
-        vnmto[i] = nref + (tx.empty() ? 0.0 : intdndt(tx, ty, tmodel, m.matnto[k], vtemp[i], kOpticmatSteps, fail));
-        if (fail) opticmat_failed(ctx, true, "MATTO1", m.matid[k]);
+    if (tmodel == kTableLinlin && !tx.empty()) {
+        intdndtlinlin(tx, ty, m.matnto[k], vtemp, kOpticmatSteps, vnmto);
+        for (double& v : vnmto) v += nref;
+    } else {
+        for (std::size_t i = 0; i < nt; ++i) {
+            vnmto[i] = nref + (tx.empty() ? 0.0 : intdndt(tx, ty, tmodel, m.matnto[k], vtemp[i], kOpticmatSteps, fail));
+            if (fail) opticmat_failed(ctx, true, "MATTO1", m.matid[k]);
+        }
     }
     // B9.
     if (diag > 0) {
@@ -401,9 +463,7 @@ void calctabdndt(RunContext& ctx, int row, int ntemp, double tmin, double tmax, 
         for (double& v : vdnabs) v /= nmedto;
     // B12: the net change.
     std::vector<double> delntab(nt);
-    for (std::size_t i = 0; i < nt; ++i) {
-        delntab[i] = intdndt(vtemp, vdnabs, kTableLinlin, tref, vtemp[i], kOpticmatSteps, fail);
-    }
+    intdndtlinlin(vtemp, vdnabs, tref, vtemp, kOpticmatSteps, delntab);
     // B13: the summary.
     if (diag > 0) {
         const std::size_t pts[3] = {0, nt / 2, nt - 1};

@@ -81,4 +81,14 @@ void schottdndt(std::span<const double> coef, double n, double t, double t0, dou
 double intdndt(std::span<const double> x, std::span<const double> y, int model, double t0, double t, int nsteps,
                int& fail, bool walk = true);
 
+// intdndt of a LINLIN table from t0 to each of ts (out[i] for ts[i]), all at once: on a
+// table whose abscissae rise by at least 1e-6 each the interpolant is continuous and
+// piecewise linear, so each trapezoid sum is its exact integral plus, for every table point
+// strictly between t0 and t, that point's change of slope times h^2 u (1 - u) / 2 (u the
+// point's place within its step of length h): the same sums to rounding, in time of the
+// table points crossed instead of nsteps interpolations. Any other table goes through
+// intdndt.
+void intdndtlinlin(std::span<const double> x, std::span<const double> y, double t0, std::span<const double> ts, int nsteps,
+                   std::span<double> out);
+
 }  // namespace marvex

@@ -172,5 +172,35 @@ TEST(FortranFormatFast, CasesOutsideTheFastPathAreDeclined)
     }
 }
 
+// The integer fields laid out in place give the field the rules of Iw and Iw.m describe:
+// the magnitude's digits, zeros up to m, the sign (and + under SP), right-justified in w,
+// w asterisks when they do not fit, only the sign (blanks) for 0 under Iw.0; minimal
+// width (I0) and long forms too.
+TEST(FortranFormatFast, IntegerFieldsFollowTheirRules)
+{
+    auto expected = [](std::int64_t v, int w, int m, bool plus) {
+        const unsigned long long mag = v < 0 ? 0ULL - static_cast<unsigned long long>(v) : static_cast<unsigned long long>(v);
+        std::string digits = std::to_string(mag);
+        if (m == 0 && v == 0) digits.clear();
+        if (m > static_cast<int>(digits.size())) digits.insert(0, static_cast<std::size_t>(m) - digits.size(), '0');
+        const std::string s = (v < 0 ? "-" : plus ? "+" : "") + digits;
+        if (w <= 0) return s;
+        if (static_cast<int>(s.size()) > w) return std::string(static_cast<std::size_t>(w), '*');
+        return std::string(static_cast<std::size_t>(w) - s.size(), ' ') + s;
+    };
+    const std::int64_t values[] = {0, 1, -1, 7, -7, 42, 99999999, 100000000, -9999999, 1234567890123LL,
+                                   std::numeric_limits<std::int64_t>::max(), std::numeric_limits<std::int64_t>::min()};
+    for (std::int64_t v : values)
+        for (int w : {0, 1, 3, 8, 16, 22, 30})
+            for (int m : {-1, 0, 1, 3, 7, 20, 30}) {
+                if (m > w && w > 0) continue;
+                EXPECT_EQ(fmt_i(v, w, m), expected(v, w, m, false)) << v << " I" << w << "." << m;
+                if (w > 0 && m >= 0) {
+                    const std::string form = "(SP,I" + std::to_string(w) + "." + std::to_string(m) + ")";
+                    EXPECT_EQ(fmt(form, {v}), expected(v, w, m, true)) << v << " " << form;
+                }
+            }
+}
+
 }  // namespace
 }  // namespace marvex

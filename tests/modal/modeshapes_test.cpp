@@ -222,6 +222,51 @@ TEST(ModeShapes, BadDataLineStops)
     EXPECT_NE(screen.find("line 8"), std::string::npos) << screen;
 }
 
+// Every data line is checked, whether or not a load reads its grid: a bad value on the
+// first or the continuation line of a loaded grid (2) or an unloaded one (3) stops naming
+// that line; a value in a form other than the printed one is read on either.
+TEST(ModeShapes, EveryDataLineCheckedLoadedOrNot)
+{
+    struct Case {
+        std::size_t index;  // line index in the block (7, 8: grid 2; 9, 10: grid 3)
+        std::size_t col;    // first column of the text replaced
+        std::string field;
+        bool bad;
+    };
+    // A value right-justified in the 13 columns of a punch field.
+    auto e13 = [](const std::string& v) { return std::string(13 - v.size(), ' ') + v; };
+    const Case cases[] = {
+        {7, 24, e13("0.1000ZZE-01"), true}, {8, 60, e13("1.000000E-0x"), true}, {9, 42, e13("1.0000E+1.5"), true},
+        {10, 24, e13("1.0E"), true},        {10, 60, e13("--1.0"), true},        {9, 1, "        3x", true},
+        {9, 42, e13("1.0-01"), false},      {10, 60, e13("1.0000D+00"), false},  {9, 24, e13("1"), false},
+        {10, 42, e13(""), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.field);
+        testing::TempDir dir;
+        ShapeRun r;
+        std::vector<std::string> l;
+        fixedblock(l, 1, 1);
+        l[c.index].replace(c.col - 1, c.field.size(), c.field);
+        const std::string path = dir.file("modes.pch");
+        testing::writelines(path, l);
+        if (!c.bad) {
+            r.read(path, 0);
+            if (c.index >= 9) {
+                EXPECT_NEAR(r.force(1, 0), expected(r.forces, 0, 1), 1e-12);
+            }
+            continue;
+        }
+        ASSERT_TRUE(r.ctx.io.open(r.ctx.units.dist, path, FileStatus::Old));
+        r.modeforce.assign(6, 0.0);
+        const std::string screen = testing::screenofstop(r.ctx, [&] {
+            readmodeshapetext(r.ctx, r.casemode, r.freq, r.forces, r.modeforce, r.ss, r.ctx.units.dist, 0);
+        });
+        EXPECT_NE(screen.find(" **Format Error while reading dynamics input"), std::string::npos) << screen;
+        EXPECT_NE(screen.find("line " + std::to_string(c.index + 1)), std::string::npos) << screen;
+    }
+}
+
 // State-space rows: forced node 3 and output nodes 5 and 9 (9 has no mode shape).
 TEST(ModeShapes, StateSpaceRowsReadBackFromSsscr)
 {

@@ -1,7 +1,8 @@
 // Punch real fields read by exact arithmetic give the bits of the fixed-field reader on
-// every form: printed E13.6 and E14.6 values of every size, signed zeros, and the forms
-// left to the fixed-field reader (no point, implied decimals, blanks inside, D and
-// letterless exponents, long mantissas, wide exponents, junk).
+// every form, and the check without conversion accepts exactly the fields they read:
+// printed E13.6 and E14.6 values of every size, signed zeros, and the forms left to the
+// fixed-field reader (no point, implied decimals, blanks inside, D and letterless
+// exponents, long mantissas, wide exponents, junk).
 #include <gtest/gtest.h>
 
 #include <bit>
@@ -23,6 +24,7 @@ void punchfield_expectsame(const std::string& field, int decimals)
     const bool oka = punchreal(field, decimals, a);
     const bool okb = fixedreal(field, decimals, b);
     ASSERT_EQ(oka, okb) << "'" << field << "'";
+    EXPECT_EQ(punchreadable(field, decimals), oka) << "'" << field << "'";
     EXPECT_EQ(std::bit_cast<std::uint64_t>(a), std::bit_cast<std::uint64_t>(b)) << "'" << field << "' " << a << " " << b;
 }
 
@@ -37,6 +39,11 @@ TEST(PunchField, EveryFormGivesTheFixedFieldValue)
         "-",            "",              "             ", "1.5E2x",        "abc",            "1.5\t",
         "\t1.5E2",      "1.5E2  3",      "--1.5",         "1.5E--2",       "9.999999E+22",   "1.0E+23",
         "1.0E-22",      "1.0E-23",       "4.503599627370497E15", "9007199254740993.",
+        "1.5E+99",      "-1.5E-99",      "1.5E+999",      "1.5e5",         "1.5E 5",         "1.5 E5",
+        "1.5E+5 ",      " 1.5E+5x",      "1.5.5",         "+.E5",          "1.E+05",         "123456789012345678901234567890.5E+99",
+        " 9.999999E+99", "-9.000001E-99", " 1.234567E-0x", " 1.23456:E-03", " 1.2345/7E-03", "+1.234567E-03",
+        " 1,234567E-03", " 1.234567D-03", " 1.234567E*03", "11.234567E-03", " 1.234567E-03x", " 1.23456\xff" "E-03",
+        "\xff" "1.234567E-03", " 1.234567E\xc0" "03", " 1.2345\xb7" "7E-03", " 1.234567E-0\xfa", " 1.23456 E-03", " 1.234567E- 3",
     };
     for (const char* f : fields)
         for (int d : {0, 6, 7}) punchfield_expectsame(f, d);

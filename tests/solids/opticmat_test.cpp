@@ -282,6 +282,47 @@ TEST(OpticalMaterial, WalkingIntegralEqualsTheSearchingOne)
     EXPECT_EQ(f1, 1);
 }
 
+// The integrals of a LINLIN table taken all at once are the trapezoid sums of intdndt to
+// rounding: rising tables even and uneven, t0 and the targets inside, outside and at the
+// table's points, both directions; tables with a zero-length interval or falling abscissae
+// go through intdndt itself.
+TEST(OpticalMaterial, AllAtOnceIntegralsEqualTheTrapezoidSums)
+{
+    struct Case {
+        const char* what;
+        std::vector<double> x;
+        double t0;
+    };
+    std::vector<double> even, uneven, zerolen, falling;
+    for (int k = 0; k < 201; ++k) {
+        even.push_back(-40.0 + 0.8 * k);
+        uneven.push_back(-10.0 + 0.05 * k + 0.002 * k * k);
+    }
+    zerolen = even;
+    zerolen[100] = zerolen[99];
+    falling.assign(even.rbegin(), even.rend());
+    const Case cases[] = {
+        {"even, t0 inside", even, 20.0},   {"even, t0 at a point", even, even[60]}, {"uneven", uneven, 3.3},
+        {"t0 below the table", even, -55.0}, {"t0 above the table", uneven, 200.0},  {"zero-length interval", zerolen, 20.0},
+        {"falling abscissae", falling, 20.0}, {"two points", {0.0, 50.0}, 20.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<double> y(c.x.size());
+        for (std::size_t k = 0; k < y.size(); ++k) y[k] = 1e-6 * (2.0 + std::sin(0.37 * static_cast<double>(k)) + 1e-3 * c.x[k]);
+        std::vector<double> ts = c.x;
+        for (double t : {-70.0, -40.0, 0.0, 19.9999995, 20.0, 47.13, 120.0, 250.0}) ts.push_back(t);
+        std::vector<double> all(ts.size());
+        intdndtlinlin(c.x, y, c.t0, ts, 1000, all);
+        for (std::size_t i = 0; i < ts.size(); ++i) {
+            int f = 0;
+            const double one = intdndt(c.x, y, kTableLinlin, c.t0, ts[i], 1000, f);
+            EXPECT_EQ(f, 0);
+            EXPECT_NEAR(all[i], one, 1e-12 * 3e-6 * (std::abs(ts[i] - c.t0) + 1.0)) << "t=" << ts[i];
+        }
+    }
+}
+
 // A small lens of four nodes in one case, for calcnabs.
 struct OpticmatLens {
     OpticmatRun r;
