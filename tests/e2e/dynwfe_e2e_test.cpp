@@ -167,12 +167,12 @@ TEST(DynamicsSystemWfeEndToEnd, ModeShapeFittingErrorsFollowTheShapes)
     }
 }
 
-// The dynamics branch by SYSWFE and SSGEN: the screen lines of its steps in order; the
-// state-space output still stops.
+// The dynamics branch by SYSWFE and SSGEN: the screen lines of its steps in order, the
+// state-space output last.
 TEST(DynamicsSystemWfeEndToEnd, BranchStepsBySystemSwitchAndStateSpace)
 {
     const std::string fit = "  Begin Fit Mode Shapes", sys = "  Begin System WFE Analysis - dynamics",
-                      wfe = "  Begin Sys Harmonic/Random", ss = " **Error: State-space outputs are not available in this build";
+                      wfe = "  Begin Sys Harmonic/Random", ss = "  Begin State Space Output";
     struct Case {
         const char* what;
         std::string cards;
@@ -180,9 +180,9 @@ TEST(DynamicsSystemWfeEndToEnd, BranchStepsBySystemSwitchAndStateSpace)
         std::vector<std::string> order, absent;
     } cases[] = {
         {"neither", "", 0, {}, {fit, sys, wfe, ss}},
-        {"SSGEN", cardline({"SSGEN", "YES"}), 1, {fit, ss}, {sys, wfe}},
+        {"SSGEN", cardline({"SSGEN", "YES"}), 0, {fit, ss}, {sys, wfe}},
         {"SYSWFE", kDynwfee2eSys, 0, {fit, sys, "  Begin System Analysis", wfe, "  Begin LOM#="}, {ss}},
-        {"SYSWFE and SSGEN", kDynwfee2eSys + cardline({"SSGEN", "YES"}), 1, {fit, sys, wfe, ss}, {}},
+        {"SYSWFE and SSGEN", kDynwfee2eSys + cardline({"SSGEN", "YES"}), 0, {fit, sys, wfe, ss}, {}},
     };
     for (const Case& c : cases) {
         DynWfeE2e r("HARM", "LIN", c.cards);

@@ -63,7 +63,7 @@ struct SsE2eRun {
                       cardline({"FEAPROG", "NASTRAN", "MM", "PATRAN"}) + cardline({"OPTPROG", "CODEV", "MM"}) +
                       "MODFILE%mirror.bdf\nDFFILE% mirror.pch\n" + cardline({"DIAGPRT", "STD"}) +
                       cardline({"SURFACE", "1", "MIRROR", "PROP", "0", "", "", "-1"}) + cardline({"SURDEF", "1", "1"}) +
-                      cardline({"SURGEOM", "1", "FLAT"}) + cardline({"HARMTYP", "1", "DATA", "5"}) +
+                      cardline({"SURGEOM", "1", "FLAT"}) + cardline({"FITPOLY", "1", "ZRN", "2", "2"}) + cardline({"HARMTYP", "1", "DATA", "5"}) +
                       cardline({"VECTOR", "5", std::to_string(node), "0.", "0.", "1."}) + cardline({"FREQ", "5.", "30.", "5."}) +
                       cardline({"DMPTYP", "", "", "", "0.02"}) + cardline({"OUTDYN", "YES", "", "SURF", "IMAG"}) + extra);
         run = runbinary(dir.path, {"mirror.dat"});
@@ -102,8 +102,6 @@ TEST(StateSpaceEndToEnd, ModelReproducesTheHarmonicTransferFunction)
     ASSERT_EQ(harm.run.status, 0) << harm.run.screen;
     SsE2eRun ss(node, cardline({"SSGEN", "YES"}) + cardline({"SSRESP", "SID", "", "", "NO"}) + cardline({"SSURRB", "1"}) +
                           cardline({"SSFOR", "NO", "NODE"}) + cardline({"SSXFOR", "", "3", std::to_string(node)}));
-    if (ss.report.find("Mode-shape fitting and system WFE phases are not available") != std::string::npos)
-        GTEST_SKIP() << "the mode-shape fitting that precedes the state-space output is not built in this tree";
     ASSERT_EQ(ss.run.status, 0) << ss.run.screen;
     EXPECT_NE(ss.report.find("\n  State Space matrices written to file\n"), std::string::npos) << ss.report;
     EXPECT_NE(ss.report.find("\n    Matrix A size =    4    4\n"), std::string::npos) << ss.report;
@@ -131,10 +129,13 @@ TEST(StateSpaceEndToEnd, ModelReproducesTheHarmonicTransferFunction)
                                        .partialPivLu()
                                        .solve(B.cast<std::complex<double>>());
         const std::complex<double> want(v[5], v[6]);
-        EXPECT_LT(std::abs(H(0, 0) - want), 2e-5 * std::abs(want)) << "f " << v[0] << " ss " << H(0, 0) << " harm " << want;
+        // The file gives the frequency to six digits; within the half-power band of a mode of 2%
+        // damping the transfer function amplifies that rounding about fifty times.
+        EXPECT_LT(std::abs(H(0, 0) - want), 2e-4 * std::abs(want)) << "f " << v[0] << " ss " << H(0, 0) << " harm " << want;
         ++compared;
     }
-    EXPECT_EQ(compared, 6) << csv;
+    // The forcing frequencies of the FREQ card and the added points around the two modes.
+    EXPECT_EQ(compared, 12) << csv;
 }
 
 }  // namespace
