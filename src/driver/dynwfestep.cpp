@@ -11,7 +11,7 @@
 #include "dynamics/fitmodes.hpp"
 #include "dynamics/systran.hpp"
 #include "run/runcontext.hpp"
-#include "syswfe/dynwfe.hpp"
+#include "dynamics/dynwfe.hpp"
 
 namespace marvex {
 

@@ -164,9 +164,11 @@ void zmxpol(RunContext& ctx, SurpolyCache& cache, const ZmxPolCall& call)
         const char* fam = (shape == 10 || shape == 11) && (fit == 10 || fit == 11)   ? "ZRN"
                           : (shape == 12 || shape == 13) && (fit == 12 || fit == 13) ? "ZFR"
                                                                                        : nullptr;
-        if (fam != nullptr)
-            writewarn(ctx, {" ", std::string(" **Warning: ") + fam + " SURPOLY renormalized",
-                            "   Normalized to Fnorm and combined with ZRN", "   when written to ZPL file"});
+        if (fam != nullptr) {
+            std::string head = " **Warning: ";
+            head.append(fam).append(" SURPOLY renormalized");
+            writewarn(ctx, {" ", head, "   Normalized to Fnorm and combined with ZRN", "   when written to ZPL file"});
+        }
     }
 
     // Surface 0 is Zemax's object surface: a surface numbered below 1 is not addressed.

@@ -1,5 +1,5 @@
 // Outputs of the system wavefront error of harmonic and random runs (see dynwfereport.hpp).
-#include "syswfe/dynwfereport.hpp"
+#include "dynamics/dynwfereport.hpp"
 
 #include <algorithm>
 #include <array>

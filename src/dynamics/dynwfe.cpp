@@ -1,5 +1,5 @@
 // The system wavefront error of harmonic and random dynamics runs (see dynwfe.hpp).
-#include "syswfe/dynwfe.hpp"
+#include "dynamics/dynwfe.hpp"
 
 #include <algorithm>
 #include <array>
@@ -14,7 +14,7 @@
 #include "dynamics/freqresp.hpp"
 #include "run/runcontext.hpp"
 #include "run/stop.hpp"
-#include "syswfe/dynwfereport.hpp"
+#include "dynamics/dynwfereport.hpp"
 #include "syswfe/lomio.hpp"
 
 namespace marvex {

@@ -17,8 +17,8 @@
 #include "common/fortran_format.hpp"
 #include "modal/modalsolve.hpp"
 #include "run/runbanner.hpp"
-#include "syswfe/dynwfe.hpp"
-#include "syswfe/dynwfereport.hpp"
+#include "dynamics/dynwfe.hpp"
+#include "dynamics/dynwfereport.hpp"
 #include "syswfe/lomio.hpp"
 
 namespace marvex {
