@@ -1,11 +1,13 @@
 // End to end through the engine binary: the state-space model of a flat mirror with two
 // modes against the harmonic run of the same deck. With viscous modal damping only, a unit
 // force on the SSXFOR node gives a rigid-body Tz transfer function of the surface that the
-// model's C (iwI - A)^-1 B must reproduce at every forcing frequency.
+// model's C (iwI - A)^-1 B must reproduce at every forcing frequency. The same deck as a
+// random run with the line of sight and its MTF switch gives the jitter MTF.
 #include <gtest/gtest.h>
 
 #include <Eigen/Dense>
 
+#include <cmath>
 #include <complex>
 #include <cstdio>
 #include <cstdlib>
@@ -53,13 +55,13 @@ struct SsE2eRun {
     testing::BinaryRun run;
     std::string report;
 
-    SsE2eRun(int node, const std::string& extra)
+    SsE2eRun(int node, const std::string& extra, const char* sol = "HARM")
     {
         const auto nodes = testing::e2e::discnodes(50.0, 3, 8);
         writefile(dir.path / "mirror.bdf", testing::e2e::discmodel("$ flat mirror", nodes, 3, 8, [](double, double) { return 0.0; }));
         writefile(dir.path / "mirror.pch", sse2e_modes(nodes));
         writefile(dir.path / "mirror.dat",
-                  "$ flat mirror, state space\n" + cardline({"OUTNAME%mirror"}) + cardline({"SOL", "HARM", "1.0", "SAG", "LIN"}) +
+                  "$ flat mirror, state space\n" + cardline({"OUTNAME%mirror"}) + cardline({"SOL", sol, "1.0", "SAG", "LIN"}) +
                       cardline({"FEAPROG", "NASTRAN", "MM", "PATRAN"}) + cardline({"OPTPROG", "CODEV", "MM"}) +
                       "MODFILE%mirror.bdf\nDFFILE% mirror.pch\n" + cardline({"DIAGPRT", "STD"}) +
                       cardline({"SURFACE", "1", "MIRROR", "PROP", "0", "", "", "-1"}) + cardline({"SURDEF", "1", "1"}) +
@@ -136,6 +138,38 @@ TEST(StateSpaceEndToEnd, ModelReproducesTheHarmonicTransferFunction)
     }
     // The forcing frequencies of the FREQ card and the added points around the two modes.
     EXPECT_EQ(compared, 12) << csv;
+}
+
+// A random run that traces the line of sight with the MTF switch on: the parent pass's
+// N-sigma jitter of LI-TX sets the Gaussian image-motion MTF exp(-2 pi^2 s^2 nu^2), which
+// multiplies the deck's nominal curve point by point.
+TEST(LineOfSightMtfEndToEnd, RandomJitterGivesTheMtfAndStrehlFactor)
+{
+    const std::string cards =
+        cardline({"PSDTYP", "", "CONST", "", "0.25", "3."}) + cardline({"SYSLOS", "YES", "YES"}) +
+        cardline({"LOSREAD", "YES", "MM", "RAD"}) + cardline({"LOSCOF", "1", "LITX", "1.", "1.", "1.", "1.", "1.", "1."}) +
+        cardline({"", "0."}) + cardline({"LOSMTF", "DATA", "LINLIN", "7", "", "", "", "MM", "LITX"}) +
+        cardline({"TABLE", "7", "0.", "1."}) + cardline({"TABLE", "7", "50.", "0.8"}) + cardline({"TABLE", "7", "100.", "0.5"});
+    SsE2eRun r(101, cards, "RAND");
+    ASSERT_EQ(r.run.status, 0) << r.run.screen;
+    const std::size_t at = r.report.find("    MTF function due to JITTER.  MTF units=");
+    ASSERT_NE(at, std::string::npos) << r.report;
+    const std::size_t based = r.report.find("    Based on (N-sigma) LI-TX =", at);
+    ASSERT_NE(based, std::string::npos) << r.report.substr(at, 400);
+    const double s = std::stod(r.report.substr(based + 30, 11));
+    EXPECT_GT(s, 0.0) << r.report;
+    std::istringstream rows(r.report.substr(r.report.find("MTF-Net\n", based) + 8));
+    const double nom[] = {1.0, 0.8, 0.5};
+    for (int i = 0; i < 3; ++i) {
+        double nu = 0, jit = 0, mn = 0, net = 0;
+        ASSERT_TRUE(rows >> nu >> jit >> mn >> net) << r.report.substr(based, 600);
+        const double want = std::exp(-2.0 * 9.869604401089358 * s * s * nu * nu);
+        EXPECT_NEAR(jit, want, 2e-4 * want + 1e-12) << i;
+        EXPECT_NEAR(mn, nom[i], 1e-4);
+        EXPECT_NEAR(net, want * nom[i], 2e-4 * want + 1e-12);
+    }
+    EXPECT_NE(r.report.find("     Strehl Ratio Factor (SR-Fac) = ", based), std::string::npos);
+    EXPECT_FALSE(readfile(r.dir.path / "mirror_rand_mtf.csv").empty());
 }
 
 }  // namespace
