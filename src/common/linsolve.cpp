@@ -165,11 +165,12 @@ int factorinplace(double* a, int n, std::size_t ld, int* indx, double* vv, int* 
         for (int i = 0; i < n; ++i) cj[i] /= s;
     }
 
-    // Unknowns whose whole row is negligible are dropped (row and column).
+    // Unknowns whose whole row is negligible are dropped (row and column). Every entry is
+    // finite from here on, so a plain comparison takes the largest magnitude.
     for (int i = 0; i < n; ++i) vv[i] = 0.0;
     for (int j = 0; j < n; ++j) {
         const double* cj = col(a, j);
-        for (int i = 0; i < n; ++i) vv[i] = std::fmax(vv[i], std::fabs(cj[i]));
+        for (int i = 0; i < n; ++i) vv[i] = std::max(vv[i], std::fabs(cj[i]));
     }
     for (int i = 0; i < n; ++i) {
         keep[i] = vv[i] >= kTiny ? 1 : 0;
@@ -183,12 +184,12 @@ int factorinplace(double* a, int n, std::size_t ld, int* indx, double* vv, int* 
         const double* cj = col(a, kp[pj]);
         for (int pi = 0; pi < nk; ++pi) {
             int i = kp[pi];
-            vv[i] = std::fmax(vv[i], std::fabs(cj[i]));
+            vv[i] = std::max(vv[i], std::fabs(cj[i]));
         }
     }
     for (int pi = 0; pi < nk; ++pi) {
         int i = kp[pi];
-        vv[i] = 1.0 / std::fmax(vv[i], kTiny);
+        vv[i] = 1.0 / std::max(vv[i], kTiny);
     }
 
     const int bad = nk == n ? decompose<true>(a, ld, kp, nk, indx, vv, kTiny) : decompose<false>(a, ld, kp, nk, indx, vv, kTiny);
