@@ -6,6 +6,7 @@
 #include "solids/solidfit.hpp"
 
 #include <cmath>
+#include <cstring>
 
 #include "common/linsolve.hpp"
 
@@ -60,12 +61,19 @@ void solidfit_terms(int terms, const Vec3& p, double* t, double* dx, double* dy,
 
 // The inverse check on X: for each column j, sum_i ((V X)_ij - delta_ij) X_ij relative to
 // X_jj (to 1 when |X_jj| < 1e-6); the fit is rejected when the largest exceeds threshold.
-// x(k, j) is x[k * xs + j * js]; each (V X)_ij is summed over k in increasing order and each
-// column's sum over i in increasing order, whatever the layout.
+// Each (V X)_ij is summed over k in increasing order and each column's sum over i in
+// increasing order, whichever way X is held.
 double solidfit_checkcolumn(double s, double xjj)
 {
     const double dj = std::abs(xjj) < 1e-6 ? 1.0 : xjj;
     return std::abs(s) / dj;
+}
+
+// Stores a solution held by columns (leading dimension 20) in the fit, held by terms.
+void solidfit_storebyterms(const double* cols, SolidFit& f)
+{
+    for (int k = 0; k < 20; ++k)
+        for (int j = 0; j < 20; ++j) f.x[static_cast<std::size_t>(k * 20 + j)] = cols[k + 20 * j];
 }
 
 // The inverse of V (n x n, leading dimension 20) column by column through the factors of
@@ -74,16 +82,17 @@ double solidfit_checkcolumn(double s, double xjj)
 void solidfit_inverseplain(int n, const double* lu, const int* indx, const int* keep, const int* kp, const ScaledLU& fac,
                            const double* vcopy, double threshold, SolidFit& f)
 {
-    f.x.fill(0.0);
+    double x[400] = {};
     for (int j = 0; j < n; ++j) {
-        double* xj = f.x.data() + 20 * j;
+        double* xj = x + 20 * j;
         xj[j] = 1.0;
         solvefactored(lu, 20, indx, keep, kp, fac, xj);
     }
+    solidfit_storebyterms(x, f);
     double emax = 0.0;
     double vx[20];
     for (int j = 0; j < n; ++j) {
-        const double* xj = f.x.data() + 20 * j;
+        const double* xj = x + 20 * j;
         for (int i = 0; i < n; ++i) vx[i] = 0.0;
         for (int k = 0; k < n; ++k)
             for (int i = 0; i < n; ++i) vx[i] += vcopy[i + 20 * k] * xj[k];
@@ -163,8 +172,7 @@ void solidfit_inversedense(const double* lu, const int* indx, double scale, cons
         if (j == 0 || e > emax) emax = e;
     }
     if (N < 20) f.x.fill(0.0);
-    for (int j = 0; j < N; ++j)
-        for (int k = 0; k < N; ++k) f.x[static_cast<std::size_t>(k + 20 * j)] = x[k][j / 2][j % 2];
+    for (int k = 0; k < N; ++k) std::memcpy(f.x.data() + 20 * k, x[k], sizeof x[k]);
     f.status = emax > threshold || !std::isfinite(emax) ? 1 : 0;
 }
 
@@ -201,19 +209,19 @@ void solidfit_square(int n, const Vec3* pts, double threshold, SolidFit& f)
 // Least-squares fit of the 11-term basis through w points: A X = B with A = sum b b^T.
 void solidfit_leastsquares(int w, const Vec3* pts, SolidFit& f)
 {
-    double a[400] = {};
-    f.x.fill(0.0);
+    double a[400] = {}, b[400] = {};
     for (int i = 0; i < w; ++i) {
         double t[11];
         solidfit_terms(11, pts[i], t, nullptr, nullptr, nullptr);
         for (int r = 0; r < 11; ++r) {
             for (int c = 0; c < 11; ++c) a[r + 20 * c] += t[r] * t[c];
-            f.x[static_cast<std::size_t>(r + 20 * i)] = t[r];
+            b[r + 20 * i] = t[r];
         }
     }
     int ierr = 0, indx[20];
     double vv[20];
-    solvescaled(a, 11, 20, f.x.data(), w, 20, ierr, indx, vv);
+    solvescaled(a, 11, 20, b, w, 20, ierr, indx, vv);
+    solidfit_storebyterms(b, f);
     f.status = ierr != 0 ? 1 : 0;
 }
 
@@ -269,10 +277,31 @@ void solidfiteval(const SolidFit& f, const Vec3& p, SolidWeights& out)
     double t[20], dx[20], dy[20], dz[20];
     solidfit_terms(f.terms, q, t, dx, dy, dz);
     const int n = f.terms == 11 ? f.nodes : f.terms;
-    for (int j = 0; j < n; ++j) {
+    // Two nodes at a time along the rows of X; every sum runs over the terms in increasing
+    // order.
+    int j = 0;
+    for (; j + 2 <= n; j += 2) {
+        SolidFitPair s{}, sx{}, sy{}, sz{};
+        for (int k = 0; k < f.terms; ++k) {
+            SolidFitPair c;
+            std::memcpy(&c, f.x.data() + 20 * k + j, sizeof c);
+            s += SolidFitPair{t[k], t[k]} * c;
+            sx += SolidFitPair{dx[k], dx[k]} * c;
+            sy += SolidFitPair{dy[k], dy[k]} * c;
+            sz += SolidFitPair{dz[k], dz[k]} * c;
+        }
+        for (int h = 0; h < 2; ++h) {
+            const auto jj = static_cast<std::size_t>(j + h);
+            out.w[jj] = s[h];
+            out.grad[0][jj] = sx[h];
+            out.grad[1][jj] = sy[h];
+            out.grad[2][jj] = sz[h];
+        }
+    }
+    for (; j < n; ++j) {
         double s = 0.0, sx = 0.0, sy = 0.0, sz = 0.0;
         for (int k = 0; k < f.terms; ++k) {
-            const double c = f.x[static_cast<std::size_t>(k + 20 * j)];
+            const double c = f.x[static_cast<std::size_t>(20 * k + j)];
             s += t[k] * c;
             sx += dx[k] * c;
             sy += dy[k] * c;
