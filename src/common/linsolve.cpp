@@ -267,11 +267,22 @@ void solvescaled(double* a, int n, int lda, double* b, int m, int /*ldb*/, int& 
     ierr = 1;
     if (n <= 0) return;
     const std::size_t ld = static_cast<std::size_t>(lda);
-    std::vector<int> keep(static_cast<std::size_t>(n));
-    std::vector<int> kp(static_cast<std::size_t>(n));
+    // Small systems (most calls: point location solves 3 x 3 ones by the million) keep
+    // their index lists on the stack.
+    constexpr int kStackOrder = 32;
+    int keepsmall[kStackOrder], kpsmall[kStackOrder];
+    std::vector<int> keepbig, kpbig;
+    int* keep = keepsmall;
+    int* kp = kpsmall;
+    if (n > kStackOrder) {
+        keepbig.resize(static_cast<std::size_t>(n));
+        kpbig.resize(static_cast<std::size_t>(n));
+        keep = keepbig.data();
+        kp = kpbig.data();
+    }
     int nk = 0;
     double s = 1.0;
-    const int status = factorinplace(a, n, ld, indx, vv, keep.data(), kp.data(), nk, s);
+    const int status = factorinplace(a, n, ld, indx, vv, keep, kp, nk, s);
     if (status == 1) return;
     // The right-hand sides take the mean scale also when the matrix proves singular.
     for (int j = 0; j < m; ++j) {
@@ -280,8 +291,7 @@ void solvescaled(double* a, int n, int lda, double* b, int m, int /*ldb*/, int& 
     }
     if (status == 2) return;
     ierr = 0;
-    for (int j = 0; j < m; ++j)
-        substitutecolumn(a, ld, n, keep.data(), kp.data(), nk, indx, b + static_cast<std::size_t>(j) * ld);
+    for (int j = 0; j < m; ++j) substitutecolumn(a, ld, n, keep, kp, nk, indx, b + static_cast<std::size_t>(j) * ld);
 }
 
 void factorscaled(double* a, int n, int lda, int* indx, double* vv, int* keep, int* kp, ScaledLU& f)
