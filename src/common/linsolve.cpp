@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstring>
 #include <utility>
 #include <vector>
 
@@ -19,12 +20,60 @@ namespace {
 
 constexpr double kTiny = 1e-20;
 
+// Two doubles in one vector register. A loop over contiguous rows takes them two at a
+// time; each lane is computed by the scalar expression, so results stay the same to the
+// bit.
+typedef double LinPair __attribute__((vector_size(16)));
+typedef long long LinPairBits __attribute__((vector_size(16)));
+
+inline LinPair loadpair(const double* p)
+{
+    LinPair v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+
+inline void storepair(double* p, LinPair v)
+{
+    std::memcpy(p, &v, sizeof v);
+}
+
+// |v| by clearing the sign bits, as fabs does.
+inline LinPair abspair(LinPair v)
+{
+    constexpr long long mag = 0x7fffffffffffffffLL;
+    return reinterpret_cast<LinPair>(reinterpret_cast<LinPairBits>(v) & LinPairBits{mag, mag});
+}
+
+// c[i] /= s for i < n.
+inline void dividerows(double* c, int n, double s)
+{
+    const LinPair ss{s, s};
+    int i = 0;
+    for (; i + 2 <= n; i += 2) storepair(c + i, loadpair(c + i) / ss);
+    for (; i < n; ++i) c[i] /= s;
+}
+
+// vv[i] = max(vv[i], |c[i]|) for i < n, entries finite.
+inline void maxabsrows(double* vv, const double* c, int n)
+{
+    int i = 0;
+    for (; i + 2 <= n; i += 2) {
+        const LinPair v = loadpair(vv + i), a = abspair(loadpair(c + i));
+        storepair(vv + i, v < a ? a : v);
+    }
+    for (; i < n; ++i) vv[i] = std::max(vv[i], std::fabs(c[i]));
+}
+
 // y[i] -= x[i]*s over the kept rows listed in rows[from..to); Dense when rows[p] == p.
 template <bool Dense>
 inline void axpyrows(double* y, const double* x, double s, const int* rows, int from, int to)
 {
     if constexpr (Dense) {
-        for (int i = from; i < to; ++i) y[i] -= x[i] * s;
+        const LinPair ss{s, s};
+        int i = from;
+        for (; i + 2 <= to; i += 2) storepair(y + i, loadpair(y + i) - loadpair(x + i) * ss);
+        for (; i < to; ++i) y[i] -= x[i] * s;
     } else {
         for (int p = from; p < to; ++p) {
             int i = rows[p];
@@ -58,7 +107,12 @@ int decompose(double* a, std::size_t lda, const int* kp, int nk, int* indx, doub
             axpyrows<Dense>(cj, c2, a2, kp, pk + 3, pk + 4);
             const double a3 = cj[kp[pk + 3]];
             if constexpr (Dense) {
-                for (int i = pk + 4; i < nk; ++i) cj[i] = cj[i] - c0[i] * a0 - c1[i] * a1 - c2[i] * a2 - c3[i] * a3;
+                const LinPair p0{a0, a0}, p1{a1, a1}, p2{a2, a2}, p3{a3, a3};
+                int i = pk + 4;
+                for (; i + 2 <= nk; i += 2)
+                    storepair(cj + i, loadpair(cj + i) - loadpair(c0 + i) * p0 - loadpair(c1 + i) * p1 -
+                                          loadpair(c2 + i) * p2 - loadpair(c3 + i) * p3);
+                for (; i < nk; ++i) cj[i] = cj[i] - c0[i] * a0 - c1[i] * a1 - c2[i] * a2 - c3[i] * a3;
             } else {
                 for (int p = pk + 4; p < nk; ++p) {
                     int i = kp[p];
@@ -160,17 +214,12 @@ int factorinplace(double* a, int n, std::size_t ld, int* indx, double* vv, int* 
     nk = 0;
     if (sum == 0.0 || count == 0 || !std::isfinite(sum)) return 1;
     s = sum / static_cast<double>(count);
-    for (int j = 0; j < n; ++j) {
-        double* cj = col(a, j);
-        for (int i = 0; i < n; ++i) cj[i] /= s;
-    }
+    for (int j = 0; j < n; ++j) dividerows(col(a, j), n, s);
 
-    // Unknowns whose whole row is negligible are dropped (row and column).
+    // Unknowns whose whole row is negligible are dropped (row and column). Every entry is
+    // finite from here on, so a plain comparison takes the largest magnitude.
     for (int i = 0; i < n; ++i) vv[i] = 0.0;
-    for (int j = 0; j < n; ++j) {
-        const double* cj = col(a, j);
-        for (int i = 0; i < n; ++i) vv[i] = std::fmax(vv[i], std::fabs(cj[i]));
-    }
+    for (int j = 0; j < n; ++j) maxabsrows(vv, col(a, j), n);
     for (int i = 0; i < n; ++i) {
         keep[i] = vv[i] >= kTiny ? 1 : 0;
         if (keep[i]) kp[nk++] = i;
@@ -181,14 +230,18 @@ int factorinplace(double* a, int n, std::size_t ld, int* indx, double* vv, int* 
     // Implicit row scales over the kept columns.
     for (int pj = 0; pj < nk; ++pj) {
         const double* cj = col(a, kp[pj]);
+        if (nk == n) {
+            maxabsrows(vv, cj, n);
+            continue;
+        }
         for (int pi = 0; pi < nk; ++pi) {
             int i = kp[pi];
-            vv[i] = std::fmax(vv[i], std::fabs(cj[i]));
+            vv[i] = std::max(vv[i], std::fabs(cj[i]));
         }
     }
     for (int pi = 0; pi < nk; ++pi) {
         int i = kp[pi];
-        vv[i] = 1.0 / std::fmax(vv[i], kTiny);
+        vv[i] = 1.0 / std::max(vv[i], kTiny);
     }
 
     const int bad = nk == n ? decompose<true>(a, ld, kp, nk, indx, vv, kTiny) : decompose<false>(a, ld, kp, nk, indx, vv, kTiny);
@@ -214,11 +267,22 @@ void solvescaled(double* a, int n, int lda, double* b, int m, int /*ldb*/, int& 
     ierr = 1;
     if (n <= 0) return;
     const std::size_t ld = static_cast<std::size_t>(lda);
-    std::vector<int> keep(static_cast<std::size_t>(n));
-    std::vector<int> kp(static_cast<std::size_t>(n));
+    // Small systems (most calls: point location solves 3 x 3 ones by the million) keep
+    // their index lists on the stack.
+    constexpr int kStackOrder = 32;
+    int keepsmall[kStackOrder], kpsmall[kStackOrder];
+    std::vector<int> keepbig, kpbig;
+    int* keep = keepsmall;
+    int* kp = kpsmall;
+    if (n > kStackOrder) {
+        keepbig.resize(static_cast<std::size_t>(n));
+        kpbig.resize(static_cast<std::size_t>(n));
+        keep = keepbig.data();
+        kp = kpbig.data();
+    }
     int nk = 0;
     double s = 1.0;
-    const int status = factorinplace(a, n, ld, indx, vv, keep.data(), kp.data(), nk, s);
+    const int status = factorinplace(a, n, ld, indx, vv, keep, kp, nk, s);
     if (status == 1) return;
     // The right-hand sides take the mean scale also when the matrix proves singular.
     for (int j = 0; j < m; ++j) {
@@ -227,8 +291,7 @@ void solvescaled(double* a, int n, int lda, double* b, int m, int /*ldb*/, int& 
     }
     if (status == 2) return;
     ierr = 0;
-    for (int j = 0; j < m; ++j)
-        substitutecolumn(a, ld, n, keep.data(), kp.data(), nk, indx, b + static_cast<std::size_t>(j) * ld);
+    for (int j = 0; j < m; ++j) substitutecolumn(a, ld, n, keep, kp, nk, indx, b + static_cast<std::size_t>(j) * ld);
 }
 
 void factorscaled(double* a, int n, int lda, int* indx, double* vv, int* keep, int* kp, ScaledLU& f)

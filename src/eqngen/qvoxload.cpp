@@ -315,9 +315,12 @@ void qvoxload(RunContext& ctx, const GridArrays& g, const ElemTable& elems)
     std::vector<double> load(ngt, 0.0);
 
     // The lens nodes for the nearest-node search, bucketed once.
-    std::vector<LensNode> nodes(ngt);
+    // Each entry is written once (no zero-filled table first: on a large model that pass
+    // costs as much as the copy).
+    std::vector<LensNode> nodes;
+    nodes.reserve(ngt);
     for (std::size_t k = 0; k < ngt; ++k) {
-        LensNode& n = nodes[k];
+        LensNode& n = nodes.emplace_back();
         n.owner = g.gridtab[k][0] < 0 ? g.gridtab[k][0] : 0;
         n.gid = g.gridtab[k][1];
         n.cell = {g.gridcell[k][0], g.gridcell[k][1], g.gridcell[k][2]};

@@ -6,6 +6,7 @@
 #include "solids/solidfit.hpp"
 
 #include <cmath>
+#include <cstring>
 
 #include "common/linsolve.hpp"
 
@@ -58,7 +59,125 @@ void solidfit_terms(int terms, const Vec3& p, double* t, double* dx, double* dy,
     }
 }
 
-// Interpolating fit through n points with n terms: X = V^-1, then the inverse check.
+// The inverse check on X: for each column j, sum_i ((V X)_ij - delta_ij) X_ij relative to
+// X_jj (to 1 when |X_jj| < 1e-6); the fit is rejected when the largest exceeds threshold.
+// Each (V X)_ij is summed over k in increasing order and each column's sum over i in
+// increasing order, whichever way X is held.
+double solidfit_checkcolumn(double s, double xjj)
+{
+    const double dj = std::abs(xjj) < 1e-6 ? 1.0 : xjj;
+    return std::abs(s) / dj;
+}
+
+// Stores a solution held by columns (leading dimension 20) in the fit, held by terms.
+void solidfit_storebyterms(const double* cols, SolidFit& f)
+{
+    for (int k = 0; k < 20; ++k)
+        for (int j = 0; j < 20; ++j) f.x[static_cast<std::size_t>(k * 20 + j)] = cols[k + 20 * j];
+}
+
+// The inverse of V (n x n, leading dimension 20) column by column through the factors of
+// the scaled solver, as solvescaled gives it, then its check. For the factors that the
+// dense path below does not take: unknowns dropped, or factors that are not finite.
+void solidfit_inverseplain(int n, const double* lu, const int* indx, const int* keep, const int* kp, const ScaledLU& fac,
+                           const double* vcopy, double threshold, SolidFit& f)
+{
+    double x[400] = {};
+    for (int j = 0; j < n; ++j) {
+        double* xj = x + 20 * j;
+        xj[j] = 1.0;
+        solvefactored(lu, 20, indx, keep, kp, fac, xj);
+    }
+    solidfit_storebyterms(x, f);
+    double emax = 0.0;
+    double vx[20];
+    for (int j = 0; j < n; ++j) {
+        const double* xj = x + 20 * j;
+        for (int i = 0; i < n; ++i) vx[i] = 0.0;
+        for (int k = 0; k < n; ++k)
+            for (int i = 0; i < n; ++i) vx[i] += vcopy[i + 20 * k] * xj[k];
+        double s = 0.0;
+        for (int i = 0; i < n; ++i) s += (vx[i] - (i == j ? 1.0 : 0.0)) * xj[i];
+        const double e = solidfit_checkcolumn(s, xj[j]);
+        if (j == 0 || e > emax) emax = e;
+    }
+    f.status = emax > threshold || !std::isfinite(emax) ? 1 : 0;
+}
+
+// Two doubles that the compiler keeps in one vector register; each lane is computed as
+// the scalar expression would be.
+typedef double SolidFitPair __attribute__((vector_size(16)));
+
+// The same inverse and check with every unknown kept and finite factors, all N columns at
+// once: X is held by rows, N/2 pairs of columns each, so each step of the substitutions
+// runs along a row of N right-hand sides. Every entry takes the subtractions and the
+// division of the column-by-column substitution in the same order; that substitution
+// passes over a zero multiplier, which here subtracts a zero instead, and that leaves the
+// entry as it is (an entry of a substitution from a non-negative right-hand side is never
+// -0 before its own division, and the factors are finite). So X is the same to the bit.
+template <int N>
+void solidfit_inversedense(const double* lu, const int* indx, double scale, const double* vcopy, double threshold,
+                           SolidFit& f)
+{
+    constexpr int P = N / 2;
+    static_assert(N % 2 == 0);
+    int perm[N];
+    pivotorder(indx, N, perm);
+    SolidFitPair x[N][P];
+    const double one = 1.0 / scale;
+    for (int i = 0; i < N; ++i)
+        #pragma GCC unroll 10
+        for (int j = 0; j < P; ++j) x[i][j] = SolidFitPair{perm[i] == 2 * j ? one : 0.0, perm[i] == 2 * j + 1 ? one : 0.0};
+    for (int k = 0; k < N; ++k) {
+        SolidFitPair xk[P];
+        #pragma GCC unroll 10
+        for (int j = 0; j < P; ++j) xk[j] = x[k][j];
+        for (int i = k + 1; i < N; ++i) {
+            const double a = lu[k * 20 + i];
+            const SolidFitPair aa{a, a};
+            #pragma GCC unroll 10
+            for (int j = 0; j < P; ++j) x[i][j] -= aa * xk[j];
+        }
+    }
+    for (int k = N - 1; k >= 0; --k) {
+        const double d = lu[k * 20 + k];
+        const SolidFitPair dd{d, d};
+        SolidFitPair xk[P];
+        #pragma GCC unroll 10
+        for (int j = 0; j < P; ++j) xk[j] = x[k][j] = x[k][j] / dd;
+        for (int i = 0; i < k; ++i) {
+            const double a = lu[k * 20 + i];
+            const SolidFitPair aa{a, a};
+            #pragma GCC unroll 10
+            for (int j = 0; j < P; ++j) x[i][j] -= aa * xk[j];
+        }
+    }
+    // The check, row i of V X - I at a time.
+    SolidFitPair s[P] = {};
+    for (int i = 0; i < N; ++i) {
+        SolidFitPair r[P] = {};
+        for (int k = 0; k < N; ++k) {
+            const double v = vcopy[i + 20 * k];
+            const SolidFitPair vv{v, v};
+            #pragma GCC unroll 10
+            for (int j = 0; j < P; ++j) r[j] += vv * x[k][j];
+        }
+        // Less the identity: subtracting 0 leaves an entry as it is.
+        #pragma GCC unroll 10
+        for (int j = 0; j < P; ++j) s[j] += (r[j] - SolidFitPair{i == 2 * j ? 1.0 : 0.0, i == 2 * j + 1 ? 1.0 : 0.0}) * x[i][j];
+    }
+    double emax = 0.0;
+    for (int j = 0; j < N; ++j) {
+        const double e = solidfit_checkcolumn(s[j / 2][j % 2], x[j][j / 2][j % 2]);
+        if (j == 0 || e > emax) emax = e;
+    }
+    if (N < 20) f.x.fill(0.0);
+    for (int k = 0; k < N; ++k) std::memcpy(f.x.data() + 20 * k, x[k], sizeof x[k]);
+    f.status = emax > threshold || !std::isfinite(emax) ? 1 : 0;
+}
+
+// Interpolating fit through n points with n terms: X = V^-1 by the scaled solver, then the
+// inverse check.
 void solidfit_square(int n, const Vec3* pts, double threshold, SolidFit& f)
 {
     double v[400], vcopy[400];
@@ -68,47 +187,41 @@ void solidfit_square(int n, const Vec3* pts, double threshold, SolidFit& f)
         for (int k = 0; k < n; ++k) v[i + 20 * k] = t[k];
     }
     for (int i = 0; i < 400; ++i) vcopy[i] = v[i];
-    f.x.fill(0.0);
-    for (int j = 0; j < n; ++j) f.x[static_cast<std::size_t>(j + 20 * j)] = 1.0;
-    int ierr = 0, indx[20];
+    int indx[20], keep[20], kp[20];
     double vv[20];
-    solvescaled(v, n, 20, f.x.data(), n, 20, ierr, indx, vv);
-    if (ierr != 0) {
+    ScaledLU fac;
+    factorscaled(v, n, 20, indx, vv, keep, kp, fac);
+    if (fac.status != 0) {
         f.status = 1;
         return;
     }
-    double emax = 0.0;
-    for (int j = 0; j < n; ++j) {
-        double s = 0.0;
-        for (int i = 0; i < n; ++i) {
-            double vx = 0.0;
-            for (int k = 0; k < n; ++k) vx += vcopy[i + 20 * k] * f.x[static_cast<std::size_t>(k + 20 * j)];
-            s += (vx - (i == j ? 1.0 : 0.0)) * f.x[static_cast<std::size_t>(i + 20 * j)];
-        }
-        const double xjj = f.x[static_cast<std::size_t>(j + 20 * j)];
-        const double dj = std::abs(xjj) < 1e-6 ? 1.0 : xjj;
-        const double e = std::abs(s) / dj;
-        if (j == 0 || e > emax) emax = e;
-    }
-    f.status = emax > threshold || !std::isfinite(emax) ? 1 : 0;
+    bool finite = fac.nk == n;
+    for (int j = 0; j < n && finite; ++j)
+        for (int i = 0; i < n; ++i) finite = finite && std::isfinite(v[i + 20 * j]);
+    if (finite && n == 20)
+        solidfit_inversedense<20>(v, indx, fac.s, vcopy, threshold, f);
+    else if (finite && n == 10)
+        solidfit_inversedense<10>(v, indx, fac.s, vcopy, threshold, f);
+    else
+        solidfit_inverseplain(n, v, indx, keep, kp, fac, vcopy, threshold, f);
 }
 
 // Least-squares fit of the 11-term basis through w points: A X = B with A = sum b b^T.
 void solidfit_leastsquares(int w, const Vec3* pts, SolidFit& f)
 {
-    double a[400] = {};
-    f.x.fill(0.0);
+    double a[400] = {}, b[400] = {};
     for (int i = 0; i < w; ++i) {
         double t[11];
         solidfit_terms(11, pts[i], t, nullptr, nullptr, nullptr);
         for (int r = 0; r < 11; ++r) {
             for (int c = 0; c < 11; ++c) a[r + 20 * c] += t[r] * t[c];
-            f.x[static_cast<std::size_t>(r + 20 * i)] = t[r];
+            b[r + 20 * i] = t[r];
         }
     }
     int ierr = 0, indx[20];
     double vv[20];
-    solvescaled(a, 11, 20, f.x.data(), w, 20, ierr, indx, vv);
+    solvescaled(a, 11, 20, b, w, 20, ierr, indx, vv);
+    solidfit_storebyterms(b, f);
     f.status = ierr != 0 ? 1 : 0;
 }
 
@@ -164,10 +277,31 @@ void solidfiteval(const SolidFit& f, const Vec3& p, SolidWeights& out)
     double t[20], dx[20], dy[20], dz[20];
     solidfit_terms(f.terms, q, t, dx, dy, dz);
     const int n = f.terms == 11 ? f.nodes : f.terms;
-    for (int j = 0; j < n; ++j) {
+    // Two nodes at a time along the rows of X; every sum runs over the terms in increasing
+    // order.
+    int j = 0;
+    for (; j + 2 <= n; j += 2) {
+        SolidFitPair s{}, sx{}, sy{}, sz{};
+        for (int k = 0; k < f.terms; ++k) {
+            SolidFitPair c;
+            std::memcpy(&c, f.x.data() + 20 * k + j, sizeof c);
+            s += SolidFitPair{t[k], t[k]} * c;
+            sx += SolidFitPair{dx[k], dx[k]} * c;
+            sy += SolidFitPair{dy[k], dy[k]} * c;
+            sz += SolidFitPair{dz[k], dz[k]} * c;
+        }
+        for (int h = 0; h < 2; ++h) {
+            const auto jj = static_cast<std::size_t>(j + h);
+            out.w[jj] = s[h];
+            out.grad[0][jj] = sx[h];
+            out.grad[1][jj] = sy[h];
+            out.grad[2][jj] = sz[h];
+        }
+    }
+    for (; j < n; ++j) {
         double s = 0.0, sx = 0.0, sy = 0.0, sz = 0.0;
         for (int k = 0; k < f.terms; ++k) {
-            const double c = f.x[static_cast<std::size_t>(k + 20 * j)];
+            const double c = f.x[static_cast<std::size_t>(20 * k + j)];
             s += t[k] * c;
             sx += dx[k] * c;
             sy += dy[k] * c;

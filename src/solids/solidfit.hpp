@@ -31,8 +31,9 @@ int solidkindcode(int w, SolType sol, FeaProg fea);
 // its tetrahedron.
 bool solidfitused(int w, SolType sol, FeaProg fea);
 
-// The fit of one element: the solved coefficient matrix X (terms by nodes, column-major
-// with leading dimension 20), kept for the points that follow in the same element.
+// The fit of one element: the solved coefficient matrix X (terms by nodes), held by terms
+// (X(k, j) at x[20 k + j]) so that an evaluation runs along its rows, kept for the points
+// that follow in the same element.
 struct SolidFit {
     int nodes = 0;   // w: 8 (fitted on 20 points), 10, 13, 15 or 20
     int terms = 0;   // 20, 10 or 11
