@@ -10,6 +10,7 @@
 #include "poly/polyfit.hpp"
 #include "surface/gridarrays.hpp"
 #include "syswfe/actpolyfit.hpp"
+#include "syswfe/sysstrokeproduct.hpp"
 
 namespace marvex {
 
@@ -19,7 +20,8 @@ using ActBasisRows = Eigen::Map<const Eigen::MatrixXd, 0, Eigen::OuterStride<>>;
 
 // Scratch of one thread, sized once and kept across blocks.
 struct ActPolyWork {
-    std::vector<double> z, wb, r;
+    std::vector<double> z, wb, r, gather;
+    std::vector<const double*> src;
 };
 
 bool actpoly_uses(const std::vector<int>& sel, std::int64_t k) { return k < static_cast<std::int64_t>(sel.size()) && sel[static_cast<std::size_t>(k)] == 1; }
@@ -102,6 +104,11 @@ Eigen::VectorXd actpolyresiduals(const ActPolyBlocks& blk, const Eigen::MatrixXd
     const std::int64_t npts = blk.npts, n = blk.n, nat = blk.nat;
     const FitChunks chunks(npts);
     std::vector<Eigen::VectorXd> sp(static_cast<std::size_t>(chunks.nchunks));
+    // The fitted surfaces B·cw by the stroke product: the basis columns in place of the
+    // actuator runs, the coefficients (one row of nat per column) in place of the strokes.
+    std::vector<double> cp(static_cast<std::size_t>(n * nat));
+    for (std::int64_t i = 0; i < n; ++i)
+        for (std::int64_t k = 0; k < nat; ++k) cp[static_cast<std::size_t>(i * nat + k)] = cw(i, k);
     MARVEX_OMP_PARALLEL_FOR
     for (std::int64_t ch = 0; ch < chunks.nchunks; ++ch) {
         thread_local ActPolyWork work;  // one scratch per thread, sized once
@@ -109,13 +116,14 @@ Eigen::VectorXd actpolyresiduals(const ActPolyBlocks& blk, const Eigen::MatrixXd
         sc.setZero(nat);
         for (std::int64_t bk = chunks.firstblock(ch); bk < chunks.firstblock(ch + 1); ++bk) {
             const std::int64_t s0 = chunks.blockbegin(bk), nb = chunks.blockend(bk) - s0;
-            const ActBasisRows bs(blk.basis.b.data() + s0, nb, n, Eigen::OuterStride<>(npts));
             const Eigen::Map<const Eigen::VectorXd> ws(blk.w.data() + s0, nb);
-            actpolyvalues(blk, s0, nb, work.z);
+            work.src.resize(static_cast<std::size_t>(n));
+            for (std::int64_t i = 0; i < n; ++i) work.src[static_cast<std::size_t>(i)] = blk.basis.col(static_cast<int>(i)) + s0;
             work.r.resize(static_cast<std::size_t>(nb * nat));
+            sysstrokeproduct(work.src.data(), n, cp.data(), nat, nb, work.r.data(), work.gather, true);
+            actpolyvalues(blk, s0, nb, work.z);
             Eigen::Map<Eigen::MatrixXd> r(work.r.data(), nb, nat);
-            r = Eigen::Map<const Eigen::MatrixXd>(work.z.data(), nb, nat) / lambda;
-            r.noalias() -= bs * cw;
+            r = Eigen::Map<const Eigen::MatrixXd>(work.z.data(), nb, nat) / lambda - r;
             for (std::int64_t k = 0; k < nat; ++k) sc(k) += ws.dot(r.col(k).cwiseAbs2());
         }
     }

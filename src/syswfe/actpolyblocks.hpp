@@ -3,8 +3,9 @@
 // the fitted polynomials. The entries are taken in the fixed blocks and chunks of the
 // surface fits (poly/fitparallel.hpp) across the cores; a block's influence values are
 // read straight out of the actuator records and multiplied against the slot's basis as
-// dense products with the actuators as columns. Each chunk keeps its own partial sums,
-// added in chunk order afterwards, so the sums do not depend on the number of threads.
+// dense products with the actuators as columns (the fitted surfaces by the stroke
+// product of sysstrokeproduct.hpp). Each chunk keeps its own partial sums, added in chunk
+// order afterwards, so the sums do not depend on the number of threads.
 #pragma once
 
 #include <Eigen/Core>

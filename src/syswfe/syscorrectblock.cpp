@@ -22,33 +22,39 @@ constexpr std::int64_t kSysCorrectAhead = 16;
 // entries starting at record r; dc holds the product's six values per entry. The restore
 // is sysrbrestore's, written out per SUBT rule.
 template <int Subt>
-void sysaddcase(double* r, int stride, const double* dc, std::int64_t nb, const std::array<double, 6>& t,
+void sysaddcase(double* r, int stride, const double* dc, std::int64_t nb, const std::array<double, 6>& tc,
                 const std::array<double, 10>* xyz, const std::array<double, 3>* dir, const SysCorrectPlan& plan)
 {
+    // Local copies: the records written could otherwise alias every value read.
+    const double t0 = tc[0], t1 = tc[1], t2 = tc[2], t3 = tc[3], t4 = tc[4], t5 = tc[5];
+    const int p9 = plan.p9, p13 = plan.p13, p14 = plan.p14;
     for (std::int64_t j = 0; j < nb; ++j, r += stride, dc += 6) {
         __builtin_prefetch(r + kSysCorrectAhead * stride, 1);
+        const double c0 = dc[0], c1 = dc[1], c2 = dc[2], c3 = dc[3], c4 = dc[4], c5 = dc[5];
+        double rb0 = 0.0, rb1 = 0.0, rb2 = 0.0, rb3 = 0.0, rb4 = 0.0, rb5 = 0.0;
         if constexpr (Subt == kSysActSubtDec) {
             const double x = xyz[j][0], y = xyz[j][1];
-            r[0] += dc[0] + (t[0] - y * t[5]);
-            r[1] += dc[1] + (t[1] + x * t[5]);
-            r[2] += dc[2] + 0.0;
-            r[3] += dc[3] + 0.0;
-            r[4] += dc[4] + 0.0;
-            r[5] += dc[5] + t[5];
+            rb0 = t0 - y * t5;
+            rb1 = t1 + x * t5;
+            rb5 = t5;
         } else if constexpr (Subt == kSysActSubtAll) {
             const double x = xyz[j][0], y = xyz[j][1], z = xyz[j][2];
-            r[0] += dc[0] + (t[0] + z * t[4] - y * t[5]);
-            r[1] += dc[1] + (t[1] + x * t[5] - z * t[3]);
-            r[2] += dc[2] + (t[2] + y * t[3] - x * t[4]);
-            r[3] += dc[3] + t[3];
-            r[4] += dc[4] + t[4];
-            r[5] += dc[5] + t[5];
-        } else {
-            for (int k = 0; k < 6; ++k) r[k] += dc[k] + 0.0;
+            rb0 = t0 + z * t4 - y * t5;
+            rb1 = t1 + x * t5 - z * t3;
+            rb2 = t2 + y * t3 - x * t4;
+            rb3 = t3;
+            rb4 = t4;
+            rb5 = t5;
         }
-        const double along = dir ? dc[0] * dir[j][0] + dc[1] * dir[j][1] + dc[2] * dir[j][2] : dc[2];
-        if (plan.p13 >= 0) r[plan.p13] = along;
-        if (plan.p14 >= 0) r[plan.p14] = (plan.p9 >= 0 ? r[plan.p9] : 0.0) + along;
+        const double along = dir ? c0 * dir[j][0] + c1 * dir[j][1] + c2 * dir[j][2] : c2;
+        r[0] += c0 + rb0;
+        r[1] += c1 + rb1;
+        r[2] += c2 + rb2;
+        r[3] += c3 + rb3;
+        r[4] += c4 + rb4;
+        r[5] += c5 + rb5;
+        if (p13 >= 0) r[p13] = along;
+        if (p14 >= 0) r[p14] = (p9 >= 0 ? r[p9] : 0.0) + along;
     }
 }
 

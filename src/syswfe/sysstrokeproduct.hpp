@@ -5,7 +5,8 @@
 //
 // with src[a] pointing at the run inside actuator a's record (six values per entry,
 // entries one after the other) and cp the strokes of the taking-part actuators, one row
-// of nd cases per actuator. out is column-major (rows × nd).
+// of nd cases per actuator. out is column-major (rows × nd). The influence fits use it
+// for their fitted surfaces too: the basis columns as runs, the coefficients as strokes.
 //
 // On processors with AVX2 and FMA the product runs in a register-tiled kernel that reads
 // the actuator records in place; elsewhere the runs are copied into one matrix and
