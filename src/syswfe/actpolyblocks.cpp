@@ -24,7 +24,10 @@ struct ActPolyWork {
     std::vector<const double*> src;
 };
 
-bool actpoly_uses(const std::vector<int>& sel, std::int64_t k) { return k < static_cast<std::int64_t>(sel.size()) && sel[static_cast<std::size_t>(k)] == 1; }
+bool actpoly_uses(const std::vector<int>& sel, std::int64_t k)
+{
+    return k < static_cast<std::int64_t>(sel.size()) && sel[static_cast<std::size_t>(k)] == 1;
+}
 
 // Influence values of the entries [s0, s0 + nb) of the slot into z (nb × nat), each
 // actuator's run walked along its record.

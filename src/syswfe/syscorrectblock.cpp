@@ -97,8 +97,8 @@ void syscorrectblock(ResultsArray& ra, const SysCorrectInput& in, const SysCorre
         }
         // The run's values of each actuator: one contiguous stretch of its record.
         const std::int64_t rows = 6 * nb;
-        for (std::size_t i = 0; i < work.src.size(); ++i) work.src[i] = ra.act.data() + ((plan.used[i] - 1) * ngt + j0) * 6;
-        sysstrokeproduct(work.src.data(), nu, plan.cp.data(), nd, rows, work.corr.data(), work.gather, plan.simd);
+        for (std::size_t i = 0; i < work.src.size(); ++i) work.src[i] = ra.act.data() + ((plan.used[i] - 1) * ngt + j0) * kActValues;
+        sysstrokeproduct(work.src.data(), nu, plan.cp.data(), nd, rows, work.corr.data(), work.gather, true);
 
         const int subt = plan.subt[static_cast<std::size_t>(s)];
         const std::array<double, 10>* xyz = g.gridxyz.data() + j0;

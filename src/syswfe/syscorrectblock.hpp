@@ -22,7 +22,6 @@ struct SysCorrectPlan {
     std::int64_t nd = 0;                        // cases
     std::vector<std::int64_t> used;             // taking-part actuators (1-based)
     std::vector<double> cp;                     // their strokes, one row of nd cases per actuator
-    bool simd = true;                           // the tiled product where the processor has it
     std::vector<int> subt;                      // SUBT rule per slot (index s)
     std::vector<std::array<double, 6>> tsum;    // restored motion per slot and case: s·nd + d
 };

@@ -28,7 +28,8 @@ TEST(SysStrokeProduct, TiledKernelAndCopiedProductGiveThePlainSums)
             for (std::int64_t rows : {6, 48, 78}) {
                 SCOPED_TRACE(::testing::Message() << "nu " << nu << " nd " << nd << " rows " << rows);
                 // Each actuator's run sits inside a longer record, as in the results array.
-                std::vector<std::vector<double>> rec(static_cast<std::size_t>(nu), std::vector<double>(static_cast<std::size_t>(rows + 20)));
+                const auto len = static_cast<std::size_t>(rows + 20);
+                std::vector<std::vector<double>> rec(static_cast<std::size_t>(nu), std::vector<double>(len));
                 std::vector<const double*> src;
                 for (std::int64_t a = 0; a < nu; ++a) {
                     auto& v = rec[static_cast<std::size_t>(a)];
@@ -44,8 +45,10 @@ TEST(SysStrokeProduct, TiledKernelAndCopiedProductGiveThePlainSums)
                     for (std::int64_t d = 0; d < nd; ++d)
                         for (std::int64_t r = 0; r < rows; ++r) {
                             double want = 0.0;
-                            for (std::int64_t a = 0; a < nu; ++a) want += src[static_cast<std::size_t>(a)][r] * cp[static_cast<std::size_t>(a * nd + d)];
-                            ASSERT_NEAR(out[static_cast<std::size_t>(d * rows + r)], want, 1e-14) << "simd " << simd << " d " << d << " r " << r;
+                            for (std::int64_t a = 0; a < nu; ++a)
+                                want += src[static_cast<std::size_t>(a)][r] * cp[static_cast<std::size_t>(a * nd + d)];
+                            ASSERT_NEAR(out[static_cast<std::size_t>(d * rows + r)], want, 1e-14)
+                                << "simd " << simd << " d " << d << " r " << r;
                         }
                 }
             }
@@ -66,10 +69,11 @@ struct ScbRun {
 
     explicit ScbRun(bool allplanes)
     {
-        std::array<bool, kRecordValues> planes{};
-        for (int p = 0; p < kRecordValues; ++p) planes[static_cast<std::size_t>(p)] = allplanes || p < 6 || p == 8 || p == 12 || p == 13;
         int place = 0;
-        for (int p = 0; p < kRecordValues; ++p) ra.slot[static_cast<std::size_t>(p)] = static_cast<std::int8_t>(planes[static_cast<std::size_t>(p)] ? place++ : -1);
+        for (int p = 0; p < kRecordValues; ++p) {
+            const bool held = allplanes || p < 6 || p == 8 || p == 12 || p == 13;
+            ra.slot[static_cast<std::size_t>(p)] = static_cast<std::int8_t>(held ? place++ : -1);
+        }
         ra.stride = place;
         ra.ngt = ngt;
         ra.ndt = ndt;
@@ -142,7 +146,8 @@ TEST(SysCorrectData, EveryEntryGetsItsPlainStrokeWeightedSum)
                     }
                     const auto& xyz = run.g.gridxyz[ie];
                     const std::array<double, 6> rb = sysrbrestore(run.rbsub[static_cast<std::size_t>(s)], t, xyz[0], xyz[1], xyz[2]);
-                    for (std::size_t k = 0; k < 6; ++k) ASSERT_NEAR(got[k], was[k] + corr[k] + rb[k], 1e-13) << "entry " << e << " value " << k;
+                    for (std::size_t k = 0; k < 6; ++k)
+                        ASSERT_NEAR(got[k], was[k] + corr[k] + rb[k], 1e-13) << "entry " << e << " value " << k;
                     const std::array<double, 3> dir = norm ? run.g.gridnorm[ie] : std::array<double, 3>{0.0, 0.0, 1.0};
                     const double along = corr[0] * dir[0] + corr[1] * dir[1] + corr[2] * dir[2];
                     ASSERT_NEAR(got[p13], along, 1e-13) << "entry " << e;
