@@ -1,6 +1,7 @@
 // Polynomial fit of the actuator influence functions of one slot (see actpolyfit.hpp). The
 // basis is evaluated once for the slot and serves the normal equations of every actuator,
-// the solution and the residuals, by dense products over the slot's node entries.
+// the solution and the residuals, by dense products over fixed blocks of the slot's node
+// entries spread across the cores (actpolyblocks.hpp).
 #include "syswfe/actpolyfit.hpp"
 
 #include <Eigen/Core>
@@ -17,6 +18,7 @@
 #include "poly/polyfit.hpp"
 #include "run/runcontext.hpp"
 #include "run/stop.hpp"
+#include "syswfe/actpolyblocks.hpp"
 #include "surface/gridarrays.hpp"
 
 namespace marvex {
@@ -58,32 +60,22 @@ void actpolyfit(RunContext& ctx, const ActPolyFitInput& in, std::vector<double>&
     const auto n = static_cast<Eigen::Index>(cols.size());
     if (n == 0) actpolyfit_singular(ctx);
 
-    // Influence values along the fit direction at the entries (FE units), unused actuators 0.
+    // The entries' weights and the basis of the slot's columns, evaluated once; the
+    // influence values are read block by block where the sums need them.
     const FitPoints& pts = in.slot.points;
     const auto npts = static_cast<Eigen::Index>(pts.x.size());
     const bool norm = ctx.runcontrol.dispcomp == 1;
-    Eigen::MatrixXd z = Eigen::MatrixXd::Zero(npts, static_cast<Eigen::Index>(nat));
-    Eigen::VectorXd w(npts);
-    for (Eigen::Index j = 0; j < npts; ++j) {
-        const std::int64_t e = pts.first + 1 + j;
-        w(j) = pts.w[static_cast<std::size_t>(j)] > 0.0 ? pts.w[static_cast<std::size_t>(j)] : 0.0;
-        if (w(j) == 0.0) continue;
-        std::array<double, 3> d{0.0, 0.0, 1.0};
-        if (norm) d = in.grids.gridnorm[static_cast<std::size_t>(e - 1)];
-        for (std::size_t k = 0; k < nat; ++k) {
-            if (k >= in.sel.size() || in.sel[k] != 1) continue;
-            const std::int64_t r = ra.row(ctx, 3, static_cast<std::int64_t>(k + 1), e);
-            z(j, static_cast<Eigen::Index>(k)) = d[0] * ra.get(r + 1) + d[1] * ra.get(r + 2) + d[2] * ra.get(r + 3);
-        }
-    }
-
-    // Normal equations in the slot's fitted columns.
+    actpolycheckrows(ctx, in, npts);
+    std::vector<double> w(static_cast<std::size_t>(npts));
+    for (std::size_t j = 0; j < w.size(); ++j) w[j] = pts.w[j] > 0.0 ? pts.w[j] : 0.0;
     FitBasis basis;
     buildbasis(in.slot.input.family, cols, pts, false, basis);
-    const Eigen::Map<const Eigen::MatrixXd> b(basis.b.data(), npts, n);
-    const Eigen::MatrixXd wb = w.asDiagonal() * b;
-    const Eigen::MatrixXd h = b.transpose() * wb;
-    const Eigen::MatrixXd f = wb.transpose() * z;
+    const ActPolyBlocks blk{in, basis, w, norm, static_cast<std::int64_t>(npts), static_cast<std::int64_t>(n),
+                            static_cast<std::int64_t>(nat)};
+
+    // Normal equations in the slot's fitted columns.
+    Eigen::MatrixXd h, f;
+    actpolynormaleqs(blk, h, f);
 
     // Inverse and its check.
     const auto nn = static_cast<std::size_t>(n);
@@ -150,9 +142,9 @@ void actpolyfit(RunContext& ctx, const ActPolyFitInput& in, std::vector<double>&
                           "  RMS resid = RMS after RB subtraction and polynomial fit",
                           "  Err = % RMS NOT fit by chosen polynomial set and RB motion", "",
                           "  Act_Id     RMS input     RMS resid    Err(%)"});
-    const Eigen::MatrixXd resid = z / lambda - b * cw;
+    const Eigen::VectorXd ss = actpolyresiduals(blk, cw, lambda);
     for (std::size_t k = 0; k < nat && k < fitpct.size(); ++k) {
-        const double s = w.dot(resid.col(static_cast<Eigen::Index>(k)).cwiseAbs2());
+        const double s = ss(static_cast<Eigen::Index>(k));
         const double p = fitpct[k];
         const double pct = p > kActPolyRmsFloor ? 100.0 * std::sqrt(s) / p : 0.0;
         if (talk)

@@ -12,13 +12,11 @@
 #include "rigidbody/rbres.hpp"
 #include "surface/gridarrays.hpp"
 #include "syswfe/lomio.hpp"
+#include "syswfe/syscorrectblock.hpp"
 
 namespace marvex {
 
 namespace {
-
-constexpr int kSysActSubtNone = -1, kSysActSubtDec = 0, kSysActSubtAll = 1;
-constexpr std::size_t kSysCorrectRows = 256;  // entries per dense product
 
 bool sysact_uses(const std::vector<int>& sel, std::size_t a) { return a < sel.size() && sel[a] == 1; }
 
@@ -158,75 +156,45 @@ void syscorrectdata(ResultsArray& ra, const SysCorrectInput& in)
     const GridArrays& g = in.grids;
     const Eigen::Index nd = in.c.cols();
     const std::int64_t ngt = std::min<std::int64_t>(ra.ngt, g.ngt);
-    if (nd == 0 || ngt <= 0) return;
-    const int p9 = planeplace(ra, 9), p13 = planeplace(ra, 13), p14 = planeplace(ra, 14);
-
-    // The entries of each slot, in node-table order.
-    std::vector<std::vector<std::int64_t>> entries(static_cast<std::size_t>(std::max(in.nsurf, 0)) + 1);
-    for (std::int64_t e = 1; e <= ngt; ++e) {
-        const int s = g.gridtab[static_cast<std::size_t>(e - 1)][0];
-        if (s >= 1 && s <= in.nsurf) entries[static_cast<std::size_t>(s)].push_back(e);
-    }
-    std::vector<int> used;
+    if (nd == 0 || ngt <= 0 || in.nsurf <= 0) return;
+    SysCorrectPlan plan;
+    plan.p9 = planeplace(ra, 9);
+    plan.p13 = planeplace(ra, 13);
+    plan.p14 = planeplace(ra, 14);
+    plan.nd = nd;
     for (std::size_t a = 0; a < in.sel.size() && static_cast<Eigen::Index>(a) < in.c.rows(); ++a)
-        if (in.sel[a] == 1) used.push_back(static_cast<int>(a + 1));
-    const auto nu = static_cast<Eigen::Index>(used.size());
-    Eigen::MatrixXd cu(nu, nd);
-    for (Eigen::Index i = 0; i < nu; ++i) cu.row(i) = in.c.row(used[static_cast<std::size_t>(i)] - 1);
+        if (in.sel[a] == 1) plan.used.push_back(static_cast<std::int64_t>(a + 1));
+    const auto nu = static_cast<Eigen::Index>(plan.used.size());
+    plan.cp.resize(static_cast<std::size_t>(nu * nd));
+    for (Eigen::Index i = 0; i < nu; ++i)
+        for (Eigen::Index d = 0; d < nd; ++d)
+            plan.cp[static_cast<std::size_t>(i * nd + d)] = in.c(plan.used[static_cast<std::size_t>(i)] - 1, d);
 
+    // Per slot: the SUBT rule and, per case, the rigid-body motion restored: the
+    // disturbance's and the stroke-weighted actuators' (the restore is linear in the motion).
+    const auto ns = static_cast<std::size_t>(in.nsurf);
+    plan.subt.assign(ns + 1, kSysActSubtNone);
+    plan.tsum.assign((ns + 1) * static_cast<std::size_t>(nd), std::array<double, 6>{});
     for (int s = 1; s <= in.nsurf; ++s) {
-        const std::vector<std::int64_t>& ent = entries[static_cast<std::size_t>(s)];
-        if (ent.empty()) continue;
-        const int subt = static_cast<std::size_t>(s) < in.rbsub.size() ? in.rbsub[static_cast<std::size_t>(s)] : kSysActSubtNone;
-        // The rigid-body motion restored per case: the disturbance's and the stroke-weighted
-        // actuators' (the restore is linear in the motion).
-        std::vector<std::array<double, 6>> tsum(static_cast<std::size_t>(nd), std::array<double, 6>{});
-        if (nu > 0)
-            for (Eigen::Index d = 0; d < nd; ++d) {
-                std::array<double, 6>& t = tsum[static_cast<std::size_t>(d)];
-                if (s <= in.distrb.nslot && d < in.distrb.ncase) t = in.distrb.at(s, d + 1);
-                for (Eigen::Index i = 0; i < nu; ++i) {
-                    const int a = used[static_cast<std::size_t>(i)];
-                    if (s > in.actrb.nslot || a > in.actrb.ncase) continue;
-                    const std::array<double, 6>& ta = in.actrb.at(s, a);
-                    for (std::size_t k = 0; k < 6; ++k) t[k] += cu(i, d) * ta[k];
-                }
+        const auto us = static_cast<std::size_t>(s);
+        plan.subt[us] = us < in.rbsub.size() ? in.rbsub[us] : kSysActSubtNone;
+        if (nu == 0) continue;
+        for (Eigen::Index d = 0; d < nd; ++d) {
+            std::array<double, 6>& t = plan.tsum[us * static_cast<std::size_t>(nd) + static_cast<std::size_t>(d)];
+            if (s <= in.distrb.nslot && d < in.distrb.ncase) t = in.distrb.at(s, d + 1);
+            for (Eigen::Index i = 0; i < nu; ++i) {
+                const std::int64_t a = plan.used[static_cast<std::size_t>(i)];
+                if (s > in.actrb.nslot || a > in.actrb.ncase) continue;
+                const std::array<double, 6>& ta = in.actrb.at(s, a);
+                for (std::size_t k = 0; k < 6; ++k) t[k] += plan.cp[static_cast<std::size_t>(i * nd + d)] * ta[k];
             }
-        forrowblocks(ent.size(), [&](std::size_t b, std::size_t e) {
-            Eigen::MatrixXd u, corr;
-            for (std::size_t s0 = b; s0 < e; s0 += kSysCorrectRows) {
-                const std::size_t s1 = std::min(e, s0 + kSysCorrectRows);
-                const auto nb = static_cast<Eigen::Index>(s1 - s0);
-                u.resize(6 * nb, nu);
-                for (Eigen::Index i = 0; i < nu; ++i) {
-                    double* uc = u.col(i).data();
-                    for (Eigen::Index j = 0; j < nb; ++j) {
-                        const double* v = sixvalues(ra, true, used[static_cast<std::size_t>(i)], ent[s0 + static_cast<std::size_t>(j)]);
-                        for (int k = 0; k < 6; ++k) uc[6 * j + k] = v[k];
-                    }
-                }
-                if (nu > 0) corr.noalias() = u * cu;
-                for (Eigen::Index j = 0; j < nb; ++j) {
-                    const std::int64_t en = ent[s0 + static_cast<std::size_t>(j)];
-                    const auto ie = static_cast<std::size_t>(en - 1);
-                    const std::array<double, 3> dir = in.norm ? g.gridnorm[ie] : std::array<double, 3>{0.0, 0.0, 1.0};
-                    const std::array<double, 10>& xyz = g.gridxyz[ie];
-                    for (Eigen::Index d = 0; d < nd; ++d) {
-                        double* r = sixvalues(ra, false, d + 1, en);
-                        double along = 0.0;
-                        if (nu > 0) {
-                            const double* dc = corr.col(d).data() + 6 * j;
-                            const std::array<double, 6> rb = sysrbrestore(subt, tsum[static_cast<std::size_t>(d)], xyz[0], xyz[1], xyz[2]);
-                            for (int k = 0; k < 6; ++k) r[k] += dc[k] + rb[static_cast<std::size_t>(k)];
-                            along = dc[0] * dir[0] + dc[1] * dir[1] + dc[2] * dir[2];
-                        }
-                        if (p13 >= 0) r[p13] = along;
-                        if (p14 >= 0) r[p14] = (p9 >= 0 ? r[p9] : 0.0) + along;
-                    }
-                }
-            }
-        });
+        }
     }
+
+    forrowblocks(static_cast<std::size_t>(ngt), [&](std::size_t b, std::size_t e) {
+        thread_local SysCorrectWork work;  // one scratch per thread, sized once
+        syscorrectblock(ra, in, plan, static_cast<std::int64_t>(b), static_cast<std::int64_t>(e), work);
+    });
 }
 
 }  // namespace marvex

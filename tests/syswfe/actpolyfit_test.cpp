@@ -34,14 +34,14 @@ struct ApfSlot {
     GridArrays grids;
     std::vector<int> sel = {1, 0, 1};
 
-    ApfSlot(const FitFamily& fam, int a, int b, Mesh mesh)
+    ApfSlot(const FitFamily& fam, int a, int b, Mesh mesh, int rings = 24)
     {
         ctx.solreals.wavelength = kApfLambda;
         slot.input.slot = 1;
         slot.input.family = fam;
         slot.input.a = a;
         slot.input.b = b;
-        slot.points = makemesh(mesh, fam.rn, fam.r2);
+        slot.points = makemesh(mesh, fam.rn, fam.r2, rings);
         slot.points.first = 0;
         FitSettings set;
         fitterms(ctx, set, slot.input, false, fit);
@@ -152,6 +152,39 @@ TEST(ActPolyFit, PartOutsideThePolynomialSetGivesItsPercentage)
     EXPECT_EQ(pct[2], 0.0);  // RMS input 0: no percentage
     for (std::size_t p = 0; p < static_cast<std::size_t>(s.fit.nzc); ++p)
         EXPECT_NEAR(coef[p], known.coef[p], 1e-9);
+}
+
+TEST(ActPolyFit, SlotOfManyBlocksGivesTheCoefficientsAndThePercentage)
+{
+    // Over 6000 entries: the sums run in several blocks across the cores. As above, the
+    // extra part rho^7 cos 7θ is orthogonal to every fitted column; actuator 2 carries
+    // twice actuator 1's polynomial part and no extra part.
+    const FitFamily fam{11, 2.0, 0.0, 0.0, false};
+    ApfSlot s(fam, 4, 4, Mesh::Disc, 96);
+    const std::size_t n = s.npts();
+    ASSERT_GT(n, 6000u);
+    const KnownFit known = knowndata(fam, s.fit.terms, s.slot.points, 1);
+    double ss = 0.0;
+    for (std::size_t j = 0; j < n; ++j) {
+        const double x = s.slot.points.x[j] / fam.rn, y = s.slot.points.y[j] / fam.rn;
+        const double rho = std::hypot(x, y), th = std::atan2(y, x);
+        const double extra = 0.3 * std::pow(rho, 7) * std::cos(7.0 * th);
+        ss += s.slot.points.w[j] * extra * extra;
+        s.translation(1, j, {0.0, 0.0, kApfLambda * (known.data[j] + extra)});
+        s.translation(2, j, {1.0, 2.0, 2.0 * kApfLambda * known.data[j]});
+    }
+    std::vector<double> coef, pct = {2.0, 5.0, 0.0};
+    s.sel = {1, 1, 0};
+    s.run(coef, pct);
+    EXPECT_NEAR(pct[0], 100.0 * std::sqrt(ss) / 2.0, 1e-9);
+    EXPECT_GT(pct[0], 1.0);
+    EXPECT_LT(pct[1], 1e-7);
+    const auto nzc = static_cast<std::size_t>(s.fit.nzc);
+    for (std::size_t p = 0; p < nzc; ++p) {
+        EXPECT_NEAR(coef[p], known.coef[p], 1e-9) << "place " << p;
+        EXPECT_NEAR(coef[p + nzc], 2.0 * known.coef[p], 1e-9) << "place " << p;
+        EXPECT_EQ(coef[p + 2 * nzc], 0.0);
+    }
 }
 
 TEST(ActPolyFit, SlotWithoutPolynomialKeepsTheRmsAndGivesZeros)
