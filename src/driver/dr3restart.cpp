@@ -107,7 +107,7 @@ std::string dr3hostpath(RunContext& ctx, const std::vector<std::string>& words)
     return path;
 }
 
-bool dr3restart(RunContext& ctx, DriverState& ds)
+void dr3restartsetup(RunContext& ctx, DriverState& ds)
 {
     const Dr3Host& host = *ds.host;
     ctx.io.open(ctx.units.scr1, "", FileStatus::Scratch);
@@ -164,9 +164,13 @@ bool dr3restart(RunContext& ctx, DriverState& ds)
     if (ds.grids.elemcell.size() < nelem) ds.grids.elemcell.resize(nelem);
     surfarrays(ctx, ds.model.elemtab, ds.grids);
     ds.grids.elemact.assign(nelem, 1);
+}
 
+bool dr3restart(RunContext& ctx, DriverState& ds)
+{
+    dr3restartsetup(ctx, ds);
     // Step 11: the case phase from the host's values, then the results array.
-    dr3restart_cases(ctx, ds, host);
+    dr3restart_cases(ctx, ds, *ds.host);
     resultsphase(ctx, ds);
     return true;
 }

@@ -1,0 +1,136 @@
+// The run database as a restart sees it: an EQNGEN run of the example mirror with EQNEXT
+// entries goes through the driver's phases up to the design-response block, which writes
+// `example_dr3.sdb`; a fresh run then does the restart set-up of a host's evaluation (the
+// database read and the set-up values derived again) and every field of the run-wide
+// records, the model records, the coordinate table and the surface-model arrays must equal
+// the writing run's, except the few named below with their reasons.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "common/fortran_format.hpp"
+#include "deck/checkoptions.hpp"
+#include "deck/readdeck.hpp"
+#include "deck/setdefaults.hpp"
+#include "driver/dr3restart.hpp"
+#include "driver/driverstate.hpp"
+#include "driver/rundriver.hpp"
+#include "run/runcontext.hpp"
+#include "run/stop.hpp"
+#include "../support/e2edeck.hpp"
+#include "../support/fieldwalk.hpp"
+#include "../support/intempdir.hpp"
+#include "../support/runbinary.hpp"
+
+namespace marvex {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::e2e::card;
+
+// Fields that may differ between the writing run and the restored one.
+const std::vector<std::string> kDr3RoundTripAllowed = {
+    // Restart step 9: the EQNEXT entry of the host's id sets the solution, the case counts
+    // of the layout, and the evaluation answers that id rather than listing DR3TEST lines.
+    "runcontrol.soltype",
+    "dr3layout.w[4]", "dr3layout.w[5]", "dr3layout.w[6]", "dr3layout.w[7]", "dr3layout.w[8]",
+    "paramcopy.dr3test",
+    // The report is opened on the restored job name in the working folder.
+    "reportfile",
+};
+
+struct Dr3RoundTrip : testing::InTempDir {
+    std::string screen;
+
+    void writeinputs(const std::vector<std::string>& more)
+    {
+        const fs::path ex = fs::path(MARVEX_SOURCE_DIR) / "examples";
+        for (const char* f : {"example.bdf", "example.pch"}) fs::copy_file(ex / f, dir / f);
+        std::string deck = testing::readfile(ex / "example.dat");
+        deck = std::regex_replace(deck, std::regex("SOL     FIT     "), "SOL     EQNGEN  ");
+        for (const std::string& m : more) deck += m + "\n";
+        std::ofstream(dir / "example.dat") << deck;
+    }
+
+    // The command-line run as far as it goes for an EQNGEN deck: through the equation stage,
+    // whose design-response block writes the database as its last act.
+    void writingrun(RunContext& ctx, DriverState& ds)
+    {
+        ctx.io.capturescreen(&screen);
+        try {
+            setdefaults(ctx);
+            ASSERT_TRUE(ctx.io.open(ctx.units.warn, "", FileStatus::Scratch));
+            ctx.args = {"example.dat"};
+            readdeck(ctx);
+            checkoptions(ctx);
+            ASSERT_EQ(ctx.cardcounts.inputerror, 0) << screen;
+            runphases(ctx, ds);
+        } catch (const RunStop&) {
+            FAIL() << "the writing run stopped:\n" << screen;
+        }
+    }
+
+    void restart(RunContext& ctx, DriverState& ds, const Dr3Host& host)
+    {
+        ctx.io.capturescreen(&screen);
+        try {
+            setdefaults(ctx);
+            ASSERT_TRUE(ctx.io.open(ctx.units.warn, "", FileStatus::Scratch));
+            ds.host = &host;
+            dr3restartsetup(ctx, ds);
+        } catch (const RunStop&) {
+            FAIL() << "the restart stopped:\n" << screen;
+        }
+    }
+
+    static Dr3Host host(const std::string& id, const std::string& path)
+    {
+        Dr3Host h;
+        h.restartflag = 1;
+        h.words.push_back(padto(id, 8));
+        for (std::size_t k = 0; k < path.size(); k += 8) h.words.push_back(padto(path.substr(k, 8), 8));
+        return h;
+    }
+};
+
+TEST_F(Dr3RoundTrip, RestartSetUpHoldsTheWritingRunFieldByField)
+{
+    writeinputs({card({"EQNPOL", "YES"}), card({"EQNEXT", "YES", "90001", "FIT", "RBM", "1", "TZ"}),
+                 card({"", "1", "0", "1", "DRESP1"}), card({"EQNEXT", "YES", "90002", "ACT", "INPRMS", "1"}),
+                 card({"", "1", "0", "5001", "DRESP1"})});
+    RunContext w;
+    DriverState wds;
+    writingrun(w, wds);
+    ASSERT_FALSE(HasFailure());
+    ASSERT_TRUE(fs::exists(dir / "example_dr3.sdb")) << screen;
+
+    // The second entry's id: its solution and case counts differ from the writing run's.
+    RunContext r;
+    DriverState rds;
+    const Dr3Host h = host("90002", (dir / "example_dr3.sdb").string());
+    restart(r, rds, h);
+    ASSERT_FALSE(HasFailure());
+    EXPECT_EQ(r.runcontrol.soltype, SolType::Act);
+    EXPECT_EQ(rds.dr3id, 90002);
+
+    testing::FieldWalk walk;
+    walk.compare(static_cast<const DeckRecords&>(w), static_cast<const DeckRecords&>(r), "");
+    walk.compare(w.cordtab, r.cordtab, "cordtab");
+    walk.compare(w.model, r.model, "model");
+    walk.compare(wds.grids, rds.grids, "grids");
+    walk.compare(wds.model, rds.model, "ds.model");
+    walk.compare(wds.sizes, rds.sizes, "ds.sizes");
+    walk.compare(wds.termtab, rds.termtab, "ds.termtab");
+    EXPECT_GT(walk.leaves, 1000000u);
+    const auto left = testing::notallowed(walk.diffs, kDr3RoundTripAllowed);
+    EXPECT_TRUE(left.empty()) << left.size() << " fields differ:\n" << testing::difflines(left);
+    // The overridden fields did change, so the comparison sees them.
+    EXPECT_FALSE(testing::notallowed(walk.diffs, {"dr3layout", "reportfile", "paramcopy"}).size() == walk.diffs.size());
+}
+
+}  // namespace
+}  // namespace marvex
