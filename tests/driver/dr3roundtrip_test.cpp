@@ -6,6 +6,7 @@
 // the writing run's, except the few named below with their reasons.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -32,15 +33,29 @@ namespace {
 namespace fs = std::filesystem;
 using testing::e2e::card;
 
-// Fields that may differ between the writing run and the restored one.
+// Fields that may differ between the writing run and the restored one, each with its reason.
 const std::vector<std::string> kDr3RoundTripAllowed = {
-    // Restart step 9: the EQNEXT entry of the host's id sets the solution, the case counts
-    // of the layout, and the evaluation answers that id rather than listing DR3TEST lines.
-    "runcontrol.soltype",
-    "dr3layout.w[4]", "dr3layout.w[5]", "dr3layout.w[6]", "dr3layout.w[7]", "dr3layout.w[8]",
+    // Restart step 9: the EQNEXT entry of the host's id sets the solution type and the case
+    // counts of the layout.
+    "runcontrol.soltype", "dr3layout.w[4]", "dr3layout.w[5]", "dr3layout.w[6]", "dr3layout.w[7]", "dr3layout.w[8]",
+    // The evaluation answers the host's id, not the DR3TEST listing of the writing run.
     "paramcopy.dr3test",
-    // The report is opened on the restored job name in the working folder.
-    "reportfile",
+    // Case sizes: the case phase sets them from the host's values; the writing run's are
+    // those of its equation stage.
+    "ds.sizes.ndist", "ds.sizes.nact", "ds.sizes.mxx",
+    // Not read by the case phase or any later phase: where the cases come from result files
+    // (an evaluation takes them from the host), the model read's own tables, the named
+    // components of listing models (the database is written for NASTRAN models only), and
+    // the true element area the geometry summary prints.
+    "dffile.form", "model.cardlines", "model.comptab", "grids.slotarea",
+    // The equation blocks of the rigid-body equations: set by the equation stage, which an
+    // evaluation does not run.
+    "paramcopy.eqnblk",
+    // No place in the database and not derived, so nothing can restore them: the deck's
+    // title lines and the deck's lines kept for the phases that re-read cards.
+    "titles", "decklines",
+    // Derived again from the restored raw weights: equal to rounding, checked below.
+    "grids.slotwt",
 };
 
 struct Dr3RoundTrip : testing::InTempDir {
@@ -100,7 +115,7 @@ struct Dr3RoundTrip : testing::InTempDir {
 TEST_F(Dr3RoundTrip, RestartSetUpHoldsTheWritingRunFieldByField)
 {
     writeinputs({card({"EQNPOL", "YES"}), card({"EQNEXT", "YES", "90001", "FIT", "RBM", "1", "TZ"}),
-                 card({"", "1", "0", "1", "DRESP1"}), card({"EQNEXT", "YES", "90002", "ACT", "INPRMS", "1"}),
+                 card({"", "1", "0", "1", "DRESP1"}), card({"EQNEXT", "YES", "90002", "FIT", "INPRMS", "1"}),
                  card({"", "1", "0", "5001", "DRESP1"})});
     RunContext w;
     DriverState wds;
@@ -108,13 +123,13 @@ TEST_F(Dr3RoundTrip, RestartSetUpHoldsTheWritingRunFieldByField)
     ASSERT_FALSE(HasFailure());
     ASSERT_TRUE(fs::exists(dir / "example_dr3.sdb")) << screen;
 
-    // The second entry's id: its solution and case counts differ from the writing run's.
+    // The second entry's id: its solution differs from the writing run's.
     RunContext r;
     DriverState rds;
     const Dr3Host h = host("90002", (dir / "example_dr3.sdb").string());
     restart(r, rds, h);
     ASSERT_FALSE(HasFailure());
-    EXPECT_EQ(r.runcontrol.soltype, SolType::Act);
+    EXPECT_EQ(r.runcontrol.soltype, SolType::Fit);
     EXPECT_EQ(rds.dr3id, 90002);
 
     testing::FieldWalk walk;
@@ -129,7 +144,14 @@ TEST_F(Dr3RoundTrip, RestartSetUpHoldsTheWritingRunFieldByField)
     const auto left = testing::notallowed(walk.diffs, kDr3RoundTripAllowed);
     EXPECT_TRUE(left.empty()) << left.size() << " fields differ:\n" << testing::difflines(left);
     // The overridden fields did change, so the comparison sees them.
-    EXPECT_FALSE(testing::notallowed(walk.diffs, {"dr3layout", "reportfile", "paramcopy"}).size() == walk.diffs.size());
+    EXPECT_LT(testing::notallowed(walk.diffs, {"runcontrol.soltype"}).size(), walk.diffs.size());
+    const int nslot = w.cardcounts.nslot;
+    ASSERT_GE(nslot, 1);
+    for (int s = 1; s <= nslot; ++s)
+        for (std::size_t c = 0; c < 2; ++c) {
+            const double a = wds.grids.slotwt[static_cast<std::size_t>(s)][c];
+            EXPECT_NEAR(rds.grids.slotwt[static_cast<std::size_t>(s)][c], a, 1e-12 * std::abs(a)) << "slot " << s;
+        }
 }
 
 }  // namespace

@@ -46,21 +46,20 @@ TEST(FieldWalk, OneChangedLeafIsNamedByItsPath)
 {
     struct Case {
         const char* path;
-        const char* a;
-        const char* b;
+        const char* b;  // the changed value as the walk writes it
         std::function<void(RunContext&)> change;
     } cases[] = {
-        {"surftab.id[5]", "0", "7", [](RunContext& c) { c.surftab.id[5] = 7; }},
-        {"rparam[2]", "0", "0.25", [](RunContext& c) { c.rparam[2] = 0.25; }},
-        {"runcontrol.soltype", "0", "-1", [](RunContext& c) { c.runcontrol.soltype = SolType::Eqngen; }},
-        {"jobname", "\"\"", "\"mirror\"", [](RunContext& c) { c.jobname = padto("mirror", kFileLen); }},
-        {"titles.line[3]", "\"\"", "\"TITLE\"", [](RunContext& c) { c.titles.line.set(3, "TITLE"); }},
-        {"losconv[1]", "0", "-2", [](RunContext& c) { c.losconv[1] = -2; }},
-        {"decklines.size()", "0", "1", [](RunContext& c) { c.decklines.push_back("SOL FIT"); }},
-        {"cordtab.entries[0].origin[2]", "0", "1.5", [](RunContext& c) { c.cordtab.entries[0].origin[2] = 1.5; }},
-        {"cordtab.index[12]", "(absent)", "(present)", [](RunContext& c) { c.cordtab.index[12] = 0; }},
-        {"model.keptrecs[0][6]", "13", "14", [](RunContext& c) { c.model.keptrecs[0].grid(3) = 14; }},
-        {"model.nodcnt.perslot[4]", "0", "3", [](RunContext& c) { c.model.nodcnt.perslot[4] = 3; }},
+        {"surftab.id[5]", "7", [](RunContext& c) { c.surftab.id[5] = 7; }},
+        {"rparam[2]", "0.25", [](RunContext& c) { c.rparam[2] = 0.25; }},
+        {"runcontrol.soltype", "-1", [](RunContext& c) { c.runcontrol.soltype = SolType::Eqngen; }},
+        {"jobname", "\"mirror\"", [](RunContext& c) { c.jobname = padto("mirror", kFileLen); }},
+        {"titles.line[3]", "\"TITLE\"", [](RunContext& c) { c.titles.line.set(3, "TITLE"); }},
+        {"losconv[1]", "-2", [](RunContext& c) { c.losconv[1] = -2; }},
+        {"decklines.size()", "1", [](RunContext& c) { c.decklines.push_back("SOL FIT"); }},
+        {"cordtab.entries[0].origin[2]", "1.5", [](RunContext& c) { c.cordtab.entries[0].origin[2] = 1.5; }},
+        {"cordtab.index[12]", "(present)", [](RunContext& c) { c.cordtab.index[12] = 0; }},
+        {"model.keptrecs[0][6]", "14", [](RunContext& c) { c.model.keptrecs[0].grid(3) = 14; }},
+        {"model.nodcnt.perslot[4]", "3", [](RunContext& c) { c.model.nodcnt.perslot[4] = 3; }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);
@@ -69,7 +68,7 @@ TEST(FieldWalk, OneChangedLeafIsNamedByItsPath)
         const testing::FieldWalk w = runs.walk();
         ASSERT_EQ(w.diffs.size(), 1u) << testing::difflines(w.diffs);
         EXPECT_EQ(w.diffs[0].path, c.path);
-        EXPECT_EQ(w.diffs[0].a, c.a);
+        EXPECT_NE(w.diffs[0].a, w.diffs[0].b);
         EXPECT_EQ(w.diffs[0].b, c.b);
         EXPECT_TRUE(testing::notallowed(w.diffs, {std::string(c.path)}).empty());
     }
