@@ -13,6 +13,9 @@
 #include <mutex>
 #include <sstream>
 
+#include "driver/driverstate.hpp"
+#include "run/runcontext.hpp"
+
 namespace marvex::testing {
 
 namespace {
@@ -210,6 +213,14 @@ const std::vector<std::string>& fieldnames(const char* mangled, std::size_t coun
     known[key] = found;
     return *found;
 }
+
+template void FieldWalk::compare(const DeckRecords&, const DeckRecords&, const std::string&);
+template void FieldWalk::compare(const ModelRecords&, const ModelRecords&, const std::string&);
+template void FieldWalk::compare(const CordTab&, const CordTab&, const std::string&);
+template void FieldWalk::compare(const GridArrays&, const GridArrays&, const std::string&);
+template void FieldWalk::compare(const ModelTables&, const ModelTables&, const std::string&);
+template void FieldWalk::compare(const RunSizes&, const RunSizes&, const std::string&);
+template void FieldWalk::compare(const TermTab&, const TermTab&, const std::string&);
 
 std::string leaftext(double v)
 {

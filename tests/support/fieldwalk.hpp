@@ -38,6 +38,16 @@
 #include "records/elemtable.hpp"
 #include "records/rec_table.hpp"
 
+namespace marvex {
+struct DeckRecords;
+struct ModelRecords;
+struct CordTab;
+struct GridArrays;
+struct ModelTables;
+struct RunSizes;
+struct TermTab;
+}  // namespace marvex
+
 namespace marvex::testing {
 
 struct FieldDiff {
@@ -62,11 +72,7 @@ struct FieldWalk {
 
     // Compares `a` and `b` below the path `root`.
     template <class T>
-    void compare(const T& a, const T& b, const std::string& root)
-    {
-        path_ = root;
-        walk(a, b);
-    }
+    void compare(const T& a, const T& b, const std::string& root);
 
 private:
     std::string path_;
@@ -91,17 +97,25 @@ private:
     template <class T> static constexpr bool cannotwalk = false;
 
     void differ(std::string a, std::string b) { diffs.push_back({path_, std::move(a), std::move(b)}); }
-
-    // Runs `body` with `part` appended to the path.
-    template <class Body>
-    void below(std::string_view part, Body&& body)
+    // A difference one step below the current path.
+    void differat(std::string_view part, std::string a, std::string b)
     {
         const std::size_t keep = path_.size();
         path_ += part;
-        body();
+        differ(std::move(a), std::move(b));
         path_.resize(keep);
     }
-    void belowindex(std::size_t i, auto&& body) { below("[" + std::to_string(i) + "]", body); }
+    static std::string indexpart(std::size_t i) { return "[" + std::to_string(i) + "]"; }
+
+    // Walks `a` and `b` with `part` appended to the path.
+    template <class T>
+    void walkbelow(std::string_view part, const T& a, const T& b)
+    {
+        const std::size_t keep = path_.size();
+        path_ += part;
+        walk(a, b);
+        path_.resize(keep);
+    }
 
     template <class T>
     static std::string keytext(const T& k)
@@ -122,12 +136,10 @@ private:
     }
 
     template <class Seq>
-    void walkseq(const Seq& a, const Seq& b, std::size_t na, std::size_t nb)
+    [[gnu::noinline]] void walkseq(const Seq& a, const Seq& b, std::size_t na, std::size_t nb)
     {
-        if (na != nb) {
-            below(".size()", [&] { differ(std::to_string(na), std::to_string(nb)); });
-        }
-        for (std::size_t i = 0; i < std::min(na, nb); ++i) belowindex(i, [&] { walk(a[i], b[i]); });
+        if (na != nb) differat(".size()", std::to_string(na), std::to_string(nb));
+        for (std::size_t i = 0; i < std::min(na, nb); ++i) walkbelow(indexpart(i), a[i], b[i]);
     }
 
     template <class M>
@@ -135,30 +147,27 @@ private:
     {
         for (const auto& [k, va] : a) {
             const auto it = b.find(k);
-            below("[" + keytext(k) + "]", [&] {
-                if (it == b.end()) differ("(present)", "(absent)");
-                else walk(va, it->second);
-            });
+            if (it == b.end()) differat("[" + keytext(k) + "]", "(present)", "(absent)");
+            else walkbelow("[" + keytext(k) + "]", va, it->second);
         }
         for (const auto& [k, vb] : b)
-            if (a.find(k) == a.end()) below("[" + keytext(k) + "]", [&] { differ("(absent)", "(present)"); });
+            if (a.find(k) == a.end()) differat("[" + keytext(k) + "]", "(absent)", "(present)");
     }
 
+    // Each walk stays a function of its own: inlining the walks of a record of a hundred
+    // fields into one another makes the optimiser's work, not the test's, the cost.
     template <class T, std::size_t... I>
-    void walkfields(const T& a, const T& b, std::index_sequence<I...>)
+    [[gnu::noinline]] void walkfields(const T& a, const T& b, std::index_sequence<I...>)
     {
         const auto ta = boost::pfr::structure_tie(a);
         const auto tb = boost::pfr::structure_tie(b);
         const std::vector<std::string>& names = fieldnames(typeid(T).name(), sizeof...(I));
-        auto one = [&](std::size_t i, const auto& fa, const auto& fb) {
-            const std::string dot = path_.empty() ? "" : ".";
-            below(dot + (names.empty() ? "#" + std::to_string(i) : names[i]), [&] { walk(fa, fb); });
-        };
-        (one(I, std::get<I>(ta), std::get<I>(tb)), ...);
+        const std::string dot = path_.empty() ? "" : ".";
+        (walkbelow(dot + (names.empty() ? "#" + std::to_string(I) : names[I]), std::get<I>(ta), std::get<I>(tb)), ...);
     }
 
     template <class T>
-    void walk(const T& a, const T& b)
+    [[gnu::noinline]] void walk(const T& a, const T& b)
     {
         if constexpr (std::is_arithmetic_v<T> || std::is_enum_v<T>) {
             ++leaves;
@@ -168,35 +177,31 @@ private:
         } else if constexpr (std::is_same_v<T, std::string>) {
             ++leaves;
             if (a != b) differ(leaftext(a), leaftext(b));
-        } else if constexpr (isarray<T>::value) {
-            walkseq(a, b, a.size(), b.size());
-        } else if constexpr (isvector<T>::value) {
+        } else if constexpr (isarray<T>::value || isvector<T>::value) {
             walkseq(a, b, a.size(), b.size());
         } else if constexpr (isfixedtab<T>::value) {
             walkseq(a.v, b.v, a.v.size(), b.v.size());
         } else if constexpr (istexttab<T>::value) {
-            if (a.buf.size() != b.buf.size()) below(".size()", [&] { differ(std::to_string(a.buf.size()), std::to_string(b.buf.size())); });
+            if (a.buf.size() != b.buf.size()) differat(".size()", std::to_string(a.buf.size()), std::to_string(b.buf.size()));
             for (std::size_t i = 0; i <= T::capacity && (i + 1) * T::length <= std::min(a.buf.size(), b.buf.size()); ++i) {
                 ++leaves;
-                if (a[i] != b[i]) belowindex(i, [&] { differ(leaftext(a[i]), leaftext(b[i])); });
+                if (a[i] != b[i]) differat(indexpart(i), leaftext(a[i]), leaftext(b[i]));
             }
         } else if constexpr (ismap<T>::value) {
             walkmap(a, b);
         } else if constexpr (ispair<T>::value) {
-            below(".first", [&] { walk(a.first, b.first); });
-            below(".second", [&] { walk(a.second, b.second); });
+            walkbelow(".first", a.first, b.first);
+            walkbelow(".second", a.second, b.second);
         } else if constexpr (isoptional<T>::value) {
             if (a.has_value() != b.has_value()) differ(a ? "(present)" : "(absent)", b ? "(present)" : "(absent)");
             else if (a) walk(*a, *b);
         } else if constexpr (std::is_same_v<T, ElemTable>) {
             // The records in stored order, each as its header and grids.
-            if (a.size() != b.size()) below(".size()", [&] { differ(std::to_string(a.size()), std::to_string(b.size())); });
+            if (a.size() != b.size()) differat(".size()", std::to_string(a.size()), std::to_string(b.size()));
             for (std::size_t k = 0; k < std::min(a.size(), b.size()); ++k) {
                 const ElemView ea = a[k], eb = b[k];
-                belowindex(k, [&] {
-                    std::vector<std::int32_t> va(ea.data(), ea.data() + ea.size()), vb(eb.data(), eb.data() + eb.size());
-                    walkseq(va, vb, va.size(), vb.size());
-                });
+                const std::vector<std::int32_t> va(ea.data(), ea.data() + ea.size()), vb(eb.data(), eb.data() + eb.size());
+                walkbelow(indexpart(k), va, vb);
             }
         } else if constexpr (std::is_aggregate_v<T> && std::is_class_v<T>) {
             walkfields(a, b, std::make_index_sequence<boost::pfr::tuple_size_v<T>>{});
@@ -205,6 +210,25 @@ private:
         }
     }
 };
+
+// Defined outside the class, so not inline: the explicit instantiations below then keep
+// every other file from compiling the walks again.
+template <class T>
+void FieldWalk::compare(const T& a, const T& b, const std::string& root)
+{
+    path_ = root;
+    walk(a, b);
+}
+
+// The walks of the engine's large records are compiled once, in fieldwalk.cpp: the walk
+// of the run-wide records alone is a minute of compilation.
+extern template void FieldWalk::compare(const DeckRecords&, const DeckRecords&, const std::string&);
+extern template void FieldWalk::compare(const ModelRecords&, const ModelRecords&, const std::string&);
+extern template void FieldWalk::compare(const CordTab&, const CordTab&, const std::string&);
+extern template void FieldWalk::compare(const GridArrays&, const GridArrays&, const std::string&);
+extern template void FieldWalk::compare(const ModelTables&, const ModelTables&, const std::string&);
+extern template void FieldWalk::compare(const RunSizes&, const RunSizes&, const std::string&);
+extern template void FieldWalk::compare(const TermTab&, const TermTab&, const std::string&);
 
 // The differences whose path is not below one of `allowed` (a path is below a prefix when
 // it equals it or continues it with '.' or '[').
