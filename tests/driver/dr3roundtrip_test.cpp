@@ -2,8 +2,9 @@
 // entries goes through the driver's phases up to the design-response block, which writes
 // `example_dr3.sdb`; a fresh run then does the restart set-up of a host's evaluation (the
 // database read and the set-up values derived again) and every field of the run-wide
-// records, the model records, the coordinate table and the surface-model arrays must equal
-// the writing run's, except the few named below with their reasons.
+// records, the channel numbers, the model records, the coordinate table and the
+// surface-model arrays must equal the writing run's, except the few named below with
+// their reasons.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -134,6 +135,7 @@ TEST_F(Dr3RoundTrip, RestartSetUpHoldsTheWritingRunFieldByField)
 
     testing::FieldWalk walk;
     walk.compare(static_cast<const DeckRecords&>(w), static_cast<const DeckRecords&>(r), "");
+    walk.compare(w.units, r.units, "units");
     walk.compare(w.cordtab, r.cordtab, "cordtab");
     walk.compare(w.model, r.model, "model");
     walk.compare(wds.grids, rds.grids, "grids");
