@@ -9,6 +9,7 @@
 #include "casedata/casetab.hpp"
 #include "common/fortran_format.hpp"
 #include "common/fortran_read.hpp"
+#include "deck/checkoptions_steps.hpp"
 #include "driver/casephase.hpp"
 #include "driver/driverstate.hpp"
 #include "driver/surfsetup.hpp"
@@ -18,6 +19,7 @@
 #include "run/stop.hpp"
 #include "surface/surfarrays.hpp"
 #include "surface/surfgeom.hpp"
+#include "surface/weightapply.hpp"
 
 namespace marvex {
 
@@ -89,6 +91,39 @@ void dr3restart_cases(RunContext& ctx, DriverState& ds, const Dr3Host& host)
     ds.sizes.nact = std::max<std::int64_t>(ds.sizes.nact, 1);
 }
 
+// The values the option checks derive from the deck's records for the later phases and
+// that have no place in the database: derived again from the restored records by the same
+// steps. The evaluation wavelengths have no place either; the list starts empty, so the
+// unit step gives it the analysis wavelength as it does for a deck without EVLWVL cards.
+void dr3restart_optionvalues(RunContext& ctx)
+{
+    optchecks::runcopies(ctx);
+    ctx.cardcounts.evlwvl = 0;
+    optchecks::units(ctx);
+    optchecks::syspairs(ctx);
+}
+
+// The raw area and rigid-body weight totals of each surface slot. The database keeps each
+// entry's weight before normalisation (the area record); the slot totals are their sums,
+// taken in entry order. A slot whose rigid-body weights are its area weights (SAME) takes
+// the area total as its rigid-body total, as the weighting step sets it.
+void dr3restart_slotweights(RunContext& ctx, GridArrays& g)
+{
+    const int nslot = std::min(ctx.cardcounts.nslot, kSlotCap);
+    for (auto& w : g.slotwt) w = {0.0, 0.0};
+    const auto ngt = static_cast<std::size_t>(std::clamp<std::int64_t>(g.ngt, 0, static_cast<std::int64_t>(g.filewt.size())));
+    for (std::size_t r = 0; r < ngt; ++r) {
+        const int s = g.gridtab[r][0];
+        if (s < 1 || s > nslot) continue;
+        g.slotwt[static_cast<std::size_t>(s)][0] += g.filewt[r][0];
+        g.slotwt[static_cast<std::size_t>(s)][1] += g.filewt[r][1];
+    }
+    for (int s = 1; s <= nslot; ++s) {
+        const auto us = static_cast<std::size_t>(s);
+        if (ctx.surftab.rbwt[us] == kWtSame) g.slotwt[us][1] = g.slotwt[us][0];
+    }
+}
+
 }  // namespace
 
 std::string dr3hostpath(RunContext& ctx, const std::vector<std::string>& words)
@@ -107,7 +142,7 @@ std::string dr3hostpath(RunContext& ctx, const std::vector<std::string>& words)
     return path;
 }
 
-bool dr3restart(RunContext& ctx, DriverState& ds)
+void dr3restartsetup(RunContext& ctx, DriverState& ds)
 {
     const Dr3Host& host = *ds.host;
     ctx.io.open(ctx.units.scr1, "", FileStatus::Scratch);
@@ -127,6 +162,7 @@ bool dr3restart(RunContext& ctx, DriverState& ds)
     ds.model.nelem = static_cast<int>(std::max<std::int64_t>(dims.nelem(), 1));
     ds.sizes.nelem = ds.model.nelem;
     ds.sizes.mxz = dims.w[5];
+    dr3restart_optionvalues(ctx);
 
     // Step 8: the entry of the id; the last one carrying it counts.
     int match = 0;
@@ -159,14 +195,19 @@ bool dr3restart(RunContext& ctx, DriverState& ds)
     sizeterms(ctx, ds);
     ds.sizes.mxz = std::max(ds.sizes.mxz, dims.w[5]);
     buildsegxref(ctx, ds.grids);
+    dr3restart_slotweights(ctx, ds.grids);
     surfgeom(ctx, ds.model.elemtab, ds.grids);
     const auto nelem = static_cast<std::size_t>(std::max(ds.model.nelem, 1));
     if (ds.grids.elemcell.size() < nelem) ds.grids.elemcell.resize(nelem);
     surfarrays(ctx, ds.model.elemtab, ds.grids);
     ds.grids.elemact.assign(nelem, 1);
+}
 
+bool dr3restart(RunContext& ctx, DriverState& ds)
+{
+    dr3restartsetup(ctx, ds);
     // Step 11: the case phase from the host's values, then the results array.
-    dr3restart_cases(ctx, ds, host);
+    dr3restart_cases(ctx, ds, *ds.host);
     resultsphase(ctx, ds);
     return true;
 }

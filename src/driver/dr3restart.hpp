@@ -29,6 +29,13 @@ struct Dr3Host {
 // characters; a longer path stops the run), without the blanks after its last character.
 std::string dr3hostpath(RunContext& ctx, const std::vector<std::string>& words);
 
+// Restart set-up: opens and reads the database, finds the EQNEXT entry of the host's id
+// (the last one carrying it), sets the solution type and case counts from it, opens the
+// report on the restored job name and re-derives the surface set-up values the database
+// does not keep. The run-wide records then hold what the writing run held when it wrote
+// the database, apart from what the entry overrides.
+void dr3restartsetup(RunContext& ctx, DriverState& ds);
+
 // Restart set-up and case phase: opens and reads the database, finds the EQNEXT entry of
 // the host's id (the last one carrying it), sets the solution type and case counts from
 // it, re-derives the surface set-up values the database does not keep, and builds the

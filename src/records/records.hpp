@@ -60,8 +60,10 @@ struct DeckRecords {
     ParamCopy paramcopy;
     RunCopy runcopy;
 
-    // units derived by checkoptions
-    std::array<std::string, 2> unitnames;  // FE and optics length unit labels
+    // units derived by checkoptions. The two lists of texts here (unit labels, plot labels)
+    // are vectors of fixed size, not std::array: GCC 12 fails on the aggregate reflection
+    // the tests walk these records with when a field is an array of strings.
+    std::vector<std::string> unitnames = std::vector<std::string>(2);  // FE and optics length unit labels
     double optunitfactor = 0.0;
     int optunitcode = 0;
 
@@ -140,7 +142,7 @@ struct DeckRecords {
 
     // output requests, arrays, equations, line of sight, system WFE
     PlotReq plotreq;
-    std::array<std::string, 26> apltdof;  // labels 1..25, 9-character slots
+    std::vector<std::string> apltdof = std::vector<std::string>(26);  // labels 1..25, 9-character slots
     HitReq hitreq;
     ArrPlace arrplace;  // written by the array runs
     GivenFile grdfile;
