@@ -6,6 +6,7 @@
 
 #include "common/fortran_append.hpp"
 #include "common/fortran_format.hpp"
+#include "eqngen/cardblock.hpp"
 #include "run/nfield.hpp"
 #include "run/runcontext.hpp"
 
@@ -154,29 +155,37 @@ void polycards_pv(RunContext& ctx, int unit, const PolyRespPlan& p, const PolyRe
 
 }  // namespace
 
-void writepolympccard(RunContext& ctx, int unit, int setid, const EqnCoefTerm& dep, const std::vector<EqnCoefTerm>& terms)
+void appendpolympccard(CardBlock& out, int setid, const EqnCoefTerm& dep, const std::vector<EqnCoefTerm>& terms)
 {
-    // The card's lines go to the file as one block.
-    std::string card;
-    card.reserve(64 * (terms.size() + 2));
-    card += "mpc*    ";
-    appendfmt_i(card, setid, 16);
-    polycards_term(card, dep);
+    std::string& t = out.text;
+    t += "mpc*    ";
+    appendfmt_i(t, setid, 16);
+    polycards_term(t, dep);
+    t.push_back('\n');
     if (!terms.empty()) {
-        card += "\n*       ";
-        polycards_term(card, terms[0]);
+        t += "*       ";
+        polycards_term(t, terms[0]);
+        t.push_back('\n');
     }
     for (std::size_t k = 1; k < terms.size(); k += 2) {
-        card += "\n*                       ";
-        polycards_term(card, terms[k]);
+        t += "*                       ";
+        polycards_term(t, terms[k]);
         // a lone last term leaves the second half of the large-field line blank
-        card += "\n*";
+        t += "\n*";
         if (k + 1 < terms.size()) {
-            card += "       ";
-            polycards_term(card, terms[k + 1]);
+            t += "       ";
+            polycards_term(t, terms[k + 1]);
         }
+        t.push_back('\n');
+        out.full();
     }
-    ctx.io.write(unit, card);
+}
+
+void writepolympccard(RunContext& ctx, int unit, int setid, const EqnCoefTerm& dep, const std::vector<EqnCoefTerm>& terms)
+{
+    CardBlock out(ctx.io, unit);
+    appendpolympccard(out, setid, dep, terms);
+    out.flush();
 }
 
 std::string polydummygrid(RunContext& ctx, std::int64_t id, int vcid, double x, double y, double z)

@@ -5,11 +5,14 @@
 // take away the part its motion makes.
 #include "eqngen/writepolympc.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
 
+#include "common/fortran_append.hpp"
 #include "common/fortran_format.hpp"
+#include "eqngen/cardblock.hpp"
 #include "eqngen/eqncards.hpp"
 #include "eqngen/polycards.hpp"
 #include "eqngen/polyeqnslot.hpp"
@@ -26,6 +29,9 @@ namespace marvex {
 namespace {
 
 constexpr double kPolympcDrop = 1e-7;
+
+// Fit columns whose map values are gathered in one pass over the map.
+constexpr std::size_t kPolyMpcRowBlock = 8;
 
 const char* polympc_family(int t)
 {
@@ -127,14 +133,30 @@ std::vector<std::int64_t> polympc_spoints(RunContext& ctx, const PolyEqnSlot& ps
     return sp;
 }
 
-void polympc_comment(RunContext& ctx, const PolyEqnSlot& ps, int column)
+void polympc_comment(CardBlock& out, const PolyEqnSlot& ps, int column)
 {
-    const int unit = ctx.units.eqnbdf;
     const TermRow& row = ps.terms->rows[static_cast<std::size_t>((column + 1) / 2 - 1)];
-    ctx.io.write(unit, "$");
-    ctx.io.write(unit, std::string(column % 2 == 1 ? "$ Cos Coef=A  K=" : "$ Sin Coef=B  K=") + fmt_i(row.k, 3) + "   N=" +
-                           fmt_i(row.n, 3) + "   M=" + fmt_i(row.m, 3));
-    ctx.io.write(unit, "$--1---><-----2or6-----><-----3or7-----><-----4or8-----><-----5or9----->");
+    std::string& t = out.text;
+    t += "$\n";
+    t += column % 2 == 1 ? "$ Cos Coef=A  K=" : "$ Sin Coef=B  K=";
+    appendfmt_i(t, row.k, 3);
+    t += "   N=";
+    appendfmt_i(t, row.n, 3);
+    t += "   M=";
+    appendfmt_i(t, row.m, 3);
+    t += "\n$--1---><-----2or6-----><-----3or7-----><-----4or8-----><-----5or9----->\n";
+}
+
+std::vector<PolyMpcColumn> polympc_columns(const PolyEqnSlot& ps, const std::vector<int>& map)
+{
+    std::vector<PolyMpcColumn> cols;
+    for (int k = 1; k <= ps.ncol; ++k) {
+        std::size_t pos = map.size();
+        for (std::size_t j = 0; j < map.size(); ++j)
+            if (map[j] == k) pos = j;
+        if (pos != map.size()) cols.push_back({k, pos});
+    }
+    return cols;
 }
 
 bool writepolympc(RunContext& ctx, const PolyEqnSlot& ps, const RunBanner& banner, PolyEqnIds& ids)
@@ -180,38 +202,50 @@ bool writepolympc(RunContext& ctx, const PolyEqnSlot& ps, const RunBanner& banne
             polympc_dumpoperator(ctx, ps, "hip2", c);
         }
         spoint.assign(nz, 0);
+        const std::vector<PolyMpcColumn> cols = polympc_columns(ps, map);
+        const std::size_t stride = ps.norm ? ps.n : 3 * ps.n;
+        CardBlock out(ctx.io, unit);
         std::vector<EqnCoefTerm> terms;
-        for (int k = 1; k <= ps.ncol; ++k) {
-            std::size_t pos = map.size();
-            for (std::size_t j = 0; j < map.size(); ++j)
-                if (map[j] == k) pos = j;
-            if (pos == map.size()) continue;
-            terms.clear();
-            std::array<double, 6> rb{};
-            const auto kk = static_cast<std::size_t>(k - 1);
-            for (std::size_t g = 0; g < ps.n; ++g) {
-                double t[3] = {0.0, 0.0, 0.0};
-                if (!ps.norm) {
-                    if (!(ps.w[g] > 0.0)) continue;
-                    const double u[3] = {c[kk + nz * 3 * g], c[kk + nz * (3 * g + 1)], c[kk + nz * (3 * g + 2)]};
-                    for (int m = 0; m < 3; ++m) t[m] = ps.alongaxes(g, {u[0], u[1], u[2]}, m);
-                } else {
-                    if (ps.w[g] == 0.0) continue;
-                    const double a = nn * ps.coefsens(k - 1, g);
-                    for (int m = 0; m < 3; ++m) t[m] = a * ps.alongaxes(g, ps.dir[g], m);
-                    const std::array<double, 6> r = polyeqn_rigidrow(ps, g);
-                    for (std::size_t i = 0; i < 6; ++i) rb[i] -= a * r[i];
+        std::vector<int> block;
+        std::vector<double> rows;
+        for (std::size_t b0 = 0; b0 < cols.size(); b0 += kPolyMpcRowBlock) {
+            const std::size_t nb = std::min(kPolyMpcRowBlock, cols.size() - b0);
+            block.clear();
+            for (std::size_t b = 0; b < nb; ++b) block.push_back(cols[b0 + b].column - 1);
+            if (ps.norm) polyeqn_sensrows(ps, block, rows);
+            else polyeqn_matrixrows(c.data(), nz, stride, block, rows);
+            for (std::size_t b = 0; b < nb; ++b) {
+                const int k = cols[b0 + b].column;
+                const std::size_t pos = cols[b0 + b].pos;
+                const double* row = rows.data() + b * stride;
+                terms.clear();
+                std::array<double, 6> rb{};
+                for (std::size_t g = 0; g < ps.n; ++g) {
+                    double t[3] = {0.0, 0.0, 0.0};
+                    if (!ps.norm) {
+                        if (!(ps.w[g] > 0.0)) continue;
+                        const double u[3] = {row[3 * g], row[3 * g + 1], row[3 * g + 2]};
+                        for (int m = 0; m < 3; ++m) t[m] = ps.alongaxes(g, {u[0], u[1], u[2]}, m);
+                    } else {
+                        if (ps.w[g] == 0.0) continue;
+                        const double a = nn * row[g];
+                        for (int m = 0; m < 3; ++m) t[m] = a * ps.diraxes[g][static_cast<std::size_t>(m)];
+                        const std::array<double, 6>& r = ps.rigid[g];
+                        for (std::size_t i = 0; i < 6; ++i) rb[i] -= a * r[i];
+                    }
+                    for (int m = 0; m < 3; ++m)
+                        if (std::abs(t[m]) > kPolympcDrop) terms.push_back({ps.gid[g], m + 1, t[m]});
                 }
-                for (int m = 0; m < 3; ++m)
-                    if (std::abs(t[m]) > kPolympcDrop) terms.push_back({ps.gid[g], m + 1, t[m]});
+                for (int i = 0; i < 6; ++i)
+                    if (std::abs(rb[static_cast<std::size_t>(i)]) > kPolympcDrop) terms.push_back({ps.rbnode, i + 1, rb[static_cast<std::size_t>(i)]});
+                if (terms.empty()) terms.push_back({ps.firstgrid, 3, 0.0});
+                spoint[static_cast<std::size_t>(k - 1)] = sp[pos];
+                polympc_comment(out, ps, k);
+                appendpolympccard(out, e.polmpc, {sp[pos], 0, -nn * ps.lambda}, terms);
+                out.full();
             }
-            for (int i = 0; i < 6; ++i)
-                if (std::abs(rb[static_cast<std::size_t>(i)]) > kPolympcDrop) terms.push_back({ps.rbnode, i + 1, rb[static_cast<std::size_t>(i)]});
-            if (terms.empty()) terms.push_back({ps.firstgrid, 3, 0.0});
-            spoint[kk] = sp[pos];
-            polympc_comment(ctx, ps, k);
-            writepolympccard(ctx, unit, e.polmpc, {sp[pos], 0, -nn * ps.lambda}, terms);
         }
+        out.flush();
         ctx.io.write(unit, "$ End Polynomial MPC");
     }
     if (e.res == 1) {

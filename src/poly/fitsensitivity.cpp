@@ -60,9 +60,11 @@ void fitsensitivity(RunContext& ctx, const FitSettings& set, const FitSlotInput&
         for (int k = 0; k < nf; ++k)
             Hx(res.places[static_cast<std::size_t>(i)], res.places[static_cast<std::size_t>(k)]) =
                 res.hinv[static_cast<std::size_t>(i + nf * k)];
-    Mat S = Hx * P;
+    // the product goes straight into the map's storage: no second copy of a large slot's map
+    out.coefsens.resize(static_cast<std::size_t>(nzc) * static_cast<std::size_t>(out.ncol));
+    Eigen::Map<Mat> S(out.coefsens.data(), nzc, out.ncol);
+    S.noalias() = Hx * P;
     out.hinv.assign(Hx.data(), Hx.data() + Hx.size());
-    out.coefsens.assign(S.data(), S.data() + S.size());
     res.fitted = true;
 }
 
