@@ -12,6 +12,7 @@
 
 #include "common/fortran_append.hpp"
 #include "common/fortran_format.hpp"
+#include "common/hugepages.hpp"
 #include "eqngen/cardblock.hpp"
 #include "eqngen/eqncards.hpp"
 #include "eqngen/polycards.hpp"
@@ -192,6 +193,7 @@ bool writepolympc(RunContext& ctx, const PolyEqnSlot& ps, const RunBanner& banne
         const auto nz = static_cast<std::size_t>(ps.ncol);
         std::vector<double> c;
         if (!ps.norm) {
+            reservelarge(c, ps.sens->coefsens.size());
             c.assign(ps.sens->coefsens.begin(), ps.sens->coefsens.end());
             for (double& v : c) v *= nn;
             polympc_dumpoperator(ctx, ps, "hip1", c);

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "common/fortran_format.hpp"
+#include "common/hugepages.hpp"
 #include "run/runcontext.hpp"
 #include "poly/fitbasis.hpp"
 #include "poly/fitlistings.hpp"
@@ -43,8 +44,14 @@ void fitsensitivity(RunContext& ctx, const FitSettings& set, const FitSlotInput&
     out.slot = in.slot, out.sid = in.sid;
     out.nzc = nzc, out.nfit = nf, out.first = pts.first, out.npts = n;
     out.ncol = static_cast<int>(3 * n);
-    out.basismat.assign(static_cast<std::size_t>(nzc) * static_cast<std::size_t>(n), 0.0);
-    out.weighted.assign(out.basismat.size(), 0.0);
+    // a large slot's map is hundreds of megabytes: its room comes on huge pages
+    const std::size_t nbasis = static_cast<std::size_t>(nzc) * static_cast<std::size_t>(n);
+    const std::size_t nmap = static_cast<std::size_t>(nzc) * static_cast<std::size_t>(out.ncol);
+    reservelarge(out.basismat, nbasis);
+    reservelarge(out.weighted, nbasis);
+    reservelarge(out.coefsens, nmap);
+    out.basismat.assign(nbasis, 0.0);
+    out.weighted.assign(nbasis, 0.0);
     Mat Hx = Mat::Zero(nzc, nzc);
     for (int i = 0; i < nf; ++i)
         for (int k = 0; k < nf; ++k)
@@ -54,7 +61,7 @@ void fitsensitivity(RunContext& ctx, const FitSettings& set, const FitSlotInput&
     // product is taken a block of entries at a time, straight into the map's storage: a
     // large slot never holds P whole, and each column of the map is the same sum as in
     // one product over all columns (the blocks start at multiples of four columns).
-    out.coefsens.resize(static_cast<std::size_t>(nzc) * static_cast<std::size_t>(out.ncol));
+    out.coefsens.resize(nmap);
     const std::int64_t nblocks = std::max<std::int64_t>(1, n / kSensBlock);
     Mat P;
     for (std::int64_t blk = 0; blk < nblocks; ++blk) {
