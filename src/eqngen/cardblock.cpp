@@ -7,10 +7,7 @@
 
 namespace marvex {
 
-CardBlock::CardBlock(ChannelTable& table, int u) : io(table), unit(u)
-{
-    text.reserve(kBlockBytes + (std::size_t{1} << 16));
-}
+CardBlock::CardBlock(ChannelTable& table, int u) : io(table), unit(u) {}
 
 CardBlock::~CardBlock()
 {

@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <span>
 
-#include "common/fortran_append.hpp"
 #include "common/fortran_format.hpp"
 #include "eqngen/cardblock.hpp"
 #include "run/nfield.hpp"
@@ -17,14 +16,6 @@ namespace {
 constexpr std::size_t kPolyRmsChunk = 700;  // dummy grids per RMS block
 constexpr std::size_t kPolyPvChunk = 98;    // responses per peak-to-valley DRESP2
 const char* const kPolySmallRuler = "$--1---><--2---><--3---><--4---><--5---><--6---><--7---><--8---><--9--->";
-
-// One term of a large-field MPC (grid, component, coefficient) appended to a line.
-void polycards_term(std::string& line, const EqnCoefTerm& t)
-{
-    appendfmt_i(line, t.id, 16);
-    appendfmt_i(line, t.comp, 16);
-    appendfmt_e(line, t.coef, 16, 8, 0, 1);
-}
 
 // The list of a DRESP2: 8 blanks, the card kind and up to 7 ids, then 16 blanks and 7 ids.
 void polycards_list(RunContext& ctx, int unit, const char* kind, std::span<const std::int64_t> ids)
@@ -155,36 +146,10 @@ void polycards_pv(RunContext& ctx, int unit, const PolyRespPlan& p, const PolyRe
 
 }  // namespace
 
-void appendpolympccard(CardBlock& out, int setid, const EqnCoefTerm& dep, const std::vector<EqnCoefTerm>& terms)
-{
-    std::string& t = out.text;
-    t += "mpc*    ";
-    appendfmt_i(t, setid, 16);
-    polycards_term(t, dep);
-    t.push_back('\n');
-    if (!terms.empty()) {
-        t += "*       ";
-        polycards_term(t, terms[0]);
-        t.push_back('\n');
-    }
-    for (std::size_t k = 1; k < terms.size(); k += 2) {
-        t += "*                       ";
-        polycards_term(t, terms[k]);
-        // a lone last term leaves the second half of the large-field line blank
-        t += "\n*";
-        if (k + 1 < terms.size()) {
-            t += "       ";
-            polycards_term(t, terms[k + 1]);
-        }
-        t.push_back('\n');
-        out.full();
-    }
-}
-
 void writepolympccard(RunContext& ctx, int unit, int setid, const EqnCoefTerm& dep, const std::vector<EqnCoefTerm>& terms)
 {
     CardBlock out(ctx.io, unit);
-    appendpolympccard(out, setid, dep, terms);
+    appendmpccard(out, setid, dep, terms);
     out.flush();
 }
 

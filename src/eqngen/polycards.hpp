@@ -14,11 +14,9 @@
 namespace marvex {
 
 struct RunContext;
-struct CardBlock;
 
-// dep x (its id, comp) + Σ terms = 0 as MPC* large-field lines (no ruler), appended to a
-// block of lines or written to the channel.
-void appendpolympccard(CardBlock& out, int setid, const EqnCoefTerm& dep, const std::vector<EqnCoefTerm>& terms);
+// dep x (its id, comp) + Σ terms = 0 as MPC* large-field lines (no ruler) written to the
+// channel; the writers of many cards append them to a block (appendmpccard).
 void writepolympccard(RunContext& ctx, int unit, int setid, const EqnCoefTerm& dep, const std::vector<EqnCoefTerm>& terms);
 
 // "grid    " id, CP = CD = vcid, x y z in 8-column reals, PS 12456.

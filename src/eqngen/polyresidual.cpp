@@ -97,7 +97,7 @@ void writepolyresidual(RunContext& ctx, const PolyEqnSlot& ps, const std::vector
             if (std::abs(v) > form.thresh) terms.push_back({ps.rbnode, i + 1, v});
         }
         if (terms.empty()) terms.push_back({ps.firstgrid, 3, 0.0});
-        appendpolympccard(out, e.resmpc, {plan.ids[k++], 3, -1.0}, terms);
+        appendmpccard(out, e.resmpc, {plan.ids[k++], 3, -1.0}, terms);
         out.full();
     }
     out.flush();

@@ -243,7 +243,7 @@ bool writepolympc(RunContext& ctx, const PolyEqnSlot& ps, const RunBanner& banne
                 if (terms.empty()) terms.push_back({ps.firstgrid, 3, 0.0});
                 spoint[static_cast<std::size_t>(k - 1)] = sp[pos];
                 polympc_comment(out, ps, k);
-                appendpolympccard(out, e.polmpc, {sp[pos], 0, -nn * ps.lambda}, terms);
+                appendmpccard(out, e.polmpc, {sp[pos], 0, -nn * ps.lambda}, terms);
                 out.full();
             }
         }

@@ -82,7 +82,7 @@ bool writepolympc2(RunContext& ctx, const PolyEqnSlot& ps, const RunBanner& bann
                 if (terms.empty()) terms.push_back({ps.firstgrid, 3, 0.0});
                 spoint[static_cast<std::size_t>(c - 1)] = sp[pos];
                 polympc_comment(out, ps, c);
-                appendpolympccard(out, e.polmpc, {sp[pos], 0, -nn * ps.lambda}, terms);
+                appendmpccard(out, e.polmpc, {sp[pos], 0, -nn * ps.lambda}, terms);
                 out.full();
             }
         }
