@@ -22,6 +22,8 @@ namespace {
 
 constexpr int kMaxDecimals = 17;
 constexpr int kMaxWidth = 64;
+constexpr std::size_t kBlankRun = 32;
+constexpr char kBlanks[kBlankRun + 1] = "                                ";
 
 // Digits of up to 12 significant figures straight from the value scaled by an exact power
 // of ten, for the fields written by the million (equation cards, result tables).
@@ -31,6 +33,18 @@ constexpr int kScaledMaxPower = 22;  // 10^22 is the last power of ten a double 
 constexpr double kScaledPow10[kScaledMaxPower + 1] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                                       1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
                                                       1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+struct DigitPairs {
+    char c[200];
+    constexpr DigitPairs() : c{}
+    {
+        for (int i = 0; i < 100; ++i) {
+            c[2 * i] = static_cast<char>('0' + i / 10);
+            c[2 * i + 1] = static_cast<char>('0' + i % 10);
+        }
+    }
+};
+constexpr DigitPairs kDigitPairs;
 
 // The n significant digits of av (finite, > 0) correctly rounded, and the decimal exponent of
 // the first. The product (or quotient) of av and an exact power of ten is rounded once, so
@@ -66,10 +80,14 @@ bool scaleddigits(double av, int n, char* digits, int& x)
             q /= 10;
             ++e10;
         }
-        for (int i = n - 1; i >= 0; --i) {
-            digits[i] = static_cast<char>('0' + q % 10);
-            q /= 10;
+        // two digits per step: half the chain of divisions
+        int i = n;
+        for (; i >= 2; i -= 2) {
+            const auto r = static_cast<std::size_t>(q % 100);
+            q /= 100;
+            std::memcpy(digits + i - 2, kDigitPairs.c + 2 * r, 2);
         }
+        if (i == 1) digits[0] = static_cast<char>('0' + q);
         x = e10;
         return true;
     }
@@ -132,7 +150,11 @@ bool fastexpchars(double v, int w, int d, int k, bool plus, char letter, char* f
         return true;
     }
 
-    std::memset(field, ' ', static_cast<std::size_t>(w - len));
+    if (static_cast<std::size_t>(w) <= kBlankRun) {
+        std::memcpy(field, kBlanks, kBlankRun);  // a fixed-size copy: no call for the usual widths
+    } else {
+        std::memset(field, ' ', static_cast<std::size_t>(w - len));
+    }
     char* q = field + (w - len);
     if (neg) {
         *q++ = '-';
