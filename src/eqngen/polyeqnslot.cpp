@@ -124,16 +124,6 @@ void polyeqn_sensrows(const PolyEqnSlot& ps, std::span<const int> cols, std::vec
         for (std::size_t b = 0; b < nb; ++b) rows[b * n + g] = ps.coefsens(cols[b], g);
 }
 
-void polyeqn_matrixrows(const double* m, std::size_t ld, std::size_t ncols, std::span<const int> cols, std::vector<double>& rows)
-{
-    const std::size_t nb = cols.size();
-    rows.resize(nb * ncols);
-    for (std::size_t j = 0; j < ncols; ++j) {
-        const double* mj = m + ld * j;
-        for (std::size_t b = 0; b < nb; ++b) rows[b * ncols + j] = mj[static_cast<std::size_t>(cols[b])];
-    }
-}
-
 std::vector<int> polyeqn_positions(const PolyEqnSlot& ps, bool zernonly)
 {
     std::vector<int> map;

@@ -69,9 +69,6 @@ PolyEqnSlot polyeqnslot(RunContext& ctx, const GridArrays& g, int slot, std::siz
 // displacements, so one column's values lie a whole map column apart; gathering a few
 // columns in one pass reads each part of the map once instead of once per fit column.
 void polyeqn_sensrows(const PolyEqnSlot& ps, std::span<const int> cols, std::vector<double>& rows);
-// The same for any column-major matrix m (leading dimension ld, ncols columns):
-// rows[b * ncols + j] = m[cols[b] + ld * j].
-void polyeqn_matrixrows(const double* m, std::size_t ld, std::size_t ncols, std::span<const int> cols, std::vector<double>& rows);
 
 // Term positions of the scalar points: map[j] is the 1-based fit column of position j+1.
 // zernonly: only the Zernike-type families (types 10-29) are compacted (NOCORR form);

@@ -7,12 +7,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "common/fortran_append.hpp"
 #include "common/fortran_format.hpp"
-#include "common/hugepages.hpp"
 #include "eqngen/cardblock.hpp"
 #include "eqngen/eqncards.hpp"
 #include "eqngen/polycards.hpp"
@@ -87,6 +87,21 @@ void polympc_dumpoperator(RunContext& ctx, const PolyEqnSlot& ps, const char* la
     ctx.io.writelist(rep, {" nsiz=", static_cast<std::int64_t>(nz)});
     ctx.io.writelist(rep, {" msiz=", static_cast<std::int64_t>(ncols)});
     ctx.io.writelist(rep, {" ngs =", static_cast<std::int64_t>(ps.n)});
+}
+
+// Rows cols[b] of the column-major matrix m (leading dimension ld, ncols columns), times
+// scale, as a block with leading dimension cols.size(): rows[b + nb * j] = scale x
+// m[cols[b] + ld * j], the layout the rigid-body correction works on.
+void polympc_gatherrows(const double* m, std::size_t ld, std::size_t ncols, double scale, std::span<const int> cols,
+                        std::vector<double>& rows)
+{
+    const std::size_t nb = cols.size();
+    rows.resize(nb * ncols);
+    for (std::size_t j = 0; j < ncols; ++j) {
+        const double* mj = m + ld * j;
+        double* rj = rows.data() + nb * j;
+        for (std::size_t b = 0; b < nb; ++b) rj[b] = mj[static_cast<std::size_t>(cols[b])] * scale;
+    }
 }
 
 }  // namespace
@@ -188,20 +203,29 @@ bool writepolympc(RunContext& ctx, const PolyEqnSlot& ps, const RunBanner& banne
             for (std::size_t k = 0; k < sp.size(); ++k)
                 ctx.io.writelist(ctx.units.scr6, {2, ps.slot, static_cast<std::int64_t>(k + 1), sp[k]});
 
-        // the fitter's operator on the VCID translations, scaled by the grid count
+        // SAG: the fitter's operator on the VCID translations, scaled by the grid count, through
+        // the rigid-body removal and correction of the form. The debug print level lists the
+        // whole operator before and after them; otherwise its rows are made a block of fit
+        // columns at a time, as the cards take them, and the operator is never held whole.
         const double nn = static_cast<double>(ps.n);
         const auto nz = static_cast<std::size_t>(ps.ncol);
-        std::vector<double> c;
+        std::vector<double> c;  // the whole corrected operator, debug listings only
+        RbRowCorrection rc;
         if (!ps.norm) {
-            reservelarge(c, ps.sens->coefsens.size());
-            c.assign(ps.sens->coefsens.begin(), ps.sens->coefsens.end());
-            for (double& v : c) v *= nn;
-            polympc_dumpoperator(ctx, ps, "hip1", c);
             const RbCoefSlot in = rbcoefslot(ctx, *ps.grids, ps.slot, static_cast<std::int64_t>(ps.first) + 1,
                                              static_cast<std::int64_t>(ps.n));
-            if (ctx.paramcopy.eqncorr == kEqnCorr2) rbeqncoef2(ctx, 2, in, ps.ncol, c.data());
-            else rbeqncoef(ctx, 2, in, ps.ncol, c.data());
-            polympc_dumpoperator(ctx, ps, "hip2", c);
+            const int corr = ctx.paramcopy.eqncorr;
+            const int form = corr == kEqnCorr2 ? kEqnCorr2 : corr == kEqnCorr1 ? kEqnCorr1 : kEqnCorr;
+            if (diag > 3) {
+                c.assign(ps.sens->coefsens.begin(), ps.sens->coefsens.end());
+                for (double& v : c) v *= nn;
+                polympc_dumpoperator(ctx, ps, "hip1", c);
+                rc = rbrowcorrection(ctx, in, form);
+                rbcorrectrows(rc, c.data(), ps.ncol);
+                polympc_dumpoperator(ctx, ps, "hip2", c);
+            } else {
+                rc = rbrowcorrection(ctx, in, form);
+            }
         }
         spoint.assign(nz, 0);
         const std::vector<PolyMpcColumn> cols = polympc_columns(ps, map);
@@ -214,19 +238,26 @@ bool writepolympc(RunContext& ctx, const PolyEqnSlot& ps, const RunBanner& banne
             const std::size_t nb = std::min(kPolyMpcRowBlock, cols.size() - b0);
             block.clear();
             for (std::size_t b = 0; b < nb; ++b) block.push_back(cols[b0 + b].column - 1);
-            if (ps.norm) polyeqn_sensrows(ps, block, rows);
-            else polyeqn_matrixrows(c.data(), nz, stride, block, rows);
+            if (ps.norm) {
+                polyeqn_sensrows(ps, block, rows);
+            } else if (c.empty()) {
+                polympc_gatherrows(ps.sens->coefsens.data(), nz, stride, nn, block, rows);
+                rbcorrectrows(rc, rows.data(), static_cast<int>(nb));
+            } else {
+                polympc_gatherrows(c.data(), nz, stride, 1.0, block, rows);
+            }
             for (std::size_t b = 0; b < nb; ++b) {
                 const int k = cols[b0 + b].column;
                 const std::size_t pos = cols[b0 + b].pos;
-                const double* row = rows.data() + b * stride;
+                // NORM: row b holds the block's column b; SAG: the block's rows are interleaved
+                const double* row = rows.data() + (ps.norm ? b * stride : b);
                 terms.clear();
                 std::array<double, 6> rb{};
                 for (std::size_t g = 0; g < ps.n; ++g) {
                     double t[3] = {0.0, 0.0, 0.0};
                     if (!ps.norm) {
                         if (!(ps.w[g] > 0.0)) continue;
-                        const double u[3] = {row[3 * g], row[3 * g + 1], row[3 * g + 2]};
+                        const double u[3] = {row[nb * 3 * g], row[nb * (3 * g + 1)], row[nb * (3 * g + 2)]};
                         for (int m = 0; m < 3; ++m) t[m] = ps.alongaxes(g, {u[0], u[1], u[2]}, m);
                     } else {
                         if (ps.w[g] == 0.0) continue;
