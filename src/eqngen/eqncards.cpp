@@ -66,7 +66,7 @@ std::string rbgridcard(std::int64_t node, int vcid, int ps)
     return "grid    " + fmt_i(node, 8) + fmt_i(vcid, 8) + "     0.0     0.0     0.0" + fmt_i(vcid, 8) + fmt_i(ps, 8);
 }
 
-void appendmpccard(CardBlock& out, int setid, const EqnCoefTerm& dep, const std::vector<EqnCoefTerm>& terms)
+void appendmpccard(CardBlock& out, int setid, const EqnCoefTerm& dep, std::span<const EqnCoefTerm> terms)
 {
     std::string& t = out.text;
     t += "mpc*    ";

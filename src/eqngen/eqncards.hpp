@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -48,7 +49,7 @@ void writeceeqn(RunContext& ctx, int unit, std::int64_t node, int comp, const st
 // dep x (its id, comp) + Σ terms = 0 as MPC* large-field lines (no ruler), appended to a
 // block of lines: the first line, the first term on a continuation line of its own, then
 // the others two to a line (a lone last term leaves the second half blank).
-void appendmpccard(CardBlock& out, int setid, const EqnCoefTerm& dep, const std::vector<EqnCoefTerm>& terms);
+void appendmpccard(CardBlock& out, int setid, const EqnCoefTerm& dep, std::span<const EqnCoefTerm> terms);
 
 // Symmetry codes of the rigid-body node: PS of the least-squares forms, and PS with its
 // complement REFC of the NASTRAN RBE3 form.

@@ -231,7 +231,9 @@ bool writepolympc(RunContext& ctx, const PolyEqnSlot& ps, const RunBanner& banne
         const std::vector<PolyMpcColumn> cols = polympc_columns(ps, map);
         const std::size_t stride = ps.norm ? ps.n : 3 * ps.n;
         CardBlock out(ctx.io, unit);
-        std::vector<EqnCoefTerm> terms;
+        // room for every term an equation can have
+        std::vector<EqnCoefTerm> terms(3 * ps.n + 6);
+        std::size_t nt = 0;
         std::vector<int> block;
         std::vector<double> rows;
         for (std::size_t b0 = 0; b0 < cols.size(); b0 += kPolyMpcRowBlock) {
@@ -251,7 +253,7 @@ bool writepolympc(RunContext& ctx, const PolyEqnSlot& ps, const RunBanner& banne
                 const std::size_t pos = cols[b0 + b].pos;
                 // NORM: row b holds the block's column b; SAG: the block's rows are interleaved
                 const double* row = rows.data() + (ps.norm ? b * stride : b);
-                terms.clear();
+                nt = 0;
                 std::array<double, 6> rb{};
                 for (std::size_t g = 0; g < ps.n; ++g) {
                     double t[3] = {0.0, 0.0, 0.0};
@@ -267,14 +269,14 @@ bool writepolympc(RunContext& ctx, const PolyEqnSlot& ps, const RunBanner& banne
                         for (std::size_t i = 0; i < 6; ++i) rb[i] -= a * r[i];
                     }
                     for (int m = 0; m < 3; ++m)
-                        if (std::abs(t[m]) > kPolympcDrop) terms.push_back({ps.gid[g], m + 1, t[m]});
+                        if (std::abs(t[m]) > kPolympcDrop) terms[nt++] = {ps.gid[g], m + 1, t[m]};
                 }
                 for (int i = 0; i < 6; ++i)
-                    if (std::abs(rb[static_cast<std::size_t>(i)]) > kPolympcDrop) terms.push_back({ps.rbnode, i + 1, rb[static_cast<std::size_t>(i)]});
-                if (terms.empty()) terms.push_back({ps.firstgrid, 3, 0.0});
+                    if (std::abs(rb[static_cast<std::size_t>(i)]) > kPolympcDrop) terms[nt++] = {ps.rbnode, i + 1, rb[static_cast<std::size_t>(i)]};
+                if (nt == 0) terms[nt++] = {ps.firstgrid, 3, 0.0};
                 spoint[static_cast<std::size_t>(k - 1)] = sp[pos];
                 polympc_comment(out, ps, k);
-                appendmpccard(out, e.polmpc, {sp[pos], 0, -nn * ps.lambda}, terms);
+                appendmpccard(out, e.polmpc, {sp[pos], 0, -nn * ps.lambda}, std::span<const EqnCoefTerm>(terms.data(), nt));
                 out.full();
             }
         }

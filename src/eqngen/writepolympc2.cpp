@@ -52,7 +52,9 @@ bool writepolympc2(RunContext& ctx, const PolyEqnSlot& ps, const RunBanner& bann
         spoint.assign(static_cast<std::size_t>(ps.ncol), 0);
         const std::vector<PolyMpcColumn> cols = polympc_columns(ps, map);
         CardBlock out(ctx.io, unit);
-        std::vector<EqnCoefTerm> terms;
+        // room for every term an equation can have
+        std::vector<EqnCoefTerm> terms(3 * ps.n + 6);
+        std::size_t nt = 0;
         std::vector<int> block;
         std::vector<double> rows;
         for (std::size_t b0 = 0; b0 < cols.size(); b0 += kPolympc2RowBlock) {
@@ -64,25 +66,25 @@ bool writepolympc2(RunContext& ctx, const PolyEqnSlot& ps, const RunBanner& bann
                 const int c = cols[b0 + b].column;
                 const std::size_t pos = cols[b0 + b].pos;
                 const double* row = rows.data() + b * ps.n;
-                terms.clear();
+                nt = 0;
                 std::array<double, 6> rb{};
                 for (std::size_t g = 0; g < ps.n; ++g) {
                     if (ps.w[g] == 0.0) continue;
                     const double d = nn * row[g];
                     for (int m = 0; m < 3; ++m) {
                         const double a = d * ps.diraxes[g][static_cast<std::size_t>(m)];
-                        if (std::abs(a) > kPolympc2Drop) terms.push_back({ps.gid[g], m + 1, a});
+                        if (std::abs(a) > kPolympc2Drop) terms[nt++] = {ps.gid[g], m + 1, a};
                     }
                     const std::array<double, 6>& r = ps.rigid[g];
                     for (std::size_t i = 0; i < 6; ++i) rb[i] -= d * r[i];
                 }
                 for (int i = 0; i < 6; ++i)
                     if (std::abs(rb[static_cast<std::size_t>(i)]) > kPolympc2Drop)
-                        terms.push_back({ps.rbnode, i + 1, rb[static_cast<std::size_t>(i)]});
-                if (terms.empty()) terms.push_back({ps.firstgrid, 3, 0.0});
+                        terms[nt++] = {ps.rbnode, i + 1, rb[static_cast<std::size_t>(i)]};
+                if (nt == 0) terms[nt++] = {ps.firstgrid, 3, 0.0};
                 spoint[static_cast<std::size_t>(c - 1)] = sp[pos];
                 polympc_comment(out, ps, c);
-                appendmpccard(out, e.polmpc, {sp[pos], 0, -nn * ps.lambda}, terms);
+                appendmpccard(out, e.polmpc, {sp[pos], 0, -nn * ps.lambda}, std::span<const EqnCoefTerm>(terms.data(), nt));
                 out.full();
             }
         }
