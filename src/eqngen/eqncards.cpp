@@ -3,7 +3,9 @@
 
 #include <unordered_set>
 
+#include "common/fortran_append.hpp"
 #include "common/fortran_format.hpp"
+#include "eqngen/cardblock.hpp"
 #include "records/elemtable.hpp"
 #include "run/runbanner.hpp"
 #include "run/runcontext.hpp"
@@ -23,9 +25,12 @@ std::string eqncards_ceterm(std::int64_t id, int comp, double coef)
     return "," + fmt_i(id, 8) + ",    " + kCeLabels[comp - 1] + "," + fmt_e(coef, 16, 9, 0, 1);
 }
 
-std::string eqncards_mpcterm(std::int64_t id, int comp, double coef)
+// One term of a large-field MPC (grid, component, coefficient) appended to a line.
+void eqncards_appendterm(std::string& line, const EqnCoefTerm& t)
 {
-    return fmt_i(id, 16) + fmt_i(comp, 16) + fmt_e(coef, 16, 8, 0, 1);
+    appendfmt_i(line, t.id, 16);
+    appendfmt_i(line, t.comp, 16);
+    appendfmt_e(line, t.coef, 16, 8, 0, 1);
 }
 
 [[noreturn]] void eqncards_idstop(RunContext& ctx, const std::string& first)
@@ -61,19 +66,39 @@ std::string rbgridcard(std::int64_t node, int vcid, int ps)
     return "grid    " + fmt_i(node, 8) + fmt_i(vcid, 8) + "     0.0     0.0     0.0" + fmt_i(vcid, 8) + fmt_i(ps, 8);
 }
 
+void appendmpccard(CardBlock& out, int setid, const EqnCoefTerm& dep, std::span<const EqnCoefTerm> terms)
+{
+    std::string& t = out.text;
+    t += "mpc*    ";
+    appendfmt_i(t, setid, 16);
+    eqncards_appendterm(t, dep);
+    t.push_back('\n');
+    if (!terms.empty()) {
+        t += "*       ";
+        eqncards_appendterm(t, terms[0]);
+        t.push_back('\n');
+    }
+    for (std::size_t k = 1; k < terms.size(); k += 2) {
+        t += "*                       ";
+        eqncards_appendterm(t, terms[k]);
+        // a lone last term leaves the second half of the large-field line blank
+        t += "\n*";
+        if (k + 1 < terms.size()) {
+            t += "       ";
+            eqncards_appendterm(t, terms[k + 1]);
+        }
+        t.push_back('\n');
+        out.full();
+    }
+}
+
 void writempceqn(RunContext& ctx, int unit, int setid, std::int64_t node, int comp, const std::vector<EqnCoefTerm>& terms)
 {
     if (terms.empty()) return;
-    ctx.io.write(unit, "$--1---><-----2or6-----><-----3or7-----><-----4or8-----><-----5or9----->");
-    ctx.io.write(unit, "mpc*    " + fmt_i(setid, 16) + eqncards_mpcterm(node, comp, -1.0));
-    ctx.io.write(unit, "*       " + eqncards_mpcterm(terms[0].id, terms[0].comp, terms[0].coef));
-    for (std::size_t k = 1; k < terms.size(); k += 2) {
-        ctx.io.write(unit, "*       " + std::string(16, ' ') + eqncards_mpcterm(terms[k].id, terms[k].comp, terms[k].coef));
-        if (k + 1 < terms.size())
-            ctx.io.write(unit, "*       " + eqncards_mpcterm(terms[k + 1].id, terms[k + 1].comp, terms[k + 1].coef));
-        else
-            ctx.io.write(unit, "*");
-    }
+    CardBlock out(ctx.io, unit);
+    out.line("$--1---><-----2or6-----><-----3or7-----><-----4or8-----><-----5or9----->");
+    appendmpccard(out, setid, {node, comp, -1.0}, terms);
+    out.flush();
 }
 
 void writeceeqn(RunContext& ctx, int unit, std::int64_t node, int comp, const std::vector<EqnCoefTerm>& terms)

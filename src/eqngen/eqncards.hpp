@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@ struct RunContext;
 struct RunBanner;
 struct GridArrays;
 class ElemTable;
+struct CardBlock;
 
 // Identifier numbering of the generated equations, set by the driver's equation phase from
 // the first equation card that is on: `eqnbase` = start id x 10^(slot digits + term digits),
@@ -44,6 +46,10 @@ std::string rbgridcard(std::int64_t node, int vcid, int ps);
 // them) or as CE commands, three node terms to a command.
 void writempceqn(RunContext& ctx, int unit, int setid, std::int64_t node, int comp, const std::vector<EqnCoefTerm>& terms);
 void writeceeqn(RunContext& ctx, int unit, std::int64_t node, int comp, const std::vector<EqnCoefTerm>& terms);
+// dep x (its id, comp) + Σ terms = 0 as MPC* large-field lines (no ruler), appended to a
+// block of lines: the first line, the first term on a continuation line of its own, then
+// the others two to a line (a lone last term leaves the second half blank).
+void appendmpccard(CardBlock& out, int setid, const EqnCoefTerm& dep, std::span<const EqnCoefTerm> terms);
 
 // Symmetry codes of the rigid-body node: PS of the least-squares forms, and PS with its
 // complement REFC of the NASTRAN RBE3 form.

@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <span>
 
-#include "common/fortran_append.hpp"
 #include "common/fortran_format.hpp"
+#include "eqngen/cardblock.hpp"
 #include "run/nfield.hpp"
 #include "run/runcontext.hpp"
 
@@ -16,14 +16,6 @@ namespace {
 constexpr std::size_t kPolyRmsChunk = 700;  // dummy grids per RMS block
 constexpr std::size_t kPolyPvChunk = 98;    // responses per peak-to-valley DRESP2
 const char* const kPolySmallRuler = "$--1---><--2---><--3---><--4---><--5---><--6---><--7---><--8---><--9--->";
-
-// One term of a large-field MPC (grid, component, coefficient) appended to a line.
-void polycards_term(std::string& line, const EqnCoefTerm& t)
-{
-    appendfmt_i(line, t.id, 16);
-    appendfmt_i(line, t.comp, 16);
-    appendfmt_e(line, t.coef, 16, 8, 0, 1);
-}
 
 // The list of a DRESP2: 8 blanks, the card kind and up to 7 ids, then 16 blanks and 7 ids.
 void polycards_list(RunContext& ctx, int unit, const char* kind, std::span<const std::int64_t> ids)
@@ -156,27 +148,9 @@ void polycards_pv(RunContext& ctx, int unit, const PolyRespPlan& p, const PolyRe
 
 void writepolympccard(RunContext& ctx, int unit, int setid, const EqnCoefTerm& dep, const std::vector<EqnCoefTerm>& terms)
 {
-    // The card's lines go to the file as one block.
-    std::string card;
-    card.reserve(64 * (terms.size() + 2));
-    card += "mpc*    ";
-    appendfmt_i(card, setid, 16);
-    polycards_term(card, dep);
-    if (!terms.empty()) {
-        card += "\n*       ";
-        polycards_term(card, terms[0]);
-    }
-    for (std::size_t k = 1; k < terms.size(); k += 2) {
-        card += "\n*                       ";
-        polycards_term(card, terms[k]);
-        // a lone last term leaves the second half of the large-field line blank
-        card += "\n*";
-        if (k + 1 < terms.size()) {
-            card += "       ";
-            polycards_term(card, terms[k + 1]);
-        }
-    }
-    ctx.io.write(unit, card);
+    CardBlock out(ctx.io, unit);
+    appendmpccard(out, setid, dep, terms);
+    out.flush();
 }
 
 std::string polydummygrid(RunContext& ctx, std::int64_t id, int vcid, double x, double y, double z)

@@ -15,7 +15,8 @@ namespace marvex {
 
 struct RunContext;
 
-// dep x (its id, comp) + Σ terms = 0 as MPC* large-field lines (no ruler).
+// dep x (its id, comp) + Σ terms = 0 as MPC* large-field lines (no ruler) written to the
+// channel; the writers of many cards append them to a block (appendmpccard).
 void writepolympccard(RunContext& ctx, int unit, int setid, const EqnCoefTerm& dep, const std::vector<EqnCoefTerm>& terms);
 
 // "grid    " id, CP = CD = vcid, x y z in 8-column reals, PS 12456.

@@ -107,7 +107,21 @@ PolyEqnSlot polyeqnslot(RunContext& ctx, const GridArrays& g, int slot, std::siz
             for (int c = 0; c < 3; ++c) ps.axes[i][static_cast<std::size_t>(3 * m + c)] = out[static_cast<std::size_t>(c)];
         }
     }
+    // what every fit column's equation takes of a grid, found once per grid
+    ps.diraxes.resize(n), ps.rigid.resize(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        for (int m = 0; m < 3; ++m) ps.diraxes[i][static_cast<std::size_t>(m)] = ps.alongaxes(i, ps.dir[i], m);
+        ps.rigid[i] = polyeqn_rigidrow(ps, i);
+    }
     return ps;
+}
+
+void polyeqn_sensrows(const PolyEqnSlot& ps, std::span<const int> cols, std::vector<double>& rows)
+{
+    const std::size_t n = ps.n, nb = cols.size();
+    rows.resize(nb * n);
+    for (std::size_t g = 0; g < n; ++g)
+        for (std::size_t b = 0; b < nb; ++b) rows[b * n + g] = ps.coefsens(cols[b], g);
 }
 
 std::vector<int> polyeqn_positions(const PolyEqnSlot& ps, bool zernonly)

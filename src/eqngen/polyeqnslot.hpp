@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,8 @@ struct PolyEqnSlot {
     std::vector<double> x, y, z, w;  // w: fit weights normalised to sum 1 over the slot
     std::vector<std::array<double, 3>> dir;   // measured direction in VCID
     std::vector<std::array<double, 9>> axes;  // entries 3m..3m+2: displacement axis m along VCID
+    std::vector<std::array<double, 3>> diraxes;  // the measured direction along the entry's axes
+    std::vector<std::array<double, 6>> rigid;    // polyeqn_rigidrow of each entry
     const GridArrays* grids = nullptr;
     const TermTab* terms = nullptr;
     const FitSensitivity* sens = nullptr;
@@ -60,6 +63,12 @@ std::string polyeqn_decremoved(const PolyEqnSlot& ps, bool corrsag);
 // entries get their axes. fitaxis is the z axis of the slot's fit frame along VCID.
 PolyEqnSlot polyeqnslot(RunContext& ctx, const GridArrays& g, int slot, std::size_t first, std::size_t n,
                         const std::array<double, 3>& fitaxis, std::int64_t rbnode);
+
+// The map's values of a block of fit columns (0-based), each column's entries contiguous:
+// rows[b * n + g] = coefsens(cols[b], g). The map is stored column by column of the
+// displacements, so one column's values lie a whole map column apart; gathering a few
+// columns in one pass reads each part of the map once instead of once per fit column.
+void polyeqn_sensrows(const PolyEqnSlot& ps, std::span<const int> cols, std::vector<double>& rows);
 
 // Term positions of the scalar points: map[j] is the 1-based fit column of position j+1.
 // zernonly: only the Zernike-type families (types 10-29) are compacted (NOCORR form);

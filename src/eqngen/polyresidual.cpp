@@ -5,6 +5,7 @@
 #include <string>
 
 #include "common/fortran_format.hpp"
+#include "eqngen/cardblock.hpp"
 #include "eqngen/polycards.hpp"
 #include "eqngen/polyeqnslot.hpp"
 #include "model/slotshape.hpp"
@@ -62,40 +63,46 @@ void writepolyresidual(RunContext& ctx, const PolyEqnSlot& ps, const std::vector
 
     const bool slopes = form.sagslopes && !ps.norm && !ps.radial;
     const SurfShape shape = slopes ? slotshape(ctx, ps.slot) : SurfShape{};
-    std::vector<EqnCoefTerm> terms;
+    // room for every term an equation can have
+    std::vector<EqnCoefTerm> terms(3 + spoint.size() + 6);
+    std::size_t nt = 0;
+    CardBlock out(ctx.io, unit);
     std::size_t k = 0;
     for (std::size_t g = 0; g < ps.n; ++g) {
         if (ps.w[g] == 0.0) continue;
-        terms.clear();
-        std::array<double, 3> d = ps.dir[g];
+        nt = 0;
         std::array<double, 6> rb{};
+        std::array<double, 3> da = ps.diraxes[g];
         if (slopes) {
             ShapeDerivs sd;
             gsurf(shape, ps.x[g], ps.y[g], sd);
             const double x = ps.x[g], y = ps.y[g], z = ps.z[g];
-            d = {-sd.zx, -sd.zy, 1.0};
+            const std::array<double, 3> d = {-sd.zx, -sd.zy, 1.0};
+            for (int m = 0; m < 3; ++m) da[static_cast<std::size_t>(m)] = ps.alongaxes(g, d, m);
             rb = {sd.zx, sd.zy, 0.0, -z * sd.zy, z * sd.zx, x * sd.zy - y * sd.zx};
             if (ps.subt == 1 || ps.subt == 2) rb[2] = -1.0, rb[3] -= y, rb[4] += x;
         } else {
-            const std::array<double, 6> r = polyeqn_rigidrow(ps, g);
+            const std::array<double, 6>& r = ps.rigid[g];
             for (std::size_t i = 0; i < 6; ++i) rb[i] = -r[i];
         }
         for (int m = 0; m < 3; ++m) {
-            const double v = ps.alongaxes(g, d, m) / lam;
-            if (std::abs(v) > form.thresh) terms.push_back({ps.gid[g], m + 1, v});
+            const double v = da[static_cast<std::size_t>(m)] / lam;
+            if (std::abs(v) > form.thresh) terms[nt++] = {ps.gid[g], m + 1, v};
         }
         for (std::size_t c = 0; c < spoint.size(); ++c) {
             if (spoint[c] == 0) continue;
             const double p = ps.basis(static_cast<int>(c), g);
-            if (std::abs(p) >= form.thresh) terms.push_back({spoint[c], 0, -p});
+            if (std::abs(p) >= form.thresh) terms[nt++] = {spoint[c], 0, -p};
         }
         for (int i = 0; i < 6; ++i) {
             const double v = rb[static_cast<std::size_t>(i)] / lam;
-            if (std::abs(v) > form.thresh) terms.push_back({ps.rbnode, i + 1, v});
+            if (std::abs(v) > form.thresh) terms[nt++] = {ps.rbnode, i + 1, v};
         }
-        if (terms.empty()) terms.push_back({ps.firstgrid, 3, 0.0});
-        writepolympccard(ctx, unit, e.resmpc, {plan.ids[k++], 3, -1.0}, terms);
+        if (nt == 0) terms[nt++] = {ps.firstgrid, 3, 0.0};
+        appendmpccard(out, e.resmpc, {plan.ids[k++], 3, -1.0}, std::span<const EqnCoefTerm>(terms.data(), nt));
+        out.full();
     }
+    out.flush();
 
     ctx.io.write(unit, "$ DRESP1 for dummy grids");
     ctx.io.write(unit, "$--1---><--2---><--3---><--4---><--5---><--6---><--7---><--8---><--9--->");

@@ -318,35 +318,59 @@ void rbcoef_applyrd(const RbCoefOps& op, const std::array<bool, 6>& d, const dou
     rbcoef_combine(op, y, nullptr, yb, r, z);
 }
 
+RbRowCorrection rbrowcorrection(RunContext& ctx, const RbCoefSlot& in, int form)
+{
+    RbRowCorrection rc;
+    if (in.ngrids() == 1) return rc;
+    // The block width of the working copy keeps its bookkeeping (0 stands for 300 columns);
+    // the structured products need no blocks.
+    if (form != kEqnCorr2)
+        for (int& b : ctx.paramcopy.eqnblk)
+            if (b == 0) b = 300;
+    if (in.subt != -1 && in.subt != 0 && in.subt != 1) return rc;
+    rc.op = rbcoefops(in);
+    if (form != kEqnCorr2 && ctx.outopts.diagprt > 3) rbcoef_listings(ctx, rc.op);
+    rc.apply = true;
+    rc.passes = form == kEqnCorr1 ? 1 : 2;
+    if (in.subt == 1 || in.subt == 0) {
+        const bool tz = rc.op.mask[2];
+        rc.removal = true;
+        rc.d = in.subt == 1 ? std::array<bool, 6>{true, true, tz, true, true, true}
+                            : std::array<bool, 6>{true, false, tz, false, false, true};
+    }
+    return rc;
+}
+
+void rbcorrectrows(const RbRowCorrection& rc, double* p, int nrow)
+{
+    if (!rc.apply) return;
+    if (rc.removal) rbcoef_applyrd(rc.op, rc.d, p, nrow, p);
+    for (int k = 0; k < rc.passes; ++k) rbcoef_applym(rc.op, p, nrow, p);
+}
+
 namespace {
 
 bool rbcoef_rows(RunContext& ctx, int form, int mode, const RbCoefSlot& in, int nrow, double* p)
 {
     if (in.ngrids() == 1) return false;
-    if (mode != 1 && mode != 2) return false;
-    if (mode == 2 && in.subt != -1 && in.subt != 0 && in.subt != 1) return false;
+    if (mode == 2) {
+        const RbRowCorrection rc = rbrowcorrection(ctx, in, form);
+        rbcorrectrows(rc, p, nrow);
+        return rc.apply && rc.op.singular;
+    }
+    if (mode != 1) return false;
     const RbCoefOps op = rbcoefops(in);
     if (form != kEqnCorr2 && ctx.outopts.diagprt > 3) rbcoef_listings(ctx, op);
     const int passes = form == kEqnCorr1 ? 1 : 2;
     const std::size_t m = 3 * op.n;
-    if (mode == 1) {
-        // Rows of A into p (leading dimension nrow), then the correction.
-        const auto nr = static_cast<std::size_t>(nrow);
-        std::vector<double> work(6 * m);
-        for (std::size_t j = 0; j < m; ++j)
-            for (std::size_t i = 0; i < 6; ++i) work[i + 6 * j] = op.a[i + 6 * j];
-        for (int k = 0; k < passes; ++k) rbcoef_applym(op, work.data(), 6, work.data());
-        for (std::size_t j = 0; j < m; ++j)
-            for (std::size_t i = 0; i < 6; ++i) p[i + nr * j] = work[i + 6 * j];
-        return op.singular;
-    }
-    if (in.subt == 1 || in.subt == 0) {
-        const bool tz = op.mask[2];
-        const std::array<bool, 6> d = in.subt == 1 ? std::array<bool, 6>{true, true, tz, true, true, true}
-                                                   : std::array<bool, 6>{true, false, tz, false, false, true};
-        rbcoef_applyrd(op, d, p, nrow, p);
-    }
-    for (int k = 0; k < passes; ++k) rbcoef_applym(op, p, nrow, p);
+    // Rows of A into p (leading dimension nrow), then the correction.
+    const auto nr = static_cast<std::size_t>(nrow);
+    std::vector<double> work(6 * m);
+    for (std::size_t j = 0; j < m; ++j)
+        for (std::size_t i = 0; i < 6; ++i) work[i + 6 * j] = op.a[i + 6 * j];
+    for (int k = 0; k < passes; ++k) rbcoef_applym(op, work.data(), 6, work.data());
+    for (std::size_t j = 0; j < m; ++j)
+        for (std::size_t i = 0; i < 6; ++i) p[i + nr * j] = work[i + 6 * j];
     return op.singular;
 }
 
@@ -355,9 +379,7 @@ bool rbcoef_rows(RunContext& ctx, int form, int mode, const RbCoefSlot& in, int 
 bool rbeqncoef(RunContext& ctx, int mode, const RbCoefSlot& in, int nrow, double* p)
 {
     if (in.ngrids() == 1) return false;
-    // The block width of the working copy keeps its bookkeeping (0 stands for 300 columns);
-    // the structured products need no blocks.
-    for (int& b : ctx.paramcopy.eqnblk)
+    for (int& b : ctx.paramcopy.eqnblk)  // the bookkeeping of rbrowcorrection, for mode 1 too
         if (b == 0) b = 300;
     return rbcoef_rows(ctx, ctx.paramcopy.eqncorr == kEqnCorr1 ? kEqnCorr1 : kEqnCorr, mode, in, nrow, p);
 }

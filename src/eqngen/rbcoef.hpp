@@ -69,4 +69,19 @@ inline constexpr int kEqnCorr = 0, kEqnCorr1 = 1, kEqnCorr2 = 2, kEqnNoCorr = -1
 bool rbeqncoef(RunContext& ctx, int mode, const RbCoefSlot& in, int nrow, double* p);
 bool rbeqncoef2(RunContext& ctx, int mode, const RbCoefSlot& in, int nrow, double* p);
 
+// Mode 2 in two steps, for a writer that takes the polynomial rows a block at a time: the
+// slot's operator, built once with the listings and bookkeeping of the form (CORR, CORR1
+// or CORR2), and its application to any block of rows (column-major, leading dimension
+// nrow, 3n columns). Each row's result does not depend on the other rows of the block, so
+// the rows come out as mode 2 on all rows at once gives them.
+struct RbRowCorrection {
+    bool apply = false;        // false: the rows stay as they come (one grid, SUBT BFP)
+    RbCoefOps op;
+    bool removal = false;      // SUBT ALL or DEC: the rigid-body removal R_D first
+    std::array<bool, 6> d{};   // its switches
+    int passes = 0;            // applications of the correction M
+};
+RbRowCorrection rbrowcorrection(RunContext& ctx, const RbCoefSlot& in, int form);
+void rbcorrectrows(const RbRowCorrection& rc, double* p, int nrow);
+
 }  // namespace marvex

@@ -5,11 +5,15 @@
 // take away the part its motion makes.
 #include "eqngen/writepolympc.hpp"
 
+#include <algorithm>
 #include <cmath>
+#include <span>
 #include <string>
 #include <vector>
 
+#include "common/fortran_append.hpp"
 #include "common/fortran_format.hpp"
+#include "eqngen/cardblock.hpp"
 #include "eqngen/eqncards.hpp"
 #include "eqngen/polycards.hpp"
 #include "eqngen/polyeqnslot.hpp"
@@ -26,6 +30,9 @@ namespace marvex {
 namespace {
 
 constexpr double kPolympcDrop = 1e-7;
+
+// Fit columns whose map values are gathered in one pass over the map.
+constexpr std::size_t kPolyMpcRowBlock = 8;
 
 const char* polympc_family(int t)
 {
@@ -82,6 +89,21 @@ void polympc_dumpoperator(RunContext& ctx, const PolyEqnSlot& ps, const char* la
     ctx.io.writelist(rep, {" ngs =", static_cast<std::int64_t>(ps.n)});
 }
 
+// Rows cols[b] of the column-major matrix m (leading dimension ld, ncols columns), times
+// scale, as a block with leading dimension cols.size(): rows[b + nb * j] = scale x
+// m[cols[b] + ld * j], the layout the rigid-body correction works on.
+void polympc_gatherrows(const double* m, std::size_t ld, std::size_t ncols, double scale, std::span<const int> cols,
+                        std::vector<double>& rows)
+{
+    const std::size_t nb = cols.size();
+    rows.resize(nb * ncols);
+    for (std::size_t j = 0; j < ncols; ++j) {
+        const double* mj = m + ld * j;
+        double* rj = rows.data() + nb * j;
+        for (std::size_t b = 0; b < nb; ++b) rj[b] = mj[static_cast<std::size_t>(cols[b])] * scale;
+    }
+}
+
 }  // namespace
 
 void polympc_header(RunContext& ctx, const PolyEqnSlot& ps, const RunBanner& banner, bool orders)
@@ -127,14 +149,30 @@ std::vector<std::int64_t> polympc_spoints(RunContext& ctx, const PolyEqnSlot& ps
     return sp;
 }
 
-void polympc_comment(RunContext& ctx, const PolyEqnSlot& ps, int column)
+void polympc_comment(CardBlock& out, const PolyEqnSlot& ps, int column)
 {
-    const int unit = ctx.units.eqnbdf;
     const TermRow& row = ps.terms->rows[static_cast<std::size_t>((column + 1) / 2 - 1)];
-    ctx.io.write(unit, "$");
-    ctx.io.write(unit, std::string(column % 2 == 1 ? "$ Cos Coef=A  K=" : "$ Sin Coef=B  K=") + fmt_i(row.k, 3) + "   N=" +
-                           fmt_i(row.n, 3) + "   M=" + fmt_i(row.m, 3));
-    ctx.io.write(unit, "$--1---><-----2or6-----><-----3or7-----><-----4or8-----><-----5or9----->");
+    std::string& t = out.text;
+    t += "$\n";
+    t += column % 2 == 1 ? "$ Cos Coef=A  K=" : "$ Sin Coef=B  K=";
+    appendfmt_i(t, row.k, 3);
+    t += "   N=";
+    appendfmt_i(t, row.n, 3);
+    t += "   M=";
+    appendfmt_i(t, row.m, 3);
+    t += "\n$--1---><-----2or6-----><-----3or7-----><-----4or8-----><-----5or9----->\n";
+}
+
+std::vector<PolyMpcColumn> polympc_columns(const PolyEqnSlot& ps, const std::vector<int>& map)
+{
+    std::vector<PolyMpcColumn> cols;
+    for (int k = 1; k <= ps.ncol; ++k) {
+        std::size_t pos = map.size();
+        for (std::size_t j = 0; j < map.size(); ++j)
+            if (map[j] == k) pos = j;
+        if (pos != map.size()) cols.push_back({k, pos});
+    }
+    return cols;
 }
 
 bool writepolympc(RunContext& ctx, const PolyEqnSlot& ps, const RunBanner& banner, PolyEqnIds& ids)
@@ -165,53 +203,84 @@ bool writepolympc(RunContext& ctx, const PolyEqnSlot& ps, const RunBanner& banne
             for (std::size_t k = 0; k < sp.size(); ++k)
                 ctx.io.writelist(ctx.units.scr6, {2, ps.slot, static_cast<std::int64_t>(k + 1), sp[k]});
 
-        // the fitter's operator on the VCID translations, scaled by the grid count
+        // SAG: the fitter's operator on the VCID translations, scaled by the grid count, through
+        // the rigid-body removal and correction of the form. The debug print level lists the
+        // whole operator before and after them; otherwise its rows are made a block of fit
+        // columns at a time, as the cards take them, and the operator is never held whole.
         const double nn = static_cast<double>(ps.n);
         const auto nz = static_cast<std::size_t>(ps.ncol);
-        std::vector<double> c;
+        std::vector<double> c;  // the whole corrected operator, debug listings only
+        RbRowCorrection rc;
         if (!ps.norm) {
-            c.assign(ps.sens->coefsens.begin(), ps.sens->coefsens.end());
-            for (double& v : c) v *= nn;
-            polympc_dumpoperator(ctx, ps, "hip1", c);
             const RbCoefSlot in = rbcoefslot(ctx, *ps.grids, ps.slot, static_cast<std::int64_t>(ps.first) + 1,
                                              static_cast<std::int64_t>(ps.n));
-            if (ctx.paramcopy.eqncorr == kEqnCorr2) rbeqncoef2(ctx, 2, in, ps.ncol, c.data());
-            else rbeqncoef(ctx, 2, in, ps.ncol, c.data());
-            polympc_dumpoperator(ctx, ps, "hip2", c);
+            const int corr = ctx.paramcopy.eqncorr;
+            const int form = corr == kEqnCorr2 ? kEqnCorr2 : corr == kEqnCorr1 ? kEqnCorr1 : kEqnCorr;
+            if (diag > 3) {
+                c.assign(ps.sens->coefsens.begin(), ps.sens->coefsens.end());
+                for (double& v : c) v *= nn;
+                polympc_dumpoperator(ctx, ps, "hip1", c);
+                rc = rbrowcorrection(ctx, in, form);
+                rbcorrectrows(rc, c.data(), ps.ncol);
+                polympc_dumpoperator(ctx, ps, "hip2", c);
+            } else {
+                rc = rbrowcorrection(ctx, in, form);
+            }
         }
         spoint.assign(nz, 0);
-        std::vector<EqnCoefTerm> terms;
-        for (int k = 1; k <= ps.ncol; ++k) {
-            std::size_t pos = map.size();
-            for (std::size_t j = 0; j < map.size(); ++j)
-                if (map[j] == k) pos = j;
-            if (pos == map.size()) continue;
-            terms.clear();
-            std::array<double, 6> rb{};
-            const auto kk = static_cast<std::size_t>(k - 1);
-            for (std::size_t g = 0; g < ps.n; ++g) {
-                double t[3] = {0.0, 0.0, 0.0};
-                if (!ps.norm) {
-                    if (!(ps.w[g] > 0.0)) continue;
-                    const double u[3] = {c[kk + nz * 3 * g], c[kk + nz * (3 * g + 1)], c[kk + nz * (3 * g + 2)]};
-                    for (int m = 0; m < 3; ++m) t[m] = ps.alongaxes(g, {u[0], u[1], u[2]}, m);
-                } else {
-                    if (ps.w[g] == 0.0) continue;
-                    const double a = nn * ps.coefsens(k - 1, g);
-                    for (int m = 0; m < 3; ++m) t[m] = a * ps.alongaxes(g, ps.dir[g], m);
-                    const std::array<double, 6> r = polyeqn_rigidrow(ps, g);
-                    for (std::size_t i = 0; i < 6; ++i) rb[i] -= a * r[i];
-                }
-                for (int m = 0; m < 3; ++m)
-                    if (std::abs(t[m]) > kPolympcDrop) terms.push_back({ps.gid[g], m + 1, t[m]});
+        const std::vector<PolyMpcColumn> cols = polympc_columns(ps, map);
+        const std::size_t stride = ps.norm ? ps.n : 3 * ps.n;
+        CardBlock out(ctx.io, unit);
+        // room for every term an equation can have
+        std::vector<EqnCoefTerm> terms(3 * ps.n + 6);
+        std::size_t nt = 0;
+        std::vector<int> block;
+        std::vector<double> rows;
+        for (std::size_t b0 = 0; b0 < cols.size(); b0 += kPolyMpcRowBlock) {
+            const std::size_t nb = std::min(kPolyMpcRowBlock, cols.size() - b0);
+            block.clear();
+            for (std::size_t b = 0; b < nb; ++b) block.push_back(cols[b0 + b].column - 1);
+            if (ps.norm) {
+                polyeqn_sensrows(ps, block, rows);
+            } else if (c.empty()) {
+                polympc_gatherrows(ps.sens->coefsens.data(), nz, stride, nn, block, rows);
+                rbcorrectrows(rc, rows.data(), static_cast<int>(nb));
+            } else {
+                polympc_gatherrows(c.data(), nz, stride, 1.0, block, rows);
             }
-            for (int i = 0; i < 6; ++i)
-                if (std::abs(rb[static_cast<std::size_t>(i)]) > kPolympcDrop) terms.push_back({ps.rbnode, i + 1, rb[static_cast<std::size_t>(i)]});
-            if (terms.empty()) terms.push_back({ps.firstgrid, 3, 0.0});
-            spoint[kk] = sp[pos];
-            polympc_comment(ctx, ps, k);
-            writepolympccard(ctx, unit, e.polmpc, {sp[pos], 0, -nn * ps.lambda}, terms);
+            for (std::size_t b = 0; b < nb; ++b) {
+                const int k = cols[b0 + b].column;
+                const std::size_t pos = cols[b0 + b].pos;
+                // NORM: row b holds the block's column b; SAG: the block's rows are interleaved
+                const double* row = rows.data() + (ps.norm ? b * stride : b);
+                nt = 0;
+                std::array<double, 6> rb{};
+                for (std::size_t g = 0; g < ps.n; ++g) {
+                    double t[3] = {0.0, 0.0, 0.0};
+                    if (!ps.norm) {
+                        if (!(ps.w[g] > 0.0)) continue;
+                        const double u[3] = {row[nb * 3 * g], row[nb * (3 * g + 1)], row[nb * (3 * g + 2)]};
+                        for (int m = 0; m < 3; ++m) t[m] = ps.alongaxes(g, {u[0], u[1], u[2]}, m);
+                    } else {
+                        if (ps.w[g] == 0.0) continue;
+                        const double a = nn * row[g];
+                        for (int m = 0; m < 3; ++m) t[m] = a * ps.diraxes[g][static_cast<std::size_t>(m)];
+                        const std::array<double, 6>& r = ps.rigid[g];
+                        for (std::size_t i = 0; i < 6; ++i) rb[i] -= a * r[i];
+                    }
+                    for (int m = 0; m < 3; ++m)
+                        if (std::abs(t[m]) > kPolympcDrop) terms[nt++] = {ps.gid[g], m + 1, t[m]};
+                }
+                for (int i = 0; i < 6; ++i)
+                    if (std::abs(rb[static_cast<std::size_t>(i)]) > kPolympcDrop) terms[nt++] = {ps.rbnode, i + 1, rb[static_cast<std::size_t>(i)]};
+                if (nt == 0) terms[nt++] = {ps.firstgrid, 3, 0.0};
+                spoint[static_cast<std::size_t>(k - 1)] = sp[pos];
+                polympc_comment(out, ps, k);
+                appendmpccard(out, e.polmpc, {sp[pos], 0, -nn * ps.lambda}, std::span<const EqnCoefTerm>(terms.data(), nt));
+                out.full();
+            }
         }
+        out.flush();
         ctx.io.write(unit, "$ End Polynomial MPC");
     }
     if (e.res == 1) {

@@ -7,6 +7,7 @@
 // NASTRAN bulk data; an ANSYS run gets none (its command file cannot hold these cards).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -17,6 +18,7 @@ struct RunContext;
 struct RunBanner;
 struct PolyEqnSlot;
 struct PolyEqnIds;
+struct CardBlock;
 
 // Both return false when the slot's coefficients do not fit the numbering (the slot then
 // gets no equations; the messages are written and the run is marked incomplete).
@@ -27,6 +29,13 @@ bool writepolympc2(RunContext& ctx, const PolyEqnSlot& ps, const RunBanner& bann
 void polympc_header(RunContext& ctx, const PolyEqnSlot& ps, const RunBanner& banner, bool orders);
 // The SPOINT number of each position, or an empty vector after the capacity messages.
 std::vector<std::int64_t> polympc_spoints(RunContext& ctx, const PolyEqnSlot& ps, const std::vector<int>& map);
-void polympc_comment(RunContext& ctx, const PolyEqnSlot& ps, int column);
+// The comment lines before the MPC of a fit column (1-based).
+void polympc_comment(CardBlock& out, const PolyEqnSlot& ps, int column);
+// The fit columns that get a scalar point, in column order, with their positions.
+struct PolyMpcColumn {
+    int column = 0;        // 1-based fit column
+    std::size_t pos = 0;   // its position in the SPOINT table
+};
+std::vector<PolyMpcColumn> polympc_columns(const PolyEqnSlot& ps, const std::vector<int>& map);
 
 }  // namespace marvex

@@ -3,9 +3,11 @@
 // direction along the grid's own axes and U the motion of the rigid-body node.
 #include "eqngen/writepolympc.hpp"
 
+#include <algorithm>
 #include <cmath>
 
 #include "common/fortran_format.hpp"
+#include "eqngen/cardblock.hpp"
 #include "eqngen/eqncards.hpp"
 #include "eqngen/polycards.hpp"
 #include "eqngen/polyeqnslot.hpp"
@@ -18,6 +20,9 @@ namespace marvex {
 namespace {
 
 constexpr double kPolympc2Drop = 1e-5;
+
+// Fit columns whose map values are gathered in one pass over the map.
+constexpr std::size_t kPolympc2RowBlock = 8;
 
 }  // namespace
 
@@ -45,32 +50,45 @@ bool writepolympc2(RunContext& ctx, const PolyEqnSlot& ps, const RunBanner& bann
 
         const double nn = static_cast<double>(ps.n);
         spoint.assign(static_cast<std::size_t>(ps.ncol), 0);
-        std::vector<EqnCoefTerm> terms;
-        for (int c = 1; c <= ps.ncol; ++c) {
-            std::size_t pos = map.size();
-            for (std::size_t j = 0; j < map.size(); ++j)
-                if (map[j] == c) pos = j;
-            if (pos == map.size()) continue;
-            terms.clear();
-            std::array<double, 6> rb{};
-            for (std::size_t g = 0; g < ps.n; ++g) {
-                if (ps.w[g] == 0.0) continue;
-                const double d = nn * ps.coefsens(c - 1, g);
-                for (int m = 0; m < 3; ++m) {
-                    const double a = d * ps.alongaxes(g, ps.dir[g], m);
-                    if (std::abs(a) > kPolympc2Drop) terms.push_back({ps.gid[g], m + 1, a});
+        const std::vector<PolyMpcColumn> cols = polympc_columns(ps, map);
+        CardBlock out(ctx.io, unit);
+        // room for every term an equation can have
+        std::vector<EqnCoefTerm> terms(3 * ps.n + 6);
+        std::size_t nt = 0;
+        std::vector<int> block;
+        std::vector<double> rows;
+        for (std::size_t b0 = 0; b0 < cols.size(); b0 += kPolympc2RowBlock) {
+            const std::size_t nb = std::min(kPolympc2RowBlock, cols.size() - b0);
+            block.clear();
+            for (std::size_t b = 0; b < nb; ++b) block.push_back(cols[b0 + b].column - 1);
+            polyeqn_sensrows(ps, block, rows);
+            for (std::size_t b = 0; b < nb; ++b) {
+                const int c = cols[b0 + b].column;
+                const std::size_t pos = cols[b0 + b].pos;
+                const double* row = rows.data() + b * ps.n;
+                nt = 0;
+                std::array<double, 6> rb{};
+                for (std::size_t g = 0; g < ps.n; ++g) {
+                    if (ps.w[g] == 0.0) continue;
+                    const double d = nn * row[g];
+                    for (int m = 0; m < 3; ++m) {
+                        const double a = d * ps.diraxes[g][static_cast<std::size_t>(m)];
+                        if (std::abs(a) > kPolympc2Drop) terms[nt++] = {ps.gid[g], m + 1, a};
+                    }
+                    const std::array<double, 6>& r = ps.rigid[g];
+                    for (std::size_t i = 0; i < 6; ++i) rb[i] -= d * r[i];
                 }
-                const std::array<double, 6> r = polyeqn_rigidrow(ps, g);
-                for (std::size_t i = 0; i < 6; ++i) rb[i] -= d * r[i];
+                for (int i = 0; i < 6; ++i)
+                    if (std::abs(rb[static_cast<std::size_t>(i)]) > kPolympc2Drop)
+                        terms[nt++] = {ps.rbnode, i + 1, rb[static_cast<std::size_t>(i)]};
+                if (nt == 0) terms[nt++] = {ps.firstgrid, 3, 0.0};
+                spoint[static_cast<std::size_t>(c - 1)] = sp[pos];
+                polympc_comment(out, ps, c);
+                appendmpccard(out, e.polmpc, {sp[pos], 0, -nn * ps.lambda}, std::span<const EqnCoefTerm>(terms.data(), nt));
+                out.full();
             }
-            for (int i = 0; i < 6; ++i)
-                if (std::abs(rb[static_cast<std::size_t>(i)]) > kPolympc2Drop)
-                    terms.push_back({ps.rbnode, i + 1, rb[static_cast<std::size_t>(i)]});
-            if (terms.empty()) terms.push_back({ps.firstgrid, 3, 0.0});
-            spoint[static_cast<std::size_t>(c - 1)] = sp[pos];
-            polympc_comment(ctx, ps, c);
-            writepolympccard(ctx, unit, e.polmpc, {sp[pos], 0, -nn * ps.lambda}, terms);
         }
+        out.flush();
         ctx.io.write(unit, "$ End Polynomial MPC");
     }
     if (e.res == 1) {

@@ -119,6 +119,9 @@ TEST(FortranFormatFast, BulkResultFieldsMatchTheGeneralWriter)
 {
     comparefields({{"1PE14.6", 14, 6, 1, false, 'E', false},
                    {"1PE22.15", 22, 15, 1, false, 'E', false},
+                   {"1PE16.8", 16, 8, 1, false, 'E', false},
+                   {"E16.9", 16, 9, 0, false, 'E', false},
+                   {"1PE24.14", 24, 14, 1, false, 'E', false},
                    {"E12.4", 12, 4, 0, false, 'E', false},
                    {"ES15.8", 15, 8, 0, true, 'E', false}},
                   75000);
