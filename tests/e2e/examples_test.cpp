@@ -14,6 +14,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <iomanip>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -31,7 +32,7 @@ using testing::runbinary;
 using testing::TempDir;
 
 // One line of check.txt that asks for something.
-struct CheckLine {
+struct ExampleCheckLine {
     enum class Kind { Run, Value, Exists };
     Kind kind = Kind::Run;
     int lineno = 0;
@@ -42,7 +43,7 @@ struct CheckLine {
     std::string text;  // value: the text that ends just before the numbers
 };
 
-std::string_view trimmed(std::string_view s)
+std::string_view exchk_trimmed(std::string_view s)
 {
     const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r'; };
     while (!s.empty() && blank(s.front())) s.remove_prefix(1);
@@ -51,9 +52,9 @@ std::string_view trimmed(std::string_view s)
 }
 
 // The next blank-separated word of `rest`, which loses it and the blanks before it.
-std::string nextword(std::string_view& rest)
+std::string exchk_nextword(std::string_view& rest)
 {
-    rest = trimmed(rest);
+    rest = exchk_trimmed(rest);
     std::size_t end = 0;
     while (end < rest.size() && rest[end] != ' ' && rest[end] != '\t') ++end;
     std::string word(rest.substr(0, end));
@@ -63,27 +64,27 @@ std::string nextword(std::string_view& rest)
 
 // Parses one line of check.txt. Returns false for a blank or comment line; a line that asks
 // for nothing the test knows sets `error`.
-bool parsecheckline(std::string_view line, int lineno, CheckLine& out, std::string& error)
+bool exchk_parseline(std::string_view line, int lineno, ExampleCheckLine& out, std::string& error)
 {
     error.clear();
-    std::string_view rest = trimmed(line);
+    std::string_view rest = exchk_trimmed(line);
     if (rest.empty() || rest.front() == '#') return false;
-    out = CheckLine{};
+    out = ExampleCheckLine{};
     out.lineno = lineno;
-    const std::string word = nextword(rest);
-    out.file = nextword(rest);
+    const std::string word = exchk_nextword(rest);
+    out.file = exchk_nextword(rest);
     if (word == "run" || word == "exists") {
-        out.kind = word == "run" ? CheckLine::Kind::Run : CheckLine::Kind::Exists;
-        if (out.file.empty() || !trimmed(rest).empty()) error = "'" + word + "' takes one file name";
+        out.kind = word == "run" ? ExampleCheckLine::Kind::Run : ExampleCheckLine::Kind::Exists;
+        if (out.file.empty() || !exchk_trimmed(rest).empty()) error = "'" + word + "' takes one file name";
         return true;
     }
     if (word != "value") {
         error = "unknown check '" + word + "' (run, value or exists)";
         return true;
     }
-    out.kind = CheckLine::Kind::Value;
-    const std::string n = nextword(rest), expected = nextword(rest), tolerance = nextword(rest);
-    out.text = std::string(trimmed(rest));
+    out.kind = ExampleCheckLine::Kind::Value;
+    const std::string n = exchk_nextword(rest), expected = exchk_nextword(rest), tolerance = exchk_nextword(rest);
+    out.text = std::string(exchk_trimmed(rest));
     if (out.text.empty()) {
         error = "'value' takes <file> <n> <expected> <tolerance> <text>";
     } else if (!readint(n, out.n) || out.n < 1) {
@@ -96,51 +97,51 @@ bool parsecheckline(std::string_view line, int lineno, CheckLine& out, std::stri
     return true;
 }
 
-bool isdigitat(std::string_view s, std::size_t i)
+bool exchk_isdigitat(std::string_view s, std::size_t i)
 {
     return i < s.size() && std::isdigit(static_cast<unsigned char>(s[i]));
 }
 
-std::size_t digitsfrom(std::string_view s, std::size_t i)
+std::size_t exchk_digitsfrom(std::string_view s, std::size_t i)
 {
-    while (isdigitat(s, i)) ++i;
+    while (exchk_isdigitat(s, i)) ++i;
     return i;
 }
 
 // The length of the number that starts at s[i] (0 when none does): an optional sign,
 // digits with an optional decimal point, and an exponent written with E or D, or without a
 // letter after a decimal point ("1.23457-120", as Fortran writes three-digit exponents).
-std::size_t numberlength(std::string_view s, std::size_t i)
+std::size_t exchk_numberlength(std::string_view s, std::size_t i)
 {
     std::size_t j = i;
     if (j < s.size() && (s[j] == '+' || s[j] == '-')) ++j;
-    const std::size_t intend = digitsfrom(s, j);
+    const std::size_t intend = exchk_digitsfrom(s, j);
     bool point = false;
     std::size_t end = intend;
     if (end < s.size() && s[end] == '.') {
         point = true;
-        end = digitsfrom(s, end + 1);
+        end = exchk_digitsfrom(s, end + 1);
     }
     if (end == intend + (point ? 1 : 0) && intend == j) return 0;  // no digit at all
     std::size_t e = end;
     if (e < s.size() && std::string_view("EeDd").find(s[e]) != std::string_view::npos) {
         ++e;
         if (e < s.size() && (s[e] == '+' || s[e] == '-')) ++e;
-        if (isdigitat(s, e)) return digitsfrom(s, e) - i;
-    } else if (point && e < s.size() && (s[e] == '+' || s[e] == '-') && isdigitat(s, e + 1)) {
-        const std::size_t x = digitsfrom(s, e + 1);
+        if (exchk_isdigitat(s, e)) return exchk_digitsfrom(s, e) - i;
+    } else if (point && e < s.size() && (s[e] == '+' || s[e] == '-') && exchk_isdigitat(s, e + 1)) {
+        const std::size_t x = exchk_digitsfrom(s, e + 1);
         if (x >= s.size() || s[x] != '.') return x - i;  // a number glued on would have its point
     }
     return end - i;
 }
 
 // Every number of `s`, in order, wherever blanks, commas or other text separate them.
-std::vector<double> numbersin(std::string_view s)
+std::vector<double> exchk_numbersin(std::string_view s)
 {
     std::vector<double> values;
     std::size_t i = 0;
     while (i < s.size()) {
-        const std::size_t len = numberlength(s, i);
+        const std::size_t len = exchk_numberlength(s, i);
         if (len == 0) {
             ++i;
             continue;
@@ -154,7 +155,7 @@ std::vector<double> numbersin(std::string_view s)
     return values;
 }
 
-std::vector<std::string> linesof(const fs::path& file)
+std::vector<std::string> exchk_linesof(const fs::path& file)
 {
     std::vector<std::string> lines;
     std::ifstream in(file);
@@ -163,7 +164,7 @@ std::vector<std::string> linesof(const fs::path& file)
 }
 
 // The folders of examples/, sorted: one test each.
-std::vector<std::string> examplefolders()
+std::vector<std::string> exchk_folders()
 {
     std::vector<std::string> names;
     std::error_code ec;
@@ -175,30 +176,38 @@ std::vector<std::string> examplefolders()
 }
 
 // Runs the checks of one example in `dir`; failures name the example and the line.
-class ExampleRun {
+class ExampleCheckRun {
 public:
-    ExampleRun(std::string name, fs::path dir) : name_(std::move(name)), dir_(std::move(dir)) {}
+    ExampleCheckRun(std::string name, fs::path dir) : name_(std::move(name)), dir_(std::move(dir)) {}
 
     // False when a run failed: the checks after it would only repeat the failure.
-    bool check(const CheckLine& c)
+    bool check(const ExampleCheckLine& c)
     {
         switch (c.kind) {
-        case CheckLine::Kind::Run: return run(c);
-        case CheckLine::Kind::Value: value(c); return true;
-        case CheckLine::Kind::Exists:
+        case ExampleCheckLine::Kind::Run: return run(c);
+        case ExampleCheckLine::Kind::Value: value(c); return true;
+        case ExampleCheckLine::Kind::Exists:
             EXPECT_TRUE(fs::exists(dir_ / c.file)) << where(c) << c.file << " was not written";
             return true;
         }
         return true;
     }
 
-    std::string where(const CheckLine& c) const
+    std::string where(const ExampleCheckLine& c) const
     {
         return "examples/" + name_ + "/check.txt:" + std::to_string(c.lineno) + ": ";
     }
 
 private:
-    bool run(const CheckLine& c)
+    // Ten significant digits: enough to see a difference, without the noise of binary fractions.
+    static std::string shown(double v)
+    {
+        std::ostringstream out;
+        out << std::setprecision(10) << v;
+        return out.str();
+    }
+
+    bool run(const ExampleCheckLine& c)
     {
         const auto r = runbinary(dir_, {c.file});
         const bool ended = r.screen.find("End-of-Job") != std::string::npos;
@@ -208,17 +217,17 @@ private:
         return r.status == 0 && ended;
     }
 
-    void value(const CheckLine& c)
+    void value(const ExampleCheckLine& c)
     {
         const fs::path file = dir_ / c.file;
         if (!fs::exists(file)) {
             ADD_FAILURE() << where(c) << c.file << " was not written";
             return;
         }
-        for (const std::string& line : linesof(file)) {
+        for (const std::string& line : exchk_linesof(file)) {
             const std::size_t at = line.find(c.text);
             if (at == std::string::npos) continue;
-            const std::vector<double> numbers = numbersin(std::string_view(line).substr(at + c.text.size()));
+            const std::vector<double> numbers = exchk_numbersin(std::string_view(line).substr(at + c.text.size()));
             if (numbers.size() < static_cast<std::size_t>(c.n)) {
                 ADD_FAILURE() << where(c) << c.file << ": the line\n" << line << "\nholds " << numbers.size()
                               << " numbers after \"" << c.text << "\", not " << c.n;
@@ -226,8 +235,8 @@ private:
             }
             const double found = numbers[static_cast<std::size_t>(c.n - 1)];
             EXPECT_LE(std::fabs(found - c.expected), c.tolerance)
-                << where(c) << c.file << ": number " << c.n << " after \"" << c.text << "\" is " << found
-                << ", expected " << c.expected << " +- " << c.tolerance << ", on the line\n" << line;
+                << where(c) << c.file << ": number " << c.n << " after \"" << c.text << "\" is " << shown(found)
+                << ", expected " << shown(c.expected) << " +- " << shown(c.tolerance) << ", on the line\n" << line;
             return;
         }
         ADD_FAILURE() << where(c) << "no line of " << c.file << " contains \"" << c.text << "\"";
@@ -237,9 +246,9 @@ private:
     fs::path dir_;
 };
 
-class Example : public ::testing::TestWithParam<std::string> {};
+class ExampleFolder : public ::testing::TestWithParam<std::string> {};
 
-TEST_P(Example, RunsAndGivesItsCheckedNumbers)
+TEST_P(ExampleFolder, RunsAndGivesItsCheckedNumbers)
 {
     const std::string name = GetParam();
     const fs::path src = fs::path(MARVEX_SOURCE_DIR) / "examples" / name;
@@ -248,25 +257,25 @@ TEST_P(Example, RunsAndGivesItsCheckedNumbers)
                                        << " has no check.txt: every example says which numbers show that it works";
     TempDir dir;
     fs::copy(src, dir.path, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
-    ExampleRun example(name, dir.path);
+    ExampleCheckRun example(name, dir.path);
     int runs = 0, values = 0, lineno = 0;
-    for (const std::string& line : linesof(checkfile)) {
-        CheckLine c;
+    for (const std::string& line : exchk_linesof(checkfile)) {
+        ExampleCheckLine c;
         std::string error;
-        if (!parsecheckline(line, ++lineno, c, error)) continue;
+        if (!exchk_parseline(line, ++lineno, c, error)) continue;
         if (!error.empty()) {
             ADD_FAILURE() << example.where(c) << error << ": " << line;
             continue;
         }
-        runs += c.kind == CheckLine::Kind::Run;
-        values += c.kind == CheckLine::Kind::Value;
+        runs += c.kind == ExampleCheckLine::Kind::Run;
+        values += c.kind == ExampleCheckLine::Kind::Value;
         if (!example.check(c)) return;
     }
     EXPECT_GT(runs, 0) << "examples/" << name << "/check.txt runs no deck";
     EXPECT_GT(values, 0) << "examples/" << name << "/check.txt checks no number";
 }
 
-std::string testnameof(const ::testing::TestParamInfo<std::string>& info)
+std::string exchk_testname(const ::testing::TestParamInfo<std::string>& info)
 {
     std::string s = info.param;
     for (char& ch : s) {
@@ -275,7 +284,7 @@ std::string testnameof(const ::testing::TestParamInfo<std::string>& info)
     return s;
 }
 
-INSTANTIATE_TEST_SUITE_P(Examples, Example, ::testing::ValuesIn(examplefolders()), testnameof);
+INSTANTIATE_TEST_SUITE_P(Examples, ExampleFolder, ::testing::ValuesIn(exchk_folders()), exchk_testname);
 
 // The numbers of a line as Fortran and the optics programs write them.
 TEST(ExampleChecks, FindsTheNumbersOfALineAsFortranWritesThem)
@@ -295,7 +304,7 @@ TEST(ExampleChecks, FindsTheNumbersOfALineAsFortranWritesThem)
         {"no numbers here", {}},
     };
     for (const Case& c : cases) {
-        const std::vector<double> got = numbersin(c.text);
+        const std::vector<double> got = exchk_numbersin(c.text);
         ASSERT_EQ(got.size(), c.numbers.size()) << c.text;
         for (std::size_t i = 0; i < got.size(); ++i) EXPECT_DOUBLE_EQ(got[i], c.numbers[i]) << c.text << " #" << i + 1;
     }
@@ -303,19 +312,19 @@ TEST(ExampleChecks, FindsTheNumbersOfALineAsFortranWritesThem)
 
 TEST(ExampleChecks, ReadsTheLinesOfCheckTxt)
 {
-    CheckLine c;
+    ExampleCheckLine c;
     std::string error;
-    EXPECT_FALSE(parsecheckline("   ", 1, c, error));
-    EXPECT_FALSE(parsecheckline("# value x 1 2 3 text", 2, c, error));
+    EXPECT_FALSE(exchk_parseline("   ", 1, c, error));
+    EXPECT_FALSE(exchk_parseline("# value x 1 2 3 text", 2, c, error));
 
-    ASSERT_TRUE(parsecheckline("run  mirror.dat ", 3, c, error));
+    ASSERT_TRUE(exchk_parseline("run  mirror.dat ", 3, c, error));
     EXPECT_EQ(error, "");
-    EXPECT_EQ(c.kind, CheckLine::Kind::Run);
+    EXPECT_EQ(c.kind, ExampleCheckLine::Kind::Run);
     EXPECT_EQ(c.file, "mirror.dat");
 
-    ASSERT_TRUE(parsecheckline("value mirror.fit 2 .25 1.0D-4   3  2  0   Power (Defocus)  ", 4, c, error));
+    ASSERT_TRUE(exchk_parseline("value mirror.fit 2 .25 1.0D-4   3  2  0   Power (Defocus)  ", 4, c, error));
     EXPECT_EQ(error, "");
-    EXPECT_EQ(c.kind, CheckLine::Kind::Value);
+    EXPECT_EQ(c.kind, ExampleCheckLine::Kind::Value);
     EXPECT_EQ(c.lineno, 4);
     EXPECT_EQ(c.file, "mirror.fit");
     EXPECT_EQ(c.n, 2);
@@ -323,14 +332,14 @@ TEST(ExampleChecks, ReadsTheLinesOfCheckTxt)
     EXPECT_DOUBLE_EQ(c.tolerance, 1e-4);
     EXPECT_EQ(c.text, "3  2  0   Power (Defocus)");  // blanks inside kept, ends dropped
 
-    ASSERT_TRUE(parsecheckline("exists mirror_cof1.csv", 5, c, error));
-    EXPECT_EQ(c.kind, CheckLine::Kind::Exists);
+    ASSERT_TRUE(exchk_parseline("exists mirror_cof1.csv", 5, c, error));
+    EXPECT_EQ(c.kind, ExampleCheckLine::Kind::Exists);
     EXPECT_EQ(c.file, "mirror_cof1.csv");
 
     const char* bad[] = {"check mirror.fit", "run", "run a.dat b.dat", "value mirror.fit 0 1 1 text",
                          "value mirror.fit 1 one 1 text", "value mirror.fit 1 1 -1 text", "value mirror.fit 1 1 1"};
     for (const char* line : bad) {
-        ASSERT_TRUE(parsecheckline(line, 6, c, error)) << line;
+        ASSERT_TRUE(exchk_parseline(line, 6, c, error)) << line;
         EXPECT_NE(error, "") << line;
     }
 }
