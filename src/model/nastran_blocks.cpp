@@ -60,11 +60,19 @@ std::size_t lastcardstart(std::string_view text)
 
 std::int64_t linesin(std::string_view text)
 {
-    return static_cast<std::int64_t>(std::count(text.begin(), text.end(), '\n'));
+    std::int64_t n = 0;
+    const char* p = text.data();
+    const char* end = p + text.size();
+    while ((p = static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)))) != nullptr) {
+        ++n;
+        ++p;
+    }
+    return n;
 }
 
-// Cuts the window's heads into blocks and numbers their first lines.
-std::vector<ModelBlock> windowblocks(const ModelWindow& w, TextBlocks sizes)
+// Cuts the window's heads into blocks and numbers their first lines; `after` is the
+// number of lines before the line at `heads`.
+std::vector<ModelBlock> windowblocks(const ModelWindow& w, TextBlocks sizes, std::int64_t& after)
 {
     const std::string_view heads(w.text.data(), w.heads);
     const std::vector<std::size_t> starts = lineblocks(heads, sizes.block);
@@ -80,6 +88,7 @@ std::vector<ModelBlock> windowblocks(const ModelWindow& w, TextBlocks sizes)
         blocks[b].lineno = before;
         before += lines[b];
     }
+    after = before;
     return blocks;
 }
 
@@ -108,8 +117,7 @@ void filewindows(int fd, int file, std::size_t from, std::size_t end, std::int64
             w.text = w.text.substr(0, static_cast<std::size_t>(static_cast<const char*>(nl) - w.text.data()) + 1);
         }
         w.lineno = lineno;
-        take(w, windowblocks(w, sizes));
-        lineno += linesin(std::string_view(w.text.data(), w.heads));
+        take(w, windowblocks(w, sizes, lineno));
         from += w.heads;
         size = std::max<std::size_t>(sizes.window, 2);
     }
@@ -147,7 +155,9 @@ bool WindowLines::cont(CardLine& line)
 
 bool windowedmodel(const RunContext& ctx, TextBlocks sizes)
 {
-    if (sizes.window == 0) return false;
+    // On one core the blocks would only add the copying of their records: the walk reads
+    // the same cards in the same order.
+    if (sizes.window == 0 || rowthreads() <= 1) return false;
     const std::string name = ctx.io.name(ctx.units.model);
     return !name.empty() && readablefile(name);
 }

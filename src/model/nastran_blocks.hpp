@@ -67,8 +67,9 @@ struct WindowLines {
     bool cont(CardLine& line);
 };
 
-// True when the model's files are read in windows: each file is reached by its name and
-// the run's window size is not 0 (0 walks the files line by line).
+// True when the model's files are read in windows: each file is reached by its name, the
+// window size is not 0 (0 walks the files line by line) and the process has more than one
+// core to run on.
 bool windowedmodel(const RunContext& ctx, TextBlocks sizes);
 
 // Reads the stretch of every file the walk visits, starting with the walk's current file
