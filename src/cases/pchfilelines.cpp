@@ -24,7 +24,7 @@ void readmore(PchFeed& feed, std::size_t want)
 {
     if (want > feed.room) {
         auto bigger = std::make_unique_for_overwrite<char[]>(want);
-        std::memcpy(bigger.get(), feed.buf.get(), feed.have);
+        if (feed.have > 0) std::memcpy(bigger.get(), feed.buf.get(), feed.have);
         feed.buf = std::move(bigger);
         feed.room = want;
     }
