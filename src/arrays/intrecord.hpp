@@ -4,6 +4,7 @@
 // text field are written without their trailing blanks and cut at 80 characters.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -13,6 +14,11 @@ namespace marvex {
 inline constexpr std::size_t kIntRecordLen = 80;
 
 // The line without its trailing blanks, cut to 80 characters.
-std::string intrecord(std::string_view line);
+inline std::string intrecord(std::string_view line)
+{
+    std::size_t end = std::min(line.size(), kIntRecordLen);
+    while (end > 0 && line[end - 1] == ' ') --end;
+    return std::string(line.substr(0, end));
+}
 
 }  // namespace marvex
