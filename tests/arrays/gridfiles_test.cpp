@@ -475,9 +475,11 @@ TEST(GridFiles, ZemaxColumnsAgreeWithTheZColumnAsZemaxPlacesIt)
                     const double zy = (g.at(0, i, j - 1) - g.at(0, i, j + 1)) / (2.0 * g.dy);
                     const double zxy = (g.at(0, i + 1, j - 1) - g.at(0, i - 1, j - 1) - g.at(0, i + 1, j + 1) +
                                         g.at(0, i - 1, j + 1)) / (4.0 * g.dx * g.dy);
-                    EXPECT_NEAR(g.at(1, i, j), zx, 1e-9 * std::abs(zx) + 1e-13) << i << "," << j;
-                    EXPECT_NEAR(g.at(2, i, j), zy, 1e-9 * std::abs(zy) + 1e-13) << i << "," << j;
-                    EXPECT_NEAR(g.at(3, i, j), zxy, 1e-6 * std::abs(d)) << i << "," << j;
+                    // To the precision of the file: six digits of the header's spacings, seven
+                    // of the ZGARR values.
+                    EXPECT_NEAR(g.at(1, i, j), zx, 1e-4 * std::abs(zx)) << i << "," << j;
+                    EXPECT_NEAR(g.at(2, i, j), zy, 1e-4 * std::abs(zy)) << i << "," << j;
+                    EXPECT_NEAR(g.at(3, i, j), zxy, 1e-4 * std::abs(d)) << i << "," << j;
                     ++compared;
                 }
             EXPECT_EQ(compared, 15);
@@ -485,7 +487,8 @@ TEST(GridFiles, ZemaxColumnsAgreeWithTheZColumnAsZemaxPlacesIt)
             const double t = r.rot * 0.017453292519943295;
             const double xa = std::min(r.x0, r.x1), ya = std::max(r.y0, r.y1);
             const double xs = xa * std::cos(t) - ya * std::sin(t), ys = xa * std::sin(t) + ya * std::cos(t);
-            EXPECT_NEAR(g.at(0, 0, 0), a + b * xs + c * ys + d * xs * ys, 1e-12);
+            const double z00 = a + b * xs + c * ys + d * xs * ys;
+            EXPECT_NEAR(g.at(0, 0, 0), z00, 1e-6 * std::abs(z00));
         }
 }
 

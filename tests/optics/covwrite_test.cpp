@@ -159,6 +159,7 @@ TEST(CovWrite, HitMapLoopByDataKind)
 TEST(CovWrite, OpticNumberZeroIsPassedOverWithAWarning)
 {
     CovDriverRun t;
+    t.ctx.outopts.subtany = 1;
     t.ctx.surftab.opticid[2] = 0;
     t.covwriterun();
     for (int lc : {1, 2}) {
@@ -167,7 +168,7 @@ TEST(CovWrite, OpticNumberZeroIsPassedOverWithAWarning)
         for (const std::string& l : t.lines(t.path(leaf))) EXPECT_EQ(l.find("S000"), std::string::npos) << l;
     }
     int warned = 0;
-    for (const std::string& w : t.warnings()) warned += w == "   NO commands written for SID=     102" ? 1 : 0;
+    for (const std::string& w : t.warnings()) warned += w == "   NO commands written for SID=         102" ? 1 : 0;
     EXPECT_EQ(warned, 1);
 }
 
