@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "arrays/arrkind.hpp"
+#include "arrays/arrtables.hpp"
+#include "arrays/gridinterp.hpp"
 #include "common/fortran_format.hpp"
 #include "driver/banner.hpp"
 #include "driver/casephase.hpp"
@@ -111,6 +113,21 @@ void pathphase_wavelength(RunContext& ctx, DriverState& ds, int iwave, const std
             ra.at(ra.row(ctx, 2, c, e, 0) + 3) = (*opdwvl)[opdwvlindex(ra.ngt, ra.ndt, e, c, iwave)];
 }
 
+// Step 8.5, after the hit maps: the grid-file interpolation of the path difference, for
+// the HITOUT requests of format FEM (the lens surfaces and their extra-output layers).
+void pathphase_gridfile(RunContext& ctx, DriverState& ds, int iwave)
+{
+    if (ctx.cardcounts.hitout <= 0 || ctx.paramcopy.xhitout != 0 || !gridwanted(ctx, datakind::kOpd)) return;
+    ArrTables t;
+    t.grids = &ds.grids;
+    t.elems = &ds.model.elemtab;
+    t.results = &ds.cases.results;
+    t.cases = &ds.cases.tab;
+    t.banner = {ds.banner.maker, ds.banner.product, ds.banner.version, ds.banner.date, ds.banner.time};
+    const int wave = ctx.runcontrol.soltype == SolType::Dndt && ctx.cardcounts.evlwvl > 1 ? iwave : 0;
+    gridinterp(ctx, datakind::kOpd, t, wave);
+}
+
 }  // namespace
 
 void pathphase(RunContext& ctx, DriverState& ds)
@@ -132,6 +149,11 @@ void pathphase(RunContext& ctx, DriverState& ds)
         const bool codev = ctx.runcontrol.optprog == 1;
         if (results) calcdnds(ctx, pathphase_framedata(ds));
         pathsummarystep(ctx, ds, 2);
+        // The path-difference table of OUTDATA OPD belongs to the path-difference runs; the
+        // birefringence run has its own summary table only.
+        if (ctx.outopts.datasel == 6)
+            writewarn(ctx, {" ", " **Warning: OUTDATA OPD gives no table in a BIRE run",
+                            "   no path-difference table is written"});
         if (codev) hitmapstep(ctx, ds, datakind::kBire, 0);
         if (ctx.fitopts.nonefitted == 0 && results) {
             ds.fits = linearfit(ctx, ds, 1, 0);
@@ -190,6 +212,7 @@ void pathphase(RunContext& ctx, DriverState& ds)
         }
         pathsummarystep(ctx, ds, 1);
         hitmapstep(ctx, ds, datakind::kOpd, iwave);
+        pathphase_gridfile(ctx, ds, iwave);
         if (ctx.outopts.datasel == 6 && results)
             colstats(ctx, 6, ds.grids, ds.cases.results, ds.banner.date, ds.banner.time, iwave);
         if (ctx.fitopts.nonefitted == 0 && results) {
