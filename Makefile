@@ -1,6 +1,8 @@
-# Plain entry points: `make run` builds the engine and runs the bundled example, `make test`
-# builds and runs every test (the normal build and the sanitizer build), `make bench` builds
-# and runs the benchmarks. Each installs missing Debian packages first.
+# Plain entry points: `make run` builds the engine and runs the worked example examples/fit,
+# `make test` builds and runs every test (the normal build and the sanitizer build),
+# `make bench` builds and runs the benchmarks, `make install PREFIX=P` builds the engine and
+# installs it in P/bin with the guide and the examples in P/share/doc/marvexengine. Each
+# installs missing Debian packages first.
 #
 # `make test` is the sum of four steps that can be run (and timed) on their own:
 # build-test, test-normal, build-asan, test-asan.
@@ -8,6 +10,7 @@
 JOBS ?= $(shell nproc)
 BUILD ?= build
 ASAN_BUILD ?= build-asan
+PREFIX ?= /usr/local
 
 # ccache names the sources relative to the checkout and leaves the build folder out of its
 # hash, so a fresh clone in another folder reuses the objects of an identical build.
@@ -17,7 +20,7 @@ export CCACHE_NOHASHDIR := 1
 NORMAL_CONFIG := -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 ASAN_CONFIG := -G Ninja -DCMAKE_BUILD_TYPE=Debug -DMARVEX_SANITIZE=ON -DMARVEX_BENCH=OFF
 
-.PHONY: deps build build-test build-asan run test test-normal test-asan bench clean
+.PHONY: deps build build-test build-asan run install test test-normal test-asan bench clean
 
 deps:
 	@bash tools/install-deps.sh
@@ -34,11 +37,17 @@ build-asan: deps
 	cmake -S . -B $(ASAN_BUILD) $(ASAN_CONFIG)
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 
-# Only the engine, then the example deck in a scratch folder.
+# Only the engine, then the example deck of examples/fit in a scratch folder.
 run: deps
 	cmake -S . -B $(BUILD) $(NORMAL_CONFIG) -DMARVEX_BENCH=OFF
 	cmake --build $(BUILD) -j $(JOBS) --target marvexengine
 	@bash tools/run-example.sh $(BUILD)/marvexengine
+
+# The engine alone, installed into PREFIX with the guide and the examples.
+install: deps
+	cmake -S . -B $(BUILD) $(NORMAL_CONFIG) -DMARVEX_BENCH=OFF
+	cmake --build $(BUILD) -j $(JOBS) --target marvexengine
+	cmake --install $(BUILD) --prefix $(PREFIX)
 
 test-normal: build-test
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)

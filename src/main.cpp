@@ -1,18 +1,22 @@
 // marvexengine: batch engine for integrated structural, thermal and optical analysis.
-// Usage: marvexengine <deck>
+// Usage: marvexengine <deck>, marvexengine --help | -h, marvexengine --version
 #include "run/runcontext.hpp"
 #include "run/stop.hpp"
 #include "driver/runmain.hpp"
+#include "driver/runmainargs.hpp"
 #include "platform/fpmode.hpp"
 
 int main(int argc, char** argv)
 {
+    marvex::RunContext ctx;
+    for (int i = 1; i < argc; ++i) ctx.args.emplace_back(argv[i]);
+    const marvex::ProgramInfo info{MARVEX_VERSION, MARVEX_DOCDIR, MARVEX_PREFIX,
+                                   marvex::runningprogram(argc > 0 ? argv[0] : nullptr)};
+    if (marvex::answerinfo(ctx, info)) return 0;
     // Flush denormal results to zero and read denormal inputs as zero, as the engine's
     // numerics were tuned for. Where the processor's mode cannot be set, the run goes on
     // with the system's mode and says so in the report's warnings.
     const bool fpset = marvex::setfpmode(marvex::FpMode{true, true});
-    marvex::RunContext ctx;
-    for (int i = 1; i < argc; ++i) ctx.args.emplace_back(argv[i]);
     return marvex::runmain(ctx, [fpset](marvex::RunContext& run) {
         if (!fpset) {
             marvex::writewarn(run, {" ", " **Warning: the processor's floating-point mode (flush to zero) is not set",

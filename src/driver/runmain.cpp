@@ -1,4 +1,5 @@
 // The main program: defaults, the warnings file, the deck and its checks, then the driver.
+// A deck that cannot be opened is named back as typed before the deck reader starts.
 // A fatal stop anywhere arrives here as RunStop and becomes the exit status.
 #include "driver/runmain.hpp"
 
@@ -11,6 +12,7 @@
 #include "deck/readdeck.hpp"
 #include "deck/setdefaults.hpp"
 #include "driver/rundriver.hpp"
+#include "driver/runmainargs.hpp"
 
 namespace marvex {
 
@@ -28,6 +30,7 @@ int runmain(RunContext& ctx, const std::function<void(RunContext&)>& afterchecks
         if (!ctx.io.open(ctx.units.warn, "", FileStatus::Scratch)) {
             stoprun(ctx, {" **Error: the warnings scratch file can NOT be opened"}, StopTo::Screen);
         }
+        checkdeckfound(ctx);
         readdeck(ctx);
         checkoptions(ctx);
         if (afterchecks) afterchecks(ctx);

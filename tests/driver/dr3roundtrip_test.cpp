@@ -64,7 +64,7 @@ struct Dr3RoundTrip : testing::InTempDir {
 
     void writeinputs(const std::vector<std::string>& more)
     {
-        const fs::path ex = fs::path(MARVEX_SOURCE_DIR) / "examples";
+        const fs::path ex = fs::path(MARVEX_SOURCE_DIR) / "examples" / "fit";
         for (const char* f : {"example.bdf", "example.pch"}) fs::copy_file(ex / f, dir / f);
         std::string deck = testing::readfile(ex / "example.dat");
         deck = std::regex_replace(deck, std::regex("SOL     FIT     "), "SOL     EQNGEN  ");

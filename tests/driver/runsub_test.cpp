@@ -41,7 +41,7 @@ struct RunsubTest : testing::InTempDir {
 
     void writeinputs()
     {
-        const fs::path ex = fs::path(MARVEX_SOURCE_DIR) / "examples";
+        const fs::path ex = fs::path(MARVEX_SOURCE_DIR) / "examples" / "fit";
         fs::copy_file(ex / "example.bdf", dir / "example.bdf");
         std::ifstream bdf(dir / "example.bdf");
         for (std::string l; std::getline(bdf, l);) {

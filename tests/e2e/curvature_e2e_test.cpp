@@ -20,7 +20,7 @@ namespace fs = std::filesystem;
 // The example deck with its SUBT card replaced and extra cards appended.
 void writedeck(const fs::path& dir, const std::string& subt, const std::string& extra)
 {
-    std::ifstream in(fs::path(MARVEX_SOURCE_DIR) / "examples" / "example.dat");
+    std::ifstream in(fs::path(MARVEX_SOURCE_DIR) / "examples" / "fit" / "example.dat");
     std::ofstream out(dir / "example.dat");
     for (std::string line; std::getline(in, line);) out << (line.rfind("SUBT", 0) == 0 ? subt : line) << '\n';
     out << extra;
@@ -41,7 +41,7 @@ TEST_P(CurvatureEndToEnd, ReportHoldsTheCurvatureTable)
     const Method m = GetParam();
     testing::TempDir dir;
     for (const char* f : {"example.bdf", "example.pch"})
-        fs::copy_file(fs::path(MARVEX_SOURCE_DIR) / "examples" / f, dir.path / f);
+        fs::copy_file(fs::path(MARVEX_SOURCE_DIR) / "examples" / "fit" / f, dir.path / f);
     writedeck(dir.path, m.subt, m.extra);
     const auto run = testing::runbinary(dir.path, {"example.dat"});
     EXPECT_EQ(run.status, 0) << run.screen;

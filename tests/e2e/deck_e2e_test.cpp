@@ -36,7 +36,7 @@ TEST(DeckEndToEnd, MissingDeck)
     TempDir dir;
     auto run = runbinary(dir.path, {"nothere.dat"});
     EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.screen, " File " + padto("nothere.dat", 560) + " not found.\n usage: marvexengine filename\n");
+    EXPECT_EQ(run.screen, " File nothere.dat not found.\n usage: marvexengine filename\n");
 }
 
 TEST(DeckEndToEnd, OpensTheReportAndAppendsOnTheNextRun)
@@ -217,7 +217,7 @@ TEST(DeckEndToEnd, ExampleDeckRuns)
 {
     TempDir dir;
     for (const char* f : {"example.dat", "example.bdf", "example.pch"})
-        std::filesystem::copy_file(std::filesystem::path(MARVEX_SOURCE_DIR) / "examples" / f, dir.path / f);
+        std::filesystem::copy_file(std::filesystem::path(MARVEX_SOURCE_DIR) / "examples" / "fit" / f, dir.path / f);
     auto run = runbinary(dir.path, {"example.dat"});
     EXPECT_EQ(run.status, 0) << run.screen;
     EXPECT_TRUE(std::filesystem::exists(dir.path / "example.fit"));

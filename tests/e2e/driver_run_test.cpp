@@ -22,7 +22,7 @@ using testing::runbinary;
 using testing::TempDir;
 using testing::writelines;
 
-const fs::path kDriverrunExamples = fs::path(MARVEX_SOURCE_DIR) / "examples";
+const fs::path kDriverrunExamples = fs::path(MARVEX_SOURCE_DIR) / "examples" / "fit";
 
 // The README's example in a scratch folder, its print level changed when asked.
 struct ExampleRun {

@@ -20,7 +20,7 @@ namespace {
 namespace fs = std::filesystem;
 using testing::e2e::card;
 
-const fs::path kEqnExamples = fs::path(MARVEX_SOURCE_DIR) / "examples";
+const fs::path kEqnExamples = fs::path(MARVEX_SOURCE_DIR) / "examples" / "fit";
 
 int eqne2e_countlines(const std::string& text, const std::string& start)
 {

@@ -24,7 +24,7 @@ using testing::readfile;
 using testing::runbinary;
 using testing::TempDir;
 
-const fs::path kNodalExamples = fs::path(MARVEX_SOURCE_DIR) / "examples";
+const fs::path kNodalExamples = fs::path(MARVEX_SOURCE_DIR) / "examples" / "fit";
 
 std::vector<std::string> nodal_lines(const std::string& text)
 {

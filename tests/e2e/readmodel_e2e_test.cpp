@@ -20,7 +20,7 @@ using testing::readfile;
 using testing::runbinary;
 using testing::TempDir;
 
-const fs::path kReadmodele2eExamples = fs::path(MARVEX_SOURCE_DIR) / "examples";
+const fs::path kReadmodele2eExamples = fs::path(MARVEX_SOURCE_DIR) / "examples" / "fit";
 
 // The example deck with its solution type replaced, and its model split in two: the grids
 // stay in example.bdf, which includes the elements from elements.inc.

@@ -19,7 +19,7 @@ TEST(RigidBodyEndToEnd, ExampleReportsTheMirrorsRigidBodyMotion)
 {
     testing::TempDir dir;
     for (const char* f : {"example.dat", "example.bdf", "example.pch"})
-        fs::copy_file(fs::path(MARVEX_SOURCE_DIR) / "examples" / f, dir.path / f);
+        fs::copy_file(fs::path(MARVEX_SOURCE_DIR) / "examples" / "fit" / f, dir.path / f);
     const auto run = testing::runbinary(dir.path, {"example.dat"});
     EXPECT_EQ(run.status, 0) << run.screen;
     EXPECT_NE(run.screen.find("  Begin Rigid Body calc on Disturbance"), std::string::npos) << run.screen;

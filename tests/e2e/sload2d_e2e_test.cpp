@@ -24,7 +24,7 @@ namespace {
 namespace fs = std::filesystem;
 using testing::e2e::card;
 
-const fs::path kSloadExamples = fs::path(MARVEX_SOURCE_DIR) / "examples";
+const fs::path kSloadExamples = fs::path(MARVEX_SOURCE_DIR) / "examples" / "fit";
 
 double sload2de2e_after(const std::string& text, const std::string& label)
 {

@@ -22,7 +22,7 @@ using testing::readfile;
 using testing::runbinary;
 using testing::TempDir;
 
-const fs::path kExamples = fs::path(MARVEX_SOURCE_DIR) / "examples";
+const fs::path kExamples = fs::path(MARVEX_SOURCE_DIR) / "examples" / "fit";
 
 TEST(SolutionTypes, NoRunEndsWithStatusZeroWithoutItsResults)
 {
