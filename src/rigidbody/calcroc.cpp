@@ -17,6 +17,7 @@
 #include "rigidbody/rocsubtract.hpp"
 #include "rigidbody/sagdcurv.hpp"
 #include "rigidbody/slotranges.hpp"
+#include "rigidbody/tablecols.hpp"
 
 namespace marvex {
 
@@ -166,7 +167,7 @@ void calcroc(RunContext& ctx, int mode, int nslot, const GridArrays& g, ResultsA
             cr.roc3dres(s, lc) = {droc, sol[2], sol[3], sol[4]};
             cr.rocres(s, lc)[0] = droc;
             if (diag > 0)
-                ctx.io.write(ctx.units.report, "(I8,I4,4(1PE13.5))", {sid, lc, droc, sol[2], sol[3], sol[4]});
+                ctx.io.write(ctx.units.report, "(A,4(1PE13.5))", {sidcasecols(sid, lc), droc, sol[2], sol[3], sol[4]});
         }
     }
     if (mode == 1) rocsubtract(ctx, CurvMember::Calcroc, nslot, g, ra, rb.dist, cr, {}, fitaxes, {});

@@ -14,6 +14,7 @@
 #include "rigidbody/rocnewton.hpp"
 #include "rigidbody/rocsubtract.hpp"
 #include "rigidbody/slotranges.hpp"
+#include "rigidbody/tablecols.hpp"
 
 namespace marvex {
 
@@ -116,7 +117,7 @@ void drocbody(RunContext& ctx, bool nl, int mode, int nslot, const GridArrays& g
             row[2] = r0 != 0.0 ? -std::atan(out[3] / r0) : 0.0;
             row[3] = r0 != 0.0 ? std::atan(out[2] / r0) : 0.0;
             if (diag > 0 && (nl || r0 != 0.0))
-                ctx.io.write(ctx.units.report, "(I8,I4,4(1PE13.5))", {sid, lc, row[0], row[1], row[2], row[3]});
+                ctx.io.write(ctx.units.report, "(A,4(1PE13.5))", {sidcasecols(sid, lc), row[0], row[1], row[2], row[3]});
             if (!nl) cr.rocres(s, lc)[0] = row[0], cr.rocres(s, lc)[1] = row[1];
         }
     }

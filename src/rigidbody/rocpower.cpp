@@ -16,6 +16,7 @@
 #include "rigidbody/rocnewton.hpp"
 #include "rigidbody/sagdcurv.hpp"
 #include "rigidbody/slotranges.hpp"
+#include "rigidbody/tablecols.hpp"
 
 namespace marvex {
 
@@ -180,7 +181,7 @@ void tablehead(ChannelTable& io, int unit, const char* title)
 void tablerow(ChannelTable& io, int unit, int sid, std::int64_t lc, double droc, double x, double y, double z,
               double rms, int k)
 {
-    io.write(unit, "(I8,I4,1PE13.5,3(1PE12.4),1PE10.2,2X,I2)", {sid, lc, droc, x, y, z, rms, k});
+    io.write(unit, "(A,1PE13.5,3(1PE12.4),1PE10.2,2X,I2)", {sidcasecols(sid, lc), droc, x, y, z, rms, k});
 }
 
 void rocpowerbody(RunContext& ctx, bool nl, int mode, int nslot, const GridArrays& g, ResultsArray& ra, RbRes& rb,
@@ -256,8 +257,8 @@ void rocpowerbody(RunContext& ctx, bool nl, int mode, int nslot, const GridArray
         if (powslot && diag > 0) {
             ctx.io.write(ctx.units.report, "(/,5X,'SID LID','         dPow       dBias')", {});
             for (std::int64_t lc = 1; lc <= ndt; ++lc)
-                ctx.io.write(ctx.units.report, "(I8,I4,1PE13.5,1PE12.4)",
-                             {sid, lc, cr.rocres(s, lc)[0], cr.rocres(s, lc)[1]});
+                ctx.io.write(ctx.units.report, "(A,1PE13.5,1PE12.4)",
+                             {sidcasecols(sid, lc), cr.rocres(s, lc)[0], cr.rocres(s, lc)[1]});
         }
         for (std::int64_t lc = 1; lc <= ndt; ++lc)
             cr.rocres(s, lc)[2] = powerestimate(cr.powcoef[cr.index(s, lc)][1], r0, rmax);
