@@ -98,7 +98,7 @@ struct SolidSearch {
 };
 
 // The fit slots of a walker: the paths of one walker are few and close together.
-inline constexpr std::size_t kSolidWalkerFitSlots = 4096;
+inline constexpr std::size_t kSolidWalkerFitSlots = 2048;
 
 // Prepares the search of lens `lens` (1-based): the start element at the first record and
 // the index of the lens's usable elements. sol, fea and linint come from the run; tau from

@@ -1,7 +1,8 @@
 // The lens path frame (see pathframe.hpp). Per lens: the lens block, the vertex geometry,
-// the layer conics and their tables, then the paths in batches: the geometry and point
-// location of every path of the batch on one thread, the per-case sums over the cores, and
-// the report rows, stored results, layer records and plot lines in path order. A stop met
+// the layer conics and their tables, then the paths in batches: the entrance and exit
+// points of every path of the batch on one thread, the step points located over the cores
+// in fixed blocks of paths, the per-case sums of each segment over the cores, and the
+// report rows, stored results, layer records and plot lines in path order. A stop met
 // while a batch is laid out (a surface miss, a segment beyond the path's end, a field
 // without an index change) comes after the outputs of the paths before it.
 #include "solids/pathframe.hpp"
