@@ -216,8 +216,9 @@ TEST(PathFrame, OutputsDoNotDependOnTheThreadCount)
             EXPECT_TRUE(one.stored == many.stored) << static_cast<int>(sol) << " " << threads;
             EXPECT_EQ(one.report, many.report) << static_cast<int>(sol) << " " << threads;
             EXPECT_EQ(one.layers, many.layers) << static_cast<int>(sol) << " " << threads;
-            EXPECT_TRUE(std::memcmp(one.opdwvl.data(), many.opdwvl.data(), one.opdwvl.size() * sizeof(double)) == 0 &&
-                        one.opdwvl.size() == many.opdwvl.size())
+            EXPECT_TRUE(one.opdwvl.size() == many.opdwvl.size() &&
+                        (one.opdwvl.empty() ||
+                         std::memcmp(one.opdwvl.data(), many.opdwvl.data(), one.opdwvl.size() * sizeof(double)) == 0))
                 << static_cast<int>(sol) << " " << threads;
         }
     }
