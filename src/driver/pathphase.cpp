@@ -54,8 +54,8 @@ PathFrameData pathphase_framedata(DriverState& ds)
     return data;
 }
 
-// Steps 5 and 6 of the thermo-optic solution: the options block, then the one-surface
-// integration into the per-wavelength table. True when the table was filled.
+// Steps 5 and 6 of the thermo-optic solution: the options block, then the integration
+// into the per-wavelength table. True when the table was filled.
 bool pathphase_dndt(RunContext& ctx, DriverState& ds, bool results, std::vector<double>& opdwvl)
 {
     const OpdOpt& o = ctx.opdopt;
@@ -78,13 +78,9 @@ bool pathphase_dndt(RunContext& ctx, DriverState& ds, bool results, std::vector<
     if (o.mode == 1) return false;
     if (o.tempfit == 1 && !fitted) dndtfit3d(ctx, dd);
     if (o.dndtmeth == 2) {
-        // The two-surface method stores its path differences itself; it has no table per
-        // evaluation wavelength to copy in the output passes.
-        if (results) calcdndt2(ctx, pathphase_framedata(ds));
-        if (ctx.cardcounts.evlwvl > 1)
-            writewarn(ctx, {" ", " **Warning: SURF2 path differences use the index change of the",
-                            "   first evaluation wavelength in every wavelength pass"});
-        return false;
+        if (!results) return false;
+        calcdndt2(ctx, pathphase_framedata(ds), opdwvl);
+        return true;
     }
     if (!results) return false;
     calcdndt1(ctx, pathphase_framedata(ds), opdwvl);
