@@ -2,13 +2,17 @@
 // sizes and the diagnostic level), the five constraint arrays of an actuator run and the
 // code tables the actuator routines share: the bounded-search methods and the relations
 // of the constraint equations. The source family codes are the case-source codes of the
-// case table (casedata/casetab.hpp, `srctype`).
+// case table (casedata/casetab.hpp, `srctype`). Also the actuator case lists every solver
+// takes the same way: ids, source codes, the count read before the rigid-body augmentation
+// and the actuators that take part.
 #pragma once
 
 #include <cstdint>
 #include <vector>
 
 namespace marvex {
+
+struct CaseTab;
 
 // Bounded-search method of ACTPRM field 4.
 namespace optmeth {
@@ -59,5 +63,18 @@ struct Acecon {
 
 // Releases and creates the arrays, all zero but the stroke bounds, which start open.
 void createacecon(Acecon& a, int rows, int cols, std::int64_t nact, std::int64_t ndist);
+
+// The actuator cases as the stroke solvers see them.
+struct ActCaseIds {
+    std::vector<int> ids;      // actuator id per case (index k-1)
+    std::vector<int> src;      // source code per case (index k-1)
+    std::int64_t nread = 0;    // cases before the trailing augmentation cases
+};
+
+// The ids and source codes of the first nat actuator cases (0 past the case table).
+ActCaseIds actcaseids(const CaseTab& cases, int nat);
+
+// The actuators 1..nat whose selection flag is 1, in order.
+std::vector<int> usedactuators(const std::vector<int>& sel, int nat);
 
 }  // namespace marvex

@@ -141,4 +141,11 @@ std::vector<std::string> subseqsystemlines(RunContext& ctx, std::int64_t d, std:
     return actfiles_subseq(ctx, "$ LOADCASE=" + fmt_i(d, 5), values, nat);
 }
 
+void feastrokes(const std::vector<int>& src, std::int64_t nread, const double* column, std::vector<double>& vals)
+{
+    vals.clear();
+    for (std::int64_t j = 1; j <= nread; ++j)
+        if (src[static_cast<std::size_t>(j - 1)] == srctype::kFea) vals.push_back(column[j - 1]);
+}
+
 }  // namespace marvex

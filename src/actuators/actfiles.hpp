@@ -35,4 +35,8 @@ std::vector<std::string> subseqlines(RunContext& ctx, std::int64_t d, int sid, s
 // surface.
 std::vector<std::string> subseqsystemlines(RunContext& ctx, std::int64_t d, std::span<double> values, std::int64_t nat);
 
+// The strokes of the FE-family actuator cases among the first nread, taken from one case's
+// column of strokes, into vals (cleared first): the values of a SUBSEQ entry.
+void feastrokes(const std::vector<int>& src, std::int64_t nread, const double* column, std::vector<double>& vals);
+
 }  // namespace marvex

@@ -219,22 +219,39 @@ const char* genstopreason(const std::vector<double>& best, int g, double reltol,
     return nullptr;
 }
 
-void genact(RunContext& ctx, GenActData& data, std::int64_t seed)
-{
-    const int diag = ctx.outopts.diagprt;
-    const int actdiag = data.derived.diaglevel;
-    const int screen = ctx.units.screen;
-    const GenLayout lay = buildgenlayout(ctx, data.cases, data.ra.nat, actdiag, data.sel);
-    const GenPrm& gp = ctx.genprm;
-    const bool fullprm = ctx.iparam[kAloptmParam] == 1;
+namespace {
 
-    if (fullprm) {
-        const FitnessFactors ff = fitnessfactors(ctx, FitnessInput{data.grids, data.ra, data.cases, data.fitaxes, data.acecon});
-        genenumerate(ctx, lay, ff, data.sel, data.acecon, data.derived);
-        return;
+// The state of one search as the generations run.
+struct GenActSearch {
+    GenActSearch(RunContext& c, GenActData& d, const GenLayout& l, const FitnessFactors& f, std::uint64_t seed)
+        : ctx(c), data(d), lay(l), gp(c.genprm), ff(f), rng(seed)
+    {
     }
+    RunContext& ctx;
+    GenActData& data;
+    const GenLayout& lay;
+    const GenPrm& gp;
+    const FitnessFactors& ff;
+    SeededRandom rng;
+    int actdiag = 0;
+    std::size_t p = 0;         // population
+    std::int64_t mxind = 0;    // layouts the search may evaluate
+    std::vector<GenLayoutGenes> popl;
+    std::unordered_map<std::string, double> history;  // fitness of every layout evaluated
+    // The best value and the summary row of each generation, kept as the generations run.
+    std::vector<double> fit, bestby, q;
+    std::vector<std::array<double, 5>> summary;
+    std::int64_t c = 0;        // layouts evaluated
+    double best = 1e20, bestdisp = 0.0, bestslope = 0.0;
+    GenLayoutGenes bestgenes;
+    FitnessResult last;
+};
 
-    // Settings the search has no value for stop here.
+// The settings the search has no value for stop here. Returns the population: even, and
+// raised to hold every seed layout.
+int genact_population(RunContext& ctx, const GenLayout& lay, int diag)
+{
+    const GenPrm& gp = ctx.genprm;
     if (gp.maxgen < 1)
         genstop(ctx, {"**ERROR: MAXIMUM NUMBER OF GENERATIONS (GENPRM FIELD 1) =" + fmt_i(gp.maxgen, 8) + " IS BELOW 1."}, diag > 0);
     if (gp.popsize < 1)
@@ -252,9 +269,206 @@ void genact(RunContext& ctx, GenActData& data, std::int64_t seed)
                 {"**ERROR: POPULATION SIZE =" + fmt_i(pop, 12) + " TIMES THE NUMBER OF GENES =" + fmt_i(lay.ngenes(), 8),
                  "EXCEEDS THE LIMIT OF " + std::to_string(kGenActMaxGenes) + " GENES HELD. REDUCE GENPRM FIELD 6."},
                 diag > 0);
-    const auto p = static_cast<std::size_t>(pop);
-    const std::int64_t mxind = static_cast<std::int64_t>(pop) * gp.maxgen;
+    return pop;
+}
 
+// The actuator ids and selection flags of layout i before its evaluation (ACTDIAG 3 and above).
+void genact_tracelayout(GenActSearch& s, std::size_t i)
+{
+    RunContext& ctx = s.ctx;
+    const GenLayout& lay = s.lay;
+    std::vector<int> ids;
+    for (std::size_t k = 0; k < lay.members.size(); ++k)
+        if (s.popl[i][k] == 1) ids.insert(ids.end(), lay.memberids[k].begin(), lay.memberids[k].end());
+    std::string l = "IND " + fmt_i(static_cast<std::int64_t>(i + 1), 3) + "    ";
+    for (std::size_t k = 0; k < ids.size(); ++k) {
+        l += fmt_i(ids[k], 6) + " ";
+        if ((k + 1) % 20 == 0 && k + 1 < ids.size()) {
+            genact_rep(ctx, l);
+            l.clear();
+        }
+    }
+    genact_rep(ctx, l);
+    genact_replist(ctx, {});
+    for (const std::string& r : genrulerlines()) genact_rep(ctx, r);
+    for (const std::string& r : genbitlines(std::vector<int>(s.data.sel.begin(), s.data.sel.begin() + static_cast<std::ptrdiff_t>(s.data.ra.nat))))
+        genact_rep(ctx, r);
+}
+
+// The fitness of every layout of generation g: from the history, or evaluated and kept.
+void genact_evaluate(GenActSearch& s, int g)
+{
+    RunContext& ctx = s.ctx;
+    GenActData& data = s.data;
+    for (std::size_t i = 0; i < s.p; ++i) {
+        const std::string key = genact_key(s.popl[i]);
+        const auto known = s.history.find(key);
+        if (known != s.history.end()) {
+            s.fit[i] = known->second;
+            continue;
+        }
+        layoutflags(s.lay, s.popl[i], data.sel);
+        if (s.actdiag > 2) genact_tracelayout(s, i);
+        boundsearch(ctx, s.ff, data.sel, g - 1, data.acecon, data.derived, s.last);
+        ++s.c;
+        if (s.c > s.mxind)
+            genstop(ctx, {"**ERROR: NUMBER OF CONSIDERED INDIVIDUALS HAS EXCEEDED ALLOWABLE. INCREASE MXIND."}, false);
+        s.history.emplace(key, s.last.fitness);
+        s.fit[i] = s.last.fitness;
+        if (s.last.fitness < s.best || s.c == 1) {
+            s.best = s.last.fitness;
+            s.bestdisp = s.last.disprms;
+            s.bestslope = s.last.sloperms;
+            s.bestgenes = s.popl[i];
+        }
+    }
+}
+
+// The fitness and genes of every layout of generation g (ACTDIAG 1 and above).
+void genact_listgeneration(GenActSearch& s, int g)
+{
+    genact_rep(s.ctx, "Generation " + fmt_i(g, 4));
+    for (std::size_t i = 0; i < s.p; ++i) {
+        const GenLayoutGenes& genes = s.popl[i];
+        genact_rep(s.ctx, fmt_f(s.fit[i], 7, 1) + "     " + (genes.empty() ? std::string() : fmt_i(genes[0], 12)));
+        for (std::size_t k = 1; k < genes.size(); ++k) genact_rep(s.ctx, fmt_i(genes[k], 12));
+    }
+}
+
+// The mating pool: a roulette wheel on the inverse fitness; a perfect layout (fitness 0)
+// takes it all.
+std::vector<GenLayoutGenes> genact_matingpool(GenActSearch& s)
+{
+    RunContext& ctx = s.ctx;
+    const std::size_t p = s.p;
+    const std::vector<double>& fit = s.fit;
+    const bool perfect = std::any_of(fit.begin(), fit.end(), [](double v) { return v == 0.0; });
+    double total = 0.0;
+    for (std::size_t i = 0; i < p; ++i) total += perfect ? (fit[i] == 0.0 ? 1.0 : 0.0) : 1.0 / fit[i];
+    double run = 0.0;
+    for (std::size_t i = 0; i < p; ++i) {
+        run += perfect ? (fit[i] == 0.0 ? 1.0 : 0.0) : 1.0 / fit[i];
+        s.q[i] = run / total;
+    }
+    if (s.actdiag > 1) {
+        genact_replist(ctx, {"BREAKPOINTS"});
+        for (double v : s.q) genact_replist(ctx, {v});
+    }
+    std::vector<GenLayoutGenes> pool(p);
+    for (std::size_t t = 0; t < p; ++t) {
+        const double r = uniformdraw(s.rng);
+        std::size_t i = 0;
+        while (i + 1 < p && !(r <= s.q[i])) ++i;
+        pool[t] = s.popl[i];
+    }
+    if (s.actdiag > 1) {
+        genact_replist(ctx, {"MATING POOL"});
+        for (const GenLayoutGenes& genes : pool) {
+            genact_rep(ctx, "");
+            for (const std::string& r : genrulerlines()) genact_rep(ctx, r);
+            for (const std::string& r : genbitlines(std::vector<int>(genes.begin(), genes.end()))) genact_rep(ctx, r);
+        }
+    }
+    return pool;
+}
+
+// The next generation, pair by pair: crossover of every set, then mutation of every set.
+void genact_nextgeneration(GenActSearch& s, const std::vector<GenLayoutGenes>& pool)
+{
+    const GenLayout& lay = s.lay;
+    for (std::size_t t = 0; t + 1 < s.p; t += 2) {
+        GenLayoutGenes a = pool[t], b = pool[t + 1];
+        for (int k = 0; k < lay.nsets; ++k) genact_crossover(lay, k, s.gp.pswap, s.rng, a, b);
+        for (int k = 0; k < lay.nsets; ++k) {
+            const double r = uniformdraw(s.rng);
+            if (!(s.gp.pmutate >= r)) continue;
+            genact_mutate(lay, k, s.rng, a);
+            genact_mutate(lay, k, s.rng, b);
+        }
+        s.popl[t] = std::move(a);
+        s.popl[t + 1] = std::move(b);
+    }
+}
+
+// The generations until one of the stops is met. Returns the last generation.
+int genact_generations(GenActSearch& s, int diag)
+{
+    RunContext& ctx = s.ctx;
+    const GenPrm& gp = s.gp;
+    const int screen = ctx.units.screen;
+    for (int g = 1;; ++g) {
+        ctx.io.write(screen, "   EVALUATING FITNESSES OF GENERATION " + fmt_i(g, 4) + " ...");
+        genact_evaluate(s, g);
+        s.bestby.push_back(s.best);
+        s.summary.emplace_back();
+        if (s.actdiag > 0) genact_listgeneration(s, g);
+        ctx.io.write(screen, "   Best corrected surface: " + fmt_e(s.best, 11, 4, 0, 1));
+        ctx.io.writelist(screen, {});
+
+        const double rel = genrelative(s.bestby, g, gp.relwin);
+        const double abs = genabsolute(s.bestby, g, gp.abswin);
+        if (const char* why = genstopreason(s.bestby, g, gp.reltol, gp.relwin, gp.abstol, gp.abswin, gp.maxgen)) {
+            s.summary[static_cast<std::size_t>(g - 1)] = {s.best, s.bestdisp, s.bestslope, rel, abs};
+            if (diag > 0) {
+                genact_replist(ctx, {});
+                genact_replist(ctx, {" GENETIC OPTIMIZATION TERMINATED DUE TO ", why});
+            }
+            ctx.io.writelist(screen, {"  GENETIC OPTIMIZATION TERMINATED DUE TO ", why});
+            ctx.io.writelist(screen, {});
+            return g;
+        }
+        s.summary[static_cast<std::size_t>(g - 1)] =
+            g == 1 ? std::array<double, 5>{s.best, 0.0, 0.0, 0.0, 0.0} : std::array<double, 5>{s.best, s.bestdisp, s.bestslope, rel, abs};
+        genact_nextgeneration(s, genact_matingpool(s));
+    }
+}
+
+// The seed and the results summary, whatever the print level.
+void genact_summary(GenActSearch& s, int g, std::int64_t seed)
+{
+    RunContext& ctx = s.ctx;
+    genact_rep(ctx, "  Random seed        =" + fmt_i(seed, 12));
+    genact_replist(ctx, {"  "});
+    genact_replist(ctx, {" Genetic optimization results summary"});
+    genact_replist(ctx, {"  "});
+    genact_rep(ctx, fmt("(T17,A,T30,A,T43,A,T56,A,T69,A)", {"Min Corrd", "Displacemt", "Slope", "Relative", "Absolute"}));
+    genact_rep(ctx, fmt("(T3,A,T17,A,T30,A,T43,A,T56,A,T69,A)", {"Generation", "RMS(waves)", "RMS(waves)", "RMS(rad)", "Converg", "Converg"}));
+    for (int h = 1; h <= g; ++h) {
+        std::string l = std::string(9, ' ') + fmt_i(h, 3);
+        for (double v : s.summary[static_cast<std::size_t>(h - 1)]) l += "  " + fmt_e(v, 11, 4, 0, 1);
+        genact_rep(ctx, l);
+    }
+}
+
+// The best layout's values (DIAGPRT 1 and above).
+void genact_best(GenActSearch& s)
+{
+    RunContext& ctx = s.ctx;
+    genact_replist(ctx, {});
+    genact_rep(ctx, "  BEST corrected RMS    =  " + fmt_e(s.best, 11, 4, 0, 1));
+    genact_rep(ctx, "  based on SLPFRAC      =  " + fmt_e(s.last.slopefrac, 11, 4, 0, 1) + "   Fraction of slope used in RMS");
+    genact_rep(ctx, "  with Node Spacing     =  " + fmt_e(s.last.spacing, 11, 4, 0, 1) + "   Convert slope to disp FE units");
+    genact_rep(ctx, "  Divide by wavelength  =  " + fmt_e(s.last.wavelength, 11, 4, 0, 1) + "   Convert FE units to waves");
+    genact_replist(ctx, {});
+}
+
+}  // namespace
+
+void genact(RunContext& ctx, GenActData& data, std::int64_t seed)
+{
+    const int diag = ctx.outopts.diagprt;
+    const int actdiag = data.derived.diaglevel;
+    const GenLayout lay = buildgenlayout(ctx, data.cases, data.ra.nat, actdiag, data.sel);
+    const bool fullprm = ctx.iparam[kAloptmParam] == 1;
+
+    if (fullprm) {
+        const FitnessFactors ff = fitnessfactors(ctx, FitnessInput{data.grids, data.ra, data.cases, data.fitaxes, data.acecon});
+        genenumerate(ctx, lay, ff, data.sel, data.acecon, data.derived);
+        return;
+    }
+
+    const int pop = genact_population(ctx, lay, diag);
+    const int nseeds = ctx.cardcounts.genseeds;
     const FitnessFactors ff = fitnessfactors(ctx, FitnessInput{data.grids, data.ra, data.cases, data.fitaxes, data.acecon});
 
     if (diag > 0) {
@@ -268,155 +482,21 @@ void genact(RunContext& ctx, GenActData& data, std::int64_t seed)
 
     // The initial population: seeds, then random layouts.
     const bool trace = actdiag > 1;
-    std::vector<GenLayoutGenes> popl = genact_seeds(ctx, lay, trace);
-    SeededRandom rng(static_cast<std::uint64_t>(seed));
-    for (int i = nseeds + 1; i <= pop; ++i) popl.push_back(genact_random(ctx, lay, rng, i, trace));
+    GenActSearch s(ctx, data, lay, ff, static_cast<std::uint64_t>(seed));
+    s.actdiag = actdiag;
+    s.p = static_cast<std::size_t>(pop);
+    s.mxind = static_cast<std::int64_t>(pop) * ctx.genprm.maxgen;
+    s.popl = genact_seeds(ctx, lay, trace);
+    for (int i = nseeds + 1; i <= pop; ++i) s.popl.push_back(genact_random(ctx, lay, s.rng, i, trace));
+    s.history.reserve(static_cast<std::size_t>(std::min<std::int64_t>(s.mxind, 1 << 20)));
+    s.fit.assign(s.p, 0.0);
+    s.q.assign(s.p, 0.0);
+    s.bestgenes = s.popl.front();
 
-    std::unordered_map<std::string, double> history;
-    history.reserve(static_cast<std::size_t>(std::min<std::int64_t>(mxind, 1 << 20)));
-    // The best value and the summary row of each generation, kept as the generations run.
-    std::vector<double> fit(p, 0.0), bestby, q(p, 0.0);
-    std::vector<std::array<double, 5>> summary;
-    std::int64_t c = 0;
-    double best = 1e20, bestdisp = 0.0, bestslope = 0.0;
-    GenLayoutGenes bestgenes = popl.front();
-    FitnessResult last;
-    int g = 0;
-    for (g = 1;; ++g) {
-        ctx.io.write(screen, "   EVALUATING FITNESSES OF GENERATION " + fmt_i(g, 4) + " ...");
-        for (std::size_t i = 0; i < p; ++i) {
-            const std::string key = genact_key(popl[i]);
-            const auto known = history.find(key);
-            if (known != history.end()) {
-                fit[i] = known->second;
-                continue;
-            }
-            layoutflags(lay, popl[i], data.sel);
-            if (actdiag > 2) {
-                std::vector<int> ids;
-                for (std::size_t k = 0; k < lay.members.size(); ++k)
-                    if (popl[i][k] == 1) ids.insert(ids.end(), lay.memberids[k].begin(), lay.memberids[k].end());
-                std::string l = "IND " + fmt_i(static_cast<std::int64_t>(i + 1), 3) + "    ";
-                for (std::size_t k = 0; k < ids.size(); ++k) {
-                    l += fmt_i(ids[k], 6) + " ";
-                    if ((k + 1) % 20 == 0 && k + 1 < ids.size()) {
-                        genact_rep(ctx, l);
-                        l.clear();
-                    }
-                }
-                genact_rep(ctx, l);
-                genact_replist(ctx, {});
-                for (const std::string& r : genrulerlines()) genact_rep(ctx, r);
-                for (const std::string& r : genbitlines(std::vector<int>(data.sel.begin(), data.sel.begin() + static_cast<std::ptrdiff_t>(data.ra.nat))))
-                    genact_rep(ctx, r);
-            }
-            boundsearch(ctx, ff, data.sel, g - 1, data.acecon, data.derived, last);
-            ++c;
-            if (c > mxind)
-                genstop(ctx, {"**ERROR: NUMBER OF CONSIDERED INDIVIDUALS HAS EXCEEDED ALLOWABLE. INCREASE MXIND."}, false);
-            history.emplace(key, last.fitness);
-            fit[i] = last.fitness;
-            if (last.fitness < best || c == 1) {
-                best = last.fitness;
-                bestdisp = last.disprms;
-                bestslope = last.sloperms;
-                bestgenes = popl[i];
-            }
-        }
-        bestby.push_back(best);
-        summary.emplace_back();
-        if (actdiag > 0) {
-            genact_rep(ctx, "Generation " + fmt_i(g, 4));
-            for (std::size_t i = 0; i < p; ++i) {
-                const GenLayoutGenes& genes = popl[i];
-                genact_rep(ctx, fmt_f(fit[i], 7, 1) + "     " + (genes.empty() ? std::string() : fmt_i(genes[0], 12)));
-                for (std::size_t k = 1; k < genes.size(); ++k) genact_rep(ctx, fmt_i(genes[k], 12));
-            }
-        }
-        ctx.io.write(screen, "   Best corrected surface: " + fmt_e(best, 11, 4, 0, 1));
-        ctx.io.writelist(screen, {});
-
-        const double rel = genrelative(bestby, g, gp.relwin);
-        const double abs = genabsolute(bestby, g, gp.abswin);
-        if (const char* why = genstopreason(bestby, g, gp.reltol, gp.relwin, gp.abstol, gp.abswin, gp.maxgen)) {
-            summary[static_cast<std::size_t>(g - 1)] = {best, bestdisp, bestslope, rel, abs};
-            if (diag > 0) {
-                genact_replist(ctx, {});
-                genact_replist(ctx, {" GENETIC OPTIMIZATION TERMINATED DUE TO ", why});
-            }
-            ctx.io.writelist(screen, {"  GENETIC OPTIMIZATION TERMINATED DUE TO ", why});
-            ctx.io.writelist(screen, {});
-            break;
-        }
-        summary[static_cast<std::size_t>(g - 1)] =
-            g == 1 ? std::array<double, 5>{best, 0.0, 0.0, 0.0, 0.0} : std::array<double, 5>{best, bestdisp, bestslope, rel, abs};
-
-        // Roulette wheel on the inverse fitness; a perfect layout (fitness 0) takes it all.
-        const bool perfect = std::any_of(fit.begin(), fit.end(), [](double v) { return v == 0.0; });
-        double total = 0.0;
-        for (std::size_t i = 0; i < p; ++i) total += perfect ? (fit[i] == 0.0 ? 1.0 : 0.0) : 1.0 / fit[i];
-        double run = 0.0;
-        for (std::size_t i = 0; i < p; ++i) {
-            run += perfect ? (fit[i] == 0.0 ? 1.0 : 0.0) : 1.0 / fit[i];
-            q[i] = run / total;
-        }
-        if (actdiag > 1) {
-            genact_replist(ctx, {"BREAKPOINTS"});
-            for (double v : q) genact_replist(ctx, {v});
-        }
-        std::vector<GenLayoutGenes> pool(p);
-        for (std::size_t t = 0; t < p; ++t) {
-            const double r = uniformdraw(rng);
-            std::size_t i = 0;
-            while (i + 1 < p && !(r <= q[i])) ++i;
-            pool[t] = popl[i];
-        }
-        if (actdiag > 1) {
-            genact_replist(ctx, {"MATING POOL"});
-            for (const GenLayoutGenes& genes : pool) {
-                genact_rep(ctx, "");
-                for (const std::string& r : genrulerlines()) genact_rep(ctx, r);
-                for (const std::string& r : genbitlines(std::vector<int>(genes.begin(), genes.end()))) genact_rep(ctx, r);
-            }
-        }
-
-        // The next generation, pair by pair.
-        for (std::size_t t = 0; t + 1 < p; t += 2) {
-            GenLayoutGenes a = pool[t], b = pool[t + 1];
-            for (int s = 0; s < lay.nsets; ++s) genact_crossover(lay, s, gp.pswap, rng, a, b);
-            for (int s = 0; s < lay.nsets; ++s) {
-                const double r = uniformdraw(rng);
-                if (!(gp.pmutate >= r)) continue;
-                genact_mutate(lay, s, rng, a);
-                genact_mutate(lay, s, rng, b);
-            }
-            popl[t] = std::move(a);
-            popl[t + 1] = std::move(b);
-        }
-    }
-
-    // The seed and the results summary, whatever the print level.
-    genact_rep(ctx, "  Random seed        =" + fmt_i(seed, 12));
-    genact_replist(ctx, {"  "});
-    genact_replist(ctx, {" Genetic optimization results summary"});
-    genact_replist(ctx, {"  "});
-    genact_rep(ctx, fmt("(T17,A,T30,A,T43,A,T56,A,T69,A)", {"Min Corrd", "Displacemt", "Slope", "Relative", "Absolute"}));
-    genact_rep(ctx, fmt("(T3,A,T17,A,T30,A,T43,A,T56,A,T69,A)", {"Generation", "RMS(waves)", "RMS(waves)", "RMS(rad)", "Converg", "Converg"}));
-    for (int h = 1; h <= g; ++h) {
-        std::string l = std::string(9, ' ') + fmt_i(h, 3);
-        for (double v : summary[static_cast<std::size_t>(h - 1)]) l += "  " + fmt_e(v, 11, 4, 0, 1);
-        genact_rep(ctx, l);
-    }
-
-    layoutflags(lay, bestgenes, data.sel);
-    if (diag > 0) {
-        genact_replist(ctx, {});
-        genact_rep(ctx, "  BEST corrected RMS    =  " + fmt_e(best, 11, 4, 0, 1));
-        genact_rep(ctx, "  based on SLPFRAC      =  " + fmt_e(last.slopefrac, 11, 4, 0, 1) + "   Fraction of slope used in RMS");
-        genact_rep(ctx, "  with Node Spacing     =  " + fmt_e(last.spacing, 11, 4, 0, 1) + "   Convert slope to disp FE units");
-        genact_rep(ctx, "  Divide by wavelength  =  " + fmt_e(last.wavelength, 11, 4, 0, 1) + "   Convert FE units to waves");
-        genact_replist(ctx, {});
-    }
+    const int g = genact_generations(s, diag);
+    genact_summary(s, g, seed);
+    layoutflags(lay, s.bestgenes, data.sel);
+    if (diag > 0) genact_best(s);
 }
 
 }  // namespace marvex

@@ -69,14 +69,9 @@ FitnessFactors fitnessfactors(RunContext& ctx, const FitnessInput& in)
     f.slopefrac = ctx.actctl.slopefrac;
     f.wavelength = ctx.solreals.wavelength > 0.0 ? ctx.solreals.wavelength : 1.0;
     const auto nn = static_cast<std::size_t>(f.nat);
-    f.actids.assign(nn, 0);
-    std::vector<int> src(nn, 0);
-    for (std::size_t k = 0; k < nn && k < in.cases.act.size(); ++k) {
-        f.actids[k] = in.cases.act[k].actsub;
-        src[k] = in.cases.act[k].actsrc;
-    }
-    f.nact0 = f.nat;
-    while (f.nact0 > 0 && src[static_cast<std::size_t>(f.nact0 - 1)] == srctype::kAugAct) --f.nact0;
+    ActCaseIds acts = actcaseids(in.cases, f.nat);
+    f.actids = std::move(acts.ids);
+    f.nact0 = acts.nread;
     f.lower.assign(nn, -kOpenBound);
     f.upper.assign(nn, kOpenBound);
     for (std::size_t k = 1; k <= nn; ++k)
@@ -154,26 +149,226 @@ FitnessFactors fitnessfactors(RunContext& ctx, const FitnessInput& in)
     return f;
 }
 
+namespace {
+
+// What one layout's evaluation reads on every surface.
+struct GenFitEval {
+    RunContext& ctx;
+    const FitnessFactors& f;
+    const std::vector<int>& sel;
+    const std::vector<int>& used;  // the actuators that take part
+    Acecon& acecon;
+    int diag = 0, actdiag = 0, rep = 0, method = 0, ncon = 0;
+    bool reportopen = false;
+};
+
+// One surface's least-squares solve for the used actuators: their columns of the two
+// factors, the normal equations as formed (a0, b0 with B negated), the strokes x of every
+// case and the residual columns R·[x; 1] of the displacement and tilt rows.
+struct GenFitSolve {
+    Eigen::MatrixXd du, tu, a0, b0, x, resd, rest;
+    bool tilts = false;
+};
+
+double genfit_rms(double sf, double d, double gs) { return sf > 0.0 ? std::sqrt(std::max(sf * gs + (1.0 - sf) * d, 0.0)) : std::sqrt(d); }
+double genfit_dsum(const GenFitSolve& s, Eigen::Index c) { return s.resd.col(c).squaredNorm(); }
+double genfit_gsum(const GenFitSolve& s, Eigen::Index c) { return s.tilts ? s.rest.col(c).squaredNorm() : 0.0; }
+
+// The unbounded solve of one surface. A singular normal matrix stops the run.
+GenFitSolve genfit_solve(const GenFitEval& ev, const FitnessSlot& fs)
+{
+    const std::vector<int>& used = ev.used;
+    const auto nk = static_cast<Eigen::Index>(used.size());
+    const auto nd = static_cast<Eigen::Index>(ev.f.ndt);
+    const double sf = ev.f.slopefrac;
+    const Eigen::Index ncol = fs.rd.cols();
+    GenFitSolve s;
+    s.du.resize(ncol, nk);
+    s.tu.resize(ncol, nk);
+    for (Eigen::Index k = 0; k < nk; ++k) {
+        s.du.col(k) = fs.rd.col(used[static_cast<std::size_t>(k)] - 1);
+        s.tu.col(k) = fs.rt.col(used[static_cast<std::size_t>(k)] - 1);
+    }
+    const auto dc = fs.rd.rightCols(nd);
+    const auto tc = fs.rt.rightCols(nd);
+
+    // Normal equations A X = B (B negated) and their solve.
+    Eigen::MatrixXd a = (1.0 - sf) * (s.du.transpose() * s.du);
+    Eigen::MatrixXd b = (1.0 - sf) * (s.du.transpose() * dc);
+    if (sf != 0.0) {
+        a.noalias() += sf * (s.tu.transpose() * s.tu);
+        b.noalias() += sf * (s.tu.transpose() * tc);
+    }
+    b = -b;
+    s.a0 = a;
+    s.b0 = b;
+    int ierr = 1;
+    if (nk > 0) {
+        std::vector<int> indx(static_cast<std::size_t>(nk) + 1, 0);
+        std::vector<double> vv(static_cast<std::size_t>(nk) + 1, 0.0);
+        solvescaled(a.data(), static_cast<int>(nk), static_cast<int>(nk), b.data(), static_cast<int>(ev.f.ndt),
+                    static_cast<int>(nk), ierr, indx.data(), vv.data());
+    }
+    if (ierr != 0) stoprun(ev.ctx, {listdirected({"  ***ACTUATOR MATRIX IS SINGULAR => CANNOT SOLVE"})}, StopTo::Screen);
+    s.x = std::move(b);
+
+    // Residual columns R·[x; 1] of every load case.
+    s.resd = dc;
+    s.resd.noalias() += s.du * s.x;
+    s.tilts = sf > 0.0 || fs.spacing > 0.0;
+    if (s.tilts) {
+        s.rest = tc;
+        s.rest.noalias() += s.tu * s.x;
+    }
+    return s;
+}
+
+// The unbounded strokes of case c, the stroke bounds and the unbounded RMS uc.
+void genfit_listunbounded(const GenFitEval& ev, Eigen::Index c, const std::vector<double>& start, double uc)
+{
+    RunContext& ctx = ev.ctx;
+    const int rep = ev.rep;
+    if (ev.diag >= 2) {
+        ctx.io.writelist(ctx.units.screen, {"  Begin bounded search loadcase  =", static_cast<std::int64_t>(c + 1)});
+        if (ev.reportopen) {
+            ctx.io.write(rep, "");
+            ctx.io.write(rep, "  Begin bounded search for loadcase =" + fmt_i(c + 1, 8));
+        }
+    }
+    if ((ev.diag >= 2 || ev.actdiag >= 1) && ev.reportopen) {
+        ctx.io.write(rep, "");
+        ctx.io.write(rep, "  List unbounded actuator soln & act bounds");
+        ctx.io.write(rep, "      act#         value   lower bnd   upper bnd");
+        for (std::size_t j = 0; j < start.size(); ++j) {
+            if (ev.sel[j] != 1) continue;
+            ctx.io.write(rep, "     " + fmt_i(static_cast<std::int64_t>(j + 1), 5) + "  " + fmt_e(start[j], 12, 4, 0, 1) +
+                                  fmt_e(ev.f.lower[j], 12, 4, 0, 1) + fmt_e(ev.f.upper[j], 12, 4, 0, 1));
+        }
+        ctx.io.write(rep, "  Unbounded surface RMS=" + fmt_e(uc, 13, 4, 0, 1));
+    }
+}
+
+// The bounded strokes of one case by the deck's method into res. Returns false for a
+// method that has none.
+bool genfit_boundedmethod(const GenFitEval& ev, BoundedCall& call, std::vector<double>& full, std::vector<double>& rhs,
+                          std::vector<double>& start, std::vector<double>& res, double uc)
+{
+    RunContext& ctx = ev.ctx;
+    const int nat = ev.f.nat, rep = ev.rep;
+    if (ev.method == optmeth::kMaxval) {
+        int status = 0;
+        actclamp(nat, nat, ev.f.bounds.data(), full.data(), rhs.data(), start.data(), res.data(), ev.sel.data(), ctx.io, rep,
+                 status, ev.actdiag);
+    } else if (ev.method == optmeth::kAdsopt) {
+        if (ev.diag >= 1 && ev.actdiag >= 1 && ev.reportopen) {
+            ctx.io.write(rep, "  ADS NLP approach");
+            writeoptsettings(ctx);
+        }
+        double adsrms = 0.0;
+        adsbound(call, ctx.optprm, adsrms);
+    } else if (ev.method == optmeth::kDotopt) {
+        if (ev.diag >= 1 && ev.actdiag >= 1 && ev.reportopen) ctx.io.write(rep, "  DOT NLP approach");
+        call.prob.c0 = uc * uc;
+        dotdrive(call, ctx.optprm);
+    } else {
+        return false;
+    }
+    return true;
+}
+
+// Bounded stage: under LIMIT, the cases that leave a stroke bound or meet constraint rows
+// get the strokes of the deck's method, and their residual columns anew.
+void genfit_bounded(const GenFitEval& ev, const FitnessSlot& fs, GenFitSolve& s)
+{
+    const FitnessFactors& f = ev.f;
+    const std::vector<int>& used = ev.used;
+    const int nat = f.nat;
+    const auto nn = static_cast<std::size_t>(nat);
+    const auto nk = static_cast<Eigen::Index>(used.size());
+    const auto nd = static_cast<Eigen::Index>(f.ndt);
+    const auto dc = fs.rd.rightCols(nd);
+    const auto tc = fs.rt.rightCols(nd);
+    std::vector<double> full(nn * nn, 0.0), rhs(nn), start(nn), res(nn);
+    for (Eigen::Index k = 0; k < nk; ++k)
+        for (Eigen::Index l = 0; l < nk; ++l)
+            full[static_cast<std::size_t>(used[static_cast<std::size_t>(k)] - 1) +
+                 static_cast<std::size_t>(used[static_cast<std::size_t>(l)] - 1) * nn] = s.a0(k, l);
+    std::optional<OptVarMap> map;
+    for (Eigen::Index c = 0; c < nd; ++c) {
+        std::fill(rhs.begin(), rhs.end(), 0.0);
+        std::fill(start.begin(), start.end(), 0.0);
+        for (Eigen::Index k = 0; k < nk; ++k) {
+            const auto j = static_cast<std::size_t>(used[static_cast<std::size_t>(k)] - 1);
+            rhs[j] = s.b0(k, c);
+            start[j] = s.x(k, c);
+        }
+        const int flag = strokeflag(ev.ctx.actctl.limits, f.nact0, ev.sel, f.lower, f.upper, start.data());
+        if (!needsboundedsearch(flag, ev.ncon)) continue;
+        const double uc = genfit_rms(f.slopefrac, genfit_dsum(s, c), genfit_gsum(s, c));
+        genfit_listunbounded(ev, c, start, uc);
+        BoundedCall call;
+        call.prob = BoundedProblem{nat, nat, f.bounds.data(), full.data(), rhs.data(), start.data(), ev.sel.data(),
+                                   fs.adsc0[static_cast<std::size_t>(c)], f.wavelength};
+        call.x = res.data();
+        call.rows = BoundedRows{ev.acecon.rows, ev.acecon.cols, ev.acecon.matrix.data(), ev.ncon, ev.acecon.ids.data(),
+                                ev.acecon.values.data(), static_cast<std::int64_t>(c + 1)};
+        call.print = BoundedPrint{&ev.ctx.io, ev.rep, ev.actdiag, ev.diag};
+        if ((ev.method == optmeth::kAdsopt || ev.method == optmeth::kDotopt) && !map) map = boundedvarmap(call.prob);
+        call.map = map ? &*map : nullptr;
+        std::fill(res.begin(), res.end(), 0.0);
+        if (!genfit_boundedmethod(ev, call, full, rhs, start, res, uc)) continue;
+        for (Eigen::Index k = 0; k < nk; ++k) s.x(k, c) = res[static_cast<std::size_t>(used[static_cast<std::size_t>(k)] - 1)];
+        s.resd.col(c) = dc.col(c) + s.du * s.x.col(c);
+        if (s.tilts) s.rest.col(c) = tc.col(c) + s.tu * s.x.col(c);
+    }
+}
+
+// The actuators used and the corrected error of every case of one surface (ACTDIAG 1 and above).
+void genfit_listsurface(const GenFitEval& ev, const FitnessSlot& fs, int generation, const std::vector<double>& err)
+{
+    RunContext& ctx = ev.ctx;
+    const int rep = ev.rep;
+    const std::vector<int>& used = ev.used;
+    ctx.io.write(rep, "");
+    ctx.io.write(rep, "");
+    ctx.io.write(rep, "  Surface =" + fmt_i(fs.slot, 8) + "  Generation=" + fmt_i(generation, 8));
+    ctx.io.write(rep, "  Actuators used in this generation");
+    std::string line = "  ";
+    for (std::size_t k = 0; k < used.size(); ++k) {
+        line += fmt_i(ev.f.actids[static_cast<std::size_t>(used[k] - 1)], 9);
+        if ((k + 1) % 8 == 0 || k + 1 == used.size()) {
+            ctx.io.write(rep, line);
+            line = "  ";
+        }
+    }
+    ctx.io.write(rep, "  Surface error for each load case");
+    line = "  ";
+    for (std::size_t c = 0; c < err.size(); ++c) {
+        line += fmt_e(err[c], 14, 3, 0, 1);
+        if ((c + 1) % 5 == 0 || c + 1 == err.size()) {
+            ctx.io.write(rep, line);
+            line = "  ";
+        }
+    }
+}
+
+}  // namespace
+
 void boundsearch(RunContext& ctx, const FitnessFactors& f, const std::vector<int>& sel, int generation, Acecon& acecon,
                  const ActDerived& derived, FitnessResult& out)
 {
-    const int nat = f.nat;
-    const auto nn = static_cast<std::size_t>(nat);
+    const std::vector<int> used = usedactuators(sel, f.nat);
+    GenFitEval ev{ctx, f, sel, used, acecon};
+    ev.diag = ctx.outopts.diagprt;
+    ev.actdiag = derived.diaglevel;
+    ev.rep = ctx.units.report;
+    ev.reportopen = ctx.io.isopen(ev.rep);
+    ev.method = ctx.actctl.optmeth;
+    ev.ncon = derived.ncon;
     const std::int64_t ndt = f.ndt;
     const auto nd = static_cast<Eigen::Index>(ndt);
     const double sf = f.slopefrac;
     const double lam = f.wavelength;
-    const int diag = ctx.outopts.diagprt;
-    const int actdiag = derived.diaglevel;
-    const int rep = ctx.units.report;
-    const bool reportopen = ctx.io.isopen(rep);
-    const int method = ctx.actctl.optmeth;
-    const int ncon = derived.ncon;
-
-    std::vector<int> used;
-    for (int j = 1; j <= nat; ++j)
-        if (sel[static_cast<std::size_t>(j - 1)] == 1) used.push_back(j);
-    const auto nk = static_cast<Eigen::Index>(used.size());
 
     out = FitnessResult{};
     out.slopefrac = sf;
@@ -181,122 +376,14 @@ void boundsearch(RunContext& ctx, const FitnessFactors& f, const std::vector<int
     for (const FitnessSlot& fs : f.slots) {
         out.spacing = fs.spacing;
         const double h = fs.spacing;
-        const Eigen::Index ncol = fs.rd.cols();
-        Eigen::MatrixXd du(ncol, nk), tu(ncol, nk);
-        for (Eigen::Index k = 0; k < nk; ++k) {
-            du.col(k) = fs.rd.col(used[static_cast<std::size_t>(k)] - 1);
-            tu.col(k) = fs.rt.col(used[static_cast<std::size_t>(k)] - 1);
-        }
-        const auto dc = fs.rd.rightCols(nd);
-        const auto tc = fs.rt.rightCols(nd);
-
-        // Normal equations A X = B (B negated) and their solve.
-        Eigen::MatrixXd a = (1.0 - sf) * (du.transpose() * du);
-        Eigen::MatrixXd b = (1.0 - sf) * (du.transpose() * dc);
-        if (sf != 0.0) {
-            a.noalias() += sf * (tu.transpose() * tu);
-            b.noalias() += sf * (tu.transpose() * tc);
-        }
-        b = -b;
-        const Eigen::MatrixXd a0 = a, b0 = b;
-        int ierr = 1;
-        if (nk > 0) {
-            std::vector<int> indx(static_cast<std::size_t>(nk) + 1, 0);
-            std::vector<double> vv(static_cast<std::size_t>(nk) + 1, 0.0);
-            solvescaled(a.data(), static_cast<int>(nk), static_cast<int>(nk), b.data(), static_cast<int>(ndt),
-                        static_cast<int>(nk), ierr, indx.data(), vv.data());
-        }
-        if (ierr != 0) stoprun(ctx, {listdirected({"  ***ACTUATOR MATRIX IS SINGULAR => CANNOT SOLVE"})}, StopTo::Screen);
-        Eigen::MatrixXd& x = b;
-
-        // Residual columns R·[x; 1] of every load case.
-        Eigen::MatrixXd resd = dc, rest;
-        resd.noalias() += du * x;
-        const bool tilts = sf > 0.0 || h > 0.0;
-        if (tilts) {
-            rest = tc;
-            rest.noalias() += tu * x;
-        }
-        auto dsum = [&](Eigen::Index c) { return resd.col(c).squaredNorm(); };
-        auto gsum = [&](Eigen::Index c) { return tilts ? rest.col(c).squaredNorm() : 0.0; };
-        auto rms = [&](double d, double gs) { return sf > 0.0 ? std::sqrt(std::max(sf * gs + (1.0 - sf) * d, 0.0)) : std::sqrt(d); };
-
-        // Bounded stage: under LIMIT, the cases that leave a stroke bound or meet constraint rows.
-        if (ctx.actctl.limits > 0 && ndt > 0) {
-            std::vector<double> full(nn * nn, 0.0), rhs(nn), start(nn), res(nn);
-            for (Eigen::Index k = 0; k < nk; ++k)
-                for (Eigen::Index l = 0; l < nk; ++l)
-                    full[static_cast<std::size_t>(used[static_cast<std::size_t>(k)] - 1) +
-                         static_cast<std::size_t>(used[static_cast<std::size_t>(l)] - 1) * nn] = a0(k, l);
-            std::optional<OptVarMap> map;
-            for (Eigen::Index c = 0; c < nd; ++c) {
-                std::fill(rhs.begin(), rhs.end(), 0.0);
-                std::fill(start.begin(), start.end(), 0.0);
-                for (Eigen::Index k = 0; k < nk; ++k) {
-                    const auto j = static_cast<std::size_t>(used[static_cast<std::size_t>(k)] - 1);
-                    rhs[j] = b0(k, c);
-                    start[j] = x(k, c);
-                }
-                const int flag = strokeflag(ctx.actctl.limits, f.nact0, sel, f.lower, f.upper, start.data());
-                if (!needsboundedsearch(flag, ncon)) continue;
-                const double uc = rms(dsum(c), gsum(c));
-                if (diag >= 2) {
-                    ctx.io.writelist(ctx.units.screen, {"  Begin bounded search loadcase  =", static_cast<std::int64_t>(c + 1)});
-                    if (reportopen) {
-                        ctx.io.write(rep, "");
-                        ctx.io.write(rep, "  Begin bounded search for loadcase =" + fmt_i(c + 1, 8));
-                    }
-                }
-                if ((diag >= 2 || actdiag >= 1) && reportopen) {
-                    ctx.io.write(rep, "");
-                    ctx.io.write(rep, "  List unbounded actuator soln & act bounds");
-                    ctx.io.write(rep, "      act#         value   lower bnd   upper bnd");
-                    for (std::size_t j = 0; j < nn; ++j) {
-                        if (sel[j] != 1) continue;
-                        ctx.io.write(rep, "     " + fmt_i(static_cast<std::int64_t>(j + 1), 5) + "  " + fmt_e(start[j], 12, 4, 0, 1) +
-                                              fmt_e(f.lower[j], 12, 4, 0, 1) + fmt_e(f.upper[j], 12, 4, 0, 1));
-                    }
-                    ctx.io.write(rep, "  Unbounded surface RMS=" + fmt_e(uc, 13, 4, 0, 1));
-                }
-                BoundedCall call;
-                call.prob = BoundedProblem{nat, nat, f.bounds.data(), full.data(), rhs.data(), start.data(), sel.data(),
-                                           fs.adsc0[static_cast<std::size_t>(c)], lam};
-                call.x = res.data();
-                call.rows = BoundedRows{acecon.rows, acecon.cols, acecon.matrix.data(), ncon, acecon.ids.data(),
-                                        acecon.values.data(), static_cast<std::int64_t>(c + 1)};
-                call.print = BoundedPrint{&ctx.io, rep, actdiag, diag};
-                if ((method == optmeth::kAdsopt || method == optmeth::kDotopt) && !map) map = boundedvarmap(call.prob);
-                call.map = map ? &*map : nullptr;
-                std::fill(res.begin(), res.end(), 0.0);
-                if (method == optmeth::kMaxval) {
-                    int status = 0;
-                    actclamp(nat, nat, f.bounds.data(), full.data(), rhs.data(), start.data(), res.data(), sel.data(), ctx.io, rep,
-                             status, actdiag);
-                } else if (method == optmeth::kAdsopt) {
-                    if (diag >= 1 && actdiag >= 1 && reportopen) {
-                        ctx.io.write(rep, "  ADS NLP approach");
-                        writeoptsettings(ctx);
-                    }
-                    double adsrms = 0.0;
-                    adsbound(call, ctx.optprm, adsrms);
-                } else if (method == optmeth::kDotopt) {
-                    if (diag >= 1 && actdiag >= 1 && reportopen) ctx.io.write(rep, "  DOT NLP approach");
-                    call.prob.c0 = uc * uc;
-                    dotdrive(call, ctx.optprm);
-                } else {
-                    continue;
-                }
-                for (Eigen::Index k = 0; k < nk; ++k) x(k, c) = res[static_cast<std::size_t>(used[static_cast<std::size_t>(k)] - 1)];
-                resd.col(c) = dc.col(c) + du * x.col(c);
-                if (tilts) rest.col(c) = tc.col(c) + tu * x.col(c);
-            }
-        }
+        GenFitSolve s = genfit_solve(ev, fs);
+        if (ctx.actctl.limits > 0 && ndt > 0) genfit_bounded(ev, fs, s);
 
         // Corrected RMS of every load case; the largest over all surfaces is the fitness.
         std::vector<double> err(static_cast<std::size_t>(ndt), 0.0);
         for (Eigen::Index c = 0; c < nd; ++c) {
-            const double d = dsum(c), gs = gsum(c);
-            const double v = rms(d, gs) / lam;
+            const double d = genfit_dsum(s, c), gs = genfit_gsum(s, c);
+            const double v = genfit_rms(sf, d, gs) / lam;
             err[static_cast<std::size_t>(c)] = v;
             if (v > out.fitness) {
                 out.fitness = v;
@@ -304,29 +391,7 @@ void boundsearch(RunContext& ctx, const FitnessFactors& f, const std::vector<int
                 out.sloperms = h > 0.0 ? std::sqrt(gs) / h : 0.0;
             }
         }
-        if (actdiag >= 1 && reportopen) {
-            ctx.io.write(rep, "");
-            ctx.io.write(rep, "");
-            ctx.io.write(rep, "  Surface =" + fmt_i(fs.slot, 8) + "  Generation=" + fmt_i(generation, 8));
-            ctx.io.write(rep, "  Actuators used in this generation");
-            std::string line = "  ";
-            for (std::size_t k = 0; k < used.size(); ++k) {
-                line += fmt_i(f.actids[static_cast<std::size_t>(used[k] - 1)], 9);
-                if ((k + 1) % 8 == 0 || k + 1 == used.size()) {
-                    ctx.io.write(rep, line);
-                    line = "  ";
-                }
-            }
-            ctx.io.write(rep, "  Surface error for each load case");
-            line = "  ";
-            for (std::size_t c = 0; c < err.size(); ++c) {
-                line += fmt_e(err[c], 14, 3, 0, 1);
-                if ((c + 1) % 5 == 0 || c + 1 == err.size()) {
-                    ctx.io.write(rep, line);
-                    line = "  ";
-                }
-            }
-        }
+        if (ev.actdiag >= 1 && ev.reportopen) genfit_listsurface(ev, fs, generation, err);
     }
 }
 
