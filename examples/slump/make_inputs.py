@@ -1,7 +1,9 @@
 #!/usr/bin/env python3
-"""Writes sheet.bdf, the input of the slumping example: a flat sheet of 50 mm radius as a
-NASTRAN model (145 grids at z = 0 in 6 rings of 24 elements, property 1, in mm). The run
-slumps its grids onto a sphere of radius 1000 mm.
+"""Writes the inputs of the slumping example: sheet.bdf, a flat sheet of 50 mm radius as a
+NASTRAN model (145 grids at z = 0 in 6 rings of 24 elements, property 1, in mm), whose
+grids the run slumps onto a sphere of radius 1000 mm; and, for the second run, which reads
+the slumped model back, slumped.bdf (the slumped grids of slump_slmp.bdf by INCLUDE, with
+the elements of the flat model) and noload.pch (a case of no displacement at any grid).
 """
 import math
 
@@ -43,6 +45,28 @@ def model(grids):
     return "\n".join(lines + ["ENDDATA"]) + "\n"
 
 
+def slumped(flat):
+    """The slumped model: the grids written by the slumping run, the rest of the flat model."""
+    lines = ["$ The slumped sheet: the grids of the slumping run, the elements of the flat model",
+             "INCLUDE 'slump_slmp.bdf'"]
+    lines += [l for l in flat.splitlines() if not l.startswith(("$", "GRID"))]
+    return "\n".join(lines) + "\n"
+
+
+def noload(grids):
+    lines = ["$TITLE   = NO LOAD", "$SUBTITLE=", "$LABEL   =", "$DISPLACEMENTS", "$REAL OUTPUT",
+             "$SUBCASE ID =%12d" % 1]
+    for g, x, y in grids:
+        lines.append("%10d       G     %13.6E     %13.6E     %13.6E" % (g, 0.0, 0.0, 0.0))
+        lines.append("-CONT-                 %13.6E     %13.6E     %13.6E" % (0.0, 0.0, 0.0))
+    return "".join("%-72s%8d\n" % (text, n) for n, text in enumerate(lines, start=1))
+
+
 grids = nodes()
+flat = model(grids)
 with open("sheet.bdf", "w") as f:
-    f.write(model(grids))
+    f.write(flat)
+with open("slumped.bdf", "w") as f:
+    f.write(slumped(flat))
+with open("noload.pch", "w") as f:
+    f.write(noload(grids))
