@@ -181,8 +181,9 @@ double dndt2bench_run(Dndt2BenchLens& P, int threads)
     d.results = &P.ra;
     d.weights = &P.g;
     d.threads = threads;
+    std::vector<double> opdwvl;
     const auto t0 = std::chrono::steady_clock::now();
-    calcdndt2(P.ctx, d);
+    calcdndt2(P.ctx, d, opdwvl);
     return dndt2bench_since(t0);
 }
 

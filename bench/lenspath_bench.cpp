@@ -13,17 +13,25 @@
 // with one thread and with every core ("dnds_1thread_s", "dnds_allcores_s"), the
 // strain-optic integration of it in the same run, and "dnds_over_dnde", the ratio of the
 // two at every core.
+// BM_LensPathThreads: every integrator on the path frame (DNDT one-surface, DNDS, BIRE,
+// DNDE, AERO) on the big lens with 20 cases, with one thread and with every core:
+// "<sol>_1thread_s", "<sol>_allcores_s", "<sol>_speedup", and "<sol>_same", 1 when the
+// values the run stores are the same bit for bit at both thread counts.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <cmath>
+#include <cstring>
+#include <string>
 #include <vector>
 
 #include "cases/resultsarray.hpp"
 #include "records/elemtable.hpp"
 #include "run/runcontext.hpp"
+#include "solids/calcaero.hpp"
 #include "solids/calcdnde.hpp"
 #include "solids/calcdnds.hpp"
+#include "solids/calcdndt1.hpp"
 #include "solids/locsolid.hpp"
 #include "solids/pathframe.hpp"
 #include "solids/solidfit.hpp"
@@ -237,6 +245,88 @@ void BM_LensPathDnds(benchmark::State& state)
     }
 }
 BENCHMARK(BM_LensPathDnds)->Iterations(1)->Unit(benchmark::kSecond);
+
+// The values every path integrator stores (components 7 to 18 of every node record and
+// case) and the per-wavelength table, as bytes.
+std::vector<unsigned char> lenspathbench_stored(BenchLens& L, const std::vector<double>& opdwvl)
+{
+    std::vector<double> v;
+    for (std::int64_t c = 1; c <= L.ra.ndt; ++c)
+        for (std::int64_t g = 1; g <= L.ra.ngt; ++g) {
+            const std::int64_t row = L.ra.row(L.ctx, 2, c, g, 0);
+            for (int k = 1; k <= 12; ++k) v.push_back(L.ra.get(row + k));
+        }
+    v.insert(v.end(), opdwvl.begin(), opdwvl.end());
+    std::vector<unsigned char> b(v.size() * sizeof(double));
+    if (!v.empty()) std::memcpy(b.data(), v.data(), b.size());
+    return b;
+}
+
+// One integrator of the frame on a freshly built lens with 20 cases at a thread count;
+// seconds, and the stored values.
+double lenspathbench_once(SolType sol, int threads, std::vector<unsigned char>& stored)
+{
+    BenchLens L;
+    lenspathbench_build(L, 100, 20, 20, sol);
+    RunContext& ctx = L.ctx;
+    ctx.io.capturescreen(nullptr);
+    if (sol == SolType::Dndt) {
+        ctx.matprop.matdndt[1][0][0] = 2e-6;
+        ctx.matprop.matntyp[1] = 1;
+        ctx.matprop.matnto[1] = 20.0;
+        ctx.cardcounts.evlwvl = 1;
+        ctx.evlwvl.wl[1] = 500.0;
+        ctx.lenstab.tref[1] = 20.0;
+        for (std::int64_t c = 1; c <= 20; ++c)
+            for (std::int64_t g = L.nent + 1; g <= L.g.ngt; ++g) {
+                const auto& p = L.g.gridxyz[static_cast<std::size_t>(g - 1)];
+                L.ra.at(L.ra.row(ctx, 1, c, g, 3)) = 20.0 + static_cast<double>(c) * (1.0 + p[0] / 100.0 + p[2] / kLensThick);
+            }
+    }
+    if (sol == SolType::Dnds || sol == SolType::Bire) {
+        auto& q = ctx.matprop.socoef[1];
+        for (std::size_t i = 0; i < 6; ++i)
+            for (std::size_t j = 0; j < 6; ++j) q[i][j] = i < 3 && j < 3 ? (i == j ? 0.5e-6 : 3e-6) : (i == j ? -2.5e-6 : 0.0);
+        ctx.lenstab.evec[1] = {1.0, 0.0};
+    }
+    PathFrameData d;
+    d.grids = &L.g;
+    d.elems = &L.elems;
+    d.use = std::span<const std::int32_t>(L.g.elemact.data(), L.g.elemact.size());
+    d.results = &L.ra;
+    d.weights = &L.g;
+    d.threads = threads;
+    std::vector<double> opdwvl;
+    const auto t0 = std::chrono::steady_clock::now();
+    switch (sol) {
+    case SolType::Dndt: calcdndt1(ctx, d, opdwvl); break;
+    case SolType::Dnds: case SolType::Bire: calcdnds(ctx, d); break;
+    case SolType::Aero: calcaero(ctx, d); break;
+    default: calcdnde(ctx, d); break;
+    }
+    const double t = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    stored = lenspathbench_stored(L, opdwvl);
+    return t;
+}
+
+void BM_LensPathThreads(benchmark::State& state)
+{
+    const std::pair<SolType, const char*> sols[] = {
+        {SolType::Dndt, "dndt"}, {SolType::Dnds, "dnds"}, {SolType::Bire, "bire"}, {SolType::Dnde, "dnde"}, {SolType::Aero, "aero"}};
+    for (auto _ : state) {
+        for (const auto& [sol, name] : sols) {
+            std::vector<unsigned char> one, all;
+            const double t1 = lenspathbench_once(sol, 1, one);
+            const double ta = lenspathbench_once(sol, 0, all);
+            const std::string n(name);
+            state.counters[n + "_1thread_s"] = t1;
+            state.counters[n + "_allcores_s"] = ta;
+            state.counters[n + "_speedup"] = t1 / ta;
+            state.counters[n + "_same"] = one == all ? 1.0 : 0.0;
+        }
+    }
+}
+BENCHMARK(BM_LensPathThreads)->Iterations(1)->Unit(benchmark::kSecond);
 
 }  // namespace
 }  // namespace marvex

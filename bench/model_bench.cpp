@@ -7,7 +7,7 @@
 // Beside each read, in the same run, the same file is counted as `wc -l` counts it (large
 // reads and memchr for the line ends, benchfloor.hpp): the floor a line reader cannot beat.
 // The whole way of a run from its deck to "End Read Model File" is measured as well for the
-// 1M and 3M plates (SOL FIT on one PROP surface of flat geometry, as a user's first run
+// 1M and 3M plates (the 1M plate on all the cores the process may use and on one) (SOL FIT on one PROP surface of flat geometry, as a user's first run
 // would be): the deck and its checks, the opening phases, the model read and the surface
 // set-up, each with CPU and wall seconds, and the whole against the line count.
 //
@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "benchfloor.hpp"
+#include "benchplates.hpp"
 #include "common/fortran_format.hpp"
 #include "run/runcontext.hpp"
 #include "deck/checkoptions.hpp"
@@ -45,69 +46,9 @@ namespace marvex {
 
 namespace {
 
-struct Plate {
-    int side;    // grids per side: side * side grids and as many quads
-    bool large;  // GRID* and CQUAD4* cards
-};
+using benchplates::Plate;
 
-std::string field(long long v, int w) { return fmt_i(v, w); }
-
-std::string left(const std::string& s, std::size_t w)
-{
-    std::string out = s;
-    out.resize(w, ' ');
-    return out;
-}
-
-void writeplate(const std::string& path, Plate p)
-{
-    std::ofstream out(path, std::ios::binary);
-    std::vector<char> buf(1 << 20);
-    out.rdbuf()->pubsetbuf(buf.data(), static_cast<std::streamsize>(buf.size()));
-    const int n = p.side;
-    out << "$ generated: " << static_cast<long long>(n) * n << " GRIDs and CQUAD4s\nBEGIN BULK\n";
-    auto id = [n](int i, int j) { return static_cast<long long>(i % n) * n + j % n + 1; };
-    std::string line;
-    for (int i = 0; i < n; ++i) {
-        for (int j = 0; j < n; ++j) {
-            if (p.large) {
-                line = "GRID*   " + field(id(i, j), 16) + left("", 16) + fmt_f(i * 0.01, 16, 8) + fmt_f(j * 0.01, 16, 8) +
-                       "\n*       " + left("0.", 16) + "\n";
-            } else {
-                line = "GRID    " + field(id(i, j), 8) + "        " + fmt_f(i * 0.01, 8, 4) + fmt_f(j * 0.01, 8, 4) +
-                       "      0.\n";
-            }
-            out << line;
-        }
-    }
-    for (int i = 0; i < n; ++i) {
-        for (int j = 0; j < n; ++j) {
-            if (p.large) {
-                line = "CQUAD4* " + field(id(i, j), 16) + field(1, 16) + field(id(i, j), 16) + field(id(i + 1, j), 16) +
-                       "\n*       " + field(id(i + 1, j + 1), 16) + field(id(i, j + 1), 16) + "\n";
-            } else {
-                line = "CQUAD4  " + field(id(i, j), 8) + "       1" + field(id(i, j), 8) + field(id(i + 1, j), 8) +
-                       field(id(i + 1, j + 1), 8) + field(id(i, j + 1), 8) + "\n";
-            }
-            out << line;
-        }
-    }
-    out << "ENDDATA\n";
-}
-
-const std::string& modelbench_platefile(Plate p)
-{
-    static std::map<std::pair<int, bool>, std::string> files;
-    auto key = std::make_pair(p.side, p.large);
-    auto it = files.find(key);
-    if (it != files.end()) return it->second;
-    auto path = std::filesystem::temp_directory_path() /
-                ("marvex_bench_plate_v1_" + std::to_string(p.side) + (p.large ? "_large" : "_small") + ".bdf");
-    // A plate written by an earlier run of this benchmark is used again.
-    std::error_code ec;
-    if (!std::filesystem::exists(path, ec) || std::filesystem::file_size(path, ec) < 1000) writeplate(path.string(), p);
-    return files.emplace(key, path.string()).first->second;
-}
+const std::string& modelbench_platefile(Plate p) { return benchplates::platefile(p); }
 
 // The process's peak resident memory: reset the high-water mark, read it back in MB.
 void resetpeak()
@@ -226,8 +167,9 @@ double wallseconds()
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
-void decktosetupbench(benchmark::State& state, Plate p)
+void decktosetupbench(benchmark::State& state, Plate p, bool onecore = false)
 {
+    benchplates::Cores cores(onecore);
     const std::string& file = modelbench_platefile(p);
     const std::string dir = platedeck(p);
     long long lines = 0;
@@ -297,9 +239,13 @@ void decktosetupbench(benchmark::State& state, Plate p)
     state.counters["whole_vs_floor_wall"] = wholewall / floorwall;
     state.counters["lines"] = static_cast<double>(lines);
     state.counters["entries"] = static_cast<double>(entries);
+    state.counters["threads"] = cores.count();
+    state.counters["read_setup_wall_s"] = (readwall + setwall) / runs;
+    state.counters["read_setup_vs_floor_wall"] = (readwall + setwall) / floorwall;
 }
 
 void BM_DeckToSetup1M(benchmark::State& state) { decktosetupbench(state, {1000, false}); }
+void BM_DeckToSetup1MOneCore(benchmark::State& state) { decktosetupbench(state, {1000, false}, true); }
 void BM_DeckToSetup3M(benchmark::State& state) { decktosetupbench(state, {1732, false}); }
 
 void BM_ReadModel1M(benchmark::State& state) { readmodelbench(state, {1000, false}, false); }
@@ -314,6 +260,7 @@ void BM_ReadModel10M(benchmark::State& state) { readmodelbench(state, {3163, fal
 
 BENCHMARK(BM_CountLines)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_DeckToSetup1M)->UseManualTime()->Unit(benchmark::kSecond)->Iterations(3);
+BENCHMARK(BM_DeckToSetup1MOneCore)->UseManualTime()->Unit(benchmark::kSecond)->Iterations(3);
 BENCHMARK(BM_DeckToSetup3M)->UseManualTime()->Unit(benchmark::kSecond)->Iterations(2);
 BENCHMARK(BM_ReadModel1M)->UseManualTime()->Unit(benchmark::kSecond)->Iterations(3);
 BENCHMARK(BM_ReadModel1MLarge)->UseManualTime()->Unit(benchmark::kSecond)->Iterations(2);

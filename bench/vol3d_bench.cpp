@@ -3,19 +3,27 @@
 //
 // BM_VoxelLoads: a FRED voxel grid of 100 x 100 x 100 (and 50 x 50 x 50 on the small lens)
 // handed to the lens nodes by CELL and by ELEM, the whole `qvoxload` of one entry (reading
-// the voxel file and writing the load files included). Counters "cell_s", "elem_s" and the
-// ratios "cell_big_over_small", "elem_big_over_small" (about 8 when the work is linear).
+// the voxel file and writing the load files included), on one thread. Counters "cell_s",
+// "elem_s" and the ratios "cell_big_over_small", "elem_big_over_small" (about 8 when the
+// work is linear); "elem_allcores_s" the ELEM entry of the big lens on every core, whose
+// point location runs over the cores, and "elem_same" 1 when its loads equal those of the
+// one-thread run bit for bit.
 // BM_MapSlab: the volume integral of one slab, a 500 x 500 map with 10 steps per ray through
-// the big lens (177 x 177 through the small one): "slab_s" and "slab_big_over_small".
-// Everything runs on one thread.
+// the big lens (177 x 177 through the small one), on one thread: "slab_s" and
+// "slab_big_over_small".
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
+
+#ifdef _OPENMP
+#include <omp.h>
+#endif
 
 #include "common/fortran_format.hpp"
 #include "deck/setdefaults.hpp"
@@ -128,6 +136,12 @@ double vol3dbench_vox(VolBenchLens& L, int nv, int method)
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
 }
 
+std::string vol3dbench_read(const std::string& path)
+{
+    std::ifstream in(path);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
 // The slab from the entrance face to the exit face for an np x np map over the lens.
 double vol3dbench_slab(VolBenchLens& L, int np)
 {
@@ -165,15 +179,29 @@ void BM_VoxelLoads(benchmark::State& state)
     VolBenchLens big, small;
     vol3dbench_build(big, 100, 50);
     vol3dbench_build(small, 50, 25);
-    double cb = 0, eb = 0, cs = 0, es = 0;
+    double cb = 0, eb = 0, cs = 0, es = 0, ea = 0;
+    bool same = false;
+    const std::string loads = (big.dir / "job_sload_L001_c001.bdf").string();
     for (auto _ : state) {
+#ifdef _OPENMP
+        const int all = omp_get_max_threads();
+        omp_set_num_threads(1);
+#endif
         cb = vol3dbench_vox(big, 100, 1);
         eb = vol3dbench_vox(big, 100, 2);
+        const std::string one = vol3dbench_read(loads);
         cs = vol3dbench_vox(small, 50, 1);
         es = vol3dbench_vox(small, 50, 2);
+#ifdef _OPENMP
+        omp_set_num_threads(all);
+#endif
+        ea = vol3dbench_vox(big, 100, 2);
+        same = one == vol3dbench_read(loads);
     }
     state.counters["cell_s"] = cb;
     state.counters["elem_s"] = eb;
+    state.counters["elem_allcores_s"] = ea;
+    state.counters["elem_same"] = same ? 1.0 : 0.0;
     state.counters["cell_big_over_small"] = cb / cs;
     state.counters["elem_big_over_small"] = eb / es;
     std::filesystem::remove_all(big.dir);

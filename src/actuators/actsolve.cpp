@@ -25,6 +25,8 @@
 #include "common/fortran_format.hpp"
 #include "common/linsolve.hpp"
 #include "fitviews/normframe.hpp"
+#include "fitviews/surfsummary.hpp"
+#include "rigidbody/curvres.hpp"
 #include "rigidbody/fitdirection.hpp"
 #include "rigidbody/rbres.hpp"
 #include "rigidbody/rbsubtract.hpp"
@@ -74,6 +76,38 @@ std::array<double, 3> actsolve_direction(const RunContext& ctx, const GridArrays
 
 std::string actsolve_name(int sid) { return "SID=" + std::to_string(sid); }
 
+// The slot of the surface and those of its segments (segment k occupies slot nsurf + k).
+std::vector<int> actsolve_curvslots(const RunContext& ctx, int s)
+{
+    std::vector<int> out{s};
+    const int nsurf = ctx.cardcounts.nsurf;
+    for (int k = 1; k <= ctx.cardcounts.nseg; ++k)
+        if (ctx.segtab.parent[static_cast<std::size_t>(k)] == s) out.push_back(nsurf + k);
+    return out;
+}
+
+// The curvature change of the corrected surface: each case's change plus the strokes
+// times each used actuator's change, in the first two values (the change of radius or
+// power, and the bias or the axial shift of the centre of curvature), for the surface and
+// its segments. c holds the strokes column by column (nat per case).
+void actsolve_curvature(const RunContext& ctx, int s, CurvRes& curv, const CurvRes& actcurv,
+                        const std::vector<int>& used, const std::vector<double>& c, int nat)
+{
+    for (int slot : actsolve_curvslots(ctx, s)) {
+        if (slot > curv.nslot || slot > actcurv.nslot) continue;
+        for (std::int64_t d = 1; d <= curv.ncase; ++d) {
+            std::array<double, 3>& roc = curv.rocres(slot, d);
+            for (int j : used) {
+                if (j > actcurv.ncase) continue;
+                const double st = c[static_cast<std::size_t>(j - 1) + static_cast<std::size_t>(d - 1) * static_cast<std::size_t>(nat)];
+                const std::array<double, 3>& a = actcurv.rocres(slot, j);
+                roc[0] += st * a[0];
+                roc[1] += st * a[1];
+            }
+        }
+    }
+}
+
 }  // namespace
 
 void actsolve(RunContext& ctx, ActSolveData& data)
@@ -85,6 +119,7 @@ void actsolve(RunContext& ctx, ActSolveData& data)
     const int diag = ctx.outopts.diagprt;
     const double slopefrac = ctx.actctl.slopefrac;
     const int nsurf = ctx.cardcounts.nsurf;
+    const double wavelength = ctx.solreals.wavelength > 0.0 ? ctx.solreals.wavelength : 1.0;
 
     // Actuator ids and the cases read before the rigid-body augmentation.
     std::vector<int> actids(static_cast<std::size_t>(nat), 0), actsrc(static_cast<std::size_t>(nat), 0);
@@ -190,6 +225,7 @@ void actsolve(RunContext& ctx, ActSolveData& data)
         r.stats.resize(nd);
         const int subt = ctx.fitopts.rbsub[ss];
         const int removal = subt == 0 ? 2 : subt == -1 ? 3 : 1;
+        data.summary.ensure(s, ndt);
         for (std::int64_t d = 1; d <= ndt; ++d) {
             ActCaseStats& st = r.stats[static_cast<std::size_t>(d - 1)];
             const SurfStatsRec a = surfstats(ctx, SurfStatsCall{s, d, 1, 1, 1}, g, ranges, ra, data.rbres, data.fitaxes);
@@ -205,6 +241,9 @@ void actsolve(RunContext& ctx, ActSolveData& data)
                 st.mean[1] = b[4];
                 st.slope[1] = b[5];
             }
+            // The surface summary holds the input less its rigid body, in waves.
+            data.summary.at(s, d, 3) = st.rms[1] / wavelength;
+            data.summary.at(s, d, 4) = st.pv[1] / wavelength;
         }
 
         // Influence matrix and right-hand sides.
@@ -255,6 +294,7 @@ void actsolve(RunContext& ctx, ActSolveData& data)
                 fixdir.push_back(actsolve_direction(ctx, g, e, s, axis));
             }
         actcorrect(ra, fixentries, fixdir, used, cu);
+        actsolve_curvature(ctx, s, data.curv, data.actcurv, used, fmat, nat);
 
         // Statistics C, report and files.
         for (std::int64_t d = 1; d <= ndt; ++d) {

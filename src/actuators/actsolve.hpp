@@ -2,7 +2,8 @@
 // disturbance case, the actuator values that leave the smallest weighted surface error
 // (the weighted least-squares solution over the surface's grids), the corrected
 // displacements written into the results array, where every later output reads them,
-// and the correctability report and result files.
+// the curvature change of the corrected surfaces formed from the strokes, and the
+// correctability report and result files.
 #pragma once
 
 #include <array>
@@ -18,6 +19,8 @@ struct GridArrays;
 struct ResultsArray;
 struct CaseTab;
 struct RbRes;
+struct CurvRes;
+struct SurfSummary;
 struct Acecon;
 struct ActDerived;
 
@@ -31,6 +34,11 @@ struct ActSolveData {
     Acecon& acecon;
     const ActDerived& derived;
     RunStamp stamp;
+    // The curvature change of the disturbance cases (slot, case), to which the strokes add
+    // those of the actuators (slot, actuator case): the first two values of each.
+    CurvRes& curv;
+    const CurvRes& actcurv;
+    SurfSummary& summary;  // values 3 and 4 of each surface and case: the input less its rigid body
 };
 
 void actsolve(RunContext& ctx, ActSolveData& data);

@@ -8,6 +8,7 @@
 #include "arrays/arrkind.hpp"
 #include "common/fortran_format.hpp"
 #include "run/runcontext.hpp"
+#include "run/stop.hpp"
 #include "surface/gridarrays.hpp"
 
 namespace marvex {
@@ -67,6 +68,15 @@ std::string arrdegenerate(const RunContext& ctx, int e)
     if (h.format[se] == arrfmt::kGrdint && (h.nx[se] < 2 || h.ny[se] < 2))
         return "an interferogram file needs two rows and two columns at least";
     return "";
+}
+
+void warnunserved(RunContext& ctx, const std::vector<int>& reqs, int sid, std::string_view what)
+{
+    if (reqs.size() < 2) return;
+    std::string others;
+    for (std::size_t k = 0; k + 1 < reqs.size(); ++k) others += fmt_i(reqs[k], 5);
+    writewarn(ctx, {" ", fmt("(A,A,A,I8)", {" **Warning: several HITOUT requests for ", std::string(what), " of surface SID =", sid}),
+                    fmt("(A,I5)", {"   served: request", reqs.back()}), "   not served: requests" + others});
 }
 
 ArrDef arrdef(const RunContext& ctx, int e, int s)

@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace marvex {
@@ -44,6 +45,11 @@ std::string arrdegenerate(const RunContext& ctx, int e);
 
 // The most points one array may have; a request asking for more stops the run.
 inline constexpr std::int64_t kMaxArrayPoints = 25000000;
+
+// When several requests apply to one surface (`reqs`, in deck order), only the last is
+// served: the warnings say so once, naming the surface, the data (`what`), the request
+// served and those that are not.
+void warnunserved(RunContext& ctx, const std::vector<int>& reqs, int sid, std::string_view what);
 
 // The geometry of request e on slot s (the request's bounds already filled).
 ArrDef arrdef(const RunContext& ctx, int e, int s);

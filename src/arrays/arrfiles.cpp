@@ -4,6 +4,7 @@
 #include "arrays/arrkind.hpp"
 #include "arrays/arrname.hpp"
 #include "arrays/arrtables.hpp"
+#include "arrays/intrecord.hpp"
 #include "arrays/checkrows.hpp"
 #include "casedata/casetab.hpp"
 #include "common/fortran_format.hpp"
@@ -76,10 +77,11 @@ ArrFileNames arropen(RunContext& ctx, int kind, int e, int s, int lc, const std:
     ctx.io.close(ctx.units.gridcsv);
     ctx.io.close(ctx.units.arrcomp);
     ArrFileNames n;
-    n.first = arrfilename(ctx, kind, surfpart, lc, wave, layer, arrextension(fmtcode, h.grd[se]));
+    const std::string own = hitrun ? "" : arrkindpart(ctx, kind, s);
+    n.first = arrfilename(ctx, kind, surfpart, lc, wave, layer, own + std::string(arrextension(fmtcode, h.grd[se])));
     arrfiles_open(ctx, ctx.units.gridcsv, n.first);
     if (fmtcode == arrfmt::kGrdint && !hitrun) {
-        n.second = arrfilename(ctx, kind, surfpart, lc, 0, 0, "x2.int");
+        n.second = arrfilename(ctx, kind, surfpart, lc, 0, 0, own + "x2.int");
         arrfiles_open(ctx, ctx.units.arrcomp, n.second);
     }
     if (checkrowson(ctx))
@@ -112,8 +114,9 @@ std::vector<std::string> arrcomment(const RunContext& ctx, const ArrHeader& h)
         if (h.fmt == arrfmt::kGrdint)
             out.push_back(fmt("('! Array data divided by SSZ is waves at ',1PE12.5,' microns')", {h.wvlum}));
     }
-    if (h.hitrun) return out;
-    for (std::string& l : filegeometry(ctx, h.def)) out.push_back(std::move(l));
+    if (!h.hitrun)
+        for (std::string& l : filegeometry(ctx, h.def)) out.push_back(std::move(l));
+    for (std::string& l : out) l = intrecord(l);
     return out;
 }
 
@@ -123,6 +126,7 @@ std::vector<std::string> arrcomment2(const RunContext& ctx, const ArrHeader& h)
     arrfiles_head(ctx, h, false, out);
     out.push_back("! This is file 2 for more resoltion");
     out.push_back("! See file 1 for details");
+    for (std::string& l : out) l = intrecord(l);
     return out;
 }
 

@@ -46,6 +46,7 @@ struct ArrHeader {
 // ZDAT): title lines, run stamp, case description, case titles, case and optic lines, the
 // data line and the geometry block. The hit-map run's header (GRDINT and OASIS) has no case
 // description and no geometry block, and names the extra-output layer of a layer's map.
+// Every line is a record of at most 80 characters without trailing blanks.
 std::vector<std::string> arrcomment(const RunContext& ctx, const ArrHeader& h);
 
 // The header of the second interferogram file: title lines, run stamp, case titles, case

@@ -64,8 +64,9 @@ void arrinterp_summary(RunContext& ctx, int lc, int s, std::int64_t npts, std::i
     ctx.io.write(rep, kArrRule);
 }
 
-// The slot's lines of the FE-side outputs, when its mesh is this pass's array. A ZDAT array
-// whose twist pass ran gives its nodal lines the twist of the pass (empty: the point's own).
+// The slot's lines of the FE-side outputs, when its mesh is this pass's array. Their slope
+// form carries the slopes of the Zemax lines, and the twist of the pass where it ran
+// (empty: the point's own).
 void arrinterp_viz(RunContext& ctx, VizResults& viz, const ArrPass& pass, const ArrPassValues& v,
                    std::span<const double> twist)
 {
@@ -81,7 +82,7 @@ void arrinterp_viz(RunContext& ctx, VizResults& viz, const ArrPass& pass, const 
             pv.comp = v.vraw[i];
             pv.value = v.vout[i][2];
             if (vs.slopes) {
-                pv.slopes = zmxslopes(ctx, v.vout[i]);
+                pv.slopes = zmxarrayslopes(ctx, v.vout[i], a.rotang);
                 if (i < twist.size()) pv.slopes[2] = twist[i];
             }
             vizpoint(ctx, viz, a.slot, col, row, pv);
@@ -173,6 +174,24 @@ void arrinterp_array(RunContext& ctx, const ArrTables& t, ArrSearches& searches,
     if (diag > 0) arrinterp_summary(ctx, lc, s, count, v.outside + v.noface, t.cases);
 }
 
+// Several requests of the call's kind on one surface: only the last is served, and the
+// warnings say so once per surface.
+void arrinterp_unserved(RunContext& ctx, int kind, int nslot)
+{
+    const HitReq& h = ctx.hitreq;
+    std::set<int> seen;
+    for (int s = 1; s <= nslot; ++s) {
+        const int sid = ctx.surftab.id[static_cast<std::size_t>(s)];
+        if (!seen.insert(sid).second) continue;
+        std::vector<int> reqs;
+        for (int e = 1; e <= arrinterp_nhit(ctx); ++e) {
+            const auto se = static_cast<std::size_t>(e);
+            if (h.kind[se] == kind && h.format[se] != arrfmt::kFem && h.sid[se] == sid) reqs.push_back(e);
+        }
+        warnunserved(ctx, reqs, sid, std::string(arrkindword(kind)) + " arrays");
+    }
+}
+
 }  // namespace
 
 int arrrequest(const RunContext& ctx, int kind, int s)
@@ -216,6 +235,7 @@ void arrinterp(RunContext& ctx, int kind, const ArrTables& t)
     VizResults viz = vizresultsbegin(ctx, vp, vo);
 
     const int nslot = std::clamp(ctx.cardcounts.nslot, 0, static_cast<int>(kMaxSlots));
+    arrinterp_unserved(ctx, kind, nslot);
     const auto ndt = static_cast<int>(std::min<std::int64_t>(t.results->ndt, 1 << 30));
     const ApertureTables tabs = aperturetables(ctx);
     const bool namelines = covfnam(ctx);
@@ -258,6 +278,11 @@ void arrinterp(RunContext& ctx, int kind, const ArrTables& t)
                     writewarn(ctx, {" ", fmt("(A,I8)", {" **Warning: file names of surface SID =", sid}),
                                     "   keep its optic id: " + sn.refused});
                 surfparts[s] = sn.text;
+                if (const std::string own = arrkindpart(ctx, kind, s); !own.empty())
+                    writewarn(ctx, {" ", fmt("(A,A,A,I8)", {" **Warning: ", std::string(arrkindword(kind)),
+                                                            " arrays of surface SID =", sid}),
+                                    "   share their file name with an array written earlier in this run;",
+                                    "   they are written with \"" + own + "\" before the extension"});
             }
             zmxwarn(ctx, s);
             arrinterp_array(ctx, t, searches, it->second, lc, surfparts[s], written, viz);

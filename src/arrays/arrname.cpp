@@ -1,6 +1,8 @@
 // Array file names (see arrname.hpp).
 #include "arrays/arrname.hpp"
 
+#include <algorithm>
+
 #include "arrays/arrkind.hpp"
 #include "common/fortran_format.hpp"
 #include "run/runcontext.hpp"
@@ -28,7 +30,54 @@ std::string arrname_linefault(std::string_view line)
     return "";
 }
 
+// The request of kind `kind` that the array run serves on the surface id `sid`: the last in
+// deck order whose format is not FEM; 0 for none.
+int arrname_served(const RunContext& ctx, int kind, int sid)
+{
+    const HitReq& h = ctx.hitreq;
+    const int nhit = std::clamp(ctx.cardcounts.hitout, 0, static_cast<int>(kMaxHitOut));
+    int found = 0;
+    for (int e = 1; e <= nhit; ++e) {
+        const auto se = static_cast<std::size_t>(e);
+        if (h.kind[se] == kind && h.format[se] != arrfmt::kFem && h.sid[se] == sid) found = e;
+    }
+    return found;
+}
+
 }  // namespace
+
+std::string_view arrkindword(int kind)
+{
+    switch (kind) {
+    case datakind::kInput: return "INPUT";
+    case datakind::kModified: return "MOD";
+    case datakind::kFitResidual: return "RSD";
+    case datakind::kCorrected: return "ACT";
+    case datakind::kCorrResidual: return "RSD";
+    case datakind::kOpd: return "OPD";
+    case datakind::kBire: return "BIRCAO";
+    case datakind::kDiffractive: return "DIFOPD";
+    case datakind::kPolynomials: return "POLY";
+    default: return "";
+    }
+}
+
+std::string arrkindpart(const RunContext& ctx, int kind, int s)
+{
+    if (kind < datakind::kInput || kind > datakind::kCorrResidual || s < 1 || s > static_cast<int>(kMaxSlots)) return "";
+    const int sid = ctx.surftab.id[static_cast<std::size_t>(s)];
+    const int e = arrname_served(ctx, kind, sid);
+    if (e == 0) return "";
+    const HitReq& h = ctx.hitreq;
+    const auto se = static_cast<std::size_t>(e);
+    const std::string_view ext = arrextension(h.format[se], h.grd[se]);
+    for (int k = datakind::kInput; k < kind; ++k) {
+        const int f = arrname_served(ctx, k, sid);
+        if (f != 0 && arrextension(h.format[static_cast<std::size_t>(f)], h.grd[static_cast<std::size_t>(f)]) == ext)
+            return "_" + std::string(arrkindword(kind));
+    }
+    return "";
+}
 
 std::string arrnumber(std::int64_t v, int digits)
 {

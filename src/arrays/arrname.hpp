@@ -36,6 +36,18 @@ bool covfnam(const RunContext& ctx);
 // The extension of an array file of format fmt (zgrd 1: ".grd" for ZDAT); "" for FEM.
 std::string_view arrextension(int fmt, int zgrd);
 
+// The data kinds INPUT, MOD, RSD, ACT and the corrected residual (1 to 5) share the stem
+// "_sur_grd_s", so two of them requested on one surface in one format would write one
+// file. The kind served first in the run (the smallest code) keeps the plain name; a later
+// one gets its own: the kind's deck word after "_" before the extension
+// ("job_sur_grd_s001_c001_RSD.int"). This returns that part for data kind `kind` on slot
+// s ("" when the name stays plain); the array run and the CODE V attachments share it.
+std::string arrkindpart(const RunContext& ctx, int kind, int s);
+
+// The deck word of a data kind ("INPUT", "MOD", "RSD", "ACT", "RSD", "OPD", "BIRCAO",
+// "DIFOPD", "POLY"; "" for a code without one).
+std::string_view arrkindword(int kind);
+
 // The full name of an array file. wave and layer above 0 add "_w" and "_xo" parts;
 // extension is the format's (or "x2.int" for the second interferogram file).
 std::string arrfilename(const RunContext& ctx, int kind, std::string_view surfpart, int lc, int wave, int layer,

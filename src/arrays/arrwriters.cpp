@@ -23,11 +23,22 @@ namespace {
 
 constexpr std::size_t kArrWritersZeroSlp = 14;  // PARAM ZEROSLP: YES 1, NO 0
 
-// Writes the ZDAT lines of points [from, to).
-void arrwriters_zdatlines(RunContext& ctx, const ArrWriter& w, std::size_t from, std::size_t to)
+// The Zemax point lines of the whole array in the order Zemax reads them: from the top
+// row down, each row from the smallest x.
+void arrwriters_zemaxlines(RunContext& ctx, const ArrWriter& w)
 {
-    for (std::size_t k = from; k < to; ++k)
-        ctx.io.write(ctx.units.gridcsv, zdatline(ZdatForm::Full, w.z[k], w.sx[k], w.sy[k], w.tw[k]));
+    const std::size_t nx = static_cast<std::size_t>(w.def.nx), ny = static_cast<std::size_t>(w.def.ny);
+    const int out = ctx.units.gridcsv;
+    const ZdatForm form = w.hitrun ? ZdatForm::Short : ZdatForm::Full;
+    std::int64_t number = 0;
+    for (std::size_t jr = 0; jr < ny; ++jr) {
+        const std::size_t r = w.flipy ? ny - 1 - jr : jr;
+        for (std::size_t ic = 0; ic < nx; ++ic, ++number) {
+            const std::size_t k = r * nx + (w.flipx ? nx - 1 - ic : ic);
+            if (w.fmt == arrfmt::kZgarr) ctx.io.write(out, zgarrline(number, w.z[k], w.sx[k], w.sy[k], w.tw[k]));
+            else ctx.io.write(out, zdatline(form, w.z[k], w.sx[k], w.sy[k], w.tw[k]));
+        }
+    }
 }
 
 }  // namespace
@@ -51,9 +62,13 @@ void arrwritebegin(RunContext& ctx, ArrWriter& w, const ArrDef& a, int e, int ki
     w.png = w.vis == vizopt::kPng;
     const bool zeroslp = ctx.iparam[kArrWritersZeroSlp] != 0;
     w.hitrun = hitrun, w.wave = wave;
-    w.twist = !hitrun && w.fmt == arrfmt::kZdat && arrtwistdue(ctx, kind, a.slot);
+    const bool zemax = w.fmt == arrfmt::kZdat || w.fmt == arrfmt::kZgarr;
+    w.twist = !hitrun && zemax && arrtwistdue(ctx, kind, a.slot);
     w.slopeplots = !hitrun && w.fmt == arrfmt::kZdat && w.png && !zeroslp;
-    w.slopes = w.twist || w.slopeplots;
+    w.flipx = zemax && a.dx < 0.0;
+    w.flipy = zemax && a.dy > 0.0;
+    w.hold = w.twist || w.flipx || w.flipy;
+    w.slopes = w.twist || w.slopeplots || w.hold;
     const std::size_t n = static_cast<std::size_t>(a.nx) * static_cast<std::size_t>(a.ny);
     w.z.clear(), w.sx.clear(), w.sy.clear(), w.tw.clear(), w.mask.clear();
     if (w.png || w.slopes) {
@@ -95,14 +110,14 @@ void arrwriterow(RunContext& ctx, ArrWriter& w, int r, const ArrPassValues& v)
     case arrfmt::kZgarr:
         for (std::size_t c = 0; c < nx; ++c) {
             const std::size_t k = first + c;
-            const std::array<double, 3> s = zmxslopes(ctx, v.vout[k]);
+            const std::array<double, 3> s = zmxarrayslopes(ctx, v.vout[k], w.def.rotang);
             const double z = w.row[c];
             if (w.slopes) w.sx[k] = s[0], w.sy[k] = s[1], w.tw[k] = s[2];
             if (w.fmt == arrfmt::kZgarr) {
-                ctx.io.write(out, zgarrline(static_cast<std::int64_t>(k), z, s[0], s[1], s[2]));
+                if (!w.hold) ctx.io.write(out, zgarrline(static_cast<std::int64_t>(k), z, s[0], s[1], s[2]));
                 continue;
             }
-            if (!w.twist) ctx.io.write(out, zdatline(w.hitrun ? ZdatForm::Short : ZdatForm::Full, z, s[0], s[1], s[2]));
+            if (!w.hold) ctx.io.write(out, zdatline(w.hitrun ? ZdatForm::Short : ZdatForm::Full, z, s[0], s[1], s[2]));
             if (w.check) checkpointvalues(ctx, z, s[0], s[1], s[2]);
         }
         break;
@@ -122,8 +137,8 @@ void arrwritefinish(RunContext& ctx, ArrWriter& w, const IntFinish& f)
         g.nx = a.nx, g.ny = a.ny, g.dx = a.dx * fo, g.dy = a.dy * fo;
         g.mask = w.mask, g.sx = w.sx, g.sy = w.sy;
         w.tw = zdattwist(g);
-        arrwriters_zdatlines(ctx, w, 0, w.z.size());
     }
+    if (w.hold) arrwriters_zemaxlines(ctx, w);
     if (w.slopeplots) {
         arrplotstep(ctx, arrplotcode::kSlopeX, a.slot, w.lc, 0, a, w.mask, w.fmt, w.sx);
         arrplotstep(ctx, arrplotcode::kSlopeY, a.slot, w.lc, 0, a, w.mask, w.fmt, w.sy);

@@ -5,8 +5,14 @@
 // (CSV); with them the check-file rows and, for `vizopt` PNG, the value plot and (ZDAT with
 // PARAM ZEROSLP NO) the slope X, slope Y and twist plots.
 //
-// A ZDAT array whose twist pass is due keeps its points until the array is complete and
-// writes its lines once, with the twist in place; the others write as the rows come.
+// Zemax reads the first point line of a grid as the point at the upper left (smallest x,
+// largest y), then moves along x and down, and takes only the magnitudes of the header's
+// spacings. The Zemax files (ZDAT and ZGARR) are therefore written from the top row down
+// and from the smallest x whatever the order of the request's bounds, with the slopes as
+// derivatives along the array's own axes (turned from the vertex frame for a rotated
+// array), so that every column agrees with the z column as Zemax places it. A Zemax array
+// whose twist pass is due, or whose rows or columns run the other way, keeps its points
+// until the array is complete and writes its lines once; the others write as rows come.
 #pragma once
 
 #include <cstdint>
@@ -26,7 +32,10 @@ struct ArrWriter {
     bool check = false;    // check rows
     bool png = false;      // value plot
     bool slopes = false;   // ZDAT slopes kept for the twist pass or the slope plots
-    bool twist = false;    // ZDAT twist pass due (its lines wait for the last row)
+    bool twist = false;    // twist pass due (ZDAT and ZGARR)
+    bool hold = false;     // Zemax lines wait for the last row (twist pass or file order)
+    bool flipx = false;    // the array's columns run towards smaller x
+    bool flipy = false;    // the array's rows run upwards
     bool slopeplots = false;
     bool hitrun = false;   // hit-map run: short ZDAT fields, no twist pass, no slope plots
     int wave = 0;          // wavelength number of the plots (hit-map run)
@@ -36,7 +45,7 @@ struct ArrWriter {
     std::vector<double> row;
 };
 
-// Whether the twist pass is due for a ZDAT array of data kind `kind` on slot s: PARAM
+// Whether the twist pass is due for a Zemax array (ZDAT or ZGARR) of data kind `kind` on slot s: PARAM
 // ZEROSLP NO, and a data kind other than the fitted polynomials unless the slot is fitted
 // with the extended Zernike family.
 bool arrtwistdue(const RunContext& ctx, int kind, int s);

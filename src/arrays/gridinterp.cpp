@@ -9,6 +9,7 @@
 #include "arrays/arrkind.hpp"
 #include "arrays/arrpoints.hpp"
 #include "arrays/arrtables.hpp"
+#include "arrays/xodata.hpp"
 #include "casedata/casetab.hpp"
 #include "cases/resultsarray.hpp"
 #include "common/fortran_format.hpp"
@@ -133,6 +134,29 @@ void gridinterp_summary(RunContext& ctx, const ArrTables& t, int lc, int s, std:
                  {lc, srclongname(src), id, taken, s, sid, nodata});
 }
 
+// The extra-output layers of slot s: those of the lens whose first surface it is.
+int gridinterp_layers(const RunContext& ctx, int s)
+{
+    const int lens = xolensofslot(ctx, s);
+    return lens > 0 ? std::max(ctx.lenstab.xo[static_cast<std::size_t>(lens)], 0) : 0;
+}
+
+// The node values of layer `layer` of slot s's lens in case lc, per grid entry: value 3 of
+// the entry's extra-output row, NaN where the table holds no row (so that a point whose face
+// reaches such an entry is no data). False when the slot has no such layer.
+bool gridinterp_layerfield(RunContext& ctx, const XoTable& xo, int s, int layer, int lc, std::int64_t ngt,
+                           std::vector<double>& vals)
+{
+    if (gridinterp_layers(ctx, s) < layer) return false;
+    const int lens = xolensofslot(ctx, s);
+    vals.assign(static_cast<std::size_t>(std::max<std::int64_t>(ngt, 0)), std::nan(""));
+    for (std::int64_t g = 1; g <= ngt; ++g) {
+        const std::int64_t r = xorowof(ctx, xo, lens, static_cast<int>(g), layer, lc);
+        if (r > 0) vals[static_cast<std::size_t>(g - 1)] = xo.values[static_cast<std::size_t>(r - 1)][0];
+    }
+    return true;
+}
+
 }  // namespace
 
 int gridrequest(const RunContext& ctx, int kind, int s)
@@ -156,10 +180,11 @@ bool gridwanted(const RunContext& ctx, int kind)
     return false;
 }
 
-bool gridinterpbegin(RunContext& ctx, int kind, const ArrTables& t, GridInterpCall& call)
+bool gridinterpbegin(RunContext& ctx, int kind, const ArrTables& t, GridInterpCall& call, int wave)
 {
     call = GridInterpCall{};
     call.kind = kind;
+    call.wave = wave;
     if (kind < datakind::kInput || kind > datakind::kOpd || !gridwanted(ctx, kind) || t.grids == nullptr ||
         t.results == nullptr || t.elems == nullptr) {
         ctx.io.close(ctx.units.nodal);
@@ -183,7 +208,7 @@ bool gridinterpbegin(RunContext& ctx, int kind, const ArrTables& t, GridInterpCa
         const int e = gridrequest(ctx, kind, s);
         if (e != 0) call.slots.push_back(gridinterp_place(ctx, kind, s, e, call.points, tabs));
     }
-    call.writer = gridresopen(ctx, kind);
+    call.writer = gridresopen(ctx, kind, wave);
     return true;
 }
 
@@ -199,15 +224,25 @@ void gridinterpcase(RunContext& ctx, const ArrTables& t, GridInterpCall& call, i
     const double lambda = ctx.solreals.wavelength != 0.0 ? ctx.solreals.wavelength : 1.0;
     const double scale = sol >= 5 && sol <= 9 ? 1.0 / lambda : 1.0;
     ArrPassValues v;
+    std::vector<double> layervals;
     for (GridSlotPass& sp : call.slots) {
         const int s = sp.slot;
         const auto ss = static_cast<std::size_t>(s);
         const int vcid = ctx.surftab.vcid[ss], sid = ctx.surftab.id[ss];
+        NodeField layerfield;
+        if (call.layer > 0) {
+            if (call.xo == nullptr || !gridinterp_layerfield(ctx, *call.xo, s, call.layer, lc, t.results->ngt, layervals))
+                continue;
+            layerfield.base = layervals.data(), layerfield.stride = 1, layerfield.ncomp = 1;
+            layerfield.nrow = static_cast<std::int64_t>(layervals.size());
+            sp.pass.field = &layerfield;
+        }
         if (diag >= 3 && rep)
             for (int id : sp.outofrange) ctx.io.write(repu, "(5X,A,I8)", {"Grid outside id range=", id});
         interppass(ctx, t, call.searches, sp.pass, lc, false, v);
+        sp.pass.field = nullptr;
         const std::vector<ArrPt>& pts = sp.pass.placed.pts;
-        std::int64_t taken = 0;
+        std::int64_t taken = 0, nolayer = 0;
         for (std::size_t j = 0; j < pts.size(); ++j) {
             const ArrPt& p = pts[j];
             const GridFilePoint& g = call.points[static_cast<std::size_t>(sp.point[j])];
@@ -224,6 +259,12 @@ void gridinterpcase(RunContext& ctx, const ArrTables& t, GridInterpCall& call, i
                 continue;
             }
             const ArrVec& x = v.vraw[j];
+            if (std::isnan(x[2])) {
+                // A corner of the point's face has no row of the layer.
+                ++nolayer;
+                if (diag >= 3 && rep) ctx.io.write(repu, "(5X,A,I8)", {"Grid not in any elemt=", g.id});
+                continue;
+            }
             if (p.dir.miss && rep) ctx.io.write(repu, "(4X,'Sid=',I8,' x=',1PE13.5,' y=',1PE13.5)", {sid, p.xv, p.yv});
             const double value = p.dir.e[0] * x[0] + p.dir.e[1] * x[1] + p.dir.e[2] * x[2];
             std::array<double, 6> comp = x;
@@ -231,7 +272,7 @@ void gridinterpcase(RunContext& ctx, const ArrTables& t, GridInterpCall& call, i
             gridrespoint(ctx, call.writer, g.id, g.cd, vcid, sp.vrect[j], comp, value);
             if (diag >= 4 && rep) ctx.io.write(repu, "(5X,A,I8)", {"Grid found & interped=", g.id});
         }
-        if (diag >= 1) gridinterp_summary(ctx, t, lc, s, taken, v.outside + v.noface);
+        if (diag >= 1) gridinterp_summary(ctx, t, lc, s, taken, v.outside + v.noface + nolayer);
     }
     gridrescaseend(ctx, call.writer);
 }
@@ -242,12 +283,29 @@ void gridinterpend(RunContext& ctx, GridInterpCall& call)
     if (ctx.outopts.diagprt >= 1) ctx.io.writelist(ctx.units.screen, {"  End Grid Interpolation "});
 }
 
-void gridinterp(RunContext& ctx, int kind, const ArrTables& t)
+void gridinterp(RunContext& ctx, int kind, const ArrTables& t, int wave)
 {
     GridInterpCall call;
-    if (!gridinterpbegin(ctx, kind, t, call)) return;
+    if (!gridinterpbegin(ctx, kind, t, call, wave)) return;
     const auto ndt = static_cast<int>(std::min<std::int64_t>(t.results->ndt, 1 << 30));
     for (int lc = 1; lc <= ndt; ++lc) gridinterpcase(ctx, t, call, lc);
+    // The extra-output layers of the path difference, layer by layer: each gets its FE
+    // result file and its nodal files, written by the same passes over the grid-file points.
+    int layers = 0;
+    if (kind == datakind::kOpd)
+        for (const GridSlotPass& sp : call.slots) layers = std::max(layers, gridinterp_layers(ctx, sp.slot));
+    layers = std::min(layers, kMaxXoLayers);
+    if (layers > 0) {
+        const XoTable xo = xoload(ctx, ndt);
+        call.xo = &xo;
+        for (int layer = 1; layer <= layers; ++layer) {
+            gridresclose(ctx, call.writer);
+            call.layer = layer;
+            call.writer = gridresopen(ctx, kind, wave, layer);
+            for (int lc = 1; lc <= ndt; ++lc) gridinterpcase(ctx, t, call, lc);
+        }
+        call.xo = nullptr;
+    }
     gridinterpend(ctx, call);
 }
 

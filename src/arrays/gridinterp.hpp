@@ -21,6 +21,7 @@ namespace marvex {
 
 struct RunContext;
 struct ArrTables;
+struct XoTable;
 
 // One requested slot of a call.
 struct GridSlotPass {
@@ -33,10 +34,13 @@ struct GridSlotPass {
 
 struct GridInterpCall {
     int kind = 0;
+    int wave = 0;      // wavelength number in the file names (DNDT with several wavelengths)
+    int layer = 0;     // extra-output layer of the pass (0: the lens surface or the surface)
     std::vector<GridFilePoint> points;
     std::vector<GridSlotPass> slots;
     GridResWriter writer;
     ArrSearches searches;
+    const XoTable* xo = nullptr;  // the extra-output table of the layer passes
 };
 
 // The request of slot s for data kind `kind`: the last FEM request in deck order whose
@@ -46,12 +50,16 @@ int gridrequest(const RunContext& ctx, int kind, int s);
 // True when some FEM request asks for data kind `kind`.
 bool gridwanted(const RunContext& ctx, int kind);
 
-// The whole call: every case of data kind `kind` at the grid-file points.
-void gridinterp(RunContext& ctx, int kind, const ArrTables& t);
+// The whole call: every case of data kind `kind` at the grid-file points. For the path
+// difference (kind 6) of the path-integration runs every extra-output layer of a lens
+// (LENXO) gets files of its own after those of the lens surface, its values taken from
+// the extra-output table; a point a corner of whose face has no row for the layer is no
+// data. wave above 0 names the files of one evaluation wavelength.
+void gridinterp(RunContext& ctx, int kind, const ArrTables& t, int wave = 0);
 
 // The call in its steps, for callers that time them: set-up (file read, points placed,
 // FE result file opened; false when nothing is to be written), one case, the end.
-bool gridinterpbegin(RunContext& ctx, int kind, const ArrTables& t, GridInterpCall& call);
+bool gridinterpbegin(RunContext& ctx, int kind, const ArrTables& t, GridInterpCall& call, int wave = 0);
 void gridinterpcase(RunContext& ctx, const ArrTables& t, GridInterpCall& call, int lc);
 void gridinterpend(RunContext& ctx, GridInterpCall& call);
 

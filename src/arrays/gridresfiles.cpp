@@ -7,6 +7,7 @@
 #include "common/fortran_format.hpp"
 #include "records/cordtab.hpp"
 #include "report/reportfields.hpp"
+#include "arrays/arrname.hpp"
 #include "arrays/arrtables.hpp"
 #include "run/runcontext.hpp"
 #include "run/stop.hpp"
@@ -33,7 +34,7 @@ void gridres_fits(RunContext& ctx, const GridResWriter& w, std::string_view what
 {
     if (v >= lo && v <= hi) return;
     stoprun(ctx, {" **Error: " + std::string(what) + " " + std::to_string(v) + " does not fit its field in the " +
-                      (w.punch ? "punch file " : "exchange listing ") + w.job + "_fe" + std::to_string(w.kind) +
+                      (w.punch ? "punch file " : "exchange listing ") + w.job + "_fe" + std::to_string(w.kind) + w.part +
                       (w.punch ? ".pch" : ".amvx")});
 }
 
@@ -56,17 +57,19 @@ std::string gridreslabel(const RunContext& ctx)
     return l.empty() ? std::string("TE2") : l;
 }
 
-GridResWriter gridresopen(RunContext& ctx, int kind)
+GridResWriter gridresopen(RunContext& ctx, int kind, int wave, int layer)
 {
     GridResWriter w;
     w.kind = kind;
+    if (wave > 0) w.part += "_w" + arrnumber(wave, 2);
+    if (layer > 0) w.part += "_xo" + arrnumber(layer, 3);
     w.prog = ctx.runcontrol.feaprog;
     w.post = ctx.runcontrol.feapost;
     w.job = std::string(uptoblank(ctx.jobname));
     w.label = gridreslabel(ctx);
     const int unit = ctx.units.disexp;
     ctx.io.close(unit);
-    const std::string stem = w.job + "_fe" + std::to_string(kind);
+    const std::string stem = w.job + "_fe" + std::to_string(kind) + w.part;
     if (w.prog == FeaProg::Nastran) {
         w.punch = true;
         gridres_openfile(ctx, unit, stem + ".pch");
@@ -85,7 +88,8 @@ void gridrescase(RunContext& ctx, GridResWriter& w, int lc, const CaseRow& row, 
     w.lc = lc;
     w.subcase = row.subcase;
     w.held.clear();
-    w.nodname = w.job + "_fe" + std::to_string(w.kind) + "_c" + casedigits(lc) + (w.post == FeaPost::Femap ? ".csv" : ".nod");
+    w.nodname = w.job + "_fe" + std::to_string(w.kind) + "_c" + casedigits(lc) + w.part +
+                (w.post == FeaPost::Femap ? ".csv" : ".nod");
     gridres_openfile(ctx, nod, w.nodname);
     if (w.punch) {
         ctx.io.write(fe, "$TITLE   =" + padto(row.title, 60));

@@ -22,6 +22,7 @@ struct ArrBanner;
 
 struct GridResWriter {
     int kind = 0;
+    std::string part;       // "_w" and the wavelength number, "_xo" and the layer number
     FeaProg prog = FeaProg::None;
     FeaPost post = FeaPost::None;
     std::string job;        // job name up to its first blank
@@ -37,8 +38,11 @@ struct GridResWriter {
 std::string gridreslabel(const RunContext& ctx);
 
 // Closes channel 36 and opens the call's FE result file (and writes the listing's first
-// line). A file that cannot be opened stops the run naming it.
-GridResWriter gridresopen(RunContext& ctx, int kind);
+// line). A file that cannot be opened stops the run naming it. In the path-integration
+// runs a wavelength number (DNDT with several evaluation wavelengths) and an extra-output
+// layer above 0 add "_w" and two digits and "_xo" and three digits, as the hit maps name
+// theirs: <job>_fe6_w01_xo002.pch, and <job>_fe6_c001_w01_xo002.nod for the cases.
+GridResWriter gridresopen(RunContext& ctx, int kind, int wave = 0, int layer = 0);
 
 // Opens the nodal file of case lc and writes the case's headers. runcasekind is the
 // run's case kind, used where the case row carries none.

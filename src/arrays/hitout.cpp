@@ -233,6 +233,19 @@ void hitout(RunContext& ctx, int kind, const ArrTables& t, int iwvl)
         stoprun(ctx, {listdirected({"**Error: # extra output layers > 19"})}, StopTo::Screen);
     }
     if (slots.empty()) return;
+    // Several applicable requests on one surface: said once, in the first wavelength pass
+    // and not again by the CAO call that follows the birefringence call.
+    if (iwvl <= 1 && kind != datakind::kCao)
+        for (const HitSlot& hs : slots) {
+            const int sid = ctx.surftab.id[static_cast<std::size_t>(hs.slot)];
+            std::vector<int> reqs;
+            for (int e = 1; e <= hitout_nhit(ctx); ++e) {
+                const auto se = static_cast<std::size_t>(e);
+                if (ctx.hitreq.kind[se] != 0 && ctx.hitreq.format[se] != arrfmt::kFem && ctx.hitreq.sid[se] == sid)
+                    reqs.push_back(e);
+            }
+            warnunserved(ctx, reqs, sid, "hit maps");
+        }
 
     if (diag > 0) {
         const std::string title(arrtitle(kind));

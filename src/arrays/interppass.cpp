@@ -183,7 +183,7 @@ void interppass(RunContext& ctx, const ArrTables& t, ArrSearches& searches, ArrP
         const int method = h.interp[se] == kInterpNclos ? kInterpNclos
                                                          : std::clamp(h.interp[se], kInterpLinear, kInterpCubic);
         ArrSlotSearch& sr = interppass_search(ctx, t, searches, s, lc, method);
-        const NodeField field = kindfield(ctx, *t.results, t.difftab, pass.kind, lc);
+        const NodeField field = pass.field != nullptr ? *pass.field : kindfield(ctx, *t.results, t.difftab, pass.kind, lc);
         const bool axi = ctx.runcontrol.axisym == 1;
         if (method == kInterpNclos) {
             // The closest-node search carries its cell from point to point: one point after

@@ -54,6 +54,9 @@ struct ArrPass {
     NodeSearchState nodestate;
     PolyArrayBasis basis;              // data kind 20
     bool hasbasis = false;
+    // The node values to interpolate in place of the kind's own (an extra-output layer of
+    // the path-integration runs); null: the kind's own.
+    const NodeField* field = nullptr;
 };
 
 // What one case gives at the points of a pass.

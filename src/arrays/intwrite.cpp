@@ -53,6 +53,15 @@ double scratchform(double v)
 
 double intssz(double m) { return m > 0.0 ? 10000.0 / m : 1.0; }
 
+std::string intcolumnline()
+{
+    // Each name right-aligned over its 11-column field of the geometry line; the "!" takes
+    // the first column of the first field.
+    std::string line = "!" + fmt("(A10)", {std::string("X-start")});
+    for (const char* name : {"X-end", "Y-start", "Y-end", "Zoff", "Curv", "Conic"}) line += fmt("(A11)", {std::string(name)});
+    return line;
+}
+
 void intbegin(RunContext& ctx, IntWriter& w, int nx)
 {
     w.nx = nx;
@@ -92,9 +101,7 @@ void intfinish(RunContext& ctx, IntWriter& w, const IntFinish& f)
         ctx.io.write(out, "('! INY S',A,1X,1PE12.4)", {id, a.ycentre * fo});
         ctx.io.write(out, "('! IRO S',A,1X,1PE12.4)", {id, a.rotang});
     }
-    const std::string gap(6, ' ');
-    ctx.io.write(out, "!     X-start" + gap + "X-end  " + gap + "Y-start" + gap + "Y-end  " + gap + "   Zoff" + gap +
-                          "   Curv" + gap + "  Conic");
+    ctx.io.write(out, intcolumnline());
 
     const double ox = ctx.surftab.offx[ss], oy = ctx.surftab.offy[ss], rv = ctx.surftab.roc[ss];
     double curv = rv != 0.0 && fo != 0.0 ? 1.0 / (fo * rv) : 0.0;
@@ -106,7 +113,7 @@ void intfinish(RunContext& ctx, IntWriter& w, const IntFinish& f)
         bscale = r != 0.0 ? l[3] / r : 1.0;
         zoff = l[0] * fo, curv = fo != 0.0 ? l[1] / fo : 0.0, conic = l[2];
     }
-    const std::string geomline = fmt("(7(1PE13.5))", {(a.xstart + ox) * fo * bscale, (a.xend + ox) * fo * bscale,
+    const std::string geomline = fmt("(7(1PE11.4))", {(a.xstart + ox) * fo * bscale, (a.xend + ox) * fo * bscale,
                                                        (a.ystart + oy) * fo * bscale, (a.yend + oy) * fo * bscale, zoff, curv,
                                                        conic});
     const double ydist = std::abs((a.ny - 1) * a.dy);

@@ -53,8 +53,14 @@ struct IntFinish {
 };
 
 // Writes the attachment comments, the geometry line, the "GRD" line and the integers of
-// both files (channel 30 and, with `second`, channel 200), and empties the scratch.
+// both files (channel 30 and, with `second`, channel 200), and empties the scratch. Every
+// record stays within the 80 characters of the interferogram format: the column line names
+// the seven values of the geometry line, which are written 1PE11.4 (77 characters).
 void intfinish(RunContext& ctx, IntWriter& w, const IntFinish& f);
+
+// The column line over the geometry line: "!" and the names X-start, X-end, Y-start,
+// Y-end, Zoff, Curv, Conic right-aligned in 11 columns each (the "!" in the first).
+std::string intcolumnline();
 
 // The scale size of an array whose largest magnitude is m: 10000 / m, 1 for m = 0.
 double intssz(double m);

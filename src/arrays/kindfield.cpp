@@ -21,6 +21,17 @@ NodeField kindfield(RunContext& ctx, const ResultsArray& ra, const DiffTab* dt, 
         f.nrow = dt->ngt;
         return f;
     }
+    if (kind == datakind::kOpd) {
+        // The path difference of the path-integration runs: value 9 of the record.
+        ra.row(ctx, 2, lc, ra.ngt, 3);
+        const int place = ra.slot[8];
+        if (place < 0 || lc > ra.ndt) return f;
+        f.base = ra.dist.data() + static_cast<std::int64_t>(ra.stride) * ra.ngt * (lc - 1) + place;
+        f.stride = ra.stride;
+        f.ncomp = 1;
+        f.nrow = ra.ngt;
+        return f;
+    }
     if (kind < datakind::kInput || kind > datakind::kCorrResidual) return f;
     // The last position this case reads; numrow stops the run beyond the capacity.
     ra.row(ctx, 1, lc, ra.ngt, 6);

@@ -165,4 +165,20 @@ std::array<double, 3> zmxslopes(const RunContext& ctx, const ArrVec& vout)
     return s;
 }
 
+std::array<double, 3> zmxarrayslopes(const RunContext& ctx, const ArrVec& vout, double rotang)
+{
+    std::array<double, 3> s = zmxslopes(ctx, vout);
+    if (rotang == 0.0 || ctx.iparam[kPointValuesZeroSlp] == 1) return s;
+    // Slopes in the raw form (before ROTZERO), so a slope below the limit in one frame still
+    // counts in the other.
+    const double sxv = -std::tan(vout[4]), syv = std::tan(vout[3]);
+    const double c = std::cos(rotang * kDegToRad), sn = std::sin(rotang * kDegToRad);
+    s[0] = sxv * c + syv * sn;
+    s[1] = -sxv * sn + syv * c;
+    const double tiny = ctx.rparam[kPointValuesRotZero];
+    for (std::size_t k = 0; k < 2; ++k)
+        if (std::abs(s[k]) < tiny) s[k] = 0.0;
+    return s;
+}
+
 }  // namespace marvex

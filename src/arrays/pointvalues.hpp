@@ -50,4 +50,10 @@ double birefactor(const RunContext& ctx);
 // with PARAM ZEROSLP YES; each below PARAM ROTZERO in magnitude set to 0.
 std::array<double, 3> zmxslopes(const RunContext& ctx, const ArrVec& vout);
 
+// The slopes and twist of a Zemax grid line of an array turned by `rotang` degrees: the
+// vertex-frame slopes of `zmxslopes` turned into derivatives along the array's own x and y,
+// the axes along which the file's points run (the twist as given). ROTZERO applies after
+// the turn.
+std::array<double, 3> zmxarrayslopes(const RunContext& ctx, const ArrVec& vout, double rotang);
+
 }  // namespace marvex

@@ -20,7 +20,7 @@ Vec3 multrans(const Mat3& m, const Vec3& x)
             m[6] * x[0] + m[7] * x[1] + m[8] * x[2]};
 }
 
-void hold(RunContext& ctx, MotionFrame& f, int vcid, int cd)
+void hold(const RunContext& ctx, MotionFrame& f, int vcid, int cd)
 {
     f.src = cd;
     f.dst = vcid;
@@ -37,6 +37,12 @@ void hold(RunContext& ctx, MotionFrame& f, int vcid, int cd)
 }
 
 }  // namespace
+
+bool motionfixed(const RunContext& ctx, MotionFrame& f, int vcid, int cd)
+{
+    if (f.src != cd || f.dst != vcid) hold(ctx, f, vcid, cd);
+    return f.fixed;
+}
 
 void motioninvcid(RunContext& ctx, MotionFrame& f, int vcid, const Vec3& xyz, int cd, const Vec6& v, Vec6& out)
 {

@@ -33,4 +33,10 @@ struct MotionFrame {
 // transvec(ctx, vcid, vcid, xyz, cd, v, out, outloc).
 void motioninvcid(RunContext& ctx, MotionFrame& f, int vcid, const Vec3& xyz, int cd, const Vec6& v, Vec6& out);
 
+// Holds the pair (cd, vcid) in the frame and says whether a motion between them is the
+// frame's arithmetic alone: both systems in the table and the source rectangular. Such a
+// motion writes no message and never stops, so readers may turn it on any thread, each
+// with a frame of its own.
+bool motionfixed(const RunContext& ctx, MotionFrame& f, int vcid, int cd);
+
 }  // namespace marvex

@@ -73,6 +73,7 @@ bool hitheaderlines(RunContext& ctx, int unit, int format, std::string& first, s
             if (!ctx.io.read(unit, raw)) return false;
             line = raw;
         }
+        header = line;
     }
     return true;
 }
@@ -144,20 +145,43 @@ std::string oasisheader(std::string_view header, HitEntry& e)
     return "";
 }
 
+namespace {
+
+// The extents of a Zemax grid of nx x ny points spaced |dx|, |dy| about the decentres
+// (xd, yd), in FE units: Zemax puts the first point at the upper left, so the first row is
+// the top row (yo above ye) and each row starts at the smallest x.
+void zemaxextents(HitEntry& e, std::int64_t hnx, std::int64_t hny, double dx, double dy, double xd, double yd, double F)
+{
+    if (F == 0.0) F = 1.0;
+    if (e.nx == 0) e.nx = static_cast<int>(hnx);
+    if (e.ny == 0) e.ny = static_cast<int>(hny);
+    const double hx = std::abs(dx) * static_cast<double>(hnx - 1) / 2.0, hy = std::abs(dy) * static_cast<double>(hny - 1) / 2.0;
+    if (e.xo == 0.0) e.xo = (xd - hx) / F;
+    if (e.xe == 0.0) e.xe = (xd + hx) / F;
+    if (e.yo == 0.0) e.yo = (yd + hy) / F;
+    if (e.ye == 0.0) e.ye = (yd - hy) / F;
+}
+
+}  // namespace
+
 std::string zdatheader(std::string_view first, HitEntry& e, double F)
 {
     std::int64_t hnx = 0, hny = 0, unitflag = 0;
     double dx = 0.0, dy = 0.0, xd = 0.0, yd = 0.0;
     if (!readlist(first, {hnx, hny, dx, dy, unitflag, xd, yd})) return "header is not seven numbers";
     if (hnx < 0 || hny < 0 || hnx > 1000000 || hny > 1000000) return "header gives an unusable grid size";
-    if (F == 0.0) F = 1.0;
-    if (e.nx == 0) e.nx = static_cast<int>(hnx);
-    if (e.ny == 0) e.ny = static_cast<int>(hny);
-    const double hx = dx * static_cast<double>(hnx - 1) / 2.0, hy = dy * static_cast<double>(hny - 1) / 2.0;
-    if (e.xo == 0.0) e.xo = (xd - hx) / F;
-    if (e.xe == 0.0) e.xe = (xd + hx) / F;
-    if (e.yo == 0.0) e.yo = (yd - hy) / F;
-    if (e.ye == 0.0) e.ye = (yd + hy) / F;
+    zemaxextents(e, hnx, hny, dx, dy, xd, yd, F);
+    return "";
+}
+
+std::string zgarrheader(std::string_view gdat, HitEntry& e, double F)
+{
+    std::int64_t hnx = 0, hny = 0;
+    double dx = 0.0, dy = 0.0, xd = 0.0, yd = 0.0;
+    const std::string_view rest = gdat.size() > 4 ? gdat.substr(4) : std::string_view();
+    if (!readlist(rest, {hnx, hny, dx, dy, xd, yd})) return "GDAT line is not six numbers after its keyword";
+    if (hnx < 0 || hny < 0 || hnx > 1000000 || hny > 1000000) return "header gives an unusable grid size";
+    zemaxextents(e, hnx, hny, dx, dy, xd, yd, F);
     return "";
 }
 
@@ -198,6 +222,7 @@ XydCounts readxyd(RunContext& ctx, int unit, const HitEntry& e, std::vector<doub
     const double ymin = std::min(e.yo, e.ye), ymax = std::max(e.yo, e.ye);
     const double sx = (xmax - xmin) / (e.nx - 1), sy = (ymax - ymin) / (e.ny - 1);
     const double tol = e.xytol;
+    const bool flipx = e.xo > e.xe, flipy = e.yo > e.ye;
     // The pixels along one axis whose centre lies within tol spacings of a coordinate: the
     // index range follows from the coordinate, each candidate is then checked as stated.
     auto range = [tol](double c, double lo, double s, int count, int& first, int& last) {
@@ -225,9 +250,12 @@ XydCounts readxyd(RunContext& ctx, int unit, const HitEntry& e, std::vector<doub
         int m0 = 0, m1 = -1, r0 = 0, r1 = -1;
         range(x, xmin, sx, e.nx, m0, m1);
         range(y, ymin, sy, e.ny, r0, r1);
+        // The points carry their own positions, so they go to the pixels in the order the
+        // entry's extents lay them out: row 1 at yo, column 1 at xo.
         for (int r = r0; r <= r1; ++r)
             for (int m = m0; m <= m1; ++m) {
-                grid[static_cast<std::size_t>(r) * static_cast<std::size_t>(e.nx) + static_cast<std::size_t>(m)] = v;
+                const int row = flipy ? e.ny - 1 - r : r, col = flipx ? e.nx - 1 - m : m;
+                grid[static_cast<std::size_t>(row) * static_cast<std::size_t>(e.nx) + static_cast<std::size_t>(col)] = v;
                 ++k.used;
             }
     }

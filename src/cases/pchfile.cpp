@@ -2,10 +2,12 @@
 // the restart on a repeated first block, and the case row of a selected block.
 #include "cases/pchfile.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
 #include "casedata/casetab.hpp"
+#include "cases/pchfilelines.hpp"
 #include "common/fortran_format.hpp"
 #include "common/fortran_read.hpp"
 #include "run/runcontext.hpp"
@@ -40,7 +42,7 @@ void pchfile_formaterror(RunContext& ctx, const PchCursor& cur)
 {
     reportlines(ctx, {"  ***FORMAT Error in Nastran PCH file", padto(cur.line, kPchLineLen)});
     writewarn(ctx, {" **Warning: Punch header value cannot be read; block skipped",
-                    listdirected({"   Line", static_cast<long long>(ctx.io.lineno(cur.unit)), " of file"}),
+                    listdirected({"   Line", static_cast<long long>(pchlineno(ctx, cur)), " of file"}),
                     "   " + std::string(rtrim(cur.file))});
 }
 
@@ -55,6 +57,16 @@ void eofwarning(RunContext& ctx, PchCursor& cur)
 
 bool pchread(RunContext& ctx, PchCursor& cur, std::size_t maxlen)
 {
+    if (cur.feed != nullptr) {
+        const PchLine* l = feednext(*cur.feed);
+        if (l == nullptr) {
+            cur.line.clear();
+            return false;
+        }
+        const std::string_view text = feedtext(*cur.feed, *l);
+        cur.line.assign(text.substr(0, std::min(text.size(), maxlen)));
+        return true;
+    }
     if (!ctx.io.read(cur.unit, cur.line)) {
         cur.line.clear();
         return false;
@@ -63,9 +75,27 @@ bool pchread(RunContext& ctx, PchCursor& cur, std::size_t maxlen)
     return true;
 }
 
+std::int64_t pchlineno(const RunContext& ctx, const PchCursor& cur)
+{
+    return cur.feed != nullptr ? cur.feed->lineno : ctx.io.lineno(cur.unit);
+}
+
 bool pchnexttitle(RunContext& ctx, PchCursor& cur, std::size_t maxlen)
 {
     while (!cur.eof) {
+        if (!cur.pending && cur.feed != nullptr) {
+            // The lines before the title are only looked at, not copied.
+            const PchLine* l = feednext(*cur.feed);
+            if (l == nullptr) {
+                cur.line.clear();
+                return false;
+            }
+            const std::string_view text = feedtext(*cur.feed, *l);
+            if (!text.starts_with("$TIT")) continue;
+            cur.line.assign(text.substr(0, std::min(text.size(), maxlen)));
+            cur.pending = true;
+            return true;
+        }
         if (!cur.pending && !pchread(ctx, cur, maxlen)) return false;
         if (cur.line.compare(0, 4, "$TIT") == 0) {
             cur.pending = true;

@@ -16,6 +16,7 @@ namespace marvex {
 
 struct RunContext;
 struct CaseTab;
+struct PchFeed;
 
 // `pchkind` codes.
 namespace pchkind {
@@ -40,10 +41,14 @@ struct PchCursor {
     std::string line;          // current line (at most 150 characters)
     bool pending = false;      // the line has not been handled yet
     bool eof = false;          // the file ended (also: right after "$SUBCASE")
+    PchFeed* feed = nullptr;   // the file's lines come from this feed, not from the channel
 };
 
 // Reads the next line into the cursor (cut to `maxlen` characters); false at end of file.
 bool pchread(RunContext& ctx, PchCursor& cur, std::size_t maxlen = kPchLineLen);
+
+// The number of the line last read, for messages.
+std::int64_t pchlineno(const RunContext& ctx, const PchCursor& cur);
 
 // Reads on (from the line in hand, if any) to the next line beginning "$TIT", dropping the
 // lines before it, and leaves it in hand for the header parser; false at the end of the file.

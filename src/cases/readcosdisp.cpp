@@ -1,6 +1,8 @@
-// COSMOS displacement reader: load-case selection and numbering, and the entry records.
+// COSMOS displacement reader: load-case selection and numbering, the entry records and the
+// missing-node rule.
 #include "cases/readcosdisp.hpp"
 
+#include "casedata/casefound.hpp"
 #include "casedata/casescr.hpp"
 #include "casedata/casetab.hpp"
 #include "casedata/motionframe.hpp"
@@ -23,6 +25,10 @@ void readcosdisp(RunContext& ctx, CaseTab& tab, const GridArrays& g)
     resetdistcases(tab);
 
     const ListGridIndex index = listgridindex(g, false);  // the surface entries of each grid id
+    // Which entries received a value in which case: a file cut short must not pass for a
+    // valid one with the nodes it lost at rest.
+    CaseFound found;
+    createfound(found, g.ngt, foundstartdis(ctx));
     const int scr = ctx.units.scr1;
     StaticBlockSel sel;
     CaseRec rec;
@@ -37,6 +43,7 @@ void readcosdisp(RunContext& ctx, CaseTab& tab, const GridArrays& g)
         const CaseIdentity id{loadcase, 1, 0.0, casekind::kStatic};
         const CaseTexts texts{"Cosmos displacement results", "", ""};
         rec.lc = findcase(ctx, tab, id, texts, sel.tfac, srctype::kFea);
+        growfound(found, rec.lc);
         if (ctx.outopts.diagprt > 0)
             ctx.io.write(ctx.units.screen, listdirected({"  Begin Read of Disp Subcase     =", loadcase}));
         return true;
@@ -48,9 +55,13 @@ void readcosdisp(RunContext& ctx, CaseTab& tab, const GridArrays& g)
             setmotion(rec, out, sel.tfac, sel.rfac);
             rec.entry = k;
             putcaserec(ctx, scr, rec);
+            found.set(k, rec.lc);  // a grid listed again still adds its record
         }
     };
     scancosmos(ctx, unit, ctx.dffile.cosout == 1, "displacements", scan);
+
+    missingnodes(ctx, found, g, ctx.casecnt.ndt, [](std::int32_t slot) { return slot > 0; },
+                 {" **Warning: Displacement data missing for nodes", " **FATAL ERROR: Missing nodal data"});
 }
 
 }  // namespace marvex

@@ -119,6 +119,8 @@ void readhitmap(RunContext& ctx, CaseTab& tab, GridArrays& g, int mode)
                 problem = oasisheader(header, e);
             else if (e.format == kHitZdat)
                 problem = zdatheader(first, e, ctx.optunitfactor);
+            else if (e.format == kHitZgarr)
+                problem = zgarrheader(header, e, ctx.optunitfactor);
             if (!problem.empty()) hitstop(ctx, "hit-map header: " + problem, e.file);
             storeentry(hin, k, e);
         }

@@ -85,8 +85,7 @@ ActGridIndex gridindex(const GridArrays& g)
 
 bool threevalues(std::string_view line, double* v)
 {
-    return punchreal(column(line, 24, 13), 6, v[0]) && punchreal(column(line, 42, 13), 6, v[1]) &&
-           punchreal(column(line, 60, 13), 6, v[2]);
+    return punchvalues(line, v);
 }
 
 // Makes the actuator file readable as punch text and returns its channel: punch text as

@@ -5,7 +5,15 @@
 // factors, as one case scratch record on channel 51. Grids are found through an id index
 // built once per call, so a record costs the work for the entries it feeds whatever the
 // order of the grids in the file.
+//
+// Punch text is read a window at a time with the fields of its lines read on the cores
+// (pchfilelines.hpp) and the records turned into their entries' systems on the cores; the
+// records are written in file order, so the channel, the case table and every message are
+// those of reading line by line, whatever the number of threads. `sizes` sets the window
+// and block sizes (a window of 0 reads the file line by line through its channel).
 #pragma once
+
+#include "common/parallelblocks.hpp"
 
 namespace marvex {
 
@@ -13,6 +21,6 @@ struct RunContext;
 struct CaseTab;
 struct GridArrays;
 
-void readpchdisp(RunContext& ctx, CaseTab& tab, const GridArrays& g);
+void readpchdisp(RunContext& ctx, CaseTab& tab, const GridArrays& g, TextBlocks sizes = {});
 
 }  // namespace marvex

@@ -290,10 +290,9 @@ void StressReader::readpunch(int n, std::int32_t eid)
         bool ok = true;
         if ((lines - 1) % 7 == 0) {
             v[base] = 0.0;
-            ok = punchreal(column(cur_.line, 42, 13), 6, v[base + 1]) && punchreal(column(cur_.line, 60, 13), 6, v[base + 2]);
+            ok = punchreal(punchvaluefield(cur_.line, 1), 6, v[base + 1]) && punchreal(punchvaluefield(cur_.line, 2), 6, v[base + 2]);
         } else {
-            ok = punchreal(column(cur_.line, 24, 13), 6, v[base]) && punchreal(column(cur_.line, 42, 13), 6, v[base + 1]) &&
-                 punchreal(column(cur_.line, 60, 13), 6, v[base + 2]);
+            ok = punchvalues(cur_.line, &v[base]);
         }
         if (!ok) formaterror(cur_.line);
     }

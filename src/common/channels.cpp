@@ -285,6 +285,9 @@ void ChannelTable::write(int unit, std::string_view line)
     // An empty view may carry a null pointer, which fwrite must not be given.
     if (!line.empty()) std::fwrite(line.data(), 1, line.size(), f.fp);
     std::fputc('\n', f.fp);
+    // The screen is buffered by lines even when it is a pipe or a file (a batch job's
+    // log): the progress lines then show where a long run stands while it runs.
+    if (f.screen) std::fflush(f.fp);
 }
 
 void ChannelTable::write(int unit, std::string_view format, std::initializer_list<FArg> args)

@@ -10,6 +10,8 @@
 
 #include <cstddef>
 #include <functional>
+#include <string_view>
+#include <vector>
 
 namespace marvex {
 
@@ -23,5 +25,21 @@ std::size_t rowthreads();
 // row and acted on after the loop); an exception that does escape a block is passed on
 // once every block has ended, the one of the first such block.
 void forrowblocks(std::size_t n, const std::function<void(std::size_t, std::size_t)>& body);
+
+// Calls body(b) for each block b of [0, nblocks), spread over the cores; each block writes
+// only its own results, which the caller joins in block order. Exceptions as above.
+void foreachblock(std::size_t nblocks, const std::function<void(std::size_t)>& body);
+
+// How the text readers cut a file: they hold it a window at a time and parse each window
+// in blocks of about `block` bytes on the cores. The defaults suit large files; tests make
+// both small so that a small file has many windows and blocks.
+struct TextBlocks {
+    std::size_t window = std::size_t{32} << 20;
+    std::size_t block = std::size_t{1} << 20;
+};
+
+// The starts of the blocks of `text`: 0, then offsets just after a line end, about `block`
+// bytes apart (a block holds at least one whole line). `block` 0 gives one block.
+std::vector<std::size_t> lineblocks(std::string_view text, std::size_t block);
 
 }  // namespace marvex

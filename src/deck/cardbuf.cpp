@@ -1,7 +1,8 @@
-// Card buffer loading and the whole-field keyword compare.
+// Card buffer loading, the whole-field keyword compare and the upper-case copy.
 #include "deck/cardbuf.hpp"
 
 #include <algorithm>
+#include <cctype>
 
 namespace marvex {
 
@@ -16,6 +17,13 @@ void loadcard(CardBuf& buf, std::string_view raw)
 bool allblank(std::string_view text)
 {
     return text.find_first_not_of(' ') == std::string_view::npos;
+}
+
+std::string uppercase(std::string_view text)
+{
+    std::string out(text);
+    for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return out;
 }
 
 bool isword(std::string_view field, std::string_view word)

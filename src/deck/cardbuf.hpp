@@ -35,6 +35,10 @@ void loadcard(CardBuf& buf, std::string_view raw);
 // True when the text holds only blanks.
 bool allblank(std::string_view text);
 
+// The text with its letters in upper case: what a keyword or word written in lower case
+// would have been.
+std::string uppercase(std::string_view text);
+
 // True when `field` holds `word` left-justified and blanks after it (a keyword value or a
 // keyword compared as a whole blank-padded field; "" matches a blank field).
 bool isword(std::string_view field, std::string_view word);

@@ -14,6 +14,13 @@ std::size_t newentry(DeckReader& r, int& count, std::size_t capacity, std::strin
     return static_cast<std::size_t>(++count);
 }
 
+Next passnamelines(DeckReader& r)
+{
+    while (nextline(r))
+        if (r.cardbuf.col1() != '%') return Next::Dispatch;
+    return Next::End;
+}
+
 bool filenameline(DeckReader& r, std::string& name, Next& next)
 {
     if (!nextline(r)) {
@@ -51,6 +58,11 @@ void ignoredcard(DeckReader& r, std::string_view card, std::int64_t cardline, st
 }
 
 }  // namespace
+
+void cardignored(DeckReader& r, std::string_view why)
+{
+    ignoredcard(r, r.card, r.lineno, "   " + std::string(why));
+}
 
 void undefinedref(DeckReader& r, std::int64_t cardline, std::string_view what, int id)
 {

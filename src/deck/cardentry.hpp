@@ -19,6 +19,10 @@ namespace marvex {
 std::size_t newentry(DeckReader& r, int& count, std::size_t capacity, std::string_view name,
                      std::size_t width = 8);
 
+// The '%' lines after a card whose entry found no room in its list (its name and
+// selection lines): passed over with the card; the first other line goes to the dispatch.
+Next passnamelines(DeckReader& r);
+
 // Reads the line after a card as its file-name line: a line beginning with '%' whose
 // columns 9-500 are the name. Returns true and sets `name` when it is one; otherwise
 // `next` says how reading goes on (the line goes to the dispatch, or the deck has ended).
@@ -30,8 +34,12 @@ bool filenameline(DeckReader& r, std::string& name, Next& next);
 // line goes to the dispatch, or the deck has ended), and fields 5-8 are not on the card.
 int fieldfive(DeckReader& r, bool large, Next& next);
 
-// Columns 9-500 of the line in cardbuf: the name of a file-name card.
+// Columns 9-500 of the line in cardbuf: the name on a '%' name line.
 std::string filecolumns(const DeckReader& r);
+
+// A card in cardbuf that the deck's other cards leave without effect: the warnings name
+// it, its deck line and why (`why`, one line of at most 77 characters).
+void cardignored(DeckReader& r, std::string_view why);
 
 // A card that acts on the entries holding an identity found none: the card is dropped, and
 // the warnings say so, naming the card, its deck line and the identity (`what` is

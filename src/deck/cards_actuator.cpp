@@ -27,10 +27,10 @@ Next actprm(DeckReader& r)
 {
     ActCtl& a = r.ctx.actctl;
     bool large = r.cardbuf.large;
-    setword(r.cardbuf.field(1, large), kLimits, a.limits);
+    wordfield(r, 1, large, kLimits, a.limits);
     a.genetic = ival(r, 2, large);
     a.slopefrac = rval(r, 3, large);
-    setword(r.cardbuf.field(4, large), kOptmeth, a.optmeth);
+    wordfield(r, 4, large, kOptmeth, a.optmeth);
     return Next::Read;
 }
 
@@ -72,7 +72,7 @@ Next affile(DeckReader& r)
 {
     AfFile& f = r.ctx.affile;
     f.given = 1;
-    f.name = filecolumns(r);
+    f.name = filecardname(r);
     return Next::Read;
 }
 
@@ -118,7 +118,7 @@ constexpr CardRow kActuatorRows[] = {
     {"ACTPRM", Match::Exact, actprm},    {"ACTPRM", Match::PrefixStar, actprm},
     {"AFCASE", Match::Exact, afcase},    {"AFCASE", Match::PrefixStar, afcase},
     {"AFCASEN", Match::Exact, afcasen},  {"AFCASEN*", Match::Exact, afcasen},
-    {"AFFILE%", Match::Exact, affile},   {"AFFILE %", Match::Exact, affile},
+    {"AFFILE%", Match::Prefix, affile},  {"AFFILE %", Match::Exact, affile},
     {"AVCASE", Match::Exact, avcase},    {"AVCASE", Match::PrefixStar, avcase},
     {"SENSOR", Match::Exact, sensor},    {"SENSOR", Match::PrefixStar, sensor},
 };

@@ -27,6 +27,16 @@ struct Shape {
     bool d2blank = false;
 };
 
+// A sector on a grazing-incidence surface (shape code 99 and above, from the SURGEOM card,
+// which may come later in the deck) is the axial sector 104.
+void apersector(DeckReader& r, int& shape, int slot)
+{
+    const SurfTab& st = r.ctx.surftab;
+    auto fill = [&st, &shape, slot] { shape = st.geomtype[static_cast<std::size_t>(slot)] >= 99 ? 104 : 4; };
+    fill();
+    defaultafterdeck(r, &shape, fill);
+}
+
 // Stores a shape for `slot` (none for a blank or NONE shape, or when no slot matched).
 // The first stored shape of a card has logic 0.
 void addshape(DeckReader& r, ShapeTarget& t, int slot, Shape s, bool& first)
@@ -35,11 +45,11 @@ void addshape(DeckReader& r, ShapeTarget& t, int slot, Shape s, bool& first)
     if (!roomfor(r, t.total, kMaxList, t.limitname)) return;
     auto e = static_cast<std::size_t>(++t.total);
     ++t.perslot[static_cast<std::size_t>(slot)];
-    if (s.shape == 4 && r.ctx.surftab.geomtype[static_cast<std::size_t>(slot)] >= 99) s.shape = 104;
+    if (s.shape == 4) apersector(r, t.tab.shape[e], slot);
     if (s.d2blank && (s.shape == 1 || s.shape == 2)) s.d2 = s.d1;
     t.tab.slot[e] = slot;
     t.tab.logic[e] = first ? 0 : s.logic;
-    t.tab.shape[e] = s.shape;
+    if (s.shape != 4) t.tab.shape[e] = s.shape;
     t.tab.d1[e] = s.d1;
     t.tab.d2[e] = s.d2;
     t.tab.x0[e] = s.x0;
@@ -54,17 +64,24 @@ Shape shapehead(DeckReader& r, bool large, bool cardline)
 {
     Shape s;
     s.logic = 1;
-    if (!cardline) setword(r.cardbuf.field(1, large), logicwords, s.logic);
-    setword(r.cardbuf.field(2, large), aperwords, s.shape);
+    if (!cardline) wordfield(r, 1, large, logicwords, s.logic);
+    wordfield(r, 2, large, aperwords, s.shape);
     s.d1 = rval(r, 3, large);
     s.d2 = rval(r, 4, large);
     s.d2blank = blankf(r, 4, large);
     return s;
 }
 
-int frameword(std::string_view field, bool wfe)
+// The frame word: VCID gives frame 1, FCID and blank 0 (the WFE cards always take 1); any
+// other word is read as FCID, and the warnings say so.
+constexpr WordCode kFrame[] = {{"", 0}, {"FCID", 0}, {"VCID", 1}};
+
+int frameword(DeckReader& r, int i, bool large, bool wfe)
 {
-    return wfe || isword(field, "VCID") ? 1 : 0;
+    WordAt w = wordat(r, i, large);
+    int frame = 0;
+    if (!setword(w.text, kFrame, frame)) unknownword(r, w, wfe ? "ignored" : "read as FCID");
+    return wfe ? 1 : frame;
 }
 
 Next shapecard(DeckReader& r, ShapeTarget t, bool wfe)
@@ -75,7 +92,7 @@ Next shapecard(DeckReader& r, ShapeTarget t, bool wfe)
     bool first = true;
 
     if (!large) {
-        int frame = frameword(r.cardbuf.f(8), wfe);
+        int frame = frameword(r, 8, false, wfe);
         bool cardline = true;
         while (true) {
             Shape s = shapehead(r, false, cardline);
@@ -105,7 +122,7 @@ Next shapecard(DeckReader& r, ShapeTarget t, bool wfe)
         s.x0 = rval(r, 1, true);
         s.y0 = rval(r, 2, true);
         s.rot = rval(r, 3, true);
-        s.frame = frameword(r.cardbuf.lf(4), wfe);
+        s.frame = frameword(r, 4, true, wfe);
         addshape(r, t, slot, s, first);
         if (!nextline(r)) return Next::End;
         if (!starkeyword(r.cardbuf)) return Next::Dispatch;
@@ -131,7 +148,8 @@ Next surwt(DeckReader& r)
 {
     bool large = r.cardbuf.large;
     std::vector<int> slots = surfacesof(r, r.lineno, ival(r, 1, large));
-    std::string fitword(r.cardbuf.field(2, large)), rbword(r.cardbuf.field(4, large));
+    std::optional<int> fitwt = wordcode(r, wordat(r, 2, large), fitwtwords);
+    std::optional<int> rbwt = wordcode(r, wordat(r, 4, large), rbwtwords);
     int fitid = ival(r, 3, large);
     Next next = Next::Read;
     bool have5 = large ? continuation(r, true, next) : true;
@@ -139,9 +157,9 @@ Next surwt(DeckReader& r)
     SurfTab& s = r.ctx.surftab;
     for (int k : slots) {
         auto sk = static_cast<std::size_t>(k);
-        setword(fitword, fitwtwords, s.fitwt[sk]);
+        if (fitwt) s.fitwt[sk] = *fitwt;
         s.fitwtid[sk] = fitid;
-        setword(rbword, rbwtwords, s.rbwt[sk]);
+        if (rbwt) s.rbwt[sk] = *rbwt;
         if (have5) s.rbwtid[sk] = rbid;
     }
     return next;
@@ -169,14 +187,14 @@ Next meshcard(DeckReader& r, bool wfe)
     bool large = r.cardbuf.large;
     int sid = ival(r, 1, large);
     int slot = wfe ? kWfeSlot : lastsurfaceof(r, r.lineno, sid);
-    std::string shapeword(r.cardbuf.field(2, large));
+    WordAt shapeword = wordat(r, 2, large);
     int id0 = ival(r, 3, large), n = ival(r, 4, large);
     Next next = Next::Read;
     bool have5 = large ? continuation(r, true, next) : true;
     if (slot == 0) return next;
     SurfTab& s = r.ctx.surftab;
     auto sk = static_cast<std::size_t>(slot);
-    setword(shapeword, meshshapewords, s.meshshape[sk]);
+    wordfield(r, shapeword, meshshapewords, s.meshshape[sk]);
     s.meshid0[sk] = id0;
     s.meshn[sk] = n;
     if (!have5) return next;
@@ -204,26 +222,28 @@ Next aperture_slump(DeckReader& r)
 {
     bool large = r.cardbuf.large;
     std::vector<int> slots = surfacesof(r, r.lineno, ival(r, 1, large));
-    std::string mode(r.cardbuf.field(2, large)), frame(r.cardbuf.field(3, large)), out(r.cardbuf.field(4, large));
+    std::optional<int> mode = wordcode(r, wordat(r, 2, large), slumpmodewords);
+    std::optional<int> frame = wordcode(r, wordat(r, 3, large), slumpframewords);
+    std::optional<int> out = wordcode(r, wordat(r, 4, large), slumpoutwords);
     Next next = Next::Read;
     bool have5 = large ? continuation(r, true, next) : true;
-    std::string disp, drag;
+    std::optional<int> disp, drag;
     int dragcid = 0;
     if (have5) {
         int b = large ? 1 : 5;
-        disp = r.cardbuf.field(b, large);
-        drag = r.cardbuf.field(b + 1, large);
+        disp = wordcode(r, wordat(r, b, large), slumpoutwords);
+        drag = wordcode(r, wordat(r, b + 1, large), yesnowords);
         dragcid = ival(r, b + 2, large);
     }
     SurfTab& s = r.ctx.surftab;
     for (int k : slots) {
         auto sk = static_cast<std::size_t>(k);
-        setword(mode, slumpmodewords, s.slumpmode[sk]);
-        setword(frame, slumpframewords, s.slumpframe[sk]);
-        setword(out, slumpoutwords, s.slumpout[sk]);
+        if (mode) s.slumpmode[sk] = *mode;
+        if (frame) s.slumpframe[sk] = *frame;
+        if (out) s.slumpout[sk] = *out;
         if (!have5) continue;
-        setword(disp, slumpoutwords, s.slumpdisp[sk]);
-        setword(drag, yesnowords, s.dragcs[sk]);
+        if (disp) s.slumpdisp[sk] = *disp;
+        if (drag) s.dragcs[sk] = *drag;
         s.dragcid[sk] = dragcid;
     }
     return next;

@@ -21,6 +21,7 @@ constexpr WordCode kFormat[] = {{"", 1},    {"GRDINT", 1}, {"OASIS", 2}, {"ZDAT"
                                 {"ZGRD", 3}, {"ZGARR", 4},  {"FEM", 5},   {"CSV", 6}};
 constexpr WordCode kPlace[] = {{"", 0}, {"CENTER", 1}, {"CORNER", 2}};
 constexpr WordCode kVis[] = {{"", 0}, {"NONE", 0}, {"DIS", 1}, {"NOD", 2}, {"BOTH", 3}, {"PNG", 4}};
+constexpr WordCode kNode[] = {{"NODE", 2}};  // any other value leaves the field
 constexpr WordCode kInterp[] = {{"LINEAR", 1}, {"", 2}, {"ISO", 2}, {"CUBIC", 3}, {"NCLOS", 4}};
 
 // A new request starts from the values a blank card gives, so a large-field request that
@@ -35,22 +36,32 @@ void newrequest(HitReq& h, std::size_t e)
     h.interp[e] = 2;
 }
 
-// Line 1, fields 1-4 (surface, data kind, SAG/NORM, format). Optical path difference runs
-// have no normal component, so NORM is stored as SAG there.
+// Line 1, fields 1-4 (surface, data kind, SAG/NORM, format). What RSD means and whether
+// NORM holds depend on the solution type (RSD is the fit residual in FIT and SLUMP runs,
+// and optical path difference runs have no normal component, so NORM is stored as SAG
+// there); the SOL card may stand anywhere in the deck, so both are settled after it.
 void requesthead(DeckReader& r, std::size_t e, bool large)
 {
     HitReq& h = r.ctx.hitreq;
     const RunControl& rc = r.ctx.runcontrol;
     h.sid[e] = ival(r, 1, large);
     h.grd[e] = 0;
-    std::string_view kind = r.cardbuf.field(2, large);
-    setword(kind, kDatakind, h.kind[e]);
-    if (isword(kind, "RSD") && (rc.soltype == SolType::Fit || rc.soltype == SolType::Slump)) h.kind[e] = 3;
-    setword(r.cardbuf.field(3, large), sagnormwords, h.norm[e]);
-    std::string_view format = r.cardbuf.field(4, large);
-    setword(format, kFormat, h.format[e]);
-    if (isword(format, "ZGRD")) h.grd[e] = 1;
-    if (rc.opdsol != 0) h.norm[e] = 0;
+    int& kind = h.kind[e];
+    if (wordfield(r, 2, large, kDatakind, kind)) setbycard(r, &kind);
+    if (isword(r.cardbuf.field(2, large), "RSD")) {
+        auto residual = [&rc, &kind] { kind = rc.soltype == SolType::Fit || rc.soltype == SolType::Slump ? 3 : 5; };
+        residual();
+        defaultafterdeck(r, &kind, residual);
+    }
+    int& norm = h.norm[e];
+    wordfield(r, 3, large, sagnormwords, norm);
+    auto sagonly = [&rc, &norm] {
+        if (rc.opdsol != 0) norm = 0;
+    };
+    sagonly();
+    defaultafterdeck(r, &norm, sagonly);
+    wordfield(r, 4, large, kFormat, h.format[e]);
+    if (isword(r.cardbuf.field(4, large), "ZGRD")) h.grd[e] = 1;
 }
 
 // Line 1, fields 5-8 (NODE, grid-file identity range, point placing), field 5 being field
@@ -58,10 +69,10 @@ void requesthead(DeckReader& r, std::size_t e, bool large)
 void requestpoints(DeckReader& r, std::size_t e, bool large, int at)
 {
     HitReq& h = r.ctx.hitreq;
-    if (isword(r.cardbuf.field(at, large), "NODE")) h.node[e] = 2;
+    wordfield(r, at, large, kNode, h.node[e]);
     h.idfirst[e] = ivalor(r, at + 1, large, 1);
     h.idlast[e] = ivalor(r, at + 2, large, kIdLast);
-    setword(r.cardbuf.field(at + 3, large), kPlace, h.place[e]);
+    wordfield(r, at + 3, large, kPlace, h.place[e]);
 }
 
 // Line 2, fields 1-4 (grid size and X range) and 5-8 (Y range, angle, visualisation).
@@ -80,14 +91,14 @@ void requestrange(DeckReader& r, std::size_t e, bool large, int at)
     h.y0[e] = rval(r, at, large);
     h.y1[e] = rval(r, at + 1, large);
     h.angle[e] = rval(r, at + 2, large);
-    setword(r.cardbuf.field(at + 3, large), kVis, h.vis[e]);
+    wordfield(r, at + 3, large, kVis, h.vis[e]);
 }
 
 // Line 3 (interpolation method and closest-node count).
 void requestinterp(DeckReader& r, std::size_t e, bool large)
 {
     HitReq& h = r.ctx.hitreq;
-    setword(r.cardbuf.field(1, large), kInterp, h.interp[e]);
+    wordfield(r, 1, large, kInterp, h.interp[e]);
     h.nclos[e] = ival(r, 2, large);
 }
 
@@ -133,7 +144,7 @@ Next hitout(DeckReader& r)
 Next grdfile(DeckReader& r)
 {
     r.ctx.grdfile.given = 1;
-    r.ctx.grdfile.name = filecolumns(r);
+    r.ctx.grdfile.name = filecardname(r);
     return Next::Read;
 }
 

@@ -3,6 +3,7 @@
 // raw definitions are kept; the FE model reader resolves them into cordtab.
 #include "run/runcontext.hpp"
 #include "deck/assynames.hpp"
+#include "deck/cardentry.hpp"
 #include "deck/cards.hpp"
 
 namespace marvex {
@@ -131,13 +132,23 @@ Next cordm(DeckReader& r)
     return next;
 }
 
-// The rotation sequence (first three characters) and the angle unit of CORDEx.
-void sequence(std::string_view seq, std::string_view unit, CordDef& def)
+// The rotation sequence (first three characters) and the angle unit of CORDEx (fields 1
+// and 2 of the line in cardbuf): RAD gives radians, DEG, blank or any other word degrees,
+// the warnings naming a word that is neither.
+void sequence(DeckReader& r, bool large, CordDef& def)
 {
     static constexpr std::string_view kSeq[] = {"XYZ", "XZY", "YXZ", "YZX", "ZXY", "ZYX"};
-    for (int i = 0; i < 6; ++i)
-        if (seq.substr(0, 3) == kSeq[i]) def.form = 11 + i;
-    def.angunit = unit.substr(0, 3) == "RAD" ? 1 : 0;
+    WordAt seq = wordat(r, 1, large), unit = wordat(r, 2, large);
+    bool known = false;
+    for (int i = 0; i < 6; ++i) {
+        if (seq.text.compare(0, 3, kSeq[i]) != 0) continue;
+        def.form = 11 + i;
+        known = true;
+    }
+    if (!known && !allblank(seq.text)) unknownword(r, seq);
+    def.angunit = unit.text.compare(0, 3, "RAD") == 0 ? 1 : 0;
+    if (def.angunit == 0 && !allblank(unit.text) && unit.text.compare(0, 3, "DEG") != 0)
+        unknownword(r, unit, "read as degrees");
 }
 
 Next corde(DeckReader& r)
@@ -146,7 +157,7 @@ Next corde(DeckReader& r)
     if (!r.cardbuf.large) {
         CordDef def = smallline1(r);
         bool got = nextline(r);
-        if (got) sequence(r.cardbuf.f(1), r.cardbuf.f(2), def);
+        if (got) sequence(r, false, def);
         storecord(r, room, def);
         return got ? Next::Read : Next::End;
     }
@@ -156,7 +167,7 @@ Next corde(DeckReader& r)
     if (continuation(r, true, next)) {
         largeline2(r, def);
         if (continuation(r, true, next)) {
-            sequence(r.cardbuf.lf(1), r.cardbuf.lf(2), def);
+            sequence(r, true, def);
             complete = true;
         }
     }
@@ -171,7 +182,7 @@ Next cordn(DeckReader& r)
 {
     RunContext& ctx = r.ctx;
     int cid = ival(r, 1, r.cardbuf.large);
-    if (!roomfor(r, ctx.cardcounts.cordn, kMaxList, "CORDN")) return Next::Read;
+    if (!roomfor(r, ctx.cardcounts.cordn, kMaxList, "CORDN")) return passnamelines(r);
     auto e = static_cast<std::size_t>(++ctx.cardcounts.cordn);
     ctx.cordnames.cid[e] = cid;
     ctx.cordnames.asmset[e] = 0;

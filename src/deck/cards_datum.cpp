@@ -46,10 +46,10 @@ Next datum(DeckReader& r)
     if (datum_blankornone(sel)) return Next::Read;
     std::size_t slot = reserved(ctx.cardcounts.nslot);
     SurfTab& s = ctx.surftab;
-    setword(sel, datumselwords, s.seltype[slot]);
+    wordfield(r, 1, large, datumselwords, s.seltype[slot]);
     s.vcid[slot] = ival(r, 2, large);
     s.opticid[slot] = ival(r, 3, large);
-    setword(r.cardbuf.field(4, large), datummodewords, ctx.datummode);
+    wordfield(r, 4, large, datummodewords, ctx.datummode);
     setslotid(r, slot, ctx.datumbase);
     s.label.set(slot, "DATUM");
     datumslotdefaults(ctx, slot);
@@ -69,7 +69,7 @@ Next datumcard_datums(DeckReader& r)
     SurfTab& s = ctx.surftab;
     setslotid(r, slot, ctx.datumbase + ival(r, 1, large));
     s.label.set(slot, r.cardbuf.field(2, large));
-    setword(sel, datumselwords, s.seltype[slot]);
+    wordfield(r, 3, large, datumselwords, s.seltype[slot]);
     s.vcid[slot] = ival(r, 4, large);
     datumslotdefaults(ctx, slot);
     return Next::Read;

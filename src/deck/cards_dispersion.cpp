@@ -131,8 +131,8 @@ Next waveshp(DeckReader& r)
 {
     bool large = r.cardbuf.large;
     SysOpt& s = r.ctx.sysopt;
-    setword(r.cardbuf.field(1, large), kWavetype, s.wavetype);
-    setword(r.cardbuf.field(2, large), kWaveshape, s.waveshape);
+    wordfield(r, 1, large, kWavetype, s.wavetype);
+    wordfield(r, 2, large, kWaveshape, s.waveshape);
     s.waveint[0] = ival(r, 3, large);
     s.waveint[1] = ival(r, 4, large);
     if (!large) {

@@ -100,7 +100,7 @@ Next dfcase1(DeckReader& r)
     std::size_t e = newentry(r, c.cardcounts.dfcase1, kMaxList, "DFCASE1");
     caserange(r, d, e, large);
     if (large && !nextline(r)) return Next::End;
-    setword(r.cardbuf.field(large ? 1 : 5, large), kStep, d.step[e]);
+    wordfield(r, large ? 1 : 5, large, kStep, d.step[e]);
     return ownedranges(r, large, e, "DFCASE1");
 }
 
@@ -118,7 +118,7 @@ Next dfcasen(DeckReader& r)
     if (!nextline(r)) return Next::End;
     if (!large && !smallcontinuation(r.cardbuf)) return Next::Dispatch;
     d.factor[e] = d.factor2[e] = rvalor(r, 1, large, 1.0);
-    setword(r.cardbuf.field(3, large), kStep, d.step[e]);
+    wordfield(r, 3, large, kStep, d.step[e]);
     if (large && !nextline(r)) return Next::End;  // and neither is the line after the factors
     return ownedranges(r, large, e, "DFCASEN");
 }
@@ -128,7 +128,7 @@ Next dfstpd1(DeckReader& r)
     RunContext& c = r.ctx;
     DfStep& s = c.dfstep;
     bool large = r.cardbuf.large;
-    setword(r.cardbuf.field(1, large), kDefaultStep, s.step);
+    wordfield(r, 1, large, kDefaultStep, s.step);
     if (large && !nextline(r)) return Next::End;
     return distsel_rangelines(r, large, [&](double lo, double hi) {
         std::size_t e = newentry(r, s.count, kMaxList, "DFSTPD1", 7);
@@ -139,17 +139,26 @@ Next dfstpd1(DeckReader& r)
 
 Next dfopt(DeckReader& r)
 {
-    setword(r.cardbuf.f(1), kDfopt, r.dfopt);
+    wordfield(r, 1, false, kDfopt, r.dfopt);
     return Next::Read;
+}
+
+// The file-list form a DFOPT card chose, for the warning of a DFFILE card of another form.
+std::string formchosen(const DeckReader& r)
+{
+    return "the DFOPT card before it asks for DFFILE" + std::string(r.dfopt == 2 ? "1%" : r.dfopt == 3 ? "2%" : "%");
 }
 
 Next dffile(DeckReader& r)
 {
     DfFile& f = r.ctx.dffile;
-    if (r.dfopt != 0 && r.dfopt != 1) return Next::Read;
+    if (r.dfopt != 0 && r.dfopt != 1) {
+        cardignored(r, formchosen(r));
+        return Next::Read;
+    }
     f.form = 1;
     f.offset[0] = 0;
-    f.name = filecolumns(r);
+    f.name = filecardname(r);
     return Next::Read;
 }
 
@@ -165,9 +174,12 @@ std::size_t listfile(DeckReader& r, std::string_view limitname)
 Next dffile1(DeckReader& r)
 {
     DfFile& f = r.ctx.dffile;
-    if (r.dfopt != 2) return Next::Read;
+    if (r.dfopt != 2) {
+        cardignored(r, r.dfopt == 0 ? "no DFOPT card with DFFILE1 stands before it" : formchosen(r));
+        return Next::Read;
+    }
     f.form = 2;
-    f.name = filecolumns(r);
+    f.name = filecardname(r);
     while (true) {
         if (!nextline(r)) return Next::End;
         if (r.cardbuf.col1() != '%') return Next::Dispatch;
@@ -187,9 +199,12 @@ Next offsetline(DeckReader& r, std::size_t e)
 Next dffile2(DeckReader& r)
 {
     DfFile& f = r.ctx.dffile;
-    if (r.dfopt != 3) return Next::Read;
+    if (r.dfopt != 3) {
+        cardignored(r, r.dfopt == 0 ? "no DFOPT card with DFFILE2 stands before it" : formchosen(r));
+        return Next::Read;
+    }
     f.form = 3;
-    f.name = filecolumns(r);
+    f.name = filecardname(r);
     if (offsetline(r, 0) == Next::End) return Next::End;
     while (true) {
         if (!nextline(r)) return Next::End;
@@ -215,7 +230,7 @@ constexpr CardRow kDistselRows[] = {
     {"DFCASE1", Match::PrefixStar, dfcase1}, {"DFCASEN", Match::Exact, dfcasen},
     {"DFCASEN*", Match::Exact, dfcasen}, {"DFSTPD1", Match::Exact, dfstpd1},
     {"DFSTPD1", Match::PrefixStar, dfstpd1}, {"DFOPT", Match::Exact, dfopt},
-    {"DFFILE%", Match::Exact, dffile},   {"DFFILE %", Match::Exact, dffile},
+    {"DFFILE%", Match::Prefix, dffile},  {"DFFILE %", Match::Exact, dffile},
     {"DFFILE1%", Match::Exact, dffile1}, {"DFFILE2%", Match::Exact, dffile2},
     {"DVCASE", Match::Exact, dvcase},    {"DVCASE", Match::PrefixStar, dvcase},
 };

@@ -26,16 +26,16 @@ constexpr WordCode kFeadamp[] = {{"", 0}, {"NONE", 0}, {"NASTDMI", 1}};
 void excitationsource(DeckReader& r, std::size_t row, bool large)
 {
     ExcTab& x = r.ctx.dyninp.exc;
-    setword(r.cardbuf.field(2, large), kVecsrc, x.vecsrc[row]);
+    wordfield(r, 2, large, kVecsrc, x.vecsrc[row]);
     x.vecid[row] = ival(r, 3, large);
-    setword(r.cardbuf.field(4, large), kTabsrc, x.tabsrc[row]);
+    wordfield(r, 4, large, kTabsrc, x.tabsrc[row]);
 }
 
 // Fields 5-7 (8 with the phase) of an excitation row, field 5 being field `at` of the line.
 void excitationfunction(DeckReader& r, std::size_t row, bool large, int at, bool harmonic)
 {
     ExcTab& x = r.ctx.dyninp.exc;
-    setword(r.cardbuf.field(at, large), harmonic ? Words(kHarmform) : Words(kTranform), x.form[row]);
+    wordfield(r, at, large, harmonic ? Words(kHarmform) : Words(kTranform), x.form[row]);
     x.tabid[row] = ival(r, at + 1, large);
     x.scale[row] = rvalor(r, at + 2, large, 1.0);
     if (harmonic) x.phase[row] = rval(r, at + 3, large);
@@ -73,7 +73,7 @@ Next trantyp(DeckReader& r)
 Next modfac(DeckReader& r)
 {
     DynInp& d = r.ctx.dyninp;
-    setword(r.cardbuf.f(1), kModfac, d.modfac);
+    wordfield(r, 1, false, kModfac, d.modfac);
     int sid = ival(r, 2);
     d.facsid = sid == 0 ? 1 : sid;
     return Next::Read;
@@ -180,8 +180,8 @@ Next psdtyp(DeckReader& r)
 {
     bool large = r.cardbuf.large;
     DynInp& d = r.ctx.dyninp;
-    setword(r.cardbuf.field(1, large), kTabsrc, d.psdsrc);
-    setword(r.cardbuf.field(2, large), kTableform, d.psdform);
+    wordfield(r, 1, large, kTabsrc, d.psdsrc);
+    wordfield(r, 2, large, kTableform, d.psdform);
     d.psdtab = ival(r, 3, large);
     d.psdlevel = rvalor(r, 4, large, 1.0);
     if (!large) {
@@ -199,7 +199,7 @@ void dampingtail(DeckReader& r, bool large, int at, bool fedamping)
     DynInp& d = r.ctx.dyninp;
     d.structdamp = rval(r, at, large);
     if (!fedamping) return;
-    setword(r.cardbuf.field(at + 1, large), kFeadamp, d.feadamp);
+    wordfield(r, at + 1, large, kFeadamp, d.feadamp);
     d.usrstructfreq = rval(r, at + 2, large);
     d.feastructfreq = rval(r, at + 3, large);
 }
@@ -219,8 +219,8 @@ Next damping(DeckReader& r, bool fedamping)
 {
     bool large = r.cardbuf.large;
     DynInp& d = r.ctx.dyninp;
-    setword(r.cardbuf.field(1, large), fedamping ? Words(kTabsrc) : Words(kDmpsrc), d.dmpsrc);
-    setword(r.cardbuf.field(2, large), kTableform, d.dmpform);
+    wordfield(r, 1, large, fedamping ? Words(kTabsrc) : Words(kDmpsrc), d.dmpsrc);
+    wordfield(r, 2, large, kTableform, d.dmpform);
     d.dmptab = ival(r, 3, large);
     d.viscdamp = rval(r, 4, large);
     if (!large) {
@@ -245,14 +245,14 @@ Next dmptyp1(DeckReader& r)
 
 Next facfile(DeckReader& r)
 {
-    r.ctx.filenames.facfile = filecolumns(r);
+    r.ctx.filenames.facfile = filecardname(r);
     r.ctx.cardcounts.facfile = 1;
     return Next::Read;
 }
 
 Next dmpfile(DeckReader& r)
 {
-    r.ctx.filenames.dmpfile = filecolumns(r);
+    r.ctx.filenames.dmpfile = filecardname(r);
     r.ctx.cardcounts.dmpfile = 1;
     return Next::Read;
 }

@@ -58,7 +58,7 @@ constexpr EqnCard kWfe{&EqnOpt::wfe, kWfeFields};
 void readfield(DeckReader& r, EqnOpt& e, const EqnField& f, int i, bool large)
 {
     if (f.kind == EqnFieldKind::Word)
-        setword(r.cardbuf.field(i, large), kResresp, e.*(f.field));
+        wordfield(r, i, large, kResresp, e.*(f.field));
     else if (f.kind == EqnFieldKind::Blank)
         e.*(f.field) = ivalor(r, i, large, f.dflt);
     else
@@ -78,9 +78,8 @@ Next eqncard(DeckReader& r, const EqnCard& c)
 {
     bool large = r.cardbuf.large;
     EqnOpt& e = r.ctx.eqnopt;
-    std::string_view sw = r.cardbuf.field(1, large);
-    setword(sw, yesnowords, e.*(c.sw));
-    if (&c == &kLos && isword(sw, "YES")) r.ctx.sysopt.losflag = 1;
+    wordfield(r, 1, large, yesnowords, e.*(c.sw));
+    if (&c == &kLos && isword(r.cardbuf.field(1, large), "YES")) r.ctx.sysopt.losflag = 1;
     int total = 1 + static_cast<int>(c.fields.size());
     int oncard = large ? std::min(total, 4) : total;
     for (int i = 2; i <= oncard; ++i) readfield(r, e, c.fields[static_cast<std::size_t>(i - 2)], i, large);
@@ -134,40 +133,49 @@ void termline(DeckReader& r, std::size_t e)
     q.key[t] = ival(r, 1);
     q.setid[t] = ival(r, 2);
     q.baseid[t] = ival(r, 3);
-    setword(r.cardbuf.f(4), kResp, q.resp[t]);
+    wordfield(r, 4, false, kResp, q.resp[t]);
 }
 
-// An EQNEXT card whose switch is neither YES nor NO (the large form has no blank word)
-// would have no entry of its own to write to and would spoil the previous one; it is
-// passed over like NO, with a warning.
-void unknownswitch(DeckReader& r, std::string_view sw)
+// The term lines after an EQNEXT card: small-field lines with a blank keyword field; the
+// first other line (or a wholly blank one) goes to the dispatch. `e` is the entry they
+// belong to, or none: the lines of a card that is passed over are its own all the same.
+Next termlines(DeckReader& r, std::optional<std::size_t> e)
 {
-    writewarn(r.ctx, {" **Warning: EQNEXT card on deck line " + fmt_i(r.lineno, 0) + " ignored,",
-                      "   its field 1 is neither YES nor NO: " + std::string(rtrim(sw))});
+    while (nextline(r)) {
+        if (!allblank(r.cardbuf.kw()) || allblank(r.cardbuf.line)) return Next::Dispatch;
+        if (e) termline(r, *e);
+    }
+    return Next::End;
 }
 
-// EQNEXT: with YES one extra design response and the term lines after it; with NO (or a
-// blank switch of the small form) the card is passed over and its term lines, having
-// blank keyword fields, are skipped by the dispatch.
+// EQNEXT with NO (or a blank switch of the small form) is passed over with its lines. A
+// switch that is neither YES nor NO (the large form has no blank word) would have no entry
+// of its own to write to and would spoil the previous one; it is passed over like NO, and
+// the warnings name the word.
+Next passover(DeckReader& r, bool large)
+{
+    WordAt sw = wordat(r, 1, large);
+    if (!isword(sw.text, "NO") && (large || !allblank(sw.text))) unknownword(r, sw, ": card ignored");
+    Next next = Next::Read;
+    if (large && !continuation(r, true, next)) return next;
+    return termlines(r, std::nullopt);
+}
+
+// EQNEXT: with YES one extra design response and the term lines after it.
 Next eqnext(DeckReader& r)
 {
     bool large = r.cardbuf.large;
     RunContext& ctx = r.ctx;
-    std::string_view sw = r.cardbuf.field(1, large);
-    if (!isword(sw, "YES")) {
-        if (!isword(sw, "NO") && (large || !allblank(sw))) unknownswitch(r, sw);
-        return Next::Read;
-    }
+    if (!isword(r.cardbuf.field(1, large), "YES")) return passover(r, large);
     std::size_t e = newentry(r, ctx.cardcounts.eqnext, kMaxEqnExt, "EQNEXT");
     EqnExt& x = ctx.eqnext;
     x.on[e] = 1;
     x.dr3id[e] = ivalor(r, 2, large, 1);
-    setword(r.cardbuf.field(3, large), kSol, x.sol[e]);
-    std::string_view qty = r.cardbuf.field(4, large);
-    if (allblank(qty))
+    wordfield(r, 3, large, kSol, x.sol[e]);
+    if (blankf(r, 4, large))
         x.qty[e] = large ? 1 : 0;
     else
-        setword(qty, kQty, x.qty[e]);
+        wordfield(r, 4, large, kQty, x.qty[e]);
     int at = 5;
     if (large) {
         Next next = Next::Read;
@@ -175,13 +183,9 @@ Next eqnext(DeckReader& r)
         at = 1;
     }
     x.id[e] = ival(r, at, large);
-    setword(r.cardbuf.field(at + 1, large), kComp, x.comp[e]);
-    setword(r.cardbuf.field(at + 2, large), kSpace, x.space[e]);
-    while (nextline(r)) {
-        if (!allblank(r.cardbuf.kw()) || allblank(r.cardbuf.line)) return Next::Dispatch;
-        termline(r, e);
-    }
-    return Next::End;
+    wordfield(r, at + 1, large, kComp, x.comp[e]);
+    wordfield(r, at + 2, large, kSpace, x.space[e]);
+    return termlines(r, e);
 }
 
 constexpr CardRow kEqngenRows[] = {

@@ -16,7 +16,8 @@ Next subt(DeckReader& r)
 {
     bool large = r.cardbuf.large;
     std::vector<int> slots = surfacesof(r, r.lineno, ival(r, 1, large));
-    std::string rbword(r.cardbuf.field(2, large)), powword(r.cardbuf.field(3, large));
+    std::optional<int> rb = wordcode(r, wordat(r, 2, large), rbsubwords);
+    std::optional<int> pow = wordcode(r, wordat(r, 3, large), powsubwords);
     std::string_view f4 = r.cardbuf.field(4, large);
     bool local = allblank(f4) || isword(f4, "LCL");
     int field5 = large ? 0 : ival(r, 5);
@@ -26,8 +27,8 @@ Next subt(DeckReader& r)
     FitOpts& f = r.ctx.fitopts;
     for (int k : slots) {
         auto sk = static_cast<std::size_t>(k);
-        setword(rbword, rbsubwords, f.rbsub[sk]);
-        setword(powword, powsubwords, f.powsub[sk]);
+        if (rb) f.rbsub[sk] = *rb;
+        if (pow) f.powsub[sk] = *pow;
         f.subcid[sk] = subcid;
     }
     return next;
@@ -46,7 +47,7 @@ int defaultmaxm(int type)
 
 // What FITPOLY and FITPHA read; `nreals` reals follow the orders.
 struct FitCard {
-    std::string typeword;
+    WordAt typeword;
     bool nblank = true, mblank = true;
     int maxn = 0, maxm = 0;
     double reals[3] = {0.0, 0.0, 0.0};
@@ -56,7 +57,7 @@ struct FitCard {
 Next readfitcard(DeckReader& r, int nreals, FitCard& c)
 {
     bool large = r.cardbuf.large;
-    c.typeword = r.cardbuf.field(2, large);
+    c.typeword = wordat(r, 2, large);
     c.nblank = blankf(r, 3, large);
     c.mblank = blankf(r, 4, large);
     c.maxn = ival(r, 3, large);
@@ -74,11 +75,18 @@ Next readfitcard(DeckReader& r, int nreals, FitCard& c)
     return next;
 }
 
-void setorders(const FitCard& c, bool axisym, int type, int& maxn, int& maxm)
+// The orders, then the axisymmetric rule: an axisymmetric model (SYMM AXI, which may
+// come anywhere in the deck) fits no second order.
+void setorders(DeckReader& r, const FitCard& c, int type, int& maxn, int& maxm)
 {
     maxn = c.nblank ? defaultmaxn(type) : c.maxn;
     maxm = c.mblank ? defaultmaxm(type) : c.maxm;
-    if (axisym) maxm = 0;
+    const RunControl& rc = r.ctx.runcontrol;
+    auto axisymmetric = [&rc, &maxm] {
+        if (rc.axisym != 0) maxm = 0;
+    };
+    axisymmetric();
+    defaultafterdeck(r, &maxm, axisymmetric);
 }
 
 // The fields of `fitopts` that FITPOLY (the surface fit) and FITPHA (the grating or
@@ -105,11 +113,11 @@ Next fitcard(DeckReader& r, const FitTarget& t)
     FitCard c;
     Next next = readfitcard(r, t.nreals, c);
     FitOpts& f = r.ctx.fitopts;
-    bool axisym = r.ctx.runcontrol.axisym != 0;
+    std::optional<int> type = wordcode(r, c.typeword, large ? *t.largewords : *t.smallwords);
     for (int k : slots) {
         auto sk = static_cast<std::size_t>(k);
-        setword(c.typeword, large ? *t.largewords : *t.smallwords, (f.*t.type)[sk]);
-        setorders(c, axisym, (f.*t.type)[sk], (f.*t.maxn)[sk], (f.*t.maxm)[sk]);
+        if (type) (f.*t.type)[sk] = *type;
+        setorders(r, c, (f.*t.type)[sk], (f.*t.maxn)[sk], (f.*t.maxm)[sk]);
         if (!c.havereals) continue;
         for (int i = 0; i < t.nreals; ++i) (f.*t.reals[static_cast<std::size_t>(i)])[sk] = c.reals[i];
     }
@@ -130,13 +138,13 @@ Next fit3dp(DeckReader& r)
 {
     bool large = r.cardbuf.large;
     std::vector<int> slots = surfacesof(r, r.lineno, ival(r, 1, large));
-    std::string typeword(r.cardbuf.field(2, large));
+    std::optional<int> type = wordcode(r, wordat(r, 2, large), fit3dwords);
     int zord = blankf(r, 3, large) ? 3 : ival(r, 3, large);
     double zlen = rval(r, 4, large);
     FitOpts& f = r.ctx.fitopts;
     for (int k : slots) {
         auto sk = static_cast<std::size_t>(k);
-        setword(typeword, fit3dwords, f.fit3dtype[sk]);
+        if (type) f.fit3dtype[sk] = *type;
         f.fit3dzord[sk] = zord;
         f.fit3dzlen[sk] = zlen;
     }

@@ -155,21 +155,21 @@ Next cosine(DeckReader& r)
 
 Next vecfile(DeckReader& r)
 {
-    r.ctx.filenames.vecfile = filecolumns(r);
+    r.ctx.filenames.vecfile = filecardname(r);
     r.ctx.cardcounts.vecfile = 1;
     return Next::Read;
 }
 
 Next oldfile(DeckReader& r)
 {
-    r.ctx.filenames.oldfile = filecolumns(r);
+    r.ctx.filenames.oldfile = filecardname(r);
     r.ctx.cardcounts.oldfile = 1;
     return Next::Read;
 }
 
 Next tabfile(DeckReader& r)
 {
-    r.ctx.filenames.tabfile = filecolumns(r);
+    r.ctx.filenames.tabfile = filecardname(r);
     r.ctx.cardcounts.tabfile = 1;
     return Next::Read;
 }

@@ -77,7 +77,7 @@ Next genfix(DeckReader& r)
 {
     bool large = r.cardbuf.large;
     int kind = 0;
-    setword(r.cardbuf.field(1, large), kGenkind, kind);
+    wordfield(r, 1, large, kGenkind, kind);
     IdRange g{ival(r, 2, large), ival(r, 3, large), ival(r, 4, large)};
     if (!large) {
         storefix(r, kind, g, ival(r, 5));
@@ -110,7 +110,7 @@ Next gengrp(DeckReader& r)
     RunContext& ctx = r.ctx;
     int group = position(r, ctx.gentab.groupid, ctx.cardcounts.gengroups, ival(r, 1, large), "GENGRP");
     int kind = 0;
-    setword(r.cardbuf.field(2, large), kGenkind, kind);
+    wordfield(r, 2, large, kGenkind, kind);
     if (!large) {
         storegroup(r, group, kind, {ival(r, 3), ival(r, 4), ival(r, 5)}, ival(r, 6));
         return Next::Read;

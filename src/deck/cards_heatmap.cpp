@@ -18,24 +18,41 @@ namespace {
 
 constexpr std::size_t kMaxQmap3dh = 1000;
 
-bool pngflag(std::string_view field)
+// A word of these cards is told by its first `n` characters: the code of the listed word
+// field i begins with, or none, the warnings naming any other word (a blank field that is
+// not listed holds no word).
+std::optional<int> headcode(DeckReader& r, int i, bool large, std::span<const WordCode> words, std::size_t n)
 {
-    return field.substr(0, 3) == "PNG";
+    WordAt w = wordat(r, i, large);
+    for (const WordCode& word : words)
+        if (headword(w.text, word.word, n)) return word.code;
+    if (!allblank(w.text)) unknownword(r, w);
+    return std::nullopt;
+}
+
+void setheadcode(DeckReader& r, int i, bool large, std::span<const WordCode> words, std::size_t n, int& out)
+{
+    if (std::optional<int> code = headcode(r, i, large, words, n)) out = *code;
+}
+
+// The plot flag: a field beginning with PNG asks for a plot of the map; blank or NO asks
+// for none, and so does any other word, with a warning.
+int pngflag(DeckReader& r, int i, bool large)
+{
+    WordAt w = wordat(r, i, large);
+    if (w.text.compare(0, 3, "PNG") == 0) return 1;
+    if (!allblank(w.text) && !isword(w.text, "NO")) unknownword(r, w, "read as no plot");
+    return 0;
 }
 
 // Format of a QMAP hit-map file (first five characters): CODEV 0, ZEMAX 1.
-void qmapformat(std::string_view field, int& out)
-{
-    if (headword(field, "CODEV", 5)) out = 0;
-    if (headword(field, "ZEMAX", 5)) out = 1;
-}
-
+constexpr WordCode kQmapFormat[] = {{"CODEV", 0}, {"ZEMAX", 1}};
 // Map shape (first four characters): blank or FLAT 0, CURV 1.
-void mapshape(std::string_view field, int& out)
-{
-    if (headword(field, "", 4) || headword(field, "FLAT", 4)) out = 0;
-    if (headword(field, "CURV", 4)) out = 1;
-}
+constexpr WordCode kMapShape[] = {{"", 0}, {"FLAT", 0}, {"CURV", 1}};
+// Format of a voxel file (first five characters): CODEV 1, ZEMAX 2, FRED 3; its
+// interpolation (first four): CELL 1, ELEM 2.
+constexpr WordCode kVoxFormat[] = {{"CODEV", 1}, {"ZEMAX", 2}, {"FRED", 3}};
+constexpr WordCode kVoxInterp[] = {{"CELL", 1}, {"ELEM", 2}};
 
 // The second QMAP line: format, plot flag, the two integers and, in the small form, the
 // shape. The large form gives the shape on a line of its own, which this reads too.
@@ -43,12 +60,12 @@ template <class Q>
 Next qmapline2(DeckReader& r, Q& q, std::size_t e, bool large)
 {
     if (!nextline(r)) return Next::End;
-    qmapformat(r.cardbuf.field(1, large), q.format[e]);
-    q.png[e] = pngflag(r.cardbuf.field(2, large)) ? 1 : 0;
+    setheadcode(r, 1, large, kQmapFormat, 5, q.format[e]);
+    q.png[e] = pngflag(r, 2, large);
     q.int1[e] = ivalor(r, 3, large, 1);
     q.int2[e] = ivalor(r, 4, large, 1);
     if (large && !nextline(r)) return Next::End;
-    mapshape(r.cardbuf.field(large ? 1 : 5, large), q.shape[e]);
+    setheadcode(r, large ? 1 : 5, large, kMapShape, 4, q.shape[e]);
     return Next::Read;
 }
 
@@ -106,7 +123,7 @@ Next qmap3m(DeckReader& r)
     q.int3[e] = ival(r, 3);
     q.r1[e] = rval(r, 4);
     q.r2[e] = rval(r, 5);
-    q.png[e] = pngflag(r.cardbuf.f(6)) ? 1 : 0;
+    q.png[e] = pngflag(r, 6, false);
     std::string name;
     Next next;
     if (filenameline(r, name, next)) q.file.set(e, name);
@@ -144,14 +161,6 @@ Next qmap3dh(DeckReader& r)
     return next;
 }
 
-// Format of a voxel file (first five characters): CODEV 1, ZEMAX 2, FRED 3.
-void voxformat(std::string_view field, int& out)
-{
-    if (headword(field, "CODEV", 5)) out = 1;
-    if (headword(field, "ZEMAX", 5)) out = 2;
-    if (headword(field, "FRED", 5)) out = 3;
-}
-
 Next vox3d(DeckReader& r)
 {
     RunContext& c = r.ctx;
@@ -161,10 +170,9 @@ Next vox3d(DeckReader& r)
     v.lens[e] = ival(r, 2);
     v.xscale[e] = rvalor(r, 3, false, 1.0);
     v.qscale[e] = rvalor(r, 4, false, 1.0);
-    voxformat(r.cardbuf.f(5), v.format[e]);
-    if (headword(r.cardbuf.f(6), "CELL", 4)) v.interp[e] = 1;
-    if (headword(r.cardbuf.f(6), "ELEM", 4)) v.interp[e] = 2;
-    v.png[e] = pngflag(r.cardbuf.f(7)) ? 1 : 0;
+    setheadcode(r, 5, false, kVoxFormat, 5, v.format[e]);
+    setheadcode(r, 6, false, kVoxInterp, 4, v.interp[e]);
+    v.png[e] = pngflag(r, 7, false);
     v.cid[e] = ival(r, 8);
     for (std::size_t axis = 0; axis < 3; ++axis) {
         if (!nextline(r)) return Next::End;

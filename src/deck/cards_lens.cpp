@@ -36,7 +36,7 @@ Next lenscards_lens(DeckReader& r)
     std::size_t e = newentry(r, c.cardcounts.lens, kMaxLens, "LENS");
     l.id[e] = ival(r, 1, large);
     l.name.set(e, r.cardbuf.field(2, large));
-    setword(r.cardbuf.field(3, large), segseltypewords, l.sel[e]);
+    wordfield(r, 3, large, segseltypewords, l.sel[e]);
     l.sid1[e] = ival(r, 4, large);
     Next next;
     if (!large) {
@@ -127,7 +127,7 @@ Next lenbnd(DeckReader& r)
 // What a LENMESH card gives; `have` counts the values its lines carried (the large form
 // may end early): pattern and first id (2), counts (4), entrance sizes (6), exit sizes (8).
 struct LensMesh {
-    std::string pattern;
+    WordAt pattern;
     int meshid0 = 0, n = 0, m = 0, l = 0;
     double a = 0.0, b = 0.0, exita = 0.0, exitb = 0.0;
     bool bblank = false;
@@ -144,7 +144,7 @@ void entrancesizes(DeckReader& r, LensMesh& mesh, int first, bool large)
 Next readlenmesh(DeckReader& r, LensMesh& mesh)
 {
     bool large = r.cardbuf.large;
-    mesh.pattern = r.cardbuf.field(2, large);
+    mesh.pattern = wordat(r, 2, large);
     mesh.meshid0 = ival(r, 3, large);
     mesh.n = ival(r, 4, large);
     mesh.have = 2;
@@ -176,8 +176,9 @@ Next lenmesh(DeckReader& r)
     LensMesh mesh;
     Next next = readlenmesh(r, mesh);
     LensTable& l = r.ctx.lenstab;
+    std::optional<int> pattern = wordcode(r, mesh.pattern, meshshapewords);
     for (std::size_t e : lensesof(r, line, id)) {
-        setword(mesh.pattern, meshshapewords, l.meshshape[e]);
+        if (pattern) l.meshshape[e] = *pattern;
         l.meshid0[e] = mesh.meshid0;
         l.meshn[e] = mesh.n;
         if (mesh.have < 6) continue;

@@ -6,6 +6,7 @@
 #include "deck/cardentry.hpp"
 #include "deck/cardfields.hpp"
 #include "deck/cards.hpp"
+#include "deck/codes.hpp"
 
 namespace marvex {
 
@@ -24,7 +25,7 @@ Next dlcomb(DeckReader& r)
     d.caseid[e] = ival(r, 2, large);
     d.step[e] = 0.0;
     d.factor[e] = rvalor(r, 3, large, 1.0);
-    setword(r.cardbuf.field(4, large), kSource, d.source[e]);
+    wordfield(r, 4, large, kSource, d.source[e]);
     return Next::Read;
 }
 
@@ -41,8 +42,8 @@ Next dlcomb1(DeckReader& r)
     Next next;
     int f = fieldfive(r, large, next);
     if (f == 0) return next;
-    setword(r.cardbuf.field(f, large), kSource, d.source[e]);
-    setword(r.cardbuf.field(f + 1, large), kKind, d.kind[e]);
+    wordfield(r, f, large, kSource, d.source[e]);
+    wordfield(r, f + 1, large, kKind, d.kind[e]);
     return next;
 }
 
@@ -55,8 +56,14 @@ Next alcomb(DeckReader& r)
     a.lid[e] = ival(r, 1, large);
     a.caseid[e] = ival(r, 2, large);
     a.factor[e] = rvalor(r, 3, large, 1.0);
-    setword(r.cardbuf.field(4, large), kSource, a.source[e]);
+    wordfield(r, 4, large, kSource, a.source[e]);
     return Next::Read;
+}
+
+void augmented(DeckReader& r, int i, bool large, int& yes)
+{
+    WordAt w = wordat(r, i, large);
+    if (!setword(w.text, yesnowords, yes)) unknownword(r, w, "adds nothing");
 }
 
 Next arbaug(DeckReader& r)
@@ -65,12 +72,13 @@ Next arbaug(DeckReader& r)
     std::int64_t line = r.lineno;
     bool large = r.cardbuf.large;
     int sid = ival(r, 1, large);
-    // yes[k] for the degrees of freedom 1..6 (card fields 2..7).
-    bool yes[7] = {};
-    for (int f = 2; f <= (large ? 4 : 7); ++f) yes[f - 1] = isword(r.cardbuf.field(f, large), "YES");
+    // yes[k] for the degrees of freedom 1..6 (card fields 2..7): YES adds the degree of
+    // freedom, NO or a blank field does not, and so does any other word, with a warning.
+    int yes[7] = {};
+    for (int f = 2; f <= (large ? 4 : 7); ++f) augmented(r, f, large, yes[f - 1]);
     Next next = Next::Read;
     if (large && continuation(r, true, next))
-        for (int f = 5; f <= 7; ++f) yes[f - 1] = isword(r.cardbuf.lf(f - 4), "YES");
+        for (int f = 5; f <= 7; ++f) augmented(r, f - 4, true, yes[f - 1]);
     for (int slot : surfacesof(r, line, sid)) {
         for (int dof = 1; dof <= 6; ++dof) {
             if (!yes[dof]) continue;

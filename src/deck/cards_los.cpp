@@ -1,7 +1,8 @@
 // Line-of-sight cards: the switch of the line-of-sight calculation and of its jitter MTF
 // (SYSLOS), the starting ray (LOSRAY), the ray-trace tolerances (LOSDATA), the MTF input
 // (LOSMTF) and whether the coefficients are read from the deck's LOSCOF cards (LOSREAD).
-// The LOSCOF cards themselves are read by the line-of-sight stage from the deck.
+// The LOSCOF cards themselves are read by the line-of-sight stage from the deck; the
+// reader only passes over their lines.
 #include "run/runcontext.hpp"
 #include "deck/cardfields.hpp"
 #include "deck/cards.hpp"
@@ -15,6 +16,7 @@ constexpr double kRayStep = 1.0e-5;
 constexpr double kRayConv = 1.0e-5;
 constexpr double kRaySurfTol = 1.0e-8;
 
+constexpr WordCode kFirst[] = {{"FIRST", 1}};  // any other value leaves the field
 constexpr WordCode kMtfsrc[] = {{"", 0}, {"DATA", 0}, {"TABFILE", 1}};
 constexpr WordCode kMtfinterp[] = {{"", 0}, {"CONST", 0}, {"LINLIN", 1}, {"LOGLOG", 2}};
 constexpr WordCode kMtfunit[] = {{"", -1}, {"OPT", -2}, {"FE", -3},   {"IN", 0},   {"MM", 1},  {"CM", 2},
@@ -31,8 +33,8 @@ double nonzero(double v, double dflt)
 Next syslos(DeckReader& r)
 {
     bool large = r.cardbuf.large;
-    setword(r.cardbuf.field(1, large), yesnowords, r.ctx.sysopt.losflag);
-    setword(r.cardbuf.field(2, large), yesnowords, r.ctx.sysopt.mtf);
+    wordfield(r, 1, large, yesnowords, r.ctx.sysopt.losflag);
+    wordfield(r, 2, large, yesnowords, r.ctx.sysopt.mtf);
     return Next::Read;
 }
 
@@ -66,7 +68,7 @@ Next losdata(DeckReader& r)
         if (!continuation(r, true, next)) return next;
         at = 1;
     }
-    if (isword(r.cardbuf.field(at, large), "FIRST")) s.losfirst = 1;
+    wordfield(r, at, large, kFirst, s.losfirst);
     s.raystep2 = nonzero(rval(r, at + 1, large), kRayStep);
     return Next::Read;
 }
@@ -75,8 +77,8 @@ Next losmtf(DeckReader& r)
 {
     bool large = r.cardbuf.large;
     SysOpt& s = r.ctx.sysopt;
-    setword(r.cardbuf.field(1, large), kMtfsrc, s.mtfsrc);
-    setword(r.cardbuf.field(2, large), kMtfinterp, s.mtfinterp);
+    wordfield(r, 1, large, kMtfsrc, s.mtfsrc);
+    wordfield(r, 2, large, kMtfinterp, s.mtfinterp);
     s.mtftab = ival(r, 3, large);
     s.mtfscale = rvalor(r, 4, large, 1.0);
     int at = 5;
@@ -87,15 +89,32 @@ Next losmtf(DeckReader& r)
     }
     s.mtfc1 = rval(r, at, large);
     s.mtfc2 = rval(r, at + 1, large);
-    setword(r.cardbuf.field(at + 2, large), kMtfunit, s.mtfunit);
-    setword(r.cardbuf.field(at + 3, large), kMtfcomp, s.mtfcomp);
+    wordfield(r, at + 2, large, kMtfunit, s.mtfunit);
+    wordfield(r, at + 3, large, kMtfcomp, s.mtfcomp);
     return Next::Read;
 }
 
+// LOSREAD: the switch. Its other fields, the '*' line of LOSREAD* and the LOSCOF cards
+// are read by the line-of-sight stage from the deck; here their lines are passed over as
+// that stage reads them (LOSCOF: one line with a blank keyword field; LOSCOF*: up to two
+// '*' lines), so that none is taken for a line that no card reads.
 Next losread(DeckReader& r)
 {
-    setword(r.cardbuf.field(1, r.cardbuf.large), yesnowords, r.ctx.sysopt.losread);
-    return Next::Read;
+    bool large = r.cardbuf.large;
+    wordfield(r, 1, large, yesnowords, r.ctx.sysopt.losread);
+    if (!large) return Next::Read;
+    Next next = Next::Read;
+    continuation(r, true, next);
+    return next;
+}
+
+Next loscof(DeckReader& r)
+{
+    bool large = r.cardbuf.large;
+    Next next = Next::Read;
+    if (!continuation(r, large, next) || !large) return next;
+    continuation(r, true, next);
+    return next;
 }
 
 constexpr CardRow kLosRows[] = {
@@ -104,6 +123,7 @@ constexpr CardRow kLosRows[] = {
     {"LOSDATA", Match::Exact, losdata}, {"LOSDATA*", Match::Exact, losdata},
     {"LOSMTF", Match::Exact, losmtf},   {"LOSMTF*", Match::Exact, losmtf},
     {"LOSREAD", Match::Exact, losread}, {"LOSREAD*", Match::Exact, losread},
+    {"LOSCOF", Match::Exact, loscof},   {"LOSCOF", Match::PrefixStar, loscof},
 };
 
 }  // namespace

@@ -72,9 +72,18 @@ double creal(DeckReader& r, const MaterialCardFields& c, int i)
     return v;
 }
 
-bool cword(const MaterialCardFields& c, int i, Words words, int& out)
+// The code of field i's word, once per card whatever the number of entries it acts on
+// (none for a field the card's lines did not carry).
+std::optional<int> cword(DeckReader& r, const MaterialCardFields& c, int i, Words words)
 {
-    return c.has(i) && setword(c.text[static_cast<std::size_t>(i)], words, out);
+    if (!c.has(i)) return std::nullopt;
+    auto k = static_cast<std::size_t>(i);
+    return wordcode(r, {c.text[k], c.lineno[k], c.fieldno[k], c.large[k]}, words);
+}
+
+void setcword(std::optional<int> code, int& out)
+{
+    if (code) out = *code;
 }
 
 // Reads a companion card: the card line's fields, then `contcount[k]` fields from each
@@ -118,19 +127,19 @@ Next mat(DeckReader& r)
     std::size_t e = newentry(r, c.cardcounts.nmat, kMaxMat, "MAT");
     m.matid[e] = ival(r, 1, large);
     m.matname.set(e, r.cardbuf.field(2, large));
-    setword(r.cardbuf.field(3, large), kIndxtyp, m.indxtyp[e]);
-    setword(r.cardbuf.field(4, large), kSotyp, m.sotyp[e]);
+    wordfield(r, 3, large, kIndxtyp, m.indxtyp[e]);
+    wordfield(r, 4, large, kSotyp, m.sotyp[e]);
     if (!large) {
-        setword(r.cardbuf.f(5), kIsoNone, m.totyp[e]);
-        setword(r.cardbuf.f(6), kIsoNone, m.aotyp[e]);
-        setword(r.cardbuf.f(7), kIsoNone, m.eotyp[e]);
+        wordfield(r, 5, false, kIsoNone, m.totyp[e]);
+        wordfield(r, 6, false, kIsoNone, m.aotyp[e]);
+        wordfield(r, 7, false, kIsoNone, m.eotyp[e]);
         return Next::Read;
     }
     Next next;
     if (!continuation(r, true, next)) return next;
-    setword(r.cardbuf.lf(1), kIsoNone, m.totyp[e]);
-    setword(r.cardbuf.lf(2), kIsoNone, m.aotyp[e]);
-    setword(r.cardbuf.lf(3), kIsoNone, m.eotyp[e]);
+    wordfield(r, 1, true, kIsoNone, m.totyp[e]);
+    wordfield(r, 2, true, kIsoNone, m.aotyp[e]);
+    wordfield(r, 3, true, kIsoNone, m.eotyp[e]);
     return Next::Read;
 }
 
@@ -152,12 +161,14 @@ Next matn1(DeckReader& r)
     double n = creal(r, c, 2);
     double to = creal(r, c, 4);
     int modelid = c.has(7) ? cint(r, c, 7) : 0;
+    std::optional<int> ntyp = cword(r, c, 3, kMatntyp), nsrc = cword(r, c, 5, kMaterialTabsrc);
+    std::optional<int> nmodel = cword(r, c, 6, kNmodel);
     for (std::size_t e : targets(r, line, cint(r, c, 1), [&](std::size_t k) { return m.indxtyp[k] == 1; })) {
         m.matn[e] = diagonal(n, n, n);
-        cword(c, 3, kMatntyp, m.matntyp[e]);
+        setcword(ntyp, m.matntyp[e]);
         m.matnto[e] = to;
-        cword(c, 5, kMaterialTabsrc, m.nsrc[e]);
-        cword(c, 6, kNmodel, m.nmodel[e]);
+        setcword(nsrc, m.nsrc[e]);
+        setcword(nmodel, m.nmodel[e]);
         if (c.has(7)) m.nmodelid[e] = modelid;
     }
     return next;
@@ -172,9 +183,10 @@ Next matn2(DeckReader& r)
     Tensor3 n = diagonal(creal(r, c, 2), creal(r, c, 3), creal(r, c, 4));
     bool hasto = c.has(6);
     double to = hasto ? creal(r, c, 6) : 0.0;
+    std::optional<int> ntyp = cword(r, c, 5, kMatntyp);
     for (std::size_t e : targets(r, line, cint(r, c, 1), [&](std::size_t k) { return m.indxtyp[k] == 2; })) {
         m.matn[e] = n;
-        cword(c, 5, kMatntyp, m.matntyp[e]);
+        setcword(ntyp, m.matntyp[e]);
         if (hasto) m.matnto[e] = to;
     }
     return next;
@@ -237,12 +249,14 @@ Next matto1(DeckReader& r)
     MatProp& m = r.ctx.matprop;
     double dndt = creal(r, c, 2);
     int tabid = c.has(5) ? cint(r, c, 5) : 0;
+    std::optional<int> src = cword(r, c, 3, kMaterialTabsrc), tabty = cword(r, c, 4, kTotabty);
+    std::optional<int> dntyp = cword(r, c, 6, kTodntyp);
     for (std::size_t e : targets(r, line, cint(r, c, 1), [&](std::size_t k) { return m.totyp[k] == 1; })) {
         m.matdndt[e] = diagonal(dndt, dndt, dndt);
-        cword(c, 3, kMaterialTabsrc, m.tosrc[e]);
-        cword(c, 4, kTotabty, m.totabty[e]);
+        setcword(src, m.tosrc[e]);
+        setcword(tabty, m.totabty[e]);
         if (c.has(5)) m.totabid[e] = tabid;
-        cword(c, 6, kTodntyp, m.todntyp[e]);
+        setcword(dntyp, m.todntyp[e]);
     }
     return next;
 }
@@ -267,10 +281,11 @@ Next matao1(DeckReader& r)
     MatProp& m = r.ctx.matprop;
     double coef = creal(r, c, 2);
     int tabid = c.has(5) ? cint(r, c, 5) : 0;
+    std::optional<int> src = cword(r, c, 3, kMaterialTabsrc), tabty = cword(r, c, 4, kAotabty);
     for (std::size_t e : targets(r, line, cint(r, c, 1), [&](std::size_t k) { return m.aotyp[k] == 1; })) {
         m.aocoef[e] = coef;
-        cword(c, 3, kMaterialTabsrc, m.aosrc[e]);
-        cword(c, 4, kAotabty, m.aotabty[e]);
+        setcword(src, m.aosrc[e]);
+        setcword(tabty, m.aotabty[e]);
         if (c.has(5)) m.aotabid[e] = tabid;
     }
     return next;
@@ -284,15 +299,15 @@ Next matmed(DeckReader& r)
     m.medn = rvalor(r, 1, large, 1.0);
     m.mednto = rval(r, 2, large);
     m.meddndt = rval(r, 3, large);
-    setword(r.cardbuf.field(4, large), kMaterialTabsrc, m.mednsrc);
+    wordfield(r, 4, large, kMaterialTabsrc, m.mednsrc);
     if (!large) {
-        setword(r.cardbuf.f(5), kMedtyp, m.medtyp);
+        wordfield(r, 5, false, kMedtyp, m.medtyp);
         m.medtid = ival(r, 6);
         return Next::Read;
     }
     Next next;
     if (!continuation(r, true, next)) return next;
-    setword(r.cardbuf.lf(1), kMedtyp, m.medtyp);
+    wordfield(r, 1, true, kMedtyp, m.medtyp);
     m.medtid = ival(r, 2, true);
     return Next::Read;
 }
@@ -302,8 +317,8 @@ void medtail(DeckReader& r, bool large, int first)
 {
     MatProp& m = r.ctx.matprop;
     m.meddndt = rval(r, first, large);
-    setword(r.cardbuf.field(first + 1, large), kMaterialTabsrc, m.mednsrc);
-    setword(r.cardbuf.field(first + 2, large), kMedtyp, m.medtyp);
+    wordfield(r, first + 1, large, kMaterialTabsrc, m.mednsrc);
+    wordfield(r, first + 2, large, kMedtyp, m.medtyp);
     m.medtid = ival(r, first + 3, large);
 }
 
@@ -313,8 +328,8 @@ Next matmed1(DeckReader& r)
     bool large = r.cardbuf.large;
     ++r.ctx.cardcounts.nmatmed;
     m.medn = rvalor(r, 1, large, 1.0);
-    setword(r.cardbuf.field(2, large), kMaterialTabsrc, m.meddtsrc);
-    setword(r.cardbuf.field(3, large), kMedtyp, m.meddttyp);
+    wordfield(r, 2, large, kMaterialTabsrc, m.meddtsrc);
+    wordfield(r, 3, large, kMedtyp, m.meddttyp);
     m.meddttid = ival(r, 4, large);
     Next next;
     if (!large) {

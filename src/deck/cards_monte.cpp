@@ -30,10 +30,10 @@ constexpr WordCode kKind2[] = {{"", 0}, {"DIFF", 0}, {"ABS", 1}};
 void montehead(DeckReader& r, bool large)
 {
     McPrm& m = r.ctx.mcprm;
-    setword(r.cardbuf.field(1, large), kOnOff, m.on);
+    wordfield(r, 1, large, kOnOff, m.on);
     m.ntrials = ival(r, 2, large);
     m.nomsid = ival(r, 3, large);
-    setword(r.cardbuf.field(4, large), kNominalKind, m.nomkind);
+    wordfield(r, 4, large, kNominalKind, m.nomkind);
 }
 
 // Fields 5-8 of MONTE, field 5 being field `at` of the line. Optics files for every trial
@@ -42,10 +42,9 @@ void montetail(DeckReader& r, bool large, int at)
 {
     McPrm& m = r.ctx.mcprm;
     if (!blankf(r, at, large)) m.pctile = rval(r, at, large);
-    setword(r.cardbuf.field(at + 1, large), kWritecsv, m.writecsv);
-    setword(r.cardbuf.field(at + 2, large), yesnowords, m.optfiles);
-    if (isword(r.cardbuf.field(at + 2, large), "YES")) m.writecsv = 2;
-    setword(r.cardbuf.field(at + 3, large), yesnowords, m.nomrb);
+    wordfield(r, at + 1, large, kWritecsv, m.writecsv);
+    if (wordfield(r, at + 2, large, yesnowords, m.optfiles) && m.optfiles == 1) m.writecsv = 2;
+    wordfield(r, at + 3, large, yesnowords, m.nomrb);
 }
 
 // What a MONTE card sets before it looks for its constraint line, so that a card without
@@ -62,9 +61,9 @@ void montereset(McPrm& m)
 void montecontinuation(DeckReader& r, bool large)
 {
     McPrm& m = r.ctx.mcprm;
-    setword(r.cardbuf.field(1, large), kBlankYes, m.usecon);
+    wordfield(r, 1, large, kBlankYes, m.usecon);
     m.trymult = ival(r, 2, large);
-    setword(r.cardbuf.field(3, large), kBlankYes, m.writecump);
+    wordfield(r, 3, large, kBlankYes, m.writecump);
     m.cumpsteps = ivalor(r, 4, large, 20);
 }
 
@@ -101,21 +100,21 @@ Next mcvar(DeckReader& r)
     v.kind2[e] = 0;
     Next next = Next::Read;
     if (!large) {
-        setword(r.cardbuf.f(5), kDist, v.dist[e]);
+        wordfield(r, 5, false, kDist, v.dist[e]);
         v.uncert[e] = rval(r, 6);
         v.caseid[e] = ival(r, 7);
-        setword(r.cardbuf.f(8), kVariableKind, v.kind[e]);
+        wordfield(r, 8, false, kVariableKind, v.kind[e]);
         if (!continuation(r, false, next)) return next;
-        setword(r.cardbuf.f(1), kKind2, v.kind2[e]);
+        wordfield(r, 1, false, kKind2, v.kind2[e]);
         return Next::Read;
     }
     if (!continuation(r, true, next)) return next;
     v.dist[e] = 1;
-    setword(r.cardbuf.lf(1), kDist, v.dist[e]);
+    wordfield(r, 1, true, kDist, v.dist[e]);
     v.uncert[e] = rval(r, 2, true);
     v.caseid[e] = ival(r, 3, true);
-    setword(r.cardbuf.lf(4), kVariableKind, v.kind[e]);
-    if (continuation(r, true, next)) setword(r.cardbuf.lf(1), kKind2, v.kind2[e]);
+    wordfield(r, 4, true, kVariableKind, v.kind[e]);
+    if (continuation(r, true, next)) wordfield(r, 1, true, kKind2, v.kind2[e]);
     return next;
 }
 

@@ -16,15 +16,15 @@ constexpr WordCode kDndtmeth[] = {{"", 1}, {"SURF1", 1}, {"SURF2", 2}};
 
 Next opdopt(DeckReader& r)
 {
-    setword(r.cardbuf.f(1), kOpdmode, r.ctx.opdopt.mode);
+    wordfield(r, 1, false, kOpdmode, r.ctx.opdopt.mode);
     return Next::Read;
 }
 
 Next opdprm1(DeckReader& r)
 {
     OpdOpt& o = r.ctx.opdopt;
-    setword(r.cardbuf.f(1), kTempfit, o.tempfit);
-    setword(r.cardbuf.f(2), kDndtmeth, o.dndtmeth);
+    wordfield(r, 1, false, kTempfit, o.tempfit);
+    wordfield(r, 2, false, kDndtmeth, o.dndtmeth);
     int nstep = ival(r, 3);
     o.nstep = nstep == 0 ? 10 : nstep;
     if (isword(r.cardbuf.f(1), "3DP")) o.need3dp = 1;
@@ -34,7 +34,7 @@ Next opdprm1(DeckReader& r)
 Next opdprm2(DeckReader& r)
 {
     OpdOpt& o = r.ctx.opdopt;
-    setword(r.cardbuf.f(1), kTempfit, o.dbtype);
+    wordfield(r, 1, false, kTempfit, o.dbtype);
     if (isword(r.cardbuf.f(1), "3DP")) o.need3dp = 1;
     return Next::Read;
 }

@@ -21,9 +21,9 @@ Next aceprm(DeckReader& r)
 {
     AceOpt& a = r.ctx.aceopt;
     bool large = r.cardbuf.large;
-    setword(r.cardbuf.field(1, large), kEqsource, a.eqsource);
-    setword(r.cardbuf.field(2, large), kGen, a.gen);
-    setword(r.cardbuf.field(3, large), kCsv, a.csv);
+    wordfield(r, 1, large, kEqsource, a.eqsource);
+    wordfield(r, 2, large, kGen, a.gen);
+    wordfield(r, 3, large, kCsv, a.csv);
     return Next::Read;
 }
 
@@ -31,7 +31,7 @@ Next acefile(DeckReader& r)
 {
     AceOpt& a = r.ctx.aceopt;
     a.filegiven = 1;
-    a.file = filecolumns(r);
+    a.file = filecardname(r);
     return Next::Read;
 }
 
@@ -58,32 +58,35 @@ Next acegen1(DeckReader& r)
     return nextline(r) ? Next::Read : Next::End;
 }
 
-// One name/value pair of ADSPRM: the name is the first 8 columns of `name`; the value is
-// read as the setting's kind from `value` (field `fieldno` of the line, for messages).
-void setting(DeckReader& r, std::string_view name, std::string_view value, int fieldno, bool large)
+// One name/value pair of ADSPRM: the name is the first 8 columns of field `namefield` of
+// the line; the value, field namefield + 1, is read as the setting's kind. A name that is
+// no setting is named in the warnings and its pair ignored.
+void setting(DeckReader& r, int namefield, bool large)
 {
     OptPrm& p = r.ctx.optprm;
-    std::string_view key = name.substr(0, 8);
+    WordAt name = wordat(r, namefield, large);
+    std::string_view key = std::string_view(name.text).substr(0, 8);
+    std::string_view value = r.cardbuf.field(namefield + 1, large);
     for (int k = 1; k <= kOptPrmCount; ++k) {
         auto sk = static_cast<std::size_t>(k);
         if (key != p.name[sk]) continue;
         if (k <= kOptPrmInts)
-            p.ivalue[sk] = intfield(r, value, fieldno, large);
+            p.ivalue[sk] = intfield(r, value, namefield + 1, large);
         else
-            p.rvalue[sk] = realfield(r, value, fieldno, large);
+            p.rvalue[sk] = realfield(r, value, namefield + 1, large);
         return;
     }
+    if (!allblank(key)) unknownword(r, name);
 }
 
 void settings(DeckReader& r, bool large)
 {
-    const CardBuf& b = r.cardbuf;
     if (!large) {
-        for (int i = 1; i <= 7; i += 2) setting(r, b.f(i), b.f(i + 1), i + 1, false);
+        for (int i = 1; i <= 7; i += 2) setting(r, i, false);
         return;
     }
-    setting(r, b.lf(1), b.lf(2), 2, true);
-    setting(r, b.lf(3), b.lf(4), 4, true);
+    setting(r, 1, true);
+    setting(r, 3, true);
 }
 
 Next adsprm(DeckReader& r)

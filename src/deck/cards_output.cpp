@@ -56,7 +56,7 @@ Next outswitch(DeckReader& r)
     std::string_view name = output_cardname(r.cardbuf.kw());
     for (const Switch& s : kSwitches) {
         if (s.name != name) continue;
-        setword(r.cardbuf.field(1, r.cardbuf.large), kNoYes, r.ctx.outopts.*(s.field));
+        wordfield(r, 1, r.cardbuf.large, kNoYes, r.ctx.outopts.*(s.field));
         break;
     }
     return Next::Read;
@@ -65,7 +65,7 @@ Next outswitch(DeckReader& r)
 Next outact(DeckReader& r)
 {
     bool large = r.cardbuf.large;
-    setword(r.cardbuf.field(1, large), kNoYes, r.ctx.outopts.act);
+    wordfield(r, 1, large, kNoYes, r.ctx.outopts.act);
     r.ctx.outopts.actcols = ival(r, 2, large);
     return Next::Read;
 }
@@ -73,15 +73,16 @@ Next outact(DeckReader& r)
 Next outrviz(DeckReader& r)
 {
     bool large = r.cardbuf.large;
-    setword(r.cardbuf.field(1, large), kNoYes, r.ctx.outopts.rviz);
+    wordfield(r, 1, large, kNoYes, r.ctx.outopts.rviz);
     r.ctx.outopts.rvizgrid = ival(r, 2, large);
     return Next::Read;
 }
 
 // OUTDYN field 1 in the small form: YES asks for the peak transfer functions and the PSD
 // responses of surfaces and system; the large form's YES asks for the surfaces' peaks.
-void dynpeak(std::string_view f1, bool large, OutOpts& o)
+void dynpeak(DeckReader& r, bool large, OutOpts& o)
 {
+    std::string_view f1 = r.cardbuf.field(1, large);
     if (isword(f1, "NO")) {
         o.dynmaxtf = 0;
         o.outdyn = 0;
@@ -91,7 +92,7 @@ void dynpeak(std::string_view f1, bool large, OutOpts& o)
     } else if (large && isword(f1.substr(0, 8), "NONE")) {
         o.dynmaxtf = 0;
     } else {
-        setword(f1, kDynsel, o.dynmaxtf);
+        wordfield(r, 1, large, kDynsel, o.dynmaxtf);
     }
 }
 
@@ -99,25 +100,25 @@ Next outdyn(DeckReader& r)
 {
     bool large = r.cardbuf.large;
     OutOpts& o = r.ctx.outopts;
-    dynpeak(r.cardbuf.field(1, large), large, o);
-    setword(r.cardbuf.field(2, large), kDynsel, o.outdyn);
-    setword(r.cardbuf.field(3, large), kDynsel, o.dyntf);
-    setword(r.cardbuf.field(4, large), kDynform, o.dynform);
-    if (!large) setword(r.cardbuf.f(5), kDynsel, o.dynnsig);
+    dynpeak(r, large, o);
+    wordfield(r, 2, large, kDynsel, o.outdyn);
+    wordfield(r, 3, large, kDynsel, o.dyntf);
+    wordfield(r, 4, large, kDynform, o.dynform);
+    if (!large) wordfield(r, 5, false, kDynsel, o.dynnsig);
     return Next::Read;
 }
 
 Next outloss(DeckReader& r)
 {
     bool large = r.cardbuf.large;
-    setword(r.cardbuf.field(1, large), yesnowords, r.ctx.outopts.los);
-    setword(r.cardbuf.field(2, large), kLoscomp, r.ctx.outopts.loscomp);
+    wordfield(r, 1, large, yesnowords, r.ctx.outopts.los);
+    wordfield(r, 2, large, kLoscomp, r.ctx.outopts.loscomp);
     return Next::Read;
 }
 
 Next outlosc(DeckReader& r)
 {
-    setword(r.cardbuf.field(1, r.cardbuf.large), yesnowords, r.ctx.outopts.losc);
+    wordfield(r, 1, r.cardbuf.large, yesnowords, r.ctx.outopts.losc);
     return Next::Read;
 }
 
@@ -127,17 +128,17 @@ Next outlosr(DeckReader& r)
 {
     bool large = r.cardbuf.large;
     OutOpts& o = r.ctx.outopts;
-    setword(r.cardbuf.field(1, large), kLosr, o.losr);
+    wordfield(r, 1, large, kLosr, o.losr);
     if (o.losr == 1 || o.losr == 3) o.losrmode = 1;
     if (o.losr == 2 || o.losr == 3) o.losrsurf = 1;
-    setword(r.cardbuf.field(2, large), kLosrcomp, o.losrcomp);
+    wordfield(r, 2, large, kLosrcomp, o.losrcomp);
     return Next::Read;
 }
 
 Next outdata(DeckReader& r)
 {
     bool large = r.cardbuf.large;
-    setword(r.cardbuf.field(1, large), kDatasel, r.ctx.outopts.datasel);
+    wordfield(r, 1, large, kDatasel, r.ctx.outopts.datasel);
     r.ctx.outopts.csvcols = ival(r, 2, large);
     return Next::Read;
 }
@@ -145,14 +146,14 @@ Next outdata(DeckReader& r)
 Next outvec(DeckReader& r)
 {
     bool large = r.cardbuf.large;
-    setword(r.cardbuf.field(1, large), kOutputVecsel, r.ctx.outopts.vecsel1);
-    setword(r.cardbuf.field(2, large), kOutputVecsel, r.ctx.outopts.vecsel2);
+    wordfield(r, 1, large, kOutputVecsel, r.ctx.outopts.vecsel1);
+    wordfield(r, 2, large, kOutputVecsel, r.ctx.outopts.vecsel2);
     return Next::Read;
 }
 
 Next outseg(DeckReader& r)
 {
-    setword(r.cardbuf.field(1, r.cardbuf.large), kSeg, r.ctx.outopts.seg);
+    wordfield(r, 1, r.cardbuf.large, kSeg, r.ctx.outopts.seg);
     return Next::Read;
 }
 
@@ -169,7 +170,7 @@ Next outplot(DeckReader& r)
     p.first[e] = ival(r, 2, large);
     p.last[e] = ivalor(r, 3, large, p.first[e]);
     p.level[e] = 1;
-    setword(r.cardbuf.field(4, large), kLevel, p.level[e]);
+    wordfield(r, 4, large, kLevel, p.level[e]);
     return Next::Read;
 }
 

@@ -1,4 +1,6 @@
 // PARAM (through the PARAM table), DIAGPRT and NCELL.
+#include <string>
+
 #include "common/fortran_format.hpp"
 #include "run/runcontext.hpp"
 #include "deck/cards.hpp"
@@ -8,12 +10,32 @@ namespace marvex {
 
 namespace {
 
+// A name that is no parameter of the card's form: the card is ignored, and the warnings
+// say so, telling a name of the other form apart from one that is no parameter at all.
+void unknownparam(DeckReader& r, bool large)
+{
+    WordAt w = wordat(r, 1, large);
+    if (allblank(w.text)) return;
+    const ParamDef* small = large ? findparam(w.text.substr(0, 8), false) : nullptr;
+    if (findparam(uppercase(w.text), large))
+        unknownword(r, w, ": card ignored (names are upper case)");
+    else if (!small || !allblank(std::string_view(w.text).substr(8)))
+        unknownword(r, w, ": card ignored");
+    else if (small->forms == ParamForms::SmallOnly)
+        unknownword(r, w, ": card ignored (PARAM only)");
+    else
+        unknownword(r, w, ": card ignored (PARAM* takes " + std::string(small->name) + "*)");
+}
+
 Next param(DeckReader& r)
 {
     RunContext& ctx = r.ctx;
     bool large = r.cardbuf.large;
     const ParamDef* def = findparam(r.cardbuf.field(1, large), large);
-    if (!def) return Next::Read;
+    if (!def) {
+        unknownparam(r, large);
+        return Next::Read;
+    }
     std::string_view value = r.cardbuf.field(2, large);
     auto idx = static_cast<std::size_t>(def->index);
     switch (def->kind) {
@@ -21,7 +43,7 @@ Next param(DeckReader& r)
         if (allblank(value))
             ctx.iparam[idx] = def->blank;
         else
-            setword(value, def->words, ctx.iparam[idx]);
+            wordfield(r, 2, large, def->words, ctx.iparam[idx]);
         break;
     case ParamKind::Int:
         ctx.iparam[idx] = intfield(r, value, 2, large);
@@ -50,7 +72,7 @@ Next param(DeckReader& r)
 
 Next diagprt(DeckReader& r)
 {
-    setword(r.cardbuf.field(1, r.cardbuf.large), diagprtwords, r.ctx.outopts.diagprt);
+    wordfield(r, 1, r.cardbuf.large, diagprtwords, r.ctx.outopts.diagprt);
     return Next::Read;
 }
 

@@ -56,9 +56,24 @@ struct Side {
 constexpr Side kPolyinputDist{false};
 constexpr Side kAct{true};
 
-double wavelength(DeckReader& r, int i, bool large)
+// A wavelength field: its own value, or, when blank, the analysis wavelength of the SOL
+// card, which may stand anywhere in the deck and so is taken once the deck is read.
+void setwavelength(DeckReader& r, double& field, std::optional<double> own)
 {
-    return blankf(r, i, large) ? r.ctx.solreals.wavelength : rval(r, i, large);
+    if (own) {
+        field = *own;
+        setbycard(r, &field);
+        return;
+    }
+    const SolReals& sol = r.ctx.solreals;
+    auto fill = [&sol, &field] { field = sol.wavelength; };
+    fill();
+    defaultafterdeck(r, &field, fill);
+}
+
+std::optional<double> ownwavelength(DeckReader& r, int i, bool large)
+{
+    return blankf(r, i, large) ? std::nullopt : std::optional<double>(rval(r, i, large));
 }
 
 Next polyprm(DeckReader& r, Side side)
@@ -66,29 +81,32 @@ Next polyprm(DeckReader& r, Side side)
     std::int64_t line = r.lineno;
     bool large = r.cardbuf.large;
     int sid = ival(r, 1, large);
-    std::string type(r.cardbuf.field(2, large)), comp(r.cardbuf.field(3, large)), form(r.cardbuf.field(4, large));
     Words types = !side.act && !large ? Words(kPolyTypeXya) : Words(kPolyTypeXay);
+    std::optional<int> type = wordcode(r, wordat(r, 2, large), types);
+    std::optional<int> comp = wordcode(r, wordat(r, 3, large), sagnormwords);
+    std::optional<int> form = wordcode(r, wordat(r, 4, large), kCoefForm);
     Next next;
     int f = fieldfive(r, large, next);
     bool tail = f != 0;
-    double rnorm = 0.0, rnorm2 = 0.0, wl = 0.0;
+    double rnorm = 0.0, rnorm2 = 0.0;
+    std::optional<double> wl;
     int cid = 0;
     if (tail) {
         rnorm = rval(r, f, large);
         rnorm2 = rval(r, f + 1, large);
-        wl = wavelength(r, f + 2, large);
+        wl = ownwavelength(r, f + 2, large);
         cid = blankf(r, f + 3, large) ? -sid : ival(r, f + 3, large);
     }
     PolyPrm& p = side.in(r.ctx).polyprm;
     for (int k : surfacesof(r, line, sid)) {
         auto sk = static_cast<std::size_t>(k);
-        setword(type, types, p.type[sk]);
-        setword(comp, sagnormwords, p.comp[sk]);
-        setword(form, kCoefForm, p.form[sk]);
+        if (type) p.type[sk] = *type;
+        if (comp) p.comp[sk] = *comp;
+        if (form) p.form[sk] = *form;
         if (!tail) continue;
         p.rnorm[sk] = rnorm;
         p.rnorm2[sk] = rnorm2;
-        p.wavelength[sk] = wl;
+        setwavelength(r, p.wavelength[sk], wl);
         p.cid[sk] = cid;
     }
     return next;
@@ -98,7 +116,7 @@ Next polyfile(DeckReader& r, Side side)
 {
     PolyFile& f = side.in(r.ctx).polyfile;
     f.given = 1;
-    f.name = filecolumns(r);
+    f.name = filecardname(r);
     return Next::Read;
 }
 
@@ -183,7 +201,7 @@ void fileinputhead(DeckReader& r, T& t, std::size_t e, bool large)
     t.lid[e] = ival(r, 1, large);
     t.sid[e] = sid;
     t.flag[e] = 0;
-    t.wavelength[e] = r.ctx.solreals.wavelength;
+    setwavelength(r, t.wavelength[e], std::nullopt);
     t.cid[e] = -sid;
 }
 
@@ -194,7 +212,7 @@ Next flagline(DeckReader& r, bool large, int& flag)
     if (!nextline(r)) return Next::End;
     char c1 = r.cardbuf.col1();
     if (c1 != ' ' && !(large && c1 == '*')) return Next::Dispatch;
-    setword(r.cardbuf.f(1), kFlag, flag);
+    wordfield(r, 1, false, kFlag, flag);
     return Next::Read;
 }
 
@@ -217,16 +235,16 @@ Next hitinp(DeckReader& r, Side side)
     fileinputhead(r, h, e, large);
     h.nodata[e] = 32767.0;
     h.param[e] = sp(0.05f);
-    setword(r.cardbuf.field(3, large), kHitComp, h.comp[e]);
-    setword(r.cardbuf.field(4, large), side.act ? Words(kActHitFormat) : Words(kDistHitFormat), h.format[e]);
+    wordfield(r, 3, large, kHitComp, h.comp[e]);
+    wordfield(r, 4, large, side.act ? Words(kActHitFormat) : Words(kDistHitFormat), h.format[e]);
 
     Next next;
     int f = fieldfive(r, large, next);
     if (f == 0) return next;
-    h.wavelength[e] = wavelength(r, f, large);
+    setwavelength(r, h.wavelength[e], ownwavelength(r, f, large));
     if (!blankf(r, f + 1, large)) h.nodata[e] = rval(r, f + 1, large);
     if (!blankf(r, f + 2, large)) h.param[e] = rval(r, f + 2, large);
-    setword(r.cardbuf.field(f + 3, large), kHitGrid, h.grid[e]);
+    wordfield(r, f + 3, large, kHitGrid, h.grid[e]);
 
     // The grid: the small form's second line is taken whatever it holds.
     if (large) {
@@ -243,7 +261,7 @@ Next hitinp(DeckReader& r, Side side)
     h.y0[e] = rval(r, f, large);
     h.y1[e] = rval(r, f + 1, large);
     if (!blankf(r, f + 2, large)) h.cid[e] = ival(r, f + 2, large);
-    setword(r.cardbuf.field(f + 3, large), kHitVis, h.vis[e]);
+    wordfield(r, f + 3, large, kHitVis, h.vis[e]);
     return fileandflag(r, h, e, large);
 }
 
@@ -254,12 +272,12 @@ Next zintinp(DeckReader& r, Side side)
     bool large = r.cardbuf.large;
     std::size_t e = newentry(r, side.nzint(c), kMaxList, side.zintname());
     fileinputhead(r, z, e, large);
-    setword(r.cardbuf.field(3, large), sagnormwords, z.comp[e]);
-    setword(r.cardbuf.field(4, large), kZintType, z.type[e]);
+    wordfield(r, 3, large, sagnormwords, z.comp[e]);
+    wordfield(r, 4, large, kZintType, z.type[e]);
     Next next;
     int f = fieldfive(r, large, next);
     if (f == 0) return next;
-    z.wavelength[e] = wavelength(r, f, large);
+    setwavelength(r, z.wavelength[e], ownwavelength(r, f, large));
     z.nterm[e] = ival(r, f + 1, large);
     z.param[e] = rval(r, f + 2, large);
     if (!blankf(r, f + 3, large)) z.cid[e] = ival(r, f + 3, large);
@@ -286,8 +304,8 @@ Next azinp(DeckReader& r) { return zintinp(r, kAct); }
 constexpr CardRow kPolyinputRows[] = {
     {"DPPRM", Match::Exact, dpprm},    {"DPPRM", Match::PrefixStar, dpprm},
     {"APPRM", Match::Exact, apprm},    {"APPRM", Match::PrefixStar, apprm},
-    {"DPFILE%", Match::Exact, dpfile}, {"DPFILE %", Match::Exact, dpfile},
-    {"APFILE%", Match::Exact, apfile}, {"APFILE %", Match::Exact, apfile},
+    {"DPFILE%", Match::Prefix, dpfile}, {"DPFILE %", Match::Exact, dpfile},
+    {"APFILE%", Match::Prefix, apfile}, {"APFILE %", Match::Exact, apfile},
     {"DPINP", Match::Exact, dpinp},    {"DPINP", Match::PrefixStar, dpinp},
     {"APINP", Match::Exact, apinp},    {"APINP", Match::PrefixStar, apinp},
     {"DPROC", Match::Exact, dproc},    {"DPROC", Match::PrefixStar, dproc},

@@ -15,12 +15,13 @@ namespace {
 
 constexpr int kPathLimit = 218;
 
-// A word of `words` into the typed code `out`; a word in no table keeps the code.
+// A word of `words` into the typed code `out`; a word in no table keeps the code and is
+// named in the warnings.
 template <class Code>
-bool setcode(std::string_view field, Words words, Code& out)
+bool setcode(DeckReader& r, const WordAt& w, Words words, Code& out)
 {
     int code = codeof(out);
-    if (!setword(field, words, code)) return false;
+    if (!wordfield(r, w, words, code)) return false;
     out = static_cast<Code>(code);
     return true;
 }
@@ -43,11 +44,11 @@ Next sol(DeckReader& r)
 {
     bool large = r.cardbuf.large;
     RunControl& rc = r.ctx.runcontrol;
-    setcode(r.cardbuf.field(1, large), soltypewords, rc.soltype);
+    setcode(r, wordat(r, 1, large), soltypewords, rc.soltype);
     double wl = rval(r, 2, large);
     r.ctx.solreals.wavelength = wl == 0.0 ? 1.0 : wl;
-    setword(r.cardbuf.field(3, large), sagnormwords, rc.dispcomp);
-    setword(r.cardbuf.field(4, large), radcorwords, rc.radcor);
+    wordfield(r, 3, large, sagnormwords, rc.dispcomp);
+    wordfield(r, 4, large, radcorwords, rc.radcor);
     if (forcessaglin(rc.soltype, large)) {
         rc.dispcomp = 0;
         rc.radcor = 0;
@@ -57,12 +58,12 @@ Next sol(DeckReader& r)
 }
 
 // A length unit word, or the unit a blank field stands for.
-void setunit(std::string_view field, int blankcode, int& unit)
+void setunit(DeckReader& r, int i, bool large, int blankcode, int& unit)
 {
-    if (allblank(field))
+    if (blankf(r, i, large))
         unit = blankcode;
     else
-        setword(field, lenunitwords, unit);
+        wordfield(r, i, large, lenunitwords, unit);
 }
 
 Next feaprog(DeckReader& r)
@@ -70,11 +71,15 @@ Next feaprog(DeckReader& r)
     bool large = r.cardbuf.large;
     RunControl& rc = r.ctx.runcontrol;
     std::string_view f1 = r.cardbuf.field(1, large);
-    if (!setcode(f1, feaprogwords, rc.feaprog)) setword(f1, nasflavourwords, rc.nasflavour);
-    setunit(r.cardbuf.field(2, large), 0, rc.lenunit);
-    setcode(r.cardbuf.field(3, large), feapostwords, rc.feapost);
-    setword(r.cardbuf.field(4, large), tempunitwords, rc.tempunit);
-    if (!large) setword(r.cardbuf.f(5), forceunitwords, rc.forceunit);
+    int prog = codeof(rc.feaprog);
+    if (setword(f1, feaprogwords, prog))
+        rc.feaprog = static_cast<FeaProg>(prog);
+    else if (!setword(f1, nasflavourwords, rc.nasflavour))
+        unknownword(r, wordat(r, 1, large));
+    setunit(r, 2, large, 0, rc.lenunit);
+    setcode(r, wordat(r, 3, large), feapostwords, rc.feapost);
+    wordfield(r, 4, large, tempunitwords, rc.tempunit);
+    if (!large) wordfield(r, 5, false, forceunitwords, rc.forceunit);
     if (rc.nasflavour > 0) rc.feaprog = FeaProg::Nastran;
     return Next::Read;
 }
@@ -83,8 +88,8 @@ Next optprog(DeckReader& r)
 {
     bool large = r.cardbuf.large;
     RunControl& rc = r.ctx.runcontrol;
-    setword(r.cardbuf.field(1, large), optprogwords, rc.optprog);
-    setunit(r.cardbuf.field(2, large), 1, rc.optunit);
+    wordfield(r, 1, large, optprogwords, rc.optprog);
+    setunit(r, 2, large, 1, rc.optunit);
     return Next::Read;
 }
 
@@ -93,7 +98,7 @@ Next symm(DeckReader& r)
     bool large = r.cardbuf.large;
     RunControl& rc = r.ctx.runcontrol;
     std::string_view f1 = r.cardbuf.field(1, large);
-    setword(f1, symmtypewords, rc.symmtype);
+    wordfield(r, 1, large, symmtypewords, rc.symmtype);
     rc.nseg = ival(r, 2, large);
     if (rc.symmtype == 4) {
         rc.nseg = 1;
@@ -103,17 +108,13 @@ Next symm(DeckReader& r)
     return Next::Read;
 }
 
-// Columns 9-500 of a file-name card.
-std::string runcontrol_filename(const DeckReader& r)
-{
-    return std::string(r.cardbuf.cols(9, kCardLen));
-}
-
+// The name is taken from the first character after the '%' that is not blank (however
+// the keyword and the name are spaced); a name that is blank or begins with NONE names no
+// file.
 Next filecard(DeckReader& r, std::string& name, int& flag)
 {
-    name = runcontrol_filename(r);
-    flag = 1;
-    if (r.cardbuf.cols(9, 12) == "NONE" || allblank(r.cardbuf.cols(9, 24))) flag = 0;
+    name = filecardname(r);
+    flag = allblank(name) || name.compare(0, 4, "NONE") == 0 ? 0 : 1;
     return Next::Read;
 }
 
@@ -137,10 +138,9 @@ std::size_t workingdirlength()
 Next outname(DeckReader& r)
 {
     RunContext& ctx = r.ctx;
-    std::string_view line = r.cardbuf.line;
-    std::size_t last = std::max<std::size_t>(line.find_last_not_of(' ') + 1, 9);  // 1-based column
-    std::size_t joblen = last - 8;
-    ctx.jobname = padto(line.substr(8, joblen), kFileLen);
+    std::string name = filecardname(r);
+    std::size_t joblen = std::max<std::size_t>(rtrim(name).size(), 1);
+    ctx.jobname = padto(std::string_view(name).substr(0, joblen), kFileLen);
 
     std::size_t dirlen = workingdirlength();
     if (joblen + dirlen > kPathLimit) {

@@ -29,7 +29,7 @@ Next surgeom(DeckReader& r)
     bool large = r.cardbuf.large;
     std::vector<int> slots = surfacesof(r, r.lineno, ival(r, 1, large));
     if (slots.empty()) return Next::Read;
-    std::string shape(r.cardbuf.field(2, large));
+    std::optional<int> shape = wordcode(r, wordat(r, 2, large), shapewords);
     double roc = rval(r, 3, large), conic = rval(r, 4, large);
     OptReal rocy, conicy, norm1, norm2;
     bool have2 = true;  // the values of fields 5-8 were read
@@ -40,7 +40,7 @@ Next surgeom(DeckReader& r)
         norm2 = optreal(r, 8, false);
     }
     Next next = Next::Read;
-    std::string unitword;
+    std::optional<int> unit;
     std::optional<double> nodeoffset;
     if (large) {
         have2 = continuation(r, true, next);
@@ -52,14 +52,14 @@ Next surgeom(DeckReader& r)
         }
     }
     if (have2 && continuation(r, large, next)) {
-        unitword = r.cardbuf.field(1, large);
+        unit = wordcode(r, wordat(r, 1, large), geomunitwords);
         nodeoffset = rval(r, 2, large);
     }
 
     SurfTab& s = r.ctx.surftab;
     for (int k : slots) {
         auto sk = static_cast<std::size_t>(k);
-        setword(shape, shapewords, s.geomtype[sk]);
+        if (shape) s.geomtype[sk] = *shape;
         int code = s.geomtype[sk];
         s.roc[sk] = roc;
         s.conic[sk] = conic;
@@ -75,7 +75,7 @@ Next surgeom(DeckReader& r)
         }
         if (code == 0) s.roc[sk] = s.conic[sk] = s.rocy[sk] = s.conicy[sk] = 0.0;
         if (nodeoffset) {
-            setword(unitword, geomunitwords, s.geomunit[sk]);
+            if (unit) s.geomunit[sk] = *unit;
             s.nodeoffset[sk] = *nodeoffset;
         }
     }
@@ -108,10 +108,10 @@ Next polycard(DeckReader& r, PolyList<N>& list, int& count, std::string_view lim
     double coef2 = large ? 0.0 : rval(r, 5);
     surfacelater(r, r.lineno, sid);
     std::size_t e = shapecard_polyentry(r, list, count, limitname, sid, n, m, coef, coef2);
-    if (!large || e == 0) return Next::Read;
+    if (!large) return Next::Read;
     if (!nextline(r)) return Next::End;
     if (!largecontinuation(r.cardbuf)) return Next::Dispatch;
-    list.coef2[e] = rval(r, 1, true);
+    if (e != 0) list.coef2[e] = rval(r, 1, true);  // a dropped entry's line is passed over with it
     return Next::Read;
 }
 
@@ -143,33 +143,33 @@ Next suroff(DeckReader& r)
     std::vector<int> slots = surfacesof(r, r.lineno, ival(r, 1, large));
     if (slots.empty()) return Next::Read;
     double offx = rval(r, 2, large), offy = rval(r, 3, large);
-    std::string axisword(r.cardbuf.field(4, large));
+    std::optional<int> axis = wordcode(r, wordat(r, 4, large), segaxiswords);
     // fields 5-8: the small card's own fields or the large card's '*' line
     bool have2 = true;
     Next next = Next::Read;
     if (large) have2 = continuation(r, true, next);
     int fcid = 0;
     double clock = 0.0;
-    std::string frameword, originword;
+    std::optional<int> frame, origin;
     if (have2) {
         int b = large ? 1 : 5;
         fcid = ival(r, b, large);
-        frameword = r.cardbuf.field(b + 1, large);
+        frame = wordcode(r, wordat(r, b + 1, large), offframewords);
         clock = rval(r, b + 2, large);
-        originword = r.cardbuf.field(b + 3, large);
+        origin = wordcode(r, wordat(r, b + 3, large), segframewords);
     }
     SurfTab& s = r.ctx.surftab;
     for (int k : slots) {
         auto sk = static_cast<std::size_t>(k);
         s.offx[sk] = offx;
         s.offy[sk] = offy;
-        setword(axisword, segaxiswords, s.segaxis[sk]);
+        if (axis) s.segaxis[sk] = *axis;
         if (!have2) continue;
         s.fcid[sk] = fcid;
-        setword(frameword, offframewords, s.offframe[sk]);
+        if (frame) s.offframe[sk] = *frame;
         s.clockang[sk] = clock;
-        setword(originword, segframewords, s.segframe[sk]);
-        if (isword(originword, "CENTER") || isword(originword, "CENTROID")) {
+        if (origin) s.segframe[sk] = *origin;
+        if (origin == 1 || origin == 2) {  // CENTER, CENTROID
             s.refcid[sk] = fcid;
             s.fcid[sk] = s.vcid[sk];
         }
@@ -177,18 +177,59 @@ Next suroff(DeckReader& r)
     return next;
 }
 
-// The unit word of SURGRT and SURPHA field 6/4: OPT and blank the optics unit, FE the FE
-// unit, or a length unit; SURPHA also accepts WVS 6 and RAD 7.
-void setdifunit(const RunContext& ctx, std::string_view field, bool phase, int& unit)
+// The unit word of SURGRT field 4 and SURPHA field 6: blank and OPT stand for the optics
+// unit, FE for the FE unit, which the OPTPROG and FEAPROG cards give wherever they stand
+// in the deck; otherwise a length unit, and for SURPHA also WVS 6 and RAD 7.
+enum class UnitFrom { None, Opt, Fe, Word };
+
+constexpr WordCode kDifUnit[] = {{"", -2}, {"OPT", -2}, {"FE", -3}, {"IN", 0}, {"MM", 1}, {"CM", 2}, {"M", 3}};
+constexpr WordCode kPhaseUnit[] = {{"", -2}, {"OPT", -2}, {"FE", -3}, {"IN", 0}, {"MM", 1},
+                                   {"CM", 2}, {"M", 3},    {"WVS", 6}, {"RAD", 7}};
+
+struct DifUnit {
+    UnitFrom from = UnitFrom::None;  // None: a word the field does not take
+    int code = 0;                    // the unit of a Word
+};
+
+DifUnit difunitword(DeckReader& r, const WordAt& w, bool phase)
 {
-    if (allblank(field) || isword(field, "OPT"))
-        unit = ctx.runcontrol.optunit;
-    else if (isword(field, "FE"))
-        unit = ctx.runcontrol.lenunit;
-    else if (!setword(field, lenunitwords, unit) && phase) {
-        if (isword(field, "WVS")) unit = 6;
-        if (isword(field, "RAD")) unit = 7;
+    std::optional<int> code = wordcode(r, w, phase ? Words(kPhaseUnit) : Words(kDifUnit));
+    if (!code) return {};
+    if (*code == -2) return {UnitFrom::Opt, 0};
+    if (*code == -3) return {UnitFrom::Fe, 0};
+    return {UnitFrom::Word, *code};
+}
+
+void setdifunit(DeckReader& r, std::size_t sk, DifUnit u)
+{
+    RunContext& ctx = r.ctx;
+    int& unit = ctx.surftab.difunit[sk];
+    if (u.from == UnitFrom::None) return;
+    if (u.from == UnitFrom::Word) {
+        unit = u.code;
+        setbycard(r, &unit);
+        return;
     }
+    bool opt = u.from == UnitFrom::Opt;
+    auto fill = [&ctx, &unit, opt] { unit = opt ? ctx.runcontrol.optunit : ctx.runcontrol.lenunit; };
+    fill();
+    defaultafterdeck(r, &unit, fill);
+}
+
+// The grating or phase data's wavelength: the analysis wavelength of the SOL card, which
+// may stand anywhere in the deck, or a wavelength of the card's own.
+void setdifwave(DeckReader& r, std::size_t sk, std::optional<double> own)
+{
+    RunContext& ctx = r.ctx;
+    double& wave = ctx.surftab.difwave[sk];
+    if (own) {
+        wave = *own;
+        setbycard(r, &wave);
+        return;
+    }
+    auto fill = [&ctx, &wave] { wave = ctx.solreals.wavelength; };
+    fill();
+    defaultafterdeck(r, &wave, fill);
 }
 
 Next surgrt(DeckReader& r)
@@ -199,7 +240,7 @@ Next surgrt(DeckReader& r)
     int order = ival(r, 2, large);
     if (order == 0) return Next::Read;
     double spacing = rval(r, 3, large);
-    std::string unitword(r.cardbuf.field(4, large));
+    DifUnit unit = difunitword(r, wordat(r, 4, large), false);
     Next next = Next::Read;
     bool have2 = large ? continuation(r, true, next) : true;
     Vec<3> normal{};
@@ -216,13 +257,13 @@ Next surgrt(DeckReader& r)
         if (s.gratype[sk] != 1) continue;
         s.diforder[sk] = order;
         s.grspacing[sk] = spacing;
-        setdifunit(ctx, unitword, false, s.difunit[sk]);
+        setdifunit(r, sk, unit);
         if (have2) {
             s.grnormal[sk] = normal;
             s.difoptic[sk] = difoptic == 0 ? s.opticid[sk] : difoptic;
         }
         s.phasetype[sk] = 0;
-        s.difwave[sk] = ctx.solreals.wavelength;
+        setdifwave(r, sk, std::nullopt);
         if (roomfor(r, ctx.cardcounts.grating, kMaxSlots, "SURGRT"))
             ctx.gratlist[static_cast<std::size_t>(++ctx.cardcounts.grating)] = k;
     }
@@ -236,18 +277,18 @@ Next surpha(DeckReader& r)
     int sid = ival(r, 1, large);
     int order = ival(r, 2, large);
     if (order == 0) return Next::Read;
-    std::string typeword(r.cardbuf.field(3, large));
+    std::optional<int> type = wordcode(r, wordat(r, 3, large), phasetypewords);
     OptReal norm = optreal(r, 4, large);
     Next next = Next::Read;
     bool have2 = large ? continuation(r, true, next) : true;
     double norm2 = 0.0;
-    std::string unitword;
+    DifUnit unit;
     OptReal wave;
     int difoptic = 0;
     if (have2) {
         int b = large ? 1 : 5;
         norm2 = rval(r, b, large);
-        unitword = r.cardbuf.field(b + 1, large);
+        unit = difunitword(r, wordat(r, b + 1, large), true);
         wave = optreal(r, b + 2, large);
         difoptic = ival(r, b + 3, large);
     }
@@ -257,12 +298,12 @@ Next surpha(DeckReader& r)
         auto sk = static_cast<std::size_t>(k);
         if (s.gratype[sk] != 2) continue;
         s.diforder[sk] = order;
-        setword(typeword, phasetypewords, s.phasetype[sk]);
+        if (type) s.phasetype[sk] = *type;
         s.phasenorm[sk] = norm.blank ? 1.0 : norm.value;
         if (have2) {
             s.phasenorm2[sk] = norm2;
-            setdifunit(ctx, unitword, true, s.difunit[sk]);
-            s.difwave[sk] = wave.value == 0.0 ? ctx.solreals.wavelength : wave.value;
+            setdifunit(r, sk, unit);
+            setdifwave(r, sk, wave.value == 0.0 ? std::nullopt : std::optional<double>(wave.value));
             s.difoptic[sk] = difoptic == 0 ? s.opticid[sk] : difoptic;
         }
         if (roomfor(r, ctx.cardcounts.grating, kMaxSlots, "SURPHA"))

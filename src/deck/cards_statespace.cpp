@@ -19,28 +19,27 @@ constexpr WordCode kSysout[] = {{"", 0}, {"NONE", 0}, {"RMS", 1}, {"MAG", 2}};
 
 Next ssgen(DeckReader& r)
 {
-    setword(r.cardbuf.f(1), yesnowords, r.ctx.ssopts.ssgen);
+    wordfield(r, 1, false, yesnowords, r.ctx.ssopts.ssgen);
     return Next::Read;
 }
 
 Next ssresp(DeckReader& r)
 {
     SsOpts& s = r.ctx.ssopts;
-    const CardBuf& b = r.cardbuf;
-    setword(b.f(1), kSurfsel, s.rbout);
-    setword(b.f(2), kSurfsel, s.polyout);
-    setword(b.f(3), kNodesel, s.nodeout);
-    setword(b.f(4), yesnowords, s.accel);
-    setword(b.f(5), yesnowords, s.losout);
-    setword(b.f(6), kSysout, s.sysout);
+    wordfield(r, 1, false, kSurfsel, s.rbout);
+    wordfield(r, 2, false, kSurfsel, s.polyout);
+    wordfield(r, 3, false, kNodesel, s.nodeout);
+    wordfield(r, 4, false, yesnowords, s.accel);
+    wordfield(r, 5, false, yesnowords, s.losout);
+    wordfield(r, 6, false, kSysout, s.sysout);
     return Next::Read;
 }
 
 Next ssfor(DeckReader& r)
 {
     SsOpts& s = r.ctx.ssopts;
-    setword(r.cardbuf.f(1), yesnowords, s.resvec);
-    setword(r.cardbuf.f(2), kNodesel, s.forcein);
+    wordfield(r, 1, false, yesnowords, s.resvec);
+    wordfield(r, 2, false, kNodesel, s.forcein);
     return Next::Read;
 }
 
@@ -158,7 +157,7 @@ Next ssxfor1(DeckReader& r)
 
 Next mfmfile(DeckReader& r)
 {
-    r.ctx.filenames.mfmfile = filecolumns(r);
+    r.ctx.filenames.mfmfile = filecardname(r);
     return Next::Read;
 }
 

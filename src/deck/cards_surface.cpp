@@ -41,8 +41,8 @@ void longname(DeckReader& r, std::size_t slot)
 Next surfacetail(DeckReader& r, std::size_t slot, bool large)
 {
     SurfTab& s = r.ctx.surftab;
-    setword(r.cardbuf.field(1, large), gratypewords, s.gratype[slot]);
-    setword(r.cardbuf.field(2, large), namerefwords, s.nameref[slot]);
+    wordfield(r, 1, large, gratypewords, s.gratype[slot]);
+    wordfield(r, 2, large, namerefwords, s.nameref[slot]);
     if (!isword(r.cardbuf.field(2, large), "NAME")) return Next::Read;
     if (large) {
         if (!nextline(r)) return Next::End;
@@ -63,13 +63,13 @@ Next surfcard_surface(DeckReader& r)
     int sid = ival(r, 1, large);
     setslotid(r, slot, sid);
     s.label.set(slot, r.cardbuf.field(2, large));
-    setword(r.cardbuf.field(3, large), seltypewords, s.seltype[slot]);
+    wordfield(r, 3, large, seltypewords, s.seltype[slot]);
     s.vcid[slot] = ival(r, 4, large);
     ctx.maxsurfid = std::max(ctx.maxsurfid, sid);
 
     if (!large) {
         s.opticid[slot] = blankf(r, 5) ? sid : ival(r, 5);
-        setword(r.cardbuf.f(6), signwords, s.sign[slot]);
+        wordfield(r, 6, false, signwords, s.sign[slot]);
         s.matid[slot] = ival(r, 7);
         s.matcid[slot] = blankf(r, 8) ? s.vcid[slot] : ival(r, 8);
         if (!nextline(r)) return Next::End;
@@ -80,7 +80,7 @@ Next surfcard_surface(DeckReader& r)
     if (!nextline(r)) return Next::End;
     if (!largecontinuation(r.cardbuf)) return Next::Dispatch;
     s.opticid[slot] = blankf(r, 1, true) ? sid : ival(r, 1, true);
-    setword(r.cardbuf.lf(2), signwords, s.sign[slot]);
+    wordfield(r, 2, true, signwords, s.sign[slot]);
     s.matid[slot] = ival(r, 3, true);
     s.matcid[slot] = blankf(r, 4, true) ? s.vcid[slot] : ival(r, 4, true);
     if (!nextline(r)) return Next::End;
@@ -104,12 +104,13 @@ Next segment(DeckReader& r)
     ctx.segtab.parentid[seg] = parentsid;
     s.label.set(slot, r.cardbuf.field(3, large));
     ctx.maxsurfid = std::max(ctx.maxsurfid, segid);
+    std::optional<int> seltype = wordcode(r, wordat(r, 4, large), segseltypewords);
     for (int k : slotsof(r, parentsid)) {
         if (k > ctx.cardcounts.nsurf) break;  // only SURFACE slots are parents
         auto sk = static_cast<std::size_t>(k);
         ++s.nseg[sk];
         ctx.segtab.parent[seg] = k;
-        setword(r.cardbuf.field(4, large), segseltypewords, s.seltype[slot]);
+        if (seltype) s.seltype[slot] = *seltype;
     }
     return Next::Read;
 }
@@ -120,7 +121,7 @@ Next segment(DeckReader& r)
 Next rangeentry(DeckReader& r, RangeList& list, int& count, std::string_view limitname, int sid, int first,
                 int last)
 {
-    if (!roomfor(r, count, kMaxList, limitname)) return Next::Read;
+    if (!roomfor(r, count, kMaxList, limitname)) return passnamelines(r);
     auto e = static_cast<std::size_t>(++count);
     list.sid[e] = sid;
     list.first[e] = first;
@@ -133,7 +134,7 @@ Next rangeentry(DeckReader& r, RangeList& list, int& count, std::string_view lim
 // name line and selection.
 Next compentry(DeckReader& r, CompList& list, int& count, std::string_view limitname, int sid)
 {
-    if (!roomfor(r, count, kMaxList, limitname)) return Next::Read;
+    if (!roomfor(r, count, kMaxList, limitname)) return passnamelines(r);
     auto e = static_cast<std::size_t>(++count);
     list.sid[e] = sid;
     list.asmset[e] = 0;

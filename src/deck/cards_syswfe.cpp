@@ -26,10 +26,10 @@ Next syswfe(DeckReader& r)
 {
     bool large = r.cardbuf.large;
     SysOpt& s = r.ctx.sysopt;
-    setword(r.cardbuf.field(1, large), yesnowords, s.syswfe);
-    setword(r.cardbuf.field(2, large), large ? Words(kLomsrcLarge) : Words(kLomsrc), s.lomsrc);
-    setword(r.cardbuf.field(3, large), kWfeout, s.wfeout);
-    setword(r.cardbuf.field(4, large), yesnowords, s.wfemesh);
+    wordfield(r, 1, large, yesnowords, s.syswfe);
+    wordfield(r, 2, large, large ? Words(kLomsrcLarge) : Words(kLomsrc), s.lomsrc);
+    wordfield(r, 3, large, kWfeout, s.wfeout);
+    wordfield(r, 4, large, yesnowords, s.wfemesh);
     return Next::Read;
 }
 
@@ -37,7 +37,7 @@ Next syswfe(DeckReader& r)
 Next fitwfe(DeckReader& r)
 {
     SysOpt& s = r.ctx.sysopt;
-    setword(r.cardbuf.f(1), kFitwfe, s.fitwfe);
+    wordfield(r, 1, false, kFitwfe, s.fitwfe);
     s.fitn = ivalor(r, 2, false, 8);
     s.fitm = ivalor(r, 3, false, 6);
     if (s.fitwfe == 12) {
@@ -99,14 +99,14 @@ Next sysdata(DeckReader& r)
 {
     bool large = r.cardbuf.large;
     r.ctx.sysopt.inttime = rval(r, 1, large);
-    setword(r.cardbuf.field(2, large), kRoc3d, r.ctx.sysopt.roc3d);
+    wordfield(r, 2, large, kRoc3d, r.ctx.sysopt.roc3d);
     return Next::Read;
 }
 
 Next wfefile(DeckReader& r)
 {
     r.ctx.wfefile.given = 1;
-    r.ctx.wfefile.name = filecolumns(r);
+    r.ctx.wfefile.name = filecardname(r);
     return Next::Read;
 }
 

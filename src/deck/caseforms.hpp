@@ -20,15 +20,15 @@ template <class Sel>
 Next sourcecard(DeckReader& r, Sel& sel, Words feawords)
 {
     bool large = r.cardbuf.large;
-    setword(r.cardbuf.field(1, large), combwords, sel.comb);
-    setword(r.cardbuf.field(2, large), feawords, sel.fea);
-    setword(r.cardbuf.field(3, large), vecselwords, sel.vec);
-    setword(r.cardbuf.field(4, large), polselwords, sel.pol);
+    wordfield(r, 1, large, combwords, sel.comb);
+    wordfield(r, 2, large, feawords, sel.fea);
+    wordfield(r, 3, large, vecselwords, sel.vec);
+    wordfield(r, 4, large, polselwords, sel.pol);
     Next next;
     int f = fieldfive(r, large, next);
     if (f == 0) return next;
-    setword(r.cardbuf.field(f, large), fileselwords, sel.hit);
-    setword(r.cardbuf.field(f + 1, large), fileselwords, sel.zint);
+    wordfield(r, f, large, fileselwords, sel.hit);
+    wordfield(r, f + 1, large, fileselwords, sel.zint);
     return next;
 }
 
@@ -43,7 +43,7 @@ Next vectorframe(DeckReader& r, V& list, std::size_t e, Words cidwords)
     int f = fieldfive(r, large, next);
     if (f == 0) return next;
     list.extra[e] = ival(r, f, large);
-    setword(r.cardbuf.field(f + 1, large), cidwords, list.cidkind[e]);
+    wordfield(r, f + 1, large, cidwords, list.cidkind[e]);
     list.cid[e] = ival(r, f + 2, large);
     return next;
 }

@@ -10,6 +10,14 @@ namespace marvex {
 
 namespace {
 
+// The defaults taken from other cards (DeckReader::deckdefaults), now that the values
+// they come from are final.
+void resolvedefaults(DeckReader& r)
+{
+    for (auto& pending : r.deckdefaults) pending.second();
+    r.deckdefaults.clear();
+}
+
 void tiltedsurfaces(RunContext& ctx)
 {
     SurfTab& s = ctx.surftab;
@@ -68,6 +76,7 @@ void scaleapertures(RunContext& ctx)
 void endofdeck(DeckReader& r)
 {
     RunContext& ctx = r.ctx;
+    resolvedefaults(r);
     tiltedsurfaces(ctx);
     defaultsteps(r);
     if (r.limitflag) {

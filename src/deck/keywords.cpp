@@ -34,14 +34,14 @@ const std::vector<CardRow>& allrows()
 }
 
 struct KeywordTable {
-    std::unordered_map<std::string, CardHandler> exact;  // 8-character keywords
-    std::vector<CardRow> prefixed;                       // longest prefix first
+    std::unordered_map<std::string, const CardRow*> exact;  // 8-character keywords
+    std::vector<CardRow> prefixed;                          // longest prefix first
 
     KeywordTable()
     {
         for (const CardRow& row : allrows()) {
             if (row.match == Match::Exact)
-                exact.emplace(padto(row.keyword, 8), row.handler);
+                exact.emplace(padto(row.keyword, 8), &row);
             else
                 prefixed.push_back(row);
         }
@@ -64,7 +64,9 @@ std::span<const CardRow> cardrows()
     return allrows();
 }
 
-CardHandler findcard(std::string_view kw)
+namespace {
+
+const CardRow* findrow(std::string_view kw)
 {
     const KeywordTable& t = keywords_table();
     if (auto it = t.exact.find(std::string(kw)); it != t.exact.end()) return it->second;
@@ -72,9 +74,23 @@ CardHandler findcard(std::string_view kw)
     for (const CardRow& row : t.prefixed) {
         if (kw.substr(0, row.keyword.size()) != row.keyword) continue;
         if (row.match == Match::PrefixStar && !star) continue;
-        return row.handler;
+        return &row;
     }
     return nullptr;
+}
+
+}  // namespace
+
+CardHandler findcard(std::string_view kw)
+{
+    const CardRow* row = findrow(kw);
+    return row ? row->handler : nullptr;
+}
+
+std::string_view cardkeyword(std::string_view kw)
+{
+    const CardRow* row = findrow(kw);
+    return row ? row->keyword : std::string_view();
 }
 
 std::string_view gluedkeyword(std::string_view kw)

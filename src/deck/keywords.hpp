@@ -14,7 +14,8 @@ using CardHandler = Next (*)(DeckReader&);
 
 enum class Match {
     Exact,       // the 8 keyword columns equal the row's keyword, blank-padded
-    Prefix,      // the keyword begins with the row's text (later columns free)
+    Prefix,      // the keyword begins with the row's text (later columns free; a file-name
+                 // card of seven letters takes its name from column 8 on)
     PrefixStar,  // the keyword begins with the row's text and holds a '*' in columns 1-8
 };
 
@@ -31,6 +32,10 @@ std::span<const CardRow> cardrows();
 // no card has that keyword. Exact keywords are found through a map built once; the
 // prefix rows are tried after them, longest prefix first.
 CardHandler findcard(std::string_view kw);
+
+// The keyword of the table row that `kw` (8 characters) matches, or empty: the card's own
+// name, for messages about a keyword written otherwise.
+std::string_view cardkeyword(std::string_view kw);
 
 // For a keyword field that names no card: the longest card keyword it begins with, when
 // more text follows that keyword directly (a field glued to it, as in AFFILE%act.pch);

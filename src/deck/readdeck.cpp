@@ -1,8 +1,11 @@
 // readdeck: start-up, the counting, title and assembly-name passes, the main pass with
-// its keyword dispatch, and the end-of-deck processing. The deck is read once from its
+// its keyword dispatch and the warnings for the lines no card reads, and the end-of-deck
+// processing. The deck is read once from its
 // channel into ctx.decklines; every pass walks those lines from the top, as a rewind of
 // the deck would.
 #include "deck/readdeck.hpp"
+
+#include <filesystem>
 
 #include "common/fortran_format.hpp"
 #include "run/runcontext.hpp"
@@ -17,6 +20,7 @@ namespace marvex {
 namespace {
 
 constexpr std::size_t kArgLen = 560;
+constexpr int kScreenUnknown = 50;  // warnings of lines no card reads that the screen shows
 
 std::string_view kwof(const std::string& line)
 {
@@ -115,17 +119,72 @@ void assemblypass(DeckReader& r)
     for (int j = 1; j <= a.nasm; ++j) r.asmindex.emplace(std::string(a.asmname[static_cast<std::size_t>(j)]), j);
 }
 
-// An unknown keyword field that begins with a whole card keyword is most likely that card
-// with its first field glued on (AFFILE%act.pch, SURGEOM1), or a form the card does not
-// have: the card would be lost without a word, so the warnings name the line. Other unknown keywords (lower case, a
-// misspelling) are no card and pass unremarked.
-void gluedfield(DeckReader& r)
+// What a line that no card reads is, for its warning: a continuation or name line where
+// no card takes one, a card keyword in lower case, with its first field glued on
+// (SURGEOM1) or moved off column 1, or no keyword at all (a misspelt or cut-short one).
+std::string whynocard(const CardBuf& b)
 {
-    std::string_view kw = rtrim(r.cardbuf.kw());
-    std::string_view known = gluedkeyword(kw);
-    if (known.empty()) return;
-    writewarn(r.ctx, {" **Warning: unknown card on deck line " + fmt_i(r.lineno, 0) + " ignored:",
-                      "   \"" + std::string(kw) + "\" is no card keyword (it begins with " + std::string(known) + ")"});
+    std::string_view kw = rtrim(b.kw());
+    if (b.col1() == '%') return "   a name line ('%' in column 1) where no card takes one";
+    if (kw.empty()) return "   a continuation line (blank keyword field) where no card takes one";
+    if (kw == "*" || kw == "+") return "   a continuation line (\"" + std::string(kw) + "\") where no card takes one";
+    std::string quoted = "   \"" + std::string(kw) + "\" is no card keyword";
+    std::string folded = uppercase(b.kw());
+    if (std::string_view known = cardkeyword(folded); !known.empty())
+        return quoted + " (keywords are upper case: " + std::string(known) + ")";
+    if (std::string_view known = gluedkeyword(kw); !known.empty())
+        return quoted + " (it begins with " + std::string(known) + ")";
+    if (std::string_view known = gluedkeyword(rtrim(folded)); !known.empty())
+        return quoted + " (keywords are upper case: " + std::string(known) + ")";
+    if (std::size_t at = kw.find_first_not_of(' '); at > 0 && !cardkeyword(padto(kw.substr(at), 8)).empty())
+        return quoted + " (keywords start in column 1)";
+    return quoted;
+}
+
+// The deck as its warnings name it: as given, or only its file name when the path would
+// not fit the 80 columns of a warning line.
+std::string deckfor(const DeckReader& r, std::size_t room)
+{
+    std::string name(rtrim(r.deckname));
+    if (name.size() <= room) return name;
+    return std::filesystem::path(name).filename().string();
+}
+
+// A line that no card reads is never passed over in silence: the warnings name the deck,
+// the line and what the line holds. The screen gets the same lines once the print level
+// is known (unknownsummary).
+void unknownline(DeckReader& r)
+{
+    std::string head = " **Warning: deck ";
+    std::string tail = ", line " + fmt_i(r.lineno, 0) + ", not read:";
+    std::string first = head + deckfor(r, 80 - head.size() - tail.size()) + tail;
+    std::string second = whynocard(r.cardbuf);
+    writewarn(r.ctx, {first, second});
+    if (++r.unknowncount > kScreenUnknown) return;
+    r.unknownwarnings.push_back(first);
+    r.unknownwarnings.push_back(second);
+}
+
+// After the main pass: the count of the lines no card read, once, after their warnings,
+// so that those of a long deck are not missed; and the warnings on the screen as well
+// when the deck's print level shows progress (STD and above), the first kScreenUnknown of
+// them. A run without a warnings file (a deck read in memory) has had them on the screen
+// already, and a file without a single card (a model named in place of the deck) stops
+// with its own message.
+void unknownsummary(DeckReader& r)
+{
+    if (r.unknowncount == 0) return;
+    RunContext& ctx = r.ctx;
+    int n = r.unknowncount;
+    std::string head = " **Warning: " + fmt_i(n, 0) + (n == 1 ? " line" : " lines") + " of deck ";
+    std::string tail = n == 1 ? " was not read" : " were not read";
+    std::string count = head + deckfor(r, 80 - head.size() - tail.size()) + tail;
+    writewarn(ctx, count);
+    if (ctx.outopts.diagprt < 1 || !ctx.io.isopen(ctx.units.warn) || r.cardsknown == 0) return;
+    for (const std::string& line : r.unknownwarnings) ctx.io.write(ctx.units.screen, line);
+    ctx.io.write(ctx.units.screen, count);
+    if (n > kScreenUnknown)
+        ctx.io.write(ctx.units.screen, "   (the first " + fmt_i(kScreenUnknown, 0) + " are shown here, all of them in the warnings)");
 }
 
 // Runs the handler of the line in cardbuf; comment, blank and unknown lines go back to
@@ -137,11 +196,13 @@ Next dispatch(DeckReader& r)
     if (iscomment(b) || allblank(b.line)) return Next::Read;
     CardHandler handler = findcard(b.kw());
     if (!handler) {
-        gluedfield(r);
+        unknownline(r);
         return Next::Read;
     }
     ++r.cardsknown;
-    r.card = std::string(b.kw());
+    // A file-name card's keyword field may hold the first letters of its name (DFFILE%a):
+    // messages name the card by its own keyword.
+    r.card = b.kw().find('%') == std::string_view::npos ? std::string(b.kw()) : std::string(cardkeyword(b.kw()));
     return handler(r);
 }
 
@@ -153,6 +214,7 @@ void mainpass(DeckReader& r)
         while (next == Next::Dispatch) next = dispatch(r);
         if (next == Next::End) break;
     }
+    unknownsummary(r);
 }
 
 // A deck file without a single card (empty, or a model file named in place of the deck)

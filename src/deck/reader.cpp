@@ -1,5 +1,6 @@
 // Shared services of the card handlers: look-ahead reads, field conversion with the
-// input-conversion stop, keyword values, the limit mechanism and the early messages.
+// input-conversion stop, keyword values and the warning for an unknown one, file-card
+// names, defaults taken after the deck, the limit mechanism and the early messages.
 #include "deck/reader.hpp"
 
 #include <algorithm>
@@ -97,6 +98,66 @@ bool setword(std::string_view field, std::span<const WordCode> words, int& out)
         }
     }
     return false;
+}
+
+WordAt wordat(const DeckReader& r, int i, bool large)
+{
+    return {std::string(r.cardbuf.field(i, large)), r.lineno, i, large};
+}
+
+void unknownword(DeckReader& r, const WordAt& w, std::string_view outcome)
+{
+    std::string where = " **Warning: line " + fmt_i(w.line, 0) + ", " + std::string(rtrim(r.card)) + " " +
+                        (w.large ? "large field " : "field ") + fmt_i(w.field, 0) + ":";
+    // A blank field where the card needs a word (EQNEXT*) holds no word at all.
+    std::string what = allblank(w.text) ? "no word" : "unknown word \"" + std::string(rtrim(w.text)) + "\"";
+    what += (outcome.starts_with(':') ? "" : " ") + std::string(outcome);
+    // One line where it fits the 80 columns of the warnings file.
+    if (where.size() + 1 + what.size() <= 80)
+        writewarn(r.ctx, where + " " + what);
+    else
+        writewarn(r.ctx, {where, "   " + what});
+}
+
+std::optional<int> wordcode(DeckReader& r, const WordAt& w, std::span<const WordCode> words)
+{
+    int code = 0;
+    if (setword(w.text, words, code)) return code;
+    if (allblank(w.text)) return std::nullopt;
+    // A listed word written in lower case is the likeliest slip of all.
+    unknownword(r, w, setword(uppercase(w.text), words, code) ? "ignored (words are upper case)" : "ignored");
+    return std::nullopt;
+}
+
+bool wordfield(DeckReader& r, const WordAt& w, std::span<const WordCode> words, int& out)
+{
+    std::optional<int> code = wordcode(r, w, words);
+    if (code) out = *code;
+    return code.has_value();
+}
+
+bool wordfield(DeckReader& r, int i, bool large, std::span<const WordCode> words, int& out)
+{
+    return wordfield(r, wordat(r, i, large), words, out);
+}
+
+void defaultafterdeck(DeckReader& r, const void* field, std::function<void()> fill)
+{
+    r.deckdefaults[field] = std::move(fill);
+}
+
+void setbycard(DeckReader& r, const void* field)
+{
+    r.deckdefaults.erase(field);
+}
+
+std::string filecardname(const DeckReader& r)
+{
+    std::string_view line = r.cardbuf.line;
+    std::size_t pct = r.cardbuf.kw().find('%');
+    std::size_t from = pct == std::string_view::npos ? 8 : pct + 1;
+    from = std::min(line.find_first_not_of(' ', from), line.size());
+    return padto(line.substr(from), kFileLen);
 }
 
 bool roomfor(DeckReader& r, int count, std::size_t capacity, std::string_view name, std::size_t width)

@@ -1,7 +1,9 @@
 // The deck reader's state and the services every card handler shares: the card buffer,
 // the look-ahead read of the next line, the field readers (numbers through the
-// Fortran-style reader, keyword values through word tables), the limit mechanism and
-// the messages raised before the report exists.
+// Fortran-style reader, keyword values through word tables, with the one warning for a
+// word a field does not take), the names of the file-name cards, the defaults that other
+// cards give once the whole deck is read, the limit mechanism and the messages raised
+// before the report exists.
 //
 // A handler is entered with its card in `cardbuf` and returns how reading goes on:
 //   Next::Read      the read loop reads the next line;
@@ -11,6 +13,8 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -52,6 +56,18 @@ struct DeckReader {
     };
     std::vector<LaterRef> laterrefs;
 
+    // Fields whose default is taken from a card that may stand anywhere in the deck (the
+    // SOL wavelength, the units of FEAPROG and OPTPROG, the solution type, the symmetry,
+    // the slot's shape): each is filled once the whole deck is read (resolvedefaults), so
+    // the order of the cards does not change what the deck means. Keyed by the field, so a
+    // later card that gives the field a value of its own drops the pending default.
+    std::unordered_map<const void*, std::function<void()>> deckdefaults;
+
+    // Deck lines that no card reads (unknownline): their count and the warning lines, which
+    // the screen also gets once the deck's print level is known.
+    int unknowncount = 0;
+    std::vector<std::string> unknownwarnings;
+
     // Deck-local counters and settings of the card handlers.
     int surfacecards = 0;               // SURFACE cards read so far
     int segmentcards = 0;               // SEGMENT cards read so far
@@ -88,6 +104,45 @@ bool blankf(const DeckReader& r, int i, bool large = false);
 // Keyword value: when the field holds one of the table's words, stores its code in `out`
 // and returns true; otherwise leaves `out` unchanged.
 bool setword(std::string_view field, std::span<const WordCode> words, int& out);
+
+// A word field of a card as read, with where it stood: a handler that applies the word
+// after reading further lines, or once per matching slot, still names the right line
+// and field when the word is one the field does not take.
+struct WordAt {
+    std::string text;
+    std::int64_t line = 0;
+    int field = 0;
+    bool large = false;
+};
+
+// Field i of the line in cardbuf (large field i when `large`).
+WordAt wordat(const DeckReader& r, int i, bool large);
+
+// A word its field does not take never changes a value silently: the card's rule for it
+// applies, and the warnings get one line naming the deck line, the card, the field and
+// the word, and what the card did with it (`outcome`; one that begins with ':' follows
+// the word directly).
+void unknownword(DeckReader& r, const WordAt& w, std::string_view outcome = "ignored");
+
+// The code of the word in `w` when `words` lists it. A word it does not list is named by
+// unknownword; a blank field that the table does not list holds no word and passes
+// quietly (the field keeps its value).
+std::optional<int> wordcode(DeckReader& r, const WordAt& w, std::span<const WordCode> words);
+
+// The word of `w`, or of field i of the line in cardbuf, into `out`: its code when listed;
+// otherwise `out` keeps its value and the word is named as above. True when stored.
+bool wordfield(DeckReader& r, const WordAt& w, std::span<const WordCode> words, int& out);
+bool wordfield(DeckReader& r, int i, bool large, std::span<const WordCode> words, int& out);
+
+// Gives `field` a value that comes from another card once the whole deck is read (`fill`
+// runs then), or drops such a pending value when a card sets the field itself.
+void defaultafterdeck(DeckReader& r, const void* field, std::function<void()> fill);
+void setbycard(DeckReader& r, const void* field);
+
+// The name of a file-name card (a keyword with '%'): the text from the first character
+// after the '%' that is not blank, to column 500, in a field of 492 characters. So
+// "DFFILE% a.pch" and "DFFILE%a.pch" name the same file.
+std::string filecardname(const DeckReader& r);
 
 // The limit mechanism. Returns true when a table holding `count` entries has room for one
 // more; otherwise writes the limit message naming the table (blank-padded to `width`

@@ -76,6 +76,9 @@ void actuatorpath(RunContext& ctx, DriverState& ds)
     if (diag > 2)
         dispsurfprint(ctx, 2, ds.grids, ra, ds.cases.tab, "Actuator as Read-in, no modification",
                       "in FE-units and Surface Coordinate system");
+    // The coefficient records of this path are those of the corrected fits alone: the
+    // corrected fit writes them over those of the input fit.
+    if (ctx.io.isopen(ctx.units.scr3)) ctx.io.rewind(ctx.units.scr3);
 
     // The cases read (the rigid-body augmentation cases come last and are not fitted).
     std::int64_t natread = nat;
@@ -96,6 +99,9 @@ void actuatorpath(RunContext& ctx, DriverState& ds)
                     "INFLUENCE FUNCTIONS: AFTER radial correction");
         radialcorr(ctx, 4, nslot, ds.grids, ra, natread, ds.rbres, ds.fitaxes);
     }
+    // The curvature change of each influence function, from which the correction forms
+    // that of the corrected surfaces.
+    curvstep(ctx, ds, 3);
 
     // Every actuator is used; stroke bounds and constraint rows.
     std::vector<int> sel(static_cast<std::size_t>(nat), 1);
@@ -110,7 +116,7 @@ void actuatorpath(RunContext& ctx, DriverState& ds)
 
     const RunBanner& b = ds.banner;
     ActSolveData data{ds.grids, ra, ds.cases.tab, ds.rbres, ds.fitaxes, sel, acecon, derived,
-                      RunStamp{b.maker, b.product, b.version, b.date, b.time}};
+                      RunStamp{b.maker, b.product, b.version, b.date, b.time}, ds.curv, ds.actcurv, ds.surfsum};
     if (ctx.paramcopy.syswfe == 1)
         sysactivestep(ctx, ds, actrms, sel, acecon, derived);
     else

@@ -22,13 +22,14 @@ void curvstep(RunContext& ctx, DriverState& ds, int mode)
 {
     ResultsArray& ra = ds.cases.results;
     const int nslot = ctx.cardcounts.nslot;
-    ds.curv.create(nslot, ra.ndt);
-    switch (ctx.iparam[kOldrocParam]) {
-    case 1: rocpower(ctx, mode, nslot, ds.grids, ra, ds.rbres, ds.curv, ds.fitaxes); break;
-    case 2:
-        if (mode == 1) calcroc(ctx, nslot, ds.grids, ra, ds.rbres, ds.curv, ds.fitaxes);
-        break;
-    default: droc3d(ctx, mode, nslot, ds.grids, ra, ds.rbres, ds.curv, ds.fitaxes); break;
+    const int method = ctx.iparam[kOldrocParam];
+    // V18B fits no corrected surface: the correction's superposition stands.
+    if (mode == 2 && method == 2) return;
+    CurvRes& cr = mode == 3 ? ds.actcurv : ds.curv;
+    switch (method) {
+    case 1: rocpower(ctx, mode, nslot, ds.grids, ra, ds.rbres, cr, ds.fitaxes); break;
+    case 2: calcroc(ctx, mode, nslot, ds.grids, ra, ds.rbres, cr, ds.fitaxes); break;
+    default: droc3d(ctx, mode, nslot, ds.grids, ra, ds.rbres, cr, ds.fitaxes); break;
     }
 }
 

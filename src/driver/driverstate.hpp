@@ -17,6 +17,7 @@
 #include "los/loscoeftab.hpp"
 #include "poly/coeforder.hpp"
 #include "fitviews/fittypes.hpp"
+#include "fitviews/surfsummary.hpp"
 #include "rigidbody/curvres.hpp"
 #include "fitviews/defxyz.hpp"
 #include "rigidbody/diffopd.hpp"
@@ -102,6 +103,8 @@ struct DriverState {
     // vector's end take (0, 0, 1), the axis of a fit frame equal to the vertex frame.
     std::vector<std::array<double, 3>> fitaxes;
     std::vector<FitSlotResult> fits;  // the polynomial fit of every slot (index slot-1)
+    SurfSummary surfsum;              // statistics of every slot and case: the fits' and the correction's
+    CurvRes actcurv;                  // curvature change of every actuator influence function (slot, actuator)
     DefXyz defxyz;                 // deformed positions of the nonlinear path (one point otherwise)
     int nlfitkind = 0;             // case-kind value of the nonlinear fit (3 once it ran)
     CoefOrderTables coeforders;       // order of the fitted coefficients (system wavefront runs)

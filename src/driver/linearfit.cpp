@@ -108,6 +108,7 @@ std::vector<FitSlotResult> linearfit(RunContext& ctx, DriverState& ds, int stage
             const auto e = static_cast<std::size_t>(sr.first - 1) + i;
             f.nx[i] = g.gridnorm[e][0], f.ny[i] = g.gridnorm[e][1], f.nz[i] = g.gridnorm[e][2];
         }
+        if (stage == 2 && ds.surfsum.ncase == ra.ndt) ps.stats = ds.surfsum.slotstats(s);
         slots.push_back(std::move(ps));
     }
     for (int k = 1; k <= ngrat; ++k) {
@@ -127,6 +128,17 @@ std::vector<FitSlotResult> linearfit(RunContext& ctx, DriverState& ds, int stage
     }
     std::vector<FitSlotResult> results;
     polyfit(ctx, call, slots, results);
+    // The surface summary keeps what each fit stored: the input and its residual from the
+    // first fit, the corrected surface from the second.
+    ds.surfsum.ensure(static_cast<int>(results.size()), ra.ndt);
+    for (std::size_t i = 0; i < results.size(); ++i) {
+        if (!results[i].fitted) continue;
+        const int s = static_cast<int>(i) + 1;
+        if (stage == 2)
+            ds.surfsum.keep(s, results[i].fitstats, {5, 6});
+        else
+            ds.surfsum.keep(s, results[i].fitstats, {1, 2, 5, 6});
+    }
     return results;
 }
 

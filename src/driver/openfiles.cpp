@@ -30,8 +30,8 @@ struct InputOpener {
     RunContext& ctx;
     int missing = 0;
 
-    // Reports a file that cannot be opened: the report names the file, the screen only
-    // says which card's file is missing.
+    // Reports a file that cannot be opened: the report and the screen both name the file,
+    // since a batch job's log may be all its user reads.
     void report(const char* repmsg, const char* scrmsg, const std::string& name)
     {
         ++missing;
@@ -41,6 +41,7 @@ struct InputOpener {
             ctx.io.writelist(ctx.units.report, {padto(name, kFileLen)});
         }
         ctx.io.writelist(ctx.units.screen, {scrmsg});
+        ctx.io.writelist(ctx.units.screen, {openfiles_filename(name)});
     }
 
     bool open(int unit, const std::string& name, FileForm form = FileForm::Formatted)

@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "arrays/arrkind.hpp"
+#include "arrays/arrtables.hpp"
+#include "arrays/gridinterp.hpp"
 #include "common/fortran_format.hpp"
 #include "driver/banner.hpp"
 #include "driver/casephase.hpp"
@@ -52,8 +54,8 @@ PathFrameData pathphase_framedata(DriverState& ds)
     return data;
 }
 
-// Steps 5 and 6 of the thermo-optic solution: the options block, then the one-surface
-// integration into the per-wavelength table. True when the table was filled.
+// Steps 5 and 6 of the thermo-optic solution: the options block, then the integration
+// into the per-wavelength table. True when the table was filled.
 bool pathphase_dndt(RunContext& ctx, DriverState& ds, bool results, std::vector<double>& opdwvl)
 {
     const OpdOpt& o = ctx.opdopt;
@@ -76,13 +78,9 @@ bool pathphase_dndt(RunContext& ctx, DriverState& ds, bool results, std::vector<
     if (o.mode == 1) return false;
     if (o.tempfit == 1 && !fitted) dndtfit3d(ctx, dd);
     if (o.dndtmeth == 2) {
-        // The two-surface method stores its path differences itself; it has no table per
-        // evaluation wavelength to copy in the output passes.
-        if (results) calcdndt2(ctx, pathphase_framedata(ds));
-        if (ctx.cardcounts.evlwvl > 1)
-            writewarn(ctx, {" ", " **Warning: SURF2 path differences use the index change of the",
-                            "   first evaluation wavelength in every wavelength pass"});
-        return false;
+        if (!results) return false;
+        calcdndt2(ctx, pathphase_framedata(ds), opdwvl);
+        return true;
     }
     if (!results) return false;
     calcdndt1(ctx, pathphase_framedata(ds), opdwvl);
@@ -111,6 +109,21 @@ void pathphase_wavelength(RunContext& ctx, DriverState& ds, int iwave, const std
             ra.at(ra.row(ctx, 2, c, e, 0) + 3) = (*opdwvl)[opdwvlindex(ra.ngt, ra.ndt, e, c, iwave)];
 }
 
+// Step 8.5, after the hit maps: the grid-file interpolation of the path difference, for
+// the HITOUT requests of format FEM (the lens surfaces and their extra-output layers).
+void pathphase_gridfile(RunContext& ctx, DriverState& ds, int iwave)
+{
+    if (ctx.cardcounts.hitout <= 0 || ctx.paramcopy.xhitout != 0 || !gridwanted(ctx, datakind::kOpd)) return;
+    ArrTables t;
+    t.grids = &ds.grids;
+    t.elems = &ds.model.elemtab;
+    t.results = &ds.cases.results;
+    t.cases = &ds.cases.tab;
+    t.banner = {ds.banner.maker, ds.banner.product, ds.banner.version, ds.banner.date, ds.banner.time};
+    const int wave = ctx.runcontrol.soltype == SolType::Dndt && ctx.cardcounts.evlwvl > 1 ? iwave : 0;
+    gridinterp(ctx, datakind::kOpd, t, wave);
+}
+
 }  // namespace
 
 void pathphase(RunContext& ctx, DriverState& ds)
@@ -132,6 +145,11 @@ void pathphase(RunContext& ctx, DriverState& ds)
         const bool codev = ctx.runcontrol.optprog == 1;
         if (results) calcdnds(ctx, pathphase_framedata(ds));
         pathsummarystep(ctx, ds, 2);
+        // The path-difference table of OUTDATA OPD belongs to the path-difference runs; the
+        // birefringence run has its own summary table only.
+        if (ctx.outopts.datasel == 6)
+            writewarn(ctx, {" ", " **Warning: OUTDATA OPD gives no table in a BIRE run",
+                            "   no path-difference table is written"});
         if (codev) hitmapstep(ctx, ds, datakind::kBire, 0);
         if (ctx.fitopts.nonefitted == 0 && results) {
             ds.fits = linearfit(ctx, ds, 1, 0);
@@ -190,6 +208,7 @@ void pathphase(RunContext& ctx, DriverState& ds)
         }
         pathsummarystep(ctx, ds, 1);
         hitmapstep(ctx, ds, datakind::kOpd, iwave);
+        pathphase_gridfile(ctx, ds, iwave);
         if (ctx.outopts.datasel == 6 && results)
             colstats(ctx, 6, ds.grids, ds.cases.results, ds.banner.date, ds.banner.time, iwave);
         if (ctx.fitopts.nonefitted == 0 && results) {

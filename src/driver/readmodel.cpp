@@ -220,7 +220,7 @@ void flowconversion(RunContext& ctx, CfdCounts& counts, const RunBanner* start)
                       "  Number flow cases =" + fmt_i(counts.cases, 8)});
 }
 
-void elements(RunContext& ctx, const CfdCounts& cfd)
+void elements(RunContext& ctx, const CfdCounts& cfd, TextBlocks sizes)
 {
     ctx.model.elmcnt.total = 0;
     resetelemcounts(ctx);
@@ -228,7 +228,7 @@ void elements(RunContext& ctx, const CfdCounts& cfd)
     bool progress = ctx.outopts.diagprt >= 1;
     if (progress) ctx.io.write(ctx.units.screen, listdirected({"  Begin Read Elements"}));
     switch (ctx.runcontrol.feaprog) {
-    case FeaProg::Nastran: readelemnas(ctx); break;
+    case FeaProg::Nastran: readelemnas(ctx, sizes); break;
     case FeaProg::Cgns: readelemcgns(ctx, cfd.elems); break;
     case FeaProg::Oflow:
         ctx.model.elmcnt.total = 0;
@@ -318,7 +318,7 @@ void flownodes(RunContext& ctx, ModelTables& tables)
     }
 }
 
-void nodes(RunContext& ctx, ModelTables& tables)
+void nodes(RunContext& ctx, ModelTables& tables, TextBlocks sizes)
 {
     ctx.io.close(ctx.units.scr6);
     ctx.io.open(ctx.units.scr6, "", FileStatus::Scratch);
@@ -327,7 +327,7 @@ void nodes(RunContext& ctx, ModelTables& tables)
     bool progress = ctx.outopts.diagprt >= 1;
     if (progress) ctx.io.write(ctx.units.screen, listdirected({"  Begin Read Nodes"}));
     switch (ctx.runcontrol.feaprog) {
-    case FeaProg::Nastran: readgrid(ctx, tables.elemtab, tables.tmp3dtab); break;
+    case FeaProg::Nastran: readgrid(ctx, tables.elemtab, tables.tmp3dtab, sizes); break;
     case FeaProg::Cgns:
         timeline(ctx, " before readnode time=");
         readmodel_cgnsnodes(ctx, tables);
@@ -387,7 +387,7 @@ ElemTable groupelems(const RunContext& ctx, ElemTable recs)
     return recs.regrouped(group, static_cast<std::size_t>(nslot + nlens) + 1);
 }
 
-void readmodel(RunContext& ctx, ModelTables& tables, const RunBanner* start)
+void readmodel(RunContext& ctx, ModelTables& tables, const RunBanner* start, TextBlocks sizes)
 {
     asmreport(ctx);
     // A COSMOS model is the pre-processor's command file when it is named *.gfm.
@@ -404,7 +404,7 @@ void readmodel(RunContext& ctx, ModelTables& tables, const RunBanner* start)
     coordinatesystems(ctx);
     flowconversion(ctx, tables.cfd, start);
 
-    elements(ctx, tables.cfd);
+    elements(ctx, tables.cfd, sizes);
     internalmesh(ctx, "  Begin Mesh Elements", "  Done  Mesh Elements", meshelems);
     // The driver's tables take the records over: the element scratch is emptied, as its
     // channel is then reused for the node records.
@@ -415,7 +415,7 @@ void readmodel(RunContext& ctx, ModelTables& tables, const RunBanner* start)
     ctx.model.temprecs.clear();
     tempreport(ctx, ctx.model.elmcnt.temptotal);
 
-    nodes(ctx, tables);
+    nodes(ctx, tables, sizes);
     internalmesh(ctx, "  Begin Mesh Nodes", "  Done  Mesh Nodes", meshsurfs);
     if (ctx.model.nodcnt.total == 0) {
         std::string blank = listdirected({"  "});

@@ -8,6 +8,7 @@
 
 #include <vector>
 
+#include "common/parallelblocks.hpp"
 #include "model/cgns_convert.hpp"
 #include "records/modelrecords.hpp"
 
@@ -27,7 +28,7 @@ struct ModelTables {
 
 // `start` holds the run's start date and time for the timing lines of CGNS conversions
 // (none are written without it).
-void readmodel(RunContext& ctx, ModelTables& tables, const RunBanner* start = nullptr);
+void readmodel(RunContext& ctx, ModelTables& tables, const RunBanner* start = nullptr, TextBlocks sizes = {});
 
 // The kept element records grouped by owner (slot 1 .. nslot, then lens 1 .. nlens), each
 // group in the order kept; records of any other owner are dropped.

@@ -47,7 +47,7 @@ void gridentries(RunContext& ctx, std::vector<NodeRec> nodes, GridArrays& g)
 {
     const std::size_t n = nodes.size();
     g.ngt = static_cast<std::int64_t>(n);
-    const bool extra = ctx.runcontrol.feaprog == FeaProg::Ansys && ctx.runcontrol.soltype == SolType::Eqngen;
+    const bool extra = ctx.runcontrol.feaprog == FeaProg::Ansys;  // the nodal rotation angles
     const std::size_t neqn = extra ? std::min(n, ctx.model.nodeeqn.size()) : 0;
     constexpr std::size_t kStretch = 4 * kRowBlock;
     for (std::size_t s0 = 0; s0 < n; s0 += kStretch) {

@@ -17,10 +17,19 @@ void sysactivestep(RunContext& ctx, DriverState& ds, const std::vector<double>& 
                    Acecon& acecon, const ActDerived& derived)
 {
     const FitRunInfo run = fitruninfo(ctx, ds);
-    // The curvature of the corrected surfaces is fitted again from the corrected
-    // displacements after the correction, so the influence functions carry no curvature
-    // table of their own.
-    const std::vector<std::array<double, 2>> actcurv;
+    // The first two curvature values of every influence function on the surfaces, slot by
+    // slot: the control adds the strokes times them to the corrected surfaces' curvature.
+    const int nsurf = std::min(ctx.cardcounts.nsurf, ds.actcurv.nslot);
+    const std::int64_t nat = ds.cases.results.nat;
+    std::vector<std::array<double, 2>> actcurv;
+    if (nsurf > 0 && ds.actcurv.ncase == nat) {
+        actcurv.reserve(static_cast<std::size_t>(nsurf) * static_cast<std::size_t>(nat));
+        for (int s = 1; s <= nsurf; ++s)
+            for (std::int64_t a = 1; a <= nat; ++a) {
+                const std::array<double, 3>& r = ds.actcurv.rocres(s, a);
+                actcurv.push_back({r[0], r[1]});
+            }
+    }
     SysActiveInput in{ds.grids, ds.cases.results, ds.cases.tab, ds.rbres, ds.curv, ds.fits, sel, acecon, derived.ncon,
                       actrms, actcurv, run.cases, run.lincomb, ds.banner, std::max(ds.sizes.mxz, 1)};
     sysactive(ctx, in);

@@ -90,9 +90,10 @@ bool facpch_entry(FacpchPass& p, int form, FacpchKind kind, int& point, double& 
 {
     if (kind == FacpchKind::Step) point = facpch_int(p, 1, 10);
     else stepvalue = facpch_real(p, 3, 14);
-    const double first = facpch_real(p, 24, 13);
-    facpch_real(p, 42, 13);
-    facpch_real(p, 60, 13);
+    // The values from their whole 18-column fields (19-36, 37-54, 55-72).
+    const double first = facpch_real(p, 19, 18);
+    facpch_real(p, 37, 18);
+    facpch_real(p, 55, 18);
     const bool blankentry = isblankfield(p.line);
     const int ncont = form == 1 ? 1 : 3;
     double second = 0.0;
@@ -105,9 +106,9 @@ bool facpch_entry(FacpchPass& p, int form, FacpchKind kind, int& point, double& 
         if (p.line.empty() || p.line[0] != '-') {
             facpch_stop(p, {"     **ERROR: format error on modal factor continuation line", facpch_where(p)});
         }
-        const double v = facpch_real(p, 24, 13);
-        facpch_real(p, 42, 13);
-        facpch_real(p, 60, 13);
+        const double v = facpch_real(p, 19, 18);
+        facpch_real(p, 37, 18);
+        facpch_real(p, 55, 18);
         if (c == 2) second = v;
     }
     double re = first;

@@ -2,7 +2,7 @@
 //
 // Voxels are visited k outermost, then j, then i, and every contribution (CELL shares,
 // element weights, nearest-node weights) is added in that order, so the loads never depend
-// on how the work is organised. In the CELL method each lens node is binned once into the
+// on how the work is organised; the ELEM locations run over the cores in fixed rows. In the CELL method each lens node is binned once into the
 // voxel that holds it and the nodes of each voxel are kept in one list, so the method is
 // linear in nodes plus voxels. The entry's length scale multiplies the grid's start and end
 // coordinates.
@@ -13,6 +13,10 @@
 #include <new>
 #include <string>
 #include <vector>
+
+#ifdef _OPENMP
+#include <omp.h>
+#endif
 
 #include "common/fortran_format.hpp"
 #include "common/fortran_read.hpp"
@@ -210,47 +214,135 @@ void qvox_cell(RunContext& ctx, const GridArrays& g, VoxLens& lens, int cid, Vox
             }
 }
 
+// The location of one voxel centre: its folded weights (n of them, n < 0 when the centre
+// is not in the lens elements).
+struct VoxHit {
+    int n = -1;
+    std::array<std::int32_t, kSolidMaxNodes> nodes{};
+    std::array<double, kSolidMaxNodes> w{};
+    std::vector<std::string> lines;  // the search's trace lines (DIAGPRT above 3)
+};
+
+void qvox_locate(RunContext& ctx, const SolidMesh& mesh, SolidSearch& walker, const VoxLens& lens, int cid, const VoxGrid& v,
+                 std::int64_t i, std::int64_t j, std::int64_t k, VoxHit& hit)
+{
+    const std::array<double, 3> c = v.centre(i, j, k);
+    const auto m = ((k - 1) * v.ny + (j - 1)) * v.nx + (i - 1);
+    const int label = static_cast<int>(std::min<std::int64_t>(m + 1, 2147483647));
+    Vec3 xo{}, xn{};
+    transpt(ctx, lens.meshcid, cid, Vec3{c[0], c[1], c[2]}, xo, xn);
+    LocResult lr;
+    hit.lines.clear();
+    walker.tracesink = walker.diagprt > 3 ? &hit.lines : nullptr;
+    locsolid(ctx, walker, mesh, label, xo, lr);
+    walker.tracesink = nullptr;
+    hit.n = lr.status != 0 ? -1 : foldedweights(lr, hit.nodes.data(), hit.w.data());
+}
+
+// A located voxel's power to its element's nodes, or, when not located, to the nearest
+// lens nodes.
+void qvox_spread(RunContext& ctx, VoxLens& lens, int cid, const VoxGrid& v, std::int64_t i, std::int64_t j, std::int64_t k,
+                 double p, const VoxHit& hit, std::span<double> load, VoxTotals& t)
+{
+    if (hit.n < 0) {
+        const auto m = ((k - 1) * v.ny + (j - 1)) * v.nx + (i - 1);
+        qvox_nearest(ctx, lens, cid, v.centre(i, j, k), static_cast<int>(std::min<std::int64_t>(m + 1, 2147483647)), p, load, t);
+        return;
+    }
+    // The weights of an 8-node element come as those of its 20-node serendipity fit, the
+    // edge midpoints holding the means of their corners: folded back onto the corners they
+    // sum to 1 and the voxel's power is kept.
+    for (int n = 0; n < hit.n; ++n) {
+        const std::int32_t e = hit.nodes[static_cast<std::size_t>(n)];
+        if (e < 1 || static_cast<std::size_t>(e) > load.size()) continue;
+        const double q = hit.w[static_cast<std::size_t>(n)] * p;
+        load[static_cast<std::size_t>(e - 1)] += q;
+        t.pfe += q;
+    }
+}
+
+constexpr std::int64_t kVoxLayers = 4;          // voxel layers of one chunk
+constexpr std::int64_t kVoxChunk = 1 << 18;     // at most this many voxels per chunk (beyond one layer)
+
+// ELEM: every voxel centre located in the lens elements. A chunk of kVoxLayers voxel layers
+// is located in fixed blocks, one j row over the chunk's layers each, by a search walker
+// restarted at the block's start (so the elements found do not depend on the thread count,
+// and a row meets the same elements layer after layer); the blocks go over the cores, and
+// the chunk's powers are then spread in voxel order. A print level that traces the search
+// locates on one thread; each voxel's trace lines come before its power is spread.
 void qvox_elem(RunContext& ctx, const GridArrays& g, const ElemTable& elems, VoxLens& lens, int cid, VoxGrid& v,
                double qscale, std::span<double> load, VoxTotals& t)
 {
     const SolidMesh mesh{&elems, &g, std::span<const std::int32_t>(g.elemact.data(), g.elemact.size())};
     SolidSearch search;
     prepsolidsearch(ctx, mesh, lens.pos, search);
-    std::int32_t nodes[kSolidMaxNodes];
-    double w[kSolidMaxNodes];
-    for (std::int64_t k = 1; k <= v.nz; ++k)
-        for (std::int64_t j = 1; j <= v.ny; ++j)
-            for (std::int64_t i = 1; i <= v.nx; ++i) {
-                const auto m = static_cast<std::size_t>(((k - 1) * v.ny + (j - 1)) * v.nx + (i - 1));
-                if (v.p[m] == 0.0) {
-                    ++t.nzero;
-                    continue;
+    {
+        // A coordinate system the grid names but the model lacks stops here, on one thread.
+        Vec3 xo{}, xn{};
+        transpt(ctx, lens.meshcid, cid, Vec3{0.0, 0.0, 0.0}, xo, xn);
+    }
+    const std::array<int, 3> cell = ctx.solidsearch.cell;
+    const bool traced = ctx.outopts.diagprt > 3;
+#ifdef _OPENMP
+    const int threads = traced ? 1 : omp_get_max_threads();
+#else
+    const int threads = 1;
+#endif
+    std::vector<SolidSearch> walkers(static_cast<std::size_t>(threads));
+    for (SolidSearch& w : walkers) solidsearchwalker(search, w);
+    const std::int64_t layer = v.nx * v.ny;
+    const std::int64_t kb = std::clamp<std::int64_t>(kVoxChunk / std::max<std::int64_t>(layer, 1), 1, kVoxLayers);
+    std::vector<VoxHit> hits(static_cast<std::size_t>(std::min(v.nz, kb) * layer));
+    std::vector<std::array<std::int64_t, 6>> loops(static_cast<std::size_t>(v.ny));
+    const auto sl = static_cast<std::size_t>(lens.pos);
+    auto voxel = [&](std::int64_t i, std::int64_t j, std::int64_t k) {
+        return static_cast<std::size_t>(((k - 1) * v.ny + (j - 1)) * v.nx + (i - 1));
+    };
+    auto spread = [&](std::int64_t i, std::int64_t j, std::int64_t k, VoxHit& hit) {
+        for (const std::string& l : hit.lines) reportlines(ctx, {l});
+        hit.lines.clear();
+        const std::size_t m = voxel(i, j, k);
+        v.p[m] *= qscale;
+        t.pin += v.p[m];
+        qvox_spread(ctx, lens, cid, v, i, j, k, v.p[m], hit, load, t);
+    };
+    for (std::int64_t k0 = 1; k0 <= v.nz; k0 += kb) {
+        const std::int64_t k1 = std::min(v.nz, k0 + kb - 1), nk = k1 - k0 + 1;
+        // Block j: hits[((j - 1) nk + (k - k0)) nx + (i - 1)].
+        auto hit = [&](std::int64_t i, std::int64_t j, std::int64_t k) -> VoxHit& {
+            return hits[static_cast<std::size_t>(((j - 1) * nk + (k - k0)) * v.nx + (i - 1))];
+        };
+        // Each thread takes a run of neighbouring rows, which meet neighbouring elements.
+#ifdef _OPENMP
+#pragma omp parallel for schedule(static) num_threads(threads)
+#endif
+        for (std::int64_t j = 1; j <= v.ny; ++j) {
+#ifdef _OPENMP
+            SolidSearch& w = walkers[static_cast<std::size_t>(omp_get_thread_num())];
+#else
+            SolidSearch& w = walkers[0];
+#endif
+            restartwalker(w, cell);
+            w.loops = {};
+            for (std::int64_t k = k0; k <= k1; ++k)
+                for (std::int64_t i = 1; i <= v.nx; ++i)
+                    if (v.p[voxel(i, j, k)] != 0.0) qvox_locate(ctx, mesh, w, lens, cid, v, i, j, k, hit(i, j, k));
+            loops[static_cast<std::size_t>(j - 1)] = w.loops;
+            if (k1 == v.nz && j == v.ny) ctx.solidsearch.cell = w.cell;
+        }
+        for (std::int64_t k = k0; k <= k1; ++k)
+            for (std::int64_t j = 1; j <= v.ny; ++j)
+                for (std::int64_t i = 1; i <= v.nx; ++i) {
+                    if (v.p[voxel(i, j, k)] == 0.0) {
+                        ++t.nzero;
+                        continue;
+                    }
+                    spread(i, j, k, hit(i, j, k));
                 }
-                v.p[m] *= qscale;
-                const double p = v.p[m];
-                t.pin += p;
-                const std::array<double, 3> c = v.centre(i, j, k);
-                const int label = static_cast<int>(std::min<std::int64_t>(static_cast<std::int64_t>(m) + 1, 2147483647));
-                Vec3 xo{}, xn{};
-                transpt(ctx, lens.meshcid, cid, Vec3{c[0], c[1], c[2]}, xo, xn);
-                LocResult lr;
-                locsolid(ctx, search, mesh, label, xo, lr);
-                if (lr.status != 0) {
-                    qvox_nearest(ctx, lens, cid, c, label, p, load, t);
-                    continue;
-                }
-                // The weights of an 8-node element come as those of its 20-node
-                // serendipity fit, the edge midpoints holding the means of their corners:
-                // folded back onto the corners they sum to 1 and the voxel's power is kept.
-                const int nw = foldedweights(lr, nodes, w);
-                for (int n = 0; n < nw; ++n) {
-                    const std::int32_t e = nodes[n];
-                    if (e < 1 || static_cast<std::size_t>(e) > load.size()) continue;
-                    const double q = w[n] * p;
-                    load[static_cast<std::size_t>(e - 1)] += q;
-                    t.pfe += q;
-                }
-            }
+        if (sl < ctx.solidsearch.loopcount.size())
+            for (const auto& lc : loops)
+                for (std::size_t l = 0; l < 6; ++l) ctx.solidsearch.loopcount[sl][l] += lc[l];
+    }
 }
 
 // The checks of an entry before anything is read or written.

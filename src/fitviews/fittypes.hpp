@@ -108,6 +108,7 @@ struct FitSlotResult {
     double cond1 = 0.0;               // condition number of H in the 1-norm
     double solerr = 0.0;              // solution check epsilon
     bool inversewarned = false;
+    bool undetermined = false;        // the coefficients are not determined: the fit fits nothing
     // per case (index place + nzc*case): coefficients / scale, magnitude and phase,
     // residual RMS and P-V after each term / scale
     std::vector<double> coef, magphase, termstats;

@@ -139,8 +139,9 @@ int csolve_decompose(CsolvePlanes& p, std::vector<double>& vv, std::vector<int>&
 
 }  // namespace
 
-CsolveStatus csolvescaled(int n, std::complex<float>* a, std::complex<float>* b)
+CsolveStatus csolvescaled(int n, std::complex<float>* a, std::complex<float>* b, std::vector<int>* inactive)
 {
+    if (inactive) inactive->clear();
     if (n <= 0) return CsolveStatus::Solved;
     const auto un = static_cast<std::size_t>(n);
     auto at = [&](int i, int j) -> std::complex<float>& {
@@ -157,7 +158,11 @@ CsolveStatus csolvescaled(int n, std::complex<float>* a, std::complex<float>* b)
             ++count;
         }
     }
-    if (sum == 0.0 || count == 0) return CsolveStatus::AllZero;
+    if (sum == 0.0 || count == 0) {
+        if (inactive)
+            for (int i = 0; i < n; ++i) inactive->push_back(i);
+        return CsolveStatus::AllZero;
+    }
 
     // 2. Scaling.
     const double mean = sum / static_cast<double>(count);
@@ -179,8 +184,13 @@ CsolveStatus csolvescaled(int n, std::complex<float>* a, std::complex<float>* b)
         }
     std::vector<int> kp;
     kp.reserve(un);
-    for (int i = 0; i < n; ++i)
-        if (!(rowcolmax[static_cast<std::size_t>(i)] < kCsolveTiny)) kp.push_back(i);
+    for (int i = 0; i < n; ++i) {
+        if (!(rowcolmax[static_cast<std::size_t>(i)] < kCsolveTiny)) {
+            kp.push_back(i);
+        } else if (inactive) {
+            inactive->push_back(i);
+        }
+    }
     const int m = static_cast<int>(kp.size());
     const auto um = static_cast<std::size_t>(m);
 

@@ -15,6 +15,7 @@
 #pragma once
 
 #include <complex>
+#include <vector>
 
 namespace marvex {
 
@@ -25,7 +26,9 @@ enum class CsolveStatus {
 };
 
 // Solves in place. a is n x n, column by column (a[i + j*n]); on return it holds the scaled
-// factors (partial factors when singular). b (n entries) receives the solution.
-CsolveStatus csolvescaled(int n, std::complex<float>* a, std::complex<float>* b);
+// factors (partial factors when singular). b (n entries) receives the solution. When given,
+// `inactive` receives the modes (from 0, ascending) left out of the system as inactive:
+// every mode when the matrix is all zero.
+CsolveStatus csolvescaled(int n, std::complex<float>* a, std::complex<float>* b, std::vector<int>* inactive = nullptr);
 
 }  // namespace marvex

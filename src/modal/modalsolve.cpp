@@ -89,7 +89,7 @@ void modal_uncoupled(const ModalSolveInput& in, const std::vector<double>& cosph
 // status; the factors are 0 when it could not solve.
 CsolveStatus modal_coupledstep(const ModalSolveInput& in, const std::vector<double>& cosph,
                                const std::vector<double>& sinph, int s, std::vector<std::complex<float>>& a,
-                               std::complex<float>* b)
+                               std::complex<float>* b, std::vector<int>& inactive)
 {
     const int n = in.nmode;
     const double w = kModalTwoPi * in.steplist[static_cast<std::size_t>(s)];
@@ -120,7 +120,7 @@ CsolveStatus modal_coupledstep(const ModalSolveInput& in, const std::vector<doub
         const std::complex<double> p = modal_load(in, cosph, sinph, i, s, 1.0);
         b[i] = {static_cast<float>(p.real()), static_cast<float>(p.imag())};
     }
-    const CsolveStatus st = csolvescaled(n, a.data(), b);
+    const CsolveStatus st = csolvescaled(n, a.data(), b, &inactive);
     if (st != CsolveStatus::Solved)
         for (int i = 0; i < n; ++i) b[i] = {0.0f, 0.0f};
     return st;
@@ -131,19 +131,31 @@ void modal_coupled(const ModalSolveInput& in, const std::vector<double>& cosph, 
 {
     const int n = in.nmode;
     const int nstep = in.nstep;
-    std::vector<CsolveStatus> status(static_cast<std::size_t>(nstep > 0 ? nstep : 0), CsolveStatus::Solved);
+    const auto ns = static_cast<std::size_t>(nstep > 0 ? nstep : 0);
+    std::vector<CsolveStatus> status(ns, CsolveStatus::Solved);
+    std::vector<std::vector<int>> inactive(ns);  // per step, the modes left out of its system
     // Each step is independent and writes only its own column of q: a static assignment of
     // steps to threads gives the same factors whatever the thread count.
 #pragma omp parallel if (nstep > 1 && n > 8)
     {
         std::vector<std::complex<float>> a(static_cast<std::size_t>(n) * static_cast<std::size_t>(n));
 #pragma omp for schedule(static)
-        for (int s = 0; s < nstep; ++s)
-            status[static_cast<std::size_t>(s)] = modal_coupledstep(in, cosph, sinph, s, a, q.data() + modal_at(0, s, n));
+        for (int s = 0; s < nstep; ++s) {
+            const auto us = static_cast<std::size_t>(s);
+            status[us] = modal_coupledstep(in, cosph, sinph, s, a, q.data() + modal_at(0, s, n), inactive[us]);
+        }
     }
+    // A mode whose row and column vanish is undamped and driven at its natural frequency:
+    // its factor is 0 there, said once per mode at the first such step.
+    std::vector<char> warned(static_cast<std::size_t>(n), 0);
     for (int s = 0; s < nstep; ++s) {
-        const CsolveStatus st = status[static_cast<std::size_t>(s)];
-        if (st != CsolveStatus::Solved) notes.unsolved.push_back({s, st == CsolveStatus::AllZero});
+        const auto us = static_cast<std::size_t>(s);
+        if (status[us] != CsolveStatus::Solved) notes.unsolved.push_back({s, status[us] == CsolveStatus::AllZero});
+        for (int i : inactive[us]) {
+            if (warned[static_cast<std::size_t>(i)]) continue;
+            warned[static_cast<std::size_t>(i)] = 1;
+            notes.atresonance.push_back({i, in.steplist[us]});
+        }
     }
 }
 
@@ -230,8 +242,9 @@ void modalsolve(RunContext& ctx, const ModalSolveInput& in)
         labels[i] = i < in.modelabel.size() ? in.modelabel[i] : static_cast<int>(i) + 1;
     for (const auto& r : notes.atresonance) {
         const int label = labels[static_cast<std::size_t>(r.mode)];
-        writewarn(ctx, "  Undamped mode " + std::to_string(label) + " at its natural freq" + fmt("(1P,E12.4)", {r.freq}) +
-                           " Hz: factor 0");
+        writewarn(ctx, {" **Warning: undamped mode " + std::to_string(label) + " at its natural frequency" +
+                            fmt("(1P,E12.4)", {r.freq}) + " Hz",
+                        "   its modal factor there is set to 0: give the mode damping"});
     }
     for (const auto& u : notes.unsolved)
         writewarn(ctx, "  Coupled modes " + std::string(u.allzero ? "all zero" : "singular") + " at freq step " +

@@ -2,6 +2,7 @@
 #include "modal/modeshapes.hpp"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -119,10 +120,20 @@ bool shape_startsnear(std::string_view line, std::string_view word)
     return shape_at(line, 1, word) || shape_at(line, 2, word) || shape_at(line, 3, word);
 }
 
-// A '$' in columns 1-20.
+// A '$' in columns 1-20; a line of 24 characters or more is looked at eight bytes at a
+// time (bytes 0-7, 8-15 and 12-19).
 bool shape_dollar20(std::string_view line)
 {
-    return std::memchr(line.data(), '$', std::min<std::size_t>(line.size(), 20)) != nullptr;
+    if (std::endian::native != std::endian::little || line.size() < 24)
+        return std::memchr(line.data(), '$', std::min<std::size_t>(line.size(), 20)) != nullptr;
+    constexpr std::uint64_t kOnes = 0x0101010101010101ULL, kHigh = 0x8080808080808080ULL, kDollars = 0x2424242424242424ULL;
+    auto has = [&](std::size_t at) {
+        std::uint64_t w = 0;
+        std::memcpy(&w, line.data() + at, 8);
+        w ^= kDollars;
+        return ((w - kOnes) & ~w & kHigh) != 0;
+    };
+    return has(0) | has(8) | has(12);
 }
 
 // "$$--" starting in one of columns 1-20.
@@ -130,6 +141,66 @@ bool shape_separator(std::string_view line)
 {
     const std::size_t p = line.find("$$--");
     return p != std::string_view::npos && p < 20;
+}
+
+// Eight bytes that are all digits.
+inline bool shape_digits8(std::uint64_t w)
+{
+    constexpr std::uint64_t kHigh = 0xF0F0F0F0F0F0F0F0ULL, kZeros = 0x3030303030303030ULL, kSix = 0x0606060606060606ULL;
+    return ((w & kHigh) == kZeros) & (((w + kSix) & kHigh) == kZeros);
+}
+
+// The grid id of a fixed punch line in its usual form: columns 1-10 holding blanks and
+// then digits only, at least the first two blank (at most eight digits). Columns 3-10 are
+// read as one word: the blanks must come before every digit, and stand in for zeros in
+// the conversion, so the id is found without a branch per column. False for any other
+// form, which the field reader then reads or refuses.
+inline bool shape_gridid(std::string_view line, int& out)
+{
+    if (std::endian::native != std::endian::little || line.size() < 10) return false;
+    const char* p = line.data();
+    if (p[0] != ' ' || p[1] != ' ') return false;
+    std::uint64_t w = 0;
+    std::memcpy(&w, p + 2, 8);
+    constexpr std::uint64_t kLow7 = 0x7F7F7F7F7F7F7F7FULL, kHigh = 0x8080808080808080ULL, kBlanks = 0x2020202020202020ULL;
+    const std::uint64_t x = w ^ kBlanks;
+    const std::uint64_t blank = ~(((x & kLow7) + kLow7) | x) & kHigh;  // 0x80 in each blank byte
+    // The blank bytes lead: their low bits times 255 fill the low bytes, plus one a power of 2.
+    const std::uint64_t fill = (blank >> 7) * 255;
+    if (blank == kHigh || ((fill + 1) & fill) != 0) return false;
+    const std::uint64_t digits = w + (blank >> 3);  // a blank 0x20 becomes '0', 0x30
+    if (!shape_digits8(digits)) return false;
+    std::uint64_t v = digits & 0x0F0F0F0F0F0F0F0FULL;
+    v = (v * 2561) >> 8;
+    v = ((v & 0x00FF00FF00FF00FFULL) * 6553601) >> 16;
+    v = ((v & 0x0000FFFF0000FFFFULL) * 42949672960001ULL) >> 32;
+    out = static_cast<int>(v);
+    return true;
+}
+
+// Whether the 13 characters at f have the E13.6 form as written, " d.ddddddE+dd" or
+// "-d.ddddddE-dd": the point, the E and the signs on their own, the ten digits eight
+// bytes at a time (bytes 1-8 and 5-12 with the point, the E and the sign stood in for by
+// zeros).
+inline bool shape_e13(const char* f)
+{
+    if constexpr (std::endian::native != std::endian::little) return false;
+    std::uint64_t a = 0, b = 0;
+    std::memcpy(&a, f + 1, 8);
+    std::memcpy(&b, f + 5, 8);
+    a = (a & ~(0xFFULL << 8)) | (0x30ULL << 8);
+    b = (b & ~(0xFFFFULL << 32)) | (0x3030ULL << 32);
+    const bool marks = ((f[0] == ' ') | (f[0] == '-')) & (f[2] == '.') & (f[9] == 'E') & ((f[10] == '+') | (f[10] == '-'));
+    return marks & shape_digits8(a) & shape_digits8(b);
+}
+
+// The three value fields (columns 24, 42 and 60) of a fixed punch line, all in the E13.6
+// form: values punchreadable accepts, checked without a call per field.
+inline bool shape_e13three(std::string_view line)
+{
+    if (line.size() < 72) return false;
+    const char* p = line.data();
+    return shape_e13(p + 23) & shape_e13(p + 41) & shape_e13(p + 59);
 }
 
 std::string shape_progname(FeaProg p)
@@ -205,13 +276,14 @@ struct ModeShapeReader {
         }
     }
 
-    // One data line (and, in the fixed punch layout, its continuation); false at the end
-    // of the file.
     // The three E13.6 values of a fixed punch line (columns 24, 42 and 60) into s[first..]:
-    // converted when the grid is read, only checked when it is not.
+    // converted when the grid is read, only checked when it is not. A line whose three
+    // fields have the form NASTRAN writes is checked in one pass; any other form goes
+    // through the punch field reader.
     bool fixedvalues(const std::string& text, bool wanted, double* s) const
     {
         constexpr std::size_t kCols[3] = {24, 42, 60};
+        if (!wanted && shape_e13three(text)) return true;
         for (std::size_t k = 0; k < 3; ++k) {
             const std::string_view field = column(text, kCols[k], 13);
             if (!(wanted ? punchreal(field, 6, s[k]) : punchreadable(field, 6))) return false;
@@ -227,7 +299,7 @@ struct ModeShapeReader {
         std::array<double, 6> s{};
         if (fixed) {
             int grid = 0;
-            if (!readint(column(line, 1, 10), grid)) bad(line);
+            if (!shape_gridid(line, grid) && !readint(column(line, 1, 10), grid)) bad(line);
             const auto* range = index.find(grid, inst);
             if (!fixedvalues(line, range != nullptr, &s[0])) bad(line);
             if (!next(raw)) return false;

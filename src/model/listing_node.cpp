@@ -36,7 +36,9 @@ ListNodeIndex listnodeindex(const RunContext& ctx, const ElemTable& elemtab,
 {
     ListNodeIndex ix;
     ix.base = nodeindex(ctx, elemtab, tmp3dtab);
-    ix.eqnform = ctx.runcontrol.feaprog == FeaProg::Ansys && ctx.runcontrol.soltype == SolType::Eqngen;
+    // An ANSYS node's three reals are its nodal rotation angles: the displacement exports
+    // and the equation writers turn values into the node's own axes with them, in every run.
+    ix.keepangles = ctx.runcontrol.feaprog == FeaProg::Ansys;
     const SurfTab& st = ctx.surftab;
     int nslot = ctx.cardcounts.nslot, nlens = ctx.cardcounts.lens;
 
@@ -135,7 +137,7 @@ void assignnodelist(RunContext& ctx, ListNodeIndex& ix, int gid, int cp, int cd,
         NodeRec rec = slotnoderec(ctx, slot, gid, cp, cd, xyz);
         rec.i[0] = owner;
         writenoderec(ctx, rec);
-        if (ix.eqnform) {
+        if (ix.keepangles) {
             ctx.model.nodeeqn.resize(ctx.model.noderecs.size());
             ctx.model.nodeeqn.back() = r;
         }
@@ -246,7 +248,10 @@ void readnodelist(RunContext& ctx, const ElemTable& elemtab, const std::vector<E
     }
     ListNodeIndex ix = listnodeindex(ctx, elemtab, tmp3dtab);
     bool copy = ctx.outopts.outnas == 3 && ctx.io.isopen(ctx.units.copybdf);
-    int need = ix.eqnform ? 7 : 4;  // an equation-generation run copies r1..r3 into its records
+    // An equation-generation run needs the angles of every node; other runs take a line
+    // without them as a node in global axes.
+    const bool eqngen = ix.keepangles && ctx.runcontrol.soltype == SolType::Eqngen;
+    int need = eqngen ? 7 : 4;
     int inst = 0;
     bool inhand = false;
     while (true) {

@@ -33,7 +33,7 @@ struct ListNodeIndex {
     std::unordered_map<std::uint64_t, std::vector<int>> namecomps;  // (slot, instance) -> components
     std::unordered_map<std::uint64_t, std::vector<int>> rbcomps;    // the same for rigid-body sets
     std::unordered_set<std::uint64_t> members;        // (component, node id) of the node components
-    bool eqnform = false;                             // ANSYS equation generation: r1..r3 in the records
+    bool keepangles = false;                          // ANSYS: r1..r3 (the nodal rotation angles) kept
 };
 
 ListNodeIndex listnodeindex(const RunContext& ctx, const ElemTable& elemtab,

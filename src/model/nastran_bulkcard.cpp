@@ -60,23 +60,33 @@ bool addcontinuation(CardFields& cf, const CardLine& line)
     return true;
 }
 
-void cardint(RunContext& ctx, std::string_view item, const CardFields& cf, int k, int& out)
+bool cardintok(const CardFields& cf, int k, int& out)
 {
     if (k >= cf.count) {
         out = 0;
-        return;
+        return true;
     }
-    if (!fixedint(cf.text[static_cast<std::size_t>(k)], out)) fielderror(ctx, item, cf, k);
+    return fixedint(cf.text[static_cast<std::size_t>(k)], out);
+}
+
+bool cardrealok(const CardFields& cf, int k, int decimals, double& out)
+{
+    if (k >= cf.count) {
+        out = 0.0;
+        return true;
+    }
+    auto uk = static_cast<std::size_t>(k);
+    return fixedreal(cf.text[uk], cf.listed[uk] ? 0 : decimals, out);
+}
+
+void cardint(RunContext& ctx, std::string_view item, const CardFields& cf, int k, int& out)
+{
+    if (!cardintok(cf, k, out)) fielderror(ctx, item, cf, k);
 }
 
 void cardreal(RunContext& ctx, std::string_view item, const CardFields& cf, int k, int decimals, double& out)
 {
-    if (k >= cf.count) {
-        out = 0.0;
-        return;
-    }
-    auto uk = static_cast<std::size_t>(k);
-    if (!fixedreal(cf.text[uk], cf.listed[uk] ? 0 : decimals, out)) fielderror(ctx, item, cf, k);
+    if (!cardrealok(cf, k, decimals, out)) fielderror(ctx, item, cf, k);
 }
 
 }  // namespace marvex

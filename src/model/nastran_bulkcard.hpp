@@ -56,4 +56,9 @@ bool addcontinuation(CardFields& cf, const CardLine& line);
 void cardint(RunContext& ctx, std::string_view item, const CardFields& cf, int k, int& out);
 void cardreal(RunContext& ctx, std::string_view item, const CardFields& cf, int k, int decimals, double& out);
 
+// The same without the stop, for decoding on any thread: false when field k is not a
+// number of that kind (the fault is that of the line cf.lines[cf.from[k]]).
+bool cardintok(const CardFields& cf, int k, int& out);
+bool cardrealok(const CardFields& cf, int k, int decimals, double& out);
+
 }  // namespace marvex

@@ -2,6 +2,7 @@
 #include "model/nastran_elem.hpp"
 
 #include <algorithm>
+#include <cstring>
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -12,7 +13,9 @@
 #include "model/nastran_bulkcard.hpp"
 #include "model/nastran_bulkline.hpp"
 #include "model/keepelem.hpp"
+#include "model/nastran_blocks.hpp"
 #include "model/nastran_walk.hpp"
+#include "common/parallelblocks.hpp"
 
 namespace marvex {
 
@@ -203,36 +206,45 @@ NasElem elemkeyword(std::string_view key)
     return NasElem::None;
 }
 
-CardEnd readelemcard(RunContext& ctx, ModelWalk& walk, const CardLine& line, NasElem type, CardFields& cf,
-                     NasElemCard& card, CardLine& lookahead)
+namespace {
+
+// Decodes the element card whose first line is `line`; `next` gives the card's next
+// non-comment line of the same file (false at the end of what may be read). False when a
+// field is not an integer: `bad` is that field.
+template <class Next>
+bool decodeelem(const CardLine& line, NasElem type, Next&& next, CardFields& cf, NasElemCard& card, CardLine& lookahead,
+                CardEnd& end, int& bad)
 {
     card.type = type;
     card.eid = card.pid = 0;
     card.g.fill(0);
+    end = CardEnd::Done;
     FieldForm form = elemform(line.card());
     const Layout& lay = layout(type, form);
     const int need = fieldsread(type);
     if (form == FieldForm::Small && need <= 8) {
         // A card whose fields all stand on its small-field first line, read where they
-        // stand. A field that is not an integer goes the general way below, which stops
-        // with the format error.
+        // stand. A field that is not an integer goes the general way below, which finds
+        // the fault.
         std::string_view c = line.card();
         bool read = fixedint(smallfield(c, 0), card.eid) && fixedint(smallfield(c, 1), card.pid);
         for (int k = 2; read && k < need; ++k) read = fixedint(smallfield(c, k), card.g[static_cast<std::size_t>(k - 2)]);
-        if (read) return CardEnd::Done;
+        if (read) return true;
         card.eid = card.pid = 0;
         card.g.fill(0);
     }
     startcard(cf, line, form);
-    CardEnd end = CardEnd::Done;
     // The layout of the card's own form says which continuation lines are required; each
     // line gives its fields in its own form, so a card whose lines mix the forms is read
     // until it has all its fields.
     for (int i = 0; cf.count < need; ++i) {
         bool required = i < lay.ncont && lay.cont[static_cast<std::size_t>(i)].required;
         if (i >= lay.ncont && i >= CardFields::kLines) break;
-        if (!nextcont(ctx, walk, lookahead)) {
-            if (required) return CardEnd::Dropped;
+        if (!next(lookahead)) {
+            if (required) {
+                end = CardEnd::Dropped;
+                return true;
+            }
             break;
         }
         if (startsacard(lookahead.card()) || (!required && !iscontinuation(lookahead))) {
@@ -241,21 +253,120 @@ CardEnd readelemcard(RunContext& ctx, ModelWalk& walk, const CardLine& line, Nas
         }
         if (!addcontinuation(cf, lookahead)) break;
     }
-    cardint(ctx, kNastranElemItem, cf, 0, card.eid);
-    cardint(ctx, kNastranElemItem, cf, 1, card.pid);
-    for (int k = 2; k < need; ++k) cardint(ctx, kNastranElemItem, cf, k, card.g[static_cast<std::size_t>(k - 2)]);
-    return end;
+    auto in = [&](int k, int& v) { return cardintok(cf, k, v) || (bad = k, false); };
+    if (!in(0, card.eid) || !in(1, card.pid)) return false;
+    for (int k = 2; k < need; ++k)
+        if (!in(k, card.g[static_cast<std::size_t>(k - 2)])) return false;
+    return true;
 }
 
-void readelemnas(RunContext& ctx)
+// The elements of one block, decoded, and the line of the first card that could not be.
+// Each card is its type, EID, PID and the grids its type reads, one after the other.
+struct ElemBlock {
+    std::vector<std::int32_t> cards;
+    bool fault = false;
+    CardLine faultline;
+};
+
+void putcard(std::vector<std::int32_t>& to, const NasElemCard& card)
 {
-    resetelemcounts(ctx);
-    // Room for as many kept records as element cards, of a quad's size each (the grids of
-    // larger elements grow it), its pages backed on other cores while the cards are read.
-    auto cards = static_cast<std::size_t>(ctx.model.cardlines.elements);
-    PrefaultTask backing;
-    ctx.model.keptrecs.reserve(cards, cards * (kElemHeader + 4), &backing);
-    ElemSelect sel = elemselect(ctx);
+    to.push_back(static_cast<std::int32_t>(card.type));
+    to.push_back(card.eid);
+    to.push_back(card.pid);
+    to.insert(to.end(), card.g.begin(), card.g.begin() + (fieldsread(card.type) - 2));
+}
+
+// The card that starts at `at`; `at` moves past it.
+void getcard(const std::vector<std::int32_t>& from, std::size_t& at, NasElemCard& card)
+{
+    card.type = static_cast<NasElem>(from[at]);
+    card.eid = from[at + 1];
+    card.pid = from[at + 2];
+    card.g.fill(0);
+    const auto n = static_cast<std::size_t>(fieldsread(card.type) - 2);
+    std::copy_n(from.begin() + static_cast<std::ptrdiff_t>(at + 3), n, card.g.begin());
+    at += 3 + n;
+}
+
+void decodeblock(const ModelWindow& w, const ModelBlock& b, ElemBlock& out)
+{
+    out.cards.clear();
+    out.fault = false;
+    WindowLines lines{w, b.from, b.lineno};
+    CardLine line, next;
+    auto cf = std::make_unique<CardFields>();
+    NasElemCard card;
+    std::size_t nextoff = 0;  // where the lookahead line starts
+    bool pending = false;
+    auto cont = [&](CardLine& l) {
+        nextoff = lines.pos;
+        return lines.cont(l);
+    };
+    // The next line that starts in the block and is not a comment.
+    auto head = [&](CardLine& l) {
+        while (lines.pos < b.to && lines.raw(l)) {
+            if (l.rawlen == 0 || l.raw()[0] != '$') return true;
+        }
+        return false;
+    };
+    for (;;) {
+        if (!pending && !head(line)) break;
+        pending = false;
+        NasElem type = nastranelem(line.card());
+        if (type == NasElem::None) continue;
+        CardEnd end = CardEnd::Done;
+        int bad = 0;
+        if (!decodeelem(line, type, cont, *cf, card, next, end, bad)) {
+            out.fault = true;
+            out.faultline = cf->lines[cf->from[static_cast<std::size_t>(bad)]];
+            return;
+        }
+        if (end == CardEnd::Dropped) continue;
+        if (!cornersgiven(card)) {
+            out.fault = true;
+            out.faultline = line;
+            return;
+        }
+        putcard(out.cards, card);
+        if (end == CardEnd::Lookahead) {
+            // The line after the card is the next block's when it starts there; comment
+            // lines before it were passed over by the continuation read.
+            while (nextoff < lines.pos && w.text[nextoff] == '$') {
+                const void* nl = std::memchr(w.text.data() + nextoff, '\n', lines.pos - nextoff);
+                nextoff = nl ? static_cast<std::size_t>(static_cast<const char*>(nl) - w.text.data()) + 1 : lines.pos;
+            }
+            if (nextoff >= b.to) break;
+            line = next;
+            pending = true;
+        }
+    }
+}
+
+// Every element of the model, its cards decoded on the cores a window at a time.
+void windowelems(RunContext& ctx, ElemSelect& sel, TextBlocks sizes)
+{
+    ModelWalk walk;
+    startwalk(ctx, walk, "Search for Elems in include file# =", SpanKind::Element);
+    std::vector<ElemBlock> blocks;
+    forwindows(ctx, walk, sizes, [&](const ModelWindow& w, const std::vector<ModelBlock>& bs) {
+        // The blocks' card lists keep their room from window to window.
+        if (blocks.size() < bs.size()) blocks.resize(bs.size());
+        foreachblock(bs.size(), [&](std::size_t b) { decodeblock(w, bs[b], blocks[b]); });
+        NasElemCard card;
+        for (std::size_t b = 0; b < bs.size(); ++b) {
+            const ElemBlock& eb = blocks[b];
+            for (std::size_t at = 0; at < eb.cards.size();) {
+                getcard(eb.cards, at, card);
+                keepcard(ctx, sel, card);
+            }
+            if (eb.fault) formaterror(ctx, kNastranElemItem, eb.faultline);
+        }
+    });
+}
+
+// The cards in turn, as the walk hands them on (a model read through its channel).
+void walkelems(RunContext& ctx, ElemSelect& sel)
+{
     ModelWalk walk;
     startwalk(ctx, walk, "Search for Elems in include file# =", SpanKind::Element);
     CardLine line, next;
@@ -275,6 +386,35 @@ void readelemnas(RunContext& ctx)
             line = next;
             pending = true;
         }
+    }
+}
+
+}  // namespace
+
+CardEnd readelemcard(RunContext& ctx, ModelWalk& walk, const CardLine& line, NasElem type, CardFields& cf,
+                     NasElemCard& card, CardLine& lookahead)
+{
+    CardEnd end = CardEnd::Done;
+    int bad = 0;
+    if (!decodeelem(line, type, [&](CardLine& l) { return nextcont(ctx, walk, l); }, cf, card, lookahead, end, bad)) {
+        formaterror(ctx, kNastranElemItem, cf.lines[cf.from[static_cast<std::size_t>(bad)]]);
+    }
+    return end;
+}
+
+void readelemnas(RunContext& ctx, TextBlocks sizes)
+{
+    resetelemcounts(ctx);
+    // Room for as many kept records as element cards, of a quad's size each (the grids of
+    // larger elements grow it), its pages backed on other cores while the cards are read.
+    auto cards = static_cast<std::size_t>(ctx.model.cardlines.elements);
+    PrefaultTask backing;
+    ctx.model.keptrecs.reserve(cards, cards * (kElemHeader + 4), &backing);
+    ElemSelect sel = elemselect(ctx);
+    if (windowedmodel(ctx, sizes)) {
+        windowelems(ctx, sel, sizes);
+    } else {
+        walkelems(ctx, sel);
     }
 }
 

@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "common/parallelblocks.hpp"
+
 namespace marvex {
 
 struct RunContext;
@@ -42,6 +44,9 @@ enum class CardEnd {
 CardEnd readelemcard(RunContext& ctx, ModelWalk& walk, const CardLine& line, NasElem type, CardFields& cf,
                      NasElemCard& card, CardLine& lookahead);
 
-void readelemnas(RunContext& ctx);
+// Reads and keeps every element of the model. The cards are decoded on the cores in
+// windows and blocks of `sizes` (nastran_blocks.hpp); a window of 0 and a model read
+// through its channel walk them line by line.
+void readelemnas(RunContext& ctx, TextBlocks sizes = {});
 
 }  // namespace marvex

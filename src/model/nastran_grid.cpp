@@ -16,7 +16,9 @@
 #include "model/nastran_bulkcard.hpp"
 #include "model/nastran_bulkline.hpp"
 #include "model/idtable.hpp"
+#include "model/nastran_blocks.hpp"
 #include "model/nastran_walk.hpp"
+#include "common/parallelblocks.hpp"
 
 namespace marvex {
 
@@ -49,92 +51,209 @@ bool isgridcard(const CardLine& line)
     return cardkeyword(card, buf) == "GRID";
 }
 
-bool readgridcard(RunContext& ctx, ModelWalk& walk, const CardLine& line, CardFields& cf, GridCard& card)
+namespace {
+
+// What decoding a GRID card found.
+enum class GridDecode { Read, Dropped, BadField, BadCont };
+
+// Decodes the GRID card whose first line is `line`; `next` gives its next non-comment
+// line of the same file (false at the end of what may be read). On BadField, `bad` is the
+// field that is not a number.
+template <class Next>
+GridDecode decodegrid(const CardLine& line, Next&& next, CardFields& cf, GridCard& card, int& bad)
 {
     card = GridCard{};
     auto& x = card.xyz;
     FieldForm form = fieldform(line.card(), 5, 8);
     if (form == FieldForm::Small) {
         // The usual card: its fields read where they stand. A field that is not a number
-        // goes the general way below, which stops with the format error.
+        // goes the general way below, which finds the fault.
         std::string_view c = line.card();
         if (fixedint(smallfield(c, 0), card.gid) && fixedint(smallfield(c, 1), card.cp) &&
             fixedreal(smallfield(c, 2), kNastranGridDecimals, x[0]) && fixedreal(smallfield(c, 3), kNastranGridDecimals, x[1]) &&
             fixedreal(smallfield(c, 4), kNastranGridDecimals, x[2]) && fixedint(smallfield(c, 5), card.cd)) {
-            return true;
+            return GridDecode::Read;
         }
         card = GridCard{};
     }
     startcard(cf, line, form);
+    auto in = [&](int k, int& v) { return cardintok(cf, k, v) || (bad = k, false); };
+    auto re = [&](int k, double& v) { return cardrealok(cf, k, kNastranGridDecimals, v) || (bad = k, false); };
     if (form == FieldForm::Large) {
-        cardint(ctx, kNastranGridItem, cf, 0, card.gid);
-        cardint(ctx, kNastranGridItem, cf, 1, card.cp);
-        cardreal(ctx, kNastranGridItem, cf, 2, kNastranGridDecimals, x[0]);
-        cardreal(ctx, kNastranGridItem, cf, 3, kNastranGridDecimals, x[1]);
+        if (!in(0, card.gid) || !in(1, card.cp) || !re(2, x[0]) || !re(3, x[1])) return GridDecode::BadField;
         CardLine second;
-        if (!nextcont(ctx, walk, second)) return false;
-        if (second.col(1) != '*') {
-            stoprun(ctx, {"", "     **ERROR in Grid card continuation gid=" + fmt_i(card.gid, 8)},
-                    ctx.outopts.diagprt >= 1 ? StopTo::ScreenAndReport : StopTo::Screen);
-        }
+        if (!next(second)) return GridDecode::Dropped;
+        if (second.col(1) != '*') return GridDecode::BadCont;
         addcontinuation(cf, second);
-        cardreal(ctx, kNastranGridItem, cf, 4, kNastranGridDecimals, x[2]);
-        cardint(ctx, kNastranGridItem, cf, 5, card.cd);
-        return true;
+        if (!re(4, x[2]) || !in(5, card.cd)) return GridDecode::BadField;
+        return GridDecode::Read;
     }
-    cardint(ctx, kNastranGridItem, cf, 0, card.gid);
-    cardint(ctx, kNastranGridItem, cf, 1, card.cp);
-    cardreal(ctx, kNastranGridItem, cf, 2, kNastranGridDecimals, x[0]);
-    cardreal(ctx, kNastranGridItem, cf, 3, kNastranGridDecimals, x[1]);
-    cardreal(ctx, kNastranGridItem, cf, 4, kNastranGridDecimals, x[2]);
-    cardint(ctx, kNastranGridItem, cf, 5, card.cd);
-    return true;
+    if (!in(0, card.gid) || !in(1, card.cp) || !re(2, x[0]) || !re(3, x[1]) || !re(4, x[2]) || !in(5, card.cd)) {
+        return GridDecode::BadField;
+    }
+    return GridDecode::Read;
 }
 
-void readgrid(RunContext& ctx, const ElemTable& elemtab, const std::vector<ElemRec>& tmp3dtab)
+// The stop of a card that cannot be decoded: `line` is the line of the bad field.
+[[noreturn]] void gridfault(RunContext& ctx, GridDecode d, const CardLine& line, int gid)
 {
-    resetnodecounts(ctx);
-    // The node records' pages are backed on other cores while the grids are read.
-    PrefaultTask backing;
-    reservebehind(backing, ctx.model.noderecs, static_cast<std::size_t>(ctx.model.cardlines.grids));
-    NodeIndex index = nodeindex(ctx, elemtab, tmp3dtab);
-    bool slumprun = ctx.runcontrol.soltype == SolType::Slump && ctx.io.isopen(ctx.units.slmpbdf);
+    if (d == GridDecode::BadField) formaterror(ctx, kNastranGridItem, line);
+    stoprun(ctx, {"", "     **ERROR in Grid card continuation gid=" + fmt_i(gid, 8)},
+            ctx.outopts.diagprt >= 1 ? StopTo::ScreenAndReport : StopTo::Screen);
+}
+
+}  // namespace
+
+bool readgridcard(RunContext& ctx, ModelWalk& walk, const CardLine& line, CardFields& cf, GridCard& card)
+{
+    int bad = 0;
+    const GridDecode d = decodegrid(line, [&](CardLine& l) { return nextcont(ctx, walk, l); }, cf, card, bad);
+    if (d == GridDecode::Read) return true;
+    if (d == GridDecode::Dropped) return false;
+    gridfault(ctx, d, d == GridDecode::BadField ? cf.lines[cf.from[static_cast<std::size_t>(bad)]] : line, card.gid);
+}
+
+namespace {
+
+// The grid scan's state between cards.
+struct GridScan {
+    NodeIndex index;
+    LargeVector<std::uint64_t> marks;  // the position mark of each grid id below its size
+    IdTable<std::uint64_t> seen;       // the same for the other ids
+};
+
+// Takes one grid read from the model: the check against an earlier card of the same id,
+// then the node records.
+template <class Line>
+void takegrid(RunContext& ctx, GridScan& scan, const GridCard& card, Line&& line, int& slumped)
+{
+    std::uint64_t& mark = card.gid >= 0 && static_cast<std::size_t>(card.gid) < scan.marks.size()
+                              ? scan.marks[static_cast<std::size_t>(card.gid)]
+                              : scan.seen.at(card.gid);
+    std::uint64_t now = gridmark(card);
+    if (mark != 0 && mark != now) {
+        stoprun(ctx, {" **Error: GRID id=" + numtext(card.gid) + " is given twice with different coordinates",
+                      " " + visibletabs(line().raw()), cardwhere(ctx, line())});
+    }
+    mark = now;
+    assignnode(ctx, scan.index, card.gid, card.cp, card.cd, card.xyz, slumped);
+}
+
+// The cards in turn, as the walk hands them on: for a model read through its channel, and
+// for a SLUMP run, which copies the cards of grids that were not slumped to the slumped
+// model (`copy`).
+void walkgrids(RunContext& ctx, GridScan& scan, bool copy)
+{
     ModelWalk walk;
     startwalk(ctx, walk, "Search for Nodes in include file# =", SpanKind::Grid);
     CardLine line;
     auto cf = std::make_unique<CardFields>();
     GridCard card;
-    // The position mark of every grid read: an array indexed by id over the ids the
-    // elements name densely, the id table for the others.
-    LargeVector<std::uint64_t> marks(std::max({index.keptslot.dense.size(), index.keptlens.dense.size(), index.tempslot.dense.size()}));
-    IdTable<std::uint64_t> seen;
     while (nextcard(ctx, walk, line)) {
         if (!isgridcard(line)) continue;
         if (!readgridcard(ctx, walk, line, *cf, card)) continue;
-        std::uint64_t& mark = card.gid >= 0 && static_cast<std::size_t>(card.gid) < marks.size()
-                                  ? marks[static_cast<std::size_t>(card.gid)]
-                                  : seen.at(card.gid);
-        std::uint64_t now = gridmark(card);
-        if (mark != 0 && mark != now) {
-            stoprun(ctx, {" **Error: GRID id=" + numtext(card.gid) + " is given twice with different coordinates",
-                          " " + visibletabs(line.raw()), cardwhere(ctx, line)});
-        }
-        mark = now;
         int slumped = 0;
-        assignnode(ctx, index, card.gid, card.cp, card.cd, card.xyz, slumped);
-        if (slumprun && slumped == 0) {
-            std::string text(line.card());
-            FieldForm form = fieldform(text, 5, 8);
-            if (form == FieldForm::Small) ctx.io.write(ctx.units.slmpbdf, cardline(text));
-            if (form == FieldForm::Free) ctx.io.write(ctx.units.slmpbdf, padto(freefieldline(text), 80));
-            // A large-field card goes over with both its lines, or the slumped model
-            // would lose the grid.
-            if (form == FieldForm::Large && cf->nlines >= 2) {
-                ctx.io.write(ctx.units.slmpbdf, cardline(cf->lines[0].card()));
-                ctx.io.write(ctx.units.slmpbdf, cardline(cf->lines[1].card()));
-            }
+        takegrid(ctx, scan, card, [&]() -> const CardLine& { return line; }, slumped);
+        if (!copy || slumped != 0) continue;
+        std::string text(line.card());
+        FieldForm form = fieldform(text, 5, 8);
+        if (form == FieldForm::Small) ctx.io.write(ctx.units.slmpbdf, cardline(text));
+        if (form == FieldForm::Free) ctx.io.write(ctx.units.slmpbdf, padto(freefieldline(text), 80));
+        // A large-field card goes over with both its lines, or the slumped model
+        // would lose the grid.
+        if (form == FieldForm::Large && cf->nlines >= 2) {
+            ctx.io.write(ctx.units.slmpbdf, cardline(cf->lines[0].card()));
+            ctx.io.write(ctx.units.slmpbdf, cardline(cf->lines[1].card()));
         }
     }
+}
+
+// The grids of one block, decoded, and the first card that could not be.
+struct GridBlock {
+    struct Rec {
+        GridCard card;
+        std::uint32_t off;  // the card's first line in the window
+    };
+    std::vector<Rec> recs;
+    GridDecode fault = GridDecode::Read;
+    CardLine faultline;
+    int faultgid = 0;
+};
+
+void decodeblock(const ModelWindow& w, const ModelBlock& b, GridBlock& out)
+{
+    out.recs.clear();
+    out.fault = GridDecode::Read;
+    WindowLines lines{w, b.from, b.lineno};
+    CardLine line;
+    auto cf = std::make_unique<CardFields>();
+    GridCard card;
+    while (lines.pos < b.to) {
+        const std::size_t off = lines.pos;
+        if (!lines.raw(line)) break;
+        if (line.rawlen > 0 && line.raw()[0] == '$') continue;
+        if (!isgridcard(line)) continue;
+        int bad = 0;
+        const GridDecode d = decodegrid(line, [&](CardLine& l) { return lines.cont(l); }, *cf, card, bad);
+        if (d == GridDecode::Dropped) continue;
+        if (d != GridDecode::Read) {
+            out.fault = d;
+            out.faultline = d == GridDecode::BadField ? cf->lines[cf->from[static_cast<std::size_t>(bad)]] : line;
+            out.faultgid = card.gid;
+            return;
+        }
+        out.recs.push_back({card, static_cast<std::uint32_t>(off)});
+    }
+}
+
+// Every grid of the model, its cards decoded on the cores a window at a time.
+void windowgrids(RunContext& ctx, GridScan& scan, TextBlocks sizes)
+{
+    ModelWalk walk;
+    startwalk(ctx, walk, "Search for Nodes in include file# =", SpanKind::Grid);
+    std::vector<GridBlock> blocks;
+    CardLine line;
+    forwindows(ctx, walk, sizes, [&](const ModelWindow& w, const std::vector<ModelBlock>& bs) {
+        // The blocks' record lists keep their room from window to window.
+        if (blocks.size() < bs.size()) blocks.resize(bs.size());
+        foreachblock(bs.size(), [&](std::size_t b) { decodeblock(w, bs[b], blocks[b]); });
+        for (std::size_t b = 0; b < bs.size(); ++b) {
+            const GridBlock& gb = blocks[b];
+            for (const GridBlock::Rec& r : gb.recs) {
+                int slumped = 0;
+                // The card's line is made again only for a message.
+                auto cardof = [&]() -> const CardLine& {
+                    WindowLines at{w, r.off, windowlineno(w, bs[b], r.off) - 1};
+                    at.raw(line);
+                    return line;
+                };
+                takegrid(ctx, scan, r.card, cardof, slumped);
+            }
+            if (gb.fault != GridDecode::Read) gridfault(ctx, gb.fault, gb.faultline, gb.faultgid);
+        }
+    });
+}
+
+}  // namespace
+
+void readgrid(RunContext& ctx, const ElemTable& elemtab, const std::vector<ElemRec>& tmp3dtab, TextBlocks sizes)
+{
+    resetnodecounts(ctx);
+    // The node records' pages are backed on other cores while the grids are read.
+    PrefaultTask backing;
+    reservebehind(backing, ctx.model.noderecs, static_cast<std::size_t>(ctx.model.cardlines.grids));
+    GridScan scan;
+    scan.index = nodeindex(ctx, elemtab, tmp3dtab);
+    // The position mark of every grid read: an array indexed by id over the ids the
+    // elements name densely, the id table for the others.
+    const NodeIndex& ix = scan.index;
+    scan.marks = LargeVector<std::uint64_t>(std::max({ix.keptslot.dense.size(), ix.keptlens.dense.size(), ix.tempslot.dense.size()}));
+    bool slumprun = ctx.runcontrol.soltype == SolType::Slump && ctx.io.isopen(ctx.units.slmpbdf);
+    if (slumprun || !windowedmodel(ctx, sizes)) {
+        walkgrids(ctx, scan, slumprun);
+        return;
+    }
+    windowgrids(ctx, scan, sizes);
 }
 
 }  // namespace marvex

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "common/geometry.hpp"
+#include "common/parallelblocks.hpp"
 #include "records/modelrecords.hpp"
 
 namespace marvex {
@@ -33,7 +34,9 @@ bool isgridcard(const CardLine& line);
 bool readgridcard(RunContext& ctx, ModelWalk& walk, const CardLine& line, CardFields& cf, GridCard& card);
 
 // Reads every grid of the model; `elemtab` holds the kept elements grouped by owner and
-// `tmp3dtab` the temporary 3-D elements.
-void readgrid(RunContext& ctx, const ElemTable& elemtab, const std::vector<ElemRec>& tmp3dtab);
+// `tmp3dtab` the temporary 3-D elements. The cards are decoded on the cores in windows and
+// blocks of `sizes` (nastran_blocks.hpp); a window of 0, a SLUMP run and a model read
+// through its channel walk them line by line.
+void readgrid(RunContext& ctx, const ElemTable& elemtab, const std::vector<ElemRec>& tmp3dtab, TextBlocks sizes = {});
 
 }  // namespace marvex

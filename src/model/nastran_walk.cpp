@@ -197,10 +197,7 @@ bool nextcont(RunContext&, ModelWalk& walk, CardLine& line)
     return false;
 }
 
-namespace {
-
-// Moves the walk into the next include file; false when none is left.
-bool nextfile(RunContext& ctx, ModelWalk& walk)
+bool nextmodelfile(RunContext& ctx, ModelWalk& walk)
 {
     if (walk.file >= ctx.model.inclist.count()) return false;
     openincludefile(ctx, walk.file + 1);
@@ -209,13 +206,11 @@ bool nextfile(RunContext& ctx, ModelWalk& walk)
     return true;
 }
 
-}  // namespace
-
 bool nextcard(RunContext& ctx, ModelWalk& walk, CardLine& line)
 {
     for (;;) {
         if (nextcont(ctx, walk, line)) return true;
-        if (!nextfile(ctx, walk)) return false;
+        if (!nextmodelfile(ctx, walk)) return false;
     }
 }
 
@@ -228,7 +223,7 @@ bool nextline(RunContext& ctx, ModelWalk& walk, std::string& line)
             makecard(line);
             return true;
         }
-        if (!nextfile(ctx, walk)) return false;
+        if (!nextmodelfile(ctx, walk)) return false;
     }
 }
 

@@ -125,6 +125,10 @@ void startwalk(RunContext& ctx, ModelWalk& walk, std::string_view announce, Span
 // openincludefile), without announcing it.
 void enterfile(RunContext& ctx, ModelWalk& walk, int n);
 
+// Moves the walk into the next include file (checked, and announced at DIAGPRT 2 and up);
+// false when none is left.
+bool nextmodelfile(RunContext& ctx, ModelWalk& walk);
+
 // Next line of the model that is not a comment; at the end of a file the walk moves on to
 // the next include file. False when every file has been read.
 bool nextcard(RunContext& ctx, ModelWalk& walk, CardLine& line);

@@ -16,8 +16,8 @@ struct RunContext;
 // already has is dropped with the warning "  **Warning: duplicate model node ignored="
 // (not in AERO runs, where every record is kept); the node counts are lowered by the
 // records dropped, so that they give the size and start of every owner's group. The node
-// records are handed over to the list (their scratch is emptied); the equation-generation
-// values of a run that has them are left in `ctx.model.nodeeqn` in the list's order.
+// records are handed over to the list (their scratch is emptied); the ANSYS nodal
+// rotation angles of a run that has them are left in `ctx.model.nodeeqn` in the list's order.
 std::vector<NodeRec> loadnodes(RunContext& ctx);
 
 // Start of every owner's group in the node list: slot k's entries are

@@ -22,6 +22,9 @@ constexpr int kNodxAnsysCols = 25;
 
 std::string nodx_name(int col) { return col == 1 ? std::string("Input") : "Minus-K" + std::to_string(col - 1); }
 
+// The column's ANSYS parameter name: a parameter holds no hyphen, so Minus-K1 is Minus_K1.
+std::string nodx_parname(int col) { return col == 1 ? std::string("Input") : "Minus_K" + std::to_string(col - 1); }
+
 std::string_view nodx_stem(SolType sol)
 {
     switch (sol) {
@@ -105,7 +108,7 @@ void extranodout(RunContext& ctx, const NodalTables& t)
     }
     const int ansyscols = std::min(ncol, kNodxAnsysCols);
     std::vector<std::string> colnames(static_cast<std::size_t>(ncol) + 1);
-    for (int k = 1; k <= ncol; ++k) colnames[static_cast<std::size_t>(k)] = nodx_name(k);
+    for (int k = 1; k <= ncol; ++k) colnames[static_cast<std::size_t>(k)] = nodx_parname(k);
 
     const std::string job(uptoblank(ctx.jobname));
     const std::string_view ext = post == FeaPost::Femap ? ".csv" : ".nod";

@@ -30,10 +30,13 @@ constexpr std::array<NodNames, 7> kNodShort = {{
      "AreaWt"},
 }};
 
+// The result names become ANSYS parameter names in the nodal macros: each starts with a
+// letter and holds only letters, digits and underscores, or ANSYS rejects the macro (the
+// diffractive 1/Deff column is the parameter INVDEFF).
 constexpr std::array<NodNames, 7> kNodResult = {{
     {"fea_z", "fea_z_w_radial_fix", "input_before_fit", "input_bfp", "input_power", "input_allterms",
      "actuators_only", "corrected", "corr_bfp", "corr_power", "corr_allterms", "area_wt", "Z_err"},
-    {"1/deff", "dspacing", "dopd", "dopd_bfp", "dopd_power", "dopd_allterms", "null", "null", "null", "null", "null",
+    {"INVDEFF", "dspacing", "dopd", "dopd_bfp", "dopd_power", "dopd_allterms", "null", "null", "null", "null", "null",
      "null", "null"},
     {"Surf_T", "Avg_TMinusT0", "OPD", "OPD_bfp", "OPD_power", "OPD_allterms", "null", "null", "null", "null", "null",
      "Length", "area_wt"},

@@ -9,6 +9,7 @@
 
 #include "arrays/arrfiles.hpp"
 #include "arrays/arrname.hpp"
+#include "arrays/intrecord.hpp"
 #include "common/fortran_format.hpp"
 #include "optics/covlines.hpp"
 #include "optics/opticsnames.hpp"
@@ -215,7 +216,7 @@ void covint(RunContext& ctx, const CovIntCall& c)
     if (!ctx.io.open(fileunit, name, FileStatus::Unknown, FileForm::Formatted, &why))
         stoprun(ctx, {" **Error: CODE V interferogram file cannot be opened", "   " + name, "   " + why});
     for (int i = 1; i <= ctx.titles.count && i <= static_cast<int>(kMaxTitles); ++i)
-        ctx.io.write(fileunit, "! " + std::string(rtrim(ctx.titles.line[static_cast<std::size_t>(i)])));
+        ctx.io.write(fileunit, intrecord("! " + std::string(ctx.titles.line[static_cast<std::size_t>(i)])));
 
     // 6. The attachment commands.
     const std::string ref = covsurfref(ctx, c.slot, c.names);
@@ -248,7 +249,7 @@ void covint(RunContext& ctx, const CovIntCall& c)
     if (c.frame != nullptr && !c.frame->caselines.empty()) {
         ctx.io.write(fileunit, dash);
         for (const CaseLine& l : c.frame->caselines)
-            if (l.lc == 0 || l.lc == c.lc) ctx.io.write(fileunit, "!" + std::string(rtrim(l.text)));
+            if (l.lc == 0 || l.lc == c.lc) ctx.io.write(fileunit, intrecord("!" + std::string(l.text)));
     }
     ctx.io.write(fileunit, dash);
     std::string nm = fmt_f(1000.0 * um, 9, 3);

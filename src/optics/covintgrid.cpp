@@ -47,19 +47,20 @@ void covintgrid_block(RunContext& ctx, const std::string& ref, const std::string
 
 }  // namespace
 
-CovGridNames covgridnames(const RunContext& ctx, int lc, int slot, int wvl, int diffractive, int pass)
+CovGridNames covgridnames(const RunContext& ctx, int lc, int slot, int wvl, int diffractive, int pass, int hitkind)
 {
     const SolType sol = ctx.runcontrol.soltype;
     const int kind = covintgrid_datakind(ctx, diffractive, pass);
     const std::string surfpart = arrsurfname(ctx, slot, covfnam(ctx)).text;
     const int wave = sol == SolType::Dndt && ctx.cardcounts.evlwvl > 1 ? wvl : 0;
+    const std::string own = kind == datakind::kInput && diffractive != 1 ? arrkindpart(ctx, hitkind, slot) : "";
     CovGridNames n;
-    n.first = arrfilename(ctx, kind, surfpart, lc, wave, 0, ".int");
-    if (codeof(sol) < 5) n.second = arrfilename(ctx, kind, surfpart, lc, wave, 0, "x2.int");
+    n.first = arrfilename(ctx, kind, surfpart, lc, wave, 0, own + ".int");
+    if (codeof(sol) < 5) n.second = arrfilename(ctx, kind, surfpart, lc, wave, 0, own + "x2.int");
     return n;
 }
 
-void covintgrid(RunContext& ctx, int lc, int slot, int wvl, int diffractive, CovNameNotes* names)
+void covintgrid(RunContext& ctx, int lc, int slot, int wvl, int diffractive, CovNameNotes* names, int hitkind)
 {
     if (covomacwrt(ctx) == 1 || ctx.paramcopy.xhitout == 1) return;
     if (slot < 1 || slot > static_cast<int>(kMaxSlots)) return;
@@ -69,7 +70,7 @@ void covintgrid(RunContext& ctx, int lc, int slot, int wvl, int diffractive, Cov
     const std::string ref = covsurfref(ctx, slot, names);
     const int passes = ctx.runcontrol.soltype == SolType::Bire ? 2 : 1;
     for (int pass = 1; pass <= passes; ++pass) {
-        const CovGridNames n = covgridnames(ctx, lc, slot, wvl, diffractive, pass);
+        const CovGridNames n = covgridnames(ctx, lc, slot, wvl, diffractive, pass, hitkind);
         covintgrid_block(ctx, ref, covintgrid_label(ctx, diffractive, pass), n.first, slot);
         if (!n.second.empty()) covintgrid_block(ctx, ref, "L'DG2'", n.second, slot);
     }

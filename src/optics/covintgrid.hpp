@@ -17,12 +17,17 @@ struct CovNameNotes;
 
 // The grid file names of slot s in case lc: the first file, and the "x2.int" companion of
 // surface data ("" where none is attached). pass 2 is the second birefringence pass.
+// hitkind, the data kind of the HITOUT request attached (1 to 5), gives the names the array
+// run gave that kind's files (a later kind sharing the plain name carries its own part);
+// 0 attaches the plain names.
 struct CovGridNames {
     std::string first, second;
 };
-CovGridNames covgridnames(const RunContext& ctx, int lc, int slot, int wvl, int diffractive, int pass = 1);
+CovGridNames covgridnames(const RunContext& ctx, int lc, int slot, int wvl, int diffractive, int pass = 1,
+                          int hitkind = 0);
 
 // Appends the blocks of slot s for case lc; diffractive 1 from the diffractive driver.
-void covintgrid(RunContext& ctx, int lc, int slot, int wvl, int diffractive, CovNameNotes* names = nullptr);
+void covintgrid(RunContext& ctx, int lc, int slot, int wvl, int diffractive, CovNameNotes* names = nullptr,
+                int hitkind = 0);
 
 }  // namespace marvex

@@ -33,6 +33,15 @@ std::string covsurfref(RunContext& ctx, int slot, CovNameNotes* notes)
     return number;
 }
 
+bool covaddressed(const RunContext& ctx, int slot)
+{
+    const auto ss = static_cast<std::size_t>(slot);
+    const SurfTab& st = ctx.surftab;
+    if (st.opticid[ss] >= 1) return true;
+    const int len = std::clamp(st.longnamelen[ss], 0, static_cast<int>(kFileLen));
+    return len > 0 && st.longname[ss].substr(0, static_cast<std::size_t>(len)).find('\'') == std::string_view::npos;
+}
+
 std::string covvalue(double v)
 {
     // A negative zero (a rotation of 0 with its sign turned) is written as 0.

@@ -30,6 +30,11 @@ struct CovNameNotes {
 // quoted is warned about once per surface of `notes` (every time without notes).
 std::string covsurfref(RunContext& ctx, int slot, CovNameNotes* notes);
 
+// Whether CODE V commands can address slot s: by its name line (one without an
+// apostrophe), or by an optic number of 1 or more. Optic number 0 would address S000,
+// CODE V's object surface.
+bool covaddressed(const RunContext& ctx, int slot);
+
 // A real with one digit before the point and 15 after, right-justified in 22 columns (a
 // three-digit exponent without the letter E).
 std::string covvalue(double v);

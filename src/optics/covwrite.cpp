@@ -15,6 +15,7 @@
 #include "optics/opticsheader.hpp"
 #include "optics/surpolyconv.hpp"
 #include "run/runcontext.hpp"
+#include "run/stop.hpp"
 
 namespace marvex {
 
@@ -72,7 +73,10 @@ struct CovWriter {
         covint(ctx, i);
     }
 
-    void grid(std::int64_t lc, int slot) { covintgrid(ctx, static_cast<int>(lc), slot, wvl, 0, &notes); }
+    void grid(std::int64_t lc, int slot, int hitkind = 0)
+    {
+        covintgrid(ctx, static_cast<int>(lc), slot, wvl, 0, &notes, hitkind);
+    }
 
     const std::vector<int>* requests(int slot) const
     {
@@ -106,7 +110,7 @@ struct CovWriter {
         for (int data : *req) {
             if (data == kCovwriteHitDifopd) continue;
             if (data == kCovwriteHitMod && subtracts(slot)) rb(kind, lc, slot, 1, c);
-            grid(lc, slot);
+            grid(lc, slot, data);
         }
     }
 
@@ -124,6 +128,17 @@ OpticsTitles covwrite_titles(const CovRun& run, std::int64_t lc)
     return {std::string(60, ' '), std::string(60, ' '), std::string(60, ' ')};
 }
 
+// The slots whose commands would address CODE V's object surface: warned once per run (the
+// first wavelength pass) and passed over.
+void covwrite_objectwarn(CovWriter& w, const std::vector<int>& slots)
+{
+    if (w.wvl > 1) return;
+    for (int s : slots)
+        if (!covaddressed(w.ctx, s))
+            writewarn(w.ctx, {" ", " **Warning: CodeV - optic number 0 is the object surface",
+                              covtextint("   NO commands written for SID=", w.ctx.surftab.id[static_cast<std::size_t>(s)])});
+}
+
 void covwrite_surfaces(CovWriter& w)
 {
     RunContext& ctx = w.ctx;
@@ -135,12 +150,16 @@ void covwrite_surfaces(CovWriter& w)
     if (o.hitselany == 1 && ctx.paramcopy.xhitout != 1) kinds.push_back(2);
     if (ctx.iparam[kCovwriteSubopt] == 1 && o.subtany == 1) kinds.push_back(4);
 
+    std::vector<int> slots;
+    for (int s = 1; s <= nslot; ++s)
+        if (s != ctx.datumslot) slots.push_back(s);
+    if (!kinds.empty()) covwrite_objectwarn(w, slots);
     const int unit = covunit(ctx);
     for (int kind : kinds) {
         for (std::int64_t lc = 1; lc <= w.run.ncase; ++lc) {
             covopen(ctx, w.run.frame, kind, static_cast<int>(lc), w.wvl, covwrite_titles(w.run, lc));
-            for (int s = 1; s <= nslot; ++s) {
-                if (s == ctx.datumslot) continue;
+            for (int s : slots) {
+                if (!covaddressed(ctx, s)) continue;
                 const auto ss = static_cast<std::size_t>(s);
                 ctx.io.write(unit, opticsdashline());
                 const std::vector<double> c = w.coef(s, lc);
@@ -169,11 +188,13 @@ void covwrite_lenses(CovWriter& w)
     // produces them; the birefringence keeps its own sign.
     const double sign = ctx.runcontrol.soltype == SolType::Bire ? 1.0 : -1.0;
 
+    if (!kinds.empty()) covwrite_objectwarn(w, items);
     const int unit = covunit(ctx);
     for (int kind : kinds) {
         for (std::int64_t lc = 1; lc <= w.run.ncase; ++lc) {
             covopen(ctx, w.run.frame, kind, static_cast<int>(lc), w.wvl, covwrite_titles(w.run, lc));
             for (int s : items) {
+                if (!covaddressed(ctx, s)) continue;
                 const auto ss = static_cast<std::size_t>(s);
                 ctx.io.write(unit, opticsdashline());
                 std::vector<double> c = w.coef(s, lc);

@@ -1,6 +1,7 @@
 // The comment header of the optics macros and sequence files.
 #include "optics/opticsheader.hpp"
 
+#include "arrays/intrecord.hpp"
 #include "common/fortran_format.hpp"
 #include "optics/opticsnames.hpp"
 #include "run/runcontext.hpp"
@@ -12,10 +13,12 @@ std::string opticsdashline()
     return "! " + std::string(78, '-');
 }
 
-void writedecktitles(RunContext& ctx, int unit)
+void writedecktitles(RunContext& ctx, int unit, bool records80)
 {
-    for (int i = 1; i <= ctx.titles.count && i <= static_cast<int>(kMaxTitles); ++i)
-        ctx.io.write(unit, "! " + padto(ctx.titles.line[static_cast<std::size_t>(i)], 80));
+    for (int i = 1; i <= ctx.titles.count && i <= static_cast<int>(kMaxTitles); ++i) {
+        const std::string line = "! " + padto(ctx.titles.line[static_cast<std::size_t>(i)], 80);
+        ctx.io.write(unit, records80 ? intrecord(line) : line);
+    }
 }
 
 std::string stampline(const OpticsFrame& f)

@@ -28,8 +28,9 @@ using OpticsTitles = std::array<std::string, 3>;
 // "! " and 78 dashes.
 std::string opticsdashline();
 
-// "! " + each deck title line in 80 columns.
-void writedecktitles(RunContext& ctx, int unit);
+// "! " + each deck title line in 80 columns; with `records80` (the interferogram files)
+// each line without its trailing blanks and within 80 characters.
+void writedecktitles(RunContext& ctx, int unit, bool records80 = false);
 
 // "! " + maker (columns 3-17), product (24-31), version (33-52), date (60-70), time (73-80).
 std::string stampline(const OpticsFrame& frame);

@@ -127,7 +127,7 @@ void osloint(RunContext& ctx, const OsloIntCall& c)
         for (double& v : w) v *= osloint_nmpercm(ctx.runcontrol.lenunit, um);
 
     // 8. Comment header, title, header line and values.
-    writedecktitles(ctx, unit);
+    writedecktitles(ctx, unit, true);
     if (c.frame != nullptr) ctx.io.write(unit, stampline(*c.frame));
     ctx.io.write(unit, "! " + std::string(60, '-'));
     ctx.io.write(unit, "! " + std::string(18, '-'));

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "arrays/intrecord.hpp"
 #include "common/fortran_format.hpp"
 #include "optics/covlines.hpp"
 #include "optics/opticsnames.hpp"
@@ -83,8 +84,9 @@ void osloopen(RunContext& ctx, const OpticsFrame& frame, int lc, int wvl, const 
     if (!ctx.io.open(unit, name, FileStatus::Unknown, FileForm::Formatted, &why))
         stoprun(ctx, {" **Error: OSLO command file cannot be opened", "   " + name, "   " + why});
 
+    // Every record of the command file stays within 80 characters, without trailing blanks.
     for (int i = 1; i <= ctx.titles.count && i <= static_cast<int>(kMaxTitles); ++i)
-        ctx.io.write(unit, "//" + padto(ctx.titles.line[static_cast<std::size_t>(i)], 80));
+        ctx.io.write(unit, intrecord("//" + std::string(ctx.titles.line[static_cast<std::size_t>(i)])));
     ctx.io.write(unit, "//" + stampline(frame).substr(2));
     if (!opticalpathsol(ctx.runcontrol.soltype)) {
         const std::string u = padto(ctx.unitnames[1], 2);
@@ -92,12 +94,12 @@ void osloopen(RunContext& ctx, const OpticsFrame& frame, int lc, int wvl, const 
         ctx.io.write(unit, "//Normalization radii expressed in optics units=" + u);
     }
     if (!frame.caselines.empty()) {
-        ctx.io.write(unit, "// " + std::string(78, '-'));
+        ctx.io.write(unit, intrecord("// " + std::string(78, '-')));
         for (const CaseLine& l : frame.caselines)
-            if (l.lc == 0 || l.lc == lc) ctx.io.write(unit, "//" + padto(l.text, 80));
+            if (l.lc == 0 || l.lc == lc) ctx.io.write(unit, intrecord("//" + l.text));
     }
     ctx.io.write(unit, oslowrite_dashes());
-    for (const std::string& t : titles) ctx.io.write(unit, "//" + padto(t, 60));
+    for (const std::string& t : titles) ctx.io.write(unit, intrecord("//" + t));
     ctx.io.write(unit, "//Loadcase (LID)=" + widenint(lc, 4));
 }
 
@@ -113,11 +115,26 @@ void oslowrite(RunContext& ctx, const OsloRun& run, int wvl)
     const int nslot = std::min(ctx.cardcounts.nslot, static_cast<int>(kMaxSlots));
     const int nlens = std::clamp(ctx.cardcounts.lens, 0, static_cast<int>(kMaxLens));
 
+    // OSLO addresses surfaces by number: optic number 0 would be its object surface. Such a
+    // slot is passed over, with one warning per run.
+    auto object = [&](int s) { return s >= 1 && s <= static_cast<int>(kMaxSlots) && st.opticid[static_cast<std::size_t>(s)] < 1; };
+    std::vector<int> slots;
+    if (!path)
+        for (int s = 1; s <= nslot; ++s)
+            if (s != ctx.datumslot) slots.push_back(s);
+    if (path)
+        for (int l = 1; l <= nlens; ++l) slots.push_back(ctx.lenstab.sid1[static_cast<std::size_t>(l)]);
+    if (wvl <= 1 && run.ncase >= 1)
+        for (int s : slots)
+            if (object(s))
+                writewarn(ctx, {" ", " **Warning: Oslo - optic number 0 is the object surface",
+                                covtextint("   NO commands written for SID=", st.id[static_cast<std::size_t>(s)])});
+
     for (std::int64_t lc = 1; lc <= run.ncase; ++lc) {
         osloopen(ctx, run.frame, static_cast<int>(lc), wvl, oslowrite_titles(run, lc));
         if (!path) {
-            for (int s = 1; s <= nslot; ++s) {
-                if (s == ctx.datumslot) continue;
+            for (int s : slots) {
+                if (object(s)) continue;
                 ctx.io.write(unit, oslowrite_dashes());
                 w.rb(lc, s);
                 if (st.fitflag[static_cast<std::size_t>(s)] != 1) continue;
@@ -130,6 +147,7 @@ void oslowrite(RunContext& ctx, const OsloRun& run, int wvl)
             // Each lens's path difference is fitted on the slot of its first surface.
             for (int l = 1; l <= nlens; ++l) {
                 const int s = ctx.lenstab.sid1[static_cast<std::size_t>(l)];
+                if (object(s)) continue;
                 ctx.io.write(unit, oslowrite_dashes());
                 if (s < 1 || s > static_cast<int>(kMaxSlots)) continue;
                 if (st.fitflag[static_cast<std::size_t>(s)] == 1) w.intfile(lc, s);

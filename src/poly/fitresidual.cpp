@@ -76,7 +76,10 @@ void fitresiduals(int type, int stage, const FitBasis& basis, const FitPoints& p
     res.rawcoef = res.coef;
     res.magphase.assign(static_cast<std::size_t>(nz) * ncase, 0.0);
     res.termstats.assign(static_cast<std::size_t>(nz) * ncase, 0.0);
-    res.fitstats.assign(static_cast<std::size_t>(6) * ncase, 0.0);
+    // The corrected fit writes planes 5 and 6 only: the statistics it was handed for the
+    // others stay.
+    if (stage != 2 || res.fitstats.size() != static_cast<std::size_t>(6) * ncase)
+        res.fitstats.assign(static_cast<std::size_t>(6) * ncase, 0.0);
 
     // 1-2: magnitude and phase, then the negligible terms.
     for (int c = 0; c < ncase; ++c) {

@@ -14,7 +14,8 @@ class ChannelTable;
 
 // Fills res.magphase, removes negligible terms from res.coef (res.rawcoef keeps them),
 // fills res.fitstats (planes 1-2 in stage 1, 5-6 in stage 2 for the data; planes 5-6 after
-// the last term in stage 1) and res.termstats, and writes the partial residuals into
+// the last term in stage 1; stage 2 keeps the other planes of a res.fitstats sized for the
+// cases) and res.termstats, and writes the partial residuals into
 // data.partialp and data.partialq and the residual after the last term into data.residual
 // when they are given (at the entries of positive weight). basis holds the columns of
 // res.columns at the slot's points.

@@ -1,6 +1,8 @@
 // One slot's linear fit, in the order the listings expect.
 #include "poly/fitslot.hpp"
 
+#include <string>
+
 #include "common/fortran_format.hpp"
 #include "run/runcontext.hpp"
 #include "run/stop.hpp"
@@ -35,6 +37,21 @@ void fitterms(RunContext& ctx, const FitSettings& set, const FitSlotInput& in, b
     res.nzc = res.terms.matsize;
 }
 
+namespace {
+
+// A fit whose coefficients are not determined fits nothing: every case of it says so in
+// the warnings, naming the surface and the inverse-check error, so that such a run is never
+// taken for one that fitted its surfaces.
+void fitslot_undetermined(RunContext& ctx, const FitSettings& set, int sid, const FitSlotResult& res)
+{
+    const std::string what = set.stage == 2 ? "the corrected fit of SID " : "the fit of SID ";
+    for (int c = 1; c <= res.ncases; ++c)
+        writewarn(ctx, {" **Warning: " + what + std::to_string(sid) + ", case " + std::to_string(c) + " determines nothing",
+                        "   inverse check error" + fmt_es(res.inverr, 12, 4) + ": its coefficients mean nothing"});
+}
+
+}  // namespace
+
 void fitslot(RunContext& ctx, const FitSettings& set, const FitSlotInput& in, const FitPoints& pts,
              const FitCaseData& data, bool applynofit, FitSlotResult& res, FitBasis& basis)
 {
@@ -44,6 +61,7 @@ void fitslot(RunContext& ctx, const FitSettings& set, const FitSlotInput& in, co
     if (set.diagprt >= 2) listorthogonality(ctx.io, ctx.units.report, res);
     if (set.diagprt >= 3) listnormaleqs(ctx.io, ctx.units.report, res);
     solvefit(ctx, in.slot, in.sid, set.diagprt, data.scale, true, res);
+    if (res.undetermined) fitslot_undetermined(ctx, set, in.sid, res);
     if (set.diagprt >= 4) listsolution(ctx.io, ctx.units.report, res);
     fitresiduals(in.family.type, set.stage, basis, pts, data, res);
     res.fitted = true;

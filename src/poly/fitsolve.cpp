@@ -156,6 +156,7 @@ void solvefit(RunContext& ctx, int slot, int sid, int diagprt, double scale, boo
             // Singular but for rounding, or coefficients that still solve the equations: they
             // are not determined (terms the nodes cannot tell apart). Kept, and said so.
             res.inversewarned = true;
+            res.undetermined = true;
             writewarn(ctx, {listdirected({" **Warning: Polynomial fit nearly singular, SID=", sid}),
                             listdirected({"   max error on inverse check", res.inverr, "> tolerance", res.inverrtol}),
                             listdirected({"   condition number", res.cond1}),

@@ -101,6 +101,7 @@ int polyfit(RunContext& ctx, const PolyFitCall& call, const std::vector<PolyFitS
         if (!dynamicsol(run.soltype) && diag > 1) listslotheader(ctx.io, ctx.units.report, in.slot, in.sid);
         FitSettings fs = set;
         fs.stage = call.stage;
+        res.fitstats = ps.stats;
         fitslot(ctx, fs, in, ps.points, call.data, true, res, basis);
         maxterm = std::max(maxterm, res.maxterm);
         if (dynamicsol(run.soltype)) continue;

@@ -29,6 +29,10 @@ struct PolyFitSlot {
     int nodes = 0;       // node count of the slot
     int fitflag = 0;     // 1: the option checks gave the slot a fit polynomial
     ResidualFieldInput field;  // block 1 view and directions, read when the call asks for the field
+    // Stage 2: the slot's statistics so far (six planes per case, the layout of
+    // FitSlotResult::fitstats), which the corrected fit keeps where it writes none, so its
+    // listings and files show the input beside the corrected surface; empty: none.
+    std::vector<double> stats;
 };
 
 // A slot with a diffractive grating: its diffractive data are fitted in a second pass with

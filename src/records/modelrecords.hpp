@@ -107,8 +107,9 @@ struct ModelRecords {
     ElemTable keptrecs;              // kept elements in the order kept (channel 51)
     std::vector<ElemRec> temprecs;   // temporary 3-D elements (channel 52)
     std::vector<NodeRec> noderecs;   // node records in the order written (channel 51)
-    // ANSYS equation-generation runs: r1, r2, r3 of the node line of each node record, in the
-    // order of `noderecs` (empty in every other run, so the records stay small).
+    // ANSYS runs: r1, r2, r3 of the node line of each node record (the nodal rotation angles
+    // THXY, THYZ, THZX in degrees), in the order of `noderecs` (empty for the other FE
+    // programs, so their records stay small).
     std::vector<std::array<double, 3>> nodeeqn;
     std::vector<std::array<std::int32_t, 5>> rbnoderecs;  // rigid-body node records (channel 62)
     std::vector<std::array<int, 2>> rbnamepairs;  // (slot, node id) of rigid-body sets named by component (channel 63)

@@ -11,6 +11,7 @@
 #include "rigidbody/rbres.hpp"
 #include "rigidbody/slotranges.hpp"
 #include "rigidbody/surfstats.hpp"
+#include "rigidbody/tablecols.hpp"
 #include "run/runcontext.hpp"
 #include "run/transforms.hpp"
 #include "surface/gridarrays.hpp"
@@ -213,8 +214,8 @@ void dispsum(RunContext& ctx, int sumkind, const DispSumData& d)
                 continue;
             }
             if (report) {
-                ctx.io.write(rep, "(I8,I4,1P,6E11.3)", {sid, static_cast<long long>(i), st[0], st[1], st[2], st[3], st[4],
-                                                        slopes ? st[11] : st[5]});
+                ctx.io.write(rep, "(A,1P,6E11.3)", {sidcasecols(sid, i), st[0], st[1], st[2], st[3], st[4],
+                                                    slopes ? st[11] : st[5]});
                 if (slopes) ctx.io.write(rep, "(12X,1P,6E11.3)", {st[5], st[6], st[7], st[8], st[9], st[10]});
             }
             if (!lines && !check) continue;

@@ -111,11 +111,19 @@ struct WritdispFiles {
     FeaPost postkind = FeaPost::None;
 };
 
+// PATRAN reads the title of a nodal results file from one record of 80 characters: the
+// file's name follows "! Marvex: " without its trailing blanks, cut where the record ends.
+std::string writdisp_patrantitle(std::string_view name)
+{
+    constexpr std::size_t kPatranTitle = 80;
+    return std::string(rtrim(("! Marvex: " + std::string(rtrim(name))).substr(0, kPatranTitle)));
+}
+
 void writdisp_postheader(RunContext& ctx, int unit, FeaPost post, const std::string& name, std::string_view title, int lc,
                 const CaseRow& row, std::int64_t ngt)
 {
     if (post == FeaPost::Patran) {
-        ctx.io.write(unit, "! Marvex: " + padto(name, kFileLen));
+        ctx.io.write(unit, writdisp_patrantitle(name));
         ctx.io.write(unit, "(I9,8X,'0',12X,'0.0',8X,'0',8X,I1)", {static_cast<long long>(ngt), 6});
         ctx.io.write(unit, "! " + padto(title, kWritdispTitleLen));
         ctx.io.write(unit, "(A,I4,T24,A11,A,I8,T52,A,1PE11.4)",

@@ -7,6 +7,7 @@
 #include "common/fortran_format.hpp"
 #include "report/reportfields.hpp"
 #include "rigidbody/rbres.hpp"
+#include "rigidbody/tablecols.hpp"
 #include "run/runcontext.hpp"
 #include "run/transforms.hpp"
 
@@ -78,8 +79,8 @@ void writrackrb(RunContext& ctx, int mode, RbRes& rb, std::string_view title1, s
             rackrb.at(s, c) = shown;
             const int sid = ctx.surftab.id[ss];
             if (report)
-                ctx.io.write(ctx.units.report, "(I8,I4,I2,1P,6E11.3)",
-                             {sid, static_cast<long long>(c), frame, shown[0], shown[1], shown[2], shown[3], shown[4], shown[5]});
+                ctx.io.write(ctx.units.report, "(A,I2,1P,6E11.3)",
+                             {sidcasecols(sid, c), frame, shown[0], shown[1], shown[2], shown[3], shown[4], shown[5]});
             if (!companion) continue;
             std::string l = csvint(sid, 8) + "," + csvint(c, 8) + "," + csvint(frame, 8) + ",";
             for (double v : shown) l += csvreal(v, 13, 6) + ",";

@@ -64,6 +64,19 @@ bool punchfield_e13(std::string_view field)
     return punchfield_digits8(a) && punchfield_digits8(b);
 }
 
+// The last 13 columns of a field when they hold the E13.6 form and every column before
+// them is blank (NASTRAN's value in its 18-column field); empty otherwise.
+std::string_view punchfield_e13tail(std::string_view field)
+{
+    if (field.size() == 13) return punchfield_e13(field) ? field : std::string_view();
+    if (field.size() < 13 || field.size() > 24) return {};
+    const std::size_t lead = field.size() - 13;
+    for (std::size_t i = 0; i < lead; ++i)
+        if (field[i] != ' ') return {};
+    std::string_view tail = field.substr(lead);
+    return punchfield_e13(tail) ? tail : std::string_view();
+}
+
 // The plain printed form that both readers take (digits before the point, so that fixedreal
 // reads it whatever the digit count); a two-digit exponent on a field of this width keeps
 // the value inside the range of a double.
@@ -92,15 +105,15 @@ bool punchfield_plainform(std::string_view field)
 bool punchreadable(std::string_view field, int decimals)
 {
     double v = 0.0;
-    return punchfield_e13(field) || punchfield_plainform(field) || punchreal(field, decimals, v);
+    return !punchfield_e13tail(field).empty() || punchfield_plainform(field) || punchreal(field, decimals, v);
 }
 
 bool punchreal(std::string_view field, int decimals, double& out)
 {
-    if (punchfield_e13(field)) {
+    if (std::string_view e13 = punchfield_e13tail(field); !e13.empty()) {
         // The seven digits as one integer and the exponent less the six decimals: the same
         // mantissa and scale exactdecimal finds in this text.
-        const char* f = field.data();
+        const char* f = e13.data();
         std::uint64_t mant = static_cast<std::uint64_t>(f[1] - '0');
         for (int i = 3; i <= 8; ++i) mant = mant * 10 + static_cast<std::uint64_t>(f[i] - '0');
         const int ex = (f[11] - '0') * 10 + (f[12] - '0');
@@ -111,6 +124,18 @@ bool punchreal(std::string_view field, int decimals, double& out)
         }
     }
     return plainfield(field, out) || fixedreal(field, decimals, out);
+}
+
+std::string_view punchvaluefield(std::string_view line, int k)
+{
+    const std::size_t c = kPunchValueCol[k] - 1;
+    return c < line.size() ? line.substr(c, kPunchValueWidth) : std::string_view();
+}
+
+bool punchvalues(std::string_view line, double* v)
+{
+    return punchreal(punchvaluefield(line, 0), 6, v[0]) && punchreal(punchvaluefield(line, 1), 6, v[1]) &&
+           punchreal(punchvaluefield(line, 2), 6, v[2]);
 }
 
 }  // namespace marvex

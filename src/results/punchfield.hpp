@@ -7,12 +7,26 @@
 // form.
 #pragma once
 
+#include <cstddef>
 #include <string_view>
 
 namespace marvex {
 
 // One real field with `decimals` implied decimal places; false when it is not a number.
 bool punchreal(std::string_view field, int decimals, double& out);
+
+// The value fields of a punch data line and of its continuation lines: three fields of 18
+// columns each, columns 19-36, 37-54 and 55-72. NASTRAN fills the last 13 columns of each
+// (E13.6); a value written wider by another program is read whole, never cut to those 13.
+inline constexpr std::size_t kPunchValueCol[3] = {19, 37, 55};
+inline constexpr std::size_t kPunchValueWidth = 18;
+
+// Field k (0, 1, 2) of a punch value line.
+std::string_view punchvaluefield(std::string_view line, int k);
+
+// The three values of a punch value line into v[0..2] (6 implied decimals); false when one
+// of the fields is not a number.
+bool punchvalues(std::string_view line, double* v);
 
 // Whether punchreal reads the field, without converting it: the plain printed form (blanks,
 // a sign, digits, a point, digits, an E exponent of one or two digits, blanks) is checked

@@ -17,6 +17,7 @@
 #include "rigidbody/rocsubtract.hpp"
 #include "rigidbody/sagdcurv.hpp"
 #include "rigidbody/slotranges.hpp"
+#include "rigidbody/tablecols.hpp"
 
 namespace marvex {
 
@@ -47,13 +48,16 @@ bool offaxis(const std::vector<std::array<double, 3>>& fitaxes, int s)
 
 }  // namespace
 
-void calcroc(RunContext& ctx, int nslot, const GridArrays& g, ResultsArray& ra, RbRes& rb, CurvRes& cr,
+void calcroc(RunContext& ctx, int mode, int nslot, const GridArrays& g, ResultsArray& ra, RbRes& rb, CurvRes& cr,
              const std::vector<std::array<double, 3>>& fitaxes)
 {
-    const std::int64_t ndt = ra.ndt;
+    // Mode 3 fits the actuator influence functions, quietly: no table, no subtraction.
+    const bool act = mode == 3;
+    const std::int64_t ndt = act ? ra.nat : ra.ndt;
+    const RbSet& rbset = act ? rb.act : rb.dist;
     cr.create(nslot, ndt);
     if (ctx.paramcopy.noroc == 1) return;
-    const int diag = ctx.outopts.diagprt;
+    const int diag = act ? 0 : ctx.outopts.diagprt;
     if (diag > 0) calcroc_header(ctx);
     const std::array<int, 6> rbf = rbflags(ctx.runcontrol.nseg, ctx.runcontrol.symmtype, ctx.runcontrol.axisym);
     int idx[7], order = 0;
@@ -62,7 +66,7 @@ void calcroc(RunContext& ctx, int nslot, const GridArrays& g, ResultsArray& ra, 
     idx[order++] = 6;  // dc is always solved
 
     const std::vector<SlotRange> ranges = slotranges(g, nslot);
-    bool warned = false;
+    bool warned = act;  // the fit of the input surfaces has said it
     for (int s = 1; s <= nslot; ++s) {
         const auto ss = static_cast<std::size_t>(s);
         const SlotRange sr = ranges[ss];
@@ -78,8 +82,8 @@ void calcroc(RunContext& ctx, int nslot, const GridArrays& g, ResultsArray& ra, 
         const bool all = ctx.fitopts.rbsub[ss] == 1;
         const int sid = ctx.surftab.id[ss];
         for (std::int64_t lc = 1; lc <= ndt; ++lc) {
-            ra.row(ctx, 1, lc, sr.first + sr.count - 1, 6);
-            const std::array<double, 6>& m = rb.dist.at(s, lc);
+            ra.row(ctx, act ? 3 : 1, lc, sr.first + sr.count - 1, 6);
+            const std::array<double, 6> m = curvmotion(rbset, s, lc);
             double sol[7] = {};
             double c = c0;
             bool rim = false;
@@ -91,7 +95,7 @@ void calcroc(RunContext& ctx, int nslot, const GridArrays& g, ResultsArray& ra, 
                     if (!(w > 0.0)) continue;
                     const double x = g.gridxyz[ie][0], y = g.gridxyz[ie][1], z = g.gridxyz[ie][2];
                     const double r = g.gridxyz[ie][3];
-                    const double* v = sixvalues(ra, false, lc, e);
+                    const double* v = sixvalues(ra, act, lc, e);
                     double ux = v[0], uy = v[1], uz = v[2];
                     if (!all) {
                         ux -= m[0] + m[4] * z - m[5] * y;
@@ -154,17 +158,19 @@ void calcroc(RunContext& ctx, int nslot, const GridArrays& g, ResultsArray& ra, 
             }
             if (rim) {
                 // The case's curvature cannot be fitted: a zero change, as if nothing moved.
-                writewarn(ctx, listdirected({"  *dRoC: node beyond the rim of the conic, no dRoC: SID,LID=", sid, lc}));
+                writewarn(ctx, listdirected({act ? "  *dRoC: node beyond the rim of the conic, no dRoC: SID,Act#="
+                                                 : "  *dRoC: node beyond the rim of the conic, no dRoC: SID,LID=",
+                                             sid, lc}));
                 continue;
             }
             const double droc = -sol[6] * r0 * r0;
             cr.roc3dres(s, lc) = {droc, sol[2], sol[3], sol[4]};
             cr.rocres(s, lc)[0] = droc;
             if (diag > 0)
-                ctx.io.write(ctx.units.report, "(I8,I4,4(1PE13.5))", {sid, lc, droc, sol[2], sol[3], sol[4]});
+                ctx.io.write(ctx.units.report, "(A,4(1PE13.5))", {sidcasecols(sid, lc), droc, sol[2], sol[3], sol[4]});
         }
     }
-    rocsubtract(ctx, CurvMember::Calcroc, nslot, g, ra, rb.dist, cr, {}, fitaxes, {});
+    if (mode == 1) rocsubtract(ctx, CurvMember::Calcroc, nslot, g, ra, rb.dist, cr, {}, fitaxes, {});
 }
 
 }  // namespace marvex

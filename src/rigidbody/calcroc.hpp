@@ -18,10 +18,12 @@ struct RunContext;
 struct GridArrays;
 struct ResultsArray;
 
-// fitaxes: the slots' fit axes (see rbsubtract); an off-axis slot (fit frame differing
-// from its vertex frame) gets a warning once per call. cr must be sized for nslot slots
-// and ra.ndt cases.
-void calcroc(RunContext& ctx, int nslot, const GridArrays& g, ResultsArray& ra, RbRes& rb, CurvRes& cr,
+// Mode 1: the input surface, then the subtraction; mode 3: the actuator influence
+// functions (the actuator records and their rigid-body set), no table and no subtraction,
+// for the corrected surfaces' curvature. fitaxes: the slots' fit axes (see rbsubtract); an
+// off-axis slot (fit frame differing from its vertex frame) gets a warning once, in mode 1.
+// cr is sized here for nslot slots and ra.ndt cases (ra.nat in mode 3).
+void calcroc(RunContext& ctx, int mode, int nslot, const GridArrays& g, ResultsArray& ra, RbRes& rb, CurvRes& cr,
              const std::vector<std::array<double, 3>>& fitaxes);
 
 }  // namespace marvex

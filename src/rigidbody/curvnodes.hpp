@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <span>
 
+#include "rigidbody/rbres.hpp"
 #include "surface/gridarrays.hpp"
 
 namespace marvex {
@@ -27,6 +28,14 @@ inline NodeXY nodexy(const GridArrays& g, std::span<const double> defxyz, std::i
     const auto at = static_cast<std::size_t>(3 * ((lc - 1) * g.ngt + (e - 1)));
     const double x = defxyz[at], y = defxyz[at + 1];
     return {x, y, std::sqrt(x * x + y * y), std::atan2(y, x) * 57.29577951308232};
+}
+
+// The rigid-body motion of slot s in case lc of a set, or none for a case the set does
+// not hold (the rigid-body augmentation cases, which are not fitted).
+inline std::array<double, 6> curvmotion(const RbSet& set, int s, std::int64_t lc)
+{
+    if (s < 1 || s > set.nslot || lc < 1 || lc > set.ncase) return {};
+    return set.at(s, lc);
 }
 
 // True for the geometry types whose base conic the curvature fits use: conic (1) and the

@@ -14,6 +14,7 @@
 #include "rigidbody/rocnewton.hpp"
 #include "rigidbody/rocsubtract.hpp"
 #include "rigidbody/slotranges.hpp"
+#include "rigidbody/tablecols.hpp"
 
 namespace marvex {
 
@@ -42,11 +43,14 @@ void columnheader(ChannelTable& io, int unit)
 void drocbody(RunContext& ctx, bool nl, int mode, int nslot, const GridArrays& g, ResultsArray& ra, RbRes& rb,
               CurvRes& cr, const std::vector<std::array<double, 3>>& fitaxes, std::span<const double> defxyz)
 {
-    const std::int64_t ndt = ra.ndt;
+    // Mode 3 fits the actuator influence functions, quietly: no table, no subtraction.
+    const bool act = mode == 3;
+    const std::int64_t ndt = act ? ra.nat : ra.ndt;
+    const RbSet& rbset = act ? rb.act : rb.dist;
     cr.create(nslot, ndt);
     std::vector<std::array<double, 4>> rtab(cr.roc.size(), std::array<double, 4>{});
     if (ctx.paramcopy.noroc == 1) return;
-    const int diag = ctx.outopts.diagprt;
+    const int diag = act ? 0 : ctx.outopts.diagprt;
     if (diag > 0) {
         droc3d_header(ctx, nl, mode);
         if (!nl) columnheader(ctx.io, ctx.units.report);
@@ -66,15 +70,15 @@ void drocbody(RunContext& ctx, bool nl, int mode, int nslot, const GridArrays& g
         const bool dec = !nl && ctx.fitopts.rbsub[ss] == 0;
         const int sid = ctx.surftab.id[ss];
         for (std::int64_t lc = 1; lc <= ndt; ++lc) {
-            ra.row(ctx, 1, lc, sr.first + sr.count - 1, 6);
-            const std::array<double, 6>& m = rb.dist.at(s, lc);
+            ra.row(ctx, act ? 3 : 1, lc, sr.first + sr.count - 1, 6);
+            const std::array<double, 6> m = curvmotion(rbset, s, lc);
             pts.clear();
             for (std::int64_t e = sr.first; e < sr.first + sr.count; ++e) {
                 const auto ie = static_cast<std::size_t>(e - 1);
                 const double w = g.gridwt[ie][1];
                 if (!(w > 0.0)) continue;
                 const NodeXY p = nodexy(g, defxyz, lc, e);
-                double u = sixvalues(ra, false, lc, e)[2];
+                double u = sixvalues(ra, act, lc, e)[2];
                 if (dec) u -= m[2] + m[3] * p.y - m[4] * p.x;
                 pts.push_back({p.x, p.y, u, w});
             }
@@ -84,11 +88,12 @@ void drocbody(RunContext& ctx, bool nl, int mode, int nslot, const GridArrays& g
             std::array<double, 4>& row = rtab[cr.index(s, lc)];
             if (f.status != RocStatus::Converged) {
                 // Zero results; the subtraction then removes nothing from the slot.
-                const char* why = f.status == RocStatus::Singular ? "  *3D RoC fit singular, no dRoC: S#,LID="
+                const char* why = act ? "  *3D RoC of actuator not found, no dRoC: S#,Act#="
+                                  : f.status == RocStatus::Singular ? "  *3D RoC fit singular, no dRoC: S#,LID="
                                   : nl ? "  *NL 3D RoC did not converge, no dRoC: S#,LID="
                                        : "  *3D RoC did not converge, use 1D: S#,LID=";
                 writewarn(ctx, listdirected({why, s, lc}));
-                if (f.status == RocStatus::Singular)
+                if (f.status == RocStatus::Singular && !act)
                     writewarn(ctx, listdirected({"   Surface ID=", sid, " Case=", lc}));
                 out = {cr.rocres(s, lc)[0], cr.rocres(s, lc)[1], 0.0, 0.0};
                 row[0] = 0.0;
@@ -112,7 +117,7 @@ void drocbody(RunContext& ctx, bool nl, int mode, int nslot, const GridArrays& g
             row[2] = r0 != 0.0 ? -std::atan(out[3] / r0) : 0.0;
             row[3] = r0 != 0.0 ? std::atan(out[2] / r0) : 0.0;
             if (diag > 0 && (nl || r0 != 0.0))
-                ctx.io.write(ctx.units.report, "(I8,I4,4(1PE13.5))", {sid, lc, row[0], row[1], row[2], row[3]});
+                ctx.io.write(ctx.units.report, "(A,4(1PE13.5))", {sidcasecols(sid, lc), row[0], row[1], row[2], row[3]});
             if (!nl) cr.rocres(s, lc)[0] = row[0], cr.rocres(s, lc)[1] = row[1];
         }
     }

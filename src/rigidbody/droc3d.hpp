@@ -19,7 +19,9 @@ struct GridArrays;
 struct ResultsArray;
 
 // Mode 1: the input surface, followed by the subtraction; mode 2: the actuator-corrected
-// surface, tables only. cr must be sized for nslot slots and ra.ndt cases.
+// surface, tables only; mode 3: the actuator influence functions (the actuator records and
+// their rigid-body set), no table and no subtraction, for the corrected surfaces'
+// curvature. cr is sized here for nslot slots and ra.ndt cases (ra.nat in mode 3).
 void droc3d(RunContext& ctx, int mode, int nslot, const GridArrays& g, ResultsArray& ra, RbRes& rb, CurvRes& cr,
             const std::vector<std::array<double, 3>>& fitaxes);
 

@@ -4,6 +4,7 @@
 #include "common/fortran_format.hpp"
 #include "run/runcontext.hpp"
 #include "run/transforms.hpp"
+#include "rigidbody/tablecols.hpp"
 
 namespace marvex {
 
@@ -49,7 +50,7 @@ void rbtable(RunContext& ctx, int mode, int nslot, std::int64_t ncase, const RbR
                 rbtransform(ctx, ctx.surftab.fcid[ss], Vec3{0.0, 0.0, 0.0}, ctx.surftab.vcid[ss], m, out);
                 m = out;
             }
-            ctx.io.write(rep, "(I8,I4,I2,6(1PE11.3))", {sid, c, frame, m[0], m[1], m[2], m[3], m[4], m[5]});
+            ctx.io.write(rep, "(A,I2,6(1PE11.3))", {sidcasecols(sid, c), frame, m[0], m[1], m[2], m[3], m[4], m[5]});
         }
     }
 }

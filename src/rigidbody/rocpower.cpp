@@ -16,6 +16,7 @@
 #include "rigidbody/rocnewton.hpp"
 #include "rigidbody/sagdcurv.hpp"
 #include "rigidbody/slotranges.hpp"
+#include "rigidbody/tablecols.hpp"
 
 namespace marvex {
 
@@ -99,9 +100,16 @@ double powerestimate(double amp, double r0, double rmax)
 }
 
 // On-axis best sphere: curvature and bias with the centre held on the axis.
-bool onaxisfit(RunContext& ctx, bool nl, int s, std::int64_t lc, const std::vector<RocPoint>& pts, double r0,
-               double k, double est, double wvl, std::array<double, 3>& roc, CaseFit& cf)
+bool onaxisfit(RunContext& ctx, bool nl, bool act, int s, std::int64_t lc, const std::vector<RocPoint>& pts,
+               double r0, double k, double est, double wvl, std::array<double, 3>& roc, CaseFit& cf)
 {
+    // An actuator's fit that fails says so in the warnings; a case's in the report.
+    auto failed = [&](const char* what) {
+        if (act)
+            writewarn(ctx, listdirected({"  *1D RoC of actuator not found, no dRoC: S#,Act#=", s, lc}));
+        else
+            ctx.io.write(ctx.units.report, listdirected({what, s, lc}));
+    };
     cf = {};
     roc[0] = roc[1] = 0.0;
     double rr = 0.0, gam = 0.0;
@@ -132,7 +140,7 @@ bool onaxisfit(RunContext& ctx, bool nl, int s, std::int64_t lc, const std::vect
         const double q = std::sqrt(std::max(sum, 0.0));
         if (cf.count >= 3 || !std::isfinite(q)) {
             if (cf.count > 10 || !std::isfinite(q)) {
-                ctx.io.write(ctx.units.report, listdirected({"**Did NOT converg dRoC1: Surface,loadcase=", s, lc}));
+                failed("**Did NOT converg dRoC1: Surface,loadcase=");
                 cf.rms = 0.0;
                 return false;
             }
@@ -149,13 +157,13 @@ bool onaxisfit(RunContext& ctx, bool nl, int s, std::int64_t lc, const std::vect
         double vv[4];
         solvescaled(a, 2, 4, x, 2, 4, ierr, indx, vv);
         if (ierr > 0) {
-            ctx.io.write(ctx.units.report, listdirected({"**Singularity in dRoC1: Surface,loadcase=", s, lc}));
+            failed("**Singularity in dRoC1: Surface,loadcase=");
             return false;
         }
         gam -= x[0] * g1 + x[4] * g2;
         b -= x[1] * g1 + x[5] * g2;
         if (!std::isfinite(gam) || !std::isfinite(b)) {
-            ctx.io.write(ctx.units.report, listdirected({"**Did NOT converg dRoC1: Surface,loadcase=", s, lc}));
+            failed("**Did NOT converg dRoC1: Surface,loadcase=");
             cf.count = 11;
             return false;
         }
@@ -173,16 +181,18 @@ void tablehead(ChannelTable& io, int unit, const char* title)
 void tablerow(ChannelTable& io, int unit, int sid, std::int64_t lc, double droc, double x, double y, double z,
               double rms, int k)
 {
-    io.write(unit, "(I8,I4,1PE13.5,3(1PE12.4),1PE10.2,2X,I2)", {sid, lc, droc, x, y, z, rms, k});
+    io.write(unit, "(A,1PE13.5,3(1PE12.4),1PE10.2,2X,I2)", {sidcasecols(sid, lc), droc, x, y, z, rms, k});
 }
 
 void rocpowerbody(RunContext& ctx, bool nl, int mode, int nslot, const GridArrays& g, ResultsArray& ra, RbRes& rb,
                   CurvRes& cr, const std::vector<std::array<double, 3>>& fitaxes, std::span<const double> defxyz)
 {
-    const std::int64_t ndt = ra.ndt;
+    // Mode 3 fits the actuator influence functions, quietly: no table, no subtraction.
+    const bool act = mode == 3;
+    const std::int64_t ndt = act ? ra.nat : ra.ndt;
     cr.create(nslot, ndt);
     if (ctx.paramcopy.noroc > 0) return;
-    const int diag = ctx.outopts.diagprt;
+    const int diag = act ? 0 : ctx.outopts.diagprt;
     if (diag > 0) rocpower_header(ctx, nl, mode);
     const double wvl = ctx.solreals.wavelength > 0.0 ? ctx.solreals.wavelength : 1.0;
     const std::array<int, 4> flags =
@@ -202,7 +212,8 @@ void rocpowerbody(RunContext& ctx, bool nl, int mode, int nslot, const GridArray
         const int sid = ctx.surftab.id[ss];
         const double rmax = slotrmax(g, s, sr.first, sr.count);
         if (!(rmax > 0.0)) {
-            writewarn(ctx, listdirected({"  *RoC/Power: surface has no radial extent, skipped: S#=", s}));
+            // (said by the fit of the input surface already)
+            if (!act) writewarn(ctx, listdirected({"  *RoC/Power: surface has no radial extent, skipped: S#=", s}));
             continue;
         }
         const std::int64_t last = sr.first + sr.count - 1;
@@ -214,7 +225,7 @@ void rocpowerbody(RunContext& ctx, bool nl, int mode, int nslot, const GridArray
             const std::int64_t c1 = nl ? blk : 1, c2 = nl ? blk : ndt;
             rho.clear(), wts.clear();
             sums.assign(static_cast<std::size_t>(2 * (c2 - c1 + 1)), 0.0);
-            for (std::int64_t lc = c1; lc <= c2; ++lc) ra.row(ctx, 1, lc, last, 6);
+            for (std::int64_t lc = c1; lc <= c2; ++lc) ra.row(ctx, act ? 3 : 1, lc, last, 6);
             for (std::int64_t e = sr.first; e <= last; ++e) {
                 const auto ie = static_cast<std::size_t>(e - 1);
                 const double w = g.gridwt[ie][1];
@@ -223,7 +234,7 @@ void rocpowerbody(RunContext& ctx, bool nl, int mode, int nslot, const GridArray
                 const double b2 = 2.0 * pr * pr - 1.0;
                 rho.push_back(pr), wts.push_back(w);
                 for (std::int64_t lc = c1; lc <= c2; ++lc) {
-                    const double* u = sixvalues(ra, false, lc, e);
+                    const double* u = sixvalues(ra, act, lc, e);
                     const std::array<double, 3>& nv = g.gridnorm[ie];
                     const double d = normdata ? nv[0] * u[0] + nv[1] * u[1] + nv[2] * u[2] : u[2];
                     sums[static_cast<std::size_t>(2 * (lc - c1))] += w * d;
@@ -246,8 +257,8 @@ void rocpowerbody(RunContext& ctx, bool nl, int mode, int nslot, const GridArray
         if (powslot && diag > 0) {
             ctx.io.write(ctx.units.report, "(/,5X,'SID LID','         dPow       dBias')", {});
             for (std::int64_t lc = 1; lc <= ndt; ++lc)
-                ctx.io.write(ctx.units.report, "(I8,I4,1PE13.5,1PE12.4)",
-                             {sid, lc, cr.rocres(s, lc)[0], cr.rocres(s, lc)[1]});
+                ctx.io.write(ctx.units.report, "(A,1PE13.5,1PE12.4)",
+                             {sidcasecols(sid, lc), cr.rocres(s, lc)[0], cr.rocres(s, lc)[1]});
         }
         for (std::int64_t lc = 1; lc <= ndt; ++lc)
             cr.rocres(s, lc)[2] = powerestimate(cr.powcoef[cr.index(s, lc)][1], r0, rmax);
@@ -261,13 +272,13 @@ void rocpowerbody(RunContext& ctx, bool nl, int mode, int nslot, const GridArray
                 const double w = g.gridwt[ie][1];
                 if (!(w > 0.0)) continue;
                 const NodeXY p = nodexy(g, defxyz, lc, e);
-                pts.push_back({p.x, p.y, sixvalues(ra, false, lc, e)[2], w});
+                pts.push_back({p.x, p.y, sixvalues(ra, act, lc, e)[2], w});
             }
         };
         for (std::int64_t lc = 1; lc <= ndt; ++lc) {
             points(lc);
             CaseFit& cf = onaxis[static_cast<std::size_t>(lc - 1)];
-            onaxisfit(ctx, nl, s, lc, pts, r0, k, cr.rocres(s, lc)[2], wvl, cr.rocres(s, lc), cf);
+            onaxisfit(ctx, nl, act, s, lc, pts, r0, k, cr.rocres(s, lc)[2], wvl, cr.rocres(s, lc), cf);
         }
         if (diag > 0 && (!nl || powsub == 3)) {
             tablehead(ctx.io, ctx.units.report, "dRoC(1D) = CoC ON-Axis");
@@ -292,11 +303,15 @@ void rocpowerbody(RunContext& ctx, bool nl, int mode, int nslot, const GridArray
                 off[2] = f.a, off[3] = f.b;
             } else if (f.status == RocStatus::NotConverged) {
                 // The on-axis result stands for the case, in both tables alike.
-                writewarn(ctx, listdirected({"  *3D RoC did not converge, use 1D: S#,LID=", s, lc}));
+                writewarn(ctx, listdirected({act ? "  *3D RoC of actuator did not converge, use 1D: S#,Act#="
+                                                 : "  *3D RoC did not converge, use 1D: S#,LID=",
+                                             s, lc}));
                 off = {on[0], on[1], 0.0, 0.0};
             } else {
-                writewarn(ctx, listdirected({"  *3D RoC fit singular, no dRoC: S#,LID=", s, lc}));
-                writewarn(ctx, listdirected({"   Surface ID=", sid, " Case=", lc}));
+                writewarn(ctx, listdirected({act ? "  *3D RoC of actuator not found, no dRoC: S#,Act#="
+                                                 : "  *3D RoC fit singular, no dRoC: S#,LID=",
+                                             s, lc}));
+                if (!act) writewarn(ctx, listdirected({"   Surface ID=", sid, " Case=", lc}));
                 off = {0.0, 0.0, 0.0, 0.0};
                 cf = {};
             }

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
 #include <numbers>
 #include <string>
 #include <vector>
@@ -41,7 +42,16 @@ struct DndsPath {
     double g[3][6] = {};  // rows dB11, dB22, dB12 of Q_r TXS_l: the VCID stress to dB in the ray system
     double b1 = 0, b2 = 0, b4 = 0;  // the unstressed B_r (xx, yy, xy)
     double beta = 0;
+    Mat6 txsl{}, qr{};    // TXS_l and Q_r themselves, for the step traces
 };
+
+// (2X,A,I8,6E10.3): one step trace line of n values.
+std::string dnds_stepline(const char* label, int gid, std::initializer_list<double> v)
+{
+    std::vector<FArg> args{label, gid};
+    for (double x : v) args.emplace_back(x);
+    return fmt("(2X,A,I8,1P6E10.3)", std::span<const FArg>(args));
+}
 
 std::string dnds_row(const double* v, int n)
 {
@@ -219,13 +229,35 @@ public:
         pp.b1 = br[0];
         pp.b2 = br[1];
         pp.b4 = br[3];
+        if (diag > 3) {
+            pp.txsl = xl.txs;
+            pp.qr = qr;
+        }
         paths_.push_back(pp);
     }
 
     bool segment(std::size_t path, const double* f, int npt, int ns, double ds, double len, double lambda,
                  double* out) const override
     {
+        return integrate(path, 0, f, npt, ns, ds, len, lambda, out, nullptr);
+    }
+
+    bool steptraces(const RunContext& ctx) const override { return ctx.outopts.diagprt > 3; }
+
+    void segmenttrace(std::size_t path, int gid, const double* f, int npt, int ns, double ds, double len, double lambda,
+                      double* out, std::vector<std::vector<std::string>>& lines) const override
+    {
+        std::vector<double> scratch(kDvCount);
+        integrate(path, gid, f, npt, ns, ds, len, lambda, out ? out : scratch.data(), &lines);
+    }
+
+private:
+    // C5, C6: the steps of one segment and case; with lines the step traces of each point.
+    bool integrate(std::size_t path, int gid, const double* f, int npt, int ns, double ds, double len, double lambda,
+                   double* out, std::vector<std::vector<std::string>>* lines) const
+    {
         const DndsPath& pp = paths_[path];
+        std::array<double, 6> prev6{};
         double opd1 = 0, opd2 = 0, opd = 0, db1 = 0, db2 = 0, dif = 0;
         JonesMat j = kJonesIdentity;
         double prev[3] = {0, 0, 0};
@@ -237,9 +269,10 @@ public:
                          pp.g[r][5] * s[5];
             if (k > 0) {
                 DndsStep st;
-                if (!dndsstep((prev[0] + cur[0]) / 2.0, (prev[1] + cur[1]) / 2.0, (prev[2] + cur[2]) / 2.0, pp.b1, pp.b2,
-                              pp.b4, hase_, pp.beta, st))
-                    return false;
+                const bool real = dndsstep((prev[0] + cur[0]) / 2.0, (prev[1] + cur[1]) / 2.0, (prev[2] + cur[2]) / 2.0,
+                                           pp.b1, pp.b2, pp.b4, hase_, pp.beta, st);
+                if (lines && !real) steptrace(pp, gid, s, prev6, st, nullptr, 0, 0, (*lines)[static_cast<std::size_t>(k)]);
+                if (!real) return false;
                 db1 += st.dbmax / ns;
                 db2 += st.dbmin / ns;
                 dif += (st.dbmax - st.dbmin) / ns;
@@ -248,8 +281,10 @@ public:
                 opd += st.dne * ds;
                 double p1 = 0, p2 = 0;
                 jonesstep(st.theta, st.dn1, st.dn2, ds, lambda, j, p1, p2);
+                if (lines) steptrace(pp, gid, s, prev6, st, &j, p1, p2, (*lines)[static_cast<std::size_t>(k)]);
             }
             for (int r = 0; r < 3; ++r) prev[r] = cur[r];
+            if (lines) prev6 = mat6vec(pp.txsl, std::array<double, 6>{s[0], s[1], s[2], s[3], s[4], s[5]});
         }
         const JonesAnalysis a = jonesanalysis(j);
         const double ret = a.delta / 360.0;
@@ -277,6 +312,27 @@ public:
         return true;
     }
 
+    // The trace of step k (C5, DIAGPRT above 3): the step's ray-system stress and dB, the
+    // angle, the principal values, the index changes and, for a real step, the Jones trace.
+    void steptrace(const DndsPath& pp, int gid, const double* stress, const std::array<double, 6>& prev6, const DndsStep& st,
+                   const JonesMat* j, double phi1, double phi2, std::vector<std::string>& out) const
+    {
+        const std::array<double, 6> cur6 = mat6vec(pp.txsl, std::array<double, 6>{stress[0], stress[1], stress[2], stress[3],
+                                                                                   stress[4], stress[5]});
+        std::array<double, 6> sm{};
+        for (std::size_t q = 0; q < 6; ++q) sm[q] = (prev6[q] + cur6[q]) / 2.0;
+        const std::array<double, 6> db = mat6vec(pp.qr, sm);
+        out.push_back(dnds_stepline("Gid,sigm=", gid, {sm[0], sm[1], sm[2], sm[3], sm[4], sm[5]}));
+        out.push_back(dnds_stepline("Gid,delb=", gid, {db[0], db[1], db[2], db[3], db[4], db[5]}));
+        out.push_back(dnds_stepline("Gid,angl=", gid, {st.t, st.h, st.theta}));
+        out.push_back(dnds_stepline("Gid,prin=", gid, {st.dbmax, st.dbmin, st.theta, st.b0a, st.b0b}));
+        if (!j) return;
+        const double beta = hase_ ? pp.beta : 0.0, rel = hase_ ? pp.beta - st.theta : 0.0;
+        out.push_back(dnds_stepline("Gid,dn  =", gid, {st.dn1, st.dn2, hase_ ? st.dne : 0.0, beta, rel}));
+        jonestrace(gid, st.theta, phi1, phi2, *j, out);
+    }
+
+public:
     void failed(double len, double* out) const override
     {
         std::fill(out, out + kDvCount, 0.0);
@@ -330,12 +386,16 @@ bool dndsstep(double db1, double db2, double db4, double b1, double b2, double b
     const double h = (db1 - db2) / 2.0, r = std::sqrt(db4 * db4 + h * h), m = (db1 + db2) / 2.0;
     const double t = r * kDndsShearTol > std::abs(db4) ? 0.0 : db4;
     const double twotheta = atan2z(t, h);
+    out.t = t;
+    out.h = h;
     out.theta = twotheta / 2.0;
     out.dbmax = m + r;
     out.dbmin = m - r;
     const double c2 = std::cos(twotheta), s2 = std::sin(twotheta);
     const double b0a = (b1 + b2) / 2.0 + ((b1 - b2) / 2.0) * c2 + b4 * s2;
     const double b0b = (b1 + b2) / 2.0 - ((b1 - b2) / 2.0) * c2 - b4 * s2;
+    out.b0a = b0a;
+    out.b0b = b0b;
     if (!(b0a > 0.0 && b0b > 0.0 && b0a + out.dbmax > 0.0 && b0b + out.dbmin > 0.0)) return false;
     out.dn1 = 1.0 / std::sqrt(b0a + out.dbmax) - 1.0 / std::sqrt(b0a);
     out.dn2 = 1.0 / std::sqrt(b0b + out.dbmin) - 1.0 / std::sqrt(b0b);

@@ -21,6 +21,8 @@ struct PathFrameData;
 // above 0.
 struct DndsStep {
     double theta = 0, dbmax = 0, dbmin = 0, dn1 = 0, dn2 = 0, dne = 0;
+    double t = 0, h = 0;        // the shear and half difference the angle is taken from
+    double b0a = 0, b0b = 0;    // the unstressed impermeability along the principal directions
 };
 bool dndsstep(double db1, double db2, double db4, double b1, double b2, double b4, bool has_e, double beta,
               DndsStep& out);

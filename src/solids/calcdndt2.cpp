@@ -169,7 +169,10 @@ void dndt2_exitscale(const RunContext& ctx, const GridArrays& g, Dndt2Lens& L)
 
 class Dndt2Run {
 public:
-    Dndt2Run(RunContext& ctx, const PathFrameData& data) : ctx_(ctx), data_(data), g_(*data.grids), ra_(*data.results) {}
+    Dndt2Run(RunContext& ctx, const PathFrameData& data, std::vector<double>& opdwvl)
+        : ctx_(ctx), data_(data), g_(*data.grids), ra_(*data.results), opdwvl_(opdwvl)
+    {
+    }
 
     void run();
 
@@ -180,6 +183,11 @@ private:
     void bentpath(Dndt2Lens& L, Dndt2Entry& e, int lcase, LensTempField& field, bool plotcase);
     void traceall(Dndt2Lens& L, int lcase, LensTempField& field, int& failures, long& count);
     void phasemaps(Dndt2Lens& L, int lcase, double axis);
+    void fillwavelengths();
+    double& opdw(int lcase, std::size_t row)
+    {
+        return opdwvl_[opdwvlindex(ra_.ngt, ra_.ndt, static_cast<std::int64_t>(row) + 1, lcase, wave_)];
+    }
     double& at(int kind, int lcase, std::size_t row, int v)
     {
         return ra_.at(ra_.row(ctx_, kind, lcase, static_cast<std::int64_t>(row) + 1, 0) + v);
@@ -189,7 +197,11 @@ private:
     const PathFrameData& data_;
     const GridArrays& g_;
     ResultsArray& ra_;
+    std::vector<double>& opdwvl_;
     LensMaterialTables tabs_;
+    // The evaluation wavelength being traced: the first writes the report lines, the plot
+    // and the results array; each writes its path differences into its own table column.
+    int wave_ = 1;
     RayPlot rp_;
     bool plot_ = false;
     std::vector<std::vector<std::size_t>> slotrows_;
@@ -216,12 +228,27 @@ void Dndt2Run::checksources()
     }
 }
 
+// The per-wavelength table starts with what value 9 of every record holds, so the output
+// passes that copy it back keep the records this method does not write.
+void Dndt2Run::fillwavelengths()
+{
+    const std::int64_t ngt = std::max<std::int64_t>(ra_.ngt, 0), ndt = std::max<std::int64_t>(ra_.ndt, 0);
+    const int nwl = std::max(tabs_.nwl, 1);
+    opdwvl_.assign(static_cast<std::size_t>(ngt * ndt * nwl), 0.0);
+    for (std::int64_t c = 1; c <= ndt; ++c)
+        for (std::int64_t e = 1; e <= ngt; ++e) {
+            const double v = ra_.get(ra_.row(ctx_, 2, c, e, 0) + 3);
+            for (int w = 1; w <= nwl; ++w) opdwvl_[opdwvlindex(ngt, ndt, e, c, w)] = v;
+        }
+}
+
 void Dndt2Run::run()
 {
     checksources();
     const int diag = ctx_.outopts.diagprt;
     calcnabs(ctx_, kDndt2Temps, g_, ra_, tabs_);
     if (diag >= 2) dndtmaterialreport(ctx_, tabs_);
+    fillwavelengths();
     wl_ = ctx_.solreals.wavelength > 0.0 ? ctx_.solreals.wavelength : 1.0;
     tol_ = ctx_.rparam[kDndt2Tol2d];
     trace_ = ctx_.iparam[kDndt2Trace];
@@ -349,10 +376,25 @@ void Dndt2Run::lenscase(int lens, int lcase, const std::vector<std::size_t>& row
 
     int failures = 0;
     long count = 0;
+    wave_ = 1;
     traceall(L, lcase, field, failures, count);
     if (diag > 0) ctx_.io.write(ctx_.units.screen, listdirected({"  Total# Surface Nodes processed =", count}));
     if (plotcase) rayplotendlens(ctx_, rp_);
     phasemaps(L, lcase, axis);
+    // The other evaluation wavelengths: the rays again with the wavelength's own index
+    // change, which bends them and sets their path differences, into their table columns.
+    for (wave_ = 2; wave_ <= tabs_.nwl; ++wave_) {
+        L.col = lensdncolumn(tabs_, lens, wave_);
+        double waxis = 0.0;
+        long wunplaced = 0;
+        eval3dp(ctx_, field, lcase, Vec3{v[0] / L.n, v[1] / L.n, v[2] / L.n}, waxis, tabs_, wunplaced, wave_);
+        int wfailures = 0;
+        long wcount = 0;
+        traceall(L, lcase, field, wfailures, wcount);
+        phasemaps(L, lcase, waxis);
+        if (wfailures > 0) failedlens_[sl] = 1;
+    }
+    wave_ = 1;
     if (failures > 0) {
         failedlens_[sl] = 1;
         if (diag > 0)
@@ -397,7 +439,7 @@ bool Dndt2Run::straightpath(Dndt2Lens& L, Dndt2Entry& e, std::string& miss)
     const Vec3 lv{e.pex[0] - e.p0[0], e.pex[1] - e.p0[1], e.pex[2] - e.p0[2]};
     e.len = dndt2_norm(lv);
     e.lines.clear();
-    if (diag > 3)
+    if (diag > 3 && wave_ == 1)
         e.lines.push_back(fmt("(2X,\"id=\",I8,\" len,ds=\",2F10.4,\" exit=\",3F10.4)", {gid, e.len, e.len / L.n, e.pex[0], e.pex[1], e.pex[2]}));
     return true;
 }
@@ -454,7 +496,7 @@ void Dndt2Run::bentpath(Dndt2Lens& L, Dndt2Entry& e, int lcase, LensTempField& f
         if (!lenstemp(ctx_, field, pm, lcase, gid, false, T, &gt)) {
             // The ray goes on with what the location gave; the grid leaves the fit.
             ++e.notfound;
-            if (diag > 0)
+            if (diag > 0 && wave_ == 1)
                 for (const std::string& l : fmtrecords("(2X,\"**Error: NOT found in solid\",\" Grid=\",I8,\" int incr=\",I3,/,5X,"
                                                        "\"VCID position=\",1P3E11.3)",
                                                        {gid, k, pm[0], pm[1], pm[2]}))
@@ -497,7 +539,7 @@ void Dndt2Run::bentpath(Dndt2Lens& L, Dndt2Entry& e, int lcase, LensTempField& f
     transpt(ctx_, L.vb, L.va, R, rv, rvn);
     transpt(ctx_, L.fb, L.va, R, rf, rfn);
     e.exitrec = {rv[0], rv[1], rv[2], rvn[0], rvn[1], rf[0], rf[1], rf[2], rfn[0], rfn[1]};
-    if (trace_ > 0) {
+    if (trace_ > 0 && wave_ == 1) {
         const double th = rec[4] * kDegToRad, c = std::cos(th), s = std::sin(th);
         e.lines.emplace_back("");
         e.lines.push_back(fmt("(2X,\"alpha\",I8,1P4E13.5)", {gid, e.alpha[0], e.alpha[1], e.alpha[2], e.alpha[0] * c + e.alpha[1] * s}));
@@ -512,7 +554,7 @@ void Dndt2Run::bentpath(Dndt2Lens& L, Dndt2Entry& e, int lcase, LensTempField& f
 // in grid order.
 void Dndt2Run::traceall(Dndt2Lens& L, int lcase, LensTempField& field, int& failures, long& count)
 {
-    const bool plotcase = plot_ && lcase == 1;
+    const bool plotcase = plot_ && lcase == 1 && wave_ == 1;
     std::vector<std::size_t> todo;
     std::string miss;
     for (std::size_t k = 0; k < L.list.size(); ++k) {
@@ -542,9 +584,10 @@ void Dndt2Run::traceall(Dndt2Lens& L, int lcase, LensTempField& field, int& fail
     for (std::size_t k : todo) {
         Dndt2Entry& e = L.list[k];
         ++count;
+        failures += e.notfound;
+        if (wave_ > 1) continue;
         for (const std::string& s : e.lines) reportlines(ctx_, {s});
         e.lines.clear();
-        failures += e.notfound;
         // K15: values 7, 8 and 18.
         at(2, lcase, e.row, 1) = e.tstart;
         at(2, lcase, e.row, 2) = e.dt;
@@ -587,17 +630,19 @@ void Dndt2Run::phasemaps(Dndt2Lens& L, int lcase, double axis)
     in.wavelength = wl_;
     in.scale = L.n0;
     std::vector<std::string> lines;
+    const bool talk = wave_ == 1;
     auto flush = [&]() {
-        for (const std::string& s : lines) reportlines(ctx_, {s});
+        if (talk)
+            for (const std::string& s : lines) reportlines(ctx_, {s});
         lines.clear();
     };
-    if (diag > 0) reportlines(ctx_, {"", fmt("(2X,\"Begin Phase Map calc on SID=\",I8)", {st.id[sa]})});
+    if (diag > 0 && talk) reportlines(ctx_, {"", fmt("(2X,\"Begin Phase Map calc on SID=\",I8)", {st.id[sa]})});
     in.pass = 1;
     in.nodes = own;
     in.data = alpha;
     phaseinteg(in, opd1, lines);
     flush();
-    if (diag > 0) reportlines(ctx_, {"", fmt("(2X,\"Begin Phase Map calc on SID=\",I8)", {st.id[sb]})});
+    if (diag > 0 && talk) reportlines(ctx_, {"", fmt("(2X,\"Begin Phase Map calc on SID=\",I8)", {st.id[sb]})});
     in.pass = 2;
     in.nodes = ex;
     in.data = beta;
@@ -607,7 +652,7 @@ void Dndt2Run::phasemaps(Dndt2Lens& L, int lcase, double axis)
         opd1[k] += axis / 2.0;
         opd2[k] += axis / 2.0;
     }
-    if (trace_ > 1) {
+    if (trace_ > 1 && talk) {
         reportlines(ctx_, {"", "", "  phase data",
                            fmt("(7X,\"gid\",7X,\"alf1\",7X,\"alf2\",7X,\"opd1\",7X,\"bet1\",7X,\"bet2\",7X,\"opd2\")", {})});
         for (std::size_t k = 0; k < nn; ++k) {
@@ -615,8 +660,11 @@ void Dndt2Run::phasemaps(Dndt2Lens& L, int lcase, double axis)
             reportlines(ctx_, {fmt("(2X,I8,1P6E11.4)", {L.mesh.gid[k], e.alpha[0], e.alpha[1], opd1[k], e.beta[0], e.beta[1], opd2[k]})});
         }
     }
-    for (std::size_t k = 0; k < nn; ++k)
-        if (wts[k] > 0.0) at(2, lcase, L.list[k].row, 3) = opd1[k] * wl_;
+    for (std::size_t k = 0; k < nn; ++k) {
+        if (!(wts[k] > 0.0)) continue;
+        if (talk) at(2, lcase, L.list[k].row, 3) = opd1[k] * wl_;
+        opdw(lcase, L.list[k].row) = opd1[k] * wl_;
+    }
     // The exit-surface grids: the exit map carried to each.
     std::vector<std::array<double, 2>> xy(nn);
     for (std::size_t k = 0; k < nn; ++k) xy[k] = {ex[k][0], ex[k][1]};
@@ -629,6 +677,11 @@ void Dndt2Run::phasemaps(Dndt2Lens& L, int lcase, double axis)
         const std::array<int, 2> cell{g_.gridcell[row][0], g_.gridcell[row][1]};
         HitResult hr = hitsearch(gid, p, cell, L.mesh, xy, 1, opd2, std::span<double>(&val, 1), diag, &trace, tol_);
         if (hr.notfound != 0) hr = hitsearch(gid, p, cell, L.mesh, xy, 1, opd2, std::span<double>(&val, 1), diag, &trace, 10.0 * tol_);
+        opdw(lcase, row) = hr.notfound != 0 ? 0.0 : val * wl_;
+        if (!talk) {
+            trace.clear();
+            continue;
+        }
         for (const std::string& s : trace) reportlines(ctx_, {s});
         trace.clear();
         at(2, lcase, row, 1) = 0.0;
@@ -641,9 +694,9 @@ void Dndt2Run::phasemaps(Dndt2Lens& L, int lcase, double axis)
 
 }  // namespace
 
-void calcdndt2(RunContext& ctx, const PathFrameData& data)
+void calcdndt2(RunContext& ctx, const PathFrameData& data, std::vector<double>& opdwvl)
 {
-    Dndt2Run run(ctx, data);
+    Dndt2Run run(ctx, data, opdwvl);
     run.run();
 }
 

@@ -10,14 +10,21 @@
 // on-axis path difference is added to each. Stored per case: on the entrance grids value
 // 7 the start temperature, 8 the mean temperature change (degrees), 9 the entrance map
 // and 18 the path length (both times the wavelength); on the exit grids 7 and 8 zero and
-// 9 the exit map carried to the grid.
+// 9 the exit map carried to the grid. Every evaluation wavelength traces the rays with its
+// own net index change (the dispersion of the material's dn/dT bends them and sets their
+// path differences); the first writes the report lines, the plot and the results array.
 #pragma once
+
+#include <vector>
 
 namespace marvex {
 
 struct RunContext;
 struct PathFrameData;
 
-void calcdndt2(RunContext& ctx, const PathFrameData& data);
+// opdwvl receives the path differences of every evaluation wavelength in the layout of
+// `opdwvlindex` (calcdndt1.hpp), FE length units; the records this method does not write
+// hold, in every wavelength, what value 9 held before.
+void calcdndt2(RunContext& ctx, const PathFrameData& data, std::vector<double>& opdwvl);
 
 }  // namespace marvex

@@ -117,7 +117,7 @@ bool lenstemp(RunContext& ctx, LensTempField& f, const Vec3& p, int lcase, int l
     return true;
 }
 
-LensDnColumn lensdncolumn(const LensMaterialTables& tabs, int lens)
+LensDnColumn lensdncolumn(const LensMaterialTables& tabs, int lens, int wave)
 {
     LensDnColumn c;
     const auto nt = static_cast<std::size_t>(std::max(tabs.ntemp, 0));
@@ -125,7 +125,7 @@ LensDnColumn lensdncolumn(const LensMaterialTables& tabs, int lens)
     c.dn.resize(nt);
     for (std::size_t k = 0; k < nt; ++k) {
         c.t[k] = tabs.tab(lens, static_cast<int>(k) + 1, 0);
-        c.dn[k] = tabs.nwl >= 1 ? tabs.tab(lens, static_cast<int>(k) + 1, 1) : 0.0;
+        c.dn[k] = wave >= 1 && wave <= tabs.nwl ? tabs.tab(lens, static_cast<int>(k) + 1, wave) : 0.0;
     }
     return c;
 }
@@ -137,12 +137,12 @@ double lensnetchange(const LensDnColumn& col, double t, double& slope)
 }
 
 void eval3dp(RunContext& ctx, LensTempField& f, int lcase, const Vec3& h, double& opd, const LensMaterialTables& tabs,
-             long& unplaced)
+             long& unplaced, int wave)
 {
     const int n = ctx.lenstab.nstep[static_cast<std::size_t>(f.lens)];
     const double len = std::sqrt(h[0] * h[0] + h[1] * h[1] + h[2] * h[2]);
     const double wl = ctx.solreals.wavelength != 0.0 ? ctx.solreals.wavelength : 1.0;
-    const LensDnColumn col = lensdncolumn(tabs, f.lens);
+    const LensDnColumn col = lensdncolumn(tabs, f.lens, wave);
     for (int i = 1; i <= n; ++i) {
         const double s = i - 0.5;
         const Vec3 p{s * h[0], s * h[1], s * h[2]};

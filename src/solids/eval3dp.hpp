@@ -52,17 +52,17 @@ bool lenstemp(RunContext& ctx, LensTempField& f, const Vec3& p, int lcase, int l
 
 // Adds to opd (waves) the path difference of the lens's straight path from the origin of
 // the lens frame along N steps of h (N the lens's steps; the samples at the step
-// midpoints), with the net index change of the first evaluation wavelength of `tabs`.
-// unplaced counts the ELEM samples that no search places; they add nothing.
+// midpoints), with the net index change of evaluation wavelength `wave` (1-based) of
+// `tabs`. unplaced counts the ELEM samples that no search places; they add nothing.
 void eval3dp(RunContext& ctx, LensTempField& f, int lcase, const Vec3& h, double& opd, const LensMaterialTables& tabs,
-             long& unplaced);
+             long& unplaced, int wave = 1);
 
-// The net index change table of one lens at the first evaluation wavelength: its
+// The net index change table of one lens at evaluation wavelength `wave` (1-based): its
 // temperatures and changes.
 struct LensDnColumn {
     std::vector<double> t, dn;
 };
-LensDnColumn lensdncolumn(const LensMaterialTables& tabs, int lens);
+LensDnColumn lensdncolumn(const LensMaterialTables& tabs, int lens, int wave = 1);
 
 // The net index change at temperature t (linear beyond the table's ends) and its slope.
 double lensnetchange(const LensDnColumn& col, double t, double& slope);

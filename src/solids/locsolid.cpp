@@ -84,7 +84,7 @@ void locsolid_coords(const GridArrays& g, ElemView e, int n, Vec3* c)
 void locsolid_trace(RunContext& ctx, const SolidSearch& s, const GridArrays& g, int raygrid, int eid, int n,
                     const char* kind, const std::int32_t* nodes, const double* w)
 {
-    if (!s.tracesink && !ctx.reportopen()) return;
+    if (!s.tracesink && (s.walker || !ctx.reportopen())) return;
     auto put = [&](const std::string& l) {
         if (s.tracesink) s.tracesink->push_back(l);
         else ctx.io.write(ctx.units.report, l);
@@ -139,12 +139,12 @@ void locsolid_interpolate(RunContext& ctx, SolidSearch& s, const GridArrays& g, 
         if (solidfitused(w, s.sol, s.fea)) {
             for (int j = 0; j < w; ++j) out.nodes[static_cast<std::size_t>(j)] = e.grid(j + 1);
             if (s.fits.empty()) {
-                s.fits.resize(kSolidFitSlots);
-                s.fitrec.assign(kSolidFitSlots, -1);
+                s.fits.resize(s.fitslots);
+                s.fitrec.assign(s.fitslots, -1);
             }
             // Neighbouring elements mostly have neighbouring records, so consecutive records
             // take consecutive slots.
-            const std::size_t slot = rec % kSolidFitSlots;
+            const std::size_t slot = rec % s.fits.size();
             SolidFit& fit = s.fits[slot];
             if (s.fitrec[slot] != static_cast<std::int64_t>(rec)) {
                 Vec3 c[20];
@@ -206,6 +206,8 @@ void prepsolidsearch(RunContext& ctx, const SolidMesh& m, int lens, SolidSearch&
     s.linint = ctx.iparam[23] == 1 ? 1 : 0;
     s.diagprt = ctx.outopts.diagprt;
     s.start = 0;
+    s.index = nullptr;
+    s.walker = false;
     s.fitrec.assign(s.fitrec.size(), -1);
     const std::array<int, 3> counts{ctx.cellgrid.nx, ctx.cellgrid.ny, ctx.cellgrid.nz};
     for (std::size_t a = 0; a < 3; ++a) {
@@ -301,6 +303,29 @@ void prepsolidsearch(RunContext& ctx, const SolidMesh& m, int lens, SolidSearch&
     }
 }
 
+void solidsearchwalker(const SolidSearch& lens, SolidSearch& w)
+{
+    w.lens = lens.lens;
+    w.tau = lens.tau;
+    w.sol = lens.sol;
+    w.fea = lens.fea;
+    w.linint = lens.linint;
+    w.diagprt = lens.diagprt;
+    w.start = 0;
+    w.cellaxes = lens.cellaxes;
+    w.index = &lens;
+    w.walker = true;
+    w.loops = {};
+    w.fitslots = kSolidWalkerFitSlots;
+    w.fitrec.assign(w.fitrec.size(), -1);
+}
+
+void restartwalker(SolidSearch& w, const std::array<int, 3>& cell)
+{
+    w.start = 0;
+    w.cell = cell;
+}
+
 void locsolid(RunContext& ctx, SolidSearch& s, const SolidMesh& m, int raygrid, const Vec3& p, LocResult& out)
 {
     const int eid = out.eid;
@@ -308,25 +333,26 @@ void locsolid(RunContext& ctx, SolidSearch& s, const SolidMesh& m, int raygrid, 
     out.eid = eid;
     const GridArrays& g = *m.grids;
     const ElemTable& et = *m.elems;
+    const SolidSearch& ix = s.index ? *s.index : s;
 
     // The point's cell: an axis on which no cell holds it keeps its previous index.
-    std::array<int, 3>& pc = ctx.solidsearch.cell;
+    std::array<int, 3>& pc = s.walker ? s.cell : ctx.solidsearch.cell;
     for (std::size_t a = 0; a < 3; ++a)
         if (s.cellaxes[a].n > 0) pc[a] = cellof(s.cellaxes[a], p[a], pc[a]);
 
     // The elements that can accept the point at all, in record order from the start.
-    if (s.elem.empty()) return;
+    if (ix.elem.empty()) return;
     std::int64_t c = 0;
     for (std::size_t a = 0; a < 3; ++a) {
-        const double hi = s.gmin[a] + s.gsize[a] * s.gn[a];
-        if (!(p[a] >= s.gmin[a] && p[a] <= hi)) return;
-        const int i = std::clamp(static_cast<int>(std::floor((p[a] - s.gmin[a]) / s.gsize[a])), 0, s.gn[a] - 1);
-        c += i * (a == 0 ? 1 : a == 1 ? static_cast<std::int64_t>(s.gn[0]) : static_cast<std::int64_t>(s.gn[0]) * s.gn[1]);
+        const double hi = ix.gmin[a] + ix.gsize[a] * ix.gn[a];
+        if (!(p[a] >= ix.gmin[a] && p[a] <= hi)) return;
+        const int i = std::clamp(static_cast<int>(std::floor((p[a] - ix.gmin[a]) / ix.gsize[a])), 0, ix.gn[a] - 1);
+        c += i * (a == 0 ? 1 : a == 1 ? static_cast<std::int64_t>(ix.gn[0]) : static_cast<std::int64_t>(ix.gn[0]) * ix.gn[1]);
     }
-    const auto first = s.gitems.begin() + s.gstart[static_cast<std::size_t>(c)];
-    const auto last = s.gitems.begin() + s.gstart[static_cast<std::size_t>(c) + 1];
+    const auto first = ix.gitems.begin() + ix.gstart[static_cast<std::size_t>(c)];
+    const auto last = ix.gitems.begin() + ix.gstart[static_cast<std::size_t>(c) + 1];
     if (first == last) return;
-    const auto from = std::partition_point(first, last, [&](std::int32_t i) { return s.elem[static_cast<std::size_t>(i)] < s.start; });
+    const auto from = std::partition_point(first, last, [&](std::int32_t i) { return ix.elem[static_cast<std::size_t>(i)] < s.start; });
     s.scratch.assign(from, last);
     s.scratch.insert(s.scratch.end(), first, from);
 
@@ -336,15 +362,17 @@ void locsolid(RunContext& ctx, SolidSearch& s, const SolidMesh& m, int raygrid, 
         const double tol = tols[loop];
         for (std::int32_t local : s.scratch) {
             const auto li = static_cast<std::size_t>(local);
-            const std::size_t rec = s.elem[li];
+            const std::size_t rec = ix.elem[li];
             if (!locsolid_admits(loop, g.elemcell[rec], pc)) continue;
-            if (!locsolid_inbox(s, li, tol, p)) continue;
+            if (!locsolid_inbox(ix, li, tol, p)) continue;
             const ElemView e = et[rec];
             const int tet = locsolid_testelement(g, e, p, tol, tl);
             if (tet < 0) continue;
             s.start = rec;
             out.eid = e.eid();
-            if (s.lens >= 1 && static_cast<std::size_t>(s.lens) < ctx.solidsearch.loopcount.size())
+            if (s.walker)
+                ++s.loops[static_cast<std::size_t>(loop - 1)];
+            else if (s.lens >= 1 && static_cast<std::size_t>(s.lens) < ctx.solidsearch.loopcount.size())
                 ++ctx.solidsearch.loopcount[static_cast<std::size_t>(s.lens)][static_cast<std::size_t>(loop - 1)];
             locsolid_interpolate(ctx, s, g, e, rec, tet, tl, raygrid, p, out);
             return;

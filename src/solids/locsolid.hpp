@@ -87,15 +87,35 @@ struct SolidSearch {
     // Where the trace lines go (DIAGPRT above 3): appended here when set, for a caller
     // that writes its report lines in an order of its own; otherwise to the report.
     std::vector<std::string>* tracesink = nullptr;
+    // A walker (solidsearchwalker) reads the element lists, boxes and fine grid of the lens
+    // search it follows, and keeps its own start element, fits, point cell and loop counts,
+    // so several walkers can search one lens at once, each on a thread of its own.
+    const SolidSearch* index = nullptr;
+    bool walker = false;
+    std::array<int, 3> cell{};                  // the point cell of a walker
+    std::array<std::int64_t, 6> loops{};        // the search-loop counts of a walker
+    std::size_t fitslots = kSolidFitSlots;
 };
+
+// The fit slots of a walker: the paths of one walker are few and close together.
+inline constexpr std::size_t kSolidWalkerFitSlots = 2048;
 
 // Prepares the search of lens `lens` (1-based): the start element at the first record and
 // the index of the lens's usable elements. sol, fea and linint come from the run; tau from
 // the lens table.
 void prepsolidsearch(RunContext& ctx, const SolidMesh& m, int lens, SolidSearch& s);
 
+// Makes `w` a walker of the prepared lens search `lens` (which must outlive it), with the
+// start element at the first record and no loop counts.
+void solidsearchwalker(const SolidSearch& lens, SolidSearch& w);
+
+// Restarts a walker at the first record with the point cell `cell`: a walker restarted
+// before each fixed block of points finds, for the block, what one walker finds alone.
+void restartwalker(SolidSearch& w, const std::array<int, 3>& cell);
+
 // Locates point p (node-entry coordinates) in the lens of `s`. raygrid names the path in
-// the trace lines. Updates the run's point cell and search-loop counts.
+// the trace lines. Updates the run's point cell and search-loop counts (a walker's own
+// instead, and a walker writes trace lines only to its sink).
 void locsolid(RunContext& ctx, SolidSearch& s, const SolidMesh& m, int raygrid, const Vec3& p, LocResult& out);
 
 // The weights of a located point as (node, weight) pairs over the nodes whose values are

@@ -1,7 +1,8 @@
 // The lens path frame (see pathframe.hpp). Per lens: the lens block, the vertex geometry,
-// the layer conics and their tables, then the paths in batches: the geometry and point
-// location of every path of the batch on one thread, the per-case sums over the cores, and
-// the report rows, stored results, layer records and plot lines in path order. A stop met
+// the layer conics and their tables, then the paths in batches: the entrance and exit
+// points of every path of the batch on one thread, the step points located over the cores
+// in fixed blocks of paths, the per-case sums of each segment over the cores, and the
+// report rows, stored results, layer records and plot lines in path order. A stop met
 // while a batch is laid out (a surface miss, a segment beyond the path's end, a field
 // without an index change) comes after the outputs of the paths before it.
 #include "solids/pathframe.hpp"
@@ -9,6 +10,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <exception>
 #include <limits>
 #include <string>
 #include <vector>
@@ -38,7 +40,10 @@ namespace {
 constexpr double kPathFail = -1e20;
 constexpr double kPathOffsetTol = 9.999999747378752e-05;  // 1e-4 in single precision
 constexpr double kPathRetry = 0.8999999761581421;          // 0.9 in single precision
-constexpr std::size_t kPathBatch = 512;                    // paths laid out before their sums
+constexpr std::size_t kPathBatch = 4096;                   // paths laid out before their sums
+// Paths per block of the point location: each block is searched by one walker restarted at
+// the block's start, so the elements found do not depend on the thread count.
+constexpr std::size_t kPathBlock = 16;
 
 struct PathSeg {
     int j = 0;
@@ -46,19 +51,26 @@ struct PathSeg {
     double ds = 0.0;  // step length
     bool failed = false;
     std::vector<std::string> report, screen;  // lines before the segment's rows
-    std::int64_t pt0 = 0;                     // first located point in the batch arrays
+    std::size_t block = 0;                    // the block whose arrays hold the points
+    std::int64_t pt0 = 0;                     // first located point in the block arrays
     int npt = 0;
     bool plotstart = false, plotend = false;
     Vec3 pstart{}, pend{};
     Vec3 segstart{};              // the segment's start point (entrance VCID)
     std::vector<Vec3> steppts;    // every step point, for a kernel that plots them all
+    // With step traces: the count of report lines after each located point, so the step
+    // lines of each point follow its location lines.
+    std::vector<std::size_t> ptmark;
 };
 
 struct PathRec {
     std::int64_t entry = 0;  // node entry (1-based)
     int gid = 0;
     std::int64_t count = 0;  // the lens's node count after this node
+    Vec3 entpt{};            // the entrance point (entrance VCID)
     Vec3 exitpt{};           // the path's exit point (entrance VCID)
+    Vec3 dv{};               // the path vector
+    double len = 0.0;        // its length
     std::vector<std::string> report;  // the trace line of the path
     std::vector<PathSeg> segs;
     // A stop met while laying out the path: written after the segments before stopseg.
@@ -67,19 +79,32 @@ struct PathRec {
     std::vector<std::string> stopreport, stopscreen, stopboth;
 };
 
-struct PathBatch {
-    std::vector<PathRec> paths;
-    std::vector<std::int64_t> ptstart{0};  // point p: its weights in [ptstart[p], ptstart[p+1])
+// The located points of one block: point p has its weights in [ptstart[p], ptstart[p+1]).
+struct PathBlock {
+    std::vector<std::int64_t> ptstart{0};
     std::vector<std::int32_t> nodes;
     std::vector<double> wts;
     std::vector<char> missing;  // per point: passed over, not located
+    std::array<std::int64_t, 6> loops{};  // the search-loop counts of the block
+    std::array<int, 3> cell{};            // the point cell after the block
     void clear()
     {
-        paths.clear();
         ptstart.assign(1, 0);
         nodes.clear();
         wts.clear();
         missing.clear();
+        loops = {};
+    }
+};
+
+struct PathBatch {
+    std::vector<PathRec> paths;
+    std::vector<std::size_t> rows;  // the node-entry row of each path
+    std::vector<PathBlock> blocks;
+    void clear()
+    {
+        paths.clear();
+        rows.clear();
     }
 };
 
@@ -121,30 +146,23 @@ double pathframe_sag(RunContext& ctx, const SurfShape& s, int slot, double x, do
     return d.z;
 }
 
-// Lays out one path: its geometry, segments and located step points.
-void pathframe_layout(RunContext& ctx, const GridArrays& g, const LensGeom& lg, SolidSearch& ss, const SolidMesh& mesh,
-                      std::size_t row, PathBatch& batch, bool plot, PathKernel* kernel, bool stepplot)
+// Sets up one path: the entrance sag, the exit point and the path vector (F6.1, F7), and
+// the kernel's per-path values. Runs on one thread, path after path.
+void pathframe_geometry(RunContext& ctx, const GridArrays& g, const LensGeom& lg, std::size_t row, PathRec& pr,
+                        PathKernel* kernel)
 {
     const int diag = ctx.outopts.diagprt;
-    PathRec& pr = batch.paths.back();
     const auto& gx = g.gridxyz[row];
     const Vec3 e{gx[0], gx[1], gx[2]};
     const auto& st = ctx.surftab;
     const auto sa = static_cast<std::size_t>(lg.a), sb = static_cast<std::size_t>(lg.b);
-    auto stophere = [&](std::vector<std::string> rep, std::vector<std::string> scr, std::vector<std::string> both) {
+    auto miss = [&](int sid, double x, double y) {
         pr.stop = true;
-        pr.stopseg = pr.segs.size();
-        pr.stopreport = std::move(rep);
-        pr.stopscreen = std::move(scr);
-        pr.stopboth = std::move(both);
+        pr.stopseg = 0;
+        pr.stopboth = {pathframe_missline(sid, x, y)};
     };
-
-    // F6.1, F7: the entrance sag, the exit point and the path vector.
     ShapeDerivs d;
-    if (gsurf(lg.shapea, e[0], e[1], d) != kShapeValid) {
-        stophere({}, {}, {pathframe_missline(st.id[sa], e[0], e[1])});
-        return;
-    }
+    if (gsurf(lg.shapea, e[0], e[1], d) != kShapeValid) return miss(st.id[sa], e[0], e[1]);
     const double zs = d.z;
     const double sx = lg.hxa != 0.0 ? lg.hxb / lg.hxa : 1.0;
     const double sy = lg.hya != 0.0 ? lg.hyb / lg.hya : 1.0;
@@ -161,22 +179,36 @@ void pathframe_layout(RunContext& ctx, const GridArrays& g, const LensGeom& lg, 
         u = out[0];
         v = out[1];
     }
-    if (gsurf(lg.shapeb, u, v, d) != kShapeValid) {
-        stophere({}, {}, {pathframe_missline(st.id[sb], u, v)});
-        return;
-    }
+    if (gsurf(lg.shapeb, u, v, d) != kShapeValid) return miss(st.id[sb], u, v);
     Vec3 x{}, nat{};
     transpt(ctx, st.vcid[sa], st.vcid[sb], Vec3{u, v, d.z}, x, nat);
-    const Vec3 dv{x[0] - e[0], x[1] - e[1], x[2] - zs};
-    const double len = std::sqrt(dv[0] * dv[0] + dv[1] * dv[1] + dv[2] * dv[2]);
+    pr.entpt = e;
     pr.exitpt = x;
-    const double rin = std::sqrt(e[0] * e[0] + e[1] * e[1]), zin = e[2];
-    const double rout = std::sqrt(x[0] * x[0] + x[1] * x[1]), zout = x[2];
+    pr.dv = {x[0] - e[0], x[1] - e[1], x[2] - zs};
+    pr.len = std::sqrt(pr.dv[0] * pr.dv[0] + pr.dv[1] * pr.dv[1] + pr.dv[2] * pr.dv[2]);
     if (diag > 3)
         pr.report.push_back(fmt("(2X,\"id=\",I8,\" len,ds=\",2F10.4,\" exit=\",3F10.4)",
-                                {pr.gid, len, len / lg.ns, x[0], x[1], x[2]}));
-    if (kernel) kernel->pathstart(ctx, lg.lens, e, dv, pr.gid, pr.report);
+                                {pr.gid, pr.len, pr.len / lg.ns, x[0], x[1], x[2]}));
+    if (kernel) kernel->pathstart(ctx, lg.lens, e, pr.dv, pr.gid, pr.report);
+}
 
+// Lays out the segments of one path (F8, F9) and locates their step points with the walker
+// ss into the block's arrays. Safe to run for the paths of other blocks at once when the
+// print level writes no traces outside the path's own lines.
+void pathframe_steps(RunContext& ctx, const LensGeom& lg, SolidSearch& ss, const SolidMesh& mesh, PathRec& pr,
+                     PathBlock& blk, std::size_t bi, bool plot, PathKernel* kernel, bool stepplot, bool marks)
+{
+    const int diag = ctx.outopts.diagprt;
+    const Vec3 e = pr.entpt, x = pr.exitpt, dv = pr.dv;
+    const double len = pr.len;
+    const double rin = std::sqrt(e[0] * e[0] + e[1] * e[1]), zin = e[2];
+    const double rout = std::sqrt(x[0] * x[0] + x[1] * x[1]), zout = x[2];
+    auto stophere = [&](std::vector<std::string> rep, std::vector<std::string> scr) {
+        pr.stop = true;
+        pr.stopseg = pr.segs.size();
+        pr.stopreport = std::move(rep);
+        pr.stopscreen = std::move(scr);
+    };
     // F8, F9: the segments and their step points.
     double run = 0.0;
     double rs = rin, zsg = zin;  // start of the segment in the (r, z) half-plane
@@ -187,7 +219,8 @@ void pathframe_layout(RunContext& ctx, const GridArrays& g, const LensGeom& lg, 
         PathSeg& sg = pr.segs.back();
         sg.j = j;
         sg.segstart = s;
-        sg.pt0 = static_cast<std::int64_t>(batch.ptstart.size()) - 1;
+        sg.block = bi;
+        sg.pt0 = static_cast<std::int64_t>(blk.ptstart.size()) - 1;
         ss.tracesink = &sg.report;
         double mlen = len;
         Vec3 step{dv[0] / lg.ns, dv[1] / lg.ns, dv[2] / lg.ns};
@@ -221,7 +254,7 @@ void pathframe_layout(RunContext& ctx, const GridArrays& g, const LensGeom& lg, 
                                     {s[0], s[1], s[2], x[0], x[1], x[2], step[0], step[1], step[2], len, run}))
                         rep.push_back(l);
                     pr.segs.pop_back();
-                    stophere(rep, head, {});
+                    stophere(rep, head);
                     ss.tracesink = nullptr;
                     return;
                 }
@@ -270,10 +303,11 @@ void pathframe_layout(RunContext& ctx, const GridArrays& g, const LensGeom& lg, 
                 break;
             }
             if (passover) n = 0;
-            batch.nodes.insert(batch.nodes.end(), nodes, nodes + n);
-            batch.wts.insert(batch.wts.end(), w, w + n);
-            batch.ptstart.push_back(static_cast<std::int64_t>(batch.nodes.size()));
-            batch.missing.push_back(passover ? 1 : 0);
+            blk.nodes.insert(blk.nodes.end(), nodes, nodes + n);
+            blk.wts.insert(blk.wts.end(), w, w + n);
+            blk.ptstart.push_back(static_cast<std::int64_t>(blk.nodes.size()));
+            blk.missing.push_back(passover ? 1 : 0);
+            if (marks) sg.ptmark.push_back(sg.report.size());
             ++sg.npt;
         }
         s = p;
@@ -283,37 +317,134 @@ void pathframe_layout(RunContext& ctx, const GridArrays& g, const LensGeom& lg, 
     ss.tracesink = nullptr;
 }
 
-// The sums of every located segment of the batch for the cases [c0, c1): first path
-// value, Deln and OPD per segment and case. A field without an index change is noted as
-// the first (segment, case) where it occurs.
-struct PathSums {
-    std::vector<double> v;                 // (segment * ndt + case) * 3 + value
-    std::vector<std::int64_t> badseg;      // per case: first segment with a bad field, or -1
+// The threads of the per-path work: the frame's setting, or every core.
+int pathframe_threads(const PathFrameData& data)
+{
+#ifdef _OPENMP
+    return data.threads > 0 ? data.threads : omp_get_max_threads();
+#else
+    (void)data;
+    return 1;
+#endif
+}
+
+// The walkers of the point location, one per thread, and the point cell each block starts
+// from: the run's cell at the start of the lens.
+struct PathWalk {
+    int threads = 1;
+    std::vector<SolidSearch> walkers;
+    std::array<int, 3> cell{};
 };
 
-void pathframe_sums(const PathBatch& batch, const std::vector<const PathSeg*>& segs, const ResultsArray& ra,
-                    const PathIntegrand& ig, double navg, double coef, int ns, double lambda, std::int64_t c,
-                    PathSums& out)
+void pathframe_walkers(const RunContext& ctx, const SolidSearch& lens, PathWalk& walk)
 {
-    const std::int64_t ndt = ra.ndt, ngt = ra.ngt;
-    const std::int64_t base = 18 * ngt * (c - 1);
-    for (std::size_t si = 0; si < segs.size(); ++si) {
-        const PathSeg& sg = *segs[si];
+    walk.walkers.resize(static_cast<std::size_t>(std::max(walk.threads, 1)));
+    for (SolidSearch& w : walk.walkers) solidsearchwalker(lens, w);
+    walk.cell = ctx.solidsearch.cell;
+}
+
+// F8, F9 for the paths of a batch up to the first stop: fixed blocks of kPathBlock paths,
+// each laid out by one walker restarted at its start, over the cores unless the print level
+// traces the search (its trace lines go straight to the report). The blocks' loop counts
+// go to the run's and the last block's point cell becomes the run's.
+void pathframe_locate(RunContext& ctx, const LensGeom& lg, const SolidMesh& mesh, PathBatch& batch, PathWalk& walk,
+                      bool plot, PathKernel* kernel, bool stepplot)
+{
+    std::size_t np = batch.paths.size();
+    if (np > 0 && batch.paths.back().stop && batch.paths.back().stopseg == 0 && batch.paths.back().segs.empty()) --np;
+    const std::size_t nb = (np + kPathBlock - 1) / kPathBlock;
+    if (batch.blocks.size() < nb) batch.blocks.resize(nb);
+    const bool marks = kernel && kernel->steptraces(ctx);
+    const int threads = ctx.outopts.diagprt > 3 ? 1 : std::max(walk.threads, 1);
+    std::vector<std::exception_ptr> errors(nb);
+    // Neighbouring blocks meet the same elements (a path and the paths of the next row of
+    // entrance nodes): each thread takes one run of consecutive blocks, so its walker finds
+    // most fits formed already.
+#ifdef _OPENMP
+#pragma omp parallel for schedule(static) num_threads(threads)
+#endif
+    for (std::int64_t b = 0; b < static_cast<std::int64_t>(nb); ++b) {
+        const auto ub = static_cast<std::size_t>(b);
+#ifdef _OPENMP
+        SolidSearch& w = walk.walkers[static_cast<std::size_t>(omp_get_thread_num())];
+#else
+        SolidSearch& w = walk.walkers[0];
+#endif
+        PathBlock& blk = batch.blocks[ub];
+        blk.clear();
+        restartwalker(w, walk.cell);
+        w.loops = {};
+        try {
+            for (std::size_t p = ub * kPathBlock; p < std::min(np, (ub + 1) * kPathBlock); ++p)
+                pathframe_steps(ctx, lg, w, mesh, batch.paths[p], blk, ub, plot, kernel, stepplot, marks);
+        } catch (...) {
+            errors[ub] = std::current_exception();
+        }
+        blk.loops = w.loops;
+        blk.cell = w.cell;
+    }
+    (void)threads;
+    for (const std::exception_ptr& e : errors)
+        if (e) std::rethrow_exception(e);
+    const auto sl = static_cast<std::size_t>(lg.lens);
+    for (std::size_t b = 0; b < nb; ++b) {
+        if (sl < ctx.solidsearch.loopcount.size())
+            for (std::size_t l = 0; l < 6; ++l) ctx.solidsearch.loopcount[sl][l] += batch.blocks[b].loops[l];
+        ctx.solidsearch.cell = batch.blocks[b].cell;
+    }
+}
+
+// The segments of a batch in path order.
+void pathframe_segments(const PathBatch& batch, std::vector<const PathSeg*>& segs, std::vector<std::size_t>* segpath)
+{
+    segs.clear();
+    if (segpath) segpath->clear();
+    for (std::size_t p = 0; p < batch.paths.size(); ++p)
+        for (const PathSeg& sg : batch.paths[p].segs) {
+            segs.push_back(&sg);
+            if (segpath) segpath->push_back(p);
+        }
+}
+
+// The six field values of case c at the located points of a segment: fields[6k .. 6k+5].
+// The values of a node's first group are read straight from the array's held planes (a
+// plane the run does not hold reads 0), the record found once per node.
+void pathframe_fields(const PathBlock& blk, const PathSeg& sg, const ResultsArray& ra, std::int64_t c, double* fields)
+{
+    const std::int64_t first = ra.ngt * (c - 1) - 1;  // record of node n: first + n
+    std::array<std::int64_t, 6> place{};
+    std::array<double, 6> held{};
+    for (std::size_t cc = 0; cc < 6; ++cc) {
+        place[cc] = ra.slot[cc] < 0 ? 0 : ra.slot[cc];
+        held[cc] = ra.slot[cc] < 0 ? 0.0 : 1.0;
+    }
+    const double* dist = ra.dist.data();
+    const std::int64_t stride = ra.stride;
+    for (int k = 0; k < sg.npt; ++k) {
+        const auto pidx = static_cast<std::size_t>(sg.pt0 + k);
+        double* f = fields + 6 * k;
+        for (int cc = 0; cc < 6; ++cc) f[cc] = 0.0;
+        for (std::int64_t q = blk.ptstart[pidx]; q < blk.ptstart[pidx + 1]; ++q) {
+            const double w = blk.wts[static_cast<std::size_t>(q)];
+            const double* rec = dist + (first + blk.nodes[static_cast<std::size_t>(q)]) * stride;
+            for (std::size_t cc = 0; cc < 6; ++cc) f[cc] += w * (held[cc] != 0.0 ? rec[place[cc]] : 0.0);
+        }
+    }
+}
+
+// The sums of one located segment for every case: first path value, Deln and OPD at
+// out[3 c ..]; the first case whose field has no index change, or 0.
+std::int64_t pathframe_sums(const PathBatch& batch, const PathSeg& sg, const ResultsArray& ra, const PathIntegrand& ig,
+                            double navg, double coef, int ns, double lambda, std::vector<double>& fields, double* out)
+{
+    const PathBlock& blk = batch.blocks[sg.block];
+    fields.resize(static_cast<std::size_t>(sg.npt) * 6);
+    for (std::int64_t c = 1; c <= ra.ndt; ++c) {
+        pathframe_fields(blk, sg, ra, c, fields.data());
         double first = 0.0, deln = 0.0, opd = 0.0, pdn = 0.0, pt = 0.0;
-        bool bad = false;
         for (int k = 0; k < sg.npt; ++k) {
-            const auto pidx = static_cast<std::size_t>(sg.pt0 + k);
-            double field[6] = {0, 0, 0, 0, 0, 0};
-            for (std::int64_t q = batch.ptstart[pidx]; q < batch.ptstart[pidx + 1]; ++q) {
-                const double w = batch.wts[static_cast<std::size_t>(q)];
-                const std::int64_t pos = base + 18 * (batch.nodes[static_cast<std::size_t>(q)] - 1);
-                for (int cc = 0; cc < 6; ++cc) field[cc] += w * ra.get(pos + cc + 1);
-            }
             double dn = 0.0, t = 0.0;
-            if (!ig.integrand(field, navg, coef, dn, t)) {
-                bad = true;
-                break;
-            }
+            if (!ig.integrand(&fields[static_cast<std::size_t>(k) * 6], navg, coef, dn, t)) return c;
             if (k > 0) {
                 const double mean = (pdn + dn) / 2.0;
                 deln += mean / ns;
@@ -323,16 +454,13 @@ void pathframe_sums(const PathBatch& batch, const std::vector<const PathSeg*>& s
             pdn = dn;
             pt = t;
         }
-        if (bad) {
-            out.badseg[static_cast<std::size_t>(c - 1)] = static_cast<std::int64_t>(si);
-            return;
-        }
         if (sg.failed) first = deln = opd = kPathFail;
-        double* r = &out.v[(si * static_cast<std::size_t>(ndt) + static_cast<std::size_t>(c - 1)) * 3];
+        double* r = out + 3 * (c - 1);
         r[0] = first;
         r[1] = deln;
         r[2] = opd;
     }
+    return 0;
 }
 
 // Writes the outputs of a batch in path order and stores the results.
@@ -344,25 +472,29 @@ void pathframe_write(RunContext& ctx, const LensGeom& lg, const PathBatch& batch
     const double lambda = ctx.solreals.wavelength > 0.0 ? ctx.solreals.wavelength : 1.0;
     const std::int64_t ndt = ra.ndt;
     std::vector<const PathSeg*> segs;
-    for (const PathRec& pr : batch.paths)
-        for (const PathSeg& sg : pr.segs) segs.push_back(&sg);
-    PathSums sums;
-    sums.v.assign(segs.size() * static_cast<std::size_t>(std::max<std::int64_t>(ndt, 0)) * 3, 0.0);
-    sums.badseg.assign(static_cast<std::size_t>(std::max<std::int64_t>(ndt, 0)), -1);
-    int nthreads = data.threads;
+    pathframe_segments(batch, segs, nullptr);
+    const auto nseg = static_cast<std::int64_t>(segs.size());
+    const auto undt = static_cast<std::size_t>(std::max<std::int64_t>(ndt, 0));
+    std::vector<double> sums(segs.size() * undt * 3, 0.0);
+    std::vector<std::int64_t> badcases(segs.size(), 0);
+    // Each segment's sums are its own: the segments go over the cores in any order.
 #ifdef _OPENMP
-    if (nthreads <= 0) nthreads = omp_get_max_threads();
-    nthreads = static_cast<int>(std::clamp<std::int64_t>(nthreads, 1, std::max<std::int64_t>(ndt, 1)));
-#pragma omp parallel for schedule(static) num_threads(nthreads)
+#pragma omp parallel num_threads(pathframe_threads(data))
 #endif
-    for (std::int64_t c = 1; c <= ndt; ++c) pathframe_sums(batch, segs, ra, ig, navg, coef, lg.ns, lambda, c, sums);
-    (void)nthreads;
+    {
+        std::vector<double> fields;
+#ifdef _OPENMP
+#pragma omp for schedule(dynamic, 16)
+#endif
+        for (std::int64_t si = 0; si < nseg; ++si) {
+            const auto us = static_cast<std::size_t>(si);
+            badcases[us] = pathframe_sums(batch, *segs[us], ra, ig, navg, coef, lg.ns, lambda, fields, &sums[us * undt * 3]);
+        }
+    }
     // The first segment (in path order) with a bad field, and its first case.
     std::int64_t badseg = -1, badcase = 0;
-    for (std::int64_t c = 1; c <= ndt; ++c) {
-        const std::int64_t b = sums.badseg[static_cast<std::size_t>(c - 1)];
-        if (b >= 0 && (badseg < 0 || b < badseg)) badseg = b, badcase = c;
-    }
+    for (std::size_t k = 0; k < badcases.size() && badseg < 0; ++k)
+        if (badcases[k] > 0) badseg = static_cast<std::int64_t>(k), badcase = badcases[k];
 
     const int rep = ctx.units.report;
     const bool repopen = ctx.reportopen();
@@ -396,7 +528,7 @@ void pathframe_write(RunContext& ctx, const LensGeom& lg, const PathBatch& batch
                 if (sg.plotstart && sg.plotend) rayplotsegment(*plot, ga, rayplotgrid(ctx, *plot, sg.pend));
             }
             for (std::int64_t c = 1; c <= ndt; ++c) {
-                const double* r = &sums.v[(si * static_cast<std::size_t>(ndt) + static_cast<std::size_t>(c - 1)) * 3];
+                const double* r = &sums[(si * undt + static_cast<std::size_t>(c - 1)) * 3];
                 if (diag > 1 && repopen)
                     ctx.io.write(rep, fmt("(2X,I8,I4,I4,1P4E11.3)", {pr.gid, static_cast<long>(c), sg.j, sg.m, r[0], r[1], r[2]}));
                 if (sg.j == 0) {
@@ -417,34 +549,32 @@ void pathframe_write(RunContext& ctx, const LensGeom& lg, const PathBatch& batch
     }
 }
 
-// A kernel's values of every located segment of the batch for case c, and per segment
-// and case whether the field had no real index change.
-void pathframe_kernelsums(const PathBatch& batch, const std::vector<const PathSeg*>& segs,
-                          const std::vector<std::size_t>& segpath, const ResultsArray& ra, const PathKernel& kernel,
-                          int ns, double lambda, std::int64_t c, std::vector<double>& values, std::vector<char>& bad)
+// A kernel's values of one located segment for every case (values[(c-1) nv ..]), and per
+// case whether the field had no real index change; with step traces the lines of each
+// step point and case (steps[k][c-1]).
+void pathframe_kernelsums(const PathBatch& batch, const PathSeg& sg, std::size_t path, int gid, const ResultsArray& ra,
+                          const PathKernel& kernel, int ns, double lambda, std::vector<double>& fields, double* values,
+                          char* bad, std::vector<std::vector<std::string>>* steps)
 {
-    const std::int64_t ndt = ra.ndt, ngt = ra.ngt;
-    const std::int64_t base = 18 * ngt * (c - 1);
     const auto nv = static_cast<std::size_t>(kernel.nvalues());
-    std::vector<double> fields;
-    for (std::size_t si = 0; si < segs.size(); ++si) {
-        const PathSeg& sg = *segs[si];
-        const std::size_t at = si * static_cast<std::size_t>(ndt) + static_cast<std::size_t>(c - 1);
-        fields.assign(static_cast<std::size_t>(sg.npt) * 6, 0.0);
-        for (int k = 0; k < sg.npt; ++k) {
-            const auto pidx = static_cast<std::size_t>(sg.pt0 + k);
-            double* f = &fields[static_cast<std::size_t>(k) * 6];
-            for (std::int64_t q = batch.ptstart[pidx]; q < batch.ptstart[pidx + 1]; ++q) {
-                const double w = batch.wts[static_cast<std::size_t>(q)];
-                const std::int64_t pos = base + 18 * (batch.nodes[static_cast<std::size_t>(q)] - 1);
-                for (int cc = 0; cc < 6; ++cc) f[cc] += w * ra.get(pos + cc + 1);
-            }
+    const PathBlock& blk = batch.blocks[sg.block];
+    fields.resize(static_cast<std::size_t>(sg.npt) * 6);
+    std::vector<std::vector<std::string>> lines;
+    if (steps) steps->assign(static_cast<std::size_t>(sg.npt), {});
+    for (std::int64_t c = 1; c <= ra.ndt; ++c) {
+        pathframe_fields(blk, sg, ra, c, fields.data());
+        double* out = values + static_cast<std::size_t>(c - 1) * nv;
+        if (steps) {
+            // The lines of a segment that left the mesh are those of the steps it made.
+            lines.assign(static_cast<std::size_t>(sg.npt), {});
+            kernel.segmenttrace(path, gid, fields.data(), sg.npt, ns, sg.ds, sg.m, lambda, out, lines);
+            for (std::size_t k = 0; k < lines.size(); ++k)
+                for (std::string& l : lines[k]) (*steps)[k].push_back(std::move(l));
         }
         if (sg.failed)
-            kernel.failedsegment(segpath[si], fields.data(), sg.npt, ns, sg.ds, sg.m, lambda, &values[at * nv]);
-        else if (!kernel.segmentgaps(segpath[si], fields.data(), batch.missing.data() + sg.pt0, sg.npt, ns, sg.ds, sg.m,
-                                     lambda, &values[at * nv]))
-            bad[at] = 1;
+            kernel.failedsegment(path, fields.data(), sg.npt, ns, sg.ds, sg.m, lambda, out);
+        else if (!kernel.segmentgaps(path, fields.data(), blk.missing.data() + sg.pt0, sg.npt, ns, sg.ds, sg.m, lambda, out))
+            bad[c - 1] = 1;
     }
 }
 
@@ -459,22 +589,29 @@ void pathframe_kernelwrite(RunContext& ctx, const LensGeom& lg, const PathBatch&
     const auto nv = static_cast<std::size_t>(kernel.nvalues());
     std::vector<const PathSeg*> segs;
     std::vector<std::size_t> segpath;
-    for (std::size_t p = 0; p < batch.paths.size(); ++p)
-        for (const PathSeg& sg : batch.paths[p].segs) {
-            segs.push_back(&sg);
-            segpath.push_back(p);
-        }
-    std::vector<double> values(segs.size() * static_cast<std::size_t>(ndt) * nv, 0.0);
-    std::vector<char> bad(segs.size() * static_cast<std::size_t>(ndt), 0);
-    int nthreads = data.threads;
+    pathframe_segments(batch, segs, &segpath);
+    const auto nseg = static_cast<std::int64_t>(segs.size());
+    const auto undt = static_cast<std::size_t>(ndt);
+    std::vector<double> values(segs.size() * undt * nv, 0.0);
+    std::vector<char> bad(segs.size() * undt, 0);
+    const bool traced = kernel.steptraces(ctx);
+    std::vector<std::vector<std::vector<std::string>>> steps(traced ? segs.size() : 0);
+    // Each segment's values are its own: the segments go over the cores in any order.
 #ifdef _OPENMP
-    if (nthreads <= 0) nthreads = omp_get_max_threads();
-    nthreads = static_cast<int>(std::clamp<std::int64_t>(nthreads, 1, std::max<std::int64_t>(ndt, 1)));
-#pragma omp parallel for schedule(static) num_threads(nthreads)
+#pragma omp parallel num_threads(pathframe_threads(data))
 #endif
-    for (std::int64_t c = 1; c <= ndt; ++c)
-        pathframe_kernelsums(batch, segs, segpath, ra, kernel, lg.ns, lambda, c, values, bad);
-    (void)nthreads;
+    {
+        std::vector<double> fields;
+#ifdef _OPENMP
+#pragma omp for schedule(dynamic, 16)
+#endif
+        for (std::int64_t si = 0; si < nseg; ++si) {
+            const auto us = static_cast<std::size_t>(si);
+            const std::size_t p = segpath[us];
+            pathframe_kernelsums(batch, *segs[us], p, batch.paths[p].gid, ra, kernel, lg.ns, lambda, fields,
+                                 &values[us * undt * nv], &bad[us * undt], traced ? &steps[us] : nullptr);
+        }
+    }
 
     const int rep = ctx.units.report;
     const bool repopen = ctx.reportopen();
@@ -498,7 +635,17 @@ void pathframe_kernelwrite(RunContext& ctx, const LensGeom& lg, const PathBatch&
             }
             if (k == pr.segs.size()) break;
             const PathSeg& sg = pr.segs[k];
-            toreport(sg.report);
+            if (traced && !sg.ptmark.empty()) {
+                // The location lines of each point, then the step lines of every case.
+                std::size_t from = 0;
+                for (std::size_t q = 0; q < sg.ptmark.size(); ++q) {
+                    for (; from < sg.ptmark[q]; ++from) toreport({sg.report[from]});
+                    if (q < steps[si].size()) toreport(steps[si][q]);
+                }
+                for (; from < sg.report.size(); ++from) toreport({sg.report[from]});
+            } else {
+                toreport(sg.report);
+            }
             for (const std::string& l : sg.screen) ctx.io.write(ctx.units.screen, l);
             const std::size_t at0 = si * static_cast<std::size_t>(ndt);
             std::int64_t badcase = 0;
@@ -655,6 +802,8 @@ void lenspathframe(RunContext& ctx, const PathFrameData& data, const PathIntegra
 
     const SolidMesh mesh{data.elems, data.grids, data.use};
     SolidSearch ss;
+    PathWalk walk;
+    walk.threads = pathframe_threads(data);
     PathBatch batch;
     int lensfailures = 0;
     std::vector<int> failedlenses;
@@ -681,6 +830,7 @@ void lenspathframe(RunContext& ctx, const PathFrameData& data, const PathIntegra
         double coef = 0.0;
         const double navg = ig.lensmaterial ? ig.lensmaterial(ctx, matpos, coef) : 0.0;
         prepsolidsearch(ctx, mesh, i, ss);
+        pathframe_walkers(ctx, ss, walk);
         if (diag > 0) {
             ctx.io.write(ctx.units.screen, listdirected({ig.progress, i}));
             reportlines(ctx, {pathframe_rule()});
@@ -735,9 +885,11 @@ void lenspathframe(RunContext& ctx, const PathFrameData& data, const PathIntegra
                 pr.entry = static_cast<std::int64_t>(row) + 1;
                 pr.gid = g.gridtab[row][1];
                 pr.count = count;
-                pathframe_layout(ctx, g, lg, ss, mesh, row, batch, plot, ig.kernel, stepplot);
+                batch.rows.push_back(row);
+                pathframe_geometry(ctx, g, lg, row, pr, ig.kernel);
                 if (pr.stop) break;
             }
+            pathframe_locate(ctx, lg, mesh, batch, walk, plot, ig.kernel, stepplot);
             if (ig.kernel)
                 pathframe_kernelwrite(ctx, lg, batch, *ig.kernel, data, plot ? &rp : nullptr, failures);
             else

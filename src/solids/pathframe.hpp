@@ -9,11 +9,13 @@
 // channel; the report tables, the ray-path plot and the layer records follow the same
 // order as the paths.
 //
-// Work order. Step points are located on one thread, path after path, since the start
-// element follows the path. The per-case work at the located points (interpolation,
-// integrand, sums) runs over the cores in fixed blocks of cases, each case's sums its own,
-// so the results do not depend on the thread count. The report rows, records and plot
-// lines of a batch of paths are then written in path order.
+// Work order. Per batch of paths: the entrance and exit points of every path on one thread
+// (the kernel's per-path set-up with them); then the step points, located over the cores
+// in fixed blocks of paths, each block by a search walker restarted at the block's start,
+// so the elements found do not depend on the thread count; then the per-case work at the
+// located points (interpolation, integrand, sums) over the cores, segment by segment, each
+// segment's sums its own; then the report rows, records and plot lines in path order.
+// Results are the same, bit for bit, at any thread count.
 #pragma once
 
 #include <cstdint>
@@ -45,8 +47,9 @@ public:
     // After the lens block (E vector and the like), and after the layer tables (material).
     virtual void lensstart(RunContext& ctx, int lens) = 0;
     virtual void lensmaterial(RunContext& ctx, int lens, int matpos) = 0;
-    // Once per path on the layout thread, before its segments: e the entrance point and dv
-    // the path vector in the entrance VCID. Paths are numbered from 0 in their batch.
+    // Once per path on one thread, in path order, before its segments: e the entrance point
+    // and dv the path vector in the entrance VCID. Paths are numbered from 0 in their batch.
+    // segment() and the other const calls may run for several segments at once.
     virtual void batchclear() = 0;
     virtual void pathstart(RunContext& ctx, int lens, const Vec3& e, const Vec3& dv, int gid,
                            std::vector<std::string>& report) = 0;
@@ -54,6 +57,15 @@ public:
     // False when the field has no real index change at a step (the segment fails).
     virtual bool segment(std::size_t path, const double* fields, int npt, int ns, double ds, double len, double lambda,
                          double* out) const = 0;
+    // The step traces of the print level above 3: when on, segmenttrace() runs for every
+    // segment and case (failed ones included, over their located points) and lines[k]
+    // receives the lines of step point k, written after the point's location lines.
+    virtual bool steptraces(const RunContext&) const { return false; }
+    virtual void segmenttrace(std::size_t /*path*/, int /*gid*/, const double* /*fields*/, int /*npt*/, int /*ns*/,
+                              double /*ds*/, double /*len*/, double /*lambda*/, double* /*out*/,
+                              std::vector<std::vector<std::string>>& /*lines*/) const
+    {
+    }
     // The values of a failed segment.
     virtual void failed(double len, double* out) const = 0;
     // The values of a segment that left the mesh after its first npt points (npt may be

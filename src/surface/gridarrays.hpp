@@ -32,7 +32,7 @@ struct GridArrays {
     ZeroedArray<std::array<double, 3>> loaddir;        // unit direction of a weight vector read from a file
     ZeroedArray<std::array<double, 3>> gridnorm;       // unit surface normal in the slot's VCID
     ZeroedArray<double> gridvol;                       // share of the lens solid volumes
-    ZeroedArray<std::array<double, 3>> gridextra;      // the three extra reals of ANSYS equation runs
+    ZeroedArray<std::array<double, 3>> gridextra;      // ANSYS nodal rotation angles THXY, THYZ, THZX (degrees)
     ZeroedArray<std::array<double, 4>> gratdata;       // grating gradient A1, A2, A3 and spacing Deff
     ZeroedArray<std::array<std::int32_t, 4>> segxref;  // kind, parent slot, segment slot, partner entry
     ZeroedArray<std::array<std::int32_t, 3>> gridcell; // search cell of each entry

@@ -235,17 +235,31 @@ void calclom(RunContext& ctx, const SysColumns& cols, int nsurf, int mxz, int nl
         st.lomattr[i] = {get(a.fieldx), get(a.fieldy), get(a.fieldwt), get(a.wavenm), get(a.wavewt)};
     }
 
-    // Bias and tilt rows are left out unless the deck keeps them.
+    // The bias row and both tilt rows are left out unless the deck keeps them.
+    std::vector<int> bias, tilt;
+    if (ctx.paramcopy.wfebias != 1 && n >= 1) bias.push_back(1);
+    if (ctx.paramcopy.wfetilt != 1) tilt = tiltrows(cols);
+    const bool trace = ctx.outopts.diagprt > 2 && ctx.reportopen();
     for (int l = 1; l <= nlom; ++l)
         for (int s = 1; s <= nsurf; ++s) {
             const auto ss = static_cast<std::size_t>(s);
-            for (int row = 1; row <= std::min(3, n); ++row) {
-                if (row == 1 ? ctx.paramcopy.wfebias == 1 : ctx.paramcopy.wfetilt == 1) continue;
-                if (st.lomnrb[ss] > 0)
-                    for (int p = 1; p <= 7; ++p) st.sensrb[calclom_at(st, s, row, 7 * static_cast<std::int64_t>(l - 1) + p)] = 0.0;
-                if (st.lomnpol[ss] > 0)
-                    for (int t = 1; t <= mxz; ++t)
-                        st.senszn[calclom_at(st, s, row, static_cast<std::int64_t>(l - 1) * mxz + t)] = 0.0;
+            const std::int64_t rboff = 7 * static_cast<std::int64_t>(l - 1), znoff = static_cast<std::int64_t>(l - 1) * mxz;
+            for (const auto& [rows, what] : {std::pair{&bias, "bias"}, std::pair{&tilt, "tilt"}}) {
+                if (rows->empty()) continue;
+                if (st.lomnrb[ss] > 0) {
+                    for (int row : *rows)
+                        for (int p = 1; p <= 7; ++p) st.sensrb[calclom_at(st, s, row, rboff + p)] = 0.0;
+                    if (trace)
+                        ctx.io.write(ctx.units.report, listdirected({std::string("Zero sensrb ") + what + " for syslom=", l,
+                                                                     " surface=", s, " offset=", rboff}));
+                }
+                if (st.lomnpol[ss] > 0) {
+                    for (int row : *rows)
+                        for (int t = 1; t <= mxz; ++t) st.senszn[calclom_at(st, s, row, znoff + t)] = 0.0;
+                    if (trace)
+                        ctx.io.write(ctx.units.report, listdirected({std::string("Zero senszn ") + what + " for syslom=", l,
+                                                                     " surface=", s, " offset=", znoff}));
+                }
             }
         }
 }

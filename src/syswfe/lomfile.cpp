@@ -308,10 +308,13 @@ void readlom(RunContext& ctx, const SysColumns& cols, const LomId& id, LomModel&
                 StopTo::Screen);
     }
 
-    // Bias and tilt rows are left out unless the deck keeps them.
-    for (int row = 1; row <= std::min(3, lom.ncol); ++row) {
-        const bool keep = row == 1 ? ctx.paramcopy.wfebias == 1 : ctx.paramcopy.wfetilt == 1;
-        if (keep) continue;
+    // The bias row and both tilt rows are left out unless the deck keeps them.
+    std::vector<int> cleared;
+    if (ctx.paramcopy.wfebias != 1 && lom.ncol >= 1) cleared.push_back(1);
+    if (ctx.paramcopy.wfetilt != 1)
+        for (int row : tiltrows(cols)) cleared.push_back(row);
+    for (int row : cleared) {
+        if (row > lom.ncol) continue;
         for (int s = 1; s <= lom.nsurf; ++s) {
             const auto ss = static_cast<std::size_t>(s);
             if (st.lomnrb[ss] > 0)

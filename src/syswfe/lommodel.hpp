@@ -57,4 +57,18 @@ struct SysColumns {
     int m(int k) const { return terms.rows[static_cast<std::size_t>(k - 1)].m; }
 };
 
+// The rows of the system polynomial's tilt term (N = 1, M = 1): its cosine row 2k-1 (the
+// tilt about one axis) and its sine row 2k (about the other), within the ncol rows. These
+// are the rows that WFETILT NO clears in every model; the bias that WFEBIAS NO clears is
+// row 1.
+inline std::vector<int> tiltrows(const SysColumns& cols)
+{
+    std::vector<int> rows;
+    for (int k = 1; k <= cols.nzpsys && static_cast<std::size_t>(k) <= cols.terms.rows.size(); ++k)
+        if (cols.n(k) == 1 && cols.m(k) == 1)
+            for (int r : {2 * k - 1, 2 * k})
+                if (r <= cols.ncol) rows.push_back(r);
+    return rows;
+}
+
 }  // namespace marvex

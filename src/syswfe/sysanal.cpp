@@ -65,6 +65,28 @@ void sysanal_lomrec(RunContext& ctx, int l, const SysColumns& cols, const LomMod
     lomio(ctx, 1, r, u);
 }
 
+// A surface with SUBT NONE brings only its polynomial terms into the system wavefront: the
+// rigid-body and curvature sensitivities a model gives it are not used, so a model of such
+// sensitivities alone gives zeros. The warnings say so once per surface, whatever the
+// number of models (a run analyses its system once).
+void sysanal_rbunused(RunContext& ctx, const LomModel& lom, const SysStageData& data, std::vector<bool>& said)
+{
+    for (int s = 1; s <= std::min(data.nsurf, lom.nsurf); ++s) {
+        const auto ss = static_cast<std::size_t>(s);
+        if (data.rbsub[ss] != -1 || ss >= ctx.syswfe.lomnrb.size() || ctx.syswfe.lomnrb[ss] <= 0) continue;
+        if (ss < said.size() && said[ss]) continue;
+        bool given = false;
+        for (int j = 1; j <= lom.ncol && !given; ++j)
+            for (int p = 1; p <= 7 && !given; ++p) given = lom.rbat(s, j, p) != 0.0;
+        if (!given) continue;
+        if (said.size() <= ss) said.resize(ss + 1, false);
+        said[ss] = true;
+        writewarn(ctx, {" ", " **Warning: SUBT NONE on surface SID=" + fmt_i(ctx.surftab.id[ss], 8),
+                        "   the system WFE takes only its polynomial terms: the rigid-body and",
+                        "   curvature sensitivities of the linear optics model are not used"});
+    }
+}
+
 }  // namespace
 
 int sysanal(RunContext& ctx, const SysAnalInput& in)
@@ -139,6 +161,7 @@ int sysanal(RunContext& ctx, const SysAnalInput& in)
     const bool fromall = (source == kSysanalSourceOptmod && optics) || source == kSysanalSourceFetched;
 
     // 9. The models.
+    std::vector<bool> rbunused;  // per slot: the unused rigid-body sensitivities were said
     const auto plane = static_cast<std::size_t>(nsurf) * static_cast<std::size_t>(ncol);
     for (int k = 1; k <= nlom; ++k) {
         const LomId id{k, ctx.syspairs[static_cast<std::size_t>(k - 1)][0], ctx.syspairs[static_cast<std::size_t>(k - 1)][1]};
@@ -177,6 +200,7 @@ int sysanal(RunContext& ctx, const SysAnalInput& in)
             continue;
         }
 
+        sysanal_rbunused(ctx, lom, data, rbunused);
         syscoefs(lom, st.lomnrb, st.lomnpol, data, mxz, res);
         sysderived(cols, res);
 

@@ -3,6 +3,8 @@
 // deformed positions of the nonlinear path, and the report lines of each print level.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <cmath>
 #include <string>
 
@@ -334,6 +336,65 @@ TEST(ArrInterp, TheLaterOfTwoRequestsServesTheSurface)
     p.request(datakind::kInput, 5, 5, 0.0, 4.0, 4.0, 0.0, arrfmt::kGrdint, 9);  // names no slot
     p.run(datakind::kInput);
     EXPECT_EQ(readint(p.name("_sur_grd_s", 1)).ints.size(), 16u);
+    // The warnings say once which request serves the surface and which do not.
+    const std::vector<std::string> w = p.warnings();
+    EXPECT_EQ(arrcountlines(w, " **Warning: several HITOUT requests for INPUT arrays of surface SID =       1"), 1);
+    EXPECT_EQ(arrcountlines(w, "   served: request    2"), 1);
+    EXPECT_EQ(arrcountlines(w, "   not served: requests    1"), 1);
+}
+
+// INPUT and RSD arrays of one surface in one format share the stem: the later kind gets a
+// name of its own, said once in the warnings, and the earlier file stays as written.
+TEST(ArrInterp, KindsSharingAFileNameGetNamesOfTheirOwn)
+{
+    for (const int format : {arrfmt::kGrdint, arrfmt::kCsv}) {
+        SCOPED_TRACE(format);
+        Plate p;
+        p.request(datakind::kInput, 3, 3, 0.0, 4.0, 4.0, 0.0, format);
+        p.request(datakind::kFitResidual, 4, 4, 0.0, 4.0, 4.0, 0.0, format);
+        p.request(datakind::kModified, 5, 5, 0.0, 4.0, 4.0, 0.0, arrfmt::kOasis);  // its own extension
+        const std::string ext = format == arrfmt::kGrdint ? ".int" : ".csv";
+        p.run(datakind::kInput);
+        const std::vector<std::string> input = testing::readlines(p.name("_sur_grd_s", 1, ext));
+        p.run(datakind::kModified);
+        p.run(datakind::kFitResidual);
+        EXPECT_EQ(testing::readlines(p.name("_sur_grd_s", 1, ext)), input);
+        EXPECT_TRUE(std::filesystem::exists(p.name("_sur_grd_s", 1, "_RSD" + ext)));
+        EXPECT_TRUE(std::filesystem::exists(p.name("_sur_grd_s", 1, ".oas")));
+        EXPECT_FALSE(std::filesystem::exists(p.name("_sur_grd_s", 1, "_MOD.oas")));
+        if (format == arrfmt::kGrdint) {
+            EXPECT_EQ(readint(p.name("_sur_grd_s", 1, "_RSD.int")).ints.size(), 16u);
+            EXPECT_EQ(readint(p.name("_sur_grd_s", 1, "_RSDx2.int")).ints.size(), 16u);
+            EXPECT_EQ(readint(p.name("_sur_grd_s", 1, "x2.int")).ints.size(), 9u);
+        }
+        const std::vector<std::string> w = p.warnings();
+        EXPECT_EQ(arrcountlines(w, " **Warning: RSD arrays of surface SID =       1"), 1);
+        EXPECT_EQ(arrcountlines(w, "   they are written with \"_RSD\" before the extension"), 1);
+    }
+}
+
+// Every record of the interferogram pair stays within 80 characters without trailing
+// blanks, also with deck titles and case descriptions that fill their 80 columns.
+TEST(ArrInterp, InterferogramRecordsOfAtMostEightyCharacters)
+{
+    Plate p;
+    p.ctx.titles.count = 1;
+    p.ctx.titles.line.set(1, std::string(80, 'T'));
+    CaseLine l;
+    l.lc = 0, l.text = std::string(79, 'D') + "E";
+    p.cases.caselines.push_back(l);
+    p.request(datakind::kInput, 5, 5, 0.0, 4.0, 4.0, 0.0);
+    p.run(datakind::kInput);
+    for (const char* ext : {".int", "x2.int"}) {
+        const std::vector<std::string> lines = testing::readlines(p.name("_sur_grd_s", 1, ext));
+        ASSERT_GT(lines.size(), 10u) << ext;
+        for (const std::string& line : lines) {
+            EXPECT_LE(line.size(), 80u) << ext << ": " << line;
+            EXPECT_TRUE(line.empty() || line.back() != ' ') << ext << ": " << line;
+        }
+        EXPECT_EQ(arrcountlines(lines, "! " + std::string(78, 'T')), 1) << ext;
+    }
+    EXPECT_EQ(arrcountlines(testing::readlines(p.name("_sur_grd_s", 1, ".int")), "! " + std::string(78, 'D')), 1);
 }
 
 TEST(ArrInterp, SlotsSharingAnOpticIdAreWarnedOfTheirSharedFile)

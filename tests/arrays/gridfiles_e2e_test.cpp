@@ -148,6 +148,53 @@ TEST(GridFilesEndToEnd, FilesReadBackAsHitMapsGiveThePlaneAgain)
     }
 }
 
+// The engine's own Zemax grids read back with the geometry of their headers (DHINP with
+// zero extents and YES for the header geometry): whichever way the first run's y bounds
+// ran, the field comes back as it was written, its Y tilt with its sign.
+TEST(GridFilesEndToEnd, ZemaxGridsReadBackWithTheirHeaderGeometry)
+{
+    struct Row {
+        const char* format;
+        const char* file;
+        const char* y0;
+        const char* y1;
+    };
+    const Row rows[] = {
+        {"ZDAT", "plate_sur_grd_s001_c001.dat", "40.", "-40."},
+        {"ZDAT", "plate_sur_grd_s001_c001.dat", "-40.", "40."},
+        {"ZGARR", "plate_sur_grd_s001_c001.zmx", "-40.", "40."},
+    };
+    TempDir dir;
+    int n = 0;
+    for (const Row& r : rows) {
+        SCOPED_TRACE(std::string(r.format) + " " + r.y0);
+        const std::filesystem::path one = dir.path / ("a" + std::to_string(n)), two = dir.path / ("b" + std::to_string(n));
+        ++n;
+        const std::string request = cardline({"HITOUT", "1", "INPUT", "SAG", r.format, "", "", "", "CENTER"}) +
+                                    cardline({"", "33", "33", "-40.", "40.", r.y0, r.y1}) + cardline({"", "ISO"});
+        const testing::BinaryRun a = gfrun(one, "DFFILE% plate.pch\n", request);
+        ASSERT_EQ(a.status, 0) << a.screen;
+        const std::string dhinp = cardline({"DHINP", "1", "1", "SAG", r.format, "1.", "", "", "CENTER"}) +
+                                  cardline({"", "", "", "", "", "", ""}) + "        first.map\n" + cardline({"", "YES"});
+        std::filesystem::create_directories(two);
+        std::filesystem::copy_file(one / r.file, two / "first.map");
+        const testing::BinaryRun b =
+            gfrun(two, cardline({"DISTYP", "NO", "NONE", "NONE", "NONE", "FILE"}), gfhitout("INPUT", "ZDAT") + dhinp);
+        ASSERT_EQ(b.status, 0) << b.screen;
+        const std::vector<double> z = gfzdatvalues((two / "plate_sur_grd_s001_c001.dat").string());
+        ASSERT_EQ(z.size(), 33u * 33u);
+        const double top = std::abs(kGfPlane.at(-40.0, 40.0));
+        int compared = 0;
+        for (std::size_t k = 0; k < z.size(); ++k) {
+            const double rr = std::hypot(gfx(k), gfy(k));
+            if (rr < 11.0 || rr > 33.0) continue;
+            ++compared;
+            EXPECT_NEAR(z[k], kGfPlane.at(gfx(k), gfy(k)), 1e-5 * top) << k;
+        }
+        EXPECT_GT(compared, 300);
+    }
+}
+
 TEST(GridFilesEndToEnd, ZdatWithSlopesTwistAndPlots)
 {
     TempDir dir;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <filesystem>
 #include <sstream>
@@ -387,7 +388,9 @@ TEST(GridFiles, ZdatFileCarriesTheTwistInItsUnits)
         for (std::size_t k = 0; k < 45; ++k) {
             const std::vector<double> v = gridnumbers(body[k + 1]);
             ASSERT_EQ(v.size(), 4u);
-            const double x = r.x0 + dx * static_cast<double>(k % 9), y = r.y0 + dy * static_cast<double>(k / 9);
+            // Zemax files run from the top row down, whatever the order of the bounds.
+            const double x = r.x0 + dx * static_cast<double>(k % 9);
+            const double y = std::max(r.y0, r.y1) - std::abs(dy) * static_cast<double>(k / 9);
             if (x < -1e-9) {
                 EXPECT_EQ(v, (std::vector<double>{0.0, 0.0, 0.0, 0.0}));
                 continue;
@@ -398,6 +401,95 @@ TEST(GridFiles, ZdatFileCarriesTheTwistInItsUnits)
             EXPECT_NEAR(v[3], d / fo, 1e-6 * d) << k;
         }
     }
+}
+
+// A Zemax grid file as Zemax reads it: the spacings of its header (magnitudes) and, per
+// point line in file order, z, slope X, slope Y and twist; the first line is the upper
+// left point, lines run along x, then down.
+struct ZemaxGrid {
+    int nx = 0, ny = 0;
+    double dx = 0.0, dy = 0.0;
+    std::vector<std::array<double, 4>> pts;
+    double at(int c, int i, int j) const { return pts[static_cast<std::size_t>(j * nx + i)][static_cast<std::size_t>(c)]; }
+};
+
+ZemaxGrid zemaxgrid(const std::string& path, bool zgarr)
+{
+    ZemaxGrid g;
+    bool header = false;
+    for (const std::string& l : testing::readlines(path)) {
+        if (l.empty() || l[0] == '!') continue;
+        std::vector<double> v = gridnumbers(l.substr(4 * zgarr));
+        if (!header) {
+            header = true;
+            g.nx = static_cast<int>(v[0]), g.ny = static_cast<int>(v[1]);
+            g.dx = std::abs(v[2]), g.dy = std::abs(v[3]);
+            continue;
+        }
+        if (zgarr) v.erase(v.begin());
+        g.pts.push_back({v[0], v[1], v[2], v[3]});
+    }
+    return g;
+}
+
+// z = a + b x + c y + d x y on the plate, with its rotations, laid onto ZDAT and ZGARR
+// arrays whose bounds run either way, and onto a rotated array: differences of the z
+// column, with the points placed as Zemax places them (y growing upwards, so down the file
+// y falls), equal the slope and twist columns.
+TEST(GridFiles, ZemaxColumnsAgreeWithTheZColumnAsZemaxPlacesIt)
+{
+    const double a = 1e-4, b = 2e-5, c = -3e-5, d = 4e-6;
+    struct Row {
+        const char* name;
+        double x0, x1, y0, y1, rot;
+    };
+    const Row rows[] = {
+        {"rows downwards", 0.5, 3.5, 3.5, 0.5, 0.0},
+        {"rows upwards", 0.5, 3.5, 0.5, 3.5, 0.0},
+        {"columns towards smaller x", 3.5, 0.5, 0.5, 3.5, 0.0},
+        {"rotated 30 degrees", 1.5, 2.5, 0.5, 1.5, 30.0},
+    };
+    for (const int format : {arrfmt::kZdat, arrfmt::kZgarr})
+        for (const Row& r : rows) {
+            SCOPED_TRACE(std::string(r.name) + (format == arrfmt::kZdat ? " ZDAT" : " ZGARR"));
+            Plate p;
+            for (std::int64_t e = 1; e <= p.g.ngt; ++e) {
+                const auto& q = p.g.gridxyz[static_cast<std::size_t>(e - 1)];
+                const double x = q[0], y = q[1];
+                p.ra.at(p.ra.row(p.ctx, 1, 1, e, 3)) = a + b * x + c * y + d * x * y;
+                p.ra.at(p.ra.row(p.ctx, 1, 1, e, 4)) = std::atan(c + d * x);
+                p.ra.at(p.ra.row(p.ctx, 1, 1, e, 5)) = -std::atan(b + d * y);
+            }
+            p.ctx.iparam[14] = 0;  // ZEROSLP NO
+            const int e = p.request(datakind::kInput, 7, 5, r.x0, r.x1, r.y0, r.y1, format);
+            p.ctx.hitreq.angle[static_cast<std::size_t>(e)] = r.rot;
+            p.run(datakind::kInput);
+            const ZemaxGrid g = zemaxgrid(p.name("_sur_grd_s", 1, format == arrfmt::kZdat ? ".dat" : ".zmx"),
+                                          format == arrfmt::kZgarr);
+            ASSERT_EQ(g.pts.size(), 35u);
+            int compared = 0;
+            for (int j = 1; j + 1 < g.ny; ++j)
+                for (int i = 1; i + 1 < g.nx; ++i) {
+                    // Zemax's y grows upwards: line j + 1 lies below line j.
+                    const double zx = (g.at(0, i + 1, j) - g.at(0, i - 1, j)) / (2.0 * g.dx);
+                    const double zy = (g.at(0, i, j - 1) - g.at(0, i, j + 1)) / (2.0 * g.dy);
+                    const double zxy = (g.at(0, i + 1, j - 1) - g.at(0, i - 1, j - 1) - g.at(0, i + 1, j + 1) +
+                                        g.at(0, i - 1, j + 1)) / (4.0 * g.dx * g.dy);
+                    // To the precision of the file: six digits of the header's spacings, seven
+                    // of the ZGARR values.
+                    EXPECT_NEAR(g.at(1, i, j), zx, 1e-4 * std::abs(zx)) << i << "," << j;
+                    EXPECT_NEAR(g.at(2, i, j), zy, 1e-4 * std::abs(zy)) << i << "," << j;
+                    EXPECT_NEAR(g.at(3, i, j), zxy, 1e-4 * std::abs(d)) << i << "," << j;
+                    ++compared;
+                }
+            EXPECT_EQ(compared, 15);
+            // The upper left point is the first line whatever the order of the bounds.
+            const double t = r.rot * 0.017453292519943295;
+            const double xa = std::min(r.x0, r.x1), ya = std::max(r.y0, r.y1);
+            const double xs = xa * std::cos(t) - ya * std::sin(t), ys = xa * std::sin(t) + ya * std::cos(t);
+            const double z00 = a + b * xs + c * ys + d * xs * ys;
+            EXPECT_NEAR(g.at(0, 0, 0), z00, 1e-6 * std::abs(z00));
+        }
 }
 
 // The slope-form nodal lines of a ZDAT array's visualisation mesh (PATRAN and FEMAP) carry

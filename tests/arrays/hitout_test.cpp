@@ -86,7 +86,7 @@ TEST(HitOut, ThermoOpticLayersCasesAndWavelengths)
                 std::string geom;
                 for (std::size_t k = 0; k + 1 < f.lines.size(); ++k)
                     if (f.lines[k + 1].rfind("GRD ", 0) == 0) geom = f.lines[k];
-                EXPECT_EQ(geom, fmt("(7(1PE13.5))", {-1.5 * scale, 1.5 * scale, 1.5 * scale, -1.5 * scale,
+                EXPECT_EQ(geom, fmt("(7(1PE11.4))", {-1.5 * scale, 1.5 * scale, 1.5 * scale, -1.5 * scale,
                                                      layer > 0 ? s[0] : 0.0, layer > 0 ? s[1] : 0.0, layer > 0 ? s[2] : 0.0}));
             }
         EXPECT_FALSE(std::filesystem::exists(L.file("_opd_grd_s012_c001_w01_xo003.int")));

@@ -106,9 +106,10 @@ TEST(IntWrite, HeadersOfThe33By33Example)
     EXPECT_EQ(w.one[2], "! INX S007   2.0000E+00");
     EXPECT_EQ(w.one[3], "! INY S007  -1.0000E+00");
     EXPECT_EQ(w.one[4], "! IRO S007   3.0000E+01");
-    EXPECT_EQ(w.one[5].size(), 91u);
-    EXPECT_EQ(w.one[5].substr(0, 13), "!     X-start");
-    EXPECT_EQ(w.one[6], " -3.00000E+01  3.40000E+01  3.20000E+01 -3.20000E+01  0.00000E+00  1.00000E-02 -1.00000E+00");
+    // The column line names the seven 11-column fields of the geometry line (1PE11.4), so
+    // both stay within the 80 characters of an interferogram record.
+    EXPECT_EQ(w.one[5], "!   X-start      X-end    Y-start      Y-end       Zoff       Curv      Conic");
+    EXPECT_EQ(w.one[6], "-3.0000E+01 3.4000E+01 3.2000E+01-3.2000E+01 0.0000E+00 1.0000E-02-1.0000E+00");
     EXPECT_EQ(w.one[7], "GRD  33  33 SUR WVL  6.32800E-01 SSZ  1.25000E+05 NDA 32767 XSC  1.00000E+00");
     ASSERT_GE(w.two.size(), 2u);
     EXPECT_EQ(w.two[0], w.one[6]);
@@ -116,6 +117,8 @@ TEST(IntWrite, HeadersOfThe33By33Example)
     // six iwintegers of twelve columns to a line, a row starting a new line
     EXPECT_EQ(w.one[8].size(), 78u);
     EXPECT_EQ(w.one.size(), 8u + 33u * 6u);
+    for (const std::vector<std::string>* f : {&w.one, &w.two})
+        for (const std::string& l : *f) EXPECT_LE(l.size(), 80u) << l;
 }
 
 TEST(IntWrite, OsloAttachmentComments)

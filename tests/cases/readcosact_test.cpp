@@ -40,6 +40,9 @@ TEST(ReadCosAct, SelectedLoadCasesBecomeActuatorCases)
     for (bool outform : {false, true}) {
         TextResultsRun r(FeaProg::Cosmos, SolType::Act);
         r.ctx.dffile.cosout = 1;
+        // The disturbance file holds grid 101 only: PARAM NODATA YES lets the run go on to
+        // the actuators.
+        r.ctx.iparam[6] = 1;
         r.results("dist.out", {cosouthdr(1), "  skipped", "  skipped", cosheading(), cosdata(101, readcosact_t1(1e-3))});
         r.ctx.actctl.fea = 2;
         r.ctx.cardcounts.afcase = 1;

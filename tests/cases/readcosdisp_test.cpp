@@ -1,19 +1,31 @@
 // The COSMOS displacement reader through the driver's case phases: listing and output-file
 // forms, tables of one load case collected in one case, pages of a case after page layouts
-// of any length, DFCASE factors, the normal offset, and the format errors.
+// of any length, DFCASE factors, the normal offset, the missing-node rule (a file cut short)
+// and the format errors.
 #include <gtest/gtest.h>
 
 #include "cases/readcosdisp.hpp"
 #include "resulttextfixture.hpp"
+#include "run/warnings.hpp"
 
 namespace marvex::testing {
 namespace {
 
+constexpr int kReadcosdispParamNodata = 6;
+
 std::array<double, 6> readcosdisp_t1(double a, double r1 = 0.0, double r3 = 0.0) { return {a, 0, 0, r1, 0, r3}; }
+
+// The run's warnings, moved into the report as End-of-Job does.
+std::vector<std::string> readcosdisp_warnings(TextResultsRun& r)
+{
+    printwarn(r.ctx, r.ctx.units.warn, r.ctx.units.report);
+    return r.report();
+}
 
 TEST(ReadCosDisp, ListingFormCollectsLoadCasesAndScalesByTheirSelection)
 {
     TextResultsRun r(FeaProg::Cosmos);
+    r.ctx.iparam[kReadcosdispParamNodata] = 1;  // most grids have no data here
     r.ctx.distsel.fea = 2;
     auto& cc = r.ctx.cardcounts;
     cc.dfcase = 1;
@@ -59,14 +71,16 @@ TEST(ReadCosDisp, ListingFormCollectsLoadCasesAndScalesByTheirSelection)
     EXPECT_DOUBLE_EQ(r.six(2, 1)[1], 5.0);
     EXPECT_EQ(r.six(2, 3), (std::array<double, 6>{}));
     EXPECT_EQ(r.six(1, 18), (std::array<double, 6>{}));  // the lens entry
-    // Entries without data are not reported.
+    // Entries without data are listed in the warnings; NODATA lets the run go on.
     EXPECT_TRUE(r.onscreen("  Begin Read of Disp Subcase     =           2"));
+    EXPECT_TRUE(contains(readcosdisp_warnings(r), padto(" **Warning: Displacement data missing for nodes", 80)));
     EXPECT_TRUE(contains(r.report(), "  # FEA Disturbance case=        2"));
 }
 
 TEST(ReadCosDisp, OutputFormReadsEveryPageOfACaseAndNoOtherTable)
 {
     TextResultsRun r(FeaProg::Cosmos);
+    r.ctx.iparam[kReadcosdispParamNodata] = 1;
     r.ctx.dffile.cosout = 1;
     const std::string notheader = fmt("(A1,48X,A9,I6)", {" ", "LOAD CASE", 7});
     r.results("cases.out", {
@@ -108,6 +122,7 @@ TEST(ReadCosDisp, NormalOffsetMovesTheTranslations)
     const Row rows[] = {{{0, 0, 1}, {0.05, 1.0, 0, 0, 0.01, 0}}, {{0, 0, 0}, {0, 0, 0, 0, 0, 0}}};
     for (const Row& row : rows) {
         TextResultsRun r(FeaProg::Cosmos);
+        r.ctx.iparam[kReadcosdispParamNodata] = 1;
         r.ctx.surftab.nodeoffset[2] = 5.0;
         r.ds.grids.gridnorm[16] = row.normal;
         r.results("cases.lis", {coslisthdr(1), "   Node", cosdata(101, {1.0, 0, 0, 0.01, 0, 0})});
@@ -115,6 +130,40 @@ TEST(ReadCosDisp, NormalOffsetMovesTheTranslations)
         const auto v = r.six(1, 17);
         for (std::size_t c = 0; c < 6; ++c) EXPECT_NEAR(v[c], row.expect[c], 1e-15) << c;
         EXPECT_NEAR(r.six(1, 1)[0], 0.0, 1e-15);  // slot 1 has no offset
+    }
+}
+
+// A results file cut short: the grids it no longer holds are listed and the run stops,
+// as with the other FE programs' readers, unless PARAM NODATA is YES. A grid listed twice
+// in one table still counts as data.
+TEST(ReadCosDisp, FileCutShortStopsOnTheMissingNodes)
+{
+    auto cut = [] {
+        std::vector<std::string> l = {coslisthdr(1), "   Node"};
+        for (int id = 101; id <= 116; ++id)
+            if (id != 105 && id != 112) l.push_back(cosdata(id, readcosdisp_t1(1.0)));
+        l.push_back(cosdata(101, readcosdisp_t1(1.0)));
+        return l;
+    };
+    {
+        TextResultsRun r(FeaProg::Cosmos);
+        r.results("cut.lis", cut());
+        r.expectstop([&] { r.run(); });
+        auto rep = r.report();
+        EXPECT_TRUE(contains(rep, " **FATAL ERROR: Missing nodal data"));
+        EXPECT_TRUE(contains(rep, padto(" **Warning: Displacement data missing for nodes", 80)));
+        EXPECT_TRUE(contains(rep, padto("           105      112", 80)));
+        EXPECT_TRUE(r.onscreen("   To force execution, use PARAM NODATA  YES"));
+    }
+    {
+        TextResultsRun r(FeaProg::Cosmos);
+        r.ctx.iparam[kReadcosdispParamNodata] = 1;
+        r.results("cut.lis", cut());
+        r.run();
+        EXPECT_EQ(r.ctx.casecnt.ndt, 1);
+        EXPECT_DOUBLE_EQ(r.six(1, 1)[1], 2.0);  // grid 101 listed twice: both records add
+        EXPECT_EQ(r.six(1, 5), (std::array<double, 6>{}));
+        EXPECT_TRUE(contains(readcosdisp_warnings(r), padto("           105      112", 80)));
     }
 }
 

@@ -139,6 +139,97 @@ TEST(ReadHitMap, GrdintHeaderGivesGridExtentsNoDataAndScale)
     }
 }
 
+// Zemax grids read as Zemax reads them, with the geometry from the header: the first point
+// line is the upper left point (largest y), rows run along x and then down, and the
+// header's spacings count by their magnitudes.
+TEST(ReadHitMap, ZemaxHeadersPutTheFirstRowAtTheTop)
+{
+    struct Row {
+        int format;
+        std::string header;
+    };
+    const Row rows[] = {
+        {kHitZdat, "13 11 5.0 5.0 0 0.0 0.0"},
+        {kHitZdat, "13 11 -5.0 -5.0 0 0.0 0.0"},
+        {kHitZgarr, "GDAT 13 11 5.0 5.0 0.0 0.0"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.header);
+        HitRun run;
+        std::vector<std::string> l = {r.header};
+        int n = 0;
+        for (int j = 1; j <= kNy; ++j)
+            for (int i = 1; i <= kNx; ++i) {
+                const double v = readhitmap_plane(px(i), -py(j));  // the top row first
+                l.push_back((r.format == kHitZgarr ? "GARR " + std::to_string(n++) + " " : std::string()) +
+                            fmt("(1PE23.16)", {v}) + " 0 0 0");
+            }
+        run.input("zmx.map", l);
+        const std::size_t k = run.entry(3, r.format, "zmx.map", 1.0);
+        HitInp& h = run.ctx.distinp.hitinp;
+        h.flag[k] = 1;
+        h.nx[k] = h.ny[k] = 0;
+        h.x0[k] = h.x1[k] = h.y0[k] = h.y1[k] = 0.0;
+        readhitmap(run.ctx, run.tab, run.ds.grids, 1);
+        EXPECT_EQ(h.nx[k], kNx);
+        EXPECT_EQ(h.ny[k], kNy);
+        EXPECT_DOUBLE_EQ(h.x0[k], -30.0);
+        EXPECT_DOUBLE_EQ(h.x1[k], 30.0);
+        EXPECT_DOUBLE_EQ(h.y0[k], 25.0);
+        EXPECT_DOUBLE_EQ(h.y1[k], -25.0);
+        auto rec = run.records();
+        ASSERT_EQ(rec.size(), 81U);
+        for (std::int64_t e = 1; e <= 81; ++e)
+            EXPECT_NEAR(at(rec, 1, e)[2], readhitmap_plane(run.xyz(e)[0], run.xyz(e)[1]), 1e-12) << e;
+    }
+}
+
+// Scattered points carry their positions: the map comes back the same whichever way the
+// entry's extents run.
+TEST(ReadHitMap, XydPointsKeepTheirPlacesWhicheverWayTheExtentsRun)
+{
+    struct Row {
+        double x0, x1, y0, y1;
+    };
+    for (const Row& b : {Row{-30, 30, -25, 25}, Row{-30, 30, 25, -25}, Row{30, -30, 25, -25}}) {
+        SCOPED_TRACE(b.y0 + b.x0);
+        HitRun run;
+        run.input("pts.xyd", readhitmap_layout(kHitXyd));
+        const std::size_t k = run.entry(1, kHitXyd, "pts.xyd", 1.0);
+        HitInp& h = run.ctx.distinp.hitinp;
+        h.x0[k] = b.x0, h.x1[k] = b.x1, h.y0[k] = b.y0, h.y1[k] = b.y1;
+        readhitmap(run.ctx, run.tab, run.ds.grids, 1);
+        auto rec = run.records();
+        ASSERT_EQ(rec.size(), 81U);
+        for (std::int64_t e = 1; e <= 81; ++e)
+            EXPECT_NEAR(at(rec, 1, e)[2], readhitmap_plane(run.xyz(e)[0], run.xyz(e)[1]), 1e-12) << e;
+    }
+}
+
+// The interferogram files of the array runs: the geometry line before the "GRD" line in
+// the present 80-character form (seven values 1PE11.4) and in the earlier 91-character
+// form (1PE13.5) both read with the geometry from the "GRD" header.
+TEST(ReadHitMap, GrdintFilesOfBothGeometryLineForms)
+{
+    const std::string forms[] = {
+        fmt("(7(1PE11.4))", {-30.0, 30.0, 25.0, -25.0, 0.0, -1e-3, -1.0}),
+        fmt("(7(1PE13.5))", {-30.0, 30.0, 25.0, -25.0, 0.0, -1e-3, -1.0}),
+    };
+    for (const std::string& geometry : forms) {
+        SCOPED_TRACE(geometry.size());
+        HitRun run;
+        std::vector<std::string> l = {"! Plane test", "!    X-start      X-end", geometry,
+                                      "GRD  13  11 SUR WVL  6.32800E-01 SSZ  1.00000E+00 NDA 32767 XSC  1.20000E+00"};
+        for (const std::string& v : freevalues()) l.push_back(v);
+        run.input("geo.int", l);
+        const std::size_t k = run.entry(2, kHitGrdint, "geo.int", 1.0);
+        run.ctx.distinp.hitinp.flag[k] = 1;
+        readhitmap(run.ctx, run.tab, run.ds.grids, 1);
+        EXPECT_EQ(rtrim(run.tab.row(1).subtitle), rtrim(geometry.substr(0, 60)));
+        EXPECT_EQ(run.records().size(), 81U);
+    }
+}
+
 TEST(ReadHitMap, NormalComponentActsAlongTheNodeNormal)
 {
     HitRun r;

@@ -3,14 +3,19 @@
 // blocks, complex forms, DFCASE factors, the load-case table and the results array.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdio>
 #include <fstream>
 
 #include "casefixture.hpp"
 #include "cases/readpchdisp.hpp"
 #include "cases/readscr.hpp"
+#include "casedata/casescr.hpp"
 #include "cases/resultsarray.hpp"
 #include "driver/casephase.hpp"
+#include "../support/onecore.hpp"
 
 namespace marvex::testing {
 namespace {
@@ -323,6 +328,147 @@ TEST(ReadPchDisp, RealPunchFileMatchesItsReferenceValues)
         ++rows;
     }
     EXPECT_EQ(rows, 2);
+}
+
+// Punch lines with every value written wider than NASTRAN writes it (%18.10E), filling its
+// whole 18-column field.
+std::string widegrid(int id, double a, double b, double c)
+{
+    char line[100];
+    std::snprintf(line, sizeof line, "%10d       G%18.10E%18.10E%18.10E", id, a, b, c);
+    return line;
+}
+std::string widecont(double a, double b, double c)
+{
+    char line[100];
+    std::snprintf(line, sizeof line, "-CONT-            %18.10E%18.10E%18.10E", a, b, c);
+    return line;
+}
+
+TEST(ReadPchDisp, ValuesAreReadFromTheirWholeField)
+{
+    PchdispFitRun r;
+    auto lines = pchheader("WIDE", "$DISPLACEMENTS", 1);
+    for (int n = 1; n <= 16; ++n) {
+        lines.push_back(widegrid(100 + n, 3.0E-03 * n, 0, 0));
+        lines.push_back(widecont(0, 0, 1.25E-05 * n));
+    }
+    r.punch(lines);
+    r.run();
+    // T1 and R3 in the turned system are T2 and R3 of the vertex frame, times the factor 2.
+    for (int n : {1, 7, 16}) {
+        auto v = r.six(1, n);
+        EXPECT_DOUBLE_EQ(v[1], 2 * 3.0E-03 * n);
+        EXPECT_DOUBLE_EQ(v[5], 2 * 1.25E-05 * n);
+    }
+}
+
+TEST(ReadPchDisp, AFieldThatIsNotANumberStopsAlsoBeforeTheNastranColumns)
+{
+    // Junk in columns 19-23, which the 13 columns NASTRAN fills leave out.
+    std::string bad = pchgrid(101, 1, 0, 0);
+    bad[19] = 'x';
+    PchdispFitRun r;
+    auto lines = pchheader("X", "$DISPLACEMENTS", 1);
+    lines.push_back(bad);
+    lines.push_back(pchcont(0, 0, 0));
+    r.punch(lines);
+    r.expectstop([&] { r.run(); });
+    EXPECT_TRUE(contains(r.report(), bad));
+}
+
+// What a punch read left: every case scratch record as bits, the case table's rows, the
+// report and the screen, and whether the run stopped.
+struct PchdispOutcome {
+    std::vector<std::uint64_t> records;
+    std::vector<std::string> rows;
+    std::vector<std::string> report;
+    std::string screen;
+    bool stopped = false;
+};
+
+PchdispOutcome pchdisp_readwith(const std::vector<std::string>& punch, TextBlocks sizes, bool onecore)
+{
+    PchdispFitRun r;
+    r.punch(punch);
+    RunContext& ctx = r.ctx;
+    createcasetab(ctx, r.ds.cases.tab);
+    ctx.casecnt = CaseCnt{};
+    ctx.io.close(ctx.units.scr1);
+    ctx.io.open(ctx.units.scr1, "", FileStatus::Scratch);
+    PchdispOutcome out;
+    {
+        OneCore guard(onecore);
+        try {
+            readpchdisp(ctx, r.ds.cases.tab, r.ds.grids, sizes);
+        } catch (const RunStop&) {
+            out.stopped = true;
+        }
+    }
+    if (!out.stopped) {
+        ctx.io.rewind(ctx.units.scr1);
+        CaseRec rec;
+        while (getcaserec(ctx, ctx.units.scr1, rec)) {
+            out.records.push_back(static_cast<std::uint64_t>(rec.lc));
+            out.records.push_back(static_cast<std::uint64_t>(rec.entry));
+            for (double v : rec.v) out.records.push_back(std::bit_cast<std::uint64_t>(v));
+        }
+        for (int lc = 1; lc <= ctx.casecnt.ndt; ++lc) {
+            const CaseRow& row = r.ds.cases.tab.row(lc);
+            out.rows.push_back(std::to_string(row.subcase) + " " + std::to_string(row.step) + " " + row.title);
+        }
+    }
+    out.report = r.report();
+    out.screen = r.screen;
+    return out;
+}
+
+void pchdisp_expectsame(const PchdispOutcome& a, const PchdispOutcome& b)
+{
+    EXPECT_EQ(a.stopped, b.stopped);
+    EXPECT_EQ(a.records, b.records);
+    EXPECT_EQ(a.rows, b.rows);
+    EXPECT_EQ(a.report, b.report);
+    EXPECT_EQ(a.screen, b.screen);
+}
+
+TEST(ReadPchDisp, WindowsAndBlocksOnTheCoresReadAsLineByLine)
+{
+    // Restarts, eigenvectors, a block passed over, the complex forms, wide values and a
+    // block whose header lines stand between data lines of the one before.
+    std::vector<std::string> punch = fitpunch();
+    append(punch, pchheader("WIDE", "$DISPLACEMENTS", 7));
+    for (int n = 1; n <= 16; ++n) {
+        punch.push_back(widegrid(100 + n, 3.0E-03 * n, -1.5E-04, 0));
+        punch.push_back(widecont(0, 0, 1.25E-05 * n));
+    }
+    const PchdispOutcome lines = pchdisp_readwith(punch, {0, 0}, false);
+    ASSERT_FALSE(lines.stopped);
+    ASSERT_FALSE(lines.records.empty());
+    // Windows of a few lines, blocks of a line or two: every line end is a block's end
+    // somewhere, and records run across the windows' ends.
+    for (TextBlocks sizes : {TextBlocks{200, 1}, TextBlocks{333, 90}, TextBlocks{4096, 150}, TextBlocks{}}) {
+        SCOPED_TRACE(std::to_string(sizes.window) + " " + std::to_string(sizes.block));
+        pchdisp_expectsame(lines, pchdisp_readwith(punch, sizes, false));
+        pchdisp_expectsame(lines, pchdisp_readwith(punch, sizes, true));
+    }
+}
+
+TEST(ReadPchDisp, TheFirstBadLineInFileOrderStopsWhateverTheBlocks)
+{
+    std::vector<std::string> punch = fitpunch();
+    // Two bad lines in the fourth block: the first one stops the run.
+    auto at = std::find(punch.begin() + 1, punch.end(), pchgrid(105, 4e-3 * 5, 0, 0));
+    ASSERT_NE(at, punch.end());
+    *at = "       105       G      4.000000E-03      0.0000x0E+00      0.000000E+00";
+    *(at + 4) = "       107       G      4.000000E-03      0.000000E+00      0.0000y0E+00";
+    const PchdispOutcome lines = pchdisp_readwith(punch, {0, 0}, false);
+    ASSERT_TRUE(lines.stopped);
+    ASSERT_TRUE(contains(lines.report, *at));
+    for (TextBlocks sizes : {TextBlocks{200, 1}, TextBlocks{1000, 64}, TextBlocks{}}) {
+        pchdisp_expectsame(lines, pchdisp_readwith(punch, sizes, false));
+        pchdisp_expectsame(lines, pchdisp_readwith(punch, sizes, true));
+    }
 }
 
 }  // namespace

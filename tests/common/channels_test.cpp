@@ -1,6 +1,7 @@
 // Channel semantics that the engine's file handling relies on.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -318,6 +319,30 @@ TEST_F(ChannelsTest, WritingToAClosedChannelIsAnError)
     io.write(50, "late warning");
     io.close(31);
     EXPECT_EQ(slurp(path("r.fit")), "late warning\n");
+}
+
+// A batch job's log: with standard output sent to a file, each screen line is in the file
+// as soon as it is written, not at the end of the run.
+TEST_F(ChannelsTest, ScreenLinesReachARedirectedOutputAtOnce)
+{
+    std::fflush(stdout);
+    const int saved = ::dup(STDOUT_FILENO);
+    ASSERT_GE(saved, 0);
+    const std::string log = path("job.log");
+    std::FILE* file = std::fopen(log.c_str(), "w");
+    ASSERT_NE(file, nullptr);
+    ::dup2(::fileno(file), STDOUT_FILENO);
+    std::string seen;
+    {
+        ChannelTable io;
+        io.write(kScreenUnit, "  Begin Read Nodes");
+        seen = slurp(log);  // read while the table and the run are still open
+    }
+    std::fflush(stdout);
+    ::dup2(saved, STDOUT_FILENO);
+    ::close(saved);
+    std::fclose(file);
+    EXPECT_EQ(seen, "  Begin Read Nodes\n");
 }
 
 TEST_F(ChannelsTest, StopWritesScreenAndReportThenClosesEverything)

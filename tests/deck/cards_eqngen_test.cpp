@@ -110,8 +110,8 @@ TEST(EquationCards, EqnextWithAnUnknownSwitchIsPassedOverWithAWarning)
     EXPECT_EQ(run.ctx.cardcounts.eqnext, 1);
     EXPECT_EQ(run.ctx.eqnext.dr3id[1], 4);
     EXPECT_EQ(run.ctx.cardcounts.eqnterm, 0);
-    EXPECT_TRUE(contains(run.screen, " **Warning: EQNEXT card on deck line 2 ignored,")) << run.screen;
-    EXPECT_TRUE(contains(run.screen, "   its field 1 is neither YES nor NO: MAYBE")) << run.screen;
+    // The card's term line is its own, passed over with it.
+    EXPECT_EQ(run.screen, " **Warning: line 2, EQNEXT field 1: unknown word \"MAYBE\": card ignored\n");
 
     // The large form has no blank word: a blank switch there leaves the earlier entry alone.
     run.read({card({"EQNEXT", "YES", "4"}), lcard({"EQNEXT*", "", "9"}), lcard({"*", "5"}), card({"", "1", "2"})});
@@ -121,7 +121,7 @@ TEST(EquationCards, EqnextWithAnUnknownSwitchIsPassedOverWithAWarning)
     EXPECT_EQ(run.ctx.eqnext.dr3id[1], 4);
     EXPECT_EQ(run.ctx.eqnext.id[1], 0);
     EXPECT_EQ(run.ctx.cardcounts.eqnterm, 0);
-    EXPECT_TRUE(contains(run.screen, " **Warning: EQNEXT card on deck line 2 ignored,")) << run.screen;
+    EXPECT_EQ(run.screen, " **Warning: line 2, EQNEXT* large field 1: no word: card ignored\n");
 
     // A blank switch of the small form is NO and says nothing.
     run.read({card({"EQNEXT", "", "9"}), card({"", "1", "2"})});

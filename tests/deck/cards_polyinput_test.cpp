@@ -99,7 +99,7 @@ TEST(PolyInputCards, HitMapsBothForms)
     ASSERT_EQ(c.cardcounts.dhinp, 2);
     EXPECT_EQ(h.comp[1], 1);
     EXPECT_EQ(h.format[1], 7);
-    EXPECT_EQ(h.wavelength[1], 0.5);  // blank: the analysis wavelength
+    EXPECT_EQ(h.wavelength[1], 1.0);  // blank: the run's analysis wavelength, of the deck's last SOL card
     EXPECT_EQ(h.nodata[1], 32767.0);
     EXPECT_EQ(h.param[1], 0.05000000074505806);
     EXPECT_EQ(h.grid[1], 2);

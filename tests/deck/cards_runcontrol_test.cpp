@@ -109,11 +109,13 @@ TEST(FileNameCards, GivenFlagAndName)
         {"a name", {"MODFILE%model.bdf"}, [](Rec c) { return c.cardcounts.modfile; }, 1},
         {"NONE", {"MODFILE%NONE"}, [](Rec c) { return c.cardcounts.modfile; }, 0},
         {"a name beginning NONE", {"MODFILE%NONEXIST.bdf"}, [](Rec c) { return c.cardcounts.modfile; }, 0},
-        {"a name after column 24", {"MODFILE%" + std::string(16, ' ') + "late.bdf"}, [](Rec c) { return c.cardcounts.modfile; }, 0},
+        {"a name after column 24", {"MODFILE%" + std::string(16, ' ') + "late.bdf"}, [](Rec c) { return c.cardcounts.modfile; }, 1},
+        {"a blank name", {"MODFILE%"}, [](Rec c) { return c.cardcounts.modfile; }, 0},
         {"OPTFILE%", {"OPTFILE%lens.zmx"}, [](Rec c) { return c.cardcounts.optfile; }, 1},
     });
+    // The name starts at its first character after the '%', whatever the blanks before it.
     DeckRun run({"MODFILE%  my model.bdf", "OPTFILE%NONE"});
-    EXPECT_EQ(run.ctx.filenames.modfile, padto("  my model.bdf", 492));
+    EXPECT_EQ(run.ctx.filenames.modfile, padto("my model.bdf", 492));
     EXPECT_EQ(run.ctx.filenames.optfile, padto("NONE", 492));
     std::string longname(600, 'n');
     DeckRun run2({"MODFILE%" + longname});
@@ -133,14 +135,15 @@ TEST_F(OutnameCard, TwoWordNameKeptWholeReportNamedByTheFirstWord)
     EXPECT_TRUE(std::filesystem::exists(dir / "job.fit"));
 }
 
-TEST_F(OutnameCard, BlankOrIndentedNameGivesDotFit)
+TEST_F(OutnameCard, BlankNameGivesDotFitAnIndentedOneItsOwnName)
 {
     DeckRun run({"OUTNAME%"});
     EXPECT_EQ(run.ctx.jobname, padto(" ", 492));
     EXPECT_EQ(run.ctx.reportfile, padto(".fit", 492));
     DeckRun run2({"OUTNAME%  indented"});
-    EXPECT_EQ(run2.ctx.jobname, padto("  indented", 492));
-    EXPECT_EQ(run2.ctx.reportfile, padto(".fit", 492));
+    EXPECT_EQ(run2.ctx.jobname, padto("indented", 492));
+    EXPECT_EQ(run2.ctx.reportfile, padto("indented.fit", 492));
+    EXPECT_TRUE(std::filesystem::exists(dir / "indented.fit"));
 }
 
 TEST_F(OutnameCard, LimitMessagesBeforeTheReportAreWrittenIntoIt)

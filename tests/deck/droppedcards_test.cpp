@@ -1,8 +1,13 @@
 // Cards a user could lose without a word: per-surface cards that name no surface defined
 // before them, list cards that name no surface of the deck, comments between a card and
-// its continuation, keywords with a field glued on and integers too large for their
-// field (a deck without a single card is tested through the engine binary). Each deck must give its warning or message.
+// its continuation, lines that no card reads (misspelt, lower-case or glued keywords,
+// continuation and name lines out of place), file names glued to their keyword, file
+// cards of another form than DFOPT asks for, and integers too large for their field (a
+// deck without a single card is tested through the engine binary). Each deck must give
+// its warning or message.
 #include <gtest/gtest.h>
+
+#include <functional>
 
 #include "deckrun.hpp"
 
@@ -110,22 +115,237 @@ TEST(DroppedCards, CommentBetweenACardAndItsContinuationIsPassedOver)
     EXPECT_NE(sel.ctx.surfrange.asmset[1], 0);
 }
 
-TEST(DroppedCards, KeywordWithAFieldGluedOn)
+// The two lines of the warning for a deck line that no card reads.
+std::string notread(int line, const std::string& why)
 {
-    expectwarnings({
-        {"file name glued to its keyword",
-         {card({"SOL", "FIT"}), "AFFILE%act.pch"},
-         " **Warning: unknown card on deck line 2 ignored:\n   \"AFFILE%a\" is no card keyword (it begins with AFFILE%)\n"},
-        {"surface id glued to SURGEOM",
-         {kDroppedcardsS1, "SURGEOM1      CONIC"},
-         " **Warning: unknown card on deck line 2 ignored:\n   \"SURGEOM1\" is no card keyword (it begins with SURGEOM)\n"},
-    });
-    DeckRun run({card({"SOL", "FIT"}), "AFFILE%act.pch"});
-    EXPECT_EQ(run.ctx.affile.given, 0);
-    // A lower-case keyword and one that begins with no card keyword are no card at all.
-    DeckRun quiet({card({"SOL", "FIT"}), card({"sol", "HARM"}), card({"XYZZY", "1"}), "%       NAME", card({"", "1"})});
-    EXPECT_EQ(quiet.status, 0);
-    EXPECT_EQ(quiet.screen, "");
+    return " **Warning: deck test.dat, line " + std::to_string(line) + ", not read:\n   " + why + "\n";
+}
+
+// Every line that no card reads is named with the deck, the line and its keyword as
+// written, and the deck reads as it would without the line.
+TEST(DroppedCards, LinesNoCardReadsAreWarned)
+{
+    struct Case {
+        const char* what;
+        std::string line;  // placed between a SOL card and a FITPOLY card
+        std::string why;
+    };
+    const std::vector<Case> cases = {
+        {"misspelt keyword", card({"FITPLOY", "1", "ZFR"}), "\"FITPLOY\" is no card keyword"},
+        {"lower-case keyword", card({"fitpoly", "1", "ZFR"}), "\"fitpoly\" is no card keyword (keywords are upper case: FITPOLY)"},
+        {"keyword cut short", card({"FITPOL", "1", "ZFR"}), "\"FITPOL\" is no card keyword"},
+        {"keyword off column 1", "  SUBT  1       NONE", "\"  SUBT\" is no card keyword (keywords start in column 1)"},
+        {"surface id glued to its keyword", "SURGEOM1      CONIC", "\"SURGEOM1\" is no card keyword (it begins with SURGEOM)"},
+        {"lower case and glued", "surgeom1      CONIC",
+         "\"surgeom1\" is no card keyword (keywords are upper case: SURGEOM)"},
+        {"continuation line in the wrong place", card({"", "1", "ZFR"}),
+         "a continuation line (blank keyword field) where no card takes one"},
+        {"large continuation line in the wrong place", lcard({"*", "1", "ZFR"}),
+         "a continuation line (\"*\") where no card takes one"},
+        {"'+' continuation line in the wrong place", card({"+", "1"}), "a continuation line (\"+\") where no card takes one"},
+        {"name line after a card that takes none", asmline("PART"), "a name line ('%' in column 1) where no card takes one"},
+    };
+    DeckRun run;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        run.read({kDroppedcardsS1, card({"SOL", "FIT"}), c.line, card({"FITPOLY", "1", "ZFE"})});
+        EXPECT_EQ(run.status, 0) << run.screen;
+        EXPECT_EQ(run.screen, notread(3, c.why) + " **Warning: 1 line of deck test.dat was not read\n");
+        EXPECT_EQ(run.ctx.fitopts.fittype[1], 16);  // the FITPOLY card after the line, and only it
+        EXPECT_EQ(run.ctx.fitopts.maxn[1], 30);
+        EXPECT_EQ(run.ctx.surftab.geomtype[1], 0);
+        EXPECT_EQ(run.ctx.fitopts.rbsub[1], 1);
+    }
+}
+
+TEST(DroppedCards, TheCountOfLinesNotReadFollowsTheirWarnings)
+{
+    DeckRun run({card({"sol", "HARM"}), card({"SOL", "FIT"}), card({"XYZZY", "1"}), "$ a comment", "", card({"", "1"})});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(codeof(run.ctx.runcontrol.soltype), 0);
+    EXPECT_EQ(run.screen, notread(1, "\"sol\" is no card keyword (keywords are upper case: SOL)") +
+                              notread(3, "\"XYZZY\" is no card keyword") +
+                              notread(6, "a continuation line (blank keyword field) where no card takes one") +
+                              " **Warning: 3 lines of deck test.dat were not read\n");
+    // Comments, blank lines and the lines a card reads as its own are no such lines.
+    DeckRun clean({kDroppedcardsS1, "$ note", "", "! note", card({"SURAPER", "1", "ELLI", "40."}), card({"", "OR", "RECT", "5."}),
+                   card({"LOSCOF", "1", "LITX"}), card({"", "1."}), lcard({"LOSCOF*", "1", "LITX"}), lcard({"*", "1."}),
+                   lcard({"*", "2."}), card({"EQNEXT", "NO"}), card({"", "1", "2", "3"}), lcard({"LOSREAD*", "YES"}),
+                   lcard({"*", "1."})});
+    EXPECT_EQ(clean.status, 0);
+    EXPECT_EQ(clean.screen, "");
+}
+
+TEST(DroppedCards, FileNameGluedToASevenLetterKeywordIsTheCardsName)
+{
+    struct Case {
+        const char* what;
+        std::string line;
+        std::function<std::string(const RunContext&)> name;
+    };
+    const std::vector<Case> cases = {
+        {"DFFILE%", "DFFILE%disc.pch", [](Rec c) { return c.dffile.name; }},
+        {"DFFILE% with the blank", "DFFILE% disc.pch", [](Rec c) { return c.dffile.name; }},
+        {"DFFILE % with the blank inside", "DFFILE % disc.pch", [](Rec c) { return c.dffile.name; }},
+        {"DFFILE% with more blanks", "DFFILE%     disc.pch", [](Rec c) { return c.dffile.name; }},
+        {"AFFILE%", "AFFILE%disc.pch", [](Rec c) { return c.affile.name; }},
+        {"DPFILE%", "DPFILE%disc.pch", [](Rec c) { return c.distinp.polyfile.name; }},
+        {"APFILE%", "APFILE%disc.pch", [](Rec c) { return c.actinp.polyfile.name; }},
+        {"MODFILE% with leading blanks", "MODFILE%   disc.pch", [](Rec c) { return c.filenames.modfile; }},
+        {"VECFILE%", "VECFILE%disc.pch", [](Rec c) { return c.filenames.vecfile; }},
+        {"GRDFILE% with a blank", "GRDFILE% disc.pch", [](Rec c) { return c.grdfile.name; }},
+    };
+    DeckRun run;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        run.read({card({"SOL", "FIT"}), c.line});
+        ASSERT_EQ(run.status, 0) << run.screen;
+        EXPECT_EQ(run.screen, "");
+        EXPECT_EQ(c.name(run.ctx), padto("disc.pch", 492));
+    }
+    run.read({"AFFILE%act.pch"});
+    EXPECT_EQ(run.ctx.affile.given, 1);
+    // A name that starts late still names the file; a blank name or NONE names none.
+    run.read({"MODFILE%" + std::string(30, ' ') + "model.bdf"});
+    EXPECT_EQ(run.ctx.cardcounts.modfile, 1);
+    EXPECT_EQ(run.ctx.filenames.modfile, padto("model.bdf", 492));
+    run.read({"MODFILE%"});
+    EXPECT_EQ(run.ctx.cardcounts.modfile, 0);
+    run.read({"OPTFILE% NONE"});
+    EXPECT_EQ(run.ctx.cardcounts.optfile, 0);
+}
+
+// A DFFILE card of another form than the DFOPT card before it asks for is passed over
+// with a warning, and so are the list lines after it.
+TEST(DroppedCards, FileListCardOfAnotherFormIsWarned)
+{
+    DeckRun run({"DFFILE1%list.pch", "%       more.pch"});
+    EXPECT_EQ(run.ctx.dffile.form, 0);
+    EXPECT_EQ(run.screen, ignored("DFFILE1%", 1, "no DFOPT card with DFFILE1 stands before it") +
+                              notread(2, "a name line ('%' in column 1) where no card takes one") +
+                              " **Warning: 1 line of deck test.dat was not read\n");
+    run.read({card({"DFOPT", "DFFILE1"}), "DFFILE%one.pch", "DFFILE1%list.pch", "%       more.pch"});
+    EXPECT_EQ(run.ctx.dffile.form, 2);
+    EXPECT_EQ(run.ctx.dffile.count, 1);
+    EXPECT_EQ(run.screen, ignored("DFFILE%", 2, "the DFOPT card before it asks for DFFILE1%"));
+}
+
+// The warning for a word that its field does not take: one line, or two when it would not
+// fit 80 columns.
+std::string badword(const std::string& card, int line, const std::string& field, const std::string& word,
+                    const std::string& outcome = " ignored")
+{
+    std::string where = " **Warning: line " + std::to_string(line) + ", " + card + " " + field + ":";
+    std::string what = "unknown word \"" + word + "\"" + outcome;
+    return where + (where.size() + 1 + what.size() <= 80 ? " " : "\n   ") + what + "\n";
+}
+
+// A word that a field does not list changes nothing (the card's rule for it applies), and
+// one warning line names the card, the line, the field and the word.
+TEST(DroppedCards, WordsAFieldDoesNotTakeAreWarned)
+{
+    struct Case {
+        const char* what;
+        std::vector<std::string> deck;
+        std::string warning;
+        std::function<double(const RunContext&)> got;
+        double want;  // the value the field keeps
+    };
+    const std::string s1 = kDroppedcardsS1;
+    const std::vector<Case> cases = {
+        {"DIAGPRT 0", {card({"DIAGPRT", "0"})}, badword("DIAGPRT", 1, "field 1", "0"), [](Rec c) { return c.outopts.diagprt; }, 1},
+        {"DIAGPRT in lower case", {card({"DIAGPRT", "med"})}, badword("DIAGPRT", 1, "field 1", "med", " ignored (words are upper case)"),
+         [](Rec c) { return c.outopts.diagprt; }, 1},
+        {"PARAM CHECK 1", {card({"PARAM", "CHECK", "1"})}, badword("PARAM", 1, "field 2", "1"),
+         [](Rec c) { return c.iparam[100]; }, 0},
+        {"PARAM with a name in lower case", {card({"PARAM", "check", "YES"})},
+         badword("PARAM", 1, "field 1", "check", ": card ignored (names are upper case)"), [](Rec c) { return c.iparam[100]; }, 0},
+        {"PARAM with a misspelt name", {card({"PARAM", "CHEK", "YES"})},
+         badword("PARAM", 1, "field 1", "CHEK", ": card ignored"), [](Rec c) { return c.iparam[100]; }, 0},
+        {"PARAM* with a name of the small form only", {lcard({"PARAM*", "XHITOUT", "YES"})},
+         badword("PARAM*", 1, "large field 1", "XHITOUT", ": card ignored (PARAM only)"), [](Rec c) { return c.iparam[41]; }, 0},
+        {"PARAM* with a name that takes its '*'", {lcard({"PARAM*", "DR3TEST", "YES"})},
+         badword("PARAM*", 1, "large field 1", "DR3TEST", ": card ignored (PARAM* takes DR3TEST*)"),
+         [](Rec c) { return c.iparam[32]; }, 0},
+        {"SOL", {card({"SOL", "FTI"})}, badword("SOL", 1, "field 1", "FTI"), [](Rec c) { return codeof(c.runcontrol.soltype); }, 1},
+        {"FEAPROG program", {card({"FEAPROG", "NASTRN", "MM"})}, badword("FEAPROG", 1, "field 1", "NASTRN"),
+         [](Rec c) { return codeof(c.runcontrol.feaprog); }, 0},
+        {"FEAPROG unit", {card({"FEAPROG", "NASTRAN", "MMM"})}, badword("FEAPROG", 1, "field 2", "MMM"),
+         [](Rec c) { return c.runcontrol.lenunit; }, 0},
+        {"OPTPROG", {card({"OPTPROG", "ZEMX"})}, badword("OPTPROG", 1, "field 1", "ZEMX"), [](Rec c) { return c.runcontrol.optprog; }, 0},
+        {"SYMM", {card({"SYMM", "AXIS", "6"})}, badword("SYMM", 1, "field 1", "AXIS"), [](Rec c) { return c.runcontrol.axisym; }, 0},
+        {"SURFACE selection", {card({"SURFACE", "1", "M1", "PORP", "5"})}, badword("SURFACE", 1, "field 3", "PORP"),
+         [](Rec c) { return c.surftab.seltype[1]; }, 0},
+        {"SURGEOM shape", {s1, card({"SURGEOM", "1", "CONICAL", "100."})}, badword("SURGEOM", 2, "field 2", "CONICAL"),
+         [](Rec c) { return c.surftab.geomtype[1]; }, 0},
+        {"SURGEOM unit on its second line", {s1, card({"SURGEOM", "1", "CONIC", "100."}), card({"", "MILS"})},
+         badword("SURGEOM", 3, "field 1", "MILS"), [](Rec c) { return c.surftab.geomunit[1]; }, -1},
+        {"SUROFF frame", {s1, card({"SUROFF", "1", "1.", "2.", "SAG", "0", "XCID"})}, badword("SUROFF", 2, "field 6", "XCID"),
+         [](Rec c) { return c.surftab.offframe[1]; }, 0},
+        {"SURAPER shape", {s1, card({"SURAPER", "1", "ELIPSE", "10."})}, badword("SURAPER", 2, "field 2", "ELIPSE"),
+         [](Rec c) { return c.cardcounts.naper; }, 0},
+        {"SURAPER frame", {s1, card({"SURAPER", "1", "ELLI", "10.", "", "", "", "", "VCS"})},
+         badword("SURAPER", 2, "field 8", "VCS", " read as FCID"), [](Rec c) { return c.apertab.frame[1]; }, 0},
+        {"SURWT", {s1, card({"SURWT", "1", "EQUALS"})}, badword("SURWT", 2, "field 2", "EQUALS"), [](Rec c) { return c.surftab.fitwt[1]; }, 0},
+        {"SLUMP", {s1, card({"SLUMP", "1", "USE"})}, badword("SLUMP", 2, "field 2", "USE"), [](Rec c) { return c.surftab.slumpmode[1]; }, 0},
+        {"FITPOLY type", {s1, card({"FITPOLY", "1", "ZRNN"})}, badword("FITPOLY", 2, "field 2", "ZRNN"),
+         [](Rec c) { return c.fitopts.fittype[1]; }, 10},
+        {"SUBT", {s1, card({"SUBT", "1", "ALLL"})}, badword("SUBT", 2, "field 2", "ALLL"), [](Rec c) { return c.fitopts.rbsub[1]; }, 1},
+        {"MAT", {card({"MAT", "1", "GLASS", "ISOTROP"})}, badword("MAT", 1, "field 3", "ISOTROP"),
+         [](Rec c) { return c.matprop.indxtyp[1]; }, 0},
+        {"MATN1 companion, applied to two entries",
+         {card({"MAT", "1", "A", "ISO"}), card({"MAT", "1", "B", "ISO"}), card({"MATN1", "1", "1.5", "RELATIVE"})},
+         badword("MATN1", 3, "field 3", "RELATIVE"), [](Rec c) { return c.matprop.matntyp[2]; }, 0},
+        {"DISTYP", {card({"DISTYP", "", "RANGE"})}, badword("DISTYP", 1, "field 2", "RANGE"), [](Rec c) { return c.distsel.fea; }, 1},
+        {"DFOPT", {card({"DFOPT", "DFFILE3"})}, badword("DFOPT", 1, "field 1", "DFFILE3"), [](Rec c) { return c.dffile.form; }, 0},
+        {"ACTPRM", {card({"ACTPRM", "LIMITS"})}, badword("ACTPRM", 1, "field 1", "LIMITS"), [](Rec c) { return c.actctl.limits; }, 0},
+        {"ARBAUG in lower case", {s1, card({"ARBAUG", "1", "yes"})}, badword("ARBAUG", 2, "field 2", "yes", " adds nothing"),
+         [](Rec c) { return c.cardcounts.arbaug; }, 0},
+        {"OUTNOD", {card({"OUTNOD", "Y"})}, badword("OUTNOD", 1, "field 1", "Y"), [](Rec c) { return c.outopts.nod; }, 0},
+        {"HITOUT data kind", {s1, card({"HITOUT", "1", "RESID"}), card({""}), card({""})}, badword("HITOUT", 2, "field 2", "RESID"),
+         [](Rec c) { return c.hitreq.kind[1]; }, 0},
+        {"HITOUT node word", {s1, card({"HITOUT", "1", "RSD", "", "", "NODES"}), card({""}), card({""})},
+         badword("HITOUT", 2, "field 5", "NODES"), [](Rec c) { return c.hitreq.node[1]; }, 0},
+        {"QMAP2D plot flag", {card({"QMAP2D", "1", "1"}), card({"", "ZEMAX", "YES"}), asmline("map.txt")},
+         badword("QMAP2D", 2, "field 2", "YES", " read as no plot"), [](Rec c) { return c.qmap2d.png[1]; }, 0},
+        {"CORDER sequence in lower case", {card({"CORDER", "5"}), card({"", "zyx", "RAD"})}, badword("CORDER", 2, "field 1", "zyx"),
+         [](Rec c) { return c.cordcards.form[1]; }, 0},
+        {"ADSPRM setting name", {card({"ADSPRM", "ITMAXX", "200"})}, badword("ADSPRM", 1, "field 1", "ITMAXX"),
+         [](Rec c) { return c.optprm.ivalue[5]; }, 100},
+        {"EQNPOL switch", {card({"EQNPOL", "JA"})}, badword("EQNPOL", 1, "field 1", "JA"), [](Rec c) { return c.eqnopt.pol; }, 0},
+        {"EQNEXT switch", {card({"EQNEXT", "MAYBE"}), card({"", "1", "2", "3"})},
+         badword("EQNEXT", 1, "field 1", "MAYBE", ": card ignored"), [](Rec c) { return c.cardcounts.eqnterm; }, 0},
+        {"LOSDATA", {card({"LOSDATA", "", "", "", "", "FIRTS"})}, badword("LOSDATA", 1, "field 5", "FIRTS"),
+         [](Rec c) { return c.sysopt.losfirst; }, 0},
+        {"MONTE", {card({"MONTE", "ON"})}, badword("MONTE", 1, "field 1", "ON"), [](Rec c) { return c.mcprm.on; }, 0},
+        {"SSRESP", {card({"SSRESP", "", "", "", "", "", "PEAK"})}, badword("SSRESP", 1, "field 6", "PEAK"),
+         [](Rec c) { return c.ssopts.sysout; }, 0},
+        {"SYSWFE", {card({"SYSWFE", "YES", "OPTMODEL"})}, badword("SYSWFE", 1, "field 2", "OPTMODEL"),
+         [](Rec c) { return c.sysopt.lomsrc; }, 0},
+        {"DHINP flag line", {s1, card({"DHINP", "1", "1"}), card({""}), asmline("map.txt"), card({"", "MAYBE"})},
+         badword("DHINP", 5, "field 1", "MAYBE"), [](Rec c) { return c.distinp.hitinp.flag[1]; }, 0},
+    };
+    DeckRun run;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        run.read(c.deck);
+        ASSERT_EQ(run.status, 0) << run.screen;
+        EXPECT_EQ(run.screen, c.warning);
+        EXPECT_EQ(c.got(run.ctx), c.want);
+    }
+}
+
+// Large fields and a large form's continuation line: the line and the field of the word
+// itself; a line too long for one warning line of 80 characters goes on a second.
+TEST(DroppedCards, WordWarningsNameTheLineAndFieldOfTheWord)
+{
+    DeckRun run({kDroppedcardsS1, lcard({"SUROFF*", "1", "1.", "2.", "NORMAL"}), lcard({"*", "0", "FCID", "0.", "MIDDLE"})});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.screen, badword("SUROFF*", 2, "large field 4", "NORMAL") + badword("SUROFF*", 3, "large field 4", "MIDDLE"));
+    EXPECT_EQ(run.ctx.surftab.offframe[1], 1);
+    run.read({lcard({"PARAM*", "DR3TEST", "YES"})});
+    EXPECT_EQ(run.screen, " **Warning: line 1, PARAM* large field 1:\n"
+                          "   unknown word \"DR3TEST\": card ignored (PARAM* takes DR3TEST*)\n");
 }
 
 TEST(DroppedCards, IntegerTooLargeForItsFieldIsOutOfRange)

@@ -2,6 +2,8 @@
 // the limit mechanism, conversion errors and the end-of-deck processing.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "deck/cardbuf.hpp"
 #include "deck/enddeck.hpp"
 #include "deck/keywords.hpp"
@@ -44,18 +46,91 @@ TEST(Keywords, TableFindsSmallLargeAndPrefixForms)
     EXPECT_EQ(findcard("SUROFFX "), nullptr);
 }
 
-TEST(Frame, LowerCaseAndMisspeltKeywordsAreIgnored)
+TEST(Frame, LowerCaseAndMisspeltKeywordsAreIgnoredWithAWarning)
 {
     DeckRun run({card({"sol", "FIT"}), card({"SLO", "FIT"}), card({"SOL", "HARM"})});
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(codeof(run.ctx.runcontrol.soltype), 2);
-    EXPECT_EQ(run.screen, "");
-    // A keyword that runs on past a card keyword is that card with something glued to
-    // it: ignored as well, but the warnings name the line.
+    EXPECT_EQ(run.screen, " **Warning: deck test.dat, line 1, not read:\n"
+                          "   \"sol\" is no card keyword (keywords are upper case: SOL)\n"
+                          " **Warning: deck test.dat, line 2, not read:\n"
+                          "   \"SLO\" is no card keyword\n"
+                          " **Warning: 2 lines of deck test.dat were not read\n");
+    // A keyword that runs on past a card keyword is that card with something glued to it.
     DeckRun glued({card({"SOLL", "FIT"}), card({"SOL", "HARM"})});
     EXPECT_EQ(codeof(glued.ctx.runcontrol.soltype), 2);
-    EXPECT_EQ(glued.screen, " **Warning: unknown card on deck line 1 ignored:\n"
-                            "   \"SOLL\" is no card keyword (it begins with SOL)\n");
+    EXPECT_EQ(glued.screen, " **Warning: deck test.dat, line 1, not read:\n"
+                            "   \"SOLL\" is no card keyword (it begins with SOL)\n"
+                            " **Warning: 1 line of deck test.dat was not read\n");
+}
+
+// A value whose default comes from another card (the SOL wavelength and solution type, the
+// units of OPTPROG and FEAPROG, the symmetry of SYMM, the shape of SURGEOM) is the same
+// whether that card stands before or after the card that takes it.
+TEST(Frame, DefaultsFromOtherCardsDoNotDependOnTheirOrder)
+{
+    using Rec = const RunContext&;
+    struct Case {
+        const char* what;
+        std::vector<std::string> head;    // always first
+        std::vector<std::string> source;  // the card the default comes from
+        std::vector<std::string> cards;   // the cards that take it
+        std::function<double(Rec)> got;
+        double want;
+    };
+    const std::vector<std::string> grt = {card({"SURFACE", "1", "M1", "PROP", "5"}), card({"", "GRT"})};
+    const std::vector<std::string> pha = {card({"SURFACE", "1", "M1", "PROP", "5"}), card({"", "POLPHA"})};
+    const std::vector<std::string> s1 = {card({"SURFACE", "1", "M1", "PROP", "5"})};
+    const std::vector<std::string> s12 = {card({"SURFACE", "12", "M1"})};
+    const std::vector<Case> cases = {
+        {"grating wavelength", grt, {card({"SOL", "FIT", "0.5"})}, {card({"SURGRT", "1", "1", "0.01"})},
+         [](Rec c) { return c.surftab.difwave[1]; }, 0.5},
+        {"grating unit OPT", grt, {card({"OPTPROG", "CODEV", "CM"})}, {card({"SURGRT", "1", "1", "0.01", "OPT"})},
+         [](Rec c) { return c.surftab.difunit[1]; }, 2},
+        {"grating unit FE", grt, {card({"FEAPROG", "NASTRAN", "M"})}, {card({"SURGRT", "1", "1", "0.01", "FE"})},
+         [](Rec c) { return c.surftab.difunit[1]; }, 3},
+        {"a later grating card's own unit", grt, {card({"OPTPROG", "CODEV", "CM"})},
+         {card({"SURGRT", "1", "1", "0.01"}), card({"SURGRT", "1", "1", "0.01", "MM"})},
+         [](Rec c) { return c.surftab.difunit[1]; }, 1},
+        {"phase wavelength blank", pha, {card({"SOL", "FIT", "0.6"})}, {card({"SURPHA", "1", "1", "XY"})},
+         [](Rec c) { return c.surftab.difwave[1]; }, 0.6},
+        {"phase wavelength given", pha, {card({"SOL", "FIT", "0.6"})}, {card({"SURPHA", "1", "1", "XY", "", "", "", "0.8"})},
+         [](Rec c) { return c.surftab.difwave[1]; }, 0.8},
+        {"phase unit blank", pha, {card({"OPTPROG", "ZEMAX", "IN"})}, {card({"SURPHA", "1", "1", "XY"})},
+         [](Rec c) { return c.surftab.difunit[1]; }, 0},
+        {"HITOUT RSD in a FIT run", {}, {card({"SOL", "FIT"})}, {card({"HITOUT", "1", "RSD"}), card({""}), card({""})},
+         [](Rec c) { return c.hitreq.kind[1]; }, 3},
+        {"HITOUT NORM in an optical path run", {}, {card({"SOL", "DNDT"})},
+         {card({"HITOUT", "1", "OPD", "NORM"}), card({""}), card({""})}, [](Rec c) { return c.hitreq.norm[1]; }, 0},
+        {"FITPOLY on an axisymmetric model", s1, {card({"SYMM", "AXI"})}, {card({"FITPOLY", "1", "ZRN", "8", "6"})},
+         [](Rec c) { return c.fitopts.maxm[1]; }, 0},
+        {"FITPHA on an axisymmetric model", s1, {card({"SYMM", "AXI"})}, {card({"FITPHA", "1", "ZRN"})},
+         [](Rec c) { return c.fitopts.phamaxm[1]; }, 0},
+        {"sector aperture of a grazing-incidence surface", s1, {card({"SURGEOM", "1", "GRCONIC", "100."})},
+         {card({"SURAPER", "1", "SECT", "10.", "20."})}, [](Rec c) { return c.apertab.shape[1]; }, 104},
+        {"DPPRM blank wavelength", s12, {card({"SOL", "FIT", "0.7"})}, {card({"DPPRM", "12", "ZRN"})},
+         [](Rec c) { return c.distinp.polyprm.wavelength[1]; }, 0.7},
+        {"DHINP wavelength", s12, {card({"SOL", "FIT", "0.7"})},
+         {card({"DHINP", "1", "12"}), card({"", "10", "10"}), testing::asmline("map.int")},
+         [](Rec c) { return c.distinp.hitinp.wavelength[1]; }, 0.7},
+        {"AZINP wavelength", s12, {card({"SOL", "FIT", "0.7"})}, {card({"AZINP", "1", "12"}), testing::asmline("zern.txt")},
+         [](Rec c) { return c.actinp.zintinp.wavelength[1]; }, 0.7},
+    };
+    DeckRun run;
+    for (const Case& c : cases) {
+        for (bool sourcefirst : {true, false}) {
+            SCOPED_TRACE(std::string(c.what) + (sourcefirst ? ", source card first" : ", source card last"));
+            std::vector<std::string> deck = c.head;
+            const std::vector<std::string>& first = sourcefirst ? c.source : c.cards;
+            const std::vector<std::string>& last = sourcefirst ? c.cards : c.source;
+            deck.insert(deck.end(), first.begin(), first.end());
+            deck.insert(deck.end(), last.begin(), last.end());
+            run.read(deck);
+            ASSERT_EQ(run.status, 0) << run.screen;
+            EXPECT_EQ(run.screen, "");
+            EXPECT_EQ(c.got(run.ctx), c.want);
+        }
+    }
 }
 
 TEST(Frame, CountsEveryDispatchedLine)

@@ -28,8 +28,11 @@ TEST(Openfiles, TwoMissingFilesAreBothReportedThenTheRunStopsOnce)
                                              " " + run.ctx.filenames.modfile, "",
                                              "  **Error: GRDFILE file NOT found:", " " + run.ctx.grdfile.name, "",
                                              " **Program stopped due to missing files"}));
+    // The screen (a batch job's log) names each missing file too, without trailing blanks.
     EXPECT_EQ(splitlines(run.screen), (std::vector<std::string>{"  **Error: MODFILE Model file NOT found:",
+                                                                 " " + run.dir.file("nomodel.bdf"),
                                                                  "  **Error: GRDFILE  file NOT found:",
+                                                                 " " + run.dir.file("nogrid.dat"),
                                                                  " **Program stopped due to missing files"}));
 }
 

@@ -1,14 +1,17 @@
 // End to end through the engine binary: an ACT run on a flat disc whose disturbance cases
 // are combinations of five actuator influence functions. The run corrects them, reports
 // "TABLE-ACTUATION" and writes the correctability files, the check-file blocks, the
-// actuator matrix and the SUBSEQ entries; decks asking for what this build does not
-// solve stop at the start of the actuator phase.
+// actuator matrix and the SUBSEQ entries; the coefficient file holds the input statistics
+// and the corrected fits alone; decks asking for what this build does not solve stop at the
+// start of the actuator phase. A curved mirror shows the corrected surfaces' change of
+// radius formed from the strokes, by the per-surface correction and by the system control.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -179,6 +182,87 @@ TEST(ActuatorEndToEnd, CorrectsTheCasesAndWritesTheReportAndFiles)
         }
 }
 
+// The numbers of every report line that begins with `label`, in report order, read from
+// the text after the label.
+std::vector<std::vector<double>> acte2e_values(const std::string& rep, const std::string& label)
+{
+    std::vector<std::vector<double>> out;
+    for (const std::string& l : acte2e_lines(rep)) {
+        if (l.rfind(label, 0) != 0) continue;
+        std::istringstream in(l.substr(label.size()));
+        out.emplace_back();
+        for (double v; in >> v;) out.back().push_back(v);
+    }
+    return out;
+}
+
+TEST(ActuatorEndToEnd, CoefficientFileHoldsTheInputStatisticsAndTheCorrectedFitsOnly)
+{
+    TempDir dir;
+    acte2e_files(dir.path);
+    // A wavelength of a micrometre puts the surfaces at waves the report shows in full.
+    std::string deck = acte2e_deck("LIN", {cardline({"OUTCOF1", "YES"})});
+    deck = std::regex_replace(deck, std::regex("SOL     ACT     1.0"), std::string("SOL     ACT     .001"));
+    writefile(dir.path / "disc.dat", deck);
+    const auto run = runbinary(dir.path, {"disc.dat"});
+    ASSERT_EQ(run.status, 0) << run.screen;
+    const std::string rep = readfile(dir.path / "disc.fit");
+
+    // The corrected surface's fit report shows the input statistics of the input fit, and
+    // the input less its rigid body as the correctability table has it.
+    const auto input = acte2e_values(rep, "               Input(wrt zero)");
+    const auto inprb = acte2e_values(rep, "               Input - RigidBody");
+    ASSERT_EQ(input.size(), 14u) << rep;
+    ASSERT_EQ(inprb.size(), 7u);
+    const std::vector<std::string> lines = acte2e_lines(rep.substr(rep.find("**TABLE-ACTUATION")));
+    std::size_t head = 0;
+    while (head < lines.size() && lines[head].rfind("          A)Input", 0) != 0) ++head;
+    ASSERT_LT(head + 7, lines.size());
+    for (std::size_t c = 0; c < 7; ++c) {
+        SCOPED_TRACE(c + 1);
+        ASSERT_EQ(input[c].size(), 2u);
+        EXPECT_EQ(input[c + 7], input[c]);
+        const double b = std::stod(lines[head + 1 + c].substr(20, 12));
+        EXPECT_NEAR(inprb[c][0], b, 6e-5 + 1e-4 * b);
+        if (c == 3) {
+            EXPECT_EQ(input[c][0], 0.0);
+        } else {
+            EXPECT_GT(input[c][0], 0.01);
+            EXPECT_GT(inprb[c][0], 0.01);
+        }
+    }
+
+    // The file: per case and surface one "inp" line with those input statistics, one
+    // "act" line, and every fitted term once, from the corrected fit.
+    const std::string cof1 = readfile(dir.path / "disc_cof1.csv");
+    EXPECT_NE(cof1.find("$ ACTUATOR CORRECTED Surface fitted coefficients"), std::string::npos);
+    std::map<int, std::map<std::string, int>> seen;  // case -> term (or inp/act) -> lines
+    for (const std::string& l : acte2e_lines(cof1)) {
+        if (l.empty() || l[0] == '$') continue;
+        std::vector<std::string> f;
+        std::stringstream ls(l);
+        for (std::string x; std::getline(ls, x, ',');) f.push_back(x);
+        ASSERT_EQ(f.size(), 13u) << l;
+        const int lc = std::stoi(f[0]);
+        const std::string kind = f[5] == "inp" || f[5] == "act" ? f[5] : f[5] + "," + f[6];
+        ++seen[lc][kind];
+        if (f[5] == "inp") {
+            const auto& want = input[static_cast<std::size_t>(lc - 1)];
+            EXPECT_NEAR(std::stod(f[11]), want[0], 6e-5) << l;
+            EXPECT_NEAR(std::stod(f[12]), want[1], 6e-5) << l;
+        } else if (f[5] == "act") {
+            EXPECT_LT(std::stod(f[11]), 1e-3 * std::max(input[static_cast<std::size_t>(lc - 1)][0], 1.0)) << l;
+        }
+    }
+    ASSERT_EQ(seen.size(), 7u);
+    for (const auto& [lc, kinds] : seen) {
+        EXPECT_EQ(kinds.at("inp"), 1) << lc;
+        EXPECT_EQ(kinds.at("act"), 1) << lc;
+        EXPECT_GT(kinds.size(), 3u) << lc;
+        for (const auto& [kind, n] : kinds) EXPECT_EQ(n, 1) << lc << " " << kind;
+    }
+}
+
 // Two discs of the same nodes, the second with ids and element ids 10000 higher and
 // property 2; the disturbance of the second is twice that of the first.
 void acte2e_twodiscs(const fs::path& dir)
@@ -345,6 +429,211 @@ TEST(ActuatorEndToEnd, ConstraintListingAndRegionFileOfABoundedRun)
     EXPECT_NE(rep.find("  Constraint values for ACEQN constraints"), std::string::npos);
     EXPECT_EQ(readfile(dir.path / "disc_ace.csv"), "       1,0.250000,      11,FEA,+1.0,      12,FEA,-1.0,\n"
                                                    "       2,0.250000,      11,FEA,-1.0,      12,FEA,+1.0,\n");
+}
+
+// The curvature change of the corrected surfaces. A spherical mirror is disturbed by a
+// change of its radius, and one of its actuators changes the radius by 1 mm per unit
+// stroke; a stroke bound keeps the correction from taking the whole change out. The
+// corrected surface's change of radius is then the input's plus the stroke times the
+// actuator's: formed so under PARAM OLDROC V18B, and fitted again from the corrected data,
+// to the same figure, under the default. The per-surface correction and the system active
+// control both form it.
+
+constexpr double kActCurvRadius = 1000.0;  // the mirror's radius of curvature, mm
+constexpr double kActCurvBound = 0.2;      // the stroke bound of the radius actuator
+
+double actcurve2e_sag(double x, double y, double radius)
+{
+    const double r2 = x * x + y * y;
+    return r2 / (radius * (1.0 + std::sqrt(1.0 - r2 / (radius * radius))));
+}
+
+// Actuators 11-14: piston, tilt about y, tilt about x, and the radius grown by 1 mm.
+const std::vector<std::function<double(double, double)>>& actcurve2e_influence()
+{
+    static const std::vector<std::function<double(double, double)>> f = {
+        [](double, double) { return 1.0e-3; },
+        [](double x, double) { return 1.0e-5 * x; },
+        [](double, double y) { return 1.0e-5 * y; },
+        [](double x, double y) {
+            return actcurve2e_sag(x, y, kActCurvRadius + 1.0) - actcurve2e_sag(x, y, kActCurvRadius);
+        },
+    };
+    return f;
+}
+
+// Case 1: the radius grown by 0.5 mm with a piston and a tilt; case 2: a tilt alone.
+const std::vector<std::vector<double>> kActCurvCoef = {{0.3, 0.2, 0.0, 0.5}, {0.0, 0.0, 1.0, 0.0}};
+
+std::string actcurve2e_punch(const std::vector<DiscNode>& nodes, int firstsub, const std::vector<std::vector<double>>& coef)
+{
+    int line = 1;
+    auto row = [&line](const std::string& t) { return punchrow(t, line); };
+    std::string p;
+    for (std::size_t c = 0; c < coef.size(); ++c) {
+        char sub[40];
+        std::snprintf(sub, sizeof sub, "$SUBCASE ID =%12d", firstsub + static_cast<int>(c));
+        p += row("$TITLE   = CASE") + row("$SUBTITLE=") + row("$LABEL   =") + row("$DISPLACEMENTS") + row("$REAL OUTPUT") +
+             row(sub);
+        for (const DiscNode& n : nodes) {
+            double z = 0.0;
+            for (std::size_t k = 0; k < coef[c].size(); ++k) z += coef[c][k] * actcurve2e_influence()[k](n.x, n.y);
+            char b[100];
+            std::snprintf(b, sizeof b, "%10d       G     %13.6E     %13.6E     %13.6E", n.id, 0.0, 0.0, z);
+            p += row(b);
+            std::snprintf(b, sizeof b, "-CONT-                 %13.6E     %13.6E     %13.6E", 0.0, 0.0, 0.0);
+            p += row(b);
+        }
+    }
+    return p;
+}
+
+// One model of the mirror: sensitivities of the eight system rows to the rigid-body
+// planes and to every polynomial coefficient place.
+std::string actcurve2e_lomfile()
+{
+    constexpr int places = 60;
+    std::string t = "$ hand-written linear optics model of the mirror\n";
+    char b[200];
+    std::snprintf(b, sizeof b, "$LOMNUM=%8d%8d%8d\n$LOMDAT=%14.6E%14.6E%14.6E%14.6E%14.6E\n", 1, 1, 1, 0.0, 0.1, 1.0, 632.8, 1.0);
+    t += b;
+    t += "$WFDATA=      10       2       2  1.000000E+00\n$RBHEAD=       1       8       7\n";
+    for (int j = 1; j <= 8; ++j) {
+        std::snprintf(b, sizeof b, "%5d", j);
+        t += b;
+        for (int p = 1; p <= 7; ++p) {
+            std::snprintf(b, sizeof b, ",%17.9E", std::sin(0.5 * j + 1.3 * p));
+            t += b;
+        }
+        t += "\n";
+    }
+    std::snprintf(b, sizeof b, "$SPHEAD=%8d%8d%8d%8d%8d%8d%16.6E%16.6E\n", 1, 8, places, 10, 4, 4, 100.0, 1.0);
+    t += b;
+    for (int j = 1; j <= 8; ++j) {
+        std::snprintf(b, sizeof b, "%5d", j);
+        t += b;
+        for (int p = 1; p <= places; ++p) {
+            std::snprintf(b, sizeof b, ",%17.9E", std::cos(0.7 * j * p + 0.4 * j));
+            t += b;
+        }
+        t += "\n";
+    }
+    return t;
+}
+
+std::string actcurve2e_deck(const std::string& oldroc, bool system)
+{
+    std::string d = "$ spherical mirror, its radius corrected by actuators\n" + cardline({"OUTNAME%mirror"}) +
+                    cardline({"SOL", "ACT", "1.0", "SAG", "LIN"}) + cardline({"FEAPROG", "NASTRAN", "MM", "PATRAN"}) +
+                    cardline({"OPTPROG", "CODEV", "MM"}) + "MODFILE%mirror.bdf\nDFFILE% dist.pch\nAFFILE% act.pch\n" +
+                    cardline({"DIAGPRT", "STD"}) + cardline({"SURFACE", "1", "MIRROR", "PROP", "0"}) +
+                    cardline({"SURDEF", "1", "1"}) + cardline({"SURGEOM", "1", "CONIC", "1000.", "0."}) +
+                    cardline({"FITPOLY", "1", "ZRN", "4", "4", "100."}) + cardline({"SUBT", "1", "ALL", "NONE"}) +
+                    cardline({"ACTPRM", "LIMIT", "0", "0.", "MAXVAL"}) + cardline({"AFCASE", "14", "", "-0.2", "0.2"});
+    if (!oldroc.empty()) d += cardline({"PARAM", "OLDROC", oldroc});
+    if (system)
+        d += "WFEFILE%hand.csv\n" + cardline({"SYSWFE", "YES", "FILE"}) + cardline({"FITWFE", "ZRN", "2", "2"}) +
+             cardline({"SYSFLDN", "1"}) + cardline({"SYSWVLN", "1"}) + cardline({"PARAM", "WFEBIAS", "YES"}) +
+             cardline({"PARAM", "WFETILT", "YES"});
+    return d;
+}
+
+std::vector<std::string> actcurve2e_lines(const std::string& text)
+{
+    std::vector<std::string> out;
+    std::istringstream in(text);
+    for (std::string l; std::getline(in, l);) out.push_back(l);
+    return out;
+}
+
+// The change of radius of every fit report in report order: the input fits' cases, then
+// the corrected fits' cases.
+std::vector<double> actcurve2e_droc(const std::string& rep)
+{
+    const std::string label = "     Orig-RoC,dRoC       (FE units=mm)";
+    std::vector<double> out;
+    for (const std::string& l : actcurve2e_lines(rep))
+        if (l.rfind(label, 0) == 0) out.push_back(std::stod(l.substr(label.size() + 12, 12)));
+    return out;
+}
+
+struct ActCurvRun {
+    std::string report;
+    std::vector<double> droc;
+    int status = 0;
+    std::string screen;
+};
+
+ActCurvRun actcurve2e_run(const std::string& oldroc, bool system)
+{
+    TempDir dir;
+    const std::vector<DiscNode> nodes = discnodes(100.0, 4, 12);
+    writefile(dir.path / "mirror.bdf", discmodel("$ spherical mirror", nodes, 4, 12, [](double x, double y) {
+                  return actcurve2e_sag(x, y, kActCurvRadius);
+              }));
+    std::vector<std::vector<double>> unit(4, std::vector<double>(4, 0.0));
+    for (std::size_t k = 0; k < 4; ++k) unit[k][k] = 1.0;
+    writefile(dir.path / "act.pch", actcurve2e_punch(nodes, 11, unit));
+    writefile(dir.path / "dist.pch", actcurve2e_punch(nodes, 1, kActCurvCoef));
+    if (system) writefile(dir.path / "hand.csv", actcurve2e_lomfile());
+    writefile(dir.path / "mirror.dat", actcurve2e_deck(oldroc, system));
+    const auto run = runbinary(dir.path, {"mirror.dat"});
+    ActCurvRun out;
+    out.status = run.status;
+    out.screen = run.screen;
+    out.report = readfile(dir.path / "mirror.fit");
+    out.droc = actcurve2e_droc(out.report);
+    return out;
+}
+
+TEST(ActuatorCurvatureEndToEnd, CorrectedRadiusChangeIsTheInputsPlusTheStrokeTimesTheActuators)
+{
+    const ActCurvRun formed = actcurve2e_run("V18B", false), fitted = actcurve2e_run("", false);
+    for (const ActCurvRun* r : {&formed, &fitted}) {
+        ASSERT_EQ(r->status, 0) << r->screen;
+        ASSERT_EQ(r->droc.size(), 4u) << r->report;
+        EXPECT_NE(r->report.find("**bounded"), std::string::npos);
+    }
+    // The input: the radius grew by 0.5 mm in case 1 and not in case 2.
+    EXPECT_NEAR(formed.droc[0], 0.5, 0.005);
+    EXPECT_NEAR(formed.droc[1], 0.0, 1e-4);
+    // The stroke of the radius actuator stops at its bound, -0.2, and the corrected change
+    // is 0.5 - 0.2 = 0.3 mm: formed from the stroke under V18B, fitted again by default.
+    const double want = formed.droc[0] - kActCurvBound * 1.0;
+    EXPECT_NEAR(formed.droc[2], want, 0.005) << formed.report;
+    EXPECT_NEAR(fitted.droc[2], want, 0.005) << fitted.report;
+    EXPECT_NEAR(formed.droc[3], 0.0, 1e-3);
+    EXPECT_NEAR(fitted.droc[3], 0.0, 1e-3);
+}
+
+// The strokes of each actuator in case 1, from the system control's stroke table.
+std::vector<double> actcurve2e_strokes(const std::string& rep)
+{
+    std::vector<double> out;
+    const std::vector<std::string> lines = actcurve2e_lines(rep.substr(rep.find("**TABLE-ACTUATION")));
+    for (const std::string& l : lines) {
+        if (l.size() < 20) continue;
+        std::istringstream in(l);
+        int id = 0;
+        double c = 0.0;
+        if (!(in >> id >> c)) continue;
+        if (id >= 11 && id <= 14 && static_cast<std::size_t>(id - 11) == out.size()) out.push_back(c);
+    }
+    return out;
+}
+
+TEST(ActuatorCurvatureEndToEnd, SystemControlAddsTheStrokesTimesTheActuatorsChangeOfRadius)
+{
+    const ActCurvRun formed = actcurve2e_run("V18B", true);
+    ASSERT_EQ(formed.status, 0) << formed.screen;
+    ASSERT_NE(formed.report.find("**Begin SYSTEM WFE Active Control"), std::string::npos);
+    ASSERT_EQ(formed.droc.size(), 4u) << formed.report;
+    const std::vector<double> c = actcurve2e_strokes(formed.report);
+    ASSERT_EQ(c.size(), 4u) << formed.report;
+    EXPECT_GT(std::fabs(c[3]), 0.01);
+    // Only the radius actuator changes the radius: about 1 mm per unit stroke.
+    EXPECT_NEAR(formed.droc[2], formed.droc[0] + c[3] * 1.0, 0.005 + 0.005 * std::fabs(c[3])) << formed.report;
+    EXPECT_GT(std::fabs(formed.droc[2] - formed.droc[0]), 0.01);
 }
 
 }  // namespace

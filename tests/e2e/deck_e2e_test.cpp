@@ -1,8 +1,13 @@
 // The deck reader through the engine binary: start-up messages, the report file, table
-// limits, assembly names and the path-length check.
+// limits, assembly names, the path-length check, the lines no card reads (in the report's
+// warnings and on the screen), file names spaced either way after the '%', and a grating
+// deck whose meaning does not depend on the order of its cards.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include "../deck/deckrun.hpp"
+#include "../support/e2edeck.hpp"
 #include "../support/runbinary.hpp"
 #include "../support/tempdir.hpp"
 
@@ -165,18 +170,149 @@ TEST(DeckEndToEnd, DroppedCardsAreWarnedInTheReport)
                                       card({"SURFACE", "1", "M1"}),
                                       card({"SURDEF", "1", "1", "10"}),
                                       card({"SURPOLY", "3", "2", "0", "1."}),
-                                      "AFFILE%act.pch"};
+                                      card({"FITPLOY", "1", "ZFR"})};
     writefile(dir.path / "drops.dat", decke2e_deck(lines));
     auto run = runbinary(dir.path, {"drops.dat"});
     EXPECT_EQ(run.status, 0) << run.screen;
     std::string report = readfile(dir.path / "drops.fit");
     for (const char* want : {" **Warning: FITPOLY card on deck line 3 ignored:",
                              "   no surface 1 is defined before it.",
-                             " **Warning: unknown card on deck line 7 ignored:",
-                             "   \"AFFILE%a\" is no card keyword (it begins with AFFILE%)",
+                             " **Warning: deck drops.dat, line 7, not read:",
+                             "   \"FITPLOY\" is no card keyword",
+                             " **Warning: 1 line of deck drops.dat was not read",
                              " **Warning: SURPOLY card on deck line 6 ignored:",
                              "   no surface 3 is defined in the deck."})
         EXPECT_NE(report.find(want), std::string::npos) << want << "\n" << report;
+}
+
+// The lines no card reads reach the report's warnings and, from print level STD on, the
+// screen, whichever line of the deck sets the print level.
+TEST(DeckEndToEnd, LinesNoCardReadsOnTheScreenAndInTheReport)
+{
+    const std::vector<std::string> warning = {" **Warning: deck job.dat, line 3, not read:",
+                                              "   \"sol\" is no card keyword (keywords are upper case: SOL)",
+                                              " **Warning: deck job.dat, line 4, not read:",
+                                              "   a continuation line (blank keyword field) where no card takes one",
+                                              " **Warning: 2 lines of deck job.dat were not read"};
+    std::string block;
+    for (const std::string& l : warning) block += l + "\n";
+    for (const char* level : {"STD", "NONE"}) {
+        SCOPED_TRACE(level);
+        TempDir dir;
+        writefile(dir.path / "job.dat", decke2e_deck({"OUTNAME%job", card({"SOL", "FIT", "0.6328"}), card({"sol", "HARM"}),
+                                                      card({"", "1."}), card({"SURFACE", "1", "M1"}),
+                                                      card({"SURDEF", "1", "1", "10"}), card({"DIAGPRT", level})}));
+        auto run = runbinary(dir.path, {"job.dat"});
+        EXPECT_EQ(run.status, 0) << run.screen;
+        std::string report = readfile(dir.path / "job.fit");
+        if (std::string(level) == "STD") {
+            EXPECT_NE(run.screen.find(block), std::string::npos) << run.screen;
+            std::size_t section = report.find("*          WARNINGS          *");
+            ASSERT_NE(section, std::string::npos) << report;
+            for (const std::string& l : warning) EXPECT_NE(report.find(padto(l, 80), section), std::string::npos) << l;
+        } else {
+            EXPECT_EQ(run.screen.find("not read"), std::string::npos) << run.screen;
+        }
+    }
+}
+
+// "DFFILE% a.pch" and "DFFILE%a.pch" name the same file, and so do the names of every
+// other file-name card written with or without blanks after the '%'.
+TEST(DeckEndToEnd, FileNamesGluedToTheirKeywordOrSpacedOff)
+{
+    for (const char* outname : {"OUTNAME%job", "OUTNAME%   job"}) {
+        SCOPED_TRACE(outname);
+        TempDir dir;
+        writefile(dir.path / "job.dat", decke2e_deck({outname, card({"SOL", "FIT"}), "DFFILE%disc.pch", "MODFILE% disc.bdf",
+                                                      card({"SURFACE", "1", "M1"}), card({"SURDEF", "1", "1", "10"})}));
+        auto run = runbinary(dir.path, {"job.dat"});
+        // Neither file exists: the report names both, by their whole names.
+        EXPECT_EQ(run.status, 1);
+        EXPECT_FALSE(std::filesystem::exists(dir.path / ".fit"));
+        const std::string report = readfile(dir.path / "job.fit");
+        EXPECT_NE(report.find("  **Error: MODFILE Model file NOT found:\n disc.bdf "), std::string::npos) << report;
+        EXPECT_NE(report.find("  **Error: DFFILE FEA dist file NOT found:\n disc.pch "), std::string::npos) << report;
+    }
+}
+
+// A linear grating on a flat disc stretched in x, written to a Zemax phase macro: the
+// grating's construction wavelength is the SOL card's wherever that card stands, so the
+// macro and the report are the same in both card orders.
+std::string gratingdeck(bool solfirst)
+{
+    using testing::e2e::cardline;
+    const std::string sol = cardline({"SOL", "FIT", "1.0E-3", "SAG", "LIN"});
+    std::string deck = "$ a grating on a flat disc\n" + cardline({"OUTNAME%grt"}) + (solfirst ? sol : "") +
+                       cardline({"FEAPROG", "NASTRAN", "MM", "PATRAN"}) + cardline({"OPTPROG", "ZEMAX", "MM"}) +
+                       "MODFILE%grt.bdf\nDFFILE% grt.pch\n" + cardline({"DIAGPRT", "STD"}) + cardline({"OUTOPT", "YES"}) +
+                       cardline({"SURFACE", "1", "DISC", "PROP", "0"}) + cardline({"", "GRT"}) + cardline({"SURDEF", "1", "1"}) +
+                       cardline({"SURGEOM", "1", "FLAT"}) + cardline({"FITPOLY", "1", "ZRN", "4", "4", "100."}) +
+                       cardline({"SUBT", "1", "ALL", "NONE"}) + cardline({"SURGRT", "1", "1", "0.01", "MM", "1.", "0.", "0."}) +
+                       cardline({"FITPHA", "1", "ZFR", "4", "4", "100."});
+    return deck + (solfirst ? "" : sol);
+}
+
+std::string gratingpunch(const std::vector<testing::e2e::DiscNode>& nodes)
+{
+    int line = 1;
+    auto row = [&line](const std::string& text) { return testing::e2e::punchrow(text, line); };
+    std::string pch = row("$TITLE   = STRETCH") + row("$SUBTITLE=") + row("$LABEL   =") + row("$DISPLACEMENTS") +
+                      row("$REAL OUTPUT") + row("$SUBCASE ID =           1");
+    for (const testing::e2e::DiscNode& n : nodes) {
+        char b[100];
+        std::snprintf(b, sizeof b, "%10d       G     %13.6E     %13.6E     %13.6E", n.id, 1e-6 * n.x, 0.0, 0.0);
+        pch += row(b);
+        std::snprintf(b, sizeof b, "-CONT-                 %13.6E     %13.6E     %13.6E", 0.0, 0.0, 0.0);
+        pch += row(b);
+    }
+    return pch;
+}
+
+// The line of `text` that holds `part`, or "".
+std::string linewith(const std::string& text, const std::string& part)
+{
+    std::size_t at = text.find(part);
+    if (at == std::string::npos) return {};
+    std::size_t begin = text.rfind('\n', at);
+    begin = begin == std::string::npos ? 0 : begin + 1;
+    return text.substr(begin, text.find('\n', at) - begin);
+}
+
+// The macro without its header line, which carries the date and time of the run.
+std::string withoutheader(const std::string& macro)
+{
+    std::string line = linewith(macro, "Version =");
+    std::string out = macro;
+    if (!line.empty()) out.erase(out.find(line), line.size());
+    return out;
+}
+
+TEST(DeckEndToEnd, GratingWavelengthDoesNotDependOnTheCardOrder)
+{
+    const auto nodes = testing::e2e::discnodes(100.0, 4, 12);
+    std::vector<std::string> macro, tilt;
+    for (bool solfirst : {true, false}) {
+        SCOPED_TRACE(solfirst ? "SOL before SURGRT" : "SOL after SURGRT");
+        TempDir dir;
+        writefile(dir.path / "grt.bdf", testing::e2e::discmodel("$ flat disc", nodes, 4, 12, [](double, double) { return 0.0; }));
+        writefile(dir.path / "grt.pch", gratingpunch(nodes));
+        writefile(dir.path / "grt.dat", gratingdeck(solfirst));
+        auto run = runbinary(dir.path, {"grt.dat"});
+        ASSERT_EQ(run.status, 0) << run.screen;
+        const std::string report = readfile(dir.path / "grt.fit");
+        // The grating's tilt is W / d x Rn = 1e-3 / 0.01 x 100 = 10 mm, 1e4 waves of the
+        // analysis wavelength, which is also the construction wavelength.
+        tilt.push_back(linewith(report, "  Grating tilt  (waves)="));
+        EXPECT_EQ(tilt.back(), "  Grating tilt  (waves)=  0.1000E+05    0.0000E+00") << report;
+        EXPECT_NE(report.find("  lamda-c  =  0.1000E-02"), std::string::npos) << report;
+        macro.push_back(readfile(dir.path / "grt_zmx_dif_c001.zpl"));
+        // The macro's x tilt: the grating's 1e4 waves less the stretch's small change.
+        const std::string x = linewith(macro.back(), ",    4");
+        ASSERT_NE(x, "") << macro.back();
+        EXPECT_NEAR(std::stod(x.substr(x.find("EDVA,") + 5)), 1.0e4, 1.0) << x;
+    }
+    EXPECT_EQ(tilt[0], tilt[1]);
+    EXPECT_EQ(withoutheader(macro[0]), withoutheader(macro[1]));
 }
 
 // A deck that the option checks reject ends at End-of-Job with status 1; the screen says

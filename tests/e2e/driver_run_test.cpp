@@ -134,8 +134,8 @@ TEST(DriverRun, MissingModelAndResultsFilesStopOnceWithExitOne)
     fs::copy_file(kDriverrunExamples / "example.dat", dir.path / "example.dat");
     auto r = runbinary(dir.path, {"example.dat"});
     EXPECT_EQ(r.status, 1);
-    EXPECT_NE(r.screen.find("  **Error: MODFILE Model file NOT found:\n"
-                            "  **Error: DFFILE FEA Dist file NOT found:\n"
+    EXPECT_NE(r.screen.find("  **Error: MODFILE Model file NOT found:\n example.bdf\n"
+                            "  **Error: DFFILE FEA Dist file NOT found:\n example.pch\n"
                             " **Program stopped due to missing files\n"),
               std::string::npos)
         << r.screen;

@@ -3,8 +3,9 @@
 // tilt) is fitted on the linear path; the coefficient file gives the same coefficients
 // back, the piston and tilt having gone with the rigid-body subtraction. With a slope
 // weight the punched node rotations of the same surface are fitted as slopes too. The
-// surface plots and the coefficient files follow the fit. A harmonic run stops where the
-// linear path hands over to the dynamics.
+// surface plots and the coefficient files follow the fit. A fit of too few nodes says in
+// the warnings that it determines nothing. A harmonic run stops where the linear path hands
+// over to the dynamics.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -146,6 +147,39 @@ TEST(FitPathEndToEnd, KnownZernikeMixComesBackInTheCoefficientFile)
         }
         EXPECT_GT(seen, 5) << c;
     }
+}
+
+// Twelve nodes fitted with the default Zernike orders: the coefficients are not
+// determined. The run goes on to End-of-Job with status 0 as before, and its warnings say,
+// per case, that the fit of the surface determines nothing, with the inverse-check error.
+TEST(FitPathEndToEnd, FitThatDeterminesNothingSaysSoForEachCase)
+{
+    TempDir dir;
+    const std::vector<Fitpathe2eNode> nodes = testing::e2e::discnodes(50.0, 1, 11);
+    int line = 1;
+    writefile(dir.path / "disc.bdf", testing::e2e::discmodel("$ small disc", nodes, 1, 11, [](double, double) { return 0.0; }));
+    writefile(dir.path / "disc.pch", punchcase(1, "ONE", nodes, {{2, 0, 1.0e-3, 0.0}}, line) +
+                                         punchcase(2, "TWO", nodes, {{2, 2, 0.0, 1.0e-3}}, line));
+    writefile(dir.path / "disc.dat", "$ small disc\n" + cardline({"OUTNAME%disc"}) + cardline({"SOL", "FIT", "1.0", "SAG", "LIN"}) +
+                                         cardline({"FEAPROG", "NASTRAN", "MM", "PATRAN"}) +
+                                         "MODFILE%disc.bdf\nDFFILE% disc.pch\n" + cardline({"DIAGPRT", "STD"}) +
+                                         cardline({"SURFACE", "1", "DISC", "PROP", "0"}) + cardline({"SURDEF", "1", "1"}) +
+                                         cardline({"SURGEOM", "1", "FLAT"}) + cardline({"FITPOLY", "1", "ZRN"}));
+    const auto run = runbinary(dir.path, {"disc.dat"});
+    EXPECT_EQ(run.status, 0) << run.screen;
+    const std::string rep = readfile(dir.path / "disc.fit");
+    const std::size_t warn = rep.find("*          WARNINGS          *");
+    ASSERT_NE(warn, std::string::npos) << rep;
+    for (const char* c : {"1", "2"}) {
+        const std::string head = " **Warning: the fit of SID 1, case " + std::string(c) + " determines nothing";
+        const std::size_t at = rep.find(head, warn);
+        ASSERT_NE(at, std::string::npos) << rep.substr(warn);
+        const std::size_t next = rep.find('\n', rep.find('\n', at) + 1);
+        const std::string second = rep.substr(rep.find('\n', at) + 1, next - rep.find('\n', at) - 1);
+        EXPECT_EQ(second.rfind("   inverse check error ", 0), 0u) << second;
+        EXPECT_GT(std::stod(second.substr(23, 12)), 1.0) << second;
+    }
+    EXPECT_NE(rep.find("  *End-of-Job*"), std::string::npos);
 }
 
 std::string discdeck(const std::string& sol, const std::string& slopeweight)

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -134,6 +135,108 @@ TEST(HitMapEndToEnd, StrainOpticRunMapsTheSurfaceAndItsLayerAndSummarises)
         EXPECT_NE(text.find("$ OPD data summary (units=waves)"), std::string::npos) << table << text;
         EXPECT_NE(text.find("\n    1,       1,"), std::string::npos) << table << text;
     }
+}
+
+// The strain-optic deck with the cards of one test.
+std::vector<std::string> hitmape2e_deck(const std::string& sol, const std::vector<std::string>& extra)
+{
+    std::vector<std::string> deck = {
+        "OUTNAME%lens",
+        card({"SOL", sol, "0.0005", "SAG", "LIN"}),
+        card({"FEAPROG", "NASTRAN", "MM", "PATRAN"}),
+        "MODFILE%lens.bdf",
+        "DFFILE% lens.pch",
+        card({"DIAGPRT", "STD"}),
+        card({"DISTYP", "NO", "ALL"}),
+        card({"SURFACE", "1", "FACE", "PROP", "0", "", "", "5"}),
+        card({"SURDEF", "1", "1"}),
+        card({"FITPOLY", "1", "ZFR", "1"}),
+        card({"SURFACE", "2", "EXIT", "PROP", "10"}),
+        card({"SURDEF", "2", "3"}),
+        card({"LENS", "1", "LENS1", "PROP", "1", "2"}),
+        card({"LENDEF", "1", "2"}),
+        card({"LENXO", "1", "1"})};
+    deck.insert(deck.end(), extra.begin(), extra.end());
+    return deck;
+}
+
+// The numbers of a line, commas read as blanks.
+std::vector<double> hitmape2e_numbers(std::string line)
+{
+    for (char& c : line)
+        if (c == ',') c = ' ';
+    std::vector<double> v;
+    std::istringstream in(line);
+    for (double x; in >> x;) v.push_back(x);
+    return v;
+}
+
+// A HITOUT request of format FEM with a grid file: the path difference of the lens surface
+// and of its extra-output layer reach the grid-file points, with the values the hit maps of
+// the same data give at the same points (the hit maps in waves, the nodal files in FE
+// lengths).
+TEST(HitMapEndToEnd, GridFileOutputOfTheLensSurfaceAndItsLayer)
+{
+    TempDir dir;
+    writelines(dir.path / "lens.bdf", hitmape2e_bdf());
+    writelines(dir.path / "lens.pch", hitmape2e_pch(0.001));
+    writelines(dir.path / "points.bdf", {card({"GRID", "901", "", "0.3", "0.7", "0."}), card({"GRID", "902", "", "0.5", "0.5", "0."})});
+    const std::vector<std::string> deck = hitmape2e_deck(
+        "DNDE", {card({"MAT", "5", "GLASS", "ISO", "NONE", "NONE", "NONE", "ISO"}), card({"MATN1", "5", "1.5"}),
+                 card({"MATEO1", "5", "0.3"}), "GRDFILE%points.bdf", card({"HITOUT", "1", "OPD", "SAG", "CSV"}),
+                 card({"", "5", "5", "0.1", "0.9", "0.9", "0.1"}), card({"", "LINEAR"}),
+                 card({"HITOUT", "1", "OPD", "SAG", "FEM"}), card({"", "5", "5", "0.1", "0.9", "0.9", "0.1"}),
+                 card({"", "LINEAR"})});
+    writelines(dir.path / "lens.dat", deck);
+    auto run = runbinary(dir.path, {"lens.dat"});
+    const std::string rep = readfile(dir.path / "lens.fit");
+    ASSERT_EQ(run.status, 0) << run.screen << rep;
+    for (const char* layer : {"", "_xo001"}) {
+        SCOPED_TRACE(layer);
+        EXPECT_TRUE(std::filesystem::exists(dir.path / ("lens_fe6" + std::string(layer) + ".pch")));
+        const std::string nod = readfile(dir.path / ("lens_fe6_c001" + std::string(layer) + ".nod"));
+        std::string csvname;
+        for (const auto& e : std::filesystem::directory_iterator(dir.path)) {
+            const std::string n = e.path().filename().string();
+            if (n.rfind("lens_opd_grd_s", 0) == 0 && n.find("_c001" + std::string(layer) + ".csv") != std::string::npos) csvname = n;
+        }
+        ASSERT_FALSE(csvname.empty());
+        std::vector<std::vector<double>> rows;
+        std::istringstream csv(readfile(dir.path / csvname));
+        for (std::string l; std::getline(csv, l);)
+            if (!l.empty() && l[0] != '$') rows.push_back(hitmape2e_numbers(l));
+        ASSERT_EQ(rows.size(), 5u);
+        // Points 901 (0.3, 0.7) and 902 (0.5, 0.5): columns 2 and 3, rows 2 and 3 of the map.
+        const double map901 = rows[1][1], map902 = rows[2][2];
+        std::map<int, double> values;
+        std::istringstream in(nod);
+        for (std::string l; std::getline(in, l);) {
+            if (l.empty() || l[0] == '!') continue;
+            const std::vector<double> v = hitmape2e_numbers(l);
+            if (v.size() == 2 && (v[0] == 901 || v[0] == 902)) values[static_cast<int>(v[0])] = v[1];
+        }
+        ASSERT_EQ(values.size(), 2u) << nod;
+        EXPECT_NE(map901, 0.0);
+        EXPECT_NEAR(values[901] / 0.0005, map901, 1e-5 * std::abs(map901));
+        EXPECT_NEAR(values[902] / 0.0005, map902, 1e-5 * std::abs(map902));
+    }
+}
+
+// A birefringence run has no path-difference table for OUTDATA OPD: the warnings say so.
+TEST(HitMapEndToEnd, BirefringenceRunSaysItHasNoOpdTable)
+{
+    TempDir dir;
+    writelines(dir.path / "lens.bdf", hitmape2e_bdf());
+    std::vector<std::string> pch = hitmape2e_pch(100.0);
+    pch[3] = "$ELEMENT STRESSES";
+    writelines(dir.path / "lens.pch", pch);
+    writelines(dir.path / "lens.dat",
+               hitmape2e_deck("BIRE", {card({"MAT", "5", "GLASS", "ISO", "NONE", "ISO", "NONE", "NONE"}),
+                                       card({"MATN1", "5", "1.5"}), card({"MATSO1", "5", "1.-6", "2.-6"}),
+                                       card({"OUTDATA", "OPD"})}));
+    auto run = runbinary(dir.path, {"lens.dat"});
+    const std::string rep = readfile(dir.path / "lens.fit");
+    EXPECT_NE(rep.find(" **Warning: OUTDATA OPD gives no table in a BIRE run"), std::string::npos) << run.screen << rep;
 }
 
 }  // namespace

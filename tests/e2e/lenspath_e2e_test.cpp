@@ -6,6 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <map>
+#include <regex>
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -17,6 +20,7 @@
 #include "../support/tempdir.hpp"
 #include "../support/textfiles.hpp"
 #include "common/fortran_format.hpp"
+#include "lensdeck3d.hpp"
 
 namespace marvex::testing::e2e {
 namespace {
@@ -285,9 +289,9 @@ TEST(LensPathEndToEnd, ThermoOpticPassesWriteDataTablesAndZemaxMacros)
 }
 
 // The two-surface method with element temperatures: half the lens's path difference on
-// each surface, both halves fitted in every wavelength pass in that pass's waves (the
-// stored values are not replaced by a table per wavelength), and the warning that every
-// pass takes the index change of the first wavelength.
+// each surface, both halves fitted in every wavelength pass in that pass's waves. Each
+// pass takes its own wavelength's index change; a dn/dT without dispersion gives every
+// pass the same path difference in FE units.
 TEST(LensPathEndToEnd, TwoSurfaceRunStoresHalfOnEachSurface)
 {
     TempDir dir;
@@ -305,7 +309,7 @@ TEST(LensPathEndToEnd, TwoSurfaceRunStoresHalfOnEachSurface)
         << rep;
     EXPECT_NE(run.screen.find("  Begin dndt2 integration solid# ="), std::string::npos) << run.screen;
     EXPECT_NE(rep.find("  Begin Phase Map calc on SID=       2"), std::string::npos) << rep;
-    EXPECT_NE(rep.find("SURF2 path differences use the index change of the"), std::string::npos) << rep;
+    EXPECT_EQ(rep.find("SURF2 path differences use the index change of the"), std::string::npos) << rep;
     // 2e-6 x 10 x 2 mm / 2 on the entrance surface, in waves of each pass.
     std::size_t pos = 0;
     for (const auto& p : {std::pair<const char*, const char*>{"**Begin LOOP =01", "Bias/Piston         0.04444"},
@@ -321,6 +325,37 @@ TEST(LensPathEndToEnd, TwoSurfaceRunStoresHalfOnEachSurface)
     }
     EXPECT_EQ(rep.find("NOT found"), std::string::npos) << rep;
     EXPECT_EQ(rep.find("node not found"), std::string::npos) << rep;
+}
+
+// The two-surface method with a dn/dT that differs between the evaluation wavelengths (the
+// dispersion formula 2e-6 / lambda^2, lambda in micrometres: 8e-6 at 500 nm and 2e-6 at
+// 1000 nm): each pass fits its own wavelength's path difference, so the pistons in waves of
+// each pass are in the ratio 4 x 1000 / 500 = 8.
+TEST(LensPathEndToEnd, TwoSurfacePassesFollowTheDispersionOfDnDt)
+{
+    TempDir dir;
+    writelines(dir.path / "lens.bdf", lenspathe2e_bdf());
+    writelines(dir.path / "lens.pch", lenspathe2e_temps(30.0));
+    std::vector<std::string> deck =
+        lenspathe2e_dndtdeck({card({"EVLWVL", "500.", "1000."}), card({"OPDPRM1", "ELEM", "SURF2"}), card({"FITPOLY", "2", "ZFR", "1"}),
+                              card({"DNDTDSP", "4", "0.", "2."})});
+    deck[9] = card({"MATTO1", "5", "", "DATA", "DISP", "4"});
+    writelines(dir.path / "lens.dat", deck);
+    auto run = runbinary(dir.path, {"lens.dat"});
+    const std::string rep = readfile(dir.path / "lens.fit");
+    ASSERT_EQ(run.status, 0) << run.screen << rep;
+    // 8e-6 x 10 x 2 mm / 2 = 8e-5 mm: 0.16 waves of 500 nm; 2e-5 mm: 0.02 waves of 1000 nm.
+    std::size_t pos = 0;
+    for (const auto& p : {std::pair<const char*, const char*>{"**Begin LOOP =01", "Bias/Piston         0.16000"},
+                          {"**Begin LOOP =02", "Bias/Piston         0.02000"}}) {
+        pos = rep.find(p.first, pos);
+        ASSERT_NE(pos, std::string::npos) << p.first << "\n" << rep;
+        EXPECT_NE(rep.find(p.second, pos), std::string::npos) << p.first << "\n" << rep.substr(pos, 4000);
+        const std::size_t exit = rep.find("Surface SID =        2", pos);
+        ASSERT_NE(exit, std::string::npos) << p.first << "\n" << rep;
+        EXPECT_NE(rep.find(p.second, exit), std::string::npos) << p.first << "\n" << rep.substr(exit, 4000);
+    }
+    EXPECT_EQ(rep.find("SURF2 path differences use the index change of the"), std::string::npos) << rep;
 }
 
 // The two-surface method on the lens temperature polynomial: the fit runs first, the rays
@@ -424,6 +459,95 @@ TEST(LensPathEndToEnd, DatabaseAndLensFitStepsFollowTheOptions)
         if (loader) {
             EXPECT_NE(readfile(dir.path / "lens_cov_udg_c001.seq").find(c.loader), std::string::npos);
         }
+    }
+}
+
+// Every file of a run, by name; the report without the lines that carry the clock time.
+std::map<std::string, std::string> lenspathe2e_outputs(const std::filesystem::path& dir)
+{
+    std::map<std::string, std::string> out;
+    for (const auto& e : std::filesystem::directory_iterator(dir)) {
+        const std::string name = e.path().filename().string();
+        std::string text = readfile(e.path());
+        if (name == "lens.fit") {
+            std::istringstream in(text);
+            std::string kept;
+            const std::regex clock("[0-9][0-9]:[0-9][0-9]:[0-9][0-9]");
+            for (std::string l; std::getline(in, l);)
+                if (!std::regex_search(l, clock)) kept += l + "\n";
+            text = kept;
+        }
+        out[name] = text;
+    }
+    return out;
+}
+
+// A thermo-optic and a birefringence run on a block lens of 6 x 6 x 4 hexahedra (49
+// entrance nodes, so the paths fall into several blocks of the point location), with the
+// per-path rows, two extra-output layers and the ray-path plot: every file the run writes is
+// the same, byte for byte, on one thread and on several.
+TEST(LensPathEndToEnd, OutputsDoNotDependOnTheThreadCount)
+{
+    LensBlock b;
+    b.m = 6, b.mz = 4, b.a = 1.0, b.thick = 2.0;
+    for (const char* sol : {"DNDT", "BIRE"}) {
+        SCOPED_TRACE(sol);
+        std::map<std::string, std::string> runs[2];
+        const char* counts[2] = {"1", "3"};
+        for (int t = 0; t < 2; ++t) {
+            TempDir dir;
+            writelines(dir.path / "lens.bdf", lensdeck_bdf(b));
+            std::vector<std::string> deck = lensdeck_deck(sol, b);
+            deck[4] = card({"DIAGPRT", "3"});
+            deck.insert(deck.begin() + 4, "DFFILE% lens.pch");
+            deck.push_back(card({"DISTYP", "NO", "ALL"}));
+            deck.push_back(card({"LENXO", "1", "2"}));
+            deck.push_back(card({"OUTRVIZ", "YES"}));
+            deck.push_back(card({"FITPOLY", "1", "ZFR", "2"}));
+            std::vector<std::string> pch;
+            if (std::string(sol) == "DNDT") {
+                deck[6] = card({"MAT", "5", "GLASS", "ISO", "NONE", "ISO", "NONE", "NONE"});
+                deck.push_back(card({"MATTO1", "5", "2.-6"}));
+                deck[deck.size() - 7] = card({"LENS", "1", "LENS1", "PROP", "1", "2", "", "20."});
+                pch = {"$TITLE   =HOT", "$SUBTITLE=", "$LABEL   =", "$TEMPERATURE", "$REAL OUTPUT", "$SUBCASE ID =           1"};
+                for (int K = 0; K <= b.mz; ++K)
+                    for (int J = 0; J <= b.m; ++J)
+                        for (int I = 0; I <= b.m; ++I)
+                            pch.push_back("TEMP    " + fmt("(I8,I8,F8.3)", {1, b.gid(I, J, K), 20.0 + 3.0 * b.x(I) + 2.0 * b.x(J) * b.x(J) + K}));
+            } else {
+                deck[6] = card({"MAT", "5", "GLASS", "ISO", "ISO", "NONE", "NONE", "NONE"});
+                deck.push_back(card({"MATSO1", "5", "5.-7", "3.-6"}));
+                deck.push_back(card({"EVECD", "1.", "0."}));
+                pch = {"$TITLE   =LOAD", "$SUBTITLE=", "$LABEL   =", "$ELEMENT STRESSES", "$REAL OUTPUT", "$SUBCASE ID =           1",
+                       fmt("(A,I12)", {"$ELEMENT TYPE =", 67})};
+                for (int e = 1; e <= b.m * b.m * b.mz; ++e) {
+                    pch.push_back(fmt("(I10,10X,I8,A)", {e, 0, "GRID CS  8 GP"}));
+                    for (int L = 1; L <= 7 * 9; ++L) {
+                        const double v = 1.0 + 0.1 * ((e * 7 + L) % 11);
+                        if ((L - 1) % 7 == 0)
+                            pch.push_back(fmt("(A6,35X,1PE13.6,5X,E13.6)", {"-CONT-", v, 0.5 * v}));
+                        else
+                            pch.push_back(fmt("(A6,17X,1PE13.6,5X,E13.6,5X,E13.6)", {"-CONT-", v, -0.3 * v, 0.2 * v}));
+                    }
+                }
+            }
+            writelines(dir.path / "lens.pch", pch);
+            writelines(dir.path / "lens.dat", deck);
+            ::setenv("OMP_NUM_THREADS", counts[t], 1);
+            const BinaryRun run = runbinary(dir.path, {"lens.dat"});
+            ::unsetenv("OMP_NUM_THREADS");
+            ASSERT_EQ(run.status, 0) << run.screen << readfile(dir.path / "lens.fit");
+            runs[t] = lenspathe2e_outputs(dir.path);
+        }
+        ASSERT_GT(runs[0].size(), 3u);
+        EXPECT_NE(runs[0]["lens.fit"].find("integration of 3D Solid"), std::string::npos);
+        for (const auto& [name, text] : runs[0]) {
+            const std::string& other = runs[1][name];
+            std::size_t at = 0;
+            while (at < text.size() && at < other.size() && text[at] == other[at]) ++at;
+            EXPECT_EQ(other, text) << name << " differs from byte " << at << ":\n" << text.substr(at, 200);
+        }
+        EXPECT_EQ(runs[0].size(), runs[1].size());
     }
 }
 

@@ -3,7 +3,8 @@
 // The run ends at End-of-Job with status 0 and writes the racking tables and the racking
 // exports (punch, SPCD cards and PATRAN files, with their segment twins); the segments'
 // relative motions differ by exactly the difference of the motions given, and the
-// segment exports hold nothing but rounding once each segment's own motion is removed.
+// segment exports hold nothing but rounding once each segment's own motion is removed. A
+// segment that reports in an offset, turned fit frame racks in that frame.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -37,10 +38,19 @@ struct RackGrid {
 const std::vector<RackGrid> kGrids = {{101, 0, 0},  {102, 10, 0}, {103, 10, 10}, {104, 0, 10},
                                       {201, 20, 0}, {202, 30, 0}, {203, 30, 10}, {204, 20, 10}};
 
-std::string rackmodel()
+// The fit frame CORD2R 9 of segment 22 when asked for: origin (25, 5, 0) of the vertex
+// frame, turned 30 degrees about its z axis (the X-Z point written to the field's digits).
+constexpr double kFitOrigin[3] = {25.0, 5.0, 0.0};
+const std::string kFitXPoint[2] = {"25.86603", "5.5"};
+
+std::string rackmodel(bool fitframe = false)
 {
     std::string m = "$ two segments\n" + cardline({"CORD2R", "7", "0", "10.", "0.", "0.", "10.", "0.", "1."}) +
-                    cardline({"", "11.", "0.", "0."}) + cardline({"PSHELL", "1", "1", "1."}) +
+                    cardline({"", "11.", "0.", "0."}) +
+                    (fitframe ? cardline({"CORD2R", "9", "7", "25.", "5.", "0.", "25.", "5.", "1."}) +
+                                    cardline({"", kFitXPoint[0], kFitXPoint[1], "0."})
+                              : std::string()) +
+                    cardline({"PSHELL", "1", "1", "1."}) +
                     cardline({"PSHELL", "2", "1", "1."}) + cardline({"MAT1", "1", "7.+4", "", ".17"});
     for (const RackGrid& g : kGrids)
         m += cardline({"GRID", std::to_string(g.id), "7", testing::e2e::num(g.x), testing::e2e::num(g.y), "0."});
@@ -97,18 +107,22 @@ std::vector<double> numbers(const std::string& line)
     return v;
 }
 
+std::string rackdeck(const std::string& more = "")
+{
+    return "$ racking of a two-segment mirror\n" + cardline({"OUTNAME%rack"}) + cardline({"SOL", "RACK"}) +
+           cardline({"FEAPROG", "NASTRAN", "MM", "PATRAN"}) + "MODFILE%rack.bdf\nDFFILE% rack.pch\n" +
+           cardline({"DIAGPRT", "STD"}) + cardline({"OUTDIS", "YES"}) + cardline({"OUTSPCD", "YES"}) +
+           cardline({"SURFACE", "1", "MIRROR", "SEGMENT", "7"}) + cardline({"SURGEOM", "1", "FLAT"}) +
+           cardline({"SEGMENT", "1", "21", "SEGA", "PROP"}) + cardline({"SEGDEF", "21", "1"}) +
+           cardline({"SEGMENT", "1", "22", "SEGB", "PROP"}) + cardline({"SEGDEF", "22", "2"}) + more;
+}
+
 TEST(RackingEndToEnd, SegmentedMirrorRacksToEndOfJob)
 {
     TempDir dir;
     writefile(dir.path / "rack.bdf", rackmodel());
     writefile(dir.path / "rack.pch", rackpunch());
-    const std::string deck = "$ racking of a two-segment mirror\n" + cardline({"OUTNAME%rack"}) + cardline({"SOL", "RACK"}) +
-                             cardline({"FEAPROG", "NASTRAN", "MM", "PATRAN"}) + "MODFILE%rack.bdf\nDFFILE% rack.pch\n" +
-                             cardline({"DIAGPRT", "STD"}) + cardline({"OUTDIS", "YES"}) + cardline({"OUTSPCD", "YES"}) +
-                             cardline({"SURFACE", "1", "MIRROR", "SEGMENT", "7"}) + cardline({"SURGEOM", "1", "FLAT"}) +
-                             cardline({"SEGMENT", "1", "21", "SEGA", "PROP"}) + cardline({"SEGDEF", "21", "1"}) +
-                             cardline({"SEGMENT", "1", "22", "SEGB", "PROP"}) + cardline({"SEGDEF", "22", "2"});
-    writefile(dir.path / "rack.dat", deck);
+    writefile(dir.path / "rack.dat", rackdeck());
     const auto run = runbinary(dir.path, {"rack.dat"});
     ASSERT_EQ(run.status, 0) << run.screen;
     EXPECT_NE(run.screen.find("Entered writracknod"), std::string::npos) << run.screen;
@@ -145,6 +159,46 @@ TEST(RackingEndToEnd, SegmentedMirrorRacksToEndOfJob)
     EXPECT_EQ(nod.size(), 2u * 8);
     const std::string report = readfile(dir.path / "rack.fit");
     EXPECT_NE(report.find("SEGMENT RACKING = Segment RB - Parent RB"), std::string::npos);
+}
+
+// Segment 22 reports in its own fit frame, offset and turned 30 degrees: its racking row is
+// the motion of the fit frame's origin in the fit frame's axes, Cᵀ(T + R × d) and Cᵀ R,
+// of the relative motion (T, R) that segment 21's row (in the vertex frame) gives with the
+// motions put in; the C column reads 1, in the file and in the report's table.
+TEST(RackingEndToEnd, SegmentInItsFitFrameRacksInThatFrame)
+{
+    TempDir dir;
+    writefile(dir.path / "rack.bdf", rackmodel(true));
+    writefile(dir.path / "rack.pch", rackpunch());
+    writefile(dir.path / "rack.dat", rackdeck(cardline({"SEGOFF", "22", "0.", "0.", "CID", "9", "FCID"})));
+    const auto run = runbinary(dir.path, {"rack.dat"});
+    ASSERT_EQ(run.status, 0) << run.screen;
+    const auto seg = datalines(readfile(dir.path / "rack_rack_seg.csv"));
+    ASSERT_EQ(seg.size(), 4u);
+    const double t = std::atan2(std::stod(kFitXPoint[1]) - kFitOrigin[1], std::stod(kFitXPoint[0]) - kFitOrigin[0]);
+    const double c = std::cos(t), sn = std::sin(t);
+    const std::string report = readfile(dir.path / "rack.fit");
+    for (int k = 0; k < 2; ++k) {
+        const auto a = numbers(seg[static_cast<std::size_t>(2 * k)]);
+        const auto b = numbers(seg[static_cast<std::size_t>(2 * k + 1)]);
+        ASSERT_EQ(b.size(), 9u);
+        EXPECT_EQ(a[2], 0);
+        EXPECT_EQ(b[2], 1);
+        // Segment 22 relative to the parent, in the vertex frame.
+        const auto ma = motion(k + 1, false), mb = motion(k + 1, true);
+        double rel[6];
+        for (std::size_t i = 0; i < 6; ++i) rel[i] = mb[i] - ma[i] + a[3 + i];
+        const double* d = kFitOrigin;
+        const double moved[3] = {rel[0] + rel[4] * d[2] - rel[5] * d[1], rel[1] + rel[5] * d[0] - rel[3] * d[2],
+                                 rel[2] + rel[3] * d[1] - rel[4] * d[0]};
+        const double want[6] = {c * moved[0] + sn * moved[1], -sn * moved[0] + c * moved[1], moved[2],
+                                c * rel[3] + sn * rel[4],     -sn * rel[3] + c * rel[4],     rel[5]};
+        for (std::size_t i = 0; i < 6; ++i)
+            EXPECT_NEAR(b[3 + i], want[i], 2e-6 * std::fabs(want[i]) + 2e-9) << "case " << k + 1 << " value " << i;
+        char row[40];
+        std::snprintf(row, sizeof row, "      22%4d 1", k + 1);
+        EXPECT_NE(report.find(row), std::string::npos) << row;
+    }
 }
 
 }  // namespace

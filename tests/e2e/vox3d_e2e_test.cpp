@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -129,6 +130,36 @@ TEST(Vox3dRun, VoxelPowerReachesTheLensNodes)
         }
         EXPECT_EQ(r.bdf.rfind("$VOX3D  load for case =    12\n", 0), 0u) << r.bdf;
     }
+}
+
+// The ELEM locations run over the cores in fixed blocks of voxels: a grid of 9 x 7 x 11
+// voxels over the lens and beyond its faces (the centres outside go to the nearest nodes)
+// gives the same load files, byte for byte, on one thread and on several.
+TEST(Vox3dRun, ElemLoadsDoNotDependOnTheThreadCount)
+{
+    Vox3dCase c;
+    c.method = "ELEM";
+    c.n = {9, 7, 11};
+    c.start = {-1.2, -1.1, -0.3};
+    c.end = {1.3, 1.0, 2.4};
+    for (int k = 0; k < c.n[2]; ++k)
+        for (int j = 0; j < c.n[1]; ++j) {
+            std::string line;
+            for (int i = 0; i < c.n[0]; ++i) line += " " + std::to_string(((i * 7 + j * 3 + k) % 5) * 0.25);
+            c.file.push_back(line);
+        }
+    std::string loads[2];
+    const char* counts[2] = {"1", "4"};
+    for (int t = 0; t < 2; ++t) {
+        ::setenv("OMP_NUM_THREADS", counts[t], 1);
+        const Vox3dRun r = vox3de2e_run(c);
+        ::unsetenv("OMP_NUM_THREADS");
+        ASSERT_EQ(r.run.status, 0) << r.run.screen << r.rep;
+        ASSERT_GT(lensdeck_after(r.rep, "  # closest used                ="), 0.0) << r.rep;
+        loads[t] = r.bdf;
+    }
+    EXPECT_EQ(loads[0], loads[1]);
+    EXPECT_GT(lensdeck_sloads(loads[0]).size(), 20u) << loads[0];
 }
 
 }  // namespace

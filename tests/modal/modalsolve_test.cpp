@@ -161,10 +161,52 @@ TEST(ModalSolve, UndampedModeAtResonanceGivesZeroAndOneWarning)
         ctx.io.close(ctx.units.warn);
         std::ifstream in(dir.file("w.txt"));
         const std::string w((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        EXPECT_NE(w.find(couple == -1 ? "Undamped mode 1 at its natural freq  5.0000E+01 Hz" : "at freq step 2"),
-                  std::string::npos)
+        EXPECT_NE(w.find(" **Warning: undamped mode 1 at its natural frequency  5.0000E+01 Hz"), std::string::npos)
             << w;
+        if (couple == 1) {
+            EXPECT_NE(w.find("at freq step 2"), std::string::npos) << w;
+        }
     }
+}
+
+// Coupled modes: an undamped mode driven at its natural frequency beside a damped one
+// drops out of the system there with the factor 0, and the warnings say so once, naming
+// the mode (by its number on the eigenvector file) and the frequency.
+TEST(ModalSolve, UndampedCoupledModeAtResonanceIsNamedOnce)
+{
+    ModalCase c;
+    c.n = 2;
+    c.label = {7, 8};
+    c.freq = {20.0, 50.0};
+    c.steps = {40.0, 50.0, 60.0, 50.0};
+    c.fvf.assign(c.steps.size(), 1.0);
+    c.force = {2.0, 3.0};
+    c.struc = {0.0, 0.0};
+    c.ratio = {0.02, 0.0};
+    c.coef = {4.0 * 3.141592653589793 * 20.0 * 0.02, 0.0};
+    c.bhh = {0.0, 0.0};
+    c.k4hh = {0.0, 0.0};
+    c.phase = {0.0};
+    testing::TempDir dir;
+    RunContext ctx;
+    ASSERT_TRUE(ctx.io.open(ctx.units.warn, dir.file("w.txt"), FileStatus::Unknown));
+    ModalSolveNotes notes;
+    const auto q = modalfactors(ctx, c.input(1), notes);
+    EXPECT_EQ(q[1 + 2 * 1], std::complex<float>(0, 0));  // mode 8 at step 2
+    EXPECT_NE(q[0 + 2 * 1], std::complex<float>(0, 0));  // mode 7 is solved there
+    EXPECT_NE(q[1 + 2 * 0], std::complex<float>(0, 0));
+    EXPECT_TRUE(notes.unsolved.empty());
+    ASSERT_EQ(notes.atresonance.size(), 1u);
+    EXPECT_EQ(notes.atresonance[0].mode, 1);
+    EXPECT_EQ(notes.atresonance[0].freq, 50.0);
+    modalsolve(ctx, c.input(1));
+    ctx.io.close(ctx.units.warn);
+    std::ifstream in(dir.file("w.txt"));
+    const std::string w((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(w.find(" **Warning: undamped mode 8 at its natural frequency  5.0000E+01 Hz\n"), std::string::npos)
+        << w;
+    EXPECT_EQ(w.find("undamped mode 8", w.find("undamped mode 8") + 1), std::string::npos) << w;
+    EXPECT_EQ(w.find("undamped mode 7"), std::string::npos) << w;
 }
 
 // Three modes with full BHH and K4HH, and a fourth with no damping and empty punch rows.

@@ -267,6 +267,25 @@ TEST(ModeShapes, EveryDataLineCheckedLoadedOrNot)
     }
 }
 
+// The grid id of a fixed punch line in any form the field reader takes (right-justified
+// as written, left-justified, with leading zeros, across all ten columns) finds the same
+// loaded grid.
+TEST(ModeShapes, GridIdFormsOfFixedLines)
+{
+    for (const std::string id : {"         2", "2         ", "0000000002", "  00000002", " 2        "}) {
+        SCOPED_TRACE(id);
+        testing::TempDir dir;
+        ShapeRun r;
+        std::vector<std::string> l;
+        fixedblock(l, 1, 1);
+        l[7].replace(0, 10, id);
+        const std::string path = dir.file("modes.pch");
+        testing::writelines(path, l);
+        r.read(path, 0);
+        for (int k = 0; k < 2; ++k) EXPECT_NEAR(r.force(1, k), expected(r.forces, k, 1), 1e-12 * (1 + std::fabs(expected(r.forces, k, 1))));
+    }
+}
+
 // State-space rows: forced node 3 and output nodes 5 and 9 (9 has no mode shape).
 TEST(ModeShapes, StateSpaceRowsReadBackFromSsscr)
 {

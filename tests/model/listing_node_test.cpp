@@ -1,5 +1,5 @@
 // Node blocks of listing models: node ownership by instance, named node components,
-// rigid-body sets by name, the equation-generation records, the GRID copy and the stops.
+// rigid-body sets by name, the ANSYS nodal angles, the GRID copy and the stops.
 #include "model/listing_node.hpp"
 
 #include "model/readcomp.hpp"
@@ -114,22 +114,44 @@ TEST(ListingNode, RigidBodySetsByName)
     (void)s30;
 }
 
-TEST(ListingNode, EquationGenerationRecordsCarryTheFurtherValues)
+// The three further reals of an ANSYS node line are its nodal rotation angles: every ANSYS
+// run keeps them with the node records (the exports turn values into the node's axes with
+// them); an ABAQUS exchange file's are not kept.
+TEST(ListingNode, AnsysRecordsCarryTheNodalAngles)
 {
-    for (int soltype : {-1, 0}) {
-        NodeRun run(2);
-        run.ctx.runcontrol.soltype = static_cast<SolType>(soltype);
+    struct Case {
+        int feaprog, soltype;
+        bool kept;
+    } cases[] = {{2, -1, true}, {2, 0, true}, {2, 1, true}, {5, 0, false}};
+    for (const Case& c : cases) {
+        NodeRun run(c.feaprog);
+        run.ctx.runcontrol.soltype = static_cast<SolType>(c.soltype);
         run.addslot(10, 3);
         run.addrange(10, 2, 2);
         run.read();
         ASSERT_EQ(run.ctx.model.noderecs.size(), 2u);
-        if (soltype == -1) {
-            ASSERT_EQ(run.ctx.model.nodeeqn.size(), 2u);
+        if (c.kept) {
+            ASSERT_EQ(run.ctx.model.nodeeqn.size(), 2u) << c.soltype;
             EXPECT_EQ(run.ctx.model.nodeeqn[0], (std::array<double, 3>{0.4, 0.5, 0.6}));
         } else {
             EXPECT_TRUE(run.ctx.model.nodeeqn.empty());
         }
     }
+}
+
+// Outside equation generation a node line without angles is a node in global axes (an
+// equation-generation run stops on such a line, below).
+TEST(ListingNode, NodeLineWithoutAnglesIsGlobalOutsideEquationGeneration)
+{
+    test::ModelRun run;
+    run.ctx.runcontrol.feaprog = FeaProg::Ansys;
+    run.model(" NODE OUTPUT\n 7 1.0 2.0 0.0\n 8 3.0 2.0 0.0 90.0 0.0 0.0\n END NODE\n", "angles.lis");
+    run.addslot(10, 3);
+    run.addrange(10, 7, 8);
+    readnodelist(run.ctx, {}, {});
+    ASSERT_EQ(run.ctx.model.nodeeqn.size(), 2u);
+    EXPECT_EQ(run.ctx.model.nodeeqn[0], (std::array<double, 3>{0.0, 0.0, 0.0}));
+    EXPECT_EQ(run.ctx.model.nodeeqn[1], (std::array<double, 3>{90.0, 0.0, 0.0}));
 }
 
 TEST(ListingNode, DebugCopyWritesGridCardsAndKeepsTheRoundedValue)

@@ -1,6 +1,7 @@
 // The model read phase on a hand-written NASTRAN model split over two nested include
 // files, from the deck's records to the kept elements, node records, element node check
 // and model copies.
+#include <bit>
 #include <cmath>
 
 #include "common/fortran_format.hpp"
@@ -11,6 +12,7 @@
 #include "model/modelcopy.hpp"
 #include "model/nodelist.hpp"
 #include "modeltest.hpp"
+#include "../support/onecore.hpp"
 
 namespace marvex {
 namespace {
@@ -191,6 +193,120 @@ TEST(ReadModel, DeckDrivenRunReportsTheKeptCounts)
         readmodel(run.ctx, tables);
         EXPECT_NE(run.screen.find(listdirected({"  Number 2D+3D Elements Retained =", 12})), std::string::npos) << sol;
         EXPECT_NE(run.screen.find(listdirected({"  Number of Nodes Retained       =", 13})), std::string::npos) << sol;
+    }
+}
+
+// The hand-written model again with comment lines between the lines of its cards
+// (also inside the large-field hexahedron and between a GRID* and its second line), cards
+// written with tabs, and a card the readers pass over with continuation lines; `bad`
+// spoils a field of one card in the model file and `badinc` one in the first include file.
+void writerichmodel(test::ModelRun& run, bool bad = false, bool badinc = false)
+{
+    writemodel(run);
+    auto commented = [](const std::string& text, int every) {
+        std::string out;
+        int n = 0;
+        for (const std::string& line : test::splitlines(text)) {
+            out += line + "\n";
+            if (++n % every == 0) out += "$ a note between the lines\n";
+        }
+        return out;
+    };
+    std::string main = commented(test::readfile(run.dir / "main.bdf"), 3);
+    main += "GRID\t14\t\t3.\t0.\t0.\nCQUAD4\t13\t1\t8\t14\t9\t2\n";
+    main += small({"PSHELL", "1", "1", ".1"}) + small({"+", "1", "", "1"}) + "\t\t\t\t1.0\n";
+    main += bad ? small({"CQUAD4", "14", "1", "8", "1x4", "9", "2"}) : small({"CQUAD4", "14", "1", "8", "14", "9", "2"});
+    main += small({"CTRIA3", "15", "1", "1", "2", "3"}) + "ENDDATA\n";
+    run.write("main.bdf", main);
+    std::string part1 = commented(test::readfile(run.dir / "part1.inc"), 3);
+    if (badinc) {
+        const std::size_t at = part1.find("GRID*   105");
+        part1.replace(part1.find("0", at + 40), 1, "x");
+    }
+    run.write("part1.inc", part1);
+}
+
+// What a model read left, the run's folder written as DIR in its texts.
+struct ModelOutcome {
+    std::vector<std::int32_t> elems;
+    std::vector<std::uint64_t> nodes;
+    std::vector<int> counts;
+    std::string screen, report;
+    int code = -1;
+};
+
+ModelOutcome readmodel_with(TextBlocks sizes, bool onecore, bool bad = false, bool badinc = false)
+{
+    test::ModelRun run;
+    run.openreport();
+    run.ctx.outopts.diagprt = 2;
+    writerichmodel(run, bad, badinc);
+    readmodel_describe(run);
+    run.openmodel(run.path("main.bdf"));
+    ModelOutcome out;
+    ModelTables tables;
+    {
+        testing::OneCore guard(onecore);
+        out.code = run.stopcode([&] { readmodel(run.ctx, tables, nullptr, sizes); });
+    }
+    for (const ElemView e : run.ctx.model.keptrecs) out.elems.insert(out.elems.end(), e.data(), e.data() + e.size());
+    for (const NodeRec& n : run.ctx.model.noderecs) {
+        out.nodes.insert(out.nodes.end(), n.i.begin(), n.i.end());
+        for (double v : n.x) out.nodes.push_back(std::bit_cast<std::uint64_t>(v));
+    }
+    const auto& e = run.ctx.model.elmcnt;
+    const auto& n = run.ctx.model.nodcnt;
+    out.counts = {e.total, e.temptotal, e.perslot[1], e.perslot[2], e.perlens[1], static_cast<int>(n.total),
+                  n.perslot[1], n.perslot[2], n.perslot[3], n.perslot[4], n.perlens[1]};
+    auto bare = [&](std::string text) {
+        const std::string dir = run.dir.string();
+        for (std::size_t p; (p = text.find(dir)) != std::string::npos;) text.replace(p, dir.size(), "DIR");
+        return text;
+    };
+    out.screen = bare(run.screen);
+    out.report = bare(run.report());
+    return out;
+}
+
+void readmodel_expectsame(const ModelOutcome& a, const ModelOutcome& b)
+{
+    EXPECT_EQ(a.code, b.code);
+    EXPECT_EQ(a.elems, b.elems);
+    EXPECT_EQ(a.nodes, b.nodes);
+    EXPECT_EQ(a.counts, b.counts);
+    EXPECT_EQ(a.screen, b.screen);
+    EXPECT_EQ(a.report, b.report);
+}
+
+// Windows of a few lines and blocks of a line or so, so that cards and their continuation
+// lines stand across the ends of blocks and windows; the defaults hold the whole model.
+const TextBlocks kReadmodelSizes[] = {{64, 1}, {100, 30}, {700, 90}, {}};
+
+TEST(ReadModel, WindowsAndBlocksOnTheCoresReadAsTheWalk)
+{
+    const ModelOutcome walked = readmodel_with({0, 0}, false);
+    ASSERT_EQ(walked.code, -1) << walked.screen;
+    EXPECT_EQ(walked.counts[0], 16);  // the disc's 12 shells, the tabbed quad and two more, the hexahedron
+    for (TextBlocks sizes : kReadmodelSizes) {
+        SCOPED_TRACE(std::to_string(sizes.window) + " " + std::to_string(sizes.block));
+        readmodel_expectsame(walked, readmodel_with(sizes, false));
+        readmodel_expectsame(walked, readmodel_with(sizes, true));
+    }
+}
+
+TEST(ReadModel, TheFirstBadCardInFileOrderStopsWhateverTheBlocks)
+{
+    for (bool inc : {false, true}) {
+        const ModelOutcome walked = readmodel_with({0, 0}, false, !inc, inc);
+        ASSERT_EQ(walked.code, 1);
+        EXPECT_NE(walked.screen.find(" **Format Error while reading "), std::string::npos) << walked.screen;
+        EXPECT_NE(walked.screen.find(inc ? "   in file DIR/part1.inc, line" : "   in file DIR/main.bdf, line"), std::string::npos)
+            << walked.screen;
+        for (TextBlocks sizes : kReadmodelSizes) {
+            SCOPED_TRACE(std::to_string(sizes.window) + " " + std::to_string(sizes.block));
+            readmodel_expectsame(walked, readmodel_with(sizes, false, !inc, inc));
+            readmodel_expectsame(walked, readmodel_with(sizes, true, !inc, inc));
+        }
     }
 }
 

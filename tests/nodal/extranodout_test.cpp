@@ -157,7 +157,7 @@ TEST(ExtraNodalFiles, AnsysMacrosCarryAtMostTwentyFiveColumns)
             if (l.rfind("*SET,", 0) == 0) ++sets;
             if (l.rfind("DOF,", 0) == 0) dofs += static_cast<int>(std::count(l.begin(), l.end(), ','));
             if (r.nullat == 2) {
-                EXPECT_EQ(l.find("Minus-K1,"), std::string::npos) << l;
+                EXPECT_EQ(l.find("Minus_K1,"), std::string::npos) << l;
                 EXPECT_EQ(l.find(",TE3"), std::string::npos) << l;
             }
         }
@@ -165,6 +165,15 @@ TEST(ExtraNodalFiles, AnsysMacrosCarryAtMostTwentyFiveColumns)
         EXPECT_EQ(sets, r.dnsol);
         EXPECT_EQ(dofs, r.dnsol);
         EXPECT_TRUE(testing::contains(lines, "*SET,Input,'TE2'"));
+        // Parameter names hold no hyphen: the column Minus-K1 is the parameter Minus_K1.
+        if (r.nullat != 2) {
+            EXPECT_TRUE(testing::contains(lines, "*SET,Minus_K1,'TE3'"));
+        }
+        for (const std::string& l : lines) {
+            if (l.rfind("*SET,", 0) == 0) {
+                EXPECT_EQ(l.substr(0, l.find(',', 5)).find('-'), std::string::npos) << l;
+            }
+        }
         // The first grid's input column.
         for (const std::string& l : lines) {
             if (l.find("DNSOL,") == std::string::npos) continue;

@@ -2,9 +2,11 @@
 // grid selection and every value against its source.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cmath>
 
 #include "nodal/feanodout.hpp"
+#include "nodal/nodalkinds.hpp"
 #include "nodalfixture.hpp"
 #include "rigidbody/diffopd.hpp"
 
@@ -210,6 +212,22 @@ TEST(NodalFiles, AnsysMacrosFollowTheDofLabels)
     }
 }
 
+// Every result name becomes an ANSYS parameter: it starts with a letter and holds only
+// letters, digits and underscores, at most 32 of them, or ANSYS rejects the macro.
+TEST(NodalFiles, ResultNamesAreValidAnsysParameters)
+{
+    for (NodKind k : {NodKind::Fit, NodKind::Diff, NodKind::Dndt, NodKind::Dnds, NodKind::Bire, NodKind::Dnde,
+                      NodKind::Aero}) {
+        for (int col = 1; col <= kNodCols; ++col) {
+            const std::string_view name = uptoblank(nodresultname(k, col));
+            if (name.empty()) continue;
+            EXPECT_TRUE(std::isalpha(static_cast<unsigned char>(name.front()))) << name;
+            EXPECT_LE(name.size(), 32u) << name;
+            for (char ch : name) EXPECT_TRUE(std::isalnum(static_cast<unsigned char>(ch)) || ch == '_') << name;
+        }
+    }
+}
+
 TEST(NodalFiles, PathRunsCarryThePathLengthAndTheWeight)
 {
     struct Row {
@@ -268,7 +286,7 @@ TEST(NodalFiles, GratingRunsWriteADiffractivePass)
         ASSERT_TRUE(f.exists("run1_dif_c007" + ext));
         const auto lines = f.file("run1_dif_c007" + ext);
         if (post == FeaPost::Ansys) {
-            EXPECT_TRUE(testing::contains(lines, "*SET,1/deff,'TE2'"));
+            EXPECT_TRUE(testing::contains(lines, "*SET,INVDEFF,'TE2'"));  // 1/deff is no ANSYS name
             EXPECT_TRUE(testing::contains(lines, "*SET,dopd_allterms,'TE7'"));
             // The default-set warning after each pass.
             const auto warn = f.warnings();

@@ -5,6 +5,8 @@
 // record lengths.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cmath>
 #include <filesystem>
 #include <functional>
@@ -390,8 +392,8 @@ TEST(CovInt, NothingForOneNodeOrSubtractedOnlyOutput)
     }
 }
 
-// Records stay within CODE V's 80 columns for titles up to 78 characters with no trailing
-// blanks in the text fields; a title that fills 80 columns is written whole.
+// Records stay within CODE V's 80 columns with no trailing blanks in the text fields; a
+// title that fills its 80 columns keeps the 78 characters that fit after "! ".
 TEST(CovInt, RecordLengthsAndTrimmedTextFields)
 {
     for (std::size_t len : {10u, 78u, 80u}) {
@@ -402,10 +404,10 @@ TEST(CovInt, RecordLengthsAndTrimmedTextFields)
         t.fitwith(10, 4, 4, covintvalue);
         t.run();
         const testing::CovIntFile f = t.intfile("job_sur_zrn_s005_c001.int");
-        EXPECT_EQ(f.lines[0], "! " + title);
+        EXPECT_EQ(f.lines[0], "! " + title.substr(0, 78));
         EXPECT_TRUE(testing::contains(f.lines, "!" + std::string(61, 'c')));
-        for (std::size_t i = 1; i < f.lines.size(); ++i) EXPECT_LE(f.lines[i].size(), 80u) << f.lines[i];
-        EXPECT_EQ(f.lines[0].size(), len + 2);
+        for (const std::string& line : f.lines) EXPECT_LE(line.size(), 80u) << line;
+        EXPECT_EQ(f.lines[0].size(), std::min<std::size_t>(len + 2, 80));
     }
 }
 

@@ -154,6 +154,24 @@ TEST(CovWrite, HitMapLoopByDataKind)
     }
 }
 
+// A surface of optic number 0 would be addressed as S000, CODE V's object surface: its
+// commands are left out, with one warning naming its SID.
+TEST(CovWrite, OpticNumberZeroIsPassedOverWithAWarning)
+{
+    CovDriverRun t;
+    t.ctx.outopts.subtany = 1;
+    t.ctx.surftab.opticid[2] = 0;
+    t.covwriterun();
+    for (int lc : {1, 2}) {
+        const std::string leaf = "job_cov_sur_c00" + std::to_string(lc) + ".seq";
+        EXPECT_EQ(t.blocks(leaf).size(), 4u) << leaf;  // slots 1, 3, 4, 5
+        for (const std::string& l : t.lines(t.path(leaf))) EXPECT_EQ(l.find("S000"), std::string::npos) << l;
+    }
+    int warned = 0;
+    for (const std::string& w : t.warnings()) warned += w == "   NO commands written for SID=         102" ? 1 : 0;
+    EXPECT_EQ(warned, 1);
+}
+
 // Path-difference files per lens: first and second surface with OPDPRM1 SURF2; the fitted
 // path differences with their sign turned, the birefringence with its own.
 TEST(CovWrite, PathDifferenceFilesPerLens)

@@ -141,7 +141,7 @@ TEST(OsloInt, HeaderOfAWavefrontFile)
     t.run(7);
     const Lines l = t.file("job_opd_zrn_s005_c007.int");
     ASSERT_EQ(l.size(), 13u + 2u);
-    EXPECT_EQ(l[0], "! " + padto("PLATE TEST", 80));
+    EXPECT_EQ(l[0], "! PLATE TEST");  // a record of at most 80 characters, trailing blanks trimmed
     EXPECT_EQ(l[1].substr(0, 17), "! Kortelund, Inc.");
     EXPECT_EQ(l[2], "! " + std::string(60, '-'));
     EXPECT_EQ(l[3], "! " + std::string(18, '-'));

@@ -75,16 +75,18 @@ TEST(OsloWrite, HeaderOfASurfaceRun)
     for (int lc : {1, 2}) {
         const Lines l = t.scp("plate_osl_c00" + std::to_string(lc) + ".scp");
         ASSERT_GE(l.size(), 12u);
-        EXPECT_EQ(l[0], "//" + padto("PLATE TEST", 80));
+        // Records of at most 80 characters, without trailing blanks.
+        EXPECT_EQ(l[0], "//PLATE TEST");
         EXPECT_EQ(l[1], "//Kortelund, Inc.       Marvex  Version = 26.1             16-Dec-2026  21:13:45");
         EXPECT_EQ(l[2], "//RB motion expressed in optic units=mm and degrees");
         EXPECT_EQ(l[3], "//Normalization radii expressed in optics units=mm");
-        EXPECT_EQ(l[4], "// " + std::string(78, '-'));
-        EXPECT_EQ(l[5], "//" + padto("heading one", 80));
-        EXPECT_EQ(l[6], "//" + padto("heading two", 80));
-        EXPECT_EQ(l[7], "//" + padto(lc == 1 ? "case one line" : "case two line", 80));
+        EXPECT_EQ(l[4], "// " + std::string(77, '-'));
+        EXPECT_EQ(l[5], "//heading one");
+        EXPECT_EQ(l[6], "//heading two");
+        EXPECT_EQ(l[7], std::string("//") + (lc == 1 ? "case one line" : "case two line"));
         EXPECT_EQ(l[8], kOsloDash);
-        EXPECT_EQ(l[9], "//" + padto("Case " + std::to_string(lc), 60));
+        EXPECT_EQ(l[9], "//Case " + std::to_string(lc));
+        for (const std::string& line : l) EXPECT_LE(line.size(), 80u) << line;
         EXPECT_EQ(l[12], "//Loadcase (LID)=   " + std::to_string(lc));
     }
 }
@@ -104,6 +106,27 @@ TEST(OsloWrite, EverySlotButTheDatumGetsItsMotion)
     EXPECT_EQ(b[1][2], "DCX( 5, 1.000000000000000E-02);");
     EXPECT_EQ(b[2].size(), 2u);  // no motion in case 1
     EXPECT_FALSE(t.exists("plate_osl_c003.scp"));
+}
+
+// Optic number 0 is OSLO's object surface: the slot's commands are left out, with one
+// warning naming its SID.
+TEST(OsloWrite, OpticNumberZeroIsPassedOverWithAWarning)
+{
+    OsloDriverRun t;
+    t.ctx.surftab.opticid[2] = 0;
+    t.fitzfr(2);
+    t.oslo();
+    for (int lc : {1, 2}) {
+        const Lines l = t.scp("plate_osl_c00" + std::to_string(lc) + ".scp");
+        EXPECT_EQ(OsloDriverRun::blocks(l).size(), 3u);  // the title separator, slots 1 and 3
+        for (const std::string& line : l) {
+            EXPECT_EQ(line.find("GTO  0;"), std::string::npos) << line;
+            EXPECT_EQ(line.find("( 0,"), std::string::npos) << line;
+        }
+    }
+    int warned = 0;
+    for (const std::string& w : t.warnings()) warned += w.find("NO commands written for SID=") != std::string::npos ? 1 : 0;
+    EXPECT_EQ(warned, 1);
 }
 
 TEST(OsloWrite, SagRunsWritePolynomialsAndNormRunsInterferograms)

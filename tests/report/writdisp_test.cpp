@@ -46,6 +46,9 @@ struct ExportRun : ReportRun {
     void run(int kind) { writdisp(ctx, kind, DispExportData{g, ra, tab, stamp}); }
 };
 
+// The PATRAN title record: the file's name after "! Marvex: ", within 80 characters.
+std::string patrantitle(const std::string& name) { return ("! Marvex: " + name).substr(0, 80); }
+
 // The values of entry e in its CD, by hand: the local r, theta, z axes at grid 11, basic
 // axes for grids 12 and 21 (VCID 9 turned: basic = (-v2, v1, v3)).
 Vec6 incd(std::int64_t c, std::int64_t e)
@@ -151,7 +154,7 @@ TEST(DisplacementExport, PatranAndCosmosLineLayouts)
     const std::string name = run.dir.file("job_c001.dis");
     const Vec6 v = incd(1, 1);
     const std::vector<std::string> head = {
-        "! Marvex: " + padto(name, kFileLen), "        4        0            0.0        0        6",
+        patrantitle(name), "        4        0            0.0        0        6",
         "! " + padto("INPUT DISPLACEMENTS after radial corr, RB subtraction", 55),
         "! Loadcase =   1       Lin Comb ID =      101      ScaleInp   = 2.5000E+00"};
     const auto pat = run.jobfile("_c001.dis");
@@ -168,6 +171,24 @@ TEST(DisplacementExport, PatranAndCosmosLineLayouts)
     EXPECT_EQ(cos[0], "       4       0       6");
     EXPECT_EQ(cos[1], "          t1         t2         t3         r1         r2         r3");
     EXPECT_EQ(cos[2], fmt("(I8,1P,6E11.3)", {11, v[0], v[1], v[2], v[3], v[4], v[5]}));
+}
+
+// PATRAN reads its title from a record of 80 characters: the first line names the file
+// without trailing blanks and, for a long job path, stops at column 80.
+TEST(DisplacementExport, PatranTitleFitsItsRecord)
+{
+    for (std::size_t len : {4u, 60u, 200u}) {
+        ExportRun run(1);
+        const std::string sub = std::string(len, 'd');
+        std::filesystem::create_directories(run.dir.file(sub));
+        run.ctx.jobname = padto(run.dir.file(sub + "/job"), kFileLen);
+        run.run(2);
+        const auto pat = run.lines(run.dir.file(sub + "/job_c001.dis"));
+        ASSERT_GE(pat.size(), 4u) << len;
+        EXPECT_EQ(pat[0], patrantitle(run.dir.file(sub + "/job_c001.dis"))) << len;
+        EXPECT_LE(pat[0].size(), 80u);
+        for (const auto& l : std::vector<std::string>(pat.begin(), pat.begin() + 4)) EXPECT_LE(l.size(), 80u) << l;
+    }
 }
 
 // ANSYS nodes: the values in the node's rotated frame, Rᵀ·M·t with R from the node angles
@@ -234,7 +255,7 @@ TEST(DisplacementExport, SegmentEntriesGoToTheSegmentFiles)
         for (const auto& l : main) EXPECT_EQ(l.find("      21"), std::string::npos) << l;
         if (post == FeaPost::Patran) {
             EXPECT_EQ(seg[1], main[1]);
-            EXPECT_EQ(seg[0], "! Marvex: " + padto(run.dir.file("job_c001_seg.dis"), kFileLen));
+            EXPECT_EQ(seg[0], patrantitle(run.dir.file("job_c001_seg.dis")));
             EXPECT_EQ(seg[2], "! " + std::string(55, ' '));
         }
         const auto pch = run.jobfile("_dis.pch");

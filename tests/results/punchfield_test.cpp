@@ -64,5 +64,38 @@ TEST(PunchField, PrintedValuesReadBackTheSame)
     }
 }
 
+// A punch value line's fields are its three 18-column fields: NASTRAN's E13.6 values,
+// which fill the last 13 columns of each, read as from those 13 columns; values written
+// wider fill more of the field and are read whole; anything else in the field is refused.
+TEST(PunchField, ValueFieldsAreReadWhole)
+{
+    double v[3] = {0, 0, 0};
+    const std::string nastran = "       101       G      1.234567E-03     -2.500000E+01      0.000000E+00";
+    ASSERT_TRUE(punchvalues(nastran, v));
+    for (int k = 0; k < 3; ++k) {
+        double narrow = 0;
+        ASSERT_TRUE(punchreal(nastran.substr(23 + 18 * static_cast<std::size_t>(k), 13), 6, narrow));
+        EXPECT_EQ(std::bit_cast<std::uint64_t>(v[k]), std::bit_cast<std::uint64_t>(narrow)) << k;
+    }
+    char wide[100];
+    std::snprintf(wide, sizeof wide, "%10d       G%18.10E%18.10E%18.10E", 101, 3.0E-03, -0.125, 12.5);
+    ASSERT_TRUE(punchvalues(wide, v));
+    EXPECT_EQ(v[0], 3.0E-03);
+    EXPECT_EQ(v[1], -0.125);
+    EXPECT_EQ(v[2], 12.5);
+    std::snprintf(wide, sizeof wide, "-CONT-            %18.10E%18.10E%18.10E", 1e-9, 2e-9, -3e-9);
+    ASSERT_TRUE(punchvalues(wide, v));
+    EXPECT_EQ(v[2], -3e-9);
+    // A short line: the fields past its end are blank and read 0.
+    ASSERT_TRUE(punchvalues("-CONT-                  1.000000E+00", v));
+    EXPECT_EQ(v[0], 1.0);
+    EXPECT_EQ(v[1], 0.0);
+    for (std::size_t at : {18u, 20u, 40u, 58u}) {
+        std::string bad = nastran;
+        bad[at] = 'x';
+        EXPECT_FALSE(punchvalues(bad, v)) << at;
+    }
+}
+
 }  // namespace
 }  // namespace marvex

@@ -1,6 +1,7 @@
 // Test support for the curvature routines: the rigid-body run of rigidfixture.hpp with its
 // sphere cap (slot 1, R = 1000, aperture 100) declared a conic surface, and displacement
-// fields that are the exact sag change of a sphere whose radius, bias and vertex moved.
+// fields, of disturbance or actuator cases, that are the exact sag change of a sphere whose
+// radius, bias and vertex moved.
 #pragma once
 
 #include <cmath>
@@ -18,7 +19,7 @@ inline double conicsag(double x, double y, double radius, double k)
 }
 
 struct CurvRun : RigidRun {
-    explicit CurvRun(std::int64_t ndt = 2) : RigidRun(ndt)
+    explicit CurvRun(std::int64_t ndt = 2, std::int64_t nat = 0) : RigidRun(ndt, nat)
     {
         ctx.surftab.geomtype[1] = 1;
         ctx.surftab.roc[1] = kCapRadius;
@@ -37,6 +38,17 @@ struct CurvRun : RigidRun {
             if (g.gridtab[ie][0] != 1) continue;
             const double x = g.gridxyz[ie][0], y = g.gridxyz[ie][1];
             vals(lc, e)[2] = bias + conicsag(x - a, y - b, kCapRadius + dr, 0.0) - conicsag(x, y, kCapRadius, 0.0);
+        }
+    }
+
+    // The same field in actuator case la (its records in the actuator part of the array).
+    void actspherefield(std::int64_t la, double dr)
+    {
+        for (std::int64_t e = 1; e <= g.ngt; ++e) {
+            const auto ie = static_cast<std::size_t>(e - 1);
+            if (g.gridtab[ie][0] != 1) continue;
+            const double x = g.gridxyz[ie][0], y = g.gridxyz[ie][1];
+            sixvalues(ra, true, la, e)[2] = conicsag(x, y, kCapRadius + dr, 0.0) - conicsag(x, y, kCapRadius, 0.0);
         }
     }
 

@@ -8,6 +8,7 @@
 #include "casedata/casetab.hpp"
 #include "rigidbody/dispsurfprint.hpp"
 #include "rigidbody/rbtable.hpp"
+#include "rigidbody/tablecols.hpp"
 #include "rigidfixture.hpp"
 
 namespace marvex::testing {
@@ -63,6 +64,27 @@ TEST(RigidBodyTable, FitFrameRowCarriesTheMotionToTheFitOrigin)
     const auto rep = run.report();
     // T' = T + R x (0, 0, 10) = (0, -1e-2, 0).
     EXPECT_EQ(rep.back(), "      10   1 1  0.000E+00 -1.000E-02  0.000E+00  1.000E-03  0.000E+00  0.000E+00");
+}
+
+// A run of 1000 cases or more: the case number keeps a blank before it and takes the
+// columns it needs, so slot and case never run together.
+TEST(RigidBodyTable, CaseNumbersOfAThousandAndMoreStaySeparate)
+{
+    struct Case {
+        std::int64_t sid, lc;
+        const char* cols;
+    } cases[] = {{1, 1, "       1   1"},        {1, 999, "       1 999"},      {1, 1000, "       1 1000"},
+                 {10, 12345, "      10 12345"}, {90000000, 7, "90000000   7"}};
+    for (const Case& c : cases) EXPECT_EQ(sidcasecols(c.sid, c.lc), c.cols) << c.lc;
+
+    RigidRun run;
+    run.ctx.outopts.diagprt = 1;
+    run.rb.dist.create(1, 1000);
+    run.rb.dist.at(1, 1000) = {1e-3, 0, 0, 0, 0, 0};
+    rbtable(run.ctx, 1, 1, 1000, run.rb, "A", "B");
+    const auto rep = run.report();
+    EXPECT_EQ(rep.back(), "      10 1000 0  1.000E-03  0.000E+00  0.000E+00  0.000E+00  0.000E+00  0.000E+00");
+    EXPECT_EQ(rep[rep.size() - 2].substr(0, 15), "      10 999 0 ");
 }
 
 TEST(RigidBodyTable, NothingAtDiagprtZero)

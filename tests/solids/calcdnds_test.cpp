@@ -8,6 +8,8 @@
 #include <fstream>
 #include <numbers>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include "../support/stopcapture.hpp"
 #include "../support/tempdir.hpp"
@@ -254,6 +256,67 @@ TEST(CalcDnds, MaterialStops)
         const std::string screen = testing::screenofstop(slab.lens.ctx, [&] { slab.run(); });
         for (const std::string& t : c.texts) EXPECT_NE(screen.find(t), std::string::npos) << c.what << ": " << screen;
     }
+}
+
+// DIAGPRT above 3: every step k >= 1 of every path writes, per case, the ray-system step
+// stress, dB, the angle, the principal values and the index changes, then the Jones trace,
+// after the location lines of its point; the traces change no result.
+TEST(CalcDnds, StepTracesFollowEachPointInCaseOrder)
+{
+    const double sx = 100.0;
+    auto stress = [sx](int c) { return Stress{sx * c, 0.0, 0.0, 0.0, 0.0, 0.0}; };
+    DndsSlab quiet(SolType::Dnds, 2, stress), traced(SolType::Dnds, 2, stress);
+    traced.lens.ctx.outopts.diagprt = 4;
+    ASSERT_TRUE(traced.lens.ctx.io.open(traced.lens.ctx.units.report, "", FileStatus::Scratch));
+    quiet.run();
+    traced.run();
+    for (int g = 1; g <= quiet.lens.nent; ++g)
+        for (int c = 1; c <= 2; ++c)
+            for (int v : {7, 8, 9, 13, 14, 15, 16, 17, 18}) ASSERT_EQ(quiet.stored(g, c, v), traced.stored(g, c, v)) << g << " " << v;
+
+    RunContext& ctx = traced.lens.ctx;
+    std::vector<std::string> rep;
+    ctx.io.rewind(ctx.units.report);
+    for (std::string l; ctx.io.read(ctx.units.report, l);) rep.push_back(l);
+    const std::vector<std::string> heads = {"  Gid,sigm=", "  Gid,delb=", "  Gid,angl=", "  Gid,prin=",
+                                            "  Gid,dn  =", "  Gid,inp =", "  JonesRow=", "  JonesRow="};
+    std::vector<std::size_t> steplines, points;
+    for (std::size_t i = 0; i < rep.size(); ++i) {
+        if (rep[i].rfind("  Gid,sigm=", 0) == 0) steplines.push_back(i);
+        if (rep[i].rfind("  gid=    1001", 0) == 0) points.push_back(i);
+    }
+    // 25 paths, 10 steps, 2 cases.
+    ASSERT_EQ(steplines.size(), 500u);
+    ASSERT_EQ(points.size(), 11u);
+    // The first path: step 1 after the location of point 1, before that of point 2; case 1
+    // then case 2.
+    EXPECT_GT(steplines[0], points[1]);
+    EXPECT_LT(steplines[1], points[2]);
+    for (std::size_t c = 0; c < 2; ++c)
+        for (std::size_t h = 0; h < heads.size(); ++h)
+            EXPECT_EQ(rep[steplines[0] + 8 * c + h].substr(0, 11), heads[h]) << c << " " << h;
+    auto value = [&](std::size_t line, int k) { return std::stod(rep[line].substr(19 + 10 * static_cast<std::size_t>(k), 10)); };
+    const std::size_t l0 = steplines[0];
+    EXPECT_EQ(rep[l0].substr(11, 8), "    1001");
+    EXPECT_EQ(rep[l0].size(), 79u);
+    // A path along z: the ray axes are the VCID axes, the step stress the case's stress,
+    // dB = Q s, h = (q11 - q12) s / 2 < 0 puts the major axis at 90 degrees.
+    EXPECT_NEAR(value(l0, 0), sx, 1e-9);
+    for (int k = 1; k < 6; ++k) EXPECT_EQ(value(l0, k), 0.0) << k;
+    dnds_expectrel(value(l0 + 1, 0), kDnQ11 * sx, "dB11", 1e-3);
+    dnds_expectrel(value(l0 + 1, 1), kDnQ12 * sx, "dB22", 1e-3);
+    dnds_expectrel(value(l0 + 1, 2), kDnQ12 * sx, "dB33", 1e-3);
+    EXPECT_EQ(value(l0 + 2, 0), 0.0);
+    dnds_expectrel(value(l0 + 2, 1), (kDnQ11 - kDnQ12) * sx / 2.0, "h", 1e-3);
+    dnds_expectrel(value(l0 + 2, 2), std::numbers::pi / 2, "theta", 1e-3);
+    dnds_expectrel(value(l0 + 3, 0), kDnQ12 * sx, "dBmax", 1e-3);
+    dnds_expectrel(value(l0 + 3, 1), kDnQ11 * sx, "dBmin", 1e-3);
+    dnds_expectrel(value(l0 + 3, 3), 1.0 / (kDnN * kDnN), "B0a", 1e-3);
+    dnds_expectrel(value(l0 + 4, 0), dnds_dn(kDnQ12 * sx), "dn1", 1e-3);
+    dnds_expectrel(value(l0 + 4, 1), dnds_dn(kDnQ11 * sx), "dn2", 1e-3);
+    for (int k = 2; k < 5; ++k) EXPECT_EQ(value(l0 + 4, k), 0.0) << "no E vector " << k;
+    // Case 2 doubles the stress.
+    EXPECT_NEAR(value(l0 + 8, 0), 2.0 * sx, 1e-9);
 }
 
 TEST(CalcDnds, StepPrincipalAxesAndNonRealIndex)

@@ -20,6 +20,7 @@
 #include "records/polytype.hpp"
 #include "run/runcontext.hpp"
 #include "run/transforms.hpp"
+#include "solids/calcdndt1.hpp"
 #include "solids/calcdndt2.hpp"
 #include "solids/pathframe.hpp"
 #include "surface/cellindex.hpp"
@@ -40,6 +41,7 @@ struct Dndt2Plate {
     ElemTable elems;
     ResultsArray ra;
     std::vector<std::array<double, 3>> lenspts;
+    std::vector<double> opdwvl;
     int nent = 0, next = 0;
     const int nx = 4, nz = 3;
 
@@ -174,7 +176,7 @@ struct Dndt2Plate {
     {
         PathFrameData d = data();
         d.threads = threads;
-        calcdndt2(ctx, d);
+        calcdndt2(ctx, d, opdwvl);
     }
     // Stored value v (7..18) of entry e (1-based), case c.
     double stored(int e, int c, int v) { return ra.get(ra.row(ctx, 2, c, e, 0) + (v - 6)); }
@@ -233,6 +235,37 @@ TEST(CalcDndt2, UniformTemperatureSplitsTheOnAxisDifference)
                 EXPECT_NEAR(p.stored(e, c, 9) + p.stored(x, c, 9), dndt2test_dn(20.0 + 10.0 * c) * kDndt2T, 1e-15);
             }
         }
+    }
+}
+
+// Two evaluation wavelengths whose dn/dT differ (a dispersion formula, dn/dT = 2e-6 /
+// lambda^2 with lambda in micrometres: 8e-6 at 500 nm, 2e-6 at 1000 nm): each wavelength's
+// column of the table holds its own path differences, in the ratio of the two dn/dT, and
+// the results array holds those of the first.
+TEST(CalcDndt2, EachWavelengthTakesItsOwnIndexChange)
+{
+    for (bool gradient : {false, true}) {
+        Dndt2Plate p(2, [gradient](const std::array<double, 3>& x, int c) { return 20.0 + 10.0 * c + (gradient ? 2.0 * x[1] : 0.0); });
+        p.ctx.matprop.totabty[1] = 8;
+        p.ctx.matprop.totabid[1] = 4;
+        p.ctx.cardcounts.dndtdsp = 1;
+        p.ctx.dndtdsp.id[1] = 4;
+        p.ctx.dndtdsp.c[1] = {0.0, 2.0, 0.0, 0.0};
+        p.ctx.cardcounts.evlwvl = 2;
+        p.ctx.evlwvl.wl[1] = 500.0;
+        p.ctx.evlwvl.wl[2] = 1000.0;
+        p.run();
+        const auto ngt = p.ra.ngt, ndt = p.ra.ndt;
+        ASSERT_EQ(p.opdwvl.size(), static_cast<std::size_t>(ngt * ndt * 2));
+        for (int c = 1; c <= 2; ++c)
+            for (int e = 1; e <= 2 * p.nent; ++e) {
+                const double w1 = p.opdwvl[opdwvlindex(ngt, ndt, e, c, 1)], w2 = p.opdwvl[opdwvlindex(ngt, ndt, e, c, 2)];
+                EXPECT_EQ(w1, p.stored(e, c, 9)) << gradient << " " << e;
+                ASSERT_NE(w2, 0.0) << gradient << " " << e;
+                // Straight rays give the ratio exactly; bent ones up to the bending, which
+                // the smaller index change makes smaller.
+                EXPECT_NEAR(w1 / w2, 4.0, gradient ? 1e-3 : 1e-9) << gradient << " " << e;
+            }
     }
 }
 

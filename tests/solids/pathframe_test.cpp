@@ -1,11 +1,13 @@
 // The lens path frame on curved and failing lenses: paths that end on a spherical exit
-// surface, a layer crossing that cannot be solved, and a run of two lenses of which one
-// fails.
+// surface, a layer crossing that cannot be solved, a run of two lenses of which one fails,
+// and the outputs of the integrators at one and at several threads.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <utility>
 #include <string>
+#include <vector>
 
 #include "../model/bulkreadback.hpp"
 #include "../support/stopcapture.hpp"
@@ -13,6 +15,8 @@
 #include "records/polytype.hpp"
 #include "slablens_fixture.hpp"
 #include "solids/calcdnde.hpp"
+#include "solids/calcdnds.hpp"
+#include "solids/calcdndt1.hpp"
 
 namespace marvex {
 namespace {
@@ -134,6 +138,90 @@ TEST(PathFrame, TwoLensesOneFailing)
     EXPECT_EQ(screen.find("in solid=  1"), std::string::npos) << screen;
     EXPECT_NE(screen.find("  **Error:# Points NOT found=   24 in solid=  2"), std::string::npos) << screen;
     EXPECT_NE(screen.find("**Error: # solids with points NOT found=  1\n"), std::string::npos) << screen;
+}
+
+// What a run of an integrator leaves: the stored values of every node entry and case as
+// bytes, the report, the layer records and the per-wavelength table.
+struct PathFrameOutputs {
+    std::vector<unsigned char> stored;
+    std::vector<std::string> report, layers;
+    std::vector<double> opdwvl;
+};
+
+std::vector<std::string> pathframetest_lines(RunContext& ctx, int unit)
+{
+    std::vector<std::string> l;
+    ctx.io.rewind(unit);
+    for (std::string s; ctx.io.read(unit, s);) l.push_back(s);
+    return l;
+}
+
+PathFrameOutputs pathframetest_run(SolType sol, int threads)
+{
+    // Stresses, strains or temperatures that vary over the lens and between the cases.
+    auto field = [](const std::array<double, 3>& x, int c) {
+        return std::array<double, 6>{1e-3 * c * (1.0 + x[0]), 2e-4 * x[1], 20.0 + 5.0 * c + 3.0 * x[0] * x[1] + x[2],
+                                     1e-4 * x[2], 3e-5 * c, -2e-5 * x[0]};
+    };
+    SlabLens lens(8, 2.0, 3, field, 0.0, sol);
+    RunContext& ctx = lens.ctx;
+    ctx.outopts.diagprt = 3;
+    ctx.io.capturescreen(nullptr);
+    ctx.lenstab.xo[1] = 2;
+    ctx.cardcounts.lenxo = 1;
+    EXPECT_TRUE(ctx.io.open(ctx.units.report, "", FileStatus::Scratch));
+    EXPECT_TRUE(ctx.io.open(ctx.units.xo1, "", FileStatus::Scratch));
+    EXPECT_TRUE(ctx.io.open(ctx.units.xo2, "", FileStatus::Scratch));
+    PathFrameOutputs out;
+    if (sol == SolType::Dndt) {
+        ctx.matprop.matdndt[1][0][0] = 2e-6;
+        ctx.matprop.matntyp[1] = 1;
+        ctx.matprop.matnto[1] = 20.0;
+        ctx.cardcounts.evlwvl = 2;
+        ctx.evlwvl.wl[1] = 500.0;
+        ctx.evlwvl.wl[2] = 600.0;
+        ctx.lenstab.tref[1] = 20.0;
+        calcdndt1(ctx, lens.data(threads), out.opdwvl);
+    } else if (sol == SolType::Bire) {
+        auto& q = ctx.matprop.socoef[1];
+        for (std::size_t i = 0; i < 6; ++i)
+            for (std::size_t j = 0; j < 6; ++j) q[i][j] = i < 3 && j < 3 ? (i == j ? 0.5e-6 : 3e-6) : (i == j ? -2.5e-6 : 0.0);
+        ctx.lenstab.evec[1] = {1.0, 0.0};
+        calcdnds(ctx, lens.data(threads));
+    } else {
+        calcdnde(ctx, lens.data(threads));
+    }
+    std::vector<double> v;
+    for (std::int64_t c = 1; c <= lens.ra.ndt; ++c)
+        for (std::int64_t g = 1; g <= lens.ra.ngt; ++g)
+            for (int k = 1; k <= 12; ++k) v.push_back(lens.ra.get(lens.ra.row(ctx, 2, c, g, 0) + k));
+    out.stored.resize(v.size() * sizeof(double));
+    std::memcpy(out.stored.data(), v.data(), out.stored.size());
+    out.report = pathframetest_lines(ctx, ctx.units.report);
+    out.layers = pathframetest_lines(ctx, ctx.units.xo1);
+    return out;
+}
+
+// The paths of a lens are located and summed over the cores: the stored values, the
+// report rows, the layer records and the per-wavelength table are the same, byte for byte,
+// at one thread and at several.
+TEST(PathFrame, OutputsDoNotDependOnTheThreadCount)
+{
+    for (SolType sol : {SolType::Dnde, SolType::Bire, SolType::Dndt}) {
+        const PathFrameOutputs one = pathframetest_run(sol, 1);
+        ASSERT_FALSE(one.layers.empty());
+        ASSERT_GT(one.report.size(), 75u * 3u);
+        for (int threads : {2, 5}) {
+            const PathFrameOutputs many = pathframetest_run(sol, threads);
+            EXPECT_TRUE(one.stored == many.stored) << static_cast<int>(sol) << " " << threads;
+            EXPECT_EQ(one.report, many.report) << static_cast<int>(sol) << " " << threads;
+            EXPECT_EQ(one.layers, many.layers) << static_cast<int>(sol) << " " << threads;
+            EXPECT_TRUE(one.opdwvl.size() == many.opdwvl.size() &&
+                        (one.opdwvl.empty() ||
+                         std::memcmp(one.opdwvl.data(), many.opdwvl.data(), one.opdwvl.size() * sizeof(double)) == 0))
+                << static_cast<int>(sol) << " " << threads;
+        }
+    }
 }
 
 }  // namespace

@@ -120,12 +120,43 @@ TEST(ModelsFromTheOpticsProgram, BiasAndTiltRowsAreClearedUnlessKept)
     run.ctx.paramcopy.wfebias = 0;
     run.ctx.paramcopy.wfetilt = 0;
     run.run();
+    // ZRN 2 2: row 1 the bias, rows 3 and 4 both parts of the tilt term (N 1, M 1).
     for (int l = 1; l <= 2; ++l)
-        for (int j = 1; j <= 4; ++j) {
-            const bool cleared = j <= 3;
+        for (int j = 1; j <= 8; ++j) {
+            const bool cleared = j == 1 || j == 3 || j == 4;
             EXPECT_EQ(run.rb(1, j, 7 * (l - 1) + 7) == 0.0, cleared) << l << " " << j;
             EXPECT_EQ(run.zn(2, j, 6 * (l - 1) + 1) == 0.0, cleared) << l << " " << j;
+            if (!cleared) {
+                EXPECT_EQ(run.rb(2, j, 7 * (l - 1) + 3), 1000 * l + 200 + 30 + j) << l << " " << j;
+            }
         }
+}
+
+TEST(ModelsFromTheOpticsProgram, TiltRowsStayWhenKeptAndTheClearingIsTraced)
+{
+    for (int tilt : {0, 1}) {
+        SCOPED_TRACE(tilt);
+        CalcLomRun run;
+        run.ctx.paramcopy.wfetilt = tilt;
+        run.ctx.outopts.diagprt = 3;
+        run.run();
+        for (int l = 1; l <= 2; ++l)
+            for (int j : {3, 4}) {
+                EXPECT_EQ(run.rb(2, j, 7 * (l - 1) + 1), tilt == 1 ? 1000 * l + 200 + 10 + j : 0.0) << l << " " << j;
+                EXPECT_EQ(run.zn(2, j, 6 * (l - 1) + 2), tilt == 1 ? -(1000 * l + 200 + 20 + j) : 0.0) << l << " " << j;
+            }
+        // One line per model and slot that has such columns: two models, slots 1 and 2 with
+        // rigid-body columns, slots 1 to 3 with polynomial columns.
+        const std::string rep = run.report();
+        auto count = [&rep](const std::string& what) {
+            std::size_t n = 0;
+            for (std::size_t p = rep.find(what); p != std::string::npos; p = rep.find(what, p + 1)) ++n;
+            return n;
+        };
+        EXPECT_EQ(count("Zero sensrb tilt for syslom="), tilt == 0 ? 4u : 0u) << rep;
+        EXPECT_EQ(count("Zero senszn tilt for syslom="), tilt == 0 ? 6u : 0u) << rep;
+        EXPECT_EQ(count("Zero sensrb bias for syslom="), 0u);  // WFEBIAS YES in this run
+    }
 }
 
 TEST(ModelsFromTheOpticsProgram, OneValueTooManyStopsWithTheSizeMessage)

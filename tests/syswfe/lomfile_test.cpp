@@ -237,10 +237,15 @@ TEST(LomFile, BiasAndTiltRows)
             LomBlock b;
             run.openinput(b.text());
             run.read(1, 1, 1);
+            // ZRN 2 2: row 1 the bias, rows 3 and 4 the tilt term (N 1, M 1); row 2, the
+            // piston's empty sine row, is no tilt and stays.
             for (int s = 1; s <= 2; ++s)
-                for (int j = 1; j <= 4; ++j) {
-                    const bool kept = j == 1 ? bias == 1 : j <= 3 ? tilt == 1 : true;
-                    EXPECT_EQ(run.lom.rbat(s, j, 2) != 0.0, kept) << s << " " << j;
+                for (int j = 1; j <= 8; ++j) {
+                    const bool kept = j == 1 ? bias == 1 : j == 3 || j == 4 ? tilt == 1 : true;
+                    for (int p = 1; p <= 7; ++p) {
+                        const double want = kept ? lomtest_value(s, j, p) : 0.0;
+                        EXPECT_NEAR(run.lom.rbat(s, j, p), want, 2e-9) << s << " " << j << " " << p;
+                    }
                     if (s == 1) {
                         EXPECT_EQ(run.lom.znat(s, j, 2) != 0.0, kept) << j;
                     }

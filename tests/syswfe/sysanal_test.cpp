@@ -3,7 +3,8 @@
 // and the surface results, the model's rigid-body planes keep the power column, and the
 // tables: `<job>_cof_wfe.csv` with its header once and the rows of two models,
 // `<job>_sum_wfe.csv` with rows that end in a comma, the TABLE-SYSTEM-F block of the
-// report with the bias and tilt notes, and the LOM scratch records.
+// report with the bias and tilt notes, the LOM scratch records, and the warning for the
+// rigid-body sensitivities a SUBT NONE surface cannot use.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,6 +13,7 @@
 #include <sstream>
 #include <vector>
 
+#include "common/fortran_format.hpp"
 #include "platform/opticalinterface.hpp"
 #include "run/runbanner.hpp"
 #include "syswfe/lomio.hpp"
@@ -109,10 +111,14 @@ struct SysAnalRun : SysWfeRun {
     }
 };
 
+// Whether row j of the ZRN 2 2 system polynomial is cleared: row 1 the bias, rows 3 and 4
+// both parts of the tilt term (N 1, M 1) unless WFETILT keeps them.
+bool sysanaltest_cleared(int j, bool keeptilt) { return j == 1 || (!keeptilt && (j == 3 || j == 4)); }
+
 // The model's sensitivity as the stand-in gives it, with the bias and tilt rows cleared.
-double sysanaltest_rb(int l, int s, int plane, int j)
+double sysanaltest_rb(int l, int s, int plane, int j, bool keeptilt = false)
 {
-    if (j <= 3) return 0.0;
+    if (sysanaltest_cleared(j, keeptilt)) return 0.0;
     if (s == 1) {
         const int c = plane == 7 ? 3 : plane;
         return plane <= 2 || plane == 7 ? (l + s + c) / (j + 1.0) : 0.0;
@@ -122,55 +128,67 @@ double sysanaltest_rb(int l, int s, int plane, int j)
 
 TEST(SystemAnalysis, CoefficientsOfEveryModelAreTheProductOfItsModelAndTheResults)
 {
-    SysAnalRun run;
-    EXPECT_EQ(run.run(), 8);
-    EXPECT_EQ(run.ctx.sysopt.lomsrc, 2);  // fetched: later calls reuse the models
-    EXPECT_EQ(run.ctx.syswfe.nzpsys, 4);
-    const std::string cof = run.file("j_cof_wfe.csv");
-    // Read back the coefficient rows: LOM, LID, subcase, N, M, Mag, Phi, Anm, Bnm, RMS.
-    std::vector<std::vector<std::string>> rows;
-    for (const std::string& line : splitlines(cof)) {
-        if (line.empty() || line[0] == '$') continue;
-        rows.push_back({});
-        std::string f;
-        for (char ch : line + ",") {
-            if (ch == ',') {
-                rows.back().push_back(f);
-                f.clear();
-            } else if (ch != ' ') {
-                f += ch;
-            }
-        }
-    }
-    ASSERT_EQ(rows.size(), 2u * 2u * 4u);
-    const int term_n[4] = {0, 1, 2, 2}, term_m[4] = {0, 1, 0, 2};
-    std::size_t r = 0;
-    for (int l = 1; l <= 2; ++l)
-        for (int c = 1; c <= 2; ++c)
-            for (int k = 1; k <= 4; ++k, ++r) {
-                EXPECT_EQ(std::stoi(rows[r][0]), l);
-                EXPECT_EQ(std::stoi(rows[r][1]), c);
-                EXPECT_EQ(std::stoi(rows[r][2]), 100 + c);
-                EXPECT_EQ(std::stoi(rows[r][3]), term_n[k - 1]);
-                EXPECT_EQ(std::stoi(rows[r][4]), term_m[k - 1]);
-                for (int part = 0; part < 2; ++part) {
-                    const int j = 2 * k - 1 + part;
-                    double want = 0.0;
-                    for (int s = 1; s <= 2; ++s) {
-                        const auto& rb = run.data.rb[run.data.sc(s, c)];
-                        const int nq = s == 1 ? 2 : 6;
-                        for (int q = 1; q <= nq; ++q) want += sysanaltest_rb(l, s, q, j) * rb[static_cast<std::size_t>(q - 1)];
-                        if (s == 1) want += sysanaltest_rb(l, s, 7, j) * run.data.droc1[run.data.sc(s, c)];
-                        if (j > 3)
-                            for (int t = 1; t <= 2; ++t) want += -(l + s + t) / (j + 2.0) * run.data.coefat(s, t, c);
-                    }
-                    EXPECT_NEAR(std::stod(rows[r][7 + static_cast<std::size_t>(part)]), want, 1e-9 * std::max(1.0, std::fabs(want)))
-                        << l << " " << c << " " << j;
+    for (int keeptilt : {0, 1}) {
+        SCOPED_TRACE(keeptilt);
+        SysAnalRun run;
+        run.ctx.paramcopy.wfetilt = keeptilt;
+        EXPECT_EQ(run.run(), 8);
+        EXPECT_EQ(run.ctx.sysopt.lomsrc, 2);  // fetched: later calls reuse the models
+        EXPECT_EQ(run.ctx.syswfe.nzpsys, 4);
+        const std::string cof = run.file("j_cof_wfe.csv");
+        // Read back the coefficient rows: LOM, LID, subcase, N, M, Mag, Phi, Anm, Bnm, RMS.
+        std::vector<std::vector<std::string>> rows;
+        for (const std::string& line : splitlines(cof)) {
+            if (line.empty() || line[0] == '$') continue;
+            rows.push_back({});
+            std::string f;
+            for (char ch : line + ",") {
+                if (ch == ',') {
+                    rows.back().push_back(f);
+                    f.clear();
+                } else if (ch != ' ') {
+                    f += ch;
                 }
             }
-    // Header once, before model 1's rows.
-    EXPECT_EQ(cof.find("$ System WFE for each LOM - Input\n$ LOM,  LID, Subcase,  N,  M,       Mag"), 0u) << cof;
-    EXPECT_EQ(cof.find("$ System WFE", 5), std::string::npos);
+        }
+        ASSERT_EQ(rows.size(), 2u * 2u * 4u);
+        const int term_n[4] = {0, 1, 2, 2}, term_m[4] = {0, 1, 0, 2};
+        std::size_t r = 0;
+        for (int l = 1; l <= 2; ++l)
+            for (int c = 1; c <= 2; ++c)
+                for (int k = 1; k <= 4; ++k, ++r) {
+                    EXPECT_EQ(std::stoi(rows[r][0]), l);
+                    EXPECT_EQ(std::stoi(rows[r][1]), c);
+                    EXPECT_EQ(std::stoi(rows[r][2]), 100 + c);
+                    EXPECT_EQ(std::stoi(rows[r][3]), term_n[k - 1]);
+                    EXPECT_EQ(std::stoi(rows[r][4]), term_m[k - 1]);
+                    for (int part = 0; part < 2; ++part) {
+                        const int j = 2 * k - 1 + part;
+                        double want = 0.0;
+                        for (int s = 1; s <= 2; ++s) {
+                            const auto& rb = run.data.rb[run.data.sc(s, c)];
+                            const int nq = s == 1 ? 2 : 6;
+                            for (int q = 1; q <= nq; ++q)
+                                want += sysanaltest_rb(l, s, q, j, keeptilt == 1) * rb[static_cast<std::size_t>(q - 1)];
+                            if (s == 1) want += sysanaltest_rb(l, s, 7, j, keeptilt == 1) * run.data.droc1[run.data.sc(s, c)];
+                            if (!sysanaltest_cleared(j, keeptilt == 1))
+                                for (int t = 1; t <= 2; ++t) want += -(l + s + t) / (j + 2.0) * run.data.coefat(s, t, c);
+                        }
+                        const double got = std::stod(rows[r][7 + static_cast<std::size_t>(part)]);
+                        EXPECT_NEAR(got, want, 1e-9 * std::max(1.0, std::fabs(want))) << l << " " << c << " " << j;
+                        // Both coefficients of the tilt term: 0 under NO, as computed under YES.
+                        if (k == 2) {
+                            if (keeptilt == 1)
+                                EXPECT_GT(std::fabs(got), 1e-3) << l << " " << c << " " << j;
+                            else
+                                EXPECT_EQ(got, 0.0) << l << " " << c << " " << j;
+                        }
+                    }
+                }
+        // Header once, before model 1's rows.
+        EXPECT_EQ(cof.find("$ System WFE for each LOM - Input\n$ LOM,  LID, Subcase,  N,  M,       Mag"), 0u) << cof;
+        EXPECT_EQ(cof.find("$ System WFE", 5), std::string::npos);
+    }
 }
 
 TEST(SystemAnalysis, TablesAndScratchRecords)
@@ -278,6 +296,51 @@ std::map<std::vector<int>, std::pair<double, double>> sysanaltest_cofrows(const 
         out[{std::stoi(f[0]), std::stoi(f[1]), std::stoi(f[3]), std::stoi(f[4])}] = {std::stod(f[7]), std::stod(f[8])};
     }
     return out;
+}
+
+// A LOM file of two models (field points 1 and 2) that gives slot `slot` (optic id 100 +
+// slot) rigid-body sensitivities alone.
+std::string sysanaltest_rbonlylom(int slot)
+{
+    std::string t;
+    for (int f = 1; f <= 2; ++f) {
+        t += fmt("('$LOMNUM=',3I8)", {f, f, 1}) + "\n" + fmt("('$LOMDAT=',5(1P,E14.6))", {0.0, 0.1, 1.0, 632.8, 1.0}) + "\n";
+        t += fmt("('$WFDATA=',3I8,1P,E14.6)", {10, 2, 2, 1.0}) + "\n" + fmt("('$RBHEAD=',3I8)", {100 + slot, 8, 7}) + "\n";
+        for (int j = 1; j <= 8; ++j) {
+            std::string row = fmt_i(j, 5);
+            for (int p = 1; p <= 7; ++p) row += fmt("(',',1P,E17.9)", {0.1 * j + 0.01 * p});
+            t += row + "\n";
+        }
+    }
+    return t;
+}
+
+// A surface with SUBT NONE takes only its polynomial terms: a model of its rigid-body
+// sensitivities alone gives zeros, and the warnings say so once, naming the surface, for
+// the two models; a surface whose motion is used gets no such line.
+TEST(SystemAnalysis, RigidBodySensitivitiesASubtNoneSurfaceCannotUseAreSaidOnce)
+{
+    for (int subt : {-1, 1}) {
+        SCOPED_TRACE(subt);
+        SysAnalRun run;
+        run.ctx.sysopt.lomsrc = 3;
+        run.ctx.fitopts.rbsub[2] = run.data.rbsub[2] = subt;
+        run.writefile("lom.csv", sysanaltest_rbonlylom(2));
+        ASSERT_TRUE(run.ctx.io.open(run.ctx.units.lom, run.dir.file("lom.csv"), FileStatus::Old));
+        run.run();
+        const std::string warn = run.warnings();
+        std::size_t said = 0;
+        for (std::size_t p = warn.find("SUBT NONE"); p != std::string::npos; p = warn.find("SUBT NONE", p + 1)) ++said;
+        EXPECT_EQ(said, subt == -1 ? 1u : 0u) << warn;
+        if (subt == -1) {
+            EXPECT_NE(warn.find(" **Warning: SUBT NONE on surface SID=      20"), std::string::npos) << warn;
+            // Nothing else reaches the system polynomial: every coefficient is zero.
+            for (const auto& [key, v] : sysanaltest_cofrows(run.file("j_cof_wfe.csv"))) {
+                EXPECT_EQ(v.first, 0.0);
+                EXPECT_EQ(v.second, 0.0);
+            }
+        }
+    }
 }
 
 // SOL ACT with two models: the weighted combination after the models, with the combined

@@ -1,0 +1,73 @@
+// The lines of a punch file read a window at a time and parsed on the cores.
+//
+// A punch reader walks its file line by line (header lines, then data lines of a block),
+// and the walk itself is order-bound: which lines are data of a selected block is known
+// only once the headers before them are read. What a data line holds is not: the grid id
+// in columns 1-10 and the three values of its value fields read the same whatever block
+// the line is in. So the feed reads a window of the file (tens of MB), cuts it into blocks
+// at line ends, and reads those fields of every line on the cores, each block into its own
+// rows of one line table; the reader then walks the table in file order and takes the
+// fields it needs from there, and a line it must refuse is refused when the walk reaches
+// it, with the same message as when it reads the line itself.
+//
+// Lines are those the channel table's line read gives: split at line feeds, one trailing
+// carriage return dropped, a last line without a line feed kept.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "common/parallelblocks.hpp"
+
+namespace marvex {
+
+// One line of the window, with the fields of a punch data line read ahead.
+struct PchLine {
+    std::size_t off = 0;     // in the window
+    std::uint32_t len = 0;   // without its line end
+    std::int32_t id = 0;     // columns 1-10, when idok
+    bool idok = false;       // columns 1-10 hold an integer
+    bool valok = false;      // the three value fields hold numbers
+    double v[3] = {0, 0, 0};
+};
+
+struct PchFeed {
+    TextBlocks sizes;
+    std::size_t parsecut = 80;   // the fields are read from the line cut to this length
+    int fd = -1;
+    bool atend = false;          // the file has no bytes past the window
+    std::size_t fileoff = 0;     // the file offset of the first byte not yet read
+    std::unique_ptr<char[]> buf; // the window, kept from window to window
+    std::size_t room = 0, have = 0;
+    std::unique_ptr<PchLine[]> lines;  // its whole lines
+    std::size_t lineroom = 0, nlines = 0;
+    std::size_t at = 0;          // the next line to hand on
+    std::int64_t lineno = 0;     // lines handed on so far
+
+    PchFeed() = default;
+    PchFeed(const PchFeed&) = delete;
+    PchFeed& operator=(const PchFeed&) = delete;
+    ~PchFeed();
+};
+
+// Opens the feed on the file; false when it cannot be read (the caller reads the channel).
+bool feedopen(PchFeed& feed, const std::string& path, TextBlocks sizes, std::size_t parsecut);
+
+// The next line, the window refilled when it is used up; nullptr at the end of the file.
+// The pointer and the line's text stay valid until the window is refilled.
+const PchLine* feednext(PchFeed& feed);
+
+// The lines of the window not yet handed on, from the next one.
+inline std::size_t feedleft(const PchFeed& feed) { return feed.nlines - feed.at; }
+
+// The text of a line of the window.
+inline std::string_view feedtext(const PchFeed& feed, const PchLine& line)
+{
+    return std::string_view(feed.buf.get() + line.off, line.len);
+}
+
+}  // namespace marvex
