@@ -55,7 +55,19 @@ struct LomBlock {
         double radius = 50.0;
         int slot = 1;  // whose values the rows carry
     };
-    std::vector<Group> groups = {{true, 101, 8, 7}, {false, 101, 8, kLomtestMxz}, {true, 102, 8, 7, 10, 2, 2, 50.0, 2}};
+    // Rigid-body rows of grid 101, its surface rows, and rigid-body rows of grid 102 that
+    // carry slot 2's values. (Built one by one: GCC 12 at -O1 sees the copy of a constant
+    // initializer list of this struct as uninitialised.)
+    static std::vector<Group> defaultgroups()
+    {
+        std::vector<Group> g(3);
+        g[1].rb = false;
+        g[1].cols = kLomtestMxz;
+        g[2].id = 102;
+        g[2].slot = 2;
+        return g;
+    }
+    std::vector<Group> groups = defaultgroups();
     // Changes a data row's text: (group index, row, text) -> text.
     std::function<void(std::size_t, int, std::string&)> edit;
     int lastrows = -1;  // rows of the last group actually written (-1: all)
