@@ -53,6 +53,150 @@ void eofwarning(RunContext& ctx, PchCursor& cur)
     writewarn(ctx, {" **Warning: Punch file ends right after a $SUBCASE line", "   " + std::string(rtrim(cur.file))});
 }
 
+// The texts and the mode number a header leaves besides its PchHeader.
+struct PchHeadTexts {
+    std::string title = std::string(kCaseTextLen, ' ');
+    std::string subtitle = std::string(kCaseTextLen, ' ');
+    std::string label = std::string(kCaseTextLen, ' ');
+    int moderead = 0;
+};
+
+// The result kind or output form one header keyword line sets.
+void pchfile_kindline(std::string_view l, PchHeader& h)
+{
+    if (pchfile_startswith(l, "$DISPLACEMENTS      ") || pchfile_startswith(l, "$DISP-BASIC         ") ||
+        pchfile_startswith(l, kOwnCopyDisp) || pchfile_startswith(l, kOwnVizDisp)) {
+        h.pchkind = pchkind::kDisp;
+    } else if (pchfile_startswith(l, "$DISPLACEMENTS (SOLU")) {
+        h.pchkind = pchkind::kDispSol;
+    } else if (pchfile_startswith(l, "$EIGENVECTOR        ") || pchfile_startswith(l, "$EIGE-BASIC         ") ||
+               pchfile_startswith(l, kOwnCopyEigvec)) {
+        h.pchkind = pchkind::kEigvec;
+    } else if (pchfile_startswith(l, "$EIGENVECTOR (SOLUTI")) {
+        h.pchkind = pchkind::kEigvecSol;
+    } else if (pchfile_startswith(l, "$TEMP")) {
+        h.pchkind = pchkind::kTemp;
+    } else if (pchfile_startswith(l, "$ELEMENT STRESS")) {
+        h.pchkind = pchkind::kStress;
+    } else if (pchfile_startswith(l, "$ELEMENT STRAIN")) {
+        h.pchkind = pchkind::kStrain;
+    } else if (pchfile_startswith(l, "$REAL OUTP")) {
+        h.outform = outform::kReal;
+    } else if (pchfile_startswith(l, "$MAGNITUDE")) {
+        h.outform = outform::kMagPhase;
+    } else if (pchfile_startswith(l, "$REAL-IMAG")) {
+        h.outform = outform::kRealImag;
+    }
+}
+
+// The header lines up to the subcase line, which is left in cur.line. False when the file
+// ends or a data line comes first (left pending for the caller).
+bool pchfile_headerlines(RunContext& ctx, PchCursor& cur, PchHeader& h, PchHeadTexts& tx)
+{
+    while (true) {
+        if (!cur.pending && !pchread(ctx, cur)) {
+            cur.eof = true;
+            return false;
+        }
+        if (cur.line.empty() || cur.line[0] != '$') {
+            cur.pending = true;
+            return false;
+        }
+        cur.pending = false;
+        const std::string_view l = cur.line;
+        if (pchfile_startswith(l, "$SUBCASE")) return true;
+        if (pchfile_startswith(l, "$TITL")) {
+            tx.title = headertext(l);
+            h.pchkind = pchkind::kNone;
+            h.elemcode = 0;
+            tx.moderead = 0;
+            h.stepval = 0.0;
+        } else if (pchfile_startswith(l, "$SUBT")) {
+            tx.subtitle = headertext(l);
+        } else if (pchfile_startswith(l, "$LABE")) {
+            tx.label = headertext(l);
+        } else {
+            pchfile_kindline(l, h);
+        }
+    }
+}
+
+// The step line (eigenvalue, frequency, time or load factor), or the first data line left
+// for the caller. False when a value cannot be read (the block is passed over).
+bool pchfile_stepline(RunContext& ctx, PchCursor& cur, PchHeader& h, PchHeadTexts& tx)
+{
+    h.casekind = casekind::kStatic;
+    cur.pending = true;
+    bool ok = true;
+    const std::string_view l = cur.line;
+    if (pchfile_startswith(l, "$EIGENVALUE")) {
+        double lambda = 0.0;
+        ok = readreal(column(l, 15, 14), 7, lambda) && readint(column(l, 38, 5), tx.moderead);
+        h.casekind = casekind::kEigen;
+        h.stepval = std::sqrt(std::abs(lambda)) / kTwoPi;
+        h.mode = tx.moderead;
+        cur.pending = false;
+    } else if (pchfile_startswith(l, "$FREQUENCY")) {
+        ok = readreal(column(l, 15, 14), 0, h.stepval);
+        h.casekind = casekind::kFrequency;
+        cur.pending = false;
+    } else if (pchfile_startswith(l, "$TIME")) {
+        ok = readreal(column(l, 10, 14), 0, h.stepval);
+        h.casekind = casekind::kTime;
+        cur.pending = false;
+    } else if (pchfile_startswith(l, "$LOAD FACTOR")) {
+        ok = readreal(column(l, 17, 14), 0, h.stepval);
+        h.casekind = casekind::kLoadFactor;
+        cur.pending = false;
+    }
+    if (!ok) {
+        pchfile_formaterror(ctx, cur);
+        h.casekind = casekind::kStatic;
+    }
+    return ok;
+}
+
+// A repeated first block starts the reading over: the first selected block is kept, and a
+// later one of the same subcase, kind, element type, mode and step rewinds the cases.
+void pchfile_restart(RunContext& ctx, CaseTab& tab, PchHeader& h, int moderead)
+{
+    PchMemory& mem = tab.pchmem;
+    ++mem.nselected;
+    if (mem.nselected == 1) {
+        mem.subcase = h.subcase;
+        mem.pchkind = h.pchkind;
+        mem.elemcode = h.elemcode;
+        mem.moderead = moderead;
+        mem.stepval = h.stepval;
+    } else if (mem.subcase == h.subcase && mem.pchkind == h.pchkind && mem.elemcode == h.elemcode &&
+               mem.moderead == moderead) {
+        const int k = h.casekind;
+        const bool same = k == casekind::kStatic || k == casekind::kEigen ||
+                          ((k == casekind::kLoadFactor || k == casekind::kFrequency || k == casekind::kTime) &&
+                           std::abs(h.stepval - mem.stepval) < kRestartTol);
+        if (same) {
+            ctx.io.rewind(ctx.units.scr1);
+            ctx.casecnt.ndt = 0;
+            resetdistcases(tab);
+            h.restart = true;
+        }
+    }
+}
+
+// The screen line of a case new to the table.
+void pchfile_beginline(RunContext& ctx, const PchHeader& h)
+{
+    std::string line = fmt("(A,I8)", {"   Begin Read of Dist Subcase     =", h.subcase});
+    switch (h.casekind) {
+    case casekind::kLoadFactor: line += fmt("(A,1PE10.3)", {"  Step =", h.stepval}); break;
+    case casekind::kEigen: line += fmt("(A,I8)", {"  Mode =", h.mode}); break;
+    case casekind::kFrequency: line += fmt("(A,1PE10.3)", {"  Freq =", h.stepval}); break;
+    case casekind::kTime: line += fmt("(A,1PE10.3)", {"  Time =", h.stepval}); break;
+    default: break;
+    }
+    ctx.io.write(ctx.units.screen, line);
+}
+
 }  // namespace
 
 bool pchread(RunContext& ctx, PchCursor& cur, std::size_t maxlen)
@@ -119,60 +263,11 @@ bool pchaccepts(int want, int kind)
 PchHeader parsepchhdr(RunContext& ctx, CaseTab& tab, int offset, PchCursor& cur, int want)
 {
     PchHeader h;
-    std::string title(kCaseTextLen, ' '), subtitle(kCaseTextLen, ' '), label(kCaseTextLen, ' ');
-    int moderead = 0;
-    PchMemory& mem = tab.pchmem;
-    if (mem.nselected == 0) mem = PchMemory{};
+    PchHeadTexts tx;
+    if (tab.pchmem.nselected == 0) tab.pchmem = PchMemory{};
     ctx.casecnt.casekind = casekind::kStatic;
     ctx.casecnt.pchkind = pchkind::kNone;
-
-    // Header lines up to the subcase line.
-    while (true) {
-        if (!cur.pending && !pchread(ctx, cur)) {
-            cur.eof = true;
-            return h;
-        }
-        if (cur.line.empty() || cur.line[0] != '$') {
-            cur.pending = true;
-            return h;
-        }
-        cur.pending = false;
-        const std::string_view l = cur.line;
-        if (pchfile_startswith(l, "$SUBCASE")) break;
-        if (pchfile_startswith(l, "$TITL")) {
-            title = headertext(l);
-            h.pchkind = pchkind::kNone;
-            h.elemcode = 0;
-            moderead = 0;
-            h.stepval = 0.0;
-        } else if (pchfile_startswith(l, "$SUBT")) {
-            subtitle = headertext(l);
-        } else if (pchfile_startswith(l, "$LABE")) {
-            label = headertext(l);
-        } else if (pchfile_startswith(l, "$DISPLACEMENTS      ") || pchfile_startswith(l, "$DISP-BASIC         ") ||
-                   pchfile_startswith(l, kOwnCopyDisp) || pchfile_startswith(l, kOwnVizDisp)) {
-            h.pchkind = pchkind::kDisp;
-        } else if (pchfile_startswith(l, "$DISPLACEMENTS (SOLU")) {
-            h.pchkind = pchkind::kDispSol;
-        } else if (pchfile_startswith(l, "$EIGENVECTOR        ") || pchfile_startswith(l, "$EIGE-BASIC         ") ||
-                   pchfile_startswith(l, kOwnCopyEigvec)) {
-            h.pchkind = pchkind::kEigvec;
-        } else if (pchfile_startswith(l, "$EIGENVECTOR (SOLUTI")) {
-            h.pchkind = pchkind::kEigvecSol;
-        } else if (pchfile_startswith(l, "$TEMP")) {
-            h.pchkind = pchkind::kTemp;
-        } else if (pchfile_startswith(l, "$ELEMENT STRESS")) {
-            h.pchkind = pchkind::kStress;
-        } else if (pchfile_startswith(l, "$ELEMENT STRAIN")) {
-            h.pchkind = pchkind::kStrain;
-        } else if (pchfile_startswith(l, "$REAL OUTP")) {
-            h.outform = outform::kReal;
-        } else if (pchfile_startswith(l, "$MAGNITUDE")) {
-            h.outform = outform::kMagPhase;
-        } else if (pchfile_startswith(l, "$REAL-IMAG")) {
-            h.outform = outform::kRealImag;
-        }
-    }
+    if (!pchfile_headerlines(ctx, cur, h, tx)) return h;
     ctx.casecnt.pchkind = h.pchkind;
 
     // The subcase line.
@@ -195,40 +290,11 @@ PchHeader parsepchhdr(RunContext& ctx, CaseTab& tab, int offset, PchCursor& cur,
         }
     }
 
-    // The step line, or the first data line left for the caller.
     if (!pchread(ctx, cur)) {
         eofwarning(ctx, cur);
         return h;
     }
-    h.casekind = casekind::kStatic;
-    cur.pending = true;
-    bool ok = true;
-    const std::string_view l = cur.line;
-    if (pchfile_startswith(l, "$EIGENVALUE")) {
-        double lambda = 0.0;
-        ok = readreal(column(l, 15, 14), 7, lambda) && readint(column(l, 38, 5), moderead);
-        h.casekind = casekind::kEigen;
-        h.stepval = std::sqrt(std::abs(lambda)) / kTwoPi;
-        h.mode = moderead;
-        cur.pending = false;
-    } else if (pchfile_startswith(l, "$FREQUENCY")) {
-        ok = readreal(column(l, 15, 14), 0, h.stepval);
-        h.casekind = casekind::kFrequency;
-        cur.pending = false;
-    } else if (pchfile_startswith(l, "$TIME")) {
-        ok = readreal(column(l, 10, 14), 0, h.stepval);
-        h.casekind = casekind::kTime;
-        cur.pending = false;
-    } else if (pchfile_startswith(l, "$LOAD FACTOR")) {
-        ok = readreal(column(l, 17, 14), 0, h.stepval);
-        h.casekind = casekind::kLoadFactor;
-        cur.pending = false;
-    }
-    if (!ok) {
-        pchfile_formaterror(ctx, cur);
-        h.casekind = casekind::kStatic;
-        return h;
-    }
+    if (!pchfile_stepline(ctx, cur, h, tx)) return h;
     ctx.casecnt.casekind = h.casekind;
 
     if (ctx.outopts.diagprt > 3) {
@@ -248,44 +314,12 @@ PchHeader parsepchhdr(RunContext& ctx, CaseTab& tab, int offset, PchCursor& cur,
         reportlines(ctx, {fmt("(2X,A,I8,2X,A,I8,4X,A,I8)",
                               {"Original FE Subcase=", idread, "Offset=", offset, "New Subcase id=", h.subcase})});
     }
-
-    // A repeated first block starts the reading over.
-    ++mem.nselected;
-    if (mem.nselected == 1) {
-        mem.subcase = h.subcase;
-        mem.pchkind = h.pchkind;
-        mem.elemcode = h.elemcode;
-        mem.moderead = moderead;
-        mem.stepval = h.stepval;
-    } else if (mem.subcase == h.subcase && mem.pchkind == h.pchkind && mem.elemcode == h.elemcode &&
-               mem.moderead == moderead) {
-        const int k = h.casekind;
-        const bool same = k == casekind::kStatic || k == casekind::kEigen ||
-                          ((k == casekind::kLoadFactor || k == casekind::kFrequency || k == casekind::kTime) &&
-                           std::abs(h.stepval - mem.stepval) < kRestartTol);
-        if (same) {
-            ctx.io.rewind(ctx.units.scr1);
-            ctx.casecnt.ndt = 0;
-            resetdistcases(tab);
-            h.restart = true;
-        }
-    }
+    pchfile_restart(ctx, tab, h, tx.moderead);
 
     const int before = ctx.casecnt.ndt;
     CaseIdentity id{h.subcase, h.mode, h.stepval, h.casekind};
-    h.caseindex = findcase(ctx, tab, id, {title, subtitle, label}, h.tfac, srctype::kFea);
-
-    if (ctx.outopts.diagprt > 3 && ctx.casecnt.ndt > before) {
-        std::string line = fmt("(A,I8)", {"   Begin Read of Dist Subcase     =", h.subcase});
-        switch (h.casekind) {
-        case casekind::kLoadFactor: line += fmt("(A,1PE10.3)", {"  Step =", h.stepval}); break;
-        case casekind::kEigen: line += fmt("(A,I8)", {"  Mode =", h.mode}); break;
-        case casekind::kFrequency: line += fmt("(A,1PE10.3)", {"  Freq =", h.stepval}); break;
-        case casekind::kTime: line += fmt("(A,1PE10.3)", {"  Time =", h.stepval}); break;
-        default: break;
-        }
-        ctx.io.write(ctx.units.screen, line);
-    }
+    h.caseindex = findcase(ctx, tab, id, {tx.title, tx.subtitle, tx.label}, h.tfac, srctype::kFea);
+    if (ctx.outopts.diagprt > 3 && ctx.casecnt.ndt > before) pchfile_beginline(ctx, h);
     return h;
 }
 

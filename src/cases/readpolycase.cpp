@@ -141,19 +141,12 @@ std::uint64_t pairkey(int lid, int sid)
             StopTo::Screen);
 }
 
-}  // namespace
-
-void readpolycase(RunContext& ctx, CaseTab& tab, const GridArrays& g, int mode)
+// The row table: the deck's rows, then those of the polynomial file, as selected.
+std::vector<PolyRow> polycase_rows(RunContext& ctx, bool dist)
 {
-    const bool dist = mode == kModeDist;
-    if (ctx.outopts.diagprt > 0)
-        ctx.io.write(ctx.units.screen, dist ? "  Begin Polynomial Disturbance" : "  Begin Polynomial Actuators");
     const PolyCaseInput& in = dist ? ctx.distinp : ctx.actinp;
     const int sel = dist ? ctx.distsel.pol : ctx.actctl.pol;
     const std::size_t cap = dist ? kDistRows : kActRows;
-    SourceCases sc = beginsource(ctx, mode, srctype::kPol);
-
-    // The row table.
     std::vector<PolyRow> rows;
     if (sel != 2) {
         const int n = dist ? ctx.cardcounts.dpinp : ctx.cardcounts.apinp;
@@ -164,13 +157,20 @@ void readpolycase(RunContext& ctx, CaseTab& tab, const GridArrays& g, int mode)
         }
     }
     if (sel == 2 || sel == 3) readfile(ctx, dist ? ctx.units.distpoly : ctx.units.actpoly, rows, cap);
-    const int nrb = dist ? ctx.cardcounts.dprb : ctx.cardcounts.aprb;
-    if (ctx.outopts.diagprt > 0) listing(ctx.io, ctx.units.report, rows, in.polyrb, nrb, dist);
+    return rows;
+}
 
-    // The cases, in the order of their first rows. A case carries the wavelength of the
-    // surface of its first row relative to the analysis wavelength.
-    std::vector<int> caseid;
-    std::vector<int> caseindex;
+// The cases in the order of their first rows: their ids and their case indices.
+struct PolyCases {
+    std::vector<int> id, index;
+};
+
+// A case carries the wavelength of the surface of its first row relative to the analysis
+// wavelength.
+PolyCases polycase_cases(RunContext& ctx, CaseTab& tab, SourceCases& sc, const std::vector<PolyRow>& rows,
+                         const PolyCaseInput& in)
+{
+    PolyCases cases;
     const double solwl = ctx.solreals.wavelength != 0.0 ? ctx.solreals.wavelength : 1.0;
     for (const PolyRow& r : rows) {
         if (sourcecase(sc, r.lid) >= 0) continue;
@@ -180,125 +180,189 @@ void readpolycase(RunContext& ctx, CaseTab& tab, const GridArrays& g, int mode)
             const double w = in.polyprm.wavelength[static_cast<std::size_t>(slot)];
             scale = (w != 0.0 ? w : solwl) / solwl;
         }
-        caseindex.push_back(createsourcecase(
+        cases.index.push_back(createsourcecase(
             ctx, tab, sc, r.lid,
             {"Polynomial Input Case", "Surface deformations determined from polynomials", ""}, scale));
-        caseid.push_back(r.lid);
+        cases.id.push_back(r.lid);
     }
+    return cases;
+}
 
-    std::unordered_map<std::uint64_t, std::vector<std::size_t>> rowsof;
-    for (std::size_t i = 0; i < rows.size(); ++i) rowsof[pairkey(rows[i].lid, rows[i].sid)].push_back(i);
+// What the evaluation of every entry shares.
+struct PolyCaseEval {
+    RunContext& ctx;
+    const GridArrays& g;
+    const PolyCaseInput& in;
+    const std::vector<PolyRow>& rows;
+    std::unordered_map<std::uint64_t, std::vector<std::size_t>> rowsof{};  // rows of each (case id, surface id)
+    std::vector<SlotPoly> slots{};
+    std::vector<SurfShape> shapes{};
+    int nrb = 0;
+    bool trace = false;
+};
 
-    std::vector<SlotPoly> slots(static_cast<std::size_t>(ctx.cardcounts.nslot) + 1);
-    for (int s = 1; s <= ctx.cardcounts.nslot && s <= kSlotCap; ++s) slots[static_cast<std::size_t>(s)] = slotpoly(ctx, g, in.polyprm, s);
-    std::vector<SurfShape> shapes(slots.size());
-    for (std::size_t s = 1; s < slots.size(); ++s) shapes[s] = slotshape(ctx, static_cast<int>(s));
+// The change one entry takes in one case: its displacement and the radius, piston and conic
+// changes of its surface.
+struct PolyEntryChange {
+    std::array<double, 6> t{};
+    double dr = 0.0, piston = 0.0, dk = 0.0;
+};
 
+// The displacement of entry ke by the term row r of case l (numbered from 0).
+void polycase_termdisp(const PolyCaseEval& ev, std::size_t l, std::size_t ke, int slot, const PolyRow& r,
+                       PolyEntryChange& ch)
+{
+    RunContext& ctx = ev.ctx;
+    const GridArrays& g = ev.g;
+    const SlotPoly& sp = ev.slots[static_cast<std::size_t>(slot)];
+    const auto& xyz = g.gridxyz[ke];
+    const int fcid = ctx.surftab.fcid[static_cast<std::size_t>(slot)];
+    const int vcid = g.gridtab[ke][4];
+    double ca = r.a, cb = r.b;
+    const bool magform = sp.form == 0 && ((sp.type >= 10 && sp.type <= 29) || (sp.type >= 100 && sp.type <= 109));
+    if (magform) {
+        ca = r.a * std::cos(r.m * r.b * kDegToRad);
+        cb = r.a * std::sin(r.m * r.b * kDegToRad);
+    }
+    // The point in the polynomial's frame.
+    double x = 0.0, y = 0.0, z = 0.0, th = 0.0;
+    if (sp.cid == fcid) {
+        x = xyz[5], y = xyz[6], z = xyz[7], th = xyz[9];
+    } else if (sp.cid == vcid) {
+        x = xyz[0], y = xyz[1], z = xyz[2], th = xyz[4];
+    } else {
+        Vec3 xout{}, xnat{};
+        transpt(ctx, sp.cid, vcid, Vec3{xyz[0], xyz[1], xyz[2]}, xout, xnat);
+        x = xout[0], y = xout[1], z = xout[2], th = xnat[1];
+    }
+    if (sp.type >= 100 && sp.type <= 199) x = z, y = th;
+    std::array<double, 3> d = {0.0, 0.0, 1.0};
+    if (sp.comp == 1) {
+        d = g.gridnorm[ke];
+    } else if (sp.grazing) {
+        const double a = xyz[4] * kDegToRad;
+        d = {-std::cos(a), -std::sin(a), 0.0};
+    } else if (sp.cid == fcid) {
+        d = g.sagcos[static_cast<std::size_t>(slot)];
+    }
+    double rr = 0.0, L = sp.r1;
+    ShapeDerivs v;
+    polybasis(sp.type, r.n, r.m, ca, cb, x, y, rr, L, sp.r2, sp.qbfs, v);
+    if (ev.trace)
+        ctx.io.write(ctx.units.report,
+                     fmt("(2X,A,I8,3I4,1P2E12.4)", {"poly disp", g.gridtab[ke][1], static_cast<int>(l + 1), r.n, r.m, ca, v.z}));
+    std::array<double, 6>& t = ch.t;
+    const double w = sp.wavelength;
+    for (std::size_t c = 0; c < 3; ++c) t[c] += w * v.z * d[c];
+    t[3] += w * v.zy;
+    t[4] -= w * v.zx;
+    if (sp.grazing) t[5] += w * v.zt;
+}
+
+// The motion of entry ke by the rigid-body row r.
+void polycase_rbdisp(const PolyCaseEval& ev, std::size_t ke, const PolyRow& r, PolyEntryChange& ch)
+{
+    if (r.m < 1 || r.m > ev.nrb)
+        stoprun(ev.ctx, {" **Error: rigid-body row refers to no DPRB entry",
+                         listdirected({"   Lid=", r.lid, " Sid=", r.sid, " entry=", r.m})});
+    const PolyRb& rb = ev.in.polyrb;
+    const auto m = static_cast<std::size_t>(r.m);
+    const double t0[3] = {rb.t1[m], rb.t2[m], rb.t3[m]};
+    const double r0[3] = {rb.r1[m], rb.r2[m], rb.r3[m]};
+    // The lever arm is the entry's VCID position on every shape.
+    const auto& xyz = ev.g.gridxyz[ke];
+    const double p[3] = {xyz[0], xyz[1], xyz[2]};
+    std::array<double, 6>& t = ch.t;
+    t[0] += t0[0] + r0[1] * p[2] - r0[2] * p[1];
+    t[1] += t0[1] + r0[2] * p[0] - r0[0] * p[2];
+    t[2] += t0[2] + r0[0] * p[1] - r0[1] * p[0];
+    for (std::size_t c = 0; c < 3; ++c) t[3 + c] += r0[c];
+}
+
+// The displacement of entry ke when its surface's radius and conic change: the changed
+// shape less the design shape, with the piston.
+void polycase_shapechange(const PolyCaseEval& ev, std::size_t ke, int slot, int sid, PolyEntryChange& ch)
+{
+    const auto& xyz = ev.g.gridxyz[ke];
+    const SlotPoly& sp = ev.slots[static_cast<std::size_t>(slot)];
+    double x = xyz[0], y = xyz[1];
+    if (sp.grazing) x = xyz[2], y = xyz[4];
+    const SurfShape& base = ev.shapes[static_cast<std::size_t>(slot)];
+    ShapeDerivs s0, s1;
+    if (gsurf(base, x, y, s0) == kShapeOutside) outsidestop(ev.ctx, sid, x, y);
+    SurfShape changed = base;
+    changed.geomprm[1] += ch.dr;
+    changed.geomprm[2] += ch.dk;
+    if (changed.geomtype == 0) changed.geomtype = 1;
+    if (gsurf(changed, x, y, s1) == kShapeOutside) outsidestop(ev.ctx, sid, x, y);
+    std::array<double, 6>& t = ch.t;
+    t[2] += (s1.z - s0.z) - ch.dr + ch.piston;
+    t[3] += s1.zy - s0.zy;
+    t[4] -= s1.zx - s0.zx;
+}
+
+// The change of entry ke in case l (numbered from 0, id caseid) by the rows of its surface.
+PolyEntryChange polycase_entry(const PolyCaseEval& ev, std::size_t l, int caseid, std::size_t ke, int slot)
+{
+    PolyEntryChange ch;
+    const int sid = ev.ctx.surftab.id[static_cast<std::size_t>(slot)];
+    auto it = ev.rowsof.find(pairkey(caseid, sid));
+    if (it != ev.rowsof.end()) {
+        for (std::size_t ri : it->second) {
+            const PolyRow& r = ev.rows[ri];
+            if (r.n >= 0) {
+                polycase_termdisp(ev, l, ke, slot, r, ch);
+            } else if (r.n == -1) {
+                ch.dr = r.a;
+                ch.piston = r.b;
+            } else if (r.n == -2) {
+                ch.dk = r.a;
+            } else if (r.n == -3) {
+                polycase_rbdisp(ev, ke, r, ch);
+            }
+        }
+    }
+    if (ch.dr != 0.0 || ch.piston != 0.0 || ch.dk != 0.0) polycase_shapechange(ev, ke, slot, sid, ch);
+    return ch;
+}
+
+}  // namespace
+
+void readpolycase(RunContext& ctx, CaseTab& tab, const GridArrays& g, int mode)
+{
+    const bool dist = mode == kModeDist;
+    if (ctx.outopts.diagprt > 0)
+        ctx.io.write(ctx.units.screen, dist ? "  Begin Polynomial Disturbance" : "  Begin Polynomial Actuators");
+    const PolyCaseInput& in = dist ? ctx.distinp : ctx.actinp;
+    SourceCases sc = beginsource(ctx, mode, srctype::kPol);
+
+    const std::vector<PolyRow> rows = polycase_rows(ctx, dist);
+    const int nrb = dist ? ctx.cardcounts.dprb : ctx.cardcounts.aprb;
+    if (ctx.outopts.diagprt > 0) listing(ctx.io, ctx.units.report, rows, in.polyrb, nrb, dist);
+    const PolyCases cases = polycase_cases(ctx, tab, sc, rows, in);
+
+    PolyCaseEval ev{ctx, g, in, rows};
+    ev.nrb = nrb;
+    ev.trace = ctx.outopts.diagprt > 3;
+    for (std::size_t i = 0; i < rows.size(); ++i) ev.rowsof[pairkey(rows[i].lid, rows[i].sid)].push_back(i);
+    ev.slots.resize(static_cast<std::size_t>(ctx.cardcounts.nslot) + 1);
+    for (int s = 1; s <= ctx.cardcounts.nslot && s <= kSlotCap; ++s)
+        ev.slots[static_cast<std::size_t>(s)] = slotpoly(ctx, g, in.polyprm, s);
+    ev.shapes.resize(ev.slots.size());
+    for (std::size_t s = 1; s < ev.slots.size(); ++s) ev.shapes[s] = slotshape(ctx, static_cast<int>(s));
+
+    // Every weighted entry of a slot, case by case.
     const int scr = casescrunit(ctx, mode);
-    const bool trace = ctx.outopts.diagprt > 3;
-    for (std::size_t l = 0; l < caseid.size(); ++l) {
+    for (std::size_t l = 0; l < cases.id.size(); ++l) {
         CaseRec rec;
-        rec.lc = caseindex[l];
+        rec.lc = cases.index[l];
         for (std::int64_t k = 1; k <= g.ngt; ++k) {
             const auto ke = static_cast<std::size_t>(k - 1);
-            const auto& row = g.gridtab[ke];
-            const int slot = row[0];
-            if (slot <= 0 || static_cast<std::size_t>(slot) >= slots.size()) continue;
+            const int slot = g.gridtab[ke][0];
+            if (slot <= 0 || static_cast<std::size_t>(slot) >= ev.slots.size()) continue;
             if (!(g.gridwt[ke][0] > 0.0 || g.gridwt[ke][1] > 0.0)) continue;
-            const auto& xyz = g.gridxyz[ke];
-            const SlotPoly& sp = slots[static_cast<std::size_t>(slot)];
-            const int sid = ctx.surftab.id[static_cast<std::size_t>(slot)];
-            const int fcid = ctx.surftab.fcid[static_cast<std::size_t>(slot)];
-            const int vcid = row[4];
-            std::array<double, 6> t{};
-            double dr = 0.0, piston = 0.0, dk = 0.0;
-
-            auto it = rowsof.find(pairkey(caseid[l], sid));
-            if (it != rowsof.end()) {
-                for (std::size_t ri : it->second) {
-                    const PolyRow& r = rows[ri];
-                    if (r.n >= 0) {
-                        double ca = r.a, cb = r.b;
-                        const bool magform = sp.form == 0 && ((sp.type >= 10 && sp.type <= 29) ||
-                                                             (sp.type >= 100 && sp.type <= 109));
-                        if (magform) {
-                            ca = r.a * std::cos(r.m * r.b * kDegToRad);
-                            cb = r.a * std::sin(r.m * r.b * kDegToRad);
-                        }
-                        // The point in the polynomial's frame.
-                        double x = 0.0, y = 0.0, z = 0.0, th = 0.0;
-                        if (sp.cid == fcid) {
-                            x = xyz[5], y = xyz[6], z = xyz[7], th = xyz[9];
-                        } else if (sp.cid == vcid) {
-                            x = xyz[0], y = xyz[1], z = xyz[2], th = xyz[4];
-                        } else {
-                            Vec3 xout{}, xnat{};
-                            transpt(ctx, sp.cid, vcid, Vec3{xyz[0], xyz[1], xyz[2]}, xout, xnat);
-                            x = xout[0], y = xout[1], z = xout[2], th = xnat[1];
-                        }
-                        if (sp.type >= 100 && sp.type <= 199) x = z, y = th;
-                        std::array<double, 3> d = {0.0, 0.0, 1.0};
-                        if (sp.comp == 1) {
-                            d = g.gridnorm[ke];
-                        } else if (sp.grazing) {
-                            const double a = xyz[4] * kDegToRad;
-                            d = {-std::cos(a), -std::sin(a), 0.0};
-                        } else if (sp.cid == fcid) {
-                            d = g.sagcos[static_cast<std::size_t>(slot)];
-                        }
-                        double rr = 0.0, L = sp.r1;
-                        ShapeDerivs v;
-                        polybasis(sp.type, r.n, r.m, ca, cb, x, y, rr, L, sp.r2, sp.qbfs, v);
-                        if (trace)
-                            ctx.io.write(ctx.units.report, fmt("(2X,A,I8,3I4,1P2E12.4)", {"poly disp", row[1],
-                                                                                        static_cast<int>(l + 1), r.n, r.m,
-                                                                                        ca, v.z}));
-                        const double w = sp.wavelength;
-                        for (std::size_t c = 0; c < 3; ++c) t[c] += w * v.z * d[c];
-                        t[3] += w * v.zy;
-                        t[4] -= w * v.zx;
-                        if (sp.grazing) t[5] += w * v.zt;
-                    } else if (r.n == -1) {
-                        dr = r.a;
-                        piston = r.b;
-                    } else if (r.n == -2) {
-                        dk = r.a;
-                    } else if (r.n == -3) {
-                        if (r.m < 1 || r.m > nrb)
-                            stoprun(ctx, {" **Error: rigid-body row refers to no DPRB entry",
-                                          listdirected({"   Lid=", r.lid, " Sid=", r.sid, " entry=", r.m})});
-                        const PolyRb& rb = in.polyrb;
-                        const auto m = static_cast<std::size_t>(r.m);
-                        const double t0[3] = {rb.t1[m], rb.t2[m], rb.t3[m]};
-                        const double r0[3] = {rb.r1[m], rb.r2[m], rb.r3[m]};
-                        // The lever arm is the entry's VCID position on every shape.
-                        const double p[3] = {xyz[0], xyz[1], xyz[2]};
-                        t[0] += t0[0] + r0[1] * p[2] - r0[2] * p[1];
-                        t[1] += t0[1] + r0[2] * p[0] - r0[0] * p[2];
-                        t[2] += t0[2] + r0[0] * p[1] - r0[1] * p[0];
-                        for (std::size_t c = 0; c < 3; ++c) t[3 + c] += r0[c];
-                    }
-                }
-            }
-
-            if (dr != 0.0 || piston != 0.0 || dk != 0.0) {
-                double x = xyz[0], y = xyz[1];
-                if (sp.grazing) x = xyz[2], y = xyz[4];
-                const SurfShape& base = shapes[static_cast<std::size_t>(slot)];
-                ShapeDerivs s0, s1;
-                if (gsurf(base, x, y, s0) == kShapeOutside) outsidestop(ctx, sid, x, y);
-                SurfShape changed = base;
-                changed.geomprm[1] += dr;
-                changed.geomprm[2] += dk;
-                if (changed.geomtype == 0) changed.geomtype = 1;
-                if (gsurf(changed, x, y, s1) == kShapeOutside) outsidestop(ctx, sid, x, y);
-                t[2] += (s1.z - s0.z) - dr + piston;
-                t[3] += s1.zy - s0.zy;
-                t[4] -= s1.zx - s0.zx;
-            }
-
             rec.entry = k;
-            rec.v = t;
+            rec.v = polycase_entry(ev, l, cases.id[l], ke, slot).t;
             putcasepaired(ctx, g, scr, rec);
         }
     }

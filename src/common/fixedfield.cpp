@@ -46,6 +46,185 @@ int squeezeinto(std::string_view field, char* buf, int cap)
     return n;
 }
 
+// The usual field read where it stands: a sign, digits and a point in one run, at most 15
+// significant digits and no exponent, then blanks. The value is the one the full path gives
+// such a field (the same division by an exact power of ten). False when the field is not
+// of this kind (out untouched).
+inline bool fixedreal_plain(std::string_view field, int decimals, double& out)
+{
+    const char* p = field.data();
+    const char* end = p + field.size();
+    p = skipblanks(p, end);
+    bool neg = false;
+    if (p < end && (*p == '+' || *p == '-')) {
+        neg = *p == '-';
+        ++p;
+    }
+    unsigned long long mant = 0;
+    int sig = 0, ndig = 0, nfrac = 0;
+    bool point = false;
+    auto digit = [&](char c) {
+        if (sig > 0 || c != '0') {
+            if (sig < 16) mant = mant * 10 + static_cast<unsigned>(c - '0');
+            ++sig;
+        }
+        ++ndig;
+    };
+    while (p < end && fixedfield_isdig(*p)) digit(*p++);
+    if (p < end && *p == '.') {
+        point = true;
+        ++p;
+        while (p < end && fixedfield_isdig(*p)) {
+            digit(*p++);
+            ++nfrac;
+        }
+    }
+    while (p < end && skipped(*p)) ++p;
+    const int places = point ? nfrac : (decimals > 0 ? decimals : 0);
+    if (p == end && ndig > 0 && sig <= 15 && (mant == 0 || places <= 22)) {
+        double v = static_cast<double>(mant);
+        if (mant != 0) v = v / kPow10[places];
+        out = neg ? -v : v;
+        return true;
+    }
+    return false;
+}
+
+constexpr int kRealCap = 96;
+
+// A real field without its blanks, taken apart: sign, integer digits s[intfrom, intto),
+// point, fraction digits s[fracfrom, fracto) and exponent.
+struct RealParts {
+    char s[kRealCap];
+    int n = 0;
+    bool neg = false, point = false;
+    int intfrom = 0, intto = 0, fracfrom = 0, fracto = 0;
+    long exponent = 0;
+};
+
+// The exponent from s[i] on: a letter E, D or Q with an optional sign, or a sign alone;
+// false when it is not one.
+bool fixedreal_exponent(RealParts& r, int i)
+{
+    const char* s = r.s;
+    const int n = r.n;
+    char c = s[i];
+    if (c == 'E' || c == 'e' || c == 'D' || c == 'd' || c == 'Q' || c == 'q') {
+        ++i;
+    } else if (c != '+' && c != '-') {
+        return false;
+    }
+    bool eneg = false;
+    if (i < n && (s[i] == '+' || s[i] == '-')) {
+        eneg = s[i] == '-';
+        ++i;
+    }
+    if (i >= n) return false;
+    long exponent = 0;
+    for (; i < n; ++i) {
+        if (!fixedfield_isdig(s[i])) return false;
+        if (exponent < 100000) exponent = exponent * 10 + (s[i] - '0');
+    }
+    r.exponent = eneg ? -exponent : exponent;
+    return true;
+}
+
+// The parts of the n squeezed characters in r.s (n > 0); false when they are no number.
+bool fixedreal_parts(RealParts& r)
+{
+    const char* s = r.s;
+    const int n = r.n;
+    int i = 0;
+    if (s[0] == '+' || s[0] == '-') {
+        r.neg = s[0] == '-';
+        i = 1;
+    }
+    r.intfrom = i;
+    while (i < n && fixedfield_isdig(s[i])) ++i;
+    r.intto = i;
+    r.fracfrom = r.fracto = i;
+    if (i < n && s[i] == '.') {
+        r.point = true;
+        ++i;
+        r.fracfrom = i;
+        while (i < n && fixedfield_isdig(s[i])) ++i;
+        r.fracto = i;
+    }
+    if (r.intto == r.intfrom && r.fracto == r.fracfrom) return false;
+    if (i < n) return fixedreal_exponent(r, i);
+    return true;
+}
+
+// The digits (integer then fraction digits) times 10^(exponent - places), where places are
+// the fraction digits or the implied ones, when there are at most 15 significant digits and
+// the power of ten is exact. False when not (out untouched).
+bool fixedreal_scaled(const RealParts& r, int decimals, double& out)
+{
+    const int places = r.point ? r.fracto - r.fracfrom : (decimals > 0 ? decimals : 0);
+    const long e10 = r.exponent - places;
+    unsigned long long mant = 0;
+    int sig = 0;
+    bool small = true;
+    for (int k = r.intfrom; k < r.fracto && small; ++k) {
+        if (k == r.intto) k = r.fracfrom;  // the point
+        if (k >= r.fracto) break;
+        char c = r.s[k];
+        if (sig == 0 && c == '0') continue;
+        mant = mant * 10 + static_cast<unsigned>(c - '0');
+        small = ++sig <= 15;
+    }
+    if (!(small && (mant == 0 || (e10 >= -22 && e10 <= 22)))) return false;
+    double v = static_cast<double>(mant);
+    if (mant != 0) v = e10 >= 0 ? v * kPow10[e10] : v / kPow10[-e10];
+    out = r.neg ? -v : v;
+    return true;
+}
+
+// Any other value: the same text that readreal builds, so from_chars sees the same number.
+bool fixedreal_text(const RealParts& r, std::string_view field, int decimals, double& out)
+{
+    const char* s = r.s;
+    const int intfrom = r.intfrom, intto = r.intto;
+    const int nint = intto - intfrom;
+    char text[kRealCap + 48];
+    int t = 0;
+    auto put = [&](char c) { text[t++] = c; };
+    if (!r.point && decimals > 0) {
+        // The last `decimals` digits of the mantissa are its fraction.
+        int d = decimals;
+        int pad = nint < d ? d - nint : 0;
+        int split = nint < d ? 0 : nint - d;
+        if (split == 0) put('0');
+        for (int k = 0; k < split; ++k) put(s[intfrom + k]);
+        put('.');
+        if (pad > kRealCap) return readreal(field, decimals, out);
+        for (int k = 0; k < pad; ++k) put('0');
+        for (int k = split; k < nint; ++k) put(s[intfrom + k]);
+    } else {
+        if (nint == 0) put('0');
+        for (int k = intfrom; k < intto; ++k) put(s[k]);
+        put('.');
+        for (int k = r.fracfrom; k < r.fracto; ++k) put(s[k]);
+    }
+    put('e');
+    auto [ep, eec] = std::to_chars(text + t, text + sizeof text, r.exponent);
+    if (eec != std::errc()) return readreal(field, decimals, out);
+    double v = 0.0;
+    auto res = std::from_chars(text, ep, v);
+    if (res.ec == std::errc::result_out_of_range) {
+        // Underflow reads as zero; overflow is not a number the engine can use.
+        if (r.exponent < 0) {
+            v = 0.0;
+        } else {
+            return false;
+        }
+    } else if (res.ec != std::errc()) {
+        return false;
+    }
+    out = r.neg ? -v : v;
+    return true;
+}
+
 }  // namespace
 
 bool fixedint(std::string_view field, std::int64_t& out)
@@ -104,157 +283,17 @@ bool fixedint(std::string_view field, int& out)
 
 bool fixedreal(std::string_view field, int decimals, double& out)
 {
-    // The usual field read where it stands: a sign, digits and a point in one run, at most
-    // 15 significant digits and no exponent, then blanks. The value is the one the full
-    // path below gives such a field (the same division by an exact power of ten).
-    {
-        const char* p = field.data();
-        const char* end = p + field.size();
-        p = skipblanks(p, end);
-        bool neg = false;
-        if (p < end && (*p == '+' || *p == '-')) {
-            neg = *p == '-';
-            ++p;
-        }
-        unsigned long long mant = 0;
-        int sig = 0, ndig = 0, nfrac = 0;
-        bool point = false;
-        auto digit = [&](char c) {
-            if (sig > 0 || c != '0') {
-                if (sig < 16) mant = mant * 10 + static_cast<unsigned>(c - '0');
-                ++sig;
-            }
-            ++ndig;
-        };
-        while (p < end && fixedfield_isdig(*p)) digit(*p++);
-        if (p < end && *p == '.') {
-            point = true;
-            ++p;
-            while (p < end && fixedfield_isdig(*p)) {
-                digit(*p++);
-                ++nfrac;
-            }
-        }
-        while (p < end && skipped(*p)) ++p;
-        const int places = point ? nfrac : (decimals > 0 ? decimals : 0);
-        if (p == end && ndig > 0 && sig <= 15 && (mant == 0 || places <= 22)) {
-            double v = static_cast<double>(mant);
-            if (mant != 0) v = v / kPow10[places];
-            out = neg ? -v : v;
-            return true;
-        }
-    }
-
-    constexpr int kCap = 96;
-    char s[kCap];
-    int n = squeezeinto(field, s, kCap);
-    if (n < 0) return readreal(field, decimals, out);  // a field wider than any card's
-    if (n == 0) {
+    if (fixedreal_plain(field, decimals, out)) return true;
+    RealParts r;
+    r.n = squeezeinto(field, r.s, kRealCap);
+    if (r.n < 0) return readreal(field, decimals, out);  // a field wider than any card's
+    if (r.n == 0) {
         out = 0.0;
         return true;
     }
-    int i = 0;
-    bool neg = false;
-    if (s[0] == '+' || s[0] == '-') {
-        neg = s[0] == '-';
-        i = 1;
-    }
-    const int intfrom = i;
-    while (i < n && fixedfield_isdig(s[i])) ++i;
-    const int intto = i;
-    bool point = false;
-    int fracfrom = i, fracto = i;
-    if (i < n && s[i] == '.') {
-        point = true;
-        ++i;
-        fracfrom = i;
-        while (i < n && fixedfield_isdig(s[i])) ++i;
-        fracto = i;
-    }
-    const int nint = intto - intfrom, nfrac = fracto - fracfrom;
-    if (nint == 0 && nfrac == 0) return false;
-    long exponent = 0;
-    if (i < n) {
-        char c = s[i];
-        if (c == 'E' || c == 'e' || c == 'D' || c == 'd' || c == 'Q' || c == 'q') {
-            ++i;
-        } else if (c != '+' && c != '-') {
-            return false;
-        }
-        bool eneg = false;
-        if (i < n && (s[i] == '+' || s[i] == '-')) {
-            eneg = s[i] == '-';
-            ++i;
-        }
-        if (i >= n) return false;
-        for (; i < n; ++i) {
-            if (!fixedfield_isdig(s[i])) return false;
-            if (exponent < 100000) exponent = exponent * 10 + (s[i] - '0');
-        }
-        if (eneg) exponent = -exponent;
-    }
-    // Digits scaled: the value is the digit string (integer then fraction digits) times
-    // 10^(exponent - places), where places are the fraction digits or the implied ones.
-    const int places = point ? nfrac : (decimals > 0 ? decimals : 0);
-    const long e10 = exponent - places;
-
-    // Fast path: at most 15 significant digits and an exact power of ten.
-    unsigned long long mant = 0;
-    int sig = 0;
-    bool small = true;
-    for (int k = intfrom; k < fracto && small; ++k) {
-        if (k == intto) k = fracfrom;  // the point
-        if (k >= fracto) break;
-        char c = s[k];
-        if (sig == 0 && c == '0') continue;
-        mant = mant * 10 + static_cast<unsigned>(c - '0');
-        small = ++sig <= 15;
-    }
-    if (small && (mant == 0 || (e10 >= -22 && e10 <= 22))) {
-        double v = static_cast<double>(mant);
-        if (mant != 0) v = e10 >= 0 ? v * kPow10[e10] : v / kPow10[-e10];
-        out = neg ? -v : v;
-        return true;
-    }
-
-    // The same text that readreal builds, so from_chars sees the same number.
-    char text[kCap + 48];
-    int t = 0;
-    auto put = [&](char c) { text[t++] = c; };
-    if (!point && decimals > 0) {
-        // The last `decimals` digits of the mantissa are its fraction.
-        int d = decimals;
-        int pad = nint < d ? d - nint : 0;
-        int split = nint < d ? 0 : nint - d;
-        if (split == 0) put('0');
-        for (int k = 0; k < split; ++k) put(s[intfrom + k]);
-        put('.');
-        if (pad > kCap) return readreal(field, decimals, out);
-        for (int k = 0; k < pad; ++k) put('0');
-        for (int k = split; k < nint; ++k) put(s[intfrom + k]);
-    } else {
-        if (nint == 0) put('0');
-        for (int k = intfrom; k < intto; ++k) put(s[k]);
-        put('.');
-        for (int k = fracfrom; k < fracto; ++k) put(s[k]);
-    }
-    put('e');
-    auto [ep, eec] = std::to_chars(text + t, text + sizeof text, exponent);
-    if (eec != std::errc()) return readreal(field, decimals, out);
-    double v = 0.0;
-    auto res = std::from_chars(text, ep, v);
-    if (res.ec == std::errc::result_out_of_range) {
-        // Underflow reads as zero; overflow is not a number the engine can use.
-        if (exponent < 0) {
-            v = 0.0;
-        } else {
-            return false;
-        }
-    } else if (res.ec != std::errc()) {
-        return false;
-    }
-    out = neg ? -v : v;
-    return true;
+    if (!fixedreal_parts(r)) return false;
+    if (fixedreal_scaled(r, decimals, out)) return true;
+    return fixedreal_text(r, field, decimals, out);
 }
 
 }  // namespace marvex

@@ -109,6 +109,269 @@ double dynwfe_coefpeak(double a, double phi, double w, double* phase, double* ps
     return second ? v2 : v1;
 }
 
+// What the steps of one run share: the inputs read once, the present LOM and the working
+// tables sized by the coefficient count of the first LOM.
+struct DynwfeRun {
+    RunContext& ctx;
+    const DynWfeIn& in;
+    DynWfeOutputs out;
+    bool rand = false;
+    std::size_t nmz = 0, nsz = 0;  // modes, frequency steps
+    int nsurf = 0;
+    std::vector<double> f{}, psd{};         // step frequencies, input PSD of a random run
+    std::vector<std::complex<float>> qf{};  // modal factors, step by step
+    int nc = 0;                             // system WFE coefficients
+    LomRecord r{};                          // the present LOM
+    std::vector<std::complex<double>> cresp{};  // each mode alone, then the total
+    std::vector<double> amag{}, aphi{}, rc{}, sc{}, mom{}, momc{}, prevs{}, prevsc{};
+    std::vector<std::string> labels{};
+    std::vector<double> maxrc{}, maxrcf{}, maxsc{}, maxscf{};
+    double maxr = 0.0, maxrf = 0.0, maxs = 0.0, maxsf = 0.0;
+};
+
+// Read the factors (and the input PSD of a random run) once.
+void dynwfe_readinputs(DynwfeRun& w)
+{
+    RunContext& ctx = w.ctx;
+    const int nm = static_cast<int>(w.nmz), ns = static_cast<int>(w.nsz);
+    readmodalfactors(ctx, nm, ns, w.f, w.qf);
+    if (w.out.check) dynwfecheckfactors(ctx, w.f, w.qf, nm);
+    if (!w.rand) return;
+    dynwfe_readpsd(ctx, nm, w.f, w.psd);
+    double area = 0.0;
+    for (std::size_t s = 0; s + 1 < w.nsz; ++s) area += (w.f[s + 1] - w.f[s]) * (w.psd[s + 1] + w.psd[s]) / 2.0;
+    dynwfeinputpsd(ctx, w.out, std::sqrt(std::max(area, 0.0)));
+}
+
+// The working tables sized by the coefficient count.
+void dynwfe_sizetables(DynwfeRun& w)
+{
+    const std::size_t nk = w.nmz + 1;
+    const auto nc = static_cast<std::size_t>(w.nc);
+    w.r.nsurf = w.nsurf;
+    w.r.s = w.nc;
+    w.r.ncols = static_cast<int>(w.nmz);
+    w.cresp.assign(nk * nc, {});
+    w.amag.assign(nc, 0.0);
+    w.aphi.assign(nc, 0.0);
+    w.rc.assign(nc, 0.0);
+    w.sc.assign(nc, 0.0);
+    w.momc.assign(nc * 4, 0.0);
+    w.prevsc.assign(nc, 0.0);
+    w.maxrc.assign(nc, 0.0);
+    w.maxrcf.assign(nc, 0.0);
+    w.maxsc.assign(nc, 0.0);
+    w.maxscf.assign(nc, 0.0);
+    w.mom.assign(nk * 4, 0.0);
+    w.prevs.assign(nk, 0.0);
+}
+
+// LOM l into w.r; the first sizes the tables, the others must hold as many coefficients.
+void dynwfe_readlom(DynwfeRun& w, int l, int lomunit)
+{
+    RunContext& ctx = w.ctx;
+    const DynwfeHead head = dynwfe_peek(ctx, lomunit, l);
+    if (l == 1) {
+        w.nc = head.nc;
+        if (w.nc < 0 || w.nc > w.in.ncmax)
+            stoprun(ctx, {" **Error: LOM " + std::to_string(l) + " holds " + std::to_string(w.nc) +
+                          " system WFE coefficients; the tables hold at most " + std::to_string(w.in.ncmax)});
+        dynwfe_sizetables(w);
+    } else if (head.nc != w.nc) {
+        stoprun(ctx, {" **Error: LOM " + std::to_string(l) + " holds " + std::to_string(head.nc) +
+                      " system WFE coefficients where LOM 1 holds " + std::to_string(w.nc),
+                      "   the LOMs of one run share one system polynomial"});
+    }
+    w.r.n = w.nc;
+    w.r.mxz = head.mxz;
+    w.r.create();
+    lomio(ctx, 2, w.r, lomunit);
+    if (w.r.l != l) dynwfelomorder(ctx, w.r.l, l);
+}
+
+// The fitting error each mode carries: its surfaces' shares times their ErrNet.
+std::vector<double> dynwfe_modeerr(const DynwfeRun& w)
+{
+    const int nsurf = w.nsurf;
+    std::vector<double> modeerr(w.nmz, 0.0);
+    for (std::size_t m = 0; m < w.nmz; ++m)
+        for (int s = 1; s <= nsurf; ++s) {
+            const double e = w.r.surfrmsfrac[static_cast<std::size_t>(s - 1) + static_cast<std::size_t>(nsurf) * m];
+            const double en = w.in.errnet && s <= w.in.errnet->nslot && static_cast<int>(m) < w.in.errnet->ndt
+                                  ? w.in.errnet->at(s, static_cast<int>(m) + 1)
+                                  : 0.0;
+            modeerr[m] += e * en;
+        }
+    return modeerr;
+}
+
+// Reset of the sums and maxima, the labels and the column lines of the files.
+void dynwfe_beginlom(DynwfeRun& w, int l)
+{
+    RunContext& ctx = w.ctx;
+    std::fill(w.mom.begin(), w.mom.end(), 0.0);
+    std::fill(w.prevs.begin(), w.prevs.end(), 0.0);
+    std::fill(w.momc.begin(), w.momc.end(), 0.0);
+    std::fill(w.prevsc.begin(), w.prevsc.end(), 0.0);
+    std::fill(w.maxrc.begin(), w.maxrc.end(), 0.0);
+    std::fill(w.maxrcf.begin(), w.maxrcf.end(), 0.0);
+    std::fill(w.maxsc.begin(), w.maxsc.end(), 0.0);
+    std::fill(w.maxscf.begin(), w.maxscf.end(), 0.0);
+    w.maxr = w.maxrf = w.maxs = w.maxsf = 0.0;
+    const auto ncz = static_cast<std::size_t>(w.nc);
+    w.labels.assign(ncz, std::string());
+    for (std::size_t c = 0; c < ncz; ++c) {
+        const std::size_t t = c / 2;
+        w.labels[c] = wfecoeflabel(w.r.terms[t + ncz * 1], w.r.terms[t + ncz * 2]);
+    }
+    if (w.out.harmfile) dynwfefilehead(ctx, ctx.units.dyntran, l, "$ Transfer function response:: Total System WFE RMS", w.labels);
+    if (w.out.randfile) dynwfefilehead(ctx, ctx.units.dynrand, l, "$ PSD Response funtion:: Total System WFE RMS", w.labels);
+}
+
+// The complex response of each mode alone and of all together at step s.
+void dynwfe_stepresponse(DynwfeRun& w, std::size_t s)
+{
+    const std::size_t nmz = w.nmz;
+    const auto ncz = static_cast<std::size_t>(w.nc);
+    const double* coef = w.r.coef.data();
+    std::complex<double>* tot = w.cresp.data() + nmz * ncz;
+    std::fill(tot, tot + ncz, std::complex<double>{});
+    for (std::size_t m = 0; m < nmz; ++m) {
+        const std::complex<float> q1 = w.qf[s * nmz + m];
+        const std::complex<double> q(q1.real(), q1.imag());
+        std::complex<double>* cm = w.cresp.data() + m * ncz;
+        for (std::size_t c = 0; c < ncz; ++c) {
+            cm[c] = q * coef[c + ncz * m];
+            tot[c] += cm[c];
+        }
+    }
+}
+
+// One step's moments and PSD of the total and of its coefficients in a random run.
+void dynwfe_steppsd(DynwfeRun& w, std::size_t s, std::size_t k, double r, double df, const std::array<double, 4>& fpow)
+{
+    const bool total = k == w.nmz;
+    const double p = w.psd[s];
+    const double sk = r * r * p;
+    for (std::size_t n = 0; n < 4; ++n)
+        w.mom[k * 4 + n] += (sk + w.prevs[k]) * df * fpow[n] / 2.0;
+    w.prevs[k] = sk;
+    if (!total) return;
+    const auto ncz = static_cast<std::size_t>(w.nc);
+    for (std::size_t c = 0; c < ncz; ++c) {
+        w.sc[c] = w.rc[c] * w.rc[c] * p;
+        for (std::size_t n = 0; n < 4; ++n)
+            w.momc[c * 4 + n] += (w.sc[c] + w.prevsc[c]) * df * fpow[n] / 2.0;
+        w.prevsc[c] = w.sc[c];
+        if (w.sc[c] > w.maxsc[c]) w.maxsc[c] = w.sc[c], w.maxscf[c] = w.f[s];
+    }
+    if (w.out.randfile) dynwfefilerow(w.ctx, w.ctx.units.dynrand, w.f[s], sk, w.sc);
+    if (sk > w.maxs) w.maxs = sk, w.maxsf = w.f[s];
+}
+
+// Index k of step s (a mode alone, or the total at k = modes): its peak RMS, the peaks of
+// its coefficients, the check lines, the rows of the files and the moments.
+void dynwfe_stepindex(DynwfeRun& w, std::size_t s, std::size_t k, double df, const std::array<double, 4>& fpow)
+{
+    RunContext& ctx = w.ctx;
+    const bool total = k == w.nmz;
+    const auto ncz = static_cast<std::size_t>(w.nc);
+    const std::span<const double> wt(w.r.zwt.data(), ncz);
+    const std::complex<double>* ck = w.cresp.data() + k * ncz;
+    for (std::size_t c = 0; c < ncz; ++c) wfemagphase(ck[c], w.amag[c], w.aphi[c]);
+    const WfePeak pk = wfepeak(w.amag, w.aphi, wt);
+    if (w.out.check) dynwfe_checkindex(ctx, static_cast<int>(k + 1), w.amag, w.aphi, pk);
+    // The coefficients alone: reported for the total, traced for every index.
+    if (total || w.out.check)
+        for (std::size_t c = 0; c < ncz; ++c) {
+            double ph = 0.0, p90 = 0.0;
+            w.rc[c] = dynwfe_coefpeak(w.amag[c], w.aphi[c], wt[c], &ph, &p90);
+            if (w.out.check)
+                ctx.io.write(kDynWfeCheckUnit, "$ j,zwfe=" + fmt_i(static_cast<std::int64_t>(c + 1), 4) + fmt_e(w.rc[c], 12, 4, 0, 1) +
+                                                   fmt_e(ph, 12, 4, 0, 1) + fmt_e(p90, 12, 4, 0, 1));
+        }
+    if (total) {
+        if (w.out.harmfile) dynwfefilerow(ctx, ctx.units.dyntran, w.f[s], pk.r, w.rc);
+        if (pk.r > w.maxr) w.maxr = pk.r, w.maxrf = w.f[s];
+        for (std::size_t c = 0; c < ncz; ++c)
+            if (w.rc[c] > w.maxrc[c]) w.maxrc[c] = w.rc[c], w.maxrcf[c] = w.f[s];
+    }
+    if (w.rand) dynwfe_steppsd(w, s, k, pk.r, df, fpow);
+}
+
+void dynwfe_step(DynwfeRun& w, std::size_t s)
+{
+    RunContext& ctx = w.ctx;
+    const double df = s == 0 ? 0.0 : w.f[s] - w.f[s - 1];
+    const double fmid = w.f[s] - df / 2.0;
+    if (w.out.check) {
+        ctx.io.write(kDynWfeCheckUnit, "");
+        ctx.io.write(kDynWfeCheckUnit, "$freq step=" + fmt_i(static_cast<std::int64_t>(s + 1), 8) + "  " + fmt_f(df, 8, 3));
+    }
+    dynwfe_stepresponse(w, s);
+    std::array<double, 4> fpow{};
+    for (std::size_t n = 0; n < 4; ++n) fpow[n] = std::pow(fmid, kDynwfeMomentOrders[n]);
+    for (std::size_t k = 0; k <= w.nmz; ++k) {
+        // A harmonic run reports the total alone; the modes' own rows feed the shares.
+        if (k != w.nmz && !w.rand && !w.out.check) continue;
+        dynwfe_stepindex(w, s, k, df, fpow);
+    }
+}
+
+// The N-sigma values and zero crossings of a random run's LOM l and the shares of the
+// modes (kept in contrib for the mode-contribution file).
+void dynwfe_sigmas(DynwfeRun& w, int l, const std::vector<double>& modeerr, std::vector<double>& contrib)
+{
+    RunContext& ctx = w.ctx;
+    const std::size_t nmz = w.nmz;
+    const auto ncz = static_cast<std::size_t>(w.nc);
+    const auto nlom = static_cast<std::size_t>(ctx.syspairs.size());
+    const double nsigma = ctx.dyninp.nsigma;
+    auto sigmaof = [&](double m0) { return nsigma * std::sqrt(std::max(m0, 0.0)); };
+    auto zxof = [&](double sigma, double m0, double m2) { return sigma > 1e-20 && m0 > 0.0 ? std::sqrt(m2 / m0) : 0.0; };
+    const double m0tot = w.mom[nmz * 4], sigtot = sigmaof(m0tot);
+    const double zxtot = zxof(sigtot, m0tot, w.mom[nmz * 4 + 2]);
+    std::vector<double> frac(nmz, 0.0), share(nmz, 0.0), syserr(nmz, 0.0);
+    double fsum = 0.0;
+    for (std::size_t m = 0; m < nmz; ++m) {
+        frac[m] = sigtot > 1e-20 ? w.mom[m * 4] / m0tot : 0.0;
+        fsum += frac[m];
+    }
+    for (std::size_t m = 0; m < nmz; ++m) {
+        share[m] = fsum != 0.0 ? 100.0 * frac[m] / fsum : frac[m];
+        contrib[m * nlom + static_cast<std::size_t>(l - 1)] = share[m];
+        syserr[m] = share[m] * modeerr[m] / 100.0;
+    }
+    std::vector<double> sigc(ncz), zxc(ncz);
+    for (std::size_t c = 0; c < ncz; ++c) {
+        sigc[c] = sigmaof(w.momc[c * 4]);
+        zxc[c] = zxof(sigc[c], w.momc[c * 4], w.momc[c * 4 + 2]);
+    }
+    if (!w.out.report) return;
+    dynwfesharetable(ctx, l, DynWfeShares{w.in.modeno, w.in.modefreq, share, modeerr, syserr});
+    DynWfeSigma sg;
+    sg.lom = l;
+    const auto li = static_cast<std::size_t>(l - 1);
+    sg.field = ctx.syspairs[li][0];
+    sg.wvl = ctx.syspairs[li][1];
+    if (li < ctx.syswfe.lomattr.size()) {
+        sg.x = ctx.syswfe.lomattr[li][0];
+        sg.y = ctx.syswfe.lomattr[li][1];
+        sg.wavelength = ctx.syswfe.lomattr[li][3];
+    }
+    sg.nsigma = nsigma;
+    sg.type = w.r.type;
+    sg.total = sigtot;
+    sg.totalzx = zxtot;
+    sg.nc = w.nc;
+    sg.terms = w.r.terms;
+    sg.sigma = sigc;
+    sg.zx = zxc;
+    sg.w = std::span<const double>(w.r.zwt.data(), ncz);
+    sg.banner = w.in.banner;
+    dynwfesigmatable(ctx, sg);
+}
+
 }  // namespace
 
 void wfemagphase(std::complex<double> c, double& a, double& phi)
@@ -140,225 +403,35 @@ WfePeak wfepeak(std::span<const double> a, std::span<const double> phi, std::spa
 void syswfe(RunContext& ctx, const DynWfeIn& in)
 {
     const bool rand = ctx.runcontrol.soltype == SolType::Rand;
-    DynWfeOutputs out = dynwfeoutputs(ctx, rand);
-    const int nm = std::max(in.nm, 0), ns = std::max(in.ns, 0);
-    const auto nmz = static_cast<std::size_t>(nm), nsz = static_cast<std::size_t>(ns);
-    const int nsurf = std::max(ctx.cardcounts.nsurf, 0);
-    const double nsigma = ctx.dyninp.nsigma;
+    DynwfeRun w{ctx, in, dynwfeoutputs(ctx, rand)};
+    w.rand = rand;
+    w.nmz = static_cast<std::size_t>(std::max(in.nm, 0));
+    w.nsz = static_cast<std::size_t>(std::max(in.ns, 0));
+    w.nsurf = std::max(ctx.cardcounts.nsurf, 0);
 
-    // 1-3. Announce, read the factors (and the input PSD of a random run) once.
-    dynwfebegin(ctx, out);
-    std::vector<double> f;
-    std::vector<std::complex<float>> qf;
-    readmodalfactors(ctx, nm, ns, f, qf);
-    if (out.check) dynwfecheckfactors(ctx, f, qf, nm);
-    std::vector<double> psd;
-    if (rand) {
-        dynwfe_readpsd(ctx, nm, f, psd);
-        double area = 0.0;
-        for (std::size_t s = 0; s + 1 < nsz; ++s) area += (f[s + 1] - f[s]) * (psd[s + 1] + psd[s]) / 2.0;
-        dynwfeinputpsd(ctx, out, std::sqrt(std::max(area, 0.0)));
-    }
+    dynwfebegin(ctx, w.out);
+    dynwfe_readinputs(w);
 
-    // 4-5. The LOMs in order.
+    // The LOMs in order.
     const int lomunit = ctx.units.dynscr1;
     if (!ctx.io.isopen(lomunit)) stoprun(ctx, {" **Error: the LOM scratch records (channel 89) are not open"});
     ctx.io.rewind(lomunit);
     const int nlom = static_cast<int>(ctx.syspairs.size());
-    std::vector<double> contrib(nmz * static_cast<std::size_t>(std::max(nlom, 0)), 0.0);
-    const std::size_t nk = nmz + 1;  // the modes, then the total
-    int nc = 0;
-    std::vector<std::complex<double>> cresp;
-    std::vector<double> amag, aphi, rc, sc, mom, momc, prevs, prevsc;
-    std::vector<std::string> labels;
-    std::vector<double> maxrc, maxrcf, maxsc, maxscf;
-    LomRecord r;
+    std::vector<double> contrib(w.nmz * static_cast<std::size_t>(std::max(nlom, 0)), 0.0);
     for (int l = 1; l <= nlom; ++l) {
         ctx.io.writelist(ctx.units.screen, {"  Begin LOM#=", l});
-        const DynwfeHead head = dynwfe_peek(ctx, lomunit, l);
-        if (l == 1) {
-            nc = head.nc;
-            if (nc < 0 || nc > in.ncmax)
-                stoprun(ctx, {" **Error: LOM " + std::to_string(l) + " holds " + std::to_string(nc) +
-                              " system WFE coefficients; the tables hold at most " + std::to_string(in.ncmax)});
-            // 5.3 The working tables sized by the coefficient count.
-            r.nsurf = nsurf;
-            r.s = nc;
-            r.ncols = nm;
-            cresp.assign(nk * static_cast<std::size_t>(nc), {});
-            amag.assign(static_cast<std::size_t>(nc), 0.0);
-            aphi.assign(static_cast<std::size_t>(nc), 0.0);
-            rc.assign(static_cast<std::size_t>(nc), 0.0);
-            sc.assign(static_cast<std::size_t>(nc), 0.0);
-            momc.assign(static_cast<std::size_t>(nc) * 4, 0.0);
-            prevsc.assign(static_cast<std::size_t>(nc), 0.0);
-            maxrc.assign(static_cast<std::size_t>(nc), 0.0);
-            maxrcf.assign(static_cast<std::size_t>(nc), 0.0);
-            maxsc.assign(static_cast<std::size_t>(nc), 0.0);
-            maxscf.assign(static_cast<std::size_t>(nc), 0.0);
-            mom.assign(nk * 4, 0.0);
-            prevs.assign(nk, 0.0);
-        } else if (head.nc != nc) {
-            stoprun(ctx, {" **Error: LOM " + std::to_string(l) + " holds " + std::to_string(head.nc) +
-                          " system WFE coefficients where LOM 1 holds " + std::to_string(nc),
-                          "   the LOMs of one run share one system polynomial"});
-        }
-        r.n = nc;
-        r.mxz = head.mxz;
-        r.create();
-        lomio(ctx, 2, r, lomunit);
-        if (r.l != l) dynwfelomorder(ctx, r.l, l);
-        const auto ncz = static_cast<std::size_t>(nc);
-        const std::span<const double> w(r.zwt.data(), ncz);
-        auto z = [&](std::size_t c, std::size_t m) { return r.coef[c + ncz * m]; };
-
-        // 5.4 The fitting error each mode carries: its surfaces' shares times their ErrNet.
-        std::vector<double> modeerr(nmz, 0.0);
-        for (std::size_t m = 0; m < nmz; ++m)
-            for (int s = 1; s <= nsurf; ++s) {
-                const double e = r.surfrmsfrac[static_cast<std::size_t>(s - 1) + static_cast<std::size_t>(nsurf) * m];
-                const double en = in.errnet && s <= in.errnet->nslot && static_cast<int>(m) < in.errnet->ndt
-                                      ? in.errnet->at(s, static_cast<int>(m) + 1)
-                                      : 0.0;
-                modeerr[m] += e * en;
-            }
-
-        // 5.5 Reset, labels and the column lines of the files.
-        std::fill(mom.begin(), mom.end(), 0.0);
-        std::fill(prevs.begin(), prevs.end(), 0.0);
-        std::fill(momc.begin(), momc.end(), 0.0);
-        std::fill(prevsc.begin(), prevsc.end(), 0.0);
-        std::fill(maxrc.begin(), maxrc.end(), 0.0);
-        std::fill(maxrcf.begin(), maxrcf.end(), 0.0);
-        std::fill(maxsc.begin(), maxsc.end(), 0.0);
-        std::fill(maxscf.begin(), maxscf.end(), 0.0);
-        double maxr = 0.0, maxrf = 0.0, maxs = 0.0, maxsf = 0.0;
-        labels.assign(ncz, std::string());
-        for (std::size_t c = 0; c < ncz; ++c) {
-            const std::size_t t = c / 2;
-            labels[c] = wfecoeflabel(r.terms[t + ncz * 1], r.terms[t + ncz * 2]);
-        }
-        if (out.harmfile) dynwfefilehead(ctx, ctx.units.dyntran, l, "$ Transfer function response:: Total System WFE RMS", labels);
-        if (out.randfile) dynwfefilehead(ctx, ctx.units.dynrand, l, "$ PSD Response funtion:: Total System WFE RMS", labels);
-
-        // 5.6 The steps.
-        for (std::size_t s = 0; s < nsz; ++s) {
-            const double df = s == 0 ? 0.0 : f[s] - f[s - 1];
-            const double fmid = f[s] - df / 2.0;
-            if (out.check) {
-                ctx.io.write(kDynWfeCheckUnit, "");
-                ctx.io.write(kDynWfeCheckUnit, "$freq step=" + fmt_i(static_cast<std::int64_t>(s + 1), 8) + "  " + fmt_f(df, 8, 3));
-            }
-            // The complex response of each mode alone and of all together.
-            std::complex<double>* tot = cresp.data() + nmz * ncz;
-            std::fill(tot, tot + ncz, std::complex<double>{});
-            for (std::size_t m = 0; m < nmz; ++m) {
-                const std::complex<float> q1 = qf[s * nmz + m];
-                const std::complex<double> q(q1.real(), q1.imag());
-                std::complex<double>* cm = cresp.data() + m * ncz;
-                for (std::size_t c = 0; c < ncz; ++c) {
-                    cm[c] = q * z(c, m);
-                    tot[c] += cm[c];
-                }
-            }
-            const double p = rand ? psd[s] : 0.0;
-            std::array<double, 4> fpow{};
-            for (std::size_t n = 0; n < 4; ++n) fpow[n] = std::pow(fmid, kDynwfeMomentOrders[n]);
-            for (std::size_t k = 0; k < nk; ++k) {
-                const bool total = k == nmz;
-                // A harmonic run reports the total alone; the modes' own rows feed the shares.
-                if (!total && !rand && !out.check) continue;
-                const std::complex<double>* ck = cresp.data() + k * ncz;
-                for (std::size_t c = 0; c < ncz; ++c) wfemagphase(ck[c], amag[c], aphi[c]);
-                const WfePeak pk = wfepeak(amag, aphi, w);
-                if (out.check) dynwfe_checkindex(ctx, static_cast<int>(k + 1), amag, aphi, pk);
-                // The coefficients alone: reported for the total, traced for every index.
-                if (total || out.check)
-                    for (std::size_t c = 0; c < ncz; ++c) {
-                        double ph = 0.0, p90 = 0.0;
-                        rc[c] = dynwfe_coefpeak(amag[c], aphi[c], w[c], &ph, &p90);
-                        if (out.check)
-                            ctx.io.write(kDynWfeCheckUnit, "$ j,zwfe=" + fmt_i(static_cast<std::int64_t>(c + 1), 4) +
-                                                               fmt_e(rc[c], 12, 4, 0, 1) + fmt_e(ph, 12, 4, 0, 1) +
-                                                               fmt_e(p90, 12, 4, 0, 1));
-                    }
-                if (total) {
-                    if (out.harmfile) dynwfefilerow(ctx, ctx.units.dyntran, f[s], pk.r, rc);
-                    if (pk.r > maxr) maxr = pk.r, maxrf = f[s];
-                    for (std::size_t c = 0; c < ncz; ++c)
-                        if (rc[c] > maxrc[c]) maxrc[c] = rc[c], maxrcf[c] = f[s];
-                }
-                if (!rand) continue;
-                const double sk = pk.r * pk.r * p;
-                for (std::size_t n = 0; n < 4; ++n)
-                    mom[k * 4 + n] += (sk + prevs[k]) * df * fpow[n] / 2.0;
-                prevs[k] = sk;
-                if (!total) continue;
-                for (std::size_t c = 0; c < ncz; ++c) {
-                    sc[c] = rc[c] * rc[c] * p;
-                    for (std::size_t n = 0; n < 4; ++n)
-                        momc[c * 4 + n] += (sc[c] + prevsc[c]) * df * fpow[n] / 2.0;
-                    prevsc[c] = sc[c];
-                    if (sc[c] > maxsc[c]) maxsc[c] = sc[c], maxscf[c] = f[s];
-                }
-                if (out.randfile) dynwfefilerow(ctx, ctx.units.dynrand, f[s], sk, sc);
-                if (sk > maxs) maxs = sk, maxsf = f[s];
-            }
-        }
-        // 5.7 The maxima.
-        if (out.harmfile) dynwfefilemax(ctx, ctx.units.dyntran, labels, maxr, maxrc, maxrf, maxrcf);
+        dynwfe_readlom(w, l, lomunit);
+        const std::vector<double> modeerr = dynwfe_modeerr(w);
+        dynwfe_beginlom(w, l);
+        for (std::size_t s = 0; s < w.nsz; ++s) dynwfe_step(w, s);
+        if (w.out.harmfile) dynwfefilemax(ctx, ctx.units.dyntran, w.labels, w.maxr, w.maxrc, w.maxrf, w.maxrcf);
         if (!rand) continue;
-        if (out.randfile) dynwfefilemax(ctx, ctx.units.dynrand, labels, maxs, maxsc, maxsf, maxscf);
-
-        // 5.8 N-sigma values, zero crossings and the shares of the modes.
-        auto sigmaof = [&](double m0) { return nsigma * std::sqrt(std::max(m0, 0.0)); };
-        auto zxof = [&](double sigma, double m0, double m2) { return sigma > 1e-20 && m0 > 0.0 ? std::sqrt(m2 / m0) : 0.0; };
-        const double m0tot = mom[nmz * 4], sigtot = sigmaof(m0tot);
-        const double zxtot = zxof(sigtot, m0tot, mom[nmz * 4 + 2]);
-        std::vector<double> frac(nmz, 0.0), share(nmz, 0.0), syserr(nmz, 0.0);
-        double fsum = 0.0;
-        for (std::size_t m = 0; m < nmz; ++m) {
-            frac[m] = sigtot > 1e-20 ? mom[m * 4] / m0tot : 0.0;
-            fsum += frac[m];
-        }
-        for (std::size_t m = 0; m < nmz; ++m) {
-            share[m] = fsum != 0.0 ? 100.0 * frac[m] / fsum : frac[m];
-            contrib[m * static_cast<std::size_t>(nlom) + static_cast<std::size_t>(l - 1)] = share[m];
-            syserr[m] = share[m] * modeerr[m] / 100.0;
-        }
-        std::vector<double> sigc(ncz), zxc(ncz);
-        for (std::size_t c = 0; c < ncz; ++c) {
-            sigc[c] = sigmaof(momc[c * 4]);
-            zxc[c] = zxof(sigc[c], momc[c * 4], momc[c * 4 + 2]);
-        }
-        if (out.report) {
-            dynwfesharetable(ctx, l, DynWfeShares{in.modeno, in.modefreq, share, modeerr, syserr});
-            DynWfeSigma sg;
-            sg.lom = l;
-            const auto li = static_cast<std::size_t>(l - 1);
-            sg.field = ctx.syspairs[li][0];
-            sg.wvl = ctx.syspairs[li][1];
-            if (li < ctx.syswfe.lomattr.size()) {
-                sg.x = ctx.syswfe.lomattr[li][0];
-                sg.y = ctx.syswfe.lomattr[li][1];
-                sg.wavelength = ctx.syswfe.lomattr[li][3];
-            }
-            sg.nsigma = nsigma;
-            sg.type = r.type;
-            sg.total = sigtot;
-            sg.totalzx = zxtot;
-            sg.nc = nc;
-            sg.terms = r.terms;
-            sg.sigma = sigc;
-            sg.zx = zxc;
-            sg.w = w;
-            sg.banner = in.banner;
-            dynwfesigmatable(ctx, sg);
-        }
-        dynwfenotes(ctx, r.type);
+        if (w.out.randfile) dynwfefilemax(ctx, ctx.units.dynrand, w.labels, w.maxs, w.maxsc, w.maxsf, w.maxscf);
+        dynwfe_sigmas(w, l, modeerr, contrib);
+        dynwfenotes(ctx, w.r.type);
     }
-    // 6. The shares of every LOM, and the closing lines.
-    if (out.modefile) dynwfemodefile(ctx, nlom, in.modeno, in.modefreq, contrib);
+    // The shares of every LOM, and the closing lines.
+    if (w.out.modefile) dynwfemodefile(ctx, nlom, in.modeno, in.modefreq, contrib);
     dynwfeend(ctx);
 }
 

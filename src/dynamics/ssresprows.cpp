@@ -120,6 +120,274 @@ int ssresprows_slotcount(const SsModeData& md, int s)
     return n;
 }
 
+// Calls each(s) for the slots a surface list selects: every slot (mode 1), or each slot once
+// per entry of the list that names it (mode 2), in slot order.
+template <class Each>
+void ssresprows_forslots(const RunContext& ctx, int mode, int nslot, const ListTab<int>& list, int nlist, const Each& each)
+{
+    if (mode == 1) {
+        for (int s = 1; s <= nslot; ++s) each(s);
+    } else if (mode == 2) {
+        for (int s = 1; s <= nslot; ++s)
+            for (int e = 1; e <= nlist; ++e)
+                if (list[static_cast<std::size_t>(e)] == ctx.surftab.id[static_cast<std::size_t>(s)]) each(s);
+    }
+}
+
+// Whether the surface polynomial of slot s gives rows: a slot with terms, and under SSURPOL
+// ALL one whose fit type is a polynomial.
+bool ssresprows_polyslot(const RunContext& ctx, const SsModeData& md, int s)
+{
+    if (ctx.ssopts.polyout == 1 && ctx.fitopts.fittype[static_cast<std::size_t>(s)] <= 0) return false;
+    return ssresprows_slotterms(md, s) > 0;
+}
+
+// The row counts of each block of the matrix.
+struct SsCounts {
+    bool losblock = false;
+    int nsys = 0, npoly = 0, npolysurf = 0, nrbsurf = 0, nrb = 0, nxdof = 0, nresp = 0;
+};
+
+// The first LOM group gives the system polynomial's sizes; lom is sized by it and holds it.
+int ssresprows_firstlom(RunContext& ctx, const SsModeData& md, LomRecord& lom)
+{
+    const int lomunit = ctx.units.dynscr1;
+    if (!ctx.io.isopen(lomunit))
+        stoprun(ctx, {" **Error: the LOM scratch records of the system analysis are not there",
+                      listdirected({"   channel", lomunit})});
+    ctx.io.rewind(lomunit);
+    const SsLomHead h = ssresprows_peekhead(ctx, lomunit);
+    ctx.sysopt.fitwfe = h.type;
+    ctx.syswfe.nzpsys = h.nterms;
+    lom.nsurf = std::max(ctx.cardcounts.nsurf, 0);
+    lom.s = std::max(h.rows, 0);
+    lom.ncols = md.ndt;
+    lom.mxz = std::max(h.width, 0);
+    lom.create();
+    ctx.io.rewind(lomunit);
+    ssreadblk(ctx, 2, lom, lom.s, lomunit);
+    return std::min(h.nterms, lom.s / 2);
+}
+
+SsCounts ssresprows_counts(const RunContext& ctx, const SsModeData& md, const LomRecord& lom, int nterms)
+{
+    const SsOpts& so = ctx.ssopts;
+    const int nslot = md.nslot;
+    SsCounts n;
+    n.losblock = so.losout == 1 && ctx.sysopt.losflag >= 1;
+    const int nlos = n.losblock ? 6 : 0;
+    if (so.sysout > 0 && ctx.paramcopy.syswfe == 1 && nterms > 0) {
+        int per = 0;
+        for (int j = 1; j <= nterms; ++j)
+            per += ssresprows_termrows(ssresprows_term(lom, j, 4), ssresprows_term(lom, j, 5), ssresprows_term(lom, j, 6));
+        n.nsys = static_cast<int>(ctx.syspairs.size()) * per;
+    }
+    if (so.polyout == 1) {
+        for (int s = 1; s <= nslot; ++s)
+            if (ctx.fitopts.fittype[static_cast<std::size_t>(s)] != 0) ++n.npolysurf;
+    } else if (so.polyout == 2) {
+        n.npolysurf = so.npolysurf;
+    }
+    ssresprows_forslots(ctx, so.polyout, nslot, so.polysurf, so.npolysurf, [&](int s) {
+        if (ssresprows_polyslot(ctx, md, s)) n.npoly += ssresprows_slotcount(md, s);
+    });
+    n.nrbsurf = so.rbout == 1 ? nslot : so.rbout == 2 ? so.nrbsurf : 0;
+    n.nrb = 6 * n.nrbsurf;
+    if (so.nodeout > 0)
+        for (int k = 1; k <= so.nxnode; ++k)
+            for (int f : so.xnode.dof[static_cast<std::size_t>(k)]) n.nxdof += f > 0 ? 1 : 0;
+    n.nresp = nlos + (so.sysout > 0 ? n.nsys : 0) + (so.polyout > 0 ? n.npoly : 0) + n.nrb + n.nxdof;
+    return n;
+}
+
+// Ids of the surface lists that no slot carries.
+void ssresprows_unknownids(RunContext& ctx, int nslot)
+{
+    const SsOpts& so = ctx.ssopts;
+    auto slotofid = [&](int id) {
+        for (int s = 1; s <= nslot; ++s)
+            if (ctx.surftab.id[static_cast<std::size_t>(s)] == id) return true;
+        return false;
+    };
+    if (so.rbout == 2)
+        for (int e = 1; e <= so.nrbsurf; ++e) {
+            const int id = so.rbsurf[static_cast<std::size_t>(e)];
+            if (slotofid(id)) continue;
+            writewarn(ctx, {fmt("(2X,'**Warning: SSURRB surface Id=',I8,' is no surface slot of the run')", {id}),
+                            "    six zero rows for it stand at the end of each displacement, velocity",
+                            "    and acceleration block of the state-space matrix C"});
+        }
+    if (so.polyout == 2)
+        for (int e = 1; e <= so.npolysurf; ++e) {
+            const int id = so.polysurf[static_cast<std::size_t>(e)];
+            if (slotofid(id)) continue;
+            writewarn(ctx, {fmt("(2X,'**Warning: SSURPOL surface Id=',I8,' is no surface slot of the run')", {id}),
+                            "    it adds no rows to the state-space matrix C"});
+        }
+}
+
+// The system polynomial's part of the summary: its type, its units and the LOMs.
+void ssresprows_syssummary(RunContext& ctx)
+{
+    const SsOpts& so = ctx.ssopts;
+    const int out = ctx.units.report;
+    ctx.io.write(out, "");
+    ctx.io.write(out, "    System WFE polynomial type = " + polylabel(ctx.sysopt.fitwfe) + " ");
+    if (so.sysout == 1) {
+        ctx.io.write(out, "    Sys Poly written in terms of WFE RMS, not poly magnitude");
+        ctx.io.write(out, "    To get Total WFE RMS, RSS the poly WFE RMS");
+    } else {
+        ctx.io.write(out, "    Sys Poly written in terms of WFE Magnitude, not poly RMS");
+        ctx.io.write(out, "    To get Total WFE RMS, Convert Mag to RMS. RSS the poly WFE RMS");
+    }
+    if (ctx.paramcopy.wfebias == 0) ctx.io.write(out, "    WFE due to Bias poly was ignored.To add use PARAM,WFEBIAS,YES");
+    if (ctx.paramcopy.wfetilt == 0) ctx.io.write(out, "    WFE due to Tilt poly was ignored.To add use PARAM,WFETILT,YES");
+    ctx.io.write(out, "");
+    ctx.io.write(out, "    LOM data");
+    ctx.io.write(out, "    LOM# Fld# Wvl#    X-ang    Y-ang    Wavelength");
+    const int nlom = static_cast<int>(ctx.syspairs.size());
+    for (int k = 1; k <= nlom; ++k) {
+        const auto& pair = ctx.syspairs[static_cast<std::size_t>(k - 1)];
+        std::array<double, 5> attr{};
+        if (static_cast<std::size_t>(k) <= ctx.syswfe.lomattr.size()) attr = ctx.syswfe.lomattr[static_cast<std::size_t>(k - 1)];
+        ctx.io.write(out, "(3X,3I5,2F9.3,3X,1P,E11.4,'nm')", {k, pair[0], pair[1], attr[0], attr[1], attr[3]});
+    }
+}
+
+void ssresprows_summary(RunContext& ctx, const SsCounts& n)
+{
+    const SsOpts& so = ctx.ssopts;
+    const int out = ctx.units.report;
+    ctx.io.write(out, "");
+    if (n.losblock) ctx.io.write(out, "(4X,'Response DOF for LOS     =',I5)", {6});
+    if (so.sysout > 0 && ctx.paramcopy.syswfe == 1) ctx.io.write(out, "(4X,'Response DOF for SysPoly =',I5)", {n.nsys});
+    ctx.io.write(out, "(4X,'Response DOF for SurfPoly=',I5,2X,'# Surfaces =',I5)", {n.npoly, n.npolysurf});
+    ctx.io.write(out, "(4X,'Response DOF for Surf RB =',I5,2X,'# Surfaces =',I5)", {n.nrb, n.nrbsurf});
+    if (so.nodeout > 0) ctx.io.write(out, "(4X,'Response DOF for X Nodes =',I5,2X,'# X Nodes  =',I5)", {n.nxdof, so.nxnode});
+    ctx.io.write(out, "(4X,'Response DOF Total       =',I5)", {n.nresp});
+    ctx.io.write(out, "");
+    ctx.io.write(out, "    Surface RB motion in VCID cord system (FE units)");
+    ctx.io.write(out, "    Node Displacement in FE output system (FE units)");
+    ctx.io.write(out, "    Node Forces       in FE output system (FE units)");
+    const double wave = ctx.solreals.wavelength != 0.0 ? ctx.solreals.wavelength : 1.0;
+    ctx.io.write(out, "(4X,'Surface Poly wavelength=',1P,E11.4,1X,A2)", {wave, ctx.unitnames[0]});
+    ctx.io.write(out, "    Surface Poly written in terms of poly Magnitude, not surface RMS");
+    if (so.sysout > 0) ssresprows_syssummary(ctx);
+}
+
+// Line of sight of the surfaces proper.
+void ssresprows_los(SsRowWriter& w, const SsModeData& md)
+{
+    const RunContext& ctx = w.ctx;
+    const int ndt = md.ndt;
+    const int nsurf = std::max(ctx.cardcounts.nsurf, 0);
+    double* rows[6];
+    for (double*& p : rows) p = w.add();
+    const bool roc3d = ctx.sysopt.roc3d == 1;
+    if (md.los && md.rb) {
+        const int ns = std::min({nsurf, md.los->nslot, md.rb->nslot});
+        for (int i = 1; i <= ndt && i <= md.rb->ncase; ++i)
+            for (int s = 1; s <= ns; ++s) {
+                const std::array<double, 6>& m = md.rb->at(s, i);
+                double droc = 0.0;
+                if (roc3d && md.curv && s <= md.curv->nslot && i <= md.curv->ncase) droc = md.curv->rocres(s, i)[0];
+                for (int c = 0; c < 6; ++c) {
+                    const int pos = kSsLosPositions[c];
+                    double sum = 0.0;
+                    for (int d = 1; d <= 6; ++d) sum += md.los->at(s, d, pos) * m[static_cast<std::size_t>(d - 1)];
+                    if (roc3d) sum += md.los->at(s, 7, pos) * droc;
+                    rows[c][i - 1] += sum;
+                }
+            }
+    }
+    w.line(1, 6, "LOS LI-TX,LI-TY,LI-RX,LI-RY,LO-RX,LO-RY");
+}
+
+// System polynomials of every LOM, read again from the first group on.
+void ssresprows_syspolys(SsRowWriter& w, LomRecord& lom, int ndt)
+{
+    RunContext& ctx = w.ctx;
+    const int lomunit = ctx.units.dynscr1;
+    const int nlom = static_cast<int>(ctx.syspairs.size());
+    ctx.io.rewind(lomunit);
+    const bool rms = ctx.ssopts.sysout == 1;
+    for (int k = 1; k <= nlom; ++k) {
+        ssreadblk(ctx, 2, lom, lom.s, lomunit);
+        const int nt = std::min(lom.nzpsys, lom.s / 2);
+        const std::string head = "LOM" + fmt("(I3)", {lom.l}) + (rms ? " WFE RMS" : " WFE MAG") + "  " + polylabel(lom.type);
+        auto termat = [&](int j) {
+            return std::array<int, 6>{ssresprows_term(lom, j, 1), ssresprows_term(lom, j, 2), ssresprows_term(lom, j, 3),
+                                      ssresprows_term(lom, j, 4), ssresprows_term(lom, j, 5), ssresprows_term(lom, j, 6)};
+        };
+        auto fill = [&](int prow, double* dst) {
+            const double f = rms ? lom.zwt[static_cast<std::size_t>(prow - 1)] : 1.0;
+            for (int i = 1; i <= ndt; ++i)
+                dst[i - 1] = lom.coef[static_cast<std::size_t>(prow - 1) + static_cast<std::size_t>(lom.s) * static_cast<std::size_t>(i - 1)] * f;
+        };
+        ssresprows_terms(w, nt, termat, fill, head);
+    }
+}
+
+// Fitted surface polynomials.
+void ssresprows_surfpolys(SsRowWriter& w, const SsModeData& md)
+{
+    const RunContext& ctx = w.ctx;
+    const SsOpts& so = ctx.ssopts;
+    const int ndt = md.ndt;
+    ssresprows_forslots(ctx, so.polyout, md.nslot, so.polysurf, so.npolysurf, [&](int s) {
+        if (!ssresprows_polyslot(ctx, md, s)) return;
+        const FitSlotResult& f = md.fits[static_cast<std::size_t>(s - 1)];
+        const std::string head = "SurfID=" + fmt_i(ctx.surftab.id[static_cast<std::size_t>(s)], 8) + " " +
+                                 polylabel(ctx.fitopts.fittype[static_cast<std::size_t>(s)]);
+        auto termat = [&](int t) { return ssresprows_slotrow(md, s, t); };
+        auto fill = [&](int crow, double* dst) {
+            if (crow > f.nzc) return;
+            for (int i = 1; i <= ndt && i <= f.ncases; ++i) dst[i - 1] = f.coefat(crow - 1, i - 1);
+        };
+        ssresprows_terms(w, ssresprows_slotterms(md, s), termat, fill, head);
+    });
+}
+
+// Surface rigid-body motions. An id of SSURRB that no slot carries is counted but not
+// filled: the filled rows close up and its six rows stay 0 at the end of the matrix.
+void ssresprows_surfrbs(SsRowWriter& w, const SsModeData& md)
+{
+    const RunContext& ctx = w.ctx;
+    const SsOpts& so = ctx.ssopts;
+    const int ndt = md.ndt;
+    ssresprows_forslots(ctx, so.rbout, md.nslot, so.rbsurf, so.nrbsurf, [&](int s) {
+        double* rows[6];
+        for (double*& p : rows) p = w.add();
+        if (md.rb && s <= md.rb->nslot)
+            for (int i = 1; i <= ndt && i <= md.rb->ncase; ++i) {
+                const std::array<double, 6>& m = md.rb->at(s, i);
+                for (int d = 0; d < 6; ++d) rows[d][i - 1] = m[static_cast<std::size_t>(d)];
+            }
+        w.line(w.r - 5, w.r, "SurfID=" + fmt_i(ctx.surftab.id[static_cast<std::size_t>(s)], 8) + " RB   Tx,Ty,TZ,RX,RY,RZ");
+    });
+}
+
+// Extra nodes.
+void ssresprows_xnodes(SsRowWriter& w, const SsModeData& md, std::span<const double> noderows)
+{
+    const RunContext& ctx = w.ctx;
+    const SsOpts& so = ctx.ssopts;
+    const int ndt = md.ndt;
+    const SsNodeLabels labels = ssnodelabels(ctx, md.comps);
+    for (int n = 1; n <= so.nxnode; ++n) {
+        const auto un = static_cast<std::size_t>(n);
+        const IVec<6>& dof = so.xnode.dof[un];
+        const int start = w.r + 1;
+        for (int d = 1; d <= 6; ++d) {
+            if (dof[static_cast<std::size_t>(d - 1)] <= 0) continue;
+            double* dst = w.add();
+            const std::size_t rec = static_cast<std::size_t>(6 * (n - 1) + d - 1) * static_cast<std::size_t>(ndt);
+            if (rec + static_cast<std::size_t>(ndt) <= noderows.size()) std::copy_n(noderows.data() + rec, ndt, dst);
+        }
+        w.line(start, w.r, ssnodetext(labels, so.xnode.id[un], dof));
+    }
+}
+
 }  // namespace
 
 SsNodeLabels ssnodelabels(const RunContext& ctx, const CompTab* comps)
@@ -175,246 +443,31 @@ void ssreadblk(RunContext& ctx, int mode, LomRecord& rec, int rcap, int unit)
 SsRespMat ssresprows(RunContext& ctx, const SsModeData& md, std::span<const double> noderows)
 {
     const SsOpts& so = ctx.ssopts;
-    const int ndt = md.ndt;
-    const int nslot = md.nslot;
     const bool sysswitch = ctx.paramcopy.syswfe == 1;
-    const int lomunit = ctx.units.dynscr1;
-    const int nlom = static_cast<int>(ctx.syspairs.size());
-    const int nsurf = std::max(ctx.cardcounts.nsurf, 0);
-
-    // 1. The first LOM group gives the system polynomial's sizes.
     LomRecord lom;
-    int nterms = 0;
-    if (sysswitch) {
-        if (!ctx.io.isopen(lomunit))
-            stoprun(ctx, {" **Error: the LOM scratch records of the system analysis are not there",
-                          listdirected({"   channel", lomunit})});
-        ctx.io.rewind(lomunit);
-        const SsLomHead h = ssresprows_peekhead(ctx, lomunit);
-        ctx.sysopt.fitwfe = h.type;
-        ctx.syswfe.nzpsys = h.nterms;
-        lom.nsurf = nsurf;
-        lom.s = std::max(h.rows, 0);
-        lom.ncols = ndt;
-        lom.mxz = std::max(h.width, 0);
-        lom.create();
-        ctx.io.rewind(lomunit);
-        ssreadblk(ctx, 2, lom, lom.s, lomunit);
-        nterms = std::min(h.nterms, lom.s / 2);
-    }
-
-    // 2. Counts.
-    const bool losblock = so.losout == 1 && ctx.sysopt.losflag >= 1;
-    const int nlos = losblock ? 6 : 0;
-    int nsys = 0;
-    if (so.sysout > 0 && sysswitch && nterms > 0) {
-        int per = 0;
-        for (int j = 1; j <= nterms; ++j)
-            per += ssresprows_termrows(ssresprows_term(lom, j, 4), ssresprows_term(lom, j, 5), ssresprows_term(lom, j, 6));
-        nsys = nlom * per;
-    }
-    int npoly = 0, npolysurf = 0;
-    if (so.polyout == 1) {
-        for (int s = 1; s <= nslot; ++s) {
-            if (ctx.fitopts.fittype[static_cast<std::size_t>(s)] != 0) ++npolysurf;
-            if (ctx.fitopts.fittype[static_cast<std::size_t>(s)] > 0 && ssresprows_slotterms(md, s) > 0)
-                npoly += ssresprows_slotcount(md, s);
-        }
-    } else if (so.polyout == 2) {
-        npolysurf = so.npolysurf;
-        for (int s = 1; s <= nslot; ++s)
-            for (int e = 1; e <= so.npolysurf; ++e)
-                if (so.polysurf[static_cast<std::size_t>(e)] == ctx.surftab.id[static_cast<std::size_t>(s)])
-                    npoly += ssresprows_slotcount(md, s);
-    }
-    const int nrbsurf = so.rbout == 1 ? nslot : so.rbout == 2 ? so.nrbsurf : 0;
-    const int nrb = 6 * nrbsurf;
-    int nxdof = 0;
-    if (so.nodeout > 0)
-        for (int n = 1; n <= so.nxnode; ++n)
-            for (int f : so.xnode.dof[static_cast<std::size_t>(n)]) nxdof += f > 0 ? 1 : 0;
-    const int nresp = nlos + (so.sysout > 0 ? nsys : 0) + (so.polyout > 0 ? npoly : 0) + nrb + nxdof;
-
-    // Ids of the surface lists that no slot carries.
-    auto slotofid = [&](int id) {
-        for (int s = 1; s <= nslot; ++s)
-            if (ctx.surftab.id[static_cast<std::size_t>(s)] == id) return true;
-        return false;
-    };
-    if (so.rbout == 2)
-        for (int e = 1; e <= so.nrbsurf; ++e) {
-            const int id = so.rbsurf[static_cast<std::size_t>(e)];
-            if (slotofid(id)) continue;
-            writewarn(ctx, {fmt("(2X,'**Warning: SSURRB surface Id=',I8,' is no surface slot of the run')", {id}),
-                            "    six zero rows for it stand at the end of each displacement, velocity",
-                            "    and acceleration block of the state-space matrix C"});
-        }
-    if (so.polyout == 2)
-        for (int e = 1; e <= so.npolysurf; ++e) {
-            const int id = so.polysurf[static_cast<std::size_t>(e)];
-            if (slotofid(id)) continue;
-            writewarn(ctx, {fmt("(2X,'**Warning: SSURPOL surface Id=',I8,' is no surface slot of the run')", {id}),
-                            "    it adds no rows to the state-space matrix C"});
-        }
-
-    // 3. Summary.
+    const int nterms = sysswitch ? ssresprows_firstlom(ctx, md, lom) : 0;
+    const SsCounts n = ssresprows_counts(ctx, md, lom, nterms);
+    ssresprows_unknownids(ctx, md.nslot);
     const bool rep = ctx.reportopen() && ctx.outopts.diagprt > 0;
-    const int out = ctx.units.report;
-    if (rep) {
-        ctx.io.write(out, "");
-        if (losblock) ctx.io.write(out, "(4X,'Response DOF for LOS     =',I5)", {6});
-        if (so.sysout > 0 && sysswitch) ctx.io.write(out, "(4X,'Response DOF for SysPoly =',I5)", {nsys});
-        ctx.io.write(out, "(4X,'Response DOF for SurfPoly=',I5,2X,'# Surfaces =',I5)", {npoly, npolysurf});
-        ctx.io.write(out, "(4X,'Response DOF for Surf RB =',I5,2X,'# Surfaces =',I5)", {nrb, nrbsurf});
-        if (so.nodeout > 0) ctx.io.write(out, "(4X,'Response DOF for X Nodes =',I5,2X,'# X Nodes  =',I5)", {nxdof, so.nxnode});
-        ctx.io.write(out, "(4X,'Response DOF Total       =',I5)", {nresp});
-        ctx.io.write(out, "");
-        ctx.io.write(out, "    Surface RB motion in VCID cord system (FE units)");
-        ctx.io.write(out, "    Node Displacement in FE output system (FE units)");
-        ctx.io.write(out, "    Node Forces       in FE output system (FE units)");
-        const double wave = ctx.solreals.wavelength != 0.0 ? ctx.solreals.wavelength : 1.0;
-        ctx.io.write(out, "(4X,'Surface Poly wavelength=',1P,E11.4,1X,A2)", {wave, ctx.unitnames[0]});
-        ctx.io.write(out, "    Surface Poly written in terms of poly Magnitude, not surface RMS");
-        if (so.sysout > 0) {
-            ctx.io.write(out, "");
-            ctx.io.write(out, "    System WFE polynomial type = " + polylabel(ctx.sysopt.fitwfe) + " ");
-            if (so.sysout == 1) {
-                ctx.io.write(out, "    Sys Poly written in terms of WFE RMS, not poly magnitude");
-                ctx.io.write(out, "    To get Total WFE RMS, RSS the poly WFE RMS");
-            } else {
-                ctx.io.write(out, "    Sys Poly written in terms of WFE Magnitude, not poly RMS");
-                ctx.io.write(out, "    To get Total WFE RMS, Convert Mag to RMS. RSS the poly WFE RMS");
-            }
-            if (ctx.paramcopy.wfebias == 0) ctx.io.write(out, "    WFE due to Bias poly was ignored.To add use PARAM,WFEBIAS,YES");
-            if (ctx.paramcopy.wfetilt == 0) ctx.io.write(out, "    WFE due to Tilt poly was ignored.To add use PARAM,WFETILT,YES");
-            ctx.io.write(out, "");
-            ctx.io.write(out, "    LOM data");
-            ctx.io.write(out, "    LOM# Fld# Wvl#    X-ang    Y-ang    Wavelength");
-            for (int k = 1; k <= nlom; ++k) {
-                const auto& pair = ctx.syspairs[static_cast<std::size_t>(k - 1)];
-                std::array<double, 5> attr{};
-                if (static_cast<std::size_t>(k) <= ctx.syswfe.lomattr.size()) attr = ctx.syswfe.lomattr[static_cast<std::size_t>(k - 1)];
-                ctx.io.write(out, "(3X,3I5,2F9.3,3X,1P,E11.4,'nm')", {k, pair[0], pair[1], attr[0], attr[1], attr[3]});
-            }
-        }
-    }
+    if (rep) ssresprows_summary(ctx, n);
 
-    // 4. The order table and the rows.
+    // The order table and the rows.
     SsRespMat mat;
-    mat.nresp = nresp;
-    mat.ndt = ndt;
-    mat.v.assign(static_cast<std::size_t>(nresp) * static_cast<std::size_t>(std::max(ndt, 0)), 0.0);
+    mat.nresp = n.nresp;
+    mat.ndt = md.ndt;
+    mat.v.assign(static_cast<std::size_t>(n.nresp) * static_cast<std::size_t>(std::max(md.ndt, 0)), 0.0);
     if (rep) {
+        const int out = ctx.units.report;
         ctx.io.write(out, "");
         ctx.io.write(out, "    Response DOF order in matrix C");
         ctx.io.write(out, "    Start  End  Description");
     }
     SsRowWriter w{ctx, mat, rep};
-
-    // 5. Line of sight of the surfaces proper.
-    if (losblock) {
-        double* rows[6];
-        for (double*& p : rows) p = w.add();
-        const bool roc3d = ctx.sysopt.roc3d == 1;
-        if (md.los && md.rb) {
-            const int ns = std::min({nsurf, md.los->nslot, md.rb->nslot});
-            for (int i = 1; i <= ndt && i <= md.rb->ncase; ++i)
-                for (int s = 1; s <= ns; ++s) {
-                    const std::array<double, 6>& m = md.rb->at(s, i);
-                    double droc = 0.0;
-                    if (roc3d && md.curv && s <= md.curv->nslot && i <= md.curv->ncase) droc = md.curv->rocres(s, i)[0];
-                    for (int c = 0; c < 6; ++c) {
-                        const int pos = kSsLosPositions[c];
-                        double sum = 0.0;
-                        for (int d = 1; d <= 6; ++d) sum += md.los->at(s, d, pos) * m[static_cast<std::size_t>(d - 1)];
-                        if (roc3d) sum += md.los->at(s, 7, pos) * droc;
-                        rows[c][i - 1] += sum;
-                    }
-                }
-        }
-        w.line(1, 6, "LOS LI-TX,LI-TY,LI-RX,LI-RY,LO-RX,LO-RY");
-    }
-
-    // 6. System polynomials of every LOM.
-    if (so.sysout > 0 && sysswitch && nterms > 0) {
-        ctx.io.rewind(lomunit);
-        const bool rms = so.sysout == 1;
-        for (int k = 1; k <= nlom; ++k) {
-            ssreadblk(ctx, 2, lom, lom.s, lomunit);
-            const int nt = std::min(lom.nzpsys, lom.s / 2);
-            const std::string head = "LOM" + fmt("(I3)", {lom.l}) + (rms ? " WFE RMS" : " WFE MAG") + "  " + polylabel(lom.type);
-            auto termat = [&](int j) {
-                return std::array<int, 6>{ssresprows_term(lom, j, 1), ssresprows_term(lom, j, 2), ssresprows_term(lom, j, 3),
-                                          ssresprows_term(lom, j, 4), ssresprows_term(lom, j, 5), ssresprows_term(lom, j, 6)};
-            };
-            auto fill = [&](int prow, double* dst) {
-                const double f = rms ? lom.zwt[static_cast<std::size_t>(prow - 1)] : 1.0;
-                for (int i = 1; i <= ndt; ++i)
-                    dst[i - 1] = lom.coef[static_cast<std::size_t>(prow - 1) + static_cast<std::size_t>(lom.s) * static_cast<std::size_t>(i - 1)] * f;
-            };
-            ssresprows_terms(w, nt, termat, fill, head);
-        }
-    }
-
-    // 7. Fitted surface polynomials.
-    auto surfpoly = [&](int s) {
-        const FitSlotResult& f = md.fits[static_cast<std::size_t>(s - 1)];
-        const std::string head = "SurfID=" + fmt_i(ctx.surftab.id[static_cast<std::size_t>(s)], 8) + " " +
-                                 polylabel(ctx.fitopts.fittype[static_cast<std::size_t>(s)]);
-        auto termat = [&](int t) { return ssresprows_slotrow(md, s, t); };
-        auto fill = [&](int crow, double* dst) {
-            if (crow > f.nzc) return;
-            for (int i = 1; i <= ndt && i <= f.ncases; ++i) dst[i - 1] = f.coefat(crow - 1, i - 1);
-        };
-        ssresprows_terms(w, ssresprows_slotterms(md, s), termat, fill, head);
-    };
-    if (so.polyout == 1) {
-        for (int s = 1; s <= nslot; ++s)
-            if (ctx.fitopts.fittype[static_cast<std::size_t>(s)] > 0 && ssresprows_slotterms(md, s) > 0) surfpoly(s);
-    } else if (so.polyout == 2) {
-        for (int s = 1; s <= nslot; ++s)
-            for (int e = 1; e <= so.npolysurf; ++e)
-                if (so.polysurf[static_cast<std::size_t>(e)] == ctx.surftab.id[static_cast<std::size_t>(s)] &&
-                    ssresprows_slotterms(md, s) > 0)
-                    surfpoly(s);
-    }
-
-    // 8. Surface rigid-body motions. An id of SSURRB that no slot carries is counted but not
-    // filled: the filled rows close up and its six rows stay 0 at the end of the matrix.
-    auto surfrb = [&](int s) {
-        double* rows[6];
-        for (double*& p : rows) p = w.add();
-        if (md.rb && s <= md.rb->nslot)
-            for (int i = 1; i <= ndt && i <= md.rb->ncase; ++i) {
-                const std::array<double, 6>& m = md.rb->at(s, i);
-                for (int d = 0; d < 6; ++d) rows[d][i - 1] = m[static_cast<std::size_t>(d)];
-            }
-        w.line(w.r - 5, w.r, "SurfID=" + fmt_i(ctx.surftab.id[static_cast<std::size_t>(s)], 8) + " RB   Tx,Ty,TZ,RX,RY,RZ");
-    };
-    if (so.rbout == 1) {
-        for (int s = 1; s <= nslot; ++s) surfrb(s);
-    } else if (so.rbout == 2) {
-        for (int s = 1; s <= nslot; ++s)
-            for (int e = 1; e <= so.nrbsurf; ++e)
-                if (so.rbsurf[static_cast<std::size_t>(e)] == ctx.surftab.id[static_cast<std::size_t>(s)]) surfrb(s);
-    }
-
-    // 9. Extra nodes.
-    if (so.nodeout > 0 && so.nxnode > 0) {
-        const SsNodeLabels labels = ssnodelabels(ctx, md.comps);
-        for (int n = 1; n <= so.nxnode; ++n) {
-            const auto un = static_cast<std::size_t>(n);
-            const IVec<6>& dof = so.xnode.dof[un];
-            const int start = w.r + 1;
-            for (int d = 1; d <= 6; ++d) {
-                if (dof[static_cast<std::size_t>(d - 1)] <= 0) continue;
-                double* dst = w.add();
-                const std::size_t rec = static_cast<std::size_t>(6 * (n - 1) + d - 1) * static_cast<std::size_t>(ndt);
-                if (rec + static_cast<std::size_t>(ndt) <= noderows.size()) std::copy_n(noderows.data() + rec, ndt, dst);
-            }
-            w.line(start, w.r, ssnodetext(labels, so.xnode.id[un], dof));
-        }
-    }
+    if (n.losblock) ssresprows_los(w, md);
+    if (so.sysout > 0 && sysswitch && nterms > 0) ssresprows_syspolys(w, lom, md.ndt);
+    ssresprows_surfpolys(w, md);
+    ssresprows_surfrbs(w, md);
+    if (so.nodeout > 0 && so.nxnode > 0) ssresprows_xnodes(w, md, noderows);
     return mat;
 }
 

@@ -240,28 +240,41 @@ bool optkits_finish(const OptKitProblem& p, const OptKitEvaluator& ev, const Eig
     return false;
 }
 
-OptKitResult optkits_solve(const OptKitProblem& p, const OptKitEvaluator& ev, const OptVarMap& map)
+// The start clipped into the bounds and what one request there gives of the linear
+// constraint rows: their gradients (row-major, ncon × ndv) and values.
+struct OptKitStart {
+    Eigen::VectorXd x0;
+    int ncon = 0;
+    std::vector<double> cgrad, g0;
+};
+
+OptKitStart optkits_start(const OptKitProblem& p, const OptKitEvaluator& ev)
 {
     const int n = p.ndv;
     const auto nn = static_cast<std::size_t>(n);
-    OptKitResult res;
-    if (n <= 0) return res;
-    const auto ni = static_cast<Eigen::Index>(n);
-    Eigen::VectorXd x0(ni);
+    OptKitStart st;
+    st.x0.resize(static_cast<Eigen::Index>(n));
     for (int k = 0; k < n; ++k) {
         const auto sk = static_cast<std::size_t>(k);
-        x0(k) = optkits_clip(p.start[sk], p.lower[sk], p.upper[sk]);
+        st.x0(k) = optkits_clip(p.start[sk], p.lower[sk], p.upper[sk]);
     }
-
-    // The constraint rows are linear: their gradients and constants from one request each.
-    const int ncon = std::max(p.ncon, 0);
-    std::vector<double> cgrad(static_cast<std::size_t>(ncon) * nn, 0.0), df(nn, 0.0);
-    std::vector<double> g0(static_cast<std::size_t>(std::max(ncon, 1)), 0.0);
+    st.ncon = std::max(p.ncon, 0);
+    std::vector<double> df(nn, 0.0);
+    st.cgrad.assign(static_cast<std::size_t>(st.ncon) * nn, 0.0);
+    st.g0.assign(static_cast<std::size_t>(std::max(st.ncon, 1)), 0.0);
     double obj0 = 0.0;
-    ev.gradient(x0.data(), df.data(), ncon > 0 ? cgrad.data() : nullptr);
-    ev.function(x0.data(), obj0, g0.data());
+    ev.gradient(st.x0.data(), df.data(), st.ncon > 0 ? st.cgrad.data() : nullptr);
+    ev.function(st.x0.data(), obj0, st.g0.data());
+    return st;
+}
 
-    // Rows in y: constraint rows first, then finite bounds; zero rows cannot change and are left out.
+// The rows of the search in y, unit length: constraint rows first, then finite bounds; zero
+// rows cannot change and are left out. Returns their tolerances.
+std::vector<double> optkits_searchrows(const OptKitProblem& p, const OptVarMap& map, const OptKitStart& st, OptKitSearch& s)
+{
+    const int n = p.ndv;
+    const auto nn = static_cast<std::size_t>(n);
+    const auto ni = static_cast<Eigen::Index>(n);
     std::vector<Eigen::RowVectorXd> rowlist;
     std::vector<double> constlist, tollist;
     auto addrow = [&](const Eigen::RowVectorXd& a, double c, double tol) {
@@ -271,10 +284,10 @@ OptKitResult optkits_solve(const OptKitProblem& p, const OptKitEvaluator& ev, co
         constlist.push_back(c / len);
         tollist.push_back(tol / len);
     };
-    for (int i = 0; i < ncon; ++i) {
-        const Eigen::Map<const Eigen::RowVectorXd> bi(cgrad.data() + static_cast<std::size_t>(i) * nn, ni);
-        double c = g0[static_cast<std::size_t>(i)];
-        for (Eigen::Index k = 0; k < ni; ++k) c -= bi(k) * x0(k);
+    for (int i = 0; i < st.ncon; ++i) {
+        const Eigen::Map<const Eigen::RowVectorXd> bi(st.cgrad.data() + static_cast<std::size_t>(i) * nn, ni);
+        double c = st.g0[static_cast<std::size_t>(i)];
+        for (Eigen::Index k = 0; k < ni; ++k) c -= bi(k) * st.x0(k);
         addrow(bi * map.tox, c, p.ctlmin);
     }
     for (int k = 0; k < n; ++k) {
@@ -283,14 +296,6 @@ OptKitResult optkits_solve(const OptKitProblem& p, const OptKitEvaluator& ev, co
         if (p.lower[sk] > -kOptOpenBound) addrow(-tk, p.lower[sk], 1e-9 * (1.0 + std::fabs(p.lower[sk])));
         if (p.upper[sk] < kOptOpenBound) addrow(tk, -p.upper[sk], 1e-9 * (1.0 + std::fabs(p.upper[sk])));
     }
-
-    OptKitSearch s;
-    s.p = &p;
-    s.ev = &ev;
-    s.map = &map;
-    s.x.resize(ni);
-    s.df.resize(ni);
-    s.g.assign(g0.size(), 0.0);
     const auto nrow = static_cast<Eigen::Index>(rowlist.size());
     s.rows.resize(nrow, ni);
     s.rowconst.resize(nrow);
@@ -298,97 +303,155 @@ OptKitResult optkits_solve(const OptKitProblem& p, const OptKitEvaluator& ev, co
         s.rows.row(r) = rowlist[static_cast<std::size_t>(r)];
         s.rowconst(r) = constlist[static_cast<std::size_t>(r)];
     }
-    rowlist.clear();
+    return tollist;
+}
 
-    s.opt = nlopt_create(NLOPT_LD_SLSQP, static_cast<unsigned>(n));
+// NLopt's search in y from the start; y comes back as its answer.
+nlopt_result optkits_search(const OptKitProblem& p, const OptVarMap& map, const OptKitStart& st, OptKitSearch& s,
+                            Eigen::VectorXd& y)
+{
+    const std::vector<double> tollist = optkits_searchrows(p, map, st, s);
+    const auto nrow = s.rows.rows();
+    s.opt = nlopt_create(NLOPT_LD_SLSQP, static_cast<unsigned>(p.ndv));
     nlopt_set_min_objective(s.opt, optkits_objective, &s);
     if (nrow > 0) nlopt_add_inequality_mconstraint(s.opt, static_cast<unsigned>(nrow), optkits_rows, &s, tollist.data());
     nlopt_set_ftol_rel(s.opt, std::max(p.delobj, 0.0));
     nlopt_set_ftol_abs(s.opt, std::max(p.dabobj, 0.0));
-    Eigen::VectorXd y = map.toy * x0;
+    y = map.toy * st.x0;
     double fmin = 0.0;
     const nlopt_result code = nlopt_optimize(s.opt, y.data(), &fmin);
     nlopt_destroy(s.opt);
+    return code;
+}
 
-    res.code = static_cast<int>(code);
-    res.iterations = std::min(s.gradcalls, std::max(p.itmax, 0));
+// The constraint rows in x, as the choice of the finish's start and the finish use them.
+struct OptKitXRows {
+    Eigen::MatrixXd a;
+    Eigen::VectorXd c;
+};
 
-    // The constraint rows in x, for the choice of the finish's start and the finish.
-    Eigen::MatrixXd arows(ncon, ni);
-    Eigen::VectorXd aconst(ncon);
+OptKitXRows optkits_xrows(const OptKitStart& st, Eigen::Index ni)
+{
+    const int ncon = st.ncon;
+    const auto nn = static_cast<std::size_t>(ni);
+    OptKitXRows xr{Eigen::MatrixXd(ncon, ni), Eigen::VectorXd(ncon)};
     for (int i = 0; i < ncon; ++i) {
-        for (Eigen::Index k = 0; k < ni; ++k) arows(i, k) = cgrad[static_cast<std::size_t>(i) * nn + static_cast<std::size_t>(k)];
-        aconst(i) = g0[static_cast<std::size_t>(i)] - arows.row(i).dot(x0);
+        for (Eigen::Index k = 0; k < ni; ++k) xr.a(i, k) = st.cgrad[static_cast<std::size_t>(i) * nn + static_cast<std::size_t>(k)];
+        xr.c(i) = st.g0[static_cast<std::size_t>(i)] - xr.a.row(i).dot(st.x0);
     }
-    auto clipped = [&](const Eigen::VectorXd& v) {
-        Eigen::VectorXd c(ni);
-        for (int k = 0; k < n; ++k) {
-            const auto sk = static_cast<std::size_t>(k);
-            c(k) = optkits_clip(v(k), p.lower[sk], p.upper[sk]);
-        }
-        return c;
-    };
-    auto rowsmet = [&](const Eigen::VectorXd& v) { return ncon == 0 || (arows * v + aconst).maxCoeff() <= p.ctlmin; };
-    auto objective = [&](const Eigen::VectorXd& v) {
-        double obj = 0.0;
-        ev.function(v.data(), obj, s.g.data());
-        return obj;
-    };
+    return xr;
+}
 
-    Eigen::VectorXd x = map.tox * y;
-    if (!x.allFinite()) x = x0;
-    // A point that leaves a bound by more than round-off was not a solution, whatever the
-    // return code said.
+Eigen::VectorXd optkits_clipped(const OptKitProblem& p, const Eigen::VectorXd& v)
+{
+    Eigen::VectorXd c(v.size());
+    for (int k = 0; k < p.ndv; ++k) {
+        const auto sk = static_cast<std::size_t>(k);
+        c(k) = optkits_clip(v(k), p.lower[sk], p.upper[sk]);
+    }
+    return c;
+}
+
+bool optkits_rowsmet(const OptKitProblem& p, const OptKitXRows& xr, const Eigen::VectorXd& v)
+{
+    return xr.a.rows() == 0 || (xr.a * v + xr.c).maxCoeff() <= p.ctlmin;
+}
+
+double optkits_value(const OptKitEvaluator& ev, OptKitSearch& s, const Eigen::VectorXd& v)
+{
+    double obj = 0.0;
+    ev.function(v.data(), obj, s.g.data());
+    return obj;
+}
+
+// Whether x lies within the bounds up to round-off: a point that leaves one by more was not
+// a solution, whatever the return code said.
+bool optkits_inbounds(const OptKitProblem& p, const Eigen::VectorXd& x)
+{
     bool inbounds = true;
-    for (int k = 0; k < n; ++k) {
+    for (int k = 0; k < p.ndv; ++k) {
         const auto sk = static_cast<std::size_t>(k);
         const double slack = 1e-6 * (1.0 + std::max(std::fabs(p.lower[sk]), std::fabs(p.upper[sk])));
         inbounds = inbounds && x(k) >= p.lower[sk] - slack && x(k) <= p.upper[sk] + slack;
     }
-    Eigen::VectorXd best = clipped(x);
-    const bool budget = s.overbudget || code == NLOPT_MAXEVAL_REACHED || code == NLOPT_MAXTIME_REACHED;
-    if (!budget) {
-        // The finish starts from the lowest of NLopt's answer, its last iterate and the start,
-        // each clipped into the bounds, that meets the rows.
-        std::vector<Eigen::VectorXd> cands{best};
-        if (s.ylast.size() == nn) {
-            const Eigen::VectorXd xl = map.tox * Eigen::Map<const Eigen::VectorXd>(s.ylast.data(), ni);
-            if (xl.allFinite()) cands.push_back(clipped(xl));
-        }
-        cands.push_back(x0);
-        int pick = -1;
-        double jpick = 0.0;
-        for (std::size_t c = 0; c < cands.size(); ++c) {
-            if (!rowsmet(cands[c])) continue;
-            const double j = objective(cands[c]);
-            if (std::isfinite(j) && (pick < 0 || j < jpick)) pick = static_cast<int>(c), jpick = j;
-        }
-        if (pick < 0 && ncon > 0) {
-            // No point of the search meets the rows: start from the nearest one that does.
-            const Eigen::VectorXd xn = optkits_nearest(p, arows, aconst, best);
-            if (xn.allFinite() && rowsmet(xn)) {
-                cands.push_back(xn);
-                pick = static_cast<int>(cands.size()) - 1;
-                jpick = objective(xn);
-            }
-        }
-        if (pick >= 0) {
-            best = cands[static_cast<std::size_t>(pick)];
-            Eigen::VectorXd xf = best;
-            const Eigen::MatrixXd hess = map.hess.rows() == ni ? map.hess : Eigen::MatrixXd(map.toy.transpose() * map.toy);
-            res.certified = optkits_finish(p, ev, hess, arows, aconst, xf, res.finishsteps);
-            xf = clipped(xf);
-            if (xf.allFinite() && rowsmet(xf) && objective(xf) <= jpick) best = xf;
-            else res.certified = false;
+    return inbounds;
+}
+
+// The finish after a search within its budget. It starts from the lowest of NLopt's answer,
+// its last iterate and the start, each clipped into the bounds, that meets the rows (or from
+// the nearest point that does, when none does); best becomes its result when that meets the
+// rows and is no higher.
+void optkits_polish(const OptKitProblem& p, const OptKitEvaluator& ev, const OptVarMap& map, const OptKitStart& st,
+                    const OptKitXRows& xr, OptKitSearch& s, Eigen::VectorXd& best, OptKitResult& res)
+{
+    const auto nn = static_cast<std::size_t>(p.ndv);
+    const auto ni = static_cast<Eigen::Index>(p.ndv);
+    std::vector<Eigen::VectorXd> cands{best};
+    if (s.ylast.size() == nn) {
+        const Eigen::VectorXd xl = map.tox * Eigen::Map<const Eigen::VectorXd>(s.ylast.data(), ni);
+        if (xl.allFinite()) cands.push_back(optkits_clipped(p, xl));
+    }
+    cands.push_back(st.x0);
+    int pick = -1;
+    double jpick = 0.0;
+    for (std::size_t c = 0; c < cands.size(); ++c) {
+        if (!optkits_rowsmet(p, xr, cands[c])) continue;
+        const double j = optkits_value(ev, s, cands[c]);
+        if (std::isfinite(j) && (pick < 0 || j < jpick)) pick = static_cast<int>(c), jpick = j;
+    }
+    if (pick < 0 && st.ncon > 0) {
+        // No point of the search meets the rows: start from the nearest one that does.
+        const Eigen::VectorXd xn = optkits_nearest(p, xr.a, xr.c, best);
+        if (xn.allFinite() && optkits_rowsmet(p, xr, xn)) {
+            cands.push_back(xn);
+            pick = static_cast<int>(cands.size()) - 1;
+            jpick = optkits_value(ev, s, xn);
         }
     }
+    if (pick < 0) return;
+    best = cands[static_cast<std::size_t>(pick)];
+    Eigen::VectorXd xf = best;
+    const Eigen::MatrixXd hess = map.hess.rows() == ni ? map.hess : Eigen::MatrixXd(map.toy.transpose() * map.toy);
+    res.certified = optkits_finish(p, ev, hess, xr.a, xr.c, xf, res.finishsteps);
+    xf = optkits_clipped(p, xf);
+    if (xf.allFinite() && optkits_rowsmet(p, xr, xf) && optkits_value(ev, s, xf) <= jpick) best = xf;
+    else res.certified = false;
+}
+
+OptKitResult optkits_solve(const OptKitProblem& p, const OptKitEvaluator& ev, const OptVarMap& map)
+{
+    const int n = p.ndv;
+    OptKitResult res;
+    if (n <= 0) return res;
+    const auto ni = static_cast<Eigen::Index>(n);
+    const OptKitStart st = optkits_start(p, ev);
+
+    OptKitSearch s;
+    s.p = &p;
+    s.ev = &ev;
+    s.map = &map;
+    s.x.resize(ni);
+    s.df.resize(ni);
+    s.g.assign(st.g0.size(), 0.0);
+    Eigen::VectorXd y;
+    const nlopt_result code = optkits_search(p, map, st, s, y);
+    res.code = static_cast<int>(code);
+    res.iterations = std::min(s.gradcalls, std::max(p.itmax, 0));
+
+    const OptKitXRows xr = optkits_xrows(st, ni);
+    Eigen::VectorXd x = map.tox * y;
+    if (!x.allFinite()) x = st.x0;
+    const bool inbounds = optkits_inbounds(p, x);
+    Eigen::VectorXd best = optkits_clipped(p, x);
+    const bool budget = s.overbudget || code == NLOPT_MAXEVAL_REACHED || code == NLOPT_MAXTIME_REACHED;
+    if (!budget) optkits_polish(p, ev, map, st, xr, s, best, res);
     res.x.assign(best.data(), best.data() + n);
 
     if (budget)
         res.end = OptKitEnd::IterationLimit;
     else if (!res.certified && ((code < 0 && code != NLOPT_ROUNDOFF_LIMITED) || !inbounds))
         res.end = OptKitEnd::Failed;
-    if (ncon > 0 && !rowsmet(best) && res.end == OptKitEnd::Converged) res.end = OptKitEnd::Violated;
+    if (st.ncon > 0 && !optkits_rowsmet(p, xr, best) && res.end == OptKitEnd::Converged) res.end = OptKitEnd::Violated;
     return res;
 }
 

@@ -159,6 +159,15 @@ const TriPlate* cachedtri(const FaceIndex& ix, std::int32_t elem, const std::arr
     return facesamenodes(t->g.data(), g.data(), 3) ? &t->tp : nullptr;
 }
 
+// Tz and its slopes (and the cross slope of the grid formats) from a plate cubic.
+void storecubic(const CubicValue& cv, const FaceCall& call, FaceResult& res)
+{
+    res.val[2] = cv.w;
+    res.val[3] = std::atan(cv.wy);
+    res.val[4] = -std::atan(cv.wx);
+    if (call.format == kFmtZdat || call.format == kFmtZgarr) res.val[5] = std::atan(cv.wxy);
+}
+
 // Linear scheme on the enclosing triangle, with the cross slope of the grid formats and,
 // when cubic is set, the triangle cubic correction.
 void linearscheme(const FaceIndex& ix, const FaceHit& h, const FaceCall& call, bool cubic, std::span<double> xo,
@@ -247,21 +256,30 @@ void linearscheme(const FaceIndex& ix, const FaceHit& h, const FaceCall& call, b
         }
         return;
     }
-    res.val[2] = cv.w;
-    res.val[3] = std::atan(cv.wy);
-    res.val[4] = -std::atan(cv.wx);
-    if (call.format == kFmtZdat || call.format == kFmtZgarr) res.val[5] = std::atan(cv.wxy);
+    storecubic(cv, call, res);
 }
 
-// The polynomial schemes over the element's nodes (3 or 4 corners with virtual mid-side
-// nodes, or the 6 or 8 nodes of a quadratic face).
-void polyscheme(const FaceIndex& ix, const FaceHit& h, const FaceCall& call, std::span<double> xo, FaceResult& res)
+// The element of a polynomial scheme as its steps see it: its node entries in the order of
+// the face, their coordinates and the point's relative to the first node, and the nodes'
+// data for the case.
+struct PolyElem {
+    int nn = 0;
+    bool corners = false;  // 3 or 4 corners, with virtual mid-side nodes
+    std::array<std::int32_t, 8> g{};
+    double xy[16] = {};  // x of node k at xy[k], y at xy[8 + k]
+    double xr = 0.0, yr = 0.0;
+    NodeData nd[8];
+};
+
+// The node entries in the order of the face: a reversed face takes its nodes the other way
+// round.
+void polyelem_nodes(const FaceIndex& ix, const FaceHit& h, PolyElem& e)
 {
     ElemView r = (*ix.elems)[static_cast<std::size_t>(h.elem)];
-    int nn = r.nn();
-    std::array<std::int32_t, 8> g{};
+    e.nn = r.nn();
+    const int nn = e.nn;
     if (nn == 3) {
-        g[0] = h.g[0], g[1] = h.g[1], g[2] = h.g[2];
+        e.g[0] = h.g[0], e.g[1] = h.g[1], e.g[2] = h.g[2];
     } else {
         constexpr int fwd[8] = {1, 2, 3, 4, 5, 6, 7, 8};
         constexpr int rev6[6] = {1, 3, 2, 6, 5, 4};
@@ -269,100 +287,78 @@ void polyscheme(const FaceIndex& ix, const FaceHit& h, const FaceCall& call, std
         constexpr int rev8[8] = {1, 4, 3, 2, 8, 7, 6, 5};
         const int* order = fwd;
         if (h.reversed) order = nn == 4 ? rev4 : (nn == 6 ? rev6 : rev8);
-        for (int k = 0; k < nn; ++k) g[static_cast<std::size_t>(k)] = r.grid(order[k]);
+        for (int k = 0; k < nn; ++k) e.g[static_cast<std::size_t>(k)] = r.grid(order[k]);
     }
+    e.corners = nn == 3 || nn == 4;
+}
 
+// The coordinates relative to the first node, the angle wrap of a (z, theta) slot undone.
+void polyelem_frame(const FaceIndex& ix, const FaceHit& h, PolyElem& e)
+{
+    const int nn = e.nn;
     double x[8] = {}, y[8] = {};
     for (int k = 0; k < nn; ++k) {
-        const auto& p = ix.pos[static_cast<std::size_t>(g[static_cast<std::size_t>(k)] - 1)];
+        const auto& p = ix.pos[static_cast<std::size_t>(e.g[static_cast<std::size_t>(k)] - 1)];
         x[k] = p[0];
         y[k] = p[1];
     }
     double px = h.px, py = h.py0;
     if (ix.ztheta && anglefix(y, nn) == 1 && py < -90.0) py += 360.0;
-    double xy[16] = {};
-    for (int k = 0; k < nn; ++k) xy[k] = x[k] - x[0], xy[8 + k] = y[k] - y[0];
-    double xr = px - x[0], yr = py - y[0];
-    bool corners = nn == 3 || nn == 4;
-    // CUBIC on a quadrilateral takes Tz and its slopes from the plate cubic, which needs the
-    // nodes' slopes; the polynomial alone needs their values.
-    const bool platecubic = nn == 4 && call.method == kInterpCubic;
-    NodeData nd[8];
-    if (call.kind >= 1 && call.kind <= 9)
-        for (int k = 0; k < nn; ++k) nd[k] = nodedata(call, g[static_cast<std::size_t>(k)], platecubic);
+    for (int k = 0; k < nn; ++k) e.xy[k] = x[k] - x[0], e.xy[8 + k] = y[k] - y[0];
+    e.xr = px - x[0];
+    e.yr = py - y[0];
+}
 
-    const InterpTrace* tl = facetracelines(call);
-    if (tl && corners) {
-        std::vector<FArg> items{faceelemid(ix, h.elem)};
-        for (int k = 0; k < nn; ++k) items.emplace_back(tl->gid(g[static_cast<std::size_t>(k)]));
-        tl->io->write(tl->unit, "(5X,'Elem enclosing=',I8,' g1=',I8,' g2=',I8,' g3=',I8,' g4=',I8)", items);
-        for (int k = 0; k < nn; ++k)
-            tl->io->write(tl->unit, "(5X,'Rel Corner Loc=',I8,'  x=',F8.3,'  y=',F8.3,' dz=',E13.5)",
-                          {tl->gid(g[static_cast<std::size_t>(k)]), xy[k], xy[8 + k], nd[k].z});
-    }
+void polyscheme_tracenodes(const FaceIndex& ix, const FaceHit& h, const InterpTrace& tl, const PolyElem& e)
+{
+    std::vector<FArg> items{faceelemid(ix, h.elem)};
+    for (int k = 0; k < e.nn; ++k) items.emplace_back(tl.gid(e.g[static_cast<std::size_t>(k)]));
+    tl.io->write(tl.unit, "(5X,'Elem enclosing=',I8,' g1=',I8,' g2=',I8,' g3=',I8,' g4=',I8)", items);
+    for (int k = 0; k < e.nn; ++k)
+        tl.io->write(tl.unit, "(5X,'Rel Corner Loc=',I8,'  x=',F8.3,'  y=',F8.3,' dz=',E13.5)",
+                     {tl.gid(e.g[static_cast<std::size_t>(k)]), e.xy[k], e.xy[8 + k], e.nd[k].z});
+}
 
-    // The element's matrix: kept in the index for the points and cases that follow (formed
-    // afresh, with its trace lines, when they are asked for).
-    double Mfresh[64];
-    const double* M = Mfresh;
-    int singular = 0;
-    const IsoMatrix* im = tl ? nullptr : cachediso(ix, h.elem, g, nn, xy);
+// The element's matrix: kept in the index for the points and cases that follow (formed
+// afresh in Mfresh, with its trace lines, when they are asked for).
+const double* polyscheme_matrix(const FaceIndex& ix, const FaceHit& h, const FaceCall& call, const InterpTrace* tl,
+                                const PolyElem& e, double* Mfresh, int& singular)
+{
+    const IsoMatrix* im = tl ? nullptr : cachediso(ix, h.elem, e.g, e.nn, e.xy);
     if (im) {
-        M = im->M;
         singular = im->singular;
-    } else {
-        singular = shapefun(nn, xy, Mfresh, call.trace);
+        return im->M;
     }
-    if (singular != 0) {
-        linearscheme(ix, h, call, call.method == kInterpCubic, xo, res);
-        return;
-    }
-    int m = shapeterms(nn);
-    res.val.fill(0.0);
-    res.scheme = corners ? 3 : 5;
-    const double terms[8] = {1.0, xr, yr, xr * yr, xr * xr, yr * yr, xr * xr * yr, xr * yr * yr};
+    singular = shapefun(e.nn, e.xy, Mfresh, call.trace);
+    return Mfresh;
+}
 
-    // Coefficients of the polynomial through node values v (own nodes first, then the
-    // virtual mid-side nodes as corner means); returns the value at the point.
-    double a[8];
-    auto fit = [&](const double* v) {
-        double vv[8];
-        for (int k = 0; k < nn; ++k) vv[k] = v[k];
-        if (corners)
-            for (int e = 0; e < nn; ++e) vv[nn + e] = 0.5 * (v[e] + v[(e + 1) % nn]);
-        return m == 8 ? faceisopoly<8>(M, vv, terms, a) : faceisopoly<6>(M, vv, terms, a);
-    };
+// The values at the polynomial's nodes: the element's own nodes first, then the virtual
+// mid-side nodes of a corner element as the means of their corners.
+void polyscheme_nodevalues(const PolyElem& e, const double* v, double* vv)
+{
+    const int nn = e.nn;
+    for (int k = 0; k < nn; ++k) vv[k] = v[k];
+    if (e.corners)
+        for (int j = 0; j < nn; ++j) vv[nn + j] = 0.5 * (v[j] + v[(j + 1) % nn]);
+}
 
-    // The plate cubic of a quadrilateral (CUBIC), solved before the polynomial when no trace
-    // is written, so that the polynomial is formed only for the components the cubic leaves
-    // to it; the trace lists the polynomial's Tz and keeps the described order.
-    int cubicfailed = -1;  // -1: not solved yet
-    CubicValue cv;
-    auto solvecubic = [&] {
-        double z[4], sy[4], sx[4];
-        for (int k = 0; k < 4; ++k) z[k] = nd[k].z, sy[k] = nd[k].dwdy, sx[k] = nd[k].dwdx;
-        const std::array<std::int32_t, 4> g4 = {g[0], g[1], g[2], g[3]};
-        const QuadPlate* qp = cachedquad(ix, h.elem, g4, xy);
-        cubicfailed = qp ? quadcubic(*qp, xr, yr, z, sy, sx, cv, call.trace)
-                         : quadcubic(xy, xr, yr, z, sy, sx, cv, call.trace);
-    };
-    if (platecubic && !tl && call.kind >= 1 && call.kind <= 9) solvecubic();
-    const bool cubicleft = cubicfailed == 0;  // Tz, its slopes (and the cross slope) come from the cubic
+// The plate cubic of a quadrilateral at the point; 0 when solved, else singular.
+int polyscheme_platecubic(const FaceIndex& ix, const FaceHit& h, const FaceCall& call, const PolyElem& e, CubicValue& cv)
+{
+    double z[4], sy[4], sx[4];
+    for (int k = 0; k < 4; ++k) z[k] = e.nd[k].z, sy[k] = e.nd[k].dwdy, sx[k] = e.nd[k].dwdx;
+    const std::array<std::int32_t, 4> g4 = {e.g[0], e.g[1], e.g[2], e.g[3]};
+    const QuadPlate* qp = cachedquad(ix, h.elem, g4, e.xy);
+    return qp ? quadcubic(*qp, e.xr, e.yr, z, sy, sx, cv, call.trace) : quadcubic(e.xy, e.xr, e.yr, z, sy, sx, cv, call.trace);
+}
 
-    auto interiorline = [&] {
-        if (tl && corners)
-            tl->io->write(tl->unit, "(5X,'Interior ptLoc=',8X,'  x=',F8.3,'  y=',F8.3,' dz=',E13.5)", {xr, yr, res.val[2]});
-    };
-    if (call.kind < 1 || call.kind > 9) {
-        interiorline();
-        if (call.layers && call.layers->nlay > 0) {
-            for (int j = 1; j <= call.layers->nlay && static_cast<std::size_t>(j) <= xo.size(); ++j)
-                xo[static_cast<std::size_t>(j - 1)] = 0.0;
-            res.xorecord = true;
-        }
-        return;
-    }
-    // The components the polynomial gives, formed together.
+// The components the polynomial gives (all six, or Tz alone for one-value kinds, less those
+// the plate cubic gives), formed together; returns the tangent of Tz's xy coefficient, the
+// cross slope of a corner element.
+double polyscheme_components(const double* M, int m, const double* terms, const PolyElem& e, const FaceCall& call,
+                             bool cubicleft, FaceResult& res)
+{
     int comps[6], nc = 0;
     for (int c = 0; c < 6; ++c) {
         if (call.kind >= 6 && c != 2) continue;
@@ -372,9 +368,9 @@ void polyscheme(const FaceIndex& ix, const FaceHit& h, const FaceCall& call, std
     double vvs[6][8], coefs[6][8], vals[6];
     for (int q = 0; q < nc; ++q) {
         const auto c = static_cast<std::size_t>(comps[q]);
-        for (int k = 0; k < nn; ++k) vvs[q][k] = nd[k].v[c];
-        if (corners)
-            for (int e = 0; e < nn; ++e) vvs[q][nn + e] = 0.5 * (nd[e].v[c] + nd[(e + 1) % nn].v[c]);
+        double v[8];
+        for (int k = 0; k < e.nn; ++k) v[k] = e.nd[k].v[c];
+        polyscheme_nodevalues(e, v, vvs[q]);
     }
     if (m == 8)
         faceisopolys<8>(M, vvs, nc, terms, coefs, vals);
@@ -385,31 +381,92 @@ void polyscheme(const FaceIndex& ix, const FaceHit& h, const FaceCall& call, std
         res.val[static_cast<std::size_t>(comps[q])] = vals[q];
         if (comps[q] == 2) cross = std::tan(coefs[q][3]);
     }
+    return cross;
+}
+
+// The extra output layers of the one-value kinds, each by its own polynomial.
+void polyscheme_layers(const double* M, int m, const double* terms, const PolyElem& e, const FaceCall& call,
+                       std::span<double> xo)
+{
+    for (int j = 1; j <= call.layers->nlay && static_cast<std::size_t>(j) <= xo.size(); ++j) {
+        double v[8], vv[8], a[8];
+        for (int k = 0; k < e.nn; ++k)
+            v[k] = layerkind(call.kind) ? call.layers->value(e.g[static_cast<std::size_t>(k)], j) : 0.0;
+        polyscheme_nodevalues(e, v, vv);
+        xo[static_cast<std::size_t>(j - 1)] = m == 8 ? faceisopoly<8>(M, vv, terms, a) : faceisopoly<6>(M, vv, terms, a);
+    }
+}
+
+// The polynomial schemes over the element's nodes (3 or 4 corners with virtual mid-side
+// nodes, or the 6 or 8 nodes of a quadratic face).
+void polyscheme(const FaceIndex& ix, const FaceHit& h, const FaceCall& call, std::span<double> xo, FaceResult& res)
+{
+    PolyElem e;
+    polyelem_nodes(ix, h, e);
+    polyelem_frame(ix, h, e);
+    const int nn = e.nn;
+    // CUBIC on a quadrilateral takes Tz and its slopes from the plate cubic, which needs the
+    // nodes' slopes; the polynomial alone needs their values.
+    const bool platecubic = nn == 4 && call.method == kInterpCubic;
+    const bool known = call.kind >= 1 && call.kind <= 9;
+    if (known)
+        for (int k = 0; k < nn; ++k) e.nd[k] = nodedata(call, e.g[static_cast<std::size_t>(k)], platecubic);
+
+    const InterpTrace* tl = facetracelines(call);
+    if (tl && e.corners) polyscheme_tracenodes(ix, h, *tl, e);
+
+    double Mfresh[64];
+    int singular = 0;
+    const double* M = polyscheme_matrix(ix, h, call, tl, e, Mfresh, singular);
+    if (singular != 0) {
+        linearscheme(ix, h, call, call.method == kInterpCubic, xo, res);
+        return;
+    }
+    const int m = shapeterms(nn);
+    res.val.fill(0.0);
+    res.scheme = e.corners ? 3 : 5;
+    const double xr = e.xr, yr = e.yr;
+    const double terms[8] = {1.0, xr, yr, xr * yr, xr * xr, yr * yr, xr * xr * yr, xr * yr * yr};
+
+    // The plate cubic of a quadrilateral (CUBIC), solved before the polynomial when no trace
+    // is written, so that the polynomial is formed only for the components the cubic leaves
+    // to it; the trace lists the polynomial's Tz and keeps the described order.
+    int cubicfailed = -1;  // -1: not solved yet
+    CubicValue cv;
+    if (platecubic && !tl && known) cubicfailed = polyscheme_platecubic(ix, h, call, e, cv);
+    const bool cubicleft = cubicfailed == 0;  // Tz, its slopes (and the cross slope) come from the cubic
+
+    auto interiorline = [&] {
+        if (tl && e.corners)
+            tl->io->write(tl->unit, "(5X,'Interior ptLoc=',8X,'  x=',F8.3,'  y=',F8.3,' dz=',E13.5)", {xr, yr, res.val[2]});
+    };
+    if (!known) {
+        interiorline();
+        if (call.layers && call.layers->nlay > 0) {
+            for (int j = 1; j <= call.layers->nlay && static_cast<std::size_t>(j) <= xo.size(); ++j)
+                xo[static_cast<std::size_t>(j - 1)] = 0.0;
+            res.xorecord = true;
+        }
+        return;
+    }
+    const double cross = polyscheme_components(M, m, terms, e, call, cubicleft, res);
     interiorline();
-    if (corners && (call.format == kFmtZdat || call.format == kFmtZgarr)) res.val[5] = std::atan(cross);
+    if (e.corners && (call.format == kFmtZdat || call.format == kFmtZgarr)) res.val[5] = std::atan(cross);
 
     if (call.layers && call.layers->nlay > 0 && call.kind >= 6) {
-        for (int j = 1; j <= call.layers->nlay && static_cast<std::size_t>(j) <= xo.size(); ++j) {
-            double v[8];
-            for (int k = 0; k < nn; ++k)
-                v[k] = layerkind(call.kind) ? call.layers->value(g[static_cast<std::size_t>(k)], j) : 0.0;
-            xo[static_cast<std::size_t>(j - 1)] = fit(v);
-        }
+        polyscheme_layers(M, m, terms, e, call, xo);
         res.xorecord = true;
     }
 
     if (platecubic) {
-        if (cubicfailed < 0) solvecubic();
+        if (cubicfailed < 0) cubicfailed = polyscheme_platecubic(ix, h, call, e, cv);
         if (cubicfailed != 0) {
             // A singular plate system: the linear values of the enclosing triangle.
             linearscheme(ix, h, call, false, xo, res);
             return;
         }
         res.scheme = 4;
-        res.val[2] = cv.w;
-        res.val[3] = std::atan(cv.wy);
-        res.val[4] = -std::atan(cv.wx);
-        if (call.format == kFmtZdat || call.format == kFmtZgarr) res.val[5] = std::atan(cv.wxy);
+        storecubic(cv, call, res);
     }
 }
 

@@ -204,7 +204,7 @@ bool specifiedaperture(const RunContext& ctx, int s, GridArrays& g)
     return true;
 }
 
-// Step 1: the radii and normalising values of every slot.
+// The radii and normalising values of every slot.
 void slotradii(RunContext& ctx, GridArrays& g, const OwnerRows& rows, int nslot, int nsurf)
 {
     SurfTab& st = ctx.surftab;
@@ -302,12 +302,209 @@ void nodelistings(const Report& rep, const RunContext& ctx, const GridArrays& g,
     }
 }
 
+// The node counts of the run, of every slot and of every lens.
+void nodecounts(const Report& rep, const RunContext& ctx, const GridArrays& g, std::size_t ngt, int nslot,
+                const OwnerRows& rows)
+{
+    const SurfTab& st = ctx.surftab;
+    rep.line("");
+    rep.line(kSurfgeomRule);
+    rep.line("");
+    rep.fmtline("(2X,A,I8,A,I8)", {"Total Number Nodes    = ", static_cast<std::int64_t>(ngt), "     Limit =", g.ngrid});
+    for (int s = 1; s <= nslot; ++s)
+        rep.fmtline("(2X,A,I4,A,I8,A,I8)", {"#Node for Surf# =", s, " = ", static_cast<std::int64_t>(rows.of(static_cast<std::size_t>(s)).size()),
+                                            "       SID =", st.id[static_cast<std::size_t>(s)]});
+    for (int l = 1; l <= std::clamp(ctx.cardcounts.lens, 0, kLensCap); ++l)
+        rep.fmtline("(2X,A,I4,A,I8,A,I8)", {"#Node for Lens# =", l, " = ", ctx.model.nodcnt.perlens[static_cast<std::size_t>(l)],
+                                            "     LenID =", ctx.lenstab.id[static_cast<std::size_t>(l)]});
+}
+
+// The curvature through the vertex and the edge at the rigid-body radius.
+void edgecurvature(RunContext& ctx, int slot)
+{
+    SurfTab& st = ctx.surftab;
+    const auto sn = static_cast<std::size_t>(slot);
+    SurfValue v = surfvalue(ctx, slot, st.normrad[sn], 0.0);
+    const double m = st.normrad[sn] * st.normrad[sn] + v.value * v.value;
+    st.dscale[sn] = m != 0.0 ? 2.0 * v.value / m : 0.0;
+}
+
+// The geometry error of every weighted node of a slot (in gridwt[k][2]), on the cores in
+// fixed blocks, each entry its own; outside[i] is set for a node outside the surface's
+// domain.
+void nodeerrors(const RunContext& ctx, int slot, const RowList& mine, GridArrays& g, ZeroedArray<std::uint8_t>& outside)
+{
+    const SurfTab& st = ctx.surftab;
+    const auto sn = static_cast<std::size_t>(slot);
+    const bool ax = axialtype(st.geomtype[sn]);
+    const SurfShape shape = slotshape(ctx, slot);
+    const double offset = st.nodeoffset[sn];
+    forrowblocks(mine.size(), [&](std::size_t begin, std::size_t end) {
+        for (std::size_t i = begin; i < end; ++i) {
+            const std::size_t k = mine[i];
+            if (!(g.gridwt[k][0] > 0.0)) continue;
+            const auto& p = g.gridxyz[k];
+            const double u = ax ? p[2] : p[0], v = ax ? p[4] : p[1];
+            ShapeDerivs d;
+            if (gsurf(shape, u, v, d) == kShapeOutside) {
+                d = ShapeDerivs{};
+                outside[i] = 1;
+            }
+            const double V = std::sqrt(1.0 + d.zx * d.zx + d.zy * d.zy);
+            g.gridwt[k][2] = ax ? (d.z - p[3]) - offset * std::sqrt((d.zx / V) * (d.zx / V) + (d.zy / V) * (d.zy / V))
+                                : (d.z - p[2]) - offset / V;
+        }
+    });
+}
+
+// The extremes of the node positions and the statistics of a slot, in entry order, with
+// the nodes outside the surface's domain listed; true when there was one.
+bool slotstats(const Report& rep, const RunContext& ctx, int slot, const RowList& mine, GridArrays& g,
+               const ZeroedArray<std::uint8_t>& outside, SlotStats& stats)
+{
+    const SurfTab& st = ctx.surftab;
+    const auto sn = static_cast<std::size_t>(slot);
+    const bool ax = axialtype(st.geomtype[sn]);
+    bool bad = false;
+    g.nodemax[sn].fill(-kSurfgeomBig);
+    g.nodemin[sn].fill(kSurfgeomBig);
+    for (std::size_t i = 0; i < mine.size(); ++i) {
+        const std::size_t k = mine[i];
+        const double w = g.gridwt[k][0];
+        if (!(w > 0.0)) continue;
+        const auto& p = g.gridxyz[k];
+        for (std::size_t q = 0; q < 10; ++q) {
+            g.nodemax[sn][q] = std::max(g.nodemax[sn][q], p[q]);
+            g.nodemin[sn][q] = std::min(g.nodemin[sn][q], p[q]);
+        }
+        if (outside[i]) {
+            const double u = ax ? p[2] : p[0], v = ax ? p[4] : p[1];
+            rep.fmtline("(2X,A,I8,A,I8,A,1PE13.5,A,1PE13.5)", {"**Bad Geometry: Sid=", st.id[sn], " grid=", g.gridtab[k][1], " x=", u, " y=", v});
+            bad = true;
+        }
+        const double e = g.gridwt[k][2];
+        stats.add({p[3], p[4], p[0], p[1], p[2], e, p[8], p[9], p[5], p[6], p[7]}, w);
+    }
+    return bad;
+}
+
+// The summary of a surface slot: its frames, its node statistics and its radii.
+void surfacesummary(const Report& rep, const RunContext& ctx, const GridArrays& g, int slot, std::size_t nnode,
+                    const SlotStats& stats)
+{
+    const SurfTab& st = ctx.surftab;
+    const auto sn = static_cast<std::size_t>(slot);
+    rep.line("");
+    rep.fmtline("(4X,A,I4,A,I8,5X,A,I8,T62,A,1PE11.4)", {"Surface# =", slot, "  SID = ", st.id[sn], "#Node =",
+                                                         static_cast<std::int64_t>(nnode), "FEA Ar=", g.slotarea[sn]});
+    const int rbcid = st.offframe[sn] == 1 ? st.fcid[sn] : st.vcid[sn];
+    rep.fmtline("(2X,A,I8,5X,A,I8,T62,A,1PE11.4)", {"  Vertex  Coord: VCID = ", st.vcid[sn], "RBCID =", rbcid, "R-B Ar=", g.slotwt[sn][1]});
+    if (nnode > 0) {
+        framestats(rep, stats, 0, "VCID");
+        rep.fmtline(kStatFmt, {"  Error  (VCID): Emax =", stats.max[5], "Emin  =", stats.min[5], "Eavg  =", stats.sum[5]});
+        rep.line("");
+        rep.fmtline("(2X,A,I8,T40,A,I8,T62,A,1PE11.4)", {"  Fitting Coord: FCID = ", st.fcid[sn], "# Fit =", stats.count, "Fit Ar=", g.slotwt[sn][0]});
+        framestats(rep, stats, 6, "FCID");
+    }
+    rep.fmtline("(2X,A,1PE11.4,T40,A)", {"  Aperture     : Rmax =", g.aperrmax[sn],
+                                         g.apersrc[sn] == 0 ? "Based on Max Node Position" : "Based on Specified Aperture"});
+    rep.fmtline("(2X,A,1PE11.4,T40,A)", {"  Poly Fitting : Norm =", ctx.fitopts.normrad[sn],
+                                         g.normsrc[sn] == 0 ? "Based on Rmax" : "Based on FITPOLY FNORM1"});
+    if (st.fcidmode[sn] != 0)
+        rep.fmtline("(2X,A,1PE11.4,T40,A)", {"  Rigid Body   : Rmaxs=", st.normrad[sn], "For Off-Axis Segment"});
+    rep.fmtline("(2X,A,1PE11.4,T40,A)", {"  Best Sphere  : CBFS =", st.dscale[sn], "Curvature thru Vertex and Edge"});
+}
+
+// The best-fit sphere of a CONIC slot, with its trace and its summary line.
+void slotsphere(const Report& rep, RunContext& ctx, const GridArrays& g, int slot, const RowList& mine)
+{
+    const SurfTab& st = ctx.surftab;
+    const auto sn = static_cast<std::size_t>(slot);
+    const int diag = ctx.outopts.diagprt;
+    if (diag > 3) {
+        rep.line("");
+        rep.line(kSurfgeomRule);
+        rep.line("");
+        rep.fmtline("(2X,A,A,A2,A)", {"Best Sphere Calculation", "(FE Units=", ctx.unitnames[0], ")"});
+        rep.line("     SID  = SurfaceID");
+        rep.line("     SRoC = Best Sphere RoC");
+        rep.line("     SCoC = Best Sphere Center of Curvature");
+    }
+    SphereFit fit = bestsphere(ctx, slot, mine, g);
+    if (fit.passlimit) {
+        writewarn(ctx, {" ", fmt("(A,I8)", {" **Warning: Best sphere fit did not converge, SID=", st.id[sn]}),
+                        fmt("(A,I3,A)", {"   after", kMaxSpherePasses, " passes; SRoC reported as 0"})});
+    }
+    if (fit.sroc != 0.0 && diag > 3) {
+        rep.line("");
+        rep.line("     SRoC(1D) = CoC ON-Axis");
+        rep.line("     SID LID         SRoC       SCoCx       SCoCy      ZCoCz        RMS   k");
+        rep.fmtline("(I8,I4,1PE13.5,3(1PE12.4),1PE10.2,2X,I2)", {st.id[sn], 0, fit.sroc, 0.0, 0.0, fit.z0, fit.rms, fit.passes});
+    }
+    if (diag > 0) rep.fmtline("(2X,A,1PE11.4,T40,A)", {"  Best Sphere  : SRoC =", fit.sroc, "Based on FE model footprint"});
+}
+
+// The warning of a surface whose nodes lie off its design surface by more than the
+// tolerance.
+void geometrywarning(const Report& rep, RunContext& ctx, const GridArrays& g, int slot, std::size_t nnode,
+                     const SlotStats& stats)
+{
+    const SurfTab& st = ctx.surftab;
+    const auto sn = static_cast<std::size_t>(slot);
+    const double tol = nnode == 1 ? st.pretol[sn] : 0.001 * g.aperrmax[sn];
+    if (!(std::abs(stats.max[5]) > tol || std::abs(stats.min[5]) > tol)) return;
+    const std::string l1 = fmt("(A,A,I8)", {"  **Warning: Possible geometry Error", " for Surface SID=", st.id[sn]});
+    const std::string l3 = fmt("(A,1PE11.4,T40,A,1PE11.4,T62,A,1PE11.4)",
+                               {"    Error  (VCID): Emax =", stats.max[5], "Emin  =", stats.min[5], "Eavg  =", stats.sum[5]});
+    rep.line("");
+    rep.line(l1);
+    rep.line("    Error = SurGeom - Node Location");
+    rep.line(l3);
+    writewarn(ctx, {"", l1, "    Error = SurGeom - Node Location", l3});
+}
+
+// The summary of a datum slot.
+void datumsummary(const Report& rep, const RunContext& ctx, const GridArrays& g, int slot, int nslot, std::size_t nnode,
+                  const SlotStats& stats)
+{
+    const SurfTab& st = ctx.surftab;
+    const auto sn = static_cast<std::size_t>(slot);
+    rep.line("");
+    const bool master = ctx.cardcounts.datum > 0 && slot == nslot;
+    rep.line(master ? "    Master Datum for full model" : "    Local Surface Datum");
+    rep.fmtline("(4X,A,I4,A,I8,5X,A,I8,T62,A,1PE11.4)", {"Surface# =", slot, "  DID = ", st.id[sn] - kDatumBase, "#Node =",
+                                                         static_cast<std::int64_t>(nnode), "FEA Ar=", g.slotarea[sn]});
+    rep.fmtline("(2X,A,I8,5X,A,I8,T62,A,1PE11.4)", {"  Vertex  Coord: VCID = ", st.vcid[sn], "RBCID =", st.vcid[sn], "R-B Ar=", g.slotwt[sn][1]});
+    if (nnode > 0) framestats(rep, stats, 0, "VCID");
+}
+
+// Everything of one slot; true when a node lies outside the surface's domain.
+bool slotgeometry(const Report& rep, RunContext& ctx, GridArrays& g, int slot, int nslot, int nsurf, const RowList& mine)
+{
+    const SurfTab& st = ctx.surftab;
+    const auto sn = static_cast<std::size_t>(slot);
+    const int diag = ctx.outopts.diagprt;
+    const bool surface = slot <= nsurf;
+    // The vertex-and-edge curvature first, so that the node errors and the best-sphere fit
+    // see the slot's own value (the shape's Q-bfs terms read it).
+    if (surface) edgecurvature(ctx, slot);
+    SlotStats stats;
+    ZeroedArray<std::uint8_t> outside(mine.size());
+    nodeerrors(ctx, slot, mine, g, outside);
+    const bool bad = slotstats(rep, ctx, slot, mine, g, outside, stats);
+    if (surface && diag > 0) surfacesummary(rep, ctx, g, slot, mine.size(), stats);
+    if (st.geomtype[sn] == kConic) slotsphere(rep, ctx, g, slot, mine);
+    if (surface && !mine.empty() && ctx.runcontrol.soltype != SolType::Rack && stats.count > 0)
+        geometrywarning(rep, ctx, g, slot, mine.size(), stats);
+    if (!surface && diag > 0) datumsummary(rep, ctx, g, slot, nslot, mine.size(), stats);
+    return bad;
+}
+
 }  // namespace
 
 void surfgeom(RunContext& ctx, const ElemTable& elemtab, GridArrays& g)
 {
     (void)elemtab;
-    SurfTab& st = ctx.surftab;
     const CardCounts& cc = ctx.cardcounts;
     const int diag = ctx.outopts.diagprt;
     const Report rep{ctx, ctx.reportopen()};
@@ -325,149 +522,11 @@ void surfgeom(RunContext& ctx, const ElemTable& elemtab, GridArrays& g)
                                         [&](std::size_t k) { return ownernumber(g.gridtab[k][0], nslot, 0); });
 
     slotradii(ctx, g, rows, nslot, nsurf);
-
-    if (diag > 0) {
-        rep.line("");
-        rep.line(kSurfgeomRule);
-        rep.line("");
-        rep.fmtline("(2X,A,I8,A,I8)", {"Total Number Nodes    = ", static_cast<std::int64_t>(ngt), "     Limit =", g.ngrid});
-        for (int s = 1; s <= nslot; ++s)
-            rep.fmtline("(2X,A,I4,A,I8,A,I8)", {"#Node for Surf# =", s, " = ", static_cast<std::int64_t>(rows.of(static_cast<std::size_t>(s)).size()),
-                                                "       SID =", st.id[static_cast<std::size_t>(s)]});
-        for (int l = 1; l <= std::clamp(cc.lens, 0, kLensCap); ++l)
-            rep.fmtline("(2X,A,I4,A,I8,A,I8)", {"#Node for Lens# =", l, " = ", ctx.model.nodcnt.perlens[static_cast<std::size_t>(l)],
-                                                "     LenID =", ctx.lenstab.id[static_cast<std::size_t>(l)]});
-    }
+    if (diag > 0) nodecounts(rep, ctx, g, ngt, nslot, rows);
 
     bool badgeometry = false;
-    for (int N = 1; N <= nslot; ++N) {
-        const auto sn = static_cast<std::size_t>(N);
-        const int t = st.geomtype[sn];
-        const bool ax = axialtype(t);
-        const bool surface = N <= nsurf;
-        const auto mine = rows.of(sn);
-
-        // The vertex-and-edge curvature first, so that the node errors and the best-sphere
-        // fit see the slot's own value (the shape's Q-bfs terms read it).
-        if (surface) {
-            SurfValue v = surfvalue(ctx, N, st.normrad[sn], 0.0);
-            const double m = st.normrad[sn] * st.normrad[sn] + v.value * v.value;
-            st.dscale[sn] = m != 0.0 ? 2.0 * v.value / m : 0.0;
-        }
-
-        g.nodemax[sn].fill(-kSurfgeomBig);
-        g.nodemin[sn].fill(kSurfgeomBig);
-        SlotStats stats;
-        const SurfShape shape = slotshape(ctx, N);
-        const double offset = st.nodeoffset[sn];
-        // The node errors on the cores in fixed blocks (each entry its own), then the
-        // extremes and weighted sums in entry order.
-        ZeroedArray<std::uint8_t> outside(mine.size());
-        forrowblocks(mine.size(), [&](std::size_t begin, std::size_t end) {
-            for (std::size_t i = begin; i < end; ++i) {
-                const std::size_t k = mine[i];
-                if (!(g.gridwt[k][0] > 0.0)) continue;
-                const auto& p = g.gridxyz[k];
-                const double u = ax ? p[2] : p[0], v = ax ? p[4] : p[1];
-                ShapeDerivs d;
-                if (gsurf(shape, u, v, d) == kShapeOutside) {
-                    d = ShapeDerivs{};
-                    outside[i] = 1;
-                }
-                const double V = std::sqrt(1.0 + d.zx * d.zx + d.zy * d.zy);
-                g.gridwt[k][2] = ax ? (d.z - p[3]) - offset * std::sqrt((d.zx / V) * (d.zx / V) + (d.zy / V) * (d.zy / V))
-                                    : (d.z - p[2]) - offset / V;
-            }
-        });
-        for (std::size_t i = 0; i < mine.size(); ++i) {
-            const std::size_t k = mine[i];
-            const double w = g.gridwt[k][0];
-            if (!(w > 0.0)) continue;
-            const auto& p = g.gridxyz[k];
-            for (std::size_t q = 0; q < 10; ++q) {
-                g.nodemax[sn][q] = std::max(g.nodemax[sn][q], p[q]);
-                g.nodemin[sn][q] = std::min(g.nodemin[sn][q], p[q]);
-            }
-            if (outside[i]) {
-                const double u = ax ? p[2] : p[0], v = ax ? p[4] : p[1];
-                rep.fmtline("(2X,A,I8,A,I8,A,1PE13.5,A,1PE13.5)", {"**Bad Geometry: Sid=", st.id[sn], " grid=", g.gridtab[k][1], " x=", u, " y=", v});
-                badgeometry = true;
-            }
-            const double e = g.gridwt[k][2];
-            stats.add({p[3], p[4], p[0], p[1], p[2], e, p[8], p[9], p[5], p[6], p[7]}, w);
-        }
-
-        if (surface && diag > 0) {
-            rep.line("");
-            rep.fmtline("(4X,A,I4,A,I8,5X,A,I8,T62,A,1PE11.4)", {"Surface# =", N, "  SID = ", st.id[sn], "#Node =",
-                                                                 static_cast<std::int64_t>(mine.size()), "FEA Ar=", g.slotarea[sn]});
-            const int rbcid = st.offframe[sn] == 1 ? st.fcid[sn] : st.vcid[sn];
-            rep.fmtline("(2X,A,I8,5X,A,I8,T62,A,1PE11.4)", {"  Vertex  Coord: VCID = ", st.vcid[sn], "RBCID =", rbcid, "R-B Ar=", g.slotwt[sn][1]});
-            if (!mine.empty()) {
-                framestats(rep, stats, 0, "VCID");
-                rep.fmtline(kStatFmt, {"  Error  (VCID): Emax =", stats.max[5], "Emin  =", stats.min[5], "Eavg  =", stats.sum[5]});
-                rep.line("");
-                rep.fmtline("(2X,A,I8,T40,A,I8,T62,A,1PE11.4)", {"  Fitting Coord: FCID = ", st.fcid[sn], "# Fit =", stats.count, "Fit Ar=", g.slotwt[sn][0]});
-                framestats(rep, stats, 6, "FCID");
-            }
-            rep.fmtline("(2X,A,1PE11.4,T40,A)", {"  Aperture     : Rmax =", g.aperrmax[sn],
-                                                 g.apersrc[sn] == 0 ? "Based on Max Node Position" : "Based on Specified Aperture"});
-            rep.fmtline("(2X,A,1PE11.4,T40,A)", {"  Poly Fitting : Norm =", ctx.fitopts.normrad[sn],
-                                                 g.normsrc[sn] == 0 ? "Based on Rmax" : "Based on FITPOLY FNORM1"});
-            if (st.fcidmode[sn] != 0)
-                rep.fmtline("(2X,A,1PE11.4,T40,A)", {"  Rigid Body   : Rmaxs=", st.normrad[sn], "For Off-Axis Segment"});
-        }
-        if (surface && diag > 0)
-            rep.fmtline("(2X,A,1PE11.4,T40,A)", {"  Best Sphere  : CBFS =", st.dscale[sn], "Curvature thru Vertex and Edge"});
-
-        if (t == kConic) {
-            if (diag > 3) {
-                rep.line("");
-                rep.line(kSurfgeomRule);
-                rep.line("");
-                rep.fmtline("(2X,A,A,A2,A)", {"Best Sphere Calculation", "(FE Units=", ctx.unitnames[0], ")"});
-                rep.line("     SID  = SurfaceID");
-                rep.line("     SRoC = Best Sphere RoC");
-                rep.line("     SCoC = Best Sphere Center of Curvature");
-            }
-            SphereFit fit = bestsphere(ctx, N, mine, g);
-            if (fit.passlimit) {
-                writewarn(ctx, {" ", fmt("(A,I8)", {" **Warning: Best sphere fit did not converge, SID=", st.id[sn]}),
-                                fmt("(A,I3,A)", {"   after", kMaxSpherePasses, " passes; SRoC reported as 0"})});
-            }
-            if (fit.sroc != 0.0 && diag > 3) {
-                rep.line("");
-                rep.line("     SRoC(1D) = CoC ON-Axis");
-                rep.line("     SID LID         SRoC       SCoCx       SCoCy      ZCoCz        RMS   k");
-                rep.fmtline("(I8,I4,1PE13.5,3(1PE12.4),1PE10.2,2X,I2)", {st.id[sn], 0, fit.sroc, 0.0, 0.0, fit.z0, fit.rms, fit.passes});
-            }
-            if (diag > 0) rep.fmtline("(2X,A,1PE11.4,T40,A)", {"  Best Sphere  : SRoC =", fit.sroc, "Based on FE model footprint"});
-        }
-
-        if (surface && !mine.empty() && ctx.runcontrol.soltype != SolType::Rack && stats.count > 0) {
-            const double tol = mine.size() == 1 ? st.pretol[sn] : 0.001 * g.aperrmax[sn];
-            if (std::abs(stats.max[5]) > tol || std::abs(stats.min[5]) > tol) {
-                const std::string l1 = fmt("(A,A,I8)", {"  **Warning: Possible geometry Error", " for Surface SID=", st.id[sn]});
-                const std::string l3 = fmt("(A,1PE11.4,T40,A,1PE11.4,T62,A,1PE11.4)",
-                                           {"    Error  (VCID): Emax =", stats.max[5], "Emin  =", stats.min[5], "Eavg  =", stats.sum[5]});
-                rep.line("");
-                rep.line(l1);
-                rep.line("    Error = SurGeom - Node Location");
-                rep.line(l3);
-                writewarn(ctx, {"", l1, "    Error = SurGeom - Node Location", l3});
-            }
-        }
-
-        if (!surface && diag > 0) {
-            rep.line("");
-            const bool master = cc.datum > 0 && N == nslot;
-            rep.line(master ? "    Master Datum for full model" : "    Local Surface Datum");
-            rep.fmtline("(4X,A,I4,A,I8,5X,A,I8,T62,A,1PE11.4)", {"Surface# =", N, "  DID = ", st.id[sn] - kDatumBase, "#Node =",
-                                                                 static_cast<std::int64_t>(mine.size()), "FEA Ar=", g.slotarea[sn]});
-            rep.fmtline("(2X,A,I8,5X,A,I8,T62,A,1PE11.4)", {"  Vertex  Coord: VCID = ", st.vcid[sn], "RBCID =", st.vcid[sn], "R-B Ar=", g.slotwt[sn][1]});
-            if (!mine.empty()) framestats(rep, stats, 0, "VCID");
-        }
-    }
+    for (int N = 1; N <= nslot; ++N)
+        if (slotgeometry(rep, ctx, g, N, nslot, nsurf, rows.of(static_cast<std::size_t>(N)))) badgeometry = true;
 
     if (diag > 1) nodelistings(rep, ctx, g, ngt, nslot, rows);
 
