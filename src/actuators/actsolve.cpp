@@ -36,6 +36,7 @@
 #include "run/runcontext.hpp"
 #include "run/stop.hpp"
 #include "surface/gridarrays.hpp"
+#include "run/runbanner.hpp"
 
 namespace marvex {
 
@@ -355,7 +356,7 @@ void actsolve_resultfiles(ActSolveRun& run, int sid, const std::vector<double>& 
         hd.jobname = uptoblank(ctx.jobname);
         hd.tag = tag;
         hd.head1 = "    Act_Id";
-        hd.head2 = run.data.stamp.date;
+        hd.head2 = headerdate(run.data.stamp.date);
         hd.head3 = run.data.stamp.time;
         hd.soltype = ctx.runcontrol.soltype;
         csvmatrix(ctx, ctx.units.actmat, run.nat, static_cast<int>(ndt), fmat, run.acts.ids, colnames, ctx.outopts.actcols, hd);

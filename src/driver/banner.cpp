@@ -19,12 +19,6 @@ std::string ruleline()
 
 }  // namespace
 
-std::string headerdate(const std::string& date)
-{
-    std::string d = padto(date, 11);
-    return d.substr(0, 7) + d.substr(9, 2);
-}
-
 std::string datetext(const std::tm& t)
 {
     int mon = t.tm_mon < 0 || t.tm_mon > 11 ? 0 : t.tm_mon;

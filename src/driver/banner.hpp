@@ -6,6 +6,8 @@
 #include <ctime>
 #include <string>
 
+#include "run/runbanner.hpp"  // headerdate
+
 namespace marvex {
 
 struct RunContext;
@@ -19,9 +21,6 @@ inline constexpr const char* kRelease = "2020R1e";
 // blank, "-", "JAN" to "DEC", "-", four-digit year) and an 8-character time hh:mm:ss.
 std::string datetext(const std::tm& t);
 std::string timetext(const std::tm& t);
-// The 9-character date of the report header: the year shown by its last two digits
-// (" 5-JAN-2024" gives " 5-JAN-24"), so the header keeps its columns.
-std::string headerdate(const std::string& date);
 // The current local date and time in those layouts.
 void clocknow(std::string& date, std::string& time);
 

@@ -175,7 +175,7 @@ void dynwfesigmatable(RunContext& ctx, const DynWfeSigma& s)
     ctx.io.write(rep, kDynwfeEqualRule);
     if (s.banner)
         ctx.io.write(rep, "(2X,A15,6X,A8,1X,A20,T60,A9,2X,A8)",
-                     {s.banner->maker, s.banner->product, s.banner->version, s.banner->date, s.banner->time});
+                     {s.banner->maker, s.banner->product, s.banner->version, headerdate(s.banner->date), s.banner->time});
     else
         ctx.io.write(rep, "");
     ctx.io.write(rep, kDynwfeDashRule);

@@ -261,13 +261,15 @@ void freqresp_randsummary(FreqRespOut& o, const FreqRespSlot& r, const RandAcc& 
         const int rep = ctx.units.report;
         ctx.io.write(rep, "");
         ctx.io.write(rep, "  Each modes % contribution to PSD for SID=" + fmt_i(sid, 8));
+        // A blank before every share, so that a mode's 100.000 does not run into the column
+        // before it.
         std::string head = "  Mode      Freq";
-        for (int c : kShareComps) head += "  " + std::string(kSurfCompLabel[static_cast<std::size_t>(c)]);
+        for (int c : kShareComps) head += "   " + std::string(kSurfCompLabel[static_cast<std::size_t>(c)]);
         ctx.io.write(rep, head);
         for (std::size_t m = 0; m < nm; ++m) {
             std::string line = "  " + fmt_i(m < modeno.size() ? modeno[m] : 0, 4) + " " +
                                fmt_f(m < modefreq.size() ? modefreq[m] : 0.0, 9, 2);
-            for (int c : kShareComps) line += fmt_f(r.rand.share[m][static_cast<std::size_t>(c)], 7, 3);
+            for (int c : kShareComps) line += " " + fmt_f(r.rand.share[m][static_cast<std::size_t>(c)], 7, 3);
             ctx.io.write(rep, line);
         }
     }

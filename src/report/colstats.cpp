@@ -11,6 +11,7 @@
 #include "run/runcontext.hpp"
 #include "run/stop.hpp"
 #include "surface/gridarrays.hpp"
+#include "run/runbanner.hpp"
 
 namespace marvex {
 
@@ -63,7 +64,7 @@ void colstats(RunContext& ctx, int kind, const GridArrays& g, const ResultsArray
     h.jobname = ctx.jobname;
     h.tag = "data";
     h.head1 = "      Node";
-    h.head2 = date;
+    h.head2 = headerdate(std::string(date));
     h.head3 = time;
     h.soltype = ctx.runcontrol.soltype;
     h.nwave = ctx.cardcounts.evlwvl;

@@ -18,4 +18,14 @@ struct RunBanner {
     std::string time;     // 8 characters: hh:mm:ss
 };
 
+// The 9-character date of the report header and of every header with a 9-column date: the
+// year shown by its last two digits (" 5-JAN-2024" gives " 5-JAN-24"), so the header keeps
+// its columns and the year is not cut to "20".
+inline std::string headerdate(const std::string& date)
+{
+    std::string d = date;
+    d.resize(11, ' ');
+    return d.substr(0, 7) + d.substr(9, 2);
+}
+
 }  // namespace marvex

@@ -37,7 +37,7 @@ void lomfile_writerow(RunContext& ctx, int unit, int j, const double* v, std::si
 void lomfile_header(RunContext& ctx, int u, const RunBanner& banner, const SysColumns& cols)
 {
     ctx.io.write(u, "$MARVEX=" + banner.version);
-    ctx.io.write(u, "('$DATE  =',A9,2X,A8)", {banner.date, banner.time});
+    ctx.io.write(u, "('$DATE  =',A9,2X,A8)", {headerdate(banner.date), banner.time});
     switch (cols.type) {
     case 10:
         ctx.io.write(u, "$System WFE polynomials are standard Zernikes normalized to unit mag at R=1.0");

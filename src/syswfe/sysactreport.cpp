@@ -6,6 +6,7 @@
 
 #include "common/fortran_format.hpp"
 #include "shapes/termtab.hpp"
+#include "run/runbanner.hpp"
 
 namespace marvex {
 
@@ -80,7 +81,7 @@ std::vector<std::string> sysactuationlines(const SysActuationTable& t)
     {
         std::string s = "  " + padto(t.stamp.maker, 15) + std::string(6, ' ') + padto(t.stamp.product, 8) + " " +
                         padto(t.stamp.version, 20);
-        s = padto(s, 59) + padto(t.stamp.date, 9) + "  " + padto(t.stamp.time, 8);
+        s = padto(s, 59) + headerdate(t.stamp.date) + "  " + padto(t.stamp.time, 8);
         out.push_back(s);
     }
     out.push_back(kSysActDash);

@@ -219,7 +219,7 @@ void sysanal_modeloutputs(SysAnalRun& run, const SysColumns& cols, const LomId& 
     if (ctx.outopts.sum1 == 1 || ctx.outopts.sum2 == 1) {
         if (k == 1 && ctx.io.isopen(u.sumwfe)) {
             const RunBanner& b = *run.in.banner;
-            ctx.io.write(u.sumwfe, "('$ ',A15,6X,A8,1X,A20,T60,A9,2X,A8)", {b.maker, b.product, b.version, b.date, b.time});
+            ctx.io.write(u.sumwfe, "('$ ',A15,6X,A8,1X,A20,T60,A9,2X,A8)", {b.maker, b.product, b.version, headerdate(b.date), b.time});
         }
         std::vector<double> pow(static_cast<std::size_t>(ncase), 0.0);
         for (int c = 1; c <= ncase; ++c) pow[static_cast<std::size_t>(c - 1)] = run.ncol >= 5 ? res.sysresrms[res.jc(5, c)] : 0.0;

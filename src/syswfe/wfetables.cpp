@@ -70,7 +70,7 @@ void wfepolywrite(RunContext& ctx, int kind, const SysColumns& cols, const SysRe
         if (oo < info.cases.size()) ci = info.cases[oo];
         ctx.io.write(unit, "");
         ctx.io.write(unit, kWfetabEqualRule);
-        ctx.io.write(unit, "(2X,A15,6X,A8,1X,A20,T60,A9,2X,A8)", {b.maker, b.product, b.version, b.date, b.time});
+        ctx.io.write(unit, "(2X,A15,6X,A8,1X,A20,T60,A9,2X,A8)", {b.maker, b.product, b.version, headerdate(b.date), b.time});
         ctx.io.write(unit, kWfetabDashRule);
         for (const std::string& t : ci.titles) ctx.io.write(unit, "(2X,A60)", {t});
         ctx.io.write(unit, kWfetabDashRule);

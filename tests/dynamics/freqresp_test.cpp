@@ -402,8 +402,8 @@ TEST(FreqRespFiles, RandomRunLines)
 
     const std::string rep = fr.r.report();
     EXPECT_NE(rep.find("  Each modes % contribution to PSD for SID=      10\n"
-                       "  Mode      Freq  RB-Tx  RB-Ty  RB-Tz  RB-Rx  RB-Ry  RB-Rz  d-RoC  S-RMS\n"
-                       "     1      5.00100.000  0.000  0.000  0.000  0.000  0.000100.000 83.333\n"),
+                       "  Mode      Freq   RB-Tx   RB-Ty   RB-Tz   RB-Rx   RB-Ry   RB-Rz   d-RoC   S-RMS\n"
+                       "     1      5.00 100.000   0.000   0.000   0.000   0.000   0.000 100.000  83.333\n"),
               std::string::npos) << rep;
     EXPECT_NE(rep.find("\n\n  Random Analysis Results: \n     N-sigma = N*RMS,  N-sigma= 1.000\n"), std::string::npos) << rep;
     EXPECT_NE(rep.find("\n                           <---Displacement--->     <Velocity>    <Accel>\n"

@@ -42,6 +42,8 @@ TEST(ColStats, ColumnsRowsAndValuesOfEachKind)
         EXPECT_EQ(p.ctx.outopts.csvcols, 200);
         const std::vector<std::string> l = readlines(p.dir.file("job_data_01.csv"));
         ASSERT_EQ(l.size(), 4u + 23u + 5u);
+        // The run's date with a two-digit year, not the four-digit one cut to "20".
+        EXPECT_EQ(l[1], "$ 16-DEC-26  21:13:45");
         EXPECT_EQ(l[2], "$ data      ");
         EXPECT_EQ(l[3], "      Node,            X    ,            Y    ,            Z    ,           WT    ,"
                         "            1    ,            2    ,            3    ");
