@@ -382,6 +382,19 @@ std::unordered_map<std::int32_t, double> q3d_surfacebygrid(RunContext& ctx, cons
     return bygrid;
 }
 
+// The nodal file of an entry opened with its header: the grid count, the number of value
+// columns and the line naming them.
+void q3d_opennodal(RunContext& ctx, const std::string& name, std::int64_t ngt, int ncols, const std::string& cols)
+{
+    const int nod = ctx.units.nodal;
+    q3d_open(ctx, nod, name);
+    ctx.io.write(nod, "! Marvex: QMAP3D Load");
+    ctx.io.write(nod, qmapint(ngt, 9) + std::string(8, ' ') + "0" + std::string(12, ' ') + "0.0" + std::string(8, ' ') +
+                          "0" + std::string(7, ' ') + fmt_i(ncols, 2));
+    ctx.io.write(nod, cols);
+    ctx.io.write(nod, "! ");
+}
+
 // The SLOAD* cards and the nodal file of the lens grids' heat loads.
 void q3d_writeloads(RunContext& ctx, const Q3dEntry& en, const GridArrays& g, const std::vector<double>& surf,
                     const std::vector<double>& vol, const std::string& stem)
@@ -391,12 +404,7 @@ void q3d_writeloads(RunContext& ctx, const Q3dEntry& en, const GridArrays& g, co
     const auto ngt = surf.size();
     const int lensslot = -en.ln.pos;
     const std::unordered_map<std::int32_t, double> bygrid = q3d_surfacebygrid(ctx, en, g, surf);
-    q3d_open(ctx, nod, stem + ".nod");
-    ctx.io.write(nod, "! Marvex: QMAP3D Load");
-    ctx.io.write(nod, qmapint(g.ngt, 9) + std::string(8, ' ') + "0" + std::string(12, ' ') + "0.0" + std::string(8, ' ') +
-                          "0" + std::string(7, ' ') + fmt_i(3, 2));
-    ctx.io.write(nod, "!Cols: 0=Grid, Vol, Surf, Total");
-    ctx.io.write(nod, "! ");
+    q3d_opennodal(ctx, stem + ".nod", g.ngt, 3, "!Cols: 0=Grid, Vol, Surf, Total");
     ctx.io.write(bdf, "$QMAP3D  load for case =" + qmapint(lid, 6));
     for (std::size_t k = 0; k < ngt; ++k) {
         if (g.gridtab[k][0] != lensslot) continue;
@@ -429,12 +437,7 @@ void q3d_writeteff(RunContext& ctx, const Q3dEntry& en, const GridArrays& g, std
         vol[k] = teff;
         ctx.io.write(bdf, "TEMP*   " + fmt_i(lid, 16) + fmt_i(g.gridtab[k][1], 16) + " " + fmt_e(teff, 15, 8, 0, 1));
     }
-    q3d_open(ctx, nod, std::string(uptoblank(ctx.jobname)) + "_Tef.nod");
-    ctx.io.write(nod, "! Marvex: QMAP3D Load");
-    ctx.io.write(nod, qmapint(g.ngt, 9) + std::string(8, ' ') + "0" + std::string(12, ' ') + "0.0" + std::string(8, ' ') +
-                          "0" + std::string(7, ' ') + fmt_i(1, 2));
-    ctx.io.write(nod, "!Cols: 0=Grid, 1=Teff");
-    ctx.io.write(nod, "! ");
+    q3d_opennodal(ctx, std::string(uptoblank(ctx.jobname)) + "_Tef.nod", g.ngt, 1, "!Cols: 0=Grid, 1=Teff");
     for (std::size_t k = 0; k < ngt; ++k)
         if (g.gridtab[k][0] < 0) ctx.io.write(nod, qmapint(g.gridtab[k][1], 8) + q3d_e(vol[k]));
 }
