@@ -157,49 +157,69 @@ struct Q3dLens {
     int s1 = 0, s2 = 0;
 };
 
-// One QMAP3D entry on the lens of `ln`.
-void q3d_entry(RunContext& ctx, const GridArrays& g, const ElemTable& elems, QmapFaceCache& faces, int c, const Q3dLens& ln,
-               std::vector<double>& surf, std::vector<double>& vol)
+// What the steps of one QMAP3D entry share: the entry, its lens and its surfaces.
+struct Q3dEntry {
+    std::size_t e = 0;  // the entry's row in the QMAP3D table
+    int c = 0;          // the entry number
+    int lid = 0, lensid = 0;
+    Q3dLens ln;
+    int sid1 = 0, sid2 = 0;
+    int nmid = 0;       // its QMAP3M middle maps
+    bool plot = false;
+    LensSlab lens;
+};
+
+// The powers and loads of one entry that its closing summary gives.
+struct Q3dTotals {
+    double pin = 0.0, pt1 = 0.0, p2 = 0.0, pt2 = 0.0;
+    QmapTotals t1, t2;
+    LensVolTotals vt;
+};
+
+// The entry's middle maps counted, and the first report lines.
+Q3dEntry q3d_begin(RunContext& ctx, int c, const Q3dLens& ln)
 {
     const Qmap3d& q = ctx.qmap3d;
-    const auto e = static_cast<std::size_t>(c);
-    const int lid = q.lid[e], lensid = q.lens[e];
-    const int diag = ctx.outopts.diagprt;
-    const bool comp = ctx.runcontrol.soltype == SolType::Comp3d;
-    const auto sl1 = static_cast<std::size_t>(ln.s1), sl2 = static_cast<std::size_t>(ln.s2);
-    if (!comp && (lid < -9999999 || lid > 99999999))
-        stoprun(ctx, {" **Error: QMAP3D load set id " + fmt_i(lid, 0) + " does not fit the 8-column field of SLOAD*"});
-    std::fill(surf.begin(), surf.end(), 0.0);
-    std::fill(vol.begin(), vol.end(), 0.0);
-    int nmid = 0;
+    Q3dEntry en;
+    en.e = static_cast<std::size_t>(c);
+    en.c = c;
+    en.lid = q.lid[en.e];
+    en.lensid = q.lens[en.e];
+    en.ln = ln;
+    const int lid = en.lid, lensid = en.lensid;
     for (int k = 1; k <= ctx.cardcounts.qmap3m; ++k)
-        if (ctx.qmap3m.lid[static_cast<std::size_t>(k)] == lid && ctx.qmap3m.lens[static_cast<std::size_t>(k)] == lensid) ++nmid;
-    const double tb = ctx.compdat[4];
+        if (ctx.qmap3m.lid[static_cast<std::size_t>(k)] == lid && ctx.qmap3m.lens[static_cast<std::size_t>(k)] == lensid) ++en.nmid;
+    en.sid1 = ctx.surftab.id[static_cast<std::size_t>(ln.s1)];
+    en.sid2 = ctx.surftab.id[static_cast<std::size_t>(ln.s2)];
+    en.plot = q.png[en.e] == 1;
+    return en;
+}
 
-    const std::string stem =
-        std::string(uptoblank(ctx.jobname)) + "_sload_L" + qmapfilenum(ln.pos) + "_c" + qmapfilenum(c);
-    const int bdf = ctx.units.eqnbdf, nod = ctx.units.nodal;
-    q3d_open(ctx, bdf, stem + ".bdf");
+void q3d_beginlines(RunContext& ctx, const Q3dEntry& en)
+{
+    const Qmap3d& q = ctx.qmap3d;
+    ctx.io.write(ctx.units.screen, listdirected({"  Begin Qmap load calc on QMAP # =", en.c}));
+    reportlines(ctx, {"", q3d_rule(), "", "  Begin Qmap load calc on 3D Solid",
+                      "  Load case # =" + qmapint(en.c, 4) + " Load ID=" + qmapint(en.lid, 8),
+                      "  Lens #      =" + qmapint(en.ln.pos, 4) + " Lens ID=" + qmapint(en.lensid, 8),
+                      "  1st Surface#=" + qmapint(en.ln.s1, 4) + "     SID=" + qmapint(en.sid1, 8),
+                      "  2nd Surface#=" + qmapint(en.ln.s2, 4) + "     SID=" + qmapint(en.sid2, 8),
+                      "  #steps thru =" + qmapint(q.nstep[en.e], 4) + "     Tol=" +
+                          fmt_e(ctx.lenstab.stol[static_cast<std::size_t>(en.ln.pos)], 10, 3, 0, 1)});
+}
 
-    const int sid1 = ctx.surftab.id[sl1], sid2 = ctx.surftab.id[sl2];
-    if (diag > 0) {
-        ctx.io.write(ctx.units.screen, listdirected({"  Begin Qmap load calc on QMAP # =", c}));
-        reportlines(ctx, {"", q3d_rule(), "", "  Begin Qmap load calc on 3D Solid",
-                          "  Load case # =" + qmapint(c, 4) + " Load ID=" + qmapint(lid, 8),
-                          "  Lens #      =" + qmapint(ln.pos, 4) + " Lens ID=" + qmapint(lensid, 8),
-                          "  1st Surface#=" + qmapint(ln.s1, 4) + "     SID=" + qmapint(sid1, 8),
-                          "  2nd Surface#=" + qmapint(ln.s2, 4) + "     SID=" + qmapint(sid2, 8),
-                          "  #steps thru =" + qmapint(q.nstep[e], 4) + "     Tol=" +
-                              fmt_e(ctx.lenstab.stol[static_cast<std::size_t>(ln.pos)], 10, 3, 0, 1)});
-    }
-
-    // The lens in the vertex system of its entrance surface.
-    LensSlab lens;
-    lens.lens = ln.pos;
+// The lens in the vertex system of its entrance surface, and the entry's input data lines.
+void q3d_lensslab(RunContext& ctx, Q3dEntry& en)
+{
+    const Qmap3d& q = ctx.qmap3d;
+    const std::size_t e = en.e;
+    const auto sl1 = static_cast<std::size_t>(en.ln.s1), sl2 = static_cast<std::size_t>(en.ln.s2);
+    LensSlab& lens = en.lens;
+    lens.lens = en.ln.pos;
     lens.vcid1 = ctx.surftab.vcid[sl1];
     lens.vcid2 = ctx.surftab.vcid[sl2];
-    lens.shape1 = slotshape(ctx, ln.s1);
-    lens.shape2 = slotshape(ctx, ln.s2);
+    lens.shape1 = slotshape(ctx, en.ln.s1);
+    lens.shape2 = slotshape(ctx, en.ln.s2);
     lens.roc1 = ctx.surftab.roc[sl1];
     lens.roc2 = ctx.surftab.roc[sl2];
     lens.vabs = q.vabs[e];
@@ -208,110 +228,124 @@ void q3d_entry(RunContext& ctx, const GridArrays& g, const ElemTable& elems, Qma
     Vec3 vx{}, vn{};
     transpt(ctx, lens.vcid1, lens.vcid2, Vec3{0.0, 0.0, 0.0}, vx, vn);
     lens.thick = std::sqrt(vx[0] * vx[0] + vx[1] * vx[1] + vx[2] * vx[2]);
-    if (diag > 0)
+    if (ctx.outopts.diagprt > 0)
         reportlines(ctx, {"  On-axis Thickness = " + fmt_e(lens.thick, 11, 4, 0, 1) + "  dx,dy,dz =" +
                           fmt_e(vx[0], 10, 3, 0, 1) + " " + fmt_e(vx[1], 10, 3, 0, 1) + " " + fmt_e(vx[2], 10, 3, 0, 1)});
     reportlines(ctx, {"", "  QMAP3D input data", "   Len LID        Xsf        Qsf      S1abs      S2abs       Vabs      #step",
-                      "  " + qmapint(ln.pos, 4) + qmapint(lid, 4) + fmt_e(q.xscale[e], 11, 4, 0, 1) +
+                      "  " + qmapint(en.ln.pos, 4) + qmapint(en.lid, 4) + fmt_e(q.xscale[e], 11, 4, 0, 1) +
                           fmt_e(q.qscale[e], 11, 4, 0, 1) + fmt_e(q.abs1[e], 11, 4, 0, 1) + fmt_e(q.abs2[e], 11, 4, 0, 1) +
                           fmt_e(q.vabs[e], 11, 4, 0, 1) + "      " + qmapint(q.nstep[e], 5),
                       listdirected({})});
+}
 
-    // The entrance map.
+// The entrance map read, plotted and reported; pin is the power it brings.
+Q3dMap q3d_entrancemap(RunContext& ctx, const Q3dEntry& en, double& pin)
+{
+    const Qmap3d& q = ctx.qmap3d;
+    const std::size_t e = en.e;
     reportlines(ctx, {"", q3d_rule()});
     Q3dMap cur = q3d_readmap(ctx, e, q.file1[e]);
-    const bool plot = q.png[e] == 1;
-    if (plot) q3d_plot(ctx, -11, ln.pos, c, cur);
-    reportlines(ctx, {listdirected({}), "", "  Qmap3D LID, count         =" + qmapint(lid, 8) + std::string(8, ' ') + qmapint(0, 8),
-                      "  LENID, Entrance SID       =" + qmapint(lensid, 8) + std::string(8, ' ') + qmapint(sid1, 8)});
+    if (en.plot) q3d_plot(ctx, -11, en.ln.pos, en.c, cur);
+    reportlines(ctx, {listdirected({}), "", "  Qmap3D LID, count         =" + qmapint(en.lid, 8) + std::string(8, ' ') + qmapint(0, 8),
+                      "  LENID, Entrance SID       =" + qmapint(en.lensid, 8) + std::string(8, ' ') + qmapint(en.sid1, 8)});
     q3d_pixellines(ctx, cur);
-    reportlines(ctx, {"  Zoff, RoC                 =" + q3d_e(0.0) + q3d_e(lens.roc1), "  No data value             =" + q3d_e(0.0),
+    reportlines(ctx, {"  Zoff, RoC                 =" + q3d_e(0.0) + q3d_e(en.lens.roc1), "  No data value             =" + q3d_e(0.0),
                       "  HitMap dimension scaled by=" + q3d_e(q.xscale[e]), "  HitMap heat inpt scaled by=" + q3d_e(q.qscale[e]),
                       "  Inpt Surface absorptivity =" + q3d_e(q.abs1[e]), "  Exit Surface absorptivity =" + q3d_e(q.abs2[e]),
                       "  Volume absorptivity       =" + q3d_e(q.vabs[e])});
-    const double pin = cur.total();
-    reportlines(ctx, {"  Lid, Total Hit*sf*AreaFlat=" + qmapint(lid, 5) + std::string(8, ' ') + q3d_e(pin)});
+    pin = cur.total();
+    reportlines(ctx, {"  Lid, Total Hit*sf*AreaFlat=" + qmapint(en.lid, 5) + std::string(8, ' ') + q3d_e(pin)});
+    return cur;
+}
 
-    // The entrance surface absorbs its share; the rest enters the glass.
-    QmapSurface qs;
-    qs.gridtab = std::span(g.gridtab.data(), surf.size());
-    qs.slot = ln.s1;
-    qs.faces = &faces.of(ctx, ln.s1);
-    qs.shape = lens.shape1;
-    QmapTotals t1;
-    qmapgridload(ctx, qs, cur.samples(), q.shape[e], q.abs1[e], surf, t1);
-    for (double& v : cur.m.v) v *= 1.0 - q.abs1[e];
-    const double pt1 = cur.total();
+// The QMAP3M row of middle map m + 1 of the entry; a missing one stops the run.
+std::size_t q3d_midrow(RunContext& ctx, const Q3dEntry& en, int m)
+{
+    std::size_t mid = 0;
+    for (int k = 1; k <= ctx.cardcounts.qmap3m; ++k) {
+        const auto kk = static_cast<std::size_t>(k);
+        if (ctx.qmap3m.lid[kk] == en.lid && ctx.qmap3m.lens[kk] == en.lensid && ctx.qmap3m.int3[kk] == m + 1) mid = kk;
+    }
+    if (mid == 0) {
+        reportlines(ctx, {listdirected({"  ***ERROR: could not find mid hitmap"}), listdirected({"     Load id=", en.lid}),
+                          listdirected({"     Lens id=", en.lensid}), listdirected({"     Mid  # =", m + 1})});
+        stoprun(ctx,
+                {" **Error: QMAP3D entry " + fmt_i(en.c, 0) + " (load id " + fmt_i(en.lid, 0) + ", lens id " +
+                     fmt_i(en.lensid, 0) + ") has no QMAP3M middle map number " + fmt_i(m + 1, 0)},
+                StopTo::Screen);
+    }
+    return mid;
+}
 
-    // The slabs, plane to plane.
-    const SolidMesh mesh{&elems, &g, std::span<const std::int32_t>(g.elemact.data(), g.elemact.size())};
+// A middle or the exit map (map n) read, plotted and reported at its Zoff and RoC; it must
+// have the pixels of the plane before it.
+Q3dMap q3d_latermap(RunContext& ctx, const Q3dEntry& en, bool exitmap, std::size_t mid, int n, double zeta, double roc,
+                    const LensPlane& p1)
+{
+    const Qmap3d& q = ctx.qmap3d;
+    const std::size_t e = en.e;
+    reportlines(ctx, {q3d_rule()});
+    Q3dMap next = q3d_readmap(ctx, e, exitmap ? q.file2[e] : ctx.qmap3m.file[mid]);
+    if (en.plot) {
+        if (exitmap) q3d_plot(ctx, -12, en.ln.pos, en.c, next);
+        else if (ctx.qmap3m.png[mid] == 1 && n <= 10) q3d_plot(ctx, -12 - n, en.ln.pos, en.c, next);
+    }
+    reportlines(ctx, {listdirected({}), "",
+                      exitmap ? "  LensID, Exit SID          =" + qmapint(en.lensid, 8) + std::string(8, ' ') + qmapint(en.sid2, 8)
+                              : "  LensID, Mid hitmap #      =" + qmapint(en.lensid, 8) + std::string(8, ' ') + qmapint(n, 8),
+                      "", "  Qmap3D LID, LensID        =" + qmapint(en.lid, 8) + std::string(8, ' ') + qmapint(en.lensid, 8)});
+    q3d_pixellines(ctx, next);
+    reportlines(ctx, {"  No data, Net Scale Factor =" + q3d_e(0.0) + q3d_e(q.qscale[e]),
+                      "  Zoff, RoC                 =" + q3d_e(en.lens.thick * zeta) + q3d_e(roc)});
+    if (next.m.nx != p1.nx || next.m.ny != p1.ny) {
+        const std::string l1 = listdirected({" **ERROR: Hit Maps not same size"});
+        const std::string l2 = listdirected({"   LenID=", en.lensid, " Qmap#=", n});
+        reportlines(ctx, {l1, l2, listdirected({"      nx=", next.m.nx, "    ny=", next.m.ny})});
+        stoprun(ctx, {l1, l2}, StopTo::Screen);
+    }
+    return next;
+}
+
+// The slabs, plane to plane, from the entrance map cur through the middle maps to the exit
+// map, which it returns; the volume loads go to vol.
+Q3dMap q3d_slabs(RunContext& ctx, const Q3dEntry& en, const SolidMesh& mesh, Q3dMap cur, std::vector<double>& vol,
+                 Q3dTotals& tot)
+{
     SolidSearch search;
-    prepsolidsearch(ctx, mesh, ln.pos, search);
-    LensVolTotals vt;
-    LensPlane p1 = cur.plane(LensPlaneRole::Entrance, 0.0, lens.roc1);
+    prepsolidsearch(ctx, mesh, en.ln.pos, search);
+    LensPlane p1 = cur.plane(LensPlaneRole::Entrance, 0.0, en.lens.roc1);
     Q3dMap next;
-    double p2 = 0.0;
     for (int m = 0;; ++m) {
-        const bool exitmap = m + 1 > nmid;
-        int n = nmid + 2;
+        const bool exitmap = m + 1 > en.nmid;
+        int n = en.nmid + 2;
         std::size_t mid = 0;
         if (!exitmap) {
             n = m + 1;
-            for (int k = 1; k <= ctx.cardcounts.qmap3m; ++k) {
-                const auto kk = static_cast<std::size_t>(k);
-                if (ctx.qmap3m.lid[kk] == lid && ctx.qmap3m.lens[kk] == lensid && ctx.qmap3m.int3[kk] == m + 1) mid = kk;
-            }
-            if (mid == 0) {
-                reportlines(ctx, {listdirected({"  ***ERROR: could not find mid hitmap"}), listdirected({"     Load id=", lid}),
-                                  listdirected({"     Lens id=", lensid}), listdirected({"     Mid  # =", m + 1})});
-                stoprun(ctx,
-                        {" **Error: QMAP3D entry " + fmt_i(c, 0) + " (load id " + fmt_i(lid, 0) + ", lens id " +
-                             fmt_i(lensid, 0) + ") has no QMAP3M middle map number " + fmt_i(m + 1, 0)},
-                        StopTo::Screen);
-            }
+            mid = q3d_midrow(ctx, en, m);
         }
-        reportlines(ctx, {q3d_rule()});
-        next = q3d_readmap(ctx, e, exitmap ? q.file2[e] : ctx.qmap3m.file[mid]);
         const double zeta = exitmap ? 1.0 : ctx.qmap3m.r1[mid];
-        const double roc = exitmap ? lens.roc2 : ctx.qmap3m.r2[mid];
-        if (plot) {
-            if (exitmap) q3d_plot(ctx, -12, ln.pos, c, next);
-            else if (ctx.qmap3m.png[mid] == 1 && n <= 10) q3d_plot(ctx, -12 - n, ln.pos, c, next);
-        }
-        reportlines(ctx, {listdirected({}), "",
-                          exitmap ? "  LensID, Exit SID          =" + qmapint(lensid, 8) + std::string(8, ' ') + qmapint(sid2, 8)
-                                  : "  LensID, Mid hitmap #      =" + qmapint(lensid, 8) + std::string(8, ' ') + qmapint(n, 8),
-                          "", "  Qmap3D LID, LensID        =" + qmapint(lid, 8) + std::string(8, ' ') + qmapint(lensid, 8)});
-        q3d_pixellines(ctx, next);
-        reportlines(ctx, {"  No data, Net Scale Factor =" + q3d_e(0.0) + q3d_e(q.qscale[e]),
-                          "  Zoff, RoC                 =" + q3d_e(lens.thick * zeta) + q3d_e(roc)});
-        if (next.m.nx != p1.nx || next.m.ny != p1.ny) {
-            const std::string l1 = listdirected({" **ERROR: Hit Maps not same size"});
-            const std::string l2 = listdirected({"   LenID=", lensid, " Qmap#=", n});
-            reportlines(ctx, {l1, l2, listdirected({"      nx=", next.m.nx, "    ny=", next.m.ny})});
-            stoprun(ctx, {l1, l2}, StopTo::Screen);
-        }
-        p2 = next.total();
-        reportlines(ctx, {"  Lid, Total Hit*sf*AreaFlat=" + qmapint(lid, 5) + std::string(8, ' ') + q3d_e(p2)});
+        const double roc = exitmap ? en.lens.roc2 : ctx.qmap3m.r2[mid];
+        next = q3d_latermap(ctx, en, exitmap, mid, n, zeta, roc, p1);
+        tot.p2 = next.total();
+        reportlines(ctx, {"  Lid, Total Hit*sf*AreaFlat=" + qmapint(en.lid, 5) + std::string(8, ' ') + q3d_e(tot.p2)});
         const LensPlane plane2 = next.plane(exitmap ? LensPlaneRole::Exit : LensPlaneRole::Middle, zeta, roc);
-        lensgeom(ctx, mesh, search, lens, p1, plane2, vol, vt);
+        lensgeom(ctx, mesh, search, en.lens, p1, plane2, vol, tot.vt);
         if (exitmap) break;
         cur = std::move(next);
         p1 = cur.plane(LensPlaneRole::Middle, zeta, roc);
     }
+    return next;
+}
 
-    // The exit surface absorbs its share of what reaches it.
-    qs.slot = ln.s2;
-    qs.faces = &faces.of(ctx, ln.s2);
-    qs.shape = lens.shape2;
-    QmapTotals t2;
-    t2.nmiss = t1.nmiss;
-    qmapgridload(ctx, qs, next.samples(), q.shape[e], q.abs2[e], surf, t2);
-    const double pt2 = (1.0 - q.abs2[e]) * p2;
-
+// The entry's closing summary: the powers through the lens and the loads put on the mesh.
+void q3d_summary(RunContext& ctx, const Q3dEntry& en, const Q3dTotals& tot)
+{
+    const QmapTotals &t1 = tot.t1, &t2 = tot.t2;
+    const LensVolTotals& vt = tot.vt;
+    const double pin = tot.pin, pt1 = tot.pt1, p2 = tot.p2, pt2 = tot.pt2;
     const double fabs = t1.qfe + t2.qfe + vt.qfe;
-    reportlines(ctx, {"", q3d_rule(), listdirected({"  "}), q3d_sumint("Input Qmap totals: Loadcase # =", lid),
-                      q3d_sumint("Interpolation complete LENID  =", lensid), q3d_sumline("Total Q incident on 1st  surf =", pin),
+    reportlines(ctx, {"", q3d_rule(), listdirected({"  "}), q3d_sumint("Input Qmap totals: Loadcase # =", en.lid),
+                      q3d_sumint("Interpolation complete LENID  =", en.lensid), q3d_sumline("Total Q incident on 1st  surf =", pin),
                       q3d_sumline("Total Q transmitd by 1st surf =", pt1), q3d_sumline("Total Q incident on last surf =", p2),
                       q3d_sumline("Total Q transmitd by last surf=", pt2),
                       q3d_sumline("Vol Q = 1st tran - last incdnt=", pt1 - p2), listdirected({"  "}),
@@ -322,65 +356,140 @@ void q3d_entry(RunContext& ctx, const GridArrays& g, const ElemTable& elems, Qma
                       q3d_sumint("**# 2D Array points NOT found =", t2.nmiss), q3d_sumint("**# 3D Array points NOT found =", vt.nmiss),
                       listdirected({"  "}), q3d_sumline("Possible energy lost          =", pin - fabs - pt2),
                       listdirected({"  S1 Inc - S2 Trans - Tot Abs"}), "", q3d_rule(), "", q3d_rule()});
+}
 
+// The surface load of each grid id over the records of the two surfaces; a warning gives
+// what fell on surface grids that are not grids of the lens mesh.
+std::unordered_map<std::int32_t, double> q3d_surfacebygrid(RunContext& ctx, const Q3dEntry& en, const GridArrays& g,
+                                                           const std::vector<double>& surf)
+{
     const auto ngt = surf.size();
-    const int lensslot = -ln.pos;
-    if (!comp) {
-        // The surface load of each grid id over the records of the two surfaces.
-        std::unordered_map<std::int32_t, double> bygrid;
-        for (std::size_t k = 0; k < ngt; ++k) {
-            const int s = g.gridtab[k][0];
-            if ((s == ln.s1 || s == ln.s2) && surf[k] != 0.0) bygrid[g.gridtab[k][1]] += surf[k];
-        }
-        std::unordered_set<std::int32_t> lensgrids;
-        for (std::size_t k = 0; k < ngt; ++k)
-            if (g.gridtab[k][0] == lensslot) lensgrids.insert(g.gridtab[k][1]);
-        double offlens = 0.0;
-        for (const auto& [gid, v] : bygrid)
-            if (lensgrids.count(gid) == 0) offlens += v;
-        if (offlens != 0.0)
-            writewarn(ctx, {"", "  **Warning: QMAP3D entry " + fmt_i(c, 0) + ": surface load " + fmt_e(offlens, 12, 4, 0, 1),
-                            "    fell on surface grids that are not grids of the lens mesh and is not written"});
-
-        q3d_open(ctx, nod, stem + ".nod");
-        ctx.io.write(nod, "! Marvex: QMAP3D Load");
-        ctx.io.write(nod, qmapint(g.ngt, 9) + std::string(8, ' ') + "0" + std::string(12, ' ') + "0.0" + std::string(8, ' ') +
-                              "0" + std::string(7, ' ') + fmt_i(3, 2));
-        ctx.io.write(nod, "!Cols: 0=Grid, Vol, Surf, Total");
-        ctx.io.write(nod, "! ");
-        ctx.io.write(bdf, "$QMAP3D  load for case =" + qmapint(lid, 6));
-        for (std::size_t k = 0; k < ngt; ++k) {
-            if (g.gridtab[k][0] != lensslot) continue;
-            const std::int32_t gid = g.gridtab[k][1];
-            auto it = bygrid.find(gid);
-            const double sv = it == bygrid.end() ? 0.0 : it->second;
-            const double total = vol[k] + sv;
-            if (total == 0.0) continue;
-            if (gid < -9999999 || gid > 99999999)
-                stoprun(ctx, {" **Error: grid id " + fmt_i(gid, 0) + " does not fit the 8-column field of SLOAD*"});
-            ctx.io.write(bdf, "SLOAD*  " + std::string(8, ' ') + fmt_i(lid, 8) + std::string(8, ' ') + fmt_i(gid, 8) +
-                                  fmt_e(total, 16, 6, 0, 1));
-            ctx.io.write(nod, fmt_i(gid, 8) + q3d_e(vol[k]) + q3d_e(sv) + q3d_e(total));
-        }
-    } else {
-        ctx.io.write(bdf, "$ Marvex: Teff for Compaction, loadcase=" + qmapint(lid, 6));
-        ctx.io.write(bdf, "TEMPD*  " + fmt_i(lid, 16) + " " + fmt_e(tb, 15, 8, 0, 1));
-        for (std::size_t k = 0; k < ngt; ++k) {
-            if (g.gridtab[k][0] >= 0) continue;
-            const double w = k < g.gridvol.size() ? g.gridvol[k] : 0.0;
-            const double teff = w > 0.0 ? tb + vol[k] / w : tb;
-            vol[k] = teff;
-            ctx.io.write(bdf, "TEMP*   " + fmt_i(lid, 16) + fmt_i(g.gridtab[k][1], 16) + " " + fmt_e(teff, 15, 8, 0, 1));
-        }
-        q3d_open(ctx, nod, std::string(uptoblank(ctx.jobname)) + "_Tef.nod");
-        ctx.io.write(nod, "! Marvex: QMAP3D Load");
-        ctx.io.write(nod, qmapint(g.ngt, 9) + std::string(8, ' ') + "0" + std::string(12, ' ') + "0.0" + std::string(8, ' ') +
-                              "0" + std::string(7, ' ') + fmt_i(1, 2));
-        ctx.io.write(nod, "!Cols: 0=Grid, 1=Teff");
-        ctx.io.write(nod, "! ");
-        for (std::size_t k = 0; k < ngt; ++k)
-            if (g.gridtab[k][0] < 0) ctx.io.write(nod, qmapint(g.gridtab[k][1], 8) + q3d_e(vol[k]));
+    const int lensslot = -en.ln.pos;
+    std::unordered_map<std::int32_t, double> bygrid;
+    for (std::size_t k = 0; k < ngt; ++k) {
+        const int s = g.gridtab[k][0];
+        if ((s == en.ln.s1 || s == en.ln.s2) && surf[k] != 0.0) bygrid[g.gridtab[k][1]] += surf[k];
     }
+    std::unordered_set<std::int32_t> lensgrids;
+    for (std::size_t k = 0; k < ngt; ++k)
+        if (g.gridtab[k][0] == lensslot) lensgrids.insert(g.gridtab[k][1]);
+    double offlens = 0.0;
+    for (const auto& [gid, v] : bygrid)
+        if (lensgrids.count(gid) == 0) offlens += v;
+    if (offlens != 0.0)
+        writewarn(ctx, {"", "  **Warning: QMAP3D entry " + fmt_i(en.c, 0) + ": surface load " + fmt_e(offlens, 12, 4, 0, 1),
+                        "    fell on surface grids that are not grids of the lens mesh and is not written"});
+    return bygrid;
+}
+
+// The nodal file of an entry opened with its header: the grid count, the number of value
+// columns and the line naming them.
+void q3d_opennodal(RunContext& ctx, const std::string& name, std::int64_t ngt, int ncols, const std::string& cols)
+{
+    const int nod = ctx.units.nodal;
+    q3d_open(ctx, nod, name);
+    ctx.io.write(nod, "! Marvex: QMAP3D Load");
+    ctx.io.write(nod, qmapint(ngt, 9) + std::string(8, ' ') + "0" + std::string(12, ' ') + "0.0" + std::string(8, ' ') +
+                          "0" + std::string(7, ' ') + fmt_i(ncols, 2));
+    ctx.io.write(nod, cols);
+    ctx.io.write(nod, "! ");
+}
+
+// The SLOAD* cards and the nodal file of the lens grids' heat loads.
+void q3d_writeloads(RunContext& ctx, const Q3dEntry& en, const GridArrays& g, const std::vector<double>& surf,
+                    const std::vector<double>& vol, const std::string& stem)
+{
+    const int bdf = ctx.units.eqnbdf, nod = ctx.units.nodal;
+    const int lid = en.lid;
+    const auto ngt = surf.size();
+    const int lensslot = -en.ln.pos;
+    const std::unordered_map<std::int32_t, double> bygrid = q3d_surfacebygrid(ctx, en, g, surf);
+    q3d_opennodal(ctx, stem + ".nod", g.ngt, 3, "!Cols: 0=Grid, Vol, Surf, Total");
+    ctx.io.write(bdf, "$QMAP3D  load for case =" + qmapint(lid, 6));
+    for (std::size_t k = 0; k < ngt; ++k) {
+        if (g.gridtab[k][0] != lensslot) continue;
+        const std::int32_t gid = g.gridtab[k][1];
+        auto it = bygrid.find(gid);
+        const double sv = it == bygrid.end() ? 0.0 : it->second;
+        const double total = vol[k] + sv;
+        if (total == 0.0) continue;
+        if (gid < -9999999 || gid > 99999999)
+            stoprun(ctx, {" **Error: grid id " + fmt_i(gid, 0) + " does not fit the 8-column field of SLOAD*"});
+        ctx.io.write(bdf, "SLOAD*  " + std::string(8, ' ') + fmt_i(lid, 8) + std::string(8, ' ') + fmt_i(gid, 8) +
+                              fmt_e(total, 16, 6, 0, 1));
+        ctx.io.write(nod, fmt_i(gid, 8) + q3d_e(vol[k]) + q3d_e(sv) + q3d_e(total));
+    }
+}
+
+// Under COMP3D: the effective temperatures of the lens grids, as TEMP* cards and a nodal file.
+void q3d_writeteff(RunContext& ctx, const Q3dEntry& en, const GridArrays& g, std::vector<double>& vol)
+{
+    const int bdf = ctx.units.eqnbdf, nod = ctx.units.nodal;
+    const int lid = en.lid;
+    const double tb = ctx.compdat[4];
+    const auto ngt = vol.size();
+    ctx.io.write(bdf, "$ Marvex: Teff for Compaction, loadcase=" + qmapint(lid, 6));
+    ctx.io.write(bdf, "TEMPD*  " + fmt_i(lid, 16) + " " + fmt_e(tb, 15, 8, 0, 1));
+    for (std::size_t k = 0; k < ngt; ++k) {
+        if (g.gridtab[k][0] >= 0) continue;
+        const double w = k < g.gridvol.size() ? g.gridvol[k] : 0.0;
+        const double teff = w > 0.0 ? tb + vol[k] / w : tb;
+        vol[k] = teff;
+        ctx.io.write(bdf, "TEMP*   " + fmt_i(lid, 16) + fmt_i(g.gridtab[k][1], 16) + " " + fmt_e(teff, 15, 8, 0, 1));
+    }
+    q3d_opennodal(ctx, std::string(uptoblank(ctx.jobname)) + "_Tef.nod", g.ngt, 1, "!Cols: 0=Grid, 1=Teff");
+    for (std::size_t k = 0; k < ngt; ++k)
+        if (g.gridtab[k][0] < 0) ctx.io.write(nod, qmapint(g.gridtab[k][1], 8) + q3d_e(vol[k]));
+}
+
+// One QMAP3D entry on the lens of `ln`.
+void q3d_entry(RunContext& ctx, const GridArrays& g, const ElemTable& elems, QmapFaceCache& faces, int c, const Q3dLens& ln,
+               std::vector<double>& surf, std::vector<double>& vol)
+{
+    const Qmap3d& q = ctx.qmap3d;
+    const auto e = static_cast<std::size_t>(c);
+    const int lid = q.lid[e];
+    const bool comp = ctx.runcontrol.soltype == SolType::Comp3d;
+    if (!comp && (lid < -9999999 || lid > 99999999))
+        stoprun(ctx, {" **Error: QMAP3D load set id " + fmt_i(lid, 0) + " does not fit the 8-column field of SLOAD*"});
+    std::fill(surf.begin(), surf.end(), 0.0);
+    std::fill(vol.begin(), vol.end(), 0.0);
+    Q3dEntry en = q3d_begin(ctx, c, ln);
+
+    const std::string stem =
+        std::string(uptoblank(ctx.jobname)) + "_sload_L" + qmapfilenum(ln.pos) + "_c" + qmapfilenum(c);
+    const int bdf = ctx.units.eqnbdf, nod = ctx.units.nodal;
+    q3d_open(ctx, bdf, stem + ".bdf");
+    if (ctx.outopts.diagprt > 0) q3d_beginlines(ctx, en);
+    q3d_lensslab(ctx, en);
+
+    Q3dTotals tot;
+    Q3dMap cur = q3d_entrancemap(ctx, en, tot.pin);
+
+    // The entrance surface absorbs its share; the rest enters the glass.
+    QmapSurface qs;
+    qs.gridtab = std::span(g.gridtab.data(), surf.size());
+    qs.slot = ln.s1;
+    qs.faces = &faces.of(ctx, ln.s1);
+    qs.shape = en.lens.shape1;
+    qmapgridload(ctx, qs, cur.samples(), q.shape[e], q.abs1[e], surf, tot.t1);
+    for (double& v : cur.m.v) v *= 1.0 - q.abs1[e];
+    tot.pt1 = cur.total();
+
+    const SolidMesh mesh{&elems, &g, std::span<const std::int32_t>(g.elemact.data(), g.elemact.size())};
+    const Q3dMap next = q3d_slabs(ctx, en, mesh, std::move(cur), vol, tot);
+
+    // The exit surface absorbs its share of what reaches it.
+    qs.slot = ln.s2;
+    qs.faces = &faces.of(ctx, ln.s2);
+    qs.shape = en.lens.shape2;
+    tot.t2.nmiss = tot.t1.nmiss;
+    qmapgridload(ctx, qs, next.samples(), q.shape[e], q.abs2[e], surf, tot.t2);
+    tot.pt2 = (1.0 - q.abs2[e]) * tot.p2;
+
+    q3d_summary(ctx, en, tot);
+    if (!comp) q3d_writeloads(ctx, en, g, surf, vol, stem);
+    else q3d_writeteff(ctx, en, g, vol);
     ctx.io.close(bdf);
     ctx.io.close(nod);
 }

@@ -286,21 +286,18 @@ struct Fit3dLensCtx {
     RowList rows;
 };
 
-// Steps 3 to 16 of one lens.
-Fit3dLens fit3d_lens(RunContext& ctx, const Fit3dLensCtx& lc, bool keepresidual, std::int64_t keepcases)
+// The fit's points of one lens: its grids with their volume weights, trimmed to the
+// aperture, the unweighted ones dropped.
+struct Fit3dPointSet {
+    std::vector<std::int64_t> rows;
+    std::vector<double> w;
+};
+
+// The temperature range over all the lens's grids and cases.
+void fit3d_temprange(const Fit3dLensCtx& lc, Fit3dLens& f)
 {
     const Fit3dCall& call = *lc.call;
-    const GridArrays& g = *call.grids;
     const std::int64_t ndt = call.ndt;
-    const int s = lc.slot, diag = lc.diag;
-    const auto ss = static_cast<std::size_t>(s);
-    const auto sl = static_cast<std::size_t>(lc.lens);
-    Fit3dLens f;
-    f.lens = lc.lens;
-    f.slot = s;
-
-    auto t0 = Fit3dClock::now();
-    // Step 3: the temperature range over all the lens's grids and cases.
     f.tempmax = -1e20, f.tempmin = 1e20;
     for (std::size_t r : lc.rows)
         for (std::int64_t k = 0; k < ndt; ++k) {
@@ -308,8 +305,15 @@ Fit3dLens fit3d_lens(RunContext& ctx, const Fit3dLensCtx& lc, bool keepresidual,
             f.tempmax = std::max(f.tempmax, t);
             f.tempmin = std::min(f.tempmin, t);
         }
-    // Step 4: volume weights.
-    std::vector<std::int64_t> rows;
+}
+
+// Volume weights and the aperture trim; the weighted grids are the fit's points from here on.
+Fit3dPointSet fit3d_points(RunContext& ctx, const Fit3dLensCtx& lc)
+{
+    const GridArrays& g = *lc.call->grids;
+    const auto sl = static_cast<std::size_t>(lc.lens);
+    Fit3dPointSet p;
+    std::vector<std::int64_t>& rows = p.rows;
     rows.reserve(lc.rows.size());
     double vsum = 0.0;
     for (std::size_t r : lc.rows) {
@@ -317,24 +321,30 @@ Fit3dLens fit3d_lens(RunContext& ctx, const Fit3dLensCtx& lc, bool keepresidual,
         const double v = g.gridvol[r];
         if (v > 0.0) vsum += v;
     }
-    std::vector<double> w(rows.size(), 0.0);
+    std::vector<double>& w = p.w;
+    w.assign(rows.size(), 0.0);
     for (std::size_t i = 0; i < rows.size(); ++i) {
         const double v = g.gridvol[static_cast<std::size_t>(rows[i])];
         if (v > 0.0) w[i] = v / vsum;
     }
-    // Step 5: aperture trim.
-    fit3d_trim(ctx, g, s, ctx.lenstab.sid2[sl], rows, w);
-    // The weighted grids are the fit's points from here on.
-    {
-        std::size_t n = 0;
-        for (std::size_t i = 0; i < rows.size(); ++i)
-            if (w[i] > 0.0) rows[n] = rows[i], w[n] = w[i], ++n;
-        rows.resize(n), w.resize(n);
-    }
+    fit3d_trim(ctx, g, lc.slot, ctx.lenstab.sid2[sl], rows, w);
+    std::size_t n = 0;
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        if (w[i] > 0.0) rows[n] = rows[i], w[n] = w[i], ++n;
+    rows.resize(n), w.resize(n);
     if (rows.empty())
         stoprun(ctx, {" **Error: 3D polynomial fit of a lens without grids of positive volume weight",
                       fmt("(A,I8,A,I8)", {"   LENID=", ctx.lenstab.id[sl], "   SID=", lc.sid})});
-    // Step 6: axial range and normalisation.
+    return p;
+}
+
+// The axial range of the points and the axial normalisation length (FIT3DP field 4, or the
+// range), reported with the radial one.
+double fit3d_axialnorm(RunContext& ctx, const Fit3dLensCtx& lc, const std::vector<std::int64_t>& rows)
+{
+    const GridArrays& g = *lc.call->grids;
+    const auto ss = static_cast<std::size_t>(lc.slot);
+    const auto sl = static_cast<std::size_t>(lc.lens);
     double zmax = -1e20, zmin = 1e20;
     for (std::int64_t r : rows) {
         const double z = g.gridxyz[static_cast<std::size_t>(r)][7];
@@ -347,21 +357,24 @@ Fit3dLens fit3d_lens(RunContext& ctx, const Fit3dLensCtx& lc, bool keepresidual,
         stoprun(ctx, {" **Error: 3D polynomial fit of a lens whose grids all lie at one z",
                       fmt("(A,I8,A,I8)", {"   LENID=", ctx.lenstab.id[sl], "   SID=", lc.sid}),
                       "   give the axial normalisation length in FIT3DP field 4, or an axial order of 0"});
-    f.znorm = znorm;
-    if (diag > 0)
+    if (lc.diag > 0)
         fit3d_report(ctx, "(/,2X,\"Lens max z = \",1PE11.4,2X,\"min z =\",1PE11.4,2X,\"length z =\",1PE12.4)",
                      {zmax, zmin, zmax - zmin});
-    const double rn = ctx.fitopts.normrad[ss];
     fit3d_report(ctx, "(/,2X,\"Polynomial radial & axial normalization\",/,4X,\"Radial (x,y) =\",1PE12.4,/,4X,\"Axial  (z)   =\",1PE12.4)",
-                 {rn, znorm});
+                 {ctx.fitopts.normrad[ss], znorm});
+    return znorm;
+}
 
-    // Steps 7 and 8: family name and term table.
+// The family's term table, copied to the caller's when it asks for it.
+void fit3d_termtable(RunContext& ctx, const Fit3dLensCtx& lc, TermTab& tab)
+{
+    const Fit3dCall& call = *lc.call;
+    const auto ss = static_cast<std::size_t>(lc.slot);
     const int type = ctx.fitopts.fittype[ss];
     std::string name7;
     polyname7(type, name7);
-    TermTab tab;
     TermRequest rq{.mxz = call.mxz, .a = ctx.fitopts.maxn[ss], .b = ctx.fitopts.maxm[ss],
-                   .nseg = std::max(ctx.runcontrol.nseg, 1), .symmtype = ctx.runcontrol.symmtype, .t = type, .listing = diag};
+                   .nseg = std::max(ctx.runcontrol.nseg, 1), .symmtype = ctx.runcontrol.symmtype, .t = type, .listing = lc.diag};
     maketermtab(ctx, rq, tab);
     if (call.termtab && tab.nzc > 0) {
         TermTab& tt = *call.termtab;
@@ -370,19 +383,24 @@ Fit3dLens fit3d_lens(RunContext& ctx, const Fit3dLensCtx& lc, bool keepresidual,
         tt.nzc = tab.nzc;
         tt.matsize = tab.matsize;
     }
+}
 
-    // Steps 9 and 10: kept terms, design matrix and normal equations.
-    const Fit3dTerms terms = fit3d_terms(ctx, tab, lc.sid, lc.lmax);
+// The design matrix of the kept terms at the points: each 2D column times zeta^L, zeta the
+// normalised axial position; sine columns of the xy and Legendre families are 0.
+void fit3d_design(const RunContext& ctx, const Fit3dLensCtx& lc, const Fit3dTerms& terms, const std::vector<std::int64_t>& rows,
+                  double znorm, FitPoints& pts, FitBasis& design)
+{
+    const GridArrays& g = *lc.call->grids;
+    const auto ss = static_cast<std::size_t>(lc.slot);
+    const int type = ctx.fitopts.fittype[ss];
+    const double rn = ctx.fitopts.normrad[ss];
     const int nnz = static_cast<int>(terms.terms.size());
-    f.nnz = nnz;
-    f.terms = terms.terms;
     const auto n = static_cast<std::int64_t>(rows.size());
     FitFamily fam;
     fam.type = type;
     fam.rn = rn != 0.0 ? rn : 1.0;
     fam.r2 = ctx.fitopts.norm2[ss];
     fam.qbfs = ctx.surftab.dscale[ss] * g.aperrmax[ss];
-    FitPoints pts;
     pts.x.resize(static_cast<std::size_t>(n)), pts.y.resize(pts.x.size()), pts.z.resize(pts.x.size());
     std::vector<double> zeta(pts.x.size(), 0.0);
     for (std::int64_t i = 0; i < n; ++i) {
@@ -393,30 +411,95 @@ Fit3dLens fit3d_lens(RunContext& ctx, const Fit3dLensCtx& lc, bool keepresidual,
     FitBasis b2;
     buildbasis(fam, terms.cols2d, pts, false, b2);
     const bool nosine = isxyfamily(type) || type == polytype::LEG || type == polytype::LEG1;
-    FitBasis design;
     design.npts = n;
     design.ncol = nnz;
     design.b.ensure(static_cast<std::size_t>(n) * static_cast<std::size_t>(std::max(nnz, 1)));
-    {
-        FitChunks chunks(n);
-        MARVEX_OMP_PARALLEL_FOR
-        for (std::int64_t blk = 0; blk < chunks.nblocks; ++blk) {
-            const std::int64_t i0 = chunks.blockbegin(blk), i1 = chunks.blockend(blk);
-            for (int J = 0; J < nnz; ++J) {
-                const int c = terms.col[static_cast<std::size_t>(J)];
-                const int L = terms.power[static_cast<std::size_t>(J)];
-                const bool zero = nosine && terms.cols2d[static_cast<std::size_t>(c)].part == 1;
-                const double* src = b2.col(c);
-                double* dst = design.b.data() + static_cast<std::size_t>(J) * static_cast<std::size_t>(n);
-                for (std::int64_t i = i0; i < i1; ++i) {
-                    double zl = 1.0;
-                    for (int q = 0; q < L; ++q) zl *= zeta[static_cast<std::size_t>(i)];
-                    dst[i] = zero ? 0.0 : src[i] * zl;
-                }
+    FitChunks chunks(n);
+    MARVEX_OMP_PARALLEL_FOR
+    for (std::int64_t blk = 0; blk < chunks.nblocks; ++blk) {
+        const std::int64_t i0 = chunks.blockbegin(blk), i1 = chunks.blockend(blk);
+        for (int J = 0; J < nnz; ++J) {
+            const int c = terms.col[static_cast<std::size_t>(J)];
+            const int L = terms.power[static_cast<std::size_t>(J)];
+            const bool zero = nosine && terms.cols2d[static_cast<std::size_t>(c)].part == 1;
+            const double* src = b2.col(c);
+            double* dst = design.b.data() + static_cast<std::size_t>(J) * static_cast<std::size_t>(n);
+            for (std::int64_t i = i0; i < i1; ++i) {
+                double zl = 1.0;
+                for (int q = 0; q < L; ++q) zl *= zeta[static_cast<std::size_t>(i)];
+                dst[i] = zero ? 0.0 : src[i] * zl;
             }
         }
     }
-    b2 = FitBasis{};
+}
+
+// Orthogonality, inverse, checks and coefficients of the normal equations in res.
+void fit3d_solve(RunContext& ctx, const Fit3dLensCtx& lc, const Fit3dTerms& terms, FitSlotResult& res, Fit3dLens& f)
+{
+    const int nnz = static_cast<int>(terms.terms.size());
+    const int diag = lc.diag;
+    hrowcheck(res);
+    fit3d_orthogonality(ctx, res, terms, diag);
+    res.nzc = nnz;
+    res.places.resize(static_cast<std::size_t>(nnz));
+    for (int J = 0; J < nnz; ++J) res.places[static_cast<std::size_t>(J)] = J;
+    SolveFitText text;
+    text.reportnumber = lc.lens;
+    text.matrixrow = "(5X,I3,2X,8F8.4,9(/,10X,8F8.4))";
+    solvefit(ctx, lc.slot, lc.sid, diag, 1.0, false, res, text);
+    f.inverr = res.inverr;
+    f.solerr = res.solerr;
+    if (diag > 0) {
+        ctx.io.writelist(ctx.units.screen, {"  Polynom Coef found for Surface#=", lc.lens});
+        ctx.io.writelist(ctx.units.screen, {"  Epsilon check on Solution Vect =", res.solerr});
+    }
+    if (diag > 1)
+        fit3d_report(ctx, "(/,2X,\"Polynomial Coeff found Surface# =\",I5,/,5X,\"Max Solution Error,  Epsilon =\",1PE12.4)",
+                     {lc.lens, res.solerr});
+}
+
+// The coefficients of each case, those below 1e-12 of the case's largest set to 0.
+void fit3d_keepcoefs(const FitSlotResult& res, int nnz, std::int64_t ndt, Fit3dLens& f)
+{
+    f.coef.assign(static_cast<std::size_t>(nnz) * static_cast<std::size_t>(ndt), 0.0);
+    for (std::int64_t k = 0; k < ndt; ++k) {
+        double m = 0.0;
+        for (int J = 0; J < nnz; ++J) m = std::max(m, std::abs(res.coefat(J, static_cast<int>(k))));
+        for (int J = 0; J < nnz; ++J) {
+            const double c = res.coefat(J, static_cast<int>(k));
+            f.coef[static_cast<std::size_t>(J) * static_cast<std::size_t>(ndt) + static_cast<std::size_t>(k)] =
+                std::abs(c) < 1e-12 * m ? 0.0 : c;
+        }
+    }
+}
+
+// One lens: its points, terms, design matrix, solve, coefficients and residual statistics.
+Fit3dLens fit3d_lens(RunContext& ctx, const Fit3dLensCtx& lc, bool keepresidual, std::int64_t keepcases)
+{
+    const Fit3dCall& call = *lc.call;
+    const std::int64_t ndt = call.ndt;
+    Fit3dLens f;
+    f.lens = lc.lens;
+    f.slot = lc.slot;
+
+    auto t0 = Fit3dClock::now();
+    fit3d_temprange(lc, f);
+    Fit3dPointSet ps = fit3d_points(ctx, lc);
+    std::vector<std::int64_t>& rows = ps.rows;
+    std::vector<double>& w = ps.w;
+    f.znorm = fit3d_axialnorm(ctx, lc, rows);
+    TermTab tab;
+    fit3d_termtable(ctx, lc, tab);
+
+    // Kept terms, design matrix and normal equations.
+    const Fit3dTerms terms = fit3d_terms(ctx, tab, lc.sid, lc.lmax);
+    const int nnz = static_cast<int>(terms.terms.size());
+    f.nnz = nnz;
+    f.terms = terms.terms;
+    const auto n = static_cast<std::int64_t>(rows.size());
+    FitPoints pts;
+    FitBasis design;
+    fit3d_design(ctx, lc, terms, rows, f.znorm, pts, design);
     // The lens's temperatures, grid by case.
     Eigen::MatrixXd T(n, ndt);
     for (std::int64_t k = 0; k < ndt; ++k)
@@ -431,40 +514,11 @@ Fit3dLens fit3d_lens(RunContext& ctx, const Fit3dLensCtx& lc, bool keepresidual,
     normaleqs(design, pts, data, 0.0, 0.0, res.hmat, res.fmat, 1.0);
     if (call.times) call.times->basis += fit3d_seconds(t0);
 
-    // Steps 11 to 14: orthogonality, inverse, checks and coefficients.
     t0 = Fit3dClock::now();
-    hrowcheck(res);
-    fit3d_orthogonality(ctx, res, terms, diag);
-    res.nzc = nnz;
-    res.places.resize(static_cast<std::size_t>(nnz));
-    for (int J = 0; J < nnz; ++J) res.places[static_cast<std::size_t>(J)] = J;
-    SolveFitText text;
-    text.reportnumber = lc.lens;
-    text.matrixrow = "(5X,I3,2X,8F8.4,9(/,10X,8F8.4))";
-    solvefit(ctx, s, lc.sid, diag, 1.0, false, res, text);
-    f.inverr = res.inverr;
-    f.solerr = res.solerr;
-    if (diag > 0) {
-        ctx.io.writelist(ctx.units.screen, {"  Polynom Coef found for Surface#=", lc.lens});
-        ctx.io.writelist(ctx.units.screen, {"  Epsilon check on Solution Vect =", res.solerr});
-    }
-    if (diag > 1)
-        fit3d_report(ctx, "(/,2X,\"Polynomial Coeff found Surface# =\",I5,/,5X,\"Max Solution Error,  Epsilon =\",1PE12.4)",
-                     {lc.lens, res.solerr});
-    // Step 15: coefficients below 1e-12 of the case's largest become 0.
-    f.coef.assign(static_cast<std::size_t>(nnz) * static_cast<std::size_t>(ndt), 0.0);
-    for (std::int64_t k = 0; k < ndt; ++k) {
-        double m = 0.0;
-        for (int J = 0; J < nnz; ++J) m = std::max(m, std::abs(res.coefat(J, static_cast<int>(k))));
-        for (int J = 0; J < nnz; ++J) {
-            const double c = res.coefat(J, static_cast<int>(k));
-            f.coef[static_cast<std::size_t>(J) * static_cast<std::size_t>(ndt) + static_cast<std::size_t>(k)] =
-                std::abs(c) < 1e-12 * m ? 0.0 : c;
-        }
-    }
+    fit3d_solve(ctx, lc, terms, res, f);
+    fit3d_keepcoefs(res, nnz, ndt, f);
     if (call.times) call.times->solve += fit3d_seconds(t0);
 
-    // Step 16: residual statistics.
     t0 = Fit3dClock::now();
     Eigen::Map<const Eigen::MatrixXd> A(design.b.data(), n, nnz);
     fit3d_residuals(A, T, w, keepresidual, keepcases, f, ndt);

@@ -283,70 +283,79 @@ double materialindex(RunContext& ctx, int row, double lambda)
     }
 }
 
-void calctabdndt(RunContext& ctx, int row, int ntemp, double tmin, double tmax, double tref, double lambda, double nw,
-                 bool trace, DndtTable& out)
+namespace {
+
+// The columns of the dn/dT calculation over the temperature grid, and the coefficients the
+// steps share.
+struct DndtWork {
+    std::size_t nt = 2;
+    int model = 0, tmodel = 0;      // the material's dn/dT model, and the one its table is read with
+    std::array<double, 6> schott{};
+    std::array<double, 4> disp{};
+    double dispval = 0.0;           // the dispersion formula at the wavelength
+    bool vrrel = false;             // the material's dn/dT is relative to the medium
+    double nmedto = 1.0, nref = 0.0;
+    std::vector<double> vtemp, vnmed, vdnmed, vnmto, vdnmto, vnabs, vdnabs, delntab;
+    std::vector<double> tx, ty;     // the material's dn/dT table
+};
+
+void dndt_tracehead(RunContext& ctx, int row, double lambda, double nw)
+{
+    const auto k = static_cast<std::size_t>(row);
+    const MatProp& m = ctx.matprop;
+    std::string dashes(42, ' ');
+    dashes.replace(0, 40, 40, '-');
+    std::vector<std::string> l;
+    l.push_back(listdirected({"  "}));
+    l.push_back(listdirected({dashes}));
+    l.push_back(listdirected({"**inside calctabdndt"}));
+    l.push_back(listdirected({"**km1       =", row}));
+    l.push_back(listdirected({"**matid     =", m.matid[k]}));
+    l.push_back(listdirected({"**qninp     =", nw}));
+    l.push_back(listdirected({"**qntyp     =", m.matntyp[k]}));
+    l.push_back(listdirected({"**wvlin     =", lambda}));
+    l.push_back(listdirected({"**ndisper   =", ctx.cardcounts.dndtdsp}));
+    l.push_back(listdirected({"**disperid  =", ctx.dndtdsp.id[1]}));
+    l.push_back(" ");
+    l.push_back(listdirected({"**totyp     =", m.totyp[k]}));
+    l.push_back(listdirected({"**todntyp   =", m.todntyp[k]}));
+    l.push_back(listdirected({"**totabtyp  =", m.totabty[k]}));
+    l.push_back(listdirected({"**totabid   =", m.totabid[k]}));
+    opticmat_lines(ctx, l);
+}
+
+// The Schott or dispersion coefficients of the material's dn/dT model.
+void dndt_coefficients(RunContext& ctx, int row, double l, DndtWork& w)
 {
     const auto k = static_cast<std::size_t>(row);
     MatProp& m = ctx.matprop;
-    const int diag = ctx.outopts.diagprt;
-    const double l = lambda / 1000.0;
-    const auto nt = static_cast<std::size_t>(std::max(ntemp, 2));
-
-    // B1: the trace.
-    if (trace) {
-        std::string dashes(42, ' ');
-        dashes.replace(0, 40, 40, '-');
-        std::vector<std::string> l;
-        l.push_back(listdirected({"  "}));
-        l.push_back(listdirected({dashes}));
-        l.push_back(listdirected({"**inside calctabdndt"}));
-        l.push_back(listdirected({"**km1       =", row}));
-        l.push_back(listdirected({"**matid     =", m.matid[k]}));
-        l.push_back(listdirected({"**qninp     =", nw}));
-        l.push_back(listdirected({"**qntyp     =", m.matntyp[k]}));
-        l.push_back(listdirected({"**wvlin     =", lambda}));
-        l.push_back(listdirected({"**ndisper   =", ctx.cardcounts.dndtdsp}));
-        l.push_back(listdirected({"**disperid  =", ctx.dndtdsp.id[1]}));
-        l.push_back(" ");
-        l.push_back(listdirected({"**totyp     =", m.totyp[k]}));
-        l.push_back(listdirected({"**todntyp   =", m.todntyp[k]}));
-        l.push_back(listdirected({"**totabtyp  =", m.totabty[k]}));
-        l.push_back(listdirected({"**totabid   =", m.totabid[k]}));
-        opticmat_lines(ctx, l);
-    }
-    // B2.
-    if (diag > 0)
-        opticmat_lines(ctx, fmtrecords("(/,/,2X,\"Begin DNDT material property calculation\",/,4X,\"Material ID  =\",I8,/,4X,"
-                                       "\"Eval Wavelen (nm) =\",F9.4)",
-                                       {m.matid[k], lambda}));
-    // B3: the coefficients.
-    const int model = m.totabty[k];
-    std::array<double, 6> schott{};
-    std::array<double, 4> disp{};
-    if (model == kOpticmatSellm) {
+    w.model = m.totabty[k];
+    if (w.model == kOpticmatSellm) {
         m.todntyp[k] = 0;
-        schott = opticmat_schottset(ctx, row);
-    } else if (model == kOpticmatDisp) {
-        disp = opticmat_dispset(ctx, row);
+        w.schott = opticmat_schottset(ctx, row);
+    } else if (w.model == kOpticmatDisp) {
+        w.disp = opticmat_dispset(ctx, row);
     }
-    const double dispval = (disp[0] + disp[1] / (l * l) + disp[2] / std::pow(l, 4) + disp[3] / std::pow(l, 6)) * 1e-6;
-    const bool vrrel = m.todntyp[k] == 1;
+    const std::array<double, 4>& disp = w.disp;
+    w.dispval = (disp[0] + disp[1] / (l * l) + disp[2] / std::pow(l, 4) + disp[3] / std::pow(l, 6)) * 1e-6;
+    w.vrrel = m.todntyp[k] == 1;
+}
 
-    // B4: the temperature grid.
-    const double tlo = std::min(tmin, tref), thi = std::max(tmax, tref);
-    const double step = (thi - tlo) / static_cast<double>(nt - 1);
-    std::vector<double> vtemp(nt), vnmed(nt), vdnmed(nt), vnmto(nt), vdnmto(nt), vnabs(nt, 0.0), vdnabs(nt);
-    for (std::size_t i = 0; i < nt; ++i) vtemp[i] = tlo + static_cast<double>(i) * step;
-
-    // B5, B6: the medium.
+// The medium's index and dn/dT over the grid (1 and 0 without MATMED), and its index at the
+// material's To.
+void dndt_medium(RunContext& ctx, int row, double lambda, DndtWork& w)
+{
+    const auto k = static_cast<std::size_t>(row);
+    const MatProp& m = ctx.matprop;
+    const int diag = ctx.outopts.diagprt;
+    const std::size_t nt = w.nt;
     if (diag > 0)
         opticmat_lines(ctx, fmtrecords("(/,2X,\"Medium properties   \",/,4X,\"Ref Index n  =\",F10.7,/,4X,\"Index To     =\",F10.5)",
                                        {m.medn, m.mednto}));
-    double nmedto = 1.0;
     std::vector<double> mx, my;
     if (ctx.cardcounts.nmatmed == 0) {
-        std::fill(vnmed.begin(), vnmed.end(), 1.0);
-        std::fill(vdnmed.begin(), vdnmed.end(), 0.0);
+        std::fill(w.vnmed.begin(), w.vnmed.end(), 1.0);
+        std::fill(w.vdnmed.begin(), w.vdnmed.end(), 0.0);
     } else {
         std::vector<double> wx, wy;
         if (m.meddttyp == kOpticmatSellm)
@@ -373,129 +382,192 @@ void calctabdndt(RunContext& ctx, int row, int ntemp, double tmin, double tmax, 
         else
             opticmat_table(ctx, m.mednsrc, m.medtid, mx, my);
         for (std::size_t i = 0; i < nt; ++i) {
-            vdnmed[i] = tabinterp(mx, my, m.medtyp, vtemp[i], fail);
+            w.vdnmed[i] = tabinterp(mx, my, m.medtyp, w.vtemp[i], fail);
             if (fail) opticmat_failed(ctx, false, "MEDMAT", 0);
         }
         if (m.medtyp == kTableLinlin) {
-            intdndtlinlin(mx, my, m.mednto, vtemp, kOpticmatSteps, vnmed);
-            for (double& v : vnmed) v += nmedl;
+            intdndtlinlin(mx, my, m.mednto, w.vtemp, kOpticmatSteps, w.vnmed);
+            for (double& v : w.vnmed) v += nmedl;
         } else {
             for (std::size_t i = 0; i < nt; ++i) {
-                vnmed[i] = nmedl + intdndt(mx, my, m.medtyp, m.mednto, vtemp[i], kOpticmatSteps, fail);
+                w.vnmed[i] = nmedl + intdndt(mx, my, m.medtyp, m.mednto, w.vtemp[i], kOpticmatSteps, fail);
                 if (fail) opticmat_failed(ctx, true, "MEDMAT", 0);
             }
         }
-        nmedto = nmedl + intdndt(mx, my, m.medtyp, m.mednto, m.matnto[k], kOpticmatSteps, fail);
+        w.nmedto = nmedl + intdndt(mx, my, m.medtyp, m.mednto, m.matnto[k], kOpticmatSteps, fail);
         if (fail) opticmat_failed(ctx, true, "MEDMAT", 1);
     }
     if (diag > 0) {
         if (ctx.cardcounts.nmatmed > 0) opticmat_tableblock(ctx, "Medium dn/dT    TID=", m.medtid, mx, my);
         opticmat_lines(ctx, fmtrecords("(/,2X,\"Medium @ Material To\",/,4X,\"Index @Mat To=\",1PE13.5,/,4X,"
                                        "\"Material To  =\",1PE13.5)",
-                                       {nmedto, m.matnto[k]}));
+                                       {w.nmedto, m.matnto[k]}));
     }
+}
 
-    // B7: the material dn/dT.
-    std::vector<double> tx, ty;
-    int tmodel = model;
+// The material's dn/dT over the grid and its index from the relative index nref at To.
+void dndt_material(RunContext& ctx, int row, double nw, DndtWork& w)
+{
+    const auto k = static_cast<std::size_t>(row);
+    const MatProp& m = ctx.matprop;
+    const std::size_t nt = w.nt;
+    const int model = w.model;
+    std::vector<double>& tx = w.tx;
+    std::vector<double>& ty = w.ty;
+    w.tmodel = model;
     if (model == kTableConst) {
         opticmat_consttable(m.matdndt[k][0][0], tx, ty);
-    } else if (model == kOpticmatDisp && vrrel) {
+    } else if (model == kOpticmatDisp && w.vrrel) {
         // The dispersion formula is the material's dn/dT relative to the medium here.
-        opticmat_consttable(dispval, tx, ty);
-        tmodel = kTableConst;
+        opticmat_consttable(w.dispval, tx, ty);
+        w.tmodel = kTableConst;
     } else if (model != kOpticmatDisp && model != kOpticmatSellm) {
         opticmat_table(ctx, m.tosrc[k], m.totabid[k], tx, ty);
     }
+    const int tmodel = w.tmodel;
     int fail = 0;
     for (std::size_t i = 0; i < nt; ++i) {
-        vdnmto[i] = tx.empty() ? 0.0 : tabinterp(tx, ty, tmodel, vtemp[i], fail);
+        w.vdnmto[i] = tx.empty() ? 0.0 : tabinterp(tx, ty, tmodel, w.vtemp[i], fail);
         if (fail) opticmat_failed(ctx, false, "MATTO1", m.matid[k]);
     }
-    // B8: the material index.
-    const double nref = m.matntyp[k] == 1 ? nw : nw / nmedto;
+    w.nref = m.matntyp[k] == 1 ? nw : nw / w.nmedto;
+    const double nref = w.nref;
     if (tmodel == kTableLinlin && !tx.empty()) {
-        intdndtlinlin(tx, ty, m.matnto[k], vtemp, kOpticmatSteps, vnmto);
-        for (double& v : vnmto) v += nref;
+        intdndtlinlin(tx, ty, m.matnto[k], w.vtemp, kOpticmatSteps, w.vnmto);
+        for (double& v : w.vnmto) v += nref;
     } else {
         for (std::size_t i = 0; i < nt; ++i) {
-            vnmto[i] = nref + (tx.empty() ? 0.0 : intdndt(tx, ty, tmodel, m.matnto[k], vtemp[i], kOpticmatSteps, fail));
+            w.vnmto[i] = nref + (tx.empty() ? 0.0 : intdndt(tx, ty, tmodel, m.matnto[k], w.vtemp[i], kOpticmatSteps, fail));
             if (fail) opticmat_failed(ctx, true, "MATTO1", m.matid[k]);
         }
     }
-    // B9.
-    if (diag > 0) {
-        opticmat_lines(ctx, fmtrecords("(/,2X,\"Material prop   MID=\",I9,/,4X,\"Ref Index n  =\",1PE13.5,/,4X,"
-                                       "\"Index To     =\",1PE13.5)",
-                                       {m.matid[k], nw, m.matnto[k]}));
-        if (model == kOpticmatSellm || model == kOpticmatDisp) {
-            std::vector<std::string> l =
-                fmtrecords("(/,2X,A20,I9,/,4X,\"J\",8X,\" Coef\")",
-                           {model == kOpticmatSellm ? "Sellmeier Coef  TID=" : "Dispersion Coef TID=", m.totabid[k]});
-            const int nc = model == kOpticmatSellm ? 6 : 4;
-            for (int c = 0; c < nc; ++c)
-                l.push_back(fmt("(I5,1PE13.5)", {c + 1, model == kOpticmatSellm ? schott[static_cast<std::size_t>(c)]
-                                                                                : disp[static_cast<std::size_t>(c)]}));
-            opticmat_lines(ctx, l);
-        } else {
-            opticmat_tableblock(ctx, "Material dn/dT  TID=", m.totabid[k], tx, ty);
-        }
+}
+
+// The material block of the report: its index, To and its coefficients or dn/dT table.
+void dndt_materiallines(RunContext& ctx, int row, double nw, const DndtWork& w)
+{
+    const auto k = static_cast<std::size_t>(row);
+    const MatProp& m = ctx.matprop;
+    const int model = w.model;
+    opticmat_lines(ctx, fmtrecords("(/,2X,\"Material prop   MID=\",I9,/,4X,\"Ref Index n  =\",1PE13.5,/,4X,"
+                                   "\"Index To     =\",1PE13.5)",
+                                   {m.matid[k], nw, m.matnto[k]}));
+    if (model == kOpticmatSellm || model == kOpticmatDisp) {
+        std::vector<std::string> l =
+            fmtrecords("(/,2X,A20,I9,/,4X,\"J\",8X,\" Coef\")",
+                       {model == kOpticmatSellm ? "Sellmeier Coef  TID=" : "Dispersion Coef TID=", m.totabid[k]});
+        const int nc = model == kOpticmatSellm ? 6 : 4;
+        for (int c = 0; c < nc; ++c)
+            l.push_back(fmt("(I5,1PE13.5)", {c + 1, model == kOpticmatSellm ? w.schott[static_cast<std::size_t>(c)]
+                                                                            : w.disp[static_cast<std::size_t>(c)]}));
+        opticmat_lines(ctx, l);
+    } else {
+        opticmat_tableblock(ctx, "Material dn/dT  TID=", m.totabid[k], w.tx, w.ty);
     }
-    // B10: the absolute dn/dT.
-    for (std::size_t i = 0; i < nt; ++i) {
-        if (vrrel) {
-            vnabs[i] = vnmed[i] * vnmto[i];
-            vdnabs[i] = vdnmto[i] * vnmed[i] + vdnmed[i] * vnabs[i] / vnmed[i];
-        } else if (model == kOpticmatSellm) {
+}
+
+// The absolute index and dn/dT over the grid.
+void dndt_absolute(RunContext& ctx, int row, double lambda, DndtWork& w)
+{
+    const auto k = static_cast<std::size_t>(row);
+    const MatProp& m = ctx.matprop;
+    for (std::size_t i = 0; i < w.nt; ++i) {
+        if (w.vrrel) {
+            w.vnabs[i] = w.vnmed[i] * w.vnmto[i];
+            w.vdnabs[i] = w.vdnmto[i] * w.vnmed[i] + w.vdnmed[i] * w.vnabs[i] / w.vnmed[i];
+        } else if (w.model == kOpticmatSellm) {
             int sf = 0;
-            schottdndt(schott, nref, vtemp[i], m.matnto[k], lambda, vdnabs[i], sf);
+            schottdndt(w.schott, w.nref, w.vtemp[i], m.matnto[k], lambda, w.vdnabs[i], sf);
             if (sf) opticmat_schottstop(ctx, m.totabid[k]);
-        } else if (model == kOpticmatDisp) {
-            vdnabs[i] = dispval;
+        } else if (w.model == kOpticmatDisp) {
+            w.vdnabs[i] = w.dispval;
         } else {
-            vdnabs[i] = vdnmto[i];
-            vnabs[i] = 1.0;
+            w.vdnabs[i] = w.vdnmto[i];
+            w.vnabs[i] = 1.0;
         }
     }
-    // B11: the reference of the net change.
+}
+
+// The summary of the report: the columns at the ends and the middle of the grid (all rows
+// above DIAGPRT 2).
+void dndt_summary(RunContext& ctx, const DndtWork& w, bool crr)
+{
+    const std::size_t nt = w.nt;
+    const std::size_t pts[3] = {0, nt / 2, nt - 1};
+    const char* lab[3] = {"Min", "Mid", "Max"};
+    std::vector<std::string> l = fmtrecords("(/,/,5X,A13,5A18)", {"  Temperature", "n-Medium", "dn/dT-Med", "n-Material", "dn/dT-Mat"});
+    for (int r = 0; r < 3; ++r) {
+        const std::size_t p = pts[r];
+        l.push_back(fmt("(2X,A3,F13.5,1P4E18.10)", {lab[r], w.vtemp[p], w.vnmed[p], w.vdnmed[p], w.vnmto[p], w.vdnmto[p]}));
+    }
+    for (const std::string& s : fmtrecords("(/,/,5X,A13,5A18)", {"  Temperature", "n-Absolute", "dn/dT-Abs", "Net-Delta-n"}))
+        l.push_back(s);
+    for (int r = 0; r < 3; ++r) {
+        const std::size_t p = pts[r];
+        l.push_back(fmt("(2X,A3,F13.5,1P4E18.10)", {lab[r], w.vtemp[p], w.vnabs[p], w.vdnabs[p], w.delntab[p]}));
+    }
+    for (const std::string& s : crr ? fmtrecords("(/,2X,\"Net-Delta-n is relative to \",\"constant relative index\")", {})
+                                    : fmtrecords("(/,2X,\"Net-Delta-n is relative to absolute index\")", {}))
+        l.push_back(s);
+    if (ctx.outopts.diagprt > 2) {
+        for (const std::string& s : fmtrecords("(/,/,\"    j\",8(5X,A8))", {"vtemp", "vnmed", "vdnmed", "vnmto", "vdnmto", "vnabs",
+                                                                     "vdnabs", "delntab"}))
+            l.push_back(s);
+        for (std::size_t i = 0; i < nt; ++i)
+            l.push_back(fmt("(I5,1P8E13.5)", {static_cast<long>(i + 1), w.vtemp[i], w.vnmed[i], w.vdnmed[i], w.vnmto[i],
+                                              w.vdnmto[i], w.vnabs[i], w.vdnabs[i], w.delntab[i]}));
+    }
+    opticmat_lines(ctx, l);
+}
+
+}  // namespace
+
+void calctabdndt(RunContext& ctx, int row, int ntemp, double tmin, double tmax, double tref, double lambda, double nw,
+                 bool trace, DndtTable& out)
+{
+    const auto k = static_cast<std::size_t>(row);
+    const MatProp& m = ctx.matprop;
+    const int diag = ctx.outopts.diagprt;
+    const double l = lambda / 1000.0;
+    DndtWork w;
+    w.nt = static_cast<std::size_t>(std::max(ntemp, 2));
+    const std::size_t nt = w.nt;
+
+    if (trace) dndt_tracehead(ctx, row, lambda, nw);
+    if (diag > 0)
+        opticmat_lines(ctx, fmtrecords("(/,/,2X,\"Begin DNDT material property calculation\",/,4X,\"Material ID  =\",I8,/,4X,"
+                                       "\"Eval Wavelen (nm) =\",F9.4)",
+                                       {m.matid[k], lambda}));
+    dndt_coefficients(ctx, row, l, w);
+
+    // The temperature grid.
+    const double tlo = std::min(tmin, tref), thi = std::max(tmax, tref);
+    const double step = (thi - tlo) / static_cast<double>(nt - 1);
+    w.vtemp.resize(nt);
+    w.vnmed.resize(nt);
+    w.vdnmed.resize(nt);
+    w.vnmto.resize(nt);
+    w.vdnmto.resize(nt);
+    w.vnabs.assign(nt, 0.0);
+    w.vdnabs.resize(nt);
+    for (std::size_t i = 0; i < nt; ++i) w.vtemp[i] = tlo + static_cast<double>(i) * step;
+
+    dndt_medium(ctx, row, lambda, w);
+    dndt_material(ctx, row, nw, w);
+    if (diag > 0) dndt_materiallines(ctx, row, nw, w);
+    dndt_absolute(ctx, row, lambda, w);
+    // The reference of the net change.
     const bool crr = ctx.iparam[5] == 1;
     if (crr)
-        for (double& v : vdnabs) v /= nmedto;
-    // B12: the net change.
-    std::vector<double> delntab(nt);
-    intdndtlinlin(vtemp, vdnabs, tref, vtemp, kOpticmatSteps, delntab);
-    // B13: the summary.
-    if (diag > 0) {
-        const std::size_t pts[3] = {0, nt / 2, nt - 1};
-        const char* lab[3] = {"Min", "Mid", "Max"};
-        std::vector<std::string> l = fmtrecords("(/,/,5X,A13,5A18)", {"  Temperature", "n-Medium", "dn/dT-Med", "n-Material", "dn/dT-Mat"});
-        for (int r = 0; r < 3; ++r) {
-            const std::size_t p = pts[r];
-            l.push_back(fmt("(2X,A3,F13.5,1P4E18.10)", {lab[r], vtemp[p], vnmed[p], vdnmed[p], vnmto[p], vdnmto[p]}));
-        }
-        for (const std::string& s : fmtrecords("(/,/,5X,A13,5A18)", {"  Temperature", "n-Absolute", "dn/dT-Abs", "Net-Delta-n"}))
-            l.push_back(s);
-        for (int r = 0; r < 3; ++r) {
-            const std::size_t p = pts[r];
-            l.push_back(fmt("(2X,A3,F13.5,1P4E18.10)", {lab[r], vtemp[p], vnabs[p], vdnabs[p], delntab[p]}));
-        }
-        for (const std::string& s : crr ? fmtrecords("(/,2X,\"Net-Delta-n is relative to \",\"constant relative index\")", {})
-                                        : fmtrecords("(/,2X,\"Net-Delta-n is relative to absolute index\")", {}))
-            l.push_back(s);
-        if (diag > 2) {
-            for (const std::string& s : fmtrecords("(/,/,\"    j\",8(5X,A8))", {"vtemp", "vnmed", "vdnmed", "vnmto", "vdnmto", "vnabs",
-                                                                         "vdnabs", "delntab"}))
-                l.push_back(s);
-            for (std::size_t i = 0; i < nt; ++i)
-                l.push_back(fmt("(I5,1P8E13.5)", {static_cast<long>(i + 1), vtemp[i], vnmed[i], vdnmed[i], vnmto[i], vdnmto[i],
-                                                  vnabs[i], vdnabs[i], delntab[i]}));
-        }
-        opticmat_lines(ctx, l);
-    }
-    out.temp = std::move(vtemp);
-    out.delta = std::move(delntab);
-    out.nref = nref;
-    out.nmedto = nmedto;
+        for (double& v : w.vdnabs) v /= w.nmedto;
+    // The net change.
+    w.delntab.resize(nt);
+    intdndtlinlin(w.vtemp, w.vdnabs, tref, w.vtemp, kOpticmatSteps, w.delntab);
+    if (diag > 0) dndt_summary(ctx, w, crr);
+    out.temp = std::move(w.vtemp);
+    out.delta = std::move(w.delntab);
+    out.nref = w.nref;
+    out.nmedto = w.nmedto;
 }
 
 void calcnabs(RunContext& ctx, int ntemp, const GridArrays& g, const ResultsArray& ra, LensMaterialTables& out)

@@ -774,20 +774,26 @@ void pathframe_layers(RunContext& ctx, LensGeom& lg)
     }
 }
 
-}  // namespace
-
-void lenspathframe(RunContext& ctx, const PathFrameData& data, const PathIntegrand& ig)
-{
-    const GridArrays& g = *data.grids;
-    const int diag = ctx.outopts.diagprt;
-    const int nlens = std::clamp(ctx.cardcounts.lens, 0, static_cast<int>(kMaxLens));
-    const int nslot = std::clamp(ctx.cardcounts.nslot, 0, static_cast<int>(kMaxSlots));
-    ctx.lenstab.xorecords = 0;
-    const bool plot = ctx.outopts.rviz != 0;
+// What the lenses of one integration share: the mesh and its search, the batch, the plot,
+// each slot's entrance nodes and the lenses that failed.
+struct PathFrameRun {
+    const PathFrameData* data = nullptr;
+    const PathIntegrand* ig = nullptr;
+    int nslot = 0;
+    bool plot = false, stepplot = false;
     RayPlot rp;
-    if (plot) rayplotopen(ctx, rp, ctx.outopts.rvizgrid, ig.plototherempty, ig.plotbypost);
+    std::vector<std::vector<std::size_t>> slotentries;  // the entrance nodes of every slot, in entry order
+    SolidMesh mesh;
+    SolidSearch ss;
+    PathWalk walk;
+    PathBatch batch;
+    int lensfailures = 0;
+    std::vector<int> failedlenses;
+};
 
-    // The entrance nodes of every slot, in entry order, gathered once.
+// The entrance nodes of every slot, in entry order, gathered once.
+std::vector<std::vector<std::size_t>> pathframe_entrances(const RunContext& ctx, const GridArrays& g, int nlens, int nslot)
+{
     std::vector<std::vector<std::size_t>> slotentries(static_cast<std::size_t>(nslot) + 1);
     const auto ngt = static_cast<std::size_t>(std::max<std::int64_t>(g.ngt, 0));
     std::vector<bool> entrance(static_cast<std::size_t>(nslot) + 1, false);
@@ -799,146 +805,210 @@ void lenspathframe(RunContext& ctx, const PathFrameData& data, const PathIntegra
         const int s = g.gridtab[k][0];
         if (s >= 1 && s <= nslot && entrance[static_cast<std::size_t>(s)]) slotentries[static_cast<std::size_t>(s)].push_back(k);
     }
+    return slotentries;
+}
 
-    const SolidMesh mesh{data.elems, data.grids, data.use};
-    SolidSearch ss;
-    PathWalk walk;
-    walk.threads = pathframe_threads(data);
-    PathBatch batch;
-    int lensfailures = 0;
-    std::vector<int> failedlenses;
-    const bool stepplot = plot && ig.kernel && ig.kernel->plotsteps(ctx);
-    for (int i = 1; i <= nlens; ++i) {
-        const auto sl = static_cast<std::size_t>(i);
-        LensGeom lg;
-        lg.lens = i;
-        lg.a = ctx.lenstab.sid1[sl];
-        lg.b = ctx.lenstab.sid2[sl];
-        lg.ns = ctx.lenstab.nstep[sl];
-        if (lg.a < 1 || lg.a > nslot || lg.b < 1 || lg.b > nslot)
-            stoprun(ctx, {" **Error: lens without its entrance and exit surface",
-                          fmt("(A,I8)", {"   LenID=", ctx.lenstab.id[sl]})});
-        const auto sa = static_cast<std::size_t>(lg.a), sb = static_cast<std::size_t>(lg.b);
-        ctx.lenstab.pathnodes[sl] = 0;
-        // F2: the material, the last entry carrying the entrance surface's MID.
-        const int mid = ctx.surftab.matid[sa];
-        int matpos = 0;
-        for (int k = 1; k <= std::min<int>(ctx.cardcounts.nmat, static_cast<int>(kMaxMat)); ++k)
-            if (ctx.matprop.matid[static_cast<std::size_t>(k)] == mid) matpos = k;
-        if (matpos == 0)
-            stoprun(ctx, {" **Error: NO material found for lens", fmt("(A,I8,A,I8)", {"   LenID=", ctx.lenstab.id[sl], "   MID=", mid})});
-        double coef = 0.0;
-        const double navg = ig.lensmaterial ? ig.lensmaterial(ctx, matpos, coef) : 0.0;
-        prepsolidsearch(ctx, mesh, i, ss);
-        pathframe_walkers(ctx, ss, walk);
-        if (diag > 0) {
-            ctx.io.write(ctx.units.screen, listdirected({ig.progress, i}));
-            reportlines(ctx, {pathframe_rule()});
-            const std::vector<FArg> blockargs{ig.title, i, ctx.lenstab.id[sl], lg.ns, ctx.lenstab.stol[sl], lg.a,
-                                              ctx.surftab.id[sa], lg.b, ctx.surftab.id[sb], matpos, mid, ig.avglabel, navg};
-            for (const std::string& l :
-                 fmtrecords(ig.avgn ? "(/,2X,A,/,2X,\"Lens#       =\",I4,\" LenID=\",I8,\"  #steps =\",I5,\"  Tol=\",1PE10.3,/,2X,"
-                                      "\"1st Surface#=\",I4,\"   SID=\",I8,/,2X,\"2nd Surface#=\",I4,\"   SID=\",I8,/,2X,"
-                                      "\"Material#   =\",I4,\"   MID=\",I8,A,E10.3)"
-                                    : "(/,2X,A,/,2X,\"Lens#       =\",I4,\" LenID=\",I8,\"  #steps =\",I5,\"  Tol=\",1PE10.3,/,2X,"
-                                      "\"1st Surface#=\",I4,\"   SID=\",I8,/,2X,\"2nd Surface#=\",I4,\"   SID=\",I8,/,2X,"
-                                      "\"Material#   =\",I4,\"   MID=\",I8)",
-                            ig.avgn ? std::span<const FArg>(blockargs) : std::span<const FArg>(blockargs).first(blockargs.size() - 2)))
-                reportlines(ctx, {l});
-        }
-        if (ig.kernel) ig.kernel->lensstart(ctx, i);
-        if (lg.ns < 1) continue;
-        lg.shapea = slotshape(ctx, lg.a);
-        lg.shapeb = slotshape(ctx, lg.b);
-        lg.hxa = sa < g.aperhalfx.size() ? g.aperhalfx[sa] : 0.0;
-        lg.hya = sa < g.aperhalfy.size() ? g.aperhalfy[sa] : 0.0;
-        lg.hxb = sb < g.aperhalfx.size() ? g.aperhalfx[sb] : 0.0;
-        lg.hyb = sb < g.aperhalfy.size() ? g.aperhalfy[sb] : 0.0;
-        if (ig.exitbyextents) {
-            lg.hxa = pathframe_extent(g, sa, 5);
-            lg.hya = pathframe_extent(g, sa, 6);
-            lg.hxb = pathframe_extent(g, sb, 5);
-            lg.hyb = pathframe_extent(g, sb, 6);
-        }
-        pathframe_layers(ctx, lg);
-        if (ig.kernel) ig.kernel->lensmaterial(ctx, i, matpos);
-        if (diag > 2) {
-            reportlines(ctx, {pathframe_rule()});
-            for (const std::string& l : ig.legend) reportlines(ctx, {l});
-        }
-        if (plot) rayplotlens(ctx, rp, i, ctx.surftab.vcid[sa]);
+// F2: the material row of the lens, the last entry carrying the entrance surface's MID.
+int pathframe_material(RunContext& ctx, const LensGeom& lg, int& mid)
+{
+    const auto sl = static_cast<std::size_t>(lg.lens);
+    mid = ctx.surftab.matid[static_cast<std::size_t>(lg.a)];
+    int matpos = 0;
+    for (int k = 1; k <= std::min<int>(ctx.cardcounts.nmat, static_cast<int>(kMaxMat)); ++k)
+        if (ctx.matprop.matid[static_cast<std::size_t>(k)] == mid) matpos = k;
+    if (matpos == 0)
+        stoprun(ctx, {" **Error: NO material found for lens", fmt("(A,I8,A,I8)", {"   LenID=", ctx.lenstab.id[sl], "   MID=", mid})});
+    return matpos;
+}
 
-        // F6 to F10: the paths, in batches.
-        int failures = 0;
-        std::int64_t count = 0;
-        const auto& entries = slotentries[sa];
-        std::size_t next = 0;
-        while (next < entries.size()) {
-            batch.clear();
-            if (ig.kernel) ig.kernel->batchclear();
-            while (next < entries.size() && batch.paths.size() < kPathBatch) {
-                const std::size_t row = entries[next++];
-                if (!(g.gridwt[row][0] > 0.0)) continue;
-                ++count;
-                batch.paths.emplace_back();
-                PathRec& pr = batch.paths.back();
-                pr.entry = static_cast<std::int64_t>(row) + 1;
-                pr.gid = g.gridtab[row][1];
-                pr.count = count;
-                batch.rows.push_back(row);
-                pathframe_geometry(ctx, g, lg, row, pr, ig.kernel);
-                if (pr.stop) break;
-            }
-            pathframe_locate(ctx, lg, mesh, batch, walk, plot, ig.kernel, stepplot);
-            if (ig.kernel)
-                pathframe_kernelwrite(ctx, lg, batch, *ig.kernel, data, plot ? &rp : nullptr, failures);
-            else
-                pathframe_write(ctx, lg, batch, ig, data, navg, coef, plot ? &rp : nullptr, failures);
-        }
-        ctx.lenstab.pathnodes[sl] = static_cast<int>(std::min<std::int64_t>(count, std::numeric_limits<int>::max()));
+// The lens block of the report, with the material's average index when the integrand has one.
+void pathframe_lensblock(RunContext& ctx, const PathIntegrand& ig, const LensGeom& lg, int matpos, int mid, double navg)
+{
+    const int i = lg.lens;
+    const auto sl = static_cast<std::size_t>(i);
+    const auto sa = static_cast<std::size_t>(lg.a), sb = static_cast<std::size_t>(lg.b);
+    ctx.io.write(ctx.units.screen, listdirected({ig.progress, i}));
+    reportlines(ctx, {pathframe_rule()});
+    const std::vector<FArg> blockargs{ig.title, i, ctx.lenstab.id[sl], lg.ns, ctx.lenstab.stol[sl], lg.a,
+                                      ctx.surftab.id[sa], lg.b, ctx.surftab.id[sb], matpos, mid, ig.avglabel, navg};
+    for (const std::string& l :
+         fmtrecords(ig.avgn ? "(/,2X,A,/,2X,\"Lens#       =\",I4,\" LenID=\",I8,\"  #steps =\",I5,\"  Tol=\",1PE10.3,/,2X,"
+                              "\"1st Surface#=\",I4,\"   SID=\",I8,/,2X,\"2nd Surface#=\",I4,\"   SID=\",I8,/,2X,"
+                              "\"Material#   =\",I4,\"   MID=\",I8,A,E10.3)"
+                            : "(/,2X,A,/,2X,\"Lens#       =\",I4,\" LenID=\",I8,\"  #steps =\",I5,\"  Tol=\",1PE10.3,/,2X,"
+                              "\"1st Surface#=\",I4,\"   SID=\",I8,/,2X,\"2nd Surface#=\",I4,\"   SID=\",I8,/,2X,"
+                              "\"Material#   =\",I4,\"   MID=\",I8)",
+                    ig.avgn ? std::span<const FArg>(blockargs) : std::span<const FArg>(blockargs).first(blockargs.size() - 2)))
+        reportlines(ctx, {l});
+}
 
-        // F11: the end of the lens.
-        if (diag > 0) ctx.io.write(ctx.units.screen, listdirected({"  Total# Surface Nodes processed =", count}));
-        if (plot) rayplotendlens(ctx, rp);
-        if (failures > 0) {
-            ++lensfailures;
-            failedlenses.push_back(i);
+// The shapes of the two surfaces and their half widths: the apertures', or the extents of
+// their nodes when the integrand takes the exit by extents.
+void pathframe_lensshapes(RunContext& ctx, const GridArrays& g, const PathIntegrand& ig, LensGeom& lg)
+{
+    const auto sa = static_cast<std::size_t>(lg.a), sb = static_cast<std::size_t>(lg.b);
+    lg.shapea = slotshape(ctx, lg.a);
+    lg.shapeb = slotshape(ctx, lg.b);
+    lg.hxa = sa < g.aperhalfx.size() ? g.aperhalfx[sa] : 0.0;
+    lg.hya = sa < g.aperhalfy.size() ? g.aperhalfy[sa] : 0.0;
+    lg.hxb = sb < g.aperhalfx.size() ? g.aperhalfx[sb] : 0.0;
+    lg.hyb = sb < g.aperhalfy.size() ? g.aperhalfy[sb] : 0.0;
+    if (ig.exitbyextents) {
+        lg.hxa = pathframe_extent(g, sa, 5);
+        lg.hya = pathframe_extent(g, sa, 6);
+        lg.hxb = pathframe_extent(g, sb, 5);
+        lg.hyb = pathframe_extent(g, sb, 6);
+    }
+}
+
+// F6 to F10: the paths of the lens from its weighted entrance nodes, in batches; returns the
+// number of paths and adds the failed ones to failures.
+std::int64_t pathframe_lenspaths(RunContext& ctx, PathFrameRun& run, const LensGeom& lg, double navg, double coef, int& failures)
+{
+    const GridArrays& g = *run.data->grids;
+    const PathIntegrand& ig = *run.ig;
+    PathBatch& batch = run.batch;
+    std::int64_t count = 0;
+    const auto& entries = run.slotentries[static_cast<std::size_t>(lg.a)];
+    std::size_t next = 0;
+    while (next < entries.size()) {
+        batch.clear();
+        if (ig.kernel) ig.kernel->batchclear();
+        while (next < entries.size() && batch.paths.size() < kPathBatch) {
+            const std::size_t row = entries[next++];
+            if (!(g.gridwt[row][0] > 0.0)) continue;
+            ++count;
+            batch.paths.emplace_back();
+            PathRec& pr = batch.paths.back();
+            pr.entry = static_cast<std::int64_t>(row) + 1;
+            pr.gid = g.gridtab[row][1];
+            pr.count = count;
+            batch.rows.push_back(row);
+            pathframe_geometry(ctx, g, lg, row, pr, ig.kernel);
+            if (pr.stop) break;
         }
-        if (diag > 0 && failures > 0) {
-            std::vector<std::string> own;
-            if (ig.kernel && ig.kernel->lensfailedlines(ctx, i, failures, own)) {
-                for (const std::string& l : own) screenandreport(ctx, {l});
-            } else if (!(ig.kernel && ig.kernel->failurelines(ctx, i, failures))) {
-                screenandreport(ctx, {fmt("(2X,\"**Error:# Points NOT found=\",I5,\" in solid=\",I3)", {failures, i})});
-            }
-        }
-        if (diag > 0 && !(ig.kernel && ig.kernel->searchsummary(ctx, i))) {
-            std::vector<FArg> args{ctx.cellgrid.nx, ctx.cellgrid.ny, ctx.cellgrid.nz, i, ctx.lenstab.id[sl]};
-            const auto& lc = ctx.solidsearch.loopcount[sl];
-            for (int l = 0; l < 6; ++l) {
-                args.emplace_back(l + 1);
-                args.emplace_back(static_cast<long>(lc[static_cast<std::size_t>(l)]));
-            }
-            for (const std::string& l :
-                 fmtrecords("(/,2X,\"Point search summary:  ncell =\",3I8,/,2X,\"Lens#       =\",I4,\"   LenID    =\",I8,"
-                            "6(/,2X,\"Loop#       =\",I4,\"   #points  =\",I8))",
-                            std::span<const FArg>(args)))
-                reportlines(ctx, {l});
+        pathframe_locate(ctx, lg, run.mesh, batch, run.walk, run.plot, ig.kernel, run.stepplot);
+        if (ig.kernel)
+            pathframe_kernelwrite(ctx, lg, batch, *ig.kernel, *run.data, run.plot ? &run.rp : nullptr, failures);
+        else
+            pathframe_write(ctx, lg, batch, ig, *run.data, navg, coef, run.plot ? &run.rp : nullptr, failures);
+    }
+    return count;
+}
+
+// The point search summary of a lens: the cell grid and the points found in each loop.
+void pathframe_searchsummary(RunContext& ctx, int i)
+{
+    const auto sl = static_cast<std::size_t>(i);
+    std::vector<FArg> args{ctx.cellgrid.nx, ctx.cellgrid.ny, ctx.cellgrid.nz, i, ctx.lenstab.id[sl]};
+    const auto& lc = ctx.solidsearch.loopcount[sl];
+    for (int l = 0; l < 6; ++l) {
+        args.emplace_back(l + 1);
+        args.emplace_back(static_cast<long>(lc[static_cast<std::size_t>(l)]));
+    }
+    for (const std::string& l :
+         fmtrecords("(/,2X,\"Point search summary:  ncell =\",3I8,/,2X,\"Lens#       =\",I4,\"   LenID    =\",I8,"
+                    "6(/,2X,\"Loop#       =\",I4,\"   #points  =\",I8))",
+                    std::span<const FArg>(args)))
+        reportlines(ctx, {l});
+}
+
+// F11: the end of the lens: its count, its failures and its search summary.
+void pathframe_lensend(RunContext& ctx, PathFrameRun& run, int i, std::int64_t count, int failures)
+{
+    const int diag = ctx.outopts.diagprt;
+    PathKernel* kernel = run.ig->kernel;
+    if (diag > 0) ctx.io.write(ctx.units.screen, listdirected({"  Total# Surface Nodes processed =", count}));
+    if (run.plot) rayplotendlens(ctx, run.rp);
+    if (failures > 0) {
+        ++run.lensfailures;
+        run.failedlenses.push_back(i);
+    }
+    if (diag > 0 && failures > 0) {
+        std::vector<std::string> own;
+        if (kernel && kernel->lensfailedlines(ctx, i, failures, own)) {
+            for (const std::string& l : own) screenandreport(ctx, {l});
+        } else if (!(kernel && kernel->failurelines(ctx, i, failures))) {
+            screenandreport(ctx, {fmt("(2X,\"**Error:# Points NOT found=\",I5,\" in solid=\",I3)", {failures, i})});
         }
     }
+    if (diag > 0 && !(kernel && kernel->searchsummary(ctx, i))) pathframe_searchsummary(ctx, i);
+}
+
+// Lens i: its material and block, geometry and layers, then its paths.
+void pathframe_lens(RunContext& ctx, PathFrameRun& run, int i)
+{
+    const GridArrays& g = *run.data->grids;
+    const PathIntegrand& ig = *run.ig;
+    const int diag = ctx.outopts.diagprt;
+    const int nslot = run.nslot;
+    const auto sl = static_cast<std::size_t>(i);
+    LensGeom lg;
+    lg.lens = i;
+    lg.a = ctx.lenstab.sid1[sl];
+    lg.b = ctx.lenstab.sid2[sl];
+    lg.ns = ctx.lenstab.nstep[sl];
+    if (lg.a < 1 || lg.a > nslot || lg.b < 1 || lg.b > nslot)
+        stoprun(ctx, {" **Error: lens without its entrance and exit surface",
+                      fmt("(A,I8)", {"   LenID=", ctx.lenstab.id[sl]})});
+    const auto sa = static_cast<std::size_t>(lg.a);
+    ctx.lenstab.pathnodes[sl] = 0;
+    int mid = 0;
+    const int matpos = pathframe_material(ctx, lg, mid);
+    double coef = 0.0;
+    const double navg = ig.lensmaterial ? ig.lensmaterial(ctx, matpos, coef) : 0.0;
+    prepsolidsearch(ctx, run.mesh, i, run.ss);
+    pathframe_walkers(ctx, run.ss, run.walk);
+    if (diag > 0) pathframe_lensblock(ctx, ig, lg, matpos, mid, navg);
+    if (ig.kernel) ig.kernel->lensstart(ctx, i);
+    if (lg.ns < 1) return;
+    pathframe_lensshapes(ctx, g, ig, lg);
+    pathframe_layers(ctx, lg);
+    if (ig.kernel) ig.kernel->lensmaterial(ctx, i, matpos);
+    if (diag > 2) {
+        reportlines(ctx, {pathframe_rule()});
+        for (const std::string& l : ig.legend) reportlines(ctx, {l});
+    }
+    if (run.plot) rayplotlens(ctx, run.rp, i, ctx.surftab.vcid[sa]);
+
+    int failures = 0;
+    const std::int64_t count = pathframe_lenspaths(ctx, run, lg, navg, coef, failures);
+    ctx.lenstab.pathnodes[sl] = static_cast<int>(std::min<std::int64_t>(count, std::numeric_limits<int>::max()));
+    pathframe_lensend(ctx, run, i, count, failures);
+}
+
+}  // namespace
+
+void lenspathframe(RunContext& ctx, const PathFrameData& data, const PathIntegrand& ig)
+{
+    const GridArrays& g = *data.grids;
+    const int nlens = std::clamp(ctx.cardcounts.lens, 0, static_cast<int>(kMaxLens));
+    PathFrameRun run;
+    run.data = &data;
+    run.ig = &ig;
+    run.nslot = std::clamp(ctx.cardcounts.nslot, 0, static_cast<int>(kMaxSlots));
+    ctx.lenstab.xorecords = 0;
+    run.plot = ctx.outopts.rviz != 0;
+    if (run.plot) rayplotopen(ctx, run.rp, ctx.outopts.rvizgrid, ig.plototherempty, ig.plotbypost);
+    run.slotentries = pathframe_entrances(ctx, g, nlens, run.nslot);
+    run.mesh = SolidMesh{data.elems, data.grids, data.use};
+    run.walk.threads = pathframe_threads(data);
+    run.stepplot = run.plot && ig.kernel && ig.kernel->plotsteps(ctx);
+    for (int i = 1; i <= nlens; ++i) pathframe_lens(ctx, run, i);
 
     if (ig.kernel) {
         std::vector<std::vector<std::size_t>> lensentries;
-        for (int i : failedlenses) lensentries.push_back(slotentries[static_cast<std::size_t>(ctx.lenstab.sid1[static_cast<std::size_t>(i)])]);
-        ig.kernel->endlenses(ctx, data, failedlenses, lensentries);
+        for (int i : run.failedlenses)
+            lensentries.push_back(run.slotentries[static_cast<std::size_t>(ctx.lenstab.sid1[static_cast<std::size_t>(i)])]);
+        ig.kernel->endlenses(ctx, data, run.failedlenses, lensentries);
         return;
     }
     // F12: failed paths end the run, whatever the diagnostics level.
-    if (lensfailures > 0) {
+    if (run.lensfailures > 0) {
         const std::vector<std::string> l =
             fmtrecords("(/,2X,\"**Error: # solids with points NOT found=\",I3,/,2X,\"**Program can NOT continue\",/,2X,"
                        "\"  Check geometry, Check Exit surface data\",/,2X,\"  Increase search tolerance\")",
-                       {lensfailures});
+                       {run.lensfailures});
         stoprun(ctx, std::span<const std::string>(l));
     }
 }
