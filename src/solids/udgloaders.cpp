@@ -67,7 +67,7 @@ void udgload_head(RunContext& ctx, const RunBanner* b)
     const std::string time = b ? b->time : std::string();
     ctx.io.write(u, "!");
     ctx.io.write(u, "!" + fmt_a(product, 8) + fmt_a(version, 20));
-    ctx.io.write(u, "! Marvex DNDT UDG database written " + fmt_a(date.substr(0, std::min<std::size_t>(date.size(), 9)), 9) + "  " +
+    ctx.io.write(u, "! Marvex DNDT UDG database written " + fmt_a(date.empty() ? date : headerdate(date), 9) + "  " +
                         fmt_a(time, 8));
 }
 

@@ -165,7 +165,7 @@ TEST_F(Udg3dpTest, LoadersCarryTheMacroLines)
         fit3dpoly(L.ctx, call);
         const std::string full = (dir / "lens_udg_3dp.sdb").string();
         const std::vector<std::string> head = {"!", "! Marvex Version = 2.3.4     ",
-                                               "! Marvex DNDT UDG database written  5-Mar-20  10:11:12",
+                                               "! Marvex DNDT UDG database written  5-Mar-26  10:11:12",
                                                "! 3D Polynomial fit to Temp", "! " + full, "!"};
         for (int c = 1; c <= 2; ++c) {
             const std::string name = std::string(prog == 1 ? "lens_cov_udg_c00" : "lens_zmx_udg_c00") + std::to_string(c) +

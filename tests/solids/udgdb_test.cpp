@@ -232,7 +232,7 @@ TEST_F(UdgDbTest, LoadersCarryTheMacroLines)
         }
         const std::string name = prog == 1 ? "lens_cov_udg_c002.seq" : "lens_zmx_udg_c002.zpl";
         const std::vector<std::string> lines = testing::splitlines(slurp(dir / name));
-        std::vector<std::string> want = {"!", "! Marvex Version = 2.3.4     ", "! Marvex DNDT UDG database written 15-Mar-20  10:11:12",
+        std::vector<std::string> want = {"!", "! Marvex Version = 2.3.4     ", "! Marvex DNDT UDG database written 15-Mar-26  10:11:12",
                                          "! lens_udg.sdb", "!"};
         if (prog == 1) {
             for (const char* l : {"PRV", "!", "PWL   5.00000E+02", "'LENS001'   1.500000000000", "UDG   1.00000E-01", "UDG C1   3.0",

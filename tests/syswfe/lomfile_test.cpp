@@ -110,7 +110,7 @@ TEST(LomFile, WrittenModelsReadBackToThePrintedDigits)
     }
     run.ctx.io.close(run.ctx.units.wfelom);
     const std::string text = SysWfeRun::slurp(run.dir.file("out_wfe_lom.csv"));
-    EXPECT_EQ(text.find("$MARVEX=Version = 2020R1e\n$DATE  = 7-Mar-20  10:11:12\n"
+    EXPECT_EQ(text.find("$MARVEX=Version = 2020R1e\n$DATE  = 7-Mar-21  10:11:12\n"
                         "$System WFE polynomials are standard Zernikes normalized to unit mag at R=1.0\n"),
               0u)
         << text;

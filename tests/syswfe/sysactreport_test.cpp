@@ -52,7 +52,7 @@ TEST(SysActReport, ActuationTableBlocksLabelsAndSummaries)
         }
         const std::string out = sysrep_join(sysactuationlines(t));
         EXPECT_EQ(out.rfind("\n**TABLE-ACTUATION\n\n  ====", 0), 0u) << out;
-        EXPECT_NE(out.find("  MARVEX               ENGINE   1.0" + std::string(24, ' ') + "18-DEC-20  09:00:00\n"),
+        EXPECT_NE(out.find("  MARVEX               ENGINE   1.0" + std::string(24, ' ') + "18-DEC-26  09:00:00\n"),
                   std::string::npos)
             << out;
         EXPECT_NE(out.find("\n  Results of Actuator Correction on System Response     Wavelength= 5.0000E-04\n"), std::string::npos);
