@@ -3,6 +3,7 @@
 // the phase.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -84,6 +85,54 @@ TEST(EqnGenRun, EquationFileStopOrEndAndStatus)
         EXPECT_EQ(eqne2e_countlines(text, "mpc*    "), c.mpcs) << text;
         EXPECT_EQ(eqne2e_countlines(text, "$ End LoS Equation"), c.losblocks) << text;
         EXPECT_EQ(eqne2e_countlines(text, "GRID     9999000"), c.losblocks) << text;
+    }
+}
+
+// A 25-grid disc fitted with the default Zernike set of 41 terms: the fit determines
+// nothing. The equation file keeps the slot's rigid-body equations and gets no polynomial
+// coefficient equations (no SPOINT, no coefficient MPC), with one warning naming the
+// surface; with EQNRES the residual equations stay, without polynomial terms.
+TEST(EqnGenRun, FitThatDeterminesNothingWritesNoCoefficientEquations)
+{
+    const std::vector<testing::e2e::DiscNode> nodes = testing::e2e::discnodes(50.0, 2, 12);
+    ASSERT_EQ(nodes.size(), 25u);
+    int line = 1;
+    auto row = [&line](const std::string& text) { return testing::e2e::punchrow(text, line); };
+    std::string pch = row("$TITLE   = ONE") + row("$SUBTITLE=") + row("$LABEL   =") + row("$DISPLACEMENTS") +
+                      row("$REAL OUTPUT") + row("$SUBCASE ID =           1");
+    for (const testing::e2e::DiscNode& n : nodes) {
+        char b[100];
+        std::snprintf(b, sizeof b, "%10d       G     %13.6E     %13.6E     %13.6E", n.id, 0.0, 0.0, 1.0e-6 * n.x);
+        pch += row(b);
+        std::snprintf(b, sizeof b, "-CONT-                 %13.6E     %13.6E     %13.6E", 0.0, 0.0, 0.0);
+        pch += row(b);
+    }
+    for (bool res : {false, true}) {
+        SCOPED_TRACE(res ? "with EQNRES" : "EQNPOL alone");
+        testing::TempDir dir;
+        testing::writefile(dir.path / "disc.bdf", testing::e2e::discmodel("$ disc", nodes, 2, 12, [](double, double) { return 0.0; }));
+        testing::writefile(dir.path / "disc.pch", pch);
+        testing::writefile(dir.path / "disc.dat",
+                           "$ disc\n" + testing::e2e::cardline({"OUTNAME%disc"}) + testing::e2e::cardline({"SOL", "EQNGEN", "1.0", "SAG"}) +
+                               testing::e2e::cardline({"FEAPROG", "NASTRAN", "MM", "PATRAN"}) + "MODFILE%disc.bdf\nDFFILE% disc.pch\n" +
+                               testing::e2e::cardline({"DIAGPRT", "STD"}) + testing::e2e::cardline({"SURFACE", "1", "DISC", "PROP", "0"}) +
+                               testing::e2e::cardline({"SURDEF", "1", "1"}) + testing::e2e::cardline({"SURGEOM", "1", "FLAT"}) +
+                               testing::e2e::cardline({"EQNPOL", "YES"}) + (res ? testing::e2e::cardline({"EQNRES", "YES"}) : std::string()));
+        const auto r = testing::runbinary(dir.path, {"disc.dat"});
+        EXPECT_EQ(r.status, 0) << r.screen;
+        const std::string text = testing::readfile(dir.path / "disc_mpc.bdf");
+        EXPECT_EQ(eqne2e_countlines(text, "grid     9001000"), 1) << text;
+        EXPECT_EQ(eqne2e_countlines(text, "spoint  "), 0) << text;
+        EXPECT_EQ(text.find("$ Cos Coef="), std::string::npos) << text;
+        EXPECT_EQ(text.find("MPCs to calc Polynomial Coef"), std::string::npos) << text;
+        // six rigid-body equations, and with EQNRES one residual equation per grid
+        EXPECT_EQ(eqne2e_countlines(text, "mpc*    "), res ? 6 + 25 : 6) << text;
+        const std::string rep = testing::readfile(dir.path / "disc.fit");
+        const std::string warn = " **Warning: the fit of SID 1 determines nothing:";
+        const std::size_t at = rep.find(warn);
+        ASSERT_NE(at, std::string::npos) << rep;
+        EXPECT_EQ(rep.find(warn, at + 1), std::string::npos) << rep;
+        EXPECT_NE(rep.find("   no polynomial coefficient equations are written for it"), std::string::npos) << rep;
     }
 }
 
