@@ -228,7 +228,7 @@ TEST(ReadFacPch, BadFilesStop)
         PchRun run;
         const std::string screen = run.stopof(c.text);
         EXPECT_NE(screen.find(c.want), std::string::npos) << screen;
-        EXPECT_NE(screen.find("factors.pch"), std::string::npos) << screen;
+        EXPECT_NE(screen.find("factors.pch, line "), std::string::npos) << screen;
     }
 }
 
