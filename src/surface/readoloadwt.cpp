@@ -3,6 +3,8 @@
 // line (grid id in columns 1-10, load components in the fields 19-36, 37-54 and 55-72, six
 // implied decimals) is followed by a "-" continuation line with the moments; the block
 // ends at the next line that starts with "$".
+#include <string>
+
 #include "common/fortran_read.hpp"
 #include "run/runcontext.hpp"
 #include "run/stop.hpp"
@@ -21,9 +23,10 @@ bool starts(std::string_view line, std::string_view head)
     return line.substr(0, head.size()) == head;
 }
 
-[[noreturn]] void continuationerror(RunContext& ctx)
+[[noreturn]] void continuationerror(RunContext& ctx, int unit)
 {
-    stoprun(ctx, {"", "", "     **ERROR: format error on load continuation line"},
+    stoprun(ctx, {"", "", "     **ERROR: format error on load continuation line",
+                  "   in file " + ctx.io.name(unit) + ", line " + std::to_string(ctx.io.lineno(unit))},
             ctx.outopts.diagprt > 0 ? StopTo::ScreenAndReport : StopTo::Screen);
 }
 
@@ -63,7 +66,7 @@ void readoloadwt(RunContext& ctx, int mode, GridArrays& g)
             if (!oloadgrid(line, gid) || !oloadcomponents(line, v)) weightformaterror(ctx, unit, line);
             std::string cont;
             if (!next(cont)) return;
-            if (!starts(cont, "-")) continuationerror(ctx);
+            if (!starts(cont, "-")) continuationerror(ctx, unit);
             if (!oloadcomponents(cont, moment)) weightformaterror(ctx, unit, cont);
             auto [lo, hi] = rowsof(ix, gid);
             for (auto it = lo; it != hi; ++it) {

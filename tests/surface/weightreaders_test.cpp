@@ -152,6 +152,10 @@ TEST(Readoloadwt, DataLineWithoutContinuationStops)
     run.ctx.io.capturescreen(nullptr);
     std::string screen = testing::screenofstop(run.ctx, [&] { readoloadwt(run.ctx, 1, run.g); });
     EXPECT_NE(screen.find("\n\n     **ERROR: format error on load continuation line"), std::string::npos) << screen;
+    // the line that should have continued the data line is named by its file and number
+    EXPECT_NE(screen.find("line\n   in file " + run.dir.file("w" + std::to_string(run.ctx.units.old) + ".txt") + ", line 5\n"),
+              std::string::npos)
+        << screen;
 }
 
 // A component written wider than NASTRAN's E13.6 fills its whole 18-column field and is
