@@ -224,6 +224,16 @@ std::int64_t pchlineno(const RunContext& ctx, const PchCursor& cur)
     return cur.feed != nullptr ? cur.feed->lineno : ctx.io.lineno(cur.unit);
 }
 
+std::string pchwhere(const RunContext& ctx, const PchCursor& cur)
+{
+    std::string name(rtrim(cur.file));
+    if (name.empty()) name = ctx.io.name(cur.unit);
+    const std::string line = ", line " + std::to_string(pchlineno(ctx, cur));
+    // An OP2 or OP4 file is read as the punch text converted from it, on a scratch channel.
+    if (ctx.io.isscratch(cur.unit)) return "   in the punch text converted from " + name + line;
+    return "   in file " + name + line;
+}
+
 bool pchnexttitle(RunContext& ctx, PchCursor& cur, std::size_t maxlen)
 {
     while (!cur.eof) {

@@ -50,6 +50,11 @@ bool pchread(RunContext& ctx, PchCursor& cur, std::size_t maxlen = kPchLineLen);
 // The number of the line last read, for messages.
 std::int64_t pchlineno(const RunContext& ctx, const PchCursor& cur);
 
+// "   in file <name>, line <n>" for the line last read ("in the punch text converted from
+// <name>" for an OP2 or OP4 file): the closing line of a reader's stop on a line it cannot
+// read.
+std::string pchwhere(const RunContext& ctx, const PchCursor& cur);
+
 // Reads on (from the line in hand, if any) to the next line beginning "$TIT", dropping the
 // lines before it, and leaves it in hand for the header parser; false at the end of the file.
 bool pchnexttitle(RunContext& ctx, PchCursor& cur, std::size_t maxlen);

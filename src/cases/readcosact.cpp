@@ -1,10 +1,12 @@
-// COSMOS actuator reader: load-case selection, actuator case numbering and the records.
+// COSMOS actuator reader: load-case selection, actuator case numbering, the records and the
+// missing-node rule.
 #include "cases/readcosact.hpp"
 
 #include <span>
 #include <string>
 #include <unordered_map>
 
+#include "casedata/casefound.hpp"
 #include "casedata/casescr.hpp"
 #include "casedata/casetab.hpp"
 #include "casedata/motionframe.hpp"
@@ -19,6 +21,8 @@
 namespace marvex {
 
 namespace {
+
+constexpr int kCosactMaxactParam = 10;
 
 bool actselected(const RunContext& ctx, int loadcase)
 {
@@ -56,6 +60,10 @@ void readcosact(RunContext& ctx, CaseTab& tab, const GridArrays& g)
 
     const ListGridIndex index = listgridindex(g, false);  // the surface entries of each grid id
     std::unordered_map<int, int> caseof;  // load case number -> its actuator case
+    // Which entries received a value in which case: a file cut short must not pass for a
+    // valid one with the influence of the nodes it lost at zero.
+    CaseFound found;
+    createfound(found, g.ngt, ctx.iparam[kCosactMaxactParam] > 0 ? ctx.iparam[kCosactMaxactParam] : 600);
     const int scr = ctx.units.scr2;
     CaseRec rec;
     MotionFrame frame;
@@ -69,6 +77,7 @@ void readcosact(RunContext& ctx, CaseTab& tab, const GridArrays& g)
             setactcase(ctx, tab, ++natread, loadcase, srctype::kFea);
         }
         rec.lc = it->second;
+        growfound(found, rec.lc);
         if (ctx.outopts.diagprt > 0)
             ctx.io.write(ctx.units.screen, listdirected({"  Begin Read of Act  Subcase     =", loadcase}));
         return true;
@@ -79,9 +88,13 @@ void readcosact(RunContext& ctx, CaseTab& tab, const GridArrays& g)
             rec.v = vcidmotion(ctx, g, row, g.gridtab[row][3], v, frame);
             rec.entry = k;
             putcaserec(ctx, scr, rec);
+            found.set(k, rec.lc);  // a grid listed again still adds its record
         }
     };
     scancosmos(ctx, unit, ctx.affile.cosout == 1, "actuators", scan);
+
+    missingnodes(ctx, found, g, natread, [](std::int32_t slot) { return slot > 0; },
+                 {" **Warning: Actuator data missing for nodes", " **FATAL ERROR: Missing nodal data"});
     ctx.casecnt.nat = natread;
 }
 

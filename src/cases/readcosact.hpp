@@ -3,8 +3,9 @@
 // select is one actuator case, numbered from 1 in the order met (tables of one load case
 // collect in its case); every data line feeds each surface entry of its grid, turned into
 // the slot's VCID and moved by the slot's normal offset, as one record on the actuator case
-// scratch channel 52. Actuator cases carry no scale factors, and entries without data keep
-// zero: the reader makes no missing-node check.
+// scratch channel 52. Actuator cases carry no scale factors. Entries left without data in
+// a case are reported by the missing-node rule, as for the other actuator readers: a file
+// cut short stops the run unless PARAM NODATA is YES.
 #pragma once
 
 namespace marvex {

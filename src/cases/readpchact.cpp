@@ -61,20 +61,22 @@ ActGridIndex gridindex(const GridArrays& g)
     return idx;
 }
 
-[[noreturn]] void pchact_formaterror(RunContext& ctx, const std::string& line)
+[[noreturn]] void pchact_formaterror(RunContext& ctx, const PchCursor& cur)
 {
     const std::string lines[] = {" **Format Error while reading actuators      ", " **The following line cannot be read",
-                                 line};
+                                 cur.line, pchwhere(ctx, cur)};
     stoprun(ctx, lines);
 }
 
-[[noreturn]] void conterror(RunContext& ctx)
+[[noreturn]] void conterror(RunContext& ctx, const PchCursor& cur)
 {
     const std::string text = "     **ERROR: format error on act continuation line";
+    const std::string where = pchwhere(ctx, cur);
     ctx.io.write(ctx.units.screen, "");
     ctx.io.write(ctx.units.screen, "");
     ctx.io.write(ctx.units.screen, text);
-    if (ctx.outopts.diagprt > 0) reportlines(ctx, {"", "", text});
+    ctx.io.write(ctx.units.screen, where);
+    if (ctx.outopts.diagprt > 0) reportlines(ctx, {"", "", text, where});
     stoprun(ctx, std::span<const std::string>{}, StopTo::Screen);
 }
 
@@ -183,7 +185,7 @@ void readpchact(RunContext& ctx, CaseTab& tab, const GridArrays& g)
         if (!pchread(ctx, cur, kPunchLen)) break;
         if (cur.line.compare(0, 5, "$SUBC") != 0) continue;
         int subcase = 0;
-        if (!readint(column(cur.line, 15, 11), subcase)) pchact_formaterror(ctx, cur.line);
+        if (!readint(column(cur.line, 15, 11), subcase)) pchact_formaterror(ctx, cur);
         if (kind == 2 && !pchread(ctx, cur, kPunchLen)) break;  // the eigenvalue line
         if (!pchact_selected(ctx, subcase)) continue;
 
@@ -219,17 +221,17 @@ void readpchact(RunContext& ctx, CaseTab& tab, const GridArrays& g)
             Vec6 v{};
             if (format != kDfPunch) {
                 std::int64_t gid = 0;
-                if (!readlist(cur.line, {gid, v[0], v[1], v[2], v[3], v[4], v[5]})) pchact_formaterror(ctx, cur.line);
-                if (gid < std::numeric_limits<std::int32_t>::min() || gid > std::numeric_limits<std::int32_t>::max()) pchact_formaterror(ctx, cur.line);
+                if (!readlist(cur.line, {gid, v[0], v[1], v[2], v[3], v[4], v[5]})) pchact_formaterror(ctx, cur);
+                if (gid < std::numeric_limits<std::int32_t>::min() || gid > std::numeric_limits<std::int32_t>::max()) pchact_formaterror(ctx, cur);
                 id = static_cast<std::int32_t>(gid);
             } else {
-                if (!readint(column(cur.line, 1, 10), id) || !threevalues(cur.line, &v[0])) pchact_formaterror(ctx, cur.line);
+                if (!readint(column(cur.line, 1, 10), id) || !threevalues(cur.line, &v[0])) pchact_formaterror(ctx, cur);
                 if (!pchread(ctx, cur, maxlen)) {
                     eof = true;
                     break;
                 }
-                if (cur.line.empty() || cur.line[0] != '-') conterror(ctx);
-                if (!threevalues(cur.line, &v[3])) pchact_formaterror(ctx, cur.line);
+                if (cur.line.empty() || cur.line[0] != '-') conterror(ctx, cur);
+                if (!threevalues(cur.line, &v[3])) pchact_formaterror(ctx, cur);
             }
             auto it = index.range.find(id);
             if (it == index.range.end()) continue;

@@ -31,20 +31,22 @@ namespace {
 
 constexpr std::size_t kPchdispPunchLen = 80;
 
-[[noreturn]] void dataerror(RunContext& ctx, const std::string& line)
+[[noreturn]] void dataerror(RunContext& ctx, const PchCursor& cur)
 {
     const std::string lines[] = {" **Format Error while reading displacements  ", " **The following line cannot be read",
-                                 line};
+                                 cur.line, pchwhere(ctx, cur)};
     stoprun(ctx, lines);
 }
 
-[[noreturn]] void pchdisp_conterror(RunContext& ctx)
+[[noreturn]] void pchdisp_conterror(RunContext& ctx, const PchCursor& cur)
 {
     const std::string text = "     **ERROR: format error on disp continuation line";
+    const std::string where = pchwhere(ctx, cur);
     ctx.io.write(ctx.units.screen, "");
     ctx.io.write(ctx.units.screen, "");
     ctx.io.write(ctx.units.screen, text);
-    if (ctx.outopts.diagprt > 0) reportlines(ctx, {"", "", text});
+    ctx.io.write(ctx.units.screen, where);
+    if (ctx.outopts.diagprt > 0) reportlines(ctx, {"", "", text, where});
     stoprun(ctx, std::span<const std::string>{}, StopTo::Screen);
 }
 
@@ -69,15 +71,15 @@ Rec pchdisp_readrecord(RunContext& ctx, PchCursor& cur, const ResultSource& src,
     }
     if (src.format != 0) {
         std::int64_t gid = 0;
-        if (!readlist(cur.line, {gid, v[0], v[1], v[2], v[3], v[4], v[5]})) dataerror(ctx, cur.line);
+        if (!readlist(cur.line, {gid, v[0], v[1], v[2], v[3], v[4], v[5]})) dataerror(ctx, cur);
         id = static_cast<std::int32_t>(gid);
         return Rec::Ok;
     }
-    if (!fixedint(column(cur.line, 1, 10), id) || !pchdisp_threevalues(cur.line, &v[0])) dataerror(ctx, cur.line);
+    if (!fixedint(column(cur.line, 1, 10), id) || !pchdisp_threevalues(cur.line, &v[0])) dataerror(ctx, cur);
     auto continuation = [&](double* out) {
         if (!pchread(ctx, cur, maxlen)) return false;
-        if (cur.line.empty() || cur.line[0] != '-') pchdisp_conterror(ctx);
-        if (!pchdisp_threevalues(cur.line, out)) dataerror(ctx, cur.line);
+        if (cur.line.empty() || cur.line[0] != '-') pchdisp_conterror(ctx, cur);
+        if (!pchdisp_threevalues(cur.line, out)) dataerror(ctx, cur);
         return true;
     };
     if (!continuation(&v[3])) return Rec::EndOfFile;

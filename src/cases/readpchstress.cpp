@@ -194,7 +194,8 @@ void StressReader::readfile(int file)
 void StressReader::formaterror(const std::string& line)
 {
     const std::string lines[] = {" **Format Error while reading stress         ", " **The following line cannot be read",
-                                 "   Only linear static stress supported", listdirected({padto(line, kPchLineLen)})};
+                                 "   Only linear static stress supported", listdirected({padto(line, kPchLineLen)}),
+                                 pchwhere(ctx_, cur_)};
     stoprun(ctx_, lines);
 }
 

@@ -98,10 +98,10 @@ bool readtempcont(std::string_view line, TempCard& card)
            punchreal(column(line, 41, 16), kLargeDecimals, card.t[2]);
 }
 
-void temperror(RunContext& ctx, std::string_view line)
+void temperror(RunContext& ctx, const PchCursor& cur)
 {
     const std::string lines[] = {" **Format Error while reading temperatures   ", " **The following line cannot be read",
-                                 listdirected({padto(line, 150)})};
+                                 listdirected({padto(cur.line, 150)}), pchwhere(ctx, cur)};
     stoprun(ctx, lines);
 }
 
@@ -126,7 +126,7 @@ void storetemppairs(RunContext& ctx, const LensEntries& lens, CaseFound& found, 
 // when one follows (any other line is held for the caller).
 void readtempline(RunContext& ctx, PchCursor& cur, TempCard& card)
 {
-    if (!readtempcard(cur.line, card)) temperror(ctx, cur.line);
+    if (!readtempcard(cur.line, card)) temperror(ctx, cur);
     if (tempform(cur.line) != TempForm::Large) return;
     if (!pchread(ctx, cur, kTempcardPunchLen)) {
         cur.eof = true;
@@ -136,7 +136,7 @@ void readtempline(RunContext& ctx, PchCursor& cur, TempCard& card)
         cur.pending = true;
         return;
     }
-    if (!readtempcont(cur.line, card)) temperror(ctx, cur.line);
+    if (!readtempcont(cur.line, card)) temperror(ctx, cur);
 }
 
 }  // namespace marvex

@@ -44,8 +44,9 @@ bool istempcont(std::string_view line);
 // Reads T2 (9-24), G3 (25-40) and T3 (41-56) of a large-field continuation line.
 bool readtempcont(std::string_view line, TempCard& card);
 
-// The format-error stop of the temperature readers: the message, the line, exit status 1.
-[[noreturn]] void temperror(RunContext& ctx, std::string_view line);
+// The format-error stop of the temperature readers: the message, the cursor's line, the
+// file and line number it stands at, exit status 1.
+[[noreturn]] void temperror(RunContext& ctx, const PchCursor& cur);
 
 // Reads the TEMP card on the cursor's line (80 columns); a large-field card takes its
 // continuation line when one follows, any other next line is held for the caller. A field

@@ -182,6 +182,8 @@ Next surrb1(DeckReader& r)
     return compentry(r, r.ctx.surfrbcomp, r.ctx.cardcounts.surrb1, "SURRB1", sid);
 }
 
+constexpr int kSurmeshFirstId = 100000;
+
 Next meshcard(DeckReader& r, bool wfe)
 {
     bool large = r.cardbuf.large;
@@ -195,7 +197,9 @@ Next meshcard(DeckReader& r, bool wfe)
     SurfTab& s = r.ctx.surftab;
     auto sk = static_cast<std::size_t>(slot);
     wordfield(r, shapeword, meshshapewords, s.meshshape[sk]);
-    s.meshid0[sk] = id0;
+    // A blank first id keeps the generated grids and elements at 100000 and above, clear
+    // of the ids of the FE model; read as 0 they would start at 1.
+    s.meshid0[sk] = !wfe && blankf(r, 3, large) ? kSurmeshFirstId : id0;
     s.meshn[sk] = n;
     if (!have5) return next;
     int b = large ? 1 : 5;

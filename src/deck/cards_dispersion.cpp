@@ -2,10 +2,15 @@
 // the material cards name by id (SELLM, SELLM1, SELLMN, DNDTDSP, NDSP), the wavelengths at
 // which the optical-path stages evaluate the materials (EVLWVL), and the wave shape of
 // the system wavefront (WAVESHP). The optical path stage looks the entries up by id.
+#include <algorithm>
 #include <array>
+#include <string>
+#include <string_view>
 
+#include "common/fortran_format.hpp"
 #include "common/fortran_read.hpp"
 #include "run/runcontext.hpp"
+#include "run/stop.hpp"
 #include "deck/cardfields.hpp"
 #include "deck/cards.hpp"
 
@@ -93,6 +98,18 @@ void addwavelength(DeckReader& r, double wl)
     ctx.evlwvl.wl[static_cast<std::size_t>(++ctx.cardcounts.evlwvl)] = wl;
 }
 
+// A continuation line that is not all numbers adds nothing; the warnings say so, naming
+// the line and the field, so that the wavelengths it held are not lost unseen.
+void evlwvl_notnumber(DeckReader& r, int field, bool large)
+{
+    const std::string where = " **Warning: line " + fmt_i(r.lineno, 0) + ", " + std::string(rtrim(r.card)) + " " +
+                              (large ? "large field " : "field ") + fmt_i(field, 0) + ":";
+    std::string_view text = rtrim(r.cardbuf.field(field, large));
+    text.remove_prefix(std::min(text.size(), text.find_first_not_of(' ')));
+    writewarn(r.ctx, {where + " \"" + std::string(text) + "\" is not a number",
+                      "   the continuation line adds no wavelength"});
+}
+
 // EVLWVL takes one continuation line; a continuation whose fields are not all numbers
 // adds nothing and ends the card.
 Next evlwvl(DeckReader& r)
@@ -106,7 +123,10 @@ Next evlwvl(DeckReader& r)
     if (!cont) return Next::Dispatch;
     std::array<double, 8> wl{};
     for (int i = 1; i <= n; ++i)
-        if (!readreal(r.cardbuf.field(i, large), implied, wl[static_cast<std::size_t>(i - 1)])) return Next::Read;
+        if (!readreal(r.cardbuf.field(i, large), implied, wl[static_cast<std::size_t>(i - 1)])) {
+            evlwvl_notnumber(r, i, large);
+            return Next::Read;
+        }
     for (int i = 0; i < n; ++i) addwavelength(r, wl[static_cast<std::size_t>(i)]);
     return Next::Read;
 }

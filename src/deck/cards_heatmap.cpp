@@ -201,9 +201,11 @@ Next compdat(DeckReader& r)
     return Next::Read;
 }
 
+// A blank factor scales nothing (1.0): read as 0 it would shrink every aperture to a point.
 Next aperscl(DeckReader& r)
 {
-    r.ctx.aperscale = rval(r, 1, r.cardbuf.large);
+    const bool large = r.cardbuf.large;
+    r.ctx.aperscale = blankf(r, 1, large) ? 1.0 : rval(r, 1, large);
     return Next::Read;
 }
 

@@ -155,6 +155,9 @@ Next readlenmesh(DeckReader& r, LensMesh& mesh)
         entrancesizes(r, mesh, 7, false);
         mesh.have = 6;
         if (!continuation(r, false, next)) return next;
+        // A wholly blank line spaces the deck out; taken as the exit line it would give
+        // the exit surface a mesh of size 0. The exit sizes stay those of the entrance.
+        if (allblank(r.cardbuf.line)) return Next::Dispatch;
     } else {
         if (!continuation(r, true, next)) return next;
         mesh.m = ival(r, 1, true);

@@ -3,6 +3,7 @@
 // the subtraction flags, the lens surface references and the limits of grazing-incidence
 // surfaces.
 #include <algorithm>
+#include <string>
 #include <unordered_set>
 
 #include "common/fortran_format.hpp"
@@ -15,6 +16,23 @@ namespace marvex::optchecks {
 namespace {
 
 constexpr int kCodeV = 1, kFitchkZemax = 2;
+
+// A slot that fits in its vertex frame although its SUROFF or SEGOFF card names another
+// frame: the fit and every result "in the fit frame" (the racking tables among them) use
+// the VCID, and the user who named a turned or offset frame is told, with the way to have
+// it used.
+void droppedfitframe(RunContext& ctx, int slot, int named)
+{
+    const SurfTab& s = ctx.surftab;
+    auto sk = static_cast<std::size_t>(slot);
+    const bool segment = slot > ctx.cardcounts.nsurf && slot <= ctx.cardcounts.nsurf + ctx.cardcounts.nseg;
+    const std::string card = segment ? "SEGOFF" : "SUROFF";
+    warnblock(ctx, {" **Warning: the fit frame named for surface SID " + fmt_i(s.id[sk], 0) + " is not used",
+                    "   " + card + " gives FCID " + fmt_i(named, 0) + " with field 4 " + (s.segaxis[sk] == 1 ? "NORM" : "SAG") +
+                        " and no offsets:",
+                    "   the surface is fitted in its VCID " + fmt_i(s.vcid[sk], 0) + " instead",
+                    "   to fit in FCID " + fmt_i(named, 0) + ", give CID in field 4 of " + card});
+}
 
 }  // namespace
 
@@ -33,7 +51,9 @@ void fitframes(RunContext& ctx)
             mode = 2;  // offsets from the vertex
         }
         s.fcidmode[sk] = mode;
-        if (mode == 0) s.fcid[sk] = s.vcid[sk];
+        if (mode != 0) continue;
+        if (s.fcid[sk] != 0 && s.fcid[sk] != s.vcid[sk]) droppedfitframe(ctx, k, s.fcid[sk]);
+        s.fcid[sk] = s.vcid[sk];
     }
 }
 

@@ -75,7 +75,9 @@ void symmetry(RunContext& ctx)
 void solution(RunContext& ctx)
 {
     const SolType sol = ctx.runcontrol.soltype;
-    if (sol == SolType::State && ctx.ssopts.ssgen == 0) stoprun(ctx, {" **ERROR: State space requires SSEQN input"});
+    // The first line is the message users know; the second names the card they need.
+    if (sol == SolType::State && ctx.ssopts.ssgen == 0)
+        stoprun(ctx, {" **ERROR: State space requires SSEQN input", "   the card SSGEN YES asks for the state-space equations"});
     if (sol == SolType::Rack) {
         ctx.outopts.rackout1 = 1;
         ctx.outopts.rackout2 = 2;

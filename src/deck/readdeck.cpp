@@ -49,7 +49,7 @@ void openthedeck(DeckReader& r)
         stoprun(ctx, {" No input file specified.", " usage: marvexengine filename"}, StopTo::Screen);
     }
     if (!ctx.io.open(ctx.units.deck, arg, FileStatus::Old)) {
-        stoprun(ctx, {" File " + padto(arg, kArgLen) + " not found.", " usage: marvexengine filename"},
+        stoprun(ctx, {" File " + std::string(rtrim(arg)) + " not found.", " usage: marvexengine filename"},
                 StopTo::Screen);
     }
     r.deckname = arg;

@@ -20,10 +20,6 @@
 
 namespace marvex {
 
-namespace {
-
-}  // namespace
-
 void polyequations(RunContext& ctx, const GridArrays& g, const EqnNumbering& num, const RunBanner& banner,
                    const std::vector<std::array<double, 3>>& fitaxes, int mxz, std::int64_t ndist)
 {
@@ -72,6 +68,13 @@ void polyequations(RunContext& ctx, const GridArrays& g, const EqnNumbering& num
         ps.ncol = res.fitted ? sens.nzc : 0;
         ps.terms = &res.terms;
         ps.sens = &sens;
+        if (ps.poly && res.undetermined) {
+            // Coefficients the fit does not determine would reach the FE program as valid
+            // constraints of meaningless size: the slot keeps its rigid-body equations only.
+            writewarn(ctx, {"", " **Warning: the fit of SID " + fmt_i(ps.sid, 0) + " determines nothing:",
+                            "   no polynomial coefficient equations are written for it"});
+            ps.poly = false;
+        }
         if (!ps.poly && ctx.eqnopt.res != 1) return;
         const bool written = nocorr ? writepolympc2(ctx, ps, banner, ids) : writepolympc(ctx, ps, banner, ids);
         if (written && ps.subt == 0)

@@ -40,6 +40,14 @@ struct LosreadDeck {
     std::size_t next = 0;  // index of the next line to read
 
     bool more() const { return next < lines.size(); }
+
+    // Passes over the comment lines ahead ('$' or '!' in column 1), as the deck reader
+    // does when a card looks for its continuation: a comment inside a card leaves the
+    // card whole.
+    void skipcomments()
+    {
+        while (more() && !lines[next].empty() && (lines[next][0] == '$' || lines[next][0] == '!')) ++next;
+    }
 };
 
 std::string_view losread_trim(std::string_view s)
@@ -140,6 +148,7 @@ void losread_card(LosreadDeck& d, const std::unordered_map<int, int>& slotof, Lo
 
     if (!star && kw == "LOSCOF  ") {
         const int sid = losread_int(d, at, "LOSCOF", column(line, 9, 8));
+        d.skipcomments();
         const bool cont = d.more() && isblankkw(d.next);
         const std::size_t contat = d.next;
         if (cont) ++d.next;
@@ -161,9 +170,11 @@ void losread_card(LosreadDeck& d, const std::unordered_map<int, int>& slotof, Lo
         const int sid = losread_int(d, at, "LOSCOF*", column(line, 9, 16));
         std::size_t c1 = 0, c2 = 0;
         bool has1 = false, has2 = false;
+        d.skipcomments();
         if (d.more() && isstarline(d.next)) {
             has1 = true;
             c1 = d.next++;
+            d.skipcomments();
             if (d.more() && isstarline(d.next)) {
                 has2 = true;
                 c2 = d.next++;
@@ -195,6 +206,7 @@ void losread_card(LosreadDeck& d, const std::unordered_map<int, int>& slotof, Lo
     }
     if (star && kw.compare(0, 7, "LOSREAD") == 0) {
         losread_words(d, at, column(line, 25, 16), column(line, 41, 16), column(line, 57, 16), u);
+        d.skipcomments();
         if (d.more() && isstarline(d.next)) {
             const std::size_t c = d.next++;
             u.focalx = losread_focal(d, c, column(d.lines[c], 9, 16));

@@ -206,7 +206,7 @@ void losreport_csv(RunContext& ctx, const LosReportIn& in, const LosWork& w)
         stoprun(ctx, {" **Error: can NOT open the line-of-sight surface contribution file", "   " + name});
     const int ntitle = std::min(ctx.titles.count, 50);
     for (int t = 1; t <= ntitle; ++t) ctx.io.write(unit, padto(ctx.titles.line[static_cast<std::size_t>(t)], 80));
-    ctx.io.write(unit, "$ " + padto(name, 492));
+    ctx.io.write(unit, "$ " + name);
     ctx.io.write(unit, "$ " + padto(in.date, 11) + "  " + padto(in.time, 8));
     ctx.io.write(unit, "$ Surface(SID) contribution(%) to LOS");
     ctx.io.write(unit, "$ These are signed and add to 100% for X & Y");

@@ -194,13 +194,24 @@ inline bool shape_e13(const char* f)
     return marks & shape_digits8(a) & shape_digits8(b);
 }
 
-// The three value fields (columns 24, 42 and 60) of a fixed punch line, all in the E13.6
-// form: values punchreadable accepts, checked without a call per field.
+// Whether the five columns at f are blank: the columns of an 18-column value field before
+// NASTRAN's 13.
+inline bool shape_blank5(const char* f)
+{
+    std::uint32_t w = 0;
+    std::memcpy(&w, f, 4);
+    return (w == 0x20202020U) & (f[4] == ' ');
+}
+
+// The three 18-column value fields (columns 19-36, 37-54 and 55-72) of a fixed punch line,
+// all as NASTRAN writes them, five blanks and an E13.6 value: values punchreadable
+// accepts, checked without a call per field.
 inline bool shape_e13three(std::string_view line)
 {
     if (line.size() < 72) return false;
     const char* p = line.data();
-    return shape_e13(p + 23) & shape_e13(p + 41) & shape_e13(p + 59);
+    return shape_blank5(p + 18) & shape_e13(p + 23) & shape_blank5(p + 36) & shape_e13(p + 41) & shape_blank5(p + 54) &
+           shape_e13(p + 59);
 }
 
 std::string shape_progname(FeaProg p)
@@ -276,16 +287,16 @@ struct ModeShapeReader {
         }
     }
 
-    // The three E13.6 values of a fixed punch line (columns 24, 42 and 60) into s[first..]:
+    // The three values of a fixed punch line, each from its whole 18-column field (columns
+    // 19-36, 37-54 and 55-72, NASTRAN's E13.6 in the last 13 of each), into s[first..]:
     // converted when the grid is read, only checked when it is not. A line whose three
     // fields have the form NASTRAN writes is checked in one pass; any other form goes
     // through the punch field reader.
     bool fixedvalues(const std::string& text, bool wanted, double* s) const
     {
-        constexpr std::size_t kCols[3] = {24, 42, 60};
         if (!wanted && shape_e13three(text)) return true;
-        for (std::size_t k = 0; k < 3; ++k) {
-            const std::string_view field = column(text, kCols[k], 13);
+        for (int k = 0; k < 3; ++k) {
+            const std::string_view field = punchvaluefield(text, k);
             if (!(wanted ? punchreal(field, 6, s[k]) : punchreadable(field, 6))) return false;
         }
         return true;

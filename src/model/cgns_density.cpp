@@ -75,7 +75,7 @@ void DensityPass::readfile(const std::string& file)
     file_ = file;
     check(cg_.open(std::string(rtrim(file))));
     cgnsheading(ctx_, "File Opened and Read ");
-    cgnsline(ctx_, "", padto(file, 492));
+    cgnsline(ctx_, "", rtrim(file));  // the name as given, not its whole field
     std::string basename;
     // The solution file's dimensions stand for the model's from here on.
     check(cg_.baseread(kBase, basename, m_.celldim, m_.physdim));

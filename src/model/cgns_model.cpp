@@ -167,7 +167,7 @@ void ModelPass::openfile()
 {
     check(cg_.open(std::string(rtrim(file_))));
     cgnsheading(ctx_, "File Opened and Read ");
-    cgnsline(ctx_, "", padto(file_, 492));
+    cgnsline(ctx_, "", rtrim(file_));  // the name as given, not its whole field
     cgnscounts(ctx_, "fcg=", cg_.handle());
 }
 

@@ -40,7 +40,7 @@ private:
         report("");
         report("");
         report("  File Opened");
-        report("  " + padto(name, 492));
+        report("  " + std::string(rtrim(name)));  // the name as given, not its whole field
         report(fmt("(A,I5)", {"  fcg=", ctx_.units.model}));
     }
     void sizelines(const std::vector<Plot3dDims>& dims)

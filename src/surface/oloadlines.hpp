@@ -1,7 +1,8 @@
 // The lines of an applied-load ($OLOAD) block of a NASTRAN punch file, as every reader of
 // such blocks takes them: a data line holds the grid id in columns 1-10 and three load
-// components in columns 24-36, 42-54 and 60-72 (E13.6); the "-" continuation line after it
-// holds the three moments in the same columns.
+// components in the 18-column fields 19-36, 37-54 and 55-72 (NASTRAN writes E13.6 in the
+// last 13 columns of each); the "-" continuation line after it holds the three moments in
+// the same fields.
 #pragma once
 
 #include <array>

@@ -1,8 +1,10 @@
 // Weights from the applied-load blocks of a NASTRAN punch file: a block starts with the
 // header lines "$OLOAD", "$REAL" and "$SUBCASE" (subcase id in columns 15-25); each data
-// line (grid id in columns 1-10, load components in columns 24-36, 42-54 and 60-72, six
+// line (grid id in columns 1-10, load components in the fields 19-36, 37-54 and 55-72, six
 // implied decimals) is followed by a "-" continuation line with the moments; the block
 // ends at the next line that starts with "$".
+#include <string>
+
 #include "common/fortran_read.hpp"
 #include "run/runcontext.hpp"
 #include "run/stop.hpp"
@@ -21,9 +23,10 @@ bool starts(std::string_view line, std::string_view head)
     return line.substr(0, head.size()) == head;
 }
 
-[[noreturn]] void continuationerror(RunContext& ctx)
+[[noreturn]] void continuationerror(RunContext& ctx, int unit)
 {
-    stoprun(ctx, {"", "", "     **ERROR: format error on load continuation line"},
+    stoprun(ctx, {"", "", "     **ERROR: format error on load continuation line",
+                  "   in file " + ctx.io.name(unit) + ", line " + std::to_string(ctx.io.lineno(unit))},
             ctx.outopts.diagprt > 0 ? StopTo::ScreenAndReport : StopTo::Screen);
 }
 
@@ -51,7 +54,7 @@ void readoloadwt(RunContext& ctx, int mode, GridArrays& g)
         if (!next(line)) return;
         if (!starts(line, "$SUBC")) continue;
         int subcase = 0;
-        if (!readint(column(line, 15, 11), subcase)) weightformaterror(ctx, line);
+        if (!readint(column(line, 15, 11), subcase)) weightformaterror(ctx, unit, line);
         bool selected = false;
         for (int s = 1; s <= nslot && !selected; ++s) selected = weightid(ctx, mode, s) == subcase;
         if (!selected) continue;
@@ -60,11 +63,11 @@ void readoloadwt(RunContext& ctx, int mode, GridArrays& g)
             if (starts(line, "$")) break;
             int gid = 0;
             Vec3 v{}, moment{};
-            if (!oloadgrid(line, gid) || !oloadcomponents(line, v)) weightformaterror(ctx, line);
+            if (!oloadgrid(line, gid) || !oloadcomponents(line, v)) weightformaterror(ctx, unit, line);
             std::string cont;
             if (!next(cont)) return;
-            if (!starts(cont, "-")) continuationerror(ctx);
-            if (!oloadcomponents(cont, moment)) weightformaterror(ctx, cont);
+            if (!starts(cont, "-")) continuationerror(ctx, unit);
+            if (!oloadcomponents(cont, moment)) weightformaterror(ctx, unit, cont);
             auto [lo, hi] = rowsof(ix, gid);
             for (auto it = lo; it != hi; ++it) {
                 auto r = static_cast<std::size_t>(it->second);

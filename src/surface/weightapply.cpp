@@ -78,4 +78,11 @@ void weightformaterror(RunContext& ctx, std::string_view line)
                   listdirected({std::string(rtrim(line))})});
 }
 
+void weightformaterror(RunContext& ctx, int unit, std::string_view line)
+{
+    stoprun(ctx, {" **Format Error while reading " + padto("loads", 15), " **The following line cannot be read",
+                  listdirected({std::string(rtrim(line))}),
+                  "   in file " + ctx.io.name(unit) + ", line " + std::to_string(ctx.io.lineno(unit))});
+}
+
 }  // namespace marvex

@@ -50,5 +50,7 @@ std::vector<std::string> linevalues(std::string_view line);
 
 // The stop of a weight reader that meets a line it cannot read.
 [[noreturn]] void weightformaterror(RunContext& ctx, std::string_view line);
+// The same, closed by the file and the number of the line last read on `unit`.
+[[noreturn]] void weightformaterror(RunContext& ctx, int unit, std::string_view line);
 
 }  // namespace marvex

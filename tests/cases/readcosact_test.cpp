@@ -1,11 +1,12 @@
 // The COSMOS actuator reader: AFCASE selection, actuator case numbering by load case, both
 // file forms with a page break inside a case, the actuator values in the results array, and
-// the case limit.
+// the case limit and the missing-node rule.
 #include <gtest/gtest.h>
 
 #include "casedata/casetab.hpp"
 #include "cases/readcosact.hpp"
 #include "resulttextfixture.hpp"
+#include "run/warnings.hpp"
 
 namespace marvex::testing {
 namespace {
@@ -66,6 +67,44 @@ TEST(ReadCosAct, SelectedLoadCasesBecomeActuatorCases)
         EXPECT_EQ(r.six(2, 2, 3), (std::array<double, 6>{}));
         EXPECT_TRUE(r.onscreen("  Begin Read of Act  Subcase     =          20"));
         EXPECT_TRUE(contains(r.report(), "  # FEA Actuator cases  =        2"));
+    }
+}
+
+// An actuator file cut short: the grids it no longer holds are listed and the run stops,
+// as with the other actuator readers, unless PARAM NODATA is YES; then the missing
+// influence stays zero and the warnings list the grids.
+TEST(ReadCosAct, FileCutShortStopsOnTheMissingNodes)
+{
+    auto table = [](int lc, bool cut) {
+        std::vector<std::string> l = {coslisthdr(lc), "   Node"};
+        for (int id = 101; id <= 116; ++id)
+            if (!cut || (id != 105 && id != 112)) l.push_back(cosdata(id, readcosact_t1(1.0)));
+        return l;
+    };
+    for (bool nodata : {false, true}) {
+        SCOPED_TRACE(nodata ? "PARAM NODATA YES" : "no PARAM NODATA");
+        TextResultsRun r(FeaProg::Cosmos, SolType::Act);
+        r.ctx.iparam[6] = nodata ? 1 : 0;
+        r.results("dist.lis", table(1, false));
+        r.ctx.actctl.fea = 1;
+        r.ctx.affile.given = 1;
+        r.ctx.affile.name = r.input("act.lis", table(7, true));
+        if (!nodata) {
+            r.expectstop([&] { r.run(); });
+            const auto rep = r.report();
+            EXPECT_TRUE(contains(rep, " **FATAL ERROR: Missing nodal data"));
+            EXPECT_TRUE(contains(rep, padto(" **Warning: Actuator data missing for nodes", 80)));
+            EXPECT_TRUE(contains(rep, padto("           105      112", 80)));
+            EXPECT_TRUE(r.onscreen("   To force execution, use PARAM NODATA  YES"));
+            continue;
+        }
+        r.run();
+        EXPECT_EQ(r.ctx.casecnt.nat, 1);
+        EXPECT_DOUBLE_EQ(r.six(1, 1, 3)[1], 1.0);
+        EXPECT_EQ(r.six(1, 5, 3), (std::array<double, 6>{}));
+        printwarn(r.ctx, r.ctx.units.warn, r.ctx.units.report);
+        EXPECT_TRUE(contains(r.report(), padto(" **Warning: Actuator data missing for nodes", 80)));
+        EXPECT_TRUE(contains(r.report(), padto("           105      112", 80)));
     }
 }
 

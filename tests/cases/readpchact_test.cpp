@@ -251,6 +251,11 @@ TEST(ReadPchAct, BadInputStops)
         r.affile("act.pch", row.lines);
         r.expectstop([&] { casephase(r.ctx, r.ds); });
         EXPECT_NE(r.screen.find(row.message), std::string::npos) << row.what << "\n" << r.screen;
+        // a line that cannot be read is named by its file and number
+        if (std::string_view(row.what) != "missing grids") {
+            EXPECT_NE(r.screen.find("act.pch, line " + std::to_string(row.lines.size()) + "\n"), std::string::npos)
+                << row.what << "\n" << r.screen;
+        }
     }
 
     // Three actuator cases fit a table of three; the fourth stops the run.

@@ -204,6 +204,7 @@ TEST(ReadPchDisp, DataLineErrorsStop)
         PchdispFitRun r;
         auto lines = pchheader("X", "$DISPLACEMENTS", 1);
         lines.push_back(bad);
+        const std::string where = ", line " + std::to_string(lines.size());
         lines.push_back(pchcont(0, 0, 0));
         r.punch(lines);
         r.expectstop([&] { r.run(); });
@@ -211,6 +212,23 @@ TEST(ReadPchDisp, DataLineErrorsStop)
         EXPECT_TRUE(contains(rep, " **Format Error while reading displacements  "));
         EXPECT_TRUE(contains(rep, " **The following line cannot be read"));
         EXPECT_TRUE(contains(rep, bad));
+        // the file and the line it stands on close the message
+        const std::size_t at = r.screen.find("   in file ");
+        ASSERT_NE(at, std::string::npos) << r.screen;
+        EXPECT_NE(r.screen.find(where + "\n", at), std::string::npos) << r.screen;
+    }
+    {
+        // a value that is not a number on the continuation line
+        PchdispFitRun r;
+        auto lines = pchheader("X", "$DISPLACEMENTS", 1);
+        lines.push_back(pchgrid(101, 1, 0, 0));
+        lines.push_back(pchcont(0, 0, 0).replace(40, 3, "x.y"));
+        const std::string where = ", line " + std::to_string(lines.size());
+        r.punch(lines);
+        r.expectstop([&] { r.run(); });
+        const std::size_t at = r.screen.find("   in file ");
+        ASSERT_NE(at, std::string::npos) << r.screen;
+        EXPECT_NE(r.screen.find(where + "\n", at), std::string::npos) << r.screen;
     }
     {
         PchdispFitRun r;
@@ -219,7 +237,8 @@ TEST(ReadPchDisp, DataLineErrorsStop)
         lines.push_back(pchgrid(102, 1, 0, 0));  // no continuation line
         r.punch(lines);
         r.expectstop([&] { r.run(); });
-        EXPECT_NE(r.screen.find("\n\n     **ERROR: format error on disp continuation line"), std::string::npos);
+        EXPECT_NE(r.screen.find("\n\n     **ERROR: format error on disp continuation line\n   in file "), std::string::npos)
+            << r.screen;
     }
 }
 

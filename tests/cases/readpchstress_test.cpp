@@ -317,6 +317,8 @@ TEST(ReadPchStress, UnreadableLinesStop)
         EXPECT_NE(screen.find(" **Format Error while reading stress         "), std::string::npos) << c.what;
         EXPECT_NE(screen.find("   Only linear static stress supported"), std::string::npos) << c.what;
         EXPECT_NE(screen.find(c.text), std::string::npos) << c.what;
+        EXPECT_NE(screen.find(", line " + std::to_string(8 + c.line) + "\n"), std::string::npos) << c.what << "\n" << screen;
+        EXPECT_NE(screen.find("   in file "), std::string::npos) << c.what << "\n" << screen;
     }
 }
 

@@ -111,6 +111,8 @@ TEST(ReadPchTemp, UnreadableCardsStopInEachForm)
         EXPECT_NE(screen.find(" **Format Error while reading temperatures   "), std::string::npos) << line;
         EXPECT_NE(screen.find(" **The following line cannot be read"), std::string::npos);
         EXPECT_NE(screen.find(line), std::string::npos);
+        EXPECT_NE(screen.find(", line " + std::to_string(l.size()) + "\n"), std::string::npos) << line << "\n" << screen;
+        EXPECT_NE(screen.find("   in file "), std::string::npos) << line << "\n" << screen;
         EXPECT_TRUE(contains(r.report(), " **Format Error while reading temperatures   "));
     }
 }

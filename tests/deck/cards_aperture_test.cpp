@@ -85,6 +85,13 @@ TEST(WeightMeshSlumpCards, StoredValues)
         {"SURMESH counts", {kApertureS1, card({"SURMESH", "1", "POLARQR", "1000", "8", "12"})},
          [](Rec c) { return c.surftab.meshshape[1] * 10000 + c.surftab.meshn[1] * 100 + c.surftab.meshm[1]; }, 110812},
         {"SURMESH unknown SID", {kApertureS1, card({"SURMESH", "2", "ELLI", "7"})}, [](Rec c) { return c.surftab.meshid0[1]; }, 100000},
+        // a blank first id keeps the generated ids clear of the model's; a given one is taken
+        {"SURMESH blank first id", {kApertureS1, card({"SURMESH", "1", "ELLI", "", "8"})},
+         [](Rec c) { return c.surftab.meshid0[1]; }, 100000},
+        {"SURMESH* blank first id", {kApertureS1, lcard({"SURMESH*", "1", "ELLI", "", "8"})},
+         [](Rec c) { return c.surftab.meshid0[1]; }, 100000},
+        {"SURMESH first id", {kApertureS1, card({"SURMESH", "1", "ELLI", "5000", "8"})},
+         [](Rec c) { return c.surftab.meshid0[1]; }, 5000},
         {"SLUMP", {kApertureS1, card({"SLUMP", "1", "ADDZ", "VCID", "INCID", "VCID", "YES", "77"})},
          [](Rec c) {
              const SurfTab& s = c.surftab;

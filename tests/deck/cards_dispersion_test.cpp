@@ -103,6 +103,21 @@ TEST(DispersionCards, StoredValues)
     });
 }
 
+// A continuation line that holds something other than numbers adds no wavelength, and
+// the warnings name its line and field.
+TEST(DispersionCards, EvlwvlContinuationThatIsNotNumbersIsWarned)
+{
+    DeckRun run({card({"EVLWVL", "500."}), card({"", "600.", "63x.8"}), card({"SOL", "HARM"})});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.ctx.cardcounts.evlwvl, 1);
+    EXPECT_EQ(run.screen, " **Warning: line 2, EVLWVL field 2: \"63x.8\" is not a number\n"
+                          "   the continuation line adds no wavelength\n");
+    DeckRun large({lcard({"EVLWVL*", "550."}), lcard({"*", "1.", "one"})});
+    EXPECT_EQ(large.ctx.cardcounts.evlwvl, 1);
+    EXPECT_EQ(large.screen, " **Warning: line 2, EVLWVL* large field 2: \"one\" is not a number\n"
+                            "   the continuation line adds no wavelength\n");
+}
+
 TEST(DispersionCards, SellmAndSellm1ShareOneList)
 {
     std::vector<std::string> lines(150, card({"SELLM", "1"}));

@@ -120,6 +120,12 @@ TEST(HeatmapCards, StoredValues)
         {"APERSCL scales the aperture at the end of the deck",
          {card({"SURFACE", "1"}), card({"SURAPER", "1", "RECT", "3.", "4."}), card({"APERSCL", "2."})},
          [](Rec c) { return c.apertab.d1[1] * 10 + c.apertab.d2[1]; }, 68.0},
+        // a blank factor scales nothing: the apertures keep their size
+        {"APERSCL blank", {card({"APERSCL"})}, [](Rec c) { return c.aperscale; }, 1.0},
+        {"APERSCL* blank", {lcard({"APERSCL*", ""})}, [](Rec c) { return c.aperscale; }, 1.0},
+        {"APERSCL blank keeps the aperture",
+         {card({"SURFACE", "1"}), card({"SURAPER", "1", "RECT", "3.", "4."}), card({"APERSCL", ""})},
+         [](Rec c) { return c.apertab.d1[1] * 10 + c.apertab.d2[1]; }, 34.0},
     });
 }
 

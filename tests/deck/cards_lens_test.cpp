@@ -98,6 +98,15 @@ TEST(LensCards, StoredValues)
              return l.meshshape[1] * 1000 + l.meshid0[1] * 0 + l.meshl[1] * 100 + l.meshsize2[1][0] * 10 + l.meshsize2[1][1];
          },
          3000 + 600 + 70 + 8},
+        // a blank line after the card spaces the deck out: the exit sizes are the entrance's,
+        // and the card after it is still read
+        {"LENMESH then a blank line",
+         {kLens, card({"LENMESH", "3", "RECTQ", "500", "4", "5", "6", "2.", "3."}), "", card({"", "7.", "8."})},
+         [](Rec c) { return c.lenstab.meshsize2[1][0] * 10 + c.lenstab.meshsize2[1][1]; }, 23.0},
+        {"LENMESH then a blank line and a card",
+         {kLens, card({"LENMESH", "3", "RECTQ", "500", "4", "5", "6", "2.", "3."}), "", card({"SOL", "HARM"})},
+         [](Rec c) { return codeof(c.runcontrol.soltype) * 100 + c.lenstab.meshsize2[1][0] * 10 + c.lenstab.meshsize2[1][1]; },
+         223.0},
         {"LENMESH* POLARQR",
          {kLens, lcard({"LENMESH*", "3", "POLARQR", "500", "4"}), lcard({"*", "5", "6", "2.", ""}), lcard({"*", "7.", "8."})},
          [](Rec c) {

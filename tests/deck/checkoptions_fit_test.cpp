@@ -16,6 +16,9 @@ const std::string kCheckoptionsfitS1 = card({"SURFACE", "1", "M1", "PROP", "4"})
 
 class FitChecks : public CheckRun {};
 
+// A frame named on SUROFF that the slot's fit does not use (field 4 SAG or NORM, no
+// offsets) is warned, naming the surface, the frame given, the frame used and the way to
+// have the named frame used; a frame that is used, or none named, gives no warning.
 TEST_F(FitChecks, FitFrameModes)
 {
     struct Case {
@@ -23,14 +26,20 @@ TEST_F(FitChecks, FitFrameModes)
         std::vector<std::string> cards;
         int mode;
         int fcid;
+        const char* warned;  // the second line of the warning, or nullptr for none
     };
     const std::vector<Case> cases = {
-        {"no offsets: the vertex frame", {}, 0, 4},
-        {"offsets along the sag", {card({"SUROFF", "1", "1.", "2.", "SAG", "9"})}, 2, 9},
-        {"offsets along the normal", {card({"SUROFF", "1", "0.", "3.", "NORM", "9"})}, 2, 9},
-        {"no offset: the vertex frame", {card({"SUROFF", "1", "0.", "0.", "NORM", "9"})}, 0, 4},
-        {"a frame of its own", {card({"SUROFF", "1", "0.", "0.", "CID", "9"})}, 1, 9},
-        {"the segment centroid", {card({"SUROFF", "1", "1.", "0.", "CID", "9", "", "", "CENTROID"})}, 3, 4},
+        {"no offsets: the vertex frame", {}, 0, 4, nullptr},
+        {"offsets along the sag", {card({"SUROFF", "1", "1.", "2.", "SAG", "9"})}, 2, 9, nullptr},
+        {"offsets along the normal", {card({"SUROFF", "1", "0.", "3.", "NORM", "9"})}, 2, 9, nullptr},
+        {"no offset: the vertex frame", {card({"SUROFF", "1", "0.", "0.", "NORM", "9"})}, 0, 4,
+         "   SUROFF gives FCID 9 with field 4 NORM and no offsets:"},
+        {"no offset, field 4 blank", {card({"SUROFF", "1", "0.", "0.", "", "9", "FCID"})}, 0, 4,
+         "   SUROFF gives FCID 9 with field 4 SAG and no offsets:"},
+        {"no offset, the vertex frame named", {card({"SUROFF", "1", "0.", "0.", "SAG", "4"})}, 0, 4, nullptr},
+        {"no offset, no frame named", {card({"SUROFF", "1", "0.", "0.", "SAG"})}, 0, 4, nullptr},
+        {"a frame of its own", {card({"SUROFF", "1", "0.", "0.", "CID", "9"})}, 1, 9, nullptr},
+        {"the segment centroid", {card({"SUROFF", "1", "1.", "0.", "CID", "9", "", "", "CENTROID"})}, 3, 4, nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -39,6 +48,15 @@ TEST_F(FitChecks, FitFrameModes)
         ASSERT_EQ(run(deck), 0) << screen;
         EXPECT_EQ(ctx.surftab.fcidmode[1], c.mode);
         EXPECT_EQ(ctx.surftab.fcid[1], c.fcid);
+        const std::vector<std::string> w = warnings();
+        if (!c.warned) {
+            EXPECT_TRUE(w.empty()) << w.size();
+            continue;
+        }
+        const std::vector<std::string> want = {"  ", " **Warning: the fit frame named for surface SID 1 is not used", c.warned,
+                                               "   the surface is fitted in its VCID 4 instead",
+                                               "   to fit in FCID 9, give CID in field 4 of SUROFF"};
+        EXPECT_EQ(w, want);
     }
 }
 

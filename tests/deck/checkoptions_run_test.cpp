@@ -57,7 +57,7 @@ TEST_F(RunChecks, SymmetryRules)
 TEST_F(RunChecks, StateSpaceNeedsItsEquations)
 {
     EXPECT_EQ(run({kCheckoptionsrunOut, card({"SOL", "STATE"})}), 1);
-    EXPECT_EQ(screen, " **ERROR: State space requires SSEQN input\n");
+    EXPECT_EQ(screen, " **ERROR: State space requires SSEQN input\n   the card SSGEN YES asks for the state-space equations\n");
     EXPECT_EQ(run({kCheckoptionsrunOut, card({"SOL", "STATE"}), card({"SSGEN", "YES"})}), 0) << screen;
 }
 

@@ -173,6 +173,25 @@ TEST(Frame, ConversionErrorNamesFileLineCardAndField)
     EXPECT_NE(large.screen.find("large field 2"), std::string::npos) << large.screen;
 }
 
+// A caller in the same process that names a deck that is not there gets the name as
+// given, not padded to the width of the argument.
+TEST(Frame, MissingDeckIsNamedAsGiven)
+{
+    RunContext ctx;
+    std::string screen;
+    ctx.io.capturescreen(&screen);
+    setdefaults(ctx);
+    ctx.args = {"nothere.dat"};
+    int status = 0;
+    try {
+        readdeck(ctx);
+    } catch (const RunStop& stop) {
+        status = stop.code;
+    }
+    EXPECT_EQ(status, 1);
+    EXPECT_EQ(screen, " File nothere.dat not found.\n usage: marvexengine filename\n");
+}
+
 TEST(CountingPass, CountsSurfacesSegmentsAndNamedDatums)
 {
     DeckRun run({card({"SURFACE", "1"}), card({"SURFACE*", "2"}), card({"SEGMENT", "1", "11"}),

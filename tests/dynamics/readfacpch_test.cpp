@@ -229,6 +229,11 @@ TEST(ReadFacPch, BadFilesStop)
         const std::string screen = run.stopof(c.text);
         EXPECT_NE(screen.find(c.want), std::string::npos) << screen;
         EXPECT_NE(screen.find("factors.pch"), std::string::npos) << screen;
+        // a line that cannot be read is named by its file and number
+        const std::string want(c.want);
+        if (want.find("cannot be read") != std::string::npos || want.find("Format Error") != std::string::npos) {
+            EXPECT_NE(screen.find("factors.pch, line "), std::string::npos) << screen;
+        }
     }
 }
 

@@ -119,7 +119,7 @@ TEST(Deck3EndToEnd, DecksThatMustStop)
          {card({"SYMM", "SA", "6"})},
          {" **ERROR: Symmetry rules violated", " **For SA or AS nseg must 4,8,12,etc"}},
         {"one symmetry section", {card({"SYMM", "SS", "1"})}, {" **ERROR: number symm sections must be EVEN"}},
-        {"state space without its equations", {card({"SOL", "STATE"})}, {" **ERROR: State space requires SSEQN input"}},
+        {"state space without its equations", {card({"SOL", "STATE"})}, {" **ERROR: State space requires SSEQN input", "   the card SSGEN YES asks for the state-space equations"}},
         {"an OP4 result file",
          {card({"FEAPROG", "NASTRAN"}), "DFFILE% cases.op4"},
          {"", "  **Old DMAP alter NOT supported", "   use v2018 alter to write double prec"}},

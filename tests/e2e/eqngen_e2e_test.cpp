@@ -3,6 +3,7 @@
 // the phase.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -84,6 +85,55 @@ TEST(EqnGenRun, EquationFileStopOrEndAndStatus)
         EXPECT_EQ(eqne2e_countlines(text, "mpc*    "), c.mpcs) << text;
         EXPECT_EQ(eqne2e_countlines(text, "$ End LoS Equation"), c.losblocks) << text;
         EXPECT_EQ(eqne2e_countlines(text, "GRID     9999000"), c.losblocks) << text;
+    }
+}
+
+// A flat square of 25 grids (4 x 4 CQUAD4 of 25 mm) fitted with the default Zernike set of
+// 41 terms: the fit determines nothing. The equation file keeps the slot's rigid-body
+// equations and gets no polynomial coefficient equations (no SPOINT, no coefficient MPC),
+// with one warning naming the surface; with EQNRES the residual equations stay, without
+// polynomial terms.
+TEST(EqnGenRun, FitThatDeterminesNothingWritesNoCoefficientEquations)
+{
+    std::string bdf = "$ flat square\n" + testing::e2e::cardline({"PSHELL", "1", "1", "10.0"}) +
+                      testing::e2e::cardline({"MAT1", "1", "7.0+4", "", "0.17"});
+    for (int j = 0; j <= 4; ++j)
+        for (int i = 0; i <= 4; ++i)
+            bdf += testing::e2e::cardline({"GRID", std::to_string(101 + 5 * j + i), "", testing::e2e::num(-50.0 + 25.0 * i),
+                                           testing::e2e::num(-50.0 + 25.0 * j), "0."});
+    for (int j = 0, e = 1; j < 4; ++j)
+        for (int i = 0; i < 4; ++i, ++e) {
+            const int g = 101 + 5 * j + i;
+            bdf += testing::e2e::cardline({"CQUAD4", std::to_string(e), "1", std::to_string(g), std::to_string(g + 1),
+                                           std::to_string(g + 6), std::to_string(g + 5)});
+        }
+    bdf += "ENDDATA\n";
+    for (bool res : {false, true}) {
+        SCOPED_TRACE(res ? "with EQNRES" : "EQNPOL alone");
+        testing::TempDir dir;
+        testing::writefile(dir.path / "flat.bdf", bdf);
+        testing::writefile(dir.path / "flat.dat",
+                           "$ flat\n" + testing::e2e::cardline({"OUTNAME%flat"}) +
+                               testing::e2e::cardline({"SOL", "EQNGEN", ".6328E-3", "SAG", "LIN"}) +
+                               testing::e2e::cardline({"FEAPROG", "NASTRAN", "MM", "PATRAN"}) + "MODFILE%flat.bdf\n" +
+                               testing::e2e::cardline({"DIAGPRT", "STD"}) + testing::e2e::cardline({"SURFACE", "1", "FLAT", "PROP", "0"}) +
+                               testing::e2e::cardline({"SURDEF", "1", "1"}) + testing::e2e::cardline({"SURGEOM", "1", "FLAT"}) +
+                               testing::e2e::cardline({"EQNPOL", "YES"}) + (res ? testing::e2e::cardline({"EQNRES", "YES"}) : std::string()));
+        const auto r = testing::runbinary(dir.path, {"flat.dat"});
+        EXPECT_EQ(r.status, 0) << r.screen;
+        const std::string text = testing::readfile(dir.path / "flat_mpc.bdf");
+        EXPECT_EQ(eqne2e_countlines(text, "grid     9001000"), 1) << text;
+        EXPECT_EQ(eqne2e_countlines(text, "spoint  "), 0) << text;
+        EXPECT_EQ(text.find("$ Cos Coef="), std::string::npos) << text;
+        EXPECT_EQ(text.find("MPCs to calc Polynomial Coef"), std::string::npos) << text;
+        // six rigid-body equations, and with EQNRES one residual equation per grid and component
+        EXPECT_EQ(eqne2e_countlines(text, "mpc*    "), res ? 6 + 25 : 6) << text;
+        const std::string rep = testing::readfile(dir.path / "flat.fit");
+        const std::string warn = " **Warning: the fit of SID 1 determines nothing:";
+        const std::size_t at = rep.find(warn);
+        ASSERT_NE(at, std::string::npos) << rep;
+        EXPECT_EQ(rep.find(warn, at + 1), std::string::npos) << rep;
+        EXPECT_NE(rep.find("   no polynomial coefficient equations are written for it"), std::string::npos) << rep;
     }
 }
 

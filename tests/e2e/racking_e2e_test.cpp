@@ -201,5 +201,41 @@ TEST(RackingEndToEnd, SegmentInItsFitFrameRacksInThatFrame)
     }
 }
 
+// Segment 22 names the turned fit frame 9 on a SEGOFF card with field 4 blank (SAG) and no
+// offsets: such a slot is fitted in its vertex frame, so the racking row is the motion in
+// the VCID (the same as that of segment 21's frame, plus the difference of the motions put
+// in), and one warning names the surface, the FCID given, the frame used and field 4 CID;
+// the report's fit-frame line shows the frame used.
+TEST(RackingEndToEnd, FitFrameNamedWithoutOffsetsIsWarnedAndTheVertexFrameUsed)
+{
+    TempDir dir;
+    writefile(dir.path / "rack.bdf", rackmodel(true));
+    writefile(dir.path / "rack.pch", rackpunch());
+    writefile(dir.path / "rack.dat", rackdeck(cardline({"SEGOFF", "22", "0.", "0.", "", "9", "FCID"})));
+    const auto run = runbinary(dir.path, {"rack.dat"});
+    ASSERT_EQ(run.status, 0) << run.screen;
+    const auto seg = datalines(readfile(dir.path / "rack_rack_seg.csv"));
+    ASSERT_EQ(seg.size(), 4u);
+    for (int k = 0; k < 2; ++k) {
+        const auto a = numbers(seg[static_cast<std::size_t>(2 * k)]);
+        const auto b = numbers(seg[static_cast<std::size_t>(2 * k + 1)]);
+        ASSERT_EQ(b.size(), 9u);
+        const auto ma = motion(k + 1, false), mb = motion(k + 1, true);
+        for (std::size_t i = 0; i < 6; ++i) EXPECT_NEAR(b[3 + i] - a[3 + i], mb[i] - ma[i], 2e-9) << "case " << k + 1;
+    }
+    const std::string report = readfile(dir.path / "rack.fit");
+    const std::string warn = " **Warning: the fit frame named for surface SID 22 is not used";
+    const std::size_t at = report.find(warn);
+    ASSERT_NE(at, std::string::npos) << report;
+    EXPECT_EQ(report.find(warn, at + 1), std::string::npos);
+    for (const char* l : {"   SEGOFF gives FCID 9 with field 4 SAG and no offsets:", "   the surface is fitted in its VCID 7 instead",
+                          "   to fit in FCID 9, give CID in field 4 of SEGOFF"})
+        EXPECT_NE(report.find(l, at), std::string::npos) << l;
+    // the surface summary of segment 22 names the frame its fit used
+    const std::size_t s22 = report.find("SID =       22     #Node");
+    ASSERT_NE(s22, std::string::npos) << report;
+    EXPECT_NE(report.find("  Fitting Coord: FCID =        7", s22), std::string::npos) << report;
+}
+
 }  // namespace
 }  // namespace marvex

@@ -110,6 +110,35 @@ TEST(LosRead, LargeFieldCardsAsTheCoefficientCardFileWritesThem)
     EXPECT_NE(r.report().find("\n      10   7     0.0000     7.0000"), std::string::npos) << r.report();
 }
 
+// Comment lines inside a card are passed over as the deck reader passes over them: the
+// radius line after a comment still belongs to its LOSCOF card, in both forms, and so do
+// the focal lengths of a LOSREAD* card.
+TEST(LosRead, CommentsInsideACardLeaveTheCardWhole)
+{
+    LosRun r;
+    r.ctx.sysopt.roc3d = 1;
+    losreadtest_setup(r, {
+                             losreadtest_large("LOSREAD*", {"YES", "", "RAD", "RHS"}),
+                             "$ focal lengths",
+                             losreadtest_large("*", {"250.", "300."}),
+                             losreadtest_small({"LOSCOF", "10", "LITX", "1.", "2.", "3.", "4.", "5.", "6."}),
+                             "$ the radius line",
+                             "! written by hand",
+                             losreadtest_small({"", "7."}),
+                             losreadtest_large("LOSCOF*", {"20", "LORY", "1.5", "2.5"}),
+                             "$ degrees of freedom 3-6",
+                             losreadtest_large("*", {"3.5", "4.5", "5.5", "6.5"}),
+                             "$ and the radius",
+                             losreadtest_large("*", {"7.5"}),
+                         });
+    LosCoefTab tab;
+    losread(r.ctx, tab);
+    for (int k = 1; k <= 7; ++k) EXPECT_DOUBLE_EQ(tab.at(1, k, 1), k) << k;
+    for (int k = 1; k <= 7; ++k) EXPECT_DOUBLE_EQ(tab.at(2, k, 8), 0.5 + k) << k;
+    EXPECT_DOUBLE_EQ(r.ctx.sysopt.losfocal[0], 250.0);
+    EXPECT_DOUBLE_EQ(r.ctx.sysopt.losfocal[1], 300.0);
+}
+
 struct LosReadUnitCase {
     const char* name;
     std::string losread;

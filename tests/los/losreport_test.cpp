@@ -92,7 +92,9 @@ TEST(LosReport, TotalsAreSummedComponentsAndSharesAddToHundredForXAndY)
     const std::vector<std::string> lines = losreport_csvlines(csv);
     ASSERT_GE(lines.size(), 12u) << csv;
     EXPECT_EQ(lines[0], padto("LOS REPORT TEST", 80));
-    EXPECT_EQ(lines[1].size(), 494u);
+    // the file's name as it is, not padded to the width of its field
+    EXPECT_EQ(lines[1], "$ " + std::string(uptoblank(f.run.ctx.jobname)) + "_loss_surf.csv");
+    EXPECT_EQ(lines[1].find("/job_loss_surf.csv"), lines[1].size() - 18) << lines[1];
     EXPECT_EQ(lines[2], "$  1-JAN-2026  12:00:00");
     EXPECT_EQ(lines[3], "$ Surface(SID) contribution(%) to LOS");
     EXPECT_EQ(lines[6], "       LID,  Total-LI-TX,      10     ,      20     ");

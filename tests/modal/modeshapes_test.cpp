@@ -240,6 +240,9 @@ TEST(ModeShapes, EveryDataLineCheckedLoadedOrNot)
         {10, 24, e13("1.0E"), true},        {10, 60, e13("--1.0"), true},        {9, 1, "        3x", true},
         {9, 42, e13("1.0-01"), false},      {10, 60, e13("1.0000D+00"), false},  {9, 24, e13("1"), false},
         {10, 42, e13(""), false},
+        // each value is read from its whole 18-column field: text before NASTRAN's 13
+        // columns is part of the value, and a wider value is read whole
+        {10, 19, "x", true},                {8, 55, "?", true},                  {9, 37, " 1.23456789012E-02", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.field);
@@ -265,6 +268,28 @@ TEST(ModeShapes, EveryDataLineCheckedLoadedOrNot)
         EXPECT_NE(screen.find(" **Format Error while reading dynamics input"), std::string::npos) << screen;
         EXPECT_NE(screen.find("line " + std::to_string(c.index + 1)), std::string::npos) << screen;
     }
+}
+
+// A value written wider than NASTRAN's E13.6 fills its whole 18-column field and is read
+// whole, on the first and on the continuation line of a loaded grid; the lines of NASTRAN's
+// own layout give the same forces as ever.
+TEST(ModeShapes, WideValuesAreReadFromTheirWholeField)
+{
+    testing::TempDir dir;
+    ShapeRun r;
+    std::vector<std::string> l;
+    fixedblock(l, 1, 1);
+    // grid 2 (lines 7 and 8): Tx and Rz of table 0's load
+    l[7].replace(18, 18, " 1.23456789012E-02");
+    l[8].replace(54, 18, "-2.50000000001E-02");
+    const std::string path = dir.file("modes.pch");
+    testing::writelines(path, l);
+    r.casemode = {{1, 1}};
+    r.freq = {10.0};
+    r.read(path, 0);
+    const double want = expected(r.forces, 0, 1) + (1.23456789012e-2 - phi(2, 1, 0)) * 1.0 +
+                        (-2.50000000001e-2 - phi(2, 1, 5)) * 0.125;
+    EXPECT_NEAR(r.force(1, 0), want, 1e-12);
 }
 
 // The grid id of a fixed punch line in any form the field reader takes (right-justified

@@ -278,6 +278,8 @@ TEST_F(CgnsConvertTest, ReportLines)
                           "  Range=          1         2\n", "  Begin read solution data\n",
                           " writing CGNS scratch file\n", " writing gid\n"})
         EXPECT_NE(r.find(s), std::string::npos) << s;
+    // the files are named as given, not padded to the width of their field
+    EXPECT_NE(r.find("  File Opened and Read \n    " + path("model.cgns") + "\n"), std::string::npos) << r;
 }
 
 TEST_F(CgnsConvertTest, PrintLevelZeroStillWritesGid)

@@ -185,6 +185,8 @@ TEST_F(OverflowConvertTest, ReportLines)
                           "  nq  =  5  nqc =       0\n"})
         EXPECT_NE(r.find(s), std::string::npos) << s;
     EXPECT_EQ(r.find("  zone=  2 nodes="), std::string::npos);
+    // the file is named as given, not padded to the width of its field
+    EXPECT_NE(r.find("  File Opened\n  " + path("grid.in") + "\n"), std::string::npos) << r;
 }
 
 TEST_F(OverflowConvertTest, NoLensGivesAnEmptyFlowFile)

@@ -97,7 +97,7 @@ TEST(Readvecwt, BadNumberStopsWithTheFormatError)
 }
 
 // One $OLOAD block: header lines, then data line pairs (grid, three components in
-// columns 24-36, 42-54, 60-72; "-" continuation with the moments).
+// columns 24-36, 42-54, 60-72 as NASTRAN writes them; "-" continuation with the moments).
 std::string oloadblock(int subcase, std::initializer_list<std::pair<int, Vec3>> lines)
 {
     auto num = [](const std::string& s) { return std::string(13 - s.size(), ' ') + s; };
@@ -152,6 +152,34 @@ TEST(Readoloadwt, DataLineWithoutContinuationStops)
     run.ctx.io.capturescreen(nullptr);
     std::string screen = testing::screenofstop(run.ctx, [&] { readoloadwt(run.ctx, 1, run.g); });
     EXPECT_NE(screen.find("\n\n     **ERROR: format error on load continuation line"), std::string::npos) << screen;
+    // the line that should have continued the data line is named by its file and number
+    EXPECT_NE(screen.find("line\n   in file " + run.dir.file("w" + std::to_string(run.ctx.units.old) + ".txt") + ", line 5\n"),
+              std::string::npos)
+        << screen;
+}
+
+// A component written wider than NASTRAN's E13.6 fills its whole 18-column field and is
+// read whole; a line that cannot be read stops naming the file and the line.
+TEST(Readoloadwt, ComponentsFromTheirWholeFieldsAndStopsNamingTheLine)
+{
+    TwoSlots run;
+    run.options(1, 1, 2, 1);
+    std::string block = oloadblock(1, {{1001, {0, 0, 0}}});
+    const std::string zero = std::string(15, ' ') + "0.0";
+    block.replace(block.find("G     ") + 1, 54, " 1.23456789012E+00" + zero + zero);
+    run.file(run.ctx.units.old, block);
+    readoloadwt(run.ctx, 1, run.g);
+    EXPECT_DOUBLE_EQ(run.raw(1, 0), 1.23456789012);
+
+    TwoSlots bad;
+    bad.options(1, 1, 2, 1);
+    bad.file(bad.ctx.units.old, oloadblock(1, {{1001, {1, 0, 0}}}) + "      1002       G      1.0000ZZE+00\n-CONT-\n");
+    bad.ctx.io.capturescreen(nullptr);
+    const std::string screen = testing::screenofstop(bad.ctx, [&] { readoloadwt(bad.ctx, 1, bad.g); });
+    EXPECT_NE(screen.find(" **Format Error while reading loads"), std::string::npos) << screen;
+    EXPECT_NE(screen.find("   in file " + bad.dir.file("w" + std::to_string(bad.ctx.units.old) + ".txt") + ", line 6"),
+              std::string::npos)
+        << screen;
 }
 
 TEST(Readcoswt, NodeValuesApplyToEveryOldfileSlot)
