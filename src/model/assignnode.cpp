@@ -137,6 +137,28 @@ struct Grid {
     Vec3 xyz;
 };
 
+// Where one grid's records and counts go: the run's lists, or a block's.
+struct NodeTarget {
+    std::vector<NodeRec>& recs;
+    NodeCounts& cnt;
+    std::vector<std::array<std::int32_t, 5>>& rb;
+    std::vector<int>& flag;
+    std::vector<int>& touched;
+    std::vector<int>& work;
+};
+
+void emitto(NodeTarget& out, const NodeRec& rec)
+{
+    out.recs.push_back(rec);
+    ++out.cnt.total;
+    int owner = rec.owner();
+    if (owner > 0) {
+        ++out.cnt.perslot[static_cast<std::size_t>(owner)];
+    } else {
+        ++out.cnt.perlens[static_cast<std::size_t>(-owner)];
+    }
+}
+
 void emit(RunContext& ctx, const NodeRec& rec)
 {
     ctx.model.noderecs.push_back(rec);
@@ -249,27 +271,33 @@ void resetnodecounts(RunContext& ctx)
     ctx.model.rbnoderecs.clear();
 }
 
-void assignnode(RunContext& ctx, NodeIndex& ix, int gid, int cp, int cd, const Vec3& xyz, int& slumped)
+namespace {
+
+// What assigning one grid found: the owner of its last record, and the number of surface
+// records of rules A to C.
+struct Assigned {
+    int lastowner = 0;
+    int n = 0;
+};
+
+Assigned assignto(RunContext& ctx, const NodeIndex& ix, NodeTarget to, int gid, int cp, int cd, const Vec3& xyz)
 {
-    slumped = 0;
     const SurfTab& st = ctx.surftab;
-    NodeCounts& cnt = ctx.model.nodcnt;
+    NodeCounts& cnt = to.cnt;
     const Grid g{gid, cp, cd, xyz};
-    for (int k : ix.touched) ix.flag[static_cast<std::size_t>(k)] = 0;
-    ix.touched.clear();
+    for (int k : to.touched) to.flag[static_cast<std::size_t>(k)] = 0;
+    to.touched.clear();
     int n = 0;
     int lastowner = 0;
-    bool any = false;  // a record was written for this grid
     auto surfacerecord = [&](int k, const NodeRec& rec) {
-        emit(ctx, rec);
+        emitto(to, rec);
         lastowner = k;
-        any = true;
         ++n;
         if (n > 1) cnt.sharedflag[static_cast<std::size_t>(k)] = 1;
     };
     auto setflag = [&](int k) {
-        ix.flag[static_cast<std::size_t>(k)] = 1;
-        ix.touched.push_back(k);
+        to.flag[static_cast<std::size_t>(k)] = 1;
+        to.touched.push_back(k);
     };
 
     // A. Element membership: kept elements first; solid elements whose faces may lie on the
@@ -313,7 +341,7 @@ void assignnode(RunContext& ctx, NodeIndex& ix, int gid, int cp, int cd, const V
             prec.x[7] = out[2];
             prec.x[8] = nat[0];
             prec.x[9] = nat[1];
-            emit(ctx, prec);
+            emitto(to, prec);
             lastowner = parent;
             setflag(parent);
         }
@@ -325,12 +353,12 @@ void assignnode(RunContext& ctx, NodeIndex& ix, int gid, int cp, int cd, const V
         int k = tag / kSelStride;
         if (k == prev) continue;
         prev = k;
-        if (ix.flag[static_cast<std::size_t>(k)] != 0) continue;
+        if (to.flag[static_cast<std::size_t>(k)] != 0) continue;
         NodeRec rec = slotrecord(ctx, k, g);
         surfacerecord(k, rec);
         ++cnt.rbextra[static_cast<std::size_t>(k)];
         ++cnt.rbtotal;
-        ctx.model.rbnoderecs.push_back(rec.i);
+        to.rb.push_back(rec.i);
     }
 
     // D. Grids on several surfaces.
@@ -342,10 +370,10 @@ void assignnode(RunContext& ctx, NodeIndex& ix, int gid, int cp, int cd, const V
             int slot = ctx.lenstab.sid1[static_cast<std::size_t>(l)];
             NodeRec rec = slotrecord(ctx, slot, g);
             rec.i[0] = -l;
-            emit(ctx, rec);
+            emitto(to, rec);
             lastowner = -l;
         };
-        std::vector<int>& owners = ix.work;
+        std::vector<int>& owners = to.work;
         if (ctx.model.lenszones.rows.empty()) {
             owners.clear();
             for (int tag : ix.lensrange.find(gid)) owners.push_back(tag / kSelStride);
@@ -371,8 +399,70 @@ void assignnode(RunContext& ctx, NodeIndex& ix, int gid, int cp, int cd, const V
         }
     }
 
+    return {lastowner, n};
+}
+
+}  // namespace
+
+void assignnode(RunContext& ctx, NodeIndex& ix, int gid, int cp, int cd, const Vec3& xyz, int& slumped)
+{
+    slumped = 0;
+    const Assigned a = assignto(ctx, ix, {ctx.model.noderecs, ctx.model.nodcnt, ctx.model.rbnoderecs, ix.flag, ix.touched, ix.work},
+                                gid, cp, cd, xyz);
     // F. Slumping of the grid onto the surface of its last owner.
-    if (n != 0 && any) slumpnode(ctx, ix, lastowner, gid, cp, cd, xyz, slumped);
+    if (a.n != 0) slumpnode(ctx, ix, a.lastowner, gid, cp, cd, xyz, slumped);
+}
+
+bool blockassignable(const RunContext& ctx)
+{
+    if (ctx.runcontrol.soltype == SolType::Slump) return false;
+    auto known = [&](int cid) { return findcord(ctx.cordtab, cid) >= 0; };
+    for (int s = 1; s <= std::min(ctx.cardcounts.nslot, kSlotCap); ++s) {
+        auto us = static_cast<std::size_t>(s);
+        if (!known(ctx.surftab.vcid[us]) || !known(ctx.surftab.fcid[us])) return false;
+    }
+    for (int l = 1; l <= std::min(ctx.cardcounts.lens, kLensCap); ++l) {
+        auto ul = static_cast<std::size_t>(l);
+        if (ctx.lenstab.sel[ul] == 3 && ctx.lenstab.box[ul] == 1 && !known(ctx.lenstab.boxcid[ul])) return false;
+        const auto s1 = static_cast<std::size_t>(ctx.lenstab.sid1[ul]);
+        if (s1 < 1 || s1 > static_cast<std::size_t>(kSlotCap) || !known(ctx.surftab.vcid[s1]) || !known(ctx.surftab.fcid[s1])) return false;
+    }
+    return true;
+}
+
+void clearnodeblock(const RunContext& ctx, NodeBlock& b)
+{
+    b.recs.clear();
+    b.rb.clear();
+    NodeCounts& c = b.counts;
+    c.total = c.shared = c.rbtotal = 0;
+    for (auto* v : {&c.perslot, &c.perlens, &c.sharedflag, &c.rbextra}) std::fill(v->begin(), v->end(), 0);
+    b.flag.assign(static_cast<std::size_t>(std::max(ctx.cardcounts.nslot, 0)) + 1, 0);
+    b.touched.clear();
+}
+
+bool assignnodein(RunContext& ctx, const NodeIndex& index, NodeBlock& b, int gid, int cp, int cd, const Vec3& xyz)
+{
+    if (cp != 0 && findcord(ctx.cordtab, cp) < 0) return false;
+    assignto(ctx, index, {b.recs, b.counts, b.rb, b.flag, b.touched, b.work}, gid, cp, cd, xyz);
+    return true;
+}
+
+void joinnodes(RunContext& ctx, const NodeBlock& b)
+{
+    NodeCounts& c = ctx.model.nodcnt;
+    const NodeCounts& d = b.counts;
+    ctx.model.noderecs.insert(ctx.model.noderecs.end(), b.recs.begin(), b.recs.end());
+    ctx.model.rbnoderecs.insert(ctx.model.rbnoderecs.end(), b.rb.begin(), b.rb.end());
+    c.total += d.total;
+    c.shared += d.shared;
+    c.rbtotal += d.rbtotal;
+    for (std::size_t k = 0; k < c.perslot.size() && k < d.perslot.size(); ++k) {
+        c.perslot[k] += d.perslot[k];
+        c.rbextra[k] += d.rbextra[k];
+        if (d.sharedflag[k] != 0) c.sharedflag[k] = d.sharedflag[k];
+    }
+    for (std::size_t k = 0; k < c.perlens.size() && k < d.perlens.size(); ++k) c.perlens[k] += d.perlens[k];
 }
 
 void slumpnode(RunContext& ctx, NodeIndex& ix, int lastowner, int gid, int cp, int cd, const Vec3& xyz, int& slumped)

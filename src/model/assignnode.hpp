@@ -79,6 +79,34 @@ void resetnodecounts(RunContext& ctx);
 // `slumped` is set to 1 when the grid was slumped onto a surface (SLUMP runs), else 0.
 void assignnode(RunContext& ctx, NodeIndex& index, int gid, int cp, int cd, const Vec3& xyz, int& slumped);
 
+// The grids of one block of a model file assigned apart from the run's lists, so that the
+// blocks can be assigned on the cores: the records, counts and rigid-body records the
+// block adds, joined in block order (`joinnodes`), which gives the lists and counts of
+// assigning the grids one after the other (each grid's assignment depends on that grid
+// alone).
+struct NodeBlock {
+    std::vector<NodeRec> recs;
+    NodeCounts counts;
+    std::vector<std::array<std::int32_t, 5>> rb;
+    std::vector<int> flag, touched, work;  // per-grid work lists, as in the index
+};
+
+// True when the grids of this run can be assigned in blocks: not a SLUMP run (it slumps
+// each grid onto the surface its records give), and every coordinate system the owners'
+// frames and boxes name is in the run's table (so that only a grid's own CP can be
+// missing, which `assignnodein` leaves to the one-by-one assignment and its stop).
+bool blockassignable(const RunContext& ctx);
+
+// Empties the block for its next grids (its lists keep their room).
+void clearnodeblock(const RunContext& ctx, NodeBlock& b);
+
+// As `assignnode`, into the block; the run is only read. False, with nothing written, when
+// the grid's CP is not in the table: the caller assigns that grid with `assignnode`.
+bool assignnodein(RunContext& ctx, const NodeIndex& index, NodeBlock& b, int gid, int cp, int cd, const Vec3& xyz);
+
+// Appends the block's records to the run's lists and adds its counts.
+void joinnodes(RunContext& ctx, const NodeBlock& b);
+
 // Pieces of the assignment for node readers that apply the rules their own way (listing
 // models): a slot's record of a grid in its vertex and fit systems, the writing and
 // counting of a record, the surface test of a solid element's grid, and the slumping of

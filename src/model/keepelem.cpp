@@ -83,11 +83,20 @@ void resetelemcounts(RunContext& ctx)
     ctx.model.temprecs.clear();
 }
 
-void keepelement(RunContext& ctx, ElemSelect& sel, ElemClass cls, int eid, int pid,
-                 std::span<const int> corners, std::array<int, 12> mid, int nmidneed)
+namespace {
+
+// Where one element's records and counts go: the run's lists, or a block's.
+struct KeepTarget {
+    ElemTable& kept;
+    std::vector<ElemRec>& temp;
+    ElemCounts& cnt;
+    std::vector<int>& tags;
+};
+
+void keepinto(const SurfTab& st, const ElemSelect& sel, KeepTarget out, ElemClass cls, int eid, int pid,
+              std::span<const int> corners, std::array<int, 12> mid, int nmidneed)
 {
-    ElemCounts& cnt = ctx.model.elmcnt;
-    const SurfTab& st = ctx.surftab;
+    ElemCounts& cnt = out.cnt;
     int nmid = 0;
     if (cls == ElemClass::Shell) corners = keptshellgrids(corners);
     if (cls != ElemClass::Shell) {
@@ -107,19 +116,19 @@ void keepelement(RunContext& ctx, ElemSelect& sel, ElemClass cls, int eid, int p
     for (int g : mid)
         if (g > 0) kept.grid(j++) = g;
 
-    std::vector<int>& tags = sel.tags;
+    std::vector<int>& tags = out.tags;
     if (cls == ElemClass::Shell) {
         mergetags(sel.slotprop.find(pid), sel.slotelem.find(eid), tags);
         for (int tag : tags) {
             int k = tag / kSelStride;
             kept.at(1) = k;
-            ctx.model.keptrecs.push_back(kept);
+            out.kept.push_back(kept);
             ++cnt.perslot[static_cast<std::size_t>(k)];
             ++cnt.total;
             if (st.pairing[static_cast<std::size_t>(k)] == 2) {
                 int parent = st.pairslot[static_cast<std::size_t>(k)];
                 kept.at(1) = parent;
-                ctx.model.keptrecs.push_back(kept);
+                out.kept.push_back(kept);
                 ++cnt.perslot[static_cast<std::size_t>(parent)];
                 ++cnt.total;
             }
@@ -131,7 +140,7 @@ void keepelement(RunContext& ctx, ElemSelect& sel, ElemClass cls, int eid, int p
     for (int tag : tags) {
         int l = tag / kSelStride;
         kept.at(1) = -l;
-        ctx.model.keptrecs.push_back(kept);
+        out.kept.push_back(kept);
         ++cnt.perlens[static_cast<std::size_t>(l)];
         ++cnt.total;
     }
@@ -147,17 +156,62 @@ void keepelement(RunContext& ctx, ElemSelect& sel, ElemClass cls, int eid, int p
     for (int tag : tags) {
         int k = tag / kSelStride;
         temp.at(1) = k;
-        ctx.model.temprecs.push_back(temp);
+        out.temp.push_back(temp);
         ++cnt.tempslot[static_cast<std::size_t>(k)];
         ++cnt.temptotal;
         if (st.pairing[static_cast<std::size_t>(k)] == 2) {
             int parent = st.pairslot[static_cast<std::size_t>(k)];
             temp.at(1) = parent;
-            ctx.model.temprecs.push_back(temp);
+            out.temp.push_back(temp);
             ++cnt.tempslot[static_cast<std::size_t>(parent)];
             ++cnt.temptotal;
         }
     }
+}
+
+void addcounts(std::vector<int>& to, const std::vector<int>& from)
+{
+    for (std::size_t k = 0; k < to.size() && k < from.size(); ++k) to[k] += from[k];
+}
+
+}  // namespace
+
+void keepelement(RunContext& ctx, ElemSelect& sel, ElemClass cls, int eid, int pid,
+                 std::span<const int> corners, std::array<int, 12> mid, int nmidneed)
+{
+    keepinto(ctx.surftab, sel, {ctx.model.keptrecs, ctx.model.temprecs, ctx.model.elmcnt, sel.tags}, cls, eid, pid, corners,
+             mid, nmidneed);
+}
+
+void clearkept(KeptBlock& b)
+{
+    b.kept.clear();
+    b.temp.clear();
+    ElemCounts& c = b.counts;
+    std::fill(c.perslot.begin(), c.perslot.end(), 0);
+    std::fill(c.perlens.begin(), c.perlens.end(), 0);
+    std::fill(c.tempslot.begin(), c.tempslot.end(), 0);
+    c.total = 0;
+    c.temptotal = 0;
+}
+
+void keepelementin(const SurfTab& st, const ElemSelect& sel, KeptBlock& b, ElemClass cls, int eid, int pid,
+                   std::span<const int> corners, std::array<int, 12> mid, int nmidneed)
+{
+    keepinto(st, sel, {b.kept, b.temp, b.counts, b.tags}, cls, eid, pid, corners, mid, nmidneed);
+}
+
+void joinkept(RunContext& ctx, const KeptBlock& b)
+{
+    ElemCounts& c = ctx.model.elmcnt;
+    if (b.counts.total == 0 && b.counts.temptotal == 0) return;
+    ctx.model.keptrecs.append(b.kept);
+    ctx.model.temprecs.insert(ctx.model.temprecs.end(), b.temp.begin(), b.temp.end());
+    addcounts(c.perslot, b.counts.perslot);
+    addcounts(c.perlens, b.counts.perlens);
+    addcounts(c.tempslot, b.counts.tempslot);
+    c.total += b.counts.total;
+    c.temptotal += b.counts.temptotal;
 }
 
 }  // namespace marvex

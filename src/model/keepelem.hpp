@@ -9,10 +9,12 @@
 #include <vector>
 
 #include "model/rangeindex.hpp"
+#include "records/modelrecords.hpp"
 
 namespace marvex {
 
 struct RunContext;
+struct SurfTab;
 
 enum class ElemClass { Shell, Solid, Axisym };
 
@@ -40,5 +42,26 @@ void resetelemcounts(RunContext& ctx);
 // as read, with `nmidneed` the size of their complete mid-side set.
 void keepelement(RunContext& ctx, ElemSelect& sel, ElemClass cls, int eid, int pid,
                  std::span<const int> corners, std::array<int, 12> mid, int nmidneed);
+
+// The elements of one block of a model file kept apart from the run's lists, so that the
+// blocks can be kept on the cores: the records and the counts the block adds, joined to
+// the run's lists and counts in block order (`joinkept`), which gives the lists and counts
+// of keeping the elements one after the other.
+struct KeptBlock {
+    ElemTable kept;
+    std::vector<ElemRec> temp;
+    ElemCounts counts;
+    std::vector<int> tags;  // work list of one element's matches
+};
+
+// Empties the block for its next elements (its lists keep their room).
+void clearkept(KeptBlock& b);
+
+// As `keepelement`, into the block; reads only the selections and the surface table.
+void keepelementin(const SurfTab& st, const ElemSelect& sel, KeptBlock& b, ElemClass cls, int eid, int pid,
+                   std::span<const int> corners, std::array<int, 12> mid, int nmidneed);
+
+// Appends the block's records to the run's lists and adds its counts.
+void joinkept(RunContext& ctx, const KeptBlock& b);
 
 }  // namespace marvex

@@ -97,9 +97,10 @@ int fieldsread(NasElem t)
     }
 }
 
-// Hands a decoded card to the keep rules with its grids split into corners and mid-side
-// positions.
-void keepcard(RunContext& ctx, ElemSelect& sel, const NasElemCard& card)
+// Hands a decoded card to the keep rules (`keep`, called as keepelement is, from the
+// class on) with its grids split into corners and mid-side positions.
+template <class Keep>
+void keepcard(const NasElemCard& card, Keep&& keep)
 {
     const auto& g = card.g;
     std::array<int, 12> mid{};
@@ -109,44 +110,44 @@ void keepcard(RunContext& ctx, ElemSelect& sel, const NasElemCard& card)
     };
     switch (card.type) {
     case NasElem::CTRIA3: case NasElem::CTRIAR:
-        keepelement(ctx, sel, ElemClass::Shell, card.eid, card.pid, corners(3), mid, 0);
+        keep(ElemClass::Shell, card.eid, card.pid, corners(3), mid, 0);
         break;
     case NasElem::CTRIA6:
-        keepelement(ctx, sel, ElemClass::Shell, card.eid, card.pid, corners(6), mid, 0);
+        keep(ElemClass::Shell, card.eid, card.pid, corners(6), mid, 0);
         break;
     case NasElem::CQUAD4: case NasElem::CQUADR:
-        keepelement(ctx, sel, ElemClass::Shell, card.eid, card.pid, corners(4), mid, 0);
+        keep(ElemClass::Shell, card.eid, card.pid, corners(4), mid, 0);
         break;
     case NasElem::CQUAD8:
-        keepelement(ctx, sel, ElemClass::Shell, card.eid, card.pid, corners(8), mid, 0);
+        keep(ElemClass::Shell, card.eid, card.pid, corners(8), mid, 0);
         break;
     case NasElem::CTETRA:
         mids(4, 6);
-        keepelement(ctx, sel, ElemClass::Solid, card.eid, card.pid, corners(4), mid, 6);
+        keep(ElemClass::Solid, card.eid, card.pid, corners(4), mid, 6);
         break;
     case NasElem::CPENTA:
         mids(6, 9);
-        keepelement(ctx, sel, ElemClass::Solid, card.eid, card.pid, corners(6), mid, 9);
+        keep(ElemClass::Solid, card.eid, card.pid, corners(6), mid, 9);
         break;
     case NasElem::CHEXA:
         mids(8, 12);
-        keepelement(ctx, sel, ElemClass::Solid, card.eid, card.pid, corners(8), mid, 12);
+        keep(ElemClass::Solid, card.eid, card.pid, corners(8), mid, 12);
         break;
     case NasElem::CTRIAX:
         mids(3, 3);
-        keepelement(ctx, sel, ElemClass::Axisym, card.eid, card.pid, corners(3), mid, 3);
+        keep(ElemClass::Axisym, card.eid, card.pid, corners(3), mid, 3);
         break;
     case NasElem::CTRIAX6: {
         std::array<int, 3> c{g[0], g[2], g[4]};
         mid[0] = g[1];
         mid[1] = g[3];
         mid[2] = g[5];
-        keepelement(ctx, sel, ElemClass::Axisym, card.eid, card.pid, c, mid, 3);
+        keep(ElemClass::Axisym, card.eid, card.pid, c, mid, 3);
         break;
     }
     case NasElem::CQUADX:
         mids(4, 6);
-        keepelement(ctx, sel, ElemClass::Axisym, card.eid, card.pid, corners(4), mid, 4);
+        keep(ElemClass::Axisym, card.eid, card.pid, corners(4), mid, 4);
         break;
     case NasElem::None: break;
     }
@@ -260,38 +261,21 @@ bool decodeelem(const CardLine& line, NasElem type, Next&& next, CardFields& cf,
     return true;
 }
 
-// The elements of one block, decoded, and the line of the first card that could not be.
-// Each card is its type, EID, PID and the grids its type reads, one after the other.
+// The elements of one block, decoded and kept (the keep rules read only the deck's
+// selections), and the line of the first card that could not be decoded.
 struct ElemBlock {
-    std::vector<std::int32_t> cards;
+    KeptBlock kept;
     bool fault = false;
     CardLine faultline;
 };
 
-void putcard(std::vector<std::int32_t>& to, const NasElemCard& card)
+void decodeblock(const RunContext& ctx, const ElemSelect& sel, const ModelWindow& w, const ModelBlock& b, ElemBlock& out)
 {
-    to.push_back(static_cast<std::int32_t>(card.type));
-    to.push_back(card.eid);
-    to.push_back(card.pid);
-    to.insert(to.end(), card.g.begin(), card.g.begin() + (fieldsread(card.type) - 2));
-}
-
-// The card that starts at `at`; `at` moves past it.
-void getcard(const std::vector<std::int32_t>& from, std::size_t& at, NasElemCard& card)
-{
-    card.type = static_cast<NasElem>(from[at]);
-    card.eid = from[at + 1];
-    card.pid = from[at + 2];
-    card.g.fill(0);
-    const auto n = static_cast<std::size_t>(fieldsread(card.type) - 2);
-    std::copy_n(from.begin() + static_cast<std::ptrdiff_t>(at + 3), n, card.g.begin());
-    at += 3 + n;
-}
-
-void decodeblock(const ModelWindow& w, const ModelBlock& b, ElemBlock& out)
-{
-    out.cards.clear();
+    clearkept(out.kept);
     out.fault = false;
+    auto keep = [&](ElemClass cls, int eid, int pid, std::span<const int> corners, std::array<int, 12> mid, int nmidneed) {
+        keepelementin(ctx.surftab, sel, out.kept, cls, eid, pid, corners, mid, nmidneed);
+    };
     WindowLines lines{w, b.from, b.lineno};
     CardLine line, next;
     auto cf = std::make_unique<CardFields>();
@@ -327,7 +311,7 @@ void decodeblock(const ModelWindow& w, const ModelBlock& b, ElemBlock& out)
             out.faultline = line;
             return;
         }
-        putcard(out.cards, card);
+        keepcard(card, keep);
         if (end == CardEnd::Lookahead) {
             // The line after the card is the next block's when it starts there; comment
             // lines before it were passed over by the continuation read.
@@ -349,16 +333,13 @@ void windowelems(RunContext& ctx, ElemSelect& sel, TextBlocks sizes)
     startwalk(ctx, walk, "Search for Elems in include file# =", SpanKind::Element);
     std::vector<ElemBlock> blocks;
     forwindows(ctx, walk, sizes, [&](const ModelWindow& w, const std::vector<ModelBlock>& bs) {
-        // The blocks' card lists keep their room from window to window.
+        // The blocks' record lists keep their room from window to window; the records of
+        // a block stand before its fault, which stops the run once they are joined.
         if (blocks.size() < bs.size()) blocks.resize(bs.size());
-        foreachblock(bs.size(), [&](std::size_t b) { decodeblock(w, bs[b], blocks[b]); });
-        NasElemCard card;
+        foreachblock(bs.size(), [&](std::size_t b) { decodeblock(ctx, sel, w, bs[b], blocks[b]); });
         for (std::size_t b = 0; b < bs.size(); ++b) {
             const ElemBlock& eb = blocks[b];
-            for (std::size_t at = 0; at < eb.cards.size();) {
-                getcard(eb.cards, at, card);
-                keepcard(ctx, sel, card);
-            }
+            joinkept(ctx, eb.kept);
             if (eb.fault) formaterror(ctx, kNastranElemItem, eb.faultline);
         }
     });
@@ -381,7 +362,9 @@ void walkelems(RunContext& ctx, ElemSelect& sel)
         CardEnd end = readelemcard(ctx, walk, line, type, *cf, card, next);
         if (end == CardEnd::Dropped) continue;
         if (!cornersgiven(card)) formaterror(ctx, kNastranElemItem, line);
-        keepcard(ctx, sel, card);
+        keepcard(card, [&](ElemClass cls, int eid, int pid, std::span<const int> corners, std::array<int, 12> mid, int nmidneed) {
+            keepelement(ctx, sel, cls, eid, pid, corners, mid, nmidneed);
+        });
         if (end == CardEnd::Lookahead) {
             line = next;
             pending = true;

@@ -122,20 +122,31 @@ struct GridScan {
     IdTable<std::uint64_t> seen;       // the same for the other ids
 };
 
-// Takes one grid read from the model: the check against an earlier card of the same id,
-// then the node records.
-template <class Line>
-void takegrid(RunContext& ctx, GridScan& scan, const GridCard& card, Line&& line, int& slumped)
+// The check of a grid against an earlier card of the same id: true when that card gave
+// it another position (the mark of the grid is then left as it was).
+bool movedgrid(GridScan& scan, const GridCard& card)
 {
     std::uint64_t& mark = card.gid >= 0 && static_cast<std::size_t>(card.gid) < scan.marks.size()
                               ? scan.marks[static_cast<std::size_t>(card.gid)]
                               : scan.seen.at(card.gid);
     std::uint64_t now = gridmark(card);
-    if (mark != 0 && mark != now) {
-        stoprun(ctx, {" **Error: GRID id=" + numtext(card.gid) + " is given twice with different coordinates",
-                      " " + visibletabs(line().raw()), cardwhere(ctx, line())});
-    }
+    if (mark != 0 && mark != now) return true;
     mark = now;
+    return false;
+}
+
+[[noreturn]] void movedstop(RunContext& ctx, const GridCard& card, const CardLine& line)
+{
+    stoprun(ctx, {" **Error: GRID id=" + numtext(card.gid) + " is given twice with different coordinates",
+                  " " + visibletabs(line.raw()), cardwhere(ctx, line)});
+}
+
+// Takes one grid read from the model: the check against an earlier card of the same id,
+// then the node records.
+template <class Line>
+void takegrid(RunContext& ctx, GridScan& scan, const GridCard& card, Line&& line, int& slumped)
+{
+    if (movedgrid(scan, card)) movedstop(ctx, card, line());
     assignnode(ctx, scan.index, card.gid, card.cp, card.cd, card.xyz, slumped);
 }
 
@@ -206,30 +217,86 @@ void decodeblock(const ModelWindow& w, const ModelBlock& b, GridBlock& out)
     }
 }
 
-// Every grid of the model, its cards decoded on the cores a window at a time.
-void windowgrids(RunContext& ctx, GridScan& scan, TextBlocks sizes)
+// Where the grids of a window stop being taken: the first grid given twice with another
+// position, or the end of a block with a card that could not be decoded, in file order.
+struct GridStop {
+    std::size_t block = 0, rec = 0;
+    bool moved = false, fault = false;
+};
+
+GridStop checkwindow(GridScan& scan, const std::vector<GridBlock>& blocks, std::size_t nblocks)
+{
+    for (std::size_t b = 0; b < nblocks; ++b) {
+        const GridBlock& gb = blocks[b];
+        for (std::size_t r = 0; r < gb.recs.size(); ++r)
+            if (movedgrid(scan, gb.recs[r].card)) return {b, r, true, false};
+        if (gb.fault != GridDecode::Read) return {b, gb.recs.size(), false, true};
+    }
+    return {nblocks, 0, false, false};
+}
+
+// Every grid of the model, its cards decoded on the cores a window at a time. With
+// `inblocks`, the grids are assigned on the cores as well, each block into lists of its
+// own joined in block order; the position checks go first, in file order, so that a grid
+// given twice stops the run after the grids before it, as one by one.
+void windowgrids(RunContext& ctx, GridScan& scan, TextBlocks sizes, bool inblocks)
 {
     ModelWalk walk;
     startwalk(ctx, walk, "Search for Nodes in include file# =", SpanKind::Grid);
     std::vector<GridBlock> blocks;
+    std::vector<NodeBlock> assigned;
+    std::vector<std::size_t> done;
     CardLine line;
     forwindows(ctx, walk, sizes, [&](const ModelWindow& w, const std::vector<ModelBlock>& bs) {
+        // The card's line is made again only for a message.
+        auto cardof = [&](std::size_t b, std::size_t off) -> const CardLine& {
+            WindowLines at{w, off, windowlineno(w, bs[b], off) - 1};
+            at.raw(line);
+            return line;
+        };
         // The blocks' record lists keep their room from window to window.
         if (blocks.size() < bs.size()) blocks.resize(bs.size());
         foreachblock(bs.size(), [&](std::size_t b) { decodeblock(w, bs[b], blocks[b]); });
-        for (std::size_t b = 0; b < bs.size(); ++b) {
-            const GridBlock& gb = blocks[b];
-            for (const GridBlock::Rec& r : gb.recs) {
-                int slumped = 0;
-                // The card's line is made again only for a message.
-                auto cardof = [&]() -> const CardLine& {
-                    WindowLines at{w, r.off, windowlineno(w, bs[b], r.off) - 1};
-                    at.raw(line);
-                    return line;
-                };
-                takegrid(ctx, scan, r.card, cardof, slumped);
+        if (!inblocks) {
+            for (std::size_t b = 0; b < bs.size(); ++b) {
+                const GridBlock& gb = blocks[b];
+                for (const GridBlock::Rec& r : gb.recs) {
+                    int slumped = 0;
+                    takegrid(ctx, scan, r.card, [&]() -> const CardLine& { return cardof(b, r.off); }, slumped);
+                }
+                if (gb.fault != GridDecode::Read) gridfault(ctx, gb.fault, gb.faultline, gb.faultgid);
             }
-            if (gb.fault != GridDecode::Read) gridfault(ctx, gb.fault, gb.faultline, gb.faultgid);
+            return;
+        }
+        const GridStop stop = checkwindow(scan, blocks, bs.size());
+        const std::size_t upto = std::min(stop.block + 1, bs.size());
+        if (assigned.size() < upto) assigned.resize(upto);
+        done.assign(upto, 0);
+        // Block b assigns its grids up to the stop, and up to the first whose CP the table
+        // does not hold: that grid and the rest of the block go one by one when joined.
+        foreachblock(upto, [&](std::size_t b) {
+            NodeBlock& nb = assigned[b];
+            clearnodeblock(ctx, nb);
+            const auto& recs = blocks[b].recs;
+            const std::size_t n = b == stop.block ? stop.rec : recs.size();
+            nb.recs.reserve(n);  // a grid mostly has one owner
+            std::size_t r = 0;
+            while (r < n && assignnodein(ctx, scan.index, nb, recs[r].card.gid, recs[r].card.cp, recs[r].card.cd, recs[r].card.xyz)) ++r;
+            done[b] = r;
+        });
+        for (std::size_t b = 0; b < upto; ++b) {
+            joinnodes(ctx, assigned[b]);
+            const auto& recs = blocks[b].recs;
+            const std::size_t n = b == stop.block ? stop.rec : recs.size();
+            for (std::size_t r = done[b]; r < n; ++r) {
+                int slumped = 0;
+                assignnode(ctx, scan.index, recs[r].card.gid, recs[r].card.cp, recs[r].card.cd, recs[r].card.xyz, slumped);
+            }
+        }
+        if (stop.moved) movedstop(ctx, blocks[stop.block].recs[stop.rec].card, cardof(stop.block, blocks[stop.block].recs[stop.rec].off));
+        if (stop.fault) {
+            const GridBlock& gb = blocks[stop.block];
+            gridfault(ctx, gb.fault, gb.faultline, gb.faultgid);
         }
     });
 }
@@ -253,7 +320,7 @@ void readgrid(RunContext& ctx, const ElemTable& elemtab, const std::vector<ElemR
         walkgrids(ctx, scan, slumprun);
         return;
     }
-    windowgrids(ctx, scan, sizes);
+    windowgrids(ctx, scan, sizes, blockassignable(ctx));
 }
 
 }  // namespace marvex

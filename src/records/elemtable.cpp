@@ -27,6 +27,15 @@ void ElemTable::reserve(std::size_t records, std::size_t ints, PrefaultTask* bac
     startprefault(*backing, ints_.data() + ints_.size(), (ints_.capacity() - ints_.size()) * sizeof(std::int32_t));
 }
 
+void ElemTable::append(const ElemTable& more)
+{
+    const auto base = static_cast<std::int64_t>(ints_.size());
+    const std::size_t from = start_.size();
+    ints_.insert(ints_.end(), more.ints_.begin(), more.ints_.end());
+    start_.resize(from + more.start_.size());
+    for (std::size_t k = 0; k < more.start_.size(); ++k) start_[from + k] = more.start_[k] + base;
+}
+
 void ElemTable::clear()
 {
     ints_.clear();

@@ -158,6 +158,8 @@ public:
         ints_.insert(ints_.end(), r.data(), r.data() + kElemHeader + nn);
     }
     void push_back(const ElemRec& r) { push_back(ElemView(r)); }
+    // Stores the records of `more` after these, in their order.
+    void append(const ElemTable& more);
 
     ElemView operator[](std::size_t k) const { return ElemView(ints_.data() + start_[k]); }
     ElemRef operator[](std::size_t k) { return ElemRef(ints_.data() + start_[k]); }

@@ -47,6 +47,20 @@ std::array<int, 2> refinedcounts(const CellIndexItems& in, std::size_t nelem)
     return n;
 }
 
+// The bands of cell rows the bucket lists are filled in: each band's cells form one
+// stretch of the cell numbers, so each band counts and places its own cells' items without
+// touching another band's. A band reads every item and takes the places of its own rows,
+// in input order, so every bucket is the same whatever the bands: the number of bands only
+// spreads the work over the cores.
+std::vector<int> cellbands(int nrows)
+{
+    const int nbands = static_cast<int>(std::clamp<std::size_t>(rowthreads(), 1, static_cast<std::size_t>(std::max(nrows, 1))));
+    std::vector<int> first(static_cast<std::size_t>(nbands) + 1);
+    for (int b = 0; b <= nbands; ++b)
+        first[static_cast<std::size_t>(b)] = 1 + static_cast<int>(static_cast<std::int64_t>(nrows) * b / nbands);
+    return first;
+}
+
 // Fills a compressed bucket list: `cells` gives, per item, the first and last cell on
 // each axis; items are entered in input order, so every bucket stays ascending.
 void bucket(const SlotCellIndex& ix, const std::vector<std::int32_t>& rows,
@@ -54,23 +68,31 @@ void bucket(const SlotCellIndex& ix, const std::vector<std::int32_t>& rows,
             std::vector<std::int32_t>& items)
 {
     const int n0 = ix.axis[0].n;
+    const std::vector<int> band = cellbands(ix.axis[1].n);
+    const std::size_t nbands = band.size() - 1;
     start.clear();
     reservelarge(start, static_cast<std::size_t>(ix.cellcount()) + 1);
     start.assign(static_cast<std::size_t>(ix.cellcount()) + 1, 0);
-    for (const auto& c : cells)
-        for (int j = c[2]; j <= c[3]; ++j)
-            for (int i = c[0]; i <= c[1]; ++i) ++start[static_cast<std::size_t>((i - 1) + (j - 1) * n0) + 1];
+    // The items' places in the cell rows [j0, j1) of a band, in input order.
+    auto forplaces = [&](std::size_t b, auto place) {
+        const int j0 = band[b], j1 = band[b + 1];
+        for (std::size_t e = 0; e < rows.size(); ++e) {
+            const auto& c = cells[e];
+            const int lo = std::max(c[2], j0), hi = std::min(c[3], j1 - 1);
+            for (int j = lo; j <= hi; ++j)
+                for (int i = c[0]; i <= c[1]; ++i) place(static_cast<std::size_t>((i - 1) + (j - 1) * n0), e);
+        }
+    };
+    foreachblock(nbands, [&](std::size_t b) { forplaces(b, [&](std::size_t cell, std::size_t) { ++start[cell + 1]; }); });
     for (std::size_t k = 1; k < start.size(); ++k) start[k] += start[k - 1];
     items.clear();
     reservelarge(items, static_cast<std::size_t>(start.back()));
     items.resize(static_cast<std::size_t>(start.back()));
     // start[c] runs through cell c's places while the items are entered, ending at the
     // first place of cell c + 1; moving every entry up by one then gives the starts back.
-    for (std::size_t e = 0; e < rows.size(); ++e) {
-        const auto& c = cells[e];
-        for (int j = c[2]; j <= c[3]; ++j)
-            for (int i = c[0]; i <= c[1]; ++i) items[static_cast<std::size_t>(start[static_cast<std::size_t>((i - 1) + (j - 1) * n0)]++)] = rows[e];
-    }
+    foreachblock(nbands, [&](std::size_t b) {
+        forplaces(b, [&](std::size_t cell, std::size_t e) { items[static_cast<std::size_t>(start[cell]++)] = rows[e]; });
+    });
     for (std::size_t k = start.size() - 1; k > 0; --k) start[k] = start[k - 1];
     start[0] = 0;
 }

@@ -2,6 +2,7 @@
 // files, from the deck's records to the kept elements, node records, element node check
 // and model copies.
 #include <bit>
+#include <optional>
 #include <cmath>
 
 #include "common/fortran_format.hpp"
@@ -200,7 +201,8 @@ TEST(ReadModel, DeckDrivenRunReportsTheKeptCounts)
 // (also inside the large-field hexahedron and between a GRID* and its second line), cards
 // written with tabs, and a card the readers pass over with continuation lines; `bad`
 // spoils a field of one card in the model file and `badinc` one in the first include file.
-void writerichmodel(test::ModelRun& run, bool bad = false, bool badinc = false)
+// `extra` stands before the ENDDATA of the model file.
+void writerichmodel(test::ModelRun& run, bool bad = false, bool badinc = false, const std::string& extra = "")
 {
     writemodel(run);
     auto commented = [](const std::string& text, int every) {
@@ -216,7 +218,7 @@ void writerichmodel(test::ModelRun& run, bool bad = false, bool badinc = false)
     main += "GRID\t14\t\t3.\t0.\t0.\nCQUAD4\t13\t1\t8\t14\t9\t2\n";
     main += small({"PSHELL", "1", "1", ".1"}) + small({"+", "1", "", "1"}) + "\t\t\t\t1.0\n";
     main += bad ? small({"CQUAD4", "14", "1", "8", "1x4", "9", "2"}) : small({"CQUAD4", "14", "1", "8", "14", "9", "2"});
-    main += small({"CTRIA3", "15", "1", "1", "2", "3"}) + "ENDDATA\n";
+    main += small({"CTRIA3", "15", "1", "1", "2", "3"}) + extra + "ENDDATA\n";
     run.write("main.bdf", main);
     std::string part1 = commented(test::readfile(run.dir / "part1.inc"), 3);
     if (badinc) {
@@ -228,28 +230,31 @@ void writerichmodel(test::ModelRun& run, bool bad = false, bool badinc = false)
 
 // What a model read left, the run's folder written as DIR in its texts.
 struct ModelOutcome {
-    std::vector<std::int32_t> elems;
+    std::vector<std::int32_t> elems, temps;
     std::vector<std::uint64_t> nodes;
     std::vector<int> counts;
     std::string screen, report;
     int code = -1;
 };
 
-ModelOutcome readmodel_with(TextBlocks sizes, bool onecore, bool bad = false, bool badinc = false)
+// `cores`: the first that many cores of the process, 0 for all of them.
+ModelOutcome readmodel_with(TextBlocks sizes, int cores, bool bad = false, bool badinc = false, const std::string& extra = "")
 {
     test::ModelRun run;
     run.openreport();
     run.ctx.outopts.diagprt = 2;
-    writerichmodel(run, bad, badinc);
+    writerichmodel(run, bad, badinc, extra);
     readmodel_describe(run);
     run.openmodel(run.path("main.bdf"));
     ModelOutcome out;
     ModelTables tables;
     {
-        testing::OneCore guard(onecore);
+        std::optional<testing::FirstCores> guard;
+        if (cores > 0) guard.emplace(cores);
         out.code = run.stopcode([&] { readmodel(run.ctx, tables, nullptr, sizes); });
     }
     for (const ElemView e : run.ctx.model.keptrecs) out.elems.insert(out.elems.end(), e.data(), e.data() + e.size());
+    for (const ElemRec& e : run.ctx.model.temprecs) out.temps.insert(out.temps.end(), e.v.begin(), e.v.end());
     for (const NodeRec& n : run.ctx.model.noderecs) {
         out.nodes.insert(out.nodes.end(), n.i.begin(), n.i.end());
         for (double v : n.x) out.nodes.push_back(std::bit_cast<std::uint64_t>(v));
@@ -272,6 +277,7 @@ void readmodel_expectsame(const ModelOutcome& a, const ModelOutcome& b)
 {
     EXPECT_EQ(a.code, b.code);
     EXPECT_EQ(a.elems, b.elems);
+    EXPECT_EQ(a.temps, b.temps);
     EXPECT_EQ(a.nodes, b.nodes);
     EXPECT_EQ(a.counts, b.counts);
     EXPECT_EQ(a.screen, b.screen);
@@ -284,28 +290,61 @@ const TextBlocks kReadmodelSizes[] = {{64, 1}, {100, 30}, {700, 90}, {}};
 
 TEST(ReadModel, WindowsAndBlocksOnTheCoresReadAsTheWalk)
 {
-    const ModelOutcome walked = readmodel_with({0, 0}, false);
+    const ModelOutcome walked = readmodel_with({0, 0}, 0);
     ASSERT_EQ(walked.code, -1) << walked.screen;
     EXPECT_EQ(walked.counts[0], 16);  // the disc's 12 shells, the tabbed quad and two more, the hexahedron
     for (TextBlocks sizes : kReadmodelSizes) {
-        SCOPED_TRACE(std::to_string(sizes.window) + " " + std::to_string(sizes.block));
-        readmodel_expectsame(walked, readmodel_with(sizes, false));
-        readmodel_expectsame(walked, readmodel_with(sizes, true));
+        for (int cores : {0, 1, 2, 3}) {
+            SCOPED_TRACE(std::to_string(sizes.window) + " " + std::to_string(sizes.block) + " cores " + std::to_string(cores));
+            readmodel_expectsame(walked, readmodel_with(sizes, cores));
+        }
     }
 }
 
 TEST(ReadModel, TheFirstBadCardInFileOrderStopsWhateverTheBlocks)
 {
     for (bool inc : {false, true}) {
-        const ModelOutcome walked = readmodel_with({0, 0}, false, !inc, inc);
+        const ModelOutcome walked = readmodel_with({0, 0}, 0, !inc, inc);
         ASSERT_EQ(walked.code, 1);
         EXPECT_NE(walked.screen.find(" **Format Error while reading "), std::string::npos) << walked.screen;
         EXPECT_NE(walked.screen.find(inc ? "   in file DIR/part1.inc, line" : "   in file DIR/main.bdf, line"), std::string::npos)
             << walked.screen;
         for (TextBlocks sizes : kReadmodelSizes) {
             SCOPED_TRACE(std::to_string(sizes.window) + " " + std::to_string(sizes.block));
-            readmodel_expectsame(walked, readmodel_with(sizes, false, !inc, inc));
-            readmodel_expectsame(walked, readmodel_with(sizes, true, !inc, inc));
+            for (int cores : {0, 1, 3}) readmodel_expectsame(walked, readmodel_with(sizes, cores, !inc, inc));
+        }
+    }
+}
+
+// The grids are assigned on the cores in blocks: a grid given again at its place, a grid of
+// no owner in a system the table lacks, a grid given twice at two places and an owned grid
+// in a system the table lacks end the read as one by one, at every thread count.
+TEST(ReadModel, GridsAssignedInBlocksStopAsOneByOne)
+{
+    struct Case {
+        const char* name;
+        std::string extra;
+        int code;
+        const char* says;
+    };
+    const std::string again = small({"GRID", "8", "", f8(2 * std::cos(0.0)), f8(0.0), "0."});
+    const Case cases[] = {
+        {"given again, unknown system without owner", again + small({"GRID", "9999", "77", "1.", "2.", "3."}), -1, ""},
+        {"given twice", small({"GRID", "3", "", "5.", "5.", "0."}) + small({"GRID", "502", "", "1.", "1.", "1."}), 1,
+         "is given twice with different coordinates"},
+        {"unknown system", small({"GRID", "510", "77", "1.", "2.", "3."}) + small({"GRID", "3", "", "5.", "5.", "0."}), 1,
+         "COORDINATE SYSTEM NOT FOUND"},
+    };
+    for (const Case& c : cases) {
+        const ModelOutcome walked = readmodel_with({0, 0}, 0, false, false, c.extra);
+        ASSERT_EQ(walked.code, c.code) << c.name << "\n" << walked.screen;
+        EXPECT_NE(walked.screen.find(c.says), std::string::npos) << c.name << "\n" << walked.screen;
+        for (TextBlocks sizes : kReadmodelSizes) {
+            for (int cores : {0, 1, 2, 3}) {
+                SCOPED_TRACE(std::string(c.name) + " " + std::to_string(sizes.window) + " " + std::to_string(sizes.block) +
+                             " cores " + std::to_string(cores));
+                readmodel_expectsame(walked, readmodel_with(sizes, cores, false, false, c.extra));
+            }
         }
     }
 }

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <random>
 
+#include "../support/onecore.hpp"
 #include "setuptest.hpp"
 #include "surface/cellindex.hpp"
 
@@ -218,6 +219,71 @@ TEST(SurfArrays, BucketIndexStaysBoundedForExtremeInput)
     auto c = cellelements(ix, 52.5, 97.5);
     EXPECT_TRUE(std::find(c.begin(), c.end(), 19 * 20 + 10) != c.end());
     EXPECT_TRUE(std::find(c.begin(), c.end(), 449) != c.end());
+}
+
+}  // namespace
+}  // namespace marvex
+
+namespace marvex {
+namespace {
+
+// The bucket lists are filled in bands of cell rows on the cores: at any number of threads
+// they are those of one thread, also with elements across many rows and bands, elements
+// left out, rows given out of order, cells and bands without items, and more threads than
+// cell rows.
+TEST(SurfArrays, BucketIndexIsTheSameAtAnyThreadCount)
+{
+    struct Case {
+        const char* name;
+        std::array<int, 2> ncell;
+        int nelem;
+    };
+    const Case cases[] = {{"many rows", {40, 40}, 900}, {"one cell row", {30, 1}, 5}, {"no elements", {8, 8}, 0}};
+    for (const Case& c : cases) {
+        CellIndexItems in;
+        in.boxmin = {0, 0};
+        in.boxmax = {10, c.ncell[1] == 1 ? 0.0 : 10.0};
+        in.ncell = c.ncell;
+        in.nelem = static_cast<std::size_t>(c.nelem);
+        in.nnode = 700;
+        std::mt19937 gen(11);
+        std::uniform_real_distribution<double> at(0, 10), size(0, 1.5);
+        std::vector<std::array<double, 4>> boxes(in.nelem);
+        for (auto& b : boxes) {
+            double x = at(gen), y = at(gen) * (c.ncell[1] == 1 ? 0 : 1);
+            b = {x, x + size(gen), y, y + size(gen)};
+        }
+        if (in.nelem > 10) boxes[7] = {0, 10, 0, 10};  // across every band
+        std::vector<std::array<double, 2>> uv(in.nnode);
+        for (auto& p : uv) p = {at(gen), std::min(at(gen), in.boxmax[1])};
+        uv[3] = {10, in.boxmax[1]};  // on the upper edge: the last cell
+        in.elem = [&](std::size_t k, std::int32_t& row, std::array<double, 4>& box) {
+            row = static_cast<std::int32_t>(3 * in.nelem - 2 * k);  // descending rows
+            box = boxes[k];
+            return k % 13 != 5;  // some elements have no box
+        };
+        in.node = [&](std::size_t k, std::array<double, 2>& p) {
+            p = uv[k];
+            return static_cast<std::int32_t>((k * 37) % in.nnode);
+        };
+        SlotCellIndex one;
+        {
+            testing::OneCore guard;
+            one = buildcellindex(in);
+        }
+        ASSERT_FALSE(one.empty()) << c.name;
+        EXPECT_EQ(one.nodes.size(), in.nnode) << c.name;
+        for (int threads : {2, 3, 5, 64}) {
+            testing::FirstCores guard(threads);
+            SlotCellIndex many = buildcellindex(in);
+            EXPECT_EQ(many.axis[0].n, one.axis[0].n) << c.name << " " << threads;
+            EXPECT_EQ(many.axis[1].n, one.axis[1].n) << c.name << " " << threads;
+            EXPECT_EQ(many.elemstart, one.elemstart) << c.name << " " << threads;
+            EXPECT_EQ(many.elems, one.elems) << c.name << " " << threads;
+            EXPECT_EQ(many.nodestart, one.nodestart) << c.name << " " << threads;
+            EXPECT_EQ(many.nodes, one.nodes) << c.name << " " << threads;
+        }
+    }
 }
 
 }  // namespace
