@@ -352,11 +352,12 @@ void actsolve_resultfiles(ActSolveRun& run, int sid, const std::vector<double>& 
         colnames.reserve(run.nd);
         for (std::int64_t d = 1; d <= ndt; ++d) colnames.push_back(fmt_i(d, 13));
         const std::string tag = run.nsurf > 1 ? "act" + std::to_string(sid) : std::string("act");
+        const std::string date = headerdate(run.data.stamp.date);  // the header holds a view of it
         CsvMatrixHeader hd;
         hd.jobname = uptoblank(ctx.jobname);
         hd.tag = tag;
         hd.head1 = "    Act_Id";
-        hd.head2 = headerdate(run.data.stamp.date);
+        hd.head2 = date;
         hd.head3 = run.data.stamp.time;
         hd.soltype = ctx.runcontrol.soltype;
         csvmatrix(ctx, ctx.units.actmat, run.nat, static_cast<int>(ndt), fmat, run.acts.ids, colnames, ctx.outopts.actcols, hd);

@@ -60,11 +60,12 @@ void colstats(RunContext& ctx, int kind, const GridArrays& g, const ResultsArray
     std::vector<std::string> names{fmt_a("X", 13), fmt_a("Y", 13), fmt_a("Z", 13),
                                    fmt_a("WT", 13)};
     for (std::int64_t c = 1; c <= ndt; ++c) names.push_back(fmt_i(c, 13));
+    const std::string date9 = headerdate(std::string(date));  // the header holds a view of it
     CsvMatrixHeader h;
     h.jobname = ctx.jobname;
     h.tag = "data";
     h.head1 = "      Node";
-    h.head2 = headerdate(std::string(date));
+    h.head2 = date9;
     h.head3 = time;
     h.soltype = ctx.runcontrol.soltype;
     h.nwave = ctx.cardcounts.evlwvl;
