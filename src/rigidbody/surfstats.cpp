@@ -1,8 +1,8 @@
 // Surface statistics over one slot's contiguous entries. The figures of each entry (the
-// displacement along the fit direction and the slopes, with their trigonometry) are found
-// in fixed blocks of entries on the cores, each block also keeping its extremes; the
-// weighted sums are then formed over the entries in order on the calling thread, so every
-// figure is the one of a single pass on one core.
+// displacement along the fit direction and the slopes, with their trigonometry) and their
+// weighted terms are found in fixed blocks of entries on the cores, each block also
+// keeping its extremes; the terms are then summed over the entries in order on the calling
+// thread, so every figure is the one of a single pass on one core.
 #include "rigidbody/surfstats.hpp"
 
 #include <algorithm>
@@ -113,20 +113,29 @@ struct StatsExtremes {
     }
 };
 
-// Figures of entries [b0, b1) of the slot (0-based within it) into fig, with their extremes.
-StatsExtremes blockfigures(const StatsSlot& st, std::int64_t first, std::size_t b0, std::size_t b1, EntryFigures* fig)
+// The weighted terms of one entry's sums (zero for an entry without area weight, which
+// leaves a sum as it stands).
+struct EntryTerms {
+    double wf, wff, wtt, w11, w22;  // no initialisers: the blocks fill the room, not one thread
+};
+
+// Terms of entries [b0, b1) of the slot (0-based within it) into terms, with the extremes.
+StatsExtremes blockterms(const StatsSlot& st, std::int64_t first, std::size_t b0, std::size_t b1, EntryTerms* terms)
 {
     StatsExtremes x;
     for (std::size_t i = b0; i < b1; ++i) {
+        terms[i] = EntryTerms{};
         const std::int64_t e = first + static_cast<std::int64_t>(i);
         const double w = st.g.gridwt[static_cast<std::size_t>(e - 1)][0];
         if (!(w > 0.0)) continue;
-        fig[i] = entryfigures(st, e);
+        const EntryFigures v = entryfigures(st, e);
         if (st.count < 2 || w == 1.0) {
             x.single = e;  // the entries after it do not count
             break;
         }
-        x.add(fig[i]);
+        x.add(v);
+        const double wf = w * v.f, wt = w * v.t, w1 = w * v.s1, w2 = w * v.s2;
+        terms[i] = {wf, wf * v.f, wt * v.t, w1 * v.s1, w2 * v.s2};
     }
     return x;
 }
@@ -146,10 +155,10 @@ SurfStatsRec surfstats(const RunContext& ctx, const SurfStatsCall& call, const G
                        slotfitaxis(fitaxes, s), planeplace(ra, call.fitsel == 2 ? 14 : 9)};
 
     const auto n = static_cast<std::size_t>(std::max<std::int64_t>(sr.count, 0));
-    const std::unique_ptr<EntryFigures[]> fig(new EntryFigures[n]);
+    const std::unique_ptr<EntryTerms[]> terms(new EntryTerms[n]);
     std::vector<StatsExtremes> parts((n + kRowBlock - 1) / kRowBlock);
     forrowblocks(n, [&](std::size_t b0, std::size_t b1) {
-        parts[b0 / kRowBlock] = blockfigures(st, sr.first, b0, b1, fig.get());
+        parts[b0 / kRowBlock] = blockterms(st, sr.first, b0, b1, terms.get());
     });
     StatsExtremes x;
     for (const StatsExtremes& p : parts) {
@@ -159,19 +168,16 @@ SurfStatsRec surfstats(const RunContext& ctx, const SurfStatsCall& call, const G
 
     SurfStatsRec r{};
     if (x.single != 0) {
-        const EntryFigures& v = fig[static_cast<std::size_t>(x.single - sr.first)];
+        const EntryFigures v = entryfigures(st, x.single);
         r = {v.f, 0.0, v.f, v.f, v.f, v.t, 0.0, v.s1, 0.0, v.s2, 0.0, 0.0};
     } else {
         double sf = 0, sff = 0, stt = 0, s11 = 0, s22 = 0;
         for (std::size_t i = 0; i < n; ++i) {
-            const double w = g.gridwt[static_cast<std::size_t>(sr.first - 1) + i][0];
-            if (!(w > 0.0)) continue;
-            const double f = fig[i].f, t = fig[i].t, s1 = fig[i].s1, s2 = fig[i].s2;
-            sf += w * f;
-            sff += w * f * f;
-            stt += w * t * t;
-            s11 += w * s1 * s1;
-            s22 += w * s2 * s2;
+            sf += terms[i].wf;
+            sff += terms[i].wff;
+            stt += terms[i].wtt;
+            s11 += terms[i].w11;
+            s22 += terms[i].w22;
         }
         auto peak = [](double lo, double hi) { return std::max(std::fabs(lo), std::fabs(hi)); };
         r = {std::sqrt(sff), x.fmax - x.fmin, x.fmax, x.fmin, sf, std::sqrt(stt), peak(x.tmin, x.tmax), std::sqrt(s11),
