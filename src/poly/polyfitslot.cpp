@@ -2,6 +2,7 @@
 #include "poly/polyfitslot.hpp"
 
 #include "common/angles.hpp"
+#include "common/hugepages.hpp"
 #include "common/parallelblocks.hpp"
 #include "run/runcontext.hpp"
 #include "surface/gridarrays.hpp"
@@ -36,8 +37,12 @@ PolyFitSlot polyfitslotbase(const RunContext& ctx, const GridArrays& g, int s, s
     FitPoints& p = ps.points;
     p.first = first - 1;
     const auto n = static_cast<std::size_t>(count);
-    p.x.resize(n), p.y.resize(n), p.z.resize(n), p.w.resize(n), p.theta.resize(n);
-    ps.field.thetav.resize(n);
+    // Six arrays of a value per entry: on huge pages where the system has them, so that
+    // a million entries cost a few faults rather than thousands.
+    for (std::vector<double>* v : {&p.x, &p.y, &p.z, &p.w, &p.theta, &ps.field.thetav}) {
+        reservelarge(*v, n);
+        v->resize(n);
+    }
     // The entries are copied in fixed blocks on the cores; the weight total is summed in
     // entry order on the calling thread, as on one core.
     forrowblocks(n, [&](std::size_t b0, std::size_t b1) {
