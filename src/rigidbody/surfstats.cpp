@@ -119,25 +119,76 @@ struct EntryTerms {
     double wf, wff, wtt, w11, w22;  // no initialisers: the blocks fill the room, not one thread
 };
 
+// One entry: its terms in t (zero without area weight) and its extremes in x; false when
+// the entry stands for the whole slot (noted in x), so that the entries after it do not
+// count.
+bool entrystep(const StatsSlot& st, std::int64_t e, StatsExtremes& x, EntryTerms& t)
+{
+    t = EntryTerms{};
+    const double w = st.g.gridwt[static_cast<std::size_t>(e - 1)][0];
+    if (!(w > 0.0)) return true;
+    const EntryFigures v = entryfigures(st, e);
+    if (st.count < 2 || w == 1.0) {
+        x.single = e;
+        return false;
+    }
+    x.add(v);
+    const double wf = w * v.f, wt = w * v.t, w1 = w * v.s1, w2 = w * v.s2;
+    t = {wf, wf * v.f, wt * v.t, w1 * v.s1, w2 * v.s2};
+    return true;
+}
+
 // Terms of entries [b0, b1) of the slot (0-based within it) into terms, with the extremes.
 StatsExtremes blockterms(const StatsSlot& st, std::int64_t first, std::size_t b0, std::size_t b1, EntryTerms* terms)
 {
     StatsExtremes x;
-    for (std::size_t i = b0; i < b1; ++i) {
-        terms[i] = EntryTerms{};
-        const std::int64_t e = first + static_cast<std::int64_t>(i);
-        const double w = st.g.gridwt[static_cast<std::size_t>(e - 1)][0];
-        if (!(w > 0.0)) continue;
-        const EntryFigures v = entryfigures(st, e);
-        if (st.count < 2 || w == 1.0) {
-            x.single = e;  // the entries after it do not count
-            break;
-        }
-        x.add(v);
-        const double wf = w * v.f, wt = w * v.t, w1 = w * v.s1, w2 = w * v.s2;
-        terms[i] = {wf, wf * v.f, wt * v.t, w1 * v.s1, w2 * v.s2};
-    }
+    for (std::size_t i = b0; i < b1; ++i)
+        if (!entrystep(st, first + static_cast<std::int64_t>(i), x, terms[i])) break;
     return x;
+}
+
+// The weighted sums of the entries, with their extremes.
+struct StatsSums {
+    StatsExtremes x;
+    double sf = 0, sff = 0, stt = 0, s11 = 0, s22 = 0;
+
+    void add(const EntryTerms& t)
+    {
+        sf += t.wf;
+        sff += t.wff;
+        stt += t.wtt;
+        s11 += t.w11;
+        s22 += t.w22;
+    }
+};
+
+// The whole slot in one pass on the calling thread: a slot of one block, or one core.
+StatsSums onepass(const StatsSlot& st, std::int64_t first, std::size_t n)
+{
+    StatsSums sums;
+    for (std::size_t i = 0; i < n; ++i) {
+        EntryTerms t;
+        if (!entrystep(st, first + static_cast<std::int64_t>(i), sums.x, t)) break;
+        sums.add(t);
+    }
+    return sums;
+}
+
+// The slot in fixed blocks on the cores, the terms summed in entry order afterwards.
+StatsSums blockpass(const StatsSlot& st, std::int64_t first, std::size_t n)
+{
+    const std::unique_ptr<EntryTerms[]> terms(new EntryTerms[n]);
+    std::vector<StatsExtremes> parts((n + kRowBlock - 1) / kRowBlock);
+    forrowblocks(n, [&](std::size_t b0, std::size_t b1) {
+        parts[b0 / kRowBlock] = blockterms(st, first, b0, b1, terms.get());
+    });
+    StatsSums sums;
+    for (const StatsExtremes& p : parts) {
+        sums.x.join(p);
+        if (sums.x.single != 0) return sums;
+    }
+    for (std::size_t i = 0; i < n; ++i) sums.add(terms[i]);
+    return sums;
 }
 
 }  // namespace
@@ -155,30 +206,15 @@ SurfStatsRec surfstats(const RunContext& ctx, const SurfStatsCall& call, const G
                        slotfitaxis(fitaxes, s), planeplace(ra, call.fitsel == 2 ? 14 : 9)};
 
     const auto n = static_cast<std::size_t>(std::max<std::int64_t>(sr.count, 0));
-    const std::unique_ptr<EntryTerms[]> terms(new EntryTerms[n]);
-    std::vector<StatsExtremes> parts((n + kRowBlock - 1) / kRowBlock);
-    forrowblocks(n, [&](std::size_t b0, std::size_t b1) {
-        parts[b0 / kRowBlock] = blockterms(st, sr.first, b0, b1, terms.get());
-    });
-    StatsExtremes x;
-    for (const StatsExtremes& p : parts) {
-        if (x.single != 0) break;
-        x.join(p);
-    }
+    const StatsSums sums = n <= kRowBlock || rowthreads() == 1 ? onepass(st, sr.first, n) : blockpass(st, sr.first, n);
+    const StatsExtremes& x = sums.x;
 
     SurfStatsRec r{};
     if (x.single != 0) {
         const EntryFigures v = entryfigures(st, x.single);
         r = {v.f, 0.0, v.f, v.f, v.f, v.t, 0.0, v.s1, 0.0, v.s2, 0.0, 0.0};
     } else {
-        double sf = 0, sff = 0, stt = 0, s11 = 0, s22 = 0;
-        for (std::size_t i = 0; i < n; ++i) {
-            sf += terms[i].wf;
-            sff += terms[i].wff;
-            stt += terms[i].wtt;
-            s11 += terms[i].w11;
-            s22 += terms[i].w22;
-        }
+        const double sf = sums.sf, sff = sums.sff, stt = sums.stt, s11 = sums.s11, s22 = sums.s22;
         auto peak = [](double lo, double hi) { return std::max(std::fabs(lo), std::fabs(hi)); };
         r = {std::sqrt(sff), x.fmax - x.fmin, x.fmax, x.fmin, sf, std::sqrt(stt), peak(x.tmin, x.tmax), std::sqrt(s11),
              peak(x.s1min, x.s1max), std::sqrt(s22), peak(x.s2min, x.s2max), 0.0};
