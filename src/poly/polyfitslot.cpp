@@ -56,9 +56,7 @@ PolyFitSlot polyfitslotbase(const RunContext& ctx, const GridArrays& g, int s, s
     });
     double sum = 0.0;
     for (std::size_t i = 0; i < n; ++i) sum += p.w[i];
-    forrowblocks(n, [&](std::size_t b0, std::size_t b1) {
-        for (std::size_t i = b0; i < b1; ++i) p.w[i] = sum > 0.0 ? p.w[i] / sum : 1.0 / static_cast<double>(n);
-    });
+    for (double& w : p.w) w = sum > 0.0 ? w / sum : 1.0 / static_cast<double>(n);
     return ps;
 }
 

@@ -423,6 +423,7 @@ TEST(FitSlotBase, PointsAndWeightsTheSameAtEveryThreadCount)
     const testing::BlocksRun run;
     const std::vector<std::uint64_t> one = slotpoints(run, 1);
     for (int cores : testing::kThreadCounts) {
+        if (cores == 1) continue;
         SCOPED_TRACE(cores);
         EXPECT_TRUE(slotpoints(run, cores) == one);
     }

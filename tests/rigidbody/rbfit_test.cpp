@@ -226,11 +226,7 @@ TEST(SlotRanges, RangesOfSlotsAcrossBlocksWithGapsAndOthersEntries)
 
 // The fit of every slot and case and the subtraction, of disturbances and of actuators,
 // built on 1, 2, 3, 5 and all cores.
-struct RigidOutcome {
-    std::vector<std::uint64_t> dist, act, rows, actrows;
-};
-
-RigidOutcome rigidoutcome(BlocksRun& run, const ResultsArray& start, int cores, int dispcomp)
+void rigidpasses(BlocksRun& run, const ResultsArray& start, int cores, int dispcomp)
 {
     run.ra = start;
     run.rb = RbRes{};
@@ -243,7 +239,6 @@ RigidOutcome rigidoutcome(BlocksRun& run, const ResultsArray& start, int cores, 
     rbfit(run.ctx, 3, run.nslot, run.g, run.ra, 1, run.rb);
     rbsubtract(run.ctx, 1, run.nslot, run.g, run.ra, run.rb, axes);
     rbsubtract(run.ctx, 3, run.nslot, run.g, run.ra, run.rb, axes);
-    return {bitsof(run.rb.dist.v), bitsof(run.rb.act.v), bitsof(run.ra.dist), bitsof(run.ra.act)};
 }
 
 TEST(RigidBodyFit, FitAndSubtractionTheSameAtEveryThreadCount)
@@ -252,14 +247,17 @@ TEST(RigidBodyFit, FitAndSubtractionTheSameAtEveryThreadCount)
     const ResultsArray start = run.ra;
     for (int dispcomp = 0; dispcomp < 2; ++dispcomp) {
         SCOPED_TRACE(dispcomp);
-        const RigidOutcome one = rigidoutcome(run, start, 1, dispcomp);
+        rigidpasses(run, start, 1, dispcomp);
+        const RbRes rb = run.rb;
+        const ResultsArray ra = run.ra;
         for (int cores : kThreadCounts) {
+            if (cores == 1) continue;
             SCOPED_TRACE(cores);
-            const RigidOutcome got = rigidoutcome(run, start, cores, dispcomp);
-            EXPECT_TRUE(got.dist == one.dist);
-            EXPECT_TRUE(got.act == one.act);
-            EXPECT_TRUE(got.rows == one.rows);
-            EXPECT_TRUE(got.actrows == one.actrows);
+            rigidpasses(run, start, cores, dispcomp);
+            EXPECT_TRUE(samebits(run.rb.dist.v, rb.dist.v));
+            EXPECT_TRUE(samebits(run.rb.act.v, rb.act.v));
+            EXPECT_TRUE(samebits(run.ra.dist, ra.dist));
+            EXPECT_TRUE(samebits(run.ra.act, ra.act));
         }
     }
     // The planted entry of weight 1 stands for slot 1; the empty slot keeps 0.

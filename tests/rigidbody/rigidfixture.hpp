@@ -8,10 +8,9 @@
 
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <cmath>
 #include <cstdint>
-#include <type_traits>
+#include <cstring>
 #include <vector>
 
 #include "../driver/driverfixture.hpp"
@@ -215,19 +214,21 @@ struct BlocksRun : DriverRun {
     }
 };
 
-// The bits of a list of numbers, for comparisons that must hold to the last bit.
-template <class Range>
-std::vector<std::uint64_t> bitsof(const Range& values)
+// The bits of an array of numbers (or of records of numbers), for comparisons that must
+// hold to the last bit.
+template <class T>
+std::vector<std::uint64_t> bitsof(const std::vector<T>& values)
 {
-    std::vector<std::uint64_t> out;
-    for (const auto& v : values) {
-        if constexpr (std::is_same_v<std::decay_t<decltype(v)>, double>) {
-            out.push_back(std::bit_cast<std::uint64_t>(v));
-        } else {
-            for (double x : v) out.push_back(std::bit_cast<std::uint64_t>(x));
-        }
-    }
+    static_assert(sizeof(T) % sizeof(double) == 0, "records of doubles");
+    std::vector<std::uint64_t> out(values.size() * (sizeof(T) / sizeof(double)));
+    if (!out.empty()) std::memcpy(out.data(), values.data(), out.size() * sizeof(std::uint64_t));
     return out;
+}
+
+template <class T>
+bool samebits(const std::vector<T>& a, const std::vector<T>& b)
+{
+    return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(T)) == 0);
 }
 
 // Thread counts the results must not depend on: the first 1, 2, 3 and 5 cores, and all (0).

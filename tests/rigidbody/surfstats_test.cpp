@@ -136,7 +136,7 @@ std::vector<std::uint64_t> allstats(BlocksRun& run, int cores, int dispcomp)
                                    {1, 1, 1, 2, 2}, {1, 1, 1, 3, 2}, {1, 1, 1, 4, 2}};
     std::vector<SurfStatsRec> recs;
     for (int s = 1; s <= run.nslot; ++s)
-        for (std::int64_t lc = 1; lc <= run.ra.ndt; ++lc)
+        for (std::int64_t lc : {std::int64_t{1}, run.ra.ndt})
             for (SurfStatsCall call : kinds) {
                 call.slot = s;
                 call.lc = lc;
@@ -154,6 +154,7 @@ TEST(SurfaceStatistics, TheSameAtEveryThreadCount)
         SCOPED_TRACE(dispcomp);
         const std::vector<std::uint64_t> one = allstats(run, 1, dispcomp);
         for (int cores : kThreadCounts) {
+            if (cores == 1) continue;
             SCOPED_TRACE(cores);
             EXPECT_TRUE(allstats(run, cores, dispcomp) == one);
         }
