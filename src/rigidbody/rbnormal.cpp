@@ -1,5 +1,6 @@
-// Summing and solving the normal equations of the rigid-body fit, shared by the fit at the
-// undeformed positions and the one at the deformed positions.
+// Solving the normal equations of the rigid-body fit (their sums are formed by the inline
+// rbnormaladd), shared by the fit at the undeformed positions and the one at the deformed
+// positions.
 #include "rigidbody/rbnormal.hpp"
 
 #include <string>
