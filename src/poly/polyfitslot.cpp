@@ -2,6 +2,8 @@
 #include "poly/polyfitslot.hpp"
 
 #include "common/angles.hpp"
+#include "common/hugepages.hpp"
+#include "common/parallelblocks.hpp"
 #include "run/runcontext.hpp"
 #include "surface/gridarrays.hpp"
 
@@ -35,17 +37,25 @@ PolyFitSlot polyfitslotbase(const RunContext& ctx, const GridArrays& g, int s, s
     FitPoints& p = ps.points;
     p.first = first - 1;
     const auto n = static_cast<std::size_t>(count);
-    p.x.resize(n), p.y.resize(n), p.z.resize(n), p.w.resize(n), p.theta.resize(n);
-    ps.field.thetav.resize(n);
-    double sum = 0.0;
-    for (std::size_t i = 0; i < n; ++i) {
-        const auto e = static_cast<std::size_t>(p.first) + i;
-        p.x[i] = g.gridxyz[e][5], p.y[i] = g.gridxyz[e][6], p.z[i] = g.gridxyz[e][7];
-        p.theta[i] = g.gridxyz[e][4] * kDegToRad;
-        p.w[i] = g.gridwt[e][0];
-        ps.field.thetav[i] = g.gridxyz[e][4];
-        sum += p.w[i];
+    // Six arrays of a value per entry: on huge pages where the system has them, so that
+    // a million entries cost a few faults rather than thousands.
+    for (std::vector<double>* v : {&p.x, &p.y, &p.z, &p.w, &p.theta, &ps.field.thetav}) {
+        reservelarge(*v, n);
+        v->resize(n);
     }
+    // The entries are copied in fixed blocks on the cores; the weight total is summed in
+    // entry order on the calling thread, as on one core.
+    forrowblocks(n, [&](std::size_t b0, std::size_t b1) {
+        for (std::size_t i = b0; i < b1; ++i) {
+            const auto e = static_cast<std::size_t>(p.first) + i;
+            p.x[i] = g.gridxyz[e][5], p.y[i] = g.gridxyz[e][6], p.z[i] = g.gridxyz[e][7];
+            p.theta[i] = g.gridxyz[e][4] * kDegToRad;
+            p.w[i] = g.gridwt[e][0];
+            ps.field.thetav[i] = g.gridxyz[e][4];
+        }
+    });
+    double sum = 0.0;
+    for (std::size_t i = 0; i < n; ++i) sum += p.w[i];
     for (double& w : p.w) w = sum > 0.0 ? w / sum : 1.0 / static_cast<double>(n);
     return ps;
 }

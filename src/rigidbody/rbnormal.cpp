@@ -1,5 +1,6 @@
-// Summing and solving the normal equations of the rigid-body fit, shared by the fit at the
-// undeformed positions and the one at the deformed positions.
+// Solving the normal equations of the rigid-body fit (their sums are formed by the inline
+// rbnormaladd), shared by the fit at the undeformed positions and the one at the deformed
+// positions.
 #include "rigidbody/rbnormal.hpp"
 
 #include <string>
@@ -9,33 +10,6 @@
 #include "run/stop.hpp"
 
 namespace marvex {
-
-void rbnormaladd(RbNormal& ne, double w, double x, double y, double z, const double* u)
-{
-    double* n = ne.n;
-    double* b = ne.b;
-    n[0] += w;
-    n[7] += w;
-    n[14] += w;
-    n[4 * 6 + 0] += w * z;
-    n[5 * 6 + 0] += -w * y;
-    n[3 * 6 + 1] += -w * z;
-    n[5 * 6 + 1] += w * x;
-    n[3 * 6 + 2] += w * y;
-    n[4 * 6 + 2] += -w * x;
-    n[3 * 6 + 3] += w * (y * y + z * z);
-    n[4 * 6 + 4] += w * (x * x + z * z);
-    n[5 * 6 + 5] += w * (x * x + y * y);
-    n[4 * 6 + 3] += -w * x * y;
-    n[5 * 6 + 3] += -w * x * z;
-    n[5 * 6 + 4] += -w * y * z;
-    b[0] += w * u[0];
-    b[1] += w * u[1];
-    b[2] += w * u[2];
-    b[3] += w * (y * u[2] - z * u[1]);
-    b[4] += w * (z * u[0] - x * u[2]);
-    b[5] += w * (x * u[1] - y * u[0]);
-}
 
 void rbnormalsolve(RunContext& ctx, RbNormal& ne, const std::array<int, 6>& flags, int s, std::int64_t c,
                    std::array<double, 6>& out)

@@ -16,8 +16,34 @@ struct RbNormal {
     double b[6] = {};
 };
 
-// Adds the entry at (x, y, z) of weight w moving by the six values u.
-void rbnormaladd(RbNormal& ne, double w, double x, double y, double z, const double* u);
+// Adds the entry at (x, y, z) of weight w moving by the six values u. Inline: it is called
+// once per node and case, and the sums then stay in registers across a slot's nodes.
+inline void rbnormaladd(RbNormal& ne, double w, double x, double y, double z, const double* u)
+{
+    double* n = ne.n;
+    double* b = ne.b;
+    n[0] += w;
+    n[7] += w;
+    n[14] += w;
+    n[4 * 6 + 0] += w * z;
+    n[5 * 6 + 0] += -w * y;
+    n[3 * 6 + 1] += -w * z;
+    n[5 * 6 + 1] += w * x;
+    n[3 * 6 + 2] += w * y;
+    n[4 * 6 + 2] += -w * x;
+    n[3 * 6 + 3] += w * (y * y + z * z);
+    n[4 * 6 + 4] += w * (x * x + z * z);
+    n[5 * 6 + 5] += w * (x * x + y * y);
+    n[4 * 6 + 3] += -w * x * y;
+    n[5 * 6 + 3] += -w * x * z;
+    n[5 * 6 + 4] += -w * y * z;
+    b[0] += w * u[0];
+    b[1] += w * u[1];
+    b[2] += w * u[2];
+    b[3] += w * (y * u[2] - z * u[1]);
+    b[4] += w * (z * u[0] - x * u[2]);
+    b[5] += w * (x * u[1] - y * u[0]);
+}
 
 // Fills the upper triangle, solves the components whose flag is 1 with the engine's scaled
 // solver and puts them in out (0 for the others). A singular system stops the run, naming

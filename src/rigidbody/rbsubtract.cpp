@@ -1,6 +1,8 @@
-// Rigid-body subtraction over each slot's contiguous entries, case by case.
+// Rigid-body subtraction over each slot's contiguous entries, in blocks of entries on the
+// cores.
 #include "rigidbody/rbsubtract.hpp"
 
+#include "common/parallelblocks.hpp"
 #include "run/runcontext.hpp"
 #include "rigidbody/fitdirection.hpp"
 #include "fitviews/resultsview.hpp"
@@ -32,6 +34,22 @@ void rbsubrow6(int opt, const std::array<double, 6>& m, double x, double y, doub
     }
 }
 
+namespace {
+
+// The fit direction of each entry of [first, first + n), or none when the slot's shape has
+// no fit value.
+void blockdirections(const RunContext& ctx, int geomtype, const GridArrays& g, const std::array<double, 3>& axis,
+                     std::int64_t first, std::size_t n, std::vector<std::array<double, 3>>& dirs)
+{
+    dirs.assign(n, std::array<double, 3>{});
+    for (std::size_t i = 0; i < n; ++i) {
+        const auto ie = static_cast<std::size_t>(first - 1) + i;
+        fitdirection(ctx.runcontrol.dispcomp, geomtype, g.gridnorm[ie], g.gridxyz[ie][4], axis, dirs[i]);
+    }
+}
+
+}  // namespace
+
 void rbsubtract(RunContext& ctx, int mode, int nslot, const GridArrays& g, ResultsArray& ra, const RbRes& rb,
                 const std::vector<std::array<double, 3>>& fitaxes)
 {
@@ -40,7 +58,6 @@ void rbsubtract(RunContext& ctx, int mode, int nslot, const GridArrays& g, Resul
     const RbSet& set = actuator ? rb.act : rb.dist;
     const std::int64_t ncase = actuator ? ra.nat : ra.ndt;
     const int p9 = planeplace(ra, 9);
-    const int dispcomp = ctx.runcontrol.dispcomp;
     std::vector<SlotRange> ranges = slotranges(g, nslot);
     for (int s = 1; s <= nslot; ++s) {
         const auto ss = static_cast<std::size_t>(s);
@@ -48,20 +65,28 @@ void rbsubtract(RunContext& ctx, int mode, int nslot, const GridArrays& g, Resul
         const SlotRange sr = ranges[ss];
         if (opt == -1 || sr.count == 0) continue;
         const int geomtype = ctx.surftab.geomtype[ss];
+        const bool fitvalue = !actuator && geomtype < 199;
         const std::array<double, 3> axis = slotfitaxis(fitaxes, s);
-        for (std::int64_t c = 1; c <= ncase; ++c) {
-            ra.row(ctx, actuator ? 3 : 1, c, sr.first + sr.count - 1, 6);
-            const std::array<double, 6>& m = set.at(s, c);
-            for (std::int64_t e = sr.first; e < sr.first + sr.count; ++e) {
-                const auto ie = static_cast<std::size_t>(e - 1);
-                double* u = sixvalues(ra, actuator, c, e);
-                rbsubrow6(opt, m, g.gridxyz[ie][0], g.gridxyz[ie][1], g.gridxyz[ie][2], u);
-                if (actuator) continue;
-                std::array<double, 3> dir{};
-                if (!fitdirection(dispcomp, geomtype, g.gridnorm[ie], g.gridxyz[ie][4], axis, dir)) continue;
-                u[p9] = dir[0] * u[0] + dir[1] * u[1] + dir[2] * u[2];
+        for (std::int64_t c = 1; c <= ncase; ++c) ra.row(ctx, actuator ? 3 : 1, c, sr.first + sr.count - 1, 6);
+        // Each entry changes on its own, so the slot's entries are cut into blocks on the
+        // cores; the fit directions, the same in every case, are found once per block.
+        forrowblocks(static_cast<std::size_t>(sr.count), [&](std::size_t b0, std::size_t b1) {
+            const std::int64_t first = sr.first + static_cast<std::int64_t>(b0);
+            std::vector<std::array<double, 3>> dirs;
+            if (fitvalue) blockdirections(ctx, geomtype, g, axis, first, b1 - b0, dirs);
+            for (std::int64_t c = 1; c <= ncase; ++c) {
+                const std::array<double, 6>& m = set.at(s, c);
+                for (std::size_t i = 0; i < b1 - b0; ++i) {
+                    const std::int64_t e = first + static_cast<std::int64_t>(i);
+                    const auto ie = static_cast<std::size_t>(e - 1);
+                    double* u = sixvalues(ra, actuator, c, e);
+                    rbsubrow6(opt, m, g.gridxyz[ie][0], g.gridxyz[ie][1], g.gridxyz[ie][2], u);
+                    if (!fitvalue) continue;
+                    const std::array<double, 3>& dir = dirs[i];
+                    u[p9] = dir[0] * u[0] + dir[1] * u[1] + dir[2] * u[2];
+                }
             }
-        }
+        });
     }
 }
 

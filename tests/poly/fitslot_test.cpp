@@ -4,13 +4,18 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
 #include <string>
 
+#include "../rigidbody/rigidfixture.hpp"
+#include "../support/onecore.hpp"
 #include "../support/stopcapture.hpp"
 #include "fitsupport.hpp"
 #include "poly/fitresfield.hpp"
 #include "poly/fitresidual.hpp"
 #include "poly/normaleq.hpp"
+#include "poly/polyfitslot.hpp"
+#include "rigidbody/slotranges.hpp"
 
 namespace marvex {
 namespace {
@@ -388,6 +393,46 @@ TEST(FitSlot, SlopeWeightedFitRecoversConsistentData)
         EXPECT_NEAR(a, ea, 1e-10) << row.n << "," << row.m;
         EXPECT_NEAR(b, eb, 1e-10) << row.n << "," << row.m;
     }
+}
+
+// The fitter slot of slots across many blocks (whole blocks without weight, one entry,
+// none) built on 1, 2, 3, 5 and all cores: the points and weights agree to the last bit,
+// and the weights are the area weights over their total summed in entry order.
+std::vector<std::uint64_t> slotpoints(const testing::BlocksRun& run, int cores)
+{
+    const std::vector<SlotRange> ranges = slotranges(run.g, run.nslot);
+    std::optional<testing::FirstCores> guard;
+    if (cores > 0) guard.emplace(cores);
+    std::vector<std::uint64_t> bits;
+    for (int s = 1; s <= run.nslot; ++s) {
+        const auto ss = static_cast<std::size_t>(s);
+        const PolyFitSlot ps = polyfitslotbase(run.ctx, run.g, s, ranges[ss].first, ranges[ss].count);
+        for (const std::vector<double>* v :
+             {&ps.points.x, &ps.points.y, &ps.points.z, &ps.points.w, &ps.points.theta, &ps.field.thetav}) {
+            const std::vector<std::uint64_t> b = testing::bitsof(*v);
+            bits.insert(bits.end(), b.begin(), b.end());
+        }
+        bits.push_back(static_cast<std::uint64_t>(ps.points.first));
+        bits.push_back(static_cast<std::uint64_t>(ps.nodes));
+    }
+    return bits;
+}
+
+TEST(FitSlotBase, PointsAndWeightsTheSameAtEveryThreadCount)
+{
+    const testing::BlocksRun run;
+    const std::vector<std::uint64_t> one = slotpoints(run, 1);
+    for (int cores : testing::kThreadCounts) {
+        if (cores == 1) continue;
+        SCOPED_TRACE(cores);
+        EXPECT_TRUE(slotpoints(run, cores) == one);
+    }
+    const PolyFitSlot ps = polyfitslotbase(run.ctx, run.g, 2, 101, 20000);
+    double total = 0.0;
+    for (std::size_t e = 100; e < 20100; ++e) total += run.g.gridwt[e][0];
+    EXPECT_EQ(ps.points.w[0], 0.0);
+    EXPECT_EQ(ps.points.w[19999], run.g.gridwt[20099][0] / total);
+    EXPECT_EQ(ps.points.x[19999], run.g.gridxyz[20099][5]);
 }
 
 }  // namespace

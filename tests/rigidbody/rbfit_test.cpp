@@ -4,11 +4,15 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
 
+#include "../support/onecore.hpp"
+#include "../support/stopcapture.hpp"
 #include "rigidbody/rbfit.hpp"
 #include "rigidbody/rbflags.hpp"
 #include "rigidbody/rbsubrow.hpp"
 #include "rigidbody/rbsubtract.hpp"
+#include "rigidbody/slotranges.hpp"
 #include "rigidfixture.hpp"
 
 namespace marvex::testing {
@@ -189,6 +193,98 @@ TEST(ActuatorInfluenceRms, RmsAboutZeroSingleNodeSignedAndEmptyZero)
     EXPECT_NEAR(tab[0], 0.5, 1e-12);  // (0, 0, 1) direction: RMS of -0.5
     EXPECT_EQ(tab[1], 0.0);           // no node with area weight
     EXPECT_EQ(tab[2], -0.5);          // one node: signed
+}
+
+}  // namespace
+}  // namespace marvex::testing
+
+namespace marvex::testing {
+namespace {
+
+TEST(SlotRanges, RangesOfSlotsAcrossBlocksWithGapsAndOthersEntries)
+{
+    BlocksRun run;
+    // Two stretches of slot 3 inside slot 9's entries: the range starts at the first and
+    // counts both.
+    for (std::size_t e : {20150u, 20151u, 20152u, 20400u}) run.g.gridtab[e][0] = 3;
+    struct Want {
+        std::int64_t first, count;
+    };
+    const Want want[] = {{0, 0}, {20601, 9000}, {101, 20000}, {20151, 4}, {29601, 1}, {29602, 17000}};
+    for (int cores : kThreadCounts) {
+        SCOPED_TRACE(cores);
+        std::optional<FirstCores> guard;
+        if (cores > 0) guard.emplace(cores);
+        const std::vector<SlotRange> r = slotranges(run.g, run.nslot);
+        ASSERT_EQ(r.size(), 6u);
+        for (std::size_t s = 1; s < 6; ++s) {
+            EXPECT_EQ(r[s].first, want[s].first) << "slot " << s;
+            EXPECT_EQ(r[s].count, want[s].count) << "slot " << s;
+        }
+    }
+}
+
+// The fit of every slot and case and the subtraction, of disturbances and of actuators,
+// built on 1, 2, 3, 5 and all cores.
+void rigidpasses(BlocksRun& run, const ResultsArray& start, int cores, int dispcomp)
+{
+    run.ra = start;
+    run.rb = RbRes{};
+    run.ctx.runcontrol.dispcomp = dispcomp;
+    std::optional<FirstCores> guard;
+    if (cores > 0) guard.emplace(cores);
+    std::vector<std::array<double, 3>> axes(6, {0.0, 0.0, 1.0});
+    axes[2] = {0.6, 0.0, 0.8};
+    rbfit(run.ctx, 1, run.nslot, run.g, run.ra, 0, run.rb);
+    rbfit(run.ctx, 3, run.nslot, run.g, run.ra, 1, run.rb);
+    rbsubtract(run.ctx, 1, run.nslot, run.g, run.ra, run.rb, axes);
+    rbsubtract(run.ctx, 3, run.nslot, run.g, run.ra, run.rb, axes);
+}
+
+TEST(RigidBodyFit, FitAndSubtractionTheSameAtEveryThreadCount)
+{
+    BlocksRun run;
+    const ResultsArray start = run.ra;
+    for (int dispcomp = 0; dispcomp < 2; ++dispcomp) {
+        SCOPED_TRACE(dispcomp);
+        rigidpasses(run, start, 1, dispcomp);
+        const RbRes rb = run.rb;
+        const ResultsArray ra = run.ra;
+        for (int cores : kThreadCounts) {
+            if (cores == 1) continue;
+            SCOPED_TRACE(cores);
+            rigidpasses(run, start, cores, dispcomp);
+            EXPECT_TRUE(samebits(run.rb.dist.v, rb.dist.v));
+            EXPECT_TRUE(samebits(run.rb.act.v, rb.act.v));
+            EXPECT_TRUE(samebits(run.ra.dist, ra.dist));
+            EXPECT_TRUE(samebits(run.ra.act, ra.act));
+        }
+    }
+    // The planted entry of weight 1 stands for slot 1; the empty slot keeps 0.
+    run.ra = start;
+    rbfit(run.ctx, 1, run.nslot, run.g, run.ra, 0, run.rb);
+    const std::int64_t e = 20601 + BlocksRun::kSlot1Planted;
+    const double* u = run.vals(2, e);
+    const auto& p = run.g.gridxyz[static_cast<std::size_t>(e - 1)];
+    EXPECT_EQ(run.rb.dist.at(1, 2)[0], u[0] - p[2] * u[4] + p[1] * u[5]);
+    EXPECT_EQ(run.rb.dist.at(3, 2), (std::array<double, 6>{}));
+}
+
+TEST(RigidBodyFit, SingularSlotStopsAtTheSameSlotAndCaseAtEveryThreadCount)
+{
+    BlocksRun run;
+    for (std::size_t e = 29601; e < 29601 + 17000; ++e) run.g.gridwt[e][1] = 0.0;
+    for (int cores : kThreadCounts) {
+        SCOPED_TRACE(cores);
+        run.rb = RbRes{};
+        std::optional<FirstCores> guard;
+        if (cores > 0) guard.emplace(cores);
+        const std::string screen = screenofstop(run.ctx, [&] { rbfit(run.ctx, 1, run.nslot, run.g, run.ra, 0, run.rb); });
+        EXPECT_NE(screen.find("Surface ID=105  Slot=5  Case=1\n"), std::string::npos) << screen;
+        EXPECT_EQ(screen.find("Case=2"), std::string::npos) << screen;
+        // The slots before it were solved.
+        EXPECT_NE(run.rb.dist.at(2, 4)[2], 0.0);
+    }
 }
 
 }  // namespace

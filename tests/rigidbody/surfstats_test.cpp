@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
 
+#include "../support/onecore.hpp"
 #include "rigidbody/fitdirection.hpp"
 #include "fitviews/normframe.hpp"
 #include "rigidbody/rbfit.hpp"
@@ -117,6 +119,51 @@ TEST(SurfaceStatistics, EmptyAndSingleNodeSlots)
     EXPECT_EQ(r[4], -2.0);
     EXPECT_EQ(r[1], 0.0);
     EXPECT_EQ(r[11], -2.0);
+}
+
+// Every kind of call on slots that stand across many blocks (whole blocks without area
+// weight, an entry of weight 1 inside slot 1, an empty slot, a one-entry slot), built on
+// 1, 2, 3, 5 and all cores: the figures agree to the last bit.
+std::vector<std::uint64_t> allstats(BlocksRun& run, int cores, int dispcomp)
+{
+    run.ctx.runcontrol.dispcomp = dispcomp;
+    const std::vector<SlotRange> ranges = slotranges(run.g, run.nslot);
+    std::vector<std::array<double, 3>> axes(6, {0.0, 0.0, 1.0});
+    axes[5] = {0.0, 0.6, 0.8};
+    std::optional<FirstCores> guard;
+    if (cores > 0) guard.emplace(cores);
+    const SurfStatsCall kinds[] = {{1, 1, 1, 1, 1}, {1, 1, 2, 1, 1}, {1, 1, 1, 0, 2},
+                                   {1, 1, 1, 2, 2}, {1, 1, 1, 3, 2}, {1, 1, 1, 4, 2}};
+    std::vector<SurfStatsRec> recs;
+    for (int s = 1; s <= run.nslot; ++s)
+        for (std::int64_t lc : {std::int64_t{1}, run.ra.ndt})
+            for (SurfStatsCall call : kinds) {
+                call.slot = s;
+                call.lc = lc;
+                recs.push_back(surfstats(run.ctx, call, run.g, ranges, run.ra, run.rb, axes));
+            }
+    return bitsof(recs);
+}
+
+TEST(SurfaceStatistics, TheSameAtEveryThreadCount)
+{
+    BlocksRun run;
+    run.ctx.fitopts.slpwt[2] = 0.3;
+    rbfit(run.ctx, 1, run.nslot, run.g, run.ra, 0, run.rb);
+    for (int dispcomp = 0; dispcomp < 2; ++dispcomp) {
+        SCOPED_TRACE(dispcomp);
+        const std::vector<std::uint64_t> one = allstats(run, 1, dispcomp);
+        for (int cores : kThreadCounts) {
+            if (cores == 1) continue;
+            SCOPED_TRACE(cores);
+            EXPECT_TRUE(allstats(run, cores, dispcomp) == one);
+        }
+    }
+    // Slot 1 is its planted entry alone: no spread.
+    const std::vector<SlotRange> ranges = slotranges(run.g, run.nslot);
+    const SurfStatsRec r = surfstats(run.ctx, SurfStatsCall{1, 3, 1, 1, 1}, run.g, ranges, run.ra, run.rb, {});
+    EXPECT_EQ(r[0], run.value9(3, 20601 + BlocksRun::kSlot1Planted));
+    EXPECT_EQ(r[1], 0.0);
 }
 
 }  // namespace
