@@ -1,5 +1,6 @@
-// INCLUDE entries of NASTRAN models: name parsing, the include list and the opening of the
-// included files.
+// INCLUDE entries of NASTRAN models: name parsing, the include list, the scan of each file
+// (line by line, or in windows and blocks on the cores) and the opening of the included
+// files.
 #include "model/nastran_include.hpp"
 
 #include <fcntl.h>

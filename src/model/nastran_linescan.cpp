@@ -144,10 +144,10 @@ void scanlines(std::string_view text, std::size_t from, std::size_t to, bool fil
             if (running >= 0) out.kind[static_cast<std::size_t>(running)].to = cur.pos;
             continue;
         }
-        makecardline(raw, cl);
-        cl.lineno = k;
-        const std::string_view card = cl.card();
-        const int kind = cardkind(card);
+        // The keyword is the first field, which a tab ends, so most lines are told apart
+        // without their card image (tabs expanded) being made.
+        std::string_view first = raw.substr(0, 8);
+        const int kind = cardkind(first.substr(0, first.find('\t')));
         if (kind >= 0) {
             closehead(out, running, cur.pos);
             openkind(out, kind, start, k - 1, cur.pos);
@@ -156,6 +156,9 @@ void scanlines(std::string_view text, std::size_t from, std::size_t to, bool fil
             if (kind == static_cast<int>(SpanKind::Element)) ++out.elements;
             continue;
         }
+        makecardline(raw, cl);
+        cl.lineno = k;
+        const std::string_view card = cl.card();
         if (issuper(card)) {
             out.faultline = cl;
             out.fault = ScanFault::Super;

@@ -262,8 +262,9 @@ ScanOutcome expectscansame(const std::vector<std::pair<std::string, std::string>
 
 // The include scan on the cores gives the list, the counts and the stretches of the scan
 // line by line: names continued over lines (one of them a line that reads as a GRID card
-// on its own), comments, tabs, carriage returns, cards of every kind in turn, nested files,
-// a file without cards and a last line without its line end.
+// on its own), comments, tabs (keywords ended by a tab too), carriage returns, cards of
+// every kind in turn, nested files, a file without cards and a last line without its
+// line end.
 TEST(ReadInclude, BlocksOnTheCoresScanAsTheWalk)
 {
     const std::string quad = "CQUAD4        10       1       1       2       3       4\n";
@@ -272,6 +273,7 @@ TEST(ReadInclude, BlocksOnTheCoresScanAsTheWalk)
                         "CORD2R         9       0      0.      0.      0.      0.      0.      1.\n+       1.      0.      0.\n" +
                         "PSHELL         1\n" + "include 'empty.bdf' $ an entry with a remark\n";
     for (int i = 0; i < 12; ++i) model += "GRID    " + std::to_string(100 + i) + "\n" + (i % 3 == 0 ? quad : "$\n");
+    model += "GRID\t201\ncquad4\t11\t1\t1\t2\t3\t4\nCTRIA3,7,1,1,2,3\nGRIDX\t1\nCTRIA3\t\t8\n";  // keywords a tab or comma ends
     model += "CTRIA3         5       1      11      12      14";  // no line end
     const std::string part = "CHEXA          7       1       1       2       3       4       5       6\n"
                              "+       7       8\n"
@@ -284,7 +286,7 @@ TEST(ReadInclude, BlocksOnTheCoresScanAsTheWalk)
     EXPECT_EQ(walked.names, (std::vector<std::string>{"DIR/GRIDpart.bdf", "empty.bdf", "DIR/sub/inner.bdf"}));
     ASSERT_EQ(walked.table.size(), 8u + 4 * 4 * 3);
     EXPECT_EQ(std::vector<std::int64_t>(walked.table.begin(), walked.table.begin() + 8),
-              (std::vector<std::int64_t>{0, 4, 0, 13, 1, 3, 15, 8}));
+              (std::vector<std::int64_t>{0, 4, 0, 13, 1, 3, 16, 11}));
 }
 
 // The first line the scan cannot take, in file order, stops the run with the message of
