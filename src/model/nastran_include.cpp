@@ -142,7 +142,7 @@ void walkscan(RunContext& ctx, ModelWalk& walk)
         if (!startsacard(card)) {
             notes.extend(walk.pos);
             if (!card.empty() && card[0] == '=') {
-                unsupportedline(ctx, "replicated entries (=, ==, =n) are not read; write the cards in full", cl);
+                unsupportedline(ctx, kReplicatedText, cl);
             }
             continue;
         }
@@ -187,8 +187,9 @@ struct SpanJoin {
 
     FileSpans& spans() { return ctx.model.cardlines.files[static_cast<std::size_t>(file)]; }
 
-    // Takes the notes of a stretch whose first line stands at `base` of the window's text,
-    // `lineno` lines after the file's first; stops the run at the stretch's fault.
+    // Takes the notes of a stretch of a window's text: `base` is where the text stands in
+    // the file, `lineno` the lines of the file before the stretch. Stops the run at the
+    // stretch's fault.
     void take(const LineScan& s, std::size_t base, std::int64_t lineno)
     {
         FileSpans& f = spans();
