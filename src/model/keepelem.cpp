@@ -201,17 +201,39 @@ void keepelementin(const SurfTab& st, const ElemSelect& sel, KeptBlock& b, ElemC
     keepinto(st, sel, {b.kept, b.temp, b.counts, b.tags}, cls, eid, pid, corners, mid, nmidneed);
 }
 
-void joinkept(RunContext& ctx, const KeptBlock& b)
+namespace {
+
+void addblockcounts(RunContext& ctx, const KeptBlock& b)
 {
     ElemCounts& c = ctx.model.elmcnt;
-    if (b.counts.total == 0 && b.counts.temptotal == 0) return;
-    ctx.model.keptrecs.append(b.kept);
-    ctx.model.temprecs.insert(ctx.model.temprecs.end(), b.temp.begin(), b.temp.end());
     addcounts(c.perslot, b.counts.perslot);
     addcounts(c.perlens, b.counts.perlens);
     addcounts(c.tempslot, b.counts.tempslot);
     c.total += b.counts.total;
     c.temptotal += b.counts.temptotal;
+}
+
+}  // namespace
+
+void joinkept(RunContext& ctx, const KeptBlock& b)
+{
+    if (b.counts.total == 0 && b.counts.temptotal == 0) return;
+    ctx.model.keptrecs.append(b.kept);
+    ctx.model.temprecs.insert(ctx.model.temprecs.end(), b.temp.begin(), b.temp.end());
+    addblockcounts(ctx, b);
+}
+
+void joinkept(RunContext& ctx, std::span<const KeptBlock* const> blocks)
+{
+    std::vector<const ElemTable*> kept;
+    kept.reserve(blocks.size());
+    for (const KeptBlock* b : blocks) kept.push_back(&b->kept);
+    ctx.model.keptrecs.append(kept);
+    for (const KeptBlock* b : blocks) {
+        if (b->counts.total == 0 && b->counts.temptotal == 0) continue;
+        ctx.model.temprecs.insert(ctx.model.temprecs.end(), b->temp.begin(), b->temp.end());
+        addblockcounts(ctx, *b);
+    }
 }
 
 }  // namespace marvex

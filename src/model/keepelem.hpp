@@ -63,5 +63,7 @@ void keepelementin(const SurfTab& st, const ElemSelect& sel, KeptBlock& b, ElemC
 
 // Appends the block's records to the run's lists and adds its counts.
 void joinkept(RunContext& ctx, const KeptBlock& b);
+// The same for the blocks in their order, the kept records copied on the cores.
+void joinkept(RunContext& ctx, std::span<const KeptBlock* const> blocks);
 
 }  // namespace marvex

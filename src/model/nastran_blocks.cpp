@@ -19,36 +19,6 @@ bool letter(char c)
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
 }
 
-// Bytes read in one piece: the pieces of a window are read on the cores, so that the copy
-// out of the page cache is not one thread's work.
-constexpr std::size_t kReadPiece = std::size_t{1} << 20;
-
-// Reads [from, to) of the file into the window's store; the text ends where the file does.
-void readrange(int fd, std::size_t from, std::size_t to, ModelWindow& w)
-{
-    const std::size_t want = to > from ? to - from : 0;
-    if (want > w.room) {
-        w.store = std::make_unique_for_overwrite<char[]>(want);
-        w.room = want;
-    }
-    const std::size_t pieces = (want + kReadPiece - 1) / kReadPiece;
-    std::vector<std::size_t> got(pieces, 0);
-    foreachblock(pieces, [&](std::size_t k) {
-        const std::size_t a = k * kReadPiece, b = std::min(want, a + kReadPiece);
-        while (a + got[k] < b) {
-            const ssize_t n = ::pread(fd, w.store.get() + a + got[k], b - a - got[k], static_cast<off_t>(from + a + got[k]));
-            if (n <= 0) break;
-            got[k] += static_cast<std::size_t>(n);
-        }
-    });
-    std::size_t have = 0;
-    for (std::size_t k = 0; k < pieces; ++k) {
-        have += got[k];
-        if (got[k] < std::min(want, (k + 1) * kReadPiece) - k * kReadPiece) break;  // the file ends here
-    }
-    w.text = std::string_view(w.store.get(), have);
-}
-
 // The start of the last line of `text` after its first that starts a card, or 0.
 std::size_t lastcardstart(std::string_view text)
 {
@@ -101,7 +71,7 @@ void filewindows(int fd, int file, std::size_t from, std::size_t end, std::int64
     std::size_t size = std::max<std::size_t>(sizes.window, 2);
     while (from < end) {
         const std::size_t to = std::min(end, from + size);
-        readrange(fd, from, to, w);
+        readwindow(fd, from, to, w);
         if (w.text.empty()) return;
         w.heads = w.text.size();
         if (from + w.text.size() < end) {
@@ -124,6 +94,38 @@ void filewindows(int fd, int file, std::size_t from, std::size_t end, std::int64
 }
 
 }  // namespace
+
+// Bytes read in one piece: the pieces of a window are read on the cores, so that the copy
+// out of the page cache is not one thread's work.
+constexpr std::size_t kReadPiece = std::size_t{1} << 20;
+
+void readwindow(int fd, std::size_t from, std::size_t to, ModelWindow& w)
+{
+    const std::size_t want = to > from ? to - from : 0;
+    if (want > w.store.room) {
+        hugefree(w.store.bytes, w.store.room);
+        w.store.bytes = nullptr;
+        w.store.room = 0;
+        w.store.bytes = static_cast<char*>(hugealloc(want));
+        w.store.room = want;
+    }
+    const std::size_t pieces = (want + kReadPiece - 1) / kReadPiece;
+    std::vector<std::size_t> got(pieces, 0);
+    foreachblock(pieces, [&](std::size_t k) {
+        const std::size_t a = k * kReadPiece, b = std::min(want, a + kReadPiece);
+        while (a + got[k] < b) {
+            const ssize_t n = ::pread(fd, w.store.bytes + a + got[k], b - a - got[k], static_cast<off_t>(from + a + got[k]));
+            if (n <= 0) break;
+            got[k] += static_cast<std::size_t>(n);
+        }
+    });
+    std::size_t have = 0;
+    for (std::size_t k = 0; k < pieces; ++k) {
+        have += got[k];
+        if (got[k] < std::min(want, (k + 1) * kReadPiece) - k * kReadPiece) break;  // the file ends here
+    }
+    w.text = std::string_view(w.store.bytes, have);
+}
 
 std::int64_t windowlineno(const ModelWindow& w, const ModelBlock& b, std::size_t off)
 {

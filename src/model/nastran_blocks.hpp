@@ -24,6 +24,7 @@
 #include <string_view>
 #include <vector>
 
+#include "common/hugepages.hpp"
 #include "common/parallelblocks.hpp"
 
 namespace marvex {
@@ -39,10 +40,23 @@ struct ModelWindow {
     std::string_view text;
     std::size_t heads = 0;
     std::int64_t lineno = 0;  // lines of the file before the window
-    std::unique_ptr<char[]> store;  // the bytes `text` views, kept from window to window
-    std::size_t room = 0;
+    // The bytes `text` views, kept from window to window. A window's tens of megabytes
+    // come on huge pages: first touched on the cores as the pieces are read, and given
+    // back in a few pages rather than thousands.
+    struct Store {
+        char* bytes = nullptr;
+        std::size_t room = 0;
+        Store() = default;
+        Store(const Store&) = delete;
+        Store& operator=(const Store&) = delete;
+        ~Store() { hugefree(bytes, room); }
+    } store;
 };
 
+
+// Reads [from, to) of the open file `fd` into the window's store (kept from call to call)
+// and views it as the window's text, which ends where the file does.
+void readwindow(int fd, std::size_t from, std::size_t to, ModelWindow& w);
 
 // A block of a window: the lines that start in [from, to); `lineno` lines of the file
 // stand before its first line.

@@ -337,12 +337,16 @@ void windowelems(RunContext& ctx, ElemSelect& sel, TextBlocks sizes)
         // a block stand before its fault, which stops the run once they are joined.
         if (blocks.size() < bs.size()) blocks.resize(bs.size());
         foreachblock(bs.size(), [&](std::size_t b) { decodeblock(ctx, sel, w, bs[b], blocks[b]); });
+        std::vector<const KeptBlock*> kept;
         for (std::size_t b = 0; b < bs.size(); ++b) {
-            const ElemBlock& eb = blocks[b];
-            joinkept(ctx, eb.kept);
-            if (eb.fault) formaterror(ctx, kNastranElemItem, eb.faultline);
+            kept.push_back(&blocks[b].kept);
+            if (blocks[b].fault) break;
         }
+        joinkept(ctx, kept);
+        if (blocks[kept.size() - 1].fault) formaterror(ctx, kNastranElemItem, blocks[kept.size() - 1].faultline);
     });
+    // The blocks' lists are given back on the cores: each is a few hundred pages.
+    foreachblock(blocks.size(), [&](std::size_t b) { blocks[b] = ElemBlock{}; });
 }
 
 // The cards in turn, as the walk hands them on (a model read through its channel).
@@ -389,10 +393,12 @@ void readelemnas(RunContext& ctx, TextBlocks sizes)
 {
     resetelemcounts(ctx);
     // Room for as many kept records as element cards, of a quad's size each (the grids of
-    // larger elements grow it), its pages backed on other cores while the cards are read.
+    // larger elements grow it). Its pages are first touched where the records are copied
+    // in, on the cores when the cards are read in blocks: backing them ahead on a thread of
+    // their own holds the process's memory map for the whole while, and every thread that
+    // maps or faults a page waits.
     auto cards = static_cast<std::size_t>(ctx.model.cardlines.elements);
-    PrefaultTask backing;
-    ctx.model.keptrecs.reserve(cards, cards * (kElemHeader + 4), &backing);
+    ctx.model.keptrecs.reserve(cards, cards * (kElemHeader + 4));
     ElemSelect sel = elemselect(ctx);
     if (windowedmodel(ctx, sizes)) {
         windowelems(ctx, sel, sizes);

@@ -1,17 +1,21 @@
-// INCLUDE entries of NASTRAN models: name parsing, the include list and the opening of the
-// included files.
+// INCLUDE entries of NASTRAN models: name parsing, the include list, the scan of each file
+// (line by line, or in windows and blocks on the cores) and the opening of the included
+// files.
 #include "model/nastran_include.hpp"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <filesystem>
 
 #include "common/fortran_format.hpp"
 #include "run/runcontext.hpp"
 #include "run/stop.hpp"
 #include "model/nastran_bulkline.hpp"
+#include "model/nastran_blocks.hpp"
+#include "model/nastran_linescan.hpp"
 #include "model/nastran_walk.hpp"
-#include "model/nastran_cord.hpp"
-#include "model/nastran_elem.hpp"
-#include "model/nastran_grid.hpp"
 
 namespace marvex {
 
@@ -19,18 +23,18 @@ namespace fs = std::filesystem;
 
 namespace {
 
-bool isinclude(std::string_view line)
-{
-    return line.starts_with("INCLUDE") || line.starts_with("include");
-}
+constexpr std::string_view kReplicatedText = "replicated entries (=, ==, =n) are not read; write the cards in full";
+constexpr std::string_view kSuperText =
+    "superelement sections (BEGIN SUPER) are not read; give the model as one bulk data section";
+constexpr std::string_view kNoApostrophe = "    No apostrophe on this line";
+constexpr std::string_view kBlankLine = "    Blank line in include entry";
 
-// BEGIN SUPER=n or BEGIN BULK SUPER=n: a partitioned superelement section.
-bool issuper(std::string_view card)
+void addentry(IncludeList& inc, const std::string& name, int file, std::int64_t line)
 {
-    if (card.size() < 11 || (card[0] != 'B' && card[0] != 'b')) return false;
-    std::string up;
-    for (char c : card) up.push_back(c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c);
-    return up.starts_with("BEGIN ") && up.find("SUPER") != std::string::npos;
+    inc.name.push_back(name);
+    inc.path.push_back(name);
+    inc.parent.push_back(file);
+    inc.line.push_back(line);
 }
 
 [[noreturn]] void entryerror(RunContext& ctx, std::string_view why, int file, std::int64_t line,
@@ -121,6 +125,180 @@ void openinclude(RunContext& ctx, int n)
     openincludefile(ctx, n);
 }
 
+// The include scan of the walk's current file line by line (a model read through its
+// channel, or on one core).
+void walkscan(RunContext& ctx, ModelWalk& walk)
+{
+    IncludeList& inc = ctx.model.inclist;
+    CardLines& lines = ctx.model.cardlines;
+    SpanNotes notes{&lines.files.back()};
+    CardLine cl;
+    std::string line;
+    for (;;) {
+        std::size_t start = walk.pos;
+        std::int64_t before = walk.lineno;
+        if (!nextraw(ctx, walk, cl)) return;
+        std::string_view card = cl.card();
+        if (!startsacard(card)) {
+            notes.extend(walk.pos);
+            if (!card.empty() && card[0] == '=') {
+                unsupportedline(ctx, kReplicatedText, cl);
+            }
+            continue;
+        }
+        notes.close(walk.pos);
+        const int kind = cardkind(card);
+        if (kind >= 0) {
+            if (kind == static_cast<int>(SpanKind::Grid)) ++lines.grids;
+            if (kind == static_cast<int>(SpanKind::Element)) ++lines.elements;
+            notes.open(static_cast<SpanKind>(kind), start, before, walk.pos);
+            continue;
+        }
+        if (issuper(card)) unsupportedline(ctx, kSuperText, cl);
+        if (!isinclude(card)) continue;
+        line.assign(card);
+        makecard(line);
+        std::int64_t at = cl.lineno;
+        int current = walk.file;
+        std::size_t apos = line.find('\'', 7);
+        if (apos == std::string::npos || apos >= 72) entryerror(ctx, kNoApostrophe, current, at, line);
+        std::string name;
+        bool complete = includepiece(line, static_cast<int>(apos) + 2, name);
+        while (!complete) {
+            if (!nextraw(ctx, walk, cl)) {
+                name.clear();  // the file ended inside the name: the entry has none
+                break;
+            }
+            line.assign(cl.card());
+            makecard(line);
+            std::size_t first = line.find_first_not_of(' ');
+            if (first == std::string::npos || first >= 72) entryerror(ctx, kBlankLine, current, at, "");
+            complete = includepiece(line, static_cast<int>(first) + 1, name);
+        }
+        addentry(inc, name, current, at);
+    }
+}
+
+// Where the stretches of one file stand while its windows' notes are joined in file order.
+struct SpanJoin {
+    RunContext& ctx;
+    int file;
+    std::array<bool, kSpanKinds> open{};
+
+    FileSpans& spans() { return ctx.model.cardlines.files[static_cast<std::size_t>(file)]; }
+
+    // Takes the notes of a stretch of a window's text: `base` is where the text stands in
+    // the file, `lineno` the lines of the file before the stretch. Stops the run at the
+    // stretch's fault.
+    void take(const LineScan& s, std::size_t base, std::int64_t lineno)
+    {
+        FileSpans& f = spans();
+        for (std::size_t k = 0; k < kSpanKinds; ++k) {
+            if (!open[k] || s.lines == 0) continue;
+            // The lines up to the stretch's first card run on the card before it.
+            f.kind[k].to = base + (s.firsthead != std::string_view::npos ? s.firsthead : s.end);
+            open[k] = s.firsthead == std::string_view::npos;
+        }
+        for (std::size_t k = 0; k < kSpanKinds; ++k) {
+            const KindNote& n = s.kind[k];
+            if (!n.any) continue;
+            CardSpan& c = f.kind[k];
+            if (!c.any) {
+                c.any = true;
+                c.from = base + n.from;
+                c.lineno = lineno + n.lineno;
+            }
+            c.to = base + n.to;
+            open[k] = n.open;
+        }
+        CardLines& lines = ctx.model.cardlines;
+        lines.grids += s.grids;
+        lines.elements += s.elements;
+        for (const IncludeNote& e : s.includes) addentry(ctx.model.inclist, e.name, file, lineno + e.line);
+        if (s.fault != ScanFault::None) stopat(s, lineno);
+    }
+
+    [[noreturn]] void stopat(const LineScan& s, std::int64_t lineno)
+    {
+        CardLine cl = s.faultline;
+        cl.lineno += lineno;
+        cl.file = file;
+        switch (s.fault) {
+        case ScanFault::Replicated: unsupportedline(ctx, kReplicatedText, cl);
+        case ScanFault::Super: unsupportedline(ctx, kSuperText, cl);
+        case ScanFault::NoApostrophe: entryerror(ctx, kNoApostrophe, file, lineno + s.faultentry, s.faulttext);
+        default: entryerror(ctx, kBlankLine, file, lineno + s.faultentry, "");
+        }
+    }
+};
+
+// Scans one window's text: its blocks on the cores, then their notes in order. A block
+// whose first lines the INCLUDE entry of the block before it took is scanned again from
+// the entry's end. Gives the offset up to which the window was taken (less than its end
+// when an INCLUDE entry runs past it) and counts its lines into `lineno`.
+std::size_t scanwindow(SpanJoin& join, std::string_view text, bool fileends, std::size_t from, TextBlocks sizes,
+                       std::int64_t& lineno, std::vector<LineScan>& scans)
+{
+    const std::vector<std::size_t> starts = lineblocks(text, sizes.block);
+    auto blockend = [&](std::size_t b) { return b + 1 < starts.size() ? starts[b + 1] : text.size(); };
+    if (scans.size() < starts.size()) scans.resize(starts.size());
+    foreachblock(starts.size(), [&](std::size_t b) { scanlines(text, starts[b], blockend(b), fileends, scans[b]); });
+    std::size_t taken = 0;
+    for (std::size_t b = 0; b < starts.size(); ++b) {
+        if (taken >= blockend(b)) continue;
+        if (taken > starts[b]) scanlines(text, taken, blockend(b), fileends, scans[b]);
+        join.take(scans[b], from, lineno);
+        taken = scans[b].end;
+        lineno += scans[b].lines;
+        if (scans[b].cut) break;
+    }
+    return taken;
+}
+
+// The include scan of file n (0 the model file) a window at a time.
+void windowscan(RunContext& ctx, int file, TextBlocks sizes)
+{
+    const std::string path = modelfilename(ctx, file);
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return;  // an include file that went away since it was checked reads empty
+    struct Closer {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{fd};
+    const off_t end = ::lseek(fd, 0, SEEK_END);
+    const std::size_t size = end > 0 ? static_cast<std::size_t>(end) : 0;
+    SpanJoin join{ctx, file};
+    ModelWindow w;
+    std::vector<LineScan> scans;
+    std::size_t from = 0, want = std::max<std::size_t>(sizes.window, 2);
+    std::int64_t lineno = 0;
+    while (from < size) {
+        const std::size_t asked = std::min(size, from + want) - from;
+        readwindow(fd, from, from + asked, w);
+        if (w.text.empty()) break;
+        std::string_view text = w.text;
+        const bool fileends = text.size() < asked || from + text.size() >= size;
+        if (!fileends) {
+            const std::size_t nl = text.rfind('\n');
+            if (nl == std::string_view::npos) {
+                want *= 2;  // a line longer than the window
+                continue;
+            }
+            text = text.substr(0, nl + 1);
+        }
+        const std::size_t taken = scanwindow(join, text, fileends, from, sizes, lineno, scans);
+        if (taken == 0) {
+            want *= 2;  // an INCLUDE entry longer than the window
+            continue;
+        }
+        from += taken;
+        want = std::max<std::size_t>(sizes.window, 2);
+        if (fileends) break;
+    }
+    for (std::size_t k = 0; k < kSpanKinds; ++k)
+        if (join.open[k]) join.spans().kind[k].to = from;
+}
+
 }  // namespace
 
 bool includepiece(std::string_view line, int start, std::string& name)
@@ -137,90 +315,25 @@ bool includepiece(std::string_view line, int start, std::string& name)
     return false;
 }
 
-void readinclude(RunContext& ctx)
+void readinclude(RunContext& ctx, TextBlocks sizes)
 {
     IncludeList& inc = ctx.model.inclist;
     inc = IncludeList{};
     CardLines& lines = ctx.model.cardlines;
     lines = CardLines{};
-    int opened = 0;
+    const bool windowed = windowedmodel(ctx, sizes);
     ModelWalk walk;
-    startwalk(ctx, walk, "");
-    CardLine cl;
-    std::string line;
-    lines.files.resize(1);
-    SpanNotes notes{&lines.files[0]};
-    for (;;) {
-        for (;;) {
-            std::size_t start = walk.pos;
-            std::int64_t before = walk.lineno;
-            if (!nextraw(ctx, walk, cl)) break;
-            std::string_view card = cl.card();
-            if (!startsacard(card)) {
-                notes.extend(walk.pos);
-                if (card.empty()) continue;
-                char c0 = card[0];
-                if (c0 == '$') continue;
-                if (c0 == '=') unsupportedline(ctx, "replicated entries (=, ==, =n) are not read; write the cards in full", cl);
-                continue;
-            }
-            notes.close(walk.pos);
-            // The line begins with a letter, so its keyword alone tells a GRID, element or
-            // CORD card (isgridcard, nastranelem, iscord).
-            std::array<char, 8> kbuf{};
-            std::string_view key = cardkeyword(card, kbuf);
-            if (key == "GRID") {
-                ++lines.grids;
-                notes.open(SpanKind::Grid, start, before, walk.pos);
-                continue;
-            }
-            if (elemkeyword(key) != NasElem::None) {
-                ++lines.elements;
-                notes.open(SpanKind::Element, start, before, walk.pos);
-                continue;
-            }
-            if (key.size() == 6 && key.starts_with("CORD") && (key[4] == '1' || key[4] == '2')) {
-                notes.open(SpanKind::Cord, start, before, walk.pos);
-                continue;
-            }
-            if (issuper(card)) {
-                unsupportedline(ctx, "superelement sections (BEGIN SUPER) are not read; give the model as one bulk data section", cl);
-            }
-            if (!isinclude(card)) continue;
-            line.assign(card);
-            makecard(line);
-            std::int64_t at = cl.lineno;
-            int current = walk.file;
-            std::size_t apos = line.find('\'', 7);
-            if (apos == std::string::npos || apos >= 72) {
-                entryerror(ctx, "    No apostrophe on this line", current, at, line);
-            }
-            std::string name;
-            bool complete = includepiece(line, static_cast<int>(apos) + 2, name);
-            while (!complete) {
-                if (!nextraw(ctx, walk, cl)) {
-                    name.clear();  // the file ended inside the name: the entry has none
-                    break;
-                }
-                line.assign(cl.card());
-                makecard(line);
-                std::size_t first = line.find_first_not_of(' ');
-                if (first == std::string::npos || first >= 72) {
-                    entryerror(ctx, "    Blank line in include entry", current, at, "");
-                }
-                complete = includepiece(line, static_cast<int>(first) + 1, name);
-            }
-            inc.name.push_back(name);
-            inc.path.push_back(name);
-            inc.parent.push_back(current);
-            inc.line.push_back(at);
+    if (!windowed) startwalk(ctx, walk, "");
+    for (int file = 0;; ++file) {
+        lines.files.resize(static_cast<std::size_t>(file) + 1);
+        if (windowed) {
+            windowscan(ctx, file, sizes);
+        } else {
+            walkscan(ctx, walk);
         }
-        if (opened >= inc.count()) break;
-        ++opened;
-        openinclude(ctx, opened);
-        enterfile(ctx, walk, opened);
-        lines.files.resize(static_cast<std::size_t>(opened) + 1);
-        notes = SpanNotes{&lines.files[static_cast<std::size_t>(opened)]};
+        if (file >= inc.count()) break;
+        openinclude(ctx, file + 1);
+        if (!windowed) enterfile(ctx, walk, file + 1);
     }
     ctx.io.rewind(ctx.units.model);
     if (ctx.outopts.diagprt >= 1 && inc.count() > 0) {

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "common/parallelblocks.hpp"
+
 namespace marvex {
 
 struct RunContext;
@@ -20,7 +22,10 @@ bool includepiece(std::string_view line, int start, std::string& name);
 // Fills `inclist` and checks that the include files open; leaves the model channel
 // rewound. Stops the run on an entry without an apostrophe, a blank continuation line, an
 // include file that cannot be opened and an include file that includes itself (directly
-// or through others).
-void readinclude(RunContext& ctx);
+// or through others). A model file reached by its name is scanned in windows and blocks
+// of `sizes` on the cores (nastran_linescan.hpp), with the list, the stretches and the
+// first stop of the scan line by line; a window of 0 and a model read through its channel
+// are walked line by line.
+void readinclude(RunContext& ctx, TextBlocks sizes = {});
 
 }  // namespace marvex

@@ -19,6 +19,8 @@
 #include <cstring>
 #include <initializer_list>
 #include <iterator>
+#include <memory>
+#include <span>
 #include <vector>
 
 #include "common/hugepages.hpp"
@@ -160,6 +162,10 @@ public:
     void push_back(const ElemRec& r) { push_back(ElemView(r)); }
     // Stores the records of `more` after these, in their order.
     void append(const ElemTable& more);
+    // Stores the records of each table of `parts` after these, the tables in their order:
+    // the room is grown once and the tables are copied into their own stretches of it on
+    // the cores.
+    void append(std::span<const ElemTable* const> parts);
 
     ElemView operator[](std::size_t k) const { return ElemView(ints_.data() + start_[k]); }
     ElemRef operator[](std::size_t k) { return ElemRef(ints_.data() + start_[k]); }
@@ -180,8 +186,35 @@ public:
 private:
     [[noreturn]] static void badcount(int nn);
 
-    LargeVector<std::int32_t> ints_;    // records one after the other
-    LargeVector<std::int64_t> start_;   // where record k starts in ints_
+    // Room on huge pages whose new elements are left as they are when it grows: every
+    // element a table grows by is written at once (records are stored whole), so the
+    // zeroing of a resize would be memory written twice.
+    template <class T>
+    struct RoomAllocator : HugeAllocator<T> {
+        using value_type = T;
+        template <class U>
+        struct rebind {
+            using other = RoomAllocator<U>;
+        };
+        RoomAllocator() = default;
+        template <class U>
+        RoomAllocator(const RoomAllocator<U>&) noexcept
+        {
+        }
+        template <class U>
+        void construct(U* p) noexcept
+        {
+            ::new (static_cast<void*>(p)) U;
+        }
+        template <class U, class... Args>
+        void construct(U* p, Args&&... args)
+        {
+            ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+        }
+    };
+
+    std::vector<std::int32_t, RoomAllocator<std::int32_t>> ints_;   // records one after the other
+    std::vector<std::int64_t, RoomAllocator<std::int64_t>> start_;  // where record k starts in ints_
 };
 
 template <class Group>

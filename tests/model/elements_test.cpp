@@ -5,6 +5,9 @@
 #include "model/keepelem.hpp"
 #include "model/nastran_elem.hpp"
 #include "modeltest.hpp"
+#include "../support/onecore.hpp"
+
+#include <optional>
 
 namespace marvex {
 namespace {
@@ -292,6 +295,78 @@ TEST(KeepElement, SegmentsLensesAndTemporarySolids)
     EXPECT_EQ(c.temptotal, 1);
     EXPECT_EQ(c.tempslot[static_cast<std::size_t>(twice)], 1);
     EXPECT_EQ(run.ctx.model.temprecs[0].eid(), 3);
+}
+
+// What an element read kept: the records, the temporary records, the counts and the stop.
+struct KeptOutcome {
+    std::vector<std::int32_t> elems, temps;
+    std::vector<int> counts;
+    std::string screen;
+    int code = -1;
+};
+
+// `cores` 0 reads on all the cores.
+KeptOutcome keptwith(const std::string& model, TextBlocks sizes, int cores)
+{
+    ElemRun run;
+    int solids = run.addslot(3, 1);
+    run.addrange(3, 20, 30);
+    run.model(model);
+    KeptOutcome out;
+    {
+        std::optional<testing::FirstCores> guard;
+        if (cores > 0) guard.emplace(cores);
+        out.code = run.stopcode([&] {
+            readinclude(run.ctx, sizes);
+            readelemnas(run.ctx, sizes);
+        });
+    }
+    for (const ElemView e : run.kept()) out.elems.insert(out.elems.end(), e.data(), e.data() + e.size());
+    for (const ElemRec& e : run.ctx.model.temprecs) out.temps.insert(out.temps.end(), e.v.begin(), e.v.end());
+    const ElemCounts& c = run.ctx.model.elmcnt;
+    out.counts = {c.total, c.temptotal, c.perslot[1], c.perslot[static_cast<std::size_t>(solids)], c.perlens[1],
+                  c.tempslot[static_cast<std::size_t>(solids)]};
+    const std::string dir = run.path("");
+    out.screen = run.screen;
+    for (std::size_t p; (p = out.screen.find(dir)) != std::string::npos;) out.screen.replace(p, dir.size(), "DIR/");
+    return out;
+}
+
+// The blocks' kept records are joined into the run's table on the cores: the records,
+// the temporary solids and the counts are those of the walk card by card at every thread
+// count and block size, with blocks that keep nothing (comments, other cards, elements of
+// no slot), ids out of order, and a card that cannot be read in the middle of the model.
+TEST(ReadElemNas, KeptRecordsJoinedOnTheCoresReadAsTheWalk)
+{
+    std::string model = "$ elements\n";
+    for (int i = 0; i < 40; ++i) {
+        const std::string eid = std::to_string(1000 - 7 * i);
+        if (i % 5 == 0) model += "$ a stretch of comments\n$\n$\nPSHELL         1\n";
+        if (i % 4 == 0) model += small({"CQUAD4", eid, "500", "1", "2", "3", "4"});  // kept by no slot
+        model += small({"CQUAD4", eid, "1", "1", "2", "3", std::to_string(i + 4)});
+        if (i % 3 == 0) model += small({"CTETRA", eid, "25", "1", "2", "3", "4"});  // a temporary solid
+        if (i % 7 == 0) model += small({"CTRIA6", eid, "1", "1", "2", "3", "4", "5", ""});
+    }
+    const std::string bad = small({"CQUAD4", "77", "1", "1", "2x", "3", "4"});
+    const std::string middle = model.substr(0, model.size() / 2) + bad + model.substr(model.size() / 2);
+    for (bool stops : {false, true}) {
+        const std::string& text = stops ? middle : model;
+        const KeptOutcome walked = keptwith(text, {0, 0}, 0);
+        EXPECT_EQ(walked.code, stops ? 1 : -1) << walked.screen;
+        EXPECT_GT(walked.counts[0], stops ? 20 : 40);  // the records before the stop are kept
+        EXPECT_GT(walked.counts[1], 5);
+        for (TextBlocks sizes : {TextBlocks{64, 1}, TextBlocks{200, 30}, TextBlocks{1000, 90}, TextBlocks{}}) {
+            for (int cores : {1, 2, 3, 5, 0}) {
+                SCOPED_TRACE(std::to_string(sizes.window) + " " + std::to_string(sizes.block) + " cores " + std::to_string(cores));
+                const KeptOutcome b = keptwith(text, sizes, cores);
+                EXPECT_EQ(b.code, walked.code);
+                EXPECT_EQ(b.elems, walked.elems);
+                EXPECT_EQ(b.temps, walked.temps);
+                EXPECT_EQ(b.counts, walked.counts);
+                EXPECT_EQ(b.screen, walked.screen);
+            }
+        }
+    }
 }
 
 }  // namespace

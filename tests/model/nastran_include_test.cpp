@@ -5,6 +5,9 @@
 #include "model/nastran_bulkline.hpp"
 #include "model/nastran_walk.hpp"
 #include "modeltest.hpp"
+#include "../support/onecore.hpp"
+
+#include <optional>
 
 namespace marvex {
 namespace {
@@ -73,7 +76,7 @@ TEST(ReadInclude, ContinuedNameIsJoined)
     test::ModelRun run;
     std::filesystem::create_directories(run.dir / "models");
     run.write("models/part1.bdf", "$\n");
-    std::string dir = run.path("");
+    const std::string dir = run.path("");
     run.model("INCLUDE '" + dir + " \n        models/part1.bdf'\n");
     readinclude(run.ctx);
     ASSERT_EQ(run.ctx.model.inclist.count(), 1);
@@ -174,6 +177,141 @@ TEST(ReadInclude, FileRemovedAfterTheScanStopsTheWalk)
     ASSERT_GE(screen.size(), 3u);
     EXPECT_EQ(screen[0], "  **Error: INCLUDE Model file NOT found:");
     EXPECT_EQ(screen[2], "    INCLUDE entry at line 1 of " + run.path("model.bdf"));
+}
+
+
+// What an include scan left: the include list, the card counts and every file's stretches,
+// or the stop and what it wrote, the run's folder written as DIR.
+struct ScanOutcome {
+    std::vector<std::string> names, paths;
+    std::vector<std::int64_t> table;
+    std::string screen;
+    int code = -1;
+};
+
+// Writes the files of a model into a run; `files` holds (name, text) with the model file
+// first. `cores` 0 scans on all the cores.
+ScanOutcome scanwith(const std::vector<std::pair<std::string, std::string>>& files, TextBlocks sizes, int cores)
+{
+    test::ModelRun run;
+    run.openreport();
+    const std::string dir = run.path("");
+    auto placed = [&](std::string text) {
+        for (std::size_t p; (p = text.find("DIR/")) != std::string::npos;) text.replace(p, 4, dir);
+        return text;
+    };
+    for (std::size_t k = 1; k < files.size(); ++k) {
+        std::filesystem::create_directories((run.dir / files[k].first).parent_path());
+        run.write(files[k].first, placed(files[k].second));
+    }
+    run.model(placed(files[0].second), files[0].first);
+    ScanOutcome out;
+    run.ctx.outopts.diagprt = 0;
+    {
+        std::optional<testing::FirstCores> guard;
+        if (cores > 0) guard.emplace(cores);
+        out.code = run.stopcode([&] { readinclude(run.ctx, sizes); });
+    }
+    const IncludeList& inc = run.ctx.model.inclist;
+    auto bare = [&](std::string text) {
+        for (std::size_t p; (p = text.find(dir)) != std::string::npos;) text.replace(p, dir.size(), "DIR/");
+        return text;
+    };
+    for (const std::string& n : inc.name) out.names.push_back(bare(n));
+    for (const std::string& n : inc.path) out.paths.push_back(bare(n));
+    for (int k = 0; k < inc.count(); ++k) {
+        out.table.push_back(inc.parent[static_cast<std::size_t>(k)]);
+        out.table.push_back(inc.line[static_cast<std::size_t>(k)]);
+    }
+    const CardLines& lines = run.ctx.model.cardlines;
+    out.table.push_back(lines.grids);
+    out.table.push_back(lines.elements);
+    for (const FileSpans& f : lines.files) {
+        for (const CardSpan& c : f.kind) {
+            out.table.insert(out.table.end(), {c.any ? 1 : 0, static_cast<std::int64_t>(c.from),
+                                               static_cast<std::int64_t>(c.to), c.lineno});
+        }
+    }
+    out.screen = bare(run.screen);
+    return out;
+}
+
+// Windows of a few lines and blocks of a line or so, so that cards, INCLUDE entries and
+// their continued names stand across the ends of blocks and windows; the defaults hold
+// each file whole.
+const TextBlocks kScanSizes[] = {{64, 1}, {100, 30}, {300, 50}, {2, 0}, {}};
+
+ScanOutcome expectscansame(const std::vector<std::pair<std::string, std::string>>& files)
+{
+    const ScanOutcome walked = scanwith(files, {0, 0}, 0);
+    for (TextBlocks sizes : kScanSizes) {
+        for (int cores : {1, 2, 3, 5, 0}) {
+            SCOPED_TRACE(std::to_string(sizes.window) + " " + std::to_string(sizes.block) + " cores " + std::to_string(cores));
+            const ScanOutcome b = scanwith(files, sizes, cores);
+            EXPECT_EQ(b.code, walked.code);
+            EXPECT_EQ(b.names, walked.names);
+            EXPECT_EQ(b.paths, walked.paths);
+            if (walked.code == -1) {
+                EXPECT_EQ(b.table, walked.table);  // a stopped run has no model to read
+            }
+            EXPECT_EQ(b.screen, walked.screen);
+        }
+    }
+    return walked;
+}
+
+// The include scan on the cores gives the list, the counts and the stretches of the scan
+// line by line: names continued over lines (one of them a line that reads as a GRID card
+// on its own), comments, tabs (keywords ended by a tab too), carriage returns, cards of
+// every kind in turn, nested files, a file without cards and a last line without its
+// line end.
+TEST(ReadInclude, BlocksOnTheCoresScanAsTheWalk)
+{
+    const std::string quad = "CQUAD4        10       1       1       2       3       4\n";
+    std::string model = "$ model\r\n" + quad + "GRID           1               0.      0.      0.\r\n" +
+                        "INCLUDE 'DIR/\nGRID\n        part.bdf'\n" + quad + "\t+ tab line\n$ comment\n" +
+                        "CORD2R         9       0      0.      0.      0.      0.      0.      1.\n+       1.      0.      0.\n" +
+                        "PSHELL         1\n" + "include 'empty.bdf' $ an entry with a remark\n";
+    for (int i = 0; i < 12; ++i) model += "GRID    " + std::to_string(100 + i) + "\n" + (i % 3 == 0 ? quad : "$\n");
+    model += "GRID\t201\ncquad4\t11\t1\t1\t2\t3\t4\nCTRIA3,7,1,1,2,3\nGRIDX\t1\nCTRIA3\t\t8\n";  // keywords a tab or comma ends
+    model += "CTRIA3         5       1      11      12      14";  // no line end
+    const std::string part = "CHEXA          7       1       1       2       3       4       5       6\n"
+                             "+       7       8\n"
+                             "INCLUDE 'DIR/sub/\n        inner.bdf'\n"
+                             "GRID*                 13               9              1.              1.\n*       0.\n";
+    const std::string inner = "cord1r         4       1       2       3\ngrid           5\n";
+    const ScanOutcome walked =
+        expectscansame({{"model.bdf", model}, {"GRIDpart.bdf", part}, {"empty.bdf", "$ nothing\n\n"}, {"sub/inner.bdf", inner}});
+    ASSERT_EQ(walked.code, -1) << walked.screen;
+    EXPECT_EQ(walked.names, (std::vector<std::string>{"DIR/GRIDpart.bdf", "empty.bdf", "DIR/sub/inner.bdf"}));
+    ASSERT_EQ(walked.table.size(), 8u + 4 * 4 * 3);
+    EXPECT_EQ(std::vector<std::int64_t>(walked.table.begin(), walked.table.begin() + 8),
+              (std::vector<std::int64_t>{0, 4, 0, 13, 1, 3, 16, 11}));
+}
+
+// The first line the scan cannot take, in file order, stops the run with the message of
+// the scan line by line, wherever the blocks and windows end: later faults and faults in
+// include files not yet reached say nothing.
+TEST(ReadInclude, FirstFaultInFileOrderStopsOnTheCores)
+{
+    std::string lead;
+    for (int i = 0; i < 20; ++i) lead += "GRID    " + std::to_string(i + 1) + "\n$\n";
+    const std::string bad = "INCLUDE 'bad.bdf'\n";
+    const std::vector<std::pair<std::string, std::string>> cases[] = {
+        {{"model.bdf", lead + "=       *1\n" + lead + "BEGIN SUPER=2\n"}},
+        {{"model.bdf", lead + "INCLUDE 'DIR/\n\n" + lead + "=\n"}},
+        {{"model.bdf", lead + "INCLUDE 'DIR/\n        a.bdf'\n" + lead + "INCLUDE a.bdf\n" + "=\n"}, {"a.bdf", "=\n"}},
+        {{"model.bdf", bad + lead + "begin bulk super=1\n"}, {"bad.bdf", "=\n"}},
+        {{"model.bdf", bad + lead}, {"bad.bdf", lead + "BEGIN BULK SUPER = 3\n"}},
+        {{"model.bdf", lead + "INCLUDE 'DIR/\n        nothere"}},
+    };
+    for (const auto& files : cases) {
+        SCOPED_TRACE(files[0].second);
+        const ScanOutcome walked = expectscansame(files);
+        EXPECT_EQ(walked.code, 1);
+        EXPECT_NE(walked.screen.find("Error"), std::string::npos) << walked.screen;
+    }
+    EXPECT_NE(scanwith(cases[0], {}, 0).screen.find("DIR/model.bdf, line 41"), std::string::npos);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "driver/readmodel.hpp"
 #include "records/elemtable.hpp"
 #include "run/runcontext.hpp"
+#include "../support/onecore.hpp"
 
 namespace marvex {
 namespace {
@@ -142,6 +143,36 @@ TEST(GroupElems, RegroupsTheCompactTableByOwner)
             ASSERT_NE(from, nullptr) << c.what;
             EXPECT_EQ(out.record(k).v, from->v) << c.what << " eid " << from->eid();
         }
+    }
+}
+
+// Tables joined at once, copied on the cores, give the table of appending them one by one:
+// empty tables among them, records of every size, and a table that already holds records.
+TEST(ElemTable, TablesJoinedOnTheCoresAsAppendedInTurn)
+{
+    std::vector<ElemTable> parts(9);
+    int eid = 0;
+    for (std::size_t p = 0; p < parts.size(); ++p) {
+        if (p % 3 == 1) continue;
+        for (int k = 0; k < static_cast<int>(p) * 700; ++k) {
+            ++eid;
+            parts[p].push_back(rec(1, eid, (eid * 7) % 21, eid));
+        }
+    }
+    std::vector<const ElemTable*> views;
+    for (const ElemTable& t : parts) views.push_back(&t);
+    ElemTable serial = {rec(2, -1, 8), rec(2, -2, 0)};
+    for (const ElemTable& t : parts) serial.append(t);
+    for (int cores : {1, 2, 3, 5, 64}) {
+        testing::FirstCores guard(cores);
+        ElemTable joined = {rec(2, -1, 8), rec(2, -2, 0)};
+        joined.append(views);
+        ASSERT_EQ(joined.size(), serial.size()) << cores;
+        ASSERT_EQ(joined.ints(), serial.ints()) << cores;
+        for (std::size_t k = 0; k < serial.size(); ++k) ASSERT_EQ(joined.record(k).v, serial.record(k).v) << k;
+        ElemTable none;
+        none.append(std::vector<const ElemTable*>{});
+        EXPECT_TRUE(none.empty());
     }
 }
 
