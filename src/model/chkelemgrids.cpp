@@ -1,10 +1,13 @@
 // Element grid ids to node-list positions.
 #include "model/chkelemgrids.hpp"
 
+#include <algorithm>
 #include <cstdint>
+#include <limits>
 #include <unordered_map>
 
 #include "common/fortran_format.hpp"
+#include "common/hugepages.hpp"
 #include "common/parallelblocks.hpp"
 #include "run/runcontext.hpp"
 #include "run/stop.hpp"
@@ -21,29 +24,61 @@ namespace {
             ctx.outopts.diagprt >= 1 ? StopTo::ScreenAndReport : StopTo::Screen);
 }
 
+// The entry of each grid id of one owner: an array indexed by grid id where the owner's
+// grid ids are dense, the id table otherwise.
+struct OwnerEntries {
+    std::int64_t mingid = std::numeric_limits<std::int64_t>::max(), maxgid = -1;
+    std::size_t count = 0;
+    LargeVector<std::int32_t> flat;
+    IdTable<std::int32_t> table;
+    bool dense() const { return mingid >= 0 && static_cast<std::size_t>(maxgid + 1) <= 4 * count + 65536; }
+    std::int32_t& at(int gid) { return flat.empty() ? table.at(gid) : flat[static_cast<std::size_t>(gid)]; }
+    std::int32_t get(int gid) const
+    {
+        if (flat.empty()) return table.get(gid);
+        return gid >= 0 && static_cast<std::size_t>(gid) < flat.size() ? flat[static_cast<std::size_t>(gid)] : 0;
+    }
+};
+
 // The node list's entries by (owner, grid id) of entry i, 0-based.
 template <class OwnerGrid>
 void replacegrids(RunContext& ctx, ElemTable& elemtab, std::size_t nentries, OwnerGrid ownergrid)
 {
-    // The entry of each grid id per owner, in a table indexed by grid id; a later entry
-    // of the same owner and grid wins.
-    std::unordered_map<int, IdTable<std::int32_t>> position;
-    IdTable<std::int32_t>* table = nullptr;
+    // The entry of each grid id per owner; a later entry of the same owner and grid wins.
+    // The entries come in runs of one owner (the node list is grouped by owner).
+    std::unordered_map<int, OwnerEntries> position;
+    OwnerEntries* table = nullptr;
     int tableowner = 0;
-    for (std::size_t i = 0; i < nentries; ++i) {
-        auto [owner, gid] = ownergrid(i);
+    auto ownerof = [&](int owner) -> OwnerEntries& {
         if (!table || owner != tableowner) {
             table = &position[owner];
             tableowner = owner;
         }
-        table->at(gid) = static_cast<std::int32_t>(i + 1);
+        return *table;
+    };
+    for (std::size_t i = 0; i < nentries; ++i) {
+        auto [owner, gid] = ownergrid(i);
+        OwnerEntries& t = ownerof(owner);
+        t.mingid = std::min<std::int64_t>(t.mingid, gid);
+        t.maxgid = std::max<std::int64_t>(t.maxgid, gid);
+        ++t.count;
+    }
+    for (auto& [owner, t] : position) {
+        if (!t.dense()) continue;
+        t.flat.reserve(static_cast<std::size_t>(t.maxgid + 1));
+        t.flat.resize(static_cast<std::size_t>(t.maxgid + 1));
+    }
+    table = nullptr;
+    for (std::size_t i = 0; i < nentries; ++i) {
+        auto [owner, gid] = ownergrid(i);
+        ownerof(owner).at(gid) = static_cast<std::int32_t>(i + 1);
     }
     const bool zones = !ctx.model.lenszones.rows.empty();
     const NodeGroups groups = zones ? nodegroups(ctx) : NodeGroups{};
 
     // The grids of element k as entry positions, written back only when every grid has
     // one; otherwise the first grid id without an entry.
-    auto replace = [&](std::size_t k, const IdTable<std::int32_t>*& owned, int& ownedby) -> int {
+    auto replace = [&](std::size_t k, const OwnerEntries*& owned, int& ownedby) -> int {
         ElemRef e = elemtab[k];
         const int owner = e.owner();
         std::array<std::int32_t, 20> pos{};
@@ -78,7 +113,7 @@ void replacegrids(RunContext& ctx, ElemTable& elemtab, std::size_t nentries, Own
     std::vector<std::size_t> firstbad((nelem + kRowBlock - 1) / kRowBlock, nelem);
     std::vector<int> badgid(firstbad.size(), 0);
     forrowblocks(nelem, [&](std::size_t begin, std::size_t end) {
-        const IdTable<std::int32_t>* owned = nullptr;
+        const OwnerEntries* owned = nullptr;
         int ownedby = 0;
         const std::size_t b = begin / kRowBlock;
         for (std::size_t k = begin; k < end; ++k) {

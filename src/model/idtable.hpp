@@ -42,6 +42,7 @@ public:
                 if (p >= pages_.size()) pages_.resize(p + 1);
                 pages_[p] = std::make_unique<T[]>(kPage);
                 ++npages_;
+                takefrommap(p);
                 return fresh(pages_[p][static_cast<std::size_t>(id) & kMask]);
             }
         }
@@ -59,6 +60,20 @@ private:
     std::size_t npages_ = 0;
     std::size_t stored_ = 0;
     std::unordered_map<std::int64_t, T> map_;
+
+    // The ids of page p stored in the map before the page was made move into it, or
+    // they would no longer be found.
+    void takefrommap(std::size_t p)
+    {
+        if (map_.empty()) return;
+        const auto base = static_cast<std::int64_t>(p << kShift);
+        for (std::size_t j = 0; j < kPage; ++j) {
+            auto it = map_.find(base + static_cast<std::int64_t>(j));
+            if (it == map_.end()) continue;
+            pages_[p][j] = it->second;
+            map_.erase(it);
+        }
+    }
 
     T& fresh(T& v)
     {

@@ -284,7 +284,12 @@ void windowgrids(RunContext& ctx, GridScan& scan, TextBlocks sizes, bool inblock
             while (r < n && assignnodein(ctx, scan.index, nb, recs[r].card.gid, recs[r].card.cp, recs[r].card.cd, recs[r].card.xyz)) ++r;
             done[b] = r;
         });
-        for (std::size_t b = 0; b < upto; ++b) {
+        // The blocks' records go to their places on the cores when every block assigned
+        // all its grids; otherwise block by block, each followed by its grids left over.
+        bool whole = true;
+        for (std::size_t b = 0; b < upto; ++b) whole = whole && done[b] == (b == stop.block ? stop.rec : blocks[b].recs.size());
+        if (whole) joinnodes(ctx, std::span<const NodeBlock>(assigned.data(), upto));
+        for (std::size_t b = 0; b < upto && !whole; ++b) {
             joinnodes(ctx, assigned[b]);
             const auto& recs = blocks[b].recs;
             const std::size_t n = b == stop.block ? stop.rec : recs.size();
@@ -299,6 +304,8 @@ void windowgrids(RunContext& ctx, GridScan& scan, TextBlocks sizes, bool inblock
             gridfault(ctx, gb.fault, gb.faultline, gb.faultgid);
         }
     });
+    freenodeblocks(assigned);
+    foreachblock(blocks.size(), [&](std::size_t b) { std::vector<GridBlock::Rec>().swap(blocks[b].recs); });
 }
 
 }  // namespace
@@ -314,7 +321,7 @@ void readgrid(RunContext& ctx, const ElemTable& elemtab, const std::vector<ElemR
     // The position mark of every grid read: an array indexed by id over the ids the
     // elements name densely, the id table for the others.
     const NodeIndex& ix = scan.index;
-    scan.marks = LargeVector<std::uint64_t>(std::max({ix.keptslot.dense.size(), ix.keptlens.dense.size(), ix.tempslot.dense.size()}));
+    scan.marks = LargeVector<std::uint64_t>(std::max({ix.keptslot.span(), ix.keptlens.span(), ix.tempslot.span()}));
     bool slumprun = ctx.runcontrol.soltype == SolType::Slump && ctx.io.isopen(ctx.units.slmpbdf);
     if (slumprun || !windowedmodel(ctx, sizes)) {
         walkgrids(ctx, scan, slumprun);

@@ -1,14 +1,47 @@
 // Grouping of the node records by owner.
 #include "model/nodelist.hpp"
 
+#include <algorithm>
 #include <cstdint>
+#include <limits>
 
 #include "common/fortran_format.hpp"
+#include "common/hugepages.hpp"
+#include "common/parallelblocks.hpp"
 #include "run/runcontext.hpp"
 #include "run/stop.hpp"
 #include "model/idtable.hpp"
 
 namespace marvex {
+
+namespace {
+
+// What a block of node records holds: whether it is in owner-group order with every owner
+// in the deck (and its first and last group), and the range of its grid ids.
+struct NodeOrder {
+    int first = 0, last = 0;
+    bool grouped = true;
+    std::int64_t mingid = std::numeric_limits<std::int64_t>::max(), maxgid = -1;
+};
+
+// The drop of a further record of an owner for a grid id: its warning, and the counts
+// lowered by it.
+void dropduplicate(RunContext& ctx, const NodeRec& rec)
+{
+    NodeCounts& cnt = ctx.model.nodcnt;
+    int owner = rec.owner();
+    std::string tail = owner > 0 ? "  SID=" + fmt_i(ctx.surftab.id[static_cast<std::size_t>(owner)], 8)
+                                 : "  LENID=" + fmt_i(ctx.lenstab.id[static_cast<std::size_t>(-owner)], 8);
+    writewarn(ctx, "  **Warning: duplicate model node ignored=" + fmt_i(rec.gid(), 8) + tail);
+    --cnt.total;
+    if (owner > 0) {
+        --cnt.perslot[static_cast<std::size_t>(owner)];
+    } else {
+        --cnt.perlens[static_cast<std::size_t>(-owner)];
+    }
+}
+
+}  // namespace
 
 std::vector<NodeRec> loadnodes(RunContext& ctx)
 {
@@ -16,7 +49,6 @@ std::vector<NodeRec> loadnodes(RunContext& ctx)
     // The equation-generation values, where a run has them, follow their records.
     std::vector<std::array<double, 3>>& eqn = ctx.model.nodeeqn;
     if (!eqn.empty()) eqn.resize(recs.size());
-    NodeCounts& cnt = ctx.model.nodcnt;
     int nslot = ctx.cardcounts.nslot, nlens = ctx.cardcounts.lens;
     bool dropdup = ctx.runcontrol.soltype != SolType::Aero;
     auto group = [&](int owner) -> int {
@@ -24,46 +56,77 @@ std::vector<NodeRec> loadnodes(RunContext& ctx)
         if (owner <= -1 && -owner <= nlens) return nslot - owner;
         return -1;  // an owner outside the deck's slots and lenses is dropped
     };
-    // Keep flags first (a duplicate is a later record of an owner and grid id), then place
-    // the kept records by a counting sort on the owner group.
-    std::vector<char> keep(recs.size(), 1);
-    std::vector<std::size_t> size(static_cast<std::size_t>(nslot + nlens) + 2, 0);
-    bool grouped = true;  // already in owner order with nothing dropped
-    int lastgroup = 0;
-    // The grid ids each owner group has had so far: a value per id, paged (idtable.hpp).
-    std::vector<IdTable<std::uint8_t>> seen(dropdup ? size.size() : 0);
-    for (std::size_t r = 0; r < recs.size(); ++r) {
-        int g = group(recs[r].owner());
-        if (g < 0) {
-            keep[r] = 0;
-            grouped = false;
-            continue;
+    // The order of the records and their grid ids' range, on the cores in fixed blocks.
+    const std::size_t n = recs.size();
+    std::vector<NodeOrder> blocks((n + kRowBlock - 1) / kRowBlock);
+    forrowblocks(n, [&](std::size_t begin, std::size_t end) {
+        NodeOrder& o = blocks[begin / kRowBlock];
+        o.first = o.last = group(recs[begin].owner());
+        for (std::size_t r = begin; r < end; ++r) {
+            const int g = group(recs[r].owner());
+            o.grouped = o.grouped && g >= o.last && g >= 1;
+            o.last = g;
+            o.mingid = std::min<std::int64_t>(o.mingid, recs[r].gid());
+            o.maxgid = std::max<std::int64_t>(o.maxgid, recs[r].gid());
         }
-        if (dropdup) {
-            std::uint8_t& had = seen[static_cast<std::size_t>(g)].at(recs[r].gid());
-            if (had == 0) {
-                had = 1;
-            } else {
-                keep[r] = 0;
-                int owner = recs[r].owner();
-                std::string tail = owner > 0 ? "  SID=" + fmt_i(ctx.surftab.id[static_cast<std::size_t>(owner)], 8)
-                                             : "  LENID=" + fmt_i(ctx.lenstab.id[static_cast<std::size_t>(-owner)], 8);
-                writewarn(ctx, "  **Warning: duplicate model node ignored=" + fmt_i(recs[r].gid(), 8) + tail);
-                --cnt.total;
-                if (owner > 0) {
-                    --cnt.perslot[static_cast<std::size_t>(owner)];
-                } else {
-                    --cnt.perlens[static_cast<std::size_t>(-owner)];
-                }
-                grouped = false;
+    });
+    bool grouped = true;  // already in owner order with nothing dropped
+    NodeOrder all;
+    all.last = 1;
+    for (const NodeOrder& o : blocks) {
+        grouped = grouped && o.grouped && o.first >= all.last;
+        all.last = o.last;
+        all.mingid = std::min(all.mingid, o.mingid);
+        all.maxgid = std::max(all.maxgid, o.maxgid);
+    }
+    // Keep flags (a duplicate is a later record of an owner and grid id), made at the
+    // first record dropped; then the kept records are placed by a counting sort on the
+    // owner group.
+    std::vector<char> keep;
+    auto drop = [&](std::size_t r) {
+        if (keep.empty()) keep.assign(n, 1);
+        keep[r] = 0;
+    };
+    std::vector<std::size_t> size(static_cast<std::size_t>(nslot + nlens) + 2, 0);
+    const bool denseids = all.mingid >= 0 && static_cast<std::size_t>(all.maxgid + 1) <= 4 * n + 65536;
+    if (dropdup && grouped && denseids) {
+        // In group order, the last group that had a grid id is all there is to know of it.
+        LargeVector<int> lastgroup;
+        lastgroup.reserve(static_cast<std::size_t>(all.maxgid + 1));
+        lastgroup.resize(static_cast<std::size_t>(all.maxgid + 1));
+        for (std::size_t r = 0; r < n; ++r) {
+            const int g = group(recs[r].owner());
+            int& had = lastgroup[static_cast<std::size_t>(recs[r].gid())];
+            if (had == g) {
+                drop(r);
+                dropduplicate(ctx, recs[r]);
                 continue;
             }
+            had = g;
+            ++size[static_cast<std::size_t>(g) + 1];
         }
-        ++size[static_cast<std::size_t>(g) + 1];
-        grouped = grouped && g >= lastgroup;
-        lastgroup = g;
+    } else {
+        // The grid ids each owner group has had so far: a value per id, paged (idtable.hpp).
+        std::vector<IdTable<std::uint8_t>> seen(dropdup ? size.size() : 0);
+        for (std::size_t r = 0; r < n; ++r) {
+            int g = group(recs[r].owner());
+            if (g < 0) {
+                drop(r);
+                continue;
+            }
+            if (dropdup) {
+                std::uint8_t& had = seen[static_cast<std::size_t>(g)].at(recs[r].gid());
+                if (had != 0) {
+                    drop(r);
+                    dropduplicate(ctx, recs[r]);
+                    continue;
+                }
+                had = 1;
+            }
+            ++size[static_cast<std::size_t>(g) + 1];
+        }
     }
-    if (grouped) {
+    if (grouped && keep.empty()) {
         std::vector<NodeRec> list = std::move(recs);
         recs.clear();
         return list;
@@ -71,8 +134,8 @@ std::vector<NodeRec> loadnodes(RunContext& ctx)
     for (std::size_t g = 1; g < size.size(); ++g) size[g] += size[g - 1];
     std::vector<NodeRec> list(size.back());
     std::vector<std::array<double, 3>> listeqn(eqn.empty() ? 0 : list.size());
-    for (std::size_t r = 0; r < recs.size(); ++r) {
-        if (!keep[r]) continue;
+    for (std::size_t r = 0; r < n; ++r) {
+        if (!keep.empty() && !keep[r]) continue;
         std::size_t at = size[static_cast<std::size_t>(group(recs[r].owner()))]++;
         list[at] = recs[r];
         if (!eqn.empty()) listeqn[at] = eqn[r];

@@ -1,5 +1,13 @@
 // The node list grouped by owner, the element node check and the model copies.
+#include <algorithm>
+#include <bit>
+#include <map>
+#include <optional>
+#include <random>
+#include <set>
+
 #include "common/fortran_format.hpp"
+#include "common/parallelblocks.hpp"
 #include "driver/readmodel.hpp"
 #include "model/chkelemgrids.hpp"
 #include "model/nastran_include.hpp"
@@ -8,6 +16,7 @@
 #include "model/nastran_elem.hpp"
 #include "model/nastran_grid.hpp"
 #include "modeltest.hpp"
+#include "../support/onecore.hpp"
 
 namespace marvex {
 namespace {
@@ -144,6 +153,139 @@ TEST(ChkElemGrids, MissingGridStops)
     EXPECT_EQ(run.stopcode([&] { chkelemgrids(run.ctx, l.elemtab, l.nodes); }), 1);
     EXPECT_EQ(run.screen, listdirected({"**Error, cannot find grid=", 99}) + "\n");
     EXPECT_EQ(run.report(), run.screen);
+}
+
+// A plate of n x n quads over `nslot` surfaces, written column by column so that the
+// surfaces' elements come interleaved; surface s takes the quads of rows s and s + 1 of
+// every nslot rows (grids of two and three surfaces). Its grids come shuffled, numbered
+// `scale` apart, one of them given twice at its place; `missing` grids are left out.
+struct PlateModel {
+    std::string text;
+    std::map<int, std::set<int>> owners;  // grid id -> the surfaces of its elements
+};
+
+PlateModel nodelist_platemodel(int n, int nslot, int scale, std::vector<int> missing = {})
+{
+    PlateModel m;
+    auto id = [&](int i, int j) { return (i * (n + 1) + j + 1) * scale; };
+    int eid = 0;
+    for (int j = 0; j < n; ++j) {
+        for (int i = 0; i < n; ++i) {
+            const int prop = i % nslot + 1;
+            m.text += small({"CQUAD4", std::to_string(++eid), std::to_string(prop), std::to_string(id(i, j)), std::to_string(id(i + 1, j)),
+                             std::to_string(id(i + 1, j + 1)), std::to_string(id(i, j + 1))});
+            for (int s = 1; s <= nslot; ++s) {
+                if (prop != s && prop != s % nslot + 1) continue;
+                for (int g : {id(i, j), id(i + 1, j), id(i + 1, j + 1), id(i, j + 1)}) m.owners[g].insert(s);
+            }
+        }
+    }
+    std::vector<std::pair<int, int>> grids;
+    for (int i = 0; i <= n; ++i)
+        for (int j = 0; j <= n; ++j) grids.emplace_back(i, j);
+    std::shuffle(grids.begin(), grids.end(), std::mt19937(7));
+    grids.push_back(grids[grids.size() / 3]);
+    for (auto [i, j] : grids) {
+        if (std::find(missing.begin(), missing.end(), id(i, j)) != missing.end()) continue;
+        m.text += nodelist_grid(id(i, j), i * 0.5, j * 0.25, 0);
+    }
+    return m;
+}
+
+// What reading the plate, its node list and the element check leave.
+struct PlateOutcome {
+    std::vector<std::int32_t> elems;
+    std::vector<std::uint64_t> nodes;
+    std::vector<int> counts;
+    std::string screen;
+    int code = -1;
+};
+
+PlateOutcome nodelist_readplate(const PlateModel& m, int nslot, int cores)
+{
+    test::ModelRun run;
+    for (int s = 1; s <= nslot; ++s) {
+        run.addslot(s, 1);
+        run.addrange(s, s, s);
+        run.addrange(s, s % nslot + 1, s % nslot + 1);
+    }
+    run.model(m.text);
+    PlateOutcome out;
+    std::optional<testing::FirstCores> guard;
+    if (cores > 0) guard.emplace(cores);
+    readinclude(run.ctx);
+    const TextBlocks sizes{std::size_t{1} << 16, std::size_t{1} << 12};
+    readelemnas(run.ctx, sizes);
+    ElemTable elemtab = groupelems(run.ctx, run.ctx.model.keptrecs);
+    readgrid(run.ctx, elemtab, run.ctx.model.temprecs, sizes);
+    std::vector<NodeRec> nodes = loadnodes(run.ctx);
+    out.code = run.stopcode([&] { chkelemgrids(run.ctx, elemtab, nodes); });
+    for (ElemView e : elemtab) out.elems.insert(out.elems.end(), e.data(), e.data() + e.size());
+    for (const NodeRec& r : nodes) {
+        out.nodes.insert(out.nodes.end(), r.i.begin(), r.i.end());
+        for (double v : r.x) out.nodes.push_back(std::bit_cast<std::uint64_t>(v));
+    }
+    const NodeCounts& c = run.ctx.model.nodcnt;
+    out.counts = {c.total, c.shared};
+    for (int s = 1; s <= nslot; ++s) out.counts.push_back(c.perslot[static_cast<std::size_t>(s)]);
+    out.screen = run.screen;
+    if (cores != 1) return out;
+    // The serial read itself: every element grid became an entry of its owner and grid,
+    // the list is grouped by owner with each grid once per owner, and every grid has one
+    // entry for each surface of its elements.
+    if (out.code == -1) {
+        for (std::size_t k = 0; k < elemtab.size(); ++k) {
+            ElemView e = elemtab[k];
+            for (int j = 1; j <= e.nn(); ++j) EXPECT_EQ(nodes[static_cast<std::size_t>(e.grid(j) - 1)].owner(), e.owner()) << k;
+        }
+    }
+    std::map<int, std::set<int>> listed;
+    int last = 0;
+    for (const NodeRec& r : nodes) {
+        EXPECT_GE(r.owner(), last);
+        last = r.owner();
+        EXPECT_TRUE(listed[r.gid()].insert(r.owner()).second) << r.gid();
+    }
+    for (const auto& [gid, owners] : m.owners)
+        if (listed.contains(gid)) {
+            EXPECT_EQ(listed[gid], owners) << gid;
+        }
+    EXPECT_EQ(static_cast<std::size_t>(c.total), nodes.size());
+    return out;
+}
+
+// The element grouping, the grids' owners, the grid blocks' join, the node list and the
+// element check run on the cores in fixed blocks: the same plate read at every thread
+// count leaves the same tables, warnings and stop, for one surface and for several, with
+// grid ids dense and sparse.
+TEST(LoadNodes, ThePlateReadsAlikeAtEveryThreadCount)
+{
+    const int n = 100;  // 10000 elements: two blocks of the element loops
+    for (int nslot : {1, 3}) {
+        for (int scale : {1, 997}) {
+            for (bool missing : {false, true}) {
+                SCOPED_TRACE(std::to_string(nslot) + " surfaces, scale " + std::to_string(scale) + (missing ? ", grids missing" : ""));
+                // Grids of elements in the second element block and in the first.
+                const std::vector<int> gone{(50 * (n + 1) + 91) * scale, (50 * (n + 1) + 11) * scale};
+                const PlateModel m = nodelist_platemodel(n, nslot, scale, missing ? gone : std::vector<int>{});
+                const PlateOutcome serial = nodelist_readplate(m, nslot, 1);
+                EXPECT_EQ(serial.code, missing ? 1 : -1) << serial.screen.substr(0, 1000);
+                EXPECT_NE(serial.screen.find("duplicate model node ignored"), std::string::npos);
+                if (missing && nslot == 1) {
+                    EXPECT_NE(serial.screen.find(listdirected({"**Error, cannot find grid=", gone[1]})), std::string::npos);
+                }
+                for (int cores : {2, 3, 5, 0}) {
+                    SCOPED_TRACE("cores " + std::to_string(cores));
+                    const PlateOutcome o = nodelist_readplate(m, nslot, cores);
+                    EXPECT_EQ(o.code, serial.code);
+                    EXPECT_EQ(o.elems, serial.elems);
+                    EXPECT_EQ(o.nodes, serial.nodes);
+                    EXPECT_EQ(o.counts, serial.counts);
+                    EXPECT_EQ(o.screen, serial.screen);
+                }
+            }
+        }
+    }
 }
 
 TEST(ChkElemGrids, ConvertedLensElementsCountFromTheirLensesNodes)
