@@ -165,8 +165,7 @@ GridOwners gridowners(const Recs& recs, Owner owner, Grids grids)
     if (all.mingid < 0 || all.minowner <= 0 || span > 4 * all.refs + 65536) return ownerlists(recs, owner, grids);
 
     LargeVector<int> single;
-    single.reserve(span);
-    single.resize(span);
+    zeroedbyid(single, span);
     std::vector<char> several(nblocks, 0);
     forrowblocks(n, [&](std::size_t begin, std::size_t end) {
         bool any = false;

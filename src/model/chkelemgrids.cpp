@@ -2,6 +2,7 @@
 #include "model/chkelemgrids.hpp"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <limits>
 #include <unordered_map>
@@ -32,7 +33,6 @@ struct OwnerEntries {
     LargeVector<std::int32_t> flat;
     IdTable<std::int32_t> table;
     bool dense() const { return mingid >= 0 && static_cast<std::size_t>(maxgid + 1) <= 4 * count + 65536; }
-    std::int32_t& at(int gid) { return flat.empty() ? table.at(gid) : flat[static_cast<std::size_t>(gid)]; }
     std::int32_t get(int gid) const
     {
         if (flat.empty()) return table.get(gid);
@@ -45,33 +45,73 @@ template <class OwnerGrid>
 void replacegrids(RunContext& ctx, ElemTable& elemtab, std::size_t nentries, OwnerGrid ownergrid)
 {
     // The entry of each grid id per owner; a later entry of the same owner and grid wins.
-    // The entries come in runs of one owner (the node list is grouped by owner).
-    std::unordered_map<int, OwnerEntries> position;
-    OwnerEntries* table = nullptr;
-    int tableowner = 0;
-    auto ownerof = [&](int owner) -> OwnerEntries& {
-        if (!table || owner != tableowner) {
-            table = &position[owner];
-            tableowner = owner;
-        }
-        return *table;
+    // The entries come in runs of one owner (the node list is grouped by owner), found on
+    // the cores block by block and joined in block order.
+    struct Run {
+        int owner;
+        std::size_t begin, end;
+        std::int64_t mingid, maxgid;
     };
-    for (std::size_t i = 0; i < nentries; ++i) {
-        auto [owner, gid] = ownergrid(i);
-        OwnerEntries& t = ownerof(owner);
-        t.mingid = std::min<std::int64_t>(t.mingid, gid);
-        t.maxgid = std::max<std::int64_t>(t.maxgid, gid);
-        ++t.count;
+    const std::size_t nblocks = (nentries + kRowBlock - 1) / kRowBlock;
+    std::vector<std::vector<Run>> blockruns(nblocks);
+    forrowblocks(nentries, [&](std::size_t begin, std::size_t end) {
+        std::vector<Run>& runs = blockruns[begin / kRowBlock];
+        for (std::size_t i = begin; i < end; ++i) {
+            auto [owner, gid] = ownergrid(i);
+            if (runs.empty() || runs.back().owner != owner) runs.push_back({owner, i, i, gid, gid});
+            Run& r = runs.back();
+            r.end = i + 1;
+            r.mingid = std::min<std::int64_t>(r.mingid, gid);
+            r.maxgid = std::max<std::int64_t>(r.maxgid, gid);
+        }
+    });
+    std::vector<Run> runs;
+    for (const auto& br : blockruns) {
+        for (const Run& r : br) {
+            if (!runs.empty() && runs.back().owner == r.owner && runs.back().end == r.begin) {
+                Run& l = runs.back();
+                l.end = r.end;
+                l.mingid = std::min(l.mingid, r.mingid);
+                l.maxgid = std::max(l.maxgid, r.maxgid);
+            } else {
+                runs.push_back(r);
+            }
+        }
+    }
+    std::unordered_map<int, OwnerEntries> position;
+    for (const Run& r : runs) {
+        OwnerEntries& t = position[r.owner];
+        t.mingid = std::min(t.mingid, r.mingid);
+        t.maxgid = std::max(t.maxgid, r.maxgid);
+        t.count += r.end - r.begin;
     }
     for (auto& [owner, t] : position) {
         if (!t.dense()) continue;
-        t.flat.reserve(static_cast<std::size_t>(t.maxgid + 1));
-        t.flat.resize(static_cast<std::size_t>(t.maxgid + 1));
+        zeroedbyid(t.flat, static_cast<std::size_t>(t.maxgid + 1));
     }
-    table = nullptr;
-    for (std::size_t i = 0; i < nentries; ++i) {
-        auto [owner, gid] = ownergrid(i);
-        ownerof(owner).at(gid) = static_cast<std::int32_t>(i + 1);
+    // The arrays on the cores (the largest entry number of a grid is the later entry's,
+    // whatever the order of the blocks), the id tables in entry order.
+    forrowblocks(nentries, [&](std::size_t begin, std::size_t end) {
+        OwnerEntries* t = nullptr;
+        int towner = 0;
+        for (std::size_t i = begin; i < end; ++i) {
+            auto [owner, gid] = ownergrid(i);
+            if (!t || owner != towner) {
+                t = &position.find(owner)->second;
+                towner = owner;
+            }
+            if (t->flat.empty()) continue;
+            std::atomic_ref<std::int32_t> at(t->flat[static_cast<std::size_t>(gid)]);
+            const auto mine = static_cast<std::int32_t>(i + 1);
+            std::int32_t cur = at.load(std::memory_order_relaxed);
+            while (cur < mine && !at.compare_exchange_weak(cur, mine, std::memory_order_relaxed)) {
+            }
+        }
+    });
+    for (const Run& r : runs) {
+        OwnerEntries& t = position.find(r.owner)->second;
+        if (!t.flat.empty()) continue;
+        for (std::size_t i = r.begin; i < r.end; ++i) t.table.at(ownergrid(i).second) = static_cast<std::int32_t>(i + 1);
     }
     const bool zones = !ctx.model.lenszones.rows.empty();
     const NodeGroups groups = zones ? nodegroups(ctx) : NodeGroups{};

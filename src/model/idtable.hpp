@@ -7,11 +7,28 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <unordered_map>
 #include <vector>
 
+#include "common/hugepages.hpp"
+#include "common/parallelblocks.hpp"
+
 namespace marvex {
+
+// Makes v an array of n zeros indexed by id (a model's ids below n). Its fresh pages are
+// first touched on the cores in fixed blocks: the system zeroes fresh pages many times
+// faster on several cores than on one, and an array of a million ids is megabytes.
+template <class T>
+void zeroedbyid(LargeVector<T>& v, std::size_t n)
+{
+    v.clear();
+    v.reserve(n);
+    T* p = v.data();
+    forrowblocks(n, [p](std::size_t begin, std::size_t end) { std::memset(static_cast<void*>(p + begin), 0, (end - begin) * sizeof(T)); });
+    v.resize(n);
+}
 
 template <class T>
 class IdTable {

@@ -124,15 +124,18 @@ struct GridScan {
 
 // The check of a grid against an earlier card of the same id: true when that card gave
 // it another position (the mark of the grid is then left as it was).
-bool movedgrid(GridScan& scan, const GridCard& card)
+bool movedgrid(GridScan& scan, int gid, std::uint64_t now)
 {
-    std::uint64_t& mark = card.gid >= 0 && static_cast<std::size_t>(card.gid) < scan.marks.size()
-                              ? scan.marks[static_cast<std::size_t>(card.gid)]
-                              : scan.seen.at(card.gid);
-    std::uint64_t now = gridmark(card);
+    std::uint64_t& mark = gid >= 0 && static_cast<std::size_t>(gid) < scan.marks.size() ? scan.marks[static_cast<std::size_t>(gid)]
+                                                                                         : scan.seen.at(gid);
     if (mark != 0 && mark != now) return true;
     mark = now;
     return false;
+}
+
+bool movedgrid(GridScan& scan, const GridCard& card)
+{
+    return movedgrid(scan, card.gid, gridmark(card));
 }
 
 [[noreturn]] void movedstop(RunContext& ctx, const GridCard& card, const CardLine& line)
@@ -183,7 +186,8 @@ void walkgrids(RunContext& ctx, GridScan& scan, bool copy)
 struct GridBlock {
     struct Rec {
         GridCard card;
-        std::uint32_t off;  // the card's first line in the window
+        std::uint32_t off;   // the card's first line in the window
+        std::uint64_t mark;  // the mark of its position (`gridmark`)
     };
     std::vector<Rec> recs;
     GridDecode fault = GridDecode::Read;
@@ -213,7 +217,7 @@ void decodeblock(const ModelWindow& w, const ModelBlock& b, GridBlock& out)
             out.faultgid = card.gid;
             return;
         }
-        out.recs.push_back({card, static_cast<std::uint32_t>(off)});
+        out.recs.push_back({card, static_cast<std::uint32_t>(off), gridmark(card)});
     }
 }
 
@@ -229,7 +233,7 @@ GridStop checkwindow(GridScan& scan, const std::vector<GridBlock>& blocks, std::
     for (std::size_t b = 0; b < nblocks; ++b) {
         const GridBlock& gb = blocks[b];
         for (std::size_t r = 0; r < gb.recs.size(); ++r)
-            if (movedgrid(scan, gb.recs[r].card)) return {b, r, true, false};
+            if (movedgrid(scan, gb.recs[r].card.gid, gb.recs[r].mark)) return {b, r, true, false};
         if (gb.fault != GridDecode::Read) return {b, gb.recs.size(), false, true};
     }
     return {nblocks, 0, false, false};
@@ -321,7 +325,7 @@ void readgrid(RunContext& ctx, const ElemTable& elemtab, const std::vector<ElemR
     // The position mark of every grid read: an array indexed by id over the ids the
     // elements name densely, the id table for the others.
     const NodeIndex& ix = scan.index;
-    scan.marks = LargeVector<std::uint64_t>(std::max({ix.keptslot.span(), ix.keptlens.span(), ix.tempslot.span()}));
+    zeroedbyid(scan.marks, std::max({ix.keptslot.span(), ix.keptlens.span(), ix.tempslot.span()}));
     bool slumprun = ctx.runcontrol.soltype == SolType::Slump && ctx.io.isopen(ctx.units.slmpbdf);
     if (slumprun || !windowedmodel(ctx, sizes)) {
         walkgrids(ctx, scan, slumprun);

@@ -2,6 +2,7 @@
 #include "model/nodelist.hpp"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <limits>
 
@@ -39,6 +40,71 @@ void dropduplicate(RunContext& ctx, const NodeRec& rec)
     } else {
         --cnt.perlens[static_cast<std::size_t>(-owner)];
     }
+}
+
+// The end of the group of record `from` among n records in group order.
+template <class GroupOf>
+std::size_t groupend(std::size_t n, std::size_t from, GroupOf groupof)
+{
+    const int g = groupof(from);
+    std::size_t lo = from + 1, hi = n;  // the end lies in [lo, hi]
+    while (lo < hi) {
+        const std::size_t mid = lo + (hi - lo) / 2;
+        if (groupof(mid) == g) {
+            lo = mid + 1;
+        } else {
+            hi = mid;
+        }
+    }
+    return lo;
+}
+
+// The later records of a group for a grid id the group already has, ascending, where the
+// records are in group order and their ids below `span`. A group of many records is taken
+// on the cores in fixed blocks: each grid id keeps the key (group, first record of the
+// group) that is the largest of its records' keys, so the first record of a group wins
+// whatever the order the blocks run in, and a later group's keys pass the earlier's.
+template <class GroupOf>
+std::vector<std::size_t> groupduplicates(const std::vector<NodeRec>& recs, GroupOf groupof, std::size_t span)
+{
+    LargeVector<std::uint64_t> key;
+    zeroedbyid(key, span);
+    auto keyof = [&](std::size_t r) {
+        return static_cast<std::uint64_t>(groupof(r)) << 32 | (0xffffffffULL - static_cast<std::uint64_t>(r));
+    };
+    std::vector<std::size_t> dups;
+    for (std::size_t from = 0, to = 0; from < recs.size(); from = to) {
+        const int g = groupof(from);
+        to = groupend(recs.size(), from, groupof);
+        const std::size_t n = to - from;
+        if (n < 2 * kRowBlock) {
+            for (std::size_t r = from; r < to; ++r) {
+                std::uint64_t& k = key[static_cast<std::size_t>(recs[r].gid())];
+                if (k >> 32 == static_cast<std::uint64_t>(g)) {
+                    dups.push_back(r);
+                } else {
+                    k = keyof(r);
+                }
+            }
+            continue;
+        }
+        forrowblocks(n, [&](std::size_t begin, std::size_t end) {
+            for (std::size_t r = from + begin; r < from + end; ++r) {
+                std::atomic_ref<std::uint64_t> k(key[static_cast<std::size_t>(recs[r].gid())]);
+                const std::uint64_t mine = keyof(r);
+                std::uint64_t cur = k.load(std::memory_order_relaxed);
+                while (cur < mine && !k.compare_exchange_weak(cur, mine, std::memory_order_relaxed)) {
+                }
+            }
+        });
+        std::vector<std::vector<std::size_t>> found((n + kRowBlock - 1) / kRowBlock);
+        forrowblocks(n, [&](std::size_t begin, std::size_t end) {
+            for (std::size_t r = from + begin; r < from + end; ++r)
+                if (key[static_cast<std::size_t>(recs[r].gid())] != keyof(r)) found[begin / kRowBlock].push_back(r);
+        });
+        for (const auto& f : found) dups.insert(dups.end(), f.begin(), f.end());
+    }
+    return dups;
 }
 
 }  // namespace
@@ -90,20 +156,15 @@ std::vector<NodeRec> loadnodes(RunContext& ctx)
     std::vector<std::size_t> size(static_cast<std::size_t>(nslot + nlens) + 2, 0);
     const bool denseids = all.mingid >= 0 && static_cast<std::size_t>(all.maxgid + 1) <= 4 * n + 65536;
     if (dropdup && grouped && denseids) {
-        // In group order, the last group that had a grid id is all there is to know of it.
-        LargeVector<int> lastgroup;
-        lastgroup.reserve(static_cast<std::size_t>(all.maxgid + 1));
-        lastgroup.resize(static_cast<std::size_t>(all.maxgid + 1));
-        for (std::size_t r = 0; r < n; ++r) {
-            const int g = group(recs[r].owner());
-            int& had = lastgroup[static_cast<std::size_t>(recs[r].gid())];
-            if (had == g) {
-                drop(r);
-                dropduplicate(ctx, recs[r]);
-                continue;
-            }
-            had = g;
-            ++size[static_cast<std::size_t>(g) + 1];
+        const auto groupof = [&](std::size_t r) { return group(recs[r].owner()); };
+        for (std::size_t r : groupduplicates(recs, groupof, static_cast<std::size_t>(all.maxgid + 1))) {
+            drop(r);
+            dropduplicate(ctx, recs[r]);
+            --size[static_cast<std::size_t>(groupof(r)) + 1];
+        }
+        for (std::size_t r = 0, e = 0; r < n; r = e) {
+            e = groupend(n, r, groupof);
+            size[static_cast<std::size_t>(groupof(r)) + 1] += e - r;
         }
     } else {
         // The grid ids each owner group has had so far: a value per id, paged (idtable.hpp).

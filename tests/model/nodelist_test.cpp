@@ -76,6 +76,70 @@ TEST(LoadNodes, GroupsByOwnerAndDropsDuplicates)
     EXPECT_EQ(nodelist_readall(aero, nodelist_grid(5, 0, 0, 0) + nodelist_grid(5, 0, 0, 0, 3)).nodes.size(), 2u);
 }
 
+// Node records already in owner order, groups of many records taken on the cores: the
+// first record of an owner and grid id is kept, the later ones are dropped with their
+// warnings in record order, at every thread count; in a small group, a large one and a
+// group whose ids come again after one of another group.
+TEST(LoadNodes, DuplicatesOfLargeGroupsAtEveryThreadCount)
+{
+    struct Loaded {
+        std::vector<std::array<std::int32_t, 4>> list;  // owner, grid id, cd, place in its group
+        std::vector<int> counts;
+        std::string screen;
+    };
+    auto load = [](int cores) {
+        test::ModelRun run;
+        for (int s = 1; s <= 3; ++s) run.addslot(10 + s, 3);
+        std::mt19937 rng(5);
+        auto& recs = run.ctx.model.noderecs;
+        const int sizes[] = {0, 500, 40000, 20000};
+        for (int s = 1; s <= 3; ++s) {
+            for (int k = 0; k < sizes[s]; ++k) {
+                NodeRec r;
+                r.i = {s, 1 + static_cast<int>(rng() % 30000), 0, k, 0};  // i[3]: the record's place in its group
+                recs.push_back(r);
+                ++run.ctx.model.nodcnt.perslot[static_cast<std::size_t>(s)];
+            }
+        }
+        run.ctx.model.nodcnt.total = static_cast<int>(recs.size());
+        std::optional<testing::FirstCores> guard;
+        if (cores > 0) guard.emplace(cores);
+        Loaded l;
+        for (const NodeRec& r : loadnodes(run.ctx)) l.list.push_back({r.i[0], r.i[1], r.i[2], r.i[3]});
+        const NodeCounts& c = run.ctx.model.nodcnt;
+        l.counts = {c.total, c.perslot[1], c.perslot[2], c.perslot[3]};
+        l.screen = run.screen;
+        return l;
+    };
+    const Loaded serial = load(1);
+    // What is kept: the first record of every owner and grid id, in record order.
+    std::set<std::pair<int, int>> had;
+    std::size_t kept = 0, at = 0;
+    std::mt19937 rng(5);
+    for (int s = 1; s <= 3; ++s) {
+        for (int k = 0; k < (s == 1 ? 500 : s == 2 ? 40000 : 20000); ++k) {
+            const int gid = 1 + static_cast<int>(rng() % 30000);
+            if (!had.insert({s, gid}).second) continue;
+            ++kept;
+            ASSERT_LT(at, serial.list.size());
+            EXPECT_EQ(serial.list[at][0], s);
+            EXPECT_EQ(serial.list[at][1], gid);
+            EXPECT_EQ(serial.list[at][3], k);
+            ++at;
+        }
+    }
+    EXPECT_EQ(serial.list.size(), kept);
+    EXPECT_EQ(serial.counts[0], static_cast<int>(kept));
+    EXPECT_EQ(test::splitlines(serial.screen).size(), 60500 - kept);
+    for (int cores : {2, 3, 5, 0}) {
+        SCOPED_TRACE("cores " + std::to_string(cores));
+        const Loaded o = load(cores);
+        EXPECT_EQ(o.list, serial.list);
+        EXPECT_EQ(o.counts, serial.counts);
+        EXPECT_EQ(o.screen, serial.screen);
+    }
+}
+
 TEST(LoadNodes, EquationGenerationValuesFollowTheirRecords)
 {
     test::ModelRun run;
