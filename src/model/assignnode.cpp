@@ -567,11 +567,11 @@ void joinnodes(RunContext& ctx, const NodeBlock& b)
     addnodecounts(ctx, b);
 }
 
-void joinnodes(RunContext& ctx, std::span<const NodeBlock> blocks)
+void joinnodes(RunContext& ctx, std::span<const NodeBlock> blocks, std::size_t from)
 {
     std::vector<NodeRec>& recs = ctx.model.noderecs;
     std::vector<std::size_t> at(blocks.size());
-    std::size_t total = recs.size();
+    std::size_t total = from;
     for (std::size_t b = 0; b < blocks.size(); ++b) {
         at[b] = total;
         total += blocks[b].recs.size();

@@ -119,8 +119,10 @@ bool assignnodein(RunContext& ctx, const NodeIndex& index, NodeBlock& b, int gid
 
 // Appends the block's records to the run's lists and adds its counts.
 void joinnodes(RunContext& ctx, const NodeBlock& b);
-// The same for the blocks in turn, their records copied on the cores into their places.
-void joinnodes(RunContext& ctx, std::span<const NodeBlock> blocks);
+// The same for the blocks in turn, their records copied on the cores into their places
+// from place `from` of the run's records (which then end with the blocks' last record;
+// the caller may have sized the list beforehand, at least to `from`).
+void joinnodes(RunContext& ctx, std::span<const NodeBlock> blocks, std::size_t from);
 // Gives the room of the blocks' lists back, on the cores (a million records' pages cost
 // the system more to take back than their copy).
 void freenodeblocks(std::span<NodeBlock> blocks);

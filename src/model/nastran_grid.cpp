@@ -4,7 +4,10 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <functional>
 #include <memory>
+#include <system_error>
+#include <thread>
 
 #include "common/fixedfield.hpp"
 #include "common/fortran_format.hpp"
@@ -239,6 +242,46 @@ GridStop checkwindow(GridScan& scan, const std::vector<GridBlock>& blocks, std::
     return {nblocks, 0, false, false};
 }
 
+// Work run on another thread while the caller goes on, waited for at the end of the
+// scope (run in place when no thread is to be had).
+class AsideTask {
+public:
+    explicit AsideTask(const std::function<void()>& work)
+    {
+        try {
+            thread_ = std::thread(work);
+        } catch (const std::system_error&) {
+            work();
+        }
+    }
+    ~AsideTask()
+    {
+        if (thread_.joinable()) thread_.join();
+    }
+    AsideTask(const AsideTask&) = delete;
+    AsideTask& operator=(const AsideTask&) = delete;
+
+private:
+    std::thread thread_;
+};
+
+// Block b assigns its grids up to the stop, and up to the first whose CP the table does
+// not hold (`done`): that grid and the rest of the block go one by one when joined.
+void assignblocks(RunContext& ctx, const GridScan& scan, const std::vector<GridBlock>& blocks, std::vector<NodeBlock>& assigned,
+                  const GridStop& stop, std::size_t upto, std::vector<std::size_t>& done)
+{
+    foreachblock(upto, [&](std::size_t b) {
+        NodeBlock& nb = assigned[b];
+        clearnodeblock(ctx, nb);
+        const auto& recs = blocks[b].recs;
+        const std::size_t n = b == stop.block ? stop.rec : recs.size();
+        nb.recs.reserve(n);  // a grid mostly has one owner
+        std::size_t r = 0;
+        while (r < n && assignnodein(ctx, scan.index, nb, recs[r].card.gid, recs[r].card.cp, recs[r].card.cd, recs[r].card.xyz)) ++r;
+        done[b] = r;
+    });
+}
+
 // Every grid of the model, its cards decoded on the cores a window at a time. With
 // `inblocks`, the grids are assigned on the cores as well, each block into lists of its
 // own joined in block order; the position checks go first, in file order, so that a grid
@@ -276,23 +319,26 @@ void windowgrids(RunContext& ctx, GridScan& scan, TextBlocks sizes, bool inblock
         const std::size_t upto = std::min(stop.block + 1, bs.size());
         if (assigned.size() < upto) assigned.resize(upto);
         done.assign(upto, 0);
-        // Block b assigns its grids up to the stop, and up to the first whose CP the table
-        // does not hold: that grid and the rest of the block go one by one when joined.
-        foreachblock(upto, [&](std::size_t b) {
-            NodeBlock& nb = assigned[b];
-            clearnodeblock(ctx, nb);
-            const auto& recs = blocks[b].recs;
-            const std::size_t n = b == stop.block ? stop.rec : recs.size();
-            nb.recs.reserve(n);  // a grid mostly has one owner
-            std::size_t r = 0;
-            while (r < n && assignnodein(ctx, scan.index, nb, recs[r].card.gid, recs[r].card.cp, recs[r].card.cd, recs[r].card.xyz)) ++r;
-            done[b] = r;
-        });
+        // While the blocks assign, another thread gives the run's list the room of one
+        // record per grid (most grids have one owner): the zeroing of a million records
+        // would otherwise follow the assignment on one core. The join sets the exact size.
+        std::vector<NodeRec>& out = ctx.model.noderecs;
+        const std::size_t before = out.size();
+        std::size_t grids = 0;
+        for (std::size_t b = 0; b < upto; ++b) grids += b == stop.block ? stop.rec : blocks[b].recs.size();
+        {
+            AsideTask sizing([&] { out.resize(before + grids); });
+            assignblocks(ctx, scan, blocks, assigned, stop, upto, done);
+        }
         // The blocks' records go to their places on the cores when every block assigned
         // all its grids; otherwise block by block, each followed by its grids left over.
         bool whole = true;
         for (std::size_t b = 0; b < upto; ++b) whole = whole && done[b] == (b == stop.block ? stop.rec : blocks[b].recs.size());
-        if (whole) joinnodes(ctx, std::span<const NodeBlock>(assigned.data(), upto));
+        if (whole) {
+            joinnodes(ctx, std::span<const NodeBlock>(assigned.data(), upto), before);
+        } else {
+            out.resize(before);
+        }
         for (std::size_t b = 0; b < upto && !whole; ++b) {
             joinnodes(ctx, assigned[b]);
             const auto& recs = blocks[b].recs;
