@@ -2,6 +2,7 @@
 #include "model/nastran_grid.hpp"
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <cstring>
 #include <functional>
@@ -189,8 +190,9 @@ void walkgrids(RunContext& ctx, GridScan& scan, bool copy)
 struct GridBlock {
     struct Rec {
         GridCard card;
-        std::uint32_t off;   // the card's first line in the window
-        std::uint64_t mark;  // the mark of its position (`gridmark`)
+        std::uint32_t off;     // the card's first line in the window
+        std::uint8_t setmark;  // its mark was the first of its id (`markwindow`)
+        std::uint64_t mark;    // the mark of its position (`gridmark`)
     };
     std::vector<Rec> recs;
     GridDecode fault = GridDecode::Read;
@@ -220,7 +222,7 @@ void decodeblock(const ModelWindow& w, const ModelBlock& b, GridBlock& out)
             out.faultgid = card.gid;
             return;
         }
-        out.recs.push_back({card, static_cast<std::uint32_t>(off), gridmark(card)});
+        out.recs.push_back({card, static_cast<std::uint32_t>(off), 0, gridmark(card)});
     }
 }
 
@@ -231,8 +233,44 @@ struct GridStop {
     bool moved = false, fault = false;
 };
 
-GridStop checkwindow(GridScan& scan, const std::vector<GridBlock>& blocks, std::size_t nblocks)
+// The marks of a window's grids set on the cores: each grid id below the marks' size takes
+// the mark of a card of the window where it had none. True when no card has an id beyond
+// the marks nor a mark other than its id's, which is then what the cards in file order
+// give. Otherwise the marks this pass set are taken back (`setmark` says which).
+bool markwindow(GridScan& scan, std::vector<GridBlock>& blocks, std::size_t nblocks)
 {
+    std::vector<char> clean(nblocks, 1);
+    foreachblock(nblocks, [&](std::size_t b) {
+        for (GridBlock::Rec& r : blocks[b].recs) {
+            r.setmark = 0;
+            if (r.card.gid < 0 || static_cast<std::size_t>(r.card.gid) >= scan.marks.size()) {
+                clean[b] = 0;
+                continue;
+            }
+            std::atomic_ref<std::uint64_t> mark(scan.marks[static_cast<std::size_t>(r.card.gid)]);
+            std::uint64_t had = 0;
+            if (mark.compare_exchange_strong(had, r.mark, std::memory_order_relaxed)) {
+                r.setmark = 1;
+            } else if (had != r.mark) {
+                clean[b] = 0;
+            }
+        }
+    });
+    if (std::find(clean.begin(), clean.end(), 0) == clean.end()) return true;
+    foreachblock(nblocks, [&](std::size_t b) {
+        for (const GridBlock::Rec& r : blocks[b].recs)
+            if (r.setmark) std::atomic_ref<std::uint64_t>(scan.marks[static_cast<std::size_t>(r.card.gid)]).store(0, std::memory_order_relaxed);
+    });
+    return false;
+}
+
+GridStop checkwindow(GridScan& scan, std::vector<GridBlock>& blocks, std::size_t nblocks)
+{
+    if (markwindow(scan, blocks, nblocks)) {
+        for (std::size_t b = 0; b < nblocks; ++b)
+            if (blocks[b].fault != GridDecode::Read) return {b, blocks[b].recs.size(), false, true};
+        return {nblocks, 0, false, false};
+    }
     for (std::size_t b = 0; b < nblocks; ++b) {
         const GridBlock& gb = blocks[b];
         for (std::size_t r = 0; r < gb.recs.size(); ++r)

@@ -352,6 +352,58 @@ TEST(LoadNodes, ThePlateReadsAlikeAtEveryThreadCount)
     }
 }
 
+// A grid given again at another place, past many blocks of grid cards, stops the read at
+// its card after the grids before it, at every thread count; one given again at its place
+// does not.
+TEST(ReadGrid, AGridMovedPastManyBlocksStopsAlikeAtEveryThreadCount)
+{
+    const PlateModel m = nodelist_platemodel(60, 2, 1);
+    std::vector<std::string> lines = test::splitlines(m.text);
+    const std::size_t at = lines.size() - lines.size() / 4;
+    std::string text;
+    for (std::size_t k = 0; k < lines.size(); ++k) {
+        text += lines[k] + "\n";
+        if (k == at) text += nodelist_grid(62, 0.5, 0, 0) + nodelist_grid(62, 0.5, 0.5, 0);  // grid (1, 0) again, then elsewhere
+    }
+    auto read = [&](int cores) {
+        test::ModelRun run;
+        for (int s = 1; s <= 2; ++s) {
+            run.addslot(s, 1);
+            run.addrange(s, s, s);
+        }
+        run.model(text);
+        std::optional<testing::FirstCores> guard;
+        if (cores > 0) guard.emplace(cores);
+        const TextBlocks sizes{std::size_t{1} << 15, std::size_t{1} << 11};
+        PlateOutcome out;
+        out.code = run.stopcode([&] {
+            readinclude(run.ctx);
+            readelemnas(run.ctx, sizes);
+            ElemTable elemtab = groupelems(run.ctx, run.ctx.model.keptrecs);
+            readgrid(run.ctx, elemtab, run.ctx.model.temprecs, sizes);
+        });
+        for (const NodeRec& r : run.ctx.model.noderecs) out.nodes.insert(out.nodes.end(), r.i.begin(), r.i.end());
+        out.counts = {run.ctx.model.nodcnt.total, run.ctx.model.nodcnt.shared};
+        out.screen = run.screen;
+        out.screen.replace(out.screen.find(run.dir.string()), run.dir.string().size(), "DIR");
+        return out;
+    };
+    const PlateOutcome serial = read(1);
+    EXPECT_EQ(serial.code, 1);
+    EXPECT_NE(serial.screen.find("GRID id=62 is given twice with different coordinates\n " + nodelist_grid(62, 0.5, 0.5, 0)),
+              std::string::npos) << serial.screen;
+    EXPECT_GT(serial.counts[0], 2500);
+    EXPECT_LT(serial.counts[0], 3721 + 61);
+    for (int cores : {2, 3, 5, 0}) {
+        SCOPED_TRACE("cores " + std::to_string(cores));
+        const PlateOutcome o = read(cores);
+        EXPECT_EQ(o.code, serial.code);
+        EXPECT_EQ(o.nodes, serial.nodes);
+        EXPECT_EQ(o.counts, serial.counts);
+        EXPECT_EQ(o.screen, serial.screen);
+    }
+}
+
 TEST(ChkElemGrids, ConvertedLensElementsCountFromTheirLensesNodes)
 {
     test::ModelRun run;
