@@ -7,6 +7,7 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <new>
 #include <system_error>
 #include <thread>
 
@@ -365,7 +366,13 @@ void windowgrids(RunContext& ctx, GridScan& scan, TextBlocks sizes, bool inblock
         std::size_t grids = 0;
         for (std::size_t b = 0; b < upto; ++b) grids += b == stop.block ? stop.rec : blocks[b].recs.size();
         {
-            AsideTask sizing([&] { out.resize(before + grids); });
+            // Room that cannot be had now is asked for again by the join.
+            AsideTask sizing([&] {
+                try {
+                    out.resize(before + grids);
+                } catch (const std::bad_alloc&) {
+                }
+            });
             assignblocks(ctx, scan, blocks, assigned, stop, upto, done);
         }
         // The blocks' records go to their places on the cores when every block assigned
