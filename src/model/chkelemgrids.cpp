@@ -90,7 +90,9 @@ void replacegrids(RunContext& ctx, ElemTable& elemtab, std::size_t nentries, Own
         zeroedbyid(t.flat, static_cast<std::size_t>(t.maxgid + 1));
     }
     // The arrays on the cores (the largest entry number of a grid is the later entry's,
-    // whatever the order of the blocks), the id tables in entry order.
+    // whatever the order of the blocks), the id tables in entry order. On one core the
+    // blocks run in order and need no atomic updates.
+    const bool onecore = rowthreads() == 1;
     forrowblocks(nentries, [&](std::size_t begin, std::size_t end) {
         OwnerEntries* t = nullptr;
         int towner = 0;
@@ -101,8 +103,12 @@ void replacegrids(RunContext& ctx, ElemTable& elemtab, std::size_t nentries, Own
                 towner = owner;
             }
             if (t->flat.empty()) continue;
-            std::atomic_ref<std::int32_t> at(t->flat[static_cast<std::size_t>(gid)]);
             const auto mine = static_cast<std::int32_t>(i + 1);
+            if (onecore) {
+                t->flat[static_cast<std::size_t>(gid)] = mine;
+                continue;
+            }
+            std::atomic_ref<std::int32_t> at(t->flat[static_cast<std::size_t>(gid)]);
             std::int32_t cur = at.load(std::memory_order_relaxed);
             while (cur < mine && !at.compare_exchange_weak(cur, mine, std::memory_order_relaxed)) {
             }

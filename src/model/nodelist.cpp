@@ -77,7 +77,8 @@ std::vector<std::size_t> groupduplicates(const std::vector<NodeRec>& recs, Group
         const int g = groupof(from);
         to = groupend(recs.size(), from, groupof);
         const std::size_t n = to - from;
-        if (n < 2 * kRowBlock) {
+        // On one core, or for a small group, one pass in record order gives the same.
+        if (n < 2 * kRowBlock || rowthreads() == 1) {
             for (std::size_t r = from; r < to; ++r) {
                 std::uint64_t& k = key[static_cast<std::size_t>(recs[r].gid())];
                 if (k >> 32 == static_cast<std::uint64_t>(g)) {
