@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "common/fortran_format.hpp"
+#include "common/parallelblocks.hpp"
 #include "run/runcontext.hpp"
 #include "run/stop.hpp"
 #include "driver/banner.hpp"
@@ -372,16 +373,28 @@ ElemTable groupelems(const RunContext& ctx, ElemTable recs)
         if (owner <= -1 && -owner <= nlens) return nslot - owner;
         return -1;
     };
-    // Already in owner order with nothing to drop (one surface, say): kept as it is.
+    // Already in owner order with nothing to drop (one surface, say): kept as it is. The
+    // order is checked on the cores, each block of records within itself and against the
+    // block before.
+    struct Order {
+        int first = 0, last = 0;
+        bool grouped = true;
+    };
+    std::vector<Order> blocks((recs.size() + kRowBlock - 1) / kRowBlock);
+    forrowblocks(recs.size(), [&](std::size_t begin, std::size_t end) {
+        Order& o = blocks[begin / kRowBlock];
+        o.first = o.last = group(recs[begin].owner());
+        for (std::size_t k = begin; k < end && o.grouped; ++k) {
+            int g = group(recs[k].owner());
+            o.grouped = g >= o.last;
+            o.last = g;
+        }
+    });
     int last = 0;
     bool grouped = true;
-    for (ElemView e : recs) {
-        int g = group(e.owner());
-        if (g < last) {
-            grouped = false;
-            break;
-        }
-        last = g;
+    for (const Order& o : blocks) {
+        grouped = grouped && o.grouped && o.first >= last;
+        last = o.last;
     }
     if (grouped) return recs;
     return recs.regrouped(group, static_cast<std::size_t>(nslot + nlens) + 1);

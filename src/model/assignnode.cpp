@@ -2,10 +2,13 @@
 #include "model/assignnode.hpp"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <limits>
 #include <unordered_map>
 
 #include "common/hugepages.hpp"
+#include "common/parallelblocks.hpp"
 #include "run/runcontext.hpp"
 #include "run/transforms.hpp"
 #include "model/keepelem.hpp"
@@ -19,7 +22,7 @@ namespace {
 // (0 to pass it over) and `grids` the grid ids it names. Records come grouped by owner in
 // ascending order, so each list comes out ascending; otherwise the lists are sorted after.
 template <class Recs, class Owner, class Grids>
-GridOwners gridowners(const Recs& recs, Owner owner, Grids grids)
+GridOwners ownerlists(const Recs& recs, Owner owner, Grids grids)
 {
     GridOwners go;
     // The largest grid id and the number of grid places: an array indexed by id when the
@@ -103,6 +106,96 @@ GridOwners gridowners(const Recs& recs, Owner owner, Grids grids)
         go.start.back() = to;
         go.owners.resize(to);
     }
+    return go;
+}
+
+// What one block of records names: its grid ids' range, its grid places and its lowest owner.
+struct OwnerScan {
+    std::int64_t mingid = std::numeric_limits<std::int64_t>::max(), maxgid = -1;
+    std::size_t refs = 0;
+    int minowner = std::numeric_limits<int>::max();
+};
+
+// Marks a grid with one more owner: 0 becomes the owner, another owner kSeveral. The end
+// state depends only on the set of owners, not on the order of the marks, so the blocks
+// may mark at the same time. True when this mark made the grid one of several owners.
+inline bool markowner(int& slot, int o)
+{
+    std::atomic_ref<int> a(slot);
+    int cur = a.load(std::memory_order_relaxed);
+    while (cur != o && cur != GridOwners::kSeveral) {
+        if (a.compare_exchange_weak(cur, cur == 0 ? o : GridOwners::kSeveral, std::memory_order_relaxed)) return cur != 0;
+    }
+    return false;
+}
+
+// The owner lists as `ownerlists` gives them, built on the cores in fixed blocks of
+// records where the grid ids are dense and not negative (nearly every model): each grid's
+// one owner goes to `single`; the grid places of the few grids with several owners are
+// then gathered in record order and listed as `ownerlists` lists them. Other records go
+// to `ownerlists` whole.
+template <class Recs, class Owner, class Grids>
+GridOwners gridowners(const Recs& recs, Owner owner, Grids grids)
+{
+    const std::size_t n = recs.size();
+    const std::size_t nblocks = (n + kRowBlock - 1) / kRowBlock;
+    std::vector<OwnerScan> scans(nblocks);
+    forrowblocks(n, [&](std::size_t begin, std::size_t end) {
+        OwnerScan& s = scans[begin / kRowBlock];
+        for (std::size_t k = begin; k < end; ++k) {
+            const int o = owner(recs[k]);
+            if (o == 0) continue;
+            s.minowner = std::min(s.minowner, o);
+            grids(recs[k], [&](int gid) {
+                s.mingid = std::min<std::int64_t>(s.mingid, gid);
+                s.maxgid = std::max<std::int64_t>(s.maxgid, gid);
+                ++s.refs;
+            });
+        }
+    });
+    OwnerScan all;
+    for (const OwnerScan& s : scans) {
+        all.mingid = std::min(all.mingid, s.mingid);
+        all.maxgid = std::max(all.maxgid, s.maxgid);
+        all.refs += s.refs;
+        all.minowner = std::min(all.minowner, s.minowner);
+    }
+    if (all.refs == 0) return {};
+    const auto span = static_cast<std::size_t>(all.maxgid + 1);
+    if (all.mingid < 0 || all.minowner <= 0 || span > 4 * all.refs + 65536) return ownerlists(recs, owner, grids);
+
+    LargeVector<int> single;
+    zeroedbyid(single, span);
+    std::vector<char> several(nblocks, 0);
+    forrowblocks(n, [&](std::size_t begin, std::size_t end) {
+        bool any = false;
+        for (std::size_t k = begin; k < end; ++k) {
+            const int o = owner(recs[k]);
+            if (o == 0) continue;
+            grids(recs[k], [&](int gid) { any = markowner(single[static_cast<std::size_t>(gid)], o) || any; });
+        }
+        several[begin / kRowBlock] = any ? 1 : 0;
+    });
+    GridOwners go;
+    if (std::find(several.begin(), several.end(), 1) != several.end()) {
+        // The grid places of the grids with several owners, block by block in record order.
+        using Place = std::pair<int, int>;  // owner, grid id
+        std::vector<std::vector<Place>> found(nblocks);
+        forrowblocks(n, [&](std::size_t begin, std::size_t end) {
+            std::vector<Place>& f = found[begin / kRowBlock];
+            for (std::size_t k = begin; k < end; ++k) {
+                const int o = owner(recs[k]);
+                if (o == 0) continue;
+                grids(recs[k], [&](int gid) {
+                    if (single[static_cast<std::size_t>(gid)] == GridOwners::kSeveral) f.emplace_back(o, gid);
+                });
+            }
+        });
+        std::vector<Place> places;
+        for (const auto& f : found) places.insert(places.end(), f.begin(), f.end());
+        go = ownerlists(places, [](const Place& p) { return p.first; }, [](const Place& p, auto add) { add(p.second); });
+    }
+    go.single = std::move(single);
     return go;
 }
 
@@ -448,11 +541,12 @@ bool assignnodein(RunContext& ctx, const NodeIndex& index, NodeBlock& b, int gid
     return true;
 }
 
-void joinnodes(RunContext& ctx, const NodeBlock& b)
+namespace {
+
+void addnodecounts(RunContext& ctx, const NodeBlock& b)
 {
     NodeCounts& c = ctx.model.nodcnt;
     const NodeCounts& d = b.counts;
-    ctx.model.noderecs.insert(ctx.model.noderecs.end(), b.recs.begin(), b.recs.end());
     ctx.model.rbnoderecs.insert(ctx.model.rbnoderecs.end(), b.rb.begin(), b.rb.end());
     c.total += d.total;
     c.shared += d.shared;
@@ -463,6 +557,38 @@ void joinnodes(RunContext& ctx, const NodeBlock& b)
         if (d.sharedflag[k] != 0) c.sharedflag[k] = d.sharedflag[k];
     }
     for (std::size_t k = 0; k < c.perlens.size() && k < d.perlens.size(); ++k) c.perlens[k] += d.perlens[k];
+}
+
+}  // namespace
+
+void joinnodes(RunContext& ctx, const NodeBlock& b)
+{
+    ctx.model.noderecs.insert(ctx.model.noderecs.end(), b.recs.begin(), b.recs.end());
+    addnodecounts(ctx, b);
+}
+
+void joinnodes(RunContext& ctx, std::span<const NodeBlock> blocks, std::size_t from)
+{
+    std::vector<NodeRec>& recs = ctx.model.noderecs;
+    std::vector<std::size_t> at(blocks.size());
+    std::size_t total = from;
+    for (std::size_t b = 0; b < blocks.size(); ++b) {
+        at[b] = total;
+        total += blocks[b].recs.size();
+    }
+    recs.resize(total);
+    foreachblock(blocks.size(), [&](std::size_t b) {
+        std::copy(blocks[b].recs.begin(), blocks[b].recs.end(), recs.begin() + static_cast<std::ptrdiff_t>(at[b]));
+    });
+    for (const NodeBlock& b : blocks) addnodecounts(ctx, b);
+}
+
+void freenodeblocks(std::span<NodeBlock> blocks)
+{
+    foreachblock(blocks.size(), [&](std::size_t b) {
+        std::vector<NodeRec>().swap(blocks[b].recs);
+        std::vector<std::array<std::int32_t, 5>>().swap(blocks[b].rb);
+    });
 }
 
 void slumpnode(RunContext& ctx, NodeIndex& ix, int lastowner, int gid, int cp, int cd, const Vec3& xyz, int& slumped)

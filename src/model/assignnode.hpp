@@ -6,8 +6,9 @@
 //
 // Membership is looked up through indexes built once from the kept elements and the deck's
 // range tables (`nodeindex`), so a grid costs a few lookups whatever the model's size: the
-// owners of the elements that list a grid are found through a table indexed by grid id
-// (idtable.hpp), built in two passes over the elements without any sort.
+// owners of the elements that list a grid are found through arrays indexed by grid id (or
+// the id table, idtable.hpp), built without any sort in passes over the elements that
+// run on the cores in fixed blocks and give the same tables at any number of threads.
 //
 // Invariants and life cycle: the index is built once per model read, after the elements
 // are kept and grouped by owner, and is dropped when the grid scan ends; `assignnode` runs
@@ -17,6 +18,7 @@
 // before a read). The node records then serve the node list and the surface set-up.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <span>
 #include <utility>
@@ -35,13 +37,19 @@ struct RunContext;
 
 // For each grid id, the owners (slots or lens numbers) of the elements that list it,
 // ascending and each once.
-// Where the records number their grids densely, the list numbers are an array indexed
-// by grid id (`dense`, ids 0 .. size - 1); other ids go through the id table.
+// Where the records number their grids densely, a grid with one owner has it in `single`
+// (indexed by grid id, ids 0 .. size - 1), which is what nearly every grid of a model has;
+// the grids with several owners, and every grid of records numbered sparsely, have a list:
+// its number through the array `dense` or, for other ids, the id table.
 struct GridOwners {
+    static constexpr int kSeveral = -1;  // in `single`: the grid's owners are in its list
+    LargeVector<int> single;           // grid id -> its one owner (0: none; kSeveral)
     LargeVector<std::uint32_t> dense;  // grid id -> 1 + its list's number (0: none)
     IdTable<std::uint32_t> list;       // the same for ids outside `dense`
     LargeVector<std::uint32_t> start;  // list i holds owners[start[i] .. start[i+1])
     LargeVector<int> owners;
+    // The ids below this one are held in arrays indexed by id.
+    std::size_t span() const { return std::max(single.size(), dense.size()); }
     std::uint32_t listno(int gid) const
     {
         if (gid >= 0 && static_cast<std::size_t>(gid) < dense.size()) return dense[static_cast<std::size_t>(gid)];
@@ -49,6 +57,11 @@ struct GridOwners {
     }
     std::span<const int> of(int gid) const
     {
+        if (gid >= 0 && static_cast<std::size_t>(gid) < single.size()) {
+            const int& o = single[static_cast<std::size_t>(gid)];
+            if (o > 0) return std::span<const int>(&o, 1);
+            if (o == 0) return {};
+        }
         std::uint32_t i = listno(gid);
         if (i == 0) return {};
         return std::span<const int>(owners).subspan(start[i - 1], start[i] - start[i - 1]);
@@ -106,6 +119,13 @@ bool assignnodein(RunContext& ctx, const NodeIndex& index, NodeBlock& b, int gid
 
 // Appends the block's records to the run's lists and adds its counts.
 void joinnodes(RunContext& ctx, const NodeBlock& b);
+// The same for the blocks in turn, their records copied on the cores into their places
+// from place `from` of the run's records (which then end with the blocks' last record;
+// the caller may have sized the list beforehand, at least to `from`).
+void joinnodes(RunContext& ctx, std::span<const NodeBlock> blocks, std::size_t from);
+// Gives the room of the blocks' lists back, on the cores (a million records' pages cost
+// the system more to take back than their copy).
+void freenodeblocks(std::span<NodeBlock> blocks);
 
 // Pieces of the assignment for node readers that apply the rules their own way (listing
 // models): a slot's record of a grid in its vertex and fit systems, the writing and

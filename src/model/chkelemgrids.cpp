@@ -1,10 +1,14 @@
 // Element grid ids to node-list positions.
 #include "model/chkelemgrids.hpp"
 
+#include <algorithm>
+#include <atomic>
 #include <cstdint>
+#include <limits>
 #include <unordered_map>
 
 #include "common/fortran_format.hpp"
+#include "common/hugepages.hpp"
 #include "common/parallelblocks.hpp"
 #include "run/runcontext.hpp"
 #include "run/stop.hpp"
@@ -21,29 +25,106 @@ namespace {
             ctx.outopts.diagprt >= 1 ? StopTo::ScreenAndReport : StopTo::Screen);
 }
 
+// The entry of each grid id of one owner: an array indexed by grid id where the owner's
+// grid ids are dense, the id table otherwise.
+struct OwnerEntries {
+    std::int64_t mingid = std::numeric_limits<std::int64_t>::max(), maxgid = -1;
+    std::size_t count = 0;
+    LargeVector<std::int32_t> flat;
+    IdTable<std::int32_t> table;
+    bool dense() const { return mingid >= 0 && static_cast<std::size_t>(maxgid + 1) <= 4 * count + 65536; }
+    std::int32_t get(int gid) const
+    {
+        if (flat.empty()) return table.get(gid);
+        return gid >= 0 && static_cast<std::size_t>(gid) < flat.size() ? flat[static_cast<std::size_t>(gid)] : 0;
+    }
+};
+
 // The node list's entries by (owner, grid id) of entry i, 0-based.
 template <class OwnerGrid>
 void replacegrids(RunContext& ctx, ElemTable& elemtab, std::size_t nentries, OwnerGrid ownergrid)
 {
-    // The entry of each grid id per owner, in a table indexed by grid id; a later entry
-    // of the same owner and grid wins.
-    std::unordered_map<int, IdTable<std::int32_t>> position;
-    IdTable<std::int32_t>* table = nullptr;
-    int tableowner = 0;
-    for (std::size_t i = 0; i < nentries; ++i) {
-        auto [owner, gid] = ownergrid(i);
-        if (!table || owner != tableowner) {
-            table = &position[owner];
-            tableowner = owner;
+    // The entry of each grid id per owner; a later entry of the same owner and grid wins.
+    // The entries come in runs of one owner (the node list is grouped by owner), found on
+    // the cores block by block and joined in block order.
+    struct Run {
+        int owner;
+        std::size_t begin, end;
+        std::int64_t mingid, maxgid;
+    };
+    const std::size_t nblocks = (nentries + kRowBlock - 1) / kRowBlock;
+    std::vector<std::vector<Run>> blockruns(nblocks);
+    forrowblocks(nentries, [&](std::size_t begin, std::size_t end) {
+        std::vector<Run>& runs = blockruns[begin / kRowBlock];
+        for (std::size_t i = begin; i < end; ++i) {
+            auto [owner, gid] = ownergrid(i);
+            if (runs.empty() || runs.back().owner != owner) runs.push_back({owner, i, i, gid, gid});
+            Run& r = runs.back();
+            r.end = i + 1;
+            r.mingid = std::min<std::int64_t>(r.mingid, gid);
+            r.maxgid = std::max<std::int64_t>(r.maxgid, gid);
         }
-        table->at(gid) = static_cast<std::int32_t>(i + 1);
+    });
+    std::vector<Run> runs;
+    for (const auto& br : blockruns) {
+        for (const Run& r : br) {
+            if (!runs.empty() && runs.back().owner == r.owner && runs.back().end == r.begin) {
+                Run& l = runs.back();
+                l.end = r.end;
+                l.mingid = std::min(l.mingid, r.mingid);
+                l.maxgid = std::max(l.maxgid, r.maxgid);
+            } else {
+                runs.push_back(r);
+            }
+        }
+    }
+    std::unordered_map<int, OwnerEntries> position;
+    for (const Run& r : runs) {
+        OwnerEntries& t = position[r.owner];
+        t.mingid = std::min(t.mingid, r.mingid);
+        t.maxgid = std::max(t.maxgid, r.maxgid);
+        t.count += r.end - r.begin;
+    }
+    for (auto& [owner, t] : position) {
+        if (!t.dense()) continue;
+        zeroedbyid(t.flat, static_cast<std::size_t>(t.maxgid + 1));
+    }
+    // The arrays on the cores (the largest entry number of a grid is the later entry's,
+    // whatever the order of the blocks), the id tables in entry order. On one core the
+    // blocks run in order and need no atomic updates.
+    const bool onecore = rowthreads() == 1;
+    forrowblocks(nentries, [&](std::size_t begin, std::size_t end) {
+        OwnerEntries* t = nullptr;
+        int towner = 0;
+        for (std::size_t i = begin; i < end; ++i) {
+            auto [owner, gid] = ownergrid(i);
+            if (!t || owner != towner) {
+                t = &position.find(owner)->second;
+                towner = owner;
+            }
+            if (t->flat.empty()) continue;
+            const auto mine = static_cast<std::int32_t>(i + 1);
+            if (onecore) {
+                t->flat[static_cast<std::size_t>(gid)] = mine;
+                continue;
+            }
+            std::atomic_ref<std::int32_t> at(t->flat[static_cast<std::size_t>(gid)]);
+            std::int32_t cur = at.load(std::memory_order_relaxed);
+            while (cur < mine && !at.compare_exchange_weak(cur, mine, std::memory_order_relaxed)) {
+            }
+        }
+    });
+    for (const Run& r : runs) {
+        OwnerEntries& t = position.find(r.owner)->second;
+        if (!t.flat.empty()) continue;
+        for (std::size_t i = r.begin; i < r.end; ++i) t.table.at(ownergrid(i).second) = static_cast<std::int32_t>(i + 1);
     }
     const bool zones = !ctx.model.lenszones.rows.empty();
     const NodeGroups groups = zones ? nodegroups(ctx) : NodeGroups{};
 
     // The grids of element k as entry positions, written back only when every grid has
     // one; otherwise the first grid id without an entry.
-    auto replace = [&](std::size_t k, const IdTable<std::int32_t>*& owned, int& ownedby) -> int {
+    auto replace = [&](std::size_t k, const OwnerEntries*& owned, int& ownedby) -> int {
         ElemRef e = elemtab[k];
         const int owner = e.owner();
         std::array<std::int32_t, 20> pos{};
@@ -78,7 +159,7 @@ void replacegrids(RunContext& ctx, ElemTable& elemtab, std::size_t nentries, Own
     std::vector<std::size_t> firstbad((nelem + kRowBlock - 1) / kRowBlock, nelem);
     std::vector<int> badgid(firstbad.size(), 0);
     forrowblocks(nelem, [&](std::size_t begin, std::size_t end) {
-        const IdTable<std::int32_t>* owned = nullptr;
+        const OwnerEntries* owned = nullptr;
         int ownedby = 0;
         const std::size_t b = begin / kRowBlock;
         for (std::size_t k = begin; k < end; ++k) {

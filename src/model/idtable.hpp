@@ -7,11 +7,28 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <unordered_map>
 #include <vector>
 
+#include "common/hugepages.hpp"
+#include "common/parallelblocks.hpp"
+
 namespace marvex {
+
+// Makes v an array of n zeros indexed by id (a model's ids below n). Its fresh pages are
+// first touched on the cores in fixed blocks: the system zeroes fresh pages many times
+// faster on several cores than on one, and an array of a million ids is megabytes.
+template <class T>
+void zeroedbyid(LargeVector<T>& v, std::size_t n)
+{
+    v.clear();
+    v.reserve(n);
+    T* p = v.data();
+    forrowblocks(n, [p](std::size_t begin, std::size_t end) { std::memset(static_cast<void*>(p + begin), 0, (end - begin) * sizeof(T)); });
+    v.resize(n);
+}
 
 template <class T>
 class IdTable {
@@ -42,6 +59,7 @@ public:
                 if (p >= pages_.size()) pages_.resize(p + 1);
                 pages_[p] = std::make_unique<T[]>(kPage);
                 ++npages_;
+                takefrommap(p);
                 return fresh(pages_[p][static_cast<std::size_t>(id) & kMask]);
             }
         }
@@ -59,6 +77,20 @@ private:
     std::size_t npages_ = 0;
     std::size_t stored_ = 0;
     std::unordered_map<std::int64_t, T> map_;
+
+    // The ids of page p stored in the map before the page was made move into it, or
+    // they would no longer be found.
+    void takefrommap(std::size_t p)
+    {
+        if (map_.empty()) return;
+        const auto base = static_cast<std::int64_t>(p << kShift);
+        for (std::size_t j = 0; j < kPage; ++j) {
+            auto it = map_.find(base + static_cast<std::int64_t>(j));
+            if (it == map_.end()) continue;
+            pages_[p][j] = it->second;
+            map_.erase(it);
+        }
+    }
 
     T& fresh(T& v)
     {

@@ -2,9 +2,14 @@
 #include "model/nastran_grid.hpp"
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <cstring>
+#include <functional>
 #include <memory>
+#include <new>
+#include <system_error>
+#include <thread>
 
 #include "common/fixedfield.hpp"
 #include "common/fortran_format.hpp"
@@ -124,15 +129,18 @@ struct GridScan {
 
 // The check of a grid against an earlier card of the same id: true when that card gave
 // it another position (the mark of the grid is then left as it was).
-bool movedgrid(GridScan& scan, const GridCard& card)
+bool movedgrid(GridScan& scan, int gid, std::uint64_t now)
 {
-    std::uint64_t& mark = card.gid >= 0 && static_cast<std::size_t>(card.gid) < scan.marks.size()
-                              ? scan.marks[static_cast<std::size_t>(card.gid)]
-                              : scan.seen.at(card.gid);
-    std::uint64_t now = gridmark(card);
+    std::uint64_t& mark = gid >= 0 && static_cast<std::size_t>(gid) < scan.marks.size() ? scan.marks[static_cast<std::size_t>(gid)]
+                                                                                         : scan.seen.at(gid);
     if (mark != 0 && mark != now) return true;
     mark = now;
     return false;
+}
+
+bool movedgrid(GridScan& scan, const GridCard& card)
+{
+    return movedgrid(scan, card.gid, gridmark(card));
 }
 
 [[noreturn]] void movedstop(RunContext& ctx, const GridCard& card, const CardLine& line)
@@ -183,7 +191,9 @@ void walkgrids(RunContext& ctx, GridScan& scan, bool copy)
 struct GridBlock {
     struct Rec {
         GridCard card;
-        std::uint32_t off;  // the card's first line in the window
+        std::uint32_t off;     // the card's first line in the window
+        std::uint8_t setmark;  // its mark was the first of its id (`markwindow`)
+        std::uint64_t mark;    // the mark of its position (`gridmark`)
     };
     std::vector<Rec> recs;
     GridDecode fault = GridDecode::Read;
@@ -213,7 +223,7 @@ void decodeblock(const ModelWindow& w, const ModelBlock& b, GridBlock& out)
             out.faultgid = card.gid;
             return;
         }
-        out.recs.push_back({card, static_cast<std::uint32_t>(off)});
+        out.recs.push_back({card, static_cast<std::uint32_t>(off), 0, gridmark(card)});
     }
 }
 
@@ -224,15 +234,91 @@ struct GridStop {
     bool moved = false, fault = false;
 };
 
-GridStop checkwindow(GridScan& scan, const std::vector<GridBlock>& blocks, std::size_t nblocks)
+// The marks of a window's grids set on the cores: each grid id below the marks' size takes
+// the mark of a card of the window where it had none. True when no card has an id beyond
+// the marks nor a mark other than its id's, which is then what the cards in file order
+// give. Otherwise the marks this pass set are taken back (`setmark` says which).
+bool markwindow(GridScan& scan, std::vector<GridBlock>& blocks, std::size_t nblocks)
 {
+    std::vector<char> clean(nblocks, 1);
+    foreachblock(nblocks, [&](std::size_t b) {
+        for (GridBlock::Rec& r : blocks[b].recs) {
+            r.setmark = 0;
+            if (r.card.gid < 0 || static_cast<std::size_t>(r.card.gid) >= scan.marks.size()) {
+                clean[b] = 0;
+                continue;
+            }
+            std::atomic_ref<std::uint64_t> mark(scan.marks[static_cast<std::size_t>(r.card.gid)]);
+            std::uint64_t had = 0;
+            if (mark.compare_exchange_strong(had, r.mark, std::memory_order_relaxed)) {
+                r.setmark = 1;
+            } else if (had != r.mark) {
+                clean[b] = 0;
+            }
+        }
+    });
+    if (std::find(clean.begin(), clean.end(), 0) == clean.end()) return true;
+    foreachblock(nblocks, [&](std::size_t b) {
+        for (const GridBlock::Rec& r : blocks[b].recs)
+            if (r.setmark) std::atomic_ref<std::uint64_t>(scan.marks[static_cast<std::size_t>(r.card.gid)]).store(0, std::memory_order_relaxed);
+    });
+    return false;
+}
+
+GridStop checkwindow(GridScan& scan, std::vector<GridBlock>& blocks, std::size_t nblocks)
+{
+    if (markwindow(scan, blocks, nblocks)) {
+        for (std::size_t b = 0; b < nblocks; ++b)
+            if (blocks[b].fault != GridDecode::Read) return {b, blocks[b].recs.size(), false, true};
+        return {nblocks, 0, false, false};
+    }
     for (std::size_t b = 0; b < nblocks; ++b) {
         const GridBlock& gb = blocks[b];
         for (std::size_t r = 0; r < gb.recs.size(); ++r)
-            if (movedgrid(scan, gb.recs[r].card)) return {b, r, true, false};
+            if (movedgrid(scan, gb.recs[r].card.gid, gb.recs[r].mark)) return {b, r, true, false};
         if (gb.fault != GridDecode::Read) return {b, gb.recs.size(), false, true};
     }
     return {nblocks, 0, false, false};
+}
+
+// Work run on another thread while the caller goes on, waited for at the end of the
+// scope (run in place when no thread is to be had).
+class AsideTask {
+public:
+    explicit AsideTask(const std::function<void()>& work)
+    {
+        try {
+            thread_ = std::thread(work);
+        } catch (const std::system_error&) {
+            work();
+        }
+    }
+    ~AsideTask()
+    {
+        if (thread_.joinable()) thread_.join();
+    }
+    AsideTask(const AsideTask&) = delete;
+    AsideTask& operator=(const AsideTask&) = delete;
+
+private:
+    std::thread thread_;
+};
+
+// Block b assigns its grids up to the stop, and up to the first whose CP the table does
+// not hold (`done`): that grid and the rest of the block go one by one when joined.
+void assignblocks(RunContext& ctx, const GridScan& scan, const std::vector<GridBlock>& blocks, std::vector<NodeBlock>& assigned,
+                  const GridStop& stop, std::size_t upto, std::vector<std::size_t>& done)
+{
+    foreachblock(upto, [&](std::size_t b) {
+        NodeBlock& nb = assigned[b];
+        clearnodeblock(ctx, nb);
+        const auto& recs = blocks[b].recs;
+        const std::size_t n = b == stop.block ? stop.rec : recs.size();
+        nb.recs.reserve(n);  // a grid mostly has one owner
+        std::size_t r = 0;
+        while (r < n && assignnodein(ctx, scan.index, nb, recs[r].card.gid, recs[r].card.cp, recs[r].card.cd, recs[r].card.xyz)) ++r;
+        done[b] = r;
+    });
 }
 
 // Every grid of the model, its cards decoded on the cores a window at a time. With
@@ -272,19 +358,33 @@ void windowgrids(RunContext& ctx, GridScan& scan, TextBlocks sizes, bool inblock
         const std::size_t upto = std::min(stop.block + 1, bs.size());
         if (assigned.size() < upto) assigned.resize(upto);
         done.assign(upto, 0);
-        // Block b assigns its grids up to the stop, and up to the first whose CP the table
-        // does not hold: that grid and the rest of the block go one by one when joined.
-        foreachblock(upto, [&](std::size_t b) {
-            NodeBlock& nb = assigned[b];
-            clearnodeblock(ctx, nb);
-            const auto& recs = blocks[b].recs;
-            const std::size_t n = b == stop.block ? stop.rec : recs.size();
-            nb.recs.reserve(n);  // a grid mostly has one owner
-            std::size_t r = 0;
-            while (r < n && assignnodein(ctx, scan.index, nb, recs[r].card.gid, recs[r].card.cp, recs[r].card.cd, recs[r].card.xyz)) ++r;
-            done[b] = r;
-        });
-        for (std::size_t b = 0; b < upto; ++b) {
+        // While the blocks assign, another thread gives the run's list the room of one
+        // record per grid (most grids have one owner): the zeroing of a million records
+        // would otherwise follow the assignment on one core. The join sets the exact size.
+        std::vector<NodeRec>& out = ctx.model.noderecs;
+        const std::size_t before = out.size();
+        std::size_t grids = 0;
+        for (std::size_t b = 0; b < upto; ++b) grids += b == stop.block ? stop.rec : blocks[b].recs.size();
+        {
+            // Room that cannot be had now is asked for again by the join.
+            AsideTask sizing([&] {
+                try {
+                    out.resize(before + grids);
+                } catch (const std::bad_alloc&) {
+                }
+            });
+            assignblocks(ctx, scan, blocks, assigned, stop, upto, done);
+        }
+        // The blocks' records go to their places on the cores when every block assigned
+        // all its grids; otherwise block by block, each followed by its grids left over.
+        bool whole = true;
+        for (std::size_t b = 0; b < upto; ++b) whole = whole && done[b] == (b == stop.block ? stop.rec : blocks[b].recs.size());
+        if (whole) {
+            joinnodes(ctx, std::span<const NodeBlock>(assigned.data(), upto), before);
+        } else {
+            out.resize(before);
+        }
+        for (std::size_t b = 0; b < upto && !whole; ++b) {
             joinnodes(ctx, assigned[b]);
             const auto& recs = blocks[b].recs;
             const std::size_t n = b == stop.block ? stop.rec : recs.size();
@@ -299,6 +399,8 @@ void windowgrids(RunContext& ctx, GridScan& scan, TextBlocks sizes, bool inblock
             gridfault(ctx, gb.fault, gb.faultline, gb.faultgid);
         }
     });
+    freenodeblocks(assigned);
+    foreachblock(blocks.size(), [&](std::size_t b) { std::vector<GridBlock::Rec>().swap(blocks[b].recs); });
 }
 
 }  // namespace
@@ -314,7 +416,7 @@ void readgrid(RunContext& ctx, const ElemTable& elemtab, const std::vector<ElemR
     // The position mark of every grid read: an array indexed by id over the ids the
     // elements name densely, the id table for the others.
     const NodeIndex& ix = scan.index;
-    scan.marks = LargeVector<std::uint64_t>(std::max({ix.keptslot.dense.size(), ix.keptlens.dense.size(), ix.tempslot.dense.size()}));
+    zeroedbyid(scan.marks, std::max({ix.keptslot.span(), ix.keptlens.span(), ix.tempslot.span()}));
     bool slumprun = ctx.runcontrol.soltype == SolType::Slump && ctx.io.isopen(ctx.units.slmpbdf);
     if (slumprun || !windowedmodel(ctx, sizes)) {
         walkgrids(ctx, scan, slumprun);

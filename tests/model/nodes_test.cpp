@@ -2,6 +2,10 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <map>
+#include <optional>
+#include <random>
+#include <set>
 
 #include "common/fortran_format.hpp"
 #include "driver/readmodel.hpp"
@@ -11,6 +15,7 @@
 #include "model/nastran_elem.hpp"
 #include "model/nastran_grid.hpp"
 #include "modeltest.hpp"
+#include "../support/onecore.hpp"
 
 namespace marvex {
 namespace {
@@ -193,6 +198,95 @@ TEST(AssignNode, DenseAndSparseGridIdsGiveTheSameRecords)
         EXPECT_EQ(sparse[k].owner(), dense[k].owner()) << k;
         EXPECT_EQ(sparse[k].gid(), dense[k].gid() * 99991 + 10000000) << k;
         EXPECT_EQ(sparse[k].x, dense[k].x) << k;
+    }
+}
+
+// Ids spread out (about a thousand apart, in no order) so that the table keeps some in its
+// map and later makes pages for their stretch of ids: every id stored keeps its value,
+// whether looked up or written again.
+TEST(IdTable, IdsStoredBeforeTheirPageIsMadeKeepTheirValues)
+{
+    for (unsigned seed : {1u, 3u, 4u}) {
+        IdTable<std::uint32_t> t;
+        std::map<std::int64_t, std::uint32_t> want;
+        std::mt19937 rng(seed);
+        int wrong = 0;
+        for (std::uint32_t k = 1; k <= 40000; ++k) {
+            const std::int64_t id = 997 * (1 + static_cast<std::int64_t>(rng() % 10201));
+            std::uint32_t& v = t.at(id);
+            std::uint32_t& w = want[id];
+            wrong += v == w ? 0 : 1;
+            if (v == 0) v = w = k;
+        }
+        for (const auto& [id, v] : want) wrong += t.get(id) == v && t.get(id + 1) == 0 ? 0 : 1;
+        EXPECT_EQ(wrong, 0) << seed;
+    }
+}
+
+// The owners of every grid, found on the cores in blocks of elements, are the owners of
+// the elements that list it, ascending and each once, at every thread count: elements of
+// several blocks in shuffled order, grids of one, two and many owners, lens elements, solid
+// elements in no owner order with unused grid places, and ids dense and sparse.
+TEST(AssignNode, GridOwnersOfManyElementsAtEveryThreadCount)
+{
+    for (int scale : {1, 7919}) {
+        SCOPED_TRACE("scale " + std::to_string(scale));
+        std::mt19937 rng(11);
+        const int ngrid = 30000;
+        std::vector<ElemRec> kept, temp;
+        for (int k = 0; k < 3 * 8192 + 77; ++k) {
+            ElemRec e;
+            // Owners ascending through the table as the grouped table has them; one in
+            // seven a lens.
+            e.at(1) = k % 7 == 3 ? -(1 + k / 9000) : 1 + k / 6000;
+            e.at(2) = 4;
+            e.at(3) = k + 1;
+            for (int j = 1; j <= 4; ++j) e.grid(j) = (1 + static_cast<int>(rng() % ngrid)) * scale;
+            kept.push_back(e);
+        }
+        std::sort(kept.begin(), kept.end(), [](const ElemRec& a, const ElemRec& b) {
+            auto g = [](int o) { return o > 0 ? o : 100 - o; };
+            return g(a.owner()) < g(b.owner());
+        });
+        for (int k = 0; k < 9000; ++k) {
+            ElemRec e;
+            e.at(1) = 1 + static_cast<int>(rng() % 5);
+            e.at(2) = 8;
+            for (int j = 1; j <= 20; ++j) e.grid(j) = j % 3 == 0 ? 0 : (1 + static_cast<int>(rng() % ngrid)) * scale;
+            temp.push_back(e);
+        }
+        std::map<int, std::set<int>> slots, lenses, temps;
+        for (const ElemRec& e : kept)
+            for (int j = 1; j <= 4; ++j) (e.owner() > 0 ? slots : lenses)[e.grid(j)].insert(std::abs(e.owner()));
+        for (const ElemRec& e : temp)
+            for (int j = 1; j <= 20; ++j)
+                if (e.grid(j) != 0) temps[e.grid(j)].insert(e.owner());
+        const ElemTable elemtab(kept);
+        test::ModelRun run;
+        for (int s = 1; s <= 6; ++s) run.addslot(s, 1);
+        auto listof = [](const GridOwners& go, int gid) {
+            std::span<const int> o = go.of(gid);
+            return std::vector<int>(o.begin(), o.end());
+        };
+        auto want = [](const std::map<int, std::set<int>>& m, int gid) {
+            auto it = m.find(gid);
+            return it == m.end() ? std::vector<int>{} : std::vector<int>(it->second.begin(), it->second.end());
+        };
+        for (int cores : {1, 2, 3, 5, 0}) {
+            SCOPED_TRACE("cores " + std::to_string(cores));
+            std::optional<testing::FirstCores> guard;
+            if (cores > 0) guard.emplace(cores);
+            const NodeIndex ix = nodeindex(run.ctx, elemtab, temp);
+            int several = 0;
+            for (int g = -2; g <= ngrid + 2; ++g) {
+                const int gid = g * scale;
+                EXPECT_EQ(listof(ix.keptslot, gid), want(slots, gid)) << gid;
+                EXPECT_EQ(listof(ix.keptlens, gid), want(lenses, gid)) << gid;
+                EXPECT_EQ(listof(ix.tempslot, gid), want(temps, gid)) << gid;
+                several += ix.keptslot.of(gid).size() > 2 ? 1 : 0;
+            }
+            EXPECT_GT(several, 100);
+        }
     }
 }
 
