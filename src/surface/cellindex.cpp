@@ -79,14 +79,32 @@ void bucket(const SlotCellIndex& ix, const std::int32_t* rows, const std::array<
     start[0] = 0;
     // The cells of band b: [first, last) of the cell numbers.
     auto first = [&](std::size_t b) { return static_cast<std::size_t>(band[b] - 1) * static_cast<std::size_t>(n0); };
+    // The items with places in each band, per fixed block of items (on the cores), so that
+    // a band walks its own items only, in input order.
+    std::vector<std::size_t> bandof(static_cast<std::size_t>(band[nbands]) + 1, 0);
+    for (std::size_t b = 0; b < nbands; ++b)
+        for (int j = band[b]; j < band[b + 1]; ++j) bandof[static_cast<std::size_t>(j)] = b;
+    const std::size_t nblocks = (n + kRowBlock - 1) / kRowBlock;
+    std::vector<std::vector<std::uint32_t>> inband(nblocks * nbands);
+    forrowblocks(n, [&](std::size_t begin, std::size_t end) {
+        const std::size_t blk = begin / kRowBlock;
+        for (std::size_t e = begin; e < end; ++e) {
+            const auto& c = cells[e];
+            if (c[0] > c[1] || c[2] > c[3]) continue;
+            const std::size_t b0 = bandof[static_cast<std::size_t>(c[2])], b1 = bandof[static_cast<std::size_t>(c[3])];
+            for (std::size_t b = b0; b <= b1; ++b) inband[blk * nbands + b].push_back(static_cast<std::uint32_t>(e));
+        }
+    });
     // The items' places in the cell rows [j0, j1) of a band, in input order.
     auto forplaces = [&](std::size_t b, auto place) {
         const int j0 = band[b], j1 = band[b + 1];
-        for (std::size_t e = 0; e < n; ++e) {
-            const auto& c = cells[e];
-            const int lo = std::max(c[2], j0), hi = std::min(c[3], j1 - 1);
-            for (int j = lo; j <= hi; ++j)
-                for (int i = c[0]; i <= c[1]; ++i) place(static_cast<std::size_t>((i - 1) + (j - 1) * n0), e);
+        for (std::size_t blk = 0; blk < nblocks; ++blk) {
+            for (std::uint32_t e : inband[blk * nbands + b]) {
+                const auto& c = cells[e];
+                const int lo = std::max(c[2], j0), hi = std::min(c[3], j1 - 1);
+                for (int j = lo; j <= hi; ++j)
+                    for (int i = c[0]; i <= c[1]; ++i) place(static_cast<std::size_t>((i - 1) + (j - 1) * n0), e);
+            }
         }
     };
     // start[c + 1] counts cell c's places, then becomes the end of cell c within its band.
@@ -137,8 +155,10 @@ int cellof(const CellAxis& a, double v, int init)
     // last match is I when v is within its upper bound.
     int last = a.n;
     if (a.size > 0.0) {
+        // v is at least the lower end here, so t is not negative and its whole part is
+        // its truncation.
         double t = (v - a.min) / a.size;
-        last = t >= static_cast<double>(a.n) ? a.n : std::clamp(static_cast<int>(std::floor(t)) + 1, 1, a.n);
+        last = t >= static_cast<double>(a.n) ? a.n : std::clamp(static_cast<int>(t) + 1, 1, a.n);
     }
     while (last < a.n && lowerbound(a, last + 1) <= v) ++last;
     while (last > 1 && !(lowerbound(a, last) <= v)) --last;
