@@ -240,7 +240,8 @@ void computeshares(Work& w, SharePass& p, Take take)
 // walk of the elements adds them. Each fixed block of entry rows is summed on its own
 // thread from the element blocks that name its rows, so every sum is the same whatever the
 // thread count; where the element blocks name rows all over the table (a model out of
-// order), the single walk is cheaper and is taken.
+// order, so that each element block would be read many times over), the single walk is
+// taken.
 void addnodeshares(Work& w, const SharePass& p, std::size_t col)
 {
     const ElemTable& elemtab = w.elemtab;
@@ -262,7 +263,7 @@ void addnodeshares(Work& w, const SharePass& p, std::size_t col)
     for (std::size_t nb = 0; nb < nodeblocks; ++nb)
         for (const auto& s : p.span)
             if (s[0] <= s[1] && s[0] < (nb + 1) * kRowBlock && s[1] >= nb * kRowBlock) ++visits;
-    if (visits > 4 * std::max<std::size_t>(p.span.size(), 1)) {
+    if (visits > 16 * std::max<std::size_t>(p.span.size(), 1)) {
         for (std::size_t eb = 0; eb < p.span.size(); ++eb)
             if (p.span[eb][0] <= p.span[eb][1]) addblock(eb, 0, ngt);
         return;

@@ -282,15 +282,14 @@ TEST(Surfweights, EqualAreaWeightsLeaveRigidBodySetNodesOut)
     EXPECT_EQ(run.wt(1, 1), 0.0);
 }
 
-// Two plates of 130 x 130 nodes (several blocks of entries and of elements): slot 1 with
+// Two plates of side x side nodes (several blocks of entries and of elements): slot 1 with
 // area weights from its elements inside a clear aperture, so that the elements reaching
 // out of it are dropped and the nodes outside lose their weight, and its rigid-body
 // weights from the elements of property 1 only; slot 2 weighted from a file that gave some
 // nodes no weight, so that their elements are dropped. The elements of the two plates are
 // interleaved out of order.
-void platepair(SurfRun& run)
+void platepair(SurfRun& run, int kSide)
 {
-    constexpr int kSide = 130;
     int s1 = run.addslot(10), s2 = run.addslot(20);
     circle(run, s1, 5.0, false);
     run.ctx.surftab.rbwt[1] = kWtCalc;
@@ -319,7 +318,8 @@ void platepair(SurfRun& run)
     }
 }
 
-TEST(Surfweights, TheSameAtAnyThreadCount)
+// The weights of the plate pair at 2, 3, 5 and many threads are those of one thread.
+void sameatanythreadcount(int side)
 {
     struct Result {
         ZeroedArray<std::array<double, 3>> gridwt;
@@ -330,9 +330,9 @@ TEST(Surfweights, TheSameAtAnyThreadCount)
         std::array<int, 3> elemcount{};
         std::string screen;
     };
-    auto runat = [](int threads) {
+    auto runat = [side](int threads) {
         SurfRun run;
-        platepair(run);
+        platepair(run, side);
         {
             testing::FirstCores guard(threads);
             surfweights(run.ctx, run.elems, run.g);
@@ -344,23 +344,31 @@ TEST(Surfweights, TheSameAtAnyThreadCount)
     };
     const Result one = runat(1);
     // Elements were dropped from both slots, and both slots have weights.
-    EXPECT_LT(one.elemcount[1], 129 * 129);
-    EXPECT_LT(one.elemcount[2], 129 * 129);
+    EXPECT_LT(one.elemcount[1], (side - 1) * (side - 1));
+    EXPECT_LT(one.elemcount[2], (side - 1) * (side - 1));
     EXPECT_GT(one.elemcount[2], 0);
     EXPECT_GT(one.slotwt[1][0], 0.0);
     EXPECT_GT(one.slotwt[1][1], 0.0);
     EXPECT_GT(one.slotwt[2][0], 0.0);
     for (int threads : {2, 3, 5, 64}) {
         const Result many = runat(threads);
-        EXPECT_TRUE(many.gridwt == one.gridwt) << threads;
-        EXPECT_TRUE(many.filewt == one.filewt) << threads;
-        EXPECT_EQ(many.slotwt, one.slotwt) << threads;
-        EXPECT_EQ(many.slotarea, one.slotarea) << threads;
-        EXPECT_EQ(many.elemcount, one.elemcount) << threads;
-        EXPECT_EQ(many.screen, one.screen) << threads;
+        EXPECT_TRUE(many.gridwt == one.gridwt) << side << " " << threads;
+        EXPECT_TRUE(many.filewt == one.filewt) << side << " " << threads;
+        EXPECT_EQ(many.slotwt, one.slotwt) << side << " " << threads;
+        EXPECT_EQ(many.slotarea, one.slotarea) << side << " " << threads;
+        EXPECT_EQ(many.elemcount, one.elemcount) << side << " " << threads;
+        EXPECT_EQ(many.screen, one.screen) << side << " " << threads;
         ASSERT_EQ(many.elems.size(), one.elems.size());
         for (std::size_t e = 0; e < one.elems.size(); ++e) ASSERT_EQ(many.elems[e].v, one.elems[e].v) << threads << " " << e;
     }
+}
+
+// 130: the node sums are formed per block of entries; 300: the scrambled elements name
+// entries all over the table, and the sums are formed in one walk.
+TEST(Surfweights, TheSameAtAnyThreadCount)
+{
+    sameatanythreadcount(130);
+    sameatanythreadcount(300);
 }
 
 }  // namespace
