@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <new>
+#include <utility>
 #include <vector>
 
 namespace marvex {
@@ -55,5 +56,37 @@ struct HugeAllocator {
 
 template <class T>
 using LargeVector = std::vector<T, HugeAllocator<T>>;
+
+// The same room, but new elements are left as they come (not zeroed): for arrays of plain
+// numbers that are written in full right after they are sized, so that the first touch of
+// each page is the write of the thread that fills that stretch, on its own core. Room of
+// 2 MB or more is a fresh mapping and so reads as zeros until written; smaller room holds
+// whatever the heap left.
+template <class T>
+struct UnfilledAllocator : HugeAllocator<T> {
+    using value_type = T;
+    template <class U>
+    struct rebind {
+        using other = UnfilledAllocator<U>;
+    };
+    UnfilledAllocator() = default;
+    template <class U>
+    UnfilledAllocator(const UnfilledAllocator<U>&) noexcept
+    {
+    }
+    template <class U>
+    void construct(U* p) noexcept
+    {
+        ::new (static_cast<void*>(p)) U;
+    }
+    template <class U, class... Args>
+    void construct(U* p, Args&&... args)
+    {
+        ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+    }
+};
+
+template <class T>
+using UnfilledVector = std::vector<T, UnfilledAllocator<T>>;
 
 }  // namespace marvex

@@ -2,6 +2,7 @@
 // work the driver does itself between the surface routines.
 #include "driver/surfsetup.hpp"
 
+#include <algorithm>
 #include <cstdint>
 #include <unordered_map>
 
@@ -343,7 +344,10 @@ void surfsetup(RunContext& ctx, DriverState& ds)
     auto nelem = static_cast<std::size_t>(std::max(model.nelem, 1));
     if (g.elemcell.size() < nelem) g.elemcell.resize(nelem);
     surfarrays(ctx, model.elemtab, g);
-    g.elemact.assign(nelem, 1);
+    // Every element active: the flags are set on the cores, so that their fresh pages are
+    // first touched there.
+    if (g.elemact.size() != nelem) g.elemact = ZeroedArray<std::int32_t>(nelem);
+    forrowblocks(nelem, [&](std::size_t begin, std::size_t end) { std::fill(g.elemact.begin() + begin, g.elemact.begin() + end, 1); });
 
     modelreport(ctx);
     modelcopies(ctx, ds);

@@ -19,6 +19,8 @@
 #include <span>
 #include <vector>
 
+#include "common/hugepages.hpp"
+
 namespace marvex {
 
 // One axis of a box divided into cells.
@@ -38,12 +40,14 @@ int cellof(const CellAxis& a, double v, int init);
 // The cell nearest to v (1..n): v outside the box gives the first or last cell.
 int nearestcell(const CellAxis& a, double v);
 
+// The lists are filled on the cores, each stretch first touched by the thread that fills
+// it, so their room is not zeroed beforehand (hugepages.hpp).
 struct SlotCellIndex {
     std::array<CellAxis, 2> axis{};         // the slot's two in-plane axes
-    std::vector<std::int64_t> elemstart;    // per cell (i-1) + (j-1)·n1: start in elems; one more at the end
-    std::vector<std::int32_t> elems;        // 0-based element rows, ascending within a cell
-    std::vector<std::int64_t> nodestart;    // the same for the node entries
-    std::vector<std::int32_t> nodes;        // 0-based entry rows, ascending within a cell
+    UnfilledVector<std::int64_t> elemstart; // per cell (i-1) + (j-1)·n1: start in elems; one more at the end
+    UnfilledVector<std::int32_t> elems;     // 0-based element rows, ascending within a cell
+    UnfilledVector<std::int64_t> nodestart; // the same for the node entries
+    UnfilledVector<std::int32_t> nodes;     // 0-based entry rows, ascending within a cell
 
     bool empty() const { return axis[0].n <= 0 || axis[1].n <= 0; }
     int cellcount() const { return empty() ? 0 : axis[0].n * axis[1].n; }
@@ -78,6 +82,21 @@ struct CellIndexItems {
 };
 
 SlotCellIndex buildcellindex(const CellIndexItems& items);
+
+// The same input given a block of items at a time (one call per block rather than per
+// item, for surfaces of millions of elements): elems(begin, end, rows, boxes) writes, for
+// the element items begin..end-1, row[k - begin] (-1: the item has no box and is left out)
+// and boxes[k - begin]; nodes(begin, end, rows, uv) the rows and in-plane coordinates of
+// those node items. Each block is asked for once, from any of several threads at once.
+struct CellIndexBlocks {
+    std::array<double, 2> boxmin{}, boxmax{};
+    std::array<int, 2> ncell{};
+    std::size_t nelem = 0, nnode = 0;
+    std::function<void(std::size_t, std::size_t, std::int32_t*, std::array<double, 4>*)> elems;
+    std::function<void(std::size_t, std::size_t, std::int32_t*, std::array<double, 2>*)> nodes;
+};
+
+SlotCellIndex buildcellindex(const CellIndexBlocks& blocks);
 
 // Elements whose bounding box may hold the point (u, v): those of the cell nearest to the
 // point, in ascending row order. Empty for an empty index.

@@ -9,6 +9,7 @@
 #include <iterator>
 #include <vector>
 
+#include "common/parallelblocks.hpp"
 #include "common/zeroedarray.hpp"
 
 namespace marvex {
@@ -72,23 +73,39 @@ struct OwnerRows {
 };
 
 // Groups rows 0..n-1 by `ownerof(row)`, which gives the owner number (0 for none; numbers
-// past nowners count as none).
+// past nowners count as none). `ownerof` is called from several threads at once: the runs
+// of equal owners are found on the cores in fixed blocks of rows and then walked in block
+// order, as a single walk of the rows would meet them, so the grouping is the same
+// whatever the thread count.
 template <class OwnerOf>
 OwnerRows groupbyowner(std::size_t n, std::size_t nowners, OwnerOf ownerof)
 {
+    struct Run {
+        std::size_t owner, first, n, to;  // `to`: the run's first place in `rows`
+    };
     OwnerRows g;
     g.start.assign(nowners + 1, 0);
     g.count.assign(nowners + 1, 0);
-    std::size_t prev = 0;
-    for (std::size_t r = 0; r < n; ++r) {
-        std::size_t o = ownerof(r);
-        if (o > nowners) o = 0;
-        if (o != prev && o != 0) {
-            if (g.count[o] > 0) g.mixed = true;
-            else g.start[o] = r;
+    std::vector<std::vector<Run>> runs((n + kRowBlock - 1) / kRowBlock);
+    forrowblocks(n, [&](std::size_t begin, std::size_t end) {
+        auto& mine = runs[begin / kRowBlock];
+        for (std::size_t r = begin; r < end; ++r) {
+            std::size_t o = ownerof(r);
+            if (o > nowners) o = 0;
+            if (mine.empty() || mine.back().owner != o) mine.push_back({o, r, 0, 0});
+            ++mine.back().n;
         }
-        ++g.count[o];
-        prev = o;
+    });
+    std::size_t prev = 0;
+    for (const auto& block : runs) {
+        for (const Run& u : block) {
+            if (u.owner != prev && u.owner != 0) {
+                if (g.count[u.owner] > 0) g.mixed = true;
+                else g.start[u.owner] = u.first;
+            }
+            g.count[u.owner] += u.n;
+            prev = u.owner;
+        }
     }
     g.count[0] = 0;
     if (!g.mixed) return g;
@@ -97,12 +114,20 @@ OwnerRows groupbyowner(std::size_t n, std::size_t nowners, OwnerOf ownerof)
         g.start[o] = at;
         at += g.count[o];
     }
-    g.rows = ZeroedArray<std::size_t>(at);
     std::vector<std::size_t> fill(g.start);
-    for (std::size_t r = 0; r < n; ++r) {
-        const std::size_t o = ownerof(r);
-        if (o >= 1 && o <= nowners) g.rows[fill[o]++] = r;
+    for (auto& block : runs) {
+        for (Run& u : block) {
+            if (u.owner == 0) continue;
+            u.to = fill[u.owner];
+            fill[u.owner] += u.n;
+        }
     }
+    g.rows = ZeroedArray<std::size_t>(at);
+    forrowblocks(n, [&](std::size_t begin, std::size_t) {
+        for (const Run& u : runs[begin / kRowBlock])
+            if (u.owner != 0)
+                for (std::size_t i = 0; i < u.n; ++i) g.rows[u.to + i] = u.first + i;
+    });
     return g;
 }
 

@@ -38,7 +38,31 @@ struct Box {
             min[a] = std::min(min[a], v[a]);
         }
     }
+    void join(const Box& b)
+    {
+        for (std::size_t a = 0; a < 3; ++a) {
+            max[a] = std::max(max[a], b.max[a]);
+            min[a] = std::min(min[a], b.min[a]);
+        }
+    }
 };
+
+// The box of the entries `rows`: each block's box on the cores, then the blocks' boxes
+// joined in block order. A maximum or minimum is the same value whatever the grouping
+// (the first of equal values is kept, at every level), so the box is the one a single
+// pass gives.
+Box rowsbox(const GridArrays& g, const RowList& rows, bool ax)
+{
+    std::vector<Box> part((rows.size() + kRowBlock - 1) / kRowBlock);
+    forrowblocks(rows.size(), [&](std::size_t begin, std::size_t end) {
+        Box b;
+        for (std::size_t i = begin; i < end; ++i) b.widen(axisvalues(g, rows[i], ax));
+        part[begin / kRowBlock] = b;
+    });
+    Box box;
+    for (const Box& b : part) box.join(b);
+    return box;
+}
 
 std::array<CellAxis, 3> cellaxes(const Box& b, const std::array<int, 3>& n)
 {
@@ -119,8 +143,7 @@ void surfarrays(RunContext& ctx, const ElemTable& elemtab, GridArrays& g)
         const bool ax = axial(t);
         const auto slotrows = rows.of(sc);
         const auto slotelems = elems.of(sc);
-        Box box;
-        for (std::size_t k : slotrows) box.widen(axisvalues(g, k, ax));
+        const Box box = rowsbox(g, slotrows, ax);
         g.surfboxmax[sc] = box.max;
         g.surfboxmin[sc] = box.min;
         const auto axes = cellaxes(box, counts);
@@ -128,20 +151,25 @@ void surfarrays(RunContext& ctx, const ElemTable& elemtab, GridArrays& g)
         // entries and elements are stored, so their pages serve those), then the cells.
         // Every entry and element is its own work: on the cores in fixed blocks.
         if (!slotrows.empty()) {
-            CellIndexItems items;
+            CellIndexBlocks items;
             items.boxmin = {box.min[0], box.min[1]};
             items.boxmax = {box.max[0], box.max[1]};
             items.ncell = {counts[0], counts[1]};
             items.nelem = slotelems.size();
             items.nnode = slotrows.size();
-            items.elem = [&](std::size_t k, std::int32_t& row, std::array<double, 4>& ebox) {
-                row = static_cast<std::int32_t>(slotelems[k]);
-                return elementbox(g, elemtab[slotelems[k]], ax, ebox);
+            items.elems = [&](std::size_t begin, std::size_t end, std::int32_t* row, std::array<double, 4>* ebox) {
+                for (std::size_t k = begin; k < end; ++k) {
+                    const std::size_t e = slotelems[k];
+                    row[k - begin] = elementbox(g, elemtab[e], ax, ebox[k - begin]) ? static_cast<std::int32_t>(e) : -1;
+                }
             };
-            items.node = [&](std::size_t k, std::array<double, 2>& uv) {
-                const auto v = axisvalues(g, slotrows[k], ax);
-                uv = {v[0], v[1]};
-                return static_cast<std::int32_t>(slotrows[k]);
+            items.nodes = [&](std::size_t begin, std::size_t end, std::int32_t* row, std::array<double, 2>* uv) {
+                for (std::size_t k = begin; k < end; ++k) {
+                    const std::size_t r = slotrows[k];
+                    const auto v = axisvalues(g, r, ax);
+                    uv[k - begin] = {v[0], v[1]};
+                    row[k - begin] = static_cast<std::int32_t>(r);
+                }
             };
             g.cellindex[sc] = buildcellindex(items);
         }
@@ -167,11 +195,9 @@ void surfarrays(RunContext& ctx, const ElemTable& elemtab, GridArrays& g)
         const int t = s1ok ? ctx.surftab.geomtype[static_cast<std::size_t>(s1)] : 0;
         const bool ax = axial(t);
         const auto lensrows = rows.of(static_cast<std::size_t>(nslot) + sl);
-        Box box;
-        for (std::size_t k : lensrows) box.widen(axisvalues(g, k, ax));
+        Box box = rowsbox(g, lensrows, ax);
         if (t <= 98) {
-            if (s1ok)
-                for (std::size_t k : rows.of(static_cast<std::size_t>(s1))) box.widen(axisvalues(g, k, false));
+            if (s1ok) box.join(rowsbox(g, rows.of(static_cast<std::size_t>(s1)), false));
             if (s2ok) {
                 const int kid = s1ok ? ctx.surftab.vcid[static_cast<std::size_t>(s1)] : 0;
                 const int cid = ctx.surftab.vcid[static_cast<std::size_t>(s2)];

@@ -42,16 +42,34 @@ struct SlotStats {
         min.fill(kSurfgeomBig);
         sum.fill(0.0);
     }
-    void add(const std::array<double, 11>& v, double w)
+    void widen(const std::array<double, 11>& v)
     {
         for (std::size_t q = 0; q < 11; ++q) {
             max[q] = std::max(max[q], v[q]);
             min[q] = std::min(min[q], v[q]);
-            sum[q] += w * v[q];
         }
-        ++count;
     }
 };
+
+// The eleven statistics quantities of a node.
+std::array<double, 11> statvalues(const std::array<double, 10>& p, double e)
+{
+    return {p[3], p[4], p[0], p[1], p[2], e, p[8], p[9], p[5], p[6], p[7]};
+}
+
+// Maxima and minima over the rows of a slot: each fixed block's own on the cores, then the
+// blocks' joined in block order. std::max and std::min keep the first of equal values and
+// pass over a NaN in second place, at every level alike, so the result is the value one
+// pass over the rows gives, whatever the grouping. `Part` has a join(const Part&).
+template <class Part, class Fill>
+Part blockextremes(std::size_t n, const Part& init, Fill fill)
+{
+    std::vector<Part> part((n + kRowBlock - 1) / kRowBlock, init);
+    forrowblocks(n, [&](std::size_t begin, std::size_t end) { fill(begin, end, part[begin / kRowBlock]); });
+    Part all = init;
+    for (const Part& p : part) all.join(p);
+    return all;
+}
 
 bool axialtype(int t) { return t >= 99; }
 
@@ -204,6 +222,41 @@ bool specifiedaperture(const RunContext& ctx, int s, GridArrays& g)
     return true;
 }
 
+// The node extremes the radii of a slot come from: over the area-weighted entries the
+// aperture radius and half-widths (from 0) and the smallest FCID radius (from 1e20), over
+// the rigid-body-weighted entries the largest radius (from 0).
+struct RadiiPart {
+    std::array<double, 5> v{0.0, 0.0, 0.0, kSurfgeomBig, 0.0};
+    void join(const RadiiPart& o)
+    {
+        for (std::size_t q : {0u, 1u, 2u, 4u}) v[q] = std::max(v[q], o.v[q]);
+        v[3] = std::min(v[3], o.v[3]);
+    }
+};
+
+RadiiPart slotradiiparts(const GridArrays& g, const RowList& rows, bool ax)
+{
+    return blockextremes(rows.size(), RadiiPart{}, [&](std::size_t begin, std::size_t end, RadiiPart& r) {
+        for (std::size_t i = begin; i < end; ++i) {
+            const std::size_t k = rows[i];
+            const auto& p = g.gridxyz[k];
+            if (g.gridwt[k][0] > 0.0) {
+                if (ax) {
+                    r.v[0] = std::max(r.v[0], std::abs(p[7]));
+                    r.v[1] = std::max(r.v[1], std::abs(p[7]));
+                    r.v[2] = std::max(r.v[2], std::abs(p[9]));
+                } else {
+                    r.v[0] = std::max(r.v[0], p[8]);
+                    r.v[1] = std::max(r.v[1], std::abs(p[5]));
+                    r.v[2] = std::max(r.v[2], std::abs(p[6]));
+                }
+                r.v[3] = std::min(r.v[3], p[8]);
+            }
+            if (g.gridwt[k][1] > 0.0) r.v[4] = std::max(r.v[4], p[3]);
+        }
+    });
+}
+
 // The radii and normalising values of every slot.
 void slotradii(RunContext& ctx, GridArrays& g, const OwnerRows& rows, int nslot, int nsurf)
 {
@@ -214,36 +267,19 @@ void slotradii(RunContext& ctx, GridArrays& g, const OwnerRows& rows, int nslot,
         const bool ax = axialtype(st.geomtype[ss]);
         g.apersrc[ss] = 0;
         g.aperrmax[ss] = g.aperhalfx[ss] = g.aperhalfy[ss] = 0.0;
+        const RadiiPart r = slotradiiparts(g, rows.of(ss), ax);
         if (!specifiedaperture(ctx, s, g)) {
-            for (std::size_t k : rows.of(ss)) {
-                if (!(g.gridwt[k][0] > 0.0)) continue;
-                const auto& p = g.gridxyz[k];
-                if (ax) {
-                    g.aperrmax[ss] = std::max(g.aperrmax[ss], std::abs(p[7]));
-                    g.aperhalfx[ss] = std::max(g.aperhalfx[ss], std::abs(p[7]));
-                    g.aperhalfy[ss] = std::max(g.aperhalfy[ss], std::abs(p[9]));
-                } else {
-                    g.aperrmax[ss] = std::max(g.aperrmax[ss], p[8]);
-                    g.aperhalfx[ss] = std::max(g.aperhalfx[ss], std::abs(p[5]));
-                    g.aperhalfy[ss] = std::max(g.aperhalfy[ss], std::abs(p[6]));
-                }
-            }
+            g.aperrmax[ss] = r.v[0];
+            g.aperhalfx[ss] = r.v[1];
+            g.aperhalfy[ss] = r.v[2];
         }
         if (g.aperrmax[ss] == 0.0 && fo.fittype[ss] > 0 && s <= nsurf) {
             writewarn(ctx, {"  ",
                             listdirected({ax ? " **Warning: Max Z = 0 for SID =" : " **Warning: Max Radius = 0 for SID =", st.id[ss]}),
                             "   Polynomial coefficients will not be fit"});
         }
-        if (rows.of(ss).size() < 2) {
-            g.aperrmin[ss] = 0.0;
-        } else {
-            g.aperrmin[ss] = kSurfgeomBig;
-            for (std::size_t k : rows.of(ss))
-                if (g.gridwt[k][0] > 0.0) g.aperrmin[ss] = std::min(g.aperrmin[ss], g.gridxyz[k][8]);
-        }
-        double rmaxs = 0.0;
-        for (std::size_t k : rows.of(ss))
-            if (g.gridwt[k][1] > 0.0) rmaxs = std::max(rmaxs, g.gridxyz[k][3]);
+        g.aperrmin[ss] = rows.of(ss).size() < 2 ? 0.0 : r.v[3];
+        double rmaxs = r.v[4];
         if (st.fcidmode[ss] == 0) rmaxs = g.aperrmax[ss];
         st.normrad[ss] = rmaxs;
 
@@ -357,8 +393,31 @@ void nodeerrors(const RunContext& ctx, int slot, const RowList& mine, GridArrays
     });
 }
 
-// The extremes of the node positions and the statistics of a slot, in entry order, with
-// the nodes outside the surface's domain listed; true when there was one.
+// The extremes of a slot's area-weighted node positions and statistics quantities.
+struct ExtremesPart {
+    std::array<double, 10> nodemax, nodemin;
+    SlotStats stats;
+    ExtremesPart()
+    {
+        nodemax.fill(-kSurfgeomBig);
+        nodemin.fill(kSurfgeomBig);
+    }
+    void join(const ExtremesPart& o)
+    {
+        for (std::size_t q = 0; q < 10; ++q) {
+            nodemax[q] = std::max(nodemax[q], o.nodemax[q]);
+            nodemin[q] = std::min(nodemin[q], o.nodemin[q]);
+        }
+        for (std::size_t q = 0; q < 11; ++q) {
+            stats.max[q] = std::max(stats.max[q], o.stats.max[q]);
+            stats.min[q] = std::min(stats.min[q], o.stats.min[q]);
+        }
+    }
+};
+
+// The extremes of the node positions and the statistics of a slot, with the nodes outside
+// the surface's domain listed; true when there was one. The extremes come from the cores
+// in fixed blocks; the weighted sums and the listing stay a single walk in entry order.
 bool slotstats(const Report& rep, const RunContext& ctx, int slot, const RowList& mine, GridArrays& g,
                const ZeroedArray<std::uint8_t>& outside, SlotStats& stats)
 {
@@ -366,25 +425,41 @@ bool slotstats(const Report& rep, const RunContext& ctx, int slot, const RowList
     const auto sn = static_cast<std::size_t>(slot);
     const bool ax = axialtype(st.geomtype[sn]);
     bool bad = false;
-    g.nodemax[sn].fill(-kSurfgeomBig);
-    g.nodemin[sn].fill(kSurfgeomBig);
+    const ExtremesPart x = blockextremes(mine.size(), ExtremesPart{}, [&](std::size_t begin, std::size_t end, ExtremesPart& part) {
+        for (std::size_t i = begin; i < end; ++i) {
+            const std::size_t k = mine[i];
+            if (!(g.gridwt[k][0] > 0.0)) continue;
+            const auto& p = g.gridxyz[k];
+            for (std::size_t q = 0; q < 10; ++q) {
+                part.nodemax[q] = std::max(part.nodemax[q], p[q]);
+                part.nodemin[q] = std::min(part.nodemin[q], p[q]);
+            }
+            part.stats.widen(statvalues(p, g.gridwt[k][2]));
+        }
+    });
+    g.nodemax[sn] = x.nodemax;
+    g.nodemin[sn] = x.nodemin;
+    stats.max = x.stats.max;
+    stats.min = x.stats.min;
+    // The sums are kept in locals through the walk (the same additions in the same order).
+    std::array<double, 11> sum = stats.sum;
+    int count = stats.count;
     for (std::size_t i = 0; i < mine.size(); ++i) {
         const std::size_t k = mine[i];
         const double w = g.gridwt[k][0];
         if (!(w > 0.0)) continue;
         const auto& p = g.gridxyz[k];
-        for (std::size_t q = 0; q < 10; ++q) {
-            g.nodemax[sn][q] = std::max(g.nodemax[sn][q], p[q]);
-            g.nodemin[sn][q] = std::min(g.nodemin[sn][q], p[q]);
-        }
         if (outside[i]) {
             const double u = ax ? p[2] : p[0], v = ax ? p[4] : p[1];
             rep.fmtline("(2X,A,I8,A,I8,A,1PE13.5,A,1PE13.5)", {"**Bad Geometry: Sid=", st.id[sn], " grid=", g.gridtab[k][1], " x=", u, " y=", v});
             bad = true;
         }
-        const double e = g.gridwt[k][2];
-        stats.add({p[3], p[4], p[0], p[1], p[2], e, p[8], p[9], p[5], p[6], p[7]}, w);
+        const std::array<double, 11> v = statvalues(p, g.gridwt[k][2]);
+        for (std::size_t q = 0; q < 11; ++q) sum[q] += w * v[q];
+        ++count;
     }
+    stats.sum = sum;
+    stats.count = count;
     return bad;
 }
 

@@ -24,6 +24,16 @@ std::uint64_t surfweights_pairkey(int slot, int gid)
     return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(slot)) << 32) | static_cast<std::uint32_t>(gid);
 }
 
+// The element shares of one pass: per element its slot when taken (0: not taken) and
+// the sums of its projected and true shares, per node field of the table (in table
+// order) the projected share of that node, and per fixed block of elements the lowest and
+// highest entry row its taken elements name.
+struct SharePass {
+    ZeroedArray<std::int32_t> slot;
+    ZeroedArray<double> bsum, asum, b;
+    std::vector<std::array<std::size_t, 2>> span;  // per element block: rows [lo, hi], lo > hi when none
+};
+
 struct Work {
     RunContext& ctx;
     ElemTable& elemtab;
@@ -32,9 +42,7 @@ struct Work {
     std::vector<std::size_t> first, last;  // rows [first, last) of each slot's entries
     std::vector<char> outside;              // 1: the entry lies outside its slot's clear area
     std::unordered_map<int, std::vector<std::pair<int, int>>> rbranges;  // SURRB ranges by surface id
-    // Work room of the element shares of one chunk of elements (both passes).
-    ZeroedArray<double> sharepart;
-    ZeroedArray<std::uint8_t> sharenn;
+    SharePass shares;  // work room of the element shares (both passes)
 
     int& fitwt(int s) { return ctx.surftab.fitwt[static_cast<std::size_t>(s)]; }
     int& rbwt(int s) { return ctx.surftab.rbwt[static_cast<std::size_t>(s)]; }
@@ -52,19 +60,36 @@ struct Work {
     int& elemcount(int s) { return ctx.model.elmcnt.perslot[static_cast<std::size_t>(s)]; }
 };
 
+// The rows [first, last) of each slot's entries: each fixed block's own first and last
+// rows on the cores, joined in block order.
 void entryranges(Work& w)
 {
     auto n = static_cast<std::size_t>(w.g.ngt);
-    w.first.assign(static_cast<std::size_t>(w.nslot) + 1, 0);
-    w.last.assign(static_cast<std::size_t>(w.nslot) + 1, 0);
-    std::vector<char> seen(static_cast<std::size_t>(w.nslot) + 1, 0);
-    for (std::size_t r = 0; r < n; ++r) {
-        int s = w.g.gridtab[r][0];
-        if (s < 1 || s > w.nslot) continue;
-        auto us = static_cast<std::size_t>(s);
-        if (!seen[us]) w.first[us] = r;
-        seen[us] = 1;
-        w.last[us] = r + 1;
+    const auto nslots = static_cast<std::size_t>(w.nslot) + 1;
+    w.first.assign(nslots, 0);
+    w.last.assign(nslots, 0);
+    struct Seen {
+        std::size_t slot, first, last;
+    };
+    std::vector<std::vector<Seen>> part((n + kRowBlock - 1) / kRowBlock);
+    forrowblocks(n, [&](std::size_t begin, std::size_t end) {
+        auto& mine = part[begin / kRowBlock];
+        for (std::size_t r = begin; r < end; ++r) {
+            int s = w.g.gridtab[r][0];
+            if (s < 1 || s > w.nslot) continue;
+            auto us = static_cast<std::size_t>(s);
+            auto it = std::find_if(mine.begin(), mine.end(), [&](const Seen& x) { return x.slot == us; });
+            if (it == mine.end()) mine.push_back({us, r, r + 1});
+            else it->last = r + 1;
+        }
+    });
+    std::vector<char> seen(nslots, 0);
+    for (const auto& block : part) {
+        for (const Seen& x : block) {
+            if (!seen[x.slot]) w.first[x.slot] = x.first;
+            seen[x.slot] = 1;
+            w.last[x.slot] = x.last;
+        }
     }
 }
 
@@ -72,13 +97,18 @@ void clearareatests(Work& w)
 {
     auto n = static_cast<std::size_t>(w.g.ngt);
     w.outside.assign(n, 0);
+    bool any = false;
+    for (int s = 1; s <= w.nslot; ++s) any = any || w.hasaperture(s);
+    if (!any) return;
     ApertureTables tabs = aperturetables(w.ctx);
-    for (std::size_t r = 0; r < n; ++r) {
-        int s = w.g.gridtab[r][0];
-        if (s < 1 || s > w.nslot || !w.hasaperture(s)) continue;
-        const auto& x = w.g.gridxyz[r];
-        w.outside[r] = !insideaperture(w.ctx, tabs, s, {x[0], x[1], x[2]}, {x[5], x[6], x[7]});
-    }
+    forrowblocks(n, [&](std::size_t begin, std::size_t end) {
+        for (std::size_t r = begin; r < end; ++r) {
+            int s = w.g.gridtab[r][0];
+            if (s < 1 || s > w.nslot || !w.hasaperture(s)) continue;
+            const auto& x = w.g.gridxyz[r];
+            w.outside[r] = !insideaperture(w.ctx, tabs, s, {x[0], x[1], x[2]}, {x[5], x[6], x[7]});
+        }
+    });
 }
 
 // True when every node field of the element names an entry of the table.
@@ -97,21 +127,36 @@ void dropelement(Work& w, ElemRef e)
 }
 
 // Elements that reach outside the clear area, and elements of file-weighted slots with a
-// node that the file gave no weight, leave their slot.
+// node that the file gave no weight, leave their slot. Each element is judged on its own
+// (on the cores in fixed blocks); the elements judged are then dropped in element order.
 void screenelements(Work& w)
 {
-    for (ElemRef e : w.elemtab) {
-        int s = e.owner();
-        if (s < 1 || s > w.nslot || !validnodes(w, e)) continue;
-        bool drop = false;
-        for (int j = 1; j <= e.nn() && !drop; ++j) {
-            auto r = static_cast<std::size_t>(e.grid(j) - 1);
-            if (w.hasaperture(s) && w.outside[r]) drop = true;
+    bool any = false;
+    for (int s = 1; s <= w.nslot; ++s) any = any || w.hasaperture(s) || w.fitwt(s) == kWtOldfile || w.fitwt(s) == kWtVecfile;
+    if (!any) return;
+    const std::size_t ne = w.elemtab.size();
+    ZeroedArray<std::uint8_t> drop(ne);
+    std::vector<std::size_t> drops((ne + kRowBlock - 1) / kRowBlock, 0);
+    const ElemTable& elemtab = w.elemtab;
+    forrowblocks(ne, [&](std::size_t begin, std::size_t end) {
+        for (std::size_t k = begin; k < end; ++k) {
+            ElemView e = elemtab[k];
+            int s = e.owner();
+            if (s < 1 || s > w.nslot || !validnodes(w, e)) continue;
+            bool out = false;
+            if (w.hasaperture(s))
+                for (int j = 1; j <= e.nn() && !out; ++j) out = w.outside[static_cast<std::size_t>(e.grid(j) - 1)] != 0;
+            if (!out && (w.fitwt(s) == kWtOldfile || w.fitwt(s) == kWtVecfile)) {
+                for (int j = 1; j <= e.nn() && !out; ++j) out = w.g.filewt[static_cast<std::size_t>(e.grid(j) - 1)][0] == 0.0;
+            }
+            drop[k] = out ? 1 : 0;
+            drops[begin / kRowBlock] += out ? 1 : 0;
         }
-        if (!drop && (w.fitwt(s) == kWtOldfile || w.fitwt(s) == kWtVecfile)) {
-            for (int j = 1; j <= e.nn() && !drop; ++j) drop = w.g.filewt[static_cast<std::size_t>(e.grid(j) - 1)][0] == 0.0;
-        }
-        if (drop) dropelement(w, e);
+    });
+    for (std::size_t b = 0; b < drops.size(); ++b) {
+        if (drops[b] == 0) continue;
+        for (std::size_t k = b * kRowBlock; k < std::min(ne, (b + 1) * kRowBlock); ++k)
+            if (drop[k]) dropelement(w, w.elemtab[k]);
     }
 }
 
@@ -144,58 +189,129 @@ void noelementswarning(Work& w, int s, std::string_view kind)
                       listdirected({"   EQUAL area weighting will be assigned " + std::string(kind)})});
 }
 
+// Where element k's node fields start among all the node fields of the table.
+std::size_t fieldstart(const ElemTable& elemtab, std::size_t k)
+{
+    return static_cast<std::size_t>(elemtab[k].data() - elemtab[0].data()) - static_cast<std::size_t>(kElemHeader) * k;
+}
+
+// The shares of every taken element, on the cores in fixed blocks of elements.
+template <class Take>
+void computeshares(Work& w, SharePass& p, Take take)
+{
+    const ElemTable& elemtab = w.elemtab;
+    const std::size_t ne = elemtab.size();
+    const std::size_t fields = elemtab.ints() - static_cast<std::size_t>(kElemHeader) * ne;
+    if (p.slot.size() != ne) {
+        p.slot = ZeroedArray<std::int32_t>(ne);
+        p.bsum = ZeroedArray<double>(ne);
+        p.asum = ZeroedArray<double>(ne);
+        p.b = ZeroedArray<double>(fields);
+    }
+    p.span.assign((ne + kRowBlock - 1) / kRowBlock, {1, 0});
+    forrowblocks(ne, [&](std::size_t begin, std::size_t end) {
+        ElemShares sh;
+        std::size_t lo = SIZE_MAX, hi = 0;
+        for (std::size_t k = begin; k < end; ++k) {
+            ElemView e = elemtab[k];
+            int s = e.owner();
+            p.slot[k] = 0;
+            if (s < 1 || s > w.nslot || !validnodes(w, e) || !take(s, e)) continue;
+            meshgeom(e, w.ctx.surftab.geomtype[static_cast<std::size_t>(s)], w.g.gridxyz, w.ctx.runcontrol.axisym, sh);
+            double* out = p.b.data() + fieldstart(elemtab, k);
+            double asum = 0.0, bsum = 0.0;
+            for (std::size_t j = 0; j < static_cast<std::size_t>(e.nn()); ++j) {
+                out[j] = sh.b[j];
+                asum += sh.a[j];
+                bsum += sh.b[j];
+                const auto row = static_cast<std::size_t>(e.grid(static_cast<int>(j) + 1) - 1);
+                lo = std::min(lo, row);
+                hi = std::max(hi, row);
+            }
+            p.asum[k] = asum;
+            p.bsum[k] = bsum;
+            p.slot[k] = s;
+        }
+        if (lo <= hi) p.span[begin / kRowBlock] = {lo, hi};
+    });
+}
+
+// Adds the shares to column `col` of `gridwt`: each node's shares in element order, as one
+// walk of the elements adds them. Each fixed block of entry rows is summed on its own
+// thread from the element blocks that name its rows, so every sum is the same whatever the
+// thread count; where the element blocks name rows all over the table (a model out of
+// order, so that each element block would be read many times over), the single walk is
+// taken.
+void addnodeshares(Work& w, const SharePass& p, std::size_t col)
+{
+    const ElemTable& elemtab = w.elemtab;
+    const auto ngt = static_cast<std::size_t>(std::max<std::int64_t>(w.g.ngt, 0));
+    auto addblock = [&](std::size_t eb, std::size_t lo, std::size_t hi) {
+        const std::size_t end = std::min(elemtab.size(), (eb + 1) * kRowBlock);
+        for (std::size_t k = eb * kRowBlock; k < end; ++k) {
+            if (p.slot[k] == 0) continue;
+            ElemView e = elemtab[k];
+            const double* in = p.b.data() + fieldstart(elemtab, k);
+            for (int j = 1; j <= e.nn(); ++j) {
+                const auto row = static_cast<std::size_t>(e.grid(j) - 1);
+                if (row >= lo && row < hi) w.g.gridwt[row][col] += in[j - 1];
+            }
+        }
+    };
+    const std::size_t nodeblocks = (ngt + kRowBlock - 1) / kRowBlock;
+    std::size_t visits = 0;
+    for (std::size_t nb = 0; nb < nodeblocks; ++nb)
+        for (const auto& s : p.span)
+            if (s[0] <= s[1] && s[0] < (nb + 1) * kRowBlock && s[1] >= nb * kRowBlock) ++visits;
+    if (visits > 16 * std::max<std::size_t>(p.span.size(), 1)) {
+        for (std::size_t eb = 0; eb < p.span.size(); ++eb)
+            if (p.span[eb][0] <= p.span[eb][1]) addblock(eb, 0, ngt);
+        return;
+    }
+    forrowblocks(ngt, [&](std::size_t begin, std::size_t end) {
+        for (std::size_t eb = 0; eb < p.span.size(); ++eb) {
+            const auto& s = p.span[eb];
+            if (s[0] <= s[1] && s[0] < end && s[1] >= begin) addblock(eb, begin, end);
+        }
+    });
+}
+
 // Adds the projected shares of the chosen elements to column `col` of `gridwt` and their
 // sums to the slot totals (the true shares to `slotarea` in the area pass). The shares are
-// worked out on the cores in fixed blocks of elements and then added in element order, so
-// every sum is the same whatever the thread count.
+// worked out on the cores in fixed blocks of elements; the slot totals are added in
+// element order and each node's shares in element order, so every sum is the same
+// whatever the thread count.
 template <class Take>
 void elementshares(Work& w, int col, Take take)
 {
     const auto ucol = static_cast<std::size_t>(col);
-    const ElemTable& elemtab = w.elemtab;
-    const std::size_t ne = elemtab.size();
-    // Per element of a chunk: the node count taken (0: not taken); for a taken element the
-    // sum of its true shares, then the projected share of each node.
-    constexpr std::size_t kChunk = 8 * kRowBlock, kWidth = 1 + kMaxElemNodes;
-    if (w.sharenn.size() < std::min(ne, kChunk)) {
-        w.sharenn = ZeroedArray<std::uint8_t>(std::min(ne, kChunk));
-        w.sharepart = ZeroedArray<double>(std::min(ne, kChunk) * kWidth);
-    }
-    for (std::size_t c0 = 0; c0 < ne; c0 += kChunk) {
-        const std::size_t c1 = std::min(ne, c0 + kChunk);
-        forrowblocks(c1 - c0, [&](std::size_t begin, std::size_t end) {
-            ElemShares sh;
-            for (std::size_t i = begin; i < end; ++i) {
-                ElemView e = elemtab[c0 + i];
-                int s = e.owner();
-                w.sharenn[i] = 0;
-                if (s < 1 || s > w.nslot || !validnodes(w, e) || !take(s, e)) continue;
-                meshgeom(e, w.ctx.surftab.geomtype[static_cast<std::size_t>(s)], w.g.gridxyz, w.ctx.runcontrol.axisym, sh);
-                double* out = w.sharepart.data() + i * kWidth;
-                double asum = 0.0;
-                for (std::size_t j = 0; j < static_cast<std::size_t>(e.nn()); ++j) {
-                    out[1 + j] = sh.b[j];
-                    asum += sh.a[j];
-                }
-                out[0] = asum;
-                w.sharenn[i] = static_cast<std::uint8_t>(e.nn());
-            }
-        });
-        for (std::size_t i = 0; i < c1 - c0; ++i) {
-            if (w.sharenn[i] == 0) continue;
-            const double* in = w.sharepart.data() + i * kWidth;
-            ElemView e = elemtab[c0 + i];
-            auto us = static_cast<std::size_t>(e.owner());
-            double bsum = 0.0;
-            for (int j = 1; j <= e.nn(); ++j) {
-                const double b = in[j];
-                w.g.gridwt[static_cast<std::size_t>(e.grid(j) - 1)][ucol] += b;
-                bsum += b;
-            }
-            w.g.slotwt[us][ucol] += bsum;
-            if (col == 0) w.g.slotarea[us] += in[0];
+    SharePass& p = w.shares;
+    computeshares(w, p, take);
+    bool any = false;
+    for (const auto& s : p.span) any = any || s[0] <= s[1];
+    if (!any) return;
+    // The slot totals in element order, in locals while the slot stays the same.
+    std::size_t cur = 0;
+    double wsum = 0.0, asum = 0.0;
+    auto flush = [&] {
+        if (cur == 0) return;
+        w.g.slotwt[cur][ucol] = wsum;
+        if (col == 0) w.g.slotarea[cur] = asum;
+    };
+    for (std::size_t k = 0; k < w.elemtab.size(); ++k) {
+        const auto us = static_cast<std::size_t>(p.slot[k]);
+        if (us == 0) continue;
+        if (us != cur) {
+            flush();
+            cur = us;
+            wsum = w.g.slotwt[us][ucol];
+            asum = w.g.slotarea[us];
         }
+        wsum += p.bsum[k];
+        asum += p.asum[k];
     }
+    flush();
+    addnodeshares(w, p, ucol);
 }
 
 // Equal weights; in the area pass the entries added only for a rigid-body node set keep 0.
@@ -250,10 +366,21 @@ void surfweights_normalise(Work& w, int col)
     auto uc = static_cast<std::size_t>(col);
     std::vector<double> sum(static_cast<std::size_t>(w.nslot) + 1, 0.0);
     auto n = static_cast<std::size_t>(w.g.ngt);
+    // The sums in row order, in a local while the slot stays the same.
+    std::size_t cur = 0;
+    double acc = 0.0;
     for (std::size_t r = 0; r < n; ++r) {
         int s = w.g.gridtab[r][0];
-        if (s >= 1 && s <= w.nslot) sum[static_cast<std::size_t>(s)] += w.g.gridwt[r][uc];
+        if (s < 1 || s > w.nslot) continue;
+        const auto us = static_cast<std::size_t>(s);
+        if (us != cur) {
+            if (cur != 0) sum[cur] = acc;
+            cur = us;
+            acc = sum[us];
+        }
+        acc += w.g.gridwt[r][uc];
     }
+    if (cur != 0) sum[cur] = acc;
     forrowblocks(n, [&](std::size_t begin, std::size_t end) {
         for (std::size_t r = begin; r < end; ++r) {
             int s = w.g.gridtab[r][0];
@@ -286,7 +413,9 @@ void areapass(Work& w)
             w.rbwt(s) = kWtEqual;
         }
     }
-    elementshares(w, 0, [&](int s, ElemView) { return w.fitwt(s) == kWtCalc; });
+    bool calc = false;
+    for (int s = 1; s <= w.nslot; ++s) calc = calc || w.fitwt(s) == kWtCalc;
+    if (calc) elementshares(w, 0, [&](int s, ElemView) { return w.fitwt(s) == kWtCalc; });
     std::unordered_set<std::uint64_t> rbset;
     for (const auto& rec : w.ctx.model.rbnoderecs) rbset.insert(surfweights_pairkey(rec[0], rec[1]));
     for (int s = 1; s <= w.nslot; ++s) {
@@ -320,8 +449,11 @@ void rigidpass(Work& w)
         auto us = static_cast<std::size_t>(s);
         int opt = w.rbwt(s);
         if (opt == kWtSame) {
-            for (std::size_t r = w.first[us]; r < w.last[us]; ++r)
-                if (w.g.gridtab[r][0] == s) w.g.gridwt[r][1] = w.g.gridwt[r][0];
+            const std::size_t r0 = w.first[us];
+            forrowblocks(w.last[us] - r0, [&](std::size_t begin, std::size_t end) {
+                for (std::size_t r = r0 + begin; r < r0 + end; ++r)
+                    if (w.g.gridtab[r][0] == s) w.g.gridwt[r][1] = w.g.gridwt[r][0];
+            });
             w.g.slotwt[us][1] = w.g.slotwt[us][0];
             continue;
         }
@@ -340,7 +472,9 @@ void rigidpass(Work& w)
         if (w.rbwt(s) == kWtEqual) surfweights_equalweights(w, s, 1, nullptr);
         if (w.rbwt(s) == kWtOldfile || w.rbwt(s) == kWtVecfile) fileweights(w, s, 1);
     }
-    elementshares(w, 1, [&](int s, ElemView e) {
+    bool byelement = false;
+    for (int s = 1; s <= w.nslot; ++s) byelement = byelement || w.rbwt(s) == kWtCalc || w.rbwt(s) == kWtProp || w.rbwt(s) == kWtElem;
+    if (byelement) elementshares(w, 1, [&](int s, ElemView e) {
         switch (w.rbwt(s)) {
         case kWtCalc: return e.pid() == w.ctx.surftab.rbwtid[static_cast<std::size_t>(s)];
         case kWtProp: return inrbrange(w, s, e.pid());
@@ -356,7 +490,7 @@ void rigidpass(Work& w)
 
 void surfweights(RunContext& ctx, ElemTable& elemtab, GridArrays& g)
 {
-    Work w{ctx, elemtab, g, 0, {}, {}, {}, {}, {}, {}};
+    Work w{ctx, elemtab, g, 0, {}, {}, {}, {}, {}};
     w.nslot = std::min(ctx.cardcounts.nslot, kSlotCap);
     for (int s = 0; s <= kSlotCap; ++s) {
         g.slotwt[static_cast<std::size_t>(s)] = {0.0, 0.0};

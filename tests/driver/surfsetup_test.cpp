@@ -6,11 +6,13 @@
 #include <sched.h>
 
 #include <cmath>
+#include <optional>
 
 #include "../model/modeltest.hpp"
 #include "driver/driverstate.hpp"
 #include "common/parallelblocks.hpp"
 #include "driver/surfsetup.hpp"
+#include "../support/onecore.hpp"
 
 namespace marvex {
 namespace {
@@ -268,6 +270,136 @@ TEST(SurfSetup, PhaseSurfaceTakesItsPolynomialRadiusForItsFit)
     EXPECT_EQ(run.ctx.fitopts.normrad[3], 3.5);
     EXPECT_EQ(run.ctx.fitopts.phanormrad[2], 9.0);
     EXPECT_EQ(run.ctx.fitopts.normrad[4], 0.0);
+}
+
+}  // namespace
+}  // namespace marvex
+
+namespace marvex {
+namespace {
+
+// The set-up tables of one run, for comparison to the bit.
+struct SetupTables {
+    int stop = -1;
+    std::string report, screen;
+    GridArrays g;
+    std::vector<ElemRec> elems;
+    std::vector<int> elemcount;
+    std::vector<double> normrad;
+};
+
+bool sametables(const SetupTables& a, const SetupTables& b, const std::string& what)
+{
+    EXPECT_EQ(a.stop, b.stop) << what;
+    EXPECT_EQ(a.report, b.report) << what;
+    EXPECT_EQ(a.screen, b.screen) << what;
+    EXPECT_TRUE(a.g.gridwt == b.g.gridwt) << what;
+    EXPECT_TRUE(a.g.filewt == b.g.filewt) << what;
+    EXPECT_TRUE(a.g.gridnorm == b.g.gridnorm) << what;
+    EXPECT_TRUE(a.g.gridcell == b.g.gridcell) << what;
+    EXPECT_TRUE(a.g.elemcell == b.g.elemcell) << what;
+    EXPECT_TRUE(a.g.elemact == b.g.elemact) << what;
+    EXPECT_EQ(a.g.slotwt, b.g.slotwt) << what;
+    EXPECT_EQ(a.g.slotarea, b.g.slotarea) << what;
+    EXPECT_EQ(a.g.nodemax, b.g.nodemax) << what;
+    EXPECT_EQ(a.g.nodemin, b.g.nodemin) << what;
+    EXPECT_EQ(a.g.aperrmax, b.g.aperrmax) << what;
+    EXPECT_EQ(a.g.aperhalfx, b.g.aperhalfx) << what;
+    EXPECT_EQ(a.g.aperhalfy, b.g.aperhalfy) << what;
+    EXPECT_EQ(a.g.aperrmin, b.g.aperrmin) << what;
+    EXPECT_EQ(a.g.surfboxmax, b.g.surfboxmax) << what;
+    EXPECT_EQ(a.g.surfboxmin, b.g.surfboxmin) << what;
+    EXPECT_EQ(a.normrad, b.normrad) << what;
+    EXPECT_EQ(a.elemcount, b.elemcount) << what;
+    EXPECT_EQ(a.g.cellindex.size(), b.g.cellindex.size()) << what;
+    for (std::size_t s = 0; s < std::min(a.g.cellindex.size(), b.g.cellindex.size()); ++s) {
+        EXPECT_EQ(a.g.cellindex[s].axis[0].n, b.g.cellindex[s].axis[0].n) << what;
+        EXPECT_EQ(a.g.cellindex[s].axis[1].n, b.g.cellindex[s].axis[1].n) << what;
+        EXPECT_EQ(a.g.cellindex[s].elemstart, b.g.cellindex[s].elemstart) << what << " slot " << s;
+        EXPECT_EQ(a.g.cellindex[s].elems, b.g.cellindex[s].elems) << what << " slot " << s;
+        EXPECT_EQ(a.g.cellindex[s].nodestart, b.g.cellindex[s].nodestart) << what << " slot " << s;
+        EXPECT_EQ(a.g.cellindex[s].nodes, b.g.cellindex[s].nodes) << what << " slot " << s;
+    }
+    EXPECT_EQ(a.elems.size(), b.elems.size()) << what;
+    for (std::size_t e = 0; e < std::min(a.elems.size(), b.elems.size()); ++e) EXPECT_EQ(a.elems[e].v, b.elems[e].v) << what;
+    return !::testing::Test::HasFailure();
+}
+
+// Variations of the two plates that reach the awkward paths of the set-up's blocks.
+enum class PlateCase { Ordered, Shuffled, RigidByProperty, BadGeometry };
+
+SetupTables setupat(int threads, PlateCase c)
+{
+    SurfsetupSetupRun run;
+    twoplates(run);
+    run.ctx.surftab.rbwtid[1] = run.ctx.surftab.rbwtid[2] = 1;
+    if (c == PlateCase::Shuffled) {
+        // Elements of both plates in a scrambled order: every element block names entries
+        // all over the table, and slot 2's elements come before slot 1's.
+        std::vector<ElemRec> recs;
+        for (std::size_t e = 0; e < run.ds.model.elemtab.size(); ++e) recs.push_back(run.ds.model.elemtab.record(e));
+        std::vector<ElemRec> mixed;
+        const std::size_t n = recs.size();
+        for (std::size_t k = 0; k < n; ++k) mixed.push_back(recs[(k * 7919 + 13) % n]);
+        run.ds.model.elemtab = ElemTable(mixed);
+    }
+    if (c == PlateCase::RigidByProperty) {
+        // Slot 2's rigid-body weights from its elements of property 1 only: the first and
+        // last stretch of its elements (blocks with none and blocks with some).
+        run.ctx.surftab.rbwtid[2] = 1;
+        ElemTable& t = run.ds.model.elemtab;
+        for (std::size_t e = 0; e < t.size(); ++e) {
+            ElemRef r = t[e];
+            if (r.owner() == 2 && e % 20000 > 3000 && e % 20000 < 17000) r.at(4) = 2;
+        }
+    }
+    if (c == PlateCase::BadGeometry) {
+        // A sphere too small for the plate: the corners lie outside its domain, listed in
+        // entry order before the run stops.
+        run.ctx.surftab.roc[1] = 8.0;
+        run.ctx.surftab.geomprm[1][1] = 8.0;
+    }
+    SetupTables t;
+    {
+        std::optional<testing::FirstCores> guard;
+        if (threads > 0) guard.emplace(threads);
+        t.stop = run.stopcode([&] { surfsetup(run.ctx, run.ds); });
+    }
+    t.report = run.report();
+    t.screen = run.screen;
+    t.g = std::move(run.ds.grids);
+    for (std::size_t e = 0; e < run.ds.model.elemtab.size(); ++e) t.elems.push_back(run.ds.model.elemtab.record(e));
+    for (int s = 0; s <= 3; ++s) {
+        t.elemcount.push_back(run.ctx.model.elmcnt.perslot[static_cast<std::size_t>(s)]);
+        t.normrad.push_back(run.ctx.surftab.normrad[static_cast<std::size_t>(s)]);
+        t.normrad.push_back(run.ctx.fitopts.normrad[static_cast<std::size_t>(s)]);
+    }
+    return t;
+}
+
+// The set-up's tables, report and screen at 2, 3, 5 and every core are those of one core,
+// for plates in order, in scrambled element order, with rigid-body weights from part of
+// the elements, and with a stop for nodes off the surface.
+TEST(SurfSetup, TablesAreTheSameAtAnyThreadCount)
+{
+    const std::pair<PlateCase, const char*> cases[] = {{PlateCase::Ordered, "ordered"},
+                                                       {PlateCase::Shuffled, "shuffled"},
+                                                       {PlateCase::RigidByProperty, "rigid by property"},
+                                                       {PlateCase::BadGeometry, "bad geometry"}};
+    for (const auto& [c, name] : cases) {
+        const SetupTables one = setupat(1, c);
+        if (c == PlateCase::BadGeometry) {
+            EXPECT_EQ(one.stop, 1);
+            EXPECT_NE(one.report.find("**Bad Geometry: Sid=      10"), std::string::npos);
+        } else {
+            EXPECT_EQ(one.stop, -1) << name << one.screen;
+            EXPECT_GT(one.g.slotwt[2][1], 0.0) << name;
+        }
+        for (int threads : {2, 3, 5, 0}) {
+            const SetupTables many = setupat(threads, c);
+            if (!sametables(one, many, std::string(name) + " at " + std::to_string(threads) + " threads")) return;
+        }
+    }
 }
 
 }  // namespace

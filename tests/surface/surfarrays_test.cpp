@@ -6,6 +6,7 @@
 #include <random>
 
 #include "../support/onecore.hpp"
+#include "common/parallelblocks.hpp"
 #include "setuptest.hpp"
 #include "surface/cellindex.hpp"
 
@@ -238,7 +239,10 @@ TEST(SurfArrays, BucketIndexIsTheSameAtAnyThreadCount)
         std::array<int, 2> ncell;
         int nelem;
     };
-    const Case cases[] = {{"many rows", {40, 40}, 900}, {"one cell row", {30, 1}, 5}, {"no elements", {8, 8}, 0}};
+    const Case cases[] = {{"many rows", {40, 40}, 900},
+                          {"one cell row", {30, 1}, 5},
+                          {"no elements", {8, 8}, 0},
+                          {"many blocks", {10, 10}, 3 * static_cast<int>(kRowBlock) + 11}};
     for (const Case& c : cases) {
         CellIndexItems in;
         in.boxmin = {0, 0};

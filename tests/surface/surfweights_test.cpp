@@ -6,6 +6,8 @@
 
 #include "surface/surfweights.hpp"
 #include "surftest.hpp"
+#include "../support/onecore.hpp"
+#include "surface/weightapply.hpp"
 
 namespace marvex {
 namespace {
@@ -278,6 +280,95 @@ TEST(Surfweights, EqualAreaWeightsLeaveRigidBodySetNodesOut)
     EXPECT_EQ(run.wt(4, 0), 0.0);
     EXPECT_DOUBLE_EQ(run.wt(4, 1), 1.0);
     EXPECT_EQ(run.wt(1, 1), 0.0);
+}
+
+// Two plates of side x side nodes (several blocks of entries and of elements): slot 1 with
+// area weights from its elements inside a clear aperture, so that the elements reaching
+// out of it are dropped and the nodes outside lose their weight, and its rigid-body
+// weights from the elements of property 1 only; slot 2 weighted from a file that gave some
+// nodes no weight, so that their elements are dropped. The elements of the two plates are
+// interleaved out of order.
+void platepair(SurfRun& run, int kSide)
+{
+    int s1 = run.addslot(10), s2 = run.addslot(20);
+    circle(run, s1, 5.0, false);
+    run.ctx.surftab.rbwt[1] = kWtCalc;
+    run.ctx.surftab.rbwtid[1] = 1;
+    run.ctx.surftab.fitwt[2] = kWtVecfile;
+    run.ctx.surftab.rbwt[2] = kWtVecfile;
+    for (int s : {s1, s2})
+        for (int i = 0; i < kSide; ++i)
+            for (int j = 0; j < kSide; ++j)
+                run.addnode(s, 1 + i * kSide + j, {0.1 * i - 6.5, 0.1 * j - 6.5, s == 1 ? 0.01 * i * j / kSide : 0.0});
+    std::vector<std::array<int, 4>> quads;
+    for (int s : {s1, s2})
+        for (int i = 0; i + 1 < kSide; ++i)
+            for (int j = 0; j + 1 < kSide; ++j) quads.push_back({s, (s - 1) * kSide * kSide + 1 + i * kSide + j, 0, 0});
+    const std::size_t n = quads.size();
+    for (std::size_t k = 0; k < n; ++k) {
+        const auto& q = quads[(k * 104729 + 7) % n];
+        const int g = q[1];
+        run.addelem(q[0], static_cast<int>(k) + 1, k % 3 == 0 ? 2 : 1, {g, g + kSide, g + kSide + 1, g + 1});
+    }
+    run.finish();
+    for (std::size_t r = 0; r < run.nodes.size(); ++r) {
+        if (run.g.gridtab[r][0] != 2) continue;
+        const double w = r % 997 == 0 ? 0.0 : 1.0 + 0.001 * static_cast<double>(r % 13);
+        run.g.filewt[r] = {w, 2.0 * w};
+    }
+}
+
+// The weights of the plate pair at 2, 3, 5 and many threads are those of one thread.
+void sameatanythreadcount(int side)
+{
+    struct Result {
+        ZeroedArray<std::array<double, 3>> gridwt;
+        ZeroedArray<std::array<double, 2>> filewt;
+        std::vector<std::array<double, 2>> slotwt;
+        std::vector<double> slotarea;
+        std::vector<ElemRec> elems;
+        std::array<int, 3> elemcount{};
+        std::string screen;
+    };
+    auto runat = [side](int threads) {
+        SurfRun run;
+        platepair(run, side);
+        {
+            testing::FirstCores guard(threads);
+            surfweights(run.ctx, run.elems, run.g);
+        }
+        Result r{run.g.gridwt, run.g.filewt, run.g.slotwt, run.g.slotarea, {}, {}, run.screen};
+        for (std::size_t e = 0; e < run.elems.size(); ++e) r.elems.push_back(run.elems.record(e));
+        for (std::size_t s = 0; s < 3; ++s) r.elemcount[s] = run.ctx.model.elmcnt.perslot[s];
+        return r;
+    };
+    const Result one = runat(1);
+    // Elements were dropped from both slots, and both slots have weights.
+    EXPECT_LT(one.elemcount[1], (side - 1) * (side - 1));
+    EXPECT_LT(one.elemcount[2], (side - 1) * (side - 1));
+    EXPECT_GT(one.elemcount[2], 0);
+    EXPECT_GT(one.slotwt[1][0], 0.0);
+    EXPECT_GT(one.slotwt[1][1], 0.0);
+    EXPECT_GT(one.slotwt[2][0], 0.0);
+    for (int threads : {2, 3, 5, 64}) {
+        const Result many = runat(threads);
+        EXPECT_TRUE(many.gridwt == one.gridwt) << side << " " << threads;
+        EXPECT_TRUE(many.filewt == one.filewt) << side << " " << threads;
+        EXPECT_EQ(many.slotwt, one.slotwt) << side << " " << threads;
+        EXPECT_EQ(many.slotarea, one.slotarea) << side << " " << threads;
+        EXPECT_EQ(many.elemcount, one.elemcount) << side << " " << threads;
+        EXPECT_EQ(many.screen, one.screen) << side << " " << threads;
+        ASSERT_EQ(many.elems.size(), one.elems.size());
+        for (std::size_t e = 0; e < one.elems.size(); ++e) ASSERT_EQ(many.elems[e].v, one.elems[e].v) << threads << " " << e;
+    }
+}
+
+// 130: the node sums are formed per block of entries; 300: the scrambled elements name
+// entries all over the table, and the sums are formed in one walk.
+TEST(Surfweights, TheSameAtAnyThreadCount)
+{
+    sameatanythreadcount(130);
+    sameatanythreadcount(300);
 }
 
 }  // namespace
