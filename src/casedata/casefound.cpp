@@ -2,6 +2,7 @@
 #include "casedata/casefound.hpp"
 
 #include <algorithm>
+#include <bit>
 #include <string>
 
 #include "common/fortran_format.hpp"
@@ -46,20 +47,35 @@ void growfound(CaseFound& f, int lc)
     f.bits.resize(static_cast<std::size_t>(f.words * f.ncase), 0);
 }
 
+namespace {
+
+// The grid ids of the entries that `serves` accepts and that lack a value in some case of
+// 1..ndt, in entry order. The flags are taken 64 entries at a time: an entry found in every
+// case has its bit in the AND of its word over the case rows.
+std::vector<std::int32_t> missingids(const CaseFound& f, const GridArrays& g, int ndt,
+                                     const std::function<bool(std::int32_t slot)>& serves)
+{
+    std::vector<std::int32_t> ids;
+    const std::int64_t ngt = std::min(g.ngt, f.ngt);
+    for (std::int64_t w = 0; w * 64 < ngt; ++w) {
+        std::uint64_t all = ~std::uint64_t{0};
+        for (int lc = 1; lc <= ndt; ++lc) all &= f.bits[static_cast<std::size_t>((lc - 1) * f.words + w)];
+        if (ngt - w * 64 < 64) all |= ~std::uint64_t{0} << (ngt - w * 64);  // past the last entry
+        for (std::uint64_t missing = ~all; missing != 0; missing &= missing - 1) {
+            const std::int64_t k = w * 64 + std::countr_zero(missing) + 1;
+            const auto& row = g.gridtab[static_cast<std::size_t>(k - 1)];
+            if (serves(row[0])) ids.push_back(row[1]);
+        }
+    }
+    return ids;
+}
+
+}  // namespace
+
 std::int64_t missingnodes(RunContext& ctx, const CaseFound& f, const GridArrays& g, int ndt,
                           const std::function<bool(std::int32_t slot)>& serves, const MissingTexts& texts)
 {
-    std::vector<std::int32_t> ids;
-    for (std::int64_t k = 1; k <= g.ngt; ++k) {
-        const auto& row = g.gridtab[static_cast<std::size_t>(k - 1)];
-        if (!serves(row[0])) continue;
-        for (int lc = 1; lc <= ndt; ++lc) {
-            if (!f.test(k, lc)) {
-                ids.push_back(row[1]);
-                break;
-            }
-        }
-    }
+    std::vector<std::int32_t> ids = missingids(f, g, ndt, serves);
     if (ids.empty()) return 0;
 
     writewarn(ctx, " ");

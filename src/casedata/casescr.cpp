@@ -2,6 +2,7 @@
 // and six doubles, in the machine's byte order (the file never leaves the run).
 #include "casedata/casescr.hpp"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -24,6 +25,58 @@ void putcaserec(RunContext& ctx, int unit, const CaseRec& rec)
     std::memcpy(buf + 4, &rec.entry, 8);
     std::memcpy(buf + 12, rec.v.data(), 48);
     ctx.io.writerec(unit, buf, kRecBytes);
+}
+
+namespace {
+
+void packrec(const CaseRec& rec, unsigned char* buf)
+{
+    const auto lc = static_cast<std::int32_t>(rec.lc);
+    std::memcpy(buf, &lc, 4);
+    std::memcpy(buf + 4, &rec.entry, 8);
+    std::memcpy(buf + 12, rec.v.data(), 48);
+}
+
+void unpackrec(const unsigned char* buf, CaseRec& rec)
+{
+    std::int32_t lc = 0;
+    std::memcpy(&lc, buf, 4);
+    std::memcpy(&rec.entry, buf + 4, 8);
+    std::memcpy(rec.v.data(), buf + 12, 48);
+    rec.lc = lc;
+}
+
+// Records packed or unpacked per channel call.
+constexpr std::size_t kBatch = 16384;
+
+}  // namespace
+
+void putcaserecs(RunContext& ctx, int unit, std::span<const CaseRec> recs)
+{
+    thread_local std::vector<unsigned char> buf;
+    buf.resize(std::min(recs.size(), kBatch) * kRecBytes);
+    for (std::size_t done = 0; done < recs.size();) {
+        const std::size_t n = std::min(kBatch, recs.size() - done);
+        for (std::size_t i = 0; i < n; ++i) packrec(recs[done + i], buf.data() + i * kRecBytes);
+        ctx.io.writerecs(unit, buf.data(), kRecBytes, n);
+        done += n;
+    }
+}
+
+std::size_t getcaserecs(RunContext& ctx, int unit, std::vector<CaseRec>& recs, std::size_t max)
+{
+    thread_local std::vector<unsigned char> buf;
+    max = std::max<std::size_t>(1, std::min(max, kBatch));
+    buf.resize(max * kRecBytes);
+    const std::size_t n = ctx.io.readrecs(unit, buf.data(), kRecBytes, max);
+    if (n == 0) {
+        // The end, or a record the batch does not take whole: read it the one way.
+        recs.resize(1);
+        return getcaserec(ctx, unit, recs[0]) ? 1 : 0;
+    }
+    recs.resize(n);
+    for (std::size_t i = 0; i < n; ++i) unpackrec(buf.data() + i * kRecBytes, recs[i]);
+    return n;
 }
 
 bool getcaserec(RunContext& ctx, int unit, CaseRec& rec)

@@ -8,7 +8,10 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <span>
+#include <vector>
 
 namespace marvex {
 
@@ -22,6 +25,10 @@ struct CaseRec {
 
 void putcaserec(RunContext& ctx, int unit, const CaseRec& rec);
 
+// Many records at once (a block of a punch case): the channel holds the same records as
+// after one putcaserec each.
+void putcaserecs(RunContext& ctx, int unit, std::span<const CaseRec> recs);
+
 // A motion into the record: translations times tfac, rotations times rfac.
 inline void setmotion(CaseRec& rec, const std::array<double, 6>& motion, double tfac, double rfac)
 {
@@ -34,5 +41,9 @@ inline void setmotion(CaseRec& rec, const std::array<double, 6>& motion, double 
 // Reads the next record; false at the end of the channel. A record of another length
 // stops the run (the channel does not hold case records).
 bool getcaserec(RunContext& ctx, int unit, CaseRec& rec);
+
+// Reads the next records, at most `max` (at least 1), into `recs` and gives their number,
+// 0 at the end of the channel. The records and the stops are those of getcaserec.
+std::size_t getcaserecs(RunContext& ctx, int unit, std::vector<CaseRec>& recs, std::size_t max);
 
 }  // namespace marvex

@@ -133,6 +133,7 @@ struct BlockRecords {
     std::vector<std::size_t> first;  // record i feeds outs[first[i] .. first[i + 1])
     std::vector<Vec6> outs;
     std::vector<std::uint8_t> inorder;  // the turn is left to the writing (not a fixed frame)
+    std::vector<CaseRec> put;           // the records of the block, in the order written
 
     BlockRecords(RunContext& c, const GridArrays& ga, const ListGridIndex& ix, CaseFound& fd, MotionFrame& fr)
         : ctx(c), g(ga), index(ix), found(fd), frame(fr)
@@ -171,17 +172,18 @@ void writerecords(BlockRecords& b)
     if (n == 0) return;
     if (n < kTurnInPlace) {
         // A record or two (read line by line): turned and written as they come.
-        CaseRec rec;
-        rec.lc = b.lc;
+        b.put.clear();
         for (std::size_t i = 0; i < n; ++i) {
             for (const std::int32_t k : b.index.of(b.ids[i])) {
                 if (b.found.test(k, b.lc)) continue;
-                turnentry(b.ctx, b, b.frame, k, b.values[i], rec.v);
+                CaseRec& rec = b.put.emplace_back();
+                rec.lc = b.lc;
                 rec.entry = k;
-                putcaserec(b.ctx, b.scr, rec);
+                turnentry(b.ctx, b, b.frame, k, b.values[i], rec.v);
                 b.found.set(k, b.lc);
             }
         }
+        putcaserecs(b.ctx, b.scr, b.put);
         b.ids.clear();
         b.values.clear();
         return;
@@ -205,8 +207,8 @@ void writerecords(BlockRecords& b)
             }
         }
     });
-    CaseRec rec;
-    rec.lc = b.lc;
+    b.put.clear();
+    b.put.reserve(b.first[n]);
     for (std::size_t i = 0; i < n; ++i) {
         std::size_t at = b.first[i];
         for (const std::int32_t k : b.index.of(b.ids[i])) {
@@ -214,12 +216,15 @@ void writerecords(BlockRecords& b)
             if (b.found.test(k, b.lc)) continue;
             // A cylindrical or missing system: turned here, with transvec's messages and stop.
             if (b.inorder[o]) turnentry(b.ctx, b, b.frame, k, b.values[i], b.outs[o]);
-            rec.v = b.outs[o];
+            CaseRec& rec = b.put.emplace_back();
+            rec.lc = b.lc;
             rec.entry = k;
-            putcaserec(b.ctx, b.scr, rec);
+            rec.v = b.outs[o];
             b.found.set(k, b.lc);
         }
     }
+    // The block's records in one call; a stop above leaves the scratch channel unread.
+    putcaserecs(b.ctx, b.scr, b.put);
     b.ids.clear();
     b.values.clear();
 }
@@ -230,6 +235,9 @@ void writerecords(BlockRecords& b)
 // the reading of one record at a time, which gives the same records and the same stops.
 void takerecords(BlockRecords& b, PchFeed& feed, int kind)
 {
+    // Room for every record the window can hold, had once rather than by doubling.
+    b.ids.reserve(b.ids.size() + feedleft(feed) / 2);
+    b.values.reserve(b.values.size() + feedleft(feed) / 2);
     while (feedleft(feed) >= 2) {
         const PchLine& a = feed.lines[feed.at];
         const PchLine& c = feed.lines[feed.at + 1];

@@ -3,6 +3,7 @@
 
 #include <array>
 #include <string>
+#include <vector>
 
 #include "casedata/casescr.hpp"
 #include "casedata/casetab.hpp"
@@ -14,6 +15,54 @@
 
 namespace marvex {
 
+namespace {
+
+constexpr std::size_t kBatch = 16384;  // records read per call
+
+// Adds one record at the positions numrow gives, with its stops, and lists it.
+void addrecord(RunContext& ctx, const GridArrays& g, ResultsArray& ra, int kind, bool listed, const CaseRec& rec)
+{
+    if (rec.lc < 1 || rec.entry < 1) {
+        const std::string lines[] = {" **Error: case scratch record out of range",
+                                     listdirected({"   Case", rec.lc, " entry", static_cast<long long>(rec.entry)})};
+        stoprun(ctx, lines);
+    }
+    // Asking for the last of the six values checks that the whole group lies within
+    // the array.
+    const std::int64_t pos = ra.row(ctx, kind, rec.lc, rec.entry, 6) - 6;
+    for (std::size_t c = 0; c < 6; ++c) ra.at(pos + 1 + static_cast<std::int64_t>(c)) += rec.v[c];
+    if (listed) {
+        const std::int32_t id = rec.entry <= g.ngt ? g.gridtab[static_cast<std::size_t>(rec.entry - 1)][1] : 0;
+        reportlines(ctx, {fmt("(A,4I10,1PE15.5)", {"readscr ", rec.lc, static_cast<long long>(rec.entry), id,
+                                                   static_cast<long long>(pos), rec.v[2]})});
+    }
+}
+
+// True when every record of the batch names a case and an entry of the array's own
+// extents, where the positions of its six values are the first six of its record (a
+// disturbance record always holds values 1-6) and no check can stop the run.
+bool wholebatchin(const ResultsArray& ra, bool dist, const std::vector<CaseRec>& recs)
+{
+    const std::int64_t ncase = dist ? ra.ndt : ra.nat;
+    bool in = true;
+    for (std::size_t c = 0; c < 6 && dist; ++c) in &= ra.slot[c] == static_cast<std::int8_t>(c);
+    for (const CaseRec& rec : recs) in &= rec.lc >= 1 && rec.lc <= ncase && rec.entry >= 1 && rec.entry <= ra.ngt;
+    return in;
+}
+
+// Adds a batch that wholebatchin passed, straight into the array's storage.
+void addbatch(ResultsArray& ra, bool dist, const std::vector<CaseRec>& recs)
+{
+    double* base = dist ? ra.dist.data() : ra.act.data();
+    const std::int64_t stride = dist ? ra.stride : kActValues;
+    for (const CaseRec& rec : recs) {
+        double* r = base + ((rec.lc - 1) * ra.ngt + (rec.entry - 1)) * stride;
+        for (std::size_t c = 0; c < 6; ++c) r[c] += rec.v[c];
+    }
+}
+
+}  // namespace
+
 void readscr(RunContext& ctx, int mode, const GridArrays& g, ResultsArray& ra)
 {
     const bool dist = mode == 1;
@@ -22,22 +71,13 @@ void readscr(RunContext& ctx, int mode, const GridArrays& g, ResultsArray& ra)
         ctx.io.write(ctx.units.screen, dist ? "  Begin Read Scratch for Disturbance" : "  Begin Read Scratch for Actuators");
     const int unit = dist ? ctx.units.scr1 : ctx.units.scr2;
     const int kind = dist ? 1 : 3;
-    CaseRec rec;
-    while (getcaserec(ctx, unit, rec)) {
-        if (rec.lc < 1 || rec.entry < 1) {
-            const std::string lines[] = {" **Error: case scratch record out of range",
-                                         listdirected({"   Case", rec.lc, " entry", static_cast<long long>(rec.entry)})};
-            stoprun(ctx, lines);
-        }
-        // Asking for the last of the six values checks that the whole group lies within
-        // the array.
-        const std::int64_t pos = ra.row(ctx, kind, rec.lc, rec.entry, 6) - 6;
-        for (std::size_t c = 0; c < 6; ++c) ra.at(pos + 1 + static_cast<std::int64_t>(c)) += rec.v[c];
-        if (dist && diag > 3) {
-            const std::int32_t id =
-                rec.entry >= 1 && rec.entry <= g.ngt ? g.gridtab[static_cast<std::size_t>(rec.entry - 1)][1] : 0;
-            reportlines(ctx, {fmt("(A,4I10,1PE15.5)", {"readscr ", rec.lc, static_cast<long long>(rec.entry), id,
-                                                       static_cast<long long>(pos), rec.v[2]})});
+    const bool listed = dist && diag > 3;
+    std::vector<CaseRec> recs;
+    while (getcaserecs(ctx, unit, recs, kBatch) > 0) {
+        if (!listed && wholebatchin(ra, dist, recs)) {
+            addbatch(ra, dist, recs);
+        } else {
+            for (const CaseRec& rec : recs) addrecord(ctx, g, ra, kind, listed, rec);
         }
     }
     if (diag > 0)

@@ -94,7 +94,7 @@ void createresults(RunContext& ctx, ResultsArray& ra, std::int64_t ngt, std::int
     ra.stride = s;
     try {
         const auto ndist = static_cast<std::size_t>(ngt * ndt * s), nact = static_cast<std::size_t>(ngt * nat * kActValues);
-        // The pages are had in one call before the zeros are written (see prefault.hpp).
+        // The pages are had on the cores before the zeros are written (see prefault.hpp).
         reserveprefaulted(ra.dist, ndist);
         reserveprefaulted(ra.act, nact);
         ra.dist.assign(ndist, 0.0);

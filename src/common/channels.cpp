@@ -526,6 +526,39 @@ void ChannelTable::writerec(int unit, const void* data, std::size_t nbytes)
     writesubrecords(f.fp, bytes, maxsub, std::span<const std::span<const unsigned char>>(&one, 1));
 }
 
+void ChannelTable::writerecs(int unit, const void* data, std::size_t nbytes, std::size_t count)
+{
+    ChannelFile& f = need(unit, "write");
+    const auto* p = static_cast<const unsigned char*>(data);
+    if (nbytes > kSmallRecord || (f.sublimit != 0 && nbytes > f.sublimit)) {
+        for (std::size_t i = 0; i < count; ++i) writerec(unit, p + i * nbytes, nbytes);
+        return;
+    }
+    if (count == 0) return;
+    if (!f.atend) forgetsizes(files_);
+    truncatehere(f);
+    const std::size_t mb = f.marker == 8 ? 8 : 4;
+    const std::size_t rb = nbytes + 2 * mb;
+    unsigned char marker[8];
+    for (std::size_t i = 0; i < mb; ++i) marker[i] = static_cast<unsigned char>((static_cast<std::uint64_t>(nbytes) >> (8 * i)) & 0xffu);
+    // The records go out with their markers a chunk at a time.
+    constexpr std::size_t kChunk = std::size_t{1} << 20;
+    thread_local std::vector<unsigned char> buf;
+    const std::size_t per = std::max<std::size_t>(1, kChunk / rb);
+    buf.resize(std::min(count, per) * rb);
+    for (std::size_t done = 0; done < count;) {
+        const std::size_t n = std::min(per, count - done);
+        unsigned char* o = buf.data();
+        for (std::size_t i = 0; i < n; ++i, o += rb) {
+            std::memcpy(o, marker, mb);
+            if (nbytes) std::memcpy(o + mb, p + (done + i) * nbytes, nbytes);
+            std::memcpy(o + mb + nbytes, marker, mb);
+        }
+        ::fwrite_unlocked(buf.data(), 1, n * rb, f.fp);
+        done += n;
+    }
+}
+
 void ChannelTable::writerecpieces(int unit, std::span<const std::span<const unsigned char>> pieces)
 {
     ChannelFile& f = need(unit, "write");
@@ -663,6 +696,62 @@ RecRead ChannelTable::readrecord(int unit, std::vector<unsigned char>& record)
 {
     ChannelFile& f = need(unit, "read");
     return readnextrecord(f, [&](std::int64_t pos, std::int64_t size) { return readwithin(f, pos, size, record); });
+}
+
+std::size_t ChannelTable::readrecs(int unit, void* data, std::size_t nbytes, std::size_t count)
+{
+    ChannelFile& f = need(unit, "read");
+    if (f.atend || f.screen || count == 0) return 0;
+    const std::int64_t pos = static_cast<std::int64_t>(::ftello(f.fp));
+    if (pos < 0) return 0;
+    // The size known from an earlier read while it holds the records asked for, else the
+    // file's size of the moment (the file may have grown).
+    auto wholerecords = [&](std::size_t rb) {
+        return f.knownsize > pos ? static_cast<std::size_t>((f.knownsize - pos) / static_cast<std::int64_t>(rb)) : 0;
+    };
+    if (f.marker == 0 || wholerecords(nbytes + 2 * static_cast<std::size_t>(f.marker)) < count) f.knownsize = filesize(f.fp);
+    if (f.knownsize < 0 || pos >= f.knownsize) return 0;  // the record reader finds the end
+    if (f.marker == 0) f.marker = detectmarker(f.fp, pos, f.knownsize);
+    const auto mb = static_cast<std::size_t>(f.marker);
+    const std::size_t rb = nbytes + 2 * mb;
+    const std::size_t want = std::min(count, wholerecords(rb));
+    // Read a chunk at a time; every record's markers are checked before its data is taken.
+    constexpr std::size_t kChunk = std::size_t{1} << 20;
+    thread_local std::vector<unsigned char> buf;
+    const std::size_t per = std::max<std::size_t>(1, kChunk / rb);
+    buf.resize(std::min(std::max<std::size_t>(want, 1), per) * rb);
+    auto* out = static_cast<unsigned char*>(data);
+    std::size_t got = 0, consumed = 0;
+    bool stopped = false;
+    while (got < want && !stopped) {
+        const std::size_t n = std::min(per, want - got);
+        const std::size_t bytesread = ::fread_unlocked(buf.data(), 1, n * rb, f.fp);
+        consumed += bytesread;
+        const std::size_t r = bytesread / rb;
+        stopped = r < n;
+        const unsigned char* in = buf.data();
+        for (std::size_t i = 0; i < r; ++i, in += rb) {
+            if (markervalue(in, f.marker) != static_cast<std::int64_t>(nbytes) ||
+                markervalue(in + mb + nbytes, f.marker) != static_cast<std::int64_t>(nbytes)) {
+                stopped = true;
+                break;
+            }
+            if (nbytes) std::memcpy(out + got * nbytes, in + mb, nbytes);
+            ++got;
+        }
+    }
+    const std::int64_t next = pos + static_cast<std::int64_t>(got * rb);
+    if (consumed != got * rb) {
+        ::fseeko(f.fp, static_cast<off_t>(next), SEEK_SET);  // back to the record not taken
+        f.knownsize = -1;
+    }
+    f.lineno += static_cast<std::int64_t>(got);
+    if (f.knownsize >= 0 && next >= f.knownsize) {
+        // At the end of the size known: the file may have grown since.
+        f.knownsize = filesize(f.fp);
+        f.atend = next >= f.knownsize;
+    }
+    return got;
 }
 
 bool ChannelTable::readrec(int unit, std::vector<unsigned char>& record)

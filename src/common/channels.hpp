@@ -104,6 +104,9 @@ public:
     void writerec(int unit, const void* data, std::size_t nbytes);
     // One record made of several pieces, in order, without gathering them first.
     void writerecpieces(int unit, std::span<const std::span<const unsigned char>> pieces);
+    // `count` records of `nbytes` bytes each, laid one after the other in `data`: the file
+    // is the same as after one writerec per record, for a fraction of the calls.
+    void writerecs(int unit, const void* data, std::size_t nbytes, std::size_t count);
     // With 4-byte markers a record longer than 2,147,483,639 bytes is written as
     // subrecords; a smaller limit (at least 1 byte) serves tests of the split.
     void setsubrecordlimit(int unit, std::uint64_t bytes);
@@ -115,6 +118,11 @@ public:
     // record shorter than the pieces leaves the rest as it was, one longer has its excess
     // passed over; the caller compares `length` with the pieces' total.
     RecRead readrecordpieces(int unit, std::span<const std::span<unsigned char>> pieces, std::uint64_t& length);
+    // Reads up to `count` records of exactly `nbytes` bytes each into `data`, one after the
+    // other, and gives the number read. It stops before the first record that is not such
+    // a whole record (the end of the file, a record of another length or in subrecords, a
+    // corrupt one), which the next readrecord then reads as ever.
+    std::size_t readrecs(int unit, void* data, std::size_t nbytes, std::size_t count);
     // The same as a plain test: true for a record, false at the end or on a corrupt record.
     bool readrec(int unit, std::vector<unsigned char>& record);
     // Byte offset of the next unformatted record of a channel being read, and a move back

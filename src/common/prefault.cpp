@@ -1,4 +1,5 @@
-// Pages of a large array backed in one call (huge-page advice, then populate for writing).
+// Pages of a large array backed ahead of its first touch (huge-page advice, then populate
+// for writing), on the caller's cores or behind it.
 #include "common/prefault.hpp"
 
 #include <sys/mman.h>
@@ -9,6 +10,7 @@
 #include <system_error>
 
 #include "common/hugepages.hpp"
+#include "common/parallelblocks.hpp"
 
 namespace marvex {
 
@@ -46,14 +48,45 @@ void populate(std::uintptr_t from, std::uintptr_t to)
 // kMaxWorkers of them: the first stretch is the one the caller reaches first.
 constexpr std::size_t kWorkerBytes = std::size_t{32} << 20;
 constexpr std::size_t kMaxWorkers = 4;
+
+// The stretches that the threads of prefaultrange take: whole pages, this much each (the
+// last one takes the rest).
+constexpr std::size_t kStretchBytes = std::size_t{16} << 20;
 }  // namespace
 
 void prefaultrange(void* p, std::size_t bytes)
 {
     if (p == nullptr || bytes < kMinBytes) return;
     advisehuge(p, bytes);
-    Pages pg = pagesof(p, bytes);
-    populate(pg.from, pg.to);
+    const Pages pg = pagesof(p, bytes);
+    if (pg.to <= pg.from) return;
+    // The system zeroes a fresh page on the core that touches it: stretches backed on
+    // several cores at once cost a fraction of one core backing them all.
+    const auto page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
+    const std::size_t pages = (pg.to - pg.from) / page;
+    const std::size_t stretchpages = std::max<std::size_t>(1, kStretchBytes / page);
+    const std::size_t nstretch = std::max<std::size_t>(1, pages / stretchpages);
+    const std::size_t nthreads = std::min(nstretch, rowthreads());
+    auto stretch = [&](std::size_t s) {
+        const std::uintptr_t a = pg.from + s * stretchpages * page;
+        const std::uintptr_t b = s + 1 == nstretch ? pg.to : a + stretchpages * page;
+        populate(a, b);
+    };
+    auto worker = [&](std::size_t t) {
+        for (std::size_t s = t; s < nstretch; s += nthreads) stretch(s);
+    };
+    std::vector<std::thread> threads;
+    std::size_t t = 1;
+    for (; t < nthreads; ++t) {
+        try {
+            threads.emplace_back(worker, t);
+        } catch (const std::system_error&) {
+            break;  // no more threads to be had: their stretches are backed here
+        }
+    }
+    worker(0);
+    for (std::size_t u = t; u < nthreads; ++u) worker(u);
+    for (std::thread& th : threads) th.join();
 }
 
 PrefaultTask::~PrefaultTask()

@@ -12,7 +12,8 @@
 
 namespace marvex {
 
-// Advises huge pages for [p, p + bytes) and has the system back the whole range now.
+// Advises huge pages for [p, p + bytes) and has the system back the whole range now, in
+// stretches on the cores the process may use; it returns once all of them are backed.
 void prefaultrange(void* p, std::size_t bytes);
 
 // Reserves room for n elements (v must be empty) and backs it before the caller fills it.

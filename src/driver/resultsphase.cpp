@@ -15,6 +15,7 @@
 #include "cases/resultsarray.hpp"
 #include "cases/subtdatum.hpp"
 #include "common/fortran_format.hpp"
+#include "common/parallelblocks.hpp"
 #include "run/runcontext.hpp"
 #include "run/stop.hpp"
 #include "driver/banner.hpp"
@@ -59,40 +60,47 @@ void loadcasetable(ChannelTable& io, int unit, CaseTab& tab, int ncase)
 
 // Values 7-9 of every surface grid record: the sag as loaded, its copy for the radial
 // correction, and the displacement along the projection direction. The direction is
-// chosen afresh for every grid.
+// chosen afresh for every grid. Every grid's values depend on that grid alone, so the
+// grids are taken in fixed blocks on the cores. Values 1-9 are held planes of every run
+// (resultplanes), and a grid of 1..ngt in a case of 1..ndt lies within the array.
 void sagscalars(RunContext& ctx, const GridArrays& g, ResultsArray& ra)
 {
     const bool norm = ctx.runcontrol.dispcomp == 1;
-    for (std::int64_t lc = 1; lc <= ra.ndt; ++lc) {
-        for (std::int64_t k = 1; k <= g.ngt; ++k) {
-            const auto row = static_cast<std::size_t>(k - 1);
-            const int slot = g.gridtab[row][0];
-            if (slot < 1) continue;
-            const auto sk = static_cast<std::size_t>(slot);
-            // The normal (NORM runs) or the slot's VCID sag axis in its fit frame, which
-            // surfnormals left as (0, 0, 1) for slots fitted in their vertex frame.
-            std::array<double, 3> v{0.0, 0.0, 1.0};
-            if (norm) {
-                v = g.gridnorm[row];
-            } else if (sk < g.sagcos.size()) {
-                v = g.sagcos[sk];
-            }
-            const std::int64_t r1 = ra.row(ctx, 1, lc, k, 0);
-            const std::int64_t r2 = ra.row(ctx, 2, lc, k, 6) - 6;
-            const double t1 = ra.get(r1 + 1), t2 = ra.get(r1 + 2), t3 = ra.get(r1 + 3);
-            ra.at(r2 + 1) = t3;
-            ra.at(r2 + 2) = t3;
-            ra.at(r2 + 3) = t1 * v[0] + t2 * v[1] + t3 * v[2];
-            const int geom = ctx.surftab.geomtype[sk];
-            if (geom >= 99 && geom <= 199) {
-                const double th = g.gridxyz[row][4] * kDegToRad;
-                const double s = -(t1 * std::cos(th) + t2 * std::sin(th));
-                ra.at(r2 + 1) = s;
-                ra.at(r2 + 2) = s;
-                if (!norm) ra.at(r2 + 3) = s;
+    const std::size_t stride = static_cast<std::size_t>(ra.stride);
+    const std::size_t at7 = static_cast<std::size_t>(ra.slot[6]), at8 = static_cast<std::size_t>(ra.slot[7]),
+                      at9 = static_cast<std::size_t>(ra.slot[8]);
+    const auto ngt = static_cast<std::size_t>(std::min(g.ngt, ra.ngt));
+    forrowblocks(ngt, [&](std::size_t from, std::size_t to) {
+        for (std::int64_t lc = 1; lc <= ra.ndt; ++lc) {
+            double* cas = ra.dist.data() + static_cast<std::size_t>(lc - 1) * static_cast<std::size_t>(ra.ngt) * stride;
+            for (std::size_t row = from; row < to; ++row) {
+                const int slot = g.gridtab[row][0];
+                if (slot < 1) continue;
+                const auto sk = static_cast<std::size_t>(slot);
+                // The normal (NORM runs) or the slot's VCID sag axis in its fit frame, which
+                // surfnormals left as (0, 0, 1) for slots fitted in their vertex frame.
+                std::array<double, 3> v{0.0, 0.0, 1.0};
+                if (norm) {
+                    v = g.gridnorm[row];
+                } else if (sk < g.sagcos.size()) {
+                    v = g.sagcos[sk];
+                }
+                double* r = cas + row * stride;
+                const double t1 = r[0], t2 = r[1], t3 = r[2];
+                r[at7] = t3;
+                r[at8] = t3;
+                r[at9] = t1 * v[0] + t2 * v[1] + t3 * v[2];
+                const int geom = ctx.surftab.geomtype[sk];
+                if (geom >= 99 && geom <= 199) {
+                    const double th = g.gridxyz[row][4] * kDegToRad;
+                    const double s = -(t1 * std::cos(th) + t2 * std::sin(th));
+                    r[at7] = s;
+                    r[at8] = s;
+                    if (!norm) r[at9] = s;
+                }
             }
         }
-    }
+    });
 }
 
 void rewindifopen(RunContext& ctx, int unit)

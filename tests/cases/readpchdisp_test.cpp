@@ -8,13 +8,17 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <utility>
 
 #include "casefixture.hpp"
 #include "cases/readpchdisp.hpp"
 #include "cases/readscr.hpp"
+#include "casedata/casefound.hpp"
 #include "casedata/casescr.hpp"
 #include "cases/resultsarray.hpp"
 #include "driver/casephase.hpp"
+#include "run/warnings.hpp"
+#include "surface/gridarrays.hpp"
 #include "../support/onecore.hpp"
 
 namespace marvex::testing {
@@ -151,6 +155,48 @@ TEST(ReadPchDisp, MissingNodeWarnsAndStopsWithoutNodata)
             r.run();
             EXPECT_EQ(r.six(1, 5), (std::array<double, 6>{}));
             EXPECT_DOUBLE_EQ(r.six(1, 6)[1], 2 * 6e-3);
+        }
+    }
+}
+
+// The missing-node rule over flags set in a pattern with words of every kind (all found,
+// none found, a last word part-used) names exactly the entries that the reader serves and
+// that lack a value in some case, in entry order.
+TEST(ReadPchDisp, MissingNodesAreTheEntriesWithoutAValueInSomeCase)
+{
+    for (std::int64_t ngt : {1, 64, 65, 200}) {
+        for (int ndt : {0, 1, 3}) {
+            DriverRun r;
+            r.ctx.iparam[6] = 1;  // NODATA YES: the rule lists, the run goes on
+            GridArrays g;
+            creategridarrays(g, ngt, 1);
+            g.ngt = ngt;
+            for (std::int64_t k = 0; k < ngt; ++k) g.gridtab[static_cast<std::size_t>(k)] = {k % 5 == 4 ? -1 : 1, static_cast<std::int32_t>(1000 + k), 0, 0, 0};
+            CaseFound f;
+            createfound(f, ngt, 2);
+            growfound(f, ndt);
+            for (int lc = 1; lc <= ndt; ++lc)
+                for (std::int64_t k = 1; k <= ngt; ++k)
+                    if (!((k >= 70 && k <= 140) || k % (lc + 6) == 0)) f.set(k, lc);
+            std::vector<std::string> want;
+            std::int64_t count = 0;
+            std::string line(5, ' ');
+            for (std::int64_t k = 1; k <= ngt; ++k) {
+                bool lacks = false;
+                for (int lc = 1; lc <= ndt; ++lc) lacks |= !f.test(k, lc);
+                if (!lacks || k % 5 == 0) continue;
+                line += fmt_i(static_cast<int>(1000 + k - 1), 9);
+                if (++count % 8 == 0) want.push_back(std::exchange(line, std::string(5, ' ')));
+            }
+            if (count % 8 != 0) want.push_back(line);
+            EXPECT_EQ(missingnodes(r.ctx, f, g, ndt, [](std::int32_t slot) { return slot > 0; },
+                                   {" **Warning: Displacement data missing for nodes", " **FATAL ERROR: Missing nodal data"}),
+                      count)
+                << ngt << " " << ndt;
+            printwarn(r.ctx, r.ctx.units.warn, r.ctx.units.report);
+            const auto rep = r.report();
+            for (const std::string& l : want) EXPECT_TRUE(contains(rep, padto(l, 80))) << ngt << " " << ndt << " " << l;
+            EXPECT_EQ(contains(rep, padto(" **Warning: Displacement data missing for nodes", 80)), count > 0);
         }
     }
 }

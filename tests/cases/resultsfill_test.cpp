@@ -4,12 +4,15 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <span>
 
 #include "casefixture.hpp"
 #include "casedata/casescr.hpp"
 #include "cases/readscr.hpp"
 #include "cases/resultsarray.hpp"
 #include "driver/casephase.hpp"
+#include "../support/onecore.hpp"
 
 namespace marvex::testing {
 namespace {
@@ -89,6 +92,136 @@ TEST(ReadScr, RecordBeyondTheArrayStopsWithTheCapacityMessage)
     r.ctx.io.rewind(r.ctx.units.scr1);
     r.expectstop([&] { readscr(r.ctx, 1, r.ds.grids, r.ra); });
     EXPECT_NE(r.screen.find("  **Error: exceeded max array size"), std::string::npos);
+}
+
+// Case records of a few awkward kinds: a case or entry out of order, values that differ
+// in their last bit, the same pair more than once.
+std::vector<CaseRec> somerecords(std::size_t n, int ncase, std::int64_t nentry)
+{
+    std::vector<CaseRec> recs(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        CaseRec& r = recs[i];
+        r.lc = 1 + static_cast<int>((i * 7) % static_cast<std::size_t>(ncase));
+        r.entry = 1 + static_cast<std::int64_t>((i * 13) % static_cast<std::size_t>(nentry));
+        for (std::size_t c = 0; c < 6; ++c) r.v[c] = 1.0 / static_cast<double>(i + c + 3) - 0.1 * static_cast<double>(c);
+    }
+    return recs;
+}
+
+bool samerecord(const CaseRec& a, const CaseRec& b)
+{
+    return a.lc == b.lc && a.entry == b.entry && std::memcmp(a.v.data(), b.v.data(), sizeof a.v) == 0;
+}
+
+TEST(CaseScr, RecordsPutAndGotManyAtATimeAreThoseOfOneAtATime)
+{
+    FillRun r;
+    const std::vector<CaseRec> recs = somerecords(9000, 3, 40);  // more than one batch
+    const int one = r.ctx.units.scr1, many = r.ctx.units.scr2;
+    for (const CaseRec& rec : recs) putcaserec(r.ctx, one, rec);
+    putcaserecs(r.ctx, many, std::span<const CaseRec>(recs).first(5));
+    putcaserecs(r.ctx, many, {});
+    putcaserecs(r.ctx, many, std::span<const CaseRec>(recs).subspan(5));
+    r.ctx.io.rewind(one);
+    r.ctx.io.rewind(many);
+    std::vector<CaseRec> got;
+    std::size_t at = 0;
+    for (std::size_t n; (n = getcaserecs(r.ctx, many, got, 1000)) > 0; at += n) {
+        ASSERT_LE(at + n, recs.size());
+        for (std::size_t i = 0; i < n; ++i) {
+            CaseRec single;
+            ASSERT_TRUE(getcaserec(r.ctx, one, single));
+            ASSERT_TRUE(samerecord(single, recs[at + i])) << at + i;
+            ASSERT_TRUE(samerecord(got[i], recs[at + i])) << at + i;
+        }
+    }
+    EXPECT_EQ(at, recs.size());
+    CaseRec last;
+    EXPECT_FALSE(getcaserec(r.ctx, one, last));
+}
+
+TEST(CaseScr, ARecordOfAnotherLengthStopsTheBatchReadWhereItStands)
+{
+    FillRun r;
+    const int unit = r.ctx.units.scr1;
+    const std::vector<CaseRec> recs = somerecords(10, 1, 16);
+    putcaserecs(r.ctx, unit, recs);
+    r.ctx.io.writerec(unit, "short", 5);
+    putcaserecs(r.ctx, unit, recs);
+    r.ctx.io.rewind(unit);
+    std::vector<CaseRec> got;
+    ASSERT_EQ(getcaserecs(r.ctx, unit, got, 100), 10u);
+    r.expectstop([&] { getcaserecs(r.ctx, unit, got, 100); });
+    EXPECT_NE(r.screen.find(" **Error: case scratch record cannot be read"), std::string::npos);
+    EXPECT_NE(r.screen.find(" record          11"), std::string::npos) << r.screen;
+}
+
+// The array filled from records many at a time holds, bit for bit, the sums that one
+// record at a time gives.
+TEST(ReadScr, BatchesAddAsRecordsOneAtATime)
+{
+    for (int mode : {1, 2}) {
+        FillRun r;
+        r.ctx.runcontrol.soltype = mode == 1 ? SolType::Fit : SolType::Act;
+        const int ncase = 3;
+        createresults(r.ctx, r.ra, r.ds.grids.ngt, ncase, ncase, resultplanes(r.ctx), 0);
+        const std::vector<CaseRec> recs = somerecords(10000, ncase, r.ds.grids.ngt);
+        const int unit = mode == 1 ? r.ctx.units.scr1 : r.ctx.units.scr2;
+        putcaserecs(r.ctx, unit, recs);
+        r.ctx.io.rewind(unit);
+        readscr(r.ctx, mode, r.ds.grids, r.ra);
+        ResultsArray want;
+        createresults(r.ctx, want, r.ds.grids.ngt, ncase, ncase, resultplanes(r.ctx), 0);
+        for (const CaseRec& rec : recs) {
+            const std::int64_t pos = want.row(r.ctx, mode == 1 ? 1 : 3, rec.lc, rec.entry);
+            for (std::size_t c = 0; c < 6; ++c) want.at(pos + 1 + static_cast<std::int64_t>(c)) += rec.v[c];
+        }
+        EXPECT_EQ(std::memcmp(r.ra.dist.data(), want.dist.data(), want.dist.size() * sizeof(double)), 0) << mode;
+        EXPECT_EQ(std::memcmp(r.ra.act.data(), want.act.data(), want.act.size() * sizeof(double)), 0) << mode;
+    }
+}
+
+TEST(ReadScr, ARecordOutOfRangeDeepInABatchStopsWithItsMessage)
+{
+    struct Row {
+        int lc;
+        std::int64_t entry;
+        const char* message;
+    } rows[] = {{0, 3, " **Error: case scratch record out of range"},
+                {1, -1, " **Error: case scratch record out of range"},
+                {3, 1, "  **Error: exceeded max array size"}};
+    for (const Row& row : rows) {
+        FillRun r;
+        createresults(r.ctx, r.ra, r.ds.grids.ngt, 2, 0, resultplanes(r.ctx), 0);
+        std::vector<CaseRec> recs = somerecords(6000, 2, r.ds.grids.ngt);
+        recs[5000].lc = row.lc;
+        recs[5000].entry = row.entry;
+        putcaserecs(r.ctx, r.ctx.units.scr1, recs);
+        r.ctx.io.rewind(r.ctx.units.scr1);
+        r.expectstop([&] { readscr(r.ctx, 1, r.ds.grids, r.ra); });
+        EXPECT_NE(r.screen.find(row.message), std::string::npos) << r.screen;
+    }
+    // An entry past the last grid that numrow still places within the array (in the next
+    // case) is added where numrow places it, as ever.
+    FillRun r;
+    createresults(r.ctx, r.ra, r.ds.grids.ngt, 2, 0, resultplanes(r.ctx), 0);
+    putcaserec(r.ctx, r.ctx.units.scr1, {1, r.ds.grids.ngt + 2, {1, 2, 3, 4, 5, 6}});
+    r.ctx.io.rewind(r.ctx.units.scr1);
+    readscr(r.ctx, 1, r.ds.grids, r.ra);
+    EXPECT_EQ(r.ra.get(r.ra.row(r.ctx, 1, 2, 2) + 3), 3.0);
+}
+
+TEST(ReadScr, ListedRecordsNameTheirGrid)
+{
+    FillRun r;
+    r.ctx.outopts.diagprt = 4;
+    createresults(r.ctx, r.ra, r.ds.grids.ngt, 1, 0, resultplanes(r.ctx), 0);
+    putcaserecs(r.ctx, r.ctx.units.scr1, std::vector<CaseRec>{{1, 2, {0, 0, 0.5, 0, 0, 0}}, {1, 1, {0, 0, 0.25, 0, 0, 0}}});
+    r.ctx.io.rewind(r.ctx.units.scr1);
+    readscr(r.ctx, 1, r.ds.grids, r.ra);
+    const auto rep = r.report();
+    EXPECT_TRUE(contains(rep, "readscr          1         2       102        18    5.00000E-01")) << ::testing::PrintToString(rep);
+    EXPECT_TRUE(contains(rep, "readscr          1         1       101         0    2.50000E-01"));
 }
 
 TEST(AugRbAct, SymmetryKeepsItsDegreesOfFreedom)
@@ -201,6 +334,65 @@ TEST(ResultsPhase, ProjectionDirectionIsChosenAfreshForEveryGrid)
     resultsphase(r.ctx, r.ds);
     EXPECT_NEAR(r.value(16, 9), 0.2, 1e-15);
     EXPECT_EQ(r.value(17, 9), 0.3);  // not the previous grid's axis
+}
+
+// A surface of `n` entries, more than one block of the loops on the cores: slots 1 (flat),
+// 2 (a grazing-incidence shape) and lens (-1) and unused (0) entries mixed.
+void widemodel(RunContext& ctx, GridArrays& g, std::int64_t n)
+{
+    creategridarrays(g, n, 1);
+    ctx.surftab.geomtype[2] = 150;
+    for (std::int64_t k = 0; k < n; ++k) {
+        const auto e = static_cast<std::size_t>(k);
+        const int slot = k % 11 == 0 ? -1 : k % 17 == 0 ? 0 : k % 3 == 0 ? 2 : 1;
+        g.gridtab[e] = {slot, static_cast<std::int32_t>(100000 - k), 0, 0, 0};
+        const double x = static_cast<double>(k % 97), y = static_cast<double>(k / 97);
+        g.gridxyz[e] = {x, y, 0, std::hypot(x, y), std::atan2(y, x) * 57.29577951308232, x, y, 0, 0, 0};
+        const double nz = 1.0 / std::sqrt(1.0 + 1e-4 * static_cast<double>(k % 13));
+        g.gridnorm[e] = {0.01 * static_cast<double>(k % 13) * nz, 0, nz};
+    }
+    g.ngt = n;
+}
+
+TEST(ResultsPhase, SagScalarsOnTheCoresAreThoseOfOneCore)
+{
+    std::vector<double> first;
+    for (int cores : {1, 2, 3, 5, 64}) {
+        for (int dispcomp : {0, 1}) {
+            ResultsFillRun r;
+            widemodel(r.ctx, r.ds.grids, 20000);
+            r.ctx.runcontrol.dispcomp = dispcomp;
+            r.ctx.casecnt.ndt = 2;
+            createcasetab(r.ctx, r.ds.cases.tab);
+            r.ds.cases.tab.dist.resize(2);
+            putcaserecs(r.ctx, r.ctx.units.scr1, somerecords(30000, 2, 20000));
+            {
+                FirstCores guard(cores);
+                resultsphase(r.ctx, r.ds);
+            }
+            const auto& d = r.ds.cases.results.dist;
+            std::vector<double> got(d.begin(), d.end());
+            got.push_back(dispcomp);
+            if (cores == 1) {
+                first.insert(first.end(), got.begin(), got.end());
+                continue;
+            }
+            const std::size_t at = dispcomp == 0 ? 0 : first.size() / 2;
+            ASSERT_EQ(std::memcmp(got.data(), first.data() + at, got.size() * sizeof(double)), 0) << cores << " " << dispcomp;
+        }
+    }
+    // The values themselves: a flat grid's sag, a grazing-incidence grid's radial motion.
+    ResultsFillRun r;
+    widemodel(r.ctx, r.ds.grids, 20000);
+    r.record(2, {0.1, 0.2, 0.3, 0, 0, 0});
+    r.record(19996, {0.1, 0.2, 0.3, 0, 0, 0});  // row 19995: slot 2
+    r.record(12, {0.1, 0.2, 0.3, 0, 0, 0});     // row 11: a lens entry
+    resultsphase(r.ctx, r.ds);
+    EXPECT_EQ(r.value(2, 7), 0.3);
+    EXPECT_EQ(r.value(2, 9), 0.3);
+    const double th = r.ds.grids.gridxyz[19995][4] * 0.017453292519943295;
+    EXPECT_DOUBLE_EQ(r.value(19996, 7), -(0.1 * std::cos(th) + 0.2 * std::sin(th)));
+    EXPECT_EQ(r.value(12, 9), 0.0);
 }
 
 TEST(ResultsPhase, NegativeCombinationSwitchGivesAMessage)

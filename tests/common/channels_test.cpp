@@ -261,6 +261,112 @@ TEST_F(ChannelsTest, RecordsWrittenAndReadInPieces)
     EXPECT_EQ(io.readrecordpieces(76, one, length), RecRead::End);
 }
 
+// Records of one length written many at a time make the file that one call per record
+// makes, with either marker size and a subrecord limit below the record length.
+TEST_F(ChannelsTest, RecordsWrittenManyAtATimeMatchOneAtATime)
+{
+    std::string data;
+    for (int i = 0; i < 5000; ++i) data += std::string(1, static_cast<char>('a' + i % 26)) + std::to_string(1000000 + i);
+    constexpr std::size_t kLen = 8;  // each record: a letter and seven digits
+    const std::size_t n = data.size() / kLen;
+    for (int bytes : {4, 8}) {
+        for (std::uint64_t limit : {std::uint64_t{0}, std::uint64_t{3}}) {
+            ChannelTable io;
+            ASSERT_TRUE(io.open(77, path("one.bin"), FileStatus::Replace, FileForm::Unformatted));
+            ASSERT_TRUE(io.open(78, path("many.bin"), FileStatus::Replace, FileForm::Unformatted));
+            for (int unit : {77, 78}) {
+                io.setrecordmarker(unit, bytes);
+                if (limit) io.setsubrecordlimit(unit, limit);
+            }
+            io.writerec(77, "head", 4);
+            io.writerec(78, "head", 4);
+            for (std::size_t i = 0; i < n; ++i) io.writerec(77, data.data() + i * kLen, kLen);
+            io.writerecs(78, data.data(), kLen, 7);
+            io.writerecs(78, data.data() + 7 * kLen, kLen, 0);
+            io.writerecs(78, data.data() + 7 * kLen, kLen, n - 7);
+            io.close(77);
+            io.close(78);
+            EXPECT_EQ(slurp(path("one.bin")), slurp(path("many.bin"))) << bytes << " " << limit;
+        }
+    }
+    // A write of many after a rewind truncates the rest, as a write of one does.
+    ChannelTable io;
+    ASSERT_TRUE(io.open(79, path("trunc.bin"), FileStatus::Replace, FileForm::Unformatted));
+    io.writerecs(79, data.data(), kLen, 3);
+    io.rewind(79);
+    std::vector<unsigned char> rec;
+    ASSERT_TRUE(io.readrec(79, rec));
+    io.writerecs(79, "zzzzzzzz", kLen, 1);
+    io.close(79);
+    EXPECT_EQ(slurp(path("trunc.bin")), marker(8, 4) + data.substr(0, 8) + marker(8, 4) + marker(8, 4) + "zzzzzzzz" + marker(8, 4));
+}
+
+// Records read many at a time are those read one at a time; the batch stops before the
+// first record it cannot take whole, which the record reader then reads as ever.
+TEST_F(ChannelsTest, RecordsReadManyAtATimeStopBeforeWhatTheyCannotTake)
+{
+    for (int bytes : {4, 8}) {
+        std::string file;
+        for (int i = 0; i < 3000; ++i) file += marker(4, bytes) + std::to_string(1000 + i % 9000) + marker(4, bytes);
+        file += marker(3, bytes) + "xyz" + marker(3, bytes);  // another length
+        file += marker(4, bytes) + "abcd" + marker(4, bytes);
+        file += marker(-2, bytes) + "ef" + marker(2, bytes) + marker(2, bytes) + "gh" + marker(-2, bytes);  // in subrecords
+        file += marker(4, bytes) + "ijkl" + marker(5, bytes);  // head and tail disagree
+        std::ofstream(path("many.bin"), std::ios::binary) << file;
+        ChannelTable io;
+        ASSERT_TRUE(io.open(80, path("many.bin"), FileStatus::Old, FileForm::Unformatted));
+        std::string got(4 * 4000, '.');
+        std::size_t n = 0;
+        for (std::size_t k; (k = io.readrecs(80, got.data() + 4 * n, 4, 1234)) > 0;) n += k;
+        ASSERT_EQ(n, 3000u) << bytes;
+        EXPECT_EQ(got.substr(0, 8), "10001001");
+        EXPECT_EQ(got.substr(4 * 2999, 4), std::to_string(1000 + 2999));
+        EXPECT_EQ(io.lineno(80), 3000);
+        std::vector<unsigned char> rec;
+        ASSERT_EQ(io.readrecord(80, rec), RecRead::Ok);
+        EXPECT_EQ(std::string(rec.begin(), rec.end()), "xyz");
+        ASSERT_EQ(io.readrecs(80, got.data(), 4, 10), 1u);
+        EXPECT_EQ(got.substr(0, 4), "abcd");
+        EXPECT_EQ(io.readrecs(80, got.data(), 4, 10), 0u);
+        ASSERT_EQ(io.readrecord(80, rec), RecRead::Ok);
+        EXPECT_EQ(std::string(rec.begin(), rec.end()), "efgh");
+        EXPECT_EQ(io.readrecs(80, got.data(), 4, 10), 0u);
+        EXPECT_EQ(io.readrecord(80, rec), RecRead::Corrupt);
+        EXPECT_EQ(io.readrecs(80, got.data(), 4, 10), 0u);
+        EXPECT_EQ(io.readrecord(80, rec), RecRead::End);
+        EXPECT_EQ(io.lineno(80), 3003);
+    }
+    // A file that ends inside a record: the whole records before it, then the stop.
+    std::ofstream(path("short.bin"), std::ios::binary) << marker(2, 4) + "ab" + marker(2, 4) + marker(2, 4) + "c";
+    ChannelTable io;
+    ASSERT_TRUE(io.open(81, path("short.bin"), FileStatus::Old, FileForm::Unformatted));
+    std::string two(4, '.');
+    EXPECT_EQ(io.readrecs(81, two.data(), 2, 2), 1u);
+    EXPECT_EQ(two.substr(0, 2), "ab");
+    std::vector<unsigned char> rec;
+    EXPECT_EQ(io.readrecord(81, rec), RecRead::Corrupt);
+}
+
+// A batch read finds records another channel appended after it met the end, as the
+// record reader does.
+TEST_F(ChannelsTest, RecordsReadManyAtATimeFollowAGrowingFile)
+{
+    ChannelTable io;
+    ASSERT_TRUE(io.open(82, path("grow.bin"), FileStatus::Replace, FileForm::Unformatted));
+    io.writerecs(82, "aabb", 2, 2);
+    io.flush(82);
+    ASSERT_TRUE(io.open(83, path("grow.bin"), FileStatus::Old, FileForm::Unformatted));
+    std::string got(8, '.');
+    EXPECT_EQ(io.readrecs(83, got.data(), 2, 1), 1u);
+    io.writerecs(82, "ccdd", 2, 2);
+    io.flush(82);
+    EXPECT_EQ(io.readrecs(83, got.data() + 2, 2, 4), 3u);
+    EXPECT_EQ(got, "aabbccdd");
+    EXPECT_EQ(io.readrecs(83, got.data(), 2, 4), 0u);
+    std::vector<unsigned char> rec;
+    EXPECT_EQ(io.readrecord(83, rec), RecRead::End);
+}
+
 TEST_F(ChannelsTest, CorruptRecordsAreFoundBeforeAnyAllocation)
 {
     struct Bad {

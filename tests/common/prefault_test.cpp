@@ -8,6 +8,7 @@
 #include <numeric>
 
 #include "common/hugepages.hpp"
+#include "../support/onecore.hpp"
 
 namespace marvex {
 namespace {
@@ -42,6 +43,20 @@ TEST(Prefault, ATaskBacksSeveralRanges)
     EXPECT_EQ(std::count(b.begin(), b.end(), 'b'), static_cast<long>(b.size()));
     startprefault(task, nullptr, std::size_t{64} << 20);  // no range: nothing started
     EXPECT_TRUE(task.workers.empty());
+}
+
+TEST(Prefault, RangesBackedOnSeveralCoresKeepWhatTheyHold)
+{
+    // 40 MB and a ragged end: stretches of whole pages, the last one shorter.
+    std::vector<std::uint32_t> v((std::size_t{10} << 20) + 777);
+    for (std::size_t k = 0; k < v.size(); k += 1000) v[k] = static_cast<std::uint32_t>(k);
+    for (int cores : {1, 2, 3, 5, 64}) {
+        testing::FirstCores guard(cores);
+        prefaultrange(v.data(), v.size() * sizeof v[0]);
+        prefaultrange(v.data() + 1, 1000);  // below the size where a call pays: nothing
+        prefaultrange(nullptr, std::size_t{64} << 20);
+    }
+    for (std::size_t k = 0; k < v.size(); ++k) ASSERT_EQ(v[k], k % 1000 == 0 ? k : 0u) << k;
 }
 
 TEST(HugePages, LargeVectorsStartOnAHugePageAndKeepTheirValues)
