@@ -66,27 +66,11 @@ void prefaultrange(void* p, std::size_t bytes)
     const std::size_t pages = (pg.to - pg.from) / page;
     const std::size_t stretchpages = std::max<std::size_t>(1, kStretchBytes / page);
     const std::size_t nstretch = std::max<std::size_t>(1, pages / stretchpages);
-    const std::size_t nthreads = std::min(nstretch, rowthreads());
-    auto stretch = [&](std::size_t s) {
+    foreachblock(nstretch, [&](std::size_t s) {
         const std::uintptr_t a = pg.from + s * stretchpages * page;
         const std::uintptr_t b = s + 1 == nstretch ? pg.to : a + stretchpages * page;
         populate(a, b);
-    };
-    auto worker = [&](std::size_t t) {
-        for (std::size_t s = t; s < nstretch; s += nthreads) stretch(s);
-    };
-    std::vector<std::thread> threads;
-    std::size_t t = 1;
-    for (; t < nthreads; ++t) {
-        try {
-            threads.emplace_back(worker, t);
-        } catch (const std::system_error&) {
-            break;  // no more threads to be had: their stretches are backed here
-        }
-    }
-    worker(0);
-    for (std::size_t u = t; u < nthreads; ++u) worker(u);
-    for (std::thread& th : threads) th.join();
+    });
 }
 
 PrefaultTask::~PrefaultTask()
