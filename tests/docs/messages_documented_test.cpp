@@ -10,6 +10,7 @@
 #include <cctype>
 #include <filesystem>
 #include <fstream>
+#include <span>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -371,11 +372,13 @@ std::vector<std::string> msgdoc_absent(std::string_view literal, const std::stri
 }
 
 // Literals that the rule calls messages but that are not messages: a keyword or heading
-// written into an output file, a table's column title. Each names its file under src/ and
-// says why; a line here must match a literal of that file (the test below checks it).
+// written into an output file, a table's column title. Each names its file under src/, the
+// start of the literal (trimmed; adjacent literals count as one, so a long heading is
+// named by its first words) and why it is no message. Every line must still match a
+// literal of its file (a test below checks it), so the list cannot outlive the code.
 struct MsgDocExclusion {
     const char* file;
-    const char* text;  // trimmed
+    const char* start;
     const char* why;
 };
 
@@ -414,12 +417,16 @@ std::vector<std::string> msgdoc_sourcefiles()
     return files;
 }
 
-bool msgdoc_excluded(std::string_view file, std::string_view literal)
+bool msgdoc_matches(const MsgDocExclusion& x, std::string_view file, std::string_view literal)
 {
-    const std::string t = msgdoc_collapse(msgdoc_trim(literal));
-    for (const MsgDocExclusion& x : kMsgDocExclusions)
-        if (file == x.file && t == msgdoc_collapse(x.text)) return true;
-    return false;
+    const std::string start = msgdoc_collapse(msgdoc_trim(x.start));
+    return file == x.file && !start.empty() && msgdoc_collapse(msgdoc_trim(literal)).starts_with(start);
+}
+
+bool msgdoc_excluded(std::span<const MsgDocExclusion> list, std::string_view file, std::string_view literal)
+{
+    return std::any_of(list.begin(), list.end(),
+                       [&](const MsgDocExclusion& x) { return msgdoc_matches(x, file, literal); });
 }
 
 TEST(MessagesDocumentedTest, LexerFindsLiteralsAsTheCompilerSeesThem)
@@ -481,6 +488,14 @@ TEST(MessagesDocumentedTest, PageHoldsTextsWithBlanksCollapsed)
     EXPECT_EQ(msgdoc_pieces("a %d b\nc OUTNAME% card"), (std::vector<std::string>{"a", "b", "c OUTNAME% card"}));
 }
 
+TEST(MessagesDocumentedTest, ExclusionNamesItsFileAndTheStartOfTheLiteral)
+{
+    const MsgDocExclusion list[] = {{"nodal/heads.cpp", "Node Id,Raw  Error", "a CSV column title"}};
+    EXPECT_TRUE(msgdoc_excluded(list, "nodal/heads.cpp", "  Node Id,Raw Error <waves>,Area"));
+    EXPECT_FALSE(msgdoc_excluded(list, "nodal/other.cpp", "Node Id,Raw Error <waves>,Area"));
+    EXPECT_FALSE(msgdoc_excluded(list, "nodal/heads.cpp", " **Error: Node Id,Raw Error"));
+}
+
 TEST(MessagesDocumentedTest, EveryMessageOfTheSourcesIsOnThePage)
 {
     const std::string page = msgdoc_page();
@@ -490,7 +505,7 @@ TEST(MessagesDocumentedTest, EveryMessageOfTheSourcesIsOnThePage)
     for (const std::string& file : msgdoc_sourcefiles()) {
         const std::string src = msgdoc_read(msgdoc_root() / "src" / file);
         for (const MsgDocLiteral& l : msgdoc_literals(src)) {
-            if (!msgdoc_ismessage(l.text) || msgdoc_excluded(file, l.text)) continue;
+            if (!msgdoc_ismessage(l.text) || msgdoc_excluded(kMsgDocExclusions, file, l.text)) continue;
             for (const std::string& piece : msgdoc_absent(l.text, page)) {
                 missing << "  src/" << file << ":" << l.line << ": \"" << piece << "\"\n";
                 ++count;
@@ -508,9 +523,9 @@ TEST(MessagesDocumentedTest, EveryExclusionIsAMessageLiteralOfItsFile)
         const std::string src = msgdoc_read(msgdoc_root() / "src" / x.file);
         bool found = false;
         for (const MsgDocLiteral& l : msgdoc_literals(src))
-            found = found || (msgdoc_ismessage(l.text) && msgdoc_collapse(msgdoc_trim(l.text)) == msgdoc_collapse(x.text));
-        EXPECT_TRUE(found) << "the exclusion \"" << x.text << "\" of src/" << x.file
-                           << " is no longer a message literal of that file: remove it";
+            found = found || (msgdoc_ismessage(l.text) && msgdoc_matches(x, x.file, l.text));
+        EXPECT_TRUE(found) << "the exclusion \"" << x.start << "\" of src/" << x.file
+                           << " starts no message literal of that file: remove it";
     }
 }
 
