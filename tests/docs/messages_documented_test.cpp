@@ -329,10 +329,54 @@ bool msgdoc_ismessage(std::string_view literal)
     return false;
 }
 
+// The quoted strings of a Fortran edit-descriptor format such as
+// "(2X,'**Warning: mode#=',I5,' freq disp=',F8.3)": what the format writes. A string is
+// quoted with ' or ", and its quote doubled stands for itself. Empty when the literal is no
+// such format.
+std::vector<std::string> msgdoc_formatstrings(std::string_view literal)
+{
+    std::vector<std::string> out;
+    const std::string t = msgdoc_trim(literal);
+    if (t.size() < 2 || t.front() != '(' || t.back() != ')' || t.find_first_of("'\"") == std::string::npos) return out;
+    std::string text;
+    char quote = 0;
+    for (std::size_t i = 1; i + 1 < t.size(); ++i) {
+        const char c = t[i];
+        if (quote == 0) {
+            if (c == '\'' || c == '"') quote = c;
+            continue;
+        }
+        if (c == quote && i + 2 < t.size() && t[i + 1] == quote) {
+            text += c;
+            ++i;
+        } else if (c == quote) {
+            out.push_back(text);
+            text.clear();
+            quote = 0;
+        } else {
+            text += c;
+        }
+    }
+    return out;
+}
+
+std::vector<std::string> msgdoc_textpieces(std::string_view literal);
+
 // The pieces of a message text that the page must hold: the text split at printf
 // conversions (the reason of " **Error: run stopped: %s") and line ends, each trimmed; a
-// piece of asterisks, blanks and punctuation alone needs nothing.
+// piece of asterisks, blanks and punctuation alone needs nothing. A Fortran format gives
+// the pieces of the strings it writes.
 std::vector<std::string> msgdoc_pieces(std::string_view literal)
+{
+    const std::vector<std::string> strings = msgdoc_formatstrings(literal);
+    if (strings.empty()) return msgdoc_textpieces(literal);
+    std::vector<std::string> out;
+    for (const std::string& s : strings)
+        for (std::string& p : msgdoc_textpieces(s)) out.push_back(std::move(p));
+    return out;
+}
+
+std::vector<std::string> msgdoc_textpieces(std::string_view literal)
 {
     std::vector<std::string> out;
     std::string piece;
@@ -383,6 +427,15 @@ struct MsgDocExclusion {
 };
 
 const std::vector<MsgDocExclusion> kMsgDocExclusions = {
+    {"arrays/surfplot.cpp", "Node Position Error", "title of the quantity an OUTPLOT MAX plot shows"},
+    {"nodal/nodalkinds.cpp", "Error", "column name of the nodal result files (node position error)"},
+    {"nodal/nodalkinds.cpp", "Z Error", "column legend of the nodal result files"},
+    {"nodal/nodalkinds.cpp", "Node Id,Raw FEA Z Disp,", "column header line of the ANSYSMCH nodal CSV files"},
+    {"solids/fit3dreport.cpp", "\"Node  \",\"T-input", "column header of the 3-D temperature residual files"},
+    {"actuators/actreport.cpp", "**bounded", "column label of the stroke table"},
+    {"syswfe/sysactreport.cpp", "**TABLE-ACTUATION", "tag line of the system actuation table"},
+    {"syswfe/sysactreport.cpp", "**bounded", "column label of the system stroke table"},
+    {"eqngen/polycards.cpp", "**2", "the square in a DEQATN equation written to the equation file"},
 };
 
 std::string msgdoc_read(const std::filesystem::path& path)
@@ -486,6 +539,17 @@ TEST(MessagesDocumentedTest, PageHoldsTextsWithBlanksCollapsed)
     EXPECT_EQ(msgdoc_absent(" **Error: DFFILE FEA dist file NOT found:", page),
               (std::vector<std::string>{"**Error: DFFILE FEA dist file NOT found:"}));
     EXPECT_EQ(msgdoc_pieces("a %d b\nc OUTNAME% card"), (std::vector<std::string>{"a", "b", "c OUTNAME% card"}));
+}
+
+TEST(MessagesDocumentedTest, FortranFormatsGiveTheStringsTheyWrite)
+{
+    EXPECT_EQ(msgdoc_pieces("(2X,'**Warning: mode#=',I5,' freq disp=',F8.3)"),
+              (std::vector<std::string>{"**Warning: mode#=", "freq disp="}));
+    EXPECT_EQ(msgdoc_pieces("(/,2X,'can''t continue')"), (std::vector<std::string>{"can't continue"}));
+    EXPECT_EQ(msgdoc_pieces("(2X,\"**Error: NOT found in solid\",\" Grid=\",I8)"),
+              (std::vector<std::string>{"**Error: NOT found in solid", "Grid="}));
+    EXPECT_TRUE(msgdoc_pieces("(/,'**',A15)").empty());
+    EXPECT_EQ(msgdoc_pieces("(see the card) **Error"), (std::vector<std::string>{"(see the card) **Error"}));
 }
 
 TEST(MessagesDocumentedTest, ExclusionNamesItsFileAndTheStartOfTheLiteral)
