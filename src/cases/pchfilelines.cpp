@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <cstring>
 
-#include "common/fixedfield.hpp"
 #include "common/fortran_read.hpp"
 #include "results/punchfield.hpp"
 
@@ -76,7 +75,7 @@ void parseline(const PchFeed& feed, std::size_t off, std::size_t len, PchLine& o
     out.len = static_cast<std::uint32_t>(len);
     const std::string_view cut(text, std::min(len, feed.parsecut));
     out.id = 0;
-    out.idok = fixedint(column(cut, 1, 10), out.id);
+    out.idok = resultint(column(cut, 1, 10), out.id);
     out.valok = punchvalues(cut, out.v);
 }
 

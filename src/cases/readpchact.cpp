@@ -21,6 +21,7 @@
 #include "run/runcontext.hpp"
 #include "run/stop.hpp"
 #include "run/transforms.hpp"
+#include "model/nastran_bulkline.hpp"
 #include "results/op2convert.hpp"
 #include "results/op2records.hpp"
 #include "results/op4convert.hpp"
@@ -64,7 +65,7 @@ ActGridIndex gridindex(const GridArrays& g)
 [[noreturn]] void pchact_formaterror(RunContext& ctx, const PchCursor& cur)
 {
     const std::string lines[] = {" **Format Error while reading actuators      ", " **The following line cannot be read",
-                                 cur.line, pchwhere(ctx, cur)};
+                                 visibletabs(cur.line), pchwhere(ctx, cur)};
     stoprun(ctx, lines);
 }
 
@@ -150,7 +151,7 @@ bool pchact_selected(const RunContext& ctx, int subcase)
 
 }  // namespace
 
-void readpchact(RunContext& ctx, CaseTab& tab, const GridArrays& g)
+void readpchact(RunContext& ctx, CaseTab& tab, const GridArrays& g, std::int64_t bigcase)
 {
     const int diag = ctx.outopts.diagprt;
     if (diag > 0) ctx.io.write(ctx.units.screen, "  Begin Read of Actuators");
@@ -175,6 +176,7 @@ void readpchact(RunContext& ctx, CaseTab& tab, const GridArrays& g)
 
     bool pending = false;
     bool eof = false;
+    bool bignoted = false;
     while (!eof) {
         if (!pending && !pchread(ctx, cur, maxlen)) break;
         pending = false;
@@ -185,7 +187,7 @@ void readpchact(RunContext& ctx, CaseTab& tab, const GridArrays& g)
         if (!pchread(ctx, cur, kPunchLen)) break;
         if (cur.line.compare(0, 5, "$SUBC") != 0) continue;
         int subcase = 0;
-        if (!readint(column(cur.line, 15, 11), subcase)) pchact_formaterror(ctx, cur);
+        if (!resultint(column(cur.line, 15, 11), subcase)) pchact_formaterror(ctx, cur);
         if (kind == 2 && !pchread(ctx, cur, kPunchLen)) break;  // the eigenvalue line
         if (!pchact_selected(ctx, subcase)) continue;
 
@@ -206,6 +208,7 @@ void readpchact(RunContext& ctx, CaseTab& tab, const GridArrays& g)
 
         CaseRec rec;
         rec.lc = lc;
+        std::int64_t count = 0;  // the records of the block
         while (true) {
             if (!pchread(ctx, cur, maxlen)) {
                 eof = true;
@@ -225,13 +228,24 @@ void readpchact(RunContext& ctx, CaseTab& tab, const GridArrays& g)
                 if (gid < std::numeric_limits<std::int32_t>::min() || gid > std::numeric_limits<std::int32_t>::max()) pchact_formaterror(ctx, cur);
                 id = static_cast<std::int32_t>(gid);
             } else {
-                if (!readint(column(cur.line, 1, 10), id) || !threevalues(cur.line, &v[0])) pchact_formaterror(ctx, cur);
-                if (!pchread(ctx, cur, maxlen)) {
+                if (!resultint(column(cur.line, 1, 10), id) || !threevalues(cur.line, &v[0])) pchact_formaterror(ctx, cur);
+                // A blank line reads as grid 0 with zeros.
+                const bool blank = id == 0 && pchblank(cur.line);
+                if (!blank && !pchread(ctx, cur, maxlen)) {
+                    eof = true;
+                    break;
+                }
+                if (blank || ((cur.line.empty() || cur.line[0] != '-') && pchblank(cur.line))) {
+                    pchblanklines(ctx, cur, maxlen, "act");
                     eof = true;
                     break;
                 }
                 if (cur.line.empty() || cur.line[0] != '-') conterror(ctx, cur);
                 if (!threevalues(cur.line, &v[3])) pchact_formaterror(ctx, cur);
+            }
+            if (++count > bigcase && !bignoted) {
+                pchbigcase(ctx);
+                bignoted = true;
             }
             auto it = index.range.find(id);
             if (it == index.range.end()) continue;
