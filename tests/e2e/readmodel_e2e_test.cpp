@@ -1,7 +1,8 @@
 // End to end through the engine binary: a fitting and a meshing deck read a NASTRAN model
 // split over an INCLUDE file and report the elements and nodes they kept on the screen;
 // an INCLUDE file that is not there stops the run with status 1, naming the file and the
-// line of the entry.
+// line of the entry; an entry spelt "Include" is named in a warning before the stop it
+// causes.
 #include <gtest/gtest.h>
 
 #include <filesystem>
