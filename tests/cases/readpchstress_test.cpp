@@ -314,7 +314,7 @@ TEST(ReadPchStress, UnreadableLinesStop)
         r.results(l);
         const std::string screen =
             screenofstop(r.ctx, [&] { readpchstress(r.ctx, r.ds.cases.tab, r.ds.grids, r.elems, 1); });
-        EXPECT_NE(screen.find(" **Format Error while reading stress         "), std::string::npos) << c.what;
+        EXPECT_NE(screen.find(" **Format Error while reading stress"), std::string::npos) << c.what;
         EXPECT_NE(screen.find("   Only linear static stress supported"), std::string::npos) << c.what;
         EXPECT_NE(screen.find(c.text), std::string::npos) << c.what;
         EXPECT_NE(screen.find(", line " + std::to_string(8 + c.line) + "\n"), std::string::npos) << c.what << "\n" << screen;

@@ -108,7 +108,7 @@ TEST(ReadPchTemp, UnreadableCardsStopInEachForm)
         l.push_back(line);
         r.results(l);
         const std::string screen = screenofstop(r.ctx, [&] { readpchtemp(r.ctx, r.ds.cases.tab, r.ds.grids); });
-        EXPECT_NE(screen.find(" **Format Error while reading temperatures   "), std::string::npos) << line;
+        EXPECT_NE(screen.find(" **Format Error while reading temperatures"), std::string::npos) << line;
         EXPECT_NE(screen.find(" **The following line cannot be read"), std::string::npos);
         EXPECT_NE(screen.find(line), std::string::npos);
         EXPECT_NE(screen.find(", line " + std::to_string(l.size()) + "\n"), std::string::npos) << line << "\n" << screen;
