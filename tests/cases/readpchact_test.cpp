@@ -295,7 +295,7 @@ TEST(ReadPchAct, TabsAndBlankLinesInABlock)
         PchactRun r;
         r.affile("act.pch", l);
         r.expectstop([&] { casephase(r.ctx, r.ds); });
-        EXPECT_NE(r.screen.find(" **Format Error while reading actuators      "), std::string::npos) << r.screen;
+        EXPECT_NE(r.screen.find(" **Format Error while reading actuators\n"), std::string::npos) << r.screen;
         EXPECT_NE(r.screen.find(shown), std::string::npos) << r.screen;
         EXPECT_NE(r.screen.find("act.pch, line 4\n"), std::string::npos) << r.screen;
     }

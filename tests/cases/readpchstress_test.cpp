@@ -337,7 +337,7 @@ TEST(ReadPchStress, TabsAndBlankLinesInABlock)
         r.results(l);
         const std::string screen =
             screenofstop(r.ctx, [&] { readpchstress(r.ctx, r.ds.cases.tab, r.ds.grids, r.elems, 1); });
-        EXPECT_NE(screen.find(" **Format Error while reading stress         "), std::string::npos) << screen;
+        EXPECT_NE(screen.find(" **Format Error while reading stress\n"), std::string::npos) << screen;
         EXPECT_NE(screen.find(shown), std::string::npos) << screen;
         EXPECT_NE(screen.find(", line " + std::to_string(8 + at) + "\n"), std::string::npos) << screen;
     }
