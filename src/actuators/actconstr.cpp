@@ -19,8 +19,6 @@ namespace marvex {
 
 namespace {
 
-constexpr std::size_t kOutgmatParam = 54;  // PARAM OUTGMAT
-
 // Connects the ACEFILE% file to the constraint channel.
 void actconstr_openfile(RunContext& ctx)
 {
@@ -165,7 +163,7 @@ int actconstr(RunContext& ctx, Acecon& a, const ActDerived& derived, const CaseT
         ctx.io.close(ctx.units.ace);
     }
     if (derived.nregion > 0) filled += genacegen(ctx, a, neq, neq + derived.nregion, nat, tab);
-    if (ctx.outopts.diagprt > 2 || ctx.iparam[kOutgmatParam] == 1) actconstr_listing(ctx, a);
+    if (ctx.outopts.diagprt > 2 || ctx.iparam[kParamOutgmat] == 1) actconstr_listing(ctx, a);
     return filled;
 }
 

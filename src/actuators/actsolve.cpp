@@ -42,7 +42,6 @@ namespace marvex {
 
 namespace {
 
-constexpr std::size_t kCheckParam = 100;   // PARAM CHECK
 constexpr int kActMatrixColumns = 200;     // default columns per actuator-matrix file
 
 // The grids of the segments of each parent slot (index = parent slot).
@@ -442,7 +441,7 @@ void actsolve(RunContext& ctx, ActSolveData& data)
     run.ranges = slotranges(run.g, ctx.cardcounts.nslot);
     run.segentries = actsolve_segmententries(ctx, run.g);
     run.sensors = buildsensorindex(ctx.sensortab);
-    run.check = ctx.iparam[kCheckParam] >= 1 && ctx.io.isopen(ctx.units.check);
+    run.check = ctx.iparam[kParamCheck] >= 1 && ctx.io.isopen(ctx.units.check);
     run.nn = static_cast<std::size_t>(run.nat);
     run.nd = static_cast<std::size_t>(run.ndt);
 

@@ -15,12 +15,6 @@
 
 namespace marvex {
 
-namespace {
-
-constexpr std::size_t kSysActDiagParam = 34;  // PARAM ACTDIAG
-
-}  // namespace
-
 void actsolvesys(RunContext& ctx, ActSolveSysData& d)
 {
     const int n = d.n;
@@ -28,7 +22,7 @@ void actsolvesys(RunContext& ctx, ActSolveSysData& d)
     const std::int64_t nl = std::max<std::int64_t>(d.nl, 0);
     const auto nd = static_cast<std::size_t>(nl);
     const int diag = ctx.outopts.diagprt;
-    const int actdiag = ctx.iparam[kSysActDiagParam];
+    const int actdiag = ctx.iparam[kParamActdiag];
     if (d.h.size() < nn * nn || d.f.size() < nn * nd || d.refrms.size() < nd || d.sel.size() < nn)
         stoprun(ctx, {" **Error: System actuator solution: the system matrix or its right-hand sides are shorter than " +
                       std::to_string(n) + " actuators by " + std::to_string(nl) + " load cases"});

@@ -11,14 +11,6 @@
 
 namespace marvex {
 
-namespace {
-
-constexpr std::size_t kActUnbChkParam = 33;     // PARAM ACTCHK
-constexpr std::size_t kActUnbSolverParam = 95;  // numbered PARAM 95: 95 selects the SVD solve
-constexpr std::size_t kActUnbUtinyParam = 6;    // PARAM UTINY
-
-}  // namespace
-
 void actunboundedsolve(RunContext& ctx, std::vector<double>& h, int n, std::vector<double>& f, int nrhs,
                        const std::vector<int>& actids, std::string_view where)
 {
@@ -28,11 +20,11 @@ void actunboundedsolve(RunContext& ctx, std::vector<double>& h, int n, std::vect
     const auto nn = static_cast<std::size_t>(n > 0 ? n : 0);
     std::vector<int> indx(nn + 1, 0);
     std::vector<double> vv(nn + 1, 0.0);
-    if (ctx.iparam[kActUnbSolverParam] != 95) {
-        const double utiny = ctx.rparam[kActUnbUtinyParam];
+    if (ctx.iparam[kParam95] != 95) {
+        const double utiny = ctx.rparam[kParamUtiny];
         const double tol = utiny == 0.0 ? 1e-20 : utiny;
         ludcmp(h.data(), n, n, f.data(), nrhs, ierr, indx.data(), vv.data(),
-               LudcmpCall{&ctx.io, rep, ctx.iparam[kActUnbChkParam], tol});
+               LudcmpCall{&ctx.io, rep, ctx.iparam[kParamActchk], tol});
     } else {
         const SvdSolveResult sv = svdsolve(h.data(), n, n, f.data(), nrhs, vv.data());
         if (!sv.converged) stoprun(ctx, {"no convergence in svdcmp"});

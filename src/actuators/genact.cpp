@@ -24,7 +24,6 @@ namespace marvex {
 
 namespace {
 
-constexpr std::size_t kAloptmParam = 31;          // PARAM ALOPTM: 0 GENETIC, 1 FULLPRM
 constexpr std::int64_t kGenActMaxGenes = 1 << 30;  // genes of one population held at once
 
 using GenLayoutGenes = std::vector<std::uint8_t>;
@@ -459,7 +458,7 @@ void genact(RunContext& ctx, GenActData& data, std::int64_t seed)
     const int diag = ctx.outopts.diagprt;
     const int actdiag = data.derived.diaglevel;
     const GenLayout lay = buildgenlayout(ctx, data.cases, data.ra.nat, actdiag, data.sel);
-    const bool fullprm = ctx.iparam[kAloptmParam] == 1;
+    const bool fullprm = ctx.iparam[kParamAloptm] == 1;
 
     if (fullprm) {
         const FitnessFactors ff = fitnessfactors(ctx, FitnessInput{data.grids, data.ra, data.cases, data.fitaxes, data.acecon});

@@ -12,7 +12,6 @@ namespace marvex {
 namespace {
 
 constexpr std::size_t kArrNameField = 492;
-constexpr std::size_t kArrNameCovfnam = 56;
 // The longest parts a name can add after the surface part: "_c" and a case number, "_w"
 // and a wavelength number, "_xo" and a layer number (ten digits each), and "x2.int".
 constexpr std::size_t kArrNameTail = 2 + 10 + 2 + 10 + 3 + 10 + 6;
@@ -86,7 +85,7 @@ std::string arrnumber(std::int64_t v, int digits)
     return v < 0 ? "-" + d : d;
 }
 
-bool covfnam(const RunContext& ctx) { return ctx.iparam[kArrNameCovfnam] == 1; }
+bool covfnam(const RunContext& ctx) { return ctx.iparam[kParamCovfnam] == 1; }
 
 ArrSurfName arrsurfname(const RunContext& ctx, int s, bool namelines)
 {

@@ -21,8 +21,6 @@ namespace marvex {
 
 namespace {
 
-constexpr std::size_t kArrWritersZeroSlp = 14;  // PARAM ZEROSLP: YES 1, NO 0
-
 // The Zemax point lines of the whole array in the order Zemax reads them: from the top
 // row down, each row from the smallest x.
 void arrwriters_zemaxlines(RunContext& ctx, const ArrWriter& w)
@@ -45,7 +43,7 @@ void arrwriters_zemaxlines(RunContext& ctx, const ArrWriter& w)
 
 bool arrtwistdue(const RunContext& ctx, int kind, int s)
 {
-    if (ctx.iparam[kArrWritersZeroSlp] != 0) return false;
+    if (ctx.iparam[kParamZeroslp] != 0) return false;
     if (kind != datakind::kPolynomials) return true;
     const int type = ctx.fitopts.fittype[static_cast<std::size_t>(s)];
     return type == polytype::EZRN || type == polytype::EZRN1;
@@ -60,7 +58,7 @@ void arrwritebegin(RunContext& ctx, ArrWriter& w, const ArrDef& a, int e, int ki
     w.vis = ctx.hitreq.vis[se];
     w.check = checkrowson(ctx);
     w.png = w.vis == vizopt::kPng;
-    const bool zeroslp = ctx.iparam[kArrWritersZeroSlp] != 0;
+    const bool zeroslp = ctx.iparam[kParamZeroslp] != 0;
     w.hitrun = hitrun, w.wave = wave;
     const bool zemax = w.fmt == arrfmt::kZdat || w.fmt == arrfmt::kZgarr;
     w.twist = !hitrun && zemax && arrtwistdue(ctx, kind, a.slot);

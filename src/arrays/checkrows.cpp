@@ -9,15 +9,9 @@
 
 namespace marvex {
 
-namespace {
-
-constexpr std::size_t kCheckRowsParam = 100;  // PARAM CHECK
-
-}  // namespace
-
 bool checkrowson(const RunContext& ctx)
 {
-    return ctx.iparam[kCheckRowsParam] > 0 && ctx.io.isopen(ctx.units.check);
+    return ctx.iparam[kParamCheck] > 0 && ctx.io.isopen(ctx.units.check);
 }
 
 void checkrowvalues(RunContext& ctx, std::span<const double> row)

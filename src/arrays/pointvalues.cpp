@@ -17,7 +17,6 @@ namespace marvex {
 namespace {
 
 constexpr double kPointValuesTwoPi = 6.283185307179586;
-constexpr std::size_t kPointValuesZeroSlp = 14, kPointValuesRotZero = 4;
 
 bool pointvalues_grazing(int geomtype) { return geomtype >= 99 && geomtype <= 199; }
 
@@ -158,8 +157,8 @@ ArrVec hitpointvalues(const RunContext& ctx, int kind, int fmt, ArrVec& vraw)
 std::array<double, 3> zmxslopes(const RunContext& ctx, const ArrVec& vout)
 {
     std::array<double, 3> s{-std::tan(vout[4]), std::tan(vout[3]), std::tan(vout[5])};
-    if (ctx.iparam[kPointValuesZeroSlp] == 1) s = {0.0, 0.0, 0.0};
-    const double tiny = ctx.rparam[kPointValuesRotZero];
+    if (ctx.iparam[kParamZeroslp] == 1) s = {0.0, 0.0, 0.0};
+    const double tiny = ctx.rparam[kParamRotzero];
     for (double& v : s)
         if (std::abs(v) < tiny) v = 0.0;
     return s;
@@ -168,14 +167,14 @@ std::array<double, 3> zmxslopes(const RunContext& ctx, const ArrVec& vout)
 std::array<double, 3> zmxarrayslopes(const RunContext& ctx, const ArrVec& vout, double rotang)
 {
     std::array<double, 3> s = zmxslopes(ctx, vout);
-    if (rotang == 0.0 || ctx.iparam[kPointValuesZeroSlp] == 1) return s;
+    if (rotang == 0.0 || ctx.iparam[kParamZeroslp] == 1) return s;
     // Slopes in the raw form (before ROTZERO), so a slope below the limit in one frame still
     // counts in the other.
     const double sxv = -std::tan(vout[4]), syv = std::tan(vout[3]);
     const double c = std::cos(rotang * kDegToRad), sn = std::sin(rotang * kDegToRad);
     s[0] = sxv * c + syv * sn;
     s[1] = -sxv * sn + syv * c;
-    const double tiny = ctx.rparam[kPointValuesRotZero];
+    const double tiny = ctx.rparam[kParamRotzero];
     for (std::size_t k = 0; k < 2; ++k)
         if (std::abs(s[k]) < tiny) s[k] = 0.0;
     return s;

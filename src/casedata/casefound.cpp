@@ -13,10 +13,6 @@
 
 namespace marvex {
 
-namespace {
-constexpr int kParamMaxdis = 9, kParamNodata = 6;
-}
-
 int foundstartdis(const RunContext& ctx)
 {
     if (ctx.iparam[kParamMaxdis] > 0) return ctx.iparam[kParamMaxdis];

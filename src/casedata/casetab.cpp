@@ -13,8 +13,6 @@ namespace marvex {
 
 namespace {
 
-constexpr int kCasetabMaxdisParam = 9, kParamMaxact = 10, kRparamFsttol = 5;
-
 std::uint64_t stepkey(int subcase, int step)
 {
     return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(subcase)) << 32) |
@@ -74,7 +72,7 @@ void createcasetab(RunContext& ctx, CaseTab& tab)
     PchMemory keep = tab.pchmem;
     tab = CaseTab{};
     tab.pchmem = keep;
-    tab.mxdis = std::max(ctx.iparam[kCasetabMaxdisParam], 5000);
+    tab.mxdis = std::max(ctx.iparam[kParamMaxdis], 5000);
     tab.mxact = std::max(ctx.iparam[kParamMaxact], ctx.runcontrol.soltype == SolType::Act ? 5000 : 1);
 }
 
@@ -151,7 +149,7 @@ void setactcase(RunContext& ctx, CaseTab& tab, int n, int actsub, int actsrc)
 
 bool steprangeholds(const RunContext& ctx, double low, double high, double quantity)
 {
-    const double tol = ctx.rparam[kRparamFsttol];
+    const double tol = ctx.rparam[kParamFsttol];
     return low * (1.0 - tol) <= quantity && quantity <= high * (1.0 + tol);
 }
 

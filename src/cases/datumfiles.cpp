@@ -14,7 +14,7 @@ namespace {
 
 constexpr int kCodev = 1, kDatumZemax = 2, kOslo = 3;
 constexpr int kModeSurf = 0, kModeCb = 1;
-constexpr int kParamOmacwrt = 42, kOmacwrtNosub = 2;
+constexpr int kOmacwrtNosub = 2;
 
 // A value as the optics programs read it: 1PE22.15 (a positive value starts with a blank;
 // a negated zero is written as zero).

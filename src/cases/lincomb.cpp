@@ -21,7 +21,6 @@ namespace marvex {
 
 namespace {
 
-constexpr int kLincombFsttolRparam = 5;
 constexpr int kDfFileOffsets = 3;  // DFFILE2%: the files' subcase ids carry their offsets
 // The half-unit added before a step value is truncated to a step number: 0.001 in single
 // precision.
@@ -91,7 +90,7 @@ void matchdist(const RunContext& ctx, const CaseTab& tab, int ninput, std::vecto
     std::unordered_map<std::uint64_t, std::vector<int>> byid;
     byid.reserve(static_cast<std::size_t>(ninput));
     for (int i = 1; i <= ninput; ++i) byid[casekey(tab.row(i).subcase, tab.row(i).srctype)].push_back(i);
-    const double tol = ctx.rparam[kLincombFsttolRparam];
+    const double tol = ctx.rparam[kParamFsttol];
 
     auto lastofrun = [&](int i) {
         if (i == ninput) return true;

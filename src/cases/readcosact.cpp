@@ -22,8 +22,6 @@ namespace marvex {
 
 namespace {
 
-constexpr int kCosactMaxactParam = 10;
-
 bool actselected(const RunContext& ctx, int loadcase)
 {
     const int fea = ctx.actctl.fea;
@@ -63,7 +61,7 @@ void readcosact(RunContext& ctx, CaseTab& tab, const GridArrays& g)
     // Which entries received a value in which case: a file cut short must not pass for a
     // valid one with the influence of the nodes it lost at zero.
     CaseFound found;
-    createfound(found, g.ngt, ctx.iparam[kCosactMaxactParam] > 0 ? ctx.iparam[kCosactMaxactParam] : 600);
+    createfound(found, g.ngt, ctx.iparam[kParamMaxact] > 0 ? ctx.iparam[kParamMaxact] : 600);
     const int scr = ctx.units.scr2;
     CaseRec rec;
     MotionFrame frame;

@@ -22,8 +22,6 @@ namespace marvex {
 
 namespace {
 
-constexpr int kListactMaxactParam = 10;
-
 bool selected(const RunContext& ctx, int caseid)
 {
     if (ctx.actctl.fea == 1) return true;
@@ -46,7 +44,7 @@ void readlistact(RunContext& ctx, CaseTab& tab, const GridArrays& g)
 
     ListFrame f = listframe(ctx, ctx.units.act, "actuators      ");
     CaseFound found;
-    createfound(found, g.ngt, ctx.iparam[kListactMaxactParam] > 0 ? ctx.iparam[kListactMaxactParam] : 600);
+    createfound(found, g.ngt, ctx.iparam[kParamMaxact] > 0 ? ctx.iparam[kParamMaxact] : 600);
     constexpr unsigned kAccepted = listword::kLinearStatic | listword::kLcStatic | listword::kNonlinStatic |
                                    listword::kModes | listword::kHarmonic | listword::kTransient;
 

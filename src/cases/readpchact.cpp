@@ -33,7 +33,6 @@ namespace marvex {
 namespace {
 
 constexpr std::size_t kPunchLen = 80;
-constexpr int kPchactMaxactParam = 10;
 constexpr int kActAll = 1, kActRanges = 2;
 
 // Surface entries of each grid id, in entry order.
@@ -170,7 +169,7 @@ void readpchact(RunContext& ctx, CaseTab& tab, const GridArrays& g, std::int64_t
     tab.act.clear();
     const ActGridIndex index = gridindex(g);
     CaseFound found;
-    createfound(found, g.ngt, ctx.iparam[kPchactMaxactParam] > 0 ? ctx.iparam[kPchactMaxactParam] : 600);
+    createfound(found, g.ngt, ctx.iparam[kParamMaxact] > 0 ? ctx.iparam[kParamMaxact] : 600);
     std::unordered_map<int, int> bysubcase;  // FEA actuator case of each subcase
     const int scr = ctx.units.scr2;
 

@@ -20,8 +20,6 @@ namespace marvex {
 
 namespace {
 
-constexpr int kResulttextFsttolRparam = 5;
-
 // The part of a block selection both text forms share: every block under ALL, none unless
 // RANGES, else the first DFCASE entry holding the number. Empty when the DFCASE1 entries
 // decide.
@@ -120,7 +118,7 @@ StaticBlockSel selstaticblock(const RunContext& ctx, int subcase)
     if (const std::optional<StaticBlockSel> sel = selbydfcase(ctx, subcase)) return *sel;
     const DfCase1& d1 = ctx.dfcase1;
     const DfRange& rg = ctx.dfrange;
-    const double tol = ctx.rparam[kResulttextFsttolRparam];
+    const double tol = ctx.rparam[kParamFsttol];
     for (int i = 1; i <= ctx.cardcounts.dfcase1; ++i) {
         const auto e = static_cast<std::size_t>(i);
         if (!(d1.lo[e] <= subcase && subcase <= d1.hi[e])) continue;

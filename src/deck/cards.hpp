@@ -1,7 +1,10 @@
-// The rows of the keyword table, one function per card family (deck/cards_*.cpp).
+// The rows of the keyword table, one function per card family (deck/cards_*.cpp), and the
+// handlers that several families share.
 #pragma once
 
 #include <span>
+#include <string>
+#include <string_view>
 
 #include "deck/keywords.hpp"
 #include "records/records.hpp"
@@ -39,6 +42,21 @@ std::span<const CardRow> arraycards();       // HITOUT, GRDFILE%
 std::span<const CardRow> eqngencards();      // EQNPOL, EQNRES, EQNLOS, EQNWFE, EQNEXT
 std::span<const CardRow> loscards();         // SYSLOS, LOSRAY, LOSDATA, LOSMTF, LOSREAD
 std::span<const CardRow> syswfecards();      // SYSWFE, FITWFE, SYSFLDN, SYSWVLN, WFEDATA, SYSDATA, WFEFILE%
+
+// The file-name cards that only name a file (MODFILE%, VECFILE%, DPFILE%, ...): where each
+// puts its name and, unless `count` is null, where it says that a file was given (1; 0
+// when `noneisnofile` and the name is blank or begins with NONE). The families list these
+// keywords with the one handler filenamecard, which reads the card's row here by its
+// keyword (deck/cards_runcontrol.cpp).
+struct FileCard {
+    std::string_view keyword;  // as the row of its family writes it, without blanks
+    std::string& (*name)(DeckRecords&);
+    int& (*count)(DeckRecords&);
+    bool noneisnofile = false;
+};
+std::span<const FileCard> filecards();
+const FileCard* findfilecard(std::string_view keyword);  // blanks in `keyword` ignored; nullptr if none
+Next filenamecard(DeckReader& r);
 
 // Shared by the cards of the id-range and named-component lists (surfaces, rigid-body
 // node sets, datums): append one entry (or give the limit message) and read the

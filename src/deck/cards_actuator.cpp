@@ -68,14 +68,6 @@ Next afcasen(DeckReader& r)
     return Next::Read;
 }
 
-Next affile(DeckReader& r)
-{
-    AfFile& f = r.ctx.affile;
-    f.given = 1;
-    f.name = filecardname(r);
-    return Next::Read;
-}
-
 Next avcase(DeckReader& r)
 {
     RunContext& c = r.ctx;
@@ -114,20 +106,21 @@ Next sensor(DeckReader& r)
 }
 
 constexpr CardRow kActuatorRows[] = {
-    {"ACTTYP", Match::Exact, acttyp},    {"ACTTYP", Match::PrefixStar, acttyp},
-    {"ACTPRM", Match::Exact, actprm},    {"ACTPRM", Match::PrefixStar, actprm},
-    {"AFCASE", Match::Exact, afcase},    {"AFCASE", Match::PrefixStar, afcase},
-    {"AFCASEN", Match::Exact, afcasen},  {"AFCASEN*", Match::Exact, afcasen},
-    {"AFFILE%", Match::Prefix, affile},  {"AFFILE %", Match::Exact, affile},
-    {"AVCASE", Match::Exact, avcase},    {"AVCASE", Match::PrefixStar, avcase},
-    {"SENSOR", Match::Exact, sensor},    {"SENSOR", Match::PrefixStar, sensor},
+    {"ACTTYP", Match::Exact, acttyp, Large::AnyStar},
+    {"ACTPRM", Match::Exact, actprm, Large::AnyStar},
+    {"AFCASE", Match::Exact, afcase, Large::AnyStar},
+    {"AFCASEN", Match::Exact, afcasen, Large::Star},
+    {"AFFILE%", Match::Prefix, filenamecard},
+    {"AFFILE %", Match::Exact, filenamecard},
+    {"AVCASE", Match::Exact, avcase, Large::AnyStar},
+    {"SENSOR", Match::Exact, sensor, Large::AnyStar},
 };
 
 }  // namespace
 
 std::span<const CardRow> actuatorcards()
 {
-    return kActuatorRows;
+    return cardforms<kActuatorRows>();
 }
 
 }  // namespace marvex

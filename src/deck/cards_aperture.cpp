@@ -254,44 +254,29 @@ Next aperture_slump(DeckReader& r)
 }
 
 constexpr CardRow kApertureRows[] = {
-    {"SURAPER", Match::Exact, suraper},
-    {"SURAPER*", Match::Exact, suraper},
-    {"SEGAPER", Match::Exact, suraper},
-    {"SEGAPER*", Match::Exact, suraper},
-    {"WFEAPER", Match::Exact, wfeaper},
-    {"WFEAPER*", Match::Exact, wfeaper},
-    {"SUROBST", Match::Exact, surobst},
-    {"SUROBST*", Match::Exact, surobst},
-    {"SEGOBST", Match::Exact, surobst},
-    {"SEGOBST*", Match::Exact, surobst},
-    {"WFEOBST", Match::Exact, wfeobst},
-    {"WFEOBST*", Match::Exact, wfeobst},
-    {"SURWT", Match::Exact, surwt},
-    {"SURWT", Match::PrefixStar, surwt},
-    {"SEGWT", Match::Exact, surwt},
-    {"SEGWT", Match::PrefixStar, surwt},
-    {"SURRB", Match::Exact, surrb},
-    {"SURRB*", Match::Exact, surrb},
-    {"SEGRB", Match::Exact, surrb},
-    {"SEGRB*", Match::Exact, surrb},
-    {"SURRB1", Match::Exact, surrb1},
-    {"SURRB1*", Match::Exact, surrb1},
-    {"SEGRB1", Match::Exact, surrb1},
-    {"SEGRB1*", Match::Exact, surrb1},
-    {"SURMESH", Match::Exact, surmesh},
-    {"SURMESH*", Match::Exact, surmesh},
-    {"WFEMESH", Match::Exact, wfemesh},
-    {"WFEMESH*", Match::Exact, wfemesh},
-    {"SLUMP", Match::Exact, aperture_slump},
+    {"SURAPER", Match::Exact, suraper, Large::Star},
+    {"SEGAPER", Match::Exact, suraper, Large::Star},
+    {"WFEAPER", Match::Exact, wfeaper, Large::Star},
+    {"SUROBST", Match::Exact, surobst, Large::Star},
+    {"SEGOBST", Match::Exact, surobst, Large::Star},
+    {"WFEOBST", Match::Exact, wfeobst, Large::Star},
+    {"SURWT", Match::Exact, surwt, Large::AnyStar},
+    {"SEGWT", Match::Exact, surwt, Large::AnyStar},
+    {"SURRB", Match::Exact, surrb, Large::Star},
+    {"SEGRB", Match::Exact, surrb, Large::Star},
+    {"SURRB1", Match::Exact, surrb1, Large::Star},
+    {"SEGRB1", Match::Exact, surrb1, Large::Star},
+    {"SURMESH", Match::Exact, surmesh, Large::Star},
+    {"WFEMESH", Match::Exact, wfemesh, Large::Star},
+    {"SLUMP", Match::Exact, aperture_slump, Large::AnyStar},
     {"SLUMP1", Match::Exact, aperture_slump},
-    {"SLUMP", Match::PrefixStar, aperture_slump},
 };
 
 }  // namespace
 
 std::span<const CardRow> aperturecards()
 {
-    return kApertureRows;
+    return cardforms<kApertureRows>();
 }
 
 }  // namespace marvex

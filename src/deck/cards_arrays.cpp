@@ -141,24 +141,16 @@ Next hitout(DeckReader& r)
     return r.cardbuf.large ? hitoutlarge(r, e) : hitoutsmall(r, e);
 }
 
-Next grdfile(DeckReader& r)
-{
-    r.ctx.grdfile.given = 1;
-    r.ctx.grdfile.name = filecardname(r);
-    return Next::Read;
-}
-
 constexpr CardRow kArraysRows[] = {
-    {"HITOUT", Match::Exact, hitout},
-    {"HITOUT*", Match::Exact, hitout},
-    {"GRDFILE%", Match::Exact, grdfile},
+    {"HITOUT", Match::Exact, hitout, Large::Star},
+    {"GRDFILE%", Match::Exact, filenamecard},
 };
 
 }  // namespace
 
 std::span<const CardRow> arraycards()
 {
-    return kArraysRows;
+    return cardforms<kArraysRows>();
 }
 
 }  // namespace marvex

@@ -193,39 +193,23 @@ Next cordn(DeckReader& r)
 }
 
 constexpr CardRow kCordRows[] = {
-    {"CORD2R", Match::Exact, cord2},
-    {"CORD2C", Match::Exact, cord2},
-    {"CORD2S", Match::Exact, cord2},
-    {"CORD2R", Match::PrefixStar, cord2},
-    {"CORD2C", Match::PrefixStar, cord2},
-    {"CORD2S", Match::PrefixStar, cord2},
-    {"CORDMR", Match::Exact, cordm},
-    {"CORDMC", Match::Exact, cordm},
-    {"CORDMS", Match::Exact, cordm},
-    {"CORDMR*", Match::Exact, cordm},
-    {"CORDMC*", Match::Exact, cordm},
-    {"CORDMS*", Match::Exact, cordm},
-    {"CORDMR *", Match::Exact, cordm},
-    {"CORDMC *", Match::Exact, cordm},
-    {"CORDMS *", Match::Exact, cordm},
-    {"CORDER", Match::Exact, corde},
-    {"CORDEC", Match::Exact, corde},
-    {"CORDES", Match::Exact, corde},
-    {"CORDER*", Match::Exact, corde},
-    {"CORDEC*", Match::Exact, corde},
-    {"CORDES*", Match::Exact, corde},
-    {"CORDER *", Match::Exact, corde},
-    {"CORDEC *", Match::Exact, corde},
-    {"CORDES *", Match::Exact, corde},
-    {"CORDN", Match::Exact, cordn},
-    {"CORDN*", Match::Exact, cordn},
+    {"CORD2R", Match::Exact, cord2, Large::AnyStar},
+    {"CORD2C", Match::Exact, cord2, Large::AnyStar},
+    {"CORD2S", Match::Exact, cord2, Large::AnyStar},
+    {"CORDMR", Match::Exact, cordm, Large::StarSpaced},
+    {"CORDMC", Match::Exact, cordm, Large::StarSpaced},
+    {"CORDMS", Match::Exact, cordm, Large::StarSpaced},
+    {"CORDER", Match::Exact, corde, Large::StarSpaced},
+    {"CORDEC", Match::Exact, corde, Large::StarSpaced},
+    {"CORDES", Match::Exact, corde, Large::StarSpaced},
+    {"CORDN", Match::Exact, cordn, Large::Star},
 };
 
 }  // namespace
 
 std::span<const CardRow> cordcards()
 {
-    return kCordRows;
+    return cardforms<kCordRows>();
 }
 
 }  // namespace marvex

@@ -126,28 +126,20 @@ Next datsur(DeckReader& r)
 }
 
 constexpr CardRow kDatumRows[] = {
-    {"DATUM", Match::Exact, datum},
-    {"DATUM*", Match::Exact, datum},
-    {"DATUMS", Match::Exact, datumcard_datums},
-    {"DATUMS*", Match::Exact, datumcard_datums},
-    {"DATDEF", Match::Exact, datdef},
-    {"DATDEF*", Match::Exact, datdef},
-    {"DATDEF *", Match::Exact, datdef},
-    {"DATDFS", Match::Exact, datdfs},
-    {"DATDFS*", Match::Exact, datdfs},
-    {"DATDEF1", Match::Exact, datdef1},
-    {"DATDEF1*", Match::Exact, datdef1},
-    {"DATDFS1", Match::Exact, datdfs1},
-    {"DATDFS1*", Match::Exact, datdfs1},
-    {"DATSUR", Match::Exact, datsur},
-    {"DATSUR*", Match::Exact, datsur},
+    {"DATUM", Match::Exact, datum, Large::Star},
+    {"DATUMS", Match::Exact, datumcard_datums, Large::Star},
+    {"DATDEF", Match::Exact, datdef, Large::StarSpaced},
+    {"DATDFS", Match::Exact, datdfs, Large::Star},
+    {"DATDEF1", Match::Exact, datdef1, Large::Star},
+    {"DATDFS1", Match::Exact, datdfs1, Large::Star},
+    {"DATSUR", Match::Exact, datsur, Large::Star},
 };
 
 }  // namespace
 
 std::span<const CardRow> datumcards()
 {
-    return kDatumRows;
+    return cardforms<kDatumRows>();
 }
 
 }  // namespace marvex

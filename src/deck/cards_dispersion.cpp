@@ -165,27 +165,20 @@ Next waveshp(DeckReader& r)
 }
 
 constexpr CardRow kDispersionRows[] = {
-    {"SELLM", Match::Exact, sellm},
-    {"SELLM*", Match::Exact, sellm},
-    {"SELLM1", Match::Exact, sellm1},
-    {"SELLM1*", Match::Exact, sellm1},
-    {"SELLMN", Match::Exact, sellmn},
-    {"SELLMN*", Match::Exact, sellmn},
-    {"DNDTDSP", Match::Exact, dndtdsp},
-    {"DNDTDSP*", Match::Exact, dndtdsp},
-    {"NDSP", Match::Exact, ndsp},
-    {"NDSP*", Match::Exact, ndsp},
-    {"EVLWVL", Match::Exact, evlwvl},
-    {"EVLWVL*", Match::Exact, evlwvl},
-    {"WAVESHP", Match::Exact, waveshp},
-    {"WAVESHP*", Match::Exact, waveshp},
+    {"SELLM", Match::Exact, sellm, Large::Star},
+    {"SELLM1", Match::Exact, sellm1, Large::Star},
+    {"SELLMN", Match::Exact, sellmn, Large::Star},
+    {"DNDTDSP", Match::Exact, dndtdsp, Large::Star},
+    {"NDSP", Match::Exact, ndsp, Large::Star},
+    {"EVLWVL", Match::Exact, evlwvl, Large::Star},
+    {"WAVESHP", Match::Exact, waveshp, Large::Star},
 };
 
 }  // namespace
 
 std::span<const CardRow> dispersioncards()
 {
-    return kDispersionRows;
+    return cardforms<kDispersionRows>();
 }
 
 }  // namespace marvex

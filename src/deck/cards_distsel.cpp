@@ -225,14 +225,17 @@ Next dvcase(DeckReader& r)
 }
 
 constexpr CardRow kDistselRows[] = {
-    {"DISTYP", Match::Exact, distyp},    {"DISTYP", Match::PrefixStar, distyp},
-    {"DFCASE", Match::Exact, dfcase},    {"DFCASE1", Match::Exact, dfcase1},
-    {"DFCASE1", Match::PrefixStar, dfcase1}, {"DFCASEN", Match::Exact, dfcasen},
-    {"DFCASEN*", Match::Exact, dfcasen}, {"DFSTPD1", Match::Exact, dfstpd1},
-    {"DFSTPD1", Match::PrefixStar, dfstpd1}, {"DFOPT", Match::Exact, dfopt},
-    {"DFFILE%", Match::Prefix, dffile},  {"DFFILE %", Match::Exact, dffile},
-    {"DFFILE1%", Match::Exact, dffile1}, {"DFFILE2%", Match::Exact, dffile2},
-    {"DVCASE", Match::Exact, dvcase},    {"DVCASE", Match::PrefixStar, dvcase},
+    {"DISTYP", Match::Exact, distyp, Large::AnyStar},
+    {"DFCASE", Match::Exact, dfcase},
+    {"DFCASE1", Match::Exact, dfcase1, Large::AnyStar},
+    {"DFCASEN", Match::Exact, dfcasen, Large::Star},
+    {"DFSTPD1", Match::Exact, dfstpd1, Large::AnyStar},
+    {"DFOPT", Match::Exact, dfopt},
+    {"DFFILE%", Match::Prefix, dffile},
+    {"DFFILE %", Match::Exact, dffile},
+    {"DFFILE1%", Match::Exact, dffile1},
+    {"DFFILE2%", Match::Exact, dffile2},
+    {"DVCASE", Match::Exact, dvcase, Large::AnyStar},
 };
 
 }  // namespace
@@ -244,7 +247,7 @@ const Words fileselwords = kFilesel;
 
 std::span<const CardRow> distselcards()
 {
-    return kDistselRows;
+    return cardforms<kDistselRows>();
 }
 
 }  // namespace marvex

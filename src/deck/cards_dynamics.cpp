@@ -243,47 +243,25 @@ Next dmptyp1(DeckReader& r)
     return damping(r, true);
 }
 
-Next facfile(DeckReader& r)
-{
-    r.ctx.filenames.facfile = filecardname(r);
-    r.ctx.cardcounts.facfile = 1;
-    return Next::Read;
-}
-
-Next dmpfile(DeckReader& r)
-{
-    r.ctx.filenames.dmpfile = filecardname(r);
-    r.ctx.cardcounts.dmpfile = 1;
-    return Next::Read;
-}
-
 constexpr CardRow kDynamicsRows[] = {
     {"MODFAC", Match::Exact, modfac},
-    {"FACFILE%", Match::Exact, facfile},
-    {"HARMTYP", Match::Exact, harmtyp},
-    {"HARMTYP*", Match::Exact, harmtyp},
-    {"TRANTYP", Match::Exact, trantyp},
-    {"TRANTYP*", Match::Exact, trantyp},
-    {"FREQ", Match::Exact, freq},
-    {"FREQ*", Match::Exact, freq},
-    {"FREQ4", Match::Exact, freq4},
-    {"FREQ4*", Match::Exact, freq4},
-    {"TSTEP", Match::Exact, tstep},
-    {"TSTEP*", Match::Exact, tstep},
-    {"PSDTYP", Match::Exact, psdtyp},
-    {"PSDTYP*", Match::Exact, psdtyp},
-    {"DMPTYP", Match::Exact, dmptyp},
-    {"DMPTYP*", Match::Exact, dmptyp},
-    {"DMPTYP1", Match::Exact, dmptyp1},
-    {"DMPTYP1*", Match::Exact, dmptyp1},
-    {"DMPFILE%", Match::Exact, dmpfile},
+    {"FACFILE%", Match::Exact, filenamecard},
+    {"HARMTYP", Match::Exact, harmtyp, Large::Star},
+    {"TRANTYP", Match::Exact, trantyp, Large::Star},
+    {"FREQ", Match::Exact, freq, Large::Star},
+    {"FREQ4", Match::Exact, freq4, Large::Star},
+    {"TSTEP", Match::Exact, tstep, Large::Star},
+    {"PSDTYP", Match::Exact, psdtyp, Large::Star},
+    {"DMPTYP", Match::Exact, dmptyp, Large::Star},
+    {"DMPTYP1", Match::Exact, dmptyp1, Large::Star},
+    {"DMPFILE%", Match::Exact, filenamecard},
 };
 
 }  // namespace
 
 std::span<const CardRow> dynamicscards()
 {
-    return kDynamicsRows;
+    return cardforms<kDynamicsRows>();
 }
 
 }  // namespace marvex

@@ -189,23 +189,18 @@ Next eqnext(DeckReader& r)
 }
 
 constexpr CardRow kEqngenRows[] = {
-    {"EQNPOL", Match::Exact, eqnpol},
-    {"EQNPOL", Match::PrefixStar, eqnpol},
-    {"EQNRES", Match::Exact, eqnres},
-    {"EQNRES", Match::PrefixStar, eqnres},
-    {"EQNLOS", Match::Exact, eqnlos},
-    {"EQNLOS", Match::PrefixStar, eqnlos},
-    {"EQNWFE", Match::Exact, eqnwfe},
-    {"EQNWFE", Match::PrefixStar, eqnwfe},
-    {"EQNEXT", Match::Exact, eqnext},
-    {"EQNEXT*", Match::Exact, eqnext},
+    {"EQNPOL", Match::Exact, eqnpol, Large::AnyStar},
+    {"EQNRES", Match::Exact, eqnres, Large::AnyStar},
+    {"EQNLOS", Match::Exact, eqnlos, Large::AnyStar},
+    {"EQNWFE", Match::Exact, eqnwfe, Large::AnyStar},
+    {"EQNEXT", Match::Exact, eqnext, Large::Star},
 };
 
 }  // namespace
 
 std::span<const CardRow> eqngencards()
 {
-    return kEqngenRows;
+    return cardforms<kEqngenRows>();
 }
 
 }  // namespace marvex

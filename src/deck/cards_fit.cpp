@@ -170,23 +170,18 @@ Next nofit(DeckReader& r)
 }
 
 constexpr CardRow kFitRows[] = {
-    {"SUBT", Match::Exact, subt},
-    {"SUBT", Match::PrefixStar, subt},
-    {"FITPOLY", Match::Exact, fitpoly},
-    {"FITPOLY*", Match::Exact, fitpoly},
-    {"FITPHA", Match::Exact, fitpha},
-    {"FITPHA*", Match::Exact, fitpha},
-    {"FIT3DP", Match::Exact, fit3dp},
-    {"FIT3DP*", Match::Exact, fit3dp},
-    {"NOFIT", Match::Exact, nofit},
-    {"NOFIT", Match::PrefixStar, nofit},
+    {"SUBT", Match::Exact, subt, Large::AnyStar},
+    {"FITPOLY", Match::Exact, fitpoly, Large::Star},
+    {"FITPHA", Match::Exact, fitpha, Large::Star},
+    {"FIT3DP", Match::Exact, fit3dp, Large::Star},
+    {"NOFIT", Match::Exact, nofit, Large::AnyStar},
 };
 
 }  // namespace
 
 std::span<const CardRow> fitcards()
 {
-    return kFitRows;
+    return cardforms<kFitRows>();
 }
 
 }  // namespace marvex

@@ -153,49 +153,22 @@ Next cosine(DeckReader& r)
     return next;
 }
 
-Next vecfile(DeckReader& r)
-{
-    r.ctx.filenames.vecfile = filecardname(r);
-    r.ctx.cardcounts.vecfile = 1;
-    return Next::Read;
-}
-
-Next oldfile(DeckReader& r)
-{
-    r.ctx.filenames.oldfile = filecardname(r);
-    r.ctx.cardcounts.oldfile = 1;
-    return Next::Read;
-}
-
-Next tabfile(DeckReader& r)
-{
-    r.ctx.filenames.tabfile = filecardname(r);
-    r.ctx.cardcounts.tabfile = 1;
-    return Next::Read;
-}
-
 constexpr CardRow kForcevecRows[] = {
-    {"VECTOR", Match::Exact, vector0},
-    {"VECTOR*", Match::Exact, vector0},
-    {"VECTOR *", Match::Exact, vector0},
-    {"VECTOR1", Match::Exact, vector1},
-    {"VECTOR1*", Match::Exact, vector1},
-    {"TABLE", Match::Exact, forcevec_table},
-    {"TABLE*", Match::Exact, forcevec_table},
-    {"TABLED4", Match::Exact, tabled4},
-    {"TABLED4*", Match::Exact, tabled4},
-    {"COSINE", Match::Exact, cosine},
-    {"COSINE*", Match::Exact, cosine},
-    {"VECFILE%", Match::Exact, vecfile},
-    {"OLDFILE%", Match::Exact, oldfile},
-    {"TABFILE%", Match::Exact, tabfile},
+    {"VECTOR", Match::Exact, vector0, Large::StarSpaced},
+    {"VECTOR1", Match::Exact, vector1, Large::Star},
+    {"TABLE", Match::Exact, forcevec_table, Large::Star},
+    {"TABLED4", Match::Exact, tabled4, Large::Star},
+    {"COSINE", Match::Exact, cosine, Large::Star},
+    {"VECFILE%", Match::Exact, filenamecard},
+    {"OLDFILE%", Match::Exact, filenamecard},
+    {"TABFILE%", Match::Exact, filenamecard},
 };
 
 }  // namespace
 
 std::span<const CardRow> forceveccards()
 {
-    return kForcevecRows;
+    return cardforms<kForcevecRows>();
 }
 
 }  // namespace marvex

@@ -199,25 +199,19 @@ Next genprm(DeckReader& r)
 }
 
 constexpr CardRow kGeneticRows[] = {
-    {"GENFIX", Match::Exact, genfix},
-    {"GENFIX", Match::PrefixStar, genfix},
-    {"GENGRP", Match::Exact, gengrp},
-    {"GENGRP", Match::PrefixStar, gengrp},
-    {"GENSET", Match::Exact, genset},
-    {"GENSET", Match::PrefixStar, genset},
-    {"GENAST", Match::Exact, genast},
-    {"GENAST", Match::PrefixStar, genast},
-    {"GENSED", Match::Exact, gensed},
-    {"GENSED", Match::PrefixStar, gensed},
-    {"GENPRM", Match::Exact, genprm},
-    {"GENPRM", Match::PrefixStar, genprm},
+    {"GENFIX", Match::Exact, genfix, Large::AnyStar},
+    {"GENGRP", Match::Exact, gengrp, Large::AnyStar},
+    {"GENSET", Match::Exact, genset, Large::AnyStar},
+    {"GENAST", Match::Exact, genast, Large::AnyStar},
+    {"GENSED", Match::Exact, gensed, Large::AnyStar},
+    {"GENPRM", Match::Exact, genprm, Large::AnyStar},
 };
 
 }  // namespace
 
 std::span<const CardRow> geneticcards()
 {
-    return kGeneticRows;
+    return cardforms<kGeneticRows>();
 }
 
 }  // namespace marvex

@@ -210,19 +210,20 @@ Next aperscl(DeckReader& r)
 }
 
 constexpr CardRow kHeatmapRows[] = {
-    {"QMAP2D", Match::Exact, qmap2d},     {"QMAP2D", Match::PrefixStar, qmap2d},
-    {"QMAP3D", Match::Exact, qmap3d},     {"QMAP3D", Match::PrefixStar, qmap3d},
-    {"QMAP3M", Match::Exact, qmap3m},     {"QMAP3DH", Match::Exact, qmap3dh},
-    {"QMAP3DH*", Match::Exact, qmap3dh},  {"VOX3D", Match::Exact, vox3d},
-    {"COMPDAT", Match::Exact, compdat},   {"COMPDAT*", Match::Exact, compdat},
-    {"APERSCL", Match::Exact, aperscl},   {"APERSCL*", Match::Exact, aperscl},
+    {"QMAP2D", Match::Exact, qmap2d, Large::AnyStar},
+    {"QMAP3D", Match::Exact, qmap3d, Large::AnyStar},
+    {"QMAP3M", Match::Exact, qmap3m},
+    {"QMAP3DH", Match::Exact, qmap3dh, Large::Star},
+    {"VOX3D", Match::Exact, vox3d},
+    {"COMPDAT", Match::Exact, compdat, Large::Star},
+    {"APERSCL", Match::Exact, aperscl, Large::Star},
 };
 
 }  // namespace
 
 std::span<const CardRow> heatmapcards()
 {
-    return kHeatmapRows;
+    return cardforms<kHeatmapRows>();
 }
 
 }  // namespace marvex

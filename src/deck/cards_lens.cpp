@@ -209,20 +209,19 @@ Next lenxo(DeckReader& r)
 }
 
 constexpr CardRow kLensRows[] = {
-    {"LENS", Match::Exact, lenscards_lens},         {"LENS", Match::PrefixStar, lenscards_lens},
-    {"LENDEF", Match::Exact, lendef},     {"LENDEF*", Match::Exact, lendef},
-    {"LENDEF *", Match::Exact, lendef},   {"LENDEF1", Match::Exact, lendef1},
-    {"LENDEF1*", Match::Exact, lendef1},  {"LENBND", Match::Exact, lenbnd},
-    {"LENBND*", Match::Exact, lenbnd},    {"LENMESH", Match::Exact, lenmesh},
-    {"LENMESH*", Match::Exact, lenmesh},  {"LENXO", Match::Exact, lenxo},
-    {"LENXO", Match::PrefixStar, lenxo},
+    {"LENS", Match::Exact, lenscards_lens, Large::AnyStar},
+    {"LENDEF", Match::Exact, lendef, Large::StarSpaced},
+    {"LENDEF1", Match::Exact, lendef1, Large::Star},
+    {"LENBND", Match::Exact, lenbnd, Large::Star},
+    {"LENMESH", Match::Exact, lenmesh, Large::Star},
+    {"LENXO", Match::Exact, lenxo, Large::AnyStar},
 };
 
 }  // namespace
 
 std::span<const CardRow> lenscards()
 {
-    return kLensRows;
+    return cardforms<kLensRows>();
 }
 
 }  // namespace marvex

@@ -92,17 +92,17 @@ Next arbaug(DeckReader& r)
 }
 
 constexpr CardRow kLoadcombRows[] = {
-    {"DLCOMB", Match::Exact, dlcomb},    {"DLCOMB", Match::PrefixStar, dlcomb},
-    {"DLCOMB1", Match::Exact, dlcomb1},  {"DLCOMB1", Match::PrefixStar, dlcomb1},
-    {"ALCOMB", Match::Exact, alcomb},    {"ALCOMB", Match::PrefixStar, alcomb},
-    {"ARBAUG", Match::Exact, arbaug},    {"ARBAUG*", Match::Exact, arbaug},
+    {"DLCOMB", Match::Exact, dlcomb, Large::AnyStar},
+    {"DLCOMB1", Match::Exact, dlcomb1, Large::AnyStar},
+    {"ALCOMB", Match::Exact, alcomb, Large::AnyStar},
+    {"ARBAUG", Match::Exact, arbaug, Large::Star},
 };
 
 }  // namespace
 
 std::span<const CardRow> loadcombcards()
 {
-    return kLoadcombRows;
+    return cardforms<kLoadcombRows>();
 }
 
 }  // namespace marvex

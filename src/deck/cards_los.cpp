@@ -118,19 +118,19 @@ Next loscof(DeckReader& r)
 }
 
 constexpr CardRow kLosRows[] = {
-    {"SYSLOS", Match::Exact, syslos},   {"SYSLOS*", Match::Exact, syslos},
-    {"LOSRAY", Match::Exact, losray},   {"LOSRAY*", Match::Exact, losray},
-    {"LOSDATA", Match::Exact, losdata}, {"LOSDATA*", Match::Exact, losdata},
-    {"LOSMTF", Match::Exact, losmtf},   {"LOSMTF*", Match::Exact, losmtf},
-    {"LOSREAD", Match::Exact, losread}, {"LOSREAD*", Match::Exact, losread},
-    {"LOSCOF", Match::Exact, loscof},   {"LOSCOF", Match::PrefixStar, loscof},
+    {"SYSLOS", Match::Exact, syslos, Large::Star},
+    {"LOSRAY", Match::Exact, losray, Large::Star},
+    {"LOSDATA", Match::Exact, losdata, Large::Star},
+    {"LOSMTF", Match::Exact, losmtf, Large::Star},
+    {"LOSREAD", Match::Exact, losread, Large::Star},
+    {"LOSCOF", Match::Exact, loscof, Large::AnyStar},
 };
 
 }  // namespace
 
 std::span<const CardRow> loscards()
 {
-    return kLosRows;
+    return cardforms<kLosRows>();
 }
 
 }  // namespace marvex

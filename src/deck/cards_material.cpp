@@ -347,26 +347,25 @@ Next matmed1(DeckReader& r)
 }
 
 constexpr CardRow kMaterialRows[] = {
-    {"MAT", Match::Exact, mat},          {"MAT*", Match::Exact, mat},
-    {"MATN1", Match::Exact, matn1},      {"MATN1", Match::PrefixStar, matn1},
-    {"MATN2", Match::Exact, matn2},      {"MATN2", Match::PrefixStar, matn2},
-    {"MATSO1", Match::Exact, matso1},    {"MATSO1", Match::PrefixStar, matso1},
-    {"MATSO2", Match::Exact, matso2},    {"MATSO2", Match::PrefixStar, matso2},
-    {"MATSO3", Match::Exact, matso3},    {"MATSO3", Match::PrefixStar, matso3},
-    {"MATSO4", Match::Exact, matso4},    {"MATSO4", Match::PrefixStar, matso4},
-    {"MATTO1", Match::Exact, matto1},    {"MATTO1", Match::PrefixStar, matto1},
-    {"MATEO1", Match::Exact, mateo1},    {"MATEO1", Match::PrefixStar, mateo1},
-    {"MATAO1", Match::Exact, matao1},    {"MATAO1", Match::PrefixStar, matao1},
-    {"MATMED", Match::Exact, matmed},    {"MATMED*", Match::Exact, matmed},
-    {"MATMED *", Match::Exact, matmed},  {"MATMED1", Match::Exact, matmed1},
-    {"MATMED1", Match::PrefixStar, matmed1},
+    {"MAT", Match::Exact, mat, Large::Star},
+    {"MATN1", Match::Exact, matn1, Large::AnyStar},
+    {"MATN2", Match::Exact, matn2, Large::AnyStar},
+    {"MATSO1", Match::Exact, matso1, Large::AnyStar},
+    {"MATSO2", Match::Exact, matso2, Large::AnyStar},
+    {"MATSO3", Match::Exact, matso3, Large::AnyStar},
+    {"MATSO4", Match::Exact, matso4, Large::AnyStar},
+    {"MATTO1", Match::Exact, matto1, Large::AnyStar},
+    {"MATEO1", Match::Exact, mateo1, Large::AnyStar},
+    {"MATAO1", Match::Exact, matao1, Large::AnyStar},
+    {"MATMED", Match::Exact, matmed, Large::StarSpaced},
+    {"MATMED1", Match::Exact, matmed1, Large::AnyStar},
 };
 
 }  // namespace
 
 std::span<const CardRow> materialcards()
 {
-    return kMaterialRows;
+    return cardforms<kMaterialRows>();
 }
 
 }  // namespace marvex

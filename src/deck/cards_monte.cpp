@@ -134,19 +134,16 @@ Next mccon(DeckReader& r)
 }
 
 constexpr CardRow kMonteRows[] = {
-    {"MONTE", Match::Exact, monte},
-    {"MONTE*", Match::Exact, monte},
-    {"MCVAR", Match::Exact, mcvar},
-    {"MCVAR", Match::PrefixStar, mcvar},
-    {"MCCON", Match::Exact, mccon},
-    {"MCCON", Match::PrefixStar, mccon},
+    {"MONTE", Match::Exact, monte, Large::Star},
+    {"MCVAR", Match::Exact, mcvar, Large::AnyStar},
+    {"MCCON", Match::Exact, mccon, Large::AnyStar},
 };
 
 }  // namespace
 
 std::span<const CardRow> montecards()
 {
-    return kMonteRows;
+    return cardforms<kMonteRows>();
 }
 
 }  // namespace marvex

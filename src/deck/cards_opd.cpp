@@ -57,17 +57,18 @@ Next evecd(DeckReader& r)
 }
 
 constexpr CardRow kOpdRows[] = {
-    {"OPDOPT", Match::Exact, opdopt},   {"OPDPRM1", Match::Exact, opdprm1},
-    {"OPDPRM2", Match::Exact, opdprm2}, {"EVECL", Match::Exact, evecl},
-    {"EVECL", Match::PrefixStar, evecl}, {"EVECD", Match::Exact, evecd},
-    {"EVECD", Match::PrefixStar, evecd},
+    {"OPDOPT", Match::Exact, opdopt},
+    {"OPDPRM1", Match::Exact, opdprm1},
+    {"OPDPRM2", Match::Exact, opdprm2},
+    {"EVECL", Match::Exact, evecl, Large::AnyStar},
+    {"EVECD", Match::Exact, evecd, Large::AnyStar},
 };
 
 }  // namespace
 
 std::span<const CardRow> opdcards()
 {
-    return kOpdRows;
+    return cardforms<kOpdRows>();
 }
 
 }  // namespace marvex

@@ -27,14 +27,6 @@ Next aceprm(DeckReader& r)
     return Next::Read;
 }
 
-Next acefile(DeckReader& r)
-{
-    AceOpt& a = r.ctx.aceopt;
-    a.filegiven = 1;
-    a.file = filecardname(r);
-    return Next::Read;
-}
-
 Next aceqn(DeckReader& r)
 {
     bool large = r.cardbuf.large;
@@ -103,18 +95,18 @@ Next adsprm(DeckReader& r)
 }
 
 constexpr CardRow kOptimiserRows[] = {
-    {"ACEPRM", Match::Exact, aceprm},    {"ACEPRM", Match::PrefixStar, aceprm},
-    {"ACEFILE%", Match::Exact, acefile}, {"ACEQN", Match::Exact, aceqn},
-    {"ACEQN", Match::PrefixStar, aceqn}, {"ACEGEN1", Match::Exact, acegen1},
-    {"ACEGEN1*", Match::Exact, acegen1}, {"ADSPRM", Match::Exact, adsprm},
-    {"ADSPRM", Match::PrefixStar, adsprm},
+    {"ACEPRM", Match::Exact, aceprm, Large::AnyStar},
+    {"ACEFILE%", Match::Exact, filenamecard},
+    {"ACEQN", Match::Exact, aceqn, Large::AnyStar},
+    {"ACEGEN1", Match::Exact, acegen1, Large::Star},
+    {"ADSPRM", Match::Exact, adsprm, Large::AnyStar},
 };
 
 }  // namespace
 
 std::span<const CardRow> optimisercards()
 {
-    return kOptimiserRows;
+    return cardforms<kOptimiserRows>();
 }
 
 }  // namespace marvex

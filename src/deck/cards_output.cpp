@@ -212,45 +212,45 @@ Next apltdof(DeckReader& r)
 }
 
 constexpr CardRow kOutputRows[] = {
-    {"OUTNOD", Match::Exact, outswitch},   {"OUTNOD*", Match::Exact, outswitch},
-    {"OUTNODX", Match::Exact, outswitch},  {"OUTNODX*", Match::Exact, outswitch},
-    {"OUTOPT", Match::Exact, outswitch},   {"OUTOPT*", Match::Exact, outswitch},
-    {"OUTDIS", Match::Exact, outswitch},   {"OUTDIS*", Match::Exact, outswitch},
-    {"OUTSPCD", Match::Exact, outswitch},  {"OUTSPCD*", Match::Exact, outswitch},
-    {"OUTCORD", Match::Exact, outswitch},  {"OUTCORD*", Match::Exact, outswitch},
-    {"OUTRSD", Match::Exact, outswitch},   {"OUTRSD*", Match::Exact, outswitch},
-    {"OUTCOF1", Match::Exact, outswitch},  {"OUTCOF1*", Match::Exact, outswitch},
-    {"OUTCOF2", Match::Exact, outswitch},  {"OUTCOF2*", Match::Exact, outswitch},
-    {"OUTCOF3", Match::Exact, outswitch},  {"OUTCOF3*", Match::Exact, outswitch},
-    {"OUTCOF4", Match::Exact, outswitch},  {"OUTCOF4*", Match::Exact, outswitch},
-    {"OUTCOF5", Match::Exact, outswitch},  {"OUTCOF5*", Match::Exact, outswitch},
-    {"OUTSUM1", Match::Exact, outswitch},  {"OUTSUM1*", Match::Exact, outswitch},
-    {"OUTSUM2", Match::Exact, outswitch},  {"OUTSUM2*", Match::Exact, outswitch},
-    {"OUTCOR1", Match::Exact, outswitch},  {"OUTCOR1*", Match::Exact, outswitch},
-    {"OUTCOR2", Match::Exact, outswitch},  {"OUTCOR2*", Match::Exact, outswitch},
-    {"OUTSUB", Match::Exact, outswitch},   {"OUTSUB*", Match::Exact, outswitch},
-    {"OUTSYS", Match::Exact, outswitch},   {"OUTSYS*", Match::Exact, outswitch},
-    {"OUTGEOM", Match::Exact, outswitch},  {"OUTGEOM*", Match::Exact, outswitch},
+    {"OUTNOD", Match::Exact, outswitch, Large::Star},
+    {"OUTNODX", Match::Exact, outswitch, Large::Star},
+    {"OUTOPT", Match::Exact, outswitch, Large::Star},
+    {"OUTDIS", Match::Exact, outswitch, Large::Star},
+    {"OUTSPCD", Match::Exact, outswitch, Large::Star},
+    {"OUTCORD", Match::Exact, outswitch, Large::Star},
+    {"OUTRSD", Match::Exact, outswitch, Large::Star},
+    {"OUTCOF1", Match::Exact, outswitch, Large::Star},
+    {"OUTCOF2", Match::Exact, outswitch, Large::Star},
+    {"OUTCOF3", Match::Exact, outswitch, Large::Star},
+    {"OUTCOF4", Match::Exact, outswitch, Large::Star},
+    {"OUTCOF5", Match::Exact, outswitch, Large::Star},
+    {"OUTSUM1", Match::Exact, outswitch, Large::Star},
+    {"OUTSUM2", Match::Exact, outswitch, Large::Star},
+    {"OUTCOR1", Match::Exact, outswitch, Large::Star},
+    {"OUTCOR2", Match::Exact, outswitch, Large::Star},
+    {"OUTSUB", Match::Exact, outswitch, Large::Star},
+    {"OUTSYS", Match::Exact, outswitch, Large::Star},
+    {"OUTGEOM", Match::Exact, outswitch, Large::Star},
     {"OUTJONES", Match::Exact, outswitch},
-    {"OUTSENS", Match::Exact, outswitch},  {"OUTSENS*", Match::Exact, outswitch},
-    {"OUTACT", Match::Exact, outact},      {"OUTACT*", Match::Exact, outact},
-    {"OUTRVIZ", Match::Exact, outrviz},    {"OUTRVIZ*", Match::Exact, outrviz},
-    {"OUTDYN", Match::Exact, outdyn},      {"OUTDYN*", Match::Exact, outdyn},
-    {"OUTLOSS", Match::Exact, outloss},    {"OUTLOSS*", Match::Exact, outloss},
-    {"OUTLOSC", Match::Exact, outlosc},    {"OUTLOSC*", Match::Exact, outlosc},
-    {"OUTLOSR", Match::Exact, outlosr},    {"OUTLOSR*", Match::Exact, outlosr},
-    {"OUTDATA", Match::Exact, outdata},    {"OUTDATA*", Match::Exact, outdata},
-    {"OUTVEC", Match::Exact, outvec},      {"OUTVEC*", Match::Exact, outvec},
-    {"OUTSEG", Match::Exact, outseg},      {"OUTSEG*", Match::Exact, outseg},
-    {"OUTPLOT", Match::Exact, outplot},    {"OUTPLOT", Match::PrefixStar, outplot},
-    {"APLTDOF", Match::Exact, apltdof},    {"APLTDOF*", Match::Exact, apltdof},
+    {"OUTSENS", Match::Exact, outswitch, Large::Star},
+    {"OUTACT", Match::Exact, outact, Large::Star},
+    {"OUTRVIZ", Match::Exact, outrviz, Large::Star},
+    {"OUTDYN", Match::Exact, outdyn, Large::Star},
+    {"OUTLOSS", Match::Exact, outloss, Large::Star},
+    {"OUTLOSC", Match::Exact, outlosc, Large::Star},
+    {"OUTLOSR", Match::Exact, outlosr, Large::Star},
+    {"OUTDATA", Match::Exact, outdata, Large::Star},
+    {"OUTVEC", Match::Exact, outvec, Large::Star},
+    {"OUTSEG", Match::Exact, outseg, Large::Star},
+    {"OUTPLOT", Match::Exact, outplot, Large::AnyStar},
+    {"APLTDOF", Match::Exact, apltdof, Large::Star},
 };
 
 }  // namespace
 
 std::span<const CardRow> outputcards()
 {
-    return kOutputRows;
+    return cardforms<kOutputRows>();
 }
 
 }  // namespace marvex

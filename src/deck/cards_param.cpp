@@ -56,7 +56,7 @@ Next param(DeckReader& r)
         break;
     case ParamKind::Real:
         ctx.rparam[idx] = realfield(r, value, 2, large);
-        if (def->name == "PRETOL") {
+        if (def->name == kParamPretol.name) {
             ctx.surftab.pretol.fill(ctx.rparam[idx]);
             if (allblank(value)) ctx.pretolsw = -1;
         }
@@ -70,9 +70,9 @@ Next param(DeckReader& r)
         break;
     }
     // The output switches keep copies of three parameters.
-    if (def->name == "OUTNAS") ctx.outopts.outnas = ctx.iparam[13];
-    if (def->name == "OUTANS") ctx.outopts.outans = ctx.iparam[26];
-    if (def->name == "OUTCGNS") ctx.outopts.outcgns = ctx.iparam[27];
+    if (def->name == kParamOutnas.name) ctx.outopts.outnas = ctx.iparam[kParamOutnas];
+    if (def->name == kParamOutans.name) ctx.outopts.outans = ctx.iparam[kParamOutans];
+    if (def->name == kParamOutcgns.name) ctx.outopts.outcgns = ctx.iparam[kParamOutcgns];
     return Next::Read;
 }
 
@@ -93,19 +93,16 @@ Next ncell(DeckReader& r)
 }
 
 constexpr CardRow kParamRows[] = {
-    {"PARAM", Match::Exact, param},
-    {"PARAM*", Match::Exact, param},
-    {"DIAGPRT", Match::Exact, diagprt},
-    {"DIAGPRT*", Match::Exact, diagprt},
-    {"NCELL", Match::Exact, ncell},
-    {"NCELL*", Match::Exact, ncell},
+    {"PARAM", Match::Exact, param, Large::Star},
+    {"DIAGPRT", Match::Exact, diagprt, Large::Star},
+    {"NCELL", Match::Exact, ncell, Large::Star},
 };
 
 }  // namespace
 
 std::span<const CardRow> paramcards()
 {
-    return kParamRows;
+    return cardforms<kParamRows>();
 }
 
 }  // namespace marvex

@@ -112,14 +112,6 @@ Next polyprm(DeckReader& r, Side side)
     return next;
 }
 
-Next polyfile(DeckReader& r, Side side)
-{
-    PolyFile& f = side.in(r.ctx).polyfile;
-    f.given = 1;
-    f.name = filecardname(r);
-    return Next::Read;
-}
-
 // A new polynomial input entry with its case and surface ids (fields 1 and 2).
 std::size_t polyinput_entry(DeckReader& r, Side side, bool large)
 {
@@ -286,8 +278,6 @@ Next zintinp(DeckReader& r, Side side)
 
 Next dpprm(DeckReader& r) { return polyprm(r, kPolyinputDist); }
 Next apprm(DeckReader& r) { return polyprm(r, kAct); }
-Next dpfile(DeckReader& r) { return polyfile(r, kPolyinputDist); }
-Next apfile(DeckReader& r) { return polyfile(r, kAct); }
 Next dpinp(DeckReader& r) { return polyinp(r, kPolyinputDist); }
 Next apinp(DeckReader& r) { return polyinp(r, kAct); }
 Next dproc(DeckReader& r) { return polychange(r, kPolyinputDist, -1); }
@@ -302,29 +292,31 @@ Next dzinp(DeckReader& r) { return zintinp(r, kPolyinputDist); }
 Next azinp(DeckReader& r) { return zintinp(r, kAct); }
 
 constexpr CardRow kPolyinputRows[] = {
-    {"DPPRM", Match::Exact, dpprm},    {"DPPRM", Match::PrefixStar, dpprm},
-    {"APPRM", Match::Exact, apprm},    {"APPRM", Match::PrefixStar, apprm},
-    {"DPFILE%", Match::Prefix, dpfile}, {"DPFILE %", Match::Exact, dpfile},
-    {"APFILE%", Match::Prefix, apfile}, {"APFILE %", Match::Exact, apfile},
-    {"DPINP", Match::Exact, dpinp},    {"DPINP", Match::PrefixStar, dpinp},
-    {"APINP", Match::Exact, apinp},    {"APINP", Match::PrefixStar, apinp},
-    {"DPROC", Match::Exact, dproc},    {"DPROC", Match::PrefixStar, dproc},
-    {"APROC", Match::Exact, aproc},    {"APROC", Match::PrefixStar, aproc},
-    {"DPCC", Match::Exact, dpcc},      {"DPCC", Match::PrefixStar, dpcc},
-    {"APCC", Match::Exact, apcc},      {"APCC", Match::PrefixStar, apcc},
-    {"DPRB", Match::Exact, dprb},      {"DPRB", Match::PrefixStar, dprb},
-    {"APRB", Match::Exact, aprb},      {"APRB", Match::PrefixStar, aprb},
-    {"DHINP", Match::Exact, dhinp},    {"DHINP", Match::PrefixStar, dhinp},
-    {"AHINP", Match::Exact, ahinp},    {"AHINP", Match::PrefixStar, ahinp},
-    {"DZINP", Match::Exact, dzinp},    {"DZINP", Match::PrefixStar, dzinp},
-    {"AZINP", Match::Exact, azinp},    {"AZINP", Match::PrefixStar, azinp},
+    {"DPPRM", Match::Exact, dpprm, Large::AnyStar},
+    {"APPRM", Match::Exact, apprm, Large::AnyStar},
+    {"DPFILE%", Match::Prefix, filenamecard},
+    {"DPFILE %", Match::Exact, filenamecard},
+    {"APFILE%", Match::Prefix, filenamecard},
+    {"APFILE %", Match::Exact, filenamecard},
+    {"DPINP", Match::Exact, dpinp, Large::AnyStar},
+    {"APINP", Match::Exact, apinp, Large::AnyStar},
+    {"DPROC", Match::Exact, dproc, Large::AnyStar},
+    {"APROC", Match::Exact, aproc, Large::AnyStar},
+    {"DPCC", Match::Exact, dpcc, Large::AnyStar},
+    {"APCC", Match::Exact, apcc, Large::AnyStar},
+    {"DPRB", Match::Exact, dprb, Large::AnyStar},
+    {"APRB", Match::Exact, aprb, Large::AnyStar},
+    {"DHINP", Match::Exact, dhinp, Large::AnyStar},
+    {"AHINP", Match::Exact, ahinp, Large::AnyStar},
+    {"DZINP", Match::Exact, dzinp, Large::AnyStar},
+    {"AZINP", Match::Exact, azinp, Large::AnyStar},
 };
 
 }  // namespace
 
 std::span<const CardRow> polyinputcards()
 {
-    return kPolyinputRows;
+    return cardforms<kPolyinputRows>();
 }
 
 }  // namespace marvex

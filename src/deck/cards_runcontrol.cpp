@@ -1,5 +1,9 @@
 // Run-control cards: SOL, FEAPROG, OPTPROG, SYMM and the file-name cards OUTNAME%
-// (which opens the report), MODFILE% and OPTFILE%.
+// (which opens the report), MODFILE% and OPTFILE%; and the table of the file-name cards
+// that only name a file, of this family and of the others, with the one handler that
+// reads them (filenamecard). The families list those keywords with that handler; the
+// cards that do more with their name (OUTNAME% opens the report, the DFFILE% forms follow
+// DFOPT and read list lines) keep handlers of their own.
 #include <algorithm>
 #include <filesystem>
 
@@ -108,26 +112,6 @@ Next symm(DeckReader& r)
     return Next::Read;
 }
 
-// The name is taken from the first character after the '%' that is not blank (however
-// the keyword and the name are spaced); a name that is blank or begins with NONE names no
-// file.
-Next filecard(DeckReader& r, std::string& name, int& flag)
-{
-    name = filecardname(r);
-    flag = allblank(name) || name.compare(0, 4, "NONE") == 0 ? 0 : 1;
-    return Next::Read;
-}
-
-Next modfile(DeckReader& r)
-{
-    return filecard(r, r.ctx.filenames.modfile, r.ctx.cardcounts.modfile);
-}
-
-Next optfile(DeckReader& r)
-{
-    return filecard(r, r.ctx.filenames.optfile, r.ctx.cardcounts.optfile);
-}
-
 std::size_t workingdirlength()
 {
     std::error_code ec;
@@ -162,24 +146,99 @@ Next outname(DeckReader& r)
 }
 
 constexpr CardRow kRuncontrolRows[] = {
-    {"SOL", Match::Exact, sol},
-    {"SOL", Match::PrefixStar, sol},
-    {"FEAPROG", Match::Exact, feaprog},
-    {"FEAPROG*", Match::Exact, feaprog},
-    {"OPTPROG", Match::Exact, optprog},
-    {"OPTPROG*", Match::Exact, optprog},
-    {"SYMM", Match::Exact, symm},
-    {"SYMM", Match::PrefixStar, symm},
+    {"SOL", Match::Exact, sol, Large::AnyStar},
+    {"FEAPROG", Match::Exact, feaprog, Large::Star},
+    {"OPTPROG", Match::Exact, optprog, Large::Star},
+    {"SYMM", Match::Exact, symm, Large::AnyStar},
     {"OUTNAME%", Match::Exact, outname},
-    {"MODFILE%", Match::Exact, modfile},
-    {"OPTFILE%", Match::Exact, optfile},
+    {"MODFILE%", Match::Exact, filenamecard},
+    {"OPTFILE%", Match::Exact, filenamecard},
 };
 
 }  // namespace
 
 std::span<const CardRow> runcontrolcards()
 {
-    return kRuncontrolRows;
+    return cardforms<kRuncontrolRows>();
+}
+
+namespace {
+
+// The text field and the count field at `Path` in the deck records: a member of
+// DeckRecords, then a member of that, and so on.
+template <auto... Path>
+std::string& filename_at(DeckRecords& d)
+{
+    return (d .* ... .* Path);
+}
+
+template <auto... Path>
+int& filecount_at(DeckRecords& d)
+{
+    return (d .* ... .* Path);
+}
+
+constexpr FileCard kFileCards[] = {
+    {"MODFILE%", filename_at<&DeckRecords::filenames, &FileNames::modfile>,
+     filecount_at<&DeckRecords::cardcounts, &CardCounts::modfile>, true},
+    {"OPTFILE%", filename_at<&DeckRecords::filenames, &FileNames::optfile>,
+     filecount_at<&DeckRecords::cardcounts, &CardCounts::optfile>, true},
+    {"FACFILE%", filename_at<&DeckRecords::filenames, &FileNames::facfile>,
+     filecount_at<&DeckRecords::cardcounts, &CardCounts::facfile>},
+    {"DMPFILE%", filename_at<&DeckRecords::filenames, &FileNames::dmpfile>,
+     filecount_at<&DeckRecords::cardcounts, &CardCounts::dmpfile>},
+    {"VECFILE%", filename_at<&DeckRecords::filenames, &FileNames::vecfile>,
+     filecount_at<&DeckRecords::cardcounts, &CardCounts::vecfile>},
+    {"OLDFILE%", filename_at<&DeckRecords::filenames, &FileNames::oldfile>,
+     filecount_at<&DeckRecords::cardcounts, &CardCounts::oldfile>},
+    {"TABFILE%", filename_at<&DeckRecords::filenames, &FileNames::tabfile>,
+     filecount_at<&DeckRecords::cardcounts, &CardCounts::tabfile>},
+    {"MFMFILE%", filename_at<&DeckRecords::filenames, &FileNames::mfmfile>,
+     nullptr},
+    {"AFFILE%", filename_at<&DeckRecords::affile, &AfFile::name>,
+     filecount_at<&DeckRecords::affile, &AfFile::given>},
+    {"DPFILE%", filename_at<&DeckRecords::distinp, &PolyCaseInput::polyfile, &PolyFile::name>,
+     filecount_at<&DeckRecords::distinp, &PolyCaseInput::polyfile, &PolyFile::given>},
+    {"APFILE%", filename_at<&DeckRecords::actinp, &PolyCaseInput::polyfile, &PolyFile::name>,
+     filecount_at<&DeckRecords::actinp, &PolyCaseInput::polyfile, &PolyFile::given>},
+    {"ACEFILE%", filename_at<&DeckRecords::aceopt, &AceOpt::file>,
+     filecount_at<&DeckRecords::aceopt, &AceOpt::filegiven>},
+    {"GRDFILE%", filename_at<&DeckRecords::grdfile, &GivenFile::name>,
+     filecount_at<&DeckRecords::grdfile, &GivenFile::given>},
+    {"WFEFILE%", filename_at<&DeckRecords::wfefile, &GivenFile::name>,
+     filecount_at<&DeckRecords::wfefile, &GivenFile::given>},
+};
+
+}  // namespace
+
+std::span<const FileCard> filecards()
+{
+    return kFileCards;
+}
+
+const FileCard* findfilecard(std::string_view keyword)
+{
+    std::string kw;
+    for (char c : keyword)
+        if (c != ' ') kw += c;
+    for (const FileCard& card : kFileCards)
+        if (card.keyword == kw) return &card;
+    return nullptr;
+}
+
+// The name is taken from the first character after the '%' that is not blank (however
+// the keyword and the name are spaced); under `noneisnofile` a name that is blank or
+// begins with NONE names no file.
+Next filenamecard(DeckReader& r)
+{
+    const FileCard* card = findfilecard(r.card);
+    if (!card) return Next::Read;
+    std::string& name = card->name(r.ctx);
+    name = filecardname(r);
+    if (!card->count) return Next::Read;
+    const bool nofile = card->noneisnofile && (allblank(name) || name.compare(0, 4, "NONE") == 0);
+    card->count(r.ctx) = nofile ? 0 : 1;
+    return Next::Read;
 }
 
 }  // namespace marvex

@@ -313,29 +313,21 @@ Next surpha(DeckReader& r)
 }
 
 constexpr CardRow kShapeRows[] = {
-    {"SURGEOM", Match::Exact, surgeom},
-    {"SURGEOM*", Match::Exact, surgeom},
-    {"SURPOLY", Match::Exact, surpoly},
-    {"SURPOLY*", Match::Exact, surpoly},
-    {"SURTILT", Match::Exact, surtilt},
-    {"SURTILT*", Match::Exact, surtilt},
-    {"SUROFF", Match::Exact, suroff},
-    {"SUROFF", Match::PrefixStar, suroff},
-    {"SEGOFF", Match::Exact, suroff},
-    {"SEGOFF", Match::PrefixStar, suroff},
-    {"SURGRT", Match::Exact, surgrt},
-    {"SURGRT*", Match::Exact, surgrt},
-    {"SURPHA", Match::Exact, surpha},
-    {"SURPHA*", Match::Exact, surpha},
-    {"SPHAPOL", Match::Exact, sphapol},
-    {"SPHAPOL*", Match::Exact, sphapol},
+    {"SURGEOM", Match::Exact, surgeom, Large::Star},
+    {"SURPOLY", Match::Exact, surpoly, Large::Star},
+    {"SURTILT", Match::Exact, surtilt, Large::Star},
+    {"SUROFF", Match::Exact, suroff, Large::AnyStar},
+    {"SEGOFF", Match::Exact, suroff, Large::AnyStar},
+    {"SURGRT", Match::Exact, surgrt, Large::Star},
+    {"SURPHA", Match::Exact, surpha, Large::Star},
+    {"SPHAPOL", Match::Exact, sphapol, Large::Star},
 };
 
 }  // namespace
 
 std::span<const CardRow> shapecards()
 {
-    return kShapeRows;
+    return cardforms<kShapeRows>();
 }
 
 }  // namespace marvex

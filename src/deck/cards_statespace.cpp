@@ -155,12 +155,6 @@ Next ssxfor1(DeckReader& r)
     return statespace_nodeset(r, {r.ctx.ssopts.xforceset, r.ctx.ssopts.nxforceset, "SSXFOR1"});
 }
 
-Next mfmfile(DeckReader& r)
-{
-    r.ctx.filenames.mfmfile = filecardname(r);
-    return Next::Read;
-}
-
 constexpr CardRow kStatespaceRows[] = {
     {"SSGEN", Match::Exact, ssgen},
     {"SSRESP", Match::Exact, ssresp},
@@ -171,14 +165,14 @@ constexpr CardRow kStatespaceRows[] = {
     {"SSXFOR", Match::Exact, ssxfor},
     {"SSXNOD1", Match::Exact, ssxnod1},
     {"SSXFOR1", Match::Exact, ssxfor1},
-    {"MFMFILE%", Match::Exact, mfmfile},
+    {"MFMFILE%", Match::Exact, filenamecard},
 };
 
 }  // namespace
 
 std::span<const CardRow> statespacecards()
 {
-    return kStatespaceRows;
+    return cardforms<kStatespaceRows>();
 }
 
 }  // namespace marvex

@@ -179,23 +179,17 @@ Next surdef1(DeckReader& r)
 constexpr CardRow kSurfaceRows[] = {
     {"SURFACE", Match::Prefix, surfcard_surface},
     {"SEGMENT", Match::Prefix, segment},
-    {"SURDEF", Match::Exact, surdef},
-    {"SURDEF*", Match::Exact, surdef},
-    {"SURDEF *", Match::Exact, surdef},
-    {"SEGDEF", Match::Exact, surdef},
-    {"SEGDEF*", Match::Exact, surdef},
-    {"SEGDEF *", Match::Exact, surdef},
-    {"SURDEF1", Match::Exact, surdef1},
-    {"SURDEF1*", Match::Exact, surdef1},
-    {"SEGDEF1", Match::Exact, surdef1},
-    {"SEGDEF1*", Match::Exact, surdef1},
+    {"SURDEF", Match::Exact, surdef, Large::StarSpaced},
+    {"SEGDEF", Match::Exact, surdef, Large::StarSpaced},
+    {"SURDEF1", Match::Exact, surdef1, Large::Star},
+    {"SEGDEF1", Match::Exact, surdef1, Large::Star},
 };
 
 }  // namespace
 
 std::span<const CardRow> surfacecards()
 {
-    return kSurfaceRows;
+    return cardforms<kSurfaceRows>();
 }
 
 }  // namespace marvex

@@ -103,28 +103,21 @@ Next sysdata(DeckReader& r)
     return Next::Read;
 }
 
-Next wfefile(DeckReader& r)
-{
-    r.ctx.wfefile.given = 1;
-    r.ctx.wfefile.name = filecardname(r);
-    return Next::Read;
-}
-
 constexpr CardRow kSyswfeRows[] = {
-    {"SYSWFE", Match::Exact, syswfe},   {"SYSWFE*", Match::Exact, syswfe},
+    {"SYSWFE", Match::Exact, syswfe, Large::Star},
     {"FITWFE", Match::Exact, fitwfe},
-    {"SYSFLDN", Match::Exact, sysfldn}, {"SYSFLDN*", Match::Exact, sysfldn},
-    {"SYSWVLN", Match::Exact, syswvln}, {"SYSWVLN*", Match::Exact, syswvln},
-    {"WFEDATA", Match::Exact, wfedata}, {"WFEDATA*", Match::Exact, wfedata},
-    {"SYSDATA", Match::Exact, sysdata}, {"SYSDATA*", Match::Exact, sysdata},
-    {"WFEFILE%", Match::Exact, wfefile},
+    {"SYSFLDN", Match::Exact, sysfldn, Large::Star},
+    {"SYSWVLN", Match::Exact, syswvln, Large::Star},
+    {"WFEDATA", Match::Exact, wfedata, Large::Star},
+    {"SYSDATA", Match::Exact, sysdata, Large::Star},
+    {"WFEFILE%", Match::Exact, filenamecard},
 };
 
 }  // namespace
 
 std::span<const CardRow> syswfecards()
 {
-    return kSyswfeRows;
+    return cardforms<kSyswfeRows>();
 }
 
 }  // namespace marvex

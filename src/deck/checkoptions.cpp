@@ -87,11 +87,6 @@ int slotsinuse(const RunContext& ctx)
     return std::clamp(ctx.cardcounts.nslot, 0, static_cast<int>(kMaxSlots));
 }
 
-int iparamof(const RunContext& ctx, std::string_view name)
-{
-    return ctx.iparam[static_cast<std::size_t>(findparam(name, false)->index)];
-}
-
 }  // namespace optchecks
 
 }  // namespace marvex

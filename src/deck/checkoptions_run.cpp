@@ -88,21 +88,21 @@ void paramcopies(RunContext& ctx)
 {
     ParamCopy& p = ctx.paramcopy;
     p.syswfe = ctx.sysopt.syswfe;
-    p.nclos3d = iparamof(ctx, "NCLOS3D");
+    p.nclos3d = ctx.iparam[kParamNclos3d];
     if (p.nclos3d == 0) p.nclos3d = 8;
-    p.noroc = iparamof(ctx, "NOROC");
-    p.omacwrt = iparamof(ctx, "OMACWRT");
-    p.wfebias = iparamof(ctx, "WFEBIAS");
-    p.wfetilt = iparamof(ctx, "WFETILT");
-    p.eqncorr = iparamof(ctx, "EQNCORR");
-    p.eqnblk.fill(iparamof(ctx, "EQNBLK"));
-    p.dr3test = iparamof(ctx, "DR3TEST");
-    p.omitpth = iparamof(ctx, "OMITPTH");
-    p.keepamvx = iparamof(ctx, "KEEPAMVX");
-    p.xhitout = iparamof(ctx, "XHITOUT");
-    p.check = iparamof(ctx, "CHECK");
-    p.dfreq = ctx.rparam[1];
-    p.pretol = ctx.rparam[2];
+    p.noroc = ctx.iparam[kParamNoroc];
+    p.omacwrt = ctx.iparam[kParamOmacwrt];
+    p.wfebias = ctx.iparam[kParamWfebias];
+    p.wfetilt = ctx.iparam[kParamWfetilt];
+    p.eqncorr = ctx.iparam[kParamEqncorr];
+    p.eqnblk.fill(ctx.iparam[kParamEqnblk]);
+    p.dr3test = ctx.iparam[kParamDr3test];
+    p.omitpth = ctx.iparam[kParamOmitpth];
+    p.keepamvx = ctx.iparam[kParamKeepamvx];
+    p.xhitout = ctx.iparam[kParamXhitout];
+    p.check = ctx.iparam[kParamCheck];
+    p.dfreq = ctx.rparam[kParamDfreq];
+    p.pretol = ctx.rparam[kParamPretol];
 }
 
 void binaryresults(RunContext& ctx)

@@ -135,7 +135,7 @@ void datums(RunContext& ctx)
     CardCounts& cc = ctx.cardcounts;
     const int ndatum = cc.datum + cc.ndatums;
     if (ndatum <= 0) return;
-    if (iparamof(ctx, "NODATUM") == 1 || opticalpathsol(ctx.runcontrol.soltype)) {
+    if (ctx.iparam[kParamNodatum] == 1 || opticalpathsol(ctx.runcontrol.soltype)) {
         // NODATUM, and the path-integration solutions, run without datums.
         cc.nslot -= ndatum;
         cc.datum = 0;

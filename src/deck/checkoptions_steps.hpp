@@ -80,9 +80,6 @@ private:
 // The slot count in use, never above the table capacity.
 int slotsinuse(const RunContext& ctx);
 
-// The value of a named integer PARAM.
-int iparamof(const RunContext& ctx, std::string_view name);
-
 }  // namespace optchecks
 
 }  // namespace marvex

@@ -1,5 +1,6 @@
-// The keyword table, built once from the card families' rows. The run-control cards come
-// first; since no line is handled by two cards the order has no other effect.
+// The keyword table, built once from the written forms of the card families' rows (each
+// family's rows with the large-field forms their cards take, CardForms). The run-control
+// cards come first; since no line is handled by two cards the order has no other effect.
 #include "deck/keywords.hpp"
 
 #include <algorithm>
@@ -58,6 +59,26 @@ const KeywordTable& keywords_table()
 }
 
 }  // namespace
+
+CardForms::CardForms(std::span<const CardRow> cards)
+{
+    auto derived = [&](const CardRow& card, std::string_view tail) {
+        texts.push_back(std::string(card.keyword) + std::string(tail));
+        rows.push_back({texts.back(), Match::Exact, card.handler});
+    };
+    for (const CardRow& card : cards) {
+        rows.push_back({card.keyword, card.match, card.handler});
+        switch (card.large) {
+        case Large::None: break;
+        case Large::Star: derived(card, "*"); break;
+        case Large::StarSpaced:
+            derived(card, "*");
+            derived(card, " *");
+            break;
+        case Large::AnyStar: rows.push_back({card.keyword, Match::PrefixStar, card.handler}); break;
+        }
+    }
+}
 
 std::span<const CardRow> cardrows()
 {

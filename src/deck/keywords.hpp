@@ -1,10 +1,15 @@
 // The keyword table of the deck: each card keyword, in its small and large forms, mapped
 // to the handler of its card. Each card family contributes its rows from its own file
-// (cards.hpp); adding a card is one row and one handler.
+// (cards.hpp); adding a card is one row and one handler. A row names a card once, by its
+// small-field keyword, and says which large-field forms the card takes: the starred
+// keywords are derived from that, never listed beside it.
 #pragma once
 
+#include <deque>
 #include <span>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "deck/reader.hpp"
 
@@ -19,13 +24,43 @@ enum class Match {
     PrefixStar,  // the keyword begins with the row's text and holds a '*' in columns 1-8
 };
 
+// The large-field forms a card takes besides its keyword. A keyword with a '*' is the
+// large-field form of the card without it, where the card allows that form.
+enum class Large {
+    None,        // no large-field form
+    Star,        // KEYWORD* (the '*' right after the keyword)
+    StarSpaced,  // KEYWORD* and KEYWORD * (one blank before the '*')
+    AnyStar,     // the keyword with a '*' anywhere in columns 1-8 after it (SOL*, SOL   *)
+};
+
 struct CardRow {
     std::string_view keyword;
     Match match;
     CardHandler handler;
+    Large large = Large::None;  // in a family's own table; the written forms have None
 };
 
-// Every row of the table: the rows of all card families, in table order.
+// The written forms of a family's rows, as the dispatch matches them: each row's keyword
+// as it stands, followed by the large-field forms its card takes (KEYWORD* and KEYWORD *
+// as exact keywords of 8 columns, or the keyword matched with a '*' after it).
+struct CardForms {
+    explicit CardForms(std::span<const CardRow> cards);
+    CardForms(const CardForms&) = delete;  // the rows view the texts of this object
+    CardForms& operator=(const CardForms&) = delete;
+
+    std::deque<std::string> texts;  // the derived keywords, which the rows view
+    std::vector<CardRow> rows;
+};
+
+// The written forms of the family table `Rows`, derived once.
+template <const auto& Rows>
+std::span<const CardRow> cardforms()
+{
+    static const CardForms forms{std::span<const CardRow>(Rows)};
+    return forms.rows;
+}
+
+// Every written form of the table: the forms of all card families, in table order.
 std::span<const CardRow> cardrows();
 
 // The handler of the card whose keyword field is `kw` (8 characters), or nullptr when

@@ -1,8 +1,11 @@
-// The PARAM table. Adding a parameter is one row here; the card handler and setdefaults
-// need no change.
+// The PARAM table. Adding a parameter is its constant in records/paramindex.hpp and one row
+// here; the card handler and setdefaults need no change. The checks after the table keep
+// the rows and the positions of the constants in step.
 #include "deck/paramtab.hpp"
 
+#include <iterator>
 
+#include "records/records.hpp"
 
 namespace marvex {
 
@@ -26,92 +29,141 @@ using F = ParamForms;
 
 constexpr double paramtab_sp(float v) { return static_cast<double>(v); }
 
-const ParamDef kParams[] = {
+constexpr ParamDef kParams[] = {
     // word-valued
-    {"ZEMAX1", 1, K::Word, F::Both, 0, kParamtabNoYes, 0},
-    {"DISPOLD", 4, K::Word, F::Both, 0, kParamtabNoYes, 0},
-    {"TODN", 5, K::Word, F::Both, 0, kTodn, 0},
-    {"NODATA", 6, K::Word, F::Both, 0, kParamtabNoYes, 0},
-    {"OUT2D", 7, K::Word, F::Both, 0, kParamtabNoYes, 0},
-    {"OUTMESH", 12, K::Word, F::Both, 0, kParamtabNoYes, 0},
-    {"OUTNAS", 13, K::Word, F::Both, 0, kOutnas, 0},
-    {"ZEROSLP", 14, K::Word, F::Both, 1, kParamtabNoYes, 1},
-    {"NOROC", 16, K::Word, F::Both, 0, kParamtabNoYes, 0},
-    {"COUPDMP", 17, K::Word, F::Both, 0, kCoupdmp, 0},
-    {"EQNCORR", 18, K::Word, F::Both, 0, kEqncorr, 0},
-    {"COMBRB", 21, K::Word, F::Both, 0, kParamtabNoYes, 0},
-    {"TESTDB", 22, K::Word, F::Both, 0, kParamtabNoYes, 0},
-    {"LININT", 23, K::Word, F::Both, 0, kParamtabNoYes, 0},
-    {"PATSTR", 25, K::Word, F::Both, 0, kParamtabNoYes, 0},
-    {"OUTANS", 26, K::Word, F::Both, 0, kOutans, 0},
-    {"OUTCGNS", 27, K::Word, F::Both, 0, kParamtabNoYes, 0},
-    {"COMBRMS", 29, K::Word, F::Both, 0, kParamtabNoYes, 0},
-    {"ALOPTM", 31, K::Word, F::Both, 0, kAloptm, 0},
-    {"DR3TEST", 32, K::Word, F::BothStarred, 0, kParamtabNoYes, 0},
-    {"ACTCHK", 33, K::Word, F::BothStarred, 0, kParamtabNoYes, 0},
-    {"ACTDIAG", 34, K::Word, F::BothStarred, 0, kParamtabLevel, 0},
-    {"HEX8INT", 37, K::Word, F::SmallOnly, 0, kHex8int, 0},
-    {"SUBOPT", 38, K::Word, F::BothStarred, 0, kParamtabNoYes, 0},
-    {"OMITPTH", 39, K::Word, F::BothStarred, 0, kParamtabNoYes, 0},
-    {"KEEPAMVX", 40, K::Word, F::BothStarred, 0, kParamtabNoYes, 0},
-    {"XHITOUT", 41, K::Word, F::SmallOnly, 0, kParamtabNoYes, 0},
-    {"OMACWRT", 42, K::Word, F::SmallOnly, 0, kOmacwrt, 0},
-    {"WFEBIAS", 43, K::Word, F::SmallOnly, 0, kParamtabNoYes, 0},
-    {"SYSCHK", 44, K::Word, F::SmallOnly, 0, kParamtabNoYes, 0},
-    {"SKIPFAC", 45, K::Word, F::SmallOnly, 1, kParamtabNoYes, 1},
-    {"WFETILT", 46, K::Word, F::SmallOnly, 0, kParamtabNoYes, 0},
-    {"PRTFACT", 47, K::Word, F::SmallOnly, 0, kParamtabNoYes, 0},
-    {"IGNPNTS", 48, K::Word, F::SmallOnly, 0, kParamtabNoYes, 0},
-    {"IGNCELL", 49, K::Word, F::SmallOnly, 0, kParamtabNoYes, 0},
-    {"OLDROC", 50, K::Word, F::SmallOnly, 0, kOldroc, 0},
-    {"CIMSOU", 51, K::Word, F::SmallOnly, 0, kParamtabNoYes, 0},
-    {"NODATUM", 52, K::Word, F::SmallOnly, 0, kParamtabNoYes, 0},
-    {"SKIPMOD", 53, K::Word, F::SmallOnly, 0, kParamtabNoYes, 0},
-    {"OUTGMAT", 54, K::Word, F::SmallOnly, 0, kParamtabNoYes, 0},
-    {"OUTFP", 55, K::Word, F::SmallOnly, 0, kParamtabNoYes, 0},
-    {"COVFNAM", 56, K::Word, F::SmallOnly, 0, kParamtabNoYes, 0},
-    {"E-TABLE", 57, K::Word, F::SmallOnly, 0, kParamtabNoYes, 0},
-    {"COVUDS", 58, K::Word, F::SmallOnly, 0, kParamtabNoYes, 0},
-    {"ACTMAT", 59, K::Word, F::SmallOnly, 0, kParamtabNoYes, 0},
-    {"DMPOLD", 60, K::Word, F::SmallOnly, 0, kParamtabNoYes, 0},
-    {"DROCWRT", 62, K::Word, F::SmallOnly, 0, kDrocwrt, 0},
-    {"CHECK", 100, K::Word, F::SmallOnly, 0, kParamtabNoYes, 0},
+    {kParamZemax1, K::Word, F::Both, 0, kParamtabNoYes, 0},
+    {kParamDispold, K::Word, F::Both, 0, kParamtabNoYes, 0},
+    {kParamTodn, K::Word, F::Both, 0, kTodn, 0},
+    {kParamNodata, K::Word, F::Both, 0, kParamtabNoYes, 0},
+    {kParamOut2d, K::Word, F::Both, 0, kParamtabNoYes, 0},
+    {kParamOutmesh, K::Word, F::Both, 0, kParamtabNoYes, 0},
+    {kParamOutnas, K::Word, F::Both, 0, kOutnas, 0},
+    {kParamZeroslp, K::Word, F::Both, 1, kParamtabNoYes, 1},
+    {kParamNoroc, K::Word, F::Both, 0, kParamtabNoYes, 0},
+    {kParamCoupdmp, K::Word, F::Both, 0, kCoupdmp, 0},
+    {kParamEqncorr, K::Word, F::Both, 0, kEqncorr, 0},
+    {kParamCombrb, K::Word, F::Both, 0, kParamtabNoYes, 0},
+    {kParamTestdb, K::Word, F::Both, 0, kParamtabNoYes, 0},
+    {kParamLinint, K::Word, F::Both, 0, kParamtabNoYes, 0},
+    {kParamPatstr, K::Word, F::Both, 0, kParamtabNoYes, 0},
+    {kParamOutans, K::Word, F::Both, 0, kOutans, 0},
+    {kParamOutcgns, K::Word, F::Both, 0, kParamtabNoYes, 0},
+    {kParamCombrms, K::Word, F::Both, 0, kParamtabNoYes, 0},
+    {kParamAloptm, K::Word, F::Both, 0, kAloptm, 0},
+    {kParamDr3test, K::Word, F::BothStarred, 0, kParamtabNoYes, 0},
+    {kParamActchk, K::Word, F::BothStarred, 0, kParamtabNoYes, 0},
+    {kParamActdiag, K::Word, F::BothStarred, 0, kParamtabLevel, 0},
+    {kParamHex8int, K::Word, F::SmallOnly, 0, kHex8int, 0},
+    {kParamSubopt, K::Word, F::BothStarred, 0, kParamtabNoYes, 0},
+    {kParamOmitpth, K::Word, F::BothStarred, 0, kParamtabNoYes, 0},
+    {kParamKeepamvx, K::Word, F::BothStarred, 0, kParamtabNoYes, 0},
+    {kParamXhitout, K::Word, F::SmallOnly, 0, kParamtabNoYes, 0},
+    {kParamOmacwrt, K::Word, F::SmallOnly, 0, kOmacwrt, 0},
+    {kParamWfebias, K::Word, F::SmallOnly, 0, kParamtabNoYes, 0},
+    {kParamSyschk, K::Word, F::SmallOnly, 0, kParamtabNoYes, 0},
+    {kParamSkipfac, K::Word, F::SmallOnly, 1, kParamtabNoYes, 1},
+    {kParamWfetilt, K::Word, F::SmallOnly, 0, kParamtabNoYes, 0},
+    {kParamPrtfact, K::Word, F::SmallOnly, 0, kParamtabNoYes, 0},
+    {kParamIgnpnts, K::Word, F::SmallOnly, 0, kParamtabNoYes, 0},
+    {kParamIgncell, K::Word, F::SmallOnly, 0, kParamtabNoYes, 0},
+    {kParamOldroc, K::Word, F::SmallOnly, 0, kOldroc, 0},
+    {kParamCimsou, K::Word, F::SmallOnly, 0, kParamtabNoYes, 0},
+    {kParamNodatum, K::Word, F::SmallOnly, 0, kParamtabNoYes, 0},
+    {kParamSkipmod, K::Word, F::SmallOnly, 0, kParamtabNoYes, 0},
+    {kParamOutgmat, K::Word, F::SmallOnly, 0, kParamtabNoYes, 0},
+    {kParamOutfp, K::Word, F::SmallOnly, 0, kParamtabNoYes, 0},
+    {kParamCovfnam, K::Word, F::SmallOnly, 0, kParamtabNoYes, 0},
+    {kParamEtable, K::Word, F::SmallOnly, 0, kParamtabNoYes, 0},
+    {kParamCovuds, K::Word, F::SmallOnly, 0, kParamtabNoYes, 0},
+    {kParamActmat, K::Word, F::SmallOnly, 0, kParamtabNoYes, 0},
+    {kParamDmpold, K::Word, F::SmallOnly, 0, kParamtabNoYes, 0},
+    {kParamDrocwrt, K::Word, F::SmallOnly, 0, kDrocwrt, 0},
+    {kParamCheck, K::Word, F::SmallOnly, 0, kParamtabNoYes, 0},
     // integer-valued
-    {"OUTSMCS", 3, K::Int, F::Both, -1, {}, 0},
-    {"TESTOUT", 8, K::Int, F::Both, 0, {}, 0},
-    {"MAXDIS", 9, K::Int, F::Both, 0, {}, 0},
-    {"MAXACT", 10, K::Int, F::Both, 0, {}, 0},
-    {"MAXPOL", 11, K::Int, F::Both, 0, {}, 0},
-    {"NCLOS3D", 15, K::Int, F::Both, 0, {}, 0},
-    {"EQNBLK", 19, K::Int, F::Both, 0, {}, 0},
-    {"NLPASS", 20, K::Int, F::Both, 0, {}, 0},
-    {"NCTYPE", 28, K::Int, F::Both, 0, {}, 0},
-    {"ACTLOOP", 35, K::Int, F::BothStarred, 0, {}, 0},
-    {"ACTMODS", 36, K::Int, F::BothStarred, 0, {}, 0},
-    {"92", 92, K::Int, F::SmallOnly, 0, {}, 0},
-    {"93", 93, K::Int, F::SmallOnly, 0, {}, 0},
-    {"94", 94, K::Int, F::SmallOnly, 0, {}, 0},
-    {"95", 95, K::Int, F::SmallOnly, 0, {}, 0},
-    {"96", 96, K::Int, F::SmallOnly, 0, {}, 0},
-    {"97", 97, K::Int, F::Both, 1, {}, 0},
-    {"98", 98, K::Int, F::Both, 0, {}, 0},
-    {"99", 99, K::Int, F::Both, 0, {}, 0},
-    {"CONVLOS", 1, K::Convlos, F::SmallOnly, 0, {}, 0},
+    {kParamOutsmcs, K::Int, F::Both, -1, {}, 0},
+    {kParamTestout, K::Int, F::Both, 0, {}, 0},
+    {kParamMaxdis, K::Int, F::Both, 0, {}, 0},
+    {kParamMaxact, K::Int, F::Both, 0, {}, 0},
+    {kParamMaxpol, K::Int, F::Both, 0, {}, 0},
+    {kParamNclos3d, K::Int, F::Both, 0, {}, 0},
+    {kParamEqnblk, K::Int, F::Both, 0, {}, 0},
+    {kParamNlpass, K::Int, F::Both, 0, {}, 0},
+    {kParamNctype, K::Int, F::Both, 0, {}, 0},
+    {kParamActloop, K::Int, F::BothStarred, 0, {}, 0},
+    {kParamActmods, K::Int, F::BothStarred, 0, {}, 0},
+    {kParam92, K::Int, F::SmallOnly, 0, {}, 0},
+    {kParam93, K::Int, F::SmallOnly, 0, {}, 0},
+    {kParam94, K::Int, F::SmallOnly, 0, {}, 0},
+    {kParam95, K::Int, F::SmallOnly, 0, {}, 0},
+    {kParam96, K::Int, F::SmallOnly, 0, {}, 0},
+    {kParam97, K::Int, F::Both, 1, {}, 0},
+    {kParam98, K::Int, F::Both, 0, {}, 0},
+    {kParam99, K::Int, F::Both, 0, {}, 0},
+    {kParamConvlos, K::Convlos, F::SmallOnly, 0, {}, 0},
     // real-valued
-    {"DFREQ", 1, K::Real, F::Both, 0, {}, 0},
-    {"PRETOL", 2, K::Real, F::Both, 0, {}, 0},
-    {"LOSZERO", 3, K::Real, F::Both, 1e-10, {}, 0},
-    {"ROTZERO", 4, K::Real, F::Both, 1e-18, {}, 0},
-    {"FSTTOL", 5, K::Real, F::Both, paramtab_sp(0.001f), {}, 0},
-    {"UTINY", 6, K::Real, F::Both, 0, {}, 0},
-    {"APERTOL", 7, K::Real, F::Both, paramtab_sp(0.001f), {}, 0},
-    {"TOL2D", 8, K::Real, F::Both, paramtab_sp(0.01f), {}, 0},
+    {kParamDfreq, K::Real, F::Both, 0, {}, 0},
+    {kParamPretol, K::Real, F::Both, 0, {}, 0},
+    {kParamLoszero, K::Real, F::Both, 1e-10, {}, 0},
+    {kParamRotzero, K::Real, F::Both, 1e-18, {}, 0},
+    {kParamFsttol, K::Real, F::Both, paramtab_sp(0.001f), {}, 0},
+    {kParamUtiny, K::Real, F::Both, 0, {}, 0},
+    {kParamApertol, K::Real, F::Both, paramtab_sp(0.001f), {}, 0},
+    {kParamTol2d, K::Real, F::Both, paramtab_sp(0.01f), {}, 0},
     // version labels
-    {"ABQVER", 1, K::Label, F::Both, 0, {}, 0},
-    {"SWSIMVER", 2, K::Label, F::Both, 0, {}, 0},
-    {"ZOSVER", 3, K::Label, F::Both, 0, {}, 0},
-    {"COVVER", 4, K::Label, F::Both, 0, {}, 0},
+    {kParamAbqver, K::Label, F::Both, 0, {}, 0},
+    {kParamSwsimver, K::Label, F::Both, 0, {}, 0},
+    {kParamZosver, K::Label, F::Both, 0, {}, 0},
+    {kParamCovver, K::Label, F::Both, 0, {}, 0},
 };
+
+constexpr ParamStore paramtab_storeof(ParamKind kind)
+{
+    switch (kind) {
+    case K::Word:
+    case K::Int: return ParamStore::Iparam;
+    case K::Real: return ParamStore::Rparam;
+    case K::Label: return ParamStore::Verlabel;
+    case K::Convlos: return ParamStore::Losconv;
+    }
+    return ParamStore::Iparam;
+}
+
+constexpr std::size_t paramtab_capacity(ParamStore store)
+{
+    switch (store) {
+    case ParamStore::Iparam: return decltype(DeckRecords::iparam)::capacity;
+    case ParamStore::Rparam: return decltype(DeckRecords::rparam)::capacity;
+    case ParamStore::Verlabel: return decltype(DeckRecords::verlabel)::capacity;
+    case ParamStore::Losconv: return 1;  // CONVLOS fills elements 1 and 2 from its one row
+    }
+    return 0;
+}
+
+consteval bool paramtab_kindsfit()
+{
+    for (const ParamDef& def : kParams)
+        if (paramtab_storeof(def.kind) != def.store) return false;
+    return true;
+}
+
+consteval bool paramtab_positionsfit()
+{
+    for (const ParamDef& def : kParams)
+        if (def.index < 1 || static_cast<std::size_t>(def.index) > paramtab_capacity(def.store)) return false;
+    return true;
+}
+
+consteval bool paramtab_positionsdistinct()
+{
+    for (std::size_t i = 0; i < std::size(kParams); ++i)
+        for (std::size_t j = i + 1; j < std::size(kParams); ++j)
+            if (kParams[i].store == kParams[j].store && kParams[i].index == kParams[j].index) return false;
+    return true;
+}
+
+static_assert(paramtab_kindsfit(), "a PARAM row's kind of value does not fit the table of its constant");
+static_assert(paramtab_positionsfit(), "a PARAM constant's position lies outside its table");
+static_assert(paramtab_positionsdistinct(), "two PARAM rows share a position (or a constant)");
 
 // True when `field` holds `name` left-justified and nothing else.
 bool namematch(std::string_view field, std::string_view name)

@@ -1,10 +1,13 @@
-// The table of named PARAM parameters: name, storage index, kind of value, the forms that
-// accept it, its default and, for word-valued parameters, its words and blank code.
-// setdefaults takes the defaults from it and the PARAM card handler reads values by it.
+// The table of named PARAM parameters: name and storage index (both from the parameter's
+// constant in records/paramindex.hpp), kind of value, the forms that accept it, its default
+// and, for word-valued parameters, its words and blank code. setdefaults takes the defaults
+// from it and the PARAM card handler reads values by it.
 #pragma once
 
 #include <span>
 #include <string_view>
+
+#include "records/paramindex.hpp"
 
 namespace marvex {
 
@@ -29,8 +32,15 @@ enum class ParamForms {
 };
 
 struct ParamDef {
+    constexpr ParamDef(ParamIndex at, ParamKind k, ParamForms f, double d, std::span<const WordCode> w, int b)
+        : name(at.name), index(static_cast<int>(at.index)), store(at.store), kind(k), forms(f), dflt(d), words(w),
+          blank(b)
+    {
+    }
+
     std::string_view name;
-    int index;                      // 1-based index in iparam, rparam or verlabel
+    int index;                      // 1-based index in iparam, rparam, verlabel or losconv
+    ParamStore store;
     ParamKind kind;
     ParamForms forms;
     double dflt;                    // default value written by setdefaults

@@ -34,8 +34,6 @@ namespace marvex {
 
 namespace {
 
-constexpr std::size_t kActDiagParam = 34;  // PARAM ACTDIAG
-
 // The stops and mends that come before any actuator work.
 void actuatorpath_checks(RunContext& ctx)
 {
@@ -72,7 +70,7 @@ void actuatorpath(RunContext& ctx, DriverState& ds)
     const auto nat = ra.nat;
 
     ActDerived derived;
-    derived.diaglevel = diag > 0 ? ctx.iparam[kActDiagParam] : 0;
+    derived.diaglevel = diag > 0 ? ctx.iparam[kParamActdiag] : 0;
     if (diag > 2)
         dispsurfprint(ctx, 2, ds.grids, ra, ds.cases.tab, "Actuator as Read-in, no modification",
                       "in FE-units and Surface Coordinate system");

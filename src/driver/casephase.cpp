@@ -36,9 +36,6 @@ namespace marvex {
 
 namespace {
 
-constexpr int kParamTestout = 8;
-constexpr int kParamPatstr = 25;
-
 enum class ResultKind { None, Disp, Temp, Stress, Strain, Density };
 
 ResultKind resultkind(SolType sol)

@@ -12,17 +12,11 @@
 
 namespace marvex {
 
-namespace {
-
-constexpr std::size_t kOldrocParam = 50;  // PARAM OLDROC: NO 0, YES 1, V18B 2
-
-}  // namespace
-
 void curvstep(RunContext& ctx, DriverState& ds, int mode)
 {
     ResultsArray& ra = ds.cases.results;
     const int nslot = ctx.cardcounts.nslot;
-    const int method = ctx.iparam[kOldrocParam];
+    const int method = ctx.iparam[kParamOldroc];
     // V18B fits no corrected surface: the correction's superposition stands.
     if (mode == 2 && method == 2) return;
     CurvRes& cr = mode == 3 ? ds.actcurv : ds.curv;
@@ -38,7 +32,7 @@ void nlcurvstep(RunContext& ctx, DriverState& ds, std::span<const double> defxyz
     ResultsArray& ra = ds.cases.results;
     const int nslot = ctx.cardcounts.nslot;
     ds.curv.create(nslot, ra.ndt);
-    const int method = ctx.iparam[kOldrocParam];
+    const int method = ctx.iparam[kParamOldroc];
     if (method == 2) return;
     const auto need = static_cast<std::size_t>(3 * ra.ngt * ra.ndt);
     if (defxyz.size() < need)

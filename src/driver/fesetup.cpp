@@ -154,7 +154,7 @@ void renametoexchange(RunContext& ctx, std::string& name, const char* card)
 bool fesetupneeded(const RunContext& ctx)
 {
     FeaProg fea = ctx.runcontrol.feaprog;
-    return ctx.iparam[98] != 98 && assemblyprog(fea);
+    return ctx.iparam[kParam98] != 98 && assemblyprog(fea);
 }
 
 std::string assemblylist(RunContext& ctx, int setno, const char* what, int owner)
@@ -264,7 +264,7 @@ void fesetup(RunContext& ctx, DriverState& ds)
     a.dfrangeowner = fesetup_entries(ctx.dfrange.owner, cc.dfrange);
     a.dfrangelo = fesetup_entries(ctx.dfrange.lo, cc.dfrange);
     a.dfrangehi = fesetup_entries(ctx.dfrange.hi, cc.dfrange);
-    a.fsttol = ctx.rparam[5];
+    a.fsttol = ctx.rparam[kParamFsttol];
     a.actsel = ctx.actctl.fea;
     a.nafcase = cc.afcase;
     a.afcaselo = fesetup_entries(ctx.afcase.lo, cc.afcase);

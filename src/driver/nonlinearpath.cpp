@@ -29,8 +29,6 @@ namespace marvex {
 
 namespace {
 
-constexpr int kNlpassParam = 20;  // iparam position of NLPASS
-
 void skippedwarning(RunContext& ctx, SolType sol)
 {
     if (sol == SolType::Act)
@@ -58,7 +56,7 @@ void nonlinearpath(RunContext& ctx, DriverState& ds)
     ds.defxyz.create(ra.ngt, ra.ndt);
 
     // 1. Correction passes: NLPASS of them, at least one.
-    const int npass = std::max(ctx.iparam[kNlpassParam], 1);
+    const int npass = std::max(ctx.iparam[kParamNlpass], 1);
     int pass = 0;
     do {
         ++pass;

@@ -243,7 +243,7 @@ void openoutputs(RunContext& ctx, const DriverState& ds)
     const std::string headera = fmt("(A2,A20,T25,A11,2X,A8)", {"$ ", b.version, b.date, b.time});
     const std::string headerb = fmt("(A2,A15,6X,A8,1X,A20,T60,A11,2X,A8)", {"$ ", b.maker, b.product, b.version, b.date, b.time});
 
-    if (ctx.iparam[100] == 1) {
+    if (ctx.iparam[kParamCheck] == 1) {
         create(u.check, ".check");
         ctx.io.write(u.check, headera);
     }
@@ -273,7 +273,7 @@ void openoutputs(RunContext& ctx, const DriverState& ds)
         ctx.io.write(u.slmpvec, "$ Vec File of slumping dz in slumping CID");
         ctx.io.write(u.slmpvec, "$ For MESH surfaces, slumping CID = FCID");
     }
-    if (ctx.iparam[12] == 1) create(u.meshtxt, "_mesh.txt");
+    if (ctx.iparam[kParamOutmesh] == 1) create(u.meshtxt, "_mesh.txt");
     if (ctx.runcontrol.feaprog == FeaProg::Nastran && isone(o.cord)) {
         create(u.cordrel, "_cord_rel.bdf");
         create(u.cordabs, "_cord_abs.bdf");

@@ -15,7 +15,6 @@ namespace marvex {
 
 namespace {
 
-constexpr int kOut2dParam = 7;  // iparam position of OUT2D
 constexpr int kIdBase = 8000000;
 
 // A shell element as the set of its grid ids, for the test whether a face is already an
@@ -151,7 +150,7 @@ void surfelements(RunContext& ctx, ModelTables& model, const GridArrays& g)
     int nslot = std::min(ctx.cardcounts.nslot, kSlotCap), nlens = std::min(ctx.cardcounts.lens, kLensCap);
 
     SurfBdf bdf{ctx, false, kIdBase, {}};
-    bdf.on = ctx.iparam[kOut2dParam] == 1;
+    bdf.on = ctx.iparam[kParamOut2d] == 1;
     if (bdf.on) {
         std::string name = std::string(uptoblank(ctx.jobname)) + "_surf.bdf";
         std::string why;

@@ -26,7 +26,7 @@ void sizeterms(RunContext& ctx, DriverState& ds)
     RunSizes& sz = ds.sizes;
     sz.nslot = ctx.cardcounts.nslot;
     sz.npoly = ctx.cardcounts.fitslots;
-    const int maxpol = ctx.iparam[11];
+    const int maxpol = ctx.iparam[kParamMaxpol];
 
     std::int64_t mxz = maxpol > 0 ? maxpol : 500;
     const int npoly = std::min(sz.npoly, static_cast<int>(kMaxSlots));

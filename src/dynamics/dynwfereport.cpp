@@ -63,7 +63,7 @@ DynWfeOutputs dynwfeoutputs(const RunContext& ctx, bool rand)
     o.harmfile = dynwfe_syssel(oo.dynmaxtf) && ctx.io.isopen(ctx.units.dyntran);
     o.randfile = rand && dynwfe_syssel(oo.outdyn) && ctx.io.isopen(ctx.units.dynrand);
     o.modefile = rand && dynwfe_syssel(oo.dynnsig) && ctx.io.isopen(ctx.units.dynmode);
-    o.check = ctx.iparam[94] == 94;
+    o.check = ctx.iparam[kParam94] == 94;
     return o;
 }
 

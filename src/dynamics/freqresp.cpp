@@ -218,7 +218,7 @@ void freqresp_harmsummary(FreqRespOut& o, const FreqRespSlot& r, int sid)
         ctx.io.write(rep, "(I8,'  Peak',1P,3E12.4)", {sid, r.peak[6], r.peak[7], r.peak[10]});
         ctx.io.write(rep, "(8X,'  Freq',1P,3E12.4)", {r.peakfreq[6], r.peakfreq[7], r.peakfreq[10]});
     }
-    if (o.harmfile && ctx.iparam[29] == 1) {
+    if (o.harmfile && ctx.iparam[kParamCombrms] == 1) {
         const int u = ctx.units.dyntran;
         ctx.io.write(u, "");
         ctx.io.write(u, "  Combined" + freqresp_cells());

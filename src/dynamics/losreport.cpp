@@ -203,7 +203,7 @@ LosOut losoutsetup(RunContext& ctx, bool rand, bool drift)
     o.segfile = op.seg == 1 && ctx.io.isopen(ctx.units.segdyn);
     o.check = ctx.paramcopy.check > 0 && ctx.io.isopen(ctx.units.check);
     o.report = ctx.reportopen();
-    o.combrms = ctx.iparam[29] == 1;
+    o.combrms = ctx.iparam[kParamCombrms] == 1;
     o.losrmode = op.losrmode == 1;
     o.losrsurf = op.losrsurf == 1;
     o.diag = op.diagprt;

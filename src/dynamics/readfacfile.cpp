@@ -26,9 +26,6 @@
 namespace marvex {
 namespace {
 
-constexpr std::size_t kFacfileSkipfacParam = 45;  // PARAM SKIPFAC: NO 0, YES 1
-constexpr std::size_t kFacfileSkipmodParam = 53;  // PARAM SKIPMOD: NO 0, YES 1
-
 void facfile_screen(RunContext& ctx, const std::string& line)
 {
     ctx.io.write(ctx.units.screen, line);
@@ -102,8 +99,8 @@ int readfacfile(RunContext& ctx, std::span<const std::array<int, 2>> casemode, s
     const int unit = ctx.units.ace;  // channel 26, the factor file
     if (!ctx.io.isopen(unit)) openfacfile(ctx);
     const int diag = ctx.outopts.diagprt;
-    const int skipfac = ctx.iparam[kFacfileSkipfacParam];
-    const int skipmod = ctx.iparam[kFacfileSkipmodParam];
+    const int skipfac = ctx.iparam[kParamSkipfac];
+    const int skipmod = ctx.iparam[kParamSkipmod];
     const int subcase = ctx.dyninp.facsid == 0 ? 1 : ctx.dyninp.facsid;
     const auto ndt = static_cast<int>(casemode.size());
 

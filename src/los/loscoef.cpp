@@ -7,7 +7,6 @@
 #include <string>
 
 #include "common/fortran_format.hpp"
-#include "deck/paramtab.hpp"
 #include "los/loschain.hpp"
 #include "los/losfiles.hpp"
 #include "los/losprint.hpp"
@@ -53,12 +52,6 @@ struct LosTracer {
         return r;
     }
 };
-
-std::size_t loscoef_paramindex(std::string_view name)
-{
-    const ParamDef* p = findparam(name, false);
-    return p != nullptr ? static_cast<std::size_t>(p->index) : 0;
-}
 
 // 1-based line of the last LOSRAY card of the deck, 0 when none is found.
 std::size_t loscoef_losrayline(const RunContext& ctx)
@@ -304,7 +297,7 @@ void loscoef_surfaces(LosCoefCall& c)
 // (with the path term) against the largest shift, the angles against the largest angle.
 void loscoef_zeronegligible(const RunContext& ctx, LosCoefTab& tab, int nsurf)
 {
-    const double z = ctx.rparam[loscoef_paramindex("LOSZERO")];
+    const double z = ctx.rparam[kParamLoszero];
     double tmax = 0.0, amax = 0.0;
     for (int s = 1; s <= nsurf; ++s)
         for (int k = 1; k <= kLosDofs; ++k) {
@@ -439,7 +432,7 @@ LosCoefRun loscoef(RunContext& ctx, LosCoefTab& tab, const std::vector<double>& 
     if (c.diag > 0) losrbprint(ctx, run.rbfirst, c.first ? kMoving : kFixed, c.raycs);
     loscoef_source(c);
     if (!c.first) loscoef_sourcerotations(run.source, c.q0);
-    if (ctx.iparam[loscoef_paramindex("CIMSOU")] == 1) loscimsource(ctx, run.source);
+    if (ctx.iparam[kParamCimsou] == 1) loscimsource(ctx, run.source);
     loscoef_rbsecond(run, c.x0);
     if (c.diag > 0) losrbprint(ctx, run.rbsecond, c.first ? kFixed : kMoving, c.raycs);
 

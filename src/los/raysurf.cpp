@@ -6,7 +6,6 @@
 #include <string>
 
 #include "common/fortran_format.hpp"
-#include "deck/paramtab.hpp"
 #include "los/psurf.hpp"
 #include "los/rayrec.hpp"
 #include "run/runcontext.hpp"
@@ -55,13 +54,6 @@ int raysurf_sag(RunContext& ctx, const RayTrace& rt, int k, int kl, int idef, do
                   "  Check surface geometry and coord sys", "  Check last surface ray position and cosines"});
 }
 
-// Position of PARAM APERTOL in the real parameters.
-std::size_t raysurf_apertolindex()
-{
-    static const auto index = static_cast<std::size_t>(findparam("APERTOL", false)->index);
-    return index;
-}
-
 // The clear-area test of the intersection point: kHit, kOutsideAllApertures or
 // kInsideObstruction. The point goes to the test in both frames of the surface.
 int raysurf_aperture(RunContext& ctx, const RayTrace& rt, int k, const Vec3& p)
@@ -72,7 +64,7 @@ int raysurf_aperture(RunContext& ctx, const RayTrace& rt, int k, const Vec3& p)
     ap.vcid = p;
     Vec3 nat{};
     transpt(ctx, ctx.surftab.fcid[sk], ctx.surftab.vcid[sk], p, ap.fcid, nat);
-    const double tol = ctx.rparam[raysurf_apertolindex()];
+    const double tol = ctx.rparam[kParamApertol];
     const int in = inaper(k, ap, tol, rt.apertures.aper, ctx.surftab.naper[sk] > 0, rt.apertures.obst,
                           ctx.surftab.nobst[sk] > 0);
     if (in == kOutsideAperture) return kOutsideAllApertures;

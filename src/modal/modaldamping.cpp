@@ -15,7 +15,6 @@ namespace marvex {
 
 namespace {
 
-constexpr std::size_t kDampCoupdmpParam = 17, kDampDmpoldParam = 60;
 constexpr double kDampTwoPi = 6.283185307179586;
 constexpr double kDampFourPi = 12.566370614359172;
 constexpr int kDampSourceDmpfile = 2;
@@ -73,7 +72,7 @@ void damp_passvalues(RunContext& ctx, const DampPunch& p, int kpass, bool first)
 // The damping matrices of the punch file, in the caller's storage.
 void damp_punch(RunContext& ctx, std::span<const double> modefreq, ModalDamping& d)
 {
-    const int dmpold = ctx.iparam[kDampDmpoldParam];
+    const int dmpold = ctx.iparam[kParamDmpold];
     if (dmpold != 0 && dmpold != 1) return;
     if (ctx.outopts.diagprt > 0) ctx.io.writelist(ctx.units.screen, {"  Begin read of Modal Damping Punch file"});
     DampPunch p;
@@ -111,7 +110,7 @@ void damp_punch(RunContext& ctx, std::span<const double> modefreq, ModalDamping&
 
 int couplingswitch(RunContext& ctx)
 {
-    const int coupdmp = ctx.iparam[kDampCoupdmpParam];
+    const int coupdmp = ctx.iparam[kParamCoupdmp];
     int couple = coupdmp;
     if (ctx.dyninp.feadamp != 1) {
         couple = -1;

@@ -14,8 +14,6 @@ namespace marvex {
 
 namespace {
 
-constexpr std::size_t kModalphaseDfreqParam = 1;  // PARAM DFREQ
-
 template <class T, std::size_t N>
 std::span<const T> modalphase_entries(const FixedTab<T, N>& tab, int count)
 {
@@ -31,7 +29,7 @@ int harmonicphase(RunContext& ctx, const ModalModes& modes)
     const FreqCards cards{modalphase_entries(d.freqseg.fstart, nfreq), modalphase_entries(d.freqseg.fend, nfreq),
                           modalphase_entries(d.freqseg.fstep, nfreq)};
     const StepList steps = buildfreqsteps(ctx, cards, d.freq4, modes.modefreq, modes.damptotal,
-                                          ctx.rparam[kModalphaseDfreqParam]);
+                                          ctx.rparam[kParamDfreq]);
     const std::vector<ForceTable> tables = forcetablesfromdeck(ctx, true);
     const std::vector<double> fvf = forcefactors(ctx, true, tables, steps.step);
     const int nload = static_cast<int>(tables.size());

@@ -24,7 +24,6 @@ namespace {
 constexpr double kModalTwoPi = 6.283185307179586;
 constexpr double kModalFourPiSq = 39.47841760435743;
 constexpr double kModalDegToRad = 0.017453292519943295;
-constexpr std::size_t kModalPrtfactParam = 47;  // PARAM PRTFACT: NO 0, YES 1
 
 inline std::size_t modal_at(int i, int j, int ld)
 {
@@ -259,7 +258,7 @@ void modalsolve(RunContext& ctx, const ModalSolveInput& in)
         for (int i = 0; i < n; ++i)
             io.write(scr, factscrfreqrecord(in.steplist[static_cast<std::size_t>(s)], q[modal_at(i, s, n)]));
 
-    if (ctx.iparam[kModalPrtfactParam] != 1) return;
+    if (ctx.iparam[kParamPrtfact] != 1) return;
     const std::string name = modefactname(ctx);
     io.close(ctx.units.modefact);
     std::string why;

@@ -15,8 +15,6 @@ namespace marvex {
 
 namespace {
 
-constexpr std::size_t kTranPrtfactParam = 47;  // PARAM PRTFACT: NO 0, YES 1
-
 inline std::size_t tran_at(int i, int j, int ld)
 {
     return static_cast<std::size_t>(i) + static_cast<std::size_t>(j) * static_cast<std::size_t>(ld);
@@ -88,7 +86,7 @@ int tranresponse(RunContext& ctx, const TranInput& in)
     // A new scratch file: the dynamic response reads exactly the records of this phase.
     io.close(scr, CloseMode::Delete);
     io.open(scr, "", FileStatus::Scratch);
-    const bool csv = ctx.iparam[kTranPrtfactParam] == 1;
+    const bool csv = ctx.iparam[kParamPrtfact] == 1;
     if (csv) {
         const std::string name = modefactname(ctx);
         io.close(ctx.units.modefact);

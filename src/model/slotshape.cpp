@@ -11,8 +11,6 @@ namespace marvex {
 
 namespace {
 
-constexpr int kAperTolParam = 7;  // rparam position of APERTOL
-
 std::vector<ApertureEntry> slotshape_entries(const ShapeTab& t, int count)
 {
     std::vector<ApertureEntry> out(static_cast<std::size_t>(count));
@@ -59,7 +57,7 @@ bool insideaperture(const RunContext& ctx, const ApertureTables& tabs, int slot,
 {
     auto s = static_cast<std::size_t>(slot);
     AperPoint p{vcid, fcid};
-    return inaper(slot, p, ctx.rparam[kAperTolParam], tabs.aper, ctx.surftab.naper[s] > 0, tabs.obst,
+    return inaper(slot, p, ctx.rparam[kParamApertol], tabs.aper, ctx.surftab.naper[s] > 0, tabs.obst,
                   ctx.surftab.nobst[s] > 0) >= kInClear;
 }
 

@@ -17,8 +17,6 @@ namespace marvex {
 
 namespace {
 
-constexpr std::size_t kMcParamAllOnes = 96;  // numbered PARAM 96: every variable value 1.0
-
 std::string mctrial_line(std::int64_t i, const double* x, std::size_t nvar)
 {
     std::string s = mccsvint(i, 7);
@@ -63,7 +61,7 @@ McTrials mcdrawtrials(RunContext& ctx, const McSettings& set, const McVarList& v
     const std::int64_t N = set.ntrials;
     const bool constrained = con != nullptr && con->k > 0 && set.usecon == 1;
     const std::int64_t cap = (set.trymult > 0 ? static_cast<std::int64_t>(set.trymult) : 100) * N;
-    const bool allones = ctx.iparam[kMcParamAllOnes] == 1;
+    const bool allones = ctx.iparam[kParam96] == 1;
     if (constrained) std::fill(con->rejected.begin(), con->rejected.end(), 0);
     t.x.reserve(static_cast<std::size_t>(std::min<std::int64_t>(N, 1 << 20)) * t.nvar);
     std::vector<double> x(t.nvar);

@@ -15,7 +15,6 @@ namespace marvex {
 
 namespace {
 
-constexpr std::size_t kCovrbDrocwrtParam = 62;  // PARAM DROCWRT: DROC 0, NROC 1
 constexpr int kCovrbCodev = 1;                  // rbangles: CODE V's sense of the x and y tilts
 
 // Shapes whose radius the block changes: plane, conic and the asphere and Q families.
@@ -94,7 +93,7 @@ void covrb(RunContext& ctx, const CovRbCall& c)
     // 13. The radius, where the fit took its change out and the model can take it back.
     if (!rocsub || !covrb_radiusshape(shape) || ctx.runcontrol.radcor > 1) return;
     ctx.io.write(unit, "!");
-    if (ctx.iparam[kCovrbDrocwrtParam] == 1)
+    if (ctx.iparam[kParamDrocwrt] == 1)
         ctx.io.write(unit, "RDY " + ref + "  " + covvalue(rn));
     else
         ctx.io.write(unit, "RDY " + ref + "  ((RDY " + ref + ")+(" + covvalue(s * c.droc) + "))");

@@ -21,7 +21,6 @@ namespace marvex {
 
 namespace {
 
-constexpr std::size_t kCovwriteSubopt = 38;  // PARAM SUBOPT: NO 0, YES 1
 constexpr int kCovwriteHitMod = 2, kCovwriteHitDifopd = 9;  // HITOUT data kinds treated apart
 
 struct CovWriter {
@@ -148,7 +147,7 @@ void covwrite_surfaces(CovWriter& w)
     std::vector<int> kinds;
     if (o.fitany == 1 || o.subtany == 1) kinds.push_back(1);
     if (o.hitselany == 1 && ctx.paramcopy.xhitout != 1) kinds.push_back(2);
-    if (ctx.iparam[kCovwriteSubopt] == 1 && o.subtany == 1) kinds.push_back(4);
+    if (ctx.iparam[kParamSubopt] == 1 && o.subtany == 1) kinds.push_back(4);
 
     std::vector<int> slots;
     for (int s = 1; s <= nslot; ++s)

@@ -16,7 +16,6 @@ namespace marvex {
 
 namespace {
 
-constexpr std::size_t kOslorbDrocwrtParam = 62;  // PARAM DROCWRT: DROC 0, NROC 1
 constexpr int kOslorbFlip = 1;                   // rbangles: x and y tilts in OSLO's sense
 
 // Shapes whose radius OSLO gets back: plane, conic and the asphere and Q families.
@@ -108,7 +107,7 @@ void oslorb(RunContext& ctx, const OsloRbCall& c)
                         covtextint("   NO CV written for optic#=", optid), covtextint("   Loadcase=", c.lc)});
         return;
     }
-    if (ctx.iparam[kOslorbDrocwrtParam] == 1)
+    if (ctx.iparam[kParamDrocwrt] == 1)
         ctx.io.write(unit, "CV( " + n2 + "," + oslovalue(cv) + ");");
     else if (std::fabs(cv) > 1e-20)  // 1/(radius + change): every bracket closed, or OSLO refuses the line
         ctx.io.write(unit, "CV( " + n2 + ",1.0/(RD[" + fmt_i(optid, 0) + "]+(" + oslovalue(f * c.droc) + ")));");

@@ -8,12 +8,6 @@
 
 namespace marvex {
 
-namespace {
-
-constexpr std::size_t kZemax1Param = 1;  // PARAM ZEMAX1: NO 0, YES 1
-
-}  // namespace
-
 std::string zmxsurfnum(int n)
 {
     return numfield(n, 3);
@@ -41,7 +35,7 @@ std::string zmxseparator()
 
 bool zmxpntr(const RunContext& ctx, int kind)
 {
-    return ctx.iparam[kZemax1Param] == 1 && kind >= 1 && kind <= 4;
+    return ctx.iparam[kParamZemax1] == 1 && kind >= 1 && kind <= 4;
 }
 
 int zmxomacwrt(const RunContext& ctx)

@@ -15,8 +15,6 @@ namespace marvex {
 
 namespace {
 
-constexpr std::size_t kDrocwrtParam = 62;  // PARAM DROCWRT: DROC 0, NROC 1
-
 // The value of a Chebyshev polynomial of order n at 0.
 double zmxrb_chebyat0(int n)
 {
@@ -167,7 +165,7 @@ void zmxrb(RunContext& ctx, const ZmxRbCall& c)
                         zmxtextint("   NO CURV line written for SID=", sid), zmxtextint("   Loadcase=", c.lc)});
         return;
     }
-    const int drocwrt = ctx.iparam[kDrocwrtParam];
+    const int drocwrt = ctx.iparam[kParamDrocwrt];
     if (!pntr && drocwrt == 1) {
         ctx.io.write(unit, "SURP " + zmxsurfnum(optid) + ", CURV, " + zmxe22(k));
     } else if (!pntr) {

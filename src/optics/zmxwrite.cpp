@@ -15,7 +15,6 @@ namespace marvex {
 
 namespace {
 
-constexpr std::size_t kSuboptParam = 38;  // PARAM SUBOPT: NO 0, YES 1
 constexpr int kHitMod = 2, kHitDifopd = 9;  // HITOUT data selections
 
 struct ZmxWriter {
@@ -108,7 +107,7 @@ void zmxwrite_surfaces(const ZmxWriter& w)
     std::vector<int> kinds;
     if (polyany || subtany) kinds.push_back(1);
     if (grid1any && ctx.paramcopy.xhitout != 1) kinds.push_back(2);
-    if (ctx.iparam[kSuboptParam] == 1 && subtany) kinds.push_back(4);
+    if (ctx.iparam[kParamSubopt] == 1 && subtany) kinds.push_back(4);
 
     const int unit = zmxunit(ctx);
     for (int kind : kinds) {

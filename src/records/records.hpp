@@ -28,6 +28,7 @@
 #include <string>
 #include <vector>
 
+#include "records/paramindex.hpp"
 #include "records/rec_assy.hpp"
 #include "records/rec_cases.hpp"
 #include "records/rec_cord.hpp"
@@ -53,7 +54,7 @@ struct DeckRecords {
     CaseCnt casecnt;
     double dbreal = 0.0;     // kept for the run database only
 
-    // PARAM values
+    // PARAM values, each at the position its constant in records/paramindex.hpp gives
     FixedTab<int, kMaxIparam> iparam;
     FixedTab<double, kMaxRparam> rparam;
     TextTab<4, 8> verlabel;  // ABQVER, SWSIMVER, ZOSVER, COVVER

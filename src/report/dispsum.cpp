@@ -20,8 +20,6 @@ namespace marvex {
 
 namespace {
 
-constexpr int kOutsmcsParam = 3;  // iparam position of OUTSMCS
-
 // The six figures of a comma-separated line: DS-RMS, DS-PTV, DS-Max, DS-Min, DS-Avg and
 // SlopV-RMS, kept per slot and case until the sum1 file is written.
 using DispSumFigures = std::array<double, 6>;
@@ -91,7 +89,7 @@ void dispsum_csvheader(RunContext& ctx, int unit, int code, const RunStamp& stam
     } else {
         ctx.io.write(unit, "$ ACTUATOR CORRECTED SURFACE SUMMARY: Displacement data summary");
     }
-    const int cs = ctx.iparam[kOutsmcsParam];
+    const int cs = ctx.iparam[kParamOutsmcs];
     if (cs == -1) ctx.io.write(unit, "$ R-B motion reported in surface VCID or FCID");
     else if (cs >= 0) ctx.io.write(unit, "$ R-B motion converted to Coord Sys CID=" + fmt_i(cs, 8));
     static constexpr std::string_view kLabels = "RB-TxRB-TyRB-TzRB-RxRB-RyRB-Rzd-RoC  RMS  P-V  Max  Min  AvgSlope";
@@ -110,7 +108,7 @@ Vec6 dispsum_rbcolumns(RunContext& ctx, const RbRes& rb, int s, std::int64_t c)
     Vec6 m{};
     if (s <= rb.dist.nslot && c <= rb.dist.ncase) m = rb.dist.at(s, c);
     const int vcid = ctx.surftab.vcid[ss];
-    const int cs = ctx.iparam[kOutsmcsParam];
+    const int cs = ctx.iparam[kParamOutsmcs];
     int target = vcid;
     if (cs >= 0) target = cs;
     else if (ctx.surftab.offframe[ss] == 1) target = ctx.surftab.fcid[ss];

@@ -22,9 +22,6 @@ namespace marvex {
 
 namespace {
 
-constexpr int kListingFrameNodataParam = 6;
-constexpr int kListingFrameFsttolRparam = 5;
-
 std::uint64_t listingframe_pairkey(int id, int inst)
 {
     return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(id)) << 32) | static_cast<std::uint32_t>(inst);
@@ -324,7 +321,7 @@ ListSel listselect(const RunContext& ctx, const ListFrame& f, ListReader reader)
 
     const DfCase1& d1 = ctx.dfcase1;
     const DfRange& rg = ctx.dfrange;
-    const double tol = ctx.rparam[kListingFrameFsttolRparam];
+    const double tol = ctx.rparam[kParamFsttol];
     for (int i = 1; i <= ctx.cardcounts.dfcase1; ++i) {
         auto e = static_cast<std::size_t>(i);
         if (!(d1.lo[e] <= f.subcase && f.subcase <= d1.hi[e])) continue;
@@ -396,7 +393,7 @@ void listmissing(RunContext& ctx, const std::vector<std::int32_t>& ids, std::str
         for (std::size_t j = i; j < std::min(ids.size(), i + 8); ++j) line += fmt_i(ids[j], 9);
         writewarn(ctx, line);
     }
-    if (ctx.iparam[kListingFrameNodataParam] == 1) return;
+    if (ctx.iparam[kParamNodata] == 1) return;
     ctx.io.close(ctx.units.scr1, CloseMode::Delete);
     if (ctx.outopts.diagprt > 0) printwarn(ctx, ctx.units.warn, ctx.units.report);
     const std::string lines[] = {" ", " **FATAL ERROR: Missing nodal data", "   To force execution, use PARAM NODATA  YES"};

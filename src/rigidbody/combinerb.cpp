@@ -12,8 +12,6 @@ namespace marvex {
 
 namespace {
 
-constexpr std::size_t kCombrbParam = 21;  // PARAM COMBRB: NO 0, YES 1
-
 Vec3 combinerb_cross(const Vec3& a, const Vec3& b)
 {
     return {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
@@ -33,7 +31,7 @@ Vec6 turnmotion(RunContext& ctx, int to, int from, const Vec6& m)
 RbGroups combinerb(RunContext& ctx, int nslot, const std::vector<double>& weights, RbRes& rb)
 {
     RbGroups grp(static_cast<std::size_t>(nslot) + 1, 0);
-    if (ctx.iparam[kCombrbParam] != 1 || nslot <= 1) return grp;  // PARAM COMBRB YES only
+    if (ctx.iparam[kParamCombrb] != 1 || nslot <= 1) return grp;  // PARAM COMBRB YES only
     const SurfTab& st = ctx.surftab;
     for (int u = 1; u <= nslot; ++u) {
         if (grp[static_cast<std::size_t>(u)] != 0) continue;

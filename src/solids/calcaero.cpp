@@ -26,9 +26,6 @@ namespace marvex {
 namespace {
 
 constexpr int kAeroSelNode = 3;          // LENS selection NODE: a lens of nodes alone
-constexpr std::size_t kAeroIgnpnts = 48; // PARAM IGNPNTS
-constexpr std::size_t kAeroNctype = 28;  // PARAM NCTYPE
-constexpr std::size_t kAeroIgncell = 49; // PARAM IGNCELL
 constexpr double kAeroBig = 1e20;
 
 // Values of one segment and case: the stored twelve (first path value 0, Davg, OPD, the
@@ -90,8 +87,8 @@ public:
         // At most eight nearest nodes; the cut value is the run's working setting.
         if (ctx.paramcopy.nclos3d < 1 || ctx.paramcopy.nclos3d > 8) ctx.paramcopy.nclos3d = 8;
         set_.nclos3d = ctx.paramcopy.nclos3d;
-        set_.nctype = ctx.iparam[kAeroNctype];
-        set_.igncell = ctx.iparam[kAeroIgncell];
+        set_.nctype = ctx.iparam[kParamNctype];
+        set_.igncell = ctx.iparam[kParamIgncell];
         set_.ncell = {ctx.cellgrid.nx, ctx.cellgrid.ny, ctx.cellgrid.nz};
         set_.diagprt = ctx.outopts.diagprt;
     }
@@ -265,7 +262,7 @@ public:
         return 0;
     }
 
-    bool passmissing(const RunContext& ctx) const override { return ctx.iparam[kAeroIgnpnts] == 1; }
+    bool passmissing(const RunContext& ctx) const override { return ctx.iparam[kParamIgnpnts] == 1; }
 
     bool misslines(const RunContext& ctx, int gid, int k, int, const Vec3& p, std::vector<std::string>& lines) const override
     {

@@ -43,8 +43,6 @@ constexpr double kDndt2Fail = -1e20;
 constexpr double kDndt2FitTol = 0.009999999776482582;  // 0.01 in single precision
 constexpr int kDndt2Trials = 10;
 constexpr int kDndt2SelNode = 3;   // LENS selection NODE
-constexpr std::size_t kDndt2Trace = 93;  // PARAM 93: the trace level of this method
-constexpr std::size_t kDndt2Tol2d = 8;   // PARAM TOL2D
 
 std::string dndt2_rule() { return "  " + std::string(78, '-'); }
 
@@ -250,8 +248,8 @@ void Dndt2Run::run()
     if (diag >= 2) dndtmaterialreport(ctx_, tabs_);
     fillwavelengths();
     wl_ = ctx_.solreals.wavelength > 0.0 ? ctx_.solreals.wavelength : 1.0;
-    tol_ = ctx_.rparam[kDndt2Tol2d];
-    trace_ = ctx_.iparam[kDndt2Trace];
+    tol_ = ctx_.rparam[kParamTol2d];
+    trace_ = ctx_.iparam[kParam93];
     plot_ = ctx_.outopts.rviz != 0;
     if (plot_) rayplotopen(ctx_, rp_, ctx_.outopts.rvizgrid, true, false);
 

@@ -18,9 +18,6 @@ namespace marvex {
 
 namespace {
 
-constexpr std::size_t kEval3dpNctype = 28;   // PARAM NCTYPE
-constexpr std::size_t kEval3dpIgncell = 49;  // PARAM IGNCELL
-
 double eval3dp_nodetemp(RunContext& ctx, const ResultsArray& ra, int lcase, std::int32_t entry)
 {
     return ra.get(ra.row(ctx, 1, lcase, entry, 0) + 3);
@@ -46,8 +43,8 @@ void eval3dp_buildnodes(RunContext& ctx, LensTempField& f)
     if (!f.nodes.empty()) f.index = buildlensindex(f.nodes);
     if (ctx.paramcopy.nclos3d < 1 || ctx.paramcopy.nclos3d > 8) ctx.paramcopy.nclos3d = 8;
     f.settings.nclos3d = ctx.paramcopy.nclos3d;
-    f.settings.nctype = ctx.iparam[kEval3dpNctype];
-    f.settings.igncell = ctx.iparam[kEval3dpIgncell];
+    f.settings.nctype = ctx.iparam[kParamNctype];
+    f.settings.igncell = ctx.iparam[kParamIgncell];
     f.settings.ncell = {ctx.cellgrid.nx, ctx.cellgrid.ny, ctx.cellgrid.nz};
     f.settings.diagprt = ctx.outopts.diagprt;
 }

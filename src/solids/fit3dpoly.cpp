@@ -108,7 +108,7 @@ void fit3d_trim(const RunContext& ctx, const GridArrays& g, int s1, int s2, cons
     const SurfTab& st = ctx.surftab;
     for (int s : {s1, s2})
         if (st.offx[static_cast<std::size_t>(s)] != 0.0 || st.offy[static_cast<std::size_t>(s)] != 0.0) return;
-    const double t = ctx.rparam[7];
+    const double t = ctx.rparam[kParamApertol];
     double sum = 0.0;
     for (std::size_t i = 0; i < rows.size(); ++i) {
         if (w[i] <= 0.0) continue;
@@ -586,7 +586,7 @@ std::vector<Fit3dLens> fit3dpoly(RunContext& ctx, const Fit3dCall& call)
     if (call.database) udg3dpopen(ctx, nlenfit, ndt, mxz3d, db);
     const bool use3dp = ctx.opdopt.need3dp == 1;
     if (use3dp) fit3d_openscratch(ctx, u.poly3dscr, FileForm::Formatted);
-    if (ctx.iparam[99] == 99 && ctx.reportopen()) {
+    if (ctx.iparam[kParam99] == 99 && ctx.reportopen()) {
         ctx.io.writelist(u.report, {"$ "});
         ctx.io.writelist(u.report, {"nlenfit=", nlenfit});
         ctx.io.writelist(u.report, {"ndt    =", static_cast<long>(ndt)});
@@ -628,7 +628,7 @@ std::vector<Fit3dLens> fit3dpoly(RunContext& ctx, const Fit3dCall& call)
             fit3d_report(ctx, "(/,2X,\"Results of fit can be viewed in nod file=\",/,2X,\"marvex_3D_Poly.res_tmpl\")", {});
         if (db.open) udg3dplens(ctx, f, ndt);
         if (use3dp) fit3d_scratch(ctx, f, ndt);
-        if (ctx.iparam[99] == 99 && ctx.reportopen()) {
+        if (ctx.iparam[kParam99] == 99 && ctx.reportopen()) {
             const int r = u.report;
             ctx.io.writelist(r, {"$ "});
             ctx.io.writelist(r, {"optid  =", ctx.surftab.opticid[ss]});

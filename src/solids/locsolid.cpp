@@ -203,7 +203,7 @@ void prepsolidsearch(RunContext& ctx, const SolidMesh& m, int lens, SolidSearch&
     s.tau = ctx.lenstab.stol[sl];
     s.sol = ctx.runcontrol.soltype;
     s.fea = ctx.runcontrol.feaprog;
-    s.linint = ctx.iparam[23] == 1 ? 1 : 0;
+    s.linint = ctx.iparam[kParamLinint] == 1 ? 1 : 0;
     s.diagprt = ctx.outopts.diagprt;
     s.start = 0;
     s.index = nullptr;

@@ -557,7 +557,7 @@ void calctabdndt(RunContext& ctx, int row, int ntemp, double tmin, double tmax, 
     if (diag > 0) dndt_materiallines(ctx, row, nw, w);
     dndt_absolute(ctx, row, lambda, w);
     // The reference of the net change.
-    const bool crr = ctx.iparam[5] == 1;
+    const bool crr = ctx.iparam[kParamTodn] == 1;
     if (crr)
         for (double& v : w.vdnabs) v /= w.nmedto;
     // The net change.
@@ -575,7 +575,7 @@ void calcnabs(RunContext& ctx, int ntemp, const GridArrays& g, const ResultsArra
     const int nlens = std::clamp(ctx.cardcounts.lens, 0, static_cast<int>(kMaxLens));
     const int nwl = std::clamp(ctx.cardcounts.evlwvl, 1, static_cast<int>(kMaxWaveList));
     const int nslot = std::clamp(ctx.cardcounts.nslot, 0, static_cast<int>(kMaxSlots));
-    const bool trace = ctx.iparam[99] == 99;
+    const bool trace = ctx.iparam[kParam99] == 99;
     out.ntemp = std::max(ntemp, 2);
     out.nlens = nlens;
     out.nwl = nwl;
@@ -636,7 +636,7 @@ void calcnabs(RunContext& ctx, int ntemp, const GridArrays& g, const ResultsArra
             DndtTable t;
             calctabdndt(ctx, row, out.ntemp, tmin, tmax, ctx.lenstab.tref[sl], lambda, nw, trace, t);
             out.nref[out.at(l, w)] = t.nref;
-            out.todn[out.at(l, w)] = ctx.iparam[5] == 1 ? t.nmedto : 1.0;
+            out.todn[out.at(l, w)] = ctx.iparam[kParamTodn] == 1 ? t.nmedto : 1.0;
             for (int k = 1; k <= out.ntemp; ++k) {
                 if (w == 1) out.tab(l, k, 0) = t.temp[static_cast<std::size_t>(k - 1)];
                 out.tab(l, k, w) = t.delta[static_cast<std::size_t>(k - 1)];

@@ -58,8 +58,8 @@ void udgdb_dump(RunContext& ctx, const UdgDbInput& in, const std::array<double, 
     L({"nsellm =", nsellm});
     L({"ntab   =", ntab});
     L({"nmatmed=", ctx.cardcounts.nmatmed});
-    L({"linint =", ctx.iparam[23]});
-    L({"jscram =", ctx.iparam[97]});
+    L({"linint =", ctx.iparam[kParamLinint]});
+    L({"jscram =", ctx.iparam[kParam97]});
     L({"$ "});
     L({"sfx1   =", sfx[0]});
     L({"sfx2   =", sfx[1]});
@@ -89,7 +89,7 @@ void udgdb_dump(RunContext& ctx, const UdgDbInput& in, const std::array<double, 
     L({"$ "});
     L({"medtyp =", m.medtyp});
     L({"medtid =", m.medtid});
-    L({"itodn  =", ctx.iparam[5]});
+    L({"itodn  =", ctx.iparam[kParamTodn]});
     L({"medn   =", m.medn});
     L({"mednto =", m.mednto});
     L({"meddndt=", m.meddndt});
@@ -179,7 +179,7 @@ bool writeudgdb(RunContext& ctx, const UdgDbInput& in)
     udgelemloaders(ctx, in.banner, name, zmxpath, ra.ndt);
 
     // Steps 5 to 7: the dump file, the table file and the table checks.
-    const bool dump = ctx.iparam[99] == 99;
+    const bool dump = ctx.iparam[kParam99] == 99;
     if (dump) {
         ctx.io.close(mac);
         const std::string check = job + "_check.txt";
@@ -198,7 +198,7 @@ bool writeudgdb(RunContext& ctx, const UdgDbInput& in)
 
     // Step 8: the scale factors.
     const std::array<double, 4> sfx = udgscalefactors(in.seed);
-    const bool scram = ctx.iparam[97] != 0;
+    const bool scram = ctx.iparam[kParam97] != 0;
 
     // Step 9: records 1 to 13.
     const auto ngt = static_cast<std::size_t>(std::max<std::int64_t>(g.ngt, 0));
@@ -209,7 +209,7 @@ bool writeudgdb(RunContext& ctx, const UdgDbInput& in)
     UdgRecord r;
     r.i4(static_cast<std::int64_t>(ngt)).i4(static_cast<std::int64_t>(el.size())).i4(24).i4(nlens).i4(ra.ndt);
     r.i4(ctx.cellgrid.nx).i4(ctx.cellgrid.ny).i4(ctx.cellgrid.nz).i4(kUdgTablePoints).write(ctx.io, db);
-    r.i4(nmat).i4(nsellm).i4(ntab).i4(ctx.cardcounts.nmatmed).i4(ctx.iparam[23]).i4(ctx.iparam[97]).write(ctx.io, db);
+    r.i4(nmat).i4(nsellm).i4(ntab).i4(ctx.cardcounts.nmatmed).i4(ctx.iparam[kParamLinint]).i4(ctx.iparam[kParam97]).write(ctx.io, db);
     for (std::size_t e = 0; e < ngt; ++e) {
         for (std::int32_t v : g.gridtab[e]) r.i4(v);
         r.write(ctx.io, db);
@@ -249,7 +249,7 @@ bool writeudgdb(RunContext& ctx, const UdgDbInput& in)
         }
     r.r8(tmax).r8(tmin).write(ctx.io, db);
     const MatProp& m = ctx.matprop;
-    r.i4(m.medtyp).i4(m.medtid).i4(ctx.iparam[5]).write(ctx.io, db);
+    r.i4(m.medtyp).i4(m.medtid).i4(ctx.iparam[kParamTodn]).write(ctx.io, db);
     r.r8(m.medn).r8(m.mednto).r8(m.meddndt).write(ctx.io, db);
     for (int e = 1; e <= nmat; ++e) {
         const auto k = static_cast<std::size_t>(e);

@@ -13,8 +13,6 @@ namespace marvex {
 
 namespace {
 
-constexpr int kOutmeshParam = 12;
-
 void keep(RunContext& ctx, const ElemRec& r)
 {
     ctx.model.keptrecs.push_back(r);
@@ -137,7 +135,7 @@ void meshelems_surface(RunContext& ctx, int s, const Channels& ch)
 void meshelems(RunContext& ctx)
 {
     Channels ch;
-    if (ctx.iparam[kOutmeshParam] == 1 && ctx.io.isopen(ctx.units.meshtxt)) ch.list = ctx.units.meshtxt;
+    if (ctx.iparam[kParamOutmesh] == 1 && ctx.io.isopen(ctx.units.meshtxt)) ch.list = ctx.units.meshtxt;
     if (ctx.io.isopen(ctx.units.slmpbdf)) ch.bulk = ctx.units.slmpbdf;
     const CardCounts& cc = ctx.cardcounts;
     for (int L = 1; L <= cc.lens && L <= kLensCap; ++L)

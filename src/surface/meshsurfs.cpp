@@ -21,8 +21,6 @@ namespace marvex {
 
 namespace {
 
-constexpr int kMeshsurfsOutmeshParam = 12;
-
 struct MeshsurfsListing {
     int unit = 0;
 };
@@ -192,7 +190,7 @@ void meshsurfs_surface(RunContext& ctx, int s, const MeshsurfsListing& l)
 void meshsurfs(RunContext& ctx)
 {
     MeshsurfsListing l;
-    if (ctx.iparam[kMeshsurfsOutmeshParam] == 1 && ctx.io.isopen(ctx.units.meshtxt)) l.unit = ctx.units.meshtxt;
+    if (ctx.iparam[kParamOutmesh] == 1 && ctx.io.isopen(ctx.units.meshtxt)) l.unit = ctx.units.meshtxt;
     const CardCounts& cc = ctx.cardcounts;
     for (int L = 1; L <= cc.lens && L <= kLensCap; ++L)
         if (ctx.lenstab.sel[static_cast<std::size_t>(L)] == kMeshSelection) meshsurfs_lens(ctx, L, l);

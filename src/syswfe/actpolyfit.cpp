@@ -25,7 +25,6 @@ namespace marvex {
 
 namespace {
 
-constexpr std::size_t kActPolyActDiagParam = 34;                        // PARAM ACTDIAG
 constexpr double kActPolyRmsFloor = static_cast<double>(1.0e-10f);       // smallest RMS input with a percentage
 constexpr double kActPolyInverseTol = 1.0e-6;                            // per fitted column
 
@@ -48,7 +47,7 @@ void actpolyfit(RunContext& ctx, const ActPolyFitInput& in, std::vector<double>&
     const auto nat = static_cast<std::size_t>(std::max<std::int64_t>(ra.nat, 0));
     const auto nzc = static_cast<std::size_t>(std::max(fit.nzc, 0));
     const int diag = ctx.outopts.diagprt;
-    const int actdiag = diag > 0 ? ctx.iparam[kActPolyActDiagParam] : 0;
+    const int actdiag = diag > 0 ? ctx.iparam[kParamActdiag] : 0;
     const bool talk = diag > 0 && actdiag > 1;
     const double lambda = ctx.solreals.wavelength;
 

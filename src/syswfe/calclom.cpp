@@ -91,7 +91,7 @@ void calclom_request(RunContext& ctx, const SysColumns& cols, int nsurf, LomRequ
     for (int w = 1; w <= ctx.sysopt.nwvl; ++w) q.waves.push_back(ctx.sysopt.wvl[static_cast<std::size_t>(w)]);
     q.version.assign(9, ' ');
     const int prog = ctx.runcontrol.optprog;
-    if (prog == 1 || prog == 2) q.version.replace(0, 8, std::string(ctx.verlabel[prog == 1 ? 4 : 3]));
+    if (prog == 1 || prog == 2) q.version.replace(0, 8, std::string(ctx.verlabel[prog == 1 ? kParamCovver : kParamZosver]));
     q.version[8] = '\0';
     q.optfile = std::string(rtrim(ctx.filenames.optfile));
 

@@ -195,7 +195,7 @@ void plotwfe(RunContext& ctx, int stage, int ncols, const SysColumns& cols, std:
              int lomno)
 {
     if (ctx.outopts.diagprt > 0) ctx.io.writelist(ctx.units.screen, {"  Begin System WFE Plot ", lomno});
-    const bool bdf = ctx.iparam[55] == 1 && ctx.runcontrol.feaprog == FeaProg::Nastran;
+    const bool bdf = ctx.iparam[kParamOutfp] == 1 && ctx.runcontrol.feaprog == FeaProg::Nastran;
     const WfePlotMesh mesh = wfeplotmesh(ctx);
     if (bdf) plotwfe_bdf(ctx, mesh);
 

@@ -37,10 +37,6 @@ namespace marvex {
 
 namespace {
 
-constexpr std::size_t kSysActiveActDiag = 34;  // PARAM ACTDIAG
-constexpr std::size_t kSysActiveSysChk = 44;   // PARAM SYSCHK
-constexpr std::size_t kSysActiveActMat = 59;   // PARAM ACTMAT
-
 const std::string kSysActiveDash = "  " + std::string(78, '-');
 
 void sysactive_freshscratch(RunContext& ctx, int unit, FileForm form)
@@ -124,9 +120,9 @@ SysActRun sysactive_setup(RunContext& ctx, SysActiveInput& in)
     ResultsArray& ra = in.ra;
     run.rep = ctx.units.report;
     run.diag = ctx.outopts.diagprt;
-    run.actdiag = run.diag > 0 ? ctx.iparam[kSysActiveActDiag] : 0;
-    run.syschk = ctx.iparam[kSysActiveSysChk] == 1;
-    run.actmat = ctx.iparam[kSysActiveActMat] == 1;
+    run.actdiag = run.diag > 0 ? ctx.iparam[kParamActdiag] : 0;
+    run.syschk = ctx.iparam[kParamSyschk] == 1;
+    run.actmat = ctx.iparam[kParamActmat] == 1;
     run.report = run.diag > 0 && ctx.reportopen();
     run.nsurf = std::max(ctx.cardcounts.nsurf, 0);
     run.nat = static_cast<int>(std::max<std::int64_t>(ra.nat, 0));

@@ -28,7 +28,6 @@ namespace {
 constexpr int kWfemeshSlot = 999;
 constexpr double kWfemeshWeightTol = static_cast<double>(1e-4f);
 constexpr double kWfemeshCentre = static_cast<double>(1e-10f);
-constexpr std::size_t kWfemeshAperTol = 7;  // rparam position of APERTOL
 
 const std::string kWfemeshDashRule = "  " + std::string(78, '-');
 
@@ -136,7 +135,7 @@ void wfemesh_build(RunContext& ctx, WfeMeshStore& st)
     double clear = area;
     if (naper > 0 || nobst > 0) {
         const ApertureTables tabs = aperturetables(ctx);
-        const double tol = ctx.rparam[kWfemeshAperTol];
+        const double tol = ctx.rparam[kParamApertol];
         for (std::size_t i = 0; i < points.size(); ++i) {
             AperPoint p;
             p.vcid = {points[i][0], points[i][1], points[i][2]};
