@@ -18,6 +18,7 @@ build=$(realpath "$1")
 out=$(realpath -m "$2")
 src=$(cd "$(dirname "$0")/.." && pwd)
 [ -x "$build/marvex_tests" ] && [ -x "$build/marvexengine" ] || { mv "$scratch/suite" "$scratch/examples" "$out/" && rmdir "$scratch"
+rmdir "$MARVEX_KEEP_LOGS" 2>/dev/null
 echo "keepoutputs: no marvex_tests or marvexengine in $build" >&2; exit 1; }
 scratch="${TMPDIR:-/tmp}/marvex-keep"
 rm -rf "$out" "$scratch"
@@ -25,15 +26,16 @@ mkdir -p "$out" "$scratch/suite" "$scratch/examples"
 
 clock=()
 if [ "${MARVEX_KEEP_CLOCK:-}" != real ] && command -v faketime >/dev/null 2>&1; then
-  clock=(faketime -f '@2026-01-01 00:00:00')
+  clock=(faketime '2026-01-01 00:00:00')
 fi
-export MARVEX_KEEP_BIN="$build/marvex_tests"
+export MARVEX_KEEP_BIN="$build/marvex_tests" MARVEX_KEEP_LOGS="$out/failed"
+mkdir -p "$MARVEX_KEEP_LOGS"
 
 # One test binary per suite, as ctest runs them, each with its own temporary folders.
 jobs=${MARVEX_KEEP_JOBS:-$(nproc)}
 "$build/marvex_tests" --gtest_list_tests | sed -n 's/^\([^ #][^ ]*\)\.\( .*\)\?$/\1/p' |
   (cd "$build" && TMPDIR="$scratch/suite" MARVEX_TEST_KEEP=1 \
-     xargs -P "$jobs" -I{} "${clock[@]}" sh -c '"$MARVEX_KEEP_BIN" --gtest_filter="$1.*" >/dev/null 2>&1 || echo "keepoutputs: suite $1 failed" >&2' sh {})
+     xargs -P "$jobs" -I{} "${clock[@]}" sh -c 'log="$MARVEX_KEEP_LOGS/$(echo "$1" | tr / _).txt"; "$MARVEX_KEEP_BIN" --gtest_filter="$1.*" >"$log" 2>&1 && rm "$log" || echo "keepoutputs: suite $1 failed (log in $log)" >&2' sh {})
 
 for ex in "$src"/examples/*/; do
   name=$(basename "$ex")
@@ -45,4 +47,5 @@ for ex in "$src"/examples/*/; do
   done
 done
 mv "$scratch/suite" "$scratch/examples" "$out/" && rmdir "$scratch"
+rmdir "$MARVEX_KEEP_LOGS" 2>/dev/null
 echo "keepoutputs: $(find "$out" -type f | wc -l) files in $out"
