@@ -281,7 +281,7 @@ void readpchdisp(RunContext& ctx, CaseTab& tab, const GridArrays& g, TextBlocks 
             if (!line.empty()) tab.caselines.push_back({line, 0});
         const std::size_t maxlen = src.format == 0 ? kPchdispPunchLen : kPchLineLen;
         // Punch text is read through the feed; converted text (a scratch channel) a line at a time.
-        cur.feed = sizes.window > 0 && src.format == 0 && feedopen(feed, ctx.io.name(cur.unit), sizes, maxlen) ? &feed : nullptr;
+        cur.feed = sizes.window > 0 && src.format == 0 && feedopen(ctx, feed, ctx.io.name(cur.unit), sizes, maxlen) ? &feed : nullptr;
         recs.basic = src.basic;
         while (pchnexttitle(ctx, cur, maxlen)) {
             const PchHeader h = parsepchhdr(ctx, tab, src.offset, cur, wantkind::kDisp);
