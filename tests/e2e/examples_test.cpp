@@ -6,7 +6,10 @@
 //   value <file> <n> <expected> <tolerance> <text>          n-th number after <text>
 //   exists <file>                                           the file was written
 // A folder without check.txt, or one whose check.txt runs nothing or checks no number,
-// fails, so that no example can go unchecked.
+// fails, so that no example can go unchecked. After the runs, every line that the
+// example's README quotes in a code block must be found in the files the runs left (the
+// deck and inputs, the report, the written files) or on their screens, by the rules of
+// examplequotes.hpp, so that no quote outlives the output it shows.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -21,6 +24,7 @@
 #include <vector>
 
 #include "common/fortran_read.hpp"
+#include "examplequotes.hpp"
 #include "../support/runbinary.hpp"
 #include "../support/tempdir.hpp"
 
@@ -28,6 +32,9 @@ namespace marvex {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::examplenumberlength;
+using testing::QuoteSource;
+using testing::ReadmeQuote;
 using testing::runbinary;
 using testing::TempDir;
 
@@ -97,51 +104,13 @@ bool exchk_parseline(std::string_view line, int lineno, ExampleCheckLine& out, s
     return true;
 }
 
-bool exchk_isdigitat(std::string_view s, std::size_t i)
-{
-    return i < s.size() && std::isdigit(static_cast<unsigned char>(s[i]));
-}
-
-std::size_t exchk_digitsfrom(std::string_view s, std::size_t i)
-{
-    while (exchk_isdigitat(s, i)) ++i;
-    return i;
-}
-
-// The length of the number that starts at s[i] (0 when none does): an optional sign,
-// digits with an optional decimal point, and an exponent written with E or D, or without a
-// letter after a decimal point ("1.23457-120", as Fortran writes three-digit exponents).
-std::size_t exchk_numberlength(std::string_view s, std::size_t i)
-{
-    std::size_t j = i;
-    if (j < s.size() && (s[j] == '+' || s[j] == '-')) ++j;
-    const std::size_t intend = exchk_digitsfrom(s, j);
-    bool point = false;
-    std::size_t end = intend;
-    if (end < s.size() && s[end] == '.') {
-        point = true;
-        end = exchk_digitsfrom(s, end + 1);
-    }
-    if (end == intend + (point ? 1 : 0) && intend == j) return 0;  // no digit at all
-    std::size_t e = end;
-    if (e < s.size() && std::string_view("EeDd").find(s[e]) != std::string_view::npos) {
-        ++e;
-        if (e < s.size() && (s[e] == '+' || s[e] == '-')) ++e;
-        if (exchk_isdigitat(s, e)) return exchk_digitsfrom(s, e) - i;
-    } else if (point && e < s.size() && (s[e] == '+' || s[e] == '-') && exchk_isdigitat(s, e + 1)) {
-        const std::size_t x = exchk_digitsfrom(s, e + 1);
-        if (x >= s.size() || s[x] != '.') return x - i;  // a number glued on would have its point
-    }
-    return end - i;
-}
-
 // Every number of `s`, in order, wherever blanks, commas or other text separate them.
 std::vector<double> exchk_numbersin(std::string_view s)
 {
     std::vector<double> values;
     std::size_t i = 0;
     while (i < s.size()) {
-        const std::size_t len = exchk_numberlength(s, i);
+        const std::size_t len = examplenumberlength(s, i);
         if (len == 0) {
             ++i;
             continue;
@@ -198,6 +167,9 @@ public:
         return "examples/" + name_ + "/check.txt:" + std::to_string(c.lineno) + ": ";
     }
 
+    // The screens of the runs so far, in order.
+    const std::vector<std::string>& screens() const { return screens_; }
+
 private:
     // Ten significant digits: enough to see a difference, without the noise of binary fractions.
     static std::string shown(double v)
@@ -210,6 +182,7 @@ private:
     bool run(const ExampleCheckLine& c)
     {
         const auto r = runbinary(dir_, {c.file});
+        screens_.push_back(r.screen);
         const bool ended = r.screen.find("End-of-Job") != std::string::npos;
         EXPECT_TRUE(r.status == 0 && ended) << where(c) << "the run of " << c.file << " ended with exit status "
                                             << r.status << (ended ? "" : " and no End-of-Job") << "; screen:\n"
@@ -244,7 +217,51 @@ private:
 
     std::string name_;
     fs::path dir_;
+    std::vector<std::string> screens_;
 };
+
+void exchk_addlines(std::string_view text, std::vector<std::string>& lines)
+{
+    while (!text.empty()) {
+        const std::size_t end = std::min(text.find('\n'), text.size());
+        lines.emplace_back(text.substr(0, end));
+        text.remove_prefix(std::min(end + 1, text.size()));
+    }
+}
+
+// The lines of every text file in `dir` after the runs (the deck, the inputs, the report
+// and the written files), but the README and check.txt, and of the runs' screens.
+std::vector<std::string> exchk_runlines(const fs::path& dir, const std::vector<std::string>& screens)
+{
+    std::vector<std::string> lines;
+    for (const auto& e : fs::recursive_directory_iterator(dir)) {
+        const std::string leaf = e.path().filename().string();
+        if (!e.is_regular_file() || leaf == "README.md" || leaf == "check.txt" || leaf.starts_with(".")) continue;
+        const std::string text = testing::readfile(e.path());
+        if (text.find('\0') == std::string::npos) exchk_addlines(text, lines);  // not a plot or a binary file
+    }
+    for (const std::string& s : screens) exchk_addlines(s, lines);
+    return lines;
+}
+
+// Every line the README quotes in a code block is in the run's lines, unless the block is
+// marked as no quote; failures name the README line.
+void exchk_readmequotes(const std::string& name, const fs::path& readme, const QuoteSource& source)
+{
+    const std::string where = "examples/" + name + "/README.md:";
+    for (const ReadmeQuote& q : testing::readmequotes(exchk_linesof(readme))) {
+        if (!q.closed) ADD_FAILURE() << where << q.lineno << ": the code block is not closed";
+        if (q.kind == ReadmeQuote::Kind::Unchecked) continue;
+        const bool masked = q.kind == ReadmeQuote::Kind::Masked;
+        for (const auto& [lineno, text] : q.lines) {
+            if (testing::quoteskips(text) || source.holds(text, masked)) continue;
+            ADD_FAILURE() << where << lineno << ": the quoted line\n" << text << "\nis in no file of the example's run"
+                          << (masked ? " (numbers masked)" : "")
+                          << ": quote the fresh run, leave lines out with \"...\", or mark the block as "
+                             "examples/README.md says";
+        }
+    }
+}
 
 class ExampleFolder : public ::testing::TestWithParam<std::string> {};
 
@@ -255,8 +272,13 @@ TEST_P(ExampleFolder, RunsAndGivesItsCheckedNumbers)
     const fs::path checkfile = src / "check.txt";
     ASSERT_TRUE(fs::exists(checkfile)) << "examples/" << name
                                        << " has no check.txt: every example says which numbers show that it works";
+    const fs::path readme = src / "README.md";
+    ASSERT_TRUE(fs::exists(readme)) << "examples/" << name << " has no README.md";
     TempDir dir;
     fs::copy(src, dir.path, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    // A run appends to its report: the reports of runs made in the example's own folder stay out.
+    for (const auto& e : fs::directory_iterator(dir.path))
+        if (e.path().extension() == ".fit") fs::remove(e.path());
     ExampleCheckRun example(name, dir.path);
     int runs = 0, values = 0, lineno = 0;
     for (const std::string& line : exchk_linesof(checkfile)) {
@@ -273,6 +295,7 @@ TEST_P(ExampleFolder, RunsAndGivesItsCheckedNumbers)
     }
     EXPECT_GT(runs, 0) << "examples/" << name << "/check.txt runs no deck";
     EXPECT_GT(values, 0) << "examples/" << name << "/check.txt checks no number";
+    exchk_readmequotes(name, readme, QuoteSource(exchk_runlines(dir.path, example.screens())));
 }
 
 std::string exchk_testname(const ::testing::TestParamInfo<std::string>& info)
@@ -344,5 +367,81 @@ TEST(ExampleChecks, ReadsTheLinesOfCheckTxt)
     }
 }
 
+
+// The code blocks of a README and what each is checked against.
+TEST(ExampleChecks, ReadsTheQuotesOfAReadme)
+{
+    const std::vector<std::string> readme = {
+        "The report:",                   // 1
+        "",                              // 2
+        "```",                           // 3
+        "  Total =  1.0",                // 4
+        "```",                           // 5
+        "```sh",                         // 6
+        "cd examples/fit",               // 7
+        "```",                           // 8
+        "<!-- unchecked: a CODE V command -->",  // 9
+        "```",                           // 10
+        "IN fold.seq",                   // 11
+        "```",                           // 12
+        "- in a list:",                  // 13
+        "  <!-- masked: random draws -->",  // 14
+        "",                              // 15
+        "  ````",                        // 16
+        "  ```",                         // 17
+        "    seed = 5",                  // 18
+        "  ````",                        // 19
+        "```",                           // 20
+        "open",                          // 21
+    };
+    const std::vector<ReadmeQuote> q = testing::readmequotes(readme);
+    ASSERT_EQ(q.size(), 5u);
+    EXPECT_EQ(q[0].kind, ReadmeQuote::Kind::Exact);
+    EXPECT_EQ(q[0].lineno, 3);
+    ASSERT_EQ(q[0].lines.size(), 1u);
+    EXPECT_EQ(q[0].lines[0].first, 4);
+    EXPECT_EQ(q[0].lines[0].second, "  Total =  1.0");
+    EXPECT_EQ(q[1].kind, ReadmeQuote::Kind::Unchecked);
+    EXPECT_EQ(q[2].kind, ReadmeQuote::Kind::Unchecked);
+    EXPECT_EQ(q[3].kind, ReadmeQuote::Kind::Masked);
+    ASSERT_EQ(q[3].lines.size(), 2u);  // a shorter fence inside a longer one is a line
+    EXPECT_EQ(q[3].lines[1].second, "    seed = 5");
+    EXPECT_TRUE(q[3].closed);
+    EXPECT_EQ(q[4].kind, ReadmeQuote::Kind::Exact);  // the comment was two blocks before
+    EXPECT_FALSE(q[4].closed);
+}
+
+// A quoted line against the lines of a run: blanks collapsed, "..." for the rest of a
+// line, numbers masked only where asked.
+TEST(ExampleChecks, FindsAQuotedLineInTheRun)
+{
+    const QuoteSource run({"     3  2  0   Power (Defocus)     0.25000     0.0      0.0000      0.0000      ",
+                           "    0.0000, 0.00000E+00, 1.00000E-04, 9.64110E-39, 0.0",
+                           "  Random seed        = 50846353",
+                           "   RB-T3       1.388E-23-1.562E-22",
+                           "\tTab\tline\r"});
+    struct Case {
+        const char* quoted;
+        bool masked, found;
+    } cases[] = {
+        {"3  2  0   Power (Defocus)     0.25000     0.0      0.0000      0.0000", false, true},
+        {"       3 2 0 Power (Defocus) 0.25000 0.0 0.0000 0.0000", false, true},
+        {"     3  2  0   Power (Defocus)     0.25001     0.0      0.0000      0.0000", false, false},
+        {"     3  2  0   Power (Defocus)     0.25000     0.0", false, false},  // a cut line needs "..."
+        {"     3  2  0   Power (Defocus)     0.25000     0.0  ...", false, true},
+        {"    0.0000, 0.00000E+00, 1.00000E-04,  ...", false, true},
+        {"    0.0000, 0.00000E+00, 2.00000E-04,  ...", false, false},
+        {"  Random seed        = 12345", false, false},
+        {"  Random seed        = 12345", true, true},
+        {"  Random seed        : 12345", true, false},
+        {"   RB-T3      -1.388E-23  1.562E-22", true, true},  // a sign glued on or set off
+        {"Tab line", false, true},
+        {"Power (Defocus)", false, false},  // a quote is a whole line or its start
+    };
+    for (const Case& c : cases) EXPECT_EQ(run.holds(c.quoted, c.masked), c.found) << c.quoted;
+    EXPECT_TRUE(testing::quoteskips("   ...  "));
+    EXPECT_TRUE(testing::quoteskips("  "));
+    EXPECT_FALSE(testing::quoteskips("... the rest"));
+}
 }  // namespace
 }  // namespace marvex
