@@ -5,7 +5,15 @@
 // the slot's VCID, moved to the slot's offset surface, and written as one case scratch
 // record on the actuator channel. This is the first actuator source of a run: it starts
 // the actuator case numbering at 1. At the end the missing-node rule applies.
+//
+// Punch text is read a window at a time with the fields of its lines read on the cores
+// and the records turned into their entries' systems on the cores (pchrecords.hpp), as
+// the displacement reader reads them; the channel, the case table and every message are
+// those of reading line by line, whatever the number of threads. `sizes` sets the window
+// and block sizes (a window of 0 reads the file line by line through its channel).
 #pragma once
+
+#include "common/parallelblocks.hpp"
 
 namespace marvex {
 
@@ -13,6 +21,6 @@ struct RunContext;
 struct CaseTab;
 struct GridArrays;
 
-void readpchact(RunContext& ctx, CaseTab& tab, const GridArrays& g);
+void readpchact(RunContext& ctx, CaseTab& tab, const GridArrays& g, TextBlocks sizes = {});
 
 }  // namespace marvex
