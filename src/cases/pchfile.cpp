@@ -10,6 +10,8 @@
 #include "cases/pchfilelines.hpp"
 #include "common/fortran_format.hpp"
 #include "common/fortran_read.hpp"
+#include "model/nastran_bulkline.hpp"
+#include "results/punchfield.hpp"
 #include "run/runcontext.hpp"
 #include "run/stop.hpp"
 
@@ -40,7 +42,7 @@ std::string headertext(std::string_view line) { return padto(column(line, 11, 60
 // and line, and the block is passed over.
 void pchfile_formaterror(RunContext& ctx, const PchCursor& cur)
 {
-    reportlines(ctx, {"  ***FORMAT Error in Nastran PCH file", padto(cur.line, kPchLineLen)});
+    reportlines(ctx, {"  ***FORMAT Error in Nastran PCH file", padto(visibletabs(cur.line), kPchLineLen)});
     writewarn(ctx, {" **Warning: Punch header value cannot be read; block skipped",
                     listdirected({"   Line", static_cast<long long>(pchlineno(ctx, cur)), " of file"}),
                     "   " + std::string(rtrim(cur.file))});
@@ -131,21 +133,21 @@ bool pchfile_stepline(RunContext& ctx, PchCursor& cur, PchHeader& h, PchHeadText
     const std::string_view l = cur.line;
     if (pchfile_startswith(l, "$EIGENVALUE")) {
         double lambda = 0.0;
-        ok = readreal(column(l, 15, 14), 7, lambda) && readint(column(l, 38, 5), tx.moderead);
+        ok = resultreal(column(l, 15, 14), 7, lambda) && resultint(column(l, 38, 5), tx.moderead);
         h.casekind = casekind::kEigen;
         h.stepval = std::sqrt(std::abs(lambda)) / kTwoPi;
         h.mode = tx.moderead;
         cur.pending = false;
     } else if (pchfile_startswith(l, "$FREQUENCY")) {
-        ok = readreal(column(l, 15, 14), 0, h.stepval);
+        ok = resultreal(column(l, 15, 14), 0, h.stepval);
         h.casekind = casekind::kFrequency;
         cur.pending = false;
     } else if (pchfile_startswith(l, "$TIME")) {
-        ok = readreal(column(l, 10, 14), 0, h.stepval);
+        ok = resultreal(column(l, 10, 14), 0, h.stepval);
         h.casekind = casekind::kTime;
         cur.pending = false;
     } else if (pchfile_startswith(l, "$LOAD FACTOR")) {
-        ok = readreal(column(l, 17, 14), 0, h.stepval);
+        ok = resultreal(column(l, 17, 14), 0, h.stepval);
         h.casekind = casekind::kLoadFactor;
         cur.pending = false;
     }
@@ -226,12 +228,43 @@ std::int64_t pchlineno(const RunContext& ctx, const PchCursor& cur)
 
 std::string pchwhere(const RunContext& ctx, const PchCursor& cur)
 {
+    return pchwhere(ctx, cur, pchlineno(ctx, cur));
+}
+
+std::string pchwhere(const RunContext& ctx, const PchCursor& cur, std::int64_t lineno)
+{
     std::string name(rtrim(cur.file));
     if (name.empty()) name = ctx.io.name(cur.unit);
-    const std::string line = ", line " + std::to_string(pchlineno(ctx, cur));
+    const std::string line = ", line " + std::to_string(lineno);
     // An OP2 or OP4 file is read as the punch text converted from it, on a scratch channel.
     if (ctx.io.isscratch(cur.unit)) return "   in the punch text converted from " + name + line;
     return "   in file " + name + line;
+}
+
+void pchbigcase(RunContext& ctx)
+{
+    reportlines(ctx, {" ", " ***File contains data for more than 10,000,000", "    nodes. Efficient read option set turned off",
+                      " "});
+}
+
+bool pchblank(std::string_view line)
+{
+    return onlyblanks(line);
+}
+
+void pchblanklines(RunContext& ctx, PchCursor& cur, std::size_t maxlen, std::string_view kind)
+{
+    // A blank line may well end a file written by hand or by another program; inside a
+    // block it is an edit gone wrong, and the line after it would otherwise be the one
+    // named (as a continuation line that is none).
+    const std::int64_t first = pchlineno(ctx, cur);
+    while (pchread(ctx, cur, maxlen)) {
+        if (pchblank(cur.line)) continue;
+        const std::string lines[] = {"", "", "     **ERROR: blank line in " + std::string(kind) + " punch block",
+                                     pchwhere(ctx, cur, first)};
+        stoprun(ctx, lines);
+    }
+    cur.line.clear();
 }
 
 bool pchnexttitle(RunContext& ctx, PchCursor& cur, std::size_t maxlen)
@@ -282,7 +315,7 @@ PchHeader parsepchhdr(RunContext& ctx, CaseTab& tab, int offset, PchCursor& cur,
 
     // The subcase line.
     int idread = 0;
-    if (!readint(column(cur.line, 15, 11), idread)) {
+    if (!resultint(column(cur.line, 15, 11), idread)) {
         pchfile_formaterror(ctx, cur);
         return h;
     }
@@ -294,7 +327,7 @@ PchHeader parsepchhdr(RunContext& ctx, CaseTab& tab, int offset, PchCursor& cur,
             eofwarning(ctx, cur);
             return h;
         }
-        if (pchfile_startswith(cur.line, "$ELEMENT TYPE") && !readint(column(cur.line, 20, 8), h.elemcode)) {
+        if (pchfile_startswith(cur.line, "$ELEMENT TYPE") && !resultint(column(cur.line, 20, 8), h.elemcode)) {
             pchfile_formaterror(ctx, cur);
             return h;
         }

@@ -52,12 +52,32 @@ std::int64_t pchlineno(const RunContext& ctx, const PchCursor& cur);
 
 // "   in file <name>, line <n>" for the line last read ("in the punch text converted from
 // <name>" for an OP2 or OP4 file): the closing line of a reader's stop on a line it cannot
-// read.
+// read. The second form names line `lineno` of the same file.
 std::string pchwhere(const RunContext& ctx, const PchCursor& cur);
+std::string pchwhere(const RunContext& ctx, const PchCursor& cur, std::int64_t lineno);
+
+// True when the line holds nothing but blanks (a data line never does).
+bool pchblank(std::string_view line);
+
+// The cursor holds a blank line where a data line or a continuation line of a block is
+// due. Blank lines that run to the end of the file end it: the call returns with the file
+// read to its end. Any other line after them stops the run with "     **ERROR: blank line
+// in <kind> punch block" and the file and number of the first blank line, on the screen
+// and in the report (`kind`: "disp", "act", "stress").
+void pchblanklines(RunContext& ctx, PchCursor& cur, std::size_t maxlen, std::string_view kind);
 
 // Reads on (from the line in hand, if any) to the next line beginning "$TIT", dropping the
 // lines before it, and leaves it in hand for the header parser; false at the end of the file.
 bool pchnexttitle(RunContext& ctx, PchCursor& cur, std::size_t maxlen);
+
+// A block of more records than this gets the note of pchbigcase (once per read).
+inline constexpr std::int64_t kPchBigCase = 10000000;
+
+// The report's note on a case of more than 10,000,000 records: " ", " ***File contains data
+// for more than 10,000,000", "    nodes. Efficient read option set turned off", " ". The
+// readers find grids through an index, so nothing about the reading changes; the note
+// tells the user the case is that large.
+void pchbigcase(RunContext& ctx);
 
 struct PchHeader {
     bool selected = false;

@@ -5,7 +5,6 @@
 #include <cstring>
 
 #include "cases/tempcard.hpp"
-#include "common/fixedfield.hpp"
 #include "common/fortran_read.hpp"
 #include "results/punchfield.hpp"
 #include "run/runcontext.hpp"
@@ -75,7 +74,7 @@ void parseline(const PchFeed& feed, std::string_view text, std::size_t off, std:
         return;
     }
     out.id = 0;
-    out.idok = fixedint(column(cut, 1, 10), out.id);
+    out.idok = resultint(column(cut, 1, 10), out.id);
     out.valok = punchvalues(cut, out.v);
 }
 

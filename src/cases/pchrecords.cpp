@@ -1,8 +1,11 @@
 // Records of a punch block of grid motions: turned on the cores, written in order.
 #include "cases/pchrecords.hpp"
 
+#include <algorithm>
+
 #include "casedata/casefound.hpp"
 #include "casedata/motionframe.hpp"
+#include "cases/pchfile.hpp"
 #include "cases/pchfilelines.hpp"
 #include "common/parallelblocks.hpp"
 #include "results/listingframe.hpp"
@@ -108,6 +111,7 @@ void takerecords(PchRecords& b, PchFeed& feed, bool eigvecsol)
         const std::string_view at = feedtext(feed, a), ct = feedtext(feed, c);
         if (!at.empty() && at[0] == '$') return;
         if (!a.idok || !a.valok || ct.empty() || ct[0] != '-' || !c.valok) return;
+        if (a.id == 0 && pchblank(at.substr(0, std::min(at.size(), feed.parsecut)))) return;
         feed.at += 2;
         feed.lineno += 2;
         Vec6 v{a.v[0], a.v[1], a.v[2], c.v[0], c.v[1], c.v[2]};

@@ -48,6 +48,7 @@ struct PchRecords {
     std::vector<Vec6> outs{};
     std::vector<std::uint8_t> inorder{};  // the turn is left to the writing (not a fixed frame)
     std::vector<CaseRec> put{};           // the records of the block, in the order written
+    std::int64_t count = 0;               // the records of the block read so far
 
     PchRecords(RunContext& c, const GridArrays& ga, const ListGridIndex& ix, CaseFound& fd, MotionFrame& fr)
         : ctx(c), g(ga), index(ix), found(fd), frame(fr)
@@ -58,6 +59,7 @@ struct PchRecords {
 // A record read, to be written with the next writerecords.
 inline void addrecord(PchRecords& b, std::int32_t id, const Vec6& v)
 {
+    ++b.count;
     b.ids.push_back(id);
     b.values.push_back(v);
 }
@@ -68,7 +70,7 @@ void writerecords(PchRecords& b);
 // Adds the records of real-form punch text (a grid line and its "-" continuation line)
 // that stand whole in the feed's window, from the fields the feed read ahead. Returns at
 // the first line it cannot take that way: the window's end, a line beginning "$", a line
-// that does not read. In blocks of solution-set eigenvectors (`eigvecsol`) a value of
+// that does not read, a blank line. In blocks of solution-set eigenvectors (`eigvecsol`) a value of
 // exactly 1.0E-6 is 0.
 void takerecords(PchRecords& b, PchFeed& feed, bool eigvecsol);
 

@@ -24,6 +24,7 @@
 #include "run/runcontext.hpp"
 #include "run/stop.hpp"
 #include "run/transforms.hpp"
+#include "model/nastran_bulkline.hpp"
 #include "results/op2convert.hpp"
 #include "results/op2records.hpp"
 #include "results/op4convert.hpp"
@@ -42,7 +43,7 @@ constexpr int kActAll = 1, kActRanges = 2;
 [[noreturn]] void pchact_formaterror(RunContext& ctx, const PchCursor& cur)
 {
     const std::string lines[] = {" **Format Error while reading actuators      ", " **The following line cannot be read",
-                                 cur.line, pchwhere(ctx, cur)};
+                                 visibletabs(cur.line), pchwhere(ctx, cur)};
     stoprun(ctx, lines);
 }
 
@@ -128,7 +129,7 @@ bool pchact_selected(const RunContext& ctx, int subcase)
 
 }  // namespace
 
-void readpchact(RunContext& ctx, CaseTab& tab, const GridArrays& g, TextBlocks sizes)
+void readpchact(RunContext& ctx, CaseTab& tab, const GridArrays& g, std::int64_t bigcase, TextBlocks sizes)
 {
     const int diag = ctx.outopts.diagprt;
     if (diag > 0) ctx.io.write(ctx.units.screen, "  Begin Read of Actuators");
@@ -160,6 +161,7 @@ void readpchact(RunContext& ctx, CaseTab& tab, const GridArrays& g, TextBlocks s
 
     bool pending = false;
     bool eof = false;
+    bool bignoted = false;
     while (!eof) {
         if (!pending && !pchread(ctx, cur, maxlen)) break;
         pending = false;
@@ -170,7 +172,7 @@ void readpchact(RunContext& ctx, CaseTab& tab, const GridArrays& g, TextBlocks s
         if (!pchread(ctx, cur, kPunchLen)) break;
         if (cur.line.compare(0, 5, "$SUBC") != 0) continue;
         int subcase = 0;
-        if (!readint(column(cur.line, 15, 11), subcase)) pchact_formaterror(ctx, cur);
+        if (!resultint(column(cur.line, 15, 11), subcase)) pchact_formaterror(ctx, cur);
         if (kind == 2 && !pchread(ctx, cur, kPunchLen)) break;  // the eigenvalue line
         if (!pchact_selected(ctx, subcase)) continue;
 
@@ -190,8 +192,17 @@ void readpchact(RunContext& ctx, CaseTab& tab, const GridArrays& g, TextBlocks s
         if (diag > 0) ctx.io.write(ctx.units.screen, fmt("(A,I8)", {"  Begin Read of Act  Subcase     =", subcase}));
 
         recs.lc = lc;
+        recs.count = 0;
+        // The note on a large case once the block has passed `bigcase` records, before the
+        // records after them are written or a line after them stops the run.
+        auto bignote = [&] {
+            if (bignoted || recs.count <= bigcase) return;
+            pchbigcase(ctx);
+            bignoted = true;
+        };
         while (true) {
             if (cur.feed != nullptr) takerecords(recs, feed, false);
+            bignote();
             // One record read line by line: one across the window's end, converted text, a
             // step line and a line to refuse. The records before it are written first, as
             // they would stand on the channel then.
@@ -214,8 +225,15 @@ void readpchact(RunContext& ctx, CaseTab& tab, const GridArrays& g, TextBlocks s
                 if (gid < std::numeric_limits<std::int32_t>::min() || gid > std::numeric_limits<std::int32_t>::max()) pchact_formaterror(ctx, cur);
                 id = static_cast<std::int32_t>(gid);
             } else {
-                if (!readint(column(cur.line, 1, 10), id) || !threevalues(cur.line, &v[0])) pchact_formaterror(ctx, cur);
-                if (!pchread(ctx, cur, maxlen)) {
+                if (!resultint(column(cur.line, 1, 10), id) || !threevalues(cur.line, &v[0])) pchact_formaterror(ctx, cur);
+                // A blank line reads as grid 0 with zeros.
+                const bool blank = id == 0 && pchblank(cur.line);
+                if (!blank && !pchread(ctx, cur, maxlen)) {
+                    eof = true;
+                    break;
+                }
+                if (blank || ((cur.line.empty() || cur.line[0] != '-') && pchblank(cur.line))) {
+                    pchblanklines(ctx, cur, maxlen, "act");
                     eof = true;
                     break;
                 }
@@ -223,6 +241,7 @@ void readpchact(RunContext& ctx, CaseTab& tab, const GridArrays& g, TextBlocks s
                 if (!threevalues(cur.line, &v[3])) pchact_formaterror(ctx, cur);
             }
             addrecord(recs, id, v);
+            bignote();
         }
         writerecords(recs);
     }

@@ -2,6 +2,7 @@
 // real/imaginary forms, converted text), the entry transform and the missing-node rule.
 #include "cases/readpchdisp.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -15,7 +16,6 @@
 #include "cases/pchopen.hpp"
 #include "cases/pchrecords.hpp"
 #include "results/punchfield.hpp"
-#include "common/fixedfield.hpp"
 #include "common/parallelblocks.hpp"
 #include "common/fortran_format.hpp"
 #include "common/fortran_read.hpp"
@@ -23,6 +23,7 @@
 #include "run/runcontext.hpp"
 #include "run/stop.hpp"
 #include "run/transforms.hpp"
+#include "model/nastran_bulkline.hpp"
 #include "results/listingframe.hpp"
 #include "surface/gridarrays.hpp"
 
@@ -35,7 +36,7 @@ constexpr std::size_t kPchdispPunchLen = 80;
 [[noreturn]] void dataerror(RunContext& ctx, const PchCursor& cur)
 {
     const std::string lines[] = {" **Format Error while reading displacements  ", " **The following line cannot be read",
-                                 cur.line, pchwhere(ctx, cur)};
+                                 visibletabs(cur.line), pchwhere(ctx, cur)};
     stoprun(ctx, lines);
 }
 
@@ -76,10 +77,21 @@ Rec pchdisp_readrecord(RunContext& ctx, PchCursor& cur, const ResultSource& src,
         id = static_cast<std::int32_t>(gid);
         return Rec::Ok;
     }
-    if (!fixedint(column(cur.line, 1, 10), id) || !pchdisp_threevalues(cur.line, &v[0])) dataerror(ctx, cur);
+    if (!resultint(column(cur.line, 1, 10), id) || !pchdisp_threevalues(cur.line, &v[0])) dataerror(ctx, cur);
+    // A blank line reads as grid 0 with zeros.
+    if (id == 0 && pchblank(cur.line)) {
+        pchblanklines(ctx, cur, maxlen, "disp");
+        return Rec::EndOfFile;
+    }
     auto continuation = [&](double* out) {
         if (!pchread(ctx, cur, maxlen)) return false;
-        if (cur.line.empty() || cur.line[0] != '-') pchdisp_conterror(ctx, cur);
+        if (cur.line.empty() || cur.line[0] != '-') {
+            if (pchblank(cur.line)) {
+                pchblanklines(ctx, cur, maxlen, "disp");
+                return false;
+            }
+            pchdisp_conterror(ctx, cur);
+        }
         if (!pchdisp_threevalues(cur.line, out)) dataerror(ctx, cur);
         return true;
     };
@@ -118,7 +130,7 @@ void beginsubcase(ChannelTable& io, int unit, const CaseRow& r, int kind)
 
 }  // namespace
 
-void readpchdisp(RunContext& ctx, CaseTab& tab, const GridArrays& g, TextBlocks sizes)
+void readpchdisp(RunContext& ctx, CaseTab& tab, const GridArrays& g, TextBlocks sizes, std::int64_t bigcase)
 {
     if (ctx.outopts.diagprt > 0) ctx.io.write(ctx.units.screen, "  Begin Read of Displacements");
     ctx.casecnt.ndt = 0;
@@ -136,6 +148,12 @@ void readpchdisp(RunContext& ctx, CaseTab& tab, const GridArrays& g, TextBlocks 
     PchRecords recs{ctx, g, index, found, frame};
     recs.scr = ctx.units.scr1;
     PchFeed feed;
+    bool bignoted = false;
+    auto bignote = [&] {
+        if (bignoted || recs.count <= bigcase) return;
+        pchbigcase(ctx);
+        bignoted = true;
+    };
     const int nfiles = distfilecount(ctx);
     for (int file = 1; file <= nfiles; ++file) {
         const ResultSource src = opendistresults(ctx, file, wantkind::kDisp, ids, cur);
@@ -154,10 +172,12 @@ void readpchdisp(RunContext& ctx, CaseTab& tab, const GridArrays& g, TextBlocks 
             recs.lc = h.caseindex;
             recs.tfac = h.tfac;
             recs.rfac = h.rfac;
+            recs.count = 0;
             growfound(found, ctx.casecnt.ndt);
             if (ctx.outopts.diagprt > 0) beginsubcase(ctx.io, ctx.units.screen, tab.row(recs.lc), h.casekind);
             while (true) {
                 if (cur.feed != nullptr && !cur.pending && h.outform == outform::kReal) takerecords(recs, feed, h.pchkind == pchkind::kEigvecSol);
+                bignote();
                 // One record read line by line: the first of a block, one across the window's
                 // end, the complex forms, converted text, and a line to refuse. The records
                 // before it are written first, as they would stand on the channel then.
@@ -172,6 +192,7 @@ void readpchdisp(RunContext& ctx, CaseTab& tab, const GridArrays& g, TextBlocks 
                 }
                 addrecord(recs, id, v);
             }
+            bignote();
             writerecords(recs);
         }
         cur.feed = nullptr;

@@ -11,7 +11,11 @@
 // records are written in file order, so the channel, the case table and every message are
 // those of reading line by line, whatever the number of threads. `sizes` sets the window
 // and block sizes (a window of 0 reads the file line by line through its channel).
+// A block of more than `bigcase` records gets the report's note on a large case, once
+// per call (the count is a parameter for the tests only).
 #pragma once
+
+#include <cstdint>
 
 #include "common/parallelblocks.hpp"
 
@@ -21,6 +25,7 @@ struct RunContext;
 struct CaseTab;
 struct GridArrays;
 
-void readpchdisp(RunContext& ctx, CaseTab& tab, const GridArrays& g, TextBlocks sizes = {});
+void readpchdisp(RunContext& ctx, CaseTab& tab, const GridArrays& g, TextBlocks sizes = {},
+                 std::int64_t bigcase = 10000000);
 
 }  // namespace marvex

@@ -22,6 +22,7 @@
 #include "run/runcontext.hpp"
 #include "run/stop.hpp"
 #include "run/transforms.hpp"
+#include "model/nastran_bulkline.hpp"
 #include "surface/gridarrays.hpp"
 
 namespace marvex {
@@ -194,7 +195,7 @@ void StressReader::readfile(int file)
 void StressReader::formaterror(const std::string& line)
 {
     const std::string lines[] = {" **Format Error while reading stress         ", " **The following line cannot be read",
-                                 "   Only linear static stress supported", listdirected({padto(line, kPchLineLen)}),
+                                 "   Only linear static stress supported", listdirected({padto(visibletabs(line), kPchLineLen)}),
                                  pchwhere(ctx_, cur_)};
     stoprun(ctx_, lines);
 }
@@ -250,6 +251,11 @@ void StressReader::punchlines()
             return;
         }
         cur_.pending = false;
+        if (pchblank(cur_.line)) {
+            pchblanklines(ctx_, cur_, kPchstressPunchLen, "stress");
+            cur_.eof = true;
+            return;
+        }
         const char c = cur_.line.empty() ? ' ' : cur_.line[0];
         if (c == '-') continue;
         if (c == '$') {
@@ -264,7 +270,7 @@ void StressReader::punchlines()
         }
         std::int32_t eid = 0;
         int cid = 0;
-        if (!readint(column(cur_.line, 1, 10), eid) || !readint(column(cur_.line, 21, 8), cid))
+        if (!resultint(column(cur_.line, 1, 10), eid) || !resultint(column(cur_.line, 21, 8), cid))
             formaterror(cur_.line);
         element(eid, cid, [&](int n) { readpunch(n, eid); });
     }
@@ -278,6 +284,11 @@ void StressReader::readpunch(int n, std::int32_t eid)
     int lines = 0;
     while (true) {
         if (!pchread(ctx_, cur_, kPchstressPunchLen)) {
+            cur_.eof = true;
+            break;
+        }
+        if (pchblank(cur_.line)) {
+            pchblanklines(ctx_, cur_, kPchstressPunchLen, "stress");
             cur_.eof = true;
             break;
         }

@@ -11,6 +11,7 @@
 #include "results/punchfield.hpp"
 #include "common/fortran_format.hpp"
 #include "common/fortran_read.hpp"
+#include "model/nastran_bulkline.hpp"
 #include "run/runcontext.hpp"
 #include "run/stop.hpp"
 #include "surface/gridarrays.hpp"
@@ -64,7 +65,7 @@ void opentextresults(RunContext& ctx, int unit, std::string_view name, std::stri
 void textformaterror(RunContext& ctx, int unit, std::string_view word15, std::string_view line)
 {
     const std::string lines[] = {" **Format Error while reading " + padto(word15, 15),
-                                 " **The following line cannot be read", " " + std::string(rtrim(line)),
+                                 " **The following line cannot be read", " " + visibletabs(rtrim(line)),
                                  "   in file " + ctx.io.name(unit) + ", line " + std::to_string(ctx.io.lineno(unit))};
     stoprun(ctx, lines);
 }

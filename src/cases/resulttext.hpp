@@ -27,7 +27,8 @@ void opentextresults(RunContext& ctx, int unit, std::string_view name, std::stri
 
 // The format-error stop of a case reader: " **Format Error while reading " with the
 // 15-character word, " **The following line cannot be read", the line itself after one
-// blank, and where it stands (file and line number) on the screen and in the report.
+// blank (its tabs shown as <TAB>), and where it stands (file and line number) on the
+// screen and in the report.
 [[noreturn]] void textformaterror(RunContext& ctx, int unit, std::string_view word15, std::string_view line);
 
 // Reads a grid id and the first `nvalues` reals (at most 6) of a free-format line (blanks,

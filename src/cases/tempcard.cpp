@@ -14,6 +14,7 @@
 #include "common/fortran_format.hpp"
 #include "common/fortran_read.hpp"
 #include "common/freefield.hpp"
+#include "model/nastran_bulkline.hpp"
 #include "run/stop.hpp"
 
 namespace marvex {
@@ -29,7 +30,7 @@ bool fixedpairs(std::string_view line, int first, int width, int npair, int deci
         const auto col = static_cast<std::size_t>(first + 2 * width * p);
         auto& g = c.g[static_cast<std::size_t>(p)];
         auto& t = c.t[static_cast<std::size_t>(p)];
-        if (!readint(column(line, col, static_cast<std::size_t>(width)), g)) return false;
+        if (!resultint(column(line, col, static_cast<std::size_t>(width)), g)) return false;
         if (!punchreal(column(line, col + static_cast<std::size_t>(width), static_cast<std::size_t>(width)), decimals,
                        t))
             return false;
@@ -74,10 +75,10 @@ bool readtempcard(std::string_view line, TempCard& card)
     card = TempCard{};
     switch (tempform(line)) {
     case TempForm::Small:
-        return readint(column(line, 9, 8), card.sid) && fixedpairs(line, 17, 8, 3, kSmallDecimals, card);
+        return resultint(column(line, 9, 8), card.sid) && fixedpairs(line, 17, 8, 3, kSmallDecimals, card);
     case TempForm::Large:
-        return readint(column(line, 9, 16), card.sid) && fixedpairs(line, 25, 16, 1, kLargeDecimals, card) &&
-               readint(column(line, 57, 16), card.g[1]);
+        return resultint(column(line, 9, 16), card.sid) && fixedpairs(line, 25, 16, 1, kLargeDecimals, card) &&
+               resultint(column(line, 57, 16), card.g[1]);
     case TempForm::Free: {
         const std::vector<std::string> items = freeitems(line);
         auto item = [&](std::size_t i) -> std::string_view { return i < items.size() ? items[i] : std::string_view{}; };
@@ -94,14 +95,14 @@ bool istempcont(std::string_view line) { return !line.empty() && line[0] == '*';
 
 bool readtempcont(std::string_view line, TempCard& card)
 {
-    return punchreal(column(line, 9, 16), kLargeDecimals, card.t[1]) && readint(column(line, 25, 16), card.g[2]) &&
+    return punchreal(column(line, 9, 16), kLargeDecimals, card.t[1]) && resultint(column(line, 25, 16), card.g[2]) &&
            punchreal(column(line, 41, 16), kLargeDecimals, card.t[2]);
 }
 
 void temperror(RunContext& ctx, const PchCursor& cur)
 {
     const std::string lines[] = {" **Format Error while reading temperatures   ", " **The following line cannot be read",
-                                 listdirected({padto(cur.line, 150)}), pchwhere(ctx, cur)};
+                                 listdirected({padto(visibletabs(cur.line), 150)}), pchwhere(ctx, cur)};
     stoprun(ctx, lines);
 }
 

@@ -26,6 +26,7 @@
 #include "common/fortran_format.hpp"
 #include "run/runcontext.hpp"
 #include "run/stop.hpp"
+#include "driver/banner.hpp"
 #include "driver/driverstate.hpp"
 #include "results/listingdisp.hpp"
 #include "results/listingstress.hpp"
@@ -56,6 +57,28 @@ void reopenscratch(RunContext& ctx, int unit)
     ctx.io.open(unit, "", FileStatus::Scratch);
 }
 
+// The temperatures came from TEMP cards, whose SID has stood for the subcase id: the user is
+// told, in the warnings and on the screen.
+void tempsidwarning(RunContext& ctx)
+{
+    const std::string lines[] = {listdirected({" "}), listdirected({" **Warning: Temperature file NOT in standard"}),
+                                 listdirected({"   PCH format with Subcase Id, etc."}),
+                                 listdirected({"   Therefore TEMP SID was used as Subcase ID"}),
+                                 listdirected({"   Review Temperature file for correctness"})};
+    for (const std::string& l : lines) writewarn(ctx, l);
+    for (const std::string& l : lines) ctx.io.write(ctx.units.screen, l);
+}
+
+// " before readdens time=" and " after  readdens time=" with the clock time, in the report
+// of a CGNS model at DIAGPRT above 1.
+void readdenstime(RunContext& ctx, const char* text)
+{
+    if (ctx.runcontrol.feaprog != FeaProg::Cgns || ctx.outopts.diagprt < 2) return;
+    std::string date, time;
+    clocknow(date, time);
+    reportlines(ctx, {std::string(text) + fmt("(A9)", {time})});
+}
+
 // The FE-result reader of the disturbances, chosen by FE program and result kind.
 void fereader(RunContext& ctx, DriverState& ds, ResultKind kind)
 {
@@ -70,7 +93,9 @@ void fereader(RunContext& ctx, DriverState& ds, ResultKind kind)
         return;
     case ResultKind::Temp:
         if (fea == FeaProg::Nastran) {
-            if (!readpchtemp(ctx, ds.cases.tab, ds.grids)) readtemp2(ctx, ds.cases.tab, ds.grids);
+            if (readpchtemp(ctx, ds.cases.tab, ds.grids)) return;
+            readtemp2(ctx, ds.cases.tab, ds.grids);
+            if (ctx.casecnt.ndt > 0 && ctx.outopts.diagprt > 0) tempsidwarning(ctx);
             return;
         }
         if (listing) return readtemp(ctx, ds.cases.tab, ds.grids);
@@ -87,7 +112,6 @@ void fereader(RunContext& ctx, DriverState& ds, ResultKind kind)
     case ResultKind::Density:
         if (fea == FeaProg::Cgns) readdens(ctx, ds.cases.tab, ds.grids, ds.model.cfd);
         if (fea == FeaProg::Oflow) readflowdens(ctx, ds.cases.tab, ds.grids, ds.model.cfd);
-        if (cfdprog(fea)) clearblankelems(ds.model.elemtab, ds.grids);
         return;
     case ResultKind::None: return;
     }
@@ -153,7 +177,12 @@ bool casephase(RunContext& ctx, DriverState& ds)
 
     // Disturbances.
     ctx.io.rewind(ctx.units.scr1);
+    readdenstime(ctx, " before readdens time=");
     if (ctx.distsel.fea > 0) fereader(ctx, ds, resultkind(sol));
+    readdenstime(ctx, " after  readdens time=");
+    // The lens elements around a grid without a density leave the path, also when no
+    // density was read (then every lens element does).
+    if (sol == SolType::Aero && cfdprog(ctx.runcontrol.feaprog)) clearblankelems(ds.model.elemtab, ds.grids);
     cnt.dfea = cnt.ndt;
     if (ctx.distsel.vec > 0) readvecfile(ctx, tab, ds.grids, 1);
     if (ctx.distsel.pol > 0) readpolycase(ctx, tab, ds.grids, 1);

@@ -18,8 +18,8 @@
 #include "cases/resulttext.hpp"
 #include "common/angles.hpp"
 #include "common/channels.hpp"
-#include "common/fixedfield.hpp"
 #include "common/fortran_read.hpp"
+#include "results/punchfield.hpp"
 #include "run/runcontext.hpp"
 #include "run/stop.hpp"
 
@@ -72,34 +72,51 @@ std::string facpch_where(FacpchPass& p)
 double facpch_real(FacpchPass& p, std::size_t first, std::size_t width)
 {
     double v = 0.0;
-    if (!fixedreal(column(p.line, first, width), 0, v)) textformaterror(p.ctx, p.unit, "factors", p.line);
+    if (!resultreal(column(p.line, first, width), 0, v)) textformaterror(p.ctx, p.unit, "factors", p.line);
     return v;
 }
 
 int facpch_int(FacpchPass& p, std::size_t first, std::size_t width)
 {
     int v = 0;
-    if (!fixedint(column(p.line, first, width), v)) textformaterror(p.ctx, p.unit, "factors", p.line);
+    if (!resultint(column(p.line, first, width), v)) textformaterror(p.ctx, p.unit, "factors", p.line);
     return v;
+}
+
+// A blank line where an entry line or a continuation line is due: blank lines that run to
+// the end of the file end it (the call returns); any other line after them stops the run
+// naming the first blank line.
+void facpch_blanklines(FacpchPass& p)
+{
+    const std::int64_t first = p.ctx.io.lineno(p.unit);
+    while (facpch_next(p)) {
+        if (onlyblanks(p.line)) continue;
+        facpch_stop(p, {"     **ERROR: blank line in modal factor punch block",
+                        "     in file " + p.ctx.io.name(p.unit) + ", line " + std::to_string(first)});
+    }
 }
 
 // One entry: the entry line in p.line and its continuation lines. A step block's entry
 // gives the point number, a point block's the step value. False when a blank line stands
-// where an entry line is due and the file ends after it (trailing blank lines).
+// where an entry line is due and only blank lines follow it (the file's end).
 bool facpch_entry(FacpchPass& p, int form, FacpchKind kind, int& point, double& stepvalue, std::complex<float>& fac)
 {
+    if (onlyblanks(p.line)) {
+        facpch_blanklines(p);
+        return false;
+    }
     if (kind == FacpchKind::Step) point = facpch_int(p, 1, 10);
     else stepvalue = facpch_real(p, 3, 14);
     // The values from their whole 18-column fields (19-36, 37-54, 55-72).
     const double first = facpch_real(p, 19, 18);
     facpch_real(p, 37, 18);
     facpch_real(p, 55, 18);
-    const bool blankentry = isblankfield(p.line);
     const int ncont = form == 1 ? 1 : 3;
     double second = 0.0;
     for (int c = 1; c <= ncont; ++c) {
-        if (!facpch_next(p)) {
-            if (blankentry) return false;
+        const bool more = facpch_next(p);
+        if (more && onlyblanks(p.line)) facpch_blanklines(p);
+        if (!more || onlyblanks(p.line)) {
             facpch_stop(p, {"     **ERROR: modal factor file ends inside an entry (continuation lines missing)",
                             facpch_where(p)});
         }

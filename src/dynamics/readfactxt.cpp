@@ -16,9 +16,9 @@
 
 #include "cases/resulttext.hpp"
 #include "common/channels.hpp"
-#include "common/fixedfield.hpp"
 #include "common/fortran_format.hpp"
 #include "common/fortran_read.hpp"
+#include "results/punchfield.hpp"
 #include "run/runcontext.hpp"
 #include "run/stop.hpp"
 
@@ -69,7 +69,7 @@ int factxt_countline(FactxtPass& p, bool readcount)
         if (p.line.starts_with("Number of Modes:")) break;
     }
     int n = 0;
-    if (readcount && (!fixedint(column(p.line, 17, 5), n) || n < 0)) {
+    if (readcount && (!resultint(column(p.line, 17, 5), n) || n < 0)) {
         textformaterror(p.ctx, p.unit, "factors", p.line);
     }
     return n;
@@ -95,10 +95,14 @@ void factxt_header(FactxtPass& p)
 // One list-directed read starting at `text` (a copy: the following lines are read into
 // p.line), continued on the following lines as needed.
 // False when the file ends first; a value that is not a number stops the run.
+// A line holding a tab is refused as one that cannot be read: the file is written in
+// columns, where a tab is no blank.
 bool factxt_readlist(FactxtPass& p, const std::string text, std::span<const FRef> items)
 {
+    if (hastab(text)) textformaterror(p.ctx, p.unit, "factors", p.line);
     const ReadStatus st = readlist(text, items, [&p](std::string& rec) {
         if (!factxt_next(p)) return false;
+        if (hastab(p.line)) textformaterror(p.ctx, p.unit, "factors", p.line);
         rec = p.line;
         return true;
     });

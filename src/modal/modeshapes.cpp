@@ -243,6 +243,14 @@ struct ModeShapeReader {
     int inst = 0;
     std::string raw{};  // the continuation line of a fixed punch grid
     std::optional<ChannelLines> lines{};  // the channel of the file being read
+    // What a (grid, instance) range has fed in each case: bit r * nmode + i. A grid given
+    // twice for a mode keeps the values of its first appearance, as in the cases the punch
+    // reader makes of the same blocks.
+    std::vector<std::uint64_t> fed{};
+    // The first block taken, whose coming again starts the reading over (a file holding
+    // two runs), as it starts the punch reader's cases over.
+    bool havefirst = false;
+    std::uint64_t firstblock = 0;
 
     // Lines are taken whole: the converted text's lines of 22-column values run to column
     // 146, and a cut at column 132 would leave the sixth value without its exponent.
@@ -250,12 +258,33 @@ struct ModeShapeReader {
 
     [[noreturn]] void bad(std::string_view line) { textformaterror(ctx, unit, kShapeWord, line); }
 
-    // The case of a block, or -1; warns when the frequencies differ.
-    int takeblock(int subcase, int mode, double f)
+    // Everything read so far is discarded.
+    void restart()
     {
-        auto it = cases.find(shape_key(subcase + offset, mode));
+        std::fill(modeforce.begin(), modeforce.end(), 0.0);
+        std::fill(ss.forcerows.begin(), ss.forcerows.end(), 0.0);
+        std::fill(ss.outrows.begin(), ss.outrows.end(), 0.0);
+        std::fill(ss.forcefound.begin(), ss.forcefound.end(), 0);
+        std::fill(ss.outfound.begin(), ss.outfound.end(), 0);
+        std::fill(fed.begin(), fed.end(), 0);
+    }
+
+    // The case of a block, or -1; warns when the frequencies differ. With `restarts` the
+    // run's first block met again starts the reading over.
+    int takeblock(int subcase, int mode, double f, bool restarts = false)
+    {
+        const std::uint64_t key = shape_key(subcase + offset, mode);
+        auto it = cases.find(key);
         if (it == cases.end()) return -1;
         const int i = it->second;
+        if (restarts) {
+            if (!havefirst) {
+                havefirst = true;
+                firstblock = key;
+            } else if (key == firstblock) {
+                restart();
+            }
+        }
         const double fi = modefreq[static_cast<std::size_t>(i)];
         if (std::fabs(fi - f) > static_cast<double>(0.001f) * fi) {
             writewarn(ctx, "");
@@ -269,6 +298,11 @@ struct ModeShapeReader {
     void apply(int i, const std::pair<std::uint32_t, std::uint32_t>& range, const std::array<double, 6>& s)
     {
         const auto col = static_cast<std::size_t>(i);
+        const std::size_t bit = static_cast<std::size_t>(&range - index.ranges.data()) * static_cast<std::size_t>(nmode) + col;
+        if (bit / 64 >= fed.size()) fed.resize(bit / 64 + 1, 0);
+        const std::uint64_t mask = std::uint64_t{1} << (bit % 64);
+        if ((fed[bit / 64] & mask) != 0) return;
+        fed[bit / 64] |= mask;
         for (std::uint32_t t = range.first; t < range.second; ++t) {
             const ModeShapeTarget& tg = index.targets[t];
             if (tg.kind == 0) {
@@ -302,22 +336,45 @@ struct ModeShapeReader {
         return true;
     }
 
+    // A blank line where a grid line or its continuation is due: blank lines that run to
+    // the end of the file end it (false); any other line after them stops the run naming
+    // the first blank line.
+    bool blanklines(std::string& line)
+    {
+        const std::int64_t first = ctx.io.lineno(unit);
+        while (next(line)) {
+            if (onlyblanks(line)) continue;
+            const std::string msg[] = {"", "", "     **ERROR: blank line in eigenvector punch block",
+                                       "   in file " + ctx.io.name(unit) + ", line " + std::to_string(first)};
+            stoprun(ctx, msg);
+        }
+        return false;
+    }
+
     // One data line (and, in the fixed punch layout, its continuation); false at the end
     // of the file. Every line is checked whole; the values of grids nothing reads are
     // not converted.
-    bool dataline(int i, const std::string& line)
+    bool dataline(int i, std::string& line)
     {
         std::array<double, 6> s{};
         if (fixed) {
             int grid = 0;
-            if (!shape_gridid(line, grid) && !readint(column(line, 1, 10), grid)) bad(line);
+            if (!shape_gridid(line, grid)) {
+                // Not the usual form, which a blank line is not either.
+                if (onlyblanks(line)) return blanklines(line);
+                if (!resultint(column(line, 1, 10), grid)) bad(line);
+            }
             const auto* range = index.find(grid, inst);
             if (!fixedvalues(line, range != nullptr, &s[0])) bad(line);
             if (!next(raw)) return false;
+            if ((raw.empty() || raw[0] != '-') && onlyblanks(raw)) return blanklines(raw);
             if (!fixedvalues(raw, range != nullptr, &s[3])) bad(raw);
             if (range) apply(i, *range, s);
             return true;
         }
+        // Free-format lines: the converted text, which holds no tab, and the listings,
+        // whose value lines hold none either.
+        if (hastab(line)) bad(line);
         std::int32_t gid = 0;
         Vec6 v{};
         if (readidvalues(line, gid, v, 6) != 7) bad(line);
@@ -335,10 +392,10 @@ struct ModeShapeReader {
             if (!next(line) || !next(line)) return;
             int subcase = 0, mode = 0;
             double ev = 0.0;
-            if (!readint(column(line, 15, 11), subcase)) bad(line);
+            if (!resultint(column(line, 15, 11), subcase)) bad(line);
             if (!next(line)) return;
-            if (!readreal(column(line, 15, 14), 7, ev) || !readint(column(line, 38, 5), mode)) bad(line);
-            const int i = takeblock(subcase, mode, 0.5 * std::sqrt(std::fabs(ev)) / kShapePi);
+            if (!resultreal(column(line, 15, 14), 7, ev) || !resultint(column(line, 38, 5), mode)) bad(line);
+            const int i = takeblock(subcase, mode, 0.5 * std::sqrt(std::fabs(ev)) / kShapePi, true);
             if (i < 0) continue;
             while (next(line)) {
                 if (shape_dollar20(line)) break;
@@ -368,7 +425,7 @@ struct ModeShapeReader {
             if (!next(line)) return true;
             int subcase = 0, mode = 0;
             double freq = 0.0;
-            if (!readlist(line, {subcase, mode, freq})) bad(line);
+            if (hastab(line) || !readlist(line, {subcase, mode, freq})) bad(line);
             const int i = takeblock(subcase, mode, std::fabs(freq));
             if (i < 0) continue;
             while (next(line)) {

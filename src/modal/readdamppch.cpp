@@ -14,6 +14,8 @@
 #include "casedata/casetab.hpp"
 #include "common/fortran_format.hpp"
 #include "common/fortran_read.hpp"
+#include "model/nastran_bulkline.hpp"
+#include "results/punchfield.hpp"
 #include "run/runcontext.hpp"
 #include "run/stop.hpp"
 
@@ -56,7 +58,7 @@ std::string dmp_where(const DmpFile& f, std::size_t at)
 [[noreturn]] void dmp_formaterror(RunContext& ctx, const DmpFile& f, std::size_t at)
 {
     const std::string lines[] = {" **Format Error while reading damping pch    ", " **The following line cannot be read",
-                                 " " + std::string(rtrim(f.lines[at])), dmp_where(f, at)};
+                                 " " + visibletabs(rtrim(f.lines[at])), dmp_where(f, at)};
     stoprun(ctx, lines);
 }
 
@@ -77,7 +79,7 @@ long dmp_find(const DmpFile& f, std::string_view text, std::size_t from)
 int dmp_headerrows(RunContext& ctx, const DmpFile& f, std::size_t at)
 {
     int m = 0;
-    if (!readint(column(f.lines[at], 57, 8), m)) dmp_formaterror(ctx, f, at);
+    if (!resultint(column(f.lines[at], 57, 8), m)) dmp_formaterror(ctx, f, at);
     return m;
 }
 
@@ -90,7 +92,7 @@ DmpEntry dmp_entry(RunContext& ctx, const DmpFile& f, std::size_t at)
 {
     DmpEntry e;
     const std::string& l = f.lines[at];
-    if (!readint(column(l, 33, 8), e.j) || !readint(column(l, 49, 8), e.i) || !readreal(column(l, 57, 16), 6, e.a))
+    if (!resultint(column(l, 33, 8), e.j) || !resultint(column(l, 49, 8), e.i) || !resultreal(column(l, 57, 16), 6, e.a))
         dmp_formaterror(ctx, f, at);
     return e;
 }
@@ -99,7 +101,7 @@ std::array<double, 4> dmp_continuation(RunContext& ctx, const DmpFile& f, std::s
 {
     std::array<double, 4> v{};
     for (std::size_t q = 0; q < 4; ++q)
-        if (!readreal(column(f.lines[at], 9 + 16 * q, 16), 6, v[q])) dmp_formaterror(ctx, f, at);
+        if (!resultreal(column(f.lines[at], 9 + 16 * q, 16), 6, v[q])) dmp_formaterror(ctx, f, at);
     return v;
 }
 

@@ -10,6 +10,7 @@
 #include "common/fortran_format.hpp"
 #include "common/fortran_read.hpp"
 #include "model/readinst.hpp"
+#include "results/punchfield.hpp"
 #include "run/runcontext.hpp"
 #include "run/stop.hpp"
 #include "surface/oloadlines.hpp"
@@ -149,6 +150,21 @@ int oload_vecfile(RunContext& ctx, int loadid, const CompNodeIndex& comps, std::
     stoprun(ctx, lines, StopTo::Screen);
 }
 
+// A blank line where a line of an OLOAD block is due: blank lines that run to the end of
+// the file end it (the count of loads is returned); any other line after them stops the run
+// naming the first blank line.
+int oload_blanklines(RunContext& ctx, int unit, std::string& line, int count)
+{
+    const std::int64_t first = ctx.io.lineno(unit);
+    while (oload_nextline(ctx, unit, line)) {
+        if (onlyblanks(line)) continue;
+        const std::string lines[] = {"", "", "     **ERROR: blank line in OLOAD punch block",
+                                     "   in file " + ctx.io.name(unit) + ", line " + std::to_string(first)};
+        stoprun(ctx, lines);
+    }
+    return count;
+}
+
 int oload_punch(RunContext& ctx, int loadid, std::vector<GridLoad>& out)
 {
     const int unit = ctx.units.old;
@@ -162,16 +178,21 @@ int oload_punch(RunContext& ctx, int loadid, std::vector<GridLoad>& out)
         if (line.compare(0, 6, "$OLOAD") != 0) continue;
         if (!oload_nextline(ctx, unit, line) || !oload_nextline(ctx, unit, line)) return count;
         int subcase = 0;
-        if (!readint(column(line, 16, 10), subcase)) textformaterror(ctx, unit, "loads", line);
+        if (!resultint(column(line, 16, 10), subcase)) textformaterror(ctx, unit, "loads", line);
         if (subcase != loadid) continue;
         while (oload_nextline(ctx, unit, line)) {
             if (!line.empty() && line[0] == '$') break;
+            if (onlyblanks(line)) return oload_blanklines(ctx, unit, line, count);
             GridLoad g;
             std::array<double, 3> f{}, m{};
-            if (!oloadgrid(line, g.grid) || !oloadcomponents(line, f)) textformaterror(ctx, unit, "loads", line);
+            // The column readers take a tab for a blank: a line of a results file holding
+            // one is refused first.
+            if (hastab(line) || !oloadgrid(line, g.grid) || !oloadcomponents(line, f))
+                textformaterror(ctx, unit, "loads", line);
             if (!oload_nextline(ctx, unit, line)) return count;
+            if (onlyblanks(line)) return oload_blanklines(ctx, unit, line, count);
             if (line.empty() || line[0] != '-') oload_outoforder(ctx, unit);
-            if (!oloadcomponents(line, m)) textformaterror(ctx, unit, "loads", line);
+            if (hastab(line) || !oloadcomponents(line, m)) textformaterror(ctx, unit, "loads", line);
             g.v = {f[0], f[1], f[2], m[0], m[1], m[2]};
             if (oload_allzero(g.v)) continue;
             out.push_back(g);

@@ -14,6 +14,7 @@
 #include "run/warnings.hpp"
 #include "model/nastran_bulkline.hpp"
 #include "model/listing_lines.hpp"
+#include "results/punchfield.hpp"
 #include "model/readinst.hpp"
 #include "surface/gridarrays.hpp"
 
@@ -91,7 +92,7 @@ int listsearch(ListFrame& f, std::span<const std::string_view> words)
 
 void listformaterror(ListFrame& f)
 {
-    lineerror(*f.ctx, f.subject, f.unit, f.line, kListingWidth);
+    lineerror(*f.ctx, f.subject, f.unit, visibletabs(f.line), kListingWidth);
 }
 
 ListHead listheader(ListFrame& f, unsigned accepted)
@@ -118,7 +119,7 @@ ListHead listheader(ListFrame& f, unsigned accepted)
         if (!listread(f)) return ListHead::End;
         int sub = f.subcase, step = f.step;
         double val = f.stepval;
-        if (readline(f.line, {sub, step, val}).status == LineRead::Status::Bad) listformaterror(f);
+        if (hastab(f.line) || readline(f.line, {sub, step, val}).status == LineRead::Status::Bad) listformaterror(f);
         f.subcase = sub;
         f.step = step;
         f.stepval = val;
@@ -137,7 +138,12 @@ ListData listdata(ListFrame& f)
             return ListData::Title;
         }
         if (listingframe_isend(f.line)) return ListData::End;
-        if (!isinstline(f.line)) return ListData::Data;
+        if (!isinstline(f.line)) {
+            // The listings are written in columns: a tab in a data line is no blank there,
+            // and read as one it would part a number in two.
+            if (hastab(f.line)) listformaterror(f);
+            return ListData::Data;
+        }
         std::string next;
         int inst = 0;
         if (!readinst(*f.ctx, f.unit, f.line, inst, next)) return ListData::End;

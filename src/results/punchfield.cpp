@@ -102,6 +102,25 @@ bool punchfield_plainform(std::string_view field)
 
 }  // namespace
 
+bool hastab(std::string_view text)
+{
+    return !text.empty() && std::memchr(text.data(), '\t', text.size()) != nullptr;
+}
+
+bool onlyblanks(std::string_view line)
+{
+    return line.find_first_not_of(' ') == std::string_view::npos;
+}
+
+bool resultint(std::string_view field, int& out) { return !hastab(field) && fixedint(field, out); }
+
+bool resultint(std::string_view field, std::int64_t& out) { return !hastab(field) && fixedint(field, out); }
+
+bool resultreal(std::string_view field, int decimals, double& out)
+{
+    return !hastab(field) && fixedreal(field, decimals, out);
+}
+
 bool punchreadable(std::string_view field, int decimals)
 {
     double v = 0.0;
@@ -123,7 +142,9 @@ bool punchreal(std::string_view field, int decimals, double& out)
             return true;
         }
     }
-    return plainfield(field, out) || fixedreal(field, decimals, out);
+    // The plain form holds no tab (it allows only blanks around the number); every other
+    // form is checked for one before the fixed-field reader, which takes a tab for a blank.
+    return plainfield(field, out) || resultreal(field, decimals, out);
 }
 
 std::string_view punchvaluefield(std::string_view line, int k)

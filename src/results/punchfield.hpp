@@ -5,15 +5,36 @@
 // other field (blanks inside it, no point, a D or letterless exponent, more digits, a wider
 // exponent) is read by `fixedreal` itself, so the values are those of `readreal` on every
 // form.
+//
+// Results files are fixed-column text written by a program: a tab in a value field is no
+// blank there but a character out of place (one typed in for blanks moves the rest of the
+// line to the right, and an exponent pushed past the field's end would leave a wrong number
+// that still reads). So the readers of results files refuse a field holding a tab, as they
+// refuse any other field that is not a number; the deck and the model's bulk data keep
+// their own tab rules.
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string_view>
 
 namespace marvex {
 
-// One real field with `decimals` implied decimal places; false when it is not a number.
+// True when the text holds a tab.
+bool hastab(std::string_view text);
+
+// True when the line holds nothing but blanks (a tab is no blank here either).
+bool onlyblanks(std::string_view line);
+
+// One real field with `decimals` implied decimal places; false when it is not a number or
+// holds a tab.
 bool punchreal(std::string_view field, int decimals, double& out);
+
+// The integer and real fields of a results file: `fixedint` and `fixedreal`, false for a
+// field holding a tab.
+bool resultint(std::string_view field, int& out);
+bool resultint(std::string_view field, std::int64_t& out);
+bool resultreal(std::string_view field, int decimals, double& out);
 
 // The value fields of a punch data line and of its continuation lines: three fields of 18
 // columns each, columns 19-36, 37-54 and 55-72. NASTRAN fills the last 13 columns of each

@@ -5,6 +5,7 @@
 // cases, and the stops.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <fstream>
@@ -13,6 +14,7 @@
 #include "../results/op2writer.hpp"
 #include "casefixture.hpp"
 #include "casedata/casescr.hpp"
+#include "cases/pchfile.hpp"
 #include "cases/readpchact.hpp"
 #include "cases/readscr.hpp"
 #include "cases/resultsarray.hpp"
@@ -280,6 +282,74 @@ TEST(ReadPchAct, BadInputStops)
     EXPECT_EQ(ok.six(1, 16), (std::array<double, 6>{}));
 }
 
+// A tab in a value line of an actuator block is refused as any unreadable value, naming the
+// file and line; a blank line among the data lines is named itself, as blank, while blank
+// lines at the end of the file end it.
+TEST(ReadPchAct, TabsAndBlankLinesInABlock)
+{
+    std::string tabbed = pchgrid(101, 1, 2, 3);
+    tabbed.insert(tabbed.find("E+00"), "\t");
+    std::string shown = tabbed;
+    shown.replace(shown.find('\t'), 1, "<TAB>");
+    const std::vector<std::string> head = {"$DISPLACEMENTS", "$REAL OUTPUT", pchsubcase(10)};
+    {
+        std::vector<std::string> l = head;
+        l.push_back(tabbed);
+        l.push_back(pchcont(0, 0, 1));
+        PchactRun r;
+        r.affile("act.pch", l);
+        r.expectstop([&] { casephase(r.ctx, r.ds); });
+        EXPECT_NE(r.screen.find(" **Format Error while reading actuators      "), std::string::npos) << r.screen;
+        EXPECT_NE(r.screen.find(shown), std::string::npos) << r.screen;
+        EXPECT_NE(r.screen.find("act.pch, line 4\n"), std::string::npos) << r.screen;
+    }
+    for (std::size_t at : {4u, 5u}) {
+        // the blank line in place of a grid line, or of a continuation line
+        std::vector<std::string> l = actblock(10);
+        l.insert(l.begin() + static_cast<std::ptrdiff_t>(6 + at), "");
+        PchactRun r;
+        r.affile("act.pch", l);
+        r.expectstop([&] { casephase(r.ctx, r.ds); });
+        EXPECT_NE(r.screen.find("\n\n     **ERROR: blank line in act punch block\n   in file "), std::string::npos)
+            << r.screen;
+        EXPECT_NE(r.screen.find("act.pch, line " + std::to_string(7 + at) + "\n"), std::string::npos) << r.screen;
+        EXPECT_EQ(r.screen.find("continuation"), std::string::npos) << r.screen;
+    }
+    std::vector<std::string> l = actblock(10);
+    l.push_back("");
+    l.push_back("  ");
+    PchactRun r;
+    r.affile("act.pch", l);
+    r.run();
+    EXPECT_EQ(r.ctx.casecnt.nat, 1);
+    EXPECT_DOUBLE_EQ(r.six(1, 16)[1], act1(10, 16));
+}
+
+// A subcase of more records than the note's count gets the report's note on a large case,
+// once per read; the actuators are read as ever.
+TEST(ReadPchAct, ASubcaseOfMoreRecordsThanTheNoteCountIsNoted)
+{
+    for (std::int64_t count : {std::int64_t{10}, std::int64_t{16}}) {
+        PchactRun r;
+        r.ctx.actctl.fea = 1;
+        std::vector<std::string> l = actblock(10);
+        append(l, actblock(11));
+        r.affile("act.pch", l);
+        createcasetab(r.ctx, r.ds.cases.tab);
+        r.ctx.io.open(r.ctx.units.scr2, "", FileStatus::Scratch);
+        readpchact(r.ctx, r.ds.cases.tab, r.ds.grids, count);
+        EXPECT_EQ(r.ctx.casecnt.nat, 2);
+        const std::vector<std::string> rep = r.report();
+        const auto notes = std::count(rep.begin(), rep.end(), " ***File contains data for more than 10,000,000");
+        EXPECT_EQ(notes, count < 16 ? 1 : 0) << count;
+        if (notes == 1) {
+            const auto at = std::find(rep.begin(), rep.end(), " ***File contains data for more than 10,000,000");
+            ASSERT_NE(at + 1, rep.end());
+            EXPECT_EQ(*(at + 1), "    nodes. Efficient read option set turned off");
+        }
+    }
+}
+
 // Real NASTRAN output as actuator files: the punch and OP2 files of the cbush model and the
 // OP2 file of the plate model give the displacements of their reference tables.
 TEST(ReadPchAct, RealFilesGiveTheirReferenceDisplacements)
@@ -367,7 +437,7 @@ PchactOutcome pchact_readwith(const std::vector<std::string>& punch, TextBlocks 
     {
         FirstCores cores(threads);
         try {
-            readpchact(ctx, r.ds.cases.tab, r.ds.grids, sizes);
+            readpchact(ctx, r.ds.cases.tab, r.ds.grids, kPchBigCase, sizes);
         } catch (const RunStop&) {
             out.stopped = true;
         }

@@ -570,5 +570,151 @@ TEST(ReadPchDisp, AReadErrorStopsTheRunNamingTheFile)
     }
 }
 
+// A tab in a value line is no blank: where it stands for blanks or pushed the exponent past
+// column 72 (-6.328000<TAB>E-05, which read as -6.328 when the tab counted as a blank), the
+// line is refused as any unreadable one, with the file and line, read line by line or a
+// window at a time; the message shows the tab as <TAB>.
+TEST(ReadPchDisp, ATabInAValueLineStopsAsAnyUnreadableLine)
+{
+    const std::string grid = pchgrid(105, 4e-3 * 5, 0, -6.328e-05);
+    const std::string cont = pchcont(0, 0, 1e-3);
+    std::vector<std::pair<std::string, bool>> spoilt;  // the spoilt line, on the grid line
+    {
+        std::string s = grid;
+        s.insert(s.find("E-05"), "\t");  // the exponent past column 72
+        spoilt.emplace_back(s, true);
+        s = grid;
+        s.replace(18, 1, "\t");  // a tab for a blank before a value
+        spoilt.emplace_back(s, true);
+        s = grid;
+        s.replace(2, 1, "\t");  // in the grid id
+        spoilt.emplace_back(s, true);
+        s = cont;
+        s.replace(60, 1, "\t");
+        spoilt.emplace_back(s, false);
+    }
+    for (const auto& [line, ongrid] : spoilt) {
+        SCOPED_TRACE(line);
+        std::vector<std::string> punch = quadblock("TAB", 1, 4e-3);
+        const auto at = std::find(punch.begin(), punch.end(), pchgrid(105, 4e-3 * 5, 0, 0));
+        ASSERT_NE(at, punch.end());
+        *at = ongrid ? line : grid;
+        if (!ongrid) *(at + 1) = line;
+        const std::size_t lineno = static_cast<std::size_t>(at - punch.begin()) + (ongrid ? 1 : 2);
+        for (TextBlocks sizes : {TextBlocks{0, 0}, TextBlocks{200, 1}, TextBlocks{}}) {
+            const PchdispOutcome out = pchdisp_readwith(punch, sizes, false);
+            ASSERT_TRUE(out.stopped);
+            EXPECT_TRUE(contains(out.report, " **Format Error while reading displacements  "));
+            // the line as read, its tab made visible
+            std::string shown = line;
+            shown.replace(shown.find('\t'), 1, "<TAB>");
+            EXPECT_TRUE(contains(out.report, shown)) << shown;
+            EXPECT_NE(out.screen.find("cases.pch, line " + std::to_string(lineno) + "\n"), std::string::npos) << out.screen;
+        }
+    }
+}
+
+// A blank line among the data lines of a block is named itself, as blank: in place of a grid
+// line, of a continuation line, or before the next block's header. Blank lines that run to
+// the end of the file end it, as a file without them ends.
+TEST(ReadPchDisp, ABlankLineInABlockIsNamedAsBlank)
+{
+    const std::vector<std::string> block = quadblock("B", 1, 1e-3);
+    struct Case {
+        const char* what;
+        std::size_t before;  // the blank line goes before this line of the block (0-based)
+    };
+    const Case cases[] = {{"between two grids", 6 + 2 * 4}, {"before a continuation line", 6 + 2 * 4 + 1}};
+    for (const Case& c : cases) {
+        std::vector<std::string> punch = block;
+        punch.insert(punch.begin() + static_cast<std::ptrdiff_t>(c.before), "");
+        for (TextBlocks sizes : {TextBlocks{0, 0}, TextBlocks{200, 1}, TextBlocks{}}) {
+            SCOPED_TRACE(std::string(c.what) + " " + std::to_string(sizes.window));
+            const PchdispOutcome out = pchdisp_readwith(punch, sizes, false);
+            ASSERT_TRUE(out.stopped);
+            EXPECT_NE(out.screen.find("\n\n     **ERROR: blank line in disp punch block\n   in file "), std::string::npos)
+                << out.screen;
+            EXPECT_NE(out.screen.find("cases.pch, line " + std::to_string(c.before + 1) + "\n"), std::string::npos)
+                << out.screen;
+            EXPECT_EQ(out.screen.find("continuation"), std::string::npos) << out.screen;
+            EXPECT_TRUE(contains(out.report, "     **ERROR: blank line in disp punch block"));
+        }
+    }
+    {
+        // Blank lines (one of them of blanks) between two blocks.
+        std::vector<std::string> punch = block;
+        punch.push_back("       ");
+        punch.push_back("");
+        append(punch, quadblock("C", 2, 2e-3));
+        const PchdispOutcome out = pchdisp_readwith(punch, {0, 0}, false);
+        ASSERT_TRUE(out.stopped);
+        EXPECT_NE(out.screen.find("     **ERROR: blank line in disp punch block\n   in file "), std::string::npos) << out.screen;
+        EXPECT_NE(out.screen.find("cases.pch, line " + std::to_string(block.size() + 1) + "\n"), std::string::npos)
+            << out.screen;
+    }
+    // Blank lines at the end of the file.
+    const PchdispOutcome plain = pchdisp_readwith(block, {0, 0}, false);
+    ASSERT_FALSE(plain.stopped);
+    for (int n : {1, 3}) {
+        std::vector<std::string> punch = block;
+        for (int k = 0; k < n; ++k) punch.push_back(k == 1 ? "   " : "");
+        for (TextBlocks sizes : {TextBlocks{0, 0}, TextBlocks{200, 1}, TextBlocks{}}) {
+            const PchdispOutcome out = pchdisp_readwith(punch, sizes, false);
+            EXPECT_FALSE(out.stopped) << n << " " << out.screen;
+            EXPECT_EQ(out.records, plain.records) << n;
+        }
+    }
+}
+
+// A case of more than the note's count of records gets the note on the efficient read,
+// once per read, at any window; the records are those of any other read. The count is a
+// parameter so that a small file shows it; at the 10,000,000 of a run no block of the
+// tests reaches it.
+TEST(ReadPchDisp, ACaseOfMoreRecordsThanTheNoteCountIsNoted)
+{
+    std::vector<std::string> punch = quadblock("BIG", 1, 1e-3);
+    append(punch, quadblock("BIG2", 2, 2e-3));
+    const PchdispOutcome plain = pchdisp_readwith(punch, {0, 0}, false);
+    ASSERT_FALSE(plain.stopped);
+    EXPECT_FALSE(contains(plain.report, " ***File contains data for more than 10,000,000"));
+    for (TextBlocks sizes : {TextBlocks{0, 0}, TextBlocks{200, 1}, TextBlocks{}}) {
+        for (std::int64_t count : {std::int64_t{10}, std::int64_t{15}}) {
+            PchdispFitRun r;
+            r.punch(punch);
+            RunContext& ctx = r.ctx;
+            createcasetab(ctx, r.ds.cases.tab);
+            ctx.casecnt = CaseCnt{};
+            ctx.io.close(ctx.units.scr1);
+            ctx.io.open(ctx.units.scr1, "", FileStatus::Scratch);
+            readpchdisp(ctx, r.ds.cases.tab, r.ds.grids, sizes, count);
+            const std::vector<std::string> rep = r.report();
+            std::size_t notes = 0;
+            for (std::size_t i = 0; i < rep.size(); ++i) {
+                if (rep[i] != " ***File contains data for more than 10,000,000") continue;
+                ++notes;
+                ASSERT_GE(i, 1u);
+                ASSERT_LT(i + 2, rep.size());
+                EXPECT_EQ(rep[i - 1], " ");
+                EXPECT_EQ(rep[i + 1], "    nodes. Efficient read option set turned off");
+                EXPECT_EQ(rep[i + 2], " ");
+            }
+            EXPECT_EQ(notes, 1u) << count;
+            ctx.io.rewind(ctx.units.scr1);
+            std::size_t n = 0;
+            for (CaseRec rec; getcaserec(ctx, ctx.units.scr1, rec);) ++n;
+            EXPECT_EQ(n * 8, plain.records.size());
+        }
+        // 16 records a case: a count of 16 is not exceeded.
+        PchdispFitRun r;
+        r.punch(punch);
+        createcasetab(r.ctx, r.ds.cases.tab);
+        r.ctx.casecnt = CaseCnt{};
+        r.ctx.io.close(r.ctx.units.scr1);
+        r.ctx.io.open(r.ctx.units.scr1, "", FileStatus::Scratch);
+        readpchdisp(r.ctx, r.ds.cases.tab, r.ds.grids, sizes, 16);
+        EXPECT_FALSE(contains(r.report(), " ***File contains data for more than 10,000,000"));
+    }
+}
+
 }  // namespace
 }  // namespace marvex

@@ -322,6 +322,50 @@ TEST(ReadPchStress, UnreadableLinesStop)
     }
 }
 
+// A tab in a value line (the element line or a continuation line) is refused as any
+// unreadable line; a blank line among an element's continuation lines, which ended the
+// element there and read as an element of id 0, is named as blank.
+TEST(ReadPchStress, TabsAndBlankLinesInABlock)
+{
+    for (int at : {0, 3}) {
+        LensRun r;
+        std::vector<std::string> l = lensblocks(1);
+        std::string& line = l[7 + static_cast<std::size_t>(at)];
+        line.replace(at == 0 ? 3 : 20, 1, "\t");  // a tab for a blank
+        std::string shown = line;
+        shown.replace(shown.find('\t'), 1, "<TAB>");
+        r.results(l);
+        const std::string screen =
+            screenofstop(r.ctx, [&] { readpchstress(r.ctx, r.ds.cases.tab, r.ds.grids, r.elems, 1); });
+        EXPECT_NE(screen.find(" **Format Error while reading stress         "), std::string::npos) << screen;
+        EXPECT_NE(screen.find(shown), std::string::npos) << screen;
+        EXPECT_NE(screen.find(", line " + std::to_string(8 + at) + "\n"), std::string::npos) << screen;
+    }
+    {
+        LensRun r;
+        std::vector<std::string> l = lensblocks(1);
+        l.insert(l.begin() + 7 + 10, "");
+        r.results(l);
+        const std::string screen =
+            screenofstop(r.ctx, [&] { readpchstress(r.ctx, r.ds.cases.tab, r.ds.grids, r.elems, 1); });
+        EXPECT_NE(screen.find("\n\n     **ERROR: blank line in stress punch block\n   in file "), std::string::npos)
+            << screen;
+        EXPECT_NE(screen.find(", line 18\n"), std::string::npos) << screen;
+    }
+    {
+        // Blank lines at the end of the file end it.
+        LensRun r;
+        std::vector<std::string> l = lensblocks(1);
+        l.push_back("");
+        l.push_back("   ");
+        r.results(l);
+        readpchstress(r.ctx, r.ds.cases.tab, r.ds.grids, r.elems, 1);
+        int count = 0;
+        r.records(&count);
+        EXPECT_EQ(count, 13);
+    }
+}
+
 TEST(ReadPchStress, CutPlanesOfASectorModel)
 {
     struct Case {

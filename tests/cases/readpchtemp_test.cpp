@@ -123,6 +123,31 @@ TEST(ReadPchTemp, UnreadableCardsStopInEachForm)
     }
 }
 
+// A tab in a field of a small- or large-field TEMP card of a results file is refused as any
+// unreadable value: read as a blank, a tab typed in place of blanks moved the fields after
+// it, and the temperature 300. of grid 1 read as 3.
+TEST(ReadPchTemp, ATabInAFixedFieldCardStops)
+{
+    std::string small = readpchtemp_small(1, 1, "300.");
+    small.insert(16, "\t");
+    std::string large = "TEMP*   " + fmt("(I16,I16,F16.1)", {1, 4, 400.0});
+    large.replace(30, 1, "\t");
+    for (const std::string& line : {small, large}) {
+        LensRun r;
+        r.ctx.runcontrol.soltype = SolType::Dndt;
+        r.ctx.iparam[6] = 1;
+        std::vector<std::string> l = tempheader(1);
+        l.push_back(line);
+        r.results(l);
+        std::string shown = line;
+        shown.replace(shown.find('\t'), 1, "<TAB>");
+        const std::string screen = screenofstop(r.ctx, [&] { readpchtemp(r.ctx, r.ds.cases.tab, r.ds.grids); });
+        EXPECT_NE(screen.find(" **Format Error while reading temperatures   "), std::string::npos) << screen;
+        EXPECT_NE(screen.find(shown), std::string::npos) << screen;
+        EXPECT_NE(screen.find(", line " + std::to_string(l.size()) + "\n"), std::string::npos) << screen;
+    }
+}
+
 TEST(ReadPchTemp, TemperaturesOfAnOp2FileAreReadFromItsConvertedText)
 {
     LensRun r;

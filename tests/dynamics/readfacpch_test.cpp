@@ -238,4 +238,39 @@ TEST(ReadFacPch, BadFilesStop)
 }
 
 }  // namespace
+// A tab in a value line is refused as any unreadable value; a blank line among the data
+// lines of a block is named itself, as blank, in place of an entry line or of a
+// continuation line; blank lines at the end of the file end it.
+TEST(ReadFacPch, TabsAndBlankLinesInABlock)
+{
+    const FacSet s = threebyfour();
+    const std::string good = testing::pchfile(s, PchForm::RealImag, false);
+    PchLines lines(good);
+    const std::size_t entry = lines.find(fmt_i(3, 10) + "       S");  // the second entry of the first block
+    {
+        PchLines tabbed(good);
+        std::string& l = tabbed.lines[entry];
+        l.insert(l.find("E-03"), "\t");
+        PchRun run;
+        const std::string screen = run.stopof(tabbed.text());
+        EXPECT_NE(screen.find(" **Format Error while reading factors"), std::string::npos) << screen;
+        EXPECT_NE(screen.find("<TAB>"), std::string::npos) << screen;
+        EXPECT_NE(screen.find("factors.pch, line " + std::to_string(entry + 1) + "\n"), std::string::npos) << screen;
+    }
+    for (std::size_t at : {entry, entry + 2}) {
+        PchLines blank(good);
+        blank.lines.insert(blank.lines.begin() + static_cast<std::ptrdiff_t>(at), "");
+        PchRun run;
+        const std::string screen = run.stopof(blank.text());
+        EXPECT_NE(screen.find("\n\n     **ERROR: blank line in modal factor punch block\n     in file "), std::string::npos)
+            << screen;
+        EXPECT_NE(screen.find("factors.pch, line " + std::to_string(at + 1) + "\n"), std::string::npos) << screen;
+        EXPECT_EQ(screen.find("continuation"), std::string::npos) << screen;
+    }
+    PchRun run;
+    run.read(good + "\n   \n\n");
+    EXPECT_EQ(run.t.nstep, 3);
+    EXPECT_EQ(run.t.nmode, 4);
+}
+
 }  // namespace marvex

@@ -216,6 +216,13 @@ TEST(ReadFacTxt, BadFilesStop)
     badrange.replace(badrange.rfind("E-0"), 3, "E+5");
     std::string nokind = good;
     nokind.replace(25, 4, "Mode");
+    // A tab in a value line: in the last step, and in the first value line of the
+    // frequency list.
+    std::string tabdata = good;
+    tabdata.replace(tabdata.rfind(" ", tabdata.rfind("E-")), 1, "\t");
+    std::string tabfreq = good;
+    tabfreq.replace(tabfreq.find(" ", tabfreq.find("Frequency") + 16), 1, "\t");
+    std::string tabcount = lines[0] + "\nNumber of Modes:\t  3\n";
     const std::size_t header = 8;  // after kind, text, count, 2 mode lines, 2 frequency lines, blank
     ASSERT_NE(lines[header].find("Coordinates"), std::string::npos);
     struct Case {
@@ -233,6 +240,9 @@ TEST(ReadFacTxt, BadFilesStop)
         {"unreadable count", lines[0] + "\nNumber of Modes:  3x\n", " **Format Error while reading factors"},
         {"unreadable data", badvalue, " **The following line cannot be read"},
         {"factor beyond single precision", badrange, " **The following line cannot be read"},
+        {"tab in a step", tabdata, "<TAB>"},
+        {"tab in the frequency list", tabfreq, "<TAB>"},
+        {"tab in the count", tabcount, " **Format Error while reading factors"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

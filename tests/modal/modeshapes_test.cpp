@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -243,6 +244,9 @@ TEST(ModeShapes, EveryDataLineCheckedLoadedOrNot)
         // each value is read from its whole 18-column field: text before NASTRAN's 13
         // columns is part of the value, and a wider value is read whole
         {10, 19, "x", true},                {8, 55, "?", true},                  {9, 37, " 1.23456789012E-02", false},
+        // a tab is no blank in a results file: in place of one, in the grid id, or where
+        // it pushed an exponent out of its field
+        {7, 20, "\t", true},               {9, 3, "\t", true},                 {10, 60, e13("1.000000\tE-0"), true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.field);
@@ -268,6 +272,141 @@ TEST(ModeShapes, EveryDataLineCheckedLoadedOrNot)
         EXPECT_NE(screen.find(" **Format Error while reading dynamics input"), std::string::npos) << screen;
         EXPECT_NE(screen.find("line " + std::to_string(c.index + 1)), std::string::npos) << screen;
     }
+}
+
+// A grid given twice in a block keeps the values of its first appearance, as in the cases
+// the punch reader makes of the same blocks: the modal forces and the state-space rows take
+// the first record only, in the fixed and the converted layout. A block of a mode met again
+// later adds nothing; the run's first block met again starts the reading over (a file that
+// holds two runs), as the punch reader's cases do.
+TEST(ModeShapes, AGridGivenTwiceKeepsItsFirstAppearance)
+{
+    for (int layout : {0, 2}) {
+        SCOPED_TRACE(layout);
+        testing::TempDir dir;
+        ShapeRun r;
+        SsOpts& so = r.ctx.ssopts;
+        so.ssgen = 1;
+        so.forcein = 1;
+        so.nxforce = 1;
+        so.xforce.id[1] = 4;
+        const std::string path = dir.file("modes.pch");
+        // Grid g of mode m with its values times `scale`.
+        auto grid = [&](std::vector<std::string>& l, int g, int m, double scale) {
+            if (layout == 0) {
+                l.push_back(fmt("(I10,7X,A1,5X,3(1P,E13.6,5X))",
+                                {g, "G", scale * phi(g, m, 0), scale * phi(g, m, 1), scale * phi(g, m, 2)}));
+                l.push_back(fmt("(A6,17X,3(1P,E13.6,5X))", {"-CONT-", scale * phi(g, m, 3), scale * phi(g, m, 4), scale * phi(g, m, 5)}));
+            } else {
+                char text[200];
+                std::snprintf(text, sizeof text, "%8d,%22.15E,%22.15E,%22.15E,%22.15E,%22.15E,%22.15E", g,
+                              scale * phi(g, m, 0), scale * phi(g, m, 1), scale * phi(g, m, 2), scale * phi(g, m, 3),
+                              scale * phi(g, m, 4), scale * phi(g, m, 5));
+                l.push_back(text);
+            }
+        };
+        auto block = [&](std::vector<std::string>& l, int m, double scale, bool twice) {
+            l.push_back("$TITLE   = MODES");
+            l.push_back("$EIGENVECTOR");
+            l.push_back("$REAL OUTPUT");
+            l.push_back(fmt("(A,I11)", {"$SUBCASE ID = ", 1}));
+            l.push_back(fmt("(A,E14.7,A,I6)", {"$EIGENVALUE = ", eigenvalue(m), "  MODE =", m}));
+            for (int g = 1; g <= kGrids; ++g) {
+                grid(l, g, m, scale);
+                if (twice && (g == 2 || g == 4)) grid(l, g, m, 3.0 * scale);  // loaded grids, grid 4 also forced
+            }
+        };
+        auto check = [&](double scale1, double scale2, double scale3) {
+            const double scale[] = {scale1, scale2, scale3};
+            for (int m = 1; m <= kModes; ++m) {
+                const double s = scale[m - 1];
+                for (int k = 0; k < 2; ++k)
+                    EXPECT_NEAR(r.force(m, k), s * expected(r.forces, k, m), 1e-12 * (1 + std::fabs(expected(r.forces, k, m))))
+                        << "mode " << m << " table " << k;
+                for (int c = 0; c < 6; ++c)
+                    EXPECT_NEAR(r.ss.forcerows[static_cast<std::size_t>(6 * (m - 1) + c)], s * phi(4, m, c), 1e-12)
+                        << "mode " << m << " component " << c;
+            }
+        };
+        {
+            std::vector<std::string> l;
+            block(l, 1, 1.0, true);
+            block(l, 2, 1.0, true);
+            block(l, 3, 1.0, false);
+            block(l, 2, 5.0, false);  // mode 2 again: its grids have their values already
+            testing::writelines(path, l);
+            r.read(path, layout);
+            check(1.0, 1.0, 1.0);
+            EXPECT_EQ(r.ss.forcefound[0], 1);
+        }
+        {
+            // Two runs in one file: the second one's values.
+            std::vector<std::string> l;
+            for (int m = 1; m <= kModes; ++m) block(l, m, 1.0, false);
+            for (int m = 1; m <= kModes; ++m) block(l, m, 2.0, m == 3);
+            testing::writelines(path, l);
+            r.ctx.io.close(r.ctx.units.dist);
+            r.read(path, layout);
+            check(2.0, 2.0, 2.0);
+        }
+    }
+}
+
+// A tab in a data line of a listing is refused as any unreadable value.
+TEST(ModeShapes, ATabInAListingDataLineStops)
+{
+    testing::TempDir dir;
+    ShapeRun r;
+    r.ctx.runcontrol.feaprog = FeaProg::Ansys;
+    std::vector<std::string> l = {" Listing", " NODAL DISPLACEMENTS", " $$-- MODAL", " MODES", " REAL",
+                                  fmt("(1X,I6,I6,1PE14.6)", {1, 1, 10.0})};
+    for (int g = 1; g <= kGrids; ++g)
+        l.push_back(fmt("(I8,6(1P,E16.8))", {g, phi(g, 1, 0), phi(g, 1, 1), phi(g, 1, 2), phi(g, 1, 3), phi(g, 1, 4), phi(g, 1, 5)}));
+    l[8].replace(9, 1, "\t");  // grid 3, for a blank before its first value
+    const std::string path = dir.file("modes.lis");
+    testing::writelines(path, l);
+    ASSERT_TRUE(r.ctx.io.open(r.ctx.units.dist, path, FileStatus::Old));
+    r.modeforce.assign(6, 0.0);
+    const std::string screen = testing::screenofstop(r.ctx, [&] {
+        readmodeshapetext(r.ctx, r.casemode, r.freq, r.forces, r.modeforce, r.ss, r.ctx.units.dist, 0);
+    });
+    EXPECT_NE(screen.find(" **Format Error while reading dynamics input"), std::string::npos) << screen;
+    EXPECT_NE(screen.find("<TAB>"), std::string::npos) << screen;
+    EXPECT_NE(screen.find("line 9"), std::string::npos) << screen;
+}
+
+// A blank line among the data lines of an eigenvector block is named itself, as blank,
+// where it stands for a grid line or for a continuation line; blank lines at the end of the
+// file end it.
+TEST(ModeShapes, ABlankLineInABlockIsNamedAsBlank)
+{
+    for (std::size_t at : {7u, 8u}) {
+        testing::TempDir dir;
+        ShapeRun r;
+        std::vector<std::string> l;
+        fixedblock(l, 1, 1);
+        l.insert(l.begin() + static_cast<std::ptrdiff_t>(at), "");
+        const std::string path = dir.file("modes.pch");
+        testing::writelines(path, l);
+        ASSERT_TRUE(r.ctx.io.open(r.ctx.units.dist, path, FileStatus::Old));
+        r.modeforce.assign(6, 0.0);
+        const std::string screen = testing::screenofstop(r.ctx, [&] {
+            readmodeshapetext(r.ctx, r.casemode, r.freq, r.forces, r.modeforce, r.ss, r.ctx.units.dist, 0);
+        });
+        EXPECT_NE(screen.find("     **ERROR: blank line in eigenvector punch block\n   in file "), std::string::npos)
+            << screen;
+        EXPECT_NE(screen.find("modes.pch, line " + std::to_string(at + 1) + "\n"), std::string::npos) << screen;
+    }
+    testing::TempDir dir;
+    ShapeRun r;
+    std::vector<std::string> l;
+    for (int m = 1; m <= kModes; ++m) fixedblock(l, 1, m);
+    l.push_back("");
+    l.push_back("    ");
+    const std::string path = dir.file("modes.pch");
+    testing::writelines(path, l);
+    r.read(path, 0);
+    for (int m = 1; m <= kModes; ++m) EXPECT_NEAR(r.force(m, 0), expected(r.forces, 0, m), 1e-12);
 }
 
 // A value written wider than NASTRAN's E13.6 fills its whole 18-column field and is read

@@ -195,6 +195,28 @@ TEST(ReadDampPch, Stops)
     }
 }
 
+// A tab in a field of a DMI line (the entry or a continuation line) is refused as any
+// unreadable value, naming the file and line: read as a blank, a tab typed for blanks in
+// front of a value moved its exponent out of the 16 columns, and 2.5E-01 read as 2.5.
+TEST(ReadDampPch, ATabInADmiFieldStops)
+{
+    std::vector<std::string> entry = {dmiheader("BHH", 2, 2), dmientry("BHH", 1, 1, 0.25), dmientry("BHH", 2, 2, 0.5)};
+    entry[1].insert(56, "\t");
+    std::vector<std::string> cont = {dmiheader("BHH", 2, 2)};
+    dmicolumn(cont, "BHH", 1, {0.1, 0.25});
+    dmicolumn(cont, "BHH", 2, {0.0, 0.5});
+    cont[2].insert(8, "\t");
+    const std::pair<std::vector<std::string>, int> cases[] = {{entry, 2}, {cont, 3}};
+    for (const auto& [lines, lineno] : cases) {
+        PunchRun r({1.0, 2.0});
+        r.file(lines);
+        const std::string screen = r.stop();
+        EXPECT_NE(screen.find(" **Format Error while reading damping pch"), std::string::npos) << screen;
+        EXPECT_NE(screen.find("<TAB>"), std::string::npos) << screen;
+        EXPECT_NE(screen.find("damp.pch, line " + std::to_string(lineno)), std::string::npos) << screen;
+    }
+}
+
 TEST(ReadDampPch, K4hhAloneAndK4hhWithRsk4s)
 {
     PunchRun r({1.0, 2.0});

@@ -171,5 +171,54 @@ TEST(ReadOload, BadLinesStopNamingFileAndLine)
     }
 }
 
+// A tab in a line of an OLOAD block is refused as any unreadable value; a blank line among
+// the block's lines is named itself, as blank; blank lines at the end of the file end it.
+TEST(ReadOload, TabsAndBlankLinesInAnOloadBlock)
+{
+    std::vector<std::string> good = oloadheader(3);
+    for (auto& s : oloadlines(31, {1, 2, 3, 4, 5, 6})) good.push_back(s);
+    for (auto& s : oloadlines(32, {1, 0, 0, 0, 0, 0})) good.push_back(s);
+    auto stopof = [](const std::vector<std::string>& lines, std::string& path) {
+        testing::TempDir dir;
+        RunContext ctx;
+        path = dir.file("oload.pch");
+        testing::writelines(path, lines);
+        EXPECT_TRUE(ctx.io.open(ctx.units.old, path, FileStatus::Old));
+        const CompNodeIndex ix = compnodeindex(ctx.model.comptab);
+        std::vector<GridLoad> loads;
+        return testing::screenofstop(ctx, [&] { readoload(ctx, kLoadSourceOldfile, 3, ix, loads); });
+    };
+    {
+        std::vector<std::string> l = good;
+        l[4].insert(l[4].find("E+00"), "\t");
+        std::string path;
+        const std::string screen = stopof(l, path);
+        EXPECT_NE(screen.find(" **Format Error while reading loads"), std::string::npos) << screen;
+        EXPECT_NE(screen.find("<TAB>"), std::string::npos) << screen;
+        EXPECT_NE(screen.find(path + ", line 5"), std::string::npos) << screen;
+    }
+    for (std::size_t at : {6u, 7u}) {
+        std::vector<std::string> l = good;
+        l.insert(l.begin() + static_cast<std::ptrdiff_t>(at), "");
+        std::string path;
+        const std::string screen = stopof(l, path);
+        EXPECT_NE(screen.find("\n\n     **ERROR: blank line in OLOAD punch block\n   in file "), std::string::npos)
+            << screen;
+        EXPECT_NE(screen.find(path + ", line " + std::to_string(at + 1) + "\n"), std::string::npos) << screen;
+        EXPECT_EQ(screen.find("out of order"), std::string::npos) << screen;
+    }
+    testing::TempDir dir;
+    RunContext ctx;
+    std::vector<std::string> l = good;
+    l.push_back("");
+    l.push_back("   ");
+    const std::string path = dir.file("oload.pch");
+    testing::writelines(path, l);
+    ASSERT_TRUE(ctx.io.open(ctx.units.old, path, FileStatus::Old));
+    const CompNodeIndex ix = compnodeindex(ctx.model.comptab);
+    std::vector<GridLoad> loads;
+    EXPECT_EQ(readoload(ctx, kLoadSourceOldfile, 3, ix, loads), 2);
+}
+
 }  // namespace
 }  // namespace marvex

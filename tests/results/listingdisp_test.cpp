@@ -233,6 +233,7 @@ TEST(ListingDisp, MalformedLinesStopWithTheFormatError)
         {dataline(101, {1.0}), " 102 1.0 0.0 x.5"},                           // a letter in a value
         {dataline(101, {1.0}), " $$-- title 2 after data"},                   // not a data line
         {dataline(101, {1.0}), " Node  UX  UY  UZ"},                          // a column heading
+        {dataline(101, {1.0}), " 102\t1.0 0.0 0.5"},                          // a tab: no blank in a results file
     };
     for (const auto& lines : bad) {
         ListingRun r;

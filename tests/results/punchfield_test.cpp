@@ -22,6 +22,13 @@ void punchfield_expectsame(const std::string& field, int decimals)
 {
     double a = -7.25, b = -7.25;
     const bool oka = punchreal(field, decimals, a);
+    if (field.find('\t') != std::string::npos) {
+        // A tab is refused in a results field, where the fixed-field reader takes it for a blank.
+        EXPECT_FALSE(oka) << "'" << field << "'";
+        EXPECT_FALSE(punchreadable(field, decimals)) << "'" << field << "'";
+        EXPECT_EQ(a, -7.25);
+        return;
+    }
     const bool okb = fixedreal(field, decimals, b);
     ASSERT_EQ(oka, okb) << "'" << field << "'";
     EXPECT_EQ(punchreadable(field, decimals), oka) << "'" << field << "'";
@@ -95,6 +102,51 @@ TEST(PunchField, ValueFieldsAreReadWhole)
         bad[at] = 'x';
         EXPECT_FALSE(punchvalues(bad, v)) << at;
     }
+}
+
+// A tab in a results field is refused wherever it stands: in place of a blank before, inside
+// or after the number, or where it pushed the exponent out of the field; the integer and
+// real fields of the other readers refuse it alike, and read every field without one as
+// the fixed-field reader does.
+TEST(PunchField, ATabInAResultsFieldIsRefused)
+{
+    double v[3] = {0, 0, 0};
+    const std::string nastran = "       501       G      0.000000E+00      0.000000E+00     -6.328000E-05";
+    ASSERT_TRUE(punchvalues(nastran, v));
+    EXPECT_EQ(v[2], -6.328000E-05);
+    std::string pushed = nastran;
+    pushed.insert(pushed.find("E-05"), "\t");  // the exponent moves past column 72
+    EXPECT_FALSE(punchvalues(pushed, v));
+    for (const char* f : {"\t-6.328000E-05", "     -6.328000E-05\t", "   -6.328000\tE-05", "\t\t\t1.0", "1\t"}) {
+        double r = 5.0;
+        EXPECT_FALSE(punchreal(f, 6, r)) << f;
+        EXPECT_FALSE(punchreadable(f, 6)) << f;
+        EXPECT_FALSE(resultreal(f, 6, r)) << f;
+        EXPECT_EQ(r, 5.0) << f;
+    }
+    for (const char* f : {"\t501", "501\t", "  5\t01"}) {
+        int i = 7;
+        std::int64_t l = 7;
+        EXPECT_FALSE(resultint(f, i)) << f;
+        EXPECT_FALSE(resultint(f, l)) << f;
+    }
+    int i = 0;
+    std::int64_t l = 0;
+    double r = 0.0;
+    EXPECT_TRUE(resultint("       501", i));
+    EXPECT_EQ(i, 501);
+    EXPECT_TRUE(resultint("  5 01 ", l));
+    EXPECT_EQ(l, 501);
+    EXPECT_TRUE(resultint("", i));
+    EXPECT_EQ(i, 0);
+    EXPECT_TRUE(resultreal("   100", 3, r));
+    EXPECT_EQ(r, 0.1);
+    EXPECT_TRUE(resultreal(" 1.5-3", 0, r));
+    EXPECT_EQ(r, 1.5e-3);
+    EXPECT_FALSE(resultint("5x", i));
+    EXPECT_TRUE(hastab("a\tb"));
+    EXPECT_FALSE(hastab(""));
+    EXPECT_FALSE(hastab("       501       G"));
 }
 
 }  // namespace
