@@ -62,6 +62,19 @@ void parsetemp(std::string_view cut, PchLine& out)
     for (std::size_t k = 0; k < 3; ++k) out.v[k] = card.t[k];
 }
 
+// The fields of a line of element stresses or strains, as the stress reader reads them:
+// the element id and system of an element line, the values of a continuation line, whose
+// first field is passed over on every seventh line.
+void parsestress(std::string_view cut, PchLine& out)
+{
+    out.id = 0;
+    out.g2 = 0;
+    out.idok = resultint(column(cut, 1, 10), out.id);
+    out.tag = resultint(column(cut, 21, 8), out.g2) ? pchtag::kCidOk : 0;
+    if (punchreal(punchvaluefield(cut, 0), 6, out.v[0])) out.tag |= pchtag::kFirstOk;
+    out.valok = punchreal(punchvaluefield(cut, 1), 6, out.v[1]) && punchreal(punchvaluefield(cut, 2), 6, out.v[2]);
+}
+
 void parseline(const PchFeed& feed, std::string_view text, std::size_t off, std::size_t len, PchLine& out)
 {
     const char* line = text.data() + off;
@@ -71,6 +84,10 @@ void parseline(const PchFeed& feed, std::string_view text, std::size_t off, std:
     const std::string_view cut(line, std::min(len, feed.parsecut));
     if (feed.fields == PchFields::Temp) {
         parsetemp(cut, out);
+        return;
+    }
+    if (feed.fields == PchFields::Stress) {
+        parsestress(cut, out);
         return;
     }
     out.id = 0;

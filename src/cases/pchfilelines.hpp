@@ -34,24 +34,28 @@ struct RunContext;
 enum class PchFields {
     Values,  // the grid id of columns 1-10 and the three value fields (displacement lines)
     Temp,    // the fields of a TEMP card and of a large-field card's continuation line
+    Stress,  // an element line's id (columns 1-10) and system (21-28), the three value fields
 };
 
-// What a line is, for PchFields::Temp.
+// What a line is, for PchFields::Temp; which fields read, for PchFields::Stress.
 namespace pchtag {
 inline constexpr std::uint8_t kOther = 0, kTempCard = 1, kTempLarge = 2, kTempCont = 3;
+inline constexpr std::uint8_t kCidOk = 1, kFirstOk = 2;
 }
 
 // One line of the window, with the fields read ahead.
 struct PchLine {
     std::size_t off = 0;     // in the window
     std::uint32_t len = 0;   // without its line end
-    std::int32_t id = 0;     // Values: columns 1-10, when idok. Temp: G1 of a card
-    std::int32_t g2 = 0;     // Temp: G2 of a card
+    std::int32_t id = 0;     // Values, Stress: columns 1-10, when idok. Temp: G1 of a card
+    std::int32_t g2 = 0;     // Temp: G2 of a card. Stress: columns 21-28, when tag has kCidOk
     std::int32_t g3 = 0;     // Temp: G3 of a card or of a continuation line
-    bool idok = false;       // Values: columns 1-10 hold an integer
-    bool valok = false;      // Values: the three value fields hold numbers. Temp: every field reads
-    std::uint8_t tag = 0;    // Temp: pchtag
-    double v[3] = {0, 0, 0}; // Values: the values. Temp: T1-T3 of a card, T2 and T3 of a continuation
+    bool idok = false;       // Values, Stress: columns 1-10 hold an integer
+    bool valok = false;      // Values: the three value fields hold numbers. Temp: every field
+                             // reads. Stress: the second and third value fields hold numbers
+    std::uint8_t tag = 0;    // Temp, Stress: pchtag
+    double v[3] = {0, 0, 0}; // Values, Stress: the values (Stress: the first when tag has
+                             // kFirstOk). Temp: T1-T3 of a card, T2 and T3 of a continuation
 };
 
 struct PchFeed {
@@ -78,6 +82,14 @@ bool feedopen(RunContext& ctx, PchFeed& feed, const std::string& path, TextBlock
 // The next line, the window refilled when it is used up; nullptr at the end of the file.
 // The pointer and the line's text stay valid until the window is refilled.
 const PchLine* feednext(PchFeed& feed);
+
+// Hands the line last handed on back to the feed (a line a reader held without taking it):
+// the next feednext gives it again. At least one line of the window has been handed on.
+inline void feedunread(PchFeed& feed)
+{
+    --feed.at;
+    --feed.lineno;
+}
 
 // The lines of the window not yet handed on, from the next one.
 inline std::size_t feedleft(const PchFeed& feed) { return feed.nlines - feed.at; }
