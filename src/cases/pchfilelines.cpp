@@ -75,6 +75,19 @@ void parsestress(std::string_view cut, PchLine& out)
     out.valok = punchreal(punchvaluefield(cut, 1), 6, out.v[1]) && punchreal(punchvaluefield(cut, 2), 6, out.v[2]);
 }
 
+// The fields of a line of modal factors, as the modal-factor reader reads them: the point
+// or the step value of an entry line, the value fields of every line, read without implied
+// decimals.
+void parsefactors(std::string_view cut, PchLine& out)
+{
+    out.id = 0;
+    out.idok = resultint(column(cut, 1, 10), out.id);
+    out.tag = resultreal(column(cut, 3, 14), 0, out.v[1]) ? pchtag::kStepOk : 0;
+    double second = 0.0, third = 0.0;
+    out.valok = resultreal(column(cut, 19, 18), 0, out.v[0]) && resultreal(column(cut, 37, 18), 0, second) &&
+                resultreal(column(cut, 55, 18), 0, third);
+}
+
 void parseline(const PchFeed& feed, std::string_view text, std::size_t off, std::size_t len, PchLine& out)
 {
     const char* line = text.data() + off;
@@ -88,6 +101,10 @@ void parseline(const PchFeed& feed, std::string_view text, std::size_t off, std:
     }
     if (feed.fields == PchFields::Stress) {
         parsestress(cut, out);
+        return;
+    }
+    if (feed.fields == PchFields::Factors) {
+        parsefactors(cut, out);
         return;
     }
     out.id = 0;

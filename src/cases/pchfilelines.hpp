@@ -35,12 +35,15 @@ enum class PchFields {
     Values,  // the grid id of columns 1-10 and the three value fields (displacement lines)
     Temp,    // the fields of a TEMP card and of a large-field card's continuation line
     Stress,  // an element line's id (columns 1-10) and system (21-28), the three value fields
+    Factors, // the point (columns 1-10), the step value (3-14) and the three value fields read
+             // without implied decimals (modal-factor entries)
 };
 
 // What a line is, for PchFields::Temp; which fields read, for PchFields::Stress.
 namespace pchtag {
 inline constexpr std::uint8_t kOther = 0, kTempCard = 1, kTempLarge = 2, kTempCont = 3;
 inline constexpr std::uint8_t kCidOk = 1, kFirstOk = 2;
+inline constexpr std::uint8_t kStepOk = 1;
 }
 
 // One line of the window, with the fields read ahead.
@@ -51,11 +54,12 @@ struct PchLine {
     std::int32_t g2 = 0;     // Temp: G2 of a card. Stress: columns 21-28, when tag has kCidOk
     std::int32_t g3 = 0;     // Temp: G3 of a card or of a continuation line
     bool idok = false;       // Values, Stress: columns 1-10 hold an integer
-    bool valok = false;      // Values: the three value fields hold numbers. Temp: every field
-                             // reads. Stress: the second and third value fields hold numbers
-    std::uint8_t tag = 0;    // Temp, Stress: pchtag
+    bool valok = false;      // Values, Factors: the three value fields hold numbers. Temp: every
+                             // field reads. Stress: the second and third value fields hold numbers
+    std::uint8_t tag = 0;    // Temp, Stress, Factors: pchtag
     double v[3] = {0, 0, 0}; // Values, Stress: the values (Stress: the first when tag has
-                             // kFirstOk). Temp: T1-T3 of a card, T2 and T3 of a continuation
+                             // kFirstOk). Temp: T1-T3 of a card, T2 and T3 of a continuation.
+                             // Factors: the first value, and the step value when tag has kStepOk
 };
 
 struct PchFeed {
