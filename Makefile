@@ -5,7 +5,8 @@
 # installs missing Debian packages first.
 #
 # `make test` is the sum of four steps that can be run (and timed) on their own:
-# build-test, test-normal, build-asan, test-asan.
+# build-test, test-normal (which also checks the floors of src/ with tools/checkfloors.py),
+# build-asan, test-asan.
 
 JOBS ?= $(shell nproc)
 BUILD ?= build
@@ -49,7 +50,9 @@ install: deps
 	cmake --build $(BUILD) -j $(JOBS) --target marvexengine
 	cmake --install $(BUILD) --prefix $(PREFIX)
 
+# The floors of src/ first (includes run only downward), then the suite.
 test-normal: build-test
+	python3 tools/checkfloors.py src
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
 test-asan: build-asan

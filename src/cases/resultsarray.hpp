@@ -2,7 +2,7 @@
 // every phase after the case reading.
 //
 // Positions. Every value is addressed by the 1-based position that `numrow`
-// (common/rowindex.hpp) gives: per disturbance case and node-surface entry a record of 18
+// (run/rowindex.hpp) gives: per disturbance case and node-surface entry a record of 18
 // values (kind 1 reaches values 1-6, kind 2 values 7-18), cases one after the other, then
 // per actuator case and entry 6 values. `mxx` is the number of positions,
 // 18·ngt·ndt + 6·ngt·nat; numrow stops the run for a position beyond it.

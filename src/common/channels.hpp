@@ -22,8 +22,10 @@
 //    of that run at a time, and two runs in one process (the tests) never share one;
 //  - a channel keeps its form (formatted or unformatted) and its record-marker width from
 //    open to close; its position is the start of the next record to read or write;
-//  - the driver's file phase opens the deck, model, results and report channels; later
-//    phases open the channels they write; scratch channels live from open to close;
+//  - the deck reader opens the deck channel and, at the OUTNAME% card, the report; the
+//    driver's file phase opens the model and results channels and the output files whose
+//    switches are on; later phases open the channels they write; scratch channels live
+//    from open to close;
 //  - `closeall` ends every run, at End-of-Job and at every stop: files are flushed and
 //    closed and scratch files deleted; only the screen stays connected.
 #pragma once

@@ -1,6 +1,8 @@
-// Run-wide configuration records filled by the defaults and the deck reader. DeckRecords
-// is a base of RunContext, so every routine reaches them as ctx.surftab, ctx.iparam, ...
-// The record types live in the deck/rec_*.hpp headers, one per group of cards:
+// Run-wide configuration records filled by the defaults and the deck reader, and completed
+// by the option checks. DeckRecords is a base of RunContext (run/runcontext.hpp), so every
+// routine reaches them as ctx.surftab, ctx.iparam, ... The record types live here in
+// records/, in the rec_*.hpp headers, one per group of cards; records/ stands on common/
+// alone, and the deck reader (deck/) that fills them stands above run/:
 //   rec_run.hpp       runcontrol, solreals, titles, filenames, outopts, cardcounts,
 //                     paramcopy, runcopy, cellgrid, casecnt
 //   rec_surface.hpp   surftab, segtab, surfrange, surfcomp, surfrb, surfrbcomp, surfpoly,
@@ -14,8 +16,9 @@
 //                     sensortab, aceopt, optprm
 //   rec_dynamics.hpp  dyninp, vectab, tabdata, tabled4, cosfun, ssopts, mcprm, mcvar,
 //                     genprm, gentab
-//   rec_output.hpp    plotreq, hitreq, arrplace, grdfile, eqnopt, eqnext, eqnterm, sysopt, wfefile,
-//                     qmap2d, qmap3d, qmap3m, qmap3dh, vox3d
+//   rec_output.hpp    plotreq, hitreq, arrplace, grdfile, eqnopt, eqnext, eqnterm, dr3layout,
+//                     sysopt, wfefile, qmap2d, qmap3d, qmap3m, qmap3dh, vox3d
+//   rec_table.hpp     the 1-based tables FixedTab and TextTab and the capacities
 // The channel numbers (`unittable`) are RunContext::units (common/unittable.hpp).
 // Tables are 1-based (element 0 unused); fixed-length texts are blank-padded to their
 // declared length once setdefaults has run.

@@ -3,10 +3,14 @@
 // in memory, and several runs can follow one another in one process. Routines take the
 // context (or the records they need) by reference.
 //
-// Layering: run/ sits above deck/ and model/ because the context gathers their records;
-// common/ below them holds the services that need no run (formats, fields, channels,
-// geometry) and includes nothing from a higher folder. Headers only forward-declare
-// RunContext, so a change to a record rebuilds only the sources that use the run.
+// Layering: run/ stands on common/, platform/ and records/. The context gathers the record
+// types of records/ (the deck records, the coordinate-system table, the model reader's
+// records, the system wavefront state), the channel table and channel numbers of common/
+// and the interface layers of platform/; the folders that fill those records (deck/,
+// model/ and every folder above them) stand above run/ and include it. common/ holds the
+// services that need no run (formats, fields, channels, geometry) and includes nothing of
+// ours. Headers only forward-declare RunContext, so a change to a record rebuilds only the
+// sources that use the run.
 #pragma once
 
 #include <array>
