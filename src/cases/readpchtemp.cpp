@@ -8,11 +8,11 @@
 #include "casedata/casefound.hpp"
 #include "casedata/casescr.hpp"
 #include "casedata/casetab.hpp"
-#include "casedata/lensentries.hpp"
 #include "cases/pchfile.hpp"
 #include "cases/pchfilelines.hpp"
 #include "cases/pchopen.hpp"
 #include "cases/tempcard.hpp"
+#include "results/listingframe.hpp"
 #include "common/fortran_format.hpp"
 #include "common/fortran_read.hpp"
 #include "run/runcontext.hpp"
@@ -57,18 +57,17 @@ void convertedpair(RunContext& ctx, const PchCursor& cur, TempCard& card)
 }
 
 // The pairs of TEMP cards taken from the feed and not yet written, and what writing them
-// needs. Finding a grid's lens entries is independent of every other pair and runs on the
-// cores; the writing stays in pair order, where a grid met twice in a case keeps its first
-// temperature.
+// needs. The writing stays in pair order, where a grid met twice in a case keeps its first
+// temperature; a grid's lens entries are found in an array by grid id (listgridindex),
+// a few nanoseconds a pair.
 struct TempPairs {
     RunContext& ctx;
-    const LensEntries& lens;
+    const ListGridIndex& lens;
     CaseFound& found;
     int lc = 0;
     double tfac = 1.0;
     std::vector<std::int32_t> grid{};
     std::vector<double> temp{};
-    std::vector<std::pair<std::uint32_t, std::uint32_t>> range{};  // the pair's lens entries
     std::vector<CaseRec> put{};
 };
 
@@ -87,23 +86,16 @@ void addcard(TempPairs& p, std::int32_t g1, double t1, std::int32_t g2, double t
     if (g3 > 0) addpair(p, g3, t3);
 }
 
-// Writes the pairs: their lens entries found on the cores, the records made in order.
+// Writes the pairs: the records of their lens entries made in order, put on the channel in
+// one call.
 void writepairs(TempPairs& p)
 {
     const std::size_t n = p.grid.size();
     if (n == 0) return;
-    p.range.resize(n);
-    forrowblocks(n, [&](std::size_t from, std::size_t to) {
-        for (std::size_t i = from; i < to; ++i) {
-            auto it = p.lens.range.find(p.grid[i]);
-            p.range[i] = it == p.lens.range.end() ? std::pair<std::uint32_t, std::uint32_t>{0, 0} : it->second;
-        }
-    });
     p.put.clear();
     p.put.reserve(n);
     for (std::size_t i = 0; i < n; ++i) {
-        for (std::uint32_t e = p.range[i].first; e < p.range[i].second; ++e) {
-            const std::int32_t k = p.lens.entries[e];
+        for (const std::int32_t k : p.lens.of(p.grid[i])) {
             if (p.found.test(k, p.lc)) continue;
             CaseRec& rec = p.put.emplace_back();
             rec.lc = p.lc;
@@ -161,7 +153,7 @@ bool readpchtemp(RunContext& ctx, CaseTab& tab, const GridArrays& g, TextBlocks 
     resetdistcases(tab);
     bool foundany = false;
 
-    const LensEntries lens = buildlensentries(g);
+    const ListGridIndex lens = listgridindex(g, true);  // the lens entries of each grid id
     std::vector<std::int32_t> ids(static_cast<std::size_t>(g.ngt));
     for (std::int64_t k = 0; k < g.ngt; ++k) ids[static_cast<std::size_t>(k)] = g.gridtab[static_cast<std::size_t>(k)][1];
     CaseFound found;

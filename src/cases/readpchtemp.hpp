@@ -6,10 +6,9 @@
 // nothing.
 //
 // Punch text is read a window at a time with the fields of its TEMP cards read on the
-// cores (pchfilelines.hpp), and the lens entries of the cards' grids found on the cores;
-// the records are written in file order, in one call per run of cards, so the channel, the
-// case table and every message are those of reading line by line, whatever the number of
-// threads. `sizes` sets the window and block sizes (a window of 0 reads the file line by
+// cores (pchfilelines.hpp); the records are made and written in file order, in one call
+// per run of cards, so the channel, the case table and every message are those of reading
+// line by line, whatever the number of threads. `sizes` sets the window and block sizes (a window of 0 reads the file line by
 // line through its channel).
 #pragma once
 
