@@ -522,6 +522,31 @@ TEST(ReadPchDisp, WindowsAndBlocksOnTheCoresReadAsLineByLine)
     }
 }
 
+// The same at two and three threads, for a grid given twice in a case and for the first bad
+// line of a later block: the records, the case table, the report and the screen of the read
+// line by line.
+TEST(ReadPchDisp, TwoAndThreeThreadsReadAsLineByLine)
+{
+    std::vector<std::string> good = fitpunch();
+    append(good, quadblock("TWICE", 8, 6e-3));
+    append(good, quadblock("TWICE AGAIN", 8, 7e-3));  // subcase 8 again: the first values stay
+    std::vector<std::string> bad = good;
+    auto at = std::find(bad.begin() + static_cast<long>(bad.size() / 2), bad.end(), pchcont(0, 0, 6e-3 * 3 / 100));
+    ASSERT_NE(at, bad.end());
+    at->replace(40, 3, "z.z");
+    for (const auto* punch : {&good, &bad}) {
+        const PchdispOutcome lines = pchdisp_readwith(*punch, {0, 0}, false);
+        EXPECT_EQ(lines.stopped, punch == &bad);
+        for (TextBlocks sizes : {TextBlocks{200, 1}, TextBlocks{1000, 64}, TextBlocks{}}) {
+            for (int threads : {2, 3}) {
+                SCOPED_TRACE(std::to_string(sizes.window) + " on " + std::to_string(threads));
+                FirstCores cores(threads);
+                pchdisp_expectsame(lines, pchdisp_readwith(*punch, sizes, false));
+            }
+        }
+    }
+}
+
 TEST(ReadPchDisp, TheFirstBadLineInFileOrderStopsWhateverTheBlocks)
 {
     std::vector<std::string> punch = fitpunch();
