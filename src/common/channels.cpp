@@ -275,6 +275,10 @@ void ChannelTable::write(int unit, std::string_view line)
 {
     if (find(unit) == nullptr && resolve(unit) == kScreenUnit) unit = kScreenUnit;
     ChannelFile& f = need(unit, "write");
+    // A screen line ends at its last character that is not a blank: a name written from
+    // its 492-character field, or a report line padded to its width, would otherwise fill
+    // the terminal with blanks. Files keep their lines as written.
+    if (f.screen) line = rtrim(line);
     if (f.screen && screen_capture_) {
         screen_capture_->append(line);
         screen_capture_->push_back('\n');

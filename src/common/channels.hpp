@@ -15,7 +15,8 @@
 //    marker is a chain of subrecords (negative markers) and reads as one record. Every
 //    marker is checked before anything is allocated for the record.
 // Channel 6 is the screen (standard output) and is always connected; tests can capture it.
-// Each screen line is flushed as it is written, whatever standard output is connected to.
+// Each screen line is flushed as it is written, whatever standard output is connected to,
+// and ends at its last character that is not a blank (files keep their lines as written).
 //
 // Invariants and life cycle:
 //  - the table belongs to one run context: a channel number names at most one open file

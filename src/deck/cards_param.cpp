@@ -40,10 +40,16 @@ Next param(DeckReader& r)
     auto idx = static_cast<std::size_t>(def->index);
     switch (def->kind) {
     case ParamKind::Word:
-        if (allblank(value))
+        if (allblank(value)) {
             ctx.iparam[idx] = def->blank;
-        else
+        } else {
+            // A word the parameter does not take is named with the parameter ("PARAM CHECK"),
+            // so that the warning says which setting kept its value.
+            const std::string keyword = r.card;
+            r.card = std::string(rtrim(keyword)) + " " + std::string(rtrim(r.cardbuf.field(1, large)));
             wordfield(r, 2, large, def->words, ctx.iparam[idx]);
+            r.card = keyword;
+        }
         break;
     case ParamKind::Int:
         ctx.iparam[idx] = intfield(r, value, 2, large);

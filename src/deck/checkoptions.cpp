@@ -41,6 +41,8 @@ void checkoptions(RunContext& ctx)
     grazing(ctx);
     statespace(ctx);
     optchecks::syspairs(ctx);
+    forcevectors(ctx);
+    solutionwork(ctx);
 }
 
 namespace optchecks {

@@ -49,6 +49,10 @@ void grazing(RunContext& ctx);
 // checkoptions_hitmap.cpp: hit-map selectors.
 void hitmaps(RunContext& ctx);
 
+// checkoptions_work.cpp: what the run is given to do (input errors).
+void forcevectors(RunContext& ctx);    // the force vectors of HARMTYP and TRANTYP exist
+void solutionwork(RunContext& ctx);    // the solution type has the cards that give it work
+
 // Shared services.
 
 // One warning block on the warnings file: a line "  " and then the lines given.

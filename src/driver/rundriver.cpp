@@ -14,6 +14,7 @@
 #include "driver/eqnextresponse.hpp"
 #include "driver/eqnphase.hpp"
 #include "driver/fesetup.hpp"
+#include "driver/forcefiles.hpp"
 #include "driver/linearpath.hpp"
 #include "driver/losphase.hpp"
 #include "driver/nodaloutput.hpp"
@@ -67,6 +68,8 @@ void runphases(RunContext& ctx, DriverState& ds)
         readmodel(ctx, ds.model, &ds.banner);
         ds.sizes.nelem = ds.model.nelem;
         ds.sizes.ngrid = ds.model.ngrid;
+        // A force vector that its file does not give stops the run before any analysis.
+        checkforcefiles(ctx);
         surfsetup(ctx, ds);
     }
 

@@ -124,6 +124,8 @@ std::vector<double> forcefactors(RunContext& ctx, bool harmonic, std::span<const
             np = 2;
         } else if (t.form == kForceLinlin || t.form == kForceLoglog) {
             np = gathertable(ctx, t.source, t.tableid, px, py);
+            // A table id that names no table would give a zero force at every step.
+            if (np == 0) stoprun(ctx, {listdirected({"  **ERROR: TABLE not found ID=", t.tableid})});
         }
         if (diag && t.form <= kForceLoglog) forcetable_listpoints(ctx, harmonic, t.id, px, py, np);
         switch (t.form) {

@@ -8,8 +8,11 @@
 #include <functional>
 #include <memory>
 #include <new>
+#include <string>
+#include <string_view>
 #include <system_error>
 #include <thread>
+#include <vector>
 
 #include "common/fixedfield.hpp"
 #include "common/fortran_format.hpp"
@@ -120,12 +123,68 @@ bool readgridcard(RunContext& ctx, ModelWalk& walk, const CardLine& line, CardFi
 
 namespace {
 
+// Whether the run's table holds a coordinate system a grid names. A model's grids name few
+// systems, mostly the basic one: the last system found and the last one missing are kept,
+// so nearly every grid costs no look-up.
+struct SystemLookup {
+    const CordTab* tab = nullptr;
+    int known = 0, missing = 0;
+
+    bool has(int id)
+    {
+        if (id == 0 || id == known) return true;
+        if (id == missing) return false;
+        if (findcord(*tab, id) < 0) {
+            missing = id;
+            return false;
+        }
+        known = id;
+        return true;
+    }
+};
+
 // The grid scan's state between cards.
 struct GridScan {
     NodeIndex index;
     LargeVector<std::uint64_t> marks;  // the position mark of each grid id below its size
     IdTable<std::uint64_t> seen;       // the same for the other ids
+    SystemLookup systems;
 };
+
+// The lines that name the grid card giving a coordinate system the model does not define
+// (`what` CP or CD), for the stop of the transform that needs it.
+std::vector<std::string> systemnote(RunContext& ctx, std::string_view what, int id, const GridCard& card,
+                                    const CardLine& line)
+{
+    // CORD1 cards are not read, so a system they give is missing too.
+    const std::string head = "   " + std::string(what) + " " + numtext(id) + ", which no CORD2R, CORD2C or CORD2S card defines,";
+    return {head + " is named by GRID " + numtext(card.gid) + ":", " " + visibletabs(rtrim(line.raw())), cardwhere(ctx, line)};
+}
+
+// A CD the table lacks: the first grid card that gives it is noted, as a grid's results
+// are turned from its CD only when the cases are read.
+void notecd(RunContext& ctx, const GridCard& card, const CardLine& line)
+{
+    auto& cd = ctx.cordnotes.cd;
+    if (cd.find(card.cd) == cd.end()) cd.emplace(card.cd, systemnote(ctx, "CD", card.cd, card, line));
+}
+
+// Assigns a grid to its owners; a CP the table lacks is noted for the stop of the transform
+// while the grid is placed (a grid that no owner takes is never placed).
+template <class Line>
+void assigngrid(RunContext& ctx, GridScan& scan, const GridCard& card, Line&& line, int& slumped)
+{
+    const bool cpmissing = !scan.systems.has(card.cp);
+    if (cpmissing) {
+        ctx.cordnotes.cp = card.cp;
+        ctx.cordnotes.cpnote = [&] { return systemnote(ctx, "CP", card.cp, card, line()); };
+    }
+    assignnode(ctx, scan.index, card.gid, card.cp, card.cd, card.xyz, slumped);
+    if (cpmissing) {
+        ctx.cordnotes.cp = 0;
+        ctx.cordnotes.cpnote = nullptr;
+    }
+}
 
 // The check of a grid against an earlier card of the same id: true when that card gave
 // it another position (the mark of the grid is then left as it was).
@@ -155,7 +214,8 @@ template <class Line>
 void takegrid(RunContext& ctx, GridScan& scan, const GridCard& card, Line&& line, int& slumped)
 {
     if (movedgrid(scan, card)) movedstop(ctx, card, line());
-    assignnode(ctx, scan.index, card.gid, card.cp, card.cd, card.xyz, slumped);
+    if (!scan.systems.has(card.cd)) notecd(ctx, card, line());
+    assigngrid(ctx, scan, card, line, slumped);
 }
 
 // The cards in turn, as the walk hands them on: for a model read through its channel, and
@@ -196,14 +256,17 @@ struct GridBlock {
         std::uint64_t mark;    // the mark of its position (`gridmark`)
     };
     std::vector<Rec> recs;
+    std::vector<std::uint32_t> unknowncd;  // the recs whose CD the run's table lacks
     GridDecode fault = GridDecode::Read;
     CardLine faultline;
     int faultgid = 0;
 };
 
-void decodeblock(const ModelWindow& w, const ModelBlock& b, GridBlock& out)
+void decodeblock(const ModelWindow& w, const ModelBlock& b, const CordTab& cords, GridBlock& out)
 {
     out.recs.clear();
+    out.unknowncd.clear();
+    SystemLookup systems{&cords};
     out.fault = GridDecode::Read;
     WindowLines lines{w, b.from, b.lineno};
     CardLine line;
@@ -223,6 +286,7 @@ void decodeblock(const ModelWindow& w, const ModelBlock& b, GridBlock& out)
             out.faultgid = card.gid;
             return;
         }
+        if (!systems.has(card.cd)) out.unknowncd.push_back(static_cast<std::uint32_t>(out.recs.size()));
         out.recs.push_back({card, static_cast<std::uint32_t>(off), 0, gridmark(card)});
     }
 }
@@ -342,7 +406,7 @@ void windowgrids(RunContext& ctx, GridScan& scan, TextBlocks sizes, bool inblock
         };
         // The blocks' record lists keep their room from window to window.
         if (blocks.size() < bs.size()) blocks.resize(bs.size());
-        foreachblock(bs.size(), [&](std::size_t b) { decodeblock(w, bs[b], blocks[b]); });
+        foreachblock(bs.size(), [&](std::size_t b) { decodeblock(w, bs[b], ctx.cordtab, blocks[b]); });
         if (!inblocks) {
             for (std::size_t b = 0; b < bs.size(); ++b) {
                 const GridBlock& gb = blocks[b];
@@ -356,6 +420,12 @@ void windowgrids(RunContext& ctx, GridScan& scan, TextBlocks sizes, bool inblock
         }
         const GridStop stop = checkwindow(scan, blocks, bs.size());
         const std::size_t upto = std::min(stop.block + 1, bs.size());
+        // The CDs the table lacks, noted in file order for the grids taken.
+        for (std::size_t b = 0; b < upto; ++b) {
+            const std::size_t n = b == stop.block ? stop.rec : blocks[b].recs.size();
+            for (std::uint32_t r : blocks[b].unknowncd)
+                if (r < n) notecd(ctx, blocks[b].recs[r].card, cardof(b, blocks[b].recs[r].off));
+        }
         if (assigned.size() < upto) assigned.resize(upto);
         done.assign(upto, 0);
         // While the blocks assign, another thread gives the run's list the room of one
@@ -390,7 +460,7 @@ void windowgrids(RunContext& ctx, GridScan& scan, TextBlocks sizes, bool inblock
             const std::size_t n = b == stop.block ? stop.rec : recs.size();
             for (std::size_t r = done[b]; r < n; ++r) {
                 int slumped = 0;
-                assignnode(ctx, scan.index, recs[r].card.gid, recs[r].card.cp, recs[r].card.cd, recs[r].card.xyz, slumped);
+                assigngrid(ctx, scan, recs[r].card, [&]() -> const CardLine& { return cardof(b, recs[r].off); }, slumped);
             }
         }
         if (stop.moved) movedstop(ctx, blocks[stop.block].recs[stop.rec].card, cardof(stop.block, blocks[stop.block].recs[stop.rec].off));
@@ -413,6 +483,8 @@ void readgrid(RunContext& ctx, const ElemTable& elemtab, const std::vector<ElemR
     reservebehind(backing, ctx.model.noderecs, static_cast<std::size_t>(ctx.model.cardlines.grids));
     GridScan scan;
     scan.index = nodeindex(ctx, elemtab, tmp3dtab);
+    scan.systems.tab = &ctx.cordtab;
+    ctx.cordnotes = CordNotes{};
     // The position mark of every grid read: an array indexed by id over the ids the
     // elements name densely, the id table for the others.
     const NodeIndex& ix = scan.index;

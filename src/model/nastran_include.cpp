@@ -26,6 +26,23 @@ constexpr std::string_view kSuperText =
 constexpr std::string_view kNoApostrophe = "    No apostrophe on this line";
 constexpr std::string_view kBlankLine = "    Blank line in include entry";
 
+// A line that spells INCLUDE in mixed case is not an entry, so the file it names is not
+// read, and the run may stop later on a grid or element of that file. The first such line
+// of the model is named once, on the screen and in the report at once (a stop that
+// follows would keep a warning from the warnings section) and in the warnings section.
+void mixedwarning(RunContext& ctx, const CardLine& line, bool& warned)
+{
+    if (warned) return;
+    warned = true;
+    const std::string head =
+        " **Warning: \"" + std::string(rtrim(line.card().substr(0, 7))) + "\" is not read as an INCLUDE entry:";
+    const std::string why = "   the keyword is read in upper case (INCLUDE) or in lower case (include)";
+    const std::string text = " " + visibletabs(rtrim(line.raw()));
+    const std::string where = cardwhere(ctx, line);
+    screenandreport(ctx, {head, why, text, where});
+    writewarn(ctx, {"  ", head, why, text, where});
+}
+
 void addentry(IncludeList& inc, const std::string& name, int file, std::int64_t line)
 {
     inc.name.push_back(name);
@@ -124,7 +141,7 @@ void openinclude(RunContext& ctx, int n)
 
 // The include scan of the walk's current file line by line (a model read through its
 // channel, or on one core).
-void walkscan(RunContext& ctx, ModelWalk& walk)
+void walkscan(RunContext& ctx, ModelWalk& walk, bool& warned)
 {
     IncludeList& inc = ctx.model.inclist;
     CardLines& lines = ctx.model.cardlines;
@@ -152,7 +169,10 @@ void walkscan(RunContext& ctx, ModelWalk& walk)
             continue;
         }
         if (issuper(card)) unsupportedline(ctx, kSuperText, cl);
-        if (!isinclude(card)) continue;
+        if (!isinclude(card)) {
+            if (mixedinclude(card)) mixedwarning(ctx, cl, warned);
+            continue;
+        }
         line.assign(card);
         makecard(line);
         std::int64_t at = cl.lineno;
@@ -180,6 +200,7 @@ void walkscan(RunContext& ctx, ModelWalk& walk)
 struct SpanJoin {
     RunContext& ctx;
     int file;
+    bool& warned;  // the mixed-case INCLUDE warning of the run is written
     std::array<bool, kSpanKinds> open{};
 
     FileSpans& spans() { return ctx.model.cardlines.files[static_cast<std::size_t>(file)]; }
@@ -212,6 +233,12 @@ struct SpanJoin {
         lines.grids += s.grids;
         lines.elements += s.elements;
         for (const IncludeNote& e : s.includes) addentry(ctx.model.inclist, e.name, file, lineno + e.line);
+        if (s.mixed && !warned) {
+            CardLine cl = s.mixedline;
+            cl.lineno += lineno;
+            cl.file = file;
+            mixedwarning(ctx, cl, warned);
+        }
         if (s.fault != ScanFault::None) stopat(s, lineno);
     }
 
@@ -253,13 +280,13 @@ std::size_t scanwindow(SpanJoin& join, std::string_view text, bool fileends, std
 }
 
 // The include scan of file n (0 the model file) a window at a time.
-void windowscan(RunContext& ctx, int file, TextBlocks sizes)
+void windowscan(RunContext& ctx, int file, TextBlocks sizes, bool& warned)
 {
     TextWindow win;
     // An include file that went away since it was checked reads empty.
     if (!win.open(modelfilename(ctx, file), ctx.io.pieceread())) return;
     const std::size_t size = static_cast<std::size_t>(win.size());
-    SpanJoin join{ctx, file};
+    SpanJoin join{ctx, file, warned};
     std::vector<LineScan> scans;
     std::size_t from = 0, want = std::max<std::size_t>(sizes.window, 2);
     std::int64_t lineno = 0;
@@ -314,12 +341,13 @@ void readinclude(RunContext& ctx, TextBlocks sizes)
     const bool windowed = windowedmodel(ctx, sizes);
     ModelWalk walk;
     if (!windowed) startwalk(ctx, walk, "");
+    bool warned = false;
     for (int file = 0;; ++file) {
         lines.files.resize(static_cast<std::size_t>(file) + 1);
         if (windowed) {
-            windowscan(ctx, file, sizes);
+            windowscan(ctx, file, sizes, warned);
         } else {
-            walkscan(ctx, walk);
+            walkscan(ctx, walk, warned);
         }
         if (file >= inc.count()) break;
         openinclude(ctx, file + 1);

@@ -25,7 +25,8 @@ bool includepiece(std::string_view line, int start, std::string& name);
 // or through others). A model file reached by its name is scanned in windows and blocks
 // of `sizes` on the cores (nastran_linescan.hpp), with the list, the stretches and the
 // first stop of the scan line by line; a window of 0 and a model read through its channel
-// are walked line by line.
+// are walked line by line. The first line that spells INCLUDE in mixed case ("Include"),
+// which is not an entry, gets a warning naming its file and line.
 void readinclude(RunContext& ctx, TextBlocks sizes = {});
 
 }  // namespace marvex

@@ -109,6 +109,17 @@ bool isinclude(std::string_view line)
     return line.starts_with("INCLUDE") || line.starts_with("include");
 }
 
+bool mixedinclude(std::string_view card)
+{
+    if (card.size() < 7 || (card[0] != 'I' && card[0] != 'i') || isinclude(card)) return false;
+    constexpr std::string_view word = "INCLUDE";
+    for (std::size_t k = 0; k < word.size(); ++k) {
+        const char c = card[k] >= 'a' && card[k] <= 'z' ? static_cast<char>(card[k] - 'a' + 'A') : card[k];
+        if (c != word[k]) return false;
+    }
+    return true;
+}
+
 bool issuper(std::string_view card)
 {
     if (card.size() < 11 || (card[0] != 'B' && card[0] != 'b')) return false;
@@ -125,6 +136,7 @@ void scanlines(std::string_view text, std::size_t from, std::size_t to, bool fil
     out.includes.clear();
     out.fault = ScanFault::None;
     out.cut = false;
+    out.mixed = false;
     Cursor cur{text, from};
     std::int64_t k = 0;
     int running = -1;  // the kind whose card may run on over the lines that follow
@@ -165,6 +177,10 @@ void scanlines(std::string_view text, std::size_t from, std::size_t to, bool fil
             break;
         }
         if (!isinclude(card)) {
+            if (!out.mixed && mixedinclude(card)) {
+                out.mixed = true;
+                out.mixedline = cl;
+            }
             closehead(out, running, cur.pos);
             continue;
         }

@@ -58,12 +58,19 @@ struct LineScan {
     // An INCLUDE entry runs past the end of the text, which is not the end of the file: the
     // scan ends before its INCLUDE line, at `end`.
     bool cut = false;
+    // The first line of the stretch that spells INCLUDE in mixed case (`mixedinclude`),
+    // which is not read as an entry; the joiner warns of it.
+    bool mixed = false;
+    CardLine mixedline;
 };
 
 // The kind (SpanKind) of the card a line that starts one begins, or -1.
 int cardkind(std::string_view card);
 // An INCLUDE line; a BEGIN SUPER=n or BEGIN BULK SUPER=n line (a superelement section).
 bool isinclude(std::string_view card);
+// A line whose columns 1-7 spell INCLUDE in mixed case ("Include"): an INCLUDE entry is
+// written in upper or in lower case, so the line is not one, and the scan says so.
+bool mixedinclude(std::string_view card);
 bool issuper(std::string_view card);
 
 // Scans the lines that start in [from, to) of `text` (`from` a line start). An INCLUDE

@@ -15,7 +15,9 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "common/channels.hpp"
@@ -45,6 +47,17 @@ struct Lens3dPolyRun {
     int mxz3d = 0;
 };
 
+// Where the model names a coordinate system that the run's table lacks, so that the stop
+// of a transform that needs the system (run/transforms.cpp) also names the card: the grid
+// card being placed while its CP is such a system, and, per such system, the first grid
+// card that gives it as CD (whose results are turned from it later in the run). Noted by
+// the NASTRAN GRID reader; each note is the lines the stop writes after its own.
+struct CordNotes {
+    int cp = 0;  // the missing CP of the grid being placed; 0 while none is
+    std::function<std::vector<std::string>()> cpnote;  // made only for a stop
+    std::unordered_map<int, std::vector<std::string>> cd;
+};
+
 struct RunContext : DeckRecords {
     RunContext();
 
@@ -62,6 +75,7 @@ struct RunContext : DeckRecords {
     // without a mode shape. Set by the modal set-up.
     std::array<int, 3> sscount{};
     bool outputincomplete = false;  // an output was left incomplete: End-of-Job ends with status 1
+    CordNotes cordnotes;
 
     bool reportopen() const { return io.isopen(units.report); }
 };

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "common/fortran_format.hpp"
 #include "run/runcontext.hpp"
@@ -19,10 +20,26 @@ namespace {
 const double kEpsPoint = static_cast<double>(1e-10f);
 constexpr double kEpsTensor = 1e-6;
 
+// The stop for a system the table lacks, followed by the model card that names it when the
+// model reader noted one (the grid being placed for its CP, the first grid for a CD).
+[[noreturn]] void missingsystem(RunContext& ctx, int id, std::string_view text)
+{
+    std::vector<std::string> lines{listdirected({text, id})};
+    const CordNotes& notes = ctx.cordnotes;
+    std::vector<std::string> note;
+    if (notes.cp != 0 && notes.cp == id && notes.cpnote) {
+        note = notes.cpnote();
+    } else if (auto it = notes.cd.find(id); it != notes.cd.end()) {
+        note = it->second;
+    }
+    lines.insert(lines.end(), note.begin(), note.end());
+    stoprun(ctx, lines, StopTo::Screen);
+}
+
 const CordEntry& findsystem(RunContext& ctx, int id, std::string_view text)
 {
     int pos = findcord(ctx.cordtab, id);
-    if (pos < 0) stoprun(ctx, {listdirected({text, id})}, StopTo::Screen);
+    if (pos < 0) missingsystem(ctx, id, text);
     return ctx.cordtab.entries[static_cast<std::size_t>(pos)];
 }
 

@@ -2,7 +2,8 @@
 // component vectors, rigid-body motions and symmetric tensors, between any two systems of
 // the table (rectangular, cylindrical or spherical). Every subsystem that places FE data
 // in an optical frame goes through here. Systems are found through the table's id map; a
-// missing system stops the run (screen only, exit status 1).
+// missing system stops the run (screen only, exit status 1), naming the model card that
+// gives it where the model reader noted one (RunContext::cordnotes).
 //
 // A system with matrix M (columns: its unit axes in basic coordinates) and origin O maps
 // local rectangular x to basic P = M·x + O. Cylindrical coordinates are (R, theta, Z) and

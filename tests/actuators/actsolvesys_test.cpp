@@ -162,7 +162,7 @@ TEST_F(ActSolveSys, SvdSolvesEveryLoadCaseAndListsTheSingularValues)
         ASSERT_EQ(w.size(), 5u);
         EXPECT_TRUE(std::is_sorted(w.rbegin(), w.rend()));
     }
-    EXPECT_NE(screen.find(" Begin Actuator Solution "), std::string::npos);
+    EXPECT_NE(screen.find(" Begin Actuator Solution\n"), std::string::npos);
 }
 
 TEST_F(ActSolveSys, DependentActuatorsGetTheMinimumNormCommands)

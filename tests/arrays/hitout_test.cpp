@@ -123,7 +123,7 @@ TEST(HitOut, NoApplicableRequestWritesNothing)
         L.request(9, 9, -1.5, 1.5, 1.5, -1.5, fmtcode, fmtcode == arrfmt::kFem ? 6 : 0);
         L.fill(5e-4);
         L.run(datakind::kOpd);
-        EXPECT_NE(L.screen.find("  Begin hitout "), std::string::npos);
+        EXPECT_NE(L.screen.find("  Begin hitout\n"), std::string::npos);
         EXPECT_EQ(L.screen.find("Array Interpolation on OPD"), std::string::npos);
         EXPECT_FALSE(std::filesystem::exists(L.file("_opd_grd_s012_c001.int")));
     }

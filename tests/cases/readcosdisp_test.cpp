@@ -193,7 +193,7 @@ TEST(ReadCosDisp, LinesThatCannotBeReadStopNamingTheLine)
         EXPECT_TRUE(contains(rep, " " + row.bad)) << row.what;
         EXPECT_TRUE(contains(rep, "   in file " + r.dir.file("bad.lis") + ", line " + std::to_string(row.lineno)))
             << row.what;
-        EXPECT_TRUE(r.onscreen(" **Format Error while reading displacements  ")) << row.what;
+        EXPECT_TRUE(r.onscreen(" **Format Error while reading displacements")) << row.what;
     }
 }
 

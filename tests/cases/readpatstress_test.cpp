@@ -150,7 +150,7 @@ TEST(ReadPatStress, IncompleteHeadingsStop)
         r.results("stress.rpt", l);
         r.expectstop([&] { r.run(); });
         EXPECT_TRUE(contains(r.report(), row.message)) << row.headings;
-        EXPECT_TRUE(r.onscreen(row.message)) << row.headings;
+        EXPECT_TRUE(r.onscreen(std::string(rtrim(row.message)))) << row.headings;  // the screen's lines end at their last character
     }
 }
 

@@ -244,9 +244,9 @@ TEST(ReadPchAct, BadInputStops)
         std::vector<std::string> lines;
         const char* message;
     } rows[] = {
-        {"subcase", {"$DISPLACEMENTS", "$REAL OUTPUT", "$SUBCASE ID =     x1"}, " **Format Error while reading actuators      "},
+        {"subcase", {"$DISPLACEMENTS", "$REAL OUTPUT", "$SUBCASE ID =     x1"}, " **Format Error while reading actuators"},
         {"value", {"$DISPLACEMENTS", "$REAL OUTPUT", pchsubcase(10), pchgrid(101, 1, 2, 3).replace(30, 3, "abc")},
-         " **Format Error while reading actuators      "},
+         " **Format Error while reading actuators"},
         {"continuation", {"$DISPLACEMENTS", "$REAL OUTPUT", pchsubcase(10), pchgrid(101, 1, 2, 3), " " + pchcont(0, 0, 1)},
          "     **ERROR: format error on act continuation line"},
         {"missing grids", actblock(10, "$DISPLACEMENTS", 1, 15), " **FATAL ERROR: Missing nodal data"},
@@ -299,7 +299,7 @@ TEST(ReadPchAct, TabsAndBlankLinesInABlock)
         PchactRun r;
         r.affile("act.pch", l);
         r.expectstop([&] { casephase(r.ctx, r.ds); });
-        EXPECT_NE(r.screen.find(" **Format Error while reading actuators      "), std::string::npos) << r.screen;
+        EXPECT_NE(r.screen.find(" **Format Error while reading actuators\n"), std::string::npos) << r.screen;
         EXPECT_NE(r.screen.find(shown), std::string::npos) << r.screen;
         EXPECT_NE(r.screen.find("act.pch, line 4\n"), std::string::npos) << r.screen;
     }

@@ -316,7 +316,7 @@ TEST(ReadPchStress, UnreadableLinesStop)
         r.results(l);
         const std::string screen =
             screenofstop(r.ctx, [&] { readpchstress(r.ctx, r.ds.cases.tab, r.ds.grids, r.elems, 1); });
-        EXPECT_NE(screen.find(" **Format Error while reading stress         "), std::string::npos) << c.what;
+        EXPECT_NE(screen.find(" **Format Error while reading stress"), std::string::npos) << c.what;
         EXPECT_NE(screen.find("   Only linear static stress supported"), std::string::npos) << c.what;
         EXPECT_NE(screen.find(c.text), std::string::npos) << c.what;
         EXPECT_NE(screen.find(", line " + std::to_string(8 + c.line) + "\n"), std::string::npos) << c.what << "\n" << screen;
@@ -339,7 +339,7 @@ TEST(ReadPchStress, TabsAndBlankLinesInABlock)
         r.results(l);
         const std::string screen =
             screenofstop(r.ctx, [&] { readpchstress(r.ctx, r.ds.cases.tab, r.ds.grids, r.elems, 1); });
-        EXPECT_NE(screen.find(" **Format Error while reading stress         "), std::string::npos) << screen;
+        EXPECT_NE(screen.find(" **Format Error while reading stress\n"), std::string::npos) << screen;
         EXPECT_NE(screen.find(shown), std::string::npos) << screen;
         EXPECT_NE(screen.find(", line " + std::to_string(8 + at) + "\n"), std::string::npos) << screen;
     }
@@ -660,7 +660,7 @@ TEST(ReadPchStress, TheFirstFaultInFileOrderStopsWhateverTheBlocks)
     // Each fault in an element of the fifth block, a second fault after it.
     const Fault faults[] = {
         {"value", [](std::vector<std::string>& l, std::size_t at) { l[at + 5].replace(30, 3, "x.y"); },
-         " **Format Error while reading stress         "},
+         " **Format Error while reading stress"},
         {"term count", [](std::vector<std::string>& l, std::size_t at) { l.erase(l.begin() + static_cast<long>(at) + 9); },
          "  Hexa element does NOT have 193 terms"},
         {"frame", [](std::vector<std::string>& l, std::size_t at) { l[at].replace(20, 8, fmt("(I8)", {77})); },

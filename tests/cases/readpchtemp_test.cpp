@@ -114,7 +114,7 @@ TEST(ReadPchTemp, UnreadableCardsStopInEachForm)
         l.push_back(line);
         r.results(l);
         const std::string screen = screenofstop(r.ctx, [&] { readpchtemp(r.ctx, r.ds.cases.tab, r.ds.grids); });
-        EXPECT_NE(screen.find(" **Format Error while reading temperatures   "), std::string::npos) << line;
+        EXPECT_NE(screen.find(" **Format Error while reading temperatures"), std::string::npos) << line;
         EXPECT_NE(screen.find(" **The following line cannot be read"), std::string::npos);
         EXPECT_NE(screen.find(line), std::string::npos);
         EXPECT_NE(screen.find(", line " + std::to_string(l.size()) + "\n"), std::string::npos) << line << "\n" << screen;
@@ -142,7 +142,7 @@ TEST(ReadPchTemp, ATabInAFixedFieldCardStops)
         std::string shown = line;
         shown.replace(shown.find('\t'), 1, "<TAB>");
         const std::string screen = screenofstop(r.ctx, [&] { readpchtemp(r.ctx, r.ds.cases.tab, r.ds.grids); });
-        EXPECT_NE(screen.find(" **Format Error while reading temperatures   "), std::string::npos) << screen;
+        EXPECT_NE(screen.find(" **Format Error while reading temperatures\n"), std::string::npos) << screen;
         EXPECT_NE(screen.find(shown), std::string::npos) << screen;
         EXPECT_NE(screen.find(", line " + std::to_string(l.size()) + "\n"), std::string::npos) << screen;
     }

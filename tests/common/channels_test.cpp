@@ -470,6 +470,29 @@ TEST_F(ChannelsTest, StopWritesScreenAndReportThenClosesEverything)
     EXPECT_EQ(slurp(path("s.fit")), " **Error: something\n   detail\n");
 }
 
+// Every line the screen gets ends at its last character that is not a blank, however it
+// was written (a stop, a formatted write, a warning before the report exists); the report
+// keeps its lines as written, a name in its whole 492-character field among them.
+TEST_F(ChannelsTest, ScreenLinesEndAtTheirLastCharacterFilesKeepTheirs)
+{
+    RunContext ctx;
+    std::string screen;
+    ctx.io.capturescreen(&screen);
+    const std::string name = padto("part.bdf", 492);
+    ctx.io.write(ctx.units.screen, "(A,A)", {"  Begin Read Nodes", "    "});
+    ctx.io.write(ctx.units.screen, std::string(20, ' '));
+    writewarn(ctx, " **Warning: before the report   ");
+    ASSERT_TRUE(ctx.io.open(ctx.units.report, path("t.fit"), FileStatus::Replace));
+    try {
+        stoprun(ctx, {" **Error: INCLUDE Model file NOT found:", " " + name, "\t tab kept "});
+        FAIL() << "stoprun returned";
+    } catch (const RunStop&) {
+    }
+    EXPECT_EQ(screen, "  Begin Read Nodes\n\n **Warning: before the report\n **Error: INCLUDE Model file NOT found:\n"
+                      " part.bdf\n\t tab kept\n");
+    EXPECT_EQ(slurp(path("t.fit")), " **Error: INCLUDE Model file NOT found:\n " + name + "\n\t tab kept \n");
+}
+
 TEST_F(ChannelsTest, LateWarningsReachTheReport)
 {
     RunContext ctx;

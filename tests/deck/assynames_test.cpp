@@ -13,11 +13,6 @@ using testing::card;
 using testing::DeckRun;
 using testing::lcard;
 
-std::string assynames_name64(std::string_view n)
-{
-    return padto(n, 64);
-}
-
 std::vector<std::string> scanned(const std::vector<std::string>& lines)
 {
     AsmNames names;
@@ -132,8 +127,8 @@ TEST(ReadAssySet, UnknownNameStopsTheRun)
     SetReader s({asmline("KNOWN"), asmline("known")}, {"KNOWN"});
     bool gotline = true;
     EXPECT_THROW(readassyset(s.r, gotline), RunStop);
-    std::string expect = "\n\n  ****Error in reading assy tree\n      Following assy name not found\n      " +
-                         assynames_name64("known") + "\n";
+    // The name's 64-character field ends at its last character on the screen.
+    std::string expect = "\n\n  ****Error in reading assy tree\n      Following assy name not found\n      known\n";
     EXPECT_EQ(s.screen, expect);
 }
 

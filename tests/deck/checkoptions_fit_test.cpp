@@ -153,13 +153,14 @@ TEST_F(FitChecks, HitMapSelectors)
                                            "   Switch to DAT format to import"};
     const std::string fit = card({"SOL", "FIT"}), act = card({"SOL", "ACT"}), dndt = card({"SOL", "DNDT"});
     const std::string codev = card({"OPTPROG", "CODEV"}), zemax = card({"OPTPROG", "ZEMAX"});
+    const std::string lens = card({"LENS", "1", "L1", "PROP", "1", "1"});  // a path run needs its lens
     const std::vector<Case> cases = {
         {"CodeV modified data", {fit, codev}, 2, 1, 1, 1, 0, {}},
         {"CodeV residual", {fit, codev}, 3, 1, 1, 2, 0, {}},
         {"CodeV corrected data", {act, codev}, 4, 1, 1, 1, 0, {}},
         {"CodeV sag", {fit, codev}, 2, 0, 1, 0, 0, codevnormal},
         {"CodeV diffractive path", {fit, codev}, 9, 0, 1, 0, 1, {}},
-        {"CodeV path difference", {dndt, codev}, 6, 0, 1, 1, 0, {}},
+        {"CodeV path difference", {dndt, codev, lens}, 6, 0, 1, 1, 0, {}},
         {"Zemax sag", {fit, zemax}, 2, 0, 3, 1, 0, {}},
         {"Zemax normal", {fit, zemax}, 2, 1, 3, 0, 0, zemaxsag},
         {"Zemax grid array", {fit, zemax}, 2, 0, 4, 0, 0, garr},
@@ -252,7 +253,9 @@ TEST_F(FitChecks, GrazingIncidenceSurfaces)
     EXPECT_EQ(ctx.cardcounts.inputerror, 0);
     EXPECT_TRUE(warnings().empty());
 
-    ASSERT_EQ(run({card({"SOL", "DNDT"}), kCheckoptionsfitS1, gr, card({"FITPOLY", "1", "GRLEG"})}), 0);
+    ASSERT_EQ(run({card({"SOL", "DNDT"}), kCheckoptionsfitS1, gr, card({"FITPOLY", "1", "GRLEG"}),
+                   card({"LENS", "1", "L1", "PROP", "1", "1"})}),
+              0);
     EXPECT_EQ(ctx.cardcounts.inputerror, 1);
     EXPECT_EQ(warnings(), (std::vector<std::string>{"  ", " **Warning: GRCONIC surfaces are NOT",
                                                     "   supported in stress or therm-optic"}));

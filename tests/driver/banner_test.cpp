@@ -49,7 +49,7 @@ TEST(Banner, StartedLineDependsOnThePrintLevel)
         DriverRun run;
         run.ctx.outopts.diagprt = level;
         banner(run.ctx, run.ds);
-        EXPECT_EQ(run.screen, level == 0 ? "" : "  Marvex started 2020R1e    \n");
+        EXPECT_EQ(run.screen, level == 0 ? "" : "  Marvex started 2020R1e\n");
         EXPECT_EQ(run.ds.banner.date.size(), 11u);
         EXPECT_EQ(run.ds.banner.time.size(), 8u);
     }

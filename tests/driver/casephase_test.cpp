@@ -128,6 +128,7 @@ TEST(CasePhase, TemperaturesFromTempCardsWarnThatTheSidIsTheSubcase)
     const std::string warning =
         "  \n  **Warning: Temperature file NOT in standard\n    PCH format with Subcase Id, etc.\n"
         "    Therefore TEMP SID was used as Subcase ID\n    Review Temperature file for correctness\n";
+    const std::string onscreen = warning.substr(2);  // screen lines end at their last character
     struct Case {
         const char* what;
         bool cards;
@@ -150,7 +151,7 @@ TEST(CasePhase, TemperaturesFromTempCardsWarnThatTheSidIsTheSubcase)
         ASSERT_EQ(r.ctx.casecnt.ndt, 1);
         const bool warned = c.cards && c.diagprt > 0;
         EXPECT_EQ(casephase_warnings(r.ctx).find(warning) != std::string::npos, warned) << casephase_warnings(r.ctx);
-        EXPECT_EQ(r.screen.find(warning) != std::string::npos, warned) << r.screen;
+        EXPECT_EQ(r.screen.find(onscreen) != std::string::npos, warned) << r.screen;
     }
 }
 

@@ -103,8 +103,9 @@ TEST(Fesetup, WithExchangeFilesThePhaseReadsThemThroughTheModelChannel)
     // The range entries' lists are shown on the screen, then the interfacing line.
     std::vector<std::string> screen = splitlines(run.screen);
     ASSERT_EQ(screen.size(), 3u);
-    EXPECT_EQ(screen[0], " " + padto("Part-1-1/Part-2-1", 560));
-    EXPECT_EQ(screen[1], " " + std::string(560, ' '));
+    // The 560-character fields end at their last character on the screen.
+    EXPECT_EQ(screen[0], " Part-1-1/Part-2-1");
+    EXPECT_EQ(screen[1], "");
     EXPECT_EQ(screen[2], "   Interfacing with FEA ...");
 
     // Range entries first, then the named entries, each with its owner.

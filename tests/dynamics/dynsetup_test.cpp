@@ -85,10 +85,10 @@ TEST(DynSetup, AnnouncementByPrintLevel)
         const char* screen;
         const char* title;
     } cases[] = {
-        {SolType::Harm, 1, "  Begin Harmonic Analysis \n", "Harmonic Response Analysis"},
-        {SolType::Rand, 2, "  Begin Random Analysis \n", "Random Response Analysis"},
-        {SolType::Tran, 1, "  Begin Transient Analysis \n", "Transient Response Analysis"},
-        {SolType::State, 1, "  Begin State Space Eqn \n", "State Space Equations"},
+        {SolType::Harm, 1, "  Begin Harmonic Analysis\n", "Harmonic Response Analysis"},
+        {SolType::Rand, 2, "  Begin Random Analysis\n", "Random Response Analysis"},
+        {SolType::Tran, 1, "  Begin Transient Analysis\n", "Transient Response Analysis"},
+        {SolType::State, 1, "  Begin State Space Eqn\n", "State Space Equations"},
         {SolType::Harm, 0, "", ""},
     };
     for (const Case& c : cases) {

@@ -114,9 +114,9 @@ TEST(DeckEndToEnd, JobNameTooLongForThePath)
     writefile(dir.path / "long.dat", decke2e_deck({"OUTNAME%" + job}));
     auto run = runbinary(dir.path, {"long.dat"});
     EXPECT_EQ(run.status, 1);
-    std::string expect = " **Error: Job name length (" + fmt_i(static_cast<std::int64_t>(joblen), 3) + "), path \n" +
-                         "length (" + fmt_i(static_cast<std::int64_t>(dirlen), 3) + ") and extension allowance (35) exceed \n" +
-                         "Windows file specification limit of 258 characters by \n" +
+    std::string expect = " **Error: Job name length (" + fmt_i(static_cast<std::int64_t>(joblen), 3) + "), path\n" +
+                         "length (" + fmt_i(static_cast<std::int64_t>(dirlen), 3) + ") and extension allowance (35) exceed\n" +
+                         "Windows file specification limit of 258 characters by\n" +
                          fmt_i(static_cast<std::int64_t>(joblen + dirlen - 218), 3) + " characters.\n";
     EXPECT_EQ(run.screen, expect);
     job += ".fit";

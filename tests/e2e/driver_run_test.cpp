@@ -46,7 +46,7 @@ TEST(DriverRun, ExampleDeckRunsToEndOfJob)
     ExampleRun ex;
     auto r = ex.run();
     EXPECT_EQ(r.status, 0) << r.screen;
-    EXPECT_EQ(r.screen.rfind("  Marvex started 2020R1e    \n", 0), 0u);
+    EXPECT_EQ(r.screen.rfind("  Marvex started 2020R1e\n", 0), 0u);
     EXPECT_NE(r.screen.find("\n  End-of-Job\n"), std::string::npos) << r.screen;
     std::string rep = ex.report();
     EXPECT_NE(rep.find("  Kortelund, Inc.       Marvex  Version = 2020R1e"), std::string::npos);
@@ -223,7 +223,7 @@ TEST(DriverRun, AnExchangeFileOfAnotherVersionCountsAsMissing)
     TempDir dir;
     auto r = abaqusrun(dir, "2009R1");
     EXPECT_EQ(r.status, 1);
-    EXPECT_NE(r.screen.find(" **Error: AMVX file is NOT version 2020R1e    \n **Program stopped due to missing files"),
+    EXPECT_NE(r.screen.find(" **Error: AMVX file is NOT version 2020R1e\n **Program stopped due to missing files"),
               std::string::npos)
         << r.screen;
 }

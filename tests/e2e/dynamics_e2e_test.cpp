@@ -71,9 +71,10 @@ struct DynE2eRun {
 
 TEST(DynamicsEndToEnd, HarmonicRunOpensItsResponseFilesThenObtainsTheFactors)
 {
-    DynE2eRun r(cardline({"OUTDYN", "YES"}));
+    DynE2eRun r(cardline({"HARMTYP", "1", "DATA", "9"}) + cardline({"VECTOR", "9", "1", "0.", "0.", "1."}) +
+                cardline({"FREQ", "10.", "50.", "10."}) + cardline({"OUTDYN", "YES"}));
     EXPECT_EQ(r.run.status, 0) << r.run.screen;
-    EXPECT_NE(r.run.screen.find("  Begin Harmonic Analysis \n"), std::string::npos) << r.run.screen;
+    EXPECT_NE(r.run.screen.find("  Begin Harmonic Analysis\n"), std::string::npos) << r.run.screen;
     EXPECT_NE(r.report.find("\n  Harmonic Response Analysis \n"), std::string::npos) << r.report;
     const std::string harm = readfile(r.dir.path / "mirror_dyn_harm.csv");
     EXPECT_EQ(harm.rfind("$  flat mirror, dynamics" + std::string(58, ' ') + "\n", 0), 0u) << harm;

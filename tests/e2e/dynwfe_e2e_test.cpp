@@ -104,7 +104,9 @@ struct DynWfeE2e {
                       cardline({"OPTPROG", "CODEV", "MM"}) + "MODFILE%disc.bdf\nDFFILE% disc.pch\nWFEFILE%lom.csv\n" +
                       cardline({"DIAGPRT", "MED"}) + cardline({"SURFACE", "1", "DISC", "PROP", "0"}) +
                       cardline({"SURDEF", "1", "1"}) + cardline({"SURGEOM", "1", "FLAT"}) +
-                      cardline({"FITPOLY", "1", "ZRN", "4", "4", "100."}) + cardline({"SUBT", "1", "ALL", "NONE"}) + extra);
+                      cardline({"FITPOLY", "1", "ZRN", "4", "4", "100."}) + cardline({"SUBT", "1", "ALL", "NONE"}) +
+                      cardline({"HARMTYP", "1", "DATA", "9"}) + cardline({"VECTOR", "9", "1", "0.", "0.", "1."}) +
+                      cardline({"FREQ", "10.", "100.", "10."}) + extra);
         run = runbinary(dir.path, {"disc.dat"});
         report = readfile(dir.path / "disc.fit");
     }

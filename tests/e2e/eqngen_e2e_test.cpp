@@ -56,12 +56,19 @@ TEST(EqnGenRun, EquationFileStopOrEndAndStatus)
          " **Error: rigid-body GRID id of surface slot 1 is above 99999999", -1, 0},
         {"EQNGEN", {card({"EQNPOL", "YES", "1", "1", "1", "1"})}, 1,
          " **Error: rigid-body GRID id 110 of surface slot 1 repeats a grid id of the model", -1, 0},
-        {"SLOAD2D", {card({"EQNPOL", "YES"})}, 0, "\n  End-of-Job\n", -2, 0},  // heat loads end the run first
+        // heat loads end the run first (the beam map of examples/sload2d on the mirror)
+        {"SLOAD2D",
+         {card({"EQNPOL", "YES"}), card({"QMAP2D", "11", "1", "1.", "1.", "0.02"}), card({"", "CODEV"}), "%       beam.txt"},
+         0,
+         "\n  End-of-Job\n",
+         -2,
+         0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.sol << (c.more.empty() ? "" : " with " + c.more[0]));
         testing::TempDir dir;
         for (const char* f : {"example.bdf", "example.pch"}) fs::copy_file(kEqnExamples / f, dir.path / f);
+        fs::copy_file(kEqnExamples.parent_path() / "sload2d" / "beam.txt", dir.path / "beam.txt");
         std::string deck = testing::readfile(kEqnExamples / "example.dat");
         deck = std::regex_replace(deck, std::regex("SOL     FIT     "), "SOL     " + (std::string(c.sol) + "        ").substr(0, 8));
         for (const std::string& m : c.more) {

@@ -339,7 +339,8 @@ TEST(FitPathEndToEnd, HarmonicRunHandsItsModesToTheDynamicsUnfitted)
     int line = 1;
     writefile(dir.path / "disc.bdf", fitpathe2e_model(nodes));
     writefile(dir.path / "disc.pch", punchcase(1, "MODE 1", nodes, {{2, 0, 4.0e-3, 0.0}}, line));
-    writefile(dir.path / "disc.dat", discdeck("HARM", ""));
+    writefile(dir.path / "disc.dat", discdeck("HARM", "") + cardline({"HARMTYP", "1", "DATA", "9"}) +
+                                         cardline({"VECTOR", "9", "1", "0.", "0.", "1."}) + cardline({"FREQ", "10.", "50.", "10."}));
     const auto run = runbinary(dir.path, {"disc.dat"});
     EXPECT_EQ(run.status, 0) << run.screen;
     EXPECT_NE(run.screen.find("  End Harmonic/Random Analysis"), std::string::npos) << run.screen;

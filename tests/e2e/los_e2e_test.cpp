@@ -1,5 +1,5 @@
 // End to end through the engine binary: a harmonic run of a flat mirror whose mode shapes
-// tilt and shift it. With SYSLOS the coefficients are traced and the line of sight of
+// tilt and shift it, driven by a force at its centre. With SYSLOS the coefficients are traced and the line of sight of
 // each mode shape is reported under its mode number before the run stops at the dynamics
 // phases; without SYSLOS no line of sight is reported; the coefficient cards replace the
 // trace; the coefficient files are written.
@@ -57,7 +57,8 @@ std::string losdeck(const std::string& extra)
            cardline({"OPTPROG", "CODEV", "MM"}) + "MODFILE%mirror.bdf\nDFFILE% mirror.pch\n" + cardline({"DIAGPRT", "STD"}) +
            cardline({"SURFACE", "1", "MIRROR", "PROP", "0", "", "", "-1"}) + cardline({"SURDEF", "1", "1"}) +
            cardline({"SURGEOM", "1", "FLAT"}) + cardline({"LOSRAY", "0", "0.", "0.", "-100.", "0.", "0.", "1."}) +
-           extra;
+           cardline({"HARMTYP", "1", "DATA", "9"}) + cardline({"VECTOR", "9", "1", "0.", "0.", "1."}) +
+           cardline({"FREQ", "10.", "50.", "10."}) + extra;
 }
 
 struct LosE2eRun {

@@ -1,7 +1,8 @@
 // End to end through the engine binary: a fitting and a meshing deck read a NASTRAN model
 // split over an INCLUDE file and report the elements and nodes they kept on the screen;
 // an INCLUDE file that is not there stops the run with status 1, naming the file and the
-// line of the entry.
+// line of the entry; an entry spelt "Include" is named in a warning before the stop it
+// causes.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -78,7 +79,35 @@ TEST(ReadModelRun, MissingIncludeFileStopsWithStatusOne)
     EXPECT_EQ(r.status, 1) << r.screen;
     EXPECT_NE(r.screen.find("  **Error: INCLUDE Model file NOT found:\n nothere.inc"), std::string::npos) << r.screen;
     EXPECT_NE(r.screen.find("    INCLUDE entry at line 1 of example.bdf\n"), std::string::npos) << r.screen;
-    EXPECT_NE(readfile(run.dir.path / "example.fit").find("**Error: INCLUDE Model file NOT found:"), std::string::npos);
+    // No screen line carries the blanks of the name's 492-character field; the report keeps it.
+    EXPECT_EQ(r.screen.find(" \n"), std::string::npos) << r.screen;
+    const std::string report = readfile(run.dir.path / "example.fit");
+    EXPECT_NE(report.find("**Error: INCLUDE Model file NOT found:"), std::string::npos);
+    EXPECT_NE(report.find(" " + std::string("nothere.inc") + std::string(492 - 11, ' ') + "\n"), std::string::npos);
+}
+
+// A grid file brought in by an INCLUDE line written "Include" is not read: the run says so,
+// naming the line, before it stops on the first grid it cannot find.
+TEST(ReadModelRun, AnIncludeInMixedCaseIsNamedBeforeTheStopItCauses)
+{
+    TempDir dir;
+    for (const char* f : {"example.dat", "example.pch"}) fs::copy_file(kReadmodele2eExamples / f, dir.path / f);
+    std::stringstream in(readfile(kReadmodele2eExamples / "example.bdf"));
+    std::string line, model = "$ the grids are in grids.bdf\nInclude 'grids.bdf'\n", grids;
+    while (std::getline(in, line)) (line.rfind("GRID", 0) == 0 ? grids : model) += line + "\n";
+    testing::writefile(dir.path / "example.bdf", model);
+    testing::writefile(dir.path / "grids.bdf", grids);
+    auto r = runbinary(dir.path, {"example.dat"});
+    EXPECT_EQ(r.status, 1) << r.screen;
+    const std::string warning = " **Warning: \"Include\" is not read as an INCLUDE entry:\n"
+                                "   the keyword is read in upper case (INCLUDE) or in lower case (include)\n"
+                                " Include 'grids.bdf'\n"
+                                "   in file example.bdf, line 2\n";
+    const std::size_t at = r.screen.find(warning);
+    ASSERT_NE(at, std::string::npos) << r.screen;
+    EXPECT_EQ(r.screen.find(warning, at + 1), std::string::npos) << r.screen;  // once
+    EXPECT_NE(r.screen.find("**Error, cannot find grid=", at), std::string::npos) << r.screen;
+    EXPECT_NE(readfile(dir.path / "example.fit").find(warning), std::string::npos);
 }
 
 }  // namespace

@@ -294,7 +294,8 @@ TEST(Sload3dRun, FileNamesAndTempCardsOfEveryLens)
     EXPECT_LT(nbase, 12 * 27);
 }
 
-// QMAP3DH entries alone write no loads and say so.
+// QMAP3DH entries alone write no loads: the run has nothing to do, and the deck is
+// stopped as an input error that names the cards the loads come from.
 TEST(Sload3dRun, HitMapListEntriesAloneWarn)
 {
     TempDir dir;
@@ -306,9 +307,12 @@ TEST(Sload3dRun, HitMapListEntriesAloneWarn)
     deck.push_back("%       in.txt");
     writelines(dir.path / "lens.dat", deck);
     const BinaryRun run = runbinary(dir.path, {"lens.dat"});
-    EXPECT_EQ(run.status, 0) << run.screen;
+    EXPECT_EQ(run.status, 1) << run.screen;
+    EXPECT_NE(run.screen.find(" **The deck has input errors: the analysis was not run."), std::string::npos) << run.screen;
     const std::string rep = readfile(dir.path / "lens.fit");
-    EXPECT_NE(rep.find("**Warning: QMAP3DH entries are not used"), std::string::npos) << rep;
+    EXPECT_NE(rep.find(" **Error: SOL SLOAD3D has nothing to do without a QMAP3D or VOX3D card"), std::string::npos)
+        << rep;
+    EXPECT_NE(rep.find("   (the flux maps or the voxel map; QMAP3DH entries alone give no loads)"), std::string::npos);
     EXPECT_FALSE(fs::exists(dir.path / "lens_sload_L001_c001.bdf"));
 }
 

@@ -24,6 +24,15 @@ using testing::TempDir;
 
 const fs::path kExamples = fs::path(MARVEX_SOURCE_DIR) / "examples" / "fit";
 
+const char* const kSoltypesInputErrors = " **The deck has input errors: the analysis was not run.";
+const std::string kSoltypesVector = "VECTOR  5       1       0.      0.      1.";
+const std::string kSoltypesFreq = "FREQ    1.      10.     1.";
+const std::string kSoltypesTstep = "TSTEP   10      0.001   1";
+std::string soltypes_force(const std::string& card)
+{
+    return card + " 1       DATA    5";
+}
+
 TEST(SolutionTypes, NoRunEndsWithStatusZeroWithoutItsResults)
 {
     struct Case {
@@ -35,12 +44,16 @@ TEST(SolutionTypes, NoRunEndsWithStatusZeroWithoutItsResults)
         {"FIT", {}, 0, "Percent NOT fit by polynomials"},
         {"RACK", {}, 0, "Percent NOT fit by polynomials"},  // no segments: a fitting run
         {"ACT", {"AFFILE% example.pch"}, 0, "**TABLE-ACTUATION"},
-        {"HARM", {}, 0, "  Peak responses from Harmonic transfer functions"},
-        {"RAND", {}, 0, "  Random Response Analysis"},
-        {"TRAN", {}, 0, "  Peak responses from Transient response"},
+        // a dynamics run without its force or its steps has nothing to do: an input error
+        {"HARM", {}, 1, kSoltypesInputErrors},
+        {"HARM", {soltypes_force("HARMTYP"), kSoltypesVector, kSoltypesFreq}, 0, "  Peak responses from Harmonic transfer functions"},
+        {"RAND", {soltypes_force("HARMTYP"), kSoltypesVector, kSoltypesFreq}, 0, "  Random Response Analysis"},
+        {"RAND", {kSoltypesVector, kSoltypesFreq}, 1, kSoltypesInputErrors},
+        {"TRAN", {}, 1, kSoltypesInputErrors},
+        {"TRAN", {soltypes_force("TRANTYP"), kSoltypesVector, kSoltypesTstep}, 0, "  Peak responses from Transient response"},
         {"STATE", {}, 1, " **ERROR: State space requires SSEQN input"},
         {"EQNGEN", {"EQNPOL  YES"}, 0, " Begin Write MPC for Polynomial Coef"},
-        {"SLOAD2D", {}, 0, "  End read input Qmap2D files"},  // no QMAP2D cards: no loads
+        {"SLOAD2D", {}, 1, kSoltypesInputErrors},  // no QMAP2D cards: nothing to do
         {"MULTI", {}, 1, "**Error: NO Disturbances found, can NOT continue"},
         {"FIT", {"OUTOPT  YES"}, 0, "Percent NOT fit by polynomials"},  // the CODE V files are written
         {"FIT", {"OUTNOD  YES"}, 0, "Percent NOT fit by polynomials"},  // the nodal files are written

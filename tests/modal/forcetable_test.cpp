@@ -111,6 +111,9 @@ TEST(ForceTables, BadTablesStopWithTheirMessages)
         {true, {1, 0, kForceLoglog, 9, 0}, "**ERROR in fvf table - zero data"},
         {true, {1, 0, kForceLoglog, 10, 0}, "**ERROR in fvf table - zero data"},  // negative ordinate
         {true, {1, 0, kForceTabled4, 99, 0}, "  **ERROR: TABLED4 not found ID=          99"},
+        {true, {1, 0, kForceLinlin, 98, 0}, "  **ERROR: TABLE not found ID=          98"},
+        {false, {4, 0, kForceLinlin, 98, 0}, "  **ERROR: TABLE not found ID=          98"},
+        {true, {1, 0, kForceLoglog, 98, 0}, "  **ERROR: TABLE not found ID=          98"},
         {true, {1, 0, kForceTabled4, 21, 0}, "  X2=0.0"},
         {true, {1, 0, kForceTabled4, 22, 0}, "  X3>X4"},
         {false, {4, 0, kForceCos, 77, 0}, "  **ERROR: COSINE not found ID=          77"},

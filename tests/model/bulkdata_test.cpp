@@ -236,9 +236,9 @@ TEST(BulkData, FormatErrorsNameTheIncludeFileAndShowTabs)
         EXPECT_EQ(run.stopcode([&] { c.read(run.ctx); }), 1) << c.part;
         auto screen = test::splitlines(run.screen);
         ASSERT_EQ(screen.size(), 4u) << run.screen;
-        EXPECT_EQ(screen[0], " **Format Error while reading " + c.item);
+        EXPECT_EQ(screen[0], " **Format Error while reading " + std::string(rtrim(c.item)));
         EXPECT_EQ(screen[1], " **The following line cannot be read");
-        EXPECT_EQ(screen[2], c.shown);
+        EXPECT_EQ(screen[2], rtrim(c.shown));
         EXPECT_EQ(screen[3], "   in file " + run.path("part.bdf") + ", line " + std::to_string(c.line));
     }
 }

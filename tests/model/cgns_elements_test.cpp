@@ -170,7 +170,7 @@ TEST_F(ConvElemTest, UnreadableRecordStops)
 {
     ctx->io.write(ctx->units.cfdscr, "       7       4       1     10x       1       2       3       4");
     expectstop([&] { readelemcgns(*ctx, 1); });
-    EXPECT_NE(screen.find(" **Format Error while reading elements       \n **The following line cannot be read\n"),
+    EXPECT_NE(screen.find(" **Format Error while reading elements\n **The following line cannot be read\n"),
               std::string::npos);
 }
 

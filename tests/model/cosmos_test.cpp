@@ -194,8 +194,9 @@ TEST(Cosmos, UnreadableLinesStopNamingFileAndLine)
         EXPECT_EQ(code, 1) << c.text;
         auto lines = test::splitlines(run.screen);
         ASSERT_EQ(lines.size(), 4u) << c.text;
-        EXPECT_EQ(lines[0], " **Format Error while reading " + c.item);
-        EXPECT_EQ(lines[2].size(), 81u);
+        // The screen's lines end at their last character that is not a blank.
+        EXPECT_EQ(lines[0], " **Format Error while reading " + std::string(rtrim(c.item)));
+        EXPECT_EQ(lines[2], " " + std::string(rtrim(test::splitlines(c.text)[static_cast<std::size_t>(c.line - 1)])));
         EXPECT_EQ(lines[3], "   in file " + run.path(c.gfm ? "bad.gfm" : "bad.lst") + ", line " + std::to_string(c.line));
     }
 }

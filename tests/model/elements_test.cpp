@@ -127,9 +127,9 @@ TEST(ReadElemNas, FieldsAfterTheGridsAreNotRead)
     EXPECT_EQ(bad.stopcode([&] { readelemnas(bad.ctx); }), 1);
     auto screen = test::splitlines(bad.screen);
     ASSERT_EQ(screen.size(), 4u);
-    EXPECT_EQ(screen[0], " **Format Error while reading elements       ");
+    EXPECT_EQ(screen[0], " **Format Error while reading elements");
     EXPECT_EQ(screen[1], " **The following line cannot be read");
-    EXPECT_EQ(screen[2], " " + cardline(line.substr(0, line.size() - 1)));
+    EXPECT_EQ(screen[2], " " + std::string(rtrim(line.substr(0, line.size() - 1))));
     EXPECT_EQ(screen[3], "   in file " + bad.path("model.bdf") + ", line 1");
 }
 
@@ -169,7 +169,7 @@ TEST(ReadElemNas, ACardCutShortBeforeItsCornersStops)
         EXPECT_EQ(bad.stopcode([&] { readelemnas(bad.ctx); }), 1) << line;
         auto screen = test::splitlines(bad.screen);
         ASSERT_EQ(screen.size(), 4u) << line;
-        EXPECT_EQ(screen[0], " **Format Error while reading elements       ");
+        EXPECT_EQ(screen[0], " **Format Error while reading elements");
     }
     // Mid-side grids may be left out.
     ElemRun run;

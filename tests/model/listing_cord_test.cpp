@@ -85,9 +85,9 @@ TEST(ListingCord, UnreadableOrCutSystemLinesStop)
         EXPECT_EQ(run.stopcode([&] { readcordlist(run.ctx); }), 1) << bad;
         auto lines = test::splitlines(run.screen);
         ASSERT_EQ(lines.size(), 4u) << bad;
-        EXPECT_EQ(lines[0], " **Format Error while reading coord systems  ");
+        EXPECT_EQ(lines[0], " **Format Error while reading coord systems");
         EXPECT_EQ(lines[1], " **The following line cannot be read");
-        EXPECT_EQ(lines[2], listdirected({padto(bad, 500)}));
+        EXPECT_EQ(lines[2], rtrim(listdirected({padto(bad, 500)})));
         EXPECT_EQ(lines[3], "   in file " + run.path("cord.lis") + ", line 3");
     }
 }
@@ -169,8 +169,8 @@ TEST(ListingCord, SolidWorksStops)
         EXPECT_EQ(run.stopcode([&] { readcordsw(run.ctx); }), 1);
         auto lines = test::splitlines(run.screen);
         ASSERT_EQ(lines.size(), 4u);
-        EXPECT_EQ(lines[0], " **Format Error while reading coord systems  ");
-        EXPECT_EQ(std::string(rtrim(lines[2])), "  1 0 0 0 1 0 0 0 one 0 0 0 1");
+        EXPECT_EQ(lines[0], " **Format Error while reading coord systems");
+        EXPECT_EQ(lines[2], "  1 0 0 0 1 0 0 0 one 0 0 0 1");
         EXPECT_EQ(lines[3], "   in file " + run.path("sw.lis") + ", line 3");
     }
     {

@@ -204,9 +204,9 @@ TEST(ListingNode, UnreadableOrCutNodeLinesStop)
         EXPECT_EQ(run.stopcode([&] { readnodelist(run.ctx, {}, {}); }), 1) << c.line;
         auto lines = test::splitlines(run.screen);
         ASSERT_EQ(lines.size(), 4u) << c.line;
-        EXPECT_EQ(lines[0], " **Format Error while reading nodes          ");
+        EXPECT_EQ(lines[0], " **Format Error while reading nodes");
         EXPECT_EQ(lines[1], " **The following line cannot be read");
-        EXPECT_EQ(lines[2], listdirected({padto(c.line, 500)}));
+        EXPECT_EQ(lines[2], rtrim(listdirected({padto(c.line, 500)})));
         EXPECT_EQ(lines[3], "   in file " + run.path("bad.lis") + ", line 3");
     }
 }

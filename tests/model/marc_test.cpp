@@ -200,7 +200,7 @@ TEST(Marc, UnreadableLinesStopNamingFileAndLine)
         EXPECT_EQ(code, 1) << c.text;
         auto lines = test::splitlines(run.screen);
         ASSERT_EQ(lines.size(), 4u) << c.text;
-        EXPECT_EQ(lines[0], " **Format Error while reading " + c.item);
+        EXPECT_EQ(lines[0], " **Format Error while reading " + std::string(rtrim(c.item)));
         EXPECT_EQ(lines[3], "   in file " + run.path("bad.dat") + ", line " + std::to_string(c.line)) << c.text;
     }
 }

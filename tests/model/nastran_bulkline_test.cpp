@@ -64,10 +64,15 @@ TEST(BulkLine, FormatErrorStopsWithTheItemAndTheLine)
     EXPECT_EQ(code, 1);
     auto lines = test::splitlines(run.screen);
     ASSERT_EQ(lines.size(), 3u);
-    EXPECT_EQ(lines[0], " **Format Error while reading nodes          ");
+    // The screen's lines end at their last character that is not a blank; the report keeps
+    // the padded item and the 80-column card.
+    EXPECT_EQ(lines[0], " **Format Error while reading nodes");
     EXPECT_EQ(lines[1], " **The following line cannot be read");
-    EXPECT_EQ(lines[2], " " + cardline("GRID    ABC"));
-    EXPECT_EQ(run.report(), run.screen);
+    EXPECT_EQ(lines[2], " GRID    ABC");
+    const auto report = test::splitlines(run.report());
+    ASSERT_EQ(report.size(), 3u);
+    EXPECT_EQ(report[0], " **Format Error while reading nodes          ");
+    EXPECT_EQ(report[2], " " + cardline("GRID    ABC"));
 }
 
 }  // namespace

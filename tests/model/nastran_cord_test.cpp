@@ -68,7 +68,7 @@ TEST(ReadCord, Cord1IsSkippedAndUnknownLetterGivesTypeZero)
     auto screen = test::splitlines(run.screen);
     ASSERT_EQ(screen.size(), 4u);
     EXPECT_EQ(screen[2], "     *** coordinate system type 1 not supported");
-    EXPECT_EQ(screen[3], cardline(cord1.substr(0, cord1.size() - 1)));
+    EXPECT_EQ(screen[3], rtrim(cord1.substr(0, cord1.size() - 1)));
 
     test::ModelRun quiet;
     quiet.ctx.outopts.diagprt = 0;
@@ -107,8 +107,8 @@ TEST(ReadCord, LettersInAFieldStopWithTheFormatError)
     EXPECT_EQ(run.stopcode([&] { readcord(run.ctx); }), 1);
     auto screen = test::splitlines(run.screen);
     ASSERT_EQ(screen.size(), 4u);
-    EXPECT_EQ(screen[0], " **Format Error while reading coord systems  ");
-    EXPECT_EQ(screen[2], " " + cardline(bad.substr(0, bad.size() - 1)));
+    EXPECT_EQ(screen[0], " **Format Error while reading coord systems");
+    EXPECT_EQ(screen[2], " " + std::string(rtrim(bad.substr(0, bad.size() - 1))));
     EXPECT_EQ(screen[3], "   in file " + run.path("model.bdf") + ", line 2");
 }
 

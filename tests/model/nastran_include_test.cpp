@@ -7,6 +7,7 @@
 #include "modeltest.hpp"
 #include "../support/onecore.hpp"
 
+#include <algorithm>
 #include <optional>
 
 namespace marvex {
@@ -65,10 +66,15 @@ TEST(ReadInclude, NestedFilesAreAppendedAndOpenedInOrder)
         if (line.starts_with("GRID")) grids.push_back(std::string(rtrim(line)) + " in " + walkfile(run.ctx, walk));
     EXPECT_EQ(grids, (std::vector<std::string>{"GRID     1 in " + run.path("a.bdf"), "GRID     2 in " + run.path("b.bdf"),
                                                "GRID     3 in " + run.path("c.bdf")}));
+    // The line spelt "Include" is not an entry, and the report says so before the list.
     auto report = test::splitlines(run.report());
-    ASSERT_GE(report.size(), 6u);
-    EXPECT_EQ(report[2], "  Number of include files found=    3");
-    EXPECT_EQ(report[3], "  " + padto(run.path("a.bdf"), 78));
+    ASSERT_GE(report.size(), 4u);
+    EXPECT_EQ(report[0], " **Warning: \"Include\" is not read as an INCLUDE entry:");
+    EXPECT_EQ(report[3], "   in file " + run.path("model.bdf") + ", line 2");
+    const auto list = std::find(report.begin(), report.end(), "  Number of include files found=    3");
+    ASSERT_NE(list, report.end());
+    ASSERT_NE(list + 1, report.end());
+    EXPECT_EQ(list[1], "  " + padto(run.path("a.bdf"), 78));
 }
 
 TEST(ReadInclude, ContinuedNameIsJoined)
@@ -90,13 +96,14 @@ TEST(ReadInclude, BadEntriesStopNamingTheFileAndLine)
         std::vector<std::string> lines;  // expected in order on the screen
     } cases[] = {
         {"$\nINCLUDE part1.bdf\n",
-         {"  **Error: following include entry has format error", "    No apostrophe on this line",
-          cardline("INCLUDE part1.bdf"), "    INCLUDE entry at line 2 of "}},
+         {"  **Error: following include entry has format error", "    No apostrophe on this line", "INCLUDE part1.bdf",
+          "    INCLUDE entry at line 2 of "}},
         {"INCLUDE '/tmp/x \n\n",
          {"  **Error: following include entry has format error", "    Blank line in include entry",
           "    INCLUDE entry at line 1 of "}},
         {"$\n$\nINCLUDE 'missing.bdf'\n",
-         {"  **Error: INCLUDE Model file NOT found:", " " + padto("missing.bdf", 492), "    INCLUDE entry at line 3 of "}},
+         // the name's 492-character field ends at its last character on the screen
+         {"  **Error: INCLUDE Model file NOT found:", " missing.bdf", "    INCLUDE entry at line 3 of "}},
     };
     for (const Case& c : cases) {
         test::ModelRun run;
@@ -109,6 +116,12 @@ TEST(ReadInclude, BadEntriesStopNamingTheFileAndLine)
         EXPECT_EQ(screen.back(), c.lines.back() + run.path("model.bdf"));
         EXPECT_NE(run.report().find(c.lines[0]), std::string::npos);
     }
+    // The report keeps the name in its whole field.
+    test::ModelRun run;
+    run.openreport();
+    run.model("INCLUDE 'missing.bdf'\n");
+    EXPECT_EQ(run.stopcode([&] { readinclude(run.ctx); }), 1);
+    EXPECT_NE(run.report().find("\n " + padto("missing.bdf", 492) + "\n"), std::string::npos);
 }
 
 TEST(ReadInclude, CycleStopsInsteadOfLoopingForever)
@@ -287,6 +300,27 @@ TEST(ReadInclude, BlocksOnTheCoresScanAsTheWalk)
     ASSERT_EQ(walked.table.size(), 8u + 4 * 4 * 3);
     EXPECT_EQ(std::vector<std::int64_t>(walked.table.begin(), walked.table.begin() + 8),
               (std::vector<std::int64_t>{0, 4, 0, 13, 1, 3, 16, 11}));
+}
+
+// A line that spells INCLUDE in mixed case is not an entry (the rule stands), but it is not
+// passed over in silence: the first such line of the model is named once, with its file
+// and line, however the scan's blocks and windows fall; later ones add nothing.
+TEST(ReadInclude, AnIncludeInMixedCaseIsNamedOnceAndNotRead)
+{
+    std::string lead;
+    for (int i = 0; i < 20; ++i) lead += "GRID    " + std::to_string(i + 1) + "\n$\n";
+    const std::string model = lead + "Include 'a.bdf'\n" + lead + "inClude 'b.bdf'\nINCLUDE 'c.bdf'\n";
+    const ScanOutcome walked =
+        expectscansame({{"model.bdf", model}, {"a.bdf", "GRID    99\n"}, {"c.bdf", "iNCLUDE 'd.bdf'\n"}});
+    ASSERT_EQ(walked.code, -1) << walked.screen;
+    EXPECT_EQ(walked.names, (std::vector<std::string>{"c.bdf"}));
+    EXPECT_EQ(walked.screen, " **Warning: \"Include\" is not read as an INCLUDE entry:\n"
+                             "   the keyword is read in upper case (INCLUDE) or in lower case (include)\n"
+                             " Include 'a.bdf'\n"
+                             "   in file DIR/model.bdf, line 41\n");
+    // Words that only begin like it are other cards.
+    const ScanOutcome other = scanwith({{"model.bdf", "Includ 'x'\nExclude 'y'\n"}}, {0, 0}, 1);
+    EXPECT_EQ(other.screen.find("Warning"), std::string::npos) << other.screen;
 }
 
 // The first line the scan cannot take, in file order, stops the run with the message of

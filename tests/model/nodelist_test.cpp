@@ -1,6 +1,7 @@
 // The node list grouped by owner, the element node check and the model copies.
 #include <algorithm>
 #include <bit>
+#include <functional>
 #include <map>
 #include <optional>
 #include <random>
@@ -10,6 +11,8 @@
 #include "common/parallelblocks.hpp"
 #include "driver/readmodel.hpp"
 #include "model/chkelemgrids.hpp"
+#include "run/transforms.hpp"
+#include "../support/textfiles.hpp"
 #include "model/nastran_include.hpp"
 #include "model/modelcopy.hpp"
 #include "model/nodelist.hpp"
@@ -390,7 +393,7 @@ TEST(ReadGrid, AGridMovedPastManyBlocksStopsAlikeAtEveryThreadCount)
     };
     const PlateOutcome serial = read(1);
     EXPECT_EQ(serial.code, 1);
-    EXPECT_NE(serial.screen.find("GRID id=62 is given twice with different coordinates\n " + nodelist_grid(62, 0.5, 0.5, 0)),
+    EXPECT_NE(serial.screen.find("GRID id=62 is given twice with different coordinates\n " + testing::asonscreen(nodelist_grid(62, 0.5, 0.5, 0))),
               std::string::npos) << serial.screen;
     EXPECT_GT(serial.counts[0], 2500);
     EXPECT_LT(serial.counts[0], 3721 + 61);
@@ -402,6 +405,90 @@ TEST(ReadGrid, AGridMovedPastManyBlocksStopsAlikeAtEveryThreadCount)
         EXPECT_EQ(o.counts, serial.counts);
         EXPECT_EQ(o.screen, serial.screen);
     }
+}
+
+// The plate with the card of grid `gid` (at its place, in the plate's order) replaced by
+// `card`; `line` is set to that card's line number.
+std::string nodelist_withcard(const PlateModel& m, int gid, const std::string& card, int& line)
+{
+    std::string text;
+    int k = 0;
+    bool done = false;
+    for (const std::string& l : test::splitlines(m.text)) {
+        ++k;
+        if (!done && l.rfind("GRID", 0) == 0 && std::stoi(l.substr(8, 8)) == gid) {
+            text += card;
+            line = k;
+            done = true;
+            continue;
+        }
+        text += l + "\n";
+    }
+    return text;
+}
+
+// A grid on a surface whose CP the model does not define stops the read at the transform
+// that places it, and the stop names the grid card, its file and its line, whether the
+// grids are read one by one or in blocks, at every thread count. A CD that the model does
+// not define is noted with the first grid card that gives it, so that the transform of
+// that grid's results, later in the run, names the card too.
+TEST(ReadGrid, AGridInASystemTheModelLacksIsNamedByTheStop)
+{
+    const PlateModel m = nodelist_platemodel(60, 2, 1);
+    int cpline = 0, cdline = 0;
+    const std::string cpcard = small({"GRID", "62", "77", "0.500", "0.000", "0.000"});
+    const std::string cdcard = nodelist_grid(63, 0.5, 0.25, 0, 78);
+    const std::string cptext = nodelist_withcard(m, 62, cpcard, cpline);
+    const std::string cdtext = nodelist_withcard(m, 63, cdcard, cdline);
+    auto read = [&](const std::string& text, int cores, TextBlocks sizes, const std::function<void(RunContext&)>& after) {
+        test::ModelRun run;
+        for (int s = 1; s <= 2; ++s) {
+            run.addslot(s, 1);
+            run.addrange(s, s, s);
+        }
+        run.model(text);
+        std::optional<testing::FirstCores> guard;
+        if (cores > 0) guard.emplace(cores);
+        PlateOutcome out;
+        out.code = run.stopcode([&] {
+            readinclude(run.ctx, sizes);
+            readelemnas(run.ctx, sizes);
+            ElemTable elemtab = groupelems(run.ctx, run.ctx.model.keptrecs);
+            readgrid(run.ctx, elemtab, run.ctx.model.temprecs, sizes);
+            after(run.ctx);
+        });
+        out.screen = run.screen;
+        const std::size_t at = out.screen.find(run.dir.string());
+        if (at != std::string::npos) out.screen.replace(at, run.dir.string().size(), "DIR");
+        return out;
+    };
+    const std::string cpstop = listdirected({"***COORDINATE SYSTEM NOT FOUND, kid=", 77}) +
+                               "\n   CP 77, which no CORD2R, CORD2C or CORD2S card defines, is named by GRID 62:\n " +
+                               testing::asonscreen(cpcard) + "   in file DIR/model.bdf, line " + std::to_string(cpline) + "\n";
+    const std::string cdstop = listdirected({"***COORDINATE SYSTEM NOT FOUND, CID=", 78}) +
+                               "\n   CD 78, which no CORD2R, CORD2C or CORD2S card defines, is named by GRID 63:\n " +
+                               testing::asonscreen(cdcard) + "   in file DIR/model.bdf, line " + std::to_string(cdline) + "\n";
+    // The results of grid 63 turned from its CD, as a case reader does.
+    auto turn = [](RunContext& ctx) {
+        Vec6 out{}, outloc{};
+        transvec(ctx, 0, 0, {0.5, 0.25, 0.0}, 78, {1, 0, 0, 0, 0, 0}, out, outloc);
+    };
+    const TextBlocks blocks{std::size_t{1} << 15, std::size_t{1} << 11};
+    for (const TextBlocks sizes : {TextBlocks{0, 0}, blocks}) {
+        for (int cores : {1, 2, 3, 0}) {
+            SCOPED_TRACE("window " + std::to_string(sizes.window) + ", cores " + std::to_string(cores));
+            const PlateOutcome cp = read(cptext, cores, sizes, [](RunContext&) {});
+            EXPECT_EQ(cp.code, 1);
+            EXPECT_EQ(cp.screen, cpstop);
+            const PlateOutcome cd = read(cdtext, cores, sizes, turn);
+            EXPECT_EQ(cd.code, 1);
+            EXPECT_EQ(cd.screen, cdstop);
+        }
+    }
+    // Without the note (a system no grid names), the stop is the transform's alone.
+    const PlateOutcome plain = read(m.text, 1, blocks, turn);
+    EXPECT_EQ(plain.code, 1);
+    EXPECT_EQ(plain.screen, listdirected({"***COORDINATE SYSTEM NOT FOUND, CID=", 78}) + "\n");
 }
 
 TEST(ChkElemGrids, ConvertedLensElementsCountFromTheirLensesNodes)

@@ -129,7 +129,7 @@ TEST(ReadGrid, LettersInACoordinateStop)
     EXPECT_EQ(run.stopcode([&] { readgrid(run.ctx, {}, {}); }), 1);
     auto screen = test::splitlines(run.screen);
     ASSERT_EQ(screen.size(), 4u);
-    EXPECT_EQ(screen[0], " **Format Error while reading nodes          ");
+    EXPECT_EQ(screen[0], " **Format Error while reading nodes");
     EXPECT_EQ(screen[3], "   in file " + run.path("model.bdf") + ", line 1");
 }
 

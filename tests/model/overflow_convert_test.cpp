@@ -261,7 +261,7 @@ TEST_F(OverflowConvertTest, BadNumberInTheGridStopsNamingTheLine)
     ctx->filenames.modfile = padto(path("grid.in"), 492);
     ctx->dffile.name = padto(path("q.save"), 492);
     expectstop([&] { readflow(*ctx, counts); });
-    EXPECT_NE(screen.find(" **Format Error while reading nodes          \n **The following line cannot be read\n"
+    EXPECT_NE(screen.find(" **Format Error while reading nodes\n **The following line cannot be read\n"
                           " 1.0 2.0 x.5 4.0\n"),
               std::string::npos);
     EXPECT_NE(screen.find("line         3"), std::string::npos);

@@ -121,8 +121,10 @@ TEST(ReadComp, EveryMissingNameIsReportedBeforeTheStop)
                                   "  " + readcomp_name64("BASE"),
                                   "",
                                   "  Stop Program"};
-    EXPECT_EQ(test::splitlines(run.screen), want);
     EXPECT_EQ(test::splitlines(run.report()), want);
+    // The screen's lines end at their last character that is not a blank.
+    for (std::string& line : want) line = std::string(rtrim(line));
+    EXPECT_EQ(test::splitlines(run.screen), want);
 }
 
 TEST(ReadComp, AModelWithoutComponentBlockMissesEveryName)
@@ -181,7 +183,7 @@ TEST(ReadComp, UnreadableBlocksStopNamingFileAndLine)
         EXPECT_EQ(run.stopcode([&] { namedcomponents(run.ctx); }), 1) << c.text;
         auto lines = test::splitlines(run.screen);
         ASSERT_EQ(lines.size(), c.shown == "end" ? 3u : 4u) << c.text;
-        EXPECT_EQ(lines[0], " **Format Error while reading components     ");
+        EXPECT_EQ(lines[0], " **Format Error while reading components");
         if (c.shown == "end") {
             EXPECT_EQ(lines[1], " **The model file ends inside the members of component RING");
         } else {

@@ -160,7 +160,7 @@ TEST(ReadModel, NoModelFileBuildsTheDecksSystemsAndWarns)
     EXPECT_EQ(run.ctx.cordtab.entries.size(), 2u);
     EXPECT_EQ(tables.ngrid, 1);
     EXPECT_EQ(tables.nelem, 1);
-    EXPECT_EQ(run.screen, "   \n **Warning: NO Nodes found\n");
+    EXPECT_EQ(run.screen, "\n **Warning: NO Nodes found\n");
     EXPECT_NE(run.report().find("   \n  **Warning: NO Nodes found\n"), std::string::npos);
 }
 

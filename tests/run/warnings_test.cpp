@@ -75,7 +75,8 @@ TEST_F(WarningsTest, WithoutAReportTheSectionGoesToTheScreen)
     ctx.io.capturescreen(&screen);
     writewarn(ctx, " **Warning: kept");
     printwarn(ctx, ctx.units.warn, ctx.units.report);
-    EXPECT_EQ(splitlines(screen), with(kHeading, {padto(" **Warning: kept", 80)}));
+    // The report's 80-column lines end at their last character on the screen.
+    EXPECT_EQ(splitlines(screen), with(kHeading, {" **Warning: kept"}));
 }
 
 TEST_F(WarningsTest, CopyscrCopiesFromTheStartAndStaysAtTheEnd)

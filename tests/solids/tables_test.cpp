@@ -81,10 +81,10 @@ TEST(Tables, FormatErrorsStopWithTheLineOnTheScreen)
         const std::string screen = testing::screenofstop(f.ctx, [&] { gathertable(f.ctx, kTableSourceTabfile, c.id, x, y); });
         const auto lines = testing::splitlines(screen);
         ASSERT_EQ(lines.size(), 3u) << screen;
-        EXPECT_EQ(lines[0], " **Format Error while reading table          ");
+        // The screen lines end at their last character that is not a blank.
+        EXPECT_EQ(lines[0], " **Format Error while reading table");
         EXPECT_EQ(lines[1], " **The following line cannot be read");
-        EXPECT_EQ(lines[2].substr(0, c.bad.size() + 1), " " + c.bad);
-        EXPECT_EQ(lines[2].size(), 151u);
+        EXPECT_EQ(lines[2], " " + c.bad);
     }
 }
 

@@ -280,7 +280,7 @@ TEST_F(Udg3dpTest, TableFileLimitsEndTheDatabase)
     L.ctx.cardcounts.tabfile = 1;
     ASSERT_TRUE(L.ctx.io.open(L.ctx.units.tab, "tab.txt", FileStatus::Old));
     const std::string screen = testing::screenofstop(L.ctx, [&] { fit3dpoly(L.ctx, L.call(true)); });
-    EXPECT_NE(screen.find(" **Format Error while reading table file     \n **The following line cannot be read\n  7 x 3."),
+    EXPECT_NE(screen.find(" **Format Error while reading table file\n **The following line cannot be read\n  7 x 3."),
               std::string::npos)
         << screen;
 }

@@ -1,5 +1,5 @@
 // Test helpers for the files a run leaves behind: writing small input files line by line,
-// listing a folder and counting occurrences of a text.
+// listing a folder, counting occurrences of a text and the screen's form of a text.
 #pragma once
 
 #include <algorithm>
@@ -23,6 +23,25 @@ inline std::vector<std::string> filesin(const std::filesystem::path& dir)
     for (const auto& e : std::filesystem::directory_iterator(dir)) names.push_back(e.path().filename().string());
     std::sort(names.begin(), names.end());
     return names;
+}
+
+// A text as the screen shows it: each line without its trailing blanks (the screen channel
+// writes its lines so; files keep theirs as written).
+inline std::string asonscreen(const std::string& text)
+{
+    std::string out;
+    std::size_t from = 0;
+    while (from < text.size()) {
+        std::size_t end = text.find('\n', from);
+        const bool last = end == std::string::npos;
+        if (last) end = text.size();
+        std::size_t stop = end;
+        while (stop > from && text[stop - 1] == ' ') --stop;
+        out.append(text, from, stop - from);
+        if (!last) out.push_back('\n');
+        from = end + 1;
+    }
+    return out;
 }
 
 inline int countof(const std::string& text, const std::string& what)

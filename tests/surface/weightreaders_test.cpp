@@ -90,7 +90,7 @@ TEST(Readvecwt, BadNumberStopsWithTheFormatError)
     run.file(run.ctx.units.vec, "7 1001 x.5\n");
     run.ctx.io.capturescreen(nullptr);
     std::string screen = testing::screenofstop(run.ctx, [&] { readvecwt(run.ctx, 1, run.g); });
-    EXPECT_NE(screen.find(" **Format Error while reading loads          \n **The following line cannot be read\n"),
+    EXPECT_NE(screen.find(" **Format Error while reading loads\n **The following line cannot be read\n"),
               std::string::npos)
         << screen;
     EXPECT_NE(screen.find("7 1001 x.5"), std::string::npos);

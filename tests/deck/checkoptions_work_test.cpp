@@ -1,0 +1,182 @@
+// Option checks on what a run is given to do: the force vectors that HARMTYP and TRANTYP
+// name, and the cards without which a solution type has no work. Each is an input error:
+// the deck goes to End-of-Job after its echo with exit status 1, and the warnings name the
+// card.
+#include <gtest/gtest.h>
+
+#include "checkrun.hpp"
+
+namespace marvex {
+namespace {
+
+using testing::card;
+using testing::CheckRun;
+using testing::hasrun;
+
+class WorkChecks : public CheckRun {};
+
+std::string work_joined(const std::vector<std::string>& lines)
+{
+    std::string out;
+    for (const std::string& l : lines) out += l + "\n";
+    return out;
+}
+
+const std::string kWorkVector5 = card({"VECTOR", "5", "1", "0.", "0.", "1."});
+const std::string kWorkFreq = card({"FREQ", "1.", "10.", "1."});
+const std::string kWorkTstep = card({"TSTEP", "100", "0.001", "1"});
+
+// A force vector id that no card or file card gives stops the deck, naming the card, the
+// field and the id; a vector that is given, and the vectors of excitations the run does
+// not read, pass.
+TEST_F(WorkChecks, ForceVectorsMustBeDefined)
+{
+    struct Case {
+        const char* what;
+        std::vector<std::string> deck;
+        std::vector<std::string> error;  // the warning lines after "  ", empty when none
+    };
+    const std::vector<std::string> undefined5 = {" **Error: HARMTYP 1, field 3: force vector 5 is not defined",
+                                                 "   no VECTOR or VECTOR1 card gives vector 5"};
+    const std::vector<Case> cases = {
+        {"HARM, vector defined", {card({"SOL", "HARM"}), card({"HARMTYP", "1", "DATA", "5"}), kWorkVector5, kWorkFreq}, {}},
+        {"HARM, vector defined after the card", {card({"SOL", "HARM"}), kWorkVector5, card({"HARMTYP", "1", "", "5"}), kWorkFreq}, {}},
+        {"HARM, by VECTOR1", {card({"SOL", "HARM"}), card({"HARMTYP", "1", "DATA", "5"}), card({"VECTOR1", "5", "1", "1."}), kWorkFreq},
+         {}},
+        {"HARM, no VECTOR card", {card({"SOL", "HARM"}), card({"HARMTYP", "1", "DATA", "5"}), kWorkFreq}, undefined5},
+        {"HARM, another vector id",
+         {card({"SOL", "HARM"}), card({"HARMTYP", "1", "DATA", "5"}), card({"VECTOR", "6", "1", "0.", "0.", "1."}), kWorkFreq},
+         undefined5},
+        {"RAND, no VECTOR card", {card({"SOL", "RAND"}), card({"HARMTYP", "1", "DATA", "5"}), kWorkFreq}, undefined5},
+        {"TRAN, no VECTOR card",
+         {card({"SOL", "TRAN"}), card({"TRANTYP", "7", "DATA", "12"}), kWorkTstep},
+         {" **Error: TRANTYP 7, field 3: force vector 12 is not defined", "   no VECTOR or VECTOR1 card gives vector 12"}},
+        {"HARM, VECFILE without its card",
+         {card({"SOL", "HARM"}), card({"HARMTYP", "2", "VECFILE", "5"}), kWorkFreq},
+         {" **Error: HARMTYP 2, field 2: no VECFILE% card",
+          "   force vector 5 is read from the vector file; no card names one"}},
+        {"HARM, VECFILE with its card", {card({"SOL", "HARM"}), card({"HARMTYP", "2", "VECFILE", "5"}), "VECFILE%loads.vec", kWorkFreq},
+         {}},
+        {"HARM, OLDFILE without its card",
+         {card({"SOL", "HARM"}), card({"HARMTYP", "3", "OLDFILE", "101"}), kWorkFreq},
+         {" **Error: HARMTYP 3, field 2: no OLDFILE% card",
+          "   force vector 101 is read from an OLOAD punch file; no card names one"}},
+        {"HARM, OLDFILE with its card", {card({"SOL", "HARM"}), card({"HARMTYP", "3", "OLDFILE", "101"}), "OLDFILE%oload.pch", kWorkFreq},
+         {}},
+        // The modal factors of a file take the place of the forces.
+        {"HARM, MODFAC READ", {card({"SOL", "HARM"}), card({"MODFAC", "READ"}), card({"HARMTYP", "1", "DATA", "5"})}, {}},
+        // A transient run reads the TRANTYP entries only (a HARMTYP card before it shares its
+        // row, which the TRANTYP card then fills), a harmonic run the HARMTYP ones.
+        {"TRAN, an earlier HARMTYP entry",
+         {card({"SOL", "TRAN"}), card({"HARMTYP", "2", "DATA", "9"}), card({"TRANTYP", "1", "DATA", "5"}), kWorkVector5, kWorkTstep},
+         {}},
+        {"FIT, a HARMTYP entry", {card({"SOL", "FIT"}), card({"HARMTYP", "1", "DATA", "5"})}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(run(c.deck), 0) << screen;
+        std::vector<std::string> want;
+        if (!c.error.empty()) want.push_back("  ");
+        want.insert(want.end(), c.error.begin(), c.error.end());
+        EXPECT_EQ(warnings(), want);
+        EXPECT_EQ(ctx.cardcounts.inputerror, c.error.empty() ? 0 : 1);
+    }
+    // Every entry is checked: two undefined vectors, two errors.
+    ASSERT_EQ(run({card({"SOL", "HARM"}), card({"HARMTYP", "1", "DATA", "5"}), card({"HARMTYP", "2", "DATA", "6"}), kWorkFreq}), 0);
+    EXPECT_TRUE(hasrun(warnings(), undefined5));
+    EXPECT_TRUE(hasrun(warnings(), {" **Error: HARMTYP 2, field 3: force vector 6 is not defined"}));
+}
+
+// A solution type whose deck lacks what gives it any work stops with an input error naming
+// the card; one that still has work without a card runs.
+TEST_F(WorkChecks, SolutionTypesNeedTheirWork)
+{
+    struct Case {
+        const char* what;
+        std::vector<std::string> deck;
+        std::string error;  // the first line of the error, empty when the deck runs
+    };
+    const std::string harmtyp = card({"HARMTYP", "1", "DATA", "5"}), trantyp = card({"TRANTYP", "1", "DATA", "5"});
+    const std::string lens = card({"LENS", "1", "L1", "PROP", "1", "2"});
+    const std::string s1 = card({"SURFACE", "1", "A", "PROP"}), s2 = card({"SURFACE", "2", "B", "PROP"});
+    const std::string mesh = card({"SURFACE", "1", "A", "MESH"});
+    const std::vector<Case> cases = {
+        {"HARM", {card({"SOL", "HARM"}), harmtyp, kWorkVector5, kWorkFreq}, ""},
+        {"HARM without HARMTYP", {card({"SOL", "HARM"}), kWorkVector5, kWorkFreq},
+         " **Error: SOL HARM has nothing to do without a HARMTYP card"},
+        {"HARM without FREQ", {card({"SOL", "HARM"}), harmtyp, kWorkVector5}, " **Error: SOL HARM has nothing to do without a FREQ card"},
+        {"HARM, FREQ4 alone adds no frequency", {card({"SOL", "HARM"}), harmtyp, kWorkVector5, card({"FREQ4", "5"})},
+         " **Error: SOL HARM has nothing to do without a FREQ card"},
+        {"HARM, a step without an end gives none", {card({"SOL", "HARM"}), harmtyp, kWorkVector5, card({"FREQ", "1.", "", "1."})},
+         " **Error: SOL HARM has nothing to do without a FREQ card"},
+        {"HARM, a single frequency", {card({"SOL", "HARM"}), harmtyp, kWorkVector5, card({"FREQ", "5."})}, ""},
+        {"HARM with MODFAC READ", {card({"SOL", "HARM"}), card({"MODFAC", "READ"})}, ""},
+        {"RAND without PSDTYP (a flat PSD of 1)", {card({"SOL", "RAND"}), harmtyp, kWorkVector5, kWorkFreq}, ""},
+        {"RAND without HARMTYP", {card({"SOL", "RAND"}), kWorkFreq}, " **Error: SOL RAND has nothing to do without a HARMTYP card"},
+        {"TRAN", {card({"SOL", "TRAN"}), trantyp, kWorkVector5, kWorkTstep}, ""},
+        {"TRAN without TRANTYP", {card({"SOL", "TRAN"}), kWorkTstep}, " **Error: SOL TRAN has nothing to do without a TRANTYP card"},
+        {"TRAN without TSTEP", {card({"SOL", "TRAN"}), trantyp, kWorkVector5},
+         " **Error: SOL TRAN has nothing to do without a TSTEP card"},
+        {"TRAN, steps of no length", {card({"SOL", "TRAN"}), trantyp, kWorkVector5, card({"TSTEP", "100", "0.", "1"})},
+         " **Error: SOL TRAN has nothing to do without a TSTEP card"},
+        {"STATE without SSRESP", {card({"SOL", "STATE"}), card({"SSGEN", "YES"})}, ""},
+        {"EQNGEN without EQNPOL", {card({"SOL", "EQNGEN"}), s1}, ""},
+        {"FIT without FITPOLY", {card({"SOL", "FIT"}), s1}, ""},
+        {"DNDT", {card({"SOL", "DNDT"}), s1, s2, lens}, ""},
+        {"DNDT without LENS", {card({"SOL", "DNDT"}), s1, s2}, " **Error: SOL DNDT has nothing to do without a LENS card"},
+        {"AERO without LENS", {card({"SOL", "AERO"}), s1, s2}, " **Error: SOL AERO has nothing to do without a LENS card"},
+        {"MESH", {card({"SOL", "MESH"}), mesh, card({"SURMESH", "1", "POLARQR", "1001", "6", "24", "150.", "150."})}, ""},
+        {"MESH without SURMESH", {card({"SOL", "MESH"}), mesh}, " **Error: SOL MESH has nothing to do without a SURMESH card"},
+        {"MESH of the surfaces of a model", {card({"SOL", "MESH"}), "MODFILE%model.bdf", s1}, ""},
+        {"SLUMP", {card({"SOL", "SLUMP"}), s1, card({"SLUMP", "1", "USEZ"})}, ""},
+        {"SLUMP without SLUMP", {card({"SOL", "SLUMP"}), s1}, " **Error: SOL SLUMP has nothing to do without a SLUMP card"},
+        {"SLOAD2D without QMAP2D", {card({"SOL", "SLOAD2D"}), s1},
+         " **Error: SOL SLOAD2D has nothing to do without a QMAP2D card"},
+        {"SLOAD3D without QMAP3D", {card({"SOL", "SLOAD3D"}), s1, s2, lens},
+         " **Error: SOL SLOAD3D has nothing to do without a QMAP3D or VOX3D card"},
+        {"COMP3D without QMAP3D", {card({"SOL", "COMP3D"}), s1, s2, lens},
+         " **Error: SOL COMP3D has nothing to do without a QMAP3D card"},
+        {"ZMAP without HITOUT (a fitting run)", {card({"SOL", "ZMAP"}), s1}, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(run(c.deck), 0) << screen;
+        if (c.error.empty()) {
+            EXPECT_TRUE(warnings().empty()) << work_joined(warnings());
+            EXPECT_EQ(ctx.cardcounts.inputerror, 0);
+            continue;
+        }
+        const std::vector<std::string> lines = warnings();
+        ASSERT_EQ(lines.size(), 3u) << work_joined(lines);
+        EXPECT_EQ(lines[1], c.error);
+        EXPECT_EQ(lines[2].substr(0, 4), "   (");
+        EXPECT_EQ(ctx.cardcounts.inputerror, 1);
+    }
+}
+
+// The second line says what the card gives the run.
+TEST_F(WorkChecks, TheErrorSaysWhatTheCardGives)
+{
+    ASSERT_EQ(run({card({"SOL", "SLOAD2D"})}), 0);
+    EXPECT_EQ(warnings(), (std::vector<std::string>{"  ", " **Error: SOL SLOAD2D has nothing to do without a QMAP2D card",
+                                                    "   (the flux map whose heat loads are written)"}));
+    ASSERT_EQ(run({card({"SOL", "HARM"}), card({"FREQ", "1."})}), 0);
+    EXPECT_EQ(warnings(), (std::vector<std::string>{"  ", " **Error: SOL HARM has nothing to do without a HARMTYP card",
+                                                    "   (the force that drives the modes; every response would be 0)"}));
+    ASSERT_EQ(run({card({"SOL", "SLOAD3D"}), card({"QMAP3DH", "7", "1", "1.", "1.", "0.1", "0.1", "0.05", "4"}),
+                   "%       in.txt"}),
+              0);
+    EXPECT_TRUE(hasrun(warnings(), {" **Error: SOL SLOAD3D has nothing to do without a QMAP3D or VOX3D card",
+                                    "   (the flux maps or the voxel map; QMAP3DH entries alone give no loads)"}));
+    // A voxel map (here as its card leaves the count) gives the loads, unless QMAP3DH
+    // entries send the run past it.
+    auto voxel = [](RunContext& r) { r.cardcounts.vox3d = 1; };
+    ASSERT_EQ(run({card({"SOL", "SLOAD3D"})}, voxel), 0);
+    EXPECT_TRUE(warnings().empty()) << work_joined(warnings());
+    ASSERT_EQ(run({card({"SOL", "SLOAD3D"}), card({"QMAP3DH", "7", "1"}), "%       in.txt"}, voxel), 0);
+    EXPECT_TRUE(hasrun(warnings(), {" **Error: SOL SLOAD3D has nothing to do without a QMAP3D or VOX3D card",
+                                    "   (the flux maps; with QMAP3DH entries the VOX3D map is not read)"}));
+}
+
+}  // namespace
+}  // namespace marvex
