@@ -21,6 +21,8 @@ namespace marvex {
 
 namespace {
 
+constexpr std::size_t kLincombBatch = 16384;  // scratch records read per call
+
 constexpr int kDfFileOffsets = 3;  // DFFILE2%: the files' subcase ids carry their offsets
 // The half-unit added before a step value is truncated to a step number: 0.001 in single
 // precision.
@@ -242,21 +244,25 @@ void sumrecords(RunContext& ctx, int mode, ResultsArray& ra, int ninput, const s
 
     const int unit = mode == 1 ? ctx.units.scr1 : ctx.units.scr2;
     const int kind = mode == 1 ? 1 : 3;
-    CaseRec rec;
-    while (getcaserec(ctx, unit, rec)) {
-        if (rec.lc < 1 || rec.lc > ninput) continue;
-        const auto c = static_cast<std::size_t>(rec.lc);
-        if (first[c] == first[c + 1]) continue;
-        if (rec.entry < 1 || rec.entry > ra.ngt) {
-            const std::string lines[] = {" **Error: case scratch record out of range",
-                                         listdirected({"   Case", rec.lc, " entry", static_cast<long long>(rec.entry)})};
-            stoprun(ctx, lines);
-        }
-        for (std::size_t u = first[c]; u < first[c + 1]; ++u) {
-            const auto [lc, factor] = uses[u];
-            // Asking for the last of the six values checks the whole group against mxx.
-            const std::int64_t pos = ra.row(ctx, kind, lc, rec.entry, 6) - 6;
-            for (std::size_t k = 0; k < 6; ++k) ra.at(pos + 1 + static_cast<std::int64_t>(k)) += factor * rec.v[k];
+    // The records are read in batches, as the results-array fill reads them.
+    std::vector<CaseRec> batch;
+    while (const std::size_t n = getcaserecs(ctx, unit, batch, kLincombBatch)) {
+        for (std::size_t r = 0; r < n; ++r) {
+            const CaseRec& rec = batch[r];
+            if (rec.lc < 1 || rec.lc > ninput) continue;
+            const auto c = static_cast<std::size_t>(rec.lc);
+            if (first[c] == first[c + 1]) continue;
+            if (rec.entry < 1 || rec.entry > ra.ngt) {
+                const std::string lines[] = {" **Error: case scratch record out of range",
+                                             listdirected({"   Case", rec.lc, " entry", static_cast<long long>(rec.entry)})};
+                stoprun(ctx, lines);
+            }
+            for (std::size_t u = first[c]; u < first[c + 1]; ++u) {
+                const auto [lc, factor] = uses[u];
+                // Asking for the last of the six values checks the whole group against mxx.
+                const std::int64_t pos = ra.row(ctx, kind, lc, rec.entry, 6) - 6;
+                for (std::size_t k = 0; k < 6; ++k) ra.at(pos + 1 + static_cast<std::int64_t>(k)) += factor * rec.v[k];
+            }
         }
     }
 }

@@ -14,7 +14,10 @@
 #include "casedata/casefound.hpp"
 #include "casedata/casescr.hpp"
 #include "casedata/casetab.hpp"
+#include "casedata/motionframe.hpp"
 #include "cases/pchfile.hpp"
+#include "cases/pchfilelines.hpp"
+#include "cases/pchrecords.hpp"
 #include "results/punchfield.hpp"
 #include "common/fortran_format.hpp"
 #include "common/fortran_read.hpp"
@@ -25,6 +28,7 @@
 #include "results/op2convert.hpp"
 #include "results/op2records.hpp"
 #include "results/op4convert.hpp"
+#include "results/listingframe.hpp"
 #include "results/opendffile.hpp"
 #include "surface/gridarrays.hpp"
 
@@ -34,32 +38,6 @@ namespace {
 
 constexpr std::size_t kPunchLen = 80;
 constexpr int kActAll = 1, kActRanges = 2;
-
-// Surface entries of each grid id, in entry order.
-struct ActGridIndex {
-    std::vector<std::int32_t> entries;
-    std::unordered_map<std::int32_t, std::pair<std::uint32_t, std::uint32_t>> range;  // id -> [first, last)
-};
-
-ActGridIndex gridindex(const GridArrays& g)
-{
-    std::vector<std::pair<std::int32_t, std::int32_t>> byid;
-    byid.reserve(static_cast<std::size_t>(g.ngt));
-    for (std::int64_t k = 1; k <= g.ngt; ++k) {
-        const auto& row = g.gridtab[static_cast<std::size_t>(k - 1)];
-        if (row[0] > 0) byid.emplace_back(row[1], static_cast<std::int32_t>(k));
-    }
-    std::sort(byid.begin(), byid.end());
-    ActGridIndex idx;
-    idx.entries.reserve(byid.size());
-    idx.range.reserve(byid.size());
-    for (std::size_t i = 0; i < byid.size(); ++i) {
-        idx.entries.push_back(byid[i].second);
-        auto it = idx.range.try_emplace(byid[i].first, static_cast<std::uint32_t>(i), 0U).first;
-        it->second.second = static_cast<std::uint32_t>(i + 1);
-    }
-    return idx;
-}
 
 [[noreturn]] void pchact_formaterror(RunContext& ctx, const PchCursor& cur)
 {
@@ -150,7 +128,7 @@ bool pchact_selected(const RunContext& ctx, int subcase)
 
 }  // namespace
 
-void readpchact(RunContext& ctx, CaseTab& tab, const GridArrays& g, std::int64_t bigcase)
+void readpchact(RunContext& ctx, CaseTab& tab, const GridArrays& g, std::int64_t bigcase, TextBlocks sizes)
 {
     const int diag = ctx.outopts.diagprt;
     if (diag > 0) ctx.io.write(ctx.units.screen, "  Begin Read of Actuators");
@@ -162,16 +140,23 @@ void readpchact(RunContext& ctx, CaseTab& tab, const GridArrays& g, std::int64_t
     cur.unit = openactresults(ctx, format, ids);
     cur.file = std::string(rtrim(ctx.affile.name));
     const std::size_t maxlen = format == kDfPunch ? kPunchLen : kPchLineLen;
+    // Punch text is read through the feed; converted text (a scratch channel) a line at a time.
+    PchFeed feed;
+    cur.feed = sizes.window > 0 && format == kDfPunch && feedopen(ctx, feed, ctx.io.name(cur.unit), sizes, kPunchLen)
+                   ? &feed
+                   : nullptr;
 
     CaseCnt& cnt = ctx.casecnt;
     cnt.nactrun = 0;
     cnt.nat = 0;
     tab.act.clear();
-    const ActGridIndex index = gridindex(g);
+    const ListGridIndex index = listgridindex(g, false);  // the surface entries of each grid id
     CaseFound found;
     createfound(found, g.ngt, ctx.iparam[kParamMaxact] > 0 ? ctx.iparam[kParamMaxact] : 600);
     std::unordered_map<int, int> bysubcase;  // FEA actuator case of each subcase
-    const int scr = ctx.units.scr2;
+    MotionFrame frame;
+    PchRecords recs{ctx, g, index, found, frame};
+    recs.scr = ctx.units.scr2;
 
     bool pending = false;
     bool eof = false;
@@ -205,10 +190,22 @@ void readpchact(RunContext& ctx, CaseTab& tab, const GridArrays& g, std::int64_t
         }
         if (diag > 0) ctx.io.write(ctx.units.screen, fmt("(A,I8)", {"  Begin Read of Act  Subcase     =", subcase}));
 
-        CaseRec rec;
-        rec.lc = lc;
-        std::int64_t count = 0;  // the records of the block
+        recs.lc = lc;
+        recs.count = 0;
+        // The note on a large case once the block has passed `bigcase` records, before the
+        // records after them are written or a line after them stops the run.
+        auto bignote = [&] {
+            if (bignoted || recs.count <= bigcase) return;
+            pchbigcase(ctx);
+            bignoted = true;
+        };
         while (true) {
+            if (cur.feed != nullptr) takerecords(recs, feed, false);
+            bignote();
+            // One record read line by line: one across the window's end, converted text, a
+            // step line and a line to refuse. The records before it are written first, as
+            // they would stand on the channel then.
+            writerecords(recs);
             if (!pchread(ctx, cur, maxlen)) {
                 eof = true;
                 break;
@@ -242,29 +239,12 @@ void readpchact(RunContext& ctx, CaseTab& tab, const GridArrays& g, std::int64_t
                 if (cur.line.empty() || cur.line[0] != '-') conterror(ctx, cur);
                 if (!threevalues(cur.line, &v[3])) pchact_formaterror(ctx, cur);
             }
-            if (++count > bigcase && !bignoted) {
-                pchbigcase(ctx);
-                bignoted = true;
-            }
-            auto it = index.range.find(id);
-            if (it == index.range.end()) continue;
-            for (std::uint32_t i = it->second.first; i < it->second.second; ++i) {
-                const std::int32_t k = index.entries[i];
-                if (found.test(k, lc)) continue;
-                const auto& row = g.gridtab[static_cast<std::size_t>(k - 1)];
-                const auto& xyz = g.gridxyz[static_cast<std::size_t>(k - 1)];
-                const int vcid = row[4];
-                Vec6 out{}, outloc{};
-                transvec(ctx, vcid, vcid, Vec3{xyz[0], xyz[1], xyz[2]}, row[3], v, out, outloc);
-                offsetalongnormal(ctx.surftab.nodeoffset[static_cast<std::size_t>(row[0])],
-                                  g.gridnorm[static_cast<std::size_t>(k - 1)], out);
-                rec.entry = k;
-                rec.v = out;
-                putcaserec(ctx, scr, rec);
-                found.set(k, lc);
-            }
+            addrecord(recs, id, v);
+            bignote();
         }
+        writerecords(recs);
     }
+    cur.feed = nullptr;
 
     missingnodes(ctx, found, g, cnt.nactrun, [](std::int32_t slot) { return slot > 0; },
                  {" **Warning: Actuator data missing for nodes", " **FATAL ERROR: Missing nodal data"});

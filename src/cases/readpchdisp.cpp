@@ -14,6 +14,7 @@
 #include "cases/pchfile.hpp"
 #include "cases/pchfilelines.hpp"
 #include "cases/pchopen.hpp"
+#include "cases/pchrecords.hpp"
 #include "results/punchfield.hpp"
 #include "common/parallelblocks.hpp"
 #include "common/fortran_format.hpp"
@@ -127,148 +128,6 @@ void beginsubcase(ChannelTable& io, int unit, const CaseRow& r, int kind)
 }
 
 
-// The records of a selected block not yet written, and what turning them needs. The
-// turns into each entry's VCID are independent of each other and run on the cores; the
-// writing stays in record order, where a grid met twice in a case keeps its first values.
-struct BlockRecords {
-    RunContext& ctx;
-    const GridArrays& g;
-    const ListGridIndex& index;
-    CaseFound& found;
-    MotionFrame& frame;  // the frame of the turns made in order
-    int scr = 0;
-    int lc = 0;
-    double tfac = 1.0, rfac = 1.0;
-    bool basic = false;
-    std::vector<std::int32_t> ids;
-    std::vector<Vec6> values;
-    std::vector<std::size_t> first;  // record i feeds outs[first[i] .. first[i + 1])
-    std::vector<Vec6> outs;
-    std::vector<std::uint8_t> inorder;  // the turn is left to the writing (not a fixed frame)
-    std::vector<CaseRec> put;           // the records of the block, in the order written
-    std::int64_t count = 0;             // the records of the block read so far
-
-    BlockRecords(RunContext& c, const GridArrays& ga, const ListGridIndex& ix, CaseFound& fd, MotionFrame& fr)
-        : ctx(c), g(ga), index(ix), found(fd), frame(fr)
-    {
-    }
-};
-
-void addrecord(BlockRecords& b, std::int32_t id, const Vec6& v)
-{
-    ++b.count;
-    b.ids.push_back(id);
-    b.values.push_back(v);
-}
-
-// The motion of record value v turned for entry k, as the record will hold it.
-void turnentry(RunContext& ctx, const BlockRecords& b, MotionFrame& f, std::int32_t k, const Vec6& v, Vec6& out)
-{
-    const auto& row = b.g.gridtab[static_cast<std::size_t>(k - 1)];
-    const auto& xyz = b.g.gridxyz[static_cast<std::size_t>(k - 1)];
-    const int cd = b.basic ? 0 : row[3];
-    Vec6 m{};
-    motioninvcid(ctx, f, row[4], Vec3{xyz[0], xyz[1], xyz[2]}, cd, v, m);
-    offsetalongnormal(ctx.surftab.nodeoffset[static_cast<std::size_t>(row[0])], b.g.gridnorm[static_cast<std::size_t>(k - 1)], m);
-    for (std::size_t c = 0; c < 3; ++c) {
-        out[c] = m[c] * b.tfac;
-        out[c + 3] = m[c + 3] * b.rfac;
-    }
-}
-
-// Below this many records the turns are not worth spreading.
-constexpr std::size_t kTurnInPlace = 64;
-
-// Turns the records on the cores, then writes them in order.
-void writerecords(BlockRecords& b)
-{
-    const std::size_t n = b.ids.size();
-    if (n == 0) return;
-    if (n < kTurnInPlace) {
-        // A record or two (read line by line): turned and written as they come.
-        b.put.clear();
-        for (std::size_t i = 0; i < n; ++i) {
-            for (const std::int32_t k : b.index.of(b.ids[i])) {
-                if (b.found.test(k, b.lc)) continue;
-                CaseRec& rec = b.put.emplace_back();
-                rec.lc = b.lc;
-                rec.entry = k;
-                turnentry(b.ctx, b, b.frame, k, b.values[i], rec.v);
-                b.found.set(k, b.lc);
-            }
-        }
-        putcaserecs(b.ctx, b.scr, b.put);
-        b.ids.clear();
-        b.values.clear();
-        return;
-    }
-    b.first.assign(n + 1, 0);
-    for (std::size_t i = 0; i < n; ++i) b.first[i + 1] = b.first[i] + b.index.of(b.ids[i]).size();
-    b.outs.resize(b.first[n]);
-    b.inorder.assign(b.first[n], 0);
-    forrowblocks(n, [&](std::size_t from, std::size_t to) {
-        MotionFrame f;
-        for (std::size_t i = from; i < to; ++i) {
-            std::size_t at = b.first[i];
-            for (const std::int32_t k : b.index.of(b.ids[i])) {
-                const auto& row = b.g.gridtab[static_cast<std::size_t>(k - 1)];
-                if (motionfixed(b.ctx, f, row[4], b.basic ? 0 : row[3])) {
-                    turnentry(b.ctx, b, f, k, b.values[i], b.outs[at]);
-                } else {
-                    b.inorder[at] = 1;
-                }
-                ++at;
-            }
-        }
-    });
-    b.put.clear();
-    b.put.reserve(b.first[n]);
-    for (std::size_t i = 0; i < n; ++i) {
-        std::size_t at = b.first[i];
-        for (const std::int32_t k : b.index.of(b.ids[i])) {
-            const std::size_t o = at++;
-            if (b.found.test(k, b.lc)) continue;
-            // A cylindrical or missing system: turned here, with transvec's messages and stop.
-            if (b.inorder[o]) turnentry(b.ctx, b, b.frame, k, b.values[i], b.outs[o]);
-            CaseRec& rec = b.put.emplace_back();
-            rec.lc = b.lc;
-            rec.entry = k;
-            rec.v = b.outs[o];
-            b.found.set(k, b.lc);
-        }
-    }
-    // The block's records in one call; a stop above leaves the scratch channel unread.
-    putcaserecs(b.ctx, b.scr, b.put);
-    b.ids.clear();
-    b.values.clear();
-}
-
-// The records of real-form punch text that stand whole in the feed's window, taken from the
-// fields the feed read ahead. Returns at the first line it cannot take that way (the
-// window's end, the end of the block, a line that does not read), leaving that line to
-// the reading of one record at a time, which gives the same records and the same stops.
-void takerecords(BlockRecords& b, PchFeed& feed, int kind)
-{
-    // Room for every record the window can hold, had once rather than by doubling.
-    b.ids.reserve(b.ids.size() + feedleft(feed) / 2);
-    b.values.reserve(b.values.size() + feedleft(feed) / 2);
-    while (feedleft(feed) >= 2) {
-        const PchLine& a = feed.lines[feed.at];
-        const PchLine& c = feed.lines[feed.at + 1];
-        const std::string_view at = feedtext(feed, a), ct = feedtext(feed, c);
-        if (!at.empty() && at[0] == '$') return;
-        if (!a.idok || !a.valok || ct.empty() || ct[0] != '-' || !c.valok) return;
-        if (a.id == 0 && pchblank(at.substr(0, std::min(at.size(), feed.parsecut)))) return;
-        feed.at += 2;
-        feed.lineno += 2;
-        Vec6 v{a.v[0], a.v[1], a.v[2], c.v[0], c.v[1], c.v[2]};
-        if (kind == pchkind::kEigvecSol)
-            for (double& x : v)
-                if (x == 1.0E-6) x = 0.0;
-        addrecord(b, a.id, v);
-    }
-}
-
 }  // namespace
 
 void readpchdisp(RunContext& ctx, CaseTab& tab, const GridArrays& g, TextBlocks sizes, std::int64_t bigcase)
@@ -286,7 +145,7 @@ void readpchdisp(RunContext& ctx, CaseTab& tab, const GridArrays& g, TextBlocks 
 
     PchCursor cur;
     MotionFrame frame;
-    BlockRecords recs{ctx, g, index, found, frame};
+    PchRecords recs{ctx, g, index, found, frame};
     recs.scr = ctx.units.scr1;
     PchFeed feed;
     bool bignoted = false;
@@ -302,7 +161,7 @@ void readpchdisp(RunContext& ctx, CaseTab& tab, const GridArrays& g, TextBlocks 
             if (!line.empty()) tab.caselines.push_back({line, 0});
         const std::size_t maxlen = src.format == 0 ? kPchdispPunchLen : kPchLineLen;
         // Punch text is read through the feed; converted text (a scratch channel) a line at a time.
-        cur.feed = sizes.window > 0 && src.format == 0 && feedopen(feed, ctx.io.name(cur.unit), sizes, maxlen) ? &feed : nullptr;
+        cur.feed = sizes.window > 0 && src.format == 0 && feedopen(ctx, feed, ctx.io.name(cur.unit), sizes, maxlen) ? &feed : nullptr;
         recs.basic = src.basic;
         while (pchnexttitle(ctx, cur, maxlen)) {
             const PchHeader h = parsepchhdr(ctx, tab, src.offset, cur, wantkind::kDisp);
@@ -317,7 +176,7 @@ void readpchdisp(RunContext& ctx, CaseTab& tab, const GridArrays& g, TextBlocks 
             growfound(found, ctx.casecnt.ndt);
             if (ctx.outopts.diagprt > 0) beginsubcase(ctx.io, ctx.units.screen, tab.row(recs.lc), h.casekind);
             while (true) {
-                if (cur.feed != nullptr && !cur.pending && h.outform == outform::kReal) takerecords(recs, feed, h.pchkind);
+                if (cur.feed != nullptr && !cur.pending && h.outform == outform::kReal) takerecords(recs, feed, h.pchkind == pchkind::kEigvecSol);
                 bignote();
                 // One record read line by line: the first of a block, one across the window's
                 // end, the complex forms, converted text, and a line to refuse. The records

@@ -14,6 +14,7 @@
 #include "casedata/casescr.hpp"
 #include "casedata/casetab.hpp"
 #include "cases/pchfile.hpp"
+#include "cases/pchfilelines.hpp"
 #include "cases/pchopen.hpp"
 #include "results/punchfield.hpp"
 #include "casedata/rotstressz.hpp"
@@ -21,6 +22,8 @@
 #include "common/fortran_read.hpp"
 #include "run/runcontext.hpp"
 #include "run/stop.hpp"
+#include "common/parallelblocks.hpp"
+#include "records/cordtab.hpp"
 #include "run/transforms.hpp"
 #include "model/nastran_bulkline.hpp"
 #include "surface/gridarrays.hpp"
@@ -30,6 +33,7 @@ namespace marvex {
 namespace {
 
 constexpr std::size_t kPchstressPunchLen = 80;
+constexpr std::size_t kPchstressBatch = 16384;  // corner records read back per call
 constexpr double kPlaneTol = 0.01;  // degrees: a node within this of a cut plane lies on it
 
 bool solidtype(int t) { return t == 39 || t == 67 || t == 68 || t == 85 || t == 91 || t == 93; }
@@ -65,10 +69,20 @@ ElemIndex buildelemindex(const ElemTable& elems)
     return idx;
 }
 
+// An element row taken from a punch feed whose corner records are not yet written: its
+// corners' values (the first `n` of them) from `values`, in the element's system `cid`.
+struct StressCorners {
+    std::int32_t row = 0;
+    int n = 0;
+    int cid = 0;
+    std::size_t values = 0;  // the first of its values in the reader's job values
+    bool inorder = false;    // turned by the writing, in order (a system not in the table)
+};
+
 class StressReader {
 public:
-    StressReader(RunContext& ctx, CaseTab& tab, const GridArrays& g, const ElemTable& elems, int kind)
-        : ctx_(ctx), tab_(tab), g_(g), elems_(elems), kind_(kind), unit_(ctx.units.scr3)
+    StressReader(RunContext& ctx, CaseTab& tab, const GridArrays& g, const ElemTable& elems, int kind, TextBlocks sizes)
+        : ctx_(ctx), tab_(tab), g_(g), elems_(elems), kind_(kind), unit_(ctx.units.scr3), sizes_(sizes)
     {
     }
 
@@ -85,6 +99,12 @@ private:
     bool element(std::int32_t eid, int cid, ReadValues&& readvalues);
     void readconverted(int n);
     void readpunch(int n, std::int32_t eid);
+    bool punchsequence(std::size_t from, std::size_t to, std::vector<double>& v) const;
+    void takeelements();
+    void writejobs();
+    int lensframe(ElemView e) const;
+    void cornersout(ElemView e, int n, int cid, const Vec6* in, Vec6* out);
+    void putcorners(ElemView e, int n, const Vec6* out);
     void writecorners(ElemView e, int n, int cid);
     void nodalvalues();
     [[noreturn]] void formaterror(const std::string& line);
@@ -95,6 +115,7 @@ private:
     const ElemTable& elems_;
     int kind_;
     int unit_;  // corner scratch channel
+    TextBlocks sizes_;
 
     ElemIndex index_;
     CaseFound elemcase_;                 // element rows read per case
@@ -108,6 +129,14 @@ private:
     double tfac_ = 1.0;
     int etype_ = 0;
     std::vector<Vec6> values_;  // corner values of the element being read
+
+    PchFeed feed_;                      // punch text read a window at a time
+    std::vector<StressCorners> jobs_;   // element rows taken from the feed, not yet written
+    std::vector<Vec6> jobvalues_;       // their corner values
+    std::vector<std::size_t> jobfirst_; // job j's corner records are jobouts_[jobfirst_[j] ..]
+    std::vector<Vec6> jobouts_;
+    std::vector<double> seq_;           // the value sequence of an element taken from the feed
+    std::vector<CaseRec> put_;          // corner records to write
 };
 
 void StressReader::run()
@@ -168,6 +197,11 @@ void StressReader::readfile(int file)
         if (!line.empty()) tab_.caselines.push_back({line, 0});
     const bool converted = src.format != 0;
     const std::size_t maxlen = converted ? kPchLineLen : kPchstressPunchLen;
+    // Punch text is read through the feed; converted text (a scratch channel) a line at a time.
+    cur_.feed = sizes_.window > 0 && !converted &&
+                        feedopen(ctx_, feed_, ctx_.io.name(cur_.unit), sizes_, kPchstressPunchLen, PchFields::Stress)
+                    ? &feed_
+                    : nullptr;
     bool lastok = false;  // the most recent block was selected and accepted
     while (!cur_.eof) {
         if (!cur_.pending && !pchread(ctx_, cur_, maxlen)) break;
@@ -189,6 +223,7 @@ void StressReader::readfile(int file)
         if (ctx_.outopts.diagprt > 0) progress(h);
         converted ? convertedlines() : punchlines();
     }
+    cur_.feed = nullptr;
     ctx_.io.close(cur_.unit);
 }
 
@@ -246,6 +281,17 @@ void StressReader::readconverted(int n)
 void StressReader::punchlines()
 {
     while (true) {
+        if (cur_.feed != nullptr) {
+            // The line held (the line that ended an element read line by line, or the
+            // block's first line) is the feed's last: taken from the feed again.
+            if (cur_.pending) feedunread(feed_);
+            cur_.pending = false;
+            takeelements();
+        }
+        // One line read on its own: one across the window's end, a line to refuse, the
+        // end of the block. The corner records before it are written first, as they would
+        // stand on the channel then.
+        writejobs();
         if (!cur_.pending && !pchread(ctx_, cur_, kPchstressPunchLen)) {
             cur_.eof = true;
             return;
@@ -355,7 +401,7 @@ bool StressReader::element(std::int32_t eid, int cid, ReadValues&& readvalues)
     return have;
 }
 
-void StressReader::writecorners(ElemView e, int n, int cid)
+int StressReader::lensframe(ElemView e) const
 {
     const int lens = -e.owner();
     int frame = 0;
@@ -363,6 +409,14 @@ void StressReader::writecorners(ElemView e, int n, int cid)
         const int slot = ctx_.lenstab.sid1[static_cast<std::size_t>(lens)];
         if (slot >= 1 && slot <= kSlotCap) frame = ctx_.surftab.vcid[static_cast<std::size_t>(slot)];
     }
+    return frame;
+}
+
+// The values of the first n corners of row e in the lens frame, turned at the element's
+// centre when the element's system is another, times the case's factor.
+void StressReader::cornersout(ElemView e, int n, int cid, const Vec6* in, Vec6* out)
+{
+    const int frame = lensframe(e);
     const std::int64_t nent = g_.ngt;
     Vec3 centre{0.0, 0.0, 0.0};
     int ncorner = 0;
@@ -375,18 +429,28 @@ void StressReader::writecorners(ElemView e, int n, int cid)
     }
     if (ncorner > 0)
         for (double& c : centre) c /= ncorner;
-    CaseRec rec;
-    rec.lc = lc_;
     for (int j = 1; j <= n; ++j) {
         const std::int32_t k = e.grid(j);
         if (k < 1 || k > nent) continue;
-        const Vec6& in = values_[static_cast<std::size_t>(j - 1)];
-        Vec6 out = in;
-        if (cid != frame) transnodvec(ctx_, kind_, frame, frame, centre, cid, in, out);
-        for (double& x : out) x *= tfac_;
+        const Vec6& v = in[j - 1];
+        Vec6& o = out[j - 1];
+        o = v;
+        if (cid != frame) transnodvec(ctx_, kind_, frame, frame, centre, cid, v, o);
+        for (double& x : o) x *= tfac_;
+    }
+}
+
+// The corner records of row e (out from cornersout), to be written by writejobs.
+void StressReader::putcorners(ElemView e, int n, const Vec6* out)
+{
+    const std::int64_t nent = g_.ngt;
+    for (int j = 1; j <= n; ++j) {
+        const std::int32_t k = e.grid(j);
+        if (k < 1 || k > nent) continue;
+        CaseRec& rec = put_.emplace_back();
+        rec.lc = lc_;
         rec.entry = k;
-        rec.v = out;
-        putcaserec(ctx_, unit_, rec);
+        rec.v = out[j - 1];
         ++nrec_;
         auto& slot = slotof_[static_cast<std::size_t>(k - 1)];
         if (slot < 0) {
@@ -394,6 +458,147 @@ void StressReader::writecorners(ElemView e, int n, int cid)
             touched_.push_back(k);
         }
     }
+}
+
+void StressReader::writecorners(ElemView e, int n, int cid)
+{
+    std::vector<Vec6> out(static_cast<std::size_t>(std::max(n, 0)));
+    cornersout(e, n, cid, values_.data(), out.data());
+    put_.clear();
+    putcorners(e, n, out.data());
+    putcaserecs(ctx_, unit_, put_);
+    put_.clear();
+}
+
+// The value sequence of an element's continuation lines [from, to) of the feed (see
+// readpunch); false when a field that readpunch reads is not a number.
+bool StressReader::punchsequence(std::size_t from, std::size_t to, std::vector<double>& v) const
+{
+    const int s = linearsolid(etype_) ? 1 : -1;
+    v.assign(8, 0.0);
+    int lines = 0;
+    for (std::size_t i = from; i < to; ++i) {
+        const PchLine& l = feed_.lines[i];
+        ++lines;
+        const auto base = static_cast<std::size_t>(s + 3 * lines);
+        if (v.size() < base + 3) v.resize(base + 3 + 64, 0.0);
+        if ((lines - 1) % 7 == 0) {
+            if (!l.valok) return false;
+            v[base] = 0.0;
+            v[base + 1] = l.v[1];
+            v[base + 2] = l.v[2];
+        } else {
+            if (!l.valok || (l.tag & pchtag::kFirstOk) == 0) return false;
+            for (std::size_t c = 0; c < 3; ++c) v[base + c] = l.v[c];
+        }
+    }
+    return true;
+}
+
+// The elements of punch text that stand whole in the feed's window, taken from the fields
+// the feed read ahead: an element line, its continuation lines up to the first line that
+// is no continuation, as punchlines, element and readpunch take them. Returns at the first
+// line it cannot take that way (a blank line, a "$" line, converted element text, a line
+// that does not read, an element whose continuation lines may run on into the next window
+// or whose term count is wrong), leaving that line to the reading of one line at a time,
+// which gives the same records and the same stops.
+void StressReader::takeelements()
+{
+    PchFeed& f = feed_;
+    auto cut = [&](std::size_t i) {
+        const std::string_view text = feedtext(f, f.lines[i]);
+        return text.substr(0, std::min(text.size(), kPchstressPunchLen));
+    };
+    auto first = [&](std::size_t i) {
+        const std::string_view l = cut(i);
+        return l.empty() ? ' ' : l[0];
+    };
+    while (feedleft(f) > 0) {
+        const PchLine& a = f.lines[f.at];
+        const char c = first(f.at);
+        if (c == '-') {
+            // A continuation line of an element that is not read.
+            ++f.at;
+            ++f.lineno;
+            continue;
+        }
+        if (c != ' ' || pchblank(cut(f.at)) || !a.idok || (a.tag & pchtag::kCidOk) == 0) return;
+        const std::span<const std::int32_t> rows = index_.of(a.id);
+        if (rows.empty() || elemcase_.test(rows[0] + 1, lc_)) {
+            // No row of the element, or read already in this case: passed over.
+            ++f.at;
+            ++f.lineno;
+            continue;
+        }
+        std::size_t end = f.at + 1;
+        while (end < f.nlines && first(end) == '-') ++end;
+        if (end == f.nlines ? !f.window.atend() : pchblank(cut(end))) return;
+        if (!punchsequence(f.at + 1, end, seq_)) return;
+        const int lines = static_cast<int>(end - f.at - 1);
+        if (linearsolid(etype_) && 4 + 3 * lines != (etype_ == 39 ? 109 : etype_ == 68 ? 151 : 193)) return;
+        // The element as element() reads it, every row taking the values of the first.
+        const int cid = a.g2;
+        auto at = [&](int p) { return p >= 1 && static_cast<std::size_t>(p) < seq_.size() ? seq_[static_cast<std::size_t>(p)] : 0.0; };
+        int have = -1;  // the corners of the values taken
+        std::size_t values = 0;
+        for (std::int32_t row : rows) {
+            const std::int64_t r1 = row + 1;
+            if (elemcase_.test(r1, lc_)) break;
+            elemcase_.set(r1, lc_);
+            const int n = cornercount(elems_[static_cast<std::size_t>(row)].nn());
+            if (have < 0) {
+                have = n;
+                values = jobvalues_.size();
+                for (int j = 1; j <= n; ++j) {
+                    if (linearsolid(etype_)) {
+                        const int b = 21 * j;
+                        jobvalues_.push_back({at(5 + b), at(13 + b), at(19 + b), at(6 + b), at(14 + b), at(20 + b)});
+                    } else {
+                        const int b = 16 * j;
+                        jobvalues_.push_back({at(3 + b), at(4 + b), at(5 + b), at(6 + b), at(7 + b), at(8 + b)});
+                    }
+                }
+            }
+            jobs_.push_back({row, std::min(n, have), cid, values, false});
+        }
+        f.lineno += static_cast<std::int64_t>(end - f.at);
+        f.at = end;
+    }
+}
+
+// Writes the corner records of the elements taken from the feed: turned on the cores, each
+// element on its own; written in order. An element whose system or lens frame the table
+// lacks is turned in order, where transnodvec stops the run with its message.
+void StressReader::writejobs()
+{
+    const std::size_t n = jobs_.size();
+    if (n == 0) return;
+    jobfirst_.assign(n + 1, 0);
+    for (std::size_t j = 0; j < n; ++j) jobfirst_[j + 1] = jobfirst_[j] + static_cast<std::size_t>(std::max(jobs_[j].n, 0));
+    jobouts_.resize(jobfirst_[n]);
+    for (StressCorners& job : jobs_) {
+        const int frame = lensframe(elems_[static_cast<std::size_t>(job.row)]);
+        job.inorder = job.cid != frame && (findcord(ctx_.cordtab, job.cid) < 0 || findcord(ctx_.cordtab, frame) < 0);
+    }
+    forrowblocks(n, [&](std::size_t from, std::size_t to) {
+        for (std::size_t j = from; j < to; ++j) {
+            const StressCorners& job = jobs_[j];
+            if (job.inorder) continue;
+            cornersout(elems_[static_cast<std::size_t>(job.row)], job.n, job.cid, jobvalues_.data() + job.values,
+                       jobouts_.data() + jobfirst_[j]);
+        }
+    });
+    put_.clear();
+    for (std::size_t j = 0; j < n; ++j) {
+        const StressCorners& job = jobs_[j];
+        const ElemView e = elems_[static_cast<std::size_t>(job.row)];
+        if (job.inorder) cornersout(e, job.n, job.cid, jobvalues_.data() + job.values, jobouts_.data() + jobfirst_[j]);
+        putcorners(e, job.n, jobouts_.data() + jobfirst_[j]);
+    }
+    putcaserecs(ctx_, unit_, put_);
+    put_.clear();
+    jobs_.clear();
+    jobvalues_.clear();
 }
 
 void StressReader::nodalvalues()
@@ -405,14 +610,21 @@ void StressReader::nodalvalues()
     std::vector<std::int32_t> count(np * nc, 0);
 
     ctx_.io.rewind(unit_);
-    CaseRec rec;
-    for (std::int64_t i = 0; i < nrec_ && getcaserec(ctx_, unit_, rec); ++i) {
-        if (rec.lc < 1 || rec.lc > ndt || rec.entry < 1 || rec.entry > g_.ngt) continue;
-        const std::int32_t p = slotof_[static_cast<std::size_t>(rec.entry - 1)];
-        if (p < 0) continue;
-        const std::size_t at = static_cast<std::size_t>(p) * nc + static_cast<std::size_t>(rec.lc - 1);
-        for (std::size_t c = 0; c < 6; ++c) sums[at][c] += rec.v[c];
-        ++count[at];
+    std::vector<CaseRec> batch;
+    for (std::int64_t i = 0; i < nrec_;) {
+        const auto want = static_cast<std::size_t>(std::min<std::int64_t>(nrec_ - i, static_cast<std::int64_t>(kPchstressBatch)));
+        const std::size_t got = getcaserecs(ctx_, unit_, batch, want);
+        if (got == 0) break;
+        i += static_cast<std::int64_t>(got);
+        for (std::size_t r = 0; r < got; ++r) {
+            const CaseRec& rec = batch[r];
+            if (rec.lc < 1 || rec.lc > ndt || rec.entry < 1 || rec.entry > g_.ngt) continue;
+            const std::int32_t p = slotof_[static_cast<std::size_t>(rec.entry - 1)];
+            if (p < 0) continue;
+            const std::size_t at = static_cast<std::size_t>(p) * nc + static_cast<std::size_t>(rec.lc - 1);
+            for (std::size_t c = 0; c < 6; ++c) sums[at][c] += rec.v[c];
+            ++count[at];
+        }
     }
     ctx_.io.rewind(unit_);
     for (std::size_t i = 0; i < sums.size(); ++i)
@@ -451,15 +663,18 @@ void StressReader::nodalvalues()
         return touched_[static_cast<std::size_t>(a)] < touched_[static_cast<std::size_t>(b)];
     });
     for (int k = 1; k <= ndt; ++k) {
-        rec.lc = k;
+        put_.clear();
         for (std::int32_t p : order) {
             const std::size_t at = static_cast<std::size_t>(p) * nc + static_cast<std::size_t>(k - 1);
             if (count[at] == 0) continue;
+            CaseRec& rec = put_.emplace_back();
+            rec.lc = k;
             rec.entry = touched_[static_cast<std::size_t>(p)];
             rec.v = sums[at];
-            putcaserec(ctx_, ctx_.units.scr1, rec);
         }
+        putcaserecs(ctx_, ctx_.units.scr1, put_);
     }
+    put_.clear();
     if (ndt < 1) return;
 
     // Missing values: a corner node of a kept lens element without a value in some case.
@@ -491,7 +706,7 @@ int cornercount(int nn)
 }
 
 void readpchstress(RunContext& ctx, CaseTab& tab, const GridArrays& g, const ElemTable& elemtab,
-                   int kind)
+                   int kind, TextBlocks sizes)
 {
     if (ctx.outopts.diagprt > 0)
         ctx.io.write(ctx.units.screen,
@@ -499,7 +714,7 @@ void readpchstress(RunContext& ctx, CaseTab& tab, const GridArrays& g, const Ele
     ctx.casecnt.ndt = 0;
     ctx.casecnt.casekind = casekind::kStatic;
     resetdistcases(tab);
-    StressReader(ctx, tab, g, elemtab, kind).run();
+    StressReader(ctx, tab, g, elemtab, kind, sizes).run();
 }
 
 }  // namespace marvex

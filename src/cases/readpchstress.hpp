@@ -11,9 +11,18 @@
 //
 // Memory: per element and case one bit, per entry one corner flag and one index; the sums
 // of the averaging exist only for the entries that received corner values.
+//
+// Punch text is read a window at a time with the fields of its lines read on the cores
+// (pchfilelines.hpp) and the corner values of its elements turned into the lens frames on
+// the cores; the corner records are written in file order, in one call per run of
+// elements, and read back in batches, so the channels, the case table and every message
+// are those of reading line by line, whatever the number of threads. `sizes` sets the
+// window and block sizes (a window of 0 reads the file line by line through its channel).
 #pragma once
 
 #include <vector>
+
+#include "common/parallelblocks.hpp"
 
 #include "records/modelrecords.hpp"
 
@@ -25,7 +34,7 @@ struct GridArrays;
 
 // kind 1 element stresses, 2 element strains.
 void readpchstress(RunContext& ctx, CaseTab& tab, const GridArrays& g, const ElemTable& elemtab,
-                   int kind);
+                   int kind, TextBlocks sizes = {});
 
 // Corner nodes of an element of `nn` nodes: 4, 6 and 8 for the quadratic tetrahedron,
 // pentahedron and hexahedron (10, 15, 20 nodes), the node count otherwise, 0 for none.

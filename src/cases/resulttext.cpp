@@ -62,9 +62,15 @@ void opentextresults(RunContext& ctx, int unit, std::string_view name, std::stri
 
 void textformaterror(RunContext& ctx, int unit, std::string_view word15, std::string_view line)
 {
+    textformaterror(ctx, ctx.io.name(unit), ctx.io.lineno(unit), word15, line);
+}
+
+void textformaterror(RunContext& ctx, const std::string& file, std::int64_t lineno, std::string_view word15,
+                     std::string_view line)
+{
     const std::string lines[] = {" **Format Error while reading " + padto(word15, 15),
                                  " **The following line cannot be read", " " + visibletabs(rtrim(line)),
-                                 "   in file " + ctx.io.name(unit) + ", line " + std::to_string(ctx.io.lineno(unit))};
+                                 "   in file " + file + ", line " + std::to_string(lineno)};
     stoprun(ctx, lines);
 }
 

@@ -30,6 +30,9 @@ void opentextresults(RunContext& ctx, int unit, std::string_view name, std::stri
 // blank (its tabs shown as <TAB>), and where it stands (file and line number) on the
 // screen and in the report.
 [[noreturn]] void textformaterror(RunContext& ctx, int unit, std::string_view word15, std::string_view line);
+// The same for line `lineno` of `file` (a file read a window at a time, not through its channel).
+[[noreturn]] void textformaterror(RunContext& ctx, const std::string& file, std::int64_t lineno, std::string_view word15,
+                                  std::string_view line);
 
 // Reads a grid id and the first `nvalues` reals (at most 6) of a free-format line (blanks,
 // tabs or one comma between items); items after them are ignored. Returns how many items

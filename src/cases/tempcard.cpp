@@ -5,6 +5,7 @@
 #include "casedata/casescr.hpp"
 #include "casedata/lensentries.hpp"
 #include "cases/pchfile.hpp"
+#include "results/listingframe.hpp"
 #include "run/runcontext.hpp"
 
 #include <string>
@@ -106,8 +107,10 @@ void temperror(RunContext& ctx, const PchCursor& cur)
     stoprun(ctx, lines);
 }
 
-void storetemppairs(RunContext& ctx, const LensEntries& lens, CaseFound& found, int lc, double tfac,
-                    const TempCard& card)
+namespace {
+
+template <class Index>
+void storepairs(RunContext& ctx, const Index& lens, CaseFound& found, int lc, double tfac, const TempCard& card)
 {
     CaseRec rec;
     rec.lc = lc;
@@ -121,6 +124,20 @@ void storetemppairs(RunContext& ctx, const LensEntries& lens, CaseFound& found, 
             found.set(k, lc);
         }
     }
+}
+
+}  // namespace
+
+void storetemppairs(RunContext& ctx, const LensEntries& lens, CaseFound& found, int lc, double tfac,
+                    const TempCard& card)
+{
+    storepairs(ctx, lens, found, lc, tfac, card);
+}
+
+void storetemppairs(RunContext& ctx, const ListGridIndex& lens, CaseFound& found, int lc, double tfac,
+                    const TempCard& card)
+{
+    storepairs(ctx, lens, found, lc, tfac, card);
 }
 
 // Reads a TEMP card on the cursor's line; a large-field card takes its continuation line

@@ -15,6 +15,7 @@ namespace marvex {
 struct RunContext;
 struct PchCursor;
 struct LensEntries;
+struct ListGridIndex;
 struct CaseFound;
 
 struct TempCard {
@@ -57,6 +58,10 @@ void readtempline(RunContext& ctx, PchCursor& cur, TempCard& card);
 // and (G3, T3) when their grid is above 0. Each lens entry of the grid that has no value
 // yet in case lc gets one record with T times tfac as its third value.
 void storetemppairs(RunContext& ctx, const LensEntries& lens, CaseFound& found, int lc, double tfac,
+                    const TempCard& card);
+// The same with the lens entries of each grid id from listgridindex(g, true), which holds
+// them in the same order.
+void storetemppairs(RunContext& ctx, const ListGridIndex& lens, CaseFound& found, int lc, double tfac,
                     const TempCard& card);
 
 }  // namespace marvex

@@ -41,6 +41,8 @@
 #include <string_view>
 #include <vector>
 
+#include "common/textwindow.hpp"
+
 #include "common/fortran_format.hpp"
 
 namespace marvex {
@@ -141,6 +143,11 @@ public:
     // Screen capture for tests: while set, channel 6 output is appended here.
     void capturescreen(std::string* sink) { screen_capture_ = sink; }
 
+    // The read of the pieces of the text windows the run's model and punch readers read
+    // their files in (textwindow.hpp): pread, or in tests one that fails part-way.
+    void setpieceread(PieceRead read) { pieceread_ = read; }
+    PieceRead pieceread() const { return pieceread_; }
+
 private:
     friend class ChannelLines;
     bool readline(ChannelFile& f, std::string& line);
@@ -151,6 +158,7 @@ private:
     std::map<int, std::unique_ptr<ChannelFile>> files_;
     std::map<int, int> aliases_;
     std::string* screen_capture_ = nullptr;
+    PieceRead pieceread_ = nullptr;
 };
 
 // A read loop's hold on one channel: its lines are read without looking the channel up

@@ -15,6 +15,7 @@
 #include <string_view>
 #include <vector>
 
+#include "cases/pchfilelines.hpp"
 #include "cases/resulttext.hpp"
 #include "common/angles.hpp"
 #include "common/channels.hpp"
@@ -36,6 +37,7 @@ struct FacpchPass {
     FacTable& t;
     ChannelLines in;
     std::string line;
+    PchFeed* feed = nullptr;             // the file a window at a time, its lines read ahead
     FacpchKind kind = FacpchKind::None;  // kind of the first block of the subcase
     int nblock = 0;                      // blocks read so far
     int refcount = -1;                   // entries of the first block (-1 before it ends)
@@ -43,9 +45,27 @@ struct FacpchPass {
 
 bool facpch_next(FacpchPass& p)
 {
+    if (p.feed != nullptr) {
+        const PchLine* l = feednext(*p.feed);
+        if (l == nullptr) return false;
+        const std::string_view text = feedtext(*p.feed, *l);
+        p.line.assign(text.substr(0, std::min<std::size_t>(text.size(), 80)));
+        return true;
+    }
     if (!p.in.read(p.line)) return false;
     if (p.line.size() > 80) p.line.resize(80);
     return true;
+}
+
+// The number of the line last read.
+std::int64_t facpch_lineno(const FacpchPass& p)
+{
+    return p.feed != nullptr ? p.feed->lineno : p.ctx.io.lineno(p.unit);
+}
+
+[[noreturn]] void facpch_formaterror(FacpchPass& p)
+{
+    textformaterror(p.ctx, p.ctx.io.name(p.unit), facpch_lineno(p), "factors", p.line);
 }
 
 bool facpch_starts(std::string_view line, std::string_view head)
@@ -66,20 +86,20 @@ bool facpch_starts(std::string_view line, std::string_view head)
 
 std::string facpch_where(FacpchPass& p)
 {
-    return "     in file " + p.ctx.io.name(p.unit) + ", line " + std::to_string(p.ctx.io.lineno(p.unit));
+    return "     in file " + p.ctx.io.name(p.unit) + ", line " + std::to_string(facpch_lineno(p));
 }
 
 double facpch_real(FacpchPass& p, std::size_t first, std::size_t width)
 {
     double v = 0.0;
-    if (!resultreal(column(p.line, first, width), 0, v)) textformaterror(p.ctx, p.unit, "factors", p.line);
+    if (!resultreal(column(p.line, first, width), 0, v)) facpch_formaterror(p);
     return v;
 }
 
 int facpch_int(FacpchPass& p, std::size_t first, std::size_t width)
 {
     int v = 0;
-    if (!resultint(column(p.line, first, width), v)) textformaterror(p.ctx, p.unit, "factors", p.line);
+    if (!resultint(column(p.line, first, width), v)) facpch_formaterror(p);
     return v;
 }
 
@@ -88,12 +108,26 @@ int facpch_int(FacpchPass& p, std::size_t first, std::size_t width)
 // naming the first blank line.
 void facpch_blanklines(FacpchPass& p)
 {
-    const std::int64_t first = p.ctx.io.lineno(p.unit);
+    const std::int64_t first = facpch_lineno(p);
     while (facpch_next(p)) {
         if (onlyblanks(p.line)) continue;
         facpch_stop(p, {"     **ERROR: blank line in modal factor punch block",
                         "     in file " + p.ctx.io.name(p.unit) + ", line " + std::to_string(first)});
     }
+}
+
+// The factor of an entry from the first value of its entry line and of its second
+// continuation line; false when it does not fit a single-precision complex number.
+bool facpch_factor(int form, double first, double second, std::complex<float>& fac)
+{
+    double re = first;
+    double im = form == 1 ? 0.0 : second;
+    if (form == 3) {
+        const double phase = second * kDegToRad;
+        re = first * std::cos(phase);
+        im = first * std::sin(phase);
+    }
+    return singlefactor(re, im, fac);
 }
 
 // One entry: the entry line in p.line and its continuation lines. A step block's entry
@@ -128,15 +162,15 @@ bool facpch_entry(FacpchPass& p, int form, FacpchKind kind, int& point, double& 
         facpch_real(p, 55, 18);
         if (c == 2) second = v;
     }
-    double re = first;
-    double im = form == 1 ? 0.0 : second;
-    if (form == 3) {
-        const double phase = second * kDegToRad;
-        re = first * std::cos(phase);
-        im = first * std::sin(phase);
-    }
-    if (!singlefactor(re, im, fac)) textformaterror(p.ctx, p.unit, "factors", p.line);
+    if (!facpch_factor(form, first, second, fac)) facpch_formaterror(p);
     return true;
+}
+
+// Whether entry `pos` of a block passes the checks of facpch_checkentry.
+bool facpch_fits(const FacpchPass& p, FacpchKind kind, int pos, int point)
+{
+    if (p.refcount >= 0 && pos > p.refcount) return false;
+    return !(kind == FacpchKind::Step && (p.pass == 2 || p.nblock > 1) && point != p.t.modes[static_cast<std::size_t>(pos - 1)]);
 }
 
 // The checks that make every block of the file alike.
@@ -166,8 +200,65 @@ void facpch_endblock(FacpchPass& p, FacpchKind kind, int count)
         const char* what = kind == FacpchKind::Step ? " points" : " steps";
         facpch_stop(p, {"     **ERROR: modal factor block holds " + std::to_string(count) + what + ", the first block " +
                             std::to_string(p.refcount),
-                        "     (block ending at line " + std::to_string(p.ctx.io.lineno(p.unit)) + " of file " +
+                        "     (block ending at line " + std::to_string(facpch_lineno(p)) + " of file " +
                             p.ctx.io.name(p.unit) + ")"});
+    }
+}
+
+// What entry `pos` of block `block` gives: in the counting pass the modes or steps of the
+// first block, in the reading pass the factor in its place of the table.
+void facpch_store(FacpchPass& p, FacpchKind kind, int block, int pos, int entrypoint, double entrystep,
+                  std::complex<float> fac)
+{
+    FacTable& t = p.t;
+    if (p.pass == 1) {
+        if (block == 1) {
+            if (kind == FacpchKind::Step) t.modes.push_back(entrypoint);
+            else t.steps.push_back(entrystep);
+        }
+    } else {
+        const int mode = kind == FacpchKind::Step ? pos : block;
+        const int step = kind == FacpchKind::Step ? block : pos;
+        t.fac[static_cast<std::size_t>(mode - 1) + static_cast<std::size_t>(t.nmode) * static_cast<std::size_t>(step - 1)] =
+            fac;
+    }
+}
+
+// The entries of a block that stand whole in the feed's window, taken from the fields the
+// feed read ahead, as facpch_entry, facpch_checkentry and facpch_store take them. Returns at
+// the first line it cannot take that way (a "$" line, a blank line, a line that does not
+// read, a continuation line without "-", an entry that fails a check or whose lines run on
+// into the next window), leaving it to the reading of one line at a time, which gives the
+// same entries and the same stops.
+void facpch_take(FacpchPass& p, int form, FacpchKind kind, int block, int& pos)
+{
+    PchFeed& f = *p.feed;
+    const std::size_t ncont = form == 1 ? 1 : 3;
+    auto cut = [&](std::size_t i) {
+        const std::string_view text = feedtext(f, f.lines[i]);
+        return text.substr(0, std::min<std::size_t>(text.size(), 80));
+    };
+    while (feedleft(f) > ncont) {
+        const PchLine& a = f.lines[f.at];
+        const std::string_view head = cut(f.at);
+        if ((!head.empty() && head[0] == '$') || onlyblanks(head) || !a.valok) return;
+        if (kind == FacpchKind::Step ? !a.idok : (a.tag & pchtag::kStepOk) == 0) return;
+        double second = 0.0;
+        for (std::size_t c = 1; c <= ncont; ++c) {
+            const PchLine& l = f.lines[f.at + c];
+            const std::string_view text = cut(f.at + c);
+            if (text.empty() || text[0] != '-' || !l.valok) return;
+            if (c == 2) second = l.v[0];
+        }
+        std::complex<float> fac;
+        if (!facpch_factor(form, a.v[0], second, fac)) return;
+        const int entrypoint = kind == FacpchKind::Step ? a.id : 0;
+        const double entrystep = kind == FacpchKind::Step ? 0.0 : a.v[1];
+        if (!facpch_fits(p, kind, pos + 1, entrypoint)) return;
+        f.at += 1 + ncont;
+        f.lineno += static_cast<std::int64_t>(1 + ncont);
+        ++pos;
+        facpch_store(p, kind, block, pos, entrypoint, entrystep, fac);
     }
 }
 
@@ -190,35 +281,30 @@ void facpch_block(FacpchPass& p, int form, FacpchKind kind, double stepvalue, in
         }
     }
     int pos = 0;
-    while (facpch_next(p)) {
-        if (!p.line.empty() && p.line[0] == '$') break;
+    while (true) {
+        if (p.feed != nullptr) facpch_take(p, form, kind, block, pos);
+        if (!facpch_next(p) || (!p.line.empty() && p.line[0] == '$')) break;
         int entrypoint = 0;
         double entrystep = 0.0;
         std::complex<float> fac;
         if (!facpch_entry(p, form, kind, entrypoint, entrystep, fac)) break;
         ++pos;
         facpch_checkentry(p, kind, pos, entrypoint);
-        if (p.pass == 1) {
-            if (block == 1) {
-                if (kind == FacpchKind::Step) t.modes.push_back(entrypoint);
-                else t.steps.push_back(entrystep);
-            }
-        } else {
-            const int mode = kind == FacpchKind::Step ? pos : block;
-            const int step = kind == FacpchKind::Step ? block : pos;
-            t.fac[static_cast<std::size_t>(mode - 1) +
-                  static_cast<std::size_t>(t.nmode) * static_cast<std::size_t>(step - 1)] = fac;
-        }
+        facpch_store(p, kind, block, pos, entrypoint, entrystep, fac);
     }
     facpch_endblock(p, kind, pos);
 }
 
 }  // namespace
 
-void readfacpch(RunContext& ctx, int pass, FacTable& t, int unit, int subcase)
+void readfacpch(RunContext& ctx, int pass, FacTable& t, int unit, int subcase, TextBlocks sizes)
 {
     ctx.io.rewind(unit);
     FacpchPass p{ctx, unit, pass, t, ChannelLines(ctx.io, unit), {}};
+    PchFeed feed;
+    if (sizes.window > 0 && !ctx.io.isscratch(unit) &&
+        feedopen(ctx, feed, ctx.io.name(unit), sizes, 80, PchFields::Factors))
+        p.feed = &feed;
     if (pass == 1) {
         t.nmode = t.nstep = 0;
         t.modes.clear();

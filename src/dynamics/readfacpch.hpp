@@ -6,6 +6,7 @@
 // MAGNITUDE-PHASE form.
 #pragma once
 
+#include "common/parallelblocks.hpp"
 #include "dynamics/factable.hpp"
 
 namespace marvex {
@@ -19,6 +20,12 @@ struct RunContext;
 // block in the same order, and every point block as many steps as the first one; a block
 // that differs, a number that cannot be read, a continuation line without "-", a file
 // that ends inside an entry, or no block of `subcase` at all stops the run (exit 1).
-void readfacpch(RunContext& ctx, int pass, FacTable& t, int unit, int subcase);
+//
+// A file with a name is read a window at a time with the fields of its lines read on the
+// cores (cases/pchfilelines.hpp) and the entries taken in file order, so the table and
+// every message are those of reading line by line, whatever the number of threads; `sizes`
+// sets the window and block sizes (a window of 0 reads the file line by line through its
+// channel).
+void readfacpch(RunContext& ctx, int pass, FacTable& t, int unit, int subcase, TextBlocks sizes = {});
 
 }  // namespace marvex

@@ -10,6 +10,7 @@
 #include <string>
 #include <unordered_map>
 
+#include "cases/pchfilelines.hpp"
 #include "cases/resulttext.hpp"
 #include "common/fortran_format.hpp"
 #include "common/fortran_read.hpp"
@@ -243,6 +244,7 @@ struct ModeShapeReader {
     int inst = 0;
     std::string raw{};  // the continuation line of a fixed punch grid
     std::optional<ChannelLines> lines{};  // the channel of the file being read
+    PchFeed* feed = nullptr;  // or the file a window at a time, its lines read ahead
     // What a (grid, instance) range has fed in each case: bit r * nmode + i. A grid given
     // twice for a mode keeps the values of its first appearance, as in the cases the punch
     // reader makes of the same blocks.
@@ -254,9 +256,19 @@ struct ModeShapeReader {
 
     // Lines are taken whole: the converted text's lines of 22-column values run to column
     // 146, and a cut at column 132 would leave the sixth value without its exponent.
-    bool next(std::string& line) { return lines->read(line); }
+    bool next(std::string& line)
+    {
+        if (feed == nullptr) return lines->read(line);
+        const PchLine* l = feednext(*feed);
+        if (l == nullptr) return false;
+        line.assign(feedtext(*feed, *l));
+        return true;
+    }
 
-    [[noreturn]] void bad(std::string_view line) { textformaterror(ctx, unit, kShapeWord, line); }
+    // The number of the line last read.
+    std::int64_t lineno() const { return feed != nullptr ? feed->lineno : ctx.io.lineno(unit); }
+
+    [[noreturn]] void bad(std::string_view line) { textformaterror(ctx, ctx.io.name(unit), lineno(), kShapeWord, line); }
 
     // Everything read so far is discarded.
     void restart()
@@ -341,7 +353,7 @@ struct ModeShapeReader {
     // the first blank line.
     bool blanklines(std::string& line)
     {
-        const std::int64_t first = ctx.io.lineno(unit);
+        const std::int64_t first = lineno();
         while (next(line)) {
             if (onlyblanks(line)) continue;
             const std::string msg[] = {"", "", "     **ERROR: blank line in eigenvector punch block",
@@ -397,10 +409,31 @@ struct ModeShapeReader {
             if (!resultreal(column(line, 15, 14), 7, ev) || !resultint(column(line, 38, 5), mode)) bad(line);
             const int i = takeblock(subcase, mode, 0.5 * std::sqrt(std::fabs(ev)) / kShapePi, true);
             if (i < 0) continue;
-            while (next(line)) {
-                if (shape_dollar20(line)) break;
+            while (true) {
+                if (feed != nullptr) takelines(i);
+                if (!next(line) || shape_dollar20(line)) break;
                 if (!dataline(i, line)) return;
             }
+        }
+    }
+
+    // The grids of the fixed punch layout that stand whole in the feed's window, taken from
+    // the fields the feed read ahead: a grid line and the line after it, as dataline takes
+    // them. Returns at the first line it cannot take that way (a line with a "$" in
+    // columns 1-20, a blank line, a line that does not read, a grid whose second line lies
+    // in the next window), leaving it to dataline, which gives the same values and stops.
+    void takelines(int i)
+    {
+        PchFeed& f = *feed;
+        while (feedleft(f) >= 2) {
+            const PchLine& a = f.lines[f.at];
+            const PchLine& c = f.lines[f.at + 1];
+            const std::string_view at = feedtext(f, a), ct = feedtext(f, c);
+            if (shape_dollar20(at) || onlyblanks(at) || !a.idok || !a.valok || onlyblanks(ct) || !c.valok) return;
+            f.at += 2;
+            f.lineno += 2;
+            if (const auto* range = index.find(a.id, inst))
+                apply(i, *range, {a.v[0], a.v[1], a.v[2], c.v[0], c.v[1], c.v[2]});
         }
     }
 
@@ -512,8 +545,9 @@ void shape_checkprog(RunContext& ctx)
                       "   (NASTRAN, ANSYS and ABAQUS results only)"});
 }
 
-// One file through the reader; false after an END line.
-bool shape_readone(ModeShapeReader& rd, int unit, int offset, int layout)
+// One file through the reader; false after an END line. NASTRAN punch text of a file
+// with a name is read a window at a time, its lines read ahead on the cores.
+bool shape_readone(ModeShapeReader& rd, int unit, int offset, int layout, TextBlocks sizes)
 {
     const FeaProg prog = rd.ctx.runcontrol.feaprog;
     rd.unit = unit;
@@ -522,8 +556,14 @@ bool shape_readone(ModeShapeReader& rd, int unit, int offset, int layout)
     rd.inst = 0;
     rd.ctx.io.rewind(unit);
     rd.lines.emplace(rd.ctx.io, unit);
+    PchFeed feed;
+    rd.feed = rd.fixed && sizes.window > 0 && !rd.ctx.io.isscratch(unit) &&
+                      feedopen(rd.ctx, feed, rd.ctx.io.name(unit), sizes, SIZE_MAX)
+                  ? &feed
+                  : nullptr;
     if (prog == FeaProg::Nastran) {
         rd.nastran();
+        rd.feed = nullptr;
         return true;
     }
     return rd.listing(prog == FeaProg::Abaqus);
@@ -532,7 +572,8 @@ bool shape_readone(ModeShapeReader& rd, int unit, int offset, int layout)
 }  // namespace
 
 void readmodeshapes(RunContext& ctx, std::span<const std::array<int, 2>> casemode, std::span<const double> modefreq,
-                    std::span<const ForceEntry> forces, int nload, std::span<double> modeforce, SsRows& ss)
+                    std::span<const ForceEntry> forces, int nload, std::span<double> modeforce, SsRows& ss,
+                    TextBlocks sizes)
 {
     (void)nload;
     shape_checkprog(ctx);
@@ -546,19 +587,20 @@ void readmodeshapes(RunContext& ctx, std::span<const std::array<int, 2>> casemod
     rd.nmode = static_cast<int>(casemode.size());
     for (int r = 1; r <= nfile; ++r) {
         const DfFileOpen f = opendffile(ctx, r, 1, nodes);
-        if (!shape_readone(rd, f.unit, f.offset, f.dfformat)) return;
+        if (!shape_readone(rd, f.unit, f.offset, f.dfformat, sizes)) return;
     }
 }
 
 bool readmodeshapetext(RunContext& ctx, std::span<const std::array<int, 2>> casemode, std::span<const double> modefreq,
-                       std::span<const ForceEntry> forces, std::span<double> modeforce, SsRows& ss, int unit, int layout)
+                       std::span<const ForceEntry> forces, std::span<double> modeforce, SsRows& ss, int unit, int layout,
+                       TextBlocks sizes)
 {
     shape_checkprog(ctx);
     const ModeShapeIndex index = shape_buildindex(ctx, forces, ss);
     const auto cases = shape_casemap(casemode);
     ModeShapeReader rd{ctx, casemode, modefreq, forces, modeforce, ss, index, cases};
     rd.nmode = static_cast<int>(casemode.size());
-    return shape_readone(rd, unit, 0, layout);
+    return shape_readone(rd, unit, 0, layout, sizes);
 }
 
 void reportmodeforces(RunContext& ctx, std::span<const std::array<int, 2>> casemode, std::span<const double> modefreq,

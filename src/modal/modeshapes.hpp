@@ -13,6 +13,8 @@
 #include <span>
 #include <vector>
 
+#include "common/parallelblocks.hpp"
+
 namespace marvex {
 
 struct RunContext;
@@ -50,15 +52,21 @@ std::vector<int> shapenodes(const RunContext& ctx, std::span<const ForceEntry> f
 // column-major, at least one column) and the state-space rows. casemode holds per case the
 // subcase id and the mode number. Stops with a message naming the program when the FE
 // program's results cannot be read here, and with the format error on an unreadable line.
+// NASTRAN punch text is read a window at a time with the fields of its lines read on the
+// cores (cases/pchfilelines.hpp) and the grids taken in file order, so the sums and every
+// message are those of reading line by line, whatever the number of threads; `sizes` sets
+// the window and block sizes (a window of 0 reads the file line by line through its
+// channel).
 void readmodeshapes(RunContext& ctx, std::span<const std::array<int, 2>> casemode, std::span<const double> modefreq,
-                    std::span<const ForceEntry> forces, int nload, std::span<double> modeforce, SsRows& ss);
+                    std::span<const ForceEntry> forces, int nload, std::span<double> modeforce, SsRows& ss,
+                    TextBlocks sizes = {});
 
 // The same for one result file already prepared on channel `unit` as punch text: the
 // fixed punch columns (layout 0) or one free-format line per grid (any other layout) for
 // NASTRAN, the listing for ANSYS and ABAQUS. Returns false after an ANSYS or ABAQUS END line.
 bool readmodeshapetext(RunContext& ctx, std::span<const std::array<int, 2>> casemode, std::span<const double> modefreq,
                        std::span<const ForceEntry> forces, std::span<double> modeforce, SsRows& ss, int unit,
-                       int layout);
+                       int layout, TextBlocks sizes = {});
 
 // The modal-force report (not for STATE): per mode its number, frequency and the force of
 // each table with the table's id.

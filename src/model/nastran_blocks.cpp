@@ -1,13 +1,11 @@
 // Windows of a model file's stretch, cut before a line that starts a card, and their blocks.
 #include "model/nastran_blocks.hpp"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstring>
 
 #include "run/runcontext.hpp"
+#include "run/stop.hpp"
 #include "model/nastran_walk.hpp"
 
 namespace marvex {
@@ -63,15 +61,15 @@ std::vector<ModelBlock> windowblocks(const ModelWindow& w, TextBlocks sizes, std
 }
 
 // The stretch [from, end) of one file, window by window.
-void filewindows(int fd, int file, std::size_t from, std::size_t end, std::int64_t lineno, TextBlocks sizes,
-                 const std::function<void(const ModelWindow&, const std::vector<ModelBlock>&)>& take)
+void filewindows(RunContext& ctx, TextWindow& win, int file, std::size_t from, std::size_t end, std::int64_t lineno,
+                 TextBlocks sizes, const std::function<void(const ModelWindow&, const std::vector<ModelBlock>&)>& take)
 {
     ModelWindow w;
     w.file = file;
     std::size_t size = std::max<std::size_t>(sizes.window, 2);
     while (from < end) {
         const std::size_t to = std::min(end, from + size);
-        readwindow(fd, from, to, w);
+        w.text = readwindow(ctx, win, from, to - from);
         if (w.text.empty()) return;
         w.heads = w.text.size();
         if (from + w.text.size() < end) {
@@ -95,36 +93,13 @@ void filewindows(int fd, int file, std::size_t from, std::size_t end, std::int64
 
 }  // namespace
 
-// Bytes read in one piece: the pieces of a window are read on the cores, so that the copy
-// out of the page cache is not one thread's work.
-constexpr std::size_t kReadPiece = std::size_t{1} << 20;
-
-void readwindow(int fd, std::size_t from, std::size_t to, ModelWindow& w)
+std::string_view readwindow(RunContext& ctx, TextWindow& win, std::uint64_t from, std::size_t want)
 {
-    const std::size_t want = to > from ? to - from : 0;
-    if (want > w.store.room) {
-        hugefree(w.store.bytes, w.store.room);
-        w.store.bytes = nullptr;
-        w.store.room = 0;
-        w.store.bytes = static_cast<char*>(hugealloc(want));
-        w.store.room = want;
+    try {
+        return win.fill(from, want);
+    } catch (const TextReadError& e) {
+        stoprun(ctx, textreaderror(e));
     }
-    const std::size_t pieces = (want + kReadPiece - 1) / kReadPiece;
-    std::vector<std::size_t> got(pieces, 0);
-    foreachblock(pieces, [&](std::size_t k) {
-        const std::size_t a = k * kReadPiece, b = std::min(want, a + kReadPiece);
-        while (a + got[k] < b) {
-            const ssize_t n = ::pread(fd, w.store.bytes + a + got[k], b - a - got[k], static_cast<off_t>(from + a + got[k]));
-            if (n <= 0) break;
-            got[k] += static_cast<std::size_t>(n);
-        }
-    });
-    std::size_t have = 0;
-    for (std::size_t k = 0; k < pieces; ++k) {
-        have += got[k];
-        if (got[k] < std::min(want, (k + 1) * kReadPiece) - k * kReadPiece) break;  // the file ends here
-    }
-    w.text = std::string_view(w.store.bytes, have);
 }
 
 std::int64_t windowlineno(const ModelWindow& w, const ModelBlock& b, std::size_t off)
@@ -170,18 +145,10 @@ void forwindows(RunContext& ctx, ModelWalk& walk, TextBlocks sizes,
     for (;;) {
         if (walk.stop != 0) {
             // An include file that went away since it was checked reads empty, as in the walk.
-            const std::string path = modelfilename(ctx, walk.file);
-            const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-            if (fd >= 0) {
-                const off_t size = ::lseek(fd, 0, SEEK_END);
-                const std::size_t end = size > 0 ? std::min(walk.stop, static_cast<std::size_t>(size)) : 0;
-                try {
-                    filewindows(fd, walk.file, walk.pos, end, walk.lineno, sizes, take);
-                } catch (...) {
-                    ::close(fd);
-                    throw;
-                }
-                ::close(fd);
+            TextWindow win;
+            if (win.open(modelfilename(ctx, walk.file), ctx.io.pieceread())) {
+                const std::size_t end = static_cast<std::size_t>(std::min<std::uint64_t>(walk.stop, win.size()));
+                filewindows(ctx, win, walk.file, walk.pos, end, walk.lineno, sizes, take);
             }
         }
         if (!nextmodelfile(ctx, walk)) return;

@@ -24,8 +24,8 @@
 #include <string_view>
 #include <vector>
 
-#include "common/hugepages.hpp"
 #include "common/parallelblocks.hpp"
+#include "common/textwindow.hpp"
 
 namespace marvex {
 
@@ -34,29 +34,20 @@ struct ModelWalk;
 struct CardLine;
 
 // One window of a file's stretch: the text from a line start; cards are decoded only from
-// lines that start before `heads`, the lines after it only serve as continuations.
+// lines that start before `heads`, the lines after it only serve as continuations. The
+// bytes are those of the text window (common/textwindow.hpp) the stretch is read through:
+// a window's tens of megabytes come on huge pages, first touched on the cores as the
+// pieces are read, and given back in a few pages rather than thousands.
 struct ModelWindow {
     int file = 0;
     std::string_view text;
     std::size_t heads = 0;
     std::int64_t lineno = 0;  // lines of the file before the window
-    // The bytes `text` views, kept from window to window. A window's tens of megabytes
-    // come on huge pages: first touched on the cores as the pieces are read, and given
-    // back in a few pages rather than thousands.
-    struct Store {
-        char* bytes = nullptr;
-        std::size_t room = 0;
-        Store() = default;
-        Store(const Store&) = delete;
-        Store& operator=(const Store&) = delete;
-        ~Store() { hugefree(bytes, room); }
-    } store;
 };
 
-
-// Reads [from, to) of the open file `fd` into the window's store (kept from call to call)
-// and views it as the window's text, which ends where the file does.
-void readwindow(int fd, std::size_t from, std::size_t to, ModelWindow& w);
+// The file's bytes [from, from + want) in the window, fewer where the file ends; a read
+// that fails stops the run with the file and the system's message.
+std::string_view readwindow(RunContext& ctx, TextWindow& win, std::uint64_t from, std::size_t want);
 
 // A block of a window: the lines that start in [from, to); `lineno` lines of the file
 // stand before its first line.

@@ -3,9 +3,6 @@
 // files.
 #include "model/nastran_include.hpp"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <filesystem>
 
@@ -285,25 +282,18 @@ std::size_t scanwindow(SpanJoin& join, std::string_view text, bool fileends, std
 // The include scan of file n (0 the model file) a window at a time.
 void windowscan(RunContext& ctx, int file, TextBlocks sizes, bool& warned)
 {
-    const std::string path = modelfilename(ctx, file);
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return;  // an include file that went away since it was checked reads empty
-    struct Closer {
-        int fd;
-        ~Closer() { ::close(fd); }
-    } closer{fd};
-    const off_t end = ::lseek(fd, 0, SEEK_END);
-    const std::size_t size = end > 0 ? static_cast<std::size_t>(end) : 0;
+    TextWindow win;
+    // An include file that went away since it was checked reads empty.
+    if (!win.open(modelfilename(ctx, file), ctx.io.pieceread())) return;
+    const std::size_t size = static_cast<std::size_t>(win.size());
     SpanJoin join{ctx, file, warned};
-    ModelWindow w;
     std::vector<LineScan> scans;
     std::size_t from = 0, want = std::max<std::size_t>(sizes.window, 2);
     std::int64_t lineno = 0;
     while (from < size) {
         const std::size_t asked = std::min(size, from + want) - from;
-        readwindow(fd, from, from + asked, w);
-        if (w.text.empty()) break;
-        std::string_view text = w.text;
+        std::string_view text = readwindow(ctx, win, from, asked);
+        if (text.empty()) break;
         const bool fileends = text.size() < asked || from + text.size() >= size;
         if (!fileends) {
             const std::size_t nl = text.rfind('\n');

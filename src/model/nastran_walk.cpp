@@ -34,19 +34,24 @@ void opentext(RunContext& ctx, int file, TextStream& stream)
         std::string name = ctx.io.name(ctx.units.model);
         // The channel is open on the file, so it exists; one that cannot be opened again is
         // read through the channel.
-        if (name.empty() || !stream.open(name)) channeltext(ctx, ctx.units.model, stream);
+        if (name.empty() || !stream.open(name, ctx.io.pieceread())) channeltext(ctx, ctx.units.model, stream);
         return;
     }
     // An include file that went away since it was checked reads empty.
-    stream.open(ctx.model.inclist.path[static_cast<std::size_t>(file - 1)]);
+    stream.open(ctx.model.inclist.path[static_cast<std::size_t>(file - 1)], ctx.io.pieceread());
 }
 
-// The next line of the current file as it stands; false at its end.
-bool rawline(ModelWalk& walk, CardLine& line)
+// The next line of the current file as it stands; false at its end. A file that cannot be
+// read stops the run.
+bool rawline(RunContext& ctx, ModelWalk& walk, CardLine& line)
 {
     std::string_view text;
     std::size_t next = 0;
-    if (!walk.text.line(walk.pos, walk.stop, text, next)) return false;
+    try {
+        if (!walk.text.line(walk.pos, walk.stop, text, next)) return false;
+    } catch (const TextReadError& e) {
+        stoprun(ctx, textreaderror(e));
+    }
     walk.pos = next;
     if (!text.empty() && text.back() == '\r') text.remove_suffix(1);
     ++walk.lineno;
@@ -184,14 +189,14 @@ void enterfile(RunContext& ctx, ModelWalk& walk, int n)
     enterspan(ctx, walk);
 }
 
-bool nextraw(RunContext&, ModelWalk& walk, CardLine& line)
+bool nextraw(RunContext& ctx, ModelWalk& walk, CardLine& line)
 {
-    return rawline(walk, line);
+    return rawline(ctx, walk, line);
 }
 
-bool nextcont(RunContext&, ModelWalk& walk, CardLine& line)
+bool nextcont(RunContext& ctx, ModelWalk& walk, CardLine& line)
 {
-    while (rawline(walk, line)) {
+    while (rawline(ctx, walk, line)) {
         if (!comment(line)) return true;
     }
     return false;
@@ -218,7 +223,7 @@ bool nextline(RunContext& ctx, ModelWalk& walk, std::string& line)
 {
     CardLine cl;
     for (;;) {
-        if (rawline(walk, cl)) {
+        if (rawline(ctx, walk, cl)) {
             line.assign(cl.card());
             makecard(line);
             return true;
@@ -227,10 +232,10 @@ bool nextline(RunContext& ctx, ModelWalk& walk, std::string& line)
     }
 }
 
-bool nextinfile(RunContext&, ModelWalk& walk, std::string& line)
+bool nextinfile(RunContext& ctx, ModelWalk& walk, std::string& line)
 {
     CardLine cl;
-    if (!rawline(walk, cl)) return false;
+    if (!rawline(ctx, walk, cl)) return false;
     line.assign(cl.card());
     makecard(line);
     return true;

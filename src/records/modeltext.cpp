@@ -1,10 +1,6 @@
 // Model files streamed through a buffer per scan.
 #include "records/modeltext.hpp"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cstring>
 
 namespace marvex {
@@ -21,18 +17,10 @@ bool readablefile(const std::string& path)
     return t.open(path);
 }
 
-bool TextStream::open(const std::string& path)
+bool TextStream::open(const std::string& path, PieceRead read)
 {
     close();
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return false;
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
-        return false;
-    }
-    fd_ = fd;
-    return true;
+    return window_.open(path, read);
 }
 
 void TextStream::hold(std::string_view text)
@@ -44,32 +32,17 @@ void TextStream::hold(std::string_view text)
 
 void TextStream::close()
 {
-    if (fd_ >= 0) ::close(fd_);
-    fd_ = -1;
+    window_.close();
+    want_ = kChunk;
     held_ = false;
     text_ = {};
-    base_ = have_ = 0;
-    atend_ = false;
 }
 
 void TextStream::fill(std::size_t pos)
 {
-    if (buf_.empty()) {
-        buf_.resize(kChunk);
-    } else if (pos == base_ && have_ == buf_.size() && !atend_) {
-        buf_.resize(buf_.size() * 2);  // a line longer than the buffer
-    }
-    base_ = pos;
-    have_ = 0;
-    atend_ = false;
-    while (have_ < buf_.size()) {
-        ssize_t n = ::pread(fd_, buf_.data() + have_, buf_.size() - have_, static_cast<off_t>(base_ + have_));
-        if (n <= 0) {
-            atend_ = true;  // the end of the file (a file that cannot be read ends here)
-            break;
-        }
-        have_ += static_cast<std::size_t>(n);
-    }
+    const std::string_view in = window_.text();
+    if (pos == window_.start() && in.size() == want_ && !window_.atend()) want_ *= 2;  // a line longer than the buffer
+    window_.fill(pos, want_);
 }
 
 bool TextStream::line(std::size_t pos, std::size_t stop, std::string_view& text, std::size_t& next)
@@ -85,12 +58,14 @@ bool TextStream::line(std::size_t pos, std::size_t stop, std::string_view& text,
         next = pos + (nl ? len + 1 : len);
         return true;
     }
-    if (fd_ < 0 || pos >= stop) return false;
+    if (!window_.isopen() || pos >= stop) return false;
     for (;;) {
-        if (pos >= base_ && pos - base_ <= have_) {
-            std::size_t avail = base_ + have_ - pos;
+        const std::size_t base = window_.start();
+        const std::string_view in = window_.text();
+        if (pos >= base && pos - base <= in.size()) {
+            std::size_t avail = base + in.size() - pos;
             std::size_t limit = stop - pos < avail ? stop - pos : avail;
-            const char* from = buf_.data() + (pos - base_);
+            const char* from = in.data() + (pos - base);
             const void* nl = limit > 0 ? std::memchr(from, '\n', limit) : nullptr;
             if (nl) {
                 auto len = static_cast<std::size_t>(static_cast<const char*>(nl) - from);
@@ -98,7 +73,7 @@ bool TextStream::line(std::size_t pos, std::size_t stop, std::string_view& text,
                 next = pos + len + 1;
                 return true;
             }
-            if (limit < avail || atend_) {
+            if (limit < avail || window_.atend()) {
                 // The line ends at the stop or at the end of the file.
                 if (limit == 0) return false;
                 text = std::string_view(from, limit);

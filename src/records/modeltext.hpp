@@ -8,13 +8,15 @@
 //
 // A line handed on by a stream stays valid only until the next line is asked for: the
 // readers copy the lines they keep (nastran_walk.hpp). A model file reached through a
-// channel with no file name is read once into memory and walked there.
+// channel with no file name is read once into memory and walked there. The buffer is a
+// text window (common/textwindow.hpp): a read that fails throws its TextReadError.
 #pragma once
 
 #include <cstddef>
 #include <string>
 #include <string_view>
-#include <vector>
+
+#include "common/textwindow.hpp"
 
 namespace marvex {
 
@@ -33,27 +35,26 @@ public:
     TextStream& operator=(const TextStream&) = delete;
     ~TextStream() { close(); }
 
-    // Streams the file at `path`; false (and an empty text) when it cannot be opened or is
-    // not a regular file.
-    bool open(const std::string& path);
+    // Streams the file at `path`, its pieces read by `read` (nullptr: pread); false (and an
+    // empty text) when it cannot be opened or is not a regular file.
+    bool open(const std::string& path, PieceRead read = nullptr);
     // Walks a text held in memory (it must outlive the walk).
     void hold(std::string_view text);
     void close();
 
     // The line that starts at byte `pos` and ends at its line end, at `stop` or at the end of
     // the text, whichever comes first (without the line end); `next` is the offset after it.
-    // False when `pos` is at or past the end or `stop`.
+    // False when `pos` is at or past the end or `stop`. Throws TextReadError when the
+    // file cannot be read.
     bool line(std::size_t pos, std::size_t stop, std::string_view& text, std::size_t& next);
 
 private:
     void fill(std::size_t pos);
 
-    int fd_ = -1;
+    TextWindow window_;       // the file's bytes [start, start + size) around the line
+    std::size_t want_ = 0;    // the window's size: larger for a line longer than it
     bool held_ = false;
     std::string_view text_;   // the held text
-    std::vector<char> buf_;   // file bytes [base_, base_ + have_)
-    std::size_t base_ = 0, have_ = 0;
-    bool atend_ = false;      // the buffer reaches the end of the file
 };
 
 }  // namespace marvex

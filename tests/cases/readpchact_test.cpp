@@ -6,18 +6,22 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <fstream>
 #include <sstream>
 
 #include "../results/op2writer.hpp"
 #include "casefixture.hpp"
+#include "casedata/casescr.hpp"
+#include "cases/pchfile.hpp"
 #include "cases/readpchact.hpp"
 #include "cases/readscr.hpp"
 #include "cases/resultsarray.hpp"
 #include "driver/casephase.hpp"
 #include "records/cordtab.hpp"
 #include "surface/gridarrays.hpp"
+#include "../support/onecore.hpp"
 
 namespace marvex::testing {
 namespace {
@@ -405,6 +409,120 @@ TEST(ReadPchAct, RealFilesGiveTheirReferenceDisplacements)
                 const double want = ref[k][static_cast<std::size_t>(2 + c)];
                 EXPECT_NEAR(ra.get(p + 1 + c), want, 1e-6 * std::abs(want))
                     << row.file << " grid " << ref[k][1] << " component " << c + 1;
+            }
+        }
+    }
+}
+
+// What an actuator read left: every actuator scratch record as bits, the actuator cases,
+// the report and the screen, and whether the run stopped.
+struct PchactOutcome {
+    std::vector<std::uint64_t> records;
+    std::vector<int> cases;
+    std::vector<std::string> report;
+    std::string screen;
+    bool stopped = false;
+};
+
+PchactOutcome pchact_readwith(const std::vector<std::string>& punch, TextBlocks sizes, int threads)
+{
+    PchactRun r;
+    r.ctx.actctl.fea = 1;  // ALL
+    r.ctx.iparam[6] = 1;   // NODATA YES
+    r.affile("act.pch", punch);
+    RunContext& ctx = r.ctx;
+    createcasetab(ctx, r.ds.cases.tab);
+    ctx.io.open(ctx.units.scr2, "", FileStatus::Scratch);
+    PchactOutcome out;
+    {
+        FirstCores cores(threads);
+        try {
+            readpchact(ctx, r.ds.cases.tab, r.ds.grids, kPchBigCase, sizes);
+        } catch (const RunStop&) {
+            out.stopped = true;
+        }
+    }
+    if (!out.stopped) {
+        ctx.io.rewind(ctx.units.scr2);
+        CaseRec rec;
+        while (getcaserec(ctx, ctx.units.scr2, rec)) {
+            out.records.push_back(static_cast<std::uint64_t>(rec.lc));
+            out.records.push_back(static_cast<std::uint64_t>(rec.entry));
+            for (double v : rec.v) out.records.push_back(std::bit_cast<std::uint64_t>(v));
+        }
+        for (int c = 1; c <= ctx.casecnt.nat; ++c) out.cases.push_back(r.ds.cases.tab.act[static_cast<std::size_t>(c - 1)].actsub);
+    }
+    out.report = r.report();
+    out.screen = r.screen;
+    return out;
+}
+
+void pchact_expectsame(const PchactOutcome& a, const PchactOutcome& b)
+{
+    EXPECT_EQ(a.stopped, b.stopped);
+    EXPECT_EQ(a.records, b.records);
+    EXPECT_EQ(a.cases, b.cases);
+    EXPECT_EQ(a.report, b.report);
+    EXPECT_EQ(a.screen, b.screen);
+}
+
+// Subcases in several blocks, one of them again (its grids keep their first values), grids
+// given twice in a block, grids on no surface, step lines inside a block, and a
+// basic-frame block passed over.
+std::vector<std::string> manyactuators()
+{
+    std::vector<std::string> l;
+    for (int sc : {10, 11, 12, 10, 13}) {
+        append(l, pchheader("ACT", "$DISPLACEMENTS", sc));
+        for (int pass = 0; pass < 2; ++pass) {
+            for (int n = 1; n <= 20; ++n) {
+                const int grid = 100 + 1 + (n * (sc % 7 + 2) + pass) % 20;  // 117..120 are on no surface
+                l.push_back(pchgrid(grid, act1(sc, n) + pass, -act6(sc, n), 0.5 * n));
+                l.push_back(pchcont(act6(sc, n), 0, act1(sc, n) / 3));
+                if (n == 7) l.push_back("$LOAD FACTOR =  1.0000000E+00");
+            }
+        }
+    }
+    append(l, actblock(14, "$DISP-BASIC"));
+    append(l, actblock(15));
+    return l;
+}
+
+TEST(ReadPchAct, WindowsAndBlocksOnTheCoresReadAsLineByLine)
+{
+    const std::vector<std::string> punch = manyactuators();
+    const PchactOutcome lines = pchact_readwith(punch, {0, 0}, 1);
+    ASSERT_FALSE(lines.stopped) << lines.screen;
+    ASSERT_EQ(lines.cases, (std::vector<int>{10, 11, 12, 13, 15}));
+    for (TextBlocks sizes : {TextBlocks{200, 1}, TextBlocks{333, 90}, TextBlocks{4096, 150}, TextBlocks{}}) {
+        for (int threads : {1, 2, 3, 64}) {
+            SCOPED_TRACE(std::to_string(sizes.window) + " " + std::to_string(sizes.block) + " on " + std::to_string(threads));
+            pchact_expectsame(lines, pchact_readwith(punch, sizes, threads));
+        }
+    }
+}
+
+TEST(ReadPchAct, TheFirstBadLineInFileOrderStopsWhateverTheBlocks)
+{
+    for (const std::string bad : {"value", "continuation"}) {
+        std::vector<std::string> punch = manyactuators();
+        // Two bad lines in the fourth block: the first stops the run.
+        std::size_t at = punch.size() * 7 / 10;
+        while (punch[at][0] != ' ') ++at;
+        if (bad == "value") {
+            punch[at].replace(30, 3, "abc");
+        } else {
+            punch[at + 1] = " " + punch[at + 1];
+        }
+        punch[at + 4].replace(50, 3, "x2y");
+        const PchactOutcome lines = pchact_readwith(punch, {0, 0}, 1);
+        ASSERT_TRUE(lines.stopped);
+        ASSERT_NE(lines.screen.find("act.pch, line " + std::to_string(at + (bad == "value" ? 1 : 2)) + "\n"), std::string::npos)
+            << lines.screen;
+        for (TextBlocks sizes : {TextBlocks{200, 1}, TextBlocks{1000, 64}, TextBlocks{}}) {
+            for (int threads : {1, 2, 3, 64}) {
+                SCOPED_TRACE(bad + " " + std::to_string(sizes.window) + " on " + std::to_string(threads));
+                pchact_expectsame(lines, pchact_readwith(punch, sizes, threads));
             }
         }
     }

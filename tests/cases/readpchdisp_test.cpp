@@ -2,8 +2,11 @@
 // whose grids give results in a turned CORD2R: restarts, eigenvectors, solution-set
 // blocks, complex forms, DFCASE factors, the load-case table and the results array.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <bit>
 #include <cmath>
 #include <cstdio>
@@ -519,6 +522,31 @@ TEST(ReadPchDisp, WindowsAndBlocksOnTheCoresReadAsLineByLine)
     }
 }
 
+// The same at two and three threads, for a grid given twice in a case and for the first bad
+// line of a later block: the records, the case table, the report and the screen of the read
+// line by line.
+TEST(ReadPchDisp, TwoAndThreeThreadsReadAsLineByLine)
+{
+    std::vector<std::string> good = fitpunch();
+    append(good, quadblock("TWICE", 8, 6e-3));
+    append(good, quadblock("TWICE AGAIN", 8, 7e-3));  // subcase 8 again: the first values stay
+    std::vector<std::string> bad = good;
+    auto at = std::find(bad.begin() + static_cast<long>(bad.size() / 2), bad.end(), pchcont(0, 0, 6e-3 * 3 / 100));
+    ASSERT_NE(at, bad.end());
+    at->replace(40, 3, "z.z");
+    for (const auto* punch : {&good, &bad}) {
+        const PchdispOutcome lines = pchdisp_readwith(*punch, {0, 0}, false);
+        EXPECT_EQ(lines.stopped, punch == &bad);
+        for (TextBlocks sizes : {TextBlocks{200, 1}, TextBlocks{1000, 64}, TextBlocks{}}) {
+            for (int threads : {2, 3}) {
+                SCOPED_TRACE(std::to_string(sizes.window) + " on " + std::to_string(threads));
+                FirstCores cores(threads);
+                pchdisp_expectsame(lines, pchdisp_readwith(*punch, sizes, false));
+            }
+        }
+    }
+}
+
 TEST(ReadPchDisp, TheFirstBadLineInFileOrderStopsWhateverTheBlocks)
 {
     std::vector<std::string> punch = fitpunch();
@@ -533,6 +561,37 @@ TEST(ReadPchDisp, TheFirstBadLineInFileOrderStopsWhateverTheBlocks)
     for (TextBlocks sizes : {TextBlocks{200, 1}, TextBlocks{1000, 64}, TextBlocks{}}) {
         pchdisp_expectsame(lines, pchdisp_readwith(punch, sizes, false));
         pchdisp_expectsame(lines, pchdisp_readwith(punch, sizes, true));
+    }
+}
+
+// Reads of the punch file fail from its third kilobyte on, as a disk or a network file
+// system may fail part-way through a file.
+ssize_t pchdisp_failingread(int fd, void* buf, std::size_t bytes, off_t at)
+{
+    if (at + static_cast<off_t>(bytes) > 2048) {
+        errno = EIO;
+        return -1;
+    }
+    return ::pread(fd, buf, bytes, at);
+}
+
+TEST(ReadPchDisp, AReadErrorStopsTheRunNamingTheFile)
+{
+    for (int threads : {1, 3}) {
+        PchdispFitRun r;
+        r.punch(fitpunch());
+        RunContext& ctx = r.ctx;
+        createcasetab(ctx, r.ds.cases.tab);
+        ctx.io.close(ctx.units.scr1);
+        ctx.io.open(ctx.units.scr1, "", FileStatus::Scratch);
+        ctx.io.setpieceread(&pchdisp_failingread);
+        FirstCores cores(threads);
+        r.expectstop([&] { readpchdisp(ctx, r.ds.cases.tab, r.ds.grids, {1000, 100}); });
+        const std::string file(rtrim(ctx.dffile.name));
+        EXPECT_NE(r.screen.find(" **Error: Read error in file " + file + "\n   " + std::strerror(EIO) + "\n"),
+                  std::string::npos)
+            << r.screen;
+        EXPECT_TRUE(contains(r.report(), " **Error: Read error in file " + file));
     }
 }
 

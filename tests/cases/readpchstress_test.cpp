@@ -3,6 +3,7 @@
 // stops, cut planes, the converted layout and the real OP2 files of the fixtures.
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -11,6 +12,7 @@
 #include "cases/readpchstress.hpp"
 #include "casedata/rotstressz.hpp"
 #include "lensfixture.hpp"
+#include "../support/onecore.hpp"
 
 namespace marvex::testing {
 namespace {
@@ -551,3 +553,143 @@ TEST(ReadPchStress, RealOp2SolidStressesMatchTheReference)
 
 }  // namespace
 }  // namespace marvex
+
+namespace marvex::testing {
+namespace {
+
+// What a stress read left: every case scratch record as bits, the case rows, the report and
+// the screen, and whether the run stopped.
+struct PchstressOutcome {
+    std::vector<std::uint64_t> records;
+    std::vector<std::string> rows;
+    std::vector<std::string> report;
+    std::string screen;
+    bool stopped = false;
+};
+
+PchstressOutcome pchstress_readwith(const std::vector<std::string>& punch, TextBlocks sizes, int threads)
+{
+    LensRun r;
+    r.ctx.iparam[6] = 1;  // NODATA YES
+    r.results(punch);
+    PchstressOutcome out;
+    {
+        FirstCores cores(threads);
+        try {
+            readpchstress(r.ctx, r.ds.cases.tab, r.ds.grids, r.elems, 1, sizes);
+        } catch (const RunStop&) {
+            out.stopped = true;
+        }
+    }
+    if (!out.stopped) {
+        r.ctx.io.rewind(r.ctx.units.scr1);
+        CaseRec rec;
+        while (getcaserec(r.ctx, r.ctx.units.scr1, rec)) {
+            out.records.push_back(static_cast<std::uint64_t>(rec.lc));
+            out.records.push_back(static_cast<std::uint64_t>(rec.entry));
+            for (double v : rec.v) out.records.push_back(std::bit_cast<std::uint64_t>(v));
+        }
+        for (int lc = 1; lc <= r.ctx.casecnt.ndt; ++lc) {
+            const CaseRow& row = r.ds.cases.tab.row(lc);
+            out.rows.push_back(std::to_string(row.subcase) + " " + row.title);
+        }
+    }
+    out.report = r.report();
+    out.screen = r.screen;
+    return out;
+}
+
+void pchstress_expectsame(const PchstressOutcome& a, const PchstressOutcome& b)
+{
+    EXPECT_EQ(a.stopped, b.stopped);
+    EXPECT_EQ(a.records, b.records);
+    EXPECT_EQ(a.rows, b.rows);
+    EXPECT_EQ(a.report, b.report);
+    EXPECT_EQ(a.screen, b.screen);
+}
+
+// Cases of the lens's hexahedra and tetrahedra, their elements in the basic and in a
+// turned frame, an element given twice in a case (its second values are passed over), an
+// element of no lens, a strain block among the stress blocks, a comment that ends a block,
+// and the first block again, which forgets the corners read before it.
+std::vector<std::string> manystresses()
+{
+    auto value = [](int eid, int subcase) {
+        return [eid, subcase](int j, int c) { return j == 0 ? 9.0e5 : cornervalue(eid, j, c) + 0.25 * subcase; };
+    };
+    std::vector<std::string> l;
+    for (int subcase : {1, 2, 3, 1, 2, 4}) {
+        appendlines(l, elemheader("HEXA", subcase, 67));
+        appendlines(l, punchsolid(101, subcase % 2 == 0 ? kCidTurned : 0, 9, value(101, subcase)));
+        appendlines(l, punchsolid(999, 0, 9, value(999, subcase)));
+        appendlines(l, punchsolid(102, 0, 9, value(102, subcase)));
+        appendlines(l, punchsolid(101, 0, 9, value(101, 50 + subcase)));
+        if (subcase == 3) l.push_back("$ a comment ends the block");
+        appendlines(l, elemheader("TETRA", subcase, 39, subcase == 2 ? "$ELEMENT STRAINS" : "$ELEMENT STRESSES"));
+        appendlines(l, punchsolid(201, kCidTurned, 5, value(201, subcase)));
+        appendlines(l, punchsolid(202, 0, 5, value(202, subcase)));
+    }
+    return l;
+}
+
+TEST(ReadPchStress, WindowsAndBlocksOnTheCoresReadAsLineByLine)
+{
+    const std::vector<std::string> punch = manystresses();
+    const PchstressOutcome lines = pchstress_readwith(punch, {0, 0}, 1);
+    ASSERT_FALSE(lines.stopped) << lines.screen;
+    ASSERT_EQ(lines.rows.size(), 3u);
+    ASSERT_GT(lines.records.size(), 8u * 13 * 2);
+    // Windows of a few lines to a few elements, blocks of a line or two: elements run across
+    // the ends of both.
+    for (TextBlocks sizes : {TextBlocks{200, 1}, TextBlocks{2000, 1}, TextBlocks{7000, 400}, TextBlocks{}}) {
+        for (int threads : {1, 2, 3, 64}) {
+            if (sizes.window == 200 && threads != 3) continue;
+            SCOPED_TRACE(std::to_string(sizes.window) + " " + std::to_string(sizes.block) + " on " + std::to_string(threads));
+            pchstress_expectsame(lines, pchstress_readwith(punch, sizes, threads));
+        }
+    }
+}
+
+TEST(ReadPchStress, TheFirstFaultInFileOrderStopsWhateverTheBlocks)
+{
+    struct Fault {
+        const char* what;
+        std::function<void(std::vector<std::string>&, std::size_t)> spoil;
+        const char* says;
+    };
+    // Each fault in an element of the fifth block, a second fault after it.
+    const Fault faults[] = {
+        {"value", [](std::vector<std::string>& l, std::size_t at) { l[at + 5].replace(30, 3, "x.y"); },
+         " **Format Error while reading stress"},
+        {"term count", [](std::vector<std::string>& l, std::size_t at) { l.erase(l.begin() + static_cast<long>(at) + 9); },
+         "  Hexa element does NOT have 193 terms"},
+        {"frame", [](std::vector<std::string>& l, std::size_t at) { l[at].replace(20, 8, fmt("(I8)", {77})); },
+         "***COORDINATE SYSTEM NOT FOUND, CID="},
+    };
+    for (const Fault& f : faults) {
+        std::vector<std::string> punch = manystresses();
+        std::size_t block = 0, at = 0;
+        for (std::size_t i = 0; i < punch.size(); ++i) {
+            if (punch[i].starts_with("$TITLE")) ++block;
+            if (block == 7 && punch[i].starts_with("       102")) {
+                at = i;
+                break;
+            }
+        }
+        ASSERT_GT(at, 0u);
+        punch[at + 64 + 20].replace(40, 3, "q.q");  // in the element after it: never reached
+        f.spoil(punch, at);
+        const PchstressOutcome lines = pchstress_readwith(punch, {0, 0}, 1);
+        ASSERT_TRUE(lines.stopped) << f.what;
+        ASSERT_NE(lines.screen.find(f.says), std::string::npos) << f.what << "\n" << lines.screen;
+        for (TextBlocks sizes : {TextBlocks{2000, 1}, TextBlocks{7000, 400}, TextBlocks{}}) {
+            for (int threads : {1, 2, 3, 64}) {
+                SCOPED_TRACE(std::string(f.what) + " " + std::to_string(sizes.window) + " on " + std::to_string(threads));
+                pchstress_expectsame(lines, pchstress_readwith(punch, sizes, threads));
+            }
+        }
+    }
+}
+
+}  // namespace
+}  // namespace marvex::testing

@@ -2,8 +2,14 @@
 // their three forms, the bulk-data TEMP cards read when no block is selected (through the
 // driver's case phase), SID selection, file lists and the stops.
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <bit>
+#include <cerrno>
+#include <cstring>
 
 #include "../results/op2writer.hpp"
+#include "../support/onecore.hpp"
 #include "cases/readpchtemp.hpp"
 #include "cases/readtemp2.hpp"
 #include "driver/casephase.hpp"
@@ -168,6 +174,156 @@ TEST(ReadPchTemp, TemperaturesOfAnOp2FileAreReadFromItsConvertedText)
     EXPECT_DOUBLE_EQ(tz(rec, 1, 2), 0.5);
     EXPECT_DOUBLE_EQ(tz(rec, 1, 14), 6.5);
     EXPECT_DOUBLE_EQ(tz(rec, 1, 15), 1.5);
+}
+
+// What a temperature read left: every case scratch record as bits, the case rows, the
+// report and the screen, and whether the run stopped.
+struct PchtempOutcome {
+    std::vector<std::uint64_t> records;
+    std::vector<std::string> rows;
+    std::vector<std::string> report;
+    std::string screen;
+    bool stopped = false;
+};
+
+PchtempOutcome pchtemp_readwith(const std::vector<std::string>& punch, TextBlocks sizes, int threads)
+{
+    LensRun r;
+    r.ctx.runcontrol.soltype = SolType::Dndt;
+    r.ctx.iparam[6] = 1;  // NODATA YES
+    r.results(punch);
+    PchtempOutcome out;
+    {
+        FirstCores cores(threads);
+        try {
+            readpchtemp(r.ctx, r.ds.cases.tab, r.ds.grids, sizes);
+        } catch (const RunStop&) {
+            out.stopped = true;
+        }
+    }
+    if (!out.stopped) {
+        r.ctx.io.rewind(r.ctx.units.scr1);
+        CaseRec rec;
+        while (getcaserec(r.ctx, r.ctx.units.scr1, rec)) {
+            out.records.push_back(static_cast<std::uint64_t>(rec.lc));
+            out.records.push_back(static_cast<std::uint64_t>(rec.entry));
+            for (double v : rec.v) out.records.push_back(std::bit_cast<std::uint64_t>(v));
+        }
+        for (int lc = 1; lc <= r.ctx.casecnt.ndt; ++lc) {
+            const CaseRow& row = r.ds.cases.tab.row(lc);
+            out.rows.push_back(std::to_string(row.subcase) + " " + row.title);
+        }
+    }
+    out.report = r.report();
+    out.screen = r.screen;
+    return out;
+}
+
+void pchtemp_expectsame(const PchtempOutcome& a, const PchtempOutcome& b)
+{
+    EXPECT_EQ(a.stopped, b.stopped);
+    EXPECT_EQ(a.records, b.records);
+    EXPECT_EQ(a.rows, b.rows);
+    EXPECT_EQ(a.report, b.report);
+    EXPECT_EQ(a.screen, b.screen);
+}
+
+// A large-field card of three grids and its continuation line, as NASTRAN punches them.
+std::vector<std::string> largecard(int sid, int g1, double t1, int g2, double t2, int g3, double t3)
+{
+    return {"TEMP*   " + fmt("(I16,I16,1PE16.8,I16)", {sid, g1, t1, g2}), "*       " + fmt("(1PE16.8,I16,1PE16.8)", {t2, g3, t3})};
+}
+
+// Cases of every form of card, the grids in another order in each, every grid twice in a
+// case (the first value stays), grids on no lens, lines that are no card, a large-field
+// card without its continuation line, a block passed over, a comment that ends a block,
+// and the first block again, which starts the cases anew.
+std::vector<std::string> manytemps()
+{
+    std::vector<std::string> l = {readpchtemp_small(1, 12, "5.")};
+    for (int subcase : {1, 2, 3, 9, 1, 2, 4}) {
+        appendlines(l, tempheader(subcase, "T" + std::to_string(subcase)));
+        for (int pass = 0; pass < 3; ++pass) {
+            for (int k = 0; k < 14; ++k) {
+                const int g = 1 + (k * (subcase + 2) + pass) % 14;  // 14 is on no lens
+                const double t = 20.0 + subcase + 0.125 * k + pass;
+                switch ((k + pass + subcase) % 5) {
+                case 0: l.push_back(readpchtemp_small(subcase, g, fmt("(F8.3)", {t}), 1 + g % 13, "300", 50, "1.5+2")); break;
+                case 1: appendlines(l, largecard(subcase, g, t, 1 + (g + 4) % 13, -t, 1 + (g + 7) % 13, 2 * t)); break;
+                case 2: l.push_back("TEMP," + std::to_string(subcase) + "," + std::to_string(g) + "," + fmt("(F8.2)", {t}) + ",,"); break;
+                case 3: l.push_back(largecard(subcase, g, t, 1 + (g + 1) % 13, t + 1, 0, 0)[0]); break;
+                default: l.push_back("GRID    " + std::to_string(g)); break;
+                }
+            }
+        }
+        if (subcase == 3) l.push_back("$ a comment ends the block");
+        if (subcase == 3) l.push_back(readpchtemp_small(3, 2, "99."));
+    }
+    return l;
+}
+
+TEST(ReadPchTemp, WindowsAndBlocksOnTheCoresReadAsLineByLine)
+{
+    const std::vector<std::string> punch = manytemps();
+    const PchtempOutcome lines = pchtemp_readwith(punch, {0, 0}, 1);
+    ASSERT_FALSE(lines.stopped);
+    ASSERT_EQ(lines.records.size(), 8u * 3 * 14);  // three cases after the restart, every lens entry
+    // Windows of a few lines and blocks of a line or two: large-field cards meet their
+    // continuation lines across the windows' ends.
+    for (TextBlocks sizes : {TextBlocks{200, 1}, TextBlocks{333, 90}, TextBlocks{4096, 150}, TextBlocks{}}) {
+        for (int threads : {1, 2, 3, 64}) {
+            SCOPED_TRACE(std::to_string(sizes.window) + " " + std::to_string(sizes.block) + " on " + std::to_string(threads));
+            pchtemp_expectsame(lines, pchtemp_readwith(punch, sizes, threads));
+        }
+    }
+}
+
+TEST(ReadPchTemp, TheFirstBadLineInFileOrderStopsWhateverTheBlocks)
+{
+    std::vector<std::string> punch = manytemps();
+    // Two bad cards deep in the sixth block, a continuation line among them: the first stops.
+    const std::size_t at = punch.size() - 30;
+    ASSERT_EQ(punch[at].compare(0, 4, "TEMP"), 0) << punch[at];
+    std::size_t cont = at + 1;
+    while (punch[cont][0] != '*') ++cont;
+    punch[cont].replace(30, 2, "x1");
+    punch[cont + 4] = readpchtemp_small(2, 3, "2.0y");
+    const PchtempOutcome lines = pchtemp_readwith(punch, {0, 0}, 1);
+    ASSERT_TRUE(lines.stopped);
+    ASSERT_TRUE(contains(lines.report, " **Format Error while reading temperatures   "));
+    ASSERT_NE(lines.screen.find(punch[cont]), std::string::npos);
+    ASSERT_NE(lines.screen.find(", line " + std::to_string(cont + 1) + "\n"), std::string::npos) << lines.screen;
+    for (TextBlocks sizes : {TextBlocks{200, 1}, TextBlocks{1000, 64}, TextBlocks{}}) {
+        for (int threads : {1, 2, 3, 64}) {
+            SCOPED_TRACE(std::to_string(sizes.window) + " on " + std::to_string(threads));
+            pchtemp_expectsame(lines, pchtemp_readwith(punch, sizes, threads));
+        }
+    }
+}
+
+// Reads of the punch file fail from its second kilobyte on, as a disk or a network file
+// system may fail part-way through a file.
+ssize_t pchtemp_failingread(int fd, void* buf, std::size_t bytes, off_t at)
+{
+    if (at + static_cast<off_t>(bytes) > 1024) {
+        errno = EIO;
+        return -1;
+    }
+    return ::pread(fd, buf, bytes, at);
+}
+
+TEST(ReadPchTemp, AReadErrorStopsTheRunNamingTheFile)
+{
+    LensRun r;
+    r.ctx.runcontrol.soltype = SolType::Dndt;
+    r.ctx.iparam[6] = 1;
+    r.results(manytemps());
+    r.ctx.io.setpieceread(&pchtemp_failingread);
+    const std::string screen = screenofstop(r.ctx, [&] { readpchtemp(r.ctx, r.ds.cases.tab, r.ds.grids, {512, 64}); });
+    const std::string file(rtrim(r.ctx.dffile.name));
+    EXPECT_NE(screen.find(" **Error: Read error in file " + file + "\n   " + std::strerror(EIO) + "\n"), std::string::npos)
+        << screen;
+    EXPECT_TRUE(contains(r.report(), " **Error: Read error in file " + file));
 }
 
 // The driver's case phase for a DNDT run: no selected temperature block, so the TEMP

@@ -3,11 +3,13 @@
 // the stops for unreadable, truncated and disagreeing blocks.
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include "../support/onecore.hpp"
 #include "../support/stopcapture.hpp"
 #include "../support/tempdir.hpp"
 #include "facfilewriters.hpp"
@@ -273,4 +275,99 @@ TEST(ReadFacPch, TabsAndBlankLinesInABlock)
     EXPECT_EQ(run.t.nmode, 4);
 }
 
+namespace {
+
+// What the two passes over a modal-factor file left: the counts, modes, steps and factors as
+// bits, the screen, and whether the run stopped.
+struct FacpchOutcome {
+    std::vector<std::uint64_t> bits;
+    std::string screen;
+    bool stopped = false;
+};
+
+FacpchOutcome facpch_readwith(const std::string& text, TextBlocks sizes, int threads)
+{
+    PchRun run;
+    run.open(text);
+    FacpchOutcome out;
+    run.ctx.io.capturescreen(&out.screen);
+    {
+        testing::FirstCores cores(threads);
+        try {
+            readfacpch(run.ctx, 1, run.t, kPchUnit, 1, sizes);
+            readfacpch(run.ctx, 2, run.t, kPchUnit, 1, sizes);
+        } catch (const RunStop&) {
+            out.stopped = true;
+        }
+    }
+    run.ctx.io.capturescreen(nullptr);
+    out.bits = {static_cast<std::uint64_t>(run.t.nmode), static_cast<std::uint64_t>(run.t.nstep)};
+    for (int m : run.t.modes) out.bits.push_back(static_cast<std::uint64_t>(m));
+    for (double v : run.t.steps) out.bits.push_back(std::bit_cast<std::uint64_t>(v));
+    for (const std::complex<float>& q : run.t.fac) {
+        out.bits.push_back(std::bit_cast<std::uint32_t>(q.real()));
+        out.bits.push_back(std::bit_cast<std::uint32_t>(q.imag()));
+    }
+    return out;
+}
+
+// Twelve points and nine steps.
+FacSet twelvebynine()
+{
+    FacSet s;
+    for (int i = 0; i < 12; ++i) s.points.push_back(100 + 7 * i % 12);
+    for (int j = 0; j < 9; ++j) {
+        s.steps.push_back(10.0 + 2.5 * j);
+        s.factors.emplace_back();
+        for (int i = 0; i < 12; ++i) s.factors.back().emplace_back(0.001 * (i + 1) + 0.0001 * j, -0.0002 * (i + 1) * (j + 1));
+    }
+    return s;
+}
+
+TEST(ReadFacPch, WindowsAndBlocksOnTheCoresReadAsLineByLine)
+{
+    const FacSet s = twelvebynine();
+    const std::string good = testing::pchfile(s, PchForm::MagPhase, false);
+    std::vector<std::pair<std::string, std::string>> files;
+    for (PchForm form : {PchForm::Real, PchForm::RealImag, PchForm::MagPhase})
+        for (bool points : {false, true})
+            files.emplace_back(std::to_string(static_cast<int>(form)) + (points ? " points" : " steps"),
+                               testing::pchfile(s, form, points));
+    // Faults deep in a later block, a second fault after each: the first stops the run. A
+    // block is its six header lines and step line, then entries of four lines.
+    const std::size_t late = PchLines(good).find("$TITLE", 7);
+    const std::size_t entry2 = late + 7 + 4 * 2;
+    auto spoiled = [&](std::size_t at, const std::string& from, const std::string& to) {
+        PchLines l(good);
+        std::string& line = l.lines[at];
+        line.replace(line.find(from), from.size(), to);
+        std::string& after = l.lines[at + 9];
+        after.replace(after.find("E"), 1, "x");
+        return l.text();
+    };
+    files.emplace_back("unreadable value", spoiled(entry2, "E", "y"));
+    files.emplace_back("continuation without -", spoiled(entry2 + 5, "-CONT-", " CONT-"));
+    files.emplace_back("other point", spoiled(entry2, fmt_i(s.points[2], 10), fmt_i(999, 10)));
+    {
+        PchLines l(good);
+        l.lines.insert(l.lines.begin() + static_cast<std::ptrdiff_t>(entry2 + 2), "");
+        files.emplace_back("blank line", l.text());
+    }
+    for (const auto& [what, text] : files) {
+        const FacpchOutcome lines = facpch_readwith(text, {0, 0}, 1);
+        const bool bad = !what.ends_with("points") && !what.ends_with("steps");
+        EXPECT_EQ(lines.stopped, bad) << what << "\n" << lines.screen;
+        for (TextBlocks sizes : {TextBlocks{200, 1}, TextBlocks{333, 90}, TextBlocks{}}) {
+            for (int threads : {1, 2, 3, 64}) {
+                SCOPED_TRACE(what + " " + std::to_string(sizes.window) + " on " + std::to_string(threads));
+                const FacpchOutcome got = facpch_readwith(text, sizes, threads);
+                EXPECT_EQ(got.stopped, lines.stopped);
+                EXPECT_EQ(got.bits, lines.bits);
+                EXPECT_EQ(got.screen, lines.screen);
+            }
+        }
+    }
+}
+
+}  // namespace
 }  // namespace marvex

@@ -3,12 +3,14 @@
 // the frequency check and the state-space rows written to ssscr.
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "../support/onecore.hpp"
 #include "../support/stopcapture.hpp"
 #include "../support/tempdir.hpp"
 #include "../support/textfiles.hpp"
@@ -494,6 +496,117 @@ TEST(ModeShapes, StateSpaceRowsReadBackFromSsscr)
             EXPECT_EQ(recs[static_cast<std::size_t>(12 + c)][static_cast<std::size_t>(m - 1)], 0.0);
         }
     EXPECT_EQ(recs.back(), damptotal);
+}
+
+// What a mode-shape read left: the modal forces and the state-space rows as bits, the
+// screen, and whether the run stopped.
+struct ShapeOutcome {
+    std::vector<std::uint64_t> bits;
+    std::string screen;
+    bool stopped = false;
+};
+
+ShapeOutcome shape_readwith(const std::string& path, TextBlocks sizes, int threads)
+{
+    ShapeRun r;
+    SsOpts& so = r.ctx.ssopts;
+    so.ssgen = 1;
+    so.forcein = 1;
+    so.nxforce = 1;
+    so.xforce.id[1] = 4;
+    so.nodeout = 1;
+    so.nxnode = 1;
+    so.xnode.id[1] = 3;
+    r.casemode = {{1, 1}, {1, 2}, {1, 3}, {2, 1}};
+    r.freq = {10.0, 20.0, 30.0, 10.0};
+    r.modeforce.assign(r.casemode.size() * 2, 0.0);
+    r.ss = makessrows(r.ctx, static_cast<int>(r.casemode.size()));
+    EXPECT_TRUE(r.ctx.io.open(r.ctx.units.dist, path, FileStatus::Old));
+    ShapeOutcome out;
+    r.ctx.io.capturescreen(&out.screen);
+    {
+        testing::FirstCores cores(threads);
+        try {
+            readmodeshapetext(r.ctx, r.casemode, r.freq, r.forces, r.modeforce, r.ss, r.ctx.units.dist, 0, sizes);
+        } catch (const RunStop&) {
+            out.stopped = true;
+        }
+    }
+    r.ctx.io.capturescreen(nullptr);
+    for (double v : r.modeforce) out.bits.push_back(std::bit_cast<std::uint64_t>(v));
+    for (double v : r.ss.forcerows) out.bits.push_back(std::bit_cast<std::uint64_t>(v));
+    for (double v : r.ss.outrows) out.bits.push_back(std::bit_cast<std::uint64_t>(v));
+    return out;
+}
+
+// Blocks of two subcases, grids given twice (the first stays), grids nothing reads, a block
+// of a mode no case has, and the first block again, which starts the reading over.
+std::vector<std::string> manyshapes()
+{
+    std::vector<std::string> l;
+    for (auto [subcase, mode] : {std::pair{1, 1}, {1, 2}, {2, 1}, {1, 7}, {1, 3}, {1, 1}, {1, 2}}) {
+        l.push_back("$TITLE   = MODES");
+        l.push_back("$EIGENVECTOR");
+        l.push_back("$REAL OUTPUT");
+        l.push_back(fmt("(A,I11)", {"$SUBCASE ID = ", subcase}));
+        l.push_back(fmt("(A,E14.7,A,I6)", {"$EIGENVALUE = ", eigenvalue(mode), "  MODE =", mode}));
+        for (int pass = 0; pass < 2; ++pass)
+            for (int n = 0; n < 12; ++n) {
+                const int g = 1 + (n * (mode + subcase + 2) + pass) % 12;  // 6..12 feed nothing
+                const double scale = 1.0 + pass + 0.5 * subcase;
+                l.push_back(fmt("(I10,7X,A1,5X,3(1P,E13.6,5X))",
+                                {g, "G", scale * phi(g, mode, 0), scale * phi(g, mode, 1), scale * phi(g, mode, 2)}));
+                l.push_back(fmt("(A6,17X,3(1P,E13.6,5X))",
+                                {"-CONT-", scale * phi(g, mode, 3), scale * phi(g, mode, 4), scale * phi(g, mode, 5)}));
+            }
+    }
+    return l;
+}
+
+TEST(ModeShapes, WindowsAndBlocksOnTheCoresReadAsLineByLine)
+{
+    testing::TempDir dir;
+    const std::string path = dir.file("modes.pch");
+    testing::writelines(path, manyshapes());
+    const ShapeOutcome lines = shape_readwith(path, {0, 0}, 1);
+    ASSERT_FALSE(lines.stopped) << lines.screen;
+    for (TextBlocks sizes : {TextBlocks{200, 1}, TextBlocks{333, 90}, TextBlocks{4096, 150}, TextBlocks{}}) {
+        for (int threads : {1, 2, 3, 64}) {
+            SCOPED_TRACE(std::to_string(sizes.window) + " " + std::to_string(sizes.block) + " on " + std::to_string(threads));
+            const ShapeOutcome got = shape_readwith(path, sizes, threads);
+            EXPECT_EQ(got.bits, lines.bits);
+            EXPECT_EQ(got.screen, lines.screen);
+        }
+    }
+}
+
+TEST(ModeShapes, TheFirstBadLineInFileOrderStopsWhateverTheBlocks)
+{
+    for (const std::string bad : {"value", "continuation", "blank"}) {
+        testing::TempDir dir;
+        const std::string path = dir.file("modes.pch");
+        std::vector<std::string> l = manyshapes();
+        // Two faults in the sixth block: the first stops the run.
+        std::size_t at = l.size() * 6 / 7 + 7;
+        while (l[at].compare(0, 6, "-CONT-") == 0) ++at;
+        if (bad == "value") l[at].replace(30, 3, "a.b");
+        if (bad == "continuation") l[at + 1].replace(50, 3, "c.d");
+        if (bad == "blank") l[at + 1] = "";
+        l[at + 6].replace(40, 3, "e.f");
+        testing::writelines(path, l);
+        const ShapeOutcome lines = shape_readwith(path, {0, 0}, 1);
+        ASSERT_TRUE(lines.stopped) << bad;
+        EXPECT_NE(lines.screen.find(", line " + std::to_string(at + (bad == "value" ? 1 : 2)) + "\n"), std::string::npos)
+            << bad << "\n" << lines.screen;
+        for (TextBlocks sizes : {TextBlocks{200, 1}, TextBlocks{1000, 64}, TextBlocks{}}) {
+            for (int threads : {1, 2, 3, 64}) {
+                SCOPED_TRACE(bad + " " + std::to_string(sizes.window) + " on " + std::to_string(threads));
+                const ShapeOutcome got = shape_readwith(path, sizes, threads);
+                EXPECT_EQ(got.bits, lines.bits);
+                EXPECT_EQ(got.screen, lines.screen);
+            }
+        }
+    }
 }
 
 }  // namespace

@@ -1,9 +1,15 @@
 // The model read phase on a hand-written NASTRAN model split over two nested include
 // files, from the deck's records to the kept elements, node records, element node check
 // and model copies.
+#include <unistd.h>
+
+#include <atomic>
 #include <bit>
-#include <optional>
+#include <cerrno>
+#include <climits>
 #include <cmath>
+#include <cstring>
+#include <optional>
 
 #include "common/fortran_format.hpp"
 #include "deck/readdeck.hpp"
@@ -344,6 +350,72 @@ TEST(ReadModel, GridsAssignedInBlocksStopAsOneByOne)
                 SCOPED_TRACE(std::string(c.name) + " " + std::to_string(sizes.window) + " " + std::to_string(sizes.block) +
                              " cores " + std::to_string(cores));
                 readmodel_expectsame(walked, readmodel_with(sizes, cores, false, false, c.extra));
+            }
+        }
+    }
+}
+
+// Reads of the model's files that count themselves and fail, from the read numbered
+// `readmodel_failfrom` on, with an input/output error: a disk or a network file system
+// failing part-way through the model.
+std::atomic<long> readmodel_reads{0};
+std::atomic<long> readmodel_failfrom{LONG_MAX};
+ssize_t readmodel_failingread(int fd, void* buf, std::size_t bytes, off_t at)
+{
+    if (readmodel_reads++ >= readmodel_failfrom) {
+        errno = EIO;
+        return -1;
+    }
+    return ::pread(fd, buf, bytes, at);
+}
+
+// The reads of one model read with a read of the files failing from read `from` on.
+ModelOutcome readmodel_failing(TextBlocks sizes, int cores, long from, long& reads)
+{
+    readmodel_reads = 0;
+    readmodel_failfrom = from;
+    test::ModelRun run;
+    run.openreport();
+    writerichmodel(run);
+    readmodel_describe(run);
+    run.openmodel(run.path("main.bdf"));
+    run.ctx.io.setpieceread(&readmodel_failingread);
+    ModelOutcome out;
+    ModelTables tables;
+    {
+        std::optional<testing::FirstCores> guard;
+        if (cores > 0) guard.emplace(cores);
+        out.code = run.stopcode([&] { readmodel(run.ctx, tables, nullptr, sizes); });
+    }
+    reads = readmodel_reads;
+    out.screen = run.screen;
+    return out;
+}
+
+// A read that fails anywhere in the model's files (the include scan, the windows of the
+// grid and element scans, the walk line by line) stops the run with the file and the
+// system's message: the model is never cut short without a word.
+TEST(ReadModel, AReadErrorAnywhereInTheFilesStopsTheRun)
+{
+    for (TextBlocks sizes : {TextBlocks{0, 0}, TextBlocks{64, 1}, TextBlocks{700, 90}}) {
+        for (int cores : {1, 3}) {
+            long reads = 0;
+            const ModelOutcome whole = readmodel_failing(sizes, cores, LONG_MAX, reads);
+            ASSERT_EQ(whole.code, -1) << whole.screen;
+            ASSERT_GT(reads, 2);
+            for (long from = 0; from < reads; from += std::max(1L, reads / 12)) {
+                SCOPED_TRACE(std::to_string(sizes.window) + " cores " + std::to_string(cores) + " failing from read " +
+                             std::to_string(from) + " of " + std::to_string(reads));
+                long n = 0;
+                const ModelOutcome cut = readmodel_failing(sizes, cores, from, n);
+                EXPECT_EQ(cut.code, 1);
+                const std::size_t at = cut.screen.find(" **Error: Read error in file ");
+                ASSERT_NE(at, std::string::npos) << cut.screen;
+                const std::string rest = cut.screen.substr(at);
+                EXPECT_TRUE(rest.find("main.bdf\n") != std::string::npos || rest.find("part1.inc\n") != std::string::npos ||
+                            rest.find("part2.inc\n") != std::string::npos)
+                    << rest;
+                EXPECT_NE(rest.find("\n   " + std::string(std::strerror(EIO)) + "\n"), std::string::npos) << rest;
             }
         }
     }
