@@ -10,6 +10,8 @@
 // vanish when closed or when the process ends, whatever way it ends.
 #include "common/channels.hpp"
 
+#include "common/textwindow.hpp"
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -336,8 +338,14 @@ bool ChannelTable::readline(ChannelFile& f, std::string& line)
         ~LineBuffer() { std::free(text); }
     };
     thread_local LineBuffer lb;
+    errno = 0;
     ssize_t n = ::getline(&lb.text, &lb.capacity, f.fp);
     if (n <= 0) {
+        if (std::ferror(f.fp)) {
+            const std::string reason = sysreason();
+            std::clearerr(f.fp);
+            throw TextReadError{f.name, reason};
+        }
         f.atend = true;
         return false;
     }

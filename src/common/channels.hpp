@@ -98,8 +98,10 @@ public:
     void flush(int unit);
 
     // Formatted sequential input: the next record without its line end ('\r' dropped).
-    // Returns false at the end of the file. lineno() counts the records read since the
-    // open or the last rewind, for messages that name the line.
+    // Returns false at the end of the file. A read that fails (a disk or network error) is
+    // not the end of the file: it throws TextReadError (common/textwindow.hpp) naming the
+    // file and the system's message, which the run turns into its stop. lineno() counts the
+    // records read since the open or the last rewind, for messages that name the line.
     bool read(int unit, std::string& line);
     std::int64_t lineno(int unit) const;
 

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <exception>
 
+#include "common/textwindow.hpp"
 #include "run/runcontext.hpp"
 #include "run/stop.hpp"
 #include "deck/checkoptions.hpp"
@@ -42,6 +43,13 @@ int runmain(RunContext& ctx, const std::function<void(RunContext&)>& afterchecks
     } catch (const RunStop& stop) {
         ctx.io.closeall();
         return stop.code;
+    } catch (const TextReadError& e) {
+        // A line read that failed part-way: the run stops as every reader's read error does.
+        try {
+            stoprun(ctx, textreaderror(e));
+        } catch (const RunStop& stop) {
+            return stop.code;
+        }
     } catch (const std::exception& e) {
         // A failure no reader foresaw (a file that vanished, memory exhausted) still ends
         // the run with a message and status 1 rather than an abort.

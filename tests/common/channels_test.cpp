@@ -8,7 +8,10 @@
 #include <cstring>
 #include <unistd.h>
 
+#include <fcntl.h>
+
 #include "common/channels.hpp"
+#include "common/textwindow.hpp"
 #include "run/runcontext.hpp"
 #include "run/stop.hpp"
 #include "run/unfrecord.hpp"
@@ -126,6 +129,45 @@ TEST_F(ChannelsTest, CarriageReturnsAndLongLines)
     io.backspace(12);
     ASSERT_TRUE(io.read(12, line));
     EXPECT_EQ(line, "last");
+}
+
+// The descriptor the process holds open on `file`, found through /proc/self/fd; -1 if none.
+int channelstest_fdof(const fs::path& file)
+{
+    for (const auto& e : fs::directory_iterator("/proc/self/fd")) {
+        std::error_code ec;
+        const fs::path target = fs::read_symlink(e.path(), ec);
+        if (!ec && target == fs::canonical(file)) return std::stoi(e.path().filename().string());
+    }
+    return -1;
+}
+
+TEST_F(ChannelsTest, AReadThatFailsPartWayIsNoEndOfFile)
+{
+    // The file is made unreadable after it is opened: its descriptor is replaced by one of a
+    // folder, so the next read from the disk fails (as on a failing disk or network mount).
+    std::ofstream out(path("lines.txt"));
+    for (int i = 0; i < 100000; ++i) out << "line " << i << "\n";
+    out.close();
+    ChannelTable io;
+    ASSERT_TRUE(io.open(12, path("lines.txt"), FileStatus::Old));
+    std::string line;
+    ASSERT_TRUE(io.read(12, line));
+    const int fd = channelstest_fdof(path("lines.txt"));
+    ASSERT_GE(fd, 0);
+    const int folder = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY);
+    ASSERT_GE(folder, 0);
+    ASSERT_EQ(::dup2(folder, fd), fd);
+    ::close(folder);
+    int lines = 1;
+    try {
+        while (io.read(12, line)) ++lines;
+        ADD_FAILURE() << "the failed read was taken for the end of the file after " << lines << " lines";
+    } catch (const TextReadError& e) {
+        EXPECT_EQ(e.file, path("lines.txt"));
+        EXPECT_FALSE(e.reason.empty());
+        EXPECT_LT(lines, 100000);
+    }
 }
 
 TEST_F(ChannelsTest, ANulByteStaysInItsLine)

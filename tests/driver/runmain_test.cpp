@@ -7,6 +7,7 @@
 #include <iterator>
 #include <stdexcept>
 
+#include "common/textwindow.hpp"
 #include "run/runcontext.hpp"
 #include "driver/runmain.hpp"
 #include "../support/tempdir.hpp"
@@ -61,6 +62,16 @@ TEST(Runmain, AnUnforeseenFailureEndsWithStatusOne)
     MainDeckRun run;
     int status = runmain(run.ctx, [](RunContext&) { throw std::runtime_error("file vanished"); });
     EXPECT_EQ(status, 1);
+}
+
+TEST(Runmain, AFailedLineReadStopsTheRunNamingTheFile)
+{
+    MainDeckRun run;
+    int status = runmain(run.ctx, [](RunContext&) { throw TextReadError{"/data/lens.pch", "Input/output error"}; });
+    EXPECT_EQ(status, 1);
+    EXPECT_NE(run.screen.find(" **Error: Read error in file /data/lens.pch\n   Input/output error"), std::string::npos)
+        << run.screen;
+    EXPECT_NE(run.report().find(" **Error: Read error in file /data/lens.pch"), std::string::npos);
 }
 
 TEST(Runmain, TwoMissingFilesGiveBothErrorBlocksAndOneStop)
