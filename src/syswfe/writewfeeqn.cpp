@@ -349,7 +349,8 @@ void wfeeqn_responses(WfeeqnWrite& w, const std::vector<std::int64_t>& listed, d
                         "   no DRESP2 is written for its total system WFE RMS"});
     } else {
         ctx.io.write(eq, "dresp2  " + fmt_i(w.wfeid, 8) + " SYSWFE " + " RSS    ");
-        std::string line = std::string(8, ' ') + "dresp1  ";
+        std::string line(8, ' ');
+        line += "dresp1  ";  // appended: GCC 12 warns falsely of the bounds of `blank + text` here
         for (std::size_t k = 0; k < listed.size(); ++k) {
             if (k > 0 && k % 6 == 0) {
                 ctx.io.write(eq, line);
