@@ -208,18 +208,20 @@ std::size_t workercount()
     return p.workers.size();
 }
 
-// Hands j to up to `helpers` workers.
-void post(Pool& p, Job& j, std::size_t helpers)
+// Hands j to up to `helpers` workers; returns how many it asked for (0: the pool has none).
+std::size_t post(Pool& p, Job& j, std::size_t helpers)
 {
     std::lock_guard<std::mutex> lock(p.mu);
-    j.wanted = std::min(helpers, p.workers.size());
-    if (j.wanted == 0) return;
+    const std::size_t wanted = std::min(helpers, p.workers.size());
+    j.wanted = wanted;
+    if (wanted == 0) return 0;
     p.posted.push_back(&j);
-    if (j.wanted >= p.workers.size()) {
+    if (wanted >= p.workers.size()) {
         p.wake.notify_all();
     } else {
-        for (std::size_t k = 0; k < j.wanted; ++k) p.wake.notify_one();
+        for (std::size_t k = 0; k < wanted; ++k) p.wake.notify_one();
     }
+    return wanted;
 }
 
 // Withdraws j and waits until the workers that took it have left; then passes on the
@@ -318,9 +320,7 @@ AsideTask::AsideTask(std::size_t nblocks, std::function<void(std::size_t)> body)
         runblocks(j);
         return;
     }
-    Pool& p = startedpool();
-    post(p, j, nblocks);
-    if (j.wanted == 0) runblocks(j);  // no worker: the work is done here and now
+    if (post(startedpool(), j, nblocks) == 0) runblocks(j);  // no worker: the work is done here and now
 }
 
 AsideTask::AsideTask(std::function<void()> work)

@@ -264,10 +264,10 @@ constexpr std::int64_t kVoxChunk = 1 << 18;     // at most this many voxels per 
 constexpr std::int64_t kVoxRowBlocks = 64;      // most blocks of rows of one chunk
 
 // ELEM: every voxel centre located in the lens elements. A chunk of kVoxLayers voxel layers
-// is located in fixed blocks, one j row over the chunk's layers each, by a search walker
-// restarted at the block's start (so the elements found do not depend on the thread count,
-// and a row meets the same elements layer after layer); the blocks go over the cores, and
-// the chunk's powers are then spread in voxel order. A print level that traces the search
+// is located one j row over the chunk's layers at a time, by a search walker restarted at
+// the row's start (so the elements found do not depend on the thread count, and a row
+// meets the same elements layer after layer); runs of neighbouring rows go over the cores
+// as blocks, and the chunk's powers are then spread in voxel order. A print level that traces the search
 // locates on one thread; each voxel's trace lines come before its power is spread.
 void qvox_elem(RunContext& ctx, const GridArrays& g, const ElemTable& elems, VoxLens& lens, int cid, VoxGrid& v,
                double qscale, std::span<double> load, VoxTotals& t)
