@@ -3,16 +3,17 @@
 // A loop is a job: a block counter that every thread running the job advances to take its
 // next block. The caller posts the job for as many workers as can help, runs blocks itself,
 // then withdraws the job and waits for the workers that took it. Workers sleep on one
-// condition variable while no job wants help.
+// condition variable while no job wants help; a short spin before sleeping was tried and
+// gained nothing on back-to-back loops while it cost CPU time on a loaded machine. A loop
+// whose blocks the caller finishes before a worker wakes waits for none.
 #include "common/parallel.hpp"
 
 #include <sched.h>
 
 #include <algorithm>
 #include <atomic>
-#include <cerrno>
-#include <climits>
 #include <condition_variable>
+#include <cstdint>
 #include <cstdlib>
 #include <deque>
 #include <exception>
