@@ -32,6 +32,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace marvex {
@@ -86,12 +87,17 @@ void forrowblocks(std::size_t n, const std::function<void(std::size_t, std::size
 
 // The ordered block reduction: each block of [0, n) fills its own part,
 // body(begin, end, part), the parts starting as `init`; the parts come back in block
-// order for the caller to join.
+// order for the caller to join. A block fills a part of its own thread's and hands it over
+// at its end, so that blocks on other cores never write to one cache line row after row.
 template <class Part, class Body>
 std::vector<Part> rowblockparts(std::size_t n, Body&& body, const Part& init = Part{})
 {
     std::vector<Part> parts(rowblocks(n), init);
-    forrowblocks(n, [&](std::size_t begin, std::size_t end) { body(begin, end, parts[rowblockof(begin)]); });
+    forrowblocks(n, [&](std::size_t begin, std::size_t end) {
+        Part mine = init;
+        body(begin, end, mine);
+        parts[rowblockof(begin)] = std::move(mine);
+    });
     return parts;
 }
 
@@ -109,7 +115,11 @@ template <class Part, class Body>
 std::vector<Part> blockparts(std::size_t nblocks, Body&& body, const Part& init = Part{})
 {
     std::vector<Part> parts(nblocks, init);
-    foreachblock(nblocks, [&](std::size_t b) { body(b, parts[b]); });
+    foreachblock(nblocks, [&](std::size_t b) {
+        Part mine = init;
+        body(b, mine);
+        parts[b] = std::move(mine);
+    });
     return parts;
 }
 
