@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "common/fortran_format.hpp"
+#include "common/parallel.hpp"
 
 namespace marvex::benchplates {
 
@@ -147,15 +148,15 @@ inline std::string fitdeck(const std::string& model, const std::string& punch)
            "FITPOLY 1       ZRN     8       8       4.\nSUBT    1       ALL     NONE\nOUTCOF1 YES\nOUTSUM1 YES\n";
 }
 
-// The cores a measurement runs on: with `one`, the calling thread (and the threads it
-// starts) keep to the first core of its affinity until the end of the scope; otherwise all
-// of them. The engine's block loops take their thread count from that affinity.
+// The cores a measurement runs on: with `one`, the calling thread keeps to the first core
+// of its affinity and the engine's pool to one thread until the end of the scope;
+// otherwise the pool has the process's setting (OMP_NUM_THREADS or every core).
 class Cores {
 public:
     explicit Cores(bool one)
     {
         if (::sched_getaffinity(0, sizeof saved_, &saved_) != 0) return;
-        count_ = CPU_COUNT(&saved_);
+        count_ = static_cast<int>(rowthreads());
         if (!one) return;
         cpu_set_t first;
         CPU_ZERO(&first);
@@ -168,11 +169,14 @@ public:
         if (::sched_setaffinity(0, sizeof first, &first) == 0) {
             narrowed_ = true;
             count_ = 1;
+            setthreads(1);
         }
     }
     ~Cores()
     {
-        if (narrowed_) ::sched_setaffinity(0, sizeof saved_, &saved_);
+        if (!narrowed_) return;
+        ::sched_setaffinity(0, sizeof saved_, &saved_);
+        setthreads(0);
     }
     Cores(const Cores&) = delete;
     Cores& operator=(const Cores&) = delete;

@@ -14,12 +14,10 @@
 #include <string>
 #include <vector>
 
-#ifdef _OPENMP
-#include <omp.h>
-#endif
 
 #include "benchfloor.hpp"
 #include "cases/resultsarray.hpp"
+#include "common/parallel.hpp"
 #include "records/elemtable.hpp"
 #include "records/polytype.hpp"
 #include "run/runcontext.hpp"
@@ -180,11 +178,13 @@ double dndt2bench_run(Dndt2BenchLens& P, int threads)
     d.use = std::span<const std::int32_t>(P.g.elemact.data(), P.g.elemact.size());
     d.results = &P.ra;
     d.weights = &P.g;
-    d.threads = threads;
+    setthreads(static_cast<std::size_t>(threads));  // 0: every core
     std::vector<double> opdwvl;
     const auto t0 = std::chrono::steady_clock::now();
     calcdndt2(P.ctx, d, opdwvl);
-    return dndt2bench_since(t0);
+    const double t = dndt2bench_since(t0);
+    setthreads(0);
+    return t;
 }
 
 void BM_Dndt2Poly(benchmark::State& state)

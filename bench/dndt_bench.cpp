@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "cases/resultsarray.hpp"
+#include "common/parallel.hpp"
 #include "records/elemtable.hpp"
 #include "run/runcontext.hpp"
 #include "solids/calcdndt1.hpp"
@@ -213,11 +214,12 @@ double dndtbench_run(DndtBenchPlate& P, int threads)
     d.use = std::span<const std::int32_t>(P.g.elemact.data(), P.g.elemact.size());
     d.results = &P.ra;
     d.weights = &P.g;
-    d.threads = threads;
+    setthreads(static_cast<std::size_t>(threads));  // 0: every core
     std::vector<double> opdwvl;
     const auto t0 = std::chrono::steady_clock::now();
     calcdndt1(P.ctx, d, opdwvl);
     const double t = dndtbench_since(t0);
+    setthreads(0);
     benchmark::DoNotOptimize(opdwvl.back());
     return t;
 }

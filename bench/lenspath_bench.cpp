@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "cases/resultsarray.hpp"
+#include "common/parallel.hpp"
 #include "records/elemtable.hpp"
 #include "run/runcontext.hpp"
 #include "solids/calcaero.hpp"
@@ -202,7 +203,7 @@ void BM_LensPathDnde(benchmark::State& state)
         d.use = std::span<const std::int32_t>(big.g.elemact.data(), big.g.elemact.size());
         d.results = &big.ra;
         for (int threads : {1, 0}) {
-            d.threads = threads;
+            setthreads(static_cast<std::size_t>(threads));  // 0: every core
             const auto t0 = std::chrono::steady_clock::now();
             calcdnde(big.ctx, d);
             const double t = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
@@ -231,7 +232,7 @@ void BM_LensPathDnds(benchmark::State& state)
         d.weights = &big.g;
         double dnde = 0.0, dnds = 0.0;
         for (int threads : {1, 0}) {
-            d.threads = threads;
+            setthreads(static_cast<std::size_t>(threads));  // 0: every core
             auto t0 = std::chrono::steady_clock::now();
             calcdnde(big.ctx, d);
             dnde = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
@@ -295,7 +296,7 @@ double lenspathbench_once(SolType sol, int threads, std::vector<unsigned char>& 
     d.use = std::span<const std::int32_t>(L.g.elemact.data(), L.g.elemact.size());
     d.results = &L.ra;
     d.weights = &L.g;
-    d.threads = threads;
+    setthreads(static_cast<std::size_t>(threads));  // 0: every core
     std::vector<double> opdwvl;
     const auto t0 = std::chrono::steady_clock::now();
     switch (sol) {
@@ -305,6 +306,7 @@ double lenspathbench_once(SolType sol, int threads, std::vector<unsigned char>& 
     default: calcdnde(ctx, d); break;
     }
     const double t = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    setthreads(0);
     stored = lenspathbench_stored(L, opdwvl);
     return t;
 }

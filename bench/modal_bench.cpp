@@ -10,10 +10,8 @@
 #include <random>
 #include <vector>
 
-#ifdef _OPENMP
-#include <omp.h>
-#endif
 
+#include "common/parallel.hpp"
 #include "modal/csolvescaled.hpp"
 #include "modal/modalsolve.hpp"
 #include "run/runcontext.hpp"
@@ -84,17 +82,12 @@ void modalbench_run(benchmark::State& state, int couple)
 {
     const ModalBenchData data;
     RunContext ctx;
-#ifdef _OPENMP
-    const int before = omp_get_max_threads();
-    omp_set_num_threads(1);
-#endif
+    setthreads(1);
     for (auto _ : state) {
         ModalSolveNotes notes;
         benchmark::DoNotOptimize(modalfactors(ctx, data.input(couple), notes));
     }
-#ifdef _OPENMP
-    omp_set_num_threads(before);
-#endif
+    setthreads(0);
     state.counters["steps"] = kBenchSteps;
 }
 

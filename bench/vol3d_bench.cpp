@@ -21,11 +21,9 @@
 #include <string>
 #include <vector>
 
-#ifdef _OPENMP
-#include <omp.h>
-#endif
 
 #include "common/fortran_format.hpp"
+#include "common/parallel.hpp"
 #include "deck/setdefaults.hpp"
 #include "eqngen/lensgeom.hpp"
 #include "eqngen/qvoxload.hpp"
@@ -183,18 +181,13 @@ void BM_VoxelLoads(benchmark::State& state)
     bool same = false;
     const std::string loads = (big.dir / "job_sload_L001_c001.bdf").string();
     for (auto _ : state) {
-#ifdef _OPENMP
-        const int all = omp_get_max_threads();
-        omp_set_num_threads(1);
-#endif
+        setthreads(1);
         cb = vol3dbench_vox(big, 100, 1);
         eb = vol3dbench_vox(big, 100, 2);
         const std::string one = vol3dbench_read(loads);
         cs = vol3dbench_vox(small, 50, 1);
         es = vol3dbench_vox(small, 50, 2);
-#ifdef _OPENMP
-        omp_set_num_threads(all);
-#endif
+        setthreads(0);
         ea = vol3dbench_vox(big, 100, 2);
         same = one == vol3dbench_read(loads);
     }

@@ -5,6 +5,7 @@
 #include "driver/runmain.hpp"
 #include "driver/runmainargs.hpp"
 #include "platform/fpmode.hpp"
+#include "common/parallel.hpp"
 
 int main(int argc, char** argv)
 {
@@ -17,10 +18,14 @@ int main(int argc, char** argv)
     // numerics were tuned for. Where the processor's mode cannot be set, the run goes on
     // with the system's mode and says so in the report's warnings.
     const bool fpset = marvex::setfpmode(marvex::FpMode{true, true});
-    return marvex::runmain(ctx, [fpset](marvex::RunContext& run) {
+    // The parallel steps run on OMP_NUM_THREADS threads, or on every core the process may
+    // use when it is unset; a value that is no thread count is said once and ignored.
+    const marvex::ThreadSetting threads = marvex::processthreads();
+    return marvex::runmain(ctx, [fpset, &threads](marvex::RunContext& run) {
         if (!fpset) {
             marvex::writewarn(run, {" ", " **Warning: the processor's floating-point mode (flush to zero) is not set",
                                     "   on this platform: denormal numbers are kept"});
         }
+        for (const std::string& line : marvex::threadwarning(threads)) marvex::writewarn(run, line);
     });
 }

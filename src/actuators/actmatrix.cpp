@@ -5,7 +5,7 @@
 #include <cstddef>
 
 #include "cases/resultsarray.hpp"
-#include "common/parallelblocks.hpp"
+#include "common/parallel.hpp"
 #include "fitviews/resultsview.hpp"
 
 namespace marvex {
@@ -78,31 +78,31 @@ void actassemble(const ActGathered& gth, const std::vector<double>& weight, doub
                  Eigen::MatrixXd& hu, Eigen::MatrixXd& fu)
 {
     const Eigen::Index ng = gth.ad.rows(), nu = gth.ad.cols(), nd = gth.z.cols();
-    const std::size_t nblock = (static_cast<std::size_t>(ng) + kRowBlock - 1) / kRowBlock;
-    std::vector<Eigen::MatrixXd> hb(nblock), fb(nblock);
-    forrowblocks(static_cast<std::size_t>(ng), [&](std::size_t b, std::size_t e) {
-        const std::size_t k = b / kRowBlock;
+    struct Part {
+        Eigen::MatrixXd h, f;
+    };
+    const std::vector<Part> parts = rowblockparts<Part>(static_cast<std::size_t>(ng), [&](std::size_t b, std::size_t e, Part& part) {
         const auto b0 = static_cast<Eigen::Index>(b), nb = static_cast<Eigen::Index>(e - b);
         const Eigen::Map<const Eigen::VectorXd> w(weight.data() + b, nb);
         const Eigen::VectorXd wd = w * wdisp;
         Eigen::MatrixXd wa = wd.asDiagonal() * gth.ad.middleRows(b0, nb);
-        hb[k].noalias() = gth.ad.middleRows(b0, nb).transpose() * wa;
-        fb[k].noalias() = wa.transpose() * gth.z.middleRows(b0, nb);
+        part.h.noalias() = gth.ad.middleRows(b0, nb).transpose() * wa;
+        part.f.noalias() = wa.transpose() * gth.z.middleRows(b0, nb);
         if (slopes && wtilt != 0.0) {
             const Eigen::VectorXd wt = w * wtilt;
             Eigen::MatrixXd wx = wt.asDiagonal() * gth.rx.middleRows(b0, nb);
             Eigen::MatrixXd wy = wt.asDiagonal() * gth.ry.middleRows(b0, nb);
-            hb[k].noalias() += gth.rx.middleRows(b0, nb).transpose() * wx;
-            hb[k].noalias() += gth.ry.middleRows(b0, nb).transpose() * wy;
-            fb[k].noalias() += wx.transpose() * gth.dx.middleRows(b0, nb);
-            fb[k].noalias() += wy.transpose() * gth.dy.middleRows(b0, nb);
+            part.h.noalias() += gth.rx.middleRows(b0, nb).transpose() * wx;
+            part.h.noalias() += gth.ry.middleRows(b0, nb).transpose() * wy;
+            part.f.noalias() += wx.transpose() * gth.dx.middleRows(b0, nb);
+            part.f.noalias() += wy.transpose() * gth.dy.middleRows(b0, nb);
         }
     });
     hu = Eigen::MatrixXd::Zero(nu, nu);
     fu = Eigen::MatrixXd::Zero(nu, nd);
-    for (std::size_t k = 0; k < nblock; ++k) {
-        hu += hb[k];
-        fu += fb[k];
+    for (const Part& part : parts) {
+        hu += part.h;
+        fu += part.f;
     }
 }
 

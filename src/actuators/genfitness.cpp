@@ -20,7 +20,7 @@
 #include "common/angles.hpp"
 #include "common/fortran_format.hpp"
 #include "common/linsolve.hpp"
-#include "common/parallelblocks.hpp"
+#include "common/parallel.hpp"
 #include "fitviews/normframe.hpp"
 #include "fitviews/resultsview.hpp"
 #include "rigidbody/fitdirection.hpp"
@@ -98,9 +98,7 @@ FitnessFactors fitnessfactors(RunContext& ctx, const FitnessInput& in)
         const int geom = ctx.surftab.geomtype[ss];
         const int dispcomp = ctx.runcontrol.dispcomp;
         const auto count = static_cast<std::size_t>(std::max<std::int64_t>(sr.count, 0));
-        const std::size_t nblocks = (count + kRowBlock - 1) / kRowBlock;
-        std::vector<GenFitBlock> blocks(nblocks);
-        forrowblocks(count, [&](std::size_t b, std::size_t e) {
+        std::vector<GenFitBlock> blocks = rowblockparts<GenFitBlock>(count, [&](std::size_t b, std::size_t e, GenFitBlock& out) {
             const auto nb = static_cast<Eigen::Index>(e - b);
             Eigen::MatrixXd wd = Eigen::MatrixXd::Zero(nb, ncol), wt = Eigen::MatrixXd::Zero(2 * nb, ncol);
             for (std::size_t i = b; i < e; ++i) {
@@ -130,13 +128,12 @@ FitnessFactors fitnessfactors(RunContext& ctx, const FitnessInput& in)
                     wt(2 * row + 1, col) = swh * (ex[1] * r[3] + ey[1] * r[4] + ez[1] * r[5]);
                 }
             }
-            GenFitBlock& out = blocks[b / kRowBlock];
             out.rd = genfit_rfactor(wd, ncol);
             out.rt = genfit_rfactor(wt, ncol);
         });
         fs.rd = Eigen::MatrixXd::Zero(ncol, ncol);
         fs.rt = Eigen::MatrixXd::Zero(ncol, ncol);
-        for (std::size_t b = 0; b < nblocks; ++b) {
+        for (std::size_t b = 0; b < blocks.size(); ++b) {
             fs.rd = b == 0 ? blocks[b].rd : genfit_combine(fs.rd, blocks[b].rd);
             fs.rt = b == 0 ? blocks[b].rt : genfit_combine(fs.rt, blocks[b].rt);
             blocks[b] = GenFitBlock{};

@@ -43,12 +43,13 @@ ShpTab shppass(RunContext& ctx, const TriaSearch& ts, const ArrPlaced& placed, s
     const std::size_t npts = placed.pts.size();
     std::vector<TriaHit> hits(npts);
     FitChunks chunks(static_cast<std::int64_t>(npts));
-    MARVEX_OMP_PARALLEL_FOR
-    for (std::int64_t blk = 0; blk < chunks.nblocks; ++blk)
+    foreachblock(static_cast<std::size_t>(chunks.nblocks), [&](std::size_t ublk) {
+        const auto blk = static_cast<std::int64_t>(ublk);
         for (std::int64_t j = chunks.blockbegin(blk); j < chunks.blockend(blk); ++j) {
             const ArrPt& p = placed.pts[static_cast<std::size_t>(j)];
             if (!p.outside) hits[static_cast<std::size_t>(j)] = findtriahit(ts, p.xr, p.yr);
         }
+    });
 
     ShpTab tab;
     tab.mask.assign(npts, 1);
@@ -127,8 +128,8 @@ void shpeval(RunContext& ctx, const ShpTab& tab, const ArrPlaced& placed, const 
     const int nseg = ctx.runcontrol.nseg, symm = ctx.runcontrol.symmtype;
     std::vector<std::uint8_t> missing(npts, 0);
     FitChunks chunks(static_cast<std::int64_t>(npts));
-    MARVEX_OMP_PARALLEL_FOR
-    for (std::int64_t blk = 0; blk < chunks.nblocks; ++blk)
+    foreachblock(static_cast<std::size_t>(chunks.nblocks), [&](std::size_t ublk) {
+        const auto blk = static_cast<std::int64_t>(ublk);
         for (std::int64_t j = chunks.blockbegin(blk); j < chunks.blockend(blk); ++j) {
             const auto i = static_cast<std::size_t>(j);
             if (tab.mask[i]) continue;
@@ -149,6 +150,7 @@ void shpeval(RunContext& ctx, const ShpTab& tab, const ArrPlaced& placed, const 
             out.vraw[i] = v;
             out.nodata[i] = 0;
         }
+    });
     for (std::size_t i = 0; i < npts; ++i)
         if ((tab.mask[i] && !placed.pts[i].outside) || missing[i]) ++out.noface;
 }

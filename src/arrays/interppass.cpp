@@ -217,8 +217,8 @@ void interppass(RunContext& ctx, const ArrTables& t, ArrSearches& searches, ArrP
                 }
             }
             FitChunks chunks(nin);
-            MARVEX_OMP_PARALLEL_FOR
-            for (std::int64_t blk = 0; blk < chunks.nblocks; ++blk) {
+            foreachblock(static_cast<std::size_t>(chunks.nblocks), [&](std::size_t ublk) {
+                const auto blk = static_cast<std::int64_t>(ublk);
                 for (std::int64_t j = chunks.blockbegin(blk); j < chunks.blockend(blk); ++j) {
                     const auto sj = static_cast<std::size_t>(j);
                     FaceResult r;
@@ -227,15 +227,15 @@ void interppass(RunContext& ctx, const ArrTables& t, ArrSearches& searches, ArrP
                     found[sj] = r.notfound == 0;
                     raw[sj] = r.val;
                 }
-            }
+            });
         }
     }
 
     const int nseg = ctx.runcontrol.nseg, symm = ctx.runcontrol.symmtype;
     const bool unfold = nseg > 1 && pass.kind != datakind::kPolynomials;
     FitChunks chunks(nin);
-    MARVEX_OMP_PARALLEL_FOR
-    for (std::int64_t blk = 0; blk < chunks.nblocks; ++blk) {
+    foreachblock(static_cast<std::size_t>(chunks.nblocks), [&](std::size_t ublk) {
+        const auto blk = static_cast<std::int64_t>(ublk);
         for (std::int64_t j = chunks.blockbegin(blk); j < chunks.blockend(blk); ++j) {
             const auto sj = static_cast<std::size_t>(j);
             if (!found[sj]) continue;
@@ -247,7 +247,7 @@ void interppass(RunContext& ctx, const ArrTables& t, ArrSearches& searches, ArrP
             out.vout[i] = pointvalues(ctx, pass.kind, fmtcode, s, p.xv, p.yv, p.dir, v);
             out.nodata[i] = 0;
         }
-    }
+    });
     for (std::uint8_t f : found) out.noface += f ? 0 : 1;
 }
 

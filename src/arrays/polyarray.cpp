@@ -32,8 +32,8 @@ PolyArrayBasis polyarraybasis(const PolyFitAt& fit, std::span<const double> x, s
     b.z.assign(n, 0.0);
     if (slopes) b.zx.assign(n, 0.0), b.zy.assign(n, 0.0), b.zxy.assign(n, 0.0);
     FitChunks chunks(b.npts);
-    MARVEX_OMP_PARALLEL_FOR
-    for (std::int64_t blk = 0; blk < chunks.nblocks; ++blk) {
+    foreachblock(static_cast<std::size_t>(chunks.nblocks), [&](std::size_t ublk) {
+        const auto blk = static_cast<std::int64_t>(ublk);
         for (std::int64_t j = chunks.blockbegin(blk); j < chunks.blockend(blk); ++j) {
             for (std::size_t c = 0; c < cols.size(); ++c) {
                 const TermRow& t = fit.terms[static_cast<std::size_t>(cols[c].term)];
@@ -46,7 +46,7 @@ PolyArrayBasis polyarraybasis(const PolyFitAt& fit, std::span<const double> x, s
                 if (slopes) b.zx[at] = d.zx, b.zy[at] = d.zy, b.zxy[at] = d.zxy;
             }
         }
-    }
+    });
     return b;
 }
 

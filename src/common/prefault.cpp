@@ -7,10 +7,9 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <system_error>
 
 #include "common/hugepages.hpp"
-#include "common/parallelblocks.hpp"
+#include "common/parallel.hpp"
 
 namespace marvex {
 
@@ -44,8 +43,8 @@ void populate(std::uintptr_t from, std::uintptr_t to)
     if (to > from) ::madvise(reinterpret_cast<void*>(from), to - from, kPopulateWrite);
 }
 
-// Each backing thread takes a stretch of at least this much, and there are at most
-// kMaxWorkers of them: the first stretch is the one the caller reaches first.
+// Each backing worker takes a stretch of at least this much, and there are at most
+// kMaxWorkers stretches: the first stretch is the one the caller reaches first.
 constexpr std::size_t kWorkerBytes = std::size_t{32} << 20;
 constexpr std::size_t kMaxWorkers = 4;
 
@@ -87,20 +86,14 @@ void startprefault(PrefaultTask& task, void* p, std::size_t bytes)
     std::size_t n = std::min(kMaxWorkers, std::max<std::size_t>(1, span / kWorkerBytes));
     const auto page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
     std::size_t pages = span / page;
-    for (std::size_t w = 0; w < n; ++w) {
-        std::uintptr_t a = pg.from + pages * w / n * page, b = pg.from + pages * (w + 1) / n * page;
-        try {
-            task.workers.emplace_back(populate, a, b);
-        } catch (const std::system_error&) {
-            populate(a, b);  // no thread to be had: back this stretch here
-        }
-    }
+    task.workers.emplace_back(n, [from = pg.from, pages, page, n](std::size_t w) {
+        populate(from + pages * w / n * page, from + pages * (w + 1) / n * page);
+    });
 }
 
 void waitprefault(PrefaultTask& task)
 {
-    for (std::thread& t : task.workers)
-        if (t.joinable()) t.join();
+    for (AsideTask& t : task.workers) t.wait();
     task.workers.clear();
 }
 

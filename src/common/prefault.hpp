@@ -7,8 +7,9 @@
 #pragma once
 
 #include <cstddef>
-#include <thread>
 #include <vector>
+
+#include "common/parallel.hpp"
 
 namespace marvex {
 
@@ -25,12 +26,12 @@ void reserveprefaulted(std::vector<T>& v, std::size_t n)
     prefaultrange(v.data(), v.capacity() * sizeof(T));
 }
 
-// Ranges backed by other threads while the caller goes on filling them from their start:
-// the system zeroes the pages on other cores, ahead of the caller's first touches. A task
-// may back several ranges at once; they must stay allocated until the task is waited for.
-// The destructor waits.
+// Ranges backed by the pool's workers while the caller goes on filling them from their
+// start: the system zeroes the pages on other cores, ahead of the caller's first touches.
+// A task may back several ranges at once (one aside task each); they must stay allocated
+// until the task is waited for. The destructor waits.
 struct PrefaultTask {
-    std::vector<std::thread> workers;
+    std::vector<AsideTask> workers;
     PrefaultTask() = default;
     PrefaultTask(const PrefaultTask&) = delete;
     PrefaultTask& operator=(const PrefaultTask&) = delete;

@@ -8,7 +8,8 @@
 #include <memory>
 
 #include "common/fortran_format.hpp"
-#include "common/parallelblocks.hpp"
+#include "common/parallel.hpp"
+#include "common/textblocks.hpp"
 #include "run/runcontext.hpp"
 #include "run/stop.hpp"
 #include "driver/banner.hpp"
@@ -380,9 +381,7 @@ ElemTable groupelems(const RunContext& ctx, ElemTable recs)
         int first = 0, last = 0;
         bool grouped = true;
     };
-    std::vector<Order> blocks((recs.size() + kRowBlock - 1) / kRowBlock);
-    forrowblocks(recs.size(), [&](std::size_t begin, std::size_t end) {
-        Order& o = blocks[begin / kRowBlock];
+    const std::vector<Order> blocks = rowblockparts<Order>(recs.size(), [&](std::size_t begin, std::size_t end, Order& o) {
         o.first = o.last = group(recs[begin].owner());
         for (std::size_t k = begin; k < end && o.grouped; ++k) {
             int g = group(recs[k].owner());

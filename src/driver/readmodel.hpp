@@ -8,7 +8,7 @@
 
 #include <vector>
 
-#include "common/parallelblocks.hpp"
+#include "common/textblocks.hpp"
 #include "model/cgns_convert.hpp"
 #include "records/modelrecords.hpp"
 

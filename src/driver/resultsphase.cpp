@@ -15,7 +15,7 @@
 #include "cases/resultsarray.hpp"
 #include "cases/subtdatum.hpp"
 #include "common/fortran_format.hpp"
-#include "common/parallelblocks.hpp"
+#include "common/parallel.hpp"
 #include "run/runcontext.hpp"
 #include "run/stop.hpp"
 #include "driver/banner.hpp"

@@ -8,7 +8,7 @@
 
 #include "common/fortran_format.hpp"
 #include "common/hugepages.hpp"
-#include "common/parallelblocks.hpp"
+#include "common/parallel.hpp"
 #include "run/runcontext.hpp"
 #include "run/stop.hpp"
 #include "driver/driverstate.hpp"

@@ -7,7 +7,7 @@
 
 #include "cases/resultsarray.hpp"
 #include "common/geometry.hpp"
-#include "common/parallelblocks.hpp"
+#include "common/parallel.hpp"
 
 namespace marvex {
 
@@ -51,9 +51,7 @@ SlotModalField slotmodalfield(const ResultsArray& ra, std::span<const std::int64
         return f;
     }
     // G over fixed blocks of grids; the block sums are added in block order.
-    const std::size_t nblock = (static_cast<std::size_t>(ng) + kRowBlock - 1) / kRowBlock;
-    std::vector<Eigen::MatrixXd> part(nblock);
-    forrowblocks(static_cast<std::size_t>(ng), [&](std::size_t b0, std::size_t b1) {
+    const auto part = rowblockparts<Eigen::MatrixXd>(static_cast<std::size_t>(ng), [&](std::size_t b0, std::size_t b1, Eigen::MatrixXd& gb) {
         const auto rows = static_cast<Eigen::Index>(b1 - b0);
         Eigen::MatrixXd ub(rows, static_cast<Eigen::Index>(nm));
         Eigen::VectorXd ab(rows);
@@ -66,7 +64,6 @@ SlotModalField slotmodalfield(const ResultsArray& ra, std::span<const std::int64
                     place < 0 ? 0.0 : ra.dist[static_cast<std::size_t>((static_cast<std::int64_t>(m) * ra.ngt + g) * ra.stride + place)];
             }
         }
-        Eigen::MatrixXd& gb = part[b0 / kRowBlock];
         gb.noalias() = ub.transpose() * (ab.asDiagonal() * ub);
     });
     Eigen::MatrixXd g = Eigen::MatrixXd::Zero(static_cast<Eigen::Index>(nm), static_cast<Eigen::Index>(nm));

@@ -8,7 +8,7 @@
 
 #include "cases/resultsarray.hpp"
 #include "common/fortran_read.hpp"
-#include "common/parallelblocks.hpp"
+#include "common/parallel.hpp"
 #include "dynamics/freqresp.hpp"
 #include "dynamics/losblockmat.hpp"
 #include "dynamics/surfmodal.hpp"

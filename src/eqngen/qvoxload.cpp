@@ -9,17 +9,15 @@
 #include "eqngen/qvoxload.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <new>
 #include <string>
 #include <vector>
 
-#ifdef _OPENMP
-#include <omp.h>
-#endif
-
 #include "common/fortran_format.hpp"
 #include "common/fortran_read.hpp"
+#include "common/parallel.hpp"
 #include "run/closest3d.hpp"
 #include "run/runcontext.hpp"
 #include "run/stop.hpp"
@@ -263,12 +261,13 @@ void qvox_spread(RunContext& ctx, VoxLens& lens, int cid, const VoxGrid& v, std:
 
 constexpr std::int64_t kVoxLayers = 4;          // voxel layers of one chunk
 constexpr std::int64_t kVoxChunk = 1 << 18;     // at most this many voxels per chunk (beyond one layer)
+constexpr std::int64_t kVoxRowBlocks = 64;      // most blocks of rows of one chunk
 
 // ELEM: every voxel centre located in the lens elements. A chunk of kVoxLayers voxel layers
-// is located in fixed blocks, one j row over the chunk's layers each, by a search walker
-// restarted at the block's start (so the elements found do not depend on the thread count,
-// and a row meets the same elements layer after layer); the blocks go over the cores, and
-// the chunk's powers are then spread in voxel order. A print level that traces the search
+// is located one j row over the chunk's layers at a time, by a search walker restarted at
+// the row's start (so the elements found do not depend on the thread count, and a row
+// meets the same elements layer after layer); runs of neighbouring rows go over the cores
+// as blocks, and the chunk's powers are then spread in voxel order. A print level that traces the search
 // locates on one thread; each voxel's trace lines come before its power is spread.
 void qvox_elem(RunContext& ctx, const GridArrays& g, const ElemTable& elems, VoxLens& lens, int cid, VoxGrid& v,
                double qscale, std::span<double> load, VoxTotals& t)
@@ -283,12 +282,7 @@ void qvox_elem(RunContext& ctx, const GridArrays& g, const ElemTable& elems, Vox
     }
     const std::array<int, 3> cell = ctx.solidsearch.cell;
     const bool traced = ctx.outopts.diagprt > 3;
-#ifdef _OPENMP
-    const int threads = traced ? 1 : omp_get_max_threads();
-#else
-    const int threads = 1;
-#endif
-    std::vector<SolidSearch> walkers(static_cast<std::size_t>(threads));
+    std::vector<SolidSearch> walkers(traced ? 1 : rowthreads());
     for (SolidSearch& w : walkers) solidsearchwalker(search, w);
     const std::int64_t layer = v.nx * v.ny;
     const std::int64_t kb = std::clamp<std::int64_t>(kVoxChunk / std::max<std::int64_t>(layer, 1), 1, kVoxLayers);
@@ -312,24 +306,29 @@ void qvox_elem(RunContext& ctx, const GridArrays& g, const ElemTable& elems, Vox
         auto hit = [&](std::int64_t i, std::int64_t j, std::int64_t k) -> VoxHit& {
             return hits[static_cast<std::size_t>(((j - 1) * nk + (k - k0)) * v.nx + (i - 1))];
         };
-        // Each thread takes a run of neighbouring rows, which meet neighbouring elements.
-#ifdef _OPENMP
-#pragma omp parallel for schedule(static) num_threads(threads)
-#endif
-        for (std::int64_t j = 1; j <= v.ny; ++j) {
-#ifdef _OPENMP
-            SolidSearch& w = walkers[static_cast<std::size_t>(omp_get_thread_num())];
-#else
-            SolidSearch& w = walkers[0];
-#endif
+        // Each row restarts its walker, so a row's hits are its own whatever thread runs
+        // it; a block is a run of neighbouring rows, which meet neighbouring elements.
+        std::array<int, 3> lastcell = ctx.solidsearch.cell;
+        auto row = [&](SolidSearch& w, std::int64_t j) {
             restartwalker(w, cell);
             w.loops = {};
             for (std::int64_t k = k0; k <= k1; ++k)
                 for (std::int64_t i = 1; i <= v.nx; ++i)
                     if (v.p[voxel(i, j, k)] != 0.0) qvox_locate(ctx, mesh, w, lens, cid, v, i, j, k, hit(i, j, k));
             loops[static_cast<std::size_t>(j - 1)] = w.loops;
-            if (k1 == v.nz && j == v.ny) ctx.solidsearch.cell = w.cell;
+            if (j == v.ny) lastcell = w.cell;
+        };
+        if (traced) {
+            for (std::int64_t j = 1; j <= v.ny; ++j) row(walkers[0], j);
+        } else {
+            const std::int64_t per = std::max<std::int64_t>(1, (v.ny + kVoxRowBlocks - 1) / kVoxRowBlocks);
+            foreachblock(static_cast<std::size_t>((v.ny + per - 1) / per), [&](std::size_t b) {
+                SolidSearch& w = walkers[threadslot()];
+                const std::int64_t j0 = 1 + static_cast<std::int64_t>(b) * per;
+                for (std::int64_t j = j0; j <= std::min(v.ny, j0 + per - 1); ++j) row(w, j);
+            });
         }
+        if (k1 == v.nz) ctx.solidsearch.cell = lastcell;
         for (std::int64_t k = k0; k <= k1; ++k)
             for (std::int64_t j = 1; j <= v.ny; ++j)
                 for (std::int64_t i = 1; i <= v.nx; ++i) {

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "common/fortran_format.hpp"
+#include "common/parallel.hpp"
 #include "modal/csolvescaled.hpp"
 #include "report/reportfields.hpp"
 #include "run/runcontext.hpp"
@@ -133,16 +134,24 @@ void modal_coupled(const ModalSolveInput& in, const std::vector<double>& cosph, 
     const auto ns = static_cast<std::size_t>(nstep > 0 ? nstep : 0);
     std::vector<CsolveStatus> status(ns, CsolveStatus::Solved);
     std::vector<std::vector<int>> inactive(ns);  // per step, the modes left out of its system
-    // Each step is independent and writes only its own column of q: a static assignment of
-    // steps to threads gives the same factors whatever the thread count.
-#pragma omp parallel if (nstep > 1 && n > 8)
-    {
-        std::vector<std::complex<float>> a(static_cast<std::size_t>(n) * static_cast<std::size_t>(n));
-#pragma omp for schedule(static)
-        for (int s = 0; s < nstep; ++s) {
-            const auto us = static_cast<std::size_t>(s);
-            status[us] = modal_coupledstep(in, cosph, sinph, s, a, q.data() + modal_at(0, s, n), inactive[us]);
-        }
+    // Each step is independent and writes only its own column of q, so the factors are the
+    // same whatever the thread count; the steps of a small model are not worth the cores.
+    // The system matrix is scratch of each thread, filled afresh at every step.
+    const auto nn = static_cast<std::size_t>(n) * static_cast<std::size_t>(n);
+    auto step = [&](std::size_t us, std::vector<std::complex<float>>& a) {
+        const int s = static_cast<int>(us);
+        status[us] = modal_coupledstep(in, cosph, sinph, s, a, q.data() + modal_at(0, s, n), inactive[us]);
+    };
+    if (nstep > 1 && n > 8) {
+        std::vector<std::vector<std::complex<float>>> scratch(rowthreads());
+        foreachblock(ns, [&](std::size_t us) {
+            std::vector<std::complex<float>>& a = scratch[threadslot()];
+            if (a.size() != nn) a.resize(nn);
+            step(us, a);
+        });
+    } else {
+        std::vector<std::complex<float>> a(nn);
+        for (std::size_t us = 0; us < ns; ++us) step(us, a);
     }
     // A mode whose row and column vanish is undamped and driven at its natural frequency:
     // its factor is 0 there, said once per mode at the first such step.

@@ -8,7 +8,7 @@
 #include <unordered_map>
 
 #include "common/hugepages.hpp"
-#include "common/parallelblocks.hpp"
+#include "common/parallel.hpp"
 #include "run/runcontext.hpp"
 #include "run/transforms.hpp"
 #include "model/keepelem.hpp"
@@ -138,10 +138,7 @@ template <class Recs, class Owner, class Grids>
 GridOwners gridowners(const Recs& recs, Owner owner, Grids grids)
 {
     const std::size_t n = recs.size();
-    const std::size_t nblocks = (n + kRowBlock - 1) / kRowBlock;
-    std::vector<OwnerScan> scans(nblocks);
-    forrowblocks(n, [&](std::size_t begin, std::size_t end) {
-        OwnerScan& s = scans[begin / kRowBlock];
+    const std::vector<OwnerScan> scans = rowblockparts<OwnerScan>(n, [&](std::size_t begin, std::size_t end, OwnerScan& s) {
         for (std::size_t k = begin; k < end; ++k) {
             const int o = owner(recs[k]);
             if (o == 0) continue;
@@ -166,23 +163,18 @@ GridOwners gridowners(const Recs& recs, Owner owner, Grids grids)
 
     LargeVector<int> single;
     zeroedbyid(single, span);
-    std::vector<char> several(nblocks, 0);
-    forrowblocks(n, [&](std::size_t begin, std::size_t end) {
-        bool any = false;
+    const std::vector<char> several = rowblockparts<char>(n, [&](std::size_t begin, std::size_t end, char& any) {
         for (std::size_t k = begin; k < end; ++k) {
             const int o = owner(recs[k]);
             if (o == 0) continue;
             grids(recs[k], [&](int gid) { any = markowner(single[static_cast<std::size_t>(gid)], o) || any; });
         }
-        several[begin / kRowBlock] = any ? 1 : 0;
     });
     GridOwners go;
     if (std::find(several.begin(), several.end(), 1) != several.end()) {
         // The grid places of the grids with several owners, block by block in record order.
         using Place = std::pair<int, int>;  // owner, grid id
-        std::vector<std::vector<Place>> found(nblocks);
-        forrowblocks(n, [&](std::size_t begin, std::size_t end) {
-            std::vector<Place>& f = found[begin / kRowBlock];
+        const auto found = rowblockparts<std::vector<Place>>(n, [&](std::size_t begin, std::size_t end, std::vector<Place>& f) {
             for (std::size_t k = begin; k < end; ++k) {
                 const int o = owner(recs[k]);
                 if (o == 0) continue;

@@ -9,7 +9,7 @@
 
 #include "common/fortran_format.hpp"
 #include "common/hugepages.hpp"
-#include "common/parallelblocks.hpp"
+#include "common/parallel.hpp"
 #include "run/runcontext.hpp"
 #include "run/stop.hpp"
 #include "model/idtable.hpp"
@@ -52,10 +52,7 @@ void replacegrids(RunContext& ctx, ElemTable& elemtab, std::size_t nentries, Own
         std::size_t begin, end;
         std::int64_t mingid, maxgid;
     };
-    const std::size_t nblocks = (nentries + kRowBlock - 1) / kRowBlock;
-    std::vector<std::vector<Run>> blockruns(nblocks);
-    forrowblocks(nentries, [&](std::size_t begin, std::size_t end) {
-        std::vector<Run>& runs = blockruns[begin / kRowBlock];
+    const auto blockruns = rowblockparts<std::vector<Run>>(nentries, [&](std::size_t begin, std::size_t end, std::vector<Run>& runs) {
         for (std::size_t i = begin; i < end; ++i) {
             auto [owner, gid] = ownergrid(i);
             if (runs.empty() || runs.back().owner != owner) runs.push_back({owner, i, i, gid, gid});
@@ -156,22 +153,14 @@ void replacegrids(RunContext& ctx, ElemTable& elemtab, std::size_t nentries, Own
     // The elements in fixed blocks over the cores (each element is its own work); the
     // first element in table order with a grid that has no entry stops the run.
     const std::size_t nelem = elemtab.size();
-    std::vector<std::size_t> firstbad((nelem + kRowBlock - 1) / kRowBlock, nelem);
-    std::vector<int> badgid(firstbad.size(), 0);
-    forrowblocks(nelem, [&](std::size_t begin, std::size_t end) {
+    // Per block, the grid id of its first element with a grid that has no entry, or 0.
+    const std::vector<int> badgid = rowblockparts<int>(nelem, [&](std::size_t begin, std::size_t end, int& bad) {
         const OwnerEntries* owned = nullptr;
         int ownedby = 0;
-        const std::size_t b = begin / kRowBlock;
-        for (std::size_t k = begin; k < end; ++k) {
-            if (int gid = replace(k, owned, ownedby); gid != 0) {
-                firstbad[b] = k;
-                badgid[b] = gid;
-                return;
-            }
-        }
+        for (std::size_t k = begin; k < end && bad == 0; ++k) bad = replace(k, owned, ownedby);
     });
-    for (std::size_t b = 0; b < firstbad.size(); ++b)
-        if (firstbad[b] < nelem) chkelem_notfound(ctx, badgid[b]);
+    for (int gid : badgid)
+        if (gid != 0) chkelem_notfound(ctx, gid);
 }
 
 }  // namespace

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "common/hugepages.hpp"
-#include "common/parallelblocks.hpp"
+#include "common/parallel.hpp"
 
 namespace marvex {
 

@@ -5,13 +5,11 @@
 #include <atomic>
 #include <bit>
 #include <cstring>
-#include <functional>
 #include <memory>
 #include <new>
 #include <string>
 #include <string_view>
 #include <system_error>
-#include <thread>
 #include <vector>
 
 #include "common/fixedfield.hpp"
@@ -345,29 +343,6 @@ GridStop checkwindow(GridScan& scan, std::vector<GridBlock>& blocks, std::size_t
     return {nblocks, 0, false, false};
 }
 
-// Work run on another thread while the caller goes on, waited for at the end of the
-// scope (run in place when no thread is to be had).
-class AsideTask {
-public:
-    explicit AsideTask(const std::function<void()>& work)
-    {
-        try {
-            thread_ = std::thread(work);
-        } catch (const std::system_error&) {
-            work();
-        }
-    }
-    ~AsideTask()
-    {
-        if (thread_.joinable()) thread_.join();
-    }
-    AsideTask(const AsideTask&) = delete;
-    AsideTask& operator=(const AsideTask&) = delete;
-
-private:
-    std::thread thread_;
-};
-
 // Block b assigns its grids up to the stop, and up to the first whose CP the table does
 // not hold (`done`): that grid and the rest of the block go one by one when joined.
 void assignblocks(RunContext& ctx, const GridScan& scan, const std::vector<GridBlock>& blocks, std::vector<NodeBlock>& assigned,
@@ -428,7 +403,7 @@ void windowgrids(RunContext& ctx, GridScan& scan, TextBlocks sizes, bool inblock
         }
         if (assigned.size() < upto) assigned.resize(upto);
         done.assign(upto, 0);
-        // While the blocks assign, another thread gives the run's list the room of one
+        // While the blocks assign, a worker of the pool gives the run's list the room of one
         // record per grid (most grids have one owner): the zeroing of a million records
         // would otherwise follow the assignment on one core. The join sets the exact size.
         std::vector<NodeRec>& out = ctx.model.noderecs;

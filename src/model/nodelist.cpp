@@ -8,7 +8,7 @@
 
 #include "common/fortran_format.hpp"
 #include "common/hugepages.hpp"
-#include "common/parallelblocks.hpp"
+#include "common/parallel.hpp"
 #include "run/runcontext.hpp"
 #include "run/stop.hpp"
 #include "model/idtable.hpp"
@@ -98,10 +98,9 @@ std::vector<std::size_t> groupduplicates(const std::vector<NodeRec>& recs, Group
                 }
             }
         });
-        std::vector<std::vector<std::size_t>> found((n + kRowBlock - 1) / kRowBlock);
-        forrowblocks(n, [&](std::size_t begin, std::size_t end) {
+        const auto found = rowblockparts<std::vector<std::size_t>>(n, [&](std::size_t begin, std::size_t end, std::vector<std::size_t>& mine) {
             for (std::size_t r = from + begin; r < from + end; ++r)
-                if (key[static_cast<std::size_t>(recs[r].gid())] != keyof(r)) found[begin / kRowBlock].push_back(r);
+                if (key[static_cast<std::size_t>(recs[r].gid())] != keyof(r)) mine.push_back(r);
         });
         for (const auto& f : found) dups.insert(dups.end(), f.begin(), f.end());
     }
@@ -125,9 +124,7 @@ std::vector<NodeRec> loadnodes(RunContext& ctx)
     };
     // The order of the records and their grid ids' range, on the cores in fixed blocks.
     const std::size_t n = recs.size();
-    std::vector<NodeOrder> blocks((n + kRowBlock - 1) / kRowBlock);
-    forrowblocks(n, [&](std::size_t begin, std::size_t end) {
-        NodeOrder& o = blocks[begin / kRowBlock];
+    const std::vector<NodeOrder> blocks = rowblockparts<NodeOrder>(n, [&](std::size_t begin, std::size_t end, NodeOrder& o) {
         o.first = o.last = group(recs[begin].owner());
         for (std::size_t r = begin; r < end; ++r) {
             const int g = group(recs[r].owner());

@@ -8,6 +8,7 @@
 #include "cases/resultsarray.hpp"
 #include "common/angles.hpp"
 #include "common/fortran_format.hpp"
+#include "common/parallel.hpp"
 #include "los/loscoeftab.hpp"
 #include "montecarlo/mctrialsets.hpp"
 #include "montecarlo/mcvariables.hpp"
@@ -256,8 +257,8 @@ McSlotColumns mcslottrials(const McSettings& set, const McTrials& t, const McVar
     const McMap rbi(lin.rbinf.data(), 6, nvar);
     const McMap fg(fit.fg.data(), fit.nzc, fit.fitted ? nvar : 0);
     const std::int64_t nblocks = (n + kMcTrialBlock - 1) / kMcTrialBlock;
-#pragma omp parallel for schedule(static)
-    for (std::int64_t b = 0; b < nblocks; ++b) {
+    foreachblock(static_cast<std::size_t>(nblocks), [&](std::size_t ub) {
+        const auto b = static_cast<std::int64_t>(ub);
         const std::int64_t i0 = b * kMcTrialBlock, i1 = std::min(n, i0 + kMcTrialBlock);
         const auto nb = static_cast<Eigen::Index>(i1 - i0);
         McMat dx(nvar, nb);
@@ -285,7 +286,7 @@ McSlotColumns mcslottrials(const McSettings& set, const McTrials& t, const McVar
                     for (int j = 0; j < 6; ++j) q[i] += loscoef[j + 6 * i] * rb(j, k);
             }
         }
-    }
+    });
     return out;
 }
 

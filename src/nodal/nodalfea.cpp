@@ -8,7 +8,7 @@
 #include "casedata/casetab.hpp"
 #include "cases/resultsarray.hpp"
 #include "common/fortran_format.hpp"
-#include "common/parallelblocks.hpp"
+#include "common/parallel.hpp"
 #include "platform/textconv.hpp"
 #include "run/runcontext.hpp"
 

@@ -8,7 +8,7 @@
 #include "common/channels.hpp"
 #include "common/fortran_format.hpp"
 #include "common/fortran_format_fast.hpp"
-#include "common/parallelblocks.hpp"
+#include "common/parallel.hpp"
 #include "run/runcontext.hpp"
 #include "run/stop.hpp"
 
@@ -59,7 +59,7 @@ void nodwriteblocks(ChannelTable& io, int unit, std::size_t n,
         const std::size_t count = std::min(perwrite, n - from);
         for (auto& t : text) t.clear();
         forrowblocks(count, [&](std::size_t b, std::size_t e) {
-            std::string& out = text[b / kRowBlock];
+            std::string& out = text[rowblockof(b)];
             for (std::size_t i = b; i < e; ++i) line(from + i, out);
         });
         for (std::string& t : text) {

@@ -298,8 +298,8 @@ void buildbasis(const FitFamily& fam, const std::vector<FitColumn>& cols, const 
     out.gt.ensure(slopes ? total : 0);
     if (n == 0 || nc == 0) return;
     FitChunks chunks(n);
-    MARVEX_OMP_PARALLEL_FOR
-    for (std::int64_t blk = 0; blk < chunks.nblocks; ++blk) {
+    foreachblock(static_cast<std::size_t>(chunks.nblocks), [&](std::size_t ublk) {
+        const auto blk = static_cast<std::int64_t>(ublk);
         Evaluator ev(fam, cols);
         std::vector<double> gr(slopes ? static_cast<std::size_t>(nc) : 0), gt(gr.size());
         for (std::int64_t j = chunks.blockbegin(blk); j < chunks.blockend(blk); ++j) {
@@ -314,7 +314,7 @@ void buildbasis(const FitFamily& fam, const std::vector<FitColumn>& cols, const 
                 }
             }
         }
-    }
+    });
 }
 
 }  // namespace marvex

@@ -4,18 +4,14 @@
 // chunks that depends only on the point count. Each chunk is summed by one thread in block
 // order and the chunk sums are added in chunk order afterwards, so every sum of the fit
 // (normal equations, residual statistics) comes out bit for bit the same whatever the
-// number of threads. Without OpenMP the same chunks run one after another.
+// number of threads. The blocks and chunks run on the engine's block loops
+// (common/parallel.hpp: foreachblock over blocks or chunks).
 #pragma once
 
 #include <algorithm>
 #include <cstdint>
 
-#ifdef _OPENMP
-#include <omp.h>
-#define MARVEX_OMP_PARALLEL_FOR _Pragma("omp parallel for schedule(dynamic, 1)")
-#else
-#define MARVEX_OMP_PARALLEL_FOR
-#endif
+#include "common/parallel.hpp"
 
 namespace marvex {
 

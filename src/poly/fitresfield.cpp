@@ -26,8 +26,8 @@ void fitresidualfield(const FitFamily& fam, const FitBasis& basis, const FitPoin
         for (std::size_t i = 0; i < nc; ++i) cd[i + nc * c] = res.coefat(res.places[i], c) * L;
     const bool axialangle = (t >= 100 && t <= 109) || (graz && t >= 150 && t <= 159);
     FitChunks chunks(basis.npts);
-    MARVEX_OMP_PARALLEL_FOR
-    for (std::int64_t blk = 0; blk < chunks.nblocks; ++blk) {
+    foreachblock(static_cast<std::size_t>(chunks.nblocks), [&](std::size_t ublk) {
+        const auto blk = static_cast<std::int64_t>(ublk);
         std::vector<double> dx(nc), dy(nc), dt(nc);
         for (std::int64_t j = chunks.blockbegin(blk); j < chunks.blockend(blk); ++j) {
             const std::size_t sj = static_cast<std::size_t>(j);
@@ -68,7 +68,7 @@ void fitresidualfield(const FitFamily& fam, const FitBasis& basis, const FitPoin
                 }
             }
         }
-    }
+    });
 }
 
 }  // namespace marvex

@@ -11,7 +11,10 @@
 #include "common/channels.hpp"
 #include "poly/fitparallel.hpp"
 
-#ifdef _OPENMP
+// The residual loops are vectorised by OpenMP's simd pragmas, which the build turns on
+// alone (-fopenmp-simd: no threads). The lanes of a sum are fixed when the engine is
+// compiled, so every sum is the same at any thread count.
+#if defined(_OPENMP) || defined(MARVEX_OPENMP_SIMD)
 #define MARVEX_OMP_SIMD_STATS _Pragma("omp simd reduction(+ : sum)")
 #define MARVEX_OMP_SIMD _Pragma("omp simd")
 #else
@@ -326,8 +329,9 @@ void fitresiduals(int type, int stage, const FitBasis& basis, const FitPoints& p
     FitChunks chunks(n);
     p.per = static_cast<std::size_t>(3) * (nt + 1) * ncase;
     std::vector<double> acc(static_cast<std::size_t>(chunks.nchunks) * p.per);
-    MARVEX_OMP_PARALLEL_FOR
-    for (std::int64_t ch = 0; ch < chunks.nchunks; ++ch) fitres_chunk(p, chunks, ch, acc.data() + static_cast<std::size_t>(ch) * p.per);
+    foreachblock(static_cast<std::size_t>(chunks.nchunks), [&](std::size_t ch) {
+        fitres_chunk(p, chunks, static_cast<std::int64_t>(ch), acc.data() + ch * p.per);
+    });
     fitres_stats(stage, L, fitres_sumchunks(acc, chunks.nchunks, p.per), res);
     res.maxterm = n > 0 && ncase > 0 ? nt : 0;
 }

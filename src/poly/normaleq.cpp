@@ -74,8 +74,8 @@ void normaleqs(const FitBasis& basis, const FitPoints& pts, const FitCaseData& d
 
     FitChunks chunks(n);
     std::vector<Mat> hc(static_cast<std::size_t>(chunks.nchunks)), fc(hc.size());
-    MARVEX_OMP_PARALLEL_FOR
-    for (std::int64_t ch = 0; ch < chunks.nchunks; ++ch) {
+    foreachblock(static_cast<std::size_t>(chunks.nchunks), [&](std::size_t uch) {
+        const auto ch = static_cast<std::int64_t>(uch);
         Mat& Hc = hc[static_cast<std::size_t>(ch)];
         Mat& Fc = fc[static_cast<std::size_t>(ch)];
         Hc.setZero(nc, nc);
@@ -120,7 +120,7 @@ void normaleqs(const FitBasis& basis, const FitPoints& pts, const FitCaseData& d
                 }
             }
         }
-    }
+    });
     Eigen::Map<Mat> Hm(H.data(), nc, nc);
     Eigen::Map<Mat> Fm(F.data(), nc, rhs ? ncase : 0);
     for (std::size_t ch = 0; ch < hc.size(); ++ch) {

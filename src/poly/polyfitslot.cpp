@@ -3,7 +3,7 @@
 
 #include "common/angles.hpp"
 #include "common/hugepages.hpp"
-#include "common/parallelblocks.hpp"
+#include "common/parallel.hpp"
 #include "run/runcontext.hpp"
 #include "surface/gridarrays.hpp"
 

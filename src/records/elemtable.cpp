@@ -4,7 +4,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "common/parallelblocks.hpp"
+#include "common/parallel.hpp"
 
 namespace marvex {
 

@@ -11,7 +11,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "common/parallelblocks.hpp"
+#include "common/parallel.hpp"
 #include "run/runcontext.hpp"
 #include "rigidbody/rbflags.hpp"
 #include "rigidbody/rbnormal.hpp"

@@ -2,7 +2,7 @@
 // cores.
 #include "rigidbody/rbsubtract.hpp"
 
-#include "common/parallelblocks.hpp"
+#include "common/parallel.hpp"
 #include "run/runcontext.hpp"
 #include "rigidbody/fitdirection.hpp"
 #include "fitviews/resultsview.hpp"

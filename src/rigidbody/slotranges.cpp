@@ -6,7 +6,7 @@
 
 #include <algorithm>
 
-#include "common/parallelblocks.hpp"
+#include "common/parallel.hpp"
 #include "surface/gridarrays.hpp"
 
 namespace marvex {
@@ -31,16 +31,13 @@ void blockranges(const GridArrays& g, int nslot, std::size_t b0, std::size_t b1,
 std::vector<SlotRange> slotranges(const GridArrays& g, int nslot)
 {
     const auto n = static_cast<std::size_t>(std::max<std::int64_t>(g.ngt, 0));
-    const std::size_t nblocks = (n + kRowBlock - 1) / kRowBlock;
-    if (nblocks <= 1) {
+    if (rowblocks(n) <= 1) {
         std::vector<SlotRange> r;
         blockranges(g, nslot, 0, n, r);
         return r;
     }
-    std::vector<std::vector<SlotRange>> blocks(nblocks);
-    foreachblock(nblocks, [&](std::size_t b) {
-        blockranges(g, nslot, b * kRowBlock, std::min(n, (b + 1) * kRowBlock), blocks[b]);
-    });
+    const std::vector<std::vector<SlotRange>> blocks = rowblockparts<std::vector<SlotRange>>(
+        n, [&](std::size_t begin, std::size_t end, std::vector<SlotRange>& part) { blockranges(g, nslot, begin, end, part); });
     std::vector<SlotRange> r(static_cast<std::size_t>(nslot) + 1);
     for (const std::vector<SlotRange>& block : blocks) {
         for (std::size_t s = 1; s < r.size(); ++s) {

@@ -9,7 +9,7 @@
 #include <cmath>
 #include <memory>
 
-#include "common/parallelblocks.hpp"
+#include "common/parallel.hpp"
 #include "run/runcontext.hpp"
 #include "rigidbody/fitdirection.hpp"
 #include "fitviews/normframe.hpp"
@@ -178,10 +178,8 @@ StatsSums onepass(const StatsSlot& st, std::int64_t first, std::size_t n)
 StatsSums blockpass(const StatsSlot& st, std::int64_t first, std::size_t n)
 {
     const std::unique_ptr<EntryTerms[]> terms(new EntryTerms[n]);
-    std::vector<StatsExtremes> parts((n + kRowBlock - 1) / kRowBlock);
-    forrowblocks(n, [&](std::size_t b0, std::size_t b1) {
-        parts[b0 / kRowBlock] = blockterms(st, first, b0, b1, terms.get());
-    });
+    const auto parts = rowblockparts<StatsExtremes>(
+        n, [&](std::size_t b0, std::size_t b1, StatsExtremes& part) { part = blockterms(st, first, b0, b1, terms.get()); });
     StatsSums sums;
     for (const StatsExtremes& p : parts) {
         sums.x.join(p);

@@ -7,16 +7,14 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <optional>
 #include <string>
 #include <vector>
-
-#ifdef _OPENMP
-#include <omp.h>
-#endif
 
 #include "cases/resultsarray.hpp"
 #include "common/angles.hpp"
 #include "common/fortran_format.hpp"
+#include "common/parallel.hpp"
 #include "model/slotshape.hpp"
 #include "records/elemtable.hpp"
 #include "run/runcontext.hpp"
@@ -42,6 +40,7 @@ constexpr int kDndt2Temps = 1000;
 constexpr double kDndt2Fail = -1e20;
 constexpr double kDndt2FitTol = 0.009999999776482582;  // 0.01 in single precision
 constexpr int kDndt2Trials = 10;
+constexpr std::size_t kDndt2RayBlock = 64;  // rays of one block on the cores
 constexpr int kDndt2SelNode = 3;   // LENS selection NODE
 
 std::string dndt2_rule() { return "  " + std::string(78, '-'); }
@@ -561,23 +560,22 @@ void Dndt2Run::traceall(Dndt2Lens& L, int lcase, LensTempField& field, int& fail
         if (!straightpath(L, e, miss)) break;
         todo.push_back(k);
     }
-    const auto nt = static_cast<long>(todo.size());
-    const bool parallel = field.source == kTempSource3dp && !plotcase && data_.threads != 1;
-#ifdef _OPENMP
-    if (parallel) {
-        const int threads = data_.threads > 0 ? data_.threads : omp_get_max_threads();
-#pragma omp parallel num_threads(threads)
-        {
-            LensTempField own = field;
-            own.work = PhaseSumWork{};
-#pragma omp for schedule(static, 64)
-            for (long i = 0; i < nt; ++i) bentpath(L, L.list[todo[static_cast<std::size_t>(i)]], lcase, own, false);
-        }
-    } else
-#endif
-    {
-        (void)parallel;
-        for (long i = 0; i < nt; ++i) bentpath(L, L.list[todo[static_cast<std::size_t>(i)]], lcase, field, plotcase);
+    const std::size_t nt = todo.size();
+    // A ray of the polynomial field depends on its grid alone; each thread evaluates the
+    // field with its own copy (the copy's work arrays are scratch).
+    if (field.source == kTempSource3dp && !plotcase && rowthreads() > 1) {
+        std::vector<std::optional<LensTempField>> own(rowthreads());
+        foreachblock((nt + kDndt2RayBlock - 1) / kDndt2RayBlock, [&](std::size_t b) {
+            std::optional<LensTempField>& f = own[threadslot()];
+            if (!f) {
+                f.emplace(field);
+                f->work = PhaseSumWork{};
+            }
+            for (std::size_t i = b * kDndt2RayBlock; i < std::min(nt, (b + 1) * kDndt2RayBlock); ++i)
+                bentpath(L, L.list[todo[i]], lcase, *f, false);
+        });
+    } else {
+        for (std::size_t i = 0; i < nt; ++i) bentpath(L, L.list[todo[i]], lcase, field, plotcase);
     }
     for (std::size_t k : todo) {
         Dndt2Entry& e = L.list[k];

@@ -217,10 +217,8 @@ void fit3d_residuals(const Eigen::MatrixXd& A, const Eigen::MatrixXd& T, const s
     f.pv = f.rms;
     if (keepresidual) f.residual.assign(static_cast<std::size_t>(n) * static_cast<std::size_t>(keepcases), 0.0);
     constexpr std::int64_t kBlock = 1024;
-#ifdef _OPENMP
-#pragma omp parallel for schedule(dynamic, 1)
-#endif
-    for (std::int64_t k = 0; k < ndt; ++k) {
+    foreachblock(static_cast<std::size_t>(std::max<std::int64_t>(ndt, 0)), [&](std::size_t uk) {
+        const auto k = static_cast<std::int64_t>(uk);
         std::vector<double> ss(static_cast<std::size_t>(nnz), 0.0), mx(ss.size(), -1e300), mn(ss.size(), 1e300);
         double ss0 = 0.0, mx0 = -1e300, mn0 = 1e300;
         std::vector<double> r(static_cast<std::size_t>(kBlock));
@@ -259,7 +257,7 @@ void fit3d_residuals(const Eigen::MatrixXd& A, const Eigen::MatrixXd& T, const s
             f.rms[at] = std::sqrt(ss[static_cast<std::size_t>(J)]);
             f.pv[at] = n > 0 ? mx[static_cast<std::size_t>(J)] - mn[static_cast<std::size_t>(J)] : 0.0;
         }
-    }
+    });
 }
 
 // Step 19: the three records of a lens on the polynomial scratch channel.
@@ -415,8 +413,8 @@ void fit3d_design(const RunContext& ctx, const Fit3dLensCtx& lc, const Fit3dTerm
     design.ncol = nnz;
     design.b.ensure(static_cast<std::size_t>(n) * static_cast<std::size_t>(std::max(nnz, 1)));
     FitChunks chunks(n);
-    MARVEX_OMP_PARALLEL_FOR
-    for (std::int64_t blk = 0; blk < chunks.nblocks; ++blk) {
+    foreachblock(static_cast<std::size_t>(chunks.nblocks), [&](std::size_t ublk) {
+        const auto blk = static_cast<std::int64_t>(ublk);
         const std::int64_t i0 = chunks.blockbegin(blk), i1 = chunks.blockend(blk);
         for (int J = 0; J < nnz; ++J) {
             const int c = terms.col[static_cast<std::size_t>(J)];
@@ -430,7 +428,7 @@ void fit3d_design(const RunContext& ctx, const Fit3dLensCtx& lc, const Fit3dTerm
                 dst[i] = zero ? 0.0 : src[i] * zl;
             }
         }
-    }
+    });
 }
 
 // Orthogonality, inverse, checks and coefficients of the normal equations in res.

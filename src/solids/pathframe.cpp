@@ -15,12 +15,9 @@
 #include <string>
 #include <vector>
 
-#ifdef _OPENMP
-#include <omp.h>
-#endif
-
 #include "cases/resultsarray.hpp"
 #include "common/fortran_format.hpp"
+#include "common/parallel.hpp"
 #include "model/slotshape.hpp"
 #include "records/elemtable.hpp"
 #include "run/runcontext.hpp"
@@ -38,6 +35,9 @@ namespace marvex {
 namespace {
 
 constexpr double kPathFail = -1e20;
+// Segments of one block of the per-case sums.
+constexpr std::size_t kSegBlock = 16;
+constexpr std::size_t segblocks(std::size_t n) { return (n + kSegBlock - 1) / kSegBlock; }
 constexpr double kPathOffsetTol = 9.999999747378752e-05;  // 1e-4 in single precision
 constexpr double kPathRetry = 0.8999999761581421;          // 0.9 in single precision
 constexpr std::size_t kPathBatch = 4096;                   // paths laid out before their sums
@@ -317,28 +317,16 @@ void pathframe_steps(RunContext& ctx, const LensGeom& lg, SolidSearch& ss, const
     ss.tracesink = nullptr;
 }
 
-// The threads of the per-path work: the frame's setting, or every core.
-int pathframe_threads(const PathFrameData& data)
-{
-#ifdef _OPENMP
-    return data.threads > 0 ? data.threads : omp_get_max_threads();
-#else
-    (void)data;
-    return 1;
-#endif
-}
-
-// The walkers of the point location, one per thread, and the point cell each block starts
-// from: the run's cell at the start of the lens.
+// The walkers of the point location, one per thread of the block loops (threadslot), and
+// the point cell each block starts from: the run's cell at the start of the lens.
 struct PathWalk {
-    int threads = 1;
     std::vector<SolidSearch> walkers;
     std::array<int, 3> cell{};
 };
 
 void pathframe_walkers(const RunContext& ctx, const SolidSearch& lens, PathWalk& walk)
 {
-    walk.walkers.resize(static_cast<std::size_t>(std::max(walk.threads, 1)));
+    walk.walkers.resize(rowthreads());
     for (SolidSearch& w : walk.walkers) solidsearchwalker(lens, w);
     walk.cell = ctx.solidsearch.cell;
 }
@@ -355,21 +343,10 @@ void pathframe_locate(RunContext& ctx, const LensGeom& lg, const SolidMesh& mesh
     const std::size_t nb = (np + kPathBlock - 1) / kPathBlock;
     if (batch.blocks.size() < nb) batch.blocks.resize(nb);
     const bool marks = kernel && kernel->steptraces(ctx);
-    const int threads = ctx.outopts.diagprt > 3 ? 1 : std::max(walk.threads, 1);
     std::vector<std::exception_ptr> errors(nb);
-    // Neighbouring blocks meet the same elements (a path and the paths of the next row of
-    // entrance nodes): each thread takes one run of consecutive blocks, so its walker finds
-    // most fits formed already.
-#ifdef _OPENMP
-#pragma omp parallel for schedule(static) num_threads(threads)
-#endif
-    for (std::int64_t b = 0; b < static_cast<std::int64_t>(nb); ++b) {
-        const auto ub = static_cast<std::size_t>(b);
-#ifdef _OPENMP
-        SolidSearch& w = walk.walkers[static_cast<std::size_t>(omp_get_thread_num())];
-#else
-        SolidSearch& w = walk.walkers[0];
-#endif
+    // Each block restarts its walker, so its layout is its own whatever thread runs it.
+    auto block = [&](std::size_t ub) {
+        SolidSearch& w = walk.walkers[threadslot()];
         PathBlock& blk = batch.blocks[ub];
         blk.clear();
         restartwalker(w, walk.cell);
@@ -382,8 +359,12 @@ void pathframe_locate(RunContext& ctx, const LensGeom& lg, const SolidMesh& mesh
         }
         blk.loops = w.loops;
         blk.cell = w.cell;
+    };
+    if (ctx.outopts.diagprt > 3) {
+        for (std::size_t ub = 0; ub < nb; ++ub) block(ub);
+    } else {
+        foreachblock(nb, block);
     }
-    (void)threads;
     for (const std::exception_ptr& e : errors)
         if (e) std::rethrow_exception(e);
     const auto sl = static_cast<std::size_t>(lg.lens);
@@ -473,24 +454,16 @@ void pathframe_write(RunContext& ctx, const LensGeom& lg, const PathBatch& batch
     const std::int64_t ndt = ra.ndt;
     std::vector<const PathSeg*> segs;
     pathframe_segments(batch, segs, nullptr);
-    const auto nseg = static_cast<std::int64_t>(segs.size());
     const auto undt = static_cast<std::size_t>(std::max<std::int64_t>(ndt, 0));
     std::vector<double> sums(segs.size() * undt * 3, 0.0);
     std::vector<std::int64_t> badcases(segs.size(), 0);
-    // Each segment's sums are its own: the segments go over the cores in any order.
-#ifdef _OPENMP
-#pragma omp parallel num_threads(pathframe_threads(data))
-#endif
-    {
+    // Each segment's sums are its own: the segments go over the cores in blocks of
+    // kSegBlock, in any order.
+    foreachblock(segblocks(segs.size()), [&](std::size_t b) {
         std::vector<double> fields;
-#ifdef _OPENMP
-#pragma omp for schedule(dynamic, 16)
-#endif
-        for (std::int64_t si = 0; si < nseg; ++si) {
-            const auto us = static_cast<std::size_t>(si);
+        for (std::size_t us = b * kSegBlock; us < std::min(segs.size(), (b + 1) * kSegBlock); ++us)
             badcases[us] = pathframe_sums(batch, *segs[us], ra, ig, navg, coef, lg.ns, lambda, fields, &sums[us * undt * 3]);
-        }
-    }
+    });
     // The first segment (in path order) with a bad field, and its first case.
     std::int64_t badseg = -1, badcase = 0;
     for (std::size_t k = 0; k < badcases.size() && badseg < 0; ++k)
@@ -590,28 +563,21 @@ void pathframe_kernelwrite(RunContext& ctx, const LensGeom& lg, const PathBatch&
     std::vector<const PathSeg*> segs;
     std::vector<std::size_t> segpath;
     pathframe_segments(batch, segs, &segpath);
-    const auto nseg = static_cast<std::int64_t>(segs.size());
     const auto undt = static_cast<std::size_t>(ndt);
     std::vector<double> values(segs.size() * undt * nv, 0.0);
     std::vector<char> bad(segs.size() * undt, 0);
     const bool traced = kernel.steptraces(ctx);
     std::vector<std::vector<std::vector<std::string>>> steps(traced ? segs.size() : 0);
-    // Each segment's values are its own: the segments go over the cores in any order.
-#ifdef _OPENMP
-#pragma omp parallel num_threads(pathframe_threads(data))
-#endif
-    {
+    // Each segment's values are its own: the segments go over the cores in blocks of
+    // kSegBlock, in any order.
+    foreachblock(segblocks(segs.size()), [&](std::size_t b) {
         std::vector<double> fields;
-#ifdef _OPENMP
-#pragma omp for schedule(dynamic, 16)
-#endif
-        for (std::int64_t si = 0; si < nseg; ++si) {
-            const auto us = static_cast<std::size_t>(si);
+        for (std::size_t us = b * kSegBlock; us < std::min(segs.size(), (b + 1) * kSegBlock); ++us) {
             const std::size_t p = segpath[us];
             pathframe_kernelsums(batch, *segs[us], p, batch.paths[p].gid, ra, kernel, lg.ns, lambda, fields,
                                  &values[us * undt * nv], &bad[us * undt], traced ? &steps[us] : nullptr);
         }
-    }
+    });
 
     const int rep = ctx.units.report;
     const bool repopen = ctx.reportopen();
@@ -992,7 +958,6 @@ void lenspathframe(RunContext& ctx, const PathFrameData& data, const PathIntegra
     if (run.plot) rayplotopen(ctx, run.rp, ctx.outopts.rvizgrid, ig.plototherempty, ig.plotbypost);
     run.slotentries = pathframe_entrances(ctx, g, nlens, run.nslot);
     run.mesh = SolidMesh{data.elems, data.grids, data.use};
-    run.walk.threads = pathframe_threads(data);
     run.stepplot = run.plot && ig.kernel && ig.kernel->plotsteps(ctx);
     for (int i = 1; i <= nlens; ++i) pathframe_lens(ctx, run, i);
 

@@ -164,7 +164,6 @@ struct PathFrameData {
     std::span<const std::int32_t> use;  // element use flags
     ResultsArray* results = nullptr;
     GridArrays* weights = nullptr;      // the node weights a kernel run zeroes and rescales
-    int threads = 0;                    // threads of the per-case work (0: all the cores)
 };
 
 // The end of a kernel run with lenses whose paths left the mesh (failedlenses, 1-based;

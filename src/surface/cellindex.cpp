@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "common/hugepages.hpp"
-#include "common/parallelblocks.hpp"
+#include "common/parallel.hpp"
 
 namespace marvex {
 
@@ -84,10 +84,10 @@ void bucket(const SlotCellIndex& ix, const std::int32_t* rows, const std::array<
     std::vector<std::size_t> bandof(static_cast<std::size_t>(band[nbands]) + 1, 0);
     for (std::size_t b = 0; b < nbands; ++b)
         for (int j = band[b]; j < band[b + 1]; ++j) bandof[static_cast<std::size_t>(j)] = b;
-    const std::size_t nblocks = (n + kRowBlock - 1) / kRowBlock;
+    const std::size_t nblocks = rowblocks(n);
     std::vector<std::vector<std::uint32_t>> inband(nblocks * nbands);
     forrowblocks(n, [&](std::size_t begin, std::size_t end) {
-        const std::size_t blk = begin / kRowBlock;
+        const std::size_t blk = rowblockof(begin);
         for (std::size_t e = begin; e < end; ++e) {
             const auto& c = cells[e];
             if (c[0] > c[1] || c[2] > c[3]) continue;
@@ -222,9 +222,9 @@ std::int64_t elementcells(const SlotCellIndex& ix, const UnfilledVector<std::int
                           const UnfilledVector<std::array<double, 4>>& boxes, std::size_t nelem,
                           UnfilledVector<std::array<int, 4>>& cells)
 {
-    std::vector<std::int64_t> places((nelem + kRowBlock - 1) / kRowBlock, 0);
-    forrowblocks(nelem, [&](std::size_t begin, std::size_t end) {
-        std::int64_t p = 0;
+    return reducerowblocks(
+        nelem, std::int64_t{0},
+        [&](std::size_t begin, std::size_t end, std::int64_t& p) {
         for (std::size_t e = begin; e < end; ++e) {
             if (rows[e] < 0) {
                 cells[e] = {1, 0, 1, 0};
@@ -239,11 +239,8 @@ std::int64_t elementcells(const SlotCellIndex& ix, const UnfilledVector<std::int
             const auto& c = cells[e];
             p += static_cast<std::int64_t>(c[1] - c[0] + 1) * (c[3] - c[2] + 1);
         }
-        places[begin / kRowBlock] = p;
-    });
-    std::int64_t entries = 0;
-    for (std::int64_t p : places) entries += p;
-    return entries;
+        },
+        [](std::int64_t& entries, std::int64_t p) { entries += p; });
 }
 
 }  // namespace
@@ -257,15 +254,13 @@ SlotCellIndex buildcellindex(const CellIndexBlocks& in)
     UnfilledVector<std::int32_t> rows(std::max(in.nelem, in.nnode));
     UnfilledVector<std::array<int, 4>> cells(std::max(in.nelem, in.nnode));
     UnfilledVector<std::array<double, 4>> boxes(in.nelem);
-    std::vector<std::size_t> boxed((in.nelem + kRowBlock - 1) / kRowBlock, 0);
-    forrowblocks(in.nelem, [&](std::size_t begin, std::size_t end) {
-        in.elems(begin, end, rows.data() + begin, boxes.data() + begin);
-        std::size_t k = 0;
-        for (std::size_t e = begin; e < end; ++e) k += rows[e] >= 0 ? 1 : 0;
-        boxed[begin / kRowBlock] = k;
-    });
-    std::size_t nelem = 0;
-    for (std::size_t b : boxed) nelem += b;
+    const std::size_t nelem = reducerowblocks(
+        in.nelem, std::size_t{0},
+        [&](std::size_t begin, std::size_t end, std::size_t& k) {
+            in.elems(begin, end, rows.data() + begin, boxes.data() + begin);
+            for (std::size_t e = begin; e < end; ++e) k += rows[e] >= 0 ? 1 : 0;
+        },
+        [](std::size_t& total, std::size_t k) { total += k; });
     if (nelem == 0 && in.nnode == 0) return ix;
     if (!(in.boxmax[0] >= in.boxmin[0]) || !(in.boxmax[1] >= in.boxmin[1])) return ix;
     std::array<int, 2> n = refinedcounts(in, nelem);

@@ -9,7 +9,7 @@
 #include <iterator>
 #include <vector>
 
-#include "common/parallelblocks.hpp"
+#include "common/parallel.hpp"
 #include "common/zeroedarray.hpp"
 
 namespace marvex {
@@ -86,9 +86,7 @@ OwnerRows groupbyowner(std::size_t n, std::size_t nowners, OwnerOf ownerof)
     OwnerRows g;
     g.start.assign(nowners + 1, 0);
     g.count.assign(nowners + 1, 0);
-    std::vector<std::vector<Run>> runs((n + kRowBlock - 1) / kRowBlock);
-    forrowblocks(n, [&](std::size_t begin, std::size_t end) {
-        auto& mine = runs[begin / kRowBlock];
+    std::vector<std::vector<Run>> runs = rowblockparts<std::vector<Run>>(n, [&](std::size_t begin, std::size_t end, std::vector<Run>& mine) {
         for (std::size_t r = begin; r < end; ++r) {
             std::size_t o = ownerof(r);
             if (o > nowners) o = 0;
@@ -124,7 +122,7 @@ OwnerRows groupbyowner(std::size_t n, std::size_t nowners, OwnerOf ownerof)
     }
     g.rows = ZeroedArray<std::size_t>(at);
     forrowblocks(n, [&](std::size_t begin, std::size_t) {
-        for (const Run& u : runs[begin / kRowBlock])
+        for (const Run& u : runs[rowblockof(begin)])
             if (u.owner != 0)
                 for (std::size_t i = 0; i < u.n; ++i) g.rows[u.to + i] = u.first + i;
     });

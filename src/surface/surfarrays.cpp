@@ -9,7 +9,7 @@
 
 #include <algorithm>
 
-#include "common/parallelblocks.hpp"
+#include "common/parallel.hpp"
 #include "run/runcontext.hpp"
 #include "run/transforms.hpp"
 #include "surface/ownerrows.hpp"
@@ -53,15 +53,12 @@ struct Box {
 // pass gives.
 Box rowsbox(const GridArrays& g, const RowList& rows, bool ax)
 {
-    std::vector<Box> part((rows.size() + kRowBlock - 1) / kRowBlock);
-    forrowblocks(rows.size(), [&](std::size_t begin, std::size_t end) {
-        Box b;
-        for (std::size_t i = begin; i < end; ++i) b.widen(axisvalues(g, rows[i], ax));
-        part[begin / kRowBlock] = b;
-    });
-    Box box;
-    for (const Box& b : part) box.join(b);
-    return box;
+    return reducerowblocks(
+        rows.size(), Box{},
+        [&](std::size_t begin, std::size_t end, Box& b) {
+            for (std::size_t i = begin; i < end; ++i) b.widen(axisvalues(g, rows[i], ax));
+        },
+        [](Box& box, const Box& b) { box.join(b); });
 }
 
 std::array<CellAxis, 3> cellaxes(const Box& b, const std::array<int, 3>& n)

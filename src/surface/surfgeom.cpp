@@ -13,7 +13,7 @@
 
 #include "common/fortran_format.hpp"
 #include "common/linsolve.hpp"
-#include "common/parallelblocks.hpp"
+#include "common/parallel.hpp"
 #include "run/runcontext.hpp"
 #include "run/stop.hpp"
 #include "model/slotshape.hpp"
@@ -64,11 +64,7 @@ std::array<double, 11> statvalues(const std::array<double, 10>& p, double e)
 template <class Part, class Fill>
 Part blockextremes(std::size_t n, const Part& init, Fill fill)
 {
-    std::vector<Part> part((n + kRowBlock - 1) / kRowBlock, init);
-    forrowblocks(n, [&](std::size_t begin, std::size_t end) { fill(begin, end, part[begin / kRowBlock]); });
-    Part all = init;
-    for (const Part& p : part) all.join(p);
-    return all;
+    return reducerowblocks(n, init, fill, [](Part& all, const Part& p) { all.join(p); });
 }
 
 bool axialtype(int t) { return t >= 99; }

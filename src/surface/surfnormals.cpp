@@ -13,7 +13,7 @@
 
 #include "common/fortran_format.hpp"
 #include "common/geometry.hpp"
-#include "common/parallelblocks.hpp"
+#include "common/parallel.hpp"
 #include "run/runcontext.hpp"
 #include "run/stop.hpp"
 #include "run/transforms.hpp"
@@ -129,8 +129,7 @@ void surfnormals(RunContext& ctx, const ElemTable& elemtab, GridArrays& g)
         // entry (in entry order) that does not fit on the surface stops the run.
         const bool ax = t >= 99 && t <= 199;
         const SurfShape shape = slotshape(ctx, a);
-        std::vector<std::size_t> firstbad((mine.size() + kRowBlock - 1) / kRowBlock, mine.size());
-        forrowblocks(mine.size(), [&](std::size_t begin, std::size_t end) {
+        const auto firstbad = rowblockparts<std::size_t>(mine.size(), [&](std::size_t begin, std::size_t end, std::size_t& bad) {
             for (std::size_t i = begin; i < end; ++i) {
                 const std::size_t k = mine[i];
                 if (!(g.gridwt[k][0] > 0.0)) continue;
@@ -139,7 +138,7 @@ void surfnormals(RunContext& ctx, const ElemTable& elemtab, GridArrays& g)
                 ShapeDerivs d;
                 int status = gsurf(shape, u, v, d);
                 if (status == kShapeOutside) {
-                    firstbad[begin / kRowBlock] = i;
+                    bad = i;
                     return;
                 }
                 if (ax && status == kShapeVertical) {
@@ -150,7 +149,7 @@ void surfnormals(RunContext& ctx, const ElemTable& elemtab, GridArrays& g)
                     g.gridnorm[k] = {-d.zx / E, -d.zy / E, 1.0 / E};
                 }
             }
-        });
+        }, mine.size());
         for (std::size_t i : firstbad) {
             if (i >= mine.size()) continue;
             const std::size_t k = mine[i];

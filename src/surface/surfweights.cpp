@@ -8,7 +8,7 @@
 #include <unordered_set>
 
 #include "common/fortran_format.hpp"
-#include "common/parallelblocks.hpp"
+#include "common/parallel.hpp"
 #include "run/runcontext.hpp"
 #include "run/stop.hpp"
 #include "model/slotshape.hpp"
@@ -71,9 +71,7 @@ void entryranges(Work& w)
     struct Seen {
         std::size_t slot, first, last;
     };
-    std::vector<std::vector<Seen>> part((n + kRowBlock - 1) / kRowBlock);
-    forrowblocks(n, [&](std::size_t begin, std::size_t end) {
-        auto& mine = part[begin / kRowBlock];
+    const auto part = rowblockparts<std::vector<Seen>>(n, [&](std::size_t begin, std::size_t end, std::vector<Seen>& mine) {
         for (std::size_t r = begin; r < end; ++r) {
             int s = w.g.gridtab[r][0];
             if (s < 1 || s > w.nslot) continue;
@@ -136,9 +134,8 @@ void screenelements(Work& w)
     if (!any) return;
     const std::size_t ne = w.elemtab.size();
     ZeroedArray<std::uint8_t> drop(ne);
-    std::vector<std::size_t> drops((ne + kRowBlock - 1) / kRowBlock, 0);
     const ElemTable& elemtab = w.elemtab;
-    forrowblocks(ne, [&](std::size_t begin, std::size_t end) {
+    const std::vector<std::size_t> drops = rowblockparts<std::size_t>(ne, [&](std::size_t begin, std::size_t end, std::size_t& dropped) {
         for (std::size_t k = begin; k < end; ++k) {
             ElemView e = elemtab[k];
             int s = e.owner();
@@ -150,7 +147,7 @@ void screenelements(Work& w)
                 for (int j = 1; j <= e.nn() && !out; ++j) out = w.g.filewt[static_cast<std::size_t>(e.grid(j) - 1)][0] == 0.0;
             }
             drop[k] = out ? 1 : 0;
-            drops[begin / kRowBlock] += out ? 1 : 0;
+            dropped += out ? 1 : 0;
         }
     });
     for (std::size_t b = 0; b < drops.size(); ++b) {
@@ -208,7 +205,7 @@ void computeshares(Work& w, SharePass& p, Take take)
         p.asum = ZeroedArray<double>(ne);
         p.b = ZeroedArray<double>(fields);
     }
-    p.span.assign((ne + kRowBlock - 1) / kRowBlock, {1, 0});
+    p.span.assign(rowblocks(ne), {1, 0});
     forrowblocks(ne, [&](std::size_t begin, std::size_t end) {
         ElemShares sh;
         std::size_t lo = SIZE_MAX, hi = 0;
@@ -232,7 +229,7 @@ void computeshares(Work& w, SharePass& p, Take take)
             p.bsum[k] = bsum;
             p.slot[k] = s;
         }
-        if (lo <= hi) p.span[begin / kRowBlock] = {lo, hi};
+        if (lo <= hi) p.span[rowblockof(begin)] = {lo, hi};
     });
 }
 
@@ -258,7 +255,7 @@ void addnodeshares(Work& w, const SharePass& p, std::size_t col)
             }
         }
     };
-    const std::size_t nodeblocks = (ngt + kRowBlock - 1) / kRowBlock;
+    const std::size_t nodeblocks = rowblocks(ngt);
     std::size_t visits = 0;
     for (std::size_t nb = 0; nb < nodeblocks; ++nb)
         for (const auto& s : p.span)

@@ -74,8 +74,8 @@ void actpolynormaleqs(const ActPolyBlocks& blk, Eigen::MatrixXd& h, Eigen::Matri
     const std::int64_t npts = blk.npts, n = blk.n, nat = blk.nat;
     const FitChunks chunks(npts);
     std::vector<Eigen::MatrixXd> hp(static_cast<std::size_t>(chunks.nchunks)), fp(hp.size());
-    MARVEX_OMP_PARALLEL_FOR
-    for (std::int64_t ch = 0; ch < chunks.nchunks; ++ch) {
+    foreachblock(static_cast<std::size_t>(chunks.nchunks), [&](std::size_t uch) {
+        const auto ch = static_cast<std::int64_t>(uch);
         thread_local ActPolyWork work;  // one scratch per thread, sized once
         Eigen::MatrixXd& hc = hp[static_cast<std::size_t>(ch)];
         Eigen::MatrixXd& fc = fp[static_cast<std::size_t>(ch)];
@@ -93,7 +93,7 @@ void actpolynormaleqs(const ActPolyBlocks& blk, Eigen::MatrixXd& h, Eigen::Matri
             const Eigen::Map<const Eigen::MatrixXd> z(work.z.data(), nb, nat);
             fc.noalias() += wb.transpose() * z;
         }
-    }
+    });
     h = Eigen::MatrixXd::Zero(n, n);
     f = Eigen::MatrixXd::Zero(n, nat);
     for (std::size_t i = 0; i < hp.size(); ++i) {
@@ -112,8 +112,8 @@ Eigen::VectorXd actpolyresiduals(const ActPolyBlocks& blk, const Eigen::MatrixXd
     std::vector<double> cp(static_cast<std::size_t>(n * nat));
     for (std::int64_t i = 0; i < n; ++i)
         for (std::int64_t k = 0; k < nat; ++k) cp[static_cast<std::size_t>(i * nat + k)] = cw(i, k);
-    MARVEX_OMP_PARALLEL_FOR
-    for (std::int64_t ch = 0; ch < chunks.nchunks; ++ch) {
+    foreachblock(static_cast<std::size_t>(chunks.nchunks), [&](std::size_t uch) {
+        const auto ch = static_cast<std::int64_t>(uch);
         thread_local ActPolyWork work;  // one scratch per thread, sized once
         Eigen::VectorXd& sc = sp[static_cast<std::size_t>(ch)];
         sc.setZero(nat);
@@ -129,7 +129,7 @@ Eigen::VectorXd actpolyresiduals(const ActPolyBlocks& blk, const Eigen::MatrixXd
             r = Eigen::Map<const Eigen::MatrixXd>(work.z.data(), nb, nat) / lambda - r;
             for (std::int64_t k = 0; k < nat; ++k) sc(k) += ws.dot(r.col(k).cwiseAbs2());
         }
-    }
+    });
     Eigen::VectorXd s = Eigen::VectorXd::Zero(nat);
     for (const Eigen::VectorXd& sc : sp) s += sc;
     return s;

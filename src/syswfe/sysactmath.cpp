@@ -6,7 +6,7 @@
 
 #include "cases/resultsarray.hpp"
 #include "common/linsolve.hpp"
-#include "common/parallelblocks.hpp"
+#include "common/parallel.hpp"
 #include "fitviews/resultsview.hpp"
 #include "rigidbody/curvres.hpp"
 #include "rigidbody/rbres.hpp"

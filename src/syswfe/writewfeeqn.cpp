@@ -350,7 +350,7 @@ void wfeeqn_responses(WfeeqnWrite& w, const std::vector<std::int64_t>& listed, d
     } else {
         ctx.io.write(eq, "dresp2  " + fmt_i(w.wfeid, 8) + " SYSWFE " + " RSS    ");
         std::string line(8, ' ');
-        line += "dresp1  ";
+        line += "dresp1  ";  // appended: GCC 12 warns falsely of the bounds of `blank + text` here
         for (std::size_t k = 0; k < listed.size(); ++k) {
             if (k > 0 && k % 6 == 0) {
                 ctx.io.write(eq, line);

@@ -3,14 +3,12 @@
 // closing warnings.
 #include <gtest/gtest.h>
 
-#include <sched.h>
-
 #include <cmath>
 #include <optional>
 
 #include "../model/modeltest.hpp"
 #include "driver/driverstate.hpp"
-#include "common/parallelblocks.hpp"
+#include "common/parallel.hpp"
 #include "driver/surfsetup.hpp"
 #include "../support/onecore.hpp"
 
@@ -177,21 +175,15 @@ void twoplates(SurfsetupSetupRun& run)
 
 TEST(SurfSetup, ResultsDoNotDependOnTheThreadCount)
 {
-    // The same set-up on one core and on every core this process may use.
-    cpu_set_t all;
-    ASSERT_EQ(sched_getaffinity(0, sizeof all, &all), 0);
-    int first = 0;
-    while (first < CPU_SETSIZE && !CPU_ISSET(first, &all)) ++first;
-    cpu_set_t one;
-    CPU_ZERO(&one);
-    CPU_SET(first, &one);
+    // The same set-up on one thread and on every core this process may use.
     SurfsetupSetupRun single, many;
     twoplates(single);
     twoplates(many);
-    ASSERT_EQ(sched_setaffinity(0, sizeof one, &one), 0);
-    EXPECT_EQ(rowthreads(), 1u);
-    surfsetup(single.ctx, single.ds);
-    ASSERT_EQ(sched_setaffinity(0, sizeof all, &all), 0);
+    {
+        testing::OneCore guard;
+        EXPECT_EQ(rowthreads(), 1u);
+        surfsetup(single.ctx, single.ds);
+    }
     surfsetup(many.ctx, many.ds);
 
     const GridArrays& a = single.ds.grids;

@@ -148,17 +148,17 @@ TEST(Vox3dRun, ElemLoadsDoNotDependOnTheThreadCount)
             for (int i = 0; i < c.n[0]; ++i) line += " " + std::to_string(((i * 7 + j * 3 + k) % 5) * 0.25);
             c.file.push_back(line);
         }
-    std::string loads[2];
-    const char* counts[2] = {"1", "4"};
-    for (int t = 0; t < 2; ++t) {
-        ::setenv("OMP_NUM_THREADS", counts[t], 1);
+    std::string loads[5];
+    const char* counts[5] = {"1", "4", "2", "3", nullptr};  // the last: unset, every core
+    for (int t = 0; t < 5; ++t) {
+        if (counts[t]) ::setenv("OMP_NUM_THREADS", counts[t], 1);
         const Vox3dRun r = vox3de2e_run(c);
         ::unsetenv("OMP_NUM_THREADS");
         ASSERT_EQ(r.run.status, 0) << r.run.screen << r.rep;
         ASSERT_GT(lensdeck_after(r.rep, "  # closest used                ="), 0.0) << r.rep;
         loads[t] = r.bdf;
     }
-    EXPECT_EQ(loads[0], loads[1]);
+    for (int t = 1; t < 5; ++t) EXPECT_EQ(loads[0], loads[t]) << (counts[t] ? counts[t] : "unset");
     EXPECT_GT(lensdeck_sloads(loads[0]).size(), 20u) << loads[0];
 }
 

@@ -12,10 +12,7 @@
 #include <string>
 #include <vector>
 
-#ifdef _OPENMP
-#include <omp.h>
-#endif
-
+#include "../support/onecore.hpp"
 #include "../support/stopcapture.hpp"
 #include "../support/tempdir.hpp"
 #include "common/fixedfield.hpp"
@@ -310,25 +307,54 @@ TEST(ModalSolve, NoLoadGivesZeroFactorsAndABadSwitchStops)
     EXPECT_NE(screen.find("coupling switch must be -1 or 1"), std::string::npos);
 }
 
-#ifdef _OPENMP
-TEST(ModalSolve, CoupledFactorsDoNotDependOnTheThreadCount)
+// Twelve modes coupled through full damping and stiffness matrices, over 64 steps: enough
+// modes and steps for the steps to go over the cores.
+ModalCase twelvemodes()
 {
-    ModalCase c = coupledmodes();
-    c.steps.clear();
+    ModalCase c;
+    c.n = 12;
+    c.nload = 2;
+    const auto n = static_cast<std::size_t>(c.n);
+    for (int i = 0; i < c.n; ++i) {
+        c.label.push_back(i + 1);
+        c.freq.push_back(8.0 + 3.7 * i);
+        c.struc.push_back(i % 3 == 0 ? 20.0 : 0.0);
+        c.ratio.push_back(0.01 + 0.002 * i);
+        c.coef.push_back(2.0 * kTwoPi * c.freq.back() * c.ratio.back());
+    }
     for (int s = 0; s < 64; ++s) c.steps.push_back(5.0 + 0.7 * s);
     c.fvf.assign(2 * c.steps.size(), 1.0);
-    c.n = 4;
-    RunContext ctx;
-    ModalSolveNotes notes;
-    const int before = omp_get_max_threads();
-    omp_set_num_threads(1);
-    const auto one = modalfactors(ctx, c.input(1), notes);
-    omp_set_num_threads(3);
-    const auto three = modalfactors(ctx, c.input(1), notes);
-    omp_set_num_threads(before);
-    EXPECT_EQ(one, three);
+    for (std::size_t k = 0; k < 2 * n; ++k) c.force.push_back(std::cos(0.7 * static_cast<double>(k)));
+    for (std::size_t j = 0; j < n; ++j)
+        for (std::size_t i = 0; i < n; ++i) {
+            const double d = i == j ? 3.0 : 1.0 / (1.0 + static_cast<double>(i > j ? i - j : j - i));
+            c.bhh.push_back(d);
+            c.k4hh.push_back(40.0 * d);
+        }
+    c.ibhh = c.ik4hh = 2;
+    c.ncolb = c.ncolk = c.n;
+    c.phase = {0.0, 30.0};
+    return c;
 }
-#endif
+
+TEST(ModalSolve, CoupledFactorsDoNotDependOnTheThreadCount)
+{
+    ModalCase few = coupledmodes();
+    few.steps.clear();
+    for (int s = 0; s < 64; ++s) few.steps.push_back(5.0 + 0.7 * s);
+    few.fvf.assign(2 * few.steps.size(), 1.0);
+    few.n = 4;
+    for (const ModalCase& c : {few, twelvemodes()}) {
+        auto factorsat = [&](std::size_t threads) {
+            testing::ThreadCount guard(threads);
+            RunContext ctx;
+            ModalSolveNotes notes;
+            return modalfactors(ctx, c.input(1), notes);
+        };
+        const auto one = factorsat(1);
+        for (std::size_t threads : {2, 3, 0}) EXPECT_EQ(one, factorsat(threads)) << c.n << " modes, " << threads << " threads";
+    }
+}
 
 TEST(ModalSolve, ScratchRecordsReadBackThroughTheFixedFieldReader)
 {

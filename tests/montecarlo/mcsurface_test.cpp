@@ -8,6 +8,7 @@
 #include <cmath>
 #include <random>
 
+#include "../support/onecore.hpp"
 #include "mcworld.hpp"
 
 namespace marvex::testing {
@@ -151,6 +152,31 @@ TEST(McSurface, SameSeedSameFilesAndUncertZeroGivesZero)
         const auto f = mcfields(mco[static_cast<std::size_t>(2 + i)]);
         for (std::size_t k = 2; k < f.size(); ++k) EXPECT_EQ(mcnum(f[k]), 0.0) << i << " " << k;
     }
+}
+
+// The trials go over the cores in fixed blocks of trials: the files are the same at any
+// thread count.
+TEST(McSurface, TrialFilesDoNotDependOnTheThreadCount)
+{
+    auto filesat = [](std::size_t threads) {
+        ThreadCount guard(threads);
+        McWorld w;
+        std::vector<McNode> nodes = {{1, 1.0, 0.0, 1.0}, {1, 0.0, 1.0, 1.0}, {1, -1.0, 0.5, 0.3}};
+        w.build(1, nodes, {{10, 1}, {20, 1}});
+        w.setu(1, 0, 0.0, 0.0, 1.0);
+        w.setu(1, 1, 0.0, 0.0, -1.0);
+        w.setu(1, 2, 0.3, 0.0, 0.5);
+        w.var(1, 0.0, 1.0, 1, 0.5, 10);
+        w.var(2, 0.0, 1.0, 2, 0.2, 20);
+        w.monte(400);  // many blocks of trials
+        w.run(7);
+        std::vector<std::vector<std::string>> files;
+        for (const char* f : {"_gam.csv", "_mco.csv", "_cump.csv"}) files.push_back(w.csv(f));
+        return files;
+    };
+    const auto one = filesat(1);
+    ASSERT_GT(one[1].size(), 400u);
+    for (std::size_t threads : {2, 3, 0}) EXPECT_EQ(one, filesat(threads)) << threads;
 }
 
 TEST(McSurface, SlotWithoutWeightedNodesReportsZeroPeakToValley)

@@ -19,9 +19,7 @@
 #include "poly/polyreport.hpp"
 #include "poly/writecoef.hpp"
 
-#ifdef _OPENMP
-#include <omp.h>
-#endif
+#include "../support/onecore.hpp"
 
 namespace marvex {
 namespace {
@@ -348,9 +346,8 @@ TEST(FitReports, CoefficientOrderTable)
 
 TEST(FitReports, ResultsDoNotDependOnTheThreadCount)
 {
-#ifdef _OPENMP
-    auto fitwith = [](int threads) {
-        omp_set_num_threads(threads);
+    auto fitwith = [](std::size_t threads) {
+        testing::ThreadCount guard(threads);
         RunContext ctx;
         FitSettings set;
         FitSlotInput in;
@@ -367,17 +364,18 @@ TEST(FitReports, ResultsDoNotDependOnTheThreadCount)
         fitslot(ctx, set, in, pts, data, false, res, basis);
         return res;
     };
-    int before = omp_get_max_threads();
     FitSlotResult one = fitwith(1), three = fitwith(3), seven = fitwith(7);
-    omp_set_num_threads(before);
     EXPECT_EQ(one.hmat, three.hmat);
     EXPECT_EQ(one.coef, three.coef);
     EXPECT_EQ(one.termstats, three.termstats);
     EXPECT_EQ(one.coef, seven.coef);
     EXPECT_EQ(one.termstats, seven.termstats);
-#else
-    GTEST_SKIP() << "built without OpenMP";
-#endif
+    for (std::size_t threads : {2, 0}) {
+        const FitSlotResult many = fitwith(threads);
+        EXPECT_EQ(one.hmat, many.hmat) << threads;
+        EXPECT_EQ(one.coef, many.coef) << threads;
+        EXPECT_EQ(one.termstats, many.termstats) << threads;
+    }
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <functional>
 #include <sstream>
 
+#include "../support/onecore.hpp"
 #include "../support/stopcapture.hpp"
 #include "../support/tempdir.hpp"
 #include "slablens_fixture.hpp"
@@ -63,7 +64,11 @@ struct AeroSlab {
                     cellof(cellaxis(lens.g.lensboxmin[1][a], lens.g.lensboxmax[1][a], n[a]),
                            lens.g.gridxyz[static_cast<std::size_t>(r)][a], 0);
     }
-    void run(int threads = 0) { calcaero(lens.ctx, lens.data(threads)); }
+    void run(int threads = 0)
+    {
+        testing::ThreadCount guard(static_cast<std::size_t>(threads));
+        calcaero(lens.ctx, lens.data());
+    }
     double davg(int g, int c) { return lens.stored(g, c, 8) / kAeLambda; }
     double opd(int g, int c) { return lens.stored(g, c, 9) / kAeLambda; }
 };

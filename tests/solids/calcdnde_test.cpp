@@ -7,6 +7,7 @@
 #include <cmath>
 #include <sstream>
 
+#include "../support/onecore.hpp"
 #include "../support/stopcapture.hpp"
 #include "slablens_fixture.hpp"
 #include "solids/calcdnde.hpp"
@@ -48,7 +49,10 @@ TEST(CalcDnde, UniformDilatationAndShearOnEveryMeshKind)
             return c == 1 ? std::array<double, 6>{e, e, e, 0, 0, 0} : std::array<double, 6>{0, 0, 0, 2 * s, 0, 0};
         });
         for (int threads : {1, 0}) {
-            calcdnde(lens.ctx, lens.data(threads));
+            {
+                testing::ThreadCount guard(static_cast<std::size_t>(threads));
+                calcdnde(lens.ctx, lens.data());
+            }
             SCOPED_TRACE(::testing::Message() << "kind " << kind << " threads " << threads);
             const double dn1 = -kNC * (1.0 - std::pow(1.0 + e, -3.0)), dn2 = kNC * s * s / (1.0 - s * s);
             for (int g = 1; g <= lens.nent; ++g) {

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "../support/onecore.hpp"
 #include "../support/stopcapture.hpp"
 #include "../support/tempdir.hpp"
 #include "slablens_fixture.hpp"
@@ -36,7 +37,11 @@ struct DndsSlab {
         for (std::size_t i = 0; i < 6; ++i)
             for (std::size_t j = 0; j < 6; ++j) q[i][j] = i < 3 && j < 3 ? (i == j ? kDnQ11 : kDnQ12) : (i == j ? kDnQ11 - kDnQ12 : 0.0);
     }
-    void run(int threads = 0) { calcdnds(lens.ctx, lens.data(threads)); }
+    void run(int threads = 0)
+    {
+        testing::ThreadCount guard(static_cast<std::size_t>(threads));
+        calcdnds(lens.ctx, lens.data());
+    }
     double stored(int g, int c, int v) { return lens.stored(g, c, v); }
 };
 

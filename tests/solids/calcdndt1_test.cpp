@@ -11,6 +11,7 @@
 
 #include "../model/bulkreadback.hpp"
 #include "../support/runbinary.hpp"
+#include "../support/onecore.hpp"
 #include "../support/stopcapture.hpp"
 #include "../support/tempdir.hpp"
 #include "slablens_fixture.hpp"
@@ -46,7 +47,11 @@ struct Dndt1Slab {
         ctx.cardcounts.evlwvl = 1;
         ctx.evlwvl.wl[1] = 500.0;
     }
-    void run(int threads = 0) { calcdndt1(lens.ctx, lens.data(threads), opdwvl); }
+    void run(int threads = 0)
+    {
+        testing::ThreadCount guard(static_cast<std::size_t>(threads));
+        calcdndt1(lens.ctx, lens.data(), opdwvl);
+    }
     double wvl(int e, int c, int w) const { return opdwvl[opdwvlindex(lens.ra.ngt, lens.ra.ndt, e, c, w)]; }
 };
 

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "../support/cordentry.hpp"
+#include "../support/onecore.hpp"
 #include "../support/stopcapture.hpp"
 #include "cases/resultsarray.hpp"
 #include "records/elemtable.hpp"
@@ -43,10 +44,11 @@ struct Dndt2Plate {
     std::vector<std::array<double, 3>> lenspts;
     std::vector<double> opdwvl;
     int nent = 0, next = 0;
-    const int nx = 4, nz = 3;
+    const int nx, nz = 3;
 
-    // extraexit: one more exit grid at (3, 0), outside the carried mesh.
-    Dndt2Plate(int ncase, const Dndt2Temp& temp, bool extraexit = false)
+    // extraexit: one more exit grid at (3, 0), outside the carried mesh; n: the cells along
+    // x and y ((n + 1)^2 entrance grids).
+    Dndt2Plate(int ncase, const Dndt2Temp& temp, bool extraexit = false, int n = 4) : nx(n)
     {
         ctx.runcontrol.soltype = SolType::Dndt;
         ctx.runcontrol.feaprog = FeaProg::Nastran;
@@ -174,9 +176,8 @@ struct Dndt2Plate {
     }
     void run(int threads = 0)
     {
-        PathFrameData d = data();
-        d.threads = threads;
-        calcdndt2(ctx, d, opdwvl);
+        testing::ThreadCount guard(static_cast<std::size_t>(threads));
+        calcdndt2(ctx, data(), opdwvl);
     }
     // Stored value v (7..18) of entry e (1-based), case c.
     double stored(int e, int c, int v) { return ra.get(ra.row(ctx, 2, c, e, 0) + (v - 6)); }
@@ -323,8 +324,8 @@ TEST(CalcDndt2, ThreadCountDoesNotChangeTheResults)
 {
     const auto field = [](const std::array<double, 3>& x, int c) { return 25.0 + 5.0 * c + 3.0 * x[0] + 10.0 * x[1]; };
     std::vector<std::vector<double>> runs;
-    for (int threads : {1, 3}) {
-        Dndt2Plate p(2, field);
+    for (int threads : {1, 2, 3, 0}) {
+        Dndt2Plate p(2, field, false, 12);  // 169 rays: several blocks
         p.polynomial({{30.0, 3.0, 10.0}, {35.0, 3.0, 10.0}});
         p.run(threads);
         std::vector<double> v;
@@ -333,7 +334,7 @@ TEST(CalcDndt2, ThreadCountDoesNotChangeTheResults)
                 for (int k : {7, 8, 9, 18}) v.push_back(p.stored(e, c, k));
         runs.push_back(v);
     }
-    EXPECT_EQ(runs[0], runs[1]);
+    for (std::size_t k = 1; k < runs.size(); ++k) EXPECT_EQ(runs[0], runs[k]) << k;
 }
 
 // The polynomial of a field it holds exactly gives the element results, in an unturned

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "../model/bulkreadback.hpp"
+#include "../support/onecore.hpp"
 #include "../support/stopcapture.hpp"
 #include "../support/tempdir.hpp"
 #include "records/polytype.hpp"
@@ -158,6 +159,7 @@ std::vector<std::string> pathframetest_lines(RunContext& ctx, int unit)
 
 PathFrameOutputs pathframetest_run(SolType sol, int threads)
 {
+    testing::ThreadCount guard(static_cast<std::size_t>(threads));
     // Stresses, strains or temperatures that vary over the lens and between the cases.
     auto field = [](const std::array<double, 3>& x, int c) {
         return std::array<double, 6>{1e-3 * c * (1.0 + x[0]), 2e-4 * x[1], 20.0 + 5.0 * c + 3.0 * x[0] * x[1] + x[2],
@@ -181,15 +183,15 @@ PathFrameOutputs pathframetest_run(SolType sol, int threads)
         ctx.evlwvl.wl[1] = 500.0;
         ctx.evlwvl.wl[2] = 600.0;
         ctx.lenstab.tref[1] = 20.0;
-        calcdndt1(ctx, lens.data(threads), out.opdwvl);
+        calcdndt1(ctx, lens.data(), out.opdwvl);
     } else if (sol == SolType::Bire) {
         auto& q = ctx.matprop.socoef[1];
         for (std::size_t i = 0; i < 6; ++i)
             for (std::size_t j = 0; j < 6; ++j) q[i][j] = i < 3 && j < 3 ? (i == j ? 0.5e-6 : 3e-6) : (i == j ? -2.5e-6 : 0.0);
         ctx.lenstab.evec[1] = {1.0, 0.0};
-        calcdnds(ctx, lens.data(threads));
+        calcdnds(ctx, lens.data());
     } else {
-        calcdnde(ctx, lens.data(threads));
+        calcdnde(ctx, lens.data());
     }
     std::vector<double> v;
     for (std::int64_t c = 1; c <= lens.ra.ndt; ++c)
@@ -211,7 +213,7 @@ TEST(PathFrame, OutputsDoNotDependOnTheThreadCount)
         const PathFrameOutputs one = pathframetest_run(sol, 1);
         ASSERT_FALSE(one.layers.empty());
         ASSERT_GT(one.report.size(), 75u * 3u);
-        for (int threads : {2, 5}) {
+        for (int threads : {2, 3, 5, 0}) {
             const PathFrameOutputs many = pathframetest_run(sol, threads);
             EXPECT_TRUE(one.stored == many.stored) << static_cast<int>(sol) << " " << threads;
             EXPECT_EQ(one.report, many.report) << static_cast<int>(sol) << " " << threads;

@@ -141,14 +141,13 @@ struct SlabLens {
             }
     }
 
-    PathFrameData data(int threads = 0)
+    PathFrameData data()
     {
         PathFrameData d;
         d.grids = &g;
         d.elems = &elems;
         d.use = std::span<const std::int32_t>(g.elemact.data(), g.elemact.size());
         d.results = &ra;
-        d.threads = threads;
         d.weights = &g;
         return d;
     }

@@ -1,66 +1,48 @@
-// Runs a stretch of a test on one core: the calling thread's affinity is narrowed to the
-// first core it may use and given back at the end of the scope. The engine's loops over
-// blocks take their thread count from that affinity, so a read under this guard is the
-// one-thread read that a read on all the cores must match to the bit. `FirstCores` narrows
-// it to the first n cores instead, for results built at several thread counts.
+// Runs a stretch of a test at a thread count of its own: the engine's parallel steps run
+// on the pool's threads (common/parallel.hpp), whose count the guard sets and gives back at
+// the end of the scope. `OneCore` runs the stretch on one thread, so a read under it is the
+// one-thread read that a read on all the cores must match to the bit; `FirstCores` runs it
+// on n threads (more than the cores when asked), for results built at several counts.
 #pragma once
 
-#include <sched.h>
+#include <cstddef>
+
+#include "common/parallel.hpp"
 
 namespace marvex::testing {
 
+class ThreadCount {
+public:
+    explicit ThreadCount(std::size_t n) : saved_(rowthreads()) { setthreads(n); }
+    ~ThreadCount() { setthreads(saved_); }
+    ThreadCount(const ThreadCount&) = delete;
+    ThreadCount& operator=(const ThreadCount&) = delete;
+
+private:
+    std::size_t saved_;
+};
+
 class OneCore {
 public:
-    explicit OneCore(bool on = true)
+    explicit OneCore(bool on = true) : saved_(rowthreads()), on_(on)
     {
-        if (!on || ::sched_getaffinity(0, sizeof saved_, &saved_) != 0) return;
-        cpu_set_t one;
-        CPU_ZERO(&one);
-        for (int c = 0; c < CPU_SETSIZE; ++c) {
-            if (CPU_ISSET(c, &saved_)) {
-                CPU_SET(c, &one);
-                break;
-            }
-        }
-        narrowed_ = ::sched_setaffinity(0, sizeof one, &one) == 0;
+        if (on_) setthreads(1);
     }
     ~OneCore()
     {
-        if (narrowed_) ::sched_setaffinity(0, sizeof saved_, &saved_);
+        if (on_) setthreads(saved_);
     }
     OneCore(const OneCore&) = delete;
     OneCore& operator=(const OneCore&) = delete;
 
 private:
-    cpu_set_t saved_{};
-    bool narrowed_ = false;
+    std::size_t saved_;
+    bool on_;
 };
 
-class FirstCores {
+class FirstCores : public ThreadCount {
 public:
-    explicit FirstCores(int n)
-    {
-        if (::sched_getaffinity(0, sizeof saved_, &saved_) != 0) return;
-        cpu_set_t some;
-        CPU_ZERO(&some);
-        int taken = 0;
-        for (int c = 0; c < CPU_SETSIZE && taken < n; ++c) {
-            if (!CPU_ISSET(c, &saved_)) continue;
-            CPU_SET(c, &some);
-            ++taken;
-        }
-        narrowed_ = ::sched_setaffinity(0, sizeof some, &some) == 0;
-    }
-    ~FirstCores()
-    {
-        if (narrowed_) ::sched_setaffinity(0, sizeof saved_, &saved_);
-    }
-    FirstCores(const FirstCores&) = delete;
-    FirstCores& operator=(const FirstCores&) = delete;
-
-private:
-    cpu_set_t saved_{};
-    bool narrowed_ = false;
+    explicit FirstCores(int n) : ThreadCount(n > 0 ? static_cast<std::size_t>(n) : 1) {}
 };
 
 }  // namespace marvex::testing

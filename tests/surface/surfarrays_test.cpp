@@ -6,7 +6,7 @@
 #include <random>
 
 #include "../support/onecore.hpp"
-#include "common/parallelblocks.hpp"
+#include "common/parallel.hpp"
 #include "setuptest.hpp"
 #include "surface/cellindex.hpp"
 
