@@ -39,6 +39,14 @@ std::uint64_t resultsbytes(std::int64_t ngt, std::int64_t ndt, std::int64_t nat,
 
 std::uint64_t availablebytes() { return availablememory(); }
 
+std::uint64_t availablebytes(RunContext& ctx, std::uint64_t need)
+{
+    const std::uint64_t avail = availablememory();
+    if (avail == 0 || need <= avail) return avail;
+    ctx.io.spillscratch();
+    return availablememory();
+}
+
 void createresults(RunContext& ctx, ResultsArray& ra, std::int64_t ngt, std::int64_t ndt, std::int64_t nat,
                    const std::array<bool, kRecordValues>& planes, std::uint64_t limit)
 {

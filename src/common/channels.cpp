@@ -200,6 +200,21 @@ bool ChannelTable::isscratch(int unit) const
     return f && f->scratch;
 }
 
+bool ChannelTable::scratchinmemory(int unit) const
+{
+    ChannelFile* f = find(unit);
+    return f && f->mem && memfileinmemory(*f->mem);
+}
+
+bool ChannelTable::spillscratch()
+{
+    bool all = true;
+    for (auto& [unit, f] : files_) {
+        if (f->mem) all &= memfilespill(*f->mem);
+    }
+    return all;
+}
+
 void ChannelTable::close(int unit, CloseMode mode)
 {
     auto it = files_.find(unit);
@@ -506,6 +521,7 @@ void laidrecords_put(unsigned char* out, const unsigned char* data, std::size_t 
 // before the first whose markers are not both `nbytes`; their data is copied to `out`.
 std::size_t laidrecords_take(const unsigned char* in, std::size_t want, std::size_t nbytes, int marker, unsigned char* out)
 {
+    if (want == 0) return 0;  // less than one record is left
     const auto mb = static_cast<std::size_t>(marker);
     const std::size_t rb = nbytes + 2 * mb;
     const auto len = static_cast<std::int64_t>(nbytes);

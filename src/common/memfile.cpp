@@ -177,12 +177,16 @@ std::int64_t memfilesize(const MemFile& f)
 
 bool memfiletruncate(MemFile& f, std::int64_t size)
 {
+    if (size < 0) return false;
+    // A size past the end lengthens the file with zeros, as on the disk: the room past the
+    // file's end always reads as zeros.
+    if (size > f.size && !memfile_growroom(f, static_cast<std::size_t>(size)) && !f.disk) return false;
     if (f.disk) return ::ftruncate(::fileno(f.disk), static_cast<off_t>(size)) == 0;
     if (size < f.size) {
         // The bytes cut off read as zeros should the file grow over them again.
         std::memset(f.base + size, 0, static_cast<std::size_t>(f.size - size));
-        f.size = size;
     }
+    f.size = size;
     return true;
 }
 

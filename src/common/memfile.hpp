@@ -29,7 +29,8 @@ std::uint64_t availablememory();
 std::FILE* memfileopen(MemFile*& file);
 
 // Bytes the file holds (what has reached it: a stream's buffered writes are flushed first
-// by the caller), and a cut to `size` bytes (never longer).
+// by the caller), and a cut to `size` bytes (a larger size lengthens it with zeros, as
+// ftruncate does); false when the cut fails.
 std::int64_t memfilesize(const MemFile& file);
 bool memfiletruncate(MemFile& file, std::int64_t size);
 
