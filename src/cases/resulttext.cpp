@@ -11,7 +11,7 @@
 #include "results/punchfield.hpp"
 #include "common/fortran_format.hpp"
 #include "common/fortran_read.hpp"
-#include "model/nastran_bulkline.hpp"
+#include "run/readerstops.hpp"
 #include "run/runcontext.hpp"
 #include "run/stop.hpp"
 #include "surface/gridarrays.hpp"
@@ -68,10 +68,7 @@ void textformaterror(RunContext& ctx, int unit, std::string_view word15, std::st
 void textformaterror(RunContext& ctx, const std::string& file, std::int64_t lineno, std::string_view word15,
                      std::string_view line)
 {
-    const std::string lines[] = {" **Format Error while reading " + padto(word15, 15),
-                                 " **The following line cannot be read", " " + visibletabs(rtrim(line)),
-                                 "   in file " + file + ", line " + std::to_string(lineno)};
-    stoprun(ctx, lines);
+    formaterrorstop(ctx, word15, line, inthefile(file, lineno));
 }
 
 int readidvalues(std::string_view line, std::int32_t& gid, Vec6& v, int nvalues)
