@@ -12,6 +12,7 @@
 #include "cases/zernorder.hpp"
 #include "common/fortran_format.hpp"
 #include "common/fortran_read.hpp"
+#include "records/polytype.hpp"
 #include "run/runcontext.hpp"
 #include "run/stop.hpp"
 #include "run/transforms.hpp"
@@ -143,14 +144,14 @@ void readzint(RunContext& ctx, CaseTab& tab, const GridArrays& g, int mode)
         if (z.flag[e] == 1) {
             const ZintHeader h = parsezintheader(lines[1]);
             if (!h.ok) zintstop(ctx, "header line holds a keyword without a number", file);
-            if (h.type == 0) zintstop(ctx, "header line names neither ZRN nor ZFR with its number of terms", file);
+            if (h.type == polytype::NONE) zintstop(ctx, "header line names neither ZRN nor ZFR with its number of terms", file);
             if (!h.haswvl) zintstop(ctx, "header line gives no wavelength (WVL)", file);
             type = h.type;
             nterm = h.nterm;
             scale = zintscale(h, ctx.runcontrol.lenunit);
         }
         if (dist) tab.row(lc).scaleinp = scale;
-        if (type != 10 && type != 12) zintstop(ctx, "Zernike type is neither ZRN nor ZFR", file);
+        if (type != polytype::ZRN && type != polytype::ZFR) zintstop(ctx, "Zernike type is neither ZRN nor ZFR", file);
         if (nterm > zerntermcount(type))
             zintstop(ctx, listdirected({"more terms than the order of the type holds:", nterm}), file);
 

@@ -111,7 +111,7 @@ Next lenbnd(DeckReader& r)
     }
     LensTable& l = r.ctx.lenstab;
     for (std::size_t e : lensesof(r, line, id)) {
-        l.box[e] = 1;
+        l.box[e] = kLensBoxGiven;
         l.boxmin[e][0] = v[0];
         l.boxmax[e][0] = v[1];
         l.boxmin[e][1] = v[2];

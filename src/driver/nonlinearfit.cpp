@@ -5,6 +5,7 @@
 #include <string>
 
 #include "common/fortran_format.hpp"
+#include "records/polytype.hpp"
 #include "run/runcontext.hpp"
 #include "driver/driverstate.hpp"
 #include "driver/fitruninfo.hpp"
@@ -44,7 +45,7 @@ std::vector<NlFitSlot> nlfitslots(const RunContext& ctx, const DriverState& ds)
         in.family.type = ctx.surftab.fitflag[ss] == 1 ? ctx.fitopts.fittype[ss] : 0;
         in.family.rn = ctx.fitopts.normrad[ss] != 0.0 ? ctx.fitopts.normrad[ss] : 1.0;
         in.family.r2 = ctx.fitopts.norm2[ss];
-        in.family.grazing = ctx.surftab.geomtype[ss] > 98;
+        in.family.grazing = isgrazing(ctx.surftab.geomtype[ss]);
         in.family.qbfs = ctx.surftab.dscale[ss] * g.aperrmax[ss];
         in.a = ctx.fitopts.maxn[ss];
         in.b = ctx.fitopts.maxm[ss];

@@ -235,7 +235,7 @@ void closingchecks(RunContext& ctx, const GridArrays& g)
     int nslot = std::min(cc.nslot, kSlotCap);
     for (int s = 1; s <= nslot; ++s) {
         auto us = static_cast<std::size_t>(s);
-        if (nc.perslot[us] != 0 || st.seltype[us] == 0) continue;
+        if (nc.perslot[us] != 0 || st.seltype[us] == kSelNone) continue;
         ctx.io.write(ctx.units.screen, listdirected({"**Warning: NO grids on SID       =", st.id[us]}));
         bothlines(ctx, {"", "  **Warning: NO grids on surface    SID=" + fmt_i(st.id[us], 13),
                         "    Check definition of surface on SURDEF", "    Run Marvex with DIAGPRT=MED to list grids"});

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "poly/fitsensitivity.hpp"
+#include "records/polytype.hpp"
 #include "rigidbody/fitdirection.hpp"
 #include "run/runcontext.hpp"
 #include "run/transforms.hpp"
@@ -13,9 +14,9 @@ namespace marvex {
 
 namespace {
 
-bool polyeqnslot_cossin(int t) { return (t >= 10 && t <= 29) || (t >= 100 && t <= 109); }
-bool polyeqnslot_asphere(int t) { return t >= 30 && t <= 39; }
-bool polyeqnslot_xy(int t) { return (t >= 40 && t <= 59) || (t >= 150 && t <= 159); }
+bool polyeqnslot_cossin(int t) { return iszernike(t) || isflg(t); }
+bool polyeqnslot_asphere(int t) { return isasphere(t); }
+bool polyeqnslot_xy(int t) { return isxyfamily(t) || islegcheb(t) || isgrleg(t); }
 
 }  // namespace
 
@@ -76,7 +77,7 @@ PolyEqnSlot polyeqnslot(RunContext& ctx, const GridArrays& g, int slot, std::siz
     ps.subt = ctx.fitopts.rbsub[us];
     ps.norm = ctx.runcontrol.dispcomp == 1;
     const int geom = ctx.surftab.geomtype[us];
-    ps.radial = !ps.norm && geom >= 99 && geom <= 199;
+    ps.radial = !ps.norm && isgrazing(geom);
     ps.lambda = ctx.solreals.wavelength > 0.0 ? ctx.solreals.wavelength : 1.0;
     ps.rmax = ctx.fitopts.normrad[us] != 0.0 ? ctx.fitopts.normrad[us] : 1.0;
     ps.maxn = ctx.fitopts.maxn[us];
@@ -128,7 +129,7 @@ std::vector<int> polyeqn_positions(const PolyEqnSlot& ps, bool zernonly)
 {
     std::vector<int> map;
     const int t = ps.polytype;
-    const bool cossin = zernonly ? (t >= 10 && t <= 29) : polyeqnslot_cossin(t);
+    const bool cossin = zernonly ? iszernike(t) : polyeqnslot_cossin(t);
     const bool single = !zernonly && (polyeqnslot_asphere(t) || polyeqnslot_xy(t));
     if (!cossin && !single) {
         for (int c = 1; c <= ps.ncol; ++c) map.push_back(c);
@@ -143,7 +144,7 @@ std::vector<int> polyeqn_positions(const PolyEqnSlot& ps, bool zernonly)
 
 const char* polyeqn_posword(int t, bool zernonly, int column)
 {
-    const bool cossin = zernonly ? (t >= 10 && t <= 29) : polyeqnslot_cossin(t);
+    const bool cossin = zernonly ? iszernike(t) : polyeqnslot_cossin(t);
     if (cossin) return column % 2 == 1 ? "cos" : "sin";
     if (zernonly) return "";
     if (polyeqnslot_asphere(t)) return "R^N";

@@ -11,6 +11,7 @@
 #include "eqngen/writepolympc.hpp"
 #include "poly/polyfit.hpp"
 #include "poly/polyfitslot.hpp"
+#include "records/polytype.hpp"
 #include "rigidbody/rbsubtract.hpp"
 #include "rigidbody/slotranges.hpp"
 #include "run/runbanner.hpp"
@@ -63,7 +64,7 @@ void polyequations(RunContext& ctx, const GridArrays& g, const EqnNumbering& num
         PolyEqnSlot ps = polyeqnslot(ctx, g, s, static_cast<std::size_t>(sr.first - 1), static_cast<std::size_t>(sr.count),
                                      slotfitaxis(fitaxes, s), num.rbnode(s));
         ps.polytype = res.fitted ? ctx.fitopts.fittype[us] : 0;
-        ps.poly = ps.polytype != 0 && ctx.eqnopt.pol == 1;
+        ps.poly = ps.polytype != polytype::NONE && ctx.eqnopt.pol == 1;
         ps.nterm = res.fitted ? res.nterms : 0;
         ps.ncol = res.fitted ? sens.nzc : 0;
         ps.terms = &res.terms;

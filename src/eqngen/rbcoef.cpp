@@ -7,6 +7,7 @@
 #include "common/fortran_format.hpp"
 #include "common/linsolve.hpp"
 #include "model/slotshape.hpp"
+#include "records/polytype.hpp"
 #include "run/runcontext.hpp"
 #include "shapes/gsurf.hpp"
 #include "surface/gridarrays.hpp"
@@ -243,7 +244,7 @@ RbCoefOps rbcoefops(const RbCoefSlot& in)
     for (std::size_t k = 0; k < op.n; ++k) {
         double* sk = op.s.data() + 9 * k;
         ShapeDerivs d;
-        if (type >= 99 && type <= 199) {
+        if (isgrazing(type)) {
             gsurf(in.shape, in.z[k], in.thetadeg[k], d);
             const double th = in.thetadeg[k] * kRbcoefDegToRad;
             sk[2] = d.zr * std::cos(th);

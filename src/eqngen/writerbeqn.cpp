@@ -13,6 +13,7 @@
 #include "eqngen/eqncards.hpp"
 #include "eqngen/eqncsxf.hpp"
 #include "eqngen/rbcoef.hpp"
+#include "records/polytype.hpp"
 #include "rigidbody/slotranges.hpp"
 #include "run/runcontext.hpp"
 #include "run/stop.hpp"
@@ -213,7 +214,7 @@ void writerbeqn(RunContext& ctx, const EqnNumbering& num, const GridArrays& g, c
         if (dslot > 0) {
             dnode = num.rbnode(dslot);
             dat = rbeqn_datumtransfer(ctx, vcid, ctx.surftab.vcid[static_cast<std::size_t>(dslot)]);
-            if (ctx.fitopts.rbsub[us] <= 0 && ctx.fitopts.fittype[us] > 0)
+            if (ctx.fitopts.rbsub[us] <= 0 && ctx.fitopts.fittype[us] > polytype::NONE)
                 writewarn(ctx, {"", "  ***Warning: when subtracting DATUM from surfaces-",
                                 "     rigid body motion must be subtracted before ", "     polynomial fit in equation generation.",
                                 "     Surface SID=" + fmt_i(sid, 8) + " violates this rule"});

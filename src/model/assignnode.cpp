@@ -9,6 +9,7 @@
 
 #include "common/hugepages.hpp"
 #include "common/parallel.hpp"
+#include "records/polytype.hpp"
 #include "run/runcontext.hpp"
 #include "run/transforms.hpp"
 #include "model/keepelem.hpp"
@@ -273,9 +274,9 @@ bool onsurface(RunContext& ctx, int slot, const Grid& g)
     auto s = static_cast<std::size_t>(slot);
     Vec3 out{}, nat{};
     transpt(ctx, st.vcid[s], g.cp, g.xyz, out, nat);
-    SurfValue v = st.geomtype[s] < 99 ? surfvalue(ctx, slot, out[0], out[1]) : surfvalue(ctx, slot, out[2], nat[1]);
+    SurfValue v = !isgrazing(st.geomtype[s]) ? surfvalue(ctx, slot, out[0], out[1]) : surfvalue(ctx, slot, out[2], nat[1]);
     if (v.miss == 1) return false;
-    double against = st.geomtype[s] < 99 ? out[2] : nat[0];
+    double against = !isgrazing(st.geomtype[s]) ? out[2] : nat[0];
     return std::fabs(v.value - against) <= st.pretol[s];
 }
 
@@ -301,7 +302,7 @@ NodeIndex nodeindex(const RunContext& ctx, const ElemTable& elemtab, const std::
         auto it = slots.find(ctx.surfrange.sid[static_cast<std::size_t>(e)]);
         if (it == slots.end()) continue;
         for (int k : it->second) {
-            if (st.seltype[static_cast<std::size_t>(k)] != 3) continue;
+            if (st.seltype[static_cast<std::size_t>(k)] != kSelNode) continue;
             ix.noderange.add(ctx.surfrange.first[static_cast<std::size_t>(e)], ctx.surfrange.last[static_cast<std::size_t>(e)],
                              k * kSelStride + e);
         }
@@ -318,7 +319,7 @@ NodeIndex nodeindex(const RunContext& ctx, const ElemTable& elemtab, const std::
     int nlens = ctx.cardcounts.lens;
     auto lenses = ownersbyid(ctx.lenstab.id, nlens);
     for (int l = 1; l <= nlens; ++l) {
-        if (ctx.lenstab.sel[static_cast<std::size_t>(l)] == 3 && ctx.lenstab.box[static_cast<std::size_t>(l)] == 1) {
+        if (ctx.lenstab.sel[static_cast<std::size_t>(l)] == kSelNode && ctx.lenstab.box[static_cast<std::size_t>(l)] == kLensBoxGiven) {
             ix.boxlens.push_back(l);
         }
     }
@@ -327,7 +328,7 @@ NodeIndex nodeindex(const RunContext& ctx, const ElemTable& elemtab, const std::
         if (it == lenses.end()) continue;
         for (int l : it->second) {
             auto ul = static_cast<std::size_t>(l);
-            if (ctx.lenstab.sel[ul] != 3 || ctx.lenstab.box[ul] == 1) continue;
+            if (ctx.lenstab.sel[ul] != kSelNode || ctx.lenstab.box[ul] == kLensBoxGiven) continue;
             ix.lensrange.add(ctx.lensrange.first[static_cast<std::size_t>(e)], ctx.lensrange.last[static_cast<std::size_t>(e)],
                              l * kSelStride + e);
         }
@@ -415,7 +416,7 @@ Assigned assignto(RunContext& ctx, const NodeIndex& ix, NodeTarget to, int gid, 
         surfacerecord(k, rec);
         setflag(k);
         auto ks = static_cast<std::size_t>(k);
-        if (st.pairing[ks] == 2) {
+        if (st.pairing[ks] == kPairSegment) {
             int parent = st.pairslot[ks];
             NodeRec prec = rec;
             prec.i[0] = parent;
@@ -474,7 +475,7 @@ Assigned assignto(RunContext& ctx, const NodeIndex& ix, NodeTarget to, int gid, 
                 }
             }
             for (int l : ix.keptlens.of(gid)) {
-                if (ctx.lenstab.sel[static_cast<std::size_t>(l)] != 3) owners.push_back(l);
+                if (ctx.lenstab.sel[static_cast<std::size_t>(l)] != kSelNode) owners.push_back(l);
             }
             std::sort(owners.begin(), owners.end());
             owners.erase(std::unique(owners.begin(), owners.end()), owners.end());
@@ -508,7 +509,7 @@ bool blockassignable(const RunContext& ctx)
     }
     for (int l = 1; l <= std::min(ctx.cardcounts.lens, kLensCap); ++l) {
         auto ul = static_cast<std::size_t>(l);
-        if (ctx.lenstab.sel[ul] == 3 && ctx.lenstab.box[ul] == 1 && !known(ctx.lenstab.boxcid[ul])) return false;
+        if (ctx.lenstab.sel[ul] == kSelNode && ctx.lenstab.box[ul] == kLensBoxGiven && !known(ctx.lenstab.boxcid[ul])) return false;
         const auto s1 = static_cast<std::size_t>(ctx.lenstab.sid1[ul]);
         if (s1 < 1 || s1 > static_cast<std::size_t>(kSlotCap) || !known(ctx.surftab.vcid[s1]) || !known(ctx.surftab.fcid[s1])) return false;
     }

@@ -9,6 +9,7 @@
 #include "optics/covlines.hpp"
 #include "optics/opticsnames.hpp"
 #include "optics/rbangles.hpp"
+#include "records/polytype.hpp"
 #include "run/runcontext.hpp"
 #include "run/stop.hpp"
 
@@ -21,7 +22,7 @@ constexpr int kOslorbFlip = 1;                   // rbangles: x and y tilts in O
 // Shapes whose radius OSLO gets back: plane, conic and the asphere and Q families.
 bool oslorb_radiusshape(int shape)
 {
-    return shape == 0 || shape == 1 || (shape >= 30 && shape <= 39);
+    return shape == polytype::FLAT || shape == polytype::CONIC || isasphere(shape);
 }
 
 }  // namespace

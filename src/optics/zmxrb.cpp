@@ -8,6 +8,7 @@
 #include "common/fortran_format.hpp"
 #include "optics/rbangles.hpp"
 #include "optics/zmxlines.hpp"
+#include "records/polytype.hpp"
 #include "run/runcontext.hpp"
 #include "run/stop.hpp"
 
@@ -25,7 +26,7 @@ double zmxrb_chebyat0(int n)
 // Shapes whose curvature the macro changes: plane, conic and the asphere family.
 bool zmxrb_curvedshape(int shape)
 {
-    return shape == 0 || shape == 1 || (shape >= 30 && shape <= 39);
+    return shape == polytype::FLAT || shape == polytype::CONIC || isasphere(shape);
 }
 
 // The constant term that Zemax's polynomial surface of the slot cannot carry, in FE length

@@ -10,6 +10,7 @@
 
 #include "common/channels.hpp"
 #include "poly/fitparallel.hpp"
+#include "records/polytype.hpp"
 
 // The residual loops are vectorised by OpenMP's simd pragmas, which the build turns on
 // alone (-fopenmp-simd: no threads). The lanes of a sum are fixed when the engine is
@@ -26,7 +27,7 @@ namespace marvex {
 
 int effectivem(int type, int m)
 {
-    if ((type >= 40 && type <= 59) || (type >= 150 && type <= 159)) return 0;
+    if (isxyfamily(type) || islegcheb(type) || isgrleg(type)) return 0;
     return m;
 }
 
@@ -39,16 +40,16 @@ enum class Partial { None, SetP, SetQ, SetBoth };
 
 struct PartialRule {
     int type;
-    bool flg() const { return type >= 100 && type <= 109; }
+    bool flg() const { return isflg(type); }
     Partial after(int n, int m) const
     {
-        if (type >= 10 && type <= 29) {
+        if (iszernike(type)) {
             if (n <= 1 && m <= 1) return Partial::SetP;
             if (n == 2 && m == 0) return Partial::SetQ;
-        } else if (type >= 30 && type <= 39) {
+        } else if (isasphere(type)) {
             if (n == 0) return Partial::SetP;
             if (n == 2) return Partial::SetQ;
-        } else if ((type >= 40 && type <= 59) || (type >= 150 && type <= 159)) {
+        } else if (isxyfamily(type) || islegcheb(type) || isgrleg(type)) {
             if (n == 0 && m == 1) return Partial::SetP;
             if (n == 0 && m == 2) return Partial::SetQ;
         }

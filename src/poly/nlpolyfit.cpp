@@ -9,6 +9,7 @@
 
 #include "common/fortran_format.hpp"
 #include "common/linsolve.hpp"
+#include "records/polytype.hpp"
 #include "run/runcontext.hpp"
 #include "run/stop.hpp"
 #include "run/transforms.hpp"
@@ -166,7 +167,7 @@ NlFitOutcome nlpolyfit(RunContext& ctx, const NlFitCall& call, const std::vector
         const NlFitSlot& ns = slots[i];
         const FitSlotInput& in = ns.input;
         FitSlotResult& res = out.results[i];
-        if (ns.count < 2 || in.family.type == 0 || ncase <= 0) continue;
+        if (ns.count < 2 || in.family.type == polytype::NONE || ncase <= 0) continue;
         if (diag > 0) nllistheader(ctx.io, ctx.units.report, in.slot, in.sid);
         fitterms(ctx, set, in, true, res);
         fitcolumns(res.terms, res.columns, res.places);

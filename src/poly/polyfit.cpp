@@ -2,6 +2,7 @@
 #include "poly/polyfit.hpp"
 
 #include "common/fortran_format.hpp"
+#include "records/polytype.hpp"
 #include "run/runcontext.hpp"
 #include "run/stop.hpp"
 #include "run/warnings.hpp"
@@ -36,7 +37,7 @@ void sensitivitywalk(RunContext& ctx, const PolyFitCall& call, const std::vector
         const FitSlotInput& in = ps.input;
         FitSlotResult& res = results[i];
         if (ps.nodes <= 1) continue;
-        const bool fitted = in.family.type != 0 && ps.fitflag != 0;
+        const bool fitted = in.family.type != polytype::NONE && ps.fitflag != 0;
         if (!fitted && !(call.stage == 0 && call.eqnres == 1)) continue;
         if (call.stage != -1 && fitted && !dynamicsol(call.run.soltype) && diag > 1)
             listslotheader(ctx.io, ctx.units.report, in.slot, in.sid);
@@ -62,7 +63,7 @@ void sensitivitywalk(RunContext& ctx, const PolyFitCall& call, const std::vector
                     StopTo::Screen);
         }
         SensitivityInput si;
-        si.radialsag = ps.field.surgeom >= 99 && ps.field.surgeom <= 199 && ps.field.dispcomp == 0;
+        si.radialsag = isgrazing(ps.field.surgeom) && ps.field.dispcomp == 0;
         si.thetav = ps.field.thetav;
         fitsensitivity(ctx, fs, in, ps.points, si, res, sens);
         if (call.stage == -1 && !call.slotmap) writesensrows(ctx.io, ctx.units.mcscr, sens);
@@ -97,7 +98,7 @@ int polyfit(RunContext& ctx, const PolyFitCall& call, const std::vector<PolyFitS
         const PolyFitSlot& ps = slots[i];
         FitSlotResult& res = results[i];
         const FitSlotInput& in = ps.input;
-        if (ps.nodes <= 1 || in.family.type == 0 || ps.fitflag == 0) continue;
+        if (ps.nodes <= 1 || in.family.type == polytype::NONE || ps.fitflag == 0) continue;
         if (!dynamicsol(run.soltype) && diag > 1) listslotheader(ctx.io, ctx.units.report, in.slot, in.sid);
         FitSettings fs = set;
         fs.stage = call.stage;
@@ -133,7 +134,7 @@ int polyfit(RunContext& ctx, const PolyFitCall& call, const std::vector<PolyFitS
             continue;
         const PolyFitSlot& ws = slots[static_cast<std::size_t>(g.walked)];
         const PolyFitSlot& fs = slots[static_cast<std::size_t>(g.fitted)];
-        if (ws.nodes <= 1 || fs.input.family.type == 0 || fs.fitflag == 0) continue;
+        if (ws.nodes <= 1 || fs.input.family.type == polytype::NONE || fs.fitflag == 0) continue;
         FitSlotInput in = fs.input;
         FitCaseData data = call.data;
         data.scale = g.scale;

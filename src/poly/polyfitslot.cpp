@@ -4,6 +4,7 @@
 #include "common/angles.hpp"
 #include "common/hugepages.hpp"
 #include "common/parallel.hpp"
+#include "records/polytype.hpp"
 #include "run/runcontext.hpp"
 #include "surface/gridarrays.hpp"
 
@@ -19,7 +20,7 @@ PolyFitSlot polyfitslotbase(const RunContext& ctx, const GridArrays& g, int s, s
     in.family.type = ctx.fitopts.fittype[ss];
     in.family.rn = ctx.fitopts.normrad[ss] != 0.0 ? ctx.fitopts.normrad[ss] : 1.0;
     in.family.r2 = ctx.fitopts.norm2[ss];
-    in.family.grazing = ctx.surftab.geomtype[ss] > 98;
+    in.family.grazing = isgrazing(ctx.surftab.geomtype[ss]);
     in.a = ctx.fitopts.maxn[ss];
     in.b = ctx.fitopts.maxm[ss];
     in.slopewt = ctx.fitopts.slpwt[ss];

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "common/fortran_format.hpp"
+#include "records/polytype.hpp"
 #include "run/runcontext.hpp"
 #include "poly/fitlistings.hpp"
 #include "poly/polyname.hpp"
@@ -75,7 +76,7 @@ void normalisation(ChannelTable& io, int unit, int t, double rn, double r2)
         blank();
         line("(5X,'Rmax: Normalizing Radius (FE units) =',1P,E12.4)", {rn});
         line("(5X,'Eps:  Rmin/Rmax                     =',1P,E12.4)", {r2});
-        line(t == 20 ? "(5X,'Polynomials normalized for unit mag at Rmax')" : "(5X,'Polynomials normalized for RMS=1')", {});
+        line(t == polytype::AZRN ? "(5X,'Polynomials normalized for unit mag at Rmax')" : "(5X,'Polynomials normalized for RMS=1')", {});
         break;
     case 50: case 52:
         blank();
@@ -95,7 +96,7 @@ void normalisation(ChannelTable& io, int unit, int t, double rn, double r2)
     case 100: case 101:
         blank();
         line("(5X,'ZNORM: Normalizing Length (FE units) =',1P,E12.4)", {rn});
-        line(t == 100 ? "(5X,'Polynomials normalized to have unit magnitude',' at ZNORM')"
+        line(t == polytype::FLG ? "(5X,'Polynomials normalized to have unit magnitude',' at ZNORM')"
                       : "(5X,'Polynomials normalized to have unit RMS')",
              {});
         break;
@@ -190,7 +191,7 @@ void polywrite(RunContext& ctx, int unit, int mode, const PolyWriteSlot& ws, con
         normalisation(ctx.io, unit, ws.type, ws.rn, ws.r2);
         if (mode == 3 || mode == 4) continue;
         if (ws.datakind == 1) {
-            bool graz = si.surgeom >= 99 && si.surgeom <= 199;
+            bool graz = isgrazing(si.surgeom);
             if (!graz)
                 ctx.io.write(unit, "(5X,A,'Radial position (r)')",
                              {run.dispcomp == 1 ? "Fit: Surface Normal Displacement (dn) vs " : "Fit: Axial Displacement (dz) vs "});
@@ -226,7 +227,7 @@ void polywrite(RunContext& ctx, int unit, int mode, const PolyWriteSlot& ws, con
         ctx.io.write(unit, "");
         ctx.io.write(unit, "(5X,'RMS and Peak-to-Valley (P-V) are calculated on the',' residual surface')", std::span<const FArg>());
         ctx.io.write(unit, "(5X,'after each polynomial term subtracted ','in the order listed above.')", std::span<const FArg>());
-        if (si.surgeom == 0) ctx.io.write(unit, "(5X,'dRoC = New RoC for initially flat surfaces')", std::span<const FArg>());
+        if (si.surgeom == polytype::FLAT) ctx.io.write(unit, "(5X,'dRoC = New RoC for initially flat surfaces')", std::span<const FArg>());
         ctx.io.write(unit, "(5X,'Above fit for deformed SURFACE, for reflected',' WAVEFRONT multiply by 2')", std::span<const FArg>());
         if (ws.datakind == 2) ctx.io.write(unit, "(5X,'Fit: Diffractive Delta-OPD vs ','Radial position (r)')", std::span<const FArg>());
     }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "common/fortran_format.hpp"
+#include "records/polytype.hpp"
 #include "run/runcontext.hpp"
 #include "poly/zrnindex.hpp"
 
@@ -56,10 +57,10 @@ struct Cof3Block {
 bool cof3block(int optprog, int t, Cof3Block& b)
 {
     bool cv = optprog == 1 || optprog == 3, zx = optprog == 2;
-    if (cv && (t == 10 || t == 11)) b = {"$ CODEV/OSLO-Standard Zernike (ZRN)Order Amplitude normalized", "$ ZRN", 1, t == 11 ? 1 : 0};
-    else if ((cv || zx) && (t == 12 || t == 13)) b = {"$ Fringe Zernike (ZFR) Order Amplitude normalized", "$ ZFR", 3, t == 13 ? 1 : 0};
-    else if (cv && (t == 16 || t == 17)) b = {"$ Extended Fringe Zernike (ZFE) Amplitude normalized", "$ ZFE", 4, t == 17 ? 1 : 0};
-    else if (zx && (t == 10 || t == 11)) b = {"$ ZEMAX-Standard Zernike (ZRN1) Order RMS normalized", "$ ZRN", 2, t == 10 ? 2 : 0};
+    if (cv && (t == polytype::ZRN || t == polytype::ZRN1)) b = {"$ CODEV/OSLO-Standard Zernike (ZRN)Order Amplitude normalized", "$ ZRN", 1, t == polytype::ZRN1 ? 1 : 0};
+    else if ((cv || zx) && (t == polytype::ZFR || t == polytype::ZFR1)) b = {"$ Fringe Zernike (ZFR) Order Amplitude normalized", "$ ZFR", 3, t == polytype::ZFR1 ? 1 : 0};
+    else if (cv && (t == polytype::ZFE || t == polytype::ZFE1)) b = {"$ Extended Fringe Zernike (ZFE) Amplitude normalized", "$ ZFE", 4, t == polytype::ZFE1 ? 1 : 0};
+    else if (zx && (t == polytype::ZRN || t == polytype::ZRN1)) b = {"$ ZEMAX-Standard Zernike (ZRN1) Order RMS normalized", "$ ZRN", 2, t == polytype::ZRN ? 2 : 0};
     else return false;
     return true;
 }

@@ -11,12 +11,33 @@
 
 namespace marvex {
 
+// FE selection kinds (`surftab.seltype`, SURFACE field 3, SEGMENT field 4, DATUM field 1;
+// `lenstab.sel`, LENS field 3, takes the kinds kSelNone..kSelMesh): how the nodes and
+// elements of a surface slot or a lens are found. The run database stores them as
+// integers.
+inline constexpr int kSelNone = 0;             // no FE nodes
+inline constexpr int kSelProp = 1;             // property id ranges (also a blank field)
+inline constexpr int kSelElem = 2;             // element id ranges
+inline constexpr int kSelNode = 3;             // node id ranges
+inline constexpr int kSelName = 4;             // named model components
+inline constexpr int kSelMesh = 5;             // meshed internally (SURMESH, LENMESH)
+inline constexpr int kSelDatumBySurface = 9;   // a datum defined by another surface (DATUM SURFACE)
+inline constexpr int kSelSegmented = 99;       // a segmented optic, the union of its segments
+
+// The kinds whose entries are id ranges (SURDEF, SEGDEF, DATDEF, LENDEF).
+constexpr bool selbyrange(int sel) { return sel >= kSelProp && sel <= kSelNode; }
+
+// `surftab.pairing`, set by the option checks: how a slot stands to the segments.
+inline constexpr int kPairNone = 0;       // neither a segmented optic nor a segment
+inline constexpr int kPairSegmented = 1;  // a segmented optic (selection kSelSegmented)
+inline constexpr int kPairSegment = 2;    // a segment; `surftab.pairslot` is its parent's slot
+
 // Per-slot surface table.
 struct SurfTab {
     // definition (SURFACE, SEGMENT, DATUM, DATUMS)
     SlotTab<int> id;
     TextTab<kMaxSlots, kLabelLen> label;
-    SlotTab<int> seltype;                // 0 NONE, 1 PROP, 2 ELEM, 3 NODE, 4 NAME, 5 MESH, 9 datum by surface, 99 segmented
+    SlotTab<int> seltype;                // selection kind kSel* (above)
     SlotTab<int> vcid, opticid, sign, matid, matcid;
     SlotTab<int> gratype;                // 0 none, 1 grating, 2 phase surface
     SlotTab<int> nameref;                // 0 by number, 1 by long name
@@ -50,7 +71,7 @@ struct SurfTab {
     SlotTab<double> pretol;              // PARAM PRETOL
     // derived by checkoptions and the surface set-up
     SlotTab<double> normrad, dscale;
-    SlotTab<int> pairing, pairslot, nchild, fitflag, gratslot;
+    SlotTab<int> pairing, pairslot, nchild, fitflag, gratslot;  // pairing: kPair* (above)
     SlotTab<int> npolycoef;
     SlotTab<Vec<kMaxPolyCoef + 2>> polycoef;  // positions 1..kMaxPolyCoef, as SurfShape
     SlotTab<Vec<7>> geomprm;                   // positions 1..6

@@ -165,7 +165,7 @@ void writracknod(RunContext& ctx, const GridArrays& g, ResultsArray& ra, const C
         }
         for (int j = 1; j <= nsurf; ++j) {
             const auto sj = static_cast<std::size_t>(j);
-            if (ctx.surftab.pairing[sj] != 1) continue;
+            if (ctx.surftab.pairing[sj] != kPairSegmented) continue;
             racknod_columns(ctx);
             bool parentshown = false;
             const Vec6 parentrb = [&] {

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <span>
 
+#include "records/polytype.hpp"
 #include "rigidbody/rbres.hpp"
 #include "surface/gridarrays.hpp"
 
@@ -42,7 +43,7 @@ inline std::array<double, 6> curvmotion(const RbSet& set, int s, std::int64_t lc
 // asphere family (30-39), with flat (0) when allowflat.
 inline bool conicgeom(int geomtype, bool allowflat)
 {
-    return geomtype == 1 || (geomtype >= 30 && geomtype <= 39) || (allowflat && geomtype == 0);
+    return geomtype == polytype::CONIC || isasphere(geomtype) || (allowflat && geomtype == polytype::FLAT);
 }
 
 }  // namespace marvex

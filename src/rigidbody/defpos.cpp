@@ -6,6 +6,7 @@
 #include <string>
 
 #include "common/fortran_format.hpp"
+#include "records/polytype.hpp"
 #include "run/runcontext.hpp"
 #include "run/stop.hpp"
 #include "model/slotshape.hpp"
@@ -56,7 +57,7 @@ void totalpositions(RunContext& ctx, int option, int nslot, const GridArrays& g,
         const SlotRange sr = ranges[static_cast<std::size_t>(s)];
         if (sr.count == 0) continue;
         const int type = ctx.surftab.geomtype[static_cast<std::size_t>(s)];
-        const bool axial = type >= 99;
+        const bool axial = isgrazing(type);
         const SurfShape shape = slotshape(ctx, s);
         for (std::int64_t c = 1; c <= ra.ndt; ++c) {
             ra.row(ctx, 2, c, sr.first + sr.count - 1, 3);
@@ -120,7 +121,7 @@ void defpos(RunContext& ctx, int mode, int pass, int nslot, const GridArrays& g,
         const SlotRange sr = ranges[ss];
         if (sr.count == 0) continue;
         const int type = ctx.surftab.geomtype[ss];
-        const bool axial = type >= 99 && type <= 199;
+        const bool axial = isgrazing(type);
         const int sid = ctx.surftab.id[ss];
         const SurfShape shape = slotshape(ctx, s);
         ra.row(ctx, 2, ra.ndt, sr.first + sr.count - 1, 3);

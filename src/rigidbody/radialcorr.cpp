@@ -6,6 +6,7 @@
 #include <cmath>
 #include <string>
 
+#include "records/polytype.hpp"
 #include "run/runcontext.hpp"
 #include "run/stop.hpp"
 #include "model/slotshape.hpp"
@@ -52,7 +53,7 @@ void radialcorr(RunContext& ctx, int mode, int nslot, const GridArrays& g, Resul
         const auto ss = static_cast<std::size_t>(s);
         const int type = ctx.surftab.geomtype[ss];
         const SlotRange sr = ranges[ss];
-        if (type == 0 || sr.count < 2) continue;
+        if (type == polytype::FLAT || sr.count < 2) continue;
         const SurfShape shape = slotshape(ctx, s);
         const std::array<double, 3> axis = slotfitaxis(fitaxes, s);
         const int sid = ctx.surftab.id[ss];
@@ -73,12 +74,12 @@ void radialcorr(RunContext& ctx, int mode, int nslot, const GridArrays& g, Resul
                     p[2] = u[2] - m[2] - m[3] * y + m[4] * x;
                 }
                 ShapeDerivs d;
-                const bool radial = type >= 99;
+                const bool radial = isgrazing(type);
                 const double ex = radial ? z : x, ey = radial ? thdeg : y;
                 if (gsurf(shape, ex, ey, d) != kShapeValid) radialcorr_missstop(ctx, sid, g.gridtab[ie][1], ex, ey);
                 double dz = 0.0, a = 0.0;
                 if (!radial) {
-                    if (type == 90) {
+                    if (type == polytype::FEA) {
                         const auto& n = g.gridnorm[ie];
                         d.zx = n[2] != 0.0 ? -n[0] / n[2] : 0.0;
                         d.zy = n[2] != 0.0 ? -n[1] / n[2] : 0.0;

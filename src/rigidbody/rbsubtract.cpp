@@ -3,6 +3,7 @@
 #include "rigidbody/rbsubtract.hpp"
 
 #include "common/parallel.hpp"
+#include "records/polytype.hpp"
 #include "run/runcontext.hpp"
 #include "rigidbody/fitdirection.hpp"
 #include "fitviews/resultsview.hpp"
@@ -65,7 +66,7 @@ void rbsubtract(RunContext& ctx, int mode, int nslot, const GridArrays& g, Resul
         const SlotRange sr = ranges[ss];
         if (opt == -1 || sr.count == 0) continue;
         const int geomtype = ctx.surftab.geomtype[ss];
-        const bool fitvalue = !actuator && geomtype < 199;
+        const bool fitvalue = !actuator && geomtype < polytype::MAXCODE;
         const std::array<double, 3> axis = slotfitaxis(fitaxes, s);
         for (std::int64_t c = 1; c <= ncase; ++c) ra.row(ctx, actuator ? 3 : 1, c, sr.first + sr.count - 1, 6);
         // Each entry changes on its own, so the slot's entries are cut into blocks on the

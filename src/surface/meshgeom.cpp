@@ -1,6 +1,7 @@
 // Area shares and normals of surface elements.
 #include "surface/meshgeom.hpp"
 #include "common/angles.hpp"
+#include "records/polytype.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -173,7 +174,7 @@ void meshgeom(ElemView e, int geomtype, std::span<const std::array<double, 10>> 
         return;
     }
     std::array<Vec3, kMaxElemNodes> p{};
-    bool unrolled = geomtype >= 99 && geomtype <= 109;
+    bool unrolled = geomtype == polytype::GRCONIC || isflg(geomtype);
     double theta1 = gridxyz[static_cast<std::size_t>(e.grid(1) - 1)][9];
     for (int j = 1; j <= n; ++j) {
         const auto& row = gridxyz[static_cast<std::size_t>(e.grid(j) - 1)];

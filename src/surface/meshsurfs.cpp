@@ -109,7 +109,7 @@ std::vector<Vec3> facepass(RunContext& ctx, int slot, const MeshResult& mesh, co
     SlumpSurface surf;
     surf.vcid = st.vcid[s];
     surf.fcid = st.fcid[s];
-    surf.selkind = kMeshSelection;
+    surf.selkind = kSelMesh;
     surf.roc = st.roc[s];
     surf.opt = SlumpOptions{st.slumpmode[s], st.slumpframe[s], st.slumpout[s], st.slumpdisp[s]};
     const SurfShape shape = slotshape(ctx, slot);
@@ -193,9 +193,9 @@ void meshsurfs(RunContext& ctx)
     if (ctx.iparam[kParamOutmesh] == 1 && ctx.io.isopen(ctx.units.meshtxt)) l.unit = ctx.units.meshtxt;
     const CardCounts& cc = ctx.cardcounts;
     for (int L = 1; L <= cc.lens && L <= kLensCap; ++L)
-        if (ctx.lenstab.sel[static_cast<std::size_t>(L)] == kMeshSelection) meshsurfs_lens(ctx, L, l);
+        if (ctx.lenstab.sel[static_cast<std::size_t>(L)] == kSelMesh) meshsurfs_lens(ctx, L, l);
     for (int s = 1; s <= cc.nslot && s <= kSlotCap; ++s)
-        if (ctx.surftab.seltype[static_cast<std::size_t>(s)] == kMeshSelection) meshsurfs_surface(ctx, s, l);
+        if (ctx.surftab.seltype[static_cast<std::size_t>(s)] == kSelMesh) meshsurfs_surface(ctx, s, l);
 }
 
 }  // namespace marvex

@@ -14,6 +14,7 @@
 #include "common/fortran_format.hpp"
 #include "common/linsolve.hpp"
 #include "common/parallel.hpp"
+#include "records/polytype.hpp"
 #include "run/runcontext.hpp"
 #include "run/stop.hpp"
 #include "model/slotshape.hpp"
@@ -66,8 +67,6 @@ Part blockextremes(std::size_t n, const Part& init, Fill fill)
 {
     return reducerowblocks(n, init, fill, [](Part& all, const Part& p) { all.join(p); });
 }
-
-bool axialtype(int t) { return t >= 99; }
 
 // The report, when it is open.
 struct Report {
@@ -260,7 +259,7 @@ void slotradii(RunContext& ctx, GridArrays& g, const OwnerRows& rows, int nslot,
     FitOpts& fo = ctx.fitopts;
     for (int s = 1; s <= nslot; ++s) {
         const auto ss = static_cast<std::size_t>(s);
-        const bool ax = axialtype(st.geomtype[ss]);
+        const bool ax = isgrazing(st.geomtype[ss]);
         g.apersrc[ss] = 0;
         g.aperrmax[ss] = g.aperhalfx[ss] = g.aperhalfy[ss] = 0.0;
         const RadiiPart r = slotradiiparts(g, rows.of(ss), ax);
@@ -269,7 +268,7 @@ void slotradii(RunContext& ctx, GridArrays& g, const OwnerRows& rows, int nslot,
             g.aperhalfx[ss] = r.v[1];
             g.aperhalfy[ss] = r.v[2];
         }
-        if (g.aperrmax[ss] == 0.0 && fo.fittype[ss] > 0 && s <= nsurf) {
+        if (g.aperrmax[ss] == 0.0 && fo.fittype[ss] > polytype::NONE && s <= nsurf) {
             writewarn(ctx, {"  ",
                             listdirected({ax ? " **Warning: Max Z = 0 for SID =" : " **Warning: Max Radius = 0 for SID =", st.id[ss]}),
                             "   Polynomial coefficients will not be fit"});
@@ -283,10 +282,10 @@ void slotradii(RunContext& ctx, GridArrays& g, const OwnerRows& rows, int nslot,
         if (fo.normrad[ss] == 0.0 && g.aperrmax[ss] > 0.0) {
             g.normsrc[ss] = 0;
             const int t = fo.fittype[ss];
-            if (t == 14 || t == 15 || (t >= 50 && t <= 59) || (t >= 150 && t <= 159)) {
+            if (t == polytype::EZRN || t == polytype::EZRN1 || islegcheb(t) || isgrleg(t)) {
                 fo.normrad[ss] = g.aperhalfx[ss];
                 fo.norm2[ss] = g.aperhalfy[ss];
-            } else if (t >= 20 && t <= 29) {
+            } else if (isannular(t)) {
                 fo.normrad[ss] = g.aperrmax[ss];
                 fo.norm2[ss] = g.aperrmin[ss] / g.aperrmax[ss];
             } else {
@@ -368,7 +367,7 @@ void nodeerrors(const RunContext& ctx, int slot, const RowList& mine, GridArrays
 {
     const SurfTab& st = ctx.surftab;
     const auto sn = static_cast<std::size_t>(slot);
-    const bool ax = axialtype(st.geomtype[sn]);
+    const bool ax = isgrazing(st.geomtype[sn]);
     const SurfShape shape = slotshape(ctx, slot);
     const double offset = st.nodeoffset[sn];
     forrowblocks(mine.size(), [&](std::size_t begin, std::size_t end) {
@@ -419,7 +418,7 @@ bool slotstats(const Report& rep, const RunContext& ctx, int slot, const RowList
 {
     const SurfTab& st = ctx.surftab;
     const auto sn = static_cast<std::size_t>(slot);
-    const bool ax = axialtype(st.geomtype[sn]);
+    const bool ax = isgrazing(st.geomtype[sn]);
     bool bad = false;
     const ExtremesPart x = blockextremes(mine.size(), ExtremesPart{}, [&](std::size_t begin, std::size_t end, ExtremesPart& part) {
         for (std::size_t i = begin; i < end; ++i) {

@@ -14,6 +14,7 @@
 #include "common/fortran_format.hpp"
 #include "common/geometry.hpp"
 #include "common/parallel.hpp"
+#include "records/polytype.hpp"
 #include "run/runcontext.hpp"
 #include "run/stop.hpp"
 #include "run/transforms.hpp"
@@ -120,14 +121,14 @@ void surfnormals(RunContext& ctx, const ElemTable& elemtab, GridArrays& g)
         const auto sa = static_cast<std::size_t>(a);
         const int t = st.geomtype[sa];
         const auto mine = rows.of(sa);
-        if (mine.size() < 2 || t <= 0) continue;
+        if (mine.size() < 2 || t <= polytype::FLAT) continue;
         if (t == kSurfnormalsFea) {
             feanormals(ctx, elemtab, elems.of(sa), g, mine, ngt);
             continue;
         }
         // The normals from the surface equation, on the cores in fixed blocks; the first
         // entry (in entry order) that does not fit on the surface stops the run.
-        const bool ax = t >= 99 && t <= 199;
+        const bool ax = isgrazing(t);
         const SurfShape shape = slotshape(ctx, a);
         const auto firstbad = rowblockparts<std::size_t>(mine.size(), [&](std::size_t begin, std::size_t end, std::size_t& bad) {
             for (std::size_t i = begin; i < end; ++i) {

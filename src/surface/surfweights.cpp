@@ -181,7 +181,7 @@ void segmentfallbacks(Work& w)
 void noelementswarning(Work& w, int s, std::string_view kind)
 {
     const RunContext& c = w.ctx;
-    if (c.surftab.seltype[static_cast<std::size_t>(s)] <= 0 || c.runcontrol.soltype == SolType::Rack) return;
+    if (c.surftab.seltype[static_cast<std::size_t>(s)] <= kSelNone || c.runcontrol.soltype == SolType::Rack) return;
     writewarn(w.ctx, {listdirected({" "}), listdirected({" **Warning: No elements on surface SID= ", w.sid(s)}),
                       listdirected({"   EQUAL area weighting will be assigned " + std::string(kind)})});
 }

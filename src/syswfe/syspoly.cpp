@@ -8,6 +8,7 @@
 #include "common/angles.hpp"
 #include "common/fortran_format.hpp"
 #include "common/fortran_read.hpp"
+#include "records/polytype.hpp"
 #include "run/runcontext.hpp"
 #include "run/stop.hpp"
 
@@ -60,7 +61,7 @@ std::vector<double> zwtcolumns(const TermTab& terms, int nzpsys, int type)
     for (int k = 1; k <= nzpsys; ++k) {
         const TermRow& r = terms.rows[static_cast<std::size_t>(k - 1)];
         double w = r.m == 0 ? 1.0 / std::sqrt(static_cast<double>(r.n + 1)) : 1.0 / std::sqrt(2.0 * (r.n + 1));
-        if (type == 11) w = 1.0;
+        if (type == polytype::ZRN1) w = 1.0;
         if (r.a == 1) zwt[static_cast<std::size_t>(2 * k - 2)] = w;
         if (r.b == 1) zwt[static_cast<std::size_t>(2 * k - 1)] = w;
     }

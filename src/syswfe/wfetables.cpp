@@ -5,6 +5,7 @@
 #include "common/fortran_format.hpp"
 #include "poly/polyname.hpp"
 #include "poly/polyreport.hpp"
+#include "records/polytype.hpp"
 #include "run/runbanner.hpp"
 #include "run/runcontext.hpp"
 #include "syswfe/syspoly.hpp"
@@ -108,14 +109,14 @@ void wfepolywrite(RunContext& ctx, int kind, const SysColumns& cols, const SysRe
                    ctx.paramcopy.syswfe, &zwt);
         const double e = oo < errest.size() ? errest[oo] : 0.0;
         ctx.io.write(unit, "(15X,'Estimate of error in residual RMS',15X,F11.4,'%')", {e});
-        if (cols.type <= 40) {
+        if (cols.type <= polytype::XY) {
             ctx.io.write(unit, "");
             ctx.io.write(unit, "(5X,'Rmax: Normalizing Radius (FE units) =',1P,E12.4)", {rmax});
         }
-        if (cols.type == 10 || cols.type == 12) {
+        if (cols.type == polytype::ZRN || cols.type == polytype::ZFR) {
             ctx.io.write(unit, "     Polynomials normalized to have unity magnitude at Rmax");
             ctx.io.write(unit, "     See png plots of WFE for Peak-to-Valley values");
-        } else if (cols.type == 11) {
+        } else if (cols.type == polytype::ZRN1) {
             ctx.io.write(unit, "     Polynomials normalized to have unit RMS");
             ctx.io.write(unit, "     See png plots of WFE for Peak-to-Valley values");
         }
