@@ -6,6 +6,7 @@
 
 #include <algorithm>
 
+#include "fitviews/fittypes.hpp"
 #include "run/runcontext.hpp"
 #include "run/stop.hpp"
 #include "arrays/arrkind.hpp"
@@ -163,7 +164,7 @@ void linearpath(RunContext& ctx, DriverState& ds)
     arraystep(ctx, ds, datakind::kModified, false);
     datatables(ctx, ds, 2);
     if (ctx.fitopts.nonefitted == 0) {
-        ds.fits = linearfit(ctx, ds, 1);
+        ds.fits = linearfit(ctx, ds, kFitStageInput);
         extranodaloutput(ctx, ds);
     }
     if (ctx.fitopts.real3any == 1 && sol == SolType::Fit) summarystep(ctx, ds, 3);

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "common/fortran_format.hpp"
+#include "fitviews/fittypes.hpp"
 #include "records/polytype.hpp"
 #include "run/runcontext.hpp"
 #include "driver/driverstate.hpp"
@@ -87,7 +88,7 @@ void nonlinearfit(RunContext& ctx, DriverState& ds)
     call.settings.nseg = std::max(ctx.runcontrol.nseg, 1);
     call.settings.symmtype = ctx.runcontrol.symmtype;
     call.settings.diagprt = ctx.outopts.diagprt;
-    call.settings.stage = 1;
+    call.settings.stage = kFitStageInput;
     call.run = fitruninfo(ctx, ds);
     call.scale = ctx.solreals.wavelength > 0.0 ? ctx.solreals.wavelength : 1.0;
     call.residualfield = wantsfield(ctx);

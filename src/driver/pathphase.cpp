@@ -20,6 +20,7 @@
 #include "driver/hitmapsteps.hpp"
 #include "driver/linearfit.hpp"
 #include "driver/nodaloutput.hpp"
+#include "fitviews/fittypes.hpp"
 #include "report/colstats.hpp"
 #include "run/runcontext.hpp"
 #include "run/stop.hpp"
@@ -152,7 +153,7 @@ void pathphase(RunContext& ctx, DriverState& ds)
                             "   no path-difference table is written"});
         if (codev) hitmapstep(ctx, ds, datakind::kBire, 0);
         if (ctx.fitopts.nonefitted == 0 && results) {
-            ds.fits = linearfit(ctx, ds, 1, 0);
+            ds.fits = linearfit(ctx, ds, kFitStageInput, 0);
             extranodaloutput(ctx, ds);
         }
         if (codev) hitmapstep(ctx, ds, datakind::kCao, 0);
@@ -212,7 +213,7 @@ void pathphase(RunContext& ctx, DriverState& ds)
         if (ctx.outopts.datasel == 6 && results)
             colstats(ctx, 6, ds.grids, ds.cases.results, ds.banner.date, ds.banner.time, iwave);
         if (ctx.fitopts.nonefitted == 0 && results) {
-            ds.fits = linearfit(ctx, ds, 1, iwave);
+            ds.fits = linearfit(ctx, ds, kFitStageInput, iwave);
             extranodaloutput(ctx, ds);
         }
         // The optics program files of the path differences, then the nodal, plot and

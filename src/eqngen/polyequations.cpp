@@ -9,6 +9,7 @@
 #include "eqngen/polyresidual.hpp"
 #include "eqngen/rbcoef.hpp"
 #include "eqngen/writepolympc.hpp"
+#include "fitviews/fittypes.hpp"
 #include "poly/polyfit.hpp"
 #include "poly/polyfitslot.hpp"
 #include "records/polytype.hpp"
@@ -48,12 +49,12 @@ void polyequations(RunContext& ctx, const GridArrays& g, const EqnNumbering& num
 
     const bool nocorr = ctx.paramcopy.eqncorr == kEqnNoCorr;
     PolyFitCall call;
-    call.stage = 0;
+    call.stage = kFitStageEquations;
     call.settings.mxz = std::max(mxz, 1);
     call.settings.nseg = std::max(ctx.runcontrol.nseg, 1);
     call.settings.symmtype = ctx.runcontrol.symmtype;
     call.settings.diagprt = ctx.outopts.diagprt;
-    call.settings.stage = 0;
+    call.settings.stage = kFitStageEquations;
     call.run.soltype = ctx.runcontrol.soltype;
     call.ndist = ndist;
     call.eqnres = ctx.eqnopt.res;

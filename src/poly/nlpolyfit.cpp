@@ -9,6 +9,7 @@
 
 #include "common/fortran_format.hpp"
 #include "common/linsolve.hpp"
+#include "fitviews/fittypes.hpp"
 #include "records/polytype.hpp"
 #include "run/runcontext.hpp"
 #include "run/stop.hpp"
@@ -220,11 +221,11 @@ NlFitOutcome nlpolyfit(RunContext& ctx, const NlFitCall& call, const std::vector
             PolyWriteSlot ws;
             ws.slot = in.slot, ws.sid = in.sid, ws.type = in.family.type;
             ws.rn = in.family.rn, ws.r2 = in.family.r2, ws.wvl = L;
-            polywrite(ctx, u.scr1, 1, ws, run, ns.info, res, nullptr);
+            polywrite(ctx, u.scr1, kFitStageInput, ws, run, ns.info, res, nullptr);
         }
         if (run.outcof1 || run.outcof2 || run.outcof3) {
             CoefSlot cs{in.slot, in.sid, in.family.type, ns.info.rnorm, in.a, L};
-            writecoef(ctx, 1, cs, run, res);
+            writecoef(ctx, kFitStageInput, cs, run, res);
         }
     }
     if (ctx.reportopen()) copyscr(ctx.io, u.scr1, u.report);

@@ -5,6 +5,7 @@
 
 #include "common/channels.hpp"
 #include "common/fortran_format.hpp"
+#include "fitviews/fittypes.hpp"
 #include "records/polytype.hpp"
 
 namespace marvex {
@@ -72,7 +73,7 @@ double polyreport(ChannelTable& io, int unit, int mode, int c, int type, const T
 {
     const bool zern = iszernike(type), flg = isflg(type);
     const bool product = isasphere(type) || isxyfamily(type) || islegcheb(type) || isgrleg(type);
-    const bool system = mode == 3 || mode == 4;
+    const bool system = mode == kFitStageSystem || mode == kFitStageSystemCorrected;
     if (!system && (zern || flg)) {
         io.write(unit, "");
         io.write(unit, "(A,A,T33,A,T53,A)", {"     ", " Order    Aberration", " Magnitude    Phi ", "  Residual    Residual"});
@@ -88,13 +89,13 @@ double polyreport(ChannelTable& io, int unit, int mode, int c, int type, const T
     }
     if (!system) {
         io.write(unit, "(15X,A,21X,F11.4,1X,F11.4)", {"Input(wrt zero)", stats[0], stats[1]});
-        if (mode == 2) {
+        if (mode == kFitStageCorrected) {
             if (sysswitch == 0) io.write(unit, "(15X,A,19X,F11.4,1X,F11.4)", {"Input - RigidBody", stats[2], stats[3]});
             io.write(unit, "(15X,A,19X,F11.4,1X,F11.4)", {"Actuated Surface ", stats[4], stats[5]});
         }
     } else {
         io.write(unit, "(15X,A,33X,F11.4)", {"Input(wrt zero)", stats[0]});
-        if (mode == 4) io.write(unit, "(15X,A,31X,F11.4)", {"Actuated WFE     ", stats[4]});
+        if (mode == kFitStageSystemCorrected) io.write(unit, "(15X,A,31X,F11.4)", {"Actuated WFE     ", stats[4]});
     }
     double t = 0.0, u = 0.0;
     for (int i = 0; i < terms.nzc; ++i) {
@@ -120,7 +121,7 @@ double polyreport(ChannelTable& io, int unit, int mode, int c, int type, const T
         }
     }
     double refr = 0.0, refp = 0.0;
-    if (mode == 1 || mode == 3) refr = stats[0], refp = stats[1];
+    if (mode == kFitStageInput || mode == kFitStageSystem) refr = stats[0], refp = stats[1];
     else refr = stats[4], refp = stats[5];
     double pr = refr == 0.0 ? 0.0 : 100.0 * t / refr;
     double pp = refp == 0.0 ? 0.0 : 100.0 * u / refp;

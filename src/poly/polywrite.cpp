@@ -5,6 +5,7 @@
 #include <string>
 
 #include "common/fortran_format.hpp"
+#include "fitviews/fittypes.hpp"
 #include "records/polytype.hpp"
 #include "run/runcontext.hpp"
 #include "poly/fitlistings.hpp"
@@ -23,7 +24,7 @@ const char* writerheader(int mode, SolType soltype, const char** note)
     *note = "";
     bool plain = surfacesol(soltype);
     switch (mode) {
-    case 1:
+    case kFitStageInput:
         if (plain) return "INPUT SURFACE: Best-Fit ";
         if (soltype == SolType::Dndt) return "dn/dT OPD: Best-Fit ";
         if (soltype == SolType::Dnds) return "dn/ds OPD: Best-Fit ";
@@ -34,15 +35,15 @@ const char* writerheader(int mode, SolType soltype, const char** note)
         if (soltype == SolType::Dnde) return "dn/de OPD: Best-Fit ";
         if (soltype == SolType::Aero) return "dn/dD OPD: Best-Fit ";
         return "";
-    case 2:
+    case kFitStageCorrected:
         if (plain) return "ACTUATOR CORRECTED SURFACE: Best-Fit ";
         if (soltype == SolType::Bire) {
             *note = "CAO units are degrees, NOT waves";
             return "CAO Crystal Axis Orientation: Best-Fit ";
         }
         return "";
-    case 3: return plain ? "INPUT SYSTEM RESPONSE: Best-Fit " : "";
-    case 4: return plain ? "ACTUATOR CORRECTED SYSTEM RESPONSE: Best-Fit " : "";
+    case kFitStageSystem: return plain ? "INPUT SYSTEM RESPONSE: Best-Fit " : "";
+    case kFitStageSystemCorrected: return plain ? "ACTUATOR CORRECTED SYSTEM RESPONSE: Best-Fit " : "";
     default: return "";
     }
 }
@@ -124,7 +125,7 @@ void polywrite(RunContext& ctx, int unit, int mode, const PolyWriteSlot& ws, con
     polyname7(ws.type, res.name7);
     static const char* const tags[] = {"TABLE-INPUT-F  ", "TABLE-CORR-F   ", "TABLE-SYSINP-F ", "TABLE-SYSCORR-F"};
     ctx.io.write(unit, "");
-    ctx.io.write(unit, "('**',A15)", {tags[mode >= 1 && mode <= 4 ? mode - 1 : 0]});
+    ctx.io.write(unit, "('**',A15)", {tags[mode >= kFitStageInput && mode <= kFitStageSystemCorrected ? mode - 1 : 0]});
     const SolType soltype = run.soltype;
     for (int c = 0; c < res.ncases; ++c) {
         const FitCaseInfo& ci = run.cases[static_cast<std::size_t>(c)];
@@ -180,7 +181,7 @@ void polywrite(RunContext& ctx, int unit, int mode, const PolyWriteSlot& ws, con
             switch (soltype) {
             case SolType::Dndt: fit = "Fit: dn/dT OPD vs "; break;
             case SolType::Dnds: fit = "Fit: dn/ds OPD vs "; break;
-            case SolType::Bire: fit = mode == 2 ? "Fit: CAO vs " : "Fit: BIR vs "; break;
+            case SolType::Bire: fit = mode == kFitStageCorrected ? "Fit: CAO vs " : "Fit: BIR vs "; break;
             case SolType::Dnde: fit = "Fit: dn/de OPD vs "; break;
             case SolType::Aero: fit = "Fit: dn/dD OPD vs "; break;
             default: break;
@@ -189,7 +190,7 @@ void polywrite(RunContext& ctx, int unit, int mode, const PolyWriteSlot& ws, con
             continue;
         }
         normalisation(ctx.io, unit, ws.type, ws.rn, ws.r2);
-        if (mode == 3 || mode == 4) continue;
+        if (mode == kFitStageSystem || mode == kFitStageSystemCorrected) continue;
         if (ws.datakind == 1) {
             bool graz = isgrazing(si.surgeom);
             if (!graz)
