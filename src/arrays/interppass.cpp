@@ -79,7 +79,7 @@ ArrSlotSearch& interppass_search(const RunContext& ctx, const ArrTables& t, ArrS
     const auto ngt = static_cast<std::size_t>(std::clamp<std::int64_t>(g.ngt, 0, static_cast<std::int64_t>(g.gridxyz.size())));
     if (method == kInterpNclos && !s.node) {
         std::vector<double> rad(ngt);
-        for (std::size_t k = 0; k < ngt; ++k) rad[k] = g.gridxyz[k][3];
+        for (std::size_t k = 0; k < ngt; ++k) rad[k] = g.gridxyz[k][kNodeR];
         const auto pos = interppass_positions(t, slot, ztheta, poscase);
         s.node = std::make_unique<ClosestNodeIndex>(buildnodeindex(slot, ztheta, std::span(g.gridtab.data(), ngt),
                                                                    std::span(g.gridcell.data(), std::min(ngt, g.gridcell.size())),

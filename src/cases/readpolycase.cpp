@@ -228,12 +228,12 @@ void polycase_termdisp(const PolyCaseEval& ev, std::size_t l, std::size_t ke, in
     // The point in the polynomial's frame.
     double x = 0.0, y = 0.0, z = 0.0, th = 0.0;
     if (sp.cid == fcid) {
-        x = xyz[5], y = xyz[6], z = xyz[7], th = xyz[9];
+        x = xyz[kNodeFitX], y = xyz[kNodeFitY], z = xyz[kNodeFitZ], th = xyz[kNodeFitTheta];
     } else if (sp.cid == vcid) {
-        x = xyz[0], y = xyz[1], z = xyz[2], th = xyz[4];
+        x = xyz[kNodeX], y = xyz[kNodeY], z = xyz[kNodeZ], th = xyz[kNodeTheta];
     } else {
         Vec3 xout{}, xnat{};
-        transpt(ctx, sp.cid, vcid, Vec3{xyz[0], xyz[1], xyz[2]}, xout, xnat);
+        transpt(ctx, sp.cid, vcid, Vec3{xyz[kNodeX], xyz[kNodeY], xyz[kNodeZ]}, xout, xnat);
         x = xout[0], y = xout[1], z = xout[2], th = xnat[1];
     }
     if (isgrazingpoly(sp.type)) x = z, y = th;
@@ -241,7 +241,7 @@ void polycase_termdisp(const PolyCaseEval& ev, std::size_t l, std::size_t ke, in
     if (sp.comp == 1) {
         d = g.gridnorm[ke];
     } else if (sp.grazing) {
-        const double a = xyz[4] * kDegToRad;
+        const double a = xyz[kNodeTheta] * kDegToRad;
         d = {-std::cos(a), -std::sin(a), 0.0};
     } else if (sp.cid == fcid) {
         d = g.sagcos[static_cast<std::size_t>(slot)];
@@ -272,7 +272,7 @@ void polycase_rbdisp(const PolyCaseEval& ev, std::size_t ke, const PolyRow& r, P
     const double r0[3] = {rb.r1[m], rb.r2[m], rb.r3[m]};
     // The lever arm is the entry's VCID position on every shape.
     const auto& xyz = ev.g.gridxyz[ke];
-    const double p[3] = {xyz[0], xyz[1], xyz[2]};
+    const double p[3] = {xyz[kNodeX], xyz[kNodeY], xyz[kNodeZ]};
     std::array<double, 6>& t = ch.t;
     t[0] += t0[0] + r0[1] * p[2] - r0[2] * p[1];
     t[1] += t0[1] + r0[2] * p[0] - r0[0] * p[2];
@@ -286,8 +286,8 @@ void polycase_shapechange(const PolyCaseEval& ev, std::size_t ke, int slot, int 
 {
     const auto& xyz = ev.g.gridxyz[ke];
     const SlotPoly& sp = ev.slots[static_cast<std::size_t>(slot)];
-    double x = xyz[0], y = xyz[1];
-    if (sp.grazing) x = xyz[2], y = xyz[4];
+    double x = xyz[kNodeX], y = xyz[kNodeY];
+    if (sp.grazing) x = xyz[kNodeZ], y = xyz[kNodeTheta];
     const SurfShape& base = ev.shapes[static_cast<std::size_t>(slot)];
     ShapeDerivs s0, s1;
     if (gsurf(base, x, y, s0) == kShapeOutside) outsidestop(ev.ctx, sid, x, y);

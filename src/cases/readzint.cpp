@@ -184,12 +184,12 @@ void readzint(RunContext& ctx, CaseTab& tab, const GridArrays& g, int mode)
             const auto& xyz = g.gridxyz[kk];
             double x = 0.0, y = 0.0;
             if (cid == fcid) {
-                x = xyz[5], y = xyz[6];
+                x = xyz[kNodeFitX], y = xyz[kNodeFitY];
             } else if (cid == row[4]) {
-                x = xyz[0], y = xyz[1];
+                x = xyz[kNodeX], y = xyz[kNodeY];
             } else {
                 Vec3 xout{}, xnat{};
-                transpt(ctx, cid, row[4], Vec3{xyz[0], xyz[1], xyz[2]}, xout, xnat);
+                transpt(ctx, cid, row[4], Vec3{xyz[kNodeX], xyz[kNodeY], xyz[kNodeZ]}, xout, xnat);
                 x = xout[0], y = xout[1];
             }
             const std::array<double, 3> d = norm ? g.gridnorm[kk] : std::array<double, 3>{0.0, 0.0, 1.0};

@@ -210,7 +210,7 @@ Next meshcard(DeckReader& r, bool wfe)
     s.meshgsize[sk] = wfe && blank6 ? 1.0 : rval(r, b + 1, large);
     s.meshesize[sk] = wfe && blank7 ? 1.0 : rval(r, b + 2, large);
     int shape = s.meshshape[sk];
-    if (blank7 && (shape == 1 || shape >= 3)) s.meshesize[sk] = s.meshgsize[sk];
+    if (blank7 && (shape == meshcode::kElli || shape >= meshcode::kRectq)) s.meshesize[sk] = s.meshgsize[sk];
     return next;
 }
 

@@ -188,7 +188,7 @@ Next lenmesh(DeckReader& r)
         l.meshm[e] = mesh.m;
         l.meshl[e] = mesh.l;
         int shape = l.meshshape[e];
-        bool square = shape == 1 || shape >= 3;
+        bool square = shape == meshcode::kElli || shape >= meshcode::kRectq;
         l.meshsize1[e] = {mesh.a, mesh.bblank && square ? mesh.a : mesh.b};
         l.meshsize2[e] = mesh.have == 8 ? Vec<2>{mesh.exita, mesh.exitb} : l.meshsize1[e];
     }

@@ -138,7 +138,7 @@ void subtractions(RunContext& ctx)
     o.subtany = 0;
     for (int k = 1; k <= n; ++k) {
         auto sk = static_cast<std::size_t>(k);
-        if (f.rbsub[sk] >= 0 || f.powsub[sk] >= 3) o.subtany = 1;
+        if (f.rbsub[sk] >= kRbsubDec || f.powsub[sk] >= kPowsubRoc1d) o.subtany = 1;
     }
 }
 

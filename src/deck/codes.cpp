@@ -59,10 +59,12 @@ constexpr WordCode kFitwt[] = {{"", 0}, {"CALC", 0}, {"EQUAL", 1}, {"OLDFILE", 2
 constexpr WordCode kRbwt[] = {{"", -1},     {"SAME", -1}, {"CALC", 0}, {"EQUAL", 1}, {"OLDFILE", 2},
                               {"VECFILE", 3}, {"PROP", 4},  {"ELEM", 5}, {"NODE", 6},  {"NAME", 7}};
 constexpr WordCode kMeshshape[] = {
-    {"", 0},         {"NONE", 0},      {"ELLI", 1},      {"HEX", 2},       {"RECTQ", 3},
-    {"RECTT", 4},    {"POLARQR", 11},  {"POLARTR", 12},  {"POLARQS", 13},  {"POLARTS", 14},
-    {"POLARQA", 15}, {"POLARTA", 16},  {"POLARQC", 17},  {"POLARTC", 18},  {"GRCQZ", 101},
-    {"GRCTZ", 102}};
+    {"", meshcode::kNone},           {"NONE", meshcode::kNone},       {"ELLI", meshcode::kElli},
+    {"HEX", meshcode::kHex},         {"RECTQ", meshcode::kRectq},     {"RECTT", meshcode::kRectt},
+    {"POLARQR", meshcode::kPolarqr}, {"POLARTR", meshcode::kPolartr}, {"POLARQS", meshcode::kPolarqs},
+    {"POLARTS", meshcode::kPolarts}, {"POLARQA", meshcode::kPolarqa}, {"POLARTA", meshcode::kPolarta},
+    {"POLARQC", meshcode::kPolarqc}, {"POLARTC", meshcode::kPolartc}, {"GRCQZ", meshcode::kGrcqz},
+    {"GRCTZ", meshcode::kGrctz}};
 constexpr WordCode kSlumpmode[] = {{"", 0}, {"NONE", 0}, {"USEZ", 1}, {"ADDZ", 2}, {"SUBZ", 3}};
 constexpr WordCode kSlumpframe[] = {{"", 0}, {"FCID", 0}, {"VCID", -1}};
 constexpr WordCode kSlumpout[] = {{"", 0}, {"FCID", 0}, {"VCID", -1}, {"INCID", -2}};
@@ -71,8 +73,9 @@ constexpr WordCode kDatumsel[] = {{"PROP", kSelProp}, {"ELEM", kSelElem}, {"NODE
                                   {"SURFACE", kSelDatumBySurface}};
 constexpr WordCode kDatummode[] = {{"", 2}, {"NONE", 2}, {"SURF", 0}, {"CB", 1}};
 
-constexpr WordCode kRbsub[] = {{"NONE", -1}, {"DEC", 0}, {"", 1}, {"ALL", 1}, {"BFP", 2}};
-constexpr WordCode kPowsub[] = {{"", 0}, {"NONE", 0}, {"SAG", 1}, {"NORM", 2}, {"ROC1D", 3}, {"ROC3D", 4}, {"ROC", 4}};
+constexpr WordCode kRbsub[] = {{"NONE", kRbsubNone}, {"DEC", kRbsubDec}, {"", kRbsubAll}, {"ALL", kRbsubAll}, {"BFP", kRbsubBfp}};
+constexpr WordCode kPowsub[] = {{"", kPowsubNone},       {"NONE", kPowsubNone},   {"SAG", kPowsubSag}, {"NORM", kPowsubNorm},
+                                {"ROC1D", kPowsubRoc1d}, {"ROC3D", kPowsubRoc3d}, {"ROC", kPowsubRoc3d}};
 #define MARVEX_FIT_COMMON                                                                                  \
     {"NONE", 0}, {"", 10}, {"ZRN", 10}, {"ZRN1", 11}, {"ZFR", 12}, {"ZFR1", 13}, {"EZRN", 14},             \
         {"EZRN1", 15}, {"ZFE", 16}, {"ZFE1", 17}, {"AZRN", 20}, {"AZRN1", 21}, {"ASPH", 30},               \

@@ -29,7 +29,7 @@ bool residualfieldwanted(const RunContext& ctx, int stage)
     const SolType sol = ctx.runcontrol.soltype;
     const bool fit1 = sol == SolType::Fit && stage == kFitStageInput, act2 = sol == SolType::Act && stage == kFitStageCorrected;
     const OutOpts& o = ctx.outopts;
-    if ((fit1 || act2) && (o.rsd == 1 || o.vecsel1 == 5 || o.vecsel2 == 5)) return true;
+    if ((fit1 || act2) && (o.rsd == 1 || o.vecsel1 == datakind::kCorrResidual || o.vecsel2 == datakind::kCorrResidual)) return true;
     const int nhit = std::min(ctx.cardcounts.hitout, static_cast<int>(ctx.hitreq.kind.capacity));
     for (int e = 1; e <= nhit; ++e) {
         const int kind = ctx.hitreq.kind[static_cast<std::size_t>(e)];

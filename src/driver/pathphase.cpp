@@ -148,7 +148,7 @@ void pathphase(RunContext& ctx, DriverState& ds)
         pathsummarystep(ctx, ds, 2);
         // The path-difference table of OUTDATA OPD belongs to the path-difference runs; the
         // birefringence run has its own summary table only.
-        if (ctx.outopts.datasel == 6)
+        if (ctx.outopts.datasel == datakind::kOpd)
             writewarn(ctx, {" ", " **Warning: OUTDATA OPD gives no table in a BIRE run",
                             "   no path-difference table is written"});
         if (codev) hitmapstep(ctx, ds, datakind::kBire, 0);
@@ -210,7 +210,7 @@ void pathphase(RunContext& ctx, DriverState& ds)
         pathsummarystep(ctx, ds, 1);
         hitmapstep(ctx, ds, datakind::kOpd, iwave);
         pathphase_gridfile(ctx, ds, iwave);
-        if (ctx.outopts.datasel == 6 && results)
+        if (ctx.outopts.datasel == datakind::kOpd && results)
             colstats(ctx, 6, ds.grids, ds.cases.results, ds.banner.date, ds.banner.time, iwave);
         if (ctx.fitopts.nonefitted == 0 && results) {
             ds.fits = linearfit(ctx, ds, kFitStageInput, iwave);

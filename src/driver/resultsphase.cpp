@@ -93,7 +93,7 @@ void sagscalars(RunContext& ctx, const GridArrays& g, ResultsArray& ra)
                 r[at9] = t1 * v[0] + t2 * v[1] + t3 * v[2];
                 const int geom = ctx.surftab.geomtype[sk];
                 if (isgrazing(geom)) {
-                    const double th = g.gridxyz[row][4] * kDegToRad;
+                    const double th = g.gridxyz[row][kNodeTheta] * kDegToRad;
                     const double s = -(t1 * std::cos(th) + t2 * std::sin(th));
                     r[at7] = s;
                     r[at8] = s;

@@ -69,7 +69,7 @@ void gridentries(RunContext& ctx, std::vector<NodeRec> nodes, GridArrays& g)
         const auto& t = g.gridtab[i];
         const auto& x = g.gridxyz[i];
         reportlines(ctx, {fmt_i(t[0], 4) + fmt_i(t[1], 9) + fmt_i(t[2], 9) + fmt_i(t[3], 9) + fmt_i(t[4], 9) +
-                          fmt_es(x[0], 12, 4) + fmt_es(x[1], 12, 4) + fmt_es(x[2], 12, 4)});
+                          fmt_es(x[kNodeX], 12, 4) + fmt_es(x[kNodeY], 12, 4) + fmt_es(x[kNodeZ], 12, 4)});
     }
 }
 

@@ -49,11 +49,11 @@ std::array<double, 6> polyeqn_rigidrow(const PolyEqnSlot& ps, std::size_t g)
 {
     std::array<double, 6> r{};
     const std::array<double, 3>& d = ps.dir[g];
-    if (ps.subt == 0) {
+    if (ps.subt == kRbsubDec) {
         if (ps.norm || ps.radial) r[0] = d[0], r[1] = d[1];
         return r;
     }
-    if (ps.subt != 1 && ps.subt != 2) return r;
+    if (ps.subt != kRbsubAll && ps.subt != kRbsubBfp) return r;
     const double x = ps.x[g], y = ps.y[g], z = ps.z[g];
     r = {d[0], d[1], d[2], y * d[2] - z * d[1], z * d[0] - x * d[2], x * d[1] - y * d[0]};
     return r;
@@ -94,9 +94,9 @@ PolyEqnSlot polyeqnslot(RunContext& ctx, const GridArrays& g, int slot, std::siz
     for (std::size_t i = 0; i < n; ++i) {
         const std::size_t e = first + i;
         ps.gid[i] = g.gridtab[e][1];
-        ps.x[i] = g.gridxyz[e][0], ps.y[i] = g.gridxyz[e][1], ps.z[i] = g.gridxyz[e][2];
+        ps.x[i] = g.gridxyz[e][kNodeX], ps.y[i] = g.gridxyz[e][kNodeY], ps.z[i] = g.gridxyz[e][kNodeZ];
         ps.w[i] = sum != 0.0 ? g.gridwt[e][0] / sum : 1.0 / static_cast<double>(n);
-        ps.dir[i] = statsdirection(ps.norm ? 1 : 0, ps.radial ? geom : 0, g.gridnorm[e], g.gridxyz[e][4], fitaxis);
+        ps.dir[i] = statsdirection(ps.norm ? 1 : 0, ps.radial ? geom : 0, g.gridnorm[e], g.gridxyz[e][kNodeTheta], fitaxis);
         if (g.gridwt[e][0] == 0.0 || !nasvec) continue;
         // the axes of the grid's displacement system at the grid, along the VCID
         const int cd = g.gridtab[e][3];

@@ -79,7 +79,7 @@ void polyequations(RunContext& ctx, const GridArrays& g, const EqnNumbering& num
         }
         if (!ps.poly && ctx.eqnopt.res != 1) return;
         const bool written = nocorr ? writepolympc2(ctx, ps, banner, ids) : writepolympc(ctx, ps, banner, ids);
-        if (written && ps.subt == 0)
+        if (written && ps.subt == kRbsubDec)
             writewarn(ctx, {"", "  **Warning: surface SID=" + fmt_i(ps.sid, 0) + " has SUBT DEC: its equations remove " +
                                     polyeqn_decremoved(ps, !nocorr && !ps.norm && ps.poly) + ",",
                             "    the fit removes Tx, Ty and Rz: the FE program's coefficients can differ from the fit's"});

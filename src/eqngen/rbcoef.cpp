@@ -151,8 +151,8 @@ RbCoefSlot rbcoefslot(const RunContext& ctx, const GridArrays& g, int slot, std:
     in.x.resize(n), in.y.resize(n), in.z.resize(n), in.thetadeg.resize(n), in.w.resize(n);
     for (std::size_t i = 0; i < n; ++i) {
         const auto e = static_cast<std::size_t>(first - 1) + i;
-        in.x[i] = g.gridxyz[e][0], in.y[i] = g.gridxyz[e][1], in.z[i] = g.gridxyz[e][2];
-        in.thetadeg[i] = g.gridxyz[e][4];
+        in.x[i] = g.gridxyz[e][kNodeX], in.y[i] = g.gridxyz[e][kNodeY], in.z[i] = g.gridxyz[e][kNodeZ];
+        in.thetadeg[i] = g.gridxyz[e][kNodeTheta];
         in.w[i] = g.gridwt[e][1];
     }
     return in;
@@ -328,15 +328,15 @@ RbRowCorrection rbrowcorrection(RunContext& ctx, const RbCoefSlot& in, int form)
     if (form != kEqnCorr2)
         for (int& b : ctx.paramcopy.eqnblk)
             if (b == 0) b = 300;
-    if (in.subt != -1 && in.subt != 0 && in.subt != 1) return rc;
+    if (in.subt != kRbsubNone && in.subt != kRbsubDec && in.subt != kRbsubAll) return rc;
     rc.op = rbcoefops(in);
     if (form != kEqnCorr2 && ctx.outopts.diagprt > 3) rbcoef_listings(ctx, rc.op);
     rc.apply = true;
     rc.passes = form == kEqnCorr1 ? 1 : 2;
-    if (in.subt == 1 || in.subt == 0) {
+    if (in.subt == kRbsubAll || in.subt == kRbsubDec) {
         const bool tz = rc.op.mask[2];
         rc.removal = true;
-        rc.d = in.subt == 1 ? std::array<bool, 6>{true, true, tz, true, true, true}
+        rc.d = in.subt == kRbsubAll ? std::array<bool, 6>{true, true, tz, true, true, true}
                             : std::array<bool, 6>{true, false, tz, false, false, true};
     }
     return rc;

@@ -204,18 +204,18 @@ void assignnode_place(RunContext& ctx, NodeRec& rec, int vcid, int fcid, int cp,
 {
     Vec3 out{}, nat{};
     transpt(ctx, vcid, cp, xyz, out, nat);
-    rec.x[0] = out[0];
-    rec.x[1] = out[1];
-    rec.x[2] = out[2];
-    rec.x[3] = nat[0];
-    rec.x[4] = nat[1];
+    rec.x[kNodeX] = out[0];
+    rec.x[kNodeY] = out[1];
+    rec.x[kNodeZ] = out[2];
+    rec.x[kNodeR] = nat[0];
+    rec.x[kNodeTheta] = nat[1];
     // Most surfaces fit in their vertex system: the second transform is then the first.
     if (fcid != vcid) transpt(ctx, fcid, cp, xyz, out, nat);
-    rec.x[5] = out[0];
-    rec.x[6] = out[1];
-    rec.x[7] = out[2];
-    rec.x[8] = nat[0];
-    rec.x[9] = nat[1];
+    rec.x[kNodeFitX] = out[0];
+    rec.x[kNodeFitY] = out[1];
+    rec.x[kNodeFitZ] = out[2];
+    rec.x[kNodeFitR] = nat[0];
+    rec.x[kNodeFitTheta] = nat[1];
 }
 
 struct Grid {
@@ -422,11 +422,11 @@ Assigned assignto(RunContext& ctx, const NodeIndex& ix, NodeTarget to, int gid, 
             prec.i[0] = parent;
             Vec3 out{}, nat{};
             transpt(ctx, st.fcid[static_cast<std::size_t>(parent)], cp, xyz, out, nat);
-            prec.x[5] = out[0];
-            prec.x[6] = out[1];
-            prec.x[7] = out[2];
-            prec.x[8] = nat[0];
-            prec.x[9] = nat[1];
+            prec.x[kNodeFitX] = out[0];
+            prec.x[kNodeFitY] = out[1];
+            prec.x[kNodeFitZ] = out[2];
+            prec.x[kNodeFitR] = nat[0];
+            prec.x[kNodeFitTheta] = nat[1];
             emitto(to, prec);
             lastowner = parent;
             setflag(parent);
@@ -593,7 +593,7 @@ void slumpnode(RunContext& ctx, NodeIndex& ix, int lastowner, int gid, int cp, i
     auto us = static_cast<std::size_t>(s);
     if (st.slumpmode[us] == 0) return;
     if (st.naper[us] + st.nobst[us] > 0 &&
-        !insideaperture(ctx, ix.apertures, s, {last.x[0], last.x[1], last.x[2]}, {last.x[5], last.x[6], last.x[7]})) {
+        !insideaperture(ctx, ix.apertures, s, {last.x[kNodeX], last.x[kNodeY], last.x[kNodeZ]}, {last.x[kNodeFitX], last.x[kNodeFitY], last.x[kNodeFitZ]})) {
         return;
     }
     slumped = 1;

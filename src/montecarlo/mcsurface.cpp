@@ -38,7 +38,7 @@ std::array<double, 3> mcsurf_direction(const RunContext& ctx, const GridArrays& 
     const auto se = static_cast<std::size_t>(e);
     if (ctx.runcontrol.dispcomp == 1) return g.gridnorm[se];
     if (radial) {
-        const double a = g.gridxyz[se][4] * kDegToRad;
+        const double a = g.gridxyz[se][kNodeTheta] * kDegToRad;
         return {-std::cos(a), -std::sin(a), 0.0};
     }
     return {0.0, 0.0, 1.0};

@@ -50,8 +50,8 @@ void covrb(RunContext& ctx, const CovRbCall& c)
     // decenters and the clocking.
     std::array<double, 6> t = c.motion;
     const int rbsub = ctx.fitopts.rbsub[ss];
-    if (rbsub == -1) t.fill(0.0);
-    if (rbsub == 0) t[2] = t[3] = t[4] = 0.0;
+    if (rbsub == kRbsubNone) t.fill(0.0);
+    if (rbsub == kRbsubDec) t[2] = t[3] = t[4] = 0.0;
 
     // 6. The asphere, Q and XY surfaces of CODE V have no constant term: the fitted piston
     // goes into the z decenter.
@@ -68,7 +68,7 @@ void covrb(RunContext& ctx, const CovRbCall& c)
     const double s = ctx.optunitfactor;
     const int shape = st.geomtype[ss];
     const int powsub = ctx.fitopts.powsub[ss];
-    const bool rocsub = powsub == 3 || powsub == 4;
+    const bool rocsub = powsub == kPowsubRoc1d || powsub == kPowsubRoc3d;
     const double rb = st.roc[ss] * s;
     const double rn = covrb_radiusshape(shape) && rocsub && c.droc != 0.0 ? rb + s * c.droc : rb;
 

@@ -57,15 +57,15 @@ void oslorb(RunContext& ctx, const OsloRbCall& c)
     // decentres and the clocking.
     std::array<double, 6> t = c.motion;
     const int rbsub = ctx.fitopts.rbsub[ss];
-    if (rbsub == -1) t.fill(0.0);
-    if (rbsub == 0) t[2] = t[3] = t[4] = 0.0;
+    if (rbsub == kRbsubNone) t.fill(0.0);
+    if (rbsub == kRbsubDec) t[2] = t[3] = t[4] = 0.0;
 
     // 5. The curvature with the radius change taken back.
     const double f = ctx.optunitfactor;
     const double r0 = st.roc[ss];
     const int shape = st.geomtype[ss];
     const int powsub = ctx.fitopts.powsub[ss];
-    const bool rocsub = powsub == 3 || powsub == 4;
+    const bool rocsub = powsub == kPowsubRoc1d || powsub == kPowsubRoc3d;
     double cv = r0 != 0.0 ? 1.0 / (f * r0) : 0.0;
     bool zeroradius = false;
     if (oslorb_radiusshape(shape) && rocsub && c.droc != 0.0) {

@@ -49,10 +49,10 @@ PolyFitSlot polyfitslotbase(const RunContext& ctx, const GridArrays& g, int s, s
     forrowblocks(n, [&](std::size_t b0, std::size_t b1) {
         for (std::size_t i = b0; i < b1; ++i) {
             const auto e = static_cast<std::size_t>(p.first) + i;
-            p.x[i] = g.gridxyz[e][5], p.y[i] = g.gridxyz[e][6], p.z[i] = g.gridxyz[e][7];
-            p.theta[i] = g.gridxyz[e][4] * kDegToRad;
+            p.x[i] = g.gridxyz[e][kNodeFitX], p.y[i] = g.gridxyz[e][kNodeFitY], p.z[i] = g.gridxyz[e][kNodeFitZ];
+            p.theta[i] = g.gridxyz[e][kNodeTheta] * kDegToRad;
             p.w[i] = g.gridwt[e][0];
-            ps.field.thetav[i] = g.gridxyz[e][4];
+            ps.field.thetav[i] = g.gridxyz[e][kNodeTheta];
         }
     });
     double sum = 0.0;

@@ -199,10 +199,10 @@ void polywrite(RunContext& ctx, int unit, int mode, const PolyWriteSlot& ws, con
             else
                 ctx.io.write(unit, "(5X,A,'Axial position (z)')",
                              {run.dispcomp == 1 ? "Fit: Surface Normal Displacement (dn) vs " : "Fit: Radial Displacement (dr) vs "});
-            const char* rbtext = si.rbsub == -1 ? "Displ: NO R-B " : si.rbsub == 0 ? "Displ: Decenters " : si.rbsub == 1 ? "Displ: ALL R-B " : "";
+            const char* rbtext = si.rbsub == kRbsubNone ? "Displ: NO R-B " : si.rbsub == kRbsubDec ? "Displ: Decenters " : si.rbsub == kRbsubAll ? "Displ: ALL R-B " : "";
             if (*rbtext) ctx.io.write(unit, "(5X,A,'subtracted prior to Polynomial fit')", {rbtext});
-            const char* pw = si.powsub == 1 ? "Displ: Power(sag) " : si.powsub == 2 ? "Displ: Power(norm) "
-                           : si.powsub == 3 ? "Displ: dRoC(1D) " : si.powsub == 4 ? "Displ: dRoC(3D) " : "";
+            const char* pw = si.powsub == kPowsubSag ? "Displ: Power(sag) " : si.powsub == kPowsubNorm ? "Displ: Power(norm) "
+                           : si.powsub == kPowsubRoc1d ? "Displ: dRoC(1D) " : si.powsub == kPowsubRoc3d ? "Displ: dRoC(3D) " : "";
             if (*pw) ctx.io.write(unit, "(5X,A,'subtracted prior to Polynomial fit')", {pw});
             if (si.fitframe > 0) ctx.io.write(unit, "(5X,'Polynomials calculated relative to ','Offset coordinate system')", std::span<const FArg>());
             std::array<double, 6> rb{};
@@ -217,7 +217,7 @@ void polywrite(RunContext& ctx, int unit, int mode, const PolyWriteSlot& ws, con
             } else {
                 ctx.io.write(unit, "(5X,'Rigid Body Tx,Ty,Tz (FE units=',A2,')',3(1P,E12.4))", {run.unitlabel, rb[0], rb[1], rb[2]});
                 ctx.io.write(unit, "(5X,'Rigid Body Rx,Ry,Rz (Radians) ',3X,3(1P,E12.4))", {rb[3], rb[4], rb[5]});
-                if (si.powsub == 1 || si.powsub == 2)
+                if (si.powsub == kPowsubSag || si.powsub == kPowsubNorm)
                     ctx.io.write(unit, "(5X,'Orig-RoC,Power,dBias(FE units=',A2,')',3(1P,E12.4))",
                                  {run.unitlabel, si.roc0, roc[0], roc[1]});
                 else

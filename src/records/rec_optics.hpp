@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "records/meshcode.hpp"
 #include "records/rec_table.hpp"
 
 namespace marvex {
@@ -44,7 +45,7 @@ struct LensTable {
     LensTab<int> box;                    // kLensBoxNone, kLensBoxGiven
     LensTab<Vec<3>> boxmin, boxmax;
     LensTab<int> boxcid;
-    LensTab<int> meshshape, meshid0, meshn, meshm, meshl;
+    LensTab<int> meshshape, meshid0, meshn, meshm, meshl;  // meshshape: meshcode::k* (meshcode.hpp)
     LensTab<Vec<2>> meshsize1, meshsize2;
     LensTab<int> xo;
     LensTab<Vec<2>> evec;

@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "records/meshcode.hpp"
 #include "records/rec_table.hpp"
 #include "records/surfshape.hpp"
 
@@ -65,7 +66,7 @@ struct SurfTab {
     // apertures, weights, mesh, slump
     SlotTab<int> naper, nobst;
     SlotTab<int> fitwt, fitwtid, rbwt, rbwtid;
-    SlotTab<int> meshshape, meshid0, meshn, meshm;
+    SlotTab<int> meshshape, meshid0, meshn, meshm;  // meshshape: meshcode::k* (meshcode.hpp)
     SlotTab<double> meshgsize, meshesize;
     SlotTab<int> slumpmode, slumpframe, slumpout, slumpdisp, dragcs, dragcid;
     SlotTab<double> pretol;              // PARAM PRETOL
@@ -125,13 +126,21 @@ struct NoFit {
     FixedTab<int, kMaxList> sid, n, m, l;
 };
 
+// `fitopts.rbsub` (SUBT field 2): the rigid-body motion taken out before the fit.
+inline constexpr int kRbsubNone = -1;  // NONE
+inline constexpr int kRbsubDec = 0;    // DEC: the decenters (Tx, Ty, Rz)
+inline constexpr int kRbsubAll = 1;    // ALL (also a blank field)
+inline constexpr int kRbsubBfp = 2;    // BFP: the best-fit plane
+// `fitopts.powsub` (SUBT field 3): the power or radius change taken out before the fit.
+inline constexpr int kPowsubNone = 0, kPowsubSag = 1, kPowsubNorm = 2, kPowsubRoc1d = 3, kPowsubRoc3d = 4;
+
 // Per-slot fit options (FITPOLY, FITPHA, SUBT, FIT3DP).
 struct FitOpts {
     SlotTab<int> fittype, maxn, maxm;
     SlotTab<double> normrad, norm2, slpwt;
     SlotTab<int> phatype, phamaxn, phamaxm;
     SlotTab<double> phanormrad, phanorm2;
-    SlotTab<int> rbsub, powsub, subcid;
+    SlotTab<int> rbsub, powsub, subcid;  // rbsub: kRbsub*, powsub: kPowsub* (above)
     SlotTab<int> fit3dtype, fit3dzord;
     SlotTab<double> fit3dzlen;
     int real3any = 0;    // checkoptions: some slot has a slope weight

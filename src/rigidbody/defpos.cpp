@@ -72,13 +72,13 @@ void totalpositions(RunContext& ctx, int option, int nslot, const GridArrays& g,
         for (std::int64_t e = sr.first; e < sr.first + sr.count; ++e) {
             const auto ie = static_cast<std::size_t>(e - 1);
             if (!(g.gridwt[ie][0] > 0.0 || g.gridwt[ie][1] > 0.0)) continue;
-            const double x = g.gridxyz[ie][0], y = g.gridxyz[ie][1], z = g.gridxyz[ie][2];
-            const double th = g.gridxyz[ie][4] * kDegToRad;
+            const double x = g.gridxyz[ie][kNodeX], y = g.gridxyz[ie][kNodeY], z = g.gridxyz[ie][kNodeZ];
+            const double th = g.gridxyz[ie][kNodeTheta] * kDegToRad;
             double base = 0.0;  // sag (planar) or radius (axial) added to the displacement
             double bx = 0.0, by = 0.0;
             if (option == 2) {
                 ShapeDerivs d;
-                gsurf(shape, axial ? z : x, axial ? g.gridxyz[ie][4] : y, d);  // the flag is not consulted
+                gsurf(shape, axial ? z : x, axial ? g.gridxyz[ie][kNodeTheta] : y, d);  // the flag is not consulted
                 base = d.z;
                 bx = base * std::cos(th), by = base * std::sin(th);
             } else {

@@ -65,8 +65,8 @@ void radialcorr(RunContext& ctx, int mode, int nslot, const GridArrays& g, Resul
                 const auto ie = static_cast<std::size_t>(e - 1);
                 if (!(g.gridwt[ie][0] > 0.0)) continue;
                 double* u = sixvalues(ra, actuator, c, e);
-                const double x = g.gridxyz[ie][0], y = g.gridxyz[ie][1], z = g.gridxyz[ie][2];
-                const double thdeg = g.gridxyz[ie][4], th = thdeg * kDegToRad;
+                const double x = g.gridxyz[ie][kNodeX], y = g.gridxyz[ie][kNodeY], z = g.gridxyz[ie][kNodeZ];
+                const double thdeg = g.gridxyz[ie][kNodeTheta], th = thdeg * kDegToRad;
                 double p[3] = {u[0], u[1], u[2]};
                 if (lessrb) {
                     p[0] = u[0] - m[0] - m[4] * z + m[5] * y;

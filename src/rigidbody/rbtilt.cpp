@@ -65,7 +65,7 @@ void nlsubrb(RunContext& ctx, int nslot, const GridArrays& g, ResultsArray& ra, 
         const auto ss = static_cast<std::size_t>(s);
         const int opt = ctx.fitopts.rbsub[ss];
         const SlotRange sr = ranges[ss];
-        if (opt == -1 || sr.count == 0) continue;
+        if (opt == kRbsubNone || sr.count == 0) continue;
         const bool axial = isgrazing(ctx.surftab.geomtype[ss]);
         for (std::int64_t c = 1; c <= ra.ndt; ++c) {
             ra.row(ctx, 2, c, sr.first + sr.count - 1, 3);

@@ -668,7 +668,7 @@ void Dndt2Run::phasemaps(Dndt2Lens& L, int lcase, double axis)
     for (std::size_t row : slotrows_[sb]) {
         if (!(g_.gridwt[row][0] > 0.0)) continue;
         const int gid = g_.gridtab[row][1];
-        const std::array<double, 2> p{g_.gridxyz[row][0], g_.gridxyz[row][1]};
+        const std::array<double, 2> p{g_.gridxyz[row][kNodeX], g_.gridxyz[row][kNodeY]};
         const std::array<int, 2> cell{g_.gridcell[row][0], g_.gridcell[row][1]};
         HitResult hr = hitsearch(gid, p, cell, L.mesh, xy, 1, opd2, std::span<double>(&val, 1), diag, &trace, tol_);
         if (hr.notfound != 0) hr = hitsearch(gid, p, cell, L.mesh, xy, 1, opd2, std::span<double>(&val, 1), diag, &trace, 10.0 * tol_);

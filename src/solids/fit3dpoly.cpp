@@ -346,7 +346,7 @@ double fit3d_axialnorm(RunContext& ctx, const Fit3dLensCtx& lc, const std::vecto
     const auto sl = static_cast<std::size_t>(lc.lens);
     double zmax = -1e20, zmin = 1e20;
     for (std::int64_t r : rows) {
-        const double z = g.gridxyz[static_cast<std::size_t>(r)][7];
+        const double z = g.gridxyz[static_cast<std::size_t>(r)][kNodeFitZ];
         zmax = std::max(zmax, z);
         zmin = std::min(zmin, z);
     }

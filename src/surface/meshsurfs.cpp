@@ -43,21 +43,21 @@ void record(RunContext& ctx, const MeshsurfsListing& l, int owner, int gid, int 
     rec.i = {owner, gid, cp, cp, vcid};
     Vec3 out{}, nat{};
     transpt(ctx, vcid, from, p, out, nat);
-    rec.x[0] = out[0];
-    rec.x[1] = out[1];
-    rec.x[2] = out[2];
-    rec.x[3] = nat[0];
-    rec.x[4] = nat[1];
+    rec.x[kNodeX] = out[0];
+    rec.x[kNodeY] = out[1];
+    rec.x[kNodeZ] = out[2];
+    rec.x[kNodeR] = nat[0];
+    rec.x[kNodeTheta] = nat[1];
     if (l.unit > 0) {
         ctx.io.write(l.unit, "(A,2I16,1P,2E16.8)", {"GRID*   ", gid, vcid, listed(out[0]), listed(out[1])});
         ctx.io.write(l.unit, "(A,1P,E16.8,I16)", {"*       ", listed(out[2]), vcid});
     }
     transpt(ctx, fcid, from, p, out, nat);
-    rec.x[5] = out[0];
-    rec.x[6] = out[1];
-    rec.x[7] = out[2];
-    rec.x[8] = nat[0];
-    rec.x[9] = nat[1];
+    rec.x[kNodeFitX] = out[0];
+    rec.x[kNodeFitY] = out[1];
+    rec.x[kNodeFitZ] = out[2];
+    rec.x[kNodeFitR] = nat[0];
+    rec.x[kNodeFitTheta] = nat[1];
     writenoderec(ctx, rec);
 }
 

@@ -25,7 +25,7 @@ constexpr double kBig = 1e20;
 std::array<double, 3> axisvalues(const GridArrays& g, std::size_t row, bool ax)
 {
     const auto& p = g.gridxyz[row];
-    return ax ? std::array<double, 3>{p[2], p[4], p[3]} : std::array<double, 3>{p[0], p[1], p[2]};
+    return ax ? std::array<double, 3>{p[kNodeZ], p[kNodeTheta], p[kNodeR]} : std::array<double, 3>{p[kNodeX], p[kNodeY], p[kNodeZ]};
 }
 
 struct Box {

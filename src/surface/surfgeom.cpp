@@ -123,7 +123,7 @@ SphereFit bestsphere(RunContext& ctx, int slot, const RowList& rows, const GridA
         for (std::size_t row : rows) {
             const double w = g.gridwt[row][1];
             if (!(w > 0.0)) continue;
-            const double x = g.gridxyz[row][0], y = g.gridxyz[row][1];
+            const double x = g.gridxyz[row][kNodeX], y = g.gridxyz[row][kNodeY];
             ShapeDerivs d;
             gsurf(shape, x, y, d);
             const double zd = d.z;
@@ -237,17 +237,17 @@ RadiiPart slotradiiparts(const GridArrays& g, const RowList& rows, bool ax)
             const auto& p = g.gridxyz[k];
             if (g.gridwt[k][0] > 0.0) {
                 if (ax) {
-                    r.v[0] = std::max(r.v[0], std::abs(p[7]));
-                    r.v[1] = std::max(r.v[1], std::abs(p[7]));
-                    r.v[2] = std::max(r.v[2], std::abs(p[9]));
+                    r.v[0] = std::max(r.v[0], std::abs(p[kNodeFitZ]));
+                    r.v[1] = std::max(r.v[1], std::abs(p[kNodeFitZ]));
+                    r.v[2] = std::max(r.v[2], std::abs(p[kNodeFitTheta]));
                 } else {
-                    r.v[0] = std::max(r.v[0], p[8]);
-                    r.v[1] = std::max(r.v[1], std::abs(p[5]));
-                    r.v[2] = std::max(r.v[2], std::abs(p[6]));
+                    r.v[0] = std::max(r.v[0], p[kNodeFitR]);
+                    r.v[1] = std::max(r.v[1], std::abs(p[kNodeFitX]));
+                    r.v[2] = std::max(r.v[2], std::abs(p[kNodeFitY]));
                 }
-                r.v[3] = std::min(r.v[3], p[8]);
+                r.v[3] = std::min(r.v[3], p[kNodeFitR]);
             }
-            if (g.gridwt[k][1] > 0.0) r.v[4] = std::max(r.v[4], p[3]);
+            if (g.gridwt[k][1] > 0.0) r.v[4] = std::max(r.v[4], p[kNodeR]);
         }
     });
 }
@@ -310,9 +310,9 @@ void nodelistings(const Report& rep, const RunContext& ctx, const GridArrays& g,
         const int s = g.gridtab[k][0];
         if (s < 1) continue;
         const auto& p = g.gridxyz[k];
-        rep.fmtline("(2X,I3,I9,5F11.4,1PE11.3)", {s, g.gridtab[k][1], p[0], p[1], p[2], p[3], p[4], g.gridwt[k][2]});
+        rep.fmtline("(2X,I3,I9,5F11.4,1PE11.3)", {s, g.gridtab[k][1], p[kNodeX], p[kNodeY], p[kNodeZ], p[kNodeR], p[kNodeTheta], g.gridwt[k][2]});
         if (s <= kSlotCap && st.fcidmode[static_cast<std::size_t>(s)] != 0)
-            rep.fmtline("(14X,5F11.4)", {p[5], p[6], p[7], p[8], p[9]});
+            rep.fmtline("(14X,5F11.4)", {p[kNodeFitX], p[kNodeFitY], p[kNodeFitZ], p[kNodeFitR], p[kNodeFitTheta]});
     }
     rep.line("");
     for (std::string_view l : {"S#  = Surface #", "CID = VCID or FCID for surface", "Max = Max Node location in CID",
@@ -375,15 +375,15 @@ void nodeerrors(const RunContext& ctx, int slot, const RowList& mine, GridArrays
             const std::size_t k = mine[i];
             if (!(g.gridwt[k][0] > 0.0)) continue;
             const auto& p = g.gridxyz[k];
-            const double u = ax ? p[2] : p[0], v = ax ? p[4] : p[1];
+            const double u = ax ? p[kNodeZ] : p[kNodeX], v = ax ? p[kNodeTheta] : p[kNodeY];
             ShapeDerivs d;
             if (gsurf(shape, u, v, d) == kShapeOutside) {
                 d = ShapeDerivs{};
                 outside[i] = 1;
             }
             const double V = std::sqrt(1.0 + d.zx * d.zx + d.zy * d.zy);
-            g.gridwt[k][2] = ax ? (d.z - p[3]) - offset * std::sqrt((d.zx / V) * (d.zx / V) + (d.zy / V) * (d.zy / V))
-                                : (d.z - p[2]) - offset / V;
+            g.gridwt[k][2] = ax ? (d.z - p[kNodeR]) - offset * std::sqrt((d.zx / V) * (d.zx / V) + (d.zy / V) * (d.zy / V))
+                                : (d.z - p[kNodeZ]) - offset / V;
         }
     });
 }
@@ -445,7 +445,7 @@ bool slotstats(const Report& rep, const RunContext& ctx, int slot, const RowList
         if (!(w > 0.0)) continue;
         const auto& p = g.gridxyz[k];
         if (outside[i]) {
-            const double u = ax ? p[2] : p[0], v = ax ? p[4] : p[1];
+            const double u = ax ? p[kNodeZ] : p[kNodeX], v = ax ? p[kNodeTheta] : p[kNodeY];
             rep.fmtline("(2X,A,I8,A,I8,A,1PE13.5,A,1PE13.5)", {"**Bad Geometry: Sid=", st.id[sn], " grid=", g.gridtab[k][1], " x=", u, " y=", v});
             bad = true;
         }

@@ -104,7 +104,7 @@ void clearareatests(Work& w)
             int s = w.g.gridtab[r][0];
             if (s < 1 || s > w.nslot || !w.hasaperture(s)) continue;
             const auto& x = w.g.gridxyz[r];
-            w.outside[r] = !insideaperture(w.ctx, tabs, s, {x[0], x[1], x[2]}, {x[5], x[6], x[7]});
+            w.outside[r] = !insideaperture(w.ctx, tabs, s, {x[kNodeX], x[kNodeY], x[kNodeZ]}, {x[kNodeFitX], x[kNodeFitY], x[kNodeFitZ]});
         }
     });
 }

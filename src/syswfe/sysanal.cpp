@@ -74,7 +74,7 @@ void sysanal_rbunused(RunContext& ctx, const LomModel& lom, const SysStageData& 
 {
     for (int s = 1; s <= std::min(data.nsurf, lom.nsurf); ++s) {
         const auto ss = static_cast<std::size_t>(s);
-        if (data.rbsub[ss] != -1 || ss >= ctx.syswfe.lomnrb.size() || ctx.syswfe.lomnrb[ss] <= 0) continue;
+        if (data.rbsub[ss] != kRbsubNone || ss >= ctx.syswfe.lomnrb.size() || ctx.syswfe.lomnrb[ss] <= 0) continue;
         if (ss < said.size() && said[ss]) continue;
         bool given = false;
         for (int j = 1; j <= lom.ncol && !given; ++j)
