@@ -111,7 +111,7 @@ Vec6 vcidmotion(RunContext& ctx, const GridArrays& g, std::size_t row, int cd, c
     const auto& xyz = g.gridxyz[row];
     const int vcid = e[4];
     Vec6 out{};
-    motioninvcid(ctx, frame, vcid, Vec3{xyz[0], xyz[1], xyz[2]}, cd, v, out);
+    motioninvcid(ctx, frame, vcid, Vec3{xyz[kNodeX], xyz[kNodeY], xyz[kNodeZ]}, cd, v, out);
     offsetalongnormal(ctx.surftab.nodeoffset[static_cast<std::size_t>(e[0])], g.gridnorm[row], out);
     return out;
 }

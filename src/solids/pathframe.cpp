@@ -153,7 +153,7 @@ void pathframe_geometry(RunContext& ctx, const GridArrays& g, const LensGeom& lg
 {
     const int diag = ctx.outopts.diagprt;
     const auto& gx = g.gridxyz[row];
-    const Vec3 e{gx[0], gx[1], gx[2]};
+    const Vec3 e{gx[kNodeX], gx[kNodeY], gx[kNodeZ]};
     const auto& st = ctx.surftab;
     const auto sa = static_cast<std::size_t>(lg.a), sb = static_cast<std::size_t>(lg.b);
     auto miss = [&](int sid, double x, double y) {
@@ -166,7 +166,7 @@ void pathframe_geometry(RunContext& ctx, const GridArrays& g, const LensGeom& lg
     const double zs = d.z;
     const double sx = lg.hxa != 0.0 ? lg.hxb / lg.hxa : 1.0;
     const double sy = lg.hya != 0.0 ? lg.hyb / lg.hya : 1.0;
-    double u = gx[5] * sx, v = gx[6] * sy;
+    double u = gx[kNodeFitX] * sx, v = gx[kNodeFitY] * sy;
     if (st.fcid[sb] != st.vcid[sb]) {
         SlumpSurface surf;
         surf.vcid = st.vcid[sb];
