@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
 # Times `make test` as CI runs it: a fresh clone of the committed HEAD (or of the revision given
 # as the first argument) in a temporary folder, two cores, no compiler cache. Prints the minutes
-# of each step (normal build, sanitizer build, each test run) and of the whole run.
+# of each step (normal build, sanitizer build, each test run) and of the whole run, each with
+# the processor minutes (user + system) it used: on a machine that other work keeps busy the
+# wall-clock minutes of two pinned cores grow with that work, while the processor minutes
+# stay about what the step costs (two cores give roughly half of them as wall-clock minutes).
 #
 #   tools/citime.sh [revision]
 #
@@ -36,29 +39,39 @@ fi
 
 now() { date +%s.%N; }
 minutes() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%6.1f", (b - a) / 60 }'; }
+# Sets cpu to the seconds of user and system time of the finished children of this shell:
+# bash's `times`, run in this shell (in a pipe or $(...) it would see only a subshell's).
+cpuseconds() {
+  times >"$tmp/times"
+  cpu=$(awk 'NR == 2 { t = 0; for (i = 1; i <= 2; i++) { split($i, p, /[ms]/); t += p[1] * 60 + p[2] } printf "%.2f", t }' "$tmp/times")
+}
 report=()
 status=0
 t0=$(now)
+cpuseconds; c0=$cpu
 for step in "${steps[@]}"; do
   name=${step%%|*}
   cmd=${step#*|}
   log="$tmp/${name// /-}.log"
   t1=$(now)
+  cpuseconds; c1=$cpu
   (cd "$clone" && taskset -c "$cpus" bash -c "$cmd") >"$log" 2>&1
   rc=$?
   t2=$(now)
-  line="$(minutes "$t1" "$t2") min  $name"
+  cpuseconds; c2=$cpu
+  line="$(minutes "$t1" "$t2") min  (cpu $(minutes "$c1" "$c2"))  $name"
   [ $rc -ne 0 ] && line="$line  FAILED (exit $rc, log $log)" && status=1
   echo "citime: $line"
   report+=("$line")
   [ $rc -ne 0 ] && break
 done
 t3=$(now)
+cpuseconds; c3=$cpu
 
 echo
 echo "citime summary ($(git -C "$clone" log -1 --format=%h), cores $cpus, ccache off)"
 printf '  %s\n' "${report[@]}"
-echo "  $(minutes "$t0" "$t3") min  make test"
+echo "  $(minutes "$t0" "$t3") min  (cpu $(minutes "$c0" "$c3"))  make test"
 echo "  load at end: $(uptime | sed 's/.*load average: //')"
 
 if [ "${CITIME_KEEP:-0}" = 1 ] || [ $status -ne 0 ]; then

@@ -17,9 +17,7 @@ set -uo pipefail
 build=$(realpath "$1")
 out=$(realpath -m "$2")
 src=$(cd "$(dirname "$0")/.." && pwd)
-[ -x "$build/marvex_tests" ] && [ -x "$build/marvexengine" ] || { mv "$scratch/suite" "$scratch/examples" "$out/" && rmdir "$scratch"
-rmdir "$MARVEX_KEEP_LOGS" 2>/dev/null
-echo "keepoutputs: no marvex_tests or marvexengine in $build" >&2; exit 1; }
+[ -x "$build/marvex_tests" ] && [ -x "$build/marvexengine" ] || { echo "keepoutputs: no marvex_tests or marvexengine in $build" >&2; exit 1; }
 scratch="${TMPDIR:-/tmp}/marvex-keep"
 rm -rf "$out" "$scratch"
 mkdir -p "$out" "$scratch/suite" "$scratch/examples"

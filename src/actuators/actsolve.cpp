@@ -71,7 +71,7 @@ std::array<double, 3> actsolve_direction(const RunContext& ctx, const GridArrays
 {
     const auto ie = static_cast<std::size_t>(e - 1);
     return statsdirection(ctx.runcontrol.dispcomp, ctx.surftab.geomtype[static_cast<std::size_t>(slot)], g.gridnorm[ie],
-                          g.gridxyz[ie][4], axis);
+                          g.gridxyz[ie][kNodeTheta], axis);
 }
 
 std::string actsolve_name(int sid) { return "SID=" + std::to_string(sid); }
@@ -202,7 +202,7 @@ ActSlotRows actsolve_fitrows(const ActSolveRun& run, int s, const SlotRange& sr,
         const std::int64_t e = rows.entries[i];
         const auto ie = static_cast<std::size_t>(e - 1);
         rows.dir[i] = actsolve_direction(run.ctx, g, e, s, axis);
-        if (slopes) rows.tilt[i] = actsolve_tiltrows(g.gridnorm[ie], g.gridxyz[ie][4] * kDegToRad);
+        if (slopes) rows.tilt[i] = actsolve_tiltrows(g.gridnorm[ie], g.gridxyz[ie][kNodeTheta] * kDegToRad);
         rows.weight[i] = g.gridwt[ie][0];
     }
     return rows;
@@ -236,18 +236,21 @@ void actsolve_inputstats(ActSolveRun& run, int s, ActSurfaceReport& r)
     RunContext& ctx = run.ctx;
     ActSolveData& data = run.data;
     const int subt = ctx.fitopts.rbsub[static_cast<std::size_t>(s)];
-    const int removal = subt == 0 ? 2 : subt == -1 ? 3 : 1;
+    const int removal = subt == kRbsubDec ? kStatsRemovePistonTilt : subt == kRbsubNone ? kStatsRemoveAll : kStatsRemoveNothing;
     data.summary.ensure(s, run.ndt);
     for (std::int64_t d = 1; d <= run.ndt; ++d) {
         ActCaseStats& st = r.stats[static_cast<std::size_t>(d - 1)];
-        const SurfStatsRec a = surfstats(ctx, SurfStatsCall{s, d, 1, 1, 1}, run.g, run.ranges, run.ra, data.rbres, data.fitaxes);
+        const SurfStatsRec a = surfstats(
+            ctx, {.slot = s, .lc = d, .fitsel = kStatsDisturbance, .rbsel = kStatsRemoveNothing, .source = kStatsStoredFit},
+            run.g, run.ranges, run.ra, data.rbres, data.fitaxes);
         st.rms[0] = st.rms[1] = a[0];
         st.pv[0] = st.pv[1] = a[1];
         st.mean[0] = st.mean[1] = a[4];
         st.slope[0] = st.slope[1] = a[5];
-        if (subt != 1) {
-            const SurfStatsRec b =
-                surfstats(ctx, SurfStatsCall{s, d, 1, removal, 2}, run.g, run.ranges, run.ra, data.rbres, data.fitaxes);
+        if (subt != kRbsubAll) {
+            const SurfStatsRec b = surfstats(
+                ctx, {.slot = s, .lc = d, .fitsel = kStatsDisturbance, .rbsel = removal, .source = kStatsFromBlock1},
+                run.g, run.ranges, run.ra, data.rbres, data.fitaxes);
             st.rms[1] = b[0];
             st.pv[1] = b[1];
             st.mean[1] = b[4];
@@ -310,7 +313,9 @@ void actsolve_correctedstats(ActSolveRun& run, int s, ActSurfaceReport& r)
     ActSolveData& data = run.data;
     for (std::int64_t d = 1; d <= run.ndt; ++d) {
         ActCaseStats& st = r.stats[static_cast<std::size_t>(d - 1)];
-        const SurfStatsRec c = surfstats(run.ctx, SurfStatsCall{s, d, 2, 1, 1}, run.g, run.ranges, run.ra, data.rbres, data.fitaxes);
+        const SurfStatsRec c = surfstats(
+            run.ctx, {.slot = s, .lc = d, .fitsel = kStatsCorrected, .rbsel = kStatsRemoveNothing, .source = kStatsStoredFit},
+            run.g, run.ranges, run.ra, data.rbres, data.fitaxes);
         st.rms[2] = c[0];
         st.pv[2] = c[1];
         st.mean[2] = c[4];

@@ -107,8 +107,8 @@ FitnessFactors fitnessfactors(RunContext& ctx, const FitnessInput& in)
                 const double w = g.gridwt[ie][0];
                 if (!(w > 0.0)) continue;
                 const double sw = std::sqrt(w), swh = sw * h;
-                const std::array<double, 3> d = statsdirection(dispcomp, geom, g.gridnorm[ie], g.gridxyz[ie][4], axis);
-                const double th = g.gridxyz[ie][4] * kDegToRad;
+                const std::array<double, 3> d = statsdirection(dispcomp, geom, g.gridnorm[ie], g.gridxyz[ie][kNodeTheta], axis);
+                const double th = g.gridxyz[ie][kNodeTheta] * kDegToRad;
                 const std::array<double, 3> ex = normframe(g.gridnorm[ie], th, {1.0, 0.0, 0.0});
                 const std::array<double, 3> ey = normframe(g.gridnorm[ie], th, {0.0, 1.0, 0.0});
                 const std::array<double, 3> ez = normframe(g.gridnorm[ie], th, {0.0, 0.0, 1.0});

@@ -7,6 +7,7 @@
 
 #include "arrays/arrkind.hpp"
 #include "common/fortran_format.hpp"
+#include "records/polytype.hpp"
 #include "run/runcontext.hpp"
 #include "run/stop.hpp"
 #include "surface/gridarrays.hpp"
@@ -17,8 +18,6 @@ namespace {
 
 // Columns of the ten node coordinates: x, y, z, r, theta in VCID, then in FCID.
 constexpr std::size_t kArrDefFx = 5, kArrDefFy = 6, kArrDefFz = 7, kArrDefFtheta = 9;
-
-bool arrdef_grazing(int geomtype) { return geomtype >= 99 && geomtype <= 199; }
 
 }  // namespace
 
@@ -36,7 +35,7 @@ void fillbounds(RunContext& ctx, const GridArrays& g, bool hitrun)
             const auto& hi = g.nodemax[ss];
             const auto& lo = g.nodemin[ss];
             const bool norot = h.angle[se] == 0.0;
-            if (!hitrun && arrdef_grazing(ctx.surftab.geomtype[ss])) {
+            if (!hitrun && isgrazing(ctx.surftab.geomtype[ss])) {
                 if (h.x0[se] == 0.0 && h.x1[se] == 0.0 && norot) h.x0[se] = lo[kArrDefFz], h.x1[se] = hi[kArrDefFz];
                 if (h.y0[se] == 0.0 && h.y1[se] == 0.0 && norot) h.y0[se] = hi[kArrDefFtheta], h.y1[se] = lo[kArrDefFtheta];
                 continue;

@@ -1,17 +1,13 @@
-// The codes every array output shares: the data kinds an array carries (`datakind`), the
+// The codes every array output shares: the data kinds an array carries (`datakind`, held in records/), the
 // array file formats of a HITOUT request (`arrfmt`), the visualisation choices, and what
 // each kind is called in the report and in file names.
 #pragma once
 
 #include <string_view>
 
-namespace marvex {
+#include "records/datakind.hpp"
 
-// `datakind`: the data laid onto an array.
-namespace datakind {
-inline constexpr int kInput = 1, kModified = 2, kFitResidual = 3, kCorrected = 4, kCorrResidual = 5, kOpd = 6,
-                     kBire = 7, kCao = 8, kDiffractive = 9, kPolynomials = 20;
-}
+namespace marvex {
 
 // `arrfmt`: the file format of a request.
 namespace arrfmt {

@@ -7,6 +7,7 @@
 #include "common/geometry.hpp"
 #include "records/cordtab.hpp"
 #include "model/slotshape.hpp"
+#include "records/polytype.hpp"
 #include "run/runcontext.hpp"
 #include "run/transforms.hpp"
 #include "shapes/slump.hpp"
@@ -14,9 +15,6 @@
 namespace marvex {
 
 namespace {
-
-
-bool arrpoints_grazing(int geomtype) { return geomtype >= 99 && geomtype <= 199; }
 
 // The change from the fit frame to the vertex frame of a slot, formed once per array: an
 // affine map when the fit frame is rectangular, otherwise transpt point by point.
@@ -86,7 +84,7 @@ ArrPlaced placepoints(RunContext& ctx, const ArrDef& def, int sagnorm, const Ape
     const SurfTab& st = ctx.surftab;
     ArrPlaced out;
     out.def = def;
-    out.grazing = !plane && arrpoints_grazing(st.geomtype[ss]);
+    out.grazing = !plane && isgrazing(st.geomtype[ss]);
     const int vcid = st.vcid[ss], fcid = st.fcid[ss];
     const int nseg = ctx.runcontrol.nseg;
     const double c = std::cos(def.rotang * kDegToRad), sn = std::sin(def.rotang * kDegToRad);

@@ -14,6 +14,7 @@
 #include "cases/resultsarray.hpp"
 #include "common/fortran_format.hpp"
 #include "model/slotshape.hpp"
+#include "records/polytype.hpp"
 #include "run/runcontext.hpp"
 #include "run/stop.hpp"
 #include "run/transforms.hpp"
@@ -25,8 +26,6 @@ namespace {
 const std::string kGridRule = "  " + std::string(78, '-');
 
 int gridinterp_nhit(const RunContext& ctx) { return std::clamp(ctx.cardcounts.hitout, 0, static_cast<int>(kMaxHitOut)); }
-
-bool gridinterp_grazing(int geomtype) { return geomtype >= 99 && geomtype <= 199; }
 
 std::string_view gridinterp_title(int kind)
 {
@@ -60,7 +59,7 @@ GridSlotPass gridinterp_place(RunContext& ctx, int kind, int s, int e, const std
     const auto ss = static_cast<std::size_t>(s), se = static_cast<std::size_t>(e);
     const SurfTab& st = ctx.surftab;
     const int vcid = st.vcid[ss], fcid = st.fcid[ss], geom = st.geomtype[ss];
-    const bool grazing = gridinterp_grazing(geom);
+    const bool grazing = isgrazing(geom);
     const int first = ctx.hitreq.idfirst[se], last = ctx.hitreq.idlast[se], sagnorm = ctx.hitreq.norm[se];
     const int nseg = ctx.runcontrol.nseg;
     GridSlotPass sp;
@@ -89,7 +88,7 @@ GridSlotPass gridinterp_place(RunContext& ctx, int kind, int s, int e, const std
             p.xv = rect[0], p.yv = rect[1];
             p.xs = frect[0], p.ys = frect[1];
         }
-        if (geom <= 199 && !insideaperture(ctx, tabs, s, vpos, fpos)) {
+        if (geom <= polytype::MAXCODE && !insideaperture(ctx, tabs, s, vpos, fpos)) {
             p.outside = 1;
         } else {
             const double r2 = p.xv * p.xv + p.yv * p.yv;

@@ -11,6 +11,7 @@
 #include "poly/fitparallel.hpp"
 #include "fitviews/fittypes.hpp"
 #include "fitviews/defxyz.hpp"
+#include "records/polytype.hpp"
 #include "run/runcontext.hpp"
 #include "run/stop.hpp"
 #include "surface/faceinterp.hpp"
@@ -64,8 +65,7 @@ ArrSlotSearch& interppass_search(const RunContext& ctx, const ArrTables& t, ArrS
 {
     if (all.slots.size() <= static_cast<std::size_t>(slot)) all.slots.resize(static_cast<std::size_t>(slot) + 1);
     ArrSlotSearch& s = all.slots[static_cast<std::size_t>(slot)];
-    const bool ztheta = ctx.surftab.geomtype[static_cast<std::size_t>(slot)] >= 99 &&
-                        ctx.surftab.geomtype[static_cast<std::size_t>(slot)] <= 199;
+    const bool ztheta = isgrazing(ctx.surftab.geomtype[static_cast<std::size_t>(slot)]);
     const std::int64_t poscase = interppass_poscase(ctx, t, ztheta, lc);
     if (s.slot != slot || s.poscase != poscase) {
         s = ArrSlotSearch{};
@@ -79,7 +79,7 @@ ArrSlotSearch& interppass_search(const RunContext& ctx, const ArrTables& t, ArrS
     const auto ngt = static_cast<std::size_t>(std::clamp<std::int64_t>(g.ngt, 0, static_cast<std::int64_t>(g.gridxyz.size())));
     if (method == kInterpNclos && !s.node) {
         std::vector<double> rad(ngt);
-        for (std::size_t k = 0; k < ngt; ++k) rad[k] = g.gridxyz[k][3];
+        for (std::size_t k = 0; k < ngt; ++k) rad[k] = g.gridxyz[k][kNodeR];
         const auto pos = interppass_positions(t, slot, ztheta, poscase);
         s.node = std::make_unique<ClosestNodeIndex>(buildnodeindex(slot, ztheta, std::span(g.gridtab.data(), ngt),
                                                                    std::span(g.gridcell.data(), std::min(ngt, g.gridcell.size())),
@@ -108,7 +108,7 @@ PolyFitAt interppass_fit(const RunContext& ctx, const ArrTables& t, int slot, st
     fit.nt = 0;
     if (t.fits == nullptr || static_cast<std::size_t>(slot) > t.fits->size()) return fit;
     const FitSlotResult& r = (*t.fits)[ss - 1];
-    if (!r.fitted || fit.ptype == 0) return fit;
+    if (!r.fitted || fit.ptype == polytype::NONE) return fit;
     fit.nt = r.terms.nzc;
     fit.terms = r.terms.rows;
     if (lc >= 1 && lc <= r.ncases && r.coef.size() >= static_cast<std::size_t>(r.nzc) * static_cast<std::size_t>(lc))

@@ -8,6 +8,7 @@
 #include "arrays/arrfiles.hpp"
 #include "arrays/arrkind.hpp"
 #include "model/slotshape.hpp"
+#include "records/polytype.hpp"
 #include "run/runcontext.hpp"
 #include "shapes/gsurf.hpp"
 #include "shapes/polybasis.hpp"
@@ -17,8 +18,6 @@ namespace marvex {
 namespace {
 
 constexpr double kPointValuesTwoPi = 6.283185307179586;
-
-bool pointvalues_grazing(int geomtype) { return geomtype >= 99 && geomtype <= 199; }
 
 // 1/v, and 0 for a zero divisor, so no value is ever formed from a division by zero.
 double pointvalues_inverse(double v) { return v != 0.0 ? 1.0 / v : 0.0; }
@@ -35,7 +34,7 @@ PointDirection pointdirection(const RunContext& ctx, int s, int sagnorm, double 
 {
     const int geom = ctx.surftab.geomtype[static_cast<std::size_t>(s)];
     PointDirection d;
-    const bool grazing = pointvalues_grazing(geom);
+    const bool grazing = isgrazing(geom);
     if (grazing) d.e = {-std::cos(yv * kDegToRad), -std::sin(yv * kDegToRad), 0.0};
     if (sagnorm != 1) return d;
     ShapeDerivs sd;

@@ -342,7 +342,7 @@ void surfplot(RunContext& ctx, const SurfPlotTables& tables, const SurfPlotter& 
             std::vector<double> x(npts), y(npts), z(npts, 0.0);
             for (std::size_t i = 0; i < npts; ++i) {
                 const auto& p = g.gridxyz[static_cast<std::size_t>(range.first - 1) + i];
-                x[i] = p[5] / rmax, y[i] = p[6] / rmax;
+                x[i] = p[kNodeFitX] / rmax, y[i] = p[kNodeFitY] / rmax;
             }
             const std::string rmaxline = surfplottext("", "RMAX=" + fmt("(1PE10.3)", {rmax}) + " " + lenabbr);
 

@@ -11,6 +11,7 @@
 #include "common/fortran_format.hpp"
 #include "model/slotshape.hpp"
 #include "records/cordtab.hpp"
+#include "records/polytype.hpp"
 #include "records/records.hpp"
 #include "report/reportfields.hpp"
 #include "run/nfield.hpp"
@@ -299,14 +300,14 @@ Vec3 viznodepos(RunContext& ctx, const VizPlan& p, int s, int col, int row)
     const double xa = a.x0 + (col - 1) * a.dx, ya = a.y0 + (row - 1) * a.dy;
     const int gt = ctx.surftab.geomtype[ss], vcid = ctx.surftab.vcid[ss], fcid = ctx.surftab.fcid[ss];
     Vec3 out{}, nat{};
-    if (p.run.hitrun || gt < 99) {
+    if (p.run.hitrun || !isgrazing(gt)) {
         const double c = std::cos(a.rotang * kDegToRad), sn = std::sin(a.rotang * kDegToRad);
         const Vec3 pf{xa * c - ya * sn, xa * sn + ya * c, 0.0};
         if (fcid == vcid) return pf;
         transpt(ctx, vcid, fcid, pf, out, nat);
         return out;
     }
-    if (gt > 199) return {xa, ya, 0.0};
+    if (gt > polytype::MAXCODE) return {xa, ya, 0.0};
     // A grazing surface: onto the surface along the azimuth, then into the vertex system.
     SlumpSurface surf;
     surf.vcid = vcid, surf.fcid = fcid, surf.selkind = ctx.surftab.seltype[ss], surf.roc = ctx.surftab.roc[ss];

@@ -23,7 +23,7 @@ void zmxwarn(RunContext& ctx, int s)
     if (ctx.runcontrol.optprog != kZmxWarnZemax || (sol >= 5 && sol <= 9)) return;
     const auto ss = static_cast<std::size_t>(s);
     const int type = ctx.surftab.geomtype[ss], sid = ctx.surftab.id[ss];
-    if (type == polytype::BICONIC || type == polytype::ANAMOR || type > 39) {
+    if (type == polytype::BICONIC || type == polytype::ANAMOR || type >= polytype::XY) {
         writewarn(ctx, {listdirected({" **Warning: Zemax does not support arrays"}),
                         listdirected({"   for geometry type of surface SID=", sid})});
     } else if (isasphere(type)) {

@@ -129,7 +129,7 @@ void writecasescr(RunContext& ctx, int kind, const DbCases& db, const GridArrays
                 at += 3;
                 const auto& p = g.gridxyz[static_cast<std::size_t>(k - 1)];
                 Vec6 outloc{};
-                transvec(ctx, row[4], row[4], Vec3{p[0], p[1], p[2]}, row[3], v, rec.v, outloc);
+                transvec(ctx, row[4], row[4], Vec3{p[kNodeX], p[kNodeY], p[kNodeZ]}, row[3], v, rec.v, outloc);
                 rec.entry = k;
                 putcaserec(ctx, unit, rec);
             }

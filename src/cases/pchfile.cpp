@@ -10,8 +10,8 @@
 #include "cases/pchfilelines.hpp"
 #include "common/fortran_format.hpp"
 #include "common/fortran_read.hpp"
-#include "model/nastran_bulkline.hpp"
 #include "results/punchfield.hpp"
+#include "run/readerstops.hpp"
 #include "run/runcontext.hpp"
 #include "run/stop.hpp"
 
@@ -238,7 +238,7 @@ std::string pchwhere(const RunContext& ctx, const PchCursor& cur, std::int64_t l
     const std::string line = ", line " + std::to_string(lineno);
     // An OP2 or OP4 file is read as the punch text converted from it, on a scratch channel.
     if (ctx.io.isscratch(cur.unit)) return "   in the punch text converted from " + name + line;
-    return "   in file " + name + line;
+    return inthefile(name, lineno);
 }
 
 void pchbigcase(RunContext& ctx)
@@ -260,9 +260,7 @@ void pchblanklines(RunContext& ctx, PchCursor& cur, std::size_t maxlen, std::str
     const std::int64_t first = pchlineno(ctx, cur);
     while (pchread(ctx, cur, maxlen)) {
         if (pchblank(cur.line)) continue;
-        const std::string lines[] = {"", "", "     **ERROR: blank line in " + std::string(kind) + " punch block",
-                                     pchwhere(ctx, cur, first)};
-        stoprun(ctx, lines);
+        blanklinestop(ctx, kind, pchwhere(ctx, cur, first));
     }
     cur.line.clear();
 }

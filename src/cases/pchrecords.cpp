@@ -24,7 +24,7 @@ void turnentry(RunContext& ctx, const PchRecords& b, MotionFrame& f, std::int32_
     const auto& xyz = b.g.gridxyz[static_cast<std::size_t>(k - 1)];
     const int cd = b.basic ? 0 : row[3];
     Vec6 m{};
-    motioninvcid(ctx, f, row[4], Vec3{xyz[0], xyz[1], xyz[2]}, cd, v, m);
+    motioninvcid(ctx, f, row[4], Vec3{xyz[kNodeX], xyz[kNodeY], xyz[kNodeZ]}, cd, v, m);
     offsetalongnormal(ctx.surftab.nodeoffset[static_cast<std::size_t>(row[0])], b.g.gridnorm[static_cast<std::size_t>(k - 1)], m);
     for (std::size_t c = 0; c < 3; ++c) {
         out[c] = m[c] * b.tfac;

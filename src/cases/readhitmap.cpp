@@ -186,7 +186,7 @@ std::int64_t hit_interpolate(RunContext& ctx, HitRun& r, GridArrays& g, const Hi
         if (row[0] != slot || !(g.gridwt[kk][0] > 0.0)) continue;
         const auto& xyz = g.gridxyz[kk];
         Vec3 xout{}, xnat{};
-        transpt(ctx, e.cid, row[4], Vec3{xyz[0], xyz[1], xyz[2]}, xout, xnat);
+        transpt(ctx, e.cid, row[4], Vec3{xyz[kNodeX], xyz[kNodeY], xyz[kNodeZ]}, xout, xnat);
         double value = 0.0;
         HitSample smp;
         if (hitinterp(geo, grid, lim, xout[0], xout[1], value, smp)) {

@@ -139,7 +139,7 @@ void readpatstress(RunContext& ctx, CaseTab& tab, const GridArrays& g, int kind)
                 Vec6 t = v;
                 if (vcid != 0) transnodvec(ctx, 1, vcid, 0, Vec3{0.0, 0.0, 0.0}, 0, v, t);
                 for (double& x : t) x *= sel.tfac;
-                sectorconditions(ctx, g.gridxyz[row][4], t);
+                sectorconditions(ctx, g.gridxyz[row][kNodeTheta], t);
                 rec.entry = ents[last];
                 rec.v = t;
                 putcaserec(ctx, scr, rec);

@@ -21,10 +21,10 @@
 #include "results/punchfield.hpp"
 #include "common/fortran_format.hpp"
 #include "common/fortran_read.hpp"
+#include "run/readerstops.hpp"
 #include "run/runcontext.hpp"
 #include "run/stop.hpp"
 #include "run/transforms.hpp"
-#include "model/nastran_bulkline.hpp"
 #include "results/op2convert.hpp"
 #include "results/op2records.hpp"
 #include "results/op4convert.hpp"
@@ -41,21 +41,12 @@ constexpr int kActAll = 1, kActRanges = 2;
 
 [[noreturn]] void pchact_formaterror(RunContext& ctx, const PchCursor& cur)
 {
-    const std::string lines[] = {" **Format Error while reading actuators      ", " **The following line cannot be read",
-                                 visibletabs(cur.line), pchwhere(ctx, cur)};
-    stoprun(ctx, lines);
+    formaterrorstop(ctx, "actuators", cur.line, pchwhere(ctx, cur), {ShownLine::Layout::AsRead});
 }
 
 [[noreturn]] void conterror(RunContext& ctx, const PchCursor& cur)
 {
-    const std::string text = "     **ERROR: format error on act continuation line";
-    const std::string where = pchwhere(ctx, cur);
-    ctx.io.write(ctx.units.screen, "");
-    ctx.io.write(ctx.units.screen, "");
-    ctx.io.write(ctx.units.screen, text);
-    ctx.io.write(ctx.units.screen, where);
-    if (ctx.outopts.diagprt > 0) reportlines(ctx, {"", "", text, where});
-    stoprun(ctx, std::span<const std::string>{}, StopTo::Screen);
+    continuationstop(ctx, "act", pchwhere(ctx, cur));
 }
 
 [[noreturn]] void pchact_notfound(RunContext& ctx, const std::string& name)

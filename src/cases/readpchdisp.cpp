@@ -20,10 +20,10 @@
 #include "common/fortran_format.hpp"
 #include "common/fortran_read.hpp"
 #include "common/geometry.hpp"
+#include "run/readerstops.hpp"
 #include "run/runcontext.hpp"
 #include "run/stop.hpp"
 #include "run/transforms.hpp"
-#include "model/nastran_bulkline.hpp"
 #include "results/listingframe.hpp"
 #include "surface/gridarrays.hpp"
 
@@ -35,21 +35,12 @@ constexpr std::size_t kPchdispPunchLen = 80;
 
 [[noreturn]] void dataerror(RunContext& ctx, const PchCursor& cur)
 {
-    const std::string lines[] = {" **Format Error while reading displacements  ", " **The following line cannot be read",
-                                 visibletabs(cur.line), pchwhere(ctx, cur)};
-    stoprun(ctx, lines);
+    formaterrorstop(ctx, "displacements", cur.line, pchwhere(ctx, cur), {ShownLine::Layout::AsRead});
 }
 
 [[noreturn]] void pchdisp_conterror(RunContext& ctx, const PchCursor& cur)
 {
-    const std::string text = "     **ERROR: format error on disp continuation line";
-    const std::string where = pchwhere(ctx, cur);
-    ctx.io.write(ctx.units.screen, "");
-    ctx.io.write(ctx.units.screen, "");
-    ctx.io.write(ctx.units.screen, text);
-    ctx.io.write(ctx.units.screen, where);
-    if (ctx.outopts.diagprt > 0) reportlines(ctx, {"", "", text, where});
-    stoprun(ctx, std::span<const std::string>{}, StopTo::Screen);
+    continuationstop(ctx, "disp", pchwhere(ctx, cur));
 }
 
 // The three values of a grid or continuation line, each from its whole field.

@@ -20,12 +20,12 @@
 #include "casedata/rotstressz.hpp"
 #include "common/fortran_format.hpp"
 #include "common/fortran_read.hpp"
+#include "run/readerstops.hpp"
 #include "run/runcontext.hpp"
 #include "run/stop.hpp"
 #include "common/parallelblocks.hpp"
 #include "records/cordtab.hpp"
 #include "run/transforms.hpp"
-#include "model/nastran_bulkline.hpp"
 #include "surface/gridarrays.hpp"
 
 namespace marvex {
@@ -229,10 +229,8 @@ void StressReader::readfile(int file)
 
 void StressReader::formaterror(const std::string& line)
 {
-    const std::string lines[] = {" **Format Error while reading stress         ", " **The following line cannot be read",
-                                 "   Only linear static stress supported", listdirected({padto(visibletabs(line), kPchLineLen)}),
-                                 pchwhere(ctx_, cur_)};
-    stoprun(ctx_, lines);
+    formaterrorstop(ctx_, "stress", line, pchwhere(ctx_, cur_), {ShownLine::Layout::Record, kPchLineLen},
+                    "   Only linear static stress supported");
 }
 
 // Element lines of converted OP2 text: "EID=" lines, each followed by the element centre

@@ -12,6 +12,7 @@
 #include "cases/inputcases.hpp"
 #include "common/fortran_format.hpp"
 #include "common/fortran_read.hpp"
+#include "records/polytype.hpp"
 #include "run/runcontext.hpp"
 #include "run/stop.hpp"
 #include "run/transforms.hpp"
@@ -112,19 +113,19 @@ SlotPoly slotpoly(const RunContext& ctx, const GridArrays& g, const PolyPrm& p, 
     const double r1 = p.rnorm[s], r2 = p.rnorm2[s];
     sp.r1 = r1 != 0.0 ? r1 : slotrmax(g, slot);
     sp.r2 = r2;
-    const bool productfamily = (sp.type >= 50 && sp.type <= 59) || (sp.type >= 150 && sp.type <= 159);
+    const bool productfamily = islegcheb(sp.type) || isgrleg(sp.type);
     if (productfamily) {
         if (r1 == 0.0) sp.r1 = slotxmax(g, slot);
         if (r2 == 0.0) sp.r2 = slotymax(g, slot);
     }
-    if (sp.type >= 20 && sp.type <= 29 && r2 == 0.0) {
+    if (isannular(sp.type) && r2 == 0.0) {
         const double rmax = slotrmax(g, slot);
         sp.r2 = rmax > 0.0 ? slotrmin(g, slot) / rmax : 0.0;
     }
     sp.wavelength = p.wavelength[s] != 0.0 ? p.wavelength[s] : ctx.solreals.wavelength;
     sp.cid = p.cid[s] < 0 ? ctx.surftab.fcid[s] : p.cid[s];
     sp.qbfs = slotqbfs(ctx, slot);
-    sp.grazing = ctx.surftab.geomtype[s] > 98;
+    sp.grazing = isgrazing(ctx.surftab.geomtype[s]);
     return sp;
 }
 
@@ -219,7 +220,7 @@ void polycase_termdisp(const PolyCaseEval& ev, std::size_t l, std::size_t ke, in
     const int fcid = ctx.surftab.fcid[static_cast<std::size_t>(slot)];
     const int vcid = g.gridtab[ke][4];
     double ca = r.a, cb = r.b;
-    const bool magform = sp.form == 0 && ((sp.type >= 10 && sp.type <= 29) || (sp.type >= 100 && sp.type <= 109));
+    const bool magform = sp.form == 0 && (iszernike(sp.type) || isflg(sp.type));
     if (magform) {
         ca = r.a * std::cos(r.m * r.b * kDegToRad);
         cb = r.a * std::sin(r.m * r.b * kDegToRad);
@@ -227,20 +228,20 @@ void polycase_termdisp(const PolyCaseEval& ev, std::size_t l, std::size_t ke, in
     // The point in the polynomial's frame.
     double x = 0.0, y = 0.0, z = 0.0, th = 0.0;
     if (sp.cid == fcid) {
-        x = xyz[5], y = xyz[6], z = xyz[7], th = xyz[9];
+        x = xyz[kNodeFitX], y = xyz[kNodeFitY], z = xyz[kNodeFitZ], th = xyz[kNodeFitTheta];
     } else if (sp.cid == vcid) {
-        x = xyz[0], y = xyz[1], z = xyz[2], th = xyz[4];
+        x = xyz[kNodeX], y = xyz[kNodeY], z = xyz[kNodeZ], th = xyz[kNodeTheta];
     } else {
         Vec3 xout{}, xnat{};
-        transpt(ctx, sp.cid, vcid, Vec3{xyz[0], xyz[1], xyz[2]}, xout, xnat);
+        transpt(ctx, sp.cid, vcid, Vec3{xyz[kNodeX], xyz[kNodeY], xyz[kNodeZ]}, xout, xnat);
         x = xout[0], y = xout[1], z = xout[2], th = xnat[1];
     }
-    if (sp.type >= 100 && sp.type <= 199) x = z, y = th;
+    if (isgrazingpoly(sp.type)) x = z, y = th;
     std::array<double, 3> d = {0.0, 0.0, 1.0};
     if (sp.comp == 1) {
         d = g.gridnorm[ke];
     } else if (sp.grazing) {
-        const double a = xyz[4] * kDegToRad;
+        const double a = xyz[kNodeTheta] * kDegToRad;
         d = {-std::cos(a), -std::sin(a), 0.0};
     } else if (sp.cid == fcid) {
         d = g.sagcos[static_cast<std::size_t>(slot)];
@@ -271,7 +272,7 @@ void polycase_rbdisp(const PolyCaseEval& ev, std::size_t ke, const PolyRow& r, P
     const double r0[3] = {rb.r1[m], rb.r2[m], rb.r3[m]};
     // The lever arm is the entry's VCID position on every shape.
     const auto& xyz = ev.g.gridxyz[ke];
-    const double p[3] = {xyz[0], xyz[1], xyz[2]};
+    const double p[3] = {xyz[kNodeX], xyz[kNodeY], xyz[kNodeZ]};
     std::array<double, 6>& t = ch.t;
     t[0] += t0[0] + r0[1] * p[2] - r0[2] * p[1];
     t[1] += t0[1] + r0[2] * p[0] - r0[0] * p[2];
@@ -285,15 +286,15 @@ void polycase_shapechange(const PolyCaseEval& ev, std::size_t ke, int slot, int 
 {
     const auto& xyz = ev.g.gridxyz[ke];
     const SlotPoly& sp = ev.slots[static_cast<std::size_t>(slot)];
-    double x = xyz[0], y = xyz[1];
-    if (sp.grazing) x = xyz[2], y = xyz[4];
+    double x = xyz[kNodeX], y = xyz[kNodeY];
+    if (sp.grazing) x = xyz[kNodeZ], y = xyz[kNodeTheta];
     const SurfShape& base = ev.shapes[static_cast<std::size_t>(slot)];
     ShapeDerivs s0, s1;
     if (gsurf(base, x, y, s0) == kShapeOutside) outsidestop(ev.ctx, sid, x, y);
     SurfShape changed = base;
     changed.geomprm[1] += ch.dr;
     changed.geomprm[2] += ch.dk;
-    if (changed.geomtype == 0) changed.geomtype = 1;
+    if (changed.geomtype == polytype::FLAT) changed.geomtype = polytype::CONIC;
     if (gsurf(changed, x, y, s1) == kShapeOutside) outsidestop(ev.ctx, sid, x, y);
     std::array<double, 6>& t = ch.t;
     t[2] += (s1.z - s0.z) - ch.dr + ch.piston;

@@ -170,7 +170,7 @@ void augrbact(RunContext& ctx, CaseTab& tab, const GridArrays& g, ResultsArray& 
         for (std::int64_t k = 1; k <= g.ngt; ++k) {
             if (g.gridtab[static_cast<std::size_t>(k - 1)][0] != s) continue;
             const auto& p = g.gridxyz[static_cast<std::size_t>(k - 1)];
-            const double x = p[0], y = p[1], z = p[2];
+            const double x = p[kNodeX], y = p[kNodeY], z = p[kNodeZ];
             const double v[6] = {t[0] + th[1] * z - th[2] * y, t[1] + th[2] * x - th[0] * z,
                                  t[2] + th[0] * y - th[1] * x, th[0], th[1], th[2]};
             const std::int64_t pos = ra.row(ctx, 3, c, k, 6) - 6;

@@ -262,7 +262,7 @@ void readvecfile(RunContext& ctx, CaseTab& tab, const GridArrays& g, int mode)
             const std::int32_t k = index.entries[i];
             const auto& row = g.gridtab[static_cast<std::size_t>(k - 1)];
             const auto& xyz = g.gridxyz[static_cast<std::size_t>(k - 1)];
-            const Vec3 at{xyz[0], xyz[1], xyz[2]};
+            const Vec3 at{xyz[kNodeX], xyz[kNodeY], xyz[kNodeZ]};
             Vec6 out{}, outloc{};
             if (c.column == 0 && stress) {
                 if (row[0] >= 0) continue;

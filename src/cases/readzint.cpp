@@ -12,6 +12,7 @@
 #include "cases/zernorder.hpp"
 #include "common/fortran_format.hpp"
 #include "common/fortran_read.hpp"
+#include "records/polytype.hpp"
 #include "run/runcontext.hpp"
 #include "run/stop.hpp"
 #include "run/transforms.hpp"
@@ -143,14 +144,14 @@ void readzint(RunContext& ctx, CaseTab& tab, const GridArrays& g, int mode)
         if (z.flag[e] == 1) {
             const ZintHeader h = parsezintheader(lines[1]);
             if (!h.ok) zintstop(ctx, "header line holds a keyword without a number", file);
-            if (h.type == 0) zintstop(ctx, "header line names neither ZRN nor ZFR with its number of terms", file);
+            if (h.type == polytype::NONE) zintstop(ctx, "header line names neither ZRN nor ZFR with its number of terms", file);
             if (!h.haswvl) zintstop(ctx, "header line gives no wavelength (WVL)", file);
             type = h.type;
             nterm = h.nterm;
             scale = zintscale(h, ctx.runcontrol.lenunit);
         }
         if (dist) tab.row(lc).scaleinp = scale;
-        if (type != 10 && type != 12) zintstop(ctx, "Zernike type is neither ZRN nor ZFR", file);
+        if (type != polytype::ZRN && type != polytype::ZFR) zintstop(ctx, "Zernike type is neither ZRN nor ZFR", file);
         if (nterm > zerntermcount(type))
             zintstop(ctx, listdirected({"more terms than the order of the type holds:", nterm}), file);
 
@@ -183,12 +184,12 @@ void readzint(RunContext& ctx, CaseTab& tab, const GridArrays& g, int mode)
             const auto& xyz = g.gridxyz[kk];
             double x = 0.0, y = 0.0;
             if (cid == fcid) {
-                x = xyz[5], y = xyz[6];
+                x = xyz[kNodeFitX], y = xyz[kNodeFitY];
             } else if (cid == row[4]) {
-                x = xyz[0], y = xyz[1];
+                x = xyz[kNodeX], y = xyz[kNodeY];
             } else {
                 Vec3 xout{}, xnat{};
-                transpt(ctx, cid, row[4], Vec3{xyz[0], xyz[1], xyz[2]}, xout, xnat);
+                transpt(ctx, cid, row[4], Vec3{xyz[kNodeX], xyz[kNodeY], xyz[kNodeZ]}, xout, xnat);
                 x = xout[0], y = xout[1];
             }
             const std::array<double, 3> d = norm ? g.gridnorm[kk] : std::array<double, 3>{0.0, 0.0, 1.0};

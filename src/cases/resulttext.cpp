@@ -11,7 +11,7 @@
 #include "results/punchfield.hpp"
 #include "common/fortran_format.hpp"
 #include "common/fortran_read.hpp"
-#include "model/nastran_bulkline.hpp"
+#include "run/readerstops.hpp"
 #include "run/runcontext.hpp"
 #include "run/stop.hpp"
 #include "surface/gridarrays.hpp"
@@ -68,10 +68,7 @@ void textformaterror(RunContext& ctx, int unit, std::string_view word15, std::st
 void textformaterror(RunContext& ctx, const std::string& file, std::int64_t lineno, std::string_view word15,
                      std::string_view line)
 {
-    const std::string lines[] = {" **Format Error while reading " + padto(word15, 15),
-                                 " **The following line cannot be read", " " + visibletabs(rtrim(line)),
-                                 "   in file " + file + ", line " + std::to_string(lineno)};
-    stoprun(ctx, lines);
+    formaterrorstop(ctx, word15, line, inthefile(file, lineno));
 }
 
 int readidvalues(std::string_view line, std::int32_t& gid, Vec6& v, int nvalues)
@@ -114,7 +111,7 @@ Vec6 vcidmotion(RunContext& ctx, const GridArrays& g, std::size_t row, int cd, c
     const auto& xyz = g.gridxyz[row];
     const int vcid = e[4];
     Vec6 out{};
-    motioninvcid(ctx, frame, vcid, Vec3{xyz[0], xyz[1], xyz[2]}, cd, v, out);
+    motioninvcid(ctx, frame, vcid, Vec3{xyz[kNodeX], xyz[kNodeY], xyz[kNodeZ]}, cd, v, out);
     offsetalongnormal(ctx.surftab.nodeoffset[static_cast<std::size_t>(e[0])], g.gridnorm[row], out);
     return out;
 }

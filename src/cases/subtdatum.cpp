@@ -73,7 +73,7 @@ Motion datummotion(RunContext& ctx, const GridArrays& g, const ResultsArray& ra,
         const std::int64_t pos = block1(ctx, ra, lc, e);
         Motion u{};
         for (std::size_t c = 0; c < 6; ++c) u[c] = ra.get(pos + 1 + static_cast<std::int64_t>(c));
-        const Vec3 r{g.gridxyz[row][0], g.gridxyz[row][1], g.gridxyz[row][2]};
+        const Vec3 r{g.gridxyz[row][kNodeX], g.gridxyz[row][kNodeY], g.gridxyz[row][kNodeZ]};
         const double w = g.gridwt[row][1];
         if (entries.size() < 2 || w == 1.0) {
             // One node carries the datum: its own motion, the translation referred to the
@@ -129,7 +129,7 @@ void subtract(RunContext& ctx, const GridArrays& g, ResultsArray& ra, int dvcid,
         const int s = g.gridtab[row][0];
         if (s < 1 || s > nslot || !corrected[static_cast<std::size_t>(s)]) continue;
         const int vcid = g.gridtab[row][4];
-        const Vec3 x{g.gridxyz[row][0], g.gridxyz[row][1], g.gridxyz[row][2]};
+        const Vec3 x{g.gridxyz[row][kNodeX], g.gridxyz[row][kNodeY], g.gridxyz[row][kNodeZ]};
         Vec3 rp{}, rnat{};
         transpt(ctx, dvcid, vcid, x, rp, rnat);
         // The transform from the datum's axes to the entry's at its point is linear: its

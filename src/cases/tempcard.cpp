@@ -6,6 +6,7 @@
 #include "casedata/lensentries.hpp"
 #include "cases/pchfile.hpp"
 #include "results/listingframe.hpp"
+#include "run/readerstops.hpp"
 #include "run/runcontext.hpp"
 
 #include <string>
@@ -15,7 +16,6 @@
 #include "common/fortran_format.hpp"
 #include "common/fortran_read.hpp"
 #include "common/freefield.hpp"
-#include "model/nastran_bulkline.hpp"
 #include "run/stop.hpp"
 
 namespace marvex {
@@ -102,9 +102,7 @@ bool readtempcont(std::string_view line, TempCard& card)
 
 void temperror(RunContext& ctx, const PchCursor& cur)
 {
-    const std::string lines[] = {" **Format Error while reading temperatures   ", " **The following line cannot be read",
-                                 listdirected({padto(visibletabs(cur.line), 150)}), pchwhere(ctx, cur)};
-    stoprun(ctx, lines);
+    formaterrorstop(ctx, "temperatures", cur.line, pchwhere(ctx, cur), {ShownLine::Layout::Record, 150});
 }
 
 namespace {

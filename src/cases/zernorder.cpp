@@ -3,6 +3,8 @@
 
 #include <vector>
 
+#include "records/polytype.hpp"
+
 namespace marvex {
 
 namespace {
@@ -43,8 +45,8 @@ const std::vector<ZernTerm>& zernorder_table(int type)
     static const std::vector<ZernTerm> zrn = zrntable();
     static const std::vector<ZernTerm> zfr = zfrtable();
     static const std::vector<ZernTerm> none;
-    if (type == 10) return zrn;
-    if (type == 12) return zfr;
+    if (type == polytype::ZRN) return zrn;
+    if (type == polytype::ZFR) return zfr;
     return none;
 }
 

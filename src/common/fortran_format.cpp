@@ -664,4 +664,18 @@ std::string_view uptoblank(std::string_view s)
     return n == std::string_view::npos ? s : s.substr(0, n);
 }
 
+std::string visibletabs(std::string_view raw)
+{
+    std::string out;
+    out.reserve(raw.size() + 16);
+    for (char c : raw) {
+        if (c == '\t') {
+            out += "<TAB>";
+        } else {
+            out.push_back(c);
+        }
+    }
+    return out;
+}
+
 }  // namespace marvex

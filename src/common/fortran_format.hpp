@@ -75,5 +75,7 @@ std::string padto(std::string_view s, std::size_t n);
 std::string_view rtrim(std::string_view s);
 // Text up to its first blank (the engine's rule for job names and tags).
 std::string_view uptoblank(std::string_view s);
+// The text with each tab shown as "<TAB>", for the message lines that quote a line read.
+std::string visibletabs(std::string_view raw);
 
 }  // namespace marvex

@@ -58,10 +58,11 @@ template <class T>
 using LargeVector = std::vector<T, HugeAllocator<T>>;
 
 // The same room, but new elements are left as they come (not zeroed): for arrays of plain
-// numbers that are written in full right after they are sized, so that the first touch of
-// each page is the write of the thread that fills that stretch, on its own core. Room of
-// 2 MB or more is a fresh mapping and so reads as zeros until written; smaller room holds
-// whatever the heap left.
+// numbers that are written in full right after they are sized or grown (the cell index's
+// arrays, the element table's records), so that no page is written twice and the first
+// touch of each page is the write of the thread that fills that stretch, on its own core.
+// Room of 2 MB or more is a fresh mapping and so reads as zeros until written; smaller
+// room holds whatever the heap left.
 template <class T>
 struct UnfilledAllocator : HugeAllocator<T> {
     using value_type = T;

@@ -1,10 +1,12 @@
 // Aperture, obstruction, weighting, rigid-body node set, mesh and slump cards. The WFE
 // cards (WFEAPER, WFEOBST, WFEMESH) use slot 999, reserved for the system wavefront-error
 // evaluation mesh.
+#include "records/polytype.hpp"
 #include "run/runcontext.hpp"
 #include "deck/cardentry.hpp"
 #include "deck/cards.hpp"
 #include "deck/codes.hpp"
+#include "shapes/aperture.hpp"
 
 namespace marvex {
 
@@ -32,7 +34,7 @@ struct Shape {
 void apersector(DeckReader& r, int& shape, int slot)
 {
     const SurfTab& st = r.ctx.surftab;
-    auto fill = [&st, &shape, slot] { shape = st.geomtype[static_cast<std::size_t>(slot)] >= 99 ? 104 : 4; };
+    auto fill = [&st, &shape, slot] { shape = isgrazing(st.geomtype[static_cast<std::size_t>(slot)]) ? kAperAxialSect : kAperSect; };
     fill();
     defaultafterdeck(r, &shape, fill);
 }
@@ -41,15 +43,15 @@ void apersector(DeckReader& r, int& shape, int slot)
 // The first stored shape of a card has logic 0.
 void addshape(DeckReader& r, ShapeTarget& t, int slot, Shape s, bool& first)
 {
-    if (s.shape == 0 || slot == 0) return;
+    if (s.shape == kAperNone || slot == 0) return;
     if (!roomfor(r, t.total, kMaxList, t.limitname)) return;
     auto e = static_cast<std::size_t>(++t.total);
     ++t.perslot[static_cast<std::size_t>(slot)];
-    if (s.shape == 4) apersector(r, t.tab.shape[e], slot);
-    if (s.d2blank && (s.shape == 1 || s.shape == 2)) s.d2 = s.d1;
+    if (s.shape == kAperSect) apersector(r, t.tab.shape[e], slot);
+    if (s.d2blank && (s.shape == kAperElli || s.shape == kAperRect)) s.d2 = s.d1;
     t.tab.slot[e] = slot;
-    t.tab.logic[e] = first ? 0 : s.logic;
-    if (s.shape != 4) t.tab.shape[e] = s.shape;
+    t.tab.logic[e] = first ? kAperFirst : s.logic;
+    if (s.shape != kAperSect) t.tab.shape[e] = s.shape;
     t.tab.d1[e] = s.d1;
     t.tab.d2[e] = s.d2;
     t.tab.x0[e] = s.x0;
@@ -208,7 +210,7 @@ Next meshcard(DeckReader& r, bool wfe)
     s.meshgsize[sk] = wfe && blank6 ? 1.0 : rval(r, b + 1, large);
     s.meshesize[sk] = wfe && blank7 ? 1.0 : rval(r, b + 2, large);
     int shape = s.meshshape[sk];
-    if (blank7 && (shape == 1 || shape >= 3)) s.meshesize[sk] = s.meshgsize[sk];
+    if (blank7 && (shape == meshcode::kElli || shape >= meshcode::kRectq)) s.meshesize[sk] = s.meshgsize[sk];
     return next;
 }
 

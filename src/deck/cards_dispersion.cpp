@@ -132,9 +132,10 @@ Next evlwvl(DeckReader& r)
 }
 
 constexpr WordCode kWavetype[] = {{"", 0}, {"PLANE", 0}, {"SPHERE", 1}};
-constexpr WordCode kWaveshape[] = {{"", 1},        {"ELLI", 1},     {"HEX", 2},      {"RECT", 3},
-                                   {"POLARQR", 4},  {"POLARTR", 5},  {"POLARQS", 6},  {"POLARTS", 7},
-                                   {"POLARQA", 8},  {"POLARTA", 9},  {"POLARQC", 10}, {"POLARTC", 11}};
+constexpr WordCode kWaveshape[] = {{"", kWaveElli},           {"ELLI", kWaveElli},       {"HEX", kWaveHex},
+                                   {"RECT", kWaveRect},         {"POLARQR", kWavePolarqr}, {"POLARTR", kWavePolartr},
+                                   {"POLARQS", kWavePolarqs},   {"POLARTS", kWavePolarts}, {"POLARQA", kWavePolarqa},
+                                   {"POLARTA", kWavePolarta},   {"POLARQC", kWavePolarqc}, {"POLARTC", kWavePolartc}};
 
 // WAVESHP fields 5-7, field 5 being field `at` of the line. A blank second dimension
 // repeats the first, except for the hexagon.
@@ -143,7 +144,7 @@ void wavetail(DeckReader& r, bool large, int at)
     SysOpt& s = r.ctx.sysopt;
     s.waveint[2] = ival(r, at, large);
     s.wavedim[0] = rval(r, at + 1, large);
-    bool repeat = blankf(r, at + 2, large) && (s.waveshape == 1 || s.waveshape >= 3);
+    bool repeat = blankf(r, at + 2, large) && (s.waveshape == kWaveElli || s.waveshape >= kWaveRect);
     s.wavedim[1] = repeat ? s.wavedim[0] : rval(r, at + 2, large);
 }
 

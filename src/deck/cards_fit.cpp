@@ -3,6 +3,7 @@
 // polynomial of a lens) and NOFIT (terms left out).
 #include <array>
 
+#include "records/polytype.hpp"
 #include "run/runcontext.hpp"
 #include "deck/cardentry.hpp"
 #include "deck/cards.hpp"
@@ -37,12 +38,12 @@ Next subt(DeckReader& r)
 // The order defaults of a blank order field, from the type the slot now holds.
 int defaultmaxn(int type)
 {
-    return type == 12 || type == 13 ? 12 : type == 16 || type == 17 ? 30 : 8;
+    return type == polytype::ZFR || type == polytype::ZFR1 ? 12 : type == polytype::ZFE || type == polytype::ZFE1 ? 30 : 8;
 }
 
 int defaultmaxm(int type)
 {
-    return type == 12 || type == 13 ? 5 : type == 16 || type == 17 ? 7 : 6;
+    return type == polytype::ZFR || type == polytype::ZFR1 ? 5 : type == polytype::ZFE || type == polytype::ZFE1 ? 7 : 6;
 }
 
 // What FITPOLY and FITPHA read; `nreals` reals follow the orders.

@@ -111,7 +111,7 @@ Next lenbnd(DeckReader& r)
     }
     LensTable& l = r.ctx.lenstab;
     for (std::size_t e : lensesof(r, line, id)) {
-        l.box[e] = 1;
+        l.box[e] = kLensBoxGiven;
         l.boxmin[e][0] = v[0];
         l.boxmax[e][0] = v[1];
         l.boxmin[e][1] = v[2];
@@ -188,7 +188,7 @@ Next lenmesh(DeckReader& r)
         l.meshm[e] = mesh.m;
         l.meshl[e] = mesh.l;
         int shape = l.meshshape[e];
-        bool square = shape == 1 || shape >= 3;
+        bool square = shape == meshcode::kElli || shape >= meshcode::kRectq;
         l.meshsize1[e] = {mesh.a, mesh.bblank && square ? mesh.a : mesh.b};
         l.meshsize2[e] = mesh.have == 8 ? Vec<2>{mesh.exita, mesh.exitb} : l.meshsize1[e];
     }

@@ -21,11 +21,16 @@ constexpr WordCode kLoscomp[] = {{"", 3},    {"LITX", 1},    {"LITY", 2},    {"L
 constexpr WordCode kLosrcomp[] = {{"", 1},    {"LITX", 1}, {"LITY", 2}, {"LITV", 3}, {"LIRX", 4},
                                   {"LIRY", 5}, {"LIRV", 6}, {"LORX", 7}, {"LORY", 8}, {"LORV", 9}};
 constexpr WordCode kLosr[] = {{"", 0}, {"NONE", 0}, {"MODE", 1}, {"SURF", 2}, {"ALL", 3}};
-constexpr WordCode kDatasel[] = {{"", 0},    {"NO", 0},  {"NONE", 0}, {"INPUT", 1}, {"MOD", 2},
-                                 {"ACT", 4}, {"ADAPT", 4}, {"RSD", 5}, {"OPD", 6}};
+constexpr WordCode kDatasel[] = {{"", datakind::kNone},          {"NO", datakind::kNone},
+                                 {"NONE", datakind::kNone},      {"INPUT", datakind::kInput},
+                                 {"MOD", datakind::kModified},   {"ACT", datakind::kCorrected},
+                                 {"ADAPT", datakind::kCorrected}, {"RSD", datakind::kCorrResidual},
+                                 {"OPD", datakind::kOpd}};
 // No vector table exists for the optical path difference, so OUTVEC does not take OPD.
-constexpr WordCode kOutputVecsel[] = {{"", 0},    {"NO", 0},    {"NONE", 0}, {"INPUT", 1},
-                                {"MOD", 2}, {"ACT", 4}, {"ADAPT", 4}, {"RSD", 5}};
+constexpr WordCode kOutputVecsel[] = {{"", datakind::kNone},           {"NO", datakind::kNone},
+                                      {"NONE", datakind::kNone},       {"INPUT", datakind::kInput},
+                                      {"MOD", datakind::kModified},    {"ACT", datakind::kCorrected},
+                                      {"ADAPT", datakind::kCorrected}, {"RSD", datakind::kCorrResidual}};
 constexpr WordCode kSeg[] = {{"", 0}, {"NO", 0}, {"NONE", 0}, {"YES", 1}};
 constexpr WordCode kLevel[] = {{"MIN", 1}, {"MID", 2}, {"MAX", 3}};
 

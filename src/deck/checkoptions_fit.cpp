@@ -65,7 +65,7 @@ void fitflags(RunContext& ctx)
     bool anyfit = false, anyslope = false;
     for (int k = 1; k <= n; ++k) {
         auto sk = static_cast<std::size_t>(k);
-        s.fitflag[sk] = f.fittype[sk] >= 1 ? 1 : 0;
+        s.fitflag[sk] = f.fittype[sk] > polytype::NONE ? 1 : 0;
         anyfit = anyfit || s.fitflag[sk] == 1;
         anyslope = anyslope || f.slpwt[sk] > 0.0;
     }
@@ -138,7 +138,7 @@ void subtractions(RunContext& ctx)
     o.subtany = 0;
     for (int k = 1; k <= n; ++k) {
         auto sk = static_cast<std::size_t>(k);
-        if (f.rbsub[sk] >= 0 || f.powsub[sk] >= 3) o.subtany = 1;
+        if (f.rbsub[sk] >= kRbsubDec || f.powsub[sk] >= kPowsubRoc1d) o.subtany = 1;
     }
 }
 
@@ -179,7 +179,7 @@ void lenses(RunContext& ctx)
     }
 
     bool allnode = true;
-    for (int j = 1; j <= nlens; ++j) allnode = allnode && l.sel[static_cast<std::size_t>(j)] == 3;
+    for (int j = 1; j <= nlens; ++j) allnode = allnode && l.sel[static_cast<std::size_t>(j)] == kSelNode;
     l.allsel3 = allnode ? 1 : 0;
 
     // A 3-D temperature fit is needed when a surface of some lens asks for one.
@@ -204,18 +204,18 @@ void grazing(RunContext& ctx)
     for (int k = 1; k <= n; ++k) {
         auto sk = static_cast<std::size_t>(k);
         const int g = s.geomtype[sk];
-        if (g < 99 || g > 198) continue;
+        if (!isgrazing(g)) continue;
         if (sol == SolType::Dndt || sol == SolType::Dnds || sol == SolType::Bire || sol == SolType::Dnde) {
             warnblock(ctx, {" **Warning: GRCONIC surfaces are NOT", "   supported in stress or therm-optic"});
             cc.inputerror = 1;
         }
         const int fit = ctx.fitopts.fittype[sk];
-        if (fit >= 1 && fit <= 99) {
+        if (fit >= polytype::CONIC && fit < polytype::FLG) {
             warnblock(ctx, {" **Warning: GRCONIC surfaces can only", "   be fit with FLG or GRLEG poly"});
             cc.inputerror = 1;
         }
         const int dist = ctx.distinp.polyprm.type[sk];
-        if (dist >= 1 && dist <= 99) {
+        if (dist >= polytype::CONIC && dist < polytype::FLG) {
             warnblock(ctx, {" **Warning: GRCONIC surfaces can only", "   have FLG or GRLEG poly disturbance"});
             cc.inputerror = 1;
         }

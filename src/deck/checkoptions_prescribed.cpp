@@ -101,7 +101,7 @@ void prescribed(RunContext& ctx)
                 s.aspmaxn[sk] = std::max(s.aspmaxn[sk], nn);
                 if (nn % 2 != 0) oddasphere = true;
             }
-            if (t >= ZRN && t <= 19) {
+            if (isdisczernike(t)) {
                 s.fringeok[sk] = 1;
                 s.zrnmaxn[sk] = std::max(s.zrnmaxn[sk], nn);
                 if (nn + mm >= 11 && !(nn == 12 && mm == 0)) outsidefringe = true;

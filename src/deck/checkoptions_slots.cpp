@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "common/fortran_format.hpp"
+#include "records/polytype.hpp"
 #include "run/runcontext.hpp"
 #include "run/stop.hpp"
 #include "deck/checkoptions_steps.hpp"
@@ -15,8 +16,6 @@ namespace marvex::optchecks {
 
 namespace {
 
-constexpr int kSegmented = 99;
-constexpr int kDatumBySurface = 9;
 
 // Appends a copy of SURPOLY entry e under another surface id; false when the list is full.
 bool copysurfpoly(RunContext& ctx, std::size_t e, int sid)
@@ -74,7 +73,7 @@ void segments(RunContext& ctx)
     const int nsurf = std::min(cc.nsurf, static_cast<int>(kMaxSlots));
     for (int k = 1; k <= nsurf; ++k) {
         auto sk = static_cast<std::size_t>(k);
-        s.pairing[sk] = s.seltype[sk] == kSegmented ? 1 : 0;
+        s.pairing[sk] = s.seltype[sk] == kSelSegmented ? kPairSegmented : kPairNone;
     }
 
     // The SURPOLY entries of each surface id, taken before any copy is appended.
@@ -87,7 +86,7 @@ void segments(RunContext& ctx)
     for (int j = 1; j <= nseg; ++j) {
         auto sj = static_cast<std::size_t>(j);
         auto h = static_cast<std::size_t>(nsurf + j);
-        s.pairing[h] = 2;
+        s.pairing[h] = kPairSegment;
         const int k = ctx.segtab.parent[sj];
         if (k < 1) {
             // A segment without a parent has nothing to inherit; the run cannot go on.
@@ -151,7 +150,7 @@ void datums(RunContext& ctx)
     const SlotIndex slots(ctx, n);
     for (int d = std::max(firstdatum, 1); d <= n; ++d) {
         auto sd = static_cast<std::size_t>(d);
-        if (s.seltype[sd] != kDatumBySurface) continue;
+        if (s.seltype[sd] != kSelDatumBySurface) continue;
         const int did = s.id[sd];
 
         int entry = 0;
@@ -167,8 +166,8 @@ void datums(RunContext& ctx)
         auto sr = static_cast<std::size_t>(ref);
         s.seltype[sd] = s.seltype[sr];
         s.vcid[sd] = s.vcid[sr];
-        if (s.seltype[sd] >= 1 && s.seltype[sd] <= 3) copyranges(ctx, refid, did);
-        if (s.seltype[sd] == 4) copycomponents(ctx, refid, did);
+        if (selbyrange(s.seltype[sd])) copyranges(ctx, refid, did);
+        if (s.seltype[sd] == kSelName) copycomponents(ctx, refid, did);
     }
 }
 
@@ -196,7 +195,7 @@ void gratings(RunContext& ctx)
         f.maxn[fs] = f.phamaxn[s];
         f.maxm[fs] = f.phamaxm[s];
         ctx.surftab.gratslot[s] = n + g;
-        ctx.surftab.fitflag[fs] = f.phatype[s] >= 1 ? 1 : 0;
+        ctx.surftab.fitflag[fs] = f.phatype[s] > polytype::NONE ? 1 : 0;
     }
 }
 

@@ -22,7 +22,6 @@ namespace {
 
 constexpr int kVecData = 0, kVecFile = 1, kOldFile = 2;  // HARMTYP / TRANTYP field 2
 constexpr int kModfacCalc = 0;                           // MODFAC field 1
-constexpr int kSelNone = 0, kSelMesh = 5;                // SURFACE / LENS selection NONE, MESH
 
 void inputerror(RunContext& ctx, std::initializer_list<std::string_view> lines)
 {

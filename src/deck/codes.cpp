@@ -1,6 +1,9 @@
 // The code tables of the deck cards.
 #include "deck/codes.hpp"
 
+#include "records/rec_surface.hpp"
+#include "shapes/aperture.hpp"
+
 namespace marvex {
 
 namespace {
@@ -24,9 +27,10 @@ constexpr WordCode kOptprog[] = {{"", 0}, {"NONE", 0}, {"CODEV", 1}, {"ZEMAX", 2
 constexpr WordCode kSymmtype[] = {{"", 0}, {"FULL", 0}, {"SS", 0}, {"SA", 1}, {"AA", 2}, {"AS", 3}, {"AXI", 4}};
 constexpr WordCode kDiagprt[] = {{"NONE", 0}, {"STD", 1}, {"MED", 2}, {"HIGH", 3}, {"DEBUG", 4}};
 
-constexpr WordCode kSeltype[] = {{"NONE", 0}, {"", 1},     {"PROP", 1}, {"ELEM", 2},
-                                 {"NODE", 3}, {"NAME", 4}, {"MESH", 5}, {"SEGMENT", 99}};
-constexpr WordCode kSegSeltype[] = {{"NONE", 0}, {"", 1}, {"PROP", 1}, {"ELEM", 2}, {"NODE", 3}, {"NAME", 4}, {"MESH", 5}};
+constexpr WordCode kSeltype[] = {{"NONE", kSelNone}, {"", kSelProp},     {"PROP", kSelProp}, {"ELEM", kSelElem},
+                                 {"NODE", kSelNode}, {"NAME", kSelName}, {"MESH", kSelMesh}, {"SEGMENT", kSelSegmented}};
+constexpr WordCode kSegSeltype[] = {{"NONE", kSelNone}, {"", kSelProp}, {"PROP", kSelProp}, {"ELEM", kSelElem},
+                                    {"NODE", kSelNode}, {"NAME", kSelName}, {"MESH", kSelMesh}};
 constexpr WordCode kSign[] = {{"", 1}, {"POS", 1}, {"NEG", -1}};
 constexpr WordCode kGratype[] = {{"", 0}, {"NONE", 0}, {"GRT", 1}, {"POLPHA", 2}};
 constexpr WordCode kNameref[] = {{"", 0}, {"INT", 0}, {"NAME", 1}};
@@ -48,25 +52,30 @@ constexpr WordCode kPhasetype[] = {
     {"ASPHE", 32},  {"ASPHE1", 33}, {"QCON", 34},   {"QBFS", 36},    {"XY", 40},     {"XY1", 41},
     {"AXY", 42},    {"XAY", 43},    {"AXAY", 44},   {"LEG", 50},     {"LEG1", 51},   {"FEA", 90},
     {"FLG", 100},   {"FLG1", 101},  {"GRLEG", 150}, {"GRLEG1", 151}, {"OGIVE", 160}};
-constexpr WordCode kAper[] = {{"", 0}, {"NONE", 0}, {"ELLI", 1}, {"RECT", 2}, {"HEX", 3}, {"SECT", 4}, {"AXIAL", 101}};
+constexpr WordCode kAper[] = {{"", kAperNone},     {"NONE", kAperNone}, {"ELLI", kAperElli},  {"RECT", kAperRect},
+                              {"HEX", kAperHex},   {"SECT", kAperSect}, {"AXIAL", kAperAxial}};
 constexpr WordCode kLogic[] = {{"", 1}, {"AND", 1}, {"OR", 2}};
 constexpr WordCode kFitwt[] = {{"", 0}, {"CALC", 0}, {"EQUAL", 1}, {"OLDFILE", 2}, {"VECFILE", 3}};
 constexpr WordCode kRbwt[] = {{"", -1},     {"SAME", -1}, {"CALC", 0}, {"EQUAL", 1}, {"OLDFILE", 2},
                               {"VECFILE", 3}, {"PROP", 4},  {"ELEM", 5}, {"NODE", 6},  {"NAME", 7}};
 constexpr WordCode kMeshshape[] = {
-    {"", 0},         {"NONE", 0},      {"ELLI", 1},      {"HEX", 2},       {"RECTQ", 3},
-    {"RECTT", 4},    {"POLARQR", 11},  {"POLARTR", 12},  {"POLARQS", 13},  {"POLARTS", 14},
-    {"POLARQA", 15}, {"POLARTA", 16},  {"POLARQC", 17},  {"POLARTC", 18},  {"GRCQZ", 101},
-    {"GRCTZ", 102}};
+    {"", meshcode::kNone},           {"NONE", meshcode::kNone},       {"ELLI", meshcode::kElli},
+    {"HEX", meshcode::kHex},         {"RECTQ", meshcode::kRectq},     {"RECTT", meshcode::kRectt},
+    {"POLARQR", meshcode::kPolarqr}, {"POLARTR", meshcode::kPolartr}, {"POLARQS", meshcode::kPolarqs},
+    {"POLARTS", meshcode::kPolarts}, {"POLARQA", meshcode::kPolarqa}, {"POLARTA", meshcode::kPolarta},
+    {"POLARQC", meshcode::kPolarqc}, {"POLARTC", meshcode::kPolartc}, {"GRCQZ", meshcode::kGrcqz},
+    {"GRCTZ", meshcode::kGrctz}};
 constexpr WordCode kSlumpmode[] = {{"", 0}, {"NONE", 0}, {"USEZ", 1}, {"ADDZ", 2}, {"SUBZ", 3}};
 constexpr WordCode kSlumpframe[] = {{"", 0}, {"FCID", 0}, {"VCID", -1}};
 constexpr WordCode kSlumpout[] = {{"", 0}, {"FCID", 0}, {"VCID", -1}, {"INCID", -2}};
 constexpr WordCode kYesNo[] = {{"", 0}, {"NO", 0}, {"YES", 1}};
-constexpr WordCode kDatumsel[] = {{"PROP", 1}, {"ELEM", 2}, {"NODE", 3}, {"NAME", 4}, {"SURFACE", 9}};
+constexpr WordCode kDatumsel[] = {{"PROP", kSelProp}, {"ELEM", kSelElem}, {"NODE", kSelNode}, {"NAME", kSelName},
+                                  {"SURFACE", kSelDatumBySurface}};
 constexpr WordCode kDatummode[] = {{"", 2}, {"NONE", 2}, {"SURF", 0}, {"CB", 1}};
 
-constexpr WordCode kRbsub[] = {{"NONE", -1}, {"DEC", 0}, {"", 1}, {"ALL", 1}, {"BFP", 2}};
-constexpr WordCode kPowsub[] = {{"", 0}, {"NONE", 0}, {"SAG", 1}, {"NORM", 2}, {"ROC1D", 3}, {"ROC3D", 4}, {"ROC", 4}};
+constexpr WordCode kRbsub[] = {{"NONE", kRbsubNone}, {"DEC", kRbsubDec}, {"", kRbsubAll}, {"ALL", kRbsubAll}, {"BFP", kRbsubBfp}};
+constexpr WordCode kPowsub[] = {{"", kPowsubNone},       {"NONE", kPowsubNone},   {"SAG", kPowsubSag}, {"NORM", kPowsubNorm},
+                                {"ROC1D", kPowsubRoc1d}, {"ROC3D", kPowsubRoc3d}, {"ROC", kPowsubRoc3d}};
 #define MARVEX_FIT_COMMON                                                                                  \
     {"NONE", 0}, {"", 10}, {"ZRN", 10}, {"ZRN1", 11}, {"ZFR", 12}, {"ZFR1", 13}, {"EZRN", 14},             \
         {"EZRN1", 15}, {"ZFE", 16}, {"ZFE1", 17}, {"AZRN", 20}, {"AZRN1", 21}, {"ASPH", 30},               \

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "common/fortran_format.hpp"
+#include "records/polytype.hpp"
 #include "run/runcontext.hpp"
 #include "deck/echo_lines.hpp"
 #include "deck/echo_words.hpp"
@@ -28,14 +29,14 @@ int slotcount(const RunContext& ctx)
 template <class Ranges>
 void surfecho_rangelines(EchoOut& out, int seltype, const Ranges& ranges, const std::vector<int>& entries)
 {
-    const char* label = seltype == 1 ? "Pid = Prop/MatId=" : seltype == 2 ? "Elem Id Range   =" : "Node Id Range   =";
-    if (seltype < 1 || seltype > 3) return;
+    const char* label = seltype == kSelProp ? "Pid = Prop/MatId=" : seltype == kSelElem ? "Elem Id Range   =" : "Node Id Range   =";
+    if (!selbyrange(seltype)) return;
     for (int e : entries) out.ipair(label, ranges.first[surfecho_at(e)], ranges.last[surfecho_at(e)]);
 }
 
 bool tworadii(int geomtype)
 {
-    return geomtype >= 2 && geomtype <= 5;  // BICONIC, ANAMOR, XTOROID, YTOROID
+    return geomtype >= polytype::BICONIC && geomtype <= polytype::YTOROID;
 }
 
 void shapes(EchoOut& out, const ShapeTab& tab, const std::vector<int>& entries, bool aperture)

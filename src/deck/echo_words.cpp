@@ -4,6 +4,7 @@
 #include <span>
 
 #include "records/polytype.hpp"
+#include "records/rec_surface.hpp"
 
 namespace marvex::echo {
 
@@ -31,10 +32,10 @@ constexpr CodeWord kEchoFeapost[] = {{0, "Free"},  {1, "PATRAN"}, {2, "ANSYS"}, 
 constexpr CodeWord kEchoOptprog[] = {{0, "None"}, {1, "CODEV"}, {2, "ZEMAX"}, {3, "OSLO"}};
 constexpr CodeWord kSymmetry[] = {{0, "Symm-Symm"}, {1, "Symm-Anti"}, {2, "Anti-Anti"}, {3, "Anti-Symm"},
                                   {4, "Axi-Symm"}};
-constexpr CodeWord kSurfdef[] = {{1, "By Property range"},  {2, "By Element range"}, {3, "By Node range"},
-                                 {4, "By Named Component"}, {5, "Mesh internally"},  {99, "Segmented Optic"}};
-constexpr CodeWord kLensdef[] = {{1, "By Property range"}, {2, "By Element range"}, {3, "By Node range"},
-                                 {4, "By Named Component"}, {5, "Mesh internally"}};
+constexpr CodeWord kSurfdef[] = {{kSelProp, "By Property range"},  {kSelElem, "By Element range"}, {kSelNode, "By Node range"},
+                                 {kSelName, "By Named Component"}, {kSelMesh, "Mesh internally"},  {kSelSegmented, "Segmented Optic"}};
+constexpr CodeWord kLensdef[] = {{kSelProp, "By Property range"}, {kSelElem, "By Element range"}, {kSelNode, "By Node range"},
+                                 {kSelName, "By Named Component"}, {kSelMesh, "Mesh internally"}};
 constexpr CodeWord kEchoSign[] = {{0, "CodeV int only: + =>bump"}, {1, "CodeV int only: + =>bump"},
                               {-1, "CodeV int only: - =>bump"}};
 constexpr CodeWord kGrating[] = {{0, "No grating/phase"}, {1, "Linear grating"}, {2, "Phase surface"}};

@@ -2,9 +2,11 @@
 // stop that the limit violations of the deck lead to.
 #include "deck/enddeck.hpp"
 
+#include "records/polytype.hpp"
 #include "run/runcontext.hpp"
 #include "deck/cardentry.hpp"
 #include "run/stop.hpp"
+#include "shapes/aperture.hpp"
 
 namespace marvex {
 
@@ -24,7 +26,7 @@ void tiltedsurfaces(RunContext& ctx)
     int n = std::min(ctx.cardcounts.nslot, static_cast<int>(kMaxSlots));
     for (int k = 1; k <= n; ++k) {
         auto sk = static_cast<std::size_t>(k);
-        if (s.geomtype[sk] != 49) continue;
+        if (s.geomtype[sk] != polytype::TILTED) continue;
         s.geomtype[sk] = 40;
         s.roc[sk] = s.conic[sk] = s.rocy[sk] = s.conicy[sk] = 0.0;
         s.normlen[sk] = 1.0;
@@ -62,10 +64,10 @@ void scaleapertures(RunContext& ctx)
     ShapeTab& a = ctx.apertab;
     for (int k = 1; k <= ctx.cardcounts.naper; ++k) {
         auto sk = static_cast<std::size_t>(k);
-        if (a.shape[sk] == 1 || a.shape[sk] == 2) {
+        if (a.shape[sk] == kAperElli || a.shape[sk] == kAperRect) {
             a.d1[sk] *= ctx.aperscale;
             a.d2[sk] *= ctx.aperscale;
-        } else if (a.shape[sk] == 3) {
+        } else if (a.shape[sk] == kAperHex) {
             a.d1[sk] *= ctx.aperscale;
         }
     }

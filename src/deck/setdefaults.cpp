@@ -91,8 +91,8 @@ void surfacedefaults(DeckRecords& r)
         f.fittype[k] = 10;
         f.maxn[k] = 8;
         f.maxm[k] = 6;
-        f.rbsub[k] = 1;
-        f.powsub[k] = 0;
+        f.rbsub[k] = kRbsubAll;
+        f.powsub[k] = kPowsubNone;
         f.subcid[k] = -1;
     }
     r.datumbase = kDatumBase;

@@ -21,6 +21,7 @@
 #include "driver/linearfit.hpp"
 #include "driver/reportsteps.hpp"
 #include "driver/sysactivestep.hpp"
+#include "fitviews/fittypes.hpp"
 #include "rigidbody/dispsurfprint.hpp"
 #include "rigidbody/radialcorr.hpp"
 #include "rigidbody/rbfit.hpp"
@@ -126,7 +127,7 @@ void actuatorpath(RunContext& ctx, DriverState& ds)
     summarystep(ctx, ds, 4);
     segrelativestep(ctx, ds, 2, "After Actuator Correction");
     if (ctx.fitopts.nonefitted == 0) {
-        ds.fits = linearfit(ctx, ds, 2);
+        ds.fits = linearfit(ctx, ds, kFitStageCorrected);
         extranodaloutput(ctx, ds, true);
     }
     actuatorpath_outputs(ctx, ds, datakind::kCorrResidual);

@@ -12,7 +12,7 @@ void datatables(RunContext& ctx, DriverState& ds, int stage)
 {
     const ResultsArray& ra = ds.cases.results;
     if (ctx.outopts.datasel == stage)
-        colstats(ctx, stage == 5 ? 3 : stage, ds.grids, ra, ds.banner.date, ds.banner.time, 1);
+        colstats(ctx, stage == datakind::kCorrResidual ? datakind::kFitResidual : stage, ds.grids, ra, ds.banner.date, ds.banner.time, 1);
     if (ctx.outopts.vecsel1 == stage || ctx.outopts.vecsel2 == stage)
         writevecsv(ctx, stage, ctx.cardcounts.nslot, ds.grids, ra, ds.cases.tab);
 }

@@ -10,6 +10,7 @@
 #include "driver/sysanalstep.hpp"
 #include "dynamics/fitmodes.hpp"
 #include "dynamics/systran.hpp"
+#include "fitviews/fittypes.hpp"
 #include "run/runcontext.hpp"
 #include "dynamics/dynwfe.hpp"
 
@@ -30,7 +31,7 @@ void dynwfesteps(RunContext& ctx, DriverState& ds)
     summarystep(ctx, ds, 7);
     ErrNetTable errnet;
     fitmodesbegin(ctx);
-    ds.fits = linearfit(ctx, ds, 1);
+    ds.fits = linearfit(ctx, ds, kFitStageInput);
     FitModesIn fm;
     fm.nslot = ctx.cardcounts.nslot;
     fm.ndt = ndt;

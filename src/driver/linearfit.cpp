@@ -27,9 +27,9 @@ namespace marvex {
 bool residualfieldwanted(const RunContext& ctx, int stage)
 {
     const SolType sol = ctx.runcontrol.soltype;
-    const bool fit1 = sol == SolType::Fit && stage == 1, act2 = sol == SolType::Act && stage == 2;
+    const bool fit1 = sol == SolType::Fit && stage == kFitStageInput, act2 = sol == SolType::Act && stage == kFitStageCorrected;
     const OutOpts& o = ctx.outopts;
-    if ((fit1 || act2) && (o.rsd == 1 || o.vecsel1 == 5 || o.vecsel2 == 5)) return true;
+    if ((fit1 || act2) && (o.rsd == 1 || o.vecsel1 == datakind::kCorrResidual || o.vecsel2 == datakind::kCorrResidual)) return true;
     const int nhit = std::min(ctx.cardcounts.hitout, static_cast<int>(ctx.hitreq.kind.capacity));
     for (int e = 1; e <= nhit; ++e) {
         const int kind = ctx.hitreq.kind[static_cast<std::size_t>(e)];
@@ -59,8 +59,9 @@ std::vector<FitSlotResult> linearfit(RunContext& ctx, DriverState& ds, int stage
     call.run.tag = iwave;
     call.data.ncases = static_cast<int>(ra.ndt);
     call.data.scale = ctx.solreals.wavelength > 0.0 ? ctx.solreals.wavelength : 1.0;
-    const int pdata = stage == 2 ? 14 : 9, pp = stage == 2 ? 15 : 10, pq = stage == 2 ? 16 : 11;
-    const int pr = stage == 2 ? 17 : 12;
+    const bool corr = stage == kFitStageCorrected;
+    const int pdata = corr ? 14 : 9, pp = corr ? 15 : 10, pq = corr ? 16 : 11;
+    const int pr = corr ? 17 : 12;
     if (planeplace(ra, pdata) < 0 || planeplace(ra, pp) < 0 || planeplace(ra, pq) < 0 || planeplace(ra, pr) < 0)
         stoprun(ctx, {" **Error: the results array does not hold the values of this fit stage"});
     call.data.data = CaseView{ra.dist.data() + planeplace(ra, pdata), ra.stride, casestride};
@@ -73,7 +74,7 @@ std::vector<FitSlotResult> linearfit(RunContext& ctx, DriverState& ds, int stage
 
     // The gratings' diffractive data are fitted in a second pass, each with the polynomial
     // of its own fit slot after the surface slots; those slots have no entries of their own.
-    const bool gratings = stage == 1 && ctx.cardcounts.grating > 0 && !ds.difftab.v.empty();
+    const bool gratings = stage == kFitStageInput && ctx.cardcounts.grating > 0 && !ds.difftab.v.empty();
     const int ngrat = gratings ? ctx.cardcounts.grating : 0;
     std::vector<PolyFitSlot> slots;
     for (int s = 1; s <= nslot + ngrat; ++s) {
@@ -108,7 +109,7 @@ std::vector<FitSlotResult> linearfit(RunContext& ctx, DriverState& ds, int stage
             const auto e = static_cast<std::size_t>(sr.first - 1) + i;
             f.nx[i] = g.gridnorm[e][0], f.ny[i] = g.gridnorm[e][1], f.nz[i] = g.gridnorm[e][2];
         }
-        if (stage == 2 && ds.surfsum.ncase == ra.ndt) ps.stats = ds.surfsum.slotstats(s);
+        if (stage == kFitStageCorrected && ds.surfsum.ncase == ra.ndt) ps.stats = ds.surfsum.slotstats(s);
         slots.push_back(std::move(ps));
     }
     for (int k = 1; k <= ngrat; ++k) {
@@ -134,7 +135,7 @@ std::vector<FitSlotResult> linearfit(RunContext& ctx, DriverState& ds, int stage
     for (std::size_t i = 0; i < results.size(); ++i) {
         if (!results[i].fitted) continue;
         const int s = static_cast<int>(i) + 1;
-        if (stage == 2)
+        if (stage == kFitStageCorrected)
             ds.surfsum.keep(s, results[i].fitstats, {5, 6});
         else
             ds.surfsum.keep(s, results[i].fitstats, {1, 2, 5, 6});

@@ -18,7 +18,7 @@ struct DriverState;
 // (index slot-1). iwave, the evaluation-wavelength index of a path-difference pass (0
 // otherwise), goes with the coefficient records so that the coefficient file of the pass
 // takes its own.
-std::vector<FitSlotResult> linearfit(RunContext& ctx, DriverState& ds, int stage = 1, int iwave = 0);
+std::vector<FitSlotResult> linearfit(RunContext& ctx, DriverState& ds, int stage = kFitStageInput, int iwave = 0);
 
 // Whether the fit of this stage replaces block 1 by the residual field: a residual output
 // (OUTRSD, an OUTVEC selection or a HITOUT request of the residual) in a FIT run at stage 1

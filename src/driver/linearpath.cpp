@@ -6,6 +6,7 @@
 
 #include <algorithm>
 
+#include "fitviews/fittypes.hpp"
 #include "run/runcontext.hpp"
 #include "run/stop.hpp"
 #include "arrays/arrkind.hpp"
@@ -92,7 +93,7 @@ void linearpath(RunContext& ctx, DriverState& ds)
     // motion as read.
     if (diag > 2) dispsurfprint(ctx, 1, ds.grids, ra, tab, "Disturbance as Read-in, no modification", frame);
     arraystep(ctx, ds, datakind::kInput, false);
-    datatables(ctx, ds, 1);
+    datatables(ctx, ds, datakind::kInput);
     rbfit(ctx, 1, nslot, ds.grids, ra, 0, ds.rbres);
     if (diag > 2)
         rbtable(ctx, 1, nslot, ra.ndt, ds.rbres, "PRELIMINARY AVERAGE RIGID BODY Motion of Surface",
@@ -161,16 +162,16 @@ void linearpath(RunContext& ctx, DriverState& ds)
     summarystep(ctx, ds, 2);
     if (sol == SolType::Fit && ctx.outopts.dis == 1) exportstep(ctx, ds, 2);
     arraystep(ctx, ds, datakind::kModified, false);
-    datatables(ctx, ds, 2);
+    datatables(ctx, ds, datakind::kModified);
     if (ctx.fitopts.nonefitted == 0) {
-        ds.fits = linearfit(ctx, ds, 1);
+        ds.fits = linearfit(ctx, ds, kFitStageInput);
         extranodaloutput(ctx, ds);
     }
     if (ctx.fitopts.real3any == 1 && sol == SolType::Fit) summarystep(ctx, ds, 3);
     if (sol == SolType::Fit && ctx.outopts.rsd == 1) exportstep(ctx, ds, 3);
     arraystep(ctx, ds, datakind::kPolynomials, false);
     arraystep(ctx, ds, datakind::kFitResidual, false);
-    if (sol == SolType::Fit) datatables(ctx, ds, 5);
+    if (sol == SolType::Fit) datatables(ctx, ds, datakind::kCorrResidual);
     if (ctx.paramcopy.syswfe == 1) fitorder(ctx, ds);
     sysanalstep(ctx, ds);
 }

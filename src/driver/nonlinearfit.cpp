@@ -5,6 +5,8 @@
 #include <string>
 
 #include "common/fortran_format.hpp"
+#include "fitviews/fittypes.hpp"
+#include "records/polytype.hpp"
 #include "run/runcontext.hpp"
 #include "driver/driverstate.hpp"
 #include "driver/fitruninfo.hpp"
@@ -18,7 +20,7 @@ namespace {
 bool wantsfield(const RunContext& ctx)
 {
     if (ctx.runcontrol.soltype != SolType::Fit) return false;
-    if (ctx.outopts.rsd > 0 || ctx.outopts.vecsel1 == 5 || ctx.outopts.vecsel2 == 5) return true;
+    if (ctx.outopts.rsd > 0 || ctx.outopts.vecsel1 == datakind::kCorrResidual || ctx.outopts.vecsel2 == datakind::kCorrResidual) return true;
     const int nhit = std::clamp(ctx.cardcounts.hitout, 0, static_cast<int>(kMaxHitOut));
     for (int k = 1; k <= nhit; ++k)
         if (ctx.hitreq.kind[static_cast<std::size_t>(k)] == 3) return true;
@@ -44,7 +46,7 @@ std::vector<NlFitSlot> nlfitslots(const RunContext& ctx, const DriverState& ds)
         in.family.type = ctx.surftab.fitflag[ss] == 1 ? ctx.fitopts.fittype[ss] : 0;
         in.family.rn = ctx.fitopts.normrad[ss] != 0.0 ? ctx.fitopts.normrad[ss] : 1.0;
         in.family.r2 = ctx.fitopts.norm2[ss];
-        in.family.grazing = ctx.surftab.geomtype[ss] > 98;
+        in.family.grazing = isgrazing(ctx.surftab.geomtype[ss]);
         in.family.qbfs = ctx.surftab.dscale[ss] * g.aperrmax[ss];
         in.a = ctx.fitopts.maxn[ss];
         in.b = ctx.fitopts.maxm[ss];
@@ -86,7 +88,7 @@ void nonlinearfit(RunContext& ctx, DriverState& ds)
     call.settings.nseg = std::max(ctx.runcontrol.nseg, 1);
     call.settings.symmtype = ctx.runcontrol.symmtype;
     call.settings.diagprt = ctx.outopts.diagprt;
-    call.settings.stage = 1;
+    call.settings.stage = kFitStageInput;
     call.run = fitruninfo(ctx, ds);
     call.scale = ctx.solreals.wavelength > 0.0 ? ctx.solreals.wavelength : 1.0;
     call.residualfield = wantsfield(ctx);

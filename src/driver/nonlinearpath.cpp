@@ -96,7 +96,7 @@ void nonlinearpath(RunContext& ctx, DriverState& ds)
     summarystep(ctx, ds, 2);
     if (sol == SolType::Fit && ctx.outopts.dis > 0) exportstep(ctx, ds, 2);
     arraystep(ctx, ds, datakind::kModified, true);
-    datatables(ctx, ds, 2);
+    datatables(ctx, ds, datakind::kModified);
 
     // 8. The polynomial fit runs whether or not a slot has a fit polynomial.
     nonlinearfit(ctx, ds);
@@ -106,7 +106,7 @@ void nonlinearpath(RunContext& ctx, DriverState& ds)
     if (sol == SolType::Fit && ctx.outopts.rsd > 0) exportstep(ctx, ds, 3);
     arraystep(ctx, ds, datakind::kPolynomials, true);
     arraystep(ctx, ds, datakind::kFitResidual, true);
-    datatables(ctx, ds, 5);
+    datatables(ctx, ds, datakind::kCorrResidual);
     sysanalstep(ctx, ds);
 }
 

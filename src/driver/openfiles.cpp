@@ -139,9 +139,9 @@ void openinputs(RunContext& ctx, DriverState& ds)
 
     ds.meshflag = 0;
     for (int s = 1; s <= cc.nslot && s <= static_cast<int>(kMaxSlots); ++s)
-        if (ctx.surftab.seltype[s] == 5) ds.meshflag = 1;
+        if (ctx.surftab.seltype[s] == kSelMesh) ds.meshflag = 1;
     for (int l = 1; l <= cc.lens && l <= static_cast<int>(kMaxLens); ++l)
-        if (ctx.lenstab.sel[l] == 5) ds.meshflag = 1;
+        if (ctx.lenstab.sel[l] == kSelMesh) ds.meshflag = 1;
 
     InputOpener in{ctx};
     const bool cases = sol != SolType::Eqngen && sol != SolType::Slump && sol != SolType::Mesh;

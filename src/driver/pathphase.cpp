@@ -20,6 +20,7 @@
 #include "driver/hitmapsteps.hpp"
 #include "driver/linearfit.hpp"
 #include "driver/nodaloutput.hpp"
+#include "fitviews/fittypes.hpp"
 #include "report/colstats.hpp"
 #include "run/runcontext.hpp"
 #include "run/stop.hpp"
@@ -147,12 +148,12 @@ void pathphase(RunContext& ctx, DriverState& ds)
         pathsummarystep(ctx, ds, 2);
         // The path-difference table of OUTDATA OPD belongs to the path-difference runs; the
         // birefringence run has its own summary table only.
-        if (ctx.outopts.datasel == 6)
+        if (ctx.outopts.datasel == datakind::kOpd)
             writewarn(ctx, {" ", " **Warning: OUTDATA OPD gives no table in a BIRE run",
                             "   no path-difference table is written"});
         if (codev) hitmapstep(ctx, ds, datakind::kBire, 0);
         if (ctx.fitopts.nonefitted == 0 && results) {
-            ds.fits = linearfit(ctx, ds, 1, 0);
+            ds.fits = linearfit(ctx, ds, kFitStageInput, 0);
             extranodaloutput(ctx, ds);
         }
         if (codev) hitmapstep(ctx, ds, datakind::kCao, 0);
@@ -209,10 +210,10 @@ void pathphase(RunContext& ctx, DriverState& ds)
         pathsummarystep(ctx, ds, 1);
         hitmapstep(ctx, ds, datakind::kOpd, iwave);
         pathphase_gridfile(ctx, ds, iwave);
-        if (ctx.outopts.datasel == 6 && results)
+        if (ctx.outopts.datasel == datakind::kOpd && results)
             colstats(ctx, 6, ds.grids, ds.cases.results, ds.banner.date, ds.banner.time, iwave);
         if (ctx.fitopts.nonefitted == 0 && results) {
-            ds.fits = linearfit(ctx, ds, 1, iwave);
+            ds.fits = linearfit(ctx, ds, kFitStageInput, iwave);
             extranodaloutput(ctx, ds);
         }
         // The optics program files of the path differences, then the nodal, plot and

@@ -226,7 +226,7 @@ void elements(RunContext& ctx, const CfdCounts& cfd, TextBlocks sizes)
 {
     ctx.model.elmcnt.total = 0;
     resetelemcounts(ctx);
-    if (ctx.cardcounts.modfile == 0 || !anyselection(ctx, {1, 2, 4})) return;
+    if (ctx.cardcounts.modfile == 0 || !anyselection(ctx, {kSelProp, kSelElem, kSelName})) return;
     bool progress = ctx.outopts.diagprt >= 1;
     if (progress) ctx.io.write(ctx.units.screen, listdirected({"  Begin Read Elements"}));
     switch (ctx.runcontrol.feaprog) {
@@ -325,7 +325,7 @@ void nodes(RunContext& ctx, ModelTables& tables, TextBlocks sizes)
     ctx.io.close(ctx.units.scr6);
     ctx.io.open(ctx.units.scr6, "", FileStatus::Scratch);
     resetnodecounts(ctx);
-    if (ctx.cardcounts.modfile == 0 || !anyselection(ctx, {1, 2, 3, 4})) return;
+    if (ctx.cardcounts.modfile == 0 || !anyselection(ctx, {kSelProp, kSelElem, kSelNode, kSelName})) return;
     bool progress = ctx.outopts.diagprt >= 1;
     if (progress) ctx.io.write(ctx.units.screen, listdirected({"  Begin Read Nodes"}));
     switch (ctx.runcontrol.feaprog) {
@@ -357,7 +357,7 @@ void nodes(RunContext& ctx, ModelTables& tables, TextBlocks sizes)
 // The internal mesher's elements or grids, when some surface slot or lens is meshed.
 void internalmesh(RunContext& ctx, const char* begin, const char* done, void (*mesher)(RunContext&))
 {
-    if (!anyselection(ctx, {5})) return;
+    if (!anyselection(ctx, {kSelMesh})) return;
     bool progress = ctx.outopts.diagprt >= 1;
     if (progress) ctx.io.write(ctx.units.screen, listdirected({begin}));
     mesher(ctx);

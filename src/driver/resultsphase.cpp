@@ -16,6 +16,7 @@
 #include "cases/subtdatum.hpp"
 #include "common/fortran_format.hpp"
 #include "common/parallel.hpp"
+#include "records/polytype.hpp"
 #include "run/runcontext.hpp"
 #include "run/stop.hpp"
 #include "driver/banner.hpp"
@@ -91,8 +92,8 @@ void sagscalars(RunContext& ctx, const GridArrays& g, ResultsArray& ra)
                 r[at8] = t3;
                 r[at9] = t1 * v[0] + t2 * v[1] + t3 * v[2];
                 const int geom = ctx.surftab.geomtype[sk];
-                if (geom >= 99 && geom <= 199) {
-                    const double th = g.gridxyz[row][4] * kDegToRad;
+                if (isgrazing(geom)) {
+                    const double th = g.gridxyz[row][kNodeTheta] * kDegToRad;
                     const double s = -(t1 * std::cos(th) + t2 * std::sin(th));
                     r[at7] = s;
                     r[at8] = s;

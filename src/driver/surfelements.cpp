@@ -123,7 +123,7 @@ void lineelements(RunContext& ctx, int s, const GridArrays& g, ElemTable& out, S
     std::vector<std::pair<double, int>> nodes;
     for (std::int64_t i = 0; i < g.ngt; ++i) {
         auto ui = static_cast<std::size_t>(i);
-        if (g.gridtab[ui][0] == s) nodes.emplace_back(g.gridxyz[ui][3], g.gridtab[ui][1]);
+        if (g.gridtab[ui][0] == s) nodes.emplace_back(g.gridxyz[ui][kNodeR], g.gridtab[ui][1]);
     }
     std::stable_sort(nodes.begin(), nodes.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     int sid = ctx.surftab.id[static_cast<std::size_t>(s)];

@@ -69,7 +69,7 @@ void gridentries(RunContext& ctx, std::vector<NodeRec> nodes, GridArrays& g)
         const auto& t = g.gridtab[i];
         const auto& x = g.gridxyz[i];
         reportlines(ctx, {fmt_i(t[0], 4) + fmt_i(t[1], 9) + fmt_i(t[2], 9) + fmt_i(t[3], 9) + fmt_i(t[4], 9) +
-                          fmt_es(x[0], 12, 4) + fmt_es(x[1], 12, 4) + fmt_es(x[2], 12, 4)});
+                          fmt_es(x[kNodeX], 12, 4) + fmt_es(x[kNodeY], 12, 4) + fmt_es(x[kNodeZ], 12, 4)});
     }
 }
 
@@ -235,7 +235,7 @@ void closingchecks(RunContext& ctx, const GridArrays& g)
     int nslot = std::min(cc.nslot, kSlotCap);
     for (int s = 1; s <= nslot; ++s) {
         auto us = static_cast<std::size_t>(s);
-        if (nc.perslot[us] != 0 || st.seltype[us] == 0) continue;
+        if (nc.perslot[us] != 0 || st.seltype[us] == kSelNone) continue;
         ctx.io.write(ctx.units.screen, listdirected({"**Warning: NO grids on SID       =", st.id[us]}));
         bothlines(ctx, {"", "  **Warning: NO grids on surface    SID=" + fmt_i(st.id[us], 13),
                         "    Check definition of surface on SURDEF", "    Run Marvex with DIAGPRT=MED to list grids"});

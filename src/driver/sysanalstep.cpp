@@ -8,6 +8,7 @@
 #include "driver/casephase.hpp"
 #include "driver/driverstate.hpp"
 #include "driver/fitruninfo.hpp"
+#include "records/polytype.hpp"
 #include "run/runcontext.hpp"
 #include "run/stop.hpp"
 #include "shapes/termtab.hpp"
@@ -108,7 +109,7 @@ void sysanaleqnstep(RunContext& ctx, DriverState& ds)
         TermTab& t = setup.slotterms[ss - 1];
         if (ss <= ds.fits.size() && ds.fits[ss - 1].fitted) {
             t = ds.fits[ss - 1].terms;
-        } else if (ctx.fitopts.fittype[ss] != 0 && ctx.surftab.fitflag[ss] == 1) {
+        } else if (ctx.fitopts.fittype[ss] != polytype::NONE && ctx.surftab.fitflag[ss] == 1) {
             TermRequest rq;
             rq.mxz = mxz;
             rq.a = ctx.fitopts.maxn[ss];

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "common/fortran_format.hpp"
+#include "records/polytype.hpp"
 #include "run/runcontext.hpp"
 #include "run/stop.hpp"
 #include "driver/driverstate.hpp"
@@ -17,7 +18,7 @@ std::int64_t termestimate(int t, int a, int b)
     std::int64_t n = termbound(t, a, b);
     // Types of the rectangular range without a family of their own are sized like a
     // rectangular table of both orders, so the table never starts smaller than asked.
-    if (n == 0 && t >= 10 && t <= 59 && a >= 0 && b >= 0) n = (static_cast<std::int64_t>(a) + 1) * (b + 1);
+    if (n == 0 && (iszernike(t) || isasphere(t) || isxyfamily(t) || islegcheb(t)) && a >= 0 && b >= 0) n = (static_cast<std::int64_t>(a) + 1) * (b + 1);
     return n;
 }
 
@@ -48,7 +49,7 @@ void sizeterms(RunContext& ctx, DriverState& ds)
     int largest = 1;
     for (int s = 1; s <= npoly; ++s) {
         int t = ctx.fitopts.fittype[s];
-        if (ctx.surftab.fitflag[s] != 1 || t == 0) continue;
+        if (ctx.surftab.fitflag[s] != 1 || t == polytype::NONE) continue;
         TermRequest rq{.mxz = sz.mxz, .a = ctx.fitopts.maxn[s], .b = ctx.fitopts.maxm[s],
                        .nseg = ctx.runcontrol.nseg, .symmtype = ctx.runcontrol.symmtype, .t = t, .listing = 0};
         if (maketermtab(ctx, rq, ds.termtab))

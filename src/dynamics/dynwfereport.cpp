@@ -8,6 +8,7 @@
 #include "common/fortran_format.hpp"
 #include "dynamics/dyncsv.hpp"
 #include "poly/polyname.hpp"
+#include "records/polytype.hpp"
 #include "run/runbanner.hpp"
 #include "run/runcontext.hpp"
 #include "run/stop.hpp"
@@ -227,12 +228,12 @@ void dynwfenotes(RunContext& ctx, int type)
 {
     if (!ctx.reportopen()) return;
     const int rep = ctx.units.report;
-    if (type <= 40) {
+    if (type <= polytype::XY) {
         ctx.io.write(rep, "");
         ctx.io.write(rep, "(2X,A,1P,E12.4)", {"Rmax: Normalizing Radius (FE units) =", 1.0});
     }
-    if (type == 10 || type == 12) ctx.io.write(rep, "  Polynomials normalized to have unity magnitude at Rmax");
-    if (type == 11) ctx.io.write(rep, "  Polynomials normalized to have unit RMS");
+    if (type == polytype::ZRN || type == polytype::ZFR) ctx.io.write(rep, "  Polynomials normalized to have unity magnitude at Rmax");
+    if (type == polytype::ZRN1) ctx.io.write(rep, "  Polynomials normalized to have unit RMS");
     ctx.io.write(rep, "  To see full dyn response use PARAM,OUTDYN,YES");
     if (ctx.paramcopy.wfebias != 1) ctx.io.write(rep, "  WFE due to Bias poly was ignored.To add use PARAM,WFEBIAS,YES");
     if (ctx.paramcopy.wfetilt != 1) ctx.io.write(rep, "  WFE due to Tilt poly was ignored.To add use PARAM,WFETILT,YES");

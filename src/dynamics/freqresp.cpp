@@ -143,9 +143,9 @@ void freqresp_surfheadings(FreqRespOut& o, int slot, int sid)
         ctx.io.write(u, "$ Net RB Trans of Tx Ty (FE units): RB-Tv");
         ctx.io.write(u, "$ Net RB Tilt of Rx Ry (Radians): RB-Rv");
         ctx.io.write(u, "$ RoC/Power Change (FE units): d-RoC d-Pow");
-        if (rbsub == 0) ctx.io.write(u, before);
-        else if (rbsub > 0) ctx.io.write(u, after);
-        if (powsub > 0) ctx.io.write(u, rocnote);
+        if (rbsub == kRbsubDec) ctx.io.write(u, before);
+        else if (rbsub > kRbsubDec) ctx.io.write(u, after);
+        if (powsub > kPowsubNone) ctx.io.write(u, rocnote);
         ctx.io.write(u, columns);
     }
     if (o.frfnfile) {
@@ -169,8 +169,8 @@ void freqresp_surfheadings(FreqRespOut& o, int slot, int sid)
         ctx.io.write(u, "$ Net RB Trans of Tx Ty (FE units): RB-Tv");
         ctx.io.write(u, "$ Net RB Tilt of Rx Ry (Radians): RB-Rv");
         ctx.io.write(u, "$ RoC/Power Change (FE units): d-RoC,d-Pow");
-        ctx.io.write(u, rbsub > 0 ? after : before);
-        if (powsub > 0) ctx.io.write(u, rocnote);
+        ctx.io.write(u, rbsub > kRbsubDec ? after : before);
+        if (powsub > kPowsubNone) ctx.io.write(u, rocnote);
         ctx.io.write(u, columns);
     }
 }

@@ -21,6 +21,7 @@
 #include "common/channels.hpp"
 #include "common/fortran_read.hpp"
 #include "results/punchfield.hpp"
+#include "run/readerstops.hpp"
 #include "run/runcontext.hpp"
 #include "run/stop.hpp"
 
@@ -73,15 +74,17 @@ bool facpch_starts(std::string_view line, std::string_view head)
     return line.substr(0, head.size()) == head;
 }
 
-// The error stops of the reader: two empty lines and the message block on the screen, and
-// in the report when DIAGPRT is above 0; exit status 1.
+// Where the reader's error stops go: the screen, and the report when DIAGPRT is above 0.
+StopTo facpch_to(const FacpchPass& p)
+{
+    return p.ctx.outopts.diagprt > 0 ? StopTo::ScreenAndReport : StopTo::Screen;
+}
+
+// The error stops of the reader: two empty lines and the message block; exit status 1.
 [[noreturn]] void facpch_stop(FacpchPass& p, std::vector<std::string> lines)
 {
     lines.insert(lines.begin(), {"", ""});
-    if (p.ctx.outopts.diagprt > 0 && p.ctx.reportopen()) {
-        for (const std::string& l : lines) p.ctx.io.write(p.ctx.units.report, l);
-    }
-    stoprun(p.ctx, lines, StopTo::Screen);
+    stoprun(p.ctx, lines, facpch_to(p));
 }
 
 std::string facpch_where(FacpchPass& p)
@@ -111,8 +114,8 @@ void facpch_blanklines(FacpchPass& p)
     const std::int64_t first = facpch_lineno(p);
     while (facpch_next(p)) {
         if (onlyblanks(p.line)) continue;
-        facpch_stop(p, {"     **ERROR: blank line in modal factor punch block",
-                        "     in file " + p.ctx.io.name(p.unit) + ", line " + std::to_string(first)});
+        blanklinestop(p.ctx, "modal factor", "     in file " + p.ctx.io.name(p.unit) + ", line " + std::to_string(first),
+                      facpch_to(p));
     }
 }
 
@@ -155,7 +158,7 @@ bool facpch_entry(FacpchPass& p, int form, FacpchKind kind, int& point, double& 
                             facpch_where(p)});
         }
         if (p.line.empty() || p.line[0] != '-') {
-            facpch_stop(p, {"     **ERROR: format error on modal factor continuation line", facpch_where(p)});
+            continuationstop(p.ctx, "modal factor", facpch_where(p));
         }
         const double v = facpch_real(p, 19, 18);
         facpch_real(p, 37, 18);

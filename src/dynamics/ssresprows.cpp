@@ -13,6 +13,7 @@
 #include "fitviews/fittypes.hpp"
 #include "los/loscoeftab.hpp"
 #include "records/comptab.hpp"
+#include "records/polytype.hpp"
 #include "rigidbody/curvres.hpp"
 #include "rigidbody/rbres.hpp"
 #include "run/runcontext.hpp"
@@ -138,7 +139,7 @@ void ssresprows_forslots(const RunContext& ctx, int mode, int nslot, const ListT
 // ALL one whose fit type is a polynomial.
 bool ssresprows_polyslot(const RunContext& ctx, const SsModeData& md, int s)
 {
-    if (ctx.ssopts.polyout == 1 && ctx.fitopts.fittype[static_cast<std::size_t>(s)] <= 0) return false;
+    if (ctx.ssopts.polyout == 1 && ctx.fitopts.fittype[static_cast<std::size_t>(s)] <= polytype::NONE) return false;
     return ssresprows_slotterms(md, s) > 0;
 }
 
@@ -184,7 +185,7 @@ SsCounts ssresprows_counts(const RunContext& ctx, const SsModeData& md, const Lo
     }
     if (so.polyout == 1) {
         for (int s = 1; s <= nslot; ++s)
-            if (ctx.fitopts.fittype[static_cast<std::size_t>(s)] != 0) ++n.npolysurf;
+            if (ctx.fitopts.fittype[static_cast<std::size_t>(s)] != polytype::NONE) ++n.npolysurf;
     } else if (so.polyout == 2) {
         n.npolysurf = so.npolysurf;
     }

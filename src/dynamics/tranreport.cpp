@@ -169,9 +169,9 @@ void transurfhead(RunContext& ctx, const TranOut& o, int slot)
     ctx.io.write(u, "$ Net RB Tilt of Rx Ry (Radians): RB-Rv");
     ctx.io.write(u, "$ RoC/Power Change (FE units): d-RoC d-Pow");
     // Rigid-body subtraction NONE (-1) or DEC (0): the RMS holds the rigid-body motion.
-    ctx.io.write(u, ctx.fitopts.rbsub[ss] <= 0 ? "$ S-RMS = Surface rms BEFORE BFP removed (Waves)"
+    ctx.io.write(u, ctx.fitopts.rbsub[ss] <= kRbsubDec ? "$ S-RMS = Surface rms BEFORE BFP removed (Waves)"
                                                : "$ S-RMS = Surface rms AFTER BFP removed (Waves)");
-    if (ctx.fitopts.powsub[ss] != 0) ctx.io.write(u, "$ S-RMS = Surface rms AFTER RoC/Pow removed (Waves)");
+    if (ctx.fitopts.powsub[ss] != kPowsubNone) ctx.io.write(u, "$ S-RMS = Surface rms AFTER RoC/Pow removed (Waves)");
     ctx.io.write(u, "");
     ctx.io.write(u, "      Time" + tranreport_cells(kTranSurfNames) + ",");
 }

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "poly/fitsensitivity.hpp"
+#include "records/polytype.hpp"
 #include "rigidbody/fitdirection.hpp"
 #include "run/runcontext.hpp"
 #include "run/transforms.hpp"
@@ -13,9 +14,9 @@ namespace marvex {
 
 namespace {
 
-bool polyeqnslot_cossin(int t) { return (t >= 10 && t <= 29) || (t >= 100 && t <= 109); }
-bool polyeqnslot_asphere(int t) { return t >= 30 && t <= 39; }
-bool polyeqnslot_xy(int t) { return (t >= 40 && t <= 59) || (t >= 150 && t <= 159); }
+bool polyeqnslot_cossin(int t) { return iszernike(t) || isflg(t); }
+bool polyeqnslot_asphere(int t) { return isasphere(t); }
+bool polyeqnslot_xy(int t) { return isxyfamily(t) || islegcheb(t) || isgrleg(t); }
 
 }  // namespace
 
@@ -48,11 +49,11 @@ std::array<double, 6> polyeqn_rigidrow(const PolyEqnSlot& ps, std::size_t g)
 {
     std::array<double, 6> r{};
     const std::array<double, 3>& d = ps.dir[g];
-    if (ps.subt == 0) {
+    if (ps.subt == kRbsubDec) {
         if (ps.norm || ps.radial) r[0] = d[0], r[1] = d[1];
         return r;
     }
-    if (ps.subt != 1 && ps.subt != 2) return r;
+    if (ps.subt != kRbsubAll && ps.subt != kRbsubBfp) return r;
     const double x = ps.x[g], y = ps.y[g], z = ps.z[g];
     r = {d[0], d[1], d[2], y * d[2] - z * d[1], z * d[0] - x * d[2], x * d[1] - y * d[0]};
     return r;
@@ -76,7 +77,7 @@ PolyEqnSlot polyeqnslot(RunContext& ctx, const GridArrays& g, int slot, std::siz
     ps.subt = ctx.fitopts.rbsub[us];
     ps.norm = ctx.runcontrol.dispcomp == 1;
     const int geom = ctx.surftab.geomtype[us];
-    ps.radial = !ps.norm && geom >= 99 && geom <= 199;
+    ps.radial = !ps.norm && isgrazing(geom);
     ps.lambda = ctx.solreals.wavelength > 0.0 ? ctx.solreals.wavelength : 1.0;
     ps.rmax = ctx.fitopts.normrad[us] != 0.0 ? ctx.fitopts.normrad[us] : 1.0;
     ps.maxn = ctx.fitopts.maxn[us];
@@ -93,9 +94,9 @@ PolyEqnSlot polyeqnslot(RunContext& ctx, const GridArrays& g, int slot, std::siz
     for (std::size_t i = 0; i < n; ++i) {
         const std::size_t e = first + i;
         ps.gid[i] = g.gridtab[e][1];
-        ps.x[i] = g.gridxyz[e][0], ps.y[i] = g.gridxyz[e][1], ps.z[i] = g.gridxyz[e][2];
+        ps.x[i] = g.gridxyz[e][kNodeX], ps.y[i] = g.gridxyz[e][kNodeY], ps.z[i] = g.gridxyz[e][kNodeZ];
         ps.w[i] = sum != 0.0 ? g.gridwt[e][0] / sum : 1.0 / static_cast<double>(n);
-        ps.dir[i] = statsdirection(ps.norm ? 1 : 0, ps.radial ? geom : 0, g.gridnorm[e], g.gridxyz[e][4], fitaxis);
+        ps.dir[i] = statsdirection(ps.norm ? 1 : 0, ps.radial ? geom : 0, g.gridnorm[e], g.gridxyz[e][kNodeTheta], fitaxis);
         if (g.gridwt[e][0] == 0.0 || !nasvec) continue;
         // the axes of the grid's displacement system at the grid, along the VCID
         const int cd = g.gridtab[e][3];
@@ -128,7 +129,7 @@ std::vector<int> polyeqn_positions(const PolyEqnSlot& ps, bool zernonly)
 {
     std::vector<int> map;
     const int t = ps.polytype;
-    const bool cossin = zernonly ? (t >= 10 && t <= 29) : polyeqnslot_cossin(t);
+    const bool cossin = zernonly ? iszernike(t) : polyeqnslot_cossin(t);
     const bool single = !zernonly && (polyeqnslot_asphere(t) || polyeqnslot_xy(t));
     if (!cossin && !single) {
         for (int c = 1; c <= ps.ncol; ++c) map.push_back(c);
@@ -143,7 +144,7 @@ std::vector<int> polyeqn_positions(const PolyEqnSlot& ps, bool zernonly)
 
 const char* polyeqn_posword(int t, bool zernonly, int column)
 {
-    const bool cossin = zernonly ? (t >= 10 && t <= 29) : polyeqnslot_cossin(t);
+    const bool cossin = zernonly ? iszernike(t) : polyeqnslot_cossin(t);
     if (cossin) return column % 2 == 1 ? "cos" : "sin";
     if (zernonly) return "";
     if (polyeqnslot_asphere(t)) return "R^N";

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "records/rec_surface.hpp"
 #include "shapes/termtab.hpp"
 
 namespace marvex {
@@ -23,7 +24,7 @@ struct PolyEqnSlot {
     int slot = 0, sid = 0, vcid = 0;
     int polytype = 0;      // FITPOLY type; 0 for a slot walked only for its residual
     bool poly = false;     // the slot has a fitted polynomial and EQNPOL is on
-    int subt = 1;          // NONE -1, DEC 0, ALL 1, BFP 2
+    int subt = kRbsubAll;  // SUBT field 2 (kRbsub*)
     bool norm = false;     // SOL field 3 NORM
     bool radial = false;   // SAG measured along the inward radial direction (SURGEOM 99-199)
     int nterm = 0, ncol = 0;  // terms and fit columns (two per term)

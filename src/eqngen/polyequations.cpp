@@ -9,8 +9,10 @@
 #include "eqngen/polyresidual.hpp"
 #include "eqngen/rbcoef.hpp"
 #include "eqngen/writepolympc.hpp"
+#include "fitviews/fittypes.hpp"
 #include "poly/polyfit.hpp"
 #include "poly/polyfitslot.hpp"
+#include "records/polytype.hpp"
 #include "rigidbody/rbsubtract.hpp"
 #include "rigidbody/slotranges.hpp"
 #include "run/runbanner.hpp"
@@ -47,12 +49,12 @@ void polyequations(RunContext& ctx, const GridArrays& g, const EqnNumbering& num
 
     const bool nocorr = ctx.paramcopy.eqncorr == kEqnNoCorr;
     PolyFitCall call;
-    call.stage = 0;
+    call.stage = kFitStageEquations;
     call.settings.mxz = std::max(mxz, 1);
     call.settings.nseg = std::max(ctx.runcontrol.nseg, 1);
     call.settings.symmtype = ctx.runcontrol.symmtype;
     call.settings.diagprt = ctx.outopts.diagprt;
-    call.settings.stage = 0;
+    call.settings.stage = kFitStageEquations;
     call.run.soltype = ctx.runcontrol.soltype;
     call.ndist = ndist;
     call.eqnres = ctx.eqnopt.res;
@@ -63,7 +65,7 @@ void polyequations(RunContext& ctx, const GridArrays& g, const EqnNumbering& num
         PolyEqnSlot ps = polyeqnslot(ctx, g, s, static_cast<std::size_t>(sr.first - 1), static_cast<std::size_t>(sr.count),
                                      slotfitaxis(fitaxes, s), num.rbnode(s));
         ps.polytype = res.fitted ? ctx.fitopts.fittype[us] : 0;
-        ps.poly = ps.polytype != 0 && ctx.eqnopt.pol == 1;
+        ps.poly = ps.polytype != polytype::NONE && ctx.eqnopt.pol == 1;
         ps.nterm = res.fitted ? res.nterms : 0;
         ps.ncol = res.fitted ? sens.nzc : 0;
         ps.terms = &res.terms;
@@ -77,7 +79,7 @@ void polyequations(RunContext& ctx, const GridArrays& g, const EqnNumbering& num
         }
         if (!ps.poly && ctx.eqnopt.res != 1) return;
         const bool written = nocorr ? writepolympc2(ctx, ps, banner, ids) : writepolympc(ctx, ps, banner, ids);
-        if (written && ps.subt == 0)
+        if (written && ps.subt == kRbsubDec)
             writewarn(ctx, {"", "  **Warning: surface SID=" + fmt_i(ps.sid, 0) + " has SUBT DEC: its equations remove " +
                                     polyeqn_decremoved(ps, !nocorr && !ps.norm && ps.poly) + ",",
                             "    the fit removes Tx, Ty and Rz: the FE program's coefficients can differ from the fit's"});

@@ -80,7 +80,7 @@ void writepolyresidual(RunContext& ctx, const PolyEqnSlot& ps, const std::vector
             const std::array<double, 3> d = {-sd.zx, -sd.zy, 1.0};
             for (int m = 0; m < 3; ++m) da[static_cast<std::size_t>(m)] = ps.alongaxes(g, d, m);
             rb = {sd.zx, sd.zy, 0.0, -z * sd.zy, z * sd.zx, x * sd.zy - y * sd.zx};
-            if (ps.subt == 1 || ps.subt == 2) rb[2] = -1.0, rb[3] -= y, rb[4] += x;
+            if (ps.subt == kRbsubAll || ps.subt == kRbsubBfp) rb[2] = -1.0, rb[3] -= y, rb[4] += x;
         } else {
             const std::array<double, 6>& r = ps.rigid[g];
             for (std::size_t i = 0; i < 6; ++i) rb[i] = -r[i];

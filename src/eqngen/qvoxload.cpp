@@ -154,7 +154,7 @@ void qvox_cell(RunContext& ctx, const GridArrays& g, VoxLens& lens, int cid, Vox
     for (std::size_t k = 0; k < ngt; ++k) {
         if (g.gridtab[k][0] != -lens.pos) continue;
         Vec3 xo{}, xn{};
-        transpt(ctx, cid, g.gridtab[k][4], Vec3{g.gridxyz[k][0], g.gridxyz[k][1], g.gridxyz[k][2]}, xo, xn);
+        transpt(ctx, cid, g.gridtab[k][4], Vec3{g.gridxyz[k][kNodeX], g.gridxyz[k][kNodeY], g.gridxyz[k][kNodeZ]}, xo, xn);
         const std::int64_t i = qvox_axisindex(xo[0], v.s[0], v.d[0], v.nx);
         const std::int64_t j = qvox_axisindex(xo[1], v.s[1], v.d[1], v.ny);
         const std::int64_t kk = qvox_axisindex(xo[2], v.s[2], v.d[2], v.nz);
@@ -415,7 +415,7 @@ void qvoxload(RunContext& ctx, const GridArrays& g, const ElemTable& elems)
         n.owner = g.gridtab[k][0] < 0 ? g.gridtab[k][0] : 0;
         n.gid = g.gridtab[k][1];
         n.cell = {g.gridcell[k][0], g.gridcell[k][1], g.gridcell[k][2]};
-        n.xyz = {g.gridxyz[k][0], g.gridxyz[k][1], g.gridxyz[k][2]};
+        n.xyz = {g.gridxyz[k][kNodeX], g.gridxyz[k][kNodeY], g.gridxyz[k][kNodeZ]};
     }
     const LensNodeIndex index = buildlensindex(nodes);
 

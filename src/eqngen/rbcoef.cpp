@@ -7,6 +7,7 @@
 #include "common/fortran_format.hpp"
 #include "common/linsolve.hpp"
 #include "model/slotshape.hpp"
+#include "records/polytype.hpp"
 #include "run/runcontext.hpp"
 #include "shapes/gsurf.hpp"
 #include "surface/gridarrays.hpp"
@@ -150,8 +151,8 @@ RbCoefSlot rbcoefslot(const RunContext& ctx, const GridArrays& g, int slot, std:
     in.x.resize(n), in.y.resize(n), in.z.resize(n), in.thetadeg.resize(n), in.w.resize(n);
     for (std::size_t i = 0; i < n; ++i) {
         const auto e = static_cast<std::size_t>(first - 1) + i;
-        in.x[i] = g.gridxyz[e][0], in.y[i] = g.gridxyz[e][1], in.z[i] = g.gridxyz[e][2];
-        in.thetadeg[i] = g.gridxyz[e][4];
+        in.x[i] = g.gridxyz[e][kNodeX], in.y[i] = g.gridxyz[e][kNodeY], in.z[i] = g.gridxyz[e][kNodeZ];
+        in.thetadeg[i] = g.gridxyz[e][kNodeTheta];
         in.w[i] = g.gridwt[e][1];
     }
     return in;
@@ -243,7 +244,7 @@ RbCoefOps rbcoefops(const RbCoefSlot& in)
     for (std::size_t k = 0; k < op.n; ++k) {
         double* sk = op.s.data() + 9 * k;
         ShapeDerivs d;
-        if (type >= 99 && type <= 199) {
+        if (isgrazing(type)) {
             gsurf(in.shape, in.z[k], in.thetadeg[k], d);
             const double th = in.thetadeg[k] * kRbcoefDegToRad;
             sk[2] = d.zr * std::cos(th);
@@ -327,15 +328,15 @@ RbRowCorrection rbrowcorrection(RunContext& ctx, const RbCoefSlot& in, int form)
     if (form != kEqnCorr2)
         for (int& b : ctx.paramcopy.eqnblk)
             if (b == 0) b = 300;
-    if (in.subt != -1 && in.subt != 0 && in.subt != 1) return rc;
+    if (in.subt != kRbsubNone && in.subt != kRbsubDec && in.subt != kRbsubAll) return rc;
     rc.op = rbcoefops(in);
     if (form != kEqnCorr2 && ctx.outopts.diagprt > 3) rbcoef_listings(ctx, rc.op);
     rc.apply = true;
     rc.passes = form == kEqnCorr1 ? 1 : 2;
-    if (in.subt == 1 || in.subt == 0) {
+    if (in.subt == kRbsubAll || in.subt == kRbsubDec) {
         const bool tz = rc.op.mask[2];
         rc.removal = true;
-        rc.d = in.subt == 1 ? std::array<bool, 6>{true, true, tz, true, true, true}
+        rc.d = in.subt == kRbsubAll ? std::array<bool, 6>{true, true, tz, true, true, true}
                             : std::array<bool, 6>{true, false, tz, false, false, true};
     }
     return rc;

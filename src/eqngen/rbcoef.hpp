@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "records/rec_surface.hpp"
 #include "records/surfshape.hpp"
 
 namespace marvex {
@@ -29,7 +30,7 @@ struct RbCoefSlot {
     SurfShape shape;
     std::vector<double> x, y, z, thetadeg, w;
     int nseg = 0, symmtype = 0, axisym = 0;
-    int subt = 1;  // NONE -1, DEC 0, ALL 1, BFP 2
+    int subt = kRbsubAll;  // SUBT field 2 (kRbsub*)
     std::size_t ngrids() const { return x.size(); }
 };
 

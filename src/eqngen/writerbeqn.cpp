@@ -13,6 +13,7 @@
 #include "eqngen/eqncards.hpp"
 #include "eqngen/eqncsxf.hpp"
 #include "eqngen/rbcoef.hpp"
+#include "records/polytype.hpp"
 #include "rigidbody/slotranges.hpp"
 #include "run/runcontext.hpp"
 #include "run/stop.hpp"
@@ -38,7 +39,7 @@ std::array<double, 6> rbeqn_unitmotion(RunContext& ctx, bool ansys, const GridAr
         const Vec3 ang{g.gridextra[e][0], g.gridextra[e][1], g.gridextra[e][2]};
         eqncsxf(ctx, vcid, cd, v, out, ang, CsxfAngles::Source);
     } else {
-        const Vec3 xq{g.gridxyz[e][0], g.gridxyz[e][1], g.gridxyz[e][2]};
+        const Vec3 xq{g.gridxyz[e][kNodeX], g.gridxyz[e][kNodeY], g.gridxyz[e][kNodeZ]};
         transvec(ctx, vcid, vcid, xq, cd, v, out, loc);
     }
     return out;
@@ -48,7 +49,7 @@ std::array<double, 6> rbeqn_unitmotion(RunContext& ctx, bool ansys, const GridAr
 // R the grid's six unit motions along VCID.
 RbeqnMat6 rbeqn_onegrid(RunContext& ctx, bool ansys, const GridArrays& g, std::size_t e, int vcid)
 {
-    const double x = g.gridxyz[e][0], y = g.gridxyz[e][1], z = g.gridxyz[e][2];
+    const double x = g.gridxyz[e][kNodeX], y = g.gridxyz[e][kNodeY], z = g.gridxyz[e][kNodeZ];
     RbeqnMat6 l{}, xinv{};
     for (int i = 0; i < 6; ++i) l[static_cast<std::size_t>(i + 6 * i)] = 1.0, xinv[static_cast<std::size_t>(i + 6 * i)] = 1.0;
     auto at = [&l](int i, int j) -> double& { return l[static_cast<std::size_t>(i + 6 * j)]; };
@@ -213,7 +214,7 @@ void writerbeqn(RunContext& ctx, const EqnNumbering& num, const GridArrays& g, c
         if (dslot > 0) {
             dnode = num.rbnode(dslot);
             dat = rbeqn_datumtransfer(ctx, vcid, ctx.surftab.vcid[static_cast<std::size_t>(dslot)]);
-            if (ctx.fitopts.rbsub[us] <= 0 && ctx.fitopts.fittype[us] > 0)
+            if (ctx.fitopts.rbsub[us] <= kRbsubDec && ctx.fitopts.fittype[us] > polytype::NONE)
                 writewarn(ctx, {"", "  ***Warning: when subtracting DATUM from surfaces-",
                                 "     rigid body motion must be subtracted before ", "     polynomial fit in equation generation.",
                                 "     Surface SID=" + fmt_i(sid, 8) + " violates this rule"});

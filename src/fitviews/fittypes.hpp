@@ -80,13 +80,23 @@ struct FitCaseData {
     CaseView residual;            // residual after the last term
 };
 
+// The stage of a fit (`PolyFitCall::stage`, `FitSettings::stage`). The fit report and the
+// coefficient files (`polywrite`, `writecoef`) take the two fitted stages and, for the
+// system response, two more as the kind of their tables.
+inline constexpr int kFitStageSensitivity = -1;     // the Monte Carlo sensitivity rows (no coefficients)
+inline constexpr int kFitStageEquations = 0;        // equation generation: the sensitivity maps
+inline constexpr int kFitStageInput = 1;            // the input surface
+inline constexpr int kFitStageCorrected = 2;        // the actuator-corrected surface
+inline constexpr int kFitStageSystem = 3;           // the system response (report and files only)
+inline constexpr int kFitStageSystemCorrected = 4;  // the corrected system response (report and files only)
+
 // Settings of the run that one fit reads.
 struct FitSettings {
     int mxz = 500;
     int nseg = 1;
     int symmtype = 0;
     int diagprt = 0;
-    int stage = 1;   // 1 input surface, 2 actuator-corrected surface
+    int stage = kFitStageInput;  // kFitStage* (above)
 };
 
 // Everything a fitted slot leaves. Places are 0-based here: place 2k is the cosine (or

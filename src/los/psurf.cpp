@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "common/fortran_format.hpp"
+#include "records/polytype.hpp"
 #include "run/runcontext.hpp"
 #include "run/stop.hpp"
 #include "shapes/polybasis.hpp"
@@ -22,7 +23,7 @@ int psurf(RunContext& ctx, const FittedPolyTables& tabs, int kl, int k, double x
     if (k < 1 || static_cast<std::size_t>(k) >= tabs.slots.size()) return 0;
     const FittedSurfPoly& p = tabs.slots[static_cast<std::size_t>(k)];
     const auto nterms = p.terms.size();
-    if (p.ptype == 0 || nterms == 0) return 0;
+    if (p.ptype == polytype::NONE || nterms == 0) return 0;
     if (kl < 1 || kl > p.ncases || p.coef.size() < 2 * nterms * static_cast<std::size_t>(p.ncases)) {
         const int sid = ctx.surftab.id[static_cast<std::size_t>(k)];
         stoprun(ctx, {"  **Error: no fitted coefficients of this load case for the ray trace",

@@ -8,6 +8,7 @@
 #include "common/fortran_format.hpp"
 #include "los/psurf.hpp"
 #include "los/rayrec.hpp"
+#include "records/polytype.hpp"
 #include "run/runcontext.hpp"
 #include "run/stop.hpp"
 #include "run/transforms.hpp"
@@ -135,7 +136,7 @@ int raysurf(RunContext& ctx, RayTrace& rt, int k, int kl, double nbefore, const 
     Vec3 pt = {x0, y0, 0.0};
     Vec3 n = {0.0, 0.0, 1.0};
 
-    if (rt.shapes[sk].geomtype != 0) {
+    if (rt.shapes[sk].geomtype != polytype::FLAT) {
         double tol = ctx.sysopt.raysurftol;
         if (tol == 0.0) tol = kRaysurfDefaultTol;
         ShapeDerivs d;

@@ -19,6 +19,7 @@
 #include "modal/readoload.hpp"
 #include "results/opendffile.hpp"
 #include "results/punchfield.hpp"
+#include "run/readerstops.hpp"
 #include "run/runcontext.hpp"
 #include "run/stop.hpp"
 
@@ -356,9 +357,7 @@ struct ModeShapeReader {
         const std::int64_t first = lineno();
         while (next(line)) {
             if (onlyblanks(line)) continue;
-            const std::string msg[] = {"", "", "     **ERROR: blank line in eigenvector punch block",
-                                       "   in file " + ctx.io.name(unit) + ", line " + std::to_string(first)};
-            stoprun(ctx, msg);
+            blanklinestop(ctx, "eigenvector", inthefile(ctx.io.name(unit), first));
         }
         return false;
     }

@@ -14,8 +14,8 @@
 #include "casedata/casetab.hpp"
 #include "common/fortran_format.hpp"
 #include "common/fortran_read.hpp"
-#include "model/nastran_bulkline.hpp"
 #include "results/punchfield.hpp"
+#include "run/readerstops.hpp"
 #include "run/runcontext.hpp"
 #include "run/stop.hpp"
 
@@ -52,14 +52,12 @@ DmpFile dmp_load(RunContext& ctx)
 
 std::string dmp_where(const DmpFile& f, std::size_t at)
 {
-    return "   in file " + f.name + ", line " + std::to_string(at + 1);
+    return inthefile(f.name, static_cast<std::int64_t>(at) + 1);
 }
 
 [[noreturn]] void dmp_formaterror(RunContext& ctx, const DmpFile& f, std::size_t at)
 {
-    const std::string lines[] = {" **Format Error while reading damping pch    ", " **The following line cannot be read",
-                                 " " + visibletabs(rtrim(f.lines[at])), dmp_where(f, at)};
-    stoprun(ctx, lines);
+    formaterrorstop(ctx, "damping pch", f.lines[at], dmp_where(f, at));
 }
 
 // "DMI     " or "DMI*    " and the name, padded to 5 characters (6-letter names are whole).

@@ -11,6 +11,7 @@
 #include "common/fortran_read.hpp"
 #include "model/readinst.hpp"
 #include "results/punchfield.hpp"
+#include "run/readerstops.hpp"
 #include "run/runcontext.hpp"
 #include "run/stop.hpp"
 #include "surface/oloadlines.hpp"
@@ -158,9 +159,7 @@ int oload_blanklines(RunContext& ctx, int unit, std::string& line, int count)
     const std::int64_t first = ctx.io.lineno(unit);
     while (oload_nextline(ctx, unit, line)) {
         if (onlyblanks(line)) continue;
-        const std::string lines[] = {"", "", "     **ERROR: blank line in OLOAD punch block",
-                                     "   in file " + ctx.io.name(unit) + ", line " + std::to_string(first)};
-        stoprun(ctx, lines);
+        blanklinestop(ctx, "OLOAD", inthefile(ctx.io.name(unit), first));
     }
     return count;
 }

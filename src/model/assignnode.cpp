@@ -9,6 +9,7 @@
 
 #include "common/hugepages.hpp"
 #include "common/parallel.hpp"
+#include "records/polytype.hpp"
 #include "run/runcontext.hpp"
 #include "run/transforms.hpp"
 #include "model/keepelem.hpp"
@@ -203,18 +204,18 @@ void assignnode_place(RunContext& ctx, NodeRec& rec, int vcid, int fcid, int cp,
 {
     Vec3 out{}, nat{};
     transpt(ctx, vcid, cp, xyz, out, nat);
-    rec.x[0] = out[0];
-    rec.x[1] = out[1];
-    rec.x[2] = out[2];
-    rec.x[3] = nat[0];
-    rec.x[4] = nat[1];
+    rec.x[kNodeX] = out[0];
+    rec.x[kNodeY] = out[1];
+    rec.x[kNodeZ] = out[2];
+    rec.x[kNodeR] = nat[0];
+    rec.x[kNodeTheta] = nat[1];
     // Most surfaces fit in their vertex system: the second transform is then the first.
     if (fcid != vcid) transpt(ctx, fcid, cp, xyz, out, nat);
-    rec.x[5] = out[0];
-    rec.x[6] = out[1];
-    rec.x[7] = out[2];
-    rec.x[8] = nat[0];
-    rec.x[9] = nat[1];
+    rec.x[kNodeFitX] = out[0];
+    rec.x[kNodeFitY] = out[1];
+    rec.x[kNodeFitZ] = out[2];
+    rec.x[kNodeFitR] = nat[0];
+    rec.x[kNodeFitTheta] = nat[1];
 }
 
 struct Grid {
@@ -273,9 +274,9 @@ bool onsurface(RunContext& ctx, int slot, const Grid& g)
     auto s = static_cast<std::size_t>(slot);
     Vec3 out{}, nat{};
     transpt(ctx, st.vcid[s], g.cp, g.xyz, out, nat);
-    SurfValue v = st.geomtype[s] < 99 ? surfvalue(ctx, slot, out[0], out[1]) : surfvalue(ctx, slot, out[2], nat[1]);
+    SurfValue v = !isgrazing(st.geomtype[s]) ? surfvalue(ctx, slot, out[0], out[1]) : surfvalue(ctx, slot, out[2], nat[1]);
     if (v.miss == 1) return false;
-    double against = st.geomtype[s] < 99 ? out[2] : nat[0];
+    double against = !isgrazing(st.geomtype[s]) ? out[2] : nat[0];
     return std::fabs(v.value - against) <= st.pretol[s];
 }
 
@@ -301,7 +302,7 @@ NodeIndex nodeindex(const RunContext& ctx, const ElemTable& elemtab, const std::
         auto it = slots.find(ctx.surfrange.sid[static_cast<std::size_t>(e)]);
         if (it == slots.end()) continue;
         for (int k : it->second) {
-            if (st.seltype[static_cast<std::size_t>(k)] != 3) continue;
+            if (st.seltype[static_cast<std::size_t>(k)] != kSelNode) continue;
             ix.noderange.add(ctx.surfrange.first[static_cast<std::size_t>(e)], ctx.surfrange.last[static_cast<std::size_t>(e)],
                              k * kSelStride + e);
         }
@@ -318,7 +319,7 @@ NodeIndex nodeindex(const RunContext& ctx, const ElemTable& elemtab, const std::
     int nlens = ctx.cardcounts.lens;
     auto lenses = ownersbyid(ctx.lenstab.id, nlens);
     for (int l = 1; l <= nlens; ++l) {
-        if (ctx.lenstab.sel[static_cast<std::size_t>(l)] == 3 && ctx.lenstab.box[static_cast<std::size_t>(l)] == 1) {
+        if (ctx.lenstab.sel[static_cast<std::size_t>(l)] == kSelNode && ctx.lenstab.box[static_cast<std::size_t>(l)] == kLensBoxGiven) {
             ix.boxlens.push_back(l);
         }
     }
@@ -327,7 +328,7 @@ NodeIndex nodeindex(const RunContext& ctx, const ElemTable& elemtab, const std::
         if (it == lenses.end()) continue;
         for (int l : it->second) {
             auto ul = static_cast<std::size_t>(l);
-            if (ctx.lenstab.sel[ul] != 3 || ctx.lenstab.box[ul] == 1) continue;
+            if (ctx.lenstab.sel[ul] != kSelNode || ctx.lenstab.box[ul] == kLensBoxGiven) continue;
             ix.lensrange.add(ctx.lensrange.first[static_cast<std::size_t>(e)], ctx.lensrange.last[static_cast<std::size_t>(e)],
                              l * kSelStride + e);
         }
@@ -415,17 +416,17 @@ Assigned assignto(RunContext& ctx, const NodeIndex& ix, NodeTarget to, int gid, 
         surfacerecord(k, rec);
         setflag(k);
         auto ks = static_cast<std::size_t>(k);
-        if (st.pairing[ks] == 2) {
+        if (st.pairing[ks] == kPairSegment) {
             int parent = st.pairslot[ks];
             NodeRec prec = rec;
             prec.i[0] = parent;
             Vec3 out{}, nat{};
             transpt(ctx, st.fcid[static_cast<std::size_t>(parent)], cp, xyz, out, nat);
-            prec.x[5] = out[0];
-            prec.x[6] = out[1];
-            prec.x[7] = out[2];
-            prec.x[8] = nat[0];
-            prec.x[9] = nat[1];
+            prec.x[kNodeFitX] = out[0];
+            prec.x[kNodeFitY] = out[1];
+            prec.x[kNodeFitZ] = out[2];
+            prec.x[kNodeFitR] = nat[0];
+            prec.x[kNodeFitTheta] = nat[1];
             emitto(to, prec);
             lastowner = parent;
             setflag(parent);
@@ -474,7 +475,7 @@ Assigned assignto(RunContext& ctx, const NodeIndex& ix, NodeTarget to, int gid, 
                 }
             }
             for (int l : ix.keptlens.of(gid)) {
-                if (ctx.lenstab.sel[static_cast<std::size_t>(l)] != 3) owners.push_back(l);
+                if (ctx.lenstab.sel[static_cast<std::size_t>(l)] != kSelNode) owners.push_back(l);
             }
             std::sort(owners.begin(), owners.end());
             owners.erase(std::unique(owners.begin(), owners.end()), owners.end());
@@ -508,7 +509,7 @@ bool blockassignable(const RunContext& ctx)
     }
     for (int l = 1; l <= std::min(ctx.cardcounts.lens, kLensCap); ++l) {
         auto ul = static_cast<std::size_t>(l);
-        if (ctx.lenstab.sel[ul] == 3 && ctx.lenstab.box[ul] == 1 && !known(ctx.lenstab.boxcid[ul])) return false;
+        if (ctx.lenstab.sel[ul] == kSelNode && ctx.lenstab.box[ul] == kLensBoxGiven && !known(ctx.lenstab.boxcid[ul])) return false;
         const auto s1 = static_cast<std::size_t>(ctx.lenstab.sid1[ul]);
         if (s1 < 1 || s1 > static_cast<std::size_t>(kSlotCap) || !known(ctx.surftab.vcid[s1]) || !known(ctx.surftab.fcid[s1])) return false;
     }
@@ -592,7 +593,7 @@ void slumpnode(RunContext& ctx, NodeIndex& ix, int lastowner, int gid, int cp, i
     auto us = static_cast<std::size_t>(s);
     if (st.slumpmode[us] == 0) return;
     if (st.naper[us] + st.nobst[us] > 0 &&
-        !insideaperture(ctx, ix.apertures, s, {last.x[0], last.x[1], last.x[2]}, {last.x[5], last.x[6], last.x[7]})) {
+        !insideaperture(ctx, ix.apertures, s, {last.x[kNodeX], last.x[kNodeY], last.x[kNodeZ]}, {last.x[kNodeFitX], last.x[kNodeFitY], last.x[kNodeFitZ]})) {
         return;
     }
     slumped = 1;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "common/fortran_format.hpp"
+#include "records/polytype.hpp"
 #include "run/runcontext.hpp"
 #include "run/stop.hpp"
 #include "run/transforms.hpp"
@@ -164,7 +165,7 @@ void offsetsfromfcid(RunContext& ctx)
         if (ctx.surftab.fcidmode[s] != 1) continue;
         Vec3 xout{}, xnat{};
         transpt(ctx, ctx.surftab.vcid[s], ctx.surftab.fcid[s], Vec3{0, 0, 0}, xout, xnat);
-        if (ctx.surftab.geomtype[s] < 99) {
+        if (!isgrazing(ctx.surftab.geomtype[s])) {
             ctx.surftab.offx[s] = xout[0];
             ctx.surftab.offy[s] = xout[1];
         } else {

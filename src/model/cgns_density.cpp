@@ -208,7 +208,7 @@ void DensityPass::writelensboxes(int k)
     std::vector<int> systype(static_cast<std::size_t>(nlens + 1), 1);
     for (int l = 1; l <= nlens; ++l) {
         auto li = static_cast<std::size_t>(l);
-        if (ctx_.lenstab.box[li] <= 0) continue;
+        if (ctx_.lenstab.box[li] <= kLensBoxNone) continue;
         for (const auto& e : ctx_.cordtab.entries)
             if (e.id == ctx_.lenstab.boxcid[li]) systype[li] = e.type;
     }
@@ -227,7 +227,7 @@ void DensityPass::writelensboxes(int k)
             auto i = static_cast<std::size_t>(p);
             Vec3 basic{m_.x[i], m_.y[i], m_.z[i]};
             bool take = false;
-            if (flag != 1 || cid < 0) {
+            if (flag != kLensBoxGiven || cid < 0) {
                 take = true;
             } else if (cid == 0) {
                 take = inbox(basic, lo, hi);

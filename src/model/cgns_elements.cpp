@@ -17,7 +17,6 @@ namespace marvex {
 
 namespace {
 
-constexpr int kSlotsByName = 4;
 
 // Slots and lenses that select by NAME, by their id, in table order.
 struct NameOwners {
@@ -28,10 +27,10 @@ NameOwners nameowners(const RunContext& ctx)
 {
     NameOwners n;
     for (int k = 1; k <= ctx.cardcounts.nslot; ++k)
-        if (ctx.surftab.seltype[static_cast<std::size_t>(k)] == kSlotsByName)
+        if (ctx.surftab.seltype[static_cast<std::size_t>(k)] == kSelName)
             n.slots[ctx.surftab.id[static_cast<std::size_t>(k)]].push_back(k);
     for (int l = 1; l <= ctx.cardcounts.lens; ++l)
-        if (ctx.lenstab.sel[static_cast<std::size_t>(l)] == kSlotsByName)
+        if (ctx.lenstab.sel[static_cast<std::size_t>(l)] == kSelName)
             n.lenses[ctx.lenstab.id[static_cast<std::size_t>(l)]].push_back(l);
     return n;
 }

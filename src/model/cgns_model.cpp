@@ -60,14 +60,14 @@ int structuredlens(const RunContext& ctx, const CgnsSelection& sel, int z, std::
         int id = ctx.lenstab.id[li];
         int code = ctx.lenstab.sel[li];
         bool takes = false;
-        if (code == 1) {
+        if (code == kSelProp) {
             auto it = sel.lensranges.find(id);
             if (it != sel.lensranges.end())
                 for (const auto& r : it->second)
                     if (r[0] <= pid && pid <= r[1]) takes = true;
-        } else if (code == 3) {
+        } else if (code == kSelNode) {
             takes = true;
-        } else if (code == 4) {
+        } else if (code == kSelName) {
             for (int e = 1; e <= ctx.cardcounts.lendef1 && !takes; ++e) {
                 auto ei = static_cast<std::size_t>(e);
                 if (ctx.lenscomp.lensid[ei] == id && cgnsmodel_namematch(ctx.lenscomp.name[ei], name)) takes = true;

@@ -50,8 +50,8 @@ ElemSelect elemselect(const RunContext& ctx)
         for (int k : it->second) {
             int tag = k * kSelStride + e;
             auto first = ctx.surfrange.first[static_cast<std::size_t>(e)], last = ctx.surfrange.last[static_cast<std::size_t>(e)];
-            if (st.seltype[static_cast<std::size_t>(k)] == 1) sel.slotprop.add(first, last, tag);
-            if (st.seltype[static_cast<std::size_t>(k)] == 2) sel.slotelem.add(first, last, tag);
+            if (st.seltype[static_cast<std::size_t>(k)] == kSelProp) sel.slotprop.add(first, last, tag);
+            if (st.seltype[static_cast<std::size_t>(k)] == kSelElem) sel.slotelem.add(first, last, tag);
         }
     }
     auto lenses = keepelem_ownersbyid(ctx.lenstab.id, ctx.cardcounts.lens);
@@ -61,8 +61,8 @@ ElemSelect elemselect(const RunContext& ctx)
         for (int l : it->second) {
             int tag = l * kSelStride + e;
             auto first = ctx.lensrange.first[static_cast<std::size_t>(e)], last = ctx.lensrange.last[static_cast<std::size_t>(e)];
-            if (ctx.lenstab.sel[static_cast<std::size_t>(l)] == 1) sel.lensprop.add(first, last, tag);
-            if (ctx.lenstab.sel[static_cast<std::size_t>(l)] == 2) sel.lenselem.add(first, last, tag);
+            if (ctx.lenstab.sel[static_cast<std::size_t>(l)] == kSelProp) sel.lensprop.add(first, last, tag);
+            if (ctx.lenstab.sel[static_cast<std::size_t>(l)] == kSelElem) sel.lenselem.add(first, last, tag);
         }
     }
     sel.slotprop.build();
@@ -125,7 +125,7 @@ void keepinto(const SurfTab& st, const ElemSelect& sel, KeepTarget out, ElemClas
             out.kept.push_back(kept);
             ++cnt.perslot[static_cast<std::size_t>(k)];
             ++cnt.total;
-            if (st.pairing[static_cast<std::size_t>(k)] == 2) {
+            if (st.pairing[static_cast<std::size_t>(k)] == kPairSegment) {
                 int parent = st.pairslot[static_cast<std::size_t>(k)];
                 kept.at(1) = parent;
                 out.kept.push_back(kept);
@@ -159,7 +159,7 @@ void keepinto(const SurfTab& st, const ElemSelect& sel, KeepTarget out, ElemClas
         out.temp.push_back(temp);
         ++cnt.tempslot[static_cast<std::size_t>(k)];
         ++cnt.temptotal;
-        if (st.pairing[static_cast<std::size_t>(k)] == 2) {
+        if (st.pairing[static_cast<std::size_t>(k)] == kPairSegment) {
             int parent = st.pairslot[static_cast<std::size_t>(k)];
             temp.at(1) = parent;
             out.temp.push_back(temp);

@@ -62,26 +62,26 @@ ListNodeIndex listnodeindex(const RunContext& ctx, const ElemTable& elemtab,
         auto ue = static_cast<std::size_t>(e);
         for (int k : slotsof(ctx.surfrange.sid[ue])) {
             int sel = st.seltype[static_cast<std::size_t>(k)];
-            if (sel >= 1 && sel <= 3) ix.slotaccept.insert(key(k, ctx.surfrange.asmset[ue]));
+            if (selbyrange(sel)) ix.slotaccept.insert(key(k, ctx.surfrange.asmset[ue]));
             ix.rbaccept.insert(key(k, ctx.surfrange.asmset[ue]));
         }
     }
     for (int e = 1; e <= ctx.cardcounts.surdef1; ++e) {
         auto ue = static_cast<std::size_t>(e);
         for (int k : slotsof(ctx.surfcomp.sid[ue]))
-            if (st.seltype[static_cast<std::size_t>(k)] == 4) ix.slotaccept.insert(key(k, ctx.surfcomp.asmset[ue]));
+            if (st.seltype[static_cast<std::size_t>(k)] == kSelName) ix.slotaccept.insert(key(k, ctx.surfcomp.asmset[ue]));
     }
     for (int e = 1; e <= ctx.cardcounts.lendef; ++e) {
         auto ue = static_cast<std::size_t>(e);
         for (int l : lensesof(ctx.lensrange.lensid[ue])) {
             int sel = ctx.lenstab.sel[static_cast<std::size_t>(l)];
-            if (sel >= 1 && sel <= 3) ix.lensaccept.insert(key(l, ctx.lensrange.asmset[ue]));
+            if (selbyrange(sel)) ix.lensaccept.insert(key(l, ctx.lensrange.asmset[ue]));
         }
     }
     for (int e = 1; e <= ctx.cardcounts.lendef1; ++e) {
         auto ue = static_cast<std::size_t>(e);
         for (int l : lensesof(ctx.lenscomp.lensid[ue]))
-            if (ctx.lenstab.sel[static_cast<std::size_t>(l)] == 4) ix.lensaccept.insert(key(l, ctx.lenscomp.asmset[ue]));
+            if (ctx.lenstab.sel[static_cast<std::size_t>(l)] == kSelName) ix.lensaccept.insert(key(l, ctx.lenscomp.asmset[ue]));
     }
 
     // Named node components: the last component of a name in an instance counts.
@@ -109,7 +109,7 @@ ListNodeIndex listnodeindex(const RunContext& ctx, const ElemTable& elemtab,
                 if (takes(k)) comps[key(k, list.asmset[ue])].push_back(it->second);
         }
     };
-    auto nameslot = [&](int k) { return st.seltype[static_cast<std::size_t>(k)] == 4 && kept[static_cast<std::size_t>(k)] == 0; };
+    auto nameslot = [&](int k) { return st.seltype[static_cast<std::size_t>(k)] == kSelName && kept[static_cast<std::size_t>(k)] == 0; };
     auto rbnameslot = [&](int k) { return st.rbwt[static_cast<std::size_t>(k)] == 7; };
     addcomps(ctx.surfcomp, ctx.cardcounts.surdef1, nameslot, ix.namecomps);
     addcomps(ctx.surfrbcomp, ctx.cardcounts.surrb1, rbnameslot, ix.rbcomps);

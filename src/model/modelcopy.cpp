@@ -105,8 +105,8 @@ void writecopybdf(RunContext& ctx, const ElemTable& elemtab, const std::vector<N
         if (flags[i] != 1) continue;
         const NodeRec& n = nodelist[i];
         int vcid = n.i[4];
-        put("GRID*   " + fmt_i(n.gid(), 16) + fmt_i(vcid, 16) + fmt_es(n.x[0], 16, 8) + fmt_es(n.x[1], 16, 8));
-        put("*       " + fmt_es(n.x[2], 16, 8) + fmt_i(vcid, 16));
+        put("GRID*   " + fmt_i(n.gid(), 16) + fmt_i(vcid, 16) + fmt_es(n.x[kNodeX], 16, 8) + fmt_es(n.x[kNodeY], 16, 8));
+        put("*       " + fmt_es(n.x[kNodeZ], 16, 8) + fmt_i(vcid, 16));
     }
     auto gridid = [&](ElemView e, int j) -> long long {
         return nodelist[static_cast<std::size_t>(e.grid(j) - 1)].gid();
@@ -180,7 +180,7 @@ void writecopyprp(RunContext& ctx, const ElemTable& elemtab, const std::vector<N
                 current = n.i[4];
                 put("CSYS," + i8wide(10000LL + current));
             }
-            put("N," + i8wide(n.gid()) + "," + e18(n.x[0]) + "," + e18(n.x[1]) + "," + e18(n.x[2]));
+            put("N," + i8wide(n.gid()) + "," + e18(n.x[kNodeX]) + "," + e18(n.x[kNodeY]) + "," + e18(n.x[kNodeZ]));
         }
     }
 

@@ -77,20 +77,6 @@ FieldForm contform(std::string_view card)
     return !card.empty() && card[0] == '*' ? FieldForm::Large : FieldForm::Small;
 }
 
-std::string visibletabs(std::string_view raw)
-{
-    std::string out;
-    out.reserve(raw.size() + 16);
-    for (char c : raw) {
-        if (c == '\t') {
-            out += "<TAB>";
-        } else {
-            out.push_back(c);
-        }
-    }
-    return out;
-}
-
 std::string numtext(long long v)
 {
     int width = v < 0 ? 2 : 1;

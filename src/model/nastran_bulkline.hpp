@@ -47,9 +47,6 @@ bool startsacard(std::string_view card);
 // holds a comma, large field when it begins with an asterisk, small field otherwise.
 FieldForm contform(std::string_view card);
 
-// The line with its tabs made visible, for messages.
-std::string visibletabs(std::string_view raw);
-
 // An integer as text without padding, for message lines that name a line number.
 std::string numtext(long long v);
 

@@ -6,6 +6,7 @@
 
 #include "common/fortran_format.hpp"
 #include "common/fortran_read.hpp"
+#include "records/polytype.hpp"
 #include "run/nfield.hpp"
 #include "run/runcontext.hpp"
 #include "run/stop.hpp"
@@ -90,9 +91,9 @@ void writecord2r(RunContext& ctx, int unit, const CordTab& tab)
 bool meshselected(const RunContext& ctx)
 {
     for (int s = 1; s <= ctx.cardcounts.nslot; ++s)
-        if (ctx.surftab.seltype[s] == 5) return true;
+        if (ctx.surftab.seltype[s] == kSelMesh) return true;
     for (int l = 1; l <= ctx.cardcounts.lens; ++l)
-        if (ctx.lenstab.sel[l] == 5) return true;
+        if (ctx.lenstab.sel[l] == kSelMesh) return true;
     return false;
 }
 
@@ -106,7 +107,7 @@ void createoffsets(RunContext& ctx, CordCards& defs, int& count)
         ++ctx.runcontrol.ncordsurf;
         if (st.fcid[s] < 1) st.fcid[s] = -st.id[s];
         Vec3 a{}, b{}, c{};
-        if (st.geomtype[s] < 99) {
+        if (!isgrazing(st.geomtype[s])) {
             SurfValue v = surfvalue(ctx, s, st.offx[s], st.offy[s]);
             if (v.miss == 1) {
                 stoprun(ctx, {"", "", "  Offset Coordinate system generation fails",

@@ -5,6 +5,7 @@
 
 #include "cases/resultsarray.hpp"
 #include "common/fortran_format.hpp"
+#include "fitviews/fittypes.hpp"
 #include "los/loscoeftab.hpp"
 #include "optics/opticsnames.hpp"
 #include "montecarlo/mcblocks.hpp"
@@ -47,12 +48,12 @@ std::vector<McSlotFit> montecarlo_fits(RunContext& ctx, const McInput& in, const
         slots.push_back(polyfitslotbase(ctx, g, s, sr.first, sr.count));
     }
     PolyFitCall call;
-    call.stage = -1;
+    call.stage = kFitStageSensitivity;
     call.settings.mxz = std::max(in.mxz, 1);
     call.settings.nseg = std::max(ctx.runcontrol.nseg, 1);
     call.settings.symmtype = ctx.runcontrol.symmtype;
     call.settings.diagprt = ctx.outopts.diagprt;
-    call.settings.stage = -1;
+    call.settings.stage = kFitStageSensitivity;
     call.run.soltype = ctx.runcontrol.soltype;
     call.slotmap = [&](const FitSensitivity& sens, const FitSlotResult& res) {
         if (sens.slot < 1 || sens.slot > nslot || res.terms.nzc == 0) return;

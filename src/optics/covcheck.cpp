@@ -7,6 +7,7 @@
 
 #include "optics/covlines.hpp"
 #include "optics/opticsnames.hpp"
+#include "records/polytype.hpp"
 #include "run/runcontext.hpp"
 #include "run/stop.hpp"
 
@@ -30,71 +31,71 @@ bool covcheck_in(int v, int lo, int hi)
 CovRuleResult covcheck_rule(int r, const CovCheckInput& in)
 {
     const int f = in.fit, g = in.shape;
-    const bool zf = f == 10 || f == 12;  // the Zernike fits a prescription can combine with
+    const bool zf = f == polytype::ZRN || f == polytype::ZFR;  // the Zernike fits a prescription can combine with
     const char* illegal = "CodeV illegal poly combination";
     auto refuse = [](std::vector<std::string> why) { return CovRuleResult{CovVerdict::Refuse, std::move(why)}; };
     switch (r) {
     case 1:
-        if ((f == 10 || f == 11) && (in.n > 10 || in.m > 10)) return refuse({"CodeV ZRN limit: N=10,M=10 Exceeded"});
+        if ((f == polytype::ZRN || f == polytype::ZRN1) && (in.n > 10 || in.m > 10)) return refuse({"CodeV ZRN limit: N=10,M=10 Exceeded"});
         break;
     case 2:
-        if ((f == 40 || f == 41) && (in.n > 10 || in.m > 10)) return refuse({"CodeV XY limit: N=10,M=10 Exceeded"});
+        if ((f == polytype::XY || f == polytype::XY1) && (in.n > 10 || in.m > 10)) return refuse({"CodeV XY limit: N=10,M=10 Exceeded"});
         break;
     case 3:
-        if (covcheck_in(f, 30, 33) && in.n > 30) return refuse({"CodeV ASPH limit: N=30 Exceeded"});
+        if (covcheck_in(f, polytype::ASPH, polytype::ASPHE1) && in.n > 30) return refuse({"CodeV ASPH limit: N=30 Exceeded"});
         break;
     case 4:
-        if (covcheck_in(f, 50, 59)) return refuse({"CodeV has NO LEG poly"});
+        if (islegcheb(f)) return refuse({"CodeV has NO LEG poly"});
         break;
     case 5:
-        if (covcheck_in(f, 100, 199)) return refuse({"CodeV has NO FLG or GRLEG poly"});
+        if (isgrazingpoly(f)) return refuse({"CodeV has NO FLG or GRLEG poly"});
         break;
     case 6:
-        if (in.offaxis > 0 && f != 16)
+        if (in.offaxis > 0 && f != polytype::ZFE)
             return refuse({"Code V cannot represent off-axis polynomial", "for this polynomial type.",
                            "Use Extended Fringe Zernike or output", "interpolation"});
         break;
     case 7:
-        if (in.offaxis <= 0 && f == 11) return {CovVerdict::Warn, {}};
+        if (in.offaxis <= 0 && f == polytype::ZRN1) return {CovVerdict::Warn, {}};
         break;
     case 8:
-        if (in.offaxis <= 0 && f == 13) return refuse({"CodeV has NO ZFR1 poly"});
+        if (in.offaxis <= 0 && f == polytype::ZFR1) return refuse({"CodeV has NO ZFR1 poly"});
         break;
     case 9:
-        if (in.offaxis <= 0 && f == 17) return refuse({"CodeV has NO ZFE1 poly"});
+        if (in.offaxis <= 0 && f == polytype::ZFE1) return refuse({"CodeV has NO ZFE1 poly"});
         break;
     case 10:
-        if (f == 14 || f == 15) return refuse({"CodeV has NO Elliptic zrn"});
+        if (f == polytype::EZRN || f == polytype::EZRN1) return refuse({"CodeV has NO Elliptic zrn"});
         break;
     case 11:
-        if (covcheck_in(f, 20, 29)) return refuse({"CodeV has NO Annular zrn"});
+        if (isannular(f)) return refuse({"CodeV has NO Annular zrn"});
         break;
     case 12:
-        if (f == 31 || f == 33) return refuse({"CodeV has NO ASPH1 or ASPHE1 poly"});
+        if (f == polytype::ASPH1 || f == polytype::ASPHE1) return refuse({"CodeV has NO ASPH1 or ASPHE1 poly"});
         break;
     case 13:
-        if (covcheck_in(f, 34, 37)) return refuse({"CodeV has NO QCON or QBFS poly"});
+        if (covcheck_in(f, polytype::QCON, polytype::QBFS1)) return refuse({"CodeV has NO QCON or QBFS poly"});
         break;
     case 14:
-        if (f >= 41) return refuse({"CodeV has NO XY1 poly"});
+        if (f >= polytype::XY1) return refuse({"CodeV has NO XY1 poly"});
         break;
     case 15:
-        if (covcheck_in(g, 30, 39) && !zf && f != 30 && f != 32) return refuse({illegal});
+        if (isasphere(g) && !zf && f != polytype::ASPH && f != polytype::ASPHE) return refuse({illegal});
         break;
     case 16:
-        if ((g == 30 || g == 31) && zf) return refuse({illegal});
+        if ((g == polytype::ASPH || g == polytype::ASPH1) && zf) return refuse({illegal});
         break;
     case 17:
-        if (covcheck_in(g, 10, 19) && !zf) return refuse({illegal});
+        if (isdisczernike(g) && !zf) return refuse({illegal});
         break;
     case 18:
-        if (g == 40 && f != 40) return refuse({illegal});
+        if (g == polytype::XY && f != polytype::XY) return refuse({illegal});
         break;
     case 19:
-        if (covcheck_in(g, 2, 5)) return refuse({illegal});
+        if (covcheck_in(g, polytype::BICONIC, polytype::YTOROID)) return refuse({illegal});
         break;
     case 20:
-        if (covcheck_in(g, 10, 19) && zf) return {CovVerdict::Warn, {}};
+        if (isdisczernike(g) && zf) return {CovVerdict::Warn, {}};
         break;
     default:
         break;

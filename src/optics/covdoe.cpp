@@ -36,7 +36,7 @@ const char* covhco_word(int t)
     }
 }
 
-bool covhco_family(int t) { return t == polytype::ASPH || t == polytype::ASPHE || (t >= 40 && t <= 44); }
+bool covhco_family(int t) { return t == polytype::ASPH || t == polytype::ASPHE || (t >= polytype::XY && t <= polytype::AXAY); }
 
 // Refusal lines: to the warnings file, and as comments into the sequence file.
 void covhco_refuse(RunContext& ctx, const std::vector<std::string>& lines)

@@ -8,6 +8,7 @@
 #include "optics/covlines.hpp"
 #include "optics/opticsnames.hpp"
 #include "optics/rbangles.hpp"
+#include "records/polytype.hpp"
 #include "run/runcontext.hpp"
 #include "run/stop.hpp"
 
@@ -20,7 +21,7 @@ constexpr int kCovrbCodev = 1;                  // rbangles: CODE V's sense of t
 // Shapes whose radius the block changes: plane, conic and the asphere and Q families.
 bool covrb_radiusshape(int shape)
 {
-    return shape == 0 || shape == 1 || (shape >= 30 && shape <= 39);
+    return shape == polytype::FLAT || shape == polytype::CONIC || isasphere(shape);
 }
 
 }  // namespace
@@ -49,13 +50,13 @@ void covrb(RunContext& ctx, const CovRbCall& c)
     // decenters and the clocking.
     std::array<double, 6> t = c.motion;
     const int rbsub = ctx.fitopts.rbsub[ss];
-    if (rbsub == -1) t.fill(0.0);
-    if (rbsub == 0) t[2] = t[3] = t[4] = 0.0;
+    if (rbsub == kRbsubNone) t.fill(0.0);
+    if (rbsub == kRbsubDec) t[2] = t[3] = t[4] = 0.0;
 
     // 6. The asphere, Q and XY surfaces of CODE V have no constant term: the fitted piston
     // goes into the z decenter.
     const int fit = ctx.fitopts.fittype[ss];
-    if (c.polyflag == 0 && c.sagflag == 1 && fit >= 30 && fit <= 49) {
+    if (c.polyflag == 0 && c.sagflag == 1 && (isasphere(fit) || isxyfamily(fit))) {
         const double w = ctx.solreals.wavelength > 0.0 ? ctx.solreals.wavelength : 1.0;
         t[2] += (c.coef.empty() ? 0.0 : c.coef[0]) * w;
         if (c.lc == 1)
@@ -67,7 +68,7 @@ void covrb(RunContext& ctx, const CovRbCall& c)
     const double s = ctx.optunitfactor;
     const int shape = st.geomtype[ss];
     const int powsub = ctx.fitopts.powsub[ss];
-    const bool rocsub = powsub == 3 || powsub == 4;
+    const bool rocsub = powsub == kPowsubRoc1d || powsub == kPowsubRoc3d;
     const double rb = st.roc[ss] * s;
     const double rn = covrb_radiusshape(shape) && rocsub && c.droc != 0.0 ? rb + s * c.droc : rb;
 

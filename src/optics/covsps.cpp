@@ -15,6 +15,7 @@
 #include "optics/opticsnames.hpp"
 #include "optics/surpolyconv.hpp"
 #include "poly/zrnindex.hpp"
+#include "records/polytype.hpp"
 #include "run/runcontext.hpp"
 #include "run/stop.hpp"
 
@@ -27,20 +28,20 @@ enum class CovBlock { None, Zernike, Fringe, ExtFringe, Xy, Asphere };
 CovBlock covsps_block(int fit, int shape)
 {
     auto among = [shape](std::initializer_list<int> l) { return std::find(l.begin(), l.end(), shape) != l.end(); };
-    if (fit == 12 && among({0, 1, 12, 30, 32})) return CovBlock::Fringe;
-    if (fit == 16 && among({0, 1, 16, 30, 32})) return CovBlock::ExtFringe;
-    if (fit >= 10 && fit <= 19) return CovBlock::Zernike;
-    if (fit == 30 || fit == 32) return CovBlock::Asphere;
-    if (fit == 40) return CovBlock::Xy;
+    if (fit == polytype::ZFR && among({polytype::FLAT, polytype::CONIC, polytype::ZFR, polytype::ASPH, polytype::ASPHE})) return CovBlock::Fringe;
+    if (fit == polytype::ZFE && among({polytype::FLAT, polytype::CONIC, polytype::ZFE, polytype::ASPH, polytype::ASPHE})) return CovBlock::ExtFringe;
+    if (isdisczernike(fit)) return CovBlock::Zernike;
+    if (fit == polytype::ASPH || fit == polytype::ASPHE) return CovBlock::Asphere;
+    if (fit == polytype::XY) return CovBlock::Xy;
     return CovBlock::None;
 }
 
 // Pairs of fit and prescription that CODE V writes as one surface.
 bool covsps_combines(int fit, int shape)
 {
-    if (fit >= 10 && fit <= 19) return shape == 10 || shape == 12 || shape == 30 || shape == 32;
-    if (fit == 30 || fit == 32) return shape == 30 || shape == 32;
-    return fit == 40 && shape == 40;
+    if (isdisczernike(fit)) return shape == polytype::ZRN || shape == polytype::ZFR || shape == polytype::ASPH || shape == polytype::ASPHE;
+    if (fit == polytype::ASPH || fit == polytype::ASPHE) return shape == polytype::ASPH || shape == polytype::ASPHE;
+    return fit == polytype::XY && shape == polytype::XY;
 }
 
 // What one block writes: the coefficient lines in order and the values of its check-file copy.
@@ -106,7 +107,7 @@ bool covsps_zernike(const CovSpsJob& job, std::vector<FArg>& copy)
 {
     RunContext& ctx = job.ctx;
     const int nmax = job.maxorder();
-    const bool rms = job.fit == 11 || job.fit == 13;
+    const bool rms = job.fit == polytype::ZRN1 || job.fit == polytype::ZFR1;
     const bool debug = ctx.outopts.diagprt > 3 && ctx.reportopen();
     std::vector<double> w;
     for (int n = 0; n <= nmax; ++n) {
@@ -213,7 +214,7 @@ bool covsps_write(const CovSpsJob& job, CovBlock block, std::vector<FArg>& copy)
         return true;
     }
     case CovBlock::Asphere: {
-        const bool even = job.fit == 32;
+        const bool even = job.fit == polytype::ASPHE;
         if (n > (even ? kCovAsphEvenTerms : kCovAsphTerms)) {
             covsps_limit(job.ctx, job.call.lc, job.sid, kCovspsAsphLimit);
             return false;
@@ -250,7 +251,7 @@ void covsps(RunContext& ctx, SurpolyCache& cache, const CovSpsCall& call)
     if (call.slot < 1 || call.slot > static_cast<int>(kMaxSlots)) return;
     const auto ss = static_cast<std::size_t>(call.slot);
     const int fit = call.terms != nullptr ? ctx.fitopts.fittype[ss] : 0;
-    if (fit == 0 || call.sagflag == 0) return;
+    if (fit == polytype::NONE || call.sagflag == 0) return;
     if (ctx.model.nodcnt.perslot[ss] < 2) return;
 
     const SurfTab& st = ctx.surftab;

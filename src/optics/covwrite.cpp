@@ -86,7 +86,7 @@ struct CovWriter {
     bool subtracts(int slot) const
     {
         const auto ss = static_cast<std::size_t>(slot);
-        return ctx.fitopts.rbsub[ss] != -1 || ctx.fitopts.powsub[ss] == 3 || ctx.fitopts.powsub[ss] == 4;
+        return ctx.fitopts.rbsub[ss] != kRbsubNone || ctx.fitopts.powsub[ss] == kPowsubRoc1d || ctx.fitopts.powsub[ss] == kPowsubRoc3d;
     }
 
     // Motion, then the polynomial (SAG) or interferogram (NORM), then the residual grid.

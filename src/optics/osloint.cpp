@@ -99,7 +99,7 @@ void osloint(RunContext& ctx, const OsloIntCall& c)
     if (c.slot < 1 || c.slot > static_cast<int>(kMaxSlots)) return;
     const auto ss = static_cast<std::size_t>(c.slot);
     const int type = ctx.fitopts.fittype[ss];
-    if (type == 0 || ctx.model.nodcnt.perslot[ss] < 2) return;
+    if (type == polytype::NONE || ctx.model.nodcnt.perslot[ss] < 2) return;
     const SurfTab& st = ctx.surftab;
 
     // 2. Only the two Zernike families have an interferogram form.

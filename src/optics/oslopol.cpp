@@ -62,18 +62,18 @@ int oslocapability(int shape, int fit, bool offaxis, int aspmaxn, int fringeok)
     if (oslopol_in(fit, 100, 199)) return 2;
     if (offaxis) return 3;
     if (oslopol_in(fit, 20, 29)) return 4;
-    if (fit == 10 || fit == 11 || fit == 13) return 5;
-    if (fit == 14 || fit == 15) return 6;
-    if (fit == 31 || fit == 33) return 7;
+    if (fit == polytype::ZRN || fit == polytype::ZRN1 || fit == polytype::ZFR1) return 5;
+    if (fit == polytype::EZRN || fit == polytype::EZRN1) return 6;
+    if (fit == polytype::ASPH1 || fit == polytype::ASPHE1) return 7;
     if (oslopol_in(fit, 34, 37)) return 8;
-    if (fit == 41) return 9;
-    if (asphshape && fit != 12 && fit != 30 && fit != 32) return 10;
-    if (zrnshape && fit != 12) return 11;
+    if (fit == polytype::XY1) return 9;
+    if (asphshape && fit != polytype::ZFR && fit != polytype::ASPH && fit != polytype::ASPHE) return 10;
+    if (zrnshape && fit != polytype::ZFR) return 11;
     if (zrnshape && fringeok != 1) return 12;
     if (shape == polytype::XY && fit != polytype::XY) return 13;
     if (shape == polytype::BICONIC) return 14;
     if (shape == polytype::ANAMOR) return 15;
-    if (asphshape && fit == 12 && aspmaxn == 0) return 16;
+    if (asphshape && fit == polytype::ZFR && aspmaxn == 0) return 16;
     return 0;
 }
 
@@ -118,7 +118,7 @@ void oslopol(RunContext& ctx, SurpolyCache& cache, const OsloPolCall& c)
     // 1. Guards.
     if (ctx.paramcopy.omacwrt == 1) return;
     const int fit = c.terms != nullptr ? ctx.fitopts.fittype[ss] : 0;
-    if (fit == 0 || c.writeswitch == 0 || ctx.model.nodcnt.perslot[ss] < 2) return;
+    if (fit == polytype::NONE || c.writeswitch == 0 || ctx.model.nodcnt.perslot[ss] < 2) return;
 
     const int shape = st.geomtype[ss], sid = st.id[ss], optid = st.opticid[ss];
     const bool checked = ctx.runcontrol.radcor < 2;  // NONE, LIN, NL
@@ -159,7 +159,7 @@ void oslopol(RunContext& ctx, SurpolyCache& cache, const OsloPolCall& c)
 
     if (fit == polytype::ZFR) {
         // 5. Fringe Zernike: 37 places, the ones not fitted written as 0.
-        const bool merge = checked && (shape == 10 || shape == 12 || shape == 30 || shape == 32);
+        const bool merge = checked && (shape == polytype::ZRN || shape == polytype::ZFR || shape == polytype::ASPH || shape == polytype::ASPHE);
         if (merge && !oslopol_merge(ctx, cache, c, coef)) return;
         buffer.assign(37, 0.0);
         const int nmax = std::max(0, ctx.fitopts.maxn[ss]);
@@ -176,7 +176,7 @@ void oslopol(RunContext& ctx, SurpolyCache& cache, const OsloPolCall& c)
         for (int j = 0; j < 37; ++j) oslopol_coefline(ctx, j, optid, buffer[static_cast<std::size_t>(j)]);
     } else if (fit == polytype::ASPH || fit == polytype::ASPHE) {
         // 6. Asphere: the cosine values in term order; ASPHE interleaves the odd indices as 0.
-        const bool merge = checked && (shape == 30 || shape == 32);
+        const bool merge = checked && (shape == polytype::ASPH || shape == polytype::ASPHE);
         if (merge && !oslopol_merge(ctx, cache, c, coef)) return;
         for (int k = 0; k < nf; ++k) buffer.push_back(coef[static_cast<std::size_t>(2 * k)] * q);
         if (fit == polytype::ASPH) {

@@ -9,6 +9,7 @@
 #include "optics/covlines.hpp"
 #include "optics/opticsnames.hpp"
 #include "optics/rbangles.hpp"
+#include "records/polytype.hpp"
 #include "run/runcontext.hpp"
 #include "run/stop.hpp"
 
@@ -21,7 +22,7 @@ constexpr int kOslorbFlip = 1;                   // rbangles: x and y tilts in O
 // Shapes whose radius OSLO gets back: plane, conic and the asphere and Q families.
 bool oslorb_radiusshape(int shape)
 {
-    return shape == 0 || shape == 1 || (shape >= 30 && shape <= 39);
+    return shape == polytype::FLAT || shape == polytype::CONIC || isasphere(shape);
 }
 
 }  // namespace
@@ -56,15 +57,15 @@ void oslorb(RunContext& ctx, const OsloRbCall& c)
     // decentres and the clocking.
     std::array<double, 6> t = c.motion;
     const int rbsub = ctx.fitopts.rbsub[ss];
-    if (rbsub == -1) t.fill(0.0);
-    if (rbsub == 0) t[2] = t[3] = t[4] = 0.0;
+    if (rbsub == kRbsubNone) t.fill(0.0);
+    if (rbsub == kRbsubDec) t[2] = t[3] = t[4] = 0.0;
 
     // 5. The curvature with the radius change taken back.
     const double f = ctx.optunitfactor;
     const double r0 = st.roc[ss];
     const int shape = st.geomtype[ss];
     const int powsub = ctx.fitopts.powsub[ss];
-    const bool rocsub = powsub == 3 || powsub == 4;
+    const bool rocsub = powsub == kPowsubRoc1d || powsub == kPowsubRoc3d;
     double cv = r0 != 0.0 ? 1.0 / (f * r0) : 0.0;
     bool zeroradius = false;
     if (oslorb_radiusshape(shape) && rocsub && c.droc != 0.0) {

@@ -27,25 +27,25 @@ const char* const kHitMap = "   Alternative: use HitMap";
 // no row names). Checked under every radial correction.
 ZmxCapRow zmxcap_notype(int fit)
 {
-    if (fit == 13) return zmxcap_row(3, " **Warning: Zemax has NO ZFR1 poly", {"#", "   Alternative: use ZRN1 or ZFR"});
-    if (fit == 14 || fit == 15) return zmxcap_row(4, " **Warning: Zemax has NO Elliptic Zrn poly", {"#", kHitMap});
-    if (fit == 50 || fit == 51) return zmxcap_row(7, " **Warning: Zemax has NO LEG poly", {"#"});
-    if (zmxcap_in(fit, 100, 199)) return zmxcap_row(8, " **Warning: Zemax has NO FLG or GRLEG poly", {"#"});
-    if (zmxcap_in(fit, 20, 29))
+    if (fit == polytype::ZFR1) return zmxcap_row(3, " **Warning: Zemax has NO ZFR1 poly", {"#", "   Alternative: use ZRN1 or ZFR"});
+    if (fit == polytype::EZRN || fit == polytype::EZRN1) return zmxcap_row(4, " **Warning: Zemax has NO Elliptic Zrn poly", {"#", kHitMap});
+    if (fit == polytype::LEG || fit == polytype::LEG1) return zmxcap_row(7, " **Warning: Zemax has NO LEG poly", {"#"});
+    if (isgrazingpoly(fit)) return zmxcap_row(8, " **Warning: Zemax has NO FLG or GRLEG poly", {"#"});
+    if (isannular(fit))
         return zmxcap_row(10, " **Warning: Zemax has NO Annular Zernike", {"#", "   Alternative: use HitMap or Std Zernike"});
-    if (fit == 31 || fit == 33)
+    if (fit == polytype::ASPH1 || fit == polytype::ASPHE1)
         return zmxcap_row(11, " **Warning: Zemax has NO ASPH1 or ASPHE1 poly", {"#", "   Alternative: use ASPH or ASPHE"});
-    if (zmxcap_in(fit, 34, 37))
+    if (zmxcap_in(fit, polytype::QCON, polytype::QBFS1))
         return zmxcap_row(12, " **Warning: Zemax has NO QCON or QBFS poly", {"#", "   Alternative: use ASPH or ASPHE"});
-    if (fit == 41) return zmxcap_row(13, " **Warning: Zemax has NO XY1 poly", {"#", "   Alternative: use XY poly"});
-    if (fit == 16 || fit == 17 || fit == 18 || zmxcap_in(fit, 42, 44))
+    if (fit == polytype::XY1) return zmxcap_row(13, " **Warning: Zemax has NO XY1 poly", {"#", "   Alternative: use XY poly"});
+    if (fit == polytype::ZFE || fit == polytype::ZFE1 || fit == polytype::QFREE || zmxcap_in(fit, polytype::AXY, polytype::AXAY))
         return zmxcap_row(kZmxRowNoType, " **Warning: Zemax has NO " + std::string(polytypename(fit)) + " poly", {"#"});
     return {};
 }
 
 ZmxCapRow zmxcap_phase(int fit)
 {
-    if (fit == 10 || fit == 11 || fit == 12 || fit == 32 || fit == 40) return {};
+    if (fit == polytype::ZRN || fit == polytype::ZRN1 || fit == polytype::ZFR || fit == polytype::ASPHE || fit == polytype::XY) return {};
     return zmxcap_row(kZmxRowPhase, " **Warning: Zemax Phase must be Zernike, ASPHE or XY polynomials", {"#"});
 }
 
@@ -53,19 +53,19 @@ ZmxCapRow zmxcap_phase(int fit)
 ZmxCapRow zmxcap_fitrows(const ZmxCapInput& in)
 {
     const int f = in.fit, s = in.shape;
-    const bool zrnonconic = (s == 0 || s == 1 || s == 30 || s == 32) && zmxcap_in(f, 10, 13);
-    if (in.offaxis && !(zrnonconic || (s == 3 && (f == 10 || f == 11))))
+    const bool zrnonconic = (s == polytype::FLAT || s == polytype::CONIC || s == polytype::ASPH || s == polytype::ASPHE) && zmxcap_in(f, polytype::ZRN, polytype::ZFR1);
+    if (in.offaxis && !(zrnonconic || (s == polytype::ANAMOR && (f == polytype::ZRN || f == polytype::ZRN1))))
         return zmxcap_row(1, " **Warning: Zemax - cannot write for Off-Axis", {"#", "   Alternative: use HitMap or fit to VCID"});
-    if ((f == 10 || f == 11) && (in.n > 20 || in.m > 20))
+    if ((f == polytype::ZRN || f == polytype::ZRN1) && (in.n > 20 || in.m > 20))
         return zmxcap_row(2, " **Warning: Zemax ZRN Limit N=20,M=20 Exceeded", {"#"}, true);
-    if (f == 13 || f == 14 || f == 15) return zmxcap_notype(f);
-    if ((f == 40 || f == 41) && (in.n > 20 || in.m > 20))
+    if (f == polytype::ZFR1 || f == polytype::EZRN || f == polytype::EZRN1) return zmxcap_notype(f);
+    if ((f == polytype::XY || f == polytype::XY1) && (in.n > 20 || in.m > 20))
         return zmxcap_row(5, " **Warning: Zemax XY Limit N=20,M=20 Exceeded", {"#"}, true);
-    if (zmxcap_in(f, 30, 33) && in.n > 240) return zmxcap_row(6, " **Warning: Zemax ASPH Limit N=240 Exceeded", {"#"}, true);
-    if (f == 50 || f == 51 || zmxcap_in(f, 100, 199)) return zmxcap_notype(f);
+    if (zmxcap_in(f, polytype::ASPH, polytype::ASPHE1) && in.n > 240) return zmxcap_row(6, " **Warning: Zemax ASPH Limit N=240 Exceeded", {"#"}, true);
+    if (f == polytype::LEG || f == polytype::LEG1 || isgrazingpoly(f)) return zmxcap_notype(f);
     if (in.dispcomp == 1) return zmxcap_row(9, " **Warning: Zemax requires poly fit to Sag", {"#", kHitMapNltp});
-    if (zmxcap_in(f, 20, 29) || f == 31 || f == 33 || zmxcap_in(f, 34, 37) || f == 41) return zmxcap_notype(f);
-    if ((f == 52 || f == 53) && s != 0 && !(s == 1 && in.conic == 0.0))
+    if (isannular(f) || f == polytype::ASPH1 || f == polytype::ASPHE1 || zmxcap_in(f, polytype::QCON, polytype::QBFS1) || f == polytype::XY1) return zmxcap_notype(f);
+    if ((f == polytype::CHBY || f == polytype::CHBY1) && s != polytype::FLAT && !(s == polytype::CONIC && in.conic == 0.0))
         return zmxcap_row(14, " **Warning: Zemax allows Chebyshev poly", {"   only for flat/sphere surfaces", "#"}, true);
     return zmxcap_notype(f);
 }
@@ -74,26 +74,26 @@ ZmxCapRow zmxcap_fitrows(const ZmxCapInput& in)
 ZmxCapRow zmxcap_shaperows(const ZmxCapInput& in)
 {
     const int f = in.fit, s = in.shape;
-    if ((s == 30 || s == 32) && zmxcap_in(f, 40, 49))
+    if ((s == polytype::ASPH || s == polytype::ASPHE) && isxyfamily(f))
         return zmxcap_row(15, " **Warning: Zemax - XY poly NOT supported for Asph surfaces", {"#", kHitMapNltp});
-    if ((s == 30 || s == 32) && zmxcap_in(f, 10, 19) && (in.aspmaxn == 0 || in.aspmaxn > 16)) {
+    if ((s == polytype::ASPH || s == polytype::ASPHE) && isdisczernike(f) && (in.aspmaxn == 0 || in.aspmaxn > 16)) {
         ZmxCapRow r = zmxcap_row(16, " **Warning: Zemax - does NOT support Zrn with ODD asph or asph order > 16",
                                  {"@", "   may NOT be represented properly in Zemax", kHitMapNltp});
         r.stops = false;
         return r;
     }
-    if ((s == 10 || s == 11) && f != 10 && f != 11)
+    if ((s == polytype::ZRN || s == polytype::ZRN1) && f != polytype::ZRN && f != polytype::ZRN1)
         return zmxcap_row(17, " **Warning: Zemax - Only ZRN poly supported for ZRN surfaces", {"#", kHitMapNltp});
-    if ((s == 12 || s == 13) && f != 12)
+    if ((s == polytype::ZFR || s == polytype::ZFR1) && f != polytype::ZFR)
         return zmxcap_row(18, " **Warning: Zemax - Only ZFR poly supported for ZFR surfaces", {"#", kHitMapNltp});
-    if (s == 40 && f != 40)
+    if (s == polytype::XY && f != polytype::XY)
         return zmxcap_row(19, " **Warning: Zemax - Only XY poly supported for XY surfaces", {"#", kHitMapNltp});
-    if (s == 2 && f != 10 && f != 11)
+    if (s == polytype::BICONIC && f != polytype::ZRN && f != polytype::ZRN1)
         return zmxcap_row(20, " **Warning: Zemax - Only Std ZRN supported for Biconic surfaces", {"#", kHitMap});
-    if (s == 5 && f != 10 && f != 11)
+    if (s == polytype::YTOROID && f != polytype::ZRN && f != polytype::ZRN1)
         return zmxcap_row(21, " **Warning: Zemax - Only Std ZRN supported for Y Toroid surfaces", {"#", kHitMap});
-    if (s == 4) return zmxcap_row(22, " **Warning: Zemax - NO poly supported for X Toroid surfaces", {"#", kHitMap});
-    if (s == 3 && f != 10 && f != 11)
+    if (s == polytype::XTOROID) return zmxcap_row(22, " **Warning: Zemax - NO poly supported for X Toroid surfaces", {"#", kHitMap});
+    if (s == polytype::ANAMOR && f != polytype::ZRN && f != polytype::ZRN1)
         return zmxcap_row(23, " **Warning: Zemax - Only Std ZRN supported for Anmorphic surfaces", {"#", kHitMap});
     return {};
 }

@@ -128,7 +128,7 @@ void zmxpol(RunContext& ctx, SurpolyCache& cache, const ZmxPolCall& call)
     if (zmxomacwrt(ctx) == 1) return;
     if (ctx.surftab.mzgroup[ss] < 0) return;  // a zone: its group's master writes it
     const int fit = call.terms != nullptr ? ctx.fitopts.fittype[fs] : 0;
-    if (fit == 0) return;
+    if (fit == polytype::NONE) return;
     if (ctx.model.nodcnt.perslot[ss] < 2) return;
 
     const bool phasemode = call.mode == 1;
@@ -161,8 +161,8 @@ void zmxpol(RunContext& ctx, SurpolyCache& cache, const ZmxPolCall& call)
 
     // 5. Notes on Zernike prescriptions renormalised to the fit.
     if (call.lc == 1) {
-        const char* fam = (shape == 10 || shape == 11) && (fit == 10 || fit == 11)   ? "ZRN"
-                          : (shape == 12 || shape == 13) && (fit == 12 || fit == 13) ? "ZFR"
+        const char* fam = (shape == polytype::ZRN || shape == polytype::ZRN1) && (fit == polytype::ZRN || fit == polytype::ZRN1)   ? "ZRN"
+                          : (shape == polytype::ZFR || shape == polytype::ZFR1) && (fit == polytype::ZFR || fit == polytype::ZFR1) ? "ZFR"
                                                                                        : nullptr;
         if (fam != nullptr) {
             std::string head = " **Warning: ";
@@ -195,7 +195,7 @@ void zmxpol(RunContext& ctx, SurpolyCache& cache, const ZmxPolCall& call)
     job.number = number;
     job.pntr = pntr;
     if (job.offaxis) zmxpol_offsets(ctx, s, job.offx, job.offy);
-    if (!phaseform && st.mzgroup[ss] > 0 && fit >= 30 && fit <= 39)
+    if (!phaseform && st.mzgroup[ss] > 0 && isasphere(fit))
         zmxmultizone(ctx, job);
     else
         zmxsurface(ctx, cache, job);

@@ -8,6 +8,7 @@
 #include "common/fortran_format.hpp"
 #include "optics/rbangles.hpp"
 #include "optics/zmxlines.hpp"
+#include "records/polytype.hpp"
 #include "run/runcontext.hpp"
 #include "run/stop.hpp"
 
@@ -25,7 +26,7 @@ double zmxrb_chebyat0(int n)
 // Shapes whose curvature the macro changes: plane, conic and the asphere family.
 bool zmxrb_curvedshape(int shape)
 {
-    return shape == 0 || shape == 1 || (shape >= 30 && shape <= 39);
+    return shape == polytype::FLAT || shape == polytype::CONIC || isasphere(shape);
 }
 
 // The constant term that Zemax's polynomial surface of the slot cannot carry, in FE length
@@ -83,8 +84,8 @@ void zmxrb(RunContext& ctx, const ZmxRbCall& c)
     // 3. The subtracted components: NONE none, DEC the decentres and the clocking.
     std::array<double, 6> t = c.motion;
     const int rbsub = ctx.fitopts.rbsub[ss];
-    if (rbsub == -1) t.fill(0.0);
-    if (rbsub == 0) t[2] = t[3] = t[4] = 0.0;
+    if (rbsub == kRbsubNone) t.fill(0.0);
+    if (rbsub == kRbsubDec) t[2] = t[3] = t[4] = 0.0;
     // 4. The polynomial's constant term goes with the axial motion.
     if (c.mode == 0) t[2] += zmxrb_constant(ctx, c);
 
@@ -96,7 +97,7 @@ void zmxrb(RunContext& ctx, const ZmxRbCall& c)
     const double roc = st.roc[ss];
     const int powsub = ctx.fitopts.powsub[ss];
     const int radcor = ctx.runcontrol.radcor;
-    const bool rocsub = powsub == 3 || powsub == 4;
+    const bool rocsub = powsub == kPowsubRoc1d || powsub == kPowsubRoc3d;
     double k = roc == 0.0 || radcor == 2 || radcor == 3 ? 0.0 : 1.0 / (roc * f);
     bool curvok = true;
     if (zmxrb_curvedshape(shape) && rocsub && c.droc != 0.0) {

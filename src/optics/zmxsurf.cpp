@@ -45,10 +45,10 @@ struct ZmxCoefs {
 
 bool zmxsurf_mergepair(int fit, int shape)
 {
-    if ((fit >= 10 && fit <= 12) && (shape >= 10 && shape <= 12)) return true;
-    if ((fit == 40 || fit == 44) && shape == 40) return true;
-    if ((fit == 52 || fit == 53) && (shape == 52 || shape == 53)) return true;
-    return fit >= 30 && fit <= 39 && (shape == 30 || shape == 32);
+    if ((fit >= polytype::ZRN && fit <= polytype::ZFR) && (shape >= polytype::ZRN && shape <= polytype::ZFR)) return true;
+    if ((fit == polytype::XY || fit == polytype::AXAY) && shape == polytype::XY) return true;
+    if ((fit == polytype::CHBY || fit == polytype::CHBY1) && (shape == polytype::CHBY || shape == polytype::CHBY1)) return true;
+    return isasphere(fit) && (shape == polytype::ASPH || shape == polytype::ASPHE);
 }
 
 // 1. The prescription added to the fitted coefficients; false when it cannot be.
@@ -63,11 +63,11 @@ bool zmxsurf_merge(RunContext& ctx, SurpolyCache& cache, const ZmxSurfJob& job, 
     if (status > 0) return false;
     const int sid = ctx.surftab.id[static_cast<std::size_t>(c.slot)];
     if (c.lc == 1) {
-        if (job.fit >= 10 && job.fit <= 12)
+        if (job.fit >= polytype::ZRN && job.fit <= polytype::ZFR)
             writewarn(ctx, {" ", " **Warning: Fitted Poly added to Prescription",
                             zmxtextint("   when written to ZPL file for SID=", sid), "   Exception: Odd-Asphere poly can NOT be",
                             "   represented by Zernikes"});
-        else if (job.fit >= 30 && job.fit <= 39)
+        else if (isasphere(job.fit))
             writewarn(ctx, {" ", " **Warning: Polynomial fit of disturbance", "   added to user supplied prescription",
                             "   polynomials when written to ZPL file", zmxtextint("   for surface SID=", sid) + "."});
         else
@@ -87,16 +87,16 @@ ZmxCoefs zmxsurf_order(const ZmxSurfJob& job, const std::vector<double>& coef, i
     const double s = job.s;
     ZmxCoefs out;
     auto cos = [&](int j) { return coef[static_cast<std::size_t>(2 * j)]; };
-    if (fit == 10 || fit == 11 || fit == 12) {
+    if (fit == polytype::ZRN || fit == polytype::ZRN1 || fit == polytype::ZFR) {
         int maxorder = 0;
         for (int j = 0; j < nrows; ++j) maxorder = std::max(maxorder, tt.rows[static_cast<std::size_t>(j)].n);
-        const int code = fit == 12 ? 3 : 2;
-        out.nz = fit == 12 ? 37 : 0;
+        const int code = fit == polytype::ZFR ? 3 : 2;
+        out.nz = fit == polytype::ZFR ? 37 : 0;
         if (out.nz > 0) out.w.resize(38, 0.0);
         for (int j = 0; j < nrows; ++j) {
             const TermRow& t = tt.rows[static_cast<std::size_t>(j)];
             double g = 1.0;
-            if (fit == 10) g = t.m == 0 ? std::sqrt(t.n + 1.0) : std::sqrt(2.0 * (t.n + 1.0));
+            if (fit == polytype::ZRN) g = t.m == 0 ? std::sqrt(t.n + 1.0) : std::sqrt(2.0 * (t.n + 1.0));
             for (int part = 0; part <= 1; ++part) {
                 if ((part == 0 ? t.a : t.b) != 1 || (part == 1 && t.m == 0)) continue;
                 const int pos = zrnindex(tt, j + 1, maxorder, part, code);
@@ -106,14 +106,14 @@ ZmxCoefs zmxsurf_order(const ZmxSurfJob& job, const std::vector<double>& coef, i
                 out.trace.push_back({part == 1, t.n, t.m, pos, v});
             }
         }
-    } else if (fit == 40 || fit == 44 || fit == 52 || fit == 53) {
+    } else if (fit == polytype::XY || fit == polytype::AXAY || fit == polytype::CHBY || fit == polytype::CHBY1) {
         for (int i = 1; i < nrows; ++i) {
             out.put(i, cos(i) * s);
             const TermRow& t = tt.rows[static_cast<std::size_t>(i)];
             out.trace.push_back({false, t.n, t.m, i, cos(i)});
         }
-    } else if (fit >= 30 && fit <= 39) {
-        const bool even = fit == 32 && !job.phaseform;
+    } else if (isasphere(fit)) {
+        const bool even = fit == polytype::ASPHE && !job.phaseform;
         for (int i = 1; i < nrows; ++i) {
             const TermRow& t = tt.rows[static_cast<std::size_t>(i)];
             const int pos = even ? 2 * i : i;
@@ -150,7 +150,7 @@ void zmxsurface(RunContext& ctx, SurpolyCache& cache, const ZmxSurfJob& job)
 
     // Biconic and anamorphic prescriptions under a standard Zernike fit have surface
     // types of their own; they take the Zernike values as ordered above.
-    if (!job.phaseform && (fit == 10 || fit == 11) && (job.shape == polytype::BICONIC || job.shape == polytype::ANAMOR)) {
+    if (!job.phaseform && (fit == polytype::ZRN || fit == polytype::ZRN1) && (job.shape == polytype::BICONIC || job.shape == polytype::ANAMOR)) {
         if (job.shape == polytype::BICONIC)
             zmxbiconic(ctx, job, z.w, z.nz);
         else
@@ -175,24 +175,24 @@ void zmxsurface(RunContext& ctx, SurpolyCache& cache, const ZmxSurfJob& job)
     else
         put(",PARM," + fmt_i(ctx.surftab.diforder[ss], 12) + ",0");
 
-    const bool binary = job.phaseform && (fit == 32 || fit == 40);
+    const bool binary = job.phaseform && (fit == polytype::ASPHE || fit == polytype::XY);
     if (binary) {
         // The binary phase surfaces have no bias term: the first coefficient is left out.
         writewarn(ctx, {" ", " **Warning: Zemax representation of phase", "   polynomials IGNORES bias phase term.",
                         "   Bias phase has been omitted.",
                         fmt("(4X,A,I8,4X,A,I8,4X,A,1PE12.4)",
                             {"SID=", sid, "LID=", c.lc, "Bias Phase(waves)=", coef.empty() ? 0.0 : coef[0]})});
-        if (fit == 40) put(",PARM,0,9");
+        if (fit == polytype::XY) put(",PARM,0,9");
     }
     if (job.offaxis) {
         put(",PARM," + zmxe22(job.offx * k) + ", 9");
         put(",PARM," + zmxe22(job.offy * k) + ", 10");
     }
 
-    if (fit == 52 || fit == 53) {
+    if (fit == polytype::CHBY || fit == polytype::CHBY1) {
         // Zemax normalises the Chebyshev coefficients by the product of the two lengths.
         const double ylen = ctx.fitopts.norm2[fs];
-        const double d = fit == 52 ? k * k * fnorm * ylen : k * k;
+        const double d = fit == polytype::CHBY ? k * k * fnorm * ylen : k * k;
         put(",PARM," + fmt_i(ctx.fitopts.maxn[fs], 8) + "," + fmt_i(1, 5));
         put(",PARM," + fmt_i(ctx.fitopts.maxm[fs], 8) + "," + fmt_i(2, 5));
         put(",PARM," + zmxe22(fnorm * k) + "," + fmt_i(3, 5));

@@ -66,7 +66,7 @@ struct ZmxWriter {
     {
         const auto ss = static_cast<std::size_t>(slot);
         const int sid = ctx.surftab.id[ss];
-        const bool subtracts = ctx.fitopts.rbsub[ss] != -1 || ctx.fitopts.powsub[ss] == 3 || ctx.fitopts.powsub[ss] == 4;
+        const bool subtracts = ctx.fitopts.rbsub[ss] != kRbsubNone || ctx.fitopts.powsub[ss] == kPowsubRoc1d || ctx.fitopts.powsub[ss] == kPowsubRoc3d;
         const int nhit = std::min(ctx.cardcounts.hitout, static_cast<int>(kMaxHitOut));
         for (int e = 1; e <= nhit; ++e) {
             const auto se = static_cast<std::size_t>(e);
@@ -88,7 +88,7 @@ std::array<std::string, 3> zmxwrite_titles(const ZmxRun& run, std::int64_t lc)
 bool zmxwrite_subtracts(const RunContext& ctx, int slot)
 {
     const auto ss = static_cast<std::size_t>(slot);
-    return ctx.fitopts.rbsub[ss] != -1 || ctx.fitopts.powsub[ss] == 3 || ctx.fitopts.powsub[ss] == 4;
+    return ctx.fitopts.rbsub[ss] != kRbsubNone || ctx.fitopts.powsub[ss] == kPowsubRoc1d || ctx.fitopts.powsub[ss] == kPowsubRoc3d;
 }
 
 void zmxwrite_surfaces(const ZmxWriter& w)

@@ -2,6 +2,7 @@
 #include "poly/coeforder.hpp"
 
 #include "common/fortran_format.hpp"
+#include "records/polytype.hpp"
 #include "run/runcontext.hpp"
 #include "poly/zrnindex.hpp"
 
@@ -9,9 +10,9 @@ namespace marvex {
 
 int conventioncode(int type, int optprog, int prev)
 {
-    if (type == 10 || type == 11) return optprog == 2 ? 2 : 1;
-    if (type == 12 || type == 13) return 3;
-    if (type == 16 || type == 17) return 4;
+    if (type == polytype::ZRN || type == polytype::ZRN1) return optprog == 2 ? 2 : 1;
+    if (type == polytype::ZFR || type == polytype::ZFR1) return 3;
+    if (type == polytype::ZFE || type == polytype::ZFE1) return 4;
     return prev;
 }
 
@@ -29,7 +30,7 @@ void coeforder(RunContext& ctx, int mxz, const std::vector<CoefOrderSlot>& slots
     int code = 1;  // standard numbering until a family chooses another
     for (std::size_t i = 0; i < ns; ++i) {
         const CoefOrderSlot& s = slots[i];
-        if (s.nodes < 2 || s.fitflag == 0 || s.type == 0) continue;
+        if (s.nodes < 2 || s.fitflag == 0 || s.type == polytype::NONE) continue;
         TermTab& tab = out.terms[i];
         TermRequest rq{.mxz = mxz, .a = s.a, .b = s.b, .nseg = nseg, .symmtype = symmtype, .t = s.type,
                        .listing = diagprt};

@@ -25,14 +25,16 @@ enum class FitBasisKind { Zernike, Annular, Asphere, XY, Legendre, Chebyshev, FL
 
 FitBasisKind kindof(int t)
 {
-    if ((t >= 10 && t <= 13) || t == 16 || t == 17 || t == 14 || t == 15) return FitBasisKind::Zernike;
-    if (t == 20 || t == 21) return FitBasisKind::Annular;
-    if (t >= 30 && t <= 37) return FitBasisKind::Asphere;
-    if (t >= 40 && t <= 49) return FitBasisKind::XY;
-    if (t == 50 || t == 51) return FitBasisKind::Legendre;
-    if (t == 52 || t == 53) return FitBasisKind::Chebyshev;
-    if (t == 100 || t == 101) return FitBasisKind::FLG;
-    if (t == 150 || t == 151) return FitBasisKind::GrazLeg;
+    if ((t >= polytype::ZRN && t <= polytype::ZFR1) || t == polytype::ZFE || t == polytype::ZFE1 || t == polytype::EZRN ||
+        t == polytype::EZRN1)
+        return FitBasisKind::Zernike;
+    if (t == polytype::AZRN || t == polytype::AZRN1) return FitBasisKind::Annular;
+    if (t >= polytype::ASPH && t <= polytype::QBFS1) return FitBasisKind::Asphere;
+    if (isxyfamily(t)) return FitBasisKind::XY;
+    if (t == polytype::LEG || t == polytype::LEG1) return FitBasisKind::Legendre;
+    if (t == polytype::CHBY || t == polytype::CHBY1) return FitBasisKind::Chebyshev;
+    if (t == polytype::FLG || t == polytype::FLG1) return FitBasisKind::FLG;
+    if (t == polytype::GRLEG || t == polytype::GRLEG1) return FitBasisKind::GrazLeg;
     return FitBasisKind::None;
 }
 
@@ -122,7 +124,7 @@ struct Evaluator {
         const double r = std::sqrt(x * x + y * y);
         double c = 1.0, s = 0.0;
         if (r > 0.0) c = x / r, s = y / r;
-        const double rn = fam.rn == 0.0 && fam.type < 50 ? 1.0 : fam.rn;
+        const double rn = fam.rn == 0.0 && fam.type < polytype::LEG ? 1.0 : fam.rn;
         switch (kind) {
         case FitBasisKind::Zernike: {
             double rho;
@@ -162,15 +164,15 @@ struct Evaluator {
                 const FitColumn& col = cols[i];
                 double u = rho;
                 Deriv1 R;
-                if (fam.type <= 33) R = asphterm(flag, col.n, u);
-                else if (fam.type <= 35) R = qconterm(col.n, u);
+                if (fam.type <= polytype::ASPHE1) R = asphterm(flag, col.n, u);
+                else if (fam.type <= polytype::QCON1) R = qconterm(col.n, u);
                 else R = qbfsterm(col.n, u, fam.qbfs);
                 radialout(i, col, R.v, R.d, rho, row, stride, gr, gt);
             }
             return;
         }
         case FitBasisKind::XY: {
-            int variant = fam.type <= 43 ? fam.type - 40 : 4;
+            int variant = fam.type <= polytype::XAY ? fam.type - polytype::XY : 4;
             for (std::size_t i = 0; i < nc; ++i) {
                 const FitColumn& col = cols[i];
                 row[static_cast<std::int64_t>(i) * stride] = xyterm(variant, col.n, col.m, x / rn, y / rn).f;

@@ -6,6 +6,7 @@
 
 #include "common/channels.hpp"
 #include "common/fortran_format.hpp"
+#include "fitviews/fittypes.hpp"
 
 namespace marvex {
 
@@ -39,7 +40,7 @@ const char* familytext(int pass, int stage, SolType soltype, const char** note)
 {
     *note = "";
     if (pass == 2) return "Diffractive surface DOPD: Best-Fit ";
-    if (stage == 1) {
+    if (stage == kFitStageInput) {
         switch (soltype) {
         case SolType::Fit: case SolType::Act: return "INPUT SURFACE: Best-Fit ";
         case SolType::Dndt: return "dn/dT OPD: Best-Fit ";
@@ -50,7 +51,7 @@ const char* familytext(int pass, int stage, SolType soltype, const char** note)
         default: return "";
         }
     }
-    if (stage == 2) {
+    if (stage == kFitStageCorrected) {
         if (soltype == SolType::Fit || soltype == SolType::Act) return "ACTUATOR CORRECTED SURFACE: Best-Fit ";
         if (soltype == SolType::Bire) {
             *note = "CAO units are degrees, NOT waves";
@@ -129,7 +130,7 @@ void listetable(ChannelTable& io, int unit, const FitRunInfo& run, const FitSlot
                 int pass, int stage, double wvl, const FitSlotResult& res)
 {
     if (!io.isopen(unit)) return;
-    io.write(unit, "(/,'**',A15)", {stage == 2 ? "TABLE-CORR-E   " : "TABLE-INPUT-E  "});
+    io.write(unit, "(/,'**',A15)", {stage == kFitStageCorrected ? "TABLE-CORR-E   " : "TABLE-INPUT-E  "});
     const char* note = "";
     const char* text = familytext(pass, stage, run.soltype, &note);
     for (int c = 0; c < res.ncases; ++c) {
@@ -161,7 +162,7 @@ void listetable(ChannelTable& io, int unit, const FitRunInfo& run, const FitSlot
                  {si.optid, si.optlabel, wvl, run.unitlabel});
         io.write(unit, "(/,5X,'K  N  M  Magnitude',3X,'Phi  ',6X,'Anm  ',6X,'Bnm  ',6X,'RMS',8X,'P-V')", std::span<const FArg>());
         io.write(unit, "(5X,A,44X,2(1P,E11.4))", {"Input  ", res.stat(0, c), res.stat(1, c)});
-        if (stage == 2) {
+        if (stage == kFitStageCorrected) {
             if (run.sysswitch == 0) io.write(unit, "(5X,A,44X,2(1P,E11.4))", {"Inp-RB ", res.stat(2, c), res.stat(3, c)});
             io.write(unit, "(5X,A,44X,2(1P,E11.4))", {"Actuatd", res.stat(4, c), res.stat(5, c)});
         }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "common/codes.hpp"
+#include "records/rec_surface.hpp"
 
 namespace marvex {
 
@@ -41,8 +42,8 @@ struct FitSlotInfo {
     int optid = 0;
     std::string optlabel;     // 16 characters
     int surgeom = 0;          // SURGEOM code
-    int rbsub = 1;            // SUBT field 2: NONE -1, DEC 0, ALL 1, BFP 2
-    int powsub = 0;           // SUBT field 3: NONE 0, SAG 1, NORM 2, ROC1D 3, ROC3D 4
+    int rbsub = kRbsubAll;    // SUBT field 2 (kRbsub*)
+    int powsub = kPowsubNone; // SUBT field 3 (kPowsub*)
     int fitframe = 0;         // 1: fitted relative to the offset (FCID) frame
     int rbframe = 0;          // 1: rigid body reported in the offset frame (rb already turned into it)
     double rnorm = 1.0;       // normalising radius of the coefficient files (Rnorm)

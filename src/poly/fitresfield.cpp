@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "poly/fitparallel.hpp"
+#include "records/polytype.hpp"
 #include "shapes/polybasis.hpp"
 
 namespace marvex {
@@ -13,8 +14,8 @@ void fitresidualfield(const FitFamily& fam, const FitBasis& basis, const FitPoin
                       const FitSlotResult& res, const ResidualFieldInput& in)
 {
     const int t = fam.type;
-    const bool graz = in.surgeom >= 99;
-    const int mode = (!graz && t >= 10 && t <= 99) ? 1 : (graz && t >= 100 && t <= 199) ? 2 : 0;
+    const bool graz = isgrazing(in.surgeom);
+    const int mode = (!graz && isplanarpoly(t)) ? 1 : (graz && isgrazingpoly(t)) ? 2 : 0;
     if (mode == 0 || !in.block.present()) return;
     const bool norm = in.dispcomp == 1;
     if (norm && (in.nx.size() < pts.x.size() || in.ny.size() < pts.x.size() || in.nz.size() < pts.x.size())) return;
@@ -24,7 +25,7 @@ void fitresidualfield(const FitFamily& fam, const FitBasis& basis, const FitPoin
     std::vector<double> cd(nc * static_cast<std::size_t>(ncase));
     for (int c = 0; c < ncase; ++c)
         for (std::size_t i = 0; i < nc; ++i) cd[i + nc * c] = res.coefat(res.places[i], c) * L;
-    const bool axialangle = (t >= 100 && t <= 109) || (graz && t >= 150 && t <= 159);
+    const bool axialangle = isflg(t) || (graz && isgrleg(t));
     FitChunks chunks(basis.npts);
     foreachblock(static_cast<std::size_t>(chunks.nblocks), [&](std::size_t ublk) {
         const auto blk = static_cast<std::int64_t>(ublk);

@@ -1,5 +1,6 @@
 // Magnitudes, phases, statistics and residuals of a fitted slot.
 #include "poly/fitresidual.hpp"
+#include "fitviews/fittypes.hpp"
 #include "poly/nodxtrace.hpp"
 #include "common/angles.hpp"
 
@@ -10,6 +11,7 @@
 
 #include "common/channels.hpp"
 #include "poly/fitparallel.hpp"
+#include "records/polytype.hpp"
 
 // The residual loops are vectorised by OpenMP's simd pragmas, which the build turns on
 // alone (-fopenmp-simd: no threads). The lanes of a sum are fixed when the engine is
@@ -26,7 +28,7 @@ namespace marvex {
 
 int effectivem(int type, int m)
 {
-    if ((type >= 40 && type <= 59) || (type >= 150 && type <= 159)) return 0;
+    if (isxyfamily(type) || islegcheb(type) || isgrleg(type)) return 0;
     return m;
 }
 
@@ -39,16 +41,16 @@ enum class Partial { None, SetP, SetQ, SetBoth };
 
 struct PartialRule {
     int type;
-    bool flg() const { return type >= 100 && type <= 109; }
+    bool flg() const { return isflg(type); }
     Partial after(int n, int m) const
     {
-        if (type >= 10 && type <= 29) {
+        if (iszernike(type)) {
             if (n <= 1 && m <= 1) return Partial::SetP;
             if (n == 2 && m == 0) return Partial::SetQ;
-        } else if (type >= 30 && type <= 39) {
+        } else if (isasphere(type)) {
             if (n == 0) return Partial::SetP;
             if (n == 2) return Partial::SetQ;
-        } else if ((type >= 40 && type <= 59) || (type >= 150 && type <= 159)) {
+        } else if (isxyfamily(type) || islegcheb(type) || isgrleg(type)) {
             if (n == 0 && m == 1) return Partial::SetP;
             if (n == 0 && m == 2) return Partial::SetQ;
         }
@@ -284,7 +286,7 @@ void fitres_stats(int stage, double L, const std::vector<double>& tot, FitSlotRe
     for (int c = 0; c < ncase; ++c) {
         const double* s = tot.data() + static_cast<std::size_t>(3) * (nt + 1) * c;
         double rms = std::sqrt(s[0]) / L, pv = (s[2] - s[1]) / L;
-        int plane = stage == 2 ? 4 : 0;
+        int plane = stage == kFitStageCorrected ? 4 : 0;
         res.fitstats[static_cast<std::size_t>(plane + 6 * c)] = rms;
         res.fitstats[static_cast<std::size_t>(plane + 1 + 6 * c)] = pv;
         for (int k = 0; k < nt; ++k) {
@@ -292,7 +294,7 @@ void fitres_stats(int stage, double L, const std::vector<double>& tot, FitSlotRe
             double trms = std::sqrt(t[0]) / L, tpv = (t[2] - t[1]) / L;
             res.termstats[static_cast<std::size_t>(2 * k + nz * c)] = trms;
             res.termstats[static_cast<std::size_t>(2 * k + 1 + nz * c)] = tpv;
-            if (stage != 2) {
+            if (stage != kFitStageCorrected) {
                 res.fitstats[static_cast<std::size_t>(4 + 6 * c)] = trms;
                 res.fitstats[static_cast<std::size_t>(5 + 6 * c)] = tpv;
             }
@@ -312,7 +314,7 @@ void fitresiduals(int type, int stage, const FitBasis& basis, const FitPoints& p
     res.termstats.assign(static_cast<std::size_t>(nz) * ncase, 0.0);
     // The corrected fit writes planes 5 and 6 only: the statistics it was handed for the
     // others stay.
-    if (stage != 2 || res.fitstats.size() != static_cast<std::size_t>(6) * ncase)
+    if (stage != kFitStageCorrected || res.fitstats.size() != static_cast<std::size_t>(6) * ncase)
         res.fitstats.assign(static_cast<std::size_t>(6) * ncase, 0.0);
 
     fitres_magphase(type, res);

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "common/fortran_format.hpp"
+#include "fitviews/fittypes.hpp"
 #include "run/runcontext.hpp"
 #include "run/stop.hpp"
 #include "poly/fitlistings.hpp"
@@ -44,7 +45,7 @@ namespace {
 // taken for one that fitted its surfaces.
 void fitslot_undetermined(RunContext& ctx, const FitSettings& set, int sid, const FitSlotResult& res)
 {
-    const std::string what = set.stage == 2 ? "the corrected fit of SID " : "the fit of SID ";
+    const std::string what = set.stage == kFitStageCorrected ? "the corrected fit of SID " : "the fit of SID ";
     for (int c = 1; c <= res.ncases; ++c)
         writewarn(ctx, {" **Warning: " + what + std::to_string(sid) + ", case " + std::to_string(c) + " determines nothing",
                         "   inverse check error" + fmt_es(res.inverr, 12, 4) + ": its coefficients mean nothing"});

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <vector>
 
+#include "records/polytype.hpp"
 #include "run/runcontext.hpp"
 #include "fitviews/resultsview.hpp"
 #include "shapes/polybasis.hpp"
@@ -28,13 +29,13 @@ struct Milestone {
 Milestone milestone(int t, int n, int m)
 {
     Milestone ms;
-    if (t >= 10 && t <= 29) {
+    if (iszernike(t)) {
         ms.p = n <= 1 && m <= 1;
         ms.q = n == 2 && m == 0;
-    } else if (t >= 30 && t <= 39) {
+    } else if (isasphere(t)) {
         ms.p = n == 1;
         ms.q = n == 2;
-    } else if ((t >= 40 && t <= 53) || (t >= 150 && t <= 159)) {
+    } else if ((t >= polytype::XY && t <= polytype::CHBY1) || isgrleg(t)) {
         ms.p = n == 0 && m == 1;
         ms.q = n == 0 && m == 2;
     }
@@ -54,7 +55,7 @@ std::pair<int, int> termspan(const FitSlotResult& res, int k, int& next)
 void nlmagphase(int type, int m, double a, double b, double& mag, double& phase)
 {
     phase = 0.0;
-    if ((type >= 40 && type <= 59) || (type >= 150 && type <= 159) || m == 0) {
+    if (isxyfamily(type) || islegcheb(type) || isgrleg(type) || m == 0) {
         mag = a;
         return;
     }
@@ -111,14 +112,14 @@ void nlresidualcase(RunContext& ctx, const NlResidualCase& in, ResultsArray& ra,
     fs(1) = (dmax - dmin) / L;
 
     // Slopes of the residual field: only the family and geometry pairs that have one.
-    const bool graz = in.surgeom >= 99;
-    const int fieldmode = !in.field ? 0 : (!graz && t >= 10 && t <= 99) ? 1 : (graz && t >= 100 && t <= 199) ? 2 : 0;
-    const bool axialargs = (t >= 100 && t <= 109) || (graz && t >= 150 && t <= 159);
+    const bool graz = isgrazing(in.surgeom);
+    const int fieldmode = !in.field ? 0 : (!graz && isplanarpoly(t)) ? 1 : (graz && isgrazingpoly(t)) ? 2 : 0;
+    const bool axialargs = isflg(t) || (graz && isgrleg(t));
     const bool norm = in.dispcomp == 1;
 
     // 4: the residual, term by term.
     int next = 0;
-    const bool flg = t >= 100 && t <= 109;
+    const bool flg = isflg(t);
     for (int k = 0; k < nt; ++k) {
         const TermRow& row = res.terms.rows[static_cast<std::size_t>(k)];
         const auto [first, last] = termspan(res, k, next);

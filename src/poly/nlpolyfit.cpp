@@ -9,6 +9,8 @@
 
 #include "common/fortran_format.hpp"
 #include "common/linsolve.hpp"
+#include "fitviews/fittypes.hpp"
+#include "records/polytype.hpp"
 #include "run/runcontext.hpp"
 #include "run/stop.hpp"
 #include "run/transforms.hpp"
@@ -166,7 +168,7 @@ NlFitOutcome nlpolyfit(RunContext& ctx, const NlFitCall& call, const std::vector
         const NlFitSlot& ns = slots[i];
         const FitSlotInput& in = ns.input;
         FitSlotResult& res = out.results[i];
-        if (ns.count < 2 || in.family.type == 0 || ncase <= 0) continue;
+        if (ns.count < 2 || in.family.type == polytype::NONE || ncase <= 0) continue;
         if (diag > 0) nllistheader(ctx.io, ctx.units.report, in.slot, in.sid);
         fitterms(ctx, set, in, true, res);
         fitcolumns(res.terms, res.columns, res.places);
@@ -219,11 +221,11 @@ NlFitOutcome nlpolyfit(RunContext& ctx, const NlFitCall& call, const std::vector
             PolyWriteSlot ws;
             ws.slot = in.slot, ws.sid = in.sid, ws.type = in.family.type;
             ws.rn = in.family.rn, ws.r2 = in.family.r2, ws.wvl = L;
-            polywrite(ctx, u.scr1, 1, ws, run, ns.info, res, nullptr);
+            polywrite(ctx, u.scr1, kFitStageInput, ws, run, ns.info, res, nullptr);
         }
         if (run.outcof1 || run.outcof2 || run.outcof3) {
             CoefSlot cs{in.slot, in.sid, in.family.type, ns.info.rnorm, in.a, L};
-            writecoef(ctx, 1, cs, run, res);
+            writecoef(ctx, kFitStageInput, cs, run, res);
         }
     }
     if (ctx.reportopen()) copyscr(ctx.io, u.scr1, u.report);

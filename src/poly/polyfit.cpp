@@ -2,6 +2,8 @@
 #include "poly/polyfit.hpp"
 
 #include "common/fortran_format.hpp"
+#include "fitviews/fittypes.hpp"
+#include "records/polytype.hpp"
 #include "run/runcontext.hpp"
 #include "run/stop.hpp"
 #include "run/warnings.hpp"
@@ -36,9 +38,9 @@ void sensitivitywalk(RunContext& ctx, const PolyFitCall& call, const std::vector
         const FitSlotInput& in = ps.input;
         FitSlotResult& res = results[i];
         if (ps.nodes <= 1) continue;
-        const bool fitted = in.family.type != 0 && ps.fitflag != 0;
-        if (!fitted && !(call.stage == 0 && call.eqnres == 1)) continue;
-        if (call.stage != -1 && fitted && !dynamicsol(call.run.soltype) && diag > 1)
+        const bool fitted = in.family.type != polytype::NONE && ps.fitflag != 0;
+        if (!fitted && !(call.stage == kFitStageEquations && call.eqnres == 1)) continue;
+        if (call.stage != kFitStageSensitivity && fitted && !dynamicsol(call.run.soltype) && diag > 1)
             listslotheader(ctx.io, ctx.units.report, in.slot, in.sid);
         FitSensitivity sens;
         sens.slot = in.slot, sens.sid = in.sid;
@@ -54,7 +56,7 @@ void sensitivitywalk(RunContext& ctx, const PolyFitCall& call, const std::vector
         FitSettings fs = set;
         fs.stage = call.stage;
         fitterms(ctx, fs, in, true, res);
-        if (call.stage == 0 && res.nzc > call.ndist) {
+        if (call.stage == kFitStageEquations && res.nzc > call.ndist) {
             if (diag > 0 && ctx.reportopen())
                 ctx.io.write(ctx.units.report, "(/,5X,'**Error: #mpc terms=',I4,' greater than mxd=',I4)",
                              {res.nzc, call.ndist});
@@ -62,10 +64,10 @@ void sensitivitywalk(RunContext& ctx, const PolyFitCall& call, const std::vector
                     StopTo::Screen);
         }
         SensitivityInput si;
-        si.radialsag = ps.field.surgeom >= 99 && ps.field.surgeom <= 199 && ps.field.dispcomp == 0;
+        si.radialsag = isgrazing(ps.field.surgeom) && ps.field.dispcomp == 0;
         si.thetav = ps.field.thetav;
         fitsensitivity(ctx, fs, in, ps.points, si, res, sens);
-        if (call.stage == -1 && !call.slotmap) writesensrows(ctx.io, ctx.units.mcscr, sens);
+        if (call.stage == kFitStageSensitivity && !call.slotmap) writesensrows(ctx.io, ctx.units.mcscr, sens);
         if (call.slotmap) call.slotmap(sens, res);
         else if (call.sensitivity != nullptr) call.sensitivity->push_back(std::move(sens));
     }
@@ -82,10 +84,10 @@ int polyfit(RunContext& ctx, const PolyFitCall& call, const std::vector<PolyFitS
     const int diag = set.diagprt;
     if (diag > 0) ctx.io.writelist(u.screen, {"  Begin Polynomial Fit "});
     polyfit_openscratch(ctx, u.scr1);
-    if (run.outnodx == 1 && call.stage > 0) polyfit_openscratch(ctx, u.scr4, FileForm::Unformatted);
+    if (run.outnodx == 1 && call.stage > kFitStageEquations) polyfit_openscratch(ctx, u.scr4, FileForm::Unformatted);
 
     results.assign(slots.size(), FitSlotResult{});
-    if (call.stage <= 0) {
+    if (call.stage <= kFitStageEquations) {
         sensitivitywalk(ctx, call, slots, results);
         if (diag > 0 && ctx.reportopen()) copyscr(ctx.io, u.scr1, u.report);
         ctx.io.close(u.scr1);
@@ -97,7 +99,7 @@ int polyfit(RunContext& ctx, const PolyFitCall& call, const std::vector<PolyFitS
         const PolyFitSlot& ps = slots[i];
         FitSlotResult& res = results[i];
         const FitSlotInput& in = ps.input;
-        if (ps.nodes <= 1 || in.family.type == 0 || ps.fitflag == 0) continue;
+        if (ps.nodes <= 1 || in.family.type == polytype::NONE || ps.fitflag == 0) continue;
         if (!dynamicsol(run.soltype) && diag > 1) listslotheader(ctx.io, ctx.units.report, in.slot, in.sid);
         FitSettings fs = set;
         fs.stage = call.stage;
@@ -109,7 +111,7 @@ int polyfit(RunContext& ctx, const PolyFitCall& call, const std::vector<PolyFitS
         if (diag != 0 && run.etable == 1)
             listetable(ctx.io, ctx.units.report, run, ps.info, in.slot, in.sid, 1, call.stage, call.data.scale, res);
         writefitrecords(ctx.io, u.scr3, in.sid, run.tag, res);
-        if (run.outnodx == 1 && call.stage > 0) writenodxtrace(ctx.io, u.scr4, in.slot, basis, ps.points, call.data, res);
+        if (run.outnodx == 1 && call.stage > kFitStageEquations) writenodxtrace(ctx.io, u.scr4, in.slot, basis, ps.points, call.data, res);
         if (diag > 0) {
             PolyWriteSlot ws;
             ws.slot = in.slot, ws.sid = in.sid, ws.type = in.family.type;
@@ -123,7 +125,7 @@ int polyfit(RunContext& ctx, const PolyFitCall& call, const std::vector<PolyFitS
     }
     if (diag > 0 && ctx.reportopen()) copyscr(ctx.io, u.scr1, u.report);
     ctx.io.close(u.scr1);
-    if (call.stage != 1 || call.gratings.empty()) return maxterm;
+    if (call.stage != kFitStageInput || call.gratings.empty()) return maxterm;
 
     // Second pass: the diffractive data of the gratings.
     polyfit_openscratch(ctx, u.scr1);
@@ -133,7 +135,7 @@ int polyfit(RunContext& ctx, const PolyFitCall& call, const std::vector<PolyFitS
             continue;
         const PolyFitSlot& ws = slots[static_cast<std::size_t>(g.walked)];
         const PolyFitSlot& fs = slots[static_cast<std::size_t>(g.fitted)];
-        if (ws.nodes <= 1 || fs.input.family.type == 0 || fs.fitflag == 0) continue;
+        if (ws.nodes <= 1 || fs.input.family.type == polytype::NONE || fs.fitflag == 0) continue;
         FitSlotInput in = fs.input;
         FitCaseData data = call.data;
         data.scale = g.scale;
@@ -144,7 +146,7 @@ int polyfit(RunContext& ctx, const PolyFitCall& call, const std::vector<PolyFitS
         data.sloper = data.slopet = CaseView{};
         if (!dynamicsol(run.soltype) && diag > 1) listslotheader(ctx.io, ctx.units.report, ws.input.slot, ws.input.sid);
         FitSettings fset = set;
-        fset.stage = 1;
+        fset.stage = kFitStageInput;
         FitSlotResult& res = results[static_cast<std::size_t>(g.fitted)];
         res = FitSlotResult{};
         in.slopewt = 0.0;
@@ -154,7 +156,7 @@ int polyfit(RunContext& ctx, const PolyFitCall& call, const std::vector<PolyFitS
         if (diag != 0 && run.etable == 1) {
             FitSlotInfo gi = ws.info;
             gi.optid = g.optid;
-            listetable(ctx.io, ctx.units.report, run, gi, in.slot, in.sid, 2, 1, g.scale, res);
+            listetable(ctx.io, ctx.units.report, run, gi, in.slot, in.sid, 2, kFitStageInput, g.scale, res);
         }
         writefitrecords(ctx.io, u.scr3, ws.input.sid, run.tag, res);
         if (run.outnodx == 1) writenodxtrace(ctx.io, u.scr4, ws.input.slot, basis, ws.points, data, res);
@@ -165,7 +167,7 @@ int polyfit(RunContext& ctx, const PolyFitCall& call, const std::vector<PolyFitS
             pw.datakind = 2;
             pw.gratslot = ws.input.slot, pw.gratsid = ws.input.sid, pw.gratoptid = g.optid;
             pw.gratoptlabel = ws.info.optlabel;
-            polywrite(ctx, u.scr1, 1, pw, run, fs.info, res, nullptr);
+            polywrite(ctx, u.scr1, kFitStageInput, pw, run, fs.info, res, nullptr);
         }
     }
     if (diag > 0 && ctx.reportopen()) copyscr(ctx.io, u.scr1, u.report);

@@ -48,8 +48,9 @@ struct PolyFitGrating {
 };
 
 struct PolyFitCall {
-    int stage = 1;         // 1 input surface, 2 actuator-corrected surface; 0 equation generation,
-                           // -1 sensitivity rows (the maps of fitsensitivity.hpp, no coefficients)
+    int stage = kFitStageInput;  // kFitStage* of fittypes.hpp: input or actuator-corrected surface; the
+                                 // equation generation or the sensitivity rows (the maps of
+                                 // fitsensitivity.hpp, no coefficients)
     FitSettings settings;  // mxz, nseg, symmtype, diagprt
     FitRunInfo run;        // banner, options, cases, output switches
     FitCaseData data;      // ncases, scale divisor, data and partial-residual views

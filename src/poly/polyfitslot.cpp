@@ -4,6 +4,7 @@
 #include "common/angles.hpp"
 #include "common/hugepages.hpp"
 #include "common/parallel.hpp"
+#include "records/polytype.hpp"
 #include "run/runcontext.hpp"
 #include "surface/gridarrays.hpp"
 
@@ -19,7 +20,7 @@ PolyFitSlot polyfitslotbase(const RunContext& ctx, const GridArrays& g, int s, s
     in.family.type = ctx.fitopts.fittype[ss];
     in.family.rn = ctx.fitopts.normrad[ss] != 0.0 ? ctx.fitopts.normrad[ss] : 1.0;
     in.family.r2 = ctx.fitopts.norm2[ss];
-    in.family.grazing = ctx.surftab.geomtype[ss] > 98;
+    in.family.grazing = isgrazing(ctx.surftab.geomtype[ss]);
     in.a = ctx.fitopts.maxn[ss];
     in.b = ctx.fitopts.maxm[ss];
     in.slopewt = ctx.fitopts.slpwt[ss];
@@ -48,10 +49,10 @@ PolyFitSlot polyfitslotbase(const RunContext& ctx, const GridArrays& g, int s, s
     forrowblocks(n, [&](std::size_t b0, std::size_t b1) {
         for (std::size_t i = b0; i < b1; ++i) {
             const auto e = static_cast<std::size_t>(p.first) + i;
-            p.x[i] = g.gridxyz[e][5], p.y[i] = g.gridxyz[e][6], p.z[i] = g.gridxyz[e][7];
-            p.theta[i] = g.gridxyz[e][4] * kDegToRad;
+            p.x[i] = g.gridxyz[e][kNodeFitX], p.y[i] = g.gridxyz[e][kNodeFitY], p.z[i] = g.gridxyz[e][kNodeFitZ];
+            p.theta[i] = g.gridxyz[e][kNodeTheta] * kDegToRad;
             p.w[i] = g.gridwt[e][0];
-            ps.field.thetav[i] = g.gridxyz[e][4];
+            ps.field.thetav[i] = g.gridxyz[e][kNodeTheta];
         }
     });
     double sum = 0.0;

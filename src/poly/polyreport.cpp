@@ -5,6 +5,8 @@
 
 #include "common/channels.hpp"
 #include "common/fortran_format.hpp"
+#include "fitviews/fittypes.hpp"
+#include "records/polytype.hpp"
 
 namespace marvex {
 
@@ -46,18 +48,18 @@ std::string polylabel(int type, int n, int m)
 {
     std::string s;
     if (n >= 0 && n <= 30 && m >= 0 && m <= 10) {
-        if (type >= 10 && type <= 28) s = zernlabel(n, m);
-        else if ((type == 30 || type == 31) && m == 0) s = "AR" + two(n);
-        else if ((type == 32 || type == 33) && m == 0) s = "R" + two(n);
-        else if (type >= 34 && type <= 37 && m == 0) {
+        if (iszernike(type)) s = zernlabel(n, m);
+        else if ((type == polytype::ASPH || type == polytype::ASPH1) && m == 0) s = "AR" + two(n);
+        else if ((type == polytype::ASPHE || type == polytype::ASPHE1) && m == 0) s = "R" + two(n);
+        else if (type >= polytype::QCON && type <= polytype::QBFS1 && m == 0) {
             if (n == 0) s = "Bias";
             else if (n == 2) s = "Power(2*r^2-1)";
-            else if (n >= 4 && n <= 27) s = (type <= 35 ? "QCON" : "QBFS") + two((n - 4) / 2);
-        } else if (type >= 40 && type <= 44 && n <= 10) {
-            const char* x = (type == 42 || type == 44) ? "AX" : "X";
-            const char* y = (type == 43 || type == 44) ? "AY" : "Y";
+            else if (n >= 4 && n <= 27) s = (type <= polytype::QCON1 ? "QCON" : "QBFS") + two((n - 4) / 2);
+        } else if (type >= polytype::XY && type <= polytype::AXAY && n <= 10) {
+            const char* x = (type == polytype::AXY || type == polytype::AXAY) ? "AX" : "X";
+            const char* y = (type == polytype::XAY || type == polytype::AXAY) ? "AY" : "Y";
             s = std::string(x) + two(n) + " " + y + two(m);
-        } else if (((type >= 50 && type <= 59) || (type >= 100 && type <= 109)) && n <= 10) {
+        } else if ((islegcheb(type) || isflg(type)) && n <= 10) {
             s = "N" + two(n) + " M" + two(m);
         }
     }
@@ -69,9 +71,9 @@ double polyreport(ChannelTable& io, int unit, int mode, int c, int type, const T
                   const std::vector<double>& magphase, const std::vector<double>& resid,
                   const std::array<double, 6>& stats, int sysswitch, const std::vector<double>* termrms)
 {
-    const bool zern = type >= 10 && type <= 29, flg = type >= 100 && type <= 109;
-    const bool product = (type >= 30 && type <= 59) || (type >= 150 && type <= 159);
-    const bool system = mode == 3 || mode == 4;
+    const bool zern = iszernike(type), flg = isflg(type);
+    const bool product = isasphere(type) || isxyfamily(type) || islegcheb(type) || isgrleg(type);
+    const bool system = mode == kFitStageSystem || mode == kFitStageSystemCorrected;
     if (!system && (zern || flg)) {
         io.write(unit, "");
         io.write(unit, "(A,A,T33,A,T53,A)", {"     ", " Order    Aberration", " Magnitude    Phi ", "  Residual    Residual"});
@@ -87,13 +89,13 @@ double polyreport(ChannelTable& io, int unit, int mode, int c, int type, const T
     }
     if (!system) {
         io.write(unit, "(15X,A,21X,F11.4,1X,F11.4)", {"Input(wrt zero)", stats[0], stats[1]});
-        if (mode == 2) {
+        if (mode == kFitStageCorrected) {
             if (sysswitch == 0) io.write(unit, "(15X,A,19X,F11.4,1X,F11.4)", {"Input - RigidBody", stats[2], stats[3]});
             io.write(unit, "(15X,A,19X,F11.4,1X,F11.4)", {"Actuated Surface ", stats[4], stats[5]});
         }
     } else {
         io.write(unit, "(15X,A,33X,F11.4)", {"Input(wrt zero)", stats[0]});
-        if (mode == 4) io.write(unit, "(15X,A,31X,F11.4)", {"Actuated WFE     ", stats[4]});
+        if (mode == kFitStageSystemCorrected) io.write(unit, "(15X,A,31X,F11.4)", {"Actuated WFE     ", stats[4]});
     }
     double t = 0.0, u = 0.0;
     for (int i = 0; i < terms.nzc; ++i) {
@@ -119,7 +121,7 @@ double polyreport(ChannelTable& io, int unit, int mode, int c, int type, const T
         }
     }
     double refr = 0.0, refp = 0.0;
-    if (mode == 1 || mode == 3) refr = stats[0], refp = stats[1];
+    if (mode == kFitStageInput || mode == kFitStageSystem) refr = stats[0], refp = stats[1];
     else refr = stats[4], refp = stats[5];
     double pr = refr == 0.0 ? 0.0 : 100.0 * t / refr;
     double pp = refp == 0.0 ? 0.0 : 100.0 * u / refp;

@@ -5,6 +5,8 @@
 #include <string>
 
 #include "common/fortran_format.hpp"
+#include "fitviews/fittypes.hpp"
+#include "records/polytype.hpp"
 #include "run/runcontext.hpp"
 #include "poly/fitlistings.hpp"
 #include "poly/polyname.hpp"
@@ -22,7 +24,7 @@ const char* writerheader(int mode, SolType soltype, const char** note)
     *note = "";
     bool plain = surfacesol(soltype);
     switch (mode) {
-    case 1:
+    case kFitStageInput:
         if (plain) return "INPUT SURFACE: Best-Fit ";
         if (soltype == SolType::Dndt) return "dn/dT OPD: Best-Fit ";
         if (soltype == SolType::Dnds) return "dn/ds OPD: Best-Fit ";
@@ -33,15 +35,15 @@ const char* writerheader(int mode, SolType soltype, const char** note)
         if (soltype == SolType::Dnde) return "dn/de OPD: Best-Fit ";
         if (soltype == SolType::Aero) return "dn/dD OPD: Best-Fit ";
         return "";
-    case 2:
+    case kFitStageCorrected:
         if (plain) return "ACTUATOR CORRECTED SURFACE: Best-Fit ";
         if (soltype == SolType::Bire) {
             *note = "CAO units are degrees, NOT waves";
             return "CAO Crystal Axis Orientation: Best-Fit ";
         }
         return "";
-    case 3: return plain ? "INPUT SYSTEM RESPONSE: Best-Fit " : "";
-    case 4: return plain ? "ACTUATOR CORRECTED SYSTEM RESPONSE: Best-Fit " : "";
+    case kFitStageSystem: return plain ? "INPUT SYSTEM RESPONSE: Best-Fit " : "";
+    case kFitStageSystemCorrected: return plain ? "ACTUATOR CORRECTED SYSTEM RESPONSE: Best-Fit " : "";
     default: return "";
     }
 }
@@ -75,7 +77,7 @@ void normalisation(ChannelTable& io, int unit, int t, double rn, double r2)
         blank();
         line("(5X,'Rmax: Normalizing Radius (FE units) =',1P,E12.4)", {rn});
         line("(5X,'Eps:  Rmin/Rmax                     =',1P,E12.4)", {r2});
-        line(t == 20 ? "(5X,'Polynomials normalized for unit mag at Rmax')" : "(5X,'Polynomials normalized for RMS=1')", {});
+        line(t == polytype::AZRN ? "(5X,'Polynomials normalized for unit mag at Rmax')" : "(5X,'Polynomials normalized for RMS=1')", {});
         break;
     case 50: case 52:
         blank();
@@ -95,7 +97,7 @@ void normalisation(ChannelTable& io, int unit, int t, double rn, double r2)
     case 100: case 101:
         blank();
         line("(5X,'ZNORM: Normalizing Length (FE units) =',1P,E12.4)", {rn});
-        line(t == 100 ? "(5X,'Polynomials normalized to have unit magnitude',' at ZNORM')"
+        line(t == polytype::FLG ? "(5X,'Polynomials normalized to have unit magnitude',' at ZNORM')"
                       : "(5X,'Polynomials normalized to have unit RMS')",
              {});
         break;
@@ -123,7 +125,7 @@ void polywrite(RunContext& ctx, int unit, int mode, const PolyWriteSlot& ws, con
     polyname7(ws.type, res.name7);
     static const char* const tags[] = {"TABLE-INPUT-F  ", "TABLE-CORR-F   ", "TABLE-SYSINP-F ", "TABLE-SYSCORR-F"};
     ctx.io.write(unit, "");
-    ctx.io.write(unit, "('**',A15)", {tags[mode >= 1 && mode <= 4 ? mode - 1 : 0]});
+    ctx.io.write(unit, "('**',A15)", {tags[mode >= kFitStageInput && mode <= kFitStageSystemCorrected ? mode - 1 : 0]});
     const SolType soltype = run.soltype;
     for (int c = 0; c < res.ncases; ++c) {
         const FitCaseInfo& ci = run.cases[static_cast<std::size_t>(c)];
@@ -179,7 +181,7 @@ void polywrite(RunContext& ctx, int unit, int mode, const PolyWriteSlot& ws, con
             switch (soltype) {
             case SolType::Dndt: fit = "Fit: dn/dT OPD vs "; break;
             case SolType::Dnds: fit = "Fit: dn/ds OPD vs "; break;
-            case SolType::Bire: fit = mode == 2 ? "Fit: CAO vs " : "Fit: BIR vs "; break;
+            case SolType::Bire: fit = mode == kFitStageCorrected ? "Fit: CAO vs " : "Fit: BIR vs "; break;
             case SolType::Dnde: fit = "Fit: dn/de OPD vs "; break;
             case SolType::Aero: fit = "Fit: dn/dD OPD vs "; break;
             default: break;
@@ -188,19 +190,19 @@ void polywrite(RunContext& ctx, int unit, int mode, const PolyWriteSlot& ws, con
             continue;
         }
         normalisation(ctx.io, unit, ws.type, ws.rn, ws.r2);
-        if (mode == 3 || mode == 4) continue;
+        if (mode == kFitStageSystem || mode == kFitStageSystemCorrected) continue;
         if (ws.datakind == 1) {
-            bool graz = si.surgeom >= 99 && si.surgeom <= 199;
+            bool graz = isgrazing(si.surgeom);
             if (!graz)
                 ctx.io.write(unit, "(5X,A,'Radial position (r)')",
                              {run.dispcomp == 1 ? "Fit: Surface Normal Displacement (dn) vs " : "Fit: Axial Displacement (dz) vs "});
             else
                 ctx.io.write(unit, "(5X,A,'Axial position (z)')",
                              {run.dispcomp == 1 ? "Fit: Surface Normal Displacement (dn) vs " : "Fit: Radial Displacement (dr) vs "});
-            const char* rbtext = si.rbsub == -1 ? "Displ: NO R-B " : si.rbsub == 0 ? "Displ: Decenters " : si.rbsub == 1 ? "Displ: ALL R-B " : "";
+            const char* rbtext = si.rbsub == kRbsubNone ? "Displ: NO R-B " : si.rbsub == kRbsubDec ? "Displ: Decenters " : si.rbsub == kRbsubAll ? "Displ: ALL R-B " : "";
             if (*rbtext) ctx.io.write(unit, "(5X,A,'subtracted prior to Polynomial fit')", {rbtext});
-            const char* pw = si.powsub == 1 ? "Displ: Power(sag) " : si.powsub == 2 ? "Displ: Power(norm) "
-                           : si.powsub == 3 ? "Displ: dRoC(1D) " : si.powsub == 4 ? "Displ: dRoC(3D) " : "";
+            const char* pw = si.powsub == kPowsubSag ? "Displ: Power(sag) " : si.powsub == kPowsubNorm ? "Displ: Power(norm) "
+                           : si.powsub == kPowsubRoc1d ? "Displ: dRoC(1D) " : si.powsub == kPowsubRoc3d ? "Displ: dRoC(3D) " : "";
             if (*pw) ctx.io.write(unit, "(5X,A,'subtracted prior to Polynomial fit')", {pw});
             if (si.fitframe > 0) ctx.io.write(unit, "(5X,'Polynomials calculated relative to ','Offset coordinate system')", std::span<const FArg>());
             std::array<double, 6> rb{};
@@ -215,7 +217,7 @@ void polywrite(RunContext& ctx, int unit, int mode, const PolyWriteSlot& ws, con
             } else {
                 ctx.io.write(unit, "(5X,'Rigid Body Tx,Ty,Tz (FE units=',A2,')',3(1P,E12.4))", {run.unitlabel, rb[0], rb[1], rb[2]});
                 ctx.io.write(unit, "(5X,'Rigid Body Rx,Ry,Rz (Radians) ',3X,3(1P,E12.4))", {rb[3], rb[4], rb[5]});
-                if (si.powsub == 1 || si.powsub == 2)
+                if (si.powsub == kPowsubSag || si.powsub == kPowsubNorm)
                     ctx.io.write(unit, "(5X,'Orig-RoC,Power,dBias(FE units=',A2,')',3(1P,E12.4))",
                                  {run.unitlabel, si.roc0, roc[0], roc[1]});
                 else
@@ -226,7 +228,7 @@ void polywrite(RunContext& ctx, int unit, int mode, const PolyWriteSlot& ws, con
         ctx.io.write(unit, "");
         ctx.io.write(unit, "(5X,'RMS and Peak-to-Valley (P-V) are calculated on the',' residual surface')", std::span<const FArg>());
         ctx.io.write(unit, "(5X,'after each polynomial term subtracted ','in the order listed above.')", std::span<const FArg>());
-        if (si.surgeom == 0) ctx.io.write(unit, "(5X,'dRoC = New RoC for initially flat surfaces')", std::span<const FArg>());
+        if (si.surgeom == polytype::FLAT) ctx.io.write(unit, "(5X,'dRoC = New RoC for initially flat surfaces')", std::span<const FArg>());
         ctx.io.write(unit, "(5X,'Above fit for deformed SURFACE, for reflected',' WAVEFRONT multiply by 2')", std::span<const FArg>());
         if (ws.datakind == 2) ctx.io.write(unit, "(5X,'Fit: Diffractive Delta-OPD vs ','Radial position (r)')", std::span<const FArg>());
     }

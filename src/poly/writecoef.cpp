@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "common/fortran_format.hpp"
+#include "fitviews/fittypes.hpp"
+#include "records/polytype.hpp"
 #include "run/runcontext.hpp"
 #include "poly/zrnindex.hpp"
 
@@ -20,7 +22,7 @@ const char* coefheader(int mode, SolType soltype)
 {
     bool plain = surfacesol(soltype);
     switch (mode) {
-    case 1:
+    case kFitStageInput:
         if (plain) return "$ INPUT SURFACE: Best-Fit ";
         if (soltype == SolType::Dndt) return "$ dn/dT Wavefront: Best-Fit ";
         if (soltype == SolType::Dnds) return "$ dn/ds Wavefront: Best-Fit ";
@@ -28,12 +30,12 @@ const char* coefheader(int mode, SolType soltype)
         if (soltype == SolType::Dnde) return "$ dn/de Wavefront: Best-Fit ";
         if (soltype == SolType::Aero) return "$ dn/dD Wavefront: Best-Fit ";
         return nullptr;
-    case 2:
+    case kFitStageCorrected:
         if (plain) return "$ ACTUATOR CORRECTED SURFACE: Best-Fit ";
         if (soltype == SolType::Bire) return "$ CAO Crystal Axis Orientation: Best-Fit ";
         return nullptr;
-    case 3: return plain ? "$ INPUT SYSTEM RESPONSE: Best-Fit " : nullptr;
-    case 4: return plain ? "$ ACTUATOR CORRECTED SYSTEM RESPONSE: Best-Fit " : nullptr;
+    case kFitStageSystem: return plain ? "$ INPUT SYSTEM RESPONSE: Best-Fit " : nullptr;
+    case kFitStageSystemCorrected: return plain ? "$ ACTUATOR CORRECTED SYSTEM RESPONSE: Best-Fit " : nullptr;
     default: return nullptr;
     }
 }
@@ -56,10 +58,10 @@ struct Cof3Block {
 bool cof3block(int optprog, int t, Cof3Block& b)
 {
     bool cv = optprog == 1 || optprog == 3, zx = optprog == 2;
-    if (cv && (t == 10 || t == 11)) b = {"$ CODEV/OSLO-Standard Zernike (ZRN)Order Amplitude normalized", "$ ZRN", 1, t == 11 ? 1 : 0};
-    else if ((cv || zx) && (t == 12 || t == 13)) b = {"$ Fringe Zernike (ZFR) Order Amplitude normalized", "$ ZFR", 3, t == 13 ? 1 : 0};
-    else if (cv && (t == 16 || t == 17)) b = {"$ Extended Fringe Zernike (ZFE) Amplitude normalized", "$ ZFE", 4, t == 17 ? 1 : 0};
-    else if (zx && (t == 10 || t == 11)) b = {"$ ZEMAX-Standard Zernike (ZRN1) Order RMS normalized", "$ ZRN", 2, t == 10 ? 2 : 0};
+    if (cv && (t == polytype::ZRN || t == polytype::ZRN1)) b = {"$ CODEV/OSLO-Standard Zernike (ZRN)Order Amplitude normalized", "$ ZRN", 1, t == polytype::ZRN1 ? 1 : 0};
+    else if ((cv || zx) && (t == polytype::ZFR || t == polytype::ZFR1)) b = {"$ Fringe Zernike (ZFR) Order Amplitude normalized", "$ ZFR", 3, t == polytype::ZFR1 ? 1 : 0};
+    else if (cv && (t == polytype::ZFE || t == polytype::ZFE1)) b = {"$ Extended Fringe Zernike (ZFE) Amplitude normalized", "$ ZFE", 4, t == polytype::ZFE1 ? 1 : 0};
+    else if (zx && (t == polytype::ZRN || t == polytype::ZRN1)) b = {"$ ZEMAX-Standard Zernike (ZRN1) Order RMS normalized", "$ ZRN", 2, t == polytype::ZRN ? 2 : 0};
     else return false;
     return true;
 }
@@ -83,7 +85,7 @@ void writecoef(RunContext& ctx, int mode, const CoefSlot& cs, const FitRunInfo& 
         }
     }
 
-    if (mode == 1 || mode == 2) {
+    if (mode == kFitStageInput || mode == kFitStageCorrected) {
         const int flags[3] = {run.outcof1, run.outcof2, run.outcof3};
         const int units[3] = {u.cof1, u.cof2, u.cof3};
         for (int f = 0; f < 3; ++f)
@@ -98,10 +100,10 @@ void writecoef(RunContext& ctx, int mode, const CoefSlot& cs, const FitRunInfo& 
                      {"  Mag", "  Phi", "  Anm", "  Bnm", "  RMS", "  P-V"});
         for (int c = 0; c < ncase; ++c) {
             const FitCaseInfo& ci = run.cases[static_cast<std::size_t>(c)];
-            if (mode == 1 || mode == 2) {
-                int p = mode == 1 ? 0 : 4;
+            if (mode == kFitStageInput || mode == kFitStageCorrected) {
+                int p = mode == kFitStageInput ? 0 : 4;
                 ctx.io.write(u.cof2, "(I5,',',I8,',',I4,',',1P,E11.4,',',I8,',',A,',',3X,4(',',16X),2(',',1P,E16.9))",
-                             {c + 1, ci.id, ci.step, ci.value, cs.sid, mode == 1 ? "inp" : "act", res.stat(p, c), res.stat(p + 1, c)});
+                             {c + 1, ci.id, ci.step, ci.value, cs.sid, mode == kFitStageInput ? "inp" : "act", res.stat(p, c), res.stat(p + 1, c)});
             }
             for (int k = 0; k < res.nterms; ++k) {
                 const TermRow& row = res.terms.rows[static_cast<std::size_t>(k)];

@@ -20,7 +20,7 @@ ElemTable::ElemTable(const std::vector<ElemRec>& recs)
 
 void ElemTable::reserve(std::size_t records, std::size_t ints, PrefaultTask* backing)
 {
-    // Room of 2 MB or more comes on whole huge pages (LargeVector).
+    // Room of 2 MB or more comes on whole huge pages (UnfilledVector).
     bool fresh = records > start_.capacity() || ints > ints_.capacity();
     start_.reserve(records);
     ints_.reserve(ints);

@@ -189,32 +189,8 @@ private:
     // Room on huge pages whose new elements are left as they are when it grows: every
     // element a table grows by is written at once (records are stored whole), so the
     // zeroing of a resize would be memory written twice.
-    template <class T>
-    struct RoomAllocator : HugeAllocator<T> {
-        using value_type = T;
-        template <class U>
-        struct rebind {
-            using other = RoomAllocator<U>;
-        };
-        RoomAllocator() = default;
-        template <class U>
-        RoomAllocator(const RoomAllocator<U>&) noexcept
-        {
-        }
-        template <class U>
-        void construct(U* p) noexcept
-        {
-            ::new (static_cast<void*>(p)) U;
-        }
-        template <class U, class... Args>
-        void construct(U* p, Args&&... args)
-        {
-            ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
-        }
-    };
-
-    std::vector<std::int32_t, RoomAllocator<std::int32_t>> ints_;   // records one after the other
-    std::vector<std::int64_t, RoomAllocator<std::int64_t>> start_;  // where record k starts in ints_
+    UnfilledVector<std::int32_t> ints_;   // records one after the other
+    UnfilledVector<std::int64_t> start_;  // where record k starts in ints_
 };
 
 template <class Group>

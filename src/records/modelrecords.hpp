@@ -11,6 +11,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -33,8 +34,13 @@ struct ElemCounts {
     int temptotal = 0;                                   // temporary 3-D records
 };
 
-// One node record (`nodscr`): owner, grid id, CP, CD, VCID of the owner; x, y, z, r, theta
-// in the owner's VCID, then the same in its FCID.
+// The slots of `NodeRec::x` (and of `GridArrays::gridxyz`, which holds the same ten values):
+// x, y, z, r, theta in the owner's VCID, then the same in its FCID (theta in degrees).
+inline constexpr std::size_t kNodeX = 0, kNodeY = 1, kNodeZ = 2, kNodeR = 3, kNodeTheta = 4;
+inline constexpr std::size_t kNodeFitX = 5, kNodeFitY = 6, kNodeFitZ = 7, kNodeFitR = 8, kNodeFitTheta = 9;
+
+// One node record (`nodscr`): owner, grid id, CP, CD, VCID of the owner; the coordinates
+// in the owner's VCID, then in its FCID (slots kNode* above).
 struct NodeRec {
     std::array<std::int32_t, 5> i{};
     std::array<double, 10> x{};

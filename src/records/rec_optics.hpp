@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "records/meshcode.hpp"
 #include "records/rec_table.hpp"
 
 namespace marvex {
@@ -32,15 +33,19 @@ struct MatProp {
     int mednsrc = 0, medtyp = 0, medtid = 0, meddtsrc = 0, meddttyp = 0, meddttid = 0;
 };
 
+// `lenstab.box` (LENBND): whether the lens is limited to a bounding box.
+inline constexpr int kLensBoxNone = 0, kLensBoxGiven = 1;
+
 struct LensTable {
     LensTab<int> id;
     TextTab<kMaxLens, kLabelLen> name;
-    LensTab<int> sel, sid1, sid2, nstep;
+    LensTab<int> sel;                    // selection kind kSelNone..kSelMesh (rec_surface.hpp)
+    LensTab<int> sid1, sid2, nstep;
     LensTab<double> tref, stol, grinparm;
-    LensTab<int> box;
+    LensTab<int> box;                    // kLensBoxNone, kLensBoxGiven
     LensTab<Vec<3>> boxmin, boxmax;
     LensTab<int> boxcid;
-    LensTab<int> meshshape, meshid0, meshn, meshm, meshl;
+    LensTab<int> meshshape, meshid0, meshn, meshm, meshl;  // meshshape: meshcode::k* (meshcode.hpp)
     LensTab<Vec<2>> meshsize1, meshsize2;
     LensTab<int> xo;
     LensTab<Vec<2>> evec;

@@ -62,6 +62,10 @@ struct Dr3Layout {
     IVec<9> w{};
 };
 
+// `SysOpt::waveshape` (WAVESHP): ELLI, HEX, RECT, then the polar patterns from POLARQR on.
+inline constexpr int kWaveElli = 1, kWaveHex = 2, kWaveRect = 3, kWavePolarqr = 4, kWavePolartr = 5, kWavePolarqs = 6,
+                     kWavePolarts = 7, kWavePolarqa = 8, kWavePolarta = 9, kWavePolarqc = 10, kWavePolartc = 11;
+
 // Line of sight, system wavefront error and wave shape options.
 struct SysOpt {
     int losflag = 0, mtf = 0;
@@ -88,7 +92,7 @@ struct SysOpt {
     // magnifications of the X and Y planes, and the running grid id of the ray plot.
     Vec<2> losfocal{1.0, 1.0}, losmag{};
     int rvizid = 0;
-    int wavetype = 0, waveshape = 0;
+    int wavetype = 0, waveshape = 0;  // waveshape: kWave* (above)
     IVec<3> waveint{};
     Vec<2> wavedim{};
 };

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "common/codes.hpp"
+#include "records/datakind.hpp"
 #include "records/rec_table.hpp"
 
 namespace marvex {
@@ -59,7 +60,7 @@ struct OutOpts {
     int rviz = 0, rvizgrid = 0;
     int dynmaxtf = 0, outdyn = 0, dyntf = 0, dynform = 0, dynnsig = 0;
     int los = 0, loscomp = 0, losc = 0, losr = 0, losrmode = 0, losrsurf = 0, losrcomp = 0;
-    int datasel = 0, csvcols = 0, vecsel1 = 0, vecsel2 = 0;
+    int datasel = 0, csvcols = 0, vecsel1 = 0, vecsel2 = 0;  // datasel, vecsel*: datakind::k* (datakind.hpp)
     int seg = 0, nplot = 0;
     int outnas = 0, outans = 0, outcgns = 0;  // copies of PARAM OUTNAS, OUTANS, OUTCGNS
     int rackout1 = 0, rackout2 = 0;           // set by checkoptions for RACK runs

@@ -6,17 +6,39 @@
 
 #include <string>
 
+#include "records/meshcode.hpp"
 #include "records/rec_table.hpp"
 #include "records/surfshape.hpp"
 
 namespace marvex {
+
+// FE selection kinds (`surftab.seltype`, SURFACE field 3, SEGMENT field 4, DATUM field 1;
+// `lenstab.sel`, LENS field 3, takes the kinds kSelNone..kSelMesh): how the nodes and
+// elements of a surface slot or a lens are found. The run database stores them as
+// integers.
+inline constexpr int kSelNone = 0;             // no FE nodes
+inline constexpr int kSelProp = 1;             // property id ranges (also a blank field)
+inline constexpr int kSelElem = 2;             // element id ranges
+inline constexpr int kSelNode = 3;             // node id ranges
+inline constexpr int kSelName = 4;             // named model components
+inline constexpr int kSelMesh = 5;             // meshed internally (SURMESH, LENMESH)
+inline constexpr int kSelDatumBySurface = 9;   // a datum defined by another surface (DATUM SURFACE)
+inline constexpr int kSelSegmented = 99;       // a segmented optic, the union of its segments
+
+// The kinds whose entries are id ranges (SURDEF, SEGDEF, DATDEF, LENDEF).
+constexpr bool selbyrange(int sel) { return sel >= kSelProp && sel <= kSelNode; }
+
+// `surftab.pairing`, set by the option checks: how a slot stands to the segments.
+inline constexpr int kPairNone = 0;       // neither a segmented optic nor a segment
+inline constexpr int kPairSegmented = 1;  // a segmented optic (selection kSelSegmented)
+inline constexpr int kPairSegment = 2;    // a segment; `surftab.pairslot` is its parent's slot
 
 // Per-slot surface table.
 struct SurfTab {
     // definition (SURFACE, SEGMENT, DATUM, DATUMS)
     SlotTab<int> id;
     TextTab<kMaxSlots, kLabelLen> label;
-    SlotTab<int> seltype;                // 0 NONE, 1 PROP, 2 ELEM, 3 NODE, 4 NAME, 5 MESH, 9 datum by surface, 99 segmented
+    SlotTab<int> seltype;                // selection kind kSel* (above)
     SlotTab<int> vcid, opticid, sign, matid, matcid;
     SlotTab<int> gratype;                // 0 none, 1 grating, 2 phase surface
     SlotTab<int> nameref;                // 0 by number, 1 by long name
@@ -44,13 +66,13 @@ struct SurfTab {
     // apertures, weights, mesh, slump
     SlotTab<int> naper, nobst;
     SlotTab<int> fitwt, fitwtid, rbwt, rbwtid;
-    SlotTab<int> meshshape, meshid0, meshn, meshm;
+    SlotTab<int> meshshape, meshid0, meshn, meshm;  // meshshape: meshcode::k* (meshcode.hpp)
     SlotTab<double> meshgsize, meshesize;
     SlotTab<int> slumpmode, slumpframe, slumpout, slumpdisp, dragcs, dragcid;
     SlotTab<double> pretol;              // PARAM PRETOL
     // derived by checkoptions and the surface set-up
     SlotTab<double> normrad, dscale;
-    SlotTab<int> pairing, pairslot, nchild, fitflag, gratslot;
+    SlotTab<int> pairing, pairslot, nchild, fitflag, gratslot;  // pairing: kPair* (above)
     SlotTab<int> npolycoef;
     SlotTab<Vec<kMaxPolyCoef + 2>> polycoef;  // positions 1..kMaxPolyCoef, as SurfShape
     SlotTab<Vec<7>> geomprm;                   // positions 1..6
@@ -104,13 +126,21 @@ struct NoFit {
     FixedTab<int, kMaxList> sid, n, m, l;
 };
 
+// `fitopts.rbsub` (SUBT field 2): the rigid-body motion taken out before the fit.
+inline constexpr int kRbsubNone = -1;  // NONE
+inline constexpr int kRbsubDec = 0;    // DEC: the decenters (Tx, Ty, Rz)
+inline constexpr int kRbsubAll = 1;    // ALL (also a blank field)
+inline constexpr int kRbsubBfp = 2;    // BFP: the best-fit plane
+// `fitopts.powsub` (SUBT field 3): the power or radius change taken out before the fit.
+inline constexpr int kPowsubNone = 0, kPowsubSag = 1, kPowsubNorm = 2, kPowsubRoc1d = 3, kPowsubRoc3d = 4;
+
 // Per-slot fit options (FITPOLY, FITPHA, SUBT, FIT3DP).
 struct FitOpts {
     SlotTab<int> fittype, maxn, maxm;
     SlotTab<double> normrad, norm2, slpwt;
     SlotTab<int> phatype, phamaxn, phamaxm;
     SlotTab<double> phanormrad, phanorm2;
-    SlotTab<int> rbsub, powsub, subcid;
+    SlotTab<int> rbsub, powsub, subcid;  // rbsub: kRbsub*, powsub: kPowsub* (above)
     SlotTab<int> fit3dtype, fit3dzord;
     SlotTab<double> fit3dzlen;
     int real3any = 0;    // checkoptions: some slot has a slope weight

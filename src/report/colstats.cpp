@@ -18,10 +18,10 @@ namespace marvex {
 int colstatsvalue(int kind)
 {
     switch (kind) {
-    case 1: case 2: case 6: return 9;
-    case 3: return 12;
-    case 4: return 14;
-    case 5: return 17;
+    case datakind::kInput: case datakind::kModified: case datakind::kOpd: return 9;
+    case datakind::kFitResidual: return 12;
+    case datakind::kCorrected: return 14;
+    case datakind::kCorrResidual: return 17;
     default: return 0;
     }
 }

@@ -193,9 +193,9 @@ void dispsum(RunContext& ctx, int sumkind, const DispSumData& d)
     if (report) dispsum_columnheader(ctx, slopes);
 
     SurfStatsCall call;
-    call.rbsel = 1;
-    call.fitsel = code == 4 ? 2 : 1;
-    call.source = code == 1 || code == 2 || code == 4 ? 1 : 2;
+    call.rbsel = kStatsRemoveNothing;
+    call.fitsel = code == 4 ? kStatsCorrected : kStatsDisturbance;
+    call.source = code == 1 || code == 2 || code == 4 ? kStatsStoredFit : kStatsFromBlock1;
     const std::vector<SlotRange> ranges = slotranges(d.g, nslot);
     std::vector<DispSumFigures> kept;
     if (sum1) kept.resize(static_cast<std::size_t>(nslot) * static_cast<std::size_t>(ndt));

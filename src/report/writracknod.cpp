@@ -37,7 +37,7 @@ void racknod_subtract(const GridArrays& g, ResultsArray& ra, const RbRes& rb, in
             const int s = g.gridtab[ie][0];
             if (s < 1 || s > nslot || s > dist.nslot) continue;
             const std::array<double, 6>& m = dist.at(s, c);
-            const double x = g.gridxyz[ie][0], y = g.gridxyz[ie][1], z = g.gridxyz[ie][2];
+            const double x = g.gridxyz[ie][kNodeX], y = g.gridxyz[ie][kNodeY], z = g.gridxyz[ie][kNodeZ];
             double* u = sixvalues(ra, false, c, e);
             u[0] -= m[0] + m[4] * z - m[5] * y;
             u[1] -= m[1] + m[5] * x - m[3] * z;
@@ -165,7 +165,7 @@ void writracknod(RunContext& ctx, const GridArrays& g, ResultsArray& ra, const C
         }
         for (int j = 1; j <= nsurf; ++j) {
             const auto sj = static_cast<std::size_t>(j);
-            if (ctx.surftab.pairing[sj] != 1) continue;
+            if (ctx.surftab.pairing[sj] != kPairSegmented) continue;
             racknod_columns(ctx);
             bool parentshown = false;
             const Vec6 parentrb = [&] {
@@ -189,7 +189,7 @@ void writracknod(RunContext& ctx, const GridArrays& g, ResultsArray& ra, const C
                 for (std::size_t n = 0; n < list.size(); ++n) {
                     const std::int64_t e = list[n].entry, q = list[n].partner;
                     const auto& xyz = g.gridxyz[static_cast<std::size_t>(e - 1)];
-                    const Vec3 at{xyz[0], xyz[1], xyz[2]};
+                    const Vec3 at{xyz[kNodeX], xyz[kNodeY], xyz[kNodeZ]};
                     std::string l = csvint(c, 8) + "," + parenthead + seghead +
                                     csvint(g.gridtab[static_cast<std::size_t>(e - 1)][1], 8) + ",";
                     l.reserve(l.size() + 30 * 14);

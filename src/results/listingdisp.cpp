@@ -102,7 +102,7 @@ bool listsurfvalues(RunContext& ctx, const GridArrays& g, const std::vector<char
     const auto& row = g.gridtab[static_cast<std::size_t>(k - 1)];
     if (row[0] > ctx.cardcounts.nslot || !pass[static_cast<std::size_t>(row[0])] || found.test(k, lc)) return false;
     const auto& xyz = g.gridxyz[static_cast<std::size_t>(k - 1)];
-    const Vec3 pos{xyz[0], xyz[1], xyz[2]};
+    const Vec3 pos{xyz[kNodeX], xyz[kNodeY], xyz[kNodeZ]};
     out = Vec6{};
     motioninvcid(ctx, frame, row[4], pos, row[3], read, out);
     pointframe(ctx.surftab.nodeoffset[static_cast<std::size_t>(row[0])], pos, g.gridnorm[static_cast<std::size_t>(k - 1)],

@@ -217,7 +217,7 @@ struct Keeper {
                 out.push_back(r);
                 ++perslot[static_cast<std::size_t>(k)];
                 ++total;
-                if (st.pairing[static_cast<std::size_t>(k)] == 2) {
+                if (st.pairing[static_cast<std::size_t>(k)] == kPairSegment) {
                     const int parent = st.pairslot[static_cast<std::size_t>(k)];
                     r.at(1) = parent;
                     out.push_back(r);

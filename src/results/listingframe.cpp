@@ -264,8 +264,8 @@ void slotpass(const RunContext& ctx, const ListInstances& li, int inst, std::vec
         auto uk = static_cast<std::size_t>(k);
         const int sel = ctx.surftab.seltype[uk];
         const std::uint64_t key = listingframe_pairkey(ctx.surftab.id[uk], inst);
-        if (sel >= 1 && sel <= 3) pass[uk] = li.surfrange.count(key) != 0;
-        if (sel == 4) pass[uk] = li.surfcomp.count(key) != 0;
+        if (selbyrange(sel)) pass[uk] = li.surfrange.count(key) != 0;
+        if (sel == kSelName) pass[uk] = li.surfcomp.count(key) != 0;
     }
 }
 
@@ -283,8 +283,8 @@ void lenspass(const RunContext& ctx, const ListInstances& li, int inst, bool byk
             continue;
         }
         const int sel = ctx.lenstab.sel[ul];
-        if (sel >= 1 && sel <= 3) pass[ul] = range;
-        if (sel == 4) pass[ul] = comp;
+        if (selbyrange(sel)) pass[ul] = range;
+        if (sel == kSelName) pass[ul] = comp;
     }
 }
 

@@ -92,7 +92,7 @@ void stress_feed(StressRead& r, int lc, double scale, int lens, std::int64_t k, 
     if (vcid != 0) transnodvec(ctx, 1, vcid, 0, Vec3{0.0, 0.0, 0.0}, 0, read, v);
     for (double& x : v) x *= scale;
     if (r.nseg != 0) {
-        const double th = r.g.gridxyz[static_cast<std::size_t>(k - 1)][4];
+        const double th = r.g.gridxyz[static_cast<std::size_t>(k - 1)][kNodeTheta];
         if (-0.01 < th && th < 0.01) {
             if (r.symm == 0 || r.symm == 1) {
                 v[3] = v[4] = 0.0;

@@ -22,12 +22,12 @@ std::vector<char> areawt_slotsof(const RunContext& ctx, int instance)
     for (int s = 1; s <= nslot; ++s) {
         auto us = static_cast<std::size_t>(s);
         int sel = st.seltype[us];
-        if (sel >= 1 && sel <= 3) {
+        if (selbyrange(sel)) {
             for (int e = 1; e <= ctx.cardcounts.surdef && !in[us]; ++e) {
                 auto ue = static_cast<std::size_t>(e);
                 in[us] = ctx.surfrange.sid[ue] == st.id[us] && ctx.surfrange.asmset[ue] == instance;
             }
-        } else if (sel == 4) {
+        } else if (sel == kSelName) {
             for (int e = 1; e <= ctx.cardcounts.surdef1 && !in[us]; ++e) {
                 auto ue = static_cast<std::size_t>(e);
                 in[us] = ctx.surfcomp.sid[ue] == st.id[us] && ctx.surfcomp.asmset[ue] == instance;

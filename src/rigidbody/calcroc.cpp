@@ -79,7 +79,7 @@ void calcroc(RunContext& ctx, int mode, int nslot, const GridArrays& g, ResultsA
                             "   obtained using Surf def calc = NONLINEAR"});
         }
         const double c0 = 1.0 / r0;
-        const bool all = ctx.fitopts.rbsub[ss] == 1;
+        const bool all = ctx.fitopts.rbsub[ss] == kRbsubAll;
         const int sid = ctx.surftab.id[ss];
         for (std::int64_t lc = 1; lc <= ndt; ++lc) {
             ra.row(ctx, act ? 3 : 1, lc, sr.first + sr.count - 1, 6);
@@ -93,8 +93,8 @@ void calcroc(RunContext& ctx, int mode, int nslot, const GridArrays& g, ResultsA
                     const auto ie = static_cast<std::size_t>(e - 1);
                     const double w = g.gridwt[ie][1];
                     if (!(w > 0.0)) continue;
-                    const double x = g.gridxyz[ie][0], y = g.gridxyz[ie][1], z = g.gridxyz[ie][2];
-                    const double r = g.gridxyz[ie][3];
+                    const double x = g.gridxyz[ie][kNodeX], y = g.gridxyz[ie][kNodeY], z = g.gridxyz[ie][kNodeZ];
+                    const double r = g.gridxyz[ie][kNodeR];
                     const double* v = sixvalues(ra, act, lc, e);
                     double ux = v[0], uy = v[1], uz = v[2];
                     if (!all) {

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <span>
 
+#include "records/polytype.hpp"
 #include "rigidbody/rbres.hpp"
 #include "surface/gridarrays.hpp"
 
@@ -24,7 +25,7 @@ struct NodeXY {
 inline NodeXY nodexy(const GridArrays& g, std::span<const double> defxyz, std::int64_t lc, std::int64_t e)
 {
     const auto ie = static_cast<std::size_t>(e - 1);
-    if (defxyz.empty()) return {g.gridxyz[ie][0], g.gridxyz[ie][1], g.gridxyz[ie][3], g.gridxyz[ie][4]};
+    if (defxyz.empty()) return {g.gridxyz[ie][kNodeX], g.gridxyz[ie][kNodeY], g.gridxyz[ie][kNodeR], g.gridxyz[ie][kNodeTheta]};
     const auto at = static_cast<std::size_t>(3 * ((lc - 1) * g.ngt + (e - 1)));
     const double x = defxyz[at], y = defxyz[at + 1];
     return {x, y, std::sqrt(x * x + y * y), std::atan2(y, x) * 57.29577951308232};
@@ -42,7 +43,7 @@ inline std::array<double, 6> curvmotion(const RbSet& set, int s, std::int64_t lc
 // asphere family (30-39), with flat (0) when allowflat.
 inline bool conicgeom(int geomtype, bool allowflat)
 {
-    return geomtype == 1 || (geomtype >= 30 && geomtype <= 39) || (allowflat && geomtype == 0);
+    return geomtype == polytype::CONIC || isasphere(geomtype) || (allowflat && geomtype == polytype::FLAT);
 }
 
 }  // namespace marvex
@@ -56,7 +57,7 @@ inline double slotrmax(const GridArrays& g, int slot, std::int64_t first, std::i
     double rmax = g.aperrmax[static_cast<std::size_t>(slot)];
     if (rmax > 0.0) return rmax;
     rmax = 0.0;
-    for (std::int64_t e = first; e < first + count; ++e) rmax = std::max(rmax, g.gridxyz[static_cast<std::size_t>(e - 1)][3]);
+    for (std::int64_t e = first; e < first + count; ++e) rmax = std::max(rmax, g.gridxyz[static_cast<std::size_t>(e - 1)][kNodeR]);
     return rmax;
 }
 

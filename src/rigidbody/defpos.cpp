@@ -6,6 +6,7 @@
 #include <string>
 
 #include "common/fortran_format.hpp"
+#include "records/polytype.hpp"
 #include "run/runcontext.hpp"
 #include "run/stop.hpp"
 #include "model/slotshape.hpp"
@@ -56,7 +57,7 @@ void totalpositions(RunContext& ctx, int option, int nslot, const GridArrays& g,
         const SlotRange sr = ranges[static_cast<std::size_t>(s)];
         if (sr.count == 0) continue;
         const int type = ctx.surftab.geomtype[static_cast<std::size_t>(s)];
-        const bool axial = type >= 99;
+        const bool axial = isgrazing(type);
         const SurfShape shape = slotshape(ctx, s);
         for (std::int64_t c = 1; c <= ra.ndt; ++c) {
             ra.row(ctx, 2, c, sr.first + sr.count - 1, 3);
@@ -71,13 +72,13 @@ void totalpositions(RunContext& ctx, int option, int nslot, const GridArrays& g,
         for (std::int64_t e = sr.first; e < sr.first + sr.count; ++e) {
             const auto ie = static_cast<std::size_t>(e - 1);
             if (!(g.gridwt[ie][0] > 0.0 || g.gridwt[ie][1] > 0.0)) continue;
-            const double x = g.gridxyz[ie][0], y = g.gridxyz[ie][1], z = g.gridxyz[ie][2];
-            const double th = g.gridxyz[ie][4] * kDegToRad;
+            const double x = g.gridxyz[ie][kNodeX], y = g.gridxyz[ie][kNodeY], z = g.gridxyz[ie][kNodeZ];
+            const double th = g.gridxyz[ie][kNodeTheta] * kDegToRad;
             double base = 0.0;  // sag (planar) or radius (axial) added to the displacement
             double bx = 0.0, by = 0.0;
             if (option == 2) {
                 ShapeDerivs d;
-                gsurf(shape, axial ? z : x, axial ? g.gridxyz[ie][4] : y, d);  // the flag is not consulted
+                gsurf(shape, axial ? z : x, axial ? g.gridxyz[ie][kNodeTheta] : y, d);  // the flag is not consulted
                 base = d.z;
                 bx = base * std::cos(th), by = base * std::sin(th);
             } else {
@@ -120,7 +121,7 @@ void defpos(RunContext& ctx, int mode, int pass, int nslot, const GridArrays& g,
         const SlotRange sr = ranges[ss];
         if (sr.count == 0) continue;
         const int type = ctx.surftab.geomtype[ss];
-        const bool axial = type >= 99 && type <= 199;
+        const bool axial = isgrazing(type);
         const int sid = ctx.surftab.id[ss];
         const SurfShape shape = slotshape(ctx, s);
         ra.row(ctx, 2, ra.ndt, sr.first + sr.count - 1, 3);

@@ -34,7 +34,7 @@ void diffopd(RunContext& ctx, int nslot, const GridArrays& g, const ResultsArray
             for (std::int64_t e = sr.first; e < sr.first + sr.count; ++e) {
                 const auto ie = static_cast<std::size_t>(e - 1);
                 const double* u = sixvalues(ra, false, c, e);
-                const double x = g.gridxyz[ie][0], y = g.gridxyz[ie][1], z = g.gridxyz[ie][2];
+                const double x = g.gridxyz[ie][kNodeX], y = g.gridxyz[ie][kNodeY], z = g.gridxyz[ie][kNodeZ];
                 const double e1 = u[0] - m[0] - m[4] * z + m[5] * y;
                 const double e2 = u[1] - m[1] - m[5] * x + m[3] * z;
                 const double e3 = u[2] - m[2] - m[3] * y + m[4] * x;

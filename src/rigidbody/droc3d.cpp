@@ -64,10 +64,10 @@ void drocbody(RunContext& ctx, bool nl, int mode, int nslot, const GridArrays& g
         const SlotRange sr = ranges[ss];
         const int geomtype = ctx.surftab.geomtype[ss];
         if (sr.count < 2) continue;
-        if (nl ? (ctx.fitopts.powsub[ss] != 4 || !conicgeom(geomtype, true)) : !conicgeom(geomtype, false)) continue;
+        if (nl ? (ctx.fitopts.powsub[ss] != kPowsubRoc3d || !conicgeom(geomtype, true)) : !conicgeom(geomtype, false)) continue;
         const double r0 = ctx.surftab.roc[ss], k = ctx.surftab.conic[ss];
         const double c0 = r0 != 0.0 ? 1.0 / r0 : 0.0;
-        const bool dec = !nl && ctx.fitopts.rbsub[ss] == 0;
+        const bool dec = !nl && ctx.fitopts.rbsub[ss] == kRbsubDec;
         const int sid = ctx.surftab.id[ss];
         for (std::int64_t lc = 1; lc <= ndt; ++lc) {
             ra.row(ctx, act ? 3 : 1, lc, sr.first + sr.count - 1, 6);

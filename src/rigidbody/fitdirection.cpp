@@ -3,12 +3,14 @@
 
 #include <cmath>
 
+#include "records/polytype.hpp"
+
 namespace marvex {
 
 bool fitdirection(int dispcomp, int geomtype, const std::array<double, 3>& normal, double thetadeg,
                   const std::array<double, 3>& fitaxis, std::array<double, 3>& dir)
 {
-    if (geomtype >= 199) return false;
+    if (geomtype >= polytype::MAXCODE) return false;
     dir = statsdirection(dispcomp, geomtype, normal, thetadeg, fitaxis);
     return true;
 }
@@ -17,7 +19,7 @@ std::array<double, 3> statsdirection(int dispcomp, int geomtype, const std::arra
                                      double thetadeg, const std::array<double, 3>& fitaxis)
 {
     if (dispcomp == 1) return normal;
-    if (geomtype >= 99) {
+    if (isgrazing(geomtype)) {
         const double t = thetadeg * kDegToRad;
         return {-std::cos(t), -std::sin(t), 0.0};
     }

@@ -23,8 +23,8 @@ void warnings(RunContext& ctx, int nslot)
     for (int s = 1; s <= nslot; ++s) {
         const auto ss = static_cast<std::size_t>(s);
         const int p = ctx.fitopts.powsub[ss];
-        if (p == 1 || p == 2) power = true;
-        if ((p == 3 || p == 4) && ctx.fitopts.rbsub[ss] != 1) radius = true;
+        if (p == kPowsubSag || p == kPowsubNorm) power = true;
+        if ((p == kPowsubRoc1d || p == kPowsubRoc3d) && ctx.fitopts.rbsub[ss] != kRbsubAll) radius = true;
     }
     if (power)
         writewarn(ctx, {" ", " **Warning: When Power is subtracted prior", "   to the polynomial fit, that Power term is",
@@ -50,9 +50,9 @@ void powsubtract(RunContext& ctx, int nslot, const GridArrays& g, ResultsArray& 
         const SlotRange sr = ranges[ss];
         const int powsub = ctx.fitopts.powsub[ss];
         const int geomtype = ctx.surftab.geomtype[ss];
-        if (powsub == 0 || sr.count < 2 || !conicgeom(geomtype, true)) continue;
+        if (powsub == kPowsubNone || sr.count < 2 || !conicgeom(geomtype, true)) continue;
         const double r0 = ctx.surftab.roc[ss], k = ctx.surftab.conic[ss];
-        const bool radius = powsub == 3 || powsub == 4;
+        const bool radius = powsub == kPowsubRoc1d || powsub == kPowsubRoc3d;
         const double rmax = slotrmax(g, s, sr.first, sr.count);
         const std::array<double, 3> axis = slotfitaxis(fitaxes, s);
         for (std::int64_t lc = 1; lc <= ra.ndt; ++lc) {
@@ -60,7 +60,7 @@ void powsubtract(RunContext& ctx, int nslot, const GridArrays& g, ResultsArray& 
             const std::array<double, 3>& on = cr.rocres(s, lc);
             const std::array<double, 4>& off = cr.roc3dres(s, lc);
             double dr = on[0], zc = on[1], x0 = 0.0, y0 = 0.0;
-            if (powsub == 4) dr = off[0], zc = off[1], x0 = off[2], y0 = off[3];
+            if (powsub == kPowsubRoc3d) dr = off[0], zc = off[1], x0 = off[2], y0 = off[3];
             for (std::int64_t e = sr.first; e < sr.first + sr.count; ++e) {
                 const auto ie = static_cast<std::size_t>(e - 1);
                 if (!(g.gridwt[ie][0] > 0.0) || !(g.gridwt[ie][1] > 0.0)) continue;
@@ -81,7 +81,7 @@ void powsubtract(RunContext& ctx, int nslot, const GridArrays& g, ResultsArray& 
                     } else {
                         const double slope = rho != 0.0 ? -amp * 4.0 * rho / rmax : 0.0;
                         const std::array<double, 3> v =
-                            powsub == 2 ? g.gridnorm[ie] : std::array<double, 3>{0.0, 0.0, 1.0};
+                            powsub == kPowsubNorm ? g.gridnorm[ie] : std::array<double, 3>{0.0, 0.0, 1.0};
                         u[0] -= f * v[0], u[1] -= f * v[1], u[2] -= f * v[2];
                         const double th = p.thdeg / 57.29577951308232;
                         u[3] += std::sin(th) * slope;
@@ -89,7 +89,7 @@ void powsubtract(RunContext& ctx, int nslot, const GridArrays& g, ResultsArray& 
                     }
                 }
                 std::array<double, 3> dir{};
-                if (!fitdirection(dispcomp, geomtype, g.gridnorm[ie], g.gridxyz[ie][4], axis, dir)) continue;
+                if (!fitdirection(dispcomp, geomtype, g.gridnorm[ie], g.gridxyz[ie][kNodeTheta], axis, dir)) continue;
                 u[p9] = dir[0] * u[0] + dir[1] * u[1] + dir[2] * u[2];
             }
             if (radius) rb.at(s, lc)[2] += on[1] - on[0];

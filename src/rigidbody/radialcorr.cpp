@@ -6,6 +6,7 @@
 #include <cmath>
 #include <string>
 
+#include "records/polytype.hpp"
 #include "run/runcontext.hpp"
 #include "run/stop.hpp"
 #include "model/slotshape.hpp"
@@ -52,7 +53,7 @@ void radialcorr(RunContext& ctx, int mode, int nslot, const GridArrays& g, Resul
         const auto ss = static_cast<std::size_t>(s);
         const int type = ctx.surftab.geomtype[ss];
         const SlotRange sr = ranges[ss];
-        if (type == 0 || sr.count < 2) continue;
+        if (type == polytype::FLAT || sr.count < 2) continue;
         const SurfShape shape = slotshape(ctx, s);
         const std::array<double, 3> axis = slotfitaxis(fitaxes, s);
         const int sid = ctx.surftab.id[ss];
@@ -64,8 +65,8 @@ void radialcorr(RunContext& ctx, int mode, int nslot, const GridArrays& g, Resul
                 const auto ie = static_cast<std::size_t>(e - 1);
                 if (!(g.gridwt[ie][0] > 0.0)) continue;
                 double* u = sixvalues(ra, actuator, c, e);
-                const double x = g.gridxyz[ie][0], y = g.gridxyz[ie][1], z = g.gridxyz[ie][2];
-                const double thdeg = g.gridxyz[ie][4], th = thdeg * kDegToRad;
+                const double x = g.gridxyz[ie][kNodeX], y = g.gridxyz[ie][kNodeY], z = g.gridxyz[ie][kNodeZ];
+                const double thdeg = g.gridxyz[ie][kNodeTheta], th = thdeg * kDegToRad;
                 double p[3] = {u[0], u[1], u[2]};
                 if (lessrb) {
                     p[0] = u[0] - m[0] - m[4] * z + m[5] * y;
@@ -73,12 +74,12 @@ void radialcorr(RunContext& ctx, int mode, int nslot, const GridArrays& g, Resul
                     p[2] = u[2] - m[2] - m[3] * y + m[4] * x;
                 }
                 ShapeDerivs d;
-                const bool radial = type >= 99;
+                const bool radial = isgrazing(type);
                 const double ex = radial ? z : x, ey = radial ? thdeg : y;
                 if (gsurf(shape, ex, ey, d) != kShapeValid) radialcorr_missstop(ctx, sid, g.gridtab[ie][1], ex, ey);
                 double dz = 0.0, a = 0.0;
                 if (!radial) {
-                    if (type == 90) {
+                    if (type == polytype::FEA) {
                         const auto& n = g.gridnorm[ie];
                         d.zx = n[2] != 0.0 ? -n[0] / n[2] : 0.0;
                         d.zy = n[2] != 0.0 ? -n[1] / n[2] : 0.0;

@@ -58,7 +58,7 @@ std::vector<FitSlot> fitslots(const GridArrays& g, int nslot)
 std::array<double, 6> singlemotion(const GridArrays& g, const double* u, std::int64_t e)
 {
     const auto ie = static_cast<std::size_t>(e - 1);
-    const double x = g.gridxyz[ie][0], y = g.gridxyz[ie][1], z = g.gridxyz[ie][2];
+    const double x = g.gridxyz[ie][kNodeX], y = g.gridxyz[ie][kNodeY], z = g.gridxyz[ie][kNodeZ];
     std::array<double, 6> out{};
     for (int k = 0; k < 6; ++k) out[static_cast<std::size_t>(k)] = u[k];
     if (std::sqrt(x * x + y * y + z * z) > 1e-6) {
@@ -75,7 +75,7 @@ RbNormal slotsums(const GridArrays& g, const ResultsArray& ra, bool actuator, st
     for (std::int64_t e = sr.first; e < sr.first + sr.count; ++e) {
         const auto ie = static_cast<std::size_t>(e - 1);
         const double* u = sixvalues(ra, actuator, c, e);
-        rbnormaladd(ne, g.gridwt[ie][1], g.gridxyz[ie][0], g.gridxyz[ie][1], g.gridxyz[ie][2], u);
+        rbnormaladd(ne, g.gridwt[ie][1], g.gridxyz[ie][kNodeX], g.gridxyz[ie][kNodeY], g.gridxyz[ie][kNodeZ], u);
     }
     return ne;
 }

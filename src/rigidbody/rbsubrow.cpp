@@ -34,7 +34,7 @@ std::vector<double> rbsubrow(RunContext& ctx, int /*selector*/, int nsurf, const
                 if (!(w > 0.0)) continue;
                 const double* u = sixvalues(ra, true, c, e);
                 const std::array<double, 3> d =
-                    statsdirection(ctx.runcontrol.dispcomp, type, g.gridnorm[ie], g.gridxyz[ie][4], axis);
+                    statsdirection(ctx.runcontrol.dispcomp, type, g.gridnorm[ie], g.gridxyz[ie][kNodeTheta], axis);
                 const double h = d[0] * u[0] + d[1] * u[1] + d[2] * u[2];
                 if (sr.count < 2 || w == 1.0) {
                     single = h;

@@ -3,6 +3,7 @@
 #include "rigidbody/rbsubtract.hpp"
 
 #include "common/parallel.hpp"
+#include "records/polytype.hpp"
 #include "run/runcontext.hpp"
 #include "rigidbody/fitdirection.hpp"
 #include "fitviews/resultsview.hpp"
@@ -20,11 +21,11 @@ std::array<double, 3> slotfitaxis(const std::vector<std::array<double, 3>>& fita
 void rbsubrow6(int opt, const std::array<double, 6>& m, double x, double y, double z, double* u)
 {
     const double tx = m[0], ty = m[1], tz = m[2], rx = m[3], ry = m[4], rz = m[5];
-    if (opt == 0) {
+    if (opt == kRbsubDec) {
         u[0] = u[0] - tx + rz * y;
         u[1] = u[1] - ty - rz * x;
         u[5] -= rz;
-    } else if (opt == 1) {
+    } else if (opt == kRbsubAll) {
         u[0] = u[0] - tx - ry * z + rz * y;
         u[1] = u[1] - ty - rz * x + rx * z;
         u[2] = u[2] - tz - rx * y + ry * x;
@@ -44,7 +45,7 @@ void blockdirections(const RunContext& ctx, int geomtype, const GridArrays& g, c
     dirs.assign(n, std::array<double, 3>{});
     for (std::size_t i = 0; i < n; ++i) {
         const auto ie = static_cast<std::size_t>(first - 1) + i;
-        fitdirection(ctx.runcontrol.dispcomp, geomtype, g.gridnorm[ie], g.gridxyz[ie][4], axis, dirs[i]);
+        fitdirection(ctx.runcontrol.dispcomp, geomtype, g.gridnorm[ie], g.gridxyz[ie][kNodeTheta], axis, dirs[i]);
     }
 }
 
@@ -63,9 +64,9 @@ void rbsubtract(RunContext& ctx, int mode, int nslot, const GridArrays& g, Resul
         const auto ss = static_cast<std::size_t>(s);
         const int opt = ctx.fitopts.rbsub[ss];
         const SlotRange sr = ranges[ss];
-        if (opt == -1 || sr.count == 0) continue;
+        if (opt == kRbsubNone || sr.count == 0) continue;
         const int geomtype = ctx.surftab.geomtype[ss];
-        const bool fitvalue = !actuator && geomtype < 199;
+        const bool fitvalue = !actuator && geomtype < polytype::MAXCODE;
         const std::array<double, 3> axis = slotfitaxis(fitaxes, s);
         for (std::int64_t c = 1; c <= ncase; ++c) ra.row(ctx, actuator ? 3 : 1, c, sr.first + sr.count - 1, 6);
         // Each entry changes on its own, so the slot's entries are cut into blocks on the
@@ -80,7 +81,7 @@ void rbsubtract(RunContext& ctx, int mode, int nslot, const GridArrays& g, Resul
                     const std::int64_t e = first + static_cast<std::int64_t>(i);
                     const auto ie = static_cast<std::size_t>(e - 1);
                     double* u = sixvalues(ra, actuator, c, e);
-                    rbsubrow6(opt, m, g.gridxyz[ie][0], g.gridxyz[ie][1], g.gridxyz[ie][2], u);
+                    rbsubrow6(opt, m, g.gridxyz[ie][kNodeX], g.gridxyz[ie][kNodeY], g.gridxyz[ie][kNodeZ], u);
                     if (!fitvalue) continue;
                     const std::array<double, 3>& dir = dirs[i];
                     u[p9] = dir[0] * u[0] + dir[1] * u[1] + dir[2] * u[2];

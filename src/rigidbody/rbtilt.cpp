@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "records/polytype.hpp"
 #include "run/runcontext.hpp"
 #include "rigidbody/rbflags.hpp"
 #include "rigidbody/rbnormal.hpp"
@@ -64,8 +65,8 @@ void nlsubrb(RunContext& ctx, int nslot, const GridArrays& g, ResultsArray& ra, 
         const auto ss = static_cast<std::size_t>(s);
         const int opt = ctx.fitopts.rbsub[ss];
         const SlotRange sr = ranges[ss];
-        if (opt == -1 || sr.count == 0) continue;
-        const bool axial = ctx.surftab.geomtype[ss] >= 99;
+        if (opt == kRbsubNone || sr.count == 0) continue;
+        const bool axial = isgrazing(ctx.surftab.geomtype[ss]);
         for (std::int64_t c = 1; c <= ra.ndt; ++c) {
             ra.row(ctx, 2, c, sr.first + sr.count - 1, 3);
             std::array<double, 6> m{};

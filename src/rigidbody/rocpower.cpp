@@ -206,8 +206,8 @@ void rocpowerbody(RunContext& ctx, bool nl, int mode, int nslot, const GridArray
         const SlotRange sr = ranges[ss];
         if (sr.count < 2 || !conicgeom(ctx.surftab.geomtype[ss], nl)) continue;
         const int powsub = ctx.fitopts.powsub[ss];
-        const bool powslot = powsub == 1 || powsub == 2;
-        const bool normdata = !nl && powsub == 2;  // power from the normal displacement
+        const bool powslot = powsub == kPowsubSag || powsub == kPowsubNorm;
+        const bool normdata = !nl && powsub == kPowsubNorm;  // power from the normal displacement
         const double r0 = ctx.surftab.roc[ss], k = ctx.surftab.conic[ss];
         const int sid = ctx.surftab.id[ss];
         const double rmax = slotrmax(g, s, sr.first, sr.count);
@@ -280,7 +280,7 @@ void rocpowerbody(RunContext& ctx, bool nl, int mode, int nslot, const GridArray
             CaseFit& cf = onaxis[static_cast<std::size_t>(lc - 1)];
             onaxisfit(ctx, nl, act, s, lc, pts, r0, k, cr.rocres(s, lc)[2], wvl, cr.rocres(s, lc), cf);
         }
-        if (diag > 0 && (!nl || powsub == 3)) {
+        if (diag > 0 && (!nl || powsub == kPowsubRoc1d)) {
             tablehead(ctx.io, ctx.units.report, "dRoC(1D) = CoC ON-Axis");
             for (std::int64_t lc = 1; lc <= ndt; ++lc) {
                 const CaseFit& cf = onaxis[static_cast<std::size_t>(lc - 1)];
@@ -316,7 +316,7 @@ void rocpowerbody(RunContext& ctx, bool nl, int mode, int nslot, const GridArray
                 cf = {};
             }
             // A ROC3D slot subtracts one result: the off-axis one, or what stands for it.
-            if (powsub == 4) on[0] = off[0], on[1] = off[1];
+            if (powsub == kPowsubRoc3d) on[0] = off[0], on[1] = off[1];
         }
         if (diag > 0) {
             tablehead(ctx.io, ctx.units.report, "dRoC(3D) = CoC OFF-Axis");

@@ -23,9 +23,9 @@ enum class Corr { None, Shifted, OnAxis, WithRigid };
 bool subtracted(CurvMember member, int powsub, int rbsub, int geomtype)
 {
     switch (member) {
-    case CurvMember::Droc3d: return powsub == 4 && rbsub == 1 && conicgeom(geomtype, true);
-    case CurvMember::NlDroc3d: return powsub != 0 && conicgeom(geomtype, true);
-    case CurvMember::Calcroc: return powsub == 4 && rbsub == 1 && conicgeom(geomtype, false);
+    case CurvMember::Droc3d: return powsub == kPowsubRoc3d && rbsub == kRbsubAll && conicgeom(geomtype, true);
+    case CurvMember::NlDroc3d: return powsub != kPowsubNone && conicgeom(geomtype, true);
+    case CurvMember::Calcroc: return powsub == kPowsubRoc3d && rbsub == kRbsubAll && conicgeom(geomtype, false);
     }
     return false;
 }
@@ -33,8 +33,8 @@ bool subtracted(CurvMember member, int powsub, int rbsub, int geomtype)
 Corr correction(CurvMember member, int powsub)
 {
     if (member == CurvMember::Calcroc) return Corr::WithRigid;
-    if (powsub == 4) return Corr::Shifted;
-    if (member == CurvMember::NlDroc3d && powsub == 3) return Corr::OnAxis;
+    if (powsub == kPowsubRoc3d) return Corr::Shifted;
+    if (member == CurvMember::NlDroc3d && powsub == kPowsubRoc1d) return Corr::OnAxis;
     return Corr::None;
 }
 
@@ -47,7 +47,7 @@ void rocsubtract(RunContext& ctx, CurvMember member, int nslot, const GridArrays
     if (member != CurvMember::Calcroc) {
         for (int s = 1; s <= nslot; ++s) {
             const auto ss = static_cast<std::size_t>(s);
-            if (ctx.fitopts.powsub[ss] == 4 && ctx.fitopts.rbsub[ss] != 1) {
+            if (ctx.fitopts.powsub[ss] == kPowsubRoc3d && ctx.fitopts.rbsub[ss] != kRbsubAll) {
                 writewarn(ctx, {" ", " **Warning: dROC can NOT be subtracted unless",
                                 "   Rigid-Body subtraction is turned on"});
                 break;
@@ -98,7 +98,7 @@ void rocsubtract(RunContext& ctx, CurvMember member, int nslot, const GridArrays
                     }
                 }
                 std::array<double, 3> dir{};
-                if (!fitdirection(dispcomp, geomtype, g.gridnorm[ie], g.gridxyz[ie][4], axis, dir)) continue;
+                if (!fitdirection(dispcomp, geomtype, g.gridnorm[ie], g.gridxyz[ie][kNodeTheta], axis, dir)) continue;
                 u[p9] = dir[0] * u[0] + dir[1] * u[1] + dir[2] * u[2];
             }
             std::array<double, 6>& m = rb.at(s, lc);

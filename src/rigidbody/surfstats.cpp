@@ -58,24 +58,24 @@ EntryFigures entryfigures(const StatsSlot& st, std::int64_t e)
     const double* rec = sixvalues(st.ra, false, st.call.lc, e);
     double u[6];
     for (int k = 0; k < 6; ++k) u[k] = rec[k];
-    const double x = g.gridxyz[ie][0], y = g.gridxyz[ie][1], z = g.gridxyz[ie][2];
+    const double x = g.gridxyz[ie][kNodeX], y = g.gridxyz[ie][kNodeY], z = g.gridxyz[ie][kNodeZ];
     double f = 0.0;
-    if (st.call.source == 2) {
+    if (st.call.source == kStatsFromBlock1) {
         // The rigid-body table is read only when a removal asks for it: a run that
         // removes nothing may not have one yet.
         const int rbsel = st.call.rbsel;
-        if (rbsel >= 2 && rbsel <= 4) {
+        if (rbsel >= kStatsRemovePistonTilt && rbsel <= kStatsRemoveInPlane) {
             const std::array<double, 6>& m = st.rb.dist.at(st.call.slot, st.call.lc);
-            if (rbsel == 2) removepistontilt(m, x, y, z, u);
-            else if (rbsel == 3) rbsubrow6(1, m, x, y, z, u);
-            else rbsubrow6(0, m, x, y, z, u);
+            if (rbsel == kStatsRemovePistonTilt) removepistontilt(m, x, y, z, u);
+            else if (rbsel == kStatsRemoveAll) rbsubrow6(kRbsubAll, m, x, y, z, u);
+            else rbsubrow6(kRbsubDec, m, x, y, z, u);
         }
-        const std::array<double, 3> d = statsdirection(st.dispcomp, st.geomtype, g.gridnorm[ie], g.gridxyz[ie][4], st.axis);
+        const std::array<double, 3> d = statsdirection(st.dispcomp, st.geomtype, g.gridnorm[ie], g.gridxyz[ie][kNodeTheta], st.axis);
         f = d[0] * u[0] + d[1] * u[1] + d[2] * u[2];
     } else {
         f = st.pf >= 0 ? rec[st.pf] : 0.0;
     }
-    const std::array<double, 3> om = normframe(g.gridnorm[ie], g.gridxyz[ie][4] * kDegToRad, {u[3], u[4], u[5]});
+    const std::array<double, 3> om = normframe(g.gridnorm[ie], g.gridxyz[ie][kNodeTheta] * kDegToRad, {u[3], u[4], u[5]});
     return {f, std::sqrt(om[0] * om[0] + om[1] * om[1]), -std::tan(om[1]), std::tan(om[0])};
 }
 
@@ -201,7 +201,7 @@ SurfStatsRec surfstats(const RunContext& ctx, const SurfStatsCall& call, const G
     const double slpwt = ctx.fitopts.slpwt[ss];
     const double area = g.slotwt[ss][0];
     const StatsSlot st{ctx, call, g, ra, rb, sr.count, ctx.surftab.geomtype[ss], ctx.runcontrol.dispcomp,
-                       slotfitaxis(fitaxes, s), planeplace(ra, call.fitsel == 2 ? 14 : 9)};
+                       slotfitaxis(fitaxes, s), planeplace(ra, call.fitsel == kStatsCorrected ? 14 : 9)};
 
     const auto n = static_cast<std::size_t>(std::max<std::int64_t>(sr.count, 0));
     const StatsSums sums = n <= kRowBlock || rowthreads() == 1 ? onepass(st, sr.first, n) : blockpass(st, sr.first, n);

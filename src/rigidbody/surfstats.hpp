@@ -20,12 +20,21 @@ struct ResultsArray;
 // 8 slope-1 RMS, 9 its peak, 10 slope-2 RMS, 11 its peak, 12 Err-Tot (index 0..11).
 using SurfStatsRec = std::array<double, 12>;
 
+// SurfStatsCall::fitsel: the fit value the statistics take.
+inline constexpr int kStatsDisturbance = 1;  // the disturbance's (value 9)
+inline constexpr int kStatsCorrected = 2;    // the corrected surface's (value 14)
+// SurfStatsCall::rbsel: what a recomputed value has removed first (0 removes nothing too).
+inline constexpr int kStatsRemoveNothing = 1, kStatsRemovePistonTilt = 2, kStatsRemoveAll = 3, kStatsRemoveInPlane = 4;
+// SurfStatsCall::source: where the value comes from.
+inline constexpr int kStatsStoredFit = 1;    // the stored fit value
+inline constexpr int kStatsFromBlock1 = 2;   // recomputed from block 1 along the fit direction
+
 struct SurfStatsCall {
     int slot = 1;
-    std::int64_t lc = 1;  // disturbance case
-    int fitsel = 1;       // 1 disturbance (value 9), 2 corrected (value 14)
-    int rbsel = 0;        // source mode 2: 0/1 nothing, 2 piston and tilts, 3 all, 4 in-plane
-    int source = 1;       // 1 stored fit value, 2 recomputed from block 1
+    std::int64_t lc = 1;              // disturbance case
+    int fitsel = kStatsDisturbance;
+    int rbsel = 0;                    // with kStatsFromBlock1: kStatsRemove*
+    int source = kStatsStoredFit;
 };
 
 // Slot weights: column 1 of gridwt (normalised per slot); the slot's raw area total

@@ -67,7 +67,7 @@ int conicpath(const SurfShape& s, double x, double y, ShapeDerivs& d)
     d.zxx = zrr * c * c + zroverr * sn * sn;
     d.zyy = zroverr * c * c + zrr * sn * sn;
     d.zxy = (zrr - zroverr) * sn * c;
-    if (s.geomtype >= 10) addterms(s, x, y, d);
+    if (s.geomtype >= polytype::ZRN) addterms(s, x, y, d);
     return kShapeValid;
 }
 
@@ -201,7 +201,7 @@ int gsurf(const SurfShape& s, double x, double y, ShapeDerivs& d)
     const int t = s.geomtype;
     int miss = kShapeValid;
     if (t == polytype::FLAT || t == polytype::FEA) return kShapeValid;
-    if (t >= 2 && t <= 5) miss = biconicpath(s, x, y, d);
+    if (t >= polytype::BICONIC && t <= polytype::YTOROID) miss = biconicpath(s, x, y, d);
     else if (isgrazing(t)) miss = grazingpath(s, x, y, d);
     else miss = conicpath(s, x, y, d);
     if (miss == kShapeOutside) d = ShapeDerivs{};

@@ -97,7 +97,7 @@ void polybasis(int t, int n, int m, double a, double b, double x, double y, doub
 {
     d = ShapeDerivs{};
     r = std::sqrt(x * x + y * y);
-    if (t < 50 && L == 0.0) L = 1.0;
+    if (t < polytype::LEG && L == 0.0) L = 1.0;
     // cos and sin of the polar angle (angle 0 at the origin)
     double c = 1.0, s = 0.0;
     if (r > 0.0) {
@@ -114,7 +114,7 @@ void polybasis(int t, int n, int m, double a, double b, double x, double y, doub
         (inx ? d.zx : d.zy) = a * v.d / L;
         (inx ? d.zxx : d.zyy) = a * v.dd / (L * L);
         carttopolar(r, c, s, d);
-    } else if ((t >= 10 && t <= 13) || t == polytype::ZFE || t == polytype::ZFE1) {
+    } else if ((t >= polytype::ZRN && t <= polytype::ZFR1) || t == polytype::ZFE || t == polytype::ZFE1) {
         polarterm(m, a, b, zernrad(flag, n, m, r / L), L, r, c, s, d);
     } else if (t == polytype::EZRN || t == polytype::EZRN1) {
         // The ellipse maps onto the unit disk by (x/L, y/L6): the term is a standard
@@ -132,22 +132,22 @@ void polybasis(int t, int n, int m, double a, double b, double x, double y, doub
         carttopolar(r, c, s, d);
     } else if (t == polytype::AZRN || t == polytype::AZRN1) {
         polarterm(m, a, b, azrnterm(flag, n, m, r / L, L6), L, r, c, s, d);
-    } else if (t >= 30 && t <= 37) {
+    } else if (t >= polytype::ASPH && t <= polytype::QBFS1) {
         double u = r / L;
         Deriv1 v;
-        if (t <= 33) v = asphterm(flag, n, u);
-        else if (t <= 35) v = qconterm(n, u);
+        if (t <= polytype::ASPHE1) v = asphterm(flag, n, u);
+        else if (t <= polytype::QCON1) v = qconterm(n, u);
         else v = qbfsterm(n, u, q);
         polarterm(0, a, 0.0, v, L, r, c, s, d);
     } else if (isxyfamily(t)) {
-        int variant = t <= 43 ? t - 40 : 4;
+        int variant = t <= polytype::XAY ? t - polytype::XY : 4;
         double Li = 1.0 / L;
         productterm(a, xyterm(variant, n, m, x * Li, y * Li), Li, Li, d);
         carttopolar(r, c, s, d);
-    } else if (t >= 50 && t <= 53) {
+    } else if (t >= polytype::LEG && t <= polytype::CHBY1) {
         if (L == 0.0 || L6 == 0.0) return;
         double Li = 1.0 / L, L6i = 1.0 / L6;
-        Deriv2 f = t <= 51 ? legendre(flag, n, m, x * Li, y * L6i)
+        Deriv2 f = t <= polytype::LEG1 ? legendre(flag, n, m, x * Li, y * L6i)
                            : chbyterm(flag, n, m, x * Li, y * L6i, L, L6);
         productterm(a, f, Li, L6i, d);
         carttopolar(r, c, s, d);

@@ -90,7 +90,7 @@ void slump(RunContext& ctx, int gid, int cid, int cid2, const Vec3& point, Vec3&
     if (isgrazing(shape.geomtype)) {
         Vec3 xv, nat;
         transpt(ctx, surf.vcid, cid, point, xv, nat);
-        double rho0 = surf.selkind == 5 ? 0.0 : nat[0];
+        double rho0 = surf.selkind == kSelMesh ? 0.0 : nat[0];
         double theta = nat[1], z = nat[2];
         double rho = sagof(ctx, shape, z, theta, gid, warned);
         Vec3 onsurf{rho * std::cos(theta * kDegToRad), rho * std::sin(theta * kDegToRad), z};

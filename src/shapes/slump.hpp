@@ -26,7 +26,7 @@ struct SlumpOptions {
 // What slump reads of the surface besides its shape.
 struct SlumpSurface {
     int vcid = 0, fcid = 0;
-    int selkind = 0;   // node selection kind (5: grazing points start from the axis)
+    int selkind = 0;   // node selection kind kSel* (kSelMesh: grazing points start from the axis)
     double roc = 0.0;  // SURGEOM radius R0 (0 for FLAT), scales the convergence tolerance
     SlumpOptions opt;
 };

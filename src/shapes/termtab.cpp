@@ -38,7 +38,6 @@ std::int64_t zerncells(int n, int b, bool annular)
 }
 
 bool isfringe(int t) { return t == polytype::ZFR || t == polytype::ZFR1; }
-bool isannular(int t) { return t >= 20 && t <= 29; }
 
 // Number of even integers in [0, k] (0 for k < 0).
 std::int64_t evensupto(std::int64_t k) { return k < 0 ? 0 : k / 2 + 1; }
@@ -329,7 +328,7 @@ void flgtab(RunContext& ctx, const TermRequest& rq, TermTab& tab)
 
 bool maketermtab(RunContext& ctx, const TermRequest& rq, TermTab& tab)
 {
-    if ((rq.t >= 10 && rq.t <= 15) || (rq.t >= 20 && rq.t <= 29)) zrntab(ctx, rq, tab);
+    if ((rq.t >= polytype::ZRN && rq.t <= polytype::EZRN1) || isannular(rq.t)) zrntab(ctx, rq, tab);
     else if (rq.t == polytype::ZFE || rq.t == polytype::ZFE1) zfetab(ctx, rq, tab);
     else if (isasphere(rq.t)) asphtab(ctx, rq, tab);
     else if (isxyfamily(rq.t)) xytab(ctx, rq, tab);
@@ -465,14 +464,14 @@ void chbyterms(RunContext& ctx, const TermRequest& rq, TermTab& tab)
 
 bool fittermtab(RunContext& ctx, const TermRequest& rq, TermTab& tab)
 {
-    if ((rq.t >= 10 && rq.t <= 15) || (rq.t >= 20 && rq.t <= 29)) zrnterms(ctx, rq, tab);
+    if ((rq.t >= polytype::ZRN && rq.t <= polytype::EZRN1) || isannular(rq.t)) zrnterms(ctx, rq, tab);
     else if (rq.t == polytype::ZFE || rq.t == polytype::ZFE1) zfeterms(ctx, rq, tab);
-    else if (rq.t >= 30 && rq.t <= 39) asphterms(ctx, rq, tab);
-    else if (rq.t >= 40 && rq.t <= 49) xyterms(ctx, rq, tab);
-    else if (rq.t == polytype::LEG || rq.t == polytype::LEG1 || (rq.t >= 150 && rq.t <= 159))
+    else if (isasphere(rq.t)) asphterms(ctx, rq, tab);
+    else if (isxyfamily(rq.t)) xyterms(ctx, rq, tab);
+    else if (rq.t == polytype::LEG || rq.t == polytype::LEG1 || isgrleg(rq.t))
         legterms(ctx, rq, tab);
     else if (rq.t == polytype::CHBY || rq.t == polytype::CHBY1) chbyterms(ctx, rq, tab);
-    else if (rq.t >= 100 && rq.t <= 109) flgterms(ctx, rq, tab);
+    else if (isflg(rq.t)) flgterms(ctx, rq, tab);
     else {
         startbuild(tab, rq.mxz);
         return false;

@@ -25,7 +25,6 @@ namespace marvex {
 
 namespace {
 
-constexpr int kAeroSelNode = 3;          // LENS selection NODE: a lens of nodes alone
 constexpr double kAeroBig = 1e20;
 
 // Values of one segment and case: the stored twelve (first path value 0, Davg, OPD, the
@@ -69,7 +68,7 @@ public:
         // The node table of the lenses given by nodes alone, searched by nearest nodes.
         nodelens_.assign(static_cast<std::size_t>(nlens) + 1, 0);
         for (int i = 1; i <= nlens; ++i) {
-            if (ctx.lenstab.sel[static_cast<std::size_t>(i)] != kAeroSelNode) continue;
+            if (ctx.lenstab.sel[static_cast<std::size_t>(i)] != kSelNode) continue;
             nodelens_[static_cast<std::size_t>(i)] = 1;
             for (std::size_t k : owners_.of(static_cast<std::size_t>(nslot + i))) {
                 LensNode n;

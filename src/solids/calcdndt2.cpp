@@ -41,7 +41,6 @@ constexpr double kDndt2Fail = -1e20;
 constexpr double kDndt2FitTol = 0.009999999776482582;  // 0.01 in single precision
 constexpr int kDndt2Trials = 10;
 constexpr std::size_t kDndt2RayBlock = 64;  // rays of one block on the cores
-constexpr int kDndt2SelNode = 3;   // LENS selection NODE
 
 std::string dndt2_rule() { return "  " + std::string(78, '-'); }
 
@@ -218,7 +217,7 @@ void Dndt2Run::checksources()
     const int nlens = std::clamp(ctx_.cardcounts.lens, 0, static_cast<int>(kMaxLens));
     for (int i = 1; i <= nlens; ++i) {
         const auto sl = static_cast<std::size_t>(i);
-        if (ctx_.lenstab.sel[sl] == kDndt2SelNode && ctx_.lenstab.nstep[sl] >= 1)
+        if (ctx_.lenstab.sel[sl] == kSelNode && ctx_.lenstab.nstep[sl] >= 1)
             stoprun(ctx_, {fmt("(A,I8)", {" **Error: OPDPRM1 ELEM with SURF2 needs the elements of lens LenID=", ctx_.lenstab.id[sl]}),
                            "   A lens given by NODE has no temperature gradient to bend the rays",
                            "   Use OPDPRM1 3DP for such a lens"});
@@ -314,7 +313,7 @@ void Dndt2Run::lenscase(int lens, int lcase, const std::vector<std::size_t>& row
     field.mesh = &mesh;
     field.search = &ss_;
     field.results = &ra_;
-    field.nodelens = ctx_.lenstab.sel[sl] == kDndt2SelNode;
+    field.nodelens = ctx_.lenstab.sel[sl] == kSelNode;
     Lens3dPoly poly;
     if (field.source == kTempSource3dp) {
         readlens3dpoly(ctx_, L.a, static_cast<int>(ra_.ndt), poly);
@@ -669,7 +668,7 @@ void Dndt2Run::phasemaps(Dndt2Lens& L, int lcase, double axis)
     for (std::size_t row : slotrows_[sb]) {
         if (!(g_.gridwt[row][0] > 0.0)) continue;
         const int gid = g_.gridtab[row][1];
-        const std::array<double, 2> p{g_.gridxyz[row][0], g_.gridxyz[row][1]};
+        const std::array<double, 2> p{g_.gridxyz[row][kNodeX], g_.gridxyz[row][kNodeY]};
         const std::array<int, 2> cell{g_.gridcell[row][0], g_.gridcell[row][1]};
         HitResult hr = hitsearch(gid, p, cell, L.mesh, xy, 1, opd2, std::span<double>(&val, 1), diag, &trace, tol_);
         if (hr.notfound != 0) hr = hitsearch(gid, p, cell, L.mesh, xy, 1, opd2, std::span<double>(&val, 1), diag, &trace, 10.0 * tol_);

@@ -47,8 +47,9 @@ double fit3d_seconds(Fit3dClock::time_point t0) { return std::chrono::duration<d
 // The families the fit has a basis for.
 bool fit3d_familyok(int t)
 {
-    return (t >= 10 && t <= 13) || t == 20 || t == 21 || (t >= 30 && t <= 37) || (t >= 40 && t <= 44) || t == 50 ||
-           t == 51;
+    return (t >= polytype::ZRN && t <= polytype::ZFR1) || t == polytype::AZRN || t == polytype::AZRN1 ||
+           (t >= polytype::ASPH && t <= polytype::QBFS1) || (t >= polytype::XY && t <= polytype::AXAY) || t == polytype::LEG ||
+           t == polytype::LEG1;
 }
 
 void fit3d_report(RunContext& ctx, std::string_view format, std::initializer_list<FArg> args)
@@ -77,7 +78,7 @@ Fit3dPick fit3d_pick(const RunContext& ctx, int lens)
     if (s < 1 || s > static_cast<int>(kMaxSlots)) return p;
     const auto ss = static_cast<std::size_t>(s);
     p.has3d = ctx.fitopts.fit3dtype[ss] >= 1;
-    p.fit = p.has3d && ctx.fitopts.fittype[ss] != 0 && ctx.surftab.fitflag[ss] == 1;
+    p.fit = p.has3d && ctx.fitopts.fittype[ss] != polytype::NONE && ctx.surftab.fitflag[ss] == 1;
     return p;
 }
 
@@ -345,7 +346,7 @@ double fit3d_axialnorm(RunContext& ctx, const Fit3dLensCtx& lc, const std::vecto
     const auto sl = static_cast<std::size_t>(lc.lens);
     double zmax = -1e20, zmin = 1e20;
     for (std::int64_t r : rows) {
-        const double z = g.gridxyz[static_cast<std::size_t>(r)][7];
+        const double z = g.gridxyz[static_cast<std::size_t>(r)][kNodeFitZ];
         zmax = std::max(zmax, z);
         zmin = std::min(zmin, z);
     }

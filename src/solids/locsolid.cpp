@@ -81,7 +81,7 @@ void locsolid_coords(const GridArrays& g, ElemView e, int n, Vec3* c)
 {
     for (int j = 0; j < n; ++j) {
         const auto& x = g.gridxyz[static_cast<std::size_t>(e.grid(j + 1) - 1)];
-        c[j] = {x[0], x[1], x[2]};
+        c[j] = {x[kNodeX], x[kNodeY], x[kNodeZ]};
     }
 }
 

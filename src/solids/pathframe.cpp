@@ -153,7 +153,7 @@ void pathframe_geometry(RunContext& ctx, const GridArrays& g, const LensGeom& lg
 {
     const int diag = ctx.outopts.diagprt;
     const auto& gx = g.gridxyz[row];
-    const Vec3 e{gx[0], gx[1], gx[2]};
+    const Vec3 e{gx[kNodeX], gx[kNodeY], gx[kNodeZ]};
     const auto& st = ctx.surftab;
     const auto sa = static_cast<std::size_t>(lg.a), sb = static_cast<std::size_t>(lg.b);
     auto miss = [&](int sid, double x, double y) {
@@ -166,7 +166,7 @@ void pathframe_geometry(RunContext& ctx, const GridArrays& g, const LensGeom& lg
     const double zs = d.z;
     const double sx = lg.hxa != 0.0 ? lg.hxb / lg.hxa : 1.0;
     const double sy = lg.hya != 0.0 ? lg.hyb / lg.hya : 1.0;
-    double u = gx[5] * sx, v = gx[6] * sy;
+    double u = gx[kNodeFitX] * sx, v = gx[kNodeFitY] * sy;
     if (st.fcid[sb] != st.vcid[sb]) {
         SlumpSurface surf;
         surf.vcid = st.vcid[sb];
@@ -444,96 +444,19 @@ std::int64_t pathframe_sums(const PathBatch& batch, const PathSeg& sg, const Res
     return 0;
 }
 
-// Writes the outputs of a batch in path order and stores the results.
-void pathframe_write(RunContext& ctx, const LensGeom& lg, const PathBatch& batch, const PathIntegrand& ig,
-                     const PathFrameData& data, double navg, double coef, RayPlot* plot, int& failures)
-{
-    ResultsArray& ra = *data.results;
-    const int diag = ctx.outopts.diagprt;
-    const double lambda = ctx.solreals.wavelength > 0.0 ? ctx.solreals.wavelength : 1.0;
-    const std::int64_t ndt = ra.ndt;
-    std::vector<const PathSeg*> segs;
-    pathframe_segments(batch, segs, nullptr);
-    const auto undt = static_cast<std::size_t>(std::max<std::int64_t>(ndt, 0));
-    std::vector<double> sums(segs.size() * undt * 3, 0.0);
-    std::vector<std::int64_t> badcases(segs.size(), 0);
-    // Each segment's sums are its own: the segments go over the cores in blocks of
-    // kSegBlock, in any order.
-    foreachblock(segblocks(segs.size()), [&](std::size_t b) {
-        std::vector<double> fields;
-        for (std::size_t us = b * kSegBlock; us < std::min(segs.size(), (b + 1) * kSegBlock); ++us)
-            badcases[us] = pathframe_sums(batch, *segs[us], ra, ig, navg, coef, lg.ns, lambda, fields, &sums[us * undt * 3]);
-    });
-    // The first segment (in path order) with a bad field, and its first case.
-    std::int64_t badseg = -1, badcase = 0;
-    for (std::size_t k = 0; k < badcases.size() && badseg < 0; ++k)
-        if (badcases[k] > 0) badseg = static_cast<std::int64_t>(k), badcase = badcases[k];
-
-    const int rep = ctx.units.report;
-    const bool repopen = ctx.reportopen();
-    auto toreport = [&](const std::vector<std::string>& lines) {
-        if (repopen)
-            for (const std::string& l : lines) ctx.io.write(rep, l);
-    };
-    std::size_t si = 0;
-    const auto sl = static_cast<std::size_t>(lg.lens);
-    for (const PathRec& pr : batch.paths) {
-        if (diag > 0 && pr.count % 100 == 0)
-            ctx.io.write(ctx.units.screen, listdirected({"  Number Surface Nodes processed =", pr.count}));
-        toreport(pr.report);
-        for (std::size_t k = 0; k <= pr.segs.size(); ++k) {
-            if (pr.stop && pr.stopseg == k) {
-                toreport(pr.stopreport);
-                for (const std::string& l : pr.stopscreen) ctx.io.write(ctx.units.screen, l);
-                stoprun(ctx, std::span<const std::string>(pr.stopboth));
-            }
-            if (k == pr.segs.size()) break;
-            const PathSeg& sg = pr.segs[k];
-            toreport(sg.report);
-            for (const std::string& l : sg.screen) ctx.io.write(ctx.units.screen, l);
-            if (static_cast<std::int64_t>(si) == badseg)
-                stoprun(ctx, {std::string(" **Error: ") + ig.badfield,
-                              fmt("(A,I8,A,I8,A,I8)", {"   LenID=", ctx.lenstab.id[sl], "  Grid=", pr.gid, "  Case=", badcase})});
-            if (sg.failed) ++failures;
-            if (plot) {
-                std::int64_t ga = 0;
-                if (sg.plotstart) ga = rayplotgrid(ctx, *plot, sg.pstart);
-                if (sg.plotstart && sg.plotend) rayplotsegment(*plot, ga, rayplotgrid(ctx, *plot, sg.pend));
-            }
-            for (std::int64_t c = 1; c <= ndt; ++c) {
-                const double* r = &sums[(si * undt + static_cast<std::size_t>(c - 1)) * 3];
-                if (diag > 1 && repopen)
-                    ctx.io.write(rep, fmt("(2X,I8,I4,I4,1P4E11.3)", {pr.gid, static_cast<long>(c), sg.j, sg.m, r[0], r[1], r[2]}));
-                if (sg.j == 0) {
-                    const std::int64_t row = ra.row(ctx, 2, c, pr.entry, 0);
-                    ra.at(row + 1) = r[0] * lambda;
-                    ra.at(row + 2) = r[1] * lambda;
-                    ra.at(row + 3) = r[2] * lambda;
-                    ra.at(row + 12) = lambda * sg.m;
-                } else if (ctx.io.isopen(ctx.units.xo1)) {
-                    ctx.io.writelist(ctx.units.xo1, {lg.lens, static_cast<long>(pr.entry), sg.j, static_cast<long>(c), r[0] * lambda,
-                                                     r[1] * lambda, r[2] * lambda, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0,
-                                                     lambda * sg.m});
-                    ++ctx.lenstab.xorecords;
-                }
-            }
-            ++si;
-        }
-    }
-}
-
-// A kernel's values of one located segment for every case (values[(c-1) nv ..]), and per
-// case whether the field had no real index change; with step traces the lines of each
-// step point and case (steps[k][c-1]).
-void pathframe_kernelsums(const PathBatch& batch, const PathSeg& sg, std::size_t path, int gid, const ResultsArray& ra,
-                          const PathKernel& kernel, int ns, double lambda, std::vector<double>& fields, double* values,
-                          char* bad, std::vector<std::vector<std::string>>* steps)
+// A kernel's values of one located segment for every case (values[(c-1) nv ..]); with step
+// traces the lines of each step point and case (steps[k][c-1]). Returns the first case
+// whose field had no real index change (0: none; a failed segment has none).
+std::int64_t pathframe_kernelsums(const PathBatch& batch, const PathSeg& sg, std::size_t path, int gid,
+                                  const ResultsArray& ra, const PathKernel& kernel, int ns, double lambda,
+                                  std::vector<double>& fields, double* values, std::vector<std::vector<std::string>>* steps)
 {
     const auto nv = static_cast<std::size_t>(kernel.nvalues());
     const PathBlock& blk = batch.blocks[sg.block];
     fields.resize(static_cast<std::size_t>(sg.npt) * 6);
     std::vector<std::vector<std::string>> lines;
     if (steps) steps->assign(static_cast<std::size_t>(sg.npt), {});
+    std::int64_t badcase = 0;
     for (std::int64_t c = 1; c <= ra.ndt; ++c) {
         pathframe_fields(blk, sg, ra, c, fields.data());
         double* out = values + static_cast<std::size_t>(c - 1) * nv;
@@ -546,36 +469,103 @@ void pathframe_kernelsums(const PathBatch& batch, const PathSeg& sg, std::size_t
         }
         if (sg.failed)
             kernel.failedsegment(path, fields.data(), sg.npt, ns, sg.ds, sg.m, lambda, out);
-        else if (!kernel.segmentgaps(path, fields.data(), blk.missing.data() + sg.pt0, sg.npt, ns, sg.ds, sg.m, lambda, out))
-            bad[c - 1] = 1;
+        else if (!kernel.segmentgaps(path, fields.data(), blk.missing.data() + sg.pt0, sg.npt, ns, sg.ds, sg.m, lambda, out) &&
+                 badcase == 0)
+            badcase = c;
+    }
+    return badcase;
+}
+
+// Stores the twelve values of one segment and case (already scaled): for segment 0 those
+// `on` names into components 7..18 of the node's record (value v at place v + 1 of it), for
+// a layer segment all twelve as a record of the extra-output channel.
+void pathframe_store(RunContext& ctx, ResultsArray& ra, const LensGeom& lg, const PathRec& pr, const PathSeg& sg,
+                     std::int64_t c, const std::array<double, 12>& v, const std::array<bool, 12>& on)
+{
+    if (sg.j == 0) {
+        const std::int64_t row = ra.row(ctx, 2, c, pr.entry, 0);
+        for (std::size_t q = 0; q < v.size(); ++q)
+            if (on[q]) ra.at(row + 1 + static_cast<std::int64_t>(q)) = v[q];
+    } else if (ctx.io.isopen(ctx.units.xo1)) {
+        std::vector<FArg> args{lg.lens, static_cast<long>(pr.entry), sg.j, static_cast<long>(c)};
+        for (const double x : v) args.emplace_back(x);
+        ctx.io.write(ctx.units.xo1, listdirected(std::span<const FArg>(args)));
+        ++ctx.lenstab.xorecords;
     }
 }
 
-// The outputs of a batch of a kernel run in path order: failed segments zero their node's
-// weight and go on; the others hand their values to the kernel first.
-void pathframe_kernelwrite(RunContext& ctx, const LensGeom& lg, const PathBatch& batch, PathKernel& kernel,
-                           const PathFrameData& data, RayPlot* plot, int& failures)
+// The report row of one segment and case of an integrand run (DIAGPRT above 1) and its
+// stored values: the first path value, Deln and OPD times the wavelength, and the segment
+// length times the wavelength as value 11.
+void pathframe_sumrow(RunContext& ctx, ResultsArray& ra, const LensGeom& lg, const PathRec& pr, const PathSeg& sg,
+                      std::int64_t c, const double* r, double lambda, bool repopen)
 {
+    if (ctx.outopts.diagprt > 1 && repopen)
+        ctx.io.write(ctx.units.report,
+                     fmt("(2X,I8,I4,I4,1P4E11.3)", {pr.gid, static_cast<long>(c), sg.j, sg.m, r[0], r[1], r[2]}));
+    std::array<double, 12> v{};
+    v[0] = r[0] * lambda;
+    v[1] = r[1] * lambda;
+    v[2] = r[2] * lambda;
+    v[11] = lambda * sg.m;
+    pathframe_store(ctx, ra, lg, pr, sg, c, v, {true, true, true, false, false, false, false, false, false, false, false, true});
+}
+
+// The report rows of one segment and case of a kernel run and its stored values: those
+// the kernel stores, times their scale.
+void pathframe_kernelrow(RunContext& ctx, ResultsArray& ra, const LensGeom& lg, const PathRec& pr, const PathSeg& sg,
+                         std::int64_t c, const double* r, double lambda, bool repopen, const PathKernel& kernel,
+                         std::vector<std::string>& rows)
+{
+    rows.clear();
+    kernel.reportrows(ctx, pr.gid, static_cast<long>(c), sg.j, r, rows);
+    if (repopen)
+        for (const std::string& l : rows) ctx.io.write(ctx.units.report, l);
+    std::array<double, 12> v{};
+    std::array<bool, 12> on{};
+    for (int q = 0; q < 12; ++q) {
+        const auto uq = static_cast<std::size_t>(q);
+        on[uq] = kernel.stores(q);
+        if (on[uq]) v[uq] = r[q] * kernel.storescale(q, lambda);
+    }
+    pathframe_store(ctx, ra, lg, pr, sg, c, v, on);
+}
+
+// Writes the outputs of a batch in path order and stores the results. The values of each
+// segment and case come from the integrand's sums (three a case) or from the kernel (its
+// nvalues a case), worked out over the cores. A field without an index change stops an
+// integrand run at its segment's place among the outputs; in a kernel run it fails the
+// segment with a warning. A failed segment of a kernel run zeroes its node's weight and
+// goes on; the kernel's others hand their values to it first.
+void pathframe_write(RunContext& ctx, const LensGeom& lg, const PathBatch& batch, const PathIntegrand& ig,
+                     const PathFrameData& data, double navg, double coef, RayPlot* plot, int& failures)
+{
+    PathKernel* kernel = ig.kernel;
     ResultsArray& ra = *data.results;
     const double lambda = ctx.solreals.wavelength > 0.0 ? ctx.solreals.wavelength : 1.0;
     const std::int64_t ndt = std::max<std::int64_t>(ra.ndt, 0);
-    const auto nv = static_cast<std::size_t>(kernel.nvalues());
+    const auto nv = static_cast<std::size_t>(kernel ? kernel->nvalues() : 3);
     std::vector<const PathSeg*> segs;
     std::vector<std::size_t> segpath;
     pathframe_segments(batch, segs, &segpath);
     const auto undt = static_cast<std::size_t>(ndt);
     std::vector<double> values(segs.size() * undt * nv, 0.0);
-    std::vector<char> bad(segs.size() * undt, 0);
-    const bool traced = kernel.steptraces(ctx);
+    std::vector<std::int64_t> badcases(segs.size(), 0);
+    const bool traced = kernel && kernel->steptraces(ctx);
     std::vector<std::vector<std::vector<std::string>>> steps(traced ? segs.size() : 0);
     // Each segment's values are its own: the segments go over the cores in blocks of
     // kSegBlock, in any order.
     foreachblock(segblocks(segs.size()), [&](std::size_t b) {
         std::vector<double> fields;
         for (std::size_t us = b * kSegBlock; us < std::min(segs.size(), (b + 1) * kSegBlock); ++us) {
-            const std::size_t p = segpath[us];
-            pathframe_kernelsums(batch, *segs[us], p, batch.paths[p].gid, ra, kernel, lg.ns, lambda, fields,
-                                 &values[us * undt * nv], &bad[us * undt], traced ? &steps[us] : nullptr);
+            double* out = &values[us * undt * nv];
+            if (kernel) {
+                const std::size_t p = segpath[us];
+                badcases[us] = pathframe_kernelsums(batch, *segs[us], p, batch.paths[p].gid, ra, *kernel, lg.ns, lambda,
+                                                    fields, out, traced ? &steps[us] : nullptr);
+            } else {
+                badcases[us] = pathframe_sums(batch, *segs[us], ra, ig, navg, coef, lg.ns, lambda, fields, out);
+            }
         }
     });
 
@@ -613,18 +603,20 @@ void pathframe_kernelwrite(RunContext& ctx, const LensGeom& lg, const PathBatch&
                 toreport(sg.report);
             }
             for (const std::string& l : sg.screen) ctx.io.write(ctx.units.screen, l);
-            const std::size_t at0 = si * static_cast<std::size_t>(ndt);
-            std::int64_t badcase = 0;
-            for (std::int64_t c = 1; c <= ndt && badcase == 0 && !sg.failed; ++c)
-                if (bad[at0 + static_cast<std::size_t>(c - 1)]) badcase = c;
+            const std::int64_t badcase = badcases[si];
+            if (badcase > 0 && !kernel)
+                stoprun(ctx, {std::string(" **Error: ") + ig.badfield,
+                              fmt("(A,I8,A,I8,A,I8)", {"   LenID=", ctx.lenstab.id[sl], "  Grid=", pr.gid, "  Case=", badcase})});
             if (badcase > 0)
                 writewarn(ctx, fmt("(A,I8,A,I8,A,I6)", {" **Warning: no real index change LenID=", ctx.lenstab.id[sl],
                                                         " Grid=", pr.gid, " Case=", static_cast<long>(badcase)}));
             const bool failed = sg.failed || badcase > 0;
             if (failed) {
                 ++failures;
-                if (data.weights) data.weights->gridwt[static_cast<std::size_t>(pr.entry - 1)][0] = 0.0;
-                kernel.failed(sg.m, failvals.data());
+                if (kernel) {
+                    if (data.weights) data.weights->gridwt[static_cast<std::size_t>(pr.entry - 1)][0] = 0.0;
+                    kernel->failed(sg.m, failvals.data());
+                }
             }
             // A segment that left the mesh keeps the kernel's values of its located points.
             const bool ownvalues = !failed || badcase == 0;
@@ -642,28 +634,20 @@ void pathframe_kernelwrite(RunContext& ctx, const LensGeom& lg, const PathBatch&
                     if (sg.plotstart && sg.plotend) rayplotsegment(*plot, ga, rayplotgrid(ctx, *plot, sg.pend));
                 }
             }
-            if (!failed)
-                kernel.segmentdone(ctx, lg.lens, pr.gid, sg.segstart, pr.exitpt, &values[at0 * nv], static_cast<long>(ndt));
+            const std::size_t at0 = si * undt;
+            if (kernel && !failed)
+                kernel->segmentdone(ctx, lg.lens, pr.gid, sg.segstart, pr.exitpt, &values[at0 * nv], static_cast<long>(ndt));
             if (!ownvalues)
                 for (std::int64_t c = 1; c <= ndt; ++c)
                     std::copy(failvals.begin(), failvals.end(), values.begin() + static_cast<std::ptrdiff_t>((at0 + static_cast<std::size_t>(c - 1)) * nv));
             for (std::int64_t c = 1; c <= ndt; ++c) {
                 const double* r = &values[(at0 + static_cast<std::size_t>(c - 1)) * nv];
-                rows.clear();
-                kernel.reportrows(ctx, pr.gid, static_cast<long>(c), sg.j, r, rows);
-                toreport(rows);
-                if (sg.j == 0) {
-                    const std::int64_t row = ra.row(ctx, 2, c, pr.entry, 0);
-                    for (int v = 0; v < 12; ++v)
-                        if (kernel.stores(v)) ra.at(row + 1 + v) = r[v] * kernel.storescale(v, lambda);
-                } else if (ctx.io.isopen(ctx.units.xo1)) {
-                    std::vector<FArg> args{lg.lens, static_cast<long>(pr.entry), sg.j, static_cast<long>(c)};
-                    for (int v = 0; v < 12; ++v) args.emplace_back(kernel.stores(v) ? r[v] * kernel.storescale(v, lambda) : 0.0);
-                    ctx.io.write(ctx.units.xo1, listdirected(std::span<const FArg>(args)));
-                    ++ctx.lenstab.xorecords;
-                }
+                if (kernel)
+                    pathframe_kernelrow(ctx, ra, lg, pr, sg, c, r, lambda, repopen, *kernel, rows);
+                else
+                    pathframe_sumrow(ctx, ra, lg, pr, sg, c, r, lambda, repopen);
             }
-            kernel.segmentstored(ctx, lg.lens, pr.entry, sg.j, &values[at0 * nv], static_cast<long>(ndt), failed);
+            if (kernel) kernel->segmentstored(ctx, lg.lens, pr.entry, sg.j, &values[at0 * nv], static_cast<long>(ndt), failed);
             ++si;
         }
     }
@@ -854,10 +838,7 @@ std::int64_t pathframe_lenspaths(RunContext& ctx, PathFrameRun& run, const LensG
             if (pr.stop) break;
         }
         pathframe_locate(ctx, lg, run.mesh, batch, run.walk, run.plot, ig.kernel, run.stepplot);
-        if (ig.kernel)
-            pathframe_kernelwrite(ctx, lg, batch, *ig.kernel, *run.data, run.plot ? &run.rp : nullptr, failures);
-        else
-            pathframe_write(ctx, lg, batch, ig, *run.data, navg, coef, run.plot ? &run.rp : nullptr, failures);
+        pathframe_write(ctx, lg, batch, ig, *run.data, navg, coef, run.plot ? &run.rp : nullptr, failures);
     }
     return count;
 }

@@ -191,7 +191,7 @@ void udgload_zemax3dp(RunContext& ctx, const std::string& fullpath, std::int64_t
         ctx.io.write(u, "(\"SURP \",I3.3,\", PARM,\",1PE13.5,\", 1\")", {o, ctx.lenstab.grinparm[sl]});
         ctx.io.write(u, fmt("(\"SURP \",I3.3,\", PARM,\")", {o}) + udgload_casefield(c) + ", 2");
         const int geom = ctx.surftab.geomtype[ss];
-        if (geom < 2) {
+        if (geom < polytype::BICONIC) {
             ctx.io.write(u, "(\"SURP \",I3.3,\",PARM,\",I1,\",\",I1)", {o, 0, 3});
         } else if (geom == polytype::ASPHE) {
             ctx.io.write(u, "(\"SURP \",I3.3,\",PARM,\",I1,\",\",I1)", {o, 1, 3});

@@ -80,10 +80,10 @@ void diffdata(RunContext& ctx, GridArrays& g)
                 const auto& q = g.gridxyz[k];
                 double gx = 0.0, gy = 0.0;
                 for (std::size_t j : mine) {
-                    double r = q[3], R1 = st.phasenorm[si];
+                    double r = q[kNodeR], R1 = st.phasenorm[si];
                     double c1 = N != 0.0 ? terms.coef[j] / N : 0.0, c2 = N != 0.0 ? terms.coef2[j] / N : 0.0;
                     ShapeDerivs d;
-                    polybasis(p, terms.n[j], terms.m[j], c1, c2, q[0], q[1], r, R1, st.phasenorm2[si], 0.0, d);
+                    polybasis(p, terms.n[j], terms.m[j], c1, c2, q[kNodeX], q[kNodeY], r, R1, st.phasenorm2[si], 0.0, d);
                     gx += d.zx;
                     gy += d.zy;
                 }

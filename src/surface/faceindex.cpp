@@ -159,8 +159,8 @@ std::vector<std::array<double, 2>> slotpositions(std::span<const std::array<doub
 {
     std::vector<std::array<double, 2>> pos(gridxyz.size());
     for (std::size_t i = 0; i < gridxyz.size(); ++i)
-        pos[i] = ztheta ? std::array<double, 2>{gridxyz[i][2], gridxyz[i][4]}
-                        : std::array<double, 2>{gridxyz[i][0], gridxyz[i][1]};
+        pos[i] = ztheta ? std::array<double, 2>{gridxyz[i][kNodeZ], gridxyz[i][kNodeTheta]}
+                        : std::array<double, 2>{gridxyz[i][kNodeX], gridxyz[i][kNodeY]};
     return pos;
 }
 

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "common/fortran_format.hpp"
+#include "records/polytype.hpp"
 #include "run/runcontext.hpp"
 #include "run/stop.hpp"
 #include "surface/meshaper.hpp"
@@ -113,7 +114,7 @@ void meshelems_surface(RunContext& ctx, int s, const Channels& ch)
 {
     const SurfTab& st = ctx.surftab;
     const auto us = static_cast<std::size_t>(s);
-    const bool axial = st.geomtype[us] >= 99 && st.geomtype[us] <= 199;
+    const bool axial = isgrazing(st.geomtype[us]);
     const int p = st.meshid0[us];
     MeshCall c = meshcall(ctx, s, 0, p, p, p, axial ? st.fcid[us] : st.vcid[us]);
     MeshResult n = meshelems_counted(ctx, c);
@@ -139,9 +140,9 @@ void meshelems(RunContext& ctx)
     if (ctx.io.isopen(ctx.units.slmpbdf)) ch.bulk = ctx.units.slmpbdf;
     const CardCounts& cc = ctx.cardcounts;
     for (int L = 1; L <= cc.lens && L <= kLensCap; ++L)
-        if (ctx.lenstab.sel[static_cast<std::size_t>(L)] == kMeshSelection) meshelems_lens(ctx, L, ch);
+        if (ctx.lenstab.sel[static_cast<std::size_t>(L)] == kSelMesh) meshelems_lens(ctx, L, ch);
     for (int s = 1; s <= cc.nslot && s <= kSlotCap; ++s)
-        if (ctx.surftab.seltype[static_cast<std::size_t>(s)] == kMeshSelection) meshelems_surface(ctx, s, ch);
+        if (ctx.surftab.seltype[static_cast<std::size_t>(s)] == kSelMesh) meshelems_surface(ctx, s, ch);
 }
 
 }  // namespace marvex

@@ -1,6 +1,7 @@
 // Area shares and normals of surface elements.
 #include "surface/meshgeom.hpp"
 #include "common/angles.hpp"
+#include "records/polytype.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -173,18 +174,18 @@ void meshgeom(ElemView e, int geomtype, std::span<const std::array<double, 10>> 
         return;
     }
     std::array<Vec3, kMaxElemNodes> p{};
-    bool unrolled = geomtype >= 99 && geomtype <= 109;
-    double theta1 = gridxyz[static_cast<std::size_t>(e.grid(1) - 1)][9];
+    bool unrolled = geomtype == polytype::GRCONIC || isflg(geomtype);
+    double theta1 = gridxyz[static_cast<std::size_t>(e.grid(1) - 1)][kNodeFitTheta];
     for (int j = 1; j <= n; ++j) {
         const auto& row = gridxyz[static_cast<std::size_t>(e.grid(j) - 1)];
         auto uj = static_cast<std::size_t>(j - 1);
         if (unrolled) {
-            double theta = row[9];
+            double theta = row[kNodeFitTheta];
             if (theta1 >= 90.0 && theta < -90.0) theta += 360.0;
             else if (theta1 <= -90.0 && theta >= 90.0) theta -= 360.0;
-            p[uj] = {row[8] * theta * kDegToRad, row[7], row[8]};
+            p[uj] = {row[kNodeFitR] * theta * kDegToRad, row[kNodeFitZ], row[kNodeFitR]};
         } else {
-            p[uj] = {row[0], row[1], row[2]};
+            p[uj] = {row[kNodeX], row[kNodeY], row[kNodeZ]};
         }
     }
     if (n == 3) {

@@ -14,16 +14,9 @@
 #include <vector>
 
 #include "common/geometry.hpp"
+#include "records/meshcode.hpp"
 
 namespace marvex {
-
-// Shape codes of SURMESH, LENMESH and WFEMESH.
-namespace meshcode {
-inline constexpr int kNone = 0, kElli = 1, kHex = 2, kRectq = 3, kRectt = 4;
-inline constexpr int kPolarqr = 11, kPolartr = 12, kPolarqs = 13, kPolarts = 14, kPolarqa = 15, kPolarta = 16,
-                     kPolarqc = 17, kPolartc = 18;
-inline constexpr int kGrcqz = 101, kGrctz = 102;
-}  // namespace meshcode
 
 // One aperture's mesh inputs: shape code, integer parameters n and m, real parameters a
 // and b, and the radius of curvature R of the surface (0 for flat).

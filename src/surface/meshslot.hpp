@@ -12,8 +12,6 @@ namespace marvex {
 
 struct RunContext;
 
-inline constexpr int kMeshSelection = 5;  // selection kind MESH of surfaces and lenses
-
 // The slot's SURMESH values and its radius of curvature.
 MeshShape slotmesh(const RunContext& ctx, int slot);
 

@@ -43,21 +43,21 @@ void record(RunContext& ctx, const MeshsurfsListing& l, int owner, int gid, int 
     rec.i = {owner, gid, cp, cp, vcid};
     Vec3 out{}, nat{};
     transpt(ctx, vcid, from, p, out, nat);
-    rec.x[0] = out[0];
-    rec.x[1] = out[1];
-    rec.x[2] = out[2];
-    rec.x[3] = nat[0];
-    rec.x[4] = nat[1];
+    rec.x[kNodeX] = out[0];
+    rec.x[kNodeY] = out[1];
+    rec.x[kNodeZ] = out[2];
+    rec.x[kNodeR] = nat[0];
+    rec.x[kNodeTheta] = nat[1];
     if (l.unit > 0) {
         ctx.io.write(l.unit, "(A,2I16,1P,2E16.8)", {"GRID*   ", gid, vcid, listed(out[0]), listed(out[1])});
         ctx.io.write(l.unit, "(A,1P,E16.8,I16)", {"*       ", listed(out[2]), vcid});
     }
     transpt(ctx, fcid, from, p, out, nat);
-    rec.x[5] = out[0];
-    rec.x[6] = out[1];
-    rec.x[7] = out[2];
-    rec.x[8] = nat[0];
-    rec.x[9] = nat[1];
+    rec.x[kNodeFitX] = out[0];
+    rec.x[kNodeFitY] = out[1];
+    rec.x[kNodeFitZ] = out[2];
+    rec.x[kNodeFitR] = nat[0];
+    rec.x[kNodeFitTheta] = nat[1];
     writenoderec(ctx, rec);
 }
 
@@ -109,7 +109,7 @@ std::vector<Vec3> facepass(RunContext& ctx, int slot, const MeshResult& mesh, co
     SlumpSurface surf;
     surf.vcid = st.vcid[s];
     surf.fcid = st.fcid[s];
-    surf.selkind = kMeshSelection;
+    surf.selkind = kSelMesh;
     surf.roc = st.roc[s];
     surf.opt = SlumpOptions{st.slumpmode[s], st.slumpframe[s], st.slumpout[s], st.slumpdisp[s]};
     const SurfShape shape = slotshape(ctx, slot);
@@ -193,9 +193,9 @@ void meshsurfs(RunContext& ctx)
     if (ctx.iparam[kParamOutmesh] == 1 && ctx.io.isopen(ctx.units.meshtxt)) l.unit = ctx.units.meshtxt;
     const CardCounts& cc = ctx.cardcounts;
     for (int L = 1; L <= cc.lens && L <= kLensCap; ++L)
-        if (ctx.lenstab.sel[static_cast<std::size_t>(L)] == kMeshSelection) meshsurfs_lens(ctx, L, l);
+        if (ctx.lenstab.sel[static_cast<std::size_t>(L)] == kSelMesh) meshsurfs_lens(ctx, L, l);
     for (int s = 1; s <= cc.nslot && s <= kSlotCap; ++s)
-        if (ctx.surftab.seltype[static_cast<std::size_t>(s)] == kMeshSelection) meshsurfs_surface(ctx, s, l);
+        if (ctx.surftab.seltype[static_cast<std::size_t>(s)] == kSelMesh) meshsurfs_surface(ctx, s, l);
 }
 
 }  // namespace marvex

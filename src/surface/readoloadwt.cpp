@@ -6,6 +6,7 @@
 #include <string>
 
 #include "common/fortran_read.hpp"
+#include "run/readerstops.hpp"
 #include "run/runcontext.hpp"
 #include "run/stop.hpp"
 #include "surface/oloadlines.hpp"
@@ -25,9 +26,7 @@ bool starts(std::string_view line, std::string_view head)
 
 [[noreturn]] void continuationerror(RunContext& ctx, int unit)
 {
-    stoprun(ctx, {"", "", "     **ERROR: format error on load continuation line",
-                  "   in file " + ctx.io.name(unit) + ", line " + std::to_string(ctx.io.lineno(unit))},
-            ctx.outopts.diagprt > 0 ? StopTo::ScreenAndReport : StopTo::Screen);
+    continuationstop(ctx, "load", inthefile(ctx.io.name(unit), ctx.io.lineno(unit)));
 }
 
 }  // namespace

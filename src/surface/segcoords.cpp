@@ -151,13 +151,13 @@ CordEntry segcoords_entry(RunContext& ctx, int vcid, int newid, const Vec3& A, c
 void segcoords_refit(RunContext& ctx, GridArrays& g, const std::vector<std::size_t>& mine, int newid, int vcid)
 {
     for (std::size_t k : mine) {
-        Vec3 p{g.gridxyz[k][0], g.gridxyz[k][1], g.gridxyz[k][2]}, out{}, nat{};
+        Vec3 p{g.gridxyz[k][kNodeX], g.gridxyz[k][kNodeY], g.gridxyz[k][kNodeZ]}, out{}, nat{};
         transpt(ctx, newid, vcid, p, out, nat);
-        g.gridxyz[k][5] = out[0];
-        g.gridxyz[k][6] = out[1];
-        g.gridxyz[k][7] = out[2];
-        g.gridxyz[k][8] = nat[0];
-        g.gridxyz[k][9] = nat[1];
+        g.gridxyz[k][kNodeFitX] = out[0];
+        g.gridxyz[k][kNodeFitY] = out[1];
+        g.gridxyz[k][kNodeFitZ] = out[2];
+        g.gridxyz[k][kNodeFitR] = nat[0];
+        g.gridxyz[k][kNodeFitTheta] = nat[1];
     }
 }
 

@@ -10,6 +10,7 @@
 #include <algorithm>
 
 #include "common/parallel.hpp"
+#include "records/polytype.hpp"
 #include "run/runcontext.hpp"
 #include "run/transforms.hpp"
 #include "surface/ownerrows.hpp"
@@ -20,13 +21,11 @@ namespace {
 
 constexpr double kBig = 1e20;
 
-bool axial(int t) { return t >= 99 && t <= 199; }
-
 // The three cell-axis values of an entry: x, y, z, or z, theta, r for axial surfaces.
 std::array<double, 3> axisvalues(const GridArrays& g, std::size_t row, bool ax)
 {
     const auto& p = g.gridxyz[row];
-    return ax ? std::array<double, 3>{p[2], p[4], p[3]} : std::array<double, 3>{p[0], p[1], p[2]};
+    return ax ? std::array<double, 3>{p[kNodeZ], p[kNodeTheta], p[kNodeR]} : std::array<double, 3>{p[kNodeX], p[kNodeY], p[kNodeZ]};
 }
 
 struct Box {
@@ -137,7 +136,7 @@ void surfarrays(RunContext& ctx, const ElemTable& elemtab, GridArrays& g)
     for (int c = 1; c <= nslot; ++c) {
         auto sc = static_cast<std::size_t>(c);
         const int t = ctx.surftab.geomtype[sc];
-        const bool ax = axial(t);
+        const bool ax = isgrazing(t);
         const auto slotrows = rows.of(sc);
         const auto slotelems = elems.of(sc);
         const Box box = rowsbox(g, slotrows, ax);
@@ -171,7 +170,7 @@ void surfarrays(RunContext& ctx, const ElemTable& elemtab, GridArrays& g)
             g.cellindex[sc] = buildcellindex(items);
         }
         forrowblocks(slotrows.size(), [&](std::size_t begin, std::size_t end) {
-            if (t > 199) return;
+            if (t > polytype::MAXCODE) return;
             for (std::size_t i = begin; i < end; ++i) findcells(axes, axisvalues(g, slotrows[i], ax), 0, g.gridcell[slotrows[i]]);
         });
         forrowblocks(slotelems.size(), [&](std::size_t begin, std::size_t end) {
@@ -190,10 +189,10 @@ void surfarrays(RunContext& ctx, const ElemTable& elemtab, GridArrays& g)
         const int s1 = ctx.lenstab.sid1[sl], s2 = ctx.lenstab.sid2[sl];
         const bool s1ok = s1 >= 1 && s1 <= nslot, s2ok = s2 >= 1 && s2 <= nslot;
         const int t = s1ok ? ctx.surftab.geomtype[static_cast<std::size_t>(s1)] : 0;
-        const bool ax = axial(t);
+        const bool ax = isgrazing(t);
         const auto lensrows = rows.of(static_cast<std::size_t>(nslot) + sl);
         Box box = rowsbox(g, lensrows, ax);
-        if (t <= 98) {
+        if (!isgrazing(t)) {
             if (s1ok) box.join(rowsbox(g, rows.of(static_cast<std::size_t>(s1)), false));
             if (s2ok) {
                 const int kid = s1ok ? ctx.surftab.vcid[static_cast<std::size_t>(s1)] : 0;
@@ -208,7 +207,7 @@ void surfarrays(RunContext& ctx, const ElemTable& elemtab, GridArrays& g)
         g.lensboxmax[sl] = box.max;
         g.lensboxmin[sl] = box.min;
         const auto axes = cellaxes(box, counts);
-        if (t <= 199) {
+        if (t <= polytype::MAXCODE) {
             for (std::size_t k : lensrows) findcells(axes, axisvalues(g, k, ax), 0, g.gridcell[k]);
         }
         for (std::size_t e : elems.of(static_cast<std::size_t>(nslot) + sl)) {

@@ -14,6 +14,7 @@
 #include "common/fortran_format.hpp"
 #include "common/linsolve.hpp"
 #include "common/parallel.hpp"
+#include "records/polytype.hpp"
 #include "run/runcontext.hpp"
 #include "run/stop.hpp"
 #include "model/slotshape.hpp"
@@ -66,8 +67,6 @@ Part blockextremes(std::size_t n, const Part& init, Fill fill)
 {
     return reducerowblocks(n, init, fill, [](Part& all, const Part& p) { all.join(p); });
 }
-
-bool axialtype(int t) { return t >= 99; }
 
 // The report, when it is open.
 struct Report {
@@ -124,7 +123,7 @@ SphereFit bestsphere(RunContext& ctx, int slot, const RowList& rows, const GridA
         for (std::size_t row : rows) {
             const double w = g.gridwt[row][1];
             if (!(w > 0.0)) continue;
-            const double x = g.gridxyz[row][0], y = g.gridxyz[row][1];
+            const double x = g.gridxyz[row][kNodeX], y = g.gridxyz[row][kNodeY];
             ShapeDerivs d;
             gsurf(shape, x, y, d);
             const double zd = d.z;
@@ -238,17 +237,17 @@ RadiiPart slotradiiparts(const GridArrays& g, const RowList& rows, bool ax)
             const auto& p = g.gridxyz[k];
             if (g.gridwt[k][0] > 0.0) {
                 if (ax) {
-                    r.v[0] = std::max(r.v[0], std::abs(p[7]));
-                    r.v[1] = std::max(r.v[1], std::abs(p[7]));
-                    r.v[2] = std::max(r.v[2], std::abs(p[9]));
+                    r.v[0] = std::max(r.v[0], std::abs(p[kNodeFitZ]));
+                    r.v[1] = std::max(r.v[1], std::abs(p[kNodeFitZ]));
+                    r.v[2] = std::max(r.v[2], std::abs(p[kNodeFitTheta]));
                 } else {
-                    r.v[0] = std::max(r.v[0], p[8]);
-                    r.v[1] = std::max(r.v[1], std::abs(p[5]));
-                    r.v[2] = std::max(r.v[2], std::abs(p[6]));
+                    r.v[0] = std::max(r.v[0], p[kNodeFitR]);
+                    r.v[1] = std::max(r.v[1], std::abs(p[kNodeFitX]));
+                    r.v[2] = std::max(r.v[2], std::abs(p[kNodeFitY]));
                 }
-                r.v[3] = std::min(r.v[3], p[8]);
+                r.v[3] = std::min(r.v[3], p[kNodeFitR]);
             }
-            if (g.gridwt[k][1] > 0.0) r.v[4] = std::max(r.v[4], p[3]);
+            if (g.gridwt[k][1] > 0.0) r.v[4] = std::max(r.v[4], p[kNodeR]);
         }
     });
 }
@@ -260,7 +259,7 @@ void slotradii(RunContext& ctx, GridArrays& g, const OwnerRows& rows, int nslot,
     FitOpts& fo = ctx.fitopts;
     for (int s = 1; s <= nslot; ++s) {
         const auto ss = static_cast<std::size_t>(s);
-        const bool ax = axialtype(st.geomtype[ss]);
+        const bool ax = isgrazing(st.geomtype[ss]);
         g.apersrc[ss] = 0;
         g.aperrmax[ss] = g.aperhalfx[ss] = g.aperhalfy[ss] = 0.0;
         const RadiiPart r = slotradiiparts(g, rows.of(ss), ax);
@@ -269,7 +268,7 @@ void slotradii(RunContext& ctx, GridArrays& g, const OwnerRows& rows, int nslot,
             g.aperhalfx[ss] = r.v[1];
             g.aperhalfy[ss] = r.v[2];
         }
-        if (g.aperrmax[ss] == 0.0 && fo.fittype[ss] > 0 && s <= nsurf) {
+        if (g.aperrmax[ss] == 0.0 && fo.fittype[ss] > polytype::NONE && s <= nsurf) {
             writewarn(ctx, {"  ",
                             listdirected({ax ? " **Warning: Max Z = 0 for SID =" : " **Warning: Max Radius = 0 for SID =", st.id[ss]}),
                             "   Polynomial coefficients will not be fit"});
@@ -283,10 +282,10 @@ void slotradii(RunContext& ctx, GridArrays& g, const OwnerRows& rows, int nslot,
         if (fo.normrad[ss] == 0.0 && g.aperrmax[ss] > 0.0) {
             g.normsrc[ss] = 0;
             const int t = fo.fittype[ss];
-            if (t == 14 || t == 15 || (t >= 50 && t <= 59) || (t >= 150 && t <= 159)) {
+            if (t == polytype::EZRN || t == polytype::EZRN1 || islegcheb(t) || isgrleg(t)) {
                 fo.normrad[ss] = g.aperhalfx[ss];
                 fo.norm2[ss] = g.aperhalfy[ss];
-            } else if (t >= 20 && t <= 29) {
+            } else if (isannular(t)) {
                 fo.normrad[ss] = g.aperrmax[ss];
                 fo.norm2[ss] = g.aperrmin[ss] / g.aperrmax[ss];
             } else {
@@ -311,9 +310,9 @@ void nodelistings(const Report& rep, const RunContext& ctx, const GridArrays& g,
         const int s = g.gridtab[k][0];
         if (s < 1) continue;
         const auto& p = g.gridxyz[k];
-        rep.fmtline("(2X,I3,I9,5F11.4,1PE11.3)", {s, g.gridtab[k][1], p[0], p[1], p[2], p[3], p[4], g.gridwt[k][2]});
+        rep.fmtline("(2X,I3,I9,5F11.4,1PE11.3)", {s, g.gridtab[k][1], p[kNodeX], p[kNodeY], p[kNodeZ], p[kNodeR], p[kNodeTheta], g.gridwt[k][2]});
         if (s <= kSlotCap && st.fcidmode[static_cast<std::size_t>(s)] != 0)
-            rep.fmtline("(14X,5F11.4)", {p[5], p[6], p[7], p[8], p[9]});
+            rep.fmtline("(14X,5F11.4)", {p[kNodeFitX], p[kNodeFitY], p[kNodeFitZ], p[kNodeFitR], p[kNodeFitTheta]});
     }
     rep.line("");
     for (std::string_view l : {"S#  = Surface #", "CID = VCID or FCID for surface", "Max = Max Node location in CID",
@@ -368,7 +367,7 @@ void nodeerrors(const RunContext& ctx, int slot, const RowList& mine, GridArrays
 {
     const SurfTab& st = ctx.surftab;
     const auto sn = static_cast<std::size_t>(slot);
-    const bool ax = axialtype(st.geomtype[sn]);
+    const bool ax = isgrazing(st.geomtype[sn]);
     const SurfShape shape = slotshape(ctx, slot);
     const double offset = st.nodeoffset[sn];
     forrowblocks(mine.size(), [&](std::size_t begin, std::size_t end) {
@@ -376,15 +375,15 @@ void nodeerrors(const RunContext& ctx, int slot, const RowList& mine, GridArrays
             const std::size_t k = mine[i];
             if (!(g.gridwt[k][0] > 0.0)) continue;
             const auto& p = g.gridxyz[k];
-            const double u = ax ? p[2] : p[0], v = ax ? p[4] : p[1];
+            const double u = ax ? p[kNodeZ] : p[kNodeX], v = ax ? p[kNodeTheta] : p[kNodeY];
             ShapeDerivs d;
             if (gsurf(shape, u, v, d) == kShapeOutside) {
                 d = ShapeDerivs{};
                 outside[i] = 1;
             }
             const double V = std::sqrt(1.0 + d.zx * d.zx + d.zy * d.zy);
-            g.gridwt[k][2] = ax ? (d.z - p[3]) - offset * std::sqrt((d.zx / V) * (d.zx / V) + (d.zy / V) * (d.zy / V))
-                                : (d.z - p[2]) - offset / V;
+            g.gridwt[k][2] = ax ? (d.z - p[kNodeR]) - offset * std::sqrt((d.zx / V) * (d.zx / V) + (d.zy / V) * (d.zy / V))
+                                : (d.z - p[kNodeZ]) - offset / V;
         }
     });
 }
@@ -419,7 +418,7 @@ bool slotstats(const Report& rep, const RunContext& ctx, int slot, const RowList
 {
     const SurfTab& st = ctx.surftab;
     const auto sn = static_cast<std::size_t>(slot);
-    const bool ax = axialtype(st.geomtype[sn]);
+    const bool ax = isgrazing(st.geomtype[sn]);
     bool bad = false;
     const ExtremesPart x = blockextremes(mine.size(), ExtremesPart{}, [&](std::size_t begin, std::size_t end, ExtremesPart& part) {
         for (std::size_t i = begin; i < end; ++i) {
@@ -446,7 +445,7 @@ bool slotstats(const Report& rep, const RunContext& ctx, int slot, const RowList
         if (!(w > 0.0)) continue;
         const auto& p = g.gridxyz[k];
         if (outside[i]) {
-            const double u = ax ? p[2] : p[0], v = ax ? p[4] : p[1];
+            const double u = ax ? p[kNodeZ] : p[kNodeX], v = ax ? p[kNodeTheta] : p[kNodeY];
             rep.fmtline("(2X,A,I8,A,I8,A,1PE13.5,A,1PE13.5)", {"**Bad Geometry: Sid=", st.id[sn], " grid=", g.gridtab[k][1], " x=", u, " y=", v});
             bad = true;
         }

@@ -14,6 +14,7 @@
 #include "common/fortran_format.hpp"
 #include "common/geometry.hpp"
 #include "common/parallel.hpp"
+#include "records/polytype.hpp"
 #include "run/runcontext.hpp"
 #include "run/stop.hpp"
 #include "run/transforms.hpp"
@@ -120,21 +121,21 @@ void surfnormals(RunContext& ctx, const ElemTable& elemtab, GridArrays& g)
         const auto sa = static_cast<std::size_t>(a);
         const int t = st.geomtype[sa];
         const auto mine = rows.of(sa);
-        if (mine.size() < 2 || t <= 0) continue;
+        if (mine.size() < 2 || t <= polytype::FLAT) continue;
         if (t == kSurfnormalsFea) {
             feanormals(ctx, elemtab, elems.of(sa), g, mine, ngt);
             continue;
         }
         // The normals from the surface equation, on the cores in fixed blocks; the first
         // entry (in entry order) that does not fit on the surface stops the run.
-        const bool ax = t >= 99 && t <= 199;
+        const bool ax = isgrazing(t);
         const SurfShape shape = slotshape(ctx, a);
         const auto firstbad = rowblockparts<std::size_t>(mine.size(), [&](std::size_t begin, std::size_t end, std::size_t& bad) {
             for (std::size_t i = begin; i < end; ++i) {
                 const std::size_t k = mine[i];
                 if (!(g.gridwt[k][0] > 0.0)) continue;
                 const auto& p = g.gridxyz[k];
-                const double u = ax ? p[2] : p[0], v = ax ? p[4] : p[1];
+                const double u = ax ? p[kNodeZ] : p[kNodeX], v = ax ? p[kNodeTheta] : p[kNodeY];
                 ShapeDerivs d;
                 int status = gsurf(shape, u, v, d);
                 if (status == kShapeOutside) {
@@ -142,7 +143,7 @@ void surfnormals(RunContext& ctx, const ElemTable& elemtab, GridArrays& g)
                     return;
                 }
                 if (ax && status == kShapeVertical) {
-                    const double th = p[4] * kDegToRad;
+                    const double th = p[kNodeTheta] * kDegToRad;
                     g.gridnorm[k] = {-std::cos(th), -std::sin(th), 0.0};
                 } else {
                     const double E = std::sqrt(1.0 + d.zx * d.zx + d.zy * d.zy);
@@ -154,7 +155,7 @@ void surfnormals(RunContext& ctx, const ElemTable& elemtab, GridArrays& g)
             if (i >= mine.size()) continue;
             const std::size_t k = mine[i];
             const auto& p = g.gridxyz[k];
-            const double u = ax ? p[2] : p[0], v = ax ? p[4] : p[1];
+            const double u = ax ? p[kNodeZ] : p[kNodeX], v = ax ? p[kNodeTheta] : p[kNodeY];
             std::vector<std::string> lines{"", "  FATAL ERROR: node does NOT fit on surface",
                                            fmt("(2X,A,I8,A,I8,A,1PE13.5,A,1PE13.5)", {"Sid=", st.id[sa], "Gid=", g.gridtab[k][1], " x=", u, " y=", v}),
                                            "  check surface geometry specification"};
@@ -216,7 +217,7 @@ void surfnormals(RunContext& ctx, const ElemTable& elemtab, GridArrays& g)
             const int cd = g.gridtab[k][3];
             const auto& p = g.gridxyz[k];
             Vec6 out{}, outloc{};
-            transvec(ctx, cd, st.vcid[ss], Vec3{p[0], p[1], p[2]}, st.vcid[ss], v, out, outloc);
+            transvec(ctx, cd, st.vcid[ss], Vec3{p[kNodeX], p[kNodeY], p[kNodeZ]}, st.vcid[ss], v, out, outloc);
             const int ck = findcord(ctx.cordtab, cd);
             const bool rect = ck < 0 || ctx.cordtab.entries[static_cast<std::size_t>(ck)].type == 1;
             const Vec6& use = rect ? out : outloc;

@@ -104,7 +104,7 @@ void clearareatests(Work& w)
             int s = w.g.gridtab[r][0];
             if (s < 1 || s > w.nslot || !w.hasaperture(s)) continue;
             const auto& x = w.g.gridxyz[r];
-            w.outside[r] = !insideaperture(w.ctx, tabs, s, {x[0], x[1], x[2]}, {x[5], x[6], x[7]});
+            w.outside[r] = !insideaperture(w.ctx, tabs, s, {x[kNodeX], x[kNodeY], x[kNodeZ]}, {x[kNodeFitX], x[kNodeFitY], x[kNodeFitZ]});
         }
     });
 }
@@ -181,7 +181,7 @@ void segmentfallbacks(Work& w)
 void noelementswarning(Work& w, int s, std::string_view kind)
 {
     const RunContext& c = w.ctx;
-    if (c.surftab.seltype[static_cast<std::size_t>(s)] <= 0 || c.runcontrol.soltype == SolType::Rack) return;
+    if (c.surftab.seltype[static_cast<std::size_t>(s)] <= kSelNone || c.runcontrol.soltype == SolType::Rack) return;
     writewarn(w.ctx, {listdirected({" "}), listdirected({" **Warning: No elements on surface SID= ", w.sid(s)}),
                       listdirected({"   EQUAL area weighting will be assigned " + std::string(kind)})});
 }

@@ -6,10 +6,19 @@
 
 #include "common/fortran_format.hpp"
 #include "common/fortran_read.hpp"
+#include "run/readerstops.hpp"
 #include "run/runcontext.hpp"
 #include "run/stop.hpp"
 
 namespace marvex {
+
+namespace {
+
+// The weight readers show the line they cannot read without its trailing blanks and with
+// its tabs as they are.
+constexpr ShownLine kWeightLine{ShownLine::Layout::Trimmed, 0, false};
+
+}  // namespace
 
 int weightoption(const RunContext& ctx, int mode, int s)
 {
@@ -74,15 +83,12 @@ std::vector<std::string> linevalues(std::string_view line)
 
 void weightformaterror(RunContext& ctx, std::string_view line)
 {
-    stoprun(ctx, {" **Format Error while reading " + padto("loads", 15), " **The following line cannot be read",
-                  listdirected({std::string(rtrim(line))})});
+    formaterrorstop(ctx, "loads", line, {}, kWeightLine);
 }
 
 void weightformaterror(RunContext& ctx, int unit, std::string_view line)
 {
-    stoprun(ctx, {" **Format Error while reading " + padto("loads", 15), " **The following line cannot be read",
-                  listdirected({std::string(rtrim(line))}),
-                  "   in file " + ctx.io.name(unit) + ", line " + std::to_string(ctx.io.lineno(unit))});
+    formaterrorstop(ctx, "loads", line, inthefile(ctx.io.name(unit), ctx.io.lineno(unit)), kWeightLine);
 }
 
 }  // namespace marvex

@@ -16,6 +16,7 @@
 #include "poly/fitbasis.hpp"
 #include "poly/fitsolve.hpp"
 #include "poly/polyfit.hpp"
+#include "records/polytype.hpp"
 #include "run/runcontext.hpp"
 #include "run/stop.hpp"
 #include "syswfe/actpolyblocks.hpp"
@@ -53,7 +54,7 @@ void actpolyfit(RunContext& ctx, const ActPolyFitInput& in, std::vector<double>&
 
     if (talk) ctx.io.writelist(ctx.units.screen, {"  Begin PolyFit to Actuators S#=", ks});
     coef.assign(nzc * nat, 0.0);
-    if (in.slot.input.family.type == 0) return;
+    if (in.slot.input.family.type == polytype::NONE) return;
 
     const std::vector<FitColumn>& cols = fit.columns;
     const auto n = static_cast<Eigen::Index>(cols.size());

@@ -54,8 +54,8 @@ LomSlotCounts calclom_slotcounts(RunContext& ctx, const SysColumns& cols, int ns
     for (int s = 1; s <= nsurf; ++s) {
         const auto ss = static_cast<std::size_t>(s);
         const int rb = ctx.fitopts.rbsub[ss];
-        n.ncomp[ss] = rb == 0 ? 2 : rb == 1 ? 6 : 0;
-        n.nrbslot[ss] = n.ncomp[ss] + (ctx.fitopts.powsub[ss] > 0 ? 1 : 0);
+        n.ncomp[ss] = rb == kRbsubDec ? 2 : rb == kRbsubAll ? 6 : 0;
+        n.nrbslot[ss] = n.ncomp[ss] + (ctx.fitopts.powsub[ss] > kPowsubNone ? 1 : 0);
         st.lomnrb[ss] = n.nrbslot[ss];
         st.lomnpol[ss] = nzp[ss];
         sumrb += n.nrbslot[ss];

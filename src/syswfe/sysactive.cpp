@@ -16,6 +16,7 @@
 #include "common/fortran_format.hpp"
 #include "fitviews/fittypes.hpp"
 #include "poly/polyfitslot.hpp"
+#include "records/polytype.hpp"
 #include "rigidbody/curvres.hpp"
 #include "rigidbody/rbres.hpp"
 #include "rigidbody/slotranges.hpp"
@@ -183,7 +184,7 @@ SysActFits sysactive_slotfits(SysActRun& run)
         SysActSlotFit& f = out.fits[ss - 1];
         if (fit) {
             const PolyFitSlot slot = polyfitslotbase(ctx, g, s, sr.first, sr.count);
-            if (slot.input.family.type != 0) {
+            if (slot.input.family.type != polytype::NONE) {
                 out.haspoly[ss - 1] = true;
                 actpolyfit(ctx, ActPolyFitInput{slot, *fit, in.ra, g, run.sel}, f.coef, pct);
                 f.nzc = std::max(fit->nzc, 0);

@@ -38,11 +38,11 @@ Eigen::MatrixXd syszact(const SysZactInput& in)
     };
     for (int s = 1; s <= ns; ++s) {
         const auto ss = static_cast<std::size_t>(s);
-        const int subt = ss < in.rbsub.size() ? in.rbsub[ss] : kSysActSubtNone;
-        const bool rb = ss < in.lomnrb.size() && in.lomnrb[ss] > 0 && subt != kSysActSubtNone && s <= in.actrb.nslot;
+        const int subt = ss < in.rbsub.size() ? in.rbsub[ss] : kRbsubNone;
+        const bool rb = ss < in.lomnrb.size() && in.lomnrb[ss] > 0 && subt != kRbsubNone && s <= in.actrb.nslot;
         const SysActSlotFit* fit = ss - 1 < in.fits.size() ? &in.fits[ss - 1] : nullptr;
         const bool poly = ss < in.lomnpol.size() && in.lomnpol[ss] > 0 && fit && fit->nzc > 0;
-        const int nq = subt == kSysActSubtDec ? 2 : 6;
+        const int nq = subt == kRbsubDec ? 2 : 6;
         const int np = poly ? std::min(mxz, fit->nzc) : 0;
         for (Eigen::Index a = 0; a < nat; ++a) {
             if (!sysact_uses(in.sel, static_cast<std::size_t>(a))) continue;
@@ -145,8 +145,8 @@ void syscorrectcurv(CurvRes& curv, int nsurf, const std::vector<std::array<doubl
 
 std::array<double, 6> sysrbrestore(int rbsub, const std::array<double, 6>& t, double x, double y, double z)
 {
-    if (rbsub == kSysActSubtDec) return {t[0] - y * t[5], t[1] + x * t[5], 0.0, 0.0, 0.0, t[5]};
-    if (rbsub == kSysActSubtAll)
+    if (rbsub == kRbsubDec) return {t[0] - y * t[5], t[1] + x * t[5], 0.0, 0.0, 0.0, t[5]};
+    if (rbsub == kRbsubAll)
         return {t[0] + z * t[4] - y * t[5], t[1] + x * t[5] - z * t[3], t[2] + y * t[3] - x * t[4], t[3], t[4], t[5]};
     return {};
 }
@@ -173,11 +173,11 @@ void syscorrectdata(ResultsArray& ra, const SysCorrectInput& in)
     // Per slot: the SUBT rule and, per case, the rigid-body motion restored: the
     // disturbance's and the stroke-weighted actuators' (the restore is linear in the motion).
     const auto ns = static_cast<std::size_t>(in.nsurf);
-    plan.subt.assign(ns + 1, kSysActSubtNone);
+    plan.subt.assign(ns + 1, kRbsubNone);
     plan.tsum.assign((ns + 1) * static_cast<std::size_t>(nd), std::array<double, 6>{});
     for (int s = 1; s <= in.nsurf; ++s) {
         const auto us = static_cast<std::size_t>(s);
-        plan.subt[us] = us < in.rbsub.size() ? in.rbsub[us] : kSysActSubtNone;
+        plan.subt[us] = us < in.rbsub.size() ? in.rbsub[us] : kRbsubNone;
         if (nu == 0) continue;
         for (Eigen::Index d = 0; d < nd; ++d) {
             std::array<double, 6>& t = plan.tsum[us * static_cast<std::size_t>(nd) + static_cast<std::size_t>(d)];

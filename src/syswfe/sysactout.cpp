@@ -7,6 +7,7 @@
 #include <string>
 
 #include "common/fortran_format.hpp"
+#include "fitviews/fittypes.hpp"
 #include "run/runcontext.hpp"
 #include "run/stop.hpp"
 #include "syswfe/lomio.hpp"
@@ -114,7 +115,7 @@ std::vector<double> syscorroutputs(RunContext& ctx, const SysColumns& cols, cons
     info.attr = o.attr;
     info.rmsa = o.inrms;
     const std::vector<double> errest(o.errest.begin(), o.errest.end());
-    if (o.banner && ctx.io.isopen(u.scr1)) wfepolywrite(ctx, 4, cols, res, 1.0, errest, info, u.scr1);
+    if (o.banner && ctx.io.isopen(u.scr1)) wfepolywrite(ctx, kFitStageSystemCorrected, cols, res, 1.0, errest, info, u.scr1);
     if (ctx.outopts.sys == 1 || ctx.paramcopy.check > 0) {
         std::vector<int> subcase;
         for (const FitCaseInfo& c : o.cases) subcase.push_back(c.id);

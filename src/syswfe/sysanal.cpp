@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "common/fortran_format.hpp"
+#include "fitviews/fittypes.hpp"
 #include "run/runbanner.hpp"
 #include "run/runcontext.hpp"
 #include "run/stop.hpp"
@@ -73,7 +74,7 @@ void sysanal_rbunused(RunContext& ctx, const LomModel& lom, const SysStageData& 
 {
     for (int s = 1; s <= std::min(data.nsurf, lom.nsurf); ++s) {
         const auto ss = static_cast<std::size_t>(s);
-        if (data.rbsub[ss] != -1 || ss >= ctx.syswfe.lomnrb.size() || ctx.syswfe.lomnrb[ss] <= 0) continue;
+        if (data.rbsub[ss] != kRbsubNone || ss >= ctx.syswfe.lomnrb.size() || ctx.syswfe.lomnrb[ss] <= 0) continue;
         if (ss < said.size() && said[ss]) continue;
         bool given = false;
         for (int j = 1; j <= lom.ncol && !given; ++j)
@@ -203,7 +204,7 @@ void sysanal_modeloutputs(SysAnalRun& run, const SysColumns& cols, const LomId& 
     info.fld = id.fld;
     info.wvl = id.wvl;
     info.attr = ctx.syswfe.lomattr[static_cast<std::size_t>(k - 1)];
-    wfepolywrite(ctx, 3, cols, res, 1.0, errest, info, u.scr1);
+    wfepolywrite(ctx, kFitStageSystem, cols, res, 1.0, errest, info, u.scr1);
     if (run.diag > 0 && ctx.reportopen()) copyscr(ctx.io, u.scr1, run.rep);
     sysanal_freshscratch(ctx, u.scr1, FileForm::Formatted);
     if (ctx.outopts.sys == 1 || ctx.paramcopy.check > 0) {
@@ -223,7 +224,7 @@ void sysanal_modeloutputs(SysAnalRun& run, const SysColumns& cols, const LomId& 
         }
         std::vector<double> pow(static_cast<std::size_t>(ncase), 0.0);
         for (int c = 1; c <= ncase; ++c) pow[static_cast<std::size_t>(c - 1)] = run.ncol >= 5 ? res.sysresrms[res.jc(5, c)] : 0.0;
-        lomwfetab(ctx, 1, k, id.fld, id.wvl, res.sysrms, pow, res.sysmeshrms, u.sumwfe);
+        lomwfetab(ctx, kWfeStageInput, k, id.fld, id.wvl, res.sysrms, pow, res.sysmeshrms, u.sumwfe);
     }
 }
 

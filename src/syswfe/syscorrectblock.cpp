@@ -32,12 +32,12 @@ void sysaddcase(double* r, int stride, const double* dc, std::int64_t nb, const 
         __builtin_prefetch(r + kSysCorrectAhead * stride, 1);
         const double c0 = dc[0], c1 = dc[1], c2 = dc[2], c3 = dc[3], c4 = dc[4], c5 = dc[5];
         double rb0 = 0.0, rb1 = 0.0, rb2 = 0.0, rb3 = 0.0, rb4 = 0.0, rb5 = 0.0;
-        if constexpr (Subt == kSysActSubtDec) {
+        if constexpr (Subt == kRbsubDec) {
             const double x = xyz[j][0], y = xyz[j][1];
             rb0 = t0 - y * t5;
             rb1 = t1 + x * t5;
             rb5 = t5;
-        } else if constexpr (Subt == kSysActSubtAll) {
+        } else if constexpr (Subt == kRbsubAll) {
             const double x = xyz[j][0], y = xyz[j][1], z = xyz[j][2];
             rb0 = t0 + z * t4 - y * t5;
             rb1 = t1 + x * t5 - z * t3;
@@ -107,12 +107,12 @@ void syscorrectblock(ResultsArray& ra, const SysCorrectInput& in, const SysCorre
             double* r = ra.dist.data() + (d * ngt + j0) * stride;
             const double* dc = work.corr.data() + rows * d;
             const std::array<double, 6>& t = plan.tsum[static_cast<std::size_t>(s * nd + d)];
-            if (subt == kSysActSubtDec)
-                sysaddcase<kSysActSubtDec>(r, stride, dc, nb, t, xyz, dir, plan);
-            else if (subt == kSysActSubtAll)
-                sysaddcase<kSysActSubtAll>(r, stride, dc, nb, t, xyz, dir, plan);
+            if (subt == kRbsubDec)
+                sysaddcase<kRbsubDec>(r, stride, dc, nb, t, xyz, dir, plan);
+            else if (subt == kRbsubAll)
+                sysaddcase<kRbsubAll>(r, stride, dc, nb, t, xyz, dir, plan);
             else
-                sysaddcase<kSysActSubtNone>(r, stride, dc, nb, t, xyz, dir, plan);
+                sysaddcase<kRbsubNone>(r, stride, dc, nb, t, xyz, dir, plan);
         }
         j0 = j1;
     }

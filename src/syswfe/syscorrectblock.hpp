@@ -14,8 +14,6 @@ namespace marvex {
 struct ResultsArray;
 struct SysCorrectInput;
 
-inline constexpr int kSysActSubtNone = -1, kSysActSubtDec = 0, kSysActSubtAll = 1;  // SUBT field 2
-
 // What every block shares, set up once per correction.
 struct SysCorrectPlan {
     int p9 = -1, p13 = -1, p14 = -1;            // places of values 9, 13 and 14 in a record

@@ -8,6 +8,7 @@
 #include "common/angles.hpp"
 #include "common/fortran_format.hpp"
 #include "common/fortran_read.hpp"
+#include "records/polytype.hpp"
 #include "run/runcontext.hpp"
 #include "run/stop.hpp"
 
@@ -60,7 +61,7 @@ std::vector<double> zwtcolumns(const TermTab& terms, int nzpsys, int type)
     for (int k = 1; k <= nzpsys; ++k) {
         const TermRow& r = terms.rows[static_cast<std::size_t>(k - 1)];
         double w = r.m == 0 ? 1.0 / std::sqrt(static_cast<double>(r.n + 1)) : 1.0 / std::sqrt(2.0 * (r.n + 1));
-        if (type == 11) w = 1.0;
+        if (type == polytype::ZRN1) w = 1.0;
         if (r.a == 1) zwt[static_cast<std::size_t>(2 * k - 2)] = w;
         if (r.b == 1) zwt[static_cast<std::size_t>(2 * k - 1)] = w;
     }
@@ -116,14 +117,14 @@ void syscoefs(const LomModel& lom, const std::vector<int>& lomnrb, const std::ve
             double* contrib = res.surfcontrib.data() + plane * (ss - 1);
             const std::size_t sci = data.sc(s, c);
             const int rbsub = data.rbsub[ss];
-            if (ss < lomnrb.size() && lomnrb[ss] > 0 && rbsub != -1) {
-                const int nq = rbsub == 0 ? 2 : 6;
+            if (ss < lomnrb.size() && lomnrb[ss] > 0 && rbsub != kRbsubNone) {
+                const int nq = rbsub == kRbsubDec ? 2 : 6;
                 const int pow = data.powsub[ss];
-                const double droc = pow == 3 ? data.droc1[sci] : pow == 4 ? data.droc3[sci] : 0.0;
+                const double droc = pow == kPowsubRoc1d ? data.droc1[sci] : pow == kPowsubRoc3d ? data.droc3[sci] : 0.0;
                 for (int j = 1; j <= ncol; ++j) {
                     double d = 0.0;
                     for (int q = 1; q <= nq; ++q) d += lom.rbat(s, j, q) * data.rb[sci][static_cast<std::size_t>(q - 1)];
-                    if (pow == 3 || pow == 4) d += lom.rbat(s, j, 7) * droc;
+                    if (pow == kPowsubRoc1d || pow == kPowsubRoc3d) d += lom.rbat(s, j, 7) * droc;
                     res.syscoef[res.jc(j, c)] += d;
                     contrib[res.jc(j, c)] += d;
                 }

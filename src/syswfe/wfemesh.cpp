@@ -39,14 +39,14 @@ MeshShape wfemesh_settings(RunContext& ctx)
 {
     SurfTab& t = ctx.surftab;
     const auto s = static_cast<std::size_t>(kWfemeshSlot);
-    if (t.meshshape[s] == 0) {
-        t.meshshape[s] = 1;
+    if (t.meshshape[s] == meshcode::kNone) {
+        t.meshshape[s] = meshcode::kElli;
         t.meshn[s] = 20;
         t.meshgsize[s] = 1.0;
         t.meshesize[s] = 1.0;
     }
     t.meshid0[s] = 1;
-    const bool hex = t.meshshape[s] == 2;
+    const bool hex = t.meshshape[s] == meshcode::kHex;
     auto fix = [&ctx](double& v, const char* which) {
         if (!(v > 0.0)) {
             writewarn(ctx, {" ", std::string(" **Warning: WFEMESH ") + which + " is not above 0; the WFE mesh takes 1.0",

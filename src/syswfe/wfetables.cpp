@@ -3,11 +3,14 @@
 
 #include "arrays/cofreal.hpp"
 #include "common/fortran_format.hpp"
+#include "fitviews/fittypes.hpp"
 #include "poly/polyname.hpp"
 #include "poly/polyreport.hpp"
+#include "records/polytype.hpp"
 #include "run/runbanner.hpp"
 #include "run/runcontext.hpp"
 #include "syswfe/syspoly.hpp"
+#include "syswfe/wfemesh.hpp"
 
 namespace marvex {
 
@@ -32,7 +35,7 @@ void wfepolytab(RunContext& ctx, int stage, const SysColumns& cols, const SysRes
     if (lomno == 0 || lomno == 1) {
         static const char* const lines[4] = {"$ System WFE for each LOM - Input", "$ System WFE for each LOM - Corrected",
                                              "$ System WFE combined LOM - Input", "$ System WFE combined LOM - Corrected"};
-        if (stage >= 1 && stage <= 4) ctx.io.write(unit, lines[stage - 1]);
+        if (stage >= kWfeStageInput && stage <= kWfeStageCombinedCorr) ctx.io.write(unit, lines[stage - 1]);
         ctx.io.write(unit, "('$ LOM,  LID, Subcase,  N,  M',5(',',5X,A5,6X))", {"  Mag", "  Phi", "  Anm", "  Bnm", "  RMS"});
     }
     for (int i = 1; i <= res.ncase; ++i) {
@@ -74,8 +77,8 @@ void wfepolywrite(RunContext& ctx, int kind, const SysColumns& cols, const SysRe
         ctx.io.write(unit, kWfetabDashRule);
         for (const std::string& t : ci.titles) ctx.io.write(unit, "(2X,A60)", {t});
         ctx.io.write(unit, kWfetabDashRule);
-        if (kind == 3 && below5) ctx.io.write(unit, "  SYSTEM WFE RESPONSE: Best-Fit " + name7 + " Polynomial Coefficients");
-        if (kind == 4 && below5)
+        if (kind == kFitStageSystem && below5) ctx.io.write(unit, "  SYSTEM WFE RESPONSE: Best-Fit " + name7 + " Polynomial Coefficients");
+        if (kind == kFitStageSystemCorrected && below5)
             ctx.io.write(unit, "  ACTUATOR CORRECTED SYSTEM WFE: Best-Fit " + name7 + " Polynomial Coefficients");
         const char* label = wfetab_caselabel(ci.source);
         const double scale = ci.scaleinp;
@@ -108,14 +111,14 @@ void wfepolywrite(RunContext& ctx, int kind, const SysColumns& cols, const SysRe
                    ctx.paramcopy.syswfe, &zwt);
         const double e = oo < errest.size() ? errest[oo] : 0.0;
         ctx.io.write(unit, "(15X,'Estimate of error in residual RMS',15X,F11.4,'%')", {e});
-        if (cols.type <= 40) {
+        if (cols.type <= polytype::XY) {
             ctx.io.write(unit, "");
             ctx.io.write(unit, "(5X,'Rmax: Normalizing Radius (FE units) =',1P,E12.4)", {rmax});
         }
-        if (cols.type == 10 || cols.type == 12) {
+        if (cols.type == polytype::ZRN || cols.type == polytype::ZFR) {
             ctx.io.write(unit, "     Polynomials normalized to have unity magnitude at Rmax");
             ctx.io.write(unit, "     See png plots of WFE for Peak-to-Valley values");
-        } else if (cols.type == 11) {
+        } else if (cols.type == polytype::ZRN1) {
             ctx.io.write(unit, "     Polynomials normalized to have unit RMS");
             ctx.io.write(unit, "     See png plots of WFE for Peak-to-Valley values");
         }
@@ -132,7 +135,7 @@ void lomwfetab(RunContext& ctx, int kind, int l, int fld, int wvl, std::span<con
                std::span<const double> rmspow, std::span<const double> rmso, int unit)
 {
     if (!ctx.io.isopen(unit) || l < 0) return;
-    if (l == 1 && kind == 1) {
+    if (l == 1 && kind == kWfeStageInput) {
         ctx.io.write(unit, "$ System Level WFE RMS in waves - input");
         ctx.io.write(unit, "$ UNobstructed = from RSS of polynomials");
         ctx.io.write(unit, "$ Obstructed = from RMS on WFE mesh");
@@ -141,11 +144,11 @@ void lomwfetab(RunContext& ctx, int kind, int l, int fld, int wvl, std::span<con
         ctx.io.write(unit, "('$ LOM',',','FLD# ',',','WVL# ',',','LID  ',',','RMSTot      ',',','RMS-Pow     ',',',"
                            "'RMSTot      ',',','RMS-Pow     ')",
                      std::span<const FArg>());
-    } else if (l == 1 && kind == 2) {
+    } else if (l == 1 && kind == kWfeStageCorrected) {
         ctx.io.write(unit, "$ Individual LOM WFE - corrected");
-    } else if (l == 0 && kind == 3) {
+    } else if (l == 0 && kind == kWfeStageCombined) {
         ctx.io.write(unit, "$ Combined weighted LOM WFE - input");
-    } else if (l == 0 && kind == 4) {
+    } else if (l == 0 && kind == kWfeStageCombinedCorr) {
         ctx.io.write(unit, "$ Combined weighted LOM WFE - corrected");
     }
     const std::size_t ncols = rmsu.size();

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "common/fortran_format.hpp"
+#include "fitviews/fittypes.hpp"
 #include "run/runcontext.hpp"
 #include "run/stop.hpp"
 #include "run/warnings.hpp"
@@ -202,7 +203,7 @@ SysResults syscombine(RunContext& ctx, const SysColumns& cols, int nlom, int nca
     ci.lomno = 0;
     ci.fld = ci.wvl = 0;
     ci.attr = {};
-    wfepolywrite(ctx, 3, cols, comb, 1.0, errest, ci, u.scr1);
+    wfepolywrite(ctx, kFitStageSystem, cols, comb, 1.0, errest, ci, u.scr1);
     if (ctx.outopts.sys == 1 || ctx.paramcopy.check > 0) {
         std::vector<int> subcase;
         for (const FitCaseInfo& c : info.cases) subcase.push_back(c.id);

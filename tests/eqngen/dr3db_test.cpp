@@ -45,11 +45,22 @@ constexpr std::int64_t kDr3dbTestBytes[221] = {
     159840, 15984,  16800,  11996,  15992,  23976,  20,     24,     28,     21000,  7,
 };
 
+// The bytes of a file (none when it cannot be opened), read in one piece: a database file
+// is 15 MB, and a byte-wise read of it costs the sanitizer build seconds per file.
+std::vector<unsigned char> dr3dbtest_bytes(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    if (!in) return {};
+    std::vector<unsigned char> all(static_cast<std::size_t>(in.tellg()));
+    in.seekg(0);
+    in.read(reinterpret_cast<char*>(all.data()), static_cast<std::streamsize>(all.size()));
+    return all;
+}
+
 // The records of a file as written: each record's data, the markers checked.
 std::vector<std::vector<unsigned char>> dr3dbtest_records(const std::string& path)
 {
-    std::ifstream in(path, std::ios::binary);
-    std::vector<unsigned char> all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::vector<unsigned char> all = dr3dbtest_bytes(path);
     std::vector<std::vector<unsigned char>> recs;
     std::size_t at = 0;
     while (at + 4 <= all.size()) {
@@ -342,8 +353,7 @@ TEST(Dr3Db, Record222SplitIntoSubrecordsReadsBackIdentically)
     writdr3db(run.ctx, unit, run.dims, run.g, run.elems);
     run.ctx.io.close(unit);
     // Record 222 (2,512 bytes) is three subrecords: the first head marker negative.
-    std::ifstream in(run.path(), std::ios::binary);
-    std::vector<unsigned char> all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::vector<unsigned char> all = dr3dbtest_bytes(run.path());
     const std::size_t tail = 2512 + 3 * 8;
     ASSERT_GT(all.size(), tail);
     std::int32_t head = 0;
