@@ -61,17 +61,14 @@ void writerecords(PchRecords& b)
     }
     b.first.assign(n + 1, 0);
     for (std::size_t i = 0; i < n; ++i) b.first[i + 1] = b.first[i] + b.index.of(b.ids[i]).size();
-    const std::size_t nout = b.first[n];
-    b.outs.resize(nout);
-    b.inorder.assign(nout, 0);
-    b.entries.resize(nout);
+    b.outs.resize(b.first[n]);
+    b.inorder.assign(b.first[n], 0);
     forrowblocks(n, [&](std::size_t from, std::size_t to) {
         MotionFrame f;
         for (std::size_t i = from; i < to; ++i) {
             std::size_t at = b.first[i];
             for (const std::int32_t k : b.index.of(b.ids[i])) {
                 const auto& row = b.g.gridtab[static_cast<std::size_t>(k - 1)];
-                b.entries[at] = k;
                 if (motionfixed(b.ctx, f, row[4], b.basic ? 0 : row[3])) {
                     turnentry(b.ctx, b, f, k, b.values[i], b.outs[at]);
                 } else {
@@ -81,38 +78,22 @@ void writerecords(PchRecords& b)
             }
         }
     });
-    // In order: the first value of an entry in the case is the one kept (inorder marks the
-    // others 2); a cylindrical or missing system is turned here, with transvec's messages
-    // and stop. The records kept before each block of outs are counted on the way.
-    const std::size_t nblocks = rowblocks(nout);
-    b.blockput.assign(nblocks + 1, 0);
-    std::size_t kept = 0;
+    b.put.clear();
+    b.put.reserve(b.first[n]);
     for (std::size_t i = 0; i < n; ++i) {
-        for (std::size_t o = b.first[i]; o < b.first[i + 1]; ++o) {
-            if (o % kRowBlock == 0) b.blockput[o / kRowBlock] = kept;
-            const std::int32_t k = b.entries[o];
-            if (b.found.test(k, b.lc)) {
-                b.inorder[o] = 2;
-                continue;
-            }
-            if (b.inorder[o] == 1) turnentry(b.ctx, b, b.frame, k, b.values[i], b.outs[o]);
+        std::size_t at = b.first[i];
+        for (const std::int32_t k : b.index.of(b.ids[i])) {
+            const std::size_t o = at++;
+            if (b.found.test(k, b.lc)) continue;
+            // A cylindrical or missing system: turned here, with transvec's messages and stop.
+            if (b.inorder[o]) turnentry(b.ctx, b, b.frame, k, b.values[i], b.outs[o]);
+            CaseRec& rec = b.put.emplace_back();
+            rec.lc = b.lc;
+            rec.entry = k;
+            rec.v = b.outs[o];
             b.found.set(k, b.lc);
-            ++kept;
         }
     }
-    b.blockput[nblocks] = kept;
-    // The records laid on the cores, each block from its count on.
-    b.put.resize(kept);
-    forrowblocks(nout, [&](std::size_t from, std::size_t to) {
-        std::size_t at = b.blockput[rowblockof(from)];
-        for (std::size_t o = from; o < to; ++o) {
-            if (b.inorder[o] == 2) continue;
-            CaseRec& rec = b.put[at++];
-            rec.lc = b.lc;
-            rec.entry = b.entries[o];
-            rec.v = b.outs[o];
-        }
-    });
     // The block's records in one call; a stop above leaves the scratch channel unread.
     putcaserecs(b.ctx, b.scr, b.put);
     b.ids.clear();

@@ -47,8 +47,6 @@ struct PchRecords {
     std::vector<std::size_t> first{};  // record i feeds outs[first[i] .. first[i + 1])
     std::vector<Vec6> outs{};
     std::vector<std::uint8_t> inorder{};  // the turn is left to the writing (not a fixed frame)
-    std::vector<std::int32_t> entries{};  // the entry of outs[o]
-    std::vector<std::size_t> blockput{};  // records put before each block of kRowBlock outs
     std::vector<CaseRec> put{};           // the records of the block, in the order written
     std::int64_t count = 0;               // the records of the block read so far
 
