@@ -53,16 +53,23 @@ constexpr std::size_t kBatch = 16384;
 constexpr std::size_t kPutBatch = std::size_t{1} << 20;
 constexpr std::size_t kGetBatch = std::size_t{1} << 18;
 
+// Records per channel call: kBatch for each thread of the loops, up to `most`. A batch
+// that stays in the caches of the cores that pack or unpack it is moved to or from the
+// channel while still there; only the size of the calls depends on the thread count, never
+// the records.
+std::size_t batchfor(std::size_t most) { return std::min(most, kBatch * std::max<std::size_t>(1, rowthreads())); }
+
 }  // namespace
 
 void putcaserecs(RunContext& ctx, int unit, std::span<const CaseRec> recs)
 {
-    // The records packed on the cores, kPutBatch at a time, each batch put on the channel
-    // in one call.
+    // The records packed on the cores, a batch at a time, each batch put on the channel in
+    // one call.
     thread_local std::vector<unsigned char> buf;
-    buf.resize(std::min(recs.size(), kPutBatch) * kRecBytes);
+    const std::size_t batch = batchfor(kPutBatch);
+    buf.resize(std::min(recs.size(), batch) * kRecBytes);
     for (std::size_t done = 0; done < recs.size();) {
-        const std::size_t n = std::min(kPutBatch, recs.size() - done);
+        const std::size_t n = std::min(batch, recs.size() - done);
         const CaseRec* from = recs.data() + done;
         unsigned char* to = buf.data();  // by its address: the buffer is the calling thread's own
         if (n < kBatch) {
@@ -80,7 +87,7 @@ void putcaserecs(RunContext& ctx, int unit, std::span<const CaseRec> recs)
 std::size_t getcaserecs(RunContext& ctx, int unit, std::vector<CaseRec>& recs, std::size_t max)
 {
     thread_local std::vector<unsigned char> buf;
-    max = std::max<std::size_t>(1, std::min(max, kGetBatch));
+    max = std::max<std::size_t>(1, std::min(max, batchfor(kGetBatch)));
     buf.resize(max * kRecBytes);
     const std::size_t n = ctx.io.readrecs(unit, buf.data(), kRecBytes, max);
     if (n == 0) {
