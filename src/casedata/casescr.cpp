@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "common/fortran_format.hpp"
+#include "common/parallel.hpp"
 #include "run/runcontext.hpp"
 #include "run/stop.hpp"
 
@@ -46,18 +47,38 @@ void unpackrec(const unsigned char* buf, CaseRec& rec)
     rec.lc = lc;
 }
 
-// Records packed or unpacked per channel call.
+// Records packed or unpacked on one core per call; the most records packed per call when
+// they are put, and read per call when they are got, on the cores.
 constexpr std::size_t kBatch = 16384;
+constexpr std::size_t kPutBatch = std::size_t{1} << 20;
+constexpr std::size_t kGetBatch = std::size_t{1} << 18;
+
+// Records per channel call: kBatch for each thread of the loops, up to `most`. A batch
+// that stays in the caches of the cores that pack or unpack it is moved to or from the
+// channel while still there; only the size of the calls depends on the thread count, never
+// the records.
+std::size_t batchfor(std::size_t most) { return std::min(most, kBatch * std::max<std::size_t>(1, rowthreads())); }
 
 }  // namespace
 
 void putcaserecs(RunContext& ctx, int unit, std::span<const CaseRec> recs)
 {
+    // The records packed on the cores, a batch at a time, each batch put on the channel in
+    // one call.
     thread_local std::vector<unsigned char> buf;
-    buf.resize(std::min(recs.size(), kBatch) * kRecBytes);
+    const std::size_t batch = batchfor(kPutBatch);
+    buf.resize(std::min(recs.size(), batch) * kRecBytes);
     for (std::size_t done = 0; done < recs.size();) {
-        const std::size_t n = std::min(kBatch, recs.size() - done);
-        for (std::size_t i = 0; i < n; ++i) packrec(recs[done + i], buf.data() + i * kRecBytes);
+        const std::size_t n = std::min(batch, recs.size() - done);
+        const CaseRec* from = recs.data() + done;
+        unsigned char* to = buf.data();  // by its address: the buffer is the calling thread's own
+        if (n < kBatch) {
+            for (std::size_t i = 0; i < n; ++i) packrec(from[i], to + i * kRecBytes);
+        } else {
+            forrowblocks(n, [&](std::size_t a, std::size_t b) {
+                for (std::size_t i = a; i < b; ++i) packrec(from[i], to + i * kRecBytes);
+            });
+        }
         ctx.io.writerecs(unit, buf.data(), kRecBytes, n);
         done += n;
     }
@@ -66,7 +87,7 @@ void putcaserecs(RunContext& ctx, int unit, std::span<const CaseRec> recs)
 std::size_t getcaserecs(RunContext& ctx, int unit, std::vector<CaseRec>& recs, std::size_t max)
 {
     thread_local std::vector<unsigned char> buf;
-    max = std::max<std::size_t>(1, std::min(max, kBatch));
+    max = std::max<std::size_t>(1, std::min(max, batchfor(kGetBatch)));
     buf.resize(max * kRecBytes);
     const std::size_t n = ctx.io.readrecs(unit, buf.data(), kRecBytes, max);
     if (n == 0) {
@@ -75,7 +96,16 @@ std::size_t getcaserecs(RunContext& ctx, int unit, std::vector<CaseRec>& recs, s
         return getcaserec(ctx, unit, recs[0]) ? 1 : 0;
     }
     recs.resize(n);
-    for (std::size_t i = 0; i < n; ++i) unpackrec(buf.data() + i * kRecBytes, recs[i]);
+    // The buffer by its address: it is the calling thread's own.
+    const unsigned char* from = buf.data();
+    CaseRec* to = recs.data();
+    if (n < kBatch) {
+        for (std::size_t i = 0; i < n; ++i) unpackrec(from + i * kRecBytes, to[i]);
+    } else {
+        forrowblocks(n, [&](std::size_t a, std::size_t b) {
+            for (std::size_t i = a; i < b; ++i) unpackrec(from + i * kRecBytes, to[i]);
+        });
+    }
     return n;
 }
 

@@ -102,24 +102,56 @@ void writerecords(PchRecords& b)
 
 void takerecords(PchRecords& b, PchFeed& feed, bool eigvecsol)
 {
-    // Room for every record the window can hold, had once rather than by doubling.
-    b.ids.reserve(b.ids.size() + feedleft(feed) / 2);
-    b.values.reserve(b.values.size() + feedleft(feed) / 2);
-    while (feedleft(feed) >= 2) {
-        const PchLine& a = feed.lines[feed.at];
-        const PchLine& c = feed.lines[feed.at + 1];
+    // The window's lines pair up from the feed's line on (a grid line and its "-" line);
+    // the records are the pairs before the first that cannot be taken so. Blocks of pairs
+    // find their first such pair on the cores, and the records before the first of all are
+    // laid on the cores in order.
+    const std::size_t pairs = feedleft(feed) / 2;
+    const PchLine* lines = feed.lines.get() + feed.at;
+    auto takes = [&](std::size_t p) {
+        const PchLine& a = lines[2 * p];
+        const PchLine& c = lines[2 * p + 1];
         const std::string_view at = feedtext(feed, a), ct = feedtext(feed, c);
-        if (!at.empty() && at[0] == '$') return;
-        if (!a.idok || !a.valok || ct.empty() || ct[0] != '-' || !c.valok) return;
-        if (a.id == 0 && pchblank(at.substr(0, std::min(at.size(), feed.parsecut)))) return;
-        feed.at += 2;
-        feed.lineno += 2;
-        Vec6 v{a.v[0], a.v[1], a.v[2], c.v[0], c.v[1], c.v[2]};
-        if (eigvecsol)
-            for (double& x : v)
-                if (x == 1.0E-6) x = 0.0;
-        addrecord(b, a.id, v);
+        if (!at.empty() && at[0] == '$') return false;
+        if (!a.idok || !a.valok || ct.empty() || ct[0] != '-' || !c.valok) return false;
+        return !(a.id == 0 && pchblank(at.substr(0, std::min(at.size(), feed.parsecut))));
+    };
+    std::size_t whole = pairs;
+    if (pairs < kRowBlock) {
+        for (std::size_t p = 0; p < pairs && whole == pairs; ++p)
+            if (!takes(p)) whole = p;
+    } else {
+        const std::vector<std::size_t> firstnot = rowblockparts<std::size_t>(pairs, [&](std::size_t from, std::size_t to, std::size_t& stop) {
+            stop = to;
+            for (std::size_t p = from; p < to; ++p)
+                if (!takes(p)) {
+                    stop = p;
+                    break;
+                }
+        });
+        for (std::size_t blk = 0; blk < firstnot.size() && whole == pairs; ++blk)
+            if (firstnot[blk] < std::min(pairs, (blk + 1) * kRowBlock)) whole = firstnot[blk];
     }
+    const std::size_t base = b.ids.size();
+    b.ids.resize(base + whole);
+    b.values.resize(base + whole);
+    auto lay = [&](std::size_t from, std::size_t to) {
+        for (std::size_t p = from; p < to; ++p) {
+            const PchLine& a = lines[2 * p];
+            const PchLine& c = lines[2 * p + 1];
+            Vec6 v{a.v[0], a.v[1], a.v[2], c.v[0], c.v[1], c.v[2]};
+            if (eigvecsol)
+                for (double& x : v)
+                    if (x == 1.0E-6) x = 0.0;
+            b.ids[base + p] = a.id;
+            b.values[base + p] = v;
+        }
+    };
+    if (whole < kRowBlock) lay(0, whole);
+    else forrowblocks(whole, lay);
+    b.count += static_cast<std::int64_t>(whole);
+    feed.at += 2 * whole;
+    feed.lineno += static_cast<std::int64_t>(2 * whole);
 }
 
 }  // namespace marvex

@@ -1,7 +1,10 @@
 // Results-array fill from the case scratch records, and the rigid-body actuator cases.
 #include "cases/readscr.hpp"
 
+#include <algorithm>
 #include <array>
+#include <climits>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -9,6 +12,7 @@
 #include "casedata/casetab.hpp"
 #include "cases/resultsarray.hpp"
 #include "common/fortran_format.hpp"
+#include "common/parallel.hpp"
 #include "run/runcontext.hpp"
 #include "run/stop.hpp"
 #include "surface/gridarrays.hpp"
@@ -17,7 +21,7 @@ namespace marvex {
 
 namespace {
 
-constexpr std::size_t kBatch = 16384;  // records read per call
+constexpr std::size_t kBatch = std::size_t{1} << 18;  // records read per call
 
 // Adds one record at the positions numrow gives, with its stops, and lists it.
 void addrecord(RunContext& ctx, const GridArrays& g, ResultsArray& ra, int kind, bool listed, const CaseRec& rec)
@@ -38,26 +42,61 @@ void addrecord(RunContext& ctx, const GridArrays& g, ResultsArray& ra, int kind,
     }
 }
 
+// What a block of a batch holds: whether every record names a case and an entry of the
+// array's own extents, and the least and greatest record of the array it adds to.
+struct BatchPart {
+    bool in = true;
+    std::int64_t lo = INT64_MAX, hi = -1;
+};
+
 // True when every record of the batch names a case and an entry of the array's own
 // extents, where the positions of its six values are the first six of its record (a
-// disturbance record always holds values 1-6) and no check can stop the run.
-bool wholebatchin(const ResultsArray& ra, bool dist, const std::vector<CaseRec>& recs)
+// disturbance record always holds values 1-6) and no check can stop the run. `apart` says
+// whether the blocks of the batch add to records of the array that no other block adds to.
+bool wholebatchin(const ResultsArray& ra, bool dist, const std::vector<CaseRec>& recs, bool& apart)
 {
     const std::int64_t ncase = dist ? ra.ndt : ra.nat;
     bool in = true;
     for (std::size_t c = 0; c < 6 && dist; ++c) in &= ra.slot[c] == static_cast<std::int8_t>(c);
-    for (const CaseRec& rec : recs) in &= rec.lc >= 1 && rec.lc <= ncase && rec.entry >= 1 && rec.entry <= ra.ngt;
+    std::vector<BatchPart> parts = rowblockparts<BatchPart>(recs.size(), [&](std::size_t from, std::size_t to, BatchPart& p) {
+        for (std::size_t i = from; i < to; ++i) {
+            const CaseRec& rec = recs[i];
+            p.in &= rec.lc >= 1 && rec.lc <= ncase && rec.entry >= 1 && rec.entry <= ra.ngt;
+            const std::int64_t at = (rec.lc - 1) * ra.ngt + (rec.entry - 1);
+            p.lo = std::min(p.lo, at);
+            p.hi = std::max(p.hi, at);
+        }
+    });
+    for (const BatchPart& p : parts) in &= p.in;
+    // The blocks' stretches of the array, in order of their start, must not meet.
+    std::sort(parts.begin(), parts.end(), [](const BatchPart& a, const BatchPart& b) { return a.lo < b.lo; });
+    apart = true;
+    for (std::size_t b = 1; b < parts.size(); ++b) apart &= parts[b].lo > parts[b - 1].hi;
     return in;
 }
 
-// Adds a batch that wholebatchin passed, straight into the array's storage.
-void addbatch(ResultsArray& ra, bool dist, const std::vector<CaseRec>& recs)
+// Adds records [from, to) of a batch that wholebatchin passed, straight into the array's
+// storage.
+void addrecords(ResultsArray& ra, bool dist, const std::vector<CaseRec>& recs, std::size_t from, std::size_t to)
 {
     double* base = dist ? ra.dist.data() : ra.act.data();
     const std::int64_t stride = dist ? ra.stride : kActValues;
-    for (const CaseRec& rec : recs) {
+    for (std::size_t i = from; i < to; ++i) {
+        const CaseRec& rec = recs[i];
         double* r = base + ((rec.lc - 1) * ra.ngt + (rec.entry - 1)) * stride;
         for (std::size_t c = 0; c < 6; ++c) r[c] += rec.v[c];
+    }
+}
+
+// Adds a batch that wholebatchin passed: on the cores when its blocks add to records of
+// their own (every value then gets its sums in record order, as one core adds them), else
+// on one core in record order.
+void addbatch(ResultsArray& ra, bool dist, const std::vector<CaseRec>& recs, bool apart)
+{
+    if (apart) {
+        forrowblocks(recs.size(), [&](std::size_t from, std::size_t to) { addrecords(ra, dist, recs, from, to); });
+    } else {
+        addrecords(ra, dist, recs, 0, recs.size());
     }
 }
 
@@ -74,8 +113,9 @@ void readscr(RunContext& ctx, int mode, const GridArrays& g, ResultsArray& ra)
     const bool listed = dist && diag > 3;
     std::vector<CaseRec> recs;
     while (getcaserecs(ctx, unit, recs, kBatch) > 0) {
-        if (!listed && wholebatchin(ra, dist, recs)) {
-            addbatch(ra, dist, recs);
+        bool apart = false;
+        if (!listed && wholebatchin(ra, dist, recs, apart)) {
+            addbatch(ra, dist, recs, apart);
         } else {
             for (const CaseRec& rec : recs) addrecord(ctx, g, ra, kind, listed, rec);
         }

@@ -3,12 +3,11 @@
 #include "cases/resultsarray.hpp"
 
 #include <algorithm>
-#include <fstream>
 #include <new>
-#include <sstream>
 #include <string>
 
 #include "common/fortran_format.hpp"
+#include "common/memfile.hpp"
 #include "common/prefault.hpp"
 #include "run/runcontext.hpp"
 #include "run/stop.hpp"
@@ -38,35 +37,14 @@ std::uint64_t resultsbytes(std::int64_t ngt, std::int64_t ndt, std::int64_t nat,
            sizeof(double);
 }
 
-std::uint64_t availablebytes()
-{
-    std::ifstream in("/proc/meminfo");
-    std::string line;
-    std::uint64_t avail = 0, swap = 0;
-    bool found = false;
-    while (std::getline(in, line)) {
-        std::istringstream s(line);
-        std::string key;
-        std::uint64_t kb = 0;
-        s >> key >> kb;
-        if (key == "MemAvailable:") {
-            avail = kb * 1024;
-            found = true;
-        } else if (key == "SwapFree:") {
-            swap = kb * 1024;
-        }
-    }
-    std::uint64_t limit = found ? avail + swap : 0;
+std::uint64_t availablebytes() { return availablememory(); }
 
-    // Inside a control group the group's own limit is what the out-of-memory handler
-    // enforces.
-    std::uint64_t max = 0, current = 0;
-    std::ifstream maxfile("/sys/fs/cgroup/memory.max"), curfile("/sys/fs/cgroup/memory.current");
-    if (maxfile >> max && curfile >> current && max > current) {
-        const std::uint64_t room = max - current;
-        limit = limit == 0 ? room : std::min(limit, room);
-    }
-    return limit;
+std::uint64_t availablebytes(RunContext& ctx, std::uint64_t need)
+{
+    const std::uint64_t avail = availablememory();
+    if (avail == 0 || need <= avail) return avail;
+    ctx.io.spillscratch();
+    return availablememory();
 }
 
 void createresults(RunContext& ctx, ResultsArray& ra, std::int64_t ngt, std::int64_t ndt, std::int64_t nat,

@@ -89,6 +89,10 @@ std::uint64_t resultsbytes(std::int64_t ngt, std::int64_t ndt, std::int64_t nat,
 
 // Memory the system can still give (available memory plus free swap), or 0 when unknown.
 std::uint64_t availablebytes();
+// The same for a caller about to take `need` bytes: when the system cannot give them, the
+// scratch channels held in memory are moved to the disk first (their pages then count as
+// the system's cache, which it gives back) and the memory is asked again.
+std::uint64_t availablebytes(RunContext& ctx, std::uint64_t need);
 
 // Sizes and allocates the array zero-filled. When `limit` (bytes; 0: no limit known) is
 // below the size or the allocation fails, the run stops with a message giving the bytes

@@ -6,10 +6,15 @@
 // Formatted channels are line files. Each channel remembers whether its stream sits at the
 // end of the file: a write anywhere else (after a rewind or after reading part of the
 // file) first truncates the file at the current position, which is what a Fortran
-// sequential write does. Scratch files are anonymous temporary files (tmpfile), so they
-// vanish when closed or when the process ends, whatever way it ends.
+// sequential write does. Scratch files are memory files (memfile.hpp) while the system can
+// spare the memory, anonymous temporary files (tmpfile) otherwise, so they vanish when
+// closed or when the process ends, whatever way it ends. The record routines that move
+// millions of short records reach a memory file's bytes directly, on the cores for large
+// batches, and leave the stream at the position a stream write or read would have left.
 #include "common/channels.hpp"
 
+#include "common/memfile.hpp"
+#include "common/parallel.hpp"
 #include "common/textwindow.hpp"
 
 #include <sys/stat.h>
@@ -45,6 +50,8 @@ struct ChannelFile {
     // is called corrupt or the end.
     std::int64_t knownsize = -1;
     std::unique_ptr<char[]> iobuf;  // the stream's buffer; freed after the stream is closed
+    MemFile* mem = nullptr;         // a scratch file's memory file (freed when fp is closed)
+    std::vector<unsigned char> staging;  // the room of recordroom on a file on the disk
 };
 
 namespace {
@@ -69,7 +76,7 @@ void truncatehere(ChannelFile& f)
     std::fflush(f.fp);
     long pos = std::ftell(f.fp);
     if (pos >= 0) {
-        if (::ftruncate(::fileno(f.fp), pos) != 0) {
+        if (f.mem ? !memfiletruncate(*f.mem, pos) : ::ftruncate(::fileno(f.fp), pos) != 0) {
             throw std::runtime_error("cannot truncate " + f.name + ": " + sysreason());
         }
         std::fseek(f.fp, pos, SEEK_SET);
@@ -124,7 +131,8 @@ bool ChannelTable::open(int unit, const std::string& name, FileStatus status, Fi
     std::error_code ec;
     switch (status) {
     case FileStatus::Scratch:
-        f->fp = std::tmpfile();
+        f->fp = memfileopen(f->mem);
+        if (!f->fp) f->fp = std::tmpfile();
         f->scratch = true;
         break;
     case FileStatus::Old:
@@ -190,6 +198,21 @@ bool ChannelTable::isscratch(int unit) const
 {
     ChannelFile* f = find(unit);
     return f && f->scratch;
+}
+
+bool ChannelTable::scratchinmemory(int unit) const
+{
+    ChannelFile* f = find(unit);
+    return f && f->mem && memfileinmemory(*f->mem);
+}
+
+bool ChannelTable::spillscratch()
+{
+    bool all = true;
+    for (auto& [unit, f] : files_) {
+        if (f->mem) all &= memfilespill(*f->mem);
+    }
+    return all;
 }
 
 void ChannelTable::close(int unit, CloseMode mode)
@@ -406,11 +429,12 @@ bool getmarker(std::FILE* fp, int bytes, std::int64_t& v)
     return true;
 }
 
-// Size of the open file in bytes.
-std::int64_t filesize(std::FILE* fp)
+// Size of the open file in bytes (what has reached the file, as the system sees it).
+std::int64_t filesize(const ChannelFile& f)
 {
+    if (f.mem) return memfilesize(*f.mem);
     struct stat st {};
-    if (::fstat(::fileno(fp), &st) != 0) return -1;
+    if (::fstat(::fileno(f.fp), &st) != 0) return -1;
     return static_cast<std::int64_t>(st.st_size);
 }
 
@@ -458,6 +482,72 @@ int detectmarker(std::FILE* fp, std::int64_t pos, std::int64_t size)
     }
     ::fseeko(fp, static_cast<off_t>(pos), SEEK_SET);
     return found;
+}
+
+// Records per block of the record moves of a memory file on the cores.
+constexpr std::size_t kLaidRecordBlock = 32768;
+
+// Calls body(from, to) for the records [0, count) in blocks, on the cores when there are
+// several blocks.
+template <class Body>
+void laidrecordblocks(std::size_t count, Body&& body)
+{
+    if (count <= kLaidRecordBlock) {
+        body(std::size_t{0}, count);
+        return;
+    }
+    foreachblock((count + kLaidRecordBlock - 1) / kLaidRecordBlock,
+                 [&](std::size_t b) { body(b * kLaidRecordBlock, std::min(count, (b + 1) * kLaidRecordBlock)); });
+}
+
+// Lays records [0, count) of `nbytes` bytes each, taken from `data` one after the other,
+// with their markers of `mb` bytes at `out`.
+void laidrecords_put(unsigned char* out, const unsigned char* data, std::size_t nbytes, std::size_t count, std::size_t mb)
+{
+    unsigned char marker[8];
+    for (std::size_t i = 0; i < mb; ++i) marker[i] = static_cast<unsigned char>((static_cast<std::uint64_t>(nbytes) >> (8 * i)) & 0xffu);
+    const std::size_t rb = nbytes + 2 * mb;
+    laidrecordblocks(count, [&](std::size_t from, std::size_t to) {
+        unsigned char* o = out + from * rb;
+        for (std::size_t i = from; i < to; ++i, o += rb) {
+            std::memcpy(o, marker, mb);
+            if (nbytes) std::memcpy(o + mb, data + i * nbytes, nbytes);
+            std::memcpy(o + mb + nbytes, marker, mb);
+        }
+    });
+}
+
+// The whole records of `nbytes` bytes laid at `in` from the first, at most `want`: those
+// before the first whose markers are not both `nbytes`; their data is copied to `out`.
+std::size_t laidrecords_take(const unsigned char* in, std::size_t want, std::size_t nbytes, int marker, unsigned char* out)
+{
+    if (want == 0) return 0;  // less than one record is left
+    const auto mb = static_cast<std::size_t>(marker);
+    const std::size_t rb = nbytes + 2 * mb;
+    const auto len = static_cast<std::int64_t>(nbytes);
+    // The first record of each block that is not whole (the block's end when none is).
+    const std::size_t nblocks = (want + kLaidRecordBlock - 1) / kLaidRecordBlock;
+    std::vector<std::size_t> stop(nblocks, 0);
+    laidrecordblocks(want, [&](std::size_t from, std::size_t to) {
+        std::size_t i = from;
+        for (const unsigned char* r = in + from * rb; i < to; ++i, r += rb)
+            if (markervalue(r, marker) != len || markervalue(r + mb + nbytes, marker) != len) break;
+        stop[from / kLaidRecordBlock] = i;
+    });
+    std::size_t got = want;
+    for (std::size_t b = 0; b < nblocks; ++b) {
+        if (stop[b] < std::min(want, (b + 1) * kLaidRecordBlock)) {
+            got = stop[b];
+            break;
+        }
+    }
+    if (nbytes > 0) {
+        laidrecordblocks(got, [&](std::size_t from, std::size_t to) {
+            const unsigned char* r = in + from * rb + mb;
+            for (std::size_t i = from; i < to; ++i, r += rb) std::memcpy(out + i * nbytes, r, nbytes);
+        });
+    }
+    return got;
 }
 
 }  // namespace
@@ -551,6 +641,18 @@ void ChannelTable::writerecs(int unit, const void* data, std::size_t nbytes, std
     truncatehere(f);
     const std::size_t mb = f.marker == 8 ? 8 : 4;
     const std::size_t rb = nbytes + 2 * mb;
+    if (f.mem) {
+        // A memory file: the records are laid in its room, and the stream moved past them.
+        std::fflush(f.fp);
+        const std::int64_t at = static_cast<std::int64_t>(::ftello(f.fp));
+        if (unsigned char* room = at >= 0 ? memfilewrite(*f.mem, at, count * rb) : nullptr) {
+            laidrecords_put(room, p, nbytes, count, mb);
+            const std::int64_t end = at + static_cast<std::int64_t>(count * rb);
+            memfileextend(*f.mem, end);
+            ::fseeko(f.fp, static_cast<off_t>(end), SEEK_SET);
+            return;
+        }
+    }
     unsigned char marker[8];
     for (std::size_t i = 0; i < mb; ++i) marker[i] = static_cast<unsigned char>((static_cast<std::uint64_t>(nbytes) >> (8 * i)) & 0xffu);
     // The records go out with their markers a chunk at a time.
@@ -683,7 +785,7 @@ RecRead readnextrecord(ChannelFile& f, Within&& within)
         if (r == RecRead::Ok) {
             if (f.atend) {
                 // At the end of the size known: the file may have grown since.
-                f.knownsize = filesize(f.fp);
+                f.knownsize = filesize(f);
                 f.atend = static_cast<std::int64_t>(::ftello(f.fp)) >= f.knownsize;
             }
             return r;
@@ -691,7 +793,7 @@ RecRead readnextrecord(ChannelFile& f, Within&& within)
         if (::fseeko(f.fp, static_cast<off_t>(pos), SEEK_SET) != 0) return RecRead::Corrupt;
         f.atend = false;
     }
-    f.knownsize = filesize(f.fp);
+    f.knownsize = filesize(f);
     return within(pos, f.knownsize);
 }
 
@@ -721,12 +823,24 @@ std::size_t ChannelTable::readrecs(int unit, void* data, std::size_t nbytes, std
     auto wholerecords = [&](std::size_t rb) {
         return f.knownsize > pos ? static_cast<std::size_t>((f.knownsize - pos) / static_cast<std::int64_t>(rb)) : 0;
     };
-    if (f.marker == 0 || wholerecords(nbytes + 2 * static_cast<std::size_t>(f.marker)) < count) f.knownsize = filesize(f.fp);
+    if (f.marker == 0 || wholerecords(nbytes + 2 * static_cast<std::size_t>(f.marker)) < count) f.knownsize = filesize(f);
     if (f.knownsize < 0 || pos >= f.knownsize) return 0;  // the record reader finds the end
     if (f.marker == 0) f.marker = detectmarker(f.fp, pos, f.knownsize);
     const auto mb = static_cast<std::size_t>(f.marker);
     const std::size_t rb = nbytes + 2 * mb;
     const std::size_t want = std::min(count, wholerecords(rb));
+    if (const unsigned char* in = f.mem ? memfileread(*f.mem, pos) : nullptr) {
+        // A memory file: the records are taken from its bytes, and the stream moved past them.
+        const std::size_t got = laidrecords_take(in, want, nbytes, f.marker, static_cast<unsigned char*>(data));
+        const std::int64_t next = pos + static_cast<std::int64_t>(got * rb);
+        ::fseeko(f.fp, static_cast<off_t>(next), SEEK_SET);
+        f.lineno += static_cast<std::int64_t>(got);
+        if (next >= f.knownsize) {
+            f.knownsize = filesize(f);
+            f.atend = next >= f.knownsize;
+        }
+        return got;
+    }
     // Read a chunk at a time; every record's markers are checked before its data is taken.
     constexpr std::size_t kChunk = std::size_t{1} << 20;
     thread_local std::vector<unsigned char> buf;
@@ -760,7 +874,7 @@ std::size_t ChannelTable::readrecs(int unit, void* data, std::size_t nbytes, std
     f.lineno += static_cast<std::int64_t>(got);
     if (f.knownsize >= 0 && next >= f.knownsize) {
         // At the end of the size known: the file may have grown since.
-        f.knownsize = filesize(f.fp);
+        f.knownsize = filesize(f);
         f.atend = next >= f.knownsize;
     }
     return got;

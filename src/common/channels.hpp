@@ -3,7 +3,8 @@
 //
 // Semantics follow the Fortran run-time the engine was designed around:
 //  - open with status old (must exist), new (must not exist), unknown/replace (created or
-//    truncated), scratch (an anonymous temporary file, gone when closed) or append
+//    truncated), scratch (a memory file while the system can spare the memory, an
+//    anonymous temporary file otherwise: common/memfile.hpp; gone when closed) or append
 //    (created when missing, positioned at its end);
 //  - sequential formatted records are lines; a write after a rewind or after reads in the
 //    middle of a file truncates the rest of the file, as a sequential write does;
@@ -75,6 +76,12 @@ public:
     // The file name of an open channel ("" for scratch files and the screen).
     std::string name(int unit) const;
     bool isscratch(int unit) const;
+    // True for a scratch channel whose file is held in memory (memfile.hpp). A caller about
+    // to need much memory of its own moves every such file to a temporary file on the disk
+    // with spillscratch first, which changes nothing a channel reads; false when one could
+    // not be moved (it then stays in memory).
+    bool scratchinmemory(int unit) const;
+    bool spillscratch();
 
     void close(int unit, CloseMode mode = CloseMode::Default);
     // Closes every channel as at the end of a run: scratch files deleted, others kept.

@@ -134,7 +134,7 @@ void resultsphase(RunContext& ctx, DriverState& ds)
         reportlines(ctx, {"", fmt("(2X,A,I16,A)", {"Results array size   = ", static_cast<long long>(bytes), " bytes"})});
     }
     if (diag >= 3) reportlines(ctx, {"", fmt("(2X,A,I10,A)", {"Total Array Size mxx= ", mxx, " = #grids*(#dist*18 + #act*6)"})});
-    createresults(ctx, cs.results, ngt, ndt, nat, planes, availablebytes());
+    createresults(ctx, cs.results, ngt, ndt, nat, planes, availablebytes(ctx, bytes));
     ds.sizes.mxx = cs.results.mxx;
 
     rewindifopen(ctx, ctx.units.scr1);

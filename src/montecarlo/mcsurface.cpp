@@ -68,7 +68,7 @@ McMeasured mcmeasured(RunContext& ctx, const McRunData& d, const McVarList& v, c
     out.nw = static_cast<std::int64_t>(out.entry.size());
     const std::size_t nvar = v.size();
     const std::uint64_t bytes = static_cast<std::uint64_t>(out.nw) * nvar * sizeof(double);
-    const std::uint64_t avail = availablebytes();
+    const std::uint64_t avail = availablebytes(ctx, bytes);
     if (avail > 0 && bytes > avail)
         stoprun(ctx, {" **Error: Monte Carlo influences of surface slot " + fmt_i(slot, 0) + " need " + std::to_string(bytes) + " bytes",
                       "   (" + std::to_string(out.nw) + " nodes x " + std::to_string(nvar) + " variables); " + std::to_string(avail) +

@@ -93,7 +93,7 @@ void montecarlo(RunContext& ctx, const McInput& in)
     const McVarList v = mcvarlist(ctx);
     // The trial sets and one block's columns stay in memory: their size is checked first.
     const std::uint64_t bytes = static_cast<std::uint64_t>(set.ntrials) * (v.size() + 16) * sizeof(double);
-    const std::uint64_t avail = availablebytes();
+    const std::uint64_t avail = availablebytes(ctx, bytes);
     if (avail > 0 && bytes > avail)
         stoprun(ctx, {" **Error: Monte Carlo trials need " + std::to_string(bytes) + " bytes (" + std::to_string(set.ntrials) +
                           " trials x " + std::to_string(v.size()) + " variables); " + std::to_string(avail) + " bytes are available"});

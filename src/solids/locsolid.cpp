@@ -9,6 +9,7 @@
 #include <string>
 
 #include "common/fortran_format.hpp"
+#include "common/parallel.hpp"
 #include "records/elemtable.hpp"
 #include "run/runcontext.hpp"
 #include "run/stop.hpp"
@@ -23,6 +24,10 @@ constexpr int kLocTetOne[1][4] = {{1, 2, 3, 4}};
 constexpr int kLocTetPyramid[2][4] = {{1, 2, 4, 5}, {3, 4, 2, 5}};
 constexpr int kLocTetWedge[3][4] = {{1, 4, 6, 5}, {6, 5, 2, 1}, {6, 1, 2, 3}};
 constexpr int kLocTetHexa[5][4] = {{1, 2, 5, 4}, {7, 2, 3, 4}, {7, 2, 4, 5}, {7, 2, 5, 6}, {7, 4, 8, 5}};
+
+// Slabs of z the fine cells of a lens are listed in on the cores (fewer when the grid has
+// fewer layers).
+constexpr int kSolidSearchSlabs = 64;
 
 int locsolid_corners(int nn)
 {
@@ -216,38 +221,61 @@ void prepsolidsearch(RunContext& ctx, const SolidMesh& m, int lens, SolidSearch&
         s.cellaxes[a] = cellaxis(lo, hi, counts[a]);
     }
 
-    // The usable elements of the lens and their boxes.
+    // The usable elements of the lens and their boxes, found on the cores in fixed blocks of
+    // the element table and joined in block order.
+    const double widest = 10.0 * s.tau;
+    struct Usable {
+        std::vector<std::size_t> elem;
+        std::vector<std::array<double, 6>> ebox;
+        std::vector<std::array<double, 3>> eext;
+        std::array<double, 3> umin{1e300, 1e300, 1e300}, umax{-1e300, -1e300, -1e300};
+    };
+    std::vector<Usable> parts = rowblockparts<Usable>(et.size(), [&](std::size_t from, std::size_t to, Usable& u) {
+        for (std::size_t k = from; k < to; ++k) {
+            const ElemView e = et[k];
+            if (e.owner() != -lens || k >= m.use.size() || m.use[k] == 0) continue;
+            const int nc = locsolid_corners(e.nn());
+            if (nc == 0) continue;
+            bool ok = true;
+            for (int j = 1; j <= e.nn() && ok; ++j) ok = e.grid(j) >= 1 && e.grid(j) <= g.ngt;
+            if (!ok) continue;
+            Vec3 c[8] = {};
+            locsolid_coords(g, e, nc, c);
+            std::array<double, 6> b{c[0][0], c[0][1], c[0][2], c[0][0], c[0][1], c[0][2]};
+            for (int j = 1; j < nc; ++j)
+                for (std::size_t a = 0; a < 3; ++a) {
+                    b[a] = std::min(b[a], c[j][a]);
+                    b[a + 3] = std::max(b[a + 3], c[j][a]);
+                }
+            std::array<double, 3> x{};
+            for (std::size_t a = 0; a < 3; ++a) {
+                x[a] = b[a + 3] - b[a];
+                const double mg = locsolid_margin(widest, x[a], b[a], b[a + 3]);
+                u.umin[a] = std::min(u.umin[a], b[a] - mg);
+                u.umax[a] = std::max(u.umax[a], b[a + 3] + mg);
+            }
+            u.elem.push_back(k);
+            u.ebox.push_back(b);
+            u.eext.push_back(x);
+        }
+    });
     s.elem.clear();
     s.ebox.clear();
     s.eext.clear();
-    const double widest = 10.0 * s.tau;
+    std::size_t usable = 0;
+    for (const Usable& u : parts) usable += u.elem.size();
+    s.elem.reserve(usable);
+    s.ebox.reserve(usable);
+    s.eext.reserve(usable);
     std::array<double, 3> umin{1e300, 1e300, 1e300}, umax{-1e300, -1e300, -1e300};
-    for (std::size_t k = 0; k < et.size(); ++k) {
-        const ElemView e = et[k];
-        if (e.owner() != -lens || k >= m.use.size() || m.use[k] == 0) continue;
-        const int nc = locsolid_corners(e.nn());
-        if (nc == 0) continue;
-        bool ok = true;
-        for (int j = 1; j <= e.nn() && ok; ++j) ok = e.grid(j) >= 1 && e.grid(j) <= g.ngt;
-        if (!ok) continue;
-        Vec3 c[8] = {};
-        locsolid_coords(g, e, nc, c);
-        std::array<double, 6> b{c[0][0], c[0][1], c[0][2], c[0][0], c[0][1], c[0][2]};
-        for (int j = 1; j < nc; ++j)
-            for (std::size_t a = 0; a < 3; ++a) {
-                b[a] = std::min(b[a], c[j][a]);
-                b[a + 3] = std::max(b[a + 3], c[j][a]);
-            }
-        std::array<double, 3> x{};
+    for (const Usable& u : parts) {
+        s.elem.insert(s.elem.end(), u.elem.begin(), u.elem.end());
+        s.ebox.insert(s.ebox.end(), u.ebox.begin(), u.ebox.end());
+        s.eext.insert(s.eext.end(), u.eext.begin(), u.eext.end());
         for (std::size_t a = 0; a < 3; ++a) {
-            x[a] = b[a + 3] - b[a];
-            const double mg = locsolid_margin(widest, x[a], b[a], b[a + 3]);
-            umin[a] = std::min(umin[a], b[a] - mg);
-            umax[a] = std::max(umax[a], b[a + 3] + mg);
+            umin[a] = std::min(umin[a], u.umin[a]);
+            umax[a] = std::max(umax[a], u.umax[a]);
         }
-        s.elem.push_back(k);
-        s.ebox.push_back(b);
-        s.eext.push_back(x);
     }
 
     // The fine grid: about one cell per element over the box of the widened boxes.
@@ -273,34 +301,45 @@ void prepsolidsearch(RunContext& ctx, const SolidMesh& m, int lens, SolidSearch&
         s.gsize[a] = ext > 0.0 ? ext / n : 1.0;
         total *= n;
     }
-    auto cellrange = [&](const std::array<double, 6>& b, const std::array<double, 3>& x, std::array<int, 3>& lo,
-                         std::array<int, 3>& hi) {
-        for (std::size_t a = 0; a < 3; ++a) {
-            const double mg = locsolid_margin(widest, x[a], b[a], b[a + 3]);
-            lo[a] = std::clamp(static_cast<int>(std::floor((b[a] - mg - s.gmin[a]) / s.gsize[a])), 0, s.gn[a] - 1);
-            hi[a] = std::clamp(static_cast<int>(std::floor((b[a + 3] + mg - s.gmin[a]) / s.gsize[a])), 0, s.gn[a] - 1);
+    // The fine cells of each element's widened box, on the cores.
+    std::vector<std::array<int, 6>> cells(ne);
+    forrowblocks(ne, [&](std::size_t from, std::size_t to) {
+        for (std::size_t i = from; i < to; ++i) {
+            const std::array<double, 6>& b = s.ebox[i];
+            for (std::size_t a = 0; a < 3; ++a) {
+                const double mg = locsolid_margin(widest, s.eext[i][a], b[a], b[a + 3]);
+                cells[i][a] = std::clamp(static_cast<int>(std::floor((b[a] - mg - s.gmin[a]) / s.gsize[a])), 0, s.gn[a] - 1);
+                cells[i][a + 3] = std::clamp(static_cast<int>(std::floor((b[a + 3] + mg - s.gmin[a]) / s.gsize[a])), 0, s.gn[a] - 1);
+            }
+        }
+    });
+    // The lists of the cells, counted and then filled in slabs of z on the cores: a slab
+    // walks every element in order and writes only its own cells, so that each list holds
+    // its elements in ascending order, as one walk of the elements gives.
+    const int nslab = std::min(s.gn[2], kSolidSearchSlabs);
+    auto eachcell = [&](int slab, auto&& visit) {
+        const int z0 = static_cast<int>(static_cast<std::int64_t>(s.gn[2]) * slab / nslab);
+        const int z1 = static_cast<int>(static_cast<std::int64_t>(s.gn[2]) * (slab + 1) / nslab);
+        for (std::size_t i = 0; i < ne; ++i) {
+            const std::array<int, 6>& r = cells[i];
+            for (int z = std::max(r[2], z0); z <= std::min(r[5], z1 - 1); ++z)
+                for (int y = r[1]; y <= r[4]; ++y)
+                    for (int x = r[0]; x <= r[3]; ++x)
+                        visit(i, static_cast<std::size_t>(x + static_cast<std::int64_t>(s.gn[0]) * (y + static_cast<std::int64_t>(s.gn[1]) * z)));
         }
     };
     s.gstart.assign(static_cast<std::size_t>(total) + 1, 0);
-    for (int pass = 0; pass < 2; ++pass) {
-        std::vector<std::int64_t> fill;
-        if (pass == 1) {
-            for (std::size_t c = 1; c < s.gstart.size(); ++c) s.gstart[c] += s.gstart[c - 1];
-            s.gitems.assign(static_cast<std::size_t>(s.gstart.back()), 0);
-            fill.assign(s.gstart.begin(), s.gstart.end() - 1);
-        }
-        for (std::size_t i = 0; i < ne; ++i) {
-            std::array<int, 3> lo{}, hi{};
-            cellrange(s.ebox[i], s.eext[i], lo, hi);
-            for (int z = lo[2]; z <= hi[2]; ++z)
-                for (int y = lo[1]; y <= hi[1]; ++y)
-                    for (int x = lo[0]; x <= hi[0]; ++x) {
-                        const std::int64_t c = x + static_cast<std::int64_t>(s.gn[0]) * (y + static_cast<std::int64_t>(s.gn[1]) * z);
-                        if (pass == 0) ++s.gstart[static_cast<std::size_t>(c) + 1];
-                        else s.gitems[static_cast<std::size_t>(fill[static_cast<std::size_t>(c)]++)] = static_cast<std::int32_t>(i);
-                    }
-        }
-    }
+    foreachblock(static_cast<std::size_t>(nslab), [&](std::size_t slab) {
+        eachcell(static_cast<int>(slab), [&](std::size_t, std::size_t c) { ++s.gstart[c + 1]; });
+    });
+    for (std::size_t c = 1; c < s.gstart.size(); ++c) s.gstart[c] += s.gstart[c - 1];
+    s.gitems.assign(static_cast<std::size_t>(s.gstart.back()), 0);
+    std::vector<std::int64_t> fill(s.gstart.begin(), s.gstart.end() - 1);
+    foreachblock(static_cast<std::size_t>(nslab), [&](std::size_t slab) {
+        eachcell(static_cast<int>(slab), [&](std::size_t i, std::size_t c) {
+            s.gitems[static_cast<std::size_t>(fill[c]++)] = static_cast<std::int32_t>(i);
+        });
+    });
 }
 
 void solidsearchwalker(const SolidSearch& lens, SolidSearch& w)

@@ -12,6 +12,7 @@
 
 #include "cases/resultsarray.hpp"
 #include "common/fortran_format.hpp"
+#include "common/parallel.hpp"
 #include "run/runcontext.hpp"
 #include "run/stop.hpp"
 #include "solids/tables.hpp"
@@ -520,6 +521,32 @@ void dndt_summary(RunContext& ctx, const DndtWork& w, bool crr)
     opticmat_lines(ctx, l);
 }
 
+// The least and greatest temperature (value 3 of the disturbance records) of the rows and
+// every case, into tmin and tmax. The rows are taken in fixed blocks on the cores, each
+// block's range joined in block order: a range that a walk of the rows in order keeps,
+// down to the first of equal values.
+void lenstemprange(const ResultsArray& ra, RowList rows, double& tmin, double& tmax)
+{
+    struct Range {
+        double lo = 1e20, hi = -1e20;
+    };
+    const std::vector<Range> parts = rowblockparts<Range>(rows.size(), [&](std::size_t from, std::size_t to, Range& p) {
+        for (std::size_t i = from; i < to; ++i) {
+            const auto g = static_cast<std::int64_t>(rows[i]);
+            for (std::int64_t c = 1; c <= ra.ndt; ++c) {
+                // The row numrow gives for value 3 of the record, within the array.
+                const double t = ra.get(3 + kRecordValues * g + kRecordValues * ra.ngt * (c - 1));
+                p.hi = std::max(p.hi, t);
+                p.lo = std::min(p.lo, t);
+            }
+        }
+    });
+    for (const Range& p : parts) {
+        tmax = std::max(tmax, p.hi);
+        tmin = std::min(tmin, p.lo);
+    }
+}
+
 }  // namespace
 
 void calctabdndt(RunContext& ctx, int row, int ntemp, double tmin, double tmax, double tref, double lambda, double nw,
@@ -622,12 +649,7 @@ void calcnabs(RunContext& ctx, int ntemp, const GridArrays& g, const ResultsArra
         out.matrow[sl] = row;
         // A3: the temperature range over the lens's nodes and every case.
         double tmax = -1e20, tmin = 1e20;
-        for (std::size_t r : lensrows.of(sl))
-            for (std::int64_t c = 1; c <= ra.ndt; ++c) {
-                const double t = ra.get(ra.row(ctx, 1, c, static_cast<std::int64_t>(r) + 1, 3));
-                tmax = std::max(tmax, t);
-                tmin = std::min(tmin, t);
-            }
+        lenstemprange(ra, lensrows.of(sl), tmin, tmax);
         // A4: every wavelength.
         for (int w = 1; w <= nwl; ++w) {
             const double lambda = ctx.evlwvl.wl[static_cast<std::size_t>(w)];

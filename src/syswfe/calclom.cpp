@@ -282,7 +282,7 @@ void createallmodels(RunContext& ctx, int nsurf, int ncol, int mxz, int nlom)
                                      listdirected({"   Surfaces =", nsurf, "  System columns =", ncol, "  Models =", nlom})};
         stoprun(ctx, lines);
     };
-    const std::uint64_t limit = availablebytes();
+    const std::uint64_t limit = availablebytes(ctx, bytes);
     if (limit > 0 && bytes > limit) nomemory();
     st.allnsurf = nsurf;
     st.allncol = ncol;

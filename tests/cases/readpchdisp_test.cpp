@@ -547,6 +547,36 @@ TEST(ReadPchDisp, TwoAndThreeThreadsReadAsLineByLine)
     }
 }
 
+// Blocks of many thousand records, whose pairs of lines are taken on the cores in blocks:
+// grids given again and again, ids of no entry, a comment line deep in a block, and a block
+// of solution-set eigenvectors with values of exactly one millionth; the same records, case
+// table, report and screen as line by line, at every thread count.
+TEST(ReadPchDisp, LongBlocksOnTheCoresReadAsLineByLine)
+{
+    std::vector<std::string> punch = pchheader("LONG", "$DISPLACEMENTS", 1);
+    for (int n = 0; n < 30000; ++n) {
+        if (n == 21111) punch.push_back("$ a comment between two records");
+        const int id = n % 7 == 3 ? 90000 + n : 101 + n % 16;
+        punch.push_back(pchgrid(id, 1e-3 * (n % 97), -2e-4 * (n % 13), 0));
+        punch.push_back(pchcont(1e-5 * (n % 5), 0, 3e-6 * (n % 11)));
+    }
+    append(punch, pchheader("SOLU", "$DISPLACEMENTS (SOLUTION SET)", 2));
+    for (int n = 0; n < 20000; ++n) {
+        punch.push_back(pchgrid(101 + (n * 5) % 16, n % 3 == 0 ? 1.0E-6 : 2e-3, 1.0E-6, 0));
+        punch.push_back(pchcont(0, n % 2 == 0 ? 1.0E-6 : 0.5, 0));
+    }
+    const PchdispOutcome lines = pchdisp_readwith(punch, {0, 0}, false);
+    ASSERT_FALSE(lines.stopped);
+    ASSERT_FALSE(lines.records.empty());
+    for (TextBlocks sizes : {TextBlocks{std::size_t{2} << 20, std::size_t{1} << 16}, TextBlocks{}}) {
+        for (int threads : {1, 2, 3, 0}) {
+            SCOPED_TRACE(std::to_string(sizes.window) + " on " + std::to_string(threads));
+            FirstCores cores(threads > 0 ? threads : static_cast<int>(affinitycores()));
+            pchdisp_expectsame(lines, pchdisp_readwith(punch, sizes, false));
+        }
+    }
+}
+
 TEST(ReadPchDisp, TheFirstBadLineInFileOrderStopsWhateverTheBlocks)
 {
     std::vector<std::string> punch = fitpunch();

@@ -181,6 +181,67 @@ TEST(ReadScr, BatchesAddAsRecordsOneAtATime)
     }
 }
 
+// Records in array order, each pair of a case and an entry given several times, fill the
+// array on the cores (the blocks of a batch then add to records of their own) with the sums
+// of one record at a time in file order, at every thread count; the records travel through
+// the scratch channel in memory and moved to the disk.
+TEST(ReadScr, RecordsInArrayOrderAddOnTheCoresAsOneAtATime)
+{
+    const std::int64_t ngt = 30000;
+    const int ncase = 2;
+    std::vector<CaseRec> recs;
+    for (int lc = 1; lc <= ncase; ++lc)
+        for (std::int64_t e = 1; e <= ngt; ++e)
+            for (int k = 0; k < 1 + static_cast<int>(e % 3); ++k) {
+                const double x = static_cast<double>(recs.size());
+                recs.push_back({lc, e, {1.0 / (x + 3.0), 0.1 * x, -x / 7.0, 1e-3 / (x + 1.0), x * x, 0.3}});
+            }
+    ResultsArray want;
+    {
+        FillRun r;
+        createresults(r.ctx, want, ngt, ncase, 0, resultplanes(r.ctx), 0);
+        for (const CaseRec& rec : recs) {
+            const std::int64_t pos = want.row(r.ctx, 1, rec.lc, rec.entry);
+            for (std::size_t c = 0; c < 6; ++c) want.at(pos + 1 + static_cast<std::int64_t>(c)) += rec.v[c];
+        }
+    }
+    for (std::size_t threads : {std::size_t{1}, std::size_t{2}, std::size_t{3}, std::size_t{0}}) {
+        for (bool spill : {false, true}) {
+            testing::ThreadCount count(threads);
+            FillRun r;
+            createresults(r.ctx, r.ra, ngt, ncase, 0, resultplanes(r.ctx), 0);
+            putcaserecs(r.ctx, r.ctx.units.scr1, recs);
+            if (spill) {
+                ASSERT_TRUE(r.ctx.io.spillscratch());
+            }
+            EXPECT_EQ(r.ctx.io.scratchinmemory(r.ctx.units.scr1), !spill);
+            r.ctx.io.rewind(r.ctx.units.scr1);
+            readscr(r.ctx, 1, r.ds.grids, r.ra);
+            EXPECT_EQ(std::memcmp(r.ra.dist.data(), want.dist.data(), want.dist.size() * sizeof(double)), 0)
+                << threads << " " << spill;
+        }
+    }
+}
+
+// A caller about to need more memory than the system gives moves the scratch channels held
+// in memory to the disk; one within the memory leaves them where they are.
+TEST(ResultsArray, MemoryAskedBeyondWhatIsFreeMovesScratchToTheDisk)
+{
+    FillRun r;
+    putcaserec(r.ctx, r.ctx.units.scr1, {1, 1, {1, 2, 3, 4, 5, 6}});
+    ASSERT_TRUE(r.ctx.io.scratchinmemory(r.ctx.units.scr1));
+    const std::uint64_t avail = availablebytes(r.ctx, 1);
+    EXPECT_TRUE(r.ctx.io.scratchinmemory(r.ctx.units.scr1));
+    if (avail == 0) GTEST_SKIP() << "the system's memory is not known here";
+    availablebytes(r.ctx, UINT64_MAX);
+    EXPECT_FALSE(r.ctx.io.scratchinmemory(r.ctx.units.scr1));
+    EXPECT_FALSE(r.ctx.io.scratchinmemory(r.ctx.units.scr2));
+    r.ctx.io.rewind(r.ctx.units.scr1);
+    CaseRec back;
+    ASSERT_TRUE(getcaserec(r.ctx, r.ctx.units.scr1, back));
+    EXPECT_EQ(back.v[5], 6.0);
+}
+
 TEST(ReadScr, ARecordOutOfRangeDeepInABatchStopsWithItsMessage)
 {
     struct Row {

@@ -409,6 +409,71 @@ TEST_F(ChannelsTest, RecordsReadManyAtATimeFollowAGrowingFile)
     EXPECT_EQ(io.readrecord(83, rec), RecRead::End);
 }
 
+// Scratch records make the same round trip while the file is held in memory, when it is
+// moved to the disk before, between or during the writes and reads, and on the disk: batch
+// and single records, their end, a positioned read, and a write after a rewind that cuts the
+// rest. The batches are large enough to be laid and taken in several blocks.
+TEST_F(ChannelsTest, ScratchRecordsRoundTripInMemoryAndOnTheDisk)
+{
+    constexpr std::size_t kLen = 12, kCount = 100000;
+    std::string data(kLen * kCount, '.');
+    for (std::size_t i = 0; i < kCount; ++i) std::snprintf(data.data() + i * kLen, kLen + 1, "r%010zu.", i);
+    enum Spill { Never, BeforeWrites, MidWrites, MidReads, Disk };
+    for (Spill spill : {Never, BeforeWrites, MidWrites, MidReads, Disk}) {
+        ChannelTable io;
+        const bool opened = spill == Disk ? io.open(60, path("scr.bin"), FileStatus::Replace, FileForm::Unformatted)
+                                          : io.open(60, "", FileStatus::Scratch, FileForm::Unformatted);
+        ASSERT_TRUE(opened);
+        EXPECT_EQ(io.scratchinmemory(60), spill != Disk);
+        if (spill == BeforeWrites) {
+            ASSERT_TRUE(io.spillscratch());
+        }
+        io.writerec(60, "head", 4);
+        io.writerecs(60, data.data(), kLen, kCount / 2);
+        if (spill == MidWrites) {
+            ASSERT_TRUE(io.spillscratch());
+        }
+        io.writerecs(60, data.data() + kLen * (kCount / 2), kLen, kCount - kCount / 2);
+        io.writerec(60, "tail!", 5);
+        io.rewind(60);
+
+        std::vector<unsigned char> rec;
+        ASSERT_TRUE(io.readrec(60, rec));
+        EXPECT_EQ(std::string(rec.begin(), rec.end()), "head");
+        const std::int64_t first = io.recordoffset(60);
+        std::string got(data.size(), ' ');
+        std::size_t n = 0;
+        for (std::size_t k; (k = io.readrecs(60, got.data() + kLen * n, kLen, 40000)) > 0;) {
+            n += k;
+            if (spill == MidReads && n == 40000) {
+                ASSERT_TRUE(io.spillscratch());
+            }
+        }
+        EXPECT_EQ(n, kCount) << spill;
+        EXPECT_TRUE(got == data) << spill;
+        EXPECT_EQ(io.readrecs(60, got.data(), kLen, 10), 0u);  // the next record is another length
+        ASSERT_EQ(io.readrecord(60, rec), RecRead::Ok);
+        EXPECT_EQ(std::string(rec.begin(), rec.end()), "tail!");
+        EXPECT_EQ(io.readrecord(60, rec), RecRead::End);
+        EXPECT_EQ(io.readrecs(60, got.data(), kLen, 10), 0u);
+
+        io.seekrecord(60, first + static_cast<std::int64_t>((kLen + 8) * 77777));
+        ASSERT_EQ(io.readrecs(60, got.data(), kLen, 1), 1u);
+        EXPECT_EQ(got.substr(0, kLen), data.substr(kLen * 77777, kLen)) << spill;
+
+        io.rewind(60);
+        ASSERT_TRUE(io.readrec(60, rec));
+        io.writerecs(60, "ABCDEFGHIJKLabcdefghijkl", kLen, 2);  // cuts everything after "head"
+        io.rewind(60);
+        ASSERT_TRUE(io.readrec(60, rec));
+        ASSERT_EQ(io.readrecs(60, got.data(), kLen, 10), 2u);
+        EXPECT_EQ(got.substr(0, 2 * kLen), "ABCDEFGHIJKLabcdefghijkl") << spill;
+        EXPECT_EQ(io.readrecord(60, rec), RecRead::End) << spill;
+        EXPECT_EQ(io.scratchinmemory(60), spill == Never) << spill;
+        io.close(60);
+    }
+}
+
 TEST_F(ChannelsTest, CorruptRecordsAreFoundBeforeAnyAllocation)
 {
     struct Bad {
