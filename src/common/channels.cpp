@@ -7,7 +7,8 @@
 // end of the file: a write anywhere else (after a rewind or after reading part of the
 // file) first truncates the file at the current position, which is what a Fortran
 // sequential write does. Scratch files are memory files (memfile.hpp) while the system can
-// spare the memory, anonymous temporary files (tmpfile) otherwise, so they vanish when
+// spare the memory and the run has more than one thread, anonymous temporary files
+// (tmpfile) otherwise, so they vanish when
 // closed or when the process ends, whatever way it ends. The record routines that move
 // millions of short records reach a memory file's bytes directly, on the cores for large
 // batches, and leave the stream at the position a stream write or read would have left.
@@ -131,7 +132,12 @@ bool ChannelTable::open(int unit, const std::string& name, FileStatus status, Fi
     std::error_code ec;
     switch (status) {
     case FileStatus::Scratch:
-        f->fp = memfileopen(f->mem);
+        // In memory only when several threads lay its records: the new pages are then
+        // zeroed on the cores as the batches are laid, which makes the large runs faster
+        // than through the page cache. On one thread the zeroing adds to the copy, and a
+        // temporary file is the faster (a 200,000-node lens of 20 cases on one core: 2.4
+        // s with the file against 2.6 s in memory).
+        if (rowthreads() > 1) f->fp = memfileopen(f->mem);
         if (!f->fp) f->fp = std::tmpfile();
         f->scratch = true;
         break;

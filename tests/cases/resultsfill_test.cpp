@@ -214,7 +214,7 @@ TEST(ReadScr, RecordsInArrayOrderAddOnTheCoresAsOneAtATime)
             if (spill) {
                 ASSERT_TRUE(r.ctx.io.spillscratch());
             }
-            EXPECT_EQ(r.ctx.io.scratchinmemory(r.ctx.units.scr1), !spill);
+            EXPECT_EQ(r.ctx.io.scratchinmemory(r.ctx.units.scr1), !spill && rowthreads() > 1);  // one thread: on the disk
             r.ctx.io.rewind(r.ctx.units.scr1);
             readscr(r.ctx, 1, r.ds.grids, r.ra);
             EXPECT_EQ(std::memcmp(r.ra.dist.data(), want.dist.data(), want.dist.size() * sizeof(double)), 0)
@@ -227,6 +227,7 @@ TEST(ReadScr, RecordsInArrayOrderAddOnTheCoresAsOneAtATime)
 // in memory to the disk; one within the memory leaves them where they are.
 TEST(ResultsArray, MemoryAskedBeyondWhatIsFreeMovesScratchToTheDisk)
 {
+    testing::ThreadCount several(2);  // scratch is held in memory only with more than one thread
     FillRun r;
     putcaserec(r.ctx, r.ctx.units.scr1, {1, 1, {1, 2, 3, 4, 5, 6}});
     ASSERT_TRUE(r.ctx.io.scratchinmemory(r.ctx.units.scr1));

@@ -12,6 +12,7 @@
 
 #include "common/channels.hpp"
 #include "common/textwindow.hpp"
+#include "../support/onecore.hpp"
 #include "run/runcontext.hpp"
 #include "run/stop.hpp"
 #include "run/unfrecord.hpp"
@@ -415,6 +416,7 @@ TEST_F(ChannelsTest, RecordsReadManyAtATimeFollowAGrowingFile)
 // rest. The batches are large enough to be laid and taken in several blocks.
 TEST_F(ChannelsTest, ScratchRecordsRoundTripInMemoryAndOnTheDisk)
 {
+    testing::ThreadCount several(2);  // scratch is held in memory only with more than one thread
     constexpr std::size_t kLen = 12, kCount = 100000;
     std::string data(kLen * kCount, '.');
     for (std::size_t i = 0; i < kCount; ++i) std::snprintf(data.data() + i * kLen, kLen + 1, "r%010zu.", i);
@@ -645,6 +647,25 @@ TEST_F(ChannelsTest, ReadLoopKeepsBackspaceRewindAndTruncation)
     io.write(30, "TWO");  // a write after a read truncates the rest
     io.close(30);
     EXPECT_EQ(slurp(path("loop.txt")), "one\r\ntwo\nTWO\n");
+}
+
+// On one thread a scratch file is a temporary file on the disk from the start (the records
+// are laid by that one thread, and the page cache is then the faster), with more it is
+// held in memory; the records read back the same either way.
+TEST_F(ChannelsTest, ScratchIsHeldInMemoryOnlyWithSeveralThreads)
+{
+    for (std::size_t threads : {std::size_t{1}, std::size_t{2}, std::size_t{3}}) {
+        testing::ThreadCount count(threads);
+        ChannelTable io;
+        ASSERT_TRUE(io.open(60, "", FileStatus::Scratch, FileForm::Unformatted));
+        EXPECT_EQ(io.scratchinmemory(60), threads > 1) << threads;
+        io.writerecs(60, "abcdefgh", 4, 2);
+        io.rewind(60);
+        std::string got(8, ' ');
+        EXPECT_EQ(io.readrecs(60, got.data(), 4, 2), 2u) << threads;
+        EXPECT_EQ(got, "abcdefgh") << threads;
+        io.close(60);
+    }
 }
 
 }  // namespace
