@@ -93,7 +93,7 @@ private:
     void readfile(int file);
     void progress(const PchHeader& h);
     bool accepted(const PchHeader& h) const;
-    void convertedlines();
+    void convertedlines(bool inpunch);
     void punchlines();
     template <class ReadValues>
     bool element(std::int32_t eid, int cid, ReadValues&& readvalues);
@@ -208,7 +208,7 @@ void StressReader::readfile(int file)
         if (cur_.line.compare(0, 4, "$TIT") != 0) {
             // A stray line: dropped; the data of the most recent block may go on after it.
             cur_.pending = false;
-            if (lastok) converted ? convertedlines() : punchlines();
+            if (lastok) converted ? convertedlines(false) : punchlines();
             continue;
         }
         cur_.pending = true;
@@ -221,7 +221,7 @@ void StressReader::readfile(int file)
         etype_ = h.elemcode;
         growfound(elemcase_, ctx_.casecnt.ndt);
         if (ctx_.outopts.diagprt > 0) progress(h);
-        converted ? convertedlines() : punchlines();
+        converted ? convertedlines(false) : punchlines();
     }
     cur_.feed = nullptr;
     ctx_.io.close(cur_.unit);
@@ -234,8 +234,9 @@ void StressReader::formaterror(const std::string& line)
 }
 
 // Element lines of converted OP2 text: "EID=" lines, each followed by the element centre
-// and one "GID=" line per corner.
-void StressReader::convertedlines()
+// and one "GID=" line per corner. In a converted file a line of another kind ends the
+// file's reading; in punch text (inpunch) it is refused with the line named.
+void StressReader::convertedlines(bool inpunch)
 {
     bool skip = false;
     while (true) {
@@ -252,6 +253,7 @@ void StressReader::convertedlines()
             return;
         }
         if (column(l, 1, 3) != "EID") {
+            if (inpunch) formaterror(cur_.line);
             // Not element text: the rest of this file is not read.
             cur_.eof = true;
             return;
@@ -275,7 +277,8 @@ void StressReader::readconverted(int n)
     }
 }
 
-// Punch text: an element line (column 1 blank) and its "-CONT-" lines.
+// Punch text: an element line (column 1 blank, the element id in columns 1-10, its
+// coordinate system in columns 21-28) and its "-CONT-" lines.
 void StressReader::punchlines()
 {
     while (true) {
@@ -307,9 +310,13 @@ void StressReader::punchlines()
             return;
         }
         if (c != ' ') {
-            // Element text of the converted layout follows.
+            // Element text of the converted layout ("EID=" lines) may follow. Any other line
+            // is an element line whose id does not stand right-justified in columns 1-10
+            // (column 1 is blank for every id a NASTRAN model can hold): refused, so that a
+            // shifted record is never taken for the end of the file.
+            if (column(cur_.line, 1, 3) != "EID") formaterror(cur_.line);
             cur_.pending = true;
-            convertedlines();
+            convertedlines(true);
             return;
         }
         std::int32_t eid = 0;

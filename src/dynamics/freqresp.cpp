@@ -297,7 +297,7 @@ void freqresp_randtables(FreqRespOut& o, const FreqRespResult& res, double nsigm
         ctx.io.write(rep, "");
         ctx.io.write(rep, "  Random Analysis Results: ");
         for (const std::string& l :
-             {"N-sigma = N*RMS,  N-sigma=" + fmt_f(nsigma, 6, 3), std::string("Zero-Xs => number zero crossings/unit time"),
+             {"N-sigma = N*RMS,  N-sigma=" + fmt_f(nsigma, 6, 3), std::string("Zero-Xs => upward zero crossings/unit time"),
               std::string("RBCID Coordinate System used for X,Y,Z"), std::string("Rigid Body Translations (FE units): RB-Tx,..."),
               std::string("Rigid Body Rotations (Radians): RB-Rx,..."), std::string("Net RB Trans of Tx,Ty (FE units): RB-Tv"),
               std::string("Net RB Tilt of Rx,Ry (Radians): RB-Rv"), std::string("S-RMS = Surface RMS (Waves) after any subtractions")})

@@ -153,7 +153,7 @@ void losreport_results(LosOut& o, const char* title, const char* item, int twidt
     ctx.io.write(rp, "");
     ctx.io.write(rp, std::string("  ") + title);
     for (const std::string& l :
-         {"N-sigma = N*RMS:  N-sigma=" + fmt_f(o.nsigma, 6, 3), std::string("Zero-Xs => number zero crossings/unit time"),
+         {"N-sigma = N*RMS:  N-sigma=" + fmt_f(o.nsigma, 6, 3), std::string("Zero-Xs => upward zero crossings/unit time"),
           std::string("FP Surface Coordinate System used for X Y"), std::string("LI      => Line of sight in Image Space"),
           std::string("LO      => Line of sight in Object Space"), std::string("TX,TY   => Translation in X,Y (FE units)"),
           std::string("RX,RY   => Rotations about X,Y (Radians)"), std::string("TV,RV   => Vector sum in XY plane")})

@@ -63,13 +63,18 @@ void writeeqnbanner(RunContext& ctx, int unit, char c, const RunBanner& b)
 
 std::string rbgridcard(std::int64_t node, int vcid, int ps)
 {
-    return "grid    " + fmt_i(node, 8) + fmt_i(vcid, 8) + "     0.0     0.0     0.0" + fmt_i(vcid, 8) + fmt_i(ps, 8);
+    return "GRID    " + fmt_i(node, 8) + fmt_i(vcid, 8) + "     0.0     0.0     0.0" + fmt_i(vcid, 8) + fmt_i(ps, 8);
+}
+
+std::string spointcard(std::int64_t first, std::int64_t last)
+{
+    return "SPOINT  " + fmt_i(first, 8) + (last > first ? " THRU   " + fmt_i(last, 8) : "");
 }
 
 void appendmpccard(CardBlock& out, int setid, const EqnCoefTerm& dep, std::span<const EqnCoefTerm> terms)
 {
     std::string& t = out.text;
-    t += "mpc*    ";
+    t += "MPC*    ";
     appendfmt_i(t, setid, 16);
     eqncards_appendterm(t, dep);
     t.push_back('\n');

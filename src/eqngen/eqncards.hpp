@@ -39,8 +39,12 @@ struct EqnCoefTerm {
 std::string eqndashline(char c);
 void writeeqnbanner(RunContext& ctx, int unit, char c, const RunBanner& banner);
 
-// "grid    " N, CP = CD = vcid, the origin, PS (0 written as 0).
+// "GRID    " N, CP = CD = vcid, the origin, PS (0 written as 0).
 std::string rbgridcard(std::int64_t node, int vcid, int ps);
+
+// The scalar points first .. last: "SPOINT  " first, and " THRU   " last when there are
+// more than one.
+std::string spointcard(std::int64_t first, std::int64_t last);
 
 // -1 x (node, comp) + Σ terms = 0, as MPC* large-field cards (with the ruler line before
 // them) or as CE commands, three node terms to a command.

@@ -33,10 +33,10 @@ std::string polycards_arg(const char* sep, std::size_t k)
     return std::string(sep) + "x" + fmt_i(static_cast<std::int64_t>(k), 4, 4);
 }
 
-// "deqatn  " id " f<nn>(x0001" with the arguments 2..m, six on the first line, seven after.
+// "DEQATN  " id " f<nn>(x0001" with the arguments 2..m, six on the first line, seven after.
 void polycards_deqhead(RunContext& ctx, int unit, std::int64_t id, std::int64_t fnum, std::size_t m)
 {
-    std::string line = "deqatn  " + fmt_i(id, 8) + " f" + fmt_i(fnum, 0, 2) + "(x0001";
+    std::string line = "DEQATN  " + fmt_i(id, 8) + " f" + fmt_i(fnum, 0, 2) + "(x0001";
     for (std::size_t k = 2; k <= m; ++k) {
         if ((k - 2) % 7 == 6) ctx.io.write(unit, line), line = std::string(8, ' ');
         line += polycards_arg(",", k);
@@ -80,8 +80,8 @@ void polycards_rms(RunContext& ctx, int unit, const PolyRespPlan& p, const PolyR
         const std::size_t at = kPolyRmsChunk * (b - 1), m = std::min(kPolyRmsChunk, n - at);
         const std::int64_t id = p.base + r.rms(b);
         blocks.push_back(id);
-        ctx.io.write(unit, "dresp2  " + fmt_i(id, 8) + polylabel("rms", static_cast<std::int64_t>(b), 2) + fmt_i(id, 8));
-        polycards_list(ctx, unit, "dresp1  ", std::span<const std::int64_t>(p.ids).subspan(at, m));
+        ctx.io.write(unit, "DRESP2  " + fmt_i(id, 8) + polylabel("rms", static_cast<std::int64_t>(b), 2) + fmt_i(id, 8));
+        polycards_list(ctx, unit, "DRESP1  ", std::span<const std::int64_t>(p.ids).subspan(at, m));
         polycards_deqhead(ctx, unit, id, static_cast<std::int64_t>(b), m);
         std::string line = "        )=";
         for (std::size_t k = 1; k <= m; ++k) {
@@ -92,8 +92,8 @@ void polycards_rms(RunContext& ctx, int unit, const PolyRespPlan& p, const PolyR
         ctx.io.write(unit, line);
     }
     const std::int64_t id = p.base + r.rms(0);
-    ctx.io.write(unit, "dresp2  " + fmt_i(id, 8) + polylabel("rms", 0, 2) + fmt_i(id, 8));
-    polycards_list(ctx, unit, "dresp2  ", blocks);
+    ctx.io.write(unit, "DRESP2  " + fmt_i(id, 8) + polylabel("rms", 0, 2) + fmt_i(id, 8));
+    polycards_list(ctx, unit, "DRESP2  ", blocks);
     polycards_deqhead(ctx, unit, id, static_cast<std::int64_t>(r.nrms), r.nrms);
     std::string line = "        )=sqrt(x0001";
     for (std::size_t k = 2; k <= r.nrms; ++k) {
@@ -104,10 +104,13 @@ void polycards_rms(RunContext& ctx, int unit, const PolyRespPlan& p, const PolyR
     ctx.io.write(unit, "        )");
 }
 
-void polycards_extreme(RunContext& ctx, int unit, std::int64_t id, const char* word, std::int64_t label,
+// The DRESP2 of the largest (or smallest) response of a list: label "max" (or "min") and
+// its number, the built-in function MAX (or MIN), then the list of the responses of kind.
+void polycards_extreme(RunContext& ctx, int unit, std::int64_t id, bool largest, std::int64_t label,
                        std::span<const std::int64_t> list, const char* kind)
 {
-    ctx.io.write(unit, "dresp2  " + fmt_i(id, 8) + polylabel(word, label, 3) + "     " + word);
+    ctx.io.write(unit, "DRESP2  " + fmt_i(id, 8) + polylabel(largest ? "max" : "min", label, 3) +
+                           (largest ? "     MAX" : "     MIN"));
     polycards_list(ctx, unit, kind, list);
 }
 
@@ -122,8 +125,8 @@ void polycards_pv(RunContext& ctx, int unit, const PolyRespPlan& p, const PolyRe
         const std::size_t at = kPolyPvChunk * (b - 1), m = std::min(kPolyPvChunk, n - at);
         const auto list = std::span<const std::int64_t>(p.ids).subspan(at, m);
         maxs.push_back(p.base + r.mx(b)), mins.push_back(p.base + r.mn(b));
-        polycards_extreme(ctx, unit, maxs.back(), "max", static_cast<std::int64_t>(b), list, "dresp1  ");
-        polycards_extreme(ctx, unit, mins.back(), "min", static_cast<std::int64_t>(b), list, "dresp1  ");
+        polycards_extreme(ctx, unit, maxs.back(), true, static_cast<std::int64_t>(b), list, "DRESP1  ");
+        polycards_extreme(ctx, unit, mins.back(), false, static_cast<std::int64_t>(b), list, "DRESP1  ");
     }
     if (r.ngroups > 0) {
         std::vector<std::int64_t> gmax, gmin;
@@ -131,17 +134,17 @@ void polycards_pv(RunContext& ctx, int unit, const PolyRespPlan& p, const PolyRe
             const std::size_t at = kPolyPvChunk * (k - 1), m = std::min(kPolyPvChunk, r.npv - at);
             const auto label = static_cast<std::int64_t>(r.npv + k);
             gmax.push_back(p.base + r.mx(r.npv + k)), gmin.push_back(p.base + r.mn(r.npv + k));
-            polycards_extreme(ctx, unit, gmax.back(), "max", label, std::span<const std::int64_t>(maxs).subspan(at, m), "dresp2  ");
-            polycards_extreme(ctx, unit, gmin.back(), "min", label, std::span<const std::int64_t>(mins).subspan(at, m), "dresp2  ");
+            polycards_extreme(ctx, unit, gmax.back(), true, label, std::span<const std::int64_t>(maxs).subspan(at, m), "DRESP2  ");
+            polycards_extreme(ctx, unit, gmin.back(), false, label, std::span<const std::int64_t>(mins).subspan(at, m), "DRESP2  ");
         }
         maxs.swap(gmax), mins.swap(gmin);
     }
-    polycards_extreme(ctx, unit, p.base + r.mx(0), "max", 0, maxs, "dresp2  ");
-    polycards_extreme(ctx, unit, p.base + r.mn(0), "min", 0, mins, "dresp2  ");
+    polycards_extreme(ctx, unit, p.base + r.mx(0), true, 0, maxs, "DRESP2  ");
+    polycards_extreme(ctx, unit, p.base + r.mn(0), false, 0, mins, "DRESP2  ");
     const std::int64_t id = p.base + 2;
-    ctx.io.write(unit, "dresp2  " + fmt_i(id, 8) + "     ptv" + fmt_i(id, 8));
-    ctx.io.write(unit, "        dresp2  " + fmt_i(p.base + r.mx(0), 8) + fmt_i(p.base + r.mn(0), 8));
-    ctx.io.write(unit, "deqatn  " + fmt_i(id, 8) + " ptv(p,v)=p-v");
+    ctx.io.write(unit, "DRESP2  " + fmt_i(id, 8) + "     ptv" + fmt_i(id, 8));
+    ctx.io.write(unit, "        DRESP2  " + fmt_i(p.base + r.mx(0), 8) + fmt_i(p.base + r.mn(0), 8));
+    ctx.io.write(unit, "DEQATN  " + fmt_i(id, 8) + " ptv(p,v)=p-v");
 }
 
 }  // namespace
@@ -159,14 +162,14 @@ std::string polydummygrid(RunContext& ctx, std::int64_t id, int vcid, double x, 
     double v[3] = {x, y, z};
     nfield(ctx, 8, std::span<double>(v, 3), xyz);
     xyz.resize(24, ' ');
-    return "grid    " + fmt_i(id, 8) + fmt_i(vcid, 8) + xyz + fmt_i(vcid, 8) + "   12456";
+    return "GRID    " + fmt_i(id, 8) + fmt_i(vcid, 8) + xyz + fmt_i(vcid, 8) + "   12456";
 }
 
 std::string polydresp1(std::int64_t id)
 {
     // labels start with a letter and hold eight characters: "d" and the last seven digits
     const std::string label = "d" + fmt_i(id % 10000000, 7, 7);
-    return "dresp1  " + fmt_i(id, 8) + label + "disp" + std::string(20, ' ') + "3" + std::string(15, ' ') + fmt_i(id, 8);
+    return "DRESP1  " + fmt_i(id, 8) + label + "DISP" + std::string(20, ' ') + "3" + std::string(15, ' ') + fmt_i(id, 8);
 }
 
 std::string polylabel(const char* prefix, std::int64_t num, int mindigits)

@@ -19,7 +19,7 @@ struct RunContext;
 // channel; the writers of many cards append them to a block (appendmpccard).
 void writepolympccard(RunContext& ctx, int unit, int setid, const EqnCoefTerm& dep, const std::vector<EqnCoefTerm>& terms);
 
-// "grid    " id, CP = CD = vcid, x y z in 8-column reals, PS 12456.
+// "GRID    " id, CP = CD = vcid, x y z in 8-column reals, PS 12456.
 std::string polydummygrid(RunContext& ctx, std::int64_t id, int vcid, double x, double y, double z);
 
 // The DRESP1 of a dummy grid: its id as identifier, label and attribute.

@@ -198,7 +198,7 @@ bool writepolympc(RunContext& ctx, const PolyEqnSlot& ps, const RunBanner& banne
             }
         }
         for (std::int64_t id : sp) polyeqn_claimid(ctx, ids, id, "SPOINT", ps.sid);
-        ctx.io.write(unit, "spoint  " + fmt_i(sp.front(), 8) + (sp.size() > 1 ? " thru   " + fmt_i(sp.back(), 8) : ""));
+        ctx.io.write(unit, spointcard(sp.front(), sp.back()));
         if (e.wfe > 0 && ctx.io.isopen(ctx.units.scr6))
             for (std::size_t k = 0; k < sp.size(); ++k)
                 ctx.io.writelist(ctx.units.scr6, {2, ps.slot, static_cast<std::int64_t>(k + 1), sp[k]});

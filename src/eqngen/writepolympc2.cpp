@@ -47,7 +47,7 @@ bool writepolympc2(RunContext& ctx, const PolyEqnSlot& ps, const RunBanner& bann
             }
         }
         for (std::int64_t id : sp) polyeqn_claimid(ctx, ids, id, "SPOINT", ps.sid);
-        ctx.io.write(unit, "spoint  " + fmt_i(sp.front(), 8) + (sp.size() > 1 ? " thru   " + fmt_i(sp.back(), 8) : ""));
+        ctx.io.write(unit, spointcard(sp.front(), sp.back()));
 
         const double nn = static_cast<double>(ps.n);
         spoint.assign(static_cast<std::size_t>(ps.ncol), 0);

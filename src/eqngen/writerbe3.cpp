@@ -103,7 +103,7 @@ void writerbe3(RunContext& ctx, const EqnNumbering& num, const GridArrays& g, co
             used[static_cast<std::size_t>(e - sr.first)] = 1;
             const std::string wf = rbe3_weightfield(ctx, wt);
             if (lines == 0) {
-                ctx.io.write(unit, "rbe3    " + fmt_i(node, 8) + std::string(8, ' ') + fmt_i(node, 8) + fmt_i(refc, 8) + wf +
+                ctx.io.write(unit, "RBE3    " + fmt_i(node, 8) + std::string(8, ' ') + fmt_i(node, 8) + fmt_i(refc, 8) + wf +
                                        (sr.count > 1 ? "     123" : "  123456") + fmt_i(g.gridtab[ue][1], 8));
                 lines = 1, grids = 1;
                 continue;

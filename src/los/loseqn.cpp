@@ -64,7 +64,7 @@ std::vector<std::string> loseqn_small(RunContext& ctx, int setid, std::int64_t n
     auto term = [&](const LoseqnTerm& x) { return fmt_i(x.id, 8) + fmt_i(x.comp, 7) + " " + loseqn_nastranvalue(ctx, x.value); };
     std::vector<std::string> out;
     out.push_back("$--1---><--2---><--3---><--4---><--5---><--6---><--7---><--8---><--9--->");
-    out.push_back("mpc     " + fmt_i(setid, 8) + fmt_i(node, 8) + fmt_i(comp, 7) + " -1.0    " + term(t[0]));
+    out.push_back("MPC     " + fmt_i(setid, 8) + fmt_i(node, 8) + fmt_i(comp, 7) + " -1.0    " + term(t[0]));
     for (std::size_t k = 1; k < t.size(); k += 2) {
         std::string line = "+" + std::string(15, ' ') + term(t[k]);
         if (k + 1 < t.size()) line += term(t[k + 1]);
@@ -80,7 +80,7 @@ std::vector<std::string> loseqn_large(int setid, std::int64_t node, int comp, co
     auto term = [](const LoseqnTerm& x) { return fmt_i(x.id, 16) + fmt_i(x.comp, 16) + fmt_e(x.value, 16, 8, 0, 1); };
     std::vector<std::string> out;
     out.push_back("$--1---><-----2or6-----><-----3or7-----><-----4or8-----><-----5or9----->");
-    out.push_back("mpc*    " + fmt_i(setid, 16) + fmt_i(node, 16) + fmt_i(comp, 16) + fmt_e(-1.0, 16, 8, 0, 1));
+    out.push_back("MPC*    " + fmt_i(setid, 16) + fmt_i(node, 16) + fmt_i(comp, 16) + fmt_e(-1.0, 16, 8, 0, 1));
     out.push_back("*       " + term(t[0]));
     for (std::size_t k = 1; k < t.size(); k += 2) {
         out.push_back("*       " + std::string(16, ' ') + term(t[k]));

@@ -229,7 +229,7 @@ void wfeeqn_heading(WfeeqnWrite& w, const RunBanner& banner, double lambda, cons
     ctx.io.write(eq, wfeeqn_block1(c, w.m));
     ctx.io.write(eq, wfeeqn_block2(c, w.m));
     ctx.io.write(eq, "$");
-    if (w.nkept > 0) ctx.io.write(eq, "('spoint  ',I8,' thru   ',I8)", {w.wfeid + 1, w.wfeid + w.nkept});
+    if (w.nkept > 0) ctx.io.write(eq, "('SPOINT  ',I8,' THRU   ',I8)", {w.wfeid + 1, w.wfeid + w.nkept});
 
     if (w.rep) {
         const int r = ctx.units.report;
@@ -307,7 +307,7 @@ std::vector<std::int64_t> wfeeqn_mpcs(WfeeqnWrite& w)
         const double zwt = w.cols.zwt[static_cast<std::size_t>(d - 1)];
         if (!terms.empty() && zwt > 0.0) {
             listed.push_back(spid);
-            ctx.io.write(eq, "mpc*    " + fmt_i(ctx.eqnopt.wfempc, 16) + wfeeqn_mpcterm(spid, 0, -1.0 / zwt));
+            ctx.io.write(eq, "MPC*    " + fmt_i(ctx.eqnopt.wfempc, 16) + wfeeqn_mpcterm(spid, 0, -1.0 / zwt));
             ctx.io.write(eq, "*       " + wfeeqn_mpcterm(terms[0].id, terms[0].comp, terms[0].coef));
             for (std::size_t k = 1; k < terms.size(); k += 2) {
                 ctx.io.write(eq, "*       " + std::string(16, ' ') + wfeeqn_mpcterm(terms[k].id, terms[k].comp, terms[k].coef));
@@ -335,7 +335,7 @@ void wfeeqn_responses(WfeeqnWrite& w, const std::vector<std::int64_t>& listed, d
     ctx.io.write(eq, kWfeeqnSmallRuler);
     for (std::int64_t id : listed) {
         const std::string label = " WFE_P" + fmt_i(id, 8, 8).substr(6, 2);
-        ctx.io.write(eq, "dresp1  " + fmt_i(id, 8) + label + " DISP   " + std::string(16, ' ') + fmt_i(1, 8) + std::string(8, ' ') +
+        ctx.io.write(eq, "DRESP1  " + fmt_i(id, 8) + label + " DISP   " + std::string(16, ' ') + fmt_i(1, 8) + std::string(8, ' ') +
                              fmt_i(id, 8));
     }
     ctx.io.write(eq, "$");
@@ -348,9 +348,9 @@ void wfeeqn_responses(WfeeqnWrite& w, const std::vector<std::int64_t>& listed, d
         writewarn(ctx, {" ", " **Warning: linear optics model" + fmt_i(w.L, 6) + " has no system WFE column with a sensitivity;",
                         "   no DRESP2 is written for its total system WFE RMS"});
     } else {
-        ctx.io.write(eq, "dresp2  " + fmt_i(w.wfeid, 8) + " SYSWFE " + " RSS    ");
+        ctx.io.write(eq, "DRESP2  " + fmt_i(w.wfeid, 8) + " SYSWFE " + " RSS    ");
         std::string line(8, ' ');
-        line += "dresp1  ";  // appended: GCC 12 warns falsely of the bounds of `blank + text` here
+        line += "DRESP1  ";  // appended: GCC 12 warns falsely of the bounds of `blank + text` here
         for (std::size_t k = 0; k < listed.size(); ++k) {
             if (k > 0 && k % 6 == 0) {
                 ctx.io.write(eq, line);

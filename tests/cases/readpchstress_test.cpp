@@ -308,6 +308,9 @@ TEST(ReadPchStress, UnreadableLinesStop)
     const std::vector<Case> cases = {
         {"element id", 0, "      1x1                0GRID CS  8 GP"},
         {"continuation value", 3, "-CONT-" + std::string(17, ' ') + "1.0x0000E+00      0.000000E+00"},
+        // The id left-justified from column 1 (NASTRAN writes it right-justified in columns
+        // 1-10, column 1 blank): no element line, and no reason to end the file there.
+        {"element id in columns 1-3", 0, "101" + std::string(17, ' ') + "       0GRID CS  8 GP"},
     };
     for (const Case& c : cases) {
         LensRun r;
@@ -321,6 +324,7 @@ TEST(ReadPchStress, UnreadableLinesStop)
         EXPECT_NE(screen.find(c.text), std::string::npos) << c.what;
         EXPECT_NE(screen.find(", line " + std::to_string(8 + c.line) + "\n"), std::string::npos) << c.what << "\n" << screen;
         EXPECT_NE(screen.find("   in file "), std::string::npos) << c.what << "\n" << screen;
+        EXPECT_EQ(screen.find("Missing nodal data"), std::string::npos) << c.what << "\n" << screen;
     }
 }
 
@@ -665,6 +669,8 @@ TEST(ReadPchStress, TheFirstFaultInFileOrderStopsWhateverTheBlocks)
          "  Hexa element does NOT have 193 terms"},
         {"frame", [](std::vector<std::string>& l, std::size_t at) { l[at].replace(20, 8, fmt("(I8)", {77})); },
          "***COORDINATE SYSTEM NOT FOUND, CID="},
+        {"id in the wrong columns", [](std::vector<std::string>& l, std::size_t at) { l[at].replace(0, 10, "102       "); },
+         " **Format Error while reading stress"},
     };
     for (const Fault& f : faults) {
         std::vector<std::string> punch = manystresses();

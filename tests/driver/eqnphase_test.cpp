@@ -65,8 +65,8 @@ TEST(EqnPhase, FitRunWithEqnlosWritesTheEquationsAndGoesOn)
     run.ctx.io.close(run.ctx.units.eqnbdf);
     int grids = 0, mpcs = 0;
     for (const std::string& l : testing::DriverRun::lines(run.mpcfile())) {
-        grids += l.rfind("grid     8010000", 0) == 0 || l.rfind("grid     8020000", 0) == 0 ? 1 : 0;
-        if (l.rfind("mpc*", 0) == 0) {
+        grids += l.rfind("GRID     8010000", 0) == 0 || l.rfind("GRID     8020000", 0) == 0 ? 1 : 0;
+        if (l.rfind("MPC*", 0) == 0) {
             ++mpcs;
             EXPECT_EQ(l.substr(8, 16), "               3");
         }

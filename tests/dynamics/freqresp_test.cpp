@@ -405,10 +405,15 @@ TEST(FreqRespFiles, RandomRunLines)
                        "  Mode      Freq   RB-Tx   RB-Ty   RB-Tz   RB-Rx   RB-Ry   RB-Rz   d-RoC   S-RMS\n"
                        "     1      5.00 100.000   0.000   0.000   0.000   0.000   0.000 100.000  83.333\n"),
               std::string::npos) << rep;
-    EXPECT_NE(rep.find("\n\n  Random Analysis Results: \n     N-sigma = N*RMS,  N-sigma= 1.000\n"), std::string::npos) << rep;
+    EXPECT_NE(rep.find("\n\n  Random Analysis Results: \n     N-sigma = N*RMS,  N-sigma= 1.000\n"
+                       "     Zero-Xs => upward zero crossings/unit time\n"),
+              std::string::npos)
+        << rep;
+    // Zero-Xs is sqrt(m2 / m0) with the moments in Hz: m2 = 1.5^2 m0, 1.5 upward crossings
+    // a second (all crossings would be 3, and a rate in radians 9.42).
     EXPECT_NE(rep.find("\n                           <---Displacement--->     <Velocity>    <Accel>\n"
                        "       SID    Item         N-sigma      Zero-Xs      N-sigma      N-sigma\n"
-                       "        10    RB-Tx       1.5811E+00"),
+                       "        10    RB-Tx       1.5811E+00   1.5000E+00"),
               std::string::npos) << rep;
     EXPECT_NE(rep.find("\n   \n\n     Segment RB is delta away from Parent RB\n        20    RB-Tx"), std::string::npos) << rep;
     EXPECT_EQ(rep.find("Peak responses from Harmonic transfer functions"), std::string::npos);
@@ -1035,7 +1040,10 @@ TEST(LosFreq, RandomRunSplitsJitterAndDriftAndWritesEveryLine)
     EXPECT_NEAR(losfreq_field(ns, 1), nsig, 1e-5) << ns;
 
     const std::string rep = lr.r.report();
-    EXPECT_NE(rep.find("  LoS JITTER Random Analysis Results: \n     N-sigma = N*RMS:  N-sigma= 1.000\n"), std::string::npos) << rep;
+    EXPECT_NE(rep.find("  LoS JITTER Random Analysis Results: \n     N-sigma = N*RMS:  N-sigma= 1.000\n"
+                       "     Zero-Xs => upward zero crossings/unit time\n"),
+              std::string::npos)
+        << rep;
     EXPECT_NE(rep.find("     Results weighted for integration time (sec) =  0.250000\n"), std::string::npos);
     EXPECT_NE(rep.find("     Results weighted for integration time (sec) = 0.2500000\n"), std::string::npos);
     EXPECT_NE(rep.find("\n    JITTER    LI-TX    "), std::string::npos) << rep;

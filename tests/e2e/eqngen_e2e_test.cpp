@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <fstream>
 #include <regex>
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -31,6 +33,35 @@ int eqne2e_countlines(const std::string& text, const std::string& start)
     return n + (text.rfind(start, 0) == 0 ? 1 : 0);
 }
 
+// Every card of a NASTRAN equation file begins with its keyword in upper case, as bulk
+// data is written: the first line of each card, the DRESP1 or DRESP2 word of a response
+// list and the THRU of a scalar-point range (comment, '*' and '+' lines hold no keyword).
+void eqne2e_expectuppercards(const std::string& text)
+{
+    static const std::set<std::string> known = {"GRID", "MPC", "MPC*", "SPOINT", "RBE3", "DRESP1", "DRESP2", "DEQATN"};
+    std::istringstream in(text);
+    int cards = 0;
+    for (std::string l; std::getline(in, l);) {
+        if (l.empty() || l[0] == '$' || l[0] == '*' || l[0] == '+') continue;
+        const std::string field = l.substr(0, std::min<std::size_t>(8, l.size()));
+        const std::string kw = field.substr(0, field.find(' '));
+        if (kw.empty()) {
+            // a continuation of a response list or of an equation's text
+            const std::string flag = l.size() > 8 ? l.substr(8, std::min<std::size_t>(8, l.size() - 8)) : "";
+            if (flag.rfind("dresp", 0) == 0 || flag.rfind("DRESP", 0) == 0) {
+                EXPECT_TRUE(flag == "DRESP1  " || flag == "DRESP2  ") << l;
+            }
+            continue;
+        }
+        ++cards;
+        EXPECT_TRUE(known.contains(kw)) << l;
+        if (kw == "SPOINT" && l.size() > 16) {
+            EXPECT_EQ(l.substr(16, 8), " THRU   ") << l;
+        }
+    }
+    EXPECT_GT(cards, 0) << text;
+}
+
 TEST(EqnGenRun, EquationFileStopOrEndAndStatus)
 {
     struct Case {
@@ -40,10 +71,13 @@ TEST(EqnGenRun, EquationFileStopOrEndAndStatus)
         const char* screen;   // on the screen
         int grids, mpcs;      // rigid-body GRID and MPC* cards in example_mpc.bdf (-1: no file)
         int losblocks = 0;    // line-of-sight equation blocks
+        int rbe3s = 0;        // RBE3 elements of the rigid-body node
     } cases[] = {
         // 41 coefficient MPCs after the six rigid-body ones; with EQNRES one MPC per weighted grid
         {"EQNGEN", {card({"EQNPOL", "YES"})}, 0, "\n  End-of-Job\n", 1, 47},
         {"EQNGEN", {card({"EQNPOL", "YES"}), card({"EQNRES", "YES"})}, 0, "\n  End-of-Job\n", 1, 263},
+        // the rigid-body node as an RBE3 element, the coefficients from the plain MPCs
+        {"EQNGEN", {card({"EQNPOL", "YES"}), card({"PARAM", "EQNCORR", "NOCORR"})}, 0, "\n  End-of-Job\n", 1, 41, 0, 1},
         // NUMPDIG 1 holds no 41 coefficients: the slot gets none and the run fails at End-of-Job
         {"EQNGEN", {card({"EQNPOL", "YES", "1", "9", "3", "1"})}, 1, " **Error: more poly terms than numbering allows", -1, 0},
         {"EQNGEN", {}, 0, "\n  End-of-Job\n", 0, 0},
@@ -88,8 +122,10 @@ TEST(EqnGenRun, EquationFileStopOrEndAndStatus)
         ASSERT_TRUE(fs::exists(mpc));
         const std::string text = testing::readfile(mpc);
         if (c.grids < 0) continue;
-        EXPECT_EQ(eqne2e_countlines(text, "grid     9001000"), c.grids) << text;
-        EXPECT_EQ(eqne2e_countlines(text, "mpc*    "), c.mpcs) << text;
+        EXPECT_EQ(eqne2e_countlines(text, "GRID     9001000"), c.grids) << text;
+        EXPECT_EQ(eqne2e_countlines(text, "MPC*    "), c.mpcs) << text;
+        EXPECT_EQ(eqne2e_countlines(text, "RBE3     9001000"), c.rbe3s) << text;
+        if (c.grids > 0) eqne2e_expectuppercards(text);
         EXPECT_EQ(eqne2e_countlines(text, "$ End LoS Equation"), c.losblocks) << text;
         EXPECT_EQ(eqne2e_countlines(text, "GRID     9999000"), c.losblocks) << text;
     }
@@ -129,12 +165,12 @@ TEST(EqnGenRun, FitThatDeterminesNothingWritesNoCoefficientEquations)
         const auto r = testing::runbinary(dir.path, {"flat.dat"});
         EXPECT_EQ(r.status, 0) << r.screen;
         const std::string text = testing::readfile(dir.path / "flat_mpc.bdf");
-        EXPECT_EQ(eqne2e_countlines(text, "grid     9001000"), 1) << text;
-        EXPECT_EQ(eqne2e_countlines(text, "spoint  "), 0) << text;
+        EXPECT_EQ(eqne2e_countlines(text, "GRID     9001000"), 1) << text;
+        EXPECT_EQ(eqne2e_countlines(text, "SPOINT  "), 0) << text;
         EXPECT_EQ(text.find("$ Cos Coef="), std::string::npos) << text;
         EXPECT_EQ(text.find("MPCs to calc Polynomial Coef"), std::string::npos) << text;
         // six rigid-body equations, and with EQNRES one residual equation per grid and component
-        EXPECT_EQ(eqne2e_countlines(text, "mpc*    "), res ? 6 + 25 : 6) << text;
+        EXPECT_EQ(eqne2e_countlines(text, "MPC*    "), res ? 6 + 25 : 6) << text;
         const std::string rep = testing::readfile(dir.path / "flat.fit");
         const std::string warn = " **Warning: the fit of SID 1 determines nothing:";
         const std::size_t at = rep.find(warn);

@@ -28,7 +28,7 @@ std::vector<EqnCoefTerm> eqncardstest_terms(int n)
 TEST(EqnCards, MpcEquationsInLargeFieldsWithStarContinuations)
 {
     const std::string ruler = "$--1---><-----2or6-----><-----3or7-----><-----4or8-----><-----5or9----->";
-    const std::string head = "mpc*                   7         9001000               2 -1.00000000E+00";
+    const std::string head = "MPC*                   7         9001000               2 -1.00000000E+00";
     const std::string t1 = "*                    101               1  2.50000000E-01";
     const std::string t2 = "*                                    102               2  5.00000000E-01";
     const std::string t3 = "*                    103               3  7.50000000E-01";
@@ -75,8 +75,8 @@ TEST(EqnCards, CeCommandsThreeNodeTermsEach)
 
 TEST(EqnCards, GridCardAndBanner)
 {
-    EXPECT_EQ(rbgridcard(9001000, 12, 246), "grid     9001000      12     0.0     0.0     0.0      12     246");
-    EXPECT_EQ(rbgridcard(9001000, 0, 0), "grid     9001000       0     0.0     0.0     0.0       0       0");
+    EXPECT_EQ(rbgridcard(9001000, 12, 246), "GRID     9001000      12     0.0     0.0     0.0      12     246");
+    EXPECT_EQ(rbgridcard(9001000, 0, 0), "GRID     9001000       0     0.0     0.0     0.0       0       0");
     testing::DriverRun run;
     const std::vector<std::string> l = eqncardstest_written(run, [&](int u) { writeeqnbanner(run.ctx, u, '!', run.ds.banner); });
     ASSERT_EQ(l.size(), 3u);

@@ -51,7 +51,7 @@ inline void readnastran(const std::vector<std::string>& lines, std::vector<ReadE
 {
     for (std::size_t i = 0; i < lines.size(); ++i) {
         const std::string& l = lines[i];
-        if (l.rfind("grid    ", 0) == 0) {
+        if (l.rfind("GRID    ", 0) == 0) {
             ReadGrid g{std::stoll(eqnfield(l, 8, 8)), std::stoi(eqnfield(l, 16, 8)), std::stoi(eqnfield(l, 48, 8)),
                        std::stoi(eqnfield(l, 56, 8))};
             if (!anyhead) {
@@ -59,7 +59,7 @@ inline void readnastran(const std::vector<std::string>& lines, std::vector<ReadE
             }
             grids[g.id] = g;
         }
-        if (l.rfind("mpc*    ", 0) != 0) continue;
+        if (l.rfind("MPC*    ", 0) != 0) continue;
         EXPECT_LE(l.size(), 72u) << "columns 73-80 of the first line must be blank";
         const ReadTerm head = nasterm(l, 24);
         if (!anyhead) {

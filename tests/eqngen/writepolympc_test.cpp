@@ -160,14 +160,14 @@ PolyRespCards polytest_respcards(const std::vector<std::string>& text)
             EXPECT_LE(l.size(), 72u) << l;  // the banner's title line is a comment
         }
         EXPECT_FALSE(l.empty()) << "empty line " << i;
-        EXPECT_EQ(l.find('*', l.rfind("dresp", 0) == 0 ? 0 : std::string::npos), std::string::npos) << l;
-        if (l.rfind("dresp1  ", 0) == 0) {
+        EXPECT_EQ(l.find('*', l.rfind("DRESP", 0) == 0 ? 0 : std::string::npos), std::string::npos) << l;
+        if (l.rfind("DRESP1  ", 0) == 0) {
             const std::int64_t id = std::stoll(testing::eqnfield(l, 8, 8));
             EXPECT_EQ(l.substr(16, 1), "d") << l;
-            EXPECT_EQ(l.substr(24, 4), "disp") << l;
+            EXPECT_EQ(l.substr(24, 4), "DISP") << l;
             EXPECT_EQ(l.substr(48, 1), "3") << l;
             EXPECT_TRUE(out.dresp1.emplace(id, std::stoll(testing::eqnfield(l, 64, 8))).second) << l;
-        } else if (l.rfind("dresp2  ", 0) == 0) {
+        } else if (l.rfind("DRESP2  ", 0) == 0) {
             const std::int64_t id = std::stoll(testing::eqnfield(l, 8, 8));
             PolyRespCards::Dresp2 d{l.substr(16, 8), testing::eqnfield(l, 24, 8), "", {}};
             while (i + 1 < text.size() && text[i + 1].rfind("        ", 0) == 0 && text[i + 1].size() > 8 &&
@@ -179,7 +179,7 @@ PolyRespCards polytest_respcards(const std::vector<std::string>& text)
             }
             EXPECT_TRUE(out.dresp2.emplace(id, d).second) << l;
             out.dresp2order.push_back(id);
-        } else if (l.rfind("deqatn  ", 0) == 0) {
+        } else if (l.rfind("DEQATN  ", 0) == 0) {
             const std::int64_t id = std::stoll(testing::eqnfield(l, 8, 8));
             std::string t = l.substr(17);
             while (i + 1 < text.size() && text[i + 1].rfind("        ", 0) == 0) t += text[++i].substr(8);
@@ -199,7 +199,7 @@ void polytest_residualstats(const PolyRespCards& rc, const std::map<std::pair<st
     const auto& total = rc.dresp2.at(base + 1);
     for (std::int64_t block : total.list) {
         const auto& d = rc.dresp2.at(block);
-        EXPECT_EQ(d.kind, "dresp1");
+        EXPECT_EQ(d.kind, "DRESP1");
         const std::string& eq = rc.deqatn.at(block);
         int count = 0;
         for (auto it = std::sregex_iterator(eq.begin(), eq.end(), term); it != std::sregex_iterator(); ++it, ++count) {
@@ -343,11 +343,11 @@ TEST(WritePolyMpc, ResponseLayoutAndNumbering)
         }
         if (npv > 0) {
             EXPECT_EQ(rc.dresp2.at(base + 3 * o1 + static_cast<std::int64_t>(npv)).label, c.lastlabel);
-            EXPECT_EQ(rc.dresp2.at(base + 3 * o1 + 1).what, "max");
+            EXPECT_EQ(rc.dresp2.at(base + 3 * o1 + 1).what, "MAX");
             EXPECT_EQ(rc.dresp2.at(base + 6 * o1 + 1).label, "  min001");
             const auto& fin = rc.dresp2.at(base + 3 * o1);
             EXPECT_EQ(fin.label, "  max000");
-            EXPECT_EQ(fin.kind, "dresp2");
+            EXPECT_EQ(fin.kind, "DRESP2");
             EXPECT_EQ(fin.list.size(), c.ngroups > 0 ? c.ngroups : npv);
             if (c.ngroups > 0) {
                 EXPECT_EQ(rc.dresp2.at(fin.list.back()).label, "  max101");
@@ -407,17 +407,17 @@ TEST(WritePolyMpc, ScalarPointCapacity)
     PolyEqnRun small(PolyShape::Flat);
     small.ctx.eqnopt.numpdig = 1, small.ctx.eqnopt.resndig = 1;
     const std::vector<std::string> text = small.write(kEqnNoCorr);
-    for (const std::string& l : text) EXPECT_NE(l.rfind("spoint", 0), 0u) << l;
+    for (const std::string& l : text) EXPECT_NE(l.rfind("SPOINT", 0), 0u) << l;
     EXPECT_TRUE(small.ctx.outputincomplete);
     EXPECT_NE(small.warnings().find("more poly terms than numbering allows"), std::string::npos);
 
-    // one coefficient: one scalar point and no "thru"
+    // one coefficient: one scalar point and no "THRU"
     PolyEqnRun one(PolyShape::Flat, 3, 8, polytype::ZRN, 0, 0);
     const std::vector<std::string> t1 = one.write(kEqnNoCorr);
-    EXPECT_TRUE(std::find(t1.begin(), t1.end(), "spoint   9001001") != t1.end());
+    EXPECT_TRUE(std::find(t1.begin(), t1.end(), "SPOINT   9001001") != t1.end());
     PolyEqnRun fringe(PolyShape::Flat);
     const std::vector<std::string> t16 = fringe.write(kEqnNoCorr);
-    EXPECT_TRUE(std::find(t16.begin(), t16.end(), "spoint   9001001 thru    9001017") != t16.end());
+    EXPECT_TRUE(std::find(t16.begin(), t16.end(), "SPOINT   9001001 THRU    9001017") != t16.end());
 }
 
 TEST(WritePolyMpc, MpcCardContinuations)
@@ -426,10 +426,10 @@ TEST(WritePolyMpc, MpcCardContinuations)
         std::size_t terms;
         std::vector<std::string> lines;
     } cases[] = {
-        {1, {"mpc*                   1         9001001               0 -5.00000000E-03", "*                   1001               3  1.00000000E+00"}},
-        {2, {"mpc*                   1         9001001               0 -5.00000000E-03", "*                   1001               3  1.00000000E+00",
+        {1, {"MPC*                   1         9001001               0 -5.00000000E-03", "*                   1001               3  1.00000000E+00"}},
+        {2, {"MPC*                   1         9001001               0 -5.00000000E-03", "*                   1001               3  1.00000000E+00",
              "*                                   1002               2 -2.50000000E-01", "*"}},
-        {3, {"mpc*                   1         9001001               0 -5.00000000E-03", "*                   1001               3  1.00000000E+00",
+        {3, {"MPC*                   1         9001001               0 -5.00000000E-03", "*                   1001               3  1.00000000E+00",
              "*                                   1002               2 -2.50000000E-01", "*                9001000               6  3.00000000E+00"}},
     };
     const std::vector<EqnCoefTerm> all = {{1001, 3, 1.0}, {1002, 2, -0.25}, {9001000, 6, 3.0}};
@@ -518,8 +518,10 @@ TEST(WritePolyMpc, AnsysRunWritesNoNastranCard)
     run.ctx.runcontrol.feaprog = FeaProg::Ansys;
     const std::vector<std::string> text = run.write(kEqnCorr, "job_mpc.inp");
     EXPECT_FALSE(text.empty());
-    for (const std::string& l : text)
-        for (const char* card : {"spoint", "mpc*", "grid", "dresp", "deqatn", "$"}) EXPECT_NE(l.rfind(card, 0), 0u) << l;
+    for (std::string l : text) {
+        for (char& ch : l) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+        for (const char* card : {"SPOINT", "MPC*", "GRID", "DRESP", "DEQATN", "$"}) EXPECT_NE(l.rfind(card, 0), 0u) << l;
+    }
     EXPECT_NE(run.warnings().find("written for NASTRAN only"), std::string::npos);
 }
 

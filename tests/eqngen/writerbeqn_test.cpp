@@ -278,15 +278,15 @@ TEST(WriteRbe3, NastranElementLinesAndGrouping)
         std::vector<std::string> body;  // the lines after the GRID card
     } cases[] = {
         {{0.5},
-         {"rbe3     9001000         9001000  1234560.500000  123456     101", "$ End RBE3, Number Grids=    1  Number Lines=    1"}},
+         {"RBE3     9001000         9001000  1234560.500000  123456     101", "$ End RBE3, Number Grids=    1  Number Lines=    1"}},
         {std::vector<double>(8, 0.125),
-         {"rbe3     9001000         9001000  123456 1.00000     123     101",
+         {"RBE3     9001000         9001000  123456 1.00000     123     101",
           "+        1.00000     123     102     103     104     105     106     107",
           "+        1.00000     123     108", "$ End RBE3, Number Grids=    8  Number Lines=    3"}},
         // five grids: wt 1.0 opens, 1.0 heads a group that 1.09 joins and 1.1 does not;
         // a weight of 0 is never written
         {{0.2, 0.2, 0.218, 0.0, 0.22},
-         {"rbe3     9001000         9001000  123456 1.00000     123     101",
+         {"RBE3     9001000         9001000  123456 1.00000     123     101",
           "+        1.00000     123     102     103", "+        1.10000     123     105",
           "$ End RBE3, Number Grids=    4  Number Lines=    3"}},
     };
@@ -294,7 +294,7 @@ TEST(WriteRbe3, NastranElementLinesAndGrouping)
         Rbe3Run run(c.w, FeaProg::Nastran);
         const std::vector<std::string> l = run.write();
         ASSERT_GE(l.size(), 6u);
-        EXPECT_EQ(l[5], "grid     9001000       0     0.0     0.0     0.0       0       0");
+        EXPECT_EQ(l[5], "GRID     9001000       0     0.0     0.0     0.0       0       0");
         EXPECT_EQ(std::vector<std::string>(l.begin() + 6, l.end()), c.body);
     }
 }
@@ -347,7 +347,7 @@ TEST(WriteRbe3, AnsysDatumSlotGetsNothing)
     // NASTRAN writes the datum's element like any other
     run.ctx.runcontrol.feaprog = FeaProg::Nastran;
     int elems = 0;
-    for (const std::string& x : run.write()) elems += x.rfind("rbe3", 0) == 0 ? 1 : 0;
+    for (const std::string& x : run.write()) elems += x.rfind("RBE3", 0) == 0 ? 1 : 0;
     EXPECT_EQ(elems, 2);
 }
 

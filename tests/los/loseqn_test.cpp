@@ -47,7 +47,7 @@ std::vector<testing::ReadEqn> loseqntest_readmpc(RunContext& ctx, const std::vec
             gridps[id] = ps;
             continue;
         }
-        if (kw != "mpc " && kw != "mpc*") continue;
+        if (kw != "MPC " && kw != "MPC*") continue;
         EXPECT_LE(l.size(), 72u) << "columns 73-80 of the first line must be blank";
         CardLine first;
         makecardline(l, first);
@@ -193,9 +193,9 @@ TEST(LosEqn, LayoutOfTheSmallAndLargeFieldCards)
         const std::string text = t.write();
         const std::vector<std::string> l = loseqntest_lines(text);
         std::size_t at = 0;
-        while (at < l.size() && l[at].rfind("mpc ", 0) != 0) ++at;
+        while (at < l.size() && l[at].rfind("MPC ", 0) != 0) ++at;
         ASSERT_LT(at + 1, l.size()) << text;
-        EXPECT_EQ(l[at].substr(0, 56), "mpc            5 9999000      1 -1.0     9002000      4 ") << text;
+        EXPECT_EQ(l[at].substr(0, 56), "MPC            5 9999000      1 -1.0     9002000      4 ") << text;
         EXPECT_EQ(l[at].size(), 64u);
         EXPECT_EQ(l[at + 1], "$");  // the next equation's comment
     }
@@ -205,9 +205,9 @@ TEST(LosEqn, LayoutOfTheSmallAndLargeFieldCards)
         t.tab.at(3, 2, 1) = 4.0;
         const std::vector<std::string> l = loseqntest_lines(t.write());
         std::size_t at = 0;
-        while (at < l.size() && l[at].rfind("mpc*", 0) != 0) ++at;
+        while (at < l.size() && l[at].rfind("MPC*", 0) != 0) ++at;
         ASSERT_LT(at + 3, l.size());
-        EXPECT_EQ(l[at], "mpc*                   5         9999000               1 -1.00000000E+00");
+        EXPECT_EQ(l[at], "MPC*                   5         9999000               1 -1.00000000E+00");
         EXPECT_EQ(l[at + 1], "*                9001000               1  1.00000000E+00");
         EXPECT_EQ(l[at + 2], "*                                9002000               1  2.00000000E+00");
         EXPECT_EQ(l[at + 3], "*                9003000               1  3.00000000E+00");
@@ -218,7 +218,7 @@ TEST(LosEqn, LayoutOfTheSmallAndLargeFieldCards)
         LosEqnSetup t(FeaProg::Nastran, 3);  // no card form
         t.tab.at(2, 4, 1) = 0.5;
         const std::string text = t.write();
-        EXPECT_EQ(text.find("mpc"), std::string::npos);
+        EXPECT_EQ(text.find("MPC"), std::string::npos);
         EXPECT_NE(text.find("$ Image Space LIS-TX = Node id = 9999000 Component = 1"), std::string::npos);
     }
 }
@@ -254,7 +254,7 @@ TEST(LosEqn, OtherFeProgramsAndTheReportCopy)
     n.write();
     const std::string rep = n.run.report();
     EXPECT_NE(rep.find(" Begin Write LoS Eqn"), std::string::npos);
-    EXPECT_NE(rep.find("mpc*                   5         9999000"), std::string::npos) << rep;
+    EXPECT_NE(rep.find("MPC*                   5         9999000"), std::string::npos) << rep;
     EXPECT_NE(rep.find("$ End LoS Equation"), std::string::npos);
     EXPECT_EQ(rep.find("GRID "), std::string::npos);  // node definitions stay in the file
 }

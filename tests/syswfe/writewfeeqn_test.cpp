@@ -100,7 +100,7 @@ std::map<long long, WfeeqnMpc> wfeeqn_mpcs(const std::vector<std::string>& lines
 {
     std::map<long long, WfeeqnMpc> out;
     for (std::size_t i = 0; i < lines.size(); ++i) {
-        if (lines[i].rfind("mpc*", 0) != 0) continue;
+        if (lines[i].rfind("MPC*", 0) != 0) continue;
         auto field = [](const std::string& l, std::size_t k) { return l.size() > 8 + 16 * k ? l.substr(8 + 16 * k, 16) : std::string(); };
         const long long sp = std::stoll(field(lines[i], 1));
         WfeeqnMpc& m = out[sp];
@@ -124,7 +124,7 @@ TEST(WfeEquations, CardsOfOneModel)
     const std::vector<std::string> l = r.lines();
     const std::string all = SysWfeRun::slurp(r.dir.file("job_mpc.bdf"));
     // Six kept columns: (0,0), (1,1) cos and sin, (2,0), (2,2) cos and sin.
-    EXPECT_NE(all.find("\nspoint   9901001 thru    9901006\n"), std::string::npos) << all;
+    EXPECT_NE(all.find("\nSPOINT   9901001 THRU    9901006\n"), std::string::npos) << all;
     EXPECT_NE(all.find("$ MPC units = wavelength = 6.3280E-04 mm"), std::string::npos) << all;
     EXPECT_NE(all.find("$ LOM#     =        1  Field #     =        3    WVL#       =        2"), std::string::npos) << all;
     EXPECT_NE(all.find("$ X val    =   0.5000  Y val       =  -0.2500    Wavelength = 6.3280E+02nm"), std::string::npos) << all;
@@ -136,17 +136,17 @@ TEST(WfeEquations, CardsOfOneModel)
     ASSERT_EQ(mpcs.size(), 6u);
     for (const auto& [sp, m] : mpcs) EXPECT_EQ(m.terms.size(), 16u) << sp;
     std::size_t first = 0;
-    while (l[first].rfind("mpc*", 0) != 0) ++first;
+    while (l[first].rfind("MPC*", 0) != 0) ++first;
     const std::string b7(7, ' '), b9(9, ' '), b15(15, ' ');
-    EXPECT_EQ(l[first], "mpc*    " + b15 + "7" + b9 + "9901001" + b15 + "0" + " -1.00000000E+00");
+    EXPECT_EQ(l[first], "MPC*    " + b15 + "7" + b9 + "9901001" + b15 + "0" + " -1.00000000E+00");
     EXPECT_EQ(l[first + 1], "*       " + b9 + "9001000" + b15 + "1" + "  2.00000000E-02");
     EXPECT_EQ(l[first + 2], "*       " + std::string(16, ' ') + b9 + "9001000" + b15 + "3" + "  4.00000000E-02");
     EXPECT_EQ(l[first + 16].rfind("*       ", 0), 0u);
     EXPECT_EQ(l[first + 17], "*");
     EXPECT_EQ(l[first + 18], "$");
     // DRESP1 labels from the last two digits, and the DRESP2 list.
-    EXPECT_NE(all.find("\ndresp1   9901001 WFE_P01 DISP                          1         9901001\n"), std::string::npos) << all;
-    EXPECT_NE(all.find("\ndresp2   9901000 SYSWFE  RSS    \n        dresp1   9901001 9901002 9901003 9901004 9901005 9901006\n"),
+    EXPECT_NE(all.find("\nDRESP1   9901001 WFE_P01 DISP                          1         9901001\n"), std::string::npos) << all;
+    EXPECT_NE(all.find("\nDRESP2   9901000 SYSWFE  RSS    \n        DRESP1   9901001 9901002 9901003 9901004 9901005 9901006\n"),
               std::string::npos)
         << all;
 }
@@ -170,12 +170,12 @@ TEST(WfeEquations, OddTermCountAndColumnsWithoutSensitivity)
     EXPECT_EQ(mpcs.count(9901003), 0u);
     for (const auto& [sp, m] : mpcs) EXPECT_EQ(m.terms.size(), 9u) << sp;
     const std::string all = SysWfeRun::slurp(r.dir.file("job_mpc.bdf"));
-    EXPECT_NE(all.find("spoint   9901001 thru    9901006"), std::string::npos);
-    EXPECT_EQ(all.find("dresp1   9901003"), std::string::npos);
-    EXPECT_NE(all.find("        dresp1   9901001 9901002 9901004 9901005 9901006\n"), std::string::npos) << all;
+    EXPECT_NE(all.find("SPOINT   9901001 THRU    9901006"), std::string::npos);
+    EXPECT_EQ(all.find("DRESP1   9901003"), std::string::npos);
+    EXPECT_NE(all.find("        DRESP1   9901001 9901002 9901004 9901005 9901006\n"), std::string::npos) << all;
     // An odd count: the last pair is complete and no "*" line follows it.
     std::size_t first = 0;
-    while (l[first].rfind("mpc*", 0) != 0) ++first;
+    while (l[first].rfind("MPC*", 0) != 0) ++first;
     EXPECT_EQ(l[first + 8].substr(0, 24), "*" + std::string(23, ' '));
     EXPECT_EQ(l[first + 9].substr(0, 8), "*       ");
     EXPECT_NE(l[first + 9].substr(8, 16), std::string(16, ' '));
@@ -249,11 +249,11 @@ TEST(WfeEquations, LongDresp2ListHasNoEmptyLines)
     r.write();
     const std::vector<std::string> l = r.lines();
     std::size_t at = 0;
-    while (l[at].rfind("dresp2", 0) != 0) ++at;
+    while (l[at].rfind("DRESP2", 0) != 0) ++at;
     std::size_t ids = 0, rows = 0;
     for (std::size_t i = at + 1; l[i].rfind("$", 0) != 0; ++i, ++rows) {
         ASSERT_FALSE(l[i].empty()) << i;
-        const std::string_view lead = rows == 0 ? "        dresp1  " : "                ";
+        const std::string_view lead = rows == 0 ? "        DRESP1  " : "                ";
         EXPECT_EQ(l[i].substr(0, 16), lead);
         const std::size_t n = (l[i].size() - 16) / 8;
         EXPECT_LE(n, 6u);
@@ -309,9 +309,9 @@ TEST(WfeEquations, ModelsHaveTheirOwnIds)
     r.write(2);
     r.lines();
     const std::string all = SysWfeRun::slurp(r.dir.file("job_mpc.bdf"));
-    EXPECT_NE(all.find("spoint   9901001 thru    9901006"), std::string::npos);
-    EXPECT_NE(all.find("spoint   9902001 thru    9902006"), std::string::npos);
-    EXPECT_NE(all.find("dresp2   9902000 SYSWFE "), std::string::npos);
+    EXPECT_NE(all.find("SPOINT   9901001 THRU    9901006"), std::string::npos);
+    EXPECT_NE(all.find("SPOINT   9902001 THRU    9902006"), std::string::npos);
+    EXPECT_NE(all.find("DRESP2   9902000 SYSWFE "), std::string::npos);
 }
 
 TEST(WfeEquations, OtherFeProgramsGetAWarning)
