@@ -142,7 +142,7 @@ void freqresp_surfheadings(FreqRespOut& o, int slot, int sid)
         common(u);
         ctx.io.write(u, "$ Net RB Trans of Tx Ty (FE units): RB-Tv");
         ctx.io.write(u, "$ Net RB Tilt of Rx Ry (Radians): RB-Rv");
-        ctx.io.write(u, "$ RoC/Power Change (FE units): d-RoC d-Pow");
+        ctx.io.write(u, "$ RoC/CoC Change (FE units): d-RoC d-CoC");
         if (rbsub == kRbsubDec) ctx.io.write(u, before);
         else if (rbsub > kRbsubDec) ctx.io.write(u, after);
         if (powsub > kPowsubNone) ctx.io.write(u, rocnote);
@@ -168,7 +168,7 @@ void freqresp_surfheadings(FreqRespOut& o, int slot, int sid)
         common(u);
         ctx.io.write(u, "$ Net RB Trans of Tx Ty (FE units): RB-Tv");
         ctx.io.write(u, "$ Net RB Tilt of Rx Ry (Radians): RB-Rv");
-        ctx.io.write(u, "$ RoC/Power Change (FE units): d-RoC,d-Pow");
+        ctx.io.write(u, "$ RoC/CoC Change (FE units): d-RoC,d-CoC");
         ctx.io.write(u, rbsub > kRbsubDec ? after : before);
         if (powsub > kPowsubNone) ctx.io.write(u, rocnote);
         ctx.io.write(u, columns);

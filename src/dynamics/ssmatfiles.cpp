@@ -43,7 +43,9 @@ std::int64_t sswritematrix(RunContext& ctx, const std::string& suffix, std::int6
     const int unit = ctx.units.dynmat;
     const std::string name = std::string(uptoblank(ctx.jobname)) + suffix;
     ctx.io.close(unit);
-    if (!ctx.io.open(unit, name, FileStatus::Unknown)) stoprun(ctx, {" **Error: output file cannot be created:", " " + name});
+    std::string why;
+    if (!ctx.io.open(unit, name, FileStatus::Unknown, FileForm::Formatted, &why))
+        stoprun(ctx, {" **Error: output file cannot be created:", " " + name, "   " + why});
     ctx.io.rewind(unit);
     const auto nc = static_cast<std::size_t>(std::max<std::int64_t>(ncols, 0));
     std::vector<double> row(nc);

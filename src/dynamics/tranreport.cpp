@@ -1,6 +1,8 @@
 // The lines of the transient response (see tranreport.hpp).
 #include "dynamics/tranreport.hpp"
 
+#include <algorithm>
+#include <cmath>
 #include <string_view>
 
 #include "common/fortran_format.hpp"
@@ -89,6 +91,20 @@ std::string tranreport_segcells(const std::array<std::string_view, N>& cells)
     return s;
 }
 
+// The Time cell of a history row (1PEw.d with the run's digits) and the heading cell above
+// it, "Time" right-aligned in the same width.
+int tranreport_timewidth(const TranOut& o) { return o.timedigits + 6; }
+
+std::string tranreport_timecell(const TranOut& o, double time)
+{
+    return dyncsvreal(time, tranreport_timewidth(o), o.timedigits - 1);
+}
+
+std::string tranreport_timehead(const TranOut& o)
+{
+    return std::string(static_cast<std::size_t>(tranreport_timewidth(o) - 4), ' ') + "Time";
+}
+
 // A check record: the tag with the number and 1, then rows of six values.
 void tranreport_check(RunContext& ctx, const char* tag, int num, std::initializer_list<std::array<double, 6>> rows)
 {
@@ -107,9 +123,26 @@ std::array<double, 6> tranreport_pick(const std::array<double, N>& v, const std:
 
 }  // namespace
 
-TranOut tranoutopts(RunContext& ctx)
+int trantimedigits(std::span<const double> times)
+{
+    double top = 0.0, gap = 0.0;
+    for (std::size_t j = 0; j < times.size(); ++j) {
+        top = std::max(top, std::fabs(times[j]));
+        const double d = j > 0 ? std::fabs(times[j] - times[j - 1]) : 0.0;
+        if (d > 0.0 && (gap == 0.0 || d < gap)) gap = d;
+    }
+    if (!(gap > 0.0) || !(top > 0.0)) return kTranTimeDigitsMin;
+    // With p significant digits a value below 10^(e+1) is written to 10^(e-p+1), e the
+    // exponent of the largest time; two times a gap apart print apart when the gap exceeds
+    // that, which p = floor(log10(top / gap)) + 2 ensures.
+    const double need = std::floor(std::log10(top / gap)) + 2.0;
+    return static_cast<int>(std::clamp(need, static_cast<double>(kTranTimeDigitsMin), static_cast<double>(kTranTimeDigitsMax)));
+}
+
+TranOut tranoutopts(RunContext& ctx, std::span<const double> times)
 {
     TranOut o;
+    o.timedigits = trantimedigits(times);
     const int f1 = ctx.outopts.dynmaxtf;
     const bool histfile = ctx.io.isopen(ctx.units.dyntran);
     o.surffile = histfile && (f1 == 1 || f1 == 3);
@@ -167,18 +200,18 @@ void transurfhead(RunContext& ctx, const TranOut& o, int slot)
     ctx.io.write(u, "$ Rigid Body Rotations (Radians): RB-Rx...");
     ctx.io.write(u, "$ Net RB Trans of Tx Ty (FE units): RB-Tv");
     ctx.io.write(u, "$ Net RB Tilt of Rx Ry (Radians): RB-Rv");
-    ctx.io.write(u, "$ RoC/Power Change (FE units): d-RoC d-Pow");
+    ctx.io.write(u, "$ RoC/CoC Change (FE units): d-RoC d-CoC");
     // Rigid-body subtraction NONE (-1) or DEC (0): the RMS holds the rigid-body motion.
     ctx.io.write(u, ctx.fitopts.rbsub[ss] <= kRbsubDec ? "$ S-RMS = Surface rms BEFORE BFP removed (Waves)"
                                                : "$ S-RMS = Surface rms AFTER BFP removed (Waves)");
     if (ctx.fitopts.powsub[ss] != kPowsubNone) ctx.io.write(u, "$ S-RMS = Surface rms AFTER RoC/Pow removed (Waves)");
     ctx.io.write(u, "");
-    ctx.io.write(u, "      Time" + tranreport_cells(kTranSurfNames) + ",");
+    ctx.io.write(u, tranreport_timehead(o) + tranreport_cells(kTranSurfNames) + ",");
 }
 
-void transurfrow(RunContext& ctx, double time, std::span<const double> vals)
+void transurfrow(RunContext& ctx, const TranOut& o, double time, std::span<const double> vals)
 {
-    ctx.io.write(ctx.units.dyntran, tranreport_csvrow(fmt_f(time, 10, 5), vals));
+    ctx.io.write(ctx.units.dyntran, tranreport_csvrow(tranreport_timecell(o, time), vals));
 }
 
 void transurfend(RunContext& ctx, const TranOut& o, int slot, const TranSurfPeaks& p)
@@ -226,7 +259,7 @@ void tranloshead(RunContext& ctx, const TranOut& o, int block, int segslot)
                               "$ TV,RV => Vector sum in XY plane"})
             ctx.io.write(u, l);
         ctx.io.write(u, "");
-        ctx.io.write(u, "      Time" + tranreport_cells(kTranLosNames));
+        ctx.io.write(u, tranreport_timehead(o) + tranreport_cells(kTranLosNames));
     }
     if (block == 0 && o.segfile) {
         const int seg = ctx.units.segdyn;
@@ -241,9 +274,9 @@ void tranloshead(RunContext& ctx, const TranOut& o, int block, int segslot)
     }
 }
 
-void tranlosrow(RunContext& ctx, double time, std::span<const double> vals)
+void tranlosrow(RunContext& ctx, const TranOut& o, double time, std::span<const double> vals)
 {
-    ctx.io.write(ctx.units.dyntran, tranreport_csvrow(fmt_f(time, 10, 5), vals));
+    ctx.io.write(ctx.units.dyntran, tranreport_csvrow(tranreport_timecell(o, time), vals));
 }
 
 void tranlosend(RunContext& ctx, const TranOut& o, int block, int segslot, const TranLosPeaks& p)

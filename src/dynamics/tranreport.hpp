@@ -47,6 +47,14 @@ struct TranPeaks {
 using TranSurfPeaks = TranPeaks<kTranSurfQty>;
 using TranLosPeaks = TranPeaks<kTranLosComps>;
 
+// The significant digits of the Time column: the fewest, from 6 on, with which every kept
+// time prints apart from the one before it, so that steps shorter than the column's
+// resolution at 6 digits still read as distinct times. The times come from the modal
+// scratch file with 11 significant digits, which is the most the column can show.
+inline constexpr int kTranTimeDigitsMin = 6;
+inline constexpr int kTranTimeDigitsMax = 11;
+int trantimedigits(std::span<const double> times);
+
 // What the run asks for, decided once at the start of the response.
 struct TranOut {
     bool surffile = false;  // surface blocks of <job>_dyn_tran.csv
@@ -56,9 +64,11 @@ struct TranOut {
     bool report = false;    // the report is open
     int diag = 0;           // DIAGPRT
     int firstseg = 0;       // first segment slot, 0 without segments
+    int timedigits = kTranTimeDigitsMin;  // of the Time column (trantimedigits)
 };
 
-TranOut tranoutopts(RunContext& ctx);
+// The switches, with the Time column's digits for the kept times.
+TranOut tranoutopts(RunContext& ctx, std::span<const double> times);
 
 // Opens <job>_seg_dyn.csv anew (closing it first) and writes its head.
 void tranopensegfile(RunContext& ctx);
@@ -67,12 +77,12 @@ void tranreportheading(RunContext& ctx, const TranOut& o);
 
 // Surface slot w.
 void transurfhead(RunContext& ctx, const TranOut& o, int slot);
-void transurfrow(RunContext& ctx, double time, std::span<const double> vals);  // 11 values
+void transurfrow(RunContext& ctx, const TranOut& o, double time, std::span<const double> vals);  // 11 values
 void transurfend(RunContext& ctx, const TranOut& o, int slot, const TranSurfPeaks& p);
 
 // Line-of-sight block b (0 the parent surfaces, k segment k in slot nsurf + k).
 void tranloshead(RunContext& ctx, const TranOut& o, int block, int segslot);
-void tranlosrow(RunContext& ctx, double time, std::span<const double> vals);  // 9 values
+void tranlosrow(RunContext& ctx, const TranOut& o, double time, std::span<const double> vals);  // 9 values
 void tranlosend(RunContext& ctx, const TranOut& o, int block, int segslot, const TranLosPeaks& p);
 
 // The warning, the closing lines of report and screen and the name of the history file.

@@ -127,7 +127,7 @@ TranRespResult tranresp(RunContext& ctx, const TranRespIn& in)
     const TranSteps& st = res.steps;
     const auto ns = static_cast<std::size_t>(st.nstep);
 
-    const TranOut o = tranoutopts(ctx);
+    const TranOut o = tranoutopts(ctx, st.time);
     if (o.segfile) tranopensegfile(ctx);
     tranreportheading(ctx, o);
 
@@ -154,7 +154,7 @@ TranRespResult tranresp(RunContext& ctx, const TranRespIn& in)
         TranSurfPeaks p;
         for (std::size_t j = 0; j < ns; ++j) {
             const std::span<const double> v(&hist[j * kTranSurfQty], kTranSurfQty);
-            if (o.surffile) transurfrow(ctx, st.time[j], v);
+            if (o.surffile) transurfrow(ctx, o, st.time[j], v);
             p.update(v, st.time[j]);
         }
         transurfend(ctx, o, w, p);
@@ -175,7 +175,7 @@ TranRespResult tranresp(RunContext& ctx, const TranRespIn& in)
             TranLosPeaks p;
             for (std::size_t j = 0; j < ns; ++j) {
                 const std::array<double, 9> v = losblockstep(bm, std::span<const double>(&st.q[j * nm], nm));
-                if (o.losfile) tranlosrow(ctx, st.time[j], v);
+                if (o.losfile) tranlosrow(ctx, o, st.time[j], v);
                 p.update(v, st.time[j]);
             }
             tranlosend(ctx, o, b, segslot, p);

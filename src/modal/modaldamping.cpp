@@ -201,9 +201,15 @@ void modaldamping(RunContext& ctx, std::span<const std::array<int, 2>> casemode,
         damp_report(ctx,
                     "(/,2X,'Damping used from all sources',/,4X,'Usr-Visc = viscous damping from user input',/,4X,"
                     "'Usr-Struc= structural damping from user input',/,4X,'FEA-Visc = viscous damping from FEA BHH',/,4X,"
-                    "'FEA-Struc= structural damping from FEA K4HH',/,4X,'Terms converted to equivalent zeta=fraction crit',/,"
-                    "4X,'  for this comparison table only')",
+                    "'FEA-Struc= structural damping from FEA K4HH',/,4X,'Terms converted to equivalent zeta=fraction crit')",
                     {});
+        // Where the Total goes: the transient march and the state-space A take it as the
+        // modes' damping; the harmonic and random responses take each term as it is and
+        // use the Total for the FREQ4 bands (and the state-space A of SSGEN) only.
+        if (ctx.runcontrol.soltype == SolType::Tran || ctx.runcontrol.soltype == SolType::State)
+            damp_report(ctx, "(4X,'  Total = the zeta the solution uses')", {});
+        else
+            damp_report(ctx, "(4X,'  Total = the zeta of FREQ4 and state space;',/,4X,'  the response takes each term as it is')", {});
         damp_report(ctx, "(/,2X,'Mode  Nat-Freq  Usr-Visc Usr-Struc','  FEA-Visc FEA-Struc     Total')", {});
     }
     const bool tran = ctx.runcontrol.soltype == SolType::Tran;

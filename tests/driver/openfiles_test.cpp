@@ -257,14 +257,26 @@ TEST(Openfiles, OutputFilesWithTheirHeaderLines)
         EXPECT_FALSE(std::filesystem::exists(run.dir.file(name))) << name;
 }
 
-TEST(Openfiles, AnOutputFileThatCannotBeCreatedStopsTheRunNamingIt)
+TEST(Openfiles, AnOutputFileThatCannotBeCreatedStopsTheRunNamingItAndTheReason)
 {
-    DriverRun run;
-    run.ctx.iparam[100] = 1;
-    std::filesystem::create_directory(run.dir.file("job.check"));  // a folder in the file's place
-    run.expectstop([&] { openoutputs(run.ctx, run.ds); });
-    EXPECT_EQ(splitlines(run.screen),
-              (std::vector<std::string>{" **Error: output file cannot be created:", " " + run.dir.file("job.check")}));
+    // A folder in the file's place: the system refuses the file, and the stop says why.
+    const struct {
+        const char* file;
+        void (*ask)(RunContext&);
+    } cases[] = {
+        {"job.check", [](RunContext& ctx) { ctx.iparam[100] = 1; }},
+        {"job_cof1.csv", [](RunContext& ctx) { ctx.outopts.cof1 = 1; }},
+    };
+    for (const auto& c : cases) {
+        DriverRun run;
+        c.ask(run.ctx);
+        std::filesystem::create_directory(run.dir.file(c.file));
+        run.expectstop([&] { openoutputs(run.ctx, run.ds); });
+        EXPECT_EQ(splitlines(run.screen),
+                  (std::vector<std::string>{" **Error: output file cannot be created:", " " + run.dir.file(c.file),
+                                            "   Is a directory"}))
+            << c.file;
+    }
 }
 
 TEST(Openfiles, SlumpFilesForMeshedSurfacesButNotForMeshRuns)

@@ -319,7 +319,7 @@ TEST(FreqRespFiles, HarmonicRunLines)
                         "$ Rigid Body Rotations (Radians): RB-Rx...\n"
                         "$ Net RB Trans of Tx Ty (FE units): RB-Tv\n"
                         "$ Net RB Tilt of Rx Ry (Radians): RB-Rv\n"
-                        "$ RoC/Power Change (FE units): d-RoC d-Pow\n"
+                        "$ RoC/CoC Change (FE units): d-RoC d-CoC\n"
                         "$ S-RMS = Surface rms AFTER BFP removed (Waves)\n"
                         "$ S-RMS = Surface rms AFTER RoC/Pow removed (Waves)\n"
                         "      Freq,       RB-Tx,       RB-Ty,       RB-Tz,       RB-Rx,       RB-Ry,       RB-Rz,"
@@ -328,7 +328,7 @@ TEST(FreqRespFiles, HarmonicRunLines)
                         " 1.41421E+00, 0.00000E+00, 5.00000E-01, 2.50000E-01, 1.41421E+00\n"),
               std::string::npos) << harm;
     // The segment: no BFP note (subtraction NONE); its 1e-80 X motion times 1e-30 keeps its exponent letter.
-    EXPECT_NE(harm.find("$ RoC/Power Change (FE units): d-RoC d-Pow\n      Freq,"), std::string::npos);
+    EXPECT_NE(harm.find("$ RoC/CoC Change (FE units): d-RoC d-CoC\n      Freq,"), std::string::npos);
     EXPECT_NE(harm.find("\n    2.0000,1.00000E-110,"), std::string::npos) << harm;
     EXPECT_NE(harm.find("\n   Maximum,       RB-Tx,"), std::string::npos);
     EXPECT_NE(harm.find("\n      Peak, 2.00000E+00, 1.00000E+00,"), std::string::npos) << harm;
@@ -382,7 +382,7 @@ TEST(FreqRespFiles, RandomRunLines)
                         "$ Rigid Body Rotations (Radians): RB-Rx...\n"
                         "$ Net RB Trans of Tx Ty (FE units): RB-Tv\n"
                         "$ Net RB Tilt of Rx Ry (Radians): RB-Rv\n"
-                        "$ RoC/Power Change (FE units): d-RoC,d-Pow\n"
+                        "$ RoC/CoC Change (FE units): d-RoC,d-CoC\n"
                         "$ S-RMS = Surface rms BEFORE BFP removed (Waves)\n      Freq,"),
               std::string::npos) << rand;
     // Surface 10 at 1 and 2 Hz: RB-Tx 1 then 2, PSD 1: m0 = (1 + 4)/2 = 2.5.

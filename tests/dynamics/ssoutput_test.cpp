@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <complex>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -217,6 +218,17 @@ TEST(SsMatFiles, ALongRowStaysOnOneLine)
     ASSERT_EQ(lines.size(), 1U);
     EXPECT_EQ(std::count(lines[0].begin(), lines[0].end(), ','), 2200);
     EXPECT_EQ(bytes, 2200 * 17 + 1);
+}
+
+TEST(SsMatFiles, AMatrixFileThatCannotBeCreatedStopsNamingItAndTheReason)
+{
+    SsRun run;
+    std::filesystem::create_directory(run.path("job_ss_matA.csv"));  // a folder in the file's place
+    EXPECT_EQ(run.stopcode([&] { sswritematrix(run.ctx, "_ss_matA.csv", 1, 1, [](std::int64_t, double*) {}); }), 1);
+    EXPECT_NE(run.screen.find(" **Error: output file cannot be created:\n " + run.path("job_ss_matA.csv") +
+                              "\n   Is a directory\n"),
+              std::string::npos)
+        << run.screen;
 }
 
 TEST(SsOutput, MissingScratchFileStops)

@@ -4,6 +4,7 @@
 // the report, and the stops on a short scratch file.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <random>
 #include <string>
@@ -12,6 +13,7 @@
 #include "dyntest.hpp"
 #include "dynamics/losblockmat.hpp"
 #include "dynamics/surfmodal.hpp"
+#include "dynamics/tranreport.hpp"
 #include "dynamics/tranresp.hpp"
 #include "los/loscoeftab.hpp"
 #include "modal/tranresponse.hpp"
@@ -92,7 +94,7 @@ TEST(TranResp, CosineAndSineModesFollowTheirHistories)
     // The rows as written: Tx, Ty and Tv of every step.
     const std::vector<std::string> lines = linesof(r.file("job_dyn_tran.csv"));
     std::size_t row = 0;
-    while (row < lines.size() && lines[row].rfind("      Time", 0) != 0) ++row;
+    while (row < lines.size() && lines[row].find("Time,       RB-Tx") == std::string::npos) ++row;
     ASSERT_LT(row + 21, lines.size());
     for (int j = 0; j <= 20; ++j) {
         const std::string& l = lines[row + 1 + static_cast<std::size_t>(j)];
@@ -314,6 +316,8 @@ struct TranFileRun : TranRun {
 
 const std::string kZ5 = " 0.00000E+00", kH5 = " 5.00000E-01", kOne5 = " 1.00000E+00", kTwo5 = " 2.00000E+00";
 const std::string kZ6 = " 0.000000E+00", kH6 = " 5.000000E-01", kOne6 = " 1.000000E+00", kTwo6 = " 2.000000E+00";
+// The heading of the Time column, "Time" right-aligned in its 12 columns (1PE12.5).
+const std::string kTimeHead = "        Time";
 
 TEST(TranResp, FilesAndReportOfSurfaceSegmentAndLineOfSight)
 {
@@ -331,7 +335,7 @@ TEST(TranResp, FilesAndReportOfSurfaceSegmentAndLineOfSight)
     const std::vector<std::string> z11(11, kZ5), z9(9, kZ5);
     const std::vector<std::string> notes = {"$ RBCID Coordinate System used for X Y Z", "$ Rigid Body Translations (FE units): RB-Tx...",
                                             "$ Rigid Body Rotations (Radians): RB-Rx...", "$ Net RB Trans of Tx Ty (FE units): RB-Tv",
-                                            "$ Net RB Tilt of Rx Ry (Radians): RB-Rv", "$ RoC/Power Change (FE units): d-RoC d-Pow"};
+                                            "$ Net RB Tilt of Rx Ry (Radians): RB-Rv", "$ RoC/CoC Change (FE units): d-RoC d-CoC"};
     const std::vector<std::string> losnotes = {"$ LoS Transient Response Results ", "$ FP Surface Coordinate System used for X Y",
                                                "$ LI => Line of sight in Image Space", "$ LO => Line of sight in Object Space",
                                                "$ TX,TY => Translations (FE units)", "$ RX,RY => Rotations (Radians)",
@@ -340,8 +344,8 @@ TEST(TranResp, FilesAndReportOfSurfaceSegmentAndLineOfSight)
     hist.insert(hist.end(), notes.begin(), notes.end());
     for (const std::string& l :
          std::vector<std::string>{"$ S-RMS = Surface rms AFTER BFP removed (Waves)", "$ S-RMS = Surface rms AFTER RoC/Pow removed (Waves)",
-                                  "", "      Time" + surfcells + ",", tranrow("   0.00000", z11),
-                                  tranrow("   0.50000", {kTwo5, kZ5, kZ5, kZ5, kZ5, kZ5, kTwo5, kZ5, kH5, kZ5, kTwo5}), "",
+                                  "", kTimeHead + surfcells + ",", tranrow(kZ5, z11),
+                                  tranrow(kH5, {kTwo5, kZ5, kZ5, kZ5, kZ5, kZ5, kTwo5, kZ5, kH5, kZ5, kTwo5}), "",
                                   "   Maximum" + surfcells,
                                   tranrow("       Max", {kTwo5, kZ5, kZ5, kZ5, kZ5, kZ5, kTwo5, kZ5, kH5, kZ5, kTwo5}),
                                   tranrow("      Time", {kH5, kZ5, kZ5, kZ5, kZ5, kZ5, kH5, kZ5, kH5, kZ5, kH5}), "",
@@ -351,9 +355,9 @@ TEST(TranResp, FilesAndReportOfSurfaceSegmentAndLineOfSight)
         hist.push_back(l);
     hist.insert(hist.end(), notes.begin(), notes.end());
     for (const std::string& l :
-         std::vector<std::string>{"$ S-RMS = Surface rms BEFORE BFP removed (Waves)", "", "      Time" + surfcells + ",",
-                                  tranrow("   0.00000", z11),
-                                  tranrow("   0.50000", {kZ5, kOne5, kZ5, kZ5, kZ5, kZ5, kOne5, kZ5, kZ5, kZ5, kZ5}), "",
+         std::vector<std::string>{"$ S-RMS = Surface rms BEFORE BFP removed (Waves)", "", kTimeHead + surfcells + ",",
+                                  tranrow(kZ5, z11),
+                                  tranrow(kH5, {kZ5, kOne5, kZ5, kZ5, kZ5, kZ5, kOne5, kZ5, kZ5, kZ5, kZ5}), "",
                                   "   Maximum" + surfcells,
                                   tranrow("       Max", {kZ5, kOne5, kZ5, kZ5, kZ5, kZ5, kOne5, kZ5, kZ5, kZ5, kZ5}),
                                   tranrow("      Time", {kZ5, kH5, kZ5, kZ5, kZ5, kZ5, kH5, kZ5, kZ5, kZ5, kZ5}), "",
@@ -361,8 +365,8 @@ TEST(TranResp, FilesAndReportOfSurfaceSegmentAndLineOfSight)
         hist.push_back(l);
     hist.insert(hist.end(), losnotes.begin(), losnotes.end());
     for (const std::string& l : std::vector<std::string>{
-             "", "      Time" + loscells, tranrow("   0.00000", z9),
-             tranrow("   0.50000", {" 4.00000E+00", kZ5, " 4.00000E+00", kZ5, kZ5, kZ5, "-2.00000E+00", kZ5, kTwo5}), "",
+             "", kTimeHead + loscells, tranrow(kZ5, z9),
+             tranrow(kH5, {" 4.00000E+00", kZ5, " 4.00000E+00", kZ5, kZ5, kZ5, "-2.00000E+00", kZ5, kTwo5}), "",
              "   Maximum" + loscells, tranrow("       Max", {" 4.00000E+00", kZ5, " 4.00000E+00", kZ5, kZ5, kZ5, kZ5, kZ5, kTwo5}),
              tranrow("      Time", {kH5, kZ5, kH5, kZ5, kZ5, kZ5, kZ5, kZ5, kH5}), "",
              tranrow("       Min", {kZ5, kZ5, kZ5, kZ5, kZ5, kZ5, "-2.00000E+00", kZ5, kZ5}),
@@ -371,8 +375,8 @@ TEST(TranResp, FilesAndReportOfSurfaceSegmentAndLineOfSight)
         hist.push_back(l);
     hist.insert(hist.end(), losnotes.begin(), losnotes.end());
     for (const std::string& l : std::vector<std::string>{
-             "", "      Time" + loscells, tranrow("   0.00000", z9),
-             tranrow("   0.50000", {kZ5, " 6.00000E+00", " 6.00000E+00", kZ5, kZ5, kZ5, kZ5, kZ5, kZ5}), "",
+             "", kTimeHead + loscells, tranrow(kZ5, z9),
+             tranrow(kH5, {kZ5, " 6.00000E+00", " 6.00000E+00", kZ5, kZ5, kZ5, kZ5, kZ5, kZ5}), "",
              "   Maximum" + loscells, tranrow("       Max", {kZ5, " 6.00000E+00", " 6.00000E+00", kZ5, kZ5, kZ5, kZ5, kZ5, kZ5}),
              tranrow("      Time", {kZ5, kH5, kH5, kZ5, kZ5, kZ5, kZ5, kZ5, kZ5}), "", tranrow("       Min", z9),
              tranrow("      Time", z9)})
@@ -442,6 +446,54 @@ TEST(TranResp, FilesAndReportOfSurfaceSegmentAndLineOfSight)
                     "warnings");
     EXPECT_EQ(occurrences(r.screen, "  Begin Transient Resp calc for Surface ="), 2u) << r.screen;
     EXPECT_NE(r.screen.find("  End Transient Analysis\n"), std::string::npos) << r.screen;
+}
+
+// The Time column keeps every kept step apart, however short the steps: microsecond steps,
+// and microsecond steps after a long stretch of whole seconds, each time written with its
+// exponent letter and as many digits as the shortest step needs next to the largest time.
+TEST(TranResp, TheTimeColumnKeepsEveryKeptStepApart)
+{
+    struct Case {
+        const char* what;
+        std::vector<double> t;
+        int digits;
+    };
+    std::vector<double> micro, late;
+    for (int j = 0; j <= 20; ++j) micro.push_back(j * 2.0e-6);
+    for (int j = 0; j <= 10; ++j) late.push_back(j * 1.0);
+    for (int j = 1; j <= 10; ++j) late.push_back(10.0 + j * 1.0e-7);
+    const Case cases[] = {{"steps of 2 microseconds", micro, 6}, {"steps of 0.1 microsecond after 10 s", late, 10}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(trantimedigits(c.t), c.digits) << c.what;
+        TranRun r;
+        r.slotsof({1}, 0, 1);
+        r.grids({1}, {1.0});
+        r.steps(c.t, [](std::size_t, int) { return 0.0; });
+        r.ctx.outopts.dynmaxtf = 1;
+        r.openhistory();
+        r.go();
+        const std::vector<std::string> lines = linesof(r.file("job_dyn_tran.csv"));
+        std::size_t row = 0;
+        while (row < lines.size() && lines[row].find("Time,       RB-Tx") == std::string::npos) ++row;
+        ASSERT_LT(row + c.t.size(), lines.size()) << c.what;
+        // "Time" right-aligned over cells of 1PE(digits+6).(digits-1).
+        EXPECT_EQ(lines[row].substr(0, static_cast<std::size_t>(c.digits) + 7),
+                  std::string(static_cast<std::size_t>(c.digits) + 2, ' ') + "Time,")
+            << c.what;
+        std::string before;
+        for (std::size_t j = 0; j < c.t.size(); ++j) {
+            const std::string& l = lines[row + 1 + j];
+            const std::string cell = l.substr(0, l.find(','));
+            EXPECT_EQ(cell.size(), static_cast<std::size_t>(c.digits) + 6) << c.what << ": " << l;
+            EXPECT_NE(cell.find('E'), std::string::npos) << c.what << ": " << l;
+            EXPECT_NE(cell, before) << c.what << ", step " << j;
+            EXPECT_NEAR(std::stod(cell), c.t[j], 1e-12 * std::max(1.0, c.t[j])) << c.what << ": " << l;
+            before = cell;
+        }
+    }
+    // Equal or no times need no more than the least.
+    EXPECT_EQ(trantimedigits(std::vector<double>{}), kTranTimeDigitsMin);
+    EXPECT_EQ(trantimedigits(std::vector<double>{0.0, 0.0}), kTranTimeDigitsMin);
 }
 
 // No steps: every summary holds the starting peaks; DIAGPRT 0 leaves the seven heading

@@ -109,6 +109,29 @@ TEST(ModalDamping, TableRowsAndDampingTableInTheReport)
     EXPECT_NE(r.screen.find("Modal damping calc completed"), std::string::npos);
 }
 
+// The table's note says where its Total goes: the modes' damping of a transient or
+// state-space run; only the FREQ4 bands and the state-space matrices of a harmonic or
+// random run, whose response takes each term as it is.
+TEST(ModalDamping, TheTableSaysWhereItsTotalIsUsed)
+{
+    const std::string solves = "    Terms converted to equivalent zeta=fraction crit\n      Total = the zeta the solution uses\n";
+    const std::string bands = "    Terms converted to equivalent zeta=fraction crit\n      Total = the zeta of FREQ4 and state space;\n"
+                              "      the response takes each term as it is\n";
+    const struct {
+        SolType sol;
+        const std::string* note;
+    } cases[] = {{SolType::Tran, &solves}, {SolType::State, &solves}, {SolType::Harm, &bands}, {SolType::Rand, &bands}};
+    for (const auto& c : cases) {
+        DampRun r;
+        r.ctx.runcontrol.soltype = c.sol;
+        r.ctx.outopts.diagprt = 1;
+        r.run();
+        const std::string rep = r.report();
+        EXPECT_NE(rep.find(*c.note), std::string::npos) << static_cast<int>(c.sol) << "\n" << rep;
+        EXPECT_EQ(rep.find("for this comparison table only"), std::string::npos);
+    }
+}
+
 // Transient runs convert g at W3; a reference frequency of 0 drops the term, a negative one
 // counts as 0 with a warning.
 TEST(ModalDamping, TransientStructuralTermsAtW3)
