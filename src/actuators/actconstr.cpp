@@ -12,6 +12,7 @@
 #include "actuators/readaceqn.hpp"
 #include "casedata/casetab.hpp"
 #include "common/fortran_format.hpp"
+#include "run/inputfail.hpp"
 #include "run/runcontext.hpp"
 #include "run/stop.hpp"
 
@@ -24,8 +25,10 @@ void actconstr_openfile(RunContext& ctx)
 {
     const std::string name(rtrim(ctx.aceopt.file));
     ctx.io.close(ctx.units.ace);
-    if (name.empty() || !ctx.io.open(ctx.units.ace, name, FileStatus::Old))
-        stoprun(ctx, {" **Error: ACEFILE constraint file NOT found:", " " + name});
+    std::string why;
+    if (!ctx.io.open(ctx.units.ace, name, FileStatus::Old, FileForm::Formatted, &why))
+        stopinputfail(ctx, " **Error: ACEFILE constraint file NOT found:", " **Error: ACEFILE constraint file NOT found:",
+                      name, why);
 }
 
 // The bounds of the actuator cases first+1 .. first+count from the entries of one card kind.

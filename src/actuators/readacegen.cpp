@@ -11,6 +11,7 @@
 #include "common/fortran_format.hpp"
 #include "common/fortran_read.hpp"
 #include "run/nfield.hpp"
+#include "run/inputfail.hpp"
 #include "run/runcontext.hpp"
 #include "run/stop.hpp"
 
@@ -89,8 +90,10 @@ std::vector<AcegenPos> readacegenpositions(RunContext& ctx, const AcegenCard& ca
 {
     const int unit = ctx.units.ace;
     ctx.io.close(unit);
-    if (card.file.empty() || !ctx.io.open(unit, card.file, FileStatus::Old))
-        stoprun(ctx, {" **Error: ACEGEN1 position file NOT found:", " " + card.file, "   named by " + acegen_where(ctx, card)});
+    std::string why;
+    if (!ctx.io.open(unit, card.file, FileStatus::Old, FileForm::Formatted, &why))
+        stopinputfail(ctx, " **Error: ACEGEN1 position file NOT found:", " **Error: ACEGEN1 position file NOT found:",
+                      card.file, why, {"   named by " + acegen_where(ctx, card)});
     std::vector<AcegenPos> pos;
     std::string line;
     std::int64_t lineno = 0;

@@ -15,6 +15,7 @@
 #include "cases/hitviz.hpp"
 #include "cases/inputcases.hpp"
 #include "common/fortran_format.hpp"
+#include "run/inputfail.hpp"
 #include "run/runcontext.hpp"
 #include "run/stop.hpp"
 #include "run/transforms.hpp"
@@ -67,11 +68,9 @@ struct HitRun {
 void hit_openfile(RunContext& ctx, const HitRun& r, const HitEntry& e)
 {
     ctx.io.close(r.unit);
-    if (!ctx.io.open(r.unit, e.file, FileStatus::Old)) {
-        reportlines(ctx, {listdirected({" "}), listdirected({" **Error: HitMap file NOT found:"}),
-                          listdirected({padto(e.file, kFileLen)})});
-        stoprun(ctx, {listdirected({" **Error: HitMap file NOT found:"})}, StopTo::Screen);
-    }
+    std::string why;
+    if (!ctx.io.open(r.unit, e.file, FileStatus::Old, FileForm::Formatted, &why))
+        stopinputfail(ctx, " **Error: HitMap file NOT found:", " **Error: HitMap file NOT found:", e.file, why);
 }
 
 int hit_slot(RunContext& ctx, const HitRun& r, const HitEntry& e)

@@ -21,6 +21,7 @@
 #include "results/punchfield.hpp"
 #include "common/fortran_format.hpp"
 #include "common/fortran_read.hpp"
+#include "run/inputfail.hpp"
 #include "run/readerstops.hpp"
 #include "run/runcontext.hpp"
 #include "run/stop.hpp"
@@ -49,9 +50,10 @@ constexpr int kActAll = 1, kActRanges = 2;
     continuationstop(ctx, "act", pchwhere(ctx, cur));
 }
 
-[[noreturn]] void pchact_notfound(RunContext& ctx, const std::string& name)
+[[noreturn]] void pchact_notfound(RunContext& ctx, const std::string& name, const std::string& why)
 {
-    stoprun(ctx, {" **Error: AFFILE Actuator file NOT found:", " " + name});
+    stopinputfail(ctx, " **Error: AFFILE Actuator file NOT found:", " **Error: AFFILE Actuator file NOT found:", name,
+                  why);
 }
 
 bool threevalues(std::string_view line, double* v)
@@ -66,8 +68,10 @@ int openactresults(RunContext& ctx, int format, std::span<const std::int32_t> id
 {
     const std::string name(rtrim(ctx.affile.name));
     UnitTable& u = ctx.units;
+    std::string why;
     if (format == kDfPunch) {
-        if (!ctx.io.isopen(u.act) && !ctx.io.open(u.act, name, FileStatus::Old)) pchact_notfound(ctx, name);
+        if (!ctx.io.isopen(u.act) && !ctx.io.open(u.act, name, FileStatus::Old, FileForm::Formatted, &why))
+            pchact_notfound(ctx, name, why);
         ctx.io.rewind(u.act);
         return u.act;
     }
@@ -77,17 +81,18 @@ int openactresults(RunContext& ctx, int format, std::span<const std::int32_t> id
         ctx.io.close(converted);
         ctx.io.open(converted, "", FileStatus::Scratch);
         ctx.io.rewind(converted);
-        if (!op2open(ctx, op2, name)) pchact_notfound(ctx, name);
+        if (!op2open(ctx, op2, name, &why)) pchact_notfound(ctx, name, why);
         int basic = 0;  // basic-frame tables are written as blocks this reader passes over
         readop2(ctx, 2, op2, converted, basic, ids);
     } else if (format == kDfOp4) {
-        if (!op2open(ctx, op2, name)) pchact_notfound(ctx, name);
+        if (!op2open(ctx, op2, name, &why)) pchact_notfound(ctx, name, why);
         readop4(ctx, 4, 2, op2, 0, converted, ids);
     } else {
-        if (!ctx.io.isopen(u.act) && !ctx.io.open(u.act, name, FileStatus::Old)) pchact_notfound(ctx, name);
+        if (!ctx.io.isopen(u.act) && !ctx.io.open(u.act, name, FileStatus::Old, FileForm::Formatted, &why))
+            pchact_notfound(ctx, name, why);
         ctx.io.rewind(u.act);
         const std::string companion = op4companion(name);
-        if (!op2open(ctx, op2, companion)) pchact_notfound(ctx, companion);
+        if (!op2open(ctx, op2, companion, &why)) pchact_notfound(ctx, companion, why);
         readop4(ctx, 6, 2, op2, u.act, converted, ids);
     }
     op2close(op2);

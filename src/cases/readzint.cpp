@@ -13,6 +13,7 @@
 #include "common/fortran_format.hpp"
 #include "common/fortran_read.hpp"
 #include "records/polytype.hpp"
+#include "run/inputfail.hpp"
 #include "run/runcontext.hpp"
 #include "run/stop.hpp"
 #include "run/transforms.hpp"
@@ -114,11 +115,9 @@ void readzint(RunContext& ctx, CaseTab& tab, const GridArrays& g, int mode)
         // The file without its comment lines.
         const std::string file(rtrim(z.file[e]));
         ctx.io.close(unit);
-        if (!ctx.io.open(unit, file, FileStatus::Old)) {
-            reportlines(ctx, {listdirected({" "}), listdirected({" **Error: ZrnInt file NOT found:"}),
-                              listdirected({padto(file, kFileLen)})});
-            stoprun(ctx, {listdirected({" **Error: ZrnInt file NOT found:"})}, StopTo::Screen);
-        }
+        std::string why;
+        if (!ctx.io.open(unit, file, FileStatus::Old, FileForm::Formatted, &why))
+            stopinputfail(ctx, " **Error: ZrnInt file NOT found:", " **Error: ZrnInt file NOT found:", file, why);
         std::vector<std::string> lines;
         std::string raw;
         while (ctx.io.read(unit, raw)) {

@@ -11,6 +11,7 @@
 #include "results/punchfield.hpp"
 #include "common/fortran_format.hpp"
 #include "common/fortran_read.hpp"
+#include "run/inputfail.hpp"
 #include "run/readerstops.hpp"
 #include "run/runcontext.hpp"
 #include "run/stop.hpp"
@@ -47,15 +48,9 @@ void opentextresults(RunContext& ctx, int unit, std::string_view name, std::stri
 {
     const std::string file(rtrim(name));
     if (!(ctx.io.isopen(unit) && ctx.io.name(unit) == file)) {
-        if (file.empty() || !ctx.io.open(unit, file, FileStatus::Old)) {
-            if (ctx.reportopen()) {
-                ctx.io.write(ctx.units.report, "");
-                ctx.io.writelist(ctx.units.report, {std::string(repmsg)});
-                ctx.io.writelist(ctx.units.report, {file});
-            }
-            const std::string lines[] = {listdirected({std::string(scrmsg)}), listdirected({file})};
-            stoprun(ctx, lines, StopTo::Screen);
-        }
+        std::string why;
+        if (!ctx.io.open(unit, file, FileStatus::Old, FileForm::Formatted, &why))
+            stopinputfail(ctx, repmsg, scrmsg, file, why);
     }
     ctx.io.rewind(unit);
 }

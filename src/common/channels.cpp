@@ -14,10 +14,12 @@
 // batches, and leave the stream at the position a stream write or read would have left.
 #include "common/channels.hpp"
 
+#include "common/inputcheck.hpp"
 #include "common/memfile.hpp"
 #include "common/parallel.hpp"
 #include "common/textwindow.hpp"
 
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -36,6 +38,7 @@ struct ChannelFile {
     std::FILE* fp = nullptr;
     std::string name;
     bool scratch = false;
+    bool readonly = false;  // opened old: an input, which no write may change
     bool screen = false;
     bool atend = true;  // the stream is positioned at the end of the file
     FileForm form = FileForm::Formatted;
@@ -118,6 +121,8 @@ ChannelFile& ChannelTable::need(int unit, const char* what)
     ChannelFile* f = find(unit);
     if (!f) f = find(resolve(unit));
     if (!f) throw std::logic_error(std::string(what) + " on channel " + std::to_string(unit) + " that is not open");
+    if (f->readonly && std::string_view(what) == "write")
+        throw std::logic_error("write on channel " + std::to_string(unit) + ", opened old for reading only: " + f->name);
     return *f;
 }
 
@@ -141,15 +146,19 @@ bool ChannelTable::open(int unit, const std::string& name, FileStatus status, Fi
         if (!f->fp) f->fp = std::tmpfile();
         f->scratch = true;
         break;
-    case FileStatus::Old:
-        if (!fs::is_regular_file(name, ec)) {
-            if (errmsg) *errmsg = "file not found";
+    case FileStatus::Old: {
+        // An input: opened for reading only, never asking for the right to write it. One
+        // that cannot be read (missing, a folder, no permission) is refused with its reason.
+        const std::string fault = unreadablereason(name);
+        if (!fault.empty()) {
+            if (errmsg) *errmsg = fault;
             return false;
         }
-        f->fp = std::fopen(name.c_str(), "r+b");
-        if (!f->fp) f->fp = std::fopen(name.c_str(), "rb");  // read-only inputs
+        f->fp = std::fopen(name.c_str(), "rb");
+        f->readonly = true;
         f->atend = false;
         break;
+    }
     case FileStatus::New:
         if (fs::exists(name, ec)) {
             if (errmsg) *errmsg = "file already exists";
@@ -204,6 +213,14 @@ bool ChannelTable::isscratch(int unit) const
 {
     ChannelFile* f = find(unit);
     return f && f->scratch;
+}
+
+FileLock ChannelTable::lock(int unit)
+{
+    ChannelFile* f = find(unit);
+    if (!f || f->screen || f->mem) return FileLock::NotAvailable;
+    if (::flock(::fileno(f->fp), LOCK_EX | LOCK_NB) == 0) return FileLock::Taken;
+    return errno == EWOULDBLOCK ? FileLock::HeldElsewhere : FileLock::NotAvailable;
 }
 
 bool ChannelTable::scratchinmemory(int unit) const

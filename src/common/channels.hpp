@@ -19,6 +19,9 @@
 // Each screen line is flushed as it is written, whatever standard output is connected to,
 // and ends at its last character that is not a blank (files keep their lines as written).
 //
+// Opened old, a file is an input: it is opened for reading only, and a write to it is a
+// programming error (std::logic_error), as a write to a channel that is not open is.
+//
 // Invariants and life cycle:
 //  - the table belongs to one run context: a channel number names at most one open file
 //    of that run at a time, and two runs in one process (the tests) never share one;
@@ -55,6 +58,9 @@ enum class FileForm { Formatted, Unformatted };
 enum class CloseMode { Default, Keep, Delete };
 // Outcome of reading one unformatted record.
 enum class RecRead { Ok, End, Corrupt };
+// Outcome of locking a channel's file: taken, held by another open of the file (another
+// run), or not to be had on that file system (the run goes on without it).
+enum class FileLock { Taken, HeldElsewhere, NotAvailable };
 
 struct ChannelFile;  // one connected channel (implementation detail)
 
@@ -76,6 +82,10 @@ public:
     // The file name of an open channel ("" for scratch files and the screen).
     std::string name(int unit) const;
     bool isscratch(int unit) const;
+    // Takes the advisory lock of an open channel's whole file without waiting (flock): one
+    // open of a file holds it at a time, in this process or another, until the channel is
+    // closed or the process ends. A second run of a job finds its report locked this way.
+    FileLock lock(int unit);
     // True for a scratch channel whose file is held in memory (memfile.hpp). A caller about
     // to need much memory of its own moves every such file to a temporary file on the disk
     // with spillscratch first, which changes nothing a channel reads; false when one could

@@ -45,6 +45,7 @@ int fieldfive(DeckReader& r, bool large, Next& next)
 
 std::string filecolumns(const DeckReader& r)
 {
+    needwholename(r);
     return std::string(r.cardbuf.cols(9, kCardLen));
 }
 

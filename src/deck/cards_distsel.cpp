@@ -167,7 +167,7 @@ std::size_t listfile(DeckReader& r, std::string_view limitname)
 {
     DfFile& f = r.ctx.dffile;
     std::size_t e = newentry(r, f.count, kMaxList, limitname, 7);
-    f.list.set(e, r.cardbuf.cols(9, kCardLen));
+    f.list.set(e, filecolumns(r));
     return e;
 }
 

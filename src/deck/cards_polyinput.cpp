@@ -213,7 +213,7 @@ template <class T>
 Next fileandflag(DeckReader& r, T& t, std::size_t e, bool large)
 {
     if (!nextline(r)) return Next::End;
-    t.file.set(e, r.cardbuf.cols(9, kCardLen));
+    t.file.set(e, filecolumns(r));
     return flagline(r, large, t.flag[e]);
 }
 

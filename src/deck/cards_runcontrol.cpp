@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "common/fortran_format.hpp"
+#include "run/openreport.hpp"
 #include "run/runcontext.hpp"
 #include "run/stop.hpp"
 #include "deck/cards.hpp"
@@ -135,12 +136,7 @@ Next outname(DeckReader& r)
                       fmt_i(excess, 3) + " characters."});
     }
 
-    std::string report = std::string(uptoblank(ctx.jobname)) + ".fit";
-    ctx.reportfile = padto(report, kFileLen);
-    std::string why;
-    if (!ctx.io.open(ctx.units.report, report, FileStatus::Append, FileForm::Formatted, &why)) {
-        stoprun(ctx, {" **Error: Report file can NOT be opened: " + report, "   " + why});
-    }
+    openreport(ctx, std::string(uptoblank(ctx.jobname)));
     flushpending(r);
     return Next::Read;
 }

@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "common/fortran_format.hpp"
+#include "run/inputfail.hpp"
 #include "run/runcontext.hpp"
 #include "run/stop.hpp"
 #include "deck/assynames.hpp"
@@ -19,7 +20,6 @@ namespace marvex {
 
 namespace {
 
-constexpr std::size_t kArgLen = 560;
 constexpr int kScreenUnknown = 50;  // warnings of lines no card reads that the screen shows
 
 std::string_view kwof(const std::string& line)
@@ -35,6 +35,15 @@ std::string colsof(const std::string& line, std::size_t first, std::size_t width
     return out;
 }
 
+// A deck line is kept to column 500; deck line `lineno` of text past it is noted, so
+// that a file name cut there is refused rather than read short.
+void keepcolumns(DeckReader& r, std::string& line, std::int64_t lineno)
+{
+    if (line.size() <= kCardLen) return;
+    if (!allblank(std::string_view(line).substr(kCardLen))) r.longlines.push_back(lineno);
+    line.resize(kCardLen);
+}
+
 bool blankornone(const std::string& field)
 {
     return allblank(field) || isword(field, "NONE");
@@ -43,20 +52,17 @@ bool blankornone(const std::string& field)
 void openthedeck(DeckReader& r)
 {
     RunContext& ctx = r.ctx;
-    std::string arg = ctx.args.empty() ? std::string() : ctx.args[0];
-    if (arg.size() > kArgLen) arg.resize(kArgLen);
+    const std::string arg = ctx.args.empty() ? std::string() : ctx.args[0];
     if (allblank(arg)) {
         stoprun(ctx, {" No input file specified.", " usage: marvexengine filename"}, StopTo::Screen);
     }
-    if (!ctx.io.open(ctx.units.deck, arg, FileStatus::Old)) {
-        stoprun(ctx, {" File " + std::string(rtrim(arg)) + " not found.", " usage: marvexengine filename"},
-                StopTo::Screen);
-    }
+    std::string why;
+    if (!ctx.io.open(ctx.units.deck, arg, FileStatus::Old, FileForm::Formatted, &why)) stopdeckfail(ctx, arg, why);
     r.deckname = arg;
     ctx.decklines.clear();
     std::string line;
     while (ctx.io.read(ctx.units.deck, line)) {
-        if (line.size() > kCardLen) line.resize(kCardLen);
+        keepcolumns(r, line, static_cast<std::int64_t>(ctx.decklines.size()) + 1);
         ctx.decklines.push_back(line);
     }
     ctx.io.rewind(ctx.units.deck);
@@ -255,8 +261,7 @@ void readdecklines(RunContext& ctx, std::string_view deckname, std::vector<std::
 {
     DeckReader r(ctx);
     r.deckname = deckname;
-    for (std::string& line : lines)
-        if (line.size() > kCardLen) line.resize(kCardLen);
+    for (std::size_t i = 0; i < lines.size(); ++i) keepcolumns(r, lines[i], static_cast<std::int64_t>(i) + 1);
     ctx.decklines = std::move(lines);
     readpasses(r, false);
 }

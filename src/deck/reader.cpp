@@ -151,8 +151,18 @@ void setbycard(DeckReader& r, const void* field)
     r.deckdefaults.erase(field);
 }
 
+void needwholename(const DeckReader& r)
+{
+    if (!std::binary_search(r.longlines.begin(), r.longlines.end(), r.lineno)) return;
+    stoprun(r.ctx, {" **Error: File name too long in deck " + std::string(rtrim(r.deckname)) + ", line " +
+                        fmt_i(r.lineno, 0),
+                    "   card " + std::string(rtrim(r.card)) + ": the name goes on past column 500; a file name is read " +
+                        "from columns 9-500 (492 characters)"});
+}
+
 std::string filecardname(const DeckReader& r)
 {
+    needwholename(r);
     std::string_view line = r.cardbuf.line;
     std::size_t pct = r.cardbuf.kw().find('%');
     std::size_t from = pct == std::string_view::npos ? 8 : pct + 1;

@@ -44,6 +44,7 @@ struct DeckReader {
     std::vector<std::string> limitlines;  // the limit messages, for the screen at the stop
     int cardsknown = 0;                 // lines the dispatch handed to a card handler
     std::vector<std::string> pending;   // messages kept until the report opens
+    std::vector<std::int64_t> longlines;  // deck lines with text past column 500, ascending
     std::unordered_map<std::string, int> asmindex;  // assembly name -> position in asmnames
     std::unordered_map<int, std::vector<int>> slotindex;  // surface id -> its slots, ascending
 
@@ -143,6 +144,12 @@ void setbycard(DeckReader& r, const void* field);
 // after the '%' that is not blank, to column 500, in a field of 492 characters. So
 // "DFFILE% a.pch" and "DFFILE%a.pch" name the same file.
 std::string filecardname(const DeckReader& r);
+
+// A file name is read from columns 9-500 and a deck line is kept to column 500: the name of
+// a line that goes on past it would be read cut (and reported missing, or written over
+// another file). Stops the run naming the deck, the line, the card and the limit when
+// the line in cardbuf is such a line; filecardname and filecolumns call it.
+void needwholename(const DeckReader& r);
 
 // The limit mechanism. Returns true when a table holding `count` entries has room for one
 // more; otherwise writes the limit message naming the table (blank-padded to `width`

@@ -15,6 +15,7 @@
 #include "driver/surfsetup.hpp"
 #include "driver/termsizing.hpp"
 #include "eqngen/dr3db.hpp"
+#include "run/openreport.hpp"
 #include "run/runcontext.hpp"
 #include "run/stop.hpp"
 #include "surface/surfarrays.hpp"
@@ -44,11 +45,7 @@ void dr3restart_jobname(RunContext& ctx, const std::string& file)
         stoprun(ctx, {" **Error: run database " + file + " holds a job name that can NOT name the output files",
                       "   job name length " + fmt_i(static_cast<std::int64_t>(job.size()), 0) + ", folder length " +
                           fmt_i(static_cast<std::int64_t>(dir), 0)});
-    const std::string report = job + ".fit";
-    ctx.reportfile = padto(report, kFileLen);
-    std::string why;
-    if (!ctx.io.open(ctx.units.report, report, FileStatus::Append, FileForm::Formatted, &why))
-        stoprun(ctx, {" **Error: Report file can NOT be opened: " + report, "   " + why});
+    openreport(ctx, job);
 }
 
 // The case phase of a restart: the cases come from the host's values.

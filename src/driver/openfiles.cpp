@@ -6,6 +6,7 @@
 
 #include "common/fortran_format.hpp"
 #include "common/fortran_read.hpp"
+#include "run/inputfail.hpp"
 #include "run/runcontext.hpp"
 #include "run/stop.hpp"
 #include "driver/banner.hpp"
@@ -29,24 +30,19 @@ std::string openfiles_filename(const std::string& name)
 struct InputOpener {
     RunContext& ctx;
     int missing = 0;
+    std::string why;  // the system's reason of the last open that failed
 
-    // Reports a file that cannot be opened: the report and the screen both name the file,
-    // since a batch job's log may be all its user reads.
+    // Reports a file that cannot be opened, with the reason of the last open: the report
+    // and the screen both name the file, since a batch job's log may be all its user reads.
     void report(const char* repmsg, const char* scrmsg, const std::string& name)
     {
         ++missing;
-        if (ctx.reportopen()) {
-            ctx.io.write(ctx.units.report, "");
-            ctx.io.writelist(ctx.units.report, {repmsg});
-            ctx.io.writelist(ctx.units.report, {padto(name, kFileLen)});
-        }
-        ctx.io.writelist(ctx.units.screen, {scrmsg});
-        ctx.io.writelist(ctx.units.screen, {openfiles_filename(name)});
+        writeinputfail(ctx, repmsg, scrmsg, name, why);
     }
 
     bool open(int unit, const std::string& name, FileForm form = FileForm::Formatted)
     {
-        return ctx.io.open(unit, openfiles_filename(name), FileStatus::Old, form);
+        return ctx.io.open(unit, openfiles_filename(name), FileStatus::Old, form, &why);
     }
 
     // A result file by its form code: text, binary OP2/OP4, or text OP4 with its binary
@@ -61,7 +57,7 @@ struct InputOpener {
         }
         if (form != 6) return;
         std::string comp = companionname(name);
-        if (comp.empty() || !open(binunit, comp, FileForm::Unformatted))
+        if (!open(binunit, comp, FileForm::Unformatted))  // an empty name: no such file
             report(repmsg, scrmsg, namecompanion ? (comp.empty() ? name : comp) : name);
     }
 };
@@ -143,7 +139,7 @@ void openinputs(RunContext& ctx, DriverState& ds)
     for (int l = 1; l <= cc.lens && l <= static_cast<int>(kMaxLens); ++l)
         if (ctx.lenstab.sel[l] == kSelMesh) ds.meshflag = 1;
 
-    InputOpener in{ctx};
+    InputOpener in{ctx, 0, {}};
     const bool cases = sol != SolType::Eqngen && sol != SolType::Slump && sol != SolType::Mesh;
     const std::string& modname = ctx.filenames.modfile;
     const UnitTable defaults;

@@ -5,6 +5,7 @@
 
 #include "common/fortran_format.hpp"
 #include "common/fortran_read.hpp"
+#include "run/inputfail.hpp"
 #include "run/runcontext.hpp"
 #include "run/stop.hpp"
 
@@ -13,9 +14,6 @@ namespace marvex {
 namespace fs = std::filesystem;
 
 namespace {
-
-// The deck reader takes at most this many characters of the argument as the deck's name.
-constexpr std::size_t kDeckNameLen = 560;
 
 // A folder for the help text, with the trailing separator that marks it as a folder.
 std::string folderof(const fs::path& dir)
@@ -100,15 +98,15 @@ bool answerinfo(RunContext& ctx, const ProgramInfo& info)
 void checkdeckfound(RunContext& ctx)
 {
     if (ctx.args.empty()) return;
-    std::string name = ctx.args[0];
-    if (name.size() > kDeckNameLen) name.resize(kDeckNameLen);
+    // The name is taken whole, however long: the system says when it is too long.
+    const std::string& name = ctx.args[0];
     if (isblankfield(name)) return;
-    if (ctx.io.open(ctx.units.deck, name, FileStatus::Old)) {
+    std::string why;
+    if (ctx.io.open(ctx.units.deck, name, FileStatus::Old, FileForm::Formatted, &why)) {
         ctx.io.close(ctx.units.deck, CloseMode::Keep);
         return;
     }
-    stoprun(ctx, {" File " + std::string(rtrim(name)) + " not found.", " usage: marvexengine filename"},
-            StopTo::Screen);
+    stopdeckfail(ctx, name, why);
 }
 
 }  // namespace marvex

@@ -20,6 +20,7 @@
 #include "dynamics/factable.hpp"
 #include "dynamics/readfacpch.hpp"
 #include "dynamics/readfactxt.hpp"
+#include "run/inputfail.hpp"
 #include "run/runcontext.hpp"
 #include "run/stop.hpp"
 
@@ -79,13 +80,10 @@ void openfacfile(RunContext& ctx)
         return;
     }
     ctx.io.close(unit);
-    if (name.empty() || !ctx.io.open(unit, name, FileStatus::Old)) {
-        if (ctx.reportopen()) {
-            ctx.io.write(ctx.units.report, "");
-            ctx.io.write(ctx.units.report, " **Error: FACFILE Modal Factor file NOT found:");
-            ctx.io.write(ctx.units.report, name);
-        }
-        stoprun(ctx, {" **Error: FACFILE Modal Factor file NOT found:", name}, StopTo::Screen);
+    std::string why;
+    if (!ctx.io.open(unit, name, FileStatus::Old, FileForm::Formatted, &why)) {
+        stopinputfail(ctx, " **Error: FACFILE Modal Factor file NOT found:",
+                      " **Error: FACFILE Modal Factor file NOT found:", name, why);
     }
 }
 

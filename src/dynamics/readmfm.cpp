@@ -14,6 +14,7 @@
 #include "common/channels.hpp"
 #include "common/fortran_format.hpp"
 #include "common/fortran_read.hpp"
+#include "run/inputfail.hpp"
 #include "run/runcontext.hpp"
 #include "run/stop.hpp"
 
@@ -117,13 +118,10 @@ MfmMatrix readmfm(RunContext& ctx, const std::string& filename, std::span<const 
     const bool rep = ctx.reportopen();
     const std::string name(rtrim(filename));
     ctx.io.close(unit);
-    if (!ctx.io.open(unit, name, FileStatus::Old)) {
-        if (rep) {
-            ctx.io.write(ctx.units.report, "");
-            ctx.io.write(ctx.units.report, " **Error: Modal Force matrix file NOT found:");
-            ctx.io.writelist(ctx.units.report, {padto(filename, 492)});
-        }
-        stoprun(ctx, {" **Error: Modal Force matrix file NOT found:"}, StopTo::Screen);
+    std::string why;
+    if (!ctx.io.open(unit, name, FileStatus::Old, FileForm::Formatted, &why)) {
+        stopinputfail(ctx, " **Error: Modal Force matrix file NOT found:", " **Error: Modal Force matrix file NOT found:",
+                      name, why);
     }
     MfmPass p{ctx, unit, {}};
 

@@ -2,6 +2,8 @@
 #include "model/cgns_convert.hpp"
 
 #include "common/fortran_format.hpp"
+#include "common/inputcheck.hpp"
+#include "run/inputfail.hpp"
 #include "run/runcontext.hpp"
 #include "run/stop.hpp"
 #include "model/cgns_pass.hpp"
@@ -77,6 +79,15 @@ void cgnscheck(RunContext& ctx, bool ok, std::string_view file)
     std::string msg = " **Error: CGNS library: " + CgnsReader::lasterror();
     std::string name = "   file " + std::string(rtrim(file));
     stoprun(ctx, {msg, name});
+}
+
+void cgnsopen(RunContext& ctx, CgnsReader& reader, std::string_view file)
+{
+    const std::string name(rtrim(file));
+    const std::string why = unreadablereason(name);
+    if (!why.empty() && !missingreason(why))
+        stoprun(ctx, {" **Error: CGNS file cannot be read:", "   file " + name, inputfailreason(why)});
+    cgnscheck(ctx, reader.open(name), file);
 }
 
 std::string cgnsjobfile(const RunContext& ctx, std::string_view suffix)

@@ -73,7 +73,7 @@ void DensityPass::run()
 void DensityPass::readfile(const std::string& file)
 {
     file_ = file;
-    check(cg_.open(std::string(rtrim(file))));
+    cgnsopen(ctx_, cg_, file);
     cgnsheading(ctx_, "File Opened and Read ");
     cgnsline(ctx_, "", rtrim(file));  // the name as given, not its whole field
     std::string basename;

@@ -165,7 +165,7 @@ void ModelPass::run()
 
 void ModelPass::openfile()
 {
-    check(cg_.open(std::string(rtrim(file_))));
+    cgnsopen(ctx_, cg_, file_);
     cgnsheading(ctx_, "File Opened and Read ");
     cgnsline(ctx_, "", rtrim(file_));  // the name as given, not its whole field
     cgnscounts(ctx_, "fcg=", cg_.handle());

@@ -53,6 +53,11 @@ void cgnsreportlist(RunContext& ctx, std::string_view text);
 // A checked library call: on failure the run stops with the library's message.
 void cgnscheck(RunContext& ctx, bool ok, std::string_view file);
 
+// The open of a CGNS file: a file that is there but cannot be read (a folder, no
+// permission) stops the run with the system's reason, which the library would give as
+// "not found"; otherwise the library opens it, and a missing file gets its message.
+void cgnsopen(RunContext& ctx, CgnsReader& reader, std::string_view file);
+
 // The job name up to its first blank followed by a suffix.
 std::string cgnsjobfile(const RunContext& ctx, std::string_view suffix);
 

@@ -134,7 +134,7 @@ void openinclude(RunContext& ctx, int n)
     if (!path.empty() && includescycle(ctx, n, path)) {
         reportlines(ctx, {listdirected({""})});
         stoprun(ctx, {listdirected({" **Error: INCLUDE Model file is already being read:"}),
-                      listdirected({padto(inc.name[k], 492)}), includeentryline(ctx, inc.parent[k], inc.line[k])});
+                      listdirected({std::string(rtrim(inc.name[k]))}), includeentryline(ctx, inc.parent[k], inc.line[k])});
     }
     openincludefile(ctx, n);
 }

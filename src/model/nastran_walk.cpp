@@ -4,6 +4,8 @@
 #include <cstring>
 
 #include "common/fortran_format.hpp"
+#include "common/inputcheck.hpp"
+#include "run/inputfail.hpp"
 #include "run/runcontext.hpp"
 #include "run/stop.hpp"
 #include "model/nastran_bulkline.hpp"
@@ -154,10 +156,10 @@ void openincludefile(RunContext& ctx, int n)
 {
     const IncludeList& inc = ctx.model.inclist;
     auto k = static_cast<std::size_t>(n - 1);
-    if (!readablefile(inc.path[k])) {
-        reportlines(ctx, {listdirected({""})});
-        stoprun(ctx, {listdirected({" **Error: INCLUDE Model file NOT found:"}), listdirected({padto(inc.name[k], 492)}),
-                      includeentryline(ctx, inc.parent[k], inc.line[k])});
+    const std::string why = unreadablereason(inc.path[k]);
+    if (!why.empty()) {
+        stopinputfail(ctx, " **Error: INCLUDE Model file NOT found:", " **Error: INCLUDE Model file NOT found:",
+                      inc.name[k], why, {includeentryline(ctx, inc.parent[k], inc.line[k])});
     }
 }
 

@@ -32,8 +32,10 @@ int needexchange(FeaLib& lib, std::initializer_list<std::pair<const char*, int>>
         std::string_view name = ctext(p, len);
         if (name.find_first_not_of(' ') == std::string_view::npos) continue;
         std::string xname = exchangename(name);
+        // One that is there but cannot be read (a folder, no permission) is named with the
+        // system's reason when the driver opens it as an input.
         std::error_code ec;
-        if (std::filesystem::is_regular_file(xname, ec)) continue;
+        if (std::filesystem::exists(xname, ec)) continue;
         bool seen = false;
         for (const auto& m : missing) seen = seen || m == xname;
         if (!seen) missing.push_back(xname);

@@ -5,12 +5,13 @@
 #include <sys/types.h>
 
 #include <bit>
+#include <cerrno>
 #include <cstring>
-#include <filesystem>
 #include <limits>
 #include <stdexcept>
 
 #include "common/fortran_format.hpp"
+#include "common/inputcheck.hpp"
 #include "run/runcontext.hpp"
 #include "run/stop.hpp"
 
@@ -82,13 +83,18 @@ void op2fail(RunContext& ctx, const Op2Stream& s, const std::string& what, std::
     stoprun(ctx, std::span<const std::string>(lines));
 }
 
-bool op2open(RunContext&, Op2Stream& s, const std::string& name)
+bool op2open(RunContext&, Op2Stream& s, const std::string& name, std::string* why)
 {
     op2close(s);
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(name, ec)) return false;
-    s.fp = std::fopen(name.c_str(), "rb");
-    if (!s.fp) return false;
+    std::string fault = unreadablereason(name);
+    if (fault.empty()) {
+        s.fp = std::fopen(name.c_str(), "rb");
+        if (!s.fp) fault = std::strerror(errno);
+    }
+    if (!fault.empty()) {
+        if (why) *why = fault;
+        return false;
+    }
     s.name = name;
     s.iobuf.assign(1 << 20, '\0');
     std::setvbuf(s.fp, s.iobuf.data(), _IOFBF, s.iobuf.size());

@@ -57,8 +57,9 @@ struct Op2Stream {
 };
 
 // Opens an OP2 file for reading and finds its word width. Returns false when the file
-// does not exist or cannot be opened (the caller writes its own not-found message).
-bool op2open(RunContext& ctx, Op2Stream& s, const std::string& name);
+// does not exist or cannot be opened; `why`, when given, receives the system's reason (the
+// caller writes its own message).
+bool op2open(RunContext& ctx, Op2Stream& s, const std::string& name, std::string* why = nullptr);
 void op2close(Op2Stream& s);
 // Back to the start of the file, reader state cleared.
 void op2rewind(Op2Stream& s);

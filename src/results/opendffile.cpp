@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "common/fortran_format.hpp"
+#include "run/inputfail.hpp"
 #include "run/runcontext.hpp"
 #include "run/stop.hpp"
 #include "results/op2convert.hpp"
@@ -24,16 +25,15 @@ std::string_view lastextension(std::string_view name)
     return name.substr(dot + 1);
 }
 
-[[noreturn]] void dffile_notfound(RunContext& ctx, const std::string& name)
+// `companion`: the companion file that failed, named after the reason ("" when the
+// results file itself failed).
+[[noreturn]] void dffile_notfound(RunContext& ctx, const std::string& name, const std::string& why,
+                                  const std::string& companion = {})
 {
-    if (ctx.reportopen()) {
-        ctx.io.write(ctx.units.report, "");
-        ctx.io.writelist(ctx.units.report, {" **Error: DFFILE FEA dist file NOT found:"});
-        ctx.io.writelist(ctx.units.report, {padto(name, kFileLen)});
-    }
-    std::vector<std::string> screen{listdirected({" **Error: DFFILE FEA Dist file NOT found:"}),
-                                    listdirected({std::string(rtrim(name))})};
-    stoprun(ctx, std::span<const std::string>(screen), StopTo::Screen);
+    std::vector<std::string> after;
+    if (!companion.empty()) after.push_back("   its companion " + companion);
+    stopinputfail(ctx, " **Error: DFFILE FEA dist file NOT found:", " **Error: DFFILE FEA Dist file NOT found:", name,
+                  why, after);
 }
 
 }  // namespace
@@ -85,30 +85,32 @@ DfFileOpen opendffile(RunContext& ctx, int n, int mode, std::span<const int> ids
 
     const int text = fixed.dist, companion = fixed.distbin, converted = fixed.scr6;
     Op2Stream op2;
+    std::string why;
     switch (r.dfformat) {
     case kDfOp2:
-        if (!op2open(ctx, op2, file)) dffile_notfound(ctx, name);
+        if (!op2open(ctx, op2, file, &why)) dffile_notfound(ctx, name, why);
         readop2(ctx, mode, op2, converted, r.pchbasic, ids);
         op2close(op2);
         break;
     case kDfOp4:
         ctx.io.close(text);
-        if (!op2open(ctx, op2, file)) dffile_notfound(ctx, name);
+        if (!op2open(ctx, op2, file, &why)) dffile_notfound(ctx, name, why);
         readop4(ctx, 4, 1, op2, 0, converted, ids);
         op2close(op2);
         break;
     case kDfOp4Text:
         ctx.io.close(text);
         ctx.io.close(companion);
-        if (!ctx.io.open(text, file, FileStatus::Old)) dffile_notfound(ctx, name);
+        if (!ctx.io.open(text, file, FileStatus::Old, FileForm::Formatted, &why)) dffile_notfound(ctx, name, why);
         ctx.io.rewind(text);
-        if (!op2open(ctx, op2, op4companion(file))) dffile_notfound(ctx, name);
+        // The message names the results file, also when its companion is the one missing.
+        if (!op2open(ctx, op2, op4companion(file), &why)) dffile_notfound(ctx, name, why, op4companion(file));
         readop4(ctx, 6, 1, op2, text, converted, ids);
         op2close(op2);
         break;
     default:
         ctx.io.close(text);
-        if (!ctx.io.open(text, file, FileStatus::Old)) dffile_notfound(ctx, name);
+        if (!ctx.io.open(text, file, FileStatus::Old, FileForm::Formatted, &why)) dffile_notfound(ctx, name, why);
         ctx.io.rewind(text);
         return r;
     }

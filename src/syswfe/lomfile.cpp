@@ -1,14 +1,18 @@
 // The linear optics model file: writer and reader (see lomfile.hpp).
 #include "syswfe/lomfile.hpp"
 
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <fstream>
 #include <string>
 
 #include "arrays/cofreal.hpp"
 #include "common/fortran_format.hpp"
 #include "common/fortran_read.hpp"
+#include "common/inputcheck.hpp"
 #include "run/runbanner.hpp"
+#include "run/inputfail.hpp"
 #include "run/runcontext.hpp"
 #include "run/stop.hpp"
 
@@ -196,8 +200,14 @@ void lomfile_index(RunContext& ctx, const std::string& name)
 {
     SysWfeState& st = ctx.syswfe;
     if (st.lomindexed) return;
-    std::ifstream in(name, std::ios::binary);
-    if (!in) stoprun(ctx, {" **Error: LOM input file NOT found:", " " + name});
+    std::string why = unreadablereason(name);
+    std::ifstream in;
+    if (why.empty()) {
+        in.open(name, std::ios::binary);
+        if (!in) why = std::strerror(errno);
+    }
+    if (!why.empty())
+        stopinputfail(ctx, " **Error: LOM input file NOT found:", " **Error: LOM input file NOT found:", name, why);
     std::string line;
     std::int64_t lineno = 0;
     for (;;) {

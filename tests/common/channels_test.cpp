@@ -626,7 +626,8 @@ TEST_F(ChannelsTest, ReadLoopKeepsBackspaceRewindAndTruncation)
 {
     std::ofstream(path("loop.txt"), std::ios::binary) << "one\r\ntwo\n\nfour";
     ChannelTable io;
-    ASSERT_TRUE(io.open(30, path("loop.txt"), FileStatus::Old));
+    // Unknown: an existing file is read from its start and may be written (old is read-only).
+    ASSERT_TRUE(io.open(30, path("loop.txt"), FileStatus::Unknown));
     ChannelLines lines(io, 30);
     std::string line;
     ASSERT_TRUE(lines.read(line));
@@ -666,6 +667,78 @@ TEST_F(ChannelsTest, ScratchIsHeldInMemoryOnlyWithSeveralThreads)
         EXPECT_EQ(got, "abcdefgh") << threads;
         io.close(60);
     }
+}
+
+// The access mode the process holds `file` open with (O_RDONLY, O_WRONLY or O_RDWR), read
+// from the system's table of the process's open files; -1 when it is not open.
+int openaccessmode(const std::string& file)
+{
+    const fs::path want = fs::canonical(file);
+    for (const auto& fd : fs::directory_iterator("/proc/self/fd")) {
+        std::error_code ec;
+        if (fs::read_symlink(fd.path(), ec) != want) continue;
+        std::ifstream info("/proc/self/fdinfo/" + fd.path().filename().string());
+        for (std::string key; info >> key;) {
+            if (key != "flags:") continue;
+            std::string octal;
+            info >> octal;
+            return static_cast<int>(std::stol(octal, nullptr, 8)) & O_ACCMODE;
+        }
+    }
+    return -1;
+}
+
+// An input is opened for reading only: a file its owner may not write opens old, the
+// system holds it read-only (also for a process that could write it), and a write to the
+// channel is refused as a programming error, leaving the file as it was.
+TEST_F(ChannelsTest, OldOpensForReadingOnly)
+{
+    std::ofstream(path("in.pch")) << "line 1\n";
+    fs::permissions(path("in.pch"), fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    ChannelTable io;
+    std::string why;
+    ASSERT_TRUE(io.open(13, path("in.pch"), FileStatus::Old, FileForm::Formatted, &why)) << why;
+    EXPECT_EQ(openaccessmode(path("in.pch")), O_RDONLY);
+    std::string line;
+    ASSERT_TRUE(io.read(13, line));
+    EXPECT_EQ(line, "line 1");
+    EXPECT_THROW(io.write(13, "x"), std::logic_error);
+    EXPECT_THROW(io.writerec(13, "x", 1), std::logic_error);
+    io.close(13);
+    EXPECT_EQ(openaccessmode(path("in.pch")), -1);
+    EXPECT_EQ(slurp(path("in.pch")), "line 1\n");
+    // Unknown, for a file that is read and then written, still opens it for both.
+    fs::permissions(path("in.pch"), fs::perms::owner_read | fs::perms::owner_write);
+    ASSERT_TRUE(io.open(13, path("in.pch"), FileStatus::Unknown));
+    EXPECT_EQ(openaccessmode(path("in.pch")), O_RDWR);
+}
+
+// A folder opens on Linux and fails only at its first read: old refuses it at once, with
+// the system's reason, as it gives the reason of a missing file.
+TEST_F(ChannelsTest, OldRefusesAFolderWithItsReason)
+{
+    fs::create_directories(path("results.pch"));
+    ChannelTable io;
+    std::string why;
+    EXPECT_FALSE(io.open(13, path("results.pch"), FileStatus::Old, FileForm::Formatted, &why));
+    EXPECT_FALSE(io.isopen(13));
+    EXPECT_EQ(why, "Is a directory");
+    EXPECT_FALSE(io.open(13, path("none.pch"), FileStatus::Old, FileForm::Formatted, &why));
+    EXPECT_EQ(why, "No such file or directory");
+}
+
+// One open of a file holds its lock at a time, in this process as in another: a second
+// table finds it held until the first closes the channel.
+TEST_F(ChannelsTest, ALockIsHeldByOneOpenUntilItsChannelCloses)
+{
+    ChannelTable first, second;
+    ASSERT_TRUE(first.open(31, path("job.fit"), FileStatus::Append));
+    ASSERT_TRUE(second.open(31, path("job.fit"), FileStatus::Append));
+    EXPECT_EQ(first.lock(31), FileLock::Taken);
+    EXPECT_EQ(second.lock(31), FileLock::HeldElsewhere);
+    first.close(31);
+    EXPECT_EQ(second.lock(31), FileLock::Taken);
+    EXPECT_EQ(first.lock(31), FileLock::NotAvailable);  // no channel open: nothing to lock
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 
 #include "../support/intempdir.hpp"
 #include "deckrun.hpp"
@@ -117,9 +118,16 @@ TEST(FileNameCards, GivenFlagAndName)
     DeckRun run({"MODFILE%  my model.bdf", "OPTFILE%NONE"});
     EXPECT_EQ(run.ctx.filenames.modfile, padto("my model.bdf", 492));
     EXPECT_EQ(run.ctx.filenames.optfile, padto("NONE", 492));
-    std::string longname(600, 'n');
-    DeckRun run2({"MODFILE%" + longname});
+    // A name that fills its field to column 500 is whole; one that goes on past it would
+    // be read cut: the run stops naming the line, the card and the limit.
+    DeckRun run2({"MODFILE%" + std::string(492, 'n')});
     EXPECT_EQ(run2.ctx.filenames.modfile, std::string(492, 'n'));
+    EXPECT_EQ(run2.status, 0);
+    DeckRun run3({"$ first line", "MODFILE%" + std::string(600, 'n')});
+    EXPECT_EQ(run3.status, 1);
+    EXPECT_NE(run3.screen.find(" **Error: File name too long in deck"), std::string::npos) << run3.screen;
+    EXPECT_NE(run3.screen.find(", line 2\n   card MODFILE%: the name goes on past column 500"), std::string::npos)
+        << run3.screen;
 }
 
 // OUTNAME% opens the report in the working directory: these run in a folder of their own.
@@ -158,6 +166,34 @@ TEST_F(OutnameCard, LimitMessagesBeforeTheReportAreWrittenIntoIt)
               "\n  **Exceeded limit on # of SURFACE  per run =     999\n"
               "\n  **Program stopped because Array limit violations\n");
     EXPECT_NE(run.screen.find("SEGMENT  per run =     999"), std::string::npos);
+}
+
+// The report of a job is written by one run at a time: a run whose report another run
+// holds stops at OUTNAME% with a message on the screen alone, and writes nothing into that
+// report, also when the report it reaches is that of a second OUTNAME% card. The lock of
+// a report goes with it when a later OUTNAME% card connects the channel to another file.
+TEST_F(OutnameCard, AReportHeldByAnotherRunStopsTheRunAtOnce)
+{
+    std::ofstream("second.fit") << "the other run's report\n";
+    ChannelTable other;
+    ASSERT_TRUE(other.open(31, "second.fit", FileStatus::Append));
+    ASSERT_EQ(other.lock(31), FileLock::Taken);
+    DeckRun run({"OUTNAME%first", "OUTNAME%second"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.screen, " **Error: Job second is already running in this folder:\n"
+                          "   second.fit is locked by another run\n");
+    EXPECT_FALSE(run.ctx.reportopen());
+    EXPECT_EQ(slurp(dir / "second.fit"), "the other run's report\n");
+    EXPECT_EQ(slurp(dir / "first.fit"), "");
+
+    other.close(31);
+    DeckRun unheld({"OUTNAME%first", "OUTNAME%second"});
+    ASSERT_EQ(unheld.status, 0) << unheld.screen;
+    ChannelTable probe;
+    ASSERT_TRUE(probe.open(31, "first.fit", FileStatus::Append));
+    EXPECT_EQ(probe.lock(31), FileLock::Taken);  // given up with the first report
+    ASSERT_TRUE(probe.open(31, "second.fit", FileStatus::Append));
+    EXPECT_EQ(probe.lock(31), FileLock::HeldElsewhere);  // held by the run's report
 }
 
 }  // namespace

@@ -189,7 +189,7 @@ TEST(Frame, MissingDeckIsNamedAsGiven)
         status = stop.code;
     }
     EXPECT_EQ(status, 1);
-    EXPECT_EQ(screen, " File nothere.dat not found.\n usage: marvexengine filename\n");
+    EXPECT_EQ(screen, " File nothere.dat not found.\n   No such file or directory\n usage: marvexengine filename\n");
 }
 
 TEST(CountingPass, CountsSurfacesSegmentsAndNamedDatums)

@@ -85,6 +85,8 @@ struct Dr3RoundTrip : testing::InTempDir {
             checkoptions(ctx);
             ASSERT_EQ(ctx.cardcounts.inputerror, 0) << screen;
             runphases(ctx, ds);
+            // Its files closed as a run's end closes them: the report's lock goes with it.
+            ctx.io.closeall();
         } catch (const RunStop&) {
             FAIL() << "the writing run stopped:\n" << screen;
         }

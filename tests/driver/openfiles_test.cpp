@@ -24,15 +24,19 @@ TEST(Openfiles, TwoMissingFilesAreBothReportedThenTheRunStopsOnce)
     run.ctx.filenames.vecfile = run.input("vectors.dat");
     run.expectstop([&] { openinputs(run.ctx, run.ds); });
     std::vector<std::string> rep = run.report();
+    // Each file by its name, without the blanks of its field, and the system's reason.
     EXPECT_EQ(rep, (std::vector<std::string>{"", "  **Error: MODFILE Model file NOT found:",
-                                             " " + run.ctx.filenames.modfile, "",
-                                             "  **Error: GRDFILE file NOT found:", " " + run.ctx.grdfile.name, "",
+                                             " " + run.dir.file("nomodel.bdf"), "   No such file or directory", "",
+                                             "  **Error: GRDFILE file NOT found:", " " + run.dir.file("nogrid.dat"),
+                                             "   No such file or directory", "",
                                              " **Program stopped due to missing files"}));
-    // The screen (a batch job's log) names each missing file too, without trailing blanks.
+    // The screen (a batch job's log) names each missing file too.
     EXPECT_EQ(splitlines(run.screen), (std::vector<std::string>{"  **Error: MODFILE Model file NOT found:",
                                                                  " " + run.dir.file("nomodel.bdf"),
+                                                                 "   No such file or directory",
                                                                  "  **Error: GRDFILE  file NOT found:",
                                                                  " " + run.dir.file("nogrid.dat"),
+                                                                 "   No such file or directory",
                                                                  " **Program stopped due to missing files"}));
 }
 
@@ -147,8 +151,8 @@ TEST(Openfiles, AMissingCompanionIsNamedInTheReport)
     run.ctx.affile.name = run.input("act.op4x");
     run.expectstop([&] { openinputs(run.ctx, run.ds); });
     std::vector<std::string> rep = run.report();
-    EXPECT_TRUE(contains(rep, " " + padto(run.dir.file("run.op2x"), kFileLen)));
-    EXPECT_TRUE(contains(rep, " " + run.ctx.affile.name));  // the actuator file itself
+    EXPECT_TRUE(contains(rep, " " + run.dir.file("run.op2x")));
+    EXPECT_TRUE(contains(rep, " " + std::string(rtrim(run.ctx.affile.name))));  // the actuator file itself
     EXPECT_TRUE(contains(rep, "  **Error: DFFILE FEA dist file NOT found:"));
     EXPECT_NE(run.screen.find("  **Error: DFFILE FEA Dist file NOT found:"), std::string::npos);
 }

@@ -120,8 +120,12 @@ TEST(ReadMfm, MissingFileStops)
     SsRun run;
     EXPECT_EQ(run.stopcode([&] { readmfm(run.ctx, run.path("none.op4"), std::vector<int>{1}, 1); }), 1);
     EXPECT_NE(run.screen.find(" **Error: Modal Force matrix file NOT found:"), std::string::npos);
-    EXPECT_NE(run.report().find("\n **Error: Modal Force matrix file NOT found:\n"), std::string::npos);
-    EXPECT_NE(run.report().find(run.path("none.op4")), std::string::npos);
+    EXPECT_NE(run.report().find("\n  **Error: Modal Force matrix file NOT found:\n " + run.path("none.op4") +
+                                "\n   No such file or directory\n"),
+              std::string::npos)
+        << run.report();
+    // The screen names the file too.
+    EXPECT_NE(run.screen.find(run.path("none.op4")), std::string::npos) << run.screen;
 }
 
 }  // namespace

@@ -103,11 +103,21 @@ TEST(CommandLine, AMissingDeckIsNamedAsTyped)
 {
     TempDir dir;
     fs::create_directories(dir.path / "decks");
-    for (const char* deck : {"nosuch.dat", "decks/nosuch.dat", "decks"}) {
-        SCOPED_TRACE(deck);
-        const auto run = runbinary(dir.path, {deck});
+    // A name that is there but cannot be read (a folder) is not called missing; either way
+    // the system's reason follows.
+    struct Case {
+        const char* deck;
+        const char* verdict;
+        const char* reason;
+    } cases[] = {{"nosuch.dat", " not found.", "No such file or directory"},
+                 {"decks/nosuch.dat", " not found.", "No such file or directory"},
+                 {"decks", " cannot be read.", "Is a directory"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.deck);
+        const auto run = runbinary(dir.path, {c.deck});
         EXPECT_EQ(run.status, 1);
-        EXPECT_EQ(run.screen, std::string(" File ") + deck + " not found.\n usage: marvexengine filename\n");
+        EXPECT_EQ(run.screen, std::string(" File ") + c.deck + c.verdict + "\n   " + c.reason +
+                                  "\n usage: marvexengine filename\n");
     }
     const auto none = runbinary(dir.path, {});
     EXPECT_EQ(none.status, 1);

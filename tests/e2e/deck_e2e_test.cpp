@@ -41,7 +41,7 @@ TEST(DeckEndToEnd, MissingDeck)
     TempDir dir;
     auto run = runbinary(dir.path, {"nothere.dat"});
     EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.screen, " File nothere.dat not found.\n usage: marvexengine filename\n");
+    EXPECT_EQ(run.screen, " File nothere.dat not found.\n   No such file or directory\n usage: marvexengine filename\n");
 }
 
 TEST(DeckEndToEnd, OpensTheReportAndAppendsOnTheNextRun)
@@ -230,8 +230,8 @@ TEST(DeckEndToEnd, FileNamesGluedToTheirKeywordOrSpacedOff)
         EXPECT_EQ(run.status, 1);
         EXPECT_FALSE(std::filesystem::exists(dir.path / ".fit"));
         const std::string report = readfile(dir.path / "job.fit");
-        EXPECT_NE(report.find("  **Error: MODFILE Model file NOT found:\n disc.bdf "), std::string::npos) << report;
-        EXPECT_NE(report.find("  **Error: DFFILE FEA dist file NOT found:\n disc.pch "), std::string::npos) << report;
+        EXPECT_NE(report.find("  **Error: MODFILE Model file NOT found:\n disc.bdf\n"), std::string::npos) << report;
+        EXPECT_NE(report.find("  **Error: DFFILE FEA dist file NOT found:\n disc.pch\n"), std::string::npos) << report;
     }
 }
 

@@ -134,15 +134,20 @@ TEST(DriverRun, MissingModelAndResultsFilesStopOnceWithExitOne)
     fs::copy_file(kDriverrunExamples / "example.dat", dir.path / "example.dat");
     auto r = runbinary(dir.path, {"example.dat"});
     EXPECT_EQ(r.status, 1);
-    EXPECT_NE(r.screen.find("  **Error: MODFILE Model file NOT found:\n example.bdf\n"
-                            "  **Error: DFFILE FEA Dist file NOT found:\n example.pch\n"
+    EXPECT_NE(r.screen.find("  **Error: MODFILE Model file NOT found:\n example.bdf\n   No such file or directory\n"
+                            "  **Error: DFFILE FEA Dist file NOT found:\n example.pch\n   No such file or directory\n"
                             " **Program stopped due to missing files\n"),
               std::string::npos)
         << r.screen;
     std::string rep = readfile(dir.path / "example.fit");
-    // The report names each missing file below its message.
-    EXPECT_NE(rep.find("\n\n  **Error: MODFILE Model file NOT found:\n example.bdf   "), std::string::npos) << rep;
-    EXPECT_NE(rep.find("\n\n  **Error: DFFILE FEA dist file NOT found:\n example.pch   "), std::string::npos) << rep;
+    // The report names each missing file below its message, as the screen does, and the
+    // system's reason below the name.
+    EXPECT_NE(rep.find("\n\n  **Error: MODFILE Model file NOT found:\n example.bdf\n   No such file or directory\n"),
+              std::string::npos)
+        << rep;
+    EXPECT_NE(rep.find("\n\n  **Error: DFFILE FEA dist file NOT found:\n example.pch\n   No such file or directory\n"),
+              std::string::npos)
+        << rep;
     EXPECT_NE(rep.find("\n\n **Program stopped due to missing files\n"), std::string::npos) << rep;
     EXPECT_EQ(countof(rep, " **Program stopped due to missing files"), 1);
     EXPECT_EQ(rep.find("End-of-Job"), std::string::npos);

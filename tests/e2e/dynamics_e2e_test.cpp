@@ -92,9 +92,10 @@ TEST(DynamicsEndToEnd, FactorFileReadStopsWithoutItsFile)
         const char* report;
     } cases[] = {
         {"no FACFILE% card", cardline({"MODFAC", "READ"}), false, " **Error: FACFILE Modal Factor file NOT found:",
-         "\n\n **Error: FACFILE Modal Factor file NOT found:\n\n"},
+         "\n\n  **Error: FACFILE Modal Factor file NOT found:\n \n   No such file or directory\n"},
         {"FACFILE% names a missing file", cardline({"MODFAC", "READ"}) + "FACFILE%modes.f06\n", false,
-         " **Error: FACFILE Modal Factor file NOT found:", "\n\n **Error: FACFILE Modal Factor file NOT found:\nmodes.f06\n"},
+         " **Error: FACFILE Modal Factor file NOT found:",
+         "\n\n  **Error: FACFILE Modal Factor file NOT found:\n modes.f06\n   No such file or directory\n"},
         {"a file without the run's subcase", cardline({"MODFAC", "READ"}) + "FACFILE%modes.f06\n", true,
          "**ERROR: requested subcase 1 not found in modal factor file", ""},
     };

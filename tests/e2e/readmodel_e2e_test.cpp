@@ -79,11 +79,13 @@ TEST(ReadModelRun, MissingIncludeFileStopsWithStatusOne)
     EXPECT_EQ(r.status, 1) << r.screen;
     EXPECT_NE(r.screen.find("  **Error: INCLUDE Model file NOT found:\n nothere.inc"), std::string::npos) << r.screen;
     EXPECT_NE(r.screen.find("    INCLUDE entry at line 1 of example.bdf\n"), std::string::npos) << r.screen;
-    // No screen line carries the blanks of the name's 492-character field; the report keeps it.
+    // No screen line carries the blanks of the name's 492-character field, nor does the
+    // report's line of the name; the system's reason follows the name.
     EXPECT_EQ(r.screen.find(" \n"), std::string::npos) << r.screen;
+    EXPECT_NE(r.screen.find("\n nothere.inc\n   No such file or directory\n"), std::string::npos) << r.screen;
     const std::string report = readfile(run.dir.path / "example.fit");
     EXPECT_NE(report.find("**Error: INCLUDE Model file NOT found:"), std::string::npos);
-    EXPECT_NE(report.find(" " + std::string("nothere.inc") + std::string(492 - 11, ' ') + "\n"), std::string::npos);
+    EXPECT_NE(report.find("\n nothere.inc\n   No such file or directory\n"), std::string::npos) << report;
 }
 
 // A grid file brought in by an INCLUDE line written "Include" is not read: the run says so,

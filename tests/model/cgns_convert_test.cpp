@@ -2,6 +2,8 @@
 // rows, node and density records, the bulk-data and nodal copies, and the stops.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "model/cgns_convert.hpp"
 #include "records/cordtab.hpp"
 
@@ -407,6 +409,20 @@ TEST_F(CgnsConvertTest, MissingDisturbanceFileStopsWithTheLibraryMessage)
     expectstop([&] { readcgns(*ctx, counts); });
     EXPECT_NE(screen.find(" **Error: CGNS library: "), std::string::npos);
     EXPECT_NE(screen.find("nosuch.cgns"), std::string::npos);
+}
+
+// A folder named as the solution file is there but cannot be read: the system's reason,
+// not the library's "not found".
+TEST_F(CgnsConvertTest, AFolderNamedAsTheDisturbanceFileIsNotCalledMissing)
+{
+    writecgnsfixture(path("model.cgns"), spec);
+    std::filesystem::create_directories(path("folder.cgns"));
+    ctx->filenames.modfile = padto(path("model.cgns"), 492);
+    ctx->dffile.name = padto(path("folder.cgns"), 492);
+    expectstop([&] { readcgns(*ctx, counts); });
+    EXPECT_NE(screen.find(" **Error: CGNS file cannot be read:\n   file " + path("folder.cgns") + "\n   Is a directory\n"),
+              std::string::npos)
+        << screen;
 }
 
 TEST_F(CgnsConvertTest, SolutionWithoutDensityStops)

@@ -102,8 +102,9 @@ TEST(ReadInclude, BadEntriesStopNamingTheFileAndLine)
          {"  **Error: following include entry has format error", "    Blank line in include entry",
           "    INCLUDE entry at line 1 of "}},
         {"$\n$\nINCLUDE 'missing.bdf'\n",
-         // the name's 492-character field ends at its last character on the screen
-         {"  **Error: INCLUDE Model file NOT found:", " missing.bdf", "    INCLUDE entry at line 3 of "}},
+         // the name's 492-character field ends at its last character, then the reason
+         {"  **Error: INCLUDE Model file NOT found:", " missing.bdf", "   No such file or directory",
+          "    INCLUDE entry at line 3 of "}},
     };
     for (const Case& c : cases) {
         test::ModelRun run;
@@ -116,12 +117,12 @@ TEST(ReadInclude, BadEntriesStopNamingTheFileAndLine)
         EXPECT_EQ(screen.back(), c.lines.back() + run.path("model.bdf"));
         EXPECT_NE(run.report().find(c.lines[0]), std::string::npos);
     }
-    // The report keeps the name in its whole field.
+    // The report names the file as the screen does, without the blanks of its field.
     test::ModelRun run;
     run.openreport();
     run.model("INCLUDE 'missing.bdf'\n");
     EXPECT_EQ(run.stopcode([&] { readinclude(run.ctx); }), 1);
-    EXPECT_NE(run.report().find("\n " + padto("missing.bdf", 492) + "\n"), std::string::npos);
+    EXPECT_NE(run.report().find("\n missing.bdf\n   No such file or directory\n"), std::string::npos);
 }
 
 TEST(ReadInclude, CycleStopsInsteadOfLoopingForever)
@@ -187,9 +188,10 @@ TEST(ReadInclude, FileRemovedAfterTheScanStopsTheWalk)
         }
     }), 1);
     auto screen = test::splitlines(run.screen);
-    ASSERT_GE(screen.size(), 3u);
+    ASSERT_GE(screen.size(), 4u);
     EXPECT_EQ(screen[0], "  **Error: INCLUDE Model file NOT found:");
-    EXPECT_EQ(screen[2], "    INCLUDE entry at line 1 of " + run.path("model.bdf"));
+    EXPECT_EQ(screen[2], "   No such file or directory");
+    EXPECT_EQ(screen[3], "    INCLUDE entry at line 1 of " + run.path("model.bdf"));
 }
 
 

@@ -3,6 +3,7 @@
 // offsets, the report and case description lines, and missing files.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 
 #include "common/fortran_format.hpp"
@@ -181,7 +182,38 @@ TEST_F(Opener, MissingFilesStopWithTheResultsFileName)
         std::ifstream fit(tmp.file("job.fit"));
         std::string text((std::istreambuf_iterator<char>(fit)), std::istreambuf_iterator<char>());
         EXPECT_NE(text.find("  **Error: DFFILE FEA dist file NOT found:"), std::string::npos) << name;
-        EXPECT_NE(text.find(" " + padto(name, kFileLen)), std::string::npos) << name;
+        // The name without the blanks of its field, then the system's reason.
+        EXPECT_NE(text.find(" " + name + "\n   No such file or directory\n"), std::string::npos) << name;
+    }
+    // A missing companion: the message names the results file, and the companion after it.
+    RunContext run;
+    run.runcontrol.feaprog = FeaProg::Nastran;
+    run.dffile.form = 1;
+    run.dffile.name = padto(tmp.file("only.OP4X"), kFileLen);
+    auto lines = stoplines(run, [&] { opendffile(run, 1, 1, std::vector<int>{7}); });
+    EXPECT_EQ(lines, (std::vector<std::string>{"  **Error: DFFILE FEA Dist file NOT found:", " " + tmp.file("only.OP4X"),
+                                               "   No such file or directory",
+                                               "   its companion " + tmp.file("only.OP2X")}));
+}
+
+// A results file that is there but cannot be read is not called missing: a folder named as
+// the punch file, and an OP2 name through a file used as a folder.
+TEST_F(Opener, AResultsFileThatCannotBeReadIsNamedWithItsReason)
+{
+    std::filesystem::create_directories(tmp.file("folder.pch"));
+    std::ofstream(tmp.file("plain.txt")) << "x\n";
+    struct Case {
+        std::string name;
+        const char* reason;
+    } cases[] = {{tmp.file("folder.pch"), "   Is a directory"}, {tmp.file("plain.txt/run.op2"), "   Not a directory"}};
+    for (const Case& c : cases) {
+        RunContext run;
+        run.runcontrol.feaprog = FeaProg::Nastran;
+        run.dffile.form = 1;
+        run.dffile.name = padto(c.name, kFileLen);
+        auto lines = stoplines(run, [&] { opendffile(run, 1, 1, std::vector<int>{7}); });
+        EXPECT_EQ(lines, (std::vector<std::string>{"  **Error: DFFILE FEA Dist file cannot be read:", " " + c.name,
+                                                   c.reason}));
     }
 }
 
