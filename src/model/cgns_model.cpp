@@ -98,6 +98,11 @@ private:
     void emit(int type, std::int64_t eid, std::int64_t value, std::span<const std::int64_t> nodes);
     void card(int type, std::int64_t eid, std::int64_t pid, std::span<const std::int64_t> nodes);
     void check(bool ok) { cgnscheck(ctx_, ok, file_); }
+    [[noreturn]] void connshort(std::string_view section)
+    {
+        stoprun(ctx_, {" **Error: CGNS section connectivity is shorter than its element range",
+                       "   file " + std::string(rtrim(file_)), "   section " + std::string(rtrim(section))});
+    }
 
     RunContext& ctx_;
     CgnsModel& m_;
@@ -350,7 +355,7 @@ void ModelPass::section(int z, int s, const CgnsZone& zone, std::int64_t n0)
         int etype = type;
         int npe = 0;
         if (type == cgnscode::mixed) {
-            if (pos >= conn.size()) break;
+            if (pos >= conn.size()) connshort(name);
             etype = static_cast<int>(conn[pos++]);
             if (!CgnsReader::npe(etype, npe) || npe <= 0) {
                 stoprun(ctx_, {" **Error: CGNS MIXED section holds an element of no fixed size",
@@ -360,11 +365,7 @@ void ModelPass::section(int z, int s, const CgnsZone& zone, std::int64_t n0)
         } else {
             CgnsReader::npe(etype, npe);
         }
-        if (pos + static_cast<std::size_t>(npe) > conn.size()) {
-            stoprun(ctx_, {" **Error: CGNS section connectivity is shorter than its element range",
-                           "   file " + std::string(rtrim(file_)),
-                           "   section " + std::string(rtrim(name))});
-        }
+        if (pos + static_cast<std::size_t>(npe) > conn.size()) connshort(name);
         int keep = cgnsnpe(etype);
         for (int i = 0; i < keep; ++i) {
             std::int64_t local = conn[pos + static_cast<std::size_t>(i)];

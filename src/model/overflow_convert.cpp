@@ -262,17 +262,25 @@ void FlowConversion::solution()
     opengrid(file, FileForm::Unformatted);
     const int unit = ctx_.units.model;
     const std::string mismatch = listdirected({"**solution file size does not match model file"});
+    const std::string named = "   file " + std::string(rtrim(file));
 
     QHeader q;
     readqcount(ctx_, unit, file, q);
-    if (q.nz != static_cast<int>(dims_.size())) stoprun(ctx_, {mismatch});
+    if (q.nz != static_cast<int>(dims_.size())) {
+        stoprun(ctx_, {mismatch, named,
+                       fmt("(A,I12,A,I5)", {"   zones=", q.nz, "  grid zones=", static_cast<int>(dims_.size())})});
+    }
     readqdims(ctx_, unit, file, q);
     sizelines(q.dims);
     report(fmt("(A,I3,A,I8)", {"  nq  =", q.nq, "  nqc =", q.nqc}));
     for (std::size_t z = 0; z < dims_.size(); ++z) {
         const auto& a = dims_[z];
         const auto& b = q.dims[z];
-        if (a.jd != b.jd || a.kd != b.kd || a.ld != b.ld) stoprun(ctx_, {mismatch});
+        if (a.jd != b.jd || a.kd != b.kd || a.ld != b.ld) {
+            stoprun(ctx_, {mismatch, named,
+                           fmt("(A,I5,A,3I12,A,3I12)", {"   zone=", static_cast<int>(z + 1), "  size=", b.jd, b.kd, b.ld,
+                                                         "  grid size=", a.jd, a.kd, a.ld})});
+        }
     }
     if (q.nq < 1) {
         stoprun(ctx_, {" **Error: OVERFLOW solution file holds no solution variable",

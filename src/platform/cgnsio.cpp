@@ -2,6 +2,7 @@
 // cgsize_t (32 or 64 bits by build) and are widened to 64 bits on our side.
 #include "platform/cgnsio.hpp"
 
+#include <cgns_io.h>
 #include <cgnslib.h>
 
 #include <cstring>
@@ -26,6 +27,14 @@ std::vector<cgsize_t> onebased(std::size_t n)
 std::vector<cgsize_t> tocg(const std::vector<std::int64_t>& v)
 {
     return std::vector<cgsize_t>(v.begin(), v.end());
+}
+
+// A failure met below the mid-level library (in its node layer), which the library's own
+// message does not tell; taken (and cleared) by the next lasterror().
+std::string& nodeerror()
+{
+    static std::string msg;
+    return msg;
 }
 
 std::size_t rangecount(const std::vector<std::int64_t>& rmax)
@@ -164,18 +173,42 @@ bool CgnsReader::elementsread(int b, int z, int s, int type, std::vector<std::in
     std::vector<cgsize_t> data(static_cast<std::size_t>(size > 0 ? size : 0));
     int status = CG_OK;
     if (type == cgnscode::mixed || type == cgnscode::ngon || type == cgnscode::nface) {
-        // Sections of varying element size carry an offset array beside the data.
-        std::string name;
-        int t = 0;
-        std::int64_t first = 0, last = 0;
-        if (!sectionread(b, z, s, name, t, first, last)) return false;
-        std::vector<cgsize_t> offsets(static_cast<std::size_t>(last - first + 2));
+        // Sections of varying element size carry an offset array beside the data. The
+        // library fills it from the file whatever the section's element range says, so it
+        // is sized by the array's own length in the file, not by the range.
+        std::int64_t stored = 0;
+        if (!offsetcount(b, z, s, stored)) return false;
+        std::vector<cgsize_t> offsets(static_cast<std::size_t>(stored));
         status = cg_poly_elements_read(fn_, b, z, s, data.data(), offsets.data(), nullptr);
     } else {
         status = cg_elements_read(fn_, b, z, s, data.data(), nullptr);
     }
     if (status != CG_OK) return false;
     conn.assign(data.begin(), data.end());
+    return true;
+}
+
+bool CgnsReader::offsetcount(int b, int z, int s, std::int64_t& count)
+{
+    nodeerror().clear();
+    std::string base, zone, section;
+    int celldim = 0, physdim = 0, type = 0;
+    std::array<std::int64_t, 9> size{};
+    std::int64_t first = 0, last = 0;
+    if (!baseread(b, base, celldim, physdim) || !zoneread(b, z, zone, size) ||
+        !sectionread(b, z, s, section, type, first, last))
+        return false;
+    const std::string path = "/" + base + "/" + zone + "/" + section + "/ElementStartOffset";
+    int cgio = 0, ndims = 0;
+    double root = 0.0, node = 0.0;
+    std::array<cgsize_t, 12> dims{};
+    if (cg_get_cgio(fn_, &cgio) != CG_OK || cg_root_id(fn_, &root) != CG_OK) return false;
+    if (cgio_get_node_id(cgio, root, path.c_str(), &node) != CG_OK ||
+        cgio_get_dimensions(cgio, node, &ndims, dims.data()) != CG_OK || ndims != 1 || dims[0] < 1) {
+        nodeerror() = "the element offsets of section " + section + " cannot be read";
+        return false;
+    }
+    count = dims[0];
     return true;
 }
 
@@ -234,6 +267,11 @@ bool CgnsReader::npe(int type, int& n)
 
 std::string CgnsReader::lasterror()
 {
+    if (!nodeerror().empty()) {
+        std::string msg = nodeerror();
+        nodeerror().clear();
+        return msg;
+    }
     const char* msg = cg_get_error();
     return msg ? std::string(msg) : std::string();
 }

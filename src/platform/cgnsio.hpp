@@ -71,6 +71,9 @@ public:
     static std::string lasterror();
 
 private:
+    // The length of a section's element offset array as the file holds it.
+    bool offsetcount(int b, int z, int s, std::int64_t& count);
+
     int fn_ = -1;
 };
 

@@ -71,20 +71,31 @@ std::array<Op2Word, kIdentWords> readident(RunContext& ctx, Op2Stream& s, std::i
     return id;
 }
 
-// Streams the data records of the current logical record entry by entry (entries of
-// nwpe words; a partial entry at the end is dropped). Returns the negative end key.
+// Streams the data records of the current logical record entry by entry, entries of nwpe
+// words (word 10 of the identification record). Returns the negative end key. The words
+// per entry size nothing: an entry split between chunks or records is gathered in a buffer
+// that grows only with the words read, so a count the records do not hold cannot claim
+// memory. The records must hold whole entries; otherwise the count does not fit the data
+// and the run stops naming the file, the table and the record.
 template <class Entry>
 std::int64_t streamentries(RunContext& ctx, Op2Stream& s, std::int64_t nwpe, Entry&& entry)
 {
-    std::vector<Op2Word> buf(static_cast<std::size_t>(nwpe));
+    std::vector<Op2Word> buf;
     std::vector<Op2Word> chunk;
-    std::size_t filled = 0;
     const auto per = static_cast<std::size_t>(nwpe);
+    std::int64_t total = 0;
     while (true) {
         std::int64_t k = op2key(ctx, s);
-        if (k < 0) return k;
+        if (k < 0) {
+            if (total % nwpe != 0)
+                op2fail(ctx, s,
+                        "the identification record gives " + std::to_string(nwpe) + " words per entry; the " +
+                            std::to_string(total) + " words of the data record are not a whole number of entries");
+            return k;
+        }
         if (k == 0) op2fail(ctx, s, "the data block ends inside a logical record");
         op2begindata(ctx, s, k);
+        total += k;
         std::int64_t left = k;
         while (left > 0) {
             auto n = static_cast<std::size_t>(std::min<std::int64_t>(left, kStreamChunk));
@@ -93,17 +104,18 @@ std::int64_t streamentries(RunContext& ctx, Op2Stream& s, std::int64_t nwpe, Ent
             left -= static_cast<std::int64_t>(n);
             std::size_t i = 0;
             // Complete an entry begun in the previous chunk or record.
-            while (filled > 0 && i < n) {
-                buf[filled++] = chunk[i++];
-                if (filled == per) {
+            while (!buf.empty() && i < n) {
+                buf.push_back(chunk[i++]);
+                if (buf.size() == per) {
                     entry(buf.data());
-                    filled = 0;
+                    buf.clear();
                 }
             }
             // Whole entries straight from the chunk.
-            for (; i + per <= n; i += per) entry(chunk.data() + i);
+            for (; per <= n - i; i += per) entry(chunk.data() + i);
             // The start of an entry that goes on in the next chunk or record.
-            for (; i < n; ++i) buf[filled++] = chunk[i];
+            buf.insert(buf.end(), chunk.begin() + static_cast<std::ptrdiff_t>(i),
+                       chunk.begin() + static_cast<std::ptrdiff_t>(n));
         }
         op2enddata(ctx, s);
     }
@@ -275,6 +287,7 @@ void readop2(RunContext& ctx, int mode, Op2Stream& s, int out, int& pchbasic, co
             }
         }
     }
+    op2dataend(ctx, s);
 }
 
 }  // namespace marvex

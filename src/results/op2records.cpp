@@ -7,6 +7,7 @@
 #include <bit>
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <limits>
 #include <stdexcept>
 
@@ -42,6 +43,7 @@ void skipbytes(RunContext& ctx, Op2Stream& s, std::int64_t n)
     if (::fseeko(s.fp, static_cast<off_t>(n), SEEK_CUR) != 0)
         op2fail(ctx, s, "the file cannot be positioned inside record " + std::to_string(s.recno));
     s.recleft -= n;
+    s.at += n;
 }
 
 [[noreturn]] void headerkey(RunContext& ctx, const Op2Stream& s, std::int64_t key)
@@ -87,6 +89,12 @@ bool op2open(RunContext&, Op2Stream& s, const std::string& name, std::string* wh
 {
     op2close(s);
     std::string fault = unreadablereason(name);
+    std::error_code ec;
+    std::uintmax_t size = 0;
+    if (fault.empty()) {
+        size = std::filesystem::file_size(name, ec);
+        if (ec) fault = ec.message();
+    }
     if (fault.empty()) {
         s.fp = std::fopen(name.c_str(), "rb");
         if (!s.fp) fault = std::strerror(errno);
@@ -96,6 +104,7 @@ bool op2open(RunContext&, Op2Stream& s, const std::string& name, std::string* wh
         return false;
     }
     s.name = name;
+    s.size = static_cast<std::int64_t>(size);
     s.iobuf.assign(1 << 20, '\0');
     std::setvbuf(s.fp, s.iobuf.data(), _IOFBF, s.iobuf.size());
     // The first record is a key: its byte count is the word width of the file.
@@ -119,6 +128,7 @@ void op2rewind(Op2Stream& s)
         std::clearerr(s.fp);
         std::fseek(s.fp, 0, SEEK_SET);
     }
+    s.at = 0;
     s.recno = 0;
     s.recbytes = 0;
     s.recleft = 0;
@@ -182,8 +192,15 @@ bool op2beginrecord(RunContext& ctx, Op2Stream& s, bool eofok)
     ++s.recno;
     if (got == 0) op2fail(ctx, s, "the file ends where this record is expected");
     if (got < 4) op2fail(ctx, s, "the file ends inside the record marker");
+    s.at += 4;
     std::int64_t n = readmarker(m);
     if (n < 0) op2fail(ctx, s, "bad record marker (byte count " + std::to_string(n) + ")");
+    // The data and the closing marker must lie within the file.
+    const std::int64_t follow = s.size - s.at;
+    if (n > follow - 4)
+        op2fail(ctx, s,
+                "the file ends inside the record: its marker gives " + std::to_string(n) + " bytes, " +
+                    std::to_string(std::max<std::int64_t>(follow, 0)) + " follow it");
     s.recbytes = n;
     s.recleft = n;
     s.inrecord = true;
@@ -197,6 +214,7 @@ void op2bytes(RunContext& ctx, Op2Stream& s, void* dest, std::int64_t n)
     if (std::fread(dest, 1, static_cast<std::size_t>(n), s.fp) != static_cast<std::size_t>(n))
         op2fail(ctx, s, "the file ends inside the record");
     s.recleft -= n;
+    s.at += n;
 }
 
 void op2enddata(RunContext& ctx, Op2Stream& s)
@@ -205,6 +223,7 @@ void op2enddata(RunContext& ctx, Op2Stream& s)
     skipbytes(ctx, s, s.recleft);
     unsigned char m[4];
     if (std::fread(m, 1, 4, s.fp) != 4) op2fail(ctx, s, "the file ends inside the record");
+    s.at += 4;
     std::int64_t tail = readmarker(m);
     if (tail != s.recbytes)
         op2fail(ctx, s,
@@ -308,6 +327,31 @@ int IHEADR(RunContext& ctx, Op2Stream& s, std::string& name, std::array<std::int
     s.count = 0;
     s.pos = 0;
     return 0;
+}
+
+void op2dataend(RunContext& ctx, Op2Stream& s)
+{
+    // A key record: its marker, one word, its marker. When IHEADR met the end of the file
+    // the loop finds nothing more; otherwise the key 0 it read lies just before.
+    const std::int64_t keybytes = 8 + s.width;
+    std::int64_t endkey = s.at - keybytes;
+    while (s.at < s.size) {
+        unsigned char rec[16];
+        bool zerokey = false;
+        if (s.size - s.at >= keybytes) {
+            if (std::fread(rec, 1, static_cast<std::size_t>(keybytes), s.fp) != static_cast<std::size_t>(keybytes))
+                op2fail(ctx, s, "the file cannot be read after the key 0 that ends its data");
+            zerokey = readmarker(rec) == s.width && readmarker(rec + 4 + s.width) == s.width &&
+                      wordat(rec + 4, s.width) == 0;
+        }
+        if (!zerokey)
+            op2fail(ctx, s,
+                    "the key 0 at byte offset " + std::to_string(endkey) + " ends the data, but the file goes on for " +
+                        std::to_string(s.size - s.at) + " bytes from byte offset " + std::to_string(s.at));
+        endkey = s.at;
+        s.at += keybytes;
+        ++s.recno;
+    }
 }
 
 int IREAD(RunContext& ctx, Op2Stream& s, std::span<Op2Word> dest, std::int64_t wanted, int skip,

@@ -9,10 +9,12 @@
 // logical record is split over several data records.
 //
 // Records are streamed: nothing is held but the words a caller asks for, so memory does
-// not grow with the size of a record. A file that breaks the framing or the block layout
-// (a record shorter than its key says, unequal record markers, a key that does not match,
-// an end of file inside a block) stops the run with a message naming the file and the
-// record, exit status 1.
+// not grow with the size of a record, and no record is taken longer than the bytes the
+// file still holds. A file that breaks the framing or the block layout (a record shorter
+// than its key says, unequal record markers, a marker that runs past the end of the file,
+// a key that does not match, an end of file inside a block, more of the file after the key
+// 0 that ends its data) stops the run with a message naming the file and the record, exit
+// status 1.
 #pragma once
 
 #include <array>
@@ -36,6 +38,8 @@ struct Op2Stream {
     std::string name;              // the file name, for messages
     int width = 4;                 // bytes per word: 4 or 8
     std::vector<char> iobuf;       // stdio buffer
+    std::int64_t size = 0;         // bytes in the file when it was opened
+    std::int64_t at = 0;           // byte offset of the reader in the file
 
     // The physical record being read.
     std::int64_t recno = 0;        // 1-based number of the last record begun
@@ -79,6 +83,10 @@ std::string op2chars(const Op2Stream& s, std::span<const Op2Word> words, std::si
 // Data-block header. status 0: a header was read, the file is at the opening pair of
 // logical record 1; status -3: no further data block (a key 0 or the end of the file).
 int IHEADR(RunContext& ctx, Op2Stream& s, std::string& name, std::array<std::int32_t, 7>& trailer);
+// After IHEADR gave status -3: the file must end there, or hold nothing but further keys
+// 0. Anything else after the key 0 (a doubled end-of-block key read as the end of the
+// data, with more tables behind it) stops the run naming the file and the byte offsets.
+void op2dataend(RunContext& ctx, Op2Stream& s);
 
 // Logical-record reader. wanted > 0 delivers that many words into dest (which must hold
 // them), wanted < 0 passes over -wanted words, 0 touches no word; skip != 0 then passes

@@ -3,7 +3,11 @@
 // The OP2 tables are read twice: a first pass counts the grid points and finds the kind of
 // analysis, a second one takes the grid numbers and the case texts. One matrix column is
 // held at a time. A column is taken as the case its column number names; a column that
-// the file does not hold (OUTPUT4 leaves null columns out) is a case of zeros.
+// the file does not hold (OUTPUT4 leaves null columns out) is a case of zeros. The counts
+// the files give size only what their records hold: the grid points come from the length
+// of the grid-list record, the cases from the records of the case table (a matrix with
+// more columns stops), and a column holds the rows of the grid points only, whatever row
+// count the matrix header gives.
 #include "results/op4convert.hpp"
 
 #include <algorithm>
@@ -52,6 +56,25 @@ void passblock(RunContext& ctx, Op2Stream& s)
     std::int64_t delivered = 0;
     while (IREAD(ctx, s, {}, 0, 1, delivered) != 2) {
     }
+}
+
+// The cases the case table describes, read through to its end: one per logical record of
+// the case control table (type 1), or one per seven words of logical record 2 of the
+// eigenvalue table (type 3, a mode each). The matrix may not have more columns.
+std::int64_t tablecases(RunContext& ctx, Op2Stream& s, int type)
+{
+    std::int64_t records = 0, modes = 0, delivered = 0;
+    while (true) {
+        if (type == 3 && records == 1) {
+            const std::int64_t words = streamlogical(ctx, s, nullptr);
+            if (words < 0) break;
+            modes = words / 7;
+        } else if (IREAD(ctx, s, {}, 0, 1, delivered) == 2) {
+            break;
+        }
+        ++records;
+    }
+    return type == 3 ? modes : records;
 }
 
 void op4_header(RunContext& ctx, Op2Stream& s, std::string& name, std::array<std::int32_t, 7>& trailer,
@@ -158,6 +181,19 @@ void zerocases(RunContext& ctx, int out, const Op4Grids& grids, const Op4Cases& 
     stoprun(ctx, std::span<const std::string>(lines));
 }
 
+// A binary matrix the reader cannot take: more columns than cases, or columns too long.
+[[noreturn]] void toolarge(RunContext& ctx, const Op2Stream& s, const std::string& why)
+{
+    std::vector<std::string> lines{" MSC.Nastran matrix too large.", " **Error: OP4 file: " + s.name, "   " + why};
+    stoprun(ctx, std::span<const std::string>(lines), StopTo::Screen);
+}
+
+std::string morecolumns(std::int64_t ncol, std::int64_t cases)
+{
+    return "the matrix has " + std::to_string(ncol) + " columns, more than the " + std::to_string(cases) +
+           " cases of its OP2 tables";
+}
+
 [[noreturn]] void fewrows(RunContext& ctx, const std::string& file, std::int64_t rows, std::size_t ngrids)
 {
     std::vector<std::string> lines{" **Error: OP4 file cannot be read: " + file,
@@ -196,12 +232,15 @@ void readop4bin(RunContext& ctx, Op2Stream& s, int out, const Op4Grids& grids, c
     const std::int64_t ncol = h[0], nrow = h[1], type = h[3];
     const std::int64_t rows = nrow < 0 ? -nrow : nrow;
     const bool twoword = nrow < 0;  // sparse strings opened by two words (length, row)
-    if (ncol > static_cast<std::int64_t>(cases.number.size()) || std::max<std::int64_t>(type, 1) * rows > kMaxColumnWords) {
-        std::vector<std::string> lines{" MSC.Nastran matrix too large.", " **Error: OP4 file: " + s.name};
-        stoprun(ctx, std::span<const std::string>(lines), StopTo::Screen);
-    }
+    const auto ncases = static_cast<std::int64_t>(cases.number.size());
+    if (ncol > ncases) toolarge(ctx, s, morecolumns(ncol, ncases));
+    if (std::max<std::int64_t>(type, 1) * rows > kMaxColumnWords)
+        toolarge(ctx, s, "a column of " + std::to_string(rows) + " rows of type " + std::to_string(type) +
+                             " takes more than " + std::to_string(kMaxColumnWords) + " words");
     if (rows < 6 * static_cast<std::int64_t>(grids.id.size())) fewrows(ctx, s.name, rows, grids.id.size());
-    std::vector<double> column(static_cast<std::size_t>(rows));
+    // Only the rows of the listed grid points are held; the header's row count sizes nothing.
+    const std::size_t used = 6 * grids.id.size();
+    std::vector<double> column(used);
     std::vector<std::uint32_t> words;
     std::int64_t last = 0;
     while (true) {
@@ -237,7 +276,7 @@ void readop4bin(RunContext& ctx, Op2Stream& s, int out, const Op4Grids& grids, c
                 } else {
                     v = static_cast<double>(std::bit_cast<float>(words[p + static_cast<std::size_t>(i)]));
                 }
-                column[static_cast<std::size_t>(r - 1 + i)] = v;
+                if (const auto at = static_cast<std::size_t>(r - 1 + i); at < used) column[at] = v;
             }
         };
         if (row > 0) {
@@ -286,10 +325,13 @@ void readop4txt(RunContext& ctx, int unit, int out, const Op4Grids& grids, const
     if (h.nrow >= 0) stoprun(ctx, {"", "", "  **OP4 format is NOT FORMATTED. Cannot continue"});
     if (h.format.substr(5, 5) != "23.16") stoprun(ctx, {"", "", "  **OP4 format is NOT E23.16. Cannot continue"});
     if (!op4_startswith(h.name, "UG")) stoprun(ctx, {"", "", "  **OP4 does not contain UG, Cannot continue"});
+    if (h.ncol > static_cast<std::int64_t>(cases.number.size()))
+        textfail(ctx, unit, morecolumns(h.ncol, static_cast<std::int64_t>(cases.number.size())));
     const std::int64_t rows = -static_cast<std::int64_t>(h.nrow);
     const std::int64_t ncol = std::min<std::int64_t>(h.ncol, static_cast<std::int64_t>(cases.number.size()));
     if (rows < 6 * static_cast<std::int64_t>(grids.id.size())) fewrows(ctx, ctx.io.name(unit), rows, grids.id.size());
-    std::vector<double> column(static_cast<std::size_t>(rows));
+    const std::size_t used = 6 * grids.id.size();
+    std::vector<double> column(used);
     std::int64_t current = 0;
     std::string line;
     while (true) {
@@ -317,7 +359,7 @@ void readop4txt(RunContext& ctx, int unit, int out, const Op4Grids& grids, const
                 double v = 0.0;
                 std::string_view field = marvex::column(line, 1 + 23 * static_cast<std::size_t>(i % 3), 23);
                 if (!punchreal(field, 0, v) || !std::isfinite(v)) textfail(ctx, unit, "a value cannot be read");
-                column[static_cast<std::size_t>(b - 1 + i)] = v;
+                if (const auto at = static_cast<std::size_t>(b - 1 + i); at < used) column[at] = v;
             }
         } else {
             textfail(ctx, unit, "not a column, string or end line of a sparse OP4 matrix");
@@ -338,7 +380,7 @@ void readop4(RunContext& ctx, int code, int selmode, Op2Stream& s, int textunit,
     std::array<std::int32_t, 7> trailer{};
     op4_header(ctx, s, name, trailer, "case table");
     if (op4_startswith(name, "LAMA")) cases.type = 3;
-    passblock(ctx, s);
+    const std::int64_t described = tablecases(ctx, s, cases.type);
     if (cases.type == 3) {
         op4_header(ctx, s, name, trailer, "block after the eigenvalue table");
         passblock(ctx, s);
@@ -368,7 +410,9 @@ void readop4(RunContext& ctx, int code, int selmode, Op2Stream& s, int textunit,
         ctx.io.write(r, "  Analysis type in OP4 =" + fmt_i(cases.type, 8) + "  1=statics, 3=modes");
     }
 
-    const auto nc = static_cast<std::size_t>(ncases);
+    // Per-case data for the cases the OP2 tables describe at most: a matrix with more
+    // columns than that stops in the matrix reader, before any column is read.
+    const auto nc = static_cast<std::size_t>(std::min(ncases, described));
     cases.number.resize(nc);
     for (std::size_t k = 0; k < nc; ++k) cases.number[k] = static_cast<std::int64_t>(k + 1);
     cases.selected.assign(nc, 0);

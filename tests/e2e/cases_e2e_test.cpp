@@ -90,10 +90,16 @@ std::vector<std::string> exactpch()
     return l;
 }
 
-bool exactop2(const fs::path& path)
+// The OP2 file of the same cases, after a geometry block when asked.
+std::string exactop2bytes(bool geometry)
 {
     testing::Op2Writer w;
     w.label();
+    if (geometry) {
+        w.header("GEOM1");
+        w.logical({w.I(1), w.I(2)});
+        w.endblock();
+    }
     w.header("OUGV1");
     for (int sc = 1; sc <= 2; ++sc) {
         w.logical(w.ident(1, 1, 0, sc, w.I(0), w.I(0), 8, "CASE " + std::to_string(sc)));
@@ -106,6 +112,13 @@ bool exactop2(const fs::path& path)
     }
     w.endblock();
     w.endfile();
+    return w.bytes;
+}
+
+bool exactop2(const fs::path& path)
+{
+    testing::Op2Writer w;
+    w.bytes = exactop2bytes(false);
     return w.save(path.string());
 }
 
@@ -150,6 +163,41 @@ TEST(CasesEndToEnd, FitCasesFromAnOp2FileEqualThoseFromThePunchFile)
               std::string::npos)
         << copy[0];
     EXPECT_EQ(datalines(copy[1]), datalines(copy[0]));
+}
+
+// The OP2 file of the cases damaged in two ways: the words per entry of the first
+// displacement table set to 8000, more than its data record holds, and the end key of the
+// geometry block doubled, so that the file seems to end before its displacements. Each run
+// stops naming the file and what is wrong with it, not later for want of cases or data.
+TEST(CasesEndToEnd, DamagedOp2FileStopsNamingTheFile)
+{
+    TempDir dir;
+    writelines(dir.path / "quad.bdf", quadbdf());
+    writelines(dir.path / "quad.dat",
+               {"OUTNAME%quad", card({"SOL", "FIT", "0.6328", "SAG", "LIN"}), card({"FEAPROG", "NASTRAN", "MM", "PATRAN"}),
+                "MODFILE%quad.bdf", "DFFILE% quad.op2", card({"DISTYP", "NO", "RANGES"}),
+                card({"DFCASE", "1", "2", "2.0", "2.0"}), card({"SURFACE", "1", "QUAD", "PROP", "7"}),
+                card({"SURDEF", "1", "1"})});
+    for (bool doubled : {false, true}) {
+        std::string bytes = exactop2bytes(true);
+        if (doubled) {
+            ASSERT_NE(testing::doubleendkey(bytes, 4, 1), std::string::npos);
+        } else {
+            testing::setidentword(bytes, 4, 10, 8000);
+        }
+        testing::Op2Writer w;
+        w.bytes = bytes;
+        ASSERT_TRUE(w.save((dir.path / "quad.op2").string()));
+        auto run = runbinary(dir.path, {"quad.dat"});
+        EXPECT_EQ(run.status, 1) << run.screen;
+        EXPECT_NE(run.screen.find(" **Error: OP2 file cannot be read: "), std::string::npos) << run.screen;
+        EXPECT_NE(run.screen.find("quad.op2"), std::string::npos) << run.screen;
+        EXPECT_NE(run.screen.find(doubled ? "ends the data, but the file goes on" : "8000 words per entry"),
+                  std::string::npos)
+            << run.screen;
+        EXPECT_EQ(run.screen.find("NO Disturbances"), std::string::npos) << run.screen;
+        EXPECT_EQ(run.screen.find("Missing nodal data"), std::string::npos) << run.screen;
+    }
 }
 
 }  // namespace

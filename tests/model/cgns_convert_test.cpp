@@ -245,6 +245,43 @@ TEST_F(CgnsConvertTest, MixedAndQuadraticSections)
     EXPECT_NE(std::find(b.begin(), b.end(), "CQUAD4         2      20       4       5       6       7"), b.end());
 }
 
+// A MIXED section whose element range is changed in the file, its connectivity left as
+// written (two elements): a shorter range converts the elements it covers, an empty one
+// none, and a longer one stops naming the file and the section.
+TEST_F(CgnsConvertTest, MixedSectionRangeOtherThanItsData)
+{
+    spec.structured = false;
+    spec.sections = {{"MIXMESH", CGNS_ENUMV(MIXED), 1, 2, {CGNS_ENUMV(TRI_3), 1, 2, 3, CGNS_ENUMV(QUAD_4), 4, 5, 6, 7}}};
+    addsurfname("MIXMESH", 20);
+    struct Case {
+        cgsize_t last;
+        int elems;  // -1: the run stops
+    };
+    for (const Case& c : {Case{1, 1}, Case{-3, 0}, Case{5, -1}}) {
+        ASSERT_TRUE(ctx->io.open(ctx->units.cfdscr, path("job_cgns.temp"), FileStatus::Replace));
+        writecgnsfixture(path("model.cgns"), spec);
+        setsectionrange(path("model.cgns"), "Mesh", "MIXMESH", 1, c.last);
+        ctx->filenames.modfile = padto(path("model.cgns"), 492);
+        ctx->dffile.name = padto(path("model.cgns"), 492);
+        ctx->dffile.count = 0;
+        if (c.elems < 0) {
+            screen.clear();
+            expectstop([&] { readcgns(*ctx, counts); });
+            EXPECT_NE(screen.find(" **Error: CGNS section connectivity is shorter than its element range\n   file " +
+                                  path("model.cgns") + "\n   section MIXMESH\n"),
+                      std::string::npos)
+                << screen;
+            continue;
+        }
+        readcgns(*ctx, counts);
+        flushall();
+        EXPECT_EQ(counts.elems, c.elems) << c.last;
+        if (c.elems == 1) {
+            EXPECT_EQ(temp().at(0), rec24({5, 3, 1, 20, 1, 2, 3}));
+        }
+    }
+}
+
 TEST_F(CgnsConvertTest, SectionsOfTypesWithoutKeptNodesGiveNoElements)
 {
     spec.structured = false;

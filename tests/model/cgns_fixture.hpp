@@ -3,6 +3,7 @@
 // after the deck's surfaces and lenses, with optional vertex "Density" solutions.
 #pragma once
 
+#include <cgns_io.h>
 #include <cgnslib.h>
 #include <gtest/gtest.h>
 
@@ -135,6 +136,23 @@ inline void writecgnsfixture(const std::string& path, const CgnsFixtureSpec& spe
         }
         writesolutions(z, spec.meshverts, offset);
     }
+    CGW(cg_close(fn));
+}
+
+// Rewrites the element range of a section of a written file, leaving its data as it is:
+// damage that the library's own checks let pass.
+inline void setsectionrange(const std::string& path, const std::string& zone, const std::string& section,
+                            cgsize_t first, cgsize_t last)
+{
+    int fn = 0, cgio = 0;
+    double root = 0, node = 0;
+    CGW(cg_open(path.c_str(), CG_MODE_MODIFY, &fn));
+    CGW(cg_get_cgio(fn, &cgio));
+    CGW(cg_root_id(fn, &root));
+    const std::string where = "/Base/" + zone + "/" + section + "/ElementRange";
+    ASSERT_EQ(cgio_get_node_id(cgio, root, where.c_str(), &node), CG_OK) << where;
+    const cgsize_t range[2] = {first, last};
+    ASSERT_EQ(cgio_write_all_data(cgio, node, range), CG_OK) << where;
     CGW(cg_close(fn));
 }
 

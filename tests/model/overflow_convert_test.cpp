@@ -220,6 +220,12 @@ TEST_F(OverflowConvertTest, SizeMismatchStopsAfterTheSizeLines)
     EXPECT_NE(size2, std::string::npos);
     EXPECT_NE(msg, std::string::npos);
     EXPECT_LT(size2, msg);
+    // The lines after it name the file and the zone, with both sizes.
+    EXPECT_NE(screen.find(" **solution file size does not match model file\n   file " + path("q.save") +
+                          "\n   zone=    1  size=           3           2           3  grid size=           3           2"
+                          "           2\n"),
+              std::string::npos)
+        << screen;
 }
 
 TEST_F(OverflowConvertTest, ZoneCountMismatchStops)
@@ -227,7 +233,10 @@ TEST_F(OverflowConvertTest, ZoneCountMismatchStops)
     FlowQSpec q;
     q.nzrecord = 3;
     expectstop([&] { convert({{3, 2, 2}, {2, 2, 2}}, q); });
-    EXPECT_NE(screen.find(" **solution file size does not match model file"), std::string::npos);
+    EXPECT_NE(screen.find(" **solution file size does not match model file\n   file " + path("q.save") +
+                          "\n   zones=           3  grid zones=    2\n"),
+              std::string::npos)
+        << screen;
 }
 
 TEST_F(OverflowConvertTest, TooManyZonesStop)

@@ -234,6 +234,95 @@ TEST_F(Crafted, TooFewWordsPerEntryStops)
     EXPECT_TRUE(anyline(lines, path));
 }
 
+// A valid file of a geometry block and the displacement table.
+std::string geomanddisp(int width)
+{
+    Op2Writer w(width);
+    w.label();
+    w.header("GEOM1");
+    w.logical({w.I(1), w.I(2)});
+    w.endblock();
+    displacements(w);
+    w.endfile();
+    return w.bytes;
+}
+
+// Word 10 of an identification record set in a valid file to a count the data record of
+// the table cannot hold in whole entries: the 40 words of the displacements (5 grids), the
+// 218 of the CTETRA stresses (2 elements of 109). Nothing is sized from the count, not
+// even at 2^31 - 1 words or 2^40 in a file of 8-byte words, and the stop names the file,
+// the table and the record.
+TEST_F(Crafted, WordsPerEntryThatTheDataRecordDoesNotHoldStop)
+{
+    struct Case {
+        int width;
+        std::uint64_t nwpe;
+        bool stresses;
+    };
+    std::vector<Case> cases{{4, 0x7FFFFFFF, false}, {4, 8000, false},        {4, 9, false},
+                            {8, 0x7FFFFFFF, false}, {8, std::uint64_t{1} << 40, false}, {8, 16, false},
+                            {4, 110, true},         {8, 0x7FFFFFFF, true}};
+    for (const Case& c : cases) {
+        Op2Writer w(c.width);
+        if (c.stresses) {
+            elementblocks(w);
+        } else {
+            w.bytes = geomanddisp(c.width);
+        }
+        // The stress block's second table holds the solid elements.
+        setidentword(w.bytes, c.width, 10, c.nwpe, c.stresses ? 2 : 1);
+        std::string path = tmp.file("nwpe.op2");
+        ASSERT_TRUE(w.save(path));
+        RunContext run;
+        auto lines = stoplines(run, [&] { convertfile(run, path, c.stresses ? kOp2Stress : kOp2Disp, {1, 2, 3, 11, 12}); });
+        const std::string what = (c.stresses ? "data block OES1X1, logical record 4: " : "data block OUGV1, logical record 2: ") +
+                                 std::string("the identification record gives ") + std::to_string(c.nwpe) +
+                                 " words per entry; the " + (c.stresses ? "218" : "40") +
+                                 " words of the data record are not a whole number of entries";
+        EXPECT_TRUE(anyline(lines, " **Error: OP2 file cannot be read: " + path)) << c.nwpe;
+        EXPECT_TRUE(anyline(lines, what)) << what;
+    }
+}
+
+// A valid file whose end-of-block key is doubled: the copy is a key 0 where a data block
+// should begin, the end of the data, and the displacement table after it must not be cut
+// off in silence. A doubled key at the end of the last block leaves nothing but keys 0
+// behind the end, and the file reads as the valid one.
+TEST_F(Crafted, DoubledEndKeyWithTablesAfterItStopsNamingTheOffsets)
+{
+    for (int width : {4, 8}) {
+        const std::string valid = geomanddisp(width);
+        const std::size_t key = 8 + static_cast<std::size_t>(width);
+        std::string bytes = valid;
+        const std::size_t copy = doubleendkey(bytes, width, 1);
+        ASSERT_NE(copy, std::string::npos);
+        std::string path = tmp.file("doubled.op2");
+        std::ofstream(path, std::ios::binary) << bytes;
+        RunContext run;
+        auto lines = stoplines(run, [&] { convertfile(run, path, kOp2Disp, {2, 4, 5}); });
+        EXPECT_TRUE(anyline(lines, " **Error: OP2 file cannot be read: " + path)) << width;
+        EXPECT_TRUE(anyline(lines, ": the key 0 at byte offset " + std::to_string(copy) +
+                                       " ends the data, but the file goes on for " +
+                                       std::to_string(bytes.size() - copy - key) + " bytes from byte offset " +
+                                       std::to_string(copy + key)))
+            << width;
+
+        // Bytes after the end key that are not a further key 0.
+        path = tmp.file("tail.op2");
+        std::ofstream(path, std::ios::binary) << valid << std::string(5, '\0');
+        RunContext tail;
+        lines = stoplines(tail, [&] { convertfile(tail, path, kOp2Disp, {2}); });
+        EXPECT_TRUE(anyline(lines, "but the file goes on for 5 bytes from byte offset " + std::to_string(valid.size())))
+            << width;
+
+        bytes = valid;
+        ASSERT_NE(doubleendkey(bytes, width, 2), std::string::npos);
+        path = tmp.file("lastdoubled.op2");
+        std::ofstream(path, std::ios::binary) << bytes;
+        EXPECT_EQ(convertfile(ctx, path, kOp2Disp, {2, 4, 5}).lines, expectedstatic({2, 4, 5})) << width;
+    }
+}
+
 TEST_F(Crafted, ValueThatIsNotANumberStops)
 {
     Op2Writer w;

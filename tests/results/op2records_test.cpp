@@ -203,6 +203,13 @@ TEST(Op2Layer, MalformedFilesStopNamingFileAndRecord)
              w.header("TABLE");
              w.key(3);
          }, "does not open with the key 1"},
+        {"marker past the end of the file", [&](Op2Writer& w) {
+             w.header("TABLE");
+             w.key(1);
+             w.data({w.I(0)});
+             std::uint32_t v = 5;
+             w.rawmarked(&v, 4, 1000000, 4);
+         }, "the file ends inside the record: its marker gives 1000000 bytes, 8 follow it"},
         {"key record of a wrong size", [&](Op2Writer& w) {
              w.key(2);
              w.raw("TABLE   ", 8);

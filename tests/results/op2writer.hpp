@@ -286,4 +286,60 @@ struct Op2Writer {
     }
 };
 
+// Changes to a valid file's bytes, as damage that a reader must recognise.
+
+// The physical records of an OP2 file: the byte offset of each marker and the byte count.
+struct Op2Record {
+    std::size_t at = 0;
+    std::int32_t bytes = 0;
+};
+inline std::vector<Op2Record> op2physical(const std::string& file)
+{
+    std::vector<Op2Record> recs;
+    for (std::size_t at = 0; at + 4 <= file.size();) {
+        std::int32_t n = 0;
+        std::memcpy(&n, file.data() + at, 4);
+        recs.push_back({at, n});
+        at += 8 + static_cast<std::size_t>(n);
+    }
+    return recs;
+}
+
+// The value of a one-word record (a key, or the word of an opening pair); -1 for others.
+inline std::int64_t op2keyvalue(const std::string& file, const Op2Record& r, int width)
+{
+    if (r.bytes != width) return -1;
+    std::int64_t v = 0;
+    std::memcpy(&v, file.data() + r.at + 4, static_cast<std::size_t>(width));
+    return width == 4 ? static_cast<std::int32_t>(v) : v;
+}
+
+// Sets word `word` (1-based) of the nth identification record (146 words) to `value`.
+inline void setidentword(std::string& file, int width, int word, std::uint64_t value, int nth = 1)
+{
+    for (const Op2Record& r : op2physical(file)) {
+        if (r.bytes != 146 * width || --nth > 0) continue;
+        std::memcpy(file.data() + r.at + 4 + static_cast<std::size_t>((word - 1) * width), &value,
+                    static_cast<std::size_t>(width));
+        return;
+    }
+}
+
+// Doubles the key 0 that ends the nth data block (1-based): the key after the opening
+// pair 1, 0 of a block's last logical record. Returns the offset of the copy.
+inline std::size_t doubleendkey(std::string& file, int width, int nth)
+{
+    const auto recs = op2physical(file);
+    for (std::size_t i = 2; i < recs.size(); ++i) {
+        if (op2keyvalue(file, recs[i - 2], width) != 1 || op2keyvalue(file, recs[i - 1], width) != 0 ||
+            op2keyvalue(file, recs[i], width) != 0 || --nth > 0)
+            continue;
+        const std::size_t len = 8 + static_cast<std::size_t>(width);
+        const std::size_t copy = recs[i].at + len;
+        file.insert(copy, file.substr(recs[i].at, len));
+        return copy;
+    }
+    return std::string::npos;
+}
+
 }  // namespace marvex::testing

@@ -322,6 +322,66 @@ TEST_F(Op4, BinaryMatricesThatCannotBeUsedStop)
     }
 }
 
+// The column count of a valid matrix header set beyond the cases of its OP2 tables (two
+// subcases, or two modes): the matrix stops before the count sizes anything, also at the
+// largest counts the header can give.
+TEST_F(Op4, MoreColumnsThanTheTablesHaveCasesStop)
+{
+    struct Case {
+        int ncol;
+        bool modal;
+        bool binary;
+    };
+    for (const Case& c : {Case{3, false, false}, Case{99999999, false, false}, Case{3, true, false},
+                          Case{3, false, true}, Case{0x7FFFFFFF, false, true}, Case{5, true, true}}) {
+        RunContext run;
+        run.distsel.fea = 1;
+        Op2Writer w;
+        w.gridlist({17, 18});
+        if (c.modal) {
+            w.lama({10.0, 20.0});
+        } else {
+            w.casecontrol({101, 102});
+        }
+        Op2Stream st;
+        const std::string reason = "the matrix has " + std::to_string(c.ncol) + " columns, more than the 2 cases of its OP2 tables";
+        std::vector<std::string> lines;
+        if (c.binary) {
+            w.op4header(c.ncol, 12, 2, 2, "UG");
+            w.op4column(1, 1, {0, 0});
+            ASSERT_TRUE(w.save(tmp.file("many.op4")));
+            ASSERT_TRUE(op2open(run, st, tmp.file("many.op4")));
+            lines = stoplines(run, [&] { readop4(run, 4, 1, st, 0, kOp4convertOut, std::vector<int>{17}); });
+            EXPECT_TRUE(anyline(lines, " MSC.Nastran matrix too large.")) << c.ncol;
+            EXPECT_TRUE(anyline(lines, " **Error: OP4 file: " + tmp.file("many.op4"))) << c.ncol;
+            EXPECT_TRUE(anyline(lines, "   " + reason)) << reason;
+        } else {
+            writetext(textop4(c.ncol, -12, "UG", "1P,3E23.16", {{1, {{1, ramp(1)}}}}), w);
+            ASSERT_TRUE(run.io.open(kText, text, FileStatus::Old));
+            ASSERT_TRUE(op2open(run, st, op2));
+            lines = stoplines(run, [&] { readop4(run, 6, 1, st, kText, kOp4convertOut, std::vector<int>{17}); });
+            EXPECT_TRUE(anyline(lines, " **Error: OP4 file cannot be read: " + text)) << c.ncol;
+            EXPECT_TRUE(anyline(lines, "   line 1: " + reason)) << reason;
+        }
+        op2close(st);
+    }
+}
+
+// Rows beyond those of the grid points (scalar points, or a row count far larger than the
+// grid list needs) are read and left out; the row count sizes nothing.
+TEST_F(Op4, RowsBeyondTheGridPointsAreLeftOut)
+{
+    for (int nrow : {-14, -9999999}) {
+        Op2Writer t = statictables({17, 18}, {101});
+        writetext(textop4(1, nrow, "UG", "1P,3E23.16", {{1, {{11, {11, 12, 13, 14}}}}}), t);
+        auto lines = runtext(1, {18});
+        op2close(s);
+        std::vector<std::string> e = staticblock(101, 0, {2}, {18});
+        e.back() = line22(18, {0, 0, 0, 0, 11, 12});
+        EXPECT_EQ(lines, e) << nrow;
+    }
+}
+
 TEST_F(Op4, GridListCountedTwiceAndReported)
 {
     ctx.outopts.diagprt = 1;
