@@ -81,7 +81,7 @@ GridResWriter gridresopen(RunContext& ctx, int kind, int wave, int layer)
     return w;
 }
 
-void gridrescase(RunContext& ctx, GridResWriter& w, int lc, const CaseRow& row, int runcasekind,
+void gridrescase(RunContext& ctx, GridResWriter& w, int lc, const CaseRow& row, CaseKind runcasekind,
                  const ArrBanner& banner)
 {
     const int nod = ctx.units.nodal, fe = ctx.units.disexp;
@@ -95,12 +95,12 @@ void gridrescase(RunContext& ctx, GridResWriter& w, int lc, const CaseRow& row, 
         ctx.io.write(fe, "$TITLE   =" + padto(row.title, 60));
         ctx.io.write(fe, "$SUBTITLE=" + padto(row.subtitle, 60));
         ctx.io.write(fe, "$LABEL   =" + padto(row.label, 60));
-        const int ck = row.casekind != 0 ? row.casekind : runcasekind;
+        const CaseKind ck = row.casekind != CaseKind::None ? row.casekind : runcasekind;
         gridres_fits(ctx, w, "Case id", row.subcase, -999999999, 2147483647);
-        ctx.io.write(fe, ck == casekind::kEigen ? "$EIGENVECTOR " : "$DISPLACEMENTS ");
+        ctx.io.write(fe, ck == CaseKind::Eigen ? "$EIGENVECTOR " : "$DISPLACEMENTS ");
         ctx.io.write(fe, "$REAL OUTPUT interpolated by " + gridres_stamp(banner));
         ctx.io.write(fe, fmt("(A,I10)", {"$SUBCASE ID =  ", row.subcase}));
-        if (ck == casekind::kEigen) {
+        if (ck == CaseKind::Eigen) {
             const double om = kGridResTwoPi * row.stepval;
             gridres_fits(ctx, w, "Mode id", row.subcase, -99999, 999999);
             ctx.io.write(fe, fmt("(A,E14.7,A,I6)", {"$EIGENVALUE = ", om * om, "  MODE =", row.subcase}));

@@ -46,7 +46,7 @@ GridResWriter gridresopen(RunContext& ctx, int kind, int wave = 0, int layer = 0
 
 // Opens the nodal file of case lc and writes the case's headers. runcasekind is the
 // run's case kind, used where the case row carries none.
-void gridrescase(RunContext& ctx, GridResWriter& w, int lc, const CaseRow& row, int runcasekind,
+void gridrescase(RunContext& ctx, GridResWriter& w, int lc, const CaseRow& row, CaseKind runcasekind,
                  const ArrBanner& banner);
 
 // The lines of one point: grid id, displacement system cd (NASTRAN), the point in the

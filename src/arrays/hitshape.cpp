@@ -125,7 +125,8 @@ void shpeval(RunContext& ctx, const ShpTab& tab, const ArrPlaced& placed, const 
         value[u] = cao ? row[1] * inv : row[0];
     }
 
-    const int nseg = ctx.runcontrol.nseg, symm = ctx.runcontrol.symmtype;
+    const int nseg = ctx.runcontrol.nseg;
+    const SymmType symm = ctx.runcontrol.symmtype;
     std::vector<std::uint8_t> missing(npts, 0);
     FitChunks chunks(static_cast<std::int64_t>(npts));
     foreachblock(static_cast<std::size_t>(chunks.nblocks), [&](std::size_t ublk) {

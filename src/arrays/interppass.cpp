@@ -231,7 +231,8 @@ void interppass(RunContext& ctx, const ArrTables& t, ArrSearches& searches, ArrP
         }
     }
 
-    const int nseg = ctx.runcontrol.nseg, symm = ctx.runcontrol.symmtype;
+    const int nseg = ctx.runcontrol.nseg;
+    const SymmType symm = ctx.runcontrol.symmtype;
     const bool unfold = nseg > 1 && pass.kind != datakind::kPolynomials;
     FitChunks chunks(nin);
     foreachblock(static_cast<std::size_t>(chunks.nblocks), [&](std::size_t ublk) {

@@ -150,8 +150,8 @@ void vizcasebegin(RunContext& ctx, VizResults& r, int lc)
         ctx.io.write(vec, "$TITLE   =" + padto(row.title, 60));
         ctx.io.write(vec, "$SUBTITLE=" + padto(row.subtitle, 60));
         ctx.io.write(vec, "$LABEL   =" + padto(row.label, 60));
-        const int ck = row.casekind != 0 ? row.casekind : ctx.casecnt.casekind;
-        if (ck == casekind::kEigen) {
+        const CaseKind ck = row.casekind != CaseKind::None ? row.casekind : ctx.casecnt.casekind;
+        if (ck == CaseKind::Eigen) {
             const double om = kVizTwoPi * row.stepval;
             ctx.io.write(vec, "$EIGENVECTOR ");
             ctx.io.write(vec, "$REAL OUTPUT interpolated by " + vizres_stamp(r.opts.banner));

@@ -27,8 +27,6 @@ std::uint64_t valuekey(int subcase, double stepval)
     return bits * 0x9E3779B97F4A7C15ULL ^ static_cast<std::uint32_t>(subcase);
 }
 
-bool bystepkind(int kind) { return kind == casekind::kStatic || kind == casekind::kEigen; }
-
 bool casetab_matches(const CaseRow& r, const CaseIdentity& id)
 {
     if (r.subcase != id.subcase) return false;
@@ -94,7 +92,7 @@ int findcase(RunContext& ctx, CaseTab& tab, const CaseIdentity& id, const CaseTe
         return it == map.end() ? nullptr : &it->second;
     }();
     if (int n = lastmatch(tab, list, id, ndt); n > 0) {
-        if (id.casekind == casekind::kEigen && tab.row(n).stepval != id.stepval) {
+        if (id.casekind == CaseKind::Eigen && tab.row(n).stepval != id.stepval) {
             tab.row(n).stepval = id.stepval;
             remember(tab.byvalue, valuekey(id.subcase, id.stepval), n);
         }
@@ -106,13 +104,13 @@ int findcase(RunContext& ctx, CaseTab& tab, const CaseIdentity& id, const CaseTe
     if (static_cast<std::size_t>(n) > tab.dist.size()) tab.dist.resize(static_cast<std::size_t>(n));
     CaseRow& r = tab.row(n);
     r.subcase = id.subcase;
-    r.step = id.casekind == casekind::kEigen ? id.step : 1;
+    r.step = id.casekind == CaseKind::Eigen ? id.step : 1;
     r.srctype = src;
     r.scaleinp = scaleinp;
     r.title = text60(texts.title);
     r.subtitle = text60(texts.subtitle);
     r.label = text60(texts.label);
-    r.stepval = id.casekind == casekind::kStatic ? 1.0 : id.stepval;
+    r.stepval = id.casekind == CaseKind::Static ? 1.0 : id.stepval;
     r.casekind = id.casekind;
     // A row is found by either key whatever its kind, as the identities of the kinds meet.
     remember(tab.bystep, stepkey(r.subcase, r.step), n);
@@ -153,7 +151,18 @@ bool steprangeholds(const RunContext& ctx, double low, double high, double quant
     return low * (1.0 - tol) <= quantity && quantity <= high * (1.0 + tol);
 }
 
-Selection selcase(const RunContext& ctx, int subcase, int step, double stepval, int kind)
+std::string stepsuffix(CaseKind kind, int step, double stepval)
+{
+    switch (kind) {
+    case CaseKind::LoadFactor: return fmt("(A,1PE10.3)", {"  Step =", stepval});
+    case CaseKind::Eigen: return fmt("(A,I8)", {"  Mode =", step});
+    case CaseKind::Frequency: return fmt("(A,1PE10.3)", {"  Freq =", stepval});
+    case CaseKind::Time: return fmt("(A,1PE10.3)", {"  Time =", stepval});
+    default: return {};
+    }
+}
+
+Selection selcase(const RunContext& ctx, int subcase, int step, double stepval, CaseKind kind)
 {
     Selection sel;
     const int fea = ctx.distsel.fea;
@@ -163,7 +172,7 @@ Selection selcase(const RunContext& ctx, int subcase, int step, double stepval, 
     }
     if (fea != 2) return sel;
 
-    const bool eigen = kind == casekind::kEigen;
+    const bool eigen = kind == CaseKind::Eigen;
     const int key = eigen ? step : subcase;
     const DfCase& d = ctx.dfcase;
     for (int i = 1; i <= ctx.cardcounts.dfcase; ++i) {
@@ -180,7 +189,7 @@ Selection selcase(const RunContext& ctx, int subcase, int step, double stepval, 
         sel.tfac = d1.factor[e];
         sel.rfac = d1.factor2[e];
         const int rule = d1.step[e];
-        if (kind == casekind::kStatic || rule == 1 || rule == 2) {
+        if (kind == CaseKind::Static || rule == 1 || rule == 2) {
             sel.selected = true;
             return sel;
         }

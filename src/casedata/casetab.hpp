@@ -16,6 +16,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "records/casekinds.hpp"
+
 namespace marvex {
 
 struct RunContext;
@@ -25,12 +27,6 @@ inline constexpr std::size_t kCaseTextLen = 60;  // title, subtitle, label
 // `srctype` codes of a case's source.
 namespace srctype {
 inline constexpr int kFea = 1, kVec = 2, kPol = 3, kHit = 4, kZint = 5, kLinComb = 6, kAugAct = 7;
-}
-
-// `casekind` codes: the kind of the block being read.
-namespace casekind {
-inline constexpr int kNone = 0, kStatic = 1, kStaticComb = 2, kLoadFactor = 3, kEigen = 4, kFrequency = 5,
-                     kTime = 6, kTempCards = 10;
 }
 
 // The four-character and eleven-character names of a source code ("" where it has none).
@@ -46,7 +42,7 @@ struct CaseRow {
     std::string label = std::string(kCaseTextLen, ' ');
     double scaleinp = 0.0;
     double stepval = 0.0;
-    std::int32_t casekind = 0;  // `casekind` of the block that created the row
+    CaseKind casekind = CaseKind::None;  // the kind of the block that created the row
 };
 
 struct ActRow {
@@ -66,7 +62,7 @@ struct CaseLine {
 struct PchMemory {
     std::int64_t nselected = 0;
     int subcase = 0;
-    int pchkind = 0;
+    PchKind pchkind = PchKind::None;
     int elemcode = 0;
     int moderead = 0;
     double stepval = 0.0;
@@ -77,7 +73,7 @@ struct CaseIdentity {
     int subcase = 0;
     int step = 1;          // mode number of an eigenvalue case, 1 otherwise
     double stepval = 0.0;  // frequency, time or load factor (eigenvalue cases: the frequency)
-    int casekind = casekind::kStatic;
+    CaseKind casekind = CaseKind::Static;
 };
 
 // The texts a new case row takes.
@@ -102,6 +98,11 @@ struct CaseTab {
     const CaseRow& row(int n) const { return dist[static_cast<std::size_t>(n - 1)]; }
     ActRow& actrow(int n) { return act[static_cast<std::size_t>(n - 1)]; }
 };
+
+// The step of a case as the readers' progress lines give it after the subcase, by the kind
+// of its block: "  Step =", "  Mode =", "  Freq =" or "  Time =" and the load factor, mode
+// number, frequency or time; "" for the kinds without a step.
+std::string stepsuffix(CaseKind kind, int step, double stepval);
 
 // Creates an empty store with the capacities of the deck: mxdis = max(MAXDIS, 5000);
 // mxact = max(MAXACT, 5000) for solution type ACT, max(MAXACT, 1) otherwise.
@@ -139,7 +140,7 @@ struct Selection {
 bool steprangeholds(const RunContext& ctx, double low, double high, double quantity);
 
 // The deck's FE-subcase selection of one result block.
-Selection selcase(const RunContext& ctx, int subcase, int step, double stepval, int casekind);
+Selection selcase(const RunContext& ctx, int subcase, int step, double stepval, CaseKind casekind);
 
 // The case-limit stops (report, exit status 1).
 [[noreturn]] void dislimitstop(RunContext& ctx, int mxdis);

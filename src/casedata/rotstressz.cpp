@@ -28,11 +28,11 @@ M3 trans(const M3& a)
 
 }  // namespace
 
-void rotstressz(int kind, int symmtype, double angledeg, const std::array<double, 6>& tin,
+void rotstressz(int kind, SymmType symmtype, double angledeg, const std::array<double, 6>& tin,
                 std::array<double, 6>& tout)
 {
-    const bool shears = symmtype == 0 || symmtype == 3;
-    const bool normals = symmtype == 1 || symmtype == 2;
+    const bool shears = secondsymmetric(symmtype);
+    const bool normals = secondantisymmetric(symmtype);
     if (!shears && !normals) {
         tout = tin;
         return;
@@ -54,6 +54,24 @@ void rotstressz(int kind, int symmtype, double angledeg, const std::array<double
     }
     const M3 b = rotstressz_mul(rotstressz_mul(r, p), trans(r));
     tout = {b[0][0], b[1][1], b[2][2], b[0][1] / h, b[1][2] / h, b[2][0] / h};
+}
+
+void cutplanes(int kind, int nseg, SymmType symmtype, double theta, std::array<double, 6>& t)
+{
+    if (nseg == 0) return;
+    constexpr double tol = 0.01;
+    const double second = 360.0 / nseg;
+    if (-tol < theta && theta < tol) {
+        if (firstsymmetric(symmtype)) {
+            t[3] = t[4] = 0.0;
+        } else {
+            t[0] = t[1] = t[2] = t[5] = 0.0;
+        }
+    }
+    if (second - tol < theta && theta < second + tol) {
+        const std::array<double, 6> in = t;
+        rotstressz(kind, symmtype, second, in, t);
+    }
 }
 
 }  // namespace marvex

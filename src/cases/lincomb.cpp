@@ -116,7 +116,7 @@ void matchdist(const RunContext& ctx, const CaseTab& tab, int ninput, std::vecto
             if (s == 0.0) {
                 ok = lastofrun(*c);
             } else if (s > 0.0) {
-                if (r.casekind == casekind::kEigen)
+                if (r.casekind == CaseKind::Eigen)
                     ok = static_cast<double>(r.step) == stepnumber(s);
                 else
                     ok = (1.0 - tol) * s <= r.stepval && r.stepval <= (1.0 + tol) * s;
@@ -333,7 +333,7 @@ void lincomb(RunContext& ctx, int mode, CaseTab& tab, ResultsArray& ra, int nloa
         r.srctype = srctype::kLinComb;
         r.scaleinp = 1.0;
         r.stepval = 1.0;
-        r.casekind = casekind::kStatic;
+        r.casekind = CaseKind::Static;
         r.title = padto("Linear Combination of Input Cases", kCaseTextLen);
         r.subtitle = padto("See Linear Combination Table above for input", kCaseTextLen);
         r.label = std::string(kCaseTextLen, ' ');

@@ -68,20 +68,20 @@ void pchfile_kindline(std::string_view l, PchHeader& h)
 {
     if (pchfile_startswith(l, "$DISPLACEMENTS      ") || pchfile_startswith(l, "$DISP-BASIC         ") ||
         pchfile_startswith(l, kOwnCopyDisp) || pchfile_startswith(l, kOwnVizDisp)) {
-        h.pchkind = pchkind::kDisp;
+        h.pchkind = PchKind::Disp;
     } else if (pchfile_startswith(l, "$DISPLACEMENTS (SOLU")) {
-        h.pchkind = pchkind::kDispSol;
+        h.pchkind = PchKind::DispSol;
     } else if (pchfile_startswith(l, "$EIGENVECTOR        ") || pchfile_startswith(l, "$EIGE-BASIC         ") ||
                pchfile_startswith(l, kOwnCopyEigvec)) {
-        h.pchkind = pchkind::kEigvec;
+        h.pchkind = PchKind::Eigvec;
     } else if (pchfile_startswith(l, "$EIGENVECTOR (SOLUTI")) {
-        h.pchkind = pchkind::kEigvecSol;
+        h.pchkind = PchKind::EigvecSol;
     } else if (pchfile_startswith(l, "$TEMP")) {
-        h.pchkind = pchkind::kTemp;
+        h.pchkind = PchKind::Temp;
     } else if (pchfile_startswith(l, "$ELEMENT STRESS")) {
-        h.pchkind = pchkind::kStress;
+        h.pchkind = PchKind::Stress;
     } else if (pchfile_startswith(l, "$ELEMENT STRAIN")) {
-        h.pchkind = pchkind::kStrain;
+        h.pchkind = PchKind::Strain;
     } else if (pchfile_startswith(l, "$REAL OUTP")) {
         h.outform = outform::kReal;
     } else if (pchfile_startswith(l, "$MAGNITUDE")) {
@@ -109,7 +109,7 @@ bool pchfile_headerlines(RunContext& ctx, PchCursor& cur, PchHeader& h, PchHeadT
         if (pchfile_startswith(l, "$SUBCASE")) return true;
         if (pchfile_startswith(l, "$TITL")) {
             tx.title = headertext(l);
-            h.pchkind = pchkind::kNone;
+            h.pchkind = PchKind::None;
             h.elemcode = 0;
             tx.moderead = 0;
             h.stepval = 0.0;
@@ -127,33 +127,33 @@ bool pchfile_headerlines(RunContext& ctx, PchCursor& cur, PchHeader& h, PchHeadT
 // for the caller. False when a value cannot be read (the block is passed over).
 bool pchfile_stepline(RunContext& ctx, PchCursor& cur, PchHeader& h, PchHeadTexts& tx)
 {
-    h.casekind = casekind::kStatic;
+    h.casekind = CaseKind::Static;
     cur.pending = true;
     bool ok = true;
     const std::string_view l = cur.line;
     if (pchfile_startswith(l, "$EIGENVALUE")) {
         double lambda = 0.0;
         ok = resultreal(column(l, 15, 14), 7, lambda) && resultint(column(l, 38, 5), tx.moderead);
-        h.casekind = casekind::kEigen;
+        h.casekind = CaseKind::Eigen;
         h.stepval = std::sqrt(std::abs(lambda)) / kTwoPi;
         h.mode = tx.moderead;
         cur.pending = false;
     } else if (pchfile_startswith(l, "$FREQUENCY")) {
         ok = resultreal(column(l, 15, 14), 0, h.stepval);
-        h.casekind = casekind::kFrequency;
+        h.casekind = CaseKind::Frequency;
         cur.pending = false;
     } else if (pchfile_startswith(l, "$TIME")) {
         ok = resultreal(column(l, 10, 14), 0, h.stepval);
-        h.casekind = casekind::kTime;
+        h.casekind = CaseKind::Time;
         cur.pending = false;
     } else if (pchfile_startswith(l, "$LOAD FACTOR")) {
         ok = resultreal(column(l, 17, 14), 0, h.stepval);
-        h.casekind = casekind::kLoadFactor;
+        h.casekind = CaseKind::LoadFactor;
         cur.pending = false;
     }
     if (!ok) {
         pchfile_formaterror(ctx, cur);
-        h.casekind = casekind::kStatic;
+        h.casekind = CaseKind::Static;
     }
     return ok;
 }
@@ -172,9 +172,9 @@ void pchfile_restart(RunContext& ctx, CaseTab& tab, PchHeader& h, int moderead)
         mem.stepval = h.stepval;
     } else if (mem.subcase == h.subcase && mem.pchkind == h.pchkind && mem.elemcode == h.elemcode &&
                mem.moderead == moderead) {
-        const int k = h.casekind;
-        const bool same = k == casekind::kStatic || k == casekind::kEigen ||
-                          ((k == casekind::kLoadFactor || k == casekind::kFrequency || k == casekind::kTime) &&
+        const CaseKind k = h.casekind;
+        const bool same = bystepkind(k) ||
+                          ((k == CaseKind::LoadFactor || k == CaseKind::Frequency || k == CaseKind::Time) &&
                            std::abs(h.stepval - mem.stepval) < kRestartTol);
         if (same) {
             ctx.io.rewind(ctx.units.scr1);
@@ -189,13 +189,7 @@ void pchfile_restart(RunContext& ctx, CaseTab& tab, PchHeader& h, int moderead)
 void pchfile_beginline(RunContext& ctx, const PchHeader& h)
 {
     std::string line = fmt("(A,I8)", {"   Begin Read of Dist Subcase     =", h.subcase});
-    switch (h.casekind) {
-    case casekind::kLoadFactor: line += fmt("(A,1PE10.3)", {"  Step =", h.stepval}); break;
-    case casekind::kEigen: line += fmt("(A,I8)", {"  Mode =", h.mode}); break;
-    case casekind::kFrequency: line += fmt("(A,1PE10.3)", {"  Freq =", h.stepval}); break;
-    case casekind::kTime: line += fmt("(A,1PE10.3)", {"  Time =", h.stepval}); break;
-    default: break;
-    }
+    line += stepsuffix(h.casekind, h.mode, h.stepval);
     ctx.io.write(ctx.units.screen, line);
 }
 
@@ -291,12 +285,12 @@ bool pchnexttitle(RunContext& ctx, PchCursor& cur, std::size_t maxlen)
     return false;
 }
 
-bool pchaccepts(int want, int kind)
+bool pchaccepts(int want, PchKind kind)
 {
     switch (want) {
-    case wantkind::kDisp: return kind == pchkind::kDisp || kind == pchkind::kEigvec || kind == pchkind::kEigvecSol;
-    case wantkind::kTemp: return kind == pchkind::kTemp;
-    case wantkind::kStress: return kind == pchkind::kStress || kind == pchkind::kStrain;
+    case wantkind::kDisp: return kind == PchKind::Disp || kind == PchKind::Eigvec || kind == PchKind::EigvecSol;
+    case wantkind::kTemp: return kind == PchKind::Temp;
+    case wantkind::kStress: return kind == PchKind::Stress || kind == PchKind::Strain;
     default: return true;
     }
 }
@@ -306,8 +300,8 @@ PchHeader parsepchhdr(RunContext& ctx, CaseTab& tab, int offset, PchCursor& cur,
     PchHeader h;
     PchHeadTexts tx;
     if (tab.pchmem.nselected == 0) tab.pchmem = PchMemory{};
-    ctx.casecnt.casekind = casekind::kStatic;
-    ctx.casecnt.pchkind = pchkind::kNone;
+    ctx.casecnt.casekind = CaseKind::Static;
+    ctx.casecnt.pchkind = PchKind::None;
     if (!pchfile_headerlines(ctx, cur, h, tx)) return h;
     ctx.casecnt.pchkind = h.pchkind;
 
@@ -320,7 +314,7 @@ PchHeader parsepchhdr(RunContext& ctx, CaseTab& tab, int offset, PchCursor& cur,
     h.subcase = idread + offset;
 
     // The element type line of stress and strain blocks.
-    if (h.pchkind == pchkind::kStress || h.pchkind == pchkind::kStrain) {
+    if (h.pchkind == PchKind::Stress || h.pchkind == PchKind::Strain) {
         if (!pchread(ctx, cur)) {
             eofwarning(ctx, cur);
             return h;
@@ -340,7 +334,7 @@ PchHeader parsepchhdr(RunContext& ctx, CaseTab& tab, int offset, PchCursor& cur,
 
     if (ctx.outopts.diagprt > 3) {
         reportlines(ctx, {"", fmt("(2X,A,I8,A,I8,A,I8,A,1PE11.4)", {"Nastran: subcase=", h.subcase, " mode=", h.mode,
-                                                                     " idfmt=", h.casekind, " step=", h.stepval})});
+                                                                     " idfmt=", codeof(h.casekind), " step=", h.stepval})});
     }
 
     // Kind filter and the deck's selection.

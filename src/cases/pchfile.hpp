@@ -12,17 +12,14 @@
 #include <string>
 #include <string_view>
 
+#include "records/casekinds.hpp"
+
 namespace marvex {
 
 struct RunContext;
 struct CaseTab;
 struct PchFeed;
 
-// `pchkind` codes.
-namespace pchkind {
-inline constexpr int kNone = 0, kDisp = 1, kEigvec = 2, kTemp = 3, kStress = 4, kStrain = 5, kDispSol = 11,
-                     kEigvecSol = 12;
-}
 // `outform` codes.
 namespace outform {
 inline constexpr int kReal = 0, kMagPhase = 1, kRealImag = 2;
@@ -85,8 +82,8 @@ struct PchHeader {
     int outform = 0;
     int elemcode = 0;
     int caseindex = 0;
-    int casekind = 1;
-    int pchkind = 0;
+    CaseKind casekind = CaseKind::Static;
+    PchKind pchkind = PchKind::None;
     int subcase = 0;
     int mode = 1;
     double stepval = 0.0;
@@ -94,7 +91,7 @@ struct PchHeader {
 };
 
 // True when a block of this `pchkind` is one the reader of `want` accepts.
-bool pchaccepts(int want, int kind);
+bool pchaccepts(int want, PchKind kind);
 
 // Parses the header of the block whose "$TIT" line the cursor holds (pending set). The
 // subcase-id offset is that of the current file. On return the cursor's pending flag says

@@ -40,7 +40,7 @@ void readcosdisp(RunContext& ctx, CaseTab& tab, const GridArrays& g)
         if (!sel.selected) return false;
         // A static case found by its load case number: the tables of one load case, in
         // one piece or several, make one case with step 1 and step value 1.
-        const CaseIdentity id{loadcase, 1, 0.0, casekind::kStatic};
+        const CaseIdentity id{loadcase, 1, 0.0, CaseKind::Static};
         const CaseTexts texts{"Cosmos displacement results", "", ""};
         rec.lc = findcase(ctx, tab, id, texts, sel.tfac, srctype::kFea);
         growfound(found, rec.lc);

@@ -60,10 +60,10 @@ int densitycase(RunContext& ctx, CaseTab& tab, DensCases& dc, int sid, CaseFound
         return 0;
     }
     if (sid == dc.prevsid) return dc.lc;
-    const Selection sel = selcase(ctx, sid, 1, 0.0, casekind::kStatic);
+    const Selection sel = selcase(ctx, sid, 1, 0.0, CaseKind::Static);
     if (!sel.selected) return 0;
     const int before = ctx.casecnt.ndt;
-    dc.lc = findcase(ctx, tab, {sid, 1, 0.0, casekind::kStatic}, {"", "", ""}, sel.tfac, srctype::kFea);
+    dc.lc = findcase(ctx, tab, {sid, 1, 0.0, CaseKind::Static}, {"", "", ""}, sel.tfac, srctype::kFea);
     dc.tfac = sel.tfac;
     dc.prevsid = sid;
     if (ctx.casecnt.ndt > before) {
@@ -79,7 +79,7 @@ void startdensity(RunContext& ctx, CaseTab& tab, int unit, const char* text)
     ctx.io.rewind(unit);
     reportlines(ctx, {listdirected({"  "}), listdirected({text})});
     ctx.casecnt.ndt = 0;
-    ctx.casecnt.casekind = casekind::kNone;
+    ctx.casecnt.casekind = CaseKind::None;
     resetdistcases(tab);
 }
 

@@ -39,7 +39,7 @@ void readlistact(RunContext& ctx, CaseTab& tab, const GridArrays& g)
 {
     int natread = 0;
     ctx.casecnt.nat = 0;
-    ctx.casecnt.casekind = 1;
+    ctx.casecnt.casekind = CaseKind::Static;
     tab.act.clear();
 
     ListFrame f = listframe(ctx, ctx.units.act, "actuators      ");

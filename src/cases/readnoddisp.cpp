@@ -49,7 +49,7 @@ void readnoddisp(RunContext& ctx, CaseTab& tab, const GridArrays& g)
     opentextresults(ctx, unit, ctx.dffile.name, " **Error: DFFILE FEA dist file NOT found:",
                     " **Error: DFFILE FEA Dist file NOT found:");
     ctx.casecnt.ndt = 0;
-    ctx.casecnt.casekind = casekind::kStatic;
+    ctx.casecnt.casekind = CaseKind::Static;
     resetdistcases(tab);
 
     const ListGridIndex index = listgridindex(g, false);  // the surface entries of each grid id

@@ -34,27 +34,6 @@ constexpr std::array<std::string_view, 6> kHeadings = {"X Co", "Y Co", "Z Co", "
     stoprun(ctx, lines);
 }
 
-// The sector conditions of an entry at polar angle theta: the plane at 0 by the first
-// letter of the symmetry type, the plane at 360/nseg by the second.
-void sectorconditions(const RunContext& ctx, double theta, Vec6& t)
-{
-    const int nseg = ctx.runcontrol.nseg;
-    if (nseg == 0) return;
-    const int type = ctx.runcontrol.symmtype;
-    const double a = 360.0 / nseg;
-    if (-0.01 < theta && theta < 0.01) {
-        if (type == 0 || type == 1) {
-            t[3] = t[4] = 0.0;
-        } else {
-            t[0] = t[1] = t[2] = t[5] = 0.0;
-        }
-    }
-    if (a - 0.01 < theta && theta < a + 0.01) {
-        const Vec6 in = t;
-        rotstressz(1, type, a, in, t);  // report values are tensor components
-    }
-}
-
 }  // namespace
 
 void readpatstress(RunContext& ctx, CaseTab& tab, const GridArrays& g, int kind)
@@ -66,7 +45,7 @@ void readpatstress(RunContext& ctx, CaseTab& tab, const GridArrays& g, int kind)
                     " **Error: DFFILE FEA Dist file NOT found:");
     int& ndt = ctx.casecnt.ndt;
     ndt = 0;
-    ctx.casecnt.casekind = casekind::kStatic;
+    ctx.casecnt.casekind = CaseKind::Static;
     resetdistcases(tab);
 
     const LensEntries byid = buildlensentries(g);
@@ -139,7 +118,8 @@ void readpatstress(RunContext& ctx, CaseTab& tab, const GridArrays& g, int kind)
                 Vec6 t = v;
                 if (vcid != 0) transnodvec(ctx, 1, vcid, 0, Vec3{0.0, 0.0, 0.0}, 0, v, t);
                 for (double& x : t) x *= sel.tfac;
-                sectorconditions(ctx, g.gridxyz[row][kNodeTheta], t);
+                // Report values are tensor components (kind 1).
+                cutplanes(1, ctx.runcontrol.nseg, ctx.runcontrol.symmtype, g.gridxyz[row][kNodeTheta], t);
                 rec.entry = ents[last];
                 rec.v = t;
                 putcaserec(ctx, scr, rec);

@@ -52,7 +52,7 @@ bool pchdisp_threevalues(std::string_view line, double* v)
 enum class Rec { Ok, End, EndOfFile };
 
 // Reads one data record of a selected block into id and the six values.
-Rec pchdisp_readrecord(RunContext& ctx, PchCursor& cur, const ResultSource& src, int form, int kind, std::int32_t& id,
+Rec pchdisp_readrecord(RunContext& ctx, PchCursor& cur, const ResultSource& src, int form, PchKind kind, std::int32_t& id,
                Vec6& v)
 {
     const std::size_t maxlen = src.format == 0 ? kPchdispPunchLen : kPchLineLen;
@@ -87,7 +87,7 @@ Rec pchdisp_readrecord(RunContext& ctx, PchCursor& cur, const ResultSource& src,
         return true;
     };
     if (!continuation(&v[3])) return Rec::EndOfFile;
-    if (kind == pchkind::kEigvecSol)
+    if (kind == PchKind::EigvecSol)
         for (double& x : v)
             if (x == 1.0E-6) x = 0.0;
     if (form == outform::kMagPhase || form == outform::kRealImag) {
@@ -105,16 +105,10 @@ Rec pchdisp_readrecord(RunContext& ctx, PchCursor& cur, const ResultSource& src,
     return Rec::Ok;
 }
 
-void beginsubcase(ChannelTable& io, int unit, const CaseRow& r, int kind)
+void beginsubcase(ChannelTable& io, int unit, const CaseRow& r, CaseKind kind)
 {
     std::string line = fmt("(A,I8)", {"   Begin Read of Dist Subcase     =", r.subcase});
-    switch (kind) {
-    case casekind::kLoadFactor: line += fmt("(A,1PE10.3)", {"  Step =", r.stepval}); break;
-    case casekind::kEigen: line += fmt("(A,I8)", {"  Mode =", r.step}); break;
-    case casekind::kFrequency: line += fmt("(A,1PE10.3)", {"  Freq =", r.stepval}); break;
-    case casekind::kTime: line += fmt("(A,1PE10.3)", {"  Time =", r.stepval}); break;
-    default: break;
-    }
+    line += stepsuffix(kind, r.step, r.stepval);
     io.write(unit, line);
 }
 
@@ -125,7 +119,7 @@ void readpchdisp(RunContext& ctx, CaseTab& tab, const GridArrays& g, TextBlocks 
 {
     if (ctx.outopts.diagprt > 0) ctx.io.write(ctx.units.screen, "  Begin Read of Displacements");
     ctx.casecnt.ndt = 0;
-    ctx.casecnt.casekind = casekind::kStatic;
+    ctx.casecnt.casekind = CaseKind::Static;
     resetdistcases(tab);
 
     const ListGridIndex index = listgridindex(g, false);  // the surface entries of each grid id
@@ -167,7 +161,7 @@ void readpchdisp(RunContext& ctx, CaseTab& tab, const GridArrays& g, TextBlocks 
             growfound(found, ctx.casecnt.ndt);
             if (ctx.outopts.diagprt > 0) beginsubcase(ctx.io, ctx.units.screen, tab.row(recs.lc), h.casekind);
             while (true) {
-                if (cur.feed != nullptr && !cur.pending && h.outform == outform::kReal) takerecords(recs, feed, h.pchkind == pchkind::kEigvecSol);
+                if (cur.feed != nullptr && !cur.pending && h.outform == outform::kReal) takerecords(recs, feed, h.pchkind == PchKind::EigvecSol);
                 bignote();
                 // One record read line by line: the first of a block, one across the window's
                 // end, the complex forms, converted text, and a line to refuse. The records

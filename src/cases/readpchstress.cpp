@@ -34,7 +34,6 @@ namespace {
 
 constexpr std::size_t kPchstressPunchLen = 80;
 constexpr std::size_t kPchstressBatch = 16384;  // corner records read back per call
-constexpr double kPlaneTol = 0.01;  // degrees: a node within this of a cut plane lies on it
 
 bool solidtype(int t) { return t == 39 || t == 67 || t == 68 || t == 85 || t == 91 || t == 93; }
 bool linearsolid(int t) { return t == 39 || t == 67 || t == 68; }
@@ -169,7 +168,7 @@ void StressReader::restart()
 
 bool StressReader::accepted(const PchHeader& h) const
 {
-    const int want = kind_ == 1 ? pchkind::kStress : pchkind::kStrain;
+    const PchKind want = kind_ == 1 ? PchKind::Stress : PchKind::Strain;
     return h.pchkind == want && h.outform == outform::kReal && solidtype(h.elemcode);
 }
 
@@ -177,13 +176,7 @@ void StressReader::progress(const PchHeader& h)
 {
     const CaseRow& r = tab_.row(h.caseindex);
     std::string line = fmt("(A,I8)", {"   Begin Read of Dist Subcase     =", r.subcase});
-    switch (h.casekind) {
-    case casekind::kLoadFactor: line += fmt("(A,1PE10.3)", {"  Step =", r.stepval}); break;
-    case casekind::kEigen: line += fmt("(A,I8)", {"  Mode =", r.step}); break;
-    case casekind::kFrequency: line += fmt("(A,1PE10.3)", {"  Freq =", r.stepval}); break;
-    case casekind::kTime: line += fmt("(A,1PE10.3)", {"  Time =", r.stepval}); break;
-    default: break;
-    }
+    line += stepsuffix(h.casekind, r.step, r.stepval);
     line += fmt("(A,I4)", {" Type=", h.elemcode});
     ctx_.io.write(ctx_.units.screen, line);
 }
@@ -639,25 +632,9 @@ void StressReader::nodalvalues()
     // Nodes on the cut planes of a sector model take the planes' symmetry conditions.
     const int nseg = ctx_.runcontrol.nseg;
     if (nseg != 0) {
-        const double alpha = 360.0 / nseg;
-        const int symm = ctx_.runcontrol.symmtype;
         for (std::size_t p = 0; p < np; ++p) {
             const double theta = g_.gridxyz[static_cast<std::size_t>(touched_[p] - 1)][4];
-            for (std::size_t k = 0; k < nc; ++k) {
-                Vec6& v = sums[p * nc + k];
-                if (-kPlaneTol < theta && theta < kPlaneTol) {
-                    if (symm == 0 || symm == 1) {
-                        v[3] = v[4] = 0.0;
-                    } else {
-                        v[0] = v[1] = v[2] = v[5] = 0.0;
-                    }
-                }
-                if (alpha - kPlaneTol < theta && theta < alpha + kPlaneTol) {
-                    Vec6 out{};
-                    rotstressz(kind_, symm, alpha, v, out);
-                    v = out;
-                }
-            }
+            for (std::size_t k = 0; k < nc; ++k) cutplanes(kind_, nseg, ctx_.runcontrol.symmtype, theta, sums[p * nc + k]);
         }
     }
 
@@ -717,7 +694,7 @@ void readpchstress(RunContext& ctx, CaseTab& tab, const GridArrays& g, const Ele
         ctx.io.write(ctx.units.screen,
                      listdirected({kind == 1 ? "  Begin Read of Stresses" : "  Begin Read of Strains"}));
     ctx.casecnt.ndt = 0;
-    ctx.casecnt.casekind = casekind::kStatic;
+    ctx.casecnt.casekind = CaseKind::Static;
     resetdistcases(tab);
     StressReader(ctx, tab, g, elemtab, kind, sizes).run();
 }

@@ -25,18 +25,12 @@ namespace {
 
 constexpr std::size_t kPchtempPunchLen = 80;
 
-void pchtemp_beginsubcase(ChannelTable& io, int unit, const CaseRow& r, int kind)
+// A block of another kind than static or a stepped one gets no line.
+void pchtemp_beginsubcase(ChannelTable& io, int unit, const CaseRow& r, CaseKind kind)
 {
-    std::string line = fmt("(A,I8)", {"   Begin Read of Temp Subcase     =", r.subcase});
-    switch (kind) {
-    case casekind::kStatic: break;
-    case casekind::kLoadFactor: line += fmt("(A,1PE10.3)", {"  Step =", r.stepval}); break;
-    case casekind::kEigen: line += fmt("(A,I8)", {"  Mode =", r.step}); break;
-    case casekind::kFrequency: line += fmt("(A,1PE10.3)", {"  Freq =", r.stepval}); break;
-    case casekind::kTime: line += fmt("(A,1PE10.3)", {"  Time =", r.stepval}); break;
-    default: return;
-    }
-    io.write(unit, line);
+    const std::string suffix = stepsuffix(kind, r.step, r.stepval);
+    if (kind != CaseKind::Static && suffix.empty()) return;
+    io.write(unit, fmt("(A,I8)", {"   Begin Read of Temp Subcase     =", r.subcase}) + suffix);
 }
 
 // The data line of converted text: a grid id and a temperature, further items ignored.
@@ -149,7 +143,7 @@ bool readpchtemp(RunContext& ctx, CaseTab& tab, const GridArrays& g, TextBlocks 
 {
     if (ctx.outopts.diagprt > 0) ctx.io.write(ctx.units.screen, listdirected({"  Begin Read of Temperatures"}));
     ctx.casecnt.ndt = 0;
-    ctx.casecnt.casekind = casekind::kNone;
+    ctx.casecnt.casekind = CaseKind::None;
     resetdistcases(tab);
     bool foundany = false;
 
@@ -176,7 +170,7 @@ bool readpchtemp(RunContext& ctx, CaseTab& tab, const GridArrays& g, TextBlocks 
         while (pchnexttitle(ctx, cur, maxlen)) {
             const PchHeader h = parsepchhdr(ctx, tab, src.offset, cur, wantkind::kTemp);
             if (h.restart) clearfound(found);
-            if (!h.selected || h.pchkind != pchkind::kTemp) continue;
+            if (!h.selected || h.pchkind != PchKind::Temp) continue;
 
             foundany = true;
             const int lc = h.caseindex;

@@ -124,44 +124,18 @@ void readscr(RunContext& ctx, int mode, const GridArrays& g, ResultsArray& ra)
         ctx.io.write(ctx.units.screen, dist ? "  End Read Scratch for Disturbance" : "  End Read Scratch for Actuators");
 }
 
-namespace {
-
-// Degrees of freedom (1..6) that the model's sector symmetry leaves to a rigid-body case.
-std::array<bool, 7> alloweddofs(int nseg, int symm)
-{
-    auto only = [](std::initializer_list<int> dofs) {
-        std::array<bool, 7> a{};
-        for (int d : dofs) a[static_cast<std::size_t>(d)] = true;
-        return a;
-    };
-    const auto all = only({1, 2, 3, 4, 5, 6});
-    if (nseg == 2) return symm <= 1 ? only({1, 3, 5}) : only({2, 4, 6});
-    if (nseg == 4) {
-        switch (symm) {
-        case 0: return only({3});
-        case 1: return only({1, 5});
-        case 2: return only({6});
-        case 3: return only({2, 4});
-        default: return all;
-        }
-    }
-    if (nseg > 4) return only({3});
-    return all;
-}
-
-}  // namespace
-
 void augrbact(RunContext& ctx, CaseTab& tab, const GridArrays& g, ResultsArray& ra)
 {
     const int count = ctx.cardcounts.arbaug;
     const int natread = ctx.casecnt.nactrun;
     if (count <= 0) return;
-    const auto allowed = alloweddofs(ctx.runcontrol.nseg, ctx.runcontrol.symmtype);
+    // The degrees of freedom the sector symmetry leaves to a rigid-body case.
+    const std::array<bool, 6> allowed = sectordofs(ctx.runcontrol.nseg, ctx.runcontrol.symmtype, false, AxiRow::Without);
     int added = 0;
     for (int i = 1; i <= count; ++i) {
         const int s = ctx.arbaug.slot[static_cast<std::size_t>(i)];
         const int d = ctx.arbaug.dof[static_cast<std::size_t>(i)];
-        if (d < 1 || d > 6 || !allowed[static_cast<std::size_t>(d)]) continue;
+        if (d < 1 || d > 6 || !allowed[static_cast<std::size_t>(d - 1)]) continue;
         const int c = natread + added + 1;
         ++added;
         setactcase(ctx, tab, c, -(100 * s + d), srctype::kAugAct);

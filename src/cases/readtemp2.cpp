@@ -26,7 +26,7 @@ void readtemp2(RunContext& ctx, CaseTab& tab, const GridArrays& g)
 {
     if (ctx.outopts.diagprt > 0) ctx.io.write(ctx.units.screen, listdirected({"  Begin Read of Temperatures-2"}));
     ctx.casecnt.ndt = 0;
-    ctx.casecnt.casekind = casekind::kNone;
+    ctx.casecnt.casekind = CaseKind::None;
     resetdistcases(tab);
 
     const LensEntries lens = buildlensentries(g);
@@ -48,7 +48,7 @@ void readtemp2(RunContext& ctx, CaseTab& tab, const GridArrays& g)
             if (!cur.pending && !pchread(ctx, cur, kTemp2PunchLen)) break;
             cur.pending = false;
             if (!istempcard(cur.line)) continue;
-            ctx.casecnt.casekind = casekind::kTempCards;
+            ctx.casecnt.casekind = CaseKind::TempCards;
             const std::int64_t lineno = ctx.io.lineno(cur.unit);
             readtempline(ctx, cur, card);
             // SID 0 names no set: such a card has no case to belong to.
@@ -62,10 +62,10 @@ void readtemp2(RunContext& ctx, CaseTab& tab, const GridArrays& g)
             const std::int64_t sid = static_cast<std::int64_t>(card.sid) + src.offset;
             if (sid != prevsid) {
                 const int subcase = static_cast<int>(sid);
-                const Selection sel = selcase(ctx, subcase, 1, 0.0, casekind::kStatic);
+                const Selection sel = selcase(ctx, subcase, 1, 0.0, CaseKind::Static);
                 if (!sel.selected) continue;
                 const int before = ctx.casecnt.ndt;
-                lc = findcase(ctx, tab, {subcase, 1, 0.0, casekind::kStatic}, {"", "", ""}, sel.tfac, srctype::kFea);
+                lc = findcase(ctx, tab, {subcase, 1, 0.0, CaseKind::Static}, {"", "", ""}, sel.tfac, srctype::kFea);
                 tfac = sel.tfac;
                 if (ctx.casecnt.ndt > before) {
                     growfound(found, ctx.casecnt.ndt);

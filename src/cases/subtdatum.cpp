@@ -158,32 +158,9 @@ void subtract(RunContext& ctx, const GridArrays& g, ResultsArray& ra, int dvcid,
 
 }  // namespace
 
-std::array<bool, 6> datumactive(int nseg, int symm, bool axisym)
+std::array<bool, 6> datumactive(int nseg, SymmType symm, bool axisym)
 {
-    auto only = [](std::initializer_list<int> comps) {
-        std::array<bool, 6> a{};
-        for (int c : comps) a[static_cast<std::size_t>(c - 1)] = true;
-        return a;
-    };
-    const std::array<bool, 6> all{true, true, true, true, true, true};
-    if (nseg == 0) return all;
-    if (axisym) return only({3});
-    if (nseg == 2) {
-        if (symm == 0 || symm == 1) return only({1, 3, 5});
-        if (symm >= 2) return only({2, 4, 6});
-        return all;
-    }
-    if (nseg == 4) {
-        switch (symm) {
-        case 0: return only({3});
-        case 1: return only({1, 5});
-        case 2: return only({6});
-        case 3: return only({2, 4});
-        default: return all;
-        }
-    }
-    if (nseg > 4) return only({3});
-    return all;
+    return sectordofs(nseg, symm, axisym, AxiRow::Alone);
 }
 
 void subtdatum(RunContext& ctx, GridArrays& g, ResultsArray& ra)

@@ -10,6 +10,8 @@
 
 #include <array>
 
+#include "records/symmetry.hpp"
+
 namespace marvex {
 
 struct RunContext;
@@ -17,8 +19,8 @@ struct GridArrays;
 struct ResultsArray;
 
 // Components of a datum motion (T1 T2 T3 R1 R2 R3) the model's sector symmetry leaves
-// free: nseg sections, symmetry type (FULL/SS 0, SA 1, AA 2, AS 3, AXI 4), axisymmetric flag.
-std::array<bool, 6> datumactive(int nseg, int symmtype, bool axisym);
+// free: nseg sections, symmetry type, axisymmetric flag (sectordofs, AxiRow::Alone).
+std::array<bool, 6> datumactive(int nseg, SymmType symmtype, bool axisym);
 
 // Subtracts every datum of the run from the block-1 values of the disturbance load cases,
 // the datums taken from the last slot down (the master datum first).

@@ -13,7 +13,10 @@ namespace marvex {
 namespace {
 
 constexpr WordCode kModfac[] = {{"", 0}, {"CALC", 0}, {"READ", 1}};
-constexpr WordCode kVecsrc[] = {{"", 0}, {"DATA", 0}, {"VECFILE", 1}, {"OLDFILE", 2}};
+constexpr WordCode kVecsrc[] = {{"", codeof(VecSource::Data)},
+                                {"DATA", codeof(VecSource::Data)},
+                                {"VECFILE", codeof(VecSource::Vecfile)},
+                                {"OLDFILE", codeof(VecSource::Oldfile)}};
 constexpr WordCode kTabsrc[] = {{"", 0}, {"DATA", 0}, {"TABFILE", 1}};
 constexpr WordCode kDmpsrc[] = {{"", 0}, {"DATA", 0}, {"TABFILE", 1}, {"DMPFILE", 2}};
 constexpr WordCode kTableform[] = {{"", 0}, {"CONST", 0}, {"LINLIN", 1}, {"LOGLOG", 2}};

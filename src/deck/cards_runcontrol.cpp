@@ -105,7 +105,7 @@ Next symm(DeckReader& r)
     std::string_view f1 = r.cardbuf.field(1, large);
     wordfield(r, 1, large, symmtypewords, rc.symmtype);
     rc.nseg = ival(r, 2, large);
-    if (rc.symmtype == 4) {
+    if (rc.symmtype == SymmType::Axi) {
         rc.nseg = 1;
         rc.axisym = 1;
     }

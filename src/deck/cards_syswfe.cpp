@@ -16,8 +16,13 @@ namespace {
 constexpr int kWfSampling = 128;
 constexpr std::size_t kMaxSysList = kMaxList;
 
-constexpr WordCode kLomsrc[] = {{"", 0}, {"NONE", 0}, {"OPTMOD", 1}, {"FILE", 3}};
-constexpr WordCode kLomsrcLarge[] = {{"", 1}, {"OPTMOD", 1}, {"FILE", 3}};
+constexpr WordCode kLomsrc[] = {{"", codeof(LomSource::None)},
+                                {"NONE", codeof(LomSource::None)},
+                                {"OPTMOD", codeof(LomSource::Optmod)},
+                                {"FILE", codeof(LomSource::File)}};
+constexpr WordCode kLomsrcLarge[] = {{"", codeof(LomSource::Optmod)},
+                                     {"OPTMOD", codeof(LomSource::Optmod)},
+                                     {"FILE", codeof(LomSource::File)}};
 constexpr WordCode kWfeout[] = {{"", 0}, {"NO", 0}, {"YES", 1}, {"PNG", 1}, {"FEA", 2}, {"BOTH", 3}};
 constexpr WordCode kFitwfe[] = {{"", 0}, {"NONE", 0}, {"ZRN", 10}, {"ZRN1", 11}, {"ZFR", 12}};
 constexpr WordCode kRoc3d[] = {{"", 0}, {"NONE", 0}, {"3DROC", 1}};

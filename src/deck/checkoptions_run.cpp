@@ -13,7 +13,6 @@ namespace marvex::optchecks {
 
 namespace {
 
-constexpr int kRunchkSymmSA = 1, kRunchkSymmAA = 2, kRunchkSymmAS = 3, kRunchkSymmSS = 0;
 constexpr int kInch = 0, kMm = 1, kCm = 2, kMetre = 3;
 
 bool runchk_startswith(std::string_view text, std::string_view head)
@@ -65,10 +64,10 @@ void symmetry(RunContext& ctx)
     if (rc.axisym != 0 || rc.nseg < 1) return;
     if (rc.nseg % 2 != 0) stoprun(ctx, {" **ERROR: number symm sections must be EVEN"});
     if (rc.nseg == 2) {
-        if (rc.symmtype == kRunchkSymmSA) rc.symmtype = kRunchkSymmSS;
-        if (rc.symmtype == kRunchkSymmAS) rc.symmtype = kRunchkSymmAA;
+        if (rc.symmtype == SymmType::SA) rc.symmtype = SymmType::SS;
+        if (rc.symmtype == SymmType::AS) rc.symmtype = SymmType::AA;
     }
-    if ((rc.symmtype == kRunchkSymmSA || rc.symmtype == kRunchkSymmAS) && (rc.nseg / 2) % 2 != 0)
+    if ((rc.symmtype == SymmType::SA || rc.symmtype == SymmType::AS) && (rc.nseg / 2) % 2 != 0)
         stoprun(ctx, {" **ERROR: Symmetry rules violated", " **For SA or AS nseg must 4,8,12,etc"});
 }
 

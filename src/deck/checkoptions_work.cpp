@@ -20,7 +20,6 @@ namespace marvex::optchecks {
 
 namespace {
 
-constexpr int kVecData = 0, kVecFile = 1, kOldFile = 2;  // HARMTYP / TRANTYP field 2
 constexpr int kModfacCalc = 0;                           // MODFAC field 1
 
 void inputerror(RunContext& ctx, std::initializer_list<std::string_view> lines)
@@ -136,22 +135,21 @@ void forcevectors(RunContext& ctx)
         const std::string head = " **Error: " + std::string(exc.card) + " " + fmt_i(id, 0);
         const int vec = d.exc.vecid[uk];
         switch (d.exc.vecsrc[uk]) {
-        case kVecData:
+        case VecSource::Data:
             if (defined.count(vec) == 0)
                 inputerror(ctx, {head + ", field 3: force vector " + fmt_i(vec, 0) + " is not defined",
                                  "   no VECTOR or VECTOR1 card gives vector " + fmt_i(vec, 0)});
             break;
-        case kVecFile:
+        case VecSource::Vecfile:
             if (ctx.cardcounts.vecfile == 0)
                 inputerror(ctx, {head + ", field 2: no VECFILE% card",
                                  "   force vector " + fmt_i(vec, 0) + " is read from the vector file; no card names one"});
             break;
-        case kOldFile:
+        case VecSource::Oldfile:
             if (ctx.cardcounts.oldfile == 0)
                 inputerror(ctx, {head + ", field 2: no OLDFILE% card",
                                  "   force vector " + fmt_i(vec, 0) + " is read from an OLOAD punch file; no card names one"});
             break;
-        default: break;
         }
     }
 }

@@ -2,6 +2,7 @@
 #include "deck/codes.hpp"
 
 #include "records/rec_surface.hpp"
+#include "records/symmetry.hpp"
 #include "shapes/aperture.hpp"
 
 namespace marvex {
@@ -24,7 +25,9 @@ constexpr WordCode kFeapost[] = {{"", 0},      {"NONE", 0},   {"PATRAN", 1}, {"A
 constexpr WordCode kTempunit[] = {{"", 0}, {"CEL", 0}, {"FAHR", 1}, {"K", 2}, {"R", 3}};
 constexpr WordCode kForceunit[] = {{"", 0}, {"LBF", 0}, {"N", 1}, {"CN", 2}, {"MN", 3}, {"UN", 4}, {"DYNE", 5}};
 constexpr WordCode kOptprog[] = {{"", 0}, {"NONE", 0}, {"CODEV", 1}, {"ZEMAX", 2}, {"OSLO", 3}};
-constexpr WordCode kSymmtype[] = {{"", 0}, {"FULL", 0}, {"SS", 0}, {"SA", 1}, {"AA", 2}, {"AS", 3}, {"AXI", 4}};
+constexpr WordCode kSymmtype[] = {{"", codeof(SymmType::SS)}, {"FULL", codeof(SymmType::SS)}, {"SS", codeof(SymmType::SS)},
+                                  {"SA", codeof(SymmType::SA)}, {"AA", codeof(SymmType::AA)}, {"AS", codeof(SymmType::AS)},
+                                  {"AXI", codeof(SymmType::Axi)}};
 constexpr WordCode kDiagprt[] = {{"NONE", 0}, {"STD", 1}, {"MED", 2}, {"HIGH", 3}, {"DEBUG", 4}};
 
 constexpr WordCode kSeltype[] = {{"NONE", kSelNone}, {"", kSelProp},     {"PROP", kSelProp}, {"ELEM", kSelElem},

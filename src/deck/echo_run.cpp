@@ -27,7 +27,7 @@ void runoptions(EchoOut& out)
     out.ival("Optics Anly Prog=", rc.optprog, optprogword(rc.optprog));
     out.ival("Optics Units    =", rc.optunit, ctx.unitnames[1]);
     out.ival("Number Symm Sect=", rc.nseg);
-    out.ival("Type Symm BC    =", rc.symmtype, symmetryword(rc.symmtype));
+    out.ival("Type Symm BC    =", codeof(rc.symmtype), symmetryword(rc.symmtype));
     out.ival("# surfaces input=", cc.nslot, "Limit = " + fmt_i(999, 4));
     out.ival("# cord sys input=", cc.cord, "Limit = " + fmt_i(5000, 4));
     out.ival("# lenses input  =", cc.lens, "Limit = " + fmt_i(200, 4));

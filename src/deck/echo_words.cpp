@@ -71,7 +71,7 @@ std::string_view solutionword(SolType c) { return lookup(kSolution, codeof(c)); 
 std::string_view feaprogword(FeaProg c) { return lookup(kEchoFeaprog, codeof(c)); }
 std::string_view feapostword(FeaPost c) { return lookup(kEchoFeapost, codeof(c)); }
 std::string_view optprogword(int c) { return lookup(kEchoOptprog, c); }
-std::string_view symmetryword(int c) { return lookup(kSymmetry, c); }
+std::string_view symmetryword(SymmType c) { return lookup(kSymmetry, codeof(c)); }
 std::string_view surfdefword(int c) { return lookup(kSurfdef, c); }
 std::string_view lensdefword(int c) { return lookup(kLensdef, c); }
 std::string_view signword(int c) { return lookup(kEchoSign, c); }

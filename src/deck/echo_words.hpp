@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "common/codes.hpp"
+#include "records/symmetry.hpp"
 
 namespace marvex::echo {
 
@@ -13,7 +14,7 @@ std::string_view solutionword(SolType soltype);
 std::string_view feaprogword(FeaProg feaprog);
 std::string_view feapostword(FeaPost feapost);
 std::string_view optprogword(int optprog);
-std::string_view symmetryword(int symmtype);
+std::string_view symmetryword(SymmType symmtype);
 std::string_view surfdefword(int seltype);
 std::string_view lensdefword(int sel);
 std::string_view geometryword(int geomtype);  // the SURGEOM keyword of a shape code

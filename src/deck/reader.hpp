@@ -18,6 +18,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <unordered_map>
 #include <vector>
 
@@ -134,6 +135,22 @@ std::optional<int> wordcode(DeckReader& r, const WordAt& w, std::span<const Word
 // otherwise `out` keeps its value and the word is named as above. True when stored.
 bool wordfield(DeckReader& r, const WordAt& w, std::span<const WordCode> words, int& out);
 bool wordfield(DeckReader& r, int i, bool large, std::span<const WordCode> words, int& out);
+
+// The same into a field of a named code: the table lists the numbers of its names.
+template <class Code>
+    requires std::is_enum_v<Code>
+bool wordfield(DeckReader& r, const WordAt& w, std::span<const WordCode> words, Code& out)
+{
+    std::optional<int> code = wordcode(r, w, words);
+    if (code) out = static_cast<Code>(*code);
+    return code.has_value();
+}
+template <class Code>
+    requires std::is_enum_v<Code>
+bool wordfield(DeckReader& r, int i, bool large, std::span<const WordCode> words, Code& out)
+{
+    return wordfield(r, wordat(r, i, large), words, out);
+}
 
 // Gives `field` a value that comes from another card once the whole deck is read (`fill`
 // runs then), or drops such a pending value when a card sets the field itself.

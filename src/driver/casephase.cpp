@@ -246,10 +246,10 @@ bool casephase(RunContext& ctx, DriverState& ds)
     }
 
     switch (cnt.casekind) {
-    case casekind::kEigen:
-    case casekind::kFrequency: tab.caselabel = "Frequency  ="; break;
-    case casekind::kTime:
-    case 12: tab.caselabel = "Time Step  ="; break;
+    case CaseKind::Eigen:
+    case CaseKind::Frequency: tab.caselabel = "Frequency  ="; break;
+    case CaseKind::Time:
+    case CaseKind::OtherTime: tab.caselabel = "Time Step  ="; break;
     default: tab.caselabel = "Load Step  ="; break;
     }
 

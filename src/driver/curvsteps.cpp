@@ -12,18 +12,29 @@
 
 namespace marvex {
 
+namespace {
+
+// The method PARAM OLDROC names; a value no word gives takes the best-sphere fit.
+OldRoc curvsteps_method(const RunContext& ctx)
+{
+    const int v = ctx.iparam[kParamOldroc];
+    return v == codeof(OldRoc::Yes) || v == codeof(OldRoc::V18b) ? static_cast<OldRoc>(v) : OldRoc::No;
+}
+
+}  // namespace
+
 void curvstep(RunContext& ctx, DriverState& ds, int mode)
 {
     ResultsArray& ra = ds.cases.results;
     const int nslot = ctx.cardcounts.nslot;
-    const int method = ctx.iparam[kParamOldroc];
+    const OldRoc method = curvsteps_method(ctx);
     // V18B fits no corrected surface: the correction's superposition stands.
-    if (mode == 2 && method == 2) return;
+    if (mode == 2 && method == OldRoc::V18b) return;
     CurvRes& cr = mode == 3 ? ds.actcurv : ds.curv;
     switch (method) {
-    case 1: rocpower(ctx, mode, nslot, ds.grids, ra, ds.rbres, cr, ds.fitaxes); break;
-    case 2: calcroc(ctx, mode, nslot, ds.grids, ra, ds.rbres, cr, ds.fitaxes); break;
-    default: droc3d(ctx, mode, nslot, ds.grids, ra, ds.rbres, cr, ds.fitaxes); break;
+    case OldRoc::Yes: rocpower(ctx, mode, nslot, ds.grids, ra, ds.rbres, cr, ds.fitaxes); break;
+    case OldRoc::V18b: calcroc(ctx, mode, nslot, ds.grids, ra, ds.rbres, cr, ds.fitaxes); break;
+    case OldRoc::No: droc3d(ctx, mode, nslot, ds.grids, ra, ds.rbres, cr, ds.fitaxes); break;
     }
 }
 
@@ -32,13 +43,13 @@ void nlcurvstep(RunContext& ctx, DriverState& ds, std::span<const double> defxyz
     ResultsArray& ra = ds.cases.results;
     const int nslot = ctx.cardcounts.nslot;
     ds.curv.create(nslot, ra.ndt);
-    const int method = ctx.iparam[kParamOldroc];
-    if (method == 2) return;
+    const OldRoc method = curvsteps_method(ctx);
+    if (method == OldRoc::V18b) return;
     const auto need = static_cast<std::size_t>(3 * ra.ngt * ra.ndt);
     if (defxyz.size() < need)
         stoprun(ctx, {"  **Error: deformed positions missing for the curvature step",
                       "    values needed =" + std::to_string(need) + "  given =" + std::to_string(defxyz.size())});
-    if (method == 1)
+    if (method == OldRoc::Yes)
         nlrocpower(ctx, nslot, ds.grids, ra, ds.rbres, ds.curv, ds.fitaxes, defxyz);
     else
         nldroc3d(ctx, nslot, ds.grids, ra, ds.rbres, ds.curv, ds.fitaxes, defxyz);

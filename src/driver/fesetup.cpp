@@ -225,7 +225,7 @@ void fesetup(RunContext& ctx, DriverState& ds)
     a.dffile = dffile.c_str();
     a.affile = affile.c_str();
     a.soltype = codeof(rc.soltype);
-    a.symmtype = rc.symmtype;
+    a.symmtype = codeof(rc.symmtype);
     a.lenunit = rc.lenunit;
     a.tempunit = rc.tempunit;
     a.forceunit = rc.forceunit;

@@ -25,8 +25,8 @@ void checkforcefiles(RunContext& ctx)
     std::vector<GridLoad> loads;
     for (int k = 1; k <= count; ++k) {
         auto uk = static_cast<std::size_t>(k);
-        const int source = d.exc.vecsrc[uk];
-        if (source != kLoadSourceVecfile && source != kLoadSourceOldfile) continue;
+        const VecSource source = d.exc.vecsrc[uk];
+        if (source != VecSource::Vecfile && source != VecSource::Oldfile) continue;
         if (!indexed) {
             comps = compnodeindex(ctx.model.comptab);
             indexed = true;
@@ -36,7 +36,7 @@ void checkforcefiles(RunContext& ctx)
         if (readoload(ctx, source, vec, comps, loads) > 0) continue;
         const int id = harmonic ? d.harmid[uk] : d.tranid[uk];
         const std::string v = fmt_i(vec, 0);
-        const std::string where = source == kLoadSourceVecfile
+        const std::string where = source == VecSource::Vecfile
                                       ? "   the vector file " + std::string(rtrim(ctx.filenames.vecfile)) +
                                             " holds no load of vector " + v
                                       : "   the OLOAD punch file " + std::string(rtrim(ctx.filenames.oldfile)) +

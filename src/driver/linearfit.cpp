@@ -34,8 +34,8 @@ bool residualfieldwanted(const RunContext& ctx, int stage)
     for (int e = 1; e <= nhit; ++e) {
         const int kind = ctx.hitreq.kind[static_cast<std::size_t>(e)];
         // the deck's RSD is the fit residual of a FIT run and the corrected residual of ACT
-        if (fit1 && (kind == 3 || kind == 5)) return true;
-        if (act2 && kind == 5) return true;
+        if (fit1 && (kind == datakind::kFitResidual || kind == datakind::kCorrResidual)) return true;
+        if (act2 && kind == datakind::kCorrResidual) return true;
     }
     return fit1 && ctx.fitopts.real3any == 1;
 }

@@ -205,7 +205,7 @@ void openinputs(RunContext& ctx, DriverState& ds)
         in.report(" **Error: DMPFILE file NOT found:", " **Error: DMPFILE  file NOT found:", ctx.filenames.dmpfile);
     if (isone(cc.tabfile) && !in.open(u.tab, ctx.filenames.tabfile))
         in.report(" **Error: TABFILE file NOT found:", " **Error: TABFILE  file NOT found:", ctx.filenames.tabfile);
-    if (ctx.sysopt.syswfe == 1 && ctx.sysopt.lomsrc == 3 && !in.open(u.lom, ctx.wfefile.name))
+    if (ctx.sysopt.syswfe == 1 && ctx.sysopt.lomsrc == LomSource::File && !in.open(u.lom, ctx.wfefile.name))
         in.report(" **Error: LOM input file NOT found:", " **Error: LOM input file NOT found:", ctx.wfefile.name);
 
     if (modopen && listingprog(fea))

@@ -185,6 +185,13 @@ void dr3s_one(Dr3Visit& v, FixedTab<T, N>& t)
 {
     if constexpr (std::is_same_v<T, int>) {
         v.ints(t.v.data() + 1, N);
+    } else if constexpr (std::is_enum_v<T>) {
+        // A table of named codes is stored as their numbers.
+        std::vector<int> codes(N);
+        for (std::size_t i = 0; i < N; ++i) codes[i] = static_cast<int>(t.v[i + 1]);
+        v.ints(codes.data(), N);
+        if (v.reading())
+            for (std::size_t i = 0; i < N; ++i) t.v[i + 1] = static_cast<T>(codes[i]);
     } else if constexpr (std::is_same_v<T, double>) {
         v.reals(t.v.data() + 1, N);
     } else {

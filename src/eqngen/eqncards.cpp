@@ -120,25 +120,16 @@ void writeceeqn(RunContext& ctx, int unit, std::int64_t node, int comp, const st
     }
 }
 
-int rbpscode(int nseg, int symmtype, int axisym)
+int rbpscode(int nseg, SymmType symmtype, int axisym)
 {
-    if (nseg == 0) return 0;
-    if (axisym != 0) return 12456;
-    if (nseg == 2) return symmtype <= 1 ? 246 : 135;
-    if (nseg == 4) {
-        switch (symmtype) {
-        case 0: return 12456;
-        case 1: return 2346;
-        case 2: return 12345;
-        case 3: return 1356;
-        default: return 0;
-        }
-    }
-    if (nseg > 4) return 12456;
-    return 0;
+    const std::array<bool, 6> free = sectordofs(nseg, symmtype, axisym != 0, AxiRow::Alone);
+    int ps = 0;
+    for (std::size_t c = 0; c < free.size(); ++c)
+        if (!free[c]) ps = ps * 10 + static_cast<int>(c) + 1;
+    return ps;
 }
 
-void rbe3pscodes(int nseg, int symmtype, int& ps, int& refc)
+void rbe3pscodes(int nseg, SymmType symmtype, int& ps, int& refc)
 {
     ps = rbpscode(nseg, symmtype, 0);
     refc = 0;

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "records/symmetry.hpp"
+
 namespace marvex {
 
 struct RunContext;
@@ -56,9 +58,10 @@ void writeceeqn(RunContext& ctx, int unit, std::int64_t node, int comp, const st
 void appendmpccard(CardBlock& out, int setid, const EqnCoefTerm& dep, std::span<const EqnCoefTerm> terms);
 
 // Symmetry codes of the rigid-body node: PS of the least-squares forms, and PS with its
-// complement REFC of the NASTRAN RBE3 form.
-int rbpscode(int nseg, int symmtype, int axisym);
-void rbe3pscodes(int nseg, int symmtype, int& ps, int& refc);
+// complement REFC of the NASTRAN RBE3 form (without the axisymmetric flag). PS lists the
+// components that sectordofs holds.
+int rbpscode(int nseg, SymmType symmtype, int axisym);
+void rbe3pscodes(int nseg, SymmType symmtype, int& ps, int& refc);
 // Whether component comp (1..6) is among the digits of a code such as 246.
 bool pscomponent(int code, int comp);
 

@@ -158,28 +158,9 @@ RbCoefSlot rbcoefslot(const RunContext& ctx, const GridArrays& g, int slot, std:
     return in;
 }
 
-std::array<bool, 6> rbcoefmask(int nseg, int symmtype, int axisym)
+std::array<bool, 6> rbcoefmask(int nseg, SymmType symmtype, int axisym)
 {
-    std::array<bool, 6> on{true, true, true, true, true, true};
-    if (nseg < 1) return on;
-    auto keep = [&on](std::initializer_list<int> comps) {
-        std::array<bool, 6> k{};
-        for (int c : comps) k[static_cast<std::size_t>(c)] = true;
-        for (std::size_t i = 0; i < 6; ++i) on[i] = on[i] && k[i];
-    };
-    if (axisym != 0) keep({2});
-    if (nseg == 2) {
-        if (symmtype <= 1) keep({0, 2, 4});
-        else keep({1, 3, 5});
-    } else if (nseg == 4) {
-        if (symmtype == 0) keep({2});
-        else if (symmtype == 1) keep({0, 4});
-        else if (symmtype == 2) keep({5});
-        else if (symmtype == 3) keep({1, 3});
-    } else if (nseg >= 5) {
-        keep({2});
-    }
-    return on;
+    return sectordofs(nseg, symmtype, axisym != 0, AxiRow::Narrows);
 }
 
 RbCoefOps rbcoefops(const RbCoefSlot& in)

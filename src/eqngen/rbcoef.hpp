@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "records/rec_surface.hpp"
+#include "records/symmetry.hpp"
 #include "records/surfshape.hpp"
 
 namespace marvex {
@@ -29,7 +30,9 @@ struct RbCoefSlot {
     int sid = 0;
     SurfShape shape;
     std::vector<double> x, y, z, thetadeg, w;
-    int nseg = 0, symmtype = 0, axisym = 0;
+    int nseg = 0;
+    SymmType symmtype = SymmType::SS;
+    int axisym = 0;
     int subt = kRbsubAll;  // SUBT field 2 (kRbsub*)
     std::size_t ngrids() const { return x.size(); }
 };
@@ -37,8 +40,9 @@ struct RbCoefSlot {
 // The slot's grids from the surface set-up's arrays (entries first..first+count-1).
 RbCoefSlot rbcoefslot(const RunContext& ctx, const GridArrays& g, int slot, std::int64_t first, std::int64_t count);
 
-// The six component switches (Tx, Ty, Tz, Rx, Ry, Rz) the model's symmetry leaves on.
-std::array<bool, 6> rbcoefmask(int nseg, int symmtype, int axisym);
+// The six component switches (Tx, Ty, Tz, Rx, Ry, Rz) the model's symmetry leaves on: the
+// axisymmetric flag leaves Tz and the section rules act on what is left (AxiRow::Narrows).
+std::array<bool, 6> rbcoefmask(int nseg, SymmType symmtype, int axisym);
 
 // The fitted rigid-body operator of a slot: the mask, the masked inverse C (6 x 6), the
 // rows A (6 x m, column-major) and the slide blocks S_k (row-major 3 x 3 per grid).

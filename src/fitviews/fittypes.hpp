@@ -94,7 +94,7 @@ inline constexpr int kFitStageSystemCorrected = 4;  // the corrected system resp
 struct FitSettings {
     int mxz = 500;
     int nseg = 1;
-    int symmtype = 0;
+    SymmType symmtype = SymmType::SS;
     int diagprt = 0;
     int stage = kFitStageInput;  // kFitStage* (above)
 };

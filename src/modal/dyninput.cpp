@@ -35,7 +35,8 @@ int dyninput(RunContext& ctx, std::span<const std::array<int, 2>> casemode, std:
     // The force tables: HARMTYP for HARM and RAND, TRANTYP for TRAN, none for STATE.
     const DynInp& dy = ctx.dyninp;
     const int nload = harmonic ? ctx.cardcounts.harmtyp : transient ? ctx.cardcounts.trantyp : 0;
-    std::vector<int> source, loadid, tableid;
+    std::vector<VecSource> source;
+    std::vector<int> loadid, tableid;
     for (int k = 1; k <= nload; ++k) {
         const auto uk = static_cast<std::size_t>(k);
         source.push_back(dy.exc.vecsrc[uk]);

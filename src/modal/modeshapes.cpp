@@ -480,7 +480,7 @@ struct ModeShapeReader {
 
 }  // namespace
 
-std::vector<ForceEntry> gatherforces(RunContext& ctx, std::span<const int> source, std::span<const int> loadid,
+std::vector<ForceEntry> gatherforces(RunContext& ctx, std::span<const VecSource> source, std::span<const int> loadid,
                                      const CompNodeIndex& comps)
 {
     std::vector<ForceEntry> forces;

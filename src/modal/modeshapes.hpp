@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "common/parallelblocks.hpp"
+#include "records/rec_dynamics.hpp"
 
 namespace marvex {
 
@@ -39,7 +40,7 @@ struct SsRows {
 // The force tables' loads in table order, each table's loads in the order `readoload`
 // gives them; with DIAGPRT above 0 the count goes to the screen and the report, above 1
 // the listing of the loads to the report.
-std::vector<ForceEntry> gatherforces(RunContext& ctx, std::span<const int> source, std::span<const int> loadid,
+std::vector<ForceEntry> gatherforces(RunContext& ctx, std::span<const VecSource> source, std::span<const int> loadid,
                                      const CompNodeIndex& comps);
 
 // The state-space rows the run needs (SSGEN YES, a node selection and nodes), zeroed.

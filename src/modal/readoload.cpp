@@ -230,14 +230,14 @@ int compnameindex(const CompTab& tab, std::string_view name)
     return 0;
 }
 
-int readoload(RunContext& ctx, int source, int loadid, const CompNodeIndex& comps, std::vector<GridLoad>& out)
+int readoload(RunContext& ctx, VecSource source, int loadid, const CompNodeIndex& comps, std::vector<GridLoad>& out)
 {
     switch (source) {
-    case kLoadSourceData: return oload_cards(ctx, loadid, comps, out);
-    case kLoadSourceVecfile: return oload_vecfile(ctx, loadid, comps, out);
-    case kLoadSourceOldfile: return oload_punch(ctx, loadid, out);
-    default: return 0;
+    case VecSource::Data: return oload_cards(ctx, loadid, comps, out);
+    case VecSource::Vecfile: return oload_vecfile(ctx, loadid, comps, out);
+    case VecSource::Oldfile: return oload_punch(ctx, loadid, out);
     }
+    return 0;
 }
 
 }  // namespace marvex

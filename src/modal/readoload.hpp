@@ -11,15 +11,12 @@
 #include <unordered_map>
 #include <vector>
 
+#include "records/rec_dynamics.hpp"
+
 namespace marvex {
 
 struct RunContext;
 struct CompTab;
-
-// Vector sources of a HARMTYP or TRANTYP card.
-inline constexpr int kLoadSourceData = 0;     // VECTOR cards
-inline constexpr int kLoadSourceVecfile = 1;  // the vector file
-inline constexpr int kLoadSourceOldfile = 2;  // $OLOAD blocks of the punch file
 
 // One grid load: F1 F2 F3 M1 M2 M3 at a grid of an assembly instance (0 without one).
 struct GridLoad {
@@ -41,10 +38,10 @@ CompNodeIndex compnodeindex(const CompTab& tab);
 int compnameindex(const CompTab& tab, std::string_view name);
 
 // Appends the loads of load id `loadid` from `source` to `out` and returns how many it
-// appended; any other source gives none. Grid-form VECTOR cards come before component-form
+// appended; a source without a name gives none. Grid-form VECTOR cards come before component-form
 // ones; the files are read from their start. Unreadable fields stop the run with the line,
 // its file and line number; an OLOAD data line without its "-" continuation stops with
 // "  **ERROR: OLOAD vector out of order".
-int readoload(RunContext& ctx, int source, int loadid, const CompNodeIndex& comps, std::vector<GridLoad>& out);
+int readoload(RunContext& ctx, VecSource source, int loadid, const CompNodeIndex& comps, std::vector<GridLoad>& out);
 
 }  // namespace marvex

@@ -17,7 +17,7 @@ int conventioncode(int type, int optprog, int prev)
 }
 
 void coeforder(RunContext& ctx, int mxz, const std::vector<CoefOrderSlot>& slots, int optprog, int nseg,
-               int symmtype, int diagprt, CoefOrderTables& out)
+               SymmType symmtype, int diagprt, CoefOrderTables& out)
 {
     const std::size_t ns = slots.size();
     out.terms.resize(ns);

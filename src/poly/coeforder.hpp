@@ -32,7 +32,7 @@ struct CoefOrderTables {
 // optprog: NONE 0, CODEV 1, ZEMAX 2, OSLO 3. Slots that are skipped keep the term table
 // and order entries they had (nfit 0).
 void coeforder(RunContext& ctx, int mxz, const std::vector<CoefOrderSlot>& slots, int optprog, int nseg,
-               int symmtype, int diagprt, CoefOrderTables& out);
+               SymmType symmtype, int diagprt, CoefOrderTables& out);
 
 // The numbering convention of a family: standard (1) or Noll (2) by the optics program for
 // the standard Zernike codes, Fringe (3), extended Fringe (4); prev for the other families.

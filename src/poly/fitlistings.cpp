@@ -150,7 +150,7 @@ void listetable(ChannelTable& io, int unit, const FitRunInfo& run, const FitSlot
             io.write(unit, "(/,T5,'Loadcase =',I4,T18,A11,' = ',I8,T34,'See Linear Combination')", {c + 1, src, ci.id});
             io.write(unit, "(T5,'Surface# =',I4,T18,'Surface SID = ',I8,T34,'Table above for input')", {slot, sid});
         } else {
-            if (pass == 1 && run.casekind == 4)
+            if (pass == 1 && run.casekind == CaseKind::Eigen)
                 io.write(unit, "(/,T5,'Loadcase =',I4,T18,A11,' = ',I8,T34,'Mode Number= ',I10)", {c + 1, src, ci.id, ci.mode});
             else
                 io.write(unit, "(/,T5,'Loadcase =',I4,T18,A11,' = ',I8,T34,A12,1P,E11.4)",

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "common/codes.hpp"
+#include "records/casekinds.hpp"
 #include "records/rec_surface.hpp"
 
 namespace marvex {
@@ -27,7 +28,7 @@ struct FitRunInfo {
     SolType soltype = SolType::Fit;
     int dispcomp = 0;      // SAG 0, NORM 1
     int lincomb = 0;       // 1: the disturbance cases are linear combinations
-    int casekind = 0;      // 4: eigenvalue cases
+    CaseKind casekind = CaseKind::None;  // the kind of the cases (eigenvalue cases list their mode)
     int sysswitch = 0;     // 1: the run does the system analysis
     int nsurfslots = 999;  // slots above this are segments
     int optprog = 0;       // NONE 0, CODEV 1, ZEMAX 2, OSLO 3

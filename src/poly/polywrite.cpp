@@ -53,60 +53,63 @@ void normalisation(ChannelTable& io, int unit, int t, double rn, double r2)
     auto line = [&](const char* f, std::initializer_list<FArg> a) { io.write(unit, f, a); };
     auto blank = [&] { io.write(unit, ""); };
     switch (t) {
-    case 10: case 12: case 16: case 30: case 32: case 34: case 36: case 40: case 42: case 43: case 44:
+    case polytype::ZRN: case polytype::ZFR: case polytype::ZFE: case polytype::ASPH: case polytype::ASPHE:
+    case polytype::QCON: case polytype::QBFS: case polytype::XY: case polytype::AXY: case polytype::XAY:
+    case polytype::AXAY:
         blank();
         line("(5X,'RNORM: Normalizing Radius (FE units) =',1P,E12.4)", {rn});
         line("(5X,'Polynomials normalized to unit magnitude',' at RNORM = Born&Wolf/CodeV')", {});
         break;
-    case 11: case 13: case 17: case 31: case 33: case 35: case 37: case 41:
+    case polytype::ZRN1: case polytype::ZFR1: case polytype::ZFE1: case polytype::ASPH1: case polytype::ASPHE1:
+    case polytype::QCON1: case polytype::QBFS1: case polytype::XY1:
         blank();
         line("(5X,'RNORM: Normalizing Radius (FE units) =',1P,E12.4)", {rn});
         line("(5X,'Polynomials normalized to unit RMS = Noll/Zemax')", {});
         break;
-    case 14:
+    case polytype::EZRN:
         blank();
         line("(5X,'Elliptic Normalization(FE units) =',2(1P,E12.4))", {rn, r2});
         line("(5X,'Polynomials normalized to have unit magnitude')", {});
         break;
-    case 15:
+    case polytype::EZRN1:
         blank();
         line("(5X,'Elliptic Normalization(FE units) =',2(1P,E12.4))", {rn, r2});
         line("(5X,'Polynomials normalized to have unit RMS')", {});
         break;
-    case 20: case 21:
+    case polytype::AZRN: case polytype::AZRN1:
         blank();
         line("(5X,'Rmax: Normalizing Radius (FE units) =',1P,E12.4)", {rn});
         line("(5X,'Eps:  Rmin/Rmax                     =',1P,E12.4)", {r2});
         line(t == polytype::AZRN ? "(5X,'Polynomials normalized for unit mag at Rmax')" : "(5X,'Polynomials normalized for RMS=1')", {});
         break;
-    case 50: case 52:
+    case polytype::LEG: case polytype::CHBY:
         blank();
         line("(5X,'XNORM,YNORM: Normalization(FE units) =',2(1P,E12.4))", {rn, r2});
         line("(5X,'Polynomials normalized to have unit magnitude',' at XNORM,YNORM')", {});
         break;
-    case 51:
+    case polytype::LEG1:
         blank();
         line("(5X,'XNORM,YNORM: Normalization(FE units) =',2(1P,E12.4))", {rn, r2});
         line("(5X,'Polynomials normalized to have unit RMS')", {});
         break;
-    case 53:
+    case polytype::CHBY1:
         blank();
         line("(5X,'XNORM,YNORM: Normalization(FE units) =',2(1P,E12.4))", {rn, r2});
         line("(5X,'Polynomials normalized by area=XNORM*YNORM')", {});
         break;
-    case 100: case 101:
+    case polytype::FLG: case polytype::FLG1:
         blank();
         line("(5X,'ZNORM: Normalizing Length (FE units) =',1P,E12.4)", {rn});
         line(t == polytype::FLG ? "(5X,'Polynomials normalized to have unit magnitude',' at ZNORM')"
                       : "(5X,'Polynomials normalized to have unit RMS')",
              {});
         break;
-    case 150:
+    case polytype::GRLEG:
         blank();
         line("(5X,'ZNORM,TNORM: Normalization(FE units,deg) =',2(1P,E12.4))", {rn, r2});
         line("(5X,'Polynomials normalized to have unit magnitude',' at ZNORM,TNORM')", {});
         break;
-    case 151:
+    case polytype::GRLEG1:
         blank();
         line("(5X,'ZNORM,TNORM: Normalization(FE units.deg) =',2(1P,E12.4))", {rn, r2});
         line("(5X,'Polynomials normalized to have unit RMS')", {});
@@ -155,7 +158,7 @@ void polywrite(RunContext& ctx, int unit, int mode, const PolyWriteSlot& ws, con
             bool lin = ws.datakind == 1 && run.lincomb == 1;
             if (lin)
                 ctx.io.write(unit, "(T5,'Loadcase =',I4,T24,A11,' = ',I8,T52,'See Linear Combination')", {c + 1, src, ci.id});
-            else if (ws.datakind == 1 && run.casekind == 4)
+            else if (ws.datakind == 1 && run.casekind == CaseKind::Eigen)
                 ctx.io.write(unit, "(T5,'Loadcase =',I4,T24,A11,' = ',I8,T52,'Mode Number= ',I10)", {c + 1, src, ci.id, ci.mode});
             else
                 ctx.io.write(unit, "(T5,'Loadcase =',I4,T24,A11,' = ',I8,T52,A12,1P,E11.4)",

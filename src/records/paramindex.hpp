@@ -77,6 +77,13 @@ inline constexpr ParamIndex kParamPrtfact{"PRTFACT", ParamStore::Iparam, 47};
 inline constexpr ParamIndex kParamIgnpnts{"IGNPNTS", ParamStore::Iparam, 48};
 inline constexpr ParamIndex kParamIgncell{"IGNCELL", ParamStore::Iparam, 49};
 inline constexpr ParamIndex kParamOldroc{"OLDROC", ParamStore::Iparam, 50};
+// The words of PARAM OLDROC: the curvature method of the fitting paths.
+enum class OldRoc : int {
+    No = 0,    // droc3d, the best-sphere fit
+    Yes = 1,   // rocpower, radius and power
+    V18b = 2,  // calcroc, which fits no corrected surface
+};
+constexpr int codeof(OldRoc m) { return static_cast<int>(m); }
 inline constexpr ParamIndex kParamCimsou{"CIMSOU", ParamStore::Iparam, 51};
 inline constexpr ParamIndex kParamNodatum{"NODATUM", ParamStore::Iparam, 52};
 inline constexpr ParamIndex kParamSkipmod{"SKIPMOD", ParamStore::Iparam, 53};

@@ -8,9 +8,19 @@
 
 namespace marvex {
 
+// `ExcTab::vecsrc` (HARMTYP and TRANTYP field 2): where an excitation's force vector comes from.
+enum class VecSource : int {
+    Data = 0,     // VECTOR cards (also a blank field)
+    Vecfile = 1,  // the vector file of VECFILE%
+    Oldfile = 2,  // $OLOAD blocks of the punch file of OLDFILE%
+};
+
+constexpr int codeof(VecSource s) { return static_cast<int>(s); }
+
 // Excitation rows of HARMTYP and TRANTYP.
 struct ExcTab {
-    ListTab<int> vecsrc, vecid, tabsrc, form, tabid;
+    ListTab<VecSource> vecsrc;
+    ListTab<int> vecid, tabsrc, form, tabid;
     ListTab<double> scale, phase;
 };
 

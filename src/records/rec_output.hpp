@@ -66,6 +66,16 @@ struct Dr3Layout {
 inline constexpr int kWaveElli = 1, kWaveHex = 2, kWaveRect = 3, kWavePolarqr = 4, kWavePolartr = 5, kWavePolarqs = 6,
                      kWavePolarts = 7, kWavePolarqa = 8, kWavePolarta = 9, kWavePolarqc = 10, kWavePolartc = 11;
 
+// `SysOpt::lomsrc` (SYSWFE field 2): where the linear optics models come from.
+enum class LomSource : int {
+    None = 0,
+    Optmod = 1,   // OPTMOD: from the optics program
+    Fetched = 2,  // the models of the optics program, fetched by the first system analysis
+    File = 3,     // FILE: the linear optics model file (WFEFILE%)
+};
+
+constexpr int codeof(LomSource s) { return static_cast<int>(s); }
+
 // Line of sight, system wavefront error and wave shape options.
 struct SysOpt {
     int losflag = 0, mtf = 0;
@@ -78,7 +88,9 @@ struct SysOpt {
     int mtfsrc = 0, mtfinterp = 0, mtftab = 0;
     double mtfscale = 0.0, mtfc1 = 0.0, mtfc2 = 0.0;
     int mtfunit = 0, mtfcomp = 0;
-    int syswfe = 0, lomsrc = 0, wfeout = 0, wfemesh = 0;
+    int syswfe = 0;
+    LomSource lomsrc = LomSource::None;
+    int wfeout = 0, wfemesh = 0;
     int fitwfe = 0, fitn = 0, fitm = 0;
     int nfld = 0;
     ListTab<int> fld;

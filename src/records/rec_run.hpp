@@ -6,8 +6,10 @@
 #include <string>
 
 #include "common/codes.hpp"
+#include "records/casekinds.hpp"
 #include "records/datakind.hpp"
 #include "records/rec_table.hpp"
+#include "records/symmetry.hpp"
 
 namespace marvex {
 
@@ -25,7 +27,7 @@ struct RunControl {
     int forceunit = 0;
     int optprog = 0;
     int optunit = 0;     // optics length unit (default MM)
-    int symmtype = 0;
+    SymmType symmtype = SymmType::SS;
     int nseg = 0;        // number of symmetric sections
     int axisym = 0;
     int ncordsurf = 0;   // coordinate systems created for surfaces
@@ -128,8 +130,8 @@ struct CaseCnt {
     int dfea = 0, dvec = 0, dpol = 0, dhit = 0, dzint = 0;  // disturbance cases per source
     int afea = 0, avec = 0, apol = 0, ahit = 0, azint = 0;  // actuator cases per source
     int nactrun = 0;   // running actuator count
-    int casekind = 0;  // kind of the latest case header read
-    int pchkind = 0;   // kind of punch result
+    CaseKind casekind = CaseKind::None;  // kind of the latest case header read
+    PchKind pchkind = PchKind::None;     // kind of punch result
     IVec<3> work{};    // working integers of the case readers and fitters (3, 13, 25)
 };
 

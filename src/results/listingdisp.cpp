@@ -114,7 +114,7 @@ void readdisp(RunContext& ctx, CaseTab& tab, const GridArrays& g, const RunBanne
 {
     if (ctx.outopts.diagprt > 0) ctx.io.write(ctx.units.screen, listdirected({"  Begin Read of Displacements"}));
     ctx.casecnt.ndt = 0;
-    ctx.casecnt.casekind = 1;
+    ctx.casecnt.casekind = CaseKind::Static;
     resetdistcases(tab);
 
     ListFrame f = listframe(ctx, ctx.units.dist, kSubject);

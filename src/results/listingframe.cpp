@@ -30,14 +30,17 @@ std::uint64_t listingframe_pairkey(int id, int inst)
 struct CaseWord {
     unsigned bit;
     std::string_view word;
-    int kind;
+    CaseKind kind;
 };
 
 constexpr CaseWord kWords[] = {
-    {listword::kLinearStatic, "LINEAR STATIC", 1}, {listword::kStatic, "STATIC", 1},
-    {listword::kLcStatic, "LC STATIC", 2},         {listword::kNonlinStatic, "NONLINEAR STATIC", 3},
-    {listword::kModes, "MODES", 4},                {listword::kHarmonic, "HARMONIC", 5},
-    {listword::kTransient, "TRANSIENT", 6},
+    {listword::kLinearStatic, "LINEAR STATIC", CaseKind::Static},
+    {listword::kStatic, "STATIC", CaseKind::Static},
+    {listword::kLcStatic, "LC STATIC", CaseKind::StaticComb},
+    {listword::kNonlinStatic, "NONLINEAR STATIC", CaseKind::LoadFactor},
+    {listword::kModes, "MODES", CaseKind::Eigen},
+    {listword::kHarmonic, "HARMONIC", CaseKind::Frequency},
+    {listword::kTransient, "TRANSIENT", CaseKind::Time},
 };
 
 bool listingframe_isend(std::string_view line) { return columnsare(line, 2, "END"); }
@@ -109,7 +112,7 @@ ListHead listheader(ListFrame& f, unsigned accepted)
         // harmonic header makes them complex.
         f.form = 0;
         if (!listread(f)) return ListHead::End;
-        if (w.kind == 4 || w.kind == 5) {
+        if (w.kind == CaseKind::Eigen || w.kind == CaseKind::Frequency) {
             if (columnsare(f.line, 2, "COMPLEXMP")) f.form = 1;
             if (columnsare(f.line, 2, "COMPLEXRI")) f.form = 2;
         }
@@ -308,16 +311,17 @@ ListSel listselect(const RunContext& ctx, const ListFrame& f, ListReader reader)
 
     // The quantity the step ranges hold: the step number or the step value as read.
     const bool abaqus = ctx.runcontrol.feaprog == FeaProg::Abaqus;
+    const CaseKind k = f.casekind;
     bool bystep = false;
     switch (reader) {
     case ListReader::Disp:
-        bystep = f.casekind == 1 || f.casekind == 2 || f.casekind == 4 || (f.casekind == 3 && abaqus);
+        bystep = bystepkind(k) || k == CaseKind::StaticComb || (k == CaseKind::LoadFactor && abaqus);
         break;
-    case ListReader::Temp: bystep = f.casekind == 3 && abaqus; break;
-    case ListReader::Stress: bystep = f.casekind == 4 || (f.casekind == 3 && abaqus); break;
+    case ListReader::Temp: bystep = k == CaseKind::LoadFactor && abaqus; break;
+    case ListReader::Stress: bystep = k == CaseKind::Eigen || (k == CaseKind::LoadFactor && abaqus); break;
     }
     const double x = bystep ? static_cast<double>(f.step) : f.stepval;
-    const bool noranges = reader == ListReader::Disp && (f.casekind == 5 || f.casekind == 6);
+    const bool noranges = reader == ListReader::Disp && (k == CaseKind::Frequency || k == CaseKind::Time);
 
     const DfCase1& d1 = ctx.dfcase1;
     const DfRange& rg = ctx.dfrange;

@@ -20,6 +20,8 @@
 #include <utility>
 #include <vector>
 
+#include "records/casekinds.hpp"
+
 namespace marvex {
 
 struct RunContext;
@@ -43,7 +45,7 @@ struct ListFrame {
     std::string title2 = std::string(60, ' ');
     int subcase = 0, step = 0;
     double stepval = 0.0;
-    int casekind = 1;
+    CaseKind casekind = CaseKind::Static;
     int form = 0;      // 0 real, 1 magnitude and phase, 2 real and imaginary
     int instance = 0;  // 0 none; -1 an occurrence the deck selects nowhere
 };

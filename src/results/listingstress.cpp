@@ -70,8 +70,8 @@ struct StressRead {
     const LensElems& lens;
     bool corners = false;  // a corner-stress block: element groups, averaged per entry
     int nlens = 0;
-    int nseg = 0, symm = 0;
-    double segangle = 0.0;
+    int nseg = 0;
+    SymmType symm = SymmType::SS;
     ListGridIndex index{};
     ListInstances insts{};
     std::vector<char> pass{};
@@ -91,20 +91,7 @@ void stress_feed(StressRead& r, int lc, double scale, int lens, std::int64_t k, 
     Vec6 v = read;
     if (vcid != 0) transnodvec(ctx, 1, vcid, 0, Vec3{0.0, 0.0, 0.0}, 0, read, v);
     for (double& x : v) x *= scale;
-    if (r.nseg != 0) {
-        const double th = r.g.gridxyz[static_cast<std::size_t>(k - 1)][kNodeTheta];
-        if (-0.01 < th && th < 0.01) {
-            if (r.symm == 0 || r.symm == 1) {
-                v[3] = v[4] = 0.0;
-            } else {
-                v[0] = v[1] = v[2] = v[5] = 0.0;
-            }
-        }
-        if (r.segangle - 0.01 < th && th < r.segangle + 0.01) {
-            const Vec6 in = v;
-            rotstressz(1, r.symm, r.segangle, in, v);
-        }
-    }
+    cutplanes(1, r.nseg, r.symm, r.g.gridxyz[static_cast<std::size_t>(k - 1)][kNodeTheta], v);
     if (!r.corners) {
         r.rec.lc = lc;
         r.rec.entry = k;
@@ -222,7 +209,7 @@ void readstress(RunContext& ctx, CaseTab& tab, const GridArrays& g, const ElemTa
 {
     if (ctx.outopts.diagprt > 0) ctx.io.write(ctx.units.screen, listdirected({"  Begin Read of Stresses"}));
     ctx.casecnt.ndt = 0;
-    ctx.casecnt.casekind = 1;
+    ctx.casecnt.casekind = CaseKind::Static;
     resetdistcases(tab);
 
     const std::size_t ngt = static_cast<std::size_t>(std::max<std::int64_t>(g.ngt, 0));
@@ -245,7 +232,6 @@ void readstress(RunContext& ctx, CaseTab& tab, const GridArrays& g, const ElemTa
     lenspass(ctx, r.insts, r.passinst, true, r.pass);
     r.nseg = ctx.runcontrol.nseg;
     r.symm = ctx.runcontrol.symmtype;
-    r.segangle = r.nseg != 0 ? 360.0 / r.nseg : 0.0;
     r.casesof.assign(ngt + 1, 0);
 
     ListCases cases;

@@ -19,7 +19,7 @@ void readtemp(RunContext& ctx, CaseTab& tab, const GridArrays& g)
 {
     if (ctx.outopts.diagprt > 0) ctx.io.write(ctx.units.screen, listdirected({"  Begin Read of Temperatures"}));
     ctx.casecnt.ndt = 0;
-    ctx.casecnt.casekind = 1;
+    ctx.casecnt.casekind = CaseKind::Static;
     resetdistcases(tab);
 
     ListFrame f = listframe(ctx, ctx.units.dist, "temperatures   ");

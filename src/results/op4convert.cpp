@@ -117,18 +117,18 @@ bool selectcase(RunContext& ctx, int type, std::int64_t number)
 {
     std::int64_t subcase = 1, mode = 1;
     if (type == 1) {
-        ctx.casecnt.pchkind = 1;
-        ctx.casecnt.casekind = 1;
+        ctx.casecnt.pchkind = PchKind::Disp;
+        ctx.casecnt.casekind = CaseKind::Static;
         subcase = number;
     } else {
-        ctx.casecnt.pchkind = 2;
-        ctx.casecnt.casekind = 4;
+        ctx.casecnt.pchkind = PchKind::Eigvec;
+        ctx.casecnt.casekind = CaseKind::Eigen;
         mode = number;
     }
     if (ctx.outopts.diagprt > 3 && ctx.reportopen()) {
         ctx.io.write(ctx.units.report, "");
         ctx.io.write(ctx.units.report, "  Nastran: subcase=" + fmt_i(subcase, 8) + " mode=" + fmt_i(mode, 8) +
-                                           " idfmt=" + fmt_i(ctx.casecnt.casekind, 8));
+                                           " idfmt=" + fmt_i(codeof(ctx.casecnt.casekind), 8));
     }
     if (ctx.distsel.fea == 1) return true;
     if (ctx.distsel.fea != 2) return false;

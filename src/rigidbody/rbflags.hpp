@@ -5,10 +5,12 @@
 
 #include <array>
 
+#include "records/symmetry.hpp"
+
 namespace marvex {
 
 // Switches Tx, Ty, Tz, Rx, Ry, Rz (1 solved, 0 held) from the number of symmetric
-// sections, the symmetry type (FULL/SS 0, SA 1, AA 2, AS 3, AXI 4) and the axisymmetric flag.
-std::array<int, 6> rbflags(int nseg, int symmtype, int axisym);
+// sections, the symmetry type and the axisymmetric flag (sectordofs, AxiRow::Alone).
+std::array<int, 6> rbflags(int nseg, SymmType symmtype, int axisym);
 
 }  // namespace marvex

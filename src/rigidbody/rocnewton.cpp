@@ -25,7 +25,7 @@ RocFit diverged(RocFit f)
 
 }  // namespace
 
-std::array<int, 4> rocflags(int nseg, int symmtype, int axisym, bool withaxi)
+std::array<int, 4> rocflags(int nseg, SymmType symmtype, int axisym, bool withaxi)
 {
     const std::array<int, 6> rb = rbflags(nseg, symmtype, withaxi ? axisym : 0);
     return {rb[2], rb[2], rb[0], rb[1]};

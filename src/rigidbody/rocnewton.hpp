@@ -9,6 +9,8 @@
 #include <array>
 #include <vector>
 
+#include "records/symmetry.hpp"
+
 namespace marvex {
 
 struct RunContext;
@@ -31,7 +33,7 @@ struct RocFit {
 // Switches of c, T, a, b (1 solved, 0 held) under the model symmetry: the bias and the
 // curvature move with the axial translation of the rigid-body rule table, the shifts with
 // the lateral translations. withaxi = false drops the axisymmetric row.
-std::array<int, 4> rocflags(int nseg, int symmtype, int axisym, bool withaxi);
+std::array<int, 4> rocflags(int nseg, SymmType symmtype, int axisym, bool withaxi);
 
 // Fits the conic of constant k against base radius r0 (0: flat), starting from the radius
 // rstart (curvature 1/rstart, or 0 when rstart is 0). Passes 1 and 2 always solve; from

@@ -24,9 +24,8 @@ constexpr int kZfeGroups = 8;       // extended Fringe: groups k = 0..7 (36 cell
 constexpr int kZfeGroupCells = 36;
 constexpr int kZfeExtra = 8;        // then n = 16, 18, ..., 30 with m = 0
 
-bool antisymfirst(int symmtype) { return symmtype == kSymmAA || symmtype == kSymmAS; }
-bool symfirst(int symmtype) { return symmtype == kSymmSS || symmtype == kSymmSA; }
-bool antisym(int symmtype) { return symmtype >= kSymmSA && symmtype <= kSymmAS; }
+// Some cut plane of the sector is a plane of antisymmetry (SA, AA, AS).
+bool termtab_antisym(SymmType symmtype) { return firstantisymmetric(symmtype) || secondantisymmetric(symmtype); }
 
 // Number of Zernike cells of radial order n with m <= b (annular: m >= 1 only up to n = 6).
 std::int64_t zerncells(int n, int b, bool annular)
@@ -113,18 +112,18 @@ std::int64_t xycount(int a, int b)
 }
 
 // XY, Legendre and Chebyshev: terms removed by the parity of their orders.
-void paritymask(TermTab& tab, int nseg, int symmtype)
+void paritymask(TermTab& tab, int nseg, SymmType symmtype)
 {
     if (nseg != 2 && nseg != 4) return;
     for (int i = 0; i < tab.nzc; ++i) {
         TermRow& row = tab.rows[static_cast<std::size_t>(i)];
         bool modd = row.m % 2 != 0, nodd = row.n % 2 != 0;
         bool remove = false;
-        if (symfirst(symmtype)) remove = modd;
-        else if (antisymfirst(symmtype)) remove = !modd;
+        if (firstsymmetric(symmtype)) remove = modd;
+        else if (firstantisymmetric(symmtype)) remove = !modd;
         if (nseg == 4) {
-            if (symmtype == kSymmSS || symmtype == kSymmAS) remove = remove || nodd;
-            else if (symmtype == kSymmSA || symmtype == kSymmAA) remove = remove || !nodd;
+            if (secondsymmetric(symmtype)) remove = remove || nodd;
+            else if (secondantisymmetric(symmtype)) remove = remove || !nodd;
         }
         if (remove) row.sym = 0;
     }
@@ -132,18 +131,18 @@ void paritymask(TermTab& tab, int nseg, int symmtype)
 
 // Zernike and Fourier-Legendre: cosine or sine coefficients by the first symmetry
 // letter, and the azimuthal orders a sector of 360/nseg degrees can carry.
-void azimuthmask(TermTab& tab, int first, int last, int nseg, int symmtype)
+void azimuthmask(TermTab& tab, int first, int last, int nseg, SymmType symmtype)
 {
     if (nseg < 2) return;
     for (int i = first; i < last; ++i) {
         TermRow& row = tab.rows[static_cast<std::size_t>(i)];
-        if (symfirst(symmtype)) row.b = 0;
-        else if (antisymfirst(symmtype)) row.a = 0;
+        if (firstsymmetric(symmtype)) row.b = 0;
+        else if (firstantisymmetric(symmtype)) row.a = 0;
         if (nseg >= 4) {
             int q = nseg / 2;
             bool keep = true;
-            if (symmtype == kSymmSS || symmtype == kSymmAA) keep = row.m % q == 0;
-            else if (symmtype == kSymmSA || symmtype == kSymmAS) keep = row.m % q == (nseg / 4) % q;
+            if (symmtype == SymmType::SS || symmtype == SymmType::AA) keep = row.m % q == 0;
+            else if (symmtype == SymmType::SA || symmtype == SymmType::AS) keep = row.m % q == (nseg / 4) % q;
             if (!keep) row.sym = row.a = row.b = 0;
         }
     }
@@ -224,7 +223,7 @@ void zrntab(RunContext& ctx, const TermRequest& rq, TermTab& tab)
 {
     auto flags = [&rq](int m, bool inorder, auto& emit, int n) {
         if (!inorder) return emit(n, m, 0, 0, 0);
-        int fa = (m == 0 && antisym(rq.symmtype)) ? 0 : 1;
+        int fa = (m == 0 && termtab_antisym(rq.symmtype)) ? 0 : 1;
         emit(n, m, 1, fa, m > 0 ? 1 : 0);
     };
     auto enumerate = [&](auto&& emit) {
@@ -275,7 +274,7 @@ void asphtab(RunContext& ctx, const TermRequest& rq, TermTab& tab)
     };
     generate(ctx, rq, asphcount(rq.t, rq.a), tab, Listing::CosSin, enumerate,
              [&](TermTab&) {
-                 if (rq.nseg > 1 && rq.symmtype != kSymmSS)
+                 if (rq.nseg > 1 && rq.symmtype != SymmType::SS)
                      stoprun(ctx, {"  **Error: in Aspheric Poly Fit", "    Sym-Sym BC is the only valid option"},
                              rq.listing > 0 ? StopTo::ScreenAndReport : StopTo::Screen);
              });
@@ -320,7 +319,7 @@ void flgtab(RunContext& ctx, const TermRequest& rq, TermTab& tab)
         if (rq.a < 0 || rq.b < 0) return;
         for (int m = 0; m <= rq.b; ++m)
             for (int n = 0; n <= rq.a; ++n)
-                emit(n, m, 1, (m == 0 && antisym(rq.symmtype)) ? 0 : 1, m > 0 ? 1 : 0);
+                emit(n, m, 1, (m == 0 && termtab_antisym(rq.symmtype)) ? 0 : 1, m > 0 ? 1 : 0);
     };
     generate(ctx, rq, gridcount(rq.a, rq.b), tab, Listing::CosSin, enumerate,
              [&](TermTab& tt) { azimuthmask(tt, 0, tt.nzc, rq.nseg, rq.symmtype); });
@@ -349,10 +348,10 @@ bool maketermtab(RunContext& ctx, const TermRequest& rq, TermTab& tab)
 // removes, so that the fitted table holds only the terms a sector can carry.
 namespace {
 
-bool sectorkeeps(int m, int nseg, int symmtype)
+bool sectorkeeps(int m, int nseg, SymmType symmtype)
 {
     if (nseg < 4) return true;
-    if (symmtype == kSymmSA || symmtype == kSymmAS) {
+    if (symmtype == SymmType::SA || symmtype == SymmType::AS) {
         int r = m % nseg;
         return r == 0 || r == nseg / 4 || r == (3 * nseg) / 4;
     }
@@ -362,11 +361,11 @@ bool sectorkeeps(int m, int nseg, int symmtype)
 
 // Cosine and sine flags of a Fourier-Legendre or extended Fringe cell after the symmetry
 // rules shared by both families (first letter, then the sector rule).
-void sectorflags(int m, int nseg, int symmtype, int& c, int& s)
+void sectorflags(int m, int nseg, SymmType symmtype, int& c, int& s)
 {
     if (nseg >= 2) {
-        if (symfirst(symmtype)) s = 0;
-        else if (antisymfirst(symmtype)) c = 0;
+        if (firstsymmetric(symmtype)) s = 0;
+        else if (firstantisymmetric(symmtype)) c = 0;
     }
     if (!sectorkeeps(m, nseg, symmtype)) c = s = 0;
 }
@@ -396,7 +395,7 @@ void flgterms(RunContext& ctx, const TermRequest& rq, TermTab& tab)
         c = 1, s = 1;
         if (m == 0) {
             s = 0;
-            if (antisym(rq.symmtype)) c = 0;
+            if (termtab_antisym(rq.symmtype)) c = 0;
         }
         sectorflags(m, rq.nseg, rq.symmtype, c, s);
         if (m == 0) s = 0;
@@ -431,12 +430,12 @@ void zfeterms(RunContext& ctx, const TermRequest& rq, TermTab& tab)
         for (int j = 0; j <= g; ++j) {
             int n = g + j, m = g - j, c = 1, s = 1;
             if (rq.nseg >= 2) {
-                if (symfirst(rq.symmtype)) s = 0;
-                else if (antisymfirst(rq.symmtype)) c = 0;
+                if (firstsymmetric(rq.symmtype)) s = 0;
+                else if (firstantisymmetric(rq.symmtype)) c = 0;
             }
             if (rq.nseg == 4) {
-                bool drop = (rq.symmtype == kSymmSS && n % 2 != 0) ||
-                            ((rq.symmtype == kSymmSA || rq.symmtype == kSymmAS) && n % 2 == 0);
+                bool drop = (rq.symmtype == SymmType::SS && n % 2 != 0) ||
+                            ((rq.symmtype == SymmType::SA || rq.symmtype == SymmType::AS) && n % 2 == 0);
                 if (drop) c = s = 0;
             }
             if (!sectorkeeps(m, rq.nseg, rq.symmtype)) c = s = 0;

@@ -11,6 +11,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "records/symmetry.hpp"
+
 namespace marvex {
 
 struct RunContext;
@@ -31,9 +33,6 @@ struct TermTab {
     int matsize = 0;            // matrix size, 2 nzc
 };
 
-// Symmetry types of the SYMM card.
-inline constexpr int kSymmSS = 0, kSymmSA = 1, kSymmAA = 2, kSymmAS = 3, kSymmAXI = 4;
-
 // Upper bound of the number of terms of code t with orders a and b, used by the driver to
 // size the table (0 for codes without a term table).
 std::int64_t termbound(int t, int a, int b);
@@ -46,7 +45,7 @@ struct TermRequest {
     int a = 0;         // radial / asphere / axial Legendre order, or x order
     int b = 0;         // azimuthal order or y order
     int nseg = 1;      // the model's number of symmetric sections
-    int symmtype = 0;  // the model's symmetry type (kSymmSS ..)
+    SymmType symmtype = SymmType::SS;  // the model's symmetry type
     int t = 0;         // the surface's type code
     int listing = 0;   // the table is listed in the report when this is above 1
 };

@@ -16,6 +16,7 @@
 
 #include "common/codes.hpp"
 #include "common/geometry.hpp"
+#include "records/symmetry.hpp"
 #include "surface/meshpattern.hpp"
 
 namespace marvex {
@@ -36,7 +37,7 @@ struct MeshCall {
     int bulkunit = 0;    // bulk-data channel, 0 for none
     SolType soltype = SolType::Fit;  // SOL MESH writes no bulk data
     int nseg = 0;        // section count of the model
-    int symmtype = 0;    // not read
+    SymmType symmtype = SymmType::SS;  // not read
 };
 
 // Element record: slot, node count, element id, property id, nodes 1..4 (0 for a triangle).

@@ -5,7 +5,7 @@
 
 namespace marvex {
 
-void sectorexpand(int sign, double phi2, double phi1, double* v, int k, int symm)
+void sectorexpand(int sign, double phi2, double phi1, double* v, int k, SymmType symm)
 {
     if (k == 1) return;
     constexpr double deg = 0.017453292519943295;
@@ -19,11 +19,11 @@ void sectorexpand(int sign, double phi2, double phi1, double* v, int k, int symm
 
     double f1 = 1.0, f2 = 1.0;  // f1 on Tr, Tz, Rt; f2 on Tt, Rr, Rz
     switch (symm) {
-    case 0: f2 = sg; break;
-    case 1: f1 = b * sg; f2 = b; break;
-    case 2: f1 = sg; break;
-    case 3: f1 = b; f2 = b * sg; break;
-    default: break;
+    case SymmType::SS: f2 = sg; break;
+    case SymmType::SA: f1 = b * sg; f2 = b; break;
+    case SymmType::AA: f1 = sg; break;
+    case SymmType::AS: f1 = b; f2 = b * sg; break;
+    case SymmType::Axi: break;
     }
     tr *= f1, tz *= f1, rt *= f1;
     tt *= f2, rr *= f2, rz *= f2;

@@ -23,7 +23,6 @@ namespace marvex {
 namespace {
 
 constexpr int kSysanalMaxModels = 1000;
-constexpr int kSysanalSourceOptmod = 1, kSysanalSourceFetched = 2, kSysanalSourceFile = 3;
 
 const std::string kSysanalDashRule = "  " + std::string(78, '-');
 
@@ -128,8 +127,8 @@ int sysanal_modelcount(RunContext& ctx)
 void sysanal_fetchmodels(SysAnalRun& run, const SysColumns& cols)
 {
     RunContext& ctx = run.ctx;
-    const int source = ctx.sysopt.lomsrc;
-    if (source == kSysanalSourceOptmod && run.optics) {
+    const LomSource source = ctx.sysopt.lomsrc;
+    if (source == LomSource::Optmod && run.optics) {
         createallmodels(ctx, run.nsurf, run.ncol, run.mxz, run.nlom);
         std::vector<int> nzp(static_cast<std::size_t>(run.nsurf) + 1, 0), ncoef(nzp);
         for (int s = 1; s <= run.nsurf; ++s) {
@@ -137,11 +136,11 @@ void sysanal_fetchmodels(SysAnalRun& run, const SysColumns& cols)
             nzp[static_cast<std::size_t>(s)] = run.data.npolycols[static_cast<std::size_t>(s)] / 2;
         }
         calclom(ctx, cols, run.nsurf, run.mxz, run.nlom, nzp, ncoef, run.in.getlom);
-    } else if (source == kSysanalSourceOptmod) {
+    } else if (source == LomSource::Optmod) {
         writewarn(ctx, {" ", " **Warning: SYSWFE OPTMOD needs CODE V or Zemax as the optics program",
                         "   the linear optics model sensitivities are all zero"});
     }
-    run.fromall = (source == kSysanalSourceOptmod && run.optics) || source == kSysanalSourceFetched;
+    run.fromall = (source == LomSource::Optmod && run.optics) || source == LomSource::Fetched;
 }
 
 // Model k's sensitivities: from the optics program's arrays or from the model file.
@@ -167,7 +166,7 @@ void sysanal_loadmodel(SysAnalRun& run, const SysColumns& cols, const LomId& id,
                                                            (static_cast<std::size_t>(st.allmxz) * static_cast<std::size_t>(k - 1) +
                                                             static_cast<std::size_t>(t - 1)))];
         }
-    } else if (ctx.sysopt.lomsrc == kSysanalSourceFile) {
+    } else if (ctx.sysopt.lomsrc == LomSource::File) {
         readlom(ctx, cols, id, lom);
     }
 }
@@ -305,8 +304,8 @@ int sysanal(RunContext& ctx, const SysAnalInput& in)
     sysanal_models(run, cols, errest, lom, res);
 
     // 10. The models of the optics program are kept for the rest of the run.
-    int& source = ctx.sysopt.lomsrc;
-    if (source == kSysanalSourceOptmod && run.optics) source = kSysanalSourceFetched;
+    LomSource& source = ctx.sysopt.lomsrc;
+    if (source == LomSource::Optmod && run.optics) source = LomSource::Fetched;
 
     // 11. The RMS table to the report. The scratch channels start empty for whatever
     // writes to them next.

@@ -79,7 +79,7 @@ SysColumns syscolumns(RunContext& ctx, int type, int nmax, int mmax)
     rq.a = nmax;
     rq.b = mmax;
     rq.nseg = 1;
-    rq.symmtype = 0;
+    rq.symmtype = SymmType::SS;
     rq.t = type;
     rq.listing = ctx.outopts.diagprt;
     if (!maketermtab(ctx, rq, sc.terms)) sc.terms.nzc = 0;

@@ -264,7 +264,7 @@ TEST(GridInterp, ExchangeListingsOfAnsysAndAbaqusModels)
 TEST(GridInterp, CaseHeadersOfThePunchFile)
 {
     GridTestPlate p;
-    p.cases.dist[0].casekind = casekind::kEigen;
+    p.cases.dist[0].casekind = CaseKind::Eigen;
     p.cases.dist[0].stepval = 1.0;
     p.gridfile(gridtest_card8({"GRID", "1", "0", "1.", "2."}) + "\n");
     p.fem(datakind::kInput);

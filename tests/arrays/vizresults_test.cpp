@@ -151,7 +151,7 @@ TEST(VizResults, PunchVectorFileReadsBackAtTheMeshNodesWithItsAreaWeights)
 TEST(VizResults, EigenvalueCaseGetsTheEigenvectorHeader)
 {
     VizPlate p(FeaProg::Nastran, FeaPost::Patran, vizopt::kDis, 1);
-    p.cases.dist[0].casekind = casekind::kEigen;
+    p.cases.dist[0].casekind = CaseKind::Eigen;
     p.cases.dist[0].stepval = 1.0;
     p.run(datakind::kInput);
     p.ctx.io.close(p.ctx.units.vizpch);
@@ -163,7 +163,7 @@ TEST(VizResults, EigenvalueCaseGetsTheEigenvectorHeader)
     EXPECT_EQ(lines[6], "$EIGENVALUE =  3.9478418E+01  MODE =   101");
     const auto blocks = vizreadpunch(p.file("_viz.pch"));
     ASSERT_EQ(blocks.size(), 2u);
-    EXPECT_EQ(blocks[0].h.casekind, casekind::kEigen);
+    EXPECT_EQ(blocks[0].h.casekind, CaseKind::Eigen);
     EXPECT_EQ(blocks[0].values.size(), 81u);
 }
 

@@ -35,31 +35,31 @@ TEST(CaseTab, FindcaseMatchesByKindAndLastMatchWins)
     createcasetab(run.ctx, tab);
     auto& ctx = run.ctx;
     const CaseTexts t{"T", "S", "L"};
-    EXPECT_EQ(findcase(ctx, tab, {7, 1, 0.0, casekind::kStatic}, t, 2.0, srctype::kFea), 1);
-    EXPECT_EQ(findcase(ctx, tab, {7, 1, 0.0, casekind::kStatic}, t, 3.0, srctype::kFea), 1);  // same static case
+    EXPECT_EQ(findcase(ctx, tab, {7, 1, 0.0, CaseKind::Static}, t, 2.0, srctype::kFea), 1);
+    EXPECT_EQ(findcase(ctx, tab, {7, 1, 0.0, CaseKind::Static}, t, 3.0, srctype::kFea), 1);  // same static case
     EXPECT_EQ(tab.row(1).scaleinp, 2.0);
     EXPECT_EQ(tab.row(1).stepval, 1.0);
     EXPECT_EQ(tab.row(1).title, std::string("T") + std::string(59, ' '));
 
     // Load factors that differ in any digit are two cases; equal ones share.
-    EXPECT_EQ(findcase(ctx, tab, {8, 1, 0.5, casekind::kLoadFactor}, t, 1.0, srctype::kFea), 2);
-    EXPECT_EQ(findcase(ctx, tab, {8, 1, 0.5000001, casekind::kLoadFactor}, t, 1.0, srctype::kFea), 3);
-    EXPECT_EQ(findcase(ctx, tab, {8, 1, 0.5, casekind::kLoadFactor}, t, 1.0, srctype::kFea), 2);
+    EXPECT_EQ(findcase(ctx, tab, {8, 1, 0.5, CaseKind::LoadFactor}, t, 1.0, srctype::kFea), 2);
+    EXPECT_EQ(findcase(ctx, tab, {8, 1, 0.5000001, CaseKind::LoadFactor}, t, 1.0, srctype::kFea), 3);
+    EXPECT_EQ(findcase(ctx, tab, {8, 1, 0.5, CaseKind::LoadFactor}, t, 1.0, srctype::kFea), 2);
 
     // An eigenvalue case matches on its mode and takes the new frequency.
-    EXPECT_EQ(findcase(ctx, tab, {9, 2, 10.0, casekind::kEigen}, t, 1.0, srctype::kFea), 4);
+    EXPECT_EQ(findcase(ctx, tab, {9, 2, 10.0, CaseKind::Eigen}, t, 1.0, srctype::kFea), 4);
     EXPECT_EQ(tab.row(4).step, 2);
-    EXPECT_EQ(findcase(ctx, tab, {9, 2, 11.0, casekind::kEigen}, t, 1.0, srctype::kFea), 4);
+    EXPECT_EQ(findcase(ctx, tab, {9, 2, 11.0, CaseKind::Eigen}, t, 1.0, srctype::kFea), 4);
     EXPECT_EQ(tab.row(4).stepval, 11.0);
     // A frequency case of the same subcase now finds it by its new value.
-    EXPECT_EQ(findcase(ctx, tab, {9, 1, 11.0, casekind::kFrequency}, t, 1.0, srctype::kFea), 4);
-    EXPECT_EQ(findcase(ctx, tab, {9, 1, 10.0, casekind::kFrequency}, t, 1.0, srctype::kFea), 5);
+    EXPECT_EQ(findcase(ctx, tab, {9, 1, 11.0, CaseKind::Frequency}, t, 1.0, srctype::kFea), 4);
+    EXPECT_EQ(findcase(ctx, tab, {9, 1, 10.0, CaseKind::Frequency}, t, 1.0, srctype::kFea), 5);
     EXPECT_EQ(ctx.casecnt.ndt, 5);
 
     // After a restart the rows are taken again from 1.
     ctx.casecnt.ndt = 0;
     resetdistcases(tab);
-    EXPECT_EQ(findcase(ctx, tab, {9, 2, 11.0, casekind::kEigen}, t, 1.0, srctype::kFea), 1);
+    EXPECT_EQ(findcase(ctx, tab, {9, 2, 11.0, CaseKind::Eigen}, t, 1.0, srctype::kFea), 1);
 }
 
 TEST(CaseTab, CaseLimitStopsOneBeyondMxdis)
@@ -68,9 +68,9 @@ TEST(CaseTab, CaseLimitStopsOneBeyondMxdis)
     CaseTab tab;
     createcasetab(run.ctx, tab);
     tab.mxdis = 3;
-    for (int s = 1; s <= 3; ++s) findcase(run.ctx, tab, {s, 1, 0, casekind::kStatic}, {}, 1.0, srctype::kFea);
+    for (int s = 1; s <= 3; ++s) findcase(run.ctx, tab, {s, 1, 0, CaseKind::Static}, {}, 1.0, srctype::kFea);
     EXPECT_EQ(run.ctx.casecnt.ndt, 3);
-    run.expectstop([&] { findcase(run.ctx, tab, {4, 1, 0, casekind::kStatic}, {}, 1.0, srctype::kFea); });
+    run.expectstop([&] { findcase(run.ctx, tab, {4, 1, 0, CaseKind::Static}, {}, 1.0, srctype::kFea); });
     auto rep = run.report();
     ASSERT_GE(rep.size(), 3u);
     EXPECT_EQ(rep[rep.size() - 3], " ");
@@ -97,18 +97,18 @@ TEST(CaseTab, SelcaseAppliesDfcaseThenDfcase1)
     struct Row {
         int subcase, step;
         double stepval;
-        int kind;
+        CaseKind kind;
         bool selected;
         double tfac, rfac;
     } rows[] = {
-        {15, 1, 1.0, casekind::kStatic, true, 2.0, 3.0},
-        {5, 15, 9.0, casekind::kEigen, true, 2.0, 3.0},  // the key of an eigenvalue case is its mode
-        {30, 1, 1.0, casekind::kStatic, true, 4.0, 5.0},
-        {30, 1, 99.95, casekind::kFrequency, true, 4.0, 5.0},  // inside the tolerance
-        {30, 1, 99.8, casekind::kFrequency, false, 4.0, 5.0},
-        {30, 1, 200.1, casekind::kTime, true, 4.0, 5.0},
-        {40, 1, 7.0, casekind::kTime, true, 6.0, 6.0},
-        {50, 1, 1.0, casekind::kStatic, false, 1.0, 1.0},
+        {15, 1, 1.0, CaseKind::Static, true, 2.0, 3.0},
+        {5, 15, 9.0, CaseKind::Eigen, true, 2.0, 3.0},  // the key of an eigenvalue case is its mode
+        {30, 1, 1.0, CaseKind::Static, true, 4.0, 5.0},
+        {30, 1, 99.95, CaseKind::Frequency, true, 4.0, 5.0},  // inside the tolerance
+        {30, 1, 99.8, CaseKind::Frequency, false, 4.0, 5.0},
+        {30, 1, 200.1, CaseKind::Time, true, 4.0, 5.0},
+        {40, 1, 7.0, CaseKind::Time, true, 6.0, 6.0},
+        {50, 1, 1.0, CaseKind::Static, false, 1.0, 1.0},
     };
     for (const Row& r : rows) {
         Selection s = selcase(ctx, r.subcase, r.step, r.stepval, r.kind);
@@ -119,9 +119,9 @@ TEST(CaseTab, SelcaseAppliesDfcaseThenDfcase1)
         }
     }
     ctx.distsel.fea = 1;
-    EXPECT_TRUE(selcase(ctx, 50, 1, 1.0, casekind::kStatic).selected);
+    EXPECT_TRUE(selcase(ctx, 50, 1, 1.0, CaseKind::Static).selected);
     ctx.distsel.fea = 0;
-    EXPECT_FALSE(selcase(ctx, 15, 1, 1.0, casekind::kStatic).selected);
+    EXPECT_FALSE(selcase(ctx, 15, 1, 1.0, CaseKind::Static).selected);
 }
 
 }  // namespace

@@ -55,26 +55,26 @@ TEST(PchFile, KindsAndStepLines)
     r.file(l);
 
     PchHeader h = r.next();
-    EXPECT_EQ(h.pchkind, pchkind::kDispSol);
+    EXPECT_EQ(h.pchkind, PchKind::DispSol);
     EXPECT_FALSE(h.selected);
     h = r.next();
-    EXPECT_EQ(h.pchkind, pchkind::kEigvecSol);
+    EXPECT_EQ(h.pchkind, PchKind::EigvecSol);
     EXPECT_TRUE(h.selected);
-    EXPECT_EQ(h.casekind, casekind::kEigen);
+    EXPECT_EQ(h.casekind, CaseKind::Eigen);
     EXPECT_EQ(h.mode, 3);
     EXPECT_NEAR(h.stepval, 1.0, 1e-7);  // |eigenvalue| = 4 pi^2 is 1 Hz
     EXPECT_EQ(r.tab.row(1).step, 3);
     EXPECT_EQ(r.tab.row(1).title, std::string(60, ' '));
     h = r.next();
-    EXPECT_EQ(h.pchkind, pchkind::kTemp);
+    EXPECT_EQ(h.pchkind, PchKind::Temp);
     EXPECT_FALSE(h.selected);
     EXPECT_EQ(r.next(wantkind::kDisp).selected, false);  // no subcase line: never selected
     EXPECT_TRUE(r.cur.pending);                          // its grid line is left for the caller
     h = r.next();
-    EXPECT_EQ(h.casekind, casekind::kLoadFactor);
+    EXPECT_EQ(h.casekind, CaseKind::LoadFactor);
     EXPECT_EQ(h.stepval, 0.25);
     h = r.next();
-    EXPECT_EQ(h.casekind, casekind::kTime);
+    EXPECT_EQ(h.casekind, CaseKind::Time);
     EXPECT_EQ(h.stepval, 0.125);
     EXPECT_EQ(r.ctx.casecnt.ndt, 3);
 }

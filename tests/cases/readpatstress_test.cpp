@@ -186,20 +186,21 @@ TEST(ReadPatStress, SectorConditionsHoldAtTheCutPlanes)
 {
     struct Row {
         const char* what;
-        int nseg, type;
+        int nseg;
+        SymmType type;
         double theta;
         V6 in, want;
     };
     const V6 t = {1, 2, 3, 4, 5, 6};
     const Row rows[] = {
-        {"SA at 0: symmetric", 4, 1, 0.0, t, {1, 2, 3, 0, 0, 6}},
-        {"SA at 90: antisymmetric", 4, 1, 90.0, t, {0, 0, 0, 4, 0, 6}},
-        {"between the planes", 4, 1, 45.0, t, t},
-        {"AA at 0: antisymmetric", 4, 2, 0.0, t, {0, 0, 0, 4, 5, 0}},
-        {"SS at 120: no shear on the plane is kept as it is", 3, 0, 120.0, fromplane(120, {1, 2, 3, 0, 0, 7}),
+        {"SA at 0: symmetric", 4, SymmType::SA, 0.0, t, {1, 2, 3, 0, 0, 6}},
+        {"SA at 90: antisymmetric", 4, SymmType::SA, 90.0, t, {0, 0, 0, 4, 0, 6}},
+        {"between the planes", 4, SymmType::SA, 45.0, t, t},
+        {"AA at 0: antisymmetric", 4, SymmType::AA, 0.0, t, {0, 0, 0, 4, 5, 0}},
+        {"SS at 120: no shear on the plane is kept as it is", 3, SymmType::SS, 120.0, fromplane(120, {1, 2, 3, 0, 0, 7}),
          fromplane(120, {1, 2, 3, 0, 0, 7})},
-        {"SS at 120: shear on the plane is removed", 3, 0, 120.0, fromplane(120, {0, 0, 0, 1, 1, 0}), {}},
-        {"no sectors", 0, 1, 0.0, t, t},
+        {"SS at 120: shear on the plane is removed", 3, SymmType::SS, 120.0, fromplane(120, {0, 0, 0, 1, 1, 0}), {}},
+        {"no sectors", 0, SymmType::SA, 0.0, t, t},
     };
     for (const Row& row : rows) {
         PatstressRun r(FeaProg::Marc, {{1, 900, row.theta}});

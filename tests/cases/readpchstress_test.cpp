@@ -375,15 +375,15 @@ TEST(ReadPchStress, TabsAndBlankLinesInABlock)
 TEST(ReadPchStress, CutPlanesOfASectorModel)
 {
     struct Case {
-        int symm;
+        SymmType symm;
         ReadpchstressSix first;   // grid 1, on the first plane
     };
     const ReadpchstressSix a = corner(101, 1);
     const std::vector<Case> cases = {
-        {0, {a[0], a[1], a[2], 0, 0, a[5]}},  // SS: no shear across the plane
-        {1, {a[0], a[1], a[2], 0, 0, a[5]}},  // SA: symmetric on the first plane
-        {2, {0, 0, 0, a[3], a[4], 0}},        // AA
-        {3, {0, 0, 0, a[3], a[4], 0}},        // AS
+        {SymmType::SS, {a[0], a[1], a[2], 0, 0, a[5]}},  // SS: no shear across the plane
+        {SymmType::SA, {a[0], a[1], a[2], 0, 0, a[5]}},  // SA: symmetric on the first plane
+        {SymmType::AA, {0, 0, 0, a[3], a[4], 0}},        // AA
+        {SymmType::AS, {0, 0, 0, a[3], a[4], 0}},        // AS
     };
     for (const Case& c : cases) {
         LensRun r;
@@ -408,24 +408,25 @@ TEST(RotStressZ, ClearsThePlaneComponentsInThePlaneFrame)
 {
     const ReadpchstressSix t = {1, 2, 3, 4, 5, 6};
     struct Case {
-        int kind, symm;
+        int kind;
+        SymmType symm;
         double angle;
         ReadpchstressSix want;
     };
     const std::vector<Case> cases = {
-        {1, 0, 0.0, {1, 2, 3, 0, 0, 6}},
-        {1, 1, 0.0, {0, 0, 0, 4, 5, 0}},
-        {1, 4, 33.0, t},                  // no condition: unchanged
-        {1, 0, 90.0, {1, 2, 3, 0, 5, 0}}, // the plane's normal is the x axis
-        {1, 2, 90.0, {0, 0, 0, 4, 0, 6}},
-        {2, 3, 90.0, {1, 2, 3, 0, 5, 0}}, // engineering shears: the same pattern
+        {1, SymmType::SS, 0.0, {1, 2, 3, 0, 0, 6}},
+        {1, SymmType::SA, 0.0, {0, 0, 0, 4, 5, 0}},
+        {1, SymmType::Axi, 33.0, t},                  // no condition: unchanged
+        {1, SymmType::SS, 90.0, {1, 2, 3, 0, 5, 0}}, // the plane's normal is the x axis
+        {1, SymmType::AA, 90.0, {0, 0, 0, 4, 0, 6}},
+        {2, SymmType::AS, 90.0, {1, 2, 3, 0, 5, 0}}, // engineering shears: the same pattern
         // The plane at 45 degrees: its frame's x axis is (1, 1, 0)/sqrt 2, its normal
         // (-1, 1, 0)/sqrt 2. In that frame xx 5.5, yy -2.5, xy 0.5, zx 11/sqrt 2, yz -1/sqrt 2;
         // SS clears xy and yz there.
-        {1, 0, 45.0, {1.5, 1.5, 3, 4, 5.5, 5.5}},
+        {1, SymmType::SS, 45.0, {1.5, 1.5, 3, 4, 5.5, 5.5}},
         // The plane at 120 degrees (a model of 3 sectors): x axis (-1/2, sqrt 3/2, 0). SA keeps
         // only xy = -2 - sqrt 3/4 and yz = -3 sqrt 3 - 5/2 of the plane frame.
-        {1, 1, 120.0,
+        {1, SymmType::SA, 120.0,
          {-std::sqrt(3.0) - 0.375, std::sqrt(3.0) + 0.375, 0, 1 + std::sqrt(3.0) / 8, 1.25 + 1.5 * std::sqrt(3.0),
           4.5 + 1.25 * std::sqrt(3.0)}},
     };
@@ -435,7 +436,7 @@ TEST(RotStressZ, ClearsThePlaneComponentsInThePlaneFrame)
         expectsix(out, c.want);
     }
     // Strains carry engineering shears: twice the tensor's, before and after the turn.
-    for (int symm : {0, 1}) {
+    for (SymmType symm : {SymmType::SS, SymmType::SA}) {
         ReadpchstressSix out1{}, out2{};
         rotstressz(1, symm, 30.0, t, out1);
         rotstressz(2, symm, 30.0, {1, 2, 3, 8, 10, 12}, out2);

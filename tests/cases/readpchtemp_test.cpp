@@ -351,7 +351,7 @@ TEST(ReadTemp2, CardsMakeCasesBySid)
     r.results(l);
     ASSERT_TRUE(casephase(r.ctx, r.ds));
     ASSERT_EQ(r.ctx.casecnt.ndt, 2);
-    EXPECT_EQ(r.ctx.casecnt.casekind, 10);
+    EXPECT_EQ(r.ctx.casecnt.casekind, CaseKind::TempCards);
     const CaseTab& tab = r.ds.cases.tab;
     EXPECT_EQ(tab.row(1).subcase, 5);
     EXPECT_EQ(tab.row(1).scaleinp, 2.0);

@@ -289,10 +289,11 @@ TEST(ReadScr, ListedRecordsNameTheirGrid)
 TEST(AugRbAct, SymmetryKeepsItsDegreesOfFreedom)
 {
     struct Row {
-        int nseg, symm;
+        int nseg;
+        SymmType symm;
         std::vector<int> dofs;
-    } rows[] = {{2, 0, {1, 3, 5}}, {2, 2, {2, 4, 6}}, {4, 1, {1, 5}}, {4, 3, {2, 4}}, {0, 0, {1, 2, 3, 4, 5, 6}},
-                {6, 0, {3}}};
+    } rows[] = {{2, SymmType::SS, {1, 3, 5}}, {2, SymmType::AA, {2, 4, 6}}, {4, SymmType::SA, {1, 5}},
+                {4, SymmType::AS, {2, 4}},    {0, SymmType::SS, {1, 2, 3, 4, 5, 6}}, {6, SymmType::SS, {3}}};
     for (const Row& row : rows) {
         FillRun r;
         auto& ctx = r.ctx;

@@ -147,9 +147,10 @@ TEST(SubtDatum, RigidDatumLeavesNoMotionOnSurfaceMovingWithIt)
 TEST(SubtDatum, WeightedFitAgainstHandComputedMotion)
 {
     const struct {
-        int nseg, symm;
+        int nseg;
+        SymmType symm;
         double t3, r1, r2;
-    } rows[] = {{0, 0, 0.14, 0.02, -0.38}, {2, 1, 0.04 / 0.29, 0.0, -0.11 / 0.29}};
+    } rows[] = {{0, SymmType::SS, 0.14, 0.02, -0.38}, {2, SymmType::SA, 0.04 / 0.29, 0.0, -0.11 / 0.29}};
     for (const auto& row : rows) {
         DatumRun r;
         auto& ctx = r.ctx;
@@ -231,17 +232,17 @@ TEST(SubtDatum, ActiveComponentsBySymmetry)
 {
     using A = std::array<bool, 6>;
     const A all{true, true, true, true, true, true};
-    EXPECT_EQ(datumactive(0, 3, true), all);
-    EXPECT_EQ(datumactive(2, 0, true), (A{false, false, true, false, false, false}));
-    EXPECT_EQ(datumactive(2, 1, false), (A{true, false, true, false, true, false}));
-    EXPECT_EQ(datumactive(2, 2, false), (A{false, true, false, true, false, true}));
-    EXPECT_EQ(datumactive(4, 0, false), (A{false, false, true, false, false, false}));
-    EXPECT_EQ(datumactive(4, 1, false), (A{true, false, false, false, true, false}));
-    EXPECT_EQ(datumactive(4, 2, false), (A{false, false, false, false, false, true}));
-    EXPECT_EQ(datumactive(4, 3, false), (A{false, true, false, true, false, false}));
-    EXPECT_EQ(datumactive(4, 4, false), all);
-    EXPECT_EQ(datumactive(6, 0, false), (A{false, false, true, false, false, false}));
-    EXPECT_EQ(datumactive(3, 1, false), all);
+    EXPECT_EQ(datumactive(0, SymmType::AS, true), all);
+    EXPECT_EQ(datumactive(2, SymmType::SS, true), (A{false, false, true, false, false, false}));
+    EXPECT_EQ(datumactive(2, SymmType::SA, false), (A{true, false, true, false, true, false}));
+    EXPECT_EQ(datumactive(2, SymmType::AA, false), (A{false, true, false, true, false, true}));
+    EXPECT_EQ(datumactive(4, SymmType::SS, false), (A{false, false, true, false, false, false}));
+    EXPECT_EQ(datumactive(4, SymmType::SA, false), (A{true, false, false, false, true, false}));
+    EXPECT_EQ(datumactive(4, SymmType::AA, false), (A{false, false, false, false, false, true}));
+    EXPECT_EQ(datumactive(4, SymmType::AS, false), (A{false, true, false, true, false, false}));
+    EXPECT_EQ(datumactive(4, SymmType::Axi, false), all);
+    EXPECT_EQ(datumactive(6, SymmType::SS, false), (A{false, false, true, false, false, false}));
+    EXPECT_EQ(datumactive(3, SymmType::SA, false), all);
 }
 
 }  // namespace

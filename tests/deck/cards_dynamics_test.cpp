@@ -22,7 +22,7 @@ V exc1(C c)
 {
     const ExcTab& x = c.dyninp.exc;
     int id = c.cardcounts.harmtyp > 0 ? c.dyninp.harmid[1] : c.dyninp.tranid[1];
-    return {1.0 * id, 1.0 * x.vecsrc[1], 1.0 * x.vecid[1], 1.0 * x.tabsrc[1], 1.0 * x.form[1], 1.0 * x.tabid[1], x.scale[1], x.phase[1]};
+    return {1.0 * id, 1.0 * codeof(x.vecsrc[1]), 1.0 * x.vecid[1], 1.0 * x.tabsrc[1], 1.0 * x.form[1], 1.0 * x.tabid[1], x.scale[1], x.phase[1]};
 }
 
 V freq1(C c)

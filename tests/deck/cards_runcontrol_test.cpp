@@ -60,7 +60,7 @@ TEST(RunControlCards, StoredValues)
         {"SYMM FULL sections", {card({"SYMM", "FULL", "6"})}, [](Rec c) { return c.runcontrol.nseg; }, 0},
         {"SYMM SS keeps sections", {card({"SYMM", "SS", "6"})}, [](Rec c) { return c.runcontrol.nseg; }, 6},
         {"SYMM SA blank sections", {card({"SYMM", "SA"})}, [](Rec c) { return c.runcontrol.nseg; }, 0},
-        {"SYMM* AA", {lcard({"SYMM*", "AA", "4"})}, [](Rec c) { return c.runcontrol.symmtype; }, 2},
+        {"SYMM* AA", {lcard({"SYMM*", "AA", "4"})}, [](Rec c) { return codeof(c.runcontrol.symmtype); }, codeof(SymmType::AA)},
         {"axisym never cleared", {card({"SYMM", "AXI"}), card({"SYMM", "FULL"})}, [](Rec c) { return c.runcontrol.axisym; }, 1},
     });
 }

@@ -23,22 +23,22 @@ TEST_F(RunChecks, SymmetryRules)
         const char* what;
         std::vector<std::string> symm;
         std::vector<std::string> screen;  // the stop's lines, empty when the run goes on
-        int symmtype;
+        SymmType symmtype;
     };
     const std::vector<Case> cases = {
-        {"SA with 2 sections is SS", {"SA", "2"}, {}, 0},
-        {"AS with 2 sections is AA", {"AS", "2"}, {}, 2},
-        {"SA with 4 sections", {"SA", "4"}, {}, 1},
-        {"AS with 8 sections", {"AS", "8"}, {}, 3},
-        {"SS with 6 sections", {"SS", "6"}, {}, 0},
-        {"AXI forces one section", {"AXI", "6"}, {}, 4},
+        {"SA with 2 sections is SS", {"SA", "2"}, {}, SymmType::SS},
+        {"AS with 2 sections is AA", {"AS", "2"}, {}, SymmType::AA},
+        {"SA with 4 sections", {"SA", "4"}, {}, SymmType::SA},
+        {"AS with 8 sections", {"AS", "8"}, {}, SymmType::AS},
+        {"SS with 6 sections", {"SS", "6"}, {}, SymmType::SS},
+        {"AXI forces one section", {"AXI", "6"}, {}, SymmType::Axi},
         {"SA with 6 sections",
          {"SA", "6"},
          {" **ERROR: Symmetry rules violated", " **For SA or AS nseg must 4,8,12,etc"},
-         1},
-        {"AS with 2 x 5 sections", {"AS", "10"}, {" **ERROR: Symmetry rules violated", " **For SA or AS nseg must 4,8,12,etc"}, 3},
-        {"one section without AXI", {"SS", "1"}, {" **ERROR: number symm sections must be EVEN"}, 0},
-        {"odd sections", {"AA", "3"}, {" **ERROR: number symm sections must be EVEN"}, 2},
+         SymmType::SA},
+        {"AS with 2 x 5 sections", {"AS", "10"}, {" **ERROR: Symmetry rules violated", " **For SA or AS nseg must 4,8,12,etc"}, SymmType::AS},
+        {"one section without AXI", {"SS", "1"}, {" **ERROR: number symm sections must be EVEN"}, SymmType::SS},
+        {"odd sections", {"AA", "3"}, {" **ERROR: number symm sections must be EVEN"}, SymmType::AA},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -325,7 +325,7 @@ TEST(DroppedCards, WordsAFieldDoesNotTakeAreWarned)
         {"SSRESP", {card({"SSRESP", "", "", "", "", "", "PEAK"})}, badword("SSRESP", 1, "field 6", "PEAK"),
          [](Rec c) { return c.ssopts.sysout; }, 0},
         {"SYSWFE", {card({"SYSWFE", "YES", "OPTMODEL"})}, badword("SYSWFE", 1, "field 2", "OPTMODEL"),
-         [](Rec c) { return c.sysopt.lomsrc; }, 0},
+         [](Rec c) { return codeof(c.sysopt.lomsrc); }, codeof(LomSource::None)},
         {"DHINP flag line", {s1, card({"DHINP", "1", "1"}), card({""}), asmline("map.txt"), card({"", "MAYBE"})},
          badword("DHINP", 5, "field 1", "MAYBE"), [](Rec c) { return c.distinp.hitinp.flag[1]; }, 0},
     };

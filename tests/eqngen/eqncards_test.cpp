@@ -93,19 +93,21 @@ TEST(EqnCards, GridCardAndBanner)
 TEST(EqnCards, SymmetryCodesOfTheRigidBodyNode)
 {
     struct Case {
-        int nseg, symmtype, axisym, ps, rbe3ps, refc;
+        int nseg;
+        SymmType symmtype;
+        int axisym, ps, rbe3ps, refc;
     } cases[] = {
-        {0, 0, 0, 0, 0, 123456},      {1, 0, 1, 12456, 0, 123456},  {2, 0, 0, 246, 246, 135},  {2, 1, 0, 246, 246, 135},
-        {2, 2, 0, 135, 135, 246},     {2, 3, 0, 135, 135, 246},     {4, 0, 0, 12456, 12456, 3}, {4, 1, 0, 2346, 2346, 15},
-        {4, 2, 0, 12345, 12345, 6},   {4, 3, 0, 1356, 1356, 24},    {4, 4, 0, 0, 0, 123456},   {6, 0, 0, 12456, 12456, 3},
-        {3, 0, 0, 0, 0, 123456},      {-1, 0, 0, 0, 0, 123456},
+        {0, SymmType::SS, 0, 0, 0, 123456},      {1, SymmType::SS, 1, 12456, 0, 123456},  {2, SymmType::SS, 0, 246, 246, 135},  {2, SymmType::SA, 0, 246, 246, 135},
+        {2, SymmType::AA, 0, 135, 135, 246},     {2, SymmType::AS, 0, 135, 135, 246},     {4, SymmType::SS, 0, 12456, 12456, 3}, {4, SymmType::SA, 0, 2346, 2346, 15},
+        {4, SymmType::AA, 0, 12345, 12345, 6},   {4, SymmType::AS, 0, 1356, 1356, 24},    {4, SymmType::Axi, 0, 0, 0, 123456},   {6, SymmType::SS, 0, 12456, 12456, 3},
+        {3, SymmType::SS, 0, 0, 0, 123456},      {-1, SymmType::SS, 0, 0, 0, 123456},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(rbpscode(c.nseg, c.symmtype, c.axisym), c.ps) << c.nseg << " " << c.symmtype;
+        EXPECT_EQ(rbpscode(c.nseg, c.symmtype, c.axisym), c.ps) << c.nseg << " " << codeof(c.symmtype);
         int ps = -1, refc = -1;
         rbe3pscodes(c.nseg, c.symmtype, ps, refc);
-        EXPECT_EQ(ps, c.rbe3ps) << c.nseg << " " << c.symmtype;
-        EXPECT_EQ(refc, c.refc) << c.nseg << " " << c.symmtype;
+        EXPECT_EQ(ps, c.rbe3ps) << c.nseg << " " << codeof(c.symmtype);
+        EXPECT_EQ(refc, c.refc) << c.nseg << " " << codeof(c.symmtype);
     }
     EXPECT_TRUE(pscomponent(246, 4));
     EXPECT_FALSE(pscomponent(246, 3));

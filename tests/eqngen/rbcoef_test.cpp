@@ -173,16 +173,18 @@ TEST(RbCoef, BfpOneGridAndOtherModesReturnTheRowsUntouched)
 TEST(RbCoef, SymmetryKeepsOnlyTheComponentsTheModelCanCarry)
 {
     struct Case {
-        int nseg, symmtype, axisym;
+        int nseg;
+        SymmType symmtype;
+        int axisym;
         std::array<bool, 6> on;
     } cases[] = {
-        {0, 3, 0, {true, true, true, true, true, true}},  {2, 0, 0, {true, false, true, false, true, false}},
-        {2, 3, 0, {false, true, false, true, false, true}}, {4, 0, 0, {false, false, true, false, false, false}},
-        {4, 1, 0, {true, false, false, false, true, false}}, {4, 2, 0, {false, false, false, false, false, true}},
-        {4, 3, 0, {false, true, false, true, false, false}}, {8, 1, 0, {false, false, true, false, false, false}},
-        {1, 0, 1, {false, false, true, false, false, false}}, {3, 2, 0, {true, true, true, true, true, true}},
+        {0, SymmType::AS, 0, {true, true, true, true, true, true}},  {2, SymmType::SS, 0, {true, false, true, false, true, false}},
+        {2, SymmType::AS, 0, {false, true, false, true, false, true}}, {4, SymmType::SS, 0, {false, false, true, false, false, false}},
+        {4, SymmType::SA, 0, {true, false, false, false, true, false}}, {4, SymmType::AA, 0, {false, false, false, false, false, true}},
+        {4, SymmType::AS, 0, {false, true, false, true, false, false}}, {8, SymmType::SA, 0, {false, false, true, false, false, false}},
+        {1, SymmType::SS, 1, {false, false, true, false, false, false}}, {3, SymmType::AA, 0, {true, true, true, true, true, true}},
     };
-    for (const Case& c : cases) EXPECT_EQ(rbcoefmask(c.nseg, c.symmtype, c.axisym), c.on) << c.nseg << " " << c.symmtype;
+    for (const Case& c : cases) EXPECT_EQ(rbcoefmask(c.nseg, c.symmtype, c.axisym), c.on) << c.nseg << " " << codeof(c.symmtype);
 
     RbCoefSlot in = eqnslot(EqnShape::Sphere);
     in.nseg = 2;

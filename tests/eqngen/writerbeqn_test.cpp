@@ -118,8 +118,9 @@ std::array<double, 6> wrbtest_movepoint(const std::array<double, 6>& v, const Ve
 TEST(WriteRbEqn, RigidMotionIsReproducedByEveryEquation)
 {
     struct Sym {
-        int nseg, symmtype;
-    } syms[] = {{0, 0}, {2, 0}, {4, 3}};
+        int nseg;
+        SymmType symmtype;
+    } syms[] = {{0, SymmType::SS}, {2, SymmType::SS}, {4, SymmType::AS}};
     std::mt19937_64 gen(3);
     auto draw = [&gen](double scale) { return scale * (static_cast<double>(gen() % 2001) / 1000.0 - 1.0); };
     for (FeaProg prog : {FeaProg::Nastran, FeaProg::Ansys})

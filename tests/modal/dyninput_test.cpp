@@ -64,7 +64,7 @@ struct OneModeRun {
         ListTab<int>& ids = ctx.runcontrol.soltype == SolType::Tran ? ctx.dyninp.tranid : ctx.dyninp.harmid;
         (ctx.runcontrol.soltype == SolType::Tran ? ctx.cardcounts.trantyp : ctx.cardcounts.harmtyp) = 1;
         ids[1] = id;
-        ctx.dyninp.exc.vecsrc[1] = 0;
+        ctx.dyninp.exc.vecsrc[1] = VecSource::Data;
         ctx.dyninp.exc.vecid[1] = 5;
         ctx.dyninp.exc.form[1] = kForceConst;
         ctx.dyninp.exc.scale[1] = 1.5;

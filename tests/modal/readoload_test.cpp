@@ -79,11 +79,11 @@ TEST(ReadOload, VectorCardsGridThenComponentForms)
         vectorcard(ctx, 5, 0, {1, 0, 0, 0, 0, 0}, "NOSUCH");
         const CompNodeIndex ix = compnodeindex(ctx.model.comptab);
         std::vector<GridLoad> loads;
-        EXPECT_EQ(readoload(ctx, kLoadSourceData, 5, ix, loads), static_cast<int>(c.want.size())) << c.what;
+        EXPECT_EQ(readoload(ctx, VecSource::Data, 5, ix, loads), static_cast<int>(c.want.size())) << c.what;
         EXPECT_EQ(gridsof(loads), c.want) << c.what;
         EXPECT_EQ(loads[0].v, (Six{1, 2, 3, 4, 5, 6}));
         EXPECT_EQ(loads.back().v, (Six{1, 0, 0, 0, 0, 0}));
-        EXPECT_EQ(readoload(ctx, 7, 5, ix, loads), 0) << "unknown source";
+        EXPECT_EQ(readoload(ctx, static_cast<VecSource>(7), 5, ix, loads), 0) << "unknown source";
     }
 }
 
@@ -102,13 +102,13 @@ TEST(ReadOload, VectorFileLinesAndComponentForms)
     std::vector<GridLoad> loads;
     // 21 (six values), 22 (three), TAIL's node 201; the unknown component gives none; the
     // component form without '%' lines ends and its next line is read as usual.
-    ASSERT_EQ(readoload(ctx, kLoadSourceVecfile, 5, ix, loads), 4);
+    ASSERT_EQ(readoload(ctx, VecSource::Vecfile, 5, ix, loads), 4);
     EXPECT_EQ(gridsof(loads), (std::vector<std::array<int, 2>>{{21, 0}, {22, 0}, {201, 0}, {26, 0}}));
     EXPECT_EQ(loads[0].v, (Six{1, 2, 3, 4, 5, 6}));
     EXPECT_EQ(loads[1].v, (Six{7, 8, 9, 0, 0, 0}));
     EXPECT_EQ(loads[2].v, (Six{2, 0, 0, 0, 0, 0}));
     loads.clear();
-    EXPECT_EQ(readoload(ctx, kLoadSourceVecfile, 7, ix, loads), 3);  // 23 and WING's 101, 102
+    EXPECT_EQ(readoload(ctx, VecSource::Vecfile, 7, ix, loads), 3);  // 23 and WING's 101, 102
 }
 
 TEST(ReadOload, OloadBlocksOfOneSubcase)
@@ -127,19 +127,19 @@ TEST(ReadOload, OloadBlocksOfOneSubcase)
     ASSERT_TRUE(ctx.io.open(ctx.units.old, path, FileStatus::Old));
     const CompNodeIndex ix = compnodeindex(ctx.model.comptab);
     std::vector<GridLoad> loads;
-    ASSERT_EQ(readoload(ctx, kLoadSourceOldfile, 3, ix, loads), 2);
+    ASSERT_EQ(readoload(ctx, VecSource::Oldfile, 3, ix, loads), 2);
     EXPECT_EQ(gridsof(loads), (std::vector<std::array<int, 2>>{{31, 0}, {33, 0}}));
     EXPECT_EQ(loads[0].v, (Six{1, 2, 3, 4, 5, 6}));
     EXPECT_EQ(loads[1].v, (Six{0, 0, 0, 0, 0, -2.5}));
     loads.clear();
-    EXPECT_EQ(readoload(ctx, kLoadSourceOldfile, 9, ix, loads), 0);
+    EXPECT_EQ(readoload(ctx, VecSource::Oldfile, 9, ix, loads), 0);
 }
 
 TEST(ReadOload, BadLinesStopNamingFileAndLine)
 {
     struct Case {
         const char* what;
-        int source;
+        VecSource source;
         std::vector<std::string> lines;
         const char* message;
     };
@@ -150,22 +150,22 @@ TEST(ReadOload, BadLinesStopNamingFileAndLine)
     badfield.push_back("        31       G      1.0000ZZE+00");
     badfield.push_back("-CONT-");
     const Case cases[] = {
-        {"vector file: unreadable value", kLoadSourceVecfile, {"5 21 1 x 3 4 5 6"}, " **Format Error while reading loads"},
-        {"vector file: unreadable id", kLoadSourceVecfile, {"five 21 1 2 3"}, " **Format Error while reading loads"},
-        {"vector file: short line", kLoadSourceVecfile, {"$", "5 21 1"}, "line 2"},
-        {"OLOAD: missing continuation", kLoadSourceOldfile, nocont, "  **ERROR: OLOAD vector out of order"},
-        {"OLOAD: unreadable field", kLoadSourceOldfile, badfield, " **Format Error while reading loads"},
+        {"vector file: unreadable value", VecSource::Vecfile, {"5 21 1 x 3 4 5 6"}, " **Format Error while reading loads"},
+        {"vector file: unreadable id", VecSource::Vecfile, {"five 21 1 2 3"}, " **Format Error while reading loads"},
+        {"vector file: short line", VecSource::Vecfile, {"$", "5 21 1"}, "line 2"},
+        {"OLOAD: missing continuation", VecSource::Oldfile, nocont, "  **ERROR: OLOAD vector out of order"},
+        {"OLOAD: unreadable field", VecSource::Oldfile, badfield, " **Format Error while reading loads"},
     };
     for (const Case& c : cases) {
         testing::TempDir dir;
         RunContext ctx;
         const std::string path = dir.file("in.txt");
         testing::writelines(path, c.lines);
-        const int unit = c.source == kLoadSourceVecfile ? ctx.units.vec : ctx.units.old;
+        const int unit = c.source == VecSource::Vecfile ? ctx.units.vec : ctx.units.old;
         ASSERT_TRUE(ctx.io.open(unit, path, FileStatus::Old));
         const CompNodeIndex ix = compnodeindex(ctx.model.comptab);
         std::vector<GridLoad> loads;
-        const std::string screen = testing::screenofstop(ctx, [&] { readoload(ctx, c.source, 5 - 2 * (c.source == 2), ix, loads); });
+        const std::string screen = testing::screenofstop(ctx, [&] { readoload(ctx, c.source, 5 - 2 * (c.source == VecSource::Oldfile), ix, loads); });
         EXPECT_NE(screen.find(c.message), std::string::npos) << c.what << "\n" << screen;
         EXPECT_NE(screen.find(path), std::string::npos) << c.what << "\n" << screen;
     }
@@ -186,7 +186,7 @@ TEST(ReadOload, TabsAndBlankLinesInAnOloadBlock)
         EXPECT_TRUE(ctx.io.open(ctx.units.old, path, FileStatus::Old));
         const CompNodeIndex ix = compnodeindex(ctx.model.comptab);
         std::vector<GridLoad> loads;
-        return testing::screenofstop(ctx, [&] { readoload(ctx, kLoadSourceOldfile, 3, ix, loads); });
+        return testing::screenofstop(ctx, [&] { readoload(ctx, VecSource::Oldfile, 3, ix, loads); });
     };
     {
         std::vector<std::string> l = good;
@@ -217,7 +217,7 @@ TEST(ReadOload, TabsAndBlankLinesInAnOloadBlock)
     ASSERT_TRUE(ctx.io.open(ctx.units.old, path, FileStatus::Old));
     const CompNodeIndex ix = compnodeindex(ctx.model.comptab);
     std::vector<GridLoad> loads;
-    EXPECT_EQ(readoload(ctx, kLoadSourceOldfile, 3, ix, loads), 2);
+    EXPECT_EQ(readoload(ctx, VecSource::Oldfile, 3, ix, loads), 2);
 }
 
 }  // namespace

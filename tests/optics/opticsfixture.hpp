@@ -84,7 +84,7 @@ struct OpticsRun : DriverRun {
         ctx.fitopts.norm2[ss] = rfy;
         ctx.surftab.fitflag[ss] = 1;
         TermTab tab;
-        TermRequest rq{.mxz = 2000, .a = n, .b = m, .nseg = 1, .symmtype = 0, .t = type, .listing = 0};
+        TermRequest rq{.mxz = 2000, .a = n, .b = m, .nseg = 1, .symmtype = SymmType::SS, .t = type, .listing = 0};
         EXPECT_TRUE(fittermtab(ctx, rq, tab));
         return tab;
     }

@@ -28,7 +28,7 @@ struct ZmxPolRun : testing::OpticsRun {
     void fitwith(int type, int n, int m, double rf = 20.0, double rfy = 0.0)
     {
         tab = TermTab{};
-        TermRequest rq{.mxz = 2000, .a = n, .b = m, .nseg = 1, .symmtype = 0, .t = type, .listing = 0};
+        TermRequest rq{.mxz = 2000, .a = n, .b = m, .nseg = 1, .symmtype = SymmType::SS, .t = type, .listing = 0};
         if (!fittermtab(ctx, rq, tab)) {
             rq.t = 10, rq.a = 2, rq.b = 2;
             fittermtab(ctx, rq, tab);

@@ -323,7 +323,7 @@ TEST(FitReports, CoefficientOrderTable)
     RunContext ctx;
     std::vector<CoefOrderSlot> slots = {{1, 1, 10, 2, 2}, {10, 1, 100, 1, 1}, {10, 1, 52, 2, 1}, {10, 1, 10, 2, 2}};
     CoefOrderTables out;
-    coeforder(ctx, 100, slots, 2, 1, 0, 0, out);
+    coeforder(ctx, 100, slots, 2, 1, SymmType::SS, 0, out);
     EXPECT_EQ(out.nfit[0], 0);  // one node: skipped
     ASSERT_EQ(out.nfit[1], 6);
     std::vector<int> places;
@@ -338,7 +338,7 @@ TEST(FitReports, CoefficientOrderTable)
     for (const auto& e : out.order[3]) numbers.push_back(e[1]);
     EXPECT_EQ(numbers, (std::vector<int>{1, 2, 3, 4, 6, 5}));
     CoefOrderTables cv;
-    coeforder(ctx, 100, slots, 1, 1, 0, 0, cv);
+    coeforder(ctx, 100, slots, 1, 1, SymmType::SS, 0, cv);
     numbers.clear();
     for (const auto& e : cv.order[3]) numbers.push_back(e[1]);
     EXPECT_EQ(numbers, (std::vector<int>{1, 2, 3, 5, 4, 6}));

@@ -59,19 +59,21 @@ TEST(ListingFrame, SelectionByStepRanges)
 {
     struct Row {
         ListReader reader;
-        int feaprog, kind, step;
+        int feaprog;
+        CaseKind kind;
+        int step;
         double stepval;
         bool taken;
     } rows[] = {
-        {ListReader::Disp, 2, 3, 9, 0.75, true},    // a load factor in the range
-        {ListReader::Disp, 2, 3, 1, 2.0, false},    // the step number does not count here
-        {ListReader::Disp, 5, 3, 1, 2.0, true},     // ABAQUS steps: the step number does
-        {ListReader::Disp, 2, 1, 1, 9.0, true},     // static cases by their step number
-        {ListReader::Disp, 2, 5, 1, 0.75, false},   // harmonic cases never by ranges
-        {ListReader::Temp, 2, 6, 9, 0.6, true},     // times
-        {ListReader::Temp, 2, 1, 1, 9.0, false},    // temperatures compare the step value
-        {ListReader::Stress, 2, 4, 1, 99.0, true},  // modes by their number
-        {ListReader::Stress, 2, 5, 9, -0.75, false},  // the signed value is compared
+        {ListReader::Disp, 2, CaseKind::LoadFactor, 9, 0.75, true},    // a load factor in the range
+        {ListReader::Disp, 2, CaseKind::LoadFactor, 1, 2.0, false},    // the step number does not count here
+        {ListReader::Disp, 5, CaseKind::LoadFactor, 1, 2.0, true},     // ABAQUS steps: the step number does
+        {ListReader::Disp, 2, CaseKind::Static, 1, 9.0, true},     // static cases by their step number
+        {ListReader::Disp, 2, CaseKind::Frequency, 1, 0.75, false},   // harmonic cases never by ranges
+        {ListReader::Temp, 2, CaseKind::Time, 9, 0.6, true},     // times
+        {ListReader::Temp, 2, CaseKind::Static, 1, 9.0, false},    // temperatures compare the step value
+        {ListReader::Stress, 2, CaseKind::Eigen, 1, 99.0, true},  // modes by their number
+        {ListReader::Stress, 2, CaseKind::Frequency, 9, -0.75, false},  // the signed value is compared
     };
     for (const Row& row : rows) {
         ListingRun r;
@@ -86,7 +88,7 @@ TEST(ListingFrame, SelectionByStepRanges)
         ListFrame f;
         f.subcase = 2, f.casekind = row.kind, f.step = row.step, f.stepval = row.stepval;
         const ListSel sel = listselect(ctx, f, row.reader);
-        EXPECT_EQ(sel.taken, row.taken) << static_cast<int>(row.reader) << " " << row.kind << " " << row.stepval;
+        EXPECT_EQ(sel.taken, row.taken) << static_cast<int>(row.reader) << " " << codeof(row.kind) << " " << row.stepval;
         if (sel.taken) {
             EXPECT_EQ(sel.tfac, 4.0);
             EXPECT_EQ(sel.rfac, row.reader == ListReader::Disp ? 5.0 : 4.0);

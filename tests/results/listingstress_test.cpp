@@ -120,14 +120,14 @@ TEST(ListingStress, MissingCornerStopsUnlessNodata)
 TEST(ListingStress, SymmetryPlanesOfASectorModel)
 {
     struct Case {
-        int symm;
+        SymmType symm;
         double theta;
         std::array<double, 6> expect;
     } cases[] = {
-        {0, 0.0, {1, 2, 3, 0, 0, 6}},     // SS, first plane: the shears xy and yz go
-        {4, 0.005, {0, 0, 0, 4, 5, 0}},   // AXI, first plane: xx, yy, zz and zx go
-        {4, 0.01, {1, 2, 3, 4, 5, 6}},    // the bounds are strict
-        {4, 90.0, {1, 2, 3, 4, 5, 6}},    // AXI leaves the second plane alone
+        {SymmType::SS, 0.0, {1, 2, 3, 0, 0, 6}},     // SS, first plane: the shears xy and yz go
+        {SymmType::Axi, 0.005, {0, 0, 0, 4, 5, 0}},   // AXI, first plane: xx, yy, zz and zx go
+        {SymmType::Axi, 0.01, {1, 2, 3, 4, 5, 6}},    // the bounds are strict
+        {SymmType::Axi, 90.0, {1, 2, 3, 4, 5, 6}},    // AXI leaves the second plane alone
     };
     for (const Case& c : cases) {
         ListingStressRun r;
@@ -140,7 +140,7 @@ TEST(ListingStress, SymmetryPlanesOfASectorModel)
         r.listing(l);
         ASSERT_TRUE(casephase(r.ctx, r.ds));
         auto v = r.records()[{1, 2}];
-        for (std::size_t k = 0; k < 6; ++k) EXPECT_NEAR(v[k], c.expect[k], 1e-12) << c.symm << " " << c.theta;
+        for (std::size_t k = 0; k < 6; ++k) EXPECT_NEAR(v[k], c.expect[k], 1e-12) << codeof(c.symm) << " " << c.theta;
     }
 }
 
@@ -148,21 +148,21 @@ TEST(ListingStress, RotStressZKeepsWhatTheSymmetryAllows)
 {
     const Vec6 in{1.0, -2.0, 3.0, 0.5, -0.25, 0.75};
     Vec6 out{};
-    rotstressz(1, 4, 37.0, in, out);  // AXI removes nothing: the round trip is the identity
+    rotstressz(1, SymmType::Axi, 37.0, in, out);  // AXI removes nothing: the round trip is the identity
     for (std::size_t k = 0; k < 6; ++k) EXPECT_NEAR(out[k], in[k], 1e-12);
-    rotstressz(1, 0, 0.0, in, out);
+    rotstressz(1, SymmType::SS, 0.0, in, out);
     EXPECT_EQ(out, (Vec6{1.0, -2.0, 3.0, 0.0, 0.0, 0.75}));
-    rotstressz(2, 1, 0.0, in, out);  // strains: the halved shears come back whole
+    rotstressz(2, SymmType::SA, 0.0, in, out);  // strains: the halved shears come back whole
     EXPECT_EQ(out, (Vec6{0.0, 0.0, 0.0, 0.5, -0.25, 0.0}));
     // On a turned plane the correction is a projection: applying it twice changes nothing.
-    for (int symm : {0, 1, 2, 3}) {
+    for (SymmType symm : {SymmType::SS, SymmType::SA, SymmType::AA, SymmType::AS}) {
         Vec6 once{}, twice{};
         rotstressz(1, symm, 45.0, in, once);
         rotstressz(1, symm, 45.0, once, twice);
-        for (std::size_t k = 0; k < 6; ++k) EXPECT_NEAR(twice[k], once[k], 1e-12) << symm;
+        for (std::size_t k = 0; k < 6; ++k) EXPECT_NEAR(twice[k], once[k], 1e-12) << codeof(symm);
     }
     // SS on the plane at 90 degrees: the plane's normal is x, so xy and zx go.
-    rotstressz(1, 0, 90.0, in, out);
+    rotstressz(1, SymmType::SS, 90.0, in, out);
     EXPECT_NEAR(out[3], 0.0, 1e-12);
     EXPECT_NEAR(out[5], 0.0, 1e-12);
     EXPECT_NEAR(out[4], -0.25, 1e-12);

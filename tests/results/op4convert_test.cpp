@@ -124,8 +124,8 @@ TEST_F(Op4, TextStaticMatrixOfTwoGrids)
     auto lines = runtext(1, {18, 17});
     EXPECT_EQ(lines, join({staticblock(101, 1, {1, 2}, {17, 18}), staticblock(102, 2, {1, 2}, {17, 18})}));
     EXPECT_EQ(lines[6].size(), 146u);
-    EXPECT_EQ(ctx.casecnt.pchkind, 1);
-    EXPECT_EQ(ctx.casecnt.casekind, 1);
+    EXPECT_EQ(ctx.casecnt.pchkind, PchKind::Disp);
+    EXPECT_EQ(ctx.casecnt.casekind, CaseKind::Static);
 }
 
 TEST_F(Op4, OnlyListedGridsAreWritten)
@@ -153,8 +153,8 @@ TEST_F(Op4, ModalMatrixWithEigenvalueTable)
                                "$EIGENVECTOR    ", "$REAL OUTPUT    ", "$SUBCASE ID =           1",
                                "$EIGENVALUE =  0.1579137E+05  MODE =     2", line22(5, {0, 9, 0, 0, 0, 0})};
     EXPECT_EQ(lines, e);
-    EXPECT_EQ(ctx.casecnt.pchkind, 2);
-    EXPECT_EQ(ctx.casecnt.casekind, 4);
+    EXPECT_EQ(ctx.casecnt.pchkind, PchKind::Eigvec);
+    EXPECT_EQ(ctx.casecnt.casekind, CaseKind::Eigen);
 }
 
 TEST_F(Op4, CaseSelectionOfTheDeckOrEveryCase)

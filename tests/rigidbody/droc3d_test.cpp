@@ -118,7 +118,7 @@ TEST(Droc3d, AntisymmetricQuarterModelSolvesNothing)
 {
     CurvRun run;
     run.ctx.runcontrol.nseg = 4;
-    run.ctx.runcontrol.symmtype = 2;
+    run.ctx.runcontrol.symmtype = SymmType::AA;
     run.spherefield(1, kDroc3dDr, 0.0);
     CurvRes cr;
     droc3d(run.ctx, 1, run.nslot, run.g, run.ra, run.rb, cr, {});
@@ -161,7 +161,7 @@ TEST(Droc3d, SingularSystemGivesZeroChangeAndAWarning)
 {
     CurvRun run;
     run.ctx.runcontrol.nseg = 4;  // curvature and bias only
-    run.ctx.runcontrol.symmtype = 0;
+    run.ctx.runcontrol.symmtype = SymmType::SS;
     // Only one small ring carries weight: there the curvature and the bias move the sag
     // alike, by terms of ordinary size.
     const double rr = std::sqrt(2.0);

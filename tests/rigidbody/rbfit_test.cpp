@@ -65,7 +65,7 @@ TEST(RigidBodyFit, SingleNodeSlotCarriesItsMotionToTheVertex)
     const std::array<double, 6> node{1, 2, 3, 0.1, 0.2, 0.3};
     for (int k = 0; k < 6; ++k) u[k] = node[static_cast<std::size_t>(k)];
     run.ctx.runcontrol.nseg = 2;  // the switches do not apply to one node
-    run.ctx.runcontrol.symmtype = 1;
+    run.ctx.runcontrol.symmtype = SymmType::SA;
     rbfit(run.ctx, 1, run.nslot, run.g, run.ra, 0, run.rb);
     // r = (10, 0, 5): T = u - R x r.
     expectmotion(run.rb.dist.at(3, 1), {1 - 5 * 0.2, 2 + 5 * 0.1 - 10 * 0.3, 3 + 10 * 0.2, 0.1, 0.2, 0.3});
@@ -75,7 +75,7 @@ TEST(RigidBodyFit, SymmetryTwoSaSolvesOnlyTheSymmetricComponents)
 {
     RigidRun run;
     run.ctx.runcontrol.nseg = 2;
-    run.ctx.runcontrol.symmtype = 1;
+    run.ctx.runcontrol.symmtype = SymmType::SA;
     run.rigidmotion(1, 1, {0.01, 0.0, 0.03}, {0.0, -2e-4, 0.0}, {0, 0, 0});
     run.rigidmotion(2, 1, kRbfitT, kRbfitR, kP0);
     rbfit(run.ctx, 1, run.nslot, run.g, run.ra, 0, run.rb);
@@ -89,15 +89,19 @@ TEST(RigidBodyFit, SymmetryTwoSaSolvesOnlyTheSymmetricComponents)
 TEST(RigidBodyFit, SymmetryRuleTable)
 {
     struct Row {
-        int nseg, symm, axi;
+        int nseg;
+        SymmType symm;
+        int axi;
         std::array<int, 6> flags;
     } rows[] = {
-        {0, 2, 1, {1, 1, 1, 1, 1, 1}}, {2, 0, 1, {0, 0, 1, 0, 0, 0}}, {2, 1, 0, {1, 0, 1, 0, 1, 0}},
-        {2, 2, 0, {0, 1, 0, 1, 0, 1}}, {4, 0, 0, {0, 0, 1, 0, 0, 0}}, {4, 1, 0, {1, 0, 0, 0, 1, 0}},
-        {4, 2, 0, {0, 0, 0, 0, 0, 1}}, {4, 3, 0, {0, 1, 0, 1, 0, 0}}, {4, 4, 0, {1, 1, 1, 1, 1, 1}},
-        {6, 0, 0, {0, 0, 1, 0, 0, 0}}, {3, 1, 0, {1, 1, 1, 1, 1, 1}}, {-1, 1, 0, {1, 1, 1, 1, 1, 1}},
+        {0, SymmType::AA, 1, {1, 1, 1, 1, 1, 1}}, {2, SymmType::SS, 1, {0, 0, 1, 0, 0, 0}},
+        {2, SymmType::SA, 0, {1, 0, 1, 0, 1, 0}}, {2, SymmType::AA, 0, {0, 1, 0, 1, 0, 1}},
+        {4, SymmType::SS, 0, {0, 0, 1, 0, 0, 0}}, {4, SymmType::SA, 0, {1, 0, 0, 0, 1, 0}},
+        {4, SymmType::AA, 0, {0, 0, 0, 0, 0, 1}}, {4, SymmType::AS, 0, {0, 1, 0, 1, 0, 0}},
+        {4, SymmType::Axi, 0, {1, 1, 1, 1, 1, 1}}, {6, SymmType::SS, 0, {0, 0, 1, 0, 0, 0}},
+        {3, SymmType::SA, 0, {1, 1, 1, 1, 1, 1}}, {-1, SymmType::SA, 0, {1, 1, 1, 1, 1, 1}},
     };
-    for (const Row& r : rows) EXPECT_EQ(rbflags(r.nseg, r.symm, r.axi), r.flags) << r.nseg << " " << r.symm;
+    for (const Row& r : rows) EXPECT_EQ(rbflags(r.nseg, r.symm, r.axi), r.flags) << r.nseg << " " << codeof(r.symm);
 }
 
 TEST(RigidBodyFit, ActuatorModeFitsTheReadCasesOnly)

@@ -72,11 +72,13 @@ TEST(RigidBodyTilt, OneNodeSlotTakesItsValuesAsTheyStand)
 TEST(RigidBodyTilt, SymmetryHoldsComponentsButAxisymmetrySolvesAll)
 {
     struct Case {
-        int nseg, symm, axisym;
+        int nseg;
+        SymmType symm;
+        int axisym;
         std::array<int, 6> solved;
     };
-    for (const Case& k : {Case{2, 1, 0, {1, 0, 1, 0, 1, 0}}, Case{1, 4, 1, {1, 1, 1, 1, 1, 1}},
-                          Case{4, 2, 0, {0, 0, 0, 0, 0, 1}}}) {
+    for (const Case& k : {Case{2, SymmType::SA, 0, {1, 0, 1, 0, 1, 0}}, Case{1, SymmType::Axi, 1, {1, 1, 1, 1, 1, 1}},
+                          Case{4, SymmType::AA, 0, {0, 0, 0, 0, 0, 1}}}) {
         TiltRun run;
         run.ctx.runcontrol.nseg = k.nseg;
         run.ctx.runcontrol.symmtype = k.symm;

@@ -32,7 +32,7 @@ int termtab_coefficients(const TermTab& tab)
     return count;
 }
 
-TermTab make(int t, int a, int b, int nseg = 1, int symm = kSymmSS, int mxz = 500)
+TermTab make(int t, int a, int b, int nseg = 1, SymmType symm = SymmType::SS, int mxz = 500)
 {
     RunContext ctx;
     TermTab tab;
@@ -129,7 +129,7 @@ TEST(TermTab, FourierLegendreGridWithSineFlags)
 TEST(TermTab, SymmetryMasks)
 {
     // XY, two sections SS: odd y orders removed
-    TermTab xy = make(40, 2, 2, 2, kSymmSS);
+    TermTab xy = make(40, 2, 2, 2, SymmType::SS);
     for (int i = 0; i < xy.nzc; ++i) {
         const TermRow& row = xy.rows[static_cast<std::size_t>(i)];
         EXPECT_EQ(row.sym, row.m % 2 == 0 ? 1 : 0);
@@ -138,23 +138,23 @@ TEST(TermTab, SymmetryMasks)
         }
     }
     // four sections SA: odd y orders and even x orders removed
-    TermTab sa = make(52, 2, 2, 4, kSymmSA);
+    TermTab sa = make(52, 2, 2, 4, SymmType::SA);
     for (int i = 0; i < sa.nzc; ++i) {
         const TermRow& row = sa.rows[static_cast<std::size_t>(i)];
         EXPECT_EQ(row.sym, (row.m % 2 == 0 && row.n % 2 == 1) ? 1 : 0);
     }
     // Zernike, two sections SS: no sine coefficients
-    TermTab z = make(10, 4, 4, 2, kSymmSS);
+    TermTab z = make(10, 4, 4, 2, SymmType::SS);
     for (int i = 0; i < z.nzc; ++i) EXPECT_EQ(z.rows[static_cast<std::size_t>(i)].b, 0);
     // Zernike, four sections AA: cosines cleared, only even m kept
-    TermTab aa = make(10, 4, 4, 4, kSymmAA);
+    TermTab aa = make(10, 4, 4, 4, SymmType::AA);
     for (int i = 0; i < aa.nzc; ++i) {
         const TermRow& row = aa.rows[static_cast<std::size_t>(i)];
         EXPECT_EQ(row.a, 0);
         EXPECT_EQ(row.b, (row.m % 2 == 0 && row.m > 0) ? 1 : 0);
     }
     // Zernike, four sections SA: only odd m, cosines only
-    TermTab zsa = make(10, 4, 4, 4, kSymmSA);
+    TermTab zsa = make(10, 4, 4, 4, SymmType::SA);
     for (int i = 0; i < zsa.nzc; ++i) {
         const TermRow& row = zsa.rows[static_cast<std::size_t>(i)];
         EXPECT_EQ(row.a, row.m % 2 == 1 ? 1 : 0) << row.n << "," << row.m;
@@ -213,7 +213,7 @@ TEST(TermTab, AsphereRefusesAntisymmetricModels)
 {
     RunContext ctx;
     TermTab tab;
-    const TermRequest rq{.mxz = 500, .a = 8, .b = 0, .nseg = 2, .symmtype = kSymmSA, .t = 30};
+    const TermRequest rq{.mxz = 500, .a = 8, .b = 0, .nseg = 2, .symmtype = SymmType::SA, .t = 30};
     std::string screen = screenofstop(ctx, [&] { asphtab(ctx, rq, tab); });
     EXPECT_EQ(screen, "  **Error: in Aspheric Poly Fit\n    Sym-Sym BC is the only valid option\n");
 }

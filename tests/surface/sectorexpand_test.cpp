@@ -14,22 +14,23 @@ namespace {
 // With both angles 0 the split is the identity (Tr = Tx, Tt = Ty, Rr = Rx, Rt = Ry), so
 // the result shows the factor on (Tr, Tz, Rt) and the factor on (Tt, Rr, Rz).
 struct SignRow {
-    int symm, sign, k;
+    SymmType symm;
+    int sign, k;
     double f1, f2;
 };
 const SignRow kSigns[] = {
-    {0, 1, 2, 1, 1},   {0, -1, 2, 1, -1},  {0, -1, 3, 1, -1},
-    {1, 1, 2, 1, 1},   {1, -1, 2, -1, 1},  {1, 1, 3, -1, -1}, {1, -1, 4, 1, -1}, {1, 1, 5, 1, 1},
-    {2, 1, 2, 1, 1},   {2, -1, 2, -1, 1},  {2, -1, 3, -1, 1},
-    {3, 1, 2, 1, 1},   {3, -1, 2, 1, -1},  {3, 1, 3, -1, -1}, {3, -1, 4, -1, 1}, {3, -1, 6, 1, -1},
-    {4, -1, 3, 1, 1},  {7, -1, 3, 1, 1},
+    {SymmType::SS, 1, 2, 1, 1},   {SymmType::SS, -1, 2, 1, -1},  {SymmType::SS, -1, 3, 1, -1},
+    {SymmType::SA, 1, 2, 1, 1},   {SymmType::SA, -1, 2, -1, 1},  {SymmType::SA, 1, 3, -1, -1}, {SymmType::SA, -1, 4, 1, -1}, {SymmType::SA, 1, 5, 1, 1},
+    {SymmType::AA, 1, 2, 1, 1},   {SymmType::AA, -1, 2, -1, 1},  {SymmType::AA, -1, 3, -1, 1},
+    {SymmType::AS, 1, 2, 1, 1},   {SymmType::AS, -1, 2, 1, -1},  {SymmType::AS, 1, 3, -1, -1}, {SymmType::AS, -1, 4, -1, 1}, {SymmType::AS, -1, 6, 1, -1},
+    {SymmType::Axi, -1, 3, 1, 1},  {static_cast<SymmType>(7), -1, 3, 1, 1},
 };
 
 TEST(SectorExpand, SignTables)
 {
     const std::array<double, 6> v0{1.0, 2.0, 3.0, 4.0, 5.0, 6.0};
     for (const SignRow& r : kSigns) {
-        SCOPED_TRACE(::testing::Message() << "symm " << r.symm << " sign " << r.sign << " k " << r.k);
+        SCOPED_TRACE(::testing::Message() << "symm " << codeof(r.symm) << " sign " << r.sign << " k " << r.k);
         std::array<double, 6> v = v0;
         sectorexpand(r.sign, 0.0, 0.0, v.data(), r.k, r.symm);
         EXPECT_DOUBLE_EQ(v[0], r.f1 * 1.0);
@@ -44,10 +45,10 @@ TEST(SectorExpand, SignTables)
 TEST(SectorExpand, FirstSectorUntouchedOthersRotated)
 {
     std::array<double, 6> v{1.0, 2.0, 3.0, 4.0, 5.0, 6.0};
-    sectorexpand(-1, 90.0, 10.0, v.data(), 1, 1);
+    sectorexpand(-1, 90.0, 10.0, v.data(), 1, SymmType::SA);
     EXPECT_EQ(v, (std::array<double, 6>{1.0, 2.0, 3.0, 4.0, 5.0, 6.0}));
     // Full symmetry, sign +1: a rotation of the in-plane components by phi2 - phi1.
-    sectorexpand(1, 100.0, 30.0, v.data(), 2, 0);
+    sectorexpand(1, 100.0, 30.0, v.data(), 2, SymmType::SS);
     double a = 70.0 * 0.017453292519943295;
     EXPECT_NEAR(v[0], std::cos(a) * 1.0 - std::sin(a) * 2.0, 1e-12);
     EXPECT_NEAR(v[1], std::sin(a) * 1.0 + std::cos(a) * 2.0, 1e-12);

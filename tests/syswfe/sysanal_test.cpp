@@ -58,7 +58,7 @@ struct SysAnalRun : SysWfeRun {
         ctx.fitopts.rbsub[1] = 0;
         ctx.fitopts.powsub[1] = 3;
         ctx.runcontrol.optprog = 2;
-        ctx.sysopt.lomsrc = 1;
+        ctx.sysopt.lomsrc = LomSource::Optmod;
         ctx.sysopt.nfld = 2;
         ctx.sysopt.fld[1] = 1;
         ctx.sysopt.fld[2] = 2;
@@ -133,7 +133,7 @@ TEST(SystemAnalysis, CoefficientsOfEveryModelAreTheProductOfItsModelAndTheResult
         SysAnalRun run;
         run.ctx.paramcopy.wfetilt = keeptilt;
         EXPECT_EQ(run.run(), 8);
-        EXPECT_EQ(run.ctx.sysopt.lomsrc, 2);  // fetched: later calls reuse the models
+        EXPECT_EQ(run.ctx.sysopt.lomsrc, LomSource::Fetched);  // fetched: later calls reuse the models
         EXPECT_EQ(run.ctx.syswfe.nzpsys, 4);
         const std::string cof = run.file("j_cof_wfe.csv");
         // Read back the coefficient rows: LOM, LID, subcase, N, M, Mag, Phi, Anm, Bnm, RMS.
@@ -270,7 +270,7 @@ TEST(SystemAnalysis, KeptBiasAndTiltDropTheNotes)
 TEST(SystemAnalysis, SourceNoneGivesZeroCoefficientsAndStillTheTables)
 {
     SysAnalRun run;
-    run.ctx.sysopt.lomsrc = 0;
+    run.ctx.sysopt.lomsrc = LomSource::None;
     run.run();
     const std::string cof = run.file("j_cof_wfe.csv");
     int rows = 0;
@@ -323,7 +323,7 @@ TEST(SystemAnalysis, RigidBodySensitivitiesASubtNoneSurfaceCannotUseAreSaidOnce)
     for (int subt : {-1, 1}) {
         SCOPED_TRACE(subt);
         SysAnalRun run;
-        run.ctx.sysopt.lomsrc = 3;
+        run.ctx.sysopt.lomsrc = LomSource::File;
         run.ctx.fitopts.rbsub[2] = run.data.rbsub[2] = subt;
         run.writefile("lom.csv", sysanaltest_rbonlylom(2));
         ASSERT_TRUE(run.ctx.io.open(run.ctx.units.lom, run.dir.file("lom.csv"), FileStatus::Old));
