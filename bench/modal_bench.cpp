@@ -53,7 +53,7 @@ struct ModalBenchData {
         phase = {0.0, 30.0};
     }
 
-    ModalSolveInput input(int couple) const
+    ModalSolveInput input(Coupling couple) const
     {
         ModalSolveInput in;
         in.nmode = kBenchModes;
@@ -61,7 +61,7 @@ struct ModalBenchData {
         in.nload = 2;
         in.couple = couple;
         in.modelabel = label;
-        in.ibhh = in.ik4hh = 2;
+        in.ibhh = in.ik4hh = DampForm::Square;
         in.ncolb = in.ncolk = kBenchModes;
         in.modefreq = freq;
         in.steplist = steps;
@@ -78,7 +78,7 @@ struct ModalBenchData {
     }
 };
 
-void modalbench_run(benchmark::State& state, int couple)
+void modalbench_run(benchmark::State& state, Coupling couple)
 {
     const ModalBenchData data;
     RunContext ctx;
@@ -93,13 +93,13 @@ void modalbench_run(benchmark::State& state, int couple)
 
 void BM_ModalCoupled200x2000(benchmark::State& state)
 {
-    modalbench_run(state, 1);
+    modalbench_run(state, Coupling::Coupled);
 }
 BENCHMARK(BM_ModalCoupled200x2000)->Unit(benchmark::kSecond)->Iterations(1);
 
 void BM_ModalUncoupled200x2000(benchmark::State& state)
 {
-    modalbench_run(state, -1);
+    modalbench_run(state, Coupling::Uncoupled);
 }
 BENCHMARK(BM_ModalUncoupled200x2000)->Unit(benchmark::kSecond)->Iterations(3);
 

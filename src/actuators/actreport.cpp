@@ -90,7 +90,7 @@ void writeacttables(RunContext& ctx, const ActSurfaceReport& r, const RunStamp& 
     for (std::int64_t d = 1; d <= r.ndt; ++d) {
         const ActCaseStats& s = r.stats[static_cast<std::size_t>(d - 1)];
         put(fmt_i(d, 8) + actreport_e(s.rms[0], 12, 4) + actreport_e(s.rms[1], 12, 4) + actreport_e(s.rms[2], 12, 4) +
-            actreport_pcts(s.pcrms) + " " + actreport_e(s.sabs, 10, 3) + (s.flag == 2 ? "*" : " "));
+            actreport_pcts(s.pcrms) + " " + actreport_e(s.sabs, 10, 3) + (s.flag == StrokeFlag::Bounded ? "*" : " "));
     }
     put("");
     put("    Load <--------Surface P-V (waves)------> <--Correctability(%)-->");
@@ -135,7 +135,7 @@ void writeactvalues(RunContext& ctx, const ActSurfaceReport& r)
         std::string head = "  Act_Id ", labels(8, ' ');
         for (std::int64_t d = d0; d <= d1; ++d) {
             head += fmt_i(d, 8) + "    ";
-            labels += "   " + std::string(r.stats[static_cast<std::size_t>(d - 1)].flag == 2 ? "**bounded" : "unbounded");
+            labels += "   " + std::string(r.stats[static_cast<std::size_t>(d - 1)].flag == StrokeFlag::Bounded ? "**bounded" : "unbounded");
         }
         put("");
         put(head);
@@ -147,7 +147,7 @@ void writeactvalues(RunContext& ctx, const ActSurfaceReport& r)
             for (std::int64_t d = d0; d <= d1; ++d) {
                 const double v = c[static_cast<std::size_t>((d - 1) * r.nat + (j - 1))];
                 bool at = false;
-                if (r.stats[static_cast<std::size_t>(d - 1)].flag == 2 && r.lower && r.upper)
+                if (r.stats[static_cast<std::size_t>(d - 1)].flag == StrokeFlag::Bounded && r.lower && r.upper)
                     at = std::fabs(v - (*r.upper)[sj]) < kActStrokeTol || std::fabs(v - (*r.lower)[sj]) < kActStrokeTol;
                 line += actreport_e(v, 11, 4) + (at ? "*" : " ");
             }

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "actuators/strokeflag.hpp"
+
 namespace marvex {
 
 struct RunContext;
@@ -19,7 +21,7 @@ struct RunStamp;
 struct ActCaseStats {
     std::array<double, 3> rms{}, pv{}, mean{}, slope{};
     double slopemax = 0.0;  // largest slope of the corrected surface
-    int flag = 1;           // 1 the unbounded solution stands, 2 bounded
+    StrokeFlag flag = StrokeFlag::Unbounded;
     // Filled by actsummarise:
     std::array<double, 3> pcrms{}, pcpv{}, pcslope{};  // (A-B)/A, (A-C)/A, (B-C)/B in percent
     double smax = 0.0, smin = 0.0, sabs = 0.0;         // stroke summaries

@@ -48,7 +48,7 @@ void actsolvesys(RunContext& ctx, ActSolveSysData& d)
         d.acecon.values.resize(lc * nd, 0.0);
         d.acecon.ndist = nl;
     }
-    d.flags.assign(nd, 1);
+    d.flags.assign(nd, StrokeFlag::Unbounded);
     const std::vector<double> refrms(d.refrms.begin(), d.refrms.begin() + static_cast<std::ptrdiff_t>(nd));
     BoundedCaseSet set{n,        nl,      d.nact0, d.sel,    lower,  upper,
                        h0,       f0,      d.f,     refrms,   d.flags, d.acecon,

@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "actuators/strokeflag.hpp"
+
 namespace marvex {
 
 struct RunContext;
@@ -24,7 +26,7 @@ struct ActSolveSysData {
     std::vector<double>& h;              // n × n system matrix (left as received)
     std::vector<double>& f;              // n × nl: right sides in, commands C out
     const std::vector<double>& refrms;   // nl reference RMS values, printed as the unbounded RMS
-    std::vector<int>& flags;             // nl search flags, out: 1, or 2 when a bound was left
+    std::vector<StrokeFlag>& flags;      // nl search flags, out
     Acecon& acecon;                      // stroke bounds, constraint rows and their value table
     int ncon = 0;                        // constraint rows in use
 };

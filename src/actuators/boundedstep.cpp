@@ -46,7 +46,7 @@ void boundedcases(RunContext& ctx, BoundedStepData& d)
     }
     const auto nd = static_cast<std::size_t>(std::max<std::int64_t>(ndt, 0));
     std::vector<double> refrms(nd, 0.0);
-    std::vector<int> flags(nd, 1);
+    std::vector<StrokeFlag> flags(nd, StrokeFlag::Unbounded);
     for (std::size_t k = 0; k < nd && k < d.stats.size(); ++k) refrms[k] = d.stats[k].rms[0];
     BoundedCaseSet set{static_cast<int>(d.ra.nat), ndt, d.nact0, d.sel, d.lower, d.upper, d.h0, d.f0, d.c, refrms, flags,
                        d.acecon, d.derived.ncon, actdiag, boundwhere(d.sid), diag > 0};
@@ -77,7 +77,7 @@ void boundedloadcases(RunContext& ctx, BoundedCaseSet& d)
 
     for (std::int64_t dc = 1; dc <= ndt; ++dc) {
         const std::size_t col = static_cast<std::size_t>(dc - 1) * nn;
-        int& flag = d.flags[static_cast<std::size_t>(dc - 1)];
+        StrokeFlag& flag = d.flags[static_cast<std::size_t>(dc - 1)];
         flag = strokeflag(ctx.actctl.limits, d.nact0, d.sel, d.lower, d.upper, d.c.data() + col);
         if (!needsboundedsearch(flag, ncon)) continue;
         const double refrms = d.refrms[static_cast<std::size_t>(dc - 1)];

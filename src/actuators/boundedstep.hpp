@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "actuators/strokeflag.hpp"
+
 namespace marvex {
 
 struct RunContext;
@@ -57,7 +59,7 @@ struct BoundedCaseSet {
     const std::vector<double>& f0;         // n × ncases right sides
     std::vector<double>& c;                // n × ncases strokes: unbounded in, final out
     const std::vector<double>& refrms;     // per case: reference RMS, its square the constant term
-    std::vector<int>& flags;               // per case, out
+    std::vector<StrokeFlag>& flags;        // per case, out
     Acecon& acecon;                        // constraint rows and their value table (ncases columns)
     int ncon = 0;                          // constraint rows in use
     int actdiag = 0;                       // actuator print level

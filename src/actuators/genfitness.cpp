@@ -299,7 +299,7 @@ void genfit_bounded(const GenFitEval& ev, const FitnessSlot& fs, GenFitSolve& s)
             rhs[j] = s.b0(k, c);
             start[j] = s.x(k, c);
         }
-        const int flag = strokeflag(ev.ctx.actctl.limits, f.nact0, ev.sel, f.lower, f.upper, start.data());
+        const StrokeFlag flag = strokeflag(ev.ctx.actctl.limits, f.nact0, ev.sel, f.lower, f.upper, start.data());
         if (!needsboundedsearch(flag, ev.ncon)) continue;
         const double uc = genfit_rms(f.slopefrac, genfit_dsum(s, c), genfit_gsum(s, c));
         genfit_listunbounded(ev, c, start, uc);

@@ -3,17 +3,17 @@
 
 namespace marvex {
 
-int strokeflag(int limits, std::int64_t nact0, const std::vector<int>& sel, const std::vector<double>& lower,
+StrokeFlag strokeflag(int limits, std::int64_t nact0, const std::vector<int>& sel, const std::vector<double>& lower,
                const std::vector<double>& upper, const double* c)
 {
-    if (limits <= 0) return 1;
+    if (limits <= 0) return StrokeFlag::Unbounded;
     for (std::int64_t k = 1; k <= nact0; ++k) {
         const auto i = static_cast<std::size_t>(k - 1);
         if (i >= sel.size() || i >= lower.size() || i >= upper.size()) break;
         if (sel[i] != 1) continue;
-        if (lower[i] > c[i] || c[i] > upper[i]) return 2;
+        if (lower[i] > c[i] || c[i] > upper[i]) return StrokeFlag::Bounded;
     }
-    return 1;
+    return StrokeFlag::Unbounded;
 }
 
 }  // namespace marvex

@@ -57,16 +57,16 @@ void damp_passvalues(RunContext& ctx, const DampPunch& p, int kpass, bool first)
     ctx.io.writelist(rep, {});
     ctx.io.writelist(rep, {"kpass =", kpass});
     if (first) {
-        ctx.io.writelist(rep, {"ibhh  =", p.ibhh});
-        ctx.io.writelist(rep, {"ik4hh =", p.ik4hh});
+        ctx.io.writelist(rep, {"ibhh  =", codeof(p.ibhh)});
+        ctx.io.writelist(rep, {"ik4hh =", codeof(p.ik4hh)});
         ctx.io.writelist(rep, {"nbi   =", p.nbi});
         ctx.io.writelist(rep, {"nk4i  =", p.nk4i});
         ctx.io.writelist(rep, {"nrow  =", p.nrow});
     } else {
-        ctx.io.writelist(rep, {"nbhh  =", p.ibhh});
-        ctx.io.writelist(rep, {"nk4hh =", p.ik4hh});
+        ctx.io.writelist(rep, {"nbhh  =", codeof(p.ibhh)});
+        ctx.io.writelist(rep, {"nk4hh =", codeof(p.ik4hh)});
     }
-    ctx.io.writelist(rep, {"couple=", p.couple});
+    ctx.io.writelist(rep, {"couple=", codeof(p.couple)});
 }
 
 // The damping matrices of the punch file, in the caller's storage.
@@ -87,10 +87,10 @@ void damp_punch(RunContext& ctx, std::span<const double> modefreq, ModalDamping&
     run(1);
     p.nrow = static_cast<int>(modefreq.size());
     damp_passvalues(ctx, p, 1, true);
-    const bool keep = p.couple == 0 || p.couple == 1;
-    p.ncolb = keep && p.ibhh == 2 ? p.nrow : 1;
-    p.ncolk = keep && p.ik4hh == 2 ? p.nrow : 1;
-    if (p.couple == 0) p.couple = p.ncolb < 2 && p.ncolk < 2 ? -1 : 1;
+    const bool keep = p.couple == Coupling::Auto || p.couple == Coupling::Coupled;
+    p.ncolb = keep && p.ibhh == DampForm::Square ? p.nrow : 1;
+    p.ncolk = keep && p.ik4hh == DampForm::Square ? p.nrow : 1;
+    if (p.couple == Coupling::Auto) p.couple = p.ncolb < 2 && p.ncolk < 2 ? Coupling::Uncoupled : Coupling::Coupled;
     damp_passvalues(ctx, p, 1, false);
     run(2);
     d.couple = p.couple;
@@ -101,24 +101,24 @@ void damp_punch(RunContext& ctx, std::span<const double> modefreq, ModalDamping&
     d.bhh = std::move(p.bhh);
     d.k4hh = std::move(p.k4hh);
     if (ctx.outopts.diagprt > 1) {
-        if (d.ibhh >= 1) damp_listmatrix(ctx, "   BHH ", "BHH ", d.bhh, p.nrow, d.ncolb);
-        if (d.ik4hh >= 1) damp_listmatrix(ctx, "   K4HH ", "K4HH", d.k4hh, p.nrow, d.ncolk);
+        if (d.ibhh != DampForm::Absent) damp_listmatrix(ctx, "   BHH ", "BHH ", d.bhh, p.nrow, d.ncolb);
+        if (d.ik4hh != DampForm::Absent) damp_listmatrix(ctx, "   K4HH ", "K4HH", d.k4hh, p.nrow, d.ncolk);
     }
 }
 
 }  // namespace
 
-int couplingswitch(RunContext& ctx)
+Coupling couplingswitch(RunContext& ctx)
 {
-    const int coupdmp = ctx.iparam[kParamCoupdmp];
-    int couple = coupdmp;
+    const auto coupdmp = static_cast<Coupling>(ctx.iparam[kParamCoupdmp]);
+    Coupling couple = coupdmp;
     if (ctx.dyninp.feadamp != 1) {
-        couple = -1;
-        if (coupdmp == 1) writewarn(ctx, {"", "  **Info: uncoupled solution used since damping is diagonal"});
+        couple = Coupling::Uncoupled;
+        if (coupdmp == Coupling::Coupled) writewarn(ctx, {"", "  **Info: uncoupled solution used since damping is diagonal"});
     }
     if (ctx.runcontrol.soltype == SolType::Tran) {
-        couple = -1;
-        if (coupdmp == 1) writewarn(ctx, {"", "  **Info: uncoupled solution used since transient only supports uncoupled"});
+        couple = Coupling::Uncoupled;
+        if (coupdmp == Coupling::Coupled) writewarn(ctx, {"", "  **Info: uncoupled solution used since transient only supports uncoupled"});
     }
     return couple;
 }
@@ -194,7 +194,7 @@ void modaldamping(RunContext& ctx, std::span<const std::array<int, 2>> casemode,
     d.bhh.assign(n > 0 ? n : 1, 0.0);
     d.k4hh.assign(n > 0 ? n : 1, 0.0);
     if (dy.feadamp == 1) damp_punch(ctx, modefreq, d);
-    if (d.couple == 0) d.couple = -1;  // no punch matrices were read: nothing couples the modes
+    if (d.couple == Coupling::Auto) d.couple = Coupling::Uncoupled;  // no punch matrices were read: nothing couples the modes
 
     if (diag > 0) {
         ctx.io.writelist(ctx.units.screen, {"  Modal damping calc completed "});
@@ -220,12 +220,12 @@ void modaldamping(RunContext& ctx, std::span<const std::array<int, 2>> casemode,
         if (f > rigid) {
             const double b = d.ncolb == 1 ? d.bhh[i] : d.bhh[i + i * n];
             const double k = d.ncolk == 1 ? d.k4hh[i] : d.k4hh[i + i * n];
-            if (d.ibhh >= 1) fvisc = b / (kDampFourPi * f);
+            if (d.ibhh != DampForm::Absent) fvisc = b / (kDampFourPi * f);
             if (!tran) {
-                if (d.ik4hh >= 1) fstruc = 0.5 * k / (w * w);
+                if (d.ik4hh != DampForm::Absent) fstruc = 0.5 * k / (w * w);
                 ustruc = 0.5 * d.dampstruc[i] / (w * w);
             } else {
-                if (d.ik4hh >= 1 && w4 > 0.0) fstruc = 0.5 * k / (w * kDampTwoPi * w4);
+                if (d.ik4hh != DampForm::Absent && w4 > 0.0) fstruc = 0.5 * k / (w * kDampTwoPi * w4);
                 if (w3 > 0.0) ustruc = 0.5 * d.dampstruc[i] / (w * kDampTwoPi * w3);
             }
             d.damptotal[i] = fvisc + d.dampratio[i] + fstruc + ustruc;

@@ -10,23 +10,27 @@
 #include <span>
 #include <vector>
 
+#include "modal/dampform.hpp"
+#include "records/paramindex.hpp"
+
 namespace marvex {
 
 struct RunContext;
 
 struct ModalDamping {
-    int couple = -1;                 // -1 uncoupled, 0 automatic (until resolved), 1 coupled
+    Coupling couple = Coupling::Uncoupled;  // Auto until resolved
     std::vector<double> dampratio;   // user viscous ratio
     std::vector<double> dampcoef;    // 4 pi f ratio
     std::vector<double> dampstruc;   // g w^2
     std::vector<double> damptotal;   // equivalent ratio of every source
-    int ibhh = 0, ik4hh = 0, ncolb = 1, ncolk = 1;
+    DampForm ibhh = DampForm::Absent, ik4hh = DampForm::Absent;
+    int ncolb = 1, ncolk = 1;
     std::vector<double> bhh, k4hh;   // n x ncolb, n x ncolk, column-major
 };
 
 // The coupling switch of the run (PARAM COUPDMP with DMPTYP1 NASTDMI, else uncoupled;
 // always uncoupled for TRAN), with the information notes on the warnings file.
-int couplingswitch(RunContext& ctx);
+Coupling couplingswitch(RunContext& ctx);
 
 // The user damping table (frequency, ratio): two rows for CONST, the table's points for
 // LINLIN and LOGLOG.

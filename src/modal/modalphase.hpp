@@ -6,6 +6,9 @@
 
 #include <span>
 
+#include "modal/dampform.hpp"
+#include "records/paramindex.hpp"
+
 namespace marvex {
 
 struct RunContext;
@@ -20,8 +23,11 @@ struct ModalModes {
     std::span<const double> dampratio;  // n
     std::span<const double> dampcoef;   // n, rad/s
     std::span<const double> modeforce;  // n x L
-    int couple = -1;                    // -1 uncoupled, 1 coupled
-    int ibhh = 0, ncolb = 1, ik4hh = 0, ncolk = 1;
+    Coupling couple = Coupling::Uncoupled;  // Uncoupled or Coupled
+    DampForm ibhh = DampForm::Absent;
+    int ncolb = 1;
+    DampForm ik4hh = DampForm::Absent;
+    int ncolk = 1;
     std::span<const double> bhh, k4hh;
 };
 

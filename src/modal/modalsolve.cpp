@@ -64,8 +64,8 @@ void modal_uncoupled(const ModalSolveInput& in, const std::vector<double>& cosph
             const double fm = in.modefreq[ui];
             // The viscous punch term B_ii f_s / 2 pi equals 2 zeta_b f_i f_s without the
             // division by f_i, so that a rigid mode with punch damping stays finite.
-            const double bterm = in.ibhh > 0 ? modal_diag(in.bhh, in.ncolb, n, i) * fs / kModalTwoPi : 0.0;
-            const double kii = in.ik4hh > 0 ? modal_diag(in.k4hh, in.ncolk, n, i) : 0.0;
+            const double bterm = in.ibhh != DampForm::Absent ? modal_diag(in.bhh, in.ncolb, n, i) * fs / kModalTwoPi : 0.0;
+            const double kii = in.ik4hh != DampForm::Absent ? modal_diag(in.k4hh, in.ncolk, n, i) : 0.0;
             const double sigma = (kii + in.dampstruc[ui]) / kModalFourPiSq;
             const float dr = static_cast<float>(fm * fm - fs * fs);
             const float di = static_cast<float>(2.0 * in.dampratio[ui] * fm * fs + bterm + sigma);
@@ -114,8 +114,8 @@ CsolveStatus modal_coupledstep(const ModalSolveInput& in, const std::vector<doub
                 e.imag(e.imag() + static_cast<float>(factor * m[modal_at(i, j, n)]));
             }
     };
-    if (in.ibhh > 0) addimag(in.bhh, in.ncolb, w);
-    if (in.ik4hh > 0) addimag(in.k4hh, in.ncolk, 1.0);
+    if (in.ibhh != DampForm::Absent) addimag(in.bhh, in.ncolb, w);
+    if (in.ik4hh != DampForm::Absent) addimag(in.k4hh, in.ncolk, 1.0);
     for (int i = 0; i < n; ++i) {
         const std::complex<double> p = modal_load(in, cosph, sinph, i, s, 1.0);
         b[i] = {static_cast<float>(p.real()), static_cast<float>(p.imag())};
@@ -171,8 +171,8 @@ void modal_coupled(const ModalSolveInput& in, const std::vector<double>& cosph, 
 
 std::vector<std::complex<float>> modalfactors(RunContext& ctx, const ModalSolveInput& in, ModalSolveNotes& notes)
 {
-    if (in.couple != -1 && in.couple != 1)
-        stoprun(ctx, {listdirected({"  **ERROR in modalsolve: coupling switch must be -1 or 1, got", in.couple})});
+    if (in.couple != Coupling::Uncoupled && in.couple != Coupling::Coupled)
+        stoprun(ctx, {listdirected({"  **ERROR in modalsolve: coupling switch must be -1 or 1, got", codeof(in.couple)})});
     const int n = in.nmode > 0 ? in.nmode : 0;
     const int ns = in.nstep > 0 ? in.nstep : 0;
     std::vector<std::complex<float>> q(static_cast<std::size_t>(n) * static_cast<std::size_t>(ns));
@@ -184,7 +184,7 @@ std::vector<std::complex<float>> modalfactors(RunContext& ctx, const ModalSolveI
         cosph[k] = std::cos(ph);
         sinph[k] = std::sin(ph);
     }
-    if (in.couple == -1)
+    if (in.couple == Coupling::Uncoupled)
         modal_uncoupled(in, cosph, sinph, q, notes);
     else
         modal_coupled(in, cosph, sinph, q, notes);
@@ -236,7 +236,7 @@ void modalsolve(RunContext& ctx, const ModalSolveInput& in)
     ChannelTable& io = ctx.io;
     const bool diag = ctx.outopts.diagprt > 0;
     if (diag) {
-        const bool unc = in.couple == -1;
+        const bool unc = in.couple == Coupling::Uncoupled;
         io.writelist(ctx.units.screen, {unc ? "  Begin Uncoupled Solution" : "  Begin Coupled Solution"});
         reportlines(ctx, {"", unc ? "  Uncoupled Solution" : "  Coupled Solution"});
     }

@@ -11,6 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "modal/dampform.hpp"
+#include "records/paramindex.hpp"
+
 namespace marvex {
 
 struct RunContext;
@@ -20,10 +23,12 @@ struct ModalSolveInput {
     int nmode = 0;   // n
     int nstep = 0;   // S
     int nload = 0;   // L, the force tables (HARMTYP cards)
-    int couple = -1; // -1 uncoupled, 1 coupled
+    Coupling couple = Coupling::Uncoupled;  // Uncoupled or Coupled
     std::span<const int> modelabel;     // n: each mode's number on the eigenvector file
-    int ibhh = 0, ncolb = 1;            // BHH form (0 absent, 1 diagonal, 2 full) and columns
-    int ik4hh = 0, ncolk = 1;           // K4HH form and columns
+    DampForm ibhh = DampForm::Absent;   // BHH form
+    int ncolb = 1;                      // and columns
+    DampForm ik4hh = DampForm::Absent;  // K4HH form
+    int ncolk = 1;                      // and columns
     std::span<const double> modefreq;   // n, Hz
     std::span<const double> steplist;   // S, Hz
     std::span<const double> fvf;        // ldfvf x L: multiplier of table k at step s

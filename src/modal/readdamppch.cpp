@@ -189,22 +189,21 @@ void dmp_entries(const DmpFile& f, const DmpMatrix& mx, Visit&& visit)
         visit(static_cast<std::size_t>(e));
 }
 
-// The form of a matrix (1 diagonal, 2 square); an entry outside its M rows or columns is a
-// format error.
-int dmp_form(RunContext& ctx, const DmpFile& f, const DmpMatrix& mx)
+// The form of a matrix; an entry outside its M rows or columns is a format error.
+DampForm dmp_form(RunContext& ctx, const DmpFile& f, const DmpMatrix& mx)
 {
-    if (mx.header < 0) return 0;
-    int form = 1;
+    if (mx.header < 0) return DampForm::Absent;
+    DampForm form = DampForm::Diagonal;
     dmp_entries(f, mx, [&](std::size_t at) {
         const DmpEntry d = dmp_entry(ctx, f, at);
         if (d.i < 1 || d.i > mx.m || d.j < 1 || d.j > mx.m) dmp_formaterror(ctx, f, at);
-        if (d.j != d.i) form = 2;
+        if (d.j != d.i) form = DampForm::Square;
     });
     return form;
 }
 
 // The matrix as punched: M values (diagonal storage) or M x M (square storage).
-std::vector<double> dmp_work(RunContext& ctx, const DmpFile& f, const DmpMatrix& mx, int form, bool square)
+std::vector<double> dmp_work(RunContext& ctx, const DmpFile& f, const DmpMatrix& mx, DampForm form, bool square)
 {
     const auto m = static_cast<std::size_t>(mx.m);
     std::vector<double> work(square ? m * m : m, 0.0);
@@ -212,7 +211,7 @@ std::vector<double> dmp_work(RunContext& ctx, const DmpFile& f, const DmpMatrix&
     dmp_entries(f, mx, [&](std::size_t at) {
         const DmpEntry d = dmp_entry(ctx, f, at);
         const auto ui = static_cast<std::size_t>(d.i - 1), uj = static_cast<std::size_t>(d.j - 1);
-        if (form == 1) {
+        if (form == DampForm::Diagonal) {
             if (++count > mx.m) dmp_formaterror(ctx, f, at);
             work[ui] = d.a;
             return;
@@ -277,15 +276,15 @@ void dmp_surplus(RunContext& ctx, const std::string& name, int m, int nrow)
 
 // One matrix: the work, then its rows through the map. Returns the rows used.
 struct DmpOne {
-    int form = 0;
+    DampForm form = DampForm::Absent;
     int ncol = 1;
     std::vector<double>* out = nullptr;
 };
 
-int dmp_read(RunContext& ctx, const DmpFile& f, const DmpMatrix& mx, const DmpOne& one, int couple, int nrow,
+int dmp_read(RunContext& ctx, const DmpFile& f, const DmpMatrix& mx, const DmpOne& one, Coupling couple, int nrow,
              std::span<const int> rowmap)
 {
-    const bool square = one.form == 2 && couple >= 0;
+    const bool square = one.form == DampForm::Square && couple != Coupling::Uncoupled;
     const std::vector<double> work = dmp_work(ctx, f, mx, one.form, square);
     dmp_transfer(work, mx.m, square, rowmap, *one.out, nrow, one.ncol);
     int used = 0;
@@ -314,10 +313,10 @@ void dmp_summary(RunContext& ctx, const DampPunch& p, int usedb, int usedk)
     if (ctx.outopts.diagprt <= 0) return;
     ctx.io.writelist(ctx.units.screen, {"  Number BHH  rows in Punch      =", p.nbi});
     ctx.io.writelist(ctx.units.screen, {"  Number K4HH rows in Punch      =", p.nk4i});
-    const std::pair<const char*, int> rows[] = {{"Form of BHH (1=Diag,2=Square)   =", p.ibhh},
+    const std::pair<const char*, int> rows[] = {{"Form of BHH (1=Diag,2=Square)   =", codeof(p.ibhh)},
                                                 {"Number of BHH  rows  in pch     =", p.nbi},
                                                 {"Number of BHH  rows  used       =", usedb},
-                                                {"Form of K4HH (1=Diag,2=Square)  =", p.ik4hh},
+                                                {"Form of K4HH (1=Diag,2=Square)  =", codeof(p.ik4hh)},
                                                 {"Number of K4HH rows  in pch     =", p.nk4i},
                                                 {"Number of K4HH  rows  used      =", usedk},
                                                 {"This should = # modes sol 103 run", -1},
@@ -334,7 +333,7 @@ void dmp_summary(RunContext& ctx, const DampPunch& p, int usedb, int usedk)
         const char* t = r == 5 ? "Number of K4HH rows  used       =" : rows[r].first;
         writewarn(ctx, "    " + text(t, rows[r].second));
     }
-    if (p.couple != -1) return;
+    if (p.couple != Coupling::Uncoupled) return;
     auto both = [&](const std::string& line) {
         if (ctx.reportopen()) {
             ctx.io.write(ctx.units.report, "");
@@ -343,8 +342,8 @@ void dmp_summary(RunContext& ctx, const DampPunch& p, int usedb, int usedk)
         writewarn(ctx, "");
         writewarn(ctx, line);
     };
-    if (p.ibhh == 2) both("  **Warning: only diagonal is used of square BHH");
-    if (p.ik4hh == 2) both("  **Warning: only diagonal is used of square K4HH");
+    if (p.ibhh == DampForm::Square) both("  **Warning: only diagonal is used of square BHH");
+    if (p.ik4hh == DampForm::Square) both("  **Warning: only diagonal is used of square K4HH");
 }
 
 void dmp_freqlist(RunContext& ctx, std::span<const double> freq)
@@ -525,8 +524,8 @@ void readdamppch(RunContext& ctx, int kpass, DampPunch& p, std::span<const doubl
     const DmpMatrix b = dmp_bhh(ctx, f), k = dmp_k4hh(ctx, f);
     dmp_otherwarning(ctx, k);
     int usedb = 0, usedk = 0;
-    auto one = [&](const DmpMatrix& mx, int form, int ncol, std::vector<double>& out) {
-        if (form == 0) return 0;
+    auto one = [&](const DmpMatrix& mx, DampForm form, int ncol, std::vector<double>& out) {
+        if (form == DampForm::Absent) return 0;
         std::vector<int> map = match;
         if (match.empty() || mx.m == p.nrow) {
             map = dmp_identity(p.nrow);
@@ -538,7 +537,7 @@ void readdamppch(RunContext& ctx, int kpass, DampPunch& p, std::span<const doubl
     };
     usedb = one(b, p.ibhh, p.ncolb, p.bhh);
     usedk = one(k, p.ik4hh, p.ncolk, p.k4hh);
-    if (p.ibhh == 0 && p.ik4hh == 0) dmp_nodamping(ctx);
+    if (p.ibhh == DampForm::Absent && p.ik4hh == DampForm::Absent) dmp_nodamping(ctx);
     dmp_summary(ctx, p, usedb, usedk);
     if (!matched.empty()) dmp_freqlist(ctx, matched);
 }
@@ -555,8 +554,8 @@ void readdamppch2(RunContext& ctx, int kpass, DampPunch& p)
     const DmpSel s = dmp_sel(ctx);
     const DmpMatrix b = dmp_bhh(ctx, f), k = dmp_k4hh(ctx, f);
     dmp_otherwarning(ctx, k);
-    auto one = [&](const DmpMatrix& mx, int form, int ncol, std::vector<double>& out) {
-        if (form == 0) return 0;
+    auto one = [&](const DmpMatrix& mx, DampForm form, int ncol, std::vector<double>& out) {
+        if (form == DampForm::Absent) return 0;
         int used = 0;
         const std::vector<int> map = dmp_selmap(ctx, s, mx.name, mx.m, p.nrow, used);
         dmp_read(ctx, f, mx, {form, ncol, &out}, p.couple, p.nrow, map);
@@ -584,7 +583,7 @@ void readdamppch2(RunContext& ctx, int kpass, DampPunch& p)
         for (int r : dmp_rangerows(ctx, static_cast<int>(w.size())))
             if (static_cast<int>(list.size()) < p.nrow) list.push_back(w[static_cast<std::size_t>(r)]);
     }
-    if (p.ibhh == 0 && p.ik4hh == 0) dmp_nodamping(ctx);
+    if (p.ibhh == DampForm::Absent && p.ik4hh == DampForm::Absent) dmp_nodamping(ctx);
     dmp_summary(ctx, p, usedb, usedk);
     dmp_freqlist(ctx, list);
 }

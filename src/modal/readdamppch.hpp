@@ -13,14 +13,17 @@
 #include <span>
 #include <vector>
 
+#include "modal/dampform.hpp"
+#include "records/paramindex.hpp"
+
 namespace marvex {
 
 struct RunContext;
 
 struct DampPunch {
-    int ibhh = 0, ik4hh = 0;  // form: 0 absent, 1 diagonal, 2 square
+    DampForm ibhh = DampForm::Absent, ik4hh = DampForm::Absent;
     int nbi = 0, nk4i = 0;    // rows of the BHH and K4HH headers
-    int couple = -1;          // read pass: -1 diagonals only, 1 square matrices whole
+    Coupling couple = Coupling::Uncoupled;  // read pass: Uncoupled diagonals only, Coupled square matrices whole
     int nrow = 1, ncolb = 1, ncolk = 1;
     std::vector<double> bhh, k4hh;  // nrow x ncolb, nrow x ncolk, column-major
 };

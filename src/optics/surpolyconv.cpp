@@ -202,7 +202,7 @@ void surpoly_zrnzrn(RunContext& ctx, const SurpolyData& d, SurpolyEntry& e)
     const int mm = d.mmax;
     MeshCall call;
     call.slot = d.slot;
-    call.mode = 1;
+    call.mode = MeshMode::Grids;
     call.shape = MeshShape{meshcode::kPolarqr, d.nmax + 1, std::max({mm * mm, 2 * mm + 1, 3}), d.rmax, d.rmax, 0.0};
     call.soltype = ctx.runcontrol.soltype;
     call.nseg = ctx.runcontrol.nseg;

@@ -46,6 +46,14 @@ inline constexpr ParamIndex kParamZeroslp{"ZEROSLP", ParamStore::Iparam, 14};
 inline constexpr ParamIndex kParamNclos3d{"NCLOS3D", ParamStore::Iparam, 15};
 inline constexpr ParamIndex kParamNoroc{"NOROC", ParamStore::Iparam, 16};
 inline constexpr ParamIndex kParamCoupdmp{"COUPDMP", ParamStore::Iparam, 17};
+// The words of PARAM COUPDMP: whether the modal solution couples the modes through the
+// damping matrices. The reports print the number.
+enum class Coupling : int {
+    Uncoupled = -1,  // UNCOUP: the diagonals only
+    Auto = 0,        // AUTO: coupled when a square damping matrix is read
+    Coupled = 1,     // COUP
+};
+constexpr int codeof(Coupling c) { return static_cast<int>(c); }
 inline constexpr ParamIndex kParamEqncorr{"EQNCORR", ParamStore::Iparam, 18};
 inline constexpr ParamIndex kParamEqnblk{"EQNBLK", ParamStore::Iparam, 19};
 inline constexpr ParamIndex kParamNlpass{"NLPASS", ParamStore::Iparam, 20};

@@ -45,7 +45,7 @@ void trace(ChannelTable& io, const MeshCall& c)
 {
     const int u = c.listunit;
     io.write(u, "");
-    const std::pair<const char*, int> rows[] = {{"$surf  =", c.slot}, {"$option=", c.mode}, {"$shape =", c.shape.shape},
+    const std::pair<const char*, int> rows[] = {{"$surf  =", c.slot}, {"$option=", static_cast<int>(c.mode)}, {"$shape =", c.shape.shape},
                                                 {"$n     =", c.shape.n}, {"$m     =", c.shape.m}, {"$gsize =", c.gcap},
                                                 {"$esize =", c.ecap}};
     for (const auto& [label, value] : rows) io.write(u, "(A8,I8)", {label, value});
@@ -59,7 +59,7 @@ void checkids(RunContext& ctx, const MeshCall& c, const MeshCounts& n, int idoff
     const std::int64_t lastelem = static_cast<std::int64_t>(c.eid0) + n.elems;
     const std::int64_t limit = std::numeric_limits<std::int32_t>::max();
     if (lastgrid > limit || lastelem > limit) refuse(ctx, c, "grid or element ids beyond 2147483647");
-    const bool cards = c.mode == 2 && n.elems > 0 && (c.listunit > 0 || c.bulkunit > 0);
+    const bool cards = c.mode == MeshMode::Elements && n.elems > 0 && (c.listunit > 0 || c.bulkunit > 0);
     if (cards && (lastgrid > kMaxI8 || lastelem > kMaxI8 || c.pid > kMaxI8 || c.gid0 < -9999999 || c.pid < -9999999))
         refuse(ctx, c, "ids do not fit the 8 columns of the element cards");
 }
@@ -86,9 +86,9 @@ void meshaper(RunContext& ctx, const MeshCall& call, MeshResult& out)
     checkids(ctx, call, n, iscylpattern(call.shape.shape) ? 1 : 0);
     out.ngrid = static_cast<int>(n.grids);
     out.nelem = static_cast<int>(n.elems);
-    if (call.mode < 1) return;
+    if (call.mode == MeshMode::Count) return;
 
-    MeshPattern p = buildpattern(call.shape, call.nseg, call.mode == 2);
+    MeshPattern p = buildpattern(call.shape, call.nseg, call.mode == MeshMode::Elements);
     out.xyz = std::move(p.xyz);
     out.gid.resize(out.xyz.size());
     for (std::size_t k = 0; k < out.gid.size(); ++k)
@@ -101,7 +101,7 @@ void meshaper(RunContext& ctx, const MeshCall& call, MeshResult& out)
             ctx.io.write(call.listunit, "(A,1P,E16.8,I16)", {"*       ", x[2], call.listcid});
         }
     }
-    if (call.mode != 2) return;
+    if (call.mode != MeshMode::Elements) return;
 
     out.elems.resize(p.elems.size());
     for (std::size_t e = 0; e < p.elems.size(); ++e) {

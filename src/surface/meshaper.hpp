@@ -23,9 +23,12 @@ namespace marvex {
 
 struct RunContext;
 
+// What a mesher call gives: the counts only, the grids, or the grids and the elements.
+enum class MeshMode : int { Count = 0, Grids = 1, Elements = 2 };
+
 struct MeshCall {
     int slot = 0;        // written into every element record and the trace block
-    int mode = 0;        // 0 count, 1 grids, 2 grids and elements
+    MeshMode mode = MeshMode::Count;
     MeshShape shape;     // shape code, n, m, a, b, R
     int gid0 = 0;        // id of the first grid
     int eid0 = 0;        // the first element gets eid0 + 1

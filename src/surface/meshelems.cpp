@@ -51,7 +51,7 @@ struct Channels {
 // The elements of one face in element mode (after its count).
 MeshResult faceelements(RunContext& ctx, MeshCall c, int nn, int ne, const Channels& ch)
 {
-    c.mode = 2;
+    c.mode = MeshMode::Elements;
     c.gcap = nn;
     c.ecap = ne;
     c.listunit = ch.list;
@@ -74,14 +74,14 @@ void meshelems_lens(RunContext& ctx, int L, const Channels& ch)
     const auto ul = static_cast<std::size_t>(L);
     const int p = ctx.lenstab.meshid0[ul], v = ctx.lenstab.meshl[ul];
     const int s1 = lensface(ctx, L, 1);
-    MeshCall c1 = meshcall(ctx, s1, 0, p, p, p, ctx.surftab.vcid[static_cast<std::size_t>(s1)]);
+    MeshCall c1 = meshcall(ctx, s1, MeshMode::Count, p, p, p, ctx.surftab.vcid[static_cast<std::size_t>(s1)]);
     MeshResult n = meshelems_counted(ctx, c1);
     checklensids(ctx, L, n.ngrid, n.nelem);
     const int nn = n.ngrid, ne = n.nelem;
     MeshResult f1 = faceelements(ctx, c1, nn, ne, ch);
 
     const int s2 = lensface(ctx, L, 2);
-    MeshCall c2 = meshcall(ctx, s2, 0, p + gridlayers(ctx, L) * nn, p + ne, p + 1,
+    MeshCall c2 = meshcall(ctx, s2, MeshMode::Count, p + gridlayers(ctx, L) * nn, p + ne, p + 1,
                            ctx.surftab.vcid[static_cast<std::size_t>(s2)]);
     MeshResult f2 = faceelements(ctx, c2, nn, ne, ch);
 
@@ -116,7 +116,7 @@ void meshelems_surface(RunContext& ctx, int s, const Channels& ch)
     const auto us = static_cast<std::size_t>(s);
     const bool axial = isgrazing(st.geomtype[us]);
     const int p = st.meshid0[us];
-    MeshCall c = meshcall(ctx, s, 0, p, p, p, axial ? st.fcid[us] : st.vcid[us]);
+    MeshCall c = meshcall(ctx, s, MeshMode::Count, p, p, p, axial ? st.fcid[us] : st.vcid[us]);
     MeshResult n = meshelems_counted(ctx, c);
     const bool diag = ctx.outopts.diagprt > 0;
     if (diag) {

@@ -17,7 +17,7 @@ MeshShape slotmesh(const RunContext& ctx, int slot)
     return MeshShape{st.meshshape[s], st.meshn[s], st.meshm[s], st.meshgsize[s], st.meshesize[s], st.roc[s]};
 }
 
-MeshCall meshcall(const RunContext& ctx, int slot, int mode, int gid0, int eid0, int pid, int listcid)
+MeshCall meshcall(const RunContext& ctx, int slot, MeshMode mode, int gid0, int eid0, int pid, int listcid)
 {
     MeshCall c;
     c.slot = slot;

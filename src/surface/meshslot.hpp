@@ -16,7 +16,7 @@ struct RunContext;
 MeshShape slotmesh(const RunContext& ctx, int slot);
 
 // A mesher call for a slot with the run's solution type and section count.
-MeshCall meshcall(const RunContext& ctx, int slot, int mode, int gid0, int eid0, int pid, int listcid);
+MeshCall meshcall(const RunContext& ctx, int slot, MeshMode mode, int gid0, int eid0, int pid, int listcid);
 
 // Copies lens L's shape code, n and m and the reals of face 1 or 2 into the face's slot
 // (its first grid number is left alone); returns the slot.

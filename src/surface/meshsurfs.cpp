@@ -80,7 +80,7 @@ void resetslump(RunContext& ctx, int slot)
 MeshResult facegrids(RunContext& ctx, int slot, int gid0, int nn, const MeshsurfsListing& l)
 {
     const auto s = static_cast<std::size_t>(slot);
-    MeshCall c = meshcall(ctx, slot, 1, gid0, gid0, gid0, ctx.surftab.fcid[s]);
+    MeshCall c = meshcall(ctx, slot, MeshMode::Grids, gid0, gid0, gid0, ctx.surftab.fcid[s]);
     c.gcap = nn;
     c.ecap = 1;
     c.listunit = l.unit;
@@ -95,7 +95,7 @@ MeshResult meshsurfs_counted(RunContext& ctx, int slot, int gid0)
 {
     const auto s = static_cast<std::size_t>(slot);
     MeshResult n;
-    meshaper(ctx, meshcall(ctx, slot, 0, gid0, gid0, gid0, ctx.surftab.fcid[s]), n);
+    meshaper(ctx, meshcall(ctx, slot, MeshMode::Count, gid0, gid0, gid0, ctx.surftab.fcid[s]), n);
     return n;
 }
 

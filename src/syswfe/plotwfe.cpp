@@ -122,7 +122,7 @@ WfePlotMesh wfeplotmesh(RunContext& ctx)
     const bool listing = diag > 3 && ctx.reportopen();
     MeshCall call;
     call.slot = 1;
-    call.mode = 0;
+    call.mode = MeshMode::Count;
     call.shape = MeshShape{meshcode::kPolartr, 20, 36, 1.0, 1.0, 0.0};
     call.gid0 = 1;
     call.eid0 = 0;
@@ -135,7 +135,7 @@ WfePlotMesh wfeplotmesh(RunContext& ctx)
         ctx.io.write(ctx.units.report, "(/,' mesh surf count  elem: mgid=',I5,' meid=',I5)", {nn, ne});
         ctx.io.write(ctx.units.report, "(/,' mesh FP create elem: mgid=',I5,' meid=',I5)", {nn, ne});
     }
-    call.mode = 2;
+    call.mode = MeshMode::Elements;
     meshaper(ctx, call, out);
     if (diag > 3) ctx.io.writelist(ctx.units.screen, {"  Number of FP Elements Meshed   =", ne});
     if (listing) ctx.io.write(ctx.units.report, "(/,' mesh FP create grid: mgid=',I5,' meid=',I5)", {nn, ne});

@@ -313,7 +313,7 @@ SysActSums sysactive_models(SysActRun& run, const SysActFits& fits)
 }
 
 // The strokes of every case (nat × ndt) from the system actuator solver.
-Eigen::MatrixXd sysactive_strokes(SysActRun& run, const SysActSums& sums, std::vector<int>& boundstat)
+Eigen::MatrixXd sysactive_strokes(SysActRun& run, const SysActSums& sums, std::vector<StrokeFlag>& boundstat)
 {
     SysActiveInput& in = run.in;
     const int nat = run.nat, ndt = run.ndt;
@@ -342,7 +342,7 @@ void sysactive_strokefiles(SysActRun& run, const Eigen::MatrixXd& c)
 
 // TABLE-ACTUATION without its corrected RMS: the run's stamp and settings and the stroke
 // ranges of each case. Returns the fit error estimate of each case.
-std::vector<double> sysactive_actuation(SysActRun& run, const SysActSums& sums, const std::vector<int>& boundstat,
+std::vector<double> sysactive_actuation(SysActRun& run, const SysActSums& sums, const std::vector<StrokeFlag>& boundstat,
                                         const SysActFits& fits, const Eigen::MatrixXd& cm, SysActuationTable& tab)
 {
     RunContext& ctx = run.ctx;
@@ -460,7 +460,7 @@ SysActiveResult sysactive(RunContext& ctx, SysActiveInput& in)
     const SysActSums sums = sysactive_models(run, fits);
     if (run.actmat && run.nlom > 0) sysactive_gainfile(ctx, sums.h, sums.m, sums.cols, run.ncol);
 
-    std::vector<int> boundstat(static_cast<std::size_t>(run.ndt), 1);
+    std::vector<StrokeFlag> boundstat(static_cast<std::size_t>(run.ndt), StrokeFlag::Unbounded);
     const Eigen::MatrixXd cm = sysactive_strokes(run, sums, boundstat);
     sysactive_strokefiles(run, cm);
     SysActuationTable tab;

@@ -15,6 +15,7 @@
 #include <span>
 #include <vector>
 
+#include "actuators/strokeflag.hpp"
 #include "poly/fitreportinfo.hpp"
 
 namespace marvex {
@@ -52,7 +53,7 @@ struct SysActiveResult {
     Eigen::MatrixXd strokes;             // nat × ndt
     Eigen::MatrixXd corrcoef;            // combined corrected coefficients, ncol × ndt
     std::vector<double> inrms, corrrms;  // per case, waves
-    std::vector<int> boundstat;          // per case: 1 unbounded, 2 bounded
+    std::vector<StrokeFlag> boundstat;   // per case
 };
 
 // Runs the control once. A model number on the LOM records (channel 89) or on the influence

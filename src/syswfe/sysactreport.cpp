@@ -115,7 +115,7 @@ std::vector<std::string> sysactuationlines(const SysActuationTable& t)
         if (t.limits > 0) {
             std::string lab(8, ' ');
             for (std::size_t c = f; c < l; ++c)
-                lab += "   " + std::string(c < t.boundstat.size() && t.boundstat[c] == 2 ? "**bounded" : "unbounded");
+                lab += "   " + std::string(c < t.boundstat.size() && t.boundstat[c] == StrokeFlag::Bounded ? "**bounded" : "unbounded");
             out.push_back(lab);
         }
         for (Eigen::Index a = 0; a < nat; ++a) {

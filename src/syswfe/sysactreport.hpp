@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "actuators/strokeflag.hpp"
 #include "report/reportfields.hpp"
 
 namespace marvex {
@@ -36,7 +37,7 @@ struct SysActuationTable {
     double lambda = 0.0;                 // wavelength in FE units
     std::vector<double> inrms, corrrms;  // per case, waves
     std::vector<double> smax, smin, sabs;
-    std::vector<int> boundstat;          // per case: 1 unbounded, 2 bounded
+    std::vector<StrokeFlag> boundstat;   // per case
     int limits = 0;                      // 1: LIMIT, label line per block
     int naug = 0;                        // ARBAUG count
     std::vector<int> actids;             // per actuator

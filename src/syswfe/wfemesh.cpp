@@ -68,7 +68,7 @@ void wfemesh_build(RunContext& ctx, WfeMeshStore& st)
 
     MeshCall call;
     call.slot = kWfemeshSlot;
-    call.mode = 2;
+    call.mode = MeshMode::Elements;
     call.shape = wfemesh_settings(ctx);
     call.gid0 = 1;
     call.eid0 = 0;

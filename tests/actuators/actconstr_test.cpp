@@ -192,21 +192,21 @@ TEST(StrokeFlag, OnlySelectedReadCasesOutsideTheirBoundsUnderLimit)
         std::int64_t nact0;
         std::vector<int> sel;
         std::vector<double> c;
-        int flag;
+        StrokeFlag flag;
     } cases[] = {
-        {"inside", 1, 3, {1, 1, 1}, {0.5, -0.5, 0.0}, 1},
-        {"equal to the bounds is inside", 1, 3, {1, 1, 1}, {1.0, -1.0, 0.0}, 1},
-        {"above the upper bound", 1, 3, {1, 1, 1}, {0.0, 1.5, 0.0}, 2},
-        {"below the lower bound", 1, 3, {1, 1, 1}, {-1.01, 0.0, 0.0}, 2},
-        {"an unselected case", 1, 3, {1, 0, 1}, {0.0, 5.0, 0.0}, 1},
-        {"a rigid-body augmentation case", 1, 2, {1, 1, 1}, {0.0, 0.0, 5.0}, 1},
-        {"NOLIMIT", 0, 3, {1, 1, 1}, {9.0, 9.0, 9.0}, 1},
+        {"inside", 1, 3, {1, 1, 1}, {0.5, -0.5, 0.0}, StrokeFlag::Unbounded},
+        {"equal to the bounds is inside", 1, 3, {1, 1, 1}, {1.0, -1.0, 0.0}, StrokeFlag::Unbounded},
+        {"above the upper bound", 1, 3, {1, 1, 1}, {0.0, 1.5, 0.0}, StrokeFlag::Bounded},
+        {"below the lower bound", 1, 3, {1, 1, 1}, {-1.01, 0.0, 0.0}, StrokeFlag::Bounded},
+        {"an unselected case", 1, 3, {1, 0, 1}, {0.0, 5.0, 0.0}, StrokeFlag::Unbounded},
+        {"a rigid-body augmentation case", 1, 2, {1, 1, 1}, {0.0, 0.0, 5.0}, StrokeFlag::Unbounded},
+        {"NOLIMIT", 0, 3, {1, 1, 1}, {9.0, 9.0, 9.0}, StrokeFlag::Unbounded},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const int flag = strokeflag(c.limits, c.nact0, c.sel, lower, upper, c.c.data());
+        const StrokeFlag flag = strokeflag(c.limits, c.nact0, c.sel, lower, upper, c.c.data());
         EXPECT_EQ(flag, c.flag);
-        EXPECT_EQ(needsboundedsearch(flag, 0), c.flag == 2);
+        EXPECT_EQ(needsboundedsearch(flag, 0), c.flag == StrokeFlag::Bounded);
         EXPECT_TRUE(needsboundedsearch(flag, 1));
     }
 }

@@ -71,7 +71,7 @@ protected:
 
     struct Out {
         std::vector<double> c;
-        std::vector<int> flags;
+        std::vector<StrokeFlag> flags;
     };
 
     Out solve(const Eigen::MatrixXd& h, const Eigen::MatrixXd& f, const std::vector<double>& refrms, std::int64_t nact0,
@@ -124,7 +124,7 @@ TEST_F(ActSolveSys, UnboundedCommandsSolveTheSystem)
         for (int i = 0; i < 5; ++i)
             for (int l = 0; l < 3; ++l)
                 EXPECT_NEAR(o.c[static_cast<std::size_t>(i + 5 * l)], want(i, l), 1e-12 * want.cwiseAbs().maxCoeff());
-        EXPECT_EQ(o.flags, (std::vector<int>{1, 1, 1}));
+        EXPECT_EQ(o.flags, std::vector<StrokeFlag>(3, StrokeFlag::Unbounded));
     }
     EXPECT_EQ(report(), "");
     EXPECT_EQ(screen, "");
@@ -273,7 +273,7 @@ TEST_F(ActSolveSys, ActdiagWithoutDiagprtListsTheSearchedCasesOnly)
     Eigen::MatrixXd f(2, 2);
     f << 0.5, 3.0, 0.2, 0.1;
     const Out o = solve(h, f, {0.25, 0.75}, 2, 0);
-    EXPECT_EQ(o.flags, (std::vector<int>{1, 2}));
+    EXPECT_EQ(o.flags, (std::vector<StrokeFlag>{StrokeFlag::Unbounded, StrokeFlag::Bounded}));
     EXPECT_EQ(report(), "\n  List unbounded actuator soln & act bounds\n"
                         "      act#         value   lower bnd   upper bnd\n"
                         "         1    3.0000E+00 -1.0000E+00  1.0000E+00\n"
@@ -287,7 +287,7 @@ struct SysBoundCase {
     const char* what;
     int limits;
     bool rows;
-    std::vector<int> flags;
+    std::vector<StrokeFlag> flags;
     std::vector<bool> searched;
 };
 
@@ -303,10 +303,11 @@ TEST_F(ActSolveSys, BoundedSearchOfEachLoadCase)
     const std::vector<double> refrms = {2.0, 3.0, 4.0};
     const std::vector<double> row = {1.0, 1.0, 1.0, 1.0, 1.0, 0.0, -0.5};  // Σ x(1..5) <= 0.5
 
+    using enum StrokeFlag;
     const SysBoundCase cases[] = {
-        {"LIMIT, case 2 out of bounds", 1, false, {1, 2, 1}, {false, true, false}},
-        {"constraint rows search every case", 1, true, {1, 2, 1}, {true, true, true}},
-        {"NOLIMIT with rows", 0, true, {1, 1, 1}, {true, true, true}},
+        {"LIMIT, case 2 out of bounds", 1, false, {Unbounded, Bounded, Unbounded}, {false, true, false}},
+        {"constraint rows search every case", 1, true, {Unbounded, Bounded, Unbounded}, {true, true, true}},
+        {"NOLIMIT with rows", 0, true, {Unbounded, Unbounded, Unbounded}, {true, true, true}},
     };
     for (const int method : {optmeth::kMaxval, optmeth::kAdsopt, optmeth::kDotopt}) {
         for (const SysBoundCase& k : cases) {

@@ -103,19 +103,20 @@ protected:
 
 TEST_F(BoundedStep, SearchDecisionAndFlags)
 {
+    using enum StrokeFlag;
     struct Case {
         const char* what;
         int limits, ncon, method;
         std::vector<int> sel;
         std::int64_t nact0;
         std::vector<double> c;  // unbounded strokes, case 1 then case 2
-        std::vector<int> flags;
+        std::vector<StrokeFlag> flags;
         std::vector<bool> searched;
     } cases[] = {
-        {"inside the bounds and at a bound", 1, 0, 1, {1, 1, 1}, 3, {0.5, -0.5, 0.0, 1.0, -1.0, 0.2}, {1, 1}, {false, false}},
-        {"NOLIMIT with rows searches every case", 0, 1, 2, {1, 1, 1}, 3, {0.5, 0.5, 0.0, 3.0, 0.0, 0.0}, {1, 1}, {true, true}},
-        {"LIMIT with rows flags only violators", 1, 1, 2, {1, 1, 1}, 3, {0.5, 0.5, 0.0, 3.0, 0.0, 0.0}, {1, 2}, {true, true}},
-        {"unselected and augmented actuators do not trigger", 1, 0, 1, {1, 0, 1}, 2, {0.0, 5.0, 0.0, 0.0, 0.0, -5.0}, {1, 1},
+        {"inside the bounds and at a bound", 1, 0, 1, {1, 1, 1}, 3, {0.5, -0.5, 0.0, 1.0, -1.0, 0.2}, {Unbounded, Unbounded}, {false, false}},
+        {"NOLIMIT with rows searches every case", 0, 1, 2, {1, 1, 1}, 3, {0.5, 0.5, 0.0, 3.0, 0.0, 0.0}, {Unbounded, Unbounded}, {true, true}},
+        {"LIMIT with rows flags only violators", 1, 1, 2, {1, 1, 1}, 3, {0.5, 0.5, 0.0, 3.0, 0.0, 0.0}, {Unbounded, Bounded}, {true, true}},
+        {"unselected and augmented actuators do not trigger", 1, 0, 1, {1, 0, 1}, 2, {0.0, 5.0, 0.0, 0.0, 0.0, -5.0}, {Unbounded, Unbounded},
          {false, false}},
     };
     for (const Case& k : cases) {
@@ -155,7 +156,7 @@ TEST_F(BoundedStep, EveryMethodLeavesUnselectedActuatorsAtZero)
         std::vector<double> c = {3.0, 4.0, 0.5, 0.1, 0.2, 0.3};
         std::vector<ActCaseStats> stats;
         step(c, {1, 0, 1}, 3, -1.0, 1.0, stats);
-        EXPECT_EQ(stats[0].flag, 2);
+        EXPECT_EQ(stats[0].flag, StrokeFlag::Bounded);
         EXPECT_EQ(c[1], 0.0);
         EXPECT_NEAR(c[0], 1.0, 1e-9);
         for (int j = 0; j < 3; ++j) EXPECT_LE(std::fabs(c[static_cast<std::size_t>(j)]), 1.0);

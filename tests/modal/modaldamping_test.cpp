@@ -83,7 +83,7 @@ TEST(ModalDamping, ConstLinlinLoglogTablesWithStructuralG)
             EXPECT_NEAR(r.d.damptotal[i], c.ratio[i] + 0.02, 1e-15);  // g/2 in a harmonic run
         }
         EXPECT_EQ(r.report().find("LOGLOG damping table is interpolated linearly") != std::string::npos, c.warns);
-        EXPECT_EQ(r.d.couple, -1);
+        EXPECT_EQ(r.d.couple, Coupling::Uncoupled);
     }
 }
 
@@ -186,17 +186,17 @@ TEST(ModalDamping, CouplingSwitch)
     struct Case {
         int coupdmp, nastdmi;
         SolType sol;
-        int couple;
+        Coupling couple;
         const char* note;
     };
     const Case cases[] = {
-        {0, 0, SolType::Harm, -1, nullptr},
-        {1, 0, SolType::Harm, -1, "uncoupled solution used since damping is diagonal"},
-        {-1, 1, SolType::Harm, -1, nullptr},
-        {0, 1, SolType::Rand, 0, nullptr},
-        {1, 1, SolType::Harm, 1, nullptr},
-        {1, 1, SolType::Tran, -1, "uncoupled solution used since transient only supports uncoupled"},
-        {1, 0, SolType::Tran, -1, "damping is diagonal"},
+        {0, 0, SolType::Harm, Coupling::Uncoupled, nullptr},
+        {1, 0, SolType::Harm, Coupling::Uncoupled, "uncoupled solution used since damping is diagonal"},
+        {-1, 1, SolType::Harm, Coupling::Uncoupled, nullptr},
+        {0, 1, SolType::Rand, Coupling::Auto, nullptr},
+        {1, 1, SolType::Harm, Coupling::Coupled, nullptr},
+        {1, 1, SolType::Tran, Coupling::Uncoupled, "uncoupled solution used since transient only supports uncoupled"},
+        {1, 0, SolType::Tran, Coupling::Uncoupled, "damping is diagonal"},
     };
     for (const Case& c : cases) {
         RunContext ctx;

@@ -22,7 +22,7 @@ struct OneMode {
     std::vector<int> label = {3};
     std::vector<double> freq = {10.0}, damp = {0.05}, struc = {0.0}, ratio = {0.05}, coef, force = {2.0};
     OneMode() { coef = {4.0 * M_PI * 10.0 * 0.05}; }
-    ModalModes modes(int couple) const
+    ModalModes modes(Coupling couple) const
     {
         ModalModes m;
         m.nmode = 1;
@@ -65,7 +65,7 @@ TEST(ModalPhase, HarmonicRunFromTheDeckRecords)
     const OneMode m;
     std::string screen;
     ctx.io.capturescreen(&screen);
-    EXPECT_EQ(harmonicphase(ctx, m.modes(-1)), 5);  // 5, 9.5, 10, 10.5, 15
+    EXPECT_EQ(harmonicphase(ctx, m.modes(Coupling::Uncoupled)), 5);  // 5, 9.5, 10, 10.5, 15
     ctx.io.capturescreen(nullptr);
     const std::vector<std::string> lines = scratchlines(ctx);
     ASSERT_EQ(lines.size(), 5u);
@@ -101,7 +101,7 @@ TEST(ModalPhase, TransientRunFromTheDeckRecords)
     ctx.dyninp.exc.scale[1] = 1.0;
     OneMode m;
     m.freq = {0.0};  // a free mass: x = F t^2 / 2 with F = 2
-    const TranPhaseResult r = transientphase(ctx, m.modes(-1));
+    const TranPhaseResult r = transientphase(ctx, m.modes(Coupling::Uncoupled));
     EXPECT_EQ(r.nstep, 5);
     EXPECT_EQ(r.nmarked, 5);
     EXPECT_EQ(ctx.dyninp.tstep.outskip[1], 1);  // the interval 0 became 1 in the deck record

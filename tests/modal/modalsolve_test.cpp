@@ -30,9 +30,12 @@ struct ModalCase {
     int n = 1, nload = 1;
     std::vector<int> label;
     std::vector<double> freq, steps, fvf, force, struc, ratio, coef, bhh, k4hh, phase;
-    int ibhh = 0, ncolb = 1, ik4hh = 0, ncolk = 1;
+    DampForm ibhh = DampForm::Absent;
+    int ncolb = 1;
+    DampForm ik4hh = DampForm::Absent;
+    int ncolk = 1;
 
-    ModalSolveInput input(int couple) const
+    ModalSolveInput input(Coupling couple) const
     {
         ModalSolveInput in;
         in.nmode = n;
@@ -76,8 +79,8 @@ ModalCase onemode(double zeta, double g, double b, double k, double phase)
     c.coef = {2.0 * zeta * wn};
     c.bhh = {b};
     c.k4hh = {k};
-    c.ibhh = b != 0.0 ? 1 : 0;
-    c.ik4hh = k != 0.0 ? 1 : 0;
+    c.ibhh = b != 0.0 ? DampForm::Diagonal : DampForm::Absent;
+    c.ik4hh = k != 0.0 ? DampForm::Diagonal : DampForm::Absent;
     c.phase = {phase};
     return c;
 }
@@ -96,7 +99,7 @@ TEST(ModalSolve, OneModeMatchesTheDampedOscillator)
     for (const Damping& d : cases) {
         const ModalCase c = onemode(d.zeta, d.g, d.b, d.k, d.phase);
         const double wn = kTwoPi * c.freq[0];
-        for (int couple : {-1, 1}) {
+        for (Coupling couple : {Coupling::Uncoupled, Coupling::Coupled}) {
             RunContext ctx;
             ModalSolveNotes notes;
             const auto q = modalfactors(ctx, c.input(couple), notes);
@@ -108,7 +111,7 @@ TEST(ModalSolve, OneModeMatchesTheDampedOscillator)
                 const cd want = p / cd(wn * wn - w * w, 2 * d.zeta * wn * w + d.g * wn * wn + w * d.b + d.k);
                 const cd got(q[s].real(), q[s].imag());
                 const double mag = std::abs(want);
-                EXPECT_LT(std::abs(got - want), 1e-6 * mag) << d.what << " couple " << couple << " f " << c.steps[s];
+                EXPECT_LT(std::abs(got - want), 1e-6 * mag) << d.what << " couple " << codeof(couple) << " f " << c.steps[s];
                 EXPECT_NEAR(std::abs(got), mag, 1e-6 * mag);
                 EXPECT_LT(std::abs(std::arg(got / want)), 1e-6) << d.what;
             }
@@ -120,7 +123,7 @@ TEST(ModalSolve, RigidModeWithPunchDampingStaysFinite)
 {
     ModalCase c = onemode(0, 0, 5.0, 0, 0);
     c.freq = {0.0};
-    for (int couple : {-1, 1}) {
+    for (Coupling couple : {Coupling::Uncoupled, Coupling::Coupled}) {
         RunContext ctx;
         ModalSolveNotes notes;
         const auto q = modalfactors(ctx, c.input(couple), notes);
@@ -137,7 +140,7 @@ TEST(ModalSolve, UndampedModeAtResonanceGivesZeroAndOneWarning)
     ModalCase c = onemode(0, 0, 0, 0, 0);
     c.steps = {40.0, 50.0, 60.0, 50.0};
     c.fvf.assign(4, 2.0);
-    for (int couple : {-1, 1}) {
+    for (Coupling couple : {Coupling::Uncoupled, Coupling::Coupled}) {
         testing::TempDir dir;
         RunContext ctx;
         ASSERT_TRUE(ctx.io.open(ctx.units.warn, dir.file("w.txt"), FileStatus::Unknown));
@@ -146,7 +149,7 @@ TEST(ModalSolve, UndampedModeAtResonanceGivesZeroAndOneWarning)
         EXPECT_EQ(q[1], std::complex<float>(0, 0));
         EXPECT_EQ(q[3], std::complex<float>(0, 0));
         EXPECT_TRUE(std::isfinite(q[0].real()) && q[0].real() != 0.0f);
-        if (couple == -1) {
+        if (couple == Coupling::Uncoupled) {
             ASSERT_EQ(notes.atresonance.size(), 1u);  // one per mode, not per step
             EXPECT_EQ(notes.atresonance[0].freq, 50.0);
         } else {
@@ -160,7 +163,7 @@ TEST(ModalSolve, UndampedModeAtResonanceGivesZeroAndOneWarning)
         const std::string w((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         EXPECT_NE(w.find(" **Warning: undamped mode 1 at its natural frequency  5.0000E+01 Hz"), std::string::npos)
             << w;
-        if (couple == 1) {
+        if (couple == Coupling::Coupled) {
             EXPECT_NE(w.find("at freq step 2"), std::string::npos) << w;
         }
     }
@@ -188,7 +191,7 @@ TEST(ModalSolve, UndampedCoupledModeAtResonanceIsNamedOnce)
     RunContext ctx;
     ASSERT_TRUE(ctx.io.open(ctx.units.warn, dir.file("w.txt"), FileStatus::Unknown));
     ModalSolveNotes notes;
-    const auto q = modalfactors(ctx, c.input(1), notes);
+    const auto q = modalfactors(ctx, c.input(Coupling::Coupled), notes);
     EXPECT_EQ(q[1 + 2 * 1], std::complex<float>(0, 0));  // mode 8 at step 2
     EXPECT_NE(q[0 + 2 * 1], std::complex<float>(0, 0));  // mode 7 is solved there
     EXPECT_NE(q[1 + 2 * 0], std::complex<float>(0, 0));
@@ -196,7 +199,7 @@ TEST(ModalSolve, UndampedCoupledModeAtResonanceIsNamedOnce)
     ASSERT_EQ(notes.atresonance.size(), 1u);
     EXPECT_EQ(notes.atresonance[0].mode, 1);
     EXPECT_EQ(notes.atresonance[0].freq, 50.0);
-    modalsolve(ctx, c.input(1));
+    modalsolve(ctx, c.input(Coupling::Coupled));
     ctx.io.close(ctx.units.warn);
     std::ifstream in(dir.file("w.txt"));
     const std::string w((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -224,7 +227,7 @@ ModalCase coupledmodes()
     for (int i = 0; i < 4; ++i) c.coef.push_back(2.0 * kTwoPi * c.freq[static_cast<std::size_t>(i)] * c.ratio[static_cast<std::size_t>(i)]);
     c.bhh = {3.0, 1.0, 0.5, 0, 1.0, 4.0, 0.8, 0, 0.5, 0.8, 5.0, 0, 0, 0, 0, 0};
     c.k4hh = {200.0, 50.0, 0, 0, 50.0, 300.0, 80.0, 0, 0, 80.0, 250.0, 0, 0, 0, 0, 0};
-    c.ibhh = c.ik4hh = 2;
+    c.ibhh = c.ik4hh = DampForm::Square;
     c.ncolb = c.ncolk = 4;
     c.phase = {0.0, 45.0};
     return c;
@@ -238,7 +241,7 @@ TEST(ModalSolve, CoupledModesMatchADirectSolve)
         if (atres) c.steps[6] = 27.0;
         RunContext ctx;
         ModalSolveNotes notes;
-        const auto q = modalfactors(ctx, c.input(1), notes);
+        const auto q = modalfactors(ctx, c.input(Coupling::Coupled), notes);
         EXPECT_TRUE(notes.unsolved.empty());
         for (std::size_t s = 0; s < c.steps.size(); ++s) {
             const double w = kTwoPi * c.steps[s];
@@ -278,7 +281,7 @@ TEST(ModalSolve, UncoupledFormUsesTheDiagonalsOnly)
     const ModalCase c = coupledmodes();
     RunContext ctx;
     ModalSolveNotes notes;
-    const auto q = modalfactors(ctx, c.input(-1), notes);
+    const auto q = modalfactors(ctx, c.input(Coupling::Uncoupled), notes);
     for (std::size_t s = 0; s < c.steps.size(); ++s) {
         const double w = kTwoPi * c.steps[s];
         for (std::size_t i = 0; i < 4; ++i) {
@@ -296,14 +299,14 @@ TEST(ModalSolve, NoLoadGivesZeroFactorsAndABadSwitchStops)
 {
     ModalCase c = coupledmodes();
     c.nload = 0;
-    for (int couple : {-1, 1}) {
+    for (Coupling couple : {Coupling::Uncoupled, Coupling::Coupled}) {
         RunContext ctx;
         ModalSolveNotes notes;
         for (const auto& z : modalfactors(ctx, c.input(couple), notes)) EXPECT_EQ(z, std::complex<float>(0, 0));
     }
     RunContext ctx;
     ModalSolveNotes notes;
-    const std::string screen = testing::screenofstop(ctx, [&] { modalfactors(ctx, c.input(0), notes); });
+    const std::string screen = testing::screenofstop(ctx, [&] { modalfactors(ctx, c.input(Coupling::Auto), notes); });
     EXPECT_NE(screen.find("coupling switch must be -1 or 1"), std::string::npos);
 }
 
@@ -331,7 +334,7 @@ ModalCase twelvemodes()
             c.bhh.push_back(d);
             c.k4hh.push_back(40.0 * d);
         }
-    c.ibhh = c.ik4hh = 2;
+    c.ibhh = c.ik4hh = DampForm::Square;
     c.ncolb = c.ncolk = c.n;
     c.phase = {0.0, 30.0};
     return c;
@@ -349,7 +352,7 @@ TEST(ModalSolve, CoupledFactorsDoNotDependOnTheThreadCount)
             testing::ThreadCount guard(threads);
             RunContext ctx;
             ModalSolveNotes notes;
-            return modalfactors(ctx, c.input(1), notes);
+            return modalfactors(ctx, c.input(Coupling::Coupled), notes);
         };
         const auto one = factorsat(1);
         for (std::size_t threads : {2, 3, 0}) EXPECT_EQ(one, factorsat(threads)) << c.n << " modes, " << threads << " threads";
@@ -360,9 +363,9 @@ TEST(ModalSolve, ScratchRecordsReadBackThroughTheFixedFieldReader)
 {
     const ModalCase c = coupledmodes();
     RunContext ctx;
-    modalsolve(ctx, c.input(1));
+    modalsolve(ctx, c.input(Coupling::Coupled));
     ModalSolveNotes notes;
-    const auto q = modalfactors(ctx, c.input(1), notes);
+    const auto q = modalfactors(ctx, c.input(Coupling::Coupled), notes);
     ctx.io.rewind(ctx.units.modalscr);
     std::string line;
     std::size_t rec = 0;
@@ -417,7 +420,7 @@ TEST(ModalSolve, ModefactTable)
     c.ratio.assign(600, 0.02);
     c.coef.assign(600, 0.0);
     c.phase = {0.0};
-    modalsolve(ctx, c.input(-1));
+    modalsolve(ctx, c.input(Coupling::Uncoupled));
     std::ifstream in(dir.file("job") + "_modefact.csv");
     std::vector<std::string> lines;
     for (std::string l; std::getline(in, l);) lines.push_back(l);
@@ -436,7 +439,7 @@ TEST(ModalSolve, EmptyRunsWriteEmptyFiles)
     ModalCase c;
     c.n = 0;
     c.nload = 0;
-    modalsolve(ctx, c.input(1));
+    modalsolve(ctx, c.input(Coupling::Coupled));
     ctx.io.rewind(ctx.units.modalscr);
     std::string line;
     EXPECT_FALSE(ctx.io.read(ctx.units.modalscr, line));

@@ -97,7 +97,7 @@ TEST(ReadDampPch, DiagonalBhhWithAZeroLeftOut)
     r.file({"$ modal damping", dmiheader("BHH", 4, 4), dmientry("BHH", 1, 1, 0.1), dmientry("BHH", 2, 2, 0.2),
             dmientry("BHH", 4, 4, 0.4)});
     r.run();
-    EXPECT_EQ(r.d.ibhh, 1);
+    EXPECT_EQ(r.d.ibhh, DampForm::Diagonal);
     EXPECT_EQ(r.d.ncolb, 1);
     EXPECT_EQ(r.d.bhh, (std::vector<double>{0.1, 0.2, 0.0, 0.4}));
     EXPECT_NEAR(r.d.damptotal[1], 0.2 / (4 * M_PI * 2.0), 1e-15);
@@ -114,13 +114,13 @@ TEST(ReadDampPch, SquareBhhUncoupledAndCoupled)
         for (int j = 1; j <= 3; ++j) dmicolumn(l, "BHH", j, cols[static_cast<std::size_t>(j - 1)]);
         r.file(l);
         r.run();
-        EXPECT_EQ(r.d.ibhh, 2);
+        EXPECT_EQ(r.d.ibhh, DampForm::Square);
         if (coupdmp == -1) {
-            EXPECT_EQ(r.d.couple, -1);
+            EXPECT_EQ(r.d.couple, Coupling::Uncoupled);
             EXPECT_EQ(r.d.bhh, (std::vector<double>{1, 5, 9}));
             EXPECT_NE(r.screen.find("**Warning: only diagonal is used of square BHH"), std::string::npos);
         } else {
-            EXPECT_EQ(r.d.couple, 1) << coupdmp;  // AUTO with a square matrix couples
+            EXPECT_EQ(r.d.couple, Coupling::Coupled) << coupdmp;  // AUTO with a square matrix couples
             EXPECT_EQ(r.d.ncolb, 3);
             EXPECT_EQ(r.d.bhh, (std::vector<double>{1, 2, 3, 4, 5, 6, 7, 8, 9}));
         }
@@ -223,8 +223,8 @@ TEST(ReadDampPch, K4hhAloneAndK4hhWithRsk4s)
     r.file({dmiheader("RSK4S", 2, 2), dmientry("RSK4S", 1, 1, 5.0), dmientry("RSK4S", 2, 2, 6.0),
             dmiheader("K4HH", 2, 2), dmientry("K4HH", 1, 1, 50.0), dmientry("K4HH", 2, 2, 60.0)});
     r.run();
-    EXPECT_EQ(r.d.ibhh, 0);
-    EXPECT_EQ(r.d.ik4hh, 1);
+    EXPECT_EQ(r.d.ibhh, DampForm::Absent);
+    EXPECT_EQ(r.d.ik4hh, DampForm::Diagonal);
     EXPECT_EQ(r.d.bhh, (std::vector<double>{0.0, 0.0}));
     EXPECT_EQ(r.d.k4hh, (std::vector<double>{5.0, 6.0}));  // the first header's matrix
     EXPECT_NE(r.screen.find("K4HH is ignored"), std::string::npos) << r.screen;

@@ -61,7 +61,7 @@ TEST(MeshaperRoundTrip, ListedGridsAndElementCardsReadBackAsMeshed)
         c.listcid = 7;
         MeshResult n;
         meshaper(ctx, c, n);
-        c.mode = 2;
+        c.mode = MeshMode::Elements;
         c.gcap = n.ngrid;
         c.ecap = n.nelem;
         c.listunit = 48;

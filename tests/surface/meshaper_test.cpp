@@ -25,11 +25,11 @@ using testing::TempDir;
 constexpr double kMeshaperPi = 3.14159265358979323846;
 constexpr int kG0 = 1000, kE0 = 500;
 
-MeshResult mesh(RunContext& ctx, const MeshShape& s, int nseg, int mode = 2)
+MeshResult mesh(RunContext& ctx, const MeshShape& s, int nseg, MeshMode mode = MeshMode::Elements)
 {
     MeshCall c;
     c.slot = 3;
-    c.mode = 0;
+    c.mode = MeshMode::Count;
     c.shape = s;
     c.gid0 = kG0;
     c.eid0 = kE0;
@@ -134,7 +134,7 @@ TEST(Meshaper, CoordinatesOfTheEdgeCases)
 {
     RunContext ctx;
     // ELLI: ring 1 at 0, 60, ... degrees, y scaled by b/a; ring 2 at 0, 30, ...
-    MeshResult e = mesh(ctx, {meshcode::kElli, 2, 0, 2, 1, 0}, 0, 1);
+    MeshResult e = mesh(ctx, {meshcode::kElli, 2, 0, 2, 1, 0}, 0, MeshMode::Grids);
     EXPECT_EQ(e.xyz[0], (Vec3{0, 0, 0}));
     EXPECT_NEAR(e.xyz[2][0], 0.5, 1e-12);
     EXPECT_NEAR(e.xyz[2][1], 0.5 * std::sin(kMeshaperPi / 3), 1e-12);
@@ -142,26 +142,26 @@ TEST(Meshaper, CoordinatesOfTheEdgeCases)
     EXPECT_NEAR(e.xyz[8][1], 0.5, 1e-12);
     EXPECT_EQ(e.xyz[10][0], 0.0);  // ring 2 at 90 degrees: exactly 0
     // HEX n = 1, a = 2 turned by 30 degrees.
-    MeshResult h = mesh(ctx, {meshcode::kHex, 1, 0, 2, 30, 0}, 0, 1);
+    MeshResult h = mesh(ctx, {meshcode::kHex, 1, 0, 2, 30, 0}, 0, MeshMode::Grids);
     EXPECT_NEAR(h.xyz[1][0], 1.732051, 1e-6);
     EXPECT_NEAR(h.xyz[1][1], 1.0, 1e-12);
     EXPECT_EQ(h.xyz[2][0], 0.0);
     EXPECT_NEAR(h.xyz[2][1], 2.0, 1e-12);
     EXPECT_NEAR(h.xyz[3][0], -1.732051, 1e-6);
     // RECTQ: the centre first, then row by row from (-2, -1), the origin skipped.
-    MeshResult q = mesh(ctx, {meshcode::kRectq, 2, 1, 2, 1, 0}, 0, 1);
+    MeshResult q = mesh(ctx, {meshcode::kRectq, 2, 1, 2, 1, 0}, 0, MeshMode::Grids);
     EXPECT_EQ(q.xyz[1], (Vec3{-2, -1, 0}));
     EXPECT_EQ(q.xyz[2], (Vec3{-1, -1, 0}));
     EXPECT_EQ(q.xyz[3], (Vec3{0, -1, 0}));
     EXPECT_EQ(q.xyz[7], (Vec3{-1, 0, 0}));
     EXPECT_EQ(q.xyz[8], (Vec3{1, 0, 0}));
     // POLARTR in a quarter: spokes every 11.25 degrees up to 90.
-    MeshResult p = mesh(ctx, {meshcode::kPolartr, 2, 8, 1, 1, 0}, 4, 1);
+    MeshResult p = mesh(ctx, {meshcode::kPolartr, 2, 8, 1, 1, 0}, 4, MeshMode::Grids);
     EXPECT_NEAR(std::atan2(p.xyz[2][1], p.xyz[2][0]) * 180 / kMeshaperPi, 11.25, 1e-9);
     EXPECT_EQ(p.xyz[9][0], 0.0);
     EXPECT_NEAR(p.xyz[9][1], 0.5, 1e-12);
     // GRCQZ: unit circles at z = 10, 15, 20.
-    MeshResult c = mesh(ctx, {meshcode::kGrcqz, 2, 4, 10, 20, 0}, 0, 1);
+    MeshResult c = mesh(ctx, {meshcode::kGrcqz, 2, 4, 10, 20, 0}, 0, MeshMode::Grids);
     EXPECT_EQ(c.xyz[0], (Vec3{1, 0, 10}));
     EXPECT_EQ(c.xyz[5], (Vec3{0, 1, 15}));
     EXPECT_EQ(c.xyz[11], (Vec3{0, -1, 20}));
@@ -253,7 +253,7 @@ TEST(Meshaper, ListingAndElementCards)
     std::string bulk = openfile(ctx, tmp, 45, "slmp.bdf");
     MeshCall c;
     c.slot = 2;
-    c.mode = 2;
+    c.mode = MeshMode::Elements;
     c.shape = {meshcode::kRectt, 1, 1, 1, 1, 0};
     c.gid0 = 10;
     c.eid0 = 20;
@@ -328,7 +328,7 @@ TEST(Meshaper, RefusedShapesStopNamingTheSurfaceAndValues)
         RunContext ctx;
         ctx.cardcounts.nslot = 3;
         ctx.surftab.id[3] = 4321;
-        std::string screen = screenofstop(ctx, [&] { mesh(ctx, r.shape, r.nseg, 0); });
+        std::string screen = screenofstop(ctx, [&] { mesh(ctx, r.shape, r.nseg, MeshMode::Count); });
         EXPECT_NE(screen.find(r.text), std::string::npos) << screen;
         EXPECT_NE(screen.find("MESH of SID=    4321"), std::string::npos) << screen;
         EXPECT_NE(screen.find("  n=" + fmt_i(r.shape.n, 8)), std::string::npos) << screen;

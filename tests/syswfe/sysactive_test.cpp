@@ -203,7 +203,7 @@ TEST(SysActive, OneModelStrokesMinimiseTheZwtWeightedErrorAndCorrectTheCoefficie
             EXPECT_NEAR(out.inrms[static_cast<std::size_t>(c)], run.rmsof(run.syscoef[0].col(c)), 1e-14);
             EXPECT_NEAR(out.corrrms[static_cast<std::size_t>(c)], run.rmsof(corr.col(c)), 1e-12);
             EXPECT_LT(out.corrrms[static_cast<std::size_t>(c)], out.inrms[static_cast<std::size_t>(c)]);
-            EXPECT_EQ(out.boundstat[static_cast<std::size_t>(c)], 1);
+            EXPECT_EQ(out.boundstat[static_cast<std::size_t>(c)], StrokeFlag::Unbounded);
             // Value 13 of the node: the stroke-weighted actuator sag.
             double t = 0.0;
             for (int a = 0; a < kSysActiveNat; ++a) t += out.strokes(a, c) * 0.1 * (a + 1);

@@ -120,7 +120,8 @@ protected:
         const int nat = static_cast<int>(h.rows());
         Acecon acecon;
         createacecon(acecon, 1, 1, nat, f.cols());
-        std::vector<int> ids(static_cast<std::size_t>(nat), 0), sel(static_cast<std::size_t>(nat), 1), flags;
+        std::vector<int> ids(static_cast<std::size_t>(nat), 0), sel(static_cast<std::size_t>(nat), 1);
+        std::vector<StrokeFlag> flags;
         std::vector<double> hv(h.data(), h.data() + h.size()), fv(f.data(), f.data() + f.size());
         const std::vector<double> refrms(static_cast<std::size_t>(f.cols()), 1.0);
         ActSolveSysData d{f.cols(), nat, nat, ids, sel, hv, fv, refrms, flags, acecon, 0};

@@ -48,7 +48,7 @@ TEST(SysActReport, ActuationTableBlocksLabelsAndSummaries)
             t.smax.push_back(d + 1.0);
             t.smin.push_back(-(d + 1.0));
             t.sabs.push_back(d + 1.0);
-            t.boundstat.push_back(d == 1 ? 2 : 1);
+            t.boundstat.push_back(d == 1 ? StrokeFlag::Bounded : StrokeFlag::Unbounded);
         }
         const std::string out = sysrep_join(sysactuationlines(t));
         EXPECT_EQ(out.rfind("\n**TABLE-ACTUATION\n\n  ====", 0), 0u) << out;
