@@ -18,6 +18,7 @@
 #include "arrays/arrtables.hpp"
 #include "arrays/arrwriters.hpp"
 #include "arrays/interppass.hpp"
+#include "arrays/interpsummary.hpp"
 #include "arrays/intwrite.hpp"
 #include "arrays/pointvalues.hpp"
 #include "arrays/vizhandover.hpp"
@@ -39,30 +40,6 @@ namespace {
 const std::string kArrRule = "  " + std::string(78, '-');
 
 int arrinterp_nhit(const RunContext& ctx) { return std::clamp(ctx.cardcounts.hitout, 0, static_cast<int>(kMaxHitOut)); }
-
-// The no-data point count of a pass and the lines that close it.
-void arrinterp_summary(RunContext& ctx, int lc, int s, std::int64_t npts, std::int64_t nodata, const CaseTab* cases)
-{
-    const auto ss = static_cast<std::size_t>(s);
-    const int sid = ctx.surftab.id[ss];
-    const int scr = ctx.units.screen;
-    ctx.io.writelist(scr, {"  "});
-    ctx.io.writelist(scr, {"  Interpolation complete SID     =", sid});
-    ctx.io.writelist(scr, {"  Loadcase                       =", lc});
-    ctx.io.writelist(scr, {"  Number of Array Points (Total) =", npts});
-    ctx.io.writelist(scr, {"  Number of Points as NODATA     =", nodata});
-    if (!ctx.reportopen()) return;
-    int src = 0, id = 0;
-    if (cases != nullptr && lc <= static_cast<int>(cases->dist.size())) src = cases->row(lc).srctype, id = cases->row(lc).subcase;
-    const int rep = ctx.units.report;
-    ctx.io.write(rep, "(/,T5,'Interpolation Complete')", {});
-    ctx.io.write(rep,
-                 "(T5,'Loadcase =',I4,T24,A11,' = ',I8,T52,'Total Array points =',I8,/,T5,'Surface# =',I4,T24,"
-                 "'Surface SID = ',I8,T52,'Number NODATA pts  =',I8)",
-                 {lc, srclongname(src), id, npts, s, sid, nodata});
-    ctx.io.write(rep, "");
-    ctx.io.write(rep, kArrRule);
-}
 
 // The slot's lines of the FE-side outputs, when its mesh is this pass's array. Their slope
 // form carries the slopes of the Zemax lines, and the twist of the pass where it ran
@@ -171,7 +148,7 @@ void arrinterp_array(RunContext& ctx, const ArrTables& t, ArrSearches& searches,
     arrinterp_viz(ctx, viz, pass, v, w.twist ? std::span<const double>(w.tw) : std::span<const double>());
     ctx.io.flush(ctx.units.gridcsv);
     if (f.second) ctx.io.flush(ctx.units.arrcomp);
-    if (diag > 0) arrinterp_summary(ctx, lc, s, count, v.outside + v.noface, t.cases);
+    if (diag > 0) interpsummary(ctx, {lc, s, std::nullopt, count, v.outside + v.noface, t.cases});
 }
 
 // Several requests of the call's kind on one surface: only the last is served, and the

@@ -14,6 +14,7 @@
 #include "arrays/arrwriters.hpp"
 #include "arrays/findtria.hpp"
 #include "arrays/hitshape.hpp"
+#include "arrays/interpsummary.hpp"
 #include "arrays/vizhandover.hpp"
 #include "arrays/vizmesh.hpp"
 #include "arrays/vizresults.hpp"
@@ -54,29 +55,6 @@ struct HitSlot {
     ShpTab tab;
     std::string surfpart;
 };
-
-void hitout_summary(RunContext& ctx, int lc, int s, int layer, std::int64_t npts, std::int64_t nodata, const CaseTab* cases)
-{
-    const int sid = ctx.surftab.id[static_cast<std::size_t>(s)];
-    const int scr = ctx.units.screen;
-    ctx.io.writelist(scr, {"  "});
-    ctx.io.writelist(scr, {"  Interpolation complete SID     =", sid});
-    ctx.io.writelist(scr, {"  Loadcase                       =", lc});
-    ctx.io.writelist(scr, {"  Loop Extra Output              =", layer});
-    ctx.io.writelist(scr, {"  Number of Array Points (Total) =", npts});
-    ctx.io.writelist(scr, {"  Number of Points as NODATA     =", nodata});
-    if (!ctx.reportopen()) return;
-    int src = 0, id = 0;
-    if (cases != nullptr && lc <= static_cast<int>(cases->dist.size())) src = cases->row(lc).srctype, id = cases->row(lc).subcase;
-    const int rep = ctx.units.report;
-    ctx.io.write(rep, "(/,T5,'Interpolation Complete')", {});
-    ctx.io.write(rep,
-                 "(T5,'Loadcase =',I4,T24,A11,' = ',I8,T52,'Total Array points =',I8,/,T5,'Surface# =',I4,T24,"
-                 "'Surface SID = ',I8,T52,'Number NODATA pts  =',I8,/,T5,'Loopxo#  =',I4)",
-                 {lc, srclongname(src), id, npts, s, sid, nodata, layer});
-    ctx.io.write(rep, "");
-    ctx.io.write(rep, kHitRule);
-}
 
 // The pre-pass of one slot: geometry, placement and shape-function table. False when the
 // request is refused.
@@ -192,7 +170,7 @@ void hitout_array(RunContext& ctx, const ArrTables& t, const HitSlot& hs, int ki
     if (layer > 0) f.layer = &shapes[static_cast<std::size_t>(hs.lens)][static_cast<std::size_t>(layer - 1)];
     arrwritefinish(ctx, w, f);
     ctx.io.flush(ctx.units.gridcsv);
-    if (diag > 0) hitout_summary(ctx, lc, s, layer, count, v.outside + v.noface, t.cases);
+    if (diag > 0) interpsummary(ctx, {lc, s, layer, count, v.outside + v.noface, t.cases});
 }
 
 }  // namespace

@@ -50,14 +50,9 @@ void readlistact(RunContext& ctx, CaseTab& tab, const GridArrays& g)
 
     const std::string_view start[] = {"NODAL DISP"};
     if (listsearch(f, start) >= 0) {
-        const ListGridIndex index = listgridindex(g, false);
-        const ListInstances insts = listinstances(ctx);
-        std::vector<char> pass;
-        int passinst = 0;
-        slotpass(ctx, insts, passinst, pass);
+        ListSurfaces surfaces = listsurfaces(ctx, g);
         std::unordered_map<int, int> bycaseid;  // last actuator case of each case id
         CaseRec rec;
-        MotionFrame frame;
         bool open = true;
         bool skipping = false;
         while (open && listread(f)) {
@@ -85,29 +80,11 @@ void readlistact(RunContext& ctx, CaseTab& tab, const GridArrays& g)
                 ctx.io.write(ctx.units.screen, fmt("(A,I8,I8,2X,1PE11.4)",
                                                    {"   Begin Read of Act  Subcase     =", f.subcase, f.step, f.stepval}));
             rec.lc = lc;
-            while (true) {
-                const ListData d = listdata(f);
-                if (d == ListData::Title) break;
-                if (d == ListData::End) {
-                    open = false;
-                    break;
-                }
-                int id = 0;
-                Vec6 read{};
-                listvalues(f, id, read);
-                if (f.instance != passinst) {
-                    passinst = f.instance;
-                    slotpass(ctx, insts, passinst, pass);
-                }
-                for (const std::int32_t k : index.of(id)) {
-                    Vec6 out{};
-                    if (!listsurfvalues(ctx, g, pass, found, k, lc, read, out, frame)) continue;
-                    rec.entry = k;
-                    rec.v = out;
-                    putcaserec(ctx, ctx.units.scr2, rec);
-                    found.set(k, lc);
-                }
-            }
+            open = listcasevalues(ctx, f, surfaces, found, lc, nullptr, [&](std::int32_t k, const Vec6& out) {
+                rec.entry = k;
+                rec.v = out;
+                putcaserec(ctx, ctx.units.scr2, rec);
+            });
         }
     }
 

@@ -110,6 +110,41 @@ bool listsurfvalues(RunContext& ctx, const GridArrays& g, const std::vector<char
     return true;
 }
 
+ListSurfaces listsurfaces(const RunContext& ctx, const GridArrays& g)
+{
+    ListSurfaces s;
+    s.g = &g;
+    s.index = listgridindex(g, false);
+    s.insts = listinstances(ctx);
+    slotpass(ctx, s.insts, s.passinst, s.pass);
+    return s;
+}
+
+bool listcasevalues(RunContext& ctx, ListFrame& f, ListSurfaces& s, CaseFound& found, int lc,
+                    const std::function<void(int id, const Vec6& read)>& line,
+                    const std::function<void(std::int32_t k, const Vec6& out)>& entry)
+{
+    while (true) {
+        const ListData d = listdata(f);
+        if (d == ListData::Title) return true;
+        if (d == ListData::End) return false;
+        int id = 0;
+        Vec6 read{};
+        listvalues(f, id, read);
+        if (line) line(id, read);
+        if (f.instance != s.passinst) {
+            s.passinst = f.instance;
+            slotpass(ctx, s.insts, s.passinst, s.pass);
+        }
+        for (const std::int32_t k : s.index.of(id)) {
+            Vec6 out{};
+            if (!listsurfvalues(ctx, *s.g, s.pass, found, k, lc, read, out, s.frame)) continue;
+            entry(k, out);
+            found.set(k, lc);
+        }
+    }
+}
+
 void readdisp(RunContext& ctx, CaseTab& tab, const GridArrays& g, const RunBanner& banner)
 {
     if (ctx.outopts.diagprt > 0) ctx.io.write(ctx.units.screen, listdirected({"  Begin Read of Displacements"}));
@@ -128,14 +163,9 @@ void readdisp(RunContext& ctx, CaseTab& tab, const GridArrays& g, const RunBanne
 
     const std::string_view start[] = {"NODAL DISP"};
     if (listsearch(f, start) >= 0) {
-        const ListGridIndex index = listgridindex(g, false);
-        const ListInstances insts = listinstances(ctx);
-        std::vector<char> pass;
-        int passinst = 0;
-        slotpass(ctx, insts, passinst, pass);
+        ListSurfaces surfaces = listsurfaces(ctx, g);
         ListCases cases;
         CaseRec rec;
-        MotionFrame frame;
         bool open = true;
         while (open && listread(f)) {
             const ListHead h = listheader(f, kAccepted);
@@ -150,30 +180,13 @@ void readdisp(RunContext& ctx, CaseTab& tab, const GridArrays& g, const RunBanne
             growfound(found, lc);
             echo.header(f, banner);
             rec.lc = lc;
-            while (true) {
-                const ListData d = listdata(f);
-                if (d == ListData::Title) break;
-                if (d == ListData::End) {
-                    open = false;
-                    break;
-                }
-                int id = 0;
-                Vec6 read{};
-                listvalues(f, id, read);
-                echo.data(id, read);
-                if (f.instance != passinst) {
-                    passinst = f.instance;
-                    slotpass(ctx, insts, passinst, pass);
-                }
-                for (const std::int32_t k : index.of(id)) {
-                    Vec6 out{};
-                    if (!listsurfvalues(ctx, g, pass, found, k, lc, read, out, frame)) continue;
+            open = listcasevalues(
+                ctx, f, surfaces, found, lc, [&](int id, const Vec6& read) { echo.data(id, read); },
+                [&](std::int32_t k, const Vec6& out) {
                     setmotion(rec, out, sel.tfac, sel.rfac);
                     rec.entry = k;
                     putcaserec(ctx, ctx.units.scr1, rec);
-                    found.set(k, lc);
-                }
-            }
+                });
         }
     }
 

@@ -10,14 +10,16 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
+#include "casedata/motionframe.hpp"
 #include "run/transforms.hpp"
+#include "results/listingframe.hpp"
 
 namespace marvex {
 
 struct RunContext;
-struct MotionFrame;
 struct CaseTab;
 struct GridArrays;
 struct RunBanner;
@@ -37,5 +39,26 @@ void pointframe(double offset, const Vec3& pos, const Vec3& normal, Vec6& v);
 // normal offset.
 bool listsurfvalues(RunContext& ctx, const GridArrays& g, const std::vector<char>& pass, const CaseFound& found,
                     std::int32_t k, int lc, const Vec6& read, Vec6& out, MotionFrame& frame);
+
+// What a reader of nodal values holds while it reads the data lines of its cases: the
+// surface entries by grid id, the deck's assembly selections, the slots that the current
+// instance passes, and the frame of the motions.
+struct ListSurfaces {
+    const GridArrays* g = nullptr;
+    ListGridIndex index;
+    ListInstances insts;
+    std::vector<char> pass;
+    int passinst = 0;
+    MotionFrame frame;
+};
+ListSurfaces listsurfaces(const RunContext& ctx, const GridArrays& g);
+
+// Reads the data lines of the case block in hand (case lc) up to the next title line. Each
+// line goes to `line` (its grid id and the six values as read); then each surface entry of
+// its grid that takes the values (listsurfvalues) goes to `entry` with them in the slot's
+// frame and is marked found. False when the listing ends.
+bool listcasevalues(RunContext& ctx, ListFrame& f, ListSurfaces& s, CaseFound& found, int lc,
+                    const std::function<void(int id, const Vec6& read)>& line,
+                    const std::function<void(std::int32_t k, const Vec6& out)>& entry);
 
 }  // namespace marvex
