@@ -103,7 +103,7 @@ void BM_PunchStressesToNodes(benchmark::State& state)
         resetcord(ctx.cordtab);
         ctx.outopts.diagprt = 0;
         ctx.distsel.fea = 1;
-        ctx.dffile.form = 1;
+        ctx.dffile.form = DfForm::Single;
         ctx.dffile.name = padto(file.string(), kFileLen);
         ctx.io.open(ctx.units.warn, "", FileStatus::Scratch);
         ctx.io.open(ctx.units.scr1, "", FileStatus::Scratch);

@@ -23,7 +23,6 @@ namespace {
 
 constexpr std::size_t kLincombBatch = 16384;  // scratch records read per call
 
-constexpr int kDfFileOffsets = 3;  // DFFILE2%: the files' subcase ids carry their offsets
 // The half-unit added before a step value is truncated to a step number: 0.001 in single
 // precision.
 constexpr double kStepRound = 0.0010000000474974513;
@@ -301,7 +300,7 @@ void lincomb(RunContext& ctx, int mode, CaseTab& tab, ResultsArray& ra, int nloa
                           dist ? "  Begin Linear Combination of Disturbance Cases"
                                : "  Begin Linear Combination of Actuator Cases",
                           "  Data may be scaled on input-see table above"});
-        if (dist && ctx.dffile.form == kDfFileOffsets) reportlines(ctx, {"  NEW subcase IDs used"});
+        if (dist && ctx.dffile.form == DfForm::Offsets) reportlines(ctx, {"  NEW subcase IDs used"});
     }
 
     if (dist)

@@ -345,7 +345,7 @@ PchHeader parsepchhdr(RunContext& ctx, CaseTab& tab, int offset, PchCursor& cur,
     if (!sel.selected) return h;
     h.selected = true;
 
-    if (ctx.dffile.form == 3) {
+    if (ctx.dffile.form == DfForm::Offsets) {
         reportlines(ctx, {fmt("(2X,A,I8,2X,A,I8,4X,A,I8)",
                               {"Original FE Subcase=", idread, "Offset=", offset, "New Subcase id=", h.subcase})});
     }

@@ -14,7 +14,7 @@ namespace marvex {
 int distfilecount(const RunContext& ctx)
 {
     const DfFile& f = ctx.dffile;
-    return 1 + (f.form >= 2 ? std::max(f.count, 0) : 0);
+    return 1 + (f.form == DfForm::List || f.form == DfForm::Offsets ? std::max(f.count, 0) : 0);
 }
 
 std::string distfilename(const RunContext& ctx, int n)
@@ -26,7 +26,7 @@ std::string distfilename(const RunContext& ctx, int n)
 
 int distfileoffset(const RunContext& ctx, int n)
 {
-    return ctx.dffile.form == 3 ? ctx.dffile.offset[static_cast<std::size_t>(std::max(n - 1, 0))] : 0;
+    return ctx.dffile.form == DfForm::Offsets ? ctx.dffile.offset[static_cast<std::size_t>(std::max(n - 1, 0))] : 0;
 }
 
 ResultSource opendistresults(RunContext& ctx, int n, int kind, std::span<const std::int32_t> ids, PchCursor& cur)

@@ -25,7 +25,7 @@ int distfileoffset(const RunContext& ctx, int n);
 
 struct ResultSource {
     int offset = 0;      // subcase-id offset of the file
-    int format = 0;      // 0 punch text, above 0 converted from OP2 or OP4
+    ResultForm format = ResultForm::Punch;  // punch text, or converted from OP2 or OP4
     bool basic = false;  // the converted values are in the basic system
     // The file's two case description lines (empty unless DIAGPRT is set); the reader
     // appends them, with case tag 0, to the run's case description lines.

@@ -64,12 +64,12 @@ bool threevalues(std::string_view line, double* v)
 // Makes the actuator file readable as punch text and returns its channel: punch text as
 // opened by the driver, OP2 and OP4 files converted on the conversion scratch channel,
 // which stays the actuator channel for the rest of the run.
-int openactresults(RunContext& ctx, int format, std::span<const std::int32_t> ids)
+int openactresults(RunContext& ctx, ResultForm format, std::span<const std::int32_t> ids)
 {
     const std::string name(rtrim(ctx.affile.name));
     UnitTable& u = ctx.units;
     std::string why;
-    if (format == kDfPunch) {
+    if (format == ResultForm::Punch) {
         if (!ctx.io.isopen(u.act) && !ctx.io.open(u.act, name, FileStatus::Old, FileForm::Formatted, &why))
             pchact_notfound(ctx, name, why);
         ctx.io.rewind(u.act);
@@ -77,14 +77,14 @@ int openactresults(RunContext& ctx, int format, std::span<const std::int32_t> id
     }
     Op2Stream op2;
     const int converted = u.scr6;
-    if (format == kDfOp2) {
+    if (format == ResultForm::Op2) {
         ctx.io.close(converted);
         ctx.io.open(converted, "", FileStatus::Scratch);
         ctx.io.rewind(converted);
         if (!op2open(ctx, op2, name, &why)) pchact_notfound(ctx, name, why);
         int basic = 0;  // basic-frame tables are written as blocks this reader passes over
         readop2(ctx, 2, op2, converted, basic, ids);
-    } else if (format == kDfOp4) {
+    } else if (format == ResultForm::Op4) {
         if (!op2open(ctx, op2, name, &why)) pchact_notfound(ctx, name, why);
         readop4(ctx, 4, 2, op2, 0, converted, ids);
     } else {
@@ -131,14 +131,14 @@ void readpchact(RunContext& ctx, CaseTab& tab, const GridArrays& g, std::int64_t
 
     std::vector<std::int32_t> ids(static_cast<std::size_t>(g.ngt));
     for (std::int64_t k = 0; k < g.ngt; ++k) ids[static_cast<std::size_t>(k)] = g.gridtab[static_cast<std::size_t>(k)][1];
-    const int format = ctx.affile.binform;
+    const ResultForm format = ctx.affile.binform;
     PchCursor cur;
     cur.unit = openactresults(ctx, format, ids);
     cur.file = std::string(rtrim(ctx.affile.name));
-    const std::size_t maxlen = format == kDfPunch ? kPunchLen : kPchLineLen;
+    const std::size_t maxlen = format == ResultForm::Punch ? kPunchLen : kPchLineLen;
     // Punch text is read through the feed; converted text (a scratch channel) a line at a time.
     PchFeed feed;
-    cur.feed = sizes.window > 0 && format == kDfPunch && feedopen(ctx, feed, ctx.io.name(cur.unit), sizes, kPunchLen)
+    cur.feed = sizes.window > 0 && format == ResultForm::Punch && feedopen(ctx, feed, ctx.io.name(cur.unit), sizes, kPunchLen)
                    ? &feed
                    : nullptr;
 
@@ -214,7 +214,7 @@ void readpchact(RunContext& ctx, CaseTab& tab, const GridArrays& g, std::int64_t
             }
             std::int32_t id = 0;
             Vec6 v{};
-            if (format != kDfPunch) {
+            if (format != ResultForm::Punch) {
                 std::int64_t gid = 0;
                 if (!readlist(cur.line, {gid, v[0], v[1], v[2], v[3], v[4], v[5]})) pchact_formaterror(ctx, cur);
                 if (gid < std::numeric_limits<std::int32_t>::min() || gid > std::numeric_limits<std::int32_t>::max()) pchact_formaterror(ctx, cur);

@@ -55,14 +55,14 @@ enum class Rec { Ok, End, EndOfFile };
 Rec pchdisp_readrecord(RunContext& ctx, PchCursor& cur, const ResultSource& src, int form, PchKind kind, std::int32_t& id,
                Vec6& v)
 {
-    const std::size_t maxlen = src.format == 0 ? kPchdispPunchLen : kPchLineLen;
+    const std::size_t maxlen = src.format == ResultForm::Punch ? kPchdispPunchLen : kPchLineLen;
     if (!cur.pending && !pchread(ctx, cur, maxlen)) return Rec::EndOfFile;
     cur.pending = false;
     if (!cur.line.empty() && cur.line[0] == '$') {
         cur.pending = true;
         return Rec::End;
     }
-    if (src.format != 0) {
+    if (src.format != ResultForm::Punch) {
         std::int64_t gid = 0;
         if (!readlist(cur.line, {gid, v[0], v[1], v[2], v[3], v[4], v[5]})) dataerror(ctx, cur);
         id = static_cast<std::int32_t>(gid);
@@ -144,9 +144,9 @@ void readpchdisp(RunContext& ctx, CaseTab& tab, const GridArrays& g, TextBlocks 
         const ResultSource src = opendistresults(ctx, file, wantkind::kDisp, ids, cur);
         for (const std::string& line : src.caselines)
             if (!line.empty()) tab.caselines.push_back({line, 0});
-        const std::size_t maxlen = src.format == 0 ? kPchdispPunchLen : kPchLineLen;
+        const std::size_t maxlen = src.format == ResultForm::Punch ? kPchdispPunchLen : kPchLineLen;
         // Punch text is read through the feed; converted text (a scratch channel) a line at a time.
-        cur.feed = sizes.window > 0 && src.format == 0 && feedopen(ctx, feed, ctx.io.name(cur.unit), sizes, maxlen) ? &feed : nullptr;
+        cur.feed = sizes.window > 0 && src.format == ResultForm::Punch && feedopen(ctx, feed, ctx.io.name(cur.unit), sizes, maxlen) ? &feed : nullptr;
         recs.basic = src.basic;
         while (pchnexttitle(ctx, cur, maxlen)) {
             const PchHeader h = parsepchhdr(ctx, tab, src.offset, cur, wantkind::kDisp);

@@ -188,7 +188,7 @@ void StressReader::readfile(int file)
     const ResultSource src = opendistresults(ctx_, file, kind_ == 1 ? 4 : 5, eids, cur_);
     for (const std::string& line : src.caselines)
         if (!line.empty()) tab_.caselines.push_back({line, 0});
-    const bool converted = src.format != 0;
+    const bool converted = src.format != ResultForm::Punch;
     const std::size_t maxlen = converted ? kPchLineLen : kPchstressPunchLen;
     // Punch text is read through the feed; converted text (a scratch channel) a line at a time.
     cur_.feed = sizes_.window > 0 && !converted &&

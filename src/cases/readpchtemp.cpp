@@ -161,9 +161,9 @@ bool readpchtemp(RunContext& ctx, CaseTab& tab, const GridArrays& g, TextBlocks 
         const ResultSource src = opendistresults(ctx, file, wantkind::kTemp, ids, cur);
         for (const std::string& line : src.caselines)
             if (!line.empty()) tab.caselines.push_back({line, 0});
-        const std::size_t maxlen = src.format == 0 ? kPchtempPunchLen : kPchLineLen;
+        const std::size_t maxlen = src.format == ResultForm::Punch ? kPchtempPunchLen : kPchLineLen;
         // Punch text is read through the feed; converted text (a scratch channel) a line at a time.
-        cur.feed = sizes.window > 0 && src.format == 0 &&
+        cur.feed = sizes.window > 0 && src.format == ResultForm::Punch &&
                            feedopen(ctx, feed, ctx.io.name(cur.unit), sizes, maxlen, PchFields::Temp)
                        ? &feed
                        : nullptr;
@@ -195,7 +195,7 @@ bool readpchtemp(RunContext& ctx, CaseTab& tab, const GridArrays& g, TextBlocks 
                     cur.pending = true;
                     break;
                 }
-                if (src.format != 0) {
+                if (src.format != ResultForm::Punch) {
                     if (rtrim(cur.line).empty()) continue;
                     convertedpair(ctx, cur, card);
                 } else {

@@ -21,7 +21,7 @@ constexpr WordCode kPolsel[] = {{"", 0}, {"NONE", 0}, {"DATA", 1}, {"FILE", 2}, 
 constexpr WordCode kFilesel[] = {{"", 0}, {"NONE", 0}, {"FILE", 2}};
 constexpr WordCode kStep[] = {{"", 0}, {"DEFAULT", 0}, {"ALL", 1}, {"LAST", 2}, {"RANGES", 3}};
 constexpr WordCode kDefaultStep[] = {{"", 1}, {"ALL", 1}, {"LAST", 2}, {"RANGES", 3}};
-constexpr WordCode kDfopt[] = {{"DFFILE", 1}, {"DFFILE1", 2}, {"DFFILE2", 3}};
+constexpr WordCode kDfopt[] = {{"DFFILE", codeof(DfForm::Single)}, {"DFFILE1", codeof(DfForm::List)}, {"DFFILE2", codeof(DfForm::Offsets)}};
 constexpr WordCode kDistCid[] = {{"", 0}, {"FEA", 0}, {"VCID", 1}, {"FCID", -1}, {"MCID", 2}, {"CID", 3}};
 
 // Fields 1-3 of DFCASE, DFCASE1 and DVCASE: the id range (a blank last id is the first)
@@ -146,17 +146,17 @@ Next dfopt(DeckReader& r)
 // The file-list form a DFOPT card chose, for the warning of a DFFILE card of another form.
 std::string formchosen(const DeckReader& r)
 {
-    return "the DFOPT card before it asks for DFFILE" + std::string(r.dfopt == 2 ? "1%" : r.dfopt == 3 ? "2%" : "%");
+    return "the DFOPT card before it asks for DFFILE" + std::string(r.dfopt == DfForm::List ? "1%" : r.dfopt == DfForm::Offsets ? "2%" : "%");
 }
 
 Next dffile(DeckReader& r)
 {
     DfFile& f = r.ctx.dffile;
-    if (r.dfopt != 0 && r.dfopt != 1) {
+    if (r.dfopt != DfForm::None && r.dfopt != DfForm::Single) {
         cardignored(r, formchosen(r));
         return Next::Read;
     }
-    f.form = 1;
+    f.form = DfForm::Single;
     f.offset[0] = 0;
     f.name = filecardname(r);
     return Next::Read;
@@ -174,11 +174,11 @@ std::size_t listfile(DeckReader& r, std::string_view limitname)
 Next dffile1(DeckReader& r)
 {
     DfFile& f = r.ctx.dffile;
-    if (r.dfopt != 2) {
-        cardignored(r, r.dfopt == 0 ? "no DFOPT card with DFFILE1 stands before it" : formchosen(r));
+    if (r.dfopt != DfForm::List) {
+        cardignored(r, r.dfopt == DfForm::None ? "no DFOPT card with DFFILE1 stands before it" : formchosen(r));
         return Next::Read;
     }
-    f.form = 2;
+    f.form = DfForm::List;
     f.name = filecardname(r);
     while (true) {
         if (!nextline(r)) return Next::End;
@@ -199,11 +199,11 @@ Next offsetline(DeckReader& r, std::size_t e)
 Next dffile2(DeckReader& r)
 {
     DfFile& f = r.ctx.dffile;
-    if (r.dfopt != 3) {
-        cardignored(r, r.dfopt == 0 ? "no DFOPT card with DFFILE2 stands before it" : formchosen(r));
+    if (r.dfopt != DfForm::Offsets) {
+        cardignored(r, r.dfopt == DfForm::None ? "no DFOPT card with DFFILE2 stands before it" : formchosen(r));
         return Next::Read;
     }
-    f.form = 3;
+    f.form = DfForm::Offsets;
     f.name = filecardname(r);
     if (offsetline(r, 0) == Next::End) return Next::End;
     while (true) {

@@ -20,17 +20,17 @@ bool runchk_startswith(std::string_view text, std::string_view head)
     return text.substr(0, head.size()) == head;
 }
 
-// The binary form a result file name announces: 2 for ".op2", 4 for ".op4", 6 for
-// ".op4x" (either case), 0 for none. Every position is searched and the last match wins,
-// so ".op4x" gives 6 although ".op4" matches at the same place.
-int binaryform(std::string_view name)
+// The binary form a result file name announces: OP2 for ".op2", OP4 for ".op4", text OP4
+// for ".op4x" (either case), punch text for none. Every position is searched and the last
+// match wins, so ".op4x" gives text OP4 although ".op4" matches at the same place.
+ResultForm binaryform(std::string_view name)
 {
-    int form = 0;
+    ResultForm form = ResultForm::Punch;
     for (std::size_t i = 0; i < name.size(); ++i) {
         std::string_view at = name.substr(i);
-        if (runchk_startswith(at, ".op2") || runchk_startswith(at, ".OP2")) form = 2;
-        if (runchk_startswith(at, ".op4") || runchk_startswith(at, ".OP4")) form = 4;
-        if (runchk_startswith(at, ".op4x") || runchk_startswith(at, ".OP4X")) form = 6;
+        if (runchk_startswith(at, ".op2") || runchk_startswith(at, ".OP2")) form = ResultForm::Op2;
+        if (runchk_startswith(at, ".op4") || runchk_startswith(at, ".OP4")) form = ResultForm::Op4;
+        if (runchk_startswith(at, ".op4x") || runchk_startswith(at, ".OP4X")) form = ResultForm::Op4Text;
     }
     return form;
 }
@@ -107,9 +107,9 @@ void paramcopies(RunContext& ctx)
 void binaryresults(RunContext& ctx)
 {
     if (ctx.runcontrol.feaprog != FeaProg::Nastran) return;
-    if (ctx.dffile.form >= 1) ctx.dffile.binform = binaryform(ctx.dffile.name);
+    if (ctx.dffile.form != DfForm::None) ctx.dffile.binform = binaryform(ctx.dffile.name);
     if (ctx.affile.given != 0) ctx.affile.binform = binaryform(ctx.affile.name);
-    if (ctx.dffile.binform == 4 || ctx.affile.binform == 4)
+    if (ctx.dffile.binform == ResultForm::Op4 || ctx.affile.binform == ResultForm::Op4)
         stoprun(ctx, {"", "  **Old DMAP alter NOT supported", "   use v2018 alter to write double prec"});
 }
 

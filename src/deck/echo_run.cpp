@@ -76,7 +76,7 @@ void inputfiles(EchoOut& out)
     };
     file(cc.modfile == 1, "FEA Model File  =", ctx.filenames.modfile);
     file(cc.optfile == 1, "Optical Model File  =", ctx.filenames.optfile);
-    file(ctx.dffile.form >= 1, "FEA Results File=", ctx.dffile.name);
+    file(ctx.dffile.form != DfForm::None, "FEA Results File=", ctx.dffile.name);
     file(cc.vecfile == 1, "Vector Inp  File=", ctx.filenames.vecfile);
     file(cc.dhinp >= 1, "HitMap Inp File =", ctx.distinp.hitinp.file[1]);
     file(ctx.distinp.polyfile.given == 1, "Poly Input File =", ctx.distinp.polyfile.name);

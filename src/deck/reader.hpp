@@ -24,6 +24,7 @@
 
 #include "deck/cardbuf.hpp"
 #include "deck/paramtab.hpp"
+#include "records/rec_cases.hpp"
 
 namespace marvex {
 
@@ -74,7 +75,7 @@ struct DeckReader {
     int surfacecards = 0;               // SURFACE cards read so far
     int segmentcards = 0;               // SEGMENT cards read so far
     int datumscards = 0;                // DATUMS cards read so far
-    int dfopt = 0;                      // file-list form of DFOPT
+    DfForm dfopt = DfForm::None;        // file-list form of DFOPT
 };
 
 // Reads the next deck line into cardbuf, whatever it holds (the read loop of the main

@@ -47,15 +47,15 @@ struct InputOpener {
 
     // A result file by its form code: text, binary OP2/OP4, or text OP4 with its binary
     // companion on `binunit`; a file that cannot be opened is reported.
-    void openresult(int unit, int binunit, const std::string& name, int form, const char* repmsg,
+    void openresult(int unit, int binunit, const std::string& name, ResultForm form, const char* repmsg,
                     const char* scrmsg, bool namecompanion)
     {
-        FileForm ff = (form == 2 || form == 4) ? FileForm::Unformatted : FileForm::Formatted;
+        FileForm ff = (form == ResultForm::Op2 || form == ResultForm::Op4) ? FileForm::Unformatted : FileForm::Formatted;
         if (!open(unit, name, ff)) {
             report(repmsg, scrmsg, name);
             return;
         }
-        if (form != 6) return;
+        if (form != ResultForm::Op4Text) return;
         std::string comp = companionname(name);
         if (!open(binunit, comp, FileForm::Unformatted))  // an empty name: no such file
             report(repmsg, scrmsg, namecompanion ? (comp.empty() ? name : comp) : name);
@@ -152,7 +152,7 @@ void openinputs(RunContext& ctx, DriverState& ds)
     }
 
     const std::string& dfname = ctx.dffile.name;
-    const bool dfgiven = ctx.dffile.form >= 1;
+    const bool dfgiven = ctx.dffile.form != DfForm::None;
     if (dfgiven && cases) {
         u.dist = freechannel(ctx, dfname == modname ? u.model : u.dist, defaults.dist, dfname);
         if (!openon(ctx, u.dist, dfname))

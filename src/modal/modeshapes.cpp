@@ -546,12 +546,12 @@ void shape_checkprog(RunContext& ctx)
 
 // One file through the reader; false after an END line. NASTRAN punch text of a file
 // with a name is read a window at a time, its lines read ahead on the cores.
-bool shape_readone(ModeShapeReader& rd, int unit, int offset, int layout, TextBlocks sizes)
+bool shape_readone(ModeShapeReader& rd, int unit, int offset, ResultForm layout, TextBlocks sizes)
 {
     const FeaProg prog = rd.ctx.runcontrol.feaprog;
     rd.unit = unit;
     rd.offset = offset;
-    rd.fixed = prog == FeaProg::Nastran && layout == 0;
+    rd.fixed = prog == FeaProg::Nastran && layout == ResultForm::Punch;
     rd.inst = 0;
     rd.ctx.io.rewind(unit);
     rd.lines.emplace(rd.ctx.io, unit);
@@ -591,7 +591,7 @@ void readmodeshapes(RunContext& ctx, std::span<const std::array<int, 2>> casemod
 }
 
 bool readmodeshapetext(RunContext& ctx, std::span<const std::array<int, 2>> casemode, std::span<const double> modefreq,
-                       std::span<const ForceEntry> forces, std::span<double> modeforce, SsRows& ss, int unit, int layout,
+                       std::span<const ForceEntry> forces, std::span<double> modeforce, SsRows& ss, int unit, ResultForm layout,
                        TextBlocks sizes)
 {
     shape_checkprog(ctx);

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "common/parallelblocks.hpp"
+#include "records/rec_cases.hpp"
 #include "records/rec_dynamics.hpp"
 
 namespace marvex {
@@ -63,11 +64,12 @@ void readmodeshapes(RunContext& ctx, std::span<const std::array<int, 2>> casemod
                     TextBlocks sizes = {});
 
 // The same for one result file already prepared on channel `unit` as punch text: the
-// fixed punch columns (layout 0) or one free-format line per grid (any other layout) for
+// fixed punch columns (punch text) or one free-format line per grid (text converted from
+// OP2 or OP4) for
 // NASTRAN, the listing for ANSYS and ABAQUS. Returns false after an ANSYS or ABAQUS END line.
 bool readmodeshapetext(RunContext& ctx, std::span<const std::array<int, 2>> casemode, std::span<const double> modefreq,
                        std::span<const ForceEntry> forces, std::span<double> modeforce, SsRows& ss, int unit,
-                       int layout, TextBlocks sizes = {});
+                       ResultForm layout, TextBlocks sizes = {});
 
 // The modal-force report (not for STATE): per mode its number, frequency and the force of
 // each table with the table's id.

@@ -36,13 +36,29 @@ struct DfStep {
     int count = 0;
 };
 
+// `DfFile::form` (and the DFOPT card that chooses it): how the disturbance result files
+// are listed.
+enum class DfForm : int {
+    None = 0,
+    Single = 1,   // DFFILE%: one file
+    List = 2,     // DFFILE1%: a list of files
+    Offsets = 3,  // DFFILE2%: a list of files, each with the offset of its subcase ids
+};
+
+// The kind of a result file by the extension of its name (`binform`, the opener's format):
+// NASTRAN punch text, OP2, OP4, or text OP4 with a binary OP2 companion.
+enum class ResultForm : int { Punch = 0, Op2 = 2, Op4 = 4, Op4Text = 6 };
+
+constexpr int codeof(DfForm f) { return static_cast<int>(f); }
+constexpr int codeof(ResultForm f) { return static_cast<int>(f); }
+
 struct DfFile {
-    int form = 0;                    // 0 none, 1 DFFILE%, 2 DFFILE1%, 3 DFFILE2%
+    DfForm form = DfForm::None;
     std::string name;                // 492 characters
     TextTab<kMaxList, kFileLen> list;  // further files
     int count = 0;
     ListTab<int> offset;             // entry 0 belongs to name, entry k to list file k
-    int binform = 0;                 // 2 OP2, 4 OP4, 6 OP4X (checkoptions)
+    ResultForm binform = ResultForm::Punch;  // checkoptions, then the opener
     int cosout = 0;                  // COSMOS listing (checkoptions)
 };
 
@@ -143,7 +159,7 @@ struct AvCase {
 struct AfFile {
     int given = 0;
     std::string name;                // 492 characters
-    int binform = 0;
+    ResultForm binform = ResultForm::Punch;
     int cosout = 0;
 };
 

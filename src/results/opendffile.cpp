@@ -38,13 +38,13 @@ std::string_view lastextension(std::string_view name)
 
 }  // namespace
 
-int dfformatof(std::string_view name)
+ResultForm dfformatof(std::string_view name)
 {
     std::string_view ext = lastextension(name);
-    if (ext == "op2" || ext == "OP2") return kDfOp2;
-    if (ext == "op4" || ext == "OP4") return kDfOp4;
-    if (ext == "op4x" || ext == "OP4X") return kDfOp4Text;
-    return kDfPunch;
+    if (ext == "op2" || ext == "OP2") return ResultForm::Op2;
+    if (ext == "op4" || ext == "OP4") return ResultForm::Op4;
+    if (ext == "op4x" || ext == "OP4X") return ResultForm::Op4Text;
+    return ResultForm::Punch;
 }
 
 std::string op4companion(std::string_view name)
@@ -81,24 +81,24 @@ DfFileOpen opendffile(RunContext& ctx, int n, int mode, std::span<const int> ids
         r.caselines[1] = padto(" " + file.substr(0, 78), 80);
     }
 
-    if (ctx.runcontrol.feaprog == FeaProg::Nastran && df.form >= 1) r.dfformat = dfformatof(file);
+    if (ctx.runcontrol.feaprog == FeaProg::Nastran && df.form != DfForm::None) r.dfformat = dfformatof(file);
 
     const int text = fixed.dist, companion = fixed.distbin, converted = fixed.scr6;
     Op2Stream op2;
     std::string why;
     switch (r.dfformat) {
-    case kDfOp2:
+    case ResultForm::Op2:
         if (!op2open(ctx, op2, file, &why)) dffile_notfound(ctx, name, why);
         readop2(ctx, mode, op2, converted, r.pchbasic, ids);
         op2close(op2);
         break;
-    case kDfOp4:
+    case ResultForm::Op4:
         ctx.io.close(text);
         if (!op2open(ctx, op2, file, &why)) dffile_notfound(ctx, name, why);
         readop4(ctx, 4, 1, op2, 0, converted, ids);
         op2close(op2);
         break;
-    case kDfOp4Text:
+    case ResultForm::Op4Text:
         ctx.io.close(text);
         ctx.io.close(companion);
         if (!ctx.io.open(text, file, FileStatus::Old, FileForm::Formatted, &why)) dffile_notfound(ctx, name, why);

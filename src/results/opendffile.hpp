@@ -10,16 +10,15 @@
 #include <string>
 #include <string_view>
 
+#include "records/rec_cases.hpp"
+
 namespace marvex {
 
 struct RunContext;
 
-// Format codes of a disturbance results file (`dfformat`).
-inline constexpr int kDfPunch = 0, kDfOp2 = 2, kDfOp4 = 4, kDfOp4Text = 6;
-
 struct DfFileOpen {
     int offset = 0;    // subcase offset of the file, added to every subcase read from it
-    int dfformat = 0;  // kDfPunch, kDfOp2, kDfOp4 or kDfOp4Text
+    ResultForm dfformat = ResultForm::Punch;
     int unit = 13;     // the channel to read (also left in ctx.units.dist)
     int pchbasic = 0;  // 1 when the OP2 conversion wrote results in the basic system
     // The two case description lines of the file (80 characters each); empty when DIAGPRT
@@ -33,9 +32,9 @@ struct DfFileOpen {
 // be found stops the run with its name (exit status 1).
 DfFileOpen opendffile(RunContext& ctx, int n, int mode, std::span<const int> ids);
 
-// The format code a results file name selects by its last extension: ".op2"/".OP2" 2,
-// ".op4"/".OP4" 4, ".op4x"/".OP4X" 6, anything else (".pch" among them) 0.
-int dfformatof(std::string_view name);
+// The form a results file name selects by its last extension: ".op2"/".OP2" OP2,
+// ".op4"/".OP4" OP4, ".op4x"/".OP4X" text OP4, anything else (".pch" among them) punch text.
+ResultForm dfformatof(std::string_view name);
 
 // The companion OP2 file of a text OP4 file: its last ".op4x" (".OP4X") made ".op2x"
 // (".OP2X").

@@ -36,7 +36,7 @@ struct PchRun : DriverRun {
         ctx.runcontrol.soltype = SolType::Fit;
         ctx.runcontrol.feaprog = FeaProg::Nastran;
         ctx.distsel.fea = 1;
-        ctx.dffile.form = 1;
+        ctx.dffile.form = DfForm::Single;
     }
     void run()
     {

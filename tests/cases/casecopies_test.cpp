@@ -20,7 +20,7 @@ struct CaseCopyRun : DriverRun {
         ctx.runcontrol.feaprog = FeaProg::Nastran;
         ctx.distsel.fea = 1;
         ctx.outopts.outnas = outnas;
-        ctx.dffile.form = 1;
+        ctx.dffile.form = DfForm::Single;
         ctx.dffile.name = input("cases.pch", quadblock("COPY", 7, 1e-3));
     }
     std::string copyname() { return dir.file("job_copy.pch"); }

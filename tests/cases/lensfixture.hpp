@@ -48,7 +48,7 @@ struct LensRun : DriverRun {
         ctx.runcontrol.feaprog = FeaProg::Nastran;
         ctx.outopts.diagprt = 1;
         ctx.distsel.fea = 1;
-        ctx.dffile.form = 1;
+        ctx.dffile.form = DfForm::Single;
 
         GridArrays& g = ds.grids;
         creategridarrays(g, 15, 4);

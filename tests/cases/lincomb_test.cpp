@@ -24,7 +24,7 @@ struct CombRun : DriverRun {
         ctx.outopts.diagprt = 1;
         ctx.distsel.fea = 1;
         ctx.distsel.comb = 1;
-        ctx.dffile.form = 1;
+        ctx.dffile.form = DfForm::Single;
     }
     void punch(const std::vector<std::string>& lines) { ctx.dffile.name = input("cases.pch", lines); }
     // A DLCOMB (step 0) or DLCOMB1 entry.
@@ -177,7 +177,7 @@ TEST(LinComb, OtherSourcesIgnoreTheStepValue)
 {
     CombRun r;
     auto& ctx = r.ctx;
-    ctx.dffile.form = 3;
+    ctx.dffile.form = DfForm::Offsets;
     CaseTab tab;
     createcasetab(ctx, tab);
     tab.dist.resize(2);

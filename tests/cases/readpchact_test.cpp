@@ -49,7 +49,7 @@ struct PchactRun : DriverRun {
         ctx.runcontrol.feaprog = FeaProg::Nastran;
         ctx.outopts.diagprt = 1;
         ctx.distsel.fea = 1;
-        ctx.dffile.form = 1;
+        ctx.dffile.form = DfForm::Single;
         ctx.dffile.name = input("dist.pch", quadblock("D", 1, 1e-3));
         ctx.actctl.fea = 2;  // RANGES
         ctx.cardcounts.afcase = 1;
@@ -148,7 +148,7 @@ TEST(ReadPchAct, Op2FileGivesTheSameActuatorsAndPassesBasicTablesOver)
     PchactRun r;
     r.ctx.affile.name = padto(r.dir.file("act.op2"), kFileLen);
     ASSERT_TRUE(actop2(r.dir.file("act.op2")));
-    r.ctx.affile.binform = 2;
+    r.ctx.affile.binform = ResultForm::Op2;
     r.run();
     expectactuators(r, {10, 20, 15});
     EXPECT_EQ(r.ctx.units.act, r.ctx.units.scr6);  // the converted text stays the actuator file
@@ -359,11 +359,11 @@ TEST(ReadPchAct, RealFilesGiveTheirReferenceDisplacements)
     if (!std::ifstream(dir + "/reference/cbush_disp.csv")) GTEST_SKIP() << "no NASTRAN fixtures at " << dir;
     const struct {
         const char* file;
-        int binform;
+        ResultForm binform;
         const char* reference;
-    } rows[] = {{"cbush/cbush.pch", 0, "cbush_disp.csv"},
-                {"cbush/cbush.op2", 2, "cbush_disp.csv"},
-                {"plate/plate.op2", 2, "plate_disp.csv"}};
+    } rows[] = {{"cbush/cbush.pch", ResultForm::Punch, "cbush_disp.csv"},
+                {"cbush/cbush.op2", ResultForm::Op2, "cbush_disp.csv"},
+                {"plate/plate.op2", ResultForm::Op2, "plate_disp.csv"}};
     for (const auto& row : rows) {
         // The reference rows: subcase, grid, six values.
         std::ifstream in(dir + "/reference/" + row.reference);

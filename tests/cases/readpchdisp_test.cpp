@@ -53,7 +53,7 @@ struct PchdispFitRun : DriverRun {
         ctx.cardcounts.dfcase = 2;
         ctx.dfcase.lo[1] = 1, ctx.dfcase.hi[1] = 2, ctx.dfcase.factor[1] = 2.0, ctx.dfcase.factor2[1] = 2.0;
         ctx.dfcase.lo[2] = 3, ctx.dfcase.hi[2] = 10, ctx.dfcase.factor[2] = 1.0, ctx.dfcase.factor2[2] = 1.0;
-        ctx.dffile.form = 1;
+        ctx.dffile.form = DfForm::Single;
     }
     void punch(const std::vector<std::string>& lines) { ctx.dffile.name = input("cases.pch", lines); }
     void run()
@@ -330,7 +330,7 @@ TEST(ReadPchDisp, FilesWithOffsetsCarryTheirOffset)
 {
     PchdispFitRun r;
     r.ctx.distsel.fea = 1;
-    r.ctx.dffile.form = 3;
+    r.ctx.dffile.form = DfForm::Offsets;
     r.ctx.dffile.name = r.input("a.pch", quadblock("A", 1, 1e-3));
     r.ctx.dffile.offset[0] = 0;
     r.ctx.dffile.count = 1;
@@ -358,7 +358,7 @@ TEST(ReadPchDisp, RealPunchFileMatchesItsReferenceValues)
     g.gridtab[0] = {1, 1, 0, 0, 0};
     g.gridtab[1] = {1, 2, 0, 0, 0};
     g.ngt = 2;
-    ctx.dffile.form = 1;
+    ctx.dffile.form = DfForm::Single;
     ctx.dffile.name = padto(pch, kFileLen);
     ctx.distsel.fea = 1;
     ctx.io.open(ctx.units.scr1, "", FileStatus::Scratch);

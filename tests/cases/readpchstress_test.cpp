@@ -247,7 +247,7 @@ TEST(ReadPchStress, EveryFileOfTheListWithItsSubcaseOffset)
     appendlines(first, punchsolid(101, 0, 9, [](int j, int c) { return cornervalue(101, j, c); }));
     appendlines(second, punchsolid(102, 0, 9, [](int j, int c) { return cornervalue(102, j, c); }));
     r.results(first, "first.pch");
-    r.ctx.dffile.form = 3;
+    r.ctx.dffile.form = DfForm::Offsets;
     r.ctx.dffile.count = 1;
     r.ctx.dffile.list.set(1, r.input("second.pch", second));
     r.ctx.dffile.offset[0] = 0;

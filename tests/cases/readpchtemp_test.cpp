@@ -401,7 +401,7 @@ TEST(ReadTemp2, EveryFileOfTheListIsRead)
     CardRun r;
     r.ctx.distsel.fea = 1;
     r.results({readpchtemp_small(1, 1, "1.")}, "first.pch");
-    r.ctx.dffile.form = 2;
+    r.ctx.dffile.form = DfForm::List;
     r.ctx.dffile.count = 1;
     r.ctx.dffile.list.set(1, r.input("second.pch", {readpchtemp_small(2, 1, "2."), readpchtemp_small(1, 2, "3.")}));
     ASSERT_TRUE(casephase(r.ctx, r.ds));

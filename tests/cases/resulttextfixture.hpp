@@ -23,7 +23,7 @@ struct TextResultsRun : DriverRun {
         ctx.runcontrol.feaprog = feaprog;
         ctx.outopts.diagprt = 1;
         ctx.distsel.fea = 1;
-        ctx.dffile.form = 1;
+        ctx.dffile.form = DfForm::Single;
     }
     // Writes the disturbance results file.
     void results(const std::string& name, const std::vector<std::string>& lines)

@@ -132,31 +132,31 @@ TEST(DistselCards, FileCards)
 {
     runcases({
         {"DFFILE% without DFOPT", {"DFFILE% model run.pch"},
-         [](Rec c) { return c.dffile.form * 10 + (c.dffile.name == testing::filename("model run.pch") ? 1 : 0); }, 11},
-        {"DFFILE % accepted", {"DFFILE % a.pch"}, [](Rec c) { return c.dffile.form; }, 1},
+         [](Rec c) { return codeof(c.dffile.form) * 10 + (c.dffile.name == testing::filename("model run.pch") ? 1 : 0); }, 11},
+        {"DFFILE % accepted", {"DFFILE % a.pch"}, [](Rec c) { return codeof(c.dffile.form); }, 1},
         {"DFFILE1% without DFOPT is ignored", {"DFFILE1%a.pch", "%       b.pch"},
-         [](Rec c) { return c.dffile.form * 10 + c.dffile.count; }, 0},
+         [](Rec c) { return codeof(c.dffile.form) * 10 + c.dffile.count; }, 0},
         {"DFFILE1% list", {card({"DFOPT", "DFFILE1"}), "DFFILE1%a.pch", "%       b.pch", "%       c.pch", "%       d.pch", card({"SOL", "HARM"})},
          [](Rec c) {
-             return c.dffile.form * 1000 + c.dffile.count * 100 + (c.dffile.list[3] == testing::filename("d.pch") ? 10 : 0) + codeof(c.runcontrol.soltype);
+             return codeof(c.dffile.form) * 1000 + c.dffile.count * 100 + (c.dffile.list[3] == testing::filename("d.pch") ? 10 : 0) + codeof(c.runcontrol.soltype);
          },
          2000 + 300 + 10 + 2},
         {"DFFILE% after DFOPT DFFILE1 is ignored", {card({"DFOPT", "DFFILE1"}), "DFFILE% a.pch"},
-         [](Rec c) { return c.dffile.form; }, 0},
+         [](Rec c) { return codeof(c.dffile.form); }, 0},
         {"DFFILE2% offsets",
          {card({"DFOPT", "DFFILE2"}), "DFFILE2%a.op2", card({"SOL", "100"}), "%       b.op2", card({"", "200"}), "%       c.op2",
           card({"OPTPROG", "300"}), card({"SOL", "HARM"})},
          [](Rec c) {
              const DfFile& f = c.dffile;
-             return f.form * 1e6 + f.count * 1e5 + f.offset[0] + f.offset[1] * 1000 + f.offset[2] + codeof(c.runcontrol.soltype) * 0.5 +
+             return codeof(f.form) * 1e6 + f.count * 1e5 + f.offset[0] + f.offset[1] * 1000 + f.offset[2] + codeof(c.runcontrol.soltype) * 0.5 +
                     c.runcontrol.optprog * 0.25;
          },
          3e6 + 2e5 + 100 + 200000 + 300 + 1},
         {"a later accepted card replaces the name",
          {card({"DFOPT", "DFFILE1"}), "DFFILE1%a.pch", "%       b.pch", card({"DFOPT", "DFFILE"}), "DFFILE% z.pch"},
-         [](Rec c) { return c.dffile.form * 10 + c.dffile.count + (c.dffile.name == testing::filename("z.pch") ? 100 : 0); }, 111},
+         [](Rec c) { return codeof(c.dffile.form) * 10 + c.dffile.count + (c.dffile.name == testing::filename("z.pch") ? 100 : 0); }, 111},
         {"DFOPT word not known", {card({"DFOPT", "DFFILE1"}), card({"DFOPT", "OTHER"}), "DFFILE1%a.pch"},
-         [](Rec c) { return c.dffile.form; }, 2},
+         [](Rec c) { return codeof(c.dffile.form); }, 2},
     });
 }
 

@@ -97,10 +97,10 @@ TEST_F(RunChecks, BinaryResultFilesOfNastran)
 {
     struct Case {
         const char* name;
-        int form;
+        ResultForm form;
     };
-    const std::vector<Case> cases = {{"model.op2", 2}, {"MODEL.OP2", 2}, {"run.op4x", 6}, {"RUN.OP4X", 6},
-                                     {"old.op4x.op2", 2}, {"a.op2.op4x", 6}, {"plain.pch", 0}, {"mixed.Op2", 0}};
+    const std::vector<Case> cases = {{"model.op2", ResultForm::Op2}, {"MODEL.OP2", ResultForm::Op2}, {"run.op4x", ResultForm::Op4Text}, {"RUN.OP4X", ResultForm::Op4Text},
+                                     {"old.op4x.op2", ResultForm::Op2}, {"a.op2.op4x", ResultForm::Op4Text}, {"plain.pch", ResultForm::Punch}, {"mixed.Op2", ResultForm::Punch}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ASSERT_EQ(run({card({"FEAPROG", "NASTRAN"}), std::string("DFFILE% ") + c.name, std::string("AFFILE% ") + c.name}),
@@ -110,7 +110,7 @@ TEST_F(RunChecks, BinaryResultFilesOfNastran)
     }
     // Other FE programs read no binary files.
     ASSERT_EQ(run({card({"FEAPROG", "ANSYS"}), "DFFILE% x.op2"}), 0);
-    EXPECT_EQ(ctx.dffile.binform, 0);
+    EXPECT_EQ(ctx.dffile.binform, ResultForm::Punch);
 }
 
 TEST_F(RunChecks, OldOp4FilesStop)

@@ -220,12 +220,12 @@ TEST(DroppedCards, FileNameGluedToASevenLetterKeywordIsTheCardsName)
 TEST(DroppedCards, FileListCardOfAnotherFormIsWarned)
 {
     DeckRun run({"DFFILE1%list.pch", "%       more.pch"});
-    EXPECT_EQ(run.ctx.dffile.form, 0);
+    EXPECT_EQ(run.ctx.dffile.form, DfForm::None);
     EXPECT_EQ(run.screen, ignored("DFFILE1%", 1, "no DFOPT card with DFFILE1 stands before it") +
                               notread(2, "a name line ('%' in column 1) where no card takes one") +
                               " **Warning: 1 line of deck test.dat was not read\n");
     run.read({card({"DFOPT", "DFFILE1"}), "DFFILE%one.pch", "DFFILE1%list.pch", "%       more.pch"});
-    EXPECT_EQ(run.ctx.dffile.form, 2);
+    EXPECT_EQ(run.ctx.dffile.form, DfForm::List);
     EXPECT_EQ(run.ctx.dffile.count, 1);
     EXPECT_EQ(run.screen, ignored("DFFILE%", 2, "the DFOPT card before it asks for DFFILE1%"));
 }
@@ -301,7 +301,7 @@ TEST(DroppedCards, WordsAFieldDoesNotTakeAreWarned)
          {card({"MAT", "1", "A", "ISO"}), card({"MAT", "1", "B", "ISO"}), card({"MATN1", "1", "1.5", "RELATIVE"})},
          badword("MATN1", 3, "field 3", "RELATIVE"), [](Rec c) { return c.matprop.matntyp[2]; }, 0},
         {"DISTYP", {card({"DISTYP", "", "RANGE"})}, badword("DISTYP", 1, "field 2", "RANGE"), [](Rec c) { return c.distsel.fea; }, 1},
-        {"DFOPT", {card({"DFOPT", "DFFILE3"})}, badword("DFOPT", 1, "field 1", "DFFILE3"), [](Rec c) { return c.dffile.form; }, 0},
+        {"DFOPT", {card({"DFOPT", "DFFILE3"})}, badword("DFOPT", 1, "field 1", "DFFILE3"), [](Rec c) { return codeof(c.dffile.form); }, codeof(DfForm::None)},
         {"ACTPRM", {card({"ACTPRM", "LIMITS"})}, badword("ACTPRM", 1, "field 1", "LIMITS"), [](Rec c) { return c.actctl.limits; }, 0},
         {"ARBAUG in lower case", {s1, card({"ARBAUG", "1", "yes"})}, badword("ARBAUG", 2, "field 2", "yes", " adds nothing"),
          [](Rec c) { return c.cardcounts.arbaug; }, 0},

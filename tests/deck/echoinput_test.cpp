@@ -178,7 +178,7 @@ TEST_F(Echo, NoInputFilesLeavesTheTitleAlone)
 TEST_F(Echo, EveryInputFileCard)
 {
     const auto lines = echo({"MODFILE%m.bdf", "OPTFILE%lens.seq"}, [](RunContext& r) {
-        r.dffile.form = 1;
+        r.dffile.form = DfForm::Single;
         r.dffile.name = padto("dist.pch", kFileLen);
         r.cardcounts.vecfile = 1;
         r.filenames.vecfile = padto("v.csv", kFileLen);

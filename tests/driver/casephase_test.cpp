@@ -23,7 +23,7 @@ struct CasePhaseRun : DriverRun {
         ctx.runcontrol.feaprog = FeaProg::Nastran;
         ctx.outopts.diagprt = 1;
         ctx.distsel.fea = 1;
-        ctx.dffile.form = 1;
+        ctx.dffile.form = DfForm::Single;
         ctx.dffile.name = input("cases.pch", quadblock("A", 1, 1e-3));
     }
 };

@@ -72,7 +72,7 @@ struct AbaqusRun : DriverRun {
     {
         ctx.runcontrol.feaprog = FeaProg::Abaqus;
         ctx.filenames.modfile = padto(dir.file("run.odb"), kFileLen);
-        ctx.dffile.form = 1;
+        ctx.dffile.form = DfForm::Single;
         ctx.dffile.name = ctx.filenames.modfile;
         ctx.affile.given = 0;
         if (exchange) input("run.amvx", {" VERSION 2020R1e"});

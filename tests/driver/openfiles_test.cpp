@@ -46,7 +46,7 @@ TEST(Openfiles, ResultFilesNamingTheModelShareItsChannel)
     std::string model = run.input("model.bdf");
     run.ctx.cardcounts.modfile = 1;
     run.ctx.filenames.modfile = model;
-    run.ctx.dffile.form = 1;
+    run.ctx.dffile.form = DfForm::Single;
     run.ctx.dffile.name = model;
     run.ctx.affile.given = 1;
     run.ctx.affile.name = model;
@@ -64,7 +64,7 @@ TEST(Openfiles, FilesOnTheirOwnChannels)
     DriverRun run;
     run.ctx.cardcounts.modfile = 1;
     run.ctx.filenames.modfile = run.input("model.bdf");
-    run.ctx.dffile.form = 1;
+    run.ctx.dffile.form = DfForm::Single;
     run.ctx.dffile.name = run.input("dist.pch");
     run.ctx.affile.given = 1;
     run.ctx.affile.name = run.ctx.dffile.name;  // the disturbance file's channel
@@ -93,7 +93,7 @@ TEST(Openfiles, SetUpSolutionsOpenNoCaseFiles)
     for (int sol : {-1, -4, -5}) {
         DriverRun run;
         run.ctx.runcontrol.soltype = static_cast<SolType>(sol);
-        run.ctx.dffile.form = 1;
+        run.ctx.dffile.form = DfForm::Single;
         run.ctx.dffile.name = padto(run.dir.file("missing.pch"), kFileLen);
         run.ctx.affile.given = 1;
         run.ctx.affile.name = run.ctx.dffile.name;
@@ -131,8 +131,8 @@ TEST(Openfiles, TextOp4FilesComeWithTheirBinaryCompanion)
     EXPECT_EQ(companionname(padto("a.op4", 10)), "");
 
     DriverRun run;
-    run.ctx.dffile.form = 1;
-    run.ctx.dffile.binform = 6;
+    run.ctx.dffile.form = DfForm::Single;
+    run.ctx.dffile.binform = ResultForm::Op4Text;
     run.ctx.dffile.name = run.input("run.op4x");
     run.input("run.op2x");
     openinputs(run.ctx, run.ds);
@@ -143,11 +143,11 @@ TEST(Openfiles, TextOp4FilesComeWithTheirBinaryCompanion)
 TEST(Openfiles, AMissingCompanionIsNamedInTheReport)
 {
     DriverRun run;
-    run.ctx.dffile.form = 1;
-    run.ctx.dffile.binform = 6;
+    run.ctx.dffile.form = DfForm::Single;
+    run.ctx.dffile.binform = ResultForm::Op4Text;
     run.ctx.dffile.name = run.input("run.op4x");
     run.ctx.affile.given = 1;
-    run.ctx.affile.binform = 6;
+    run.ctx.affile.binform = ResultForm::Op4Text;
     run.ctx.affile.name = run.input("act.op4x");
     run.expectstop([&] { openinputs(run.ctx, run.ds); });
     std::vector<std::string> rep = run.report();
@@ -197,7 +197,7 @@ TEST(Openfiles, ASecondFileNeverTakesTheModelChannel)
     run.ctx.runcontrol.feaprog = FeaProg::Abaqus;
     run.ctx.cardcounts.modfile = 1;
     run.ctx.filenames.modfile = run.input("model.amvx", {" VERSION 2020R1e"});
-    run.ctx.dffile.form = 1;
+    run.ctx.dffile.form = DfForm::Single;
     run.ctx.dffile.name = run.input("dist.amvx", {" VERSION 2020R1e"});
     run.ctx.units.dist = run.ctx.units.act = 12;
     openinputs(run.ctx, run.ds);

@@ -75,7 +75,7 @@ struct ShapeRun {
     std::string screen;
 
     ShapeRun() { ctx.runcontrol.feaprog = FeaProg::Nastran; }
-    void read(const std::string& path, int layout)
+    void read(const std::string& path, ResultForm layout)
     {
         modeforce.assign(casemode.size() * 2, 0.0);
         ss = makessrows(ctx, static_cast<int>(casemode.size()));
@@ -92,11 +92,11 @@ struct ShapeRun {
 
 TEST(ModeShapes, ModalForcesFromFixedAndConvertedPunchText)
 {
-    for (int layout : {0, 2}) {
+    for (ResultForm layout : {ResultForm::Punch, ResultForm::Op2}) {
         testing::TempDir dir;
         ShapeRun r;
         const std::string path = dir.file("modes.pch");
-        if (layout == 0) {
+        if (layout == ResultForm::Punch) {
             std::vector<std::string> l;
             for (int m = 1; m <= kModes; ++m) fixedblock(l, 1, m);
             testing::writelines(path, l);
@@ -118,7 +118,7 @@ TEST(ModeShapes, ModalForcesFromFixedAndConvertedPunchText)
         for (int m = 1; m <= kModes; ++m)
             for (int k = 0; k < 2; ++k)
                 EXPECT_NEAR(r.force(m, k), expected(r.forces, k, m), 1e-12 * (1 + std::fabs(expected(r.forces, k, m))))
-                    << "layout " << layout << " mode " << m << " table " << k;
+                    << "layout " << codeof(layout) << " mode " << m << " table " << k;
         EXPECT_EQ(r.screen.find("does not match"), std::string::npos);
     }
 }
@@ -139,7 +139,7 @@ TEST(ModeShapes, LastCaseWinsMismatchWarnsUnmatchedBlockSkipped)
     const std::string path = dir.file("modes.pch");
     testing::writelines(path, l);
     r.ctx.outopts.diagprt = 1;
-    r.read(path, 0);
+    r.read(path, ResultForm::Punch);
     EXPECT_NEAR(r.force(1, 0), expected(r.forces, 0, 1), 1e-12);
     EXPECT_EQ(r.force(2, 0), 0.0);
     EXPECT_NEAR(r.force(4, 0), expected(r.forces, 0, 2), 1e-12);
@@ -187,7 +187,7 @@ TEST(ModeShapes, ListingFormsWithInstancesAndEnd)
         }
         const std::string path = dir.file("modes.lis");
         testing::writelines(path, l);
-        r.read(path, 0);
+        r.read(path, ResultForm::Punch);
         for (int m = 1; m <= 2; ++m)
             EXPECT_NEAR(r.force(m, 0), c.expectforce ? expected(r.forces, 0, m) : 0.0, 1e-12) << static_cast<int>(c.prog);
         EXPECT_EQ(r.force(3, 0), 0.0);
@@ -219,7 +219,7 @@ TEST(ModeShapes, BadDataLineStops)
     ASSERT_TRUE(r.ctx.io.open(r.ctx.units.dist, path, FileStatus::Old));
     r.modeforce.assign(6, 0.0);
     const std::string screen = testing::screenofstop(r.ctx, [&] {
-        readmodeshapetext(r.ctx, r.casemode, r.freq, r.forces, r.modeforce, r.ss, r.ctx.units.dist, 0);
+        readmodeshapetext(r.ctx, r.casemode, r.freq, r.forces, r.modeforce, r.ss, r.ctx.units.dist, ResultForm::Punch);
     });
     EXPECT_NE(screen.find(" **Format Error while reading dynamics input"), std::string::npos) << screen;
     EXPECT_NE(screen.find("line 8"), std::string::npos) << screen;
@@ -260,7 +260,7 @@ TEST(ModeShapes, EveryDataLineCheckedLoadedOrNot)
         const std::string path = dir.file("modes.pch");
         testing::writelines(path, l);
         if (!c.bad) {
-            r.read(path, 0);
+            r.read(path, ResultForm::Punch);
             if (c.index >= 9) {
                 EXPECT_NEAR(r.force(1, 0), expected(r.forces, 0, 1), 1e-12);
             }
@@ -269,7 +269,7 @@ TEST(ModeShapes, EveryDataLineCheckedLoadedOrNot)
         ASSERT_TRUE(r.ctx.io.open(r.ctx.units.dist, path, FileStatus::Old));
         r.modeforce.assign(6, 0.0);
         const std::string screen = testing::screenofstop(r.ctx, [&] {
-            readmodeshapetext(r.ctx, r.casemode, r.freq, r.forces, r.modeforce, r.ss, r.ctx.units.dist, 0);
+            readmodeshapetext(r.ctx, r.casemode, r.freq, r.forces, r.modeforce, r.ss, r.ctx.units.dist, ResultForm::Punch);
         });
         EXPECT_NE(screen.find(" **Format Error while reading dynamics input"), std::string::npos) << screen;
         EXPECT_NE(screen.find("line " + std::to_string(c.index + 1)), std::string::npos) << screen;
@@ -283,8 +283,8 @@ TEST(ModeShapes, EveryDataLineCheckedLoadedOrNot)
 // holds two runs), as the punch reader's cases do.
 TEST(ModeShapes, AGridGivenTwiceKeepsItsFirstAppearance)
 {
-    for (int layout : {0, 2}) {
-        SCOPED_TRACE(layout);
+    for (ResultForm layout : {ResultForm::Punch, ResultForm::Op2}) {
+        SCOPED_TRACE(codeof(layout));
         testing::TempDir dir;
         ShapeRun r;
         SsOpts& so = r.ctx.ssopts;
@@ -295,7 +295,7 @@ TEST(ModeShapes, AGridGivenTwiceKeepsItsFirstAppearance)
         const std::string path = dir.file("modes.pch");
         // Grid g of mode m with its values times `scale`.
         auto grid = [&](std::vector<std::string>& l, int g, int m, double scale) {
-            if (layout == 0) {
+            if (layout == ResultForm::Punch) {
                 l.push_back(fmt("(I10,7X,A1,5X,3(1P,E13.6,5X))",
                                 {g, "G", scale * phi(g, m, 0), scale * phi(g, m, 1), scale * phi(g, m, 2)}));
                 l.push_back(fmt("(A6,17X,3(1P,E13.6,5X))", {"-CONT-", scale * phi(g, m, 3), scale * phi(g, m, 4), scale * phi(g, m, 5)}));
@@ -370,7 +370,7 @@ TEST(ModeShapes, ATabInAListingDataLineStops)
     ASSERT_TRUE(r.ctx.io.open(r.ctx.units.dist, path, FileStatus::Old));
     r.modeforce.assign(6, 0.0);
     const std::string screen = testing::screenofstop(r.ctx, [&] {
-        readmodeshapetext(r.ctx, r.casemode, r.freq, r.forces, r.modeforce, r.ss, r.ctx.units.dist, 0);
+        readmodeshapetext(r.ctx, r.casemode, r.freq, r.forces, r.modeforce, r.ss, r.ctx.units.dist, ResultForm::Punch);
     });
     EXPECT_NE(screen.find(" **Format Error while reading dynamics input"), std::string::npos) << screen;
     EXPECT_NE(screen.find("<TAB>"), std::string::npos) << screen;
@@ -393,7 +393,7 @@ TEST(ModeShapes, ABlankLineInABlockIsNamedAsBlank)
         ASSERT_TRUE(r.ctx.io.open(r.ctx.units.dist, path, FileStatus::Old));
         r.modeforce.assign(6, 0.0);
         const std::string screen = testing::screenofstop(r.ctx, [&] {
-            readmodeshapetext(r.ctx, r.casemode, r.freq, r.forces, r.modeforce, r.ss, r.ctx.units.dist, 0);
+            readmodeshapetext(r.ctx, r.casemode, r.freq, r.forces, r.modeforce, r.ss, r.ctx.units.dist, ResultForm::Punch);
         });
         EXPECT_NE(screen.find("     **ERROR: blank line in eigenvector punch block\n   in file "), std::string::npos)
             << screen;
@@ -407,7 +407,7 @@ TEST(ModeShapes, ABlankLineInABlockIsNamedAsBlank)
     l.push_back("    ");
     const std::string path = dir.file("modes.pch");
     testing::writelines(path, l);
-    r.read(path, 0);
+    r.read(path, ResultForm::Punch);
     for (int m = 1; m <= kModes; ++m) EXPECT_NEAR(r.force(m, 0), expected(r.forces, 0, m), 1e-12);
 }
 
@@ -427,7 +427,7 @@ TEST(ModeShapes, WideValuesAreReadFromTheirWholeField)
     testing::writelines(path, l);
     r.casemode = {{1, 1}};
     r.freq = {10.0};
-    r.read(path, 0);
+    r.read(path, ResultForm::Punch);
     const double want = expected(r.forces, 0, 1) + (1.23456789012e-2 - phi(2, 1, 0)) * 1.0 +
                         (-2.50000000001e-2 - phi(2, 1, 5)) * 0.125;
     EXPECT_NEAR(r.force(1, 0), want, 1e-12);
@@ -447,7 +447,7 @@ TEST(ModeShapes, GridIdFormsOfFixedLines)
         l[7].replace(0, 10, id);
         const std::string path = dir.file("modes.pch");
         testing::writelines(path, l);
-        r.read(path, 0);
+        r.read(path, ResultForm::Punch);
         for (int k = 0; k < 2; ++k) EXPECT_NEAR(r.force(1, k), expected(r.forces, k, 1), 1e-12 * (1 + std::fabs(expected(r.forces, k, 1))));
     }
 }
@@ -471,7 +471,7 @@ TEST(ModeShapes, StateSpaceRowsReadBackFromSsscr)
     for (int m = 1; m <= kModes; ++m) fixedblock(l, 1, m);
     const std::string path = dir.file("modes.pch");
     testing::writelines(path, l);
-    r.read(path, 0);
+    r.read(path, ResultForm::Punch);
     const std::vector<double> damptotal = {0.01, 0.02, 0.03};
     r.ctx.io.capturescreen(&r.screen);
     writessscr(r.ctx, r.ss, damptotal);
@@ -527,7 +527,7 @@ ShapeOutcome shape_readwith(const std::string& path, TextBlocks sizes, int threa
     {
         testing::FirstCores cores(threads);
         try {
-            readmodeshapetext(r.ctx, r.casemode, r.freq, r.forces, r.modeforce, r.ss, r.ctx.units.dist, 0, sizes);
+            readmodeshapetext(r.ctx, r.casemode, r.freq, r.forces, r.modeforce, r.ss, r.ctx.units.dist, ResultForm::Punch, sizes);
         } catch (const RunStop&) {
             out.stopped = true;
         }

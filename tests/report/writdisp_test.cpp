@@ -118,7 +118,7 @@ TEST(DisplacementExport, PunchReadsBackThroughThePunchReader)
     back.ctx.runcontrol.soltype = SolType::Fit;
     back.ctx.distsel.fea = 1;
     back.ctx.iparam[6] = 1;  // NODATA YES: the entry of weight 0 has no line
-    back.ctx.dffile.form = 1;
+    back.ctx.dffile.form = DfForm::Single;
     back.ctx.dffile.name = back.input("cases.pch", punch);
     back.tab = CaseTab{};
     back.ctx.io.open(back.ctx.units.scr1, "", FileStatus::Scratch);

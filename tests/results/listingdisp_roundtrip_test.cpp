@@ -47,7 +47,7 @@ TEST(ListingDispRoundTrip, PunchEchoLoadsTheCasesTheListingGave)
     const std::vector<std::string> echo = DriverRun::lines(copy);
     ListingRun again;
     again.ctx.runcontrol.feaprog = FeaProg::Nastran;
-    again.ctx.dffile.form = 1;
+    again.ctx.dffile.form = DfForm::Single;
     again.ctx.dffile.name = again.input("echo.pch", echo);
     try {
         ASSERT_TRUE(casephase(again.ctx, again.ds));

@@ -18,12 +18,12 @@ TEST(DfFile, ReaderChosenByTheLastExtensionOnly)
 {
     struct Case {
         const char* name;
-        int code;
+        ResultForm code;
     };
-    for (Case c : {Case{"a.pch", 0}, Case{"A.PCH", 0}, Case{"a.op2", 2}, Case{"A.OP2", 2}, Case{"x.op4", 4},
-                   Case{"X.OP4", 4}, Case{"x.op4x", 6}, Case{"X.OP4X", 6}, Case{"a.op2.pch", 0}, Case{"a.op2.bak", 0},
-                   Case{"run.op4x/results", 0}, Case{"noextension", 0}, Case{"a.op4x.op2", 2},
-                   Case{"/d/a.op2                    ", 2}}) {
+    for (Case c : {Case{"a.pch", ResultForm::Punch}, Case{"A.PCH", ResultForm::Punch}, Case{"a.op2", ResultForm::Op2}, Case{"A.OP2", ResultForm::Op2}, Case{"x.op4", ResultForm::Op4},
+                   Case{"X.OP4", ResultForm::Op4}, Case{"x.op4x", ResultForm::Op4Text}, Case{"X.OP4X", ResultForm::Op4Text}, Case{"a.op2.pch", ResultForm::Punch}, Case{"a.op2.bak", ResultForm::Punch},
+                   Case{"run.op4x/results", ResultForm::Punch}, Case{"noextension", ResultForm::Punch}, Case{"a.op4x.op2", ResultForm::Op2},
+                   Case{"/d/a.op2                    ", ResultForm::Op2}}) {
         EXPECT_EQ(dfformatof(c.name), c.code) << c.name;
     }
     EXPECT_EQ(op4companion("/r/run.v1.op4x   "), "/r/run.v1.op2x");
@@ -43,7 +43,7 @@ struct Opener : ::testing::Test {
     }
     void files(const std::vector<std::pair<std::string, int>>& names)
     {
-        ctx.dffile.form = 3;
+        ctx.dffile.form = DfForm::Offsets;
         ctx.dffile.name = padto(names[0].first, kFileLen);
         ctx.dffile.offset[0] = names[0].second;
         for (std::size_t k = 1; k < names.size(); ++k) {
@@ -119,7 +119,7 @@ TEST_F(Opener, ListOfPunchOp2Op4AndTextOp4FilesInOrder)
     files({{tmp.file("a.pch"), 0}, {tmp.file("b.op2"), 1000}, {tmp.file("c.op4"), 2000}, {tmp.file("d.OP4X"), 3000}});
 
     std::vector<long> all;
-    const int codes[4] = {0, 2, 4, 6};
+    const ResultForm codes[4] = {ResultForm::Punch, ResultForm::Op2, ResultForm::Op4, ResultForm::Op4Text};
     for (int n = 1; n <= 4; ++n) {
         DfFileOpen r = opendffile(ctx, n, 1, std::vector<int>{7});
         EXPECT_EQ(r.dfformat, codes[n - 1]) << n;
@@ -162,7 +162,7 @@ TEST_F(Opener, TextOp4NameOfAnotherFeProgramIsReadAsText)
     files({{tmp.file("x.op4x"), 0}});
     ctx.runcontrol.feaprog = FeaProg::Ansys;
     DfFileOpen r = opendffile(ctx, 1, 1, std::vector<int>{7});
-    EXPECT_EQ(r.dfformat, 0);
+    EXPECT_EQ(r.dfformat, ResultForm::Punch);
     EXPECT_EQ(r.unit, 13);
     EXPECT_EQ(subcases(channellines(ctx, 13), 0), std::vector<long>{1});
 }
@@ -173,7 +173,7 @@ TEST_F(Opener, MissingFilesStopWithTheResultsFileName)
     for (std::string name : {tmp.file("none.pch"), tmp.file("none.op2"), tmp.file("none.op4"), tmp.file("only.OP4X")}) {
         RunContext run;
         run.runcontrol.feaprog = FeaProg::Nastran;
-        run.dffile.form = 1;
+        run.dffile.form = DfForm::Single;
         run.dffile.name = padto(name, kFileLen);
         ASSERT_TRUE(run.io.open(run.units.report, tmp.file("job.fit"), FileStatus::Replace));
         auto lines = stoplines(run, [&] { opendffile(run, 1, 1, std::vector<int>{7}); });
@@ -188,7 +188,7 @@ TEST_F(Opener, MissingFilesStopWithTheResultsFileName)
     // A missing companion: the message names the results file, and the companion after it.
     RunContext run;
     run.runcontrol.feaprog = FeaProg::Nastran;
-    run.dffile.form = 1;
+    run.dffile.form = DfForm::Single;
     run.dffile.name = padto(tmp.file("only.OP4X"), kFileLen);
     auto lines = stoplines(run, [&] { opendffile(run, 1, 1, std::vector<int>{7}); });
     EXPECT_EQ(lines, (std::vector<std::string>{"  **Error: DFFILE FEA Dist file NOT found:", " " + tmp.file("only.OP4X"),
@@ -209,7 +209,7 @@ TEST_F(Opener, AResultsFileThatCannotBeReadIsNamedWithItsReason)
     for (const Case& c : cases) {
         RunContext run;
         run.runcontrol.feaprog = FeaProg::Nastran;
-        run.dffile.form = 1;
+        run.dffile.form = DfForm::Single;
         run.dffile.name = padto(c.name, kFileLen);
         auto lines = stoplines(run, [&] { opendffile(run, 1, 1, std::vector<int>{7}); });
         EXPECT_EQ(lines, (std::vector<std::string>{"  **Error: DFFILE FEA Dist file cannot be read:", " " + c.name,
