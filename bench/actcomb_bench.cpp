@@ -69,7 +69,7 @@ void BM_ActuatorsReadAndCombined(benchmark::State& state)
         resetcord(ctx.cordtab);
         ctx.runcontrol.soltype = SolType::Act;
         ctx.outopts.diagprt = 0;
-        ctx.actctl.fea = 1;
+        ctx.actctl.fea = FeaSel::All;
         ctx.affile.given = 1;
         ctx.affile.name = padto(file.string(), kFileLen);
         ctx.io.open(ctx.units.warn, "", FileStatus::Scratch);

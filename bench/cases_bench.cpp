@@ -68,7 +68,7 @@ void BM_PunchIntoResultsArray(benchmark::State& state)
         setdefaults(ctx);
         resetcord(ctx.cordtab);
         ctx.outopts.diagprt = 0;
-        ctx.distsel.fea = 1;
+        ctx.distsel.fea = FeaSel::All;
         ctx.dffile.form = DfForm::Single;
         ctx.dffile.name = padto(file.string(), kFileLen);
         ctx.io.open(ctx.units.warn, "", FileStatus::Scratch);

@@ -64,7 +64,7 @@ void BM_ListingDisplacements(benchmark::State& state)
         resetcord(ctx.cordtab);
         ctx.outopts.diagprt = 0;
         ctx.runcontrol.feaprog = FeaProg::Ansys;
-        ctx.distsel.fea = 1;
+        ctx.distsel.fea = FeaSel::All;
         ctx.cardcounts.nslot = 1;
         ctx.surftab.seltype[1] = 1;
         ctx.io.open(ctx.units.warn, "", FileStatus::Scratch);

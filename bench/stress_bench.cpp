@@ -102,7 +102,7 @@ void BM_PunchStressesToNodes(benchmark::State& state)
         setdefaults(ctx);
         resetcord(ctx.cordtab);
         ctx.outopts.diagprt = 0;
-        ctx.distsel.fea = 1;
+        ctx.distsel.fea = FeaSel::All;
         ctx.dffile.form = DfForm::Single;
         ctx.dffile.name = padto(file.string(), kFileLen);
         ctx.io.open(ctx.units.warn, "", FileStatus::Scratch);

@@ -72,7 +72,7 @@ void readtext(benchmark::State& state, bool marc)
         setdefaults(ctx);
         resetcord(ctx.cordtab);
         ctx.outopts.diagprt = 0;
-        ctx.distsel.fea = 1;
+        ctx.distsel.fea = FeaSel::All;
         ctx.dffile.form = DfForm::Single;
         ctx.dffile.name = padto(file.string(), kFileLen);
         ctx.io.open(ctx.units.warn, "", FileStatus::Scratch);

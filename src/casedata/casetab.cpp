@@ -165,12 +165,12 @@ std::string stepsuffix(CaseKind kind, int step, double stepval)
 Selection selcase(const RunContext& ctx, int subcase, int step, double stepval, CaseKind kind)
 {
     Selection sel;
-    const int fea = ctx.distsel.fea;
-    if (fea == 1) {
+    const FeaSel fea = ctx.distsel.fea;
+    if (fea == FeaSel::All) {
         sel.selected = true;
         return sel;
     }
-    if (fea != 2) return sel;
+    if (fea != FeaSel::Ranges) return sel;
 
     const bool eigen = kind == CaseKind::Eigen;
     const int key = eigen ? step : subcase;

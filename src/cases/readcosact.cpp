@@ -24,9 +24,9 @@ namespace {
 
 bool actselected(const RunContext& ctx, int loadcase)
 {
-    const int fea = ctx.actctl.fea;
-    if (fea == 1) return true;
-    if (fea != 2) return false;
+    const FeaSel fea = ctx.actctl.fea;
+    if (fea == FeaSel::All) return true;
+    if (fea != FeaSel::Ranges) return false;
     for (int k = 1; k <= ctx.cardcounts.afcase; ++k) {
         const auto e = static_cast<std::size_t>(k);
         if (ctx.afcase.lo[e] <= loadcase && loadcase <= ctx.afcase.hi[e]) return true;

@@ -24,8 +24,8 @@ namespace {
 
 bool selected(const RunContext& ctx, int caseid)
 {
-    if (ctx.actctl.fea == 1) return true;
-    if (ctx.actctl.fea != 2) return false;
+    if (ctx.actctl.fea == FeaSel::All) return true;
+    if (ctx.actctl.fea != FeaSel::Ranges) return false;
     for (int k = 1; k <= ctx.cardcounts.afcase; ++k) {
         auto uk = static_cast<std::size_t>(k);
         if (ctx.afcase.lo[uk] <= caseid && caseid <= ctx.afcase.hi[uk]) return true;

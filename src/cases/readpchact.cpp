@@ -38,7 +38,6 @@ namespace marvex {
 namespace {
 
 constexpr std::size_t kPunchLen = 80;
-constexpr int kActAll = 1, kActRanges = 2;
 
 [[noreturn]] void pchact_formaterror(RunContext& ctx, const PchCursor& cur)
 {
@@ -112,9 +111,9 @@ int blockstart(std::string_view line)
 
 bool pchact_selected(const RunContext& ctx, int subcase)
 {
-    const int sel = ctx.actctl.fea;
-    if (sel == kActAll) return true;
-    if (sel != kActRanges) return false;
+    const FeaSel sel = ctx.actctl.fea;
+    if (sel == FeaSel::All) return true;
+    if (sel != FeaSel::Ranges) return false;
     for (int k = 1; k <= ctx.cardcounts.afcase; ++k) {
         const auto e = static_cast<std::size_t>(k);
         if (ctx.afcase.lo[e] <= subcase && subcase <= ctx.afcase.hi[e]) return true;

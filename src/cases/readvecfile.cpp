@@ -97,14 +97,14 @@ Entries entriesof(const RunContext& ctx, int mode)
     return {ctx.cardcounts.avcase, &a.lo, &a.hi, nullptr, &a.extra, &a.cidkind, &a.cid};
 }
 
-VecChoice choose(const Entries& e, int selmode, std::int64_t id)
+VecChoice choose(const Entries& e, VecSel selmode, std::int64_t id)
 {
     VecChoice c;
-    if (selmode == 1) {
+    if (selmode == VecSel::All) {
         c.read = true;
         return c;
     }
-    if (selmode != 2) return c;
+    if (selmode != VecSel::Ranges) return c;
     for (int i = 1; i <= e.count; ++i) {
         const auto k = static_cast<std::size_t>(i);
         const int lo = (*e.lo)[k];
@@ -175,9 +175,9 @@ void readvecfile(RunContext& ctx, CaseTab& tab, const GridArrays& g, int mode)
 
     const int unit = ctx.units.vec;
     if (!ctx.io.isopen(unit)) vecstop(ctx, "vector cases selected but no VECFILE given", 0);
-    const int selmode = dist ? ctx.distsel.vec : ctx.actctl.vec;
+    const VecSel selmode = dist ? ctx.distsel.vec : ctx.actctl.vec;
     const Entries entries = entriesof(ctx, mode);
-    if (selmode == 1 && entries.count > 0)
+    if (selmode == VecSel::All && entries.count > 0)
         vecstop(ctx, std::string("VEC ALL selection while the deck holds ") + (dist ? "DVCASE" : "AVCASE") +
                          " entries: use RANGES",
                 0);

@@ -26,13 +26,13 @@ namespace {
 // decide.
 std::optional<StaticBlockSel> selbydfcase(const RunContext& ctx, int number)
 {
-    const int fea = ctx.distsel.fea;
-    if (fea == 1) {
+    const FeaSel fea = ctx.distsel.fea;
+    if (fea == FeaSel::All) {
         StaticBlockSel sel;
         sel.selected = true;
         return sel;
     }
-    if (fea != 2) return StaticBlockSel{};
+    if (fea != FeaSel::Ranges) return StaticBlockSel{};
     const DfCase& d = ctx.dfcase;
     for (int i = 1; i <= ctx.cardcounts.dfcase; ++i) {
         const auto e = static_cast<std::size_t>(i);

@@ -11,7 +11,8 @@ namespace marvex {
 
 namespace {
 
-constexpr WordCode kActFea[] = {{"NONE", 0}, {"", 1}, {"ALL", 1}, {"RANGES", 2}};
+constexpr WordCode kActFea[] = {{"NONE", codeof(FeaSel::None)}, {"", codeof(FeaSel::All)}, {"ALL", codeof(FeaSel::All)},
+                                {"RANGES", codeof(FeaSel::Ranges)}};
 constexpr WordCode kLimits[] = {{"", 0}, {"NOLIMIT", 0}, {"LIMIT", 1}};
 constexpr WordCode kOptmeth[] = {{"", 2}, {"MAXVAL", 1}, {"ADSOPT", 2}, {"DOTOPT", 3}};
 constexpr WordCode kActCid[] = {{"", 0}, {"FEA", 0}, {"VCID", 1}, {"MCID", 2}, {"CID", 3}};

@@ -15,10 +15,14 @@ namespace marvex {
 namespace {
 
 constexpr WordCode kComb[] = {{"", 0}, {"NO", 0}, {"YES", 1}};
-constexpr WordCode kDistFea[] = {{"NONE", 0}, {"", 1}, {"ALL", 1}, {"RANGES", 2}, {"NAMES", 3}};
-constexpr WordCode kVecsel[] = {{"", 0}, {"NONE", 0}, {"ALL", 1}, {"RANGES", 2}};
-constexpr WordCode kPolsel[] = {{"", 0}, {"NONE", 0}, {"DATA", 1}, {"FILE", 2}, {"BOTH", 3}};
-constexpr WordCode kFilesel[] = {{"", 0}, {"NONE", 0}, {"FILE", 2}};
+constexpr WordCode kDistFea[] = {{"NONE", codeof(FeaSel::None)},     {"", codeof(FeaSel::All)},
+                                 {"ALL", codeof(FeaSel::All)},       {"RANGES", codeof(FeaSel::Ranges)},
+                                 {"NAMES", codeof(FeaSel::Names)}};
+constexpr WordCode kVecsel[] = {{"", codeof(VecSel::None)}, {"NONE", codeof(VecSel::None)}, {"ALL", codeof(VecSel::All)},
+                                {"RANGES", codeof(VecSel::Ranges)}};
+constexpr WordCode kPolsel[] = {{"", codeof(PolSel::None)},     {"NONE", codeof(PolSel::None)}, {"DATA", codeof(PolSel::Data)},
+                                {"FILE", codeof(PolSel::File)}, {"BOTH", codeof(PolSel::Both)}};
+constexpr WordCode kFilesel[] = {{"", codeof(PolSel::None)}, {"NONE", codeof(PolSel::None)}, {"FILE", codeof(PolSel::File)}};
 constexpr WordCode kStep[] = {{"", 0}, {"DEFAULT", 0}, {"ALL", 1}, {"LAST", 2}, {"RANGES", 3}};
 constexpr WordCode kDefaultStep[] = {{"", 1}, {"ALL", 1}, {"LAST", 2}, {"RANGES", 3}};
 constexpr WordCode kDfopt[] = {{"DFFILE", codeof(DfForm::Single)}, {"DFFILE1", codeof(DfForm::List)}, {"DFFILE2", codeof(DfForm::Offsets)}};

@@ -9,9 +9,9 @@ namespace marvex {
 
 // Words of the source switches, field by field.
 extern const Words combwords;     // blank/NO 0, YES 1
-extern const Words vecselwords;   // blank/NONE 0, ALL 1, RANGES 2
-extern const Words polselwords;   // blank/NONE 0, DATA 1, FILE 2, BOTH 3
-extern const Words fileselwords;  // blank/NONE 0, FILE 2
+extern const Words vecselwords;   // VecSel
+extern const Words polselwords;   // PolSel
+extern const Words fileselwords;  // PolSel None and File
 
 // DISTYP and ACTTYP: the six source switches of `sel` (a DistSel or an ActCtl); field 2
 // takes `feawords`. The large form gives fields 5 and 6 on a '*' line; without it they

@@ -52,11 +52,11 @@ void disturbances(EchoOut& out, const EchoIndex& index)
     const CardCounts& cc = ctx.cardcounts;
     const DistSel& d = ctx.distsel;
     out.title("DISTURBANCE DATA");
-    out.ival("DisFEA          =", d.fea);
-    out.ival("DisVEC          =", d.vec);
-    out.ival("DisPOL          =", d.pol, polysourceword(d.pol));
-    out.ival("DisHI           =", d.hit);
-    out.ival("DisZRN          =", d.zint);
+    out.ival("DisFEA          =", codeof(d.fea));
+    out.ival("DisVEC          =", codeof(d.vec));
+    out.ival("DisPOL          =", codeof(d.pol), polysourceword(codeof(d.pol)));
+    out.ival("DisHI           =", codeof(d.hit));
+    out.ival("DisZRN          =", codeof(d.zint));
 
     const int ndf = upto(cc.dfcase, kMaxList);
     if (ndf > 0) out.empty();

@@ -115,8 +115,8 @@ void opticsdefaults(DeckRecords& r)
 
 void casedefaults(DeckRecords& r)
 {
-    r.distsel.fea = 1;
-    r.actctl.fea = 1;
+    r.distsel.fea = FeaSel::All;
+    r.actctl.fea = FeaSel::All;
     static constexpr const char* kOptNames[kOptPrmCount] = {
         "ISTRAT", "IOPT", "IONED", "IPRINT", "ITMAX", "JTMAX", "DABOBJ", "DELOBJ", "ZRO", "CTLMIN"};
     for (int k = 1; k <= kOptPrmCount; ++k) r.optprm.name.set(static_cast<std::size_t>(k), kOptNames[k - 1]);

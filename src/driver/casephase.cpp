@@ -154,8 +154,10 @@ bool casephase(RunContext& ctx, DriverState& ds)
 
     if (sol == SolType::Slump) {
         DistSel& d = ctx.distsel;
-        d.comb = d.fea = d.pol = d.hit = d.zint = 0;
-        d.vec = 2;
+        d.comb = 0;
+        d.fea = FeaSel::None;
+        d.pol = d.hit = d.zint = PolSel::None;
+        d.vec = VecSel::Ranges;
         ctx.cardcounts.dvcase = 1;
         ctx.dvcase.lo[1] = 1;
         ctx.dvcase.hi[1] = 1;
@@ -175,16 +177,16 @@ bool casephase(RunContext& ctx, DriverState& ds)
     // Disturbances.
     ctx.io.rewind(ctx.units.scr1);
     readdenstime(ctx, " before readdens time=");
-    if (ctx.distsel.fea > 0) fereader(ctx, ds, resultkind(sol));
+    if (ctx.distsel.fea != FeaSel::None) fereader(ctx, ds, resultkind(sol));
     readdenstime(ctx, " after  readdens time=");
     // The lens elements around a grid without a density leave the path, also when no
     // density was read (then every lens element does).
     if (sol == SolType::Aero && cfdprog(ctx.runcontrol.feaprog)) clearblankelems(ds.model.elemtab, ds.grids);
     cnt.dfea = cnt.ndt;
-    if (ctx.distsel.vec > 0) readvecfile(ctx, tab, ds.grids, 1);
-    if (ctx.distsel.pol > 0) readpolycase(ctx, tab, ds.grids, 1);
-    if (ctx.distsel.hit > 0) readhitmap(ctx, tab, ds.grids, 1);
-    if (ctx.distsel.zint > 0) readzint(ctx, tab, ds.grids, 1);
+    if (ctx.distsel.vec != VecSel::None) readvecfile(ctx, tab, ds.grids, 1);
+    if (ctx.distsel.pol != PolSel::None) readpolycase(ctx, tab, ds.grids, 1);
+    if (ctx.distsel.hit != PolSel::None) readhitmap(ctx, tab, ds.grids, 1);
+    if (ctx.distsel.zint != PolSel::None) readzint(ctx, tab, ds.grids, 1);
     if (ctx.distsel.comb > 0) {
         ds.cases.ninputdist = cnt.ndt;
         cnt.ndt = casecount(ctx, 1, cnt.ndt, tab.mxdis);
@@ -197,14 +199,14 @@ bool casephase(RunContext& ctx, DriverState& ds)
         ctx.io.rewind(ctx.units.scr2);
         const FeaProg fea = ctx.runcontrol.feaprog;
         const bool listing = listingprog(fea);
-        if (ctx.actctl.fea > 0 && fea == FeaProg::Nastran) readpchact(ctx, tab, ds.grids);
-        if (ctx.actctl.fea > 0 && listing) readlistact(ctx, ds.cases.tab, ds.grids);
-        if (ctx.actctl.fea > 0 && fea == FeaProg::Cosmos) readcosact(ctx, ds.cases.tab, ds.grids);
+        if (ctx.actctl.fea != FeaSel::None && fea == FeaProg::Nastran) readpchact(ctx, tab, ds.grids);
+        if (ctx.actctl.fea != FeaSel::None && listing) readlistact(ctx, ds.cases.tab, ds.grids);
+        if (ctx.actctl.fea != FeaSel::None && fea == FeaProg::Cosmos) readcosact(ctx, ds.cases.tab, ds.grids);
         cnt.afea = cnt.nactrun;
-        if (ctx.actctl.vec > 0) readvecfile(ctx, tab, ds.grids, 2);
-        if (ctx.actctl.pol > 0) readpolycase(ctx, tab, ds.grids, 2);
-        if (ctx.actctl.hit > 0) readhitmap(ctx, tab, ds.grids, 2);
-        if (ctx.actctl.zint > 0) readzint(ctx, tab, ds.grids, 2);
+        if (ctx.actctl.vec != VecSel::None) readvecfile(ctx, tab, ds.grids, 2);
+        if (ctx.actctl.pol != PolSel::None) readpolycase(ctx, tab, ds.grids, 2);
+        if (ctx.actctl.hit != PolSel::None) readhitmap(ctx, tab, ds.grids, 2);
+        if (ctx.actctl.zint != PolSel::None) readzint(ctx, tab, ds.grids, 2);
         if (ctx.actctl.comb > 0) {
             ds.cases.ninputact = cnt.nactrun;
             cnt.nactrun = casecount(ctx, 2, cnt.nactrun, tab.mxact);

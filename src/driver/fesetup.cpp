@@ -250,7 +250,7 @@ void fesetup(RunContext& ctx, DriverState& ds)
     a.vecfield2 = fesetup_entries(ctx.vectab.grid, cc.vector);
     a.vecnames = w.vecnames.all();
     a.veclists = w.cveclists.all();
-    a.distsel = ctx.distsel.fea;
+    a.distsel = codeof(ctx.distsel.fea);
     a.dfstep = ctx.dfstep.step;
     a.ndfstep = ctx.dfstep.count;
     a.dfsteplo = fesetup_entries(ctx.dfstep.lo, ctx.dfstep.count);
@@ -265,7 +265,7 @@ void fesetup(RunContext& ctx, DriverState& ds)
     a.dfrangelo = fesetup_entries(ctx.dfrange.lo, cc.dfrange);
     a.dfrangehi = fesetup_entries(ctx.dfrange.hi, cc.dfrange);
     a.fsttol = ctx.rparam[kParamFsttol];
-    a.actsel = ctx.actctl.fea;
+    a.actsel = codeof(ctx.actctl.fea);
     a.nafcase = cc.afcase;
     a.afcaselo = fesetup_entries(ctx.afcase.lo, cc.afcase);
     a.afcasehi = fesetup_entries(ctx.afcase.hi, cc.afcase);
@@ -275,7 +275,7 @@ void fesetup(RunContext& ctx, DriverState& ds)
 
     // The exchange files carry every case the selections let through, so a selection by
     // names becomes a selection of all cases.
-    if (ctx.distsel.fea == 3) ctx.distsel.fea = 1;
+    if (ctx.distsel.fea == FeaSel::Names) ctx.distsel.fea = FeaSel::All;
 
     renametoexchange(ctx, ctx.filenames.modfile, "MODFILE%");
     renametoexchange(ctx, ctx.dffile.name, "DFFILE%");

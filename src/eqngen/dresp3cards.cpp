@@ -86,9 +86,9 @@ struct Dr3cardsWriter {
 
     bool accepted(int kind, int caseid) const
     {
-        const int code = kind == 0 ? ctx.distsel.fea : ctx.actctl.fea;
-        if (code == 1) return true;
-        if (code != 2) return false;
+        const FeaSel code = kind == 0 ? ctx.distsel.fea : ctx.actctl.fea;
+        if (code == FeaSel::All) return true;
+        if (code != FeaSel::Ranges) return false;
         const int n = kind == 0 ? ctx.cardcounts.dfcase : ctx.cardcounts.afcase;
         const ListTab<int>& lo = kind == 0 ? ctx.dfcase.lo : ctx.afcase.lo;
         const ListTab<int>& hi = kind == 0 ? ctx.dfcase.hi : ctx.afcase.hi;

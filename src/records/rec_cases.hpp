@@ -9,8 +9,26 @@
 
 namespace marvex {
 
+// The source switches of DISTYP and ACTTYP (`distsel`, `actctl`): which cases of each
+// source the run reads.
+// FE results (field 2): none, every case, the cases of the DFCASE/AFCASE id ranges, or (for
+// disturbances) the named cases.
+enum class FeaSel : int { None = 0, All = 1, Ranges = 2, Names = 3 };
+// Vector cases (field 3): none, every case, the DVCASE/AVCASE ranges.
+enum class VecSel : int { None = 0, All = 1, Ranges = 2 };
+// Polynomial cases (field 4): none, the deck's lines, a file, both; the hit-map and
+// Zernike-file inputs (fields 5, 6) take None or File.
+enum class PolSel : int { None = 0, Data = 1, File = 2, Both = 3 };
+
+constexpr int codeof(FeaSel s) { return static_cast<int>(s); }
+constexpr int codeof(VecSel s) { return static_cast<int>(s); }
+constexpr int codeof(PolSel s) { return static_cast<int>(s); }
+
 struct DistSel {
-    int comb = 0, fea = 0, vec = 0, pol = 0, hit = 0, zint = 0;
+    int comb = 0;
+    FeaSel fea = FeaSel::None;
+    VecSel vec = VecSel::None;
+    PolSel pol = PolSel::None, hit = PolSel::None, zint = PolSel::None;
 };
 
 struct DfCase {
@@ -138,7 +156,10 @@ struct ArbAug {
 
 // Actuators.
 struct ActCtl {
-    int comb = 0, fea = 0, vec = 0, pol = 0, hit = 0, zint = 0;
+    int comb = 0;
+    FeaSel fea = FeaSel::None;
+    VecSel vec = VecSel::None;
+    PolSel pol = PolSel::None, hit = PolSel::None, zint = PolSel::None;
     int limits = 0, genetic = 0;
     double slopefrac = 0.0;
     int optmeth = 0;

@@ -294,14 +294,14 @@ void lenspass(const RunContext& ctx, const ListInstances& li, int inst, bool byk
 ListSel listselect(const RunContext& ctx, const ListFrame& f, ListReader reader)
 {
     ListSel sel;
-    const int fea = ctx.distsel.fea;
-    if (fea == 1) {
+    const FeaSel fea = ctx.distsel.fea;
+    if (fea == FeaSel::All) {
         sel.taken = true;
         return sel;
     }
-    if (fea < 1) return sel;
+    if (fea == FeaSel::None) return sel;
 
-    if (reader == ListReader::Disp && fea == 2) {
+    if (reader == ListReader::Disp && fea == FeaSel::Ranges) {
         const DfCase& d = ctx.dfcase;
         for (int i = 1; i <= ctx.cardcounts.dfcase; ++i) {
             auto e = static_cast<std::size_t>(i);

@@ -130,8 +130,8 @@ bool selectcase(RunContext& ctx, int type, std::int64_t number)
         ctx.io.write(ctx.units.report, "  Nastran: subcase=" + fmt_i(subcase, 8) + " mode=" + fmt_i(mode, 8) +
                                            " idfmt=" + fmt_i(codeof(ctx.casecnt.casekind), 8));
     }
-    if (ctx.distsel.fea == 1) return true;
-    if (ctx.distsel.fea != 2) return false;
+    if (ctx.distsel.fea == FeaSel::All) return true;
+    if (ctx.distsel.fea != FeaSel::Ranges) return false;
     const std::int64_t v = type == 3 ? mode : subcase;
     for (int i = 1; i <= ctx.cardcounts.dfcase && i <= static_cast<int>(kMaxList); ++i) {
         auto e = static_cast<std::size_t>(i);

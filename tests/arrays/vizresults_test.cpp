@@ -62,7 +62,7 @@ std::vector<VizPchBlock> vizreadpunch(const std::string& path)
     setdefaults(rc);
     std::string screen;
     rc.io.capturescreen(&screen);
-    rc.distsel.fea = 1;
+    rc.distsel.fea = FeaSel::All;
     rc.io.open(rc.units.scr1, "", FileStatus::Scratch);
     CaseTab tab;
     createcasetab(rc, tab);

@@ -82,7 +82,7 @@ TEST(CaseTab, SelcaseAppliesDfcaseThenDfcase1)
 {
     DriverRun run;
     auto& ctx = run.ctx;
-    ctx.distsel.fea = 2;
+    ctx.distsel.fea = FeaSel::Ranges;
     ctx.cardcounts.dfcase = 1;
     ctx.dfcase.lo[1] = 10, ctx.dfcase.hi[1] = 20, ctx.dfcase.factor[1] = 2.0, ctx.dfcase.factor2[1] = 3.0;
     ctx.cardcounts.dfcase1 = 2;
@@ -118,9 +118,9 @@ TEST(CaseTab, SelcaseAppliesDfcaseThenDfcase1)
             EXPECT_EQ(s.rfac, r.rfac) << r.subcase;
         }
     }
-    ctx.distsel.fea = 1;
+    ctx.distsel.fea = FeaSel::All;
     EXPECT_TRUE(selcase(ctx, 50, 1, 1.0, CaseKind::Static).selected);
-    ctx.distsel.fea = 0;
+    ctx.distsel.fea = FeaSel::None;
     EXPECT_FALSE(selcase(ctx, 15, 1, 1.0, CaseKind::Static).selected);
 }
 

@@ -35,7 +35,7 @@ struct PchRun : DriverRun {
             for (std::int64_t k = 0; k < ds.grids.ngt; ++k) ds.grids.gridtab[static_cast<std::size_t>(k)][3] = kVcidMoved;
         ctx.runcontrol.soltype = SolType::Fit;
         ctx.runcontrol.feaprog = FeaProg::Nastran;
-        ctx.distsel.fea = 1;
+        ctx.distsel.fea = FeaSel::All;
         ctx.dffile.form = DfForm::Single;
     }
     void run()

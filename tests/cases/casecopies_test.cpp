@@ -18,7 +18,7 @@ struct CaseCopyRun : DriverRun {
         quadmodel(ctx, ds.grids);
         ctx.runcontrol.soltype = static_cast<SolType>(sol);
         ctx.runcontrol.feaprog = FeaProg::Nastran;
-        ctx.distsel.fea = 1;
+        ctx.distsel.fea = FeaSel::All;
         ctx.outopts.outnas = outnas;
         ctx.dffile.form = DfForm::Single;
         ctx.dffile.name = input("cases.pch", quadblock("COPY", 7, 1e-3));

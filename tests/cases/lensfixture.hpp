@@ -47,7 +47,7 @@ struct LensRun : DriverRun {
         ctx.cardcounts.lens = 2;
         ctx.runcontrol.feaprog = FeaProg::Nastran;
         ctx.outopts.diagprt = 1;
-        ctx.distsel.fea = 1;
+        ctx.distsel.fea = FeaSel::All;
         ctx.dffile.form = DfForm::Single;
 
         GridArrays& g = ds.grids;

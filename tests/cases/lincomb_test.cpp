@@ -22,7 +22,7 @@ struct CombRun : DriverRun {
         ctx.runcontrol.soltype = SolType::Fit;
         ctx.runcontrol.feaprog = FeaProg::Nastran;
         ctx.outopts.diagprt = 1;
-        ctx.distsel.fea = 1;
+        ctx.distsel.fea = FeaSel::All;
         ctx.distsel.comb = 1;
         ctx.dffile.form = DfForm::Single;
     }

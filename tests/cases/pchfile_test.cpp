@@ -16,7 +16,7 @@ struct ParserRun : DriverRun {
     PchCursor cur;
     ParserRun()
     {
-        ctx.distsel.fea = 1;
+        ctx.distsel.fea = FeaSel::All;
         ctx.io.open(ctx.units.scr1, "", FileStatus::Scratch);
         createcasetab(ctx, tab);
     }

@@ -45,7 +45,7 @@ TEST(ReadCosAct, SelectedLoadCasesBecomeActuatorCases)
         // the actuators.
         r.ctx.iparam[6] = 1;
         r.results("dist.out", {cosouthdr(1), "  skipped", "  skipped", cosheading(), cosdata(101, readcosact_t1(1e-3))});
-        r.ctx.actctl.fea = 2;
+        r.ctx.actctl.fea = FeaSel::Ranges;
         r.ctx.cardcounts.afcase = 1;
         r.ctx.afcase.lo[1] = 10;
         r.ctx.afcase.hi[1] = 20;
@@ -86,7 +86,7 @@ TEST(ReadCosAct, FileCutShortStopsOnTheMissingNodes)
         TextResultsRun r(FeaProg::Cosmos, SolType::Act);
         r.ctx.iparam[6] = nodata ? 1 : 0;
         r.results("dist.lis", table(1, false));
-        r.ctx.actctl.fea = 1;
+        r.ctx.actctl.fea = FeaSel::All;
         r.ctx.affile.given = 1;
         r.ctx.affile.name = r.input("act.lis", table(7, true));
         if (!nodata) {
@@ -113,7 +113,7 @@ TEST(ReadCosAct, TooManyActuatorSetsStop)
     for (int diag : {0, 1}) {
         TextResultsRun r(FeaProg::Cosmos, SolType::Act);
         r.ctx.outopts.diagprt = diag;
-        r.ctx.actctl.fea = 1;
+        r.ctx.actctl.fea = FeaSel::All;
         r.ctx.affile.name = r.input("act.lis", {coslisthdr(1), "   Node", cosdata(101, readcosact_t1(1.0)), coslisthdr(2), "   Node",
                                                 cosdata(101, readcosact_t1(1.0)), coslisthdr(3), "   Node", cosdata(101, readcosact_t1(1.0))});
         r.ctx.io.open(r.ctx.units.scr2, "", FileStatus::Scratch);
@@ -130,7 +130,7 @@ TEST(ReadCosAct, TooManyActuatorSetsStop)
 TEST(ReadCosAct, MissingActuatorFileStops)
 {
     TextResultsRun r(FeaProg::Cosmos, SolType::Act);
-    r.ctx.actctl.fea = 1;
+    r.ctx.actctl.fea = FeaSel::All;
     r.ctx.affile.name = padto(r.dir.file("absent.out"), kFileLen);
     CaseTab& tab = r.ds.cases.tab;
     createcasetab(r.ctx, tab);

@@ -26,7 +26,7 @@ TEST(ReadCosDisp, ListingFormCollectsLoadCasesAndScalesByTheirSelection)
 {
     TextResultsRun r(FeaProg::Cosmos);
     r.ctx.iparam[kReadcosdispParamNodata] = 1;  // most grids have no data here
-    r.ctx.distsel.fea = 2;
+    r.ctx.distsel.fea = FeaSel::Ranges;
     auto& cc = r.ctx.cardcounts;
     cc.dfcase = 1;
     r.ctx.dfcase.lo[1] = 1, r.ctx.dfcase.hi[1] = 1, r.ctx.dfcase.factor[1] = 2.0, r.ctx.dfcase.factor2[1] = 3.0;

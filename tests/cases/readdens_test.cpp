@@ -132,7 +132,7 @@ TEST(ReadFlowDens, UnselectedSolutionAndShortFile)
     {
         DensRun r;
         r.ctx.runcontrol.feaprog = FeaProg::Oflow;
-        r.ctx.distsel.fea = 2;  // RANGES without an entry for solution 1
+        r.ctx.distsel.fea = FeaSel::Ranges;  // RANGES without an entry for solution 1
         r.cfd.nodes = 3;
         r.cfd.elems = 2;
         r.file(r.ctx.units.cfdscr, flowfile({densline(1, 9, 0.5, 1.0)}));

@@ -12,7 +12,7 @@ struct ListactRun : ListingRun {
     ListactRun()
     {
         ctx.runcontrol.soltype = SolType::Act;
-        ctx.actctl.fea = 2;
+        ctx.actctl.fea = FeaSel::Ranges;
         ctx.cardcounts.afcase = 1;
         ctx.afcase.lo[1] = 10;
         ctx.afcase.hi[1] = 20;

@@ -54,7 +54,7 @@ TEST(ReadNodDisp, BlocksOfOneSubcaseAreSeparateCasesUnlessLastJoinsThem)
     }
     {
         TextResultsRun r(FeaProg::Marc);
-        r.ctx.distsel.fea = 2;
+        r.ctx.distsel.fea = FeaSel::Ranges;
         r.ctx.cardcounts.dfcase1 = 1;
         r.ctx.dfcase1.lo[1] = 1, r.ctx.dfcase1.hi[1] = 1, r.ctx.dfcase1.factor[1] = 3.0, r.ctx.dfcase1.factor2[1] = 1.0;
         r.ctx.dfcase1.step[1] = 2;  // LAST
@@ -73,22 +73,22 @@ TEST(ReadNodDisp, BlocksWithoutStepValueAreSelectedByTheirRules)
 {
     struct Row {
         const char* what;
-        int fea;
+        FeaSel fea;
         int dfcase;           // a DFCASE entry over subcases 1..5 (factors 4 and 5) when 1
         int rule;             // DFCASE1 step rule over subcases 1..5, -1 for no entry
         double lo, hi;        // its step range, when lo <= hi
         StaticBlockSel want;  // for subcase 3
     };
     const Row rows[] = {
-        {"ALL", 1, 0, -1, 1, 0, {true, false, 1.0, 1.0}},
-        {"NONE", 0, 1, 1, 1, 0, {false, false, 1.0, 1.0}},
-        {"DFCASE first", 2, 1, 1, 1, 0, {true, false, 4.0, 5.0}},
-        {"DFCASE1 ALL", 2, 0, 1, 1, 0, {true, false, 2.0, 3.0}},
-        {"DFCASE1 LAST joins", 2, 0, 2, 1, 0, {true, true, 2.0, 3.0}},
-        {"DEFAULT without ranges", 2, 0, 0, 1, 0, {false, false, 1.0, 1.0}},
-        {"DEFAULT with 0..0", 2, 0, 0, 0, 0, {true, false, 2.0, 3.0}},
-        {"RANGES with -1..1", 2, 0, 3, -1, 1, {true, false, 2.0, 3.0}},
-        {"RANGES with 1..2", 2, 0, 3, 1, 2, {false, false, 1.0, 1.0}},
+        {"ALL", FeaSel::All, 0, -1, 1, 0, {true, false, 1.0, 1.0}},
+        {"NONE", FeaSel::None, 1, 1, 1, 0, {false, false, 1.0, 1.0}},
+        {"DFCASE first", FeaSel::Ranges, 1, 1, 1, 0, {true, false, 4.0, 5.0}},
+        {"DFCASE1 ALL", FeaSel::Ranges, 0, 1, 1, 0, {true, false, 2.0, 3.0}},
+        {"DFCASE1 LAST joins", FeaSel::Ranges, 0, 2, 1, 0, {true, true, 2.0, 3.0}},
+        {"DEFAULT without ranges", FeaSel::Ranges, 0, 0, 1, 0, {false, false, 1.0, 1.0}},
+        {"DEFAULT with 0..0", FeaSel::Ranges, 0, 0, 0, 0, {true, false, 2.0, 3.0}},
+        {"RANGES with -1..1", FeaSel::Ranges, 0, 3, -1, 1, {true, false, 2.0, 3.0}},
+        {"RANGES with 1..2", FeaSel::Ranges, 0, 3, 1, 2, {false, false, 1.0, 1.0}},
     };
     for (const Row& row : rows) {
         TextResultsRun r(FeaProg::Marc);
@@ -108,7 +108,7 @@ TEST(ReadNodDisp, BlocksWithoutStepValueAreSelectedByTheirRules)
             EXPECT_EQ(sel.tfac, row.want.tfac) << row.what;
             EXPECT_EQ(sel.rfac, row.want.rfac) << row.what;
         }
-        EXPECT_FALSE(selstaticblock(ctx, 6).selected && row.fea == 2) << row.what;
+        EXPECT_FALSE(selstaticblock(ctx, 6).selected && row.fea == FeaSel::Ranges) << row.what;
     }
 }
 

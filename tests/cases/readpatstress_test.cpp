@@ -79,7 +79,7 @@ TEST(ReadPatStress, EachSelectedTableIsACaseAtTheLensEntries)
 {
     PatstressRun r(FeaProg::Nastran, kLenses);
     r.ctx.iparam[kReadpatstressParamPatstr] = 1;
-    r.ctx.distsel.fea = 2;
+    r.ctx.distsel.fea = FeaSel::Ranges;
     r.ctx.cardcounts.dfcase = 1;
     r.ctx.dfcase.lo[1] = 1, r.ctx.dfcase.hi[1] = 1, r.ctx.dfcase.factor[1] = 2.0, r.ctx.dfcase.factor2[1] = 9.0;
     r.ctx.cardcounts.dfcase1 = 1;

@@ -48,10 +48,10 @@ struct PchactRun : DriverRun {
         ctx.runcontrol.soltype = SolType::Act;
         ctx.runcontrol.feaprog = FeaProg::Nastran;
         ctx.outopts.diagprt = 1;
-        ctx.distsel.fea = 1;
+        ctx.distsel.fea = FeaSel::All;
         ctx.dffile.form = DfForm::Single;
         ctx.dffile.name = input("dist.pch", quadblock("D", 1, 1e-3));
-        ctx.actctl.fea = 2;  // RANGES
+        ctx.actctl.fea = FeaSel::Ranges;  // RANGES
         ctx.cardcounts.afcase = 1;
         ctx.afcase.lo[1] = 10;
         ctx.afcase.hi[1] = 20;
@@ -157,7 +157,7 @@ TEST(ReadPchAct, Op2FileGivesTheSameActuatorsAndPassesBasicTablesOver)
 TEST(ReadPchAct, RepeatedSubcaseContinuesItsCaseAndADollarLineEndsABlock)
 {
     PchactRun r;
-    r.ctx.actctl.fea = 1;  // ALL
+    r.ctx.actctl.fea = FeaSel::All;  // ALL
     std::vector<std::string> l;
     append(l, actblock(10, "$DISPLACEMENTS", 1, 8));
     // Subcase 10 again: the first eight grids keep their first values, the rest are new.
@@ -265,7 +265,7 @@ TEST(ReadPchAct, BadInputStops)
 
     // Three actuator cases fit a table of three; the fourth stops the run.
     PchactRun r;
-    r.ctx.actctl.fea = 1;
+    r.ctx.actctl.fea = FeaSel::All;
     std::vector<std::string> l;
     for (int sc = 1; sc <= 4; ++sc) append(l, actblock(sc));
     r.affile("act.pch", l);
@@ -331,7 +331,7 @@ TEST(ReadPchAct, ASubcaseOfMoreRecordsThanTheNoteCountIsNoted)
 {
     for (std::int64_t count : {std::int64_t{10}, std::int64_t{16}}) {
         PchactRun r;
-        r.ctx.actctl.fea = 1;
+        r.ctx.actctl.fea = FeaSel::All;
         std::vector<std::string> l = actblock(10);
         append(l, actblock(11));
         r.affile("act.pch", l);
@@ -388,7 +388,7 @@ TEST(ReadPchAct, RealFilesGiveTheirReferenceDisplacements)
         g.ngt = static_cast<std::int64_t>(ref.size());
         ctx.runcontrol.soltype = SolType::Act;
         ctx.runcontrol.feaprog = FeaProg::Nastran;
-        ctx.actctl.fea = 1;
+        ctx.actctl.fea = FeaSel::All;
         ctx.affile.given = 1;
         ctx.affile.name = padto(dir + "/" + row.file, kFileLen);
         ctx.affile.binform = row.binform;
@@ -427,7 +427,7 @@ struct PchactOutcome {
 PchactOutcome pchact_readwith(const std::vector<std::string>& punch, TextBlocks sizes, int threads)
 {
     PchactRun r;
-    r.ctx.actctl.fea = 1;  // ALL
+    r.ctx.actctl.fea = FeaSel::All;  // ALL
     r.ctx.iparam[6] = 1;   // NODATA YES
     r.affile("act.pch", punch);
     RunContext& ctx = r.ctx;

@@ -49,7 +49,7 @@ struct PchdispFitRun : DriverRun {
         ctx.runcontrol.soltype = SolType::Fit;
         ctx.runcontrol.feaprog = FeaProg::Nastran;
         ctx.outopts.diagprt = 1;
-        ctx.distsel.fea = 2;
+        ctx.distsel.fea = FeaSel::Ranges;
         ctx.cardcounts.dfcase = 2;
         ctx.dfcase.lo[1] = 1, ctx.dfcase.hi[1] = 2, ctx.dfcase.factor[1] = 2.0, ctx.dfcase.factor2[1] = 2.0;
         ctx.dfcase.lo[2] = 3, ctx.dfcase.hi[2] = 10, ctx.dfcase.factor[2] = 1.0, ctx.dfcase.factor2[2] = 1.0;
@@ -227,7 +227,7 @@ TEST(ReadPchDisp, DispoldGivesTheSameRecordsAndGridOrderDoesNotMatter)
 TEST(ReadPchDisp, TwoBlocksOfOneCaseFillOnlyWhatTheFirstLeftOpen)
 {
     PchdispFitRun r;
-    r.ctx.distsel.fea = 1;
+    r.ctx.distsel.fea = FeaSel::All;
     std::vector<std::string> l = quadblock("A", 1, 1e-3);
     auto first = pchheader("B1", "$DISPLACEMENTS", 2);
     auto second = pchheader("B2", "$DISPLACEMENTS", 2);
@@ -295,7 +295,7 @@ TEST(ReadPchDisp, SolutionSetEigenvectorsDropExactlyOneMillionth)
 {
     for (const char* kind : {"$EIGENVECTOR (SOLUTION SET)", "$EIGENVECTOR"}) {
         PchdispFitRun r;
-        r.ctx.distsel.fea = 1;
+        r.ctx.distsel.fea = FeaSel::All;
         auto lines = pchheader("E", kind, 1, "$REAL OUTPUT", fmt("(A,1PE14.7,A,I5)", {"$EIGENVALUE = ", 1.0, "  MODE = ", 1}));
         for (int n = 1; n <= 16; ++n) {
             lines.push_back(pchgrid(100 + n, 1.0e-6, 2.0e-6, 0));
@@ -329,7 +329,7 @@ TEST(ReadPchDisp, BinaryResultFilesAreNotAvailableAndMissingFilesStop)
 TEST(ReadPchDisp, FilesWithOffsetsCarryTheirOffset)
 {
     PchdispFitRun r;
-    r.ctx.distsel.fea = 1;
+    r.ctx.distsel.fea = FeaSel::All;
     r.ctx.dffile.form = DfForm::Offsets;
     r.ctx.dffile.name = r.input("a.pch", quadblock("A", 1, 1e-3));
     r.ctx.dffile.offset[0] = 0;
@@ -360,7 +360,7 @@ TEST(ReadPchDisp, RealPunchFileMatchesItsReferenceValues)
     g.ngt = 2;
     ctx.dffile.form = DfForm::Single;
     ctx.dffile.name = padto(pch, kFileLen);
-    ctx.distsel.fea = 1;
+    ctx.distsel.fea = FeaSel::All;
     ctx.io.open(ctx.units.scr1, "", FileStatus::Scratch);
     CaseTab tab;
     createcasetab(ctx, tab);

@@ -50,7 +50,7 @@ void expectsix(const ReadpchstressSix& got, const ReadpchstressSix& want)
 TEST(ReadPchStress, CornerValuesAreAveragedAtEachLensNode)
 {
     LensRun r;
-    r.ctx.distsel.fea = 2;
+    r.ctx.distsel.fea = FeaSel::Ranges;
     r.ctx.cardcounts.dfcase = 1;
     r.ctx.dfcase.lo[1] = 1, r.ctx.dfcase.hi[1] = 10, r.ctx.dfcase.factor[1] = 2.0, r.ctx.dfcase.factor2[1] = 2.0;
     r.results(lensblocks(1));

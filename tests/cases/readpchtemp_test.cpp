@@ -333,7 +333,7 @@ struct CardRun : LensRun {
     {
         ctx.runcontrol.soltype = SolType::Dndt;
         ctx.iparam[6] = 1;
-        ctx.distsel.fea = 2;
+        ctx.distsel.fea = FeaSel::Ranges;
         ctx.cardcounts.dfcase = 1;
         ctx.dfcase.lo[1] = 1, ctx.dfcase.hi[1] = 6, ctx.dfcase.factor[1] = 2.0, ctx.dfcase.factor2[1] = 2.0;
         ctx.cardcounts.dfcase1 = 1;
@@ -383,7 +383,7 @@ TEST(ReadTemp2, CardsMakeCasesBySid)
 TEST(ReadTemp2, SidZeroIsPassedOverWithAWarning)
 {
     CardRun r;
-    r.ctx.distsel.fea = 1;
+    r.ctx.distsel.fea = FeaSel::All;
     r.results({readpchtemp_small(0, 1, "1."), readpchtemp_small(0, 2, "1."), readpchtemp_small(3, 1, "4.")});
     ASSERT_TRUE(casephase(r.ctx, r.ds));
     ASSERT_EQ(r.ctx.casecnt.ndt, 1);
@@ -399,7 +399,7 @@ TEST(ReadTemp2, SidZeroIsPassedOverWithAWarning)
 TEST(ReadTemp2, EveryFileOfTheListIsRead)
 {
     CardRun r;
-    r.ctx.distsel.fea = 1;
+    r.ctx.distsel.fea = FeaSel::All;
     r.results({readpchtemp_small(1, 1, "1.")}, "first.pch");
     r.ctx.dffile.form = DfForm::List;
     r.ctx.dffile.count = 1;

@@ -42,7 +42,7 @@ std::vector<std::string> twovectors()
 TEST(ReadVecFile, AllSelectionReadsSixAndThreeValueVectors)
 {
     VecRun r;
-    r.ctx.distsel.vec = 1;
+    r.ctx.distsel.vec = VecSel::All;
     r.file(twovectors());
     readvecfile(r.ctx, r.tab, r.ds.grids, 1);
     ASSERT_EQ(r.ctx.casecnt.ndt, 2);
@@ -76,7 +76,7 @@ TEST(ReadVecFile, RangesTakeTheFirstEntrysFactorAndFrame)
     turned.id = 5;
     turned.m = {0, 1, 0, -1, 0, 0, 0, 0, 1};  // x axis along basic y
     appendcord(r.ctx.cordtab, turned);
-    r.ctx.distsel.vec = 2;
+    r.ctx.distsel.vec = VecSel::Ranges;
     r.dvcase(2, 3, 2.0, 0, 3, 5);   // vector 2: CID 5, factor 2
     r.dvcase(1, 9, 7.0, 0, 0);      // covers 2 as well, but comes second
     std::vector<std::string> l;
@@ -99,7 +99,7 @@ TEST(ReadVecFile, ScalarColumnActsAlongTheNormalOrTheSagAxis)
     for (int comp : {0, 1}) {
         VecRun r;
         r.ctx.runcontrol.dispcomp = comp;
-        r.ctx.distsel.vec = 2;
+        r.ctx.distsel.vec = VecSel::Ranges;
         r.dvcase(4, 4, 1.0, 2, 0);  // the second value
         std::vector<std::string> l;
         for (int g = 1001; g <= 1081; ++g) l.push_back("4 " + std::to_string(g) + " 9.0 0.002 9.0");
@@ -121,7 +121,7 @@ TEST(ReadVecFile, ScalarColumnActsAlongTheNormalOrTheSagAxis)
 TEST(ReadVecFile, ActuatorVectorsAreNotScaledAndSetTheActuatorCount)
 {
     VecRun r;
-    r.ctx.actctl.vec = 1;
+    r.ctx.actctl.vec = VecSel::All;
     r.tab.mxact = 100;  // an ACT run's capacity
     std::vector<std::string> l;
     for (int id : {11, 12})
@@ -138,7 +138,7 @@ TEST(ReadVecFile, ActuatorVectorsAreNotScaledAndSetTheActuatorCount)
 
 struct BadVec {
     const char* what;
-    int sel;
+    VecSel sel;
     int column;                      // -99: no DVCASE entry
     std::vector<std::string> lines;
     const char* message;
@@ -147,13 +147,13 @@ struct BadVec {
 TEST(ReadVecFile, BadFilesAndSelectionsStopWithAMessage)
 {
     const BadVec cases[] = {
-        {"ALL with entries", 1, 0, {"1 1001 1 2 3"}, "VEC ALL selection while the deck holds DVCASE"},
-        {"negative column", 2, -1, {"1 1001 1 2 3"}, "negative column -1"},
-        {"bad grid id", 1, -99, {"1 10x1 1 2 3"}, "**Format Error while reading vector"},
-        {"bad vector id", 1, -99, {"a 1001 1 2 3"}, "**Format Error while reading vector"},
-        {"two values", 1, -99, {"1 1001 1 2"}, "**Error: VECFILE does not contain 3 or 6 columns"},
-        {"short line for column", 2, 4, {"1 1001 1 2 3"}, "fewer than 4 values"},
-        {"missing nodes", 1, -99, {"1 1001 1 2 3"}, "**FATAL ERROR: Missing nodal vector data"},
+        {"ALL with entries", VecSel::All, 0, {"1 1001 1 2 3"}, "VEC ALL selection while the deck holds DVCASE"},
+        {"negative column", VecSel::Ranges, -1, {"1 1001 1 2 3"}, "negative column -1"},
+        {"bad grid id", VecSel::All, -99, {"1 10x1 1 2 3"}, "**Format Error while reading vector"},
+        {"bad vector id", VecSel::All, -99, {"a 1001 1 2 3"}, "**Format Error while reading vector"},
+        {"two values", VecSel::All, -99, {"1 1001 1 2"}, "**Error: VECFILE does not contain 3 or 6 columns"},
+        {"short line for column", VecSel::Ranges, 4, {"1 1001 1 2 3"}, "fewer than 4 values"},
+        {"missing nodes", VecSel::All, -99, {"1 1001 1 2 3"}, "**FATAL ERROR: Missing nodal vector data"},
     };
     for (const BadVec& c : cases) {
         VecRun r;
@@ -168,7 +168,7 @@ TEST(ReadVecFile, BadFilesAndSelectionsStopWithAMessage)
 TEST(ReadVecFile, CommentsAndBlanksOnlyAddNoCase)
 {
     VecRun r;
-    r.ctx.distsel.vec = 1;
+    r.ctx.distsel.vec = VecSel::All;
     r.file({"$ nothing", "! here", "", "   "});
     readvecfile(r.ctx, r.tab, r.ds.grids, 1);
     EXPECT_EQ(r.ctx.casecnt.ndt, 0);

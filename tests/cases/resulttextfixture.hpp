@@ -22,7 +22,7 @@ struct TextResultsRun : DriverRun {
         ctx.runcontrol.soltype = soltype;
         ctx.runcontrol.feaprog = feaprog;
         ctx.outopts.diagprt = 1;
-        ctx.distsel.fea = 1;
+        ctx.distsel.fea = FeaSel::All;
         ctx.dffile.form = DfForm::Single;
     }
     // Writes the disturbance results file.

@@ -117,12 +117,12 @@ TEST(ActuatorCards, StoredValues)
         {"ACTTYP", {card({"ACTTYP", "YES", "RANGES", "ALL", "FILE", "FILE", "FILE"})},
          [](Rec c) {
              const ActCtl& a = c.actctl;
-             return a.comb * 1e5 + a.fea * 1e4 + a.vec * 1000 + a.pol * 100 + a.hit * 10 + a.zint;
+             return a.comb * 1e5 + codeof(a.fea) * 1e4 + codeof(a.vec) * 1000 + codeof(a.pol) * 100 + codeof(a.hit) * 10 + codeof(a.zint);
          },
          1e5 + 2e4 + 1000 + 200 + 20 + 2},
-        {"ACTTYP has no NAMES", {card({"ACTTYP", "", "NAMES"})}, [](Rec c) { return c.actctl.fea; }, 1},
+        {"ACTTYP has no NAMES", {card({"ACTTYP", "", "NAMES"})}, [](Rec c) { return codeof(c.actctl.fea); }, codeof(FeaSel::All)},
         {"ACTTYP* continuation", {lcard({"ACTTYP*", "", "NONE"}), lcard({"*", "FILE"})},
-         [](Rec c) { return c.actctl.fea * 10 + c.actctl.hit; }, 2},
+         [](Rec c) { return codeof(c.actctl.fea) * 10 + codeof(c.actctl.hit); }, 2},
         {"ACTPRM blank method is ADSOPT", {card({"ACTPRM", "LIMIT", "3", "0.25"})},
          [](Rec c) { return c.actctl.limits * 1000 + c.actctl.genetic * 100 + c.actctl.slopefrac * 4 + c.actctl.optmeth * 10; },
          1000 + 300 + 1 + 20},

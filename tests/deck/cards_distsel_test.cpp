@@ -18,20 +18,20 @@ using testing::Rec;
 TEST(DistselCards, SourceSwitches)
 {
     runcases({
-        {"no DISTYP keeps ALL", {card({"SOL", "FIT"})}, [](Rec c) { return c.distsel.fea; }, 1},
+        {"no DISTYP keeps ALL", {card({"SOL", "FIT"})}, [](Rec c) { return codeof(c.distsel.fea); }, codeof(FeaSel::All)},
         {"blank field 2 is ALL", {card({"DISTYP", "YES", "", "RANGES", "BOTH", "FILE", "FILE"})},
          [](Rec c) {
              const DistSel& d = c.distsel;
-             return d.comb * 100000 + d.fea * 10000 + d.vec * 1000 + d.pol * 100 + d.hit * 10 + d.zint;
+             return d.comb * 100000 + codeof(d.fea) * 10000 + codeof(d.vec) * 1000 + codeof(d.pol) * 100 + codeof(d.hit) * 10 + codeof(d.zint);
          },
          100000 + 10000 + 2000 + 300 + 20 + 2},
-        {"NONE in field 2", {card({"DISTYP", "", "NONE"})}, [](Rec c) { return c.distsel.fea; }, 0},
-        {"NAMES", {card({"DISTYP", "", "NAMES"})}, [](Rec c) { return c.distsel.fea; }, 3},
+        {"NONE in field 2", {card({"DISTYP", "", "NONE"})}, [](Rec c) { return codeof(c.distsel.fea); }, codeof(FeaSel::None)},
+        {"NAMES", {card({"DISTYP", "", "NAMES"})}, [](Rec c) { return codeof(c.distsel.fea); }, codeof(FeaSel::Names)},
         {"DISTYP* with its continuation", {lcard({"DISTYP*", "NO", "RANGES", "ALL", "DATA"}), lcard({"*", "FILE", "FILE"})},
-         [](Rec c) { return c.distsel.vec * 100 + c.distsel.hit * 10 + c.distsel.zint; }, 122},
+         [](Rec c) { return codeof(c.distsel.vec) * 100 + codeof(c.distsel.hit) * 10 + codeof(c.distsel.zint); }, 122},
         {"DISTYP* without it keeps fields 5 and 6",
          {card({"DISTYP", "", "", "", "", "FILE"}), lcard({"DISTYP*", "NO"}), card({"SOL", "HARM"})},
-         [](Rec c) { return c.distsel.hit * 10 + codeof(c.runcontrol.soltype); }, 22},
+         [](Rec c) { return codeof(c.distsel.hit) * 10 + codeof(c.runcontrol.soltype); }, 22},
     });
 }
 

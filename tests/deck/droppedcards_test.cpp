@@ -300,7 +300,7 @@ TEST(DroppedCards, WordsAFieldDoesNotTakeAreWarned)
         {"MATN1 companion, applied to two entries",
          {card({"MAT", "1", "A", "ISO"}), card({"MAT", "1", "B", "ISO"}), card({"MATN1", "1", "1.5", "RELATIVE"})},
          badword("MATN1", 3, "field 3", "RELATIVE"), [](Rec c) { return c.matprop.matntyp[2]; }, 0},
-        {"DISTYP", {card({"DISTYP", "", "RANGE"})}, badword("DISTYP", 1, "field 2", "RANGE"), [](Rec c) { return c.distsel.fea; }, 1},
+        {"DISTYP", {card({"DISTYP", "", "RANGE"})}, badword("DISTYP", 1, "field 2", "RANGE"), [](Rec c) { return codeof(c.distsel.fea); }, codeof(FeaSel::All)},
         {"DFOPT", {card({"DFOPT", "DFFILE3"})}, badword("DFOPT", 1, "field 1", "DFFILE3"), [](Rec c) { return codeof(c.dffile.form); }, codeof(DfForm::None)},
         {"ACTPRM", {card({"ACTPRM", "LIMITS"})}, badword("ACTPRM", 1, "field 1", "LIMITS"), [](Rec c) { return c.actctl.limits; }, 0},
         {"ARBAUG in lower case", {s1, card({"ARBAUG", "1", "yes"})}, badword("ARBAUG", 2, "field 2", "yes", " adds nothing"),

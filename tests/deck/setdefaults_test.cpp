@@ -96,8 +96,8 @@ TEST_F(SetDefaults, OptionRecords)
     EXPECT_EQ(ctx.sysopt.raycs, -1);
     EXPECT_EQ(ctx.sysopt.raypos[2], -1.0);
     EXPECT_EQ(ctx.sysopt.wfdata, 128);
-    EXPECT_EQ(ctx.distsel.fea, 1);
-    EXPECT_EQ(ctx.actctl.fea, 1);
+    EXPECT_EQ(ctx.distsel.fea, FeaSel::All);
+    EXPECT_EQ(ctx.actctl.fea, FeaSel::All);
     EXPECT_EQ(ctx.opdopt.dndtmeth, 1);
     EXPECT_EQ(ctx.opdopt.nstep, 10);
 }

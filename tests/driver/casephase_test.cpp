@@ -22,7 +22,7 @@ struct CasePhaseRun : DriverRun {
         ctx.runcontrol.soltype = SolType::Fit;
         ctx.runcontrol.feaprog = FeaProg::Nastran;
         ctx.outopts.diagprt = 1;
-        ctx.distsel.fea = 1;
+        ctx.distsel.fea = FeaSel::All;
         ctx.dffile.form = DfForm::Single;
         ctx.dffile.name = input("cases.pch", quadblock("A", 1, 1e-3));
     }
@@ -31,7 +31,7 @@ struct CasePhaseRun : DriverRun {
 TEST(CasePhase, NoDisturbancesStops)
 {
     CasePhaseRun r;
-    r.ctx.distsel.fea = 0;
+    r.ctx.distsel.fea = FeaSel::None;
     r.expectstop([&] { casephase(r.ctx, r.ds); });
     EXPECT_NE(r.screen.find("**Error: NO Disturbances found, can NOT continue"), std::string::npos);
     auto rep = r.report();
@@ -45,7 +45,7 @@ TEST(CasePhase, ActuatorRunWithAugmentationOnly)
     CasePhaseRun r;
     auto& ctx = r.ctx;
     ctx.runcontrol.soltype = SolType::Act;
-    ctx.actctl.fea = 0;
+    ctx.actctl.fea = FeaSel::None;
     ctx.cardcounts.arbaug = 2;
     ctx.arbaug.slot[1] = 1, ctx.arbaug.dof[1] = 3;
     ctx.arbaug.slot[2] = 2, ctx.arbaug.dof[2] = 4;
@@ -159,7 +159,7 @@ TEST(CasePhase, TemperaturesFromTempCardsWarnThatTheSidIsTheSubcase)
 // when the run reads no densities), and the lens elements around a grid without a density
 // leave the path whether or not the FEA selection reads the densities.
 struct CgnsDensRun : LensRun {
-    CgnsDensRun(SolType sol, int fea, int diagprt)
+    CgnsDensRun(SolType sol, FeaSel fea, int diagprt)
     {
         ctx.runcontrol.soltype = sol;
         ctx.runcontrol.feaprog = FeaProg::Cgns;
@@ -187,7 +187,7 @@ TEST(CasePhase, CgnsDensityReadIsTimed)
                  {"FIT at MED, no density kind", SolType::Fit, 2, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        CgnsDensRun r(c.sol, 1, c.diagprt);
+        CgnsDensRun r(c.sol, FeaSel::All, c.diagprt);
         if (c.sol == SolType::Aero) {
             ASSERT_TRUE(casephase(r.ctx, r.ds));
         } else {
@@ -222,21 +222,21 @@ TEST(CasePhase, AeroScreenDropsLensElementsWithoutADensityWhateverTheFeaSelectio
 {
     {
         // The densities read: the two tetrahedra around grid 13 leave the path.
-        CgnsDensRun r(SolType::Aero, 1, 1);
+        CgnsDensRun r(SolType::Aero, FeaSel::All, 1);
         ASSERT_TRUE(casephase(r.ctx, r.ds));
         EXPECT_EQ(r.ds.grids.elemact, (std::vector<std::int32_t>{1, 1, 0, 0}));
     }
     {
         // No density read: no lens element stays in the path, and the run has nothing to
         // analyse.
-        CgnsDensRun r(SolType::Aero, 0, 1);
+        CgnsDensRun r(SolType::Aero, FeaSel::None, 1);
         r.expectstop([&] { casephase(r.ctx, r.ds); });
         EXPECT_EQ(r.ds.grids.elemact, (std::vector<std::int32_t>{0, 0, 0, 0}));
         EXPECT_NE(r.screen.find("**Error: NO Disturbances found, can NOT continue"), std::string::npos);
     }
     {
         // Not an AERO run: no screen.
-        CgnsDensRun r(SolType::Fit, 0, 1);
+        CgnsDensRun r(SolType::Fit, FeaSel::None, 1);
         r.expectstop([&] { casephase(r.ctx, r.ds); });
         EXPECT_EQ(r.ds.grids.elemact, (std::vector<std::int32_t>{1, 1, 1, 1}));
     }

@@ -22,7 +22,7 @@ struct Dr3StageRun : testing::DriverRun {
         ctx.cardcounts.nslot = ctx.cardcounts.nsurf = 1;
         ctx.surftab.id[1] = 7;
         ctx.runcontrol.feaprog = FeaProg::Nastran;
-        ctx.distsel.fea = 1;
+        ctx.distsel.fea = FeaSel::All;
         ctx.cardcounts.eqnext = 1;
         ctx.eqnext.on[1] = 1, ctx.eqnext.dr3id[1] = 500, ctx.eqnext.id[1] = 7;
         ctx.cardcounts.eqnterm = 1;

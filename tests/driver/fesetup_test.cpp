@@ -91,14 +91,14 @@ struct AbaqusRun : DriverRun {
 TEST(Fesetup, WithExchangeFilesThePhaseReadsThemThroughTheModelChannel)
 {
     AbaqusRun run(true);
-    run.ctx.distsel.fea = 3;
+    run.ctx.distsel.fea = FeaSel::Names;
     fesetup(run.ctx, run.ds);
     EXPECT_EQ(run.ctx.filenames.modfile, padto(run.dir.file("run.amvx"), kFileLen));
     EXPECT_EQ(run.ctx.dffile.name, padto(run.dir.file("run.amvx"), kFileLen));
     EXPECT_EQ(run.ctx.affile.name, std::string(kFileLen, ' '));
     EXPECT_EQ(run.ctx.units.dist, 12);
     EXPECT_EQ(run.ctx.units.act, 12);
-    EXPECT_EQ(run.ctx.distsel.fea, 1);  // a selection by names becomes all cases
+    EXPECT_EQ(run.ctx.distsel.fea, FeaSel::All);  // a selection by names becomes all cases
 
     // The range entries' lists are shown on the screen, then the interfacing line.
     std::vector<std::string> screen = splitlines(run.screen);
@@ -122,7 +122,7 @@ TEST(Fesetup, WithExchangeFilesThePhaseReadsThemThroughTheModelChannel)
 
 TEST(Fesetup, OtherDisturbanceSelectionsStay)
 {
-    for (int sel : {0, 1, 2}) {
+    for (FeaSel sel : {FeaSel::None, FeaSel::All, FeaSel::Ranges}) {
         AbaqusRun run(true);
         run.ctx.distsel.fea = sel;
         fesetup(run.ctx, run.ds);

@@ -38,7 +38,7 @@ struct Dr3CardsRun {
         ctx.runcontrol.feaprog = FeaProg::Nastran;
         ctx.cardcounts.nslot = 1;
         ctx.surftab.id[1] = 7;
-        ctx.distsel.fea = 1;  // DISTYP ALL
+        ctx.distsel.fea = FeaSel::All;  // DISTYP ALL
         creategridarrays(g, 8, 1);
         grids(1, {101, 102, 103});
     }
@@ -165,14 +165,14 @@ TEST(Dresp3Cards, CaseSelectionAndSetIds)
 {
     struct Case {
         const char* what;
-        int distyp;
+        FeaSel distyp;
         std::vector<int> cases;
         std::vector<int> blocks;  // case ids that get a subcase block
     } cases[] = {
-        {"ALL", 1, {3, 10, 21}, {3, 10, 21}},
-        {"RANGES, both bounds accepted", 2, {9, 10, 20, 21}, {10, 20}},
-        {"NONE", 0, {10}, {}},
-        {"NAMES", 3, {10}, {}},
+        {"ALL", FeaSel::All, {3, 10, 21}, {3, 10, 21}},
+        {"RANGES, both bounds accepted", FeaSel::Ranges, {9, 10, 20, 21}, {10, 20}},
+        {"NONE", FeaSel::None, {10}, {}},
+        {"NAMES", FeaSel::Names, {10}, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

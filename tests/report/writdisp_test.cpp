@@ -116,7 +116,7 @@ TEST(DisplacementExport, PunchReadsBackThroughThePunchReader)
     // A second run on the same entries reads the file as its disturbance cases.
     ExportRun back(1);
     back.ctx.runcontrol.soltype = SolType::Fit;
-    back.ctx.distsel.fea = 1;
+    back.ctx.distsel.fea = FeaSel::All;
     back.ctx.iparam[6] = 1;  // NODATA YES: the entry of weight 0 has no line
     back.ctx.dffile.form = DfForm::Single;
     back.ctx.dffile.name = back.input("cases.pch", punch);

@@ -91,7 +91,7 @@ TEST(ListingDisp, RangesFactorsAndLastMerge)
 {
     ListingRun r;
     RunContext& ctx = r.ctx;
-    ctx.distsel.fea = 2;
+    ctx.distsel.fea = FeaSel::Ranges;
     ctx.cardcounts.dfcase = 1;
     ctx.dfcase.lo[1] = 1, ctx.dfcase.hi[1] = 1, ctx.dfcase.factor[1] = 2.0, ctx.dfcase.factor2[1] = 3.0;
     ctx.cardcounts.dfcase1 = 1;
@@ -129,7 +129,7 @@ TEST(ListingDisp, NamesLastMergeStaysOn)
 {
     ListingRun r;
     RunContext& ctx = r.ctx;
-    ctx.distsel.fea = 3;
+    ctx.distsel.fea = FeaSel::Names;
     ctx.cardcounts.dfcase = 1;  // not used by NAMES
     ctx.dfcase.lo[1] = 1, ctx.dfcase.hi[1] = 9, ctx.dfcase.factor[1] = 2.0, ctx.dfcase.factor2[1] = 2.0;
     ctx.cardcounts.dfcase1 = 2;

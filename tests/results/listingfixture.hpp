@@ -23,7 +23,7 @@ struct ListingRun : DriverRun {
         ctx.runcontrol.soltype = SolType::Fit;
         ctx.runcontrol.feaprog = FeaProg::Ansys;
         ctx.outopts.diagprt = 1;
-        ctx.distsel.fea = 1;
+        ctx.distsel.fea = FeaSel::All;
         ctx.surftab.id[1] = 1;
         ctx.surftab.id[2] = 2;
         ctx.surftab.seltype[1] = 1;

@@ -79,7 +79,7 @@ TEST(ListingFrame, SelectionByStepRanges)
         ListingRun r;
         RunContext& ctx = r.ctx;
         ctx.runcontrol.feaprog = static_cast<FeaProg>(row.feaprog);
-        ctx.distsel.fea = 3;
+        ctx.distsel.fea = FeaSel::Names;
         ctx.cardcounts.dfcase1 = 1;
         ctx.dfcase1.lo[1] = 1, ctx.dfcase1.hi[1] = 5, ctx.dfcase1.factor[1] = 4.0, ctx.dfcase1.factor2[1] = 5.0;
         ctx.dfcase1.step[1] = 3;

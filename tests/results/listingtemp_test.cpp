@@ -29,7 +29,7 @@ std::vector<std::string> twocases(bool second900 = true)
 TEST(ListingTemp, LensEntriesTakeTheTemperatures)
 {
     TempRun r;
-    r.ctx.distsel.fea = 3;
+    r.ctx.distsel.fea = FeaSel::Names;
     r.ctx.cardcounts.dfcase1 = 1;
     r.ctx.dfcase1.lo[1] = 1, r.ctx.dfcase1.hi[1] = 2, r.ctx.dfcase1.factor[1] = 2.0, r.ctx.dfcase1.step[1] = 1;
     r.ctx.outopts.outnas = 3;

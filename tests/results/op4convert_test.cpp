@@ -60,7 +60,7 @@ struct Op4 : ::testing::Test {
     Op2Stream s;
     std::string text, op2;
 
-    Op4() { ctx.distsel.fea = 1; }
+    Op4() { ctx.distsel.fea = FeaSel::All; }
     ~Op4() override { op2close(s); }
 
     void writetext(const std::string& contents, Op2Writer& tables)
@@ -161,13 +161,13 @@ TEST_F(Op4, CaseSelectionOfTheDeckOrEveryCase)
 {
     Op2Writer t = statictables({17, 18}, {101, 102});
     writetext(textop4(2, -12, "UG", "1P,3E23.16", {{1, {{1, ramp(1)}}}, {2, {{1, ramp(2)}}}}), t);
-    ctx.distsel.fea = 2;
+    ctx.distsel.fea = FeaSel::Ranges;
     ctx.cardcounts.dfcase = 1;
     ctx.dfcase.lo[1] = 102;
     ctx.dfcase.hi[1] = 102;
     EXPECT_EQ(runtext(1, {17}), staticblock(102, 2, {1}, {17}));
     op2close(s);
-    ctx.distsel.fea = 0;  // NONE: selection mode 2 writes every column all the same
+    ctx.distsel.fea = FeaSel::None;  // NONE: selection mode 2 writes every column all the same
     EXPECT_EQ(runtext(2, {17}), join({staticblock(101, 1, {1}, {17}), staticblock(102, 2, {1}, {17})}));
 }
 
@@ -198,7 +198,7 @@ TEST_F(Op4, TextMatricesThatCannotBeUsedStop)
     };
     for (const Case& c : cases) {
         RunContext run;
-        run.distsel.fea = 1;
+        run.distsel.fea = FeaSel::All;
         Op2Writer t = statictables({17, 18}, {101, 102});
         writetext(c.contents, t);
         ASSERT_TRUE(run.io.open(kText, text, FileStatus::Old));
@@ -228,7 +228,7 @@ TEST_F(Op4, RealBinaryIdentityMatricesDenseAndSparse)
     MARVEX_NEED_FIXTURES();
     for (const char* name : {"mat_b_dn.op4", "mat_b_s2.op4"}) {
         RunContext run;
-        run.distsel.fea = 1;
+        run.distsel.fea = FeaSel::All;
         std::vector<std::int64_t> subcases;
         for (int k = 1; k <= 10; ++k) subcases.push_back(k);
         Op2Writer w = statictables({42}, subcases);
@@ -309,7 +309,7 @@ TEST_F(Op4, BinaryMatricesThatCannotBeUsedStop)
     };
     for (const Case& c : cases) {
         RunContext run;
-        run.distsel.fea = 1;
+        run.distsel.fea = FeaSel::All;
         Op2Writer w = statictables({17, 18}, {101, 102});
         c.matrix(w);
         const std::string path = tmp.file("bad.op4");
@@ -335,7 +335,7 @@ TEST_F(Op4, MoreColumnsThanTheTablesHaveCasesStop)
     for (const Case& c : {Case{3, false, false}, Case{99999999, false, false}, Case{3, true, false},
                           Case{3, false, true}, Case{0x7FFFFFFF, false, true}, Case{5, true, true}}) {
         RunContext run;
-        run.distsel.fea = 1;
+        run.distsel.fea = FeaSel::All;
         Op2Writer w;
         w.gridlist({17, 18});
         if (c.modal) {

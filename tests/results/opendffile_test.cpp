@@ -38,7 +38,7 @@ struct Opener : ::testing::Test {
     Opener()
     {
         ctx.runcontrol.feaprog = FeaProg::Nastran;
-        ctx.distsel.fea = 1;
+        ctx.distsel.fea = FeaSel::All;
         ctx.dffile.list.fillblank();
     }
     void files(const std::vector<std::pair<std::string, int>>& names)
