@@ -188,8 +188,8 @@ Selection selcase(const RunContext& ctx, int subcase, int step, double stepval, 
         if (!(d1.lo[e] <= subcase && subcase <= d1.hi[e])) continue;
         sel.tfac = d1.factor[e];
         sel.rfac = d1.factor2[e];
-        const int rule = d1.step[e];
-        if (kind == CaseKind::Static || rule == 1 || rule == 2) {
+        const StepRule rule = d1.step[e];
+        if (kind == CaseKind::Static || rule == StepRule::All || rule == StepRule::Last) {
             sel.selected = true;
             return sel;
         }

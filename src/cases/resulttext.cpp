@@ -120,8 +120,8 @@ StaticBlockSel selstaticblock(const RunContext& ctx, int subcase)
     for (int i = 1; i <= ctx.cardcounts.dfcase1; ++i) {
         const auto e = static_cast<std::size_t>(i);
         if (!(d1.lo[e] <= subcase && subcase <= d1.hi[e])) continue;
-        const StaticBlockSel take{true, d1.step[e] == 2, d1.factor[e], d1.factor2[e]};
-        if (d1.step[e] == 1 || d1.step[e] == 2) return take;
+        const StaticBlockSel take{true, d1.step[e] == StepRule::Last, d1.factor[e], d1.factor2[e]};
+        if (d1.step[e] == StepRule::All || d1.step[e] == StepRule::Last) return take;
         // Blocks without a step value compare 0 with the entry's step ranges.
         for (int j = 1; j <= ctx.cardcounts.dfrange; ++j) {
             const auto r = static_cast<std::size_t>(j);

@@ -23,8 +23,13 @@ constexpr WordCode kVecsel[] = {{"", codeof(VecSel::None)}, {"NONE", codeof(VecS
 constexpr WordCode kPolsel[] = {{"", codeof(PolSel::None)},     {"NONE", codeof(PolSel::None)}, {"DATA", codeof(PolSel::Data)},
                                 {"FILE", codeof(PolSel::File)}, {"BOTH", codeof(PolSel::Both)}};
 constexpr WordCode kFilesel[] = {{"", codeof(PolSel::None)}, {"NONE", codeof(PolSel::None)}, {"FILE", codeof(PolSel::File)}};
-constexpr WordCode kStep[] = {{"", 0}, {"DEFAULT", 0}, {"ALL", 1}, {"LAST", 2}, {"RANGES", 3}};
-constexpr WordCode kDefaultStep[] = {{"", 1}, {"ALL", 1}, {"LAST", 2}, {"RANGES", 3}};
+constexpr WordCode kStep[] = {{"", codeof(StepRule::Default)}, {"DEFAULT", codeof(StepRule::Default)},
+                              {"ALL", codeof(StepRule::All)},    {"LAST", codeof(StepRule::Last)},
+                              {"RANGES", codeof(StepRule::Ranges)}};
+constexpr WordCode kDefaultStep[] = {{"", codeof(StepRule::All)},
+                                     {"ALL", codeof(StepRule::All)},
+                                     {"LAST", codeof(StepRule::Last)},
+                                     {"RANGES", codeof(StepRule::Ranges)}};
 constexpr WordCode kDfopt[] = {{"DFFILE", codeof(DfForm::Single)}, {"DFFILE1", codeof(DfForm::List)}, {"DFFILE2", codeof(DfForm::Offsets)}};
 constexpr WordCode kDistCid[] = {{"", 0}, {"FEA", 0}, {"VCID", 1}, {"FCID", -1}, {"MCID", 2}, {"CID", 3}};
 

@@ -71,7 +71,7 @@ void disturbances(EchoOut& out, const EchoIndex& index)
         auto sk = casesecho_at(k);
         const DfCase1& c = ctx.dfcase1;
         out.put(fmt("(2X,A17,I8,6X,I8,T48,1PE12.5,2X,E12.5,I2)",
-                    {"DFCASE1         =", c.lo[sk], c.hi[sk], c.factor[sk], c.factor2[sk], c.step[sk]}));
+                    {"DFCASE1         =", c.lo[sk], c.hi[sk], c.factor[sk], c.factor2[sk], codeof(c.step[sk])}));
         for (int r : index.stepsbycase[k]) {
             out.put(fmt("(2X,A17,18X,1PE12.5,2X,E12.5)",
                         {"STEP            =", ctx.dfrange.lo[casesecho_at(r)], ctx.dfrange.hi[casesecho_at(r)]}));

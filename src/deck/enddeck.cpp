@@ -41,13 +41,13 @@ void defaultsteps(DeckReader& r)
     const DfStep& deckwide = ctx.dfstep;
     for (int e = 1; e <= ctx.cardcounts.dfcase1; ++e) {
         auto se = static_cast<std::size_t>(e);
-        if (d.step[se] != 0) continue;
-        if (deckwide.step == 0 || deckwide.step == 1) {
-            d.step[se] = 1;
-        } else if (deckwide.step == 2) {
-            d.step[se] = 2;
-        } else if (deckwide.step == 3) {
-            d.step[se] = 3;
+        if (d.step[se] != StepRule::Default) continue;
+        if (deckwide.step == StepRule::Default || deckwide.step == StepRule::All) {
+            d.step[se] = StepRule::All;
+        } else if (deckwide.step == StepRule::Last) {
+            d.step[se] = StepRule::Last;
+        } else if (deckwide.step == StepRule::Ranges) {
+            d.step[se] = StepRule::Ranges;
             for (int k = 1; k <= deckwide.count; ++k) {
                 if (!roomfor(r, ctx.cardcounts.dfrange, kMaxList, "DFSTPD1", 7)) break;
                 auto sr = static_cast<std::size_t>(++ctx.cardcounts.dfrange);

@@ -237,7 +237,7 @@ void needacard(DeckReader& r)
 void readpasses(DeckReader& r, bool deckfile)
 {
     RunContext& ctx = r.ctx;
-    ctx.dfstep.step = 0;
+    ctx.dfstep.step = StepRule::Default;
     ctx.dfstep.count = 0;
     r.lines = &ctx.decklines;
     countingpass(r);

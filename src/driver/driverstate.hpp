@@ -83,6 +83,7 @@ struct FeSetupWork {
     std::vector<std::string> veclists;
     CTextArray vecnames, cveclists;
     CTextArray dfcase1names, afcasenames;
+    std::vector<int> dfcase1step;  // the step rules of the DFCASE1 entries, as numbers
 };
 
 struct DriverState {

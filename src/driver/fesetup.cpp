@@ -251,7 +251,7 @@ void fesetup(RunContext& ctx, DriverState& ds)
     a.vecnames = w.vecnames.all();
     a.veclists = w.cveclists.all();
     a.distsel = codeof(ctx.distsel.fea);
-    a.dfstep = ctx.dfstep.step;
+    a.dfstep = codeof(ctx.dfstep.step);
     a.ndfstep = ctx.dfstep.count;
     a.dfsteplo = fesetup_entries(ctx.dfstep.lo, ctx.dfstep.count);
     a.dfstephi = fesetup_entries(ctx.dfstep.hi, ctx.dfstep.count);
@@ -259,7 +259,9 @@ void fesetup(RunContext& ctx, DriverState& ds)
     a.dfcase1lo = fesetup_entries(ctx.dfcase1.lo, cc.dfcase1);
     a.dfcase1hi = fesetup_entries(ctx.dfcase1.hi, cc.dfcase1);
     a.dfcase1names = w.dfcase1names.all();
-    a.dfcase1step = fesetup_entries(ctx.dfcase1.step, cc.dfcase1);
+    w.dfcase1step.clear();
+    for (const StepRule rule : fesetup_entries(ctx.dfcase1.step, cc.dfcase1)) w.dfcase1step.push_back(codeof(rule));
+    a.dfcase1step = w.dfcase1step;
     a.ndfrange = cc.dfrange;
     a.dfrangeowner = fesetup_entries(ctx.dfrange.owner, cc.dfrange);
     a.dfrangelo = fesetup_entries(ctx.dfrange.lo, cc.dfrange);

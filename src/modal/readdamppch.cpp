@@ -461,9 +461,9 @@ DmpSel dmp_sel(const RunContext& ctx)
     DmpSel s;
     s.ncard = ctx.cardcounts.dfcase1;
     for (int c = 1; c <= s.ncard; ++c) {
-        const int code = ctx.dfcase1.step[static_cast<std::size_t>(c)];
-        s.all = s.all || code == 1;
-        s.ranges = s.ranges || code == 3 || code == 0;
+        const StepRule code = ctx.dfcase1.step[static_cast<std::size_t>(c)];
+        s.all = s.all || code == StepRule::All;
+        s.ranges = s.ranges || code == StepRule::Ranges || code == StepRule::Default;
     }
     return s;
 }
@@ -478,8 +478,8 @@ std::vector<int> dmp_rangerows(const RunContext& ctx, int m)
             const auto uj = static_cast<std::size_t>(j);
             const int owner = ctx.dfrange.owner[uj];
             if (owner < 1 || owner > ctx.cardcounts.dfcase1) continue;
-            const int code = ctx.dfcase1.step[static_cast<std::size_t>(owner)];
-            if (code != 3 && code != 0) continue;
+            const StepRule code = ctx.dfcase1.step[static_cast<std::size_t>(owner)];
+            if (code != StepRule::Ranges && code != StepRule::Default) continue;
             held = steprangeholds(ctx, ctx.dfrange.lo[uj], ctx.dfrange.hi[uj], static_cast<double>(k));
         }
         if (held) rows.push_back(k - 1);

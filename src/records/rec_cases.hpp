@@ -36,10 +36,17 @@ struct DfCase {
     ListTab<double> factor, factor2;
 };
 
+// How the steps of an FE subcase are selected (DFCASE1 field 3, DFSTPD1 field 1): by the
+// deck-wide rule (DFCASE1 only; the deck's end replaces it), every step, the last step, or
+// the steps that the ranges hold.
+enum class StepRule : int { Default = 0, All = 1, Last = 2, Ranges = 3 };
+
+constexpr int codeof(StepRule r) { return static_cast<int>(r); }
+
 struct DfCase1 {
     ListTab<int> lo, hi;
     ListTab<double> factor, factor2;
-    ListTab<int> step;               // 0 DEFAULT, 1 ALL, 2 LAST, 3 RANGES
+    ListTab<StepRule> step;
     TextTab<kMaxList, kNameLen> name;  // DFCASEN
 };
 
@@ -49,7 +56,7 @@ struct DfRange {
 };
 
 struct DfStep {
-    int step = 0;                    // deck-wide step selection of DFSTPD1
+    StepRule step = StepRule::Default;  // deck-wide step selection of DFSTPD1 (Default: none given)
     ListTab<double> lo, hi;
     int count = 0;
 };

@@ -331,10 +331,10 @@ ListSel listselect(const RunContext& ctx, const ListFrame& f, ListReader reader)
         if (!(d1.lo[e] <= f.subcase && f.subcase <= d1.hi[e])) continue;
         sel.tfac = d1.factor[e];
         sel.rfac = reader == ListReader::Disp ? d1.factor2[e] : d1.factor[e];
-        const int mode = d1.step[e];
-        if (mode == 1 || mode == 2) {
+        const StepRule mode = d1.step[e];
+        if (mode == StepRule::All || mode == StepRule::Last) {
             sel.taken = true;
-            sel.last = mode == 2;
+            sel.last = mode == StepRule::Last;
             return sel;
         }
         if (noranges) continue;

@@ -140,7 +140,7 @@ bool selectcase(RunContext& ctx, int type, std::int64_t number)
     for (int i = 1; i <= ctx.cardcounts.dfcase1 && i <= static_cast<int>(kMaxList); ++i) {
         auto e = static_cast<std::size_t>(i);
         if (subcase >= ctx.dfcase1.lo[e] && subcase <= ctx.dfcase1.hi[e] &&
-            (type == 1 || ctx.dfcase1.step[e] == 1 || ctx.dfcase1.step[e] == 2))
+            (type == 1 || ctx.dfcase1.step[e] == StepRule::All || ctx.dfcase1.step[e] == StepRule::Last))
             return true;
     }
     return false;

@@ -87,9 +87,9 @@ TEST(CaseTab, SelcaseAppliesDfcaseThenDfcase1)
     ctx.dfcase.lo[1] = 10, ctx.dfcase.hi[1] = 20, ctx.dfcase.factor[1] = 2.0, ctx.dfcase.factor2[1] = 3.0;
     ctx.cardcounts.dfcase1 = 2;
     ctx.dfcase1.lo[1] = 30, ctx.dfcase1.hi[1] = 30, ctx.dfcase1.factor[1] = 4.0, ctx.dfcase1.factor2[1] = 5.0;
-    ctx.dfcase1.step[1] = 0;  // DEFAULT: static cases, others through its step ranges
+    ctx.dfcase1.step[1] = StepRule::Default;  // DEFAULT: static cases, others through its step ranges
     ctx.dfcase1.lo[2] = 40, ctx.dfcase1.hi[2] = 40, ctx.dfcase1.factor[2] = 6.0, ctx.dfcase1.factor2[2] = 6.0;
-    ctx.dfcase1.step[2] = 2;  // LAST selects every step
+    ctx.dfcase1.step[2] = StepRule::Last;  // LAST selects every step
     ctx.cardcounts.dfrange = 1;
     ctx.dfrange.owner[1] = 1, ctx.dfrange.lo[1] = 100.0, ctx.dfrange.hi[1] = 200.0;
     ctx.rparam[5] = 0.001;

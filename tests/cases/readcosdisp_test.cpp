@@ -33,7 +33,7 @@ TEST(ReadCosDisp, ListingFormCollectsLoadCasesAndScalesByTheirSelection)
     // A DFCASE1 entry selects its load cases whatever its step rule.
     cc.dfcase1 = 1;
     r.ctx.dfcase1.lo[1] = 2, r.ctx.dfcase1.hi[1] = 2, r.ctx.dfcase1.factor[1] = 1.0, r.ctx.dfcase1.factor2[1] = 1.0;
-    r.ctx.dfcase1.step[1] = 3;
+    r.ctx.dfcase1.step[1] = StepRule::Ranges;
     r.results("cases.lis", {
         "  COSMOS/M displacement listing",
         coslisthdr(1), "   Node  X-Disp  Y-Disp",

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <optional>
 
 #include "cases/readnoddisp.hpp"
 #include "cases/resulttext.hpp"
@@ -57,7 +58,7 @@ TEST(ReadNodDisp, BlocksOfOneSubcaseAreSeparateCasesUnlessLastJoinsThem)
         r.ctx.distsel.fea = FeaSel::Ranges;
         r.ctx.cardcounts.dfcase1 = 1;
         r.ctx.dfcase1.lo[1] = 1, r.ctx.dfcase1.hi[1] = 1, r.ctx.dfcase1.factor[1] = 3.0, r.ctx.dfcase1.factor2[1] = 1.0;
-        r.ctx.dfcase1.step[1] = 2;  // LAST
+        r.ctx.dfcase1.step[1] = StepRule::Last;  // LAST
         r.results("model.out", readnoddisp_twoblocks());
         r.run();
         ASSERT_EQ(r.ctx.casecnt.ndt, 1);
@@ -75,20 +76,20 @@ TEST(ReadNodDisp, BlocksWithoutStepValueAreSelectedByTheirRules)
         const char* what;
         FeaSel fea;
         int dfcase;           // a DFCASE entry over subcases 1..5 (factors 4 and 5) when 1
-        int rule;             // DFCASE1 step rule over subcases 1..5, -1 for no entry
+        std::optional<StepRule> rule;  // DFCASE1 step rule over subcases 1..5, none for no entry
         double lo, hi;        // its step range, when lo <= hi
         StaticBlockSel want;  // for subcase 3
     };
     const Row rows[] = {
-        {"ALL", FeaSel::All, 0, -1, 1, 0, {true, false, 1.0, 1.0}},
-        {"NONE", FeaSel::None, 1, 1, 1, 0, {false, false, 1.0, 1.0}},
-        {"DFCASE first", FeaSel::Ranges, 1, 1, 1, 0, {true, false, 4.0, 5.0}},
-        {"DFCASE1 ALL", FeaSel::Ranges, 0, 1, 1, 0, {true, false, 2.0, 3.0}},
-        {"DFCASE1 LAST joins", FeaSel::Ranges, 0, 2, 1, 0, {true, true, 2.0, 3.0}},
-        {"DEFAULT without ranges", FeaSel::Ranges, 0, 0, 1, 0, {false, false, 1.0, 1.0}},
-        {"DEFAULT with 0..0", FeaSel::Ranges, 0, 0, 0, 0, {true, false, 2.0, 3.0}},
-        {"RANGES with -1..1", FeaSel::Ranges, 0, 3, -1, 1, {true, false, 2.0, 3.0}},
-        {"RANGES with 1..2", FeaSel::Ranges, 0, 3, 1, 2, {false, false, 1.0, 1.0}},
+        {"ALL", FeaSel::All, 0, std::nullopt, 1, 0, {true, false, 1.0, 1.0}},
+        {"NONE", FeaSel::None, 1, StepRule::All, 1, 0, {false, false, 1.0, 1.0}},
+        {"DFCASE first", FeaSel::Ranges, 1, StepRule::All, 1, 0, {true, false, 4.0, 5.0}},
+        {"DFCASE1 ALL", FeaSel::Ranges, 0, StepRule::All, 1, 0, {true, false, 2.0, 3.0}},
+        {"DFCASE1 LAST joins", FeaSel::Ranges, 0, StepRule::Last, 1, 0, {true, true, 2.0, 3.0}},
+        {"DEFAULT without ranges", FeaSel::Ranges, 0, StepRule::Default, 1, 0, {false, false, 1.0, 1.0}},
+        {"DEFAULT with 0..0", FeaSel::Ranges, 0, StepRule::Default, 0, 0, {true, false, 2.0, 3.0}},
+        {"RANGES with -1..1", FeaSel::Ranges, 0, StepRule::Ranges, -1, 1, {true, false, 2.0, 3.0}},
+        {"RANGES with 1..2", FeaSel::Ranges, 0, StepRule::Ranges, 1, 2, {false, false, 1.0, 1.0}},
     };
     for (const Row& row : rows) {
         TextResultsRun r(FeaProg::Marc);
@@ -96,9 +97,9 @@ TEST(ReadNodDisp, BlocksWithoutStepValueAreSelectedByTheirRules)
         ctx.distsel.fea = row.fea;
         ctx.cardcounts.dfcase = row.dfcase;
         ctx.dfcase.lo[1] = 1, ctx.dfcase.hi[1] = 5, ctx.dfcase.factor[1] = 4.0, ctx.dfcase.factor2[1] = 5.0;
-        ctx.cardcounts.dfcase1 = row.rule >= 0 ? 1 : 0;
+        ctx.cardcounts.dfcase1 = row.rule ? 1 : 0;
         ctx.dfcase1.lo[1] = 1, ctx.dfcase1.hi[1] = 5, ctx.dfcase1.factor[1] = 2.0, ctx.dfcase1.factor2[1] = 3.0;
-        ctx.dfcase1.step[1] = row.rule;
+        ctx.dfcase1.step[1] = row.rule.value_or(StepRule::Default);
         ctx.cardcounts.dfrange = row.lo <= row.hi ? 1 : 0;
         ctx.dfrange.owner[1] = 1, ctx.dfrange.lo[1] = row.lo, ctx.dfrange.hi[1] = row.hi;
         const StaticBlockSel sel = selstaticblock(ctx, 3);

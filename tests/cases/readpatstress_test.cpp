@@ -83,7 +83,7 @@ TEST(ReadPatStress, EachSelectedTableIsACaseAtTheLensEntries)
     r.ctx.cardcounts.dfcase = 1;
     r.ctx.dfcase.lo[1] = 1, r.ctx.dfcase.hi[1] = 1, r.ctx.dfcase.factor[1] = 2.0, r.ctx.dfcase.factor2[1] = 9.0;
     r.ctx.cardcounts.dfcase1 = 1;
-    r.ctx.dfcase1.lo[1] = 2, r.ctx.dfcase1.hi[1] = 2, r.ctx.dfcase1.factor[1] = 1.0, r.ctx.dfcase1.step[1] = 1;
+    r.ctx.dfcase1.lo[1] = 2, r.ctx.dfcase1.hi[1] = 2, r.ctx.dfcase1.factor[1] = 1.0, r.ctx.dfcase1.step[1] = StepRule::All;
     r.results("stress.rpt", report3());
     r.run();
     ASSERT_EQ(r.ctx.casecnt.ndt, 2);

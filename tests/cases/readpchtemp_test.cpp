@@ -338,7 +338,7 @@ struct CardRun : LensRun {
         ctx.dfcase.lo[1] = 1, ctx.dfcase.hi[1] = 6, ctx.dfcase.factor[1] = 2.0, ctx.dfcase.factor2[1] = 2.0;
         ctx.cardcounts.dfcase1 = 1;
         ctx.dfcase1.lo[1] = 7, ctx.dfcase1.hi[1] = 7, ctx.dfcase1.factor[1] = 3.0;
-        ctx.dfcase1.step[1] = 3;  // RANGES: plays no part for TEMP cards
+        ctx.dfcase1.step[1] = StepRule::Ranges;  // RANGES: plays no part for TEMP cards
     }
 };
 

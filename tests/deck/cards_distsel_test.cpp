@@ -45,15 +45,15 @@ TEST(DistselCards, CaseLists)
          [](Rec c) { return c.dfcase.hi[1] * 10 + c.dfcase.factor[1]; }, 92.5},
         {"DFCASE* is no card", {lcard({"DFCASE*", "1"})}, [](Rec c) { return c.cardcounts.dfcase; }, 0},
         {"DFCASE1 step word", {card({"DFCASE1", "5", "", "", "", "LAST"})},
-         [](Rec c) { return c.dfcase1.hi[1] * 100 + c.dfcase1.factor[1] * 10 + c.dfcase1.step[1]; }, 500 + 10 + 2},
+         [](Rec c) { return c.dfcase1.hi[1] * 100 + c.dfcase1.factor[1] * 10 + codeof(c.dfcase1.step[1]); }, 500 + 10 + 2},
         {"DFCASE1* takes its second line whatever it holds",
          {lcard({"DFCASE1*", "5", "6", "0.5"}), lcard({"SOL", "RANGES"}), lcard({"*", "1.", "2.", "3."})},
-         [](Rec c) { return c.dfcase1.step[1] * 1000 + c.cardcounts.dfrange * 100 + c.dfrange.hi[2] + codeof(c.runcontrol.soltype) * 10; },
+         [](Rec c) { return codeof(c.dfcase1.step[1]) * 1000 + c.cardcounts.dfrange * 100 + c.dfrange.hi[2] + codeof(c.runcontrol.soltype) * 10; },
          3000 + 200 + 10 + 3},
         {"DFCASEN", {card({"DFCASEN", "44"}), "%       CASE NAME", card({"", "2.", "", "ALL"})},
          [](Rec c) {
              const DfCase1& d = c.dfcase1;
-             return d.lo[1] * 1000 + d.hi[1] * 10 + d.factor[1] + d.step[1] * 0.25 + (d.name[1] == padto("CASE NAME", 64) ? 0.5 : 0);
+             return d.lo[1] * 1000 + d.hi[1] * 10 + d.factor[1] + codeof(d.step[1]) * 0.25 + (d.name[1] == padto("CASE NAME", 64) ? 0.5 : 0);
          },
          44000 + 440 + 2 + 0.25 + 0.5},
         {"DFCASEN without its name line", {card({"DFCASEN", "44"}), card({"SOL", "HARM"})},
@@ -67,7 +67,7 @@ TEST(DistselCards, CaseLists)
          {lcard({"DFCASEN*", "44"}), card({"SOL", "HARM"}), "%       N", lcard({"", "3.", "", "RANGES"}), card({"SOL", "RAND"}),
           lcard({"*", "7.", "8."})},
          [](Rec c) {
-             return c.dfcase1.factor[1] * 1000 + c.dfcase1.step[1] * 100 + c.dfrange.lo[1] * 10 + codeof(c.runcontrol.soltype);
+             return c.dfcase1.factor[1] * 1000 + codeof(c.dfcase1.step[1]) * 100 + c.dfrange.lo[1] * 10 + codeof(c.runcontrol.soltype);
          },
          3000 + 300 + 70 + 1},
         {"DVCASE", {card({"DVCASE", "7", "", "", "", "3", "CID", "12"})},
@@ -98,10 +98,10 @@ TEST(DistselCards, RangeLinesAndDefaultSteps)
     EXPECT_EQ(c.dfstep.hi[1], 2.0);
     EXPECT_EQ(c.dfstep.hi[2], 5.0);  // blank second value: the first
     EXPECT_EQ(c.dfstep.lo[3], 10.5);  // the blank pair after it ended the line
-    EXPECT_EQ(c.dfcase1.step[1], 3);
-    EXPECT_EQ(c.dfcase1.step[2], 2);
-    EXPECT_EQ(c.dfcase1.step[3], 3);
-    EXPECT_EQ(c.dfcase1.step[4], 3);
+    EXPECT_EQ(c.dfcase1.step[1], StepRule::Ranges);
+    EXPECT_EQ(c.dfcase1.step[2], StepRule::Last);
+    EXPECT_EQ(c.dfcase1.step[3], StepRule::Ranges);
+    EXPECT_EQ(c.dfcase1.step[4], StepRule::Ranges);
     // Entry 4's own range first (read with the deck), then the copies for entries 1 and 3.
     ASSERT_EQ(c.cardcounts.dfrange, 1 + 3 + 3);
     EXPECT_EQ(c.dfrange.owner[1], 4);
@@ -115,9 +115,9 @@ TEST(DistselCards, RangeLinesAndDefaultSteps)
 TEST(DistselCards, DefaultStepsWithoutRanges)
 {
     runcases({
-        {"no DFSTPD1: ALL", {card({"DFCASE1", "1"})}, [](Rec c) { return c.dfcase1.step[1]; }, 1},
-        {"DFSTPD1 blank: ALL", {card({"DFSTPD1"}), card({"DFCASE1", "1"})}, [](Rec c) { return c.dfcase1.step[1]; }, 1},
-        {"DFSTPD1 LAST", {card({"DFCASE1", "1"}), card({"DFSTPD1", "LAST"})}, [](Rec c) { return c.dfcase1.step[1]; }, 2},
+        {"no DFSTPD1: ALL", {card({"DFCASE1", "1"})}, [](Rec c) { return codeof(c.dfcase1.step[1]); }, codeof(StepRule::All)},
+        {"DFSTPD1 blank: ALL", {card({"DFSTPD1"}), card({"DFCASE1", "1"})}, [](Rec c) { return codeof(c.dfcase1.step[1]); }, codeof(StepRule::All)},
+        {"DFSTPD1 LAST", {card({"DFCASE1", "1"}), card({"DFSTPD1", "LAST"})}, [](Rec c) { return codeof(c.dfcase1.step[1]); }, codeof(StepRule::Last)},
         {"DFSTPD1* with its ignored line",
          {lcard({"DFSTPD1*", "RANGES"}), card({"SOL", "HARM"}), lcard({"*", "1.", "2.", "3."}), card({"DFCASE1", "9"})},
          [](Rec c) { return c.dfstep.count * 100 + c.cardcounts.dfrange * 10 + codeof(c.runcontrol.soltype); }, 221},

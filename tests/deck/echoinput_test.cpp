@@ -283,7 +283,7 @@ TEST_F(Echo, DisturbanceCasesAndPolynomials)
         r.cardcounts.dfcase1 = 1;
         r.dfcase1.lo[1] = r.dfcase1.hi[1] = 7;
         r.dfcase1.factor[1] = r.dfcase1.factor2[1] = 1.0;
-        r.dfcase1.step[1] = 3;
+        r.dfcase1.step[1] = StepRule::Ranges;
         r.cardcounts.dfrange = 1;
         r.dfrange.lo[1] = 0.5;
         r.dfrange.hi[1] = 1.5;

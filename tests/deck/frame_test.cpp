@@ -323,16 +323,16 @@ TEST(EndOfDeck, DeckWideStepSelectionFillsDefaultEntries)
     RunContext ctx;
     setdefaults(ctx);
     ctx.cardcounts.dfcase1 = 3;
-    ctx.dfcase1.step[2] = 2;  // an entry with its own selection keeps it
-    ctx.dfstep.step = 3;
+    ctx.dfcase1.step[2] = StepRule::Last;  // an entry with its own selection keeps it
+    ctx.dfstep.step = StepRule::Ranges;
     ctx.dfstep.count = 2;
     ctx.dfstep.lo[1] = 1.0, ctx.dfstep.hi[1] = 2.0;
     ctx.dfstep.lo[2] = 5.0, ctx.dfstep.hi[2] = 6.0;
     DeckReader r(ctx);
     endofdeck(r);
-    EXPECT_EQ(ctx.dfcase1.step[1], 3);
-    EXPECT_EQ(ctx.dfcase1.step[2], 2);
-    EXPECT_EQ(ctx.dfcase1.step[3], 3);
+    EXPECT_EQ(ctx.dfcase1.step[1], StepRule::Ranges);
+    EXPECT_EQ(ctx.dfcase1.step[2], StepRule::Last);
+    EXPECT_EQ(ctx.dfcase1.step[3], StepRule::Ranges);
     ASSERT_EQ(ctx.cardcounts.dfrange, 4);
     EXPECT_EQ(ctx.dfrange.owner[1], 1);
     EXPECT_EQ(ctx.dfrange.lo[2], 5.0);
@@ -348,7 +348,7 @@ TEST(EndOfDeck, DeckWideStepRangesCheckTheRangeCapacity)
     setdefaults(ctx);
     ctx.cardcounts.dfcase1 = 2;
     ctx.cardcounts.dfrange = 999;
-    ctx.dfstep.step = 3;
+    ctx.dfstep.step = StepRule::Ranges;
     ctx.dfstep.count = 1;
     DeckReader r(ctx);
     EXPECT_THROW(endofdeck(r), RunStop);
@@ -359,14 +359,14 @@ TEST(EndOfDeck, DeckWideStepRangesCheckTheRangeCapacity)
 
 TEST(EndOfDeck, UnsetOrAllOrLastSelection)
 {
-    for (auto [deckwide, expected] : {std::pair{0, 1}, {1, 1}, {2, 2}}) {
+    for (auto [deckwide, expected] : {std::pair{StepRule::Default, StepRule::All}, {StepRule::All, StepRule::All}, {StepRule::Last, StepRule::Last}}) {
         RunContext ctx;
         setdefaults(ctx);
         ctx.cardcounts.dfcase1 = 1;
         ctx.dfstep.step = deckwide;
         DeckReader r(ctx);
         endofdeck(r);
-        EXPECT_EQ(ctx.dfcase1.step[1], expected) << deckwide;
+        EXPECT_EQ(ctx.dfcase1.step[1], expected) << codeof(deckwide);
     }
 }
 

@@ -236,15 +236,15 @@ TEST(ReadDampPch, SecondReaderAllAndRanges)
 {
     struct Case {
         const char* what;
-        int code;
+        StepRule code;
         std::vector<std::array<double, 2>> ranges;
         int nrun;
         std::vector<double> want;
     };
     const Case cases[] = {
-        {"ALL, file of as many rows", 1, {}, 10, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}},
-        {"ranges 3-5", 3, {{3, 5}}, 3, {3, 4, 5}},
-        {"overlapping ranges 3-5 and 5-6", 3, {{3, 5}, {5, 6}}, 4, {3, 4, 5, 6}},
+        {"ALL, file of as many rows", StepRule::All, {}, 10, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}},
+        {"ranges 3-5", StepRule::Ranges, {{3, 5}}, 3, {3, 4, 5}},
+        {"overlapping ranges 3-5 and 5-6", StepRule::Ranges, {{3, 5}, {5, 6}}, 4, {3, 4, 5, 6}},
     };
     for (const Case& c : cases) {
         std::vector<double> f;

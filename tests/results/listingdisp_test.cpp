@@ -96,7 +96,7 @@ TEST(ListingDisp, RangesFactorsAndLastMerge)
     ctx.dfcase.lo[1] = 1, ctx.dfcase.hi[1] = 1, ctx.dfcase.factor[1] = 2.0, ctx.dfcase.factor2[1] = 3.0;
     ctx.cardcounts.dfcase1 = 1;
     ctx.dfcase1.lo[1] = 5, ctx.dfcase1.hi[1] = 5, ctx.dfcase1.factor[1] = 1.0, ctx.dfcase1.factor2[1] = 1.0;
-    ctx.dfcase1.step[1] = 2;
+    ctx.dfcase1.step[1] = StepRule::Last;
     std::vector<std::string> l = {" NODAL DISP", " $--- A"};
     append(l, caseheader("LINEAR STATIC", "", 1, 1, 1.0));
     quadlines(l, 1e-3);
@@ -134,9 +134,9 @@ TEST(ListingDisp, NamesLastMergeStaysOn)
     ctx.dfcase.lo[1] = 1, ctx.dfcase.hi[1] = 9, ctx.dfcase.factor[1] = 2.0, ctx.dfcase.factor2[1] = 2.0;
     ctx.cardcounts.dfcase1 = 2;
     ctx.dfcase1.lo[1] = 5, ctx.dfcase1.hi[1] = 5, ctx.dfcase1.factor[1] = 1.0, ctx.dfcase1.factor2[1] = 1.0;
-    ctx.dfcase1.step[1] = 2;
+    ctx.dfcase1.step[1] = StepRule::Last;
     ctx.dfcase1.lo[2] = 6, ctx.dfcase1.hi[2] = 6, ctx.dfcase1.factor[2] = 1.0, ctx.dfcase1.factor2[2] = 1.0;
-    ctx.dfcase1.step[2] = 1;
+    ctx.dfcase1.step[2] = StepRule::All;
     std::vector<std::string> l = {" NODAL DISP"};
     for (auto [sub, step, skip] : {std::tuple{6, 1, 2}, std::tuple{5, 1, 0}, std::tuple{6, 2, 0}, std::tuple{1, 1, 0}}) {
         l.push_back(" $--- STEP");

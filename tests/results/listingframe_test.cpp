@@ -82,7 +82,7 @@ TEST(ListingFrame, SelectionByStepRanges)
         ctx.distsel.fea = FeaSel::Names;
         ctx.cardcounts.dfcase1 = 1;
         ctx.dfcase1.lo[1] = 1, ctx.dfcase1.hi[1] = 5, ctx.dfcase1.factor[1] = 4.0, ctx.dfcase1.factor2[1] = 5.0;
-        ctx.dfcase1.step[1] = 3;
+        ctx.dfcase1.step[1] = StepRule::Ranges;
         ctx.cardcounts.dfrange = 1;
         ctx.dfrange.owner[1] = 1, ctx.dfrange.lo[1] = 0.5, ctx.dfrange.hi[1] = 1.0;
         ListFrame f;
