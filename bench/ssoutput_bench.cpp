@@ -58,9 +58,9 @@ struct SsBenchRun {
         ctx.jobname = (dir / "bench").string();
         SsOpts& so = ctx.ssopts;
         so.ssgen = 1;
-        so.nodeout = 1;
+        so.nodeout = SsNodeSel::Node;
         so.accel = 1;
-        so.forcein = 1;
+        so.forcein = SsNodeSel::Node;
         entries(so.xnode, so.nxnode, 84, 1000);
         entries(so.xforce, so.nxforce, 9, 5000);
         rb.create(1, kSsBenchModes);

@@ -13,9 +13,12 @@ namespace marvex {
 
 namespace {
 
-constexpr WordCode kSurfsel[] = {{"", 0}, {"NONE", 0}, {"ALL", 1}, {"SID", 2}};
-constexpr WordCode kNodesel[] = {{"", 0}, {"NONE", 0}, {"NODE", 1}, {"NAME", 2}};
-constexpr WordCode kSysout[] = {{"", 0}, {"NONE", 0}, {"RMS", 1}, {"MAG", 2}};
+constexpr WordCode kSurfsel[] = {{"", codeof(SsSurfSel::None)}, {"NONE", codeof(SsSurfSel::None)},
+                                 {"ALL", codeof(SsSurfSel::All)}, {"SID", codeof(SsSurfSel::Sid)}};
+constexpr WordCode kNodesel[] = {{"", codeof(SsNodeSel::None)}, {"NONE", codeof(SsNodeSel::None)},
+                                 {"NODE", codeof(SsNodeSel::Node)}, {"NAME", codeof(SsNodeSel::Name)}};
+constexpr WordCode kSysout[] = {{"", codeof(SsSysOut::None)}, {"NONE", codeof(SsSysOut::None)},
+                                {"RMS", codeof(SsSysOut::Rms)}, {"MAG", codeof(SsSysOut::Mag)}};
 
 Next ssgen(DeckReader& r)
 {

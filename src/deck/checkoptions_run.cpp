@@ -177,8 +177,8 @@ void statespace(RunContext& ctx)
 {
     SsOpts& ss = ctx.ssopts;
     // Node lists whose output or input kind is not selected are not used.
-    if (ss.nodeout == 0) ss.nxnode = ss.nxnodeset = 0;
-    if (ss.forcein == 0) ss.nxforce = ss.nxforceset = 0;
+    if (ss.nodeout == SsNodeSel::None) ss.nxnode = ss.nxnodeset = 0;
+    if (ss.forcein == SsNodeSel::None) ss.nxforce = ss.nxforceset = 0;
     if (ctx.runcontrol.soltype != SolType::Rand) ctx.outopts.outdyn = 0;
 }
 

@@ -91,18 +91,18 @@ struct ByLens {
     int asmset(int i) const { return l.asmset[i]; }
 };
 
-void nodeslists(RunContext& ctx, FeNodesWork& w, int sel, const SsNodeList& nodes, int nnode,
+void nodeslists(RunContext& ctx, FeNodesWork& w, SsNodeSel sel, const SsNodeList& nodes, int nnode,
                 const SsNodeList& sets, int nset, const char* what)
 {
     w.nodeid.clear();
     w.lists.clear();
-    if (sel == 1) {
+    if (sel == SsNodeSel::Node) {
         for (int i = 1; i <= nnode; ++i) {
             w.nodeid.push_back(nodes.id[i]);
             w.lists.push_back(assemblylist(ctx, nodes.asmset[i], what, nodes.id[i]));
         }
         cnames(w.names, sets.name, 1, 0, kNameLen64);
-    } else if (sel == 2) {
+    } else if (sel == SsNodeSel::Name) {
         for (int i = 1; i <= nset; ++i) w.lists.push_back(assemblylist(ctx, sets.asmset[i], what, sets.id[i]));
         cnames(w.names, sets.name, 1, nset, kNameLen64);
     } else {
@@ -128,10 +128,10 @@ SetupFamily familyargs(const FeFamilyWork& w, int nrange, std::span<const int> r
     return f;
 }
 
-SetupNodes nodesargs(const FeNodesWork& w, int sel, int nnode, int nset)
+SetupNodes nodesargs(const FeNodesWork& w, SsNodeSel sel, int nnode, int nset)
 {
     SetupNodes n;
-    n.sel = sel;
+    n.sel = codeof(sel);
     n.nnode = nnode;
     n.nodeid = w.nodeid;
     n.nnamed = nset;

@@ -149,7 +149,7 @@ SsModel ssbuildmodel(RunContext& ctx, const SsModeData& md)
     ctx.io.rewind(scr);
     int recno = 0;
     const int nforcerec = std::max(ctx.sscount[0], 0);
-    const int nxn = so.nodeout > 0 ? so.nxnode : 0;
+    const int nxn = so.nodeout != SsNodeSel::None ? so.nxnode : 0;
     const std::vector<double> forcerows = ssoutput_readrows(ctx, scr, nforcerec, ndt, recno);
     const std::vector<double> noderows = ssoutput_readrows(ctx, scr, 6 * nxn, ndt, recno);
     m.zeta = ssoutput_readrows(ctx, scr, 1, ndt, recno);
@@ -171,7 +171,7 @@ SsModel ssbuildmodel(RunContext& ctx, const SsModeData& md)
     const int ncolres = so.resvec == 1 ? mfm.ncolres : 0;
 
     // 6. Forced DOF counts.
-    const bool xforces = so.forcein > 0 && so.nxforce > 0;
+    const bool xforces = so.forcein != SsNodeSel::None && so.nxforce > 0;
     int nxfdof = 0;
     if (xforces)
         for (int n = 1; n <= so.nxforce; ++n) nxfdof += ssoutput_flags(so.xforce.dof[static_cast<std::size_t>(n)]);

@@ -124,11 +124,11 @@ int ssresprows_slotcount(const SsModeData& md, int s)
 // Calls each(s) for the slots a surface list selects: every slot (mode 1), or each slot once
 // per entry of the list that names it (mode 2), in slot order.
 template <class Each>
-void ssresprows_forslots(const RunContext& ctx, int mode, int nslot, const ListTab<int>& list, int nlist, const Each& each)
+void ssresprows_forslots(const RunContext& ctx, SsSurfSel mode, int nslot, const ListTab<int>& list, int nlist, const Each& each)
 {
-    if (mode == 1) {
+    if (mode == SsSurfSel::All) {
         for (int s = 1; s <= nslot; ++s) each(s);
-    } else if (mode == 2) {
+    } else if (mode == SsSurfSel::Sid) {
         for (int s = 1; s <= nslot; ++s)
             for (int e = 1; e <= nlist; ++e)
                 if (list[static_cast<std::size_t>(e)] == ctx.surftab.id[static_cast<std::size_t>(s)]) each(s);
@@ -139,7 +139,7 @@ void ssresprows_forslots(const RunContext& ctx, int mode, int nslot, const ListT
 // ALL one whose fit type is a polynomial.
 bool ssresprows_polyslot(const RunContext& ctx, const SsModeData& md, int s)
 {
-    if (ctx.ssopts.polyout == 1 && ctx.fitopts.fittype[static_cast<std::size_t>(s)] <= polytype::NONE) return false;
+    if (ctx.ssopts.polyout == SsSurfSel::All && ctx.fitopts.fittype[static_cast<std::size_t>(s)] <= polytype::NONE) return false;
     return ssresprows_slotterms(md, s) > 0;
 }
 
@@ -177,27 +177,27 @@ SsCounts ssresprows_counts(const RunContext& ctx, const SsModeData& md, const Lo
     SsCounts n;
     n.losblock = so.losout == 1 && ctx.sysopt.losflag >= 1;
     const int nlos = n.losblock ? 6 : 0;
-    if (so.sysout > 0 && ctx.paramcopy.syswfe == 1 && nterms > 0) {
+    if (so.sysout != SsSysOut::None && ctx.paramcopy.syswfe == 1 && nterms > 0) {
         int per = 0;
         for (int j = 1; j <= nterms; ++j)
             per += ssresprows_termrows(ssresprows_term(lom, j, 4), ssresprows_term(lom, j, 5), ssresprows_term(lom, j, 6));
         n.nsys = static_cast<int>(ctx.syspairs.size()) * per;
     }
-    if (so.polyout == 1) {
+    if (so.polyout == SsSurfSel::All) {
         for (int s = 1; s <= nslot; ++s)
             if (ctx.fitopts.fittype[static_cast<std::size_t>(s)] != polytype::NONE) ++n.npolysurf;
-    } else if (so.polyout == 2) {
+    } else if (so.polyout == SsSurfSel::Sid) {
         n.npolysurf = so.npolysurf;
     }
     ssresprows_forslots(ctx, so.polyout, nslot, so.polysurf, so.npolysurf, [&](int s) {
         if (ssresprows_polyslot(ctx, md, s)) n.npoly += ssresprows_slotcount(md, s);
     });
-    n.nrbsurf = so.rbout == 1 ? nslot : so.rbout == 2 ? so.nrbsurf : 0;
+    n.nrbsurf = so.rbout == SsSurfSel::All ? nslot : so.rbout == SsSurfSel::Sid ? so.nrbsurf : 0;
     n.nrb = 6 * n.nrbsurf;
-    if (so.nodeout > 0)
+    if (so.nodeout != SsNodeSel::None)
         for (int k = 1; k <= so.nxnode; ++k)
             for (int f : so.xnode.dof[static_cast<std::size_t>(k)]) n.nxdof += f > 0 ? 1 : 0;
-    n.nresp = nlos + (so.sysout > 0 ? n.nsys : 0) + (so.polyout > 0 ? n.npoly : 0) + n.nrb + n.nxdof;
+    n.nresp = nlos + (so.sysout != SsSysOut::None ? n.nsys : 0) + (so.polyout != SsSurfSel::None ? n.npoly : 0) + n.nrb + n.nxdof;
     return n;
 }
 
@@ -210,7 +210,7 @@ void ssresprows_unknownids(RunContext& ctx, int nslot)
             if (ctx.surftab.id[static_cast<std::size_t>(s)] == id) return true;
         return false;
     };
-    if (so.rbout == 2)
+    if (so.rbout == SsSurfSel::Sid)
         for (int e = 1; e <= so.nrbsurf; ++e) {
             const int id = so.rbsurf[static_cast<std::size_t>(e)];
             if (slotofid(id)) continue;
@@ -218,7 +218,7 @@ void ssresprows_unknownids(RunContext& ctx, int nslot)
                             "    six zero rows for it stand at the end of each displacement, velocity",
                             "    and acceleration block of the state-space matrix C"});
         }
-    if (so.polyout == 2)
+    if (so.polyout == SsSurfSel::Sid)
         for (int e = 1; e <= so.npolysurf; ++e) {
             const int id = so.polysurf[static_cast<std::size_t>(e)];
             if (slotofid(id)) continue;
@@ -234,7 +234,7 @@ void ssresprows_syssummary(RunContext& ctx)
     const int out = ctx.units.report;
     ctx.io.write(out, "");
     ctx.io.write(out, "    System WFE polynomial type = " + polylabel(ctx.sysopt.fitwfe) + " ");
-    if (so.sysout == 1) {
+    if (so.sysout == SsSysOut::Rms) {
         ctx.io.write(out, "    Sys Poly written in terms of WFE RMS, not poly magnitude");
         ctx.io.write(out, "    To get Total WFE RMS, RSS the poly WFE RMS");
     } else {
@@ -261,10 +261,10 @@ void ssresprows_summary(RunContext& ctx, const SsCounts& n)
     const int out = ctx.units.report;
     ctx.io.write(out, "");
     if (n.losblock) ctx.io.write(out, "(4X,'Response DOF for LOS     =',I5)", {6});
-    if (so.sysout > 0 && ctx.paramcopy.syswfe == 1) ctx.io.write(out, "(4X,'Response DOF for SysPoly =',I5)", {n.nsys});
+    if (so.sysout != SsSysOut::None && ctx.paramcopy.syswfe == 1) ctx.io.write(out, "(4X,'Response DOF for SysPoly =',I5)", {n.nsys});
     ctx.io.write(out, "(4X,'Response DOF for SurfPoly=',I5,2X,'# Surfaces =',I5)", {n.npoly, n.npolysurf});
     ctx.io.write(out, "(4X,'Response DOF for Surf RB =',I5,2X,'# Surfaces =',I5)", {n.nrb, n.nrbsurf});
-    if (so.nodeout > 0) ctx.io.write(out, "(4X,'Response DOF for X Nodes =',I5,2X,'# X Nodes  =',I5)", {n.nxdof, so.nxnode});
+    if (so.nodeout != SsNodeSel::None) ctx.io.write(out, "(4X,'Response DOF for X Nodes =',I5,2X,'# X Nodes  =',I5)", {n.nxdof, so.nxnode});
     ctx.io.write(out, "(4X,'Response DOF Total       =',I5)", {n.nresp});
     ctx.io.write(out, "");
     ctx.io.write(out, "    Surface RB motion in VCID cord system (FE units)");
@@ -273,7 +273,7 @@ void ssresprows_summary(RunContext& ctx, const SsCounts& n)
     const double wave = ctx.solreals.wavelength != 0.0 ? ctx.solreals.wavelength : 1.0;
     ctx.io.write(out, "(4X,'Surface Poly wavelength=',1P,E11.4,1X,A2)", {wave, ctx.unitnames[0]});
     ctx.io.write(out, "    Surface Poly written in terms of poly Magnitude, not surface RMS");
-    if (so.sysout > 0) ssresprows_syssummary(ctx);
+    if (so.sysout != SsSysOut::None) ssresprows_syssummary(ctx);
 }
 
 // Line of sight of the surfaces proper.
@@ -311,7 +311,7 @@ void ssresprows_syspolys(SsRowWriter& w, LomRecord& lom, int ndt)
     const int lomunit = ctx.units.dynscr1;
     const int nlom = static_cast<int>(ctx.syspairs.size());
     ctx.io.rewind(lomunit);
-    const bool rms = ctx.ssopts.sysout == 1;
+    const bool rms = ctx.ssopts.sysout == SsSysOut::Rms;
     for (int k = 1; k <= nlom; ++k) {
         ssreadblk(ctx, 2, lom, lom.s, lomunit);
         const int nt = std::min(lom.nzpsys, lom.s / 2);
@@ -465,10 +465,10 @@ SsRespMat ssresprows(RunContext& ctx, const SsModeData& md, std::span<const doub
     }
     SsRowWriter w{ctx, mat, rep};
     if (n.losblock) ssresprows_los(w, md);
-    if (so.sysout > 0 && sysswitch && nterms > 0) ssresprows_syspolys(w, lom, md.ndt);
+    if (so.sysout != SsSysOut::None && sysswitch && nterms > 0) ssresprows_syspolys(w, lom, md.ndt);
     ssresprows_surfpolys(w, md);
     ssresprows_surfrbs(w, md);
-    if (so.nodeout > 0 && so.nxnode > 0) ssresprows_xnodes(w, md, noderows);
+    if (so.nodeout != SsNodeSel::None && so.nxnode > 0) ssresprows_xnodes(w, md, noderows);
     return mat;
 }
 

@@ -46,7 +46,7 @@ int dyninput(RunContext& ctx, std::span<const std::array<int, 2>> casemode, std:
     const CompNodeIndex comps = compnodeindex(ctx.model.comptab);
     const std::vector<ForceEntry> forces = gatherforces(ctx, source, loadid, comps);
     const SsOpts& so = ctx.ssopts;
-    ctx.sscount[0] = so.ssgen == 1 && so.forcein > 0 ? 6 * so.nxforce : 0;
+    ctx.sscount[0] = so.ssgen == 1 && so.forcein != SsNodeSel::None ? 6 * so.nxforce : 0;
     ctx.sscount[1] = 0;
     SsRows ss = makessrows(ctx, n);
 

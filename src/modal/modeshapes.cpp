@@ -511,12 +511,12 @@ SsRows makessrows(const RunContext& ctx, int nmode)
     const SsOpts& so = ctx.ssopts;
     if (so.ssgen != 1) return ss;
     const auto n = static_cast<std::size_t>(std::max(nmode, 0));
-    if (so.forcein > 0 && so.nxforce >= 1) {
+    if (so.forcein != SsNodeSel::None && so.nxforce >= 1) {
         ss.nforce = so.nxforce;
         ss.forcerows.assign(6 * static_cast<std::size_t>(ss.nforce) * n, 0.0);
         ss.forcefound.assign(static_cast<std::size_t>(ss.nforce), 0);
     }
-    if (so.nodeout > 0 && so.nxnode >= 1) {
+    if (so.nodeout != SsNodeSel::None && so.nxnode >= 1) {
         ss.nout = so.nxnode;
         ss.outrows.assign(6 * static_cast<std::size_t>(ss.nout) * n, 0.0);
         ss.outfound.assign(static_cast<std::size_t>(ss.nout), 0);

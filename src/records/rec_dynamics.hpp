@@ -80,9 +80,26 @@ struct SsNodeList {
     TextTab<kMaxList, kNameLen> name;  // the set forms
 };
 
+// The state-space outputs of SSRESP and SSFOR: which surfaces give their rigid-body motion
+// and polynomial rows (none, all, those listed by id), which nodes give their motion or take
+// forces (none, node lists, named sets), and in which form the system wavefront polynomials
+// are given (none, their RMS, their magnitude).
+enum class SsSurfSel : int { None = 0, All = 1, Sid = 2 };
+enum class SsNodeSel : int { None = 0, Node = 1, Name = 2 };
+enum class SsSysOut : int { None = 0, Rms = 1, Mag = 2 };
+
+constexpr int codeof(SsSurfSel s) { return static_cast<int>(s); }
+constexpr int codeof(SsNodeSel s) { return static_cast<int>(s); }
+constexpr int codeof(SsSysOut s) { return static_cast<int>(s); }
+
 struct SsOpts {
-    int ssgen = 0, rbout = 0, polyout = 0, nodeout = 0, accel = 0, losout = 0;
-    int sysout = 0, resvec = 0, forcein = 0;
+    int ssgen = 0;
+    SsSurfSel rbout = SsSurfSel::None, polyout = SsSurfSel::None;
+    SsNodeSel nodeout = SsNodeSel::None;
+    int accel = 0, losout = 0;
+    SsSysOut sysout = SsSysOut::None;
+    int resvec = 0;
+    SsNodeSel forcein = SsNodeSel::None;
     ListTab<int> polysurf, rbsurf;
     int npolysurf = 0, nrbsurf = 0;
     SsNodeList xnode, xforce, xnodeset, xforceset;

@@ -13,11 +13,16 @@
 
 namespace marvex {
 
+// The radial-correction levels of SOL field 4 (`runcontrol.radcor`), in order: no
+// correction, the linear one, and the nonlinear ones (NL, then NLTP and NLTG, which take
+// the total deformed positions). The routines compare the level against these.
+inline constexpr int kRadcorNone = -1, kRadcorLin = 0, kRadcorNl = 1, kRadcorNltp = 2, kRadcorNltg = 3;
+
 // Run options (SOL, FEAPROG, OPTPROG, SYMM).
 struct RunControl {
     SolType soltype = SolType::Fit;
     int dispcomp = 0;    // SAG 0, NORM 1
-    int radcor = 0;      // NONE -1, LIN 0, NL 1, NLTP 2, NLTG 3
+    int radcor = kRadcorLin;  // kRadcorNone .. kRadcorNltg (above)
     int opdsol = 0;      // 1 once a SOL card gave an optical-path solution type (5-9)
     FeaProg feaprog = FeaProg::None;
     int nasflavour = 0;  // MSCNAST 1, NXNAST 2, TMGNAST 3, COSNAST 4, NEINAST 5

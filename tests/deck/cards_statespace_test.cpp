@@ -21,8 +21,8 @@ using testing::kHarm;
 V switches(C c)
 {
     const SsOpts& s = c.ssopts;
-    return {1.0 * s.ssgen, 1.0 * s.rbout,  1.0 * s.polyout, 1.0 * s.nodeout, 1.0 * s.accel,
-            1.0 * s.losout, 1.0 * s.sysout, 1.0 * s.resvec, 1.0 * s.forcein};
+    return {1.0 * s.ssgen,  1.0 * codeof(s.rbout),  1.0 * codeof(s.polyout), 1.0 * codeof(s.nodeout), 1.0 * s.accel,
+            1.0 * s.losout, 1.0 * codeof(s.sysout), 1.0 * s.resvec,           1.0 * codeof(s.forcein)};
 }
 
 V ids(const ListTab<int>& list, int count)

@@ -219,7 +219,7 @@ TEST_F(RunChecks, CosmosFileKinds)
 
 TEST_F(RunChecks, StateSpaceListsAndPsdSwitch)
 {
-    auto lists = [](int nodeout, int forcein) {
+    auto lists = [](SsNodeSel nodeout, SsNodeSel forcein) {
         return [=](RunContext& r) {
             r.ssopts.nodeout = nodeout;
             r.ssopts.forcein = forcein;
@@ -230,12 +230,12 @@ TEST_F(RunChecks, StateSpaceListsAndPsdSwitch)
             r.outopts.outdyn = 3;
         };
     };
-    ASSERT_EQ(run({card({"SOL", "RAND"})}, lists(1, 0)), 0);
+    ASSERT_EQ(run({card({"SOL", "RAND"})}, lists(SsNodeSel::Node, SsNodeSel::None)), 0);
     EXPECT_EQ(ctx.ssopts.nxnode, 3);
     EXPECT_EQ(ctx.ssopts.nxnodeset, 1);
     EXPECT_EQ(ctx.ssopts.nxforce + ctx.ssopts.nxforceset, 0);
     EXPECT_EQ(ctx.outopts.outdyn, 3);
-    ASSERT_EQ(run({card({"SOL", "HARM"})}, lists(0, 2)), 0);
+    ASSERT_EQ(run({card({"SOL", "HARM"})}, lists(SsNodeSel::None, SsNodeSel::Name)), 0);
     EXPECT_EQ(ctx.ssopts.nxnode + ctx.ssopts.nxnodeset, 0);
     EXPECT_EQ(ctx.ssopts.nxforce, 2);
     EXPECT_EQ(ctx.outopts.outdyn, 0);

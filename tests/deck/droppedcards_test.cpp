@@ -323,7 +323,7 @@ TEST(DroppedCards, WordsAFieldDoesNotTakeAreWarned)
          [](Rec c) { return c.sysopt.losfirst; }, 0},
         {"MONTE", {card({"MONTE", "ON"})}, badword("MONTE", 1, "field 1", "ON"), [](Rec c) { return c.mcprm.on; }, 0},
         {"SSRESP", {card({"SSRESP", "", "", "", "", "", "PEAK"})}, badword("SSRESP", 1, "field 6", "PEAK"),
-         [](Rec c) { return c.ssopts.sysout; }, 0},
+         [](Rec c) { return codeof(c.ssopts.sysout); }, codeof(SsSysOut::None)},
         {"SYSWFE", {card({"SYSWFE", "YES", "OPTMODEL"})}, badword("SYSWFE", 1, "field 2", "OPTMODEL"),
          [](Rec c) { return codeof(c.sysopt.lomsrc); }, codeof(LomSource::None)},
         {"DHINP flag line", {s1, card({"DHINP", "1", "1"}), card({""}), asmline("map.txt"), card({"", "MAYBE"})},

@@ -96,13 +96,13 @@ struct SsTwoModeCase {
     {
         run.setup({5, 8}, {7.0, 31.0});
         SsOpts& so = run.ctx.ssopts;
-        so.rbout = 2;
+        so.rbout = SsSurfSel::Sid;
         so.nrbsurf = 1;
         so.rbsurf[1] = 5;
-        so.polyout = 1;
-        so.nodeout = 1;
+        so.polyout = SsSurfSel::All;
+        so.nodeout = SsNodeSel::Node;
         so.accel = 1;
-        so.forcein = 1;
+        so.forcein = SsNodeSel::Node;
         run.xforce(700, {1, 1, 1, 0, 0, 0});
         run.xnode(900, {1, 0, 1, 0, 1, 0});
         for (int i = 1; i <= 2; ++i) {
@@ -186,7 +186,7 @@ TEST(SsMatFiles, ValuesAreOnePE16Point8EachWithAComma)
 {
     SsRun run;
     run.setup({1}, {1.0});
-    run.ctx.ssopts.rbout = 1;
+    run.ctx.ssopts.rbout = SsSurfSel::All;
     run.rbset.at(1, 1) = {1e-120, -2.5, 0.0, 123456.789, -1e-100, 3.0};
     run.scratch([](int, int) { return 0.0; }, [](int, int) { return 0.0; }, [](int) { return 0.0; });
     ssoutput(run.ctx, run.data());

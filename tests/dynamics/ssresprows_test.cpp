@@ -31,7 +31,7 @@ void polysurfaces(SsRun& run)
 TEST(SsRespRows, SurfacePolynomialSelectors)
 {
     struct Case {
-        int polyout;
+        SsSurfSel polyout;
         std::vector<int> ids;
         int npoly, nsurf;
         std::vector<std::string> lines;
@@ -40,9 +40,9 @@ TEST(SsRespRows, SurfacePolynomialSelectors)
     const std::string a00 = "SurfID=       5 ZRN  A   for N,M =  0  0", a11 = "SurfID=       5 ZRN  A,B for N,M =  1  1",
                       a22 = "SurfID=       5 ZRN  A,B for N,M =  2  2", b11 = "SurfID=       8 ZFR  A,B for N,M =  1  1";
     const std::vector<Case> cases = {
-        {1, {}, 5, 2, {"        1    1  " + a00, "        2    3  " + a11, "        3    3  " + a22, "        4    5  " + b11}, {}},
+        {SsSurfSel::All, {}, 5, 2, {"        1    1  " + a00, "        2    3  " + a11, "        3    3  " + a22, "        4    5  " + b11}, {}},
         // a surface listed twice gets its rows twice; an unmatched id only a warning
-        {2, {8, 5, 8, 77}, 7, 4,
+        {SsSurfSel::Sid, {8, 5, 8, 77}, 7, 4,
          {"        1    1  " + a00, "        2    3  " + a11, "        3    3  " + a22, "        4    5  " + b11, "        6    7  " + b11},
          {77}},
     };
@@ -78,9 +78,9 @@ TEST(SsRespRows, RigidBodyUnmatchedIdKeepsZeroRowsAtTheEnd)
         for (int i = 1; i <= 2; ++i)
             for (int d = 0; d < 6; ++d) run.rbset.at(s, i)[static_cast<std::size_t>(d)] = 10.0 * s + d + 0.5 * i;
     SsOpts& so = run.ctx.ssopts;
-    so.rbout = 2;
+    so.rbout = SsSurfSel::Sid;
     for (int id : {9, 42, 5}) so.rbsurf[static_cast<std::size_t>(++so.nrbsurf)] = id;
-    so.nodeout = 1;
+    so.nodeout = SsNodeSel::Node;
     run.xnode(900, {0, 1, 0, 0, 0, 0});
     std::vector<double> noderows(12, 0.0);
     noderows[2 * 1 + 0] = 7.0;  // record 2 (DOF 2), mode 1
@@ -104,7 +104,7 @@ TEST(SsRespRows, RigidBodyUnmatchedIdKeepsZeroRowsAtTheEnd)
     // ALL: every slot, in slot order.
     SsRun all;
     polysurfaces(all);
-    all.ctx.ssopts.rbout = 1;
+    all.ctx.ssopts.rbout = SsSurfSel::All;
     EXPECT_EQ(ssresprows(all.ctx, all.data(), {}).nresp, 18);
     EXPECT_TRUE(hasline(all.report(), "       13   18  SurfID=       9 RB   Tx,Ty,TZ,RX,RY,RZ"));
 }
@@ -166,7 +166,7 @@ TEST(SsRespRows, ExtraNodesWithComponentNames)
         run.comps.compnam = {"", "MIRROR", "BENCH"};
         run.comps.nnode = 3;
         run.comps.compnode = {{0, 0, 0}, {1, 1, 900}, {1, 2, 900}, {1, 1, 55}};  // the last row of 900 wins
-        run.ctx.ssopts.nodeout = 1;
+        run.ctx.ssopts.nodeout = SsNodeSel::Node;
         run.xnode(900, {1, 0, 1, 0, 1, 0});
         run.xnode(901, {0, 0, 0, 0, 0, 1});
         std::vector<double> noderows(12 * 2);
@@ -216,7 +216,7 @@ void lomgroups(SsRun& run, int rows2)
 
 TEST(SsRespRows, SystemPolynomialsOfEveryLom)
 {
-    for (int sysout : {1, 2}) {
+    for (SsSysOut sysout : {SsSysOut::Rms, SsSysOut::Mag}) {
         SsRun run;
         run.setup({1}, {1.0, 2.0});
         lomgroups(run, 6);
@@ -226,12 +226,13 @@ TEST(SsRespRows, SystemPolynomialsOfEveryLom)
         ASSERT_EQ(m.nresp, 6);  // per LOM: term 1 A, term 3 A and B
         EXPECT_EQ(run.ctx.sysopt.fitwfe, 10);
         EXPECT_EQ(run.ctx.syswfe.nzpsys, 3);
-        const double f1 = sysout == 1 ? 0.5 : 1.0, f5 = sysout == 1 ? 2.5 : 1.0, f6 = sysout == 1 ? 3.0 : 1.0;
+        const bool rms = sysout == SsSysOut::Rms;
+        const double f1 = rms ? 0.5 : 1.0, f5 = rms ? 2.5 : 1.0, f6 = rms ? 3.0 : 1.0;
         EXPECT_DOUBLE_EQ(m.row(1)[0], 1011.0 * f1);
         EXPECT_DOUBLE_EQ(m.row(2)[1], 1052.0 * f5);
         EXPECT_DOUBLE_EQ(m.row(6)[0], 2061.0 * f6);
         const std::string rep = run.report();
-        const std::string kind = sysout == 1 ? " WFE RMS" : " WFE MAG";
+        const std::string kind = rms ? " WFE RMS" : " WFE MAG";
         for (const std::string& l : {"        1    1  LOM  1" + kind + "  ZRN  A   for N,M =  0  0",
                                      "        1    1  LOM  1" + kind + "  ZRN  A,B for N,M =  1  1",
                                      "        2    3  LOM  1" + kind + "  ZRN  A,B for N,M =  2  2",
@@ -241,8 +242,8 @@ TEST(SsRespRows, SystemPolynomialsOfEveryLom)
                                      std::string("       2    2    1    1.250   -0.500    6.3280E+02nm"),
                                      std::string("    WFE due to Bias poly was ignored.To add use PARAM,WFEBIAS,YES")})
             EXPECT_TRUE(hasline(rep, l)) << l << "\n" << rep;
-        EXPECT_TRUE(hasline(rep, sysout == 1 ? "    Sys Poly written in terms of WFE RMS, not poly magnitude"
-                                             : "    To get Total WFE RMS, Convert Mag to RMS. RSS the poly WFE RMS"));
+        EXPECT_TRUE(hasline(rep, rms ? "    Sys Poly written in terms of WFE RMS, not poly magnitude"
+                                      : "    To get Total WFE RMS, Convert Mag to RMS. RSS the poly WFE RMS"));
     }
 }
 
@@ -251,7 +252,7 @@ TEST(SsRespRows, LomGroupsOfDifferentSizesStop)
     SsRun run;
     run.setup({1}, {1.0, 2.0});
     lomgroups(run, 8);
-    run.ctx.ssopts.sysout = 1;
+    run.ctx.ssopts.sysout = SsSysOut::Rms;
     EXPECT_EQ(run.stopcode([&] { ssresprows(run.ctx, run.data(), {}); }), 1);
     EXPECT_NE(run.screen.find("LOM   2 has 8 polynomial rows, the first LOM 6"), std::string::npos) << run.screen;
 }

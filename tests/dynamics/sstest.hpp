@@ -88,7 +88,7 @@ struct SsRun : dyntest::DynRun {
     void scratch(const F& force, const N& node, const Z& zeta)
     {
         const SsOpts& so = ctx.ssopts;
-        ctx.sscount[0] = so.forcein > 0 ? 6 * so.nxforce : 0;
+        ctx.sscount[0] = so.forcein != SsNodeSel::None ? 6 * so.nxforce : 0;
         SsRows ss = makessrows(ctx, nmode);
         const int nf = 6 * ss.nforce, no = 6 * ss.nout;
         for (int i = 0; i < nmode; ++i) {

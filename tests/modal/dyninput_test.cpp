@@ -149,10 +149,10 @@ TEST(DynInput, StateSpaceRunWritesOnlySsscrAndSscount)
     OneModeRun r(SolType::State);
     SsOpts& so = r.ctx.ssopts;
     so.ssgen = 1;
-    so.forcein = 1;
+    so.forcein = SsNodeSel::Node;
     so.nxforce = 1;
     so.xforce.id[1] = 2;
-    so.nodeout = 1;
+    so.nodeout = SsNodeSel::Node;
     so.nxnode = 1;
     so.xnode.id[1] = 44;  // no mode shape
     EXPECT_EQ(r.run(), 0);

@@ -289,7 +289,7 @@ TEST(ModeShapes, AGridGivenTwiceKeepsItsFirstAppearance)
         ShapeRun r;
         SsOpts& so = r.ctx.ssopts;
         so.ssgen = 1;
-        so.forcein = 1;
+        so.forcein = SsNodeSel::Node;
         so.nxforce = 1;
         so.xforce.id[1] = 4;
         const std::string path = dir.file("modes.pch");
@@ -459,8 +459,8 @@ TEST(ModeShapes, StateSpaceRowsReadBackFromSsscr)
     ShapeRun r;
     SsOpts& so = r.ctx.ssopts;
     so.ssgen = 1;
-    so.forcein = 1;
-    so.nodeout = 1;
+    so.forcein = SsNodeSel::Node;
+    so.nodeout = SsNodeSel::Node;
     so.nxforce = 1;
     so.xforce.id[1] = 3;
     so.nxnode = 2;
@@ -511,10 +511,10 @@ ShapeOutcome shape_readwith(const std::string& path, TextBlocks sizes, int threa
     ShapeRun r;
     SsOpts& so = r.ctx.ssopts;
     so.ssgen = 1;
-    so.forcein = 1;
+    so.forcein = SsNodeSel::Node;
     so.nxforce = 1;
     so.xforce.id[1] = 4;
-    so.nodeout = 1;
+    so.nodeout = SsNodeSel::Node;
     so.nxnode = 1;
     so.xnode.id[1] = 3;
     r.casemode = {{1, 1}, {1, 2}, {1, 3}, {2, 1}};
