@@ -70,7 +70,7 @@ void BM_HitMapCsv(benchmark::State& state)
     for (auto _ : state) {
         RunContext ctx;
         context(ctx);
-        ctx.distsel.hit = PolSel::Data;
+        ctx.distsel.hit = DataSource::Data;
         ctx.cardcounts.dhinp = 1;
         HitInp& h = ctx.distinp.hitinp;
         h.lid[1] = 1, h.sid[1] = 1, h.format[1] = 6, h.wavelength[1] = 1.0, h.nodata[1] = 32767.0;

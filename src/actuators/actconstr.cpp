@@ -92,10 +92,10 @@ void sizeacecon(RunContext& ctx, ActDerived& derived, Acecon& a, std::int64_t na
 {
     AceOpt& o = ctx.aceopt;
     int& neq = ctx.cardcounts.aceqn;
-    if (o.eqsource == 0) {
+    if (o.eqsource == DataSource::None) {
         neq = 0;
     } else {
-        const bool fromfile = o.eqsource == 2 || o.eqsource == 3;
+        const bool fromfile = o.eqsource == DataSource::File || o.eqsource == DataSource::Both;
         if (fromfile && o.filegiven != 1)
             stoprun(ctx, {" **Error: ACEPRM asks for constraint equations from a constraint file",
                           "   but no ACEFILE% card names one"});

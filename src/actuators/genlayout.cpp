@@ -114,7 +114,7 @@ void genlay_lists(GenLayBuild& b, GenLayout& lay)
     const CardCounts& cc = b.cc;
     GenLayLists& l = b.lists;
     if (cc.genast > 0) {
-        lay.form = 3;
+        lay.form = LayoutForm::Sets;
         l.grp = genlay_grpentries(t, cc);
         for (int n = 1; n <= cc.genset; ++n) l.set.push_back({t.set.group[static_cast<std::size_t>(n)], t.set.set[static_cast<std::size_t>(n)]});
         for (int s = 1; s <= cc.gensets; ++s) l.asetid.push_back(t.setid[static_cast<std::size_t>(s)]);
@@ -126,11 +126,11 @@ void genlay_lists(GenLayBuild& b, GenLayout& lay)
         l.expected = cc.genset;
     } else {
         if (cc.gengroups > 0) {
-            lay.form = 2;
+            lay.form = LayoutForm::Groups;
             l.grp = genlay_grpentries(t, cc);
             for (int n = 1; n <= cc.gengroups; ++n) l.set.push_back({t.groupid[static_cast<std::size_t>(n)], 1});
         } else {
-            lay.form = 1;
+            lay.form = LayoutForm::Cases;
             genlay_singlecases(b);
         }
         l.asetid = {1};
@@ -149,9 +149,9 @@ void genlay_listlists(GenLayBuild& b, const GenLayout& lay)
     const CardCounts& cc = b.cc;
     const GenLayLists& l = b.lists;
     static const char* const heads[] = {"NO SETS OR GROUPS USED", "GROUPS USED BUT NO SETS USED", "SETS AND GROUPS USED"};
-    genlay_replist(ctx, {heads[lay.form - 1]});
-    const int genes = lay.form == 3 ? cc.genset : static_cast<int>(l.set.size());
-    if (lay.form != 3) {
+    genlay_replist(ctx, {heads[static_cast<int>(lay.form) - 1]});
+    const int genes = lay.form == LayoutForm::Sets ? cc.genset : static_cast<int>(l.set.size());
+    if (lay.form != LayoutForm::Sets) {
         genlay_replist(ctx, {"NUMBER OF SETS (NUMSET=MXGSET): ", 1});
         genlay_replist(ctx, {"NUMBER OF GROUPS (NUMGRP=MXAGRP): ", genes});
         genlay_replist(ctx, {"NUMBER OF ALLOWABLE GROUPS: ", l.nactive[0]});
@@ -212,7 +212,7 @@ void genlay_genes(GenLayBuild& b, GenLayout& lay)
     const GenLayLists& l = b.lists;
     std::unordered_map<int, std::vector<std::size_t>> grpentries;
     for (std::size_t e = 0; e < l.grp.size(); ++e) grpentries[l.grp[e].groupid].push_back(e);
-    const bool hasgroups = lay.form == 1 || b.cc.gengrp > 0;
+    const bool hasgroups = lay.form == LayoutForm::Cases || b.cc.gengrp > 0;
     for (int s = 1; s <= lay.nsets; ++s) {
         lay.setid.push_back(static_cast<std::size_t>(s) <= l.asetid.size() ? l.asetid[static_cast<std::size_t>(s - 1)] : 0);
         lay.setfirst.push_back(lay.ngenes());
@@ -223,7 +223,7 @@ void genlay_genes(GenLayBuild& b, GenLayout& lay)
             lay.geneid.push_back(l.set[n].groupid);
             lay.geneset.push_back(s - 1);
             std::vector<int> keys;
-            if (lay.form == 1) {
+            if (lay.form == LayoutForm::Cases) {
                 keys.push_back(static_cast<int>(n));
             } else if (hasgroups) {
                 const auto it = grpentries.find(l.set[n].groupid);

@@ -16,14 +16,18 @@ namespace marvex {
 struct RunContext;
 struct CaseTab;
 
+// The form of a layout search: the actuator cases one by one (no sets or groups), groups of
+// them (GENGRP) without sets, or sets of groups (GENSET, GENAST). The listing counts them 1..3.
+enum class LayoutForm : int { None = 0, Cases = 1, Groups = 2, Sets = 3 };
+
 struct GenLayout {
-    int form = 0;                       // 1 no sets or groups, 2 groups without sets, 3 sets and groups
+    LayoutForm form = LayoutForm::None;
     int nsets = 0;                      // S
     std::vector<int> setid;             // per set: its id (ASETID)
     std::vector<int> setsize;           // per set: genes
     std::vector<int> setfirst;          // per set: index (0-based) of its first gene
     std::vector<int> choose;            // per set: genes to choose, k(s)
-    std::vector<int> geneid;            // per gene: group id (the actuator id in form 1)
+    std::vector<int> geneid;            // per gene: group id (the actuator id in the Cases form)
     std::vector<int> geneset;           // per gene: its set (0-based)
     std::vector<std::vector<int>> members;    // per gene: 1-based actuator cases
     std::vector<std::vector<int>> memberids;  // per gene: their actuator ids

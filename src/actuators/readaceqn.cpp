@@ -299,11 +299,11 @@ int countaceqnfile(RunContext& ctx)
     return static_cast<int>(rows);
 }
 
-int readaceqn(RunContext& ctx, int source, Acecon& a, int nat, const CaseTab& tab, int limit)
+int readaceqn(RunContext& ctx, DataSource source, Acecon& a, int nat, const CaseTab& tab, int limit)
 {
     AceqnFill f{ctx, a, nat, tab, limit};
-    if (source == 1 || source == 3) aceqn_deck(f);
-    if (source == 2 || source == 3) aceqn_file(f);
+    if (source == DataSource::Data || source == DataSource::Both) aceqn_deck(f);
+    if (source == DataSource::File || source == DataSource::Both) aceqn_file(f);
     return f.row;
 }
 

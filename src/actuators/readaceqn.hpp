@@ -9,6 +9,8 @@
 
 #include <string_view>
 
+#include "records/rec_cases.hpp"
+
 namespace marvex {
 
 struct RunContext;
@@ -26,10 +28,10 @@ int aceqnlinerows(std::string_view line);
 // Rows of the constraint file open on the constraint channel, read from its start.
 int countaceqnfile(RunContext& ctx);
 
-// Fills rows 1.. of the matrix from the deck (source 1 or 3) and then from the constraint
-// file open on the constraint channel (source 2 or 3); `limit` is the number of equation
+// Fills rows 1.. of the matrix from the deck (source Data or Both) and then from the
+// constraint file open on the constraint channel (File or Both); `limit` is the number of equation
 // rows counted. Returns the number of rows filled. Format errors of the file are reported
 // on the report as they are met and stop the run at the end of the file.
-int readaceqn(RunContext& ctx, int source, Acecon& a, int nat, const CaseTab& tab, int limit);
+int readaceqn(RunContext& ctx, DataSource source, Acecon& a, int nat, const CaseTab& tab, int limit);
 
 }  // namespace marvex

@@ -146,10 +146,10 @@ std::uint64_t pairkey(int lid, int sid)
 std::vector<PolyRow> polycase_rows(RunContext& ctx, bool dist)
 {
     const PolyCaseInput& in = dist ? ctx.distinp : ctx.actinp;
-    const PolSel sel = dist ? ctx.distsel.pol : ctx.actctl.pol;
+    const DataSource sel = dist ? ctx.distsel.pol : ctx.actctl.pol;
     const std::size_t cap = dist ? kDistRows : kActRows;
     std::vector<PolyRow> rows;
-    if (sel != PolSel::File) {
+    if (sel != DataSource::File) {
         const int n = dist ? ctx.cardcounts.dpinp : ctx.cardcounts.apinp;
         const PolyInp& p = in.polyinp;
         for (int i = 1; i <= n; ++i) {
@@ -157,7 +157,7 @@ std::vector<PolyRow> polycase_rows(RunContext& ctx, bool dist)
             addrow(ctx, rows, {p.lid[k], p.sid[k], p.n[k], p.m[k], p.a[k], p.b[k]}, cap);
         }
     }
-    if (sel == PolSel::File || sel == PolSel::Both) readfile(ctx, dist ? ctx.units.distpoly : ctx.units.actpoly, rows, cap);
+    if (sel == DataSource::File || sel == DataSource::Both) readfile(ctx, dist ? ctx.units.distpoly : ctx.units.actpoly, rows, cap);
     return rows;
 }
 

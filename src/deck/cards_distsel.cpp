@@ -20,9 +20,9 @@ constexpr WordCode kDistFea[] = {{"NONE", codeof(FeaSel::None)},     {"", codeof
                                  {"NAMES", codeof(FeaSel::Names)}};
 constexpr WordCode kVecsel[] = {{"", codeof(VecSel::None)}, {"NONE", codeof(VecSel::None)}, {"ALL", codeof(VecSel::All)},
                                 {"RANGES", codeof(VecSel::Ranges)}};
-constexpr WordCode kPolsel[] = {{"", codeof(PolSel::None)},     {"NONE", codeof(PolSel::None)}, {"DATA", codeof(PolSel::Data)},
-                                {"FILE", codeof(PolSel::File)}, {"BOTH", codeof(PolSel::Both)}};
-constexpr WordCode kFilesel[] = {{"", codeof(PolSel::None)}, {"NONE", codeof(PolSel::None)}, {"FILE", codeof(PolSel::File)}};
+constexpr WordCode kPolsel[] = {{"", codeof(DataSource::None)},     {"NONE", codeof(DataSource::None)}, {"DATA", codeof(DataSource::Data)},
+                                {"FILE", codeof(DataSource::File)}, {"BOTH", codeof(DataSource::Both)}};
+constexpr WordCode kFilesel[] = {{"", codeof(DataSource::None)}, {"NONE", codeof(DataSource::None)}, {"FILE", codeof(DataSource::File)}};
 constexpr WordCode kStep[] = {{"", codeof(StepRule::Default)}, {"DEFAULT", codeof(StepRule::Default)},
                               {"ALL", codeof(StepRule::All)},    {"LAST", codeof(StepRule::Last)},
                               {"RANGES", codeof(StepRule::Ranges)}};

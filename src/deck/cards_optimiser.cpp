@@ -11,7 +11,9 @@ namespace marvex {
 
 namespace {
 
-constexpr WordCode kEqsource[] = {{"", 0}, {"NONE", 0}, {"DATA", 1}, {"FILE", 2}, {"BOTH", 3}};
+constexpr WordCode kEqsource[] = {{"", codeof(DataSource::None)},     {"NONE", codeof(DataSource::None)},
+                                  {"DATA", codeof(DataSource::Data)},   {"FILE", codeof(DataSource::File)},
+                                  {"BOTH", codeof(DataSource::Both)}};
 constexpr WordCode kGen[] = {{"", 0}, {"NONE", 0}, {"GEN", 1}};
 constexpr WordCode kCsv[] = {{"", 0}, {"NONE", 0}, {"CSV", 1}};
 

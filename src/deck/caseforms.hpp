@@ -10,8 +10,8 @@ namespace marvex {
 // Words of the source switches, field by field.
 extern const Words combwords;     // blank/NO 0, YES 1
 extern const Words vecselwords;   // VecSel
-extern const Words polselwords;   // PolSel
-extern const Words fileselwords;  // PolSel None and File
+extern const Words polselwords;   // DataSource
+extern const Words fileselwords;  // DataSource None and File
 
 // DISTYP and ACTTYP: the six source switches of `sel` (a DistSel or an ActCtl); field 2
 // takes `feawords`. The large form gives fields 5 and 6 on a '*' line; without it they

@@ -156,7 +156,7 @@ bool casephase(RunContext& ctx, DriverState& ds)
         DistSel& d = ctx.distsel;
         d.comb = 0;
         d.fea = FeaSel::None;
-        d.pol = d.hit = d.zint = PolSel::None;
+        d.pol = d.hit = d.zint = DataSource::None;
         d.vec = VecSel::Ranges;
         ctx.cardcounts.dvcase = 1;
         ctx.dvcase.lo[1] = 1;
@@ -184,9 +184,9 @@ bool casephase(RunContext& ctx, DriverState& ds)
     if (sol == SolType::Aero && cfdprog(ctx.runcontrol.feaprog)) clearblankelems(ds.model.elemtab, ds.grids);
     cnt.dfea = cnt.ndt;
     if (ctx.distsel.vec != VecSel::None) readvecfile(ctx, tab, ds.grids, 1);
-    if (ctx.distsel.pol != PolSel::None) readpolycase(ctx, tab, ds.grids, 1);
-    if (ctx.distsel.hit != PolSel::None) readhitmap(ctx, tab, ds.grids, 1);
-    if (ctx.distsel.zint != PolSel::None) readzint(ctx, tab, ds.grids, 1);
+    if (ctx.distsel.pol != DataSource::None) readpolycase(ctx, tab, ds.grids, 1);
+    if (ctx.distsel.hit != DataSource::None) readhitmap(ctx, tab, ds.grids, 1);
+    if (ctx.distsel.zint != DataSource::None) readzint(ctx, tab, ds.grids, 1);
     if (ctx.distsel.comb > 0) {
         ds.cases.ninputdist = cnt.ndt;
         cnt.ndt = casecount(ctx, 1, cnt.ndt, tab.mxdis);
@@ -204,9 +204,9 @@ bool casephase(RunContext& ctx, DriverState& ds)
         if (ctx.actctl.fea != FeaSel::None && fea == FeaProg::Cosmos) readcosact(ctx, ds.cases.tab, ds.grids);
         cnt.afea = cnt.nactrun;
         if (ctx.actctl.vec != VecSel::None) readvecfile(ctx, tab, ds.grids, 2);
-        if (ctx.actctl.pol != PolSel::None) readpolycase(ctx, tab, ds.grids, 2);
-        if (ctx.actctl.hit != PolSel::None) readhitmap(ctx, tab, ds.grids, 2);
-        if (ctx.actctl.zint != PolSel::None) readzint(ctx, tab, ds.grids, 2);
+        if (ctx.actctl.pol != DataSource::None) readpolycase(ctx, tab, ds.grids, 2);
+        if (ctx.actctl.hit != DataSource::None) readhitmap(ctx, tab, ds.grids, 2);
+        if (ctx.actctl.zint != DataSource::None) readzint(ctx, tab, ds.grids, 2);
         if (ctx.actctl.comb > 0) {
             ds.cases.ninputact = cnt.nactrun;
             cnt.nactrun = casecount(ctx, 2, cnt.nactrun, tab.mxact);

@@ -16,19 +16,20 @@ namespace marvex {
 enum class FeaSel : int { None = 0, All = 1, Ranges = 2, Names = 3 };
 // Vector cases (field 3): none, every case, the DVCASE/AVCASE ranges.
 enum class VecSel : int { None = 0, All = 1, Ranges = 2 };
-// Polynomial cases (field 4): none, the deck's lines, a file, both; the hit-map and
-// Zernike-file inputs (fields 5, 6) take None or File.
-enum class PolSel : int { None = 0, Data = 1, File = 2, Both = 3 };
+// Where the data of a source come from: none, the deck's lines, a file, both. The
+// polynomial cases take any (DISTYP, ACTTYP field 4), the hit-map and Zernike-file inputs
+// None or File (fields 5, 6), the actuator constraint equations any (`aceopt.eqsource`).
+enum class DataSource : int { None = 0, Data = 1, File = 2, Both = 3 };
 
 constexpr int codeof(FeaSel s) { return static_cast<int>(s); }
 constexpr int codeof(VecSel s) { return static_cast<int>(s); }
-constexpr int codeof(PolSel s) { return static_cast<int>(s); }
+constexpr int codeof(DataSource s) { return static_cast<int>(s); }
 
 struct DistSel {
     int comb = 0;
     FeaSel fea = FeaSel::None;
     VecSel vec = VecSel::None;
-    PolSel pol = PolSel::None, hit = PolSel::None, zint = PolSel::None;
+    DataSource pol = DataSource::None, hit = DataSource::None, zint = DataSource::None;
 };
 
 struct DfCase {
@@ -166,7 +167,7 @@ struct ActCtl {
     int comb = 0;
     FeaSel fea = FeaSel::None;
     VecSel vec = VecSel::None;
-    PolSel pol = PolSel::None, hit = PolSel::None, zint = PolSel::None;
+    DataSource pol = DataSource::None, hit = DataSource::None, zint = DataSource::None;
     int limits = 0, genetic = 0;
     double slopefrac = 0.0;
     int optmeth = 0;
@@ -199,7 +200,8 @@ struct SensorTab {
 
 // Actuator constraints and the optimiser settings.
 struct AceOpt {
-    int eqsource = 0, gen = 0, csv = 0, filegiven = 0;
+    DataSource eqsource = DataSource::None;
+    int gen = 0, csv = 0, filegiven = 0;
     std::string file;                // 492 characters
 };
 

@@ -21,7 +21,7 @@ namespace {
 GenLayout genenum_layout(const std::vector<int>& sizes, const std::vector<int>& choose)
 {
     GenLayout lay;
-    lay.form = 3;
+    lay.form = LayoutForm::Sets;
     lay.nsets = static_cast<int>(sizes.size());
     for (std::size_t s = 0; s < sizes.size(); ++s) {
         lay.setid.push_back(static_cast<int>(s + 1));

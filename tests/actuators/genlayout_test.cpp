@@ -37,22 +37,22 @@ TEST_F(GenLayoutSetup, TheThreeForms)
     struct Case {
         const char* what;
         std::vector<std::string> deck;
-        int form;
+        LayoutForm form;
         std::vector<int> geneid;
         std::vector<std::vector<int>> members;
         std::vector<int> setsize, choose;
     } table[] = {
-        {"ten cases, choose three", {card({"ACTPRM", "", "3"})}, 1, {11, 12, 13, 14, 15, 16, 17, 18, 19, 20},
+        {"ten cases, choose three", {card({"ACTPRM", "", "3"})}, LayoutForm::Cases, {11, 12, 13, 14, 15, 16, 17, 18, 19, 20},
          {{1}, {2}, {3}, {4}, {5}, {6}, {7}, {8}, {9}, {10}}, {10}, {3}},
         {"groups 7 then 3",
          {card({"ACTPRM", "", "1"}), card({"GENGRP", "7", "FEA", "13", "14"}), card({"GENGRP", "3", "FEA", "11", "12"}),
           card({"GENGRP", "7", "FEA", "20"})},
-         2, {7, 3}, {{3, 4, 10}, {1, 2}}, {2}, {1}},
+         LayoutForm::Groups, {7, 3}, {{3, 4, 10}, {1, 2}}, {2}, {1}},
         {"sets and groups",
          {card({"GENGRP", "1", "FEA", "11", "12"}), card({"GENGRP", "2", "FEA", "13"}), card({"GENGRP", "3", "FEA", "14", "15"}),
           card({"GENGRP", "4", "FEA", "16"}), card({"GENSET", "10", "1", "2"}), card({"GENSET", "20", "3", "4"}),
           card({"GENAST", "20", "2"}), card({"GENAST", "10", "1"})},
-         3, {1, 2, 3, 4}, {{1, 2}, {3}, {4, 5}, {6}}, {2, 2}, {1, 2}},
+         LayoutForm::Sets, {1, 2, 3, 4}, {{1, 2}, {3}, {4, 5}, {6}}, {2, 2}, {1, 2}},
     };
     for (const Case& c : table) {
         SCOPED_TRACE(c.what);

@@ -136,7 +136,7 @@ TEST(HitViz, ReaderWritesTheVisualisationFilesAndThePlot)
 {
     for (int viz : {1, 4}) {
         CapRun r;
-        r.ctx.distsel.hit = PolSel::Data;
+        r.ctx.distsel.hit = DataSource::Data;
         r.ctx.runcontrol.feaprog = FeaProg::Nastran;
         r.ctx.runcontrol.feapost = FeaPost::Patran;
         std::vector<std::string> l;

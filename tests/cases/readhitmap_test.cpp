@@ -65,7 +65,7 @@ std::vector<std::string> readhitmap_layout(int format)
 }
 
 struct HitRun : CapRun {
-    HitRun() { ctx.distsel.hit = PolSel::Data; }
+    HitRun() { ctx.distsel.hit = DataSource::Data; }
     // An entry of the 13 x 11 map with the card giving the grid.
     std::size_t entry(int hiid, int format, const std::string& file, double scale = 2.0, int mode = 1)
     {
@@ -262,7 +262,7 @@ TEST(ReadHitMap, NodesWithoutDataLoseTheirDisturbanceWeightOnly)
 {
     for (int mode : {1, 2}) {
         HitRun r;
-        if (mode == 2) r.ctx.actctl.hit = PolSel::Data;
+        if (mode == 2) r.ctx.actctl.hit = DataSource::Data;
         std::vector<std::string> l = {"half a map", "GRD 13 11"};
         for (const std::string& s : freevalues(32767.0, 10)) l.push_back(s);  // no data from x = 15 on
         r.input("half.int", l);

@@ -14,7 +14,7 @@ namespace {
 struct PolyRun : CapRun {
     PolyRun()
     {
-        ctx.distsel.pol = PolSel::Data;
+        ctx.distsel.pol = DataSource::Data;
         PolyPrm& p = ctx.distinp.polyprm;
         p.type[1] = 10;  // ZRN
         p.comp[1] = 0;
@@ -115,15 +115,15 @@ TEST(ReadPolyCase, RadiusChangeAndRigidBodyRowsFollowTheAnalyticMotion)
 
 TEST(ReadPolyCase, FileRowsReplaceOrFollowTheDeckRows)
 {
-    for (PolSel sel : {PolSel::File, PolSel::Both}) {
+    for (DataSource sel : {DataSource::File, DataSource::Both}) {
         PolyRun r;
         r.ctx.distsel.pol = sel;
         r.row(1, 2, 0, 0.5, 0.0);
         r.input("poly.txt", {"! a comment", "$ another", "", "5, 10, 2, 0, 0.1", "5 10 0 0 1.5"});
         r.ctx.io.open(r.ctx.units.distpoly, r.dir.file("poly.txt"), FileStatus::Old);
         readpolycase(r.ctx, r.tab, r.ds.grids, 1);
-        ASSERT_EQ(r.ctx.casecnt.ndt, sel == PolSel::File ? 1 : 2);
-        const int lc = sel == PolSel::File ? 1 : 2;
+        ASSERT_EQ(r.ctx.casecnt.ndt, sel == DataSource::File ? 1 : 2);
+        const int lc = sel == DataSource::File ? 1 : 2;
         EXPECT_EQ(r.tab.row(lc).subcase, 5);
         auto rec = r.records();
         const double x = r.xyz(20)[0], y = r.xyz(20)[1];
@@ -150,7 +150,7 @@ TEST(ReadPolyCase, EntriesWithoutWeightGetNoRecordAndOtherSurfacesGetZeros)
 TEST(ReadPolyCase, BadFileLineStopsNamingTheLine)
 {
     PolyRun r;
-    r.ctx.distsel.pol = PolSel::File;
+    r.ctx.distsel.pol = DataSource::File;
     r.ctx.io.open(r.ctx.units.distpoly, r.dir.file("bad.txt"), FileStatus::Unknown);
     r.ctx.io.write(r.ctx.units.distpoly, "1 10 x 0 1.0");
     r.expectstop([&] { readpolycase(r.ctx, r.tab, r.ds.grids, 1); });
@@ -161,7 +161,7 @@ TEST(ReadPolyCase, BadFileLineStopsNamingTheLine)
 TEST(ReadPolyCase, ActuatorModeMakesActuatorCases)
 {
     PolyRun r;
-    r.ctx.actctl.pol = PolSel::Data;
+    r.ctx.actctl.pol = DataSource::Data;
     r.tab.mxact = 100;  // an ACT run's capacity
     r.ctx.actinp.polyprm = r.ctx.distinp.polyprm;
     PolyInp& p = r.ctx.actinp.polyinp;

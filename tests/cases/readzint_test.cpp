@@ -18,7 +18,7 @@ namespace {
 struct ZintRun : CapRun {
     ZintRun()
     {
-        ctx.distsel.zint = PolSel::Data;
+        ctx.distsel.zint = DataSource::Data;
         ctx.runcontrol.lenunit = 1;  // MM
     }
     void entry(int zid, const std::string& file, int header, int type = 10, int nterm = 0, double scale = 1.0)

@@ -228,9 +228,9 @@ TEST(OptimiserCards, StoredValues)
 {
     runcases({
         {"ACEPRM", {card({"ACEPRM", "BOTH", "GEN", "CSV"})},
-         [](Rec c) { return c.aceopt.eqsource * 100 + c.aceopt.gen * 10 + c.aceopt.csv; }, 311},
+         [](Rec c) { return codeof(c.aceopt.eqsource) * 100 + c.aceopt.gen * 10 + c.aceopt.csv; }, 311},
         {"ACEPRM* blank words", {card({"ACEPRM", "DATA", "GEN"}), lcard({"ACEPRM*", "", "", ""})},
-         [](Rec c) { return c.aceopt.eqsource * 10 + c.aceopt.gen; }, 0},
+         [](Rec c) { return codeof(c.aceopt.eqsource) * 10 + c.aceopt.gen; }, 0},
         {"ACEFILE%", {"ACEFILE%eqns.txt"},
          [](Rec c) { return c.aceopt.filegiven * 10 + (c.aceopt.file == testing::filename("eqns.txt")); }, 11},
         {"ACEQN equality counts two", {card({"ACEQN", "1", "EQ"}), card({"ACEQN", "2", "LE"}), card({"ACEQN", "3", "EQUAL"})},

@@ -275,7 +275,7 @@ TEST_F(Echo, GratingFitsAndEquationSettings)
 TEST_F(Echo, DisturbanceCasesAndPolynomials)
 {
     const auto lines = echo({card({"SURFACE", "3", "M3"})}, [](RunContext& r) {
-        r.distsel.pol = PolSel::Data;
+        r.distsel.pol = DataSource::Data;
         r.cardcounts.dfcase = 1;
         r.dfcase.lo[1] = 101;
         r.dfcase.hi[1] = 105;
