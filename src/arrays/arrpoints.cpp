@@ -92,7 +92,7 @@ ArrPlaced placepoints(RunContext& ctx, const ArrDef& def, int sagnorm, const Ape
 
     SlumpSurface surf;
     surf.vcid = vcid, surf.fcid = fcid, surf.selkind = st.seltype[ss], surf.roc = st.roc[ss];
-    surf.opt = SlumpOptions{1, 0, 0, 0};
+    surf.opt = SlumpOptions{SlumpMode::Usez, SlumpFrame::Fcid, SlumpFrame::Fcid, SlumpFrame::Fcid};
     const SurfShape shape = slotshape(ctx, s);
 
     out.pts.resize(static_cast<std::size_t>(def.nx) * static_cast<std::size_t>(def.ny));

@@ -311,7 +311,7 @@ Vec3 viznodepos(RunContext& ctx, const VizPlan& p, int s, int col, int row)
     // A grazing surface: onto the surface along the azimuth, then into the vertex system.
     SlumpSurface surf;
     surf.vcid = vcid, surf.fcid = fcid, surf.selkind = ctx.surftab.seltype[ss], surf.roc = ctx.surftab.roc[ss];
-    surf.opt = SlumpOptions{1, 0, 0, 0};
+    surf.opt = SlumpOptions{SlumpMode::Usez, SlumpFrame::Fcid, SlumpFrame::Fcid, SlumpFrame::Fcid};
     const double t = (ya - a.rotang) * kDegToRad;
     Vec3 slumped{};
     const auto id = static_cast<int>(viznode(p, s, col, row) % 2000000000);

@@ -244,11 +244,11 @@ Next aperture_slump(DeckReader& r)
     SurfTab& s = r.ctx.surftab;
     for (int k : slots) {
         auto sk = static_cast<std::size_t>(k);
-        if (mode) s.slumpmode[sk] = *mode;
-        if (frame) s.slumpframe[sk] = *frame;
-        if (out) s.slumpout[sk] = *out;
+        if (mode) s.slumpmode[sk] = static_cast<SlumpMode>(*mode);
+        if (frame) s.slumpframe[sk] = static_cast<SlumpFrame>(*frame);
+        if (out) s.slumpout[sk] = static_cast<SlumpFrame>(*out);
         if (!have5) continue;
-        if (disp) s.slumpdisp[sk] = *disp;
+        if (disp) s.slumpdisp[sk] = static_cast<SlumpFrame>(*disp);
         if (drag) s.dragcs[sk] = *drag;
         s.dragcid[sk] = dragcid;
     }

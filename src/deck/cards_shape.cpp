@@ -163,7 +163,7 @@ Next suroff(DeckReader& r)
         auto sk = static_cast<std::size_t>(k);
         s.offx[sk] = offx;
         s.offy[sk] = offy;
-        if (axis) s.segaxis[sk] = *axis;
+        if (axis) s.segaxis[sk] = static_cast<SegAxis>(*axis);
         if (!have2) continue;
         s.fcid[sk] = fcid;
         if (frame) s.offframe[sk] = *frame;
@@ -254,7 +254,7 @@ Next surgrt(DeckReader& r)
     SurfTab& s = ctx.surftab;
     for (int k : surfacesof(r, line, sid)) {
         auto sk = static_cast<std::size_t>(k);
-        if (s.gratype[sk] != 1) continue;
+        if (s.gratype[sk] != GratType::Grating) continue;
         s.diforder[sk] = order;
         s.grspacing[sk] = spacing;
         setdifunit(r, sk, unit);
@@ -296,7 +296,7 @@ Next surpha(DeckReader& r)
     SurfTab& s = ctx.surftab;
     for (int k : surfacesof(r, line, sid)) {
         auto sk = static_cast<std::size_t>(k);
-        if (s.gratype[sk] != 2) continue;
+        if (s.gratype[sk] != GratType::Phase) continue;
         s.diforder[sk] = order;
         if (type) s.phasetype[sk] = *type;
         s.phasenorm[sk] = norm.blank ? 1.0 : norm.value;

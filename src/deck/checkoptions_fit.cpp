@@ -28,7 +28,7 @@ void droppedfitframe(RunContext& ctx, int slot, int named)
     const bool segment = slot > ctx.cardcounts.nsurf && slot <= ctx.cardcounts.nsurf + ctx.cardcounts.nseg;
     const std::string card = segment ? "SEGOFF" : "SUROFF";
     warnblock(ctx, {" **Warning: the fit frame named for surface SID " + fmt_i(s.id[sk], 0) + " is not used",
-                    "   " + card + " gives FCID " + fmt_i(named, 0) + " with field 4 " + (s.segaxis[sk] == 1 ? "NORM" : "SAG") +
+                    "   " + card + " gives FCID " + fmt_i(named, 0) + " with field 4 " + (s.segaxis[sk] == SegAxis::Norm ? "NORM" : "SAG") +
                         " and no offsets:",
                     "   the surface is fitted in its VCID " + fmt_i(s.vcid[sk], 0) + " instead",
                     "   to fit in FCID " + fmt_i(named, 0) + ", give CID in field 4 of " + card});
@@ -45,9 +45,9 @@ void fitframes(RunContext& ctx)
         int mode = 0;
         if (s.segframe[sk] >= 1) {
             mode = 3;  // the segment's centre or centroid
-        } else if (s.segaxis[sk] == -1) {
+        } else if (s.segaxis[sk] == SegAxis::Cid) {
             mode = 1;  // a coordinate system of its own
-        } else if (s.segaxis[sk] >= 0 && (s.offx[sk] != 0.0 || s.offy[sk] != 0.0)) {
+        } else if (s.segaxis[sk] != SegAxis::Cid && (s.offx[sk] != 0.0 || s.offy[sk] != 0.0)) {
             mode = 2;  // offsets from the vertex
         }
         s.fcidmode[sk] = mode;

@@ -103,7 +103,7 @@ bool anymesh(const RunContext& ctx)
 bool anyslump(const RunContext& ctx)
 {
     for (int k = 1; k <= slotsinuse(ctx); ++k)
-        if (ctx.surftab.slumpmode[static_cast<std::size_t>(k)] != 0) return true;
+        if (ctx.surftab.slumpmode[static_cast<std::size_t>(k)] != SlumpMode::None) return true;
     return false;
 }
 

@@ -36,7 +36,8 @@ constexpr WordCode kSeltype[] = {{"NONE", kSelNone}, {"", kSelProp},     {"PROP"
 constexpr WordCode kSegSeltype[] = {{"NONE", kSelNone}, {"", kSelProp}, {"PROP", kSelProp}, {"ELEM", kSelElem},
                                     {"NODE", kSelNode}, {"NAME", kSelName}, {"MESH", kSelMesh}};
 constexpr WordCode kSign[] = {{"", 1}, {"POS", 1}, {"NEG", -1}};
-constexpr WordCode kGratype[] = {{"", 0}, {"NONE", 0}, {"GRT", 1}, {"POLPHA", 2}};
+constexpr WordCode kGratype[] = {{"", codeof(GratType::None)}, {"NONE", codeof(GratType::None)},
+                                 {"GRT", codeof(GratType::Grating)}, {"POLPHA", codeof(GratType::Phase)}};
 constexpr WordCode kNameref[] = {{"", 0}, {"INT", 0}, {"NAME", 1}};
 constexpr WordCode kShape[] = {
     {"", 0},        {"FLAT", 0},     {"CONIC", 1},    {"BICONIC", 2},  {"ANAMOR", 3},   {"XTOROID", 4},
@@ -47,7 +48,8 @@ constexpr WordCode kShape[] = {
     {"LEG1", 51},   {"CHBY", 52},    {"CHBY1", 53},   {"FEA", 90},     {"GRCONIC", 99}, {"FLG", 100},
     {"FLG1", 101},  {"GRLEG", 150},  {"GRLEG1", 151}, {"OGIVE", 160}};
 constexpr WordCode kGeomunit[] = {{"", -1}, {"OPT", -2}, {"FE", -3}, {"IN", 0}, {"MM", 1}, {"CM", 2}, {"M", 3}};
-constexpr WordCode kSegaxis[] = {{"", 0}, {"SAG", 0}, {"NORM", 1}, {"CID", -1}};
+constexpr WordCode kSegaxis[] = {{"", codeof(SegAxis::Sag)}, {"SAG", codeof(SegAxis::Sag)},
+                                 {"NORM", codeof(SegAxis::Norm)}, {"CID", codeof(SegAxis::Cid)}};
 constexpr WordCode kOffframe[] = {{"VCID", 0}, {"FCID", 1}};
 constexpr WordCode kSegframe[] = {{"", 0}, {"SPECIFY", 0}, {"CENTER", 1}, {"CENTROID", 2}};
 constexpr WordCode kPhasetype[] = {
@@ -69,9 +71,14 @@ constexpr WordCode kMeshshape[] = {
     {"POLARTS", meshcode::kPolarts}, {"POLARQA", meshcode::kPolarqa}, {"POLARTA", meshcode::kPolarta},
     {"POLARQC", meshcode::kPolarqc}, {"POLARTC", meshcode::kPolartc}, {"GRCQZ", meshcode::kGrcqz},
     {"GRCTZ", meshcode::kGrctz}};
-constexpr WordCode kSlumpmode[] = {{"", 0}, {"NONE", 0}, {"USEZ", 1}, {"ADDZ", 2}, {"SUBZ", 3}};
-constexpr WordCode kSlumpframe[] = {{"", 0}, {"FCID", 0}, {"VCID", -1}};
-constexpr WordCode kSlumpout[] = {{"", 0}, {"FCID", 0}, {"VCID", -1}, {"INCID", -2}};
+constexpr WordCode kSlumpmode[] = {{"", codeof(SlumpMode::None)},     {"NONE", codeof(SlumpMode::None)},
+                                   {"USEZ", codeof(SlumpMode::Usez)},   {"ADDZ", codeof(SlumpMode::Addz)},
+                                   {"SUBZ", codeof(SlumpMode::Subz)}};
+constexpr WordCode kSlumpframe[] = {{"", codeof(SlumpFrame::Fcid)}, {"FCID", codeof(SlumpFrame::Fcid)}, {"VCID", codeof(SlumpFrame::Vcid)}};
+constexpr WordCode kSlumpout[] = {{"", codeof(SlumpFrame::Fcid)},
+                                  {"FCID", codeof(SlumpFrame::Fcid)},
+                                  {"VCID", codeof(SlumpFrame::Vcid)},
+                                  {"INCID", codeof(SlumpFrame::Incid)}};
 constexpr WordCode kYesNo[] = {{"", 0}, {"NO", 0}, {"YES", 1}};
 constexpr WordCode kDatumsel[] = {{"PROP", kSelProp}, {"ELEM", kSelElem}, {"NODE", kSelNode}, {"NAME", kSelName},
                                   {"SURFACE", kSelDatumBySurface}};

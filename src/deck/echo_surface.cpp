@@ -69,7 +69,7 @@ void surfaceblock(EchoOut& out, const EchoIndex& index, int k)
     out.ival("Surface Sign    =", s.sign[sk], signword(s.sign[sk]));
     out.ival("Material ID     =", s.matid[sk]);
     out.ival("Material Cord-Id=", s.matcid[sk]);
-    out.ival("Grating type    =", s.gratype[sk], gratingword(s.gratype[sk]));
+    out.ival("Grating type    =", codeof(s.gratype[sk]), gratingword(codeof(s.gratype[sk])));
     out.ival("Grating order   =", s.diforder[sk]);
     surfecho_rangelines(out, s.seltype[sk], ctx.surfrange, index.rangesbysid[sid]);
 

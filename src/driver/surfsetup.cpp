@@ -127,8 +127,8 @@ void gratingradii(RunContext& ctx, const GridArrays& g)
         if (s < 1 || s > static_cast<std::size_t>(kSlotCap)) continue;
         if (ctx.surftab.diforder[s] == 0 || ctx.fitopts.phanormrad[s] != 0.0) continue;
         double r = 0.0;
-        if (ctx.surftab.gratype[s] == 1) r = g.aperrmax[s];
-        else if (ctx.surftab.gratype[s] == 2) r = ctx.surftab.phasenorm[s];
+        if (ctx.surftab.gratype[s] == GratType::Grating) r = g.aperrmax[s];
+        else if (ctx.surftab.gratype[s] == GratType::Phase) r = ctx.surftab.phasenorm[s];
         else continue;
         ctx.fitopts.phanormrad[s] = r;
         auto fs = static_cast<std::size_t>(cc.nslot + k);

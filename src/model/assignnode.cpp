@@ -591,7 +591,7 @@ void slumpnode(RunContext& ctx, NodeIndex& ix, int lastowner, int gid, int cp, i
     const NodeRec& last = ctx.model.noderecs.back();
     int s = lastowner < 0 ? -lastowner : lastowner;
     auto us = static_cast<std::size_t>(s);
-    if (st.slumpmode[us] == 0) return;
+    if (st.slumpmode[us] == SlumpMode::None) return;
     if (st.naper[us] + st.nobst[us] > 0 &&
         !insideaperture(ctx, ix.apertures, s, {last.x[kNodeX], last.x[kNodeY], last.x[kNodeZ]}, {last.x[kNodeFitX], last.x[kNodeFitY], last.x[kNodeFitZ]})) {
         return;

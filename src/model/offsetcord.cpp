@@ -115,7 +115,7 @@ void createoffsets(RunContext& ctx, CordCards& defs, int& count)
                               "  failed point: x=" + fmt_es(st.offx[s], 13, 5) + " y=" + fmt_es(st.offy[s], 13, 5),
                               "  Check input geometry"});
             }
-            bool normal = st.segaxis[s] == 1;
+            bool normal = st.segaxis[s] == SegAxis::Norm;
             offsetpts(st.offx[s], st.offy[s], v.value, normal ? v.d1 : 0.0, normal ? v.d2 : 0.0, a, b, c,
                       st.clockang[s]);
         } else {

@@ -33,6 +33,23 @@ inline constexpr int kPairNone = 0;       // neither a segmented optic nor a seg
 inline constexpr int kPairSegmented = 1;  // a segmented optic (selection kSelSegmented)
 inline constexpr int kPairSegment = 2;    // a segment; `surftab.pairslot` is its parent's slot
 
+// `surftab.gratype` (SURGRT, SURPHA): none, a linear grating, a phase surface.
+enum class GratType : int { None = 0, Grating = 1, Phase = 2 };
+// `surftab.segaxis` (SUROFF, SEGOFF field 4): the z axis of an offset frame is the z axis of
+// the slot's frame (SAG), the surface normal at the origin (NORM), or that of a given system (CID).
+enum class SegAxis : int { Cid = -1, Sag = 0, Norm = 1 };
+// The slump options of SLUMP (`slumpmode`, `slumpframe`, `slumpout`, `slumpdisp`): how the
+// sag enters the point (none, used as z, added, subtracted), the frame along whose z it
+// moves, and the systems of the written coordinates and displacements (FCID, VCID, the
+// input system).
+enum class SlumpMode : int { None = 0, Usez = 1, Addz = 2, Subz = 3 };
+enum class SlumpFrame : int { Incid = -2, Vcid = -1, Fcid = 0 };
+
+constexpr int codeof(GratType t) { return static_cast<int>(t); }
+constexpr int codeof(SegAxis a) { return static_cast<int>(a); }
+constexpr int codeof(SlumpMode m) { return static_cast<int>(m); }
+constexpr int codeof(SlumpFrame f) { return static_cast<int>(f); }
+
 // Per-slot surface table.
 struct SurfTab {
     // definition (SURFACE, SEGMENT, DATUM, DATUMS)
@@ -40,7 +57,7 @@ struct SurfTab {
     TextTab<kMaxSlots, kLabelLen> label;
     SlotTab<int> seltype;                // selection kind kSel* (above)
     SlotTab<int> vcid, opticid, sign, matid, matcid;
-    SlotTab<int> gratype;                // 0 none, 1 grating, 2 phase surface
+    SlotTab<GratType> gratype;
     SlotTab<int> nameref;                // 0 by number, 1 by long name
     TextTab<kMaxSlots, kFileLen> longname;
     SlotTab<int> longnamelen;
@@ -52,7 +69,8 @@ struct SurfTab {
     SlotTab<double> nodeoffset;
     // offsets and frames (SUROFF, SEGOFF)
     SlotTab<double> offx, offy;
-    SlotTab<int> segaxis, fcid, offframe;
+    SlotTab<SegAxis> segaxis;
+    SlotTab<int> fcid, offframe;
     SlotTab<double> clockang;
     SlotTab<int> segframe, refcid;
     // gratings and phase surfaces (SURGRT, SURPHA)
@@ -68,7 +86,9 @@ struct SurfTab {
     SlotTab<int> fitwt, fitwtid, rbwt, rbwtid;
     SlotTab<int> meshshape, meshid0, meshn, meshm;  // meshshape: meshcode::k* (meshcode.hpp)
     SlotTab<double> meshgsize, meshesize;
-    SlotTab<int> slumpmode, slumpframe, slumpout, slumpdisp, dragcs, dragcid;
+    SlotTab<SlumpMode> slumpmode;
+    SlotTab<SlumpFrame> slumpframe, slumpout, slumpdisp;
+    SlotTab<int> dragcs, dragcid;
     SlotTab<double> pretol;              // PARAM PRETOL
     // derived by checkoptions and the surface set-up
     SlotTab<double> normrad, dscale;

@@ -97,7 +97,7 @@ void slump(RunContext& ctx, int gid, int cid, int cid2, const Vec3& point, Vec3&
         slumped = moverect(ctx, cid, surf.vcid, onsurf);
         delta = rho - rho0;
     } else {
-        const int H = surf.opt.frame == -1 ? surf.vcid : surf.fcid;
+        const int H = surf.opt.frame == SlumpFrame::Vcid ? surf.vcid : surf.fcid;
         Vec3 pv, ph, nat;
         transpt(ctx, surf.vcid, cid, point, pv, nat);
         transpt(ctx, H, cid, point, ph, nat);
@@ -122,19 +122,22 @@ void slump(RunContext& ctx, int gid, int cid, int cid2, const Vec3& point, Vec3&
             eprev = e;
         }
         switch (surf.opt.mode) {
-        case 1: delta = e - z0, ph[2] = e; break;
-        case 2: delta = e, ph[2] = z0 + e; break;
-        case 3: delta = -e, ph[2] = z0 - e; break;
-        default: break;
+        case SlumpMode::Usez: delta = e - z0, ph[2] = e; break;
+        case SlumpMode::Addz: delta = e, ph[2] = z0 + e; break;
+        case SlumpMode::Subz: delta = -e, ph[2] = z0 - e; break;
+        case SlumpMode::None: break;
         }
-        outsys = surf.opt.out == 0 ? surf.fcid : surf.opt.out == -1 ? surf.vcid : cid;
+        outsys = surf.opt.out == SlumpFrame::Fcid ? surf.fcid : surf.opt.out == SlumpFrame::Vcid ? surf.vcid : cid;
         pv = moverect(ctx, surf.vcid, H, ph);
         Vec3 out;
         transpt(ctx, outsys, surf.vcid, ownform(ctx, surf.vcid, pv), out, nat);
         slumped = systemtype(ctx, outsys) == 1 ? out : nat;
         for (double& c : slumped)
             if (std::abs(c) < 1e-9) c = 0.0;
-        dispsys = surf.opt.disp == 0 ? surf.fcid : surf.opt.disp == -1 ? surf.vcid : surf.opt.disp == -2 ? cid2 : 0;
+        dispsys = surf.opt.disp == SlumpFrame::Fcid   ? surf.fcid
+                  : surf.opt.disp == SlumpFrame::Vcid ? surf.vcid
+                  : surf.opt.disp == SlumpFrame::Incid ? cid2
+                                                       : 0;
     }
     if (write != 0) writefiles(ctx, gid, outsys, dispsys, slumped, delta, feaprog);
 }

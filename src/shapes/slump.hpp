@@ -9,6 +9,7 @@
 
 #include "common/codes.hpp"
 #include "common/geometry.hpp"
+#include "records/rec_surface.hpp"
 #include "records/surfshape.hpp"
 
 namespace marvex {
@@ -17,10 +18,10 @@ struct RunContext;
 
 // The surface's SLUMP card values.
 struct SlumpOptions {
-    int mode = 0;   // 1 USEZ, 2 ADDZ, 3 SUBZ, other NONE
-    int frame = 0;  // frame along whose z the point moves: 0 FCID, -1 VCID
-    int out = 0;    // system of the written coordinates: 0 FCID, -1 VCID, -2 the input cid
-    int disp = 0;   // displacement system: 0 FCID, -1 VCID, -2 cid2, other: system 0
+    SlumpMode mode = SlumpMode::None;
+    SlumpFrame frame = SlumpFrame::Fcid;  // frame along whose z the point moves: FCID or VCID
+    SlumpFrame out = SlumpFrame::Fcid;    // system of the written coordinates (Incid: the input cid)
+    SlumpFrame disp = SlumpFrame::Fcid;   // displacement system (Incid: cid2)
 };
 
 // What slump reads of the surface besides its shape.

@@ -423,7 +423,7 @@ bool Dndt2Run::straightpath(Dndt2Lens& L, Dndt2Entry& e, std::string& miss)
         surf.fcid = L.fb;
         surf.selkind = st.seltype[sb];
         surf.roc = st.roc[sb];
-        surf.opt = SlumpOptions{1, 0, -1, 0};
+        surf.opt = SlumpOptions{SlumpMode::Usez, SlumpFrame::Fcid, SlumpFrame::Vcid, SlumpFrame::Fcid};
         Vec3 out{};
         slump(ctx_, gid, L.fb, 0, Vec3{u, w, 0.0}, out, L.shapeb, surf, 0, ctx_.runcontrol.feaprog, diag);
         u = out[0];

@@ -173,7 +173,7 @@ void pathframe_geometry(RunContext& ctx, const GridArrays& g, const LensGeom& lg
         surf.fcid = st.fcid[sb];
         surf.selkind = st.seltype[sb];
         surf.roc = st.roc[sb];
-        surf.opt = SlumpOptions{1, 0, -1, 0};
+        surf.opt = SlumpOptions{SlumpMode::Usez, SlumpFrame::Fcid, SlumpFrame::Vcid, SlumpFrame::Fcid};
         Vec3 out{};
         slump(ctx, pr.gid, st.fcid[sb], 0, Vec3{u, v, 0.0}, out, lg.shapeb, surf, 0, ctx.runcontrol.feaprog, diag);
         u = out[0];

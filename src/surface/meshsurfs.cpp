@@ -68,10 +68,10 @@ void resetslump(RunContext& ctx, int slot)
     if (ctx.runcontrol.soltype == SolType::Slump) return;
     SurfTab& st = ctx.surftab;
     auto s = static_cast<std::size_t>(slot);
-    st.slumpmode[s] = 1;
-    st.slumpframe[s] = 0;
-    st.slumpout[s] = 0;
-    st.slumpdisp[s] = 0;
+    st.slumpmode[s] = SlumpMode::Usez;
+    st.slumpframe[s] = SlumpFrame::Fcid;
+    st.slumpout[s] = SlumpFrame::Fcid;
+    st.slumpdisp[s] = SlumpFrame::Fcid;
     st.dragcs[s] = 0;
     st.dragcid[s] = 0;
 }

@@ -84,7 +84,7 @@ void segcoords_framepoints(RunContext& ctx, int s, Vec3 ctr, Vec3& A, Vec3& B, V
                         "   origin kept at the node centroid, Z along VCID Z"});
         v = SurfValue{ctr[2], 0.0, 0.0, 1};
     }
-    const bool norm = st.segaxis[ss] == 1;
+    const bool norm = st.segaxis[ss] == SegAxis::Norm;
     if (st.segframe[ss] == kCenter) ctr[2] = v.value;
     offsetpts(ctr[0], ctr[1], ctr[2], norm ? v.d1 : 0.0, norm ? v.d2 : 0.0, A, B, C, st.clockang[ss]);
 }

@@ -95,12 +95,13 @@ TEST(WeightMeshSlumpCards, StoredValues)
         {"SLUMP", {kApertureS1, card({"SLUMP", "1", "ADDZ", "VCID", "INCID", "VCID", "YES", "77"})},
          [](Rec c) {
              const SurfTab& s = c.surftab;
-             return s.slumpmode[1] * 1000 + (s.slumpframe[1] + 5) * 100 + (s.slumpout[1] + 5) * 10 + (s.slumpdisp[1] + 5) +
+             return codeof(s.slumpmode[1]) * 1000 + (codeof(s.slumpframe[1]) + 5) * 100 + (codeof(s.slumpout[1]) + 5) * 10 +
+                    (codeof(s.slumpdisp[1]) + 5) +
                     s.dragcs[1] * 0.5 + s.dragcid[1] * 0.001;
          },
          2000 + 400 + 30 + 4 + 0.5 + 0.077},
         {"large SLUMP without its '*' line", {kApertureS1, lcard({"SLUMP1*", "1", "USEZ"}), card({"SOL", "HARM"})},
-         [](Rec c) { return c.surftab.slumpmode[1] * 10 + codeof(c.runcontrol.soltype); }, 12},
+         [](Rec c) { return codeof(c.surftab.slumpmode[1]) * 10 + codeof(c.runcontrol.soltype); }, 12},
     });
 }
 

@@ -79,7 +79,7 @@ TEST(SuroffCards, StoredValues)
 {
     runcases({
         {"decenter", {kShapeS1, card({"SUROFF", "1", "1.5", "-2."})}, [](Rec c) { return c.surftab.offy[1]; }, -2.0},
-        {"segment axis NORM", {kShapeS1, card({"SUROFF", "1", "", "", "NORM"})}, [](Rec c) { return c.surftab.segaxis[1]; }, 1},
+        {"segment axis NORM", {kShapeS1, card({"SUROFF", "1", "", "", "NORM"})}, [](Rec c) { return codeof(c.surftab.segaxis[1]); }, codeof(SegAxis::Norm)},
         {"FCID", {kShapeS1, card({"SUROFF", "1", "", "", "", "12", "FCID"})}, [](Rec c) { return c.surftab.fcid[1]; }, 12},
         {"frame FCID", {kShapeS1, card({"SUROFF", "1", "", "", "", "12", "FCID"})}, [](Rec c) { return c.surftab.offframe[1]; }, 1},
         {"blank frame keeps", {kShapeS1, card({"SUROFF", "1", "", "", "", "12", "FCID"}), card({"SEGOFF", "1", "", "", "", "12"})},
@@ -90,7 +90,7 @@ TEST(SuroffCards, StoredValues)
          [](Rec c) { return c.surftab.refcid[1]; }, 12},
         {"clocking", {kShapeS1, card({"SUROFF", "1", "", "", "", "12", "", "30.", "CENTER"})}, [](Rec c) { return c.surftab.clockang[1]; }, 30.0},
         {"large form by prefix and '*'", {kShapeS1, lcard({"SUROFF *", "1", "3.", "4.", "CID"}), lcard({"*", "8", "VCID", "", "CENTER"})},
-         [](Rec c) { return c.surftab.segaxis[1] * 100 + c.surftab.refcid[1]; }, -92},
+         [](Rec c) { return codeof(c.surftab.segaxis[1]) * 100 + c.surftab.refcid[1]; }, -92},
     });
 }
 

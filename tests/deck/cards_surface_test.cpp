@@ -27,8 +27,8 @@ TEST(SurfaceCards, StoredValues)
          [](Rec c) { return c.surftab.seltype[1]; }, 3},
         {"largest SID", {card({"SURFACE", "10"}), card({"SURFACE", "3"}), card({"SEGMENT", "10", "44"})},
          [](Rec c) { return c.maxsurfid; }, 44},
-        {"no line 2 keeps the grating type", {kM1, card({"SOL", "FIT"})}, [](Rec c) { return c.surftab.gratype[1]; }, 0},
-        {"line 2 grating", {kM1, card({"", "POLPHA"})}, [](Rec c) { return c.surftab.gratype[1]; }, 2},
+        {"no line 2 keeps the grating type", {kM1, card({"SOL", "FIT"})}, [](Rec c) { return codeof(c.surftab.gratype[1]); }, codeof(GratType::None)},
+        {"line 2 grating", {kM1, card({"", "POLPHA"})}, [](Rec c) { return codeof(c.surftab.gratype[1]); }, codeof(GratType::Phase)},
         {"line 2 NAME without a name line", {kM1, card({"", "GRT", "NAME"}), card({"SOL", "HARM"})},
          [](Rec c) { return c.surftab.longnamelen[1] * 100 + codeof(c.runcontrol.soltype); }, 2},
         {"large form line 2 optic number", {lcard({"SURFACE*", "10", "M1", "ELEM", "3"}), lcard({"*", "", "NEG", "4", ""})},
@@ -46,7 +46,7 @@ TEST(SurfaceCards, LongNameFromTheNameLine)
     DeckRun run({kM1, card({"", "GRT", "NAME"}), asmline(name), card({"SOL", "HARM"})});
     ASSERT_EQ(run.status, 0) << run.screen;
     EXPECT_EQ(run.ctx.surftab.nameref[1], 1);
-    EXPECT_EQ(run.ctx.surftab.gratype[1], 1);
+    EXPECT_EQ(run.ctx.surftab.gratype[1], GratType::Grating);
     EXPECT_EQ(run.ctx.surftab.longnamelen[1], static_cast<int>(name.size()));
     EXPECT_EQ(rtrim(run.ctx.surftab.longname[1]), name);
     EXPECT_EQ(codeof(run.ctx.runcontrol.soltype), 2);

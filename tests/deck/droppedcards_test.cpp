@@ -291,7 +291,7 @@ TEST(DroppedCards, WordsAFieldDoesNotTakeAreWarned)
         {"SURAPER frame", {s1, card({"SURAPER", "1", "ELLI", "10.", "", "", "", "", "VCS"})},
          badword("SURAPER", 2, "field 8", "VCS", " read as FCID"), [](Rec c) { return c.apertab.frame[1]; }, 0},
         {"SURWT", {s1, card({"SURWT", "1", "EQUALS"})}, badword("SURWT", 2, "field 2", "EQUALS"), [](Rec c) { return c.surftab.fitwt[1]; }, 0},
-        {"SLUMP", {s1, card({"SLUMP", "1", "USE"})}, badword("SLUMP", 2, "field 2", "USE"), [](Rec c) { return c.surftab.slumpmode[1]; }, 0},
+        {"SLUMP", {s1, card({"SLUMP", "1", "USE"})}, badword("SLUMP", 2, "field 2", "USE"), [](Rec c) { return codeof(c.surftab.slumpmode[1]); }, codeof(SlumpMode::None)},
         {"FITPOLY type", {s1, card({"FITPOLY", "1", "ZRNN"})}, badword("FITPOLY", 2, "field 2", "ZRNN"),
          [](Rec c) { return c.fitopts.fittype[1]; }, 10},
         {"SUBT", {s1, card({"SUBT", "1", "ALLL"})}, badword("SUBT", 2, "field 2", "ALLL"), [](Rec c) { return c.fitopts.rbsub[1]; }, 1},

@@ -252,7 +252,7 @@ TEST(SurfSetup, PhaseSurfaceTakesItsPolynomialRadiusForItsFit)
     run.ctx.gratlist[2] = 2;
     for (std::size_t s : {1u, 2u}) {
         run.ctx.surftab.diforder[s] = 1;
-        run.ctx.surftab.gratype[s] = 2;  // phase surface
+        run.ctx.surftab.gratype[s] = GratType::Phase;
         run.ctx.surftab.phasenorm[s] = 3.5;
     }
     run.ctx.fitopts.phanormrad[2] = 9.0;  // given on FITPHA: kept

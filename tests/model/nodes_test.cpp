@@ -393,7 +393,7 @@ TEST(AssignNode, SlumpRunMovesGridsInsideTheClearArea)
     ASSERT_TRUE(run.ctx.io.open(run.ctx.units.slmpvec, run.path("job_slmp.vec"), FileStatus::Replace));
     int s = run.addslot(1, 3);
     run.addrange(1, 1, 99);
-    run.ctx.surftab.slumpmode[static_cast<std::size_t>(s)] = 1;
+    run.ctx.surftab.slumpmode[static_cast<std::size_t>(s)] = SlumpMode::Usez;
     run.ctx.surftab.naper[static_cast<std::size_t>(s)] = 1;
     run.ctx.cardcounts.naper = 1;
     run.ctx.apertab.slot[1] = s;

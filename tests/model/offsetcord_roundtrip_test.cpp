@@ -59,7 +59,7 @@ TEST(OffsetCordRoundTrip, CreatedFitSystemsReadBackRelativeAndAbsolute)
     first.ctx.surftab.offy[s] = -4;
     first.ctx.surftab.geomtype[s] = 1;
     first.ctx.surftab.geomprm[s][1] = 100;
-    first.ctx.surftab.segaxis[s] = 1;
+    first.ctx.surftab.segaxis[s] = SegAxis::Norm;
     first.ctx.surftab.clockang[s] = 30;
     int f = first.addslot(2, 1, 5, 0);
     first.ctx.surftab.fcidmode[f] = 2;

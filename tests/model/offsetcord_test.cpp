@@ -54,7 +54,7 @@ TEST(OffsetCord, NormOptionTiltsTheFrameAlongTheSurfaceNormal)
     int s = offsetslot(run, 1, 0, 20, 10, 0);
     run.ctx.surftab.geomtype[s] = 1;  // a sphere of radius 100
     run.ctx.surftab.geomprm[s][1] = 100;
-    run.ctx.surftab.segaxis[s] = 1;
+    run.ctx.surftab.segaxis[s] = SegAxis::Norm;
     run.ctx.surftab.clockang[s] = 30;
     offsetcord_build(run);
     const CordEntry& e = offsetcord_entry(run.ctx, 20);

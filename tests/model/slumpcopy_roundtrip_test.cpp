@@ -28,7 +28,7 @@ TEST(SlumpCopyRoundTrip, SlumpedModelHoldsEveryGridOfTheModel)
     // Slot 1 slumps (USEZ) the grids inside an aperture of radius 10 onto its flat surface.
     int s = run.addslot(1, 3);
     run.addrange(1, 1, 99);
-    run.ctx.surftab.slumpmode[static_cast<std::size_t>(s)] = 1;
+    run.ctx.surftab.slumpmode[static_cast<std::size_t>(s)] = SlumpMode::Usez;
     run.ctx.surftab.naper[static_cast<std::size_t>(s)] = 1;
     run.ctx.cardcounts.naper = 1;
     run.ctx.apertab.slot[1] = s;

@@ -55,10 +55,10 @@ TEST(SlumpRoundTrip, SlumpedGridCardsReadBackOntoTheSurface)
         SlumpOptions opt;  // mode, frame, output system, displacement system
     };
     const Point points[] = {
-        {101, 0, 0, {3, 4, 5}, {2, -1, -1, -1}},             // ADDZ along VCID, in VCID
-        {102, 0, 33, {12.25, -9.5, 5.3}, {1, 0, 0, -2}},     // USEZ along FCID, in FCID
-        {103, 30, 0, {20, 30, 0}, {1, -1, -2, 0}},           // USEZ, written in the cylindrical input system
-        {104, 0, 0, {-0.001234, 7.654321e-3, 5}, {3, -1, -1, 0}},  // SUBZ near the vertex, small values
+        {101, 0, 0, {3, 4, 5}, {SlumpMode::Addz, SlumpFrame::Vcid, SlumpFrame::Vcid, SlumpFrame::Vcid}},             // ADDZ along VCID, in VCID
+        {102, 0, 33, {12.25, -9.5, 5.3}, {SlumpMode::Usez, SlumpFrame::Fcid, SlumpFrame::Fcid, SlumpFrame::Incid}},     // USEZ along FCID, in FCID
+        {103, 30, 0, {20, 30, 0}, {SlumpMode::Usez, SlumpFrame::Vcid, SlumpFrame::Incid, SlumpFrame::Fcid}},           // USEZ, written in the cylindrical input system
+        {104, 0, 0, {-0.001234, 7.654321e-3, 5}, {SlumpMode::Subz, SlumpFrame::Vcid, SlumpFrame::Vcid, SlumpFrame::Fcid}},  // SUBZ near the vertex, small values
     };
     std::vector<Vec3> slumped;
     for (const Point& p : points) {
@@ -89,7 +89,7 @@ TEST(SlumpRoundTrip, SlumpedGridCardsReadBackOntoTheSurface)
         transpt(ctx, 10, g.cp, g.xyz, v, nat);
         ShapeDerivs d;
         gsurf(shape, v[0], v[1], d);
-        if (points[k].opt.mode != 3) {
+        if (points[k].opt.mode != SlumpMode::Subz) {
             EXPECT_NEAR(v[2], d.z, 1e-7) << g.gid;
         }
     }

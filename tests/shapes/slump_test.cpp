@@ -84,7 +84,7 @@ protected:
 
 TEST_F(Slump, AddzFromAFlatPatternWritesTheGridCard)
 {
-    surf.opt = {2, -1, -1, -1};  // ADDZ along VCID, written in VCID
+    surf.opt = {SlumpMode::Addz, SlumpFrame::Vcid, SlumpFrame::Vcid, SlumpFrame::Vcid};  // ADDZ along VCID, written in VCID
     Vec3 out;
     slump(ctx, 101, 0, 0, {3, 4, 5}, out, shape, surf, 1, FeaProg::Nastran, 0);
     double z = sag(3, 4);
@@ -99,7 +99,7 @@ TEST_F(Slump, AddzFromAFlatPatternWritesTheGridCard)
 
 TEST_F(Slump, UsezAlongTheTiltedFitFrameLandsOnTheSurface)
 {
-    surf.opt = {1, 0, -1, -2};  // USEZ along FCID, written in VCID, displacement in cid2
+    surf.opt = {SlumpMode::Usez, SlumpFrame::Fcid, SlumpFrame::Vcid, SlumpFrame::Incid};  // USEZ along FCID, written in VCID, displacement in cid2
     Vec3 out;
     slump(ctx, 7, 0, 33, {12, -9, 5.3}, out, shape, surf, 1, FeaProg::Ansys, 0);
     EXPECT_NEAR(out[2], sag(out[0], out[1]), 1e-9);
@@ -120,7 +120,7 @@ TEST_F(Slump, UsezAlongTheTiltedFitFrameLandsOnTheSurface)
 
 TEST_F(Slump, PointOnTheSurfaceDoesNotMove)
 {
-    surf.opt = {1, -1, -1, 0};
+    surf.opt = {SlumpMode::Usez, SlumpFrame::Vcid, SlumpFrame::Vcid, SlumpFrame::Fcid};
     double z = sag(3, 4);
     Vec3 out;
     slump(ctx, 5, 0, 0, {3, 4, 5 + z}, out, shape, surf, 1, FeaProg::Nastran, 0);
@@ -133,7 +133,7 @@ TEST_F(Slump, PointOnTheSurfaceDoesNotMove)
 
 TEST_F(Slump, ModeNoneOnlyChangesTheFrame)
 {
-    surf.opt = {0, 0, -2, 0};  // output in the input system
+    surf.opt = {SlumpMode::None, SlumpFrame::Fcid, SlumpFrame::Incid, SlumpFrame::Fcid};  // output in the input system
     Vec3 out;
     slump(ctx, 5, 20, 0, {1.5, -2.5, 0.75}, out, shape, surf, 1, FeaProg::Nastran, 0);
     EXPECT_NEAR(out[0], 1.5, 1e-12);
@@ -146,7 +146,7 @@ TEST_F(Slump, ModeNoneOnlyChangesTheFrame)
 
 TEST_F(Slump, CylindricalOutputSystemGivesItsOwnCoordinates)
 {
-    surf.opt = {1, -1, -2, 0};
+    surf.opt = {SlumpMode::Usez, SlumpFrame::Vcid, SlumpFrame::Incid, SlumpFrame::Fcid};
     Vec3 out;
     // the point (rho 20, theta 30, z 0) of the cylindrical system on the vertex axis
     slump(ctx, 5, 30, 0, {20, 30, 0}, out, shape, surf, 0, FeaProg::Nastran, 0);
@@ -160,7 +160,7 @@ TEST_F(Slump, CylindricalOutputSystemGivesItsOwnCoordinates)
 TEST_F(Slump, PointOutsideTheConicIsWarnedAbout)
 {
     shape.geomprm[1] = 10;
-    surf.opt = {1, -1, -1, -1};
+    surf.opt = {SlumpMode::Usez, SlumpFrame::Vcid, SlumpFrame::Vcid, SlumpFrame::Vcid};
     std::string screen;
     ctx.io.capturescreen(&screen);
     Vec3 out;
@@ -177,7 +177,7 @@ TEST_F(Slump, LoopLimitStops)
     appendcord(ctx.cordtab, rectangular(50, 85.0, {0, 0, 5}));
     shape.geomprm = {0, 10, -1, 0, 0, 1, 0};
     surf.fcid = 50;
-    surf.opt = {1, 0, -1, -1};
+    surf.opt = {SlumpMode::Usez, SlumpFrame::Fcid, SlumpFrame::Vcid, SlumpFrame::Vcid};
     Vec3 out;
     std::string screen = screenofstop(ctx, [&] { slump(ctx, 77, 0, 0, {0, 0, 0}, out, shape, surf, 1, FeaProg::Nastran, 0); });
     auto lines = testing::splitlines(screen);
@@ -212,7 +212,7 @@ TEST_F(Slump, GrazingSurfaceMovesRadially)
 
 TEST_F(Slump, GridIdsThatDoNotFitTheFilesStop)
 {
-    surf.opt = {2, -1, -1, -1};
+    surf.opt = {SlumpMode::Addz, SlumpFrame::Vcid, SlumpFrame::Vcid, SlumpFrame::Vcid};
     Vec3 out;
     std::string screen = screenofstop(ctx, [&] { slump(ctx, 123456789, 0, 0, {3, 4, 5}, out, shape, surf, 1, FeaProg::Nastran, 0); });
     EXPECT_NE(screen.find("123456789"), std::string::npos);

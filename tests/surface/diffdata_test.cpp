@@ -25,7 +25,7 @@ TEST(DiffData, LinearGratingSpacingAndDirection)
     for (const auto& c : cases) {
         test::SetupRun run;
         int s = run.addslot(40, 0);
-        run.ctx.surftab.gratype[1] = 1;
+        run.ctx.surftab.gratype[1] = GratType::Grating;
         run.ctx.surftab.diforder[1] = 1;
         run.ctx.surftab.grspacing[1] = S;
         run.ctx.surftab.gratfactor[1] = N;
@@ -48,7 +48,7 @@ TEST(DiffData, PhaseSurfaceFollowsThePhaseGradient)
     const double L = 10, N = 2, W = 5e-4;
     int s = run.addslot(50, 0);
     auto& st = run.ctx.surftab;
-    st.gratype[1] = 2;
+    st.gratype[1] = GratType::Phase;
     st.diforder[1] = 1;
     st.phasetype[1] = 40;  // XY terms: c (x/L)^n (y/L)^m
     st.phasenorm[1] = L;
@@ -60,7 +60,7 @@ TEST(DiffData, PhaseSurfaceFollowsThePhaseGradient)
     t.sid[2] = 77, t.n[2] = 1, t.m[2] = 0, t.coef[2] = 100;  // another surface's term
     t.sid[3] = 50, t.n[3] = 0, t.m[3] = 1, t.coef[3] = 2;
     int empty = run.addslot(51, 0);
-    st.gratype[2] = 2;
+    st.gratype[2] = GratType::Phase;
     st.diforder[2] = 1;
     st.phasetype[2] = 40;
     int off = run.addslot(52, 0);

@@ -62,12 +62,12 @@ TEST(SegCoordsRoundTrip, CreatedSegmentSystemsReadBackRelativeAndAbsolute)
     auto& st = run.ctx.surftab;
     st.fcidmode[static_cast<std::size_t>(seg)] = 3;
     st.segframe[static_cast<std::size_t>(seg)] = 1;
-    st.segaxis[static_cast<std::size_t>(seg)] = 1;
+    st.segaxis[static_cast<std::size_t>(seg)] = SegAxis::Norm;
     st.clockang[static_cast<std::size_t>(seg)] = 17.5;
     st.refcid[static_cast<std::size_t>(seg)] = 500;
     st.fcidmode[static_cast<std::size_t>(seg2)] = 3;
     st.segframe[static_cast<std::size_t>(seg2)] = 2;
-    st.segaxis[static_cast<std::size_t>(seg2)] = 0;
+    st.segaxis[static_cast<std::size_t>(seg2)] = SegAxis::Sag;
     st.refcid[static_cast<std::size_t>(seg2)] = 501;
     run.addnode(parent, 1, 0, 0, 0);
     int gid = 20;

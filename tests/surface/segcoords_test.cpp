@@ -18,7 +18,7 @@ constexpr double kSegcoordsR = -2000.0;
 struct Segmented {
     test::SetupRun run;
     int parent = 0, seg = 0;
-    explicit Segmented(int origin = 1, int axis = 1, int id = 500)
+    explicit Segmented(int origin = 1, SegAxis axis = SegAxis::Norm, int id = 500)
     {
         parent = run.addslot(10, 1, kSegcoordsR, -1);
         seg = run.addslot(11, 1, kSegcoordsR, -1);
@@ -87,7 +87,7 @@ TEST(SegCoords, CenterSystemOnTheSurfaceAlongTheNormal)
 
 TEST(SegCoords, CentroidWithoutRigidBodyWeightsUsesThePlainMeanAndTheDefaultId)
 {
-    Segmented m(2, 0, 0);
+    Segmented m(2, SegAxis::Sag, 0);
     auto& run = m.run;
     for (auto& w : run.wts) w[1] = 0.0;
     run.ctx.surftab.clockang[static_cast<std::size_t>(m.seg)] = 90;
@@ -107,7 +107,7 @@ TEST(SegCoords, CentroidWithoutRigidBodyWeightsUsesThePlainMeanAndTheDefaultId)
 
 TEST(SegCoords, RigidBodyWeightsPlaceTheCentroid)
 {
-    Segmented m(2, 0, 600);
+    Segmented m(2, SegAxis::Sag, 600);
     auto& run = m.run;
     for (std::size_t k = 1; k < run.nodes.size(); ++k) run.wts[k][1] = run.nodes[k].x[0] >= 35 ? 1.0 : 0.0;
     run.finish();
@@ -187,7 +187,7 @@ TEST(SegCoords, CentroidOffTheSurfaceWarns)
     auto ss = static_cast<std::size_t>(s);
     run.ctx.surftab.fcidmode[ss] = 3;
     run.ctx.surftab.segframe[ss] = 1;
-    run.ctx.surftab.segaxis[ss] = 1;
+    run.ctx.surftab.segaxis[ss] = SegAxis::Norm;
     run.ctx.surftab.refcid[ss] = 71;
     run.addnode(s, 1, 150, 0, 7);
     run.addnode(s, 2, 160, 0, 9);
