@@ -104,10 +104,10 @@ void actcheck_run(RunContext& ctx, const ActCheckOwner& who, const std::vector<d
         }
     if (who.slot > 0) {
         ctx.io.writelist(ctx.units.screen, {"  Actuator Invse chk for Surface#=", who.slot});
-    } else if (ctx.outopts.diagprt > 0) {
+    } else if (ctx.outopts.diagprt > kDiagNone) {
         ctx.io.writelist(ctx.units.screen, {"  Actuator Invse chk for SYSTEM"});
     }
-    if (who.slot > 0 || ctx.outopts.diagprt > 0)
+    if (who.slot > 0 || ctx.outopts.diagprt > kDiagNone)
         ctx.io.writelist(ctx.units.screen, {"  Max error on Inverse Coef check=", emax});
     put("");
     put(who.slot > 0 ? "  Acxtuator Invse for Surface# =" + fmt_i(who.slot, 5) : std::string("  Acxtuator Invse for SYSTEM"));

@@ -102,7 +102,7 @@ void sizeacecon(RunContext& ctx, ActDerived& derived, Acecon& a, std::int64_t na
         if (o.filegiven == 1) actconstr_openfile(ctx);
         const int filerows = fromfile ? countaceqnfile(ctx) : 0;
         ctx.io.close(ctx.units.ace);
-        if (ctx.outopts.diagprt > 0)
+        if (ctx.outopts.diagprt > kDiagNone)
             reportlines(ctx, {"", "", "  Actuator ACEQN constraints input", "    # in mvx file=" + fmt_i(neq, 8),
                               "    # in con file=" + fmt_i(filerows, 8)});
         if (static_cast<std::int64_t>(neq) + filerows > INT_MAX / 2)
@@ -166,7 +166,7 @@ int actconstr(RunContext& ctx, Acecon& a, const ActDerived& derived, const CaseT
         ctx.io.close(ctx.units.ace);
     }
     if (derived.nregion > 0) filled += genacegen(ctx, a, neq, neq + derived.nregion, nat, tab);
-    if (ctx.outopts.diagprt > 2 || ctx.iparam[kParamOutgmat] == 1) actconstr_listing(ctx, a);
+    if (ctx.outopts.diagprt > kDiagMed || ctx.iparam[kParamOutgmat] == 1) actconstr_listing(ctx, a);
     return filled;
 }
 

@@ -218,7 +218,7 @@ void actsolve_sensorweights(ActSolveRun& run, int s, int sid, ActSlotRows& rows)
     for (std::size_t i = 0; i < ids.size(); ++i) ids[i] = run.g.gridtab[static_cast<std::size_t>(rows.entries[i] - 1)][1];
     std::int64_t found = 0;
     rows.weight = sensorweights(run.sensors, s, ids, found);
-    if (run.diag > 0)
+    if (run.diag > kDiagNone)
         reportlines(ctx, {"", "  For Surface SID =" + fmt_i(sid, 8), "  # Sensors Input =" + fmt_i(nsensor, 8),
                           "  # Sensors Found =" + fmt_i(found, 8)});
     if (found == 0)
@@ -330,7 +330,7 @@ void actsolve_reports(ActSolveRun& run, ActSurfaceReport& r)
     RunContext& ctx = run.ctx;
     ActSolveData& data = run.data;
     actsummarise(r, ctx.solreals.wavelength);
-    if (run.diag > 0) writeacttables(ctx, r, data.stamp, run.slopefrac);
+    if (run.diag > kDiagNone) writeacttables(ctx, r, data.stamp, run.slopefrac);
     for (std::int64_t d = 1; d <= run.ndt; ++d) {
         if (!run.cor1 && !run.cor2) break;
         std::string row = corrow(r, data.cases, d);
@@ -339,10 +339,10 @@ void actsolve_reports(ActSolveRun& run, ActSurfaceReport& r)
     }
     if (run.check)
         for (const std::string& l : checkcorrblock(r)) ctx.io.write(ctx.units.check, l);
-    if (run.diag > 0) writeactvalues(ctx, r);
+    if (run.diag > kDiagNone) writeactvalues(ctx, r);
     if (run.check)
         for (const std::string& l : checkforceblocks(r)) ctx.io.write(ctx.units.check, l);
-    if (run.diag > 0 && data.derived.ncon > 0) writeactconstraints(ctx, data.acecon, data.derived.ncon, run.ndt);
+    if (run.diag > kDiagNone && data.derived.ncon > 0) writeactconstraints(ctx, data.acecon, data.derived.ncon, run.ndt);
 }
 
 // The actuator matrix file (OUTACT) and the NASTRAN SUBSEQ entries of the surface's strokes.
@@ -411,12 +411,12 @@ void actsolve_surface(ActSolveRun& run, int s)
     actsolve_influence(run, rows, h, hmat, fmat);
     const std::vector<double> h0 = hmat, f0 = fmat;
 
-    if (data.derived.diaglevel > 0 && diag > 0) actcheck(ctx, s, actsolve_name(sid), hmat, nat);
+    if (data.derived.diaglevel > kDiagNone && diag > kDiagNone) actcheck(ctx, s, actsolve_name(sid), hmat, nat);
 
     // Unbounded solve of every case at once: fmat becomes C.
     actunboundedsolve(ctx, hmat, nat, fmat, static_cast<int>(ndt), run.acts.ids, actsolve_name(sid));
     const double eps = solcheck(h0.data(), nat, nat, fmat.data(), f0.data(), static_cast<int>(ndt));
-    if (diag > 0) {
+    if (diag > kDiagNone) {
         ctx.io.writelist(ctx.units.screen, {"  Actuator Forces found for Surf =", s});
         ctx.io.writelist(ctx.units.screen, {"  Epsilon check on Solution Vect =", eps});
     }
@@ -441,7 +441,7 @@ void actsolve(RunContext& ctx, ActSolveData& data)
     ActSolveRun run(ctx, data);
     actsolve_setup(run);
     actsolve_corheadings(run);
-    if (run.diag > 0) actsolve_listactuators(run);
+    if (run.diag > kDiagNone) actsolve_listactuators(run);
 
     run.ranges = slotranges(run.g, ctx.cardcounts.nslot);
     run.segentries = actsolve_segmententries(ctx, run.g);

@@ -27,11 +27,11 @@ void actsolvesys(RunContext& ctx, ActSolveSysData& d)
         stoprun(ctx, {" **Error: System actuator solution: the system matrix or its right-hand sides are shorter than " +
                       std::to_string(n) + " actuators by " + std::to_string(nl) + " load cases"});
 
-    if (diag > 0) ctx.io.writelist(ctx.units.screen, {"  Begin Actuator Solution "});
+    if (diag > kDiagNone) ctx.io.writelist(ctx.units.screen, {"  Begin Actuator Solution "});
     const std::vector<double> h0(d.h.begin(), d.h.begin() + static_cast<std::ptrdiff_t>(nn * nn));
     const std::vector<double> f0(d.f.begin(), d.f.begin() + static_cast<std::ptrdiff_t>(nn * nd));
 
-    if (actdiag > 0 && diag > 0) actchecksystem(ctx, h0, n);
+    if (actdiag > kDiagNone && diag > kDiagNone) actchecksystem(ctx, h0, n);
 
     std::vector<double> hwork = h0;
     actunboundedsolve(ctx, hwork, n, d.f, static_cast<int>(nl), d.actids, "SYSTEM");
@@ -52,7 +52,7 @@ void actsolvesys(RunContext& ctx, ActSolveSysData& d)
     const std::vector<double> refrms(d.refrms.begin(), d.refrms.begin() + static_cast<std::ptrdiff_t>(nd));
     BoundedCaseSet set{n,        nl,      d.nact0, d.sel,    lower,  upper,
                        h0,       f0,      d.f,     refrms,   d.flags, d.acecon,
-                       d.ncon,   actdiag, "SYSTEM", diag > 0 && actdiag > 1};
+                       d.ncon,   actdiag, "SYSTEM", diag > kDiagNone && actdiag > kDiagStd};
     boundedloadcases(ctx, set);
 }
 

@@ -29,7 +29,7 @@ void actunboundedsolve(RunContext& ctx, std::vector<double>& h, int n, std::vect
         const SvdSolveResult sv = svdsolve(h.data(), n, n, f.data(), nrhs, vv.data());
         if (!sv.converged) stoprun(ctx, {"no convergence in svdcmp"});
         ierr = sv.ierr;
-        if (diag > 0)
+        if (diag > kDiagNone)
             for (std::size_t k = 0; k < nn; ++k)
                 reportlines(ctx, {"  act-id=" + fmt_i(k < actids.size() ? actids[k] : 0, 8) + "  svd w=" +
                                   fmt_e(vv[k], 12, 4, 0, 1)});

@@ -40,7 +40,7 @@ void boundedcases(RunContext& ctx, BoundedStepData& d)
     const int diag = ctx.outopts.diagprt;
     const int actdiag = d.derived.diaglevel;
 
-    if (actdiag > 3 && ndt >= 1 && !d.stats.empty()) {
+    if (actdiag > kDiagHigh && ndt >= 1 && !d.stats.empty()) {
         const CalcObjSurface s{d.ra, d.grids, d.slot, d.first, d.count, d.sel};
         calcobjcheck(ctx, s, d.c.data(), d.f0.data(), d.stats[0].rms[0]);
     }
@@ -49,7 +49,7 @@ void boundedcases(RunContext& ctx, BoundedStepData& d)
     std::vector<StrokeFlag> flags(nd, StrokeFlag::Unbounded);
     for (std::size_t k = 0; k < nd && k < d.stats.size(); ++k) refrms[k] = d.stats[k].rms[0];
     BoundedCaseSet set{static_cast<int>(d.ra.nat), ndt, d.nact0, d.sel, d.lower, d.upper, d.h0, d.f0, d.c, refrms, flags,
-                       d.acecon, d.derived.ncon, actdiag, boundwhere(d.sid), diag > 0};
+                       d.acecon, d.derived.ncon, actdiag, boundwhere(d.sid), diag > kDiagNone};
     boundedloadcases(ctx, set);
     for (std::size_t k = 0; k < nd && k < d.stats.size(); ++k) d.stats[k].flag = flags[k];
 }
@@ -81,12 +81,12 @@ void boundedloadcases(RunContext& ctx, BoundedCaseSet& d)
         flag = strokeflag(ctx.actctl.limits, d.nact0, d.sel, d.lower, d.upper, d.c.data() + col);
         if (!needsboundedsearch(flag, ncon)) continue;
         const double refrms = d.refrms[static_cast<std::size_t>(dc - 1)];
-        if (diag > 0) {
+        if (diag > kDiagNone) {
             ctx.io.writelist(ctx.units.screen, {"  Begin bounded search loadcase  =", dc});
             ctx.io.write(rep, "");
             ctx.io.write(rep, "  Begin bounded search for loadcase =" + fmt_i(dc, 8));
         }
-        if (diag > 1 || actdiag > 0) {
+        if (diag > kDiagStd || actdiag > kDiagNone) {
             ctx.io.write(rep, "");
             ctx.io.write(rep, "  List unbounded actuator soln & act bounds");
             ctx.io.write(rep, "      act#         value   lower bnd   upper bnd");

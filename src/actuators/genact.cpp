@@ -87,7 +87,7 @@ std::vector<GenLayoutGenes> genact_seeds(RunContext& ctx, const GenLayout& lay, 
                         {"**ERROR: SEED ID =" + fmt_i(t.seedid[static_cast<std::size_t>(i)], 8) + " CHOOSES" + fmt_i(chosen, 8) +
                              " GROUPS IN ACTUATOR SET ID =" + fmt_i(lay.setid[us], 8) + ", NOT" + fmt_i(lay.choose[us], 8) + ".",
                          "EACH GENSED SEED MUST NAME EXACTLY THE NUMBER OF ACTIVE GROUPS OF EVERY SET."},
-                        ctx.outopts.diagprt > 0);
+                        ctx.outopts.diagprt > kDiagNone);
         }
         out.push_back(std::move(genes));
     }
@@ -252,9 +252,9 @@ int genact_population(RunContext& ctx, const GenLayout& lay, int diag)
 {
     const GenPrm& gp = ctx.genprm;
     if (gp.maxgen < 1)
-        genstop(ctx, {"**ERROR: MAXIMUM NUMBER OF GENERATIONS (GENPRM FIELD 1) =" + fmt_i(gp.maxgen, 8) + " IS BELOW 1."}, diag > 0);
+        genstop(ctx, {"**ERROR: MAXIMUM NUMBER OF GENERATIONS (GENPRM FIELD 1) =" + fmt_i(gp.maxgen, 8) + " IS BELOW 1."}, diag > kDiagNone);
     if (gp.popsize < 1)
-        genstop(ctx, {"**ERROR: POPULATION SIZE (GENPRM FIELD 6) =" + fmt_i(gp.popsize, 8) + " IS BELOW 1."}, diag > 0);
+        genstop(ctx, {"**ERROR: POPULATION SIZE (GENPRM FIELD 6) =" + fmt_i(gp.popsize, 8) + " IS BELOW 1."}, diag > kDiagNone);
     int pop = gp.popsize % 2 == 0 ? gp.popsize : gp.popsize + 1;
     const int nseeds = ctx.cardcounts.genseeds;
     if (nseeds > pop) {
@@ -267,7 +267,7 @@ int genact_population(RunContext& ctx, const GenLayout& lay, int diag)
         genstop(ctx,
                 {"**ERROR: POPULATION SIZE =" + fmt_i(pop, 12) + " TIMES THE NUMBER OF GENES =" + fmt_i(lay.ngenes(), 8),
                  "EXCEEDS THE LIMIT OF " + std::to_string(kGenActMaxGenes) + " GENES HELD. REDUCE GENPRM FIELD 6."},
-                diag > 0);
+                diag > kDiagNone);
     return pop;
 }
 
@@ -307,7 +307,7 @@ void genact_evaluate(GenActSearch& s, int g)
             continue;
         }
         layoutflags(s.lay, s.popl[i], data.sel);
-        if (s.actdiag > 2) genact_tracelayout(s, i);
+        if (s.actdiag > kDiagMed) genact_tracelayout(s, i);
         boundsearch(ctx, s.ff, data.sel, g - 1, data.acecon, data.derived, s.last);
         ++s.c;
         if (s.c > s.mxind)
@@ -349,7 +349,7 @@ std::vector<GenLayoutGenes> genact_matingpool(GenActSearch& s)
         run += perfect ? (fit[i] == 0.0 ? 1.0 : 0.0) : 1.0 / fit[i];
         s.q[i] = run / total;
     }
-    if (s.actdiag > 1) {
+    if (s.actdiag > kDiagStd) {
         genact_replist(ctx, {"BREAKPOINTS"});
         for (double v : s.q) genact_replist(ctx, {v});
     }
@@ -360,7 +360,7 @@ std::vector<GenLayoutGenes> genact_matingpool(GenActSearch& s)
         while (i + 1 < p && !(r <= s.q[i])) ++i;
         pool[t] = s.popl[i];
     }
-    if (s.actdiag > 1) {
+    if (s.actdiag > kDiagStd) {
         genact_replist(ctx, {"MATING POOL"});
         for (const GenLayoutGenes& genes : pool) {
             genact_rep(ctx, "");
@@ -400,7 +400,7 @@ int genact_generations(GenActSearch& s, int diag)
         genact_evaluate(s, g);
         s.bestby.push_back(s.best);
         s.summary.emplace_back();
-        if (s.actdiag > 0) genact_listgeneration(s, g);
+        if (s.actdiag > kDiagNone) genact_listgeneration(s, g);
         ctx.io.write(screen, "   Best corrected surface: " + fmt_e(s.best, 11, 4, 0, 1));
         ctx.io.writelist(screen, {});
 
@@ -408,7 +408,7 @@ int genact_generations(GenActSearch& s, int diag)
         const double abs = genabsolute(s.bestby, g, gp.abswin);
         if (const char* why = genstopreason(s.bestby, g, gp.reltol, gp.relwin, gp.abstol, gp.abswin, gp.maxgen)) {
             s.summary[static_cast<std::size_t>(g - 1)] = {s.best, s.bestdisp, s.bestslope, rel, abs};
-            if (diag > 0) {
+            if (diag > kDiagNone) {
                 genact_replist(ctx, {});
                 genact_replist(ctx, {" GENETIC OPTIMIZATION TERMINATED DUE TO ", why});
             }
@@ -470,7 +470,7 @@ void genact(RunContext& ctx, GenActData& data, std::int64_t seed)
     const int nseeds = ctx.cardcounts.genseeds;
     const FitnessFactors ff = fitnessfactors(ctx, FitnessInput{data.grids, data.ra, data.cases, data.fitaxes, data.acecon});
 
-    if (diag > 0) {
+    if (diag > kDiagNone) {
         genact_replist(ctx, {});
         genact_replist(ctx, {});
         genact_rep(ctx, "  " + std::string(78, '='));
@@ -480,7 +480,7 @@ void genact(RunContext& ctx, GenActData& data, std::int64_t seed)
     }
 
     // The initial population: seeds, then random layouts.
-    const bool trace = actdiag > 1;
+    const bool trace = actdiag > kDiagStd;
     GenActSearch s(ctx, data, lay, ff, static_cast<std::uint64_t>(seed));
     s.actdiag = actdiag;
     s.p = static_cast<std::size_t>(pop);
@@ -495,7 +495,7 @@ void genact(RunContext& ctx, GenActData& data, std::int64_t seed)
     const int g = genact_generations(s, diag);
     genact_summary(s, g, seed);
     layoutflags(lay, s.bestgenes, data.sel);
-    if (diag > 0) genact_best(s);
+    if (diag > kDiagNone) genact_best(s);
 }
 
 }  // namespace marvex

@@ -124,12 +124,12 @@ void genenumerate(RunContext& ctx, const GenLayout& lay, const FitnessFactors& f
         genstop(ctx,
                 {"**ERROR: NUMBER OF LAYOUTS TO EVALUATE = " + std::to_string(count) + " EXCEEDS " + std::to_string(kGenEnumLimit) + ".",
                  "USE THE GENETIC SEARCH (PARAM ALOPTM GENETIC) FOR THIS DECK."},
-                ctx.outopts.diagprt > 0);
+                ctx.outopts.diagprt > kDiagNone);
 
     std::vector<std::uint8_t> current, best;
     std::vector<int> evalflags(nat, 0);
     ctx.io.writelist(screen, {"Evaluating full permutation ..."});
-    if (actdiag > 2) genenum_rep(ctx, fmt("(T2,5X,A,2X,A)", {"RMS", "CHROM1"}));
+    if (actdiag > kDiagMed) genenum_rep(ctx, fmt("(T2,5X,A,2X,A)", {"RMS", "CHROM1"}));
     firstlayout(lay, current);
     NextCombState st{lay.nsets, false};
     std::int64_t n = 0;
@@ -147,7 +147,7 @@ void genenumerate(RunContext& ctx, const GenLayout& lay, const FitnessFactors& f
             ctx.io.write(screen, fmt_i(n, 12) + " completed.");
             progress = 0;
         }
-        if (actdiag > 2) {
+        if (actdiag > kDiagMed) {
             genenum_rep(ctx, "  " + fmt_f(res.fitness, 8, 2) + "  " + (current.empty() ? std::string() : fmt_i(current[0], 1)));
             for (std::size_t g = 1; g < current.size(); ++g) genenum_rep(ctx, fmt_i(current[g], 1));
         }
@@ -164,23 +164,23 @@ void genenumerate(RunContext& ctx, const GenLayout& lay, const FitnessFactors& f
 
     // The best layout in the selection flags: fixed cases 1 whatever their genes.
     std::fill(sel.begin(), sel.begin() + static_cast<std::ptrdiff_t>(std::min(nat, sel.size())), 0);
-    if (actdiag > 1) {
+    if (actdiag > kDiagStd) {
         genenum_rep(ctx, "CHROM FOR BEST INDIVIDUAL");
         genenum_rep(ctx, " FIXED ACTUATORS");
     }
     for (std::size_t f = 0; f < lay.fixedcase.size(); ++f) {
         sel[static_cast<std::size_t>(lay.fixedcase[f] - 1)] = 1;
-        if (actdiag > 1)
+        if (actdiag > kDiagStd)
             genenum_rep(ctx, "  FIXED ACT INDX=" + fmt_i(static_cast<std::int64_t>(f + 1), 8) + " CHROM INDX=" + fmt_i(lay.fixedcase[f], 8));
     }
-    if (actdiag > 1) genenum_rep(ctx, " VARIABLE ACTUATORS");
+    if (actdiag > kDiagStd) genenum_rep(ctx, " VARIABLE ACTUATORS");
     for (std::size_t g = 0; g < lay.members.size(); ++g) {
         if (best[g] != 1) continue;
         const int s = lay.geneset[g];
         for (std::size_t m = 0; m < lay.members[g].size(); ++m) {
             const int j = lay.members[g][m];
             sel[static_cast<std::size_t>(j - 1)] = 1;
-            if (actdiag > 2)
+            if (actdiag > kDiagMed)
                 genenum_rep(ctx, "  SET INDX=" + fmt_i(s + 1, 2) + " GROUP INDX=" +
                                      fmt_i(static_cast<std::int64_t>(g) - lay.setfirst[static_cast<std::size_t>(s)] + 1, 2) + " ACT INDX=" +
                                      fmt_i(static_cast<std::int64_t>(m + 1), 2) + " CHROM INDX=" + fmt_i(j, 8) + " ACT ID=" +

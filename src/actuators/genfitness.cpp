@@ -225,14 +225,14 @@ void genfit_listunbounded(const GenFitEval& ev, Eigen::Index c, const std::vecto
 {
     RunContext& ctx = ev.ctx;
     const int rep = ev.rep;
-    if (ev.diag >= 2) {
+    if (ev.diag >= kDiagMed) {
         ctx.io.writelist(ctx.units.screen, {"  Begin bounded search loadcase  =", static_cast<std::int64_t>(c + 1)});
         if (ev.reportopen) {
             ctx.io.write(rep, "");
             ctx.io.write(rep, "  Begin bounded search for loadcase =" + fmt_i(c + 1, 8));
         }
     }
-    if ((ev.diag >= 2 || ev.actdiag >= 1) && ev.reportopen) {
+    if ((ev.diag >= kDiagMed || ev.actdiag >= kDiagStd) && ev.reportopen) {
         ctx.io.write(rep, "");
         ctx.io.write(rep, "  List unbounded actuator soln & act bounds");
         ctx.io.write(rep, "      act#         value   lower bnd   upper bnd");
@@ -257,14 +257,14 @@ bool genfit_boundedmethod(const GenFitEval& ev, BoundedCall& call, std::vector<d
         actclamp(nat, nat, ev.f.bounds.data(), full.data(), rhs.data(), start.data(), res.data(), ev.sel.data(), ctx.io, rep,
                  status, ev.actdiag);
     } else if (ev.method == optmeth::kAdsopt) {
-        if (ev.diag >= 1 && ev.actdiag >= 1 && ev.reportopen) {
+        if (ev.diag >= kDiagStd && ev.actdiag >= kDiagStd && ev.reportopen) {
             ctx.io.write(rep, "  ADS NLP approach");
             writeoptsettings(ctx);
         }
         double adsrms = 0.0;
         adsbound(call, ctx.optprm, adsrms);
     } else if (ev.method == optmeth::kDotopt) {
-        if (ev.diag >= 1 && ev.actdiag >= 1 && ev.reportopen) ctx.io.write(rep, "  DOT NLP approach");
+        if (ev.diag >= kDiagStd && ev.actdiag >= kDiagStd && ev.reportopen) ctx.io.write(rep, "  DOT NLP approach");
         call.prob.c0 = uc * uc;
         dotdrive(call, ctx.optprm);
     } else {
@@ -388,7 +388,7 @@ void boundsearch(RunContext& ctx, const FitnessFactors& f, const std::vector<int
                 out.sloperms = h > 0.0 ? std::sqrt(gs) / h : 0.0;
             }
         }
-        if (ev.actdiag >= 1 && ev.reportopen) genfit_listsurface(ev, fs, generation, err);
+        if (ev.actdiag >= kDiagStd && ev.reportopen) genfit_listsurface(ev, fs, generation, err);
     }
 }
 

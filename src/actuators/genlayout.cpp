@@ -376,8 +376,8 @@ std::vector<std::string> genbitlines(const std::vector<int>& values)
 GenLayout buildgenlayout(RunContext& ctx, const CaseTab& cases, std::int64_t nat, int actdiag, std::vector<int>& sel)
 {
     GenLayBuild b(ctx, cases, nat);
-    b.list = actdiag > 1;
-    b.tellreport = ctx.outopts.diagprt > 0;
+    b.list = actdiag > kDiagStd;
+    b.tellreport = ctx.outopts.diagprt > kDiagNone;
     GenLayout lay;
 
     // Clear the selection flags.

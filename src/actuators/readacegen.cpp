@@ -141,7 +141,7 @@ std::int64_t readacegen(RunContext& ctx)
     AcegenCard card;
     while (nextacegencard(ctx, i, shape, card)) {
         const std::int64_t rows = acegencardrows(card, readacegenpositions(ctx, card));
-        if (ctx.outopts.diagprt > 0)
+        if (ctx.outopts.diagprt > kDiagNone)
             reportlines(ctx, {"", "", "  Actuator constraints created from ACEGEN1",
                               "    ACEGEN1 ID   =" + fmt_i(card.id, 8) + "      # constraints =" + fmt_i(rows, 8)});
         if (std::abs(card.d) <= kAcegenTinyBound)

@@ -76,7 +76,7 @@ void hitvizwrite(RunContext& ctx, const HitEntry& e, int slot, const HitGeom& ge
 {
     const int mod = ctx.units.arrbdf, res = ctx.units.arrnod;
     if (!ctx.io.isopen(mod) || !ctx.io.isopen(res)) return;
-    if (ctx.outopts.diagprt > 0) ctx.io.write(ctx.units.screen, listdirected({"  Write visualization files"}));
+    if (ctx.outopts.diagprt > kDiagNone) ctx.io.write(ctx.units.screen, listdirected({"  Write visualization files"}));
     const FeaProg fea = ctx.runcontrol.feaprog;
     const FeaPost post = ctx.runcontrol.feapost;
     const std::int64_t nx = geo.nx, ny = geo.ny;

@@ -294,7 +294,7 @@ void lincomb(RunContext& ctx, int mode, CaseTab& tab, ResultsArray& ra, int nloa
     }
     ninput = std::clamp(ninput, 0, dist ? static_cast<int>(tab.dist.size()) : static_cast<int>(tab.act.size()));
 
-    if (diag > 0) {
+    if (diag > kDiagNone) {
         ctx.io.write(ctx.units.screen, dist ? "  Begin LinComb for Disturbance" : "  Begin LinComb for Actuators");
         reportlines(ctx, {"", "  " + std::string(78, '-'), "",
                           dist ? "  Begin Linear Combination of Disturbance Cases"
@@ -309,7 +309,7 @@ void lincomb(RunContext& ctx, int mode, CaseTab& tab, ResultsArray& ra, int nloa
         matchact(tab, ninput, entries);
 
     const std::vector<std::size_t> order = byloadcase(entries);
-    if (diag > 0) {
+    if (diag > kDiagNone) {
         if (dist)
             disttable(ctx.io, ctx.units.report, tab, entries, order);
         else

@@ -332,7 +332,7 @@ PchHeader parsepchhdr(RunContext& ctx, CaseTab& tab, int offset, PchCursor& cur,
     if (!pchfile_stepline(ctx, cur, h, tx)) return h;
     ctx.casecnt.casekind = h.casekind;
 
-    if (ctx.outopts.diagprt > 3) {
+    if (ctx.outopts.diagprt > kDiagHigh) {
         reportlines(ctx, {"", fmt("(2X,A,I8,A,I8,A,I8,A,1PE11.4)", {"Nastran: subcase=", h.subcase, " mode=", h.mode,
                                                                      " idfmt=", codeof(h.casekind), " step=", h.stepval})});
     }
@@ -354,7 +354,7 @@ PchHeader parsepchhdr(RunContext& ctx, CaseTab& tab, int offset, PchCursor& cur,
     const int before = ctx.casecnt.ndt;
     CaseIdentity id{h.subcase, h.mode, h.stepval, h.casekind};
     h.caseindex = findcase(ctx, tab, id, {tx.title, tx.subtitle, tx.label}, h.tfac, srctype::kFea);
-    if (ctx.outopts.diagprt > 3 && ctx.casecnt.ndt > before) pchfile_beginline(ctx, h);
+    if (ctx.outopts.diagprt > kDiagHigh && ctx.casecnt.ndt > before) pchfile_beginline(ctx, h);
     return h;
 }
 

@@ -40,7 +40,7 @@ bool actselected(const RunContext& ctx, int loadcase)
     ctx.io.write(ctx.units.screen, "");
     ctx.io.write(ctx.units.screen, "");
     ctx.io.write(ctx.units.screen, text);
-    if (ctx.outopts.diagprt > 0) reportlines(ctx, {"", "", text});
+    if (ctx.outopts.diagprt > kDiagNone) reportlines(ctx, {"", "", text});
     stoprun(ctx, std::span<const std::string>{}, StopTo::Screen);
 }
 
@@ -76,7 +76,7 @@ void readcosact(RunContext& ctx, CaseTab& tab, const GridArrays& g)
         }
         rec.lc = it->second;
         growfound(found, rec.lc);
-        if (ctx.outopts.diagprt > 0)
+        if (ctx.outopts.diagprt > kDiagNone)
             ctx.io.write(ctx.units.screen, listdirected({"  Begin Read of Act  Subcase     =", loadcase}));
         return true;
     };

@@ -17,7 +17,7 @@ namespace marvex {
 
 void readcosdisp(RunContext& ctx, CaseTab& tab, const GridArrays& g)
 {
-    if (ctx.outopts.diagprt > 0) ctx.io.write(ctx.units.screen, "  Begin Read of Displacements");
+    if (ctx.outopts.diagprt > kDiagNone) ctx.io.write(ctx.units.screen, "  Begin Read of Displacements");
     const int unit = ctx.units.dist;
     opentextresults(ctx, unit, ctx.dffile.name, " **Error: DFFILE FEA dist file NOT found:",
                     " **Error: DFFILE FEA Dist file NOT found:");
@@ -44,7 +44,7 @@ void readcosdisp(RunContext& ctx, CaseTab& tab, const GridArrays& g)
         const CaseTexts texts{"Cosmos displacement results", "", ""};
         rec.lc = findcase(ctx, tab, id, texts, sel.tfac, srctype::kFea);
         growfound(found, rec.lc);
-        if (ctx.outopts.diagprt > 0)
+        if (ctx.outopts.diagprt > kDiagNone)
             ctx.io.write(ctx.units.screen, listdirected({"  Begin Read of Disp Subcase     =", loadcase}));
         return true;
     };

@@ -68,7 +68,7 @@ int densitycase(RunContext& ctx, CaseTab& tab, DensCases& dc, int sid, CaseFound
     dc.prevsid = sid;
     if (ctx.casecnt.ndt > before) {
         if (found != nullptr) growfound(*found, ctx.casecnt.ndt);
-        if (ctx.outopts.diagprt > 0)
+        if (ctx.outopts.diagprt > kDiagNone)
             ctx.io.write(ctx.units.screen, listdirected({"  Begin Read of Dens SID         =", sid}));
     }
     return dc.lc;

@@ -78,7 +78,7 @@ int hit_slot(RunContext& ctx, const HitRun& r, const HitEntry& e)
     const int slot = slotofsid(ctx, e.sid);
     if (slot == 0) {
         const std::string msg = listdirected({"**Error: Hit Inp Surface NOT found SID=", e.sid});
-        if (r.diag > 0) reportlines(ctx, {msg});
+        if (r.diag > kDiagNone) reportlines(ctx, {msg});
         stoprun(ctx, {msg}, StopTo::Screen);
     }
     return slot;
@@ -95,10 +95,10 @@ void hit_header(RunContext& ctx, HitRun& r, CaseTab& tab, const GridArrays& g, i
         // The texts go to the map's own case, also when it joins a case of an earlier map.
         CaseRow& row = tab.row(lc);
         row.subtitle = padto(std::string_view(first).substr(0, std::min(first.size(), kCaseTextLen)), kCaseTextLen);
-        if (r.diag > 0) ctx.io.write(r.rep, "     " + row.subtitle);
+        if (r.diag > kDiagNone) ctx.io.write(r.rep, "     " + row.subtitle);
         if (e.format == kHitGrdint || e.format == kHitOasis) {
             row.label = padto(std::string_view(header).substr(0, std::min(header.size(), kCaseTextLen)), kCaseTextLen);
-            if (r.diag > 0) ctx.io.write(r.rep, "     " + row.label);
+            if (r.diag > kDiagNone) ctx.io.write(r.rep, "     " + row.label);
         }
     }
     if (e.hdrgeom != 1) return;
@@ -138,7 +138,7 @@ std::vector<double> hit_values(RunContext& ctx, const HitRun& r, const HitEntry&
         const std::string lines[] = {fmt("(5X,A,I8)", {"Number data pts in file   =", n.read}),
                                      fmt("(5X,A,I8)", {"Number data pts used      =", n.used}),
                                      fmt("(5X,A,I8)", {"Number data pts NOT used  =", n.read - n.used})};
-        if (r.diag > 0) reportlines(ctx, {"", lines[0], lines[1], lines[2]});
+        if (r.diag > kDiagNone) reportlines(ctx, {"", lines[0], lines[1], lines[2]});
         if (n.used < n.read) {
             const std::string stop[] = {"", "  **Error: NOT all input hitmap data used", lines[0], lines[1], lines[2],
                                         "     Check input array sizes and end dimensions", "     Cannot continue",
@@ -174,7 +174,7 @@ std::int64_t hit_interpolate(RunContext& ctx, HitRun& r, GridArrays& g, const Hi
                              const std::vector<double>& grid, double lim, int slot, int lc)
 {
     const int diag = r.diag;
-    if (diag > 0) ctx.io.write(ctx.units.screen, listdirected({"  Interpolate grids on array"}));
+    if (diag > kDiagNone) ctx.io.write(ctx.units.screen, listdirected({"  Interpolate grids on array"}));
     if (!r.dist) r.actmiss.assign(static_cast<std::size_t>(g.ngt), 0);
     std::int64_t withdata = 0, nodata = 0;
     CaseRec rec;
@@ -204,7 +204,7 @@ std::int64_t hit_interpolate(RunContext& ctx, HitRun& r, GridArrays& g, const Hi
         }
         rec.entry = ke;
         putcasepaired(ctx, g, r.scr, rec);
-        if (diag >= 4)
+        if (diag >= kDiagDebug)
             ctx.io.write(r.rep, fmt("(2X,I8,3I3,4I2,2X,2F8.4,2X,1PE12.5,2X,0PF8.4)",
                                     {row[1], smp.i, smp.j, smp.nvalid, smp.valid[0] ? 1 : 0, smp.valid[1] ? 1 : 0,
                                      smp.valid[2] ? 1 : 0, smp.valid[3] ? 1 : 0, smp.u * geo.dx, smp.v * geo.dy, value,
@@ -220,7 +220,7 @@ void hit_missingdata(RunContext& ctx, const HitRun& r, GridArrays& g, int slot)
 {
     const int diag = r.diag, rep = r.rep;
     writewarn(ctx, {" ", " **Warning: Some Grids have NO Data from hitmap", "   They are ignored in all calculations"});
-    if (diag > 0) reportlines(ctx, {"", "  Warning: Grids with NO data are NOT used"});
+    if (diag > kDiagNone) reportlines(ctx, {"", "  Warning: Grids with NO data are NOT used"});
     if (r.dist) {
         double sum1 = 0.0, sum2 = 0.0;
         for (std::int64_t ke = 1; ke <= g.ngt; ++ke) {
@@ -229,7 +229,7 @@ void hit_missingdata(RunContext& ctx, const HitRun& r, GridArrays& g, int slot)
             auto& w = g.gridwt[kk];
             if (w[0] == -1.0) {
                 w[0] = 0.0;
-                if (diag > 0) ctx.io.write(rep, fmt("(2X,A,I8)", {"***NO data found for Grid =", g.gridtab[kk][1]}));
+                if (diag > kDiagNone) ctx.io.write(rep, fmt("(2X,A,I8)", {"***NO data found for Grid =", g.gridtab[kk][1]}));
             }
             if (w[1] == -1.0) w[1] = 0.0;
             sum1 += w[0];
@@ -241,7 +241,7 @@ void hit_missingdata(RunContext& ctx, const HitRun& r, GridArrays& g, int slot)
             if (sum1 > 0.0) g.gridwt[kk][0] /= sum1;
             if (sum2 > 0.0) g.gridwt[kk][1] /= sum2;
         }
-    } else if (diag > 0) {
+    } else if (diag > kDiagNone) {
         for (std::size_t kk = 0; kk < r.actmiss.size(); ++kk)
             if (r.actmiss[kk]) ctx.io.write(rep, fmt("(2X,A,I8)", {"***NO data found for Grid =", g.gridtab[kk][1]}));
     }
@@ -253,7 +253,7 @@ void hit_entry(RunContext& ctx, HitRun& r, CaseTab& tab, GridArrays& g, int k)
 {
     const int diag = r.diag, rep = r.rep;
     HitEntry e = entryof(*r.hin, k);
-    if (diag > 0) {
+    if (diag > kDiagNone) {
         ctx.io.write(ctx.units.screen, listdirected({"  Begin Read Hit-Map", k}));
         ctx.io.write(rep, "");
         ctx.io.write(rep, "  " + std::string(78, '-'));
@@ -273,11 +273,11 @@ void hit_entry(RunContext& ctx, HitRun& r, CaseTab& tab, GridArrays& g, int k)
     if (const std::string problem = hitgeometry(e, geo); !problem.empty()) hitstop(ctx, problem, e.file);
     if (e.format == kHitXyd && (e.xo == e.xe || e.yo == e.ye)) hitstop(ctx, "XYD map extents give a zero spacing", e.file);
     if (e.cid < 0) e.cid = ctx.surftab.fcid[ss];
-    if (diag > 0) hit_geomlines(ctx, r, slot, e, geo);
+    if (diag > kDiagNone) hit_geomlines(ctx, r, slot, e, geo);
 
     const std::vector<double> grid = hit_values(ctx, r, e);
     const double lim = hitnodatalim(e);
-    if (diag >= 3) hit_maplines(ctx, r, e, grid);
+    if (diag >= kDiagHigh) hit_maplines(ctx, r, e, grid);
 
     if (e.viz == 1) hitvizwrite(ctx, e, slot, geo, grid, lim);
     if (e.viz == 4) hitvizplot(ctx, r.mode, e, slot, geo, grid, lim);

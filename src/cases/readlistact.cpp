@@ -76,7 +76,7 @@ void readlistact(RunContext& ctx, CaseTab& tab, const GridArrays& g)
                 bycaseid[f.subcase] = lc;
             }
             growfound(found, lc);
-            if (ctx.outopts.diagprt > 0)
+            if (ctx.outopts.diagprt > kDiagNone)
                 ctx.io.write(ctx.units.screen, fmt("(A,I8,I8,2X,1PE11.4)",
                                                    {"   Begin Read of Act  Subcase     =", f.subcase, f.step, f.stepval}));
             rec.lc = lc;

@@ -44,7 +44,7 @@ int newmarccase(RunContext& ctx, CaseTab& tab, int subcase, double tfac)
 
 void readnoddisp(RunContext& ctx, CaseTab& tab, const GridArrays& g)
 {
-    if (ctx.outopts.diagprt > 0) ctx.io.write(ctx.units.screen, "  Begin Read of Displacements");
+    if (ctx.outopts.diagprt > kDiagNone) ctx.io.write(ctx.units.screen, "  Begin Read of Displacements");
     const int unit = ctx.units.dist;
     opentextresults(ctx, unit, ctx.dffile.name, " **Error: DFFILE FEA dist file NOT found:",
                     " **Error: DFFILE FEA Dist file NOT found:");
@@ -78,7 +78,7 @@ void readnoddisp(RunContext& ctx, CaseTab& tab, const GridArrays& g)
             latest[subcase] = rec.lc;
             growfound(found, rec.lc);
         }
-        if (ctx.outopts.diagprt > 0)
+        if (ctx.outopts.diagprt > kDiagNone)
             ctx.io.write(ctx.units.screen, fmt("(A,I8)", {"   Begin Read of Dist Subcase     =", subcase}));
 
         while (lines.read(line)) {

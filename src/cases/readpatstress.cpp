@@ -38,7 +38,7 @@ constexpr std::array<std::string_view, 6> kHeadings = {"X Co", "Y Co", "Z Co", "
 
 void readpatstress(RunContext& ctx, CaseTab& tab, const GridArrays& g, int kind)
 {
-    if (ctx.outopts.diagprt > 0)
+    if (ctx.outopts.diagprt > kDiagNone)
         ctx.io.write(ctx.units.screen, kind == 2 ? "  Begin Read of Strains" : "  Begin Read of Stresses");
     const int unit = ctx.units.dist;
     opentextresults(ctx, unit, ctx.dffile.name, " **Error: DFFILE FEA dist file NOT found:",

@@ -126,7 +126,7 @@ bool pchact_selected(const RunContext& ctx, int subcase)
 void readpchact(RunContext& ctx, CaseTab& tab, const GridArrays& g, std::int64_t bigcase, TextBlocks sizes)
 {
     const int diag = ctx.outopts.diagprt;
-    if (diag > 0) ctx.io.write(ctx.units.screen, "  Begin Read of Actuators");
+    if (diag > kDiagNone) ctx.io.write(ctx.units.screen, "  Begin Read of Actuators");
 
     std::vector<std::int32_t> ids(static_cast<std::size_t>(g.ngt));
     for (std::int64_t k = 0; k < g.ngt; ++k) ids[static_cast<std::size_t>(k)] = g.gridtab[static_cast<std::size_t>(k)][1];
@@ -183,7 +183,7 @@ void readpchact(RunContext& ctx, CaseTab& tab, const GridArrays& g, std::int64_t
             bysubcase[subcase] = lc;
             growfound(found, lc);
         }
-        if (diag > 0) ctx.io.write(ctx.units.screen, fmt("(A,I8)", {"  Begin Read of Act  Subcase     =", subcase}));
+        if (diag > kDiagNone) ctx.io.write(ctx.units.screen, fmt("(A,I8)", {"  Begin Read of Act  Subcase     =", subcase}));
 
         recs.lc = lc;
         recs.count = 0;

@@ -117,7 +117,7 @@ void beginsubcase(ChannelTable& io, int unit, const CaseRow& r, CaseKind kind)
 
 void readpchdisp(RunContext& ctx, CaseTab& tab, const GridArrays& g, TextBlocks sizes, std::int64_t bigcase)
 {
-    if (ctx.outopts.diagprt > 0) ctx.io.write(ctx.units.screen, "  Begin Read of Displacements");
+    if (ctx.outopts.diagprt > kDiagNone) ctx.io.write(ctx.units.screen, "  Begin Read of Displacements");
     ctx.casecnt.ndt = 0;
     ctx.casecnt.casekind = CaseKind::Static;
     resetdistcases(tab);
@@ -159,7 +159,7 @@ void readpchdisp(RunContext& ctx, CaseTab& tab, const GridArrays& g, TextBlocks 
             recs.rfac = h.rfac;
             recs.count = 0;
             growfound(found, ctx.casecnt.ndt);
-            if (ctx.outopts.diagprt > 0) beginsubcase(ctx.io, ctx.units.screen, tab.row(recs.lc), h.casekind);
+            if (ctx.outopts.diagprt > kDiagNone) beginsubcase(ctx.io, ctx.units.screen, tab.row(recs.lc), h.casekind);
             while (true) {
                 if (cur.feed != nullptr && !cur.pending && h.outform == outform::kReal) takerecords(recs, feed, h.pchkind == PchKind::EigvecSol);
                 bignote();

@@ -213,7 +213,7 @@ void StressReader::readfile(int file)
         tfac_ = h.tfac;
         etype_ = h.elemcode;
         growfound(elemcase_, ctx_.casecnt.ndt);
-        if (ctx_.outopts.diagprt > 0) progress(h);
+        if (ctx_.outopts.diagprt > kDiagNone) progress(h);
         converted ? convertedlines(false) : punchlines();
     }
     cur_.feed = nullptr;
@@ -361,7 +361,7 @@ void StressReader::readpunch(int n, std::int32_t eid)
                                               : "  Hexa element does NOT have 193 terms";
             const std::string msg[] = {"", fmt("(2X,A,I8,A,I3)", {"**ERROR in punch file: Eid =", eid, "Type=", etype_}),
                                        std::string("  ") + what};
-            stoprun(ctx_, msg, ctx_.outopts.diagprt > 0 ? StopTo::ScreenAndReport : StopTo::Screen);
+            stoprun(ctx_, msg, ctx_.outopts.diagprt > kDiagNone ? StopTo::ScreenAndReport : StopTo::Screen);
         }
     }
     auto at = [&](int p) { return p >= 1 && static_cast<std::size_t>(p) < v.size() ? v[static_cast<std::size_t>(p)] : 0.0; };
@@ -690,7 +690,7 @@ int cornercount(int nn)
 void readpchstress(RunContext& ctx, CaseTab& tab, const GridArrays& g, const ElemTable& elemtab,
                    int kind, TextBlocks sizes)
 {
-    if (ctx.outopts.diagprt > 0)
+    if (ctx.outopts.diagprt > kDiagNone)
         ctx.io.write(ctx.units.screen,
                      listdirected({kind == 1 ? "  Begin Read of Stresses" : "  Begin Read of Strains"}));
     ctx.casecnt.ndt = 0;

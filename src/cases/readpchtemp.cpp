@@ -141,7 +141,7 @@ void takepairs(TempPairs& p, PchFeed& feed)
 
 bool readpchtemp(RunContext& ctx, CaseTab& tab, const GridArrays& g, TextBlocks sizes)
 {
-    if (ctx.outopts.diagprt > 0) ctx.io.write(ctx.units.screen, listdirected({"  Begin Read of Temperatures"}));
+    if (ctx.outopts.diagprt > kDiagNone) ctx.io.write(ctx.units.screen, listdirected({"  Begin Read of Temperatures"}));
     ctx.casecnt.ndt = 0;
     ctx.casecnt.casekind = CaseKind::None;
     resetdistcases(tab);
@@ -175,7 +175,7 @@ bool readpchtemp(RunContext& ctx, CaseTab& tab, const GridArrays& g, TextBlocks 
             foundany = true;
             const int lc = h.caseindex;
             growfound(found, ctx.casecnt.ndt);
-            if (ctx.outopts.diagprt > 0) pchtemp_beginsubcase(ctx.io, ctx.units.screen, tab.row(lc), h.casekind);
+            if (ctx.outopts.diagprt > kDiagNone) pchtemp_beginsubcase(ctx.io, ctx.units.screen, tab.row(lc), h.casekind);
             // The block's data lines, up to the next "$" line.
             TempCard card;
             pairs.lc = lc;

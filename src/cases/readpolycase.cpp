@@ -332,19 +332,19 @@ PolyEntryChange polycase_entry(const PolyCaseEval& ev, std::size_t l, int caseid
 void readpolycase(RunContext& ctx, CaseTab& tab, const GridArrays& g, int mode)
 {
     const bool dist = mode == kModeDist;
-    if (ctx.outopts.diagprt > 0)
+    if (ctx.outopts.diagprt > kDiagNone)
         ctx.io.write(ctx.units.screen, dist ? "  Begin Polynomial Disturbance" : "  Begin Polynomial Actuators");
     const PolyCaseInput& in = dist ? ctx.distinp : ctx.actinp;
     SourceCases sc = beginsource(ctx, mode, srctype::kPol);
 
     const std::vector<PolyRow> rows = polycase_rows(ctx, dist);
     const int nrb = dist ? ctx.cardcounts.dprb : ctx.cardcounts.aprb;
-    if (ctx.outopts.diagprt > 0) listing(ctx.io, ctx.units.report, rows, in.polyrb, nrb, dist);
+    if (ctx.outopts.diagprt > kDiagNone) listing(ctx.io, ctx.units.report, rows, in.polyrb, nrb, dist);
     const PolyCases cases = polycase_cases(ctx, tab, sc, rows, in);
 
     PolyCaseEval ev{ctx, g, in, rows};
     ev.nrb = nrb;
-    ev.trace = ctx.outopts.diagprt > 3;
+    ev.trace = ctx.outopts.diagprt > kDiagHigh;
     for (std::size_t i = 0; i < rows.size(); ++i) ev.rowsof[pairkey(rows[i].lid, rows[i].sid)].push_back(i);
     ev.slots.resize(static_cast<std::size_t>(ctx.cardcounts.nslot) + 1);
     for (int s = 1; s <= ctx.cardcounts.nslot && s <= kSlotCap; ++s)

@@ -106,11 +106,11 @@ void readscr(RunContext& ctx, int mode, const GridArrays& g, ResultsArray& ra)
 {
     const bool dist = mode == 1;
     const int diag = ctx.outopts.diagprt;
-    if (diag > 0)
+    if (diag > kDiagNone)
         ctx.io.write(ctx.units.screen, dist ? "  Begin Read Scratch for Disturbance" : "  Begin Read Scratch for Actuators");
     const int unit = dist ? ctx.units.scr1 : ctx.units.scr2;
     const int kind = dist ? 1 : 3;
-    const bool listed = dist && diag > 3;
+    const bool listed = dist && diag > kDiagHigh;
     std::vector<CaseRec> recs;
     while (getcaserecs(ctx, unit, recs, kBatch) > 0) {
         bool apart = false;
@@ -120,7 +120,7 @@ void readscr(RunContext& ctx, int mode, const GridArrays& g, ResultsArray& ra)
             for (const CaseRec& rec : recs) addrecord(ctx, g, ra, kind, listed, rec);
         }
     }
-    if (diag > 0)
+    if (diag > kDiagNone)
         ctx.io.write(ctx.units.screen, dist ? "  End Read Scratch for Disturbance" : "  End Read Scratch for Actuators");
 }
 

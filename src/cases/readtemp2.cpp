@@ -24,7 +24,7 @@ constexpr std::size_t kTemp2PunchLen = 80;
 
 void readtemp2(RunContext& ctx, CaseTab& tab, const GridArrays& g)
 {
-    if (ctx.outopts.diagprt > 0) ctx.io.write(ctx.units.screen, listdirected({"  Begin Read of Temperatures-2"}));
+    if (ctx.outopts.diagprt > kDiagNone) ctx.io.write(ctx.units.screen, listdirected({"  Begin Read of Temperatures-2"}));
     ctx.casecnt.ndt = 0;
     ctx.casecnt.casekind = CaseKind::None;
     resetdistcases(tab);
@@ -69,7 +69,7 @@ void readtemp2(RunContext& ctx, CaseTab& tab, const GridArrays& g)
                 tfac = sel.tfac;
                 if (ctx.casecnt.ndt > before) {
                     growfound(found, ctx.casecnt.ndt);
-                    if (ctx.outopts.diagprt > 0)
+                    if (ctx.outopts.diagprt > kDiagNone)
                         ctx.io.write(ctx.units.screen, listdirected({"  Begin Read of Temp SID         =", subcase}));
                 }
                 prevsid = sid;

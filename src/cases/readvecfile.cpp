@@ -45,7 +45,7 @@ std::string vecfile_filename(const RunContext& ctx)
 
 [[noreturn]] void vecstop(RunContext& ctx, const std::string& what, std::int64_t lineno)
 {
-    if (ctx.outopts.diagprt > 0 && ctx.io.isopen(ctx.units.warn)) printwarn(ctx, ctx.units.warn, ctx.units.report);
+    if (ctx.outopts.diagprt > kDiagNone && ctx.io.isopen(ctx.units.warn)) printwarn(ctx, ctx.units.warn, ctx.units.report);
     std::vector<std::string> lines = {" **Error: " + what, "   Vector file: " + vecfile_filename(ctx)};
     if (lineno > 0) lines.push_back("   Line " + std::to_string(lineno));
     lines.push_back("   Marvex can NOT continue");
@@ -54,7 +54,7 @@ std::string vecfile_filename(const RunContext& ctx)
 
 [[noreturn]] void vecfile_formaterror(RunContext& ctx, const std::string& line)
 {
-    if (ctx.outopts.diagprt > 0 && ctx.io.isopen(ctx.units.warn)) printwarn(ctx, ctx.units.warn, ctx.units.report);
+    if (ctx.outopts.diagprt > kDiagNone && ctx.io.isopen(ctx.units.warn)) printwarn(ctx, ctx.units.warn, ctx.units.report);
     const std::string lines[] = {" **Format Error while reading vector         ", " **The following line cannot be read",
                                  padto(line, kVecfileLineLen)};
     stoprun(ctx, lines);
@@ -64,7 +64,7 @@ std::string vecfile_filename(const RunContext& ctx)
 {
     const std::string lines[] = {"**Error: VECFILE does not contain 3 or 6 columns",
                                  "  Use DVCASE entry to choose proper columns", "  Marvex can NOT continue"};
-    if (ctx.outopts.diagprt > 0) reportlines(ctx, {lines[0], lines[1], lines[2]});
+    if (ctx.outopts.diagprt > kDiagNone) reportlines(ctx, {lines[0], lines[1], lines[2]});
     stoprun(ctx, lines, StopTo::Screen);
 }
 
@@ -170,7 +170,7 @@ int tensorframe(const std::array<std::int32_t, 5>& row, const VecChoice& c)
 void readvecfile(RunContext& ctx, CaseTab& tab, const GridArrays& g, int mode)
 {
     const bool dist = mode == kModeDist;
-    if (ctx.outopts.diagprt > 0)
+    if (ctx.outopts.diagprt > kDiagNone)
         ctx.io.write(ctx.units.screen, dist ? "  Begin Read VecFile for Disturbance" : "  Begin Read VecFile for Actuators");
 
     const int unit = ctx.units.vec;
@@ -230,7 +230,7 @@ void readvecfile(RunContext& ctx, CaseTab& tab, const GridArrays& g, int mode)
             }
             ++ncreated;
             growfound(found, ncreated);
-            if (ctx.outopts.diagprt > 0)
+            if (ctx.outopts.diagprt > kDiagNone)
                 ctx.io.write(ctx.units.screen, fmt("(A,I8)", {"  Begin Read of VecFile VecId    =", id}));
         }
         const int local = lc - start;

@@ -93,7 +93,7 @@ void readzint(RunContext& ctx, CaseTab& tab, const GridArrays& g, int mode)
     for (int k = 1; k <= count; ++k) {
         const auto e = static_cast<std::size_t>(k);
         const int zid = z.lid[e], sid = z.sid[e];
-        if (ctx.outopts.diagprt > 0) {
+        if (ctx.outopts.diagprt > kDiagNone) {
             ctx.io.write(ctx.units.screen, listdirected({"  Begin Read ZINT File", k}));
             ctx.io.write(rep, "");
             ctx.io.write(rep, "  " + std::string(78, '-'));
@@ -103,7 +103,7 @@ void readzint(RunContext& ctx, CaseTab& tab, const GridArrays& g, int mode)
         const int slot = slotofsid(ctx, sid);
         if (slot == 0) {
             const std::string msg = listdirected({"**Error: Zint Surface NOT found SID=", sid});
-            if (ctx.outopts.diagprt > 0) reportlines(ctx, {msg});
+            if (ctx.outopts.diagprt > kDiagNone) reportlines(ctx, {msg});
             stoprun(ctx, {msg}, StopTo::Screen);
         }
         const int fcid = ctx.surftab.fcid[static_cast<std::size_t>(slot)];
@@ -132,7 +132,7 @@ void readzint(RunContext& ctx, CaseTab& tab, const GridArrays& g, int mode)
             row.title = padto("Zernike INT Input to Surface", kCaseTextLen);
             row.subtitle = padto(std::string_view(lines[0]).substr(0, std::min(lines[0].size(), kCaseTextLen)), kCaseTextLen);
             row.label = padto(std::string_view(lines[1]).substr(0, std::min(lines[1].size(), kCaseTextLen)), kCaseTextLen);
-            if (ctx.outopts.diagprt > 0) {
+            if (ctx.outopts.diagprt > kDiagNone) {
                 ctx.io.write(rep, "     " + row.subtitle);
                 ctx.io.write(rep, "     " + row.label);
             }

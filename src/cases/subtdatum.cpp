@@ -168,7 +168,7 @@ void subtdatum(RunContext& ctx, GridArrays& g, ResultsArray& ra)
     const int ndatum = ctx.cardcounts.datum + ctx.cardcounts.ndatums;
     const int nslot = std::min(ctx.cardcounts.nslot, static_cast<int>(kMaxSlots));
     const std::int64_t ndist = ra.ndt;
-    if (ctx.outopts.diagprt > 0) ctx.io.write(ctx.units.screen, "  Begin Subt Datum from disturbance");
+    if (ctx.outopts.diagprt > kDiagNone) ctx.io.write(ctx.units.screen, "  Begin Subt Datum from disturbance");
     reportlines(ctx, {"", "  " + std::string(78, '-'), "", "  AVERAGE RIGID BODY MOTION of DATUM",
                       "  All results have Datum RB motion subtracted",
                       "     DID=DatumID (0=master datum),     Lid=Loadcase#",

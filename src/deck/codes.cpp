@@ -29,7 +29,7 @@ constexpr WordCode kOptprog[] = {{"", 0}, {"NONE", 0}, {"CODEV", 1}, {"ZEMAX", 2
 constexpr WordCode kSymmtype[] = {{"", codeof(SymmType::SS)}, {"FULL", codeof(SymmType::SS)}, {"SS", codeof(SymmType::SS)},
                                   {"SA", codeof(SymmType::SA)}, {"AA", codeof(SymmType::AA)}, {"AS", codeof(SymmType::AS)},
                                   {"AXI", codeof(SymmType::Axi)}};
-constexpr WordCode kDiagprt[] = {{"NONE", 0}, {"STD", 1}, {"MED", 2}, {"HIGH", 3}, {"DEBUG", 4}};
+constexpr WordCode kDiagprt[] = {{"NONE", kDiagNone}, {"STD", kDiagStd}, {"MED", kDiagMed}, {"HIGH", kDiagHigh}, {"DEBUG", kDiagDebug}};
 
 constexpr WordCode kSeltype[] = {{"NONE", kSelNone}, {"", kSelProp},     {"PROP", kSelProp}, {"ELEM", kSelElem},
                                  {"NODE", kSelNode}, {"NAME", kSelName}, {"MESH", kSelMesh}, {"SEGMENT", kSelSegmented}};

@@ -24,7 +24,7 @@ void echoinput(RunContext& ctx)
     echo::arrayoutput(out);
     echo::outputfiles(out);
     echo::inputfiles(out);
-    if (ctx.outopts.diagprt >= 4) echo::parameters(out);
+    if (ctx.outopts.diagprt >= kDiagDebug) echo::parameters(out);
 }
 
 }  // namespace marvex

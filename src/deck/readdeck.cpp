@@ -186,7 +186,7 @@ void unknownsummary(DeckReader& r)
     std::string tail = n == 1 ? " was not read" : " were not read";
     std::string count = head + deckfor(r, 80 - head.size() - tail.size()) + tail;
     writewarn(ctx, count);
-    if (ctx.outopts.diagprt < 1 || !ctx.io.isopen(ctx.units.warn) || r.cardsknown == 0) return;
+    if (ctx.outopts.diagprt < kDiagStd || !ctx.io.isopen(ctx.units.warn) || r.cardsknown == 0) return;
     for (const std::string& line : r.unknownwarnings) ctx.io.write(ctx.units.screen, line);
     ctx.io.write(ctx.units.screen, count);
     if (n > kScreenUnknown)

@@ -71,8 +71,8 @@ void actuatorpath(RunContext& ctx, DriverState& ds)
     const auto nat = ra.nat;
 
     ActDerived derived;
-    derived.diaglevel = diag > 0 ? ctx.iparam[kParamActdiag] : 0;
-    if (diag > 2)
+    derived.diaglevel = diag > kDiagNone ? ctx.iparam[kParamActdiag] : 0;
+    if (diag > kDiagMed)
         dispsurfprint(ctx, 2, ds.grids, ra, ds.cases.tab, "Actuator as Read-in, no modification",
                       "in FE-units and Surface Coordinate system");
     // The coefficient records of this path are those of the corrected fits alone: the
@@ -93,7 +93,7 @@ void actuatorpath(RunContext& ctx, DriverState& ds)
             actrms = rbsubrow(ctx, 0, ctx.cardcounts.nsurf, ds.grids, ra, ds.fitaxes);
             rbsubtract(ctx, 3, nslot, ds.grids, ra, ds.rbres, ds.fitaxes);
         }
-        if (derived.diaglevel >= 1)
+        if (derived.diaglevel >= kDiagStd)
             rbtable(ctx, 2, nslot, natread, ds.rbres, "ACTUATOR AVERAGE RIGID BODY Motion",
                     "INFLUENCE FUNCTIONS: AFTER radial correction");
         radialcorr(ctx, 4, nslot, ds.grids, ra, natread, ds.rbres, ds.fitaxes);
@@ -108,7 +108,7 @@ void actuatorpath(RunContext& ctx, DriverState& ds)
     sizeacecon(ctx, derived, acecon, nat, ra.ndt, availablebytes());
     actconstr(ctx, acecon, derived, ds.cases.tab);
     if (ctx.actctl.genetic > 0 && ctx.paramcopy.syswfe != 1) {
-        if (diag > 0) ctx.io.writelist(ctx.units.screen, {"  Begin Genetic Optimization"});
+        if (diag > kDiagNone) ctx.io.writelist(ctx.units.screen, {"  Begin Genetic Optimization"});
         GenActData search{ds.grids, ra, ds.cases.tab, ds.fitaxes, sel, acecon, derived};
         genact(ctx, search, clockseed());
     }

@@ -54,12 +54,12 @@ void banner(RunContext& ctx, DriverState& ds)
     std::string date, time;
     clocknow(date, time);
     setbannertexts(ds.banner, date, time);
-    if (ctx.outopts.diagprt > 0) ctx.io.write(ctx.units.screen, "  Marvex started " + ds.banner.release);
+    if (ctx.outopts.diagprt > kDiagNone) ctx.io.write(ctx.units.screen, "  Marvex started " + ds.banner.release);
 }
 
 void reportheader(RunContext& ctx, const DriverState& ds)
 {
-    if (ctx.outopts.diagprt <= 0 || !ctx.reportopen()) return;
+    if (ctx.outopts.diagprt <= kDiagNone || !ctx.reportopen()) return;
     int rep = ctx.units.report;
     for (int i = 1; i <= ctx.titles.count; ++i) ctx.io.write(rep, padto(ctx.titles.line[i], 80));
     const RunBanner& b = ds.banner;

@@ -70,7 +70,7 @@ void tempsidwarning(RunContext& ctx)
 // of a CGNS model at DIAGPRT above 1.
 void readdenstime(RunContext& ctx, const char* text)
 {
-    if (ctx.runcontrol.feaprog != FeaProg::Cgns || ctx.outopts.diagprt < 2) return;
+    if (ctx.runcontrol.feaprog != FeaProg::Cgns || ctx.outopts.diagprt < kDiagMed) return;
     std::string date, time;
     clocknow(date, time);
     reportlines(ctx, {std::string(text) + fmt("(A9)", {time})});
@@ -92,7 +92,7 @@ void fereader(RunContext& ctx, DriverState& ds, ResultKind kind)
         if (fea == FeaProg::Nastran) {
             if (readpchtemp(ctx, ds.cases.tab, ds.grids)) return;
             readtemp2(ctx, ds.cases.tab, ds.grids);
-            if (ctx.casecnt.ndt > 0 && ctx.outopts.diagprt > 0) tempsidwarning(ctx);
+            if (ctx.casecnt.ndt > 0 && ctx.outopts.diagprt > kDiagNone) tempsidwarning(ctx);
             return;
         }
         if (listing) return readtemp(ctx, ds.cases.tab, ds.grids);
@@ -222,7 +222,7 @@ bool casephase(RunContext& ctx, DriverState& ds)
         ctx.runcontrol.feapost = static_cast<FeaPost>(testout);
     }
 
-    if (ctx.outopts.diagprt > 0) {
+    if (ctx.outopts.diagprt > kDiagNone) {
         const int rep = ctx.units.report;
         ctx.io.write(rep, "");
         ctx.io.write(rep, "  " + std::string(78, '-'));

@@ -184,7 +184,7 @@ void dr3restartsetup(RunContext& ctx, DriverState& ds)
     // The evaluation answers the host's id; the DR3TEST listing of the writing run would put
     // the first entry's id in its place.
     ctx.paramcopy.dr3test = 0;
-    if (ctx.outopts.diagprt > 0) ctx.io.writelist(kScreenUnit, {"  Database read completed "});
+    if (ctx.outopts.diagprt > kDiagNone) ctx.io.writelist(kScreenUnit, {"  Database read completed "});
 
     // The outputs open on the restored job name; then the values the database does not keep
     // are derived again by the set-up routines that derived them in the writing run.

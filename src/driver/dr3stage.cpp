@@ -39,7 +39,7 @@ bool dr3stage(RunContext& ctx, DriverState& ds)
         return dr3test;
     }
     if (!ctx.io.isopen(ctx.units.eqnbdf)) return dr3test;
-    if (ctx.outopts.diagprt > 0) ctx.io.writelist(kScreenUnit, {"  Begin write dr3 database "});
+    if (ctx.outopts.diagprt > kDiagNone) ctx.io.writelist(kScreenUnit, {"  Begin write dr3 database "});
 
     const int cc = ctx.units.dr3cc;
     const std::string ccname = std::string(uptoblank(ctx.jobname)) + "_dr3.cc";
@@ -49,7 +49,7 @@ bool dr3stage(RunContext& ctx, DriverState& ds)
         stoprun(ctx, {" **Error: the subcase structure file can NOT be opened: " + ccname, "   " + why});
     writdresp3(ctx, ds.grids, cc);
     ctx.io.close(cc);
-    if (ctx.outopts.diagprt > 0) writeqnextsummary(ctx);
+    if (ctx.outopts.diagprt > kDiagNone) writeqnextsummary(ctx);
 
     Dr3Dims dims;
     const RunSizes& z = ds.sizes;

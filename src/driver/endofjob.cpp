@@ -16,7 +16,7 @@ namespace {
 void inputerrorlines(RunContext& ctx, int diag)
 {
     std::string where = "   They are listed in the WARNINGS section above.";
-    if (diag <= 0)
+    if (diag <= kDiagNone)
         where = "   DIAGPRT NONE keeps their warnings out of the report; rerun with DIAGPRT STD.";
     else if (ctx.reportopen())
         where = "   They are listed in the WARNINGS section of " + std::string(rtrim(ctx.reportfile)) + ".";
@@ -33,7 +33,7 @@ void endofjob(RunContext& ctx, DriverState& ds)
     ctx.io.close(u.scr1, CloseMode::Delete);
 
     // A host's evaluation returns to the host without the warnings and the closing lines.
-    if (diag > 0 && ds.host == nullptr) {
+    if (diag > kDiagNone && ds.host == nullptr) {
         printwarn(ctx, u.warn, u.report);
         if (ctx.reportopen()) {
             const RunBanner& b = ds.banner;
@@ -51,7 +51,7 @@ void endofjob(RunContext& ctx, DriverState& ds)
     }
 
     // The CFD conversion files stay on disk for inspection at the high print levels.
-    CloseMode cfd = diag > 2 ? CloseMode::Keep : CloseMode::Delete;
+    CloseMode cfd = diag > kDiagMed ? CloseMode::Keep : CloseMode::Delete;
     ctx.io.close(u.cfdscr, cfd);
     ctx.io.close(u.densscr, cfd);
 

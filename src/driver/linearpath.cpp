@@ -91,11 +91,11 @@ void linearpath(RunContext& ctx, DriverState& ds)
 
     // Common preparation: the outputs of the input data, then the preliminary fit of the
     // motion as read.
-    if (diag > 2) dispsurfprint(ctx, 1, ds.grids, ra, tab, "Disturbance as Read-in, no modification", frame);
+    if (diag > kDiagMed) dispsurfprint(ctx, 1, ds.grids, ra, tab, "Disturbance as Read-in, no modification", frame);
     arraystep(ctx, ds, datakind::kInput, false);
     datatables(ctx, ds, datakind::kInput);
     rbfit(ctx, 1, nslot, ds.grids, ra, 0, ds.rbres);
-    if (diag > 2)
+    if (diag > kDiagMed)
         rbtable(ctx, 1, nslot, ra.ndt, ds.rbres, "PRELIMINARY AVERAGE RIGID BODY Motion of Surface",
                 "INPUT as read, BEFORE Radial Correction");
     // Racking of segments: the segments' motion relative to their parents as read, the
@@ -121,11 +121,11 @@ void linearpath(RunContext& ctx, DriverState& ds)
     const bool lin = ctx.runcontrol.radcor == kRadcorLin;
     if (lin) {
         radialcorr(ctx, 1, nslot, ds.grids, ra, 0, ds.rbres, ds.fitaxes);
-        if (diag > 3) summarystep(ctx, ds, 1);
+        if (diag > kDiagHigh) summarystep(ctx, ds, 1);
         if ((ctx.paramcopy.syswfe == 1 || ctx.ssopts.ssgen == 1) &&
             (sol == SolType::Fit || sol == SolType::Act || dynamicsol(sol)))
             summarystep(ctx, ds, 6);
-        if (diag > 3) dispsurfprint(ctx, 1, ds.grids, ra, tab, "Disturbance after radial correction #1", frame);
+        if (diag > kDiagHigh) dispsurfprint(ctx, 1, ds.grids, ra, tab, "Disturbance after radial correction #1", frame);
         rbfit(ctx, 1, nslot, ds.grids, ra, 0, ds.rbres);
         rbtable(ctx, 1, nslot, ra.ndt, ds.rbres, "AVERAGE RIGID BODY Motion of Surface",
                 "INPUT SURFACE: AFTER radial correction");
@@ -140,14 +140,14 @@ void linearpath(RunContext& ctx, DriverState& ds)
         rbtable(ctx, 1, nslot, ra.ndt, ds.rbres, "AVERAGE RIGID BODY Motion of Surface",
                 "After Combining Multiple Surfaces");
     rbsubtract(ctx, 1, nslot, ds.grids, ra, ds.rbres, ds.fitaxes);
-    if (diag > 3) dispsurfprint(ctx, 1, ds.grids, ra, tab, "Disturbance after rigid-body subtractions", frame);
+    if (diag > kDiagHigh) dispsurfprint(ctx, 1, ds.grids, ra, tab, "Disturbance after rigid-body subtractions", frame);
     if (lin) radialcorr(ctx, 2, nslot, ds.grids, ra, 0, ds.rbres, ds.fitaxes);
     curvstep(ctx, ds, 1);
-    if (diag >= 1)
+    if (diag >= kDiagStd)
         rbtable(ctx, 1, nslot, ra.ndt, ds.rbres, "RIGID BODY Motion of Surface",
                 "After after any RB and dRoC subtraction");
     segrelativestep(ctx, ds, 1, "After Radial Correction");
-    if (diag > 2)
+    if (diag > kDiagMed)
         dispsurfprint(ctx, 1, ds.grids, ra, tab, "Disturbance after radial correction 2 & R-B subt", frame);
 
     // Dynamics solutions hand over here to the line-of-sight and dynamics phases.

@@ -62,8 +62,8 @@ void nonlinearpath(RunContext& ctx, DriverState& ds)
         ++pass;
         if (pass > 1 && ctx.reportopen()) ctx.io.write(ctx.units.report, "(/,'  Begin NL Correction Pass # =',I4)", {pass});
         defpos(ctx, 1, pass, nslot, ds.grids, ra, ds.rbres, ds.defxyz);
-        if (diag > 1) summarystep(ctx, ds, 1);
-        if (diag > 3) dispsurfprint(ctx, 1, ds.grids, ra, tab, "Disturbance after radial correction NL", frame);
+        if (diag > kDiagStd) summarystep(ctx, ds, 1);
+        if (diag > kDiagHigh) dispsurfprint(ctx, 1, ds.grids, ra, tab, "Disturbance after radial correction NL", frame);
         rbtilt(ctx, nslot, ds.grids, ra, ds.defxyz, ds.rbres);
         rbtable(ctx, 1, nslot, ra.ndt, ds.rbres, "AVERAGE RIGID BODY Motion of Surface",
                 "INPUT SURFACE: AFTER NL radial correction");
@@ -80,7 +80,7 @@ void nonlinearpath(RunContext& ctx, DriverState& ds)
 
     // 3-4. Subtraction at the deformed positions, then the second correction.
     nlsubrb(ctx, nslot, ds.grids, ra, ds.defxyz, ds.rbres);
-    if (diag > 3) dispsurfprint(ctx, 1, ds.grids, ra, tab, "Disturbance after rigid-body subtractions", frame);
+    if (diag > kDiagHigh) dispsurfprint(ctx, 1, ds.grids, ra, tab, "Disturbance after rigid-body subtractions", frame);
     defpos(ctx, 2, pass, nslot, ds.grids, ra, ds.rbres, ds.defxyz);
 
     // 5. Change of radius of curvature by PARAM OLDROC (NO: the three-dimensional fit,
@@ -88,7 +88,7 @@ void nonlinearpath(RunContext& ctx, DriverState& ds)
     nlcurvstep(ctx, ds, ds.defxyz.v);
 
     // 6. The modified surface.
-    if (diag > 2)
+    if (diag > kDiagMed)
         dispsurfprint(ctx, 1, ds.grids, ra, tab, "Disturbance after radial correction 2 & R-B subt", frame);
 
     // 7. The outputs of the modified data (data kind 2), interpolated at the deformed

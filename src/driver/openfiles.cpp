@@ -131,7 +131,7 @@ void openinputs(RunContext& ctx, DriverState& ds)
     const CardCounts& cc = ctx.cardcounts;
     const SolType sol = ctx.runcontrol.soltype;
     const FeaProg fea = ctx.runcontrol.feaprog;
-    if (ctx.outopts.diagprt > 2) ctx.io.writelist(u.screen, {"Open input files"});
+    if (ctx.outopts.diagprt > kDiagMed) ctx.io.writelist(u.screen, {"Open input files"});
 
     ds.meshflag = 0;
     for (int s = 1; s <= cc.nslot && s <= static_cast<int>(kMaxSlots); ++s)
@@ -220,7 +220,7 @@ void openinputs(RunContext& ctx, DriverState& ds)
 void openoutputs(RunContext& ctx, const DriverState& ds)
 {
     const UnitTable& u = ctx.units;
-    if (ctx.outopts.diagprt > 2) ctx.io.writelist(u.screen, {" Open output files"});
+    if (ctx.outopts.diagprt > kDiagMed) ctx.io.writelist(u.screen, {" Open output files"});
     for (int unit : {u.scr2, u.scr3}) {
         std::string why;
         if (!ctx.io.open(unit, "", FileStatus::Scratch, FileForm::Formatted, &why)) {

@@ -60,7 +60,7 @@ PathFrameData pathphase_framedata(DriverState& ds)
 bool pathphase_dndt(RunContext& ctx, DriverState& ds, bool results, std::vector<double>& opdwvl)
 {
     const OpdOpt& o = ctx.opdopt;
-    if (ctx.outopts.diagprt > 0) {
+    if (ctx.outopts.diagprt > kDiagNone) {
         std::vector<std::string> l{"", "  " + std::string(78, '-'), "  DNDT Analysis options", ""};
         if (o.mode != 1) {
             l.emplace_back("    Write OPD files");
@@ -179,7 +179,7 @@ void pathphase(RunContext& ctx, DriverState& ds)
     if (sol == SolType::Dndt && ctx.opdopt.mode == 1) return;  // a database run ends with its database
 
     // Step 7: the integrator.
-    const bool timing = ctx.runcontrol.feaprog == FeaProg::Cgns && diag > 1;
+    const bool timing = ctx.runcontrol.feaprog == FeaProg::Cgns && diag > kDiagStd;
     if (timing) pathphase_timeline(ctx, " before calcaero time=");
     if (sol == SolType::Dnds && results) calcdnds(ctx, pathphase_framedata(ds));
     if (sol == SolType::Dnde && results) {

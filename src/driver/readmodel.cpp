@@ -188,7 +188,7 @@ void openflowfile(RunContext& ctx, int unit, const std::string& name)
 // A timing line of the CGNS steps: the text and the time of day, at DIAGPRT 2 or more.
 void timeline(RunContext& ctx, std::string_view text)
 {
-    if (ctx.outopts.diagprt < 2) return;
+    if (ctx.outopts.diagprt < kDiagMed) return;
     std::string date, time;
     clocknow(date, time);
     reportlines(ctx, {std::string(text) + time});
@@ -202,7 +202,7 @@ void flowconversion(RunContext& ctx, CfdCounts& counts, const RunBanner* start)
     if (ctx.cardcounts.modfile == 0 || !cfdprog(prog)) return;
     const std::string& model = ctx.filenames.modfile;
     if (prog == FeaProg::Cgns) {
-        if (ctx.outopts.diagprt >= 2 && start) reportlines(ctx, {"   Start=" + start->date + "  " + start->time});
+        if (ctx.outopts.diagprt >= kDiagMed && start) reportlines(ctx, {"   Start=" + start->date + "  " + start->time});
         timeline(ctx, " before readcgns time=");
         openflowfile(ctx, ctx.units.cfdscr, job(ctx) + "_cgns.temp");
         openflowfile(ctx, ctx.units.densscr, job(ctx) + "_dens.temp");
@@ -227,7 +227,7 @@ void elements(RunContext& ctx, const CfdCounts& cfd, TextBlocks sizes)
     ctx.model.elmcnt.total = 0;
     resetelemcounts(ctx);
     if (ctx.cardcounts.modfile == 0 || !anyselection(ctx, {kSelProp, kSelElem, kSelName})) return;
-    bool progress = ctx.outopts.diagprt >= 1;
+    bool progress = ctx.outopts.diagprt >= kDiagStd;
     if (progress) ctx.io.write(ctx.units.screen, listdirected({"  Begin Read Elements"}));
     switch (ctx.runcontrol.feaprog) {
     case FeaProg::Nastran: readelemnas(ctx, sizes); break;
@@ -255,7 +255,7 @@ void elements(RunContext& ctx, const CfdCounts& cfd, TextBlocks sizes)
 
 void tempreport(RunContext& ctx, int ntemp)
 {
-    if (ctx.outopts.diagprt < 2 || ntemp < 1) return;
+    if (ctx.outopts.diagprt < kDiagMed || ntemp < 1) return;
     for (int s = 1; s <= ctx.cardcounts.nslot; ++s) {
         auto us = static_cast<std::size_t>(s);
         reportlines(ctx, {"", "  For SID =" + fmt_i(ctx.surftab.id[us], 8) + "  Number temp 3d elem read =" +
@@ -299,7 +299,7 @@ void readmodel_cgnsnodes(RunContext& ctx, ModelTables& tables)
         if (!ctx.io.read(unit, line)) break;
         flownode(ctx, index, line);
         read = k;
-        if (k % 1000 == 0 && ctx.outopts.diagprt >= 2) ctx.io.writelist(ctx.units.screen, {"   Read ", k, " cgns nodes"});
+        if (k % 1000 == 0 && ctx.outopts.diagprt >= kDiagMed) ctx.io.writelist(ctx.units.screen, {"   Read ", k, " cgns nodes"});
     }
     reportlines(ctx, {listdirected({"  End   read ", read, " cgns nodes"})});
 }
@@ -326,7 +326,7 @@ void nodes(RunContext& ctx, ModelTables& tables, TextBlocks sizes)
     ctx.io.open(ctx.units.scr6, "", FileStatus::Scratch);
     resetnodecounts(ctx);
     if (ctx.cardcounts.modfile == 0 || !anyselection(ctx, {kSelProp, kSelElem, kSelNode, kSelName})) return;
-    bool progress = ctx.outopts.diagprt >= 1;
+    bool progress = ctx.outopts.diagprt >= kDiagStd;
     if (progress) ctx.io.write(ctx.units.screen, listdirected({"  Begin Read Nodes"}));
     switch (ctx.runcontrol.feaprog) {
     case FeaProg::Nastran: readgrid(ctx, tables.elemtab, tables.tmp3dtab, sizes); break;
@@ -358,7 +358,7 @@ void nodes(RunContext& ctx, ModelTables& tables, TextBlocks sizes)
 void internalmesh(RunContext& ctx, const char* begin, const char* done, void (*mesher)(RunContext&))
 {
     if (!anyselection(ctx, {kSelMesh})) return;
-    bool progress = ctx.outopts.diagprt >= 1;
+    bool progress = ctx.outopts.diagprt >= kDiagStd;
     if (progress) ctx.io.write(ctx.units.screen, listdirected({begin}));
     mesher(ctx);
     if (progress) ctx.io.write(ctx.units.screen, listdirected({done}));

@@ -34,7 +34,7 @@ constexpr int kOutnasYes = 2;
 // text and the time of day right-aligned in 9 columns.
 void readscrtime(RunContext& ctx, const char* text)
 {
-    if (ctx.runcontrol.feaprog != FeaProg::Cgns || ctx.outopts.diagprt < 2) return;
+    if (ctx.runcontrol.feaprog != FeaProg::Cgns || ctx.outopts.diagprt < kDiagMed) return;
     std::string date, time;
     clocknow(date, time);
     reportlines(ctx, {std::string(text) + fmt("(A9)", {time})});
@@ -130,10 +130,10 @@ void resultsphase(RunContext& ctx, DriverState& ds)
     const auto planes = resultplanes(ctx);
     const std::uint64_t bytes = resultsbytes(ngt, ndt, nat, planes);
     const long long mxx = 18LL * ngt * ndt + 6LL * ngt * nat;
-    if (diag >= 1) {
+    if (diag >= kDiagStd) {
         reportlines(ctx, {"", fmt("(2X,A,I16,A)", {"Results array size   = ", static_cast<long long>(bytes), " bytes"})});
     }
-    if (diag >= 3) reportlines(ctx, {"", fmt("(2X,A,I10,A)", {"Total Array Size mxx= ", mxx, " = #grids*(#dist*18 + #act*6)"})});
+    if (diag >= kDiagHigh) reportlines(ctx, {"", fmt("(2X,A,I10,A)", {"Total Array Size mxx= ", mxx, " = #grids*(#dist*18 + #act*6)"})});
     createresults(ctx, cs.results, ngt, ndt, nat, planes, availablebytes(ctx, bytes));
     ds.sizes.mxx = cs.results.mxx;
 
@@ -145,7 +145,7 @@ void resultsphase(RunContext& ctx, DriverState& ds)
         readscrtime(ctx, " before readscr  time=");
         readscr(ctx, 1, ds.grids, cs.results);
         readscrtime(ctx, " after  readscr  time=");
-        if (diag >= 1) loadcasetable(ctx.io, ctx.units.report, cs.tab, static_cast<int>(ndt));
+        if (diag >= kDiagStd) loadcasetable(ctx.io, ctx.units.report, cs.tab, static_cast<int>(ndt));
     } else {
         // The array is created zero-filled: the load cases start from zero. The
         // combination writes its own table.

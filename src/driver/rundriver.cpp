@@ -41,7 +41,7 @@ bool openingphases(RunContext& ctx, DriverState& ds)
     sizeterms(ctx, ds);
     ds.ansyseqn = ctx.runcontrol.feaprog == FeaProg::Ansys && ctx.runcontrol.soltype == SolType::Eqngen ? 1 : 0;
     reportheader(ctx, ds);
-    if (ctx.outopts.diagprt > 1) echoinput(ctx);
+    if (ctx.outopts.diagprt > kDiagStd) echoinput(ctx);
 
     // A deck that cannot be run gets its header and echo, and nothing is opened or read.
     if (ctx.cardcounts.inputerror > 0) return false;

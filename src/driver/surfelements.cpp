@@ -221,7 +221,7 @@ void surfelements(RunContext& ctx, ModelTables& model, const GridArrays& g)
 void elementreport(RunContext& ctx, const ModelTables& model)
 {
     const ElemCounts& cnt = ctx.model.elmcnt;
-    if (ctx.outopts.diagprt >= 1) {
+    if (ctx.outopts.diagprt >= kDiagStd) {
         reportlines(ctx, {"", "  " + std::string(78, '-'), "",
                           "  Total Number Element  = " + fmt_i(cnt.total, 8) + "     Limit =" + fmt_i(model.nelem, 8)});
         for (int s = 1; s <= ctx.cardcounts.nslot; ++s) {
@@ -235,7 +235,7 @@ void elementreport(RunContext& ctx, const ModelTables& model)
                               fmt_i(ctx.lenstab.id[ul], 8)});
         }
     }
-    if (ctx.outopts.diagprt < 2 || cnt.total < 1) return;
+    if (ctx.outopts.diagprt < kDiagMed || cnt.total < 1) return;
     reportlines(ctx, {"", "     S#  = Surface # >0 or Solid # <0", "     #N  = Number grids per element", "     Eid = Element id",
                       "     Pid = Property id", "     Gj  = Grid id", "",
                       "   S# #N      Eid      Pid       G1       G2       G3       G4"});

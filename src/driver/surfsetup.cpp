@@ -63,7 +63,7 @@ void gridentries(RunContext& ctx, std::vector<NodeRec> nodes, GridArrays& g)
         releasepages(nodes.data(), s1 * sizeof(NodeRec));
     }
     nodes = std::vector<NodeRec>();
-    if (ctx.outopts.diagprt < 4) return;
+    if (ctx.outopts.diagprt < kDiagDebug) return;
     reportlines(ctx, {listdirected({" "}), listdirected({" All Nodes passing filters"})});
     for (std::size_t i = 0; i < n; ++i) {
         const auto& t = g.gridtab[i];
@@ -84,7 +84,7 @@ bool anyoption(const RunContext& ctx, int mode, int option)
 void weights(RunContext& ctx, DriverState& ds)
 {
     GridArrays& g = ds.grids;
-    if (ctx.outopts.diagprt >= 1) surfsetup_screen(ctx.io, ctx.units.screen, "  Begin Area Weight");
+    if (ctx.outopts.diagprt >= kDiagStd) surfsetup_screen(ctx.io, ctx.units.screen, "  Begin Area Weight");
     for (int mode = 1; mode <= 2; ++mode) {
         if (anyoption(ctx, mode, kWtOldfile)) {
             FeaProg prog = ctx.runcontrol.feaprog;
@@ -145,7 +145,7 @@ void bothlines(RunContext& ctx, std::initializer_list<std::string_view> lines)
 // Step 14: the model report.
 void modelreport(RunContext& ctx)
 {
-    if (ctx.outopts.diagprt < 1) return;
+    if (ctx.outopts.diagprt < kDiagStd) return;
     const CardCounts& cc = ctx.cardcounts;
     const SurfTab& st = ctx.surftab;
     surfsetup_screen(ctx.io, ctx.units.screen, "  End Read Model File");
@@ -316,7 +316,7 @@ void surfsetup(RunContext& ctx, DriverState& ds)
 
     // Steps 1-3: the arrays and the grid entries (a grid listed twice for one owner is
     // dropped with a warning, and its owner's count lowered).
-    if (ctx.outopts.diagprt >= 1) surfsetup_screen(ctx.io, ctx.units.screen, "  Begin read scratch");
+    if (ctx.outopts.diagprt >= kDiagStd) surfsetup_screen(ctx.io, ctx.units.screen, "  Begin read scratch");
     std::vector<NodeRec> nodes = loadnodes(ctx);
     creategridarrays(g, std::max<std::int64_t>(model.ngrid, static_cast<std::int64_t>(nodes.size())), model.nelem);
     gridentries(ctx, std::move(nodes), g);
@@ -325,7 +325,7 @@ void surfsetup(RunContext& ctx, DriverState& ds)
     surfelements(ctx, model, g);
     elementreport(ctx, model);
     ds.sizes.nelem = model.nelem;
-    if (ctx.outopts.diagprt >= 1) surfsetup_screen(ctx.io, ctx.units.screen, "  Begin replace");
+    if (ctx.outopts.diagprt >= kDiagStd) surfsetup_screen(ctx.io, ctx.units.screen, "  Begin replace");
     if (ctx.model.elmcnt.total >= 1) chkelemgrids(ctx, model.elemtab, std::span<const std::array<std::int32_t, 5>>(g.gridtab.data(), static_cast<std::size_t>(g.ngt)));
 
     // Segment cross-reference before the weights, so that an entry outside an aperture

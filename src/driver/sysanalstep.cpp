@@ -24,7 +24,7 @@ void sysanalstep_create(RunContext& ctx, int unit, const char* suffix)
     ctx.io.close(unit);
     if (!ctx.io.open(unit, name, FileStatus::Unknown)) stoprun(ctx, {" **Error: output file cannot be created:", " " + name});
     ctx.io.rewind(unit);
-    if (ctx.outopts.diagprt >= 1)
+    if (ctx.outopts.diagprt >= kDiagStd)
         for (int i = 1; i <= ctx.titles.count; ++i) ctx.io.write(unit, "$ " + padto(ctx.titles.line[static_cast<std::size_t>(i)], 80));
 }
 

@@ -28,7 +28,7 @@ void dynsetup_open(RunContext& ctx, int unit, const std::string& name)
 
 void dynannounce(RunContext& ctx)
 {
-    if (ctx.outopts.diagprt <= 0) return;
+    if (ctx.outopts.diagprt <= kDiagNone) return;
     const char* progress = nullptr;
     const char* title = nullptr;
     switch (ctx.runcontrol.soltype) {

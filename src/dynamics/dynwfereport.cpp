@@ -60,7 +60,7 @@ DynWfeOutputs dynwfeoutputs(const RunContext& ctx, bool rand)
     const OutOpts& oo = ctx.outopts;
     o.rand = rand;
     o.reportopen = ctx.reportopen();
-    o.report = o.reportopen && oo.diagprt > 0;
+    o.report = o.reportopen && oo.diagprt > kDiagNone;
     o.harmfile = dynwfe_syssel(oo.dynmaxtf) && ctx.io.isopen(ctx.units.dyntran);
     o.randfile = rand && dynwfe_syssel(oo.outdyn) && ctx.io.isopen(ctx.units.dynrand);
     o.modefile = rand && dynwfe_syssel(oo.dynnsig) && ctx.io.isopen(ctx.units.dynmode);

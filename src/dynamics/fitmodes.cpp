@@ -61,7 +61,7 @@ void fitmodes_slotheader(RunContext& ctx, int slot)
 void fitmodesbegin(RunContext& ctx)
 {
     ctx.io.writelist(ctx.units.screen, {"  Begin Fit Mode Shapes"});
-    if (ctx.outopts.diagprt <= 1 || !ctx.reportopen()) return;
+    if (ctx.outopts.diagprt <= kDiagStd || !ctx.reportopen()) return;
     const int rep = ctx.units.report;
     ctx.io.write(rep, "");
     ctx.io.write(rep, kFitmodesDashRule);
@@ -89,7 +89,7 @@ void fitmodes(RunContext& ctx, const FitModesIn& in, ErrNetTable& errnet)
     fitmodes_readblock(ctx, 1, nslot, ndt, before);
     fitmodes_readblock(ctx, 2, nslot, ndt, after);
 
-    const bool report = ctx.outopts.diagprt > 1 && ctx.reportopen();
+    const bool report = ctx.outopts.diagprt > kDiagStd && ctx.reportopen();
     const int rep = ctx.units.report;
     if (report) {
         ctx.io.write(rep, "");

@@ -205,7 +205,7 @@ void freqresp_harmsummary(FreqRespOut& o, const FreqRespSlot& r, int sid)
         for (int c : {0, 1, 2, 3, 4, 5, 6, 7, 10}) line += "," + dyncsvreal(r.peakfreq[static_cast<std::size_t>(c)], 13, 6);
         ctx.io.write(ctx.units.segdyn, line);
     }
-    if (!o.rand && o.report && o.diag > 0) {
+    if (!o.rand && o.report && o.diag > kDiagNone) {
         const int rep = ctx.units.report;
         if (r.slot == o.firstseg) {
             ctx.io.write(rep, "");
@@ -257,7 +257,7 @@ void freqresp_randsummary(FreqRespOut& o, const FreqRespSlot& r, const RandAcc& 
         ctx.io.write(u, line);
     }
     const std::size_t nm = r.rand.share.size();
-    if (o.report && o.diag > 0) {
+    if (o.report && o.diag > kDiagNone) {
         const int rep = ctx.units.report;
         ctx.io.write(rep, "");
         ctx.io.write(rep, "  Each modes % contribution to PSD for SID=" + fmt_i(sid, 8));
@@ -292,7 +292,7 @@ void freqresp_randsummary(FreqRespOut& o, const FreqRespSlot& r, const RandAcc& 
 void freqresp_randtables(FreqRespOut& o, const FreqRespResult& res, double nsigma, const RunStamp& stamp)
 {
     RunContext& ctx = o.ctx;
-    if (o.report && o.diag > 0) {
+    if (o.report && o.diag > kDiagNone) {
         const int rep = ctx.units.report;
         ctx.io.write(rep, "");
         ctx.io.write(rep, "  Random Analysis Results: ");
@@ -352,7 +352,7 @@ void freqresp_randtables(FreqRespOut& o, const FreqRespResult& res, double nsigm
 void freqresp_closing(FreqRespOut& o)
 {
     RunContext& ctx = o.ctx;
-    if (o.diag <= 0) return;
+    if (o.diag <= kDiagNone) return;
     writewarn(ctx, {" ", "  **Warning: Freq Resp & Random Analysis assumes Eigenvectors are",
                     "   Normalized to Generalized Mass = 1.0"});
     if (o.report) {
@@ -442,7 +442,7 @@ FreqRespResult freqresp(RunContext& ctx, const FreqRespIn& in)
     std::array<double, kSurfComps> sd{};
     std::array<double, kSurfComps> sumsq{};
     for (int s = 1; s <= lastslot; ++s) {
-        if (o.diag > 0) ctx.io.writelist(ctx.units.screen, {"  Begin Freq/Random Resp calc for Surface =", s});
+        if (o.diag > kDiagNone) ctx.io.writelist(ctx.units.screen, {"  Begin Freq/Random Resp calc for Surface =", s});
         const auto ss = static_cast<std::size_t>(s);
         const int sid = ctx.surftab.id[ss];
         FreqRespSlot r;

@@ -29,7 +29,7 @@ void losfreqresp(RunContext& ctx, const LosFreqIn& in, std::span<const double> f
     loswritestart(o, in.modeno);
     LosMtf mtf;
     mtfinput(ctx, mtf, !rand, std::vector<double>(freq.begin(), freq.end()));
-    if (o.diag > 0) ctx.io.writelist(ctx.units.screen, {"  Begin Freq/Random Resp calc for LoS"});
+    if (o.diag > kDiagNone) ctx.io.writelist(ctx.units.screen, {"  Begin Freq/Random Resp calc for LoS"});
     if (rand && t == 0.0) writewarn(ctx, {"  ", "  **Warning: Integration time = 0.0 All motion = Jitter, NO Drift"});
     if (rand && t < 0.0)
         writewarn(ctx, {"  ", "  **Warning: Integration time =" + fmt_e(t, 12, 4, 0, 1) + " < 0: All motion = Drift, NO Jitter"});

@@ -156,7 +156,7 @@ void harmmtf(RunContext& ctx, LosMtf& m, int k, double freq, double amp)
     const double a = m.u * std::fabs(amp);
     const double p = freq * t;
     const bool exposure = t != 0.0 && p <= 5.0;
-    const bool trace = ctx.outopts.diagprt > 3 && ctx.reportopen();
+    const bool trace = ctx.outopts.diagprt > kDiagHigh && ctx.reportopen();
     const std::size_t n = m.nu.size();
     for (std::size_t i = 0; i < n; ++i) {
         // The argument is held in single precision.

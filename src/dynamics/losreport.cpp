@@ -115,7 +115,7 @@ void losreport_shares(LosOut& o, int k, const char* what, const std::vector<LosV
                       std::span<const double> modefreq)
 {
     RunContext& ctx = o.ctx;
-    const bool rep = o.report && o.diag > 0 && k == 0;
+    const bool rep = o.report && o.diag > kDiagNone && k == 0;
     const int rp = ctx.units.report, mf = ctx.units.dynmode;
     if (rep) {
         ctx.io.write(rp, "");
@@ -371,7 +371,7 @@ void loswritepassend(LosOut& o, int k, int sid, const LosPassPeaks& pk, const Lo
         for (double v : pk.freq) line += "," + dyncsvreal(v, 13, 6);
         ctx.io.write(ctx.units.segdyn, line);
     }
-    if (!o.rand && o.report && o.diag > 0) {
+    if (!o.rand && o.report && o.diag > kDiagNone) {
         ctx.io.write(rp, "");
         ctx.io.write(rp, k == 0 ? std::string("  Peak LOS from parent surfaces")
                                 : "  Peak LOS from segment relative  SID=" + fmt_i(sid, 8));
@@ -408,14 +408,14 @@ void loswritepassend(LosOut& o, int k, int sid, const LosPassPeaks& pk, const Lo
         if (o.randfile) losreport_lines(ctx, ctx.units.dynrand, o.driftblock);
         o.driftblock.clear();
         losreport_shares(o, k, "DRIFT", drf.share, modeno, modefreq);
-        if (o.report && o.diag > 0 && k == 0)
+        if (o.report && o.diag > kDiagNone && k == 0)
             losreport_results(o, "LoS DRIFT Random Analysis Results: ", "   DRIFT", 7, drf);
         losreport_sums(o, "$ LOS DRIFT N-sigma random response results", drf.d);
         if (o.check) losreport_check(ctx, "$ JITRMS  ", 0, 0, {&jit.d});
     }
     o.driftblock.clear();
     losreport_shares(o, k, "JITTER", jit.share, modeno, modefreq);
-    if (o.report && o.diag > 0 && k == 0)
+    if (o.report && o.diag > kDiagNone && k == 0)
         losreport_results(o, "LoS JITTER Random Analysis Results: ", "  JITTER", 6, jit);
     losreport_sums(o, "$ LOS JITTER N-sigma random response results", jit.d);
     if (o.check) losreport_check(ctx, "$ JITPSD  ", 0, 0, {&jit.d});

@@ -84,7 +84,7 @@ void psdinputstep(RunContext& ctx, std::span<const double> f, std::vector<double
 {
     const DynInp& d = ctx.dyninp;
     const int rep = ctx.units.report;
-    const bool diag = ctx.outopts.diagprt > 0 && ctx.reportopen();
+    const bool diag = ctx.outopts.diagprt > kDiagNone && ctx.reportopen();
     p.assign(f.size(), 0.0);
 
     std::vector<double> tx, ty;
@@ -107,7 +107,7 @@ void psdinputstep(RunContext& ctx, std::span<const double> f, std::vector<double
         for (std::size_t k = 0; k < tx.size(); ++k)
             ctx.io.write(rep, "(2X,I8,1P,2E13.4)", {static_cast<int>(k + 1), tx[k], ty[k]});
     }
-    if (ctx.outopts.diagprt > 0) ctx.io.write(ctx.units.screen, "  Interpolate PSD at frequency list");
+    if (ctx.outopts.diagprt > kDiagNone) ctx.io.write(ctx.units.screen, "  Interpolate PSD at frequency list");
 
     const StopTo where = diag ? StopTo::ScreenAndReport : StopTo::Screen;
     switch (psdinterp(tx, ty, d.psdform, f, p)) {

@@ -63,7 +63,7 @@ void facfile_modelist(RunContext& ctx, const std::string& title, std::span<const
                                         pad + "  Modes run and Response run inconsistent",
                                         pad + "  Add PARAM," + std::string(param) + ",YES to force solution"};
     };
-    if (ctx.outopts.diagprt > 0) {
+    if (ctx.outopts.diagprt > kDiagNone) {
         for (const std::string& l : block("  ")) facfile_report(ctx, l);
     }
     stoprun(ctx, block(screenpad), StopTo::Screen);
@@ -114,7 +114,7 @@ int readfacfile(RunContext& ctx, std::span<const std::array<int, 2>> casemode, s
                                   "Number mode factors  in FACFILE =" + fmt_i(t.nmode, 6),
                                   "# freq or time steps in FACFILE =" + fmt_i(t.nstep, 6)};
     for (const std::string& c : counts) facfile_screen(ctx, "   " + c);
-    if (diag > 0) {
+    if (diag > kDiagNone) {
         for (const std::string& c : counts) facfile_report(ctx, "  " + c);
         facfile_report(ctx, "  PARAM SKIPFAC=" + fmt_i(skipfac, 2) + "   0=no, 1=yes");
         facfile_report(ctx, "  PARAM SKIPMOD=" + fmt_i(skipmod, 2) + "   0=no, 1=yes");
@@ -134,17 +134,17 @@ int readfacfile(RunContext& ctx, std::span<const std::array<int, 2>> casemode, s
         if (inrun.count(m) != 0) continue;
         extra = true;
         facfile_screen(ctx, "   This FACFILE mode NOT in DFFILE =" + fmt_i(m, 6));
-        if (diag > 0) facfile_report(ctx, "  This FACFILE mode NOT in DFFILE =" + fmt_i(m, 6));
+        if (diag > kDiagNone) facfile_report(ctx, "  This FACFILE mode NOT in DFFILE =" + fmt_i(m, 6));
     }
     if (extra) {
         if (skipfac == 0) facfile_inconsistent(ctx, "   ", "  Missing Eigenvectors", "SKIPFAC");
-        if (diag > 0) {
+        if (diag > kDiagNone) {
             writewarn(ctx, {"", "", "  **User has forced execution with missing modes",
                             "    More mode factors in FACFILE than mode shapes  in DFFILE",
                             "    Those mode factors will be set to zero"});
         }
     }
-    if (diag > 0) writewarn(ctx, "");
+    if (diag > kDiagNone) writewarn(ctx, "");
 
     // Run modes the file lacks; the index map of every run mode (the last position of a
     // number that the file lists twice).
@@ -161,14 +161,14 @@ int readfacfile(RunContext& ctx, std::span<const std::array<int, 2>> casemode, s
         }
         missing = true;
         facfile_screen(ctx, "   Mode NOT in mode factor list =" + fmt_i(runmodes[k], 6));
-        if (diag > 0) {
+        if (diag > kDiagNone) {
             facfile_report(ctx, "  Mode NOT in mode factor list =" + fmt_i(runmodes[k], 6));
             writewarn(ctx, "  **Warning: Eigenvector NOT used in Analysis=" + fmt_i(runmodes[k], 6));
         }
     }
     if (missing) {
         if (skipmod == 0) facfile_inconsistent(ctx, "  ", "  Missing Mode Factors", "SKIPMOD");
-        if (diag > 0) {
+        if (diag > kDiagNone) {
             writewarn(ctx, {"", "", "  **User has forced execution with missing factors",
                             "    More mode shapes in DFFILE than mode factors  in FACFILE",
                             "    Those mode shapes will be ignored"});
@@ -190,7 +190,7 @@ int readfacfile(RunContext& ctx, std::span<const std::array<int, 2>> casemode, s
         }
     }
 
-    if (diag > 2) {
+    if (diag > kDiagMed) {
         facfile_report(ctx, "");
         facfile_report(ctx, "");
         facfile_report(ctx, "  Modal multipliers");

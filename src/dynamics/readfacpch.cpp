@@ -77,7 +77,7 @@ bool facpch_starts(std::string_view line, std::string_view head)
 // Where the reader's error stops go: the screen, and the report when DIAGPRT is above 0.
 StopTo facpch_to(const FacpchPass& p)
 {
-    return p.ctx.outopts.diagprt > 0 ? StopTo::ScreenAndReport : StopTo::Screen;
+    return p.ctx.outopts.diagprt > kDiagNone ? StopTo::ScreenAndReport : StopTo::Screen;
 }
 
 // The error stops of the reader: two empty lines and the message block; exit status 1.

@@ -130,7 +130,7 @@ void factxt_list(FactxtPass& p, std::span<const FRef> items, std::size_t perline
 
 void factxt_report(RunContext& ctx, const std::string& line)
 {
-    if (ctx.outopts.diagprt > 0 && ctx.reportopen()) ctx.io.write(ctx.units.report, line);
+    if (ctx.outopts.diagprt > kDiagNone && ctx.reportopen()) ctx.io.write(ctx.units.report, line);
 }
 
 }  // namespace

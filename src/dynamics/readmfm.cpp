@@ -189,7 +189,7 @@ MfmMatrix readmfm(RunContext& ctx, const std::string& filename, std::span<const 
 
     if (rep) {
         const int r = ctx.units.report;
-        if (diagprt > 2) {
+        if (diagprt > kDiagMed) {
             ctx.io.write(r, "(/,/,2X,'Full Modal Force Matrix')", {});
             readmfm_dumprows(ctx, m.full, m.nrow, m.ncolres);
             ctx.io.write(r, "(/,/,2X,'Reduced Modal Force Matrix')", {});

@@ -131,7 +131,7 @@ SsModel ssbuildmodel(RunContext& ctx, const SsModeData& md)
     // 1-2. Heading and the nodes the eigenvectors lacked.
     ctx.io.writelist(ctx.units.screen, {"  Begin State Space Output"});
     const std::string dashes = "  " + std::string(78, '-');
-    if (rep && diag > 0) {
+    if (rep && diag > kDiagNone) {
         for (const char* l : {"", "", dashes.c_str(), "", "  Begin State Space Output", "", dashes.c_str()}) ctx.io.write(out, l);
         if (ctx.sscount[2] > 0) {
             ctx.io.write(out, "(/,/,2X,'**Warning: some requested nodes missing in eigenvector input')", {});
@@ -183,7 +183,7 @@ SsModel ssbuildmodel(RunContext& ctx, const SsModeData& md)
     }
 
     // 7-9. ssforcemat: row f holds the modal force of every mode per unit load at DOF f.
-    const bool table = rep && diag > 0;
+    const bool table = rep && diag > kDiagNone;
     if (table) {
         ctx.io.write(out, "");
         ctx.io.write(out, "    Forced DOF order in matrix B & D");

@@ -449,7 +449,7 @@ SsRespMat ssresprows(RunContext& ctx, const SsModeData& md, std::span<const doub
     const int nterms = sysswitch ? ssresprows_firstlom(ctx, md, lom) : 0;
     const SsCounts n = ssresprows_counts(ctx, md, lom, nterms);
     ssresprows_unknownids(ctx, md.nslot);
-    const bool rep = ctx.reportopen() && ctx.outopts.diagprt > 0;
+    const bool rep = ctx.reportopen() && ctx.outopts.diagprt > kDiagNone;
     if (rep) ssresprows_summary(ctx, n);
 
     // The order table and the rows.

@@ -188,7 +188,7 @@ void tranreportheading(RunContext& ctx, const TranOut& o)
 
 void transurfhead(RunContext& ctx, const TranOut& o, int slot)
 {
-    if (o.diag > 0) ctx.io.writelist(ctx.units.screen, {"  Begin Transient Resp calc for Surface =", slot});
+    if (o.diag > kDiagNone) ctx.io.writelist(ctx.units.screen, {"  Begin Transient Resp calc for Surface =", slot});
     if (!o.surffile) return;
     const int u = ctx.units.dyntran;
     const auto ss = static_cast<std::size_t>(slot);
@@ -225,7 +225,7 @@ void transurfend(RunContext& ctx, const TranOut& o, int slot, const TranSurfPeak
                           tranreport_pick(p.mint, kPick)});
     }
     if (o.segfile) tranreport_segrows(ctx, sid, kTranSegQty, p);
-    if (o.report && o.diag > 0) {
+    if (o.report && o.diag > kDiagNone) {
         const int rep = ctx.units.report;
         if (slot == o.firstseg) {
             ctx.io.write(rep, "");
@@ -291,7 +291,7 @@ void tranlosend(RunContext& ctx, const TranOut& o, int block, int segslot, const
         static constexpr std::array<int, kTranLosComps> kAll = {0, 1, 2, 3, 4, 5, 6, 7, 8};
         tranreport_segrows(ctx, sid, kAll, p);
     }
-    if (o.report && o.diag > 0) {
+    if (o.report && o.diag > kDiagNone) {
         const int rep = ctx.units.report;
         ctx.io.write(rep, "");
         ctx.io.write(rep, block == 0 ? std::string("  Peak LOS from parent surfaces")
@@ -313,7 +313,7 @@ void tranlosend(RunContext& ctx, const TranOut& o, int block, int segslot, const
 
 void tranclosing(RunContext& ctx, const TranOut& o)
 {
-    if (o.diag <= 0) return;
+    if (o.diag <= kDiagNone) return;
     writewarn(ctx, {"", " **Warning: Transient Analysis assumes Eigenvectors are", "   Normalized to Generalized Mass = 1.0"});
     if (o.report) {
         const int rep = ctx.units.report;

@@ -130,7 +130,7 @@ void lensgeom(RunContext& ctx, const SolidMesh& mesh, SolidSearch& search, const
     if ((cl2 - cl1) * (edge2 - edge1) < 0.0)
         reportlines(ctx, {listdirected({"  ***ERROR: incompatible geometry in hitmaps"}),
                           listdirected({"     CL and Edge turn inside out"})});
-    if (diag > 2)
+    if (diag > kDiagMed)
         reportlines(ctx, {"", "  QMAP3D Vol calculation",
                           "     i   j     Area1c     Area2c     Length       DelX       DelY       DelZ"});
 
@@ -149,7 +149,7 @@ void lensgeom(RunContext& ctx, const SolidMesh& mesh, SolidSearch& search, const
             const Vec3 d{x2 - x1, y2 - y1, h2.z - h1.z};
             const double len = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
             const Vec3 step{d[0] / dn, d[1] / dn, d[2] / dn};
-            if (diag > 2)
+            if (diag > kDiagMed)
                 reportlines(ctx, {"  " + fmt_i(j, 4) + fmt_i(i, 4) + fmt_e(a1, 11, 4, 0, 1) + fmt_e(a2, 11, 4, 0, 1) +
                                   fmt_e(len, 11, 4, 0, 1) + fmt_e(step[0], 11, 4, 0, 1) + fmt_e(step[1], 11, 4, 0, 1) +
                                   fmt_e(step[2], 11, 4, 0, 1)});
@@ -164,7 +164,7 @@ void lensgeom(RunContext& ctx, const SolidMesh& mesh, SolidSearch& search, const
                 locsolid(ctx, search, mesh, label, p, lr);
                 if (lr.status != 0) {
                     ++tot.nmiss;
-                    if (diag > 0)
+                    if (diag > kDiagNone)
                         reportlines(ctx, {"  **Error: Point NOT found in solid i=" + fmt_i(j, 5) + " j=" + fmt_i(i, 5) +
                                           " step=" + fmt_i(s, 3)});
                     continue;

@@ -228,7 +228,7 @@ void q3d_lensslab(RunContext& ctx, Q3dEntry& en)
     Vec3 vx{}, vn{};
     transpt(ctx, lens.vcid1, lens.vcid2, Vec3{0.0, 0.0, 0.0}, vx, vn);
     lens.thick = std::sqrt(vx[0] * vx[0] + vx[1] * vx[1] + vx[2] * vx[2]);
-    if (ctx.outopts.diagprt > 0)
+    if (ctx.outopts.diagprt > kDiagNone)
         reportlines(ctx, {"  On-axis Thickness = " + fmt_e(lens.thick, 11, 4, 0, 1) + "  dx,dy,dz =" +
                           fmt_e(vx[0], 10, 3, 0, 1) + " " + fmt_e(vx[1], 10, 3, 0, 1) + " " + fmt_e(vx[2], 10, 3, 0, 1)});
     reportlines(ctx, {"", "  QMAP3D input data", "   Len LID        Xsf        Qsf      S1abs      S2abs       Vabs      #step",
@@ -460,7 +460,7 @@ void q3d_entry(RunContext& ctx, const GridArrays& g, const ElemTable& elems, Qma
         std::string(uptoblank(ctx.jobname)) + "_sload_L" + qmapfilenum(ln.pos) + "_c" + qmapfilenum(c);
     const int bdf = ctx.units.eqnbdf, nod = ctx.units.nodal;
     q3d_open(ctx, bdf, stem + ".bdf");
-    if (ctx.outopts.diagprt > 0) q3d_beginlines(ctx, en);
+    if (ctx.outopts.diagprt > kDiagNone) q3d_beginlines(ctx, en);
     q3d_lensslab(ctx, en);
 
     Q3dTotals tot;
@@ -499,7 +499,7 @@ void q3d_entry(RunContext& ctx, const GridArrays& g, const ElemTable& elems, Qma
 void qmap3dload(RunContext& ctx, const GridArrays& g, const ElemTable& elems)
 {
     const int count = ctx.cardcounts.qmap3d;
-    if (ctx.outopts.diagprt > 0) {
+    if (ctx.outopts.diagprt > kDiagNone) {
         const std::string l = listdirected({"  Total QMAP3D entries           =", count});
         ctx.io.write(ctx.units.screen, l);
         reportlines(ctx, {listdirected({}), l});

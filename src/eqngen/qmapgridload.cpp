@@ -53,7 +53,7 @@ void qmapgridload(RunContext& ctx, const QmapSurface& surf, const QmapSamples& m
     tot.qfe = 0.0;
     if (surf.faces == nullptr) return;
     const FaceIndex& ix = *surf.faces;
-    const bool trace = ctx.outopts.diagprt > 3 && ctx.reportopen();
+    const bool trace = ctx.outopts.diagprt > kDiagHigh && ctx.reportopen();
     const double area = std::fabs(map.dx * map.dy);
     FaceSearchState st;
     for (std::int64_t i = 1; i <= map.ny; ++i) {

@@ -147,7 +147,7 @@ void qvox_cell(RunContext& ctx, const GridArrays& g, VoxLens& lens, int cid, Vox
 {
     const std::size_t ngt = load.size();
     const std::int64_t nvox = v.nx * v.ny * v.nz;
-    const bool trace = ctx.outopts.diagprt > 3;
+    const bool trace = ctx.outopts.diagprt > kDiagHigh;
     // Bin every lens node once; the nodes of voxel m are members[first[m] .. first[m+1]).
     std::vector<std::int64_t> where(ngt, -1);
     std::vector<std::int64_t> first(static_cast<std::size_t>(nvox) + 1, 0);
@@ -231,7 +231,7 @@ void qvox_locate(RunContext& ctx, const SolidMesh& mesh, SolidSearch& walker, co
     transpt(ctx, lens.meshcid, cid, Vec3{c[0], c[1], c[2]}, xo, xn);
     LocResult lr;
     hit.lines.clear();
-    walker.tracesink = walker.diagprt > 3 ? &hit.lines : nullptr;
+    walker.tracesink = walker.diagprt > kDiagHigh ? &hit.lines : nullptr;
     locsolid(ctx, walker, mesh, label, xo, lr);
     walker.tracesink = nullptr;
     hit.n = lr.status != 0 ? -1 : foldedweights(lr, hit.nodes.data(), hit.w.data());
@@ -281,7 +281,7 @@ void qvox_elem(RunContext& ctx, const GridArrays& g, const ElemTable& elems, Vox
         transpt(ctx, lens.meshcid, cid, Vec3{0.0, 0.0, 0.0}, xo, xn);
     }
     const std::array<int, 3> cell = ctx.solidsearch.cell;
-    const bool traced = ctx.outopts.diagprt > 3;
+    const bool traced = ctx.outopts.diagprt > kDiagHigh;
     std::vector<SolidSearch> walkers(traced ? 1 : rowthreads());
     for (SolidSearch& w : walkers) solidsearchwalker(search, w);
     const std::int64_t layer = v.nx * v.ny;
@@ -397,7 +397,7 @@ void qvoxload(RunContext& ctx, const GridArrays& g, const ElemTable& elems)
 {
     const int count = ctx.cardcounts.vox3d;
     const int diag = ctx.outopts.diagprt;
-    if (diag > 0) {
+    if (diag > kDiagNone) {
         const std::string l = "  Total VOX3D entries            =" + qvox_int(count, 8);
         ctx.io.write(ctx.units.screen, l);
         reportlines(ctx, {"", l});
@@ -445,7 +445,7 @@ void qvoxload(RunContext& ctx, const GridArrays& g, const ElemTable& elems)
         qvox_open(ctx, bdf, stem + ".bdf");
 
         const int method = vx.interp[e], cid = vx.cid[e];
-        if (diag > 0) {
+        if (diag > kDiagNone) {
             ctx.io.write(ctx.units.screen, "  Begin Qvox load calc on QVOX # =" + qvox_int(d, 8));
             reportlines(ctx, {"", qvox_rule(), "", "  Begin Qvox load calc on 3D Solid",
                               "  QVOX #      =" + qvox_int(d, 4) + " Load ID=" + qvox_int(lid, 8),

@@ -311,7 +311,7 @@ RbRowCorrection rbrowcorrection(RunContext& ctx, const RbCoefSlot& in, int form)
             if (b == 0) b = 300;
     if (in.subt != kRbsubNone && in.subt != kRbsubDec && in.subt != kRbsubAll) return rc;
     rc.op = rbcoefops(in);
-    if (form != kEqnCorr2 && ctx.outopts.diagprt > 3) rbcoef_listings(ctx, rc.op);
+    if (form != kEqnCorr2 && ctx.outopts.diagprt > kDiagHigh) rbcoef_listings(ctx, rc.op);
     rc.apply = true;
     rc.passes = form == kEqnCorr1 ? 1 : 2;
     if (in.subt == kRbsubAll || in.subt == kRbsubDec) {
@@ -342,7 +342,7 @@ bool rbcoef_rows(RunContext& ctx, int form, int mode, const RbCoefSlot& in, int 
     }
     if (mode != 1) return false;
     const RbCoefOps op = rbcoefops(in);
-    if (form != kEqnCorr2 && ctx.outopts.diagprt > 3) rbcoef_listings(ctx, op);
+    if (form != kEqnCorr2 && ctx.outopts.diagprt > kDiagHigh) rbcoef_listings(ctx, op);
     const int passes = form == kEqnCorr1 ? 1 : 2;
     const std::size_t m = 3 * op.n;
     // Rows of A into p (leading dimension nrow), then the correction.

@@ -62,7 +62,7 @@ const char* polympc_family(int t)
 // fit column's coefficients of the 3N translations, six to a line, then the sizes.
 void polympc_dumpoperator(RunContext& ctx, const PolyEqnSlot& ps, const char* label, const std::vector<double>& c)
 {
-    if (ctx.outopts.diagprt <= 3 || !ctx.reportopen()) return;
+    if (ctx.outopts.diagprt <= kDiagHigh || !ctx.reportopen()) return;
     const int rep = ctx.units.report;
     const auto nz = static_cast<std::size_t>(ps.ncol);
     const std::size_t ncols = 3 * ps.n;
@@ -109,7 +109,7 @@ void polympc_gatherrows(const double* m, std::size_t ld, std::size_t ncols, doub
 void polympc_header(RunContext& ctx, const PolyEqnSlot& ps, const RunBanner& banner, bool orders)
 {
     const int unit = ctx.units.eqnbdf;
-    if (ctx.outopts.diagprt > 0) {
+    if (ctx.outopts.diagprt > kDiagNone) {
         reportlines(ctx, {" ", " Begin Write MPC for Polynomial Coef"});
         ctx.io.write(ctx.units.screen, "  Begin Write MPC for Polynomial Coef");
     }
@@ -134,7 +134,7 @@ std::vector<std::int64_t> polympc_spoints(RunContext& ctx, const PolyEqnSlot& ps
                                "   Can NOT continue"};
         ctx.io.write(ctx.units.screen, "");
         for (const char* l : lines) ctx.io.write(ctx.units.screen, l);
-        if (ctx.outopts.diagprt > 0) reportlines(ctx, {"", lines[0], lines[1], lines[2]});
+        if (ctx.outopts.diagprt > kDiagNone) reportlines(ctx, {"", lines[0], lines[1], lines[2]});
         writewarn(ctx, {"", lines[0], lines[1], lines[2],
                         "   surface SID=" + fmt_i(ps.sid, 0) + " gets no polynomial equations: " + fmt_i(nsp, 0) +
                             " coefficients, NUMPDIG " + fmt_i(e.numpdig, 0)});
@@ -188,7 +188,7 @@ bool writepolympc(RunContext& ctx, const PolyEqnSlot& ps, const RunBanner& banne
         const std::vector<std::int64_t> sp = polympc_spoints(ctx, ps, map);
         if (sp.empty()) return false;
         const char* word0 = polyeqn_posword(ps.polytype, false, 1);
-        if (diag > 0 && *word0 != '\0') {
+        if (diag > kDiagNone && *word0 != '\0') {
             reportlines(ctx, {"", "  Polynomial order of Spoints", "     K    N    M     TERM    #    Spoint"});
             for (std::size_t j = 0; j < map.size(); ++j) {
                 const TermRow& row = ps.terms->rows[static_cast<std::size_t>((map[j] + 1) / 2 - 1)];
@@ -216,7 +216,7 @@ bool writepolympc(RunContext& ctx, const PolyEqnSlot& ps, const RunBanner& banne
                                              static_cast<std::int64_t>(ps.n));
             const int corr = ctx.paramcopy.eqncorr;
             const int form = corr == kEqnCorr2 ? kEqnCorr2 : corr == kEqnCorr1 ? kEqnCorr1 : kEqnCorr;
-            if (diag > 3) {
+            if (diag > kDiagHigh) {
                 c.assign(ps.sens->coefsens.begin(), ps.sens->coefsens.end());
                 for (double& v : c) v *= nn;
                 polympc_dumpoperator(ctx, ps, "hip1", c);

@@ -37,7 +37,7 @@ bool writepolympc2(RunContext& ctx, const PolyEqnSlot& ps, const RunBanner& bann
         const std::vector<int> map = polyeqn_positions(ps, true);
         const std::vector<std::int64_t> sp = polympc_spoints(ctx, ps, map);
         if (sp.empty()) return false;
-        if (ctx.outopts.diagprt > 0 && iszernike(ps.polytype)) {
+        if (ctx.outopts.diagprt > kDiagNone && iszernike(ps.polytype)) {
             reportlines(ctx, {"", "  Polynomial order of Spoints", "     K    N    M  TERM  ZRN    Spoint"});
             for (std::size_t j = 0; j < map.size(); ++j) {
                 const TermRow& row = ps.terms->rows[static_cast<std::size_t>((map[j] + 1) / 2 - 1)];

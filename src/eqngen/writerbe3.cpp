@@ -67,7 +67,7 @@ void writerbe3(RunContext& ctx, const EqnNumbering& num, const GridArrays& g, co
 {
     const int unit = ctx.units.eqnbdf;
     if (!ctx.io.isopen(unit)) return;
-    if (ctx.outopts.diagprt > 0) {
+    if (ctx.outopts.diagprt > kDiagNone) {
         reportlines(ctx, {" ", " Begin Write RBE3 for surface RB motion"});
         ctx.io.write(ctx.units.screen, "  Begin Write RBE3");
     }
@@ -128,7 +128,7 @@ void writerbe3ans(RunContext& ctx, const EqnNumbering& num, const GridArrays& g,
 {
     const int unit = ctx.units.eqnbdf;
     if (!ctx.io.isopen(unit)) return;
-    if (ctx.outopts.diagprt > 0) {
+    if (ctx.outopts.diagprt > kDiagNone) {
         reportlines(ctx, {" ", " Begin Write RBE3"});
         ctx.io.write(ctx.units.screen, "  Begin Write RBE3");
     }

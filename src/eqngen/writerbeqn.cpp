@@ -146,7 +146,7 @@ void writerbeqn(RunContext& ctx, const EqnNumbering& num, const GridArrays& g, c
     const char cc = ansys ? '!' : '$';
     const int diag = ctx.outopts.diagprt;
     const CardCounts& counts = ctx.cardcounts;
-    if (diag > 0) {
+    if (diag > kDiagNone) {
         reportlines(ctx, {" ", " Begin Write RB Eqn"});
         ctx.io.write(ctx.units.screen, "  Begin Write RB Eqn");
     }
@@ -154,7 +154,7 @@ void writerbeqn(RunContext& ctx, const EqnNumbering& num, const GridArrays& g, c
     writeeqnbanner(ctx, unit, cc, banner);
     if (ansys) writemass21set(ctx, unit);
     const int ps = rbpscode(ctx.runcontrol.nseg, ctx.runcontrol.symmtype, ctx.runcontrol.axisym);
-    if (diag > 0) reportlines(ctx, {"", "  Rigid Body Node id created by Marvex", "      MPC      SID     VCID      NODE"});
+    if (diag > kDiagNone) reportlines(ctx, {"", "  Rigid Body Node id created by Marvex", "      MPC      SID     VCID      NODE"});
 
     const int nslot = counts.nslot;
     const std::vector<SlotRange> ranges = slotranges(g, nslot);
@@ -169,7 +169,7 @@ void writerbeqn(RunContext& ctx, const EqnNumbering& num, const GridArrays& g, c
         const auto us = static_cast<std::size_t>(s);
         const std::int64_t node = num.rbnode(s);
         const int vcid = ctx.surftab.vcid[us], sid = ctx.surftab.id[us];
-        if (diag > 0 && ctx.reportopen())
+        if (diag > kDiagNone && ctx.reportopen())
             ctx.io.write(ctx.units.report, " " + fmt_i(num.setid, 8) + " " + fmt_i(s, 8) + " " + fmt_i(vcid, 8) + "  " + fmt_i(node, 8));
         if (!ansys) {
             ctx.io.write(unit, rbeqn_slotcomment(cc, " MPC to calc RB=average surface motion", s, sid));
@@ -196,7 +196,7 @@ void writerbeqn(RunContext& ctx, const EqnNumbering& num, const GridArrays& g, c
             if (singular)
                 writewarn(ctx, {"", "  **Warning: surface slot " + fmt_i(s, 0) + ", SID=" + fmt_i(sid, 0) + ":",
                                 "    rigid-body motion not determined by its grids"});
-            if (diag > 3) rbeqn_listrows(ctx, p, m);
+            if (diag > kDiagHigh) rbeqn_listrows(ctx, p, m);
             axes.assign(n, {});
             for (std::size_t j = 0; j < n; ++j) {
                 if (!(g.gridwt[first + j][1] > 0.0)) continue;

@@ -53,7 +53,7 @@ int dyninput(RunContext& ctx, std::span<const std::array<int, 2>> casemode, std:
     // Mode shapes and modal forces.
     std::vector<double> modeforce(static_cast<std::size_t>(n) * static_cast<std::size_t>(std::max(1, nload)), 0.0);
     readmodeshapes(ctx, casemode, modefreq, forces, nload, modeforce, ss);
-    if (diag > 0) ctx.io.writelist(ctx.units.screen, {"  Modal Force calc completed "});
+    if (diag > kDiagNone) ctx.io.writelist(ctx.units.screen, {"  Modal Force calc completed "});
     if (sol != SolType::State) reportmodeforces(ctx, casemode, modefreq, tableid, modeforce);
 
     modaldamping(ctx, casemode, modefreq, damping);

@@ -20,7 +20,7 @@ constexpr double kForceDegToRad = 0.017453292519943295;
 [[noreturn]] void forcetable_tablefault(RunContext& ctx, const char* text)
 {
     // The report gets the message only at a raised print level; the screen always.
-    stoprun(ctx, {text}, ctx.outopts.diagprt > 0 ? StopTo::ScreenAndReport : StopTo::Screen);
+    stoprun(ctx, {text}, ctx.outopts.diagprt > kDiagNone ? StopTo::ScreenAndReport : StopTo::Screen);
 }
 
 // LINLIN (log false) or LOGLOG (log true) multiplier at xs: 0 outside the table and for
@@ -107,7 +107,7 @@ std::vector<double> forcefactors(RunContext& ctx, bool harmonic, std::span<const
 {
     const std::size_t ns = x.size();
     std::vector<double> fvf(ns * tables.size(), 0.0);
-    const bool diag = ctx.outopts.diagprt > 0;
+    const bool diag = ctx.outopts.diagprt > kDiagNone;
     if (diag) ctx.io.write(ctx.units.screen, "  Interpolate force vs analysis step table");
     for (std::size_t k = 0; k < tables.size(); ++k) {
         const ForceTable& t = tables[k];
@@ -166,7 +166,7 @@ std::vector<double> forcefactors(RunContext& ctx, bool harmonic, std::span<const
 
 void liststeps(RunContext& ctx, bool harmonic, const StepList& steps, std::span<const double> fvf, int nload)
 {
-    if (ctx.outopts.diagprt <= 0) return;
+    if (ctx.outopts.diagprt <= kDiagNone) return;
     const std::size_t ns = steps.step.size();
     if (harmonic)
         reportlines(ctx, {"", "  Listing of frequency steps used in analysis", "", "     Freq#    Freq(Hz)      fvf"});

@@ -52,7 +52,7 @@ void damp_listmatrix(RunContext& ctx, const char* title, const char* name, std::
 
 void damp_passvalues(RunContext& ctx, const DampPunch& p, int kpass, bool first)
 {
-    if (ctx.outopts.diagprt <= 3 || !ctx.reportopen()) return;
+    if (ctx.outopts.diagprt <= kDiagHigh || !ctx.reportopen()) return;
     const int rep = ctx.units.report;
     ctx.io.writelist(rep, {});
     ctx.io.writelist(rep, {"kpass =", kpass});
@@ -74,7 +74,7 @@ void damp_punch(RunContext& ctx, std::span<const double> modefreq, ModalDamping&
 {
     const int dmpold = ctx.iparam[kParamDmpold];
     if (dmpold != 0 && dmpold != 1) return;
-    if (ctx.outopts.diagprt > 0) ctx.io.writelist(ctx.units.screen, {"  Begin read of Modal Damping Punch file"});
+    if (ctx.outopts.diagprt > kDiagNone) ctx.io.writelist(ctx.units.screen, {"  Begin read of Modal Damping Punch file"});
     DampPunch p;
     p.couple = d.couple;
     p.nrow = p.ncolb = p.ncolk = 1;
@@ -100,7 +100,7 @@ void damp_punch(RunContext& ctx, std::span<const double> modefreq, ModalDamping&
     d.ncolk = p.ncolk;
     d.bhh = std::move(p.bhh);
     d.k4hh = std::move(p.k4hh);
-    if (ctx.outopts.diagprt > 1) {
+    if (ctx.outopts.diagprt > kDiagStd) {
         if (d.ibhh != DampForm::Absent) damp_listmatrix(ctx, "   BHH ", "BHH ", d.bhh, p.nrow, d.ncolb);
         if (d.ik4hh != DampForm::Absent) damp_listmatrix(ctx, "   K4HH ", "K4HH", d.k4hh, p.nrow, d.ncolk);
     }
@@ -151,7 +151,7 @@ double dampinterp(RunContext& ctx, const DampTable& t, double f)
             if (dx <= 0.0) {
                 const std::string lines[] = {listdirected({"**ERROR in damp table Xi+1 .LE. Xi"}),
                                              fmt("(A,I6,A,1P,E13.5)", {"   entry", static_cast<int>(m + 1), "  freq", t.x[m]})};
-                stoprun(ctx, lines, ctx.outopts.diagprt > 0 ? StopTo::ScreenAndReport : StopTo::Screen);
+                stoprun(ctx, lines, ctx.outopts.diagprt > kDiagNone ? StopTo::ScreenAndReport : StopTo::Screen);
             }
             zeta = t.y[m] + (t.y[m + 1] - t.y[m]) * (f - t.x[m]) / dx;
         }
@@ -170,7 +170,7 @@ void modaldamping(RunContext& ctx, std::span<const std::array<int, 2>> casemode,
     const double w3 = damp_reffreq(ctx, dy.usrstructfreq, "field 7 (W3)");
     const double w4 = damp_reffreq(ctx, dy.feastructfreq, "field 8 (W4)");
     const DampTable t = dampingtable(ctx);
-    if (diag > 0) {
+    if (diag > kDiagNone) {
         damp_report(ctx, "(/,2X,'Usr Input Constant Viscous Damping=',1P,E12.4,/,2X,'Usr Input Structural Damping (g)  =',1P,E12.4)",
                     {dy.viscdamp, dy.structdamp});
         if (t.x.size() >= 2) {
@@ -196,7 +196,7 @@ void modaldamping(RunContext& ctx, std::span<const std::array<int, 2>> casemode,
     if (dy.feadamp == 1) damp_punch(ctx, modefreq, d);
     if (d.couple == Coupling::Auto) d.couple = Coupling::Uncoupled;  // no punch matrices were read: nothing couples the modes
 
-    if (diag > 0) {
+    if (diag > kDiagNone) {
         ctx.io.writelist(ctx.units.screen, {"  Modal damping calc completed "});
         damp_report(ctx,
                     "(/,2X,'Damping used from all sources',/,4X,'Usr-Visc = viscous damping from user input',/,4X,"
@@ -230,7 +230,7 @@ void modaldamping(RunContext& ctx, std::span<const std::array<int, 2>> casemode,
             }
             d.damptotal[i] = fvisc + d.dampratio[i] + fstruc + ustruc;
         }
-        if (diag > 0)
+        if (diag > kDiagNone)
             damp_report(ctx, "(2X,I4,1X,F9.2,6F10.5)",
                         {casemode[i][1], f, d.dampratio[i], ustruc, fvisc, fstruc, d.damptotal[i]});
     }

@@ -234,7 +234,7 @@ std::string modefactname(const RunContext& ctx)
 void modalsolve(RunContext& ctx, const ModalSolveInput& in)
 {
     ChannelTable& io = ctx.io;
-    const bool diag = ctx.outopts.diagprt > 0;
+    const bool diag = ctx.outopts.diagprt > kDiagNone;
     if (diag) {
         const bool unc = in.couple == Coupling::Uncoupled;
         io.writelist(ctx.units.screen, {unc ? "  Begin Uncoupled Solution" : "  Begin Coupled Solution"});

@@ -304,7 +304,7 @@ struct ModeShapeReader {
             writewarn(ctx, fmt("(2X,'**Warning: mode#=',I5,' freq disp=',F8.3,' does not match freq of force=',F8.3)",
                                {i + 1, fi, f}));
         }
-        if (ctx.outopts.diagprt > 0) ctx.io.writelist(ctx.units.screen, {"  Begin Read of Eigenvector      =", mode});
+        if (ctx.outopts.diagprt > kDiagNone) ctx.io.writelist(ctx.units.screen, {"  Begin Read of Eigenvector      =", mode});
         return i;
     }
 
@@ -491,12 +491,12 @@ std::vector<ForceEntry> gatherforces(RunContext& ctx, std::span<const VecSource>
         for (const GridLoad& g : loads) forces.push_back({g.grid, static_cast<int>(k), g.inst, g.v});
     }
     const int diag = ctx.outopts.diagprt;
-    if (diag > 0) {
+    if (diag > kDiagNone) {
         const auto count = static_cast<long long>(forces.size());
         ctx.io.writelist(ctx.units.screen, {"  Number of grids found in FORCE =", count});
         if (ctx.reportopen()) ctx.io.write(ctx.units.report, "(/,2X,'Number of grids found in FORCE  =',I5)", {count});
     }
-    if (diag > 1 && !forces.empty() && ctx.reportopen()) {
+    if (diag > kDiagStd && !forces.empty() && ctx.reportopen()) {
         ctx.io.write(ctx.units.report, "(/,2X,'Static FORCE vector')", {});
         for (const ForceEntry& e : forces)
             ctx.io.write(ctx.units.report, "(I4,2X,I8,6(1P,E11.3))",

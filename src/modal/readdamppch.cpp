@@ -305,12 +305,12 @@ void dmp_scan(RunContext& ctx, const DmpFile& f, DampPunch& p)
 [[noreturn]] void dmp_nodamping(RunContext& ctx)
 {
     const std::string lines[] = {listdirected({"  **ERROR: No damping found Nastran pch"})};
-    stoprun(ctx, lines, ctx.outopts.diagprt > 0 ? StopTo::ScreenAndReport : StopTo::Screen);
+    stoprun(ctx, lines, ctx.outopts.diagprt > kDiagNone ? StopTo::ScreenAndReport : StopTo::Screen);
 }
 
 void dmp_summary(RunContext& ctx, const DampPunch& p, int usedb, int usedk)
 {
-    if (ctx.outopts.diagprt <= 0) return;
+    if (ctx.outopts.diagprt <= kDiagNone) return;
     ctx.io.writelist(ctx.units.screen, {"  Number BHH  rows in Punch      =", p.nbi});
     ctx.io.writelist(ctx.units.screen, {"  Number K4HH rows in Punch      =", p.nk4i});
     const std::pair<const char*, int> rows[] = {{"Form of BHH (1=Diag,2=Square)   =", codeof(p.ibhh)},

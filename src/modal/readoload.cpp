@@ -147,7 +147,7 @@ int oload_vecfile(RunContext& ctx, int loadid, const CompNodeIndex& comps, std::
 {
     const std::string lines[] = {listdirected({"  **ERROR: OLOAD vector out of order"}),
                                  "   in file " + ctx.io.name(unit) + ", line " + std::to_string(ctx.io.lineno(unit))};
-    if (ctx.outopts.diagprt > 0) stoprun(ctx, lines);
+    if (ctx.outopts.diagprt > kDiagNone) stoprun(ctx, lines);
     stoprun(ctx, lines, StopTo::Screen);
 }
 

@@ -82,8 +82,8 @@ StepList buildfreqsteps(RunContext& ctx, const FreqCards& cards, int nfm, std::s
     const int diag = ctx.outopts.diagprt;
     StepList sl;
     sl.mxf = freqcapacity(cards, static_cast<int>(modefreq.size()), nfm);
-    if (diag > 0) reportlines(ctx, {"", fmt("(2X,'Array size for freq list =',I5)", {static_cast<long long>(sl.mxf)})});
-    if (diag > 0) io.write(ctx.units.screen, "  Establish Frequency list for integration");
+    if (diag > kDiagNone) reportlines(ctx, {"", fmt("(2X,'Array size for freq list =',I5)", {static_cast<long long>(sl.mxf)})});
+    if (diag > kDiagNone) io.write(ctx.units.screen, "  Establish Frequency list for integration");
 
     std::vector<double>& x = sl.step;
     for (std::size_t e = 0; e < cards.fstart.size(); ++e) {
@@ -122,14 +122,14 @@ StepList buildfreqsteps(RunContext& ctx, const FreqCards& cards, int nfm, std::s
 
     for (int k = 0; k + 1 < s; ++k) {
         if (x[static_cast<std::size_t>(k)] < x[static_cast<std::size_t>(k) + 1]) continue;
-        if (diag > 0) {
+        if (diag > kDiagNone) {
             reportlines(ctx, {listdirected({"**ERROR in freq list order freq #=", k + 1})});
             for (int j = 0; j < s; ++j)
                 reportlines(ctx, {fmt("(2X,I8,5(1P,E13.4))", {j + 1, x[static_cast<std::size_t>(j)]})});
         }
         stoprun(ctx, {listdirected({"**Error in freq list order freq #=", k + 1})}, StopTo::Screen);
     }
-    if (diag > 3) {
+    if (diag > kDiagHigh) {
         reportlines(ctx, {"", "     Freq#        Freq"});
         for (int j = 0; j < s; ++j) reportlines(ctx, {fmt("(2X,I8,5(1P,E13.4))", {j + 1, x[static_cast<std::size_t>(j)]})});
     }
@@ -138,7 +138,7 @@ StepList buildfreqsteps(RunContext& ctx, const FreqCards& cards, int nfm, std::s
 
 StepList buildtimesteps(RunContext& ctx, const TstepEntries& entries)
 {
-    if (ctx.outopts.diagprt > 0) ctx.io.write(ctx.units.screen, "  Establish Time Steps for integration");
+    if (ctx.outopts.diagprt > kDiagNone) ctx.io.write(ctx.units.screen, "  Establish Time Steps for integration");
     StepList sl;
     std::int64_t total = 1;
     for (std::size_t e = 0; e < entries.nsteps.size(); ++e)

@@ -94,7 +94,7 @@ int tranresponse(RunContext& ctx, const TranInput& in)
         if (!io.open(ctx.units.modefact, name, FileStatus::Unknown, FileForm::Formatted, &why))
             stoprun(ctx, {"  **ERROR: cannot open " + name + ": " + why});
     }
-    const bool trace = ctx.outopts.diagprt > 3 && ctx.reportopen();
+    const bool trace = ctx.outopts.diagprt > kDiagHigh && ctx.reportopen();
     int marked = 0;
     tranmarch(in, [&](int s, std::span<const double> x, std::span<const double> v, std::span<const double> f0,
                       std::span<const double> f1) {

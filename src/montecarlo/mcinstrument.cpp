@@ -145,13 +145,13 @@ McBlock mcwfeblock(const McWfeData& w, const McSettings& set, const McTrials& t,
 
 void mcreportlosheader(RunContext& ctx)
 {
-    if (ctx.outopts.diagprt <= 0) return;
+    if (ctx.outopts.diagprt <= kDiagNone) return;
     reportlines(ctx, {"", "  " + std::string(78, '-'), "", "   Monte Carlo Results of Line-of-Sight = Los"});
 }
 
 void mcreportwfeheader(RunContext& ctx)
 {
-    if (ctx.outopts.diagprt <= 0) return;
+    if (ctx.outopts.diagprt <= kDiagNone) return;
     reportlines(ctx, {"", "  " + std::string(78, '-'), "", "   Monte Carlo Results of System WFE RMS: and Polynomial WFE RMS",
                       "   N,M are wave numbers,  WFE units = waves"});
     if (ctx.paramcopy.wfebias == 0) reportlines(ctx, {"   WFE due to Bias poly was ignored.To add use PARAM,WFEBIAS,YES"});

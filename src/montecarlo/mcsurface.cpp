@@ -73,7 +73,7 @@ McMeasured mcmeasured(RunContext& ctx, const McRunData& d, const McVarList& v, c
         stoprun(ctx, {" **Error: Monte Carlo influences of surface slot " + fmt_i(slot, 0) + " need " + std::to_string(bytes) + " bytes",
                       "   (" + std::to_string(out.nw) + " nodes x " + std::to_string(nvar) + " variables); " + std::to_string(avail) +
                           " bytes are available"});
-    if (statesize && ctx.outopts.diagprt > 1 && ctx.reportopen())
+    if (statesize && ctx.outopts.diagprt > kDiagStd && ctx.reportopen())
         reportlines(ctx, {"     Influences of slot " + fmt_i(slot, 0) + ": " + std::to_string(out.nw) + " nodes x " + std::to_string(nvar) +
                           " variables, " + std::to_string(bytes) + " bytes"});
     out.m.assign(static_cast<std::size_t>(out.nw) * nvar, 0.0);

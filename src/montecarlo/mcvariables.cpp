@@ -128,7 +128,7 @@ std::string mccasetypelabel(int code)
 
 void mcreportheader(RunContext& ctx, const McSettings& set, const McVarList& v)
 {
-    if (set.diagprt <= 0) return;
+    if (set.diagprt <= kDiagNone) return;
     ctx.io.writelist(ctx.units.screen, {"  Begin Monte Carlo Analysis"});
     if (!ctx.reportopen()) return;
     const int rep = ctx.units.report;

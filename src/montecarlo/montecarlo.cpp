@@ -129,12 +129,12 @@ void montecarlo(RunContext& ctx, const McInput& in)
             lin.slot = s;
             lin.sid = ctx.surftab.id[static_cast<std::size_t>(s)];
             lin.fit = std::move(fits[static_cast<std::size_t>(s)]);
-            if (set.diagprt > 0)
+            if (set.diagprt > kDiagNone)
                 reportlines(ctx, {"", "  " + std::string(78, '-'), "",
                                   "   Monte Carlo Results of Surface#=" + fmt_i(s, 5) + "  SID=" + fmt_i(lin.sid, 8)});
             mcslotrigidbody(in.data, v, match, unit, s, lin);
             const SlotRange& sr = ranges[static_cast<std::size_t>(s)];
-            if (set.diagprt > 3) mclistinfluences(ctx, in.data, v, match, unit, sr.first, sr.count);
+            if (set.diagprt > kDiagHigh) mclistinfluences(ctx, in.data, v, match, unit, sr.first, sr.count);
             const McMeasured meas = mcmeasured(ctx, in.data, v, match, unit, s, sr.first, sr.count, true);
             std::array<double, 48> lc{};
             const bool carries = los && s <= ctx.cardcounts.nsurf && s <= in.data.lostab->nslot;

@@ -25,7 +25,7 @@ void coeforder(RunContext& ctx, int mxz, const std::vector<CoefOrderSlot>& slots
     out.nzc.resize(ns, 0);
     out.nfit.assign(ns, 0);
     out.order.resize(ns);
-    const bool list = diagprt > 2 && ctx.reportopen();
+    const bool list = diagprt > kDiagMed && ctx.reportopen();
     const int rep = ctx.units.report;
     int code = 1;  // standard numbering until a family chooses another
     for (std::size_t i = 0; i < ns; ++i) {

@@ -35,8 +35,8 @@ void fitsensitivity(RunContext& ctx, const FitSettings& set, const FitSlotInput&
     FitCaseData none;
     normaleqs(basis, pts, none, 0.0, 0.0, res.hmat, res.fmat);
     hrowcheck(res);
-    if (set.diagprt >= 2) listorthogonality(ctx.io, ctx.units.report, res);
-    if (set.diagprt >= 3) listnormaleqs(ctx.io, ctx.units.report, res);
+    if (set.diagprt >= kDiagMed) listorthogonality(ctx.io, ctx.units.report, res);
+    if (set.diagprt >= kDiagHigh) listnormaleqs(ctx.io, ctx.units.report, res);
     solvefit(ctx, in.slot, in.sid, set.diagprt, 1.0, false, res);
 
     const int nzc = res.nzc, nf = res.nfit;

@@ -59,11 +59,11 @@ void fitslot(RunContext& ctx, const FitSettings& set, const FitSlotInput& in, co
     fitterms(ctx, set, in, applynofit, res);
     normaleqsfor(set, in, pts, data, res, basis);
     hrowcheck(res);
-    if (set.diagprt >= 2) listorthogonality(ctx.io, ctx.units.report, res);
-    if (set.diagprt >= 3) listnormaleqs(ctx.io, ctx.units.report, res);
+    if (set.diagprt >= kDiagMed) listorthogonality(ctx.io, ctx.units.report, res);
+    if (set.diagprt >= kDiagHigh) listnormaleqs(ctx.io, ctx.units.report, res);
     solvefit(ctx, in.slot, in.sid, set.diagprt, data.scale, true, res);
     if (res.undetermined) fitslot_undetermined(ctx, set, in.sid, res);
-    if (set.diagprt >= 4) listsolution(ctx.io, ctx.units.report, res);
+    if (set.diagprt >= kDiagDebug) listsolution(ctx.io, ctx.units.report, res);
     fitresiduals(in.family.type, set.stage, basis, pts, data, res);
     res.fitted = true;
 }

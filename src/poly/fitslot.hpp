@@ -12,7 +12,7 @@ namespace marvex {
 struct RunContext;
 
 // Builds the slot's term table with the builder of its family (the table is listed in the
-// report when diagprt > 1) and clears the flags of the NOFIT terms when applynofit. A type
+// report when diagprt > kDiagStd) and clears the flags of the NOFIT terms when applynofit. A type
 // code without a builder stops the run with a message.
 void fitterms(RunContext& ctx, const FitSettings& set, const FitSlotInput& in, bool applynofit,
               FitSlotResult& res);

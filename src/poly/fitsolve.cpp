@@ -36,7 +36,7 @@ void singularstop(RunContext& ctx, int sid, int diagprt, bool failedinverse)
     std::vector<std::string> lines;
     if (failedinverse) {
         ctx.io.writelist(ctx.units.screen, {"  **Error: Failed Inverse check: SID=", sid});
-        if (diagprt >= 1 && ctx.reportopen()) ctx.io.writelist(ctx.units.report, {"  **Error: Failed Inverse check"});
+        if (diagprt >= kDiagStd && ctx.reportopen()) ctx.io.writelist(ctx.units.report, {"  **Error: Failed Inverse check"});
     }
     lines.push_back(listdirected({"  **Error: Polynomial Coeff Matrix Singular"}));
     lines.push_back(listdirected({"    for SID=", sid}));
@@ -50,7 +50,7 @@ void singularstop(RunContext& ctx, int sid, int diagprt, bool failedinverse)
           "  Check all units; specification of aperture in m", "    for an FEA model in mm will aperture out nodes",
           "  If FE model is offset from parent vertex axis", "    Use Marvex SUROFF to fit to offset coord sys"})
         lines.push_back(listdirected({text}));
-    stoprun(ctx, lines, diagprt > 0 ? StopTo::ScreenAndReport : StopTo::Screen);
+    stoprun(ctx, lines, diagprt > kDiagNone ? StopTo::ScreenAndReport : StopTo::Screen);
 }
 
 namespace {
@@ -120,14 +120,14 @@ void solvefit(RunContext& ctx, int slot, int sid, int diagprt, double scale, boo
     res.inverrtol = n * 1e-6;
 
     const int scr = ctx.units.screen, rep = ctx.units.report;
-    if (diagprt > 0) {
+    if (diagprt > kDiagNone) {
         ctx.io.writelist(scr, {"  Inverse Coef check for Surface#=", slot});
         ctx.io.writelist(scr, {"  Max error on Inverse Coef check=", res.inverr});
     }
-    if (diagprt > 1 && report)
+    if (diagprt > kDiagStd && report)
         ctx.io.write(rep, "(/,2X,'Inverse Coef check for Surface# =',I5,/,5X,'Max Inverse Coef check error =',1P,E12.4)",
                      {text.reportnumber < 0 ? slot : text.reportnumber, res.inverr});
-    if (diagprt > 3 && report) {
+    if (diagprt > kDiagHigh && report) {
         ctx.io.write(rep, "(/,/,/,5X,'H inverse')", std::span<const FArg>());
         dumpmatrix(ctx.io, ctx.units.report, res.hinv.data(), n, n, n, text.matrixrow);
         ctx.io.write(rep, "(/,/,/,5X,'H*Hinverse - I')", std::span<const FArg>());
@@ -166,11 +166,11 @@ void solvefit(RunContext& ctx, int slot, int sid, int diagprt, double scale, boo
         }
     }
     if (listsolution) {
-        if (diagprt > 0) {
+        if (diagprt > kDiagNone) {
             ctx.io.writelist(scr, {"  Polynom Coef found for Surface#=", slot});
             ctx.io.writelist(scr, {"  Epsilon check on Solution Vect =", res.solerr});
         }
-        if (diagprt > 1 && report)
+        if (diagprt > kDiagStd && report)
             ctx.io.write(rep, "(/,2X,'Polynomial Coeff found Surface# =',I5,/,5X,'Max Solution Error,  Epsilon =',1P,E12.4)",
                          {slot, res.solerr});
     }

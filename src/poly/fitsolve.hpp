@@ -49,7 +49,7 @@ void solvefit(RunContext& ctx, int slot, int sid, int diagprt, double scale, boo
 // well-determined system whose coefficients C (nfit x ncases) solve the fit equations.
 bool inversetolerable(const FitSlotResult& res, const std::vector<double>& C);
 
-// The eighteen lines of the singular-matrix stop (screen, and report when diagprt > 0).
+// The eighteen lines of the singular-matrix stop (screen, and report when diagprt > kDiagNone).
 [[noreturn]] void singularstop(RunContext& ctx, int sid, int diagprt, bool failedinverse);
 
 }  // namespace marvex

@@ -39,7 +39,7 @@ void openscratch(RunContext& ctx, int unit)
 
 [[noreturn]] void nlpolyfit_singular(RunContext& ctx, int diag)
 {
-    if (diag > 0)
+    if (diag > kDiagNone)
         reportlines(ctx, {" **Error: Polynomial Coef Matrix Singular", " Trying to fit to high order for # data points"});
     stoprun(ctx, {"  **Error: Polynomial Coef Matrix Singular", "  Trying to fit to high order for # data points"},
             StopTo::Screen);
@@ -47,7 +47,7 @@ void openscratch(RunContext& ctx, int unit)
 
 [[noreturn]] void failedinverse(RunContext& ctx, int diag)
 {
-    if (diag > 0) reportlines(ctx, {" **Error: Failed Inverse check"});
+    if (diag > kDiagNone) reportlines(ctx, {" **Error: Failed Inverse check"});
     stoprun(ctx, {"  **Error: Failed Inverse check"}, StopTo::Screen);
 }
 
@@ -102,14 +102,14 @@ void solvecase(RunContext& ctx, int slot, int diag, double scale, int c, FitSlot
     res.inverr = E.cwiseAbs().maxCoeff();
     const double cond = H.cwiseAbs().colwise().sum().maxCoeff() * Hi.cwiseAbs().colwise().sum().maxCoeff();
     res.inverrtol = n * std::max(1e-6, 64.0 * std::numeric_limits<double>::epsilon() * cond);
-    if (diag > 0) {
+    if (diag > kDiagNone) {
         ctx.io.writelist(scr, {"  Inverse Coef check for Surface =", slot});
         ctx.io.writelist(scr, {"  Max error on Inverse Coef check=", res.inverr});
     }
-    if (diag >= 2 && report)
+    if (diag >= kDiagMed && report)
         ctx.io.write(rep, "(/,2X,'Inverse Coef check for Surface  =',I5,/,5X,'Max Inverse Coef check error =',1PE12.4)",
                      {slot, res.inverr});
-    if (diag >= 4 && report) {
+    if (diag >= kDiagDebug && report) {
         ctx.io.write(rep, "(/,/,/,5X,'H inverse')", std::span<const FArg>());
         nllistmatrix(ctx.io, ctx.units.report, res.hinv, n);
         ctx.io.write(rep, "(/,/,/,5X,'H*Hinverse - I')", std::span<const FArg>());
@@ -132,11 +132,11 @@ void solvecase(RunContext& ctx, int slot, int diag, double scale, int c, FitSlot
                         listdirected({"   max error", res.inverr, "> tolerance", res.inverrtol}),
                         "   the coefficients solve the fit equations; fit kept"});
     }
-    if (diag > 0) {
+    if (diag > kDiagNone) {
         ctx.io.writelist(scr, {"  Polynom Coef found for Surface =", slot});
         ctx.io.writelist(scr, {"  Epsilon check on Solution Vect =", res.solerr});
     }
-    if (diag >= 2 && report)
+    if (diag >= kDiagMed && report)
         ctx.io.write(rep, "(/,2X,'Polynomial Coeff found Surface  =',I5,/,5X,'Max Solution Error,  Epsilon =',1PE12.4)",
                      {slot, res.solerr});
     for (int i = 0; i < n; ++i) res.coefat(res.places[static_cast<std::size_t>(i)], c) = x[static_cast<std::size_t>(i)] / scale;
@@ -152,7 +152,7 @@ NlFitOutcome nlpolyfit(RunContext& ctx, const NlFitCall& call, const std::vector
     const int diag = set.diagprt;
     const UnitTable& u = ctx.units;
     const double L = call.scale > 0.0 ? call.scale : 1.0;
-    if (diag > 0) ctx.io.writelist(u.screen, {"  Begin NL Polynomial Fit "});
+    if (diag > kDiagNone) ctx.io.writelist(u.screen, {"  Begin NL Polynomial Fit "});
     openscratch(ctx, u.scr1);
     const bool trace = call.run.outnodx == 1;
     if (trace) openscratch(ctx, u.scr4);
@@ -169,7 +169,7 @@ NlFitOutcome nlpolyfit(RunContext& ctx, const NlFitCall& call, const std::vector
         const FitSlotInput& in = ns.input;
         FitSlotResult& res = out.results[i];
         if (ns.count < 2 || in.family.type == polytype::NONE || ncase <= 0) continue;
-        if (diag > 0) nllistheader(ctx.io, ctx.units.report, in.slot, in.sid);
+        if (diag > kDiagNone) nllistheader(ctx.io, ctx.units.report, in.slot, in.sid);
         fitterms(ctx, set, in, true, res);
         fitcolumns(res.terms, res.columns, res.places);
         res.nfit = static_cast<int>(res.columns.size());
@@ -190,13 +190,13 @@ NlFitOutcome nlpolyfit(RunContext& ctx, const NlFitCall& call, const std::vector
             data.data = CaseView{ra.dist.data() + planeplace(ra, 9) + casestride * c, ra.stride, 0};
             normaleqs(basis, pts, data, 0.0, 0.0, res.hmat, res.fmat);
             hrowcheck(res);
-            if (diag >= 2) nllistorthogonality(ctx.io, ctx.units.report, res);
-            if (diag >= 3 && ctx.reportopen()) {
+            if (diag >= kDiagMed) nllistorthogonality(ctx.io, ctx.units.report, res);
+            if (diag >= kDiagHigh && ctx.reportopen()) {
                 ctx.io.write(u.report, "(/,/,/,5X,'Compressed Coef Matrix H in eqn HC=F')", std::span<const FArg>());
                 nllistmatrix(ctx.io, ctx.units.report, res.hmat, res.nfit);
             }
             solvecase(ctx, in.slot, diag, L, c, res);
-            if (diag >= 4) nllistsolution(ctx.io, ctx.units.report, res, c);
+            if (diag >= kDiagDebug) nllistsolution(ctx.io, ctx.units.report, res, c);
             NlResidualCase rc;
             rc.slot = in.slot;
             rc.c = c;
@@ -215,9 +215,9 @@ NlFitOutcome nlpolyfit(RunContext& ctx, const NlFitCall& call, const std::vector
         res.maxterm = res.nterms;
 
         // After the slot's last case: the tables, records, fit report and coefficient files.
-        if (diag > 0) nllistetable(ctx.io, ctx.units.report, run, ns.info, in.slot, in.sid, L, res);
+        if (diag > kDiagNone) nllistetable(ctx.io, ctx.units.report, run, ns.info, in.slot, in.sid, L, res);
         nlwriterecords(ctx.io, u.scr3, in.sid, res);
-        if (diag > 0) {
+        if (diag > kDiagNone) {
             PolyWriteSlot ws;
             ws.slot = in.slot, ws.sid = in.sid, ws.type = in.family.type;
             ws.rn = in.family.rn, ws.r2 = in.family.r2, ws.wvl = L;

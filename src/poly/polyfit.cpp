@@ -40,7 +40,7 @@ void sensitivitywalk(RunContext& ctx, const PolyFitCall& call, const std::vector
         if (ps.nodes <= 1) continue;
         const bool fitted = in.family.type != polytype::NONE && ps.fitflag != 0;
         if (!fitted && !(call.stage == kFitStageEquations && call.eqnres == 1)) continue;
-        if (call.stage != kFitStageSensitivity && fitted && !dynamicsol(call.run.soltype) && diag > 1)
+        if (call.stage != kFitStageSensitivity && fitted && !dynamicsol(call.run.soltype) && diag > kDiagStd)
             listslotheader(ctx.io, ctx.units.report, in.slot, in.sid);
         FitSensitivity sens;
         sens.slot = in.slot, sens.sid = in.sid;
@@ -57,7 +57,7 @@ void sensitivitywalk(RunContext& ctx, const PolyFitCall& call, const std::vector
         fs.stage = call.stage;
         fitterms(ctx, fs, in, true, res);
         if (call.stage == kFitStageEquations && res.nzc > call.ndist) {
-            if (diag > 0 && ctx.reportopen())
+            if (diag > kDiagNone && ctx.reportopen())
                 ctx.io.write(ctx.units.report, "(/,5X,'**Error: #mpc terms=',I4,' greater than mxd=',I4)",
                              {res.nzc, call.ndist});
             stoprun(ctx, {listdirected({"**Error: #mpc terms=", res.nzc}), listdirected({"   greater than mxd=", call.ndist})},
@@ -82,14 +82,14 @@ int polyfit(RunContext& ctx, const PolyFitCall& call, const std::vector<PolyFitS
     const FitRunInfo& run = call.run;
     const UnitTable& u = ctx.units;
     const int diag = set.diagprt;
-    if (diag > 0) ctx.io.writelist(u.screen, {"  Begin Polynomial Fit "});
+    if (diag > kDiagNone) ctx.io.writelist(u.screen, {"  Begin Polynomial Fit "});
     polyfit_openscratch(ctx, u.scr1);
     if (run.outnodx == 1 && call.stage > kFitStageEquations) polyfit_openscratch(ctx, u.scr4, FileForm::Unformatted);
 
     results.assign(slots.size(), FitSlotResult{});
     if (call.stage <= kFitStageEquations) {
         sensitivitywalk(ctx, call, slots, results);
-        if (diag > 0 && ctx.reportopen()) copyscr(ctx.io, u.scr1, u.report);
+        if (diag > kDiagNone && ctx.reportopen()) copyscr(ctx.io, u.scr1, u.report);
         ctx.io.close(u.scr1);
         return 0;
     }
@@ -100,7 +100,7 @@ int polyfit(RunContext& ctx, const PolyFitCall& call, const std::vector<PolyFitS
         FitSlotResult& res = results[i];
         const FitSlotInput& in = ps.input;
         if (ps.nodes <= 1 || in.family.type == polytype::NONE || ps.fitflag == 0) continue;
-        if (!dynamicsol(run.soltype) && diag > 1) listslotheader(ctx.io, ctx.units.report, in.slot, in.sid);
+        if (!dynamicsol(run.soltype) && diag > kDiagStd) listslotheader(ctx.io, ctx.units.report, in.slot, in.sid);
         FitSettings fs = set;
         fs.stage = call.stage;
         res.fitstats = ps.stats;
@@ -108,11 +108,11 @@ int polyfit(RunContext& ctx, const PolyFitCall& call, const std::vector<PolyFitS
         maxterm = std::max(maxterm, res.maxterm);
         if (dynamicsol(run.soltype)) continue;
         if (call.residualfield) fitresidualfield(in.family, basis, ps.points, call.data, res, ps.field);
-        if (diag != 0 && run.etable == 1)
+        if (diag != kDiagNone && run.etable == 1)
             listetable(ctx.io, ctx.units.report, run, ps.info, in.slot, in.sid, 1, call.stage, call.data.scale, res);
         writefitrecords(ctx.io, u.scr3, in.sid, run.tag, res);
         if (run.outnodx == 1 && call.stage > kFitStageEquations) writenodxtrace(ctx.io, u.scr4, in.slot, basis, ps.points, call.data, res);
-        if (diag > 0) {
+        if (diag > kDiagNone) {
             PolyWriteSlot ws;
             ws.slot = in.slot, ws.sid = in.sid, ws.type = in.family.type;
             ws.rn = in.family.rn, ws.r2 = in.family.r2, ws.wvl = call.data.scale;
@@ -123,7 +123,7 @@ int polyfit(RunContext& ctx, const PolyFitCall& call, const std::vector<PolyFitS
             writecoef(ctx, call.stage, cs, run, res);
         }
     }
-    if (diag > 0 && ctx.reportopen()) copyscr(ctx.io, u.scr1, u.report);
+    if (diag > kDiagNone && ctx.reportopen()) copyscr(ctx.io, u.scr1, u.report);
     ctx.io.close(u.scr1);
     if (call.stage != kFitStageInput || call.gratings.empty()) return maxterm;
 
@@ -144,7 +144,7 @@ int polyfit(RunContext& ctx, const PolyFitCall& call, const std::vector<PolyFitS
         data.partialq = g.partialq;
         data.residual = g.residual;
         data.sloper = data.slopet = CaseView{};
-        if (!dynamicsol(run.soltype) && diag > 1) listslotheader(ctx.io, ctx.units.report, ws.input.slot, ws.input.sid);
+        if (!dynamicsol(run.soltype) && diag > kDiagStd) listslotheader(ctx.io, ctx.units.report, ws.input.slot, ws.input.sid);
         FitSettings fset = set;
         fset.stage = kFitStageInput;
         FitSlotResult& res = results[static_cast<std::size_t>(g.fitted)];
@@ -153,24 +153,24 @@ int polyfit(RunContext& ctx, const PolyFitCall& call, const std::vector<PolyFitS
         fitslot(ctx, fset, in, ws.points, data, false, res, basis);
         maxterm = std::max(maxterm, res.maxterm);
         if (dynamicsol(run.soltype)) continue;
-        if (diag != 0 && run.etable == 1) {
+        if (diag != kDiagNone && run.etable == 1) {
             FitSlotInfo gi = ws.info;
             gi.optid = g.optid;
             listetable(ctx.io, ctx.units.report, run, gi, in.slot, in.sid, 2, kFitStageInput, g.scale, res);
         }
         writefitrecords(ctx.io, u.scr3, ws.input.sid, run.tag, res);
         if (run.outnodx == 1) writenodxtrace(ctx.io, u.scr4, ws.input.slot, basis, ws.points, data, res);
-        if (diag > 0) {
+        if (diag > kDiagNone) {
             PolyWriteSlot pw;
             pw.slot = in.slot, pw.sid = in.sid, pw.type = in.family.type;
             pw.rn = in.family.rn, pw.r2 = in.family.r2, pw.wvl = g.scale;
-            pw.datakind = 2;
+            pw.datakind = FitData::Diffractive;
             pw.gratslot = ws.input.slot, pw.gratsid = ws.input.sid, pw.gratoptid = g.optid;
             pw.gratoptlabel = ws.info.optlabel;
             polywrite(ctx, u.scr1, kFitStageInput, pw, run, fs.info, res, nullptr);
         }
     }
-    if (diag > 0 && ctx.reportopen()) copyscr(ctx.io, u.scr1, u.report);
+    if (diag > kDiagNone && ctx.reportopen()) copyscr(ctx.io, u.scr1, u.report);
     ctx.io.close(u.scr1);
     return maxterm;
 }

@@ -124,7 +124,7 @@ void normalisation(ChannelTable& io, int unit, int t, double rn, double r2)
 void polywrite(RunContext& ctx, int unit, int mode, const PolyWriteSlot& ws, const FitRunInfo& run,
                const FitSlotInfo& si, FitSlotResult& res, const std::vector<double>* termrms)
 {
-    if (ctx.outopts.diagprt > 0) ctx.io.writelist(ctx.units.screen, {"  Begin Polynomial Write "});
+    if (ctx.outopts.diagprt > kDiagNone) ctx.io.writelist(ctx.units.screen, {"  Begin Polynomial Write "});
     polyname7(ws.type, res.name7);
     static const char* const tags[] = {"TABLE-INPUT-F  ", "TABLE-CORR-F   ", "TABLE-SYSINP-F ", "TABLE-SYSCORR-F"};
     ctx.io.write(unit, "");
@@ -138,39 +138,37 @@ void polywrite(RunContext& ctx, int unit, int mode, const PolyWriteSlot& ws, con
         ctx.io.write(unit, kDashRule);
         for (const std::string& title : ci.titles) ctx.io.write(unit, "(2X,A60)", {title});
         ctx.io.write(unit, kDashRule);
-        if (ws.datakind == 1) {
+        if (ws.datakind == FitData::Surface) {
             const char* note = "";
             const char* text = writerheader(mode, soltype, &note);
             if (*text) {
                 ctx.io.write(unit, "(2X,A,A7,' Polynomial Coefficients')", {text, res.name7});
                 if (*note) ctx.io.write(unit, "(2X,A)", {note});
             }
-        } else if (ws.datakind == 2) {
+        } else if (ws.datakind == FitData::Diffractive) {
             ctx.io.write(unit, "(2X,A,A7,' Polynomial Coefficients')", {"Diffractive Delta-OPD: Best-Fit ", res.name7});
         }
-        if (ws.datakind == 1 || ws.datakind == 2) {
-            int slot = ws.datakind == 2 ? ws.gratslot : ws.slot;
-            int sid = ws.datakind == 2 ? ws.gratsid : ws.sid;
-            int optid = ws.datakind == 2 ? ws.gratoptid : si.optid;
-            const std::string& lbl = ws.datakind == 2 ? ws.gratoptlabel : si.optlabel;
-            const char* src = sourcelabel(ci.source);
-            ctx.io.write(unit, "");
-            bool lin = ws.datakind == 1 && run.lincomb == 1;
-            if (lin)
-                ctx.io.write(unit, "(T5,'Loadcase =',I4,T24,A11,' = ',I8,T52,'See Linear Combination')", {c + 1, src, ci.id});
-            else if (ws.datakind == 1 && run.casekind == CaseKind::Eigen)
-                ctx.io.write(unit, "(T5,'Loadcase =',I4,T24,A11,' = ',I8,T52,'Mode Number= ',I10)", {c + 1, src, ci.id, ci.mode});
-            else
-                ctx.io.write(unit, "(T5,'Loadcase =',I4,T24,A11,' = ',I8,T52,A12,1P,E11.4)",
-                             {c + 1, src, ci.id, run.valuelabel, ci.value});
-            if (lin)
-                ctx.io.write(unit, "(T5,'Surface# =',I4,T24,'Surface SID = ',I8,T52,'Table above for input')", {slot, sid});
-            else
-                ctx.io.write(unit, "(T5,'Surface# =',I4,T24,'Surface SID = ',I8,T52,'ScaleInp   =',1P,E11.4)",
-                             {slot, sid, ci.scaleinp});
-            ctx.io.write(unit, "(T5,'Optic-Id =',I4,T24,'Opt Lbl = ',A16,T52,'Wavelength =',1P,E11.4,A2)",
-                         {optid, lbl, ws.wvl, run.unitlabel});
-        }
+        int slot = ws.datakind == FitData::Diffractive ? ws.gratslot : ws.slot;
+        int sid = ws.datakind == FitData::Diffractive ? ws.gratsid : ws.sid;
+        int optid = ws.datakind == FitData::Diffractive ? ws.gratoptid : si.optid;
+        const std::string& lbl = ws.datakind == FitData::Diffractive ? ws.gratoptlabel : si.optlabel;
+        const char* src = sourcelabel(ci.source);
+        ctx.io.write(unit, "");
+        bool lin = ws.datakind == FitData::Surface && run.lincomb == 1;
+        if (lin)
+            ctx.io.write(unit, "(T5,'Loadcase =',I4,T24,A11,' = ',I8,T52,'See Linear Combination')", {c + 1, src, ci.id});
+        else if (ws.datakind == FitData::Surface && run.casekind == CaseKind::Eigen)
+            ctx.io.write(unit, "(T5,'Loadcase =',I4,T24,A11,' = ',I8,T52,'Mode Number= ',I10)", {c + 1, src, ci.id, ci.mode});
+        else
+            ctx.io.write(unit, "(T5,'Loadcase =',I4,T24,A11,' = ',I8,T52,A12,1P,E11.4)",
+                         {c + 1, src, ci.id, run.valuelabel, ci.value});
+        if (lin)
+            ctx.io.write(unit, "(T5,'Surface# =',I4,T24,'Surface SID = ',I8,T52,'Table above for input')", {slot, sid});
+        else
+            ctx.io.write(unit, "(T5,'Surface# =',I4,T24,'Surface SID = ',I8,T52,'ScaleInp   =',1P,E11.4)",
+                         {slot, sid, ci.scaleinp});
+        ctx.io.write(unit, "(T5,'Optic-Id =',I4,T24,'Opt Lbl = ',A16,T52,'Wavelength =',1P,E11.4,A2)",
+                     {optid, lbl, ws.wvl, run.unitlabel});
         std::array<double, 6> stats{};
         for (int p = 0; p < 6; ++p) stats[static_cast<std::size_t>(p)] = res.stat(p, c);
         polyreport(ctx.io, unit, mode, c, ws.type, res.terms, res.nzc, res.magphase, res.termstats, stats, run.sysswitch,
@@ -194,7 +192,7 @@ void polywrite(RunContext& ctx, int unit, int mode, const PolyWriteSlot& ws, con
         }
         normalisation(ctx.io, unit, ws.type, ws.rn, ws.r2);
         if (mode == kFitStageSystem || mode == kFitStageSystemCorrected) continue;
-        if (ws.datakind == 1) {
+        if (ws.datakind == FitData::Surface) {
             bool graz = isgrazing(si.surgeom);
             if (!graz)
                 ctx.io.write(unit, "(5X,A,'Radial position (r)')",
@@ -233,7 +231,7 @@ void polywrite(RunContext& ctx, int unit, int mode, const PolyWriteSlot& ws, con
         ctx.io.write(unit, "(5X,'after each polynomial term subtracted ','in the order listed above.')", std::span<const FArg>());
         if (si.surgeom == polytype::FLAT) ctx.io.write(unit, "(5X,'dRoC = New RoC for initially flat surfaces')", std::span<const FArg>());
         ctx.io.write(unit, "(5X,'Above fit for deformed SURFACE, for reflected',' WAVEFRONT multiply by 2')", std::span<const FArg>());
-        if (ws.datakind == 2) ctx.io.write(unit, "(5X,'Fit: Diffractive Delta-OPD vs ','Radial position (r)')", std::span<const FArg>());
+        if (ws.datakind == FitData::Diffractive) ctx.io.write(unit, "(5X,'Fit: Diffractive Delta-OPD vs ','Radial position (r)')", std::span<const FArg>());
     }
 }
 

@@ -14,13 +14,16 @@ namespace marvex {
 
 struct RunContext;
 
+// What a fit report is of: the surface data, or the diffractive data of a grating's fit slot.
+enum class FitData { Surface, Diffractive };
+
 struct PolyWriteSlot {
     int slot = 1;         // fitted slot
     int sid = 0;          // its surface id
     int type = 0;         // FITPOLY code
     double rn = 1.0, r2 = 0.0;  // FITPOLY normalisers
     double wvl = 1.0;     // wavelength (scale divisor) in FE units
-    int datakind = 1;     // 1 surface data, 2 diffractive data
+    FitData datakind = FitData::Surface;
     // data kind 2: the surface slot whose grating is fitted here (0 none) and its identity
     int gratslot = 0, gratsid = 0, gratoptid = 0;
     std::string gratoptlabel;

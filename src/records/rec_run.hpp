@@ -56,9 +56,13 @@ struct FileNames {
     int modgfm = 0;  // 1 when the model file is a COSMOS geometry file (checkoptions)
 };
 
+// The print levels of DIAGPRT (`outopts.diagprt`, also PARAM ACTDIAG), in order: the
+// routines compare the level against these.
+inline constexpr int kDiagNone = 0, kDiagStd = 1, kDiagMed = 2, kDiagHigh = 3, kDiagDebug = 4;
+
 // Output switches and the print level.
 struct OutOpts {
-    int diagprt = 0;
+    int diagprt = kDiagNone;
     int nod = 0, nodx = 0, opt = 0, dis = 0, rsd = 0, spcd = 0, cord = 0;
     int cof1 = 0, cof2 = 0, cof3 = 0, cof4 = 0, cof5 = 0;
     int sum1 = 0, sum2 = 0, cor1 = 0, cor2 = 0;

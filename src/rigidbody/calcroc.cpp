@@ -58,7 +58,7 @@ void calcroc(RunContext& ctx, int mode, int nslot, const GridArrays& g, ResultsA
     cr.create(nslot, ndt);
     if (ctx.paramcopy.noroc == 1) return;
     const int diag = act ? 0 : ctx.outopts.diagprt;
-    if (diag > 0) calcroc_header(ctx);
+    if (diag > kDiagNone) calcroc_header(ctx);
     const std::array<int, 6> rbf = rbflags(ctx.runcontrol.nseg, ctx.runcontrol.symmtype, ctx.runcontrol.axisym);
     int idx[7], order = 0;
     for (int j = 0; j < 6; ++j)
@@ -148,7 +148,7 @@ void calcroc(RunContext& ctx, int mode, int nslot, const GridArrays& g, ResultsA
                 }
                 for (double& v : sol) v = 0.0;
                 for (int j = 0; j < order; ++j) sol[idx[j]] = rhs[j];
-                if (diag > 3) {
+                if (diag > kDiagHigh) {
                     ctx.io.writelist(ctx.units.report, {"  calcroc iteratios"});
                     for (int j = 0; j < 7; ++j) ctx.io.write(ctx.units.report, "(4I5,1PE15.7)", {j + 1, s, lc, pass, sol[j]});
                 }
@@ -166,7 +166,7 @@ void calcroc(RunContext& ctx, int mode, int nslot, const GridArrays& g, ResultsA
             const double droc = -sol[6] * r0 * r0;
             cr.roc3dres(s, lc) = {droc, sol[2], sol[3], sol[4]};
             cr.rocres(s, lc)[0] = droc;
-            if (diag > 0)
+            if (diag > kDiagNone)
                 ctx.io.write(ctx.units.report, "(A,4(1PE13.5))", {sidcasecols(sid, lc), droc, sol[2], sol[3], sol[4]});
         }
     }

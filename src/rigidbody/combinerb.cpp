@@ -47,7 +47,7 @@ RbGroups combinerb(RunContext& ctx, int nslot, const std::vector<double>& weight
     if (grp[0] == 0) return grp;
     const int diag = ctx.outopts.diagprt;
     const int rep = ctx.units.report;
-    if (diag > 0) {
+    if (diag > kDiagNone) {
         ctx.io.writelist(ctx.units.screen, {"  Begin Combine RB motion"});
         writewarn(ctx, {" ", " **Warning: Rigid Body motion combined for some",
                         "   surfaces because OPTID is the same. See above"});
@@ -99,7 +99,7 @@ RbGroups combinerb(RunContext& ctx, int nslot, const std::vector<double>& weight
                 set.at(s, c) = own;
             }
         }
-        if (diag > 0)
+        if (diag > kDiagNone)
             for (int s : members)
                 ctx.io.write(rep, "(3I8,2X,F8.4)",
                              {st.id[static_cast<std::size_t>(s)], st.id[static_cast<std::size_t>(k)], vk, weight(s) / total});

@@ -54,7 +54,7 @@ void diffopd(RunContext& ctx, int nslot, const GridArrays& g, const ResultsArray
             }
     }
 
-    if (ctx.outopts.diagprt <= 2 || !ctx.reportopen()) return;
+    if (ctx.outopts.diagprt <= kDiagMed || !ctx.reportopen()) return;
     const int rep = ctx.units.report;
     for (int s = 1; s <= nslot; ++s) {
         if (!diffractive(s)) continue;

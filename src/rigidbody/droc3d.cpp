@@ -51,7 +51,7 @@ void drocbody(RunContext& ctx, bool nl, int mode, int nslot, const GridArrays& g
     std::vector<std::array<double, 4>> rtab(cr.roc.size(), std::array<double, 4>{});
     if (ctx.paramcopy.noroc == 1) return;
     const int diag = act ? 0 : ctx.outopts.diagprt;
-    if (diag > 0) {
+    if (diag > kDiagNone) {
         droc3d_header(ctx, nl, mode);
         if (!nl) columnheader(ctx.io, ctx.units.report);
     }
@@ -108,7 +108,7 @@ void drocbody(RunContext& ctx, bool nl, int mode, int nslot, const GridArrays& g
             out[3] = f.b;
             row[0] = nl ? out[0] : -(f.c - c0) * r0 * r0;
         }
-        if (nl && diag > 0) columnheader(ctx.io, ctx.units.report);
+        if (nl && diag > kDiagNone) columnheader(ctx.io, ctx.units.report);
         for (std::int64_t lc = 1; lc <= ndt; ++lc) {
             const std::array<double, 4>& out = cr.roc3dres(s, lc);
             std::array<double, 4>& row = rtab[cr.index(s, lc)];
@@ -116,7 +116,7 @@ void drocbody(RunContext& ctx, bool nl, int mode, int nslot, const GridArrays& g
             // A flat slot has no centre of curvature to tilt about: its rotations stay 0.
             row[2] = r0 != 0.0 ? -std::atan(out[3] / r0) : 0.0;
             row[3] = r0 != 0.0 ? std::atan(out[2] / r0) : 0.0;
-            if (diag > 0 && (nl || r0 != 0.0))
+            if (diag > kDiagNone && (nl || r0 != 0.0))
                 ctx.io.write(ctx.units.report, "(A,4(1PE13.5))", {sidcasecols(sid, lc), row[0], row[1], row[2], row[3]});
             if (!nl) cr.rocres(s, lc)[0] = row[0], cr.rocres(s, lc)[1] = row[1];
         }

@@ -40,7 +40,7 @@ void radialcorr(RunContext& ctx, int mode, int nslot, const GridArrays& g, Resul
                 const RbRes& rb, const std::vector<std::array<double, 3>>& fitaxes)
 {
     const bool actuator = mode >= 3;
-    if (ctx.outopts.diagprt > 0)
+    if (ctx.outopts.diagprt > kDiagNone)
         ctx.io.writelist(ctx.units.screen,
                          {actuator ? "  Correct Act for Radial growth" : "  Correct Disp for Radial growth"});
     const bool lessrb = mode == 1 || mode == 3;

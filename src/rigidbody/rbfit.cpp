@@ -86,7 +86,7 @@ void rbfit(RunContext& ctx, int mode, int nslot, const GridArrays& g, ResultsArr
            RbRes& rb)
 {
     const int diag = ctx.outopts.diagprt;
-    if (diag > 0) {
+    if (diag > kDiagNone) {
         const char* line = mode == 3   ? "  Begin Rigid Body calc on Actuators"
                            : mode == 2 ? "  Begin Rigid Body calc on Corrected"
                                        : "  Begin Rigid Body calc on Disturbance";

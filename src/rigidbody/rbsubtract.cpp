@@ -54,7 +54,7 @@ void blockdirections(const RunContext& ctx, int geomtype, const GridArrays& g, c
 void rbsubtract(RunContext& ctx, int mode, int nslot, const GridArrays& g, ResultsArray& ra, const RbRes& rb,
                 const std::vector<std::array<double, 3>>& fitaxes)
 {
-    if (ctx.outopts.diagprt > 0) ctx.io.writelist(ctx.units.screen, {"  Subtract Rigid Body Motion"});
+    if (ctx.outopts.diagprt > kDiagNone) ctx.io.writelist(ctx.units.screen, {"  Subtract Rigid Body Motion"});
     const bool actuator = mode == 3;
     const RbSet& set = actuator ? rb.act : rb.dist;
     const std::int64_t ncase = actuator ? ra.nat : ra.ndt;

@@ -25,7 +25,7 @@ const char* unitname(int lenunit)
 void rbtable(RunContext& ctx, int mode, int nslot, std::int64_t ncase, const RbRes& rb, std::string_view title1,
              std::string_view title2)
 {
-    if (ctx.outopts.diagprt <= 0) return;
+    if (ctx.outopts.diagprt <= kDiagNone) return;
     const int rep = ctx.units.report;
     const RbSet& set = mode == 2 ? rb.act : rb.dist;
     ctx.io.write(rep, "(/,2X,78('-'))", {});

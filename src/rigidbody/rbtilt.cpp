@@ -58,7 +58,7 @@ void rbtilt(RunContext& ctx, int nslot, const GridArrays& g, ResultsArray& ra, c
 
 void nlsubrb(RunContext& ctx, int nslot, const GridArrays& g, ResultsArray& ra, const DefXyz& defxyz, const RbRes& rb)
 {
-    if (ctx.outopts.diagprt > 0) ctx.io.writelist(ctx.units.screen, {"  Subtract Rigid Body Motion"});
+    if (ctx.outopts.diagprt > kDiagNone) ctx.io.writelist(ctx.units.screen, {"  Subtract Rigid Body Motion"});
     const int p9 = planeplace(ra, 9);
     const std::vector<SlotRange> ranges = slotranges(g, nslot);
     for (int s = 1; s <= nslot; ++s) {

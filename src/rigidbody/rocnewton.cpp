@@ -34,7 +34,7 @@ std::array<int, 4> rocflags(int nseg, SymmType symmtype, int axisym, bool withax
 RocFit rocfit3d(RunContext& ctx, const std::vector<RocPoint>& pts, double r0, double k, double rstart,
                 const std::array<int, 4>& flags)
 {
-    const bool trace = ctx.outopts.diagprt > 3;
+    const bool trace = ctx.outopts.diagprt > kDiagHigh;
     const int rep = ctx.units.report;
     std::vector<double> z0(pts.size());
     for (std::size_t i = 0; i < pts.size(); ++i) z0[i] = sagdcurv(pts[i].x, pts[i].y, r0, k).z;

@@ -193,7 +193,7 @@ void rocpowerbody(RunContext& ctx, bool nl, int mode, int nslot, const GridArray
     cr.create(nslot, ndt);
     if (ctx.paramcopy.noroc > 0) return;
     const int diag = act ? 0 : ctx.outopts.diagprt;
-    if (diag > 0) rocpower_header(ctx, nl, mode);
+    if (diag > kDiagNone) rocpower_header(ctx, nl, mode);
     const double wvl = ctx.solreals.wavelength > 0.0 ? ctx.solreals.wavelength : 1.0;
     const std::array<int, 4> flags =
         rocflags(ctx.runcontrol.nseg, ctx.runcontrol.symmtype, ctx.runcontrol.axisym, !nl);
@@ -243,7 +243,7 @@ void rocpowerbody(RunContext& ctx, bool nl, int mode, int nslot, const GridArray
             }
             if (!powerfit(rho, wts, sums, c2 - c1 + 1, coef)) {
                 singular = true;
-                if (diag > 0) ctx.io.write(ctx.units.report, listdirected({" Power Fit is Singular for Surf#=", s}));
+                if (diag > kDiagNone) ctx.io.write(ctx.units.report, listdirected({" Power Fit is Singular for Surf#=", s}));
                 break;
             }
             for (std::int64_t lc = c1; lc <= c2; ++lc) {
@@ -254,7 +254,7 @@ void rocpowerbody(RunContext& ctx, bool nl, int mode, int nslot, const GridArray
             }
         }
         if (singular) continue;
-        if (powslot && diag > 0) {
+        if (powslot && diag > kDiagNone) {
             ctx.io.write(ctx.units.report, "(/,5X,'SID LID','         dPow       dBias')", {});
             for (std::int64_t lc = 1; lc <= ndt; ++lc)
                 ctx.io.write(ctx.units.report, "(A,1PE13.5,1PE12.4)",
@@ -280,7 +280,7 @@ void rocpowerbody(RunContext& ctx, bool nl, int mode, int nslot, const GridArray
             CaseFit& cf = onaxis[static_cast<std::size_t>(lc - 1)];
             onaxisfit(ctx, nl, act, s, lc, pts, r0, k, cr.rocres(s, lc)[2], wvl, cr.rocres(s, lc), cf);
         }
-        if (diag > 0 && (!nl || powsub == kPowsubRoc1d)) {
+        if (diag > kDiagNone && (!nl || powsub == kPowsubRoc1d)) {
             tablehead(ctx.io, ctx.units.report, "dRoC(1D) = CoC ON-Axis");
             for (std::int64_t lc = 1; lc <= ndt; ++lc) {
                 const CaseFit& cf = onaxis[static_cast<std::size_t>(lc - 1)];
@@ -318,7 +318,7 @@ void rocpowerbody(RunContext& ctx, bool nl, int mode, int nslot, const GridArray
             // A ROC3D slot subtracts one result: the off-axis one, or what stands for it.
             if (powsub == kPowsubRoc3d) on[0] = off[0], on[1] = off[1];
         }
-        if (diag > 0) {
+        if (diag > kDiagNone) {
             tablehead(ctx.io, ctx.units.report, "dRoC(3D) = CoC OFF-Axis");
             for (std::int64_t lc = 1; lc <= ndt; ++lc) {
                 const std::array<double, 4>& off = cr.roc3dres(s, lc);

@@ -81,7 +81,7 @@ void writefiles(RunContext& ctx, int gid, int outsys, int dispsys, const Vec3& x
 void slump(RunContext& ctx, int gid, int cid, int cid2, const Vec3& point, Vec3& slumped,
            const SurfShape& shape, const SlumpSurface& surf, int write, FeaProg feaprog, int diagprt)
 {
-    const bool trace = diagprt > 3 && ctx.reportopen();
+    const bool trace = diagprt > kDiagHigh && ctx.reportopen();
     const int rep = ctx.units.report;
     bool warned = false;
     int outsys = cid, dispsys = cid2;

@@ -92,7 +92,7 @@ void diffdata(RunContext& ctx, GridArrays& g)
                 g.gratdata[k] = G != 0.0 ? std::array<double, 4>{gx / G, gy / G, 0.0, deff} : std::array<double, 4>{0, 0, 0, deff};
             }
         }
-        if (diag > 0 && p == 0 && rep) {
+        if (diag > kDiagNone && p == 0 && rep) {
             ctx.io.write(report, "");
             ctx.io.write(report, kRule);
             ctx.io.write(report, "");
@@ -101,7 +101,7 @@ void diffdata(RunContext& ctx, GridArrays& g)
             const auto& gv = st.grnormal[si];
             ctx.io.write(report, "(2X,A,3(1PE13.5))", {"Normal Vector in surface     =", gv[0], gv[1], gv[2]});
         }
-        if (diag > 1 && rep) {
+        if (diag > kDiagStd && rep) {
             ctx.io.write(report, "");
             ctx.io.write(report, "  Data for Diffractive Surface calculations");
             for (std::string_view l : {"S#  = Suface #", "Gid = Grid/Node id", "A1,A2,A3 spacing gradient or -del(phi)",

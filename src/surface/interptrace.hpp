@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <span>
 
+#include "records/rec_run.hpp"
+
 namespace marvex {
 
 class ChannelTable;
@@ -20,8 +22,8 @@ struct InterpTrace {
     // Node identity rows: the grid id of node entry e is gridtab[e - 1][1].
     std::span<const std::array<std::int32_t, 5>> gridtab;
 
-    bool messages() const { return io != nullptr && diagprt > 0; }
-    bool lines() const { return io != nullptr && diagprt > 3; }
+    bool messages() const { return io != nullptr && diagprt > kDiagNone; }
+    bool lines() const { return io != nullptr && diagprt > kDiagHigh; }
     // Grid id of node entry e (1-based); 0 for an entry outside the table.
     std::int32_t gid(std::int32_t e) const
     {

@@ -118,7 +118,7 @@ void meshelems_surface(RunContext& ctx, int s, const Channels& ch)
     const int p = st.meshid0[us];
     MeshCall c = meshcall(ctx, s, MeshMode::Count, p, p, p, axial ? st.fcid[us] : st.vcid[us]);
     MeshResult n = meshelems_counted(ctx, c);
-    const bool diag = ctx.outopts.diagprt > 0;
+    const bool diag = ctx.outopts.diagprt > kDiagNone;
     if (diag) {
         reportlines(ctx, {"", "  Begin MESH of SID=" + fmt_i(st.id[us], 8) + "  #Node=" + fmt_i(n.ngrid, 8) + "  #Elem=" +
                                   fmt_i(n.nelem, 8)});

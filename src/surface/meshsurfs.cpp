@@ -173,10 +173,10 @@ void meshsurfs_surface(RunContext& ctx, int s, const MeshsurfsListing& l)
     const auto us = static_cast<std::size_t>(s);
     const int p = st.meshid0[us];
     MeshResult n = meshsurfs_counted(ctx, s, p);
-    if (ctx.outopts.diagprt > 3)
+    if (ctx.outopts.diagprt > kDiagHigh)
         reportlines(ctx, {"", " mesh surf count  grid: mgid=" + fmt_i(n.ngrid, 5) + " meid=" + fmt_i(n.nelem, 5)});
     MeshResult g = facegrids(ctx, s, p, n.ngrid, l);
-    if (ctx.outopts.diagprt > 0) {
+    if (ctx.outopts.diagprt > kDiagNone) {
         reportlines(ctx, {"  Done  MESH of SID=" + fmt_i(st.id[us], 8) + "  #Node=" + fmt_i(n.ngrid, 8)});
         ctx.io.writelist(ctx.units.screen, {"  Number of Nodes Meshed         =", n.ngrid});
     }

@@ -13,7 +13,7 @@ void readcoswt(RunContext& ctx, int mode, GridArrays& g)
     clearweights(ctx, g, mode, kWtOldfile);
     int unit = ctx.units.old;
     ctx.io.rewind(unit);
-    if (ctx.outopts.diagprt > 0) ctx.io.writelist(ctx.units.screen, {"  Begin Read of Area Weight file"});
+    if (ctx.outopts.diagprt > kDiagNone) ctx.io.writelist(ctx.units.screen, {"  Begin Read of Area Weight file"});
     GridIdIndex ix = grididindex(g);
     std::string raw;
     while (ctx.io.read(unit, raw)) {

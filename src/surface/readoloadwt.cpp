@@ -57,7 +57,7 @@ void readoloadwt(RunContext& ctx, int mode, GridArrays& g)
         bool selected = false;
         for (int s = 1; s <= nslot && !selected; ++s) selected = weightid(ctx, mode, s) == subcase;
         if (!selected) continue;
-        if (ctx.outopts.diagprt > 0) ctx.io.writelist(ctx.units.screen, {"  Begin Read of OLOAD Subcase    =", subcase});
+        if (ctx.outopts.diagprt > kDiagNone) ctx.io.writelist(ctx.units.screen, {"  Begin Read of OLOAD Subcase    =", subcase});
         while (next(line)) {
             if (starts(line, "$")) break;
             int gid = 0;

@@ -13,7 +13,7 @@ void readvecwt(RunContext& ctx, int mode, GridArrays& g)
     if (ctx.cardcounts.vecfile == 0) return;
     int unit = ctx.units.vec;
     ctx.io.rewind(unit);
-    if (ctx.outopts.diagprt > 0) {
+    if (ctx.outopts.diagprt > kDiagNone) {
         ctx.io.writelist(ctx.units.screen, {mode == 1 ? "  Begin Read of VecFile for ARWT" : "  Begin Read of VecFile for RBWT"});
     }
     int nslot = ctx.cardcounts.nslot;

@@ -216,7 +216,7 @@ void segcoords(RunContext& ctx, GridArrays& g)
     const int nslot = std::clamp(ctx.cardcounts.nslot, 0, kSlotCap);
     const auto ngt = static_cast<std::size_t>(std::clamp<std::int64_t>(g.ngt, 0, static_cast<std::int64_t>(g.gridxyz.size())));
     SegCoordRun run;
-    run.report = ctx.outopts.diagprt > 0 && ctx.reportopen();
+    run.report = ctx.outopts.diagprt > kDiagNone && ctx.reportopen();
     run.cards = ctx.outopts.cord == 1 && ctx.runcontrol.feaprog == FeaProg::Nastran &&
                 ctx.io.isopen(ctx.units.cordrel) && ctx.io.isopen(ctx.units.cordabs);
 

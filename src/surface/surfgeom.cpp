@@ -491,7 +491,7 @@ void slotsphere(const Report& rep, RunContext& ctx, const GridArrays& g, int slo
     const SurfTab& st = ctx.surftab;
     const auto sn = static_cast<std::size_t>(slot);
     const int diag = ctx.outopts.diagprt;
-    if (diag > 3) {
+    if (diag > kDiagHigh) {
         rep.line("");
         rep.line(kSurfgeomRule);
         rep.line("");
@@ -505,13 +505,13 @@ void slotsphere(const Report& rep, RunContext& ctx, const GridArrays& g, int slo
         writewarn(ctx, {" ", fmt("(A,I8)", {" **Warning: Best sphere fit did not converge, SID=", st.id[sn]}),
                         fmt("(A,I3,A)", {"   after", kMaxSpherePasses, " passes; SRoC reported as 0"})});
     }
-    if (fit.sroc != 0.0 && diag > 3) {
+    if (fit.sroc != 0.0 && diag > kDiagHigh) {
         rep.line("");
         rep.line("     SRoC(1D) = CoC ON-Axis");
         rep.line("     SID LID         SRoC       SCoCx       SCoCy      ZCoCz        RMS   k");
         rep.fmtline("(I8,I4,1PE13.5,3(1PE12.4),1PE10.2,2X,I2)", {st.id[sn], 0, fit.sroc, 0.0, 0.0, fit.z0, fit.rms, fit.passes});
     }
-    if (diag > 0) rep.fmtline("(2X,A,1PE11.4,T40,A)", {"  Best Sphere  : SRoC =", fit.sroc, "Based on FE model footprint"});
+    if (diag > kDiagNone) rep.fmtline("(2X,A,1PE11.4,T40,A)", {"  Best Sphere  : SRoC =", fit.sroc, "Based on FE model footprint"});
 }
 
 // The warning of a surface whose nodes lie off its design surface by more than the
@@ -562,11 +562,11 @@ bool slotgeometry(const Report& rep, RunContext& ctx, GridArrays& g, int slot, i
     ZeroedArray<std::uint8_t> outside(mine.size());
     nodeerrors(ctx, slot, mine, g, outside);
     const bool bad = slotstats(rep, ctx, slot, mine, g, outside, stats);
-    if (surface && diag > 0) surfacesummary(rep, ctx, g, slot, mine.size(), stats);
+    if (surface && diag > kDiagNone) surfacesummary(rep, ctx, g, slot, mine.size(), stats);
     if (st.geomtype[sn] == kConic) slotsphere(rep, ctx, g, slot, mine);
     if (surface && !mine.empty() && ctx.runcontrol.soltype != SolType::Rack && stats.count > 0)
         geometrywarning(rep, ctx, g, slot, mine.size(), stats);
-    if (!surface && diag > 0) datumsummary(rep, ctx, g, slot, nslot, mine.size(), stats);
+    if (!surface && diag > kDiagNone) datumsummary(rep, ctx, g, slot, nslot, mine.size(), stats);
     return bad;
 }
 
@@ -592,13 +592,13 @@ void surfgeom(RunContext& ctx, const ElemTable& elemtab, GridArrays& g)
                                         [&](std::size_t k) { return ownernumber(g.gridtab[k][0], nslot, 0); });
 
     slotradii(ctx, g, rows, nslot, nsurf);
-    if (diag > 0) nodecounts(rep, ctx, g, ngt, nslot, rows);
+    if (diag > kDiagNone) nodecounts(rep, ctx, g, ngt, nslot, rows);
 
     bool badgeometry = false;
     for (int N = 1; N <= nslot; ++N)
         if (slotgeometry(rep, ctx, g, N, nslot, nsurf, rows.of(static_cast<std::size_t>(N)))) badgeometry = true;
 
-    if (diag > 1) nodelistings(rep, ctx, g, ngt, nslot, rows);
+    if (diag > kDiagStd) nodelistings(rep, ctx, g, ngt, nslot, rows);
 
     if (badgeometry) {
         const std::string msg = listdirected({"  **Stopped due to BAD geometry"});

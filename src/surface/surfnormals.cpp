@@ -107,7 +107,7 @@ void surfnormals(RunContext& ctx, const ElemTable& elemtab, GridArrays& g)
     forrowblocks(ngt, [&](std::size_t begin, std::size_t end) {
         for (std::size_t k = begin; k < end; ++k) g.gridnorm[k] = {0, 0, 1};
     });
-    if (diag > 0) ctx.io.writelist(ctx.units.screen, {"  Begin Surface Normal Calc "});
+    if (diag > kDiagNone) ctx.io.writelist(ctx.units.screen, {"  Begin Surface Normal Calc "});
 
     const OwnerRows rows = groupbyowner(ngt, static_cast<std::size_t>(nslot),
                                         [&](std::size_t k) { return ownernumber(g.gridtab[k][0], nslot, 0); });
@@ -163,7 +163,7 @@ void surfnormals(RunContext& ctx, const ElemTable& elemtab, GridArrays& g)
         }
     }
 
-    if (diag > 1 && rep) {
+    if (diag > kDiagStd && rep) {
         ctx.io.write(report, "");
         ctx.io.write(report, kSurfnormalsRule);
         ctx.io.write(report, "");
@@ -188,7 +188,7 @@ void surfnormals(RunContext& ctx, const ElemTable& elemtab, GridArrays& g)
         transvec(ctx, st.fcid[ss], st.vcid[ss], Vec3{0, 0, 0}, st.vcid[ss], Vec6{0, 0, 1, 0, 0, 0}, out, outloc);
         g.sagcos[ss] = {out[0], out[1], out[2]};
     }
-    if (diag > 1 && rep) {
+    if (diag > kDiagStd && rep) {
         ctx.io.write(report, "");
         ctx.io.write(report, kSurfnormalsRule);
         ctx.io.write(report, "");
@@ -224,7 +224,7 @@ void surfnormals(RunContext& ctx, const ElemTable& elemtab, GridArrays& g)
             g.loaddir[k] = {use[0], use[1], use[2]};
         }
     }
-    if (diag > 2 && rep) {
+    if (diag > kDiagMed && rep) {
         ctx.io.write(report, "");
         ctx.io.write(report, "  Data for MPC calculations");
         for (std::string_view l : {"S#  = Suface #", "Gid = Grid/Node id", "CD  = Grid Displ Coord Sys",
