@@ -4,6 +4,7 @@
 // sizes of the sensitivity calculation (WFEDATA), the jitter split time and the curvature
 // motion (SYSDATA), and the linear optics model file (WFEFILE%).
 #include "run/runcontext.hpp"
+#include "records/polytype.hpp"
 #include "deck/cardfields.hpp"
 #include "deck/cards.hpp"
 #include "deck/codes.hpp"
@@ -24,7 +25,8 @@ constexpr WordCode kLomsrcLarge[] = {{"", codeof(LomSource::Optmod)},
                                      {"OPTMOD", codeof(LomSource::Optmod)},
                                      {"FILE", codeof(LomSource::File)}};
 constexpr WordCode kWfeout[] = {{"", 0}, {"NO", 0}, {"YES", 1}, {"PNG", 1}, {"FEA", 2}, {"BOTH", 3}};
-constexpr WordCode kFitwfe[] = {{"", 0}, {"NONE", 0}, {"ZRN", 10}, {"ZRN1", 11}, {"ZFR", 12}};
+constexpr WordCode kFitwfe[] = {{"", polytype::NONE},    {"NONE", polytype::NONE}, {"ZRN", polytype::ZRN},
+                                {"ZRN1", polytype::ZRN1}, {"ZFR", polytype::ZFR}};
 constexpr WordCode kRoc3d[] = {{"", 0}, {"NONE", 0}, {"3DROC", 1}};
 
 Next syswfe(DeckReader& r)
@@ -45,7 +47,7 @@ Next fitwfe(DeckReader& r)
     wordfield(r, 1, false, kFitwfe, s.fitwfe);
     s.fitn = ivalor(r, 2, false, 8);
     s.fitm = ivalor(r, 3, false, 6);
-    if (s.fitwfe == 12) {
+    if (s.fitwfe == polytype::ZFR) {
         s.fitn = 12;
         s.fitm = 5;
     }
