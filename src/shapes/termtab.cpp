@@ -13,6 +13,7 @@
 #include "run/runcontext.hpp"
 #include "run/stop.hpp"
 #include "records/polytype.hpp"
+#include "records/rec_run.hpp"
 
 namespace marvex {
 
@@ -203,7 +204,7 @@ void generate(RunContext& ctx, const TermRequest& rq, std::int64_t count, TermTa
         TermRow& row = tab.rows[static_cast<std::size_t>(i)];
         if (row.sym == 0) row.a = 0;
     }
-    if (rq.listing > 1) writelisting(ctx.io, ctx.units.report, tab, kind, rq.t);
+    if (rq.listing > kDiagStd) writelisting(ctx.io, ctx.units.report, tab, kind, rq.t);
 }
 
 }  // namespace
@@ -416,7 +417,7 @@ void flgterms(RunContext& ctx, const TermRequest& rq, TermTab& tab)
             for (int n = 0; n <= rq.a; ++n) putrow(tab, n, m, 1, c, s);
         }
     }
-    if (rq.listing > 1) writelisting(ctx.io, ctx.units.report, tab, Listing::CosSin, rq.t);
+    if (rq.listing > kDiagStd) writelisting(ctx.io, ctx.units.report, tab, Listing::CosSin, rq.t);
 }
 
 void zfeterms(RunContext& ctx, const TermRequest& rq, TermTab& tab)
@@ -453,7 +454,7 @@ void zfeterms(RunContext& ctx, const TermRequest& rq, TermTab& tab)
         int in = rq.a >= n ? 1 : 0;
         putrow(tab, n, 0, in, in, 0);
     }
-    if (rq.listing > 1) writelisting(ctx.io, ctx.units.report, tab, Listing::Zernike, rq.t);
+    if (rq.listing > kDiagStd) writelisting(ctx.io, ctx.units.report, tab, Listing::Zernike, rq.t);
 }
 
 void chbyterms(RunContext& ctx, const TermRequest& rq, TermTab& tab)

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "common/channels.hpp"
+#include "records/datakind.hpp"
 #include "surface/anglefix.hpp"
 #include "surface/cubicinterp.hpp"
 #include "surface/shapefun.hpp"
@@ -39,7 +40,7 @@ NodeData nodedata(const FaceCall& call, std::int32_t g, bool slopes = true)
                 d.dwdx = -std::tan(d.v[4]);
             }
         }
-    } else if (call.kind >= 6 && call.kind <= 9) {
+    } else if (call.kind >= datakind::kOpd && call.kind <= datakind::kDiffractive) {
         d.v[2] = call.field.at(g, 0);
         d.z = d.v[2];
     }
@@ -187,7 +188,7 @@ void linearscheme(const FaceIndex& ix, const FaceHit& h, const FaceCall& call, b
     NodeData nd[3];
     for (int k = 0; k < 3; ++k) {
         nd[k] = nodedata(call, h.g[static_cast<std::size_t>(k)]);
-        if (call.kind <= 5) {
+        if (call.kind <= datakind::kCorrResidual) {
             for (int c = 0; c < 6; ++c) res.val[static_cast<std::size_t>(c)] += w[k] * nd[k].v[static_cast<std::size_t>(c)];
         } else {
             res.val[2] += w[k] * nd[k].v[2];
@@ -361,7 +362,7 @@ double polyscheme_components(const double* M, int m, const double* terms, const 
 {
     int comps[6], nc = 0;
     for (int c = 0; c < 6; ++c) {
-        if (call.kind >= 6 && c != 2) continue;
+        if (call.kind >= datakind::kOpd && c != 2) continue;
         if (cubicleft && c >= 2 && c <= 4) continue;
         comps[nc++] = c;
     }
