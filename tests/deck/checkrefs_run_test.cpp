@@ -18,12 +18,6 @@ using testing::splitlines;
 
 class RefChecks : public CheckRun {};
 
-std::string refs_joined(const std::vector<std::string>& lines)
-{
-    std::string out;
-    for (const std::string& l : lines) out += l + "\n";
-    return out;
-}
 
 const std::string kRefsOut = "OUTNAME%job";
 
@@ -67,7 +61,7 @@ TEST_F(RefChecks, EveryLensOfAPathRunHasItsElements)
         ASSERT_EQ(run(deck), 0) << screen;
         const std::vector<std::string> w = warnings();
         const bool found = std::find(w.begin(), w.end(), c.error) != w.end();
-        EXPECT_EQ(found, !c.error.empty()) << refs_joined(w);
+        EXPECT_EQ(found, !c.error.empty()) << ::testing::PrintToString(w);
         if (!c.error.empty()) {
             EXPECT_EQ(ctx.cardcounts.inputerror, 1);
         }
@@ -88,7 +82,7 @@ TEST_F(RefChecks, TheDampingTableOfADynamicsRunIsDefined)
     EXPECT_EQ(warnings(), error);
     EXPECT_EQ(ctx.cardcounts.inputerror, 1);
     ASSERT_EQ(run(with({card({"DMPTYP", "DATA", "LOGLOG", "7"}), card({"TABLE", "7", "0.", "0.02"})})), 0);
-    EXPECT_EQ(ctx.cardcounts.inputerror, 0) << refs_joined(warnings());
+    EXPECT_EQ(ctx.cardcounts.inputerror, 0) << ::testing::PrintToString(warnings());
     // A constant ratio names no table; a table from the table file is looked for in it.
     ASSERT_EQ(run(with({card({"DMPTYP", "DATA", "CONST", "7", "0.02"})})), 0);
     EXPECT_EQ(ctx.cardcounts.inputerror, 0);
@@ -111,7 +105,7 @@ TEST_F(RefChecks, MonteCarloConstraintsNameTheirVariables)
     ASSERT_EQ(run(off), 0);
     EXPECT_EQ(warnings(), (std::vector<std::string>{"  ", " **Warning: MCCON 4, deck line 7, field 3: variable 6 is not defined",
                                                     "   no MCVAR card gives MCVID 6 (no constraint is applied in this run)"}))
-        << refs_joined(warnings());
+        << ::testing::PrintToString(warnings());
     EXPECT_EQ(ctx.cardcounts.inputerror, 0);
 }
 
