@@ -61,6 +61,12 @@ int lastsurfaceof(DeckReader& r, std::int64_t cardline, int sid);
 void surfacelater(DeckReader& r, std::int64_t cardline, int sid);
 void checklaterrefs(DeckReader& r);
 
+// A SURFACE, SEGMENT or DATUMS card (its keyword in r.card, on the line in cardbuf) gives
+// slot id `sid`, writing `shown` in its field (the datum set number for DATUMS). The cards
+// that follow find a surface by its id, so an id that an earlier card gave stops the run
+// at once, naming both cards and their lines.
+void defineslotid(DeckReader& r, int sid, int shown);
+
 // True when the first `n` characters of `field` are `word`, blank-padded to `n`.
 bool headword(std::string_view field, std::string_view word, std::size_t n);
 

@@ -3,6 +3,7 @@
 // optics program, as CSV or in an FE format); GRDFILE% names the grid file. Each request
 // becomes an entry of `hitreq`, which the grid-output subsystem reads after the analysis.
 #include "run/runcontext.hpp"
+#include "deck/cardentry.hpp"
 #include "deck/cardfields.hpp"
 #include "deck/cards.hpp"
 #include "deck/codes.hpp"
@@ -45,6 +46,7 @@ void requesthead(DeckReader& r, std::size_t e, bool large)
     HitReq& h = r.ctx.hitreq;
     const RunControl& rc = r.ctx.runcontrol;
     h.sid[e] = ival(r, 1, large);
+    surfacelater(r, r.lineno, h.sid[e]);
     h.grd[e] = 0;
     int& kind = h.kind[e];
     if (wordfield(r, 2, large, kDatakind, kind)) setbycard(r, &kind);

@@ -61,6 +61,7 @@ Next surfcard_surface(DeckReader& r)
     bool large = r.cardbuf.large;
     std::size_t slot = storedslot(++r.surfacecards);
     int sid = ival(r, 1, large);
+    defineslotid(r, sid, sid);
     setslotid(r, slot, sid);
     s.label.set(slot, r.cardbuf.field(2, large));
     wordfield(r, 3, large, seltypewords, s.seltype[slot]);
@@ -99,6 +100,7 @@ Next segment(DeckReader& r)
     if (seg == 0) slot = 0;
     int parentsid = ival(r, 1, large);
     int segid = ival(r, 2, large);
+    defineslotid(r, segid, segid);
     setslotid(r, slot, segid);
     ctx.segtab.segid[seg] = segid;
     ctx.segtab.parentid[seg] = parentsid;

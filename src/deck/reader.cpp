@@ -119,6 +119,33 @@ void unknownword(DeckReader& r, const WordAt& w, std::string_view outcome)
         writewarn(r.ctx, {where, "   " + what});
 }
 
+void wordstop(DeckReader& r, const WordAt& w, std::span<const WordCode> words, std::string_view what)
+{
+    const std::string card(rtrim(r.card));
+    std::vector<std::string> lines{" **Error: deck " + std::string(rtrim(r.deckname)) + ", line " + fmt_i(w.line, 0) +
+                                   ", " + card + " " + (w.large ? "large field " : "field ") + fmt_i(w.field, 0) +
+                                   ": unknown " + std::string(what) + " \"" + std::string(rtrim(w.text)) + "\""};
+    int code = 0;
+    if (setword(uppercase(w.text), words, code))
+        lines.push_back("   words are upper case: write " + std::string(rtrim(uppercase(w.text))));
+    // The words the field takes, in the order of its table, in lines of at most 80 columns.
+    std::vector<std::string> listed;
+    for (const WordCode& wc : words)
+        if (!wc.word.empty() && std::find(listed.begin(), listed.end(), wc.word) == listed.end())
+            listed.emplace_back(wc.word);
+    std::string line = "   " + card + " takes";
+    for (std::size_t i = 0; i < listed.size(); ++i) {
+        const std::string item = " " + listed[i] + (i + 1 == listed.size() ? "" : i + 2 == listed.size() ? " or" : ",");
+        if (line.size() + item.size() > 80) {
+            lines.push_back(line);
+            line = "  ";
+        }
+        line += item;
+    }
+    lines.push_back(line);
+    stoprun(r.ctx, std::span<const std::string>(lines));
+}
+
 std::optional<int> wordcode(DeckReader& r, const WordAt& w, std::span<const WordCode> words)
 {
     int code = 0;

@@ -24,6 +24,7 @@
 #include "cases/readvecfile.hpp"
 #include "cases/readzint.hpp"
 #include "common/fortran_format.hpp"
+#include "deck/codes.hpp"
 #include "run/runcontext.hpp"
 #include "run/stop.hpp"
 #include "driver/banner.hpp"
@@ -114,6 +115,35 @@ void fereader(RunContext& ctx, DriverState& ds, ResultKind kind)
     }
 }
 
+// True when fereader reads the disturbances from the results file of DFFILE% (the
+// exchange files of the assembly programs and the densities of a flow model come from the
+// model's own files).
+bool readsdffile(FeaProg fea, ResultKind kind)
+{
+    switch (kind) {
+    case ResultKind::Disp:
+        return fea == FeaProg::Nastran || fea == FeaProg::Ansys || fea == FeaProg::Cosmos || fea == FeaProg::Marc;
+    case ResultKind::Temp: return fea == FeaProg::Nastran || fea == FeaProg::Ansys;
+    case ResultKind::Stress: return fea == FeaProg::Nastran || fea == FeaProg::Ansys || fea == FeaProg::Marc;
+    case ResultKind::Strain: return fea == FeaProg::Nastran;
+    default: return false;
+    }
+}
+
+// A run that reads its disturbances from FE results, with no card naming the file: the
+// stop names the card, where the reader would have named a blank file as not found.
+void checkdffilecard(RunContext& ctx, ResultKind kind)
+{
+    if (ctx.distsel.fea <= 0 || ctx.dffile.form >= 1 || !readsdffile(ctx.runcontrol.feaprog, kind)) return;
+    const SolType sol = ctx.runcontrol.soltype;
+    std::string word;
+    for (const WordCode& w : soltypewords)
+        if (word.empty() && !w.word.empty() && w.code == codeof(sol)) word = w.word;
+    stoprun(ctx, {" **Error: no DFFILE% card gives the FE results file",
+                  "   SOL " + word + " reads its disturbance cases from it (DISTYP field 2 is not NONE)",
+                  "   name the file with DFFILE%, or the DFFILE1% or DFFILE2% list that DFOPT chooses"});
+}
+
 void summaryline(ChannelTable& io, int unit, const char* label, long long n)
 {
     io.write(unit, fmt("(2X,A,I8)", {label, n}));
@@ -173,6 +203,7 @@ bool casephase(RunContext& ctx, DriverState& ds)
     reopenscratch(ctx, ctx.units.scr3);
 
     // Disturbances.
+    checkdffilecard(ctx, resultkind(sol));
     ctx.io.rewind(ctx.units.scr1);
     readdenstime(ctx, " before readdens time=");
     if (ctx.distsel.fea > 0) fereader(ctx, ds, resultkind(sol));

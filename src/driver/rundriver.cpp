@@ -7,6 +7,7 @@
 #include "driver/actuatorpath.hpp"
 #include "driver/banner.hpp"
 #include "driver/casephase.hpp"
+#include "driver/caserefs.hpp"
 #include "driver/commonoutput.hpp"
 #include "driver/dr3restart.hpp"
 #include "driver/driverstate.hpp"
@@ -80,7 +81,11 @@ void runphases(RunContext& ctx, DriverState& ds)
     if (sol == SolType::Mesh) return;
 
     // Cases, results array, then the analysis path of the solution type.
-    if (!restart && casephase(ctx, ds)) resultsphase(ctx, ds);
+    if (!restart && casephase(ctx, ds)) {
+        resultsphase(ctx, ds);
+        // The cards that name a case are checked against the cases made.
+        checkcaserefs(ctx, ds);
+    }
     // Path integration and its outputs, then the common outputs.
     if (opticalpathsol(sol)) return pathphase(ctx, ds);
     linearpath(ctx, ds);

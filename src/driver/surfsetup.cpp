@@ -12,6 +12,7 @@
 #include "run/runcontext.hpp"
 #include "run/stop.hpp"
 #include "driver/driverstate.hpp"
+#include "driver/rbnodes.hpp"
 #include "driver/surfelements.hpp"
 #include "model/chkelemgrids.hpp"
 #include "model/modelcopy.hpp"
@@ -73,11 +74,17 @@ void gridentries(RunContext& ctx, std::vector<NodeRec> nodes, GridArrays& g)
     }
 }
 
-bool anyoption(const RunContext& ctx, int mode, int option)
+// The first slot whose weights of the pass `mode` are `option`, or 0.
+int withoption(const RunContext& ctx, int mode, int option)
 {
     for (int s = 1; s <= ctx.cardcounts.nslot; ++s)
-        if (weightoption(ctx, mode, s) == option) return true;
-    return false;
+        if (weightoption(ctx, mode, s) == option) return s;
+    return 0;
+}
+
+bool anyoption(const RunContext& ctx, int mode, int option)
+{
+    return withoption(ctx, mode, option) != 0;
 }
 
 // Step 6: the weight files of both passes, then the weights.
@@ -97,9 +104,16 @@ void weights(RunContext& ctx, DriverState& ds)
             if (listingprog(prog)) readareawt(ctx, mode, g);
             if (prog == FeaProg::Cosmos) readcoswt(ctx, mode, g);
         }
-        if (anyoption(ctx, mode, kWtVecfile)) readvecwt(ctx, mode, g);
+        if (const int s = withoption(ctx, mode, kWtVecfile); s != 0) {
+            if (ctx.cardcounts.vecfile == 0)
+                stoprun(ctx, {" **Error: VECFILE weights are asked for on SURWT/SEGWT (surface " +
+                                  fmt_i(ctx.surftab.id[static_cast<std::size_t>(s)], 0) + "),",
+                              "   but the deck names no VECFILE% file"});
+            readvecwt(ctx, mode, g);
+        }
     }
     surfweights(ctx, ds.model.elemtab, g);
+    checkrbnodes(ctx, g);
     ctx.model.rbnamepairs.clear();
     ctx.model.rbnamepairs.shrink_to_fit();
 }

@@ -284,10 +284,10 @@ void buildcord(RunContext& ctx, CordCards& defs, int& count)
 
     createoffsets(ctx, defs, count);
     checkduplicates(ctx, defs, count);
-    if (count > 0) {
-        if (ctx.runcontrol.soltype == SolType::Slump) dragcords(ctx, defs, count);
-        resolve(ctx, defs, count);
-    }
+    // A dragged system is looked for also when the model and the deck define none, so that
+    // a SLUMP card naming one that nothing defines stops here.
+    if (ctx.runcontrol.soltype == SolType::Slump) dragcords(ctx, defs, count);
+    if (count > 0) resolve(ctx, defs, count);
     ctx.cardcounts.cord = static_cast<int>(ctx.cordtab.entries.size());
     tablereport(ctx);
     offsetsfromfcid(ctx);

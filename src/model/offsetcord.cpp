@@ -161,8 +161,15 @@ void dragcords(RunContext& ctx, CordCards& defs, int count)
         if (st.dragcs[s] != 1) continue;
         auto dragged = last.find(st.dragcid[s]);
         if (dragged == last.end()) {
-            cordstop(ctx, {"", "", "     **Error: Surface SID=" + fmt_i(st.id[s], 8),
-                           "     The Dragged coord sys ID must be >0", "     Marvex cannot continue"});
+            const std::string head = "     **Error: SLUMP " + fmt_i(st.id[s], 0) + ", field 7: ";
+            const std::string cid = fmt_i(st.dragcid[s], 0);
+            if (st.dragcid[s] == 0)
+                cordstop(ctx, {"", "", head + "no dragged coordinate system is given",
+                               "     the basic system 0 cannot be dragged: give the id of the system to drag",
+                               "     Marvex cannot continue"});
+            cordstop(ctx, {"", "", head + "dragged coordinate system " + cid + " is not defined",
+                           "     no coordinate system of the model or the deck has id " + cid,
+                           "     Marvex cannot continue"});
         }
         int k = dragged->second;
         auto fit = last.find(st.fcid[s]);

@@ -124,8 +124,10 @@ TEST(LensCards, StoredValues)
 
 TEST(LensCards, CardsForAnUndefinedLensAreWarnedAbout)
 {
+    // Lens 8 is declared after the cards; lens 9 by no card of the deck.
     DeckRun run({card({"LENDEF", "8", "100"}), card({"LENBND", "8"}), card({"LENMESH", "8"}), card({"LENXO", "8", "1"}),
-                 card({"EVECL", "8", "1.", "0."})});
+                 card({"EVECL", "8", "1.", "0."}), card({"LENDEF", "9", "100"}), card({"LENDEF1", "9"}),
+                 card({"LENS", "8", "L8"})});
     ASSERT_EQ(run.status, 0);
     for (const char* c : {"LENDEF card on deck line 1", "LENBND card on deck line 2", "LENMESH card on deck line 3",
                           "LENXO card on deck line 4", "EVECL card on deck line 5"}) {
@@ -134,6 +136,11 @@ TEST(LensCards, CardsForAnUndefinedLensAreWarnedAbout)
             << c << "\n"
             << run.screen;
     }
+    for (const char* c : {"LENDEF card on deck line 6", "LENDEF1 card on deck line 7"})
+        EXPECT_NE(run.screen.find(std::string(" **Warning: ") + c + " ignored:\n   no lens 9 is defined in the deck.\n"),
+                  std::string::npos)
+            << c << "\n"
+            << run.screen;
 }
 
 TEST(LensCards, Limits)

@@ -97,7 +97,7 @@ TEST_F(WorkChecks, SolutionTypesNeedTheirWork)
         std::string error;  // the first line of the error, empty when the deck runs
     };
     const std::string harmtyp = card({"HARMTYP", "1", "DATA", "5"}), trantyp = card({"TRANTYP", "1", "DATA", "5"});
-    const std::string lens = card({"LENS", "1", "L1", "PROP", "1", "2"});
+    const std::string lens = card({"LENS", "1", "L1", "PROP", "1", "2"}), lendef = card({"LENDEF", "1", "5"});
     const std::string s1 = card({"SURFACE", "1", "A", "PROP"}), s2 = card({"SURFACE", "2", "B", "PROP"});
     const std::string mesh = card({"SURFACE", "1", "A", "MESH"});
     const std::vector<Case> cases = {
@@ -122,7 +122,7 @@ TEST_F(WorkChecks, SolutionTypesNeedTheirWork)
         {"STATE without SSRESP", {card({"SOL", "STATE"}), card({"SSGEN", "YES"})}, ""},
         {"EQNGEN without EQNPOL", {card({"SOL", "EQNGEN"}), s1}, ""},
         {"FIT without FITPOLY", {card({"SOL", "FIT"}), s1}, ""},
-        {"DNDT", {card({"SOL", "DNDT"}), s1, s2, lens}, ""},
+        {"DNDT", {card({"SOL", "DNDT"}), s1, s2, lens, lendef}, ""},
         {"DNDT without LENS", {card({"SOL", "DNDT"}), s1, s2}, " **Error: SOL DNDT has nothing to do without a LENS card"},
         {"AERO without LENS", {card({"SOL", "AERO"}), s1, s2}, " **Error: SOL AERO has nothing to do without a LENS card"},
         {"MESH", {card({"SOL", "MESH"}), mesh, card({"SURMESH", "1", "POLARQR", "1001", "6", "24", "150.", "150."})}, ""},
@@ -132,9 +132,9 @@ TEST_F(WorkChecks, SolutionTypesNeedTheirWork)
         {"SLUMP without SLUMP", {card({"SOL", "SLUMP"}), s1}, " **Error: SOL SLUMP has nothing to do without a SLUMP card"},
         {"SLOAD2D without QMAP2D", {card({"SOL", "SLOAD2D"}), s1},
          " **Error: SOL SLOAD2D has nothing to do without a QMAP2D card"},
-        {"SLOAD3D without QMAP3D", {card({"SOL", "SLOAD3D"}), s1, s2, lens},
+        {"SLOAD3D without QMAP3D", {card({"SOL", "SLOAD3D"}), s1, s2, lens, lendef},
          " **Error: SOL SLOAD3D has nothing to do without a QMAP3D or VOX3D card"},
-        {"COMP3D without QMAP3D", {card({"SOL", "COMP3D"}), s1, s2, lens},
+        {"COMP3D without QMAP3D", {card({"SOL", "COMP3D"}), s1, s2, lens, lendef},
          " **Error: SOL COMP3D has nothing to do without a QMAP3D card"},
         {"ZMAP without HITOUT (a fitting run)", {card({"SOL", "ZMAP"}), s1}, ""},
     };

@@ -271,7 +271,6 @@ TEST(DroppedCards, WordsAFieldDoesNotTakeAreWarned)
         {"PARAM* with a name that takes its '*'", {lcard({"PARAM*", "DR3TEST", "YES"})},
          badword("PARAM*", 1, "large field 1", "DR3TEST", ": card ignored (PARAM* takes DR3TEST*)"),
          [](Rec c) { return c.iparam[32]; }, 0},
-        {"SOL", {card({"SOL", "FTI"})}, badword("SOL", 1, "field 1", "FTI"), [](Rec c) { return codeof(c.runcontrol.soltype); }, 1},
         {"FEAPROG program", {card({"FEAPROG", "NASTRN", "MM"})}, badword("FEAPROG", 1, "field 1", "NASTRN"),
          [](Rec c) { return codeof(c.runcontrol.feaprog); }, 0},
         {"FEAPROG unit", {card({"FEAPROG", "NASTRAN", "MMM"})}, badword("FEAPROG", 1, "field 2", "MMM"),

@@ -221,8 +221,10 @@ TEST(SurfSetup, ZeroWeightTotalsAreReported)
     SurfsetupSetupRun run;
     run.openreport();
     int s = run.addslot(10, 3);
-    run.ctx.surftab.fitwt[1] = 3;  // VECFILE without a vector file: no weights
+    run.ctx.surftab.fitwt[1] = 3;  // VECFILE from a vector file without lines: no weights
     run.ctx.surftab.rbwt[1] = -1;
+    run.ctx.cardcounts.vecfile = 1;
+    run.ctx.io.open(run.ctx.units.vec, "", FileStatus::Scratch);
     (void)s;
     run.nodes({node(1, 1, 0, 0), node(1, 2, 1, 0)});
     surfsetup(run.ctx, run.ds);
@@ -240,6 +242,19 @@ TEST(SurfSetup, OldfileWeightsWithoutTheFileStop)
     run.nodes({node(1, 1, 0, 0), node(1, 2, 1, 0)});
     EXPECT_EQ(run.stopcode([&] { surfsetup(run.ctx, run.ds); }), 1);
     EXPECT_NE(run.screen.find("but the deck names no OLDFILE% file"), std::string::npos) << run.screen;
+}
+
+TEST(SurfSetup, VecfileWeightsWithoutTheFileStop)
+{
+    SurfsetupSetupRun run;
+    run.addslot(10, 3);
+    run.ctx.surftab.rbwt[1] = 3;  // VECFILE rigid-body weights, and no VECFILE% card
+    run.nodes({node(1, 1, 0, 0), node(1, 2, 1, 0)});
+    EXPECT_EQ(run.stopcode([&] { surfsetup(run.ctx, run.ds); }), 1);
+    EXPECT_NE(run.screen.find(" **Error: VECFILE weights are asked for on SURWT/SEGWT (surface 10),\n"
+                              "   but the deck names no VECFILE% file"),
+              std::string::npos)
+        << run.screen;
 }
 
 TEST(SurfSetup, PhaseSurfaceTakesItsPolynomialRadiusForItsFit)
