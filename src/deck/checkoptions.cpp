@@ -43,6 +43,7 @@ void checkoptions(RunContext& ctx)
     optchecks::syspairs(ctx);
     forcevectors(ctx);
     solutionwork(ctx);
+    materialreferences(ctx);
 }
 
 namespace optchecks {
