@@ -12,7 +12,9 @@ namespace marvex {
 std::size_t newentry(DeckReader& r, int& count, std::size_t capacity, std::string_view name, std::size_t width)
 {
     if (!roomfor(r, count, capacity, name, width)) return 0;
-    return static_cast<std::size_t>(++count);
+    ++count;
+    noteplace(r.ctx, count, r.lineno, std::string(rtrim(r.card)));
+    return static_cast<std::size_t>(count);
 }
 
 Next passnamelines(DeckReader& r)

@@ -15,7 +15,8 @@ namespace marvex {
 
 // The number of a new entry of a list holding `count` entries: count + 1, with the count
 // raised. A full list gives the limit message and entry 0, the unused element of the
-// records' tables, so that the card still reads its lines but nothing of it is kept.
+// records' tables, so that the card still reads its lines but nothing of it is kept. The
+// entry's deck line and card are noted (run/deckplaces.hpp) for the checks after the deck.
 std::size_t newentry(DeckReader& r, int& count, std::size_t capacity, std::string_view name,
                      std::size_t width = 8);
 

@@ -123,8 +123,8 @@ Next segment(DeckReader& r)
 Next rangeentry(DeckReader& r, RangeList& list, int& count, std::string_view limitname, int sid, int first,
                 int last)
 {
-    if (!roomfor(r, count, kMaxList, limitname)) return passnamelines(r);
-    auto e = static_cast<std::size_t>(++count);
+    const std::size_t e = newentry(r, count, kMaxList, limitname);
+    if (e == 0) return passnamelines(r);
     list.sid[e] = sid;
     list.first[e] = first;
     list.last[e] = last;
@@ -136,8 +136,8 @@ Next rangeentry(DeckReader& r, RangeList& list, int& count, std::string_view lim
 // name line and selection.
 Next compentry(DeckReader& r, CompList& list, int& count, std::string_view limitname, int sid)
 {
-    if (!roomfor(r, count, kMaxList, limitname)) return passnamelines(r);
-    auto e = static_cast<std::size_t>(++count);
+    const std::size_t e = newentry(r, count, kMaxList, limitname);
+    if (e == 0) return passnamelines(r);
     list.sid[e] = sid;
     list.asmset[e] = 0;
     std::string name;

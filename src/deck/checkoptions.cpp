@@ -46,6 +46,7 @@ void checkoptions(RunContext& ctx)
     referencechecks(ctx);
     forcevectors(ctx);
     solutionwork(ctx);
+    materialreferences(ctx);
 }
 
 namespace optchecks {

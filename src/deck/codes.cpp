@@ -133,4 +133,11 @@ const Words fitpolylargewords = kFitpolyLarge;
 const Words fitphawords = kFitpha;
 const Words fit3dwords = kFit3d;
 
+std::string_view wordof(Words words, int code)
+{
+    for (const WordCode& w : words)
+        if (w.code == code && !w.word.empty()) return w.word;
+    return {};
+}
+
 }  // namespace marvex

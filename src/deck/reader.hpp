@@ -111,7 +111,15 @@ inline Next handoff(bool gotline) { return gotline ? Next::Dispatch : Next::End;
 
 // Field readers. `field` is a text taken from cardbuf; `fieldno` and `large` only name the
 // field in the conversion-error message. A text that is not a number of the expected
-// kind stops the run with a message naming the deck file, the line, the card and the field.
+// kind stops the run with a message naming the deck file, the line, the card and the field
+// (a tab in it shown as <TAB>).
+//
+// A tab is one column of the deck, not a run of blanks: one typed between the characters
+// of a number ("1<TAB>0") leaves the number's parts in columns the writer did not mean, so
+// that number is refused (tabinside, common/fortran_read.hpp) rather than read as the
+// digits around it; a tab before or after the number in its field is passed over like a
+// blank. The verdict the message gives such a field:
+inline constexpr std::string_view kTabVerdict = "has a tab inside its number";
 int intfield(DeckReader& r, std::string_view field, int fieldno, bool large);
 double realfield(DeckReader& r, std::string_view field, int fieldno, bool large, int implied = 3);
 

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "casedata/casetab.hpp"
 #include "cases/lincomb.hpp"
@@ -28,6 +29,7 @@
 #include "run/runcontext.hpp"
 #include "run/stop.hpp"
 #include "driver/banner.hpp"
+#include "driver/caseranges.hpp"
 #include "driver/driverstate.hpp"
 #include "results/listingdisp.hpp"
 #include "results/listingstress.hpp"
@@ -38,6 +40,8 @@ namespace marvex {
 namespace {
 
 enum class ResultKind { None, Disp, Temp, Stress, Strain, Density };
+
+constexpr int kSelRanges = 2;  // DISTYP and ACTTYP: a source read by its ranges
 
 ResultKind resultkind(SolType sol)
 {
@@ -149,13 +153,22 @@ void summaryline(ChannelTable& io, int unit, const char* label, long long n)
     io.write(unit, fmt("(2X,A,I8)", {label, n}));
 }
 
-[[noreturn]] void nothingfound(RunContext& ctx, const char* what, const char* check)
+// `tried`: the selection ranges that held none of the cases read, named after the check
+// line on the screen and in the report.
+[[noreturn]] void nothingfound(RunContext& ctx, const char* what, const char* check,
+                               const std::vector<std::string>& tried = {})
 {
+    std::vector<std::string> named;
+    if (!tried.empty()) named.push_back(listdirected({"  These selection ranges hold no case of their files:"}));
+    for (const std::string& t : tried) named.push_back(listdirected({"    " + t}));
     ctx.io.write(ctx.units.screen, listdirected({" "}));
     ctx.io.write(ctx.units.screen, listdirected({std::string("**Error: NO ") + what + " found, can NOT continue"}));
+    for (const std::string& l : named) ctx.io.write(ctx.units.screen, l);
     ctx.io.write(ctx.units.screen, listdirected({"  Run terminated"}));
-    const std::string lines[] = {listdirected({" "}), listdirected({std::string("**Error: NO ") + what + " found"}),
-                                 listdirected({check}), listdirected({"  Run terminated"})};
+    std::vector<std::string> lines = {listdirected({" "}), listdirected({std::string("**Error: NO ") + what + " found"}),
+                                      listdirected({check})};
+    lines.insert(lines.end(), named.begin(), named.end());
+    lines.push_back(listdirected({"  Run terminated"}));
     stoprun(ctx, lines, StopTo::Report);
 }
 
@@ -216,6 +229,8 @@ bool casephase(RunContext& ctx, DriverState& ds)
     if (ctx.distsel.pol > 0) readpolycase(ctx, tab, ds.grids, 1);
     if (ctx.distsel.hit > 0) readhitmap(ctx, tab, ds.grids, 1);
     if (ctx.distsel.zint > 0) readzint(ctx, tab, ds.grids, 1);
+    const std::vector<std::string> tried =
+        distranges(ctx, tab, {ctx.distsel.fea == kSelRanges && resultkind(sol) != ResultKind::None, ctx.distsel.vec == kSelRanges});
     if (ctx.distsel.comb > 0) {
         ds.cases.ninputdist = cnt.ndt;
         cnt.ndt = casecount(ctx, 1, cnt.ndt, tab.mxdis);
@@ -236,6 +251,8 @@ bool casephase(RunContext& ctx, DriverState& ds)
         if (ctx.actctl.pol > 0) readpolycase(ctx, tab, ds.grids, 2);
         if (ctx.actctl.hit > 0) readhitmap(ctx, tab, ds.grids, 2);
         if (ctx.actctl.zint > 0) readzint(ctx, tab, ds.grids, 2);
+        actranges(ctx, tab, ctx.actctl.fea == kSelRanges && (fea == FeaProg::Nastran || listing || fea == FeaProg::Cosmos),
+                  ctx.actctl.vec == kSelRanges);
         if (ctx.actctl.comb > 0) {
             ds.cases.ninputact = cnt.nactrun;
             cnt.nactrun = casecount(ctx, 2, cnt.nactrun, tab.mxact);
@@ -285,7 +302,7 @@ bool casephase(RunContext& ctx, DriverState& ds)
     }
 
     if (ds.sizes.ndist == 0)
-        nothingfound(ctx, "Disturbances", "  Check Disturbance input and file data");
+        nothingfound(ctx, "Disturbances", "  Check Disturbance input and file data", tried);
     if (sol == SolType::Act && ds.sizes.nact == 0)
         nothingfound(ctx, "Actuators", "  Check Actuator input and file data");
     ds.sizes.ndist = std::max<std::int64_t>(ds.sizes.ndist, 1);

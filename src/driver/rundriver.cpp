@@ -7,6 +7,7 @@
 #include "driver/actuatorpath.hpp"
 #include "driver/banner.hpp"
 #include "driver/casephase.hpp"
+#include "driver/caseranges.hpp"
 #include "driver/caserefs.hpp"
 #include "driver/commonoutput.hpp"
 #include "driver/dr3restart.hpp"
@@ -17,6 +18,7 @@
 #include "driver/fesetup.hpp"
 #include "driver/forcefiles.hpp"
 #include "driver/linearpath.hpp"
+#include "driver/materialframes.hpp"
 #include "driver/losphase.hpp"
 #include "driver/nodaloutput.hpp"
 #include "driver/oslooutput.hpp"
@@ -26,6 +28,7 @@
 #include "driver/codevoutput.hpp"
 #include "driver/plotcofoutputs.hpp"
 #include "driver/readmodel.hpp"
+#include "driver/surfacegrids.hpp"
 #include "driver/surfsetup.hpp"
 #include "driver/termsizing.hpp"
 #include "driver/unbuiltoutputs.hpp"
@@ -67,11 +70,13 @@ void runphases(RunContext& ctx, DriverState& ds)
     // and lenses.
     if (!restart) {
         readmodel(ctx, ds.model, &ds.banner);
+        materialframes(ctx);
         ds.sizes.nelem = ds.model.nelem;
         ds.sizes.ngrid = ds.model.ngrid;
         // A force vector that its file does not give stops the run before any analysis.
         checkforcefiles(ctx);
         surfsetup(ctx, ds);
+        needsurfacegrids(ctx, ds.grids);
     }
 
     // Heat loads, equation phase and equation stage; some of them end the run here.
@@ -85,6 +90,8 @@ void runphases(RunContext& ctx, DriverState& ds)
         resultsphase(ctx, ds);
         // The cards that name a case are checked against the cases made.
         checkcaserefs(ctx, ds);
+        // The surface plots of the common output stage are made by case number.
+        if (!dynamicsol(sol) && !(sol == SolType::Rack && ctx.cardcounts.nseg > 0)) plotranges(ctx, ds.sizes.ndist);
     }
     // Path integration and its outputs, then the common outputs.
     if (opticalpathsol(sol)) return pathphase(ctx, ds);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "common/angles.hpp"
+#include "common/fortran_format.hpp"
 #include "common/fortran_read.hpp"
 #include "los/loschain.hpp"
 #include "los/losprint.hpp"
@@ -65,20 +66,20 @@ bool losread_starred(std::string_view line)
 [[noreturn]] void losread_badvalue(LosreadDeck& d, std::size_t lineidx, std::string_view card, std::string_view field)
 {
     const std::string where = " in line " + std::to_string(lineidx + 1) + " of " + d.name;
-    stoprun(d.ctx, {" **Error: " + std::string(card) + " card: cannot read \"" + std::string(losread_trim(field)) + "\"" + where});
+    stoprun(d.ctx, {" **Error: " + std::string(card) + " card: cannot read \"" + visibletabs(losread_trim(field)) + "\"" + where});
 }
 
 double losread_real(LosreadDeck& d, std::size_t lineidx, std::string_view card, std::string_view field)
 {
     double v = 0.0;
-    if (!readreal(field, 3, v) || !std::isfinite(v)) losread_badvalue(d, lineidx, card, field);
+    if (tabinside(field) || !readreal(field, 3, v) || !std::isfinite(v)) losread_badvalue(d, lineidx, card, field);
     return v;
 }
 
 int losread_int(LosreadDeck& d, std::size_t lineidx, std::string_view card, std::string_view field)
 {
     int v = 0;
-    if (!readint(field, v)) losread_badvalue(d, lineidx, card, field);
+    if (tabinside(field) || !readint(field, v)) losread_badvalue(d, lineidx, card, field);
     return v;
 }
 

@@ -3,6 +3,7 @@
 
 
 #include "cases/resultsarray.hpp"
+#include "records/rec_surface.hpp"
 #include "surface/gridarrays.hpp"
 #include "syswfe/sysactmath.hpp"
 #include "syswfe/sysstrokeproduct.hpp"

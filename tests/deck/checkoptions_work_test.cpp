@@ -95,6 +95,8 @@ TEST_F(WorkChecks, SolutionTypesNeedTheirWork)
         const char* what;
         std::vector<std::string> deck;
         std::string error;  // the first line of the error, empty when the deck runs
+        std::string second = "   (";  // how its second line begins
+        std::size_t count = 3;       // its lines in the warnings, with the blank one before
     };
     const std::string harmtyp = card({"HARMTYP", "1", "DATA", "5"}), trantyp = card({"TRANTYP", "1", "DATA", "5"});
     const std::string lens = card({"LENS", "1", "L1", "PROP", "1", "2"}), lendef = card({"LENDEF", "1", "5"});
@@ -117,8 +119,10 @@ TEST_F(WorkChecks, SolutionTypesNeedTheirWork)
         {"TRAN without TRANTYP", {card({"SOL", "TRAN"}), kWorkTstep}, " **Error: SOL TRAN has nothing to do without a TRANTYP card"},
         {"TRAN without TSTEP", {card({"SOL", "TRAN"}), trantyp, kWorkVector5},
          " **Error: SOL TRAN has nothing to do without a TSTEP card"},
+        // With a TSTEP card the error names the card and its field that gives no step.
         {"TRAN, steps of no length", {card({"SOL", "TRAN"}), trantyp, kWorkVector5, card({"TSTEP", "100", "0.", "1"})},
-         " **Error: SOL TRAN has nothing to do without a TSTEP card"},
+         " **Error: SOL TRAN has nothing to do: no TSTEP segment gives a time step",
+         "   TSTEP on deck line 4, field 2: increment 0.000E+00", 4},
         {"STATE without SSRESP", {card({"SOL", "STATE"}), card({"SSGEN", "YES"})}, ""},
         {"EQNGEN without EQNPOL", {card({"SOL", "EQNGEN"}), s1}, ""},
         {"FIT without FITPOLY", {card({"SOL", "FIT"}), s1}, ""},
@@ -147,9 +151,9 @@ TEST_F(WorkChecks, SolutionTypesNeedTheirWork)
             continue;
         }
         const std::vector<std::string> lines = warnings();
-        ASSERT_EQ(lines.size(), 3u) << work_joined(lines);
+        ASSERT_EQ(lines.size(), c.count) << work_joined(lines);
         EXPECT_EQ(lines[1], c.error);
-        EXPECT_EQ(lines[2].substr(0, 4), "   (");
+        EXPECT_EQ(lines[2].substr(0, c.second.size()), c.second);
         EXPECT_EQ(ctx.cardcounts.inputerror, 1);
     }
 }

@@ -10,6 +10,7 @@
 #include "common/textwindow.hpp"
 #include "run/runcontext.hpp"
 #include "driver/runmain.hpp"
+#include "../support/e2edeck.hpp"
 #include "../support/tempdir.hpp"
 #include "../support/textfiles.hpp"
 
@@ -102,7 +103,14 @@ TEST(Runmain, RunsOneAfterAnotherInOneProcess)
 {
     for (int i = 0; i < 2; ++i) {
         MainDeckRun run;
-        writelines(run.dir.path / "missing.bdf", {"$ empty model"});
+        // A deck with work: the quad surface of the model file and its punch cases.
+        writelines(run.dir.path / "missing.bdf", testing::e2e::quadbdf());
+        writelines(run.dir.path / "cases.pch", testing::e2e::quadpch());
+        writelines(run.dir.path / "job.dat", {"$ In-process run", "OUTNAME%" + run.dir.file("job"), "SOL     FIT",
+                                              "FEAPROG NASTRAN", "MODFILE%" + run.dir.file("missing.bdf"),
+                                              "DFFILE%" + run.dir.file("cases.pch"), "DIAGPRT STD",
+                                              testing::e2e::card({"SURFACE", "1", "QUAD", "PROP", "7"}),
+                                              testing::e2e::card({"SURDEF", "1", "1"})});
         EXPECT_EQ(runmain(run.ctx), 0) << run.screen;
         EXPECT_EQ(countof(run.report(), "  *End-of-Job*"), 1);
     }
