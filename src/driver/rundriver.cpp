@@ -1,7 +1,10 @@
 // The driver's phase sequence. Each phase is a routine of its own; this file holds only
-// their order and the conditions that select a phase or end the run early.
+// their order and the conditions that select a phase or end the run early. Between the
+// phases the run looks for a signal (interruptpoint): a run interrupted in a long phase
+// without file traffic stops at the end of that phase at the latest.
 #include "driver/rundriver.hpp"
 
+#include "common/interrupt.hpp"
 #include "run/runcontext.hpp"
 #include "deck/echoinput.hpp"
 #include "driver/actuatorpath.hpp"
@@ -61,6 +64,7 @@ void runphases(RunContext& ctx, DriverState& ds)
     const SolType sol = ctx.runcontrol.soltype;
 
     if (!restart && !openingphases(ctx, ds)) return;
+    interruptpoint("files");
 
     // Model read and surface set-up: the model, components, coordinate systems, surfaces
     // and lenses.
@@ -71,16 +75,19 @@ void runphases(RunContext& ctx, DriverState& ds)
         // A force vector that its file does not give stops the run before any analysis.
         checkforcefiles(ctx);
         surfsetup(ctx, ds);
+        interruptpoint("model");
     }
 
     // Heat loads, equation phase and equation stage; some of them end the run here.
     if (!restart && !eqnphase(ctx, ds)) return;
+    interruptpoint("equations");
 
     // Internal meshing needs no cases.
     if (sol == SolType::Mesh) return;
 
     // Cases, results array, then the analysis path of the solution type.
     if (!restart && casephase(ctx, ds)) resultsphase(ctx, ds);
+    interruptpoint("cases");
     // Path integration and its outputs, then the common outputs.
     if (opticalpathsol(sol)) return pathphase(ctx, ds);
     linearpath(ctx, ds);
@@ -92,6 +99,7 @@ void runphases(RunContext& ctx, DriverState& ds)
         // The actuator correction follows the linear fitting path.
         if (sol == SolType::Act) actuatorpath(ctx, ds);
     }
+    interruptpoint("analysis");
     // The common output stage: the files, then the run's results.
     commonoutputfiles(ctx, ds, true, 0);
     commonoutputresults(ctx, ds);
@@ -103,6 +111,7 @@ void rundriver(RunContext& ctx, double& response, const Dr3Host* host)
     DriverState ds;
     ds.host = host;
     runphases(ctx, ds);
+    interruptpoint("endofjob");
     response = ds.dresp;
     endofjob(ctx, ds);
 }

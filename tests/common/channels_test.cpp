@@ -70,14 +70,15 @@ TEST_F(ChannelsTest, OpenStatusesFollowFortran)
     io.close(12);
     EXPECT_FALSE(io.open(12, path("new.txt"), FileStatus::New));
 
-    // Unknown on an existing file reads the old contents; a write truncates.
+    // Unknown on an existing file writes it anew from its start; the old contents stay
+    // under the name until the new file is closed complete.
     std::ofstream(path("u.txt")) << "old1\nold2\n";
     ASSERT_TRUE(io.open(13, path("u.txt"), FileStatus::Unknown));
     std::string line;
-    ASSERT_TRUE(io.read(13, line));
-    EXPECT_EQ(line, "old1");
-    io.rewind(13);
+    EXPECT_FALSE(io.read(13, line));
     io.write(13, "new");
+    io.flush(13);
+    EXPECT_EQ(slurp(path("u.txt")), "old1\nold2\n");
     io.close(13);
     EXPECT_EQ(slurp(path("u.txt")), "new\n");
 }
