@@ -276,7 +276,7 @@ ChannelFile* ChannelTable::writing(const std::string& name) const
     if (name.empty()) return nullptr;
     const std::filesystem::path want = std::filesystem::path(name).lexically_normal();
     for (const auto& [u, f] : files_) {
-        if (!f->temp.empty() && std::filesystem::path(f->name).lexically_normal() == want) return f.get();
+        if (isoutput(*f) && std::filesystem::path(f->name).lexically_normal() == want) return f.get();
     }
     return nullptr;
 }
@@ -288,7 +288,7 @@ bool ChannelTable::openwriting(int unit, ChannelFile& w, FileForm form, std::str
     auto f = std::make_unique<ChannelFile>();
     f->form = form;
     f->unit = unit;
-    f->fp = std::fopen(w.temp.c_str(), "rb");
+    f->fp = std::fopen((w.temp.empty() ? w.name : w.temp).c_str(), "rb");
     if (!f->fp) {
         if (errmsg) *errmsg = sysreason();
         return false;

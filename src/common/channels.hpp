@@ -195,7 +195,8 @@ private:
     ChannelFile* find(int unit) const;
     ChannelFile& need(int unit, const char* what);
     int resolve(int unit) const;
-    // The output being written under `name`, and an old-status open of it on `unit`.
+    // The output being written under `name`, and an old-status open of it on `unit`: the
+    // output's bytes are flushed first, so the reader finds every line written so far.
     ChannelFile* writing(const std::string& name) const;
     bool openwriting(int unit, ChannelFile& w, FileForm form, std::string* errmsg);
     void writefault(ChannelFile& f, int err);

@@ -7,9 +7,11 @@
 // The room grows by remapping (no copy). Memory is held while the system can spare it: a
 // growth that would take more than half the memory the system can still give, or any room
 // at all where the system's memory cannot be known, moves the file to an anonymous
-// temporary file on the disk (spilled) first, and from then on the stream reads and writes
+// temporary file in TMPDIR (spilled) first, and from then on the stream reads and writes
 // that file. A caller that is about to need much memory of its own (the results array) can
-// spill a file at any time. The stream's position and contents are the same either way.
+// spill a file at any time. The stream's position and contents are the same either way. A
+// write that can go neither to memory nor to the disk fails as a stream write fails (-1,
+// errno the system's reason), and the channel that wrote it reports it.
 #pragma once
 
 #include <cstddef>

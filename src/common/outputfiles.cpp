@@ -10,6 +10,7 @@
 #include <filesystem>
 
 #include "common/fileioerror.hpp"
+#include "common/tempfiles.hpp"
 
 namespace marvex {
 
@@ -25,15 +26,12 @@ std::string outputtempname(const std::string& name, int k)
 
 namespace {
 
-std::FILE* outputfile_stream(int fd)
+// Removes a file made for an output that could not be opened, errno left as it was.
+void outputfile_unlink(const std::string& name)
 {
-    std::FILE* fp = ::fdopen(fd, "w+b");
-    if (fp == nullptr) {
-        const int err = errno;
-        ::close(fd);
-        errno = err;
-    }
-    return fp;
+    const int err = errno;
+    ::unlink(name.c_str());
+    errno = err;
 }
 
 }  // namespace
@@ -52,8 +50,8 @@ OutputFile openoutputfile(const std::string& name)
     if (!exists) {
         const int fd = ::open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd >= 0) {
-            out.fp = outputfile_stream(fd);
-            if (out.fp == nullptr) ::unlink(name.c_str());
+            out.fp = streamonfd(fd);
+            if (out.fp == nullptr) outputfile_unlink(name);
             out.created = out.fp != nullptr;
             return out;
         }
@@ -68,9 +66,9 @@ OutputFile openoutputfile(const std::string& name)
             return out;
         }
         if (fd < 0) return out;
-        out.fp = outputfile_stream(fd);
+        out.fp = streamonfd(fd);
         if (out.fp == nullptr) {
-            ::unlink(t.c_str());
+            outputfile_unlink(t);
             return out;
         }
         out.temp = t;

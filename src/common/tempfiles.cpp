@@ -41,10 +41,8 @@ int opentempfd()
     return named;
 }
 
-std::FILE* opentempfile()
+std::FILE* streamonfd(int fd)
 {
-    const int fd = opentempfd();
-    if (fd < 0) return nullptr;
     std::FILE* fp = ::fdopen(fd, "w+b");
     if (fp == nullptr) {
         const int err = errno;
@@ -52,6 +50,12 @@ std::FILE* opentempfile()
         errno = err;
     }
     return fp;
+}
+
+std::FILE* opentempfile()
+{
+    const int fd = opentempfd();
+    return fd < 0 ? nullptr : streamonfd(fd);
 }
 
 std::string tempfolderfault()

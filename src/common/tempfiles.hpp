@@ -21,6 +21,10 @@ bool tempfolderfromenv();
 int opentempfd();
 std::FILE* opentempfile();
 
+// A read-write stdio stream over the descriptor `fd`; null with errno set (and `fd` closed)
+// when the stream cannot be made.
+std::FILE* streamonfd(int fd);
+
 // The system's reason why tempfolder() cannot hold a temporary file, or "" when it can:
 // the start of a run asks once, before its first scratch file, so that a TMPDIR that is
 // missing or not writable stops the run at once rather than at its first scratch write.

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "../support/envvar.hpp"
+#include "../support/intempdir.hpp"
 #include "../support/onecore.hpp"
 #include "common/channels.hpp"
 #include "common/fileioerror.hpp"
@@ -28,33 +29,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class ChannelFaults : public ::testing::Test {
+// The test's folder is the working folder; paths are given whole all the same.
+class ChannelFaults : public testing::InTempDir {
 protected:
-    void SetUp() override
-    {
-        dir = fs::temp_directory_path() / ("marvex_chfaults_" + std::to_string(::getpid()) + "_" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-    }
-    void TearDown() override { fs::remove_all(dir); }
     std::string path(const std::string& n) const { return (dir / n).string(); }
-    static std::string slurp(const std::string& p)
-    {
-        std::ifstream in(p, std::ios::binary);
-        std::stringstream ss;
-        ss << in.rdbuf();
-        return ss.str();
-    }
-    // Names in the folder, hidden temporary files among them.
-    std::vector<std::string> names() const
-    {
-        std::vector<std::string> all;
-        for (const auto& e : fs::directory_iterator(dir)) all.push_back(e.path().filename().string());
-        std::sort(all.begin(), all.end());
-        return all;
-    }
-    fs::path dir;
+    std::vector<std::string> names() const { return entries(); }
 };
 
 bool chfaults_devfull() { return ::access("/dev/full", W_OK) == 0; }

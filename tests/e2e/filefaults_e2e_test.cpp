@@ -43,12 +43,13 @@ void faultinputs(const fs::path& dir)
     std::string pch;
     int line = 1;
     for (int c = 1; c <= kFaultCases; ++c) {
-        for (const char* head : {"$TITLE   = CASE", "$SUBTITLE=", "$LABEL   =", "$DISPLACEMENTS", "$REAL OUTPUT"})
-            pch += punchrow(head, line);
-        pch += punchrow("$SUBCASE ID =           " + std::to_string(c), line);
+        pch += punchrow("$TITLE   = CASE " + std::to_string(c), line);
+        for (const char* head : {"$SUBTITLE=", "$LABEL   =", "$DISPLACEMENTS", "$REAL OUTPUT"}) pch += punchrow(head, line);
+        char b[100];
+        std::snprintf(b, sizeof b, "$SUBCASE ID =%12d", c);
+        pch += punchrow(b, line);
         for (const DiscNode& n : nodes) {
             const double z = 1e-5 * c * (n.x * n.x + n.y * n.y) / 1e4 + 2e-6 * (n.x * n.x - n.y * n.y) / 1e4;
-            char b[100];
             std::snprintf(b, sizeof b, "%10d       G     %13.6E     %13.6E     %13.6E", n.id, 0.0, 0.0, z);
             pch += punchrow(b, line);
             std::snprintf(b, sizeof b, "-CONT-                 %13.6E     %13.6E     %13.6E", 0.0, 0.0, 0.0);
@@ -56,6 +57,15 @@ void faultinputs(const fs::path& dir)
         }
     }
     writefile(dir / "disc.pch", pch);
+}
+
+std::string faultdeck(bool geometry);
+
+// The disc and its deck in `dir`.
+void faultrun(const fs::path& dir, bool geometry)
+{
+    faultinputs(dir);
+    writefile(dir / "disc.dat", faultdeck(geometry));
 }
 
 std::string faultdeck(bool geometry)
@@ -68,6 +78,15 @@ std::string faultdeck(bool geometry)
                     cardline({"SUBT", "1", "ALL", "NONE"});
     if (geometry) d += cardline({"OUTGEOM", "YES"});
     return d;
+}
+
+// The coefficient table of the run in `dir`, without its line of the date and time.
+std::string faultcoefficients(const fs::path& dir)
+{
+    std::string text = readfile(dir / "disc_cof2.csv");
+    const std::size_t stamp = text.find("\n$ Kortelund");
+    if (stamp != std::string::npos) text.erase(stamp, text.find('\n', stamp + 1) - stamp);
+    return text;
 }
 
 // The hidden temporary files of outputs left in the folder.
@@ -107,8 +126,7 @@ TEST(FileFaultsEndToEnd, AnOutputAtTheFileSizeLimitStopsTheRunNamingIt)
     for (const char* threads : {"1", "3"}) {
         SCOPED_TRACE(threads);
         TempDir dir;
-        faultinputs(dir.path);
-        writefile(dir.path / "disc.dat", faultdeck(true));
+        faultrun(dir.path, true);
         writefile(dir.path / "disc_geom.csv", "older geometry\n");
         writefile(dir.path / "disc_cof2.csv", kOlderCof2);
         BinaryOptions opt;
@@ -136,15 +154,14 @@ TEST(FileFaultsEndToEnd, AnOutputAtTheFileSizeLimitStopsTheRunNamingIt)
 TEST(FileFaultsEndToEnd, ScratchAtTheFileSizeLimitStopsTheRunOrLosesNothing)
 {
     TempDir dir;
-    faultinputs(dir.path);
-    writefile(dir.path / "disc.dat", faultdeck(false));
+    faultrun(dir.path, false);
     const fs::path scratch = dir.path / "scratch";
     fs::create_directories(scratch);
     BinaryOptions free;
     free.env = {{"OMP_NUM_THREADS", "3"}, {"TMPDIR", scratch.string()}};
     ASSERT_EQ(runbinary(dir.path, {"disc.dat"}, free).status, 0);
-    const std::string whole = readfile(dir.path / "disc_cof2.csv");
-    ASSERT_FALSE(whole.empty());
+    const std::string whole = faultcoefficients(dir.path);
+    ASSERT_NE(whole.find("\n   10,      10,"), std::string::npos) << whole;  // every case fitted
     fs::remove(dir.path / "disc.fit");
 
     BinaryOptions one = free;
@@ -156,7 +173,7 @@ TEST(FileFaultsEndToEnd, ScratchAtTheFileSizeLimitStopsTheRunOrLosesNothing)
         << stopped.screen;
     EXPECT_TRUE(hasline(stopped.screen, "   in the temporary folder " + scratch.string())) << stopped.screen;
     EXPECT_TRUE(hasline(stopped.screen, "   File too large")) << stopped.screen;
-    EXPECT_EQ(readfile(dir.path / "disc_cof2.csv"), whole);  // the earlier run's file stays
+    EXPECT_EQ(faultcoefficients(dir.path), whole);  // the earlier run's file stays
     EXPECT_TRUE(hasline(readfile(dir.path / "disc.fit"), "   File too large"));
     fs::remove(dir.path / "disc.fit");
 
@@ -165,7 +182,7 @@ TEST(FileFaultsEndToEnd, ScratchAtTheFileSizeLimitStopsTheRunOrLosesNothing)
     fs::remove(dir.path / "disc_cof2.csv");
     const auto inmemory = runbinary(dir.path, {"disc.dat"}, several);
     EXPECT_EQ(inmemory.status, 0) << inmemory.signal << "\n" << inmemory.screen;
-    EXPECT_EQ(readfile(dir.path / "disc_cof2.csv"), whole);
+    EXPECT_EQ(faultcoefficients(dir.path), whole);
     EXPECT_TRUE(leftparts(dir.path).empty());
 }
 
@@ -193,8 +210,7 @@ TEST(FileFaultsEndToEnd, AReportAtTheLimitIsToldOnTheScreenOnly)
 TEST(FileFaultsEndToEnd, ATemporaryFolderThatCannotBeUsedStopsAtTheStart)
 {
     TempDir dir;
-    faultinputs(dir.path);
-    writefile(dir.path / "disc.dat", faultdeck(false));
+    faultrun(dir.path, false);
     const fs::path locked = dir.path / "locked";
     fs::create_directories(locked);
     ::chmod(locked.c_str(), 0555);
@@ -233,8 +249,7 @@ TEST(FileFaultsEndToEnd, AnInterruptedRunSaysSoAndLeavesTheOlderOutputs)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.point);
         TempDir dir;
-        faultinputs(dir.path);
-        writefile(dir.path / "disc.dat", faultdeck(false));
+        faultrun(dir.path, false);
         writefile(dir.path / "disc_cof2.csv", kOlderCof2);
         BinaryOptions opt;
         opt.env = {{"MARVEX_TEST_RAISE", c.point}};
@@ -256,8 +271,7 @@ TEST(FileFaultsEndToEnd, AnInterruptedRunSaysSoAndLeavesTheOlderOutputs)
 TEST(FileFaultsEndToEnd, ASignalIgnoredAtTheStartStaysIgnored)
 {
     TempDir dir;
-    faultinputs(dir.path);
-    writefile(dir.path / "disc.dat", faultdeck(false));
+    faultrun(dir.path, false);
     BinaryOptions opt;
     opt.env = {{"MARVEX_TEST_RAISE", "cases:SIGHUP"}};
     opt.ignoredsignals = {SIGHUP};

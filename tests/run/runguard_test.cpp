@@ -14,6 +14,7 @@
 #include <string>
 
 #include "../support/envvar.hpp"
+#include "../support/runbinary.hpp"
 #include "../support/tempdir.hpp"
 #include "common/fileioerror.hpp"
 #include "common/interrupt.hpp"
@@ -26,14 +27,6 @@ namespace marvex {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string runguard_slurp(const std::string& p)
-{
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
 
 struct GuardCase {
     const char* what;
@@ -83,8 +76,8 @@ TEST(RunGuard, EachFaultBecomesItsStop)
         const std::string lost = " **Output files not completed by this run:\n   " + dir.file("job_cof2.csv") + "\n   " +
                                  dir.file("job_sum1.csv") + "\n";
         EXPECT_EQ(screen, c.lines + lost);
-        EXPECT_EQ(runguard_slurp(dir.file("job.fit")), "report line\n" + c.lines + lost);
-        EXPECT_EQ(runguard_slurp(dir.file("job_cof2.csv")), "older\n");
+        EXPECT_EQ(testing::readfile(dir.file("job.fit")), "report line\n" + c.lines + lost);
+        EXPECT_EQ(testing::readfile(dir.file("job_cof2.csv")), "older\n");
         EXPECT_FALSE(fs::exists(dir.file("job_sum1.csv")));
         for (int unit : {ctx.units.report, ctx.units.cof2, ctx.units.sum1}) EXPECT_FALSE(ctx.io.isopen(unit));
     }
