@@ -1,7 +1,10 @@
 // The driver's phase sequence. Each phase is a routine of its own; this file holds only
-// their order and the conditions that select a phase or end the run early.
+// their order and the conditions that select a phase or end the run early. Between the
+// phases the run looks for a signal (interruptpoint): a run interrupted in a long phase
+// without file traffic stops at the end of that phase at the latest.
 #include "driver/rundriver.hpp"
 
+#include "common/interrupt.hpp"
 #include "run/runcontext.hpp"
 #include "deck/echoinput.hpp"
 #include "driver/actuatorpath.hpp"
@@ -65,6 +68,7 @@ void runphases(RunContext& ctx, DriverState& ds)
     const SolType sol = ctx.runcontrol.soltype;
 
     if (!restart && !openingphases(ctx, ds)) return;
+    interruptpoint("files");
 
     // Model read and surface set-up: the model, components, coordinate systems, surfaces
     // and lenses.
@@ -77,10 +81,12 @@ void runphases(RunContext& ctx, DriverState& ds)
         checkforcefiles(ctx);
         surfsetup(ctx, ds);
         needsurfacegrids(ctx, ds.grids);
+        interruptpoint("model");
     }
 
     // Heat loads, equation phase and equation stage; some of them end the run here.
     if (!restart && !eqnphase(ctx, ds)) return;
+    interruptpoint("equations");
 
     // Internal meshing needs no cases.
     if (sol == SolType::Mesh) return;
@@ -93,6 +99,7 @@ void runphases(RunContext& ctx, DriverState& ds)
         // The surface plots of the common output stage are made by case number.
         if (!dynamicsol(sol) && !(sol == SolType::Rack && ctx.cardcounts.nseg > 0)) plotranges(ctx, ds.sizes.ndist);
     }
+    interruptpoint("cases");
     // Path integration and its outputs, then the common outputs.
     if (opticalpathsol(sol)) return pathphase(ctx, ds);
     linearpath(ctx, ds);
@@ -104,6 +111,7 @@ void runphases(RunContext& ctx, DriverState& ds)
         // The actuator correction follows the linear fitting path.
         if (sol == SolType::Act) actuatorpath(ctx, ds);
     }
+    interruptpoint("analysis");
     // The common output stage: the files, then the run's results.
     commonoutputfiles(ctx, ds, true, 0);
     commonoutputresults(ctx, ds);
@@ -115,6 +123,7 @@ void rundriver(RunContext& ctx, double& response, const Dr3Host* host)
     DriverState ds;
     ds.host = host;
     runphases(ctx, ds);
+    interruptpoint("endofjob");
     response = ds.dresp;
     endofjob(ctx, ds);
 }
