@@ -16,7 +16,6 @@
 #include "driver/fesetup.hpp"
 #include "driver/forcefiles.hpp"
 #include "driver/linearpath.hpp"
-#include "driver/losphase.hpp"
 #include "driver/nodaloutput.hpp"
 #include "driver/oslooutput.hpp"
 #include "driver/nonlinearpath.hpp"
