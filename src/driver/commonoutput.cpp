@@ -6,7 +6,7 @@
 #include "driver/codevoutput.hpp"
 #include "driver/driverstate.hpp"
 #include "driver/eqnextresponse.hpp"
-#include "driver/losphase.hpp"
+#include "driver/losstep.hpp"
 #include "driver/montecarlostep.hpp"
 #include "driver/nodaloutput.hpp"
 #include "driver/oslooutput.hpp"

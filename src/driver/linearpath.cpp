@@ -18,7 +18,7 @@
 #include "driver/linearfit.hpp"
 #include "driver/reportsteps.hpp"
 #include "driver/sysanalstep.hpp"
-#include "driver/losphase.hpp"
+#include "driver/dynamicsbranch.hpp"
 #include "driver/nodaloutput.hpp"
 #include "driver/unbuiltoutputs.hpp"
 #include "records/cordtab.hpp"

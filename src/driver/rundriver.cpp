@@ -22,7 +22,6 @@
 #include "driver/forcefiles.hpp"
 #include "driver/linearpath.hpp"
 #include "driver/materialframes.hpp"
-#include "driver/losphase.hpp"
 #include "driver/nodaloutput.hpp"
 #include "driver/oslooutput.hpp"
 #include "driver/nonlinearpath.hpp"

@@ -1,7 +1,6 @@
 // One block of the corrected surface data (see syscorrectblock.hpp).
 #include "syswfe/syscorrectblock.hpp"
 
-
 #include "cases/resultsarray.hpp"
 #include "records/rec_surface.hpp"
 #include "surface/gridarrays.hpp"

@@ -7,6 +7,7 @@
 #include <iterator>
 #include <stdexcept>
 
+#include "common/invariant.hpp"
 #include "common/textwindow.hpp"
 #include "run/runcontext.hpp"
 #include "driver/runmain.hpp"
@@ -63,6 +64,17 @@ TEST(Runmain, AnUnforeseenFailureEndsWithStatusOne)
     MainDeckRun run;
     int status = runmain(run.ctx, [](RunContext&) { throw std::runtime_error("file vanished"); });
     EXPECT_EQ(status, 1);
+}
+
+TEST(Runmain, AFailedInvariantEndsAsAnInternalFault)
+{
+    MainDeckRun run;
+    ::testing::internal::CaptureStderr();
+    int status = runmain(run.ctx, [](RunContext&) { invariantfailed("slot inside 1..999"); });
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(status, 1);
+    EXPECT_EQ(err.rfind(" **Error: run stopped: invariant failed: slot inside 1..999 (", 0), 0u) << err;
+    EXPECT_NE(err.find("runmain_test.cpp:"), std::string::npos) << err;
 }
 
 TEST(Runmain, AFailedLineReadStopsTheRunNamingTheFile)
