@@ -594,21 +594,32 @@ void croutsubstitute(const double* a, int lda, const int* kp, int nk, const int*
 double solcheck(const double* a, int n, int lda, const double* x, const double* y, int m)
 {
     const std::size_t ld = static_cast<std::size_t>(lda);
+    const std::size_t un = static_cast<std::size_t>(n > 0 ? n : 0);
+    // A·x of every column, in blocks of kCheckRows rows on the cores: each entry summed
+    // over k in increasing k, whatever the block.
+    constexpr std::size_t kCheckRows = 512;
+    std::vector<double> ax(un * static_cast<std::size_t>(m > 0 ? m : 0), 0.0);
+    foreachblock((un + kCheckRows - 1) / kCheckRows, [&](std::size_t blk) {
+        const std::size_t j0 = blk * kCheckRows, j1 = std::min(un, j0 + kCheckRows);
+        for (int c = 0; c < m; ++c) {
+            const double* xc = x + static_cast<std::size_t>(c) * ld;
+            double* axc = ax.data() + static_cast<std::size_t>(c) * un;
+            for (std::size_t k = 0; k < un; ++k) {
+                const double* ak = a + k * ld;
+                const double xk = xc[k];
+                for (std::size_t j = j0; j < j1; ++j) axc[j] += ak[j] * xk;
+            }
+        }
+    });
     double eps = 0.0;
-    std::vector<double> ax(static_cast<std::size_t>(n > 0 ? n : 0));
     for (int c = 0; c < m; ++c) {
         const double* xc = x + static_cast<std::size_t>(c) * ld;
         const double* yc = y + static_cast<std::size_t>(c) * ld;
-        std::fill(ax.begin(), ax.end(), 0.0);
-        for (int k = 0; k < n; ++k) {
-            const double* ak = a + static_cast<std::size_t>(k) * ld;
-            double xk = xc[k];
-            for (int j = 0; j < n; ++j) ax[j] += ak[j] * xk;
-        }
+        const double* axc = ax.data() + static_cast<std::size_t>(c) * un;
         double r = 0.0;
         double d = 0.0;
-        for (int j = 0; j < n; ++j) {
-            r += (ax[j] - yc[j]) * xc[j];
+        for (std::size_t j = 0; j < un; ++j) {
+            r += (axc[j] - yc[j]) * xc[j];
             d += xc[j] * yc[j];
         }
         if (std::fabs(d) < 1e-6) d = 1.0;
