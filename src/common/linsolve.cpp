@@ -14,6 +14,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstring>
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -195,6 +196,19 @@ constexpr int kLuPanel = 4 * kLuLeaf;  // columns per panel
 constexpr int kLuColumnBlock = 32;     // columns per block of the panel updates on the cores
 constexpr int kLuRowBlock = 256;       // rows per block of the leaf updates on the cores
 constexpr int kLuSweepRows = 128;      // rows per stretch of a sweep (the packed factor stays in cache)
+constexpr double kLuPoolWork = 1 << 20;  // products from which a loop of blocks goes to the cores
+
+// body(b) for the blocks b of [0, nblocks): on the cores when the loop's `work` (products)
+// is worth waking them for, else one block after another here. Each block writes its own
+// columns or rows, so the two ways give the same results.
+void luforblocks(std::size_t nblocks, double work, const std::function<void(std::size_t)>& body)
+{
+    if (work >= kLuPoolWork) {
+        foreachblock(nblocks, body);
+        return;
+    }
+    for (std::size_t b = 0; b < nblocks; ++b) body(b);
+}
 
 // Rows [from, n) by pairs of the lower factor of the columns [k0, k0 + nb): entry (q, t)
 // holds the rows from + 2q and from + 2q + 1 of column k0 + t, side by side.
@@ -334,7 +348,9 @@ void luupdateoutside(double* a, std::size_t lda, int n, const int* indx, int k0,
 {
     const int leftblocks = (k0 + kLuColumnBlock - 1) / kLuColumnBlock;
     const int rightblocks = (n - k1 + kLuColumnBlock - 1) / kLuColumnBlock;
-    foreachblock(static_cast<std::size_t>(leftblocks + rightblocks), [&](std::size_t b) {
+    const double right = n - k1;
+    const double work = update ? right * right * (k1 - k0) : static_cast<double>(n) * (last - k0);
+    luforblocks(static_cast<std::size_t>(leftblocks + rightblocks), work, [&](std::size_t b) {
         const int ib = static_cast<int>(b);
         if (ib < leftblocks) {
             luswapcolumns(a, lda, indx, k0, last, ib * kLuColumnBlock, std::min(k0, (ib + 1) * kLuColumnBlock));
@@ -367,7 +383,8 @@ int lufactorpanel(double* a, std::size_t lda, int n, const int* all, int p0, int
         const LuUpdate up{a, lda, n, k0, k1 - k0, packed.data()};
         lusubstituterows(up, k1, p1);
         const int stretches = (n - k1 + kLuRowBlock - 1) / kLuRowBlock;
-        foreachblock(static_cast<std::size_t>(stretches), [&](std::size_t b) {
+        const double work = static_cast<double>(n - k1) * (p1 - k1) * (k1 - k0);
+        luforblocks(static_cast<std::size_t>(stretches), work, [&](std::size_t b) {
             const int r0 = k1 + static_cast<int>(b) * kLuRowBlock;
             lusweepcolumns(up, k1, p1, r0, std::min(n, r0 + kLuRowBlock));
         });

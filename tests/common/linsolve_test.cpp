@@ -308,7 +308,7 @@ TEST(CroutDecompose, PanelsGiveTheColumnByColumnFactorsToTheBit)
     };
     const Case cases[] = {
         {"dense, several panels and an odd last row", 157, 160, 0, 0.0, false, false},
-        {"dense, the rows below a leaf in several stretches", 331, 331, 0, 0.0, false, false},
+        {"dense, the rows below a leaf in several stretches on the cores", 400, 403, 0, 0.0, false, false},
         {"dense with zeros and negative zeros", 140, 140, 0, 0.5, false, false},
         {"rows and columns left out", 171, 175, 6, 0.2, false, false},
         {"a negligible row takes the tolerance", 130, 130, 0, 0.0, false, true},
