@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "common/fortran_format.hpp"
 #include "common/hugepages.hpp"
@@ -294,27 +295,40 @@ void buildsegxref(const RunContext& ctx, GridArrays& g)
     if (cc.nseg < 1) return;
     auto n = static_cast<std::size_t>(g.ngt);
     for (std::size_t i = 0; i < n; ++i) g.segxref[i] = {0, 0, 0, 0};
-    // First entry of every (owner, grid id).
+    auto segmentof = [&](int owner) { return owner - cc.nsurf >= 1 && owner - cc.nsurf <= cc.nseg ? owner - cc.nsurf : 0; };
+    auto parentof = [&](int m) { return ctx.segtab.parent[static_cast<std::size_t>(m)]; };
+    // One pass over the entries: the first entry of every (owner, grid id), and for every
+    // (parent, grid id) the first entry of that id on the parent's last segment, in segment
+    // order, that holds the id.
+    struct SegEntry {
+        int segment;
+        std::int32_t entry;
+    };
     std::unordered_map<std::uint64_t, std::int32_t> first;
+    std::unordered_map<std::uint64_t, SegEntry> onsegment;
     first.reserve(n);
-    for (std::size_t i = 0; i < n; ++i) first.emplace(ownergrid(g.gridtab[i][0], g.gridtab[i][1]), static_cast<std::int32_t>(i + 1));
-    // The segments of every parent slot, in segment order.
-    std::unordered_map<int, std::vector<int>> segsof;
-    for (int m = 1; m <= cc.nseg; ++m) segsof[ctx.segtab.parent[static_cast<std::size_t>(m)]].push_back(cc.nsurf + m);
+    onsegment.reserve(n / 2);
     for (std::size_t i = 0; i < n; ++i) {
-        int o = g.gridtab[i][0], gid = g.gridtab[i][1];
-        auto& row = g.segxref[i];
-        if (auto it = segsof.find(o); o > 0 && it != segsof.end()) {
-            for (int seg : it->second) {
-                row[0] = 1;
-                row[1] = o;
-                row[2] = 0;
-                if (auto p = first.find(ownergrid(seg, gid)); p != first.end()) row[3] = p->second;
-            }
+        const int o = g.gridtab[i][0], gid = g.gridtab[i][1];
+        const auto entry = static_cast<std::int32_t>(i + 1);
+        first.emplace(ownergrid(o, gid), entry);
+        if (const int m = segmentof(o); m > 0) {
+            auto [it, added] = onsegment.try_emplace(ownergrid(parentof(m), gid), SegEntry{m, entry});
+            if (!added && it->second.segment < m) it->second = {m, entry};
         }
-        int m = o - cc.nsurf;
-        if (m >= 1 && m <= cc.nseg) {
-            int parent = ctx.segtab.parent[static_cast<std::size_t>(m)];
+    }
+    // The parent slots that have segments.
+    std::unordered_set<int> parents;
+    for (int m = 1; m <= cc.nseg; ++m) parents.insert(parentof(m));
+    for (std::size_t i = 0; i < n; ++i) {
+        const int o = g.gridtab[i][0], gid = g.gridtab[i][1];
+        auto& row = g.segxref[i];
+        if (o > 0 && parents.contains(o)) {
+            row = {1, o, 0, 0};
+            if (auto p = onsegment.find(ownergrid(o, gid)); p != onsegment.end()) row[3] = p->second.entry;
+        }
+        if (const int m = segmentof(o); m > 0) {
+            const int parent = parentof(m);
             row[0] = 2;
             row[1] = parent;
             row[2] = o;
