@@ -15,6 +15,7 @@
 
 #include "common/fortran_format.hpp"
 #include "run/runcontext.hpp"
+#include "run/stop.hpp"
 #include "deck/checkoptions_steps.hpp"
 
 namespace marvex::optchecks {
