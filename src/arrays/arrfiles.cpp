@@ -10,6 +10,7 @@
 #include "common/fortran_format.hpp"
 #include "run/runcontext.hpp"
 #include "run/stop.hpp"
+#include "run/openoutput.hpp"
 
 namespace marvex {
 
@@ -17,9 +18,7 @@ namespace {
 
 void arrfiles_open(RunContext& ctx, int unit, const std::string& name)
 {
-    std::string why;
-    if (!ctx.io.open(unit, name, FileStatus::Unknown, FileForm::Formatted, &why))
-        stoprun(ctx, {" **Error: output file cannot be created:", " " + name, "   " + why});
+    openoutput(ctx, unit, name);
 }
 
 // Title lines, run stamp, (case description,) case titles and the case and optic lines.

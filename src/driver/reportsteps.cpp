@@ -11,6 +11,7 @@
 #include "report/writracknod.hpp"
 #include "run/runcontext.hpp"
 #include "run/stop.hpp"
+#include "run/openoutput.hpp"
 
 namespace marvex {
 
@@ -22,7 +23,7 @@ void reportsteps_createcsv(RunContext& ctx, int unit, const char* suffix)
 {
     const std::string name = std::string(uptoblank(ctx.jobname)) + suffix;
     ctx.io.close(unit);
-    if (!ctx.io.open(unit, name, FileStatus::Unknown)) stoprun(ctx, {" **Error: output file cannot be created:", " " + name});
+    openoutput(ctx, unit, name);
     ctx.io.rewind(unit);
 }
 

@@ -14,6 +14,7 @@
 #include "run/runcontext.hpp"
 #include "run/stop.hpp"
 #include "surface/gridarrays.hpp"
+#include "run/openoutput.hpp"
 
 namespace marvex {
 
@@ -52,7 +53,7 @@ WritdispKind writdisp_kind(int kind)
 
 void writdisp_open(RunContext& ctx, int unit, const std::string& name)
 {
-    if (!ctx.io.open(unit, name, FileStatus::Unknown)) stoprun(ctx, {" **Error: output file cannot be created:", " " + name});
+    openoutput(ctx, unit, name);
 }
 
 Vec3 writdisp_mul(const Mat3& m, const Vec3& x)
