@@ -9,6 +9,7 @@
 #include "common/fortran_format.hpp"
 #include "run/runcontext.hpp"
 #include "run/stop.hpp"
+#include "deck/cardbuf.hpp"
 #include "deck/checkoptions_steps.hpp"
 #include "deck/checkrefs.hpp"
 #include "deck/mcconcards.hpp"

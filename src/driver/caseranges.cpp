@@ -8,6 +8,7 @@
 #include "casedata/casetab.hpp"
 #include "common/fortran_format.hpp"
 #include "run/runcontext.hpp"
+#include "run/stop.hpp"
 
 namespace marvex {
 

@@ -11,6 +11,7 @@ namespace {
 
 using testing::card;
 using testing::CheckRun;
+using testing::lcard;
 using testing::splitlines;
 
 class DatumRefChecks : public CheckRun {};

@@ -15,6 +15,7 @@
 
 #include "run/runcontext.hpp"
 #include "run/stop.hpp"
+#include "deck/cardbuf.hpp"
 #include "deck/checkoptions.hpp"
 #include "deck/echoinput.hpp"
 #include "deck/readdeck.hpp"
