@@ -136,7 +136,7 @@ void reportgeometry(RunContext& ctx, const ArrDef& a, int lc, int sagnorm)
                  "'Array radius, rotation ang=',2(1PE13.5))",
                  {a.slot, lc, a.nx, a.ny, a.dx, a.dy, a.x0, a.y0, a.xcorner, a.ycorner, a.xcentre, a.ycentre, a.radius,
                   a.rotang});
-    if (codeof(ctx.runcontrol.soltype) < 5)
+    if (surfacedatasol(ctx.runcontrol.soltype))
         ctx.io.write(rep, sagnorm == 1 ? "    Surface NORMAL displacement" : "    Surface SAG displacement");
 }
 

@@ -12,7 +12,6 @@ namespace marvex {
 
 namespace {
 
-constexpr int kCodev = 1, kDatumZemax = 2, kOslo = 3;
 constexpr int kModeSurf = 0, kModeCb = 1;
 constexpr int kOmacwrtNosub = 2;
 
@@ -44,12 +43,12 @@ std::string field(int n, int width)
     return s;
 }
 
-const char* extension(int optprog)
+const char* extension(OptProg optprog)
 {
     switch (optprog) {
-    case kCodev: return ".seq";
-    case kDatumZemax: return ".zpl";
-    case kOslo: return ".scp";
+    case OptProg::Codev: return ".seq";
+    case OptProg::Zemax: return ".zpl";
+    case OptProg::Oslo: return ".scp";
     default: return "";
     }
 }
@@ -105,8 +104,8 @@ std::string datumfilename(const RunContext& ctx, int n)
 
 void writedatumfiles(RunContext& ctx, int opticid, const std::vector<std::array<double, 6>>& motion)
 {
-    const int prog = ctx.runcontrol.optprog;
-    if (prog != kCodev && prog != kDatumZemax && prog != kOslo) return;
+    const OptProg prog = ctx.runcontrol.optprog;
+    if (prog != OptProg::Codev && prog != OptProg::Zemax && prog != OptProg::Oslo) return;
     const int unit = ctx.units.macro;
     const double f = ctx.optunitfactor;
     const bool empty = ctx.iparam[kParamOmacwrt] == kOmacwrtNosub;
@@ -124,9 +123,9 @@ void writedatumfiles(RunContext& ctx, int opticid, const std::vector<std::array<
             const double a[3] = {m[3] * kRadToDeg, m[4] * kRadToDeg, m[5] * kRadToDeg};
             ctx.io.write(unit, "!");
             ctx.io.write(unit, "! Optic # =" + field(opticid, 4) + "    OpticLabel=DATUM   ");
-            if (prog == kCodev) codev(ctx.io, unit, surfnumber(ctx, opticid, 3), t, a);
-            if (prog == kOslo) oslo(ctx.io, unit, opticid, t, a);
-            if (prog == kDatumZemax) zemax(ctx, unit, opticid, t, a);
+            if (prog == OptProg::Codev) codev(ctx.io, unit, surfnumber(ctx, opticid, 3), t, a);
+            if (prog == OptProg::Oslo) oslo(ctx.io, unit, opticid, t, a);
+            if (prog == OptProg::Zemax) zemax(ctx, unit, opticid, t, a);
         }
         ctx.io.close(unit);
     }

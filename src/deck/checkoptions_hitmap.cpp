@@ -10,7 +10,6 @@ namespace marvex::optchecks {
 
 namespace {
 
-constexpr int kHitmapCodeV = 1, kHitmapZemax = 2;
 constexpr int kDiffractive = 9;  // diffractive path difference
 
 // The hit-map selector of one slot for data kind `kind` (FIT: modified 1, residual 2; ACT:
@@ -42,7 +41,7 @@ void hitmaps(RunContext& ctx)
     const CardCounts& cc = ctx.cardcounts;
     HitReq& h = ctx.hitreq;
     const int nhit = std::clamp(cc.hitout, 0, static_cast<int>(kMaxHitOut));
-    const int prog = ctx.runcontrol.optprog;
+    const OptProg prog = ctx.runcontrol.optprog;
     const bool opd = ctx.runcontrol.opdsol == 1;
     const int n = slotsinuse(ctx);
 
@@ -56,7 +55,7 @@ void hitmaps(RunContext& ctx)
             auto se = static_cast<std::size_t>(e);
             const int kind = h.kind[se], comp = h.norm[se], format = h.format[se];
             const std::vector<int>& mine = slots.all(h.sid[se]);
-            if (prog == kHitmapCodeV && format == 1) {
+            if (prog == OptProg::Codev && format == 1) {
                 // CODE V imports displacements along the normal; path differences (which
                 // the HITOUT card keeps axial) import as they are.
                 if (kind != kDiffractive && kind >= 1 && comp == 0 && !opd) {
@@ -65,14 +64,14 @@ void hitmaps(RunContext& ctx)
                 } else {
                     for (int slot : mine) select(ctx, static_cast<std::size_t>(slot), kind);
                 }
-            } else if (prog == kHitmapZemax && format == 3) {
+            } else if (prog == OptProg::Zemax && format == 3) {
                 if (comp == 0) {
                     for (int slot : mine) select(ctx, static_cast<std::size_t>(slot), kind);
                 } else if (comp == 1 && kind != kDiffractive && !opd) {
                     warnblock(ctx, {" **Warning: HITOUT - Zemax expects", "   displacement component = sag",
                                     "   Switch to SAG to import"});
                 }
-            } else if (prog == kHitmapZemax && format == 4) {
+            } else if (prog == OptProg::Zemax && format == 4) {
                 warnblock(ctx, {" **Warning: HITOUT GARR format cannot", "   be imported via ZPL files.",
                                 "   Switch to DAT format to import"});
             }

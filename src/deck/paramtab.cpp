@@ -13,7 +13,7 @@ namespace {
 
 constexpr WordCode kParamtabNoYes[] = {{"NO", 0}, {"YES", 1}};
 constexpr WordCode kTodn[] = {{"ABS", 0}, {"CRR", 1}};
-constexpr WordCode kOutnas[] = {{"NO", 0}, {"YES", 2}, {"DEBUG", 3}};
+constexpr WordCode kOutnas[] = {{"NO", codeof(Outnas::No)}, {"YES", codeof(Outnas::Yes)}, {"DEBUG", codeof(Outnas::Debug)}};
 constexpr WordCode kCoupdmp[] = {{"AUTO", 0}, {"UNCOUP", -1}, {"COUP", 1}};
 constexpr WordCode kEqncorr[] = {{"CORR", 0}, {"CORR1", 1}, {"CORR2", 2}, {"NOCORR", -1}};
 constexpr WordCode kOutans[] = {{"NO", 0}, {"YES", 2}};

@@ -188,7 +188,7 @@ DeckRecords makedefaults()
     DeckRecords r;
     blanktexts(r);
     r.runcontrol.soltype = SolType::Act;
-    r.runcontrol.optunit = 1;  // MM
+    r.runcontrol.optunit = LenUnit::Mm;
     r.solreals.wavelength = 1.0;
     r.dbreal = 1.0;
     paramdefaults(r);

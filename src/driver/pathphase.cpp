@@ -93,13 +93,9 @@ bool pathphase_dndt(RunContext& ctx, DriverState& ds, bool results, std::vector<
 void pathphase_wavelength(RunContext& ctx, DriverState& ds, int iwave, const std::vector<double>* opdwvl)
 {
     const double nm = ctx.evlwvl.wl[static_cast<std::size_t>(iwave)];
-    double perm = 1.0;
-    switch (ctx.runcontrol.lenunit) {
-    case 0: perm = 39.37; break;
-    case 1: perm = 1000.0; break;
-    case 2: perm = 100.0; break;
-    default: break;
-    }
+    // Units per metre, with 39.37 inches to the metre as the passes have always taken it.
+    const LenUnit u = ctx.runcontrol.lenunit;
+    const double perm = u == LenUnit::In ? 39.37 : 1.0 / lenunitsize(u).metres;
     ctx.solreals.wavelength = nm / 1e9 * perm;
     ctx.solreals.wavelength_nm = nm;
     ctx.solreals.wavelength_um = nm / 1000.0;
@@ -143,7 +139,7 @@ void pathphase(RunContext& ctx, DriverState& ds)
     // Step 3: birefringence, one pass with wavelength index 0 that enters the common output
     // stage after its own optics files.
     if (sol == SolType::Bire) {
-        const bool codev = ctx.runcontrol.optprog == 1;
+        const bool codev = ctx.runcontrol.optprog == OptProg::Codev;
         if (results) calcdnds(ctx, pathphase_framedata(ds));
         pathsummarystep(ctx, ds, 2);
         // The path-difference table of OUTDATA OPD belongs to the path-difference runs; the
@@ -157,9 +153,9 @@ void pathphase(RunContext& ctx, DriverState& ds)
             extranodaloutput(ctx, ds);
         }
         if (codev) hitmapstep(ctx, ds, datakind::kCao, 0);
-        if (ctx.runcontrol.optprog == 2)
+        if (ctx.runcontrol.optprog == OptProg::Zemax)
             writewarn(ctx, {" ", " **Warning: Zemax can not take birefringence", "   HitMaps and Polynomials NOT written for Zemax"});
-        if (ctx.runcontrol.optprog == 3)
+        if (ctx.runcontrol.optprog == OptProg::Oslo)
             writewarn(ctx, {" ", " **Warning: Oslo can not take birefringence", "   HitMaps and Polynomials NOT written for Oslo"});
         // Only CODE V takes the birefringence files.
         commonoutputfiles(ctx, ds, codev, 0);
@@ -168,7 +164,7 @@ void pathphase(RunContext& ctx, DriverState& ds)
     }
 
     // Step 4: what Zemax takes of phase data.
-    if (ctx.runcontrol.optprog == 2)
+    if (ctx.runcontrol.optprog == OptProg::Zemax)
         writewarn(ctx, {" ", " **Warning: Zemax requires phase data be applied", "   to limited surface geometries",
                         "   Zernike Phase only to Flat or Conic", "   XY Phase only to Flat, Conic, or Even Asph",
                         "   HitMap Phase only to Flat"});

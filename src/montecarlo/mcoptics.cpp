@@ -25,13 +25,12 @@ namespace marvex {
 
 namespace {
 
-constexpr int kMcOptCodev = 1, kMcOptZemax = 2;
 constexpr int kMcTrialKind = 3;
 
 void mcoptics_slot(RunContext& ctx, const ZmxRun& run, SurpolyCache& cache, CovNameNotes& notes, int unit,
                    const McSlotLinear& lin, int trial, const std::vector<double>& coef, const double rb[6])
 {
-    const int prog = ctx.runcontrol.optprog;
+    const OptProg prog = ctx.runcontrol.optprog;
     const bool sag = ctx.runcontrol.dispcomp == 0;
     const int s = lin.slot;
     const auto ss = static_cast<std::size_t>(s);
@@ -41,7 +40,7 @@ void mcoptics_slot(RunContext& ctx, const ZmxRun& run, SurpolyCache& cache, CovN
     ctx.io.write(unit, opticsdashline());
     std::array<double, 6> motion{};
     for (std::size_t i = 0; i < 6; ++i) motion[i] = rb[i];
-    if (prog == kMcOptCodev) {
+    if (prog == OptProg::Codev) {
         CovRbCall r;
         r.kind = kMcTrialKind, r.lc = trial, r.slot = s, r.sagflag = sag ? 1 : 0, r.polyflag = poly ? 0 : 1;
         r.motion = motion;
@@ -96,8 +95,8 @@ std::string mcmontedir(const RunContext& ctx)
 void mcopticsfiles(RunContext& ctx, const McSettings& set, const McTrials& t, const McVarList& v,
                    const std::vector<McSlotLinear>& slots, const ZmxRun& run)
 {
-    const int prog = ctx.runcontrol.optprog;
-    if (prog != kMcOptCodev && prog != kMcOptZemax) {
+    const OptProg prog = ctx.runcontrol.optprog;
+    if (prog != OptProg::Codev && prog != OptProg::Zemax) {
         writewarn(ctx, {" ", "  **Warning: MONTE optics files are written for CODE V and Zemax only; none are written"});
         return;
     }
@@ -111,13 +110,13 @@ void mcopticsfiles(RunContext& ctx, const McSettings& set, const McTrials& t, co
     SurpolyCache local;
     SurpolyCache& cache = run.prescriptions != nullptr ? *run.prescriptions : local;
     CovNameNotes notes;
-    const int unit = prog == kMcOptCodev ? covunit(ctx) : zmxunit(ctx);
+    const int unit = prog == OptProg::Codev ? covunit(ctx) : zmxunit(ctx);
     const OpticsTitles blank{std::string(60, ' '), std::string(60, ' '), std::string(60, ' ')};
     std::vector<double> coef;
     double rb[6];
     for (std::int64_t trial = 1; trial <= t.n; ++trial) {
         const int lc = static_cast<int>(std::min<std::int64_t>(trial, INT32_MAX));
-        if (prog == kMcOptCodev) covopen(ctx, run.frame, kMcTrialKind, lc, 0, blank);
+        if (prog == OptProg::Codev) covopen(ctx, run.frame, kMcTrialKind, lc, 0, blank);
         else zmxopen(ctx, run.frame, kMcTrialKind, lc, 0, blank);
         for (const McSlotLinear& lin : slots) {
             mctrialcoefficients(set, t, trial, v, lin, coef, rb);

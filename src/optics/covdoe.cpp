@@ -221,11 +221,7 @@ int covhco(RunContext& ctx, const CovHcoCall& c)
     for (int j = 0; j < rows; ++j)
         value[static_cast<std::size_t>(j)] *= std::pow(1.0 / (R * f), degree[static_cast<std::size_t>(j)]);
     const double lambdac = nominal != 0 ? covdoe_construction(ctx, c.slot) : covdoe_runwavelength(ctx);
-    double nmper = 25399999.618530273;  // IN
-    if (ctx.runcontrol.lenunit == 1) nmper = 1e6;
-    if (ctx.runcontrol.lenunit == 2) nmper = 1e7;
-    if (ctx.runcontrol.lenunit == 3) nmper = 1e9;
-    const double hwl = lambdac * nmper;
+    const double hwl = lambdac * (1000.0 * lenunitsize(ctx.runcontrol.lenunit).micrometres);
 
     // 9. The element.
     const int unit = covunit(ctx);

@@ -17,8 +17,8 @@ protected:
 TEST_F(SetDefaults, RunOptionsAndPrintLevel)
 {
     EXPECT_EQ(codeof(ctx.runcontrol.soltype), 1);  // ACT
-    EXPECT_EQ(ctx.runcontrol.optunit, 1);  // MM
-    EXPECT_EQ(ctx.runcontrol.lenunit, 0);  // IN
+    EXPECT_EQ(codeof(ctx.runcontrol.optunit), 1);  // MM
+    EXPECT_EQ(codeof(ctx.runcontrol.lenunit), 0);  // IN
     EXPECT_EQ(ctx.runcontrol.radcor, 0);
     EXPECT_EQ(ctx.solreals.wavelength, 1.0);
     EXPECT_EQ(ctx.outopts.diagprt, 1);

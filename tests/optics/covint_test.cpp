@@ -37,7 +37,7 @@ struct CovIntRun : testing::OpticsRun {
 
     CovIntRun()
     {
-        ctx.runcontrol.lenunit = 1;  // MM
+        ctx.runcontrol.lenunit = LenUnit::Mm;  // MM
         ctx.runcontrol.soltype = SolType::Fit;
         ctx.solreals.wavelength = kCovIntLambda;
         ctx.surftab.offx[1] = 1.5;

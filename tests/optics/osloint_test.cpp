@@ -29,7 +29,7 @@ struct OsloIntRun : testing::OpticsRun {
     OsloIntRun()
     {
         ctx.solreals.wavelength = 6.33e-4;
-        ctx.runcontrol.lenunit = 1;
+        ctx.runcontrol.lenunit = LenUnit::Mm;
         ctx.runcontrol.dispcomp = 1;
         call.frame = &frame;
     }
