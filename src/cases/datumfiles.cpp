@@ -13,7 +13,6 @@ namespace marvex {
 namespace {
 
 constexpr int kModeSurf = 0, kModeCb = 1;
-constexpr int kOmacwrtNosub = 2;
 
 // A value as the optics programs read it: 1PE22.15 (a positive value starts with a blank;
 // a negated zero is written as zero).
@@ -108,7 +107,7 @@ void writedatumfiles(RunContext& ctx, int opticid, const std::vector<std::array<
     if (prog != OptProg::Codev && prog != OptProg::Zemax && prog != OptProg::Oslo) return;
     const int unit = ctx.units.macro;
     const double f = ctx.optunitfactor;
-    const bool empty = ctx.iparam[kParamOmacwrt] == kOmacwrtNosub;
+    const bool empty = ctx.iparam[kParamOmacwrt] == codeof(Omacwrt::NoSub);
     for (std::size_t i = 0; i < motion.size(); ++i) {
         const int n = static_cast<int>(i) + 1;
         const std::array<double, 6>& m = motion[i];

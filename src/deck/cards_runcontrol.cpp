@@ -56,7 +56,7 @@ Next sol(DeckReader& r)
     wordfield(r, 4, large, radcorwords, rc.radcor);
     if (forcessaglin(rc.soltype, large)) {
         rc.dispcomp = 0;
-        rc.radcor = 0;
+        rc.radcor = kRadcorLin;
     }
     if (opticalpathsol(rc.soltype)) rc.opdsol = 1;
     return Next::Read;

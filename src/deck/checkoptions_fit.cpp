@@ -130,7 +130,7 @@ void subtractions(RunContext& ctx)
     OutOpts& o = ctx.outopts;
     const int n = slotsinuse(ctx);
     o.gratfitany = 0;
-    if (ctx.runcontrol.radcor <= 0) {
+    if (ctx.runcontrol.radcor <= kRadcorLin) {
         for (int g = 1; g <= cc.grating && n + g <= static_cast<int>(kMaxSlots); ++g)
             if (s.fitflag[static_cast<std::size_t>(n + g)] == 1) o.gratfitany = 1;
     }

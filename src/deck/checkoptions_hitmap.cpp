@@ -46,7 +46,7 @@ void hitmaps(RunContext& ctx)
     const int n = slotsinuse(ctx);
 
     if (nhit >= 1) {
-        if (ctx.runcontrol.radcor >= 1) {
+        if (ctx.runcontrol.radcor >= kRadcorNl) {
             for (int e = 1; e <= nhit; ++e)
                 if (h.kind[static_cast<std::size_t>(e)] == kDiffractive) h.kind[static_cast<std::size_t>(e)] = 0;
         }

@@ -78,7 +78,7 @@ void paramcopies(RunContext& ctx)
     p.nclos3d = ctx.iparam[kParamNclos3d];
     if (p.nclos3d == 0) p.nclos3d = 8;
     p.noroc = ctx.iparam[kParamNoroc];
-    p.omacwrt = ctx.iparam[kParamOmacwrt];
+    p.omacwrt = static_cast<Omacwrt>(ctx.iparam[kParamOmacwrt]);
     p.wfebias = ctx.iparam[kParamWfebias];
     p.wfetilt = ctx.iparam[kParamWfetilt];
     p.eqncorr = ctx.iparam[kParamEqncorr];

@@ -175,7 +175,7 @@ void gratings(RunContext& ctx)
 {
     CardCounts& cc = ctx.cardcounts;
     const int n = cc.nslot;
-    if (ctx.runcontrol.radcor >= 1 && cc.grating >= 1) {
+    if (ctx.runcontrol.radcor >= kRadcorNl && cc.grating >= 1) {
         warnblock(ctx, {" **Warning: Diffractive surfaces/gratings are", "   NOT supported in Nonlinear Analysis",
                         "   Use Linear to get Diffractive results"});
         cc.grating = 0;

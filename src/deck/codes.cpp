@@ -14,7 +14,8 @@ constexpr WordCode kSoltype[] = {
     {"DNDT", 5},    {"DNDS", 6},    {"BIRE", 7},    {"DNDE", 8},     {"AERO", 9},     {"RACK", 10},
     {"STATE", 11},  {"MULTI", 99},  {"EQNGEN", -1}, {"MESH", -4},    {"SLUMP", -5},   {"SLOAD2D", -10},
     {"SLOAD3D", -13}, {"COMP3D", -14}, {"ZMAP", -15}};
-constexpr WordCode kRadcor[] = {{"NONE", -1}, {"", 0}, {"LIN", 0}, {"NL", 1}, {"NLTP", 2}, {"NLTG", 3}};
+constexpr WordCode kRadcor[] = {{"NONE", kRadcorNone}, {"", kRadcorLin},    {"LIN", kRadcorLin},
+                                {"NL", kRadcorNl},     {"NLTP", kRadcorNltp}, {"NLTG", kRadcorNltg}};
 constexpr WordCode kSagNorm[] = {{"", 0}, {"SAG", 0}, {"NORM", 1}};
 constexpr WordCode kFeaprog[] = {{"", 0},      {"NONE", 0}, {"NASTRAN", 1}, {"ANSYS", 2},  {"COSMOS", 3},
                                  {"ABAQUS", 5}, {"MARC", 6}, {"CGNS", 9},    {"OFLOW", 10}, {"SWSIMUL", 11}};

@@ -86,7 +86,7 @@ void actuatorpath(RunContext& ctx, DriverState& ds)
         --natread;
     rbfit(ctx, 3, nslot, ds.grids, ra, natread, ds.rbres);
     std::vector<double> actrms;
-    if (ctx.runcontrol.radcor == 0) {
+    if (ctx.runcontrol.radcor == kRadcorLin) {
         radialcorr(ctx, 3, nslot, ds.grids, ra, natread, ds.rbres, ds.fitaxes);
         rbfit(ctx, 3, nslot, ds.grids, ra, natread, ds.rbres);
         if (ctx.paramcopy.syswfe == 1) {

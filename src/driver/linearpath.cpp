@@ -111,14 +111,14 @@ void linearpath(RunContext& ctx, DriverState& ds)
         diffopd(ctx, nslot, ds.grids, ra, ds.rbres.dist, ds.difftab);
         arraystep(ctx, ds, datakind::kDiffractive, false);
     }
-    if (ctx.runcontrol.radcor < 0 && sol > SolType::Fit)
+    if (ctx.runcontrol.radcor < kRadcorLin && sol > SolType::Fit)
         writewarn(ctx, {" ", " **Warning: NO Radial Correction chosen by user", "   Results may be in ERROR",
                         "   Radial correction is recommended by Kortelund"});
     syswfefiles(ctx);
-    if (ctx.runcontrol.radcor > 0) return;  // the nonlinear path
+    if (ctx.runcontrol.radcor > kRadcorLin) return;  // the nonlinear path
 
     // Linear path. With LIN the radial growth is taken out and the motion fitted again.
-    const bool lin = ctx.runcontrol.radcor == 0;
+    const bool lin = ctx.runcontrol.radcor == kRadcorLin;
     if (lin) {
         radialcorr(ctx, 1, nslot, ds.grids, ra, 0, ds.rbres, ds.fitaxes);
         if (diag > 3) summarystep(ctx, ds, 1);

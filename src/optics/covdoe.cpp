@@ -119,7 +119,7 @@ OpticsTitles covdoe_titles(const CovRun& run, std::int64_t lc)
 int covhco(RunContext& ctx, const CovHcoCall& c)
 {
     // 1. Guards and the type word.
-    if (covomacwrt(ctx) == 1) return 0;
+    if (ctx.paramcopy.omacwrt == Omacwrt::SubOnly) return 0;
     if (c.slot < 1 || c.slot > static_cast<int>(kMaxSlots)) return 0;
     const auto sk = static_cast<std::size_t>(c.slot);
     const SurfTab& st = ctx.surftab;
@@ -259,7 +259,7 @@ int covhco(RunContext& ctx, const CovHcoCall& c)
 void covdoe(RunContext& ctx, const CovRun& run, int wvl)
 {
     // 1. Linear FIT runs with gratings only.
-    if (ctx.runcontrol.radcor >= 1 || ctx.cardcounts.grating < 1 || ctx.runcontrol.soltype != SolType::Fit) return;
+    if (ctx.runcontrol.radcor >= kRadcorNl || ctx.cardcounts.grating < 1 || ctx.runcontrol.soltype != SolType::Fit) return;
     CovDoeWriter w{ctx, run, wvl, {}, {}};
     const int nhit = std::clamp(ctx.cardcounts.hitout, 0, static_cast<int>(kMaxHitOut));
     for (int e = 1; e <= nhit; ++e) {

@@ -176,7 +176,7 @@ std::string covintname(RunContext& ctx, const CovIntCall& c)
 void covint(RunContext& ctx, const CovIntCall& c)
 {
     // 1-3. Guards.
-    if (covomacwrt(ctx) == 1) return;
+    if (ctx.paramcopy.omacwrt == Omacwrt::SubOnly) return;
     if (c.slot < 1 || c.slot > static_cast<int>(kMaxSlots) || c.fitslot < 1 || c.fitslot > static_cast<int>(kMaxSlots))
         return;
     const auto ss = static_cast<std::size_t>(c.slot), fs = static_cast<std::size_t>(c.fitslot);

@@ -62,7 +62,7 @@ CovGridNames covgridnames(const RunContext& ctx, int lc, int slot, int wvl, int 
 
 void covintgrid(RunContext& ctx, int lc, int slot, int wvl, int diffractive, CovNameNotes* names, int hitkind)
 {
-    if (covomacwrt(ctx) == 1 || ctx.paramcopy.xhitout == 1) return;
+    if (ctx.paramcopy.omacwrt == Omacwrt::SubOnly || ctx.paramcopy.xhitout == 1) return;
     if (slot < 1 || slot > static_cast<int>(kMaxSlots)) return;
     const auto ss = static_cast<std::size_t>(slot);
     const SurfTab& st = ctx.surftab;

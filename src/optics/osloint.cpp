@@ -81,7 +81,7 @@ std::vector<double> oslointvalues(const RunContext& ctx, const OsloIntCall& c)
 void osloint(RunContext& ctx, const OsloIntCall& c)
 {
     // 1. Guards.
-    if (ctx.paramcopy.omacwrt == 1) return;
+    if (ctx.paramcopy.omacwrt == Omacwrt::SubOnly) return;
     if (c.slot < 1 || c.slot > static_cast<int>(kMaxSlots)) return;
     const auto ss = static_cast<std::size_t>(c.slot);
     const int type = ctx.fitopts.fittype[ss];

@@ -89,7 +89,7 @@ std::vector<ZmxPhaseTerm> zmxrenormphase(int t, int n, int m, double a, double b
 int zmxgrating(RunContext& ctx, const ZmxGratingCall& call, std::vector<double>& coef)
 {
     // 1. SUBONLY macros carry no polynomials.
-    if (zmxomacwrt(ctx) == 1) return 1;
+    if (ctx.paramcopy.omacwrt == Omacwrt::SubOnly) return 1;
     const int k = call.slot, f = call.fititem;
     if (k < 1 || k > static_cast<int>(kMaxSlots) || f < 1 || f > static_cast<int>(kMaxSlots)) return 1;
     const auto sk = static_cast<std::size_t>(k), sf = static_cast<std::size_t>(f);

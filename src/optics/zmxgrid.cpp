@@ -22,7 +22,7 @@ std::string zmxgridname(const RunContext& ctx, int lc, int slot, int wvl, int gr
 
 void zmxgrid(RunContext& ctx, int lc, int slot, int wvl, int gridkind)
 {
-    if (zmxomacwrt(ctx) == 1 || ctx.paramcopy.xhitout == 1) return;
+    if (ctx.paramcopy.omacwrt == Omacwrt::SubOnly || ctx.paramcopy.xhitout == 1) return;
     if (slot < 1 || slot > static_cast<int>(kMaxSlots)) return;
     const auto ss = static_cast<std::size_t>(slot);
     const SurfTab& st = ctx.surftab;

@@ -38,11 +38,6 @@ bool zmxpntr(const RunContext& ctx, int kind)
     return ctx.iparam[kParamZemax1] == 1 && kind >= 1 && kind <= 4;
 }
 
-int zmxomacwrt(const RunContext& ctx)
-{
-    return ctx.paramcopy.omacwrt;
-}
-
 bool zmxcheck(const RunContext& ctx)
 {
     return ctx.paramcopy.check > 0 && ctx.io.isopen(ctx.units.check);

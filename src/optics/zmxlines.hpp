@@ -33,7 +33,6 @@ std::string zmxseparator();
 // ZEMAX1 YES and a macro of kinds 1 to 4, the kinds whose header declares and fills
 // surf_pntr; the path-difference and diffractive macros address surfaces by number.
 bool zmxpntr(const RunContext& ctx, int kind);
-int zmxomacwrt(const RunContext& ctx);  // OMACWRT: ALL 0, SUBONLY 1, NOSUB 2
 bool zmxcheck(const RunContext& ctx);   // CHECK YES and the check file open
 
 // The optics macro channel.

@@ -11,11 +11,15 @@
 
 namespace marvex {
 
+// `runcontrol.radcor` (SOL field 4): the radial correction, levels in this order (the
+// nonlinear path runs from NL on, and NLTP and NLTG correct the total positions).
+inline constexpr int kRadcorNone = -1, kRadcorLin = 0, kRadcorNl = 1, kRadcorNltp = 2, kRadcorNltg = 3;
+
 // Run options (SOL, FEAPROG, OPTPROG, SYMM).
 struct RunControl {
     SolType soltype = SolType::Fit;
     int dispcomp = 0;    // SAG 0, NORM 1
-    int radcor = 0;      // NONE -1, LIN 0, NL 1, NLTP 2, NLTG 3
+    int radcor = kRadcorLin;  // kRadcor* (above)
     int opdsol = 0;      // 1 once a SOL card gave an optical-path solution type (5-9)
     FeaProg feaprog = FeaProg::None;
     int nasflavour = 0;  // MSCNAST 1, NXNAST 2, TMGNAST 3, COSNAST 4, NEINAST 5
@@ -115,9 +119,21 @@ struct CardCounts {
     int qmap2d = 0, qmap3d = 0, qmap3m = 0, qmap3dh = 0, qmap3dhfile = 0, vox3d = 0;
 };
 
+// PARAM OMACWRT: what the optics program files hold, everything (ALL), only the
+// subtracted motion, without the polynomials (SUBONLY), or no subtracted motion (NOSUB).
+enum class Omacwrt : int {
+    All = 0,
+    SubOnly = 1,
+    NoSub = 2,
+};
+
+constexpr int codeof(Omacwrt o) { return static_cast<int>(o); }
+
 // Working copies of PARAM values made by checkoptions.
 struct ParamCopy {
-    int nclos3d = 0, noroc = 0, omacwrt = 0, wfebias = 0, wfetilt = 0, eqncorr = 0;
+    int nclos3d = 0, noroc = 0;
+    Omacwrt omacwrt = Omacwrt::All;
+    int wfebias = 0, wfetilt = 0, eqncorr = 0;
     IVec<3> eqnblk{};
     int dr3test = 0, omitpth = 0, keepamvx = 0, xhitout = 0, check = 0;
     double dfreq = 0.0, pretol = 0.0;

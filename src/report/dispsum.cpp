@@ -36,8 +36,8 @@ void dispsum_reportheader(RunContext& ctx, int code, bool slopes)
     switch (code) {
     case 1:
         line("  INPUT SURFACE: Displacement data summary");
-        if (ctx.runcontrol.radcor == 0) line("     AFTER radial correction");
-        if (ctx.runcontrol.radcor >= 0) line("     BEFORE any Rigid-Body, RoC or Power subtractions");
+        if (ctx.runcontrol.radcor == kRadcorLin) line("     AFTER radial correction");
+        if (ctx.runcontrol.radcor >= kRadcorLin) line("     BEFORE any Rigid-Body, RoC or Power subtractions");
         break;
     case 2:
         line("  MODIFIED SURFACE: Displacement data summary");

@@ -384,7 +384,7 @@ TEST(CovInt, NothingForOneNodeOrSubtractedOnlyOutput)
     for (int which : {0, 1}) {
         CovIntRun t;
         if (which == 0) t.ctx.model.nodcnt.perslot[1] = 1;
-        else t.ctx.paramcopy.omacwrt = 1;
+        else t.ctx.paramcopy.omacwrt = Omacwrt::SubOnly;
         t.fitwith(13, 6, 3, covintvalue);  // not even the refusal
         EXPECT_TRUE(t.run().empty());
         EXPECT_EQ(t.intcount(), 0);

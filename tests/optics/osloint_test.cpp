@@ -121,7 +121,7 @@ TEST(OsloInt, FamiliesWithoutAnInterferogramAreWarnedAboutInCaseOne)
             << type;
     }
     OsloIntRun s;  // SUBONLY: nothing at all
-    s.ctx.paramcopy.omacwrt = 1;
+    s.ctx.paramcopy.omacwrt = Omacwrt::SubOnly;
     s.fitwith(11, 4, 2);
     s.run();
     EXPECT_TRUE(s.warnings().empty());

@@ -208,7 +208,7 @@ TEST(ZmxGrid, NothingWithoutAGridOrWithSubOnly)
     EXPECT_TRUE(none.macro().empty());
     ZmxFrameRun subonly;
     subonly.ctx.surftab.hitsel[1] = 2;
-    subonly.ctx.paramcopy.omacwrt = 1;
+    subonly.ctx.paramcopy.omacwrt = Omacwrt::SubOnly;
     zmxgrid(subonly.ctx, 1, 1, 0, 0);
     EXPECT_TRUE(subonly.macro().empty());
     ZmxFrameRun xhit;

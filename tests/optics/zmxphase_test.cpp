@@ -195,7 +195,7 @@ TEST(ZmxGrating, AsphereFitOfALinearGratingIsRefused)
 TEST(ZmxGrating, SubtractedOnlyMacrosCombineNothing)
 {
     ZmxPhaseRun t;
-    t.ctx.paramcopy.omacwrt = 1;
+    t.ctx.paramcopy.omacwrt = Omacwrt::SubOnly;
     t.phasefit(11, 2, 2);
     std::map<std::pair<int, int>, std::pair<double, double>> added;
     EXPECT_EQ(t.grate(added), 1);
@@ -387,7 +387,7 @@ TEST(ZmxPhase, AxayPhaseFitGetsTheWritersPhaseWarning)
 TEST(ZmxPhase, SubtractedOnlyMacrosCarryNoPhase)
 {
     ZmxPhaseRun t;
-    t.ctx.paramcopy.omacwrt = 1;
+    t.ctx.paramcopy.omacwrt = Omacwrt::SubOnly;
     t.phasefit(11, 2, 2);
     t.ctx.surftab.hitdiff[1] = 1;
     t.ctx.cardcounts.hitout = 1;

@@ -63,7 +63,7 @@ TEST(ZmxWrite, WhichMacrosARunHas)
 TEST(ZmxWrite, EverySlotButTheDatumHasItsSeparator)
 {
     ZmxDriverRun t;
-    t.ctx.paramcopy.omacwrt = 2;  // NOSUB: no rigid-body lines
+    t.ctx.paramcopy.omacwrt = Omacwrt::NoSub;  // NOSUB: no rigid-body lines
     t.fitslot(1, 10, 2, 2, 20.0, [](int p, int c) { return 0.01 * (p + c); });
     t.write();
     const Lines l = t.zpl("job_zmx_sur_c001.zpl");
