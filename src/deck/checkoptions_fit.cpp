@@ -171,7 +171,7 @@ void lenses(RunContext& ctx)
         if (l.sid1[sj] > 0) entrances.insert(l.sid1[sj]);
         if (l.sid2[sj] > 0) exits.insert(l.sid2[sj]);
     }
-    if (ctx.runcontrol.opdsol == 1 && ctx.opdopt.dndtmeth != 2) {
+    if (ctx.runcontrol.opdsol == 1 && ctx.opdopt.dndtmeth != DndtMethod::Surf2) {
         // Path differences are fitted where light enters a lens, not where it leaves.
         for (int slot : exits)
             if (!entrances.contains(slot)) ctx.surftab.fitflag[static_cast<std::size_t>(slot)] = 0;

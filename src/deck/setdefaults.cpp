@@ -109,7 +109,7 @@ void opticsdefaults(DeckRecords& r)
         l.grinparm[k] = sp(0.1f);
     }
     r.matprop.medn = 1.0;
-    r.opdopt.dndtmeth = 1;
+    r.opdopt.dndtmeth = DndtMethod::Surf1;
     r.opdopt.nstep = 10;
 }
 

@@ -62,23 +62,23 @@ bool pathphase_dndt(RunContext& ctx, DriverState& ds, bool results, std::vector<
     const OpdOpt& o = ctx.opdopt;
     if (ctx.outopts.diagprt > 0) {
         std::vector<std::string> l{"", "  " + std::string(78, '-'), "  DNDT Analysis options", ""};
-        if (o.mode != 1) {
+        if (o.mode != OpdMode::Dlldb) {
             l.emplace_back("    Write OPD files");
-            l.emplace_back(o.tempfit == 1 ? "    Use 3D Poly interpolation" : "    Use Element interpolation");
-            l.emplace_back(o.dndtmeth == 2 ? "    Use 2 Surface OPD" : "    Use 1 Surface OPD");
+            l.emplace_back(o.tempfit == TempSource::Poly3d ? "    Use 3D Poly interpolation" : "    Use Element interpolation");
+            l.emplace_back(o.dndtmeth == DndtMethod::Surf2 ? "    Use 2 Surface OPD" : "    Use 1 Surface OPD");
         }
         l.emplace_back("");
-        if (o.mode == 1 || o.mode == 2) {
+        if (o.mode == OpdMode::Dlldb || o.mode == OpdMode::Both) {
             l.emplace_back("    Write USRGRN database");
-            l.emplace_back(o.dbtype == 1 ? "    Use 3D Poly interpolation" : "    Use Element interpolation");
+            l.emplace_back(o.dbtype == TempSource::Poly3d ? "    Use 3D Poly interpolation" : "    Use Element interpolation");
         }
         for (const std::string& s : l) reportlines(ctx, {s});
     }
     const DndtRunData dd{&ds.grids, &ds.model.elemtab, &ds.cases.results, &ds.termtab, &ds.banner, ds.sizes.mxz};
-    const bool fitted = (o.mode == 1 || o.mode == 2) && dndtdatabase(ctx, dd);
-    if (o.mode == 1) return false;
-    if (o.tempfit == 1 && !fitted) dndtfit3d(ctx, dd);
-    if (o.dndtmeth == 2) {
+    const bool fitted = (o.mode == OpdMode::Dlldb || o.mode == OpdMode::Both) && dndtdatabase(ctx, dd);
+    if (o.mode == OpdMode::Dlldb) return false;
+    if (o.tempfit == TempSource::Poly3d && !fitted) dndtfit3d(ctx, dd);
+    if (o.dndtmeth == DndtMethod::Surf2) {
         if (!results) return false;
         calcdndt2(ctx, pathphase_framedata(ds), opdwvl);
         return true;
@@ -172,7 +172,7 @@ void pathphase(RunContext& ctx, DriverState& ds)
     // Steps 5 and 6: the thermo-optic solution and its per-wavelength table.
     std::vector<double> opdwvl;
     const bool opdfilled = sol == SolType::Dndt && pathphase_dndt(ctx, ds, results, opdwvl);
-    if (sol == SolType::Dndt && ctx.opdopt.mode == 1) return;  // a database run ends with its database
+    if (sol == SolType::Dndt && ctx.opdopt.mode == OpdMode::Dlldb) return;  // a database run ends with its database
 
     // Step 7: the integrator.
     const bool timing = ctx.runcontrol.feaprog == FeaProg::Cgns && diag > 1;

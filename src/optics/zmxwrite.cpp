@@ -177,7 +177,7 @@ std::vector<int> lensopdslots(const RunContext& ctx)
     for (int l = 1; l <= nlens; ++l) {
         const auto sl = static_cast<std::size_t>(l);
         items.push_back(ctx.lenstab.sid1[sl]);
-        if (ctx.opdopt.dndtmeth == 2) items.push_back(ctx.lenstab.sid2[sl]);
+        if (ctx.opdopt.dndtmeth == DndtMethod::Surf2) items.push_back(ctx.lenstab.sid2[sl]);
     }
     items.erase(std::remove_if(items.begin(), items.end(), [](int s) { return s < 1 || s > static_cast<int>(kMaxSlots); }),
                 items.end());

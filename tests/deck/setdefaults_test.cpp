@@ -98,7 +98,7 @@ TEST_F(SetDefaults, OptionRecords)
     EXPECT_EQ(ctx.sysopt.wfdata, 128);
     EXPECT_EQ(ctx.distsel.fea, 1);
     EXPECT_EQ(ctx.actctl.fea, 1);
-    EXPECT_EQ(ctx.opdopt.dndtmeth, 1);
+    EXPECT_EQ(ctx.opdopt.dndtmeth, DndtMethod::Surf1);
     EXPECT_EQ(ctx.opdopt.nstep, 10);
 }
 

@@ -166,7 +166,7 @@ TEST(ZmxWrite, PathDifferenceMacrosPerLensAndWavelength)
     t.ctx.runcontrol.soltype = SolType::Dndt;
     t.ctx.cardcounts.lens = 1;
     t.ctx.lenstab.sid1[1] = 1, t.ctx.lenstab.sid2[1] = 2;
-    t.ctx.opdopt.dndtmeth = 2;  // OPDPRM1 SURF2
+    t.ctx.opdopt.dndtmeth = DndtMethod::Surf2;  // OPDPRM1 SURF2
     t.ctx.cardcounts.evlwvl = 3;
     t.fitslot(1, 11, 2, 2, 20.0, [](int p, int) { return 0.01 * p; });
     t.fitslot(2, 11, 2, 2, 20.0, [](int p, int) { return 0.02 * p; });
