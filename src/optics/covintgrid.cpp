@@ -66,7 +66,7 @@ void covintgrid(RunContext& ctx, int lc, int slot, int wvl, int diffractive, Cov
     if (slot < 1 || slot > static_cast<int>(kMaxSlots)) return;
     const auto ss = static_cast<std::size_t>(slot);
     const SurfTab& st = ctx.surftab;
-    if (st.hitsel[ss] != 1 && st.hitsel[ss] != 2 && st.hitdiff[ss] != 1) return;
+    if (st.hitsel[ss] != kHitselData && st.hitsel[ss] != kHitselResidual && st.hitdiff[ss] != 1) return;
     const std::string ref = covsurfref(ctx, slot, names);
     const int passes = ctx.runcontrol.soltype == SolType::Bire ? 2 : 1;
     for (int pass = 1; pass <= passes; ++pass) {

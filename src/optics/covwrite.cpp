@@ -97,7 +97,7 @@ struct CovWriter {
             sps(kind, lc, slot, c);
         else
             intfile(kind, lc, slot, c);
-        if (ctx.surftab.hitsel[static_cast<std::size_t>(slot)] == 2) grid(lc, slot);
+        if (ctx.surftab.hitsel[static_cast<std::size_t>(slot)] == kHitselResidual) grid(lc, slot);
     }
 
     // The surface's grid requests; with modified data the motion that the subtractions
@@ -165,9 +165,9 @@ void covwrite_surfaces(CovWriter& w)
                 const bool poly = st.fitflag[ss] == 1;
                 const int gk = st.hitsel[ss];
                 if (kind == 4) w.rb(kind, lc, s, 1, c);
-                else if (kind == 2 && gk == 1) w.hitmaploop(kind, lc, s, c);
+                else if (kind == 2 && gk == kHitselData) w.hitmaploop(kind, lc, s, c);
                 else if (poly) w.polynomial(kind, lc, s, c);
-                else if (gk == 1) w.hitmaploop(kind, lc, s, c);
+                else if (gk == kHitselData) w.hitmaploop(kind, lc, s, c);
                 else w.rb(kind, lc, s, 0, c);
             }
             ctx.io.close(unit);
@@ -200,12 +200,12 @@ void covwrite_lenses(CovWriter& w)
                 for (double& v : c) v *= sign;
                 const bool poly = st.fitflag[ss] == 1;
                 const int gk = st.hitsel[ss];
-                if (kind == 12 && gk == 1) {
+                if (kind == 12 && gk == kHitselData) {
                     w.gridrequests(lc, s);
                 } else if (poly) {
                     w.intfile(kind, lc, s, c);
                     if (gk == 2) w.grid(lc, s);
-                } else if (gk == 1) {
+                } else if (gk == kHitselData) {
                     w.gridrequests(lc, s);
                 }
             }

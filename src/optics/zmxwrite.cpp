@@ -57,7 +57,7 @@ struct ZmxWriter {
     {
         if (motion) rb(kind, lc, slot, 0);
         pol(kind, lc, slot);
-        if (ctx.surftab.hitsel[static_cast<std::size_t>(slot)] == 2) grid(lc, slot);
+        if (ctx.surftab.hitsel[static_cast<std::size_t>(slot)] == kHitselResidual) grid(lc, slot);
     }
 
     // One grid import per HITOUT request of the surface; with modified data the motion
@@ -101,7 +101,7 @@ void zmxwrite_surfaces(const ZmxWriter& w)
         if (s == ctx.datumslot) continue;
         const auto ss = static_cast<std::size_t>(s);
         polyany = polyany || st.fitflag[ss] == 1;
-        grid1any = grid1any || st.hitsel[ss] == 1;
+        grid1any = grid1any || st.hitsel[ss] == kHitselData;
         subtany = subtany || zmxwrite_subtracts(ctx, s);
     }
     std::vector<int> kinds;
@@ -121,10 +121,10 @@ void zmxwrite_surfaces(const ZmxWriter& w)
                 const int gk = st.hitsel[ss];
                 if (kind == 1) {
                     if (poly) w.polynomial(kind, lc, s, true);
-                    else if (gk == 1) w.gridrequests(kind, lc, s, true);
+                    else if (gk == kHitselData) w.gridrequests(kind, lc, s, true);
                     else w.rb(kind, lc, s, 0);
                 } else if (kind == 2) {
-                    if (gk == 1) w.gridrequests(kind, lc, s, true);
+                    if (gk == kHitselData) w.gridrequests(kind, lc, s, true);
                     else if (poly) w.polynomial(kind, lc, s, true);
                     else w.rb(kind, lc, s, 0);
                 } else {
@@ -144,7 +144,7 @@ void zmxwrite_lenses(const ZmxWriter& w)
     bool polyany = false, grid1any = false;
     for (int s : items) {
         polyany = polyany || st.fitflag[static_cast<std::size_t>(s)] == 1;
-        grid1any = grid1any || st.hitsel[static_cast<std::size_t>(s)] == 1;
+        grid1any = grid1any || st.hitsel[static_cast<std::size_t>(s)] == kHitselData;
     }
     std::vector<int> kinds;
     if (polyany) kinds.push_back(11);
@@ -159,9 +159,9 @@ void zmxwrite_lenses(const ZmxWriter& w)
                 ctx.io.write(unit, zmxseparator());
                 const bool poly = st.fitflag[ss] == 1;
                 const int gk = st.hitsel[ss];
-                if (kind == 12 && gk == 1) w.gridrequests(kind, lc, s, false);
+                if (kind == 12 && gk == kHitselData) w.gridrequests(kind, lc, s, false);
                 else if (poly) w.polynomial(kind, lc, s, false);
-                else if (gk == 1) w.gridrequests(kind, lc, s, false);
+                else if (gk == kHitselData) w.gridrequests(kind, lc, s, false);
             }
             ctx.io.close(unit);
         }
