@@ -140,7 +140,7 @@ std::string covintname(RunContext& ctx, const CovIntCall& c)
     const auto ss = static_cast<std::size_t>(c.slot);
     const std::string stem = jobstem(ctx);
     const std::string field = covint_surffield(ctx, c.slot);
-    if (c.kind == 3) {
+    if (c.kind == OptFileKind::Trial) {
         const std::string leaf =
             std::filesystem::path(stem).filename().string() + "_s" + field + "_mc" + numfield(c.lc, 6) + ".int";
         return (std::filesystem::path(stem + "_montedir") / leaf).string();
@@ -211,7 +211,7 @@ void covint(RunContext& ctx, const CovIntCall& c)
     const double radius = ctx.fitopts.normrad[fs] * f, xoff = st.offx[ss] * f, yoff = st.offy[ss] * f;
     const int unit = covunit(ctx);
     std::string quoted = name;
-    if (c.kind == 3) quoted = jobstem(ctx) + "_montedir\\" + std::filesystem::path(name).filename().string();
+    if (c.kind == OptFileKind::Trial) quoted = jobstem(ctx) + "_montedir\\" + std::filesystem::path(name).filename().string();
     ctx.io.write(unit, "!");
     ctx.io.write(unit, "INT " + ref + " " + label + " '" + quoted + "'");
     ctx.io.write(unit, "INR " + ref + " " + label + " " + covvalue(radius));
@@ -241,15 +241,16 @@ void covint(RunContext& ctx, const CovIntCall& c)
     ctx.io.write(fileunit, dash);
     std::string nm = fmt_f(1000.0 * um, 9, 3);
     if (nm.find('*') != std::string::npos) nm = fmt_f(1000.0 * um, 0, 3);
-    if (c.kind == 1 || c.kind == 2)
+    if (c.kind == OptFileKind::Surface || c.kind == OptFileKind::SurfaceGrid)
         ctx.io.write(fileunit, "! Loadcase=" + widenint(c.lc, 4) + "    Surface Sign=" + widenint(sign, 2));
-    if (c.kind == 3)
+    if (c.kind == OptFileKind::Trial)
         ctx.io.write(fileunit, "! MonteCarlo step=" + widenint(c.lc, 8) + "    Surface Sign=" + widenint(sign, 2));
-    if (c.kind == 11 || c.kind == 12) {
+    if (c.kind == OptFileKind::Path || c.kind == OptFileKind::PathGrid) {
         ctx.io.write(fileunit, "! Loadcase=" + widenint(c.lc, 4));
         ctx.io.write(fileunit, "! Wavelength=" + nm + " nm");
     }
-    if (c.kind <= 3 || c.kind == 11 || c.kind == 12)
+    if (c.kind == OptFileKind::Surface || c.kind == OptFileKind::SurfaceGrid || c.kind == OptFileKind::Trial ||
+        c.kind == OptFileKind::Path || c.kind == OptFileKind::PathGrid)
         ctx.io.write(fileunit, "! Optic # =" + widenint(st.opticid[ss], 4) + "    Optic Label=" + padto(st.label[ss], 16));
     if (sign == -1) ctx.io.write(fileunit, "! Note: Polynomials defined so +bump is in -Z");
     if (type == polytype::ZRN1) {
@@ -276,7 +277,7 @@ void covint(RunContext& ctx, const CovIntCall& c)
     ctx.io.write(fileunit, "! INY " + ref + " " + covvalue(yoff));
     if (c.diffractive == 1)
         ctx.io.write(fileunit, "Diffractive DOPD");
-    else if (c.kind == 3)
+    else if (c.kind == OptFileKind::Trial)
         ctx.io.write(fileunit, ref + " MC" + numfield(c.lc, 6) + " MonteCarlo");
     else
         ctx.io.write(fileunit, ref + " C" + numfield(c.lc, 3));

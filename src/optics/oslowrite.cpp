@@ -72,7 +72,7 @@ struct OsloWriter {
 
 std::string osloscpname(const RunContext& ctx, int lc, int wvl)
 {
-    return opticsfilename(ctx, "_osl", 0, lc, wvl, wavelengthpart(ctx, wvl) + ".scp");
+    return opticsfilename(ctx, "_osl", OptFileKind::None, lc, wvl, wavelengthpart(ctx, wvl) + ".scp");
 }
 
 void osloopen(RunContext& ctx, const OpticsFrame& frame, int lc, int wvl, const OpticsTitles& titles)

@@ -105,7 +105,7 @@ int zmxgrating(RunContext& ctx, const ZmxGratingCall& call, std::vector<double>&
                          : std::max(0, std::min({call.terms->nzc, static_cast<int>(call.terms->rows.size()),
                                                  static_cast<int>(coef.size() / 2)}));
     auto row = [&](int j) -> const TermRow& { return call.terms->rows[static_cast<std::size_t>(j)]; };
-    const bool report = ctx.outopts.diagprt >= 1 && call.kind == 21 && ctx.reportopen();
+    const bool report = ctx.outopts.diagprt >= 1 && call.kind == OptFileKind::Diffractive && ctx.reportopen();
     const std::string sidcase = fmt("(2X,A,I8,A,I8)", {"SID =", sid, "  Loadcase=", call.lc});
 
     if (qtype == 0) {

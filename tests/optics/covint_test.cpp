@@ -63,7 +63,7 @@ struct CovIntRun : testing::OpticsRun {
         frame = testing::intframe(caselines);
         call.frame = &frame;
         call.lc = lc;
-        call.kind = kind;
+        call.kind = static_cast<OptFileKind>(kind);
         call.terms = &tab;
         call.coef = coef;
         covint(ctx, call);

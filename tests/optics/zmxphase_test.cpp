@@ -71,7 +71,7 @@ struct ZmxPhaseRun : testing::ZmxDriverRun {
     {
         std::vector<double> c = coef;
         ZmxGratingCall g;
-        g.kind = kind, g.lc = 1, g.slot = 1, g.fititem = kZpItem, g.terms = &tab;
+        g.kind = static_cast<OptFileKind>(kind), g.lc = 1, g.slot = 1, g.fititem = kZpItem, g.terms = &tab;
         const int status = zmxgrating(ctx, g, c);
         for (int j = 0; j < tab.nzc; ++j) {
             const TermRow& r = tab.rows[static_cast<std::size_t>(j)];
