@@ -141,7 +141,7 @@ void pathphase(RunContext& ctx, DriverState& ds)
     if (sol == SolType::Bire) {
         const bool codev = ctx.runcontrol.optprog == OptProg::Codev;
         if (results) calcdnds(ctx, pathphase_framedata(ds));
-        pathsummarystep(ctx, ds, 2);
+        pathsummarystep(ctx, ds, PathSum::Bire);
         // The path-difference table of OUTDATA OPD belongs to the path-difference runs; the
         // birefringence run has its own summary table only.
         if (ctx.outopts.datasel == datakind::kOpd)
@@ -203,7 +203,7 @@ void pathphase(RunContext& ctx, DriverState& ds)
                                   {"**Begin LOOP =", iwave, " on WaveLength = ", ctx.evlwvl.wl[static_cast<std::size_t>(iwave)], " nm"}),
                               rule});
         }
-        pathsummarystep(ctx, ds, 1);
+        pathsummarystep(ctx, ds, PathSum::Opd);
         hitmapstep(ctx, ds, datakind::kOpd, iwave);
         pathphase_gridfile(ctx, ds, iwave);
         if (ctx.outopts.datasel == datakind::kOpd && results)
