@@ -89,8 +89,8 @@ struct WritdispCdTurn {
             vcid = v;
             cd = c;
             const int iv = findcord(ctx.cordtab, v), ic = findcord(ctx.cordtab, c);
-            rectangular = iv >= 0 && ic >= 0 && ctx.cordtab.entries[static_cast<std::size_t>(iv)].type == 1 &&
-                          ctx.cordtab.entries[static_cast<std::size_t>(ic)].type == 1;
+            rectangular = iv >= 0 && ic >= 0 && ctx.cordtab.entries[static_cast<std::size_t>(iv)].type == kCordRect &&
+                          ctx.cordtab.entries[static_cast<std::size_t>(ic)].type == kCordRect;
             if (rectangular) {
                 a = ctx.cordtab.entries[static_cast<std::size_t>(iv)].m;
                 b = ctx.cordtab.entries[static_cast<std::size_t>(ic)].m;
@@ -100,7 +100,8 @@ struct WritdispCdTurn {
         Vec6 out{}, outloc{};
         transvec(ctx, c, v, Vec3{xyz[0], xyz[1], xyz[2]}, v, u, out, outloc);
         const int ic = findcord(ctx.cordtab, c);
-        const bool curvilinear = ctx.cordtab.entries[static_cast<std::size_t>(ic)].type >= 2;
+        const int ictype = ctx.cordtab.entries[static_cast<std::size_t>(ic)].type;
+        const bool curvilinear = ictype == kCordCyl || ictype == kCordSph;
         return curvilinear ? outloc : out;
     }
 };
