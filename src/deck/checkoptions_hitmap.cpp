@@ -82,7 +82,7 @@ void hitmaps(RunContext& ctx)
     const int nfit = std::clamp(std::max(cc.fitslots, cc.nslot), 0, static_cast<int>(kMaxSlots));
     for (int k = 1; k <= nfit; ++k) {
         auto sk = static_cast<std::size_t>(k);
-        if (s.hitsel[sk] == 1) o.hitselany = 1;
+        if (s.hitsel[sk] == kHitselData) o.hitselany = 1;
         if (s.hitdiff[sk] == 1) o.hitdiffany = 1;
         if (s.fitflag[sk] == 1) o.fitany = 1;
     }
