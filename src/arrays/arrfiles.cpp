@@ -59,12 +59,7 @@ void arrfiles_head(const RunContext& ctx, const ArrHeader& h, bool casedesc, std
 
 double wvlum(const RunContext& ctx, double lambda)
 {
-    switch (ctx.runcontrol.lenunit) {
-    case 1: return lambda * 1000.0;
-    case 2: return lambda * 10000.0;
-    case 3: return lambda * 1000000.0;
-    default: return lambda * 25399.999618530273;
-    }
+    return lambda * lenunitsize(ctx.runcontrol.lenunit).micrometres;
 }
 
 ArrFileNames arropen(RunContext& ctx, int kind, int e, int s, int lc, const std::string& surfpart, int wave, int layer,
@@ -94,7 +89,6 @@ std::vector<std::string> arrcomment(const RunContext& ctx, const ArrHeader& h)
     arrfiles_head(ctx, h, !h.hitrun, out);
     if (h.layer > 0) out.push_back(fmt("('! Extra Output Loop#=',I4)", {h.layer}));
     const SolType st = ctx.runcontrol.soltype;
-    const int sol = codeof(st);
     if (st == SolType::Dndt) {
         out.push_back("! dn/dT wavefront");
     } else if (st == SolType::Dnds) {
@@ -106,9 +100,9 @@ std::vector<std::string> arrcomment(const RunContext& ctx, const ArrHeader& h)
     } else if (st == SolType::Bire) {
         if (h.kind == datakind::kBire) out.push_back("! BIR wavefront units=nm/cm");
         if (h.kind == datakind::kCao) out.push_back("! CAO wavefront rel +Y axis  units=deg");
-    } else if (sol == codeof(SolType::Act) && h.kind == datakind::kDiffractive) {
+    } else if (st == SolType::Act && h.kind == datakind::kDiffractive) {
         out.push_back("! Diffractive DOPD");
-    } else if (sol < 5 && h.kind != datakind::kDiffractive) {
+    } else if (surfacedatasol(st) && h.kind != datakind::kDiffractive) {
         out.push_back(h.sagnorm == 1 ? "! Surface NORMAL displacement" : "! Surface SAG displacement");
         if (h.fmt == arrfmt::kGrdint)
             out.push_back(fmt("('! Array data divided by SSZ is waves at ',1PE12.5,' microns')", {h.wvlum}));

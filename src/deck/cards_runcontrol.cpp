@@ -66,19 +66,19 @@ Next sol(DeckReader& r)
     rc.radcor = solword(r, 4, large, radcorwords, "surface calculation");
     if (forcessaglin(rc.soltype, large)) {
         rc.dispcomp = 0;
-        rc.radcor = 0;
+        rc.radcor = kRadcorLin;
     }
     if (opticalpathsol(rc.soltype)) rc.opdsol = 1;
     return Next::Read;
 }
 
 // A length unit word, or the unit a blank field stands for.
-void setunit(DeckReader& r, int i, bool large, int blankcode, int& unit)
+void setunit(DeckReader& r, int i, bool large, LenUnit blankunit, LenUnit& unit)
 {
     if (blankf(r, i, large))
-        unit = blankcode;
+        unit = blankunit;
     else
-        wordfield(r, i, large, lenunitwords, unit);
+        setcode(r, wordat(r, i, large), lenunitwords, unit);
 }
 
 Next feaprog(DeckReader& r)
@@ -91,10 +91,10 @@ Next feaprog(DeckReader& r)
         rc.feaprog = static_cast<FeaProg>(prog);
     else if (!setword(f1, nasflavourwords, rc.nasflavour))
         unknownword(r, wordat(r, 1, large));
-    setunit(r, 2, large, 0, rc.lenunit);
+    setunit(r, 2, large, LenUnit::In, rc.lenunit);
     setcode(r, wordat(r, 3, large), feapostwords, rc.feapost);
-    wordfield(r, 4, large, tempunitwords, rc.tempunit);
-    if (!large) wordfield(r, 5, false, forceunitwords, rc.forceunit);
+    setcode(r, wordat(r, 4, large), tempunitwords, rc.tempunit);
+    if (!large) setcode(r, wordat(r, 5, false), forceunitwords, rc.forceunit);
     if (rc.nasflavour > 0) rc.feaprog = FeaProg::Nastran;
     return Next::Read;
 }
@@ -103,8 +103,8 @@ Next optprog(DeckReader& r)
 {
     bool large = r.cardbuf.large;
     RunControl& rc = r.ctx.runcontrol;
-    wordfield(r, 1, large, optprogwords, rc.optprog);
-    setunit(r, 2, large, 1, rc.optunit);
+    setcode(r, wordat(r, 1, large), optprogwords, rc.optprog);
+    setunit(r, 2, large, LenUnit::Mm, rc.optunit);
     return Next::Read;
 }
 

@@ -1,6 +1,7 @@
 // The code tables of the deck cards.
 #include "deck/codes.hpp"
 
+#include "common/codes.hpp"
 #include "records/rec_surface.hpp"
 #include "shapes/aperture.hpp"
 
@@ -13,17 +14,24 @@ constexpr WordCode kSoltype[] = {
     {"DNDT", 5},    {"DNDS", 6},    {"BIRE", 7},    {"DNDE", 8},     {"AERO", 9},     {"RACK", 10},
     {"STATE", 11},  {"MULTI", 99},  {"EQNGEN", -1}, {"MESH", -4},    {"SLUMP", -5},   {"SLOAD2D", -10},
     {"SLOAD3D", -13}, {"COMP3D", -14}, {"ZMAP", -15}};
-constexpr WordCode kRadcor[] = {{"NONE", -1}, {"", 0}, {"LIN", 0}, {"NL", 1}, {"NLTP", 2}, {"NLTG", 3}};
+constexpr WordCode kRadcor[] = {{"NONE", kRadcorNone}, {"", kRadcorLin},    {"LIN", kRadcorLin},
+                                {"NL", kRadcorNl},     {"NLTP", kRadcorNltp}, {"NLTG", kRadcorNltg}};
 constexpr WordCode kSagNorm[] = {{"", 0}, {"SAG", 0}, {"NORM", 1}};
 constexpr WordCode kFeaprog[] = {{"", 0},      {"NONE", 0}, {"NASTRAN", 1}, {"ANSYS", 2},  {"COSMOS", 3},
                                  {"ABAQUS", 5}, {"MARC", 6}, {"CGNS", 9},    {"OFLOW", 10}, {"SWSIMUL", 11}};
 constexpr WordCode kNasflavour[] = {{"MSCNAST", 1}, {"NXNAST", 2}, {"TMGNAST", 3}, {"COSNAST", 4}, {"NEINAST", 5}};
-constexpr WordCode kLenunit[] = {{"IN", 0}, {"MM", 1}, {"CM", 2}, {"M", 3}};
+constexpr WordCode kLenunit[] = {{"IN", codeof(LenUnit::In)}, {"MM", codeof(LenUnit::Mm)}, {"CM", codeof(LenUnit::Cm)},
+                                 {"M", codeof(LenUnit::M)}};
 constexpr WordCode kFeapost[] = {{"", 0},      {"NONE", 0},   {"PATRAN", 1}, {"ANSYS", 2}, {"COSMOS", 3},
                                  {"FEMAP", 4}, {"ABAQUS", 5}, {"MENTAT", 6}, {"NX", 7},    {"ANSYSMCH", 8}};
-constexpr WordCode kTempunit[] = {{"", 0}, {"CEL", 0}, {"FAHR", 1}, {"K", 2}, {"R", 3}};
-constexpr WordCode kForceunit[] = {{"", 0}, {"LBF", 0}, {"N", 1}, {"CN", 2}, {"MN", 3}, {"UN", 4}, {"DYNE", 5}};
-constexpr WordCode kOptprog[] = {{"", 0}, {"NONE", 0}, {"CODEV", 1}, {"ZEMAX", 2}, {"OSLO", 3}};
+constexpr WordCode kTempunit[] = {{"", codeof(TempUnit::Cel)},   {"CEL", codeof(TempUnit::Cel)}, {"FAHR", codeof(TempUnit::Fahr)},
+                                  {"K", codeof(TempUnit::K)},     {"R", codeof(TempUnit::R)}};
+constexpr WordCode kForceunit[] = {{"", codeof(ForceUnit::Lbf)}, {"LBF", codeof(ForceUnit::Lbf)}, {"N", codeof(ForceUnit::N)},
+                                   {"CN", codeof(ForceUnit::Cn)}, {"MN", codeof(ForceUnit::Mn)},   {"UN", codeof(ForceUnit::Un)},
+                                   {"DYNE", codeof(ForceUnit::Dyne)}};
+constexpr WordCode kOptprog[] = {{"", codeof(OptProg::None)},      {"NONE", codeof(OptProg::None)},
+                                 {"CODEV", codeof(OptProg::Codev)}, {"ZEMAX", codeof(OptProg::Zemax)},
+                                 {"OSLO", codeof(OptProg::Oslo)}};
 constexpr WordCode kSymmtype[] = {{"", 0}, {"FULL", 0}, {"SS", 0}, {"SA", 1}, {"AA", 2}, {"AS", 3}, {"AXI", 4}};
 constexpr WordCode kDiagprt[] = {{"NONE", 0}, {"STD", 1}, {"MED", 2}, {"HIGH", 3}, {"DEBUG", 4}};
 

@@ -18,6 +18,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <unordered_map>
 #include <vector>
 
@@ -167,6 +168,17 @@ std::optional<int> wordcode(DeckReader& r, const WordAt& w, std::span<const Word
 // otherwise `out` keeps its value and the word is named as above. True when stored.
 bool wordfield(DeckReader& r, const WordAt& w, std::span<const WordCode> words, int& out);
 bool wordfield(DeckReader& r, int i, bool large, std::span<const WordCode> words, int& out);
+
+// The same for a field that holds a typed code: the table's numbers are its values.
+template <class Code>
+    requires std::is_enum_v<Code>
+bool wordfield(DeckReader& r, int i, bool large, std::span<const WordCode> words, Code& out)
+{
+    int code = static_cast<int>(out);
+    if (!wordfield(r, i, large, words, code)) return false;
+    out = static_cast<Code>(code);
+    return true;
+}
 
 // Gives `field` a value that comes from another card once the whole deck is read (`fill`
 // runs then), or drops such a pending value when a card sets the field itself.

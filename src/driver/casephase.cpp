@@ -208,7 +208,7 @@ bool casephase(RunContext& ctx, DriverState& ds)
         ctx.dvcase.cidkind[1] = -1;
         ctx.units.vec = ctx.units.slmpvec;
         sol = SolType::Fit;
-        ctx.runcontrol.radcor = -1;
+        ctx.runcontrol.radcor = kRadcorNone;
     }
 
     reopenscratch(ctx, ctx.units.scr1);

@@ -23,7 +23,7 @@ bool wantsfield(const RunContext& ctx)
     if (ctx.outopts.rsd > 0 || ctx.outopts.vecsel1 == datakind::kCorrResidual || ctx.outopts.vecsel2 == datakind::kCorrResidual) return true;
     const int nhit = std::clamp(ctx.cardcounts.hitout, 0, static_cast<int>(kMaxHitOut));
     for (int k = 1; k <= nhit; ++k)
-        if (ctx.hitreq.kind[static_cast<std::size_t>(k)] == 3) return true;
+        if (ctx.hitreq.kind[static_cast<std::size_t>(k)] == datakind::kFitResidual) return true;
     return false;
 }
 

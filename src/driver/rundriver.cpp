@@ -103,7 +103,7 @@ void runphases(RunContext& ctx, DriverState& ds)
     if (opticalpathsol(sol)) return pathphase(ctx, ds);
     linearpath(ctx, ds);
     if (sol == SolType::Rack && ctx.cardcounts.nseg > 0) return;
-    if (ctx.runcontrol.radcor > 0) {
+    if (ctx.runcontrol.radcor > kRadcorLin) {
         nonlinearpath(ctx, ds);  // no actuator correction or dynamics there
     } else {
         if (dynamicsol(sol)) return;

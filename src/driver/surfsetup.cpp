@@ -198,7 +198,7 @@ void modelreport(RunContext& ctx)
 // coordinates, which no set-up step changes).
 void modelcopies(RunContext& ctx, DriverState& ds)
 {
-    if (ctx.outopts.outnas <= 0 && ctx.outopts.outans <= 0) return;
+    if (ctx.outopts.outnas == Outnas::No && ctx.outopts.outans <= 0) return;
     GridArrays& g = ds.grids;
     std::vector<NodeRec> nodes(static_cast<std::size_t>(g.ngt));
     for (std::size_t i = 0; i < nodes.size(); ++i) {
@@ -208,7 +208,7 @@ void modelcopies(RunContext& ctx, DriverState& ds)
     std::vector<int> flags = copyflags(ctx, nodes);
     std::fill(g.gridocc.begin(), g.gridocc.end(), 1);
     for (std::size_t i = 0; i < flags.size() && i < g.gridocc.size(); ++i) g.gridocc[i] = flags[i];
-    if (ctx.outopts.outnas == 2) writecopybdf(ctx, ds.model.elemtab, nodes, flags);
+    if (ctx.outopts.outnas == Outnas::Yes) writecopybdf(ctx, ds.model.elemtab, nodes, flags);
     if (ctx.outopts.outans > 0) writecopyprp(ctx, ds.model.elemtab, nodes, flags);
 }
 
@@ -279,7 +279,7 @@ void closingchecks(RunContext& ctx, const GridArrays& g)
     bool negative = false;
     for (int s = 1; s <= nslot; ++s) negative = negative || st.sign[static_cast<std::size_t>(s)] == -1;
     SolType sol = ctx.runcontrol.soltype;
-    if (negative && ctx.runcontrol.optprog == 1 && (sol == SolType::Fit || sol == SolType::Act)) {
+    if (negative && ctx.runcontrol.optprog == OptProg::Codev && (sol == SolType::Fit || sol == SolType::Act)) {
         writewarn(ctx, {listdirected({" "}), listdirected({" **Warning: surface sign is ONLY used to ", "change the sign on"}),
                         listdirected({"   CodeV int files for surface data ", "- not OPD data."}),
                         listdirected({"   It will NOT affect any other results."})});

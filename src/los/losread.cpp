@@ -5,6 +5,7 @@
 #include <array>
 #include <cmath>
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -17,17 +18,14 @@
 #include "los/losprint.hpp"
 #include "run/runcontext.hpp"
 #include "run/stop.hpp"
-#include "shapes/unitscale.hpp"
 
 namespace marvex {
 
 namespace {
 
-constexpr const char* kLosreadUnitWords[] = {"in & rad", "mm & rad", "cm & rad", " m & rad"};
-
 // The settings of the last LOSREAD card.
 struct LosreadUnits {
-    int unit = -1;  // -1: FE length unit, else IN 0, MM 1, CM 2, M 3
+    std::optional<LenUnit> unit;  // none: the FE length unit
     double angle = 1.0;
     double hand = 1.0;
     double focalx = 1.0, focaly = 1.0;
@@ -105,11 +103,11 @@ void losread_words(LosreadDeck& d, std::size_t lineidx, std::string_view unitf, 
     };
     const std::string_view uw = losread_trim(unitf);
     if (uw.empty() || uw == "FE") {
-        u.unit = -1;
+        u.unit.reset();
     } else if (uw == "OPT") {
         u.unit = d.ctx.runcontrol.optunit;
     } else if (uw == "IN" || uw == "MM" || uw == "CM" || uw == "M") {
-        u.unit = uw == "IN" ? 0 : uw == "MM" ? 1 : uw == "CM" ? 2 : 3;
+        u.unit = uw == "IN" ? LenUnit::In : uw == "MM" ? LenUnit::Mm : uw == "CM" ? LenUnit::Cm : LenUnit::M;
     } else {
         unknown("length unit", uw);
     }
@@ -217,10 +215,10 @@ void losread_card(LosreadDeck& d, const std::unordered_map<int, int>& slotof, Lo
 }
 
 // Mixed terms to FE length units and radians, and left-handed frames to right-handed.
-void losread_convert(LosCoefTab& tab, const LosreadUnits& u, int feunit, bool roc3d)
+void losread_convert(LosCoefTab& tab, const LosreadUnits& u, LenUnit feunit, bool roc3d)
 {
     double len = 1.0;
-    if (u.unit >= 0 && u.unit <= 3 && feunit >= 0 && feunit <= 3) len = unitscale(feunit, u.unit);  // coefficient units per FE unit
+    if (u.unit && knownunit(*u.unit) && knownunit(feunit)) len = unitscale(feunit, *u.unit);  // coefficient units per FE unit
     const double ang = u.angle;
     for (int s = 1; s <= tab.nslot; ++s) {
         for (int c : {1, 2}) {
@@ -241,8 +239,8 @@ void losread_convert(LosCoefTab& tab, const LosreadUnits& u, int feunit, bool ro
 void losread_listing(RunContext& ctx, const LosCoefTab& tab, int nsurf, int ndof)
 {
     const int rep = ctx.units.report;
-    const int unit = ctx.runcontrol.lenunit;
-    const std::string uw = unit >= 0 && unit <= 3 ? kLosreadUnitWords[unit] : "        ";
+    const LenUnit unit = ctx.runcontrol.lenunit;
+    const std::string uw = knownunit(unit) ? losunitwords(unit) : std::string(8, ' ');
     ctx.io.write(rep, "");
     for (const std::string& l :
          {"LoS Coefficients, Units= FEA units= " + uw, std::string("SID = surface Id"),

@@ -182,7 +182,7 @@ void checkvcids(RunContext& ctx)
         int vcid = ctx.surftab.vcid[s];
         int k = findcord(ctx.cordtab, vcid);
         if (k < 0) cordstop(ctx, {"", "", "     **Error: Coord Sys NOT found =" + fmt_i(vcid, 8)});
-        if (ctx.cordtab.entries[static_cast<std::size_t>(k)].type != 1) {
+        if (ctx.cordtab.entries[static_cast<std::size_t>(k)].type != kCordRect) {
             cordstop(ctx, {"", "", "     **Error: Surf Coord Sys NOT rect =" + fmt_i(vcid, 8)});
         }
     }
@@ -222,8 +222,8 @@ void convertcord(const CordEntry& ref, int form, int angunit, Vec3& a, Vec3& b, 
                  Mat3& matrix, Vec3& origin)
 {
     auto torect = [&](Vec3& p) {
-        if (ref.type == 2) cyl2rect(p);
-        if (ref.type == 3) sph2rect(p);
+        if (ref.type == kCordCyl) cyl2rect(p);
+        if (ref.type == kCordSph) sph2rect(p);
     };
     Mat3 local{};
     torect(a);

@@ -76,7 +76,7 @@ void totalpositions(RunContext& ctx, int option, int nslot, const GridArrays& g,
             const double th = g.gridxyz[ie][kNodeTheta] * kDegToRad;
             double base = 0.0;  // sag (planar) or radius (axial) added to the displacement
             double bx = 0.0, by = 0.0;
-            if (option == 2) {
+            if (option == kRadcorNltp) {
                 ShapeDerivs d;
                 gsurf(shape, axial ? z : x, axial ? g.gridxyz[ie][kNodeTheta] : y, d);  // the flag is not consulted
                 base = d.z;
@@ -107,11 +107,11 @@ void defpos(RunContext& ctx, int mode, int pass, int nslot, const GridArrays& g,
 {
     const int option = ctx.runcontrol.radcor;
     if (ra.ndt <= 0 || ra.ngt <= 0) return;
-    if (option == 2 || option == 3) {
+    if (option == kRadcorNltp || option == kRadcorNltg) {
         if (mode == 1 && pass == 1) totalpositions(ctx, option, nslot, g, ra, defxyz);
         return;
     }
-    if (option != 1 || (mode != 1 && mode != 2)) return;
+    if (option != kRadcorNl || (mode != 1 && mode != 2)) return;
 
     const bool fromtable = mode == 1 && pass == 1;
     const int p8 = planeplace(ra, 8), p9 = planeplace(ra, 9);

@@ -228,7 +228,7 @@ TEST_F(FitChecks, LensSurfacesBecomeSlots)
 
     // The second integration method fits both; a lens by properties clears allsel3.
     ASSERT_EQ(run(deck, [](RunContext& r) {
-                  r.opdopt.dndtmeth = 2;
+                  r.opdopt.dndtmeth = DndtMethod::Surf2;
                   lens(r, 1, 1, 10, 30);
               }),
               0);
