@@ -1,10 +1,14 @@
 // marvexengine: batch engine for integrated structural, thermal and optical analysis.
 // Usage: marvexengine <deck>, marvexengine --help | -h, marvexengine --version
+#include <csignal>
+#include <cstdlib>
+
 #include "run/runcontext.hpp"
 #include "run/stop.hpp"
 #include "driver/runmain.hpp"
 #include "driver/runmainargs.hpp"
 #include "platform/fpmode.hpp"
+#include "common/interrupt.hpp"
 #include "common/parallel.hpp"
 
 int main(int argc, char** argv)
@@ -14,6 +18,14 @@ int main(int argc, char** argv)
     const marvex::ProgramInfo info{MARVEX_VERSION, MARVEX_DOCDIR, MARVEX_PREFIX,
                                    marvex::runningprogram(argc > 0 ? argv[0] : nullptr)};
     if (marvex::answerinfo(ctx, info)) return 0;
+    // A file that reaches the process's size limit fails its write ("File too large"),
+    // which stops the run naming the file, instead of the signal killing the run in
+    // silence. Ctrl-C, a scheduler's SIGTERM and a closed terminal stop the run as any
+    // stop does: its unfinished outputs deleted and named, exit status 128 + the signal.
+    std::signal(SIGXFSZ, SIG_IGN);
+    marvex::installinterrupthandlers();
+    // The tests' way to interrupt a run at a known point (docs/internals.md, section 7).
+    if (const char* point = std::getenv("MARVEX_TEST_RAISE")) marvex::setraisepointfrom(point);
     // Flush denormal results to zero and read denormal inputs as zero, as the engine's
     // numerics were tuned for. Where the processor's mode cannot be set, the run goes on
     // with the system's mode and says so in the report's warnings.

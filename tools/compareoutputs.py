@@ -29,7 +29,10 @@ def files(root):
     for d, _, names in os.walk(root):
         for n in names:
             p = os.path.join(d, n)
-            found[os.path.relpath(p, root)] = p
+            # Pipes and other special files the tests leave (an input that is no regular
+            # file) hold no output, and opening one would wait for a writer.
+            if os.path.isfile(p) and not os.path.islink(p):
+                found[os.path.relpath(p, root)] = p
     return found
 
 

@@ -5,6 +5,7 @@
 
 #include "common/fortran_format.hpp"
 #include "common/fortran_read.hpp"
+#include "deck/reader.hpp"
 #include "run/runcontext.hpp"
 #include "run/stop.hpp"
 
@@ -18,7 +19,7 @@ namespace {
     const std::string where =
         " **Error: Input conversion error in deck " + acedeck_name(ctx) + ", line " + std::to_string(lineidx + 1);
     const std::string what = "   card " + std::string(rtrim(card)) + ", field " + std::to_string(fieldno) + ": \"" +
-                             std::string(field) + "\" " + std::string(verdict);
+                             visibletabs(field) + "\" " + std::string(verdict);
     stoprun(ctx, {where, what});
 }
 
@@ -39,6 +40,7 @@ std::string acedeck_name(RunContext& ctx)
 
 int acedeck_int(RunContext& ctx, std::size_t lineidx, std::string_view card, int fieldno, std::string_view field)
 {
+    if (tabinside(field)) acedeck_badfield(ctx, lineidx, card, fieldno, field, kTabVerdict);
     std::int64_t v = 0;
     if (!readint(field, v)) acedeck_badfield(ctx, lineidx, card, fieldno, field, "is not an integer");
     if (v < INT32_MIN || v > INT32_MAX) acedeck_badfield(ctx, lineidx, card, fieldno, field, "is out of range");
@@ -47,6 +49,7 @@ int acedeck_int(RunContext& ctx, std::size_t lineidx, std::string_view card, int
 
 double acedeck_real(RunContext& ctx, std::size_t lineidx, std::string_view card, int fieldno, std::string_view field)
 {
+    if (tabinside(field)) acedeck_badfield(ctx, lineidx, card, fieldno, field, kTabVerdict);
     double v = 0.0;
     if (!readreal(field, 3, v)) acedeck_badfield(ctx, lineidx, card, fieldno, field, "is not a real number");
     return v;

@@ -13,6 +13,12 @@ namespace marvex {
 namespace {
 
 constexpr std::size_t kActCorrectRows = 256;  // entries per dense product of the correction
+// Columns of H per block of the assembly (the last block takes the remainder as well). A
+// column of the product comes out the same to the bit whichever block of columns it is
+// computed in: the library's product sums each entry over the depth in blocks set by the
+// depth alone, and treats columns in groups of four from the first column of the product,
+// which every block keeps by starting at a multiple of four.
+constexpr Eigen::Index kActAssembleColumns = 64;
 
 }  // namespace
 
@@ -35,25 +41,36 @@ void actgather(const ResultsArray& ra, const ActSlotRows& rows, const std::vecto
         out.dx.resize(0, 0);
         out.dy.resize(0, 0);
     }
+    // Blocks of kRowBlock entries, each cut into pieces of kActAssembleColumns actuators
+    // and one piece of the disturbance cases: every piece fills its own stretch of rows
+    // of its own columns.
     const int p9 = planeplace(ra, 9);
-    forrowblocks(static_cast<std::size_t>(ng), [&](std::size_t b, std::size_t e) {
-        for (Eigen::Index c = 0; c < nu; ++c) {
-            const int j = used[static_cast<std::size_t>(c)];
-            double* ac = out.ad.col(c).data();
-            for (std::size_t i = b; i < e; ++i) {
-                const double* u = sixvalues(ra, true, j, rows.entries[i]);
-                const std::array<double, 3>& n = rows.dir[i];
-                ac[i] = u[0] * n[0] + u[1] * n[1] + u[2] * n[2];
+    const std::size_t nrows = rowblocks(static_cast<std::size_t>(ng));
+    const Eigen::Index ncol = (nu + kActAssembleColumns - 1) / kActAssembleColumns;
+    const auto pieces = static_cast<std::size_t>(ncol) + 1;
+    foreachblock(nrows * pieces, [&](std::size_t t) {
+        const std::size_t b = (t / pieces) * kRowBlock, e = std::min(static_cast<std::size_t>(ng), b + kRowBlock);
+        const auto q = static_cast<Eigen::Index>(t % pieces);
+        if (q < ncol) {
+            for (Eigen::Index c = q * kActAssembleColumns; c < std::min(nu, (q + 1) * kActAssembleColumns); ++c) {
+                const int j = used[static_cast<std::size_t>(c)];
+                double* ac = out.ad.col(c).data();
+                for (std::size_t i = b; i < e; ++i) {
+                    const double* u = sixvalues(ra, true, j, rows.entries[i]);
+                    const std::array<double, 3>& n = rows.dir[i];
+                    ac[i] = u[0] * n[0] + u[1] * n[1] + u[2] * n[2];
+                }
+                if (!slopes) continue;
+                double* xc = out.rx.col(c).data();
+                double* yc = out.ry.col(c).data();
+                for (std::size_t i = b; i < e; ++i) {
+                    const double* u = sixvalues(ra, true, j, rows.entries[i]);
+                    const std::array<double, 6>& tl = rows.tilt[i];
+                    xc[i] = tl[0] * u[3] + tl[1] * u[4] + tl[2] * u[5];
+                    yc[i] = tl[3] * u[3] + tl[4] * u[4] + tl[5] * u[5];
+                }
             }
-            if (!slopes) continue;
-            double* xc = out.rx.col(c).data();
-            double* yc = out.ry.col(c).data();
-            for (std::size_t i = b; i < e; ++i) {
-                const double* u = sixvalues(ra, true, j, rows.entries[i]);
-                const std::array<double, 6>& t = rows.tilt[i];
-                xc[i] = t[0] * u[3] + t[1] * u[4] + t[2] * u[5];
-                yc[i] = t[3] * u[3] + t[4] * u[4] + t[5] * u[5];
-            }
+            return;
         }
         for (Eigen::Index d = 0; d < nd; ++d) {
             double* zc = out.z.col(d).data();
@@ -66,9 +83,9 @@ void actgather(const ResultsArray& ra, const ActSlotRows& rows, const std::vecto
             double* yc = out.dy.col(d).data();
             for (std::size_t i = b; i < e; ++i) {
                 const double* r = sixvalues(ra, false, d + 1, rows.entries[i]);
-                const std::array<double, 6>& t = rows.tilt[i];
-                xc[i] = t[0] * r[3] + t[1] * r[4] + t[2] * r[5];
-                yc[i] = t[3] * r[3] + t[4] * r[4] + t[5] * r[5];
+                const std::array<double, 6>& tl = rows.tilt[i];
+                xc[i] = tl[0] * r[3] + tl[1] * r[4] + tl[2] * r[5];
+                yc[i] = tl[3] * r[3] + tl[4] * r[4] + tl[5] * r[5];
             }
         }
     });
@@ -78,24 +95,49 @@ void actassemble(const ActGathered& gth, const std::vector<double>& weight, doub
                  Eigen::MatrixXd& hu, Eigen::MatrixXd& fu)
 {
     const Eigen::Index ng = gth.ad.rows(), nu = gth.ad.cols(), nd = gth.z.cols();
+    const bool tilts = slopes && wtilt != 0.0;
+    // Each block of kRowBlock entries adds its own part of H and F, joined in block order;
+    // the columns of a part's H are computed in blocks of their own (see kActAssembleColumns)
+    // and its F in one more, all of them on the cores.
+    const std::size_t nparts = rowblocks(static_cast<std::size_t>(ng));
+    const Eigen::Index ncol = std::max<Eigen::Index>(1, nu / kActAssembleColumns);
+    const auto pieces = static_cast<std::size_t>(ncol) + 1;
     struct Part {
         Eigen::MatrixXd h, f;
     };
-    const std::vector<Part> parts = rowblockparts<Part>(static_cast<std::size_t>(ng), [&](std::size_t b, std::size_t e, Part& part) {
+    std::vector<Part> parts(nparts);
+    for (Part& part : parts) part.h.resize(nu, nu);
+    foreachblock(nparts * pieces, [&](std::size_t t) {
+        const std::size_t p = t / pieces;
+        const auto q = static_cast<Eigen::Index>(t % pieces);
+        const std::size_t b = p * kRowBlock, e = std::min(static_cast<std::size_t>(ng), b + kRowBlock);
         const auto b0 = static_cast<Eigen::Index>(b), nb = static_cast<Eigen::Index>(e - b);
         const Eigen::Map<const Eigen::VectorXd> w(weight.data() + b, nb);
+        Part& part = parts[p];
+        if (q == ncol) {
+            const Eigen::VectorXd wd = w * wdisp;
+            const Eigen::MatrixXd wa = wd.asDiagonal() * gth.ad.middleRows(b0, nb);
+            part.f.noalias() = wa.transpose() * gth.z.middleRows(b0, nb);
+            if (tilts) {
+                const Eigen::VectorXd wt = w * wtilt;
+                const Eigen::MatrixXd wx = wt.asDiagonal() * gth.rx.middleRows(b0, nb);
+                const Eigen::MatrixXd wy = wt.asDiagonal() * gth.ry.middleRows(b0, nb);
+                part.f.noalias() += wx.transpose() * gth.dx.middleRows(b0, nb);
+                part.f.noalias() += wy.transpose() * gth.dy.middleRows(b0, nb);
+            }
+            return;
+        }
+        const Eigen::Index c0 = q * kActAssembleColumns, nc = q + 1 == ncol ? nu - c0 : kActAssembleColumns;
+        auto hq = part.h.middleCols(c0, nc);
         const Eigen::VectorXd wd = w * wdisp;
-        Eigen::MatrixXd wa = wd.asDiagonal() * gth.ad.middleRows(b0, nb);
-        part.h.noalias() = gth.ad.middleRows(b0, nb).transpose() * wa;
-        part.f.noalias() = wa.transpose() * gth.z.middleRows(b0, nb);
-        if (slopes && wtilt != 0.0) {
+        const Eigen::MatrixXd wa = wd.asDiagonal() * gth.ad.block(b0, c0, nb, nc);
+        hq.noalias() = gth.ad.middleRows(b0, nb).transpose() * wa;
+        if (tilts) {
             const Eigen::VectorXd wt = w * wtilt;
-            Eigen::MatrixXd wx = wt.asDiagonal() * gth.rx.middleRows(b0, nb);
-            Eigen::MatrixXd wy = wt.asDiagonal() * gth.ry.middleRows(b0, nb);
-            part.h.noalias() += gth.rx.middleRows(b0, nb).transpose() * wx;
-            part.h.noalias() += gth.ry.middleRows(b0, nb).transpose() * wy;
-            part.f.noalias() += wx.transpose() * gth.dx.middleRows(b0, nb);
-            part.f.noalias() += wy.transpose() * gth.dy.middleRows(b0, nb);
+            const Eigen::MatrixXd wx = wt.asDiagonal() * gth.rx.block(b0, c0, nb, nc);
+            const Eigen::MatrixXd wy = wt.asDiagonal() * gth.ry.block(b0, c0, nb, nc);
+            hq.noalias() += gth.rx.middleRows(b0, nb).transpose() * wx;
+            hq.noalias() += gth.ry.middleRows(b0, nb).transpose() * wy;
         }
     });
     hu = Eigen::MatrixXd::Zero(nu, nu);

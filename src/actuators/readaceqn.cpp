@@ -107,11 +107,30 @@ void aceqn_badsource(RunContext& ctx, int id, std::string_view word, const char*
                     std::string("   ") + effect});
 }
 
-// The deck's ACEQN equations in deck order. The source code of a term carries over from the
-// previous deck term when its word is not recognised (FEA before any valid word).
-void aceqn_deck(AceqnFill& f)
+// One equation of the deck: the index of its card line, its form and its fields.
+struct AceqnDeckEquation {
+    std::size_t line = 0;
+    const char* card = "ACEQN";
+    int id = 0, rel = 0;
+    double rhs = 0.0;
+};
+
+// One term of a continuation line: its index, the id range of the actuator cases it names,
+// its coefficient and the source code of the cases.
+struct AceqnDeckTerm {
+    std::size_t line = 0;
+    int first = 0, last = 0;
+    double c = 0.0;
+    int code = 0;
+};
+
+// The deck's ACEQN equations in deck order: `onequation` for each card, `onterm` for each
+// term of its continuation lines, `onclose` after its last line. The source code of a term
+// carries over from the previous deck term when its word is not recognised (FEA before any
+// valid word), with a warning when `warn` is set.
+template <class OnEquation, class OnTerm, class OnClose>
+void aceqn_walk(RunContext& ctx, bool warn, OnEquation onequation, OnTerm onterm, OnClose onclose)
 {
-    RunContext& ctx = f.ctx;
     const std::vector<std::string>& deck = ctx.decklines;
     int code = srctype::kFea;
     std::size_t i = 0;
@@ -124,19 +143,21 @@ void aceqn_deck(AceqnFill& f)
         }
         const bool large = form == 2;
         const std::size_t w = large ? 16 : 8;
-        const char* card = large ? "ACEQN*" : "ACEQN";
-        const int id = acedeck_int(ctx, i, card, 1, acedeck_cols(head, 9, w));
-        const int rel = aceqn_relcode(acedeck_cols(head, 9 + w, w));
-        const double rhs = acedeck_real(ctx, i, card, 3, acedeck_cols(head, 9 + 2 * w, w));
-        const double s = aceqn_divisor(rhs);
-        const int row = aceqn_claim(f, rel, "deck " + acedeck_name(ctx) + ", line " + std::to_string(i + 1));
-        aceqn_start(f, row, id, rel, rhs, s);
+        AceqnDeckEquation eq;
+        eq.line = i;
+        eq.card = large ? "ACEQN*" : "ACEQN";
+        eq.id = acedeck_int(ctx, i, eq.card, 1, acedeck_cols(head, 9, w));
+        eq.rel = aceqn_relcode(acedeck_cols(head, 9 + w, w));
+        eq.rhs = acedeck_real(ctx, i, eq.card, 3, acedeck_cols(head, 9 + 2 * w, w));
+        onequation(eq);
         for (++i; i < deck.size() && aceqn_continues(deck[i], form); ++i) {
             const std::string_view line = deck[i];
-            const int first = acedeck_int(ctx, i, card, 1, acedeck_cols(line, 9, w));
-            int last = acedeck_int(ctx, i, card, 2, acedeck_cols(line, 9 + w, w));
-            if (last == 0) last = first;
-            const double c = acedeck_real(ctx, i, card, 3, acedeck_cols(line, 9 + 2 * w, w));
+            AceqnDeckTerm t;
+            t.line = i;
+            t.first = acedeck_int(ctx, i, eq.card, 1, acedeck_cols(line, 9, w));
+            t.last = acedeck_int(ctx, i, eq.card, 2, acedeck_cols(line, 9 + w, w));
+            if (t.last == 0) t.last = t.first;
+            t.c = acedeck_real(ctx, i, eq.card, 3, acedeck_cols(line, 9 + 2 * w, w));
             const std::string word = acedeck_cols(line, 9 + 3 * w, 8);
             static constexpr std::pair<const char*, int> kWords[] = {{"FEA", srctype::kFea}, {"VEC", srctype::kVec},
                                                                     {"POL", srctype::kPol}, {"HIT", srctype::kHit},
@@ -148,10 +169,40 @@ void aceqn_deck(AceqnFill& f)
                     code = cd;
                     known = true;
                 }
-            if (!known) aceqn_badsource(ctx, id, word, "the term keeps the source of the previous term");
-            aceqn_term(f, row, first, last, c, code, s);
+            if (!known && warn) aceqn_badsource(ctx, eq.id, word, "the term keeps the source of the previous term");
+            t.code = code;
+            onterm(eq, t);
         }
-        aceqn_close(f, row, rel);
+        onclose(eq);
+    }
+}
+
+// The deck's ACEQN equations as rows of the matrix.
+void aceqn_deck(AceqnFill& f)
+{
+    RunContext& ctx = f.ctx;
+    int row = 0;
+    double s = 1.0;
+    aceqn_walk(
+        ctx, true,
+        [&](const AceqnDeckEquation& eq) {
+            s = aceqn_divisor(eq.rhs);
+            row = aceqn_claim(f, eq.rel, "deck " + acedeck_name(ctx) + ", line " + std::to_string(eq.line + 1));
+            aceqn_start(f, row, eq.id, eq.rel, eq.rhs, s);
+        },
+        [&](const AceqnDeckEquation&, const AceqnDeckTerm& t) { aceqn_term(f, row, t.first, t.last, t.c, t.code, s); },
+        [&](const AceqnDeckEquation& eq) { aceqn_close(f, row, eq.rel); });
+}
+
+// The name of a source code as the ACEQN card writes it.
+const char* aceqn_sourceword(int code)
+{
+    switch (code) {
+    case srctype::kVec: return "VEC";
+    case srctype::kPol: return "POL";
+    case srctype::kHit: return "HIT";
+    case srctype::kZint: return "ZINT";
+    default: return "FEA";
     }
 }
 
@@ -297,6 +348,32 @@ int countaceqnfile(RunContext& ctx)
             stoprun(ctx, {" **Error: Too many lines in the ACEFILE constraint file:", " " + std::string(rtrim(ctx.aceopt.file))});
     }
     return static_cast<int>(rows);
+}
+
+void checkaceqnterms(RunContext& ctx, const CaseTab& tab, int nat)
+{
+    const int n = std::min<int>(nat, static_cast<int>(tab.act.size()));
+    auto anycase = [&](const AceqnDeckTerm& t) {
+        for (int k = 1; k <= n; ++k) {
+            const ActRow& r = tab.act[static_cast<std::size_t>(k - 1)];
+            if (r.actsrc == t.code && t.first <= r.actsub && r.actsub <= t.last) return true;
+        }
+        return false;
+    };
+    aceqn_walk(
+        ctx, false, [](const AceqnDeckEquation&) {},
+        [&](const AceqnDeckEquation& eq, const AceqnDeckTerm& t) {
+            if (anycase(t)) return;
+            const std::string cases = t.first == t.last
+                                          ? "actuator case " + fmt_i(t.first, 0) + " is"
+                                          : "actuator cases " + fmt_i(t.first, 0) + "-" + fmt_i(t.last, 0) + " are";
+            stoprun(ctx, {" **Error: " + std::string(eq.card) + " " + fmt_i(eq.id, 0) + ", deck line " +
+                              fmt_i(static_cast<std::int64_t>(t.line) + 1, 0) + ", field 1: " + cases +
+                              " not in the run",
+                          "   the term names no " + std::string(aceqn_sourceword(t.code)) +
+                              " actuator case of the run: it would constrain nothing"});
+        },
+        [](const AceqnDeckEquation&) {});
 }
 
 int readaceqn(RunContext& ctx, DataSource source, Acecon& a, int nat, const CaseTab& tab, int limit)

@@ -34,4 +34,9 @@ int countaceqnfile(RunContext& ctx);
 // on the report as they are met and stop the run at the end of the file.
 int readaceqn(RunContext& ctx, DataSource source, Acecon& a, int nat, const CaseTab& tab, int limit);
 
+// Stops the run at the first term of the deck's ACEQN equations whose id range and source
+// name none of the `nat` actuator cases of `tab`, naming the card, its line, the field and
+// the ids: such a term would constrain nothing.
+void checkaceqnterms(RunContext& ctx, const CaseTab& tab, int nat);
+
 }  // namespace marvex

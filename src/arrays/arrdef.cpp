@@ -59,7 +59,7 @@ std::string arrdegenerate(const RunContext& ctx, int e)
 {
     const HitReq& h = ctx.hitreq;
     const auto se = static_cast<std::size_t>(e);
-    const bool corner = h.place[se] == 2;
+    const bool corner = h.place[se] == kHitPlaceCorner;
     const int least = corner ? 1 : 2;
     if (h.nx[se] < least || h.ny[se] < least)
         return corner ? "it asks for fewer than one point along x or y" : "it asks for fewer than two points along x or y";
@@ -87,7 +87,7 @@ ArrDef arrdef(const RunContext& ctx, int e, int s)
     a.nx = h.nx[se], a.ny = h.ny[se];
     a.xstart = h.x0[se], a.xend = h.x1[se], a.ystart = h.y0[se], a.yend = h.y1[se];
     a.rotang = h.angle[se];
-    if (h.place[se] == 2) {
+    if (h.place[se] == kHitPlaceCorner) {
         a.dx = (a.xend - a.xstart) / a.nx;
         a.dy = (a.yend - a.ystart) / a.ny;
         a.x0 = a.xstart + a.dx / 2.0, a.y0 = a.ystart + a.dy / 2.0;
@@ -136,7 +136,7 @@ void reportgeometry(RunContext& ctx, const ArrDef& a, int lc, int sagnorm)
                  "'Array radius, rotation ang=',2(1PE13.5))",
                  {a.slot, lc, a.nx, a.ny, a.dx, a.dy, a.x0, a.y0, a.xcorner, a.ycorner, a.xcentre, a.ycentre, a.radius,
                   a.rotang});
-    if (codeof(ctx.runcontrol.soltype) < 5)
+    if (surfacedatasol(ctx.runcontrol.soltype))
         ctx.io.write(rep, sagnorm == 1 ? "    Surface NORMAL displacement" : "    Surface SAG displacement");
 }
 

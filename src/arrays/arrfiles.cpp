@@ -10,6 +10,7 @@
 #include "common/fortran_format.hpp"
 #include "run/runcontext.hpp"
 #include "run/stop.hpp"
+#include "run/openoutput.hpp"
 
 namespace marvex {
 
@@ -17,9 +18,7 @@ namespace {
 
 void arrfiles_open(RunContext& ctx, int unit, const std::string& name)
 {
-    std::string why;
-    if (!ctx.io.open(unit, name, FileStatus::Unknown, FileForm::Formatted, &why))
-        stoprun(ctx, {" **Error: output file cannot be created:", " " + name, "   " + why});
+    openoutput(ctx, unit, name);
 }
 
 // Title lines, run stamp, (case description,) case titles and the case and optic lines.
@@ -60,12 +59,7 @@ void arrfiles_head(const RunContext& ctx, const ArrHeader& h, bool casedesc, std
 
 double wvlum(const RunContext& ctx, double lambda)
 {
-    switch (ctx.runcontrol.lenunit) {
-    case 1: return lambda * 1000.0;
-    case 2: return lambda * 10000.0;
-    case 3: return lambda * 1000000.0;
-    default: return lambda * 25399.999618530273;
-    }
+    return lambda * lenunitsize(ctx.runcontrol.lenunit).micrometres;
 }
 
 ArrFileNames arropen(RunContext& ctx, int kind, int e, int s, int lc, const std::string& surfpart, int wave, int layer,
@@ -95,7 +89,6 @@ std::vector<std::string> arrcomment(const RunContext& ctx, const ArrHeader& h)
     arrfiles_head(ctx, h, !h.hitrun, out);
     if (h.layer > 0) out.push_back(fmt("('! Extra Output Loop#=',I4)", {h.layer}));
     const SolType st = ctx.runcontrol.soltype;
-    const int sol = codeof(st);
     if (st == SolType::Dndt) {
         out.push_back("! dn/dT wavefront");
     } else if (st == SolType::Dnds) {
@@ -107,9 +100,9 @@ std::vector<std::string> arrcomment(const RunContext& ctx, const ArrHeader& h)
     } else if (st == SolType::Bire) {
         if (h.kind == datakind::kBire) out.push_back("! BIR wavefront units=nm/cm");
         if (h.kind == datakind::kCao) out.push_back("! CAO wavefront rel +Y axis  units=deg");
-    } else if (sol == codeof(SolType::Act) && h.kind == datakind::kDiffractive) {
+    } else if (st == SolType::Act && h.kind == datakind::kDiffractive) {
         out.push_back("! Diffractive DOPD");
-    } else if (sol < 5 && h.kind != datakind::kDiffractive) {
+    } else if (surfacedatasol(st) && h.kind != datakind::kDiffractive) {
         out.push_back(h.sagnorm == 1 ? "! Surface NORMAL displacement" : "! Surface SAG displacement");
         if (h.fmt == arrfmt::kGrdint)
             out.push_back(fmt("('! Array data divided by SSZ is waves at ',1PE12.5,' microns')", {h.wvlum}));

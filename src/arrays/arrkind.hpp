@@ -1,23 +1,14 @@
-// The codes every array output shares: the data kinds an array carries (`datakind`, held in records/), the
-// array file formats of a HITOUT request (`arrfmt`), the visualisation choices, and what
-// each kind is called in the report and in file names.
+// What each data kind of an array output is called in the report and in file names, and
+// the no-data value of each file format. The codes themselves (`datakind`, the HITOUT
+// formats `arrfmt` and visualisation choices `vizopt`) are held in records/.
 #pragma once
 
 #include <string_view>
 
 #include "records/datakind.hpp"
+#include "records/rec_output.hpp"
 
 namespace marvex {
-
-// `arrfmt`: the file format of a request.
-namespace arrfmt {
-inline constexpr int kGrdint = 1, kOasis = 2, kZdat = 3, kZgarr = 4, kFem = 5, kCsv = 6;
-}
-
-// `vizopt`: what a request adds beside its array file.
-namespace vizopt {
-inline constexpr int kNone = 0, kDis = 1, kNod = 2, kBoth = 3, kPng = 4;
-}
 
 // The 40-character report title of a data kind ("" for a code that has none).
 std::string_view arrtitle(int kind);

@@ -10,6 +10,7 @@
 #include "run/runcontext.hpp"
 #include "run/stop.hpp"
 #include "poly/polyname.hpp"
+#include "run/openoutput.hpp"
 
 namespace marvex {
 
@@ -56,9 +57,7 @@ int cofcardopen(RunContext& ctx, const FitRunInfo& run, const char* suffix)
     const int unit = ctx.units.cofcards;
     ctx.io.close(unit);
     const std::string name = std::string(uptoblank(ctx.jobname)) + suffix;
-    std::string why;
-    if (!ctx.io.open(unit, name, FileStatus::Unknown, FileForm::Formatted, &why))
-        stoprun(ctx, {" **Error: output file cannot be created:", " " + name, "   " + why});
+    openoutput(ctx, unit, name);
     ctx.io.rewind(unit);
     for (int i = 1; i <= ctx.titles.count; ++i)
         ctx.io.write(unit, "$ " + padto(ctx.titles.line[static_cast<std::size_t>(i)], 80));

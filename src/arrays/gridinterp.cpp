@@ -219,9 +219,8 @@ void gridinterpcase(RunContext& ctx, const ArrTables& t, GridInterpCall& call, i
     CaseRow none;
     const CaseRow& row = t.cases != nullptr && lc <= static_cast<int>(t.cases->dist.size()) ? t.cases->row(lc) : none;
     gridrescase(ctx, call.writer, lc, row, ctx.casecnt.casekind, t.banner);
-    const int sol = static_cast<int>(ctx.runcontrol.soltype);
     const double lambda = ctx.solreals.wavelength != 0.0 ? ctx.solreals.wavelength : 1.0;
-    const double scale = sol >= 5 && sol <= 9 ? 1.0 / lambda : 1.0;
+    const double scale = opticalpathsol(ctx.runcontrol.soltype) ? 1.0 / lambda : 1.0;
     ArrPassValues v;
     std::vector<double> layervals;
     for (GridSlotPass& sp : call.slots) {

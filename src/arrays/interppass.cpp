@@ -27,7 +27,7 @@ namespace {
 // axial position and azimuth, which always use their frame coordinates).
 std::int64_t interppass_poscase(const RunContext& ctx, const ArrTables& t, bool ztheta, std::int64_t lc)
 {
-    if (ztheta || ctx.runcontrol.radcor < 1 || t.defxyz == nullptr || t.grids == nullptr) return 0;
+    if (ztheta || ctx.runcontrol.radcor < kRadcorNl || t.defxyz == nullptr || t.grids == nullptr) return 0;
     if (t.defxyz->ngt < t.grids->ngt || lc > t.defxyz->ncase) return 0;
     return lc;
 }

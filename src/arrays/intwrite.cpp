@@ -90,7 +90,7 @@ void intfinish(RunContext& ctx, IntWriter& w, const IntFinish& f)
 
     ctx.io.write(out, "! The following data in VCID (optics units)");
     const std::string& id = f.optid3;
-    if (ctx.runcontrol.optprog == 3) {
+    if (ctx.runcontrol.optprog == OptProg::Oslo) {
         ctx.io.write(out, "('! ITR (',A,',',1PE12.4,')')", {id, a.radius * fo});
         ctx.io.write(out, "('! ITX (',A,',',1PE12.4,')')", {id, a.xcentre * fo});
         ctx.io.write(out, "('! ITY (',A,',',1PE12.4,')')", {id, a.ycentre * fo});

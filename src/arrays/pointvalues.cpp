@@ -123,13 +123,7 @@ ArrVec pointvalues(const RunContext& ctx, int kind, int fmt, int s, double xv, d
 
 double birefactor(const RunContext& ctx)
 {
-    const double nm = wvlum(ctx, ctx.solreals.wavelength) * 1000.0;
-    switch (ctx.runcontrol.lenunit) {
-    case 1: return nm * 10.0;
-    case 2: return nm;
-    case 3: return nm / 100.0;
-    default: return nm / 2.5399999618530273;
-    }
+    return percm(wvlum(ctx, ctx.solreals.wavelength) * 1000.0, ctx.runcontrol.lenunit);
 }
 
 ArrVec hitpointvalues(const RunContext& ctx, int kind, int fmt, ArrVec& vraw)

@@ -32,10 +32,10 @@ std::string sumtable_csvline(const SumTableRow& r)
     return l;
 }
 
-void sumtable_csvheader(RunContext& ctx, int unit, int kind, const RunStamp& stamp)
+void sumtable_csvheader(RunContext& ctx, int unit, PathSum kind, const RunStamp& stamp)
 {
     ctx.io.write(unit, stampline(stamp));
-    if (kind == 1) {
+    if (kind == PathSum::Opd) {
         ctx.io.write(unit, "$ OPD data summary (units=waves)");
     } else {
         ctx.io.write(unit, "$ Birefringence data summary (units=waves)");
@@ -48,10 +48,10 @@ void sumtable_csvheader(RunContext& ctx, int unit, int kind, const RunStamp& sta
 
 }  // namespace
 
-SumStats sumstats(RunContext& ctx, int kind, const GridArrays& g, const ResultsArray& ra, const std::int32_t* entries,
+SumStats sumstats(RunContext& ctx, PathSum kind, const GridArrays& g, const ResultsArray& ra, const std::int32_t* entries,
                   std::int64_t nentries, std::int64_t lc)
 {
-    const int comp = kind == 2 ? 11 : 3;
+    const int comp = kind == PathSum::Bire ? 11 : 3;
     const double lambda = ctx.solreals.wavelength;
     const double inv = lambda != 0.0 ? 1.0 / lambda : 0.0;
     SumStats st;
@@ -79,7 +79,7 @@ SumStats sumstats(RunContext& ctx, int kind, const GridArrays& g, const ResultsA
     return st;
 }
 
-void sumtable(RunContext& ctx, int kind, const GridArrays& g, const ResultsArray& ra, const RunStamp& stamp)
+void sumtable(RunContext& ctx, PathSum kind, const GridArrays& g, const ResultsArray& ra, const RunStamp& stamp)
 {
     const bool report = ctx.outopts.diagprt > 0 && ctx.reportopen();
     const bool sum2 = ctx.outopts.sum2 == 1 && ctx.io.isopen(ctx.units.sum2);
@@ -87,7 +87,7 @@ void sumtable(RunContext& ctx, int kind, const GridArrays& g, const ResultsArray
     const int rep = ctx.units.report;
     if (report) {
         reportlines(ctx, {"", kSumTableRule});
-        if (kind == 1) {
+        if (kind == PathSum::Opd) {
             reportlines(ctx, {"", "  OPD data summary"});
         } else {
             reportlines(ctx, {"", "  Birefringence data summary", "     Total thru lens, not divided by length"});

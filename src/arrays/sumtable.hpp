@@ -2,8 +2,7 @@
 // statistics per lens and disturbance case over the grids of the lens's first surface
 // (weighted RMS, peak-to-valley, maximum, minimum and weighted average, in waves), to the
 // report and, when OUTSUM2 and OUTSUM1 are on, to `<job>_sum2.csv` (by lens) and
-// `<job>_sum1.csv` (by case). Kind 1 summarises the path difference (value 9 of each grid's
-// record), kind 2 the birefringence (value 17). Every call appends its own block, so a
+// `<job>_sum1.csv` (by case), of the path difference or of the birefringence. Every call appends its own block, so a
 // thermo-optic run with several evaluation wavelengths gets one block per wavelength.
 //
 // Statistics, over the grids of the surface whose area weight w is above 0, in grid-entry
@@ -23,17 +22,24 @@ struct GridArrays;
 struct ResultsArray;
 struct RunStamp;
 
+// What a summary table holds: the path difference (value 9 of each grid's record) or the
+// birefringence (value 17).
+enum class PathSum : int {
+    Opd = 1,
+    Bire = 2,
+};
+
 struct SumStats {
     double rms = 0.0, pv = -2e20, max = -1e20, min = 1e20, avg = 0.0;
 };
 
 // The statistics of one lens (first surface slot `slot`) and case lc; `entries` are the
-// slot's grid entries (1-based) in entry order. kind 1 or 2 as above. A value beyond the
+// slot's grid entries (1-based) in entry order. A value beyond the
 // results array stops the run with the capacity message.
-SumStats sumstats(RunContext& ctx, int kind, const GridArrays& g, const ResultsArray& ra,
+SumStats sumstats(RunContext& ctx, PathSum kind, const GridArrays& g, const ResultsArray& ra,
                   const std::int32_t* entries, std::int64_t nentries, std::int64_t lc);
 
 // One call: the report block and the table lines of every lens and case.
-void sumtable(RunContext& ctx, int kind, const GridArrays& g, const ResultsArray& ra, const RunStamp& stamp);
+void sumtable(RunContext& ctx, PathSum kind, const GridArrays& g, const ResultsArray& ra, const RunStamp& stamp);
 
 }  // namespace marvex

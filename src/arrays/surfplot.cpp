@@ -301,7 +301,7 @@ void surfplot(RunContext& ctx, const SurfPlotTables& tables, const SurfPlotter& 
 
     const DiffTab* dt = tables.difftab;
     const bool difftabok = dt != nullptr && dt->ngt == ra.ngt && dt->ndt >= ndt && !dt->v.empty();
-    const bool diffpass = ctx.runcontrol.radcor <= 0 && sol == SolType::Fit && ctx.cardcounts.grating > 0 && difftabok;
+    const bool diffpass = ctx.runcontrol.radcor <= kRadcorLin && sol == SolType::Fit && ctx.cardcounts.grating > 0 && difftabok;
 
     const auto entries = surfplotentries(ctx);
     const PlotReq& req = ctx.plotreq;

@@ -189,8 +189,7 @@ void vizmesh_slot(RunContext& ctx, const VizPlan& p, int s)
 bool vizcounts(const RunContext& ctx, const VizRunKind& rk, int e)
 {
     const auto se = static_cast<std::size_t>(e);
-    const int sol = codeof(ctx.runcontrol.soltype);
-    const bool pathsol = sol >= 5 && sol <= 9;
+    const bool pathsol = opticalpathsol(ctx.runcontrol.soltype);
     const int k = ctx.hitreq.kind[se];
     return (pathsol ? k > 0 : k == rk.kind) && ctx.hitreq.format[se] != arrfmt::kFem;
 }
@@ -199,8 +198,7 @@ VizPlan vizplan(RunContext& ctx, const VizRunKind& rk)
 {
     VizPlan p;
     p.run = rk;
-    const int sol = codeof(ctx.runcontrol.soltype);
-    p.pathsol = sol >= 5 && sol <= 9;
+    p.pathsol = opticalpathsol(ctx.runcontrol.soltype);
     p.prog = ctx.runcontrol.feaprog;
     p.post = ctx.runcontrol.feapost;
     p.job = std::string(uptoblank(ctx.jobname));

@@ -11,16 +11,9 @@
 
 namespace marvex {
 
-namespace {
-
-constexpr int kZmxWarnZemax = 2;  // optprog ZEMAX
-
-}  // namespace
-
 void zmxwarn(RunContext& ctx, int s)
 {
-    const int sol = codeof(ctx.runcontrol.soltype);
-    if (ctx.runcontrol.optprog != kZmxWarnZemax || (sol >= 5 && sol <= 9)) return;
+    if (ctx.runcontrol.optprog != OptProg::Zemax || opticalpathsol(ctx.runcontrol.soltype)) return;
     const auto ss = static_cast<std::size_t>(s);
     const int type = ctx.surftab.geomtype[ss], sid = ctx.surftab.id[ss];
     if (type == polytype::BICONIC || type == polytype::ANAMOR || type >= polytype::XY) {

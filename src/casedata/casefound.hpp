@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "common/invariant.hpp"
+
 namespace marvex {
 
 struct RunContext;
@@ -21,13 +23,18 @@ struct CaseFound {
     int ncase = 0;           // case dimension
     std::vector<std::uint64_t> bits;
 
+    // Entry 1..ngt in case 1..ncase.
     bool test(std::int64_t entry, int lc) const
     {
+        MARVEX_INVARIANT(entry >= 1 && entry <= ngt && lc >= 1 && lc <= ncase,
+                         "found flag inside entries 1..ngt, cases 1..ncase");
         auto i = static_cast<std::size_t>((lc - 1) * words + (entry - 1) / 64);
         return (bits[i] >> ((entry - 1) % 64)) & 1U;
     }
     void set(std::int64_t entry, int lc)
     {
+        MARVEX_INVARIANT(entry >= 1 && entry <= ngt && lc >= 1 && lc <= ncase,
+                         "found flag inside entries 1..ngt, cases 1..ncase");
         auto i = static_cast<std::size_t>((lc - 1) * words + (entry - 1) / 64);
         bits[i] |= std::uint64_t{1} << ((entry - 1) % 64);
     }

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "records/casekinds.hpp"
+#include "common/invariant.hpp"
 
 namespace marvex {
 
@@ -94,9 +95,25 @@ struct CaseTab {
     // lists in increasing row order, checked against the rows as they stand.
     std::unordered_map<std::uint64_t, std::vector<int>> bystep, byvalue;
 
-    CaseRow& row(int n) { return dist[static_cast<std::size_t>(n - 1)]; }
-    const CaseRow& row(int n) const { return dist[static_cast<std::size_t>(n - 1)]; }
-    ActRow& actrow(int n) { return act[static_cast<std::size_t>(n - 1)]; }
+    // Row n of the disturbance cases (1..dist.size()) and of the actuator cases (1..act.size()).
+    CaseRow& row(int n)
+    {
+        MARVEX_INVARIANT(n >= 1 && static_cast<std::size_t>(n) <= dist.size(),
+                         "disturbance case row inside 1..rows");
+        return dist[static_cast<std::size_t>(n - 1)];
+    }
+    const CaseRow& row(int n) const
+    {
+        MARVEX_INVARIANT(n >= 1 && static_cast<std::size_t>(n) <= dist.size(),
+                         "disturbance case row inside 1..rows");
+        return dist[static_cast<std::size_t>(n - 1)];
+    }
+    ActRow& actrow(int n)
+    {
+        MARVEX_INVARIANT(n >= 1 && static_cast<std::size_t>(n) <= act.size(),
+                         "actuator case row inside 1..rows");
+        return act[static_cast<std::size_t>(n - 1)];
+    }
 };
 
 // The step of a case as the readers' progress lines give it after the subcase, by the kind

@@ -12,9 +12,7 @@ namespace marvex {
 
 namespace {
 
-constexpr int kCodev = 1, kDatumZemax = 2, kOslo = 3;
 constexpr int kModeSurf = 0, kModeCb = 1;
-constexpr int kOmacwrtNosub = 2;
 
 // A value as the optics programs read it: 1PE22.15 (a positive value starts with a blank;
 // a negated zero is written as zero).
@@ -44,12 +42,12 @@ std::string field(int n, int width)
     return s;
 }
 
-const char* extension(int optprog)
+const char* extension(OptProg optprog)
 {
     switch (optprog) {
-    case kCodev: return ".seq";
-    case kDatumZemax: return ".zpl";
-    case kOslo: return ".scp";
+    case OptProg::Codev: return ".seq";
+    case OptProg::Zemax: return ".zpl";
+    case OptProg::Oslo: return ".scp";
     default: return "";
     }
 }
@@ -105,11 +103,11 @@ std::string datumfilename(const RunContext& ctx, int n)
 
 void writedatumfiles(RunContext& ctx, int opticid, const std::vector<std::array<double, 6>>& motion)
 {
-    const int prog = ctx.runcontrol.optprog;
-    if (prog != kCodev && prog != kDatumZemax && prog != kOslo) return;
+    const OptProg prog = ctx.runcontrol.optprog;
+    if (prog != OptProg::Codev && prog != OptProg::Zemax && prog != OptProg::Oslo) return;
     const int unit = ctx.units.macro;
     const double f = ctx.optunitfactor;
-    const bool empty = ctx.iparam[kParamOmacwrt] == kOmacwrtNosub;
+    const bool empty = ctx.iparam[kParamOmacwrt] == codeof(Omacwrt::NoSub);
     for (std::size_t i = 0; i < motion.size(); ++i) {
         const int n = static_cast<int>(i) + 1;
         const std::array<double, 6>& m = motion[i];
@@ -124,9 +122,9 @@ void writedatumfiles(RunContext& ctx, int opticid, const std::vector<std::array<
             const double a[3] = {m[3] * kRadToDeg, m[4] * kRadToDeg, m[5] * kRadToDeg};
             ctx.io.write(unit, "!");
             ctx.io.write(unit, "! Optic # =" + field(opticid, 4) + "    OpticLabel=DATUM   ");
-            if (prog == kCodev) codev(ctx.io, unit, surfnumber(ctx, opticid, 3), t, a);
-            if (prog == kOslo) oslo(ctx.io, unit, opticid, t, a);
-            if (prog == kDatumZemax) zemax(ctx, unit, opticid, t, a);
+            if (prog == OptProg::Codev) codev(ctx.io, unit, surfnumber(ctx, opticid, 3), t, a);
+            if (prog == OptProg::Oslo) oslo(ctx.io, unit, opticid, t, a);
+            if (prog == OptProg::Zemax) zemax(ctx, unit, opticid, t, a);
         }
         ctx.io.close(unit);
     }

@@ -78,7 +78,7 @@ bool hitheaderlines(RunContext& ctx, int unit, int format, std::string& first, s
     return true;
 }
 
-std::string grdintheader(std::string_view header, HitEntry& e, double X, double Y, int lenunit)
+std::string grdintheader(std::string_view header, HitEntry& e, double X, double Y, LenUnit lenunit)
 {
     // The line padded so that a token at its end is ended by a blank.
     const std::string line = padto(header.substr(0, std::min(header.size(), kLineLen)), kLineLen + 24);
@@ -123,8 +123,7 @@ std::string grdintheader(std::string_view header, HitEntry& e, double X, double 
     if (e.yo == 0.0) e.yo = Y;
     if (e.ye == 0.0) e.ye = -Y;
     e.nodata = static_cast<double>(nda);
-    static constexpr double kMicrons[] = {25400.0, 1000.0, 10000.0, 1000000.0};
-    e.scale = wvl / ssz / kMicrons[lenunit >= 0 && lenunit <= 3 ? lenunit : 0];
+    e.scale = wvl / ssz / (lenunitsize(lenunit).metres * 1.0e6);
     if (!surface) e.scale /= 2.0;
     return "";
 }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "cases/hitmapgrid.hpp"
+#include "common/codes.hpp"
 
 namespace marvex {
 
@@ -28,7 +29,7 @@ bool hitheaderlines(RunContext& ctx, int unit, int format, std::string& first, s
 // ydec") are read as Zemax reads them: the first point line is the upper left point, so
 // row 1 is the top row and each row runs from the smallest x; the spacings count by their
 // magnitudes.
-std::string grdintheader(std::string_view header, HitEntry& e, double X, double Y, int lenunit);
+std::string grdintheader(std::string_view header, HitEntry& e, double X, double Y, LenUnit lenunit);
 std::string oasisheader(std::string_view header, HitEntry& e);
 std::string zdatheader(std::string_view first, HitEntry& e, double F);
 std::string zgarrheader(std::string_view gdat, HitEntry& e, double F);

@@ -22,6 +22,7 @@
 
 #include "casedata/casescr.hpp"
 #include "common/geometry.hpp"
+#include "run/transforms.hpp"
 
 namespace marvex {
 

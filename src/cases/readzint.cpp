@@ -72,11 +72,10 @@ ZintHeader parsezintheader(std::string_view line)
     return h;
 }
 
-double zintscale(const ZintHeader& h, int lenunit)
+double zintscale(const ZintHeader& h, LenUnit lenunit)
 {
     double s = h.ssz > 1e-20 ? h.wvl / h.ssz : h.wvl;
-    static constexpr double kMicrons[] = {25400.0, 1000.0, 10000.0, 1000000.0};
-    s /= kMicrons[lenunit >= 0 && lenunit <= 3 ? lenunit : 0];
+    s /= lenunitsize(lenunit).metres * 1.0e6;
     return h.surface ? s : s / 2.0;
 }
 

@@ -7,6 +7,8 @@
 
 #include <string_view>
 
+#include "common/codes.hpp"
+
 namespace marvex {
 
 struct RunContext;
@@ -28,7 +30,7 @@ struct ZintHeader {
 ZintHeader parsezintheader(std::string_view line);
 
 // The scale of the coefficients in FE length units per coefficient unit.
-double zintscale(const ZintHeader& h, int lenunit);
+double zintscale(const ZintHeader& h, LenUnit lenunit);
 
 void readzint(RunContext& ctx, CaseTab& tab, const GridArrays& g, int mode);
 

@@ -18,7 +18,8 @@
 // error and throws std::logic_error, so no result is ever lost silently.
 //
 // Invariants: dist.size() == ndt·ngt·stride and act.size() == nat·ngt·6; every position
-// 1..mxx maps to exactly one held value or to an unheld plane.
+// 1..mxx maps to exactly one held value or to an unheld plane; `get` and `at` take only
+// those positions (checked in the checked builds, common/invariant.hpp).
 //
 // Life cycle: the results phase states the size in bytes, allocates the array zero-filled
 // once the case counts are final (stopping with the bytes needed when the memory cannot
@@ -32,6 +33,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "common/invariant.hpp"
 #include "run/rowindex.hpp"
 
 namespace marvex {
@@ -58,12 +60,14 @@ struct ResultsArray {
 
     double get(std::int64_t pos) const
     {
+        MARVEX_INVARIANT(pos >= 1 && pos <= mxx, "results position inside 1..mxx");
         if (pos > kRecordValues * ndt * ngt) return act[static_cast<std::size_t>(pos - 1 - kRecordValues * ndt * ngt)];
         std::int64_t i = place(pos);
         return i < 0 ? 0.0 : dist[static_cast<std::size_t>(i)];
     }
     double& at(std::int64_t pos)
     {
+        MARVEX_INVARIANT(pos >= 1 && pos <= mxx, "results position inside 1..mxx");
         if (pos > kRecordValues * ndt * ngt) return act[static_cast<std::size_t>(pos - 1 - kRecordValues * ndt * ngt)];
         std::int64_t i = place(pos);
         if (i < 0) throw std::logic_error("results array: write to a value plane this run does not hold");

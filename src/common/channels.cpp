@@ -7,16 +7,28 @@
 // end of the file: a write anywhere else (after a rewind or after reading part of the
 // file) first truncates the file at the current position, which is what a Fortran
 // sequential write does. Scratch files are memory files (memfile.hpp) while the system can
-// spare the memory and the run has more than one thread, anonymous temporary files
-// (tmpfile) otherwise, so they vanish when
-// closed or when the process ends, whatever way it ends. The record routines that move
-// millions of short records reach a memory file's bytes directly, on the cores for large
-// batches, and leave the stream at the position a stream write or read would have left.
+// spare the memory and the run has more than one thread, anonymous temporary files in
+// TMPDIR (tempfiles.hpp) otherwise, so they vanish when closed or when the process ends,
+// whatever way it ends. The record routines that move millions of short records reach a
+// memory file's bytes directly, on the cores for large batches, and leave the stream at the
+// position a stream write or read would have left.
+//
+// Every write, flush and close is checked, and every read of a scratch file: what the
+// system refuses throws FileIoError (fileioerror.hpp), which the run turns into its stop.
+// An output (status new, unknown or replace) that replaces a file is written under a hidden
+// temporary name beside it and takes the file's name when it is closed complete; a new one
+// is written under its own name (outputfiles.hpp). A stop abandons both (abandonoutputs):
+// what they hold is deleted, an older file of the name stays as it was. A signal noted by
+// the handler of interrupt.hpp is taken at the next read or write.
 #include "common/channels.hpp"
 
+#include "common/fileioerror.hpp"
 #include "common/inputcheck.hpp"
+#include "common/interrupt.hpp"
 #include "common/memfile.hpp"
+#include "common/outputfiles.hpp"
 #include "common/parallel.hpp"
+#include "common/tempfiles.hpp"
 #include "common/textwindow.hpp"
 
 #include <sys/file.h>
@@ -37,8 +49,13 @@ namespace marvex {
 struct ChannelFile {
     std::FILE* fp = nullptr;
     std::string name;
+    std::string temp;      // the temporary name of an output that replaces a file
+    bool created = false;  // a new output, under its own name
+    int unit = 0;
     bool scratch = false;
     bool readonly = false;  // opened old: an input, which no write may change
+    bool wrote = false;     // written to since the open: its close is checked
+    bool failed = false;    // a write failed: a stop writes nothing more to it
     bool screen = false;
     bool atend = true;  // the stream is positioned at the end of the file
     FileForm form = FileForm::Formatted;
@@ -62,6 +79,9 @@ namespace {
 
 std::string sysreason() { return std::strerror(errno); }
 
+// The reason of a failed call; a call that failed without saying why is an I/O error.
+std::string sysreason(int err) { return std::strerror(err != 0 ? err : EIO); }
+
 // A file may be cut short through one channel while another reads it: every channel then
 // asks for its file's size again.
 void forgetsizes(const std::map<int, std::unique_ptr<ChannelFile>>& files)
@@ -73,22 +93,75 @@ void forgetsizes(const std::map<int, std::unique_ptr<ChannelFile>>& files)
 // the readers stream are hundreds of megabytes, moved one system call per buffer.
 constexpr std::size_t kIoBuffer = std::size_t{1} << 18;
 
-void truncatehere(ChannelFile& f)
+// The fault of a write, flush or close of `f` (read: of a read of a scratch file), with the
+// system's reason.
+FileIoError chan_fault(const ChannelFile& f, bool read, const std::string& reason)
+{
+    return FileIoError{read, f.scratch ? std::string() : f.name, f.unit, f.scratch ? tempfolder() : std::string(),
+                       reason};
+}
+
+// A read of `f` that failed (err) or, on a scratch file, came up short (`what` says how): a
+// named file keeps the text readers' fault; a scratch file holds the run's own records,
+// none of which may be lost.
+[[noreturn]] void chan_readfault(const ChannelFile& f, int err, const char* what = nullptr)
+{
+    const std::string reason = what != nullptr ? std::string(what) : sysreason(err);
+    if (!f.scratch) throw TextReadError{f.name, reason};
+    throw chan_fault(f, true, reason);
+}
+
+// An output of the run: written under a temporary name, or a new file; a stop deletes it.
+bool isoutput(const ChannelFile& f) { return !f.temp.empty() || f.created; }
+
+// An output, or a work file of the run written in place.
+void openoutput(ChannelFile& f, const std::string& name, bool workfile)
+{
+    if (workfile) {
+        f.fp = std::fopen(name.c_str(), "w+b");
+        return;
+    }
+    const OutputFile out = openoutputfile(name);
+    f.fp = out.fp;
+    f.temp = out.temp;
+    f.created = out.created;
+}
+
+// What a short read of a scratch file means: its end came before the records written to it.
+constexpr const char* kScratchShort = "the file ends before the records written to it";
+
+}  // namespace
+
+void ChannelTable::writefault(ChannelFile& f, int err)
+{
+    f.failed = true;
+    if (!stopping_) throw chan_fault(f, false, sysreason(err));
+}
+
+void ChannelTable::takeinterrupt() const
+{
+    if (!stopping_) checkinterrupt();
+}
+
+void ChannelTable::flushfile(ChannelFile& f)
+{
+    if (std::fflush(f.fp) != 0) writefault(f, errno);
+}
+
+void ChannelTable::truncatehere(ChannelFile& f)
 {
     f.knownsize = -1;
     if (f.atend || f.screen) return;
-    std::fflush(f.fp);
+    flushfile(f);
     long pos = std::ftell(f.fp);
     if (pos >= 0) {
-        if (f.mem ? !memfiletruncate(*f.mem, pos) : ::ftruncate(::fileno(f.fp), pos) != 0) {
-            throw std::runtime_error("cannot truncate " + f.name + ": " + sysreason());
-        }
+        errno = 0;
+        if (f.mem ? !memfiletruncate(*f.mem, pos) : ::ftruncate(::fileno(f.fp), pos) != 0) writefault(f, errno);
         std::fseek(f.fp, pos, SEEK_SET);
     }
     f.atend = true;
 }
 
-}  // namespace
 
 ChannelTable::ChannelTable()
 {
@@ -98,7 +171,14 @@ ChannelTable::ChannelTable()
     files_.emplace(kScreenUnit, std::move(screen));
 }
 
-ChannelTable::~ChannelTable() { closeall(); }
+// A table that ends without its run's end (an exception past the run) leaves no output
+// under its final name that it did not complete.
+ChannelTable::~ChannelTable()
+{
+    stopping_ = true;
+    abandonoutputs();
+    closeall();
+}
 ChannelTable::ChannelTable(ChannelTable&&) noexcept = default;
 ChannelTable& ChannelTable::operator=(ChannelTable&&) noexcept = default;
 
@@ -131,8 +211,12 @@ bool ChannelTable::open(int unit, const std::string& name, FileStatus status, Fi
 {
     if (unit == kScreenUnit) throw std::logic_error("channel 6 is the screen");
     if (find(unit)) close(unit, CloseMode::Keep);
+    if (status == FileStatus::Old) {
+        if (ChannelFile* w = writing(name)) return openwriting(unit, *w, form, errmsg);
+    }
     auto f = std::make_unique<ChannelFile>();
     f->form = form;
+    f->unit = unit;
     namespace fs = std::filesystem;
     std::error_code ec;
     switch (status) {
@@ -143,7 +227,7 @@ bool ChannelTable::open(int unit, const std::string& name, FileStatus status, Fi
         // temporary file is the faster (a 200,000-node lens of 20 cases on one core: 2.4
         // s with the file against 2.6 s in memory).
         if (rowthreads() > 1) f->fp = memfileopen(f->mem);
-        if (!f->fp) f->fp = std::tmpfile();
+        if (!f->fp) f->fp = opentempfile();
         f->scratch = true;
         break;
     case FileStatus::Old: {
@@ -164,20 +248,14 @@ bool ChannelTable::open(int unit, const std::string& name, FileStatus status, Fi
             if (errmsg) *errmsg = "file already exists";
             return false;
         }
-        f->fp = std::fopen(name.c_str(), "w+b");
+        openoutput(*f, name, workfiles_.count(unit) != 0);
         break;
     case FileStatus::Unknown:
-        // Fortran's UNKNOWN on an existing file opens it at its start without truncating;
-        // the first write then truncates it. A reader sees the old contents.
-        if (fs::exists(name, ec)) {
-            f->fp = std::fopen(name.c_str(), "r+b");
-            f->atend = false;
-        } else {
-            f->fp = std::fopen(name.c_str(), "w+b");
-        }
-        break;
     case FileStatus::Replace:
-        f->fp = std::fopen(name.c_str(), "w+b");
+        // An output starts empty under its temporary name; until it is closed complete an
+        // existing file of its name stays as it was (Fortran's UNKNOWN, which would write
+        // over it from its start, is the same once the file is closed).
+        openoutput(*f, name, workfiles_.count(unit) != 0);
         break;
     case FileStatus::Append:
         // a+ forces every write to the end, which is the append semantics wanted.
@@ -188,15 +266,46 @@ bool ChannelTable::open(int unit, const std::string& name, FileStatus status, Fi
         if (errmsg) *errmsg = sysreason();
         return false;
     }
-    if (status == FileStatus::Old || status == FileStatus::Scratch) {
-        // Inputs and scratch files; the files a run writes for its user keep the system's
-        // buffer, so that a run that is killed leaves as much of them as before.
+    if (status == FileStatus::Old || status == FileStatus::Scratch || isoutput(*f)) {
+        // Inputs, scratch files and outputs under their temporary names; the files written
+        // in place (the report) keep the system's buffer, so that a run that is killed
+        // leaves as much of them as before.
         f->iobuf = std::make_unique_for_overwrite<char[]>(kIoBuffer);
         std::setvbuf(f->fp, f->iobuf.get(), _IOFBF, kIoBuffer);
     }
     if (status == FileStatus::Append) std::fseek(f->fp, 0, SEEK_END);
     f->name = f->scratch ? std::string() : name;
     if (status != FileStatus::Old) forgetsizes(files_);  // replace may have emptied an open file
+    files_[unit] = std::move(f);
+    return true;
+}
+
+ChannelFile* ChannelTable::writing(const std::string& name) const
+{
+    if (name.empty()) return nullptr;
+    const std::filesystem::path want = std::filesystem::path(name).lexically_normal();
+    for (const auto& [u, f] : files_) {
+        if (isoutput(*f) && std::filesystem::path(f->name).lexically_normal() == want) return f.get();
+    }
+    return nullptr;
+}
+
+bool ChannelTable::openwriting(int unit, ChannelFile& w, FileForm form, std::string* errmsg)
+{
+    // The output is read as far as it has been written: what its channel holds goes first.
+    flushfile(w);
+    auto f = std::make_unique<ChannelFile>();
+    f->form = form;
+    f->unit = unit;
+    f->fp = std::fopen((w.temp.empty() ? w.name : w.temp).c_str(), "rb");
+    if (!f->fp) {
+        if (errmsg) *errmsg = sysreason();
+        return false;
+    }
+    f->atend = false;
+    f->iobuf = std::make_unique_for_overwrite<char[]>(kIoBuffer);
+    std::setvbuf(f->fp, f->iobuf.get(), _IOFBF, kIoBuffer);
+    f->name = w.name;
     files_[unit] = std::move(f);
     return true;
 }
@@ -247,29 +356,65 @@ void ChannelTable::close(int unit, CloseMode mode)
         std::fflush(stdout);
         return;
     }
-    std::fclose(f.fp);
-    if (!f.scratch && mode == CloseMode::Delete) {
-        std::error_code ec;
-        std::filesystem::remove(f.name, ec);
-    }
+    // The channel leaves the table first: a close that fails is reported once, and a stop
+    // that follows writes nothing more to the file.
+    const std::unique_ptr<ChannelFile> owned = std::move(it->second);
     files_.erase(it);
+    int err = 0;
+    std::error_code ec;
+    if (isoutput(f)) {
+        // An output takes its name only when every byte reached it and the run goes on.
+        const bool keep = mode != CloseMode::Delete && !f.failed;
+        err = closeoutputfile(OutputFile{f.fp, f.temp, f.created}, f.name, keep);
+        if (mode == CloseMode::Delete) err = 0;
+        else if (err != 0 || !keep) lost_.push_back(f.name);
+    } else {
+        if (f.wrote && std::fflush(f.fp) != 0) err = errno;
+        if (std::fclose(f.fp) != 0 && f.wrote && err == 0) err = errno;
+    }
+    f.fp = nullptr;
+    if (!f.scratch && mode == CloseMode::Delete) std::filesystem::remove(f.name, ec);
+    if (err != 0) writefault(f, err);
 }
 
 void ChannelTable::closeall()
 {
+    // The outputs first, then the files written in place (the report) and the inputs: a
+    // close that fails still has the report to be told in.
     std::vector<int> units;
     for (auto& [u, f] : files_) {
-        if (!f->screen) units.push_back(u);
+        if (!f->screen && isoutput(*f)) units.push_back(u);
+    }
+    for (auto& [u, f] : files_) {
+        if (!f->screen && !isoutput(*f)) units.push_back(u);
     }
     for (int u : units) close(u, CloseMode::Default);
     std::fflush(stdout);
+}
+
+std::vector<std::string> ChannelTable::abandonoutputs(int keep)
+{
+    std::vector<std::string> lost = std::move(lost_);
+    lost_.clear();
+    std::vector<int> units;
+    for (auto& [u, f] : files_) {
+        if (isoutput(*f) && u != keep) units.push_back(u);
+    }
+    for (int u : units) {
+        auto it = files_.find(u);
+        const std::unique_ptr<ChannelFile> owned = std::move(it->second);
+        files_.erase(it);
+        closeoutputfile(OutputFile{owned->fp, owned->temp, owned->created}, owned->name, false);
+        lost.push_back(owned->name);
+    }
+    return lost;
 }
 
 void ChannelTable::rewind(int unit)
 {
     ChannelFile* f = find(unit);
     if (!f || f->screen) return;
-    std::fflush(f->fp);
+    flushfile(*f);
     std::fseek(f->fp, 0, SEEK_SET);
     std::fseek(f->fp, 0, SEEK_END);
     long size = std::ftell(f->fp);
@@ -298,7 +443,7 @@ std::int64_t ChannelTable::tell(int unit)
     ChannelFile* f = find(unit);
     if (!f || f->screen) return 0;
     if (!f->atend) return f->pos;
-    std::fflush(f->fp);
+    flushfile(*f);
     const long at = std::ftell(f->fp);
     return at < 0 ? 0 : at;
 }
@@ -307,7 +452,7 @@ void ChannelTable::seek(int unit, std::int64_t offset)
 {
     ChannelFile* f = find(unit);
     if (!f || f->screen) return;
-    std::fflush(f->fp);
+    flushfile(*f);
     std::fseek(f->fp, 0, SEEK_END);
     const long size = std::ftell(f->fp);
     const long at = static_cast<long>(std::clamp<std::int64_t>(offset, 0, size < 0 ? 0 : size));
@@ -323,6 +468,7 @@ void ChannelTable::write(int unit, std::string_view line)
 {
     if (find(unit) == nullptr && resolve(unit) == kScreenUnit) unit = kScreenUnit;
     ChannelFile& f = need(unit, "write");
+    takeinterrupt();
     // A screen line ends at its last character that is not a blank: a name written from
     // its 492-character field, or a report line padded to its width, would otherwise fill
     // the terminal with blanks. Files keep their lines as written.
@@ -332,14 +478,25 @@ void ChannelTable::write(int unit, std::string_view line)
         screen_capture_->push_back('\n');
         return;
     }
+    if (f.screen) {
+        // The screen is buffered by lines even when it is a pipe or a file (a batch job's
+        // log): the progress lines then show where a long run stands while it runs. A
+        // screen that takes no more lines (a closed terminal, a full log) ends no run: the
+        // files hold what the run is for, and a stop would have nowhere to say why.
+        if (!line.empty()) std::fwrite(line.data(), 1, line.size(), f.fp);
+        std::fputc('\n', f.fp);
+        std::fflush(f.fp);
+        return;
+    }
+    if (f.failed && stopping_) return;
     if (!f.atend) forgetsizes(files_);
     truncatehere(f);
+    f.wrote = true;
     // An empty view may carry a null pointer, which fwrite must not be given.
-    if (!line.empty()) std::fwrite(line.data(), 1, line.size(), f.fp);
-    std::fputc('\n', f.fp);
-    // The screen is buffered by lines even when it is a pipe or a file (a batch job's
-    // log): the progress lines then show where a long run stands while it runs.
-    if (f.screen) std::fflush(f.fp);
+    errno = 0;
+    const bool ok = (line.empty() || std::fwrite(line.data(), 1, line.size(), f.fp) == line.size()) &&
+                    std::fputc('\n', f.fp) != EOF;
+    if (!ok) writefault(f, errno);
 }
 
 void ChannelTable::write(int unit, std::string_view format, std::initializer_list<FArg> args)
@@ -360,12 +517,19 @@ void ChannelTable::writelist(int unit, std::initializer_list<FArg> args)
 void ChannelTable::flush(int unit)
 {
     ChannelFile* f = find(unit);
-    if (f) std::fflush(f->fp);
+    if (!f) return;
+    if (f->screen) {
+        std::fflush(f->fp);
+        return;
+    }
+    if (!(f->failed && stopping_)) flushfile(*f);
 }
 
 bool ChannelTable::read(int unit, std::string& line)
 {
-    return readline(need(unit, "read"), line);
+    ChannelFile& f = need(unit, "read");
+    takeinterrupt();
+    return readline(f, line);
 }
 
 bool ChannelTable::readline(ChannelFile& f, std::string& line)
@@ -388,9 +552,9 @@ bool ChannelTable::readline(ChannelFile& f, std::string& line)
     ssize_t n = ::getline(&lb.text, &lb.capacity, f.fp);
     if (n <= 0) {
         if (std::ferror(f.fp)) {
-            const std::string reason = sysreason();
+            const int err = errno;
             std::clearerr(f.fp);
-            throw TextReadError{f.name, reason};
+            chan_readfault(f, err);
         }
         f.atend = true;
         return false;
@@ -409,6 +573,7 @@ ChannelLines::ChannelLines(ChannelTable& table, int unit) : table_(table), file_
 
 bool ChannelLines::read(std::string& line)
 {
+    table_.takeinterrupt();
     return table_.readline(*file_, line);
 }
 
@@ -426,12 +591,12 @@ constexpr std::size_t kSmallRecord = 240;
 // Largest data length of one subrecord: gfortran's limit for 4-byte markers.
 constexpr std::uint64_t kMaxSubrecord4 = 2147483639u;
 
-void putmarker(std::FILE* fp, std::int64_t v, int bytes)
+bool putmarker(std::FILE* fp, std::int64_t v, int bytes)
 {
     unsigned char m[8];
     auto u = static_cast<std::uint64_t>(v);
     for (int i = 0; i < bytes; ++i) m[i] = static_cast<unsigned char>((u >> (8 * i)) & 0xffu);
-    std::fwrite(m, 1, static_cast<std::size_t>(bytes), fp);
+    return std::fwrite(m, 1, static_cast<std::size_t>(bytes), fp) == static_cast<std::size_t>(bytes);
 }
 
 // The value of a marker of `bytes` bytes.
@@ -590,8 +755,8 @@ namespace {
 
 // Writes one record made of `pieces`, in order. A record longer than one marker can hold
 // goes out as subrecords: the head marker is negative when another subrecord follows, the
-// tail marker when one precedes.
-void writesubrecords(std::FILE* fp, int bytes, std::uint64_t maxsub, std::span<const std::span<const unsigned char>> pieces)
+// tail marker when one precedes. False when a write falls short (errno says why).
+bool writesubrecords(std::FILE* fp, int bytes, std::uint64_t maxsub, std::span<const std::span<const unsigned char>> pieces)
 {
     std::uint64_t left = 0;
     for (const auto& piece : pieces) left += piece.size();
@@ -601,7 +766,7 @@ void writesubrecords(std::FILE* fp, int bytes, std::uint64_t maxsub, std::span<c
         const std::uint64_t len = left < maxsub ? left : maxsub;
         const bool more = len < left;
         const auto slen = static_cast<std::int64_t>(len);
-        putmarker(fp, more ? -slen : slen, bytes);
+        if (!putmarker(fp, more ? -slen : slen, bytes)) return false;
         for (std::uint64_t out = 0; out < len;) {
             const std::size_t room = pieces[pi].size() - off;
             if (room == 0) {
@@ -610,14 +775,15 @@ void writesubrecords(std::FILE* fp, int bytes, std::uint64_t maxsub, std::span<c
                 continue;
             }
             const auto n = static_cast<std::size_t>(std::min<std::uint64_t>(room, len - out));
-            std::fwrite(pieces[pi].data() + off, 1, n, fp);
+            if (std::fwrite(pieces[pi].data() + off, 1, n, fp) != n) return false;
             off += n;
             out += n;
         }
-        putmarker(fp, first ? slen : -slen, bytes);
+        if (!putmarker(fp, first ? slen : -slen, bytes)) return false;
         left -= len;
         first = false;
     } while (left > 0);
+    return true;
 }
 
 }  // namespace
@@ -625,8 +791,12 @@ void writesubrecords(std::FILE* fp, int bytes, std::uint64_t maxsub, std::span<c
 void ChannelTable::writerec(int unit, const void* data, std::size_t nbytes)
 {
     ChannelFile& f = need(unit, "write");
+    takeinterrupt();
+    if (f.failed && stopping_) return;
     if (!f.atend) forgetsizes(files_);
     truncatehere(f);
+    f.wrote = true;
+    errno = 0;
     const int bytes = f.marker == 8 ? 8 : 4;
     const std::uint64_t maxsub = bytes == 8   ? static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())
                                  : f.sublimit ? f.sublimit
@@ -644,11 +814,12 @@ void ChannelTable::writerec(int unit, const void* data, std::size_t nbytes)
             buf[mb + nbytes + i] = b;  // tail marker
         }
         if (nbytes) std::memcpy(buf + mb, p, nbytes);
-        ::fwrite_unlocked(buf, 1, nbytes + 2 * mb, f.fp);
+        if (::fwrite_unlocked(buf, 1, nbytes + 2 * mb, f.fp) != nbytes + 2 * mb) writefault(f, errno);
         return;
     }
     const std::span<const unsigned char> one(p, nbytes);
-    writesubrecords(f.fp, bytes, maxsub, std::span<const std::span<const unsigned char>>(&one, 1));
+    if (!writesubrecords(f.fp, bytes, maxsub, std::span<const std::span<const unsigned char>>(&one, 1)))
+        writefault(f, errno);
 }
 
 void ChannelTable::writerecs(int unit, const void* data, std::size_t nbytes, std::size_t count)
@@ -659,14 +830,16 @@ void ChannelTable::writerecs(int unit, const void* data, std::size_t nbytes, std
         for (std::size_t i = 0; i < count; ++i) writerec(unit, p + i * nbytes, nbytes);
         return;
     }
-    if (count == 0) return;
+    takeinterrupt();
+    if (count == 0 || (f.failed && stopping_)) return;
     if (!f.atend) forgetsizes(files_);
     truncatehere(f);
+    f.wrote = true;
     const std::size_t mb = f.marker == 8 ? 8 : 4;
     const std::size_t rb = nbytes + 2 * mb;
     if (f.mem) {
         // A memory file: the records are laid in its room, and the stream moved past them.
-        std::fflush(f.fp);
+        flushfile(f);
         const std::int64_t at = static_cast<std::int64_t>(::ftello(f.fp));
         if (unsigned char* room = at >= 0 ? memfilewrite(*f.mem, at, count * rb) : nullptr) {
             laidrecords_put(room, p, nbytes, count, mb);
@@ -691,7 +864,11 @@ void ChannelTable::writerecs(int unit, const void* data, std::size_t nbytes, std
             if (nbytes) std::memcpy(o + mb, p + (done + i) * nbytes, nbytes);
             std::memcpy(o + mb + nbytes, marker, mb);
         }
-        ::fwrite_unlocked(buf.data(), 1, n * rb, f.fp);
+        errno = 0;
+        if (::fwrite_unlocked(buf.data(), 1, n * rb, f.fp) != n * rb) {
+            writefault(f, errno);
+            return;
+        }
         done += n;
     }
 }
@@ -699,13 +876,17 @@ void ChannelTable::writerecs(int unit, const void* data, std::size_t nbytes, std
 void ChannelTable::writerecpieces(int unit, std::span<const std::span<const unsigned char>> pieces)
 {
     ChannelFile& f = need(unit, "write");
+    takeinterrupt();
+    if (f.failed && stopping_) return;
     if (!f.atend) forgetsizes(files_);
     truncatehere(f);
+    f.wrote = true;
+    errno = 0;
     const int bytes = f.marker == 8 ? 8 : 4;
     const std::uint64_t maxsub = bytes == 8   ? static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())
                                  : f.sublimit ? f.sublimit
                                               : kMaxSubrecord4;
-    writesubrecords(f.fp, bytes, maxsub, pieces);
+    if (!writesubrecords(f.fp, bytes, maxsub, pieces)) writefault(f, errno);
 }
 
 namespace {
@@ -724,6 +905,10 @@ RecRead readsubrecords(ChannelFile& f, std::int64_t pos, std::int64_t size, std:
     if (f.marker == 0) f.marker = detectmarker(f.fp, pos, size);
     const int bytes = f.marker;
     auto corrupt = [&]() {
+        // A read the system refused is no corrupt record, and a scratch file written by
+        // this run holds none.
+        if (std::ferror(f.fp)) chan_readfault(f, errno);
+        if (f.scratch) chan_readfault(f, 0, kScratchShort);
         // Nothing further can be read in step with the records.
         std::fseek(f.fp, 0, SEEK_END);
         f.atend = true;
@@ -825,6 +1010,7 @@ RecRead readnextrecord(ChannelFile& f, Within&& within)
 RecRead ChannelTable::readrecordpieces(int unit, std::span<const std::span<unsigned char>> pieces, std::uint64_t& length)
 {
     ChannelFile& f = need(unit, "read");
+    takeinterrupt();
     length = 0;
     return readnextrecord(f, [&](std::int64_t pos, std::int64_t size) { return readwithinpieces(f, pos, size, pieces, length); });
 }
@@ -832,12 +1018,14 @@ RecRead ChannelTable::readrecordpieces(int unit, std::span<const std::span<unsig
 RecRead ChannelTable::readrecord(int unit, std::vector<unsigned char>& record)
 {
     ChannelFile& f = need(unit, "read");
+    takeinterrupt();
     return readnextrecord(f, [&](std::int64_t pos, std::int64_t size) { return readwithin(f, pos, size, record); });
 }
 
 std::size_t ChannelTable::readrecs(int unit, void* data, std::size_t nbytes, std::size_t count)
 {
     ChannelFile& f = need(unit, "read");
+    takeinterrupt();
     if (f.atend || f.screen || count == 0) return 0;
     const std::int64_t pos = static_cast<std::int64_t>(::ftello(f.fp));
     if (pos < 0) return 0;
@@ -874,7 +1062,11 @@ std::size_t ChannelTable::readrecs(int unit, void* data, std::size_t nbytes, std
     bool stopped = false;
     while (got < want && !stopped) {
         const std::size_t n = std::min(per, want - got);
+        errno = 0;
         const std::size_t bytesread = ::fread_unlocked(buf.data(), 1, n * rb, f.fp);
+        if (bytesread < n * rb && std::ferror(f.fp)) chan_readfault(f, errno);
+        // The file's size promised these records: a scratch file that ends first has lost some.
+        if (bytesread < n * rb && f.scratch) chan_readfault(f, 0, kScratchShort);
         consumed += bytesread;
         const std::size_t r = bytesread / rb;
         stopped = r < n;
@@ -918,7 +1110,7 @@ std::int64_t ChannelTable::recordoffset(int unit) const
 void ChannelTable::seekrecord(int unit, std::int64_t offset)
 {
     ChannelFile& f = need(unit, "seek");
-    std::fflush(f.fp);
+    flushfile(f);
     ::fseeko(f.fp, static_cast<off_t>(offset), SEEK_SET);
     f.atend = false;
     f.knownsize = -1;

@@ -2,14 +2,30 @@
 // channel number (deck 10, screen 6, report 31, warnings 50, ...).
 //
 // Semantics follow the Fortran run-time the engine was designed around:
-//  - open with status old (must exist), new (must not exist), unknown/replace (created or
-//    truncated), scratch (a memory file while the system can spare the memory, an
-//    anonymous temporary file otherwise: common/memfile.hpp; gone when closed) or append
-//    (created when missing, positioned at its end);
+//  - open with status old (must exist), new (must not exist), unknown/replace (written
+//    from its start), scratch (a memory file while the system can spare the memory, an
+//    anonymous temporary file in TMPDIR otherwise: common/memfile.hpp,
+//    common/tempfiles.hpp; gone when closed) or append (created when missing, positioned
+//    at its end);
+//  - an output (new, unknown or replace) that replaces a regular file is written under a
+//    hidden temporary name beside it, ".<name>.part-<pid>", and renamed over the file when
+//    it is closed complete: until then the older file stays as it was, and an old-status
+//    open of the name by another channel reads the output as far as it has been written.
+//    A new output is written under its own name; a stop deletes it, as it deletes the
+//    temporary file of a replacing one (common/outputfiles.hpp). A file that is appended
+//    to (the report) or that is no regular file (a device) is written in place;
 //  - sequential formatted records are lines; a write after a rewind or after reads in the
 //    middle of a file truncates the rest of the file, as a sequential write does;
 //  - close keeps a file or deletes it; scratch files are always deleted; closeall() is what
-//    End-of-Job and a stop do;
+//    End-of-Job does; a stop first abandons the outputs (abandonoutputs: their temporary
+//    files deleted, their names given back for the stop's last message);
+//  - every write, flush and close is checked, and every read of a scratch file: a failure
+//    throws FileIoError (common/fileioerror.hpp) naming the file, or the scratch channel
+//    and its folder, and the system's reason; a read of a named file that fails throws
+//    TextReadError. The run turns both into its stop. The screen is not checked: a run
+//    whose terminal is gone still writes its files;
+//  - a signal noted by the handler of common/interrupt.hpp is taken at the next read or
+//    write of any channel (RunInterrupted), except while the run stops;
 //  - unformatted sequential records carry little-endian length markers before and after
 //    the data: 4 bytes (gfortran's default) or 8 bytes (-frecord-marker=8), chosen per
 //    file (found from the file's first record unless set); a record too long for one
@@ -40,6 +56,7 @@
 #include <initializer_list>
 #include <map>
 #include <memory>
+#include <set>
 #include <span>
 #include <string>
 #include <string_view>
@@ -93,9 +110,24 @@ public:
     bool scratchinmemory(int unit) const;
     bool spillscratch();
 
+    // A close of an output renames it to its name (Delete removes it and any older file of
+    // its name); a close that fails throws FileIoError, the channel closed and an output's
+    // temporary file deleted.
     void close(int unit, CloseMode mode = CloseMode::Default);
-    // Closes every channel as at the end of a run: scratch files deleted, others kept.
+    // Closes every channel as at the end of a run: scratch files deleted, outputs renamed,
+    // others kept. The outputs go first, so that a failure can still be told in the report.
     void closeall();
+    // The stop of a run. While stopping, a write that fails is dropped (the stop's own lines
+    // must not fail again), nothing more is written to a file that failed, and no signal is
+    // taken. abandonoutputs closes every output still open but `keep` (the report, where
+    // the stop is told) and deletes what it holds, leaving an older file of its name as it
+    // was, and gives the names of those outputs and of the outputs whose close failed.
+    void setstopping(bool on) { stopping_ = on; }
+    // The files opened on `unit` from now on are work files of the run: written in place
+    // under their names (no temporary name) and left by a stop as they were written.
+    void setworkfile(int unit) { workfiles_.insert(unit); }
+    bool stopping() const { return stopping_; }
+    std::vector<std::string> abandonoutputs(int keep = -1);
     void rewind(int unit);
     // Moves back one formatted record (one line) on a channel being read.
     void backspace(int unit);
@@ -173,9 +205,20 @@ private:
     ChannelFile* find(int unit) const;
     ChannelFile& need(int unit, const char* what);
     int resolve(int unit) const;
+    // The output being written under `name`, and an old-status open of it on `unit`: the
+    // output's bytes are flushed first, so the reader finds every line written so far.
+    ChannelFile* writing(const std::string& name) const;
+    bool openwriting(int unit, ChannelFile& w, FileForm form, std::string* errmsg);
+    void writefault(ChannelFile& f, int err);
+    void flushfile(ChannelFile& f);
+    void truncatehere(ChannelFile& f);
+    void takeinterrupt() const;
 
     std::map<int, std::unique_ptr<ChannelFile>> files_;
     std::map<int, int> aliases_;
+    std::vector<std::string> lost_;  // outputs whose close failed, for the stop's last message
+    std::set<int> workfiles_;
+    bool stopping_ = false;
     std::string* screen_capture_ = nullptr;
     PieceRead pieceread_ = nullptr;
 };

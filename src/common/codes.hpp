@@ -1,8 +1,10 @@
-// The solution type, FE program and FE post-processor of a run as typed codes. Each
-// enumerator holds the number the deck stores for its keyword (SOL, FEAPROG), so a code
-// converts to and from the deck's number without a table; the named ranges below are the
-// groups the engine branches on.
+// The solution type, FE program, FE post-processor, optics program and units of a run as
+// typed codes. Each enumerator holds the number the deck stores for its keyword (SOL,
+// FEAPROG, OPTPROG), so a code converts to and from the deck's number without a table; the
+// named ranges below are the groups the engine branches on.
 #pragma once
+
+#include <string_view>
 
 namespace marvex {
 
@@ -56,10 +58,91 @@ enum class FeaPost : int {
     AnsysMch = 8,
 };
 
+// OPTPROG field 1: the optics program the results are written for.
+enum class OptProg : int {
+    None = 0,
+    Codev = 1,
+    Zemax = 2,
+    Oslo = 3,
+};
+
+// FEAPROG field 2 (the FE model's length unit) and OPTPROG field 2 (the optics program's).
+enum class LenUnit : int {
+    In = 0,
+    Mm = 1,
+    Cm = 2,
+    M = 3,
+};
+
+// FEAPROG field 4: the FE model's temperature unit.
+enum class TempUnit : int {
+    Cel = 0,
+    Fahr = 1,
+    K = 2,
+    R = 3,
+};
+
+// FEAPROG field 5: the FE model's force unit.
+enum class ForceUnit : int {
+    Lbf = 0,
+    N = 1,
+    Cn = 2,
+    Mn = 3,
+    Un = 4,
+    Dyne = 5,
+};
+
 // The number the deck stores for a code (reports and interface libraries print it).
 constexpr int codeof(SolType s) { return static_cast<int>(s); }
 constexpr int codeof(FeaProg p) { return static_cast<int>(p); }
 constexpr int codeof(FeaPost p) { return static_cast<int>(p); }
+constexpr int codeof(OptProg p) { return static_cast<int>(p); }
+constexpr int codeof(LenUnit u) { return static_cast<int>(u); }
+constexpr int codeof(TempUnit u) { return static_cast<int>(u); }
+constexpr int codeof(ForceUnit u) { return static_cast<int>(u); }
+
+// IN, MM, CM or M: a unit a word gives (a number read back from a file may be none).
+constexpr bool knownunit(LenUnit u) { return codeof(u) >= codeof(LenUnit::In) && codeof(u) <= codeof(LenUnit::M); }
+
+// One unit of a length unit: its two-character name, its length in metres and its length in
+// micrometres as the wavelength conversions take it, where the inch is the single-precision
+// 2.54 cm (25399.999618530273, not 25400). A number that is no unit has a blank name and is
+// taken as metres. Every conversion between length units starts here.
+struct LenUnitSize {
+    std::string_view name;
+    double metres;
+    double micrometres;
+};
+
+constexpr LenUnitSize lenunitsize(LenUnit u)
+{
+    switch (u) {
+    case LenUnit::In: return {"in", 0.0254, 25399.999618530273};
+    case LenUnit::Mm: return {"mm", 0.001, 1000.0};
+    case LenUnit::Cm: return {"cm", 0.01, 1.0e4};
+    case LenUnit::M: return {"m ", 1.0, 1.0e6};
+    }
+    return {"  ", 1.0, 1.0e6};
+}
+
+// The two-character name of a unit ("in", "mm", "cm", "m "; blanks for a number that is none).
+constexpr std::string_view unitname(LenUnit u) { return lenunitsize(u).name; }
+
+// Factor f such that a length in unit `from` times f is the same length in unit `to`.
+constexpr double unitscale(LenUnit from, LenUnit to) { return lenunitsize(from).metres / lenunitsize(to).metres; }
+
+// Units of `u` in one centimetre, in the wavelength measure (the inch is 2.54 cm in single
+// precision): 1/2.54, 10, 1, 0.01.
+constexpr double unitspercm(LenUnit u) { return 1.0e4 / lenunitsize(u).micrometres; }
+
+// A value per unit of `u` as the value per centimetre, in the wavelength measure. A unit
+// longer than a centimetre divides by its length in centimetres (2.54, 100), a shorter one
+// multiplies by its count per centimetre (10), so that each is one exact operation.
+constexpr double percm(double v, LenUnit u)
+{
+    const double cm = lenunitsize(u).micrometres / 1.0e4;
+    return cm > 1.0 ? v / cm : v * unitspercm(u);
+}
 
 // FIT, ACT, HARM, RAND and TRAN (codes 0-4): the fitted data are surface displacements.
 constexpr bool surfacesol(SolType s)
@@ -82,6 +165,10 @@ constexpr bool dynamicsol(SolType s)
 // EQNGEN, MESH, SLUMP, SLOAD2D, SLOAD3D, COMP3D and ZMAP (the negative codes): runs that
 // generate model data, equations or maps instead of fitting FE results.
 constexpr bool generatesol(SolType s) { return codeof(s) < 0; }
+
+// The surface and the generating types together (every code below DNDT): the runs whose
+// optics and array files hold surface data.
+constexpr bool surfacedatasol(SolType s) { return surfacesol(s) || generatesol(s); }
 
 // ANSYS, ABAQUS and SWSIMUL: the model and its results come as listing files.
 constexpr bool listingprog(FeaProg p)

@@ -24,6 +24,14 @@ bool isblankfield(std::string_view field)
     return true;
 }
 
+bool tabinside(std::string_view field)
+{
+    const std::size_t first = field.find_first_not_of(" \t");
+    if (first == std::string_view::npos) return false;
+    const std::size_t last = field.find_last_not_of(" \t");
+    return field.substr(first, last - first + 1).find('\t') != std::string_view::npos;
+}
+
 std::string_view column(std::string_view line, std::size_t first, std::size_t width)
 {
     if (first < 1 || first > line.size()) return std::string_view();

@@ -20,6 +20,12 @@ namespace marvex {
 // True when the field holds only blanks (or is empty).
 bool isblankfield(std::string_view field);
 
+// True when a tab stands between two characters of the field that are neither blanks nor
+// tabs ("1<TAB>0", "-<TAB>1."): the readers above take a tab for a blank, which joins the
+// parts around it into one number, so the fixed-column readers of the deck, whose tab is
+// one column, refuse such a field first. A tab before or after the text is not inside it.
+bool tabinside(std::string_view field);
+
 // Reads one integer field (Iw): optional sign and digits, blanks ignored. Returns false on
 // anything else; a blank field gives 0 and true.
 bool readint(std::string_view field, std::int64_t& out);

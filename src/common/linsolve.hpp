@@ -80,13 +80,22 @@ inline void solvefactoreddense(const double* a, const int* perm, double s, doubl
     for (int i = 0; i < N; ++i) b[i] = x[i];
 }
 
+// The order from which the decomposition works in panels of columns, the updates of each
+// panel on the cores; below it the columns are factored one at a time on the calling
+// thread. Both forms give the same factors, pivots and row scales to the bit, at any
+// number of threads.
+inline constexpr int kCroutPanelFrom = 128;
+
 // The Crout core behind solvescaled, for solvers that choose their own scaling and
 // deletions (the actuator solver): decomposes the rows and columns kp[0..nk) (increasing,
 // 0-based) of the scaled matrix a in place with the implicit row scales vv of those rows,
 // pivot tolerance tol (a pivot below tol is a singularity when its row scale is below
 // 1/tol, else it becomes tol) and a tie going to the later row. Returns -1 when factored,
-// else the 0-based column whose pivot is singular (a then holds partial factors).
-int croutdecompose(double* a, int lda, const int* kp, int nk, int* indx, double* vv, double tol);
+// else the 0-based column whose pivot is singular (a then holds partial factors, the
+// pivots and row scales are those of the columns before it and of that column).
+// panelfrom: the order from which the panels are used (tests compare the two forms).
+int croutdecompose(double* a, int lda, const int* kp, int nk, int* indx, double* vv, double tol,
+                   int panelfrom = kCroutPanelFrom);
 // Forward and back substitution of one right-hand side b over the same rows; the entries
 // of the other rows are left as they are.
 void croutsubstitute(const double* a, int lda, const int* kp, int nk, const int* indx, double* b);

@@ -7,11 +7,14 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 
 #include "common/hugepages.hpp"
+#include "common/tempfiles.hpp"
 
 namespace marvex {
 
@@ -22,6 +25,80 @@ struct MemFile {
     std::int64_t pos = 0;           // the stream's position
     std::FILE* disk = nullptr;      // the temporary file once spilled
 };
+
+namespace {
+
+// The first number of a small file of the control-group file system; false when the file
+// is missing or holds no number ("max": no limit).
+bool memfile_readnumber(const std::string& file, std::uint64_t& value)
+{
+    std::ifstream in(file);
+    return static_cast<bool>(in >> value);
+}
+
+// The room under the limits of `dir` and of each folder above it up to `top`, kept in
+// `room` when smaller; true when one of them sets a limit.
+bool memfile_grouproom(std::string dir, const std::string& top, const char* limitname, const char* usagename,
+                       std::uint64_t& room)
+{
+    bool found = false;
+    for (;;) {
+        std::uint64_t limit = 0, usage = 0;
+        // A v1 group without a limit shows the largest count of pages as its limit.
+        constexpr std::uint64_t kNoLimit = std::uint64_t{1} << 62;
+        if (memfile_readnumber(dir + "/" + limitname, limit) && memfile_readnumber(dir + "/" + usagename, usage) &&
+            limit > usage && limit < kNoLimit) {
+            room = found ? std::min(room, limit - usage) : limit - usage;
+            found = true;
+        }
+        if (dir.size() <= top.size()) break;
+        dir.erase(dir.find_last_of('/'));
+    }
+    return found;
+}
+
+}  // namespace
+
+bool cgroupmemoryroom(const std::string& root, std::string_view selfcgroup, std::uint64_t& room)
+{
+    bool found = false;
+    std::istringstream lines{std::string(selfcgroup)};
+    for (std::string line; std::getline(lines, line);) {
+        // "<id>:<controllers>:<path>"; the unified hierarchy's line is "0::<path>".
+        const std::size_t a = line.find(':');
+        const std::size_t b = a == std::string::npos ? a : line.find(':', a + 1);
+        if (b == std::string::npos) continue;
+        const std::string controllers = line.substr(a + 1, b - a - 1);
+        std::string path = line.substr(b + 1);
+        while (!path.empty() && path.back() == '/') path.pop_back();
+        bool memory = false;
+        std::istringstream names(controllers);
+        for (std::string name; std::getline(names, name, ',');) memory = memory || name == "memory";
+        std::string top;
+        const char* limitname = nullptr;
+        const char* usagename = nullptr;
+        if (controllers.empty()) {
+            top = root;
+            limitname = "memory.max";
+            usagename = "memory.current";
+        } else if (memory) {
+            top = root + "/memory";
+            limitname = "memory.limit_in_bytes";
+            usagename = "memory.usage_in_bytes";
+        } else {
+            continue;
+        }
+        // Inside a container the group's own folder is often the top of the mount.
+        std::string dir = top + path;
+        if (!std::filesystem::is_directory(dir)) dir = top;
+        std::uint64_t here = 0;
+        if (memfile_grouproom(dir, top, limitname, usagename, here)) {
+            room = found ? std::min(room, here) : here;
+            found = true;
+        }
+    }
+    return found;
+}
 
 std::uint64_t availablememory()
 {
@@ -45,12 +122,10 @@ std::uint64_t availablememory()
 
     // Inside a control group the group's own limit is what the out-of-memory handler
     // enforces.
-    std::uint64_t max = 0, current = 0;
-    std::ifstream maxfile("/sys/fs/cgroup/memory.max"), curfile("/sys/fs/cgroup/memory.current");
-    if (maxfile >> max && curfile >> current && max > current) {
-        const std::uint64_t room = max - current;
-        limit = limit == 0 ? room : std::min(limit, room);
-    }
+    std::ifstream self("/proc/self/cgroup");
+    const std::string groups{std::istreambuf_iterator<char>(self), std::istreambuf_iterator<char>()};
+    std::uint64_t room = 0;
+    if (cgroupmemoryroom("/sys/fs/cgroup", groups, room)) limit = limit == 0 ? room : std::min(limit, room);
     return limit;
 }
 
@@ -65,6 +140,7 @@ bool memfile_pwriteall(int fd, const unsigned char* p, std::size_t n, std::int64
     while (n > 0) {
         const ssize_t w = ::pwrite(fd, p, n, static_cast<off_t>(at));
         if (w < 0 && errno == EINTR) continue;
+        if (w == 0) errno = ENOSPC;  // no byte taken: the file system is full
         if (w <= 0) return false;
         p += w;
         n -= static_cast<std::size_t>(w);
@@ -89,6 +165,7 @@ bool memfile_growroom(MemFile& f, std::size_t need)
     void* p = f.base == nullptr ? ::mmap(nullptr, cap, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0)
                                 : ::mremap(f.base, f.cap, cap, MREMAP_MAYMOVE);
     if (p == MAP_FAILED) {
+        // No more room in memory: to the disk, or the write fails with the reason of the move.
         memfilespill(f);
         return false;
     }
@@ -102,9 +179,12 @@ ssize_t cookieread(void* cookie, char* buf, std::size_t n)
 {
     auto& f = *static_cast<MemFile*>(cookie);
     if (f.disk) {
-        const ssize_t r = ::pread(::fileno(f.disk), buf, n, static_cast<off_t>(f.pos));
+        ssize_t r = 0;
+        do {
+            r = ::pread(::fileno(f.disk), buf, n, static_cast<off_t>(f.pos));
+        } while (r < 0 && errno == EINTR);
         if (r > 0) f.pos += r;
-        return r;
+        return r;  // -1 with errno: the stream's error, which the channel reports
     }
     const std::int64_t left = std::max<std::int64_t>(0, f.size - f.pos);
     const std::size_t k = std::min(n, static_cast<std::size_t>(left));
@@ -118,10 +198,14 @@ ssize_t cookiewrite(void* cookie, const char* buf, std::size_t n)
     auto& f = *static_cast<MemFile*>(cookie);
     if (n == 0) return 0;
     const auto p = reinterpret_cast<const unsigned char*>(buf);
+    errno = 0;
     if (memfile_growroom(f, static_cast<std::size_t>(f.pos) + n)) {
         std::memcpy(f.base + f.pos, p, n);
     } else if (!f.disk || !memfile_pwriteall(::fileno(f.disk), p, n, f.pos)) {
-        return 0;  // the stream's error
+        // The stream's error, with errno the system's reason (the failed move to the disk or
+        // the failed write there), which the channel reports.
+        if (errno == 0) errno = EIO;
+        return -1;
     }
     f.pos += static_cast<std::int64_t>(n);
     f.size = std::max(f.size, f.pos);
@@ -195,10 +279,12 @@ bool memfileinmemory(const MemFile& f) { return f.disk == nullptr; }
 bool memfilespill(MemFile& f)
 {
     if (f.disk) return true;
-    std::FILE* t = std::tmpfile();
+    std::FILE* t = opentempfile();
     if (!t) return false;
     if (f.size > 0 && !memfile_pwriteall(::fileno(t), f.base, static_cast<std::size_t>(f.size), 0)) {
+        const int err = errno;
         std::fclose(t);
+        errno = err;
         return false;
     }
     if (f.base) ::munmap(f.base, f.cap);

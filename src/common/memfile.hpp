@@ -7,22 +7,36 @@
 // The room grows by remapping (no copy). Memory is held while the system can spare it: a
 // growth that would take more than half the memory the system can still give, or any room
 // at all where the system's memory cannot be known, moves the file to an anonymous
-// temporary file on the disk (spilled) first, and from then on the stream reads and writes
+// temporary file in TMPDIR (spilled) first, and from then on the stream reads and writes
 // that file. A caller that is about to need much memory of its own (the results array) can
-// spill a file at any time. The stream's position and contents are the same either way.
+// spill a file at any time. The stream's position and contents are the same either way. A
+// write that can go neither to memory nor to the disk fails as a stream write fails (-1,
+// errno the system's reason), and the channel that wrote it reports it.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <string>
+#include <string_view>
 
 namespace marvex {
 
 struct MemFile;
 
-// Memory the system can still give (available memory plus free swap, within the limit of
+// Memory the system can still give (available memory plus free swap, within the limits of
 // the process's control group), or 0 when it cannot be known.
 std::uint64_t availablememory();
+
+// The room left under the memory limits of the control group that the lines of
+// /proc/self/cgroup (`selfcgroup`) name, read under `root` (the control-group file system,
+// /sys/fs/cgroup; tests point it at a folder of their own): the smallest limit less usage
+// of the group and of every group above it, in the unified hierarchy (cgroup v2:
+// memory.max, memory.current) and in the memory controller's own (cgroup v1, under
+// memory/: memory.limit_in_bytes, memory.usage_in_bytes). A group whose usage has reached
+// its limit is passed over (what it holds of the page cache is given back at need), as is
+// one without a limit ("max", or v1's largest page count). False when no group sets a limit.
+bool cgroupmemoryroom(const std::string& root, std::string_view selfcgroup, std::uint64_t& room);
 
 // A new, empty memory file as a read-write stream; `file` receives its handle, which lives
 // until the stream is closed (fclose frees it). Null when the stream cannot be made.
@@ -37,8 +51,8 @@ bool memfiletruncate(MemFile& file, std::int64_t size);
 // True while the file's bytes are in memory (not spilled).
 bool memfileinmemory(const MemFile& file);
 
-// Moves the file to the disk; false when no temporary file can be made or written (the
-// file then stays in memory).
+// Moves the file to the disk (a temporary file of common/tempfiles.hpp); false, with errno
+// set, when no temporary file can be made or written (the file then stays in memory).
 bool memfilespill(MemFile& file);
 
 // Room for the file's bytes [from, from + bytes), for direct writing: grown as needed (bytes

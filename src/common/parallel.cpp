@@ -259,6 +259,8 @@ void runserial(Job& j)
 
 }  // namespace
 
+bool inblockbody() { return serialhere(); }
+
 std::size_t rowthreads()
 {
     return workercount() + 1;

@@ -78,6 +78,10 @@ void setthreads(std::size_t n);
 // rowthreads() of them with it; scratch never carries a result from one block to another.
 std::size_t threadslot();
 
+// True on a thread that runs a block body (or on a worker): what may only happen between
+// loops (an interrupt taken, a stop) waits until the caller is out of the loop.
+bool inblockbody();
+
 // Calls body(b) for each block b of [0, nblocks), on the pool's threads and the caller's;
 // each thread takes the next block not yet taken.
 void foreachblock(std::size_t nblocks, const std::function<void(std::size_t)>& body);

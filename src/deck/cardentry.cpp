@@ -3,6 +3,7 @@
 #include "deck/cardentry.hpp"
 
 #include "common/fortran_format.hpp"
+#include "deck/cardlines.hpp"
 #include "run/runcontext.hpp"
 #include "run/stop.hpp"
 
@@ -11,7 +12,9 @@ namespace marvex {
 std::size_t newentry(DeckReader& r, int& count, std::size_t capacity, std::string_view name, std::size_t width)
 {
     if (!roomfor(r, count, capacity, name, width)) return 0;
-    return static_cast<std::size_t>(++count);
+    ++count;
+    noteplace(r.ctx, count, r.lineno, std::string(rtrim(r.card)));
+    return static_cast<std::size_t>(count);
 }
 
 Next passnamelines(DeckReader& r)
@@ -88,7 +91,13 @@ std::vector<std::size_t> lensesof(DeckReader& r, std::int64_t cardline, int id)
     std::vector<std::size_t> out;
     for (int k = 1; k <= r.ctx.cardcounts.lens; ++k)
         if (r.ctx.lenstab.id[static_cast<std::size_t>(k)] == id) out.push_back(static_cast<std::size_t>(k));
-    if (out.empty()) undefinedref(r, cardline, "lens", id);
+    if (!out.empty()) return out;
+    // A lens that no LENS card of the whole deck declares is told apart from one declared
+    // too late.
+    if (cardlinesof(r.ctx, "LENS", id).empty())
+        ignoredcard(r, r.card, cardline, "   no lens " + fmt_i(id, 0) + " is defined in the deck.");
+    else
+        undefinedref(r, cardline, "lens", id);
     return out;
 }
 
@@ -104,6 +113,19 @@ int lastsurfaceof(DeckReader& r, std::int64_t cardline, int sid)
     int slot = lastslotof(r, sid);
     if (slot == 0) undefinedref(r, cardline, "surface", sid);
     return slot;
+}
+
+void defineslotid(DeckReader& r, int sid, int shown)
+{
+    const std::string card(rtrim(r.card));
+    auto [it, fresh] = r.slotcards.try_emplace(sid, DeckReader::SlotCard{card, r.lineno, shown});
+    if (fresh) return;
+    const DeckReader::SlotCard& first = it->second;
+    stoprun(r.ctx, {" **Error: " + card + " " + fmt_i(shown, 0) + " on deck line " + fmt_i(r.lineno, 0) +
+                        ": its id is taken",
+                    "   by " + first.card + " " + fmt_i(first.shown, 0) + " on deck line " + fmt_i(first.line, 0) +
+                        "; each SURFACE, SEGMENT and DATUMS card needs",
+                    "   an id of its own: the cards after them find their surface by it"});
 }
 
 bool headword(std::string_view field, std::string_view word, std::size_t n)

@@ -15,7 +15,8 @@ namespace marvex {
 
 // The number of a new entry of a list holding `count` entries: count + 1, with the count
 // raised. A full list gives the limit message and entry 0, the unused element of the
-// records' tables, so that the card still reads its lines but nothing of it is kept.
+// records' tables, so that the card still reads its lines but nothing of it is kept. The
+// entry's deck line and card are noted (run/deckplaces.hpp) for the checks after the deck.
 std::size_t newentry(DeckReader& r, int& count, std::size_t capacity, std::string_view name,
                      std::size_t width = 8);
 
@@ -60,6 +61,12 @@ int lastsurfaceof(DeckReader& r, std::int64_t cardline, int sid);
 // deck defines no such surface (checklaterrefs), since the entry would then do nothing.
 void surfacelater(DeckReader& r, std::int64_t cardline, int sid);
 void checklaterrefs(DeckReader& r);
+
+// A SURFACE, SEGMENT or DATUMS card (its keyword in r.card, on the line in cardbuf) gives
+// slot id `sid`, writing `shown` in its field (the datum set number for DATUMS). The cards
+// that follow find a surface by its id, so an id that an earlier card gave stops the run
+// at once, naming both cards and their lines.
+void defineslotid(DeckReader& r, int sid, int shown);
 
 // True when the first `n` characters of `field` are `word`, blank-padded to `n`.
 bool headword(std::string_view field, std::string_view word, std::size_t n);

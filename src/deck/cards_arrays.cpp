@@ -3,6 +3,7 @@
 // optics program, as CSV or in an FE format); GRDFILE% names the grid file. Each request
 // becomes an entry of `hitreq`, which the grid-output subsystem reads after the analysis.
 #include "run/runcontext.hpp"
+#include "deck/cardentry.hpp"
 #include "deck/cardfields.hpp"
 #include "deck/cards.hpp"
 #include "deck/codes.hpp"
@@ -13,14 +14,20 @@ namespace {
 
 constexpr int kIdLast = 99999999;
 
-// `datakind`; RSD is the fit residual (3) in FIT and SLUMP runs and the residual after
-// correction (5) otherwise.
-constexpr WordCode kDatakind[] = {{"", 0},       {"NONE", 0}, {"INPUT", 1},  {"MOD", 2},    {"ACT", 4},   {"ADAPT", 4},
-                                  {"RSD", 5},    {"OPD", 6},  {"BIRCAO", 7}, {"DIFOPD", 9}, {"POLY", 20}};
-constexpr WordCode kFormat[] = {{"", 1},    {"GRDINT", 1}, {"OASIS", 2}, {"ZDAT", 3},
-                                {"ZGRD", 3}, {"ZGARR", 4},  {"FEM", 5},   {"CSV", 6}};
-constexpr WordCode kPlace[] = {{"", 0}, {"CENTER", 1}, {"CORNER", 2}};
-constexpr WordCode kVis[] = {{"", 0}, {"NONE", 0}, {"DIS", 1}, {"NOD", 2}, {"BOTH", 3}, {"PNG", 4}};
+// `datakind`; RSD is the fit residual in FIT and SLUMP runs and the residual after
+// correction otherwise.
+constexpr WordCode kDatakind[] = {{"", datakind::kNone},          {"NONE", datakind::kNone},
+                                  {"INPUT", datakind::kInput},     {"MOD", datakind::kModified},
+                                  {"ACT", datakind::kCorrected},   {"ADAPT", datakind::kCorrected},
+                                  {"RSD", datakind::kCorrResidual}, {"OPD", datakind::kOpd},
+                                  {"BIRCAO", datakind::kBire},     {"DIFOPD", datakind::kDiffractive},
+                                  {"POLY", datakind::kPolynomials}};
+constexpr WordCode kFormat[] = {{"", arrfmt::kGrdint},  {"GRDINT", arrfmt::kGrdint}, {"OASIS", arrfmt::kOasis},
+                                {"ZDAT", arrfmt::kZdat}, {"ZGRD", arrfmt::kZdat},     {"ZGARR", arrfmt::kZgarr},
+                                {"FEM", arrfmt::kFem},   {"CSV", arrfmt::kCsv}};
+constexpr WordCode kPlace[] = {{"", kHitPlaceDefault}, {"CENTER", kHitPlaceCenter}, {"CORNER", kHitPlaceCorner}};
+constexpr WordCode kVis[] = {{"", vizopt::kNone},  {"NONE", vizopt::kNone}, {"DIS", vizopt::kDis},
+                             {"NOD", vizopt::kNod}, {"BOTH", vizopt::kBoth}, {"PNG", vizopt::kPng}};
 constexpr WordCode kNode[] = {{"NODE", 2}};  // any other value leaves the field
 constexpr WordCode kInterp[] = {{"LINEAR", 1}, {"", 2}, {"ISO", 2}, {"CUBIC", 3}, {"NCLOS", 4}};
 
@@ -45,11 +52,12 @@ void requesthead(DeckReader& r, std::size_t e, bool large)
     HitReq& h = r.ctx.hitreq;
     const RunControl& rc = r.ctx.runcontrol;
     h.sid[e] = ival(r, 1, large);
+    surfacelater(r, r.lineno, h.sid[e]);
     h.grd[e] = 0;
     int& kind = h.kind[e];
     if (wordfield(r, 2, large, kDatakind, kind)) setbycard(r, &kind);
     if (isword(r.cardbuf.field(2, large), "RSD")) {
-        auto residual = [&rc, &kind] { kind = rc.soltype == SolType::Fit || rc.soltype == SolType::Slump ? 3 : 5; };
+        auto residual = [&rc, &kind] { kind = rc.soltype == SolType::Fit || rc.soltype == SolType::Slump ? datakind::kFitResidual : datakind::kCorrResidual; };
         residual();
         defaultafterdeck(r, &kind, residual);
     }

@@ -3,6 +3,7 @@
 // node selections in the surface lists; DATSUR refers surfaces to a datum.
 #include "common/fortran_format.hpp"
 #include "run/runcontext.hpp"
+#include "deck/cardentry.hpp"
 #include "deck/cards.hpp"
 #include "deck/codes.hpp"
 
@@ -67,7 +68,9 @@ Next datumcard_datums(DeckReader& r)
     int j = ++r.datumscards;
     std::size_t slot = reserved(ctx.cardcounts.nslot - ctx.cardcounts.datum - j + 1);
     SurfTab& s = ctx.surftab;
-    setslotid(r, slot, ctx.datumbase + ival(r, 1, large));
+    const int set = ival(r, 1, large);
+    defineslotid(r, ctx.datumbase + set, set);
+    setslotid(r, slot, ctx.datumbase + set);
     s.label.set(slot, r.cardbuf.field(2, large));
     wordfield(r, 3, large, datumselwords, s.seltype[slot]);
     s.vcid[slot] = ival(r, 4, large);
@@ -121,6 +124,7 @@ Next datsur(DeckReader& r)
     int set = ival(r, 1, r.cardbuf.large);
     int first, last;
     datumrange(r, 2, first, last);
+    r.datumrefs.push_back({r.lineno, set, first, last});
     adddatumlist(r, r.ctx.datumbase + set, first, last);
     return Next::Read;
 }

@@ -106,7 +106,7 @@ void evlwvl_notnumber(DeckReader& r, int field, bool large)
                               (large ? "large field " : "field ") + fmt_i(field, 0) + ":";
     std::string_view text = rtrim(r.cardbuf.field(field, large));
     text.remove_prefix(std::min(text.size(), text.find_first_not_of(' ')));
-    writewarn(r.ctx, {where + " \"" + std::string(text) + "\" is not a number",
+    writewarn(r.ctx, {where + " \"" + visibletabs(text) + "\" is not a number",
                       "   the continuation line adds no wavelength"});
 }
 
@@ -123,7 +123,8 @@ Next evlwvl(DeckReader& r)
     if (!cont) return Next::Dispatch;
     std::array<double, 8> wl{};
     for (int i = 1; i <= n; ++i)
-        if (!readreal(r.cardbuf.field(i, large), implied, wl[static_cast<std::size_t>(i - 1)])) {
+        if (tabinside(r.cardbuf.field(i, large)) ||
+            !readreal(r.cardbuf.field(i, large), implied, wl[static_cast<std::size_t>(i - 1)])) {
             evlwvl_notnumber(r, i, large);
             return Next::Read;
         }

@@ -10,9 +10,11 @@ namespace marvex {
 
 namespace {
 
-constexpr WordCode kOpdmode[] = {{"", 0}, {"OPD", 0}, {"DLLDB", 1}, {"BOTH", 2}};
-constexpr WordCode kTempfit[] = {{"3DP", 1}, {"ELEM", 2}};
-constexpr WordCode kDndtmeth[] = {{"", 1}, {"SURF1", 1}, {"SURF2", 2}};
+constexpr WordCode kOpdmode[] = {{"", codeof(OpdMode::Opd)}, {"OPD", codeof(OpdMode::Opd)},
+                                 {"DLLDB", codeof(OpdMode::Dlldb)}, {"BOTH", codeof(OpdMode::Both)}};
+constexpr WordCode kTempfit[] = {{"3DP", codeof(TempSource::Poly3d)}, {"ELEM", codeof(TempSource::Elem)}};
+constexpr WordCode kDndtmeth[] = {{"", codeof(DndtMethod::Surf1)}, {"SURF1", codeof(DndtMethod::Surf1)},
+                                  {"SURF2", codeof(DndtMethod::Surf2)}};
 
 Next opdopt(DeckReader& r)
 {

@@ -70,7 +70,7 @@ Next param(DeckReader& r)
         break;
     }
     // The output switches keep copies of three parameters.
-    if (def->name == kParamOutnas.name) ctx.outopts.outnas = ctx.iparam[kParamOutnas];
+    if (def->name == kParamOutnas.name) ctx.outopts.outnas = static_cast<Outnas>(ctx.iparam[kParamOutnas]);
     if (def->name == kParamOutans.name) ctx.outopts.outans = ctx.iparam[kParamOutans];
     if (def->name == kParamOutcgns.name) ctx.outopts.outcgns = ctx.iparam[kParamOutcgns];
     return Next::Read;

@@ -45,15 +45,25 @@ bool forcessaglin(SolType soltype, bool large)
     }
 }
 
+// A word of SOL: its code, or the stop of wordstop. Each of SOL's words decides what the
+// whole run computes, so a word the field does not take is never passed over.
+int solword(DeckReader& r, int i, bool large, Words words, std::string_view what)
+{
+    const WordAt w = wordat(r, i, large);
+    int code = 0;
+    if (!setword(w.text, words, code)) wordstop(r, w, words, what);
+    return code;
+}
+
 Next sol(DeckReader& r)
 {
     bool large = r.cardbuf.large;
     RunControl& rc = r.ctx.runcontrol;
-    setcode(r, wordat(r, 1, large), soltypewords, rc.soltype);
+    rc.soltype = static_cast<SolType>(solword(r, 1, large, soltypewords, "solution type"));
     double wl = rval(r, 2, large);
     r.ctx.solreals.wavelength = wl == 0.0 ? 1.0 : wl;
-    wordfield(r, 3, large, sagnormwords, rc.dispcomp);
-    wordfield(r, 4, large, radcorwords, rc.radcor);
+    rc.dispcomp = solword(r, 3, large, sagnormwords, "displacement component");
+    rc.radcor = solword(r, 4, large, radcorwords, "surface calculation");
     if (forcessaglin(rc.soltype, large)) {
         rc.dispcomp = 0;
         rc.radcor = kRadcorLin;
@@ -63,12 +73,12 @@ Next sol(DeckReader& r)
 }
 
 // A length unit word, or the unit a blank field stands for.
-void setunit(DeckReader& r, int i, bool large, int blankcode, int& unit)
+void setunit(DeckReader& r, int i, bool large, LenUnit blankunit, LenUnit& unit)
 {
     if (blankf(r, i, large))
-        unit = blankcode;
+        unit = blankunit;
     else
-        wordfield(r, i, large, lenunitwords, unit);
+        setcode(r, wordat(r, i, large), lenunitwords, unit);
 }
 
 Next feaprog(DeckReader& r)
@@ -81,10 +91,10 @@ Next feaprog(DeckReader& r)
         rc.feaprog = static_cast<FeaProg>(prog);
     else if (!setword(f1, nasflavourwords, rc.nasflavour))
         unknownword(r, wordat(r, 1, large));
-    setunit(r, 2, large, 0, rc.lenunit);
+    setunit(r, 2, large, LenUnit::In, rc.lenunit);
     setcode(r, wordat(r, 3, large), feapostwords, rc.feapost);
-    wordfield(r, 4, large, tempunitwords, rc.tempunit);
-    if (!large) wordfield(r, 5, false, forceunitwords, rc.forceunit);
+    setcode(r, wordat(r, 4, large), tempunitwords, rc.tempunit);
+    if (!large) setcode(r, wordat(r, 5, false), forceunitwords, rc.forceunit);
     if (rc.nasflavour > 0) rc.feaprog = FeaProg::Nastran;
     return Next::Read;
 }
@@ -93,8 +103,8 @@ Next optprog(DeckReader& r)
 {
     bool large = r.cardbuf.large;
     RunControl& rc = r.ctx.runcontrol;
-    wordfield(r, 1, large, optprogwords, rc.optprog);
-    setunit(r, 2, large, 1, rc.optunit);
+    setcode(r, wordat(r, 1, large), optprogwords, rc.optprog);
+    setunit(r, 2, large, LenUnit::Mm, rc.optunit);
     return Next::Read;
 }
 
@@ -126,6 +136,9 @@ Next outname(DeckReader& r)
     std::string name = filecardname(r);
     std::size_t joblen = std::max<std::size_t>(rtrim(name).size(), 1);
     ctx.jobname = padto(std::string_view(name).substr(0, joblen), kFileLen);
+    // A blank name names no report: nothing is opened (a report ".fit" would be a hidden
+    // file), and the option checks stop the run naming the card.
+    if (allblank(name)) return Next::Read;
 
     std::size_t dirlen = workingdirlength();
     if (joblen + dirlen > kPathLimit) {

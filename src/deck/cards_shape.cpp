@@ -211,7 +211,7 @@ void setdifunit(DeckReader& r, std::size_t sk, DifUnit u)
         return;
     }
     bool opt = u.from == UnitFrom::Opt;
-    auto fill = [&ctx, &unit, opt] { unit = opt ? ctx.runcontrol.optunit : ctx.runcontrol.lenunit; };
+    auto fill = [&ctx, &unit, opt] { unit = codeof(opt ? ctx.runcontrol.optunit : ctx.runcontrol.lenunit); };
     fill();
     defaultafterdeck(r, &unit, fill);
 }

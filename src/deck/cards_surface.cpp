@@ -61,6 +61,7 @@ Next surfcard_surface(DeckReader& r)
     bool large = r.cardbuf.large;
     std::size_t slot = storedslot(++r.surfacecards);
     int sid = ival(r, 1, large);
+    defineslotid(r, sid, sid);
     setslotid(r, slot, sid);
     s.label.set(slot, r.cardbuf.field(2, large));
     wordfield(r, 3, large, seltypewords, s.seltype[slot]);
@@ -99,6 +100,7 @@ Next segment(DeckReader& r)
     if (seg == 0) slot = 0;
     int parentsid = ival(r, 1, large);
     int segid = ival(r, 2, large);
+    defineslotid(r, segid, segid);
     setslotid(r, slot, segid);
     ctx.segtab.segid[seg] = segid;
     ctx.segtab.parentid[seg] = parentsid;
@@ -121,8 +123,8 @@ Next segment(DeckReader& r)
 Next rangeentry(DeckReader& r, RangeList& list, int& count, std::string_view limitname, int sid, int first,
                 int last)
 {
-    if (!roomfor(r, count, kMaxList, limitname)) return passnamelines(r);
-    auto e = static_cast<std::size_t>(++count);
+    const std::size_t e = newentry(r, count, kMaxList, limitname);
+    if (e == 0) return passnamelines(r);
     list.sid[e] = sid;
     list.first[e] = first;
     list.last[e] = last;
@@ -134,8 +136,8 @@ Next rangeentry(DeckReader& r, RangeList& list, int& count, std::string_view lim
 // name line and selection.
 Next compentry(DeckReader& r, CompList& list, int& count, std::string_view limitname, int sid)
 {
-    if (!roomfor(r, count, kMaxList, limitname)) return passnamelines(r);
-    auto e = static_cast<std::size_t>(++count);
+    const std::size_t e = newentry(r, count, kMaxList, limitname);
+    if (e == 0) return passnamelines(r);
     list.sid[e] = sid;
     list.asmset[e] = 0;
     std::string name;

@@ -11,6 +11,7 @@
 #include "run/runcontext.hpp"
 #include "run/stop.hpp"
 #include "deck/checkoptions_steps.hpp"
+#include "deck/checkrefs.hpp"
 #include "deck/paramtab.hpp"
 
 namespace marvex {
@@ -18,6 +19,7 @@ namespace marvex {
 void checkoptions(RunContext& ctx)
 {
     using namespace optchecks;
+    jobnamegiven(ctx);
     symmetry(ctx);
     solution(ctx);
     segments(ctx);
@@ -41,8 +43,10 @@ void checkoptions(RunContext& ctx)
     grazing(ctx);
     statespace(ctx);
     optchecks::syspairs(ctx);
+    referencechecks(ctx);
     forcevectors(ctx);
     solutionwork(ctx);
+    materialreferences(ctx);
 }
 
 namespace optchecks {

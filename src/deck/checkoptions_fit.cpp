@@ -15,7 +15,6 @@ namespace marvex::optchecks {
 
 namespace {
 
-constexpr int kCodeV = 1, kFitchkZemax = 2;
 
 // A slot that fits in its vertex frame although its SUROFF or SEGOFF card names another
 // frame: the fit and every result "in the fit frame" (the racking tables among them) use
@@ -77,7 +76,7 @@ void normwarnings(RunContext& ctx)
 {
     using namespace polytype;
     const SurfTab& s = ctx.surftab;
-    const int prog = ctx.runcontrol.optprog;
+    const OptProg prog = ctx.runcontrol.optprog;
     const int n = slotsinuse(ctx);
     for (int k = 1; k <= n; ++k) {
         auto sk = static_cast<std::size_t>(k);
@@ -87,11 +86,11 @@ void normwarnings(RunContext& ctx)
             warnblock(ctx, {" **Warning: Surface poly normalized to RMS", "   Most poly should normalize to amplitude",
                             idline});
         }
-        if (prog == kCodeV && g == ZRN1) {
+        if (prog == OptProg::Codev && g == ZRN1) {
             warnblock(ctx, {" **Warning: Surface poly normalized to RMS", "   CodeV poly should normalize to amplitude",
                             idline});
         }
-        if (prog == kFitchkZemax && g == ZRN) {
+        if (prog == OptProg::Zemax && g == ZRN) {
             warnblock(ctx, {" **Warning: Surface poly normalized to ampl", "   Zemax poly should normalize to RMS",
                             idline});
         }
@@ -172,7 +171,7 @@ void lenses(RunContext& ctx)
         if (l.sid1[sj] > 0) entrances.insert(l.sid1[sj]);
         if (l.sid2[sj] > 0) exits.insert(l.sid2[sj]);
     }
-    if (ctx.runcontrol.opdsol == 1 && ctx.opdopt.dndtmeth != 2) {
+    if (ctx.runcontrol.opdsol == 1 && ctx.opdopt.dndtmeth != DndtMethod::Surf2) {
         // Path differences are fitted where light enters a lens, not where it leaves.
         for (int slot : exits)
             if (!entrances.contains(slot)) ctx.surftab.fitflag[static_cast<std::size_t>(slot)] = 0;

@@ -10,9 +10,6 @@ namespace marvex::optchecks {
 
 namespace {
 
-constexpr int kHitmapCodeV = 1, kHitmapZemax = 2;
-constexpr int kDiffractive = 9;  // diffractive path difference
-
 // The hit-map selector of one slot for data kind `kind` (FIT: modified 1, residual 2; ACT:
 // corrected 1, residual 2; path-integration runs: path difference or birefringence 1),
 // and the diffractive flag of FIT runs.
@@ -20,19 +17,19 @@ void select(RunContext& ctx, std::size_t slot, int kind)
 {
     SurfTab& s = ctx.surftab;
     const SolType sol = ctx.runcontrol.soltype;
-    if (kind == kDiffractive) {
+    if (kind == datakind::kDiffractive) {
         if (sol == SolType::Fit) s.hitdiff[slot] = 1;
         return;
     }
-    if (kind < 1) return;
+    if (kind < datakind::kInput) return;
     if (sol == SolType::Fit) {
-        if (kind == 2) s.hitsel[slot] = 1;
-        if (kind == 3) s.hitsel[slot] = 2;
+        if (kind == datakind::kModified) s.hitsel[slot] = kHitselData;
+        if (kind == datakind::kFitResidual) s.hitsel[slot] = kHitselResidual;
     } else if (sol == SolType::Act) {
-        if (kind == 4) s.hitsel[slot] = 1;
-        if (kind == 3) s.hitsel[slot] = 2;
+        if (kind == datakind::kCorrected) s.hitsel[slot] = kHitselData;
+        if (kind == datakind::kFitResidual) s.hitsel[slot] = kHitselResidual;
     }
-    if (ctx.runcontrol.opdsol == 1 && (kind == 6 || kind == 7)) s.hitsel[slot] = 1;
+    if (ctx.runcontrol.opdsol == 1 && (kind == datakind::kOpd || kind == datakind::kBire)) s.hitsel[slot] = kHitselData;
 }
 
 }  // namespace
@@ -42,37 +39,37 @@ void hitmaps(RunContext& ctx)
     const CardCounts& cc = ctx.cardcounts;
     HitReq& h = ctx.hitreq;
     const int nhit = std::clamp(cc.hitout, 0, static_cast<int>(kMaxHitOut));
-    const int prog = ctx.runcontrol.optprog;
+    const OptProg prog = ctx.runcontrol.optprog;
     const bool opd = ctx.runcontrol.opdsol == 1;
     const int n = slotsinuse(ctx);
 
     if (nhit >= 1) {
         if (ctx.runcontrol.radcor >= kRadcorNl) {
             for (int e = 1; e <= nhit; ++e)
-                if (h.kind[static_cast<std::size_t>(e)] == kDiffractive) h.kind[static_cast<std::size_t>(e)] = 0;
+                if (h.kind[static_cast<std::size_t>(e)] == datakind::kDiffractive) h.kind[static_cast<std::size_t>(e)] = datakind::kNone;
         }
         const SlotIndex slots(ctx, n);
         for (int e = 1; e <= nhit; ++e) {
             auto se = static_cast<std::size_t>(e);
             const int kind = h.kind[se], comp = h.norm[se], format = h.format[se];
             const std::vector<int>& mine = slots.all(h.sid[se]);
-            if (prog == kHitmapCodeV && format == 1) {
+            if (prog == OptProg::Codev && format == arrfmt::kGrdint) {
                 // CODE V imports displacements along the normal; path differences (which
                 // the HITOUT card keeps axial) import as they are.
-                if (kind != kDiffractive && kind >= 1 && comp == 0 && !opd) {
+                if (kind != datakind::kDiffractive && kind >= datakind::kInput && comp == 0 && !opd) {
                     warnblock(ctx, {" **Warning: HITOUT - CodeV expects", "   displacement component = normal",
                                     "   Switch to NORMAL to import"});
                 } else {
                     for (int slot : mine) select(ctx, static_cast<std::size_t>(slot), kind);
                 }
-            } else if (prog == kHitmapZemax && format == 3) {
+            } else if (prog == OptProg::Zemax && format == arrfmt::kZdat) {
                 if (comp == 0) {
                     for (int slot : mine) select(ctx, static_cast<std::size_t>(slot), kind);
-                } else if (comp == 1 && kind != kDiffractive && !opd) {
+                } else if (comp == 1 && kind != datakind::kDiffractive && !opd) {
                     warnblock(ctx, {" **Warning: HITOUT - Zemax expects", "   displacement component = sag",
                                     "   Switch to SAG to import"});
                 }
-            } else if (prog == kHitmapZemax && format == 4) {
+            } else if (prog == OptProg::Zemax && format == arrfmt::kZgarr) {
                 warnblock(ctx, {" **Warning: HITOUT GARR format cannot", "   be imported via ZPL files.",
                                 "   Switch to DAT format to import"});
             }
@@ -85,7 +82,7 @@ void hitmaps(RunContext& ctx)
     const int nfit = std::clamp(std::max(cc.fitslots, cc.nslot), 0, static_cast<int>(kMaxSlots));
     for (int k = 1; k <= nfit; ++k) {
         auto sk = static_cast<std::size_t>(k);
-        if (s.hitsel[sk] == 1) o.hitselany = 1;
+        if (s.hitsel[sk] == kHitselData) o.hitselany = 1;
         if (s.hitdiff[sk] == 1) o.hitdiffany = 1;
         if (s.fitflag[sk] == 1) o.fitany = 1;
     }

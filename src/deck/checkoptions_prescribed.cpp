@@ -24,9 +24,9 @@ namespace {
 // FE units, 0-3 a length unit, anything else (not given, optics units) the optics unit.
 double shapeunitfactor(const RunContext& ctx, int geomunit)
 {
-    const int fe = ctx.runcontrol.lenunit;
+    const LenUnit fe = ctx.runcontrol.lenunit;
     if (geomunit == -3) return 1.0;
-    if (geomunit >= 0 && geomunit <= 3 && fe >= 0 && fe <= 3) return unitscale(fe, geomunit);
+    if (geomunit >= 0 && geomunit <= 3 && knownunit(fe)) return unitscale(codeof(fe), geomunit);
     return ctx.optunitfactor;
 }
 

@@ -7,13 +7,11 @@
 #include "run/runcontext.hpp"
 #include "run/stop.hpp"
 #include "deck/checkoptions_steps.hpp"
-#include "shapes/unitscale.hpp"
 
 namespace marvex::optchecks {
 
 namespace {
 
-constexpr int kInch = 0, kMm = 1, kCm = 2, kMetre = 3;
 
 bool runchk_startswith(std::string_view text, std::string_view head)
 {
@@ -43,17 +41,6 @@ bool endswith3(std::string_view name, std::string_view lower, std::string_view u
     if (head.size() < 3) return false;
     std::string_view tail = head.substr(head.size() - 3);
     return tail == lower || tail == upper;
-}
-
-std::string unitlabel(int code)
-{
-    switch (code) {
-    case kInch: return "in";
-    case kMm: return "mm";
-    case kCm: return "cm";
-    case kMetre: return "m ";
-    default: return "  ";
-    }
 }
 
 }  // namespace
@@ -90,7 +77,7 @@ void paramcopies(RunContext& ctx)
     p.nclos3d = ctx.iparam[kParamNclos3d];
     if (p.nclos3d == 0) p.nclos3d = 8;
     p.noroc = ctx.iparam[kParamNoroc];
-    p.omacwrt = ctx.iparam[kParamOmacwrt];
+    p.omacwrt = static_cast<Omacwrt>(ctx.iparam[kParamOmacwrt]);
     p.wfebias = ctx.iparam[kParamWfebias];
     p.wfetilt = ctx.iparam[kParamWfetilt];
     p.eqncorr = ctx.iparam[kParamEqncorr];
@@ -121,29 +108,22 @@ void runcopies(RunContext& ctx)
 
 void units(RunContext& ctx)
 {
-    const int fe = ctx.runcontrol.lenunit, opt = ctx.runcontrol.optunit;
-    auto known = [](int code) { return code >= kInch && code <= kMetre; };
-    ctx.unitnames[0] = unitlabel(fe);
-    ctx.unitnames[1] = unitlabel(opt);
-    ctx.optunitfactor = known(fe) && known(opt) ? unitscale(fe, opt) : 1.0;
+    const LenUnit fe = ctx.runcontrol.lenunit, opt = ctx.runcontrol.optunit;
+    ctx.unitnames[0] = std::string(unitname(fe));
+    ctx.unitnames[1] = std::string(unitname(opt));
+    ctx.optunitfactor = knownunit(fe) && knownunit(opt) ? unitscale(fe, opt) : 1.0;
+    // The optics unit as the Zemax data files number it.
     switch (opt) {
-    case kInch: ctx.optunitcode = 2; break;
-    case kCm: ctx.optunitcode = 1; break;
-    case kMetre: ctx.optunitcode = 3; break;
+    case LenUnit::In: ctx.optunitcode = 2; break;
+    case LenUnit::Cm: ctx.optunitcode = 1; break;
+    case LenUnit::M: ctx.optunitcode = 3; break;
     default: ctx.optunitcode = 0; break;
     }
 
-    // Micrometres per FE length unit; the inch factor is the single-precision 0.0254
-    // scaled, so that results keep the values of the single-precision unit constants.
-    double um = 1.0e6;
-    switch (fe) {
-    case kInch: um = 25399.999618530273; break;
-    case kMm: um = 1000.0; break;
-    case kCm: um = 1.0e4; break;
-    default: break;
-    }
+    // The wavelength in micrometres takes the inch as the single-precision 2.54 cm, so
+    // that results keep the values of the single-precision unit constants.
     SolReals& w = ctx.solreals;
-    w.wavelength_um = w.wavelength * um;
+    w.wavelength_um = w.wavelength * lenunitsize(fe).micrometres;
     w.wavelength_nm = 1000.0 * w.wavelength_um;
     if (ctx.cardcounts.evlwvl == 0) {
         ctx.cardcounts.evlwvl = 1;
@@ -154,14 +134,8 @@ void units(RunContext& ctx)
 void pretolerance(RunContext& ctx)
 {
     if (ctx.pretolsw != -1) return;
-    // 10 micrometres in FE units, as single-precision constants.
-    double tol = 9.999999747378752e-06;
-    switch (ctx.runcontrol.lenunit) {
-    case kInch: tol = 0.0003937007859349251; break;
-    case kMm: tol = 0.009999999776482582; break;
-    case kCm: tol = 0.0010000000474974513; break;
-    default: break;
-    }
+    // 10 micrometres in FE units, held in single precision.
+    const double tol = static_cast<float>(10.0 / lenunitsize(ctx.runcontrol.lenunit).micrometres);
     for (std::size_t s = 1; s <= kMaxSlots; ++s) ctx.surftab.pretol[s] = tol;
 }
 

@@ -202,7 +202,7 @@ void gratings(RunContext& ctx)
 void gratingfactors(RunContext& ctx)
 {
     SurfTab& s = ctx.surftab;
-    const int fe = ctx.runcontrol.lenunit;
+    const LenUnit fe = ctx.runcontrol.lenunit;
     const int n = slotsinuse(ctx);
     for (int k = 1; k <= n; ++k) {
         auto sk = static_cast<std::size_t>(k);
@@ -210,8 +210,8 @@ void gratingfactors(RunContext& ctx)
         const int c = s.difunit[sk];
         if (s.diforder[sk] != 0) {
             const double w = s.difwave[sk];
-            if (c >= 0 && c <= 3 && fe >= 0 && fe <= 3) {
-                factor = unitscale(fe, c);
+            if (c >= 0 && c <= 3 && knownunit(fe)) {
+                factor = unitscale(codeof(fe), c);
             } else if (c == 6 && w != 0.0) {
                 factor = 1.0 / w;
             } else if (c == 7 && w != 0.0) {

@@ -115,8 +115,12 @@ void dynamicswork(RunContext& ctx, std::string_view sol)
         nowork(ctx, sol, "a " + std::string(exc.card) + " card", "the force that drives the modes; every response would be 0");
     if (exc.card == "HARMTYP" && !anyfrequency(ctx))
         nowork(ctx, sol, "a FREQ card", "the frequencies of the response; no FREQ card gives one");
-    if (exc.card == "TRANTYP" && !anytimestep(ctx))
-        nowork(ctx, sol, "a TSTEP card", "the time steps of the response; no TSTEP card gives one");
+    if (exc.card == "TRANTYP" && !anytimestep(ctx)) {
+        if (ctx.cardcounts.tstep == 0)
+            nowork(ctx, sol, "a TSTEP card", "the time steps of the response; no TSTEP card gives one");
+        else
+            notimestep(ctx, sol);
+    }
 }
 
 }  // namespace

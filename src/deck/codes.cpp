@@ -1,6 +1,7 @@
 // The code tables of the deck cards.
 #include "deck/codes.hpp"
 
+#include "common/codes.hpp"
 #include "records/rec_surface.hpp"
 #include "records/symmetry.hpp"
 #include "shapes/aperture.hpp"
@@ -20,12 +21,18 @@ constexpr WordCode kSagNorm[] = {{"", 0}, {"SAG", 0}, {"NORM", 1}};
 constexpr WordCode kFeaprog[] = {{"", 0},      {"NONE", 0}, {"NASTRAN", 1}, {"ANSYS", 2},  {"COSMOS", 3},
                                  {"ABAQUS", 5}, {"MARC", 6}, {"CGNS", 9},    {"OFLOW", 10}, {"SWSIMUL", 11}};
 constexpr WordCode kNasflavour[] = {{"MSCNAST", 1}, {"NXNAST", 2}, {"TMGNAST", 3}, {"COSNAST", 4}, {"NEINAST", 5}};
-constexpr WordCode kLenunit[] = {{"IN", 0}, {"MM", 1}, {"CM", 2}, {"M", 3}};
+constexpr WordCode kLenunit[] = {{"IN", codeof(LenUnit::In)}, {"MM", codeof(LenUnit::Mm)}, {"CM", codeof(LenUnit::Cm)},
+                                 {"M", codeof(LenUnit::M)}};
 constexpr WordCode kFeapost[] = {{"", 0},      {"NONE", 0},   {"PATRAN", 1}, {"ANSYS", 2}, {"COSMOS", 3},
                                  {"FEMAP", 4}, {"ABAQUS", 5}, {"MENTAT", 6}, {"NX", 7},    {"ANSYSMCH", 8}};
-constexpr WordCode kTempunit[] = {{"", 0}, {"CEL", 0}, {"FAHR", 1}, {"K", 2}, {"R", 3}};
-constexpr WordCode kForceunit[] = {{"", 0}, {"LBF", 0}, {"N", 1}, {"CN", 2}, {"MN", 3}, {"UN", 4}, {"DYNE", 5}};
-constexpr WordCode kOptprog[] = {{"", 0}, {"NONE", 0}, {"CODEV", 1}, {"ZEMAX", 2}, {"OSLO", 3}};
+constexpr WordCode kTempunit[] = {{"", codeof(TempUnit::Cel)},   {"CEL", codeof(TempUnit::Cel)}, {"FAHR", codeof(TempUnit::Fahr)},
+                                  {"K", codeof(TempUnit::K)},     {"R", codeof(TempUnit::R)}};
+constexpr WordCode kForceunit[] = {{"", codeof(ForceUnit::Lbf)}, {"LBF", codeof(ForceUnit::Lbf)}, {"N", codeof(ForceUnit::N)},
+                                   {"CN", codeof(ForceUnit::Cn)}, {"MN", codeof(ForceUnit::Mn)},   {"UN", codeof(ForceUnit::Un)},
+                                   {"DYNE", codeof(ForceUnit::Dyne)}};
+constexpr WordCode kOptprog[] = {{"", codeof(OptProg::None)},      {"NONE", codeof(OptProg::None)},
+                                 {"CODEV", codeof(OptProg::Codev)}, {"ZEMAX", codeof(OptProg::Zemax)},
+                                 {"OSLO", codeof(OptProg::Oslo)}};
 constexpr WordCode kSymmtype[] = {{"", codeof(SymmType::SS)}, {"FULL", codeof(SymmType::SS)}, {"SS", codeof(SymmType::SS)},
                                   {"SA", codeof(SymmType::SA)}, {"AA", codeof(SymmType::AA)}, {"AS", codeof(SymmType::AS)},
                                   {"AXI", codeof(SymmType::Axi)}};
@@ -143,5 +150,12 @@ const Words fitpolywords = kFitpoly;
 const Words fitpolylargewords = kFitpolyLarge;
 const Words fitphawords = kFitpha;
 const Words fit3dwords = kFit3d;
+
+std::string_view wordof(Words words, int code)
+{
+    for (const WordCode& w : words)
+        if (w.code == code && !w.word.empty()) return w.word;
+    return {};
+}
 
 }  // namespace marvex

@@ -3,12 +3,17 @@
 #pragma once
 
 #include <span>
+#include <string_view>
 
 #include "deck/paramtab.hpp"
 
 namespace marvex {
 
 using Words = std::span<const WordCode>;
+
+// The first word of a table that stands for `code` (a blank field's "" passed over); empty
+// when the table has none. For messages that name a stored code by its deck word.
+std::string_view wordof(Words words, int code);
 
 // Run control.
 extern const Words soltypewords;     // SOL field 1

@@ -118,14 +118,14 @@ void arrayoutput(EchoOut& out)
 {
     const RunContext& ctx = out.ctx;
     const HitReq& h = ctx.hitreq;
-    if (ctx.cardcounts.hitout < 1 || h.kind[1] <= 0) return;
+    if (ctx.cardcounts.hitout < 1 || h.kind[1] <= datakind::kNone) return;
     out.title("ARRAY OUTPUT");
     out.ival("Array Interpoltn=", h.kind[1], "0=no,1=inp,2=mod,3=act");
     out.ival("Interp type     =", h.format[1], "1=cov,3/4=zmx,6=grid");
     out.ival("Normal option   =", h.norm[1], "0=axial,1=normal");
     out.ival("Interp order    =", h.interp[1], "2=iso,3=cubic,4=nclos");
     out.ival("Write vis files =", h.vis[1], "0=no,1=vec,2=nod,3=both");
-    if (h.format[1] >= 1 && h.format[1] <= 4) {
+    if (h.format[1] >= arrfmt::kGrdint && h.format[1] <= arrfmt::kZgarr) {
         out.ival("Surface number  =", h.sid[1]);
         out.rval("angle (deg)     =", h.angle[1]);
         out.ipair("Nx Ny =# points =", h.nx[1], h.ny[1]);

@@ -22,10 +22,10 @@ void runoptions(EchoOut& out)
     out.ival("Sag/Norm        =", rc.dispcomp, "0=Sag,1=Norm");
     out.ival("Radial Correctn =", rc.radcor, "-1=No,0=Lin,1=NL,2=NLT");
     out.ival("FE Analysis Prog=", codeof(rc.feaprog), feaprogword(rc.feaprog));
-    out.ival("FE Units        =", rc.lenunit, ctx.unitnames[0]);
+    out.ival("FE Units        =", codeof(rc.lenunit), ctx.unitnames[0]);
     out.ival("FE Graphics Prog=", codeof(rc.feapost), feapostword(rc.feapost));
-    out.ival("Optics Anly Prog=", rc.optprog, optprogword(rc.optprog));
-    out.ival("Optics Units    =", rc.optunit, ctx.unitnames[1]);
+    out.ival("Optics Anly Prog=", codeof(rc.optprog), optprogword(rc.optprog));
+    out.ival("Optics Units    =", codeof(rc.optunit), ctx.unitnames[1]);
     out.ival("Number Symm Sect=", rc.nseg);
     out.ival("Type Symm BC    =", codeof(rc.symmtype), symmetryword(rc.symmtype));
     out.ival("# surfaces input=", cc.nslot, "Limit = " + fmt_i(999, 4));

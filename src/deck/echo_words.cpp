@@ -29,7 +29,10 @@ constexpr CodeWord kEchoFeaprog[] = {{0, "NONE"}, {1, "NASTRAN"}, {2, "ANSYS"}, 
                                  {6, "MARC"}, {9, "CGNS"},    {10, "OFLOW"}, {11, "SWSIMUL"}};
 constexpr CodeWord kEchoFeapost[] = {{0, "Free"},  {1, "PATRAN"}, {2, "ANSYS"}, {3, "COSMOS"},
                                  {4, "FEMAP"}, {5, "ABAQUS"}, {6, "MENTAT"}};
-constexpr CodeWord kEchoOptprog[] = {{0, "None"}, {1, "CODEV"}, {2, "ZEMAX"}, {3, "OSLO"}};
+constexpr CodeWord kEchoOptprog[] = {{codeof(OptProg::None), "None"},
+                                     {codeof(OptProg::Codev), "CODEV"},
+                                     {codeof(OptProg::Zemax), "ZEMAX"},
+                                     {codeof(OptProg::Oslo), "OSLO"}};
 constexpr CodeWord kSymmetry[] = {{0, "Symm-Symm"}, {1, "Symm-Anti"}, {2, "Anti-Anti"}, {3, "Anti-Symm"},
                                   {4, "Axi-Symm"}};
 constexpr CodeWord kSurfdef[] = {{kSelProp, "By Property range"},  {kSelElem, "By Element range"}, {kSelNode, "By Node range"},
@@ -70,7 +73,7 @@ constexpr CodeWord kPolySource[] = {{1, "DATA in Mvx file"}, {2, "FREE format fi
 std::string_view solutionword(SolType c) { return lookup(kSolution, codeof(c)); }
 std::string_view feaprogword(FeaProg c) { return lookup(kEchoFeaprog, codeof(c)); }
 std::string_view feapostword(FeaPost c) { return lookup(kEchoFeapost, codeof(c)); }
-std::string_view optprogword(int c) { return lookup(kEchoOptprog, c); }
+std::string_view optprogword(OptProg c) { return lookup(kEchoOptprog, codeof(c)); }
 std::string_view symmetryword(SymmType c) { return lookup(kSymmetry, codeof(c)); }
 std::string_view surfdefword(int c) { return lookup(kSurfdef, c); }
 std::string_view lensdefword(int c) { return lookup(kLensdef, c); }

@@ -13,7 +13,7 @@ namespace marvex::echo {
 std::string_view solutionword(SolType soltype);
 std::string_view feaprogword(FeaProg feaprog);
 std::string_view feapostword(FeaPost feapost);
-std::string_view optprogword(int optprog);
+std::string_view optprogword(OptProg optprog);
 std::string_view symmetryword(SymmType symmtype);
 std::string_view surfdefword(int seltype);
 std::string_view lensdefword(int sel);

@@ -5,6 +5,7 @@
 #include "records/polytype.hpp"
 #include "run/runcontext.hpp"
 #include "deck/cardentry.hpp"
+#include "deck/checkrefs.hpp"
 #include "run/stop.hpp"
 #include "shapes/aperture.hpp"
 
@@ -90,6 +91,7 @@ void endofdeck(DeckReader& r)
         stoprun(ctx, {"", "  **Program stopped because Array limit violations"});
     }
     checklaterrefs(r);
+    checkdatumrefs(r);
     scaleapertures(ctx);
 }
 

@@ -13,14 +13,16 @@ namespace {
 
 constexpr WordCode kParamtabNoYes[] = {{"NO", 0}, {"YES", 1}};
 constexpr WordCode kTodn[] = {{"ABS", 0}, {"CRR", 1}};
-constexpr WordCode kOutnas[] = {{"NO", 0}, {"YES", 2}, {"DEBUG", 3}};
+constexpr WordCode kOutnas[] = {{"NO", codeof(Outnas::No)}, {"YES", codeof(Outnas::Yes)}, {"DEBUG", codeof(Outnas::Debug)}};
 constexpr WordCode kCoupdmp[] = {{"AUTO", codeof(Coupling::Auto)}, {"UNCOUP", codeof(Coupling::Uncoupled)}, {"COUP", codeof(Coupling::Coupled)}};
 constexpr WordCode kEqncorr[] = {{"CORR", 0}, {"CORR1", 1}, {"CORR2", 2}, {"NOCORR", -1}};
 constexpr WordCode kOutans[] = {{"NO", 0}, {"YES", 2}};
 constexpr WordCode kAloptm[] = {{"GENETIC", 0}, {"FULLPRM", 1}};
 constexpr WordCode kParamtabLevel[] = {{"NONE", kDiagNone}, {"STD", kDiagStd}, {"MED", kDiagMed}, {"HIGH", kDiagHigh}, {"DEBUG", kDiagDebug}};
 constexpr WordCode kHex8int[] = {{"NO", 0}, {"YES", 1}, {"H20", 2}};
-constexpr WordCode kOmacwrt[] = {{"ALL", 0}, {"SUBONLY", 1}, {"NOSUB", 2}};
+constexpr WordCode kOmacwrt[] = {{"ALL", codeof(Omacwrt::All)},
+                                 {"SUBONLY", codeof(Omacwrt::SubOnly)},
+                                 {"NOSUB", codeof(Omacwrt::NoSub)}};
 constexpr WordCode kOldroc[] = {{"NO", codeof(OldRoc::No)}, {"YES", codeof(OldRoc::Yes)}, {"V18B", codeof(OldRoc::V18b)}};
 constexpr WordCode kDrocwrt[] = {{"DROC", 0}, {"NROC", 1}};
 

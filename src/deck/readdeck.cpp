@@ -134,7 +134,13 @@ std::string whynocard(const CardBuf& b)
     if (b.col1() == '%') return "   a name line ('%' in column 1) where no card takes one";
     if (kw.empty()) return "   a continuation line (blank keyword field) where no card takes one";
     if (kw == "*" || kw == "+") return "   a continuation line (\"" + std::string(kw) + "\") where no card takes one";
-    std::string quoted = "   \"" + std::string(kw) + "\" is no card keyword";
+    std::string quoted = "   \"" + visibletabs(kw) + "\" is no card keyword";
+    // A tab is one column of the deck: typed after a keyword in place of the blanks up to
+    // column 9, it is part of the keyword field.
+    if (std::size_t tab = kw.find('\t'); tab != std::string_view::npos) {
+        std::string_view known = cardkeyword(padto(kw.substr(0, tab), 8));
+        return known.empty() ? quoted : quoted + " (blanks, not a tab, after " + std::string(known) + ")";
+    }
     std::string folded = uppercase(b.kw());
     if (std::string_view known = cardkeyword(folded); !known.empty())
         return quoted + " (keywords are upper case: " + std::string(known) + ")";

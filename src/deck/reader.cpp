@@ -53,7 +53,7 @@ bool isdigits(std::string_view field)
     std::string where = " **Error: Input conversion error in deck " + std::string(rtrim(r.deckname)) +
                         ", line " + fmt_i(r.lineno, 0);
     std::string what = "   card " + std::string(rtrim(r.card)) + ", " + (large ? "large field " : "field ") +
-                       fmt_i(fieldno, 0) + ": \"" + std::string(field) + "\" " + std::string(verdict);
+                       fmt_i(fieldno, 0) + ": \"" + visibletabs(field) + "\" " + std::string(verdict);
     stoprun(r.ctx, {where, what});
 }
 
@@ -61,6 +61,7 @@ bool isdigits(std::string_view field)
 
 int intfield(DeckReader& r, std::string_view field, int fieldno, bool large)
 {
+    if (tabinside(field)) conversionerror(r, field, fieldno, large, kTabVerdict);
     std::int64_t v = 0;
     if (readint(field, v) && v >= INT32_MIN && v <= INT32_MAX) return static_cast<int>(v);
     if (isdigits(field)) conversionerror(r, field, fieldno, large, "is out of range");
@@ -69,6 +70,7 @@ int intfield(DeckReader& r, std::string_view field, int fieldno, bool large)
 
 double realfield(DeckReader& r, std::string_view field, int fieldno, bool large, int implied)
 {
+    if (tabinside(field)) conversionerror(r, field, fieldno, large, kTabVerdict);
     double v = 0.0;
     if (!readreal(field, implied, v)) conversionerror(r, field, fieldno, large, "is not a real number");
     return v;
@@ -110,13 +112,40 @@ void unknownword(DeckReader& r, const WordAt& w, std::string_view outcome)
     std::string where = " **Warning: line " + fmt_i(w.line, 0) + ", " + std::string(rtrim(r.card)) + " " +
                         (w.large ? "large field " : "field ") + fmt_i(w.field, 0) + ":";
     // A blank field where the card needs a word (EQNEXT*) holds no word at all.
-    std::string what = allblank(w.text) ? "no word" : "unknown word \"" + std::string(rtrim(w.text)) + "\"";
+    std::string what = allblank(w.text) ? "no word" : "unknown word \"" + visibletabs(rtrim(w.text)) + "\"";
     what += (outcome.starts_with(':') ? "" : " ") + std::string(outcome);
     // One line where it fits the 80 columns of the warnings file.
     if (where.size() + 1 + what.size() <= 80)
         writewarn(r.ctx, where + " " + what);
     else
         writewarn(r.ctx, {where, "   " + what});
+}
+
+void wordstop(DeckReader& r, const WordAt& w, std::span<const WordCode> words, std::string_view what)
+{
+    const std::string card(rtrim(r.card));
+    std::vector<std::string> lines{" **Error: deck " + std::string(rtrim(r.deckname)) + ", line " + fmt_i(w.line, 0) +
+                                   ", " + card + " " + (w.large ? "large field " : "field ") + fmt_i(w.field, 0) +
+                                   ": unknown " + std::string(what) + " \"" + std::string(rtrim(w.text)) + "\""};
+    int code = 0;
+    if (setword(uppercase(w.text), words, code))
+        lines.push_back("   words are upper case: write " + std::string(rtrim(uppercase(w.text))));
+    // The words the field takes, in the order of its table, in lines of at most 80 columns.
+    std::vector<std::string> listed;
+    for (const WordCode& wc : words)
+        if (!wc.word.empty() && std::find(listed.begin(), listed.end(), wc.word) == listed.end())
+            listed.emplace_back(wc.word);
+    std::string line = "   " + card + " takes";
+    for (std::size_t i = 0; i < listed.size(); ++i) {
+        const std::string item = " " + listed[i] + (i + 1 == listed.size() ? "" : i + 2 == listed.size() ? " or" : ",");
+        if (line.size() + item.size() > 80) {
+            lines.push_back(line);
+            line = "  ";
+        }
+        line += item;
+    }
+    lines.push_back(line);
+    stoprun(r.ctx, std::span<const std::string>(lines));
 }
 
 std::optional<int> wordcode(DeckReader& r, const WordAt& w, std::span<const WordCode> words)

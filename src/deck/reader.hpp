@@ -59,6 +59,24 @@ struct DeckReader {
     };
     std::vector<LaterRef> laterrefs;
 
+    // The card that gave each slot id (SURFACE, SEGMENT, DATUMS): its keyword, deck line and
+    // the number it wrote (the SID, the segment SID, the datum set), so that an id given
+    // twice stops the run naming both cards (defineslotid).
+    struct SlotCard {
+        std::string card;
+        std::int64_t line = 0;
+        int shown = 0;
+    };
+    std::unordered_map<int, SlotCard> slotcards;
+
+    // The DATSUR cards, checked against the datums and surfaces of the whole deck at its
+    // end (checkdatumrefs).
+    struct DatumRef {
+        std::int64_t line = 0;
+        int set = 0, first = 0, last = 0;
+    };
+    std::vector<DatumRef> datumrefs;
+
     // Fields whose default is taken from a card that may stand anywhere in the deck (the
     // SOL wavelength, the units of FEAPROG and OPTPROG, the solution type, the symmetry,
     // the slot's shape): each is filled once the whole deck is read (resolvedefaults), so
@@ -95,7 +113,15 @@ inline Next handoff(bool gotline) { return gotline ? Next::Dispatch : Next::End;
 
 // Field readers. `field` is a text taken from cardbuf; `fieldno` and `large` only name the
 // field in the conversion-error message. A text that is not a number of the expected
-// kind stops the run with a message naming the deck file, the line, the card and the field.
+// kind stops the run with a message naming the deck file, the line, the card and the field
+// (a tab in it shown as <TAB>).
+//
+// A tab is one column of the deck, not a run of blanks: one typed between the characters
+// of a number ("1<TAB>0") leaves the number's parts in columns the writer did not mean, so
+// that number is refused (tabinside, common/fortran_read.hpp) rather than read as the
+// digits around it; a tab before or after the number in its field is passed over like a
+// blank. The verdict the message gives such a field:
+inline constexpr std::string_view kTabVerdict = "has a tab inside its number";
 int intfield(DeckReader& r, std::string_view field, int fieldno, bool large);
 double realfield(DeckReader& r, std::string_view field, int fieldno, bool large, int implied = 3);
 
@@ -126,6 +152,13 @@ WordAt wordat(const DeckReader& r, int i, bool large);
 // the word, and what the card did with it (`outcome`; one that begins with ':' follows
 // the word directly).
 void unknownword(DeckReader& r, const WordAt& w, std::string_view outcome = "ignored");
+
+// A word its field does not take where the word decides what the whole run computes (the
+// solution type, the displacement component and the surface calculation of SOL): no rule
+// can stand in for it, so the run stops at the deck. The message names the deck line, the
+// card, the field (`what` says what it gives) and the word, and lists the words the field
+// takes.
+[[noreturn]] void wordstop(DeckReader& r, const WordAt& w, std::span<const WordCode> words, std::string_view what);
 
 // The code of the word in `w` when `words` lists it. A word it does not list is named by
 // unknownword; a blank field that the table does not list holds no word and passes

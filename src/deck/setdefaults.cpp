@@ -109,7 +109,7 @@ void opticsdefaults(DeckRecords& r)
         l.grinparm[k] = sp(0.1f);
     }
     r.matprop.medn = 1.0;
-    r.opdopt.dndtmeth = 1;
+    r.opdopt.dndtmeth = DndtMethod::Surf1;
     r.opdopt.nstep = 10;
 }
 
@@ -188,7 +188,7 @@ DeckRecords makedefaults()
     DeckRecords r;
     blanktexts(r);
     r.runcontrol.soltype = SolType::Act;
-    r.runcontrol.optunit = 1;  // MM
+    r.runcontrol.optunit = LenUnit::Mm;
     r.solreals.wavelength = 1.0;
     r.dbreal = 1.0;
     paramdefaults(r);

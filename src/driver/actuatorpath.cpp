@@ -56,7 +56,8 @@ void actuatorpath_outputs(RunContext& ctx, DriverState& ds, int kind)
     arraystep(ctx, ds, kind, false);
     const OutOpts& o = ctx.outopts;
     actdatatables(ctx, ds, kind);
-    if ((kind == datakind::kCorrected ? o.dis : o.rsd) > 0) exportstep(ctx, ds, kind);
+    if ((kind == datakind::kCorrected ? o.dis : o.rsd) > 0)
+        exportstep(ctx, ds, kind == datakind::kCorrected ? DispExport::Corrected : DispExport::CorrResidual);
 }
 
 }  // namespace
@@ -124,7 +125,7 @@ void actuatorpath(RunContext& ctx, DriverState& ds)
     actuatorpath_outputs(ctx, ds, datakind::kCorrected);
     rbfit(ctx, 2, nslot, ds.grids, ra, 0, ds.rbres);
     curvstep(ctx, ds, 2);
-    summarystep(ctx, ds, 4);
+    summarystep(ctx, ds, SumKind::Corrected);
     segrelativestep(ctx, ds, 2, "After Actuator Correction");
     if (ctx.fitopts.nonefitted == 0) {
         ds.fits = linearfit(ctx, ds, kFitStageCorrected);

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "casedata/casetab.hpp"
 #include "cases/lincomb.hpp"
@@ -24,9 +25,11 @@
 #include "cases/readvecfile.hpp"
 #include "cases/readzint.hpp"
 #include "common/fortran_format.hpp"
+#include "deck/codes.hpp"
 #include "run/runcontext.hpp"
 #include "run/stop.hpp"
 #include "driver/banner.hpp"
+#include "driver/caseranges.hpp"
 #include "driver/driverstate.hpp"
 #include "results/listingdisp.hpp"
 #include "results/listingstress.hpp"
@@ -37,6 +40,7 @@ namespace marvex {
 namespace {
 
 enum class ResultKind { None, Disp, Temp, Stress, Strain, Density };
+
 
 ResultKind resultkind(SolType sol)
 {
@@ -114,18 +118,56 @@ void fereader(RunContext& ctx, DriverState& ds, ResultKind kind)
     }
 }
 
+// True when fereader reads the disturbances from the results file of DFFILE% (the
+// exchange files of the assembly programs and the densities of a flow model come from the
+// model's own files).
+bool readsdffile(FeaProg fea, ResultKind kind)
+{
+    switch (kind) {
+    case ResultKind::Disp:
+        return fea == FeaProg::Nastran || fea == FeaProg::Ansys || fea == FeaProg::Cosmos || fea == FeaProg::Marc;
+    case ResultKind::Temp: return fea == FeaProg::Nastran || fea == FeaProg::Ansys;
+    case ResultKind::Stress: return fea == FeaProg::Nastran || fea == FeaProg::Ansys || fea == FeaProg::Marc;
+    case ResultKind::Strain: return fea == FeaProg::Nastran;
+    default: return false;
+    }
+}
+
+// A run that reads its disturbances from FE results, with no card naming the file: the
+// stop names the card, where the reader would have named a blank file as not found.
+void checkdffilecard(RunContext& ctx, ResultKind kind)
+{
+    if (ctx.distsel.fea == FeaSel::None || ctx.dffile.form != DfForm::None || !readsdffile(ctx.runcontrol.feaprog, kind)) return;
+    const SolType sol = ctx.runcontrol.soltype;
+    std::string word;
+    for (const WordCode& w : soltypewords)
+        if (word.empty() && !w.word.empty() && w.code == codeof(sol)) word = w.word;
+    stoprun(ctx, {" **Error: no DFFILE% card gives the FE results file",
+                  "   SOL " + word + " reads its disturbance cases from it (DISTYP field 2 is not NONE)",
+                  "   name the file with DFFILE%, or the DFFILE1% or DFFILE2% list that DFOPT chooses"});
+}
+
 void summaryline(ChannelTable& io, int unit, const char* label, long long n)
 {
     io.write(unit, fmt("(2X,A,I8)", {label, n}));
 }
 
-[[noreturn]] void nothingfound(RunContext& ctx, const char* what, const char* check)
+// `tried`: the selection ranges that held none of the cases read, named after the check
+// line on the screen and in the report.
+[[noreturn]] void nothingfound(RunContext& ctx, const char* what, const char* check,
+                               const std::vector<std::string>& tried = {})
 {
+    std::vector<std::string> named;
+    if (!tried.empty()) named.push_back(listdirected({"  These selection ranges hold no case of their files:"}));
+    for (const std::string& t : tried) named.push_back(listdirected({"    " + t}));
     ctx.io.write(ctx.units.screen, listdirected({" "}));
     ctx.io.write(ctx.units.screen, listdirected({std::string("**Error: NO ") + what + " found, can NOT continue"}));
+    for (const std::string& l : named) ctx.io.write(ctx.units.screen, l);
     ctx.io.write(ctx.units.screen, listdirected({"  Run terminated"}));
-    const std::string lines[] = {listdirected({" "}), listdirected({std::string("**Error: NO ") + what + " found"}),
-                                 listdirected({check}), listdirected({"  Run terminated"})};
+    std::vector<std::string> lines = {listdirected({" "}), listdirected({std::string("**Error: NO ") + what + " found"}),
+                                      listdirected({check})};
+    lines.insert(lines.end(), named.begin(), named.end());
+    lines.push_back(listdirected({"  Run terminated"}));
     stoprun(ctx, lines, StopTo::Report);
 }
 
@@ -175,6 +217,7 @@ bool casephase(RunContext& ctx, DriverState& ds)
     reopenscratch(ctx, ctx.units.scr3);
 
     // Disturbances.
+    checkdffilecard(ctx, resultkind(sol));
     ctx.io.rewind(ctx.units.scr1);
     readdenstime(ctx, " before readdens time=");
     if (ctx.distsel.fea != FeaSel::None) fereader(ctx, ds, resultkind(sol));
@@ -187,6 +230,8 @@ bool casephase(RunContext& ctx, DriverState& ds)
     if (ctx.distsel.pol != DataSource::None) readpolycase(ctx, tab, ds.grids, 1);
     if (ctx.distsel.hit != DataSource::None) readhitmap(ctx, tab, ds.grids, 1);
     if (ctx.distsel.zint != DataSource::None) readzint(ctx, tab, ds.grids, 1);
+    const std::vector<std::string> tried =
+        distranges(ctx, tab, {ctx.distsel.fea == FeaSel::Ranges && resultkind(sol) != ResultKind::None, ctx.distsel.vec == VecSel::Ranges});
     if (ctx.distsel.comb > 0) {
         ds.cases.ninputdist = cnt.ndt;
         cnt.ndt = casecount(ctx, 1, cnt.ndt, tab.mxdis);
@@ -207,6 +252,8 @@ bool casephase(RunContext& ctx, DriverState& ds)
         if (ctx.actctl.pol != DataSource::None) readpolycase(ctx, tab, ds.grids, 2);
         if (ctx.actctl.hit != DataSource::None) readhitmap(ctx, tab, ds.grids, 2);
         if (ctx.actctl.zint != DataSource::None) readzint(ctx, tab, ds.grids, 2);
+        actranges(ctx, tab, ctx.actctl.fea == FeaSel::Ranges && (fea == FeaProg::Nastran || listing || fea == FeaProg::Cosmos),
+                  ctx.actctl.vec == VecSel::Ranges);
         if (ctx.actctl.comb > 0) {
             ds.cases.ninputact = cnt.nactrun;
             cnt.nactrun = casecount(ctx, 2, cnt.nactrun, tab.mxact);
@@ -256,7 +303,7 @@ bool casephase(RunContext& ctx, DriverState& ds)
     }
 
     if (ds.sizes.ndist == 0)
-        nothingfound(ctx, "Disturbances", "  Check Disturbance input and file data");
+        nothingfound(ctx, "Disturbances", "  Check Disturbance input and file data", tried);
     if (sol == SolType::Act && ds.sizes.nact == 0)
         nothingfound(ctx, "Actuators", "  Check Actuator input and file data");
     ds.sizes.ndist = std::max<std::int64_t>(ds.sizes.ndist, 1);

@@ -11,13 +11,12 @@ namespace marvex {
 
 namespace {
 
-constexpr int kOptprogCodev = 1;
 
 }  // namespace
 
 void codevoutput(RunContext& ctx, DriverState& ds, int wvl)
 {
-    if (ctx.outopts.opt <= 0 || ctx.runcontrol.optprog != kOptprogCodev) return;
+    if (ctx.outopts.opt <= 0 || ctx.runcontrol.optprog != OptProg::Codev) return;
     const CovRun run = opticsruntables(ds);
     covwrite(ctx, run, wvl);
     if (ctx.cardcounts.grating > 0) covdoe(ctx, run, wvl);

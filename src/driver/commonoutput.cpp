@@ -6,7 +6,7 @@
 #include "driver/codevoutput.hpp"
 #include "driver/driverstate.hpp"
 #include "driver/eqnextresponse.hpp"
-#include "driver/losphase.hpp"
+#include "driver/losstep.hpp"
 #include "driver/montecarlostep.hpp"
 #include "driver/nodaloutput.hpp"
 #include "driver/oslooutput.hpp"
@@ -20,9 +20,6 @@ namespace marvex {
 
 namespace {
 
-constexpr int kCommonOutCodev = 1;
-constexpr int kCommonOutZemax = 2;
-constexpr int kCommonOutOslo = 3;
 
 }  // namespace
 
@@ -40,9 +37,9 @@ void commonoutputfiles(RunContext& ctx, DriverState& ds, bool opticsfiles, int i
     // CODE V and Zemax writers, for linear FIT runs with gratings only.
     if (opticsfiles && o.opt > 0) {
         switch (ctx.runcontrol.optprog) {
-            case kCommonOutCodev: writers.codev(ctx, ds, iwave); break;
-            case kCommonOutZemax: writers.zemax(ctx, ds, iwave); break;
-            case kCommonOutOslo: writers.oslo(ctx, ds, iwave); break;
+            case OptProg::Codev: writers.codev(ctx, ds, iwave); break;
+            case OptProg::Zemax: writers.zemax(ctx, ds, iwave); break;
+            case OptProg::Oslo: writers.oslo(ctx, ds, iwave); break;
             default: break;  // NONE: no optics program file
         }
     }

@@ -28,7 +28,7 @@ void dynwfesteps(RunContext& ctx, DriverState& ds)
     }
 
     // The mode RMS after the rigid-body subtraction, the fits of the modes, their errors.
-    summarystep(ctx, ds, 7);
+    summarystep(ctx, ds, SumKind::RmsAdd);
     ErrNetTable errnet;
     fitmodesbegin(ctx);
     ds.fits = linearfit(ctx, ds, kFitStageInput);

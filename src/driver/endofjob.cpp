@@ -55,13 +55,16 @@ void endofjob(RunContext& ctx, DriverState& ds)
     ctx.io.close(u.cfdscr, cfd);
     ctx.io.close(u.densscr, cfd);
 
-    for (int unit = 11; unit <= 76; ++unit) ctx.io.close(unit);
+    // The report is closed last: a close that fails can still be told in it.
+    for (int unit = 11; unit <= 76; ++unit)
+        if (unit != u.report) ctx.io.close(unit);
 
     if (ctx.outopts.cord == 1) {
         bool created = ctx.runcontrol.ncordsurf > 0 || ctx.runcontrol.ncordseg > 0;
         ctx.io.close(u.cordrel, created ? CloseMode::Keep : CloseMode::Delete);
         ctx.io.close(u.cordabs, created ? CloseMode::Keep : CloseMode::Delete);
     }
+    ctx.io.close(u.report);
 
     ds.termtab = TermTab{};
     ds.model = ModelTables{};

@@ -9,7 +9,7 @@
 #include "driver/casephase.hpp"
 #include "driver/driverstate.hpp"
 #include "driver/dr3stage.hpp"
-#include "driver/losphase.hpp"
+#include "driver/losstep.hpp"
 #include "driver/sysanalstep.hpp"
 #include "eqngen/eqncards.hpp"
 #include "eqngen/polyequations.hpp"

@@ -226,9 +226,9 @@ void fesetup(RunContext& ctx, DriverState& ds)
     a.affile = affile.c_str();
     a.soltype = codeof(rc.soltype);
     a.symmtype = codeof(rc.symmtype);
-    a.lenunit = rc.lenunit;
-    a.tempunit = rc.tempunit;
-    a.forceunit = rc.forceunit;
+    a.lenunit = codeof(rc.lenunit);
+    a.tempunit = codeof(rc.tempunit);
+    a.forceunit = codeof(rc.forceunit);
     a.nslot = cc.nslot;
     a.slotid = fesetup_entries(ctx.surftab.id, cc.nslot);
     a.slotsel = fesetup_entries(ctx.surftab.seltype, cc.nslot);

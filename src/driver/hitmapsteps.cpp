@@ -10,7 +10,7 @@
 
 namespace marvex {
 
-void pathsummarystep(RunContext& ctx, DriverState& ds, int kind)
+void pathsummarystep(RunContext& ctx, DriverState& ds, PathSum kind)
 {
     const RunStamp stamp{ds.banner.maker, ds.banner.product, ds.banner.version, ds.banner.date, ds.banner.time};
     sumtable(ctx, kind, ds.grids, ds.cases.results, stamp);

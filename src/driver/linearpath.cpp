@@ -18,7 +18,7 @@
 #include "driver/linearfit.hpp"
 #include "driver/reportsteps.hpp"
 #include "driver/sysanalstep.hpp"
-#include "driver/losphase.hpp"
+#include "driver/dynamicsbranch.hpp"
 #include "driver/nodaloutput.hpp"
 #include "driver/unbuiltoutputs.hpp"
 #include "records/cordtab.hpp"
@@ -121,16 +121,16 @@ void linearpath(RunContext& ctx, DriverState& ds)
     const bool lin = ctx.runcontrol.radcor == kRadcorLin;
     if (lin) {
         radialcorr(ctx, 1, nslot, ds.grids, ra, 0, ds.rbres, ds.fitaxes);
-        if (diag > kDiagHigh) summarystep(ctx, ds, 1);
+        if (diag > kDiagHigh) summarystep(ctx, ds, SumKind::Input);
         if ((ctx.paramcopy.syswfe == 1 || ctx.ssopts.ssgen == 1) &&
             (sol == SolType::Fit || sol == SolType::Act || dynamicsol(sol)))
-            summarystep(ctx, ds, 6);
+            summarystep(ctx, ds, SumKind::RmsStart);
         if (diag > kDiagHigh) dispsurfprint(ctx, 1, ds.grids, ra, tab, "Disturbance after radial correction #1", frame);
         rbfit(ctx, 1, nslot, ds.grids, ra, 0, ds.rbres);
         rbtable(ctx, 1, nslot, ra.ndt, ds.rbres, "AVERAGE RIGID BODY Motion of Surface",
                 "INPUT SURFACE: AFTER radial correction");
     } else if ((ctx.paramcopy.syswfe == 1 || ctx.ssopts.ssgen > 0) && dynamicsol(sol)) {
-        summarystep(ctx, ds, 6);  // the mode-shape fits read the modes' RMS as read
+        summarystep(ctx, ds, SumKind::RmsStart);  // the mode-shape fits read the modes' RMS as read
     }
     std::vector<double> weights(static_cast<std::size_t>(nslot) + 1);
     for (int k = 1; k <= nslot && k < static_cast<int>(ds.grids.slotwt.size()); ++k)
@@ -159,16 +159,16 @@ void linearpath(RunContext& ctx, DriverState& ds)
     // Fit stage: the outputs of the modified data, the polynomials of every fitted slot and
     // the outputs of the fit, then the order table of the coefficients when the system
     // wavefront analysis will read them.
-    summarystep(ctx, ds, 2);
-    if (sol == SolType::Fit && ctx.outopts.dis == 1) exportstep(ctx, ds, 2);
+    summarystep(ctx, ds, SumKind::Modified);
+    if (sol == SolType::Fit && ctx.outopts.dis == 1) exportstep(ctx, ds, DispExport::Modified);
     arraystep(ctx, ds, datakind::kModified, false);
     datatables(ctx, ds, datakind::kModified);
     if (ctx.fitopts.nonefitted == 0) {
         ds.fits = linearfit(ctx, ds, kFitStageInput);
         extranodaloutput(ctx, ds);
     }
-    if (ctx.fitopts.real3any == 1 && sol == SolType::Fit) summarystep(ctx, ds, 3);
-    if (sol == SolType::Fit && ctx.outopts.rsd == 1) exportstep(ctx, ds, 3);
+    if (ctx.fitopts.real3any == 1 && sol == SolType::Fit) summarystep(ctx, ds, SumKind::Fitted);
+    if (sol == SolType::Fit && ctx.outopts.rsd == 1) exportstep(ctx, ds, DispExport::Residual);
     arraystep(ctx, ds, datakind::kPolynomials, false);
     arraystep(ctx, ds, datakind::kFitResidual, false);
     if (sol == SolType::Fit) datatables(ctx, ds, datakind::kCorrResidual);

@@ -62,7 +62,7 @@ void nonlinearpath(RunContext& ctx, DriverState& ds)
         ++pass;
         if (pass > 1 && ctx.reportopen()) ctx.io.write(ctx.units.report, "(/,'  Begin NL Correction Pass # =',I4)", {pass});
         defpos(ctx, 1, pass, nslot, ds.grids, ra, ds.rbres, ds.defxyz);
-        if (diag > kDiagStd) summarystep(ctx, ds, 1);
+        if (diag > kDiagStd) summarystep(ctx, ds, SumKind::Input);
         if (diag > kDiagHigh) dispsurfprint(ctx, 1, ds.grids, ra, tab, "Disturbance after radial correction NL", frame);
         rbtilt(ctx, nslot, ds.grids, ra, ds.defxyz, ds.rbres);
         rbtable(ctx, 1, nslot, ra.ndt, ds.rbres, "AVERAGE RIGID BODY Motion of Surface",
@@ -93,8 +93,8 @@ void nonlinearpath(RunContext& ctx, DriverState& ds)
 
     // 7. The outputs of the modified data (data kind 2), interpolated at the deformed
     // positions.
-    summarystep(ctx, ds, 2);
-    if (sol == SolType::Fit && ctx.outopts.dis > 0) exportstep(ctx, ds, 2);
+    summarystep(ctx, ds, SumKind::Modified);
+    if (sol == SolType::Fit && ctx.outopts.dis > 0) exportstep(ctx, ds, DispExport::Modified);
     arraystep(ctx, ds, datakind::kModified, true);
     datatables(ctx, ds, datakind::kModified);
 
@@ -103,7 +103,7 @@ void nonlinearpath(RunContext& ctx, DriverState& ds)
 
     // 9-10. The outputs of the fit (data kinds 20, 3 and 5) and the system analysis; then
     // the common output stage.
-    if (sol == SolType::Fit && ctx.outopts.rsd > 0) exportstep(ctx, ds, 3);
+    if (sol == SolType::Fit && ctx.outopts.rsd > 0) exportstep(ctx, ds, DispExport::Residual);
     arraystep(ctx, ds, datakind::kPolynomials, true);
     arraystep(ctx, ds, datakind::kFitResidual, true);
     datatables(ctx, ds, datakind::kCorrResidual);

@@ -11,6 +11,7 @@
 #include "run/stop.hpp"
 #include "driver/banner.hpp"
 #include "driver/driverstate.hpp"
+#include "run/openoutput.hpp"
 
 namespace marvex {
 
@@ -233,9 +234,7 @@ void openoutputs(RunContext& ctx, const DriverState& ds)
     const OutOpts& o = ctx.outopts;
     auto create = [&](int unit, const char* suffix) {
         std::string name = job + suffix;
-        std::string why;
-        if (!ctx.io.open(unit, name, FileStatus::Unknown, FileForm::Formatted, &why))
-            stoprun(ctx, {" **Error: output file cannot be created:", " " + name, "   " + why});
+        openoutput(ctx, unit, name);
     };
     const std::string headera = fmt("(A2,A20,T25,A11,2X,A8)", {"$ ", b.version, b.date, b.time});
     const std::string headerb = fmt("(A2,A15,6X,A8,1X,A20,T60,A11,2X,A8)", {"$ ", b.maker, b.product, b.version, b.date, b.time});

@@ -10,13 +10,12 @@ namespace marvex {
 
 namespace {
 
-constexpr int kOptprogOslo = 3;
 
 }  // namespace
 
 void oslooutput(RunContext& ctx, DriverState& ds, int wvl)
 {
-    if (ctx.outopts.opt <= 0 || ctx.runcontrol.optprog != kOptprogOslo) return;
+    if (ctx.outopts.opt <= 0 || ctx.runcontrol.optprog != OptProg::Oslo) return;
     oslowrite(ctx, opticsruntables(ds), wvl);
 }
 

@@ -62,23 +62,23 @@ bool pathphase_dndt(RunContext& ctx, DriverState& ds, bool results, std::vector<
     const OpdOpt& o = ctx.opdopt;
     if (ctx.outopts.diagprt > kDiagNone) {
         std::vector<std::string> l{"", "  " + std::string(78, '-'), "  DNDT Analysis options", ""};
-        if (o.mode != 1) {
+        if (o.mode != OpdMode::Dlldb) {
             l.emplace_back("    Write OPD files");
-            l.emplace_back(o.tempfit == 1 ? "    Use 3D Poly interpolation" : "    Use Element interpolation");
-            l.emplace_back(o.dndtmeth == 2 ? "    Use 2 Surface OPD" : "    Use 1 Surface OPD");
+            l.emplace_back(o.tempfit == TempSource::Poly3d ? "    Use 3D Poly interpolation" : "    Use Element interpolation");
+            l.emplace_back(o.dndtmeth == DndtMethod::Surf2 ? "    Use 2 Surface OPD" : "    Use 1 Surface OPD");
         }
         l.emplace_back("");
-        if (o.mode == 1 || o.mode == 2) {
+        if (o.mode == OpdMode::Dlldb || o.mode == OpdMode::Both) {
             l.emplace_back("    Write USRGRN database");
-            l.emplace_back(o.dbtype == 1 ? "    Use 3D Poly interpolation" : "    Use Element interpolation");
+            l.emplace_back(o.dbtype == TempSource::Poly3d ? "    Use 3D Poly interpolation" : "    Use Element interpolation");
         }
         for (const std::string& s : l) reportlines(ctx, {s});
     }
     const DndtRunData dd{&ds.grids, &ds.model.elemtab, &ds.cases.results, &ds.termtab, &ds.banner, ds.sizes.mxz};
-    const bool fitted = (o.mode == 1 || o.mode == 2) && dndtdatabase(ctx, dd);
-    if (o.mode == 1) return false;
-    if (o.tempfit == 1 && !fitted) dndtfit3d(ctx, dd);
-    if (o.dndtmeth == 2) {
+    const bool fitted = (o.mode == OpdMode::Dlldb || o.mode == OpdMode::Both) && dndtdatabase(ctx, dd);
+    if (o.mode == OpdMode::Dlldb) return false;
+    if (o.tempfit == TempSource::Poly3d && !fitted) dndtfit3d(ctx, dd);
+    if (o.dndtmeth == DndtMethod::Surf2) {
         if (!results) return false;
         calcdndt2(ctx, pathphase_framedata(ds), opdwvl);
         return true;
@@ -93,13 +93,9 @@ bool pathphase_dndt(RunContext& ctx, DriverState& ds, bool results, std::vector<
 void pathphase_wavelength(RunContext& ctx, DriverState& ds, int iwave, const std::vector<double>* opdwvl)
 {
     const double nm = ctx.evlwvl.wl[static_cast<std::size_t>(iwave)];
-    double perm = 1.0;
-    switch (ctx.runcontrol.lenunit) {
-    case 0: perm = 39.37; break;
-    case 1: perm = 1000.0; break;
-    case 2: perm = 100.0; break;
-    default: break;
-    }
+    // Units per metre, with 39.37 inches to the metre as the passes have always taken it.
+    const LenUnit u = ctx.runcontrol.lenunit;
+    const double perm = u == LenUnit::In ? 39.37 : 1.0 / lenunitsize(u).metres;
     ctx.solreals.wavelength = nm / 1e9 * perm;
     ctx.solreals.wavelength_nm = nm;
     ctx.solreals.wavelength_um = nm / 1000.0;
@@ -143,9 +139,9 @@ void pathphase(RunContext& ctx, DriverState& ds)
     // Step 3: birefringence, one pass with wavelength index 0 that enters the common output
     // stage after its own optics files.
     if (sol == SolType::Bire) {
-        const bool codev = ctx.runcontrol.optprog == 1;
+        const bool codev = ctx.runcontrol.optprog == OptProg::Codev;
         if (results) calcdnds(ctx, pathphase_framedata(ds));
-        pathsummarystep(ctx, ds, 2);
+        pathsummarystep(ctx, ds, PathSum::Bire);
         // The path-difference table of OUTDATA OPD belongs to the path-difference runs; the
         // birefringence run has its own summary table only.
         if (ctx.outopts.datasel == datakind::kOpd)
@@ -157,9 +153,9 @@ void pathphase(RunContext& ctx, DriverState& ds)
             extranodaloutput(ctx, ds);
         }
         if (codev) hitmapstep(ctx, ds, datakind::kCao, 0);
-        if (ctx.runcontrol.optprog == 2)
+        if (ctx.runcontrol.optprog == OptProg::Zemax)
             writewarn(ctx, {" ", " **Warning: Zemax can not take birefringence", "   HitMaps and Polynomials NOT written for Zemax"});
-        if (ctx.runcontrol.optprog == 3)
+        if (ctx.runcontrol.optprog == OptProg::Oslo)
             writewarn(ctx, {" ", " **Warning: Oslo can not take birefringence", "   HitMaps and Polynomials NOT written for Oslo"});
         // Only CODE V takes the birefringence files.
         commonoutputfiles(ctx, ds, codev, 0);
@@ -168,7 +164,7 @@ void pathphase(RunContext& ctx, DriverState& ds)
     }
 
     // Step 4: what Zemax takes of phase data.
-    if (ctx.runcontrol.optprog == 2)
+    if (ctx.runcontrol.optprog == OptProg::Zemax)
         writewarn(ctx, {" ", " **Warning: Zemax requires phase data be applied", "   to limited surface geometries",
                         "   Zernike Phase only to Flat or Conic", "   XY Phase only to Flat, Conic, or Even Asph",
                         "   HitMap Phase only to Flat"});
@@ -176,7 +172,7 @@ void pathphase(RunContext& ctx, DriverState& ds)
     // Steps 5 and 6: the thermo-optic solution and its per-wavelength table.
     std::vector<double> opdwvl;
     const bool opdfilled = sol == SolType::Dndt && pathphase_dndt(ctx, ds, results, opdwvl);
-    if (sol == SolType::Dndt && ctx.opdopt.mode == 1) return;  // a database run ends with its database
+    if (sol == SolType::Dndt && ctx.opdopt.mode == OpdMode::Dlldb) return;  // a database run ends with its database
 
     // Step 7: the integrator.
     const bool timing = ctx.runcontrol.feaprog == FeaProg::Cgns && diag > kDiagStd;
@@ -207,7 +203,7 @@ void pathphase(RunContext& ctx, DriverState& ds)
                                   {"**Begin LOOP =", iwave, " on WaveLength = ", ctx.evlwvl.wl[static_cast<std::size_t>(iwave)], " nm"}),
                               rule});
         }
-        pathsummarystep(ctx, ds, 1);
+        pathsummarystep(ctx, ds, PathSum::Opd);
         hitmapstep(ctx, ds, datakind::kOpd, iwave);
         pathphase_gridfile(ctx, ds, iwave);
         if (ctx.outopts.datasel == datakind::kOpd && results)

@@ -407,7 +407,7 @@ void readmodel(RunContext& ctx, ModelTables& tables, const RunBanner* start, Tex
     namedcomponents(ctx);
 
     // The copies of listing models are written by their readers as they go.
-    if (ctx.outopts.outnas == 3) {
+    if (ctx.outopts.outnas == Outnas::Debug) {
         std::string job(uptoblank(ctx.jobname));
         ctx.io.open(ctx.units.copybdf, job + "_copy.bdf", FileStatus::Unknown);
         ctx.io.open(ctx.units.copypch, job + "_copy.pch", FileStatus::Unknown);

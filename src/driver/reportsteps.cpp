@@ -11,6 +11,7 @@
 #include "report/writracknod.hpp"
 #include "run/runcontext.hpp"
 #include "run/stop.hpp"
+#include "run/openoutput.hpp"
 
 namespace marvex {
 
@@ -22,19 +23,19 @@ void reportsteps_createcsv(RunContext& ctx, int unit, const char* suffix)
 {
     const std::string name = std::string(uptoblank(ctx.jobname)) + suffix;
     ctx.io.close(unit);
-    if (!ctx.io.open(unit, name, FileStatus::Unknown)) stoprun(ctx, {" **Error: output file cannot be created:", " " + name});
+    openoutput(ctx, unit, name);
     ctx.io.rewind(unit);
 }
 
 }  // namespace
 
-void summarystep(RunContext& ctx, DriverState& ds, int code)
+void summarystep(RunContext& ctx, DriverState& ds, SumKind kind)
 {
     const RunStamp stamp = reportsteps_stamp(ds.banner);
-    dispsum(ctx, code, DispSumData{ds.grids, ds.cases.results, ds.cases.tab, ds.rbres, ds.curv, ds.fitaxes, stamp});
+    dispsum(ctx, kind, DispSumData{ds.grids, ds.cases.results, ds.cases.tab, ds.rbres, ds.curv, ds.fitaxes, stamp});
 }
 
-void exportstep(RunContext& ctx, DriverState& ds, int kind)
+void exportstep(RunContext& ctx, DriverState& ds, DispExport kind)
 {
     const RunStamp stamp = reportsteps_stamp(ds.banner);
     writdisp(ctx, kind, DispExportData{ds.grids, ds.cases.results, ds.cases.tab, stamp});
@@ -59,7 +60,7 @@ void rackingstep(RunContext& ctx, DriverState& ds)
     const bool nodcsv = o.rackout1 == 2 || o.rackout2 == 2;
     if (nodcsv) reportsteps_createcsv(ctx, ctx.units.racknod, "_rack_nod.csv");
     writracknod(ctx, ds.grids, ds.cases.results, ds.cases.tab, ds.rbres, ds.rackrb, nodcsv);
-    if (o.dis == 1 || o.spcd == 1) exportstep(ctx, ds, 6);
+    if (o.dis == 1 || o.spcd == 1) exportstep(ctx, ds, DispExport::Racking);
 }
 
 }  // namespace marvex

@@ -5,16 +5,19 @@
 
 #include <string_view>
 
+#include "report/dispsum.hpp"
+#include "report/writdisp.hpp"
+
 namespace marvex {
 
 struct RunContext;
 struct DriverState;
 
-// `dispsum` with this code over the disturbance cases.
-void summarystep(RunContext& ctx, DriverState& ds, int code);
+// `dispsum` of this kind over the disturbance cases.
+void summarystep(RunContext& ctx, DriverState& ds, SumKind kind);
 
 // `writdisp` of this kind over the disturbance cases.
-void exportstep(RunContext& ctx, DriverState& ds, int kind);
+void exportstep(RunContext& ctx, DriverState& ds, DispExport kind);
 
 // The segments' motion relative to their parents (`writrackrb` mode 1 or 2) with the
 // second title line given; with OUTSEG YES its lines also go to <job>_seg_rel.csv, which

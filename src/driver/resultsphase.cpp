@@ -28,8 +28,6 @@ namespace marvex {
 
 namespace {
 
-constexpr int kOutnasYes = 2;
-
 // The timing lines around the load of the disturbance cases of a converted CGNS model: the
 // text and the time of day right-aligned in 9 columns.
 void readscrtime(RunContext& ctx, const char* text)
@@ -174,7 +172,7 @@ void resultsphase(RunContext& ctx, DriverState& ds)
     cs.tab.dist.resize(static_cast<std::size_t>(ctx.casecnt.ndt));
     cs.tab.act.resize(static_cast<std::size_t>(sol == SolType::Act ? ctx.casecnt.nat : 0));
 
-    if (ctx.outopts.outnas == kOutnasYes) {
+    if (ctx.outopts.outnas == Outnas::Yes) {
         const RunBanner& b = ds.banner;
         const std::string banner = padto(b.product, 8) + " " + padto(b.version, 20) + " " + padto(b.date, 11) + " " +
                                    padto(b.time, 8);

@@ -1,12 +1,17 @@
 // The driver's phase sequence. Each phase is a routine of its own; this file holds only
-// their order and the conditions that select a phase or end the run early.
+// their order and the conditions that select a phase or end the run early. Between the
+// phases the run looks for a signal (interruptpoint): a run interrupted in a long phase
+// without file traffic stops at the end of that phase at the latest.
 #include "driver/rundriver.hpp"
 
+#include "common/interrupt.hpp"
 #include "run/runcontext.hpp"
 #include "deck/echoinput.hpp"
 #include "driver/actuatorpath.hpp"
 #include "driver/banner.hpp"
 #include "driver/casephase.hpp"
+#include "driver/caseranges.hpp"
+#include "driver/caserefs.hpp"
 #include "driver/commonoutput.hpp"
 #include "driver/dr3restart.hpp"
 #include "driver/driverstate.hpp"
@@ -16,7 +21,7 @@
 #include "driver/fesetup.hpp"
 #include "driver/forcefiles.hpp"
 #include "driver/linearpath.hpp"
-#include "driver/losphase.hpp"
+#include "driver/materialframes.hpp"
 #include "driver/nodaloutput.hpp"
 #include "driver/oslooutput.hpp"
 #include "driver/nonlinearpath.hpp"
@@ -25,6 +30,7 @@
 #include "driver/codevoutput.hpp"
 #include "driver/plotcofoutputs.hpp"
 #include "driver/readmodel.hpp"
+#include "driver/surfacegrids.hpp"
 #include "driver/surfsetup.hpp"
 #include "driver/termsizing.hpp"
 #include "driver/unbuiltoutputs.hpp"
@@ -61,26 +67,38 @@ void runphases(RunContext& ctx, DriverState& ds)
     const SolType sol = ctx.runcontrol.soltype;
 
     if (!restart && !openingphases(ctx, ds)) return;
+    interruptpoint("files");
 
     // Model read and surface set-up: the model, components, coordinate systems, surfaces
     // and lenses.
     if (!restart) {
         readmodel(ctx, ds.model, &ds.banner);
+        materialframes(ctx);
         ds.sizes.nelem = ds.model.nelem;
         ds.sizes.ngrid = ds.model.ngrid;
         // A force vector that its file does not give stops the run before any analysis.
         checkforcefiles(ctx);
         surfsetup(ctx, ds);
+        needsurfacegrids(ctx, ds.grids);
+        interruptpoint("model");
     }
 
     // Heat loads, equation phase and equation stage; some of them end the run here.
     if (!restart && !eqnphase(ctx, ds)) return;
+    interruptpoint("equations");
 
     // Internal meshing needs no cases.
     if (sol == SolType::Mesh) return;
 
     // Cases, results array, then the analysis path of the solution type.
-    if (!restart && casephase(ctx, ds)) resultsphase(ctx, ds);
+    if (!restart && casephase(ctx, ds)) {
+        resultsphase(ctx, ds);
+        // The cards that name a case are checked against the cases made.
+        checkcaserefs(ctx, ds);
+        // The surface plots of the common output stage are made by case number.
+        if (!dynamicsol(sol) && !(sol == SolType::Rack && ctx.cardcounts.nseg > 0)) plotranges(ctx, ds.sizes.ndist);
+    }
+    interruptpoint("cases");
     // Path integration and its outputs, then the common outputs.
     if (opticalpathsol(sol)) return pathphase(ctx, ds);
     linearpath(ctx, ds);
@@ -92,6 +110,7 @@ void runphases(RunContext& ctx, DriverState& ds)
         // The actuator correction follows the linear fitting path.
         if (sol == SolType::Act) actuatorpath(ctx, ds);
     }
+    interruptpoint("analysis");
     // The common output stage: the files, then the run's results.
     commonoutputfiles(ctx, ds, true, 0);
     commonoutputresults(ctx, ds);
@@ -103,6 +122,7 @@ void rundriver(RunContext& ctx, double& response, const Dr3Host* host)
     DriverState ds;
     ds.host = host;
     runphases(ctx, ds);
+    interruptpoint("endofjob");
     response = ds.dresp;
     endofjob(ctx, ds);
 }

@@ -3,8 +3,6 @@
 // before it returns.
 #include "driver/runsub.hpp"
 
-#include <cstdio>
-#include <exception>
 #include <string>
 #include <vector>
 
@@ -14,6 +12,7 @@
 #include "driver/dr3restart.hpp"
 #include "driver/rundriver.hpp"
 #include "run/runcontext.hpp"
+#include "run/runguard.hpp"
 #include "run/stop.hpp"
 
 extern "C" int runsub(std::int32_t restartflag, double* result, const std::int32_t* sizes, const std::int32_t* ints,
@@ -22,7 +21,7 @@ extern "C" int runsub(std::int32_t restartflag, double* result, const std::int32
     using marvex::FileStatus;
     if (result) *result = 0.0;
     marvex::RunContext ctx;
-    try {
+    return marvex::guardedrun(ctx, [&] {
         marvex::Dr3Host host;
         host.restartflag = restartflag;
         const std::int32_t nints = sizes && ints ? sizes[0] : 0;
@@ -33,6 +32,7 @@ extern "C" int runsub(std::int32_t restartflag, double* result, const std::int32
         for (std::int32_t k = 0; k < nwords; ++k) host.words.emplace_back(words + 8 * k, 8);
 
         marvex::setdefaults(ctx);
+        marvex::checktempfolder(ctx);
         if (!ctx.io.open(ctx.units.warn, "", FileStatus::Scratch))
             marvex::stoprun(ctx, {" **Error: the warnings scratch file can NOT be opened"}, marvex::StopTo::Screen);
         if (restartflag <= 0) {
@@ -46,12 +46,5 @@ extern "C" int runsub(std::int32_t restartflag, double* result, const std::int32
         if (ctx.cardcounts.inputerror > 0 || ctx.outputincomplete) return 1;
         if (result) *result = response;
         return 0;
-    } catch (const marvex::RunStop&) {
-        ctx.io.closeall();
-        return 1;
-    } catch (const std::exception& e) {
-        ctx.io.closeall();
-        std::fprintf(stderr, " **Error: run stopped: %s\n", e.what());
-        return 1;
-    }
+    });
 }

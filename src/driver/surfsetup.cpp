@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "common/fortran_format.hpp"
 #include "common/hugepages.hpp"
@@ -12,6 +13,7 @@
 #include "run/runcontext.hpp"
 #include "run/stop.hpp"
 #include "driver/driverstate.hpp"
+#include "driver/rbnodes.hpp"
 #include "driver/surfelements.hpp"
 #include "model/chkelemgrids.hpp"
 #include "model/modelcopy.hpp"
@@ -73,11 +75,17 @@ void gridentries(RunContext& ctx, std::vector<NodeRec> nodes, GridArrays& g)
     }
 }
 
-bool anyoption(const RunContext& ctx, int mode, int option)
+// The first slot whose weights of the pass `mode` are `option`, or 0.
+int withoption(const RunContext& ctx, int mode, int option)
 {
     for (int s = 1; s <= ctx.cardcounts.nslot; ++s)
-        if (weightoption(ctx, mode, s) == option) return true;
-    return false;
+        if (weightoption(ctx, mode, s) == option) return s;
+    return 0;
+}
+
+bool anyoption(const RunContext& ctx, int mode, int option)
+{
+    return withoption(ctx, mode, option) != 0;
 }
 
 // Step 6: the weight files of both passes, then the weights.
@@ -97,9 +105,16 @@ void weights(RunContext& ctx, DriverState& ds)
             if (listingprog(prog)) readareawt(ctx, mode, g);
             if (prog == FeaProg::Cosmos) readcoswt(ctx, mode, g);
         }
-        if (anyoption(ctx, mode, kWtVecfile)) readvecwt(ctx, mode, g);
+        if (const int s = withoption(ctx, mode, kWtVecfile); s != 0) {
+            if (ctx.cardcounts.vecfile == 0)
+                stoprun(ctx, {" **Error: VECFILE weights are asked for on SURWT/SEGWT (surface " +
+                                  fmt_i(ctx.surftab.id[static_cast<std::size_t>(s)], 0) + "),",
+                              "   but the deck names no VECFILE% file"});
+            readvecwt(ctx, mode, g);
+        }
     }
     surfweights(ctx, ds.model.elemtab, g);
+    checkrbnodes(ctx, g);
     ctx.model.rbnamepairs.clear();
     ctx.model.rbnamepairs.shrink_to_fit();
 }
@@ -183,7 +198,7 @@ void modelreport(RunContext& ctx)
 // coordinates, which no set-up step changes).
 void modelcopies(RunContext& ctx, DriverState& ds)
 {
-    if (ctx.outopts.outnas <= 0 && ctx.outopts.outans <= 0) return;
+    if (ctx.outopts.outnas == Outnas::No && ctx.outopts.outans <= 0) return;
     GridArrays& g = ds.grids;
     std::vector<NodeRec> nodes(static_cast<std::size_t>(g.ngt));
     for (std::size_t i = 0; i < nodes.size(); ++i) {
@@ -193,7 +208,7 @@ void modelcopies(RunContext& ctx, DriverState& ds)
     std::vector<int> flags = copyflags(ctx, nodes);
     std::fill(g.gridocc.begin(), g.gridocc.end(), 1);
     for (std::size_t i = 0; i < flags.size() && i < g.gridocc.size(); ++i) g.gridocc[i] = flags[i];
-    if (ctx.outopts.outnas == 2) writecopybdf(ctx, ds.model.elemtab, nodes, flags);
+    if (ctx.outopts.outnas == Outnas::Yes) writecopybdf(ctx, ds.model.elemtab, nodes, flags);
     if (ctx.outopts.outans > 0) writecopyprp(ctx, ds.model.elemtab, nodes, flags);
 }
 
@@ -264,7 +279,7 @@ void closingchecks(RunContext& ctx, const GridArrays& g)
     bool negative = false;
     for (int s = 1; s <= nslot; ++s) negative = negative || st.sign[static_cast<std::size_t>(s)] == -1;
     SolType sol = ctx.runcontrol.soltype;
-    if (negative && ctx.runcontrol.optprog == 1 && (sol == SolType::Fit || sol == SolType::Act)) {
+    if (negative && ctx.runcontrol.optprog == OptProg::Codev && (sol == SolType::Fit || sol == SolType::Act)) {
         writewarn(ctx, {listdirected({" "}), listdirected({" **Warning: surface sign is ONLY used to ", "change the sign on"}),
                         listdirected({"   CodeV int files for surface data ", "- not OPD data."}),
                         listdirected({"   It will NOT affect any other results."})});
@@ -280,27 +295,40 @@ void buildsegxref(const RunContext& ctx, GridArrays& g)
     if (cc.nseg < 1) return;
     auto n = static_cast<std::size_t>(g.ngt);
     for (std::size_t i = 0; i < n; ++i) g.segxref[i] = {0, 0, 0, 0};
-    // First entry of every (owner, grid id).
+    auto segmentof = [&](int owner) { return owner - cc.nsurf >= 1 && owner - cc.nsurf <= cc.nseg ? owner - cc.nsurf : 0; };
+    auto parentof = [&](int m) { return ctx.segtab.parent[static_cast<std::size_t>(m)]; };
+    // One pass over the entries: the first entry of every (owner, grid id), and for every
+    // (parent, grid id) the first entry of that id on the parent's last segment, in segment
+    // order, that holds the id.
+    struct SegEntry {
+        int segment;
+        std::int32_t entry;
+    };
     std::unordered_map<std::uint64_t, std::int32_t> first;
+    std::unordered_map<std::uint64_t, SegEntry> onsegment;
     first.reserve(n);
-    for (std::size_t i = 0; i < n; ++i) first.emplace(ownergrid(g.gridtab[i][0], g.gridtab[i][1]), static_cast<std::int32_t>(i + 1));
-    // The segments of every parent slot, in segment order.
-    std::unordered_map<int, std::vector<int>> segsof;
-    for (int m = 1; m <= cc.nseg; ++m) segsof[ctx.segtab.parent[static_cast<std::size_t>(m)]].push_back(cc.nsurf + m);
+    onsegment.reserve(n / 2);
     for (std::size_t i = 0; i < n; ++i) {
-        int o = g.gridtab[i][0], gid = g.gridtab[i][1];
-        auto& row = g.segxref[i];
-        if (auto it = segsof.find(o); o > 0 && it != segsof.end()) {
-            for (int seg : it->second) {
-                row[0] = 1;
-                row[1] = o;
-                row[2] = 0;
-                if (auto p = first.find(ownergrid(seg, gid)); p != first.end()) row[3] = p->second;
-            }
+        const int o = g.gridtab[i][0], gid = g.gridtab[i][1];
+        const auto entry = static_cast<std::int32_t>(i + 1);
+        first.emplace(ownergrid(o, gid), entry);
+        if (const int m = segmentof(o); m > 0) {
+            auto [it, added] = onsegment.try_emplace(ownergrid(parentof(m), gid), SegEntry{m, entry});
+            if (!added && it->second.segment < m) it->second = {m, entry};
         }
-        int m = o - cc.nsurf;
-        if (m >= 1 && m <= cc.nseg) {
-            int parent = ctx.segtab.parent[static_cast<std::size_t>(m)];
+    }
+    // The parent slots that have segments.
+    std::unordered_set<int> parents;
+    for (int m = 1; m <= cc.nseg; ++m) parents.insert(parentof(m));
+    for (std::size_t i = 0; i < n; ++i) {
+        const int o = g.gridtab[i][0], gid = g.gridtab[i][1];
+        auto& row = g.segxref[i];
+        if (o > 0 && parents.contains(o)) {
+            row = {1, o, 0, 0};
+            if (auto p = onsegment.find(ownergrid(o, gid)); p != onsegment.end()) row[3] = p->second.entry;
+        }
+        if (const int m = segmentof(o); m > 0) {
+            const int parent = parentof(m);
             row[0] = 2;
             row[1] = parent;
             row[2] = o;

@@ -13,6 +13,7 @@
 #include "run/stop.hpp"
 #include "shapes/termtab.hpp"
 #include "syswfe/sysanal.hpp"
+#include "run/openoutput.hpp"
 
 namespace marvex {
 
@@ -22,7 +23,7 @@ void sysanalstep_create(RunContext& ctx, int unit, const char* suffix)
 {
     const std::string name = std::string(uptoblank(ctx.jobname)) + suffix;
     ctx.io.close(unit);
-    if (!ctx.io.open(unit, name, FileStatus::Unknown)) stoprun(ctx, {" **Error: output file cannot be created:", " " + name});
+    openoutput(ctx, unit, name);
     ctx.io.rewind(unit);
     if (ctx.outopts.diagprt >= kDiagStd)
         for (int i = 1; i <= ctx.titles.count; ++i) ctx.io.write(unit, "$ " + padto(ctx.titles.line[static_cast<std::size_t>(i)], 80));

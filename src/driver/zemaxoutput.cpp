@@ -9,7 +9,6 @@ namespace marvex {
 
 namespace {
 
-constexpr int kOptprogZemax = 2;
 
 }  // namespace
 
@@ -36,7 +35,7 @@ ZmxRun opticsruntables(DriverState& ds)
 
 void zemaxoutput(RunContext& ctx, DriverState& ds, int wvl)
 {
-    if (ctx.outopts.opt <= 0 || ctx.runcontrol.optprog != kOptprogZemax) return;
+    if (ctx.outopts.opt <= 0 || ctx.runcontrol.optprog != OptProg::Zemax) return;
     const ZmxRun run = opticsruntables(ds);
     zmxwrite(ctx, run, wvl);
     zmxphase(ctx, run, wvl);

@@ -12,6 +12,7 @@
 #include "run/runbanner.hpp"
 #include "run/runcontext.hpp"
 #include "run/stop.hpp"
+#include "run/openoutput.hpp"
 
 namespace marvex {
 
@@ -76,8 +77,7 @@ void dynwfebegin(RunContext& ctx, DynWfeOutputs& o)
     if (!o.check) return;
     const std::string name = dynwfe_jobfile(ctx, "_wfe_chk.csv");
     ctx.io.close(kDynWfeCheckUnit);
-    if (!ctx.io.open(kDynWfeCheckUnit, name, FileStatus::Unknown))
-        stoprun(ctx, {" **Error: output file cannot be created:", " " + name});
+    openoutput(ctx, kDynWfeCheckUnit, name);
     ctx.io.rewind(kDynWfeCheckUnit);
 }
 

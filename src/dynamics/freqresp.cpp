@@ -23,16 +23,6 @@ namespace {
 
 bool freqresp_surfsel(int field) { return field == 1 || field == 3; }
 
-const char* freqresp_unitlabel(int lenunit)
-{
-    switch (lenunit) {
-    case 1: return "mm";
-    case 2: return "cm";
-    case 3: return "m ";
-    default: return "in";
-    }
-}
-
 std::string freqresp_jobfile(const RunContext& ctx, const char* suffix)
 {
     return std::string(uptoblank(ctx.jobname)) + suffix;
@@ -92,7 +82,7 @@ void freqresp_setup(FreqRespOut& o, double nsigma)
         if (!ctx.io.open(seg, name, FileStatus::Unknown, FileForm::Formatted, &why))
             stoprun(ctx, {" **Error: cannot open " + name + ": " + why});
         freqresp_titles(ctx, seg);
-        ctx.io.write(seg, std::string("$ Units=,") + freqresp_unitlabel(ctx.runcontrol.lenunit) + ",  S-RMS=,  waves");
+        ctx.io.write(seg, "$ Units=," + std::string(unitname(ctx.runcontrol.lenunit)) + ",  S-RMS=,  waves");
         std::string cols = "$   SID ,";
         if (o.rand) {
             ctx.io.write(seg, "$ N-sigma RB motion in RBCID system: N-sigma=" + fmt_f(nsigma, 6, 3));

@@ -31,12 +31,10 @@ constexpr double kLosMtfLen[4][4] = {{1.0, 0.03937007874015748, 0.39370078740157
                                      {25.4, 1.0, 10.0, 1000.0},
                                      {2.54, 0.1, 1.0, 100.0},
                                      {0.0254, 0.001, 0.01, 1.0}};
-constexpr std::array<const char*, 4> kLosMtfLenName = {"in", "mm", "cm", "m"};
-constexpr std::array<const char*, 4> kLosMtfLenAbbr = {"in", "mm", "cm", "m "};
 
 void losmtf_units(const RunContext& ctx, int code, LosMtf& m)
 {
-    const int fe = ctx.runcontrol.lenunit >= 0 && ctx.runcontrol.lenunit <= 3 ? ctx.runcontrol.lenunit : 3;
+    const int fe = knownunit(ctx.runcontrol.lenunit) ? codeof(ctx.runcontrol.lenunit) : codeof(LenUnit::M);
     std::string name;
     switch (code) {
     case -3:
@@ -47,11 +45,14 @@ void losmtf_units(const RunContext& ctx, int code, LosMtf& m)
     case 0:
     case 1:
     case 2:
-    case 3:
+    case 3: {
+        // The MTF unit codes 0-3 are the length units.
+        const LenUnit unit = static_cast<LenUnit>(code);
         m.u = kLosMtfLen[code][fe];
-        name = kLosMtfLenName[static_cast<std::size_t>(code)];
-        m.unitabbr = kLosMtfLenAbbr[static_cast<std::size_t>(code)];
+        name = rtrim(unitname(unit));
+        m.unitabbr = unitname(unit);
         break;
+    }
     case 4: m.u = 1.0, name = "radian", m.unitabbr = "rd"; break;
     case 5: m.u = 1000.0, name = "millirad", m.unitabbr = "mr"; break;
     case 6: m.u = 1000000.0, name = "microrad", m.unitabbr = "ur"; break;

@@ -10,6 +10,7 @@
 #include "dynamics/dyncsv.hpp"
 #include "run/runcontext.hpp"
 #include "run/stop.hpp"
+#include "run/openoutput.hpp"
 
 namespace marvex {
 
@@ -43,9 +44,7 @@ std::int64_t sswritematrix(RunContext& ctx, const std::string& suffix, std::int6
     const int unit = ctx.units.dynmat;
     const std::string name = std::string(uptoblank(ctx.jobname)) + suffix;
     ctx.io.close(unit);
-    std::string why;
-    if (!ctx.io.open(unit, name, FileStatus::Unknown, FileForm::Formatted, &why))
-        stoprun(ctx, {" **Error: output file cannot be created:", " " + name, "   " + why});
+    openoutput(ctx, unit, name);
     ctx.io.rewind(unit);
     const auto nc = static_cast<std::size_t>(std::max<std::int64_t>(ncols, 0));
     std::vector<double> row(nc);

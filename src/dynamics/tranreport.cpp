@@ -24,16 +24,6 @@ constexpr std::array<std::string_view, 9> kTranSegSurfCells = {"   RB-TX     ", 
                                                                "   RB-RX     ", "   RB-RY     ", "   RB-RZ     ",
                                                                "   RB-TV     ", "   RB-RV     ", "   S-RMS     "};
 
-const char* tranreport_unitlabel(int lenunit)
-{
-    switch (lenunit) {
-    case 1: return "mm";
-    case 2: return "cm";
-    case 3: return "m ";
-    default: return "in";
-    }
-}
-
 // A comma, seven blanks and the name, for every name.
 template <std::size_t N>
 std::string tranreport_cells(const std::array<std::string_view, N>& names)
@@ -166,7 +156,7 @@ void tranopensegfile(RunContext& ctx)
     for (int i = 1; i <= ctx.titles.count; ++i)
         ctx.io.write(seg, "$ " + padto(ctx.titles.line[static_cast<std::size_t>(i)], 80));
     std::string units = "$ Units=,";
-    units.append(tranreport_unitlabel(ctx.runcontrol.lenunit)).append(",  S-RMS=,  waves");
+    units.append(unitname(ctx.runcontrol.lenunit)).append(",  S-RMS=,  waves");
     ctx.io.write(seg, units);
     ctx.io.write(seg, "$ Peak in RB motion in RBCID system");
     ctx.io.write(seg, "$ Segment RB motion = Relative = SegmentRB - ParentRB");

@@ -9,7 +9,7 @@ namespace marvex {
 
 CardBlock::CardBlock(ChannelTable& table, int u) : io(table), unit(u) {}
 
-CardBlock::~CardBlock()
+CardBlock::~CardBlock() noexcept(false)
 {
     // A writer that returns normally has flushed; a stop has closed the channel already.
     if (std::uncaught_exceptions() == 0 && !text.empty() && io.isopen(unit)) flush();

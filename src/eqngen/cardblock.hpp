@@ -17,7 +17,8 @@ class ChannelTable;
 
 struct CardBlock {
     CardBlock(ChannelTable& io, int unit);
-    ~CardBlock();
+    // Flushes what is left; a write that fails there throws as every channel write does.
+    ~CardBlock() noexcept(false);
     CardBlock(const CardBlock&) = delete;
     CardBlock& operator=(const CardBlock&) = delete;
 

@@ -10,6 +10,7 @@
 
 #include "common/fortran_format.hpp"
 #include "eqngen/eqncards.hpp"
+#include "los/losprint.hpp"
 #include "run/nfield.hpp"
 #include "run/runcontext.hpp"
 #include "run/stop.hpp"
@@ -150,11 +151,10 @@ void loswriteequations(RunContext& ctx, const LosCoefTab& tab, int nsurf, const 
         loseqn_checkid(ctx, grid[static_cast<std::size_t>(s)], "surface grid");
     }
 
-    static const char* const unitwords[4] = {"in & rad", "mm & rad", "cm & rad", " m & rad"};
-    const int lu = ctx.runcontrol.lenunit;
-    if (lu >= 0 && lu <= 3) {
+    const LenUnit lu = ctx.runcontrol.lenunit;
+    if (knownunit(lu)) {
         ctx.io.write(unit, cc);
-        ctx.io.write(unit, cc + " Eqns for LoS, Units= FEA units= " + unitwords[lu]);
+        ctx.io.write(unit, cc + " Eqns for LoS, Units= FEA units= " + losunitwords(lu));
     }
     const int focal = nsurf >= 1 ? ctx.surftab.vcid[static_cast<std::size_t>(nsurf)] : 0;
     if (nastran) {

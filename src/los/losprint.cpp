@@ -11,11 +11,7 @@ namespace marvex {
 namespace {
 
 constexpr const char* kLosDofLabels[] = {"TX ", "TY ", "TZ ", "RX ", "RY ", "RZ ", "ROC"};
-constexpr const char* kLosUnitWords[] = {"in & rad", "mm & rad", "cm & rad", " m & rad"};
-constexpr const char* kLosLengthWords[] = {"in", "mm", "cm", " m"};
 constexpr const char* kLosRbLabels[] = {"RB-TX", "RB-TY", "RB-TZ", "RB-RX", "RB-RY", "RB-RZ"};
-
-bool losprint_knownunit(int unit) { return unit >= 0 && unit <= 3; }
 
 // One coefficient row: SID, dof label, unit label and positions 1, 2, 4, 5, 7, 8.
 std::string losprint_row(int sid, int dof, std::string_view lenword, double p1, double p2, double p4, double p5,
@@ -27,6 +23,14 @@ std::string losprint_row(int sid, int dof, std::string_view lenword, double p1, 
 }
 
 }  // namespace
+
+std::string loslengthword(LenUnit u)
+{
+    const std::string_view name = rtrim(unitname(u));
+    return std::string(2 - name.size(), ' ') + std::string(name);
+}
+
+std::string losunitwords(LenUnit u) { return loslengthword(u) + " & rad"; }
 
 void lossummary(RunContext& ctx, int nsurf)
 {
@@ -49,12 +53,12 @@ void loslisting(RunContext& ctx, const LosCoefTab& tab, int nsurf, int ndof)
 {
     if (!ctx.reportopen()) return;
     const int rep = ctx.units.report;
-    const int unit = ctx.runcontrol.lenunit;
-    const bool known = losprint_knownunit(unit);
-    const std::string_view lenword = known ? kLosLengthWords[unit] : "  ";
+    const LenUnit unit = ctx.runcontrol.lenunit;
+    const bool known = knownunit(unit);
+    const std::string lenword = loslengthword(unit);
     ctx.io.write(rep, "");
     if (known) {
-        const std::string u = kLosUnitWords[unit];
+        const std::string u = losunitwords(unit);
         for (const std::string& l : {"LoS Coefficients, Units= FEA units= " + u, std::string("These are SENSITIVITIES to unit inputs"),
                                      std::string("SID = surface Id"), std::string("DOF = surface RB component in VCID system"),
                                      std::string("      1,2,3=Tx,Ty,Tz  4,5,6=Rx,Ry,Rz   7=dRoC"),
@@ -101,8 +105,7 @@ void loscimsource(RunContext& ctx, const LosDofTab& source)
 {
     if (!ctx.reportopen()) return;
     const int rep = ctx.units.report;
-    const int unit = ctx.runcontrol.lenunit;
-    const std::string_view lenword = losprint_knownunit(unit) ? kLosLengthWords[unit] : "  ";
+    const std::string lenword = loslengthword(ctx.runcontrol.lenunit);
     ctx.io.writelist(rep, {});
     ctx.io.write(rep, "  CIMSOURCE");
     for (int k = 1; k <= 6; ++k) {

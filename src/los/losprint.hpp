@@ -2,13 +2,21 @@
 // coefficient listing, the rigid-body check tables and the source sensitivities.
 #pragma once
 
+#include <string>
 #include <string_view>
 
+#include "common/codes.hpp"
 #include "los/loscoeftab.hpp"
 
 namespace marvex {
 
 struct RunContext;
+
+// The name of a length unit right-justified in two characters ("in", "mm", "cm", " m"),
+// and the units of the coefficients with it ("mm & rad"), as the listings and the
+// equation comments give them.
+std::string loslengthword(LenUnit u);
+std::string losunitwords(LenUnit u);
 
 // The opening banner of the coefficient calculation and the surface summary of slots
 // 1..nsurf.

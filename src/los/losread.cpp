@@ -5,28 +5,27 @@
 #include <array>
 #include <cmath>
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
 
 #include "common/angles.hpp"
+#include "common/fortran_format.hpp"
 #include "common/fortran_read.hpp"
 #include "los/loschain.hpp"
 #include "los/losprint.hpp"
 #include "run/runcontext.hpp"
 #include "run/stop.hpp"
-#include "shapes/unitscale.hpp"
 
 namespace marvex {
 
 namespace {
 
-constexpr const char* kLosreadUnitWords[] = {"in & rad", "mm & rad", "cm & rad", " m & rad"};
-
 // The settings of the last LOSREAD card.
 struct LosreadUnits {
-    int unit = -1;  // -1: FE length unit, else IN 0, MM 1, CM 2, M 3
+    std::optional<LenUnit> unit;  // none: the FE length unit
     double angle = 1.0;
     double hand = 1.0;
     double focalx = 1.0, focaly = 1.0;
@@ -65,20 +64,20 @@ bool losread_starred(std::string_view line)
 [[noreturn]] void losread_badvalue(LosreadDeck& d, std::size_t lineidx, std::string_view card, std::string_view field)
 {
     const std::string where = " in line " + std::to_string(lineidx + 1) + " of " + d.name;
-    stoprun(d.ctx, {" **Error: " + std::string(card) + " card: cannot read \"" + std::string(losread_trim(field)) + "\"" + where});
+    stoprun(d.ctx, {" **Error: " + std::string(card) + " card: cannot read \"" + visibletabs(losread_trim(field)) + "\"" + where});
 }
 
 double losread_real(LosreadDeck& d, std::size_t lineidx, std::string_view card, std::string_view field)
 {
     double v = 0.0;
-    if (!readreal(field, 3, v) || !std::isfinite(v)) losread_badvalue(d, lineidx, card, field);
+    if (tabinside(field) || !readreal(field, 3, v) || !std::isfinite(v)) losread_badvalue(d, lineidx, card, field);
     return v;
 }
 
 int losread_int(LosreadDeck& d, std::size_t lineidx, std::string_view card, std::string_view field)
 {
     int v = 0;
-    if (!readint(field, v)) losread_badvalue(d, lineidx, card, field);
+    if (tabinside(field) || !readint(field, v)) losread_badvalue(d, lineidx, card, field);
     return v;
 }
 
@@ -104,11 +103,11 @@ void losread_words(LosreadDeck& d, std::size_t lineidx, std::string_view unitf, 
     };
     const std::string_view uw = losread_trim(unitf);
     if (uw.empty() || uw == "FE") {
-        u.unit = -1;
+        u.unit.reset();
     } else if (uw == "OPT") {
         u.unit = d.ctx.runcontrol.optunit;
     } else if (uw == "IN" || uw == "MM" || uw == "CM" || uw == "M") {
-        u.unit = uw == "IN" ? 0 : uw == "MM" ? 1 : uw == "CM" ? 2 : 3;
+        u.unit = uw == "IN" ? LenUnit::In : uw == "MM" ? LenUnit::Mm : uw == "CM" ? LenUnit::Cm : LenUnit::M;
     } else {
         unknown("length unit", uw);
     }
@@ -216,10 +215,10 @@ void losread_card(LosreadDeck& d, const std::unordered_map<int, int>& slotof, Lo
 }
 
 // Mixed terms to FE length units and radians, and left-handed frames to right-handed.
-void losread_convert(LosCoefTab& tab, const LosreadUnits& u, int feunit, bool roc3d)
+void losread_convert(LosCoefTab& tab, const LosreadUnits& u, LenUnit feunit, bool roc3d)
 {
     double len = 1.0;
-    if (u.unit >= 0 && u.unit <= 3 && feunit >= 0 && feunit <= 3) len = unitscale(feunit, u.unit);  // coefficient units per FE unit
+    if (u.unit && knownunit(*u.unit) && knownunit(feunit)) len = unitscale(feunit, *u.unit);  // coefficient units per FE unit
     const double ang = u.angle;
     for (int s = 1; s <= tab.nslot; ++s) {
         for (int c : {1, 2}) {
@@ -240,8 +239,8 @@ void losread_convert(LosCoefTab& tab, const LosreadUnits& u, int feunit, bool ro
 void losread_listing(RunContext& ctx, const LosCoefTab& tab, int nsurf, int ndof)
 {
     const int rep = ctx.units.report;
-    const int unit = ctx.runcontrol.lenunit;
-    const std::string uw = unit >= 0 && unit <= 3 ? kLosreadUnitWords[unit] : "        ";
+    const LenUnit unit = ctx.runcontrol.lenunit;
+    const std::string uw = knownunit(unit) ? losunitwords(unit) : std::string(8, ' ');
     ctx.io.write(rep, "");
     for (const std::string& l :
          {"LoS Coefficients, Units= FEA units= " + uw, std::string("SID = surface Id"),

@@ -5,7 +5,10 @@
 #include "modal/dyninput.hpp"
 
 #include <algorithm>
+#include <string>
 #include <vector>
+
+#include "common/fortran_format.hpp"
 
 #include "modal/modaldamping.hpp"
 #include "modal/modalphase.hpp"
@@ -15,6 +18,31 @@
 #include "run/stop.hpp"
 
 namespace marvex {
+
+namespace {
+
+// A force at a grid that no mode shape gives drives no mode: every response to it would be
+// 0. The stop names the card that puts the force there: the VECTOR card of a DATA force
+// (field 2, or its component), the excitation card of a force from a file.
+[[noreturn]] void forcegridstop(RunContext& ctx, int grid, VecSource source, int vec, const char* card, int excid)
+{
+    const std::string g = fmt_i(grid, 0), v = fmt_i(vec, 0);
+    const std::string why = "   no eigenvector of the results file gives grid " + g;
+    const std::string then = "   the force of " + std::string(card) + " " + fmt_i(excid, 0) + " would be 0 there";
+    if (source == VecSource::Vecfile || source == VecSource::Oldfile)
+        stoprun(ctx, {" **Error: " + std::string(card) + " " + fmt_i(excid, 0) + ", field 3: force vector " + v +
+                          " acts at grid " + g + ", which has no mode shape",
+                      why, then, "   Run terminated"});
+    bool named = false;
+    const VecTab& t = ctx.vectab;
+    for (int e = 1; e <= std::min(ctx.cardcounts.vector, static_cast<int>(kMaxBigList)); ++e)
+        named = named || (t.id[static_cast<std::size_t>(e)] == vec && t.grid[static_cast<std::size_t>(e)] == grid);
+    stoprun(ctx, {" **Error: VECTOR " + v + (named ? ", field 2: grid " : ": grid ") + g +
+                      (named ? "" : " of its component") + " has no mode shape",
+                  why, then, "   Run terminated"});
+}
+
+}  // namespace
 
 int dyninput(RunContext& ctx, std::span<const std::array<int, 2>> casemode, std::span<const double> modefreq)
 {
@@ -52,7 +80,12 @@ int dyninput(RunContext& ctx, std::span<const std::array<int, 2>> casemode, std:
 
     // Mode shapes and modal forces.
     std::vector<double> modeforce(static_cast<std::size_t>(n) * static_cast<std::size_t>(std::max(1, nload)), 0.0);
-    readmodeshapes(ctx, casemode, modefreq, forces, nload, modeforce, ss);
+    const std::vector<std::size_t> unfed = readmodeshapes(ctx, casemode, modefreq, forces, nload, modeforce, ss);
+    if (!unfed.empty()) {
+        const ForceEntry& e = forces[unfed.front()];
+        const auto k = static_cast<std::size_t>(e.table);
+        forcegridstop(ctx, e.grid, source[k], loadid[k], harmonic ? "HARMTYP" : "TRANTYP", tableid[k]);
+    }
     if (diag > kDiagNone) ctx.io.writelist(ctx.units.screen, {"  Modal Force calc completed "});
     if (sol != SolType::State) reportmodeforces(ctx, casemode, modefreq, tableid, modeforce);
 

@@ -135,6 +135,15 @@ DampTable dampingtable(RunContext& ctx)
     if (dy.dmpform == kTableLoglog && (dy.dmpsrc == kTableSourceData || dy.dmpsrc == kTableSourceTabfile))
         writewarn(ctx, " **Warning: LOGLOG damping table is interpolated linearly in frequency");
     const int n = gathertable(ctx, dy.dmpsrc, dy.dmptab, t.x, t.y);
+    if (n == 0 && (dy.dmpsrc == kTableSourceData || dy.dmpsrc == kTableSourceTabfile)) {
+        // No table would leave every mode undamped.
+        const std::string id = fmt_i(dy.dmptab, 0);
+        stoprun(ctx, {" **Error: DMPTYP field 3: damping table " + id + " is not defined",
+                      dy.dmpsrc == kTableSourceTabfile
+                          ? "   the table file " + std::string(rtrim(ctx.filenames.tabfile)) + " holds no table " + id
+                          : "   no TABLE card gives table " + id,
+                      "   Run terminated"});
+    }
     t.x.resize(static_cast<std::size_t>(n));
     t.y.resize(static_cast<std::size_t>(n));
     return t;

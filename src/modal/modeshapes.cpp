@@ -308,6 +308,16 @@ struct ModeShapeReader {
         return i;
     }
 
+    // True when some mode's block gave the grid of `range` (null: a grid nothing reads).
+    bool fedany(const std::pair<std::uint32_t, std::uint32_t>* range) const
+    {
+        if (range == nullptr || nmode <= 0) return nmode <= 0;
+        const std::size_t first = static_cast<std::size_t>(range - index.ranges.data()) * static_cast<std::size_t>(nmode);
+        for (std::size_t bit = first; bit < first + static_cast<std::size_t>(nmode); ++bit)
+            if (bit / 64 < fed.size() && (fed[bit / 64] & (std::uint64_t{1} << (bit % 64))) != 0) return true;
+        return false;
+    }
+
     void apply(int i, const std::pair<std::uint32_t, std::uint32_t>& range, const std::array<double, 6>& s)
     {
         const auto col = static_cast<std::size_t>(i);
@@ -570,9 +580,9 @@ bool shape_readone(ModeShapeReader& rd, int unit, int offset, ResultForm layout,
 
 }  // namespace
 
-void readmodeshapes(RunContext& ctx, std::span<const std::array<int, 2>> casemode, std::span<const double> modefreq,
-                    std::span<const ForceEntry> forces, int nload, std::span<double> modeforce, SsRows& ss,
-                    TextBlocks sizes)
+std::vector<std::size_t> readmodeshapes(RunContext& ctx, std::span<const std::array<int, 2>> casemode,
+                                        std::span<const double> modefreq, std::span<const ForceEntry> forces,
+                                        int nload, std::span<double> modeforce, SsRows& ss, TextBlocks sizes)
 {
     (void)nload;
     shape_checkprog(ctx);
@@ -586,8 +596,12 @@ void readmodeshapes(RunContext& ctx, std::span<const std::array<int, 2>> casemod
     rd.nmode = static_cast<int>(casemode.size());
     for (int r = 1; r <= nfile; ++r) {
         const DfFileOpen f = opendffile(ctx, r, 1, nodes);
-        if (!shape_readone(rd, f.unit, f.offset, f.dfformat, sizes)) return;
+        if (!shape_readone(rd, f.unit, f.offset, f.dfformat, sizes)) break;
     }
+    std::vector<std::size_t> unfed;
+    for (std::size_t e = 0; e < forces.size(); ++e)
+        if (!rd.fedany(index.find(forces[e].grid, forces[e].inst))) unfed.push_back(e);
+    return unfed;
 }
 
 bool readmodeshapetext(RunContext& ctx, std::span<const std::array<int, 2>> casemode, std::span<const double> modefreq,

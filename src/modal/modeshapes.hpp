@@ -59,9 +59,11 @@ std::vector<int> shapenodes(const RunContext& ctx, std::span<const ForceEntry> f
 // message are those of reading line by line, whatever the number of threads; `sizes` sets
 // the window and block sizes (a window of 0 reads the file line by line through its
 // channel).
-void readmodeshapes(RunContext& ctx, std::span<const std::array<int, 2>> casemode, std::span<const double> modefreq,
-                    std::span<const ForceEntry> forces, int nload, std::span<double> modeforce, SsRows& ss,
-                    TextBlocks sizes = {});
+// Returns the force entries (indices into `forces`, ascending) whose grid no eigenvector
+// block of the run's modes gave: their force enters no modal force.
+std::vector<std::size_t> readmodeshapes(RunContext& ctx, std::span<const std::array<int, 2>> casemode,
+                                        std::span<const double> modefreq, std::span<const ForceEntry> forces,
+                                        int nload, std::span<double> modeforce, SsRows& ss, TextBlocks sizes = {});
 
 // The same for one result file already prepared on channel `unit` as punch text: the
 // fixed punch columns (punch text) or one free-format line per grid (text converted from

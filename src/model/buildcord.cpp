@@ -182,7 +182,7 @@ void checkvcids(RunContext& ctx)
         int vcid = ctx.surftab.vcid[s];
         int k = findcord(ctx.cordtab, vcid);
         if (k < 0) cordstop(ctx, {"", "", "     **Error: Coord Sys NOT found =" + fmt_i(vcid, 8)});
-        if (ctx.cordtab.entries[static_cast<std::size_t>(k)].type != 1) {
+        if (ctx.cordtab.entries[static_cast<std::size_t>(k)].type != kCordRect) {
             cordstop(ctx, {"", "", "     **Error: Surf Coord Sys NOT rect =" + fmt_i(vcid, 8)});
         }
     }
@@ -222,8 +222,8 @@ void convertcord(const CordEntry& ref, int form, int angunit, Vec3& a, Vec3& b, 
                  Mat3& matrix, Vec3& origin)
 {
     auto torect = [&](Vec3& p) {
-        if (ref.type == 2) cyl2rect(p);
-        if (ref.type == 3) sph2rect(p);
+        if (ref.type == kCordCyl) cyl2rect(p);
+        if (ref.type == kCordSph) sph2rect(p);
     };
     Mat3 local{};
     torect(a);
@@ -284,10 +284,10 @@ void buildcord(RunContext& ctx, CordCards& defs, int& count)
 
     createoffsets(ctx, defs, count);
     checkduplicates(ctx, defs, count);
-    if (count > 0) {
-        if (ctx.runcontrol.soltype == SolType::Slump) dragcords(ctx, defs, count);
-        resolve(ctx, defs, count);
-    }
+    // A dragged system is looked for also when the model and the deck define none, so that
+    // a SLUMP card naming one that nothing defines stops here.
+    if (ctx.runcontrol.soltype == SolType::Slump) dragcords(ctx, defs, count);
+    if (count > 0) resolve(ctx, defs, count);
     ctx.cardcounts.cord = static_cast<int>(ctx.cordtab.entries.size());
     tablereport(ctx);
     offsetsfromfcid(ctx);

@@ -42,7 +42,7 @@ void listingcord_roomfor(RunContext& ctx, int count)
 void finish(RunContext& ctx, CordCards& defs, int count)
 {
     buildcord(ctx, defs, count);
-    if (ctx.outopts.outnas == 3 && ctx.io.isopen(ctx.units.copybdf)) writecord2r(ctx, ctx.units.copybdf, ctx.cordtab);
+    if (ctx.outopts.outnas == Outnas::Debug && ctx.io.isopen(ctx.units.copybdf)) writecord2r(ctx, ctx.units.copybdf, ctx.cordtab);
 }
 
 // The assembly-name indices of a SolidWorks path: pieces end at '/', at '*' (the last

@@ -247,7 +247,7 @@ void readnodelist(RunContext& ctx, const ElemTable& elemtab, const std::vector<E
         if (listingnode_isheader(line)) break;
     }
     ListNodeIndex ix = listnodeindex(ctx, elemtab, tmp3dtab);
-    bool copy = ctx.outopts.outnas == 3 && ctx.io.isopen(ctx.units.copybdf);
+    bool copy = ctx.outopts.outnas == Outnas::Debug && ctx.io.isopen(ctx.units.copybdf);
     // An equation-generation run needs the angles of every node; other runs take a line
     // without them as a node in global axes.
     const bool eqngen = ix.keepangles && ctx.runcontrol.soltype == SolType::Eqngen;

@@ -22,10 +22,10 @@ constexpr int kNastranCordDecimals = 2;  // implied decimals of the real fields
 int cordtype(char c)
 {
     switch (c) {
-    case 'R': case 'r': return 1;
-    case 'C': case 'c': return 2;
-    case 'S': case 's': return 3;
-    default: return 0;
+    case 'R': case 'r': return kCordRect;
+    case 'C': case 'c': return kCordCyl;
+    case 'S': case 's': return kCordSph;
+    default: return kCordNone;
     }
 }
 

@@ -32,8 +32,8 @@ void writelines(RunContext& ctx, int unit, const std::vector<std::string>& lines
 
 std::string_view cardname(int type)
 {
-    if (type == 2) return "CORD2C* ";
-    if (type == 3) return "CORD2S* ";
+    if (type == kCordCyl) return "CORD2C* ";
+    if (type == kCordSph) return "CORD2S* ";
     return "CORD2R* ";
 }
 
@@ -72,7 +72,7 @@ std::vector<std::string> cordcardlarge(std::string_view name, int id, int ref, c
 void writecord2r(RunContext& ctx, int unit, const CordTab& tab)
 {
     for (const CordEntry& e : tab.entries) {
-        if (e.id <= 0 || e.type < 1 || e.type > 3) continue;
+        if (e.id <= 0 || (e.type != kCordRect && e.type != kCordCyl && e.type != kCordSph)) continue;
         std::array<double, 9> v{};
         for (int i = 0; i < 3; ++i) {
             auto r = static_cast<std::size_t>(i);
@@ -131,7 +131,7 @@ void createoffsets(RunContext& ctx, CordCards& defs, int& count)
         }
         ++count;
         defs.cid[count] = st.fcid[s];
-        defs.type[count] = 1;
+        defs.type[count] = kCordRect;
         defs.rid[count] = st.vcid[s];
         defs.form[count] = 0;
         defs.angunit[count] = 0;
@@ -161,8 +161,15 @@ void dragcords(RunContext& ctx, CordCards& defs, int count)
         if (st.dragcs[s] != 1) continue;
         auto dragged = last.find(st.dragcid[s]);
         if (dragged == last.end()) {
-            cordstop(ctx, {"", "", "     **Error: Surface SID=" + fmt_i(st.id[s], 8),
-                           "     The Dragged coord sys ID must be >0", "     Marvex cannot continue"});
+            const std::string head = "     **Error: SLUMP " + fmt_i(st.id[s], 0) + ", field 7: ";
+            const std::string cid = fmt_i(st.dragcid[s], 0);
+            if (st.dragcid[s] == 0)
+                cordstop(ctx, {"", "", head + "no dragged coordinate system is given",
+                               "     the basic system 0 cannot be dragged: give the id of the system to drag",
+                               "     Marvex cannot continue"});
+            cordstop(ctx, {"", "", head + "dragged coordinate system " + cid + " is not defined",
+                           "     no coordinate system of the model or the deck has id " + cid,
+                           "     Marvex cannot continue"});
         }
         int k = dragged->second;
         auto fit = last.find(st.fcid[s]);

@@ -25,13 +25,10 @@ namespace marvex {
 
 namespace {
 
-constexpr int kMcOptCodev = 1, kMcOptZemax = 2;
-constexpr int kMcTrialKind = 3;
-
 void mcoptics_slot(RunContext& ctx, const ZmxRun& run, SurpolyCache& cache, CovNameNotes& notes, int unit,
                    const McSlotLinear& lin, int trial, const std::vector<double>& coef, const double rb[6])
 {
-    const int prog = ctx.runcontrol.optprog;
+    const OptProg prog = ctx.runcontrol.optprog;
     const bool sag = ctx.runcontrol.dispcomp == 0;
     const int s = lin.slot;
     const auto ss = static_cast<std::size_t>(s);
@@ -41,9 +38,9 @@ void mcoptics_slot(RunContext& ctx, const ZmxRun& run, SurpolyCache& cache, CovN
     ctx.io.write(unit, opticsdashline());
     std::array<double, 6> motion{};
     for (std::size_t i = 0; i < 6; ++i) motion[i] = rb[i];
-    if (prog == kMcOptCodev) {
+    if (prog == OptProg::Codev) {
         CovRbCall r;
-        r.kind = kMcTrialKind, r.lc = trial, r.slot = s, r.sagflag = sag ? 1 : 0, r.polyflag = poly ? 0 : 1;
+        r.kind = OptFileKind::Trial, r.lc = trial, r.slot = s, r.sagflag = sag ? 1 : 0, r.polyflag = poly ? 0 : 1;
         r.motion = motion;
         r.coef = coef;
         r.names = &notes;
@@ -51,7 +48,7 @@ void mcoptics_slot(RunContext& ctx, const ZmxRun& run, SurpolyCache& cache, CovN
         if (!poly) return;
         if (sag) {
             CovSpsCall p;
-            p.kind = kMcTrialKind, p.lc = trial, p.slot = s, p.sagflag = 1;
+            p.kind = OptFileKind::Trial, p.lc = trial, p.slot = s, p.sagflag = 1;
             p.terms = terms;
             p.coef = coef;
             p.rmax = rmax;
@@ -59,7 +56,7 @@ void mcoptics_slot(RunContext& ctx, const ZmxRun& run, SurpolyCache& cache, CovN
             covsps(ctx, cache, p);
         } else {
             CovIntCall i;
-            i.kind = kMcTrialKind, i.lc = trial, i.slot = s, i.wvl = 0;
+            i.kind = OptFileKind::Trial, i.lc = trial, i.slot = s, i.wvl = 0;
             i.terms = terms;
             i.coef = coef;
             i.fitslot = s;
@@ -71,14 +68,14 @@ void mcoptics_slot(RunContext& ctx, const ZmxRun& run, SurpolyCache& cache, CovN
         return;
     }
     ZmxRbCall r;
-    r.kind = kMcTrialKind, r.lc = trial, r.slot = s, r.mode = 0;
+    r.kind = OptFileKind::Trial, r.lc = trial, r.slot = s, r.mode = 0;
     r.motion = motion;
     r.coef = coef;
     r.terms = terms;
     zmxrb(ctx, r);
     if (!poly || !sag) return;
     ZmxPolCall p;
-    p.kind = kMcTrialKind, p.lc = trial, p.slot = s, p.fititem = s, p.mode = 0;
+    p.kind = OptFileKind::Trial, p.lc = trial, p.slot = s, p.fititem = s, p.mode = 0;
     p.terms = terms;
     p.coef = coef;
     p.rmax = rmax;
@@ -96,8 +93,8 @@ std::string mcmontedir(const RunContext& ctx)
 void mcopticsfiles(RunContext& ctx, const McSettings& set, const McTrials& t, const McVarList& v,
                    const std::vector<McSlotLinear>& slots, const ZmxRun& run)
 {
-    const int prog = ctx.runcontrol.optprog;
-    if (prog != kMcOptCodev && prog != kMcOptZemax) {
+    const OptProg prog = ctx.runcontrol.optprog;
+    if (prog != OptProg::Codev && prog != OptProg::Zemax) {
         writewarn(ctx, {" ", "  **Warning: MONTE optics files are written for CODE V and Zemax only; none are written"});
         return;
     }
@@ -111,14 +108,14 @@ void mcopticsfiles(RunContext& ctx, const McSettings& set, const McTrials& t, co
     SurpolyCache local;
     SurpolyCache& cache = run.prescriptions != nullptr ? *run.prescriptions : local;
     CovNameNotes notes;
-    const int unit = prog == kMcOptCodev ? covunit(ctx) : zmxunit(ctx);
+    const int unit = prog == OptProg::Codev ? covunit(ctx) : zmxunit(ctx);
     const OpticsTitles blank{std::string(60, ' '), std::string(60, ' '), std::string(60, ' ')};
     std::vector<double> coef;
     double rb[6];
     for (std::int64_t trial = 1; trial <= t.n; ++trial) {
         const int lc = static_cast<int>(std::min<std::int64_t>(trial, INT32_MAX));
-        if (prog == kMcOptCodev) covopen(ctx, run.frame, kMcTrialKind, lc, 0, blank);
-        else zmxopen(ctx, run.frame, kMcTrialKind, lc, 0, blank);
+        if (prog == OptProg::Codev) covopen(ctx, run.frame, OptFileKind::Trial, lc, 0, blank);
+        else zmxopen(ctx, run.frame, OptFileKind::Trial, lc, 0, blank);
         for (const McSlotLinear& lin : slots) {
             mctrialcoefficients(set, t, trial, v, lin, coef, rb);
             mcoptics_slot(ctx, run, cache, notes, unit, lin, lc, coef, rb);

@@ -23,12 +23,9 @@ struct McConTab {
     double at(int row, int var) const { return a[static_cast<std::size_t>(row) * static_cast<std::size_t>(nvar) + static_cast<std::size_t>(var)]; }
 };
 
-// Reads the first `count` MCCON cards of the deck (small form "MCCON" with blank or "+"
-// continuation lines holding four (MCVID, coefficient) pairs; large form "MCCON*" with blank
-// or "*" lines holding two pairs in 16-column fields). Cards are recognised by the deck
-// reader's own keyword test and read with its field readers, so a bad number stops the run
-// naming the deck and line. A pair whose id field is blank changes nothing; a pair naming
-// an MCVID that several variables have sets the coefficient of each.
+// The first `count` MCCON cards of the deck (mccondeck, deck/mcconcards.hpp) as the
+// constraint table. A pair naming an MCVID that several variables have sets the
+// coefficient of each; the option checks have stopped a run whose pair names none.
 McConTab readmccon(RunContext& ctx, int count, std::span<const int> mcvid);
 
 }  // namespace marvex

@@ -93,7 +93,7 @@ void nodfeapass(RunContext& ctx, const NodalRun& run, const NodalTables& t, cons
     const std::vector<char> labels = nodfealabels(p.kind), descs = nodfeadescs(p.kind);
 
     NodResultsCall call;
-    call.soltype = static_cast<int>(run.sol);
+    call.soltype = codeof(run.sol);
     call.ndt = static_cast<int>(ndt);
     call.nnod = static_cast<int>(nnod);
     call.values = values;

@@ -46,7 +46,7 @@ bool noddiffpass(const RunContext& ctx, const NodalTables& t)
     const DiffTab* dt = t.difftab;
     const bool ok = dt != nullptr && t.results != nullptr && dt->ngt == t.results->ngt && dt->ndt >= t.results->ndt &&
                     !dt->v.empty();
-    return ok && ctx.runcontrol.soltype == SolType::Fit && ctx.runcontrol.radcor <= 0 && ctx.cardcounts.grating > 0;
+    return ok && ctx.runcontrol.soltype == SolType::Fit && ctx.runcontrol.radcor <= kRadcorLin && ctx.cardcounts.grating > 0;
 }
 
 NodalPass nodalpass(const RunContext& ctx, const NodalTables& t, bool diffractive)

@@ -19,7 +19,7 @@ struct CovCheckInput {
     int fit = 0;      // fitted family (`polytype` code)
     int shape = 0;    // prescription shape (`polytype` code)
     int n = 0, m = 0; // fitted orders
-    int radcor = 0;   // NONE -1, LIN 0, NL 1, NLTP 2, NLTG 3
+    int radcor = 0;   // the run's kRadcor* level (records/rec_run.hpp)
     int offaxis = 0;  // off-axis code: above 0 when the polynomial is off axis
 };
 

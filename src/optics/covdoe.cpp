@@ -21,8 +21,6 @@ namespace marvex {
 
 namespace {
 
-constexpr int kCovdoeHitDifopd = 9;
-
 const char* covhco_word(int t)
 {
     switch (t) {
@@ -63,11 +61,11 @@ struct CovDoeWriter {
     RunContext& ctx;
     const CovRun& run;
     int wvl;
-    std::map<int, std::vector<int>> difreqs;  // kind-9 HITOUT request count per surface id
+    std::map<int, std::vector<int>> difreqs;  // DIFOPD HITOUT requests per surface id
     CovNameNotes notes;
 
     // The phase fit of grating slot k: interferogram file or diffractive element.
-    void phasefit(int kind, std::int64_t lc, int k, int v)
+    void phasefit(OptFileKind kind, std::int64_t lc, int k, int v)
     {
         const auto sk = static_cast<std::size_t>(k), sv = static_cast<std::size_t>(v);
         const FitSlotResult* fit = zmxfit(run, v);
@@ -119,7 +117,7 @@ OpticsTitles covdoe_titles(const CovRun& run, std::int64_t lc)
 int covhco(RunContext& ctx, const CovHcoCall& c)
 {
     // 1. Guards and the type word.
-    if (covomacwrt(ctx) == 1) return 0;
+    if (ctx.paramcopy.omacwrt == Omacwrt::SubOnly) return 0;
     if (c.slot < 1 || c.slot > static_cast<int>(kMaxSlots)) return 0;
     const auto sk = static_cast<std::size_t>(c.slot);
     const SurfTab& st = ctx.surftab;
@@ -147,7 +145,7 @@ int covhco(RunContext& ctx, const CovHcoCall& c)
     const double f = ctx.optunitfactor;
     const double R = ctx.fitopts.phanormrad[sk];
     const double u = st.gratfactor[sk] != 0.0 ? st.gratfactor[sk] : 1.0;
-    const bool report = ctx.outopts.diagprt > 0 && c.kind == 21 && ctx.reportopen();
+    const bool report = ctx.outopts.diagprt > 0 && c.kind == OptFileKind::Diffractive && ctx.reportopen();
     const std::string sidcase = "  SID =" + widenint(sid, 8) + "  Loadcase=" + widenint(c.lc, 8);
 
     if (nominal != 0) {
@@ -221,11 +219,7 @@ int covhco(RunContext& ctx, const CovHcoCall& c)
     for (int j = 0; j < rows; ++j)
         value[static_cast<std::size_t>(j)] *= std::pow(1.0 / (R * f), degree[static_cast<std::size_t>(j)]);
     const double lambdac = nominal != 0 ? covdoe_construction(ctx, c.slot) : covdoe_runwavelength(ctx);
-    double nmper = 25399999.618530273;  // IN
-    if (ctx.runcontrol.lenunit == 1) nmper = 1e6;
-    if (ctx.runcontrol.lenunit == 2) nmper = 1e7;
-    if (ctx.runcontrol.lenunit == 3) nmper = 1e9;
-    const double hwl = lambdac * nmper;
+    const double hwl = lambdac * (1000.0 * lenunitsize(ctx.runcontrol.lenunit).micrometres);
 
     // 9. The element.
     const int unit = covunit(ctx);
@@ -263,12 +257,12 @@ int covhco(RunContext& ctx, const CovHcoCall& c)
 void covdoe(RunContext& ctx, const CovRun& run, int wvl)
 {
     // 1. Linear FIT runs with gratings only.
-    if (ctx.runcontrol.radcor >= 1 || ctx.cardcounts.grating < 1 || ctx.runcontrol.soltype != SolType::Fit) return;
+    if (ctx.runcontrol.radcor >= kRadcorNl || ctx.cardcounts.grating < 1 || ctx.runcontrol.soltype != SolType::Fit) return;
     CovDoeWriter w{ctx, run, wvl, {}, {}};
     const int nhit = std::clamp(ctx.cardcounts.hitout, 0, static_cast<int>(kMaxHitOut));
     for (int e = 1; e <= nhit; ++e) {
         const auto se = static_cast<std::size_t>(e);
-        if (ctx.hitreq.kind[se] == kCovdoeHitDifopd) w.difreqs[ctx.hitreq.sid[se]].push_back(e);
+        if (ctx.hitreq.kind[se] == datakind::kDiffractive) w.difreqs[ctx.hitreq.sid[se]].push_back(e);
     }
     const int nslot = std::min(ctx.cardcounts.nslot, static_cast<int>(kMaxSlots));
     const SurfTab& st = ctx.surftab;
@@ -283,11 +277,11 @@ void covdoe(RunContext& ctx, const CovRun& run, int wvl)
     if (ctx.outopts.gratfitany == 1) {
         for (std::int64_t lc = 1; lc <= run.ncase; ++lc) {
             if (ctx.outopts.diagprt > 0 && ctx.reportopen()) reportlines(ctx, {"", "", "  " + std::string(78, '-')});
-            covopen(ctx, run.frame, 21, static_cast<int>(lc), wvl, covdoe_titles(run, lc));
+            covopen(ctx, run.frame, OptFileKind::Diffractive, static_cast<int>(lc), wvl, covdoe_titles(run, lc));
             for (int k = 1; k <= nslot; ++k) {
                 if (st.diforder[static_cast<std::size_t>(k)] == 0) continue;
                 const int v = phaseslot(k);
-                if (fitted(v)) w.phasefit(21, lc, k, v);
+                if (fitted(v)) w.phasefit(OptFileKind::Diffractive, lc, k, v);
                 else if (st.hitdiff[static_cast<std::size_t>(k)] == 1) w.grids(lc, k);
             }
             ctx.io.close(unit);
@@ -296,12 +290,12 @@ void covdoe(RunContext& ctx, const CovRun& run, int wvl)
     // 3. Pass B: the diffractive grid files.
     if (ctx.outopts.hitdiffany == 1) {
         for (std::int64_t lc = 1; lc <= run.ncase; ++lc) {
-            covopen(ctx, run.frame, 22, static_cast<int>(lc), wvl, covdoe_titles(run, lc));
+            covopen(ctx, run.frame, OptFileKind::DiffractiveGrid, static_cast<int>(lc), wvl, covdoe_titles(run, lc));
             for (int k = 1; k <= nslot; ++k) {
                 if (st.diforder[static_cast<std::size_t>(k)] == 0) continue;
                 const int v = phaseslot(k);
                 if (st.hitdiff[static_cast<std::size_t>(k)] == 1) w.grids(lc, k);
-                else if (fitted(v)) w.phasefit(22, lc, k, v);
+                else if (fitted(v)) w.phasefit(OptFileKind::DiffractiveGrid, lc, k, v);
             }
             ctx.io.close(unit);
         }

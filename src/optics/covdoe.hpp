@@ -13,6 +13,7 @@
 #include <span>
 
 #include "optics/covwrite.hpp"
+#include "optics/opticsnames.hpp"
 #include "shapes/termtab.hpp"
 
 namespace marvex {
@@ -20,7 +21,7 @@ namespace marvex {
 struct RunContext;
 
 struct CovHcoCall {
-    int kind = 21;      // 21, or 22 (no report lines)
+    OptFileKind kind = OptFileKind::Diffractive;  // or DiffractiveGrid (no report lines)
     int lc = 1;         // case
     int slot = 1;       // grating surface slot k
     int phaseslot = 1;  // slot v holding the phase fit

@@ -23,17 +23,15 @@ namespace marvex {
 
 namespace {
 
-int covint_sol(const RunContext& ctx) { return codeof(ctx.runcontrol.soltype); }
-
 std::string covint_label(const RunContext& ctx, int diffractive)
 {
     if (diffractive == 1) return "L'DIF'";
-    switch (covint_sol(ctx)) {
-    case 5: return "L'TOP'";
-    case 6: return "L'SOP'";
-    case 7: return "L'BIR'";
-    case 8: return "L'EOP'";
-    case 9: return "L'AOP'";
+    switch (ctx.runcontrol.soltype) {
+    case SolType::Dndt: return "L'TOP'";
+    case SolType::Dnds: return "L'SOP'";
+    case SolType::Bire: return "L'BIR'";
+    case SolType::Dnde: return "L'EOP'";
+    case SolType::Aero: return "L'AOP'";
     default: return "L'DIS'";
     }
 }
@@ -110,17 +108,6 @@ std::vector<double> covint_fringe(const CovIntCall& c, int nmax)
     return w;
 }
 
-// Values per FE length unit to values per centimetre.
-double covint_percm(int lenunit)
-{
-    switch (lenunit) {
-    case 1: return 10.0;
-    case 2: return 1.0;
-    case 3: return 0.01;
-    default: return 1.0 / 2.5399999618530273;
-    }
-}
-
 void covint_refuse(RunContext& ctx, const CovIntCall& c, int type)
 {
     std::vector<std::string> lines = {" ", " **Warning: CodeV - INT files only supported for ZRN and ZFR polynomial types",
@@ -153,13 +140,13 @@ std::string covintname(RunContext& ctx, const CovIntCall& c)
     const auto ss = static_cast<std::size_t>(c.slot);
     const std::string stem = jobstem(ctx);
     const std::string field = covint_surffield(ctx, c.slot);
-    if (c.kind == 3) {
+    if (c.kind == OptFileKind::Trial) {
         const std::string leaf =
             std::filesystem::path(stem).filename().string() + "_s" + field + "_mc" + numfield(c.lc, 6) + ".int";
         return (std::filesystem::path(stem + "_montedir") / leaf).string();
     }
-    const int sol = covint_sol(ctx);
-    std::string data = sol < 5 ? "_sur" : sol == 7 ? "_bir" : "_opd";
+    const SolType sol = ctx.runcontrol.soltype;
+    std::string data = surfacedatasol(sol) ? "_sur" : sol == SolType::Bire ? "_bir" : "_opd";
     if (c.diffractive == 1) data = "_dif";
     if (c.fitslot == ctx.cardcounts.nslot + 1 && ctx.paramcopy.syswfe == 1) data = "_sys";
     const int type = ctx.fitopts.fittype[static_cast<std::size_t>(c.fitslot)];
@@ -189,13 +176,13 @@ std::string covintname(RunContext& ctx, const CovIntCall& c)
 void covint(RunContext& ctx, const CovIntCall& c)
 {
     // 1-3. Guards.
-    if (covomacwrt(ctx) == 1) return;
+    if (ctx.paramcopy.omacwrt == Omacwrt::SubOnly) return;
     if (c.slot < 1 || c.slot > static_cast<int>(kMaxSlots) || c.fitslot < 1 || c.fitslot > static_cast<int>(kMaxSlots))
         return;
     const auto ss = static_cast<std::size_t>(c.slot), fs = static_cast<std::size_t>(c.fitslot);
     if (ctx.model.nodcnt.perslot[ss] < 2) return;
     const std::string label = covint_label(ctx, c.diffractive);
-    const int sol = covint_sol(ctx);
+    const SolType sol = ctx.runcontrol.soltype;
 
     // 4. The families an interferogram file can hold.
     const int type = ctx.fitopts.fittype[fs];
@@ -224,7 +211,7 @@ void covint(RunContext& ctx, const CovIntCall& c)
     const double radius = ctx.fitopts.normrad[fs] * f, xoff = st.offx[ss] * f, yoff = st.offy[ss] * f;
     const int unit = covunit(ctx);
     std::string quoted = name;
-    if (c.kind == 3) quoted = jobstem(ctx) + "_montedir\\" + std::filesystem::path(name).filename().string();
+    if (c.kind == OptFileKind::Trial) quoted = jobstem(ctx) + "_montedir\\" + std::filesystem::path(name).filename().string();
     ctx.io.write(unit, "!");
     ctx.io.write(unit, "INT " + ref + " " + label + " '" + quoted + "'");
     ctx.io.write(unit, "INR " + ref + " " + label + " " + covvalue(radius));
@@ -237,7 +224,7 @@ void covint(RunContext& ctx, const CovIntCall& c)
 
     // 8-9. Wavelength in microns; sign.
     const double um = wvlum(ctx, c.wavelength);
-    const int sign = sol >= 5 && sol <= 9 ? 1 : c.diffractive == 1 ? 1 : st.sign[ss];
+    const int sign = opticalpathsol(sol) ? 1 : c.diffractive == 1 ? 1 : st.sign[ss];
     for (double& v : w) v *= sign;
 
     // 10. Comment header.
@@ -254,15 +241,16 @@ void covint(RunContext& ctx, const CovIntCall& c)
     ctx.io.write(fileunit, dash);
     std::string nm = fmt_f(1000.0 * um, 9, 3);
     if (nm.find('*') != std::string::npos) nm = fmt_f(1000.0 * um, 0, 3);
-    if (c.kind == 1 || c.kind == 2)
+    if (c.kind == OptFileKind::Surface || c.kind == OptFileKind::SurfaceGrid)
         ctx.io.write(fileunit, "! Loadcase=" + widenint(c.lc, 4) + "    Surface Sign=" + widenint(sign, 2));
-    if (c.kind == 3)
+    if (c.kind == OptFileKind::Trial)
         ctx.io.write(fileunit, "! MonteCarlo step=" + widenint(c.lc, 8) + "    Surface Sign=" + widenint(sign, 2));
-    if (c.kind == 11 || c.kind == 12) {
+    if (c.kind == OptFileKind::Path || c.kind == OptFileKind::PathGrid) {
         ctx.io.write(fileunit, "! Loadcase=" + widenint(c.lc, 4));
         ctx.io.write(fileunit, "! Wavelength=" + nm + " nm");
     }
-    if (c.kind <= 3 || c.kind == 11 || c.kind == 12)
+    if (c.kind == OptFileKind::Surface || c.kind == OptFileKind::SurfaceGrid || c.kind == OptFileKind::Trial ||
+        c.kind == OptFileKind::Path || c.kind == OptFileKind::PathGrid)
         ctx.io.write(fileunit, "! Optic # =" + widenint(st.opticid[ss], 4) + "    Optic Label=" + padto(st.label[ss], 16));
     if (sign == -1) ctx.io.write(fileunit, "! Note: Polynomials defined so +bump is in -Z");
     if (type == polytype::ZRN1) {
@@ -273,11 +261,11 @@ void covint(RunContext& ctx, const CovIntCall& c)
         ctx.io.write(fileunit, "! " + padto(name7, 7) + " Polynomial Coefficients");
     }
     switch (sol) {
-    case 5: ctx.io.write(fileunit, "! dn/dT OPD wavefront"); break;
-    case 6: ctx.io.write(fileunit, "! dn/ds OPD wavefront"); break;
-    case 7: ctx.io.write(fileunit, "! BIR wavefront units=nm/cm"); break;
-    case 8: ctx.io.write(fileunit, "! dn/de opd wavefront"); break;
-    case 9: ctx.io.write(fileunit, "! dn/dD OPD wavefront"); break;
+    case SolType::Dndt: ctx.io.write(fileunit, "! dn/dT OPD wavefront"); break;
+    case SolType::Dnds: ctx.io.write(fileunit, "! dn/ds OPD wavefront"); break;
+    case SolType::Bire: ctx.io.write(fileunit, "! BIR wavefront units=nm/cm"); break;
+    case SolType::Dnde: ctx.io.write(fileunit, "! dn/de opd wavefront"); break;
+    case SolType::Aero: ctx.io.write(fileunit, "! dn/dD OPD wavefront"); break;
     default: break;
     }
     if (c.diffractive == 1) {
@@ -289,21 +277,21 @@ void covint(RunContext& ctx, const CovIntCall& c)
     ctx.io.write(fileunit, "! INY " + ref + " " + covvalue(yoff));
     if (c.diffractive == 1)
         ctx.io.write(fileunit, "Diffractive DOPD");
-    else if (c.kind == 3)
+    else if (c.kind == OptFileKind::Trial)
         ctx.io.write(fileunit, ref + " MC" + numfield(c.lc, 6) + " MonteCarlo");
     else
         ctx.io.write(fileunit, ref + " C" + numfield(c.lc, 3));
 
     // 11. Birefringence in nm/cm.
-    if (sol == 7)
-        for (double& v : w) v *= 1000.0 * um * covint_percm(ctx.runcontrol.lenunit);
+    if (sol == SolType::Bire)
+        for (double& v : w) v *= 1000.0 * um * unitspercm(ctx.runcontrol.lenunit);
 
     // 12. Header line and coefficients.
     const std::string count = (type == polytype::ZFR ? "ZFR " : "ZRN ") + widenint(static_cast<std::int64_t>(w.size()), 4);
-    if (sol == 7)
+    if (sol == SolType::Bire)
         ctx.io.write(fileunit, count + " BIR SSZ 1.0 ");
     else
-        ctx.io.write(fileunit, count + (sol < 5 && c.diffractive == 0 ? " SUR" : " WFR") + " SSZ 1.0 WVL " +
+        ctx.io.write(fileunit, count + (surfacedatasol(sol) && c.diffractive == 0 ? " SUR" : " WFR") + " SSZ 1.0 WVL " +
                                    fmt_e(um, 13, 5, 0, 1));
     covint_coeflines(ctx, fileunit, w);
     ctx.io.close(fileunit);

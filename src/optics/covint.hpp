@@ -14,6 +14,7 @@
 #include <string>
 
 #include "optics/opticsheader.hpp"
+#include "optics/opticsnames.hpp"
 #include "shapes/termtab.hpp"
 
 namespace marvex {
@@ -22,8 +23,8 @@ struct RunContext;
 struct CovNameNotes;
 
 struct CovIntCall {
-    int kind = 1;       // sequence-file kind: 1, 2, 3 (trial), 11, 12, 21, 22
-    int lc = 1;         // case (trial for kind 3)
+    OptFileKind kind = OptFileKind::Surface;  // the sequence file's kind (never RigidBody)
+    int lc = 1;         // case (trial for a trial file)
     int slot = 1;       // surface slot: identity, names, sign, nodes, offsets
     int wvl = 0;        // evaluation-wavelength index (file name only)
     const TermTab* terms = nullptr;  // term rows of the fit slot

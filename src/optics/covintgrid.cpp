@@ -22,12 +22,12 @@ int covintgrid_datakind(const RunContext& ctx, int diffractive, int pass)
 std::string covintgrid_label(const RunContext& ctx, int diffractive, int pass)
 {
     if (diffractive == 1) return "L'GGR'";
-    switch (codeof(ctx.runcontrol.soltype)) {
-    case 5: return "L'TGR'";
-    case 6: return "L'SGR'";
-    case 7: return pass == 2 ? "L'CGR'" : "L'BGR'";
-    case 8: return "L'EGR'";
-    case 9: return "L'AGR'";
+    switch (ctx.runcontrol.soltype) {
+    case SolType::Dndt: return "L'TGR'";
+    case SolType::Dnds: return "L'SGR'";
+    case SolType::Bire: return pass == 2 ? "L'CGR'" : "L'BGR'";
+    case SolType::Dnde: return "L'EGR'";
+    case SolType::Aero: return "L'AGR'";
     default: return "L'DGR'";
     }
 }
@@ -56,17 +56,17 @@ CovGridNames covgridnames(const RunContext& ctx, int lc, int slot, int wvl, int 
     const std::string own = kind == datakind::kInput && diffractive != 1 ? arrkindpart(ctx, hitkind, slot) : "";
     CovGridNames n;
     n.first = arrfilename(ctx, kind, surfpart, lc, wave, 0, own + ".int");
-    if (codeof(sol) < 5) n.second = arrfilename(ctx, kind, surfpart, lc, wave, 0, own + "x2.int");
+    if (surfacedatasol(sol)) n.second = arrfilename(ctx, kind, surfpart, lc, wave, 0, own + "x2.int");
     return n;
 }
 
 void covintgrid(RunContext& ctx, int lc, int slot, int wvl, int diffractive, CovNameNotes* names, int hitkind)
 {
-    if (covomacwrt(ctx) == 1 || ctx.paramcopy.xhitout == 1) return;
+    if (ctx.paramcopy.omacwrt == Omacwrt::SubOnly || ctx.paramcopy.xhitout == 1) return;
     if (slot < 1 || slot > static_cast<int>(kMaxSlots)) return;
     const auto ss = static_cast<std::size_t>(slot);
     const SurfTab& st = ctx.surftab;
-    if (st.hitsel[ss] != 1 && st.hitsel[ss] != 2 && st.hitdiff[ss] != 1) return;
+    if (st.hitsel[ss] != kHitselData && st.hitsel[ss] != kHitselResidual && st.hitdiff[ss] != 1) return;
     const std::string ref = covsurfref(ctx, slot, names);
     const int passes = ctx.runcontrol.soltype == SolType::Bire ? 2 : 1;
     for (int pass = 1; pass <= passes; ++pass) {

@@ -64,11 +64,6 @@ std::string covtextint(std::string_view text, long long v)
     return std::string(text) + fmt_i(v, 12);
 }
 
-int covomacwrt(const RunContext& ctx)
-{
-    return ctx.paramcopy.omacwrt;
-}
-
 bool covcheckfile(const RunContext& ctx)
 {
     return ctx.paramcopy.check > 0 && ctx.io.isopen(ctx.units.check);

@@ -50,7 +50,6 @@ std::string covcoefline(std::string_view ref, std::string_view name, std::string
 std::string covtextint(std::string_view text, long long v);
 
 // PARAM switches as the option checks keep them.
-int covomacwrt(const RunContext& ctx);  // OMACWRT: ALL 0, SUBONLY 1, NOSUB 2
 bool covcheckfile(const RunContext& ctx);  // CHECK positive and the check file open
 
 // The optics macro channel.

@@ -21,7 +21,7 @@ void covopen_unitlines(RunContext& ctx, int unit)
 
 }  // namespace
 
-std::string covseqname(const RunContext& ctx, int kind, int lc, int wvl)
+std::string covseqname(const RunContext& ctx, OptFileKind kind, int lc, int wvl)
 {
     return opticsfilename(ctx, "_cov", kind, lc, wvl, ".seq");
 }
@@ -33,7 +33,7 @@ double covheaderwavelength(const RunContext& ctx, int wvl)
     return headerwavelength(ctx, wvl);
 }
 
-void covopen(RunContext& ctx, const OpticsFrame& frame, int kind, int lc, int wvl, const OpticsTitles& titles)
+void covopen(RunContext& ctx, const OpticsFrame& frame, OptFileKind kind, int lc, int wvl, const OpticsTitles& titles)
 {
     const int unit = covunit(ctx);
     ctx.io.close(unit);
@@ -45,32 +45,32 @@ void covopen(RunContext& ctx, const OpticsFrame& frame, int kind, int lc, int wv
     writedecktitles(ctx, unit);
     ctx.io.write(unit, stampline(frame));
     switch (kind) {
-    case 3:
+    case OptFileKind::Trial:
         ctx.io.write(unit, opticsdashline());
         covopen_unitlines(ctx, unit);
         writecasesummary(ctx, unit, frame, lc);
         ctx.io.write(unit, opticsdashline());
         ctx.io.write(unit, trialline(lc));
         break;
-    case 11:
+    case OptFileKind::Path:
         writecasesummary(ctx, unit, frame, lc);
         writetitleblock(ctx, unit, titles);
         ctx.io.write(unit, lidline(lc));
         ctx.io.write(unit, wavelengthline(covheaderwavelength(ctx, wvl)));
         break;
-    case 12:
+    case OptFileKind::PathGrid:
         writetitleblock(ctx, unit, titles);
         writecasesummary(ctx, unit, frame, lc);
         ctx.io.write(unit, lidline(lc));
         ctx.io.write(unit, wavelengthline(covheaderwavelength(ctx, wvl)));
         break;
-    case 21:
-    case 22:
+    case OptFileKind::Diffractive:
+    case OptFileKind::DiffractiveGrid:
         writecasesummary(ctx, unit, frame, lc);
         writetitleblock(ctx, unit, titles);
         ctx.io.write(unit, lidline(lc));
         break;
-    default:  // 1, 2 and 4
+    default:  // the surface, surface-grid and rigid-body files
         ctx.io.write(unit, opticsdashline());
         covopen_unitlines(ctx, unit);
         writecasesummary(ctx, unit, frame, lc);

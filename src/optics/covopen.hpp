@@ -10,13 +10,14 @@
 #include <string>
 
 #include "optics/opticsheader.hpp"
+#include "optics/opticsnames.hpp"
 
 namespace marvex {
 
 struct RunContext;
 
-// The file name of a kind, case (trial for kind 3) and wavelength index.
-std::string covseqname(const RunContext& ctx, int kind, int lc, int wvl);
+// The file name of a kind, case (trial for a trial file) and wavelength index.
+std::string covseqname(const RunContext& ctx, OptFileKind kind, int lc, int wvl);
 
 // The wavelength of a path-difference header in nanometres: entry `wvl` of the
 // evaluation-wavelength list when it holds more than one and the run is neither DNDS nor
@@ -25,6 +26,6 @@ double covheaderwavelength(const RunContext& ctx, int wvl);
 
 // Closes the macro channel, opens the kind's file for the case (numbers widened above
 // their fields) and writes the header. A file that cannot be opened stops the run naming it.
-void covopen(RunContext& ctx, const OpticsFrame& frame, int kind, int lc, int wvl, const OpticsTitles& titles);
+void covopen(RunContext& ctx, const OpticsFrame& frame, OptFileKind kind, int lc, int wvl, const OpticsTitles& titles);
 
 }  // namespace marvex

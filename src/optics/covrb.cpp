@@ -29,7 +29,7 @@ bool covrb_radiusshape(int shape)
 void covrb(RunContext& ctx, const CovRbCall& c)
 {
     // 1. Nothing of the motion is wanted.
-    if (covomacwrt(ctx) == 2) return;
+    if (ctx.paramcopy.omacwrt == Omacwrt::NoSub) return;
     if (c.slot < 1 || c.slot > static_cast<int>(kMaxSlots)) return;
     const auto ss = static_cast<std::size_t>(c.slot);
     const SurfTab& st = ctx.surftab;
@@ -92,7 +92,7 @@ void covrb(RunContext& ctx, const CovRbCall& c)
     if (check) ctx.io.write(ctx.units.check, "(6(1PE16.8),',')", {v[0], v[1], v[2], v[3], v[4], v[5]});
 
     // 13. The radius, where the fit took its change out and the model can take it back.
-    if (!rocsub || !covrb_radiusshape(shape) || ctx.runcontrol.radcor > 1) return;
+    if (!rocsub || !covrb_radiusshape(shape) || ctx.runcontrol.radcor > kRadcorNl) return;
     ctx.io.write(unit, "!");
     if (ctx.iparam[kParamDrocwrt] == 1)
         ctx.io.write(unit, "RDY " + ref + "  " + covvalue(rn));

@@ -13,13 +13,15 @@
 #include <array>
 #include <span>
 
+#include "optics/opticsnames.hpp"
+
 namespace marvex {
 
 struct RunContext;
 struct CovNameNotes;
 
 struct CovRbCall {
-    int kind = 1;      // file kind (not read)
+    OptFileKind kind = OptFileKind::Surface;  // file kind (not read)
     int lc = 1;        // case or trial: the piston warning goes to the warnings file for 1
     int slot = 1;      // surface slot
     int sagflag = 1;   // 1: the data are sags, which enables the piston rule

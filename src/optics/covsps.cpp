@@ -247,7 +247,7 @@ bool covsps_write(const CovSpsJob& job, CovBlock block, std::vector<FArg>& copy)
 void covsps(RunContext& ctx, SurpolyCache& cache, const CovSpsCall& call)
 {
     // 1-4. Guards.
-    if (covomacwrt(ctx) == 1) return;
+    if (ctx.paramcopy.omacwrt == Omacwrt::SubOnly) return;
     if (call.slot < 1 || call.slot > static_cast<int>(kMaxSlots)) return;
     const auto ss = static_cast<std::size_t>(call.slot);
     const int fit = call.terms != nullptr ? ctx.fitopts.fittype[ss] : 0;
@@ -260,7 +260,7 @@ void covsps(RunContext& ctx, SurpolyCache& cache, const CovSpsCall& call)
     const int unit = covunit(ctx);
 
     // 5-6. What CODE V can carry; the check-file tag.
-    if (radcor < 2) {
+    if (radcor < kRadcorNltp) {
         const CovCheckInput in{st.opticid[ss], fit, shape, ctx.fitopts.maxn[ss], ctx.fitopts.maxm[ss], radcor,
                                st.fcidmode[ss]};
         if (covcheck(ctx, in).refused) return;
@@ -275,7 +275,7 @@ void covsps(RunContext& ctx, SurpolyCache& cache, const CovSpsCall& call)
     std::vector<double> coef(call.coef.begin(), call.coef.begin() + 2 * nrows);
 
     // 7-10. The prescription added to the fit.
-    if (radcor < 2 && covsps_combines(fit, shape)) {
+    if (radcor < kRadcorNltp && covsps_combines(fit, shape)) {
         // Its messages go into the file as comments: CODE V reads every other line as a command.
         int status = 0;
         surpolyconv(ctx, cache, SurpolyCall{call.slot, call.terms, call.rmax, unit, "!"}, coef, status);

@@ -12,6 +12,7 @@
 
 #include <span>
 
+#include "optics/opticsnames.hpp"
 #include "shapes/termtab.hpp"
 
 namespace marvex {
@@ -21,7 +22,7 @@ struct SurpolyCache;
 struct CovNameNotes;
 
 struct CovSpsCall {
-    int kind = 1;      // file kind (not read)
+    OptFileKind kind = OptFileKind::Surface;  // file kind (not read)
     int lc = 1;        // case or trial: one-time warnings go to the warnings file for 1
     int slot = 1;      // surface slot
     int sagflag = 1;   // 0: the data are not sags and nothing is written

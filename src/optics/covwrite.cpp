@@ -21,8 +21,6 @@ namespace marvex {
 
 namespace {
 
-constexpr int kCovwriteHitMod = 2, kCovwriteHitDifopd = 9;  // HITOUT data kinds treated apart
-
 struct CovWriter {
     RunContext& ctx;
     const CovRun& run;
@@ -34,7 +32,7 @@ struct CovWriter {
 
     std::vector<double> coef(int slot, std::int64_t lc) const { return zmxcoef(run, slot, lc); }
 
-    void rb(int kind, std::int64_t lc, int slot, int polyflag, const std::vector<double>& c)
+    void rb(OptFileKind kind, std::int64_t lc, int slot, int polyflag, const std::vector<double>& c)
     {
         CovRbCall r;
         r.kind = kind, r.lc = static_cast<int>(lc), r.slot = slot, r.sagflag = sagflag, r.polyflag = polyflag;
@@ -45,7 +43,7 @@ struct CovWriter {
         covrb(ctx, r);
     }
 
-    void sps(int kind, std::int64_t lc, int slot, const std::vector<double>& c)
+    void sps(OptFileKind kind, std::int64_t lc, int slot, const std::vector<double>& c)
     {
         const FitSlotResult* fit = zmxfit(run, slot);
         CovSpsCall p;
@@ -58,7 +56,7 @@ struct CovWriter {
         covsps(ctx, cache, p);
     }
 
-    void intfile(int kind, std::int64_t lc, int slot, const std::vector<double>& c)
+    void intfile(OptFileKind kind, std::int64_t lc, int slot, const std::vector<double>& c)
     {
         const FitSlotResult* fit = zmxfit(run, slot);
         CovIntCall i;
@@ -90,25 +88,25 @@ struct CovWriter {
     }
 
     // Motion, then the polynomial (SAG) or interferogram (NORM), then the residual grid.
-    void polynomial(int kind, std::int64_t lc, int slot, const std::vector<double>& c)
+    void polynomial(OptFileKind kind, std::int64_t lc, int slot, const std::vector<double>& c)
     {
         rb(kind, lc, slot, 0, c);
         if (ctx.runcontrol.dispcomp == 0)
             sps(kind, lc, slot, c);
         else
             intfile(kind, lc, slot, c);
-        if (ctx.surftab.hitsel[static_cast<std::size_t>(slot)] == 2) grid(lc, slot);
+        if (ctx.surftab.hitsel[static_cast<std::size_t>(slot)] == kHitselResidual) grid(lc, slot);
     }
 
     // The surface's grid requests; with modified data the motion that the subtractions
     // took out before the grid was made goes with it.
-    void hitmaploop(int kind, std::int64_t lc, int slot, const std::vector<double>& c)
+    void hitmaploop(OptFileKind kind, std::int64_t lc, int slot, const std::vector<double>& c)
     {
         const std::vector<int>* req = requests(slot);
         if (req == nullptr) return;
         for (int data : *req) {
-            if (data == kCovwriteHitDifopd) continue;
-            if (data == kCovwriteHitMod && subtracts(slot)) rb(kind, lc, slot, 1, c);
+            if (data == datakind::kDiffractive) continue;
+            if (data == datakind::kModified && subtracts(slot)) rb(kind, lc, slot, 1, c);
             grid(lc, slot, data);
         }
     }
@@ -144,17 +142,17 @@ void covwrite_surfaces(CovWriter& w)
     const int nslot = std::min(ctx.cardcounts.nslot, static_cast<int>(kMaxSlots));
     const SurfTab& st = ctx.surftab;
     const OutOpts& o = ctx.outopts;
-    std::vector<int> kinds;
-    if (o.fitany == 1 || o.subtany == 1) kinds.push_back(1);
-    if (o.hitselany == 1 && ctx.paramcopy.xhitout != 1) kinds.push_back(2);
-    if (ctx.iparam[kParamSubopt] == 1 && o.subtany == 1) kinds.push_back(4);
+    std::vector<OptFileKind> kinds;
+    if (o.fitany == 1 || o.subtany == 1) kinds.push_back(OptFileKind::Surface);
+    if (o.hitselany == 1 && ctx.paramcopy.xhitout != 1) kinds.push_back(OptFileKind::SurfaceGrid);
+    if (ctx.iparam[kParamSubopt] == 1 && o.subtany == 1) kinds.push_back(OptFileKind::RigidBody);
 
     std::vector<int> slots;
     for (int s = 1; s <= nslot; ++s)
         if (s != ctx.datumslot) slots.push_back(s);
     if (!kinds.empty()) covwrite_objectwarn(w, slots);
     const int unit = covunit(ctx);
-    for (int kind : kinds) {
+    for (OptFileKind kind : kinds) {
         for (std::int64_t lc = 1; lc <= w.run.ncase; ++lc) {
             covopen(ctx, w.run.frame, kind, static_cast<int>(lc), w.wvl, covwrite_titles(w.run, lc));
             for (int s : slots) {
@@ -164,10 +162,10 @@ void covwrite_surfaces(CovWriter& w)
                 const std::vector<double> c = w.coef(s, lc);
                 const bool poly = st.fitflag[ss] == 1;
                 const int gk = st.hitsel[ss];
-                if (kind == 4) w.rb(kind, lc, s, 1, c);
-                else if (kind == 2 && gk == 1) w.hitmaploop(kind, lc, s, c);
+                if (kind == OptFileKind::RigidBody) w.rb(kind, lc, s, 1, c);
+                else if (kind == OptFileKind::SurfaceGrid && gk == kHitselData) w.hitmaploop(kind, lc, s, c);
                 else if (poly) w.polynomial(kind, lc, s, c);
-                else if (gk == 1) w.hitmaploop(kind, lc, s, c);
+                else if (gk == kHitselData) w.hitmaploop(kind, lc, s, c);
                 else w.rb(kind, lc, s, 0, c);
             }
             ctx.io.close(unit);
@@ -180,16 +178,16 @@ void covwrite_lenses(CovWriter& w)
     RunContext& ctx = w.ctx;
     const SurfTab& st = ctx.surftab;
     const std::vector<int> items = lensopdslots(ctx);
-    std::vector<int> kinds;
-    if (ctx.outopts.fitany == 1) kinds.push_back(11);
-    if (ctx.outopts.hitselany == 1) kinds.push_back(12);
+    std::vector<OptFileKind> kinds;
+    if (ctx.outopts.fitany == 1) kinds.push_back(OptFileKind::Path);
+    if (ctx.outopts.hitselany == 1) kinds.push_back(OptFileKind::PathGrid);
     // The fitted path differences are written with the sign of a surface deformation that
     // produces them; the birefringence keeps its own sign.
     const double sign = ctx.runcontrol.soltype == SolType::Bire ? 1.0 : -1.0;
 
     if (!kinds.empty()) covwrite_objectwarn(w, items);
     const int unit = covunit(ctx);
-    for (int kind : kinds) {
+    for (OptFileKind kind : kinds) {
         for (std::int64_t lc = 1; lc <= w.run.ncase; ++lc) {
             covopen(ctx, w.run.frame, kind, static_cast<int>(lc), w.wvl, covwrite_titles(w.run, lc));
             for (int s : items) {
@@ -200,12 +198,12 @@ void covwrite_lenses(CovWriter& w)
                 for (double& v : c) v *= sign;
                 const bool poly = st.fitflag[ss] == 1;
                 const int gk = st.hitsel[ss];
-                if (kind == 12 && gk == 1) {
+                if (kind == OptFileKind::PathGrid && gk == kHitselData) {
                     w.gridrequests(lc, s);
                 } else if (poly) {
                     w.intfile(kind, lc, s, c);
-                    if (gk == 2) w.grid(lc, s);
-                } else if (gk == 1) {
+                    if (gk == kHitselResidual) w.grid(lc, s);
+                } else if (gk == kHitselData) {
                     w.gridrequests(lc, s);
                 }
             }
@@ -221,7 +219,7 @@ void covwrite(RunContext& ctx, const CovRun& run, int wvl)
     SurpolyCache local;
     const RunControl& rc = ctx.runcontrol;
     const bool path = opticalpathsol(rc.soltype);
-    const int sagflag = !path && (rc.dispcomp == 0 || (rc.radcor >= 1 && rc.radcor <= 3)) ? 1 : 0;
+    const int sagflag = !path && (rc.dispcomp == 0 || (rc.radcor >= kRadcorNl && rc.radcor <= kRadcorNltg)) ? 1 : 0;
     CovWriter w{ctx, run, run.prescriptions != nullptr ? *run.prescriptions : local, wvl, sagflag, {}, {}};
     const int nhit = std::clamp(ctx.cardcounts.hitout, 0, static_cast<int>(kMaxHitOut));
     for (int e = 1; e <= nhit; ++e) {

@@ -10,16 +10,16 @@ namespace marvex {
 
 namespace {
 
-std::string_view opticsnames_kindtext(int kind)
+std::string_view opticsnames_kindtext(OptFileKind kind)
 {
     switch (kind) {
-    case 1: return "_sur";
-    case 2: return "_sur_grd";
-    case 4: return "_rbo";
-    case 11: return "_opd";
-    case 12: return "_opd_grd";
-    case 21: return "_dif";
-    case 22: return "_dif_grd";
+    case OptFileKind::Surface: return "_sur";
+    case OptFileKind::SurfaceGrid: return "_sur_grd";
+    case OptFileKind::RigidBody: return "_rbo";
+    case OptFileKind::Path: return "_opd";
+    case OptFileKind::PathGrid: return "_opd_grd";
+    case OptFileKind::Diffractive: return "_dif";
+    case OptFileKind::DiffractiveGrid: return "_dif_grd";
     default: return "";
     }
 }
@@ -58,11 +58,11 @@ double headerwavelength(const RunContext& ctx, int wvl)
     return ctx.solreals.wavelength_nm;
 }
 
-std::string opticsfilename(const RunContext& ctx, std::string_view prog, int kind, int lc, int wvl,
+std::string opticsfilename(const RunContext& ctx, std::string_view prog, OptFileKind kind, int lc, int wvl,
                            std::string_view ext)
 {
     const std::string stem = jobstem(ctx);
-    if (kind == 3) {
+    if (kind == OptFileKind::Trial) {
         // A path, not the text "<job>_montedir\...": on this system a backslash would make
         // a file in the working directory, outside the directory the trials belong to.
         const std::string leaf = std::filesystem::path(stem).filename().string() + std::string(prog) + "_mc" +
@@ -70,7 +70,7 @@ std::string opticsfilename(const RunContext& ctx, std::string_view prog, int kin
         return (std::filesystem::path(stem + "_montedir") / leaf).string();
     }
     std::string name = stem + std::string(prog) + std::string(opticsnames_kindtext(kind)) + "_c" + numfield(lc, 3);
-    if (kind >= 11) name += wavelengthpart(ctx, wvl);
+    if (wavelengthfile(kind)) name += wavelengthpart(ctx, wvl);
     return name + std::string(ext);
 }
 

@@ -20,33 +20,19 @@ namespace marvex {
 
 namespace {
 
-int osloint_sol(const RunContext& ctx) { return codeof(ctx.runcontrol.soltype); }
-
 int osloint_rows(const OsloIntCall& c)
 {
     if (c.terms == nullptr) return 0;
     return std::max(0, std::min({c.terms->nzc, static_cast<int>(c.terms->rows.size()), static_cast<int>(c.coef.size() / 2)}));
 }
 
-// Wavelength nanometres per centimetre for one wave, from the wavelength in micrometres.
-double osloint_nmpercm(int lenunit, double um)
-{
-    const double wn = 1000.0 * um;
-    switch (lenunit) {
-    case 1: return 10.0 * wn;
-    case 2: return wn;
-    case 3: return wn / 100.0;
-    default: return wn / 2.5399999618530273;
-    }
-}
-
 }  // namespace
 
 std::string oslointname(const RunContext& ctx, const OsloIntCall& c)
 {
-    const int sol = osloint_sol(ctx);
+    const SolType sol = ctx.runcontrol.soltype;
     // Surface runs of every other type (RACK, STATE, MULTI among them) are surface data.
-    const char* kindpart = sol == 7 ? "_bir" : (sol >= 5 && sol <= 9) ? "_opd" : "_sur";
+    const char* kindpart = sol == SolType::Bire ? "_bir" : opticalpathsol(sol) ? "_opd" : "_sur";
     const int type = ctx.fitopts.fittype[static_cast<std::size_t>(c.slot)];
     const char* family = type == polytype::ZFR ? "_zfr" : "_zrn";
     return jobstem(ctx) + kindpart + family + "_s" + numfield(ctx.surftab.opticid[static_cast<std::size_t>(c.slot)], 3) +
@@ -95,7 +81,7 @@ std::vector<double> oslointvalues(const RunContext& ctx, const OsloIntCall& c)
 void osloint(RunContext& ctx, const OsloIntCall& c)
 {
     // 1. Guards.
-    if (ctx.paramcopy.omacwrt == 1) return;
+    if (ctx.paramcopy.omacwrt == Omacwrt::SubOnly) return;
     if (c.slot < 1 || c.slot > static_cast<int>(kMaxSlots)) return;
     const auto ss = static_cast<std::size_t>(c.slot);
     const int type = ctx.fitopts.fittype[ss];
@@ -121,10 +107,10 @@ void osloint(RunContext& ctx, const OsloIntCall& c)
 
     // 4-7. The values, the wavelength in micrometres, birefringence in nm/cm.
     std::vector<double> w = oslointvalues(ctx, c);
-    const int sol = osloint_sol(ctx);
+    const SolType sol = ctx.runcontrol.soltype;
     const double um = wvlum(ctx, ctx.solreals.wavelength);
-    if (sol == 7)
-        for (double& v : w) v *= osloint_nmpercm(ctx.runcontrol.lenunit, um);
+    if (sol == SolType::Bire)
+        for (double& v : w) v *= percm(1000.0 * um, ctx.runcontrol.lenunit);
 
     // 8. Comment header, title, header line and values.
     writedecktitles(ctx, unit, true);
@@ -138,11 +124,11 @@ void osloint(RunContext& ctx, const OsloIntCall& c)
     polyname7(type, name7);
     ctx.io.write(unit, "! " + padto(name7, 7) + " Polynomial Coefficients");
     switch (sol) {
-    case 5: ctx.io.write(unit, "! dn/dT opd wavefront"); break;
-    case 6: ctx.io.write(unit, "! dn/ds opd wavefront"); break;
-    case 7: ctx.io.write(unit, "! BIR wavefront units=nm/cm"); break;
-    case 8: ctx.io.write(unit, "! dn/de opd wavefront"); break;
-    case 9: ctx.io.write(unit, "! dn/dD opd wavefront"); break;
+    case SolType::Dndt: ctx.io.write(unit, "! dn/dT opd wavefront"); break;
+    case SolType::Dnds: ctx.io.write(unit, "! dn/ds opd wavefront"); break;
+    case SolType::Bire: ctx.io.write(unit, "! BIR wavefront units=nm/cm"); break;
+    case SolType::Dnde: ctx.io.write(unit, "! dn/de opd wavefront"); break;
+    case SolType::Aero: ctx.io.write(unit, "! dn/dD opd wavefront"); break;
     default: break;
     }
     const double f = ctx.optunitfactor;
@@ -152,10 +138,10 @@ void osloint(RunContext& ctx, const OsloIntCall& c)
     ctx.io.write(unit, "!  ITY (" + o3 + "," + oslovalue(f * st.offy[ss]) + ")");
     ctx.io.write(unit, "S" + o3 + " C" + numfield(c.lc, 3));
     const std::string head = (type == polytype::ZFR ? "ZFR " : "ZRN ") + widenint(static_cast<long long>(w.size()), 4);
-    if (sol == 7)
+    if (sol == SolType::Bire)
         ctx.io.write(unit, head + " BIR SSZ 1.0 ");
     else
-        ctx.io.write(unit, head + (sol >= 5 && sol <= 9 ? " WFR" : " SUR") + " SSZ 1.0 WVL " + fmt_e(um, 13, 5, 0, 1));
+        ctx.io.write(unit, head + (opticalpathsol(sol) ? " WFR" : " SUR") + " SSZ 1.0 WVL " + fmt_e(um, 13, 5, 0, 1));
     for (std::size_t i = 0; i < w.size(); i += 6) {
         std::string line = " ";
         for (std::size_t k = i; k < std::min(w.size(), i + 6); ++k) line += fmt_e(w[k] + 0.0, 13, 5, 0, 1);

@@ -116,12 +116,12 @@ void oslopol(RunContext& ctx, SurpolyCache& cache, const OsloPolCall& c)
     const SurfTab& st = ctx.surftab;
 
     // 1. Guards.
-    if (ctx.paramcopy.omacwrt == 1) return;
+    if (ctx.paramcopy.omacwrt == Omacwrt::SubOnly) return;
     const int fit = c.terms != nullptr ? ctx.fitopts.fittype[ss] : 0;
     if (fit == polytype::NONE || c.writeswitch == 0 || ctx.model.nodcnt.perslot[ss] < 2) return;
 
     const int shape = st.geomtype[ss], sid = st.id[ss], optid = st.opticid[ss];
-    const bool checked = ctx.runcontrol.radcor < 2;  // NONE, LIN, NL
+    const bool checked = ctx.runcontrol.radcor < kRadcorNltp;  // NONE, LIN, NL
     const int unit = covunit(ctx);
 
     // 2. What OSLO can carry.

@@ -40,7 +40,7 @@ std::string oslovalue(double v)
 void oslorb(RunContext& ctx, const OsloRbCall& c)
 {
     // 1. Nothing of the motion is wanted.
-    if (ctx.paramcopy.omacwrt == 2) return;
+    if (ctx.paramcopy.omacwrt == Omacwrt::NoSub) return;
     if (c.slot < 1 || c.slot > static_cast<int>(kMaxSlots)) return;
     const auto ss = static_cast<std::size_t>(c.slot);
     const SurfTab& st = ctx.surftab;
@@ -101,7 +101,7 @@ void oslorb(RunContext& ctx, const OsloRbCall& c)
     }
 
     // 10. The curvature, where the fit took the radius change out and OSLO can take it back.
-    if (!rocsub || !oslorb_radiusshape(shape) || ctx.runcontrol.radcor > 1) return;
+    if (!rocsub || !oslorb_radiusshape(shape) || ctx.runcontrol.radcor > kRadcorNl) return;
     if (zeroradius) {
         // The radius and its change cancel: a curvature of 1/0 has no value to write.
         writewarn(ctx, {" ", " **Warning: Oslo - radius plus its change is zero",

@@ -295,7 +295,7 @@ void surpoly_compute(RunContext& ctx, const SurpolyData& d, SurpolyEntry& e)
 
 void surpolyconv(RunContext& ctx, SurpolyCache& cache, const SurpolyCall& call, std::span<double> coef, int& status)
 {
-    if (ctx.paramcopy.omacwrt == 1) return;
+    if (ctx.paramcopy.omacwrt == Omacwrt::SubOnly) return;
     const int s = call.slot;
     if (s < 1 || s > static_cast<int>(kMaxSlots) || call.terms == nullptr) {
         status = 0;

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "records/polytype.hpp"
+#include "records/rec_run.hpp"
 
 namespace marvex {
 
@@ -102,7 +103,7 @@ ZmxCapRow zmxcap_shaperows(const ZmxCapInput& in)
 
 ZmxCapRow zmxcapability(const ZmxCapInput& in)
 {
-    const bool nltp = in.radcor == 2 || in.radcor == 3;
+    const bool nltp = in.radcor == kRadcorNltp || in.radcor == kRadcorNltg;
     if (in.phasemode || in.phaseform) {
         ZmxCapRow p = zmxcap_phase(in.fit);
         if (p.row != 0 || in.phasemode) return p;

@@ -17,7 +17,7 @@ struct ZmxCapInput {
     int aspmaxn = 0;           // highest even power of an asphere prescription (0: odd or none)
     bool phaseform = false;    // phase mode or optical-path run
     bool phasemode = false;    // phase mode
-    int radcor = 0;            // NONE -1, LIN 0, NL 1, NLTP 2, NLTG 3
+    int radcor = 0;            // the run's kRadcor* level (records/rec_run.hpp)
 };
 
 // Line markers in `follow`: "#" the number line ("NO polynomials written for ..."), "@"

@@ -89,7 +89,7 @@ std::vector<ZmxPhaseTerm> zmxrenormphase(int t, int n, int m, double a, double b
 int zmxgrating(RunContext& ctx, const ZmxGratingCall& call, std::vector<double>& coef)
 {
     // 1. SUBONLY macros carry no polynomials.
-    if (zmxomacwrt(ctx) == 1) return 1;
+    if (ctx.paramcopy.omacwrt == Omacwrt::SubOnly) return 1;
     const int k = call.slot, f = call.fititem;
     if (k < 1 || k > static_cast<int>(kMaxSlots) || f < 1 || f > static_cast<int>(kMaxSlots)) return 1;
     const auto sk = static_cast<std::size_t>(k), sf = static_cast<std::size_t>(f);
@@ -105,7 +105,7 @@ int zmxgrating(RunContext& ctx, const ZmxGratingCall& call, std::vector<double>&
                          : std::max(0, std::min({call.terms->nzc, static_cast<int>(call.terms->rows.size()),
                                                  static_cast<int>(coef.size() / 2)}));
     auto row = [&](int j) -> const TermRow& { return call.terms->rows[static_cast<std::size_t>(j)]; };
-    const bool report = ctx.outopts.diagprt >= 1 && call.kind == 21 && ctx.reportopen();
+    const bool report = ctx.outopts.diagprt >= 1 && call.kind == OptFileKind::Diffractive && ctx.reportopen();
     const std::string sidcase = fmt("(2X,A,I8,A,I8)", {"SID =", sid, "  Loadcase=", call.lc});
 
     if (qtype == 0) {

@@ -7,6 +7,7 @@
 
 #include <vector>
 
+#include "optics/opticsnames.hpp"
 #include "shapes/termtab.hpp"
 
 namespace marvex {
@@ -26,7 +27,7 @@ struct ZmxPhaseTerm {
 std::vector<ZmxPhaseTerm> zmxrenormphase(int t, int n, int m, double a, double b, double rho);
 
 struct ZmxGratingCall {
-    int kind = 21;                   // file kind: the report block is written for 21
+    OptFileKind kind = OptFileKind::Diffractive;  // file kind: the report block is written for Diffractive
     int lc = 1;                      // case
     int slot = 1;                    // grating surface slot
     int fititem = 0;                 // its phase fit item

@@ -33,14 +33,9 @@ std::string zmxseparator()
     return opticsdashline();
 }
 
-bool zmxpntr(const RunContext& ctx, int kind)
+bool zmxpntr(const RunContext& ctx, OptFileKind kind)
 {
-    return ctx.iparam[kParamZemax1] == 1 && kind >= 1 && kind <= 4;
-}
-
-int zmxomacwrt(const RunContext& ctx)
-{
-    return ctx.paramcopy.omacwrt;
+    return ctx.iparam[kParamZemax1] == 1 && surfacefile(kind);
 }
 
 bool zmxcheck(const RunContext& ctx)

@@ -8,6 +8,7 @@
 #pragma once
 
 #include "common/angles.hpp"
+#include "optics/opticsnames.hpp"
 
 #include <string>
 #include <string_view>
@@ -32,8 +33,7 @@ std::string zmxseparator();
 // PARAM switches of the Zemax output, as the option checks keep them.
 // ZEMAX1 YES and a macro of kinds 1 to 4, the kinds whose header declares and fills
 // surf_pntr; the path-difference and diffractive macros address surfaces by number.
-bool zmxpntr(const RunContext& ctx, int kind);
-int zmxomacwrt(const RunContext& ctx);  // OMACWRT: ALL 0, SUBONLY 1, NOSUB 2
+bool zmxpntr(const RunContext& ctx, OptFileKind kind);
 bool zmxcheck(const RunContext& ctx);   // CHECK YES and the check file open
 
 // The optics macro channel.

@@ -11,7 +11,7 @@ namespace marvex {
 
 namespace {
 
-void zmxopen_prompt(RunContext& ctx, int unit, int kind)
+void zmxopen_prompt(RunContext& ctx, int unit, OptFileKind kind)
 {
     if (!zmxpntr(ctx, kind)) return;
     ctx.io.write(unit, "Declare surf_pntr,integer, 1,999");
@@ -26,12 +26,12 @@ void zmxopen_prompt(RunContext& ctx, int unit, int kind)
 
 }  // namespace
 
-std::string zmxmacroname(const RunContext& ctx, int kind, int lc, int wvl)
+std::string zmxmacroname(const RunContext& ctx, OptFileKind kind, int lc, int wvl)
 {
     return opticsfilename(ctx, "_zmx", kind, lc, wvl, ".zpl");
 }
 
-void zmxopen(RunContext& ctx, const ZmxFrame& frame, int kind, int lc, int wvl,
+void zmxopen(RunContext& ctx, const ZmxFrame& frame, OptFileKind kind, int lc, int wvl,
              const std::array<std::string, 3>& titles)
 {
     const int unit = zmxunit(ctx);
@@ -43,9 +43,9 @@ void zmxopen(RunContext& ctx, const ZmxFrame& frame, int kind, int lc, int wvl,
 
     writedecktitles(ctx, unit);
     ctx.io.write(unit, stampline(frame));
-    if (kind <= 4) {
+    if (surfacefile(kind)) {
         ctx.io.write(unit, opticsdashline());
-        if (kind == 1 || kind == 2) {
+        if (kind == OptFileKind::Surface || kind == OptFileKind::SurfaceGrid) {
             const std::string u = padto(ctx.unitnames[1], 2);
             ctx.io.write(unit, "! RB motion expressed in optics units=" + u + " and degrees");
             ctx.io.write(unit, "! Normalization radii expressed in optics units=" + u);
@@ -53,7 +53,7 @@ void zmxopen(RunContext& ctx, const ZmxFrame& frame, int kind, int lc, int wvl,
             ctx.io.write(unit, "! Rigid-body Z motion represented as THIC command");
             writecasesummary(ctx, unit, frame, lc);
         }
-        if (kind == 3) {
+        if (kind == OptFileKind::Trial) {
             ctx.io.write(unit, opticsdashline());
             ctx.io.write(unit, trialline(lc));
         } else {
@@ -64,7 +64,7 @@ void zmxopen(RunContext& ctx, const ZmxFrame& frame, int kind, int lc, int wvl,
         writecasesummary(ctx, unit, frame, lc);
         writetitleblock(ctx, unit, titles);
         ctx.io.write(unit, lidline(lc));
-        if (kind == 11 || kind == 12) {
+        if (kind == OptFileKind::Path || kind == OptFileKind::PathGrid) {
             ctx.io.write(unit, wavelengthline(headerwavelength(ctx, wvl)));
             ctx.io.write(unit, "! The above wavelength must be used in optical model when using this file");
         }

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "optics/opticsheader.hpp"
+#include "optics/opticsnames.hpp"
 
 namespace marvex {
 
@@ -19,12 +20,12 @@ struct RunContext;
 // The header's identification of the run and the case-description lines.
 using ZmxFrame = OpticsFrame;
 
-// The file name of a kind, case (trial for kind 3) and wavelength index.
-std::string zmxmacroname(const RunContext& ctx, int kind, int lc, int wvl);
+// The file name of a kind, case (trial for a trial file) and wavelength index.
+std::string zmxmacroname(const RunContext& ctx, OptFileKind kind, int lc, int wvl);
 
 // Closes the macro channel, opens the kind's file for the case (the case field widened
 // above 999) and writes the header. A file that cannot be opened stops the run naming it.
-void zmxopen(RunContext& ctx, const ZmxFrame& frame, int kind, int lc, int wvl,
+void zmxopen(RunContext& ctx, const ZmxFrame& frame, OptFileKind kind, int lc, int wvl,
              const std::array<std::string, 3>& titles);
 
 }  // namespace marvex

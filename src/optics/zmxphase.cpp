@@ -20,8 +20,6 @@ namespace marvex {
 
 namespace {
 
-constexpr int kZmxPhaseHitDifopd = 9;  // HITOUT data selection DIFOPD
-
 // Lines that go to the warnings file and then to the macro; the macro's copy may differ.
 void zmxphase_message(RunContext& ctx, const std::vector<std::string>& warn, const std::vector<std::string>& macro)
 {
@@ -55,12 +53,12 @@ struct ZmxPhaseWriter {
         const int nhit = std::clamp(ctx.cardcounts.hitout, 0, static_cast<int>(kMaxHitOut));
         for (int e = 1; e <= nhit; ++e) {
             const auto se = static_cast<std::size_t>(e);
-            if (ctx.hitreq.sid[se] == sid && ctx.hitreq.kind[se] == kZmxPhaseHitDifopd)
+            if (ctx.hitreq.sid[se] == sid && ctx.hitreq.kind[se] == datakind::kDiffractive)
                 zmxgrid(ctx, static_cast<int>(lc), k, wvl, 1);
         }
     }
 
-    void polynomial(int kind, std::int64_t lc, int k) const
+    void polynomial(OptFileKind kind, std::int64_t lc, int k) const
     {
         const auto sk = static_cast<std::size_t>(k);
         const int f = phaseitem(k);
@@ -104,7 +102,7 @@ std::array<std::string, 3> zmxphase_titles(const ZmxRun& run, std::int64_t lc)
 void zmxphase(RunContext& ctx, const ZmxRun& run, int wvl)
 {
     // 1. Linear FIT runs with gratings only.
-    if (ctx.runcontrol.radcor >= 1 || ctx.runcontrol.soltype != SolType::Fit || ctx.cardcounts.grating < 1) return;
+    if (ctx.runcontrol.radcor >= kRadcorNl || ctx.runcontrol.soltype != SolType::Fit || ctx.cardcounts.grating < 1) return;
     SurpolyCache own;
     ZmxPhaseWriter w{ctx, run, run.prescriptions != nullptr ? *run.prescriptions : own, wvl};
     const int nslot = std::min(ctx.cardcounts.nslot, static_cast<int>(kMaxSlots));
@@ -115,19 +113,19 @@ void zmxphase(RunContext& ctx, const ZmxRun& run, int wvl)
         polyany = polyany || w.fitted(k);
         gridany = gridany || w.gridded(k);
     }
-    std::vector<int> kinds;
-    if (polyany) kinds.push_back(21);
-    if (gridany) kinds.push_back(22);
+    std::vector<OptFileKind> kinds;
+    if (polyany) kinds.push_back(OptFileKind::Diffractive);
+    if (gridany) kinds.push_back(OptFileKind::DiffractiveGrid);
 
     // 2-3. One macro per kind and case; each diffractive surface in its kind's form first.
     const int unit = zmxunit(ctx);
-    for (int kind : kinds) {
+    for (OptFileKind kind : kinds) {
         for (std::int64_t lc = 1; lc <= run.ncase; ++lc) {
             zmxopen(ctx, run.frame, kind, static_cast<int>(lc), wvl, zmxphase_titles(run, lc));
             for (int k = 1; k <= nslot; ++k) {
                 if (st.diforder[static_cast<std::size_t>(k)] == 0) continue;
                 const bool poly = w.fitted(k), grid = w.gridded(k);
-                if (kind == 21) {
+                if (kind == OptFileKind::Diffractive) {
                     if (poly) w.polynomial(kind, lc, k);
                     else if (grid) w.grids(lc, k);
                 } else {

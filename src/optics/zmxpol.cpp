@@ -125,7 +125,7 @@ void zmxpol(RunContext& ctx, SurpolyCache& cache, const ZmxPolCall& call)
     const auto ss = static_cast<std::size_t>(s), fs = static_cast<std::size_t>(fi);
 
     // 1. Guards.
-    if (zmxomacwrt(ctx) == 1) return;
+    if (ctx.paramcopy.omacwrt == Omacwrt::SubOnly) return;
     if (ctx.surftab.mzgroup[ss] < 0) return;  // a zone: its group's master writes it
     const int fit = call.terms != nullptr ? ctx.fitopts.fittype[fs] : 0;
     if (fit == polytype::NONE) return;
@@ -157,7 +157,7 @@ void zmxpol(RunContext& ctx, SurpolyCache& cache, const ZmxPolCall& call)
         zmxpol_refusal(ctx, row, call.lc, sid, number);
         if (row.stops) return;
     }
-    const bool checked = !phasemode && radcor != 2 && radcor != 3;
+    const bool checked = !phasemode && radcor != kRadcorNltp && radcor != kRadcorNltg;
 
     // 5. Notes on Zernike prescriptions renormalised to the fit.
     if (call.lc == 1) {

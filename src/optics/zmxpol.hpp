@@ -11,6 +11,7 @@
 
 #include <vector>
 
+#include "optics/opticsnames.hpp"
 #include "shapes/termtab.hpp"
 
 namespace marvex {
@@ -20,7 +21,7 @@ struct SurpolyCache;
 struct ZmxRun;
 
 struct ZmxPolCall {
-    int kind = 1;      // file kind of the macro: kinds 1 to 4 may address through surf_pntr
+    OptFileKind kind = OptFileKind::Surface;  // file kind of the macro: the surface files may address through surf_pntr
     int lc = 1;        // case (or trial): one-time warnings go to the warnings file for 1
     int slot = 1;      // surface slot
     int fititem = 1;   // fit item: the slot in surface mode, its phase fit item in phase mode

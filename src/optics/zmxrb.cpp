@@ -64,7 +64,7 @@ double zmxrb_constant(RunContext& ctx, const ZmxRbCall& c)
 
 void zmxrb(RunContext& ctx, const ZmxRbCall& c)
 {
-    if (zmxomacwrt(ctx) == 2 || c.marker < 0) return;
+    if (ctx.paramcopy.omacwrt == Omacwrt::NoSub || c.marker < 0) return;
     if (c.slot < 1 || c.slot > static_cast<int>(kMaxSlots)) return;
     const auto ss = static_cast<std::size_t>(c.slot);
     const SurfTab& st = ctx.surftab;
@@ -98,7 +98,7 @@ void zmxrb(RunContext& ctx, const ZmxRbCall& c)
     const int powsub = ctx.fitopts.powsub[ss];
     const int radcor = ctx.runcontrol.radcor;
     const bool rocsub = powsub == kPowsubRoc1d || powsub == kPowsubRoc3d;
-    double k = roc == 0.0 || radcor == 2 || radcor == 3 ? 0.0 : 1.0 / (roc * f);
+    double k = roc == 0.0 || radcor == kRadcorNltp || radcor == kRadcorNltg ? 0.0 : 1.0 / (roc * f);
     bool curvok = true;
     if (zmxrb_curvedshape(shape) && rocsub && c.droc != 0.0) {
         if (roc + c.droc == 0.0)
@@ -160,7 +160,7 @@ void zmxrb(RunContext& ctx, const ZmxRbCall& c)
     }
 
     // 11. Curvature.
-    if (!addressed || !rocsub || radcor > 1 || !zmxrb_curvedshape(shape)) return;
+    if (!addressed || !rocsub || radcor > kRadcorNl || !zmxrb_curvedshape(shape)) return;
     if (!curvok) {
         writewarn(ctx, {" ", " **Warning: Zemax - radius of curvature plus dRoC is 0",
                         zmxtextint("   NO CURV line written for SID=", sid), zmxtextint("   Loadcase=", c.lc)});

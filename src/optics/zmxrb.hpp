@@ -7,6 +7,7 @@
 #include <array>
 #include <span>
 
+#include "optics/opticsnames.hpp"
 #include "shapes/termtab.hpp"
 
 namespace marvex {
@@ -14,7 +15,7 @@ namespace marvex {
 struct RunContext;
 
 struct ZmxRbCall {
-    int kind = 1;     // file kind of the macro: kinds 1 to 4 may address through surf_pntr
+    OptFileKind kind = OptFileKind::Surface;  // file kind of the macro: the surface files may address through surf_pntr
     int lc = 1;       // case (or Monte Carlo trial); warnings go to the warnings file for 1
     int slot = 1;
     int mode = 0;     // 0 with the surface's polynomial (the constant-term transfer), 1 alone

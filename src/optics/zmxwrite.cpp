@@ -15,15 +15,13 @@ namespace marvex {
 
 namespace {
 
-constexpr int kHitMod = 2, kHitDifopd = 9;  // HITOUT data selections
-
 struct ZmxWriter {
     RunContext& ctx;
     const ZmxRun& run;
     SurpolyCache& cache;
     int wvl;
 
-    void rb(int kind, std::int64_t lc, int slot, int mode) const
+    void rb(OptFileKind kind, std::int64_t lc, int slot, int mode) const
     {
         const std::vector<double> coef = zmxcoef(run, slot, lc);
         const FitSlotResult* fit = zmxfit(run, slot);
@@ -37,7 +35,7 @@ struct ZmxWriter {
         zmxrb(ctx, c);
     }
 
-    void pol(int kind, std::int64_t lc, int slot) const
+    void pol(OptFileKind kind, std::int64_t lc, int slot) const
     {
         const FitSlotResult* fit = zmxfit(run, slot);
         ZmxPolCall c;
@@ -53,16 +51,16 @@ struct ZmxWriter {
     void grid(std::int64_t lc, int slot) const { zmxgrid(ctx, static_cast<int>(lc), slot, wvl, 0); }
 
     // The fitted polynomial, with the residual grid on top of it where there is one.
-    void polynomial(int kind, std::int64_t lc, int slot, bool motion) const
+    void polynomial(OptFileKind kind, std::int64_t lc, int slot, bool motion) const
     {
         if (motion) rb(kind, lc, slot, 0);
         pol(kind, lc, slot);
-        if (ctx.surftab.hitsel[static_cast<std::size_t>(slot)] == 2) grid(lc, slot);
+        if (ctx.surftab.hitsel[static_cast<std::size_t>(slot)] == kHitselResidual) grid(lc, slot);
     }
 
     // One grid import per HITOUT request of the surface; with modified data the motion
     // that was taken out before the grid was made goes with it.
-    void gridrequests(int kind, std::int64_t lc, int slot, bool motion) const
+    void gridrequests(OptFileKind kind, std::int64_t lc, int slot, bool motion) const
     {
         const auto ss = static_cast<std::size_t>(slot);
         const int sid = ctx.surftab.id[ss];
@@ -72,8 +70,8 @@ struct ZmxWriter {
             const auto se = static_cast<std::size_t>(e);
             if (ctx.hitreq.sid[se] != sid) continue;
             const int data = ctx.hitreq.kind[se];
-            if (motion && data == kHitMod && subtracts) rb(kind, lc, slot, 1);
-            if (data != kHitDifopd) grid(lc, slot);
+            if (motion && data == datakind::kModified && subtracts) rb(kind, lc, slot, 1);
+            if (data != datakind::kDiffractive) grid(lc, slot);
         }
     }
 };
@@ -101,16 +99,16 @@ void zmxwrite_surfaces(const ZmxWriter& w)
         if (s == ctx.datumslot) continue;
         const auto ss = static_cast<std::size_t>(s);
         polyany = polyany || st.fitflag[ss] == 1;
-        grid1any = grid1any || st.hitsel[ss] == 1;
+        grid1any = grid1any || st.hitsel[ss] == kHitselData;
         subtany = subtany || zmxwrite_subtracts(ctx, s);
     }
-    std::vector<int> kinds;
-    if (polyany || subtany) kinds.push_back(1);
-    if (grid1any && ctx.paramcopy.xhitout != 1) kinds.push_back(2);
-    if (ctx.iparam[kParamSubopt] == 1 && subtany) kinds.push_back(4);
+    std::vector<OptFileKind> kinds;
+    if (polyany || subtany) kinds.push_back(OptFileKind::Surface);
+    if (grid1any && ctx.paramcopy.xhitout != 1) kinds.push_back(OptFileKind::SurfaceGrid);
+    if (ctx.iparam[kParamSubopt] == 1 && subtany) kinds.push_back(OptFileKind::RigidBody);
 
     const int unit = zmxunit(ctx);
-    for (int kind : kinds) {
+    for (OptFileKind kind : kinds) {
         for (std::int64_t lc = 1; lc <= w.run.ncase; ++lc) {
             zmxopen(ctx, w.run.frame, kind, static_cast<int>(lc), w.wvl, zmxwrite_titles(w.run, lc));
             for (int s = 1; s <= nslot; ++s) {
@@ -119,12 +117,12 @@ void zmxwrite_surfaces(const ZmxWriter& w)
                 ctx.io.write(unit, zmxseparator());
                 const bool poly = st.fitflag[ss] == 1;
                 const int gk = st.hitsel[ss];
-                if (kind == 1) {
+                if (kind == OptFileKind::Surface) {
                     if (poly) w.polynomial(kind, lc, s, true);
-                    else if (gk == 1) w.gridrequests(kind, lc, s, true);
+                    else if (gk == kHitselData) w.gridrequests(kind, lc, s, true);
                     else w.rb(kind, lc, s, 0);
-                } else if (kind == 2) {
-                    if (gk == 1) w.gridrequests(kind, lc, s, true);
+                } else if (kind == OptFileKind::SurfaceGrid) {
+                    if (gk == kHitselData) w.gridrequests(kind, lc, s, true);
                     else if (poly) w.polynomial(kind, lc, s, true);
                     else w.rb(kind, lc, s, 0);
                 } else {
@@ -144,14 +142,14 @@ void zmxwrite_lenses(const ZmxWriter& w)
     bool polyany = false, grid1any = false;
     for (int s : items) {
         polyany = polyany || st.fitflag[static_cast<std::size_t>(s)] == 1;
-        grid1any = grid1any || st.hitsel[static_cast<std::size_t>(s)] == 1;
+        grid1any = grid1any || st.hitsel[static_cast<std::size_t>(s)] == kHitselData;
     }
-    std::vector<int> kinds;
-    if (polyany) kinds.push_back(11);
-    if (grid1any) kinds.push_back(12);
+    std::vector<OptFileKind> kinds;
+    if (polyany) kinds.push_back(OptFileKind::Path);
+    if (grid1any) kinds.push_back(OptFileKind::PathGrid);
 
     const int unit = zmxunit(ctx);
-    for (int kind : kinds) {
+    for (OptFileKind kind : kinds) {
         for (std::int64_t lc = 1; lc <= w.run.ncase; ++lc) {
             zmxopen(ctx, w.run.frame, kind, static_cast<int>(lc), w.wvl, zmxwrite_titles(w.run, lc));
             for (int s : items) {
@@ -159,9 +157,9 @@ void zmxwrite_lenses(const ZmxWriter& w)
                 ctx.io.write(unit, zmxseparator());
                 const bool poly = st.fitflag[ss] == 1;
                 const int gk = st.hitsel[ss];
-                if (kind == 12 && gk == 1) w.gridrequests(kind, lc, s, false);
+                if (kind == OptFileKind::PathGrid && gk == kHitselData) w.gridrequests(kind, lc, s, false);
                 else if (poly) w.polynomial(kind, lc, s, false);
-                else if (gk == 1) w.gridrequests(kind, lc, s, false);
+                else if (gk == kHitselData) w.gridrequests(kind, lc, s, false);
             }
             ctx.io.close(unit);
         }
@@ -177,7 +175,7 @@ std::vector<int> lensopdslots(const RunContext& ctx)
     for (int l = 1; l <= nlens; ++l) {
         const auto sl = static_cast<std::size_t>(l);
         items.push_back(ctx.lenstab.sid1[sl]);
-        if (ctx.opdopt.dndtmeth == 2) items.push_back(ctx.lenstab.sid2[sl]);
+        if (ctx.opdopt.dndtmeth == DndtMethod::Surf2) items.push_back(ctx.lenstab.sid2[sl]);
     }
     items.erase(std::remove_if(items.begin(), items.end(), [](int s) { return s < 1 || s > static_cast<int>(kMaxSlots); }),
                 items.end());

@@ -6,17 +6,27 @@
 
 #include <csetjmp>
 #include <cstdint>
-#include <cstdio>
-#include <filesystem>
 #include <vector>
+
+#include "common/outputfiles.hpp"
 
 namespace marvex::plotkit {
 
 namespace {
 
+// The page is encoded into memory and written at once: the file is then written whole or
+// not at all (common/outputfiles.hpp), and a write the system refuses is told as such.
+void plotpng_append(png_structp png, png_bytep data, png_size_t length)
+{
+    auto* out = static_cast<std::vector<unsigned char>*>(png_get_io_ptr(png));
+    out->insert(out->end(), data, data + length);
+}
+
+void plotpng_flush(png_structp) {}
+
 // libpng reports errors by longjmp to the setjmp of the caller; nothing between that
 // setjmp and the jump owns resources, so the jump loses nothing.
-bool encode(std::FILE* fp, const unsigned char* data, int width, int height, int stride,
+bool encode(std::vector<unsigned char>& out, const unsigned char* data, int width, int height, int stride,
             std::vector<png_byte>& row)
 {
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
@@ -30,7 +40,7 @@ bool encode(std::FILE* fp, const unsigned char* data, int width, int height, int
         png_destroy_write_struct(&png, &info);
         return false;
     }
-    png_init_io(png, fp);
+    png_set_write_fn(png, &out, plotpng_append, plotpng_flush);
     png_set_compression_level(png, 3);
     png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_SUB);
     png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
@@ -63,16 +73,10 @@ bool writepng(cairo_surface_t* surface, const std::string& file)
     const int stride = cairo_image_surface_get_stride(surface);
     if (!data || cairo_image_surface_get_format(surface) != CAIRO_FORMAT_RGB24) return false;
 
-    std::FILE* fp = std::fopen(file.c_str(), "wb");
-    if (!fp) return false;
     std::vector<png_byte> row(3 * static_cast<std::size_t>(width));
-    bool ok = encode(fp, data, width, height, stride, row);
-    ok = std::fclose(fp) == 0 && ok;
-    if (!ok) {
-        std::error_code ec;
-        std::filesystem::remove(file, ec);
-    }
-    return ok;
+    std::vector<unsigned char> png;
+    if (!encode(png, data, width, height, stride, row)) return false;
+    return writefilewhole(file, png);
 }
 
 }  // namespace marvex::plotkit

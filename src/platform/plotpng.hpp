@@ -10,8 +10,10 @@ typedef struct _cairo_surface cairo_surface_t;
 
 namespace marvex::plotkit {
 
-// Writes an RGB24 image surface as an 8-bit RGB PNG file, replacing an existing file.
-// False when the file cannot be written (a partial file is removed).
+// Writes an RGB24 image surface as an 8-bit RGB PNG file, replacing an existing file once
+// the new one is whole. False when the page cannot be encoded or the file cannot be
+// created; a write the system refuses throws FileIoError (common/fileioerror.hpp) naming
+// the file, and no part of the file is left.
 bool writepng(cairo_surface_t* surface, const std::string& file);
 
 }  // namespace marvex::plotkit

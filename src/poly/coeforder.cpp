@@ -8,15 +8,15 @@
 
 namespace marvex {
 
-int conventioncode(int type, int optprog, int prev)
+int conventioncode(int type, OptProg optprog, int prev)
 {
-    if (type == polytype::ZRN || type == polytype::ZRN1) return optprog == 2 ? 2 : 1;
+    if (type == polytype::ZRN || type == polytype::ZRN1) return optprog == OptProg::Zemax ? 2 : 1;
     if (type == polytype::ZFR || type == polytype::ZFR1) return 3;
     if (type == polytype::ZFE || type == polytype::ZFE1) return 4;
     return prev;
 }
 
-void coeforder(RunContext& ctx, int mxz, const std::vector<CoefOrderSlot>& slots, int optprog, int nseg,
+void coeforder(RunContext& ctx, int mxz, const std::vector<CoefOrderSlot>& slots, OptProg optprog, int nseg,
                SymmType symmtype, int diagprt, CoefOrderTables& out)
 {
     const std::size_t ns = slots.size();

@@ -7,6 +7,7 @@
 #include <array>
 #include <vector>
 
+#include "common/codes.hpp"
 #include "shapes/termtab.hpp"
 
 namespace marvex {
@@ -29,13 +30,12 @@ struct CoefOrderTables {
     std::vector<std::vector<std::array<int, 2>>> order;
 };
 
-// optprog: NONE 0, CODEV 1, ZEMAX 2, OSLO 3. Slots that are skipped keep the term table
-// and order entries they had (nfit 0).
-void coeforder(RunContext& ctx, int mxz, const std::vector<CoefOrderSlot>& slots, int optprog, int nseg,
+// Slots that are skipped keep the term table and order entries they had (nfit 0).
+void coeforder(RunContext& ctx, int mxz, const std::vector<CoefOrderSlot>& slots, OptProg optprog, int nseg,
                SymmType symmtype, int diagprt, CoefOrderTables& out);
 
 // The numbering convention of a family: standard (1) or Noll (2) by the optics program for
 // the standard Zernike codes, Fringe (3), extended Fringe (4); prev for the other families.
-int conventioncode(int type, int optprog, int prev);
+int conventioncode(int type, OptProg optprog, int prev);
 
 }  // namespace marvex

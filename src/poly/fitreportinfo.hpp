@@ -31,7 +31,7 @@ struct FitRunInfo {
     CaseKind casekind = CaseKind::None;  // the kind of the cases (eigenvalue cases list their mode)
     int sysswitch = 0;     // 1: the run does the system analysis
     int nsurfslots = 999;  // slots above this are segments
-    int optprog = 0;       // NONE 0, CODEV 1, ZEMAX 2, OSLO 3
+    OptProg optprog = OptProg::None;
     int outcof1 = 0, outcof2 = 0, outcof3 = 0, check = 0, outnodx = 0, etable = 0;
     int tag = 0;           // tag of the call copied into the coefficient records
     std::string valuelabel = "Load Step  =";  // 12 characters

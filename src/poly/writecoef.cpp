@@ -55,9 +55,9 @@ struct Cof3Block {
     int rule = 0;  // 0 x, 1 x*f, 2 x/f
 };
 
-bool cof3block(int optprog, int t, Cof3Block& b)
+bool cof3block(OptProg optprog, int t, Cof3Block& b)
 {
-    bool cv = optprog == 1 || optprog == 3, zx = optprog == 2;
+    bool cv = optprog == OptProg::Codev || optprog == OptProg::Oslo, zx = optprog == OptProg::Zemax;
     if (cv && (t == polytype::ZRN || t == polytype::ZRN1)) b = {"$ CODEV/OSLO-Standard Zernike (ZRN)Order Amplitude normalized", "$ ZRN", 1, t == polytype::ZRN1 ? 1 : 0};
     else if ((cv || zx) && (t == polytype::ZFR || t == polytype::ZFR1)) b = {"$ Fringe Zernike (ZFR) Order Amplitude normalized", "$ ZFR", 3, t == polytype::ZFR1 ? 1 : 0};
     else if (cv && (t == polytype::ZFE || t == polytype::ZFE1)) b = {"$ Extended Fringe Zernike (ZFE) Amplitude normalized", "$ ZFE", 4, t == polytype::ZFE1 ? 1 : 0};

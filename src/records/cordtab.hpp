@@ -9,9 +9,14 @@
 
 namespace marvex {
 
+// `CordEntry::type` and `cordcards.type`: the kind of a coordinate system, rectangular,
+// cylindrical or spherical (kCordNone: a model card of no known type). The run database
+// stores them as integers.
+inline constexpr int kCordNone = 0, kCordRect = 1, kCordCyl = 2, kCordSph = 3;
+
 struct CordEntry {
     int id = 0;
-    int type = 1;   // 1 rectangular, 2 cylindrical, 3 spherical (0: a model card of no known type)
+    int type = kCordRect;  // kCord* (above)
     int ref = 0;    // id of the system the definition was given in (for the report)
     int extra = 0;  // kept for the builders; the transforms do not read it
     // Columns are the system's unit axes in basic coordinates (column-major 3x3).

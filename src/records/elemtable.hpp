@@ -9,7 +9,9 @@
 // pid, grid(j) for j = 1..nn, at(pos) for pos = 1..4+nn); the view of a mutable table writes
 // through to it (the element grid check rewrites grid ids into node-list positions in
 // place). Grids beyond nn are not stored: a view reads only 1..nn. A record's node count is
-// fixed once stored. `record(k)` gives the full `ElemRec` back, zeros beyond nn.
+// fixed once stored. `record(k)` gives the full `ElemRec` back, zeros beyond nn. Records,
+// positions and grids outside these ranges are checked in the checked builds
+// (common/invariant.hpp).
 #pragma once
 
 #include <algorithm>
@@ -24,6 +26,7 @@
 #include <vector>
 
 #include "common/hugepages.hpp"
+#include "common/invariant.hpp"
 #include "common/prefault.hpp"
 
 namespace marvex {
@@ -35,15 +38,31 @@ namespace marvex {
 struct ElemRec {
     std::array<std::int32_t, 24> v{};
 
-    std::int32_t& at(int pos) { return v[static_cast<std::size_t>(pos - 1)]; }
-    std::int32_t at(int pos) const { return v[static_cast<std::size_t>(pos - 1)]; }
+    std::int32_t& at(int pos)
+    {
+        MARVEX_INVARIANT(pos >= 1 && pos <= 24, "element record position inside 1..24");
+        return v[static_cast<std::size_t>(pos - 1)];
+    }
+    std::int32_t at(int pos) const
+    {
+        MARVEX_INVARIANT(pos >= 1 && pos <= 24, "element record position inside 1..24");
+        return v[static_cast<std::size_t>(pos - 1)];
+    }
     int owner() const { return v[0]; }
     int nn() const { return v[1]; }
     int eid() const { return v[2]; }
     int pid() const { return v[3]; }
     // Grid j (1..20) of the record.
-    std::int32_t& grid(int j) { return v[static_cast<std::size_t>(3 + j)]; }
-    std::int32_t grid(int j) const { return v[static_cast<std::size_t>(3 + j)]; }
+    std::int32_t& grid(int j)
+    {
+        MARVEX_INVARIANT(j >= 1 && j <= 20, "element record grid inside 1..20");
+        return v[static_cast<std::size_t>(3 + j)];
+    }
+    std::int32_t grid(int j) const
+    {
+        MARVEX_INVARIANT(j >= 1 && j <= 20, "element record grid inside 1..20");
+        return v[static_cast<std::size_t>(3 + j)];
+    }
 };
 
 inline constexpr int kElemHeader = 4;     // owner, nn, eid, pid
@@ -56,13 +75,21 @@ public:
     explicit ElemView(const std::int32_t* p) : p_(p) {}
     ElemView(const ElemRec& r) : p_(r.v.data()) {}
 
-    std::int32_t at(int pos) const { return p_[pos - 1]; }
+    std::int32_t at(int pos) const
+    {
+        MARVEX_INVARIANT(pos >= 1 && pos <= kElemHeader + p_[1], "element view position inside 1..4+nn");
+        return p_[pos - 1];
+    }
     int owner() const { return p_[0]; }
     int nn() const { return p_[1]; }
     int eid() const { return p_[2]; }
     int pid() const { return p_[3]; }
     // Grid j (1..nn) of the record.
-    std::int32_t grid(int j) const { return p_[kElemHeader - 1 + j]; }
+    std::int32_t grid(int j) const
+    {
+        MARVEX_INVARIANT(j >= 1 && j <= p_[1], "element view grid inside 1..nn");
+        return p_[kElemHeader - 1 + j];
+    }
     // Integers the record takes in the table.
     int size() const { return kElemHeader + p_[1]; }
     const std::int32_t* data() const { return p_; }
@@ -87,12 +114,20 @@ public:
     ElemRef(ElemRec& r) : p_(r.v.data()) {}
     operator ElemView() const { return ElemView(p_); }
 
-    std::int32_t& at(int pos) const { return p_[pos - 1]; }
+    std::int32_t& at(int pos) const
+    {
+        MARVEX_INVARIANT(pos >= 1 && pos <= kElemHeader + p_[1], "element view position inside 1..4+nn");
+        return p_[pos - 1];
+    }
     int owner() const { return p_[0]; }
     int nn() const { return p_[1]; }
     int eid() const { return p_[2]; }
     int pid() const { return p_[3]; }
-    std::int32_t& grid(int j) const { return p_[kElemHeader - 1 + j]; }
+    std::int32_t& grid(int j) const
+    {
+        MARVEX_INVARIANT(j >= 1 && j <= p_[1], "element view grid inside 1..nn");
+        return p_[kElemHeader - 1 + j];
+    }
     int size() const { return kElemHeader + p_[1]; }
     std::int32_t* data() const { return p_; }
     ElemRec toRec() const { return ElemView(p_).toRec(); }
@@ -167,8 +202,17 @@ public:
     // the cores.
     void append(std::span<const ElemTable* const> parts);
 
-    ElemView operator[](std::size_t k) const { return ElemView(ints_.data() + start_[k]); }
-    ElemRef operator[](std::size_t k) { return ElemRef(ints_.data() + start_[k]); }
+    // Record k, 0 .. size()-1.
+    ElemView operator[](std::size_t k) const
+    {
+        MARVEX_INVARIANT(k < start_.size(), "element table record inside 0..size-1");
+        return ElemView(ints_.data() + start_[k]);
+    }
+    ElemRef operator[](std::size_t k)
+    {
+        MARVEX_INVARIANT(k < start_.size(), "element table record inside 0..size-1");
+        return ElemRef(ints_.data() + start_[k]);
+    }
     ElemView back() const { return (*this)[size() - 1]; }
     ElemRef back() { return (*this)[size() - 1]; }
     ElemRec record(std::size_t k) const { return (*this)[k].toRec(); }

@@ -64,8 +64,41 @@ struct LensComp {
     FixedTab<int, kMaxList> asmset;
 };
 
+// OPDOPT: what a thermo-optic run writes, the path-difference files (OPD), the
+// gradient-index database (DLLDB) or both.
+enum class OpdMode : int {
+    Opd = 0,
+    Dlldb = 1,
+    Both = 2,
+};
+
+// OPDPRM1 field 1 and OPDPRM2 field 1: where the lens temperatures come from, the 3-D
+// polynomial fitted to the nodal temperatures (3DP) or the elements (ELEM); None until a
+// card names one.
+enum class TempSource : int {
+    None = 0,
+    Poly3d = 1,
+    Elem = 2,
+};
+
+// OPDPRM1 field 2: the thermo-optic path difference from one surface (SURF1) or from the
+// entrance and exit surfaces (SURF2).
+enum class DndtMethod : int {
+    Surf1 = 1,
+    Surf2 = 2,
+};
+
+constexpr int codeof(OpdMode m) { return static_cast<int>(m); }
+constexpr int codeof(TempSource s) { return static_cast<int>(s); }
+constexpr int codeof(DndtMethod m) { return static_cast<int>(m); }
+
 struct OpdOpt {
-    int mode = 0, tempfit = 0, dndtmeth = 0, nstep = 0, dbtype = 0, need3dp = 0;
+    OpdMode mode = OpdMode::Opd;
+    TempSource tempfit = TempSource::None;  // OPDPRM1: the temperatures of the path integration
+    DndtMethod dndtmeth = DndtMethod::Surf1;
+    int nstep = 0;
+    TempSource dbtype = TempSource::None;   // OPDPRM2: the temperatures of the database
+    int need3dp = 0;
     Vec<2> evecdef{};
 };
 

@@ -13,6 +13,17 @@ struct PlotReq {
     ListTab<int> sid, first, last, level;
 };
 
+// The codes of a HITOUT request (`hitreq`): the file format (`format`), what the request
+// adds beside its array file (`vis`) and where the grid's points stand (`place`); the
+// data kind (`kind`) is a `datakind` (datakind.hpp).
+namespace arrfmt {
+inline constexpr int kGrdint = 1, kOasis = 2, kZdat = 3, kZgarr = 4, kFem = 5, kCsv = 6;
+}
+namespace vizopt {
+inline constexpr int kNone = 0, kDis = 1, kNod = 2, kBoth = 3, kPng = 4;
+}
+inline constexpr int kHitPlaceDefault = 0, kHitPlaceCenter = 1, kHitPlaceCorner = 2;
+
 struct HitReq {
     FixedTab<int, kMaxHitOut> sid, kind, norm, format, grd, node, idfirst, idlast, place;
     FixedTab<int, kMaxHitOut> nx, ny;

@@ -26,12 +26,12 @@ struct RunControl {
     int opdsol = 0;      // 1 once a SOL card gave an optical-path solution type (5-9)
     FeaProg feaprog = FeaProg::None;
     int nasflavour = 0;  // MSCNAST 1, NXNAST 2, TMGNAST 3, COSNAST 4, NEINAST 5
-    int lenunit = 0;     // FE length unit: IN 0, MM 1, CM 2, M 3
+    LenUnit lenunit = LenUnit::In;  // FE length unit
     FeaPost feapost = FeaPost::None;
-    int tempunit = 0;
-    int forceunit = 0;
-    int optprog = 0;
-    int optunit = 0;     // optics length unit (default MM)
+    TempUnit tempunit = TempUnit::Cel;
+    ForceUnit forceunit = ForceUnit::Lbf;
+    OptProg optprog = OptProg::None;
+    LenUnit optunit = LenUnit::In;  // optics length unit (MM once the defaults are set)
     SymmType symmtype = SymmType::SS;
     int nseg = 0;        // number of symmetric sections
     int axisym = 0;
@@ -60,6 +60,16 @@ struct FileNames {
 // routines compare the level against these.
 inline constexpr int kDiagNone = 0, kDiagStd = 1, kDiagMed = 2, kDiagHigh = 3, kDiagDebug = 4;
 
+// PARAM OUTNAS: NASTRAN copies of the model and the cases as read (YES), and with them
+// the records of the listing readers echoed as read (DEBUG).
+enum class Outnas : int {
+    No = 0,
+    Yes = 2,
+    Debug = 3,
+};
+
+constexpr int codeof(Outnas o) { return static_cast<int>(o); }
+
 // Output switches and the print level.
 struct OutOpts {
     int diagprt = kDiagNone;
@@ -73,7 +83,8 @@ struct OutOpts {
     int los = 0, loscomp = 0, losc = 0, losr = 0, losrmode = 0, losrsurf = 0, losrcomp = 0;
     int datasel = 0, csvcols = 0, vecsel1 = 0, vecsel2 = 0;  // datasel, vecsel*: datakind::k* (datakind.hpp)
     int seg = 0, nplot = 0;
-    int outnas = 0, outans = 0, outcgns = 0;  // copies of PARAM OUTNAS, OUTANS, OUTCGNS
+    Outnas outnas = Outnas::No;      // copy of PARAM OUTNAS
+    int outans = 0, outcgns = 0;     // copies of PARAM OUTANS, OUTCGNS
     int rackout1 = 0, rackout2 = 0;           // set by checkoptions for RACK runs
     // Flags derived by checkoptions.
     int fitany = 0, gratfitany = 0, hitdiffany = 0, hitselany = 0, subtany = 0;
@@ -115,9 +126,21 @@ struct CardCounts {
     int qmap2d = 0, qmap3d = 0, qmap3m = 0, qmap3dh = 0, qmap3dhfile = 0, vox3d = 0;
 };
 
+// PARAM OMACWRT: what the optics program files hold, everything (ALL), only the
+// subtracted motion, without the polynomials (SUBONLY), or no subtracted motion (NOSUB).
+enum class Omacwrt : int {
+    All = 0,
+    SubOnly = 1,
+    NoSub = 2,
+};
+
+constexpr int codeof(Omacwrt o) { return static_cast<int>(o); }
+
 // Working copies of PARAM values made by checkoptions.
 struct ParamCopy {
-    int nclos3d = 0, noroc = 0, omacwrt = 0, wfebias = 0, wfetilt = 0, eqncorr = 0;
+    int nclos3d = 0, noroc = 0;
+    Omacwrt omacwrt = Omacwrt::All;
+    int wfebias = 0, wfetilt = 0, eqncorr = 0;
     IVec<3> eqnblk{};
     int dr3test = 0, omitpth = 0, keepamvx = 0, xhitout = 0, check = 0;
     double dfreq = 0.0, pretol = 0.0;

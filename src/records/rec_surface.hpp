@@ -33,6 +33,10 @@ inline constexpr int kPairNone = 0;       // neither a segmented optic nor a seg
 inline constexpr int kPairSegmented = 1;  // a segmented optic (selection kSelSegmented)
 inline constexpr int kPairSegment = 2;    // a segment; `surftab.pairslot` is its parent's slot
 
+// `surftab.hitsel`, set by the option checks: the hit-map data the optics macros of a slot
+// load, none, the slot's data (FIT: modified, ACT: corrected, path runs: the path
+// difference or birefringence) or its fit residual.
+inline constexpr int kHitselNone = 0, kHitselData = 1, kHitselResidual = 2;
 // `surftab.gratype` (SURGRT, SURPHA): none, a linear grating, a phase surface.
 enum class GratType : int { None = 0, Grating = 1, Phase = 2 };
 // `surftab.segaxis` (SUROFF, SEGOFF field 4): the z axis of an offset frame is the z axis of
@@ -100,7 +104,7 @@ struct SurfTab {
     SlotTab<int> mzgroup;                // multi-zone asphere group: 0 none, g the master of group g, -g a zone
     SlotTab<int> xytiltzrn;              // 1 once the Zemax writer turned an XY tilt prescription into Zernike tilt
     SlotTab<double> gratfactor, indexmean;
-    SlotTab<int> hitsel, hitdiff;
+    SlotTab<int> hitsel, hitdiff;        // hitsel: kHitsel* (above); hitdiff 1: the diffractive hit map
 };
 
 // Segment records by segment card number.

@@ -10,24 +10,39 @@
 #include <string_view>
 #include <vector>
 
+#include "common/invariant.hpp"
+
 namespace marvex {
 
 // A table of fixed capacity N, addressed 1..N like the deck's slots and list entries;
-// element 0 exists but is unused. The storage is allocated zero-filled when the record is
-// constructed, so every field holds zero (or an empty text) before setdefaults runs.
+// element 0 exists too, and a few callers keep an entry of their own there (the single
+// file of DFFILE, the place a card of a full list writes to). The storage is allocated
+// zero-filled when the record is constructed, so every field holds zero (or an empty
+// text) before setdefaults runs. The lists of expanded state-space entries grow their
+// storage past N (dynamics/ssexpand.cpp); an index beyond the storage is a fault of the
+// caller, caught in the checked builds (common/invariant.hpp).
 template <class T, std::size_t N>
 struct FixedTab {
     static constexpr std::size_t capacity = N;
     std::vector<T> v = std::vector<T>(N + 1);
 
-    T& operator[](std::size_t i) { return v[i]; }
-    const T& operator[](std::size_t i) const { return v[i]; }
+    T& operator[](std::size_t i)
+    {
+        MARVEX_INVARIANT(i < v.size(), "table index inside the table");
+        return v[i];
+    }
+    const T& operator[](std::size_t i) const
+    {
+        MARVEX_INVARIANT(i < v.size(), "table index inside the table");
+        return v[i];
+    }
     void fill(const T& value) { v.assign(N + 1, value); }
 };
 
 // A table of N fixed-length texts of L characters (Fortran CHARACTER*L arrays), addressed
-// 1..N, held in one buffer. Texts are zero bytes until setdefaults blanks them; `set`
-// stores a text blank-padded or cut to L characters.
+// 1..N (and 0, as FixedTab), held in one buffer. Texts are zero bytes until setdefaults
+// blanks them; `set` stores a text blank-padded or cut to L characters. An index beyond
+// the buffer is caught in the checked builds.
 template <std::size_t N, std::size_t L>
 struct TextTab {
     static constexpr std::size_t capacity = N;
@@ -36,9 +51,14 @@ struct TextTab {
 
     // A const view: `tab[i] = text` would assign to a temporary and store nothing, so it
     // does not compile; writes go through `set`.
-    const std::string_view operator[](std::size_t i) const { return std::string_view(buf).substr(i * L, L); }
+    const std::string_view operator[](std::size_t i) const
+    {
+        MARVEX_INVARIANT(i < buf.size() / L, "text table index inside the table");
+        return std::string_view(buf).substr(i * L, L);
+    }
     void set(std::size_t i, std::string_view text)
     {
+        MARVEX_INVARIANT(i < buf.size() / L, "text table index inside the table");
         std::size_t n = std::min(text.size(), L);
         auto at = buf.begin() + static_cast<std::ptrdiff_t>(i * L);
         std::copy(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(n), at);

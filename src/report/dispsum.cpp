@@ -26,7 +26,7 @@ using DispSumFigures = std::array<double, 6>;
 
 DispSumFigures dispsum_figures(const SurfStatsRec& r) { return {r[0], r[1], r[2], r[3], r[4], r[5]}; }
 
-void dispsum_reportheader(RunContext& ctx, int code, bool slopes)
+void dispsum_reportheader(RunContext& ctx, SumKind code, bool slopes)
 {
     const int rep = ctx.units.report;
     auto line = [&](std::string_view s) { ctx.io.write(rep, s); };
@@ -34,17 +34,17 @@ void dispsum_reportheader(RunContext& ctx, int code, bool slopes)
     line(fmt("(2X,78('-'))"));
     line("");
     switch (code) {
-    case 1:
+    case SumKind::Input:
         line("  INPUT SURFACE: Displacement data summary");
-        if (ctx.runcontrol.radcor == 0) line("     AFTER radial correction");
-        if (ctx.runcontrol.radcor >= 0) line("     BEFORE any Rigid-Body, RoC or Power subtractions");
+        if (ctx.runcontrol.radcor == kRadcorLin) line("     AFTER radial correction");
+        if (ctx.runcontrol.radcor >= kRadcorLin) line("     BEFORE any Rigid-Body, RoC or Power subtractions");
         break;
-    case 2:
+    case SumKind::Modified:
         line("  MODIFIED SURFACE: Displacement data summary");
         line("     AFTER radial correction");
         line("     AFTER any Rigid-Body, RoC or Power subtractions");
         break;
-    case 3:
+    case SumKind::Fitted:
         line("  INPUT SURFACE: Displacement data summary");
         line("     AFTER fitted polynomials subtracted");
         break;
@@ -78,10 +78,10 @@ void dispsum_columnheader(RunContext& ctx, bool slopes)
     ctx.io.write(rep, "              SlopV-RMS  SlopV-Abs  Slop1-RMS  Slop1-Abs  Slop2-RMS  Slop2-Abs");
 }
 
-void dispsum_csvheader(RunContext& ctx, int unit, int code, const RunStamp& stamp)
+void dispsum_csvheader(RunContext& ctx, int unit, SumKind code, const RunStamp& stamp)
 {
     ctx.io.write(unit, stampline(stamp));
-    if (code == 2) {
+    if (code == SumKind::Modified) {
         ctx.io.write(unit, "$ MODIFIED SURFACE SUMMARY: Displacement data summary");
         ctx.io.write(unit, "$ AFTER radial correction: AFTER any Rigid-Body: RoC or Power subtractions selected by user");
         ctx.io.write(unit, "$ See fit file for subtraction options selected for each surface");
@@ -152,11 +152,11 @@ std::string dispsum_line(std::int64_t c, const CaseRow& row, int sid, const Vec6
     return l;
 }
 
-// Code 6 starts the RMS scratch empty; code 7 adds after whatever it holds.
-void dispsum_rmsscratch(RunContext& ctx, int code)
+// RmsStart starts the RMS scratch empty; RmsAdd adds after whatever it holds.
+void dispsum_rmsscratch(RunContext& ctx, SumKind code)
 {
     const int u = ctx.units.statscr;
-    if (code == 6 || !ctx.io.isopen(u)) {
+    if (code == SumKind::RmsStart || !ctx.io.isopen(u)) {
         ctx.io.close(u);
         ctx.io.open(u, "", FileStatus::Scratch);
         ctx.io.rewind(u);
@@ -169,24 +169,22 @@ void dispsum_rmsscratch(RunContext& ctx, int code)
 
 }  // namespace
 
-void dispsum(RunContext& ctx, int sumkind, const DispSumData& d)
+void dispsum(RunContext& ctx, SumKind code, const DispSumData& d)
 {
-    const int code = sumkind;
-    const bool rms = code == 6 || code == 7;
-    if (!rms && (code < 1 || code > 4)) return;
+    const bool rms = code == SumKind::RmsStart || code == SumKind::RmsAdd;
     if (rms) dispsum_rmsscratch(ctx, code);
 
     const int nslot = ctx.cardcounts.nslot;
     const std::int64_t ndt = d.ra.ndt;
     const bool slopes = ctx.fitopts.real3any == 1;
     const bool report = !rms && ctx.outopts.diagprt > 0 && ctx.reportopen();
-    const bool lines = code >= 2 && code <= 4;
+    const bool lines = code == SumKind::Modified || code == SumKind::Fitted || code == SumKind::Corrected;
     const bool sum2 = lines && ctx.outopts.sum2 == 1 && ctx.io.isopen(ctx.units.sum2);
     const bool sum1 = lines && ctx.outopts.sum1 == 1 && ctx.io.isopen(ctx.units.sum1);
     const bool check = !rms && ctx.paramcopy.check > 0 && ctx.io.isopen(ctx.units.check);
 
     if (report) dispsum_reportheader(ctx, code, slopes);
-    if (code == 2 || code == 4) {
+    if (code == SumKind::Modified || code == SumKind::Corrected) {
         if (sum2) dispsum_csvheader(ctx, ctx.units.sum2, code, d.stamp);
         if (sum1) dispsum_csvheader(ctx, ctx.units.sum1, code, d.stamp);
     }
@@ -194,8 +192,9 @@ void dispsum(RunContext& ctx, int sumkind, const DispSumData& d)
 
     SurfStatsCall call;
     call.rbsel = kStatsRemoveNothing;
-    call.fitsel = code == 4 ? kStatsCorrected : kStatsDisturbance;
-    call.source = code == 1 || code == 2 || code == 4 ? kStatsStoredFit : kStatsFromBlock1;
+    call.fitsel = code == SumKind::Corrected ? kStatsCorrected : kStatsDisturbance;
+    call.source = code == SumKind::Input || code == SumKind::Modified || code == SumKind::Corrected ? kStatsStoredFit
+                                                                                                   : kStatsFromBlock1;
     const std::vector<SlotRange> ranges = slotranges(d.g, nslot);
     std::vector<DispSumFigures> kept;
     if (sum1) kept.resize(static_cast<std::size_t>(nslot) * static_cast<std::size_t>(ndt));

@@ -2,7 +2,7 @@
 // surface error and slope figures of every surface slot and disturbance case, as a report
 // table and, on request, as comma-separated lines with the slot's rigid-body motion and
 // change of radius (<job>_sum2.csv in slot order, <job>_sum1.csv in case order, the same
-// line texts in both) and as "$ OUTSUM  " blocks of the check file. Codes 6 and 7 record
+// line texts in both) and as "$ OUTSUM  " blocks of the check file. The RMS kinds record
 // only the RMS of every slot and case, on the RMS scratch that the system analysis reads.
 //
 // The sum1 ordering is made in memory: the figures of the call are kept per case and
@@ -37,13 +37,25 @@ struct DispSumData {
     const RunStamp& stamp;
 };
 
-// `sumkind`: 1 input surface, 2 modified surface, 3 after the fitted polynomials,
-// 4 actuator-corrected surface; 6 start the RMS scratch, 7 add to it. Cases 1..ra.ndt,
-// slots 1..cardcounts.nslot. The report table is written when DIAGPRT is above 0, the
-// comma-separated lines (codes 2-4) when OUTSUM2 / OUTSUM1 is YES and the file is open,
-// the check blocks (codes 1-4) when PARAM CHECK is on and the check file open.
+// The stage a summary is made at: the input surface, the modified surface (after the radial
+// correction and the subtractions), after the fitted polynomials, the actuator-corrected
+// surface; RmsStart and RmsAdd record only the RMS of every slot and case, on an emptied
+// RMS scratch or after what it holds.
+enum class SumKind : int {
+    Input = 1,
+    Modified = 2,
+    Fitted = 3,
+    Corrected = 4,
+    RmsStart = 6,
+    RmsAdd = 7,
+};
+
+// Cases 1..ra.ndt, slots 1..cardcounts.nslot. The report table is written when DIAGPRT is
+// above 0, the comma-separated lines (Modified, Fitted, Corrected) when OUTSUM2 / OUTSUM1
+// is YES and the file is open, the check blocks (all but the RMS kinds) when PARAM CHECK is
+// on and the check file open.
 // PARAM OUTSMCS 0 or above gives the rigid-body columns as the motion of that system's
 // origin in its axes; a missing system stops the run.
-void dispsum(RunContext& ctx, int sumkind, const DispSumData& d);
+void dispsum(RunContext& ctx, SumKind kind, const DispSumData& d);
 
 }  // namespace marvex

@@ -14,6 +14,7 @@
 #include "run/runcontext.hpp"
 #include "run/stop.hpp"
 #include "surface/gridarrays.hpp"
+#include "run/openoutput.hpp"
 
 namespace marvex {
 
@@ -30,13 +31,13 @@ struct WritdispKind {
     std::string_view punchend, segpunchend;  // punch files of all cases
 };
 
-WritdispKind writdisp_kind(int kind)
+WritdispKind writdisp_kind(DispExport kind)
 {
     switch (kind) {
-    case 2: return {"INPUT DISPLACEMENTS after radial corr, RB subtraction", "", ".dis", "_seg.dis", "_dis.pch", "_dis_seg.pch"};
-    case 3: return {"INPUT DISPLACEMENTS after ALL polynomials subtracted", "", "_rsd.dis", "_seg_rsd.dis", "_rsd.pch", "_rsd_seg.pch"};
-    case 4: return {"DISPLACEMENTS after ACTUATOR correction", "", ".dis", "_seg.dis", "_dis.pch", "_dis_seg.pch"};
-    case 5:
+    case DispExport::Modified: return {"INPUT DISPLACEMENTS after radial corr, RB subtraction", "", ".dis", "_seg.dis", "_dis.pch", "_dis_seg.pch"};
+    case DispExport::Residual: return {"INPUT DISPLACEMENTS after ALL polynomials subtracted", "", "_rsd.dis", "_seg_rsd.dis", "_rsd.pch", "_rsd_seg.pch"};
+    case DispExport::Corrected: return {"DISPLACEMENTS after ACTUATOR correction", "", ".dis", "_seg.dis", "_dis.pch", "_dis_seg.pch"};
+    case DispExport::CorrResidual:
         return {"DISPLACEMENTS after ACTUATOR & ALL polynomials subtractd", "", "_rsd.dis", "_seg_rsd.dis", "_rsd.pch",
                 "_rsd_seg.pch"};
     default:
@@ -52,7 +53,7 @@ WritdispKind writdisp_kind(int kind)
 
 void writdisp_open(RunContext& ctx, int unit, const std::string& name)
 {
-    if (!ctx.io.open(unit, name, FileStatus::Unknown)) stoprun(ctx, {" **Error: output file cannot be created:", " " + name});
+    openoutput(ctx, unit, name);
 }
 
 Vec3 writdisp_mul(const Mat3& m, const Vec3& x)
@@ -89,8 +90,8 @@ struct WritdispCdTurn {
             vcid = v;
             cd = c;
             const int iv = findcord(ctx.cordtab, v), ic = findcord(ctx.cordtab, c);
-            rectangular = iv >= 0 && ic >= 0 && ctx.cordtab.entries[static_cast<std::size_t>(iv)].type == 1 &&
-                          ctx.cordtab.entries[static_cast<std::size_t>(ic)].type == 1;
+            rectangular = iv >= 0 && ic >= 0 && ctx.cordtab.entries[static_cast<std::size_t>(iv)].type == kCordRect &&
+                          ctx.cordtab.entries[static_cast<std::size_t>(ic)].type == kCordRect;
             if (rectangular) {
                 a = ctx.cordtab.entries[static_cast<std::size_t>(iv)].m;
                 b = ctx.cordtab.entries[static_cast<std::size_t>(ic)].m;
@@ -100,7 +101,8 @@ struct WritdispCdTurn {
         Vec6 out{}, outloc{};
         transvec(ctx, c, v, Vec3{xyz[0], xyz[1], xyz[2]}, v, u, out, outloc);
         const int ic = findcord(ctx.cordtab, c);
-        const bool curvilinear = ctx.cordtab.entries[static_cast<std::size_t>(ic)].type >= 2;
+        const int ictype = ctx.cordtab.entries[static_cast<std::size_t>(ic)].type;
+        const bool curvilinear = ictype == kCordCyl || ictype == kCordSph;
         return curvilinear ? outloc : out;
     }
 };
@@ -203,9 +205,8 @@ Vec6 nodefromrb(RunContext& ctx, int cid, const Vec6& v, const Vec3& angles)
     return writdisp_turn(ctx.cordtab.entries[static_cast<std::size_t>(ic)].m, rotmat3(angles), v);
 }
 
-void writdisp(RunContext& ctx, int kind, const DispExportData& d)
+void writdisp(RunContext& ctx, DispExport kind, const DispExportData& d)
 {
-    if (kind < 2 || kind > 6) return;
     if (ctx.outopts.diagprt > 0) ctx.io.writelist(ctx.units.screen, {"  Begin Write Disp file "});
     const WritdispKind k = writdisp_kind(kind);
     const OutOpts& o = ctx.outopts;
@@ -216,7 +217,7 @@ void writdisp(RunContext& ctx, int kind, const DispExportData& d)
     f.postkind = ctx.runcontrol.feapost;
     f.post = exportset && (f.postkind == FeaPost::Patran || f.postkind == FeaPost::Ansys || f.postkind == FeaPost::Cosmos);
     f.punch = nastran && exportset;
-    f.spcd = nastran && kind == 6 && o.spcd == 1;
+    f.spcd = nastran && kind == DispExport::Racking && o.spcd == 1;
     f.segs = ctx.cardcounts.nseg > 0;
     if (!f.post && !f.punch && !f.spcd) return;
     if (f.post || f.punch) writdisp_checkgridids(ctx, d.g);

@@ -26,14 +26,24 @@ struct DispExportData {
     const RunStamp& stamp;
 };
 
-// kind 2: after radial correction and rigid-body subtraction; 3: after all polynomials;
-// 4: after actuator correction; 5: after actuator correction and all polynomials;
-// 6: racking, after every slot's own rigid-body motion. Files are written when OUTDIS or
-// OUTRSD is YES (post-processor files and the punch), and for kind 6 with OUTSPCD YES the
-// SPCD files. An entry of area weight exactly 0 is written nowhere. A system missing from
+// The displacements an export holds: after the radial correction and the rigid-body
+// subtraction, after all polynomials, after the actuator correction, after the actuator
+// correction and all polynomials (the numbers of the data kinds of the same stages,
+// records/datakind.hpp), and the racking displacements after every slot's own rigid-body
+// motion.
+enum class DispExport : int {
+    Modified = 2,
+    Residual = 3,
+    Corrected = 4,
+    CorrResidual = 5,
+    Racking = 6,
+};
+
+// Files are written when OUTDIS or OUTRSD is YES (post-processor files and the punch), and
+// for the racking export with OUTSPCD YES the SPCD files. An entry of area weight exactly 0 is written nowhere. A system missing from
 // the coordinate-system table, a grid id wider than the 8-column grid fields or a file
 // that cannot be created stops the run.
-void writdisp(RunContext& ctx, int kind, const DispExportData& d);
+void writdisp(RunContext& ctx, DispExport kind, const DispExportData& d);
 
 // The six values v (translations t, rotations r) given in system cid, in an ANSYS node's
 // rotated nodal frame with the node angles THXY, THYZ, THZX (degrees): Rᵀ·M·t and Rᵀ·M·r,

@@ -155,7 +155,7 @@ void readdisp(RunContext& ctx, CaseTab& tab, const GridArrays& g, const RunBanne
     ListFrame f = listframe(ctx, ctx.units.dist, kSubject);
     CaseFound found;
     createfound(found, g.ngt, foundstartdis(ctx));
-    PunchEcho echo{ctx, ctx.units.copypch, ctx.outopts.outnas == 3 && ctx.io.isopen(ctx.units.copypch)};
+    PunchEcho echo{ctx, ctx.units.copypch, ctx.outopts.outnas == Outnas::Debug && ctx.io.isopen(ctx.units.copypch)};
     const ListCaseTexts texts{"FE Displacement Results", "   Begin Read of Dist Subcase     =",
                               " **Array size error:  # dis case >", "   Set PARAM MAXDIS to # dis cases"};
     constexpr unsigned kAccepted = listword::kLinearStatic | listword::kLcStatic | listword::kNonlinStatic |

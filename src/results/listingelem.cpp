@@ -380,7 +380,7 @@ void readelemout(RunContext& ctx)
 
     const Selections sel = selections(ctx);
     Keeper keeper{ctx, sel, {}};
-    const bool copy = ctx.outopts.outnas == 3 && ctx.io.isopen(ctx.units.copybdf);
+    const bool copy = ctx.outopts.outnas == Outnas::Debug && ctx.io.isopen(ctx.units.copybdf);
     const bool trace = ctx.outopts.diagprt > 3;
     int inst = 0;
     bool inhand = false;

@@ -26,7 +26,7 @@ void readtemp(RunContext& ctx, CaseTab& tab, const GridArrays& g)
     CaseFound found;
     createfound(found, g.ngt, foundstartdis(ctx));
     const int copy = ctx.units.copypch;
-    const bool echo = ctx.outopts.outnas == 3 && ctx.io.isopen(copy);
+    const bool echo = ctx.outopts.outnas == Outnas::Debug && ctx.io.isopen(copy);
     const ListCaseTexts texts{"FE Temperature Results", "   Begin Read of Temp Subcase     =",
                               " **Array size error:  # temp case >", "   Set PARAM MAXDIS to # temp cases"};
     constexpr unsigned kAccepted =

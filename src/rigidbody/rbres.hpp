@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "common/invariant.hpp"
+
 namespace marvex {
 
 struct RbSet {
@@ -21,12 +23,17 @@ struct RbSet {
         ncase = cases;
         v.assign(static_cast<std::size_t>(slots) * static_cast<std::size_t>(cases), std::array<double, 6>{});
     }
+    // The motion of slot 1..nslot in case 1..ncase.
     std::array<double, 6>& at(int slot, std::int64_t lc)
     {
+        MARVEX_INVARIANT(slot >= 1 && slot <= nslot && lc >= 1 && lc <= ncase,
+                         "rigid-body motion inside slots 1..nslot, cases 1..ncase");
         return v[static_cast<std::size_t>((slot - 1) * ncase + (lc - 1))];
     }
     const std::array<double, 6>& at(int slot, std::int64_t lc) const
     {
+        MARVEX_INVARIANT(slot >= 1 && slot <= nslot && lc >= 1 && lc <= ncase,
+                         "rigid-body motion inside slots 1..nslot, cases 1..ncase");
         return v[static_cast<std::size_t>((slot - 1) * ncase + (lc - 1))];
     }
 };

@@ -8,20 +8,6 @@
 
 namespace marvex {
 
-namespace {
-
-const char* unitname(int lenunit)
-{
-    switch (lenunit) {
-    case 1: return "mm";
-    case 2: return "cm";
-    case 3: return "m ";
-    default: return "in";
-    }
-}
-
-}  // namespace
-
 void rbtable(RunContext& ctx, int mode, int nslot, std::int64_t ncase, const RbRes& rb, std::string_view title1,
              std::string_view title2)
 {

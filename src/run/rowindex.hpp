@@ -14,6 +14,8 @@
 #include <span>
 #include <vector>
 
+#include "common/invariant.hpp"
+
 namespace marvex {
 
 struct RunContext;
@@ -24,10 +26,12 @@ struct RunContext;
 // Row (1-based) of component comp of grid position `grid` in case lc of the given kind:
 //  kind 1: disturbance case, first group of six; kind 2: disturbance case, second group
 //  (the values 7..18); kind 3: actuator case. Component 0 gives the row just before the
-//  group. A row above mxx stops the run (screen only, exit status 1); other kinds give 0.
+//  group. A row above mxx stops the run (screen only, exit status 1). Another kind is a
+//  fault of the caller: an invariant check in the checked builds, row 0 in the release one.
 inline std::int64_t numrow(RunContext& ctx, int kind, std::int64_t lc, std::int64_t grid, std::int64_t comp,
                            std::int64_t ndt, std::int64_t nat, std::int64_t ngt, std::int64_t mxx)
 {
+    MARVEX_INVARIANT(kind >= 1 && kind <= 3, "results row of kind 1, 2 or 3");
     std::int64_t row;
     switch (kind) {
     case 1: row = comp + 18 * (grid - 1) + 18 * ngt * (lc - 1); break;

@@ -27,6 +27,7 @@
 #include "records/modelrecords.hpp"
 #include "records/rec_syswfe.hpp"
 #include "platform/ifacelibs.hpp"
+#include "run/deckplaces.hpp"
 
 namespace marvex {
 
@@ -76,6 +77,7 @@ struct RunContext : DeckRecords {
     std::array<int, 3> sscount{};
     bool outputincomplete = false;  // an output was left incomplete: End-of-Job ends with status 1
     CordNotes cordnotes;
+    DeckPlaces deckplaces;  // where the deck's list entries stand (deckplaces.hpp)
 
     bool reportopen() const { return io.isopen(units.report); }
 };

@@ -3,32 +3,62 @@
 
 #include "run/runcontext.hpp"
 
+#include <string>
+#include <vector>
+
 namespace marvex {
 
 namespace {
 
+// The lines of a stop where it is told. The channels are stopping: a write that fails is
+// dropped, and a report that is itself the file that failed gets nothing more.
 template <class Lines>
-[[noreturn]] void stopwith(RunContext& ctx, const Lines& lines, StopTo where)
+void stoplines(RunContext& ctx, const Lines& lines, StopTo where)
 {
-    bool report = where != StopTo::Screen && ctx.reportopen();
+    ctx.io.setstopping(true);
+    const bool report = where != StopTo::Screen && ctx.reportopen();
     for (const auto& line : lines) {
         if (where != StopTo::Report) ctx.io.write(ctx.units.screen, line);
         if (report) ctx.io.write(ctx.units.report, line);
     }
-    ctx.io.closeall();
-    throw RunStop{1};
+}
+
+template <class Lines>
+[[noreturn]] void stopwith(RunContext& ctx, const Lines& lines, StopTo where, int code)
+{
+    stoplines(ctx, lines, where);
+    endstoppedrun(ctx, where);
+    throw RunStop{code};
 }
 
 }  // namespace
 
 void stoprun(RunContext& ctx, std::initializer_list<std::string_view> lines, StopTo where)
 {
-    stopwith(ctx, lines, where);
+    stopwith(ctx, lines, where, 1);
 }
 
 void stoprun(RunContext& ctx, std::span<const std::string> lines, StopTo where)
 {
-    stopwith(ctx, lines, where);
+    stopwith(ctx, lines, where, 1);
+}
+
+void stoprun(RunContext& ctx, std::span<const std::string> lines, StopTo where, int code)
+{
+    stopwith(ctx, lines, where, code);
+}
+
+void endstoppedrun(RunContext& ctx, StopTo where)
+{
+    ctx.io.setstopping(true);
+    const std::vector<std::string> lost = ctx.io.abandonoutputs(ctx.units.report);
+    if (!lost.empty()) {
+        std::vector<std::string> lines = {" **Output files not completed by this run:"};
+        for (const std::string& name : lost) lines.push_back("   " + name);
+        stoplines(ctx, lines, where);
+    }
+    ctx.io.closeall();
+    ctx.io.setstopping(false);
 }
 
 void reportlines(RunContext& ctx, std::initializer_list<std::string_view> lines)

@@ -1,8 +1,11 @@
 // The one way a run ends early. A fatal condition anywhere calls stoprun(): the message
-// lines go to the screen and, when it is open, to the report; every channel is closed as a
-// Fortran STOP would leave it (scratch files deleted, other files kept as written); then a
-// RunStop carrying the exit status is thrown. main() catches it and returns the status.
-// Library code never calls exit() or abort().
+// lines go to the screen and, when it is open, to the report; the output files the run has
+// not completed are abandoned (their temporary files deleted, so an older file of each name
+// stays as it was) and named in a last message; every other channel is closed (scratch
+// files deleted, the report and the completed files kept); then a RunStop carrying the exit
+// status is thrown. main() catches it and returns the status. Library code never calls
+// exit() or abort(). The faults of the lower floors (a failed read or write, a signal) are
+// turned into this stop in one place, guardedrun (run/runguard.hpp).
 #pragma once
 
 #include <initializer_list>
@@ -15,7 +18,8 @@ namespace marvex {
 class ChannelTable;
 struct RunContext;
 
-// Thrown to end a run; `code` is the process exit status (1 for every fatal stop).
+// Thrown to end a run; `code` is the process exit status (1 for every fatal stop, 128 + the
+// signal's number for an interrupted run).
 struct RunStop {
     int code = 1;
 };
@@ -27,6 +31,15 @@ enum class StopTo { ScreenAndReport, Screen, Report };
                           StopTo where = StopTo::ScreenAndReport);
 [[noreturn]] void stoprun(RunContext& ctx, std::span<const std::string> lines,
                           StopTo where = StopTo::ScreenAndReport);
+
+// The same with another exit status (an interrupt: 128 + the signal's number).
+[[noreturn]] void stoprun(RunContext& ctx, std::span<const std::string> lines, StopTo where, int code);
+
+// The end of every stop after its message lines (also of a failure that writes its message
+// elsewhere): the outputs not completed abandoned and, when there are any, named in the
+// last message, " **Output files not completed by this run:" and one line each; then every
+// channel closed.
+void endstoppedrun(RunContext& ctx, StopTo where = StopTo::ScreenAndReport);
 
 // Writes lines to the report when it is open (nothing otherwise). The second form serves
 // routines that print without the whole run: it writes to channel `unit` when it is open.

@@ -1,21 +1,13 @@
-// Length-unit factors.
+// Length-unit factors of the unit numbers.
 #include "shapes/unitscale.hpp"
+
+#include "common/codes.hpp"
 
 namespace marvex {
 
-double metresperunit(int code)
-{
-    switch (code) {
-    case 0: return 0.0254;
-    case 1: return 0.001;
-    case 2: return 0.01;
-    default: return 1.0;
-    }
-}
-
 double unitscale(int from, int to)
 {
-    return metresperunit(from) / metresperunit(to);
+    return unitscale(static_cast<LenUnit>(from), static_cast<LenUnit>(to));
 }
 
 }  // namespace marvex

@@ -209,11 +209,11 @@ private:
 
 void Dndt2Run::checksources()
 {
-    const int src = ctx_.opdopt.tempfit;
-    if (src != kTempSource3dp && src != kTempSourceElem)
+    const TempSource src = ctx_.opdopt.tempfit;
+    if (src != TempSource::Poly3d && src != TempSource::Elem)
         stoprun(ctx_, {" **Error: OPDPRM1 field 1 gives no temperature source for the two-surface method (SURF2)",
                        "   Set OPDPRM1 field 1 to 3DP or ELEM"});
-    if (src != kTempSourceElem) return;
+    if (src != TempSource::Elem) return;
     const int nlens = std::clamp(ctx_.cardcounts.lens, 0, static_cast<int>(kMaxLens));
     for (int i = 1; i <= nlens; ++i) {
         const auto sl = static_cast<std::size_t>(i);
@@ -315,7 +315,7 @@ void Dndt2Run::lenscase(int lens, int lcase, const std::vector<std::size_t>& row
     field.results = &ra_;
     field.nodelens = ctx_.lenstab.sel[sl] == kSelNode;
     Lens3dPoly poly;
-    if (field.source == kTempSource3dp) {
+    if (field.source == TempSource::Poly3d) {
         readlens3dpoly(ctx_, L.a, static_cast<int>(ra_.ndt), poly);
         field.poly = &poly;
     } else {
@@ -562,7 +562,7 @@ void Dndt2Run::traceall(Dndt2Lens& L, int lcase, LensTempField& field, int& fail
     const std::size_t nt = todo.size();
     // A ray of the polynomial field depends on its grid alone; each thread evaluates the
     // field with its own copy (the copy's work arrays are scratch).
-    if (field.source == kTempSource3dp && !plotcase && rowthreads() > 1) {
+    if (field.source == TempSource::Poly3d && !plotcase && rowthreads() > 1) {
         std::vector<std::optional<LensTempField>> own(rowthreads());
         foreachblock((nt + kDndt2RayBlock - 1) / kDndt2RayBlock, [&](std::size_t b) {
             std::optional<LensTempField>& f = own[threadslot()];

@@ -36,7 +36,7 @@ void dndtdatabase_fit(RunContext& ctx, const DndtRunData& d, bool database)
 bool dndtdatabase(RunContext& ctx, const DndtRunData& d)
 {
     const OpdOpt& o = ctx.opdopt;
-    if (o.dbtype == 2) {
+    if (o.dbtype == TempSource::Elem) {
         // The scale factors differ from run to run; the seed is reported so that a run
         // can be repeated.
         const auto seed = static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count()) >> 1;
@@ -50,11 +50,11 @@ bool dndtdatabase(RunContext& ctx, const DndtRunData& d)
         writeudgdb(ctx, in);
         return false;
     }
-    if (o.dbtype == 1) {
+    if (o.dbtype == TempSource::Poly3d) {
         dndtdatabase_fit(ctx, d, true);
         return true;
     }
-    if (o.mode == 1)
+    if (o.mode == OpdMode::Dlldb)
         stoprun(ctx, {" **Error: OPDOPT DLLDB asks for a gradient-index database, but OPDPRM2 names none",
                       "   give OPDPRM2 ELEM or 3DP"});
     return false;

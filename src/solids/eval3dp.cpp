@@ -55,7 +55,7 @@ bool lenstemp(RunContext& ctx, LensTempField& f, const Vec3& p, int lcase, int l
 {
     T = 0.0;
     if (grad) *grad = {0.0, 0.0, 0.0};
-    if (f.source == kTempSource3dp) {
+    if (f.source == TempSource::Poly3d) {
         Vec3 q = p, nat{};
         if (f.fcid != f.vcid) transpt(ctx, f.fcid, f.vcid, p, q, nat);
         Vec3 gq{};
@@ -70,7 +70,7 @@ bool lenstemp(RunContext& ctx, LensTempField& f, const Vec3& p, int lcase, int l
         }
         return true;
     }
-    if (f.source != kTempSourceElem) return true;
+    if (f.source != TempSource::Elem) return true;
     const ResultsArray& ra = *f.results;
     if (!f.nodelens) {
         LocResult lr;

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "common/geometry.hpp"
+#include "records/rec_optics.hpp"
 #include "run/closest3d.hpp"
 #include "solids/locsolid.hpp"
 #include "solids/phasesum.hpp"
@@ -23,11 +24,8 @@ struct RunContext;
 struct ResultsArray;
 struct LensMaterialTables;
 
-inline constexpr int kTempSource3dp = 1;
-inline constexpr int kTempSourceElem = 2;
-
 struct LensTempField {
-    int source = 0;                 // kTempSource3dp, kTempSourceElem, other: temperature 0
+    TempSource source = TempSource::None;  // None: temperature 0
     int lens = 0;
     int vcid = 0, fcid = 0;         // lens frame and fit frame of the polynomial
     const Lens3dPoly* poly = nullptr;

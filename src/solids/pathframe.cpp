@@ -7,6 +7,7 @@
 // without an index change) comes after the outputs of the paths before it.
 #include "solids/pathframe.hpp"
 
+#include "solids/nousablepath.hpp"
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -27,6 +28,7 @@
 #include "shapes/slump.hpp"
 #include "solids/layerconic.hpp"
 #include "solids/locsolid.hpp"
+#include "solids/nousablepath.hpp"
 #include "solids/rayplot.hpp"
 #include "surface/gridarrays.hpp"
 
@@ -963,6 +965,8 @@ void pathomitend(RunContext& ctx, const PathFrameData& data, const std::vector<i
                  const std::vector<std::vector<std::size_t>>& lensentries)
 {
     if (failedlenses.empty()) return;
+    // A lens none of whose paths is left stops the run whatever OMITPTH says.
+    if (data.weights) nousablepath(ctx, *data.weights, failedlenses, lensentries);
     const int count = static_cast<int>(failedlenses.size());
     const bool toreport = ctx.outopts.diagprt > 0;
     if (ctx.paramcopy.omitpth == 1) {

@@ -17,15 +17,9 @@
 
 namespace marvex {
 
-double udgsf2mm(int lenunit)
+double udgsf2mm(LenUnit lenunit)
 {
-    switch (lenunit) {
-    case 0: return 25.4;
-    case 1: return 1.0;
-    case 2: return 10.0;
-    case 3: return 1000.0;
-    default: return 0.0;
-    }
+    return knownunit(lenunit) ? unitscale(lenunit, LenUnit::Mm) : 0.0;
 }
 
 void udg3dpopen(RunContext& ctx, int nlenfit, std::int64_t ndt, int mxz3d, Udg3dpDb& db)

@@ -22,6 +22,8 @@
 #include <string>
 #include <vector>
 
+#include "common/codes.hpp"
+
 namespace marvex {
 
 struct RunContext;
@@ -30,8 +32,8 @@ struct Fit3dLens;
 
 inline constexpr int kUdgTablePoints = 1001;
 
-// FE length unit to millimetres: IN 25.4, MM 1, CM 10, M 1000, any other code 0.
-double udgsf2mm(int lenunit);
+// FE length unit to millimetres: IN 25.4, MM 1, CM 10, M 1000, a number that is no unit 0.
+double udgsf2mm(LenUnit lenunit);
 
 struct Udg3dpDb {
     bool open = false;

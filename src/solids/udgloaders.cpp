@@ -44,7 +44,7 @@ int udgload_optid(RunContext& ctx, int lens)
 std::string udgload_name(RunContext& ctx, std::int64_t c)
 {
     const std::string job(uptoblank(ctx.jobname));
-    const bool codev = ctx.runcontrol.optprog == 1;
+    const bool codev = ctx.runcontrol.optprog == OptProg::Codev;
     return job + (codev ? "_cov_udg_c" : "_zmx_udg_c") + udgcasetext(c) + (codev ? ".seq" : ".zpl");
 }
 
@@ -83,7 +83,7 @@ double udgload_unitfactor(const RunContext& ctx, int slot)
 {
     const int code = ctx.surftab.geomunit[static_cast<std::size_t>(slot)];
     if (code == -3) return ctx.optunitfactor;
-    if (code >= 0 && code <= 3) return unitscale(code, ctx.runcontrol.optunit);
+    if (code >= 0 && code <= 3) return unitscale(code, codeof(ctx.runcontrol.optunit));
     return 1.0;
 }
 
@@ -215,8 +215,8 @@ void udgload_zemax3dp(RunContext& ctx, const std::string& fullpath, std::int64_t
 void udg3dploaders(RunContext& ctx, const RunBanner* banner, const std::string& dbname, const std::string& fullpath,
                    std::int64_t ndt, const std::vector<char>& fitted)
 {
-    const int prog = ctx.runcontrol.optprog;
-    if (prog != 1 && prog != 2) return;
+    const OptProg prog = ctx.runcontrol.optprog;
+    if (prog != OptProg::Codev && prog != OptProg::Zemax) return;
     const int n = std::clamp(ctx.cardcounts.lens, 0, static_cast<int>(kMaxLens));
     std::vector<int> optid(static_cast<std::size_t>(n) + 1, 0);
     for (int l = 1; l <= n; ++l)
@@ -228,7 +228,7 @@ void udg3dploaders(RunContext& ctx, const RunBanner* banner, const std::string& 
         ctx.io.write(u, "! 3D Polynomial fit to Temp");
         ctx.io.write(u, "! " + fullpath);
         ctx.io.write(u, "!");
-        if (prog == 1) udgload_codev3dp(ctx, dbname, c, fitted, optid);
+        if (prog == OptProg::Codev) udgload_codev3dp(ctx, dbname, c, fitted, optid);
         else udgload_zemax3dp(ctx, fullpath, c, fitted, optid);
         ctx.io.close(u);
     }
@@ -237,8 +237,8 @@ void udg3dploaders(RunContext& ctx, const RunBanner* banner, const std::string& 
 void udgelemloaders(RunContext& ctx, const RunBanner* banner, const std::string& dbname, const std::string& zmxpath,
                     std::int64_t ndt)
 {
-    const int prog = ctx.runcontrol.optprog;
-    if (prog != 1 && prog != 2) return;
+    const OptProg prog = ctx.runcontrol.optprog;
+    if (prog != OptProg::Codev && prog != OptProg::Zemax) return;
     const int n = std::clamp(ctx.cardcounts.lens, 0, static_cast<int>(kMaxLens));
     const int nmat = std::clamp(ctx.cardcounts.nmat, 0, static_cast<int>(kMaxMat));
     std::vector<int> optid(static_cast<std::size_t>(n) + 1, 0), matrow(optid);
@@ -249,7 +249,7 @@ void udgelemloaders(RunContext& ctx, const RunBanner* banner, const std::string&
         const int mid = s >= 1 && s <= static_cast<int>(kMaxSlots) ? ctx.surftab.matid[static_cast<std::size_t>(s)] : 0;
         for (int m = 1; m <= nmat; ++m)
             if (ctx.matprop.matid[static_cast<std::size_t>(m)] == mid) matrow[sl] = m;
-        if (prog == 1 && matrow[sl] == 0)
+        if (prog == OptProg::Codev && matrow[sl] == 0)
             stoprun(ctx, {" **Error: no material found for a lens of the gradient-index loaders",
                           fmt("(A,I8,A,I8)", {"   LENID=", ctx.lenstab.id[sl], "   MID=", mid})});
     }
@@ -260,7 +260,7 @@ void udgelemloaders(RunContext& ctx, const RunBanner* banner, const std::string&
         udgload_head(ctx, banner);
         ctx.io.write(u, "! " + dbname);
         ctx.io.write(u, "!");
-        if (prog == 1) {
+        if (prog == OptProg::Codev) {
             ctx.io.write(u, "PRV");
             for (int l = 1; l <= n; ++l) {
                 const auto sl = static_cast<std::size_t>(l);

@@ -90,18 +90,19 @@ void calclom_request(RunContext& ctx, const SysColumns& cols, int nsurf, LomRequ
     for (int f = 1; f <= ctx.sysopt.nfld; ++f) q.fields.push_back(ctx.sysopt.fld[static_cast<std::size_t>(f)]);
     for (int w = 1; w <= ctx.sysopt.nwvl; ++w) q.waves.push_back(ctx.sysopt.wvl[static_cast<std::size_t>(w)]);
     q.version.assign(9, ' ');
-    const int prog = ctx.runcontrol.optprog;
-    if (prog == 1 || prog == 2) q.version.replace(0, 8, std::string(ctx.verlabel[prog == 1 ? kParamCovver : kParamZosver]));
+    const OptProg prog = ctx.runcontrol.optprog;
+    if (prog == OptProg::Codev || prog == OptProg::Zemax)
+        q.version.replace(0, 8, std::string(ctx.verlabel[prog == OptProg::Codev ? kParamCovver : kParamZosver]));
     q.version[8] = '\0';
     q.optfile = std::string(rtrim(ctx.filenames.optfile));
 
     GetLomArgs& a = q.a;
     a.printlevel = ctx.outopts.diagprt;
-    a.optprog = prog;
+    a.optprog = codeof(prog);
     a.version = q.version.c_str();
     a.modelfile = q.optfile.c_str();
     a.wavelength = ctx.solreals.wavelength;
-    a.units = ctx.runcontrol.lenunit;
+    a.units = codeof(ctx.runcontrol.lenunit);
     a.dispcomp = ctx.runcontrol.dispcomp;
     a.systype = cols.type;
     a.sysmaxn = cols.nmax;

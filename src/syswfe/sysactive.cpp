@@ -33,6 +33,7 @@
 #include "syswfe/syspoly.hpp"
 #include "syswfe/wfemesh.hpp"
 #include "syswfe/wtable.hpp"
+#include "run/openoutput.hpp"
 
 namespace marvex {
 
@@ -77,7 +78,7 @@ void sysactive_gainfile(RunContext& ctx, const Eigen::MatrixXd& h, const Eigen::
     const std::string name = std::string(uptoblank(ctx.jobname)) + "_act_matG.csv";
     const int u = ctx.units.geom;  // channel 69, opened and closed here
     ctx.io.close(u);
-    if (!ctx.io.open(u, name, FileStatus::Unknown)) stoprun(ctx, {" **Error: output file cannot be created:", " " + name});
+    openoutput(ctx, u, name);
     ctx.io.rewind(u);
     for (const std::string& line : sysgainrows(g, cols.terms, cols.nzpsys)) ctx.io.write(u, line);
     ctx.io.close(u);

@@ -8,6 +8,7 @@
 #include "common/linsolve.hpp"
 #include "common/parallel.hpp"
 #include "fitviews/resultsview.hpp"
+#include "records/rec_surface.hpp"
 #include "rigidbody/curvres.hpp"
 #include "rigidbody/rbres.hpp"
 #include "surface/gridarrays.hpp"

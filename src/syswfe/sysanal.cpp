@@ -298,8 +298,8 @@ int sysanal(RunContext& ctx, const SysAnalInput& in)
     if (run.sol != SolType::Eqngen) errest = resrmserr(ctx, run.data, ctx.solreals.wavelength);
 
     // 8-9. The models.
-    const int prog = ctx.runcontrol.optprog;
-    run.optics = prog == 1 || prog == 2;
+    const OptProg prog = ctx.runcontrol.optprog;
+    run.optics = prog == OptProg::Codev || prog == OptProg::Zemax;
     sysanal_fetchmodels(run, cols);
     sysanal_models(run, cols, errest, lom, res);
 

@@ -1,8 +1,8 @@
 // One block of the corrected surface data (see syscorrectblock.hpp).
 #include "syswfe/syscorrectblock.hpp"
 
-
 #include "cases/resultsarray.hpp"
+#include "records/rec_surface.hpp"
 #include "surface/gridarrays.hpp"
 #include "syswfe/sysactmath.hpp"
 #include "syswfe/sysstrokeproduct.hpp"

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -42,6 +43,8 @@ protected:
             if (a.src == srctype::kVec) ++ctx.casecnt.avec;
         }
         ctx.casecnt.nat = static_cast<int>(acts.size());
+        // Each deck gets a report of its own (the reader closed the last one).
+        std::filesystem::remove("job.fit");
         ASSERT_TRUE(ctx.io.open(ctx.units.report, "job.fit", FileStatus::Replace));
     }
 

@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <functional>
+#include <random>
 #include <vector>
 
 #include <Eigen/Dense>
@@ -14,7 +16,9 @@
 #include "actuators/ludcmp.hpp"
 #include "cases/resultsarray.hpp"
 #include "common/linsolve.hpp"
+#include "common/parallel.hpp"
 #include "fitviews/resultsview.hpp"
+#include "../support/onecore.hpp"
 
 namespace marvex {
 namespace {
@@ -186,6 +190,75 @@ TEST(ActMatrix, SegmentGridsAreCorrectedWithTheirSurfacesStrokes)
     EXPECT_DOUBLE_EQ(sixvalues(ra, false, 1, 3)[2], 2.0 - 3.0);
     EXPECT_DOUBLE_EQ(sixvalues(ra, false, 1, 3)[12], -1.0);
     EXPECT_DOUBLE_EQ(sixvalues(ra, false, 1, 3)[13], 4.0);
+}
+
+TEST(ActMatrix, AssemblyInBlocksOfColumnsIsThePlainProductToTheBit)
+{
+    // H and F of many actuators, with and without tilts, at 1, 2 and all threads: the
+    // plain weighted products of the gathered arrays, summed over the blocks of kRowBlock
+    // entries in block order, to the bit.
+    struct Case {
+        const char* what;
+        Eigen::Index ng, nu;
+        bool slopes;
+    };
+    const Case cases[] = {
+        {"more actuators than grids", 150, 203, false},
+        {"few grids (the depth in one block)", 30, 130, true},
+        {"several column blocks, the last one wider", 300, 199, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::mt19937 rng(static_cast<unsigned>(c.ng + c.nu));
+        std::uniform_real_distribution<double> u(-1.0, 1.0);
+        auto filled = [&](Eigen::Index r, Eigen::Index k) {
+            Eigen::MatrixXd m(r, k);
+            for (Eigen::Index i = 0; i < m.size(); ++i) m.data()[i] = u(rng);
+            return m;
+        };
+        ActGathered gth;
+        gth.ad = filled(c.ng, c.nu);
+        gth.z = filled(c.ng, 4);
+        if (c.slopes) {
+            gth.rx = filled(c.ng, c.nu);
+            gth.ry = filled(c.ng, c.nu);
+            gth.dx = filled(c.ng, 4);
+            gth.dy = filled(c.ng, 4);
+        }
+        std::vector<double> weight(static_cast<std::size_t>(c.ng));
+        for (double& w : weight) w = 0.5 + 0.5 * u(rng);
+        const double wdisp = 0.75, wtilt = 0.3;
+        Eigen::MatrixXd href = Eigen::MatrixXd::Zero(c.nu, c.nu), fref = Eigen::MatrixXd::Zero(c.nu, 4);
+        for (Eigen::Index b = 0; b < c.ng; b += static_cast<Eigen::Index>(kRowBlock)) {
+            const Eigen::Index nb = std::min(c.ng - b, static_cast<Eigen::Index>(kRowBlock));
+            const Eigen::VectorXd w = Eigen::Map<const Eigen::VectorXd>(weight.data() + b, nb);
+            const Eigen::MatrixXd wa = (w * wdisp).asDiagonal() * gth.ad.middleRows(b, nb);
+            Eigen::MatrixXd h, f;
+            h.noalias() = gth.ad.middleRows(b, nb).transpose() * wa;
+            f.noalias() = wa.transpose() * gth.z.middleRows(b, nb);
+            if (c.slopes) {
+                const Eigen::MatrixXd wx = (w * wtilt).asDiagonal() * gth.rx.middleRows(b, nb);
+                const Eigen::MatrixXd wy = (w * wtilt).asDiagonal() * gth.ry.middleRows(b, nb);
+                h.noalias() += gth.rx.middleRows(b, nb).transpose() * wx;
+                h.noalias() += gth.ry.middleRows(b, nb).transpose() * wy;
+                f.noalias() += wx.transpose() * gth.dx.middleRows(b, nb);
+                f.noalias() += wy.transpose() * gth.dy.middleRows(b, nb);
+            }
+            href += h;
+            fref += f;
+        }
+        for (std::size_t threads : {std::size_t{1}, std::size_t{2}, affinitycores()}) {
+            testing::ThreadCount count(threads);
+            Eigen::MatrixXd hu, fu;
+            actassemble(gth, weight, wdisp, wtilt, c.slopes, hu, fu);
+            ASSERT_EQ(hu.rows(), c.nu);
+            ASSERT_EQ(fu.cols(), 4);
+            EXPECT_EQ(std::memcmp(hu.data(), href.data(), static_cast<std::size_t>(href.size()) * sizeof(double)), 0)
+                << threads << " threads";
+            EXPECT_EQ(std::memcmp(fu.data(), fref.data(), static_cast<std::size_t>(fref.size()) * sizeof(double)), 0)
+                << threads << " threads";
+        }
+    }
 }
 
 }  // namespace

@@ -100,7 +100,7 @@ struct Plate {
         ctx.jobname = padto(dir.file("job"), kFileLen);
         ctx.io.open(ctx.units.report, dir.file("job.fit"), FileStatus::Append);
         ctx.solreals.wavelength = 5e-4;
-        ctx.runcontrol.lenunit = 1;
+        ctx.runcontrol.lenunit = LenUnit::Mm;
         ctx.optunitfactor = 1.0;
         ctx.cellgrid = {1, 1, 1};
         ctx.cardcounts.nslot = 1;

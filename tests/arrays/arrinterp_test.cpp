@@ -238,7 +238,7 @@ TEST(ArrInterp, DiffractiveArraysCarryColumnThreeOfTheTable)
         ASSERT_GT(at, 0u);
         EXPECT_NE(two.lines[at - 1][0], '!');
         HitEntry he;
-        EXPECT_EQ(grdintheader(two.grd, he, 4.0, 4.0, 1), "");
+        EXPECT_EQ(grdintheader(two.grd, he, 4.0, 4.0, LenUnit::Mm), "");
         EXPECT_EQ(he.nx, 5);
         for (std::size_t k = 0; k < 25; ++k) {
             // -m times the path difference in waves of the surface's wavelength, read with

@@ -211,22 +211,22 @@ TEST(GridFiles, ZemaxWarningsOncePerCaseAndTheArrayIsStillWritten)
 {
     struct Row {
         int geom, aspmaxn;
-        int optprog;
+        OptProg optprog;
         int lines;  // warning lines per case
         const char* text;
     };
     const Row rows[] = {
-        {2, 0, 2, 2, "   for geometry type of surface SID=           1"},
-        {3, 0, 2, 2, "   for geometry type of surface SID=           1"},
-        {40, 0, 2, 2, "   for geometry type of surface SID=           1"},
-        {30, 0, 2, 3, "   for surfaces = ODD asph or asph order >16"},
-        {32, 18, 2, 3, "   for surfaces = ODD asph or asph order >16"},
-        {30, 16, 2, 0, ""},
-        {1, 0, 2, 0, ""},
-        {2, 0, 1, 0, ""},
+        {2, 0, OptProg::Zemax, 2, "   for geometry type of surface SID=           1"},
+        {3, 0, OptProg::Zemax, 2, "   for geometry type of surface SID=           1"},
+        {40, 0, OptProg::Zemax, 2, "   for geometry type of surface SID=           1"},
+        {30, 0, OptProg::Zemax, 3, "   for surfaces = ODD asph or asph order >16"},
+        {32, 18, OptProg::Zemax, 3, "   for surfaces = ODD asph or asph order >16"},
+        {30, 16, OptProg::Zemax, 0, ""},
+        {1, 0, OptProg::Zemax, 0, ""},
+        {2, 0, OptProg::Codev, 0, ""},
     };
     for (const Row& r : rows) {
-        SCOPED_TRACE(std::to_string(r.geom) + " " + std::to_string(r.aspmaxn) + " " + std::to_string(r.optprog));
+        SCOPED_TRACE(std::to_string(r.geom) + " " + std::to_string(r.aspmaxn) + " " + std::to_string(codeof(r.optprog)));
         Plate p(5, 4.0, {{1e-4, 2e-5, -3e-5}, {-5e-5, 1e-5, 4e-5}});
         p.ctx.runcontrol.optprog = r.optprog;
         p.ctx.surftab.geomtype[1] = r.geom;

@@ -57,8 +57,8 @@ struct HitLens {
         ctx.jobname = padto(dir.file("lens4"), kFileLen);
         ctx.io.open(ctx.units.report, dir.file("lens4.fit"), FileStatus::Append);
         ctx.runcontrol.soltype = sol;
-        ctx.runcontrol.lenunit = 1;
-        ctx.runcontrol.optprog = 1;
+        ctx.runcontrol.lenunit = LenUnit::Mm;
+        ctx.runcontrol.optprog = OptProg::Codev;
         ctx.optunitfactor = 1.0;
         ctx.cellgrid = {2, 2, 1};
         ctx.cardcounts.nslot = 2;

@@ -50,7 +50,7 @@ struct IwWritten {
     std::vector<std::string> one, two;
 
     // Writes an nx x ny array of values v (row by row) for data kind `kind`.
-    void write(int nx, int ny, const std::vector<double>& v, int kind, int optprog = 1)
+    void write(int nx, int ny, const std::vector<double>& v, int kind, OptProg optprog = OptProg::Codev)
     {
         setdefaults(ctx);
         ctx.runcontrol.optprog = optprog;
@@ -124,7 +124,7 @@ TEST(IntWrite, HeadersOfThe33By33Example)
 TEST(IntWrite, OsloAttachmentComments)
 {
     IwWritten w;
-    w.write(5, 5, std::vector<double>(25, 0.5), datakind::kInput, 3);
+    w.write(5, 5, std::vector<double>(25, 0.5), datakind::kInput, OptProg::Oslo);
     EXPECT_EQ(w.one[1], "! ITR (007,  3.2000E+01)");
     EXPECT_EQ(w.one[4], "! ITA (007,  3.0000E+01)");
 }

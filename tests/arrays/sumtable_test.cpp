@@ -114,7 +114,7 @@ TEST(SumTable, StatisticsPerLensAndCase)
         for (std::size_t k = 0; k < t.grids.size(); ++k)
             if (t.grids[k].slot == s) entries.push_back(static_cast<std::int32_t>(k) + 1);
         for (int c = 1; c <= 3; ++c) {
-            const SumStats got = sumstats(t.ctx, 1, t.g, t.ra, entries.data(), static_cast<std::int64_t>(entries.size()), c);
+            const SumStats got = sumstats(t.ctx, PathSum::Opd, t.g, t.ra, entries.data(), static_cast<std::int64_t>(entries.size()), c);
             const SumStats want = sumtest_scaled(lens, c);
             SCOPED_TRACE(std::to_string(lens) + " " + std::to_string(c));
             EXPECT_NEAR(got.rms, want.rms, 1e-12);
@@ -132,7 +132,7 @@ TEST(SumTable, StatisticsPerLensAndCase)
 TEST(SumTable, TablesByLensAndByCase)
 {
     SumLens t;
-    sumtable(t.ctx, 1, t.g, t.ra, t.stamp);
+    sumtable(t.ctx, PathSum::Opd, t.g, t.ra, t.stamp);
     const int sids[] = {11, 33, 22, 44};
     std::vector<std::string> bylens, bycase;
     for (int lens = 1; lens <= 4; ++lens)
@@ -163,8 +163,8 @@ TEST(SumTable, TablesByLensAndByCase)
 TEST(SumTable, BirefringenceBlocksAppend)
 {
     SumLens t(SolType::Bire, 1);
-    sumtable(t.ctx, 2, t.g, t.ra, t.stamp);
-    sumtable(t.ctx, 2, t.g, t.ra, t.stamp);
+    sumtable(t.ctx, PathSum::Bire, t.g, t.ra, t.stamp);
+    sumtable(t.ctx, PathSum::Bire, t.g, t.ra, t.stamp);
     const std::vector<std::string> sum2 = t.lines("job_sum2.csv");
     ASSERT_EQ(sum2.size(), 2u * (4u + 4u));
     EXPECT_EQ(sum2[1], "$ Birefringence data summary (units=waves)");
@@ -186,11 +186,11 @@ TEST(SumTable, SilentRunStillChecksTheCapacity)
     SumLens t;
     t.ctx.outopts.diagprt = 0;
     t.ctx.outopts.sum1 = t.ctx.outopts.sum2 = 0;
-    sumtable(t.ctx, 1, t.g, t.ra, t.stamp);
+    sumtable(t.ctx, PathSum::Opd, t.g, t.ra, t.stamp);
     EXPECT_TRUE(t.lines("job_sum2.csv").empty());
     EXPECT_TRUE(t.lines("job.fit").empty());
     t.ra.mxx = 18 * t.g.ngt * 2;  // the third case lies beyond the capacity
-    const std::string screen = screenofstop(t.ctx, [&] { sumtable(t.ctx, 1, t.g, t.ra, t.stamp); });
+    const std::string screen = screenofstop(t.ctx, [&] { sumtable(t.ctx, PathSum::Opd, t.g, t.ra, t.stamp); });
     EXPECT_NE(screen.find("  **Error: exceeded max array size"), std::string::npos) << screen;
 }
 

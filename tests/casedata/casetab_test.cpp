@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 
 #include "../driver/driverfixture.hpp"
+#include "../support/invariants.hpp"
 #include "casedata/casetab.hpp"
 
 namespace marvex {
 namespace {
 
 using testing::DriverRun;
+using testing::invariantfault;
 
 TEST(CaseTab, CapacitiesFollowMaxdisAndMaxact)
 {
@@ -122,6 +124,27 @@ TEST(CaseTab, SelcaseAppliesDfcaseThenDfcase1)
     EXPECT_TRUE(selcase(ctx, 50, 1, 1.0, CaseKind::Static).selected);
     ctx.distsel.fea = FeaSel::None;
     EXPECT_FALSE(selcase(ctx, 15, 1, 1.0, CaseKind::Static).selected);
+}
+
+TEST(CaseTab, ARowOutsideTheCasesIsCaught)
+{
+    MARVEX_SKIP_WITHOUT_INVARIANTS();
+    CaseTab tab;
+    tab.dist.resize(2);
+    tab.act.resize(1);
+    const CaseTab& view = tab;
+    EXPECT_EQ(invariantfault([&] { (void)tab.row(2); }), "");
+    EXPECT_EQ(invariantfault([&] { (void)tab.actrow(1); }), "");
+    for (int n : {0, 3}) {
+        EXPECT_NE(invariantfault([&] { (void)tab.row(n); }).find("disturbance case row inside 1..rows"),
+                  std::string::npos)
+            << "row " << n;
+        EXPECT_NE(invariantfault([&] { (void)view.row(n); }), "") << "row " << n;
+    }
+    for (int n : {0, 2})
+        EXPECT_NE(invariantfault([&] { (void)tab.actrow(n); }).find("actuator case row inside 1..rows"),
+                  std::string::npos)
+            << "row " << n;
 }
 
 }  // namespace

@@ -61,7 +61,7 @@ TEST(WriteCopyPchRoundTrip, CopyReadsBackAsTheCasesItWasWrittenFrom)
     std::vector<std::string> punch = richblock("FIRST CASE", 11, 1.0);
     append(punch, richblock("SECOND CASE", 12, -3.0));
     first.ctx.dffile.name = first.input("cases.pch", punch);
-    first.ctx.outopts.outnas = 2;
+    first.ctx.outopts.outnas = Outnas::Yes;
     first.run();
     ASSERT_EQ(first.ctx.casecnt.ndt, 2);
     // The second run's folder replaces the first's: the copy goes over as text.

@@ -19,7 +19,7 @@ struct CaseCopyRun : DriverRun {
         ctx.runcontrol.soltype = static_cast<SolType>(sol);
         ctx.runcontrol.feaprog = FeaProg::Nastran;
         ctx.distsel.fea = FeaSel::All;
-        ctx.outopts.outnas = outnas;
+        ctx.outopts.outnas = static_cast<Outnas>(outnas);
         ctx.dffile.form = DfForm::Single;
         ctx.dffile.name = input("cases.pch", quadblock("COPY", 7, 1e-3));
     }

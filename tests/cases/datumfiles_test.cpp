@@ -13,8 +13,6 @@
 namespace marvex::testing {
 namespace {
 
-constexpr int kDatumfilesCodev = 1, kZemax = 2, kDatumfilesOslo = 3;
-
 struct DatumFileRun : DriverRun {
     DatumFileRun()
     {
@@ -34,7 +32,7 @@ const std::string kHeader = "! Optic # =   5    OpticLabel=DATUM   ";
 TEST(DatumFiles, CodeVSequenceHasAllSixLines)
 {
     DatumFileRun r;
-    r.ctx.runcontrol.optprog = kDatumfilesCodev;
+    r.ctx.runcontrol.optprog = OptProg::Codev;
     writedatumfiles(r.ctx, 5, kMotion);
     EXPECT_EQ(r.file(1), (std::vector<std::string>{"!", kHeader, "xde S005   1.000000000000000E-03",
                                                    "yde S005  -2.000000000000000E-03",
@@ -48,7 +46,7 @@ TEST(DatumFiles, CodeVSequenceHasAllSixLines)
 TEST(DatumFiles, OsloScriptLeavesOutZeroValues)
 {
     DatumFileRun r;
-    r.ctx.runcontrol.optprog = kDatumfilesOslo;
+    r.ctx.runcontrol.optprog = OptProg::Oslo;
     writedatumfiles(r.ctx, 5, kMotion);
     EXPECT_EQ(r.file(1), (std::vector<std::string>{"!", kHeader, "DCX( 5, 1.000000000000000E-03);",
                                                    "DCY( 5,-2.000000000000000E-03);",
@@ -64,7 +62,7 @@ TEST(DatumFiles, OsloScriptLeavesOutZeroValues)
 TEST(DatumFiles, ZemaxMacroInSurfaceAndCoordinateBreakForms)
 {
     DatumFileRun r;
-    r.ctx.runcontrol.optprog = kZemax;
+    r.ctx.runcontrol.optprog = OptProg::Zemax;
     r.ctx.optunitfactor = 2.0;  // the translations in optics units
     writedatumfiles(r.ctx, 5, kMotion);
     EXPECT_EQ(r.file(1), (std::vector<std::string>{"!", kHeader, "dz = 1.000000000000000E-03", "SURP 005, BOR, 0",
@@ -88,7 +86,7 @@ TEST(DatumFiles, ZemaxMacroInSurfaceAndCoordinateBreakForms)
 TEST(DatumFiles, OneClosedFilePerLoadCaseAndEmptyFilesForNosub)
 {
     DatumFileRun r;
-    r.ctx.runcontrol.optprog = kZemax;
+    r.ctx.runcontrol.optprog = OptProg::Zemax;
     std::vector<std::array<double, 6>> motion(1000, kMotion[0]);
     writedatumfiles(r.ctx, 5, motion);
     for (const char* name : {"job_datum_c001.zpl", "job_datum_c002.zpl", "job_datum_c999.zpl", "job_datum_c1000.zpl"})
@@ -123,7 +121,7 @@ TEST(DatumFiles, ConditionsOfARunThatWritesThem)
 
     // Without an optics program no file is written.
     DatumFileRun r;
-    r.ctx.runcontrol.optprog = 0;
+    r.ctx.runcontrol.optprog = OptProg::None;
     writedatumfiles(r.ctx, 5, kMotion);
     EXPECT_FALSE(std::filesystem::exists(r.dir.file("job_datum_c001")));
 }
@@ -131,7 +129,7 @@ TEST(DatumFiles, ConditionsOfARunThatWritesThem)
 TEST(DatumFiles, ZemaxDatumOnSurfaceZeroStops)
 {
     DatumFileRun r;
-    r.ctx.runcontrol.optprog = kZemax;
+    r.ctx.runcontrol.optprog = OptProg::Zemax;
     r.expectstop([&] { writedatumfiles(r.ctx, 0, kMotion); });
     EXPECT_NE(r.screen.find("Datum optic surface number cannot be written"), std::string::npos) << r.screen;
 }

@@ -111,7 +111,7 @@ TEST(ReadHitMap, EveryLayoutOfAPlaneComesBackAtTheNodes)
 TEST(ReadHitMap, GrdintHeaderGivesGridExtentsNoDataAndScale)
 {
     HitRun r;
-    r.ctx.runcontrol.lenunit = 1;  // MM
+    r.ctx.runcontrol.lenunit = LenUnit::Mm;  // MM
     std::vector<std::string> l = {"Header geometry", "GRD   13    11 WFR WVL 0.5 SSZ 2 NDA 32767"};
     for (const std::string& s : freevalues()) l.push_back(s);
     r.input("hdr.int", l);

@@ -19,7 +19,7 @@ struct ZintRun : CapRun {
     ZintRun()
     {
         ctx.distsel.zint = DataSource::Data;
-        ctx.runcontrol.lenunit = 1;  // MM
+        ctx.runcontrol.lenunit = LenUnit::Mm;  // MM
     }
     void entry(int zid, const std::string& file, int header, int type = 10, int nterm = 0, double scale = 1.0)
     {
@@ -108,14 +108,14 @@ TEST(ReadZint, TwoEntriesOfOneIdAddToOneCaseWithTheLaterTexts)
 
 TEST(ReadZint, HeaderScaleByUnitAndKind)
 {
-    EXPECT_NEAR(zintscale(parsezintheader("ZFR 37 WVL 0.6328 SSZ 2 WFR"), 1), 0.0001582, 1e-15);
-    EXPECT_NEAR(zintscale(parsezintheader("ZFR 37 WVL 0.6328 SSZ 2 SUR"), 1), 0.0003164, 1e-15);
-    EXPECT_NEAR(zintscale(parsezintheader("ZFR 37 WVL 0.6328 SSZ 2"), 1), 0.0001582, 1e-15);
-    EXPECT_NEAR(zintscale(parsezintheader("ZRN 4 WVL 25.4 SUR"), 0), 0.001, 1e-15);
+    EXPECT_NEAR(zintscale(parsezintheader("ZFR 37 WVL 0.6328 SSZ 2 WFR"), LenUnit::Mm), 0.0001582, 1e-15);
+    EXPECT_NEAR(zintscale(parsezintheader("ZFR 37 WVL 0.6328 SSZ 2 SUR"), LenUnit::Mm), 0.0003164, 1e-15);
+    EXPECT_NEAR(zintscale(parsezintheader("ZFR 37 WVL 0.6328 SSZ 2"), LenUnit::Mm), 0.0001582, 1e-15);
+    EXPECT_NEAR(zintscale(parsezintheader("ZRN 4 WVL 25.4 SUR"), LenUnit::In), 0.001, 1e-15);
     const ZintHeader h = parsezintheader("ZRN 12 WVL 1.0 SSZ 0");
     EXPECT_EQ(h.type, 10);
     EXPECT_EQ(h.nterm, 12);
-    EXPECT_DOUBLE_EQ(zintscale(h, 3), 1e-6 / 2.0);
+    EXPECT_DOUBLE_EQ(zintscale(h, LenUnit::M), 1e-6 / 2.0);
 }
 
 TEST(ReadZint, TermOrders)

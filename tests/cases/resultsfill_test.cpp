@@ -12,6 +12,7 @@
 #include "cases/readscr.hpp"
 #include "cases/resultsarray.hpp"
 #include "driver/casephase.hpp"
+#include "../support/invariants.hpp"
 #include "../support/onecore.hpp"
 
 namespace marvex::testing {
@@ -41,6 +42,29 @@ TEST(ResultsArray, FitRunsHoldTwelvePlanesAndActuatorRunsAll)
     EXPECT_EQ(ra.get(487), 7.0);
     EXPECT_EQ(ra.act[6 * 10 * 2 + 6], 7.0);
     r.expectstop([&] { ra.row(r.ctx, 3, 5, 1, 1); });  // beyond the fourth actuator case
+}
+
+TEST(ResultsArray, APositionOutsideTheArrayIsCaught)
+{
+    MARVEX_SKIP_WITHOUT_INVARIANTS();
+    DriverRun r;
+    r.ctx.runcontrol.soltype = SolType::Fit;
+    ResultsArray ra;
+    createresults(r.ctx, ra, 10, 2, 1, resultplanes(r.ctx), 0);
+    ASSERT_EQ(ra.mxx, 420);
+    EXPECT_EQ(invariantfault([&] {
+                  ra.at(1) = 1.0;
+                  (void)ra.get(420);
+              }),
+              "");
+    for (std::int64_t pos : {std::int64_t{0}, std::int64_t{-5}, std::int64_t{421}}) {
+        EXPECT_NE(invariantfault([&] { (void)ra.get(pos); }).find("results position inside 1..mxx"),
+                  std::string::npos)
+            << "position " << pos;
+        EXPECT_NE(invariantfault([&] { ra.at(pos) = 1.0; }).find("results position inside 1..mxx"),
+                  std::string::npos)
+            << "position " << pos;
+    }
 }
 
 TEST(ResultsArray, SizesAreSixtyFourBitAndTheMemoryStopNamesTheBytes)

@@ -70,14 +70,15 @@ TEST_F(ChannelsTest, OpenStatusesFollowFortran)
     io.close(12);
     EXPECT_FALSE(io.open(12, path("new.txt"), FileStatus::New));
 
-    // Unknown on an existing file reads the old contents; a write truncates.
+    // Unknown on an existing file writes it anew from its start; the old contents stay
+    // under the name until the new file is closed complete.
     std::ofstream(path("u.txt")) << "old1\nold2\n";
     ASSERT_TRUE(io.open(13, path("u.txt"), FileStatus::Unknown));
     std::string line;
-    ASSERT_TRUE(io.read(13, line));
-    EXPECT_EQ(line, "old1");
-    io.rewind(13);
+    EXPECT_FALSE(io.read(13, line));
     io.write(13, "new");
+    io.flush(13);
+    EXPECT_EQ(slurp(path("u.txt")), "old1\nold2\n");
     io.close(13);
     EXPECT_EQ(slurp(path("u.txt")), "new\n");
 }
@@ -624,10 +625,11 @@ namespace {
 // behave as with the table's own reads.
 TEST_F(ChannelsTest, ReadLoopKeepsBackspaceRewindAndTruncation)
 {
-    std::ofstream(path("loop.txt"), std::ios::binary) << "one\r\ntwo\n\nfour";
     ChannelTable io;
-    // Unknown: an existing file is read from its start and may be written (old is read-only).
+    // A file the run writes and then reads back (old is read-only).
     ASSERT_TRUE(io.open(30, path("loop.txt"), FileStatus::Unknown));
+    for (const char* l : {"one\r", "two", "", "four"}) io.write(30, l);
+    io.rewind(30);
     ChannelLines lines(io, 30);
     std::string line;
     ASSERT_TRUE(lines.read(line));
@@ -707,10 +709,15 @@ TEST_F(ChannelsTest, OldOpensForReadingOnly)
     io.close(13);
     EXPECT_EQ(openaccessmode(path("in.pch")), -1);
     EXPECT_EQ(slurp(path("in.pch")), "line 1\n");
-    // Unknown, for a file that is read and then written, still opens it for both.
+    // Unknown writes a file of its own beside it and leaves the input as it was until the
+    // new file is closed complete.
     fs::permissions(path("in.pch"), fs::perms::owner_read | fs::perms::owner_write);
     ASSERT_TRUE(io.open(13, path("in.pch"), FileStatus::Unknown));
-    EXPECT_EQ(openaccessmode(path("in.pch")), O_RDWR);
+    EXPECT_EQ(openaccessmode(path("in.pch")), -1);
+    io.write(13, "line 2");
+    EXPECT_EQ(slurp(path("in.pch")), "line 1\n");
+    io.close(13);
+    EXPECT_EQ(slurp(path("in.pch")), "line 2\n");
 }
 
 // A folder opens on Linux and fails only at its first read: old refuses it at once, with

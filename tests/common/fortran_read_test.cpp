@@ -62,6 +62,22 @@ TEST(FortranRead, Integers)
     EXPECT_EQ(w, 99999999999LL);
 }
 
+// A tab inside a field's text is told from one before or after it: the readers above
+// take every tab for a blank, so the deck's readers, whose tab is one column, ask first.
+TEST(FortranRead, TabInsideTheText)
+{
+    struct Case {
+        const char* field;
+        bool inside;
+    };
+    const Case cases[] = {
+        {"1\t0     ", true},  {"1\t.     ", true}, {"-\t1.    ", true}, {"1.5\tE-3 ", true}, {" 1 \t 2  ", true},
+        {"\t10     ", false}, {"10\t     ", false}, {" \t 10 \t ", false}, {"1 0     ", false}, {"\t\t      ", false},
+        {"", false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(tabinside(c.field), c.inside) << "'" << c.field << "'";
+}
+
 TEST(FortranRead, FormattedRecord)
 {
     std::string kw;

@@ -2,11 +2,15 @@
 #include <gtest/gtest.h>
 
 #include <Eigen/Dense>
+#include <climits>
 #include <cmath>
+#include <cstring>
 #include <random>
 #include <vector>
 
 #include "common/linsolve.hpp"
+#include "common/parallel.hpp"
+#include "../support/onecore.hpp"
 
 namespace marvex {
 
@@ -269,6 +273,125 @@ TEST(FactorScaled, SingularAndEmptyMatricesAreReported)
         ScaledLU lu;
         factorscaled(a.data(), 2, 2, indx, vv, keep, kp, lu);
         EXPECT_EQ(lu.status, c.status) << c.what;
+    }
+}
+
+// The decomposition in panels of columns against the one column at a time: the same
+// factors, pivots and row scales to the bit, on 1, 2 and all threads.
+struct Crout {
+    int bad = -2;
+    std::vector<double> a, vv;
+    std::vector<int> indx;
+};
+
+Crout croutof(std::vector<double> a, int lda, const std::vector<int>& kp, std::vector<double> vv, int panelfrom,
+              double tol = 1e-20)
+{
+    Crout r;
+    r.a = std::move(a);
+    r.vv = std::move(vv);
+    r.indx.assign(r.vv.size(), -1);
+    r.bad = croutdecompose(r.a.data(), lda, kp.data(), static_cast<int>(kp.size()), r.indx.data(), r.vv.data(), tol,
+                           panelfrom);
+    return r;
+}
+
+TEST(CroutDecompose, PanelsGiveTheColumnByColumnFactorsToTheBit)
+{
+    struct Case {
+        const char* what;
+        int n, lda;
+        int dropevery;   // every k-th index left out of kp (0: all kept)
+        double zeros;    // share of exact zeros among the entries
+        bool singular;   // two columns equal (a pivot of rounding size: below a tolerance of 1e-9)
+        bool negligible; // row and column 60 negligible: its pivot becomes the tolerance
+    };
+    const Case cases[] = {
+        {"dense, several panels and an odd last row", 157, 160, 0, 0.0, false, false},
+        {"dense, the rows below a leaf in several stretches on the cores", 400, 403, 0, 0.0, false, false},
+        {"dense with zeros and negative zeros", 140, 140, 0, 0.5, false, false},
+        {"rows and columns left out", 171, 175, 6, 0.2, false, false},
+        {"a negligible row takes the tolerance", 130, 130, 0, 0.0, false, true},
+        {"singular within a later panel", 150, 150, 0, 0.0, true, false},
+        {"singular with rows left out", 150, 152, 9, 0.1, true, false},
+    };
+    const std::size_t counts[] = {1, 2, affinitycores()};
+    for (const Case& c : cases) {
+        std::mt19937 rng(static_cast<unsigned>(c.n * 31 + c.dropevery));
+        std::uniform_real_distribution<double> u(-1.0, 1.0);
+        std::vector<double> a(static_cast<std::size_t>(c.lda) * static_cast<std::size_t>(c.n), 5.0);
+        for (int j = 0; j < c.n; ++j)
+            for (int i = 0; i < c.n; ++i) {
+                double v = u(rng);
+                if ((v + 1.0) * 0.5 < c.zeros) v = v < -0.5 ? -0.0 : 0.0;
+                a[static_cast<std::size_t>(i + j * c.lda)] = v;
+            }
+        if (c.negligible)
+            for (int k = 0; k < c.n; ++k) {
+                a[static_cast<std::size_t>(60 + k * c.lda)] = k == 60 ? 0.0 : 1e-30;
+                a[static_cast<std::size_t>(k + 60 * c.lda)] = k == 60 ? 0.0 : 1e-30;
+            }
+        if (c.singular)
+            for (int i = 0; i < c.n; ++i) a[static_cast<std::size_t>(i + 110 * c.lda)] = a[static_cast<std::size_t>(i + 40 * c.lda)];
+        std::vector<int> kp;
+        for (int i = 0; i < c.n; ++i)
+            if (c.dropevery == 0 || i % c.dropevery != 3) kp.push_back(i);
+        std::vector<double> vv(static_cast<std::size_t>(c.n), 0.0);
+        for (int j : kp)
+            for (int i : kp) vv[static_cast<std::size_t>(i)] = std::max(vv[static_cast<std::size_t>(i)], std::fabs(a[static_cast<std::size_t>(i + j * c.lda)]));
+        for (int i : kp) vv[static_cast<std::size_t>(i)] = 1.0 / std::max(vv[static_cast<std::size_t>(i)], 1e-20);
+        const double tol = c.singular ? 1e-9 : 1e-20;
+
+        Crout ref;
+        {
+            testing::OneCore one;
+            ref = croutof(a, c.lda, kp, vv, INT_MAX, tol);
+        }
+        EXPECT_EQ(ref.bad >= 0, c.singular) << c.what;
+        if (c.negligible) {
+            EXPECT_EQ(ref.a[static_cast<std::size_t>(60 + 60 * c.lda)], 1e-20) << c.what;
+        }
+        // The columns that the decomposition finished: all, or those up to the singular one.
+        std::vector<int> finished;
+        for (int j : kp)
+            if (ref.bad < 0 || j <= ref.bad) finished.push_back(j);
+        for (std::size_t threads : counts) {
+            testing::ThreadCount count(threads);
+            const Crout got = croutof(a, c.lda, kp, vv, 1, tol);
+            EXPECT_EQ(got.bad, ref.bad) << c.what << ", " << threads << " threads";
+            EXPECT_EQ(got.indx, ref.indx) << c.what << ", " << threads << " threads";
+            EXPECT_EQ(std::memcmp(got.vv.data(), ref.vv.data(), vv.size() * sizeof(double)), 0) << c.what;
+            for (int j : finished)
+                EXPECT_EQ(std::memcmp(got.a.data() + static_cast<std::size_t>(j * c.lda),
+                                      ref.a.data() + static_cast<std::size_t>(j * c.lda), static_cast<std::size_t>(c.n) * sizeof(double)),
+                          0)
+                    << c.what << ", column " << j << ", " << threads << " threads";
+        }
+    }
+}
+
+TEST(CroutDecompose, RowsLeftOutKeepTheirEntriesAndPivots)
+{
+    // The panel form gathers the kept rows and columns and puts the factors back: the
+    // entries of a row or column left out, and its pivot and scale, stay as they were.
+    const int n = 140;
+    std::mt19937 rng(7);
+    std::uniform_real_distribution<double> u(-1.0, 1.0);
+    std::vector<double> a(static_cast<std::size_t>(n * n));
+    for (double& v : a) v = u(rng);
+    std::vector<int> kp;
+    for (int i = 0; i < n; ++i)
+        if (i % 5 != 2) kp.push_back(i);
+    std::vector<double> vv(static_cast<std::size_t>(n), 0.5);
+    const Crout got = croutof(a, n, kp, vv, 1);
+    ASSERT_EQ(got.bad, -1);
+    for (int d = 2; d < n; d += 5) {
+        EXPECT_EQ(got.indx[static_cast<std::size_t>(d)], -1);
+        EXPECT_EQ(got.vv[static_cast<std::size_t>(d)], 0.5);
+        for (int k = 0; k < n; ++k) {
+            EXPECT_EQ(got.a[static_cast<std::size_t>(d + k * n)], a[static_cast<std::size_t>(d + k * n)]);
+            EXPECT_EQ(got.a[static_cast<std::size_t>(k + d * n)], a[static_cast<std::size_t>(k + d * n)]);
+        }
     }
 }
 

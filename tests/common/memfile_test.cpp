@@ -4,10 +4,17 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
+
+#include "../support/envvar.hpp"
+#include "../support/tempdir.hpp"
 
 namespace marvex {
 namespace {
@@ -140,6 +147,85 @@ TEST(MemFile, DirectRoomAndReadsUntilTheFileIsSpilled)
     EXPECT_STREQ(five, "abcEF");
     EXPECT_EQ(memfilesize(*mem), 1000003);
     EXPECT_EQ(std::fclose(fp), 0);
+}
+
+// A move to the disk that the temporary folder refuses keeps every byte in memory, and
+// says why.
+TEST(MemFile, AMoveThatTheFolderRefusesKeepsTheBytes)
+{
+    testing::TempDir dir;
+    MemFile* mem = nullptr;
+    std::FILE* fp = memfileopen(mem);
+    ASSERT_NE(fp, nullptr);
+    ASSERT_GE(std::fputs("kept in memory", fp), 0);
+    ASSERT_EQ(std::fflush(fp), 0);
+    {
+        testing::EnvVar tmp("TMPDIR", dir.file("missing").c_str());
+        errno = 0;
+        EXPECT_FALSE(memfilespill(*mem));
+        EXPECT_EQ(errno, ENOENT);
+    }
+    EXPECT_TRUE(memfileinmemory(*mem));
+    std::rewind(fp);
+    char back[15] = {};
+    ASSERT_EQ(std::fread(back, 1, 14, fp), 14u);
+    EXPECT_STREQ(back, "kept in memory");
+    EXPECT_EQ(std::fclose(fp), 0);
+}
+
+void memfile_put(const std::filesystem::path& file, const std::string& text)
+{
+    std::filesystem::create_directories(file.parent_path());
+    std::ofstream(file) << text << "\n";
+}
+
+// The room under a control group's memory limit, read from a folder laid out as the
+// control-group file system: the unified hierarchy (v2) and the memory controller's own
+// (v1), the group and every group above it, the smallest room winning; a group without a
+// limit or at its limit passes.
+TEST(MemFile, ControlGroupRoomOfBothHierarchies)
+{
+    testing::TempDir dir;
+    const std::filesystem::path root = dir.path;
+    // v2: the job's group has no limit, the slice above it one of 1 MB of which 400 kB used.
+    memfile_put(root / "user.slice/memory.max", "1000000");
+    memfile_put(root / "user.slice/memory.current", "400000");
+    memfile_put(root / "user.slice/job/memory.max", "max");
+    memfile_put(root / "user.slice/job/memory.current", "100");
+    // v1: the batch group 2 MB with 500 kB used, the step below it unlimited.
+    memfile_put(root / "memory/batch/memory.limit_in_bytes", "2000000");
+    memfile_put(root / "memory/batch/memory.usage_in_bytes", "500000");
+    memfile_put(root / "memory/batch/step/memory.limit_in_bytes", "9223372036854771712");
+    memfile_put(root / "memory/batch/step/memory.usage_in_bytes", "100");
+    // v1 inside a container: the group's own folder is the top of the mount.
+    const std::filesystem::path container = root / "container";
+    memfile_put(container / "memory/memory.limit_in_bytes", "3000");
+    memfile_put(container / "memory/memory.usage_in_bytes", "1000");
+    struct Case {
+        const char* what;
+        std::filesystem::path root;
+        const char* selfcgroup;
+        bool found;
+        std::uint64_t room;
+    } cases[] = {
+        {"v2", root, "0::/user.slice/job\n", true, 600000},
+        {"v1", root, "5:cpu,cpuacct:/batch/step\n4:memory:/batch/step\n", true, 1500000},
+        {"v1 in a container", container, "4:memory:/docker/abc\n", true, 2000},
+        {"both", root, "4:memory:/batch\n0::/user.slice/job\n", true, 600000},
+        {"no limit", root, "0::/\n", false, 0},
+        {"no memory controller", root, "3:cpu:/batch\n", false, 0},
+    };
+    for (const Case& c : cases) {
+        std::uint64_t room = 0;
+        EXPECT_EQ(cgroupmemoryroom(c.root.string(), c.selfcgroup, room), c.found) << c.what;
+        if (c.found) {
+            EXPECT_EQ(room, c.room) << c.what;
+        }
+    }
+    // A group whose usage has reached its limit is passed over.
+    memfile_put(root / "user.slice/memory.current", "1000000");
+    std::uint64_t room = 0;
+    EXPECT_FALSE(cgroupmemoryroom(root.string(), "0::/user.slice/job\n", room));
 }
 
 }  // namespace

@@ -17,7 +17,7 @@ using testing::runcases;
 using testing::Rec;
 
 const std::string kActuatorS1 = card({"SURFACE", "12", "M1"});
-const std::string kActuatorS2 = card({"SURFACE", "12", "M1B"});
+const std::string kActuatorS2 = card({"SURFACE", "13", "M1B"});
 
 TEST(LoadCombCards, StoredValues)
 {
@@ -53,7 +53,8 @@ TEST(LoadCombCards, StoredValues)
 
 TEST(LoadCombCards, RigidBodyAugmentation)
 {
-    DeckRun run({kActuatorS1, kActuatorS2, card({"ARBAUG", "12", "YES", "", "", "", "", "YES"}), card({"ARBAUG", "12", "yes"})});
+    DeckRun run({kActuatorS1, kActuatorS2, card({"ARBAUG", "12", "YES", "", "", "", "", "YES"}), card({"ARBAUG", "12", "yes"}),
+                 card({"ARBAUG", "13", "YES", "", "", "", "", "YES"})});
     ASSERT_EQ(run.status, 0) << run.screen;
     const RunContext& c = run.ctx;
     ASSERT_EQ(c.cardcounts.arbaug, 4);  // slot, then field
@@ -161,17 +162,20 @@ TEST(ActuatorCards, StoredValues)
 TEST(ActuatorCards, Sensors)
 {
     DeckRun run({kActuatorS1, kActuatorS2, card({"SENSOR", "12", "101", "0", "103"}), lcard({"SENSOR*", "12", "0", "201"}),
-                 lcard({"*", "0", "0", "0", "204"}), lcard({"SENSOR*", "12", "301"}), card({"SOL", "HARM"})});
+                 lcard({"*", "0", "0", "0", "204"}), card({"SENSOR", "13", "401"}), lcard({"SENSOR*", "12", "301"}),
+                 card({"SOL", "HARM"})});
     ASSERT_EQ(run.status, 0) << run.screen;
     const SensorTab& s = run.ctx.sensortab;
     EXPECT_EQ(s.count[1], 5);
-    EXPECT_EQ(s.count[2], 5);
-    ASSERT_EQ(s.npairs, 10);
+    EXPECT_EQ(s.count[2], 1);
+    ASSERT_EQ(s.npairs, 6);
     EXPECT_EQ(s.slot[1], 1);
     EXPECT_EQ(s.node[2], 103);
-    EXPECT_EQ(s.slot[3], 2);
-    EXPECT_EQ(s.node[6], 204);
-    EXPECT_EQ(s.node[10], 301);
+    EXPECT_EQ(s.node[4], 204);
+    EXPECT_EQ(s.slot[5], 2);
+    EXPECT_EQ(s.node[5], 401);
+    EXPECT_EQ(s.slot[6], 1);
+    EXPECT_EQ(s.node[6], 301);
     EXPECT_EQ(codeof(run.ctx.runcontrol.soltype), 2);
 }
 
@@ -242,10 +246,10 @@ TEST(OptimiserCards, StoredValues)
          {lcard({"ACEQN*", "1", "EQ"}), lcard({"*", "1"}), card({"+", "4"}), card({"SOL", "HARM"})},
          [](Rec c) { return c.cardcounts.aceqn * 10 + codeof(c.runcontrol.soltype); }, 22},
         {"ACEGEN1 steps over one line whatever it holds", {card({"ACEGEN1", "1"}), card({"SOL", "HARM"}), card({"OPTPROG", "ZEMAX"})},
-         [](Rec c) { return c.cardcounts.acegen1 * 100 + codeof(c.runcontrol.soltype) * 10 + c.runcontrol.optprog; }, 112},
+         [](Rec c) { return c.cardcounts.acegen1 * 100 + codeof(c.runcontrol.soltype) * 10 + codeof(c.runcontrol.optprog); }, 112},
         {"ACEGEN1* with its continuation steps over one more",
          {lcard({"ACEGEN1*", "1"}), lcard({"*", "1"}), card({"SOL", "HARM"}), card({"OPTPROG", "ZEMAX"})},
-         [](Rec c) { return c.cardcounts.acegen1 * 100 + codeof(c.runcontrol.soltype) * 10 + c.runcontrol.optprog; }, 112},
+         [](Rec c) { return c.cardcounts.acegen1 * 100 + codeof(c.runcontrol.soltype) * 10 + codeof(c.runcontrol.optprog); }, 112},
         {"ACEGEN1* without it", {lcard({"ACEGEN1*", "1"}), card({"SOL", "HARM"})},
          [](Rec c) { return c.cardcounts.acegen1 * 10 + codeof(c.runcontrol.soltype); }, 12},
         {"ADSPRM pairs in any order", {card({"ADSPRM", "DELOBJ", "0.001", "ITMAX", "200"})},

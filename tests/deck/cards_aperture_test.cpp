@@ -42,7 +42,7 @@ TEST(ApertureCards, StoredValues)
          [](Rec c) { return c.cardcounts.naper; }, 1},
         {"WFE aperture on slot 999 with frame 1", {card({"WFEAPER", "", "ELLI", "3."})},
          [](Rec c) { return c.apertab.slot[1] * 10 + c.apertab.frame[1]; }, 9991},
-        {"last slot with the id", {kApertureS1, card({"SURFACE", "1", "M1B"}), card({"SURAPER", "1", "ELLI", "3."})},
+        {"the slot of the id", {card({"SURFACE", "2", "M1B"}), kApertureS1, card({"SURAPER", "1", "ELLI", "3."})},
          [](Rec c) { return c.apertab.slot[1]; }, 2},
         {"aperture scale", {kApertureS1, card({"SURAPER", "1", "RECT", "3.", "4."})}, [](Rec c) { return c.apertab.d2[1]; }, 4.0},
         {"large form: two lines a shape",

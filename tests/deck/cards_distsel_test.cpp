@@ -149,7 +149,7 @@ TEST(DistselCards, FileCards)
          [](Rec c) {
              const DfFile& f = c.dffile;
              return codeof(f.form) * 1e6 + f.count * 1e5 + f.offset[0] + f.offset[1] * 1000 + f.offset[2] + codeof(c.runcontrol.soltype) * 0.5 +
-                    c.runcontrol.optprog * 0.25;
+                    codeof(c.runcontrol.optprog) * 0.25;
          },
          3e6 + 2e5 + 100 + 200000 + 300 + 1},
         {"a later accepted card replaces the name",

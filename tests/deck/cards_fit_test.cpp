@@ -55,14 +55,17 @@ TEST(FitCards, StoredValues)
     });
 }
 
-TEST(FitCards, LargeFormReadsItsContinuationOnceForEveryMatchingSlot)
+TEST(FitCards, LargeFormReadsItsContinuationOnceForItsSlot)
 {
-    DeckRun run({kFitS1, card({"SURFACE", "1", "M1B"}), lcard({"FITPOLY*", "1", "ZFR"}), lcard({"*", "100.", "", "0.25"})});
-    for (int k : {1, 2}) {
-        EXPECT_EQ(run.ctx.fitopts.fittype[k], 12);
-        EXPECT_EQ(run.ctx.fitopts.normrad[k], 100.0);
-        EXPECT_EQ(run.ctx.fitopts.slpwt[k], 0.25);
-    }
+    DeckRun run({kFitS1, card({"SURFACE", "2", "M1B"}), lcard({"FITPOLY*", "1", "ZFR"}), lcard({"*", "100.", "", "0.25"}),
+                 card({"FITPOLY", "2", "XY"})});
+    ASSERT_EQ(run.status, 0) << run.screen;
+    EXPECT_EQ(run.ctx.fitopts.fittype[1], 12);
+    EXPECT_EQ(run.ctx.fitopts.normrad[1], 100.0);
+    EXPECT_EQ(run.ctx.fitopts.slpwt[1], 0.25);
+    // The line after the continuation is a card of its own, for the other slot.
+    EXPECT_EQ(run.ctx.fitopts.fittype[2], 40);
+    EXPECT_EQ(run.ctx.fitopts.normrad[2], 0.0);
 }
 
 }  // namespace

@@ -84,10 +84,10 @@ TEST(HeatmapCards, StoredValues)
     runcases({
         {"QMAP2D swallows the next card as its second line",
          {card({"QMAP2D", "1", "2"}), card({"SOL", "HARM"}), card({"OPTPROG", "ZEMAX"})},
-         [](Rec c) { return codeof(c.runcontrol.soltype) * 10 + c.runcontrol.optprog; }, 12},
+         [](Rec c) { return codeof(c.runcontrol.soltype) * 10 + codeof(c.runcontrol.optprog); }, 12},
         {"QMAP3D swallows the next card as its second line",
          {card({"QMAP3D", "1", "2"}), card({"SOL", "HARM"}), card({"OPTPROG", "ZEMAX"})},
-         [](Rec c) { return codeof(c.runcontrol.soltype) * 10 + c.runcontrol.optprog; }, 12},
+         [](Rec c) { return codeof(c.runcontrol.soltype) * 10 + codeof(c.runcontrol.optprog); }, 12},
         {"QMAP2D: a line other than a name line is a card", {card({"QMAP2D", "1", "2"}), card({}), card({"SOL", "HARM"})},
          [](Rec c) { return codeof(c.runcontrol.soltype) * 10 + (c.qmap2d.file[1] == testing::filename("") ? 1 : 0); }, 21},
         {"QMAP3D: a card instead of the second name", {card({"QMAP3D", "1", "2"}), card({}), kMap, card({"SOL", "HARM"})},

@@ -124,8 +124,10 @@ TEST(LensCards, StoredValues)
 
 TEST(LensCards, CardsForAnUndefinedLensAreWarnedAbout)
 {
+    // Lens 8 is declared after the cards; lens 9 by no card of the deck.
     DeckRun run({card({"LENDEF", "8", "100"}), card({"LENBND", "8"}), card({"LENMESH", "8"}), card({"LENXO", "8", "1"}),
-                 card({"EVECL", "8", "1.", "0."})});
+                 card({"EVECL", "8", "1.", "0."}), card({"LENDEF", "9", "100"}), card({"LENDEF1", "9"}),
+                 card({"LENS", "8", "L8"})});
     ASSERT_EQ(run.status, 0);
     for (const char* c : {"LENDEF card on deck line 1", "LENBND card on deck line 2", "LENMESH card on deck line 3",
                           "LENXO card on deck line 4", "EVECL card on deck line 5"}) {
@@ -134,6 +136,11 @@ TEST(LensCards, CardsForAnUndefinedLensAreWarnedAbout)
             << c << "\n"
             << run.screen;
     }
+    for (const char* c : {"LENDEF card on deck line 6", "LENDEF1 card on deck line 7"})
+        EXPECT_NE(run.screen.find(std::string(" **Warning: ") + c + " ignored:\n   no lens 9 is defined in the deck.\n"),
+                  std::string::npos)
+            << c << "\n"
+            << run.screen;
 }
 
 TEST(LensCards, Limits)
@@ -164,18 +171,18 @@ TEST(LensCards, Limits)
 TEST(OpdCards, StoredValues)
 {
     runcases({
-        {"OPDOPT blank", {card({"OPDOPT", "BOTH"}), card({"OPDOPT"})}, [](Rec c) { return c.opdopt.mode; }, 0},
-        {"OPDOPT DLLDB", {card({"OPDOPT", "DLLDB"})}, [](Rec c) { return c.opdopt.mode; }, 1},
+        {"OPDOPT blank", {card({"OPDOPT", "BOTH"}), card({"OPDOPT"})}, [](Rec c) { return codeof(c.opdopt.mode); }, 0},
+        {"OPDOPT DLLDB", {card({"OPDOPT", "DLLDB"})}, [](Rec c) { return codeof(c.opdopt.mode); }, 1},
         {"OPDPRM1 blank steps", {card({"OPDPRM1", "ELEM", "SURF2"})},
-         [](Rec c) { return c.opdopt.tempfit * 100 + c.opdopt.dndtmeth * 10 + c.opdopt.nstep; }, 200 + 20 + 10},
-        {"OPDPRM1 zero steps", {card({"OPDPRM1", "", "", "0"})}, [](Rec c) { return c.opdopt.nstep * 10 + c.opdopt.dndtmeth; }, 101},
+         [](Rec c) { return codeof(c.opdopt.tempfit) * 100 + codeof(c.opdopt.dndtmeth) * 10 + c.opdopt.nstep; }, 200 + 20 + 10},
+        {"OPDPRM1 zero steps", {card({"OPDPRM1", "", "", "0"})}, [](Rec c) { return c.opdopt.nstep * 10 + codeof(c.opdopt.dndtmeth); }, 101},
         {"OPDPRM1 25 steps", {card({"OPDPRM1", "", "", "25"})}, [](Rec c) { return c.opdopt.nstep; }, 25},
         {"3DP then ELEM keeps need3dp", {card({"OPDPRM1", "3DP"}), card({"OPDPRM1", "ELEM"})},
-         [](Rec c) { return c.opdopt.tempfit * 10 + c.opdopt.need3dp; }, 21},
+         [](Rec c) { return codeof(c.opdopt.tempfit) * 10 + c.opdopt.need3dp; }, 21},
         {"blank OPDPRM1 field 1 leaves tempfit", {card({"OPDPRM1", "3DP"}), card({"OPDPRM1"})},
-         [](Rec c) { return c.opdopt.tempfit; }, 1},
-        {"OPDPRM2 3DP", {card({"OPDPRM2", "3DP"})}, [](Rec c) { return c.opdopt.dbtype * 10 + c.opdopt.need3dp; }, 11},
-        {"OPDPRM2 ELEM", {card({"OPDPRM2", "ELEM"})}, [](Rec c) { return c.opdopt.dbtype * 10 + c.opdopt.need3dp; }, 20},
+         [](Rec c) { return codeof(c.opdopt.tempfit); }, 1},
+        {"OPDPRM2 3DP", {card({"OPDPRM2", "3DP"})}, [](Rec c) { return codeof(c.opdopt.dbtype) * 10 + c.opdopt.need3dp; }, 11},
+        {"OPDPRM2 ELEM", {card({"OPDPRM2", "ELEM"})}, [](Rec c) { return codeof(c.opdopt.dbtype) * 10 + c.opdopt.need3dp; }, 20},
         {"EVECL before LENS has no effect", {card({"EVECL", "3", "1.", "2."}), kLens},
          [](Rec c) { return c.lenstab.evec[1][0]; }, 0.0},
         {"EVECL", {kLens, kLens, card({"EVECL", "3", "1.", "2."})},
@@ -183,7 +190,7 @@ TEST(OpdCards, StoredValues)
         {"EVECL* large", {kLens, lcard({"EVECL*", "3", "0.5", "0.25"})}, [](Rec c) { return c.lenstab.evec[1][1]; }, 0.25},
         {"EVECD", {card({"EVECD", "1.", "2."})}, [](Rec c) { return c.opdopt.evecdef[0] * 10 + c.opdopt.evecdef[1]; }, 12.0},
         {"EVECD* large", {lcard({"EVECD *", "3.", "4."})}, [](Rec c) { return c.opdopt.evecdef[1]; }, 4.0},
-        {"OPDOPT* is no card", {lcard({"OPDOPT*", "DLLDB"})}, [](Rec c) { return c.opdopt.mode; }, 0},
+        {"OPDOPT* is no card", {lcard({"OPDOPT*", "DLLDB"})}, [](Rec c) { return codeof(c.opdopt.mode); }, 0},
     });
 }
 

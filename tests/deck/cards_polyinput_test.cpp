@@ -16,7 +16,7 @@ using testing::runcases;
 using testing::Rec;
 
 const std::string kPolyinputS1 = card({"SURFACE", "12", "M1"});
-const std::string kPolyinputS2 = card({"SURFACE", "12", "M1B"});
+const std::string kPolyinputS2 = card({"SURFACE", "13", "M1B"});
 
 TEST(PolyInputCards, PolynomialParameters)
 {
@@ -42,8 +42,8 @@ TEST(PolyInputCards, PolynomialParameters)
         {"APPRM takes XAY, fills the actuator copy", {kPolyinputS1, card({"APPRM", "12", "XAY"})},
          [](Rec c) { return c.actinp.polyprm.type[1] * 100 + c.distinp.polyprm.type[1]; }, 4300},
         {"APPRM does not take XYA", {kPolyinputS1, card({"APPRM", "12", "XYA"})}, [](Rec c) { return c.actinp.polyprm.type[1]; }, 0},
-        {"every slot with the id", {kPolyinputS1, kPolyinputS2, card({"DPPRM", "12", "CHBY"})},
-         [](Rec c) { return c.distinp.polyprm.type[1] * 1000 + c.distinp.polyprm.type[2]; }, 52052},
+        {"the slot of the id only", {kPolyinputS1, kPolyinputS2, card({"DPPRM", "12", "CHBY"})},
+         [](Rec c) { return c.distinp.polyprm.type[1] * 1000 + c.distinp.polyprm.type[2]; }, 52000},
         {"DPFILE %", {"DPFILE %coef.txt"}, [](Rec c) { return c.distinp.polyfile.given * 10 + (c.distinp.polyfile.name == testing::filename("coef.txt")); },
          11},
         {"APFILE%", {"APFILE% act.txt"}, [](Rec c) { return c.actinp.polyfile.given * 10 + c.distinp.polyfile.given; }, 10},

@@ -15,7 +15,7 @@ TEST(RunControlCards, StoredValues)
     runcases({
         {"no SOL card: ACT", {}, [](Rec c) { return codeof(c.runcontrol.soltype); }, 1},
         {"no SOL card: wavelength 1", {}, [](Rec c) { return c.solreals.wavelength; }, 1.0},
-        {"no OPTPROG card: MM", {}, [](Rec c) { return c.runcontrol.optunit; }, 1},
+        {"no OPTPROG card: MM", {}, [](Rec c) { return codeof(c.runcontrol.optunit); }, 1},
         {"blank SOL type is FIT", {card({"SOL", ""})}, [](Rec c) { return codeof(c.runcontrol.soltype); }, 0},
         {"blank wavelength gives 1.0", {card({"SOL", "ACT"})}, [](Rec c) { return c.solreals.wavelength; }, 1.0},
         {"explicit zero wavelength gives 1.0", {card({"SOL", "ACT", "0."})}, [](Rec c) { return c.solreals.wavelength; }, 1.0},
@@ -33,28 +33,26 @@ TEST(RunControlCards, StoredValues)
         {"SOL* with '*' after the keyword", {lcard({"SOL  *", "MESH"})}, [](Rec c) { return codeof(c.runcontrol.soltype); }, -4},
         {"opdsol stays after HARM", {card({"SOL", "AERO"}), card({"SOL", "HARM"})}, [](Rec c) { return c.runcontrol.opdsol; }, 1},
         {"later SOL wins", {card({"SOL", "AERO"}), card({"SOL", "HARM"})}, [](Rec c) { return codeof(c.runcontrol.soltype); }, 2},
-        {"unknown type keeps the earlier one and its forcing",
-         {card({"SOL", "AERO"}), card({"SOL", "XXX", "", "NORM"})}, [](Rec c) { return c.runcontrol.dispcomp; }, 0},
         {"NXNAST is NASTRAN", {card({"FEAPROG", "NXNAST"})}, [](Rec c) { return codeof(c.runcontrol.feaprog); }, 1},
         {"NXNAST flavour", {card({"FEAPROG", "NXNAST"})}, [](Rec c) { return c.runcontrol.nasflavour; }, 2},
         {"a flavour keeps forcing NASTRAN", {card({"FEAPROG", "NXNAST"}), card({"FEAPROG", "ANSYS"})},
          [](Rec c) { return codeof(c.runcontrol.feaprog); }, 1},
         {"blank FE unit is IN", {card({"FEAPROG", "NASTRAN", "MM"}), card({"FEAPROG", "NASTRAN"})},
-         [](Rec c) { return c.runcontrol.lenunit; }, 0},
-        {"FE unit M", {card({"FEAPROG", "ANSYS", "M"})}, [](Rec c) { return c.runcontrol.lenunit; }, 3},
+         [](Rec c) { return codeof(c.runcontrol.lenunit); }, 0},
+        {"FE unit M", {card({"FEAPROG", "ANSYS", "M"})}, [](Rec c) { return codeof(c.runcontrol.lenunit); }, 3},
         {"post-processor", {card({"FEAPROG", "ANSYS", "M", "FEMAP"})}, [](Rec c) { return codeof(c.runcontrol.feapost); }, 4},
-        {"temperature unit", {card({"FEAPROG", "ANSYS", "M", "", "K"})}, [](Rec c) { return c.runcontrol.tempunit; }, 2},
-        {"force unit, small form", {card({"FEAPROG", "ANSYS", "M", "", "", "DYNE"})}, [](Rec c) { return c.runcontrol.forceunit; }, 5},
+        {"temperature unit", {card({"FEAPROG", "ANSYS", "M", "", "K"})}, [](Rec c) { return codeof(c.runcontrol.tempunit); }, 2},
+        {"force unit, small form", {card({"FEAPROG", "ANSYS", "M", "", "", "DYNE"})}, [](Rec c) { return codeof(c.runcontrol.forceunit); }, 5},
         {"FEAPROG* has no force unit",
-         {lcard({"FEAPROG*", "ABAQUS", "MM", "N"})}, [](Rec c) { return c.runcontrol.forceunit; }, 0},
+         {lcard({"FEAPROG*", "ABAQUS", "MM", "N"})}, [](Rec c) { return codeof(c.runcontrol.forceunit); }, 0},
         {"FEAPROG* temperature unit", {lcard({"FEAPROG*", "ABAQUS", "MM", "ABAQUS", "FAHR"})},
-         [](Rec c) { return c.runcontrol.tempunit; }, 1},
-        {"optics program", {card({"OPTPROG", "ZEMAX", "IN"})}, [](Rec c) { return c.runcontrol.optprog; }, 2},
-        {"optics unit IN", {card({"OPTPROG", "ZEMAX", "IN"})}, [](Rec c) { return c.runcontrol.optunit; }, 0},
+         [](Rec c) { return codeof(c.runcontrol.tempunit); }, 1},
+        {"optics program", {card({"OPTPROG", "ZEMAX", "IN"})}, [](Rec c) { return codeof(c.runcontrol.optprog); }, 2},
+        {"optics unit IN", {card({"OPTPROG", "ZEMAX", "IN"})}, [](Rec c) { return codeof(c.runcontrol.optunit); }, 0},
         {"blank optics unit is MM", {card({"OPTPROG", "ZEMAX", "IN"}), card({"OPTPROG", "CODEV"})},
-         [](Rec c) { return c.runcontrol.optunit; }, 1},
+         [](Rec c) { return codeof(c.runcontrol.optunit); }, 1},
         {"unknown optics unit keeps", {card({"OPTPROG", "CODEV", "CM"}), card({"OPTPROG", "CODEV", "YD"})},
-         [](Rec c) { return c.runcontrol.optunit; }, 2},
+         [](Rec c) { return codeof(c.runcontrol.optunit); }, 2},
         {"SYMM AXI sections", {card({"SYMM", "AXI", "6"})}, [](Rec c) { return c.runcontrol.nseg; }, 1},
         {"SYMM AXI flag", {card({"SYMM", "AXI", "6"})}, [](Rec c) { return c.runcontrol.axisym; }, 1},
         {"SYMM FULL sections", {card({"SYMM", "FULL", "6"})}, [](Rec c) { return c.runcontrol.nseg; }, 0},
@@ -130,6 +128,50 @@ TEST(FileNameCards, GivenFlagAndName)
         << run3.screen;
 }
 
+// Each word of SOL decides what the whole run computes: a word its field does not take
+// stops the reader at the card, naming the deck line, the field and the word and listing
+// the words the field takes, where a passed-over word would have run another analysis.
+TEST(RunControlCards, AWordSolDoesNotTakeStopsAtTheDeck)
+{
+    struct Case {
+        const char* what;
+        std::string sol;
+        std::vector<std::string> screen;
+    };
+    const std::vector<Case> cases = {
+        {"a solution type no table lists", card({"SOL", "FITT"}),
+         {" **Error: deck test.dat, line 2, SOL field 1: unknown solution type \"FITT\"",
+          "   SOL takes FIT, ACT, HARM, RAND, TRAN, DNDT, DNDS, BIRE, DNDE, AERO, RACK,",
+          "   STATE, MULTI, EQNGEN, MESH, SLUMP, SLOAD2D, SLOAD3D, COMP3D or ZMAP"}},
+        {"a solution type in lower case", card({"SOL", "harm"}),
+         {" **Error: deck test.dat, line 2, SOL field 1: unknown solution type \"harm\"",
+          "   words are upper case: write HARM",
+          "   SOL takes FIT, ACT, HARM, RAND, TRAN, DNDT, DNDS, BIRE, DNDE, AERO, RACK,",
+          "   STATE, MULTI, EQNGEN, MESH, SLUMP, SLOAD2D, SLOAD3D, COMP3D or ZMAP"}},
+        {"a displacement component", card({"SOL", "FIT", "", "NORMAL"}),
+         {" **Error: deck test.dat, line 2, SOL field 3: unknown displacement component \"NORMAL\"",
+          "   SOL takes SAG or NORM"}},
+        {"a surface calculation, even where the type forces LIN", card({"SOL", "DNDT", "", "", "NONLIN"}),
+         {" **Error: deck test.dat, line 2, SOL field 4: unknown surface calculation \"NONLIN\"",
+          "   SOL takes NONE, LIN, NL, NLTP or NLTG"}},
+        {"the large form", lcard({"SOL*", "FIT", "", "", "LINEAR"}),
+         {" **Error: deck test.dat, line 2, SOL* large field 4: unknown surface calculation \"LINEAR\"",
+          "   SOL* takes NONE, LIN, NL, NLTP or NLTG"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        DeckRun run({card({"DIAGPRT", "STD"}), c.sol, card({"SOL", "ACT"})});
+        EXPECT_EQ(run.status, 1);
+        std::vector<std::string> lines;
+        for (std::size_t at = 0; at < run.screen.size();) {
+            std::size_t end = run.screen.find('\n', at);
+            lines.push_back(run.screen.substr(at, end - at));
+            at = end == std::string::npos ? run.screen.size() : end + 1;
+        }
+        EXPECT_EQ(lines, c.screen);
+    }
+}
+
 // OUTNAME% opens the report in the working directory: these run in a folder of their own.
 using OutnameCard = InTempDir;
 
@@ -143,11 +185,14 @@ TEST_F(OutnameCard, TwoWordNameKeptWholeReportNamedByTheFirstWord)
     EXPECT_TRUE(std::filesystem::exists(dir / "job.fit"));
 }
 
-TEST_F(OutnameCard, BlankNameGivesDotFitAnIndentedOneItsOwnName)
+// A blank name names no report: no hidden ".fit" is written (the option checks stop the
+// run naming the card).
+TEST_F(OutnameCard, BlankNameOpensNoReportAnIndentedOneGivesItsOwnName)
 {
     DeckRun run({"OUTNAME%"});
     EXPECT_EQ(run.ctx.jobname, padto(" ", 492));
-    EXPECT_EQ(run.ctx.reportfile, padto(".fit", 492));
+    EXPECT_FALSE(run.ctx.reportopen());
+    EXPECT_FALSE(std::filesystem::exists(dir / ".fit"));
     DeckRun run2({"OUTNAME%  indented"});
     EXPECT_EQ(run2.ctx.jobname, padto("indented", 492));
     EXPECT_EQ(run2.ctx.reportfile, padto("indented.fit", 492));
@@ -156,7 +201,8 @@ TEST_F(OutnameCard, BlankNameGivesDotFitAnIndentedOneItsOwnName)
 
 TEST_F(OutnameCard, LimitMessagesBeforeTheReportAreWrittenIntoIt)
 {
-    std::vector<std::string> lines(1000, card({"SEGMENT", "1", "2"}));
+    std::vector<std::string> lines;
+    for (int k = 0; k < 1000; ++k) lines.push_back(card({"SEGMENT", "1", std::to_string(k + 2)}));
     lines.push_back("OUTNAME%early");
     DeckRun run(lines);
     run.ctx.io.closeall();

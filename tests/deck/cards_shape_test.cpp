@@ -41,8 +41,8 @@ TEST(SurgeomCards, StoredValues)
          [](Rec c) { return c.surftab.geomunit[1] * 10 + c.surftab.nodeoffset[1]; }, 12.0},
         {"large form without line 2 normalises to 1", {kShapeS1, lcard({"SURGEOM*", "1", "ZRN", "100."}), card({"SOL", "HARM"})},
          [](Rec c) { return c.surftab.normlen[1] * 10 + codeof(c.runcontrol.soltype); }, 12.0},
-        {"every slot with the id", {kShapeS1, card({"SURFACE", "1", "M1B"}), card({"SURGEOM", "1", "CONIC", "7."})},
-         [](Rec c) { return c.surftab.roc[2]; }, 7.0},
+        {"the slot of the id only", {kShapeS1, card({"SURFACE", "2", "M1B"}), card({"SURGEOM", "1", "CONIC", "7."})},
+         [](Rec c) { return c.surftab.roc[1] * 10 + c.surftab.roc[2]; }, 70.0},
     });
 }
 

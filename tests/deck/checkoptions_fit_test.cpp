@@ -153,14 +153,15 @@ TEST_F(FitChecks, HitMapSelectors)
                                            "   Switch to DAT format to import"};
     const std::string fit = card({"SOL", "FIT"}), act = card({"SOL", "ACT"}), dndt = card({"SOL", "DNDT"});
     const std::string codev = card({"OPTPROG", "CODEV"}), zemax = card({"OPTPROG", "ZEMAX"});
-    const std::string lens = card({"LENS", "1", "L1", "PROP", "1", "1"});  // a path run needs its lens
+    // A path run needs its lens, with its elements.
+    const std::string lens = card({"LENS", "1", "L1", "PROP", "1", "1"}), lendef = card({"LENDEF", "1", "5"});
     const std::vector<Case> cases = {
         {"CodeV modified data", {fit, codev}, 2, 1, 1, 1, 0, {}},
         {"CodeV residual", {fit, codev}, 3, 1, 1, 2, 0, {}},
         {"CodeV corrected data", {act, codev}, 4, 1, 1, 1, 0, {}},
         {"CodeV sag", {fit, codev}, 2, 0, 1, 0, 0, codevnormal},
         {"CodeV diffractive path", {fit, codev}, 9, 0, 1, 0, 1, {}},
-        {"CodeV path difference", {dndt, codev, lens}, 6, 0, 1, 1, 0, {}},
+        {"CodeV path difference", {dndt, codev, lens, lendef}, 6, 0, 1, 1, 0, {}},
         {"Zemax sag", {fit, zemax}, 2, 0, 3, 1, 0, {}},
         {"Zemax normal", {fit, zemax}, 2, 1, 3, 0, 0, zemaxsag},
         {"Zemax grid array", {fit, zemax}, 2, 0, 4, 0, 0, garr},
@@ -188,7 +189,7 @@ TEST_F(FitChecks, HitMapSelectors)
     EXPECT_EQ(ctx.surftab.hitdiff[1], 0);
 }
 
-// A lens as the lens card stores it.
+// A lens as the LENS card stores it, with the range of one LENDEF card.
 void lens(RunContext& r, int id, int sel, int sid1, int sid2)
 {
     int j = ++r.cardcounts.lens;
@@ -197,6 +198,9 @@ void lens(RunContext& r, int id, int sel, int sid1, int sid2)
     r.lenstab.sel[sj] = sel;
     r.lenstab.sid1[sj] = sid1;
     r.lenstab.sid2[sj] = sid2;
+    auto e = static_cast<std::size_t>(++r.cardcounts.lendef);
+    r.lensrange.lensid[e] = id;
+    r.lensrange.first[e] = r.lensrange.last[e] = 1;
 }
 
 TEST_F(FitChecks, LensSurfacesBecomeSlots)
@@ -206,6 +210,8 @@ TEST_F(FitChecks, LensSurfacesBecomeSlots)
     std::vector<std::string> lenses = deck;
     lenses.push_back(card({"LENS", "1", "L1", "NODE", "10", "20"}));
     lenses.push_back(card({"LENS", "2", "L2", "NODE", "20", "30"}));
+    lenses.push_back(card({"LENDEF", "1", "100", "200"}));
+    lenses.push_back(card({"LENDEF", "2", "300", "400"}));
     ASSERT_EQ(run(lenses), 0);
     const LensTable& l = ctx.lenstab;
     EXPECT_EQ(l.sid1[1], 1);
@@ -222,7 +228,7 @@ TEST_F(FitChecks, LensSurfacesBecomeSlots)
 
     // The second integration method fits both; a lens by properties clears allsel3.
     ASSERT_EQ(run(deck, [](RunContext& r) {
-                  r.opdopt.dndtmeth = 2;
+                  r.opdopt.dndtmeth = DndtMethod::Surf2;
                   lens(r, 1, 1, 10, 30);
               }),
               0);
@@ -254,7 +260,7 @@ TEST_F(FitChecks, GrazingIncidenceSurfaces)
     EXPECT_TRUE(warnings().empty());
 
     ASSERT_EQ(run({card({"SOL", "DNDT"}), kCheckoptionsfitS1, gr, card({"FITPOLY", "1", "GRLEG"}),
-                   card({"LENS", "1", "L1", "PROP", "1", "1"})}),
+                   card({"LENS", "1", "L1", "PROP", "1", "1"}), card({"LENDEF", "1", "5"})}),
               0);
     EXPECT_EQ(ctx.cardcounts.inputerror, 1);
     EXPECT_EQ(warnings(), (std::vector<std::string>{"  ", " **Warning: GRCONIC surfaces are NOT",

@@ -84,7 +84,7 @@ TEST_F(RunChecks, ParamCopies)
     EXPECT_EQ(p.nclos3d, 4);
     EXPECT_EQ(p.noroc, 1);
     EXPECT_EQ(p.eqnblk, (IVec<3>{7, 7, 7}));
-    EXPECT_EQ(p.omacwrt, 2);
+    EXPECT_EQ(p.omacwrt, Omacwrt::NoSub);
     EXPECT_EQ(p.eqncorr, -1);
     EXPECT_EQ(p.dr3test, 1);
     EXPECT_EQ(p.check, 1);

@@ -95,9 +95,11 @@ TEST_F(WorkChecks, SolutionTypesNeedTheirWork)
         const char* what;
         std::vector<std::string> deck;
         std::string error;  // the first line of the error, empty when the deck runs
+        std::string second = "   (";  // how its second line begins
+        std::size_t count = 3;       // its lines in the warnings, with the blank one before
     };
     const std::string harmtyp = card({"HARMTYP", "1", "DATA", "5"}), trantyp = card({"TRANTYP", "1", "DATA", "5"});
-    const std::string lens = card({"LENS", "1", "L1", "PROP", "1", "2"});
+    const std::string lens = card({"LENS", "1", "L1", "PROP", "1", "2"}), lendef = card({"LENDEF", "1", "5"});
     const std::string s1 = card({"SURFACE", "1", "A", "PROP"}), s2 = card({"SURFACE", "2", "B", "PROP"});
     const std::string mesh = card({"SURFACE", "1", "A", "MESH"});
     const std::vector<Case> cases = {
@@ -117,12 +119,14 @@ TEST_F(WorkChecks, SolutionTypesNeedTheirWork)
         {"TRAN without TRANTYP", {card({"SOL", "TRAN"}), kWorkTstep}, " **Error: SOL TRAN has nothing to do without a TRANTYP card"},
         {"TRAN without TSTEP", {card({"SOL", "TRAN"}), trantyp, kWorkVector5},
          " **Error: SOL TRAN has nothing to do without a TSTEP card"},
+        // With a TSTEP card the error names the card and its field that gives no step.
         {"TRAN, steps of no length", {card({"SOL", "TRAN"}), trantyp, kWorkVector5, card({"TSTEP", "100", "0.", "1"})},
-         " **Error: SOL TRAN has nothing to do without a TSTEP card"},
+         " **Error: SOL TRAN has nothing to do: no TSTEP segment gives a time step",
+         "   TSTEP on deck line 4, field 2: increment 0.000E+00", 4},
         {"STATE without SSRESP", {card({"SOL", "STATE"}), card({"SSGEN", "YES"})}, ""},
         {"EQNGEN without EQNPOL", {card({"SOL", "EQNGEN"}), s1}, ""},
         {"FIT without FITPOLY", {card({"SOL", "FIT"}), s1}, ""},
-        {"DNDT", {card({"SOL", "DNDT"}), s1, s2, lens}, ""},
+        {"DNDT", {card({"SOL", "DNDT"}), s1, s2, lens, lendef}, ""},
         {"DNDT without LENS", {card({"SOL", "DNDT"}), s1, s2}, " **Error: SOL DNDT has nothing to do without a LENS card"},
         {"AERO without LENS", {card({"SOL", "AERO"}), s1, s2}, " **Error: SOL AERO has nothing to do without a LENS card"},
         {"MESH", {card({"SOL", "MESH"}), mesh, card({"SURMESH", "1", "POLARQR", "1001", "6", "24", "150.", "150."})}, ""},
@@ -132,9 +136,9 @@ TEST_F(WorkChecks, SolutionTypesNeedTheirWork)
         {"SLUMP without SLUMP", {card({"SOL", "SLUMP"}), s1}, " **Error: SOL SLUMP has nothing to do without a SLUMP card"},
         {"SLOAD2D without QMAP2D", {card({"SOL", "SLOAD2D"}), s1},
          " **Error: SOL SLOAD2D has nothing to do without a QMAP2D card"},
-        {"SLOAD3D without QMAP3D", {card({"SOL", "SLOAD3D"}), s1, s2, lens},
+        {"SLOAD3D without QMAP3D", {card({"SOL", "SLOAD3D"}), s1, s2, lens, lendef},
          " **Error: SOL SLOAD3D has nothing to do without a QMAP3D or VOX3D card"},
-        {"COMP3D without QMAP3D", {card({"SOL", "COMP3D"}), s1, s2, lens},
+        {"COMP3D without QMAP3D", {card({"SOL", "COMP3D"}), s1, s2, lens, lendef},
          " **Error: SOL COMP3D has nothing to do without a QMAP3D card"},
         {"ZMAP without HITOUT (a fitting run)", {card({"SOL", "ZMAP"}), s1}, ""},
     };
@@ -147,9 +151,9 @@ TEST_F(WorkChecks, SolutionTypesNeedTheirWork)
             continue;
         }
         const std::vector<std::string> lines = warnings();
-        ASSERT_EQ(lines.size(), 3u) << work_joined(lines);
+        ASSERT_EQ(lines.size(), c.count) << work_joined(lines);
         EXPECT_EQ(lines[1], c.error);
-        EXPECT_EQ(lines[2].substr(0, 4), "   (");
+        EXPECT_EQ(lines[2].substr(0, c.second.size()), c.second);
         EXPECT_EQ(ctx.cardcounts.inputerror, 1);
     }
 }

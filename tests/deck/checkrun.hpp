@@ -15,6 +15,7 @@
 
 #include "run/runcontext.hpp"
 #include "run/stop.hpp"
+#include "deck/cardbuf.hpp"
 #include "deck/checkoptions.hpp"
 #include "deck/echoinput.hpp"
 #include "deck/readdeck.hpp"
@@ -42,6 +43,9 @@ protected:
             setdefaults(ctx);
             ctx.io.open(ctx.units.warn, "", FileStatus::Scratch);
             readdecklines(ctx, "test.dat", lines);
+            // A deck of these tests without OUTNAME% stands for one whose job name is given
+            // (without a report): the checks of the job name have tests of their own.
+            if (allblank(ctx.jobname) && !hasoutname(lines)) ctx.jobname = padto("job", ctx.jobname.size());
             if (adjust) adjust(ctx);
             checkoptions(ctx);
             if (echo) echoinput(ctx);
@@ -70,6 +74,14 @@ protected:
 
     RunContext ctx;
     std::string screen;
+
+private:
+    static bool hasoutname(const std::vector<std::string>& lines)
+    {
+        for (const std::string& l : lines)
+            if (l.rfind("OUTNAME%", 0) == 0) return true;
+        return false;
+    }
 };
 
 }  // namespace marvex::testing

@@ -98,9 +98,9 @@ TEST(Frame, DefaultsFromOtherCardsDoNotDependOnTheirOrder)
          [](Rec c) { return c.surftab.difwave[1]; }, 0.8},
         {"phase unit blank", pha, {card({"OPTPROG", "ZEMAX", "IN"})}, {card({"SURPHA", "1", "1", "XY"})},
          [](Rec c) { return c.surftab.difunit[1]; }, 0},
-        {"HITOUT RSD in a FIT run", {}, {card({"SOL", "FIT"})}, {card({"HITOUT", "1", "RSD"}), card({""}), card({""})},
+        {"HITOUT RSD in a FIT run", s1, {card({"SOL", "FIT"})}, {card({"HITOUT", "1", "RSD"}), card({""}), card({""})},
          [](Rec c) { return c.hitreq.kind[1]; }, 3},
-        {"HITOUT NORM in an optical path run", {}, {card({"SOL", "DNDT"})},
+        {"HITOUT NORM in an optical path run", s1, {card({"SOL", "DNDT"})},
          {card({"HITOUT", "1", "OPD", "NORM"}), card({""}), card({""})}, [](Rec c) { return c.hitreq.norm[1]; }, 0},
         {"FITPOLY on an axisymmetric model", s1, {card({"SYMM", "AXI"})}, {card({"FITPOLY", "1", "ZRN", "8", "6"})},
          [](Rec c) { return c.fitopts.maxm[1]; }, 0},
@@ -208,7 +208,8 @@ TEST(CountingPass, CountsSurfacesSegmentsAndNamedDatums)
 
 TEST(CountingPass, SlotsBeyond999GiveTheLimitAndStopAfterTheDeck)
 {
-    std::vector<std::string> lines(999, card({"SURFACE", "1"}));
+    std::vector<std::string> lines;
+    for (int k = 1; k <= 999; ++k) lines.push_back(card({"SURFACE", std::to_string(k)}));
     lines.push_back(card({"DATUM", "PROP"}));
     lines.push_back(card({"SOL", "FIT", "bad"}));  // still read: the stop comes after the deck
     DeckRun run(lines);

@@ -17,8 +17,8 @@ protected:
 TEST_F(SetDefaults, RunOptionsAndPrintLevel)
 {
     EXPECT_EQ(codeof(ctx.runcontrol.soltype), 1);  // ACT
-    EXPECT_EQ(ctx.runcontrol.optunit, 1);  // MM
-    EXPECT_EQ(ctx.runcontrol.lenunit, 0);  // IN
+    EXPECT_EQ(codeof(ctx.runcontrol.optunit), 1);  // MM
+    EXPECT_EQ(codeof(ctx.runcontrol.lenunit), 0);  // IN
     EXPECT_EQ(ctx.runcontrol.radcor, 0);
     EXPECT_EQ(ctx.solreals.wavelength, 1.0);
     EXPECT_EQ(ctx.outopts.diagprt, 1);
@@ -98,7 +98,7 @@ TEST_F(SetDefaults, OptionRecords)
     EXPECT_EQ(ctx.sysopt.wfdata, 128);
     EXPECT_EQ(ctx.distsel.fea, FeaSel::All);
     EXPECT_EQ(ctx.actctl.fea, FeaSel::All);
-    EXPECT_EQ(ctx.opdopt.dndtmeth, 1);
+    EXPECT_EQ(ctx.opdopt.dndtmeth, DndtMethod::Surf1);
     EXPECT_EQ(ctx.opdopt.nstep, 10);
 }
 

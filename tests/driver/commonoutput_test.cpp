@@ -50,7 +50,7 @@ struct CommonOutRow {
     std::vector<std::string> calls;
 };
 
-void commonouttest_optics(RunContext& c, int optprog)
+void commonouttest_optics(RunContext& c, OptProg optprog)
 {
     c.outopts.opt = 1;
     c.runcontrol.optprog = optprog;
@@ -69,26 +69,26 @@ TEST(CommonOutput, FilesFollowTheirSwitchesInOrder)
         {"nothing requested", SolType::Fit, [](RunContext&) {}, true, 0, {}},
         {"OUTOPT with OPTPROG NONE, other outputs on", SolType::Fit,
          [&](RunContext& c) {
-             commonouttest_optics(c, 0);
+             commonouttest_optics(c, OptProg::None);
              all(c);
          },
          true, 0, {"nodal 0", "plotcof 0"}},
         {"CODE V and every output", SolType::Fit,
          [&](RunContext& c) {
-             commonouttest_optics(c, 1);
+             commonouttest_optics(c, OptProg::Codev);
              all(c);
          },
          true, 0, {"codev 0", "nodal 0", "plotcof 0"}},
-        {"Zemax", SolType::Fit, [](RunContext& c) { commonouttest_optics(c, 2); }, true, 0, {"zemax 0"}},
+        {"Zemax", SolType::Fit, [](RunContext& c) { commonouttest_optics(c, OptProg::Zemax); }, true, 0, {"zemax 0"}},
         {"OSLO and OUTNOD, ACT run", SolType::Act,
          [](RunContext& c) {
-             commonouttest_optics(c, 3);
+             commonouttest_optics(c, OptProg::Oslo);
              c.outopts.nod = 1;
          },
          true, 0, {"oslo 0", "nodal 0"}},
         {"OPTPROG CODEV without OUTOPT", SolType::Fit,
          [](RunContext& c) {
-             c.runcontrol.optprog = 1;
+             c.runcontrol.optprog = OptProg::Codev;
              c.outopts.cof1 = 1;
          },
          true, 0, {"plotcof 0"}},
@@ -102,23 +102,23 @@ TEST(CommonOutput, FilesFollowTheirSwitchesInOrder)
          true, 0, {"plotcof 0"}},
         {"entered after the optics files", SolType::Fit,
          [&](RunContext& c) {
-             commonouttest_optics(c, 1);
+             commonouttest_optics(c, OptProg::Codev);
              all(c);
          },
          false, 0, {"nodal 0", "plotcof 0"}},
         {"path differences, CODE V, pass 1", SolType::Dnds,
          [&](RunContext& c) {
-             commonouttest_optics(c, 1);
+             commonouttest_optics(c, OptProg::Codev);
              all(c);
          },
          true, 1, {"codev 1", "nodal 1", "plotcof 1"}},
         {"path differences, OSLO, pass 2", SolType::Dndt,
          [](RunContext& c) {
-             commonouttest_optics(c, 3);
+             commonouttest_optics(c, OptProg::Oslo);
              c.outopts.nod = 1;
          },
          true, 2, {"oslo 2", "nodal 2"}},
-        {"path differences, Zemax, pass 1", SolType::Dnde, [](RunContext& c) { commonouttest_optics(c, 2); }, true, 1,
+        {"path differences, Zemax, pass 1", SolType::Dnde, [](RunContext& c) { commonouttest_optics(c, OptProg::Zemax); }, true, 1,
          {"zemax 1"}},
         {"birefringence, index 0", SolType::Bire, [](RunContext& c) { c.outopts.nod = 1; }, false, 0, {"nodal 0"}},
     };
@@ -164,7 +164,7 @@ TEST(CommonOutput, MonteCarloRunsAfterTheFilesAndTheLineOfSight)
         run.ctx.runcontrol.soltype = sol;
         run.ctx.mcprm.on = 1;
         run.ctx.sysopt.losflag = 1;
-        commonouttest_optics(run.ctx, 1);
+        commonouttest_optics(run.ctx, OptProg::Codev);
         run.ctx.outopts.nod = 1;
         run.ctx.outopts.cof1 = 1;
         commonouttest_log().clear();

@@ -7,9 +7,11 @@
 #include <iterator>
 #include <stdexcept>
 
+#include "common/invariant.hpp"
 #include "common/textwindow.hpp"
 #include "run/runcontext.hpp"
 #include "driver/runmain.hpp"
+#include "../support/e2edeck.hpp"
 #include "../support/tempdir.hpp"
 #include "../support/textfiles.hpp"
 
@@ -64,6 +66,17 @@ TEST(Runmain, AnUnforeseenFailureEndsWithStatusOne)
     EXPECT_EQ(status, 1);
 }
 
+TEST(Runmain, AFailedInvariantEndsAsAnInternalFault)
+{
+    MainDeckRun run;
+    ::testing::internal::CaptureStderr();
+    int status = runmain(run.ctx, [](RunContext&) { invariantfailed("slot inside 1..999"); });
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(status, 1);
+    EXPECT_EQ(err.rfind(" **Error: run stopped: invariant failed: slot inside 1..999 (", 0), 0u) << err;
+    EXPECT_NE(err.find("runmain_test.cpp:"), std::string::npos) << err;
+}
+
 TEST(Runmain, AFailedLineReadStopsTheRunNamingTheFile)
 {
     MainDeckRun run;
@@ -102,7 +115,14 @@ TEST(Runmain, RunsOneAfterAnotherInOneProcess)
 {
     for (int i = 0; i < 2; ++i) {
         MainDeckRun run;
-        writelines(run.dir.path / "missing.bdf", {"$ empty model"});
+        // A deck with work: the quad surface of the model file and its punch cases.
+        writelines(run.dir.path / "missing.bdf", testing::e2e::quadbdf());
+        writelines(run.dir.path / "cases.pch", testing::e2e::quadpch());
+        writelines(run.dir.path / "job.dat", {"$ In-process run", "OUTNAME%" + run.dir.file("job"), "SOL     FIT",
+                                              "FEAPROG NASTRAN", "MODFILE%" + run.dir.file("missing.bdf"),
+                                              "DFFILE%" + run.dir.file("cases.pch"), "DIAGPRT STD",
+                                              testing::e2e::card({"SURFACE", "1", "QUAD", "PROP", "7"}),
+                                              testing::e2e::card({"SURDEF", "1", "1"})});
         EXPECT_EQ(runmain(run.ctx), 0) << run.screen;
         EXPECT_EQ(countof(run.report(), "  *End-of-Job*"), 1);
     }

@@ -60,6 +60,81 @@ TEST(BuildSegxref, PairsParentAndSegmentEntries)
     EXPECT_EQ(g.segxref[3], (Row{2, 1, 2, 0}));
 }
 
+// The cross-reference as a walk over the segments of each parent entry's surface, in
+// segment order, the last segment that holds the entry's grid id giving the partner: the
+// rule the one-pass build keeps.
+std::vector<std::array<std::int32_t, 4>> segxref_bywalk(const RunContext& ctx, const GridArrays& g)
+{
+    const CardCounts& cc = ctx.cardcounts;
+    const auto n = static_cast<std::size_t>(g.ngt);
+    auto firstentry = [&](int owner, int gid) {
+        for (std::size_t i = 0; i < n; ++i)
+            if (g.gridtab[i][0] == owner && g.gridtab[i][1] == gid) return static_cast<std::int32_t>(i + 1);
+        return 0;
+    };
+    std::vector<std::array<std::int32_t, 4>> rows(n, {0, 0, 0, 0});
+    for (std::size_t i = 0; i < n; ++i) {
+        const int o = g.gridtab[i][0], gid = g.gridtab[i][1];
+        auto& row = rows[i];
+        for (int m = 1; m <= cc.nseg; ++m) {
+            if (o <= 0 || ctx.segtab.parent[static_cast<std::size_t>(m)] != o) continue;
+            row[0] = 1;
+            row[1] = o;
+            row[2] = 0;
+            if (const std::int32_t e = firstentry(cc.nsurf + m, gid)) row[3] = e;
+        }
+        const int m = o - cc.nsurf;
+        if (m >= 1 && m <= cc.nseg) {
+            const int parent = ctx.segtab.parent[static_cast<std::size_t>(m)];
+            row[0] = 2;
+            row[1] = parent;
+            row[2] = o;
+            if (const std::int32_t e = firstentry(parent, gid)) row[3] = e;
+        }
+    }
+    return rows;
+}
+
+TEST(BuildSegxref, SegmentsSharingGridIdsPairAsTheWalkOverSegments)
+{
+    // Two segmented surfaces (slots 1 and 2) and three segments (slots 3 to 5): segments
+    // 1 and 2 of surface 1 share grid 3, and segment 3 of surface 2 holds grid 3 as well;
+    // segment 2 lists grid 4 twice; a lens entry and a free entry carry grid 3 too. The
+    // entries come in no particular order.
+    test::ModelRun run;
+    for (int id : {10, 20, 31, 32, 33}) run.addslot(id, 3);
+    run.ctx.cardcounts.nsurf = 2;
+    run.ctx.cardcounts.nseg = 3;
+    run.ctx.segtab.parent[1] = 1;
+    run.ctx.segtab.parent[2] = 1;
+    run.ctx.segtab.parent[3] = 2;
+    const std::vector<std::array<int, 2>> entries = {
+        {1, 1}, {1, 2}, {1, 3}, {1, 4}, {1, 5}, {1, 6}, {3, 1}, {3, 2}, {3, 3}, {4, 4}, {4, 3}, {2, 3},
+        {4, 4}, {5, 3}, {4, 5}, {-1, 3}, {0, 3}, {2, 9}, {5, 9}, {1, 3}, {3, 7},
+    };
+    GridArrays g;
+    creategridarrays(g, static_cast<std::int64_t>(entries.size()), 1);
+    g.ngt = static_cast<std::int64_t>(entries.size());
+    for (std::size_t i = 0; i < entries.size(); ++i) g.gridtab[i] = {entries[i][0], entries[i][1], 0, 0, 0};
+    buildsegxref(run.ctx, g);
+    const auto expected = segxref_bywalk(run.ctx, g);
+    for (std::size_t i = 0; i < entries.size(); ++i)
+        EXPECT_EQ(g.segxref[i], expected[i]) << "entry " << i + 1 << " (owner " << entries[i][0] << ", grid " << entries[i][1] << ")";
+    using Row = std::array<std::int32_t, 4>;
+    // Grid 3 of surface 1 pairs with its entry on segment 2, the later of the two segments
+    // that hold it (both of surface 1's entries of grid 3); grid 4 with segment 2's first
+    // entry of it; grid 6 with none.
+    EXPECT_EQ(g.segxref[2], (Row{1, 1, 0, 11}));
+    EXPECT_EQ(g.segxref[19], (Row{1, 1, 0, 11}));
+    EXPECT_EQ(g.segxref[3], (Row{1, 1, 0, 10}));
+    EXPECT_EQ(g.segxref[5], (Row{1, 1, 0, 0}));
+    // Each segment's grid 3 pairs with its own surface's first entry of it.
+    EXPECT_EQ(g.segxref[8], (Row{2, 1, 3, 3}));
+    EXPECT_EQ(g.segxref[13], (Row{2, 2, 5, 12}));
+    EXPECT_EQ(g.segxref[20], (Row{2, 1, 3, 0}));
+    EXPECT_EQ(g.segxref[15], (Row{0, 0, 0, 0}));
+}
+
 TEST(SurfSetup, EntriesWeightsTableAndWarnings)
 {
     SurfsetupSetupRun run;
@@ -221,8 +296,10 @@ TEST(SurfSetup, ZeroWeightTotalsAreReported)
     SurfsetupSetupRun run;
     run.openreport();
     int s = run.addslot(10, 3);
-    run.ctx.surftab.fitwt[1] = 3;  // VECFILE without a vector file: no weights
+    run.ctx.surftab.fitwt[1] = 3;  // VECFILE from a vector file without lines: no weights
     run.ctx.surftab.rbwt[1] = -1;
+    run.ctx.cardcounts.vecfile = 1;
+    run.ctx.io.open(run.ctx.units.vec, "", FileStatus::Scratch);
     (void)s;
     run.nodes({node(1, 1, 0, 0), node(1, 2, 1, 0)});
     surfsetup(run.ctx, run.ds);
@@ -240,6 +317,19 @@ TEST(SurfSetup, OldfileWeightsWithoutTheFileStop)
     run.nodes({node(1, 1, 0, 0), node(1, 2, 1, 0)});
     EXPECT_EQ(run.stopcode([&] { surfsetup(run.ctx, run.ds); }), 1);
     EXPECT_NE(run.screen.find("but the deck names no OLDFILE% file"), std::string::npos) << run.screen;
+}
+
+TEST(SurfSetup, VecfileWeightsWithoutTheFileStop)
+{
+    SurfsetupSetupRun run;
+    run.addslot(10, 3);
+    run.ctx.surftab.rbwt[1] = 3;  // VECFILE rigid-body weights, and no VECFILE% card
+    run.nodes({node(1, 1, 0, 0), node(1, 2, 1, 0)});
+    EXPECT_EQ(run.stopcode([&] { surfsetup(run.ctx, run.ds); }), 1);
+    EXPECT_NE(run.screen.find(" **Error: VECFILE weights are asked for on SURWT/SEGWT (surface 10),\n"
+                              "   but the deck names no VECFILE% file"),
+              std::string::npos)
+        << run.screen;
 }
 
 TEST(SurfSetup, PhaseSurfaceTakesItsPolynomialRadiusForItsFit)

@@ -70,19 +70,19 @@ TEST(UnbuiltOutputs, EachRequestStopsAtItsPlace)
         {"OUTOPT with CODE V (written)",
          [](RunContext& c) {
              c.outopts.opt = 1;
-             c.runcontrol.optprog = 1;
+             c.runcontrol.optprog = OptProg::Codev;
          },
          P::CommonOutputs, false, nullptr},  // the CODE V files are written
         {"OUTOPT with Zemax (written)",
          [](RunContext& c) {
              c.outopts.opt = 1;
-             c.runcontrol.optprog = 2;
+             c.runcontrol.optprog = OptProg::Zemax;
          },
          P::CommonOutputs, true, nullptr},  // the Zemax macros are written
         {"OUTOPT with OSLO (written)",
          [](RunContext& c) {
              c.outopts.opt = 1;
-             c.runcontrol.optprog = 3;
+             c.runcontrol.optprog = OptProg::Oslo;
          },
          P::CommonOutputs, false, nullptr},  // the OSLO command files are written
         {"OUTOPT without an optics program", [](RunContext& c) { c.outopts.opt = 1; }, P::CommonOutputs, false, nullptr},

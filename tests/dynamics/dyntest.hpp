@@ -86,7 +86,7 @@ struct DynRun {
         ctx.io.capturescreen(&screen);
         ctx.jobname = (dir / "job").string();
         ctx.outopts.diagprt = 1;
-        ctx.runcontrol.lenunit = 1;
+        ctx.runcontrol.lenunit = LenUnit::Mm;
         ctx.runcontrol.soltype = SolType::Harm;
         ctx.solreals.wavelength = 1.0;
         resetcord(ctx.cordtab);

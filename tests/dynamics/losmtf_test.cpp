@@ -121,7 +121,7 @@ TEST(LosMtfInput, UnitTable)
         MtfRun r;
         r.ctx.sysopt.mtfunit = c.code;
         r.ctx.sysopt.mtfcomp = c.comp;
-        r.ctx.runcontrol.lenunit = c.lenunit;
+        r.ctx.runcontrol.lenunit = static_cast<LenUnit>(c.lenunit);
         r.ctx.unitnames = {c.fename, c.optname};
         r.ctx.optunitfactor = c.optfactor;
         mtfinput(r.ctx, r.m, false, {});
@@ -232,7 +232,7 @@ TEST(LosRandMtf, ScaledJitterIsTheSameForTranslationsAndRotations)
         MtfRun r({0.0, 5.0, 10.0, 15.0, 20.0}, {1.0, 1.0, 1.0, 1.0, 1.0});
         r.ctx.sysopt.mtfunit = c.unit;
         r.ctx.sysopt.mtfcomp = c.comp;
-        r.ctx.runcontrol.lenunit = c.lenunit;
+        r.ctx.runcontrol.lenunit = static_cast<LenUnit>(c.lenunit);
         mtfinput(r.ctx, r.m, false, {});
         randmtf(r.ctx, r.m, c.nsigma);
         for (std::size_t i = 0; i < r.m.nu.size(); ++i) {
@@ -420,7 +420,7 @@ TEST(LosHarmMtf, TableShapes)
         // Units OPT with optics unit mm: both files name mm after "cyles/".
         MtfRun r;
         r.ctx.sysopt.mtfunit = -2;
-        r.ctx.runcontrol.lenunit = 0;
+        r.ctx.runcontrol.lenunit = LenUnit::In;
         r.ctx.unitnames = {"in", "mm"};
         r.ctx.optunitfactor = 25.4;
         mtf_runharm(r, {{5.0}, {1e-3}, 0.0});

@@ -202,7 +202,7 @@ TEST(ActuatorEndToEnd, CoefficientFileHoldsTheInputStatisticsAndTheCorrectedFits
     acte2e_files(dir.path);
     // A wavelength of a micrometre puts the surfaces at waves the report shows in full.
     std::string deck = acte2e_deck("LIN", {cardline({"OUTCOF1", "YES"})});
-    deck = std::regex_replace(deck, std::regex("SOL     ACT     1.0"), std::string("SOL     ACT     .001"));
+    deck = std::regex_replace(deck, std::regex("SOL     ACT     1.0 "), std::string("SOL     ACT     .001"));
     writefile(dir.path / "disc.dat", deck);
     const auto run = runbinary(dir.path, {"disc.dat"});
     ASSERT_EQ(run.status, 0) << run.screen;

@@ -25,23 +25,6 @@ using testing::runbinary;
 using testing::TempDir;
 using testing::writelines;
 
-std::vector<std::string> quadpch()
-{
-    std::vector<std::string> l;
-    for (int sc = 1; sc <= 2; ++sc) {
-        for (const std::string& h : {std::string("$TITLE   =CASE ") + std::to_string(sc), std::string("$SUBTITLE="),
-                                     std::string("$LABEL   ="), std::string("$DISPLACEMENTS"), std::string("$REAL OUTPUT"),
-                                     fmt("(A,I10)", {"$SUBCASE ID =  ", sc})})
-            l.push_back(h);
-        for (int n = 1; n <= 16; ++n) {
-            const double a = 1e-3 * sc * n;
-            l.push_back(fmt("(I10,7X,A1,5X,1PE13.6,5X,E13.6,5X,E13.6)", {100 + n, "G", a, 0.0, 0.0}));
-            l.push_back(fmt("(A6,17X,1PE13.6,5X,E13.6,5X,E13.6)", {"-CONT-", 0.0, 0.0, a / 100}));
-        }
-    }
-    return l;
-}
-
 TEST(CasesEndToEnd, FitDeckReportsItsCasesAndCopiesThemInTheSurfaceFrame)
 {
     TempDir dir;
@@ -78,14 +61,8 @@ std::vector<std::string> exactpch()
 {
     std::vector<std::string> l;
     for (int sc = 1; sc <= 2; ++sc) {
-        for (const std::string& h : {std::string("$TITLE   =CASE ") + std::to_string(sc), std::string("$SUBTITLE="),
-                                     std::string("$LABEL   ="), std::string("$DISPLACEMENTS"), std::string("$REAL OUTPUT"),
-                                     fmt("(A,I10)", {"$SUBCASE ID =  ", sc})})
-            l.push_back(h);
-        for (int n = 1; n <= 16; ++n) {
-            l.push_back(fmt("(I10,7X,A1,5X,1PE13.6,5X,E13.6,5X,E13.6)", {100 + n, "G", quadt1(sc, n), 0.0, 0.0}));
-            l.push_back(fmt("(A6,17X,1PE13.6,5X,E13.6,5X,E13.6)", {"-CONT-", 0.0, 0.0, quadr3(sc, n)}));
-        }
+        for (const std::string& h : punchdisphead(sc)) l.push_back(h);
+        for (int n = 1; n <= 16; ++n) punchdisp(l, 100 + n, {quadt1(sc, n), 0.0, 0.0, 0.0, 0.0, quadr3(sc, n)});
     }
     return l;
 }

@@ -52,17 +52,11 @@ std::vector<std::string> combdatume2e_punch()
 {
     std::vector<std::string> l;
     for (int sc = 1; sc <= 2; ++sc) {
-        for (const std::string& h : {std::string("$TITLE   =CASE ") + std::to_string(sc), std::string("$SUBTITLE="),
-                                     std::string("$LABEL   ="), std::string("$DISPLACEMENTS"), std::string("$REAL OUTPUT"),
-                                     fmt("(A,I10)", {"$SUBCASE ID =  ", sc})})
-            l.push_back(h);
+        for (const std::string& h : punchdisphead(sc)) l.push_back(h);
         std::vector<int> grids;
         for (int n = 101; n <= 116; ++n) grids.push_back(n);
         for (int n = 201; n <= 204; ++n) grids.push_back(n);
-        for (int g : grids) {
-            l.push_back(fmt("(I10,7X,A1,5X,1PE13.6,5X,E13.6,5X,E13.6)", {g, "G", 0.0, 0.0, 1e-3 * sc}));
-            l.push_back(fmt("(A6,17X,1PE13.6,5X,E13.6,5X,E13.6)", {"-CONT-", 0.0, 0.0, 0.0}));
-        }
+        for (int g : grids) punchdisp(l, g, {0.0, 0.0, 1e-3 * sc, 0.0, 0.0, 0.0});
     }
     return l;
 }

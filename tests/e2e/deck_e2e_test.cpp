@@ -10,6 +10,7 @@
 #include "../support/e2edeck.hpp"
 #include "../support/runbinary.hpp"
 #include "../support/tempdir.hpp"
+#include "../support/textfiles.hpp"
 
 namespace marvex {
 namespace {
@@ -26,6 +27,19 @@ std::string decke2e_deck(const std::vector<std::string>& lines)
     std::string text;
     for (const std::string& l : lines) text += l + "\n";
     return text;
+}
+
+// The deck with what gives its fit work, after its own lines (so their line numbers stay):
+// the quad surface's model, whose property 1 SURDEF 1 1 10 selects, and its two punch
+// subcases, written into the folder. A fitting deck whose surfaces get no grid stops.
+std::vector<std::string> decke2e_withwork(const TempDir& dir, std::vector<std::string> lines)
+{
+    testing::writelines(dir.path / "quad.bdf", testing::e2e::quadbdf());
+    testing::writelines(dir.path / "quad.pch", testing::e2e::quadpch());
+    for (std::string l : {card({"FEAPROG", "NASTRAN", "MM", "PATRAN"}), std::string("MODFILE%quad.bdf"),
+                          std::string("DFFILE% quad.pch")})
+        lines.push_back(l);
+    return lines;
 }
 
 TEST(DeckEndToEnd, NoArgument)
@@ -47,8 +61,8 @@ TEST(DeckEndToEnd, MissingDeck)
 TEST(DeckEndToEnd, OpensTheReportAndAppendsOnTheNextRun)
 {
     TempDir dir;
-    std::vector<std::string> lines = {"$ a title", "OUTNAME%fitjob", card({"SOL", "FIT", "0.6328"}),
-                                      card({"SURFACE", "1", "M1"}), card({"SURDEF", "1", "1", "10"})};
+    std::vector<std::string> lines = decke2e_withwork(dir, {"$ a title", "OUTNAME%fitjob", card({"SOL", "FIT", "0.6328"}),
+                                                            card({"SURFACE", "1", "M1"}), card({"SURDEF", "1", "1", "10"})});
     writefile(dir.path / "job.dat", decke2e_deck(lines));
     auto first = runbinary(dir.path, {"job.dat"});
     ASSERT_EQ(first.status, 0) << first.screen;
@@ -171,7 +185,7 @@ TEST(DeckEndToEnd, DroppedCardsAreWarnedInTheReport)
                                       card({"SURDEF", "1", "1", "10"}),
                                       card({"SURPOLY", "3", "2", "0", "1."}),
                                       card({"FITPLOY", "1", "ZFR"})};
-    writefile(dir.path / "drops.dat", decke2e_deck(lines));
+    writefile(dir.path / "drops.dat", decke2e_deck(decke2e_withwork(dir, lines)));
     auto run = runbinary(dir.path, {"drops.dat"});
     EXPECT_EQ(run.status, 0) << run.screen;
     std::string report = readfile(dir.path / "drops.fit");
@@ -199,9 +213,10 @@ TEST(DeckEndToEnd, LinesNoCardReadsOnTheScreenAndInTheReport)
     for (const char* level : {"STD", "NONE"}) {
         SCOPED_TRACE(level);
         TempDir dir;
-        writefile(dir.path / "job.dat", decke2e_deck({"OUTNAME%job", card({"SOL", "FIT", "0.6328"}), card({"sol", "HARM"}),
+        writefile(dir.path / "job.dat",
+                  decke2e_deck(decke2e_withwork(dir, {"OUTNAME%job", card({"SOL", "FIT", "0.6328"}), card({"sol", "HARM"}),
                                                       card({"", "1."}), card({"SURFACE", "1", "M1"}),
-                                                      card({"SURDEF", "1", "1", "10"}), card({"DIAGPRT", level})}));
+                                                      card({"SURDEF", "1", "1", "10"}), card({"DIAGPRT", level})})));
         auto run = runbinary(dir.path, {"job.dat"});
         EXPECT_EQ(run.status, 0) << run.screen;
         std::string report = readfile(dir.path / "job.fit");

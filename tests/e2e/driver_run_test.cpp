@@ -216,8 +216,12 @@ TEST(DriverRun, AbaqusResultsWithoutTheirExchangeFileAreCancelledAfterTheModel)
 
 TEST(DriverRun, AbaqusWithExchangeFilesPassesTheSetUp)
 {
+    // The exchange file holds no node: the run meshes a surface of its own, so that it has
+    // work without one and goes on to End-of-Job.
     TempDir dir;
-    auto r = abaqusrun(dir, "2020R1e");
+    auto r = abaqusrun(dir, "2020R1e",
+                       {"SOL     MESH", "SURFACE 1       M1      MESH    0",
+                        "SURMESH 1       POLARQR 1001    6       24      150.    150."});
     EXPECT_EQ(r.status, 0) << r.screen;
     EXPECT_NE(r.screen.find("   Interfacing with FEA ...\n"), std::string::npos);
     EXPECT_NE(r.screen.find("  End-of-Job"), std::string::npos) << r.screen;

@@ -69,7 +69,7 @@ TEST(EqnGenRun, EquationFileStopOrEndAndStatus)
         std::vector<std::string> more;  // cards added to the example deck
         int status;           // -1: not looked at (later phases decide)
         const char* screen;   // on the screen
-        int grids, mpcs;      // rigid-body GRID and MPC* cards in example_mpc.bdf (-1: no file)
+        int grids, mpcs;      // rigid-body GRID and MPC* cards in example_mpc.bdf (-1: not counted, -2: no file)
         int losblocks = 0;    // line-of-sight equation blocks
         int rbe3s = 0;        // RBE3 elements of the rigid-body node
     } cases[] = {
@@ -86,10 +86,11 @@ TEST(EqnGenRun, EquationFileStopOrEndAndStatus)
         {"FIT", {card({"EQNLOS", "YES"})}, 0, "   Begin Polynomial Write", 1, 12, 1},
         {"FIT", {card({"PARAM", "DR3TEST", "YES"})}, 0, "\n  End-of-Job\n", 0, 0},
         {"FIT", {card({"PARAM", "DR3TEST", "YES"}), card({"EQNPOL", "YES"})}, 0, "\n  End-of-Job\n", 1, 47},
+        // a stop leaves no equation file it had not completed
         {"EQNGEN", {card({"EQNPOL", "YES", "1", "99999"})}, 1,
-         " **Error: rigid-body GRID id of surface slot 1 is above 99999999", -1, 0},
+         " **Error: rigid-body GRID id of surface slot 1 is above 99999999", -2, 0},
         {"EQNGEN", {card({"EQNPOL", "YES", "1", "1", "1", "1"})}, 1,
-         " **Error: rigid-body GRID id 110 of surface slot 1 repeats a grid id of the model", -1, 0},
+         " **Error: rigid-body GRID id 110 of surface slot 1 repeats a grid id of the model", -2, 0},
         // heat loads end the run first (the beam map of examples/sload2d on the mirror)
         {"SLOAD2D",
          {card({"EQNPOL", "YES"}), card({"QMAP2D", "11", "1", "1.", "1.", "0.02"}), card({"", "CODEV"}), "%       beam.txt"},

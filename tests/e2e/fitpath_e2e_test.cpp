@@ -338,7 +338,12 @@ TEST(FitPathEndToEnd, HarmonicRunHandsItsModesToTheDynamicsUnfitted)
     const std::vector<Fitpathe2eNode> nodes = fitpathe2e_discnodes();
     int line = 1;
     writefile(dir.path / "disc.bdf", fitpathe2e_model(nodes));
-    writefile(dir.path / "disc.pch", punchcase(1, "MODE 1", nodes, {{2, 0, 4.0e-3, 0.0}}, line));
+    // The case as the eigenvector of mode 1 (at 15.9 Hz), so that the force at grid 1 drives it.
+    std::string modes = punchcase(1, "MODE 1", nodes, {{2, 0, 4.0e-3, 0.0}}, line);
+    modes.replace(modes.find("$DISPLACEMENTS "), 15, "$EIGENVECTOR   ");
+    const std::size_t subcase = modes.find("$SUBCASE ID");
+    modes.insert(modes.find('\n', subcase) + 1, padto("$EIGENVALUE =  1.0000000E+04  MODE =     1", 72) + "       0\n");
+    writefile(dir.path / "disc.pch", modes);
     writefile(dir.path / "disc.dat", discdeck("HARM", "") + cardline({"HARMTYP", "1", "DATA", "9"}) +
                                          cardline({"VECTOR", "9", "1", "0.", "0.", "1."}) + cardline({"FREQ", "10.", "50.", "10."}));
     const auto run = runbinary(dir.path, {"disc.dat"});

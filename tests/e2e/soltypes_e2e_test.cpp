@@ -4,6 +4,7 @@
 // path or requested output is not in this build stops with status 1 and says which.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -31,6 +32,30 @@ const std::string kSoltypesTstep = "TSTEP   10      0.001   1";
 std::string soltypes_force(const std::string& card)
 {
     return card + " 1       DATA    5";
+}
+
+// The example's displacement cases as the eigenvectors of modes 1, 2, ... (at 15.9, 31.8,
+// ... Hz), which the dynamics runs read their mode shapes from.
+std::string soltypes_asmodes(const std::string& pch)
+{
+    std::string out;
+    int mode = 0;
+    for (std::size_t at = 0; at < pch.size();) {
+        std::size_t end = pch.find('\n', at);
+        if (end == std::string::npos) end = pch.size();
+        std::string line = pch.substr(at, end - at);
+        at = end + 1;
+        if (line.rfind("$DISPLACEMENTS", 0) == 0) line.replace(0, 14, "$EIGENVECTOR  ");
+        out += line + "\n";
+        if (line.rfind("$SUBCASE ID", 0) != 0) continue;
+        ++mode;
+        char b[100];
+        std::snprintf(b, sizeof b, "$EIGENVALUE = %14.7E  MODE = %5d", 1.0e4 * mode * mode, mode);
+        std::string ev = b;
+        ev.resize(80, ' ');
+        out += ev + "\n";
+    }
+    return out;
 }
 
 TEST(SolutionTypes, NoRunEndsWithStatusZeroWithoutItsResults)
@@ -63,7 +88,10 @@ TEST(SolutionTypes, NoRunEndsWithStatusZeroWithoutItsResults)
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.sol << (c.more.empty() ? "" : " with " + c.more[0]));
         TempDir dir;
-        for (const char* f : {"example.bdf", "example.pch"}) fs::copy_file(kExamples / f, dir.path / f);
+        fs::copy_file(kExamples / "example.bdf", dir.path / "example.bdf");
+        const std::string pch = readfile(kExamples / "example.pch");
+        const bool dynamics = std::string(c.sol) == "HARM" || std::string(c.sol) == "RAND" || std::string(c.sol) == "TRAN";
+        std::ofstream(dir.path / "example.pch") << (dynamics ? soltypes_asmodes(pch) : pch);
         std::string deck = readfile(kExamples / "example.dat");
         const std::string solfield = (std::string(c.sol) + "        ").substr(0, 8);
         deck = std::regex_replace(deck, std::regex("SOL     FIT     "), "SOL     " + solfield);

@@ -81,7 +81,7 @@ TEST(SolutionWork, EachTypeWithoutTheCardsItNeeds)
         {"state", "state.dat", {"SSGEN"}, 1, " **ERROR: State space requires SSEQN input"},
         {"eqngen", "flat.dat", {"EQNPOL"}, 0, nullptr},
         {"fit", "example.dat", {"FITPOLY"}, 0, nullptr},
-        {"fit", "example.dat", {"DFFILE%"}, 1, " **Error: DFFILE FEA Dist file NOT found:"},
+        {"fit", "example.dat", {"DFFILE%"}, 1, " **Error: no DFFILE% card gives the FE results file"},
         {"act", "dm.dat", {"AFFILE%"}, 1, " **Error: AFFILE Actuator file NOT found:"},
         {"dndt", "slab.dat", {"LENS", "LENDEF"}, 1, " **Error: SOL DNDT has nothing to do without a LENS card"},
         {"dndt", "slab.dat", {"FITPOLY"}, 0, nullptr},

@@ -169,8 +169,8 @@ TEST(LosRead, UnitAngleAndHandednessConversion)
     };
     for (const LosReadUnitCase& c : cases) {
         LosRun r;
-        r.ctx.runcontrol.lenunit = c.feunit;
-        r.ctx.runcontrol.optunit = 0;
+        r.ctx.runcontrol.lenunit = static_cast<LenUnit>(c.feunit);
+        r.ctx.runcontrol.optunit = LenUnit::In;
         r.ctx.sysopt.roc3d = c.roc3d;
         std::vector<std::string> lines;
         for (std::size_t at = 0, nl = 0; at <= c.losread.size(); at = nl + 1) {

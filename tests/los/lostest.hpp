@@ -84,7 +84,7 @@ struct LosRun {
         ctx.io.capturescreen(&screen);
         ctx.jobname = (dir / "job").string();
         ctx.outopts.diagprt = 1;
-        ctx.runcontrol.lenunit = 1;
+        ctx.runcontrol.lenunit = LenUnit::Mm;
         ctx.sysopt.losflag = 1;
         resetcord(ctx.cordtab);
         EXPECT_TRUE(ctx.io.open(ctx.units.report, path("job.fit"), FileStatus::Replace));

@@ -65,7 +65,7 @@ TEST(ListingCord, CopyOfTheTableInTheModelCopy)
 {
     test::ModelRun run;
     run.ctx.runcontrol.feaprog = FeaProg::Ansys;
-    run.ctx.outopts.outnas = 3;
+    run.ctx.outopts.outnas = Outnas::Debug;
     run.openmodel(test::datafile("assembly.lis"));
     ASSERT_TRUE(run.ctx.io.open(run.ctx.units.copybdf, run.path("job_copy.bdf"), FileStatus::Unknown));
     readcordlist(run.ctx);

@@ -158,7 +158,7 @@ TEST(ListingNode, DebugCopyWritesGridCardsAndKeepsTheRoundedValue)
 {
     test::ModelRun run;
     run.ctx.runcontrol.feaprog = FeaProg::Ansys;
-    run.ctx.outopts.outnas = 3;
+    run.ctx.outopts.outnas = Outnas::Debug;
     run.model(" NODE OUTPUT\n 7 -9.9999996 0.5 1.0\n END NODE\n", "debug.lis");
     ASSERT_TRUE(run.ctx.io.open(run.ctx.units.copybdf, run.path("job_copy.bdf"), FileStatus::Unknown));
     run.addslot(10, 3);

@@ -38,7 +38,7 @@ TEST(ListingCopyRoundTrip, CopiedSystemsAndGridsReadBackAsListed)
 {
     test::ModelRun run("lisw");
     run.ctx.runcontrol.feaprog = FeaProg::Ansys;
-    run.ctx.outopts.outnas = 3;
+    run.ctx.outopts.outnas = Outnas::Debug;
     run.model(listingrt_listing(), "model.lis");
     ASSERT_TRUE(run.ctx.io.open(run.ctx.units.copybdf, run.path("job_copy.bdf"), FileStatus::Unknown));
     readcordlist(run.ctx);

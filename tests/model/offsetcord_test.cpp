@@ -189,8 +189,8 @@ TEST(OffsetCord, DraggedSystemTakesTheFitDefinitionInSlumpRuns)
     EXPECT_EQ(missing.stopcode([&] { offsetcord_build(missing); }), 1);
     auto screen = test::splitlines(missing.screen);
     ASSERT_EQ(screen.size(), 5u);
-    EXPECT_EQ(screen[2], "     **Error: Surface SID=       7");
-    EXPECT_EQ(screen[3], "     The Dragged coord sys ID must be >0");
+    EXPECT_EQ(screen[2], "     **Error: SLUMP 7, field 7: dragged coordinate system 31 is not defined");
+    EXPECT_EQ(screen[3], "     no coordinate system of the model or the deck has id 31");
 }
 
 TEST(OffsetCord, Cord2rCardsOfATable)

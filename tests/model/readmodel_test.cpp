@@ -93,7 +93,7 @@ TEST(ReadModel, HandWrittenModelOverNestedIncludes)
     test::ModelRun run;
     run.openreport();
     run.ctx.outopts.diagprt = 2;
-    run.ctx.outopts.outnas = 2;
+    run.ctx.outopts.outnas = Outnas::Yes;
     run.ctx.outopts.outans = 2;
     writemodel(run);
     readmodel_describe(run);

@@ -174,7 +174,7 @@ TEST(CovDoe, RefusedElements)
         tab.nzc = c.rows;
         const std::vector<double> coef(static_cast<std::size_t>(2 * c.rows), 1.0);
         t.ctx.io.open(t.ctx.units.macro, t.path("doe.seq"), FileStatus::Unknown);
-        EXPECT_EQ(covhco(t.ctx, CovHcoCall{21, 1, 1, kCovDoePhase, &tab, coef}), 1) << c.what;
+        EXPECT_EQ(covhco(t.ctx, CovHcoCall{OptFileKind::Diffractive, 1, 1, kCovDoePhase, &tab, coef}), 1) << c.what;
         const Lines l = t.file("doe.seq", t.ctx.units.macro);
         EXPECT_TRUE(testing::contains(t.warnings(), c.line)) << c.what;
         EXPECT_TRUE(testing::contains(l, std::string("!") + c.line)) << c.what;
@@ -193,7 +193,7 @@ TEST(CovDoe, XyWith66TermsWritesC1ToC65)
     tab.nzc = 66;
     const std::vector<double> coef(132, 1.0);
     t.ctx.io.open(t.ctx.units.macro, t.path("doe.seq"), FileStatus::Unknown);
-    EXPECT_EQ(covhco(t.ctx, CovHcoCall{21, 1, 1, kCovDoePhase, &tab, coef}), 0);
+    EXPECT_EQ(covhco(t.ctx, CovHcoCall{OptFileKind::Diffractive, 1, 1, kCovDoePhase, &tab, coef}), 0);
     const Lines l = t.file("doe.seq", t.ctx.units.macro);
     int n = 0;
     for (const std::string& s : l) n += s.rfind("HCO S005  C", 0) == 0 ? 1 : 0;

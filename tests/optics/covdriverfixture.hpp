@@ -42,7 +42,7 @@ struct CovDriverRun : ZmxDriverRun {
         fits.resize(6);
         groups.resize(7, 0);
         ctx.solreals.wavelength = 6.328e-4;
-        ctx.runcontrol.lenunit = 1;
+        ctx.runcontrol.lenunit = LenUnit::Mm;
         ctx.runcontrol.soltype = SolType::Fit;
     }
     void fitzrn(int s)

@@ -37,7 +37,7 @@ struct CovIntRun : testing::OpticsRun {
 
     CovIntRun()
     {
-        ctx.runcontrol.lenunit = 1;  // MM
+        ctx.runcontrol.lenunit = LenUnit::Mm;  // MM
         ctx.runcontrol.soltype = SolType::Fit;
         ctx.solreals.wavelength = kCovIntLambda;
         ctx.surftab.offx[1] = 1.5;
@@ -63,7 +63,7 @@ struct CovIntRun : testing::OpticsRun {
         frame = testing::intframe(caselines);
         call.frame = &frame;
         call.lc = lc;
-        call.kind = kind;
+        call.kind = static_cast<OptFileKind>(kind);
         call.terms = &tab;
         call.coef = coef;
         covint(ctx, call);
@@ -384,7 +384,7 @@ TEST(CovInt, NothingForOneNodeOrSubtractedOnlyOutput)
     for (int which : {0, 1}) {
         CovIntRun t;
         if (which == 0) t.ctx.model.nodcnt.perslot[1] = 1;
-        else t.ctx.paramcopy.omacwrt = 1;
+        else t.ctx.paramcopy.omacwrt = Omacwrt::SubOnly;
         t.fitwith(13, 6, 3, covintvalue);  // not even the refusal
         EXPECT_TRUE(t.run().empty());
         EXPECT_EQ(t.intcount(), 0);

@@ -87,7 +87,7 @@ TEST(CovIntGrid, GuardsAndFlags)
     for (const Guard& g : cases) {
         CovGridRun t;
         t.ctx.paramcopy.xhitout = g.xhitout;
-        t.ctx.paramcopy.omacwrt = g.omacwrt;
+        t.ctx.paramcopy.omacwrt = static_cast<Omacwrt>(g.omacwrt);
         t.ctx.surftab.hitsel[1] = g.hitsel;
         t.ctx.surftab.hitdiff[1] = g.hitdiff;
         EXPECT_EQ(t.run().empty(), !g.writes) << g.what;

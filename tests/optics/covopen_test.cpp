@@ -24,13 +24,13 @@ struct CovOpenRun : testing::OpticsRun {
     void setjob(const std::string& name) { ctx.jobname = padto(dir.file(name), kFileLen); }
     std::string leaf(int kind, int lc, int wvl) const
     {
-        return std::filesystem::path(covseqname(ctx, kind, lc, wvl)).filename().string();
+        return std::filesystem::path(covseqname(ctx, static_cast<OptFileKind>(kind), lc, wvl)).filename().string();
     }
     Lines open(int kind, int lc, int wvl = 0)
     {
-        covopen(ctx, frame(), kind, lc, wvl, {padto("Title", 60), padto("Sub", 60), padto("Label", 60)});
+        covopen(ctx, frame(), static_cast<OptFileKind>(kind), lc, wvl, {padto("Title", 60), padto("Sub", 60), padto("Label", 60)});
         ctx.io.close(ctx.units.macro);
-        const Lines l = lines(covseqname(ctx, kind, lc, wvl));
+        const Lines l = lines(covseqname(ctx, static_cast<OptFileKind>(kind), lc, wvl));
         testing::expectseqsyntax(l, "header");
         return l;
     }
@@ -75,10 +75,10 @@ TEST(CovOpen, TrialFilesGoInsideTheMonteCarloDirectory)
 {
     CovOpenRun t;
     t.setjob("mirror");
-    const std::filesystem::path p(covseqname(t.ctx, 3, 42, 0));
+    const std::filesystem::path p(covseqname(t.ctx, OptFileKind::Trial, 42, 0));
     EXPECT_EQ(p.filename().string(), "mirror_cov_mc000042.seq");
     EXPECT_EQ(p.parent_path(), std::filesystem::path(t.dir.file("mirror_montedir")));
-    EXPECT_EQ(std::filesystem::path(covseqname(t.ctx, 3, 1234567, 0)).filename().string(), "mirror_cov_mc1234567.seq");
+    EXPECT_EQ(std::filesystem::path(covseqname(t.ctx, OptFileKind::Trial, 1234567, 0)).filename().string(), "mirror_cov_mc1234567.seq");
     std::filesystem::create_directory(t.dir.file("mirror_montedir"));
     const Lines l = t.open(3, 42);
     EXPECT_TRUE(std::filesystem::exists(p));
@@ -194,13 +194,13 @@ TEST(CovOpen, EachCallStartsANewFileAndClosesThePrevious)
 {
     CovOpenRun t;
     t.setjob("mirror");
-    covopen(t.ctx, t.frame(), 1, 1, 0, {"", "", ""});
+    covopen(t.ctx, t.frame(), OptFileKind::Surface, 1, 0, {"", "", ""});
     t.ctx.io.write(t.ctx.units.macro, "! first");
-    covopen(t.ctx, t.frame(), 1, 1, 0, {"", "", ""});  // the same name again: replaced
-    covopen(t.ctx, t.frame(), 4, 1, 0, {"", "", ""});
+    covopen(t.ctx, t.frame(), OptFileKind::Surface, 1, 0, {"", "", ""});  // the same name again: replaced
+    covopen(t.ctx, t.frame(), OptFileKind::RigidBody, 1, 0, {"", "", ""});
     t.ctx.io.close(t.ctx.units.macro);
-    EXPECT_EQ(testing::countlines(t.lines(covseqname(t.ctx, 1, 1, 0)), "! first"), 0);
-    EXPECT_TRUE(std::filesystem::exists(covseqname(t.ctx, 4, 1, 0)));
+    EXPECT_EQ(testing::countlines(t.lines(covseqname(t.ctx, OptFileKind::Surface, 1, 0)), "! first"), 0);
+    EXPECT_TRUE(std::filesystem::exists(covseqname(t.ctx, OptFileKind::RigidBody, 1, 0)));
 }
 
 TEST(CovOpen, AFileThatCannotBeOpenedStopsTheRun)

@@ -206,7 +206,7 @@ TEST(CovRb, EdgeCases)
              return l;
          }()},
         {"OMACWRT NOSUB: nothing", [](CovRbRun& t) {
-             t.ctx.paramcopy.omacwrt = 2;
+             t.ctx.paramcopy.omacwrt = Omacwrt::NoSub;
              t.call.motion = {1, 2, 3, 0.1, 0.2, 0.3};
          },
          {}},
@@ -261,7 +261,7 @@ TEST(CovRb, CheckFileLines)
                                 "  5.00000000E-01  0.00000000E+00  2.50000000E-01 -5.72957795E-01  0.00000000E+00  0.00000000E+00,"}));
     CovRbRun nosub;
     nosub.ctx.paramcopy.check = 1;
-    nosub.ctx.paramcopy.omacwrt = 2;
+    nosub.ctx.paramcopy.omacwrt = Omacwrt::NoSub;
     nosub.run();
     EXPECT_TRUE(nosub.check().empty());
 }

@@ -334,7 +334,7 @@ TEST(CovSps, GuardsAndRefusals)
         std::function<void(CovSpsRun&)> setup;
     };
     const Case cases[] = {
-        {"OMACWRT SUBONLY", [](CovSpsRun& t) { t.ctx.paramcopy.omacwrt = 1; }},
+        {"OMACWRT SUBONLY", [](CovSpsRun& t) { t.ctx.paramcopy.omacwrt = Omacwrt::SubOnly; }},
         {"one FE node", [](CovSpsRun& t) { t.ctx.model.nodcnt.perslot[1] = 1; }},
         {"fitted type NONE", [](CovSpsRun& t) { t.ctx.fitopts.fittype[1] = 0; }},
         {"not sag data", [](CovSpsRun& t) { t.call.sagflag = 0; }},

@@ -183,7 +183,7 @@ TEST(CovWrite, PathDifferenceFilesPerLens)
         t.ctx.cardcounts.lens = 2;
         t.ctx.lenstab.sid1[1] = 1, t.ctx.lenstab.sid2[1] = 2;
         t.ctx.lenstab.sid1[2] = 3, t.ctx.lenstab.sid2[2] = 4;
-        t.ctx.opdopt.dndtmeth = 2;
+        t.ctx.opdopt.dndtmeth = DndtMethod::Surf2;
         for (int s = 1; s <= 4; ++s) t.fitzrn(s);
         t.ctx.fitopts.rbsub[1] = 1;  // no motion in these files
         t.ctx.outopts.subtany = 1;
@@ -210,7 +210,7 @@ TEST(CovWrite, FirstSurfacesOnlyWithSurf1)
     t.ctx.cardcounts.lens = 2;
     t.ctx.lenstab.sid1[1] = 1, t.ctx.lenstab.sid2[1] = 2;
     t.ctx.lenstab.sid1[2] = 3, t.ctx.lenstab.sid2[2] = 4;
-    t.ctx.opdopt.dndtmeth = 1;
+    t.ctx.opdopt.dndtmeth = DndtMethod::Surf1;
     t.fitzrn(1);
     t.ctx.surftab.hitsel[3] = 1;
     t.ctx.outopts.hitselany = 1;

@@ -29,7 +29,7 @@ struct OsloIntRun : testing::OpticsRun {
     OsloIntRun()
     {
         ctx.solreals.wavelength = 6.33e-4;
-        ctx.runcontrol.lenunit = 1;
+        ctx.runcontrol.lenunit = LenUnit::Mm;
         ctx.runcontrol.dispcomp = 1;
         call.frame = &frame;
     }
@@ -121,7 +121,7 @@ TEST(OsloInt, FamiliesWithoutAnInterferogramAreWarnedAboutInCaseOne)
             << type;
     }
     OsloIntRun s;  // SUBONLY: nothing at all
-    s.ctx.paramcopy.omacwrt = 1;
+    s.ctx.paramcopy.omacwrt = Omacwrt::SubOnly;
     s.fitwith(11, 4, 2);
     s.run();
     EXPECT_TRUE(s.warnings().empty());

@@ -260,7 +260,7 @@ TEST(OsloPol, GuardsWriteNothing)
     for (int guard = 0; guard < 4; ++guard) {
         OsloPolRun t;
         t.fitwith(12, 4, 2, oslopol_value);
-        if (guard == 0) t.ctx.paramcopy.omacwrt = 1;
+        if (guard == 0) t.ctx.paramcopy.omacwrt = Omacwrt::SubOnly;
         if (guard == 1) t.call.writeswitch = 0;
         if (guard == 2) t.ctx.model.nodcnt.perslot[1] = 1;
         if (guard == 3) t.ctx.fitopts.fittype[1] = 0;
@@ -268,7 +268,7 @@ TEST(OsloPol, GuardsWriteNothing)
         EXPECT_TRUE(t.warnings().empty()) << guard;
     }
     OsloPolRun nosub;  // NOSUB leaves the polynomials alone
-    nosub.ctx.paramcopy.omacwrt = 2;
+    nosub.ctx.paramcopy.omacwrt = Omacwrt::NoSub;
     nosub.fitwith(12, 4, 2, oslopol_value);
     EXPECT_EQ(nosub.run().size(), 40u);
 }

@@ -146,7 +146,7 @@ TEST(OsloRb, CommandLines)
 TEST(OsloRb, NosubWritesNothing)
 {
     OsloRbRun t;
-    t.ctx.paramcopy.omacwrt = 2;
+    t.ctx.paramcopy.omacwrt = Omacwrt::NoSub;
     t.ctx.paramcopy.check = 1;
     t.call.motion = {1, 2, 3, 0.1, 0.2, 0.3};
     EXPECT_TRUE(t.run().empty());

@@ -25,7 +25,7 @@ struct OsloDriverRun : testing::ZmxDriverRun {
     {
         ctx.jobname = padto(dir.file("plate"), kFileLen);
         ctx.solreals.wavelength = 6.33e-4;
-        ctx.runcontrol.lenunit = 1;
+        ctx.runcontrol.lenunit = LenUnit::Mm;
         ctx.runcontrol.soltype = SolType::Fit;
         for (int s = 1; s <= 4; ++s) ctx.fitopts.subcid[static_cast<std::size_t>(s)] = -1;
         for (int s = 1; s <= 4; ++s) ctx.fitopts.rbsub[static_cast<std::size_t>(s)] = 1;

@@ -204,7 +204,7 @@ TEST(SurpolyConv, ASingularConversionGivesMessageCAndAddsNothing)
 TEST(SurpolyConv, SubOnlyLeavesEverythingUntouched)
 {
     testing::OpticsRun t;
-    t.ctx.paramcopy.omacwrt = 1;
+    t.ctx.paramcopy.omacwrt = Omacwrt::SubOnly;
     t.prescription(1, 30, 20.0, 0.0, {{2, 0, 1.0e-3}, {8, 0, 1e-3}});
     const TermTab tab = t.fit(1, 30, 6, 0, 20.0);
     std::vector<double> coef(static_cast<std::size_t>(2 * tab.nzc), 0.5);

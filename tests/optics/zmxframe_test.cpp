@@ -25,9 +25,9 @@ struct ZmxFrameRun : testing::OpticsRun {
     void setjob(const std::string& name) { ctx.jobname = padto(dir.file(name), kFileLen); }
     Lines open(int kind, int lc, int wvl = 0)
     {
-        zmxopen(ctx, frame(), kind, lc, wvl, {padto("Title", 60), padto("Sub", 60), padto("Label", 60)});
+        zmxopen(ctx, frame(), static_cast<OptFileKind>(kind), lc, wvl, {padto("Title", 60), padto("Sub", 60), padto("Label", 60)});
         ctx.io.close(ctx.units.macro);
-        return lines(zmxmacroname(ctx, kind, lc, wvl));
+        return lines(zmxmacroname(ctx, static_cast<OptFileKind>(kind), lc, wvl));
     }
 };
 
@@ -35,7 +35,7 @@ TEST(ZmxOpen, FileNamesByKind)
 {
     ZmxFrameRun t;
     auto leaf = [&](int kind, int lc, int wvl) {
-        return std::filesystem::path(zmxmacroname(t.ctx, kind, lc, wvl)).filename().string();
+        return std::filesystem::path(zmxmacroname(t.ctx, static_cast<OptFileKind>(kind), lc, wvl)).filename().string();
     };
     t.setjob("opt bench");
     EXPECT_EQ(leaf(1, 12, 0), "opt_zmx_sur_c012.zpl");
@@ -49,7 +49,7 @@ TEST(ZmxOpen, FileNamesByKind)
     EXPECT_EQ(leaf(12, 7, 2), "mirror_zmx_opd_grd_c007_w02.zpl");
     EXPECT_EQ(leaf(22, 7, 120), "mirror_zmx_dif_grd_c007_w120.zpl");
     EXPECT_EQ(leaf(1, 1000, 0), "mirror_zmx_sur_c1000.zpl");  // widened, not asterisks
-    const std::filesystem::path mc(zmxmacroname(t.ctx, 3, 42, 0));
+    const std::filesystem::path mc(zmxmacroname(t.ctx, OptFileKind::Trial, 42, 0));
     EXPECT_EQ(mc.filename().string(), "mirror_zmx_mc000042.zpl");
     EXPECT_EQ(mc.parent_path().filename().string(), "mirror_montedir");
 }
@@ -208,7 +208,7 @@ TEST(ZmxGrid, NothingWithoutAGridOrWithSubOnly)
     EXPECT_TRUE(none.macro().empty());
     ZmxFrameRun subonly;
     subonly.ctx.surftab.hitsel[1] = 2;
-    subonly.ctx.paramcopy.omacwrt = 1;
+    subonly.ctx.paramcopy.omacwrt = Omacwrt::SubOnly;
     zmxgrid(subonly.ctx, 1, 1, 0, 0);
     EXPECT_TRUE(subonly.macro().empty());
     ZmxFrameRun xhit;

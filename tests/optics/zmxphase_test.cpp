@@ -71,7 +71,7 @@ struct ZmxPhaseRun : testing::ZmxDriverRun {
     {
         std::vector<double> c = coef;
         ZmxGratingCall g;
-        g.kind = kind, g.lc = 1, g.slot = 1, g.fititem = kZpItem, g.terms = &tab;
+        g.kind = static_cast<OptFileKind>(kind), g.lc = 1, g.slot = 1, g.fititem = kZpItem, g.terms = &tab;
         const int status = zmxgrating(ctx, g, c);
         for (int j = 0; j < tab.nzc; ++j) {
             const TermRow& r = tab.rows[static_cast<std::size_t>(j)];
@@ -195,7 +195,7 @@ TEST(ZmxGrating, AsphereFitOfALinearGratingIsRefused)
 TEST(ZmxGrating, SubtractedOnlyMacrosCombineNothing)
 {
     ZmxPhaseRun t;
-    t.ctx.paramcopy.omacwrt = 1;
+    t.ctx.paramcopy.omacwrt = Omacwrt::SubOnly;
     t.phasefit(11, 2, 2);
     std::map<std::pair<int, int>, std::pair<double, double>> added;
     EXPECT_EQ(t.grate(added), 1);
@@ -387,7 +387,7 @@ TEST(ZmxPhase, AxayPhaseFitGetsTheWritersPhaseWarning)
 TEST(ZmxPhase, SubtractedOnlyMacrosCarryNoPhase)
 {
     ZmxPhaseRun t;
-    t.ctx.paramcopy.omacwrt = 1;
+    t.ctx.paramcopy.omacwrt = Omacwrt::SubOnly;
     t.phasefit(11, 2, 2);
     t.ctx.surftab.hitdiff[1] = 1;
     t.ctx.cardcounts.hitout = 1;

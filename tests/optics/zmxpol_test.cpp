@@ -190,7 +190,7 @@ TEST(ZmxPol, GuardsWriteNothing)
 {
     ZmxPolRun subonly;
     subonly.fitwith(10, 4, 4);
-    subonly.ctx.paramcopy.omacwrt = 1;
+    subonly.ctx.paramcopy.omacwrt = Omacwrt::SubOnly;
     EXPECT_TRUE(subonly.run().empty());
     ZmxPolRun onenode;
     onenode.fitwith(10, 4, 4);
@@ -202,7 +202,7 @@ TEST(ZmxPol, GuardsWriteNothing)
     EXPECT_TRUE(notfitted.run().empty());
     ZmxPolRun nosub;  // NOSUB writes the polynomial as ALL does
     nosub.fitwith(10, 4, 4);
-    nosub.ctx.paramcopy.omacwrt = 2;
+    nosub.ctx.paramcopy.omacwrt = Omacwrt::NoSub;
     EXPECT_TRUE(zmxpol_writes(nosub.run()));
 }
 

@@ -65,7 +65,7 @@ TEST(ZmxRb, ZeroMotionWritesOnlyTheHeader)
 TEST(ZmxRb, NoSubAndCombinedSurfacesWriteNothing)
 {
     ZmxRbRun nosub;
-    nosub.ctx.paramcopy.omacwrt = 2;
+    nosub.ctx.paramcopy.omacwrt = Omacwrt::NoSub;
     nosub.call.motion = {1, 2, 3, 0.1, 0.2, 0.3};
     EXPECT_TRUE(nosub.run().empty());
     ZmxRbRun member;

@@ -25,7 +25,8 @@ struct ZmxDriverRun : OpticsRun {
 
     ZmxDriverRun()
     {
-        ctx.io.close(ctx.units.macro);
+        // The driver opens the macros it writes: the one the optics run opened is not wanted.
+        ctx.io.close(ctx.units.macro, CloseMode::Delete);
         ctx.cardcounts.nslot = 4;
         ctx.datumslot = 4;
         ctx.surftab.id[4] = kDatumBase;

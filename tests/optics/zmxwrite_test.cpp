@@ -63,7 +63,7 @@ TEST(ZmxWrite, WhichMacrosARunHas)
 TEST(ZmxWrite, EverySlotButTheDatumHasItsSeparator)
 {
     ZmxDriverRun t;
-    t.ctx.paramcopy.omacwrt = 2;  // NOSUB: no rigid-body lines
+    t.ctx.paramcopy.omacwrt = Omacwrt::NoSub;  // NOSUB: no rigid-body lines
     t.fitslot(1, 10, 2, 2, 20.0, [](int p, int c) { return 0.01 * (p + c); });
     t.write();
     const Lines l = t.zpl("job_zmx_sur_c001.zpl");
@@ -166,7 +166,7 @@ TEST(ZmxWrite, PathDifferenceMacrosPerLensAndWavelength)
     t.ctx.runcontrol.soltype = SolType::Dndt;
     t.ctx.cardcounts.lens = 1;
     t.ctx.lenstab.sid1[1] = 1, t.ctx.lenstab.sid2[1] = 2;
-    t.ctx.opdopt.dndtmeth = 2;  // OPDPRM1 SURF2
+    t.ctx.opdopt.dndtmeth = DndtMethod::Surf2;  // OPDPRM1 SURF2
     t.ctx.cardcounts.evlwvl = 3;
     t.fitslot(1, 11, 2, 2, 20.0, [](int p, int) { return 0.01 * p; });
     t.fitslot(2, 11, 2, 2, 20.0, [](int p, int) { return 0.02 * p; });

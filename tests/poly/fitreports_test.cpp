@@ -207,7 +207,7 @@ double fitreports_field(const std::string& row, int k)
 
 TEST(FitReports, OpticsFileStandardOrderAmplitudeNormalised)
 {
-    for (int optprog : {1, 3}) {
+    for (OptProg optprog : {OptProg::Codev, OptProg::Oslo}) {
         // RMS-normalised fit (ZRN1) written for CODE V or OSLO: times sqrt(n+1) or sqrt(2(n+1))
         FitReportRun run(11, 2, 2, {{0, 0, 0, 0.1}, {2, 0, 0, 0.2}, {2, 2, 0, 0.3}, {1, 1, 1, 0.4}});
         run.call.run.outcof3 = 1;
@@ -234,7 +234,7 @@ TEST(FitReports, OpticsFileZemaxNollOrderRmsNormalised)
 {
     FitReportRun run(10, 2, 2, {{0, 0, 0, 0.1}, {2, 0, 0, 0.2}, {2, 2, 0, 0.3}, {2, 2, 1, 0.25}});
     run.call.run.outcof3 = 1;
-    run.call.run.optprog = 2;
+    run.call.run.optprog = OptProg::Zemax;
     run.go(0);
     auto lines = filelines(run.cof3);
     EXPECT_EQ(lines[2], "$ ZEMAX-Standard Zernike (ZRN1) Order RMS normalized");
@@ -251,7 +251,7 @@ TEST(FitReports, FringeSlotMissingTermsKeepsEmptyNumbers)
     FitReportRun run(12, 12, 5, {{0, 0, 0, 0.1}, {2, 0, 0, 0.2}});
     run.slots[0].input.nofit = {{1, 1}, {3, 1}};
     run.call.run.outcof3 = 1;
-    run.call.run.optprog = 2;
+    run.call.run.optprog = OptProg::Zemax;
     run.go(0);
     auto lines = filelines(run.cof3);
     EXPECT_EQ(lines[2], "$ Fringe Zernike (ZFR) Order Amplitude normalized");
@@ -269,7 +269,7 @@ TEST(FitReports, NoOpticsBlockForOtherFamiliesOrPrograms)
 {
     FitReportRun run(16, 30, 7, {{0, 0, 0, 0.1}});
     run.call.run.outcof3 = 1;
-    run.call.run.optprog = 2;  // no ZFE block for Zemax
+    run.call.run.optprog = OptProg::Zemax;  // no ZFE block for Zemax
     run.go(0);
     EXPECT_EQ(filelines(run.cof3).size(), 1u);
 }
@@ -323,7 +323,7 @@ TEST(FitReports, CoefficientOrderTable)
     RunContext ctx;
     std::vector<CoefOrderSlot> slots = {{1, 1, 10, 2, 2}, {10, 1, 100, 1, 1}, {10, 1, 52, 2, 1}, {10, 1, 10, 2, 2}};
     CoefOrderTables out;
-    coeforder(ctx, 100, slots, 2, 1, SymmType::SS, 0, out);
+    coeforder(ctx, 100, slots, OptProg::Zemax, 1, SymmType::SS, 0, out);
     EXPECT_EQ(out.nfit[0], 0);  // one node: skipped
     ASSERT_EQ(out.nfit[1], 6);
     std::vector<int> places;
@@ -338,7 +338,7 @@ TEST(FitReports, CoefficientOrderTable)
     for (const auto& e : out.order[3]) numbers.push_back(e[1]);
     EXPECT_EQ(numbers, (std::vector<int>{1, 2, 3, 4, 6, 5}));
     CoefOrderTables cv;
-    coeforder(ctx, 100, slots, 1, 1, SymmType::SS, 0, cv);
+    coeforder(ctx, 100, slots, OptProg::Codev, 1, SymmType::SS, 0, cv);
     numbers.clear();
     for (const auto& e : cv.order[3]) numbers.push_back(e[1]);
     EXPECT_EQ(numbers, (std::vector<int>{1, 2, 3, 5, 4, 6}));

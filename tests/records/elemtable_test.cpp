@@ -3,12 +3,15 @@
 // by owner.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 #include "driver/readmodel.hpp"
 #include "records/elemtable.hpp"
 #include "run/runcontext.hpp"
+#include "../support/invariants.hpp"
 #include "../support/onecore.hpp"
 
 namespace marvex {
@@ -109,6 +112,45 @@ TEST(ElemTable, NodeCountOutsideTheRecordIsRejected)
     ASSERT_EQ(t.size(), 1u);
     EXPECT_EQ(t.ints(), 8u);
     EXPECT_EQ(eids(t), (std::vector<int>{1}));
+}
+
+TEST(ElemTable, ARecordPositionOrGridOutsideItsRecordIsCaught)
+{
+    MARVEX_SKIP_WITHOUT_INVARIANTS();
+    ElemTable t = {rec(1, 1, 4), rec(1, 2, 8)};
+    const ElemTable& view = t;
+    ElemRec full = rec(1, 3, 20);
+    const ElemRec& fullview = full;
+    // The last record, its last position and its last grid are inside.
+    EXPECT_EQ(testing::invariantfault([&] {
+                  (void)view[1].at(12);
+                  (void)t[1].grid(8);
+                  (void)fullview.at(24);
+                  (void)full.grid(20);
+              }),
+              "");
+    struct Case {
+        std::function<void()> call;
+        const char* invariant;
+    };
+    const Case cases[] = {
+        {[&] { (void)view[2]; }, "element table record inside 0..size-1"},
+        {[&] { (void)t[2]; }, "element table record inside 0..size-1"},
+        {[&] { (void)view[0].at(0); }, "element view position inside 1..4+nn"},
+        {[&] { (void)view[0].at(9); }, "element view position inside 1..4+nn"},
+        {[&] { t[0].at(9) = 1; }, "element view position inside 1..4+nn"},
+        {[&] { (void)view[0].grid(0); }, "element view grid inside 1..nn"},
+        {[&] { (void)view[0].grid(5); }, "element view grid inside 1..nn"},
+        {[&] { t[0].grid(5) = 1; }, "element view grid inside 1..nn"},
+        {[&] { full.at(25) = 1; }, "element record position inside 1..24"},
+        {[&] { (void)fullview.at(0); }, "element record position inside 1..24"},
+        {[&] { full.grid(21) = 1; }, "element record grid inside 1..20"},
+        {[&] { (void)fullview.grid(0); }, "element record grid inside 1..20"},
+    };
+    for (const Case& c : cases) {
+        const std::string text = testing::invariantfault(c.call);
+        EXPECT_NE(text.find(c.invariant), std::string::npos) << c.invariant << ": " << text;
+    }
 }
 
 TEST(GroupElems, RegroupsTheCompactTableByOwner)

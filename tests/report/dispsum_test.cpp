@@ -63,7 +63,7 @@ struct PlateRun : ReportRun {
 
     void run(int code)
     {
-        dispsum(ctx, code, DispSumData{g, ra, tab, ds.rbres, ds.curv, ds.fitaxes, stamp});
+        dispsum(ctx, static_cast<SumKind>(code), DispSumData{g, ra, tab, ds.rbres, ds.curv, ds.fitaxes, stamp});
     }
 };
 

@@ -43,7 +43,7 @@ struct ExportRun : ReportRun {
         const double s = static_cast<double>(e) + 0.1 * static_cast<double>(c);
         return {s, -2 * s, 3 * s, 1e-3 * s, 2e-3 * s, -3e-3 * s};
     }
-    void run(int kind) { writdisp(ctx, kind, DispExportData{g, ra, tab, stamp}); }
+    void run(int kind) { writdisp(ctx, static_cast<DispExport>(kind), DispExportData{g, ra, tab, stamp}); }
 };
 
 // The PATRAN title record: the file's name after "! Marvex: ", within 80 characters.
@@ -328,7 +328,7 @@ TEST(DisplacementExport, CaseNumbersAbove999KeepAllTheirDigits)
     run.build(1, {{1, 11, 1, 0, 0, 1.0, 0}}, 1000);
     run.ctx.runcontrol.feapost = FeaPost::Cosmos;
     run.ctx.outopts.dis = 1;
-    writdisp(run.ctx, 2, DispExportData{run.g, run.ra, run.tab, run.stamp});
+    writdisp(run.ctx, DispExport::Modified, DispExportData{run.g, run.ra, run.tab, run.stamp});
     EXPECT_TRUE(run.jobexists("_c001.dis"));
     EXPECT_TRUE(run.jobexists("_c999.dis"));
     EXPECT_TRUE(run.jobexists("_c1000.dis"));

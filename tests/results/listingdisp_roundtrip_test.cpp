@@ -29,7 +29,7 @@ std::vector<std::string> listedcases()
 TEST(ListingDispRoundTrip, PunchEchoLoadsTheCasesTheListingGave)
 {
     ListingRun first;
-    first.ctx.outopts.outnas = 3;
+    first.ctx.outopts.outnas = Outnas::Debug;
     const std::string copy = first.dir.file("job_copy.pch");
     ASSERT_TRUE(first.ctx.io.open(first.ctx.units.copypch, copy, FileStatus::Unknown));
     first.listing(listedcases());

@@ -189,7 +189,7 @@ TEST(ListingDisp, InstanceLinesRouteGridsToTheirSurfaces)
 TEST(ListingDisp, PunchEchoUnderOutnasDebug)
 {
     ListingRun r;
-    r.ctx.outopts.outnas = 3;
+    r.ctx.outopts.outnas = Outnas::Debug;
     ASSERT_TRUE(r.ctx.io.open(r.ctx.units.copypch, r.dir.file("job_copy.pch"), FileStatus::Unknown));
     r.listing(threecases());
     ASSERT_TRUE(casephase(r.ctx, r.ds));

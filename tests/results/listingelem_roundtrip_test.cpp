@@ -66,7 +66,7 @@ TEST(ListingElemRoundTrip, CopiedElementCardsReadBackAsTheListedElements)
     run.ctx.runcontrol.feaprog = FeaProg::Ansys;
     run.model(kListingelemrtListing, "model.lis");
     listingelemrt_selections(run);
-    run.ctx.outopts.outnas = 3;
+    run.ctx.outopts.outnas = Outnas::Debug;
     ASSERT_TRUE(run.ctx.io.open(run.ctx.units.copybdf, run.path("job_copy.bdf"), FileStatus::Unknown));
     readelemout(run.ctx);
     run.ctx.io.close(run.ctx.units.copybdf);

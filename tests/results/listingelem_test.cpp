@@ -68,7 +68,7 @@ TEST(ListingElem, ClassifiesSelectsAndCountsElements)
     run.addrange(20, 8, 8);
     run.addlens(1, 2, 1);
     run.addlensrange(1, 20, 30);
-    ctx.outopts.outnas = 3;
+    ctx.outopts.outnas = Outnas::Debug;
     ASSERT_TRUE(ctx.io.open(ctx.units.copybdf, run.path("job_copy.bdf"), FileStatus::Unknown));
     readelemout(ctx);
     ctx.io.close(ctx.units.copybdf);

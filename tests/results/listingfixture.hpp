@@ -24,6 +24,7 @@ struct ListingRun : DriverRun {
         ctx.runcontrol.feaprog = FeaProg::Ansys;
         ctx.outopts.diagprt = 1;
         ctx.distsel.fea = FeaSel::All;
+        ctx.dffile.form = DfForm::Single;  // the DFFILE% card of the listing that the tests open on channel 13
         ctx.surftab.id[1] = 1;
         ctx.surftab.id[2] = 2;
         ctx.surftab.seltype[1] = 1;

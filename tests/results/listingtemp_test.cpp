@@ -32,7 +32,7 @@ TEST(ListingTemp, LensEntriesTakeTheTemperatures)
     r.ctx.distsel.fea = FeaSel::Names;
     r.ctx.cardcounts.dfcase1 = 1;
     r.ctx.dfcase1.lo[1] = 1, r.ctx.dfcase1.hi[1] = 2, r.ctx.dfcase1.factor[1] = 2.0, r.ctx.dfcase1.step[1] = StepRule::All;
-    r.ctx.outopts.outnas = 3;
+    r.ctx.outopts.outnas = Outnas::Debug;
     ASSERT_TRUE(r.ctx.io.open(r.ctx.units.copypch, r.dir.file("job_copy.pch"), FileStatus::Unknown));
     r.listing(twocases());
     ASSERT_TRUE(casephase(r.ctx, r.ds));

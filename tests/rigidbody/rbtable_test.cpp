@@ -18,7 +18,7 @@ TEST(RigidBodyTable, RowsPerSlotAndCaseUnderTheTitle)
 {
     RigidRun run;
     run.ctx.outopts.diagprt = 1;
-    run.ctx.runcontrol.lenunit = 1;
+    run.ctx.runcontrol.lenunit = LenUnit::Mm;
     run.rb.dist.create(3, 2);
     run.rb.dist.at(1, 2) = {1e-3, -2e-3, 3e-3, 1e-5, -2e-5, 3e-5};
     rbtable(run.ctx, 1, 3, 2, run.rb, "AVERAGE RIGID BODY Motion of Surface", "INPUT SURFACE: AFTER radial correction");

@@ -4,9 +4,11 @@
 #include <random>
 
 #include "run/rowindex.hpp"
+#include "../support/invariants.hpp"
 #include "../support/stopcapture.hpp"
 
 namespace marvex {
+using marvex::testing::invariantfault;
 using marvex::testing::screenofstop;
 using marvex::testing::splitlines;
 
@@ -28,12 +30,23 @@ TEST(Numrow, RowsOfEachKind)
         {2, 3, 10, 12, 3, 2, 10, 12 + 18 * 9 + 6 + 18 * 10 * 2},
         {3, 1, 1, 1, 3, 2, 10, 18 * 3 * 10 + 1},
         {3, 2, 4, 6, 3, 2, 10, 18 * 3 * 10 + 6 * 10 + 6 * 3 + 6},
-        {4, 1, 1, 1, 3, 2, 10, 0},
     };
     RunContext ctx;
     for (const auto& c : cases) {
         EXPECT_EQ(numrow(ctx, c.kind, c.lc, c.grid, c.comp, c.ndt, c.nat, c.ngt, 1'000'000), c.row)
             << "kind " << c.kind << " lc " << c.lc << " grid " << c.grid;
+    }
+}
+
+TEST(Numrow, AKindWithoutRowsIsCaught)
+{
+    MARVEX_SKIP_WITHOUT_INVARIANTS();
+    RunContext ctx;
+    for (int kind : {0, 4, -1}) {
+        const std::string text = invariantfault([&] { (void)numrow(ctx, kind, 1, 1, 1, 3, 2, 10, 1'000'000); });
+        EXPECT_NE(text.find("invariant failed: results row of kind 1, 2 or 3 (src/run/rowindex.hpp:"),
+                  std::string::npos)
+            << "kind " << kind << ": " << text;
     }
 }
 

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 
 #include "run/runcontext.hpp"
@@ -181,10 +182,16 @@ TEST_F(Slump, LoopLimitStops)
     Vec3 out;
     std::string screen = screenofstop(ctx, [&] { slump(ctx, 77, 0, 0, {0, 0, 0}, out, shape, surf, 1, FeaProg::Nastran, 0); });
     auto lines = testing::splitlines(screen);
-    ASSERT_EQ(lines.size(), 2u);
+    // The stop's two lines, then the two slump files it leaves unfinished, which it deletes.
+    ASSERT_EQ(lines.size(), 5u);
     EXPECT_EQ(lines[0], " **Error: hit loop limit in slumping");
     EXPECT_EQ(lines[1].rfind(" **Error: can NOT convert grid =", 0), 0u);
     EXPECT_EQ(lines[1].substr(lines[1].size() - 2), "77");
+    EXPECT_EQ(lines[2], " **Output files not completed by this run:");
+    EXPECT_EQ(lines[3], "   " + bdf);
+    EXPECT_EQ(lines[4], "   " + vec);
+    EXPECT_FALSE(std::filesystem::exists(bdf));
+    EXPECT_FALSE(std::filesystem::exists(vec));
 }
 
 TEST_F(Slump, GrazingSurfaceMovesRadially)

@@ -224,14 +224,16 @@ TEST(CalcDnds, FailedPathsWithOmitpth)
         EXPECT_NE(screen.find("Set PARAM,OMITPTH,YES to force continuation"), std::string::npos) << screen;
     }
     {
-        // A compression that drives B + dB below 0 has no real index: the segment fails.
+        // A compression that drives B + dB below 0 has no real index: the segment fails. It
+        // does so on every path, so no path of the lens is left and the run stops, OMITPTH
+        // or not, after the failed paths have their markers and weight 0.
         DndsSlab slab(SolType::Dnds, 2, [](int c) { return Stress{c == 2 ? -1e6 : -12.0, 0, 0, 0, 0, 0}; });
         slab.lens.ctx.paramcopy.omitpth = 1;
-        std::string screen;
-        slab.lens.ctx.io.capturescreen(&screen);
-        slab.run();
-        slab.lens.ctx.io.capturescreen(nullptr);
+        const std::string screen = testing::screenofstop(slab.lens.ctx, [&] { slab.run(); });
         EXPECT_NE(screen.find("no real index change LenID=       7 Grid=    1001 Case=     2"), std::string::npos) << screen;
+        EXPECT_NE(screen.find(" **Error: NO usable path through lens LenID=7: all its paths failed"),
+                  std::string::npos)
+            << screen;
         EXPECT_EQ(slab.stored(1, 1, 7), -1e20 * kDnLambda);
         EXPECT_EQ(slab.stored(1, 2, 7), -1e20 * kDnLambda);
         EXPECT_EQ(slab.lens.g.gridwt[0][0], 0.0);

@@ -64,8 +64,8 @@ struct Dndt2Plate {
         ctx.matprop.matnto[1] = 20.0;
         ctx.cardcounts.evlwvl = 1;
         ctx.evlwvl.wl[1] = 500.0;
-        ctx.opdopt.tempfit = 2;
-        ctx.opdopt.dndtmeth = 2;
+        ctx.opdopt.tempfit = TempSource::Elem;
+        ctx.opdopt.dndtmeth = DndtMethod::Surf2;
         ctx.opdopt.nstep = 10;
         ctx.rparam[8] = static_cast<double>(0.01f);
         ctx.paramcopy.omitpth = 1;
@@ -187,7 +187,7 @@ struct Dndt2Plate {
     // terms 1, x, y with the coefficients of each case.
     void polynomial(const std::vector<std::array<double, 3>>& coefs)
     {
-        ctx.opdopt.tempfit = 1;
+        ctx.opdopt.tempfit = TempSource::Poly3d;
         ctx.fitopts.fittype[1] = polytype::XY;
         ctx.fitopts.normrad[1] = 1.0;
         ctx.fitopts.fit3dzlen[1] = kDndt2T;
@@ -383,7 +383,7 @@ TEST(CalcDndt2, UndefinedSourcesStopBeforeTheFirstRay)
     for (const Case& c : {Case{0, 0, " **Error: OPDPRM1 field 1 gives no temperature source for the two-surface method (SURF2)"},
                           Case{2, 3, " **Error: OPDPRM1 ELEM with SURF2 needs the elements of lens LenID=       7"}}) {
         Dndt2Plate p(1, [](const std::array<double, 3>&, int) { return 30.0; });
-        p.ctx.opdopt.tempfit = c.tempfit;
+        p.ctx.opdopt.tempfit = static_cast<TempSource>(c.tempfit);
         p.ctx.lenstab.sel[1] = c.sel;
         const std::string screen = testing::screenofstop(p.ctx, [&] { p.run(); });
         EXPECT_NE(screen.find(c.text), std::string::npos) << screen;

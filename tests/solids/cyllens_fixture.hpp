@@ -41,8 +41,8 @@ struct CylLens {
     CylLens(const std::vector<CylLensSpec>& lenses, int cases, const Temp& temp) : specs(lenses), ncase(cases)
     {
         ctx.runcontrol.soltype = SolType::Dndt;
-        ctx.runcontrol.lenunit = 1;
-        ctx.runcontrol.optunit = 1;
+        ctx.runcontrol.lenunit = LenUnit::Mm;
+        ctx.runcontrol.optunit = LenUnit::Mm;
         ctx.optunitfactor = 1.0;
         ctx.jobname = "lens";
         ctx.solreals.wavelength = 0.0005;

@@ -195,7 +195,7 @@ TEST(Eval3dp, UniformTemperatureAndTheTableEnds)
         p.coefs = {c.T};
         preparelens3dpoly(p);
         LensTempField f;
-        f.source = kTempSource3dp;
+        f.source = TempSource::Poly3d;
         f.lens = 1;
         f.poly = &p;
         double opd = 0.25;
@@ -238,7 +238,7 @@ TEST(Eval3dp, OneStepSamplesTheMidpoint)
     p.coefs = {12.0, 4.0};  // T = 12 + 4 z / 2: 13 at z = 0.5
     preparelens3dpoly(p);
     LensTempField f;
-    f.source = kTempSource3dp;
+    f.source = TempSource::Poly3d;
     f.lens = 1;
     f.poly = &p;
     double opd = 0.0;

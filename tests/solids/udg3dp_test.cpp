@@ -146,8 +146,8 @@ TEST_F(Udg3dpTest, LoadersCarryTheMacroLines)
     banner.version = "Version = 2.3.4     ";
     banner.date = " 5-Mar-2026";
     banner.time = "10:11:12";
-    for (int prog : {1, 2}) {
-        SCOPED_TRACE(prog);
+    for (OptProg prog : {OptProg::Codev, OptProg::Zemax}) {
+        SCOPED_TRACE(codeof(prog));
         Udg3dpLenses L;
         L.ctx.runcontrol.optprog = prog;
         // Lens 1's first surface is an even asphere with two prescription terms.
@@ -168,13 +168,13 @@ TEST_F(Udg3dpTest, LoadersCarryTheMacroLines)
                                                "! Marvex DNDT UDG database written  5-Mar-26  10:11:12",
                                                "! 3D Polynomial fit to Temp", "! " + full, "!"};
         for (int c = 1; c <= 2; ++c) {
-            const std::string name = std::string(prog == 1 ? "lens_cov_udg_c00" : "lens_zmx_udg_c00") + std::to_string(c) +
-                                     (prog == 1 ? ".seq" : ".zpl");
+            const std::string name = std::string(prog == OptProg::Codev ? "lens_cov_udg_c00" : "lens_zmx_udg_c00") + std::to_string(c) +
+                                     (prog == OptProg::Codev ? ".seq" : ".zpl");
             const std::vector<std::string> lines = testing::splitlines(slurp(dir / name));
             ASSERT_GT(lines.size(), head.size()) << name;
             for (std::size_t i = 0; i < head.size(); ++i) EXPECT_EQ(lines[i], head[i]) << i;
             std::vector<std::string> want;
-            if (prog == 1) {
+            if (prog == OptProg::Codev) {
                 want = {"num ^surfidx ^surfid(2) ^surfgss(2) ^wvlid ^wvlval ^indxval",
                         "str ^pwl_command ^prv_indx_command ^udg_command1 ^udg_command2 ^udg_command3 ^udg_command4",
                         "str ^wvlstr ^surfidstr ^surfidxstr ^indxstr ^glasnamstr",
@@ -226,14 +226,14 @@ TEST_F(Udg3dpTest, LoaderFieldsAreNeverCut)
     EXPECT_EQ(udgcasetext(1000), "1000");
     {
         Udg3dpLenses L;
-        L.ctx.runcontrol.optprog = 2;
+        L.ctx.runcontrol.optprog = OptProg::Zemax;
         L.ctx.surftab.opticid[1] = 1000;
         const std::string screen = testing::screenofstop(L.ctx, [&] { fit3dpoly(L.ctx, L.call(true)); });
         EXPECT_NE(screen.find("OPTID=      1000"), std::string::npos) << screen;
         EXPECT_NE(screen.find("LENID=     101"), std::string::npos) << screen;
     }
     Udg3dpLenses L;
-    L.ctx.runcontrol.optprog = 1;
+    L.ctx.runcontrol.optprog = OptProg::Codev;
     std::vector<char> fitted = {0, 1, 0};
     udg3dploaders(L.ctx, nullptr, "lens_udg_3dp.sdb", "/x/lens_udg_3dp.sdb", 1000, fitted);
     EXPECT_TRUE(std::filesystem::exists(dir / "lens_cov_udg_c999.seq"));
@@ -249,7 +249,7 @@ TEST_F(Udg3dpTest, TableFileLimitsEndTheDatabase)
 {
     {
         Udg3dpLenses L;
-        L.ctx.runcontrol.optprog = 1;
+        L.ctx.runcontrol.optprog = OptProg::Codev;
         std::vector<std::string> lines = {"$ comment", "", "! another"};
         for (int k = 0; k < 4801; ++k) lines.push_back(" 7 " + std::to_string(k) + ". 1.0");
         {
@@ -289,7 +289,7 @@ TEST_F(Udg3dpTest, TableFileLimitsEndTheDatabase)
 TEST_F(Udg3dpTest, FitWithoutDatabaseWritesNoDatabase)
 {
     Udg3dpLenses L;
-    L.ctx.runcontrol.optprog = 1;
+    L.ctx.runcontrol.optprog = OptProg::Codev;
     ASSERT_EQ(fit3dpoly(L.ctx, L.call(false)).size(), 1u);
     EXPECT_FALSE(std::filesystem::exists(dir / "lens_udg_3dp.sdb"));
     EXPECT_FALSE(std::filesystem::exists(dir / "lens_cov_udg_c001.seq"));

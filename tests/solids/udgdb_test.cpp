@@ -218,7 +218,7 @@ TEST_F(UdgDbTest, LoadersCarryTheMacroLines)
     banner.version = "Version = 2.3.4     ";
     banner.date = "15-Mar-2026";
     banner.time = "10:11:12";
-    for (int prog : {1, 2, 3}) {
+    for (OptProg prog : {OptProg::Codev, OptProg::Zemax, OptProg::Oslo}) {
         for (const auto& e : std::filesystem::directory_iterator(dir)) std::filesystem::remove(e.path());
         UdgDbLenses L;
         L.ctx.surftab.matid[3] = 5;
@@ -226,15 +226,15 @@ TEST_F(UdgDbTest, LoadersCarryTheMacroLines)
         UdgDbInput in = udgdbtest_input(L);
         in.banner = &banner;
         ASSERT_TRUE(writeudgdb(L.ctx, in));
-        if (prog == 3) {
+        if (prog == OptProg::Oslo) {
             EXPECT_FALSE(std::filesystem::exists(dir / "lens_cov_udg_c001.seq"));
             continue;
         }
-        const std::string name = prog == 1 ? "lens_cov_udg_c002.seq" : "lens_zmx_udg_c002.zpl";
+        const std::string name = prog == OptProg::Codev ? "lens_cov_udg_c002.seq" : "lens_zmx_udg_c002.zpl";
         const std::vector<std::string> lines = testing::splitlines(slurp(dir / name));
         std::vector<std::string> want = {"!", "! Marvex Version = 2.3.4     ", "! Marvex DNDT UDG database written 15-Mar-26  10:11:12",
                                          "! lens_udg.sdb", "!"};
-        if (prog == 1) {
+        if (prog == OptProg::Codev) {
             for (const char* l : {"PRV", "!", "PWL   5.00000E+02", "'LENS001'   1.500000000000", "UDG   1.00000E-01", "UDG C1   3.0",
                                   "UDG C2   2.0", "UDG C3   5.00000E+02", "!", "PWL   5.00000E+02", "'LENS002'   1.500000000000",
                                   "UDG   2.00000E-01", "UDG C1   6.0", "UDG C2   2.0", "UDG C3   5.00000E+02", "END", "!",

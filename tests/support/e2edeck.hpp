@@ -1,8 +1,9 @@
 // Deck and model lines for the end-to-end tests: small-field cards in their 8-column
-// fields, the 3 x 3 quad surface that several of the case tests run on, the polar disc mesh
-// of the fit tests, and numbered punch lines.
+// fields, the 3 x 3 quad surface that several of the case tests run on with its two punch
+// subcases, the polar disc mesh of the fit tests, and numbered punch lines.
 #pragma once
 
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <functional>
@@ -68,6 +69,35 @@ inline std::vector<std::string> quadbdf()
 {
     std::vector<std::string> l = quadsurfacecards();
     l.push_back("ENDDATA");
+    return l;
+}
+
+// The header lines of displacement subcase sc of a punch file (title "CASE <sc>").
+inline std::vector<std::string> punchdisphead(int sc)
+{
+    return {std::string("$TITLE   =CASE ") + std::to_string(sc), std::string("$SUBTITLE="), std::string("$LABEL   ="),
+            std::string("$DISPLACEMENTS"), std::string("$REAL OUTPUT"), fmt("(A,I10)", {"$SUBCASE ID =  ", sc})};
+}
+
+// The two lines of grid gid's displacements T1, T2, T3 and R1, R2, R3 in a punch block.
+inline void punchdisp(std::vector<std::string>& l, int gid, const std::array<double, 6>& v)
+{
+    l.push_back(fmt("(I10,7X,A1,5X,1PE13.6,5X,E13.6,5X,E13.6)", {gid, "G", v[0], v[1], v[2]}));
+    l.push_back(fmt("(A6,17X,1PE13.6,5X,E13.6,5X,E13.6)", {"-CONT-", v[3], v[4], v[5]}));
+}
+
+// Two displacement subcases on the quad surface as a punch file: grid 100 + n (n = 1..16)
+// moves T1 = 0.001 sc n and R3 = T1 / 100 in subcase sc (1, 2).
+inline std::vector<std::string> quadpch()
+{
+    std::vector<std::string> l;
+    for (int sc = 1; sc <= 2; ++sc) {
+        for (const std::string& h : punchdisphead(sc)) l.push_back(h);
+        for (int n = 1; n <= 16; ++n) {
+            const double a = 1e-3 * sc * n;
+            punchdisp(l, 100 + n, {a, 0.0, 0.0, 0.0, 0.0, a / 100});
+        }
+    }
     return l;
 }
 

@@ -1,31 +1,57 @@
 // Runs the engine binary in a folder of its own and collects its screen output and exit
 // status, for the end-to-end tests. No shell is involved: the binary is executed directly.
+// A run can be given environment variables and a limit on the size of the files it writes
+// (set in the child between fork and exec, as `ulimit -f` would).
 #pragma once
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace marvex::testing {
 
 struct BinaryRun {
-    int status = -1;     // exit status
+    int status = -1;     // exit status (-1: the run was ended by a signal)
+    int signal = 0;      // the signal that ended it
     std::string screen;  // standard output
 };
 
-inline BinaryRun runbinary(const std::filesystem::path& dir, const std::vector<std::string>& args)
+struct BinaryOptions {
+    // Variables set in the run's environment; an empty value removes the variable.
+    std::vector<std::pair<std::string, std::string>> env;
+    long long filesizelimit = -1;  // bytes (RLIMIT_FSIZE); -1: the test's own limit
+    std::vector<int> ignoredsignals;  // started with these ignored, as nohup does with SIGHUP
+};
+
+inline BinaryRun runbinary(const std::filesystem::path& dir, const std::vector<std::string>& args,
+                           const BinaryOptions& options = {})
 {
     BinaryRun result;
     std::filesystem::path out = dir / ".screen.txt";
     pid_t pid = fork();
     if (pid == 0) {
         if (chdir(dir.c_str()) != 0) _exit(127);
+        for (const auto& [name, value] : options.env) {
+            if (value.empty() ? ::unsetenv(name.c_str()) != 0 : ::setenv(name.c_str(), value.c_str(), 1) != 0) _exit(127);
+        }
+        // The interrupt signals as a foreground start from a shell leaves them (a test run in
+        // the background of a shell script would pass SIGINT on ignored), but those asked for.
+        for (int signo : {SIGINT, SIGTERM, SIGHUP}) std::signal(signo, SIG_DFL);
+        for (int signo : options.ignoredsignals) std::signal(signo, SIG_IGN);
+        if (options.filesizelimit >= 0) {
+            const rlimit limit{static_cast<rlim_t>(options.filesizelimit), static_cast<rlim_t>(options.filesizelimit)};
+            if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(127);
+        }
         int fd = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         if (fd < 0) _exit(127);
         dup2(fd, STDOUT_FILENO);
@@ -42,6 +68,7 @@ inline BinaryRun runbinary(const std::filesystem::path& dir, const std::vector<s
     int wstatus = 0;
     waitpid(pid, &wstatus, 0);
     result.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1;
+    result.signal = WIFSIGNALED(wstatus) ? WTERMSIG(wstatus) : 0;
     std::ifstream in(out);
     result.screen.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     std::filesystem::remove(out);

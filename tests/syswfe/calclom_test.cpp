@@ -68,7 +68,7 @@ struct CalcLomRun : SysWfeRun {
         ctx.sysopt.wvl[1] = 1;
         ctx.syspairs = {{1, 1}, {3, 1}};
         ctx.syswfe.lomattr.assign(2, {});
-        ctx.runcontrol.optprog = 1;
+        ctx.runcontrol.optprog = OptProg::Codev;
         ctx.paramcopy.wfebias = ctx.paramcopy.wfetilt = 1;
         cols = columns();
     }

@@ -57,7 +57,7 @@ struct SysAnalRun : SysWfeRun {
     {
         ctx.fitopts.rbsub[1] = 0;
         ctx.fitopts.powsub[1] = 3;
-        ctx.runcontrol.optprog = 2;
+        ctx.runcontrol.optprog = OptProg::Zemax;
         ctx.sysopt.lomsrc = LomSource::Optmod;
         ctx.sysopt.nfld = 2;
         ctx.sysopt.fld[1] = 1;

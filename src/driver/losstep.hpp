@@ -1,6 +1,7 @@
 // The driver's line-of-sight step: the coefficients by ray trace (`loscoef`) or from the
 // deck's coefficient cards (`losread`), then the line of sight of the cases at hand. The
-// equation phase, the dynamics branch and the common output stage all call this one step.
+// equation phase, the dynamics branch (dynamicsbranch.hpp) and the common output stage
+// all call this one step.
 #pragma once
 
 namespace marvex {
@@ -16,10 +17,5 @@ inline constexpr int kLosNoReport = -1;  // coefficients only (equation generati
 // unless reportmode is kLosNoReport, `losreport` in that mode over ds.rbres's disturbance
 // cases. Returns whether coefficients were made.
 bool losstep(RunContext& ctx, DriverState& ds, int reportmode);
-
-// The dynamics branch: the line-of-sight steps of the mode shapes, the expansion of the
-// named state-space entries and the modal response (`stateeqn`). Returns when the run is
-// to go on to End-of-Job.
-void dynamicsbranch(RunContext& ctx, DriverState& ds);
 
 }  // namespace marvex

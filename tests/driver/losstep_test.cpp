@@ -1,7 +1,7 @@
 // The driver's line-of-sight step and the equation file: the LoS equations are written
 // once a run, and only while the equation file is open; the coefficient files are
 // written afresh by every call.
-#include "driver/losphase.hpp"
+#include "driver/losstep.hpp"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +14,7 @@
 namespace marvex {
 namespace {
 
-std::size_t losphasetest_count(const std::string& text, const std::string& what)
+std::size_t losstep_count(const std::string& text, const std::string& what)
 {
     return lostest::occurrences(text, what);
 }
@@ -48,11 +48,11 @@ TEST(LosStep, EquationsOnceWhileTheEquationFileIsOpen)
     ctx.io.close(ctx.units.eqnbdf);
     ctx.io.close(ctx.units.cim);
     const std::string eqn = run.file("job_mpc.bdf");
-    EXPECT_EQ(losphasetest_count(eqn, "$ End LoS Equation"), 1u) << eqn;
-    EXPECT_EQ(losphasetest_count(eqn, "\nGRID     9999000"), 1u) << eqn;
+    EXPECT_EQ(losstep_count(eqn, "$ End LoS Equation"), 1u) << eqn;
+    EXPECT_EQ(losstep_count(eqn, "\nGRID     9999000"), 1u) << eqn;
     // The card file holds one copy after three calls.
     const std::string cim = run.file("job_cim.txt");
-    EXPECT_EQ(losphasetest_count(cim, "LOSCOF*      100        LITX"), 1u) << cim;
+    EXPECT_EQ(losstep_count(cim, "LOSCOF*      100        LITX"), 1u) << cim;
 }
 
 TEST(LosStep, NothingWithoutTheSwitch)
