@@ -14,13 +14,16 @@ namespace marvex {
 
 namespace {
 
-constexpr WordCode kResresp[] = {{"", 0}, {"BOTH", 0}, {"RMS", 1}, {"PV", 2}};
+constexpr WordCode kResresp[] = {{"", codeof(ResResp::Both)},
+                                 {"BOTH", codeof(ResResp::Both)},
+                                 {"RMS", codeof(ResResp::Rms)},
+                                 {"PV", codeof(ResResp::Pv)}};
 
 // How a field after the switch is read.
 enum class EqnFieldKind {
     Blank,  // integer; a blank field gives the default
     Zero,   // integer; a value of 0, typed or blank, gives the default
-    Word,   // the residual response words
+    Word,   // the residual response words (into `EqnOpt::resresp`)
 };
 
 struct EqnField {
@@ -40,7 +43,7 @@ constexpr EqnField kPolFields[] = {{&EqnOpt::polmpc, EqnFieldKind::Blank, 1},
                                    {&EqnOpt::polsdig, EqnFieldKind::Zero, 3},
                                    {&EqnOpt::numpdig, EqnFieldKind::Zero, 3}};
 constexpr EqnField kResFields[] = {{&EqnOpt::resmpc, EqnFieldKind::Blank, 1},   {&EqnOpt::resstart, EqnFieldKind::Blank, 9},
-                                   {&EqnOpt::gridinc, EqnFieldKind::Blank, 100000}, {&EqnOpt::resresp, EqnFieldKind::Word, 0},
+                                   {&EqnOpt::gridinc, EqnFieldKind::Blank, 100000}, {nullptr, EqnFieldKind::Word, 0},
                                    {&EqnOpt::ressdig, EqnFieldKind::Zero, 3},   {&EqnOpt::resndig, EqnFieldKind::Zero, 3}};
 constexpr EqnField kLosFields[] = {{&EqnOpt::losmpc, EqnFieldKind::Blank, 1}, {&EqnOpt::losstart, EqnFieldKind::Blank, 9},
                                    {&EqnOpt::lossdig, EqnFieldKind::Zero, 3}, {&EqnOpt::losndig, EqnFieldKind::Zero, 3},
@@ -58,7 +61,7 @@ constexpr EqnCard kWfe{&EqnOpt::wfe, kWfeFields};
 void readfield(DeckReader& r, EqnOpt& e, const EqnField& f, int i, bool large)
 {
     if (f.kind == EqnFieldKind::Word)
-        wordfield(r, i, large, kResresp, e.*(f.field));
+        wordfield(r, i, large, kResresp, e.resresp);
     else if (f.kind == EqnFieldKind::Blank)
         e.*(f.field) = ivalor(r, i, large, f.dflt);
     else
@@ -113,14 +116,17 @@ Next eqnwfe(DeckReader& r)
     return eqncard(r, kWfe);
 }
 
-constexpr WordCode kSol[] = {{"", 0},    {"FIT", 0},  {"ACT", 1},  {"HARM", 2}, {"RAND", 3}, {"TRAN", 4},
-                             {"DNDT", 5}, {"DNDS", 6}, {"BIRE", 7}, {"DNDE", 8}, {"AERO", 9}};
-constexpr WordCode kQty[] = {{"RBM", 0},    {"INPRMS", 1}, {"INPPV", 2}, {"RESRMS", 3},
-                             {"RESPV", 4}, {"CORRMS", 5}, {"CORPV", 6}, {"LOS", 7}};
+constexpr WordCode kSol[] = {{"", codeof(SolType::Fit)},      {"FIT", codeof(SolType::Fit)},   {"ACT", codeof(SolType::Act)},
+                             {"HARM", codeof(SolType::Harm)},  {"RAND", codeof(SolType::Rand)}, {"TRAN", codeof(SolType::Tran)},
+                             {"DNDT", codeof(SolType::Dndt)},  {"DNDS", codeof(SolType::Dnds)}, {"BIRE", codeof(SolType::Bire)},
+                             {"DNDE", codeof(SolType::Dnde)},  {"AERO", codeof(SolType::Aero)}};
+constexpr WordCode qtyword(EqnQty q) { return {eqnqtyname(q), codeof(q)}; }
+constexpr WordCode kQty[] = {qtyword(EqnQty::Rbm),    qtyword(EqnQty::InpRms), qtyword(EqnQty::InpPv), qtyword(EqnQty::ResRms),
+                             qtyword(EqnQty::ResPv),  qtyword(EqnQty::CorRms), qtyword(EqnQty::CorPv), qtyword(EqnQty::Los)};
 constexpr WordCode kComp[] = {{"", 1},    {"TX", 1}, {"TY", 2}, {"TZ", 3}, {"RX", 4},
                               {"RY", 5}, {"RZ", 6}, {"TV", 7}, {"RV", 8}};
-constexpr WordCode kSpace[] = {{"", 1}, {"IMG", 1}, {"OBJ", 2}};
-constexpr WordCode kResp[] = {{"", 1}, {"DRESP1", 1}, {"DRESP2", 2}};
+constexpr WordCode kSpace[] = {{"", codeof(EqnSpace::Img)}, {"IMG", codeof(EqnSpace::Img)}, {"OBJ", codeof(EqnSpace::Obj)}};
+constexpr WordCode kResp[] = {{"", codeof(EqnResp::Dresp1)}, {"DRESP1", codeof(EqnResp::Dresp1)}, {"DRESP2", codeof(EqnResp::Dresp2)}};
 
 // A term line of entry e (0 for an entry that found no room: its lines are consumed and
 // not kept).
@@ -173,7 +179,7 @@ Next eqnext(DeckReader& r)
     x.dr3id[e] = ivalor(r, 2, large, 1);
     wordfield(r, 3, large, kSol, x.sol[e]);
     if (blankf(r, 4, large))
-        x.qty[e] = large ? 1 : 0;
+        x.qty[e] = large ? EqnQty::InpRms : EqnQty::Rbm;
     else
         wordfield(r, 4, large, kQty, x.qty[e]);
     int at = 5;

@@ -30,9 +30,10 @@ std::optional<int> headcode(DeckReader& r, int i, bool large, std::span<const Wo
     return std::nullopt;
 }
 
-void setheadcode(DeckReader& r, int i, bool large, std::span<const WordCode> words, std::size_t n, int& out)
+template <class Code>
+void setheadcode(DeckReader& r, int i, bool large, std::span<const WordCode> words, std::size_t n, Code& out)
 {
-    if (std::optional<int> code = headcode(r, i, large, words, n)) out = *code;
+    if (std::optional<int> code = headcode(r, i, large, words, n)) out = static_cast<Code>(*code);
 }
 
 // The plot flag: a field beginning with PNG asks for a plot of the map; blank or NO asks
@@ -51,8 +52,8 @@ constexpr WordCode kQmapFormat[] = {{"CODEV", 0}, {"ZEMAX", 1}};
 constexpr WordCode kMapShape[] = {{"", 0}, {"FLAT", 0}, {"CURV", 1}};
 // Format of a voxel file (first five characters): CODEV 1, ZEMAX 2, FRED 3; its
 // interpolation (first four): CELL 1, ELEM 2.
-constexpr WordCode kVoxFormat[] = {{"CODEV", 1}, {"ZEMAX", 2}, {"FRED", 3}};
-constexpr WordCode kVoxInterp[] = {{"CELL", 1}, {"ELEM", 2}};
+constexpr WordCode kVoxFormat[] = {{"CODEV", codeof(VoxFormat::Codev)}, {"ZEMAX", codeof(VoxFormat::Zemax)}, {"FRED", codeof(VoxFormat::Fred)}};
+constexpr WordCode kVoxInterp[] = {{"CELL", codeof(VoxInterp::Cell)}, {"ELEM", codeof(VoxInterp::Elem)}};
 
 // The second QMAP line: format, plot flag, the two integers and, in the small form, the
 // shape. The large form gives the shape on a line of its own, which this reads too.

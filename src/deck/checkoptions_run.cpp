@@ -65,8 +65,8 @@ void solution(RunContext& ctx)
     if (sol == SolType::State && ctx.ssopts.ssgen == 0)
         stoprun(ctx, {" **ERROR: State space requires SSEQN input", "   the card SSGEN YES asks for the state-space equations"});
     if (sol == SolType::Rack) {
-        ctx.outopts.rackout1 = 1;
-        ctx.outopts.rackout2 = 2;
+        ctx.outopts.rackout1 = RackOut::Segments;
+        ctx.outopts.rackout2 = RackOut::Nodes;
     }
 }
 
@@ -80,7 +80,7 @@ void paramcopies(RunContext& ctx)
     p.omacwrt = static_cast<Omacwrt>(ctx.iparam[kParamOmacwrt]);
     p.wfebias = ctx.iparam[kParamWfebias];
     p.wfetilt = ctx.iparam[kParamWfetilt];
-    p.eqncorr = ctx.iparam[kParamEqncorr];
+    p.eqncorr = static_cast<EqnCorr>(ctx.iparam[kParamEqncorr]);
     p.eqnblk.fill(ctx.iparam[kParamEqnblk]);
     p.dr3test = ctx.iparam[kParamDr3test];
     p.omitpth = ctx.iparam[kParamOmitpth];

@@ -15,7 +15,10 @@ constexpr WordCode kParamtabNoYes[] = {{"NO", 0}, {"YES", 1}};
 constexpr WordCode kTodn[] = {{"ABS", 0}, {"CRR", 1}};
 constexpr WordCode kOutnas[] = {{"NO", codeof(Outnas::No)}, {"YES", codeof(Outnas::Yes)}, {"DEBUG", codeof(Outnas::Debug)}};
 constexpr WordCode kCoupdmp[] = {{"AUTO", codeof(Coupling::Auto)}, {"UNCOUP", codeof(Coupling::Uncoupled)}, {"COUP", codeof(Coupling::Coupled)}};
-constexpr WordCode kEqncorr[] = {{"CORR", 0}, {"CORR1", 1}, {"CORR2", 2}, {"NOCORR", -1}};
+constexpr WordCode kEqncorr[] = {{"CORR", codeof(EqnCorr::Corr)},
+                                 {"CORR1", codeof(EqnCorr::Corr1)},
+                                 {"CORR2", codeof(EqnCorr::Corr2)},
+                                 {"NOCORR", codeof(EqnCorr::NoCorr)}};
 constexpr WordCode kOutans[] = {{"NO", 0}, {"YES", 2}};
 constexpr WordCode kAloptm[] = {{"GENETIC", 0}, {"FULLPRM", 1}};
 constexpr WordCode kParamtabLevel[] = {{"NONE", kDiagNone}, {"STD", kDiagStd}, {"MED", kDiagMed}, {"HIGH", kDiagHigh}, {"DEBUG", kDiagDebug}};

@@ -173,7 +173,7 @@ void dr3restartsetup(RunContext& ctx, DriverState& ds)
 
     // Step 9: the entry's solution and case counts replace the restored ones.
     const auto m = static_cast<std::size_t>(match);
-    ctx.runcontrol.soltype = static_cast<SolType>(ctx.eqnext.sol[m]);
+    ctx.runcontrol.soltype = ctx.eqnext.sol[m];
     IVec<9>& w = ctx.dr3layout.w;
     w[4] = ctx.eqnext.dsub1[m];
     w[5] = ctx.eqnext.asub1[m];

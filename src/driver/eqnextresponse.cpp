@@ -15,35 +15,34 @@
 namespace marvex {
 
 namespace {
-constexpr int kEqnExtLosQty = 7;
-
-// The quantity names of the EQNEXT card, by code.
-const char* eqnext_qtyname(int qty)
-{
-    static const char* const names[] = {"RBM", "INPRMS", "INPPV", "RESRMS", "RESPV", "CORRMS", "CORPV", "LOS"};
-    return qty >= 0 && qty <= kEqnExtLosQty ? names[qty] : "?";
-}
-
 // Whether the run's solution gives the quantity a value: the residual after the fit in
 // FIT runs, the corrected residual in ACT runs, the rest in both.
-bool eqnext_evaluated(int qty, bool correction)
+bool eqnext_evaluated(EqnQty qty, bool correction)
 {
-    if (qty == 3 || qty == 4) return !correction;
-    if (qty == 5 || qty == 6) return correction;
-    return qty >= 0 && qty <= 2;
+    switch (qty) {
+        case EqnQty::ResRms:
+        case EqnQty::ResPv: return !correction;
+        case EqnQty::CorRms:
+        case EqnQty::CorPv: return correction;
+        case EqnQty::Rbm:
+        case EqnQty::InpRms:
+        case EqnQty::InpPv: return true;
+        case EqnQty::Los: return false;
+    }
+    return false;
 }
 
 // An entry whose response cannot be computed. The host reads the value of the last entry
 // that answers its id, so in an evaluation run that entry stops the run rather than hand
 // back a value that is none; any other such entry is a warning and the value stays.
-void eqnext_fault(RunContext& ctx, bool stop, int e, int dr3id, int sid, int qty, bool correction, bool noslot)
+void eqnext_fault(RunContext& ctx, bool stop, int e, int dr3id, int sid, EqnQty qty, bool correction, bool noslot)
 {
     std::string what = "DR3ID=";
     what += std::to_string(dr3id);
     what += " SID=";
     what += std::to_string(sid);
     what += ' ';
-    what += eqnext_qtyname(qty);
+    what += eqnqtyname(qty);
     std::string why = noslot ? "no surface slot has this id" : "not evaluated in SOL ";
     if (!noslot) why += correction ? "ACT" : "FIT";
     if (stop) stoprun(ctx, {" **Error: EQNEXT response " + what + ": " + why});
@@ -54,11 +53,11 @@ void eqnext_fault(RunContext& ctx, bool stop, int e, int dr3id, int sid, int qty
 }
 }  // namespace
 
-bool eqnextvalue(int qty, int comp, bool correction, const RbSet& rb, const FitStatTab& stats, int s,
+bool eqnextvalue(EqnQty qty, int comp, bool correction, const RbSet& rb, const FitStatTab& stats, int s,
                  std::int64_t c, double& value)
 {
     switch (qty) {
-        case 0: {
+        case EqnQty::Rbm: {
             if (s < 1 || s > rb.nslot || c < 1 || c > rb.ncase) {
                 value = 0.0;
                 return true;
@@ -70,20 +69,21 @@ bool eqnextvalue(int qty, int comp, bool correction, const RbSet& rb, const FitS
             else value = 0.0;
             return true;
         }
-        case 1: value = stats.at(s, c, 1); return true;
-        case 2: value = stats.at(s, c, 2); return true;
-        case 3:
-        case 4:
+        case EqnQty::InpRms: value = stats.at(s, c, 1); return true;
+        case EqnQty::InpPv: value = stats.at(s, c, 2); return true;
+        case EqnQty::ResRms:
+        case EqnQty::ResPv:
             if (correction) return false;
-            value = stats.at(s, c, qty == 3 ? 5 : 6);
+            value = stats.at(s, c, qty == EqnQty::ResRms ? 5 : 6);
             return true;
-        case 5:
-        case 6:
+        case EqnQty::CorRms:
+        case EqnQty::CorPv:
             if (!correction) return false;
-            value = stats.at(s, c, qty == 5 ? 5 : 6);
+            value = stats.at(s, c, qty == EqnQty::CorRms ? 5 : 6);
             return true;
-        default: return false;
+        case EqnQty::Los: return false;
     }
+    return false;
 }
 
 void eqnextresponse(RunContext& ctx, DriverState& ds)
@@ -103,7 +103,7 @@ void eqnextresponse(RunContext& ctx, DriverState& ds)
     const int nentry = std::min(cc.eqnext, static_cast<int>(x.dr3id.capacity));
     const auto answers = [&](int e) {
         const auto ee = static_cast<std::size_t>(e);
-        return x.dr3id[ee] == ds.dr3id && x.sol[ee] == static_cast<int>(sol);
+        return x.dr3id[ee] == ds.dr3id && x.sol[ee] == sol;
     };
     int lastentry = 0;  // the entry whose value the host receives
     for (int e = 1; e <= nentry; ++e)
@@ -113,7 +113,7 @@ void eqnextresponse(RunContext& ctx, DriverState& ds)
         if (!answers(e)) continue;
         // The line of sight is answered by its own report; a surface named on such an
         // entry must not overwrite that value.
-        if (x.qty[ee] == kEqnExtLosQty) continue;
+        if (x.qty[ee] == EqnQty::Los) continue;
         const bool stop = !dr3test && e == lastentry;
         if (!eqnext_evaluated(x.qty[ee], correction)) {
             eqnext_fault(ctx, stop, e, ds.dr3id, x.id[ee], x.qty[ee], correction, false);

@@ -156,7 +156,7 @@ bool eqnphase(RunContext& ctx, DriverState& ds)
     eqnphase_openfile(ctx);
     ds.eqnnum = eqnphase_numbering(e);
     if (ds.eqnnum.on) {
-        if (ctx.paramcopy.eqncorr >= 0) {
+        if (ctx.paramcopy.eqncorr != EqnCorr::NoCorr) {
             writerbeqn(ctx, ds.eqnnum, ds.grids, ds.model.elemtab, ds.banner);
         } else if (ctx.runcontrol.feaprog == FeaProg::Nastran) {
             writerbe3(ctx, ds.eqnnum, ds.grids, ds.model.elemtab, ds.banner);

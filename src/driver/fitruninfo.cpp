@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "casedata/casetab.hpp"
 #include "common/fortran_format.hpp"
 #include "run/runcontext.hpp"
 #include "driver/driverstate.hpp"
@@ -26,7 +27,7 @@ FitRunInfo fitruninfo(const RunContext& ctx, const DriverState& ds)
         const CaseRow& row = ds.cases.tab.row(static_cast<int>(c));
         FitCaseInfo ci;
         ci.id = row.subcase;
-        ci.source = row.srctype > 0 ? row.srctype : 1;
+        ci.source = row.srctype > 0 ? row.srctype : srctype::kFea;
         ci.value = row.stepval;
         ci.step = row.step;
         ci.scaleinp = row.scaleinp;

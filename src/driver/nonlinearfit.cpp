@@ -43,7 +43,7 @@ std::vector<NlFitSlot> nlfitslots(const RunContext& ctx, const DriverState& ds)
         in.slot = s;
         in.sid = ctx.surftab.id[ss];
         // A slot the option checks gave no fit polynomial is passed over like a type 0.
-        in.family.type = ctx.surftab.fitflag[ss] == 1 ? ctx.fitopts.fittype[ss] : 0;
+        in.family.type = ctx.surftab.fitflag[ss] == 1 ? ctx.fitopts.fittype[ss] : polytype::NONE;
         in.family.rn = ctx.fitopts.normrad[ss] != 0.0 ? ctx.fitopts.normrad[ss] : 1.0;
         in.family.r2 = ctx.fitopts.norm2[ss];
         in.family.grazing = isgrazing(ctx.surftab.geomtype[ss]);

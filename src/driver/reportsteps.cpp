@@ -53,11 +53,12 @@ void rackingstep(RunContext& ctx, DriverState& ds)
 {
     const OutOpts& o = ctx.outopts;
     ds.rackrb.create(ctx.cardcounts.nslot, ds.rbres.dist.ncase);
-    const bool segcsv = o.rackout1 == 1 || o.rackout2 == 1;
+    const auto asked = [&o](RackOut table) { return o.rackout1 == table || o.rackout2 == table; };
+    const bool segcsv = asked(RackOut::Segments);
     if (segcsv) reportsteps_createcsv(ctx, ctx.units.segtab, "_rack_seg.csv");
     writrackrb(ctx, 0, ds.rbres, "SEGMENT RACKING = Segment RB - Parent RB", "INPUT as read NO Radial Correction", segcsv,
                ds.rackrb);
-    const bool nodcsv = o.rackout1 == 2 || o.rackout2 == 2;
+    const bool nodcsv = asked(RackOut::Nodes);
     if (nodcsv) reportsteps_createcsv(ctx, ctx.units.racknod, "_rack_nod.csv");
     writracknod(ctx, ds.grids, ds.cases.results, ds.cases.tab, ds.rbres, ds.rackrb, nodcsv);
     if (o.dis == 1 || o.spcd == 1) exportstep(ctx, ds, DispExport::Racking);

@@ -84,29 +84,30 @@ struct Dr3cardsWriter {
                ") continuation " + fmt_i(term, 0);
     }
 
-    bool accepted(int kind, int caseid) const
+    bool accepted(LoadKind kind, int caseid) const
     {
-        const FeaSel code = kind == 0 ? ctx.distsel.fea : ctx.actctl.fea;
+        const bool dist = kind == LoadKind::Disturbance;
+        const FeaSel code = dist ? ctx.distsel.fea : ctx.actctl.fea;
         if (code == FeaSel::All) return true;
         if (code != FeaSel::Ranges) return false;
-        const int n = kind == 0 ? ctx.cardcounts.dfcase : ctx.cardcounts.afcase;
-        const ListTab<int>& lo = kind == 0 ? ctx.dfcase.lo : ctx.afcase.lo;
-        const ListTab<int>& hi = kind == 0 ? ctx.dfcase.hi : ctx.afcase.hi;
+        const int n = dist ? ctx.cardcounts.dfcase : ctx.cardcounts.afcase;
+        const ListTab<int>& lo = dist ? ctx.dfcase.lo : ctx.afcase.lo;
+        const ListTab<int>& hi = dist ? ctx.dfcase.hi : ctx.afcase.hi;
         for (int r = 1; r <= n && r <= static_cast<int>(kMaxList); ++r)
             if (lo[static_cast<std::size_t>(r)] <= caseid && caseid <= hi[static_cast<std::size_t>(r)]) return true;
         return false;
     }
 
-    void checkids(int j, int rtype, std::int64_t first, std::int64_t last)
+    void checkids(int j, EqnResp rtype, std::int64_t first, std::int64_t last)
     {
-        const std::int64_t most = rtype == 1 ? kDr3cardsMaxLabelId : kDr3cardsMaxFieldId;
+        const std::int64_t most = rtype == EqnResp::Dresp1 ? kDr3cardsMaxLabelId : kDr3cardsMaxFieldId;
         if (first < 1 || last > most) {
             const std::int64_t bad = first < 1 ? first : last;
             stoprun(ctx, {" **Error: a design-response id does not fit its bulk-data field",
                           "   " + owner(e, j) + ": response id " + fmt_i(bad, 0),
                           "   ids run from 1 to " + fmt_i(most, 0)});
         }
-        if (rtype != 1) return;
+        if (rtype != EqnResp::Dresp1) return;
         for (const Dr3cardsRange& r : written) {
             if (first <= r.last && r.first <= last) {
                 const std::int64_t id = std::max(first, r.first);
@@ -135,9 +136,9 @@ struct Dr3cardsWriter {
         ctx.io.write(ccunit, fmt("(A,I8)", {"  LOAD  =", t.key[jj]}));
     }
 
-    // One pass over the continuation entries of response type `rtype` (1 DRESP1 with
-    // cards, 2 DRESP2 ids only) for load kind `kind` (0 disturbances, 1 actuators).
-    void pass(int kind, int rtype)
+    // One pass over the continuation entries of response type `rtype` (DRESP1 with cards,
+    // DRESP2 ids only) for load kind `kind`.
+    void pass(LoadKind kind, EqnResp rtype)
     {
         EqnTerm& t = ctx.eqnterm;
         EqnExt& x = ctx.eqnext;
@@ -158,12 +159,13 @@ struct Dr3cardsWriter {
             const std::int64_t first = t.baseid[jj];
             const std::int64_t last = first + n - 1;
             checkids(j, rtype, first, last);
+            const bool dist = kind == LoadKind::Disturbance;
             FixedTab<int, kMaxEqnExt>& subs =
-                rtype == 1 ? (kind == 0 ? x.dsub1 : x.asub1) : (kind == 0 ? x.dsub2 : x.asub2);
+                rtype == EqnResp::Dresp1 ? (dist ? x.dsub1 : x.asub1) : (dist ? x.dsub2 : x.asub2);
             ++subs[ee];
             t.seq[jj] = ++seq;
             t.loadkind[jj] = kind;
-            if (rtype == 1) {
+            if (rtype == EqnResp::Dresp1) {
                 std::int64_t id = first - 1;
                 for (int s : slots) {
                     const auto su = static_cast<std::size_t>(s);
@@ -177,10 +179,10 @@ struct Dr3cardsWriter {
                         }
                     }
                 }
-                if (kind == 0) x.ngrid[ee] += static_cast<int>(ngrids);
+                if (dist) x.ngrid[ee] += static_cast<int>(ngrids);
             }
             t.lastid[jj] = static_cast<int>(last);
-            block[static_cast<std::size_t>(kind + 2 * (rtype - 1))] += n;
+            block[static_cast<std::size_t>(codeof(kind) + 2 * (codeof(rtype) - 1))] += n;
             subcase(j, last);
         }
     }
@@ -246,16 +248,16 @@ struct Dr3cardsWriter {
         x.ngrid[ee] = x.dsub1[ee] = x.asub1[ee] = x.dsub2[ee] = x.asub2[ee] = 0;
 
         std::vector<std::int64_t> ids;
-        const int sol = x.sol[ee];
-        if (sol == 0 || sol == 1) {
-            if (nterm > 0) pass(0, 1);
-            if (sol == 1) {
+        const SolType sol = x.sol[ee];
+        if (sol == SolType::Fit || sol == SolType::Act) {
+            if (nterm > 0) pass(LoadKind::Disturbance, EqnResp::Dresp1);
+            if (sol == SolType::Act) {
                 heading(" Actuators ");
-                if (nterm > 0) pass(1, 1);
+                if (nterm > 0) pass(LoadKind::Actuator, EqnResp::Dresp1);
             }
             heading(" DRESP2 ");
-            pass(0, 2);
-            if (sol == 1) pass(1, 2);
+            pass(LoadKind::Disturbance, EqnResp::Dresp2);
+            if (sol == SolType::Act) pass(LoadKind::Actuator, EqnResp::Dresp2);
             std::vector<int> byseq(static_cast<std::size_t>(seq) + 1, 0);
             for (int j = 1; j <= nterm; ++j) {
                 const int s = t.seq[static_cast<std::size_t>(j)];
@@ -269,8 +271,9 @@ struct Dr3cardsWriter {
         }
         for (std::size_t i = 0; i < 4; ++i) ctx.dr3layout.w[i] = static_cast<int>(block[i]);
 
+        const int solcode = codeof(sol);
         const std::string_view solname =
-            sol >= 0 && sol < 10 ? kDr3cardsSolNames[static_cast<std::size_t>(sol)] : std::string_view("FIT");
+            solcode >= 0 && solcode < 10 ? kDr3cardsSolNames[static_cast<std::size_t>(solcode)] : std::string_view("FIT");
         ctx.io.write(ctx.units.eqnbdf, kDr3cardsRuler);
         std::string type(solname);
         type.resize(8, ' ');
@@ -320,9 +323,9 @@ void writeqnextsummary(RunContext& ctx)
         const auto ee = static_cast<std::size_t>(e);
         if (x.on[ee] == 0) continue;
         auto line = [](std::string_view label, int v) { return fmt("(4X,A,I8)", {label, v}); };
-        reportlines(ctx, {"", line("DRESP3 ID     =", x.dr3id[ee]), line("Analysis type =", x.sol[ee]),
-                          line("Response type =", x.qty[ee]), line("Surface SID   =", x.id[ee]),
-                          line("Response comp =", x.comp[ee]), line("val3          =", x.space[ee]),
+        reportlines(ctx, {"", line("DRESP3 ID     =", x.dr3id[ee]), line("Analysis type =", codeof(x.sol[ee])),
+                          line("Response type =", codeof(x.qty[ee])), line("Surface SID   =", x.id[ee]),
+                          line("Response comp =", x.comp[ee]), line("val3          =", codeof(x.space[ee])),
                           line("#node on surf =", x.ngrid[ee]), line("#DRESP1 dist  =", x.dsub1[ee]),
                           line("#DRESP1 act   =", x.asub1[ee]), line("#DRESP2 dist  =", x.dsub2[ee]),
                           line("#DRESP2 act   =", x.asub2[ee])});
@@ -331,8 +334,8 @@ void writeqnextsummary(RunContext& ctx)
             if (t.owner[jj] != e) continue;
             reportlines(ctx, {"", line("Subcase ID    =", t.key[jj]), line("DRSPAN ID     =", t.setid[jj]),
                               line("Start DRESP-id=", t.baseid[jj]), line("End   DRESP-id=", t.lastid[jj]),
-                              fmt("(4X,A,A12)", {"Load type     =", t.loadkind[jj] == 1 ? "Actuator    " : "Disturbance "}),
-                              fmt("(4X,A,A12)", {"DRESP type    =", t.resp[jj] == 2 ? "DRESP2      " : "DRESP1      "})});
+                              fmt("(4X,A,A12)", {"Load type     =", t.loadkind[jj] == LoadKind::Actuator ? "Actuator    " : "Disturbance "}),
+                              fmt("(4X,A,A12)", {"DRESP type    =", t.resp[jj] == EqnResp::Dresp2 ? "DRESP2      " : "DRESP1      "})});
         }
     }
 }

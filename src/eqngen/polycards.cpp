@@ -181,11 +181,11 @@ std::vector<std::int64_t> polyrespids(const PolyRespPlan& p)
 {
     const PolyRespIds r = polycards_ids(p);
     std::vector<std::int64_t> ids;
-    if (p.type != 2) {
+    if (writesrms(p.type)) {
         for (std::size_t b = 1; b <= r.nrms; ++b) ids.push_back(p.base + r.rms(b));
         ids.push_back(p.base + 1);
     }
-    if (p.type != 1) {
+    if (writespv(p.type)) {
         for (std::size_t b = 1; b <= r.npv + r.ngroups; ++b) ids.push_back(p.base + r.mx(b)), ids.push_back(p.base + r.mn(b));
         ids.push_back(p.base + r.mx(0)), ids.push_back(p.base + r.mn(0)), ids.push_back(p.base + 2);
     }
@@ -197,8 +197,8 @@ std::string polyrespcheck(const PolyRespPlan& p)
     if (p.digits < 2) return "term digits below 2 leave no room for the response ids";
     const PolyRespIds r = polycards_ids(p);
     if (r.nrms >= 100000 || r.npv + r.ngroups >= 100000) return "its response labels need more than 8 characters";
-    if (p.type != 2 && r.rms(r.nrms) >= r.mx(0)) return "its RMS block ids reach the maximum ids";
-    if (p.type != 1) {
+    if (writesrms(p.type) && r.rms(r.nrms) >= r.mx(0)) return "its RMS block ids reach the maximum ids";
+    if (writespv(p.type)) {
         if (r.mx(r.npv + r.ngroups) >= r.mn(0)) return "its maximum ids reach the minimum ids";
         if (r.mn(r.npv + r.ngroups) >= 10 * r.o1) return "its minimum ids leave the surface's block of ids";
     }
@@ -208,8 +208,8 @@ std::string polyrespcheck(const PolyRespPlan& p)
 void writepolyresponses(RunContext& ctx, int unit, const PolyRespPlan& p)
 {
     const PolyRespIds r = polycards_ids(p);
-    if (p.type != 2) polycards_rms(ctx, unit, p, r);
-    if (p.type != 1) polycards_pv(ctx, unit, p, r);
+    if (writesrms(p.type)) polycards_rms(ctx, unit, p, r);
+    if (writespv(p.type)) polycards_pv(ctx, unit, p, r);
 }
 
 }  // namespace marvex

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "eqngen/eqncards.hpp"
+#include "records/rec_output.hpp"
 
 namespace marvex {
 
@@ -33,7 +34,7 @@ std::string polylabel(const char* prefix, std::int64_t num, int mindigits);
 struct PolyRespPlan {
     std::int64_t base = 0;     // R: residual base plus the slot offset
     int digits = 3;            // term digits t (>= 2)
-    int type = 0;              // BOTH 0, RMS 1, PV 2
+    ResResp type = ResResp::Both;  // the responses written: the RMS, the peak-to-valley or both
     int weightw = 12, weightd = 6;  // the weight's scientific field (a negative weight takes one more column)
     std::vector<std::int64_t> ids;  // dummy grids in entry order
     std::vector<double> weights;
@@ -41,6 +42,9 @@ struct PolyRespPlan {
 
 // Every DRESP2 id the plan writes, in the order written.
 std::vector<std::int64_t> polyrespids(const PolyRespPlan& p);
+// Whether the plan writes the RMS responses, and the peak-to-valley responses.
+constexpr bool writesrms(ResResp r) { return r != ResResp::Pv; }
+constexpr bool writespv(ResResp r) { return r != ResResp::Rms; }
 // Empty when the plan's ids stay in their kinds' ranges within the slot's block; otherwise
 // the reason.
 std::string polyrespcheck(const PolyRespPlan& p);

@@ -47,7 +47,7 @@ void polyequations(RunContext& ctx, const GridArrays& g, const EqnNumbering& num
         slots.push_back(polyfitslotbase(ctx, g, s, sr.first, sr.count));
     }
 
-    const bool nocorr = ctx.paramcopy.eqncorr == kEqnNoCorr;
+    const bool nocorr = ctx.paramcopy.eqncorr == EqnCorr::NoCorr;
     PolyFitCall call;
     call.stage = kFitStageEquations;
     call.settings.mxz = std::max(mxz, 1);

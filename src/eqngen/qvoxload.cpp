@@ -350,7 +350,7 @@ VoxGrid qvox_grid(RunContext& ctx, int d)
     const Vox3d& vx = ctx.vox3d;
     const auto e = static_cast<std::size_t>(d);
     const std::string who = "VOX3D entry " + fmt_i(d, 0) + " (load id " + fmt_i(vx.lid[e], 0) + ", lens id " + fmt_i(vx.lens[e], 0) + ")";
-    if (vx.format[e] != 3)
+    if (vx.format[e] != VoxFormat::Fred)
         stoprun(ctx, {" **Error: " + who + ": only FRED voxel files are read;",
                       "   CODEV and ZEMAX voxel files have no layout in this build"});
     VoxGrid v;
@@ -444,13 +444,14 @@ void qvoxload(RunContext& ctx, const GridArrays& g, const ElemTable& elems)
         const int bdf = ctx.units.eqnbdf, nod = ctx.units.nodal;
         qvox_open(ctx, bdf, stem + ".bdf");
 
-        const int method = vx.interp[e], cid = vx.cid[e];
+        const VoxInterp method = vx.interp[e];
+        const int cid = vx.cid[e];
         if (diag > kDiagNone) {
             ctx.io.write(ctx.units.screen, "  Begin Qvox load calc on QVOX # =" + qvox_int(d, 8));
             reportlines(ctx, {"", qvox_rule(), "", "  Begin Qvox load calc on 3D Solid",
                               "  QVOX #      =" + qvox_int(d, 4) + " Load ID=" + qvox_int(lid, 8),
                               "  Lens #      =" + qvox_int(pos, 4) + " Lens ID=" + qvox_int(vx.lens[e], 8),
-                              "  Interp Typ  =" + qvox_int(method, 4) + " Cord ID=" + qvox_int(cid, 8),
+                              "  Interp Typ  =" + qvox_int(codeof(method), 4) + " Cord ID=" + qvox_int(cid, 8),
                               "  nx          =" + qvox_int(v.nx, 4) + " xstart =" + qvox_e(v.s[0]) + " xend   =" + qvox_e(v.e[0]),
                               "  ny          =" + qvox_int(v.ny, 4) + " ystart =" + qvox_e(v.s[1]) + " yend   =" + qvox_e(v.e[1]),
                               "  nz          =" + qvox_int(v.nz, 4) + " zstart =" + qvox_e(v.s[2]) + " zend   =" + qvox_e(v.e[2]),
@@ -471,8 +472,8 @@ void qvoxload(RunContext& ctx, const GridArrays& g, const ElemTable& elems)
         lens.set.ncell = {ctx.cellgrid.nx, ctx.cellgrid.ny, ctx.cellgrid.nz};
         lens.set.diagprt = diag;
         VoxTotals t;
-        if (method == 1) qvox_cell(ctx, g, lens, cid, v, vx.qscale[e], load, t);
-        if (method == 2) qvox_elem(ctx, g, elems, lens, cid, v, vx.qscale[e], load, t);
+        if (method == VoxInterp::Cell) qvox_cell(ctx, g, lens, cid, v, vx.qscale[e], load, t);
+        if (method == VoxInterp::Elem) qvox_elem(ctx, g, elems, lens, cid, v, vx.qscale[e], load, t);
 
         auto line = [](const std::string& label, double x) { return "  " + label + fmt_e(x, 14, 6, 0, 1); };
         auto iline = [](const std::string& label, std::int64_t n) { return "  " + label + qvox_int(n, 8); };

@@ -300,20 +300,20 @@ void rbcoef_applyrd(const RbCoefOps& op, const std::array<bool, 6>& d, const dou
     rbcoef_combine(op, y, nullptr, yb, r, z);
 }
 
-RbRowCorrection rbrowcorrection(RunContext& ctx, const RbCoefSlot& in, int form)
+RbRowCorrection rbrowcorrection(RunContext& ctx, const RbCoefSlot& in, EqnCorr form)
 {
     RbRowCorrection rc;
     if (in.ngrids() == 1) return rc;
     // The block width of the working copy keeps its bookkeeping (0 stands for 300 columns);
     // the structured products need no blocks.
-    if (form != kEqnCorr2)
+    if (form != EqnCorr::Corr2)
         for (int& b : ctx.paramcopy.eqnblk)
             if (b == 0) b = 300;
     if (in.subt != kRbsubNone && in.subt != kRbsubDec && in.subt != kRbsubAll) return rc;
     rc.op = rbcoefops(in);
-    if (form != kEqnCorr2 && ctx.outopts.diagprt > kDiagHigh) rbcoef_listings(ctx, rc.op);
+    if (form != EqnCorr::Corr2 && ctx.outopts.diagprt > kDiagHigh) rbcoef_listings(ctx, rc.op);
     rc.apply = true;
-    rc.passes = form == kEqnCorr1 ? 1 : 2;
+    rc.passes = form == EqnCorr::Corr1 ? 1 : 2;
     if (in.subt == kRbsubAll || in.subt == kRbsubDec) {
         const bool tz = rc.op.mask[2];
         rc.removal = true;
@@ -332,7 +332,7 @@ void rbcorrectrows(const RbRowCorrection& rc, double* p, int nrow)
 
 namespace {
 
-bool rbcoef_rows(RunContext& ctx, int form, int mode, const RbCoefSlot& in, int nrow, double* p)
+bool rbcoef_rows(RunContext& ctx, EqnCorr form, int mode, const RbCoefSlot& in, int nrow, double* p)
 {
     if (in.ngrids() == 1) return false;
     if (mode == 2) {
@@ -342,8 +342,8 @@ bool rbcoef_rows(RunContext& ctx, int form, int mode, const RbCoefSlot& in, int 
     }
     if (mode != 1) return false;
     const RbCoefOps op = rbcoefops(in);
-    if (form != kEqnCorr2 && ctx.outopts.diagprt > kDiagHigh) rbcoef_listings(ctx, op);
-    const int passes = form == kEqnCorr1 ? 1 : 2;
+    if (form != EqnCorr::Corr2 && ctx.outopts.diagprt > kDiagHigh) rbcoef_listings(ctx, op);
+    const int passes = form == EqnCorr::Corr1 ? 1 : 2;
     const std::size_t m = 3 * op.n;
     // Rows of A into p (leading dimension nrow), then the correction.
     const auto nr = static_cast<std::size_t>(nrow);
@@ -363,12 +363,12 @@ bool rbeqncoef(RunContext& ctx, int mode, const RbCoefSlot& in, int nrow, double
     if (in.ngrids() == 1) return false;
     for (int& b : ctx.paramcopy.eqnblk)  // the bookkeeping of rbrowcorrection, for mode 1 too
         if (b == 0) b = 300;
-    return rbcoef_rows(ctx, ctx.paramcopy.eqncorr == kEqnCorr1 ? kEqnCorr1 : kEqnCorr, mode, in, nrow, p);
+    return rbcoef_rows(ctx, ctx.paramcopy.eqncorr == EqnCorr::Corr1 ? EqnCorr::Corr1 : EqnCorr::Corr, mode, in, nrow, p);
 }
 
 bool rbeqncoef2(RunContext& ctx, int mode, const RbCoefSlot& in, int nrow, double* p)
 {
-    return rbcoef_rows(ctx, kEqnCorr2, mode, in, nrow, p);
+    return rbcoef_rows(ctx, EqnCorr::Corr2, mode, in, nrow, p);
 }
 
 }  // namespace marvex

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "records/rec_run.hpp"
 #include "records/rec_surface.hpp"
 #include "records/symmetry.hpp"
 #include "records/surfshape.hpp"
@@ -62,14 +63,11 @@ void rbcoef_applym(const RbCoefOps& op, const double* y, int r, double* z);
 // Z = Y·(I − B·D·A), D the diagonal switches d; Z may be Y.
 void rbcoef_applyrd(const RbCoefOps& op, const std::array<bool, 6>& d, const double* y, int r, double* z);
 
-// Forms of the equations (working copy of PARAM EQNCORR).
-inline constexpr int kEqnCorr = 0, kEqnCorr1 = 1, kEqnCorr2 = 2, kEqnNoCorr = -1;
-
 // Mode 1: p receives the six rows Tx..Rz (nrow 6). Mode 2: the nrow polynomial rows in p
 // are post-multiplied by the slot's rigid-body removal and the correction. A slot with one
 // grid, mode 2 with SUBT BFP and any other mode leave p as it came. Returns true when the
 // normal matrix was singular (the rows are written as computed; the caller warns).
-// rbeqncoef serves CORR (form 0) and CORR1 (form 1) and lists its operators at DIAGPRT 4;
+// rbeqncoef serves CORR and CORR1 (`paramcopy.eqncorr`) and lists its operators at DIAGPRT 4;
 // rbeqncoef2 is CORR2, the same rows as CORR.
 bool rbeqncoef(RunContext& ctx, int mode, const RbCoefSlot& in, int nrow, double* p);
 bool rbeqncoef2(RunContext& ctx, int mode, const RbCoefSlot& in, int nrow, double* p);
@@ -86,7 +84,7 @@ struct RbRowCorrection {
     std::array<bool, 6> d{};   // its switches
     int passes = 0;            // applications of the correction M
 };
-RbRowCorrection rbrowcorrection(RunContext& ctx, const RbCoefSlot& in, int form);
+RbRowCorrection rbrowcorrection(RunContext& ctx, const RbCoefSlot& in, EqnCorr form);
 void rbcorrectrows(const RbRowCorrection& rc, double* p, int nrow);
 
 }  // namespace marvex

@@ -20,6 +20,7 @@
 #include "eqngen/polyresidual.hpp"
 #include "eqngen/rbcoef.hpp"
 #include "poly/fitsensitivity.hpp"
+#include "records/polytype.hpp"
 #include "run/runbanner.hpp"
 #include "run/runcontext.hpp"
 #include "run/stop.hpp"
@@ -37,23 +38,23 @@ constexpr std::size_t kPolyMpcRowBlock = 8;
 const char* polympc_family(int t)
 {
     switch (t) {
-    case 10: return "$ Born & Wolf Zernikes normalized to unit amplitude";
-    case 11: return "$ Noll Zernikes normalized to unit RMS";
-    case 12: return "$ Fringe Zernikes normalized to unit amplitude";
-    case 13: return "$ Fringe Zernikes normalized to unit RMS";
-    case 14: return "$ Elliptic Zernikes normalized to unit amplitude";
-    case 15: return "$ Elliptic Zernikes normalized to unit RMS";
-    case 16: return "$ Extended Zernikes normalized to unit amplitude";
-    case 17: return "$ Extended Zernikes normalized to unit RMS";
-    case 20: return "$ Annular Zernikes normalized to unit amplitude";
-    case 21: return "$ Annular Zernikes normalized to unit RMS";
-    case 30: return "$ Aspheres normalized to unit amplitude";
-    case 31: return "$ Aspheres normalized to unit RMS";
-    case 32: return "$ Even Aspheres normalized to unit amplitude";
-    case 33: return "$ Even Aspheres normalized to unit RMS";
-    case 40: return "$ XY normalized to unit amplitude";
-    case 41: return "$ XY normalized to unit RMS";
-    case 52: return "$ Chebyshev normalized to unit amplitude";
+    case polytype::ZRN: return "$ Born & Wolf Zernikes normalized to unit amplitude";
+    case polytype::ZRN1: return "$ Noll Zernikes normalized to unit RMS";
+    case polytype::ZFR: return "$ Fringe Zernikes normalized to unit amplitude";
+    case polytype::ZFR1: return "$ Fringe Zernikes normalized to unit RMS";
+    case polytype::EZRN: return "$ Elliptic Zernikes normalized to unit amplitude";
+    case polytype::EZRN1: return "$ Elliptic Zernikes normalized to unit RMS";
+    case polytype::ZFE: return "$ Extended Zernikes normalized to unit amplitude";
+    case polytype::ZFE1: return "$ Extended Zernikes normalized to unit RMS";
+    case polytype::AZRN: return "$ Annular Zernikes normalized to unit amplitude";
+    case polytype::AZRN1: return "$ Annular Zernikes normalized to unit RMS";
+    case polytype::ASPH: return "$ Aspheres normalized to unit amplitude";
+    case polytype::ASPH1: return "$ Aspheres normalized to unit RMS";
+    case polytype::ASPHE: return "$ Even Aspheres normalized to unit amplitude";
+    case polytype::ASPHE1: return "$ Even Aspheres normalized to unit RMS";
+    case polytype::XY: return "$ XY normalized to unit amplitude";
+    case polytype::XY1: return "$ XY normalized to unit RMS";
+    case polytype::CHBY: return "$ Chebyshev normalized to unit amplitude";
     default: return nullptr;
     }
 }
@@ -214,8 +215,8 @@ bool writepolympc(RunContext& ctx, const PolyEqnSlot& ps, const RunBanner& banne
         if (!ps.norm) {
             const RbCoefSlot in = rbcoefslot(ctx, *ps.grids, ps.slot, static_cast<std::int64_t>(ps.first) + 1,
                                              static_cast<std::int64_t>(ps.n));
-            const int corr = ctx.paramcopy.eqncorr;
-            const int form = corr == kEqnCorr2 ? kEqnCorr2 : corr == kEqnCorr1 ? kEqnCorr1 : kEqnCorr;
+            const EqnCorr corr = ctx.paramcopy.eqncorr;
+            const EqnCorr form = corr == EqnCorr::Corr2 ? EqnCorr::Corr2 : corr == EqnCorr::Corr1 ? EqnCorr::Corr1 : EqnCorr::Corr;
             if (diag > kDiagHigh) {
                 c.assign(ps.sens->coefsens.begin(), ps.sens->coefsens.end());
                 for (double& v : c) v *= nn;

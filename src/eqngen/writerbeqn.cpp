@@ -158,7 +158,7 @@ void writerbeqn(RunContext& ctx, const EqnNumbering& num, const GridArrays& g, c
 
     const int nslot = counts.nslot;
     const std::vector<SlotRange> ranges = slotranges(g, nslot);
-    const bool corr2 = ctx.paramcopy.eqncorr == kEqnCorr2;
+    const bool corr2 = ctx.paramcopy.eqncorr == EqnCorr::Corr2;
     const bool wfe = ctx.eqnopt.wfe == 1;
     std::vector<double> p;
     std::vector<std::array<double, 9>> axes;  // per entry of the slot: column w = direction w along VCID

@@ -18,7 +18,6 @@ namespace {
 
 constexpr const char* kLosPosNames[9] = {"LI-TX", "LI-TY", "LI-TV", "LI-RX", "LI-RY", "LI-RV", "LO-RX", "LO-RY", "LO-RV"};
 constexpr double kLosSentinel = -1.0e20;
-constexpr int kLosQtyCode = 7;       // EQNEXT quantity LOS
 constexpr int kLosHeadCells = 244;   // cells of a csv header line after the heading
 constexpr int kLosCaseCells = 245;   // numbers of a csv case line after the identifier
 
@@ -162,8 +161,8 @@ void losreport_design(const RunContext& ctx, bool image, const std::array<double
     for (int e = 1; e <= ctx.cardcounts.eqnext; ++e) {
         const auto ee = static_cast<std::size_t>(e);
         const EqnExt& x = ctx.eqnext;
-        if (x.dr3id[ee] != dr3id || x.sol[ee] != static_cast<int>(sol) || x.qty[ee] != kLosQtyCode) continue;
-        if (x.space[ee] != (image ? 1 : 2)) continue;
+        if (x.dr3id[ee] != dr3id || x.sol[ee] != sol || x.qty[ee] != EqnQty::Los) continue;
+        if (x.space[ee] != (image ? EqnSpace::Img : EqnSpace::Obj)) continue;
         int pos = 0;
         if (image) {
             static const int imgpos[9] = {0, 1, 2, 0, 4, 5, 0, 3, 6};  // by EQNEXT component code 0..8

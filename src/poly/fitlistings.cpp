@@ -2,8 +2,10 @@
 #include "poly/fitlistings.hpp"
 
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "casedata/casetab.hpp"
 #include "common/channels.hpp"
 #include "common/fortran_format.hpp"
 #include "fitviews/fittypes.hpp"
@@ -27,14 +29,6 @@ void matrixrows(ChannelTable& io, int unit, const std::vector<double>& a, int ro
 }
 
 }  // namespace
-
-const char* sourcelabel(int source)
-{
-    static const char* const labels[] = {"FEA Case ID", "VEC Case ID", "POL Case ID", "HIT Case ID",
-                                         "ZRN Case ID", "Lin Comb ID", "AUG Actr ID"};
-    if (source < 1 || source > 7) return "           ";
-    return labels[source - 1];
-}
 
 const char* familytext(int pass, int stage, SolType soltype, const char** note)
 {
@@ -145,7 +139,7 @@ void listetable(ChannelTable& io, int unit, const FitRunInfo& run, const FitSlot
             io.write(unit, "(2X,A,A7,' Polynomial Coefficients')", {text, res.name7});
             if (*note) io.write(unit, "(2X,A)", {note});
         }
-        const char* src = sourcelabel(ci.source);
+        const std::string_view src = srclongname(ci.source);
         if (pass == 1 && run.lincomb == 1) {
             io.write(unit, "(/,T5,'Loadcase =',I4,T18,A11,' = ',I8,T34,'See Linear Combination')", {c + 1, src, ci.id});
             io.write(unit, "(T5,'Surface# =',I4,T18,'Surface SID = ',I8,T34,'Table above for input')", {slot, sid});

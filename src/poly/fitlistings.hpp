@@ -40,7 +40,4 @@ void listetable(ChannelTable& io, int unit, const FitRunInfo& run, const FitSlot
 // following note line ("" for none).
 const char* familytext(int pass, int stage, SolType soltype, const char** note);
 
-// Case source label (11 characters) of a source code.
-const char* sourcelabel(int source);
-
 }  // namespace marvex

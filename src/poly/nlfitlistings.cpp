@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "casedata/casetab.hpp"
 #include "common/channels.hpp"
 #include "common/fortran_format.hpp"
 #include "poly/fitlistings.hpp"
@@ -62,7 +63,7 @@ void nllistetable(ChannelTable& io, int unit, const FitRunInfo& run, const FitSl
                  "(/,T5,'Loadcase =',I4,T24,A11,' = ',I8,T52,A12,1PE11.4,/,T5,'Surface# =',I4,T24,'Surface SID = ',"
                  "I8,T52,'ScaleFactr =',1PE11.4,/,T5,'Optic-Id =',I4,T24,'Opt Lbl = ',A16,T52,'Wavelength =',1PE11.4,"
                  "1X,A2)",
-                 {c + 1, sourcelabel(ci.source), ci.id, run.valuelabel, ci.value, slot, sid, ci.scaleinp, si.optid,
+                 {c + 1, srclongname(ci.source), ci.id, run.valuelabel, ci.value, slot, sid, ci.scaleinp, si.optid,
                   si.optlabel, wvl, run.unitlabel});
         io.write(unit, "(/,5X,'K  N  M  Magnitude',3X,'Phi  ',6X,'Anm  ',6X,'Bnm  ',6X,'RMS',8X,'P-V')",
                  std::span<const FArg>());

@@ -3,7 +3,9 @@
 
 #include <array>
 #include <string>
+#include <string_view>
 
+#include "casedata/casetab.hpp"
 #include "common/fortran_format.hpp"
 #include "fitviews/fittypes.hpp"
 #include "records/polytype.hpp"
@@ -152,7 +154,7 @@ void polywrite(RunContext& ctx, int unit, int mode, const PolyWriteSlot& ws, con
         int sid = ws.datakind == FitData::Diffractive ? ws.gratsid : ws.sid;
         int optid = ws.datakind == FitData::Diffractive ? ws.gratoptid : si.optid;
         const std::string& lbl = ws.datakind == FitData::Diffractive ? ws.gratoptlabel : si.optlabel;
-        const char* src = sourcelabel(ci.source);
+        const std::string_view src = srclongname(ci.source);
         ctx.io.write(unit, "");
         bool lin = ws.datakind == FitData::Surface && run.lincomb == 1;
         if (lin)

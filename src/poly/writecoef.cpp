@@ -47,21 +47,34 @@ void writeheader(ChannelTable& io, int unit, int mode, SolType soltype)
 
 bool on(RunContext& ctx, int flag, int unit) { return flag == 1 && ctx.io.isopen(unit); }
 
+// How a coefficient x is written with the term's RMS factor f: as it is, x*f or x/f.
+enum class CoefRule { AsIs, TimesFactor, ByFactor };
+
 // The optics block of a slot: heading, label, numbering code and the value rule.
 struct Cof3Block {
     const char* heading = nullptr;
     const char* label = nullptr;
     int code = 1;
-    int rule = 0;  // 0 x, 1 x*f, 2 x/f
+    CoefRule rule = CoefRule::AsIs;
 };
+
+double cof3value(CoefRule rule, double x, double f)
+{
+    switch (rule) {
+        case CoefRule::TimesFactor: return x * f;
+        case CoefRule::ByFactor: return x / f;
+        case CoefRule::AsIs: break;
+    }
+    return x;
+}
 
 bool cof3block(OptProg optprog, int t, Cof3Block& b)
 {
     bool cv = optprog == OptProg::Codev || optprog == OptProg::Oslo, zx = optprog == OptProg::Zemax;
-    if (cv && (t == polytype::ZRN || t == polytype::ZRN1)) b = {"$ CODEV/OSLO-Standard Zernike (ZRN)Order Amplitude normalized", "$ ZRN", 1, t == polytype::ZRN1 ? 1 : 0};
-    else if ((cv || zx) && (t == polytype::ZFR || t == polytype::ZFR1)) b = {"$ Fringe Zernike (ZFR) Order Amplitude normalized", "$ ZFR", 3, t == polytype::ZFR1 ? 1 : 0};
-    else if (cv && (t == polytype::ZFE || t == polytype::ZFE1)) b = {"$ Extended Fringe Zernike (ZFE) Amplitude normalized", "$ ZFE", 4, t == polytype::ZFE1 ? 1 : 0};
-    else if (zx && (t == polytype::ZRN || t == polytype::ZRN1)) b = {"$ ZEMAX-Standard Zernike (ZRN1) Order RMS normalized", "$ ZRN", 2, t == polytype::ZRN ? 2 : 0};
+    if (cv && (t == polytype::ZRN || t == polytype::ZRN1)) b = {"$ CODEV/OSLO-Standard Zernike (ZRN)Order Amplitude normalized", "$ ZRN", 1, t == polytype::ZRN1 ? CoefRule::TimesFactor : CoefRule::AsIs};
+    else if ((cv || zx) && (t == polytype::ZFR || t == polytype::ZFR1)) b = {"$ Fringe Zernike (ZFR) Order Amplitude normalized", "$ ZFR", 3, t == polytype::ZFR1 ? CoefRule::TimesFactor : CoefRule::AsIs};
+    else if (cv && (t == polytype::ZFE || t == polytype::ZFE1)) b = {"$ Extended Fringe Zernike (ZFE) Amplitude normalized", "$ ZFE", 4, t == polytype::ZFE1 ? CoefRule::TimesFactor : CoefRule::AsIs};
+    else if (zx && (t == polytype::ZRN || t == polytype::ZRN1)) b = {"$ ZEMAX-Standard Zernike (ZRN1) Order RMS normalized", "$ ZRN", 2, t == polytype::ZRN ? CoefRule::ByFactor : CoefRule::AsIs};
     else return false;
     return true;
 }
@@ -136,7 +149,7 @@ void writecoef(RunContext& ctx, int mode, const CoefSlot& cs, const FitRunInfo& 
                 Row r{zrnnumber(tr.n, tr.m, part, cs.maxorder, blk.code), {}};
                 for (int c = 0; c < ncase; ++c) {
                     double x = res.coefat(2 * k + part, c);
-                    r.values.push_back(blk.rule == 1 ? x * f : blk.rule == 2 ? x / f : x);
+                    r.values.push_back(cof3value(blk.rule, x, f));
                 }
                 rows.push_back(std::move(r));
             }

@@ -3,8 +3,10 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "common/codes.hpp"
 #include "records/rec_table.hpp"
 
 namespace marvex {
@@ -44,26 +46,80 @@ struct GivenFile {
     std::string name;  // 492 characters
 };
 
+// `EqnOpt::resresp` (EQNRES field 5): the responses of the residual equations, the weighted
+// RMS and the peak-to-valley (BOTH), or one of them.
+enum class ResResp : int { Both = 0, Rms = 1, Pv = 2 };
+
+constexpr int codeof(ResResp r) { return static_cast<int>(r); }
+
 struct EqnOpt {
     int pol = 0, polmpc = 0, polstart = 0, polsdig = 0, numpdig = 0;
-    int res = 0, resmpc = 0, resstart = 0, gridinc = 0, resresp = 0, ressdig = 0, resndig = 0;
+    int res = 0, resmpc = 0, resstart = 0, gridinc = 0;
+    ResResp resresp = ResResp::Both;
+    int ressdig = 0, resndig = 0;
     int los = 0, losmpc = 0, losstart = 0, lossdig = 0, losndig = 0, losopt = 0;
     int wfe = 0, wfempc = 0, wfestart = 0, wfesdig = 0, wfendig = 0;
 };
 
+// `EqnExt::qty` (EQNEXT field 4): the quantity an external response takes, the rigid-body
+// motion (RBM), the input, residual and corrected RMS and peak-to-valley, or the line of
+// sight (LOS); `eqnqtyname` gives each its card word.
+enum class EqnQty : int { Rbm = 0, InpRms = 1, InpPv = 2, ResRms = 3, ResPv = 4, CorRms = 5, CorPv = 6, Los = 7 };
+
+constexpr int codeof(EqnQty q) { return static_cast<int>(q); }
+
+// The card word of a quantity ("?" for a number that is none).
+constexpr std::string_view eqnqtyname(EqnQty q)
+{
+    switch (q) {
+        case EqnQty::Rbm: return "RBM";
+        case EqnQty::InpRms: return "INPRMS";
+        case EqnQty::InpPv: return "INPPV";
+        case EqnQty::ResRms: return "RESRMS";
+        case EqnQty::ResPv: return "RESPV";
+        case EqnQty::CorRms: return "CORRMS";
+        case EqnQty::CorPv: return "CORPV";
+        case EqnQty::Los: return "LOS";
+    }
+    return "?";
+}
+
+// `EqnExt::space` (EQNEXT field 7): the line of sight in image space (IMG) or object space (OBJ).
+enum class EqnSpace : int { Img = 1, Obj = 2 };
+
+constexpr int codeof(EqnSpace s) { return static_cast<int>(s); }
+
+// `EqnExt::sol` holds the solution type (`SolType`, FIT .. AERO) the entry answers; `comp`
+// the component, TX..RZ 1..6, TV 7 and RV 8.
 struct EqnExt {
-    FixedTab<int, kMaxEqnExt> on, dr3id, sol, qty, id, comp, space;
+    FixedTab<int, kMaxEqnExt> on, dr3id;
+    FixedTab<SolType, kMaxEqnExt> sol;
+    FixedTab<EqnQty, kMaxEqnExt> qty;
+    FixedTab<int, kMaxEqnExt> id, comp;
+    FixedTab<EqnSpace, kMaxEqnExt> space;
     // Filled by the design-response writer: grid entries given DRESP1 cards, and the
     // subcases of DRESP1 disturbances, DRESP1 actuators, DRESP2 disturbances, DRESP2 actuators.
     FixedTab<int, kMaxEqnExt> ngrid, dsub1, asub1, dsub2, asub2;
 };
 
+// `EqnTerm::resp`: the kind of a term line's design responses.
+enum class EqnResp : int { Dresp1 = 1, Dresp2 = 2 };
+
+constexpr int codeof(EqnResp r) { return static_cast<int>(r); }
+
+// `EqnTerm::loadkind`: the cases a term line's subcase was written for.
+enum class LoadKind : int { Disturbance = 0, Actuator = 1 };
+
+constexpr int codeof(LoadKind k) { return static_cast<int>(k); }
+
 // The continuation entries of the EQNEXT cards: owner entry, case id, set id, first
-// response id, response type (1 DRESP1, 2 DRESP2); the design-response writer fills the
-// last response id, the sequence number and the load kind (0 disturbance, 1 actuator).
+// response id, response type; the design-response writer fills the last response id, the
+// sequence number and the load kind.
 struct EqnTerm {
-    ListTab<int> owner, key, setid, baseid, resp;
-    ListTab<int> lastid, seq, loadkind;
+    ListTab<int> owner, key, setid, baseid;
+    ListTab<EqnResp> resp;
+    ListTab<int> lastid, seq;
+    ListTab<LoadKind> loadkind;
 };
 
 // How the host's values of a design-response evaluation are laid out: the response-id
@@ -151,10 +207,21 @@ struct Qmap3dh {
     std::vector<int> fileowner = std::vector<int>(1, 0);
 };
 
+// `Vox3d::format` (VOX3D field 5): the program that wrote the voxel file.
+enum class VoxFormat : int { None = 0, Codev = 1, Zemax = 2, Fred = 3 };
+// `Vox3d::interp` (VOX3D field 6): the method that carries the voxel loads to the lens
+// nodes, by voxel cell (CELL) or by element (ELEM).
+enum class VoxInterp : int { None = 0, Cell = 1, Elem = 2 };
+
+constexpr int codeof(VoxFormat f) { return static_cast<int>(f); }
+constexpr int codeof(VoxInterp i) { return static_cast<int>(i); }
+
 struct Vox3d {
     FixedTab<int, kMaxQmap3d> lid, lens;
     FixedTab<double, kMaxQmap3d> xscale, qscale;
-    FixedTab<int, kMaxQmap3d> format, interp, png, cid;
+    FixedTab<VoxFormat, kMaxQmap3d> format;
+    FixedTab<VoxInterp, kMaxQmap3d> interp;
+    FixedTab<int, kMaxQmap3d> png, cid;
     FixedTab<IVec<3>, kMaxQmap3d> ncell, axint;  // per axis x, y, z
     FixedTab<Vec<3>, kMaxQmap3d> start, end;
     TextTab<kMaxQmap3d, kFileLen> file;

@@ -70,6 +70,12 @@ enum class Outnas : int {
 
 constexpr int codeof(Outnas o) { return static_cast<int>(o); }
 
+// `OutOpts::rackout1`, `rackout2`: the tables a RACK run writes beside its report, the
+// segment motions (`<job>_rack_seg.csv`) and the nodal motions (`<job>_rack_nod.csv`).
+enum class RackOut : int { None = 0, Segments = 1, Nodes = 2 };
+
+constexpr int codeof(RackOut r) { return static_cast<int>(r); }
+
 // Output switches and the print level.
 struct OutOpts {
     int diagprt = kDiagNone;
@@ -85,7 +91,7 @@ struct OutOpts {
     int seg = 0, nplot = 0;
     Outnas outnas = Outnas::No;      // copy of PARAM OUTNAS
     int outans = 0, outcgns = 0;     // copies of PARAM OUTANS, OUTCGNS
-    int rackout1 = 0, rackout2 = 0;           // set by checkoptions for RACK runs
+    RackOut rackout1 = RackOut::None, rackout2 = RackOut::None;  // set by checkoptions for RACK runs
     // Flags derived by checkoptions.
     int fitany = 0, gratfitany = 0, hitdiffany = 0, hitselany = 0, subtany = 0;
     int nodxcols = 25;  // columns of the extra nodal files, raised to one more than the highest fitted term
@@ -136,11 +142,23 @@ enum class Omacwrt : int {
 
 constexpr int codeof(Omacwrt o) { return static_cast<int>(o); }
 
+// PARAM EQNCORR: the form of the generated equations, one of the forms with the rigid-body
+// correction (CORR, CORR1, CORR2) or the form without it (NOCORR).
+enum class EqnCorr : int {
+    NoCorr = -1,
+    Corr = 0,
+    Corr1 = 1,
+    Corr2 = 2,
+};
+
+constexpr int codeof(EqnCorr c) { return static_cast<int>(c); }
+
 // Working copies of PARAM values made by checkoptions.
 struct ParamCopy {
     int nclos3d = 0, noroc = 0;
     Omacwrt omacwrt = Omacwrt::All;
-    int wfebias = 0, wfetilt = 0, eqncorr = 0;
+    int wfebias = 0, wfetilt = 0;
+    EqnCorr eqncorr = EqnCorr::Corr;
     IVec<3> eqnblk{};
     int dr3test = 0, omitpth = 0, keepamvx = 0, xhitout = 0, check = 0;
     double dfreq = 0.0, pretol = 0.0;

@@ -26,7 +26,7 @@ V pol(C c)
 V res(C c)
 {
     const EqnOpt& e = c.eqnopt;
-    return {1.0 * e.res, 1.0 * e.resmpc, 1.0 * e.resstart, 1.0 * e.gridinc, 1.0 * e.resresp, 1.0 * e.ressdig, 1.0 * e.resndig};
+    return {1.0 * e.res, 1.0 * e.resmpc, 1.0 * e.resstart, 1.0 * e.gridinc, 1.0 * codeof(e.resresp), 1.0 * e.ressdig, 1.0 * e.resndig};
 }
 
 V eqngen_los(C c)
@@ -50,14 +50,14 @@ V ext(C c)
     for (int k = 1; k <= c.cardcounts.eqnext; ++k) {
         auto e = static_cast<std::size_t>(k);
         const EqnExt& x = c.eqnext;
-        out.insert(out.end(), {1.0 * x.on[e], 1.0 * x.dr3id[e], 1.0 * x.sol[e], 1.0 * x.qty[e], 1.0 * x.id[e], 1.0 * x.comp[e],
-                               1.0 * x.space[e]});
+        out.insert(out.end(), {1.0 * x.on[e], 1.0 * x.dr3id[e], 1.0 * codeof(x.sol[e]), 1.0 * codeof(x.qty[e]), 1.0 * x.id[e], 1.0 * x.comp[e],
+                               1.0 * codeof(x.space[e])});
     }
     out.push_back(c.cardcounts.eqnterm);
     for (int k = 1; k <= c.cardcounts.eqnterm; ++k) {
         auto t = static_cast<std::size_t>(k);
         const EqnTerm& q = c.eqnterm;
-        out.insert(out.end(), {1.0 * q.owner[t], 1.0 * q.key[t], 1.0 * q.setid[t], 1.0 * q.baseid[t], 1.0 * q.resp[t]});
+        out.insert(out.end(), {1.0 * q.owner[t], 1.0 * q.key[t], 1.0 * q.setid[t], 1.0 * q.baseid[t], 1.0 * codeof(q.resp[t])});
     }
     return out;
 }

@@ -108,11 +108,11 @@ TEST(HeatmapCards, StoredValues)
           card({"", "20", "-1.", "1.", "2"}), card({"", "30", "0.", "5.", "3"}), kMap},
          [](Rec c) {
              const Vox3d& v = c.vox3d;
-             return v.xscale[1] + v.qscale[1] + v.format[1] * 10 + v.interp[1] * 100 + v.png[1] * 1000 + v.cid[1] * 10000 +
+             return v.xscale[1] + v.qscale[1] + codeof(v.format[1]) * 10 + codeof(v.interp[1]) * 100 + v.png[1] * 1000 + v.cid[1] * 10000 +
                     v.ncell[1][2] * 100000 + v.end[1][2] + v.axint[1][1] * 1e7 + (v.file[1] == testing::filename("maps/m1.txt"));
          },
          1.0 + 3.0 + 30 + 200 + 1000 + 90000 + 3000000 + 5.0 + 2e7 + 1},
-        {"VOX3D formats are CODEV 1, ZEMAX 2", {card({"VOX3D", "1", "2", "", "", "ZEMAX"})}, [](Rec c) { return c.vox3d.format[1]; }, 2},
+        {"VOX3D formats are CODEV 1, ZEMAX 2", {card({"VOX3D", "1", "2", "", "", "ZEMAX"})}, [](Rec c) { return codeof(c.vox3d.format[1]); }, 2},
         {"COMPDAT", {card({"COMPDAT", "1.", "2.", "3.", "4.", "5.", "6."})}, [](Rec c) { return c.compdat[0] + c.compdat[5]; }, 7.0},
         {"COMPDAT*", {lcard({"COMPDAT*", "1.", "2.", "3.", "4."}), lcard({"", "5.", "6."})},
          [](Rec c) { return c.compdat[3] * 10 + c.compdat[5]; }, 46.0},

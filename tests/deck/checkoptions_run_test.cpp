@@ -64,10 +64,10 @@ TEST_F(RunChecks, StateSpaceNeedsItsEquations)
 TEST_F(RunChecks, RackingSwitchesItsOutputs)
 {
     ASSERT_EQ(run({card({"SOL", "RACK"})}), 0);
-    EXPECT_EQ(ctx.outopts.rackout1, 1);
-    EXPECT_EQ(ctx.outopts.rackout2, 2);
+    EXPECT_EQ(ctx.outopts.rackout1, RackOut::Segments);
+    EXPECT_EQ(ctx.outopts.rackout2, RackOut::Nodes);
     ASSERT_EQ(run({card({"SOL", "FIT"})}), 0);
-    EXPECT_EQ(ctx.outopts.rackout1 + ctx.outopts.rackout2, 0);
+    EXPECT_EQ(codeof(ctx.outopts.rackout1) + codeof(ctx.outopts.rackout2), 0);
 }
 
 TEST_F(RunChecks, ParamCopies)
@@ -85,7 +85,7 @@ TEST_F(RunChecks, ParamCopies)
     EXPECT_EQ(p.noroc, 1);
     EXPECT_EQ(p.eqnblk, (IVec<3>{7, 7, 7}));
     EXPECT_EQ(p.omacwrt, Omacwrt::NoSub);
-    EXPECT_EQ(p.eqncorr, -1);
+    EXPECT_EQ(p.eqncorr, EqnCorr::NoCorr);
     EXPECT_EQ(p.dr3test, 1);
     EXPECT_EQ(p.check, 1);
     EXPECT_EQ(p.dfreq, 2.5);

@@ -26,7 +26,7 @@ struct Dr3StageRun : testing::DriverRun {
         ctx.cardcounts.eqnext = 1;
         ctx.eqnext.on[1] = 1, ctx.eqnext.dr3id[1] = 500, ctx.eqnext.id[1] = 7;
         ctx.cardcounts.eqnterm = 1;
-        ctx.eqnterm.owner[1] = 1, ctx.eqnterm.key[1] = 10, ctx.eqnterm.baseid[1] = 1, ctx.eqnterm.resp[1] = 1;
+        ctx.eqnterm.owner[1] = 1, ctx.eqnterm.key[1] = 10, ctx.eqnterm.baseid[1] = 1, ctx.eqnterm.resp[1] = EqnResp::Dresp1;
         ctx.paramcopy.dr3test = 1;
         ctx.outopts.diagprt = 1;
         ds.sizes.mxz = 28, ds.sizes.ndist = 28, ds.sizes.nact = 1, ds.sizes.mxx = 18 * 4 * 28;

@@ -29,17 +29,17 @@ void eqnexttest_setup(DriverRun& run, SolType sol)
     run.ds.fits[0].fitstats = {0.2, 0.9, 0.1, 0.5, 0.05, 0.3, -0.4, 1.1, 0.2, 0.6, 0.07, 0.2};
 }
 
-void eqnexttest_entry(RunContext& ctx, int e, int dr3id, SolType sol, int qty, int surf, int comp)
+void eqnexttest_entry(RunContext& ctx, int e, int dr3id, SolType sol, EqnQty qty, int surf, int comp)
 {
     const auto ee = static_cast<std::size_t>(e);
     ctx.cardcounts.eqnext = std::max(ctx.cardcounts.eqnext, e);
     ctx.eqnext.on[ee] = 1;
     ctx.eqnext.dr3id[ee] = dr3id;
-    ctx.eqnext.sol[ee] = static_cast<int>(sol);
+    ctx.eqnext.sol[ee] = sol;
     ctx.eqnext.qty[ee] = qty;
     ctx.eqnext.id[ee] = surf;
     ctx.eqnext.comp[ee] = comp;
-    ctx.eqnext.space[ee] = 1;
+    ctx.eqnext.space[ee] = EqnSpace::Img;
 }
 
 TEST(EqnExtResponse, RotationMagnitudeUnderDr3test)
@@ -47,7 +47,7 @@ TEST(EqnExtResponse, RotationMagnitudeUnderDr3test)
     DriverRun run;
     eqnexttest_setup(run, SolType::Fit);
     run.ctx.paramcopy.dr3test = 1;
-    eqnexttest_entry(run.ctx, 1, 12, SolType::Fit, 0, 7, 8);
+    eqnexttest_entry(run.ctx, 1, 12, SolType::Fit, EqnQty::Rbm, 7, 8);
     eqnextresponse(run.ctx, run.ds);
     EXPECT_EQ(run.ds.dr3id, 12);
     EXPECT_DOUBLE_EQ(run.ds.dresp, 1e-5);
@@ -64,7 +64,7 @@ TEST(EqnExtResponse, WithoutDr3testNoEntryAnswersTheRun)
 {
     DriverRun run;
     eqnexttest_setup(run, SolType::Fit);
-    eqnexttest_entry(run.ctx, 1, 12, SolType::Fit, 0, 7, 8);
+    eqnexttest_entry(run.ctx, 1, 12, SolType::Fit, EqnQty::Rbm, 7, 8);
     run.ds.dresp = 0.25;
     eqnextresponse(run.ctx, run.ds);
     EXPECT_DOUBLE_EQ(run.ds.dresp, 0.25);
@@ -80,13 +80,13 @@ TEST(EqnExtResponse, LastMatchingEntryWinsAndOthersArePassedOver)
     DriverRun run;
     eqnexttest_setup(run, SolType::Fit);
     run.ctx.paramcopy.dr3test = 1;
-    eqnexttest_entry(run.ctx, 1, 12, SolType::Fit, 1, 7, 1);   // INPRMS: max |0.2|, |-0.4|
-    eqnexttest_entry(run.ctx, 2, 13, SolType::Fit, 0, 7, 1);   // another id
-    eqnexttest_entry(run.ctx, 3, 12, SolType::Act, 0, 7, 1);   // another solution
-    eqnexttest_entry(run.ctx, 4, 12, SolType::Fit, 0, 99, 1);  // names no slot
+    eqnexttest_entry(run.ctx, 1, 12, SolType::Fit, EqnQty::InpRms, 7, 1);   // INPRMS: max |0.2|, |-0.4|
+    eqnexttest_entry(run.ctx, 2, 13, SolType::Fit, EqnQty::Rbm, 7, 1);   // another id
+    eqnexttest_entry(run.ctx, 3, 12, SolType::Act, EqnQty::Rbm, 7, 1);   // another solution
+    eqnexttest_entry(run.ctx, 4, 12, SolType::Fit, EqnQty::Rbm, 99, 1);  // names no slot
     eqnextresponse(run.ctx, run.ds);
     EXPECT_DOUBLE_EQ(run.ds.dresp, 0.4);
-    eqnexttest_entry(run.ctx, 5, 12, SolType::Fit, 4, 7, 1);   // RESPV: 0.3, 0.2
+    eqnexttest_entry(run.ctx, 5, 12, SolType::Fit, EqnQty::ResPv, 7, 1);   // RESPV: 0.3, 0.2
     eqnextresponse(run.ctx, run.ds);
     EXPECT_DOUBLE_EQ(run.ds.dresp, 0.3);
 }
@@ -96,7 +96,7 @@ TEST(EqnExtResponse, LineOfSightEntriesKeepTheirOwnValue)
     DriverRun run;
     eqnexttest_setup(run, SolType::Fit);
     run.ctx.paramcopy.dr3test = 1;
-    eqnexttest_entry(run.ctx, 1, 12, SolType::Fit, 7, 7, 1);
+    eqnexttest_entry(run.ctx, 1, 12, SolType::Fit, EqnQty::Los, 7, 1);
     run.ds.dresp = 3.5;  // left by the line-of-sight report
     eqnextresponse(run.ctx, run.ds);
     EXPECT_DOUBLE_EQ(run.ds.dresp, 3.5);
@@ -107,7 +107,7 @@ TEST(EqnExtResponse, OnlyFitAndActRuns)
     DriverRun run;
     eqnexttest_setup(run, SolType::Dndt);
     run.ctx.paramcopy.dr3test = 1;
-    eqnexttest_entry(run.ctx, 1, 12, SolType::Dndt, 0, 7, 1);
+    eqnexttest_entry(run.ctx, 1, 12, SolType::Dndt, EqnQty::Rbm, 7, 1);
     eqnextresponse(run.ctx, run.ds);
     EXPECT_DOUBLE_EQ(run.ds.dresp, 0.0);
 }
@@ -122,22 +122,23 @@ TEST(EqnExtResponse, QuantitiesByRunKind)
     st.ndt = 1;
     st.v = {11, 12, 13, 14, 15, 16};
     struct Row {
-        int qty, comp;
+        EqnQty qty;
+        int comp;
         bool act, evaluated;
         double value;
     };
     const Row rows[] = {
-        {0, 1, false, true, 3.0},  {0, 2, true, true, -4.0},  {0, 6, false, true, 2.0},
-        {0, 7, false, true, 5.0},  {0, 8, true, true, 10.0},  {1, 1, false, true, 11.0},
-        {2, 1, true, true, 12.0},  {3, 1, false, true, 15.0}, {4, 1, false, true, 16.0},
-        {3, 1, true, false, 0.0},  {5, 1, true, true, 15.0},  {6, 1, true, true, 16.0},
-        {5, 1, false, false, 0.0}, {7, 1, false, false, 0.0},
+        {EqnQty::Rbm, 1, false, true, 3.0},  {EqnQty::Rbm, 2, true, true, -4.0},  {EqnQty::Rbm, 6, false, true, 2.0},
+        {EqnQty::Rbm, 7, false, true, 5.0},  {EqnQty::Rbm, 8, true, true, 10.0},  {EqnQty::InpRms, 1, false, true, 11.0},
+        {EqnQty::InpPv, 1, true, true, 12.0},  {EqnQty::ResRms, 1, false, true, 15.0}, {EqnQty::ResPv, 1, false, true, 16.0},
+        {EqnQty::ResRms, 1, true, false, 0.0},  {EqnQty::CorRms, 1, true, true, 15.0},  {EqnQty::CorPv, 1, true, true, 16.0},
+        {EqnQty::CorRms, 1, false, false, 0.0}, {EqnQty::Los, 1, false, false, 0.0},
     };
     for (const Row& r : rows) {
         double v = 0.0;
-        EXPECT_EQ(eqnextvalue(r.qty, r.comp, r.act, rb, st, 1, 1, v), r.evaluated) << r.qty << " " << r.act;
+        EXPECT_EQ(eqnextvalue(r.qty, r.comp, r.act, rb, st, 1, 1, v), r.evaluated) << codeof(r.qty) << " " << r.act;
         if (r.evaluated) {
-            EXPECT_DOUBLE_EQ(v, r.value) << r.qty << " " << r.comp;
+            EXPECT_DOUBLE_EQ(v, r.value) << codeof(r.qty) << " " << r.comp;
         }
     }
 }
@@ -158,14 +159,15 @@ TEST(EqnExtResponse, EachQuantityGivesItsLargestMagnitude)
 {
     struct Row {
         SolType sol;
-        int qty, comp;
+        EqnQty qty;
+        int comp;
         double value;
     } rows[] = {
-        {SolType::Fit, 0, 1, 4e-3},   {SolType::Fit, 0, 2, 3e-3},  {SolType::Fit, 0, 3, 0.5e-3},
-        {SolType::Fit, 0, 4, 3e-6},   {SolType::Fit, 0, 5, 1e-5},  {SolType::Fit, 0, 6, 0.0},
-        {SolType::Fit, 0, 7, 5e-3},   {SolType::Act, 0, 8, 1e-5},  {SolType::Fit, 1, 1, 0.4},
-        {SolType::Act, 2, 1, 1.1},    {SolType::Fit, 3, 1, 0.07},  {SolType::Fit, 4, 1, 0.3},
-        {SolType::Act, 5, 1, 0.07},   {SolType::Act, 6, 1, 0.3},
+        {SolType::Fit, EqnQty::Rbm, 1, 4e-3},   {SolType::Fit, EqnQty::Rbm, 2, 3e-3},  {SolType::Fit, EqnQty::Rbm, 3, 0.5e-3},
+        {SolType::Fit, EqnQty::Rbm, 4, 3e-6},   {SolType::Fit, EqnQty::Rbm, 5, 1e-5},  {SolType::Fit, EqnQty::Rbm, 6, 0.0},
+        {SolType::Fit, EqnQty::Rbm, 7, 5e-3},   {SolType::Act, EqnQty::Rbm, 8, 1e-5},  {SolType::Fit, EqnQty::InpRms, 1, 0.4},
+        {SolType::Act, EqnQty::InpPv, 1, 1.1},    {SolType::Fit, EqnQty::ResRms, 1, 0.07},  {SolType::Fit, EqnQty::ResPv, 1, 0.3},
+        {SolType::Act, EqnQty::CorRms, 1, 0.07},   {SolType::Act, EqnQty::CorPv, 1, 0.3},
     };
     for (const Row& r : rows) {
         DriverRun run;
@@ -174,7 +176,7 @@ TEST(EqnExtResponse, EachQuantityGivesItsLargestMagnitude)
         eqnexttest_entry(run.ctx, 1, 12, r.sol, r.qty, 7, r.comp);
         run.ds.dresp = -1.0;
         eqnextresponse(run.ctx, run.ds);
-        EXPECT_DOUBLE_EQ(run.ds.dresp, r.value) << r.qty << " " << r.comp;
+        EXPECT_DOUBLE_EQ(run.ds.dresp, r.value) << codeof(r.qty) << " " << r.comp;
     }
 }
 
@@ -187,13 +189,14 @@ TEST(EqnExtResponse, ResponsesThatCannotBeComputedAreNeverValues)
     struct Row {
         const char* what;
         SolType sol;
-        int qty, surf;
+        EqnQty qty;
+        int surf;
         const char* what_id;
         const char* why;
     } rows[] = {
-        {"RESRMS in an ACT run", SolType::Act, 3, 7, "DR3ID=12 SID=7 RESRMS", "not evaluated in SOL ACT"},
-        {"CORPV in a FIT run", SolType::Fit, 6, 7, "DR3ID=12 SID=7 CORPV", "not evaluated in SOL FIT"},
-        {"a surface with no slot", SolType::Fit, 0, 99, "DR3ID=12 SID=99 RBM", "no surface slot has this id"},
+        {"RESRMS in an ACT run", SolType::Act, EqnQty::ResRms, 7, "DR3ID=12 SID=7 RESRMS", "not evaluated in SOL ACT"},
+        {"CORPV in a FIT run", SolType::Fit, EqnQty::CorPv, 7, "DR3ID=12 SID=7 CORPV", "not evaluated in SOL FIT"},
+        {"a surface with no slot", SolType::Fit, EqnQty::Rbm, 99, "DR3ID=12 SID=99 RBM", "no surface slot has this id"},
     };
     for (const Row& r : rows) {
         {  // DR3TEST: a warning, the value left as it was
@@ -214,7 +217,7 @@ TEST(EqnExtResponse, ResponsesThatCannotBeComputedAreNeverValues)
             eqnexttest_setup(run, r.sol);
             run.ds.dr3id = 12;
             eqnexttest_entry(run.ctx, 1, 12, r.sol, r.qty, r.surf, 1);
-            eqnexttest_entry(run.ctx, 2, 12, r.sol, 0, 7, 8);
+            eqnexttest_entry(run.ctx, 2, 12, r.sol, EqnQty::Rbm, 7, 8);
             eqnextresponse(run.ctx, run.ds);
             EXPECT_DOUBLE_EQ(run.ds.dresp, 1e-5) << r.what;
             printwarn(run.ctx, run.ctx.units.warn, run.ctx.units.report);
@@ -226,9 +229,9 @@ TEST(EqnExtResponse, ResponsesThatCannotBeComputedAreNeverValues)
             DriverRun run;
             eqnexttest_setup(run, r.sol);
             run.ds.dr3id = 12;
-            eqnexttest_entry(run.ctx, 1, 12, r.sol, 0, 7, 8);
+            eqnexttest_entry(run.ctx, 1, 12, r.sol, EqnQty::Rbm, 7, 8);
             eqnexttest_entry(run.ctx, 2, 12, r.sol, r.qty, r.surf, 1);
-            eqnexttest_entry(run.ctx, 3, 13, r.sol, 0, 7, 8);  // another id after it
+            eqnexttest_entry(run.ctx, 3, 13, r.sol, EqnQty::Rbm, 7, 8);  // another id after it
             run.expectstop([&] { eqnextresponse(run.ctx, run.ds); });
             EXPECT_NE(run.screen.find(std::string(" **Error: EQNEXT response ") + r.what_id + ": " + r.why), std::string::npos)
                 << r.what << "\n" << run.screen;

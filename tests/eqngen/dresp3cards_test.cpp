@@ -46,13 +46,13 @@ struct Dr3CardsRun {
     {
         for (int id : ids) g.gridtab[static_cast<std::size_t>(g.ngt++)] = {slot, id, 0, 0, 0};
     }
-    void entry(int e, int dr3id, int sol, int sid)
+    void entry(int e, int dr3id, SolType sol, int sid)
     {
         const auto ee = static_cast<std::size_t>(e);
         ctx.eqnext.on[ee] = 1, ctx.eqnext.dr3id[ee] = dr3id, ctx.eqnext.sol[ee] = sol, ctx.eqnext.id[ee] = sid;
         ctx.cardcounts.eqnext = std::max(ctx.cardcounts.eqnext, e);
     }
-    void term(int owner, int caseid, int set, int first, int resp = 1)
+    void term(int owner, int caseid, int set, int first, EqnResp resp = EqnResp::Dresp1)
     {
         const auto j = static_cast<std::size_t>(++ctx.cardcounts.eqnterm);
         EqnTerm& t = ctx.eqnterm;
@@ -94,7 +94,7 @@ std::string dr3cardstest_dresp1(int id, int comp, int grid)
 TEST(Dresp3Cards, ThreeGridsAndOneCaseGiveNineCardsAndTheEntry)
 {
     Dr3CardsRun run;
-    run.entry(1, 500, 0, 7);
+    run.entry(1, 500, SolType::Fit, 7);
     run.term(1, 10, 0, 1);
     auto [bdf, cc] = run.run();
     std::vector<std::string> want = {"$ Begin Write DRESP3 data for DR3ID=     500", kDr3cardsTestRuler};
@@ -134,7 +134,7 @@ TEST(Dresp3Cards, UsrdataLinesFollowTheJobNameLength)
         SCOPED_TRACE(c.joblen);
         Dr3CardsRun run;
         run.ctx.jobname = padto(std::string(c.joblen, 'j'), kFileLen);
-        run.entry(1, 500, 0, 7);
+        run.entry(1, 500, SolType::Fit, 7);
         auto [bdf, cc] = run.run();
         std::vector<std::string> usr;
         bool on = false;
@@ -156,7 +156,7 @@ TEST(Dresp3Cards, JobNameTooLongForSevenUsrdataLinesStops)
 {
     Dr3CardsRun run;
     run.ctx.jobname = padto(std::string(377, 'j'), kFileLen);
-    run.entry(1, 500, 0, 7);
+    run.entry(1, 500, SolType::Fit, 7);
     const std::string screen = testing::screenofstop(run.ctx, [&] { run.run(); });
     EXPECT_NE(screen.find("USRDATA text of EQNEXT DR3ID=500 is longer than 392 characters"), std::string::npos) << screen;
 }
@@ -180,7 +180,7 @@ TEST(Dresp3Cards, CaseSelectionAndSetIds)
         run.ctx.distsel.fea = c.distyp;
         run.ctx.cardcounts.dfcase = 1;
         run.ctx.dfcase.lo[1] = 10, run.ctx.dfcase.hi[1] = 20;
-        run.entry(1, 500, 0, 7);
+        run.entry(1, 500, SolType::Fit, 7);
         int first = 1;
         for (int id : c.cases) {
             run.term(1, id, id == 10 ? 55 : 0, first);
@@ -212,7 +212,7 @@ TEST(Dresp3Cards, DatumSlotSharingTheSurfaceIdGetsNoCards)
     run.ctx.surftab.id[2] = 7;
     run.ctx.datumslot = 2;
     run.grids(2, {201, 202});
-    run.entry(1, 500, 0, 7);
+    run.entry(1, 500, SolType::Fit, 7);
     run.term(1, 10, 0, 1);
     auto [bdf, cc] = run.run();
     for (const std::string& l : bdf) EXPECT_EQ(l.find(" 201"), std::string::npos) << l;
@@ -225,12 +225,12 @@ TEST(Dresp3Cards, SecondEntryRestartsSequenceAndListsOnlyItsIds)
     run.ctx.cardcounts.nslot = 2;
     run.ctx.surftab.id[2] = 8;
     run.grids(2, {201});
-    run.entry(1, 500, 0, 7);
-    run.entry(2, 600, 0, 8);
+    run.entry(1, 500, SolType::Fit, 7);
+    run.entry(2, 600, SolType::Fit, 8);
     run.term(1, 10, 0, 1);
     run.term(2, 10, 0, 100);
     run.term(2, 11, 0, 200);
-    run.term(2, 12, 0, 300, 2);
+    run.term(2, 12, 0, 300, EqnResp::Dresp2);
     auto [bdf, cc] = run.run();
     EXPECT_EQ(run.ctx.eqnterm.seq[2], 1);
     EXPECT_EQ(run.ctx.eqnterm.seq[3], 2);
@@ -248,7 +248,7 @@ TEST(Dresp3Cards, SecondEntryRestartsSequenceAndListsOnlyItsIds)
 TEST(Dresp3Cards, ActWithoutContinuationsWritesHeadingsOnly)
 {
     Dr3CardsRun run;
-    run.entry(1, 5, 1, 7);
+    run.entry(1, 5, SolType::Act, 7);
     auto [bdf, cc] = run.run();
     const std::vector<std::string> wantcc = {"$", "$ Subcase structure for Distubances for DR3ID=       5", "$",
                                              "$", "$ Subcase structure for  Actuators  for DR3ID=       5", "$",
@@ -265,8 +265,8 @@ TEST(Dresp3Cards, SurfaceWithoutGridsGetsNoSubcaseAndAWarning)
     Dr3CardsRun run;
     run.ctx.cardcounts.nslot = 2;
     run.ctx.surftab.id[2] = 9;
-    run.entry(1, 5, 0, 9);
-    run.entry(2, 6, 0, 44);
+    run.entry(1, 5, SolType::Fit, 9);
+    run.entry(2, 6, SolType::Fit, 44);
     run.term(1, 10, 0, 1);
     auto [bdf, cc] = run.run();
     for (const std::string& l : cc) EXPECT_EQ(l.rfind("SUBCASE", 0), std::string::npos) << l;
@@ -292,8 +292,8 @@ TEST(Dresp3Cards, IdsThatDoNotFitOrRepeatStop)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Dr3CardsRun run;
-        run.entry(1, 5000, 0, 7);
-        run.entry(2, c.dr3id2, 0, 7);
+        run.entry(1, 5000, SolType::Fit, 7);
+        run.entry(2, c.dr3id2, SolType::Fit, 7);
         run.term(1, 10, 0, 1000);
         run.term(2, 10, 0, c.first2);
         const std::string screen = testing::screenofstop(run.ctx, [&] { run.run(); });
@@ -309,9 +309,9 @@ TEST(Dresp3Cards, IdsThatDoNotFitOrRepeatStop)
 TEST(Dresp3Cards, CardsReadBackAsTheEntriesTheyClaim)
 {
     Dr3CardsRun run;
-    run.entry(1, 500, 0, 7);
+    run.entry(1, 500, SolType::Fit, 7);
     run.term(1, 10, 0, 1);
-    run.term(1, 11, 0, 20, 2);
+    run.term(1, 11, 0, 20, EqnResp::Dresp2);
     auto [bdf, cc] = run.run();
     // The fields are views into the card's own lines: the cards must not move once read.
     std::vector<CardFields> cards;

@@ -129,12 +129,12 @@ struct PolyEqnRun : DriverRun {
 
     // Writes the equation file of the form (the rigid-body equations first for the CORR
     // forms) and returns its lines.
-    std::vector<std::string> write(int form, const std::string& name = "job_mpc.bdf")
+    std::vector<std::string> write(EqnCorr form, const std::string& name = "job_mpc.bdf")
     {
         ctx.paramcopy.eqncorr = form;
         ctx.io.open(ctx.units.eqnbdf, dir.file(name), FileStatus::Replace);
         const EqnNumbering num;
-        if (form >= 0) writerbeqn(ctx, num, g, ds.model.elemtab, ds.banner);
+        if (form != EqnCorr::NoCorr) writerbeqn(ctx, num, g, ds.model.elemtab, ds.banner);
         polyequations(ctx, g, num, ds.banner, fitaxes, 400, 400);
         ctx.io.close(ctx.units.eqnbdf);
         return lines(dir.file(name));

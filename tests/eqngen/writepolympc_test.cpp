@@ -48,22 +48,26 @@ std::vector<double> polytest_spoints(const std::map<std::pair<std::int64_t, int>
     return out;
 }
 
-const char* polytest_formname(int f) { return f == -1 ? "NOCORR" : f == 0 ? "CORR" : f == 1 ? "CORR1" : "CORR2"; }
+const char* polytest_formname(EqnCorr f)
+{
+    return f == EqnCorr::NoCorr ? "NOCORR" : f == EqnCorr::Corr ? "CORR" : f == EqnCorr::Corr1 ? "CORR1" : "CORR2";
+}
 
 TEST(WritePolyMpc, ScalarPointsAreTheFitCoefficientsOfTheField)
 {
     struct Case {
         PolyShape shape;
         bool norm;
-        int subt, form;
+        int subt;
+        EqnCorr form;
     };
     std::vector<Case> cases;
     for (PolyShape s : {PolyShape::Flat, PolyShape::Sphere})
         for (bool norm : {false, true})
             for (int subt : {1, -1}) {
-                cases.push_back({s, norm, subt, kEqnNoCorr});
+                cases.push_back({s, norm, subt, EqnCorr::NoCorr});
                 if (s == PolyShape::Flat)
-                    for (int f : {kEqnCorr, kEqnCorr1, kEqnCorr2}) cases.push_back({s, norm, subt, f});
+                    for (EqnCorr f : {EqnCorr::Corr, EqnCorr::Corr1, EqnCorr::Corr2}) cases.push_back({s, norm, subt, f});
             }
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << (c.shape == PolyShape::Flat ? "flat" : "sphere") << (c.norm ? " NORM" : " SAG")
@@ -77,7 +81,7 @@ TEST(WritePolyMpc, ScalarPointsAreTheFitCoefficientsOfTheField)
         const std::array<double, 6> removed = c.subt == 1 ? rb : std::array<double, 6>{};
         const FitSlotResult fit = run.enginefit(u, removed);
         const std::vector<int> cols = polytest_columns(fit);
-        const auto val = run.evaluate(text, u, c.form == kEqnNoCorr ? &rb : nullptr);
+        const auto val = run.evaluate(text, u, c.form == EqnCorr::NoCorr ? &rb : nullptr);
         const std::vector<double> got = polytest_spoints(val, cols.size());
         double big = 0.0;
         for (std::size_t j = 0; j < cols.size(); ++j) big = std::max(big, std::abs(fit.rawcoef[static_cast<std::size_t>(cols[j] - 1)]));
@@ -93,21 +97,21 @@ TEST(WritePolyMpc, DecRemovesTheComponentsOfEachForm)
     struct Case {
         PolyShape shape;
         bool norm;
-        int form;
+        EqnCorr form;
         std::array<double, 6> motion;
         bool reaches;  // the motion reaches the coefficients
         int spoint;    // scalar point that carries it (0: any), with its value in waves
         double value;
     } cases[] = {
-        {PolyShape::Flat, false, kEqnCorr, {0, 0, 1e-3, 0, 0, 0}, false, 0, 0},
-        {PolyShape::Flat, false, kEqnCorr1, {0, 0, 1e-3, 0, 0, 0}, false, 0, 0},
-        {PolyShape::Flat, false, kEqnCorr2, {0, 0, 1e-3, 0, 0, 0}, false, 0, 0},
-        {PolyShape::Flat, false, kEqnNoCorr, {0, 0, 1e-3, 0, 0, 0}, true, 1, 1e-3 / testing::kPolyLambda},
-        {PolyShape::Flat, true, kEqnNoCorr, {0, 0, 1e-3, 0, 0, 0}, true, 1, 1e-3 / testing::kPolyLambda},
-        {PolyShape::Flat, true, kEqnCorr, {0, 0, 1e-3, 0, 0, 0}, true, 1, 1e-3 / testing::kPolyLambda},
-        {PolyShape::Toroid, true, kEqnNoCorr, {0, 0, 0, 0, 0, 1e-3}, true, 0, 0},
-        {PolyShape::Toroid, true, kEqnCorr2, {0, 0, 0, 0, 0, 1e-3}, true, 0, 0},
-        {PolyShape::Sphere, true, kEqnNoCorr, {2e-3, -1e-3, 0, 0, 0, 0}, false, 0, 0},
+        {PolyShape::Flat, false, EqnCorr::Corr, {0, 0, 1e-3, 0, 0, 0}, false, 0, 0},
+        {PolyShape::Flat, false, EqnCorr::Corr1, {0, 0, 1e-3, 0, 0, 0}, false, 0, 0},
+        {PolyShape::Flat, false, EqnCorr::Corr2, {0, 0, 1e-3, 0, 0, 0}, false, 0, 0},
+        {PolyShape::Flat, false, EqnCorr::NoCorr, {0, 0, 1e-3, 0, 0, 0}, true, 1, 1e-3 / testing::kPolyLambda},
+        {PolyShape::Flat, true, EqnCorr::NoCorr, {0, 0, 1e-3, 0, 0, 0}, true, 1, 1e-3 / testing::kPolyLambda},
+        {PolyShape::Flat, true, EqnCorr::Corr, {0, 0, 1e-3, 0, 0, 0}, true, 1, 1e-3 / testing::kPolyLambda},
+        {PolyShape::Toroid, true, EqnCorr::NoCorr, {0, 0, 0, 0, 0, 1e-3}, true, 0, 0},
+        {PolyShape::Toroid, true, EqnCorr::Corr2, {0, 0, 0, 0, 0, 1e-3}, true, 0, 0},
+        {PolyShape::Sphere, true, EqnCorr::NoCorr, {2e-3, -1e-3, 0, 0, 0, 0}, false, 0, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << polytest_formname(c.form) << (c.norm ? " NORM" : " SAG") << " motion "
@@ -118,7 +122,7 @@ TEST(WritePolyMpc, DecRemovesTheComponentsOfEachForm)
         const std::vector<std::string> text = run.write(c.form);
         const auto u = run.field({}, c.motion);
         const std::array<double, 6> rb = run.lsrigid(u);
-        const auto val = run.evaluate(text, u, c.form == kEqnNoCorr ? &rb : nullptr);
+        const auto val = run.evaluate(text, u, c.form == EqnCorr::NoCorr ? &rb : nullptr);
         const std::vector<double> got = polytest_spoints(val, 16);
         double big = 0.0;
         for (double v : got) big = std::max(big, std::abs(v));
@@ -224,12 +228,13 @@ TEST(WritePolyMpc, DummyGridsGiveTheResidualOfTheFit)
     struct Case {
         PolyShape shape;
         bool norm;
-        int subt, form;
+        int subt;
+        EqnCorr form;
         double tol;  // the NOCORR weights carry four digits
     } cases[] = {
-        {PolyShape::Flat, false, 1, kEqnNoCorr, 1e-3},  {PolyShape::Flat, true, 1, kEqnNoCorr, 1e-3},
-        {PolyShape::Sphere, false, 1, kEqnNoCorr, 1e-3}, {PolyShape::Sphere, true, -1, kEqnNoCorr, 1e-3},
-        {PolyShape::Flat, false, 1, kEqnCorr, 1e-6},    {PolyShape::Flat, true, 1, kEqnCorr2, 1e-6},
+        {PolyShape::Flat, false, 1, EqnCorr::NoCorr, 1e-3},  {PolyShape::Flat, true, 1, EqnCorr::NoCorr, 1e-3},
+        {PolyShape::Sphere, false, 1, EqnCorr::NoCorr, 1e-3}, {PolyShape::Sphere, true, -1, EqnCorr::NoCorr, 1e-3},
+        {PolyShape::Flat, false, 1, EqnCorr::Corr, 1e-6},    {PolyShape::Flat, true, 1, EqnCorr::Corr2, 1e-6},
     };
     std::vector<PolyEqnTerm> terms = kPolyTerms;
     terms.push_back({4, 4, 4.0e-5, -1.0e-5});  // beyond the fitted orders: the residual
@@ -242,7 +247,7 @@ TEST(WritePolyMpc, DummyGridsGiveTheResidualOfTheFit)
         const auto u = run.field(terms, kPolyRigid);
         const std::array<double, 6> rb = run.lsrigid(u);
         const FitSlotResult fit = run.enginefit(u, c.subt == 1 ? rb : std::array<double, 6>{});
-        const auto val = run.evaluate(text, u, c.form == kEqnNoCorr ? &rb : nullptr);
+        const auto val = run.evaluate(text, u, c.form == EqnCorr::NoCorr ? &rb : nullptr);
         const PolyRespCards rc = polytest_respcards(text);
         double rms = 0.0, ptv = 0.0;
         polytest_residualstats(rc, val, 9001000, rms, ptv);
@@ -258,13 +263,13 @@ TEST(WritePolyMpc, DummyGridsGiveTheResidualOfTheFit)
 // A radially measured slot: a pure rigid motion leaves no coefficient and no residual.
 TEST(WritePolyMpc, RadialSlotRigidMotionLeavesNothing)
 {
-    for (int form : {kEqnNoCorr, kEqnCorr, kEqnCorr2}) {
+    for (EqnCorr form : {EqnCorr::NoCorr, EqnCorr::Corr, EqnCorr::Corr2}) {
         SCOPED_TRACE(polytest_formname(form));
         PolyEqnRun run(PolyShape::Cylinder, 4, 12, polytype::FLG, 2, 2);
         const std::vector<std::string> text = run.write(form);
         const auto u = run.field({}, kPolyRigid);
         const std::array<double, 6> rb = run.lsrigid(u);
-        const auto val = run.evaluate(text, u, form == kEqnNoCorr ? &rb : nullptr);
+        const auto val = run.evaluate(text, u, form == EqnCorr::NoCorr ? &rb : nullptr);
         int spoints = 0, dummies = 0;
         for (const auto& [key, v] : val) {
             if (key.first >= kPolyFirstSpoint && key.first < kPolyFirstSpoint + 999) {
@@ -283,7 +288,7 @@ TEST(WritePolyMpc, RadialSlotRigidMotionLeavesNothing)
 
 // A slot walked only for its residual, with rings x spokes + 1 weighted grids.
 struct PolyLayoutRun : PolyEqnRun {
-    PolyLayoutRun(int rings, int spokes, int digits, int type) : PolyEqnRun(PolyShape::Flat, rings, spokes)
+    PolyLayoutRun(int rings, int spokes, int digits, ResResp type) : PolyEqnRun(PolyShape::Flat, rings, spokes)
     {
         ctx.fitopts.fittype[1] = 0;
         ctx.eqnopt.pol = 0;
@@ -295,35 +300,36 @@ struct PolyLayoutRun : PolyEqnRun {
 TEST(WritePolyMpc, ResponseLayoutAndNumbering)
 {
     struct Case {
-        int rings, spokes, digits, type;
+        int rings, spokes, digits;
+        ResResp type;
         std::size_t nrms, npv, ngroups;
         const char* lastlabel;  // label of the last first-level block
     } cases[] = {
-        {3, 233, 3, 0, 1, 8, 0, "  max008"},     // 700 grids: one RMS block
-        {7, 100, 3, 0, 2, 8, 0, "  max008"},     // 701: two
-        {1, 97, 3, 2, 0, 1, 0, "  max001"},      // 98: one peak-to-valley block
-        {2, 49, 2, 2, 0, 2, 0, "  max002"},      // 99: two, term digits 2
-        {3, 3201, 3, 2, 0, 98, 0, "  max098"},   // 9,604: 98 blocks, no second level
-        {98, 98, 3, 2, 0, 99, 2, "  max099"},    // 9,605: 99 blocks in two groups
-        {100, 693, 3, 1, 100, 0, 0, ""},         // 69,301: a 100th RMS block, "  rms100"
-        {3, 947, 2, 0, 5, 29, 0, "  max029"},    // 2,842 at t = 2: the max ids end below the min ids
+        {3, 233, 3, ResResp::Both, 1, 8, 0, "  max008"},     // 700 grids: one RMS block
+        {7, 100, 3, ResResp::Both, 2, 8, 0, "  max008"},     // 701: two
+        {1, 97, 3, ResResp::Pv, 0, 1, 0, "  max001"},      // 98: one peak-to-valley block
+        {2, 49, 2, ResResp::Pv, 0, 2, 0, "  max002"},      // 99: two, term digits 2
+        {3, 3201, 3, ResResp::Pv, 0, 98, 0, "  max098"},   // 9,604: 98 blocks, no second level
+        {98, 98, 3, ResResp::Pv, 0, 99, 2, "  max099"},    // 9,605: 99 blocks in two groups
+        {100, 693, 3, ResResp::Rms, 100, 0, 0, ""},         // 69,301: a 100th RMS block, "  rms100"
+        {3, 947, 2, ResResp::Both, 5, 29, 0, "  max029"},    // 2,842 at t = 2: the max ids end below the min ids
     };
     for (const Case& c : cases) {
         const std::size_t n = static_cast<std::size_t>(c.rings * c.spokes + 1);
-        SCOPED_TRACE(::testing::Message() << n << " grids, t = " << c.digits << ", type " << c.type);
+        SCOPED_TRACE(::testing::Message() << n << " grids, t = " << c.digits << ", type " << codeof(c.type));
         PolyLayoutRun run(c.rings, c.spokes, c.digits, c.type);
-        const std::vector<std::string> text = run.write(kEqnNoCorr);
+        const std::vector<std::string> text = run.write(EqnCorr::NoCorr);
         const PolyRespCards rc = polytest_respcards(text);
         EXPECT_EQ(rc.dresp1.size(), n);
         const std::int64_t t = c.digits == 3 ? 1000 : 100, o1 = t / 10;
         const std::int64_t base = 9 * t * 1000 + t;
         const std::size_t npv = c.npv;
         std::vector<std::int64_t> want;
-        if (run.ctx.eqnopt.resresp != 2) {
+        if (run.ctx.eqnopt.resresp != ResResp::Pv) {
             for (std::size_t b = 1; b <= c.nrms; ++b) want.push_back(base + o1 + static_cast<std::int64_t>(b));
             want.push_back(base + 1);
         }
-        if (run.ctx.eqnopt.resresp != 1) {
+        if (run.ctx.eqnopt.resresp != ResResp::Rms) {
             for (std::size_t b = 1; b <= npv; ++b) want.push_back(base + 3 * o1 + static_cast<std::int64_t>(b)), want.push_back(base + 6 * o1 + static_cast<std::int64_t>(b));
             for (std::size_t k = 1; k <= c.ngroups; ++k)
                 want.push_back(base + 3 * o1 + static_cast<std::int64_t>(npv + k)), want.push_back(base + 6 * o1 + static_cast<std::int64_t>(npv + k));
@@ -366,23 +372,24 @@ TEST(WritePolyMpc, ResponseLayoutAndNumbering)
 TEST(WritePolyMpc, ResponseIdsThatDoNotFitStop)
 {
     struct Case {
-        int rings, spokes, digits, type;
+        int rings, spokes, digits;
+        ResResp type;
         const char* says;
     } cases[] = {
-        {1, 10, 1, 0, "do not fit 1 term digits"},
-        {2, 1421, 2, 2, "to 3 or more"},        // 2,843 grids at t = 2: max ids reach the min ids
-        {19, 700, 2, 1, "to 3 or more"},        // 13,301: the RMS blocks reach the max ids
+        {1, 10, 1, ResResp::Both, "do not fit 1 term digits"},
+        {2, 1421, 2, ResResp::Pv, "to 3 or more"},        // 2,843 grids at t = 2: max ids reach the min ids
+        {19, 700, 2, ResResp::Rms, "to 3 or more"},        // 13,301: the RMS blocks reach the max ids
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.says);
         PolyLayoutRun run(c.rings, c.spokes, c.digits, c.type);
-        run.expectstop([&] { run.write(kEqnNoCorr); });
+        run.expectstop([&] { run.write(EqnCorr::NoCorr); });
         EXPECT_NE(run.screen.find(c.says), std::string::npos) << run.screen;
         EXPECT_NE(run.screen.find("surface SID=10"), std::string::npos) << run.screen;
     }
-    PolyLayoutRun run(2, 1421, 2, 0);
+    PolyLayoutRun run(2, 1421, 2, ResResp::Both);
     run.ctx.eqnopt.gridinc = 1;  // dummy grid 1002 is a grid of the model
-    run.expectstop([&] { run.write(kEqnNoCorr); });
+    run.expectstop([&] { run.write(EqnCorr::NoCorr); });
     EXPECT_NE(run.screen.find("dummy GRID id 1002 repeats a grid id of the model"), std::string::npos) << run.screen;
 }
 
@@ -406,17 +413,17 @@ TEST(WritePolyMpc, ScalarPointCapacity)
     // NUMPDIG 1: the 16 coefficients are refused, the slot gets nothing, the run is incomplete
     PolyEqnRun small(PolyShape::Flat);
     small.ctx.eqnopt.numpdig = 1, small.ctx.eqnopt.resndig = 1;
-    const std::vector<std::string> text = small.write(kEqnNoCorr);
+    const std::vector<std::string> text = small.write(EqnCorr::NoCorr);
     for (const std::string& l : text) EXPECT_NE(l.rfind("SPOINT", 0), 0u) << l;
     EXPECT_TRUE(small.ctx.outputincomplete);
     EXPECT_NE(small.warnings().find("more poly terms than numbering allows"), std::string::npos);
 
     // one coefficient: one scalar point and no "THRU"
     PolyEqnRun one(PolyShape::Flat, 3, 8, polytype::ZRN, 0, 0);
-    const std::vector<std::string> t1 = one.write(kEqnNoCorr);
+    const std::vector<std::string> t1 = one.write(EqnCorr::NoCorr);
     EXPECT_TRUE(std::find(t1.begin(), t1.end(), "SPOINT   9001001") != t1.end());
     PolyEqnRun fringe(PolyShape::Flat);
-    const std::vector<std::string> t16 = fringe.write(kEqnNoCorr);
+    const std::vector<std::string> t16 = fringe.write(EqnCorr::NoCorr);
     EXPECT_TRUE(std::find(t16.begin(), t16.end(), "SPOINT   9001001 THRU    9001017") != t16.end());
 }
 
@@ -450,7 +457,7 @@ TEST(WritePolyMpc, PrintLevelChangesNoCardAndNoRecord)
         run.ctx.outopts.diagprt = diag;
         run.ctx.eqnopt.wfe = 1;
         run.ctx.io.open(run.ctx.units.scr6, "", FileStatus::Scratch);
-        text[diag] = run.write(kEqnCorr);
+        text[diag] = run.write(EqnCorr::Corr);
         run.ctx.io.rewind(run.ctx.units.scr6);
         for (std::string l; run.ctx.io.read(run.ctx.units.scr6, l);) records[diag].push_back(l);
         if (diag == 1) {
@@ -475,7 +482,7 @@ TEST(WritePolyMpc, DebugLevelDumpsTheOperatorTwice)
     for (int pass : {0, 1}) {
         PolyEqnRun run(PolyShape::Sphere);
         run.ctx.outopts.diagprt = pass == 0 ? 0 : 4;
-        text[pass] = run.write(kEqnCorr);
+        text[pass] = run.write(EqnCorr::Corr);
         if (pass == 1) rep = run.report();
     }
     EXPECT_EQ(text[0], text[1]);
@@ -516,7 +523,7 @@ TEST(WritePolyMpc, AnsysRunWritesNoNastranCard)
 {
     PolyEqnRun run(PolyShape::Flat);
     run.ctx.runcontrol.feaprog = FeaProg::Ansys;
-    const std::vector<std::string> text = run.write(kEqnCorr, "job_mpc.inp");
+    const std::vector<std::string> text = run.write(EqnCorr::Corr, "job_mpc.inp");
     EXPECT_FALSE(text.empty());
     for (std::string l : text) {
         for (char& ch : l) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));

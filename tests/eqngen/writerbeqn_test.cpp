@@ -124,9 +124,9 @@ TEST(WriteRbEqn, RigidMotionIsReproducedByEveryEquation)
     std::mt19937_64 gen(3);
     auto draw = [&gen](double scale) { return scale * (static_cast<double>(gen() % 2001) / 1000.0 - 1.0); };
     for (FeaProg prog : {FeaProg::Nastran, FeaProg::Ansys})
-        for (int form : {kEqnCorr, kEqnCorr1, kEqnCorr2})
+        for (EqnCorr form : {EqnCorr::Corr, EqnCorr::Corr1, EqnCorr::Corr2})
             for (const Sym& sym : syms) {
-                SCOPED_TRACE(::testing::Message() << "prog " << static_cast<int>(prog) << " form " << form << " nseg " << sym.nseg);
+                SCOPED_TRACE(::testing::Message() << "prog " << static_cast<int>(prog) << " form " << codeof(form) << " nseg " << sym.nseg);
                 EqnRun run;
                 RunContext& ctx = run.ctx;
                 ctx.paramcopy.eqncorr = form;

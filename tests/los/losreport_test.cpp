@@ -285,7 +285,9 @@ struct LosDesignCase {
     const char* name;
     int dr3test;
     int entry_dr3id;
-    int sol, comp, space;
+    SolType sol;
+    int comp;
+    EqnSpace space;
     int passed_id;
     double expected;
 };
@@ -294,13 +296,13 @@ TEST(LosReport, DesignResponseOfMatchingEqnextEntries)
 {
     // Case 1: LI-TX 2, LO-RX 0.5; case 2: LI-TX -4, LO-RX 0.25. Maxima 4 and 0.5.
     const std::vector<LosDesignCase> cases = {
-        {"IMG TX", 0, 5, 0, 1, 1, 5, 4.0},
-        {"IMG TV", 0, 5, 0, 7, 1, 5, 4.0},
-        {"OBJ RX", 0, 5, 0, 4, 2, 5, 0.5},
-        {"OBJ TX gives 0", 0, 5, 0, 1, 2, 5, 0.0},
-        {"other identifier: left as passed", 0, 6, 0, 1, 1, 5, -7.0},
-        {"other solution: left as passed", 0, 5, 1, 1, 1, 5, -7.0},
-        {"DR3TEST takes the first entry's identifier", 1, 6, 0, 1, 1, 5, 4.0},
+        {"IMG TX", 0, 5, SolType::Fit, 1, EqnSpace::Img, 5, 4.0},
+        {"IMG TV", 0, 5, SolType::Fit, 7, EqnSpace::Img, 5, 4.0},
+        {"OBJ RX", 0, 5, SolType::Fit, 4, EqnSpace::Obj, 5, 0.5},
+        {"OBJ TX gives 0", 0, 5, SolType::Fit, 1, EqnSpace::Obj, 5, 0.0},
+        {"other identifier: left as passed", 0, 6, SolType::Fit, 1, EqnSpace::Img, 5, -7.0},
+        {"other solution: left as passed", 0, 5, SolType::Act, 1, EqnSpace::Img, 5, -7.0},
+        {"DR3TEST takes the first entry's identifier", 1, 6, SolType::Fit, 1, EqnSpace::Img, 5, 4.0},
     };
     for (const LosDesignCase& c : cases) {
         LosReportFixture f(1, 2);
@@ -315,7 +317,7 @@ TEST(LosReport, DesignResponseOfMatchingEqnextEntries)
         ctx.eqnext.on[1] = 1;
         ctx.eqnext.dr3id[1] = c.entry_dr3id;
         ctx.eqnext.sol[1] = c.sol;
-        ctx.eqnext.qty[1] = 7;
+        ctx.eqnext.qty[1] = EqnQty::Los;
         ctx.eqnext.comp[1] = c.comp;
         ctx.eqnext.space[1] = c.space;
         f.dr3id = c.passed_id;
