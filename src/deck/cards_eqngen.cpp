@@ -24,6 +24,7 @@ enum class EqnFieldKind {
     Blank,  // integer; a blank field gives the default
     Zero,   // integer; a value of 0, typed or blank, gives the default
     Word,   // the residual response words (into `EqnOpt::resresp`)
+    Form,   // the card form of the line-of-sight equations (into `EqnOpt::losopt`); 0 gives MPC*
 };
 
 struct EqnField {
@@ -47,7 +48,7 @@ constexpr EqnField kResFields[] = {{&EqnOpt::resmpc, EqnFieldKind::Blank, 1},   
                                    {&EqnOpt::ressdig, EqnFieldKind::Zero, 3},   {&EqnOpt::resndig, EqnFieldKind::Zero, 3}};
 constexpr EqnField kLosFields[] = {{&EqnOpt::losmpc, EqnFieldKind::Blank, 1}, {&EqnOpt::losstart, EqnFieldKind::Blank, 9},
                                    {&EqnOpt::lossdig, EqnFieldKind::Zero, 3}, {&EqnOpt::losndig, EqnFieldKind::Zero, 3},
-                                   {&EqnOpt::losopt, EqnFieldKind::Zero, 2}};
+                                   {nullptr, EqnFieldKind::Form, 0}};
 constexpr EqnField kWfeFields[] = {{&EqnOpt::wfempc, EqnFieldKind::Blank, 1},
                                    {&EqnOpt::wfestart, EqnFieldKind::Blank, 9},
                                    {&EqnOpt::wfesdig, EqnFieldKind::Zero, 3},
@@ -62,6 +63,8 @@ void readfield(DeckReader& r, EqnOpt& e, const EqnField& f, int i, bool large)
 {
     if (f.kind == EqnFieldKind::Word)
         wordfield(r, i, large, kResresp, e.resresp);
+    else if (f.kind == EqnFieldKind::Form)
+        e.losopt = static_cast<MpcForm>(ival(r, i, large));
     else if (f.kind == EqnFieldKind::Blank)
         e.*(f.field) = ivalor(r, i, large, f.dflt);
     else
@@ -71,8 +74,10 @@ void readfield(DeckReader& r, EqnOpt& e, const EqnField& f, int i, bool large)
 // A digit count of 0 cannot number anything; it stands for the default.
 void zerodefaults(EqnOpt& e, const EqnCard& c)
 {
-    for (const EqnField& f : c.fields)
+    for (const EqnField& f : c.fields) {
         if (f.kind == EqnFieldKind::Zero && e.*(f.field) == 0) e.*(f.field) = f.dflt;
+        if (f.kind == EqnFieldKind::Form && codeof(e.losopt) == 0) e.losopt = MpcForm::Large;
+    }
 }
 
 // The small form holds every field on the card; the large form fields 1-4 on the card and

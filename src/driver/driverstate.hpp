@@ -20,6 +20,7 @@
 #include "fitviews/surfsummary.hpp"
 #include "rigidbody/curvres.hpp"
 #include "fitviews/defxyz.hpp"
+#include "records/casekinds.hpp"
 #include "rigidbody/diffopd.hpp"
 #include "rigidbody/rbres.hpp"
 #include "run/runbanner.hpp"
@@ -107,7 +108,7 @@ struct DriverState {
     SurfSummary surfsum;              // statistics of every slot and case: the fits' and the correction's
     CurvRes actcurv;                  // curvature change of every actuator influence function (slot, actuator)
     DefXyz defxyz;                 // deformed positions of the nonlinear path (one point otherwise)
-    int nlfitkind = 0;             // case-kind value of the nonlinear fit (3 once it ran)
+    CaseKind nlfitkind = CaseKind::None;  // case kind of the nonlinear fit (load factor once it ran)
     CoefOrderTables coeforders;       // order of the fitted coefficients (system wavefront runs)
     DiffTab difftab;                  // path differences of diffractive surfaces (FIT runs with gratings)
     SurpolyCache prescriptions;       // prescription polynomials converted for the optics writers

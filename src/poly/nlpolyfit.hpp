@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "poly/fitreportinfo.hpp"
+#include "records/casekinds.hpp"
 #include "fitviews/fittypes.hpp"
 #include "fitviews/defxyz.hpp"
 
@@ -40,9 +41,9 @@ struct NlFitCall {
 
 struct NlFitOutcome {
     std::vector<FitSlotResult> results;  // index slot-1; unfitted slots keep fitted = false
-    // The case-kind value this fit records for the run database (3); kept here so the case
-    // kind that the reports and the combination read is never overwritten.
-    int casekind = 3;
+    // The case kind this fit records (load factor); kept here so the case kind that the
+    // reports and the combination read is never overwritten.
+    CaseKind casekind = CaseKind::LoadFactor;
 };
 
 // Fits every slot with at least two nodes and a fit type, case by case, at the deformed

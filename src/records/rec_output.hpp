@@ -52,12 +52,21 @@ enum class ResResp : int { Both = 0, Rms = 1, Pv = 2 };
 
 constexpr int codeof(ResResp r) { return static_cast<int>(r); }
 
+// `EqnOpt::losopt` (EQNLOS field 7): the NASTRAN card form of the line-of-sight equations,
+// small-field MPC or large-field MPC*; `largempc` holds the rule that a 0 stands for MPC*.
+enum class MpcForm : int { Small = 1, Large = 2 };
+
+constexpr int codeof(MpcForm f) { return static_cast<int>(f); }
+
+constexpr bool largempc(MpcForm f) { return f == MpcForm::Large || codeof(f) == 0; }
+
 struct EqnOpt {
     int pol = 0, polmpc = 0, polstart = 0, polsdig = 0, numpdig = 0;
     int res = 0, resmpc = 0, resstart = 0, gridinc = 0;
     ResResp resresp = ResResp::Both;
     int ressdig = 0, resndig = 0;
-    int los = 0, losmpc = 0, losstart = 0, lossdig = 0, losndig = 0, losopt = 0;
+    int los = 0, losmpc = 0, losstart = 0, lossdig = 0, losndig = 0;
+    MpcForm losopt{};
     int wfe = 0, wfempc = 0, wfestart = 0, wfesdig = 0, wfendig = 0;
 };
 

@@ -56,7 +56,7 @@ TEST(NonlinearPath, PassesFollowNlpass)
         EXPECT_EQ(run.ds.defxyz.ncase, 2);
         // Entry 13 (radius 20) slid outward by 1e-3 of its x: its deformed position moved.
         EXPECT_NE(run.ds.defxyz.at(13, 1)[0], run.g.gridxyz[12][0]);
-        EXPECT_EQ(run.ds.nlfitkind, 3);
+        EXPECT_EQ(run.ds.nlfitkind, CaseKind::LoadFactor);
     }
 }
 

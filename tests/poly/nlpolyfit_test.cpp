@@ -65,7 +65,7 @@ TEST(NonlinearFit, RecoversTheCoefficientsAtEachCasesDeformedPositions)
 {
     NlFitRun run;
     NlFitOutcome out = run.fit();
-    EXPECT_EQ(out.casekind, 3);
+    EXPECT_EQ(out.casekind, CaseKind::LoadFactor);
     ASSERT_EQ(out.results.size(), 1u);
     const FitSlotResult& res = out.results[0];
     ASSERT_TRUE(res.fitted);
