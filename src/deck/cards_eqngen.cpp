@@ -21,12 +21,15 @@ enum class EqnFieldKind {
     Blank,  // integer; a blank field gives the default
     Zero,   // integer; a value of 0, typed or blank, gives the default
     Word,   // the residual response words
+    Form,   // the number of the line-of-sight card form; 0, typed or blank, gives the default
 };
 
+// An integer field, or (Form) the card form of the line-of-sight equations.
 struct EqnField {
     int EqnOpt::*field;
     EqnFieldKind kind;
     int dflt;
+    LosEqnForm EqnOpt::*form = nullptr;
 };
 
 // One equation card: its switch and the fields after it, in card order.
@@ -44,7 +47,7 @@ constexpr EqnField kResFields[] = {{&EqnOpt::resmpc, EqnFieldKind::Blank, 1},   
                                    {&EqnOpt::ressdig, EqnFieldKind::Zero, 3},   {&EqnOpt::resndig, EqnFieldKind::Zero, 3}};
 constexpr EqnField kLosFields[] = {{&EqnOpt::losmpc, EqnFieldKind::Blank, 1}, {&EqnOpt::losstart, EqnFieldKind::Blank, 9},
                                    {&EqnOpt::lossdig, EqnFieldKind::Zero, 3}, {&EqnOpt::losndig, EqnFieldKind::Zero, 3},
-                                   {&EqnOpt::losopt, EqnFieldKind::Zero, 2}};
+                                   {nullptr, EqnFieldKind::Form, codeof(LosEqnForm::Large), &EqnOpt::losopt}};
 constexpr EqnField kWfeFields[] = {{&EqnOpt::wfempc, EqnFieldKind::Blank, 1},
                                    {&EqnOpt::wfestart, EqnFieldKind::Blank, 9},
                                    {&EqnOpt::wfesdig, EqnFieldKind::Zero, 3},
@@ -57,7 +60,9 @@ constexpr EqnCard kWfe{&EqnOpt::wfe, kWfeFields};
 
 void readfield(DeckReader& r, EqnOpt& e, const EqnField& f, int i, bool large)
 {
-    if (f.kind == EqnFieldKind::Word)
+    if (f.kind == EqnFieldKind::Form)
+        e.*(f.form) = static_cast<LosEqnForm>(ival(r, i, large));
+    else if (f.kind == EqnFieldKind::Word)
         wordfield(r, i, large, kResresp, e.*(f.field));
     else if (f.kind == EqnFieldKind::Blank)
         e.*(f.field) = ivalor(r, i, large, f.dflt);
@@ -68,8 +73,10 @@ void readfield(DeckReader& r, EqnOpt& e, const EqnField& f, int i, bool large)
 // A digit count of 0 cannot number anything; it stands for the default.
 void zerodefaults(EqnOpt& e, const EqnCard& c)
 {
-    for (const EqnField& f : c.fields)
+    for (const EqnField& f : c.fields) {
         if (f.kind == EqnFieldKind::Zero && e.*(f.field) == 0) e.*(f.field) = f.dflt;
+        if (f.kind == EqnFieldKind::Form && e.*(f.form) == LosEqnForm::None) e.*(f.form) = static_cast<LosEqnForm>(f.dflt);
+    }
 }
 
 // The small form holds every field on the card; the large form fields 1-4 on the card and

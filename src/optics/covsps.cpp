@@ -277,9 +277,9 @@ void covsps(RunContext& ctx, SurpolyCache& cache, const CovSpsCall& call)
     // 7-10. The prescription added to the fit.
     if (radcor < kRadcorNltp && covsps_combines(fit, shape)) {
         // Its messages go into the file as comments: CODE V reads every other line as a command.
-        int status = 0;
+        SurpolyStatus status = SurpolyStatus::Converted;
         surpolyconv(ctx, cache, SurpolyCall{call.slot, call.terms, call.rmax, unit, "!"}, coef, status);
-        if (status > 0) return;
+        if (status != SurpolyStatus::Converted) return;
         if (call.lc == 1) {
             writewarn(ctx, {" ", " **Warning: Fitted Poly added to Prescription",
                             covtextint("   when written to SEQ file for SID=", sid)});

@@ -41,9 +41,9 @@ void oslopol_coefline(RunContext& ctx, int index, int optid, double v)
 bool oslopol_merge(RunContext& ctx, SurpolyCache& cache, const OsloPolCall& c, std::vector<double>& coef)
 {
     const int unit = covunit(ctx);
-    int status = 0;
+    SurpolyStatus status = SurpolyStatus::Converted;
     surpolyconv(ctx, cache, SurpolyCall{c.slot, c.terms, c.rmax, unit, "//"}, coef, status);
-    if (status > 0) return false;
+    if (status != SurpolyStatus::Converted) return false;
     if (c.lc == 1)
         writewarn(ctx, {" ", " **Warning: Fitted Poly added to Prescription",
                         covtextint("   when written to SCP file for SID=", ctx.surftab.id[static_cast<std::size_t>(c.slot)])});

@@ -208,7 +208,7 @@ LomRecord sysactive_readmodel(SysActRun& run, int k)
     r.ncols = run.ndt;
     r.mxz = run.mxz;
     r.create();
-    lomio(ctx, 2, r, ctx.units.dynscr1);
+    lomio(ctx, LomDir::Read, r, ctx.units.dynscr1);
     if (r.l != k) {
         if (ctx.reportopen())
             for (const std::string& l :

@@ -62,7 +62,7 @@ void sysanal_lomrec(RunContext& ctx, int l, const SysColumns& cols, const LomMod
     r.rms = res.sysrms;
     r.zwt = cols.zwt;
     r.surfrmsfrac = res.surfrmsfrac;
-    lomio(ctx, 1, r, u);
+    lomio(ctx, LomDir::Write, r, u);
 }
 
 // A surface with SUBT NONE brings only its polynomial terms into the system wavefront: the
@@ -211,7 +211,7 @@ void sysanal_modeloutputs(SysAnalRun& run, const SysColumns& cols, const LomId& 
         for (const FitCaseInfo& c : run.in.cases) subcase.push_back(c.id);
         wfepolytab(ctx, 1, cols, res, subcase, k, u.cofwfe);
     }
-    if (ctx.sysopt.wfeout > 0) plotwfe(ctx, kWfeStageInput, ncase, cols, res.syscoef, 1.0, k);
+    if (ctx.sysopt.wfeout != WfeOut::No) plotwfe(ctx, kWfeStageInput, ncase, cols, res.syscoef, 1.0, k);
     if (ctx.sysopt.wfemesh == 1) {
         wfemesh(ctx, kWfeStageInput, ncase, cols, res.syscoef, 1.0, k, res.sysmeshrms);
         rmstablerows(ctx, k, id.fld, id.wvl, res);

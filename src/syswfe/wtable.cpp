@@ -209,7 +209,7 @@ SysResults syscombine(RunContext& ctx, const SysColumns& cols, int nlom, int nca
         for (const FitCaseInfo& c : info.cases) subcase.push_back(c.id);
         wfepolytab(ctx, kWfeStageCombined, cols, comb, subcase, 0, u.cofwfe);
     }
-    if (ctx.sysopt.wfeout > 0) plotwfe(ctx, kWfeStageCombined, ncase, cols, comb.syscoef, 1.0, 0);
+    if (ctx.sysopt.wfeout != WfeOut::No) plotwfe(ctx, kWfeStageCombined, ncase, cols, comb.syscoef, 1.0, 0);
     if (ctx.sysopt.wfemesh == 1) wfemesh(ctx, kWfeStageCombined, ncase, cols, comb.syscoef, 1.0, 0, comb.sysmeshrms);
     if (ctx.outopts.sum1 == 1 || ctx.outopts.sum2 == 1) {
         std::vector<double> pow(static_cast<std::size_t>(ncase), 0.0);

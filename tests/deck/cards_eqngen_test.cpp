@@ -33,7 +33,7 @@ V eqngen_los(C c)
 {
     const EqnOpt& e = c.eqnopt;
     return {1.0 * e.los,     1.0 * e.losmpc,  1.0 * e.losstart, 1.0 * e.lossdig,
-            1.0 * e.losndig, 1.0 * e.losopt, 1.0 * c.sysopt.losflag};
+            1.0 * e.losndig, 1.0 * codeof(e.losopt), 1.0 * c.sysopt.losflag};
 }
 
 V wfe(C c)

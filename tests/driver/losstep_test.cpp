@@ -29,7 +29,7 @@ TEST(LosStep, EquationsOnceWhileTheEquationFileIsOpen)
     ctx.eqnopt.los = 1;
     ctx.eqnopt.losmpc = 1;
     ctx.eqnopt.losstart = 9;
-    ctx.eqnopt.losopt = 2;
+    ctx.eqnopt.losopt = LosEqnForm::Large;
     ctx.outopts.losc = 1;
     DriverState ds;
     ds.eqnnum.on = true;

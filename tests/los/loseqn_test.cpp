@@ -94,7 +94,7 @@ struct LosEqnSetup {
         run.ctx.eqnopt.los = 1;
         run.ctx.eqnopt.losmpc = 5;
         run.ctx.eqnopt.losstart = 9;
-        run.ctx.eqnopt.losopt = losopt;
+        run.ctx.eqnopt.losopt = static_cast<LosEqnForm>(losopt);
         num.on = true;
         EXPECT_TRUE(run.ctx.io.open(run.ctx.units.eqnbdf, run.path("job_mpc.bdf"), FileStatus::Replace));
     }

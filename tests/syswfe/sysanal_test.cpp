@@ -230,7 +230,7 @@ TEST(SystemAnalysis, TablesAndScratchRecords)
         r.ncols = 2;
         r.mxz = 4;
         r.create();
-        lomio(run.ctx, 2, r, u);
+        lomio(run.ctx, LomDir::Read, r, u);
         EXPECT_EQ(r.l, l);
         EXPECT_EQ(r.nzpsys, 4);
         for (int j = 1; j <= 8; ++j)
