@@ -260,7 +260,7 @@ void covsps(RunContext& ctx, SurpolyCache& cache, const CovSpsCall& call)
     const int unit = covunit(ctx);
 
     // 5-6. What CODE V can carry; the check-file tag.
-    if (radcor < kRadcorNltp) {
+    if (!totalposradcor(radcor)) {
         const CovCheckInput in{st.opticid[ss], fit, shape, ctx.fitopts.maxn[ss], ctx.fitopts.maxm[ss], radcor,
                                st.fcidmode[ss]};
         if (covcheck(ctx, in).refused) return;
@@ -275,7 +275,7 @@ void covsps(RunContext& ctx, SurpolyCache& cache, const CovSpsCall& call)
     std::vector<double> coef(call.coef.begin(), call.coef.begin() + 2 * nrows);
 
     // 7-10. The prescription added to the fit.
-    if (radcor < kRadcorNltp && covsps_combines(fit, shape)) {
+    if (!totalposradcor(radcor) && covsps_combines(fit, shape)) {
         // Its messages go into the file as comments: CODE V reads every other line as a command.
         SurpolyStatus status = SurpolyStatus::Converted;
         surpolyconv(ctx, cache, SurpolyCall{call.slot, call.terms, call.rmax, unit, "!"}, coef, status);

@@ -121,7 +121,7 @@ void oslopol(RunContext& ctx, SurpolyCache& cache, const OsloPolCall& c)
     if (fit == polytype::NONE || c.writeswitch == 0 || ctx.model.nodcnt.perslot[ss] < 2) return;
 
     const int shape = st.geomtype[ss], sid = st.id[ss], optid = st.opticid[ss];
-    const bool checked = ctx.runcontrol.radcor < kRadcorNltp;  // NONE, LIN, NL
+    const bool checked = !totalposradcor(ctx.runcontrol.radcor);  // NONE, LIN, NL
     const int unit = covunit(ctx);
 
     // 2. What OSLO can carry.

@@ -238,7 +238,7 @@ void sysanal_models(SysAnalRun& run, const SysColumns& cols, const std::vector<d
         const LomId id{k, ctx.syspairs[static_cast<std::size_t>(k - 1)][0], ctx.syspairs[static_cast<std::size_t>(k - 1)][1]};
         sysanal_loadmodel(run, cols, id, lom);
         if (ctx.outopts.sens == 1) writelom(ctx, *run.in.banner, cols, id, st.lomattr[static_cast<std::size_t>(k - 1)], lom);
-        if (run.in.mode == -1) {
+        if (run.in.mode == SysAnalMode::ModelsOnly) {
             sysanal_equations(run, cols, id, lom);
             continue;
         }
@@ -274,7 +274,7 @@ int sysanal(RunContext& ctx, const SysAnalInput& in)
     // 2. Fresh scratch files for the report tables.
     sysanal_freshscratch(ctx, u.scr1, FileForm::Formatted);
     sysanal_freshscratch(ctx, u.scr2, FileForm::Formatted);
-    if (in.mode == 1) {
+    if (in.mode == SysAnalMode::Analysis) {
         sysanal_freshscratch(ctx, u.xo2, FileForm::Unformatted);
         ctx.io.setrecordmarker(u.xo2, 4);
     }
@@ -318,7 +318,7 @@ int sysanal(RunContext& ctx, const SysAnalInput& in)
     // are combined into one weighted response.
     if (nlom == 1) {
         st.lomweight.assign(1, 1.0);
-    } else if (in.mode == 1 && run.sol == SolType::Act && nlom > 1) {
+    } else if (in.mode == SysAnalMode::Analysis && run.sol == SolType::Act && nlom > 1) {
         WfeTableInfo info;
         info.banner = in.banner;
         info.cases = in.cases;
