@@ -209,11 +209,11 @@ void sysanal_modeloutputs(SysAnalRun& run, const SysColumns& cols, const LomId& 
     if (ctx.outopts.sys == 1 || ctx.paramcopy.check > 0) {
         std::vector<int> subcase;
         for (const FitCaseInfo& c : run.in.cases) subcase.push_back(c.id);
-        wfepolytab(ctx, 1, cols, res, subcase, k, u.cofwfe);
+        wfepolytab(ctx, WfeStage::Input, cols, res, subcase, k, u.cofwfe);
     }
-    if (ctx.sysopt.wfeout != WfeOut::No) plotwfe(ctx, kWfeStageInput, ncase, cols, res.syscoef, 1.0, k);
+    if (ctx.sysopt.wfeout != WfeOut::No) plotwfe(ctx, WfeStage::Input, ncase, cols, res.syscoef, 1.0, k);
     if (ctx.sysopt.wfemesh == 1) {
-        wfemesh(ctx, kWfeStageInput, ncase, cols, res.syscoef, 1.0, k, res.sysmeshrms);
+        wfemesh(ctx, WfeStage::Input, ncase, cols, res.syscoef, 1.0, k, res.sysmeshrms);
         rmstablerows(ctx, k, id.fld, id.wvl, res);
     }
     if (ctx.outopts.sum1 == 1 || ctx.outopts.sum2 == 1) {
@@ -223,7 +223,7 @@ void sysanal_modeloutputs(SysAnalRun& run, const SysColumns& cols, const LomId& 
         }
         std::vector<double> pow(static_cast<std::size_t>(ncase), 0.0);
         for (int c = 1; c <= ncase; ++c) pow[static_cast<std::size_t>(c - 1)] = run.ncol >= 5 ? res.sysresrms[res.jc(5, c)] : 0.0;
-        lomwfetab(ctx, kWfeStageInput, k, id.fld, id.wvl, res.sysrms, pow, res.sysmeshrms, u.sumwfe);
+        lomwfetab(ctx, WfeStage::Input, k, id.fld, id.wvl, res.sysrms, pow, res.sysmeshrms, u.sumwfe);
     }
 }
 
