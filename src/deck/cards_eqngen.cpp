@@ -27,6 +27,7 @@ enum class EqnFieldKind {
     Form,   // the card form of the line-of-sight equations (into `EqnOpt::losopt`); 0 gives MPC*
 };
 
+// An integer field, or (Form) the card form of the line-of-sight equations.
 struct EqnField {
     int EqnOpt::*field;
     EqnFieldKind kind;
@@ -64,7 +65,7 @@ void readfield(DeckReader& r, EqnOpt& e, const EqnField& f, int i, bool large)
     if (f.kind == EqnFieldKind::Word)
         wordfield(r, i, large, kResresp, e.resresp);
     else if (f.kind == EqnFieldKind::Form)
-        e.losopt = static_cast<MpcForm>(ival(r, i, large));
+        e.losopt = static_cast<LosEqnForm>(ival(r, i, large));
     else if (f.kind == EqnFieldKind::Blank)
         e.*(f.field) = ivalor(r, i, large, f.dflt);
     else
@@ -76,7 +77,7 @@ void zerodefaults(EqnOpt& e, const EqnCard& c)
 {
     for (const EqnField& f : c.fields) {
         if (f.kind == EqnFieldKind::Zero && e.*(f.field) == 0) e.*(f.field) = f.dflt;
-        if (f.kind == EqnFieldKind::Form && codeof(e.losopt) == 0) e.losopt = MpcForm::Large;
+        if (f.kind == EqnFieldKind::Form && e.losopt == LosEqnForm::None) e.losopt = LosEqnForm::Large;
     }
 }
 

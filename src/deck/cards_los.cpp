@@ -19,8 +19,10 @@ constexpr double kRaySurfTol = 1.0e-8;
 constexpr WordCode kFirst[] = {{"FIRST", 1}};  // any other value leaves the field
 constexpr WordCode kMtfsrc[] = {{"", 0}, {"DATA", 0}, {"TABFILE", 1}};
 constexpr WordCode kMtfinterp[] = {{"", 0}, {"CONST", 0}, {"LINLIN", 1}, {"LOGLOG", 2}};
-constexpr WordCode kMtfunit[] = {{"", -1}, {"OPT", -2}, {"FE", -3},   {"IN", 0},   {"MM", 1},  {"CM", 2},
-                                 {"M", 3},  {"RAD", 4},  {"MRAD", 5}, {"URAD", 6}, {"DEG", 7}};
+constexpr WordCode kMtfunit[] = {{"", codeof(MtfUnit::Blank)},   {"OPT", codeof(MtfUnit::Opt)},   {"FE", codeof(MtfUnit::Fe)},
+                                 {"IN", codeof(MtfUnit::In)},     {"MM", codeof(MtfUnit::Mm)},     {"CM", codeof(MtfUnit::Cm)},
+                                 {"M", codeof(MtfUnit::M)},       {"RAD", codeof(MtfUnit::Rad)},   {"MRAD", codeof(MtfUnit::Mrad)},
+                                 {"URAD", codeof(MtfUnit::Urad)}, {"DEG", codeof(MtfUnit::Deg)}};
 constexpr WordCode kMtfcomp[] = {{"", 3},    {"LITX", 1}, {"LITY", 2}, {"LITV", 3}, {"LIRX", 4},
                                  {"LIRY", 5}, {"LIRV", 6}, {"LORX", 7}, {"LORY", 8}, {"LORV", 9}};
 

@@ -24,7 +24,8 @@ constexpr WordCode kLomsrc[] = {{"", codeof(LomSource::None)},
 constexpr WordCode kLomsrcLarge[] = {{"", codeof(LomSource::Optmod)},
                                      {"OPTMOD", codeof(LomSource::Optmod)},
                                      {"FILE", codeof(LomSource::File)}};
-constexpr WordCode kWfeout[] = {{"", 0}, {"NO", 0}, {"YES", 1}, {"PNG", 1}, {"FEA", 2}, {"BOTH", 3}};
+constexpr WordCode kWfeout[] = {{"", codeof(WfeOut::No)},   {"NO", codeof(WfeOut::No)},   {"YES", codeof(WfeOut::Png)},
+                                {"PNG", codeof(WfeOut::Png)}, {"FEA", codeof(WfeOut::Fea)}, {"BOTH", codeof(WfeOut::Both)}};
 constexpr WordCode kFitwfe[] = {{"", polytype::NONE},    {"NONE", polytype::NONE}, {"ZRN", polytype::ZRN},
                                 {"ZRN1", polytype::ZRN1}, {"ZFR", polytype::ZFR}};
 constexpr WordCode kRoc3d[] = {{"", 0}, {"NONE", 0}, {"3DROC", 1}};

@@ -162,7 +162,7 @@ void outputdefaults(DeckRecords& r)
     e.pol = 0, e.polmpc = 1, e.polstart = 9, e.polsdig = 3, e.numpdig = 3;
     e.res = 0, e.resmpc = 1, e.resstart = 9, e.gridinc = 100000, e.resresp = ResResp::Both;
     e.ressdig = 3, e.resndig = 3;
-    e.los = 0, e.losmpc = 1, e.losstart = 9, e.lossdig = 3, e.losndig = 3, e.losopt = MpcForm::Large;
+    e.los = 0, e.losmpc = 1, e.losstart = 9, e.lossdig = 3, e.losndig = 3, e.losopt = LosEqnForm::Large;
     e.wfe = 0, e.wfempc = 1, e.wfestart = 9, e.wfesdig = 3, e.wfendig = 3;
 
     SysOpt& s = r.sysopt;

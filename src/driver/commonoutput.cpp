@@ -58,7 +58,7 @@ void commonoutputresults(RunContext& ctx, DriverState& ds, const CommonOutputWri
 {
     const SolType sol = ctx.runcontrol.soltype;
     // Step 6: the line of sight of the cases, corrected ones in an ACT run.
-    if (ctx.sysopt.losflag == 1) writers.los(ctx, ds, sol == SolType::Act ? kLosAdaptive : kLosStatic);
+    if (ctx.sysopt.losflag == 1) writers.los(ctx, ds, sol == SolType::Act ? LosMode::Adaptive : LosMode::Static);
     // Step 7: the Monte Carlo analysis of FIT and ACT runs, after every file of the run.
     stopunbuiltoutputs(ctx, OutputPlace::CommonOutputs);
     if ((sol == SolType::Fit || sol == SolType::Act) && ctx.mcprm.on > 0 && writers.montecarlo) writers.montecarlo(ctx, ds);

@@ -7,6 +7,8 @@
 // of each pass of its output block and the second after its last pass.
 #pragma once
 
+#include "los/losreport.hpp"
+
 namespace marvex {
 
 struct RunContext;
@@ -21,7 +23,7 @@ struct CommonOutputWriters {
     void (*oslo)(RunContext&, DriverState&, int);     // OSLO command files
     void (*nodal)(RunContext&, DriverState&, int);    // nodal result files (OUTNOD)
     void (*plotcof)(RunContext&, DriverState&, int);  // OUTPLOT maps, then OUTCOF1, 4, 5
-    bool (*los)(RunContext&, DriverState&, int);      // line-of-sight coefficients and report
+    bool (*los)(RunContext&, DriverState&, LosMode);      // line-of-sight coefficients and report
     void (*eqnext)(RunContext&, DriverState&);        // external-response values
     void (*montecarlo)(RunContext&, DriverState&) = nullptr;  // Monte Carlo analysis (FIT, ACT)
 };

@@ -15,7 +15,7 @@ namespace marvex {
 void dynamicsbranch(RunContext& ctx, DriverState& ds)
 {
     // Steps 1 and 2: the line of sight of the mode shapes.
-    losstep(ctx, ds, kLosModes);
+    losstep(ctx, ds, LosMode::Modes);
     // Step 3: the named state-space node and force entries become node entries.
     SsOpts& ss = ctx.ssopts;
     if (ss.ssgen > 0) {

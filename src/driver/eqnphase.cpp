@@ -171,7 +171,7 @@ bool eqnphase(RunContext& ctx, DriverState& ds)
     eqnphase_sizes(ds, ds.sizes.mxz);
     if (e.pol == 1 || e.res == 1) eqnphase_polyequations(ctx, ds);
     if (e.wfe == 1) sysanaleqnstep(ctx, ds);
-    if (e.los == 1) losstep(ctx, ds, sol == SolType::Eqngen ? kLosNoReport : kLosModes);
+    if (e.los == 1) losstep(ctx, ds, sol == SolType::Eqngen ? LosMode::NoReport : LosMode::Modes);
     if (dr3stage(ctx, ds)) return true;
     ctx.io.close(ctx.units.eqnbdf);
     ctx.io.close(ctx.units.subseq);

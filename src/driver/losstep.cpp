@@ -15,7 +15,7 @@
 
 namespace marvex {
 
-bool losstep(RunContext& ctx, DriverState& ds, int reportmode)
+bool losstep(RunContext& ctx, DriverState& ds, LosMode reportmode)
 {
     SysOpt& so = ctx.sysopt;
     if (so.losread == 1) {
@@ -32,14 +32,14 @@ bool losstep(RunContext& ctx, DriverState& ds, int reportmode)
         loswriteequations(ctx, ds.lostab, std::min(ctx.cardcounts.nsurf, ds.lostab.nslot), ds.eqnnum);
         ds.loseqnwritten = true;
     }
-    if (reportmode == kLosNoReport) return true;
+    if (reportmode == LosMode::NoReport) return true;
     LosReportIn in;
     in.mode = reportmode;
     in.coef = &ds.lostab;
     in.rb = &ds.rbres.dist;
     in.curv = &ds.curv;
     std::vector<int> modeno;
-    if (reportmode == kLosModes) {
+    if (reportmode == LosMode::Modes) {
         const std::int64_t n = std::min<std::int64_t>(ds.rbres.dist.ncase, static_cast<std::int64_t>(ds.cases.tab.dist.size()));
         modeno.reserve(static_cast<std::size_t>(std::max<std::int64_t>(n, 0)));
         for (std::int64_t i = 1; i <= n; ++i) modeno.push_back(ds.cases.tab.row(static_cast<int>(i)).step);

@@ -4,18 +4,17 @@
 // all call this one step.
 #pragma once
 
+#include "los/losreport.hpp"
+
 namespace marvex {
 
 struct RunContext;
 struct DriverState;
 
-// Which case report follows the coefficients.
-inline constexpr int kLosNoReport = -1;  // coefficients only (equation generation)
-
 // Runs nothing unless the line-of-sight switch or LOSREAD is set. With LOSREAD the switch
 // is set first and the coefficients come from the deck; otherwise they are traced. Then,
-// unless reportmode is kLosNoReport, `losreport` in that mode over ds.rbres's disturbance
+// unless reportmode is LosMode::NoReport, `losreport` in that mode over ds.rbres's disturbance
 // cases. Returns whether coefficients were made.
-bool losstep(RunContext& ctx, DriverState& ds, int reportmode);
+bool losstep(RunContext& ctx, DriverState& ds, LosMode reportmode);
 
 }  // namespace marvex

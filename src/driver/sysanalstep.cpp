@@ -82,7 +82,7 @@ void sysanalstep(RunContext& ctx, DriverState& ds)
     const SysStageData data = sysanalstep_data(ctx, ds);
     const FitRunInfo run = fitruninfo(ctx, ds);
     SysAnalInput in;
-    in.mode = 1;
+    in.mode = SysAnalMode::Analysis;
     in.mxz = std::max(ds.sizes.mxz, 1);
     in.data = &data;
     in.cases = run.cases;
@@ -123,7 +123,7 @@ void sysanaleqnstep(RunContext& ctx, DriverState& ds)
         }
     }
     SysAnalInput in;
-    in.mode = -1;
+    in.mode = SysAnalMode::ModelsOnly;
     in.mxz = mxz;
     in.data = &data;
     in.banner = &ds.banner;

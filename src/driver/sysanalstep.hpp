@@ -13,10 +13,10 @@ struct DriverState;
 // or OUTSUM2).
 void syswfefiles(RunContext& ctx);
 
-// With SYSWFE YES: the system analysis (mode 1) of the fitted surfaces of the stage.
+// With SYSWFE YES: the system analysis (Analysis) of the fitted surfaces of the stage.
 void sysanalstep(RunContext& ctx, DriverState& ds);
 
-// The equation stage with EQNWFE YES: the system analysis in mode -1, which writes the
+// The equation stage with EQNWFE YES: the system analysis of the models only, which writes the
 // wavefront design equations of every model (needs SYSWFE YES; warns without it).
 void sysanaleqnstep(RunContext& ctx, DriverState& ds);
 

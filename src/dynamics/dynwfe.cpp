@@ -185,7 +185,7 @@ void dynwfe_readlom(DynwfeRun& w, int l, int lomunit)
     w.r.n = w.nc;
     w.r.mxz = head.mxz;
     w.r.create();
-    lomio(ctx, 2, w.r, lomunit);
+    lomio(ctx, LomDir::Read, w.r, lomunit);
     if (w.r.l != l) dynwfelomorder(ctx, w.r.l, l);
 }
 

@@ -32,31 +32,33 @@ constexpr double kLosMtfLen[4][4] = {{1.0, 0.03937007874015748, 0.39370078740157
                                      {2.54, 0.1, 1.0, 100.0},
                                      {0.0254, 0.001, 0.01, 1.0}};
 
-void losmtf_units(const RunContext& ctx, int code, LosMtf& m)
+void losmtf_units(const RunContext& ctx, MtfUnit code, LosMtf& m)
 {
     const int fe = knownunit(ctx.runcontrol.lenunit) ? codeof(ctx.runcontrol.lenunit) : codeof(LenUnit::M);
     std::string name;
     switch (code) {
-    case -3:
+    case MtfUnit::Fe:
         m.u = 1.0;
         name = padto(ctx.unitnames[0], 2);
         m.unitabbr = name;
         break;
-    case 0:
-    case 1:
-    case 2:
-    case 3: {
-        // The MTF unit codes 0-3 are the length units.
-        const LenUnit unit = static_cast<LenUnit>(code);
-        m.u = kLosMtfLen[code][fe];
+    case MtfUnit::In:
+    case MtfUnit::Mm:
+    case MtfUnit::Cm:
+    case MtfUnit::M: {
+        // The MTF length units are numbered as the length units.
+        const LenUnit unit = static_cast<LenUnit>(codeof(code));
+        m.u = kLosMtfLen[codeof(code)][fe];
         name = rtrim(unitname(unit));
         m.unitabbr = unitname(unit);
         break;
     }
-    case 4: m.u = 1.0, name = "radian", m.unitabbr = "rd"; break;
-    case 5: m.u = 1000.0, name = "millirad", m.unitabbr = "mr"; break;
-    case 6: m.u = 1000000.0, name = "microrad", m.unitabbr = "ur"; break;
-    case 7: m.u = static_cast<double>(57.295776f), name = "degree", m.unitabbr = "dg"; break;
+    case MtfUnit::Rad: m.u = 1.0, name = "radian", m.unitabbr = "rd"; break;
+    case MtfUnit::Mrad: m.u = 1000.0, name = "millirad", m.unitabbr = "mr"; break;
+    case MtfUnit::Urad: m.u = 1000000.0, name = "microrad", m.unitabbr = "ur"; break;
+    case MtfUnit::Deg: m.u = static_cast<double>(57.295776f), name = "degree", m.unitabbr = "dg"; break;
+    case MtfUnit::Blank:
+    case MtfUnit::Opt:
     default:  // blank or OPT: the optics length unit
         m.u = ctx.optunitfactor;
         name = padto(ctx.unitnames[1], 2);
@@ -68,9 +70,9 @@ void losmtf_units(const RunContext& ctx, int code, LosMtf& m)
 
 // A length unit with a rotation, or an angle unit with a translation, is scaled as given;
 // the user hears of it, since the MTF is then in units the motion does not have.
-void losmtf_unitcheck(RunContext& ctx, int code, const LosMtf& m)
+void losmtf_unitcheck(RunContext& ctx, MtfUnit code, const LosMtf& m)
 {
-    const bool angleunit = code >= 4 && code <= 7;
+    const bool angleunit = mtfangleunit(code);
     const bool rotation = m.comp >= 4;
     if (angleunit == rotation) return;
     const std::string kind = angleunit ? "an angle unit" : "a length unit";

@@ -438,7 +438,7 @@ void ssreadblk(RunContext& ctx, int mode, LomRecord& rec, int rcap, int unit)
                 std::to_string(rcap)};
         stoprun(ctx, lines);
     }
-    lomio(ctx, 2, rec, unit);
+    lomio(ctx, LomDir::Read, rec, unit);
 }
 
 SsRespMat ssresprows(RunContext& ctx, const SsModeData& md, std::span<const double> noderows)

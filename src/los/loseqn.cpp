@@ -189,9 +189,9 @@ void loswriteequations(RunContext& ctx, const LosCoefTab& tab, int nsurf, const 
         std::vector<std::string> lines;
         if (!nastran)
             lines = loseqn_ansys(n, d.comp, terms);
-        else if (e.losopt == MpcForm::Small)
+        else if (e.losopt == LosEqnForm::Small)
             lines = loseqn_small(ctx, e.losmpc, n, d.comp, terms);
-        else if (largempc(e.losopt))
+        else if (e.losopt == LosEqnForm::Large || e.losopt == LosEqnForm::None)
             lines = loseqn_large(e.losmpc, n, d.comp, terms);
         for (const std::string& l : lines) put(l);
     }

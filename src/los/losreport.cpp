@@ -73,17 +73,17 @@ std::string losreport_row(std::string head, const double* vals, int n)
     return head;
 }
 
-const char* losreport_subtitle(int mode)
+const char* losreport_subtitle(LosMode mode)
 {
     switch (mode) {
-    case kLosStatic: return "LoS of static load cases";
-    case kLosAdaptive: return "LoS of adaptively corrected static load cases";
-    case kLosModes: return "LoS of mode shape vectors";
+    case LosMode::Static: return "LoS of static load cases";
+    case LosMode::Adaptive: return "LoS of adaptively corrected static load cases";
+    case LosMode::Modes: return "LoS of mode shape vectors";
     default: return nullptr;
     }
 }
 
-void losreport_heading(RunContext& ctx, bool image, int mode)
+void losreport_heading(RunContext& ctx, bool image, LosMode mode)
 {
     const int rep = ctx.units.report;
     ctx.io.write(rep, "");
@@ -220,10 +220,10 @@ void losreport_csv(RunContext& ctx, const LosReportIn& in, const LosWork& w)
         cells.reserve(static_cast<std::size_t>(w.nsurf) + 1);
         cells.push_back(std::string("  Total-") + kLosPosNames[k - 1]);
         for (int s = 1; s <= w.nsurf; ++s) cells.push_back(fmt_i(ctx.surftab.id[static_cast<std::size_t>(s)], 8) + "     ");
-        losreport_csvcells(ctx, unit, in.mode == kLosModes ? "     Mode#" : "       LID", cells, kLosHeadCells);
+        losreport_csvcells(ctx, unit, in.mode == LosMode::Modes ? "     Mode#" : "       LID", cells, kLosHeadCells);
         for (std::int64_t i = 1; i <= w.ncase; ++i) {
             std::int64_t id = i;
-            if (in.mode == kLosModes) id = i <= static_cast<std::int64_t>(in.modeno.size()) ? in.modeno[static_cast<std::size_t>(i - 1)] : 0;
+            if (in.mode == LosMode::Modes) id = i <= static_cast<std::int64_t>(in.modeno.size()) ? in.modeno[static_cast<std::size_t>(i - 1)] : 0;
             const double total = w.at(i, 0, k);
             cells.clear();
             cells.push_back(fmt_e(total, 16, 8, 0, 1));

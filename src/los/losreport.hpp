@@ -21,17 +21,23 @@ namespace marvex {
 
 struct RunContext;
 
-// The case sets a call reports.
-inline constexpr int kLosStatic = 0;    // static load cases
-inline constexpr int kLosAdaptive = 1;  // adaptively corrected static load cases
-inline constexpr int kLosModes = 2;     // mode shape vectors
+// The case set a call reports; NoReport (the line-of-sight step of equation generation)
+// makes the coefficients only.
+enum class LosMode : int {
+    NoReport = -1,
+    Static = 0,    // static load cases
+    Adaptive = 1,  // adaptively corrected static load cases
+    Modes = 2,     // mode shape vectors
+};
+
+constexpr int codeof(LosMode m) { return static_cast<int>(m); }
 
 struct LosReportIn {
-    int mode = kLosStatic;
+    LosMode mode = LosMode::Static;
     const LosCoefTab* coef = nullptr;
     const RbSet* rb = nullptr;            // slot x case motions; its case count is the call's
     const CurvRes* curv = nullptr;        // dRoC per slot and case (rocres column 1), 3DROC only
-    std::span<const int> modeno;          // per case (index case-1): mode number of mode 2
+    std::span<const int> modeno;          // per case (index case-1): mode number of Modes
     std::string date, time;               // the report's date (11) and time (8) stamps
 };
 

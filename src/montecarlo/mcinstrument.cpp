@@ -80,7 +80,7 @@ bool mcreadwfe(RunContext& ctx, int unit, McWfeData& out)
     r.n = n;
     r.mxz = mxz;
     r.create();
-    lomio(ctx, 2, r, unit);
+    lomio(ctx, LomDir::Read, r, unit);
     out.m = std::max(r.n, 0);
     out.l = std::max(r.nzpsys, 0);
     out.ncols = ncols;

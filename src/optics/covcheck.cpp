@@ -133,7 +133,7 @@ CovCheckRule covcheck(RunContext& ctx, const CovCheckInput& in)
 {
     // The shape rules (15 to 20) belong to the calculations whose surfaces keep their
     // prescription: NONE, LIN and NL.
-    const int last = in.radcor < kRadcorNltp ? 20 : 14;
+    const int last = totalposradcor(in.radcor) ? 14 : 20;
     for (int r = 1; r <= last; ++r) {
         const CovRuleResult res = covcheck_rule(r, in);
         if (res.verdict == CovVerdict::Warn) covcheck_warning(ctx, r, in.optid);

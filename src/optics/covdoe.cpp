@@ -257,7 +257,7 @@ int covhco(RunContext& ctx, const CovHcoCall& c)
 void covdoe(RunContext& ctx, const CovRun& run, int wvl)
 {
     // 1. Linear FIT runs with gratings only.
-    if (ctx.runcontrol.radcor >= kRadcorNl || ctx.cardcounts.grating < 1 || ctx.runcontrol.soltype != SolType::Fit) return;
+    if (nonlinearradcor(ctx.runcontrol.radcor) || ctx.cardcounts.grating < 1 || ctx.runcontrol.soltype != SolType::Fit) return;
     CovDoeWriter w{ctx, run, wvl, {}, {}};
     const int nhit = std::clamp(ctx.cardcounts.hitout, 0, static_cast<int>(kMaxHitOut));
     for (int e = 1; e <= nhit; ++e) {

@@ -4,6 +4,7 @@
 #include "arrays/arrkind.hpp"
 #include "arrays/arrname.hpp"
 #include "optics/covlines.hpp"
+#include "optics/gridattach.hpp"
 #include "run/runcontext.hpp"
 
 namespace marvex {
@@ -62,11 +63,7 @@ CovGridNames covgridnames(const RunContext& ctx, int lc, int slot, int wvl, int 
 
 void covintgrid(RunContext& ctx, int lc, int slot, int wvl, int diffractive, CovNameNotes* names, int hitkind)
 {
-    if (ctx.paramcopy.omacwrt == Omacwrt::SubOnly || ctx.paramcopy.xhitout == 1) return;
-    if (slot < 1 || slot > static_cast<int>(kMaxSlots)) return;
-    const auto ss = static_cast<std::size_t>(slot);
-    const SurfTab& st = ctx.surftab;
-    if (st.hitsel[ss] != kHitselData && st.hitsel[ss] != kHitselResidual && st.hitdiff[ss] != 1) return;
+    if (!gridattached(ctx, slot)) return;
     const std::string ref = covsurfref(ctx, slot, names);
     const int passes = ctx.runcontrol.soltype == SolType::Bire ? 2 : 1;
     for (int pass = 1; pass <= passes; ++pass) {

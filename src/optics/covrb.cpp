@@ -92,7 +92,7 @@ void covrb(RunContext& ctx, const CovRbCall& c)
     if (check) ctx.io.write(ctx.units.check, "(6(1PE16.8),',')", {v[0], v[1], v[2], v[3], v[4], v[5]});
 
     // 13. The radius, where the fit took its change out and the model can take it back.
-    if (!rocsub || !covrb_radiusshape(shape) || ctx.runcontrol.radcor > kRadcorNl) return;
+    if (!rocsub || !covrb_radiusshape(shape) || totalposradcor(ctx.runcontrol.radcor)) return;
     ctx.io.write(unit, "!");
     if (ctx.iparam[kParamDrocwrt] == 1)
         ctx.io.write(unit, "RDY " + ref + "  " + covvalue(rn));

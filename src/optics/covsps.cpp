@@ -260,7 +260,7 @@ void covsps(RunContext& ctx, SurpolyCache& cache, const CovSpsCall& call)
     const int unit = covunit(ctx);
 
     // 5-6. What CODE V can carry; the check-file tag.
-    if (radcor < kRadcorNltp) {
+    if (!totalposradcor(radcor)) {
         const CovCheckInput in{st.opticid[ss], fit, shape, ctx.fitopts.maxn[ss], ctx.fitopts.maxm[ss], radcor,
                                st.fcidmode[ss]};
         if (covcheck(ctx, in).refused) return;
@@ -275,11 +275,11 @@ void covsps(RunContext& ctx, SurpolyCache& cache, const CovSpsCall& call)
     std::vector<double> coef(call.coef.begin(), call.coef.begin() + 2 * nrows);
 
     // 7-10. The prescription added to the fit.
-    if (radcor < kRadcorNltp && covsps_combines(fit, shape)) {
+    if (!totalposradcor(radcor) && covsps_combines(fit, shape)) {
         // Its messages go into the file as comments: CODE V reads every other line as a command.
-        int status = 0;
+        SurpolyStatus status = SurpolyStatus::Converted;
         surpolyconv(ctx, cache, SurpolyCall{call.slot, call.terms, call.rmax, unit, "!"}, coef, status);
-        if (status > 0) return;
+        if (status != SurpolyStatus::Converted) return;
         if (call.lc == 1) {
             writewarn(ctx, {" ", " **Warning: Fitted Poly added to Prescription",
                             covtextint("   when written to SEQ file for SID=", sid)});

@@ -219,7 +219,7 @@ void covwrite(RunContext& ctx, const CovRun& run, int wvl)
     SurpolyCache local;
     const RunControl& rc = ctx.runcontrol;
     const bool path = opticalpathsol(rc.soltype);
-    const int sagflag = !path && (rc.dispcomp == 0 || (rc.radcor >= kRadcorNl && rc.radcor <= kRadcorNltg)) ? 1 : 0;
+    const int sagflag = !path && sagdata(rc) ? 1 : 0;
     CovWriter w{ctx, run, run.prescriptions != nullptr ? *run.prescriptions : local, wvl, sagflag, {}, {}};
     const int nhit = std::clamp(ctx.cardcounts.hitout, 0, static_cast<int>(kMaxHitOut));
     for (int e = 1; e <= nhit; ++e) {

@@ -41,9 +41,9 @@ void oslopol_coefline(RunContext& ctx, int index, int optid, double v)
 bool oslopol_merge(RunContext& ctx, SurpolyCache& cache, const OsloPolCall& c, std::vector<double>& coef)
 {
     const int unit = covunit(ctx);
-    int status = 0;
+    SurpolyStatus status = SurpolyStatus::Converted;
     surpolyconv(ctx, cache, SurpolyCall{c.slot, c.terms, c.rmax, unit, "//"}, coef, status);
-    if (status > 0) return false;
+    if (status != SurpolyStatus::Converted) return false;
     if (c.lc == 1)
         writewarn(ctx, {" ", " **Warning: Fitted Poly added to Prescription",
                         covtextint("   when written to SCP file for SID=", ctx.surftab.id[static_cast<std::size_t>(c.slot)])});
@@ -121,7 +121,7 @@ void oslopol(RunContext& ctx, SurpolyCache& cache, const OsloPolCall& c)
     if (fit == polytype::NONE || c.writeswitch == 0 || ctx.model.nodcnt.perslot[ss] < 2) return;
 
     const int shape = st.geomtype[ss], sid = st.id[ss], optid = st.opticid[ss];
-    const bool checked = ctx.runcontrol.radcor < kRadcorNltp;  // NONE, LIN, NL
+    const bool checked = !totalposradcor(ctx.runcontrol.radcor);  // NONE, LIN, NL
     const int unit = covunit(ctx);
 
     // 2. What OSLO can carry.

@@ -101,7 +101,7 @@ void oslorb(RunContext& ctx, const OsloRbCall& c)
     }
 
     // 10. The curvature, where the fit took the radius change out and OSLO can take it back.
-    if (!rocsub || !oslorb_radiusshape(shape) || ctx.runcontrol.radcor > kRadcorNl) return;
+    if (!rocsub || !oslorb_radiusshape(shape) || totalposradcor(ctx.runcontrol.radcor)) return;
     if (zeroradius) {
         // The radius and its change cancel: a curvature of 1/0 has no value to write.
         writewarn(ctx, {" ", " **Warning: Oslo - radius plus its change is zero",

@@ -111,7 +111,7 @@ void oslowrite(RunContext& ctx, const OsloRun& run, int wvl)
     const SurfTab& st = ctx.surftab;
     const int unit = covunit(ctx);
     const bool path = opticalpathsol(rc.soltype);
-    const int writeswitch = rc.dispcomp == 0 || (rc.radcor >= kRadcorNl && rc.radcor <= kRadcorNltg) ? 1 : 0;
+    const int writeswitch = sagdata(rc) ? 1 : 0;
     const int nslot = std::min(ctx.cardcounts.nslot, static_cast<int>(kMaxSlots));
     const int nlens = std::clamp(ctx.cardcounts.lens, 0, static_cast<int>(kMaxLens));
 

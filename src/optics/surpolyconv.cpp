@@ -91,7 +91,7 @@ void surpoly_ordercheck(const SurpolyData& d, SurpolyEntry& e)
         int n = 0, m = 0, pos = i;
         if (!polyidx(2, d.p, n, m, pos)) continue;
         if ((n > d.nmax || m > d.mmax) && d.c[i] != 0.0) {
-            e.status = 1;
+            e.status = SurpolyStatus::NotCarried;
             surpoly_msga(d, e, n, m);
         }
     }
@@ -120,7 +120,7 @@ void surpoly_chebyshev(const SurpolyData& d, SurpolyEntry& e)
     if (std::fabs(surpoly_ratio(d.rf, d.rs) - 1.0) > 1e-6 || std::fabs(surpoly_ratio(d.rfy, d.rsy) - 1.0) > 1e-6) {
         for (const char* l : {"", "", " **can NOT add CHBY surf poly to fit poly", " **Both poly must have same normalizing radius"})
             e.screen.emplace_back(l), e.warn.emplace_back(l);
-        e.status = 1;  // the surface is not written without its prescription
+        e.status = SurpolyStatus::NotCarried;  // the surface is not written without its prescription
         return;
     }
     double k = 1.0;
@@ -147,7 +147,7 @@ bool surpoly_solve(std::vector<double>& a, std::vector<double>& g, int n)
 void surpoly_aspzrn(const SurpolyData& d, SurpolyEntry& e, std::vector<std::string>& dmsg)
 {
     if (d.qs == 0) {
-        e.status = 1;
+        e.status = SurpolyStatus::NotCarried;
         return;
     }
     const int kk = d.qs / 2, n = kk + 1;
@@ -170,7 +170,7 @@ void surpoly_aspzrn(const SurpolyData& d, SurpolyEntry& e, std::vector<std::stri
         }
     }
     if (!surpoly_solve(a, g, n)) {
-        e.status = 2;
+        e.status = SurpolyStatus::Singular;
         surpoly_msgc(d, e);
         return;
     }
@@ -193,7 +193,7 @@ void surpoly_aspzrn(const SurpolyData& d, SurpolyEntry& e, std::vector<std::stri
 void surpoly_zrnzrn(RunContext& ctx, const SurpolyData& d, SurpolyEntry& e)
 {
     if (d.rmax <= 0.0 || d.rf == 0.0) {
-        e.status = 2;
+        e.status = SurpolyStatus::Singular;
         surpoly_msgc(d, e);
         return;
     }
@@ -251,7 +251,7 @@ void surpoly_zrnzrn(RunContext& ctx, const SurpolyData& d, SurpolyEntry& e)
     std::vector<double> a(amat.data(), amat.data() + amat.size());
     std::vector<double> g(gvec.data(), gvec.data() + gvec.size());
     if (!surpoly_solve(a, g, static_cast<int>(nu))) {
-        e.status = 2;
+        e.status = SurpolyStatus::Singular;
         surpoly_msgc(d, e);
         return;
     }
@@ -267,7 +267,7 @@ bool surpoly_in(int t, std::initializer_list<int> codes)
 void surpoly_compute(RunContext& ctx, const SurpolyData& d, SurpolyEntry& e)
 {
     using namespace polytype;
-    e.status = 0;
+    e.status = SurpolyStatus::Converted;
     e.add.assign(static_cast<std::size_t>(2 * d.nterms), 0.0);
     e.report.clear(), e.optics.clear(), e.warn.clear(), e.screen.clear();
     surpoly_ordercheck(d, e);
@@ -280,25 +280,25 @@ void surpoly_compute(RunContext& ctx, const SurpolyData& d, SurpolyEntry& e)
     } else if (surpoly_in(p, {CHBY, CHBY1}) && surpoly_in(f, {CHBY, CHBY1})) {
         surpoly_chebyshev(d, e);
     } else if (surpoly_in(p, {ASPH, ASPHE}) && surpoly_in(f, {ZRN, ZRN1, ZFR})) {
-        const int before = e.status;
+        const SurpolyStatus before = e.status;
         surpoly_aspzrn(d, e, dmsg);
-        if (e.status == 2) e.add.assign(e.add.size(), 0.0);
-        if (e.status == 0) e.status = before;
+        if (e.status == SurpolyStatus::Singular) e.add.assign(e.add.size(), 0.0);
+        if (e.status == SurpolyStatus::Converted) e.status = before;
     } else if (surpoly_in(p, {ZRN, ZRN1, ZFR, ZFE}) && surpoly_in(f, {ZRN, ZRN1, ZFR, ZFE})) {
         surpoly_zrnzrn(ctx, d, e);
-        if (e.status == 2) e.add.assign(e.add.size(), 0.0);
+        if (e.status == SurpolyStatus::Singular) e.add.assign(e.add.size(), 0.0);
     }
     e.report.insert(e.report.end(), dmsg.begin(), dmsg.end());
 }
 
 }  // namespace
 
-void surpolyconv(RunContext& ctx, SurpolyCache& cache, const SurpolyCall& call, std::span<double> coef, int& status)
+void surpolyconv(RunContext& ctx, SurpolyCache& cache, const SurpolyCall& call, std::span<double> coef, SurpolyStatus& status)
 {
     if (ctx.paramcopy.omacwrt == Omacwrt::SubOnly) return;
     const int s = call.slot;
     if (s < 1 || s > static_cast<int>(kMaxSlots) || call.terms == nullptr) {
-        status = 0;
+        status = SurpolyStatus::Converted;
         return;
     }
     const auto ss = static_cast<std::size_t>(s);

@@ -26,13 +26,20 @@ namespace marvex {
 
 struct RunContext;
 
+// How a conversion ended.
+enum class SurpolyStatus : int {
+    Converted = 0,   // converted, or nothing to convert
+    NotCarried = 1,  // the fit cannot carry the prescription
+    Singular = 2,    // the conversion's least-squares system is singular
+};
+
 // What one slot's conversion adds, with the key it was computed for and its messages.
 struct SurpolyEntry {
     bool computed = false;
     double wavelength = 0.0;
     int geomtype = 0, fittype = 0, npoly = 0, nterms = 0;
     double rs = 0.0, rf = 0.0;
-    int status = 0;
+    SurpolyStatus status = SurpolyStatus::Converted;
     std::vector<double> add;  // two places per term row, in waves
     std::vector<std::string> report, optics, warn, screen;  // message lines per destination
 };
@@ -51,11 +58,12 @@ struct SurpolyCall {
 };
 
 // Adds the converted prescription of call.slot to coef (two places per term row: cosine,
-// sine) and sets status: 0 converted or nothing to convert; 1 the prescription cannot be
-// carried by the fit (a term above the fit orders, an asphere prescription of odd powers
-// under a Zernike fit, Chebyshev radii that differ); 2 the conversion's least-squares
-// system is singular. With PARAM OMACWRT SUBONLY nothing is touched, status included.
+// sine) and sets status: Converted (or nothing to convert); NotCarried when the fit cannot
+// carry the prescription (a term above the fit orders, an asphere prescription of odd
+// powers under a Zernike fit, Chebyshev radii that differ); Singular when the conversion's
+// least-squares system is singular. With PARAM OMACWRT SUBONLY nothing is touched, status
+// included.
 void surpolyconv(RunContext& ctx, SurpolyCache& cache, const SurpolyCall& call, std::span<double> coef,
-                 int& status);
+                 SurpolyStatus& status);
 
 }  // namespace marvex

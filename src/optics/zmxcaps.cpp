@@ -103,7 +103,7 @@ ZmxCapRow zmxcap_shaperows(const ZmxCapInput& in)
 
 ZmxCapRow zmxcapability(const ZmxCapInput& in)
 {
-    const bool nltp = in.radcor == kRadcorNltp || in.radcor == kRadcorNltg;
+    const bool nltp = totalposradcor(in.radcor);
     if (in.phasemode || in.phaseform) {
         ZmxCapRow p = zmxcap_phase(in.fit);
         if (p.row != 0 || in.phasemode) return p;

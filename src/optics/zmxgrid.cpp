@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "common/fortran_format.hpp"
+#include "optics/gridattach.hpp"
 #include "optics/opticsnames.hpp"
 #include "optics/zmxlines.hpp"
 #include "run/runcontext.hpp"
@@ -22,11 +23,9 @@ std::string zmxgridname(const RunContext& ctx, int lc, int slot, int wvl, int gr
 
 void zmxgrid(RunContext& ctx, int lc, int slot, int wvl, int gridkind)
 {
-    if (ctx.paramcopy.omacwrt == Omacwrt::SubOnly || ctx.paramcopy.xhitout == 1) return;
-    if (slot < 1 || slot > static_cast<int>(kMaxSlots)) return;
+    if (!gridattached(ctx, slot)) return;
     const auto ss = static_cast<std::size_t>(slot);
     const SurfTab& st = ctx.surftab;
-    if (st.hitsel[ss] != kHitselData && st.hitsel[ss] != kHitselResidual && st.hitdiff[ss] != 1) return;
 
     int number = st.opticid[ss];
     if (gridkind == 1 && st.difoptic[ss] != 0) number = st.difoptic[ss];

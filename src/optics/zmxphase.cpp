@@ -102,7 +102,7 @@ std::array<std::string, 3> zmxphase_titles(const ZmxRun& run, std::int64_t lc)
 void zmxphase(RunContext& ctx, const ZmxRun& run, int wvl)
 {
     // 1. Linear FIT runs with gratings only.
-    if (ctx.runcontrol.radcor >= kRadcorNl || ctx.runcontrol.soltype != SolType::Fit || ctx.cardcounts.grating < 1) return;
+    if (nonlinearradcor(ctx.runcontrol.radcor) || ctx.runcontrol.soltype != SolType::Fit || ctx.cardcounts.grating < 1) return;
     SurpolyCache own;
     ZmxPhaseWriter w{ctx, run, run.prescriptions != nullptr ? *run.prescriptions : own, wvl};
     const int nslot = std::min(ctx.cardcounts.nslot, static_cast<int>(kMaxSlots));

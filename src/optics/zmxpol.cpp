@@ -157,7 +157,7 @@ void zmxpol(RunContext& ctx, SurpolyCache& cache, const ZmxPolCall& call)
         zmxpol_refusal(ctx, row, call.lc, sid, number);
         if (row.stops) return;
     }
-    const bool checked = !phasemode && radcor != kRadcorNltp && radcor != kRadcorNltg;
+    const bool checked = !phasemode && !totalposradcor(radcor);
 
     // 5. Notes on Zernike prescriptions renormalised to the fit.
     if (call.lc == 1) {

@@ -98,7 +98,7 @@ void zmxrb(RunContext& ctx, const ZmxRbCall& c)
     const int powsub = ctx.fitopts.powsub[ss];
     const int radcor = ctx.runcontrol.radcor;
     const bool rocsub = powsub == kPowsubRoc1d || powsub == kPowsubRoc3d;
-    double k = roc == 0.0 || radcor == kRadcorNltp || radcor == kRadcorNltg ? 0.0 : 1.0 / (roc * f);
+    double k = roc == 0.0 || totalposradcor(radcor) ? 0.0 : 1.0 / (roc * f);
     bool curvok = true;
     if (zmxrb_curvedshape(shape) && rocsub && c.droc != 0.0) {
         if (roc + c.droc == 0.0)
@@ -160,7 +160,7 @@ void zmxrb(RunContext& ctx, const ZmxRbCall& c)
     }
 
     // 11. Curvature.
-    if (!addressed || !rocsub || radcor > kRadcorNl || !zmxrb_curvedshape(shape)) return;
+    if (!addressed || !rocsub || totalposradcor(radcor) || !zmxrb_curvedshape(shape)) return;
     if (!curvok) {
         writewarn(ctx, {" ", " **Warning: Zemax - radius of curvature plus dRoC is 0",
                         zmxtextint("   NO CURV line written for SID=", sid), zmxtextint("   Loadcase=", c.lc)});

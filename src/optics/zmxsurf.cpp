@@ -56,11 +56,11 @@ bool zmxsurf_merge(RunContext& ctx, SurpolyCache& cache, const ZmxSurfJob& job, 
 {
     const ZmxPolCall& c = *job.call;
     const int radcor = ctx.runcontrol.radcor;
-    if (c.mode != 0 || job.phaseform || radcor > kRadcorNl || !zmxsurf_mergepair(job.fit, job.shape)) return true;
+    if (c.mode != 0 || job.phaseform || totalposradcor(radcor) || !zmxsurf_mergepair(job.fit, job.shape)) return true;
     const int unit = zmxunit(ctx);
-    int status = 0;
+    SurpolyStatus status = SurpolyStatus::Converted;
     surpolyconv(ctx, cache, SurpolyCall{c.slot, c.terms, c.rmax, unit}, coef, status);
-    if (status > 0) return false;
+    if (status != SurpolyStatus::Converted) return false;
     const int sid = ctx.surftab.id[static_cast<std::size_t>(c.slot)];
     if (c.lc == 1) {
         if (job.fit >= polytype::ZRN && job.fit <= polytype::ZFR)

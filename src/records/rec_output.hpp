@@ -52,13 +52,15 @@ enum class ResResp : int { Both = 0, Rms = 1, Pv = 2 };
 
 constexpr int codeof(ResResp r) { return static_cast<int>(r); }
 
-// `EqnOpt::losopt` (EQNLOS field 7): the NASTRAN card form of the line-of-sight equations,
-// small-field MPC or large-field MPC*; `largempc` holds the rule that a 0 stands for MPC*.
-enum class MpcForm : int { Small = 1, Large = 2 };
+// `EqnOpt::losopt` (EQNLOS field 7): the NASTRAN card form of the line-of-sight MPCs, as
+// the number the card gives (a number that is no form writes no MPC).
+enum class LosEqnForm : int {
+    None = 0,   // not given: the large-field form
+    Small = 1,  // MPC
+    Large = 2,  // MPC*
+};
 
-constexpr int codeof(MpcForm f) { return static_cast<int>(f); }
-
-constexpr bool largempc(MpcForm f) { return f == MpcForm::Large || codeof(f) == 0; }
+constexpr int codeof(LosEqnForm f) { return static_cast<int>(f); }
 
 struct EqnOpt {
     int pol = 0, polmpc = 0, polstart = 0, polsdig = 0, numpdig = 0;
@@ -66,7 +68,7 @@ struct EqnOpt {
     ResResp resresp = ResResp::Both;
     int ressdig = 0, resndig = 0;
     int los = 0, losmpc = 0, losstart = 0, lossdig = 0, losndig = 0;
-    MpcForm losopt{};
+    LosEqnForm losopt = LosEqnForm::None;
     int wfe = 0, wfempc = 0, wfestart = 0, wfesdig = 0, wfendig = 0;
 };
 
@@ -152,6 +154,37 @@ enum class LomSource : int {
 
 constexpr int codeof(LomSource s) { return static_cast<int>(s); }
 
+// `SysOpt::mtfunit` (LOSMTF): the unit of the jitter MTF's spatial frequencies, a length
+// unit (the FE or optics program's, or IN .. M as `LenUnit` numbers them) or an angle unit.
+enum class MtfUnit : int {
+    Fe = -3,     // FE: the FE length unit
+    Opt = -2,    // OPT: the optics length unit
+    Blank = -1,  // no word: the optics length unit
+    In = 0,
+    Mm = 1,
+    Cm = 2,
+    M = 3,
+    Rad = 4,
+    Mrad = 5,
+    Urad = 6,
+    Deg = 7,
+};
+
+constexpr int codeof(MtfUnit u) { return static_cast<int>(u); }
+
+// RAD, MRAD, URAD and DEG: the MTF units that are angles.
+constexpr bool mtfangleunit(MtfUnit u) { return codeof(u) >= codeof(MtfUnit::Rad) && codeof(u) <= codeof(MtfUnit::Deg); }
+
+// `SysOpt::wfeout` (SYSWFE field 3): the system wavefront plots asked for.
+enum class WfeOut : int {
+    No = 0,
+    Png = 1,   // YES or PNG: the picture files
+    Fea = 2,   // FEA: the FE model files
+    Both = 3,  // BOTH
+};
+
+constexpr int codeof(WfeOut w) { return static_cast<int>(w); }
+
 // Line of sight, system wavefront error and wave shape options.
 struct SysOpt {
     int losflag = 0, mtf = 0;
@@ -163,10 +196,12 @@ struct SysOpt {
     int losread = 0;
     int mtfsrc = 0, mtfinterp = 0, mtftab = 0;
     double mtfscale = 0.0, mtfc1 = 0.0, mtfc2 = 0.0;
-    int mtfunit = 0, mtfcomp = 0;
+    MtfUnit mtfunit = MtfUnit::In;
+    int mtfcomp = 0;
     int syswfe = 0;
     LomSource lomsrc = LomSource::None;
-    int wfeout = 0, wfemesh = 0;
+    WfeOut wfeout = WfeOut::No;
+    int wfemesh = 0;
     int fitwfe = 0, fitn = 0, fitm = 0;
     int nfld = 0;
     ListTab<int> fld;

@@ -18,6 +18,12 @@ namespace marvex {
 // the total deformed positions). The routines compare the level against these.
 inline constexpr int kRadcorNone = -1, kRadcorLin = 0, kRadcorNl = 1, kRadcorNltp = 2, kRadcorNltg = 3;
 
+// NL, NLTP and NLTG: the nonlinear corrections.
+constexpr bool nonlinearradcor(int radcor) { return radcor >= kRadcorNl && radcor <= kRadcorNltg; }
+
+// NLTP and NLTG: the nonlinear corrections that take the total deformed positions.
+constexpr bool totalposradcor(int radcor) { return radcor == kRadcorNltp || radcor == kRadcorNltg; }
+
 // Run options (SOL, FEAPROG, OPTPROG, SYMM).
 struct RunControl {
     SolType soltype = SolType::Fit;
@@ -38,6 +44,13 @@ struct RunControl {
     int ncordsurf = 0;   // coordinate systems created for surfaces
     int ncordseg = 0;    // and for segments
 };
+
+// The optics files take the fitted surface data as sags: with SAG displacements, and with
+// the nonlinear radial corrections (NL, NLTP, NLTG) whatever the displacement form.
+constexpr bool sagdata(const RunControl& rc)
+{
+    return rc.dispcomp == 0 || nonlinearradcor(rc.radcor);
+}
 
 struct SolReals {
     double wavelength = 0.0;     // analysis wavelength, FE length units

@@ -107,7 +107,7 @@ void defpos(RunContext& ctx, int mode, int pass, int nslot, const GridArrays& g,
 {
     const int option = ctx.runcontrol.radcor;
     if (ra.ndt <= 0 || ra.ngt <= 0) return;
-    if (option == kRadcorNltp || option == kRadcorNltg) {
+    if (totalposradcor(option)) {
         if (mode == 1 && pass == 1) totalpositions(ctx, option, nslot, g, ra, defxyz);
         return;
     }

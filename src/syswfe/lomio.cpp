@@ -18,7 +18,7 @@ namespace {
 // integers 4, little-endian as the platform holds them.
 struct LomioPass {
     RunContext& ctx;
-    int mode;
+    LomDir dir;
     int unit;
     std::int64_t recno = 0;
     std::vector<unsigned char> buf;
@@ -36,7 +36,7 @@ struct LomioPass {
     void values(T* base, int count, std::size_t stride)
     {
         const std::size_t n = count > 0 ? static_cast<std::size_t>(count) : 0;
-        if (mode == 1) {
+        if (dir == LomDir::Write) {
             buf.resize(n * sizeof(T));
             for (std::size_t i = 0; i < n; ++i) std::memcpy(buf.data() + i * sizeof(T), base + i * stride, sizeof(T));
             ctx.io.writerec(unit, buf.data(), buf.size());
@@ -72,16 +72,15 @@ void LomRecord::create()
     surfrmsfrac.assign(ns * nc, 0.0);
 }
 
-void lomio(RunContext& ctx, int mode, LomRecord& r, int unit)
+void lomio(RunContext& ctx, LomDir dir, LomRecord& r, int unit)
 {
-    if (mode != 1 && mode != 2) return;
-    LomioPass p{ctx, mode, unit, 0, {}};
+    LomioPass p{ctx, dir, unit, 0, {}};
     std::int32_t l32 = r.l;
     p.values(&l32, 1, 1);
     r.l = l32;
     std::int32_t head[4] = {r.n, r.mxz, r.type, r.nzpsys};
     p.values(head, 4, 1);
-    if (mode == 2) {
+    if (dir == LomDir::Read) {
         r.n = head[0];
         r.type = head[2];
         r.nzpsys = head[3];
@@ -104,7 +103,7 @@ void lomio(RunContext& ctx, int mode, LomRecord& r, int unit)
     for (int j = 0; j < r.n; ++j) {
         for (std::size_t c = 0; c < 6; ++c) row[c] = r.terms[static_cast<std::size_t>(j) + ss * c];
         p.values(row.data(), 6, 1);
-        if (mode == 2)
+        if (dir == LomDir::Read)
             for (std::size_t c = 0; c < 6; ++c) r.terms[static_cast<std::size_t>(j) + ss * c] = row[c];
     }
     p.values(lomio_at(r.rms, 0), r.ncols, 1);

@@ -29,9 +29,15 @@ struct LomRecord {
     void create();
 };
 
-// mode 1 writes the group, mode 2 reads the next one (n and mxz as read size the rest and
-// senszn is resized for them); any other mode does nothing. The channel is neither rewound
-// nor closed. A record that cannot be read stops the run naming the channel and record.
-void lomio(RunContext& ctx, int mode, LomRecord& r, int unit);
+// Which way lomio moves a group.
+enum class LomDir : int {
+    Write = 1,
+    Read = 2,
+};
+
+// Write writes the group, Read reads the next one (n and mxz as read size the rest and
+// senszn is resized for them). The channel is neither rewound nor closed. A record that
+// cannot be read stops the run naming the channel and record.
+void lomio(RunContext& ctx, LomDir dir, LomRecord& r, int unit);
 
 }  // namespace marvex

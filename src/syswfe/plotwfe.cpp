@@ -53,27 +53,27 @@ void plotwfe_draw(RunContext& ctx, const std::string& file, const std::string& t
     if (!closeplotpage(kit)) writewarn(ctx, {" **Warning: PNG plot could not be written:", "   " + file});
 }
 
-std::string plotwfe_meshtitle(int stage, int lomno)
+std::string plotwfe_meshtitle(WfeStage stage, int lomno)
 {
     const std::string ll = plotwfe_num(lomno, 2);
     switch (stage) {
-    case kWfeStageInput: return "Marvex: System WFE on MESH-input      LOM=" + ll;
-    case kWfeStageCorrected: return "Marvex: System WFE on MESH-corrected  LOM=" + ll;
-    case kWfeStageCombined: return "Marvex: System WFE on MESH-input     COMB LOM";
+    case WfeStage::Input: return "Marvex: System WFE on MESH-input      LOM=" + ll;
+    case WfeStage::Corrected: return "Marvex: System WFE on MESH-corrected  LOM=" + ll;
+    case WfeStage::Combined: return "Marvex: System WFE on MESH-input     COMB LOM";
     default: return "Marvex: System WFE on MESH-corrected COMB LOM";
     }
 }
 
-std::string plotwfe_title(int stage, int lomno, bool act)
+std::string plotwfe_title(WfeStage stage, int lomno, bool act)
 {
     if (lomno > 0) {
         const std::string ll = plotwfe_num(lomno, 2);
-        if (stage == kWfeStageCombined && act) return "Marvex: System WFE - Input          LOM=" + ll;
-        if (stage == kWfeStageCombinedCorr) return "Marvex: System WFE - Corrected      LOM=" + ll;
+        if (stage == WfeStage::Combined && act) return "Marvex: System WFE - Input          LOM=" + ll;
+        if (stage == WfeStage::CombinedCorr) return "Marvex: System WFE - Corrected      LOM=" + ll;
         return "Marvex: System WFE - Total          LOM=" + ll;
     }
-    if (stage == kWfeStageCombined && act) return "Marvex: System WFE - Input        COMB LOM";
-    if (stage == kWfeStageCombinedCorr) return "Marvex: System WFE - Corrected    COMB LOM";
+    if (stage == WfeStage::Combined && act) return "Marvex: System WFE - Input        COMB LOM";
+    if (stage == WfeStage::CombinedCorr) return "Marvex: System WFE - Corrected    COMB LOM";
     return "Marvex: ";
 }
 
@@ -95,23 +95,23 @@ void plotwfe_bdf(RunContext& ctx, const WfePlotMesh& mesh)
 
 }  // namespace
 
-std::string wfeplotname(std::string_view job, bool mesh, int stage, int lomno, int icase)
+std::string wfeplotname(std::string_view job, bool mesh, WfeStage stage, int lomno, int icase)
 {
     std::string name = std::string(uptoblank(job)) + "_wfe_c" + plotwfe_num(icase, 3);
     const std::string ll = "_L" + plotwfe_num(lomno, 2);
     if (mesh) {
         name += "_mesh";
-        if (stage == kWfeStageInput) name += ll;
-        else if (stage == kWfeStageCorrected) name += ll + "_corr";
-        else if (stage == kWfeStageCombined) name += "_COMB";
+        if (stage == WfeStage::Input) name += ll;
+        else if (stage == WfeStage::Corrected) name += ll + "_corr";
+        else if (stage == WfeStage::Combined) name += "_COMB";
         else name += "_COMB_corr";
-    } else if (lomno == 0 && stage == kWfeStageCombined) {
+    } else if (lomno == 0 && stage == WfeStage::Combined) {
         name += "_COMB";
-    } else if (lomno == 0 && stage == kWfeStageCombinedCorr) {
+    } else if (lomno == 0 && stage == WfeStage::CombinedCorr) {
         name += "_COMB_corr";
     } else {
         name += ll;
-        if (stage == kWfeStageCorrected) name += "_corr";
+        if (stage == WfeStage::Corrected) name += "_corr";
     }
     return name + ".png";
 }
@@ -153,7 +153,7 @@ std::vector<double> wfeplotvalues(const WfePlotMesh& mesh, const SysColumns& col
     return wfemaps(basis, static_cast<int>(mesh.xyz.size()), cols.ncol, coef, ncols);
 }
 
-void plotwfemesh(RunContext& ctx, int stage, int lomno, int ncols, const WfeMeshStore& st, std::span<const double> maps,
+void plotwfemesh(RunContext& ctx, WfeStage stage, int lomno, int ncols, const WfeMeshStore& st, std::span<const double> maps,
                  double rmax)
 {
     if (ctx.outopts.diagprt > 0) ctx.io.writelist(ctx.units.screen, {"  Begin System WFE MESH Plot "});
@@ -191,7 +191,7 @@ void plotwfemesh(RunContext& ctx, int stage, int lomno, int ncols, const WfeMesh
     }
 }
 
-void plotwfe(RunContext& ctx, int stage, int ncols, const SysColumns& cols, std::span<const double> coef, double rmax,
+void plotwfe(RunContext& ctx, WfeStage stage, int ncols, const SysColumns& cols, std::span<const double> coef, double rmax,
              int lomno)
 {
     if (ctx.outopts.diagprt > 0) ctx.io.writelist(ctx.units.screen, {"  Begin System WFE Plot ", lomno});

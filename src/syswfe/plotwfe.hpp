@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "syswfe/lommodel.hpp"
+#include "syswfe/wfemesh.hpp"
 
 namespace marvex {
 
@@ -23,7 +24,7 @@ struct WfeMeshStore;
 // The PNG file name of case icase: `<job>_wfe_c<case>` with `_mesh` for the evaluation
 // mesh, then the model part of the stage. Case and model numbers take at least three and
 // two digits and more when they need them, so names never collide.
-std::string wfeplotname(std::string_view job, bool mesh, int stage, int lomno, int icase);
+std::string wfeplotname(std::string_view job, bool mesh, WfeStage stage, int lomno, int icase);
 
 // The plot mesh of `plotwfe`: triangles over the unit disc, nodes numbered from 1.
 struct WfePlotMesh {
@@ -37,12 +38,12 @@ WfePlotMesh wfeplotmesh(RunContext& ctx);
 std::vector<double> wfeplotvalues(const WfePlotMesh& mesh, const SysColumns& cols, std::span<const double> coef, int ncols);
 
 // maps: (nn, ncols) column-major, the wavefront at the evaluation mesh's nodes.
-void plotwfemesh(RunContext& ctx, int stage, int lomno, int ncols, const WfeMeshStore& st, std::span<const double> maps,
+void plotwfemesh(RunContext& ctx, WfeStage stage, int lomno, int ncols, const WfeMeshStore& st, std::span<const double> maps,
                  double rmax);
 
 // coef: (cols.ncol, ncols) column-major. Writes `<job>_wfe.bdf` when PARAM OUTFP is YES
 // and the FE program is NASTRAN.
-void plotwfe(RunContext& ctx, int stage, int ncols, const SysColumns& cols, std::span<const double> coef, double rmax,
+void plotwfe(RunContext& ctx, WfeStage stage, int ncols, const SysColumns& cols, std::span<const double> coef, double rmax,
              int lomno);
 
 }  // namespace marvex

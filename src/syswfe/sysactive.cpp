@@ -208,7 +208,7 @@ LomRecord sysactive_readmodel(SysActRun& run, int k)
     r.ncols = run.ndt;
     r.mxz = run.mxz;
     r.create();
-    lomio(ctx, 2, r, ctx.units.dynscr1);
+    lomio(ctx, LomDir::Read, r, ctx.units.dynscr1);
     if (r.l != k) {
         if (ctx.reportopen())
             for (const std::string& l :
@@ -388,7 +388,7 @@ SysCorrOutput sysactive_combinedoutputs(SysActRun& run, const SysActSums& sums, 
     const SysWfeState& st = ctx.syswfe;
     const int m0 = run.nlom == 1 ? 1 : 0;
     SysCorrOutput o;
-    o.stage = kWfeStageCombinedCorr;
+    o.stage = WfeStage::CombinedCorr;
     o.lomno = m0;
     if (m0 == 1 && !ctx.syspairs.empty()) {
         o.fld = ctx.syspairs[0][0];
@@ -421,7 +421,7 @@ void sysactive_modeloutputs(SysActRun& run, const SysColumns& cols, const Eigen:
         coef.topRows(r.n) = syscoef.topRows(r.n) + zact * cm;
         const std::vector<double> modelrms(r.rms.begin(), r.rms.begin() + std::min<std::ptrdiff_t>(ndt, static_cast<std::ptrdiff_t>(r.rms.size())));
         SysCorrOutput om = o;
-        om.stage = kWfeStageCorrected;
+        om.stage = WfeStage::Corrected;
         om.lomno = k;
         om.fld = ctx.syspairs[static_cast<std::size_t>(k - 1)][0];
         om.wvl = ctx.syspairs[static_cast<std::size_t>(k - 1)][1];

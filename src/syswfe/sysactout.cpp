@@ -121,7 +121,7 @@ std::vector<double> syscorroutputs(RunContext& ctx, const SysColumns& cols, cons
         for (const FitCaseInfo& c : o.cases) subcase.push_back(c.id);
         wfepolytab(ctx, o.stage, cols, res, subcase, o.lomno, u.cofwfe);
     }
-    if (ctx.sysopt.wfeout > 0) plotwfe(ctx, o.stage, ndt, cols, res.syscoef, 1.0, o.lomno);
+    if (ctx.sysopt.wfeout != WfeOut::No) plotwfe(ctx, o.stage, ndt, cols, res.syscoef, 1.0, o.lomno);
     if (ctx.sysopt.wfemesh > 0) wfemesh(ctx, o.stage, ndt, cols, res.syscoef, 1.0, o.lomno, res.sysmeshrms);
     if (ctx.outopts.sum1 == 1 || ctx.outopts.sum2 == 1) {
         std::vector<double> pow(static_cast<std::size_t>(ndt), 0.0);

@@ -33,7 +33,7 @@ Eigen::MatrixXd syszactread(RunContext& ctx, int k, int n, int nat);
 
 // One set of corrected outputs.
 struct SysCorrOutput {
-    int stage = kWfeStageCombinedCorr;     // the combination (or the only model); kWfeStageCorrected one model of several
+    WfeStage stage = WfeStage::CombinedCorr;  // the combination (or the only model); Corrected: one model of several
     int lomno = 1;                         // 1..nlom, 0 the combination
     int fld = 0, wvl = 0;                  // the model's field and wavelength numbers
     std::array<double, 5> attr{};          // the model's field X, Y, weight, wavelength nm, weight

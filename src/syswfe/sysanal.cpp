@@ -62,7 +62,7 @@ void sysanal_lomrec(RunContext& ctx, int l, const SysColumns& cols, const LomMod
     r.rms = res.sysrms;
     r.zwt = cols.zwt;
     r.surfrmsfrac = res.surfrmsfrac;
-    lomio(ctx, 1, r, u);
+    lomio(ctx, LomDir::Write, r, u);
 }
 
 // A surface with SUBT NONE brings only its polynomial terms into the system wavefront: the
@@ -209,11 +209,11 @@ void sysanal_modeloutputs(SysAnalRun& run, const SysColumns& cols, const LomId& 
     if (ctx.outopts.sys == 1 || ctx.paramcopy.check > 0) {
         std::vector<int> subcase;
         for (const FitCaseInfo& c : run.in.cases) subcase.push_back(c.id);
-        wfepolytab(ctx, 1, cols, res, subcase, k, u.cofwfe);
+        wfepolytab(ctx, WfeStage::Input, cols, res, subcase, k, u.cofwfe);
     }
-    if (ctx.sysopt.wfeout > 0) plotwfe(ctx, kWfeStageInput, ncase, cols, res.syscoef, 1.0, k);
+    if (ctx.sysopt.wfeout != WfeOut::No) plotwfe(ctx, WfeStage::Input, ncase, cols, res.syscoef, 1.0, k);
     if (ctx.sysopt.wfemesh == 1) {
-        wfemesh(ctx, kWfeStageInput, ncase, cols, res.syscoef, 1.0, k, res.sysmeshrms);
+        wfemesh(ctx, WfeStage::Input, ncase, cols, res.syscoef, 1.0, k, res.sysmeshrms);
         rmstablerows(ctx, k, id.fld, id.wvl, res);
     }
     if (ctx.outopts.sum1 == 1 || ctx.outopts.sum2 == 1) {
@@ -223,7 +223,7 @@ void sysanal_modeloutputs(SysAnalRun& run, const SysColumns& cols, const LomId& 
         }
         std::vector<double> pow(static_cast<std::size_t>(ncase), 0.0);
         for (int c = 1; c <= ncase; ++c) pow[static_cast<std::size_t>(c - 1)] = run.ncol >= 5 ? res.sysresrms[res.jc(5, c)] : 0.0;
-        lomwfetab(ctx, kWfeStageInput, k, id.fld, id.wvl, res.sysrms, pow, res.sysmeshrms, u.sumwfe);
+        lomwfetab(ctx, WfeStage::Input, k, id.fld, id.wvl, res.sysrms, pow, res.sysmeshrms, u.sumwfe);
     }
 }
 
@@ -238,7 +238,7 @@ void sysanal_models(SysAnalRun& run, const SysColumns& cols, const std::vector<d
         const LomId id{k, ctx.syspairs[static_cast<std::size_t>(k - 1)][0], ctx.syspairs[static_cast<std::size_t>(k - 1)][1]};
         sysanal_loadmodel(run, cols, id, lom);
         if (ctx.outopts.sens == 1) writelom(ctx, *run.in.banner, cols, id, st.lomattr[static_cast<std::size_t>(k - 1)], lom);
-        if (run.in.mode == -1) {
+        if (run.in.mode == SysAnalMode::ModelsOnly) {
             sysanal_equations(run, cols, id, lom);
             continue;
         }
@@ -274,7 +274,7 @@ int sysanal(RunContext& ctx, const SysAnalInput& in)
     // 2. Fresh scratch files for the report tables.
     sysanal_freshscratch(ctx, u.scr1, FileForm::Formatted);
     sysanal_freshscratch(ctx, u.scr2, FileForm::Formatted);
-    if (in.mode == 1) {
+    if (in.mode == SysAnalMode::Analysis) {
         sysanal_freshscratch(ctx, u.xo2, FileForm::Unformatted);
         ctx.io.setrecordmarker(u.xo2, 4);
     }
@@ -318,7 +318,7 @@ int sysanal(RunContext& ctx, const SysAnalInput& in)
     // are combined into one weighted response.
     if (nlom == 1) {
         st.lomweight.assign(1, 1.0);
-    } else if (in.mode == 1 && run.sol == SolType::Act && nlom > 1) {
+    } else if (in.mode == SysAnalMode::Analysis && run.sol == SolType::Act && nlom > 1) {
         WfeTableInfo info;
         info.banner = in.banner;
         info.cases = in.cases;

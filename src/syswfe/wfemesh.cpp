@@ -221,7 +221,7 @@ std::vector<double> wfemaps(std::span<const double> basis, int npoints, int ncol
     return v;
 }
 
-void wfemesh(RunContext& ctx, int stage, int ncols, const SysColumns& cols, std::span<const double> coef, double rmax,
+void wfemesh(RunContext& ctx, WfeStage stage, int ncols, const SysColumns& cols, std::span<const double> coef, double rmax,
              int lomno, std::span<double> rms)
 {
     if (ctx.sysopt.wfemesh != 1) return;

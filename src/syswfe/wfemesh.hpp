@@ -19,13 +19,20 @@ struct RunContext;
 
 // Stages of the output routines: input and corrected wavefront of one model, and of the
 // combination of the models.
-inline constexpr int kWfeStageInput = 1, kWfeStageCorrected = 2, kWfeStageCombined = 3, kWfeStageCombinedCorr = 4;
+enum class WfeStage : int {
+    Input = 1,
+    Corrected = 2,
+    Combined = 3,
+    CombinedCorr = 4,
+};
+
+constexpr int codeof(WfeStage s) { return static_cast<int>(s); }
 
 // Evaluates when SYSWFE field 4 is YES (otherwise returns at once, `rms` untouched).
 // coef: (cols.ncol, ncols) column-major, in waves. rms: 2 * ncols values, [j] the RMS of
 // column j over the clear pupil, [ncols + j] the same without piston, tilt and power.
 // stage, rmax and lomno name the plots.
-void wfemesh(RunContext& ctx, int stage, int ncols, const SysColumns& cols, std::span<const double> coef, double rmax,
+void wfemesh(RunContext& ctx, WfeStage stage, int ncols, const SysColumns& cols, std::span<const double> coef, double rmax,
              int lomno, std::span<double> rms);
 
 // Per point and column the value of the column's unit coefficient, (npoints, ncol)

@@ -28,14 +28,14 @@ const char* wfetab_caselabel(int code)
 
 }  // namespace
 
-void wfepolytab(RunContext& ctx, int stage, const SysColumns& cols, const SysResults& res, std::span<const int> subcase,
+void wfepolytab(RunContext& ctx, WfeStage stage, const SysColumns& cols, const SysResults& res, std::span<const int> subcase,
                 int lomno, int unit)
 {
     if (!ctx.io.isopen(unit)) return;
     if (lomno == 0 || lomno == 1) {
         static const char* const lines[4] = {"$ System WFE for each LOM - Input", "$ System WFE for each LOM - Corrected",
                                              "$ System WFE combined LOM - Input", "$ System WFE combined LOM - Corrected"};
-        if (stage >= kWfeStageInput && stage <= kWfeStageCombinedCorr) ctx.io.write(unit, lines[stage - 1]);
+        ctx.io.write(unit, lines[codeof(stage) - 1]);
         ctx.io.write(unit, "('$ LOM,  LID, Subcase,  N,  M',5(',',5X,A5,6X))", {"  Mag", "  Phi", "  Anm", "  Bnm", "  RMS"});
     }
     for (int i = 1; i <= res.ncase; ++i) {
@@ -131,11 +131,11 @@ void wfepolywrite(RunContext& ctx, int kind, const SysColumns& cols, const SysRe
     }
 }
 
-void lomwfetab(RunContext& ctx, int kind, int l, int fld, int wvl, std::span<const double> rmsu,
+void lomwfetab(RunContext& ctx, WfeStage kind, int l, int fld, int wvl, std::span<const double> rmsu,
                std::span<const double> rmspow, std::span<const double> rmso, int unit)
 {
     if (!ctx.io.isopen(unit) || l < 0) return;
-    if (l == 1 && kind == kWfeStageInput) {
+    if (l == 1 && kind == WfeStage::Input) {
         ctx.io.write(unit, "$ System Level WFE RMS in waves - input");
         ctx.io.write(unit, "$ UNobstructed = from RSS of polynomials");
         ctx.io.write(unit, "$ Obstructed = from RMS on WFE mesh");
@@ -144,11 +144,11 @@ void lomwfetab(RunContext& ctx, int kind, int l, int fld, int wvl, std::span<con
         ctx.io.write(unit, "('$ LOM',',','FLD# ',',','WVL# ',',','LID  ',',','RMSTot      ',',','RMS-Pow     ',',',"
                            "'RMSTot      ',',','RMS-Pow     ')",
                      std::span<const FArg>());
-    } else if (l == 1 && kind == kWfeStageCorrected) {
+    } else if (l == 1 && kind == WfeStage::Corrected) {
         ctx.io.write(unit, "$ Individual LOM WFE - corrected");
-    } else if (l == 0 && kind == kWfeStageCombined) {
+    } else if (l == 0 && kind == WfeStage::Combined) {
         ctx.io.write(unit, "$ Combined weighted LOM WFE - input");
-    } else if (l == 0 && kind == kWfeStageCombinedCorr) {
+    } else if (l == 0 && kind == WfeStage::CombinedCorr) {
         ctx.io.write(unit, "$ Combined weighted LOM WFE - corrected");
     }
     const std::size_t ncols = rmsu.size();

@@ -11,6 +11,7 @@
 
 #include "poly/fitreportinfo.hpp"
 #include "syswfe/lommodel.hpp"
+#include "syswfe/wfemesh.hpp"
 
 namespace marvex {
 
@@ -18,9 +19,9 @@ struct RunContext;
 struct RunBanner;
 struct SysResults;
 
-// stage 1 input per model, 2 corrected per model, 3 combined input, 4 combined corrected.
+// stage: the input or corrected wavefront of one model, or of the combination (WfeStage).
 // subcase: the subcase id of each column. lomno 0 for the combination.
-void wfepolytab(RunContext& ctx, int stage, const SysColumns& cols, const SysResults& res, std::span<const int> subcase,
+void wfepolytab(RunContext& ctx, WfeStage stage, const SysColumns& cols, const SysResults& res, std::span<const int> subcase,
                 int lomno, int unit);
 
 // What the report tables print of the model and the cases.
@@ -39,10 +40,10 @@ struct WfeTableInfo {
 void wfepolywrite(RunContext& ctx, int kind, const SysColumns& cols, const SysResults& res, double rmax,
                   const std::vector<double>& errest, const WfeTableInfo& info, int unit);
 
-// kind 1 input per model, 2 corrected per model, 3 combined input, 4 combined corrected;
+// kind: the input or corrected wavefront of one model, or of the combination (WfeStage);
 // l the model number (0 for the combination); fld and wvl its numbers; rmsu, rmspow, and
 // rmso (obstructed total at i, obstructed without power at ncols + i) per column.
-void lomwfetab(RunContext& ctx, int kind, int l, int fld, int wvl, std::span<const double> rmsu,
+void lomwfetab(RunContext& ctx, WfeStage kind, int l, int fld, int wvl, std::span<const double> rmsu,
                std::span<const double> rmspow, std::span<const double> rmso, int unit);
 
 }  // namespace marvex

@@ -207,14 +207,14 @@ SysResults syscombine(RunContext& ctx, const SysColumns& cols, int nlom, int nca
     if (ctx.outopts.sys == 1 || ctx.paramcopy.check > 0) {
         std::vector<int> subcase;
         for (const FitCaseInfo& c : info.cases) subcase.push_back(c.id);
-        wfepolytab(ctx, kWfeStageCombined, cols, comb, subcase, 0, u.cofwfe);
+        wfepolytab(ctx, WfeStage::Combined, cols, comb, subcase, 0, u.cofwfe);
     }
-    if (ctx.sysopt.wfeout > 0) plotwfe(ctx, kWfeStageCombined, ncase, cols, comb.syscoef, 1.0, 0);
-    if (ctx.sysopt.wfemesh == 1) wfemesh(ctx, kWfeStageCombined, ncase, cols, comb.syscoef, 1.0, 0, comb.sysmeshrms);
+    if (ctx.sysopt.wfeout != WfeOut::No) plotwfe(ctx, WfeStage::Combined, ncase, cols, comb.syscoef, 1.0, 0);
+    if (ctx.sysopt.wfemesh == 1) wfemesh(ctx, WfeStage::Combined, ncase, cols, comb.syscoef, 1.0, 0, comb.sysmeshrms);
     if (ctx.outopts.sum1 == 1 || ctx.outopts.sum2 == 1) {
         std::vector<double> pow(static_cast<std::size_t>(ncase), 0.0);
         for (int c = 1; c <= ncase; ++c) pow[static_cast<std::size_t>(c - 1)] = cols.ncol >= 5 ? comb.sysresrms[comb.jc(5, c)] : 0.0;
-        lomwfetab(ctx, kWfeStageCombined, 0, 0, 0, comb.sysrms, pow, comb.sysmeshrms, u.sumwfe);
+        lomwfetab(ctx, WfeStage::Combined, 0, 0, 0, comb.sysrms, pow, comb.sysmeshrms, u.sumwfe);
     }
     if (ctx.outopts.diagprt > 0 && ctx.reportopen()) copyscr(ctx.io, u.scr1, u.report);
     ctx.io.close(u.scr1);

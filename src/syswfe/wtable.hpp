@@ -35,7 +35,7 @@ LomWeights lomweights(RunContext& ctx, int nlom);
 void syscombrecords(RunContext& ctx, const SysColumns& cols, const SysResults& res);
 
 // The combination after the model loop: weights, the weighted sums read back from channel
-// 71, and the combined outputs (model 0, stage 3). errest and info as for the per-model
+// 71, and the combined outputs (model 0, stage Combined). errest and info as for the per-model
 // tables. Returns the combined results.
 SysResults syscombine(RunContext& ctx, const SysColumns& cols, int nlom, int ncase, const std::vector<double>& errest,
                 const WfeTableInfo& info);

@@ -22,7 +22,7 @@ using testing::kHarm;
 V syswfe_syswfe(C c)
 {
     const SysOpt& s = c.sysopt;
-    return {1.0 * s.syswfe, 1.0 * codeof(s.lomsrc), 1.0 * s.wfeout, 1.0 * s.wfemesh};
+    return {1.0 * s.syswfe, 1.0 * codeof(s.lomsrc), 1.0 * codeof(s.wfeout), 1.0 * s.wfemesh};
 }
 
 V syswfe_fitwfe(C c)

@@ -92,7 +92,7 @@ TEST_F(SetDefaults, OptionRecords)
     EXPECT_EQ(ctx.mcprm.pctile, 95.0);
     EXPECT_EQ(ctx.mcprm.writecsv, 2);
     EXPECT_EQ(ctx.eqnopt.gridinc, 100000);
-    EXPECT_EQ(ctx.eqnopt.losopt, MpcForm::Large);
+    EXPECT_EQ(ctx.eqnopt.losopt, LosEqnForm::Large);
     EXPECT_EQ(ctx.sysopt.raycs, -1);
     EXPECT_EQ(ctx.sysopt.raypos[2], -1.0);
     EXPECT_EQ(ctx.sysopt.wfdata, 128);

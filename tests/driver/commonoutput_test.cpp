@@ -33,8 +33,8 @@ const CommonOutputWriters kCommonOutRecorders{
     [](RunContext&, DriverState&, int w) { commonouttest_record("oslo", w); },
     [](RunContext&, DriverState&, int w) { commonouttest_record("nodal", w); },
     [](RunContext&, DriverState&, int w) { commonouttest_record("plotcof", w); },
-    [](RunContext&, DriverState&, int mode) {
-        commonouttest_record("los", mode);
+    [](RunContext&, DriverState&, LosMode mode) {
+        commonouttest_record("los", codeof(mode));
         return true;
     },
     [](RunContext&, DriverState&) { commonouttest_record("eqnext", 0); },

@@ -29,21 +29,21 @@ TEST(LosStep, EquationsOnceWhileTheEquationFileIsOpen)
     ctx.eqnopt.los = 1;
     ctx.eqnopt.losmpc = 1;
     ctx.eqnopt.losstart = 9;
-    ctx.eqnopt.losopt = MpcForm::Large;
+    ctx.eqnopt.losopt = LosEqnForm::Large;
     ctx.outopts.losc = 1;
     DriverState ds;
     ds.eqnnum.on = true;
 
     // No equation file open: nothing written, no file made.
-    EXPECT_TRUE(losstep(ctx, ds, kLosNoReport));
+    EXPECT_TRUE(losstep(ctx, ds, LosMode::NoReport));
     EXPECT_FALSE(ds.loseqnwritten);
     EXPECT_FALSE(std::filesystem::exists(run.path("job_mpc.bdf")));
 
     // Two calls with the file open (the equation stage and the output stage of a DR3TEST
     // run): one block of equations.
     ASSERT_TRUE(ctx.io.open(ctx.units.eqnbdf, run.path("job_mpc.bdf"), FileStatus::Replace));
-    EXPECT_TRUE(losstep(ctx, ds, kLosNoReport));
-    EXPECT_TRUE(losstep(ctx, ds, kLosNoReport));
+    EXPECT_TRUE(losstep(ctx, ds, LosMode::NoReport));
+    EXPECT_TRUE(losstep(ctx, ds, LosMode::NoReport));
     EXPECT_TRUE(ds.loseqnwritten);
     ctx.io.close(ctx.units.eqnbdf);
     ctx.io.close(ctx.units.cim);
@@ -60,7 +60,7 @@ TEST(LosStep, NothingWithoutTheSwitch)
     lostest::LosRun run;
     run.ctx.sysopt.losflag = 0;
     DriverState ds;
-    EXPECT_FALSE(losstep(run.ctx, ds, kLosStatic));
+    EXPECT_FALSE(losstep(run.ctx, ds, LosMode::Static));
 }
 
 }  // namespace

@@ -77,7 +77,7 @@ TEST(SystemAnalysisStep, PlotsMeshAndCombinationRunThrough)
         ctx.jobname = dir.file("job");
         ctx.paramcopy.syswfe = 1;
         ctx.runcontrol.soltype = r.sol;
-        ctx.sysopt.wfeout = r.plots;
+        ctx.sysopt.wfeout = static_cast<WfeOut>(r.plots);
         ctx.sysopt.wfemesh = r.mesh;
         ctx.sysopt.fitwfe = 10;
         ctx.sysopt.fitn = 2;

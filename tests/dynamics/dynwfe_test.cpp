@@ -173,7 +173,7 @@ struct WfeRun {
             for (int col = 0; col < 6; ++col)
                 rec.terms[static_cast<std::size_t>(k + n * col)] = terms[static_cast<std::size_t>(k + nc * col)];
         for (int m = 0; m < nm; ++m) rec.surfrmsfrac[static_cast<std::size_t>(m)] = e[static_cast<std::size_t>(m)];
-        lomio(r.ctx, 1, rec, r.ctx.units.dynscr1);
+        lomio(r.ctx, LomDir::Write, rec, r.ctx.units.dynscr1);
         r.ctx.syspairs.push_back({l, 1});
         r.ctx.syswfe.lomattr.push_back({0.5 * l, -0.25, 1.0, 632.8, 1.0});
     }

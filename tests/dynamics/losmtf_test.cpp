@@ -35,7 +35,7 @@ struct MtfRun : DynRun {
         ctx.sysopt.mtfsrc = 0;
         ctx.sysopt.mtfinterp = 1;
         ctx.sysopt.mtftab = 7;
-        ctx.sysopt.mtfunit = -3;
+        ctx.sysopt.mtfunit = MtfUnit::Fe;
         ctx.sysopt.mtfcomp = 3;
         for (std::size_t k = 0; k < nu.size(); ++k) {
             ctx.tabdata.id[k + 1] = 7;
@@ -119,7 +119,7 @@ TEST(LosMtfInput, UnitTable)
     };
     for (const Case& c : cases) {
         MtfRun r;
-        r.ctx.sysopt.mtfunit = c.code;
+        r.ctx.sysopt.mtfunit = static_cast<MtfUnit>(c.code);
         r.ctx.sysopt.mtfcomp = c.comp;
         r.ctx.runcontrol.lenunit = static_cast<LenUnit>(c.lenunit);
         r.ctx.unitnames = {c.fename, c.optname};
@@ -158,7 +158,7 @@ TEST(LosMtfInput, CurveKeptInOrderWithItsWarnings)
     };
     for (const Case& c : cases) {
         MtfRun r;
-        r.ctx.sysopt.mtfunit = c.unit;
+        r.ctx.sysopt.mtfunit = static_cast<MtfUnit>(c.unit);
         r.ctx.sysopt.mtfcomp = c.comp;
         mtfinput(r.ctx, r.m, false, {});
         const std::string w = r.warnings();
@@ -230,7 +230,7 @@ TEST(LosRandMtf, ScaledJitterIsTheSameForTranslationsAndRotations)
     } cases[] = {{5, 4, 0, 2.0e-5}, {5, 8, 0, 2.0e-5}, {1, 1, 0, 0.02 / 25.4}, {1, 3, 0, 0.02 / 25.4}};
     for (const Case& c : cases) {
         MtfRun r({0.0, 5.0, 10.0, 15.0, 20.0}, {1.0, 1.0, 1.0, 1.0, 1.0});
-        r.ctx.sysopt.mtfunit = c.unit;
+        r.ctx.sysopt.mtfunit = static_cast<MtfUnit>(c.unit);
         r.ctx.sysopt.mtfcomp = c.comp;
         r.ctx.runcontrol.lenunit = static_cast<LenUnit>(c.lenunit);
         mtfinput(r.ctx, r.m, false, {});
@@ -419,7 +419,7 @@ TEST(LosHarmMtf, TableShapes)
     {
         // Units OPT with optics unit mm: both files name mm after "cyles/".
         MtfRun r;
-        r.ctx.sysopt.mtfunit = -2;
+        r.ctx.sysopt.mtfunit = MtfUnit::Opt;
         r.ctx.runcontrol.lenunit = LenUnit::In;
         r.ctx.unitnames = {"in", "mm"};
         r.ctx.optunitfactor = 25.4;

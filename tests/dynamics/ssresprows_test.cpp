@@ -207,7 +207,7 @@ void lomgroups(SsRun& run, int rows2)
             r.zwt[static_cast<std::size_t>(j)] = 0.5 * (j + 1);
             for (int i = 0; i < r.ncols; ++i) r.coef[static_cast<std::size_t>(j + r.s * i)] = 1000.0 * k + 10.0 * (j + 1) + i + 1;
         }
-        lomio(ctx, 1, r, u);
+        lomio(ctx, LomDir::Write, r, u);
     }
     ctx.paramcopy.syswfe = 1;
     ctx.syspairs = {{1, 1}, {2, 1}};

@@ -87,14 +87,14 @@ struct LosEqnSetup {
     LosRun run;
     LosCoefTab tab{3};
     EqnNumbering num;
-    LosEqnSetup(FeaProg prog, MpcForm losopt)
+    LosEqnSetup(FeaProg prog, LosEqnForm losopt)
     {
         for (int s = 1; s <= 3; ++s) run.addsurf(10 * s, s == 3 ? 7 : 0, 0, 0.0, 0.0, -1, 1.0);
         run.ctx.runcontrol.feaprog = prog;
         run.ctx.eqnopt.los = 1;
         run.ctx.eqnopt.losmpc = 5;
         run.ctx.eqnopt.losstart = 9;
-        run.ctx.eqnopt.losopt = losopt;
+        run.ctx.eqnopt.losopt = static_cast<LosEqnForm>(losopt);
         num.on = true;
         EXPECT_TRUE(run.ctx.io.open(run.ctx.units.eqnbdf, run.path("job_mpc.bdf"), FileStatus::Replace));
     }
@@ -118,19 +118,19 @@ TEST(LosEqn, NodeIdsFromTheEqnlosDigits)
 struct LosEqnFormCase {
     const char* name;
     FeaProg prog;
-    MpcForm losopt;
+    LosEqnForm losopt;
     int nterms;  // surface terms of LI-TX
 };
 
 TEST(LosEqn, EquationsReadBackWithTheTableCoefficients)
 {
     const LosEqnFormCase cases[] = {
-        {"small 1", FeaProg::Nastran, MpcForm::Small, 1}, {"small 2", FeaProg::Nastran, MpcForm::Small, 2},
-        {"small 3", FeaProg::Nastran, MpcForm::Small, 3}, {"small 4", FeaProg::Nastran, MpcForm::Small, 4},
-        {"large 1", FeaProg::Nastran, MpcForm::Large, 1}, {"large 2", FeaProg::Nastran, MpcForm::Large, 2},
-        {"large 3", FeaProg::Nastran, MpcForm::Large, 3}, {"large 4", FeaProg::Nastran, MpcForm::Large, 4},
-        {"ansys 1", FeaProg::Ansys, MpcForm::Large, 1}, {"ansys 2", FeaProg::Ansys, MpcForm::Large, 2},
-        {"ansys 4", FeaProg::Ansys, MpcForm::Large, 4},
+        {"small 1", FeaProg::Nastran, LosEqnForm::Small, 1}, {"small 2", FeaProg::Nastran, LosEqnForm::Small, 2},
+        {"small 3", FeaProg::Nastran, LosEqnForm::Small, 3}, {"small 4", FeaProg::Nastran, LosEqnForm::Small, 4},
+        {"large 1", FeaProg::Nastran, LosEqnForm::Large, 1}, {"large 2", FeaProg::Nastran, LosEqnForm::Large, 2},
+        {"large 3", FeaProg::Nastran, LosEqnForm::Large, 3}, {"large 4", FeaProg::Nastran, LosEqnForm::Large, 4},
+        {"ansys 1", FeaProg::Ansys, LosEqnForm::Large, 1}, {"ansys 2", FeaProg::Ansys, LosEqnForm::Large, 2},
+        {"ansys 4", FeaProg::Ansys, LosEqnForm::Large, 4},
     };
     // LI-TX terms in the writer's order (surface, then dof); every other position has one
     // term on surface 2, dof 4, and LI-RY none; dRoC never appears.
@@ -159,7 +159,7 @@ TEST(LosEqn, EquationsReadBackWithTheTableCoefficients)
             EXPECT_EQ(gridps[9999001], 1236);
             EXPECT_NE(text.find("GRID     9999000       7     0.0     0.0     0.0       7      36\n"), std::string::npos) << text;
             EXPECT_NE(text.find("$ End LoS Equation"), std::string::npos);
-            const char* ruler = c.losopt == MpcForm::Small ? "$--1---><--2---><--3---><--4---><--5---><--6---><--7---><--8---><--9--->"
+            const char* ruler = c.losopt == LosEqnForm::Small ? "$--1---><--2---><--3---><--4---><--5---><--6---><--7---><--8---><--9--->"
                                               : "$--1---><-----2or6-----><-----3or7-----><-----4or8-----><-----5or9----->";
             EXPECT_NE(text.find(ruler), std::string::npos) << c.name;
         }
@@ -173,7 +173,7 @@ TEST(LosEqn, EquationsReadBackWithTheTableCoefficients)
             EXPECT_EQ(eqns[0].terms[static_cast<std::size_t>(n)].id, 9000000 + 1000 * order[n][0]) << c.name;
             EXPECT_EQ(eqns[0].terms[static_cast<std::size_t>(n)].comp, order[n][1]) << c.name;
             // The small field keeps what eight columns hold.
-            const double tol = c.losopt == MpcForm::Small && c.prog == FeaProg::Nastran ? 1e-4 * std::abs(values[n]) : 1e-12;
+            const double tol = c.losopt == LosEqnForm::Small && c.prog == FeaProg::Nastran ? 1e-4 * std::abs(values[n]) : 1e-12;
             EXPECT_NEAR(eqns[0].terms[static_cast<std::size_t>(n)].coef, values[n], tol) << c.name;
         }
         const int comps[4][2] = {{9999000, 2}, {9999000, 4}, {9999001, 4}, {9999001, 5}};
@@ -190,7 +190,7 @@ TEST(LosEqn, EquationsReadBackWithTheTableCoefficients)
 TEST(LosEqn, LayoutOfTheSmallAndLargeFieldCards)
 {
     {
-        LosEqnSetup t(FeaProg::Nastran, MpcForm::Small);
+        LosEqnSetup t(FeaProg::Nastran, LosEqnForm::Small);
         t.tab.at(2, 4, 1) = 0.5;
         const std::string text = t.write();
         const std::vector<std::string> l = loseqntest_lines(text);
@@ -202,7 +202,7 @@ TEST(LosEqn, LayoutOfTheSmallAndLargeFieldCards)
         EXPECT_EQ(l[at + 1], "$");  // the next equation's comment
     }
     {
-        LosEqnSetup t(FeaProg::Nastran, MpcForm::Large);
+        LosEqnSetup t(FeaProg::Nastran, LosEqnForm::Large);
         for (int s = 1; s <= 3; ++s) t.tab.at(s, 1, 1) = s;
         t.tab.at(3, 2, 1) = 4.0;
         const std::vector<std::string> l = loseqntest_lines(t.write());
@@ -217,7 +217,7 @@ TEST(LosEqn, LayoutOfTheSmallAndLargeFieldCards)
         EXPECT_EQ(l[at + 5], "$");  // the next equation's comment: no lone '*' line
     }
     {
-        LosEqnSetup t(FeaProg::Nastran, static_cast<MpcForm>(3));  // no card form
+        LosEqnSetup t(FeaProg::Nastran, static_cast<LosEqnForm>(3));  // no card form
         t.tab.at(2, 4, 1) = 0.5;
         const std::string text = t.write();
         EXPECT_EQ(text.find("MPC"), std::string::npos);
@@ -228,7 +228,7 @@ TEST(LosEqn, LayoutOfTheSmallAndLargeFieldCards)
 TEST(LosEqn, IdsBeyondEightDigitsStop)
 {
     {
-        LosEqnSetup t(FeaProg::Nastran, MpcForm::Large);
+        LosEqnSetup t(FeaProg::Nastran, LosEqnForm::Large);
         t.run.ctx.eqnopt.losstart = 100;  // 100 x 10^6 + 999,000 has nine digits
         t.tab.at(1, 1, 1) = 1.0;
         EXPECT_EQ(t.run.stopcode([&] { t.write(); }), 1);
@@ -236,7 +236,7 @@ TEST(LosEqn, IdsBeyondEightDigitsStop)
         EXPECT_EQ(t.run.file("job_mpc.bdf"), "");
     }
     {
-        LosEqnSetup t(FeaProg::Nastran, MpcForm::Large);
+        LosEqnSetup t(FeaProg::Nastran, LosEqnForm::Large);
         t.num.eqnbase = 99999000;  // surface 1 at 100,000,000
         t.tab.at(1, 1, 1) = 1.0;
         EXPECT_EQ(t.run.stopcode([&] { t.write(); }), 1);
@@ -246,12 +246,12 @@ TEST(LosEqn, IdsBeyondEightDigitsStop)
 
 TEST(LosEqn, OtherFeProgramsAndTheReportCopy)
 {
-    LosEqnSetup t(FeaProg::Abaqus, MpcForm::Large);
+    LosEqnSetup t(FeaProg::Abaqus, LosEqnForm::Large);
     t.tab.at(1, 1, 1) = 1.0;
     EXPECT_EQ(t.write(), "");
     EXPECT_NE(t.run.screen.find("  Begin Write LoS Eqn"), std::string::npos);
 
-    LosEqnSetup n(FeaProg::Nastran, MpcForm::Large);
+    LosEqnSetup n(FeaProg::Nastran, LosEqnForm::Large);
     n.tab.at(1, 1, 1) = 1.0;
     n.write();
     const std::string rep = n.run.report();
@@ -263,7 +263,7 @@ TEST(LosEqn, OtherFeProgramsAndTheReportCopy)
 
 TEST(LosEqn, EquationsAppliedToRigidBodyMotionsGiveTheLineOfSight)
 {
-    LosEqnSetup t(FeaProg::Nastran, MpcForm::Large);
+    LosEqnSetup t(FeaProg::Nastran, LosEqnForm::Large);
     for (int s = 1; s <= 3; ++s)
         for (int k = 1; k <= 6; ++k)
             for (int c : {1, 2, 4, 5, 7, 8}) t.tab.at(s, k, c) = std::sin(1.0 * s + 0.3 * k + 0.07 * c);

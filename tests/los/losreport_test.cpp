@@ -41,7 +41,7 @@ struct LosReportFixture {
         run.ctx.titles.count = 1;
         run.ctx.titles.line.set(1, "LOS REPORT TEST");
     }
-    LosReportOut call(int mode = kLosStatic, std::vector<int> modeno = {})
+    LosReportOut call(LosMode mode = LosMode::Static, std::vector<int> modeno = {})
     {
         LosReportIn in;
         in.mode = mode;
@@ -189,7 +189,7 @@ TEST(LosReport, ModeShapesAreListedByTheirModeNumbers)
     LosReportFixture f(1, 2);
     f.run.ctx.outopts.los = 1;
     f.run.ctx.outopts.loscomp = 1;
-    f.call(kLosModes, {7, 9});
+    f.call(LosMode::Modes, {7, 9});
     const std::string csv = f.csv();
     EXPECT_NE(csv.find("     Mode#,  Total-LI-TX"), std::string::npos) << csv;
     EXPECT_NE(csv.find("\n         7,"), std::string::npos) << csv;
@@ -204,7 +204,7 @@ TEST(LosReport, ReportTablesAndMaxima)
     f.coef.at(1, 4, 7) = -2.0;   // LO-RX per Rx
     f.rb.at(1, 1) = {0.0, 1.0e-3, 0.0, 1.0e-5, 0.0, 0.0};
     f.rb.at(1, 2) = {0.0, -3.0e-3, 0.0, 0.0, 0.0, 0.0};
-    const LosReportOut out = f.call(kLosStatic);
+    const LosReportOut out = f.call(LosMode::Static);
     EXPECT_DOUBLE_EQ(out.maxabs[1], 3.0e-3);
     EXPECT_DOUBLE_EQ(out.maxabs[6], 2.0e-5);
     const std::string rep = f.run.report();
@@ -221,7 +221,7 @@ TEST(LosReport, ReportTablesAndMaxima)
 TEST(LosReport, NoCasesLeaveTheSentinelMaxima)
 {
     LosReportFixture f(1, 0);
-    const LosReportOut out = f.call(kLosAdaptive);
+    const LosReportOut out = f.call(LosMode::Adaptive);
     EXPECT_DOUBLE_EQ(out.maxabs[0], -1.0e20);
     const std::string rep = f.run.report();
     EXPECT_NE(rep.find("  LoS of adaptively corrected static load cases"), std::string::npos);

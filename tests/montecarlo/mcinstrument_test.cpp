@@ -103,7 +103,7 @@ TEST(McInstrument, SystemWavefrontFromTheScratchChannel)
     const int u = w.ctx.units.dynscr1;
     w.ctx.io.open(u, "", FileStatus::Scratch, FileForm::Unformatted);
     w.ctx.io.setrecordmarker(u, 4);
-    lomio(w.ctx, 1, r, u);
+    lomio(w.ctx, LomDir::Write, r, u);
     w.run(777);
     const auto x = mcinst_replay(777, 5, 0.0, 1.0);
     const auto mco = w.csv("_mco.csv");

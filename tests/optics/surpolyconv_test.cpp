@@ -35,9 +35,9 @@ void surpoly_expectsame(const SurpolyConvCase& c)
     t.prescription(1, c.p, c.rs, 0.0, c.presc);
     const TermTab tab = t.fit(1, c.f, c.n, c.m, c.rf);
     std::vector<double> coef(static_cast<std::size_t>(2 * tab.nzc), 0.0);
-    int status = -1;
+    SurpolyStatus status = static_cast<SurpolyStatus>(-1);
     surpolyconv(t.ctx, t.cache, {1, &tab, rmax, t.ctx.units.macro}, coef, status);
-    EXPECT_EQ(status, 0) << c.what;
+    EXPECT_EQ(status, SurpolyStatus::Converted) << c.what;
     const std::vector<PolyTerm> conv = testing::fittedterms(tab, coef, lambda);
     double scale = 0.0;
     for (const auto& xy : testing::discpoints(rmax)) scale = std::max(scale, std::fabs(testing::polyvalue(c.p, c.rs, 0.0, c.presc, xy[0], xy[1])));
@@ -77,9 +77,9 @@ TEST(SurpolyConv, AsphereTermsMatchedDirectlyScaleByTheRadiusRatio)
     t.prescription(1, 30, 20.0, 0.0, {{2, 0, 1.0e-3}, {5, 0, 3.0e-5}});
     const TermTab tab = t.fit(1, 30, 6, 0, 40.0);
     std::vector<double> coef(static_cast<std::size_t>(2 * tab.nzc), 0.25);
-    int status = -1;
+    SurpolyStatus status = static_cast<SurpolyStatus>(-1);
     surpolyconv(t.ctx, t.cache, {1, &tab, 40.0, 0}, coef, status);
-    EXPECT_EQ(status, 0);
+    EXPECT_EQ(status, SurpolyStatus::Converted);
     EXPECT_DOUBLE_EQ(coef[4], 0.25 + 4.0 * 1.0e-3);    // power 2: 2^2
     EXPECT_DOUBLE_EQ(coef[10], 0.25 + 32.0 * 3.0e-5);  // power 5: 2^5
     EXPECT_DOUBLE_EQ(coef[6], 0.25);
@@ -92,9 +92,9 @@ TEST(SurpolyConv, TermsAboveTheFitOrdersGiveMessageAOncePerTerm)
     t.prescription(1, 30, 20.0, 0.0, {{2, 0, 1.0e-3}, {8, 0, 2e-5}, {10, 0, 1e-6}, {12, 0, 0.0}});
     const TermTab tab = t.fit(1, 30, 6, 0, 20.0);
     std::vector<double> coef(static_cast<std::size_t>(2 * tab.nzc), 0.0);
-    int status = 0;
+    SurpolyStatus status = SurpolyStatus::Converted;
     surpolyconv(t.ctx, t.cache, {1, &tab, 20.0, t.ctx.units.macro}, coef, status);
-    EXPECT_EQ(status, 1);
+    EXPECT_EQ(status, SurpolyStatus::NotCarried);
     EXPECT_DOUBLE_EQ(coef[4], 1.0e-3);  // the term within the orders is still added
     const std::string a8 = "  **Error: Surface poly n,m=    8    0 are higher order than Fit poly n,m=    6    0";
     const std::string a10 = "  **Error: Surface poly n,m=   10    0 are higher order than Fit poly n,m=    6    0";
@@ -115,9 +115,9 @@ TEST(SurpolyConv, OddPowerAsphereUnderAZernikeFitIsRefusedSilently)
     t.prescription(1, 30, 20.0, 0.0, {{2, 0, 1.0e-3}, {3, 0, 2e-5}});
     const TermTab tab = t.fit(1, 10, 6, 0, 20.0);
     std::vector<double> coef(static_cast<std::size_t>(2 * tab.nzc), 0.5);
-    int status = 0;
+    SurpolyStatus status = SurpolyStatus::Converted;
     surpolyconv(t.ctx, t.cache, {1, &tab, 20.0, t.ctx.units.macro}, coef, status);
-    EXPECT_EQ(status, 1);
+    EXPECT_EQ(status, SurpolyStatus::NotCarried);
     for (double c : coef) EXPECT_EQ(c, 0.5);
     EXPECT_TRUE(t.macro().empty());
     EXPECT_TRUE(t.warnings().empty());
@@ -136,9 +136,9 @@ TEST(SurpolyConv, ChebyshevTermsCarryOverWithTheirNormalisation)
         t.prescription(1, c.p, rf, rfy, {{2, 0, 1e-3}, {1, 1, -4e-4}, {0, 2, 2e-4}});
         const TermTab tab = t.fit(1, c.f, 3, 3, rf, rfy);
         std::vector<double> coef(static_cast<std::size_t>(2 * tab.nzc), 0.0);
-        int status = -1;
+        SurpolyStatus status = static_cast<SurpolyStatus>(-1);
         surpolyconv(t.ctx, t.cache, {1, &tab, rf, 0}, coef, status);
-        EXPECT_EQ(status, 0);
+        EXPECT_EQ(status, SurpolyStatus::Converted);
         for (int j = 0; j < tab.nzc; ++j) {
             const TermRow& r = tab.rows[static_cast<std::size_t>(j)];
             const double want = r.n == 2 && r.m == 0 ? 1e-3 : r.n == 1 && r.m == 1 ? -4e-4 : r.n == 0 && r.m == 2 ? 2e-4 : 0.0;
@@ -153,9 +153,9 @@ TEST(SurpolyConv, ChebyshevRadiiThatDifferGiveMessageBAndStatus1)
     t.prescription(1, 52, 30.0, 20.0, {{2, 0, 1e-3}});
     const TermTab tab = t.fit(1, 52, 3, 3, 30.0 * (1.0 + 2e-6), 20.0);
     std::vector<double> coef(static_cast<std::size_t>(2 * tab.nzc), 0.0);
-    int status = 0;
+    SurpolyStatus status = SurpolyStatus::Converted;
     surpolyconv(t.ctx, t.cache, {1, &tab, 30.0, t.ctx.units.macro}, coef, status);
-    EXPECT_EQ(status, 1);
+    EXPECT_EQ(status, SurpolyStatus::NotCarried);
     for (double c : coef) EXPECT_EQ(c, 0.0);
     const std::vector<std::string> warn = t.warnings();
     EXPECT_EQ(testing::countlines(warn, " **can NOT add CHBY surf poly to fit poly"), 1);
@@ -170,9 +170,9 @@ TEST(SurpolyConv, AFitWithoutAnAsphereOrderGivesMessageD)
     t.prescription(1, 32, 20.0, 0.0, {{2, 0, 1.0e-3}, {6, 0, 2e-5}});
     const TermTab tab = t.fit(1, 10, 4, 0, 20.0);
     std::vector<double> coef(static_cast<std::size_t>(2 * tab.nzc), 0.0);
-    int status = 0;
+    SurpolyStatus status = SurpolyStatus::Converted;
     surpolyconv(t.ctx, t.cache, {1, &tab, 20.0, 0}, coef, status);
-    EXPECT_EQ(status, 1);  // the order check: power 6 above N = 4
+    EXPECT_EQ(status, SurpolyStatus::NotCarried);  // the order check: power 6 above N = 4
     const std::vector<std::string> rep = t.report();
     EXPECT_TRUE(testing::contains(rep, "  ##Surpoly asph higer order than Zrn fit"));
     bool dline = false;
@@ -191,9 +191,9 @@ TEST(SurpolyConv, ASingularConversionGivesMessageCAndAddsNothing)
     t.prescription(1, 12, 30.0, 0.0, {{2, 0, 1e-3}});
     const TermTab tab = t.fit(1, 10, 4, 0, 30.0);
     std::vector<double> coef(static_cast<std::size_t>(2 * tab.nzc), 0.0);
-    int status = 0;
+    SurpolyStatus status = SurpolyStatus::Converted;
     surpolyconv(t.ctx, t.cache, {1, &tab, 0.0, t.ctx.units.macro}, coef, status);
-    EXPECT_EQ(status, 2);
+    EXPECT_EQ(status, SurpolyStatus::Singular);
     for (double c : coef) EXPECT_EQ(c, 0.0);
     const std::string c1 = "  **Error: Conversion of Surface poly to Fit poly for SID=     101 Optic Id=       5";
     EXPECT_EQ(testing::countlines(t.macro(), c1), 1);
@@ -208,9 +208,9 @@ TEST(SurpolyConv, SubOnlyLeavesEverythingUntouched)
     t.prescription(1, 30, 20.0, 0.0, {{2, 0, 1.0e-3}, {8, 0, 1e-3}});
     const TermTab tab = t.fit(1, 30, 6, 0, 20.0);
     std::vector<double> coef(static_cast<std::size_t>(2 * tab.nzc), 0.5);
-    int status = 7;
+    SurpolyStatus status = static_cast<SurpolyStatus>(7);
     surpolyconv(t.ctx, t.cache, {1, &tab, 20.0, t.ctx.units.macro}, coef, status);
-    EXPECT_EQ(status, 7);
+    EXPECT_EQ(status, static_cast<SurpolyStatus>(7));
     for (double c : coef) EXPECT_EQ(c, 0.5);
     EXPECT_TRUE(t.warnings().empty());
 }
@@ -223,11 +223,11 @@ TEST(SurpolyConv, ASlotIsConvertedOnceAndItsMessagesRepeat)
     t.prescription(1, 12, 30.0, 0.0, {{2, 0, 1e-3}, {6, 0, 1e-4}});
     const TermTab tab = t.fit(1, 10, 4, 0, 40.0);
     std::vector<double> first(static_cast<std::size_t>(2 * tab.nzc), 0.0), second = first, third = first;
-    int status = 0;
+    SurpolyStatus status = SurpolyStatus::Converted;
     surpolyconv(t.ctx, t.cache, {1, &tab, 40.0, t.ctx.units.macro}, first, status);
     surpolyconv(t.ctx, t.cache, {1, &tab, 40.0, t.ctx.units.macro}, second, status);
     EXPECT_EQ(first, second);
-    EXPECT_EQ(status, 1);
+    EXPECT_EQ(status, SurpolyStatus::NotCarried);
     const std::string a = "  **Error: Surface poly n,m=    6    0 are higher order than Fit poly n,m=    4    0";
     EXPECT_EQ(testing::countlines(t.macro(), a), 2);
     t.ctx.solreals.wavelength = 2.0;

@@ -58,11 +58,11 @@ TEST(LomScratchRecords, TwoModelsReadBackBitForBit)
 {
     LomioRun run;
     LomRecord w1 = lomiotest_group(1, 3, 8, 6, 4, 0.1), w2 = lomiotest_group(2, 3, 8, 6, 4, 0.7);
-    lomio(run.ctx, 1, w1, run.u);
-    lomio(run.ctx, 1, w2, run.u);
+    lomio(run.ctx, LomDir::Write, w1, run.u);
+    lomio(run.ctx, LomDir::Write, w2, run.u);
     // A second pass appends its own set.
     LomRecord w3 = lomiotest_group(1, 3, 8, 6, 4, 0.9);
-    lomio(run.ctx, 1, w3, run.u);
+    lomio(run.ctx, LomDir::Write, w3, run.u);
     run.ctx.io.rewind(run.u);
     for (const LomRecord* want : {&w1, &w2}) {
         LomRecord r;
@@ -71,7 +71,7 @@ TEST(LomScratchRecords, TwoModelsReadBackBitForBit)
         r.ncols = 4;
         r.mxz = 1;  // the reader takes mxz and n from the group
         r.create();
-        lomio(run.ctx, 2, r, run.u);
+        lomio(run.ctx, LomDir::Read, r, run.u);
         EXPECT_EQ(r.l, want->l);
         EXPECT_EQ(r.n, 8);
         EXPECT_EQ(r.mxz, 6);
@@ -103,7 +103,7 @@ TEST(LomScratchRecords, RecordCountsWithoutColumnsOrSurfaces)
         SCOPED_TRACE(c.name);
         LomioRun run;
         LomRecord w = lomiotest_group(1, c.nsurf, c.n, 5, c.ncols, 0.2);
-        lomio(run.ctx, 1, w, run.u);
+        lomio(run.ctx, LomDir::Write, w, run.u);
         EXPECT_EQ(run.records(), c.records);
         run.ctx.io.rewind(run.u);
         LomRecord r;
@@ -112,7 +112,7 @@ TEST(LomScratchRecords, RecordCountsWithoutColumnsOrSurfaces)
         r.ncols = c.ncols;
         r.mxz = 5;
         r.create();
-        lomio(run.ctx, 2, r, run.u);
+        lomio(run.ctx, LomDir::Read, r, run.u);
         EXPECT_TRUE(lomiotest_same(r.sensrb, w.sensrb));
         EXPECT_TRUE(lomiotest_same(r.zwt, w.zwt));
         EXPECT_EQ(r.terms, w.terms);

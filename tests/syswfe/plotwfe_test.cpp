@@ -25,25 +25,26 @@ TEST(WfePlots, FileNamesByStageModelAndCase)
 {
     struct Name {
         bool mesh;
-        int stage, lomno, icase;
+        WfeStage stage;
+        int lomno, icase;
         const char* want;
     };
     const Name names[] = {
-        {false, 1, 1, 1, "job_wfe_c001_L01.png"},
-        {false, 2, 3, 12, "job_wfe_c012_L03_corr.png"},
-        {false, 3, 0, 5, "job_wfe_c005_COMB.png"},
-        {false, 4, 0, 5, "job_wfe_c005_COMB_corr.png"},
-        {false, 3, 2, 5, "job_wfe_c005_L02.png"},
-        {false, 1, 100, 1000, "job_wfe_c1000_L100.png"},
-        {true, 1, 7, 3, "job_wfe_c003_mesh_L07.png"},
-        {true, 2, 7, 3, "job_wfe_c003_mesh_L07_corr.png"},
-        {true, 3, 0, 3, "job_wfe_c003_mesh_COMB.png"},
-        {true, 4, 0, 3, "job_wfe_c003_mesh_COMB_corr.png"},
-        {true, 1, 100, 1000, "job_wfe_c1000_mesh_L100.png"},
+        {false, WfeStage::Input, 1, 1, "job_wfe_c001_L01.png"},
+        {false, WfeStage::Corrected, 3, 12, "job_wfe_c012_L03_corr.png"},
+        {false, WfeStage::Combined, 0, 5, "job_wfe_c005_COMB.png"},
+        {false, WfeStage::CombinedCorr, 0, 5, "job_wfe_c005_COMB_corr.png"},
+        {false, WfeStage::Combined, 2, 5, "job_wfe_c005_L02.png"},
+        {false, WfeStage::Input, 100, 1000, "job_wfe_c1000_L100.png"},
+        {true, WfeStage::Input, 7, 3, "job_wfe_c003_mesh_L07.png"},
+        {true, WfeStage::Corrected, 7, 3, "job_wfe_c003_mesh_L07_corr.png"},
+        {true, WfeStage::Combined, 0, 3, "job_wfe_c003_mesh_COMB.png"},
+        {true, WfeStage::CombinedCorr, 0, 3, "job_wfe_c003_mesh_COMB_corr.png"},
+        {true, WfeStage::Input, 100, 1000, "job_wfe_c1000_mesh_L100.png"},
     };
     for (const Name& n : names) EXPECT_EQ(wfeplotname("job other", n.mesh, n.stage, n.lomno, n.icase), n.want);
     // Case 1000 and case 100 of model 1 never share a name.
-    EXPECT_NE(wfeplotname("job", false, 1, 1, 1000), wfeplotname("job", false, 1, 1, 100));
+    EXPECT_NE(wfeplotname("job", false, WfeStage::Input, 1, 1000), wfeplotname("job", false, WfeStage::Input, 1, 100));
 }
 
 // RMS-normalised Zernike terms (ZRN1): sqrt(n + 1) R for m = 0, sqrt(2(n + 1)) R cos(m t)
@@ -102,7 +103,7 @@ struct WfePlotRun : SysWfeRun {
 TEST(WfePlots, PlotWfeWritesOnePngPerCase)
 {
     WfePlotRun r;
-    plotwfe(r.ctx, kWfeStageInput, 2, r.cols, r.coef, 1.0, 3);
+    plotwfe(r.ctx, WfeStage::Input, 2, r.cols, r.coef, 1.0, 3);
     for (const char* name : {"job_wfe_c001_L03.png", "job_wfe_c002_L03.png"}) {
         SCOPED_TRACE(name);
         const PngImage img = readpng(r.dir.file(name));
@@ -112,7 +113,7 @@ TEST(WfePlots, PlotWfeWritesOnePngPerCase)
     EXPECT_FALSE(r.exists("job_wfe.bdf"));
     // A flat wavefront (all coefficients 0) still gives its page.
     std::fill(r.coef.begin(), r.coef.end(), 0.0);
-    plotwfe(r.ctx, kWfeStageCombined, 1, r.cols, r.coef, 1.0, 0);
+    plotwfe(r.ctx, WfeStage::Combined, 1, r.cols, r.coef, 1.0, 0);
     EXPECT_TRUE(readpng(r.dir.file("job_wfe_c001_COMB.png")).ok);
 }
 
@@ -127,7 +128,7 @@ TEST(WfePlots, PlotMeshBulkDataFile)
         WfePlotRun r;
         r.ctx.runcontrol.feaprog = p.prog;
         r.ctx.iparam[55] = p.outfp;
-        plotwfe(r.ctx, kWfeStageInput, 1, r.cols, r.coef, 1.0, 1);
+        plotwfe(r.ctx, WfeStage::Input, 1, r.cols, r.coef, 1.0, 1);
         ASSERT_EQ(r.exists("job_wfe.bdf"), p.written);
         if (!p.written) continue;
         const WfePlotMesh mesh = wfeplotmesh(r.ctx);
@@ -159,7 +160,7 @@ TEST(WfePlots, PlotMeshBulkDataFile)
         EXPECT_NEAR(area, std::numbers::pi, 0.01 * std::numbers::pi);
         // Written again unchanged by a later call.
         const std::string first = SysWfeRun::slurp(r.dir.file("job_wfe.bdf"));
-        plotwfe(r.ctx, kWfeStageInput, 1, r.cols, r.coef, 1.0, 2);
+        plotwfe(r.ctx, WfeStage::Input, 1, r.cols, r.coef, 1.0, 2);
         EXPECT_EQ(SysWfeRun::slurp(r.dir.file("job_wfe.bdf")), first);
     }
 }
@@ -169,8 +170,8 @@ TEST(WfePlots, MeshPlotsNameTheStage)
     WfePlotRun r;
     r.ctx.sysopt.wfemesh = 1;
     std::vector<double> rms(4, 0.0);
-    wfemesh(r.ctx, kWfeStageInput, 2, r.cols, r.coef, 1.0, 4, rms);
-    wfemesh(r.ctx, kWfeStageCombined, 2, r.cols, r.coef, 1.0, 0, rms);
+    wfemesh(r.ctx, WfeStage::Input, 2, r.cols, r.coef, 1.0, 4, rms);
+    wfemesh(r.ctx, WfeStage::Combined, 2, r.cols, r.coef, 1.0, 0, rms);
     for (const char* name : {"job_wfe_c001_mesh_L04.png", "job_wfe_c002_mesh_L04.png", "job_wfe_c001_mesh_COMB.png",
                              "job_wfe_c002_mesh_COMB.png"}) {
         SCOPED_TRACE(name);

@@ -134,7 +134,7 @@ struct SysActiveRun : SysWfeRun {
         }
         rec.zwt = cols.zwt;
         for (int c = 0; c < kSysActiveNdt; ++c) rec.rms[static_cast<std::size_t>(c)] = rmsof(coef.col(c));
-        lomio(ctx, 1, rec, ctx.units.dynscr1);
+        lomio(ctx, LomDir::Write, rec, ctx.units.dynscr1);
     }
 
     double rmsof(const Eigen::VectorXd& coef) const

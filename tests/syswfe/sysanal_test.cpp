@@ -230,7 +230,7 @@ TEST(SystemAnalysis, TablesAndScratchRecords)
         r.ncols = 2;
         r.mxz = 4;
         r.create();
-        lomio(run.ctx, 2, r, u);
+        lomio(run.ctx, LomDir::Read, r, u);
         EXPECT_EQ(r.l, l);
         EXPECT_EQ(r.nzpsys, 4);
         for (int j = 1; j <= 8; ++j)
@@ -249,8 +249,8 @@ TEST(SystemAnalysis, TermsWithoutPrintFlagHaveNoRow)
     res.create(cols.ncol, 1, 1);
     run.ctx.io.open(run.ctx.units.cofwfe, run.dir.file("c.csv"), FileStatus::Unknown);
     const int sub[1] = {7};
-    wfepolytab(run.ctx, 1, cols, res, sub, 1, run.ctx.units.cofwfe);
-    wfepolytab(run.ctx, 1, cols, res, sub, 2, run.ctx.units.cofwfe);
+    wfepolytab(run.ctx, WfeStage::Input, cols, res, sub, 1, run.ctx.units.cofwfe);
+    wfepolytab(run.ctx, WfeStage::Input, cols, res, sub, 2, run.ctx.units.cofwfe);
     run.ctx.io.close(run.ctx.units.cofwfe);
     const std::vector<std::string> l = splitlines(SysWfeRun::slurp(run.dir.file("c.csv")));
     ASSERT_EQ(l.size(), 2u + 3u + 3u);

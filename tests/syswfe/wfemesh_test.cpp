@@ -44,7 +44,7 @@ struct WfeMeshRun : SysWfeRun {
         for (int c = 0; c < ncols; ++c)
             coef[static_cast<std::size_t>(columns[static_cast<std::size_t>(c)] - 1 + cols.ncol * c)] = value;
         std::vector<double> rms(2 * columns.size(), -1.0);
-        wfemesh(ctx, kWfeStageInput, ncols, cols, coef, 1.0, 1, rms);
+        wfemesh(ctx, WfeStage::Input, ncols, cols, coef, 1.0, 1, rms);
         return rms;
     }
     void obstruction(double radius)
