@@ -21,9 +21,16 @@ inline constexpr int kNone = 0, kMaxval = 1, kAdsopt = 2, kDotopt = 3;
 
 // Relation of a constraint equation: less than ("LT", also every other word), greater
 // than ("GT"), equality ("EQ", two rows).
-namespace cerel {
-inline constexpr int kLt = 0, kGt = 1, kEq = 2;
-}
+enum class ConRel : int {
+    Lt = 0,
+    Gt = 1,
+    Eq = 2,
+};
+
+constexpr int codeof(ConRel r) { return static_cast<int>(r); }
+
+// The constraint rows an equation of relation r takes.
+constexpr int conrelrows(ConRel r) { return r == ConRel::Eq ? 2 : 1; }
 
 inline constexpr double kOpenBound = 1.0e20;  // an unbounded stroke
 
@@ -44,7 +51,7 @@ struct Acecon {
     std::vector<double> values;  // rows × ndist
     std::vector<double> bounds;  // nact × 2: lower, upper
     std::vector<int> ids;        // rows
-    std::vector<int> rel;        // rows (`cerel`)
+    std::vector<ConRel> rel;     // rows
 
     // Element (r, c) of the constraint matrix, both 1-based.
     double& at(int r, int c)

@@ -61,7 +61,7 @@ void actconstr_listing(RunContext& ctx, const Acecon& a)
     reportlines(ctx, {"", "", "  Actuator constraint matrix:", "  Normalized by magnitude of RHS and written <0"});
     static constexpr const char* kTypes[] = {"LT", "GT", "EQ"};
     for (int r = 1; r <= a.rows; ++r) {
-        const int rel = a.rel[static_cast<std::size_t>(r - 1)];
+        const int rel = codeof(a.rel[static_cast<std::size_t>(r - 1)]);
         ctx.io.write(rep, "");
         ctx.io.write(rep, "  Row=" + fmt_i(r, 6) + "  Constraint id=" + fmt_i(a.ids[static_cast<std::size_t>(r - 1)], 8) +
                               "  type=" + (rel >= 0 && rel <= 2 ? kTypes[rel] : "  "));
