@@ -1,10 +1,10 @@
 // The run-wide actuator settings the driver derives for the correction (the constraint
 // sizes and the diagnostic level), the five constraint arrays of an actuator run and the
-// code tables the actuator routines share: the bounded-search methods and the relations
-// of the constraint equations. The source family codes are the case-source codes of the
-// case table (casedata/casetab.hpp, `srctype`). Also the actuator case lists every solver
-// takes the same way: ids, source codes, the count read before the rigid-body augmentation
-// and the actuators that take part.
+// relations of the constraint equations. The source family codes are the case-source
+// codes of the case table (casedata/casetab.hpp, `srctype`); the bounded-search methods
+// are `OptMeth` (records/rec_cases.hpp). Also the actuator case lists every solver takes
+// the same way: ids, source codes, the count read before the rigid-body augmentation and
+// the actuators that take part.
 #pragma once
 
 #include <cstdint>
@@ -13,11 +13,6 @@
 namespace marvex {
 
 struct CaseTab;
-
-// Bounded-search method of ACTPRM field 4.
-namespace optmeth {
-inline constexpr int kNone = 0, kMaxval = 1, kAdsopt = 2, kDotopt = 3;
-}
 
 // Relation of a constraint equation: less than ("LT", also every other word), greater
 // than ("GT"), equality ("EQ", two rows).

@@ -111,7 +111,8 @@ void sizeacecon(RunContext& ctx, ActDerived& derived, Acecon& a, std::int64_t na
     }
     const std::int64_t nregion = o.gen > 0 ? readacegen(ctx) : 0;
     const std::int64_t total = neq + nregion;
-    if (total > 0 && ctx.actctl.optmeth < 2) ctx.actctl.optmeth = 2;
+    if (total > 0 && (ctx.actctl.optmeth == OptMeth::None || ctx.actctl.optmeth == OptMeth::Maxval))
+        ctx.actctl.optmeth = OptMeth::Adsopt;
     const std::int64_t rows = total > 0 ? total : 1, cols = total > 0 ? nat + 1 : 1;
     const std::uint64_t bytes = aceconbytes(rows, cols, nat, ndt);
     auto nomemory = [&]() {
