@@ -23,7 +23,7 @@ void createacecon(Acecon& a, int rows, int cols, std::int64_t nact, std::int64_t
         a.upper(k) = kOpenBound;
     }
     a.ids.assign(r, 0);
-    a.rel.assign(r, 0);
+    a.rel.assign(r, ConRel::Lt);
 }
 
 ActCaseIds actcaseids(const CaseTab& cases, int nat)

@@ -1,10 +1,10 @@
 // The run-wide actuator settings the driver derives for the correction (the constraint
 // sizes and the diagnostic level), the five constraint arrays of an actuator run and the
-// code tables the actuator routines share: the bounded-search methods and the relations
-// of the constraint equations. The source family codes are the case-source codes of the
-// case table (casedata/casetab.hpp, `srctype`). Also the actuator case lists every solver
-// takes the same way: ids, source codes, the count read before the rigid-body augmentation
-// and the actuators that take part.
+// relations of the constraint equations. The source family codes are the case-source
+// codes of the case table (casedata/casetab.hpp, `srctype`); the bounded-search methods
+// are `OptMeth` (records/rec_cases.hpp). Also the actuator case lists every solver takes
+// the same way: ids, source codes, the count read before the rigid-body augmentation and
+// the actuators that take part.
 #pragma once
 
 #include <cstdint>
@@ -14,16 +14,18 @@ namespace marvex {
 
 struct CaseTab;
 
-// Bounded-search method of ACTPRM field 4.
-namespace optmeth {
-inline constexpr int kNone = 0, kMaxval = 1, kAdsopt = 2, kDotopt = 3;
-}
-
 // Relation of a constraint equation: less than ("LT", also every other word), greater
 // than ("GT"), equality ("EQ", two rows).
-namespace cerel {
-inline constexpr int kLt = 0, kGt = 1, kEq = 2;
-}
+enum class ConRel : int {
+    Lt = 0,
+    Gt = 1,
+    Eq = 2,
+};
+
+constexpr int codeof(ConRel r) { return static_cast<int>(r); }
+
+// The constraint rows an equation of relation r takes.
+constexpr int conrelrows(ConRel r) { return r == ConRel::Eq ? 2 : 1; }
 
 inline constexpr double kOpenBound = 1.0e20;  // an unbounded stroke
 
@@ -44,7 +46,7 @@ struct Acecon {
     std::vector<double> values;  // rows × ndist
     std::vector<double> bounds;  // nact × 2: lower, upper
     std::vector<int> ids;        // rows
-    std::vector<int> rel;        // rows (`cerel`)
+    std::vector<ConRel> rel;     // rows
 
     // Element (r, c) of the constraint matrix, both 1-based.
     double& at(int r, int c)

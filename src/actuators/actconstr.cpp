@@ -61,7 +61,7 @@ void actconstr_listing(RunContext& ctx, const Acecon& a)
     reportlines(ctx, {"", "", "  Actuator constraint matrix:", "  Normalized by magnitude of RHS and written <0"});
     static constexpr const char* kTypes[] = {"LT", "GT", "EQ"};
     for (int r = 1; r <= a.rows; ++r) {
-        const int rel = a.rel[static_cast<std::size_t>(r - 1)];
+        const int rel = codeof(a.rel[static_cast<std::size_t>(r - 1)]);
         ctx.io.write(rep, "");
         ctx.io.write(rep, "  Row=" + fmt_i(r, 6) + "  Constraint id=" + fmt_i(a.ids[static_cast<std::size_t>(r - 1)], 8) +
                               "  type=" + (rel >= 0 && rel <= 2 ? kTypes[rel] : "  "));
@@ -111,7 +111,8 @@ void sizeacecon(RunContext& ctx, ActDerived& derived, Acecon& a, std::int64_t na
     }
     const std::int64_t nregion = o.gen > 0 ? readacegen(ctx) : 0;
     const std::int64_t total = neq + nregion;
-    if (total > 0 && ctx.actctl.optmeth < 2) ctx.actctl.optmeth = 2;
+    if (total > 0 && (ctx.actctl.optmeth == OptMeth::None || ctx.actctl.optmeth == OptMeth::Maxval))
+        ctx.actctl.optmeth = OptMeth::Adsopt;
     const std::int64_t rows = total > 0 ? total : 1, cols = total > 0 ? nat + 1 : 1;
     const std::uint64_t bytes = aceconbytes(rows, cols, nat, ndt);
     auto nomemory = [&]() {

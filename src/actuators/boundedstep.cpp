@@ -63,7 +63,7 @@ void boundedloadcases(RunContext& ctx, BoundedCaseSet& d)
     const int actdiag = d.actdiag;
     const int rep = ctx.units.report;
     const int ncon = d.ncon;
-    const int method = ctx.actctl.optmeth;
+    const OptMeth method = ctx.actctl.optmeth;
     const double lambda = ctx.solreals.wavelength;
 
     std::vector<double> bounds(2 * nn, 0.0);
@@ -109,22 +109,22 @@ void boundedloadcases(RunContext& ctx, BoundedCaseSet& d)
         call.rows = BoundedRows{d.acecon.rows, d.acecon.cols, d.acecon.matrix.data(), ncon, d.acecon.ids.data(),
                                 d.acecon.values.data(), dc};
         call.print = BoundedPrint{&ctx.io, rep, actdiag, diag};
-        if ((method == optmeth::kAdsopt || method == optmeth::kDotopt) && !map) map = boundedvarmap(call.prob);
+        if (optkitmethod(method) && !map) map = boundedvarmap(call.prob);
         call.map = map ? &*map : nullptr;
 
-        if (method == optmeth::kMaxval) {
+        if (method == OptMeth::Maxval) {
             std::fill(x.begin(), x.end(), 0.0);
             int status = 0;
             actclamp(nat, nat, bounds.data(), d.h0.data(), b.data(), start.data(), x.data(), d.sel.data(), ctx.io, rep,
                      status, actdiag);
             if (status != 0) clampwarning(ctx, where, dc);
-        } else if (method == optmeth::kAdsopt) {
+        } else if (method == OptMeth::Adsopt) {
             if (d.methodlines) ctx.io.write(rep, "  ADS NLP approach");
             writeoptsettings(ctx);
             double rms = 0.0;
             const OptKitEnd end = adsbound(call, ctx.optprm, rms);
             boundedwarning(ctx, where, dc, method, end, ctx.optprm.ivalue[5]);
-        } else if (method == optmeth::kDotopt) {
+        } else if (method == OptMeth::Dotopt) {
             if (d.methodlines) ctx.io.write(rep, "  DOT NLP approach");
             const OptKitEnd end = dotdrive(call, ctx.optprm);
             boundedwarning(ctx, where, dc, method, end, ctx.optprm.ivalue[5]);

@@ -9,10 +9,11 @@ namespace marvex {
 
 std::string boundwhere(int sid) { return "SID=" + fmt_i(sid, 8); }
 
-void boundedwarning(RunContext& ctx, std::string_view where, std::int64_t dcase, int method, OptKitEnd end, int itmax)
+void boundedwarning(RunContext& ctx, std::string_view where, std::int64_t dcase, OptMeth method, OptKitEnd end,
+                    int itmax)
 {
     if (end == OptKitEnd::Converged) return;
-    const std::string name = method == optmeth::kDotopt ? "DOTOPT" : "ADSOPT";
+    const std::string name = method == OptMeth::Dotopt ? "DOTOPT" : "ADSOPT";
     std::string why;
     switch (end) {
     case OptKitEnd::IterationLimit: why = "   the iteration limit ITMAX =" + fmt_i(itmax, 8) + " ended the search"; break;

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "platform/optkits.hpp"
+#include "records/rec_cases.hpp"
 
 namespace marvex {
 
@@ -17,9 +18,10 @@ struct RunContext;
 // "SID=" and the surface id in I8.
 std::string boundwhere(int sid);
 
-// method: the optmeth code of the search (2 ADSOPT, 3 DOTOPT). Nothing is written for
+// method: the optimiser kit of the search (ADSOPT, DOTOPT). Nothing is written for
 // a search that converged.
-void boundedwarning(RunContext& ctx, std::string_view where, std::int64_t dcase, int method, OptKitEnd end, int itmax);
+void boundedwarning(RunContext& ctx, std::string_view where, std::int64_t dcase, OptMeth method, OptKitEnd end,
+                    int itmax);
 
 void clampwarning(RunContext& ctx, std::string_view where, std::int64_t dcase);
 

@@ -155,7 +155,8 @@ struct GenFitEval {
     const std::vector<int>& sel;
     const std::vector<int>& used;  // the actuators that take part
     Acecon& acecon;
-    int diag = 0, actdiag = 0, rep = 0, method = 0, ncon = 0;
+    int diag = 0, actdiag = 0, rep = 0, ncon = 0;
+    OptMeth method = OptMeth::None;
     bool reportopen = false;
 };
 
@@ -252,18 +253,18 @@ bool genfit_boundedmethod(const GenFitEval& ev, BoundedCall& call, std::vector<d
 {
     RunContext& ctx = ev.ctx;
     const int nat = ev.f.nat, rep = ev.rep;
-    if (ev.method == optmeth::kMaxval) {
+    if (ev.method == OptMeth::Maxval) {
         int status = 0;
         actclamp(nat, nat, ev.f.bounds.data(), full.data(), rhs.data(), start.data(), res.data(), ev.sel.data(), ctx.io, rep,
                  status, ev.actdiag);
-    } else if (ev.method == optmeth::kAdsopt) {
+    } else if (ev.method == OptMeth::Adsopt) {
         if (ev.diag >= kDiagStd && ev.actdiag >= kDiagStd && ev.reportopen) {
             ctx.io.write(rep, "  ADS NLP approach");
             writeoptsettings(ctx);
         }
         double adsrms = 0.0;
         adsbound(call, ctx.optprm, adsrms);
-    } else if (ev.method == optmeth::kDotopt) {
+    } else if (ev.method == OptMeth::Dotopt) {
         if (ev.diag >= kDiagStd && ev.actdiag >= kDiagStd && ev.reportopen) ctx.io.write(rep, "  DOT NLP approach");
         call.prob.c0 = uc * uc;
         dotdrive(call, ctx.optprm);
@@ -310,7 +311,7 @@ void genfit_bounded(const GenFitEval& ev, const FitnessSlot& fs, GenFitSolve& s)
         call.rows = BoundedRows{ev.acecon.rows, ev.acecon.cols, ev.acecon.matrix.data(), ev.ncon, ev.acecon.ids.data(),
                                 ev.acecon.values.data(), static_cast<std::int64_t>(c + 1)};
         call.print = BoundedPrint{&ev.ctx.io, ev.rep, ev.actdiag, ev.diag};
-        if ((ev.method == optmeth::kAdsopt || ev.method == optmeth::kDotopt) && !map) map = boundedvarmap(call.prob);
+        if (optkitmethod(ev.method) && !map) map = boundedvarmap(call.prob);
         call.map = map ? &*map : nullptr;
         std::fill(res.begin(), res.end(), 0.0);
         if (!genfit_boundedmethod(ev, call, full, rhs, start, res, uc)) continue;

@@ -203,7 +203,7 @@ int genacegen(RunContext& ctx, Acecon& a, int neq, int limit, int nat, const Cas
                     for (int k : casesof(pos[q].id)) a.at(r, k) = -sign / s;
                     a.at(r, nat + 1) = -1.0;
                     a.ids[static_cast<std::size_t>(r - 1)] = nextid + half;
-                    a.rel[static_cast<std::size_t>(r - 1)] = cerel::kLt;
+                    a.rel[static_cast<std::size_t>(r - 1)] = ConRel::Lt;
                     if (csv)
                         ctx.io.write(csvunit, fmt_i(nextid + half, 8) + "," + dtext + "," + fmt_i(pos[p].id, 8) + ",FEA," +
                                                   (half == 0 ? "+1.0" : "-1.0") + "," + fmt_i(pos[q].id, 8) + ",FEA," +

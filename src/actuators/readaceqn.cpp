@@ -49,26 +49,26 @@ bool aceqn_continues(std::string_view line, int form)
     return kw == "*       ";
 }
 
-int aceqn_relcode(std::string_view word)
+ConRel aceqn_relcode(std::string_view word)
 {
-    if (word.substr(0, std::min<std::size_t>(2, word.size())) == "EQ") return cerel::kEq;
-    if (word.substr(0, std::min<std::size_t>(2, word.size())) == "GT") return cerel::kGt;
-    return cerel::kLt;
+    if (word.substr(0, std::min<std::size_t>(2, word.size())) == "EQ") return ConRel::Eq;
+    if (word.substr(0, std::min<std::size_t>(2, word.size())) == "GT") return ConRel::Gt;
+    return ConRel::Lt;
 }
 
 double aceqn_divisor(double rhs) { return std::abs(rhs) > kAceqnRhsTiny ? std::abs(rhs) : 1.0; }
 
 // Claims the rows of one equation, stopping when they would pass the counted rows.
-int aceqn_claim(AceqnFill& f, int rel, const std::string& where)
+int aceqn_claim(AceqnFill& f, ConRel rel, const std::string& where)
 {
-    const int n = rel == cerel::kEq ? 2 : 1;
+    const int n = conrelrows(rel);
     if (f.row + n > f.limit)
         stoprun(f.ctx, {" **Error: More actuator constraint rows than counted (" + std::to_string(f.limit) + ")",
                         "   at the equation of " + where});
     return ++f.row;
 }
 
-void aceqn_start(AceqnFill& f, int row, int id, int rel, double rhs, double s)
+void aceqn_start(AceqnFill& f, int row, int id, ConRel rel, double rhs, double s)
 {
     f.a.ids[static_cast<std::size_t>(row - 1)] = id;
     f.a.rel[static_cast<std::size_t>(row - 1)] = rel;
@@ -87,16 +87,16 @@ void aceqn_term(AceqnFill& f, int row, int first, int last, double c, int src, d
 
 // A greater-than row changes sign; an equality adds the negated copy as the next row.
 // Negation is 0 - v, so that zeros stay +0.0 in the listing.
-void aceqn_close(AceqnFill& f, int row, int rel)
+void aceqn_close(AceqnFill& f, int row, ConRel rel)
 {
     const int cols = f.nat + 1;
-    if (rel == cerel::kGt)
+    if (rel == ConRel::Gt)
         for (int c = 1; c <= cols; ++c) f.a.at(row, c) = 0.0 - f.a.at(row, c);
-    if (rel == cerel::kEq) {
+    if (rel == ConRel::Eq) {
         ++f.row;
         for (int c = 1; c <= cols; ++c) f.a.at(row + 1, c) = 0.0 - f.a.at(row, c);
         f.a.ids[static_cast<std::size_t>(row)] = f.a.ids[static_cast<std::size_t>(row - 1)];
-        f.a.rel[static_cast<std::size_t>(row)] = cerel::kEq;
+        f.a.rel[static_cast<std::size_t>(row)] = ConRel::Eq;
     }
 }
 
@@ -111,7 +111,8 @@ void aceqn_badsource(RunContext& ctx, int id, std::string_view word, const char*
 struct AceqnDeckEquation {
     std::size_t line = 0;
     const char* card = "ACEQN";
-    int id = 0, rel = 0;
+    int id = 0;
+    ConRel rel = ConRel::Lt;
     double rhs = 0.0;
 };
 
@@ -226,9 +227,9 @@ bool aceqn_number(std::string_view t, T& v)
 }
 
 // Relation of a file line from its second field: a word gives its code, a number LT.
-int aceqn_filerel(std::string_view line, const FieldToken& t)
+ConRel aceqn_filerel(std::string_view line, const FieldToken& t)
 {
-    if (t.eol || t.kind != 0) return cerel::kLt;
+    if (t.eol || t.kind != TokenKind::Other) return ConRel::Lt;
     return aceqn_relcode(aceqn_text(line, t));
 }
 
@@ -262,7 +263,7 @@ void aceqn_file(AceqnFill& f)
         const FieldToken t1 = nextfield(line, pos, delim);
         if (t1.eol) continue;
         const FieldToken t2 = nextfield(line, pos, delim);
-        const int rel = aceqn_filerel(line, t2);
+        const ConRel rel = aceqn_filerel(line, t2);
         const int row = aceqn_claim(f, rel, "constraint file " + name + ", line " + std::to_string(lineno));
         int id = row;
         if (t1.length > 0 && !aceqn_number(aceqn_text(line, t1), id))
@@ -275,7 +276,7 @@ void aceqn_file(AceqnFill& f)
         }
         if (!t.eol) {
             ++entry;
-            if (t.length > 0 && (t.kind == 0 || !aceqn_number(aceqn_text(line, t), rhs)))
+            if (t.length > 0 && (t.kind == TokenKind::Other || !aceqn_number(aceqn_text(line, t), rhs)))
                 aceqn_formaterror(ctx, errors, "RHS must be real", line);
         }
         const double s = aceqn_divisor(rhs);
@@ -295,7 +296,7 @@ void aceqn_file(AceqnFill& f)
             t = nextfield(line, pos, delim);
             if (t.eol) break;
             ++entry;
-            if (t.length > 0 && (t.kind == 0 || !aceqn_number(aceqn_text(line, t), c)))
+            if (t.length > 0 && (t.kind == TokenKind::Other || !aceqn_number(aceqn_text(line, t), c)))
                 aceqn_formaterror(ctx, errors, aceqn_entry(entry, "real"), line);
             t = nextfield(line, pos, delim);
             if (t.eol) break;
@@ -324,7 +325,7 @@ int aceqnheaderrows(std::string_view line)
     const int form = aceqn_headerform(line);
     if (form == 0) return 0;
     const std::size_t w = form == 2 ? 16 : 8;
-    return aceqn_relcode(acedeck_cols(line, 9 + w, w)) == cerel::kEq ? 2 : 1;
+    return conrelrows(aceqn_relcode(acedeck_cols(line, 9 + w, w)));
 }
 
 int aceqnlinerows(std::string_view line)
@@ -332,7 +333,7 @@ int aceqnlinerows(std::string_view line)
     int pos = 1, delim = 0;
     if (nextfield(line, pos, delim).eol) return 0;
     const FieldToken t2 = nextfield(line, pos, delim);
-    return aceqn_filerel(line, t2) == cerel::kEq ? 2 : 1;
+    return conrelrows(aceqn_filerel(line, t2));
 }
 
 int countaceqnfile(RunContext& ctx)

@@ -13,13 +13,13 @@ char freefield_at(std::string_view line, int col)
     return i < line.size() ? line[i] : ' ';
 }
 
-int tokenkind(std::string_view tok)
+TokenKind tokenkind(std::string_view tok)
 {
-    if (tok.empty()) return 0;
+    if (tok.empty()) return TokenKind::Other;
     auto intchar = [](char c) { return (c >= '0' && c <= '9') || c == '+' || c == '-'; };
-    if (std::all_of(tok.begin(), tok.end(), intchar)) return 1;
-    if (std::all_of(tok.begin(), tok.end(), [&](char c) { return intchar(c) || c == 'e' || c == '.'; })) return 2;
-    return 0;
+    if (std::all_of(tok.begin(), tok.end(), intchar)) return TokenKind::Integer;
+    if (std::all_of(tok.begin(), tok.end(), [&](char c) { return intchar(c) || c == 'e' || c == '.'; })) return TokenKind::Real;
+    return TokenKind::Other;
 }
 
 }  // namespace

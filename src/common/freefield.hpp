@@ -11,13 +11,23 @@ namespace marvex {
 // Columns scanned by nextfield: the line buffer of the free-field readers.
 inline constexpr int kFreeFieldColumns = 500;
 
+// What a token looks like: an integer (only 0-9 + -), a real (also 'e' and '.'), or
+// anything else (also an empty token).
+enum class TokenKind : int {
+    Other = 0,
+    Integer = 1,
+    Real = 2,
+};
+
+constexpr int codeof(TokenKind k) { return static_cast<int>(k); }
+
 // One token found by nextfield. Columns are 1-based; an empty token has end 0, length 0.
 struct FieldToken {
     int start = 0;
     int end = 0;
     int length = 0;
     bool eol = false;  // the line holds nothing more
-    int kind = 0;      // 1 integer-looking (0-9 + -), 2 real-looking (also 'e' '.'), 0 other
+    TokenKind kind = TokenKind::Other;
 };
 
 // Scans the next token of a free-field line from column pos. Fields are separated by

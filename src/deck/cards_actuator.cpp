@@ -14,7 +14,10 @@ namespace {
 constexpr WordCode kActFea[] = {{"NONE", codeof(FeaSel::None)}, {"", codeof(FeaSel::All)}, {"ALL", codeof(FeaSel::All)},
                                 {"RANGES", codeof(FeaSel::Ranges)}};
 constexpr WordCode kLimits[] = {{"", 0}, {"NOLIMIT", 0}, {"LIMIT", 1}};
-constexpr WordCode kOptmeth[] = {{"", 2}, {"MAXVAL", 1}, {"ADSOPT", 2}, {"DOTOPT", 3}};
+constexpr WordCode kOptmeth[] = {{"", codeof(OptMeth::Adsopt)},
+                                 {"MAXVAL", codeof(OptMeth::Maxval)},
+                                 {"ADSOPT", codeof(OptMeth::Adsopt)},
+                                 {"DOTOPT", codeof(OptMeth::Dotopt)}};
 constexpr WordCode kActCid[] = {{"", 0}, {"FEA", 0}, {"VCID", 1}, {"MCID", 2}, {"CID", 3}};
 
 constexpr std::size_t kMaxSensors = kMaxList;

@@ -12,7 +12,8 @@ namespace marvex {
 
 namespace {
 
-constexpr WordCode kModfac[] = {{"", 0}, {"CALC", 0}, {"READ", 1}};
+constexpr WordCode kModfac[] = {
+    {"", codeof(ModFac::Calc)}, {"CALC", codeof(ModFac::Calc)}, {"READ", codeof(ModFac::Read)}};
 constexpr WordCode kVecsrc[] = {{"", codeof(VecSource::Data)},
                                 {"DATA", codeof(VecSource::Data)},
                                 {"VECFILE", codeof(VecSource::Vecfile)},

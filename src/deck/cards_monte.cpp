@@ -14,17 +14,22 @@ constexpr std::size_t kMaxMcvar = kMaxList;
 constexpr std::size_t kMaxMccon = kMaxBigList;
 
 // Case kinds (`mctype`): the nominal case of MONTE, the load case of an MCVAR variable.
-constexpr WordCode kNominalKind[] = {{"", 1},    {"FEA", 1},  {"VEC", 2},  {"POL", 3}, {"HIT", 4},
-                                     {"ZINT", 5}, {"COMB", 6}, {"NONE", 8}, {"ALL", 9}};
-constexpr WordCode kVariableKind[] = {{"", 1},        {"FEA", 1},      {"VEC", 2},      {"POL", 3},
-                                      {"HIT", 4},     {"ZINT", 5},     {"COMB", 6},     {"FEAACT", 11},
-                                      {"VECACT", 12}, {"POLACT", 13},  {"HITACT", 14},  {"ZINTACT", 15},
-                                      {"COMBACT", 16}};
+constexpr WordCode kNominalKind[] = {
+    {"", codeof(McCaseType::Fea)},    {"FEA", codeof(McCaseType::Fea)},   {"VEC", codeof(McCaseType::Vec)},
+    {"POL", codeof(McCaseType::Pol)}, {"HIT", codeof(McCaseType::Hit)},   {"ZINT", codeof(McCaseType::Zint)},
+    {"COMB", codeof(McCaseType::Comb)}, {"NONE", codeof(McCaseType::None)}, {"ALL", codeof(McCaseType::All)}};
+constexpr WordCode kVariableKind[] = {
+    {"", codeof(McCaseType::Fea)},           {"FEA", codeof(McCaseType::Fea)},         {"VEC", codeof(McCaseType::Vec)},
+    {"POL", codeof(McCaseType::Pol)},        {"HIT", codeof(McCaseType::Hit)},         {"ZINT", codeof(McCaseType::Zint)},
+    {"COMB", codeof(McCaseType::Comb)},      {"FEAACT", codeof(McCaseType::FeaAct)},   {"VECACT", codeof(McCaseType::VecAct)},
+    {"POLACT", codeof(McCaseType::PolAct)},  {"HITACT", codeof(McCaseType::HitAct)},   {"ZINTACT", codeof(McCaseType::ZintAct)},
+    {"COMBACT", codeof(McCaseType::CombAct)}};
 constexpr WordCode kOnOff[] = {{"NO", 0}, {"YES", 1}};
 constexpr WordCode kBlankYes[] = {{"", 1}, {"NO", 0}, {"YES", 1}};
-constexpr WordCode kWritecsv[] = {{"", 2}, {"NO", 1}, {"YES", 2}};
-constexpr WordCode kDist[] = {{"", 1}, {"UNIF", 1}, {"NORM", 2}};
-constexpr WordCode kKind2[] = {{"", 0}, {"DIFF", 0}, {"ABS", 1}};
+constexpr WordCode kWritecsv[] = {
+    {"", codeof(McWriteCsv::Yes)}, {"NO", codeof(McWriteCsv::No)}, {"YES", codeof(McWriteCsv::Yes)}};
+constexpr WordCode kDist[] = {{"", codeof(McDist::Unif)}, {"UNIF", codeof(McDist::Unif)}, {"NORM", codeof(McDist::Norm)}};
+constexpr WordCode kKind2[] = {{"", codeof(McVarRef::Diff)}, {"DIFF", codeof(McVarRef::Diff)}, {"ABS", codeof(McVarRef::Abs)}};
 
 // Fields 1-4 of MONTE (either form).
 void montehead(DeckReader& r, bool large)
@@ -43,7 +48,7 @@ void montetail(DeckReader& r, bool large, int at)
     McPrm& m = r.ctx.mcprm;
     if (!blankf(r, at, large)) m.pctile = rval(r, at, large);
     wordfield(r, at + 1, large, kWritecsv, m.writecsv);
-    if (wordfield(r, at + 2, large, yesnowords, m.optfiles) && m.optfiles == 1) m.writecsv = 2;
+    if (wordfield(r, at + 2, large, yesnowords, m.optfiles) && m.optfiles == 1) m.writecsv = McWriteCsv::Yes;
     wordfield(r, at + 3, large, yesnowords, m.nomrb);
 }
 
@@ -97,7 +102,7 @@ Next mcvar(DeckReader& r)
     v.name.set(e, r.cardbuf.field(2, large));
     v.nomval[e] = rval(r, 3, large);
     v.varval[e] = rval(r, 4, large);
-    v.kind2[e] = 0;
+    v.kind2[e] = McVarRef::Diff;
     Next next = Next::Read;
     if (!large) {
         wordfield(r, 5, false, kDist, v.dist[e]);
@@ -109,7 +114,7 @@ Next mcvar(DeckReader& r)
         return Next::Read;
     }
     if (!continuation(r, true, next)) return next;
-    v.dist[e] = 1;
+    v.dist[e] = McDist::Unif;
     wordfield(r, 1, true, kDist, v.dist[e]);
     v.uncert[e] = rval(r, 2, true);
     v.caseid[e] = ival(r, 3, true);

@@ -14,7 +14,8 @@ namespace {
 
 constexpr WordCode kNoYes[] = {{"NO", 0}, {"YES", 1}};  // a blank field changes nothing
 constexpr WordCode kDynsel[] = {{"NONE", 0}, {"SURF", 1}, {"SYS", 2}, {"ALL", 3}};
-constexpr WordCode kDynform[] = {{"", 1}, {"MAG", 1}, {"IMAG", 2}};
+constexpr WordCode kDynform[] = {
+    {"", codeof(DynForm::Mag)}, {"MAG", codeof(DynForm::Mag)}, {"IMAG", codeof(DynForm::Imag)}};
 constexpr WordCode kLoscomp[] = {{"", 3},    {"LITX", 1},    {"LITY", 2},    {"LITV", 3},    {"LIRX", 4},
                                  {"LIRY", 5}, {"LIRV", 6},    {"LORX", 7},    {"LORY", 8},    {"LORV", 9},
                                  {"LITALL", 10}, {"LIRALL", 11}, {"LORALL", 12}, {"ALL", 13}};

@@ -20,8 +20,6 @@ namespace marvex::optchecks {
 
 namespace {
 
-constexpr int kModfacCalc = 0;                           // MODFAC field 1
-
 void inputerror(RunContext& ctx, std::initializer_list<std::string_view> lines)
 {
     warnblock(ctx, lines);
@@ -46,7 +44,7 @@ struct Excitations {
 Excitations excitations(const RunContext& ctx)
 {
     const SolType sol = ctx.runcontrol.soltype;
-    if (ctx.dyninp.modfac != kModfacCalc) return {};
+    if (ctx.dyninp.modfac != ModFac::Calc) return {};
     const int cap = static_cast<int>(kMaxList);
     if (sol == SolType::Harm || sol == SolType::Rand) return {"HARMTYP", std::min(ctx.cardcounts.harmtyp, cap)};
     if (sol == SolType::Tran) return {"TRANTYP", std::min(ctx.cardcounts.trantyp, cap)};

@@ -131,14 +131,14 @@ void casedefaults(DeckRecords& r)
 
 void dynamicsdefaults(DeckRecords& r)
 {
-    r.dyninp.modfac = 0;
+    r.dyninp.modfac = ModFac::Calc;
     r.dyninp.exc.form[1] = 1;
     r.dyninp.freq4 = 3;
     r.dyninp.psdlevel = 1.0;
     r.dyninp.nsigma = 1.0;
 
     r.mcprm.pctile = 95.0;
-    r.mcprm.writecsv = 2;
+    r.mcprm.writecsv = McWriteCsv::Yes;
     r.mcprm.cumpsteps = 20;
 
     r.genprm.maxgen = 25;

@@ -16,7 +16,7 @@ void checkforcefiles(RunContext& ctx)
 {
     const SolType sol = ctx.runcontrol.soltype;
     const bool harmonic = sol == SolType::Harm || sol == SolType::Rand;
-    if ((!harmonic && sol != SolType::Tran) || ctx.dyninp.modfac != 0) return;
+    if ((!harmonic && sol != SolType::Tran) || ctx.dyninp.modfac != ModFac::Calc) return;
     const DynInp& d = ctx.dyninp;
     const int count = std::min(harmonic ? ctx.cardcounts.harmtyp : ctx.cardcounts.trantyp, static_cast<int>(kMaxList));
     const char* card = harmonic ? "HARMTYP" : "TRANTYP";

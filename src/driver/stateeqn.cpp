@@ -52,7 +52,7 @@ void stateeqn(RunContext& ctx, DriverState& ds)
     }
 
     int nstep = 0;
-    if (ctx.dyninp.modfac == 1) {
+    if (ctx.dyninp.modfac == ModFac::Read) {
         openfacfile(ctx);
         nstep = readfacfile(ctx, casemode, modefreq);
     } else {

@@ -12,6 +12,13 @@
 
 namespace marvex {
 
+// The two passes of a factor-file reader: the counting pass sizes the table, the reading
+// pass fills it.
+enum class FacPass : int {
+    Count = 1,
+    Read = 2,
+};
+
 struct FacTable {
     int nmode = 0;                          // modes of the file
     int nstep = 0;                          // steps of the file

@@ -410,7 +410,7 @@ FreqRespResult freqresp(RunContext& ctx, const FreqRespIn& in)
     o.harmfile = freqresp_surfsel(ctx.outopts.dynmaxtf) && ctx.io.isopen(ctx.units.dyntran);
     o.randfile = rand && freqresp_surfsel(ctx.outopts.outdyn) && ctx.io.isopen(ctx.units.dynrand);
     o.frfnfile = freqresp_surfsel(ctx.outopts.dyntf) && ctx.io.isopen(ctx.units.dynfrfn);
-    o.imag = ctx.outopts.dynform == 2;
+    o.imag = ctx.outopts.dynform == DynForm::Imag;
     o.modefile = rand && freqresp_surfsel(ctx.outopts.dynnsig) && ctx.io.isopen(ctx.units.dynmode);
     o.segfile = ctx.outopts.seg == 1;
     o.check = ctx.paramcopy.check > 0 && ctx.io.isopen(ctx.units.check);

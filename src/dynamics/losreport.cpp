@@ -197,8 +197,8 @@ LosOut losoutsetup(RunContext& ctx, bool rand, bool drift)
     // A harmonic run's channel 93 writes to the harmonic file.
     o.randfile = losreport_sys(op.outdyn) &&
                  (ctx.io.isopen(ctx.units.dynrand) || (!rand && ctx.io.isopen(ctx.units.dyntran)));
-    o.frfnfile = losreport_surf(op.dyntf) && (op.dynform == 1 || op.dynform == 2) && ctx.io.isopen(ctx.units.dynfrfn);
-    o.imag = op.dynform == 2;
+    o.frfnfile = losreport_surf(op.dyntf) && (op.dynform == DynForm::Mag || op.dynform == DynForm::Imag) && ctx.io.isopen(ctx.units.dynfrfn);
+    o.imag = op.dynform == DynForm::Imag;
     o.modefile = rand && losreport_sys(op.dynnsig) && ctx.io.isopen(ctx.units.dynmode);
     o.segfile = op.seg == 1 && ctx.io.isopen(ctx.units.segdyn);
     o.check = ctx.paramcopy.check > 0 && ctx.io.isopen(ctx.units.check);

@@ -104,7 +104,7 @@ int readfacfile(RunContext& ctx, std::span<const std::array<int, 2>> casemode, s
 
     // Counting pass, then the reading pass into a table of the counted size.
     FacTable t;
-    for (int pass = 1; pass <= 2; ++pass) {
+    for (const FacPass pass : {FacPass::Count, FacPass::Read}) {
         if (prog == FeaProg::Nastran) readfacpch(ctx, pass, t, unit, subcase);
         else readfactxt(ctx, pass, t, unit, casemode, modefreq);
     }

@@ -34,7 +34,7 @@ enum class FacpchKind { None, Step, Point };
 struct FacpchPass {
     RunContext& ctx;
     int unit;
-    int pass;
+    FacPass pass;
     FacTable& t;
     ChannelLines in;
     std::string line;
@@ -169,11 +169,19 @@ bool facpch_entry(FacpchPass& p, int form, FacpchKind kind, int& point, double& 
     return true;
 }
 
+// Whether entry `pos` of a step block lists another point than the first step block did
+// there (known from the second block on, and throughout the reading pass).
+bool facpch_otherpoint(const FacpchPass& p, FacpchKind kind, int pos, int point)
+{
+    return kind == FacpchKind::Step && (p.pass == FacPass::Read || p.nblock > 1) &&
+           point != p.t.modes[static_cast<std::size_t>(pos - 1)];
+}
+
 // Whether entry `pos` of a block passes the checks of facpch_checkentry.
 bool facpch_fits(const FacpchPass& p, FacpchKind kind, int pos, int point)
 {
     if (p.refcount >= 0 && pos > p.refcount) return false;
-    return !(kind == FacpchKind::Step && (p.pass == 2 || p.nblock > 1) && point != p.t.modes[static_cast<std::size_t>(pos - 1)]);
+    return !facpch_otherpoint(p, kind, pos, point);
 }
 
 // The checks that make every block of the file alike.
@@ -185,7 +193,7 @@ void facpch_checkentry(FacpchPass& p, FacpchKind kind, int pos, int point)
                             " of the first block",
                         facpch_where(p)});
     }
-    if (kind == FacpchKind::Step && (p.pass == 2 || p.nblock > 1) && point != p.t.modes[static_cast<std::size_t>(pos - 1)]) {
+    if (facpch_otherpoint(p, kind, pos, point)) {
         facpch_stop(p, {"     **ERROR: modal factor step block lists point " + std::to_string(point) + " at position " +
                             std::to_string(pos) + ", the first step block point " +
                             std::to_string(p.t.modes[static_cast<std::size_t>(pos - 1)]),
@@ -214,7 +222,7 @@ void facpch_store(FacpchPass& p, FacpchKind kind, int block, int pos, int entryp
                   std::complex<float> fac)
 {
     FacTable& t = p.t;
-    if (p.pass == 1) {
+    if (p.pass == FacPass::Count) {
         if (block == 1) {
             if (kind == FacpchKind::Step) t.modes.push_back(entrypoint);
             else t.steps.push_back(entrystep);
@@ -273,7 +281,7 @@ void facpch_block(FacpchPass& p, int form, FacpchKind kind, double stepvalue, in
     ++p.nblock;
     FacTable& t = p.t;
     const int block = p.nblock;
-    if (p.pass == 1) {
+    if (p.pass == FacPass::Count) {
         if (kind == FacpchKind::Step) t.steps.push_back(stepvalue);
         else t.modes.push_back(point);
     } else {
@@ -300,7 +308,7 @@ void facpch_block(FacpchPass& p, int form, FacpchKind kind, double stepvalue, in
 
 }  // namespace
 
-void readfacpch(RunContext& ctx, int pass, FacTable& t, int unit, int subcase, TextBlocks sizes)
+void readfacpch(RunContext& ctx, FacPass pass, FacTable& t, int unit, int subcase, TextBlocks sizes)
 {
     ctx.io.rewind(unit);
     FacpchPass p{ctx, unit, pass, t, ChannelLines(ctx.io, unit), {}};
@@ -308,7 +316,7 @@ void readfacpch(RunContext& ctx, int pass, FacTable& t, int unit, int subcase, T
     if (sizes.window > 0 && !ctx.io.isscratch(unit) &&
         feedopen(ctx, feed, ctx.io.name(unit), sizes, 80, PchFields::Factors))
         p.feed = &feed;
-    if (pass == 1) {
+    if (pass == FacPass::Count) {
         t.nmode = t.nstep = 0;
         t.modes.clear();
         t.steps.clear();
@@ -350,7 +358,7 @@ void readfacpch(RunContext& ctx, int pass, FacTable& t, int unit, int subcase, T
         facpch_stop(p, {"     **ERROR: requested subcase " + std::to_string(subcase) + " not found in modal factor file",
                         "     File: " + ctx.io.name(unit)});
     }
-    if (pass == 1) {
+    if (pass == FacPass::Count) {
         const int entries = p.refcount < 0 ? 0 : p.refcount;
         t.nmode = p.kind == FacpchKind::Point ? p.nblock : entries;
         t.nstep = p.kind == FacpchKind::Point ? entries : p.nblock;

@@ -26,6 +26,6 @@ struct RunContext;
 // every message are those of reading line by line, whatever the number of threads; `sizes`
 // sets the window and block sizes (a window of 0 reads the file line by line through its
 // channel).
-void readfacpch(RunContext& ctx, int pass, FacTable& t, int unit, int subcase, TextBlocks sizes = {});
+void readfacpch(RunContext& ctx, FacPass pass, FacTable& t, int unit, int subcase, TextBlocks sizes = {});
 
 }  // namespace marvex

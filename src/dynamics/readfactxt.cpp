@@ -175,13 +175,13 @@ int matchmodefreq(const ModeFreqIndex& x, double f)
     return std::min(row[first], row[first + count - (std::size_t{1} << level)]);
 }
 
-void readfactxt(RunContext& ctx, int pass, FacTable& t, int unit, std::span<const std::array<int, 2>> casemode,
+void readfactxt(RunContext& ctx, FacPass pass, FacTable& t, int unit, std::span<const std::array<int, 2>> casemode,
                 std::span<const double> modefreq)
 {
     ctx.io.rewind(unit);
     FactxtPass p{ctx, unit, ChannelLines(ctx.io, unit), {}};
     const std::size_t perline = static_cast<std::size_t>(factxt_perline(p));
-    if (pass == 1) {
+    if (pass == FacPass::Count) {
         t.nmode = factxt_countline(p, true);
         factxt_header(p);
         int n = 0;

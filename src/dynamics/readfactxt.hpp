@@ -32,7 +32,7 @@ int matchmodefreq(const ModeFreqIndex& index, double f);
 // whose first line says neither "Tran" nor "Harm" (columns 26-29), or that ends before its
 // count line or data header, stops the run (exit 1), as does a number that cannot be read;
 // a file that ends before the counted steps keeps the steps read, with a warning.
-void readfactxt(RunContext& ctx, int pass, FacTable& t, int unit, std::span<const std::array<int, 2>> casemode,
+void readfactxt(RunContext& ctx, FacPass pass, FacTable& t, int unit, std::span<const std::array<int, 2>> casemode,
                 std::span<const double> modefreq);
 
 }  // namespace marvex

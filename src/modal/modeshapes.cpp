@@ -35,10 +35,13 @@ std::uint64_t shape_key(int grid, int inst)
     return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(grid)) << 32) | static_cast<std::uint32_t>(inst);
 }
 
-// What a data line of one grid feeds: force entry e (kind 0), forced node j (1) or output
-// node j (2).
+// What a data line of one grid feeds: a force entry, a forced node or an output node of
+// the state-space rows.
+enum class ShapeTargetKind { Force, ForcedNode, OutputNode };
+
+// The target kind and its entry or node (0-based).
 struct ModeShapeTarget {
-    int kind = 0;
+    ShapeTargetKind kind = ShapeTargetKind::Force;
     int index = 0;
 };
 
@@ -70,15 +73,15 @@ ModeShapeIndex shape_buildindex(const RunContext& ctx, std::span<const ForceEntr
     std::vector<std::pair<std::uint64_t, ModeShapeTarget>> all;
     all.reserve(forces.size() + static_cast<std::size_t>(ss.nforce + ss.nout));
     for (std::size_t e = 0; e < forces.size(); ++e)
-        all.push_back({shape_key(forces[e].grid, forces[e].inst), {0, static_cast<int>(e)}});
+        all.push_back({shape_key(forces[e].grid, forces[e].inst), {ShapeTargetKind::Force, static_cast<int>(e)}});
     const SsOpts& so = ctx.ssopts;
     for (int j = 1; j <= ss.nforce; ++j) {
         const auto uj = static_cast<std::size_t>(j);
-        all.push_back({shape_key(so.xforce.id[uj], so.xforce.asmset[uj]), {1, j - 1}});
+        all.push_back({shape_key(so.xforce.id[uj], so.xforce.asmset[uj]), {ShapeTargetKind::ForcedNode, j - 1}});
     }
     for (int j = 1; j <= ss.nout; ++j) {
         const auto uj = static_cast<std::size_t>(j);
-        all.push_back({shape_key(so.xnode.id[uj], so.xnode.asmset[uj]), {2, j - 1}});
+        all.push_back({shape_key(so.xnode.id[uj], so.xnode.asmset[uj]), {ShapeTargetKind::OutputNode, j - 1}});
     }
     std::stable_sort(all.begin(), all.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     ModeShapeIndex ix;
@@ -328,16 +331,17 @@ struct ModeShapeReader {
         fed[bit / 64] |= mask;
         for (std::uint32_t t = range.first; t < range.second; ++t) {
             const ModeShapeTarget& tg = index.targets[t];
-            if (tg.kind == 0) {
+            if (tg.kind == ShapeTargetKind::Force) {
                 const ForceEntry& e = forces[static_cast<std::size_t>(tg.index)];
                 double sum = 0.0;
                 for (std::size_t c = 0; c < 6; ++c) sum += s[c] * e.v[c];
                 modeforce[col + static_cast<std::size_t>(e.table) * static_cast<std::size_t>(nmode)] += sum;
                 continue;
             }
-            std::vector<double>& rows = tg.kind == 1 ? ss.forcerows : ss.outrows;
-            std::vector<char>& found = tg.kind == 1 ? ss.forcefound : ss.outfound;
-            const int nnode = tg.kind == 1 ? ss.nforce : ss.nout;
+            const bool forced = tg.kind == ShapeTargetKind::ForcedNode;
+            std::vector<double>& rows = forced ? ss.forcerows : ss.outrows;
+            std::vector<char>& found = forced ? ss.forcefound : ss.outfound;
+            const int nnode = forced ? ss.nforce : ss.nout;
             found[static_cast<std::size_t>(tg.index)] = 1;
             const std::size_t at = col * static_cast<std::size_t>(6 * nnode) + static_cast<std::size_t>(6 * tg.index);
             for (std::size_t c = 0; c < 6; ++c) rows[at + c] = s[c];

@@ -12,9 +12,9 @@ double mcuniform(std::mt19937_64& g)
     return static_cast<double>(g() >> 11) * 0x1.0p-53;
 }
 
-double mcstandarddraw(int dist, double u1, double u2)
+double mcstandarddraw(McDist dist, double u1, double u2)
 {
-    if (dist == kMcDistNorm) return std::sqrt(-2.0 * std::log(std::max(u1, 1.0e-10))) * std::cos(2.0 * std::numbers::pi * u2);
+    if (dist == McDist::Norm) return std::sqrt(-2.0 * std::log(std::max(u1, 1.0e-10))) * std::cos(2.0 * std::numbers::pi * u2);
     return 2.0 * u1 - 1.0;
 }
 

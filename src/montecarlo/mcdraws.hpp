@@ -7,16 +7,16 @@
 #include <cstdint>
 #include <random>
 
-namespace marvex {
+#include "records/rec_dynamics.hpp"
 
-inline constexpr int kMcDistUnif = 1, kMcDistNorm = 2;
+namespace marvex {
 
 // u = (g() >> 11) 2^-53, in [0, 1).
 double mcuniform(std::mt19937_64& g);
 
 // The standard draw of one variable from its two uniform numbers: UNIF 2 u1 - 1 (on
 // [-1, 1)), NORM sqrt(-2 ln(max(u1, 1e-10))) cos(2 pi u2) (Box-Muller).
-double mcstandarddraw(int dist, double u1, double u2);
+double mcstandarddraw(McDist dist, double u1, double u2);
 
 // A seed from the system's random source, in 1..99,999,999, so that every run draws a
 // different sequence.

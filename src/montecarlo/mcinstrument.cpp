@@ -113,7 +113,7 @@ McBlock mcwfeblock(const McWfeData& w, const McSettings& set, const McTrials& t,
     std::vector<double> inf(m * nvar, 0.0);
     for (std::size_t j = 0; j < nvar; ++j) {
         if (unit[j] == 0.0) continue;
-        const double sub = v.kind2[j] == 1 ? 1.0 : 0.0;
+        const double sub = mcnominalshare(v.kind2[j]);
         for (std::int64_t c : match.dist[j]) {
             if (c > w.ncols) continue;
             for (std::size_t k = 0; k < m; ++k) inf[k + m * j] += (coef(k, c) - sub * w0[k]) * unit[j];

@@ -12,16 +12,15 @@ namespace marvex {
 
 namespace {
 
-constexpr int kMcNomNone = 8, kMcNomAll = 9;  // MONTE field 4 NONE and ALL
-constexpr int kMcActKinds = 10;               // MCVAR field 8: actuator kinds are 11-16
-
-// The word of a case type as the cards write it (FEA .. COMB, FEAACT .. COMBACT).
-std::string mcref_kind(int code)
+// The word of a case type as the cards write it (FEA .. COMB, FEAACT .. COMBACT); the
+// number for any other type.
+std::string mcref_kind(McCaseType type)
 {
     static constexpr const char* kBase[] = {"", "FEA", "VEC", "POL", "HIT", "ZINT", "COMB"};
-    const int base = code > kMcActKinds ? code - kMcActKinds : code;
-    if (base < 1 || base > 6) return fmt_i(code, 0);
-    return std::string(kBase[base]) + (code > kMcActKinds ? "ACT" : "");
+    const bool act = isactcasetype(type);
+    const int base = act ? mcactsource(type) : codeof(type);
+    if (base < 1 || base > 6) return fmt_i(codeof(type), 0);
+    return std::string(kBase[base]) + (act ? "ACT" : "");
 }
 
 }  // namespace
@@ -37,12 +36,12 @@ void checkmcrefs(RunContext& ctx, const CaseTab& tab, std::int64_t ndt, std::int
     const McVarList v = mcvarlist(ctx);
     McSettings set;
     set.nomsid = ctx.mcprm.nomsid;
-    set.nomkind = ctx.mcprm.nomkind == 0 ? 1 : ctx.mcprm.nomkind;
+    set.nomkind = mcnominaltype(ctx.mcprm.nomkind);
     set.act = ctx.runcontrol.soltype == SolType::Act;
     const McCaseMatch m = mcmatchcases(ctx, v, tab, ndt, nat, set);
     for (std::size_t j = 0; j < v.size(); ++j) {
         if (!m.dist[j].empty() || !m.act[j].empty()) continue;
-        const bool act = v.kind[j] > kMcActKinds;
+        const bool act = isactcasetype(v.kind[j]);
         const std::string id = fmt_i(v.caseid[j], 0), kind = mcref_kind(v.kind[j]);
         const std::string why = !act ? "   no disturbance case of the run has subcase id " + id + " and the type " + kind
                                 : set.act ? "   no actuator case of the run has case id " + id + " and the type " + kind
@@ -51,7 +50,7 @@ void checkmcrefs(RunContext& ctx, const CaseTab& tab, std::int64_t ndt, std::int
                           ") is not a case of the run",
                       why, "   the variable would be left out of every trial"});
     }
-    if (set.nomkind == kMcNomNone || set.nomkind == kMcNomAll || m.nominal != 0) return;
+    if (set.nomkind == McCaseType::None || set.nomkind == McCaseType::All || m.nominal != 0) return;
     const std::string id = fmt_i(set.nomsid, 0), kind = mcref_kind(set.nomkind);
     stoprun(ctx, {" **Error: MONTE field 3: nominal case " + id + " (" + kind + ") is not a case of the run",
                   "   no disturbance case of the run has subcase id " + id + " and the type " + kind + " (field 4)",

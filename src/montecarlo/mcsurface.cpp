@@ -89,7 +89,7 @@ McMeasured mcmeasured(RunContext& ctx, const McRunData& d, const McVarList& v, c
         }
     for (std::size_t j = 0; j < nvar; ++j) {
         if (unit[j] == 0.0) continue;
-        const double sub = v.kind2[j] == 1 ? 1.0 : 0.0;
+        const double sub = mcnominalshare(v.kind2[j]);
         double* col = out.m.data() + j * static_cast<std::size_t>(out.nw);
         for (int kind : {1, 3}) {
             const std::vector<std::int64_t>& cases = kind == 1 ? match.dist[j] : match.act[j];
@@ -121,7 +121,7 @@ void mclistinfluences(RunContext& ctx, const McRunData& d, const McVarList& v, c
                 double g = 0.0;
                 for (int kind : {1, 3})
                     for (std::int64_t c : kind == 1 ? match.dist[j] : match.act[j])
-                        g += (ra.get(ra.row(ctx, kind, c, e, 0) + comp) - (v.kind2[j] == 1 ? u0 : 0.0)) * unit[j];
+                        g += (ra.get(ra.row(ctx, kind, c, e, 0) + comp) - (v.kind2[j] == McVarRef::Abs ? u0 : 0.0)) * unit[j];
                 vals[j + 1] = g;
             }
             std::string line = "     " + fmt_i(3 * q + comp, 5);
@@ -187,7 +187,7 @@ void mcslotrigidbody(const McRunData& d, const McVarList& v, const McCaseMatch& 
     }
     for (std::size_t j = 0; j < nvar; ++j) {
         if (unit[j] == 0.0) continue;
-        const double sub = v.kind2[j] == 1 ? 1.0 : 0.0;
+        const double sub = mcnominalshare(v.kind2[j]);
         for (int kind : {1, 3}) {
             const RbSet& set = kind == 1 ? rb.dist : rb.act;
             for (std::int64_t c : kind == 1 ? match.dist[j] : match.act[j]) {

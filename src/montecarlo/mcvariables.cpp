@@ -33,10 +33,10 @@ McVarList mcvarlist(const RunContext& ctx)
         v.nom.push_back(m.nomval[e]);
         v.var.push_back(m.varval[e]);
         v.unc.push_back(m.uncert[e]);
-        v.dist.push_back(m.dist[e] == 2 ? 2 : 1);
+        v.dist.push_back(m.dist[e] == McDist::Norm ? McDist::Norm : McDist::Unif);
         v.caseid.push_back(m.caseid[e]);
         v.kind.push_back(m.kind[e]);
-        v.kind2.push_back(m.kind2[e] == 1 ? 1 : 0);
+        v.kind2.push_back(m.kind2[e] == McVarRef::Abs ? McVarRef::Abs : McVarRef::Diff);
     }
     return v;
 }
@@ -47,11 +47,11 @@ McSettings mcsettings(RunContext& ctx)
     McSettings s;
     s.ntrials = std::max(m.ntrials, 0);
     s.nomsid = m.nomsid;
-    s.nomkind = m.nomkind == 0 ? 1 : m.nomkind;
+    s.nomkind = mcnominaltype(m.nomkind);
     s.pctile = m.pctile < 0.0 ? 0.0 : m.pctile;
     s.writecsv = m.writecsv;
     s.optfiles = m.optfiles;
-    if (s.optfiles == 1) s.writecsv = 2;
+    if (s.optfiles == 1) s.writecsv = McWriteCsv::Yes;
     s.addnom = m.nomrb;
     s.usecon = m.usecon;
     s.trymult = m.trymult;
@@ -79,16 +79,16 @@ McCaseMatch mcmatchcases(RunContext& ctx, const McVarList& v, const CaseTab& tab
     const std::int64_t nd = std::min<std::int64_t>(ndt, static_cast<std::int64_t>(tab.dist.size()));
     for (std::int64_t c = 1; c <= nd; ++c) {
         const CaseRow& row = tab.row(static_cast<int>(c));
-        if (row.subcase == set.nomsid && row.srctype == set.nomkind) m.nominal = c;
+        if (row.subcase == set.nomsid && row.srctype == codeof(set.nomkind)) m.nominal = c;
         for (std::size_t j = 0; j < v.size(); ++j)
-            if (row.subcase == v.caseid[j] && row.srctype == v.kind[j]) m.dist[j].push_back(c);
+            if (row.subcase == v.caseid[j] && row.srctype == codeof(v.kind[j])) m.dist[j].push_back(c);
     }
     if (set.act) {
         const std::int64_t na = std::min<std::int64_t>(nat, static_cast<std::int64_t>(tab.act.size()));
         for (std::int64_t a = 1; a <= na; ++a) {
             const ActRow& row = tab.act[static_cast<std::size_t>(a - 1)];
             for (std::size_t j = 0; j < v.size(); ++j)
-                if (row.actsub == v.caseid[j] && row.actsrc == v.kind[j] - 10) m.act[j].push_back(a);
+                if (row.actsub == v.caseid[j] && row.actsrc == mcactsource(v.kind[j])) m.act[j].push_back(a);
         }
     }
     for (std::size_t j = 0; j < v.size(); ++j) {
@@ -107,21 +107,21 @@ std::vector<double> mcunitfactors(const McVarList& v, const McCaseMatch& m)
     return f;
 }
 
-std::string mccasetypelabel(int code)
+std::string mccasetypelabel(McCaseType type)
 {
-    switch (code) {
-    case 1: return " FEA  ";
-    case 2: return " VEC  ";
-    case 3: return " POL  ";
-    case 4: return " HIT  ";
-    case 5: return "ZINT  ";
-    case 6: return "COMB  ";
-    case 11: return "FEAACT";
-    case 12: return "VECACT";
-    case 13: return "POLACT";
-    case 14: return "HITACT";
-    case 15: return "ZINACT";
-    case 16: return "COMACT";
+    switch (type) {
+    case McCaseType::Fea: return " FEA  ";
+    case McCaseType::Vec: return " VEC  ";
+    case McCaseType::Pol: return " POL  ";
+    case McCaseType::Hit: return " HIT  ";
+    case McCaseType::Zint: return "ZINT  ";
+    case McCaseType::Comb: return "COMB  ";
+    case McCaseType::FeaAct: return "FEAACT";
+    case McCaseType::VecAct: return "VECACT";
+    case McCaseType::PolAct: return "POLACT";
+    case McCaseType::HitAct: return "HITACT";
+    case McCaseType::ZintAct: return "ZINACT";
+    case McCaseType::CombAct: return "COMACT";
     default: return "      ";
     }
 }
@@ -140,12 +140,12 @@ void mcreportheader(RunContext& ctx, const McSettings& set, const McVarList& v)
     reportlines(ctx, {"     Number MC analyses =" + mccsvint(set.ntrials, 8), "     Nominal Subcase Id =" + fmt_i(set.nomsid, 8),
                       "     Nominal Subc Type  =    " + mccasetypelabel(set.nomkind),
                       "     Percentile reported=" + fmt_f(ctx.mcprm.pctile, 8, 1),
-                      std::string("     Write cases to csv =    ") + (set.writecsv == 1 ? "  NO" : " YES"), ""});
+                      std::string("     Write cases to csv =    ") + (set.writecsv == McWriteCsv::No ? "  NO" : " YES"), ""});
     ctx.io.write(rep, "   MCVID Name    " + std::string(12, ' ') + "Nom_Val    Var_Val Dist     Uncert  Var_Lid Type  Type2");
     for (std::size_t j = 0; j < v.size(); ++j) {
         ctx.io.write(rep, fmt_i(v.id[j], 8) + " " + v.name[j] + fmt_e(v.nom[j], 11, 3, 0, 1) + fmt_e(v.var[j], 11, 3, 0, 1) +
-                              " " + (v.dist[j] == 2 ? "NORM" : "UNIF") + fmt_e(v.unc[j], 11, 3, 0, 1) + " " +
-                              fmt_i(v.caseid[j], 8) + " " + mccasetypelabel(v.kind[j]) + " " + (v.kind2[j] == 1 ? "ABS " : "DIFF"));
+                              " " + (v.dist[j] == McDist::Norm ? "NORM" : "UNIF") + fmt_e(v.unc[j], 11, 3, 0, 1) + " " +
+                              fmt_i(v.caseid[j], 8) + " " + mccasetypelabel(v.kind[j]) + " " + (v.kind2[j] == McVarRef::Abs ? "ABS " : "DIFF"));
     }
 }
 

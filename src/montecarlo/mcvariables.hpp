@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "records/rec_dynamics.hpp"
+
 namespace marvex {
 
 struct RunContext;
@@ -16,15 +18,20 @@ struct McVarList {
     std::vector<int> id;             // MCVID
     std::vector<std::string> name;   // 16 characters
     std::vector<double> nom, var, unc;
-    std::vector<int> dist, caseid, kind, kind2;  // kind2: 0 DIFF, 1 ABS
+    std::vector<McDist> dist;
+    std::vector<int> caseid;
+    std::vector<McCaseType> kind;
+    std::vector<McVarRef> kind2;
     std::size_t size() const { return id.size(); }
 };
 
 struct McSettings {
     std::int64_t ntrials = 0;
-    int nomsid = 0, nomkind = 1;
+    int nomsid = 0;
+    McCaseType nomkind = McCaseType::Fea;
     double pctile = 95.0;
-    int writecsv = 2, optfiles = 0, addnom = 0, usecon = 0, trymult = 0, writecump = 0, steps = 20;
+    McWriteCsv writecsv = McWriteCsv::Yes;
+    int optfiles = 0, addnom = 0, usecon = 0, trymult = 0, writecump = 0, steps = 20;
     int diagprt = 1;
     double wavelength = 1.0;  // analysis wavelength, 1 when blank or 0
     bool act = false;         // an ACT run: the actuator cases take part
@@ -49,6 +56,10 @@ struct McCaseMatch {
 McCaseMatch mcmatchcases(RunContext& ctx, const McVarList& v, const CaseTab& tab, std::int64_t ndt,
                          std::int64_t nat, const McSettings& set);
 
+// What of the nominal case is taken off a variable's cases: all of it when they hold
+// absolute values (ABS), nothing when they are differences from it (DIFF).
+constexpr double mcnominalshare(McVarRef r) { return r == McVarRef::Abs ? 1.0 : 0.0; }
+
 // The per-unit factor 1 / (Var_Val - Nom_Val) of every variable (0 for one that matches no case).
 std::vector<double> mcunitfactors(const McVarList& v, const McCaseMatch& m);
 
@@ -57,6 +68,6 @@ std::vector<double> mcunitfactors(const McVarList& v, const McCaseMatch& m);
 void mcreportheader(RunContext& ctx, const McSettings& set, const McVarList& v);
 
 // Label tables.
-std::string mccasetypelabel(int code);
+std::string mccasetypelabel(McCaseType type);
 
 }  // namespace marvex

@@ -168,7 +168,7 @@ void montecarlo(RunContext& ctx, const McInput& in)
         if (set.optfiles == 1 && in.optics != nullptr) mcopticsfiles(ctx, set, trials, v, linear, *in.optics);
     }
     // Disposal: the case files only with write-cases YES, the table only when asked for.
-    const CloseMode cases = set.writecsv == 1 ? CloseMode::Delete : CloseMode::Keep;
+    const CloseMode cases = set.writecsv == McWriteCsv::No ? CloseMode::Delete : CloseMode::Keep;
     ctx.io.close(kMcMcoUnit, cases);
     ctx.io.close(kMcGamUnit, cases);
     ctx.io.close(kMcCumpUnit, set.writecump == 1 ? CloseMode::Keep : CloseMode::Delete);

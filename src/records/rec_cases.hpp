@@ -162,6 +162,20 @@ struct ArbAug {
     ListTab<int> slot, dof;
 };
 
+// ACTPRM field 4: the bounded-search method, the active-set clamp (MAXVAL) or an optimiser
+// kit (ADSOPT, also blank; DOTOPT). None: no ACTPRM card.
+enum class OptMeth : int {
+    None = 0,
+    Maxval = 1,
+    Adsopt = 2,
+    Dotopt = 3,
+};
+
+constexpr int codeof(OptMeth m) { return static_cast<int>(m); }
+
+// The methods that hand the bounded problem to an optimiser kit.
+constexpr bool optkitmethod(OptMeth m) { return m == OptMeth::Adsopt || m == OptMeth::Dotopt; }
+
 // Actuators.
 struct ActCtl {
     int comb = 0;
@@ -170,7 +184,7 @@ struct ActCtl {
     DataSource pol = DataSource::None, hit = DataSource::None, zint = DataSource::None;
     int limits = 0, genetic = 0;
     double slopefrac = 0.0;
-    int optmeth = 0;
+    OptMeth optmeth = OptMeth::None;
 };
 
 struct AfCase {

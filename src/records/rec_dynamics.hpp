@@ -34,8 +34,17 @@ struct TstepSeg {
     BigTab<int> outskip;
 };
 
+// MODFAC field 1: whether the modal factors are computed or read from the FACFILE% file.
+enum class ModFac : int {
+    Calc = 0,  // also a blank field and no MODFAC card
+    Read = 1,
+};
+
+constexpr int codeof(ModFac m) { return static_cast<int>(m); }
+
 struct DynInp {
-    int modfac = 0, facsid = 0, freq4 = 0;
+    ModFac modfac = ModFac::Calc;
+    int facsid = 0, freq4 = 0;
     int psdsrc = 0, psdform = 0, psdtab = 0;
     double psdlevel = 0.0, nsigma = 0.0;
     int dmpsrc = 0, dmpform = 0, dmptab = 0;
@@ -106,20 +115,88 @@ struct SsOpts {
     int nxnode = 0, nxforce = 0, nxnodeset = 0, nxforceset = 0;
 };
 
+// The type of a load case the Monte Carlo cards name: MONTE field 4 (the nominal case: a
+// disturbance type, NONE or ALL) and MCVAR field 8 (a disturbance type, or an actuator type
+// FEAACT .. COMBACT, its disturbance type plus 10). A disturbance type holds the `srctype`
+// code of the cases it matches. Unset: no MONTE card was read.
+enum class McCaseType : int {
+    Unset = 0,
+    Fea = 1,
+    Vec = 2,
+    Pol = 3,
+    Hit = 4,
+    Zint = 5,
+    Comb = 6,
+    None = 8,
+    All = 9,
+    FeaAct = 11,
+    VecAct = 12,
+    PolAct = 13,
+    HitAct = 14,
+    ZintAct = 15,
+    CombAct = 16,
+};
+
+constexpr int codeof(McCaseType t) { return static_cast<int>(t); }
+
+// What an actuator type adds to its disturbance type.
+inline constexpr int kMcActOffset = 10;
+
+// True for the actuator types FEAACT .. COMBACT (and any code above them).
+constexpr bool isactcasetype(McCaseType t) { return codeof(t) > kMcActOffset; }
+
+// The `srctype` code an actuator case of type t has (FEAACT: the code of FEA).
+constexpr int mcactsource(McCaseType t) { return codeof(t) - kMcActOffset; }
+
+// The nominal case type of a run: FEA when no MONTE card gave one.
+constexpr McCaseType mcnominaltype(McCaseType t) { return t == McCaseType::Unset ? McCaseType::Fea : t; }
+
+// MONTE field 6: whether the per-trial case files are kept (YES, also blank) or deleted (NO).
+// Unset: no MONTE card and no defaults were applied (kept as YES).
+enum class McWriteCsv : int {
+    Unset = 0,
+    No = 1,
+    Yes = 2,
+};
+
+constexpr int codeof(McWriteCsv w) { return static_cast<int>(w); }
+
 struct McPrm {
-    int on = 0, ntrials = 0, nomsid = 0, nomkind = 0;
+    int on = 0, ntrials = 0, nomsid = 0;
+    McCaseType nomkind = McCaseType::Unset;
     double pctile = 0.0;
-    int writecsv = 0, optfiles = 0, nomrb = 0, usecon = 0, trymult = 0, writecump = 0;
+    McWriteCsv writecsv = McWriteCsv::Unset;
+    int optfiles = 0, nomrb = 0, usecon = 0, trymult = 0, writecump = 0;
     int cumpsteps = 0;
 };
+
+// MCVAR continuation field 1: a variable's cases are taken as differences from the nominal
+// case (DIFF, also blank) or as absolute values (ABS).
+enum class McVarRef : int {
+    Diff = 0,
+    Abs = 1,
+};
+
+constexpr int codeof(McVarRef r) { return static_cast<int>(r); }
+
+// MCVAR field 5: the distribution of a variable's draws, uniform (UNIF, also blank) or
+// normal (NORM).
+enum class McDist : int {
+    Unif = 1,
+    Norm = 2,
+};
+
+constexpr int codeof(McDist d) { return static_cast<int>(d); }
 
 struct McVar {
     ListTab<int> id;
     TextTab<kMaxList, kLabelLen> name;
     ListTab<double> nomval, varval;
-    ListTab<int> dist;
+    ListTab<McDist> dist;
     ListTab<double> uncert;
-    ListTab<int> caseid, kind, kind2;
+    ListTab<int> caseid;
+    ListTab<McCaseType> kind;
+    ListTab<McVarRef> kind2;
 };
 
 struct GenPrm {

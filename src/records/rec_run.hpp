@@ -89,6 +89,16 @@ enum class RackOut : int { None = 0, Segments = 1, Nodes = 2 };
 
 constexpr int codeof(RackOut r) { return static_cast<int>(r); }
 
+// OUTDYN field 4: the form of the transfer functions written, magnitude (MAG, also blank)
+// or real and imaginary parts (IMAG). None: no OUTDYN card.
+enum class DynForm : int {
+    None = 0,
+    Mag = 1,
+    Imag = 2,
+};
+
+constexpr int codeof(DynForm f) { return static_cast<int>(f); }
+
 // Output switches and the print level.
 struct OutOpts {
     int diagprt = kDiagNone;
@@ -98,7 +108,9 @@ struct OutOpts {
     int sub = 0, sys = 0, geom = 0, jones = 0, sens = 0;
     int act = 0, actcols = 0;
     int rviz = 0, rvizgrid = 0;
-    int dynmaxtf = 0, outdyn = 0, dyntf = 0, dynform = 0, dynnsig = 0;
+    int dynmaxtf = 0, outdyn = 0, dyntf = 0;
+    DynForm dynform = DynForm::None;
+    int dynnsig = 0;
     int los = 0, loscomp = 0, losc = 0, losr = 0, losrmode = 0, losrsurf = 0, losrcomp = 0;
     int datasel = 0, csvcols = 0, vecsel1 = 0, vecsel2 = 0;  // datasel, vecsel*: datakind::k* (datakind.hpp)
     int seg = 0, nplot = 0;

@@ -98,12 +98,13 @@ TEST_F(ActConstr, MethodAndSizesFollowTheRows)
     struct Case {
         const char* what;
         std::vector<std::string> deck;
-        int method, rows, cols;
+        OptMeth method;
+        int rows, cols;
     } cases[] = {
-        {"no rows keep MAXVAL", {card({"ACTPRM", "", "", "", "MAXVAL"})}, 1, 1, 1},
-        {"a row raises MAXVAL", {card({"ACTPRM", "", "", "", "MAXVAL"}), card({"ACEPRM", "DATA"}), eq}, 2, 2, 7},
-        {"DOTOPT stays", {card({"ACTPRM", "", "", "", "DOTOPT"}), card({"ACEPRM", "DATA"}), eq}, 3, 2, 7},
-        {"ACEQN cards without ACEPRM give no rows", {card({"ACTPRM", "", "", "", "MAXVAL"}), eq}, 1, 1, 1},
+        {"no rows keep MAXVAL", {card({"ACTPRM", "", "", "", "MAXVAL"})}, OptMeth::Maxval, 1, 1},
+        {"a row raises MAXVAL", {card({"ACTPRM", "", "", "", "MAXVAL"}), card({"ACEPRM", "DATA"}), eq}, OptMeth::Adsopt, 2, 7},
+        {"DOTOPT stays", {card({"ACTPRM", "", "", "", "DOTOPT"}), card({"ACEPRM", "DATA"}), eq}, OptMeth::Dotopt, 2, 7},
+        {"ACEQN cards without ACEPRM give no rows", {card({"ACTPRM", "", "", "", "MAXVAL"}), eq}, OptMeth::Maxval, 1, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

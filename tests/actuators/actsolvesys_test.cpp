@@ -118,7 +118,7 @@ TEST_F(ActSolveSys, UnboundedCommandsSolveTheSystem)
     for (const int limits : {0, 1}) {
         SCOPED_TRACE(limits);
         ctx.actctl.limits = limits;
-        ctx.actctl.optmeth = optmeth::kMaxval;
+        ctx.actctl.optmeth = OptMeth::Maxval;
         arrays(5, 3, -1e3, 1e3);
         const Out o = solve(h, f, {1.0, 2.0, 3.0}, 5, 0);
         for (int i = 0; i < 5; ++i)
@@ -267,7 +267,7 @@ TEST_F(ActSolveSys, ActdiagWithoutDiagprtListsTheSearchedCasesOnly)
     ctx.outopts.diagprt = 0;
     ctx.iparam[kSysActDiag] = 1;
     ctx.actctl.limits = 1;
-    ctx.actctl.optmeth = optmeth::kMaxval;
+    ctx.actctl.optmeth = OptMeth::Maxval;
     arrays(2, 2, -1.0, 1.0);
     Eigen::MatrixXd h = Eigen::MatrixXd::Identity(2, 2);
     Eigen::MatrixXd f(2, 2);
@@ -309,10 +309,10 @@ TEST_F(ActSolveSys, BoundedSearchOfEachLoadCase)
         {"constraint rows search every case", 1, true, {Unbounded, Bounded, Unbounded}, {true, true, true}},
         {"NOLIMIT with rows", 0, true, {Unbounded, Unbounded, Unbounded}, {true, true, true}},
     };
-    for (const int method : {optmeth::kMaxval, optmeth::kAdsopt, optmeth::kDotopt}) {
+    for (const OptMeth method : {OptMeth::Maxval, OptMeth::Adsopt, OptMeth::Dotopt}) {
         for (const SysBoundCase& k : cases) {
-            if (method == optmeth::kMaxval && k.rows) continue;  // the clamp knows no rows
-            SCOPED_TRACE(std::string(k.what) + " method " + std::to_string(method));
+            if (method == OptMeth::Maxval && k.rows) continue;  // the clamp knows no rows
+            SCOPED_TRACE(std::string(k.what) + " method " + std::to_string(codeof(method)));
             ctx.outopts.diagprt = 1;
             ctx.actctl.limits = k.limits;
             ctx.actctl.optmeth = method;
@@ -336,7 +336,7 @@ TEST_F(ActSolveSys, BoundedSearchOfEachLoadCase)
                     EXPECT_GE(got(j), -1.0 - 1e-12);
                     EXPECT_LE(got(j), 1.0 + 1e-12);
                 }
-                if (method == optmeth::kMaxval) continue;
+                if (method == OptMeth::Maxval) continue;
                 // The optimum of J over the bounds and the row, by enumeration.
                 BoundQp p;
                 p.q = h;
@@ -361,7 +361,7 @@ TEST_F(ActSolveSys, BoundedSearchOfEachLoadCase)
                     EXPECT_DOUBLE_EQ(acecon.values[static_cast<std::size_t>(l)], g);
                 }
             }
-            if (method == optmeth::kAdsopt) {
+            if (method == OptMeth::Adsopt) {
                 EXPECT_EQ(out.find("ADS NLP approach"), std::string::npos);
                 EXPECT_NE(out.find("     ISTRAT  ="), std::string::npos);
             }
@@ -376,13 +376,14 @@ TEST_F(ActSolveSys, MethodLinesNeedActdiagAboveOne)
     Eigen::MatrixXd f(2, 1);
     f << 3.0, 0.0;
     struct Case {
-        int method, diagprt, actdiag;
+        OptMeth method;
+        int diagprt, actdiag;
         const char* line;
         bool shown;
     } cases[] = {
-        {optmeth::kAdsopt, 1, 2, "  ADS NLP approach\n", true},  {optmeth::kAdsopt, 1, 1, "  ADS NLP approach\n", false},
-        {optmeth::kAdsopt, 0, 2, "  ADS NLP approach\n", false}, {optmeth::kDotopt, 1, 2, "  DOT NLP approach\n", true},
-        {optmeth::kDotopt, 1, 1, "  DOT NLP approach\n", false},
+        {OptMeth::Adsopt, 1, 2, "  ADS NLP approach\n", true},  {OptMeth::Adsopt, 1, 1, "  ADS NLP approach\n", false},
+        {OptMeth::Adsopt, 0, 2, "  ADS NLP approach\n", false}, {OptMeth::Dotopt, 1, 2, "  DOT NLP approach\n", true},
+        {OptMeth::Dotopt, 1, 1, "  DOT NLP approach\n", false},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(std::string(k.line) + std::to_string(k.diagprt) + std::to_string(k.actdiag));

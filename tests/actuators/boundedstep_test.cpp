@@ -106,17 +106,18 @@ TEST_F(BoundedStep, SearchDecisionAndFlags)
     using enum StrokeFlag;
     struct Case {
         const char* what;
-        int limits, ncon, method;
+        int limits, ncon;
+        OptMeth method;
         std::vector<int> sel;
         std::int64_t nact0;
         std::vector<double> c;  // unbounded strokes, case 1 then case 2
         std::vector<StrokeFlag> flags;
         std::vector<bool> searched;
     } cases[] = {
-        {"inside the bounds and at a bound", 1, 0, 1, {1, 1, 1}, 3, {0.5, -0.5, 0.0, 1.0, -1.0, 0.2}, {Unbounded, Unbounded}, {false, false}},
-        {"NOLIMIT with rows searches every case", 0, 1, 2, {1, 1, 1}, 3, {0.5, 0.5, 0.0, 3.0, 0.0, 0.0}, {Unbounded, Unbounded}, {true, true}},
-        {"LIMIT with rows flags only violators", 1, 1, 2, {1, 1, 1}, 3, {0.5, 0.5, 0.0, 3.0, 0.0, 0.0}, {Unbounded, Bounded}, {true, true}},
-        {"unselected and augmented actuators do not trigger", 1, 0, 1, {1, 0, 1}, 2, {0.0, 5.0, 0.0, 0.0, 0.0, -5.0}, {Unbounded, Unbounded},
+        {"inside the bounds and at a bound", 1, 0, OptMeth::Maxval, {1, 1, 1}, 3, {0.5, -0.5, 0.0, 1.0, -1.0, 0.2}, {Unbounded, Unbounded}, {false, false}},
+        {"NOLIMIT with rows searches every case", 0, 1, OptMeth::Adsopt, {1, 1, 1}, 3, {0.5, 0.5, 0.0, 3.0, 0.0, 0.0}, {Unbounded, Unbounded}, {true, true}},
+        {"LIMIT with rows flags only violators", 1, 1, OptMeth::Adsopt, {1, 1, 1}, 3, {0.5, 0.5, 0.0, 3.0, 0.0, 0.0}, {Unbounded, Bounded}, {true, true}},
+        {"unselected and augmented actuators do not trigger", 1, 0, OptMeth::Maxval, {1, 0, 1}, 2, {0.0, 5.0, 0.0, 0.0, 0.0, -5.0}, {Unbounded, Unbounded},
          {false, false}},
     };
     for (const Case& k : cases) {
@@ -147,8 +148,8 @@ TEST_F(BoundedStep, SearchDecisionAndFlags)
 
 TEST_F(BoundedStep, EveryMethodLeavesUnselectedActuatorsAtZero)
 {
-    for (const int method : {1, 2, 3}) {
-        SCOPED_TRACE(method);
+    for (const OptMeth method : {OptMeth::Maxval, OptMeth::Adsopt, OptMeth::Dotopt}) {
+        SCOPED_TRACE(codeof(method));
         ctx.outopts.diagprt = 0;
         ctx.actctl.limits = 1;
         ctx.actctl.optmeth = method;
@@ -169,7 +170,7 @@ TEST_F(BoundedStep, SettingsLinesOfEveryAdsSearchAndTheUnboundedList)
     ctx.outopts.diagprt = 0;
     derived.diaglevel = 0;
     ctx.actctl.limits = 1;
-    ctx.actctl.optmeth = 2;
+    ctx.actctl.optmeth = OptMeth::Adsopt;
     rows(1);
     std::vector<double> c = {3.0, 0.0, 0.0, 0.0, 0.0, 0.0};
     std::vector<ActCaseStats> stats;
@@ -187,7 +188,7 @@ TEST_F(BoundedStep, SettingsLinesOfEveryAdsSearchAndTheUnboundedList)
 
     ctx.outopts.diagprt = 2;
     derived.diaglevel = 1;
-    ctx.actctl.optmeth = 3;
+    ctx.actctl.optmeth = OptMeth::Dotopt;
     c = {3.0, 0.0, 0.0, 0.0, 0.0, 0.0};
     const std::size_t before = out.size();
     step(c, {1, 0, 1}, 3, -1.0, 1.0, stats);

@@ -190,7 +190,7 @@ TEST_F(GenFitness, LimitSearchesOnlyTheCasesLeavingABound)
     const FitnessFactors f = factors();
     const FitnessResult open = evaluate(f, flags({1, 2, 5}));
     ctx.actctl.limits = 1;
-    ctx.actctl.optmeth = optmeth::kMaxval;
+    ctx.actctl.optmeth = OptMeth::Maxval;
     ctx.outopts.diagprt = 2;
     const FitnessResult bounded = evaluate(f, flags({1, 2, 5}));
     const std::string rep = report();

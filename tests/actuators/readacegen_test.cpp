@@ -141,7 +141,7 @@ TEST_F(ReadAcegen, PairsGiveTwoNormalisedRowsEach)
         for (std::size_t r = 0; r < c.rows.size(); ++r) {
             SCOPED_TRACE(r + 1);
             EXPECT_EQ(row(static_cast<int>(r + 1)), c.rows[r]);
-            EXPECT_EQ(acecon.rel[r], 0);
+            EXPECT_EQ(acecon.rel[r], ConRel::Lt);
         }
         EXPECT_EQ(acecon.ids, c.ids);
     }

@@ -78,7 +78,7 @@ TEST_F(ReadAceqn, DeckEquations)
         for (std::size_t r = 0; r < c.rows.size(); ++r) {
             SCOPED_TRACE(r + 1);
             EXPECT_EQ(acecon.ids[r], c.rows[r].id);
-            EXPECT_EQ(acecon.rel[r], c.rows[r].rel);
+            EXPECT_EQ(codeof(acecon.rel[r]), c.rows[r].rel);
             EXPECT_EQ(row(static_cast<int>(r + 1)), c.rows[r].values);
         }
     }
@@ -138,7 +138,7 @@ TEST_F(ReadAceqn, ConstraintFileLines)
         for (std::size_t r = 0; r < c.rows.size(); ++r) {
             SCOPED_TRACE(r + 1);
             EXPECT_EQ(acecon.ids[r], c.rows[r].id);
-            EXPECT_EQ(acecon.rel[r], c.rows[r].rel);
+            EXPECT_EQ(codeof(acecon.rel[r]), c.rows[r].rel);
             EXPECT_EQ(row(static_cast<int>(r + 1)), c.rows[r].values);
         }
     }
@@ -187,7 +187,7 @@ TEST_F(ReadAceqn, BothPutsDeckRowsBeforeFileRowsAndReportsTheCounts)
     ASSERT_TRUE(setup()) << screen;
     EXPECT_EQ(derived.ncon, 6);
     EXPECT_EQ(acecon.ids, (std::vector<int>{1, 2, 11, 12, 12, 13}));
-    EXPECT_EQ(acecon.rel, (std::vector<int>{0, 1, 0, 2, 2, 1}));
+    EXPECT_EQ(acecon.rel, (std::vector<ConRel>{ConRel::Lt, ConRel::Gt, ConRel::Lt, ConRel::Eq, ConRel::Eq, ConRel::Gt}));
     const std::string rep = report();
     EXPECT_NE(rep.find("\n\n  Actuator ACEQN constraints input\n    # in mvx file=       2\n    # in con file=       4\n"),
               std::string::npos)

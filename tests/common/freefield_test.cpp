@@ -27,7 +27,7 @@ std::vector<Tok> scan(std::string_view line, int count)
     int pos = 1, delim = 0;
     for (int i = 0; i < count; ++i) {
         FieldToken t = nextfield(line, pos, delim);
-        out.push_back({t.start, t.end, t.length, t.eol, t.kind, pos, delim});
+        out.push_back({t.start, t.end, t.length, t.eol, codeof(t.kind), pos, delim});
     }
     return out;
 }
@@ -68,7 +68,7 @@ TEST(Nextfield, TokenKinds)
     };
     for (const auto& [text, kind] : cases) {
         int pos = 1, delim = 0;
-        EXPECT_EQ(nextfield(std::string("  ") + text + "  ", pos, delim).kind, kind) << text;
+        EXPECT_EQ(codeof(nextfield(std::string("  ") + text + "  ", pos, delim).kind), kind) << text;
     }
 }
 

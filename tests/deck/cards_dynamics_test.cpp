@@ -57,9 +57,9 @@ V dynamics_dmpfile(C c)
 TEST(DynamicsCards, StoredValues)
 {
     runrows({
-        {"MODFAC READ, blank subcase is 1", {card({"MODFAC", "READ"})}, [](C c) { return V{1.0 * c.dyninp.modfac, 1.0 * c.dyninp.facsid}; }, {1, 1}},
+        {"MODFAC READ, blank subcase is 1", {card({"MODFAC", "READ"})}, [](C c) { return V{1.0 * codeof(c.dyninp.modfac), 1.0 * c.dyninp.facsid}; }, {1, 1}},
         {"MODFAC CALC after READ", {card({"MODFAC", "READ", "4"}), card({"MODFAC", "CALC", "0"})},
-         [](C c) { return V{1.0 * c.dyninp.modfac, 1.0 * c.dyninp.facsid}; }, {0, 1}},
+         [](C c) { return V{1.0 * codeof(c.dyninp.modfac), 1.0 * c.dyninp.facsid}; }, {0, 1}},
         {"FACFILE%", {"FACFILE%modal factors.pch"},
          [](C c) { return V{1.0 * c.cardcounts.facfile, 1.0 * (rtrim(c.filenames.facfile) == "modal factors.pch")}; }, {1, 1}},
         {"HARMTYP with blanks: CONST, table 0, scale 1, phase 0", {card({"HARMTYP", "1", "DATA", "5"})}, exc1, {1, 0, 5, 0, 0, 0, 1.0, 0.0}},

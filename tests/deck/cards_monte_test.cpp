@@ -20,7 +20,7 @@ using testing::kHarm;
 V mcprm(C c)
 {
     const McPrm& m = c.mcprm;
-    return {1.0 * m.on,       1.0 * m.ntrials, 1.0 * m.nomsid,  1.0 * m.nomkind,   m.pctile,          1.0 * m.writecsv,
+    return {1.0 * m.on,       1.0 * m.ntrials, 1.0 * m.nomsid,  1.0 * codeof(m.nomkind),   m.pctile,          1.0 * codeof(m.writecsv),
             1.0 * m.optfiles, 1.0 * m.nomrb,   1.0 * m.usecon, 1.0 * m.trymult, 1.0 * m.writecump, 1.0 * m.cumpsteps};
 }
 
@@ -28,8 +28,8 @@ V mcprm(C c)
 V monte_mcvar(C c, std::string_view name)
 {
     const McVar& v = c.mcvar;
-    return {1.0 * v.id[1],  1.0 * (v.name[1] == padto(name, 16)), v.nomval[1], v.varval[1], 1.0 * v.dist[1],
-            v.uncert[1],    1.0 * v.caseid[1], 1.0 * v.kind[1], 1.0 * v.kind2[1]};
+    return {1.0 * v.id[1],  1.0 * (v.name[1] == padto(name, 16)), v.nomval[1], v.varval[1], 1.0 * codeof(v.dist[1]),
+            v.uncert[1],    1.0 * v.caseid[1], 1.0 * codeof(v.kind[1]), 1.0 * codeof(v.kind2[1])};
 }
 
 TEST(MonteCarloCards, StoredValues)

@@ -21,7 +21,7 @@ using testing::kHarm;
 V dyn(C c)
 {
     const OutOpts& o = c.outopts;
-    return {1.0 * o.dynmaxtf, 1.0 * o.outdyn, 1.0 * o.dyntf, 1.0 * o.dynform, 1.0 * o.dynnsig};
+    return {1.0 * o.dynmaxtf, 1.0 * o.outdyn, 1.0 * o.dyntf, 1.0 * codeof(o.dynform), 1.0 * o.dynnsig};
 }
 
 V output_los(C c)

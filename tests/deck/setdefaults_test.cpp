@@ -90,7 +90,7 @@ TEST_F(SetDefaults, OptionRecords)
     EXPECT_EQ(ctx.optprm.ivalue[5], 100);
     EXPECT_EQ(ctx.optprm.rvalue[10], 2e-6);
     EXPECT_EQ(ctx.mcprm.pctile, 95.0);
-    EXPECT_EQ(ctx.mcprm.writecsv, 2);
+    EXPECT_EQ(ctx.mcprm.writecsv, McWriteCsv::Yes);
     EXPECT_EQ(ctx.eqnopt.gridinc, 100000);
     EXPECT_EQ(ctx.eqnopt.losopt, LosEqnForm::Large);
     EXPECT_EQ(ctx.sysopt.raycs, -1);

@@ -111,7 +111,7 @@ TEST(FreqResp, OneModeTransferFunctionPeakAndCombinedRms)
 {
     OneMode m(uniform(50.0, 150.0, 0.5));
     m.r.ctx.outopts.dyntf = 1;  // SURF, MAG
-    m.r.ctx.outopts.dynform = 1;
+    m.r.ctx.outopts.dynform = DynForm::Mag;
     opendynfiles(m.r.ctx);
     const FreqRespResult res = m.r.run();
     const auto lines = dyntest::linesof(m.r.file("job_dyn_frfn.csv"));
@@ -273,7 +273,7 @@ struct FileRun {
         c.outopts.dynmaxtf = 3;
         c.outopts.outdyn = 3;
         c.outopts.dyntf = 1;
-        c.outopts.dynform = 1;
+        c.outopts.dynform = DynForm::Mag;
         c.outopts.dynnsig = 1;
         c.outopts.seg = 1;
         c.outopts.sum1 = 1;
@@ -834,7 +834,7 @@ struct LosRun {
             c.outopts.dynmaxtf = 3;
             c.outopts.outdyn = 3;
             c.outopts.dyntf = 3;
-            c.outopts.dynform = 1;
+            c.outopts.dynform = DynForm::Mag;
             c.outopts.dynnsig = 3;
             c.outopts.seg = 1;
             c.outopts.sum1 = 1;

@@ -38,15 +38,15 @@ struct PchRun {
     void read(const std::string& text, int subcase = 1)
     {
         open(text);
-        readfacpch(ctx, 1, t, kPchUnit, subcase);
-        readfacpch(ctx, 2, t, kPchUnit, subcase);
+        readfacpch(ctx, FacPass::Count, t, kPchUnit, subcase);
+        readfacpch(ctx, FacPass::Read, t, kPchUnit, subcase);
     }
     std::string stopof(const std::string& text, int subcase = 1)
     {
         open(text);
         return testing::screenofstop(ctx, [&] {
-            readfacpch(ctx, 1, t, kPchUnit, subcase);
-            readfacpch(ctx, 2, t, kPchUnit, subcase);
+            readfacpch(ctx, FacPass::Count, t, kPchUnit, subcase);
+            readfacpch(ctx, FacPass::Read, t, kPchUnit, subcase);
         });
     }
 };
@@ -294,8 +294,8 @@ FacpchOutcome facpch_readwith(const std::string& text, TextBlocks sizes, int thr
     {
         testing::FirstCores cores(threads);
         try {
-            readfacpch(run.ctx, 1, run.t, kPchUnit, 1, sizes);
-            readfacpch(run.ctx, 2, run.t, kPchUnit, 1, sizes);
+            readfacpch(run.ctx, FacPass::Count, run.t, kPchUnit, 1, sizes);
+            readfacpch(run.ctx, FacPass::Read, run.t, kPchUnit, 1, sizes);
         } catch (const RunStop&) {
             out.stopped = true;
         }

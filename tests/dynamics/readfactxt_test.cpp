@@ -36,8 +36,8 @@ struct TxtRun {
     }
     void passes()
     {
-        readfactxt(ctx, 1, t, kTxtUnit, casemode, modefreq);
-        readfactxt(ctx, 2, t, kTxtUnit, casemode, modefreq);
+        readfactxt(ctx, FacPass::Count, t, kTxtUnit, casemode, modefreq);
+        readfactxt(ctx, FacPass::Read, t, kTxtUnit, casemode, modefreq);
     }
     void read(const std::string& text)
     {

@@ -21,10 +21,10 @@ McVarList mccon_onevar(double nom, double unc)
     v.nom = {nom};
     v.var = {nom + 1.0};
     v.unc = {unc};
-    v.dist = {1};
+    v.dist = {McDist::Unif};
     v.caseid = {0};
-    v.kind = {1};
-    v.kind2 = {0};
+    v.kind = {McCaseType::Fea};
+    v.kind2 = {McVarRef::Diff};
     return v;
 }
 

@@ -21,10 +21,10 @@ McVarList mcdraws_vars()
     v.nom = {1.0, -3.0};
     v.var = {2.0, -2.0};
     v.unc = {0.5, 0.2};
-    v.dist = {1, 2};
+    v.dist = {McDist::Unif, McDist::Norm};
     v.caseid = {0, 0};
-    v.kind = {1, 1};
-    v.kind2 = {0, 0};
+    v.kind = {McCaseType::Fea, McCaseType::Fea};
+    v.kind2 = {McVarRef::Diff, McVarRef::Diff};
     return v;
 }
 

@@ -36,7 +36,7 @@ void mcinst_world(McWorld& w)
     w.ds.rbres.dist.at(2, 1) = {-1.0, 0.5, 0.0, 0.0, 0.4, 0.0};
     w.ds.rbres.dist.at(1, 2) = {0.01, 0.0, 0.0, 0.0, 0.0, 0.0};
     w.ds.rbres.dist.at(2, 2) = {0.0, 0.02, 0.0, 0.0, 0.0, 0.0};
-    w.var(1, 0.0, 1.0, 1, 1.0, 10);
+    w.var(1, 0.0, 1.0, McDist::Unif, 1.0, 10);
     w.monte(5);
     w.ctx.mcprm.nomsid = 20;
 }
@@ -130,22 +130,26 @@ TEST(McInstrument, SystemWavefrontFromTheScratchChannel)
 TEST(McInstrument, DisposalOfTheResultFiles)
 {
     struct Row {
-        int writecsv, writecump, trials;
+        McWriteCsv writecsv;
+        int writecump, trials;
         bool cases, table;
-    } rows[] = {{2, 1, 3, true, true}, {1, 0, 3, false, false}, {1, 1, 3, false, true}, {2, 0, 0, false, false}};
+    } rows[] = {{McWriteCsv::Yes, 1, 3, true, true},
+                {McWriteCsv::No, 0, 3, false, false},
+                {McWriteCsv::No, 1, 3, false, true},
+                {McWriteCsv::Yes, 0, 0, false, false}};
     for (const Row& r : rows) {
         McWorld w;
         w.build(1, {{1, 1.0, 0.0, 1.0}}, {{10, 1}});
-        w.var(1, 0.0, 1.0, 1, 1.0, 10);
+        w.var(1, 0.0, 1.0, McDist::Unif, 1.0, 10);
         w.monte(r.trials);
         w.ctx.mcprm.writecsv = r.writecsv;
         w.ctx.mcprm.writecump = r.writecump;
         std::ofstream(w.file("_gam.csv")) << "an older file\n";
         w.run();
         if (r.trials > 0) {
-            EXPECT_EQ(std::filesystem::exists(w.file("_gam.csv")), r.cases) << r.writecsv;
+            EXPECT_EQ(std::filesystem::exists(w.file("_gam.csv")), r.cases) << codeof(r.writecsv);
         }
-        EXPECT_EQ(std::filesystem::exists(w.file("_mco.csv")), r.cases) << r.writecsv;
+        EXPECT_EQ(std::filesystem::exists(w.file("_mco.csv")), r.cases) << codeof(r.writecsv);
         EXPECT_EQ(std::filesystem::exists(w.file("_cump.csv")), r.table) << r.writecump;
     }
 }

@@ -32,7 +32,7 @@ struct McRefsRun {
         }
         for (int sub : {101, 102}) tab.act.push_back({sub, srctype::kFea});
     }
-    void var(int id, int caseid, int kind)
+    void var(int id, int caseid, McCaseType kind)
     {
         const auto e = static_cast<std::size_t>(++ctx.cardcounts.mcvar);
         ctx.mcvar.id[e] = id;
@@ -47,13 +47,13 @@ struct McRefsRun {
 TEST(McRefs, CasesThatTheRunHasPass)
 {
     McRefsRun r(SolType::Act);
-    r.var(1, 2, 1);    // FEA subcase 2
-    r.var(2, 102, 11); // FEAACT case 102
+    r.var(1, 2, McCaseType::Fea);      // FEA subcase 2
+    r.var(2, 102, McCaseType::FeaAct); // FEAACT case 102
     r.ctx.mcprm.nomsid = 1;
-    r.ctx.mcprm.nomkind = 0;  // blank: FEA
+    r.ctx.mcprm.nomkind = McCaseType::Unset;  // blank: FEA
     EXPECT_NO_THROW(r.check());
     r.ctx.mcprm.nomsid = 0;
-    r.ctx.mcprm.nomkind = 8;  // NONE: no nominal case
+    r.ctx.mcprm.nomkind = McCaseType::None;  // no nominal case
     EXPECT_NO_THROW(r.check());
     EXPECT_TRUE(montecarlowillrun(r.ctx));
     r.ctx.mcprm.ntrials = 0;
@@ -65,27 +65,28 @@ TEST(McRefs, ACaseTheRunLacksStops)
     struct Case {
         const char* what;
         SolType sol;
-        int caseid, kind;
+        int caseid;
+        McCaseType kind;
         std::vector<std::string> screen;
     };
     const std::vector<Case> cases = {
-        {"a subcase the results do not hold", SolType::Fit, 4, 1,
+        {"a subcase the results do not hold", SolType::Fit, 4, McCaseType::Fea,
          {" **Error: MCVAR 7, field 7: load case 4 (FEA) is not a case of the run",
           "   no disturbance case of the run has subcase id 4 and the type FEA",
           "   the variable would be left out of every trial"}},
-        {"a hit-map case of an FE subcase", SolType::Fit, 2, 4,
+        {"a hit-map case of an FE subcase", SolType::Fit, 2, McCaseType::Hit,
          {" **Error: MCVAR 7, field 7: load case 2 (HIT) is not a case of the run",
           "   no disturbance case of the run has subcase id 2 and the type HIT",
           "   the variable would be left out of every trial"}},
-        {"an actuator case the run lacks", SolType::Act, 103, 11,
+        {"an actuator case the run lacks", SolType::Act, 103, McCaseType::FeaAct,
          {" **Error: MCVAR 7, field 7: load case 103 (FEAACT) is not a case of the run",
           "   no actuator case of the run has case id 103 and the type FEAACT",
           "   the variable would be left out of every trial"}},
-        {"an actuator case of another source", SolType::Act, 101, 16,
+        {"an actuator case of another source", SolType::Act, 101, McCaseType::CombAct,
          {" **Error: MCVAR 7, field 7: load case 101 (COMBACT) is not a case of the run",
           "   no actuator case of the run has case id 101 and the type COMBACT",
           "   the variable would be left out of every trial"}},
-        {"an actuator case in a fitting run", SolType::Fit, 101, 11,
+        {"an actuator case in a fitting run", SolType::Fit, 101, McCaseType::FeaAct,
          {" **Error: MCVAR 7, field 7: load case 101 (FEAACT) is not a case of the run",
           "   actuator cases (field 8 FEAACT) take part in ACT runs only",
           "   the variable would be left out of every trial"}},
@@ -93,13 +94,13 @@ TEST(McRefs, ACaseTheRunLacksStops)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         McRefsRun r(c.sol);
-        r.ctx.mcprm.nomkind = 9;  // ALL: no nominal case
+        r.ctx.mcprm.nomkind = McCaseType::All;  // no nominal case
         r.var(7, c.caseid, c.kind);
         EXPECT_EQ(splitlines(screenofstop(r.ctx, [&] { r.check(); })), c.screen);
     }
     McRefsRun r(SolType::Fit);
     r.ctx.mcprm.nomsid = 5;
-    r.ctx.mcprm.nomkind = 1;
+    r.ctx.mcprm.nomkind = McCaseType::Fea;
     EXPECT_EQ(splitlines(screenofstop(r.ctx, [&] { r.check(); })),
               (std::vector<std::string>{" **Error: MONTE field 3: nominal case 5 (FEA) is not a case of the run",
                                         "   no disturbance case of the run has subcase id 5 and the type FEA (field 4)",

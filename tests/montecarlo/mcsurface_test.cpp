@@ -74,8 +74,8 @@ TEST(McSurface, TrialColumnsAreTheLinearFormula)
         w.ds.rbres.dist.at(1, 1) = {0.0, 0.0, 1.0, 0.0, 0.0, 0.0};
         w.ds.rbres.dist.at(1, 2) = {0.1, 0.2, 0.3, 1e-4, 2e-4, 3e-4};
         w.ds.rbres.dist.at(1, 3) = {0.05, 0.0, 0.01, 0.0, 1e-5, 0.0};
-        w.var(1, 0.0, 2.0, 1, 0.5, 10, 1, 0);  // DIFF, unit 1/2
-        w.var(2, 1.0, 3.0, 2, 0.3, 20, 1, 1);  // ABS, unit 1/2
+        w.var(1, 0.0, 2.0, McDist::Unif, 0.5, 10, McCaseType::Fea, McVarRef::Diff);  // DIFF, unit 1/2
+        w.var(2, 1.0, 3.0, McDist::Norm, 0.3, 20, McCaseType::Fea, McVarRef::Abs);  // ABS, unit 1/2
         w.monte(6);
         w.ctx.mcprm.nomsid = 30;
         w.ctx.mcprm.nomrb = c.addnom;
@@ -137,7 +137,7 @@ TEST(McSurface, SameSeedSameFilesAndUncertZeroGivesZero)
         w.build(1, nodes, {{10, 1}});
         w.setu(1, 0, 0.0, 0.0, 1.0);
         w.setu(1, 1, 0.0, 0.0, -1.0);
-        w.var(1, 0.0, 1.0, 1, unc, 10);
+        w.var(1, 0.0, 1.0, McDist::Unif, unc, 10);
         w.monte(40);
         w.run(seed);
     };
@@ -166,8 +166,8 @@ TEST(McSurface, TrialFilesDoNotDependOnTheThreadCount)
         w.setu(1, 0, 0.0, 0.0, 1.0);
         w.setu(1, 1, 0.0, 0.0, -1.0);
         w.setu(1, 2, 0.3, 0.0, 0.5);
-        w.var(1, 0.0, 1.0, 1, 0.5, 10);
-        w.var(2, 0.0, 1.0, 2, 0.2, 20);
+        w.var(1, 0.0, 1.0, McDist::Unif, 0.5, 10);
+        w.var(2, 0.0, 1.0, McDist::Norm, 0.2, 20);
         w.monte(400);  // many blocks of trials
         w.run(7);
         std::vector<std::vector<std::string>> files;
@@ -184,7 +184,7 @@ TEST(McSurface, SlotWithoutWeightedNodesReportsZeroPeakToValley)
     McWorld w;
     w.build(1, {{1, 1.0, 0.0, 0.0}, {1, 0.0, 1.0, 0.0}}, {{10, 1}});
     w.setu(1, 0, 0.0, 0.0, 1.0);
-    w.var(1, 0.0, 1.0, 1, 1.0, 10);
+    w.var(1, 0.0, 1.0, McDist::Unif, 1.0, 10);
     w.monte(3);
     w.run();
     const auto mco = w.csv("_mco.csv");
@@ -199,14 +199,14 @@ TEST(McSurface, VariableWithoutChangeThatMatchesACaseStops)
 {
     McWorld w;
     w.build(1, {{1, 1.0, 0.0, 1.0}}, {{10, 1}});
-    w.var(17, 2.0, 2.0, 1, 1.0, 10);
+    w.var(17, 2.0, 2.0, McDist::Unif, 1.0, 10);
     w.monte(3);
     w.expectstop([&] { w.run(); });
     EXPECT_NE(w.screen.find("MCVID=17"), std::string::npos) << w.screen;
     // One that matches no case keeps its zero influence.
     McWorld q;
     q.build(1, {{1, 1.0, 0.0, 1.0}}, {{10, 1}});
-    q.var(17, 2.0, 2.0, 1, 1.0, 11);
+    q.var(17, 2.0, 2.0, McDist::Unif, 1.0, 11);
     q.monte(3);
     q.run();
     EXPECT_EQ(q.csv("_mco.csv").size(), 2u + 3u + 6u);

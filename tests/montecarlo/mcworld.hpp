@@ -67,7 +67,8 @@ struct McWorld : DriverRun {
         ra.at(row + 2) = uy;
         ra.at(row + 3) = uz;
     }
-    void var(int id, double nom, double varval, int dist, double unc, int lid, int kind = 1, int kind2 = 0)
+    void var(int id, double nom, double varval, McDist dist, double unc, int lid, McCaseType kind = McCaseType::Fea,
+             McVarRef kind2 = McVarRef::Diff)
     {
         const auto e = static_cast<std::size_t>(++ctx.cardcounts.mcvar);
         McVar& v = ctx.mcvar;
@@ -85,7 +86,7 @@ struct McWorld : DriverRun {
     {
         ctx.mcprm.on = 1;
         ctx.mcprm.ntrials = static_cast<int>(trials);
-        ctx.mcprm.nomkind = 1;
+        ctx.mcprm.nomkind = McCaseType::Fea;
         ctx.mcprm.writecump = 1;
         ctx.mcprm.cumpsteps = 20;
     }
