@@ -45,7 +45,7 @@ int aero_matpos(const RunContext& ctx, int lens)
 double aero_coefof(const RunContext& ctx, int matpos)
 {
     const auto k = static_cast<std::size_t>(matpos);
-    return ctx.matprop.aotyp[k] == 1 ? ctx.matprop.aocoef[k] : 0.0;
+    return ctx.matprop.aotyp[k] == OpticEffect::Iso ? ctx.matprop.aocoef[k] : 0.0;
 }
 
 double aero_lensmaterial(const RunContext& ctx, int matpos, double& coef)
@@ -103,7 +103,7 @@ public:
         const auto k = static_cast<std::size_t>(matpos);
         const int mid = ctx.matprop.matid[k];
         law_ = AeroLaw{};
-        law_.form = ctx.matprop.aotyp[k] == 1 ? ctx.matprop.aotabty[k] : 0;
+        law_.form = ctx.matprop.aotyp[k] == OpticEffect::Iso ? ctx.matprop.aotabty[k] : TableForm::Const;
         law_.coef = aero_coefof(ctx, matpos);
         law_.nm = ctx.matprop.matnto[k];
         law_.w = ctx.lenstab.tref[sl];
@@ -126,7 +126,7 @@ public:
 
         // A2: the constant form.
         double aw = law_.coef;
-        if (law_.form == kTableLinlin || law_.form == kTableLoglog) {
+        if (tabulated(law_.form)) {
             // A3: the law table, resampled over the lens's density range.
             const int src = ctx.matprop.aosrc[k], tid = ctx.matprop.aotabid[k];
             std::vector<double> x, y;
@@ -324,7 +324,7 @@ private:
 
 double aerolawvalue(const AeroLaw& law, double rho)
 {
-    if (law.form != kTableLinlin && law.form != kTableLoglog) return law.coef;
+    if (!tabulated(law.form)) return law.coef;
     double slope = 0.0;
     int below = 0, above = 0;
     return tabinterpu(law.dens, law.value, rho, slope, below, above);

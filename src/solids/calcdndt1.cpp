@@ -70,7 +70,7 @@ public:
             temps_[static_cast<std::size_t>(t - 1)] = tabs_.tab(lens, t, 0);
             for (int w = 1; w <= tabs_.nwl; ++w) deltas_[static_cast<std::size_t>(w - 1)][static_cast<std::size_t>(t - 1)] = tabs_.tab(lens, t, w);
         }
-        schott_ = m.totabty[k] == 9;
+        schott_ = m.totabty[k] == TableForm::Sellm;
         schotts_.clear();
         if (!schott_) return;
         int setid = m.totabid[k], found = 0;
