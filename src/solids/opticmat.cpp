@@ -350,7 +350,7 @@ void dndt_medium(RunContext& ctx, int row, double lambda, DndtWork& w)
     const MatProp& m = ctx.matprop;
     const int diag = ctx.outopts.diagprt;
     const std::size_t nt = w.nt;
-    if (diag > 0)
+    if (diag > kDiagNone)
         opticmat_lines(ctx, fmtrecords("(/,2X,\"Medium properties   \",/,4X,\"Ref Index n  =\",F10.7,/,4X,\"Index To     =\",F10.5)",
                                        {m.medn, m.mednto}));
     std::vector<double> mx, my;
@@ -368,7 +368,7 @@ void dndt_medium(RunContext& ctx, int row, double lambda, DndtWork& w)
             opticmat_table(ctx, m.meddtsrc, m.meddttid, wx, wy);
         int fail = 0;
         const double nmedl = tabinterp(wx, wy, m.meddttyp, lambda, fail);
-        if (diag > 0) {
+        if (diag > kDiagNone) {
             opticmat_tableblock(ctx, "Medium n vs wvl TID=", m.meddttid, wx, wy);
             opticmat_lines(ctx, fmtrecords("(/,2X,\"Index @ Analysis wvl\",/,4X,\"Index        =\",1PE13.5,/,4X,"
                                            "\"Analysis wvl =\",1PE13.5)",
@@ -398,7 +398,7 @@ void dndt_medium(RunContext& ctx, int row, double lambda, DndtWork& w)
         w.nmedto = nmedl + intdndt(mx, my, m.medtyp, m.mednto, m.matnto[k], kOpticmatSteps, fail);
         if (fail) opticmat_failed(ctx, true, "MEDMAT", 1);
     }
-    if (diag > 0) {
+    if (diag > kDiagNone) {
         if (ctx.cardcounts.nmatmed > 0) opticmat_tableblock(ctx, "Medium dn/dT    TID=", m.medtid, mx, my);
         opticmat_lines(ctx, fmtrecords("(/,2X,\"Medium @ Material To\",/,4X,\"Index @Mat To=\",1PE13.5,/,4X,"
                                        "\"Material To  =\",1PE13.5)",
@@ -510,7 +510,7 @@ void dndt_summary(RunContext& ctx, const DndtWork& w, bool crr)
     for (const std::string& s : crr ? fmtrecords("(/,2X,\"Net-Delta-n is relative to \",\"constant relative index\")", {})
                                     : fmtrecords("(/,2X,\"Net-Delta-n is relative to absolute index\")", {}))
         l.push_back(s);
-    if (ctx.outopts.diagprt > 2) {
+    if (ctx.outopts.diagprt > kDiagMed) {
         for (const std::string& s : fmtrecords("(/,/,\"    j\",8(5X,A8))", {"vtemp", "vnmed", "vdnmed", "vnmto", "vdnmto", "vnabs",
                                                                      "vdnabs", "delntab"}))
             l.push_back(s);
@@ -561,7 +561,7 @@ void calctabdndt(RunContext& ctx, int row, int ntemp, double tmin, double tmax, 
     const std::size_t nt = w.nt;
 
     if (trace) dndt_tracehead(ctx, row, lambda, nw);
-    if (diag > 0)
+    if (diag > kDiagNone)
         opticmat_lines(ctx, fmtrecords("(/,/,2X,\"Begin DNDT material property calculation\",/,4X,\"Material ID  =\",I8,/,4X,"
                                        "\"Eval Wavelen (nm) =\",F9.4)",
                                        {m.matid[k], lambda}));
@@ -581,7 +581,7 @@ void calctabdndt(RunContext& ctx, int row, int ntemp, double tmin, double tmax, 
 
     dndt_medium(ctx, row, lambda, w);
     dndt_material(ctx, row, nw, w);
-    if (diag > 0) dndt_materiallines(ctx, row, nw, w);
+    if (diag > kDiagNone) dndt_materiallines(ctx, row, nw, w);
     dndt_absolute(ctx, row, lambda, w);
     // The reference of the net change.
     const bool crr = ctx.iparam[kParamTodn] == 1;
@@ -590,7 +590,7 @@ void calctabdndt(RunContext& ctx, int row, int ntemp, double tmin, double tmax, 
     // The net change.
     w.delntab.resize(nt);
     intdndtlinlin(w.vtemp, w.vdnabs, tref, w.vtemp, kOpticmatSteps, w.delntab);
-    if (diag > 0) dndt_summary(ctx, w, crr);
+    if (diag > kDiagNone) dndt_summary(ctx, w, crr);
     out.temp = std::move(w.vtemp);
     out.delta = std::move(w.delntab);
     out.nref = w.nref;

@@ -157,7 +157,7 @@ bool writeudgdb(RunContext& ctx, const UdgDbInput& in)
     const ElemTable& el = *in.elems;
     const ResultsArray& ra = *in.results;
     const int db = ctx.units.sdb, mac = ctx.units.macro;
-    if (ctx.outopts.diagprt > 0) ctx.io.writelist(ctx.units.screen, {"  Begin write database "});
+    if (ctx.outopts.diagprt > kDiagNone) ctx.io.writelist(ctx.units.screen, {"  Begin write database "});
 
     // Steps 2 and 3: the names; the path the Zemax lines carry must stay within 500.
     const std::string job(uptoblank(ctx.jobname));
@@ -275,7 +275,7 @@ bool writeudgdb(RunContext& ctx, const UdgDbInput& in)
 
     // Steps 10 and 11.
     if (dump) udgdb_dump(ctx, in, sfx, tmax, tmin);
-    if (ctx.outopts.diagprt > 0) reportlines(ctx, {"", "  Database complete"});
+    if (ctx.outopts.diagprt > kDiagNone) reportlines(ctx, {"", "  Database complete"});
     ctx.io.close(mac);
     ctx.io.close(db);
     return true;
