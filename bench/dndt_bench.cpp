@@ -44,7 +44,7 @@ void dndtbench_material(RunContext& ctx)
     ctx.matprop.matn[1][0][0] = 1.5168;
     ctx.matprop.matntyp[1] = 1;
     ctx.matprop.matnto[1] = 20.0;
-    ctx.matprop.totabty[1] = 9;
+    ctx.matprop.totabty[1] = TableForm::Sellm;
     ctx.matprop.totabid[1] = 3;
     ctx.cardcounts.sellm = 1;
     ctx.sellmtab.id[1] = 3;
@@ -78,7 +78,7 @@ void BM_DndtMaterial(benchmark::State& state)
         double check = 0.0;
         for (double temp : t.temp) {
             int fail = 0;
-            check += intdndt(t.temp, dndt, 1, 20.0, temp, 1000, fail, false);
+            check += intdndt(t.temp, dndt, TableForm::Linlin, 20.0, temp, 1000, fail, false);
         }
         const double slow = dndtbench_since(t0);
         benchmark::DoNotOptimize(check);

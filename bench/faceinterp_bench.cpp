@@ -94,7 +94,7 @@ const Surface& surface()
     return s;
 }
 
-FaceCall casecall(const Surface& s, int lc, int method)
+FaceCall casecall(const Surface& s, int lc, InterpMethod method)
 {
     FaceCall call;
     call.method = method;
@@ -106,7 +106,7 @@ FaceCall casecall(const Surface& s, int lc, int method)
 // 100 cases of 65,536 points with a fresh index; returns the CPU seconds of the first case
 // and of all later cases (CPU time: the machine the benchmarks run on is shared).
 std::array<double, 2> timecases(const Surface& s, const ElemTable& elems,
-                                const std::vector<std::array<std::int32_t, 3>>& ecell, int method)
+                                const std::vector<std::array<std::int32_t, 3>>& ecell, InterpMethod method)
 {
     FaceIndex ix = buildfaceindex(1, false, elems, ecell, s.pos, s.wt, s.cells);
     std::array<double, 2> t{};
@@ -129,7 +129,7 @@ std::array<double, 2> timecases(const Surface& s, const ElemTable& elems,
 void BM_FaceInterpCases(benchmark::State& state)
 {
     const Surface& s = surface();
-    const int method = static_cast<int>(state.range(0));
+    const auto method = static_cast<InterpMethod>(state.range(0));
     const bool tria = state.range(1) == 3;
     const ElemTable& elems = tria ? s.tris : s.elems;
     const auto& ecell = tria ? s.ecelltri : s.ecell;
@@ -140,7 +140,7 @@ void BM_FaceInterpCases(benchmark::State& state)
         first += t[0];
         later += t[1];
         state.PauseTiming();
-        linear += timecases(s, elems, ecell, kInterpLinear)[1];
+        linear += timecases(s, elems, ecell, InterpMethod::Linear)[1];
         state.ResumeTiming();
         ++runs;
     }
@@ -152,7 +152,7 @@ void BM_FaceInterpCases(benchmark::State& state)
     state.counters["later_over_linear"] = later / linear;
 }
 BENCHMARK(BM_FaceInterpCases)
-    ->ArgsProduct({{kInterpLinear, kInterpIso, kInterpCubic}, {4, 3}})
+    ->ArgsProduct({{codeof(InterpMethod::Linear), codeof(InterpMethod::Iso), codeof(InterpMethod::Cubic)}, {4, 3}})
     ->Unit(benchmark::kSecond)
     ->Iterations(1);
 

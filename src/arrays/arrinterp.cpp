@@ -97,9 +97,9 @@ void arrinterp_array(RunContext& ctx, const ArrTables& t, ArrSearches& searches,
         for (const std::string& l : arrcomment(ctx, h)) ctx.io.write(ctx.units.gridcsv, l);
     if (!names.second.empty())
         for (const std::string& l : arrcomment2(ctx, h)) ctx.io.write(ctx.units.arrcomp, l);
-    if (diag > 0) reportgeometry(ctx, a, lc, sagnorm);
+    if (diag > kDiagNone) reportgeometry(ctx, a, lc, sagnorm);
 
-    const bool trace = diag > 3 && rep;
+    const bool trace = diag > kDiagHigh && rep;
     const int vis = ctx.hitreq.vis[se];
     const bool slopes = trace || fmtcode == arrfmt::kZdat || fmtcode == arrfmt::kZgarr ||
                         (vis >= vizopt::kDis && vis <= vizopt::kBoth);
@@ -134,7 +134,7 @@ void arrinterp_array(RunContext& ctx, const ArrTables& t, ArrSearches& searches,
             }
             if (++progress == 1000) {
                 progress = 0;
-                if (diag > 0) ctx.io.writelist(ctx.units.screen, {"  Progress: #Array Point Processd=", count});
+                if (diag > kDiagNone) ctx.io.writelist(ctx.units.screen, {"  Progress: #Array Point Processd=", count});
             }
         }
         arrwriterow(ctx, w, r, v);
@@ -148,7 +148,7 @@ void arrinterp_array(RunContext& ctx, const ArrTables& t, ArrSearches& searches,
     arrinterp_viz(ctx, viz, pass, v, w.twist ? std::span<const double>(w.tw) : std::span<const double>());
     ctx.io.flush(ctx.units.gridcsv);
     if (f.second) ctx.io.flush(ctx.units.arrcomp);
-    if (diag > 0) interpsummary(ctx, {lc, s, std::nullopt, count, v.outside + v.noface, t.cases});
+    if (diag > kDiagNone) interpsummary(ctx, {lc, s, std::nullopt, count, v.outside + v.noface, t.cases});
 }
 
 // Several requests of the call's kind on one surface: only the last is served, and the
@@ -196,7 +196,7 @@ void arrinterp(RunContext& ctx, int kind, const ArrTables& t)
 {
     if (!arrwanted(ctx, kind) || t.grids == nullptr || t.results == nullptr || t.elems == nullptr) return;
     const int diag = ctx.outopts.diagprt;
-    if (diag > 0) {
+    if (diag > kDiagNone) {
         const std::string title(arrtitle(kind));
         ctx.io.writelist(ctx.units.screen, {title});
         reportlines(ctx, {"", kArrRule, "", title});

@@ -64,7 +64,7 @@ TriaHit findtria(RunContext& ctx, const TriaSearch& ts, std::int64_t ptid, doubl
 
 void findtriatrace(RunContext& ctx, const TriaSearch& ts, std::int64_t ptid, const TriaHit& h)
 {
-    if (h.notfound == 0 && ctx.outopts.diagprt > 3 && ctx.reportopen()) {
+    if (h.notfound == 0 && ctx.outopts.diagprt > kDiagHigh && ctx.reportopen()) {
         const int g1 = findtria_gid(ts, h.nodes[0]), g2 = findtria_gid(ts, h.nodes[1]), g3 = findtria_gid(ts, h.nodes[2]);
         ctx.io.write(ctx.units.report,
                      "(5X,'Tria enclosing=',I8,' g1=',I8,' g2=',I8,' g3=',I8,/,5X,'            zp=',G8.3,' xp=',G8.3,"

@@ -194,7 +194,7 @@ bool gridinterpbegin(RunContext& ctx, int kind, const ArrTables& t, GridInterpCa
         gridinterp_nofile(ctx, kind);
         return false;
     }
-    if (ctx.outopts.diagprt >= 1) {
+    if (ctx.outopts.diagprt >= kDiagStd) {
         const std::string title(gridinterp_title(kind));
         ctx.io.writelist(ctx.units.screen, {title});
         reportlines(ctx, {"", kGridRule, "", title});
@@ -235,7 +235,7 @@ void gridinterpcase(RunContext& ctx, const ArrTables& t, GridInterpCall& call, i
             layerfield.nrow = static_cast<std::int64_t>(layervals.size());
             sp.pass.field = &layerfield;
         }
-        if (diag >= 3 && rep)
+        if (diag >= kDiagHigh && rep)
             for (int id : sp.outofrange) ctx.io.write(repu, "(5X,A,I8)", {"Grid outside id range=", id});
         interppass(ctx, t, call.searches, sp.pass, lc, false, v);
         sp.pass.field = nullptr;
@@ -244,23 +244,23 @@ void gridinterpcase(RunContext& ctx, const ArrTables& t, GridInterpCall& call, i
         for (std::size_t j = 0; j < pts.size(); ++j) {
             const ArrPt& p = pts[j];
             const GridFilePoint& g = call.points[static_cast<std::size_t>(sp.point[j])];
-            if (diag >= 4 && rep)
+            if (diag >= kDiagDebug && rep)
                 ctx.io.write(repu, "(5X,A,I8,A,F8.3,A,F8.3)", {"Grid input id =", g.id, "  x=", p.xv, "  y=", p.yv});
-            if (++taken % 1000 == 0 && diag >= 1)
+            if (++taken % 1000 == 0 && diag >= kDiagStd)
                 ctx.io.writelist(ctx.units.screen, {"  Progress: #Grid Points Processd=", taken});
             if (p.outside) {
-                if (diag >= 3 && rep) ctx.io.write(repu, "(5X,A,I8)", {"Grid outside aperture=", g.id});
+                if (diag >= kDiagHigh && rep) ctx.io.write(repu, "(5X,A,I8)", {"Grid outside aperture=", g.id});
                 continue;
             }
             if (v.nodata[j]) {
-                if (diag >= 3 && rep) ctx.io.write(repu, "(5X,A,I8)", {"Grid not in any elemt=", g.id});
+                if (diag >= kDiagHigh && rep) ctx.io.write(repu, "(5X,A,I8)", {"Grid not in any elemt=", g.id});
                 continue;
             }
             const ArrVec& x = v.vraw[j];
             if (std::isnan(x[2])) {
                 // A corner of the point's face has no row of the layer.
                 ++nolayer;
-                if (diag >= 3 && rep) ctx.io.write(repu, "(5X,A,I8)", {"Grid not in any elemt=", g.id});
+                if (diag >= kDiagHigh && rep) ctx.io.write(repu, "(5X,A,I8)", {"Grid not in any elemt=", g.id});
                 continue;
             }
             if (p.dir.miss && rep) ctx.io.write(repu, "(4X,'Sid=',I8,' x=',1PE13.5,' y=',1PE13.5)", {sid, p.xv, p.yv});
@@ -268,9 +268,9 @@ void gridinterpcase(RunContext& ctx, const ArrTables& t, GridInterpCall& call, i
             std::array<double, 6> comp = x;
             for (double& c : comp) c *= scale;
             gridrespoint(ctx, call.writer, g.id, g.cd, vcid, sp.vrect[j], comp, value);
-            if (diag >= 4 && rep) ctx.io.write(repu, "(5X,A,I8)", {"Grid found & interped=", g.id});
+            if (diag >= kDiagDebug && rep) ctx.io.write(repu, "(5X,A,I8)", {"Grid found & interped=", g.id});
         }
-        if (diag >= 1) gridinterp_summary(ctx, t, lc, s, taken, v.outside + v.noface + nolayer);
+        if (diag >= kDiagStd) gridinterp_summary(ctx, t, lc, s, taken, v.outside + v.noface + nolayer);
     }
     gridrescaseend(ctx, call.writer);
 }
@@ -278,7 +278,7 @@ void gridinterpcase(RunContext& ctx, const ArrTables& t, GridInterpCall& call, i
 void gridinterpend(RunContext& ctx, GridInterpCall& call)
 {
     gridresclose(ctx, call.writer);
-    if (ctx.outopts.diagprt >= 1) ctx.io.writelist(ctx.units.screen, {"  End Grid Interpolation "});
+    if (ctx.outopts.diagprt >= kDiagStd) ctx.io.writelist(ctx.units.screen, {"  End Grid Interpolation "});
 }
 
 void gridinterp(RunContext& ctx, int kind, const ArrTables& t, int wave)

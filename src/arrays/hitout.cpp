@@ -124,7 +124,7 @@ void hitout_array(RunContext& ctx, const ArrTables& t, const HitSlot& hs, int ki
     h.hitrun = true, h.layer = layer;
     if (fmtcode == arrfmt::kGrdint || fmtcode == arrfmt::kOasis)
         for (const std::string& l : arrcomment(ctx, h)) ctx.io.write(ctx.units.gridcsv, l);
-    if (diag > 0 && lc == 1 && layer == 0 && ctx.reportopen()) {
+    if (diag > kDiagNone && lc == 1 && layer == 0 && ctx.reportopen()) {
         reportgeometry(ctx, a, lc, 0);
         ctx.io.write(ctx.units.report, hitout_dataname(ctx.runcontrol.soltype));
     }
@@ -134,7 +134,7 @@ void hitout_array(RunContext& ctx, const ArrTables& t, const HitSlot& hs, int ki
     in.results = t.results, in.xo = &xo;
     shpeval(ctx, hs.tab, hs.placed, in, v);
 
-    const bool trace = diag > 3 && ctx.reportopen();
+    const bool trace = diag > kDiagHigh && ctx.reportopen();
     if (trace) {
         int src = 0, id = 0;
         if (t.cases != nullptr && lc <= static_cast<int>(t.cases->dist.size()))
@@ -159,7 +159,7 @@ void hitout_array(RunContext& ctx, const ArrTables& t, const HitSlot& hs, int ki
             }
             if (++progress == 1000) {
                 progress = 0;
-                if (diag > 0) ctx.io.writelist(ctx.units.screen, {"  Progress: #Array Point Processd=", count});
+                if (diag > kDiagNone) ctx.io.writelist(ctx.units.screen, {"  Progress: #Array Point Processd=", count});
             }
         }
         arrwriterow(ctx, w, r, v);
@@ -170,7 +170,7 @@ void hitout_array(RunContext& ctx, const ArrTables& t, const HitSlot& hs, int ki
     if (layer > 0) f.layer = &shapes[static_cast<std::size_t>(hs.lens)][static_cast<std::size_t>(layer - 1)];
     arrwritefinish(ctx, w, f);
     ctx.io.flush(ctx.units.gridcsv);
-    if (diag > 0) interpsummary(ctx, {lc, s, layer, count, v.outside + v.noface, t.cases});
+    if (diag > kDiagNone) interpsummary(ctx, {lc, s, layer, count, v.outside + v.noface, t.cases});
 }
 
 }  // namespace
@@ -190,7 +190,7 @@ int hitrequest(const RunContext& ctx, int s)
 void hitout(RunContext& ctx, int kind, const ArrTables& t, int iwvl)
 {
     const int diag = ctx.outopts.diagprt;
-    if (diag > 0) ctx.io.writelist(ctx.units.screen, {"  Begin hitout "});
+    if (diag > kDiagNone) ctx.io.writelist(ctx.units.screen, {"  Begin hitout "});
     if (t.results == nullptr || t.grids == nullptr || t.elems == nullptr) return;
     const auto ndt = static_cast<int>(std::min<std::int64_t>(t.results->ndt, 1 << 30));
     const XoTable xo = xoload(ctx, ndt);
@@ -225,7 +225,7 @@ void hitout(RunContext& ctx, int kind, const ArrTables& t, int iwvl)
             warnunserved(ctx, reqs, sid, "hit maps");
         }
 
-    if (diag > 0) {
+    if (diag > kDiagNone) {
         const std::string title(arrtitle(kind));
         ctx.io.writelist(ctx.units.screen, {title});
         reportlines(ctx, {"", kHitRule, "", title});

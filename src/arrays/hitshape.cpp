@@ -36,7 +36,7 @@ ShpTab shppass(RunContext& ctx, const TriaSearch& ts, const ArrPlaced& placed, s
 {
     const ArrDef& a = placed.def;
     const int diag = ctx.outopts.diagprt;
-    if (diag > 0) {
+    if (diag > kDiagNone) {
         ctx.io.writelist(ctx.units.screen, {"  Begin Array Interpolation: SID =", ctx.surftab.id[static_cast<std::size_t>(a.slot)]});
         ctx.io.writelist(ctx.units.screen, {"  Calc Shape Functions for array pts"});
     }
@@ -64,7 +64,7 @@ ShpTab shppass(RunContext& ctx, const TriaSearch& ts, const ArrPlaced& placed, s
     used.erase(std::unique(used.begin(), used.end()), used.end());
     tab.nodes = used;
 
-    const bool trace = diag > 3 && ctx.reportopen();
+    const bool trace = diag > kDiagHigh && ctx.reportopen();
     int progress = 0;
     std::int64_t count = 0;
     std::size_t i = 0;
@@ -85,7 +85,7 @@ ShpTab shppass(RunContext& ctx, const TriaSearch& ts, const ArrPlaced& placed, s
             }
             if (++progress == 1000) {
                 progress = 0;
-                if (diag > 0) ctx.io.writelist(ctx.units.screen, {"  Progress: #Array Point ShapeFun=", count});
+                if (diag > kDiagNone) ctx.io.writelist(ctx.units.screen, {"  Progress: #Array Point ShapeFun=", count});
             }
         }
     return tab;

@@ -2,6 +2,7 @@
 #include "arrays/interppass.hpp"
 
 #include <algorithm>
+#include <optional>
 #include <span>
 
 #include "arrays/arrkind.hpp"
@@ -59,9 +60,18 @@ CellBox interppass_cells(const RunContext& ctx, const GridArrays& g, int slot)
     return b;
 }
 
-// The slot's search structures for the positions of case poscase, built when first asked.
+// The method a request interpolates with: NCLOS, or the face method nearest to its number
+// (LINEAR below, CUBIC above).
+InterpMethod interppass_method(InterpMethod m)
+{
+    if (m == InterpMethod::Nclos) return m;
+    return static_cast<InterpMethod>(std::clamp(codeof(m), codeof(InterpMethod::Linear), codeof(InterpMethod::Cubic)));
+}
+
+// The slot's search structures for the positions of case poscase, built when first asked
+// for `method` (none: only the slot's element count).
 ArrSlotSearch& interppass_search(const RunContext& ctx, const ArrTables& t, ArrSearches& all, int slot,
-                                 std::int64_t lc, int method)
+                                 std::int64_t lc, std::optional<InterpMethod> method)
 {
     if (all.slots.size() <= static_cast<std::size_t>(slot)) all.slots.resize(static_cast<std::size_t>(slot) + 1);
     ArrSlotSearch& s = all.slots[static_cast<std::size_t>(slot)];
@@ -73,23 +83,23 @@ ArrSlotSearch& interppass_search(const RunContext& ctx, const ArrTables& t, ArrS
         for (std::size_t e = 0; e < t.elems->size(); ++e)
             if ((*t.elems)[e].owner() == slot) ++s.nelem;
     }
-    if (method == 0) return s;
+    if (!method) return s;
     const GridArrays& g = *t.grids;
     const bool axi = ctx.runcontrol.axisym == 1;
     const auto ngt = static_cast<std::size_t>(std::clamp<std::int64_t>(g.ngt, 0, static_cast<std::int64_t>(g.gridxyz.size())));
-    if (method == kInterpNclos && !s.node) {
+    if (method == InterpMethod::Nclos && !s.node) {
         std::vector<double> rad(ngt);
         for (std::size_t k = 0; k < ngt; ++k) rad[k] = g.gridxyz[k][kNodeR];
         const auto pos = interppass_positions(t, slot, ztheta, poscase);
         s.node = std::make_unique<ClosestNodeIndex>(buildnodeindex(slot, ztheta, std::span(g.gridtab.data(), ngt),
                                                                    std::span(g.gridcell.data(), std::min(ngt, g.gridcell.size())),
                                                                    pos, rad, interppass_cells(ctx, g, slot)));
-    } else if (method != kInterpNclos && axi && !s.axi) {
+    } else if (method != InterpMethod::Nclos && axi && !s.axi) {
         std::vector<double> rad(ngt);
         const auto pos = interppass_positions(t, slot, false, poscase);
         for (std::size_t k = 0; k < ngt; ++k) rad[k] = pos[k][0];
         s.axi = std::make_unique<AxiIndex>(buildaxiindex(slot, *t.elems, std::move(rad), std::span(g.gridwt.data(), ngt)));
-    } else if (method != kInterpNclos && !axi && !s.face) {
+    } else if (method != InterpMethod::Nclos && !axi && !s.face) {
         s.face = std::make_unique<FaceIndex>(buildfaceindex(slot, ztheta, *t.elems, g.elemcell,
                                                             interppass_positions(t, slot, ztheta, poscase),
                                                             std::span(g.gridwt.data(), ngt), interppass_cells(ctx, g, slot)));
@@ -127,7 +137,7 @@ void interppass_fallback(RunContext& ctx, ArrPass& pass, int sid)
                     "'  Interpolation changed to Closest Node Method',/,2X,'  NCLOS=3')",
                     {sid}))
         writewarn(ctx, l);
-    h.interp[se] = kInterpNclos;
+    h.interp[se] = InterpMethod::Nclos;
     h.nclos[se] = 3;
 }
 
@@ -177,15 +187,13 @@ void interppass(RunContext& ctx, const ArrTables& t, ArrSearches& searches, ArrP
         else polyarrayeval(pass.basis, fit.coef, lambda, raw);
     } else if (nin > 0) {
         HitReq& h = ctx.hitreq;
-        ArrSlotSearch& base = interppass_search(ctx, t, searches, s, lc, 0);
-        if (h.interp[se] >= kInterpLinear && h.interp[se] <= kInterpCubic && base.nelem == 0)
-            interppass_fallback(ctx, pass, ctx.surftab.id[ss]);
-        const int method = h.interp[se] == kInterpNclos ? kInterpNclos
-                                                         : std::clamp(h.interp[se], kInterpLinear, kInterpCubic);
+        ArrSlotSearch& base = interppass_search(ctx, t, searches, s, lc, std::nullopt);
+        if (facemethod(h.interp[se]) && base.nelem == 0) interppass_fallback(ctx, pass, ctx.surftab.id[ss]);
+        const InterpMethod method = interppass_method(h.interp[se]);
         ArrSlotSearch& sr = interppass_search(ctx, t, searches, s, lc, method);
         const NodeField field = pass.field != nullptr ? *pass.field : kindfield(ctx, *t.results, t.difftab, pass.kind, lc);
         const bool axi = ctx.runcontrol.axisym == 1;
-        if (method == kInterpNclos) {
+        if (method == InterpMethod::Nclos) {
             // The closest-node search carries its cell from point to point: one point after
             // another, in point order.
             for (std::int64_t j = 0; j < nin; ++j) {

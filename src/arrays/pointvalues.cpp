@@ -38,9 +38,9 @@ PointDirection pointdirection(const RunContext& ctx, int s, int sagnorm, double 
     if (grazing) d.e = {-std::cos(yv * kDegToRad), -std::sin(yv * kDegToRad), 0.0};
     if (sagnorm != 1) return d;
     ShapeDerivs sd;
-    const int flag = gsurf(slotshape(ctx, s), xv, yv, sd);
-    if (grazing && flag == kShapeVertical) return d;
-    if (flag == kShapeOutside) {
+    const ShapeMiss flag = gsurf(slotshape(ctx, s), xv, yv, sd);
+    if (grazing && flag == ShapeMiss::Vertical) return d;
+    if (flag == ShapeMiss::Outside) {
         d.miss = 1;
         d.e = {0.0, 0.0, 1.0};
         return d;

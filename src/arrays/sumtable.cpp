@@ -81,7 +81,7 @@ SumStats sumstats(RunContext& ctx, PathSum kind, const GridArrays& g, const Resu
 
 void sumtable(RunContext& ctx, PathSum kind, const GridArrays& g, const ResultsArray& ra, const RunStamp& stamp)
 {
-    const bool report = ctx.outopts.diagprt > 0 && ctx.reportopen();
+    const bool report = ctx.outopts.diagprt > kDiagNone && ctx.reportopen();
     const bool sum2 = ctx.outopts.sum2 == 1 && ctx.io.isopen(ctx.units.sum2);
     const bool sum1 = ctx.outopts.sum1 == 1 && ctx.io.isopen(ctx.units.sum1);
     const int rep = ctx.units.report;

@@ -60,7 +60,7 @@ XoTable xoload(RunContext& ctx, int ndt)
         if (!st) xodata_badrow(ctx, r, "value " + std::to_string(st.item) + " reads \"" + st.text + "\"");
     };
 
-    if (ctx.outopts.diagprt > 3 && ctx.reportopen()) {
+    if (ctx.outopts.diagprt > kDiagHigh && ctx.reportopen()) {
         ctx.io.rewind(u);
         reportlines(ctx, {listdirected({" "}), listdirected({" ##scratch data fs7"})});
         for (std::int64_t r = 1; r <= n; ++r) {

@@ -290,12 +290,12 @@ void polycase_shapechange(const PolyCaseEval& ev, std::size_t ke, int slot, int 
     if (sp.grazing) x = xyz[kNodeZ], y = xyz[kNodeTheta];
     const SurfShape& base = ev.shapes[static_cast<std::size_t>(slot)];
     ShapeDerivs s0, s1;
-    if (gsurf(base, x, y, s0) == kShapeOutside) outsidestop(ev.ctx, sid, x, y);
+    if (gsurf(base, x, y, s0) == ShapeMiss::Outside) outsidestop(ev.ctx, sid, x, y);
     SurfShape changed = base;
     changed.geomprm[1] += ch.dr;
     changed.geomprm[2] += ch.dk;
     if (changed.geomtype == polytype::FLAT) changed.geomtype = polytype::CONIC;
-    if (gsurf(changed, x, y, s1) == kShapeOutside) outsidestop(ev.ctx, sid, x, y);
+    if (gsurf(changed, x, y, s1) == ShapeMiss::Outside) outsidestop(ev.ctx, sid, x, y);
     std::array<double, 6>& t = ch.t;
     t[2] += (s1.z - s0.z) - ch.dr + ch.piston;
     t[3] += s1.zy - s0.zy;

@@ -29,7 +29,9 @@ constexpr WordCode kPlace[] = {{"", kHitPlaceDefault}, {"CENTER", kHitPlaceCente
 constexpr WordCode kVis[] = {{"", vizopt::kNone},  {"NONE", vizopt::kNone}, {"DIS", vizopt::kDis},
                              {"NOD", vizopt::kNod}, {"BOTH", vizopt::kBoth}, {"PNG", vizopt::kPng}};
 constexpr WordCode kNode[] = {{"NODE", 2}};  // any other value leaves the field
-constexpr WordCode kInterp[] = {{"LINEAR", 1}, {"", 2}, {"ISO", 2}, {"CUBIC", 3}, {"NCLOS", 4}};
+constexpr WordCode kInterp[] = {{"LINEAR", codeof(InterpMethod::Linear)}, {"", codeof(InterpMethod::Iso)},
+                                {"ISO", codeof(InterpMethod::Iso)},       {"CUBIC", codeof(InterpMethod::Cubic)},
+                                {"NCLOS", codeof(InterpMethod::Nclos)}};
 
 // A new request starts from the values a blank card gives, so a large-field request that
 // ends early asks for the whole grid file and the default interpolation.
@@ -40,7 +42,7 @@ void newrequest(HitReq& h, std::size_t e)
     h.x0[e] = h.x1[e] = h.y0[e] = h.y1[e] = h.angle[e] = 0.0;
     h.idfirst[e] = 1;
     h.idlast[e] = kIdLast;
-    h.interp[e] = 2;
+    h.interp[e] = InterpMethod::Iso;
 }
 
 // Line 1, fields 1-4 (surface, data kind, SAG/NORM, format). What RSD means and whether

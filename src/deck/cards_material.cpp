@@ -19,16 +19,27 @@ namespace marvex {
 
 namespace {
 
-constexpr WordCode kIndxtyp[] = {{"", 0}, {"NONE", 0}, {"ISO", 1}, {"PRINC", 2}};
-constexpr WordCode kSotyp[] = {{"", 0}, {"NONE", 0}, {"ISO", 1}, {"CUBIC2", 2}, {"ORTHO", 3}, {"TRICL", 4}};
-constexpr WordCode kIsoNone[] = {{"", 0}, {"NONE", 0}, {"ISO", 1}};
+constexpr WordCode kIndxtyp[] = {{"", codeof(IndexType::None)}, {"NONE", codeof(IndexType::None)},
+                                 {"ISO", codeof(IndexType::Iso)}, {"PRINC", codeof(IndexType::Princ)}};
+constexpr WordCode kSotyp[] = {{"", codeof(StressOptic::None)},     {"NONE", codeof(StressOptic::None)},
+                               {"ISO", codeof(StressOptic::Iso)},   {"CUBIC2", codeof(StressOptic::Cubic2)},
+                               {"ORTHO", codeof(StressOptic::Ortho)}, {"TRICL", codeof(StressOptic::Tricl)}};
+constexpr WordCode kIsoNone[] = {{"", codeof(OpticEffect::None)}, {"NONE", codeof(OpticEffect::None)},
+                                 {"ISO", codeof(OpticEffect::Iso)}};
 constexpr WordCode kMatntyp[] = {{"", 1}, {"REL", 1}, {"ABS", 0}};
 constexpr WordCode kMaterialTabsrc[] = {{"", 0}, {"DATA", 0}, {"TABFILE", 1}};
-constexpr WordCode kNmodel[] = {{"", 0}, {"CONST", 0}, {"LINLIN", 1}, {"DISP", 8}, {"SELLM", 9}};
-constexpr WordCode kTotabty[] = {{"", 0}, {"CONST", 0}, {"LINLIN", 1}, {"LOGLOG", 2}, {"DISP", 8}, {"SELLM", 9}};
+constexpr WordCode kNmodel[] = {{"", codeof(TableForm::Const)},      {"CONST", codeof(TableForm::Const)},
+                                {"LINLIN", codeof(TableForm::Linlin)}, {"DISP", codeof(TableForm::Disp)},
+                                {"SELLM", codeof(TableForm::Sellm)}};
+constexpr WordCode kTotabty[] = {{"", codeof(TableForm::Const)},      {"CONST", codeof(TableForm::Const)},
+                                 {"LINLIN", codeof(TableForm::Linlin)}, {"LOGLOG", codeof(TableForm::Loglog)},
+                                 {"DISP", codeof(TableForm::Disp)},     {"SELLM", codeof(TableForm::Sellm)}};
 constexpr WordCode kTodntyp[] = {{"", 0}, {"ABS", 0}, {"VRREL", 1}};
-constexpr WordCode kAotabty[] = {{"", 0}, {"CONST", 0}, {"LINLIN", 1}, {"LOGLOG", 2}};
-constexpr WordCode kMedtyp[] = {{"", 0}, {"CONST", 0}, {"LINLIN", 1}, {"LOGLOG", 2}, {"SELLM", 9}};
+constexpr WordCode kAotabty[] = {{"", codeof(TableForm::Const)}, {"CONST", codeof(TableForm::Const)},
+                                 {"LINLIN", codeof(TableForm::Linlin)}, {"LOGLOG", codeof(TableForm::Loglog)}};
+constexpr WordCode kMedtyp[] = {{"", codeof(TableForm::Const)},      {"CONST", codeof(TableForm::Const)},
+                                {"LINLIN", codeof(TableForm::Linlin)}, {"LOGLOG", codeof(TableForm::Loglog)},
+                                {"SELLM", codeof(TableForm::Sellm)}};
 
 // The fields of one companion card as read from its lines, in card order: field i of the
 // card (1-based) is text[i], read from the small or large field it came from. A field a
@@ -84,6 +95,13 @@ std::optional<int> cword(DeckReader& r, const MaterialCardFields& c, int i, Word
 void setcword(std::optional<int> code, int& out)
 {
     if (code) out = *code;
+}
+
+template <class Code>
+    requires std::is_enum_v<Code>
+void setcword(std::optional<int> code, Code& out)
+{
+    if (code) out = static_cast<Code>(*code);
 }
 
 // Reads a companion card: the card line's fields, then `contcount[k]` fields from each
@@ -163,7 +181,7 @@ Next matn1(DeckReader& r)
     int modelid = c.has(7) ? cint(r, c, 7) : 0;
     std::optional<int> ntyp = cword(r, c, 3, kMatntyp), nsrc = cword(r, c, 5, kMaterialTabsrc);
     std::optional<int> nmodel = cword(r, c, 6, kNmodel);
-    for (std::size_t e : targets(r, line, cint(r, c, 1), [&](std::size_t k) { return m.indxtyp[k] == 1; })) {
+    for (std::size_t e : targets(r, line, cint(r, c, 1), [&](std::size_t k) { return m.indxtyp[k] == IndexType::Iso; })) {
         m.matn[e] = diagonal(n, n, n);
         setcword(ntyp, m.matntyp[e]);
         m.matnto[e] = to;
@@ -184,7 +202,7 @@ Next matn2(DeckReader& r)
     bool hasto = c.has(6);
     double to = hasto ? creal(r, c, 6) : 0.0;
     std::optional<int> ntyp = cword(r, c, 5, kMatntyp);
-    for (std::size_t e : targets(r, line, cint(r, c, 1), [&](std::size_t k) { return m.indxtyp[k] == 2; })) {
+    for (std::size_t e : targets(r, line, cint(r, c, 1), [&](std::size_t k) { return m.indxtyp[k] == IndexType::Princ; })) {
         m.matn[e] = n;
         setcword(ntyp, m.matntyp[e]);
         if (hasto) m.matnto[e] = to;
@@ -193,16 +211,16 @@ Next matn2(DeckReader& r)
 }
 
 // The stress-optic matrix of a MATSO card from its values q (1-based, as read).
-Tensor6 stressoptic(int sotyp, const std::vector<double>& q)
+Tensor6 stressoptic(StressOptic sotyp, const std::vector<double>& q)
 {
     Tensor6 t{};
     auto at = [&](std::size_t k) { return k < q.size() ? q[k] : 0.0; };
-    if (sotyp == 1 || sotyp == 2) {
+    if (sotyp == StressOptic::Iso || sotyp == StressOptic::Cubic2) {
         for (std::size_t i = 0; i < 3; ++i)
             for (std::size_t j = 0; j < 3; ++j) t[i][j] = i == j ? at(1) : at(2);
-        double shear = sotyp == 1 ? at(1) - at(2) : at(3);
+        double shear = sotyp == StressOptic::Iso ? at(1) - at(2) : at(3);
         for (std::size_t i = 3; i < 6; ++i) t[i][i] = shear;
-    } else if (sotyp == 3) {
+    } else if (sotyp == StressOptic::Ortho) {
         std::size_t k = 1;
         for (std::size_t i = 0; i < 3; ++i)
             for (std::size_t j = 0; j < 3; ++j) t[i][j] = at(k++);
@@ -215,16 +233,16 @@ Tensor6 stressoptic(int sotyp, const std::vector<double>& q)
     return t;
 }
 
-Next matso(DeckReader& r, int sotyp)
+Next matso(DeckReader& r, StressOptic sotyp)
 {
     std::int64_t line = r.lineno;
     bool large = r.cardbuf.large;
     MaterialCardFields c;
     Next next = Next::Read;
     switch (sotyp) {
-    case 1: next = readcard(r, c, 3, {}); break;
-    case 2: next = readcard(r, c, 4, {}); break;
-    case 3: next = large ? readcard(r, c, 4, {4, 4, 1}) : readcard(r, c, 8, {5}); break;
+    case StressOptic::Iso: next = readcard(r, c, 3, {}); break;
+    case StressOptic::Cubic2: next = readcard(r, c, 4, {}); break;
+    case StressOptic::Ortho: next = large ? readcard(r, c, 4, {4, 4, 1}) : readcard(r, c, 8, {5}); break;
     default: next = large ? readcard(r, c, 4, {4, 4, 4, 4, 4, 4, 4, 4, 1}) : readcard(r, c, 8, {8, 8, 8, 5}); break;
     }
     std::vector<double> q(1, 0.0);
@@ -236,10 +254,10 @@ Next matso(DeckReader& r, int sotyp)
     return next;
 }
 
-Next matso1(DeckReader& r) { return matso(r, 1); }
-Next matso2(DeckReader& r) { return matso(r, 2); }
-Next matso3(DeckReader& r) { return matso(r, 3); }
-Next matso4(DeckReader& r) { return matso(r, 4); }
+Next matso1(DeckReader& r) { return matso(r, StressOptic::Iso); }
+Next matso2(DeckReader& r) { return matso(r, StressOptic::Cubic2); }
+Next matso3(DeckReader& r) { return matso(r, StressOptic::Ortho); }
+Next matso4(DeckReader& r) { return matso(r, StressOptic::Tricl); }
 
 Next matto1(DeckReader& r)
 {
@@ -251,7 +269,7 @@ Next matto1(DeckReader& r)
     int tabid = c.has(5) ? cint(r, c, 5) : 0;
     std::optional<int> src = cword(r, c, 3, kMaterialTabsrc), tabty = cword(r, c, 4, kTotabty);
     std::optional<int> dntyp = cword(r, c, 6, kTodntyp);
-    for (std::size_t e : targets(r, line, cint(r, c, 1), [&](std::size_t k) { return m.totyp[k] == 1; })) {
+    for (std::size_t e : targets(r, line, cint(r, c, 1), [&](std::size_t k) { return m.totyp[k] == OpticEffect::Iso; })) {
         m.matdndt[e] = diagonal(dndt, dndt, dndt);
         setcword(src, m.tosrc[e]);
         setcword(tabty, m.totabty[e]);
@@ -268,7 +286,7 @@ Next mateo1(DeckReader& r)
     Next next = readcard(r, c, 2, {});
     MatProp& m = r.ctx.matprop;
     double coef = creal(r, c, 2);
-    for (std::size_t e : targets(r, line, cint(r, c, 1), [&](std::size_t k) { return m.eotyp[k] == 1; }))
+    for (std::size_t e : targets(r, line, cint(r, c, 1), [&](std::size_t k) { return m.eotyp[k] == OpticEffect::Iso; }))
         m.eocoef[e] = coef;
     return next;
 }
@@ -282,7 +300,7 @@ Next matao1(DeckReader& r)
     double coef = creal(r, c, 2);
     int tabid = c.has(5) ? cint(r, c, 5) : 0;
     std::optional<int> src = cword(r, c, 3, kMaterialTabsrc), tabty = cword(r, c, 4, kAotabty);
-    for (std::size_t e : targets(r, line, cint(r, c, 1), [&](std::size_t k) { return m.aotyp[k] == 1; })) {
+    for (std::size_t e : targets(r, line, cint(r, c, 1), [&](std::size_t k) { return m.aotyp[k] == OpticEffect::Iso; })) {
         m.aocoef[e] = coef;
         setcword(src, m.aosrc[e]);
         setcword(tabty, m.aotabty[e]);

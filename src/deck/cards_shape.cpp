@@ -168,8 +168,8 @@ Next suroff(DeckReader& r)
         s.fcid[sk] = fcid;
         if (frame) s.offframe[sk] = *frame;
         s.clockang[sk] = clock;
-        if (origin) s.segframe[sk] = *origin;
-        if (origin == 1 || origin == 2) {  // CENTER, CENTROID
+        if (origin) s.segframe[sk] = static_cast<SegOrigin>(*origin);
+        if (origin && fromnodes(static_cast<SegOrigin>(*origin))) {
             s.refcid[sk] = fcid;
             s.fcid[sk] = s.vcid[sk];
         }

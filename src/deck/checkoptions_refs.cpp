@@ -32,7 +32,6 @@ namespace marvex::optchecks {
 namespace {
 
 constexpr int kRefsTabData = 0, kRefsTabFile = 1;                   // tabsrc
-constexpr int kRefsLinlin = 1, kRefsLoglog = 2, kRefsDisp = 8, kRefsSellm = 9;  // table and formula models
 
 // The identities one kind of definition gives.
 using RefsIds = std::unordered_set<int>;
@@ -177,24 +176,24 @@ void refs_materialmodels(RunContext& ctx, const RefsDefined& d)
         const auto uk = static_cast<std::size_t>(k);
         const int mid = m.matid[uk];
         const std::string head = fmt_i(mid, 0);
-        if (m.indxtyp[uk] == 1 && !used(SolType::Dndt, mid)) {
+        if (m.indxtyp[uk] == IndexType::Iso && !used(SolType::Dndt, mid)) {
             std::optional<RefsMissing> miss;
             const int id = m.nmodelid[uk];
-            if (m.nmodel[uk] == kRefsLinlin) miss = refs_table(d, m.nsrc[uk], id);
-            if (m.nmodel[uk] == kRefsDisp) miss = refs_set(d.ndsp, id, "dispersion formula", "NDSP");
-            if (m.nmodel[uk] == kRefsSellm) miss = refs_set(d.sellmn, id, "Sellmeier formula", "SELLMN");
+            if (m.nmodel[uk] == TableForm::Linlin) miss = refs_table(d, m.nsrc[uk], id);
+            if (m.nmodel[uk] == TableForm::Disp) miss = refs_set(d.ndsp, id, "dispersion formula", "NDSP");
+            if (m.nmodel[uk] == TableForm::Sellm) miss = refs_set(d.sellmn, id, "Sellmeier formula", "SELLMN");
             if (miss) refs_unused(ctx, "MATN1 " + head, 7, *miss, why(SolType::Dndt, mid), "SOL DNDT for a lens of material " + head);
         }
-        if (m.totyp[uk] == 1 && !used(SolType::Dndt, mid)) {
+        if (m.totyp[uk] == OpticEffect::Iso && !used(SolType::Dndt, mid)) {
             std::optional<RefsMissing> miss;
             const int id = m.totabid[uk];
-            const int model = m.totabty[uk];
-            if (model == kRefsLinlin || model == kRefsLoglog) miss = refs_table(d, m.tosrc[uk], id);
-            if (model == kRefsDisp) miss = refs_set(d.dndtdsp, id, "dispersion set", "DNDTDSP");
-            if (model == kRefsSellm) miss = refs_set(d.sellm, id, "Sellmeier set", "SELLM or SELLM1");
+            const TableForm model = m.totabty[uk];
+            if (tabulated(model)) miss = refs_table(d, m.tosrc[uk], id);
+            if (model == TableForm::Disp) miss = refs_set(d.dndtdsp, id, "dispersion set", "DNDTDSP");
+            if (model == TableForm::Sellm) miss = refs_set(d.sellm, id, "Sellmeier set", "SELLM or SELLM1");
             if (miss) refs_unused(ctx, "MATTO1 " + head, 5, *miss, why(SolType::Dndt, mid), "SOL DNDT for a lens of material " + head);
         }
-        if (m.aotyp[uk] == 1 && !used(SolType::Aero, mid) && (m.aotabty[uk] == kRefsLinlin || m.aotabty[uk] == kRefsLoglog)) {
+        if (m.aotyp[uk] == OpticEffect::Iso && !used(SolType::Aero, mid) && tabulated(m.aotabty[uk])) {
             if (std::optional<RefsMissing> miss = refs_table(d, m.aosrc[uk], m.aotabid[uk]))
                 refs_unused(ctx, "MATAO1 " + head, 5, *miss, why(SolType::Aero, mid), "SOL AERO for a lens of material " + head);
         }
@@ -209,10 +208,10 @@ void refs_medium(RunContext& ctx, const RefsDefined& d)
     const MatProp& m = ctx.matprop;
     if (ctx.cardcounts.nmatmed == 0 || (sol == SolType::Dndt && ctx.cardcounts.lens > 0)) return;
     const std::string why = sol == SolType::Dndt ? std::string("the run has no lens") : refs_sol(sol) + " does not use it";
-    if (m.meddttyp == kRefsLinlin || m.meddttyp == kRefsLoglog)
+    if (tabulated(m.meddttyp))
         if (std::optional<RefsMissing> miss = refs_table(d, m.meddtsrc, m.meddttid))
             refs_unused(ctx, "MATMED1", 4, *miss, why, "SOL DNDT with a lens");
-    if (m.medtyp == kRefsLinlin || m.medtyp == kRefsLoglog)
+    if (tabulated(m.medtyp))
         if (std::optional<RefsMissing> miss = refs_table(d, m.mednsrc, m.medtid))
             refs_unused(ctx, "MATMED (or MATMED1 field 8)", 6, *miss, why, "SOL DNDT with a lens");
 }

@@ -58,7 +58,8 @@ constexpr WordCode kGeomunit[] = {{"", -1}, {"OPT", -2}, {"FE", -3}, {"IN", 0}, 
 constexpr WordCode kSegaxis[] = {{"", codeof(SegAxis::Sag)}, {"SAG", codeof(SegAxis::Sag)},
                                  {"NORM", codeof(SegAxis::Norm)}, {"CID", codeof(SegAxis::Cid)}};
 constexpr WordCode kOffframe[] = {{"VCID", 0}, {"FCID", 1}};
-constexpr WordCode kSegframe[] = {{"", 0}, {"SPECIFY", 0}, {"CENTER", 1}, {"CENTROID", 2}};
+constexpr WordCode kSegframe[] = {{"", codeof(SegOrigin::Specify)}, {"SPECIFY", codeof(SegOrigin::Specify)},
+                                  {"CENTER", codeof(SegOrigin::Center)}, {"CENTROID", codeof(SegOrigin::Centroid)}};
 constexpr WordCode kPhasetype[] = {
     {"ZRN", 10},    {"ZRN1", 11},   {"ZFR", 12},    {"ZFR1", 13},    {"EZRN", 14},   {"EZRN1", 15},
     {"ZFE", 16},    {"ZFE1", 17},   {"AZRN", 20},   {"AZRN1", 21},   {"ASPH", 30},   {"ASPH1", 31},

@@ -101,7 +101,7 @@ LensPlanePoint lensplaneheight(RunContext& ctx, const LensSlab& lens, const Lens
     const bool entrance = p.role == LensPlaneRole::Entrance;
     const SurfShape& shape = entrance ? lens.shape1 : lens.shape2;
     ShapeDerivs d;
-    const double sag = gsurf(shape, x, y, d) == kShapeValid ? d.z : (entrance ? lens.roc1 : lens.roc2);
+    const double sag = gsurf(shape, x, y, d) == ShapeMiss::Valid ? d.z : (entrance ? lens.roc1 : lens.roc2);
     if (entrance) {
         out.z = sag;
     } else {

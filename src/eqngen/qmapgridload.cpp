@@ -39,7 +39,7 @@ void qmapgridload_trace(RunContext& ctx, const QmapSurface& surf, const FaceHit&
 double qmapareafactor(const SurfShape& shape, double x, double y)
 {
     ShapeDerivs d;
-    if (gsurf(shape, x, y, d) != kShapeValid) return 1.0;
+    if (gsurf(shape, x, y, d) != ShapeMiss::Valid) return 1.0;
     const double f = shape.geomtype >= polytype::GRCONIC
                          ? std::sqrt(1.0 + d.zr * d.zr)
                          : std::sqrt(1.0 + d.zx * d.zx + d.zy * d.zy);

@@ -32,10 +32,10 @@ Vec3 raysurf_cross(const Vec3& a, const Vec3& b)
 
 // The sag and slopes of the working shape at (x, y), with the fitted deformation added in
 // the deformed-surface modes. Returns the miss flag of the shape.
-int raysurf_sag(RunContext& ctx, const RayTrace& rt, int k, int kl, int idef, double x, double y, ShapeDerivs& d)
+ShapeMiss raysurf_sag(RunContext& ctx, const RayTrace& rt, int k, int kl, int idef, double x, double y, ShapeDerivs& d)
 {
-    const int miss = gsurf(rt.shapes[static_cast<std::size_t>(k)], x, y, d);
-    if (miss == kShapeValid && (idef == kTraceDeformed || idef == kTraceDeformedPerturbed)) {
+    const ShapeMiss miss = gsurf(rt.shapes[static_cast<std::size_t>(k)], x, y, d);
+    if (miss == ShapeMiss::Valid && (idef == kTraceDeformed || idef == kTraceDeformedPerturbed)) {
         ShapeDerivs p;
         static const FittedPolyTables kNoFits;
         psurf(ctx, rt.fitted != nullptr ? *rt.fitted : kNoFits, kl, k, x, y, p);
@@ -140,7 +140,7 @@ int raysurf(RunContext& ctx, RayTrace& rt, int k, int kl, double nbefore, const 
         double tol = ctx.sysopt.raysurftol;
         if (tol == 0.0) tol = kRaysurfDefaultTol;
         ShapeDerivs d;
-        if (raysurf_sag(ctx, rt, k, kl, idef, x0, y0, d) != kShapeValid)
+        if (raysurf_sag(ctx, rt, k, kl, idef, x0, y0, d) != ShapeMiss::Valid)
             raysurf_geometrystop(ctx, rt, k, "***Geometry error in Ray Trace operation", x0, y0);
         double zs = d.z, zx = d.zx, zy = d.zy;
         double zr = 0.0, xv = x0, yv = y0;
@@ -170,7 +170,7 @@ int raysurf(RunContext& ctx, RayTrace& rt, int k, int kl, double nbefore, const 
             xv += q[0] * t;
             yv += q[1] * t;
             zr += q[2] * t;
-            if (raysurf_sag(ctx, rt, k, kl, idef, xv, yv, d) != kShapeValid)
+            if (raysurf_sag(ctx, rt, k, kl, idef, xv, yv, d) != ShapeMiss::Valid)
                 raysurf_geometrystop(ctx, rt, k, "***Math error in Ray Trace convergence", xv, yv);
             zx = d.zx, zy = d.zy;
             if (std::abs(d.z - zs) <= tol) {

@@ -275,7 +275,7 @@ bool onsurface(RunContext& ctx, int slot, const Grid& g)
     Vec3 out{}, nat{};
     transpt(ctx, st.vcid[s], g.cp, g.xyz, out, nat);
     SurfValue v = !isgrazing(st.geomtype[s]) ? surfvalue(ctx, slot, out[0], out[1]) : surfvalue(ctx, slot, out[2], nat[1]);
-    if (v.miss == 1) return false;
+    if (v.miss == ShapeMiss::Outside) return false;
     double against = !isgrazing(st.geomtype[s]) ? out[2] : nat[0];
     return std::fabs(v.value - against) <= st.pretol[s];
 }

@@ -162,7 +162,7 @@ void tablereport(RunContext& ctx)
 void offsetsfromfcid(RunContext& ctx)
 {
     for (int s = 1; s <= ctx.cardcounts.nslot; ++s) {
-        if (ctx.surftab.fcidmode[s] != 1) continue;
+        if (ctx.surftab.fcidmode[s] != FitFrame::Cid) continue;
         Vec3 xout{}, xnat{};
         transpt(ctx, ctx.surftab.vcid[s], ctx.surftab.fcid[s], Vec3{0, 0, 0}, xout, xnat);
         if (!isgrazing(ctx.surftab.geomtype[s])) {

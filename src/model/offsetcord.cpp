@@ -103,13 +103,13 @@ void createoffsets(RunContext& ctx, CordCards& defs, int& count)
     bool slumpout = (ctx.runcontrol.soltype == SolType::Slump || meshselected(ctx)) && ctx.io.isopen(ctx.units.slmpbdf);
     bool relout = ctx.outopts.cord == 1 && ctx.io.isopen(ctx.units.cordrel);
     for (int s = 1; s <= ctx.cardcounts.nslot; ++s) {
-        if (st.fcidmode[s] != 2) continue;
+        if (st.fcidmode[s] != FitFrame::Offset) continue;
         ++ctx.runcontrol.ncordsurf;
         if (st.fcid[s] < 1) st.fcid[s] = -st.id[s];
         Vec3 a{}, b{}, c{};
         if (!isgrazing(st.geomtype[s])) {
             SurfValue v = surfvalue(ctx, s, st.offx[s], st.offy[s]);
-            if (v.miss == 1) {
+            if (v.miss == ShapeMiss::Outside) {
                 stoprun(ctx, {"", "", "  Offset Coordinate system generation fails",
                               "  due to bad geometry input for SID=" + fmt_i(st.id[s], 8),
                               "  failed point: x=" + fmt_es(st.offx[s], 13, 5) + " y=" + fmt_es(st.offy[s], 13, 5),

@@ -10,6 +10,7 @@
 
 #include "common/geometry.hpp"
 #include "shapes/aperture.hpp"
+#include "shapes/gsurf.hpp"
 #include "records/surfshape.hpp"
 
 namespace marvex {
@@ -23,7 +24,7 @@ struct SurfValue {
     double value = 0.0;  // sag z (geometry types below 99) or radius (99 and above)
     double d1 = 0.0;     // slopes along the two surface coordinates
     double d2 = 0.0;
-    int miss = 0;        // 1 outside the shape's domain; 99 slopes not formed
+    ShapeMiss miss = ShapeMiss::Valid;  // Outside: outside the shape's domain; Vertical: slopes not formed
 };
 
 // The slot's shape at (u, v) of its VCID: (x, y) for geometry types below 99, (axial

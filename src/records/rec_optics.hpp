@@ -15,22 +15,59 @@ using Tensor6 = std::array<Vec<6>, 6>;
 template <class T> using MatTab = FixedTab<T, kMaxMat>;
 template <class T> using LensTab = FixedTab<T, kMaxLens>;
 
+// MAT field 3 (`matprop.indxtyp`): the refractive index of a material, none, isotropic
+// (its numbers on MATN1) or along the principal axes (MATN2).
+enum class IndexType : int { None = 0, Iso = 1, Princ = 2 };
+
+// MAT field 4 (`matprop.sotyp`): the stress-optic matrix of a material, none or that of the
+// isotropic, cubic, orthotropic or triclinic form (MATSO1 .. MATSO4).
+enum class StressOptic : int { None = 0, Iso = 1, Cubic2 = 2, Ortho = 3, Tricl = 4 };
+
+// MAT fields 5-7 (`matprop.totyp`, `aotyp`, `eotyp`): a thermo-, aero- or strain-optic
+// effect of a material, none or isotropic (MATTO1, MATAO1, MATEO1).
+enum class OpticEffect : int { None = 0, Iso = 1 };
+
+// The model of a tabulated material property (`matprop.nmodel`, `totabty`, `aotabty`,
+// `medtyp`, `meddttyp`): a constant (CONST), a table read linearly (LINLIN) or on log-log
+// scales (LOGLOG), a dispersion formula (DISP) or a Sellmeier formula (SELLM).
+enum class TableForm : int { Const = 0, Linlin = 1, Loglog = 2, Disp = 8, Sellm = 9 };
+
+constexpr int codeof(IndexType t) { return static_cast<int>(t); }
+constexpr int codeof(StressOptic t) { return static_cast<int>(t); }
+constexpr int codeof(OpticEffect e) { return static_cast<int>(e); }
+constexpr int codeof(TableForm f) { return static_cast<int>(f); }
+
+// LINLIN and LOGLOG: the forms whose values come from the points of a table.
+constexpr bool tabulated(TableForm f) { return f == TableForm::Linlin || f == TableForm::Loglog; }
+
 struct MatProp {
     MatTab<int> matid;
     TextTab<kMaxMat, kLabelLen> matname;
-    MatTab<int> indxtyp, sotyp, totyp, aotyp, eotyp;
+    MatTab<IndexType> indxtyp;
+    MatTab<StressOptic> sotyp;
+    MatTab<OpticEffect> totyp, aotyp, eotyp;
     MatTab<Tensor3> matn;
     MatTab<int> matntyp;
     MatTab<double> matnto;
-    MatTab<int> nsrc, nmodel, nmodelid;
+    MatTab<int> nsrc;
+    MatTab<TableForm> nmodel;
+    MatTab<int> nmodelid;
     MatTab<Tensor6> socoef;
     MatTab<Tensor3> matdndt;
-    MatTab<int> tosrc, totabty, totabid, todntyp;
+    MatTab<int> tosrc;
+    MatTab<TableForm> totabty;
+    MatTab<int> totabid, todntyp;
     MatTab<double> eocoef, aocoef;
-    MatTab<int> aosrc, aotabty, aotabid;
+    MatTab<int> aosrc;
+    MatTab<TableForm> aotabty;
+    MatTab<int> aotabid;
     // the medium (one per run)
     double medn = 0.0, mednto = 0.0, meddndt = 0.0;
-    int mednsrc = 0, medtyp = 0, medtid = 0, meddtsrc = 0, meddttyp = 0, meddttid = 0;
+    int mednsrc = 0;
+    TableForm medtyp = TableForm::Const;
+    int medtid = 0, meddtsrc = 0;
+    TableForm meddttyp = TableForm::Const;
+    int meddttid = 0;
 };
 
 // `lenstab.box` (LENBND): whether the lens is limited to a bounding box.

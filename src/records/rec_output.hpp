@@ -26,11 +26,25 @@ inline constexpr int kNone = 0, kDis = 1, kNod = 2, kBoth = 3, kPng = 4;
 }
 inline constexpr int kHitPlaceDefault = 0, kHitPlaceCenter = 1, kHitPlaceCorner = 2;
 
+// `hitreq.interp` (HITOUT): how an array point takes the values of the model, from the
+// element faces it lies on (LINEAR, ISO, CUBIC) or from its closest nodes (NCLOS).
+enum class InterpMethod : int { Linear = 1, Iso = 2, Cubic = 3, Nclos = 4 };
+
+constexpr int codeof(InterpMethod m) { return static_cast<int>(m); }
+
+// LINEAR, ISO and CUBIC: the methods that interpolate over element faces.
+constexpr bool facemethod(InterpMethod m)
+{
+    return m == InterpMethod::Linear || m == InterpMethod::Iso || m == InterpMethod::Cubic;
+}
+
 struct HitReq {
     FixedTab<int, kMaxHitOut> sid, kind, norm, format, grd, node, idfirst, idlast, place;
     FixedTab<int, kMaxHitOut> nx, ny;
     FixedTab<double, kMaxHitOut> x0, x1, y0, y1, angle;
-    FixedTab<int, kMaxHitOut> vis, interp, nclos;
+    FixedTab<int, kMaxHitOut> vis;
+    FixedTab<InterpMethod, kMaxHitOut> interp;
+    FixedTab<int, kMaxHitOut> nclos;
 };
 
 // Where each surface slot's array lies for the optics programs (`arrplace`), kept by the

@@ -49,10 +49,26 @@ enum class SegAxis : int { Cid = -1, Sag = 0, Norm = 1 };
 enum class SlumpMode : int { None = 0, Usez = 1, Addz = 2, Subz = 3 };
 enum class SlumpFrame : int { Incid = -2, Vcid = -1, Fcid = 0 };
 
+// `surftab.segframe` (SUROFF, SEGOFF line 2 field 4): the origin of an offset frame, given
+// by the card's own values (SPECIFY), on the surface above the centroid of the slot's nodes
+// (CENTER) or at that centroid (CENTROID).
+enum class SegOrigin : int { Specify = 0, Center = 1, Centroid = 2 };
+// `surftab.fcidmode` (settled by the option checks): the frame a slot is fitted in, its VCID,
+// a coordinate system of its own (CID), one offset from the vertex, or a system the surface
+// set-up creates at the slot's centre or centroid.
+enum class FitFrame : int { Vcid = 0, Cid = 1, Offset = 2, Created = 3 };
+
 constexpr int codeof(GratType t) { return static_cast<int>(t); }
 constexpr int codeof(SegAxis a) { return static_cast<int>(a); }
 constexpr int codeof(SlumpMode m) { return static_cast<int>(m); }
 constexpr int codeof(SlumpFrame f) { return static_cast<int>(f); }
+constexpr int codeof(SegOrigin o) { return static_cast<int>(o); }
+constexpr int codeof(FitFrame f) { return static_cast<int>(f); }
+
+// CENTER and CENTROID: the origins the surface set-up places from the slot's nodes.
+constexpr bool fromnodes(SegOrigin o) { return o == SegOrigin::Center || o == SegOrigin::Centroid; }
+// Every frame but the VCID: the slot is fitted off axis.
+constexpr bool isoffaxis(FitFrame f) { return f != FitFrame::Vcid; }
 
 // Per-slot surface table.
 struct SurfTab {
@@ -76,7 +92,8 @@ struct SurfTab {
     SlotTab<SegAxis> segaxis;
     SlotTab<int> fcid, offframe;
     SlotTab<double> clockang;
-    SlotTab<int> segframe, refcid;
+    SlotTab<SegOrigin> segframe;
+    SlotTab<int> refcid;
     // gratings and phase surfaces (SURGRT, SURPHA)
     SlotTab<int> diforder;
     SlotTab<double> grspacing;
@@ -100,7 +117,8 @@ struct SurfTab {
     SlotTab<int> npolycoef;
     SlotTab<Vec<kMaxPolyCoef + 2>> polycoef;  // positions 1..kMaxPolyCoef, as SurfShape
     SlotTab<Vec<7>> geomprm;                   // positions 1..6
-    SlotTab<int> aspmaxn, fringeok, zrnmaxn, fcidmode;
+    SlotTab<int> aspmaxn, fringeok, zrnmaxn;
+    SlotTab<FitFrame> fcidmode;
     SlotTab<int> mzgroup;                // multi-zone asphere group: 0 none, g the master of group g, -g a zone
     SlotTab<int> xytiltzrn;              // 1 once the Zemax writer turned an XY tilt prescription into Zernike tilt
     SlotTab<double> gratfactor, indexmean;

@@ -146,8 +146,8 @@ void defpos(RunContext& ctx, int mode, int pass, int nslot, const GridArrays& g,
                 for (int k = 0; k < 3; ++k) q[k] = P[k] + d[k];
                 ShapeDerivs d0, d1;
                 if (!axial) {
-                    if (gsurf(shape, P[0], P[1], d0) == kShapeOutside) defpos_missstop(ctx, gid, sid, false, P[0], P[1], 0);
-                    if (gsurf(shape, q[0], q[1], d1) == kShapeOutside) defpos_missstop(ctx, gid, sid, false, q[0], q[1], c);
+                    if (gsurf(shape, P[0], P[1], d0) == ShapeMiss::Outside) defpos_missstop(ctx, gid, sid, false, P[0], P[1], 0);
+                    if (gsurf(shape, q[0], q[1], d1) == ShapeMiss::Outside) defpos_missstop(ctx, gid, sid, false, q[0], q[1], c);
                     const double delta = d1.z - d0.z;
                     u[0] -= d[0];
                     u[1] -= d[1];
@@ -162,13 +162,13 @@ void defpos(RunContext& ctx, int mode, int pass, int nslot, const GridArrays& g,
                     }
                 } else {
                     const double t0 = azimuth(P[0], P[1]);
-                    int miss = gsurf(shape, P[2], t0, d0);
-                    if (miss == kShapeOutside) defpos_missstop(ctx, gid, sid, true, P[2], t0, 0);
-                    if (miss == kShapeVertical) edgewarn(ctx, gid, sid, c, P[2], t0);
+                    ShapeMiss miss = gsurf(shape, P[2], t0, d0);
+                    if (miss == ShapeMiss::Outside) defpos_missstop(ctx, gid, sid, true, P[2], t0, 0);
+                    if (miss == ShapeMiss::Vertical) edgewarn(ctx, gid, sid, c, P[2], t0);
                     const double t1 = azimuth(q[0], q[1]);
                     miss = gsurf(shape, q[2], t1, d1);
-                    if (miss == kShapeOutside) defpos_missstop(ctx, gid, sid, true, q[2], t1, c);
-                    if (miss == kShapeVertical) edgewarn(ctx, gid, sid, c, q[2], t1);
+                    if (miss == ShapeMiss::Outside) defpos_missstop(ctx, gid, sid, true, q[2], t1, c);
+                    if (miss == ShapeMiss::Vertical) edgewarn(ctx, gid, sid, c, q[2], t1);
                     const double delta = d1.z - d0.z;
                     const double c1 = std::cos(t1 * kDegToRad), s1 = std::sin(t1 * kDegToRad);
                     u[0] -= delta * c1;

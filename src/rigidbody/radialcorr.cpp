@@ -76,7 +76,7 @@ void radialcorr(RunContext& ctx, int mode, int nslot, const GridArrays& g, Resul
                 ShapeDerivs d;
                 const bool radial = isgrazing(type);
                 const double ex = radial ? z : x, ey = radial ? thdeg : y;
-                if (gsurf(shape, ex, ey, d) != kShapeValid) radialcorr_missstop(ctx, sid, g.gridtab[ie][1], ex, ey);
+                if (gsurf(shape, ex, ey, d) != ShapeMiss::Valid) radialcorr_missstop(ctx, sid, g.gridtab[ie][1], ex, ey);
                 double dz = 0.0, a = 0.0;
                 if (!radial) {
                     if (type == polytype::FEA) {

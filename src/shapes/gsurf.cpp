@@ -41,7 +41,7 @@ void addterms(const SurfShape& s, double x, double y, ShapeDerivs& d)
     }
 }
 
-int conicpath(const SurfShape& s, double x, double y, ShapeDerivs& d)
+ShapeMiss conicpath(const SurfShape& s, double x, double y, ShapeDerivs& d)
 {
     const double R = s.geomprm[1], k = s.geomprm[2];
     double r = std::sqrt(x * x + y * y);
@@ -51,7 +51,7 @@ int conicpath(const SurfShape& s, double x, double y, ShapeDerivs& d)
     if (R != 0.0) {
         double cv = 1.0 / R;
         double D = 1.0 - (1.0 + k) * cv * cv * r * r;
-        if (D < 0.0) return kShapeOutside;  // d stays all zero
+        if (D < 0.0) return ShapeMiss::Outside;  // d stays all zero
         if (D <= kTinyD) {
             z = cv * r * r, zr = 2.0 * cv * r, zrr = 2.0 * cv, zroverr = 2.0 * cv;
         } else {
@@ -68,10 +68,10 @@ int conicpath(const SurfShape& s, double x, double y, ShapeDerivs& d)
     d.zyy = zroverr * c * c + zrr * sn * sn;
     d.zxy = (zrr - zroverr) * sn * c;
     if (s.geomtype >= polytype::ZRN) addterms(s, x, y, d);
-    return kShapeValid;
+    return ShapeMiss::Valid;
 }
 
-int biconicpath(const SurfShape& s, double x, double y, ShapeDerivs& d)
+ShapeMiss biconicpath(const SurfShape& s, double x, double y, ShapeDerivs& d)
 {
     const int t = s.geomtype;
     const double R = s.geomprm[1], k = s.geomprm[2], Ry = s.geomprm[3], ky = s.geomprm[4];
@@ -79,7 +79,7 @@ int biconicpath(const SurfShape& s, double x, double y, ShapeDerivs& d)
     double cy = std::abs(Ry) > kTinyD ? 1.0 / Ry : 0.0;
     double N = cx * x * x + cy * y * y;
     double D = 1.0 - (1.0 + k) * cx * cx * x * x - (1.0 + ky) * cy * cy * y * y;
-    if (D < 0.0) return kShapeOutside;
+    if (D < 0.0) return ShapeMiss::Outside;
     double Nx = 2.0 * cx * x, Ny = 2.0 * cy * y, Nxx = 2.0 * cx, Nyy = 2.0 * cy;
     if (D <= kTinyD) {
         d.z = N, d.zx = Nx, d.zy = Ny, d.zxx = Nxx, d.zyy = Nyy, d.zxy = 0.0;
@@ -137,19 +137,19 @@ int biconicpath(const SurfShape& s, double x, double y, ShapeDerivs& d)
     double c = 1.0, sn = 0.0;
     if (r > 0.0) c = x / r, sn = y / r;
     carttopolar(r, c, sn, d);
-    return kShapeValid;
+    return ShapeMiss::Valid;
 }
 
-int grazingpath(const SurfShape& s, double x, double y, ShapeDerivs& d)
+ShapeMiss grazingpath(const SurfShape& s, double x, double y, ShapeDerivs& d)
 {
     const double R = s.geomprm[1], k = s.geomprm[2];
     const double cv = R != 0.0 ? 1.0 / R : 0.0;
     const double phi = y * kDegToRad;
     double rho, drho = 0.0, d2rho = 0.0, X1 = 0.0, X2 = 0.0;
-    int miss = kShapeValid;
+    ShapeMiss miss = ShapeMiss::Valid;
     if (s.geomtype == polytype::OGIVE) {
         double arg1 = R * R - (k - x) * (k - x), arg0 = R * R - k * k;
-        if (arg1 < 0.0 || arg0 < 0.0) return kShapeOutside;
+        if (arg1 < 0.0 || arg0 < 0.0) return ShapeMiss::Outside;
         double rho1 = std::sqrt(arg1);
         rho = rho1 - std::sqrt(arg0);
         if (rho1 > kPolarTiny) {
@@ -160,11 +160,11 @@ int grazingpath(const SurfShape& s, double x, double y, ShapeDerivs& d)
         if (w > kPolarTiny) {
             X1 = rho1 / w, X2 = 1.0 / w + rho1 * rho1 / (w * w * w);
         } else {
-            miss = kShapeVertical;
+            miss = ShapeMiss::Vertical;
         }
     } else {
         double arg = (2.0 * R - (1.0 + k) * x) * x;
-        if (arg < 0.0) return kShapeOutside;
+        if (arg < 0.0) return ShapeMiss::Outside;
         rho = std::sqrt(arg);
         if (rho > kPolarTiny) {
             drho = (R - (1.0 + k) * x) / rho;
@@ -175,7 +175,7 @@ int grazingpath(const SurfShape& s, double x, double y, ShapeDerivs& d)
         if (sq > kPolarTiny) {
             X1 = cv * rho / sq, X2 = cv / (sarg * sq);
         } else {
-            miss = kShapeVertical;
+            miss = ShapeMiss::Vertical;
         }
     }
     double cp = std::cos(phi), sp = std::sin(phi);
@@ -195,16 +195,16 @@ int grazingpath(const SurfShape& s, double x, double y, ShapeDerivs& d)
 
 }  // namespace
 
-int gsurf(const SurfShape& s, double x, double y, ShapeDerivs& d)
+ShapeMiss gsurf(const SurfShape& s, double x, double y, ShapeDerivs& d)
 {
     d = ShapeDerivs{};
     const int t = s.geomtype;
-    int miss = kShapeValid;
-    if (t == polytype::FLAT || t == polytype::FEA) return kShapeValid;
+    ShapeMiss miss = ShapeMiss::Valid;
+    if (t == polytype::FLAT || t == polytype::FEA) return ShapeMiss::Valid;
     if (t >= polytype::BICONIC && t <= polytype::YTOROID) miss = biconicpath(s, x, y, d);
     else if (isgrazing(t)) miss = grazingpath(s, x, y, d);
     else miss = conicpath(s, x, y, d);
-    if (miss == kShapeOutside) d = ShapeDerivs{};
+    if (miss == ShapeMiss::Outside) d = ShapeDerivs{};
     return miss;
 }
 

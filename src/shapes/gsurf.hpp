@@ -12,14 +12,16 @@
 
 namespace marvex {
 
-// Miss flags of gsurf.
-inline constexpr int kShapeValid = 0;
-inline constexpr int kShapeOutside = 1;   // outside the domain (a square root's argument < 0)
-inline constexpr int kShapeVertical = 99; // grazing profile with a vertical tangent
+// What gsurf found at a point: the shape's values (Valid), a point outside the domain of
+// the shape's formula, where a square root's argument is below 0 (Outside), or a grazing
+// profile with a vertical tangent (Vertical). The numbers are those of the miss flag.
+enum class ShapeMiss : int { Valid = 0, Outside = 1, Vertical = 99 };
+
+constexpr int codeof(ShapeMiss m) { return static_cast<int>(m); }
 
 // Evaluates the shape of `s` at (x, y) in the surface frame (grazing-incidence shapes:
 // x axial, y angle in degrees) into `d`, and returns the miss flag. A point outside the
 // domain of the shape's formula gives every output 0.
-int gsurf(const SurfShape& s, double x, double y, ShapeDerivs& d);
+ShapeMiss gsurf(const SurfShape& s, double x, double y, ShapeDerivs& d);
 
 }  // namespace marvex

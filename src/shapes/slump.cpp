@@ -51,7 +51,7 @@ Vec3 moverect(RunContext& ctx, int kid, int from, const Vec3& x)
 double sagof(RunContext& ctx, const SurfShape& shape, double x, double y, int gid, bool& warned)
 {
     ShapeDerivs d;
-    if (gsurf(shape, x, y, d) == kShapeOutside && !warned) {
+    if (gsurf(shape, x, y, d) == ShapeMiss::Outside && !warned) {
         warned = true;
         writewarn(ctx, " **Warning: grid outside the domain of its surface shape");
         writewarn(ctx, fmt("(A,I10)", {"   sag taken as 0 in slumping, grid =", gid}));

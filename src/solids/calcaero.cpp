@@ -45,7 +45,7 @@ int aero_matpos(const RunContext& ctx, int lens)
 double aero_coefof(const RunContext& ctx, int matpos)
 {
     const auto k = static_cast<std::size_t>(matpos);
-    return ctx.matprop.aotyp[k] == 1 ? ctx.matprop.aocoef[k] : 0.0;
+    return ctx.matprop.aotyp[k] == OpticEffect::Iso ? ctx.matprop.aocoef[k] : 0.0;
 }
 
 double aero_lensmaterial(const RunContext& ctx, int matpos, double& coef)
@@ -103,7 +103,7 @@ public:
         const auto k = static_cast<std::size_t>(matpos);
         const int mid = ctx.matprop.matid[k];
         law_ = AeroLaw{};
-        law_.form = ctx.matprop.aotyp[k] == 1 ? ctx.matprop.aotabty[k] : 0;
+        law_.form = ctx.matprop.aotyp[k] == OpticEffect::Iso ? ctx.matprop.aotabty[k] : TableForm::Const;
         law_.coef = aero_coefof(ctx, matpos);
         law_.nm = ctx.matprop.matnto[k];
         law_.w = ctx.lenstab.tref[sl];
@@ -126,7 +126,7 @@ public:
 
         // A2: the constant form.
         double aw = law_.coef;
-        if (law_.form == kTableLinlin || law_.form == kTableLoglog) {
+        if (tabulated(law_.form)) {
             // A3: the law table, resampled over the lens's density range.
             const int src = ctx.matprop.aosrc[k], tid = ctx.matprop.aotabid[k];
             std::vector<double> x, y;
@@ -147,7 +147,7 @@ public:
                     stoprun(ctx, std::span<const std::string>(l));
                 }
             }
-            if (diag > 0) {
+            if (diag > kDiagNone) {
                 std::vector<std::string> l = fmtrecords(
                     "(/,2X,\"Material prop   MID=\",I9,/,2X,\"Material table  TID=\",I9,/,4X,\"J\",8X,\" Dens\",8X,\"Index\")",
                     {mid, tid});
@@ -156,7 +156,7 @@ public:
                 for (const std::string& s :
                      fmtrecords("(/,2X,\"Minimum density    =\",E13.5,/,2X,\"Maximum density    =\",E13.5)", {lo, hi}))
                     l.push_back(s);
-                if (diag > 1) {
+                if (diag > kDiagStd) {
                     for (const std::string& s : fmtrecords("(/,2X,\"Interpolated table\",/,4X,\"J\",8X,\" Dens\",8X,\"Index\")", {}))
                         l.push_back(s);
                     for (int j = 0; j < kAeroTableRows; ++j)
@@ -178,7 +178,7 @@ public:
 
     void pathstart(RunContext& ctx, int, const Vec3&, const Vec3& dv, int gid, std::vector<std::string>& report) override
     {
-        if (ctx.outopts.diagprt <= 3) return;
+        if (ctx.outopts.diagprt <= kDiagHigh) return;
         const double ns = ns_ > 0 ? ns_ : 1;
         report.push_back(fmt("(2X,\"id=\",I8,\"   delx=\",3F10.4)", {gid, dv[0] / ns, dv[1] / ns, dv[2] / ns}));
     }
@@ -227,7 +227,7 @@ public:
 
     void reportrows(RunContext& ctx, int gid, long c, int j, const double* v, std::vector<std::string>& rows) const override
     {
-        if (ctx.outopts.diagprt <= 2) return;
+        if (ctx.outopts.diagprt <= kDiagMed) return;
         rows.push_back(fmt("(2X,I8,I4,I4,3E11.3)", {gid, c, j, v[kAvLen], v[kAvDavg], v[kAvOpd]}));
     }
 
@@ -248,7 +248,7 @@ public:
         if (!nodes_.empty()) closest3d(ctx, index_, box, lens, gid, {p[0], p[1], p[2]}, set_, r);
         n = 0;
         if (nodes_.empty() || r.fail != 0) {
-            if (ctx.outopts.diagprt > 2) report.push_back(fmt("(2X,\"close3d grid=\",I10,\" step=\",I2,\" failed\")", {gid, k}));
+            if (ctx.outopts.diagprt > kDiagMed) report.push_back(fmt("(2X,\"close3d grid=\",I10,\" step=\",I2,\" failed\")", {gid, k}));
             return 1;
         }
         for (int i = 0; i < r.count; ++i) {
@@ -265,7 +265,7 @@ public:
 
     bool misslines(const RunContext& ctx, int gid, int k, int, const Vec3& p, std::vector<std::string>& lines) const override
     {
-        if (ctx.outopts.diagprt > 2)
+        if (ctx.outopts.diagprt > kDiagMed)
             for (const std::string& l : fmtrecords("(2X,\"**Error: NOT found in solid\",\" Grid=\",I8,\" int incr=\",I3,/,5X,"
                                                    "\"position=\",3E11.3)",
                                                    {gid, k, p[0], p[1], p[2]}))
@@ -304,7 +304,7 @@ public:
             "aperture data.\",/,2X,\"  Integration paths grazing along lens edge faces\",/,2X,\"  are commonly a "
             "problem.\",/,2X,\"  Increase search tolerance.\")",
             {static_cast<int>(failedlenses.size())});
-        stoprun(ctx, std::span<const std::string>(l), ctx.outopts.diagprt > 0 ? StopTo::ScreenAndReport : StopTo::Screen);
+        stoprun(ctx, std::span<const std::string>(l), ctx.outopts.diagprt > kDiagNone ? StopTo::ScreenAndReport : StopTo::Screen);
     }
 
 private:
@@ -324,7 +324,7 @@ private:
 
 double aerolawvalue(const AeroLaw& law, double rho)
 {
-    if (law.form != kTableLinlin && law.form != kTableLoglog) return law.coef;
+    if (!tabulated(law.form)) return law.coef;
     double slope = 0.0;
     int below = 0, above = 0;
     return tabinterpu(law.dens, law.value, rho, slope, below, above);

@@ -10,6 +10,8 @@
 #include <span>
 #include <vector>
 
+#include "records/rec_optics.hpp"
+
 namespace marvex {
 
 struct RunContext;
@@ -20,7 +22,7 @@ inline constexpr int kAeroTableRows = 1000;
 
 // The density law of one lens.
 struct AeroLaw {
-    int form = 0;              // 0 CONST, 1 LINLIN, 2 LOGLOG
+    TableForm form = TableForm::Const;  // CONST, LINLIN or LOGLOG
     double coef = 0.0;         // the law value of the CONST form
     double nm = 0.0;           // the density offset of the integrand (the material's index value)
     double w = 0.0;            // the lens's reference density

@@ -105,7 +105,7 @@ public:
         }
         if (!hase_) return;
         ev = {e_[0], e_[1]};
-        if (ctx.outopts.diagprt > 0)
+        if (ctx.outopts.diagprt > kDiagNone)
             reportlines(ctx, {fmt("(2X,\"E vector in VCID  = \",1PE11.4,2X,E11.4)", {e_[0], e_[1]})});
     }
 
@@ -129,7 +129,7 @@ public:
             for (int j = 0; j < 6; ++j)
                 q[static_cast<std::size_t>(6 * j + i)] = ctx.matprop.socoef[k][static_cast<std::size_t>(i)][static_cast<std::size_t>(j)];
         std::vector<std::string> tr;
-        if (diag > 3) {
+        if (diag > kDiagHigh) {
             tr.push_back(listdirected({" Q matrix in material coord sys"}));
             mat6lines(q, tr);
             tr.push_back(listdirected({" B vector in material coord sys"}));
@@ -146,7 +146,7 @@ public:
             stoprun(ctx, {listdirected({"***material coord sys NOT found", mcid})});
         }
         const Mat3 xrk = ents[static_cast<std::size_t>(pos)].m;
-        if (diag > 3) {
+        if (diag > kDiagHigh) {
             tr.push_back(listdirected({" XRK coord transformation matrix: mat to basic"}));
             for (int i = 0; i < 3; ++i) {
                 const double row[3] = {xrk[static_cast<std::size_t>(i)], xrk[static_cast<std::size_t>(3 + i)], xrk[static_cast<std::size_t>(6 + i)]};
@@ -154,14 +154,14 @@ public:
             }
         }
         XfMatrices xm;
-        const int st = xfmatrix(0, xrk, xm, xfstate_, true, diag > 3 ? &tr : nullptr);
+        const int st = xfmatrix(0, xrk, xm, xfstate_, true, diag > kDiagHigh ? &tr : nullptr);
         if (st != 0) {
             for (const std::string& l : tr) reportlines(ctx, {l});
             stoprun(ctx, {listdirected({"***material matrix transform singular"})});
         }
         qb_ = mat6mult(mat6mul(xm.txs, q), xm.txm);
         bb_ = mat6vec(xm.txs, bm);
-        if (diag > 3) {
+        if (diag > kDiagHigh) {
             tr.push_back(listdirected({" Q matrix in Basic coord sys"}));
             mat6lines(qb_, tr);
             tr.push_back(listdirected({" B vector in Basic coord sys"}));
@@ -176,7 +176,7 @@ public:
     void pathstart(RunContext& ctx, int, const Vec3& e, const Vec3& dv, int, std::vector<std::string>& report) override
     {
         const int diag = ctx.outopts.diagprt;
-        std::vector<std::string>* tr = diag > 3 ? &report : nullptr;
+        std::vector<std::string>* tr = diag > kDiagHigh ? &report : nullptr;
         const Mat3 xrkl = dnds_rayaxes(dv);
         XfMatrices xl, xr;
         xfmatrix(1, xrkl, xl, xfstate_, false, tr);
@@ -229,7 +229,7 @@ public:
         pp.b1 = br[0];
         pp.b2 = br[1];
         pp.b4 = br[3];
-        if (diag > 3) {
+        if (diag > kDiagHigh) {
             pp.txsl = xl.txs;
             pp.qr = qr;
         }
@@ -242,7 +242,7 @@ public:
         return integrate(path, 0, f, npt, ns, ds, len, lambda, out, nullptr);
     }
 
-    bool steptraces(const RunContext& ctx) const override { return ctx.outopts.diagprt > 3; }
+    bool steptraces(const RunContext& ctx) const override { return ctx.outopts.diagprt > kDiagHigh; }
 
     void segmenttrace(std::size_t path, int gid, const double* f, int npt, int ns, double ds, double len, double lambda,
                       double* out, std::vector<std::vector<std::string>>& lines) const override
@@ -355,7 +355,7 @@ public:
 
     void reportrows(RunContext& ctx, int gid, long c, int j, const double* v, std::vector<std::string>& rows) const override
     {
-        if (ctx.outopts.diagprt <= 2) return;
+        if (ctx.outopts.diagprt <= kDiagMed) return;
         rows = fmtrecords("(2X,I8,I4,I4,5E11.3,/,18X,5E11.3)", {gid, c, j, v[kDvDopd], v[kDvOpd], v[kDvBir], v[kDvCao],
                                                                 v[kDvElp], v[kDvDb1], v[kDvDb2], v[kDvDif], v[kDvLen]});
     }

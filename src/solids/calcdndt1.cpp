@@ -70,7 +70,7 @@ public:
             temps_[static_cast<std::size_t>(t - 1)] = tabs_.tab(lens, t, 0);
             for (int w = 1; w <= tabs_.nwl; ++w) deltas_[static_cast<std::size_t>(w - 1)][static_cast<std::size_t>(t - 1)] = tabs_.tab(lens, t, w);
         }
-        schott_ = m.totabty[k] == 9;
+        schott_ = m.totabty[k] == TableForm::Sellm;
         schotts_.clear();
         if (!schott_) return;
         int setid = m.totabid[k], found = 0;
@@ -157,7 +157,7 @@ public:
 
     void reportrows(RunContext& ctx, int gid, long c, int j, const double* v, std::vector<std::string>& rows) const override
     {
-        if (ctx.outopts.diagprt <= 2) return;
+        if (ctx.outopts.diagprt <= kDiagMed) return;
         rows.push_back(fmt("(2X,I8,I4,I4,1P3E11.3)", {gid, c, j, v[11], v[1], v[2]}));
     }
 
@@ -254,7 +254,7 @@ void calcdndt1(RunContext& ctx, const PathFrameData& data, std::vector<double>& 
     calcnabs(ctx, kDndt1Temps, g, res, tabs);
     const std::int64_t ngt = res.ngt, ndt = res.ndt;
     opdwvl.assign(static_cast<std::size_t>(std::max<std::int64_t>(ngt, 0) * std::max<std::int64_t>(ndt, 0) * tabs.nwl), 0.0);
-    if (ctx.outopts.diagprt >= 2) dndtmaterialreport(ctx, tabs);
+    if (ctx.outopts.diagprt >= kDiagMed) dndtmaterialreport(ctx, tabs);
 
     const auto ngrid = static_cast<std::size_t>(std::max<std::int64_t>(g.ngt, 0));
     const OwnerRows lensrows = groupbyowner(ngrid, static_cast<std::size_t>(tabs.nlens), [&](std::size_t r) -> std::size_t {

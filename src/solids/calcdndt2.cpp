@@ -243,7 +243,7 @@ void Dndt2Run::run()
     checksources();
     const int diag = ctx_.outopts.diagprt;
     calcnabs(ctx_, kDndt2Temps, g_, ra_, tabs_);
-    if (diag >= 2) dndtmaterialreport(ctx_, tabs_);
+    if (diag >= kDiagMed) dndtmaterialreport(ctx_, tabs_);
     fillwavelengths();
     wl_ = ctx_.solreals.wavelength > 0.0 ? ctx_.solreals.wavelength : 1.0;
     tol_ = ctx_.rparam[kParamTol2d];
@@ -321,7 +321,7 @@ void Dndt2Run::lenscase(int lens, int lcase, const std::vector<std::size_t>& row
     } else {
         prepsolidsearch(ctx_, mesh, lens, ss_);
     }
-    if (diag > 0) {
+    if (diag > kDiagNone) {
         ctx_.io.write(ctx_.units.screen, listdirected({"  Begin dndt2 integration solid# =", lens}));
         ctx_.io.write(ctx_.units.screen, listdirected({"                      l oadcase# =", lcase}));
         if (lcase == 1) {
@@ -337,7 +337,7 @@ void Dndt2Run::lenscase(int lens, int lcase, const std::vector<std::size_t>& row
     }
     // K5: the on-axis vector and the lens's on-axis path difference.
     const Vec3 v = dndt2_pt(ctx_, L.va, L.vb, Vec3{0.0, 0.0, 0.0});
-    if (diag > 0 && lcase == 1)
+    if (diag > kDiagNone && lcase == 1)
         reportlines(ctx_, {fmt("(2X,\"On-axis Thickness = \",1PE11.4,2X,\"dx,dy,dz =\",E10.3,1X,E10.3,1X,E10.3)",
                                {dndt2_norm(v), v[0], v[1], v[2]})});
     {
@@ -353,7 +353,7 @@ void Dndt2Run::lenscase(int lens, int lcase, const std::vector<std::size_t>& row
         writewarn(ctx_, {" ", fmt("(A,I6,A)", {" **Warning:", unplaced, " on-axis points of lens not in its elements"}),
                          fmt("(A,I8,A,I5)", {"   LenID=", ctx_.lenstab.id[sl], "  case=", lcase})});
     // K7: the legend.
-    if (diag > 2) {
+    if (diag > kDiagMed) {
         reportlines(ctx_, {dndt2_rule()});
         for (const std::string& l :
              fmtrecords("(/,5X,\"Lid = Load case #\",/,5X,\"Len = Path Length (FEA units)\",/,5X,\"DT  = Avg temperature "
@@ -374,7 +374,7 @@ void Dndt2Run::lenscase(int lens, int lcase, const std::vector<std::size_t>& row
     long count = 0;
     wave_ = 1;
     traceall(L, lcase, field, failures, count);
-    if (diag > 0) ctx_.io.write(ctx_.units.screen, listdirected({"  Total# Surface Nodes processed =", count}));
+    if (diag > kDiagNone) ctx_.io.write(ctx_.units.screen, listdirected({"  Total# Surface Nodes processed =", count}));
     if (plotcase) rayplotendlens(ctx_, rp_);
     phasemaps(L, lcase, axis);
     // The other evaluation wavelengths: the rays again with the wavelength's own index
@@ -393,7 +393,7 @@ void Dndt2Run::lenscase(int lens, int lcase, const std::vector<std::size_t>& row
     wave_ = 1;
     if (failures > 0) {
         failedlens_[sl] = 1;
-        if (diag > 0)
+        if (diag > kDiagNone)
             for (const std::string& l : fmtrecords("(2X,\"**Error: \",I6,\" integ pnts NOT found in lens \",I8,/,2X,"
                                                    "\"  Increase search tolerance = PARAM,TOL2D\")",
                                                    {failures, ctx_.lenstab.id[sl]}))
@@ -414,7 +414,7 @@ bool Dndt2Run::straightpath(Dndt2Lens& L, Dndt2Entry& e, std::string& miss)
         return false;
     };
     ShapeDerivs d;
-    if (gsurf(L.shapea, rec[0], rec[1], d) != kShapeValid) return missline(L.a, rec[0], rec[1]);
+    if (gsurf(L.shapea, rec[0], rec[1], d) != ShapeMiss::Valid) return missline(L.a, rec[0], rec[1]);
     double u = rec[5] * L.sx, w = rec[6] * L.sy;
     const auto sb = static_cast<std::size_t>(L.b);
     if (L.fb != L.vb) {
@@ -429,13 +429,13 @@ bool Dndt2Run::straightpath(Dndt2Lens& L, Dndt2Entry& e, std::string& miss)
         u = out[0];
         w = out[1];
     }
-    if (gsurf(L.shapeb, u, w, d) != kShapeValid) return missline(L.b, u, w);
+    if (gsurf(L.shapeb, u, w, d) != ShapeMiss::Valid) return missline(L.b, u, w);
     e.pex = dndt2_pt(ctx_, L.va, L.vb, Vec3{u, w, d.z});
     e.p0 = {rec[0], rec[1], rec[2]};
     const Vec3 lv{e.pex[0] - e.p0[0], e.pex[1] - e.p0[1], e.pex[2] - e.p0[2]};
     e.len = dndt2_norm(lv);
     e.lines.clear();
-    if (diag > 3 && wave_ == 1)
+    if (diag > kDiagHigh && wave_ == 1)
         e.lines.push_back(fmt("(2X,\"id=\",I8,\" len,ds=\",2F10.4,\" exit=\",3F10.4)", {gid, e.len, e.len / L.n, e.pex[0], e.pex[1], e.pex[2]}));
     return true;
 }
@@ -492,7 +492,7 @@ void Dndt2Run::bentpath(Dndt2Lens& L, Dndt2Entry& e, int lcase, LensTempField& f
         if (!lenstemp(ctx_, field, pm, lcase, gid, false, T, &gt)) {
             // The ray goes on with what the location gave; the grid leaves the fit.
             ++e.notfound;
-            if (diag > 0 && wave_ == 1)
+            if (diag > kDiagNone && wave_ == 1)
                 for (const std::string& l : fmtrecords("(2X,\"**Error: NOT found in solid\",\" Grid=\",I8,\" int incr=\",I3,/,5X,"
                                                        "\"VCID position=\",1P3E11.3)",
                                                        {gid, k, pm[0], pm[1], pm[2]}))
@@ -631,13 +631,13 @@ void Dndt2Run::phasemaps(Dndt2Lens& L, int lcase, double axis)
             for (const std::string& s : lines) reportlines(ctx_, {s});
         lines.clear();
     };
-    if (diag > 0 && talk) reportlines(ctx_, {"", fmt("(2X,\"Begin Phase Map calc on SID=\",I8)", {st.id[sa]})});
+    if (diag > kDiagNone && talk) reportlines(ctx_, {"", fmt("(2X,\"Begin Phase Map calc on SID=\",I8)", {st.id[sa]})});
     in.pass = 1;
     in.nodes = own;
     in.data = alpha;
     phaseinteg(in, opd1, lines);
     flush();
-    if (diag > 0 && talk) reportlines(ctx_, {"", fmt("(2X,\"Begin Phase Map calc on SID=\",I8)", {st.id[sb]})});
+    if (diag > kDiagNone && talk) reportlines(ctx_, {"", fmt("(2X,\"Begin Phase Map calc on SID=\",I8)", {st.id[sb]})});
     in.pass = 2;
     in.nodes = ex;
     in.data = beta;

@@ -185,7 +185,7 @@ void fit3d_matrixrows(RunContext& ctx, const std::vector<double>& a, int n)
 void fit3d_orthogonality(RunContext& ctx, const FitSlotResult& res, const Fit3dTerms& t, int diag)
 {
     if (!ctx.reportopen() || res.nfit == 0) return;
-    if (diag >= 2) {
+    if (diag >= kDiagMed) {
         ctx.io.write(ctx.units.report,
                      "(/,/,2X,\"Orthogonality Check on Polynomial Fit\",/,5X,\"Compare diagonal to max off-diag in H matrix\","
                      "\" row\",/,5X,\"J = order in H matrix,  K = print table order\",/,5X,\"N = radial wave #,      M = circumf wave #\","
@@ -199,7 +199,7 @@ void fit3d_orthogonality(RunContext& ctx, const FitSlotResult& res, const Fit3dT
                          {j + 1, r[0], r[1], r[2], r[3], r[4], r[5], res.rowdiag[sj], res.rowoff[sj], res.rowratio[sj]});
         }
     }
-    if (diag >= 3) {
+    if (diag >= kDiagHigh) {
         ctx.io.write(ctx.units.report, "(/,/,/,5X,\"Coef Matrix H in eqn HC=F\")", std::span<const FArg>());
         fit3d_matrixrows(ctx, res.hmat, res.nfit);
     }
@@ -356,7 +356,7 @@ double fit3d_axialnorm(RunContext& ctx, const Fit3dLensCtx& lc, const std::vecto
         stoprun(ctx, {" **Error: 3D polynomial fit of a lens whose grids all lie at one z",
                       fmt("(A,I8,A,I8)", {"   LENID=", ctx.lenstab.id[sl], "   SID=", lc.sid}),
                       "   give the axial normalisation length in FIT3DP field 4, or an axial order of 0"});
-    if (lc.diag > 0)
+    if (lc.diag > kDiagNone)
         fit3d_report(ctx, "(/,2X,\"Lens max z = \",1PE11.4,2X,\"min z =\",1PE11.4,2X,\"length z =\",1PE12.4)",
                      {zmax, zmin, zmax - zmin});
     fit3d_report(ctx, "(/,2X,\"Polynomial radial & axial normalization\",/,4X,\"Radial (x,y) =\",1PE12.4,/,4X,\"Axial  (z)   =\",1PE12.4)",
@@ -448,11 +448,11 @@ void fit3d_solve(RunContext& ctx, const Fit3dLensCtx& lc, const Fit3dTerms& term
     solvefit(ctx, lc.slot, lc.sid, diag, 1.0, false, res, text);
     f.inverr = res.inverr;
     f.solerr = res.solerr;
-    if (diag > 0) {
+    if (diag > kDiagNone) {
         ctx.io.writelist(ctx.units.screen, {"  Polynom Coef found for Surface#=", lc.lens});
         ctx.io.writelist(ctx.units.screen, {"  Epsilon check on Solution Vect =", res.solerr});
     }
-    if (diag > 1)
+    if (diag > kDiagStd)
         fit3d_report(ctx, "(/,2X,\"Polynomial Coeff found Surface# =\",I5,/,5X,\"Max Solution Error,  Epsilon =\",1PE12.4)",
                      {lc.lens, res.solerr});
 }
@@ -539,7 +539,7 @@ std::vector<Fit3dLens> fit3dpoly(RunContext& ctx, const Fit3dCall& call)
     std::vector<Fit3dLens> out;
 
     // Start, steps 1 to 3.
-    if (diag > 0) {
+    if (diag > kDiagNone) {
         ctx.io.writelist(u.screen, {"  Begin 3D Polynomial Fit "});
         if (ctx.reportopen()) {
             ctx.io.write(u.report, "");
@@ -615,14 +615,14 @@ std::vector<Fit3dLens> fit3dpoly(RunContext& ctx, const Fit3dCall& call)
         lc.diag = diag;
         lc.call = &call;
         lc.rows = lensrows.of(sl);
-        if (diag > 0 && ctx.reportopen()) {
+        if (diag > kDiagNone && ctx.reportopen()) {
             ctx.io.write(u.report, "");
             ctx.io.write(u.report, kFitDashRule);
             ctx.io.write(u.report, "(/,2X,\"Begin 3D Polynomial Fit of Lens#=\",I5,2X,\"LENID=\",I8,2X,\"FCID=\",I8)",
                          {l, ctx.lenstab.id[sl], ctx.surftab.fcid[ss]});
         }
         Fit3dLens f = fit3d_lens(ctx, lc, files, filecases);
-        if (diag > 0) fit3dcasetables(ctx, f, ndt);
+        if (diag > kDiagNone) fit3dcasetables(ctx, f, ndt);
         if (ctx.runcontrol.feapost == FeaPost::Patran)
             fit3d_report(ctx, "(/,2X,\"Results of fit can be viewed in nod file=\",/,2X,\"marvex_3D_Poly.res_tmpl\")", {});
         if (db.open) udg3dplens(ctx, f, ndt);
@@ -653,7 +653,7 @@ std::vector<Fit3dLens> fit3dpoly(RunContext& ctx, const Fit3dCall& call)
     // After the last lens.
     if (files) fit3dresidualfiles(ctx, g, call.temps, out, ndt);
     if (db.open && !udg3dpclose(ctx, call, db, out)) return out;
-    if (diag > 0 && ctx.reportopen()) {
+    if (diag > kDiagNone && ctx.reportopen()) {
         ctx.io.write(u.report, "");
         ctx.io.write(u.report, kFitDashRule);
         ctx.io.write(u.report, "  End 3D poly fit");

@@ -138,7 +138,7 @@ void locsolid_interpolate(RunContext& ctx, SolidSearch& s, const GridArrays& g, 
                           const TetLoc& tl, int raygrid, const Vec3& p, LocResult& out)
 {
     const int w = e.nn();
-    const bool trace = s.diagprt > 3;
+    const bool trace = s.diagprt > kDiagHigh;
     if (s.linint != 1) {
         out.kind = solidkindcode(w, s.sol, s.fea);
         if (solidfitused(w, s.sol, s.fea)) {

@@ -26,7 +26,6 @@ namespace {
 constexpr double kOpticmatSmall = 1e-6;
 constexpr double kOpticmatBig = 1e20;
 constexpr int kOpticmatSteps = 1000;
-constexpr int kOpticmatDisp = 8, kOpticmatSellm = 9;
 
 // The coefficients of the last entry of a list whose id matches, or nullptr.
 template <class List>
@@ -91,7 +90,7 @@ void opticmat_lines(RunContext& ctx, const std::vector<std::string>& l)
 }
 
 // The walking interpolation of intdndt: i is the interval of the previous abscissa.
-double opticmat_walkinterp(std::span<const double> x, std::span<const double> y, int form, double xq, std::size_t& i,
+double opticmat_walkinterp(std::span<const double> x, std::span<const double> y, TableForm form, double xq, std::size_t& i,
                            int& fail)
 {
     fail = 0;
@@ -101,7 +100,7 @@ double opticmat_walkinterp(std::span<const double> x, std::span<const double> y,
     while (i > 0 && x[i] >= xq) --i;
     const bool found = x[i] <= xq && xq <= x[i + 1];
     if (!found) {
-        if (form == kTableLoglog) {
+        if (form == TableForm::Loglog) {
             fail = 1;
             return 0.0;
         }
@@ -110,7 +109,7 @@ double opticmat_walkinterp(std::span<const double> x, std::span<const double> y,
     }
     const double x0 = x[i], x1 = x[i + 1], y0 = y[i], y1 = y[i + 1];
     const double lin = std::abs(x1 - x0) < kOpticmatSmall ? y0 : y0 + (xq - x0) * (y1 - y0) / (x1 - x0);
-    if (form == kTableLinlin) return lin;
+    if (form == TableForm::Linlin) return lin;
     if (!(x0 > 0.0 && x1 > 0.0 && y0 > 0.0 && y1 > 0.0 && xq > 0.0)) {
         fail = 1;
         return lin;
@@ -159,13 +158,13 @@ void schottdndt(std::span<const double> coef, double n, double t, double t0, dou
     dndt = (n * n - 1.0) / (2.0 * n) * (coef[0] + 2.0 * coef[1] * dt + 3.0 * coef[2] * dt * dt + (coef[3] + 2.0 * coef[4] * dt) / den);
 }
 
-double intdndt(std::span<const double> x, std::span<const double> y, int model, double t0, double t, int nsteps,
+double intdndt(std::span<const double> x, std::span<const double> y, TableForm model, double t0, double t, int nsteps,
                int& fail, bool walk)
 {
     const double d = t - t0;
     if (std::abs(d) < kOpticmatSmall) return 0.0;
-    if (model == kTableConst) return (y.empty() ? 0.0 : y[0]) * d;
-    if (model != kTableLinlin && model != kTableLoglog) return 0.0;
+    if (model == TableForm::Const) return (y.empty() ? 0.0 : y[0]) * d;
+    if (!tabulated(model)) return 0.0;
     const std::size_t n = std::min(x.size(), y.size());
     bool ascending = walk;
     for (std::size_t k = 1; ascending && k < n; ++k) ascending = x[k - 1] <= x[k];
@@ -204,7 +203,7 @@ void intdndtlinlin(std::span<const double> x, std::span<const double> y, double 
     if (!rising) {
         for (std::size_t i = 0; i < ts.size(); ++i) {
             int f = 0;
-            out[i] = intdndt(x, y, kTableLinlin, t0, ts[i], nsteps, f);
+            out[i] = intdndt(x, y, TableForm::Linlin, t0, ts[i], nsteps, f);
         }
         return;
     }
@@ -252,13 +251,13 @@ double materialindex(RunContext& ctx, int row, double lambda)
     const MatProp& m = ctx.matprop;
     const double l = lambda / 1000.0, l2 = l * l;
     switch (m.nmodel[k]) {
-    case 1: {
+    case TableForm::Linlin: {
         std::vector<double> x, y;
         opticmat_table(ctx, m.nsrc[k], m.nmodelid[k], x, y);
         int fail = 0;
-        return tabinterp(x, y, kTableLinlin, lambda, fail);
+        return tabinterp(x, y, TableForm::Linlin, lambda, fail);
     }
-    case kOpticmatDisp: {
+    case TableForm::Disp: {
         const auto* a = opticmat_ndsp(ctx, m.nmodelid[k]);
         if (!a) opticmat_stopline(ctx, "DISPER ID NOT found =", m.nmodelid[k]);
         const auto& c = *a;
@@ -267,7 +266,7 @@ double materialindex(RunContext& ctx, int row, double lambda)
         if (!(n2 > 0.0) || !std::isfinite(n2)) opticmat_notreal(ctx, "DISPER formula", m.matid[k], m.nmodelid[k], lambda);
         return std::sqrt(n2);
     }
-    case kOpticmatSellm: {
+    case TableForm::Sellm: {
         const auto* b = opticmat_lookup(ctx.sellmn, ctx.cardcounts.sellmn, m.nmodelid[k]);
         if (!b) opticmat_stopline(ctx, "SELLMN ID NOT found =", m.nmodelid[k]);
         const auto& c = *b;
@@ -290,7 +289,8 @@ namespace {
 // steps share.
 struct DndtWork {
     std::size_t nt = 2;
-    int model = 0, tmodel = 0;      // the material's dn/dT model, and the one its table is read with
+    TableForm model = TableForm::Const;   // the material's dn/dT model, and the one its table is read with
+    TableForm tmodel = TableForm::Const;
     std::array<double, 6> schott{};
     std::array<double, 4> disp{};
     double dispval = 0.0;           // the dispersion formula at the wavelength
@@ -318,9 +318,9 @@ void dndt_tracehead(RunContext& ctx, int row, double lambda, double nw)
     l.push_back(listdirected({"**ndisper   =", ctx.cardcounts.dndtdsp}));
     l.push_back(listdirected({"**disperid  =", ctx.dndtdsp.id[1]}));
     l.push_back(" ");
-    l.push_back(listdirected({"**totyp     =", m.totyp[k]}));
+    l.push_back(listdirected({"**totyp     =", codeof(m.totyp[k])}));
     l.push_back(listdirected({"**todntyp   =", m.todntyp[k]}));
-    l.push_back(listdirected({"**totabtyp  =", m.totabty[k]}));
+    l.push_back(listdirected({"**totabtyp  =", codeof(m.totabty[k])}));
     l.push_back(listdirected({"**totabid   =", m.totabid[k]}));
     opticmat_lines(ctx, l);
 }
@@ -331,10 +331,10 @@ void dndt_coefficients(RunContext& ctx, int row, double l, DndtWork& w)
     const auto k = static_cast<std::size_t>(row);
     MatProp& m = ctx.matprop;
     w.model = m.totabty[k];
-    if (w.model == kOpticmatSellm) {
+    if (w.model == TableForm::Sellm) {
         m.todntyp[k] = 0;
         w.schott = opticmat_schottset(ctx, row);
-    } else if (w.model == kOpticmatDisp) {
+    } else if (w.model == TableForm::Disp) {
         w.disp = opticmat_dispset(ctx, row);
     }
     const std::array<double, 4>& disp = w.disp;
@@ -350,7 +350,7 @@ void dndt_medium(RunContext& ctx, int row, double lambda, DndtWork& w)
     const MatProp& m = ctx.matprop;
     const int diag = ctx.outopts.diagprt;
     const std::size_t nt = w.nt;
-    if (diag > 0)
+    if (diag > kDiagNone)
         opticmat_lines(ctx, fmtrecords("(/,2X,\"Medium properties   \",/,4X,\"Ref Index n  =\",F10.7,/,4X,\"Index To     =\",F10.5)",
                                        {m.medn, m.mednto}));
     std::vector<double> mx, my;
@@ -359,26 +359,26 @@ void dndt_medium(RunContext& ctx, int row, double lambda, DndtWork& w)
         std::fill(w.vdnmed.begin(), w.vdnmed.end(), 0.0);
     } else {
         std::vector<double> wx, wy;
-        if (m.meddttyp == kOpticmatSellm)
+        if (m.meddttyp == TableForm::Sellm)
             stoprun(ctx, {" **Error: MATMED1 index model SELLM has no formula for a medium",
                           "   Give the medium index versus wavelength as a CONST, LINLIN or LOGLOG table"});
-        if (m.meddttyp == kTableConst)
+        if (m.meddttyp == TableForm::Const)
             opticmat_consttable(m.medn, wx, wy);
         else
             opticmat_table(ctx, m.meddtsrc, m.meddttid, wx, wy);
         int fail = 0;
         const double nmedl = tabinterp(wx, wy, m.meddttyp, lambda, fail);
-        if (diag > 0) {
+        if (diag > kDiagNone) {
             opticmat_tableblock(ctx, "Medium n vs wvl TID=", m.meddttid, wx, wy);
             opticmat_lines(ctx, fmtrecords("(/,2X,\"Index @ Analysis wvl\",/,4X,\"Index        =\",1PE13.5,/,4X,"
                                            "\"Analysis wvl =\",1PE13.5)",
                                            {nmedl, lambda}));
         }
         if (fail) opticmat_failed(ctx, false, "MEDN", 0);
-        if (m.medtyp == kOpticmatSellm)
+        if (m.medtyp == TableForm::Sellm)
             stoprun(ctx, {" **Error: MATMED dn/dT model SELLM has no formula for a medium",
                           "   Give the medium dn/dT as a CONST, LINLIN or LOGLOG table"});
-        if (m.medtyp == kTableConst)
+        if (m.medtyp == TableForm::Const)
             opticmat_consttable(m.meddndt, mx, my);
         else
             opticmat_table(ctx, m.mednsrc, m.medtid, mx, my);
@@ -386,7 +386,7 @@ void dndt_medium(RunContext& ctx, int row, double lambda, DndtWork& w)
             w.vdnmed[i] = tabinterp(mx, my, m.medtyp, w.vtemp[i], fail);
             if (fail) opticmat_failed(ctx, false, "MEDMAT", 0);
         }
-        if (m.medtyp == kTableLinlin) {
+        if (m.medtyp == TableForm::Linlin) {
             intdndtlinlin(mx, my, m.mednto, w.vtemp, kOpticmatSteps, w.vnmed);
             for (double& v : w.vnmed) v += nmedl;
         } else {
@@ -398,7 +398,7 @@ void dndt_medium(RunContext& ctx, int row, double lambda, DndtWork& w)
         w.nmedto = nmedl + intdndt(mx, my, m.medtyp, m.mednto, m.matnto[k], kOpticmatSteps, fail);
         if (fail) opticmat_failed(ctx, true, "MEDMAT", 1);
     }
-    if (diag > 0) {
+    if (diag > kDiagNone) {
         if (ctx.cardcounts.nmatmed > 0) opticmat_tableblock(ctx, "Medium dn/dT    TID=", m.medtid, mx, my);
         opticmat_lines(ctx, fmtrecords("(/,2X,\"Medium @ Material To\",/,4X,\"Index @Mat To=\",1PE13.5,/,4X,"
                                        "\"Material To  =\",1PE13.5)",
@@ -412,20 +412,20 @@ void dndt_material(RunContext& ctx, int row, double nw, DndtWork& w)
     const auto k = static_cast<std::size_t>(row);
     const MatProp& m = ctx.matprop;
     const std::size_t nt = w.nt;
-    const int model = w.model;
+    const TableForm model = w.model;
     std::vector<double>& tx = w.tx;
     std::vector<double>& ty = w.ty;
     w.tmodel = model;
-    if (model == kTableConst) {
+    if (model == TableForm::Const) {
         opticmat_consttable(m.matdndt[k][0][0], tx, ty);
-    } else if (model == kOpticmatDisp && w.vrrel) {
+    } else if (model == TableForm::Disp && w.vrrel) {
         // The dispersion formula is the material's dn/dT relative to the medium here.
         opticmat_consttable(w.dispval, tx, ty);
-        w.tmodel = kTableConst;
-    } else if (model != kOpticmatDisp && model != kOpticmatSellm) {
+        w.tmodel = TableForm::Const;
+    } else if (model != TableForm::Disp && model != TableForm::Sellm) {
         opticmat_table(ctx, m.tosrc[k], m.totabid[k], tx, ty);
     }
-    const int tmodel = w.tmodel;
+    const TableForm tmodel = w.tmodel;
     int fail = 0;
     for (std::size_t i = 0; i < nt; ++i) {
         w.vdnmto[i] = tx.empty() ? 0.0 : tabinterp(tx, ty, tmodel, w.vtemp[i], fail);
@@ -433,7 +433,7 @@ void dndt_material(RunContext& ctx, int row, double nw, DndtWork& w)
     }
     w.nref = m.matntyp[k] == 1 ? nw : nw / w.nmedto;
     const double nref = w.nref;
-    if (tmodel == kTableLinlin && !tx.empty()) {
+    if (tmodel == TableForm::Linlin && !tx.empty()) {
         intdndtlinlin(tx, ty, m.matnto[k], w.vtemp, kOpticmatSteps, w.vnmto);
         for (double& v : w.vnmto) v += nref;
     } else {
@@ -449,17 +449,17 @@ void dndt_materiallines(RunContext& ctx, int row, double nw, const DndtWork& w)
 {
     const auto k = static_cast<std::size_t>(row);
     const MatProp& m = ctx.matprop;
-    const int model = w.model;
+    const TableForm model = w.model;
     opticmat_lines(ctx, fmtrecords("(/,2X,\"Material prop   MID=\",I9,/,4X,\"Ref Index n  =\",1PE13.5,/,4X,"
                                    "\"Index To     =\",1PE13.5)",
                                    {m.matid[k], nw, m.matnto[k]}));
-    if (model == kOpticmatSellm || model == kOpticmatDisp) {
+    if (model == TableForm::Sellm || model == TableForm::Disp) {
         std::vector<std::string> l =
             fmtrecords("(/,2X,A20,I9,/,4X,\"J\",8X,\" Coef\")",
-                       {model == kOpticmatSellm ? "Sellmeier Coef  TID=" : "Dispersion Coef TID=", m.totabid[k]});
-        const int nc = model == kOpticmatSellm ? 6 : 4;
+                       {model == TableForm::Sellm ? "Sellmeier Coef  TID=" : "Dispersion Coef TID=", m.totabid[k]});
+        const int nc = model == TableForm::Sellm ? 6 : 4;
         for (int c = 0; c < nc; ++c)
-            l.push_back(fmt("(I5,1PE13.5)", {c + 1, model == kOpticmatSellm ? w.schott[static_cast<std::size_t>(c)]
+            l.push_back(fmt("(I5,1PE13.5)", {c + 1, model == TableForm::Sellm ? w.schott[static_cast<std::size_t>(c)]
                                                                             : w.disp[static_cast<std::size_t>(c)]}));
         opticmat_lines(ctx, l);
     } else {
@@ -476,11 +476,11 @@ void dndt_absolute(RunContext& ctx, int row, double lambda, DndtWork& w)
         if (w.vrrel) {
             w.vnabs[i] = w.vnmed[i] * w.vnmto[i];
             w.vdnabs[i] = w.vdnmto[i] * w.vnmed[i] + w.vdnmed[i] * w.vnabs[i] / w.vnmed[i];
-        } else if (w.model == kOpticmatSellm) {
+        } else if (w.model == TableForm::Sellm) {
             int sf = 0;
             schottdndt(w.schott, w.nref, w.vtemp[i], m.matnto[k], lambda, w.vdnabs[i], sf);
             if (sf) opticmat_schottstop(ctx, m.totabid[k]);
-        } else if (w.model == kOpticmatDisp) {
+        } else if (w.model == TableForm::Disp) {
             w.vdnabs[i] = w.dispval;
         } else {
             w.vdnabs[i] = w.vdnmto[i];
@@ -510,7 +510,7 @@ void dndt_summary(RunContext& ctx, const DndtWork& w, bool crr)
     for (const std::string& s : crr ? fmtrecords("(/,2X,\"Net-Delta-n is relative to \",\"constant relative index\")", {})
                                     : fmtrecords("(/,2X,\"Net-Delta-n is relative to absolute index\")", {}))
         l.push_back(s);
-    if (ctx.outopts.diagprt > 2) {
+    if (ctx.outopts.diagprt > kDiagMed) {
         for (const std::string& s : fmtrecords("(/,/,\"    j\",8(5X,A8))", {"vtemp", "vnmed", "vdnmed", "vnmto", "vdnmto", "vnabs",
                                                                      "vdnabs", "delntab"}))
             l.push_back(s);
@@ -561,7 +561,7 @@ void calctabdndt(RunContext& ctx, int row, int ntemp, double tmin, double tmax, 
     const std::size_t nt = w.nt;
 
     if (trace) dndt_tracehead(ctx, row, lambda, nw);
-    if (diag > 0)
+    if (diag > kDiagNone)
         opticmat_lines(ctx, fmtrecords("(/,/,2X,\"Begin DNDT material property calculation\",/,4X,\"Material ID  =\",I8,/,4X,"
                                        "\"Eval Wavelen (nm) =\",F9.4)",
                                        {m.matid[k], lambda}));
@@ -581,7 +581,7 @@ void calctabdndt(RunContext& ctx, int row, int ntemp, double tmin, double tmax, 
 
     dndt_medium(ctx, row, lambda, w);
     dndt_material(ctx, row, nw, w);
-    if (diag > 0) dndt_materiallines(ctx, row, nw, w);
+    if (diag > kDiagNone) dndt_materiallines(ctx, row, nw, w);
     dndt_absolute(ctx, row, lambda, w);
     // The reference of the net change.
     const bool crr = ctx.iparam[kParamTodn] == 1;
@@ -590,7 +590,7 @@ void calctabdndt(RunContext& ctx, int row, int ntemp, double tmin, double tmax, 
     // The net change.
     w.delntab.resize(nt);
     intdndtlinlin(w.vtemp, w.vdnabs, tref, w.vtemp, kOpticmatSteps, w.delntab);
-    if (diag > 0) dndt_summary(ctx, w, crr);
+    if (diag > kDiagNone) dndt_summary(ctx, w, crr);
     out.temp = std::move(w.vtemp);
     out.delta = std::move(w.delntab);
     out.nref = w.nref;

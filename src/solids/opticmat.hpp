@@ -18,6 +18,8 @@
 #include <span>
 #include <vector>
 
+#include "records/rec_optics.hpp"
+
 namespace marvex {
 
 struct RunContext;
@@ -73,12 +75,12 @@ void calctabdndt(RunContext& ctx, int row, int ntemp, double tmin, double tmax, 
 // to 1 (and dndt 0) when the wavelength sits at a positive lambdaTK; otherwise left alone.
 void schottdndt(std::span<const double> coef, double n, double t, double t0, double lambda, double& dndt, int& fail);
 
-// Integral of the table (x, y) in form `model` (0 constant, 1 linear, 2 log-log) from t0
+// Integral of the table (x, y) in form `model` (CONST, LINLIN or LOGLOG) from t0
 // to t in nsteps trapezoid steps; 0 when |t - t0| < 1e-6. fail is set when an
 // interpolation fails (the result is then 0). With walk the interval of each abscissa is
 // found from the previous one (the same interval the search from the first one finds, for
 // tables in ascending order); without it every abscissa is searched from the first interval.
-double intdndt(std::span<const double> x, std::span<const double> y, int model, double t0, double t, int nsteps,
+double intdndt(std::span<const double> x, std::span<const double> y, TableForm model, double t0, double t, int nsteps,
                int& fail, bool walk = true);
 
 // intdndt of a LINLIN table from t0 to each of ts (out[i] for ts[i]), all at once: on a

@@ -142,7 +142,7 @@ std::string pathframe_missline(int sid, double x, double y)
 double pathframe_sag(RunContext& ctx, const SurfShape& s, int slot, double x, double y)
 {
     ShapeDerivs d;
-    if (gsurf(s, x, y, d) != kShapeValid) {
+    if (gsurf(s, x, y, d) != ShapeMiss::Valid) {
         stoprun(ctx, {pathframe_missline(ctx.surftab.id[static_cast<std::size_t>(slot)], x, y)});
     }
     return d.z;
@@ -164,7 +164,7 @@ void pathframe_geometry(RunContext& ctx, const GridArrays& g, const LensGeom& lg
         pr.stopboth = {pathframe_missline(sid, x, y)};
     };
     ShapeDerivs d;
-    if (gsurf(lg.shapea, e[0], e[1], d) != kShapeValid) return miss(st.id[sa], e[0], e[1]);
+    if (gsurf(lg.shapea, e[0], e[1], d) != ShapeMiss::Valid) return miss(st.id[sa], e[0], e[1]);
     const double zs = d.z;
     const double sx = lg.hxa != 0.0 ? lg.hxb / lg.hxa : 1.0;
     const double sy = lg.hya != 0.0 ? lg.hyb / lg.hya : 1.0;
@@ -181,14 +181,14 @@ void pathframe_geometry(RunContext& ctx, const GridArrays& g, const LensGeom& lg
         u = out[0];
         v = out[1];
     }
-    if (gsurf(lg.shapeb, u, v, d) != kShapeValid) return miss(st.id[sb], u, v);
+    if (gsurf(lg.shapeb, u, v, d) != ShapeMiss::Valid) return miss(st.id[sb], u, v);
     Vec3 x{}, nat{};
     transpt(ctx, st.vcid[sa], st.vcid[sb], Vec3{u, v, d.z}, x, nat);
     pr.entpt = e;
     pr.exitpt = x;
     pr.dv = {x[0] - e[0], x[1] - e[1], x[2] - zs};
     pr.len = std::sqrt(pr.dv[0] * pr.dv[0] + pr.dv[1] * pr.dv[1] + pr.dv[2] * pr.dv[2]);
-    if (diag > 3)
+    if (diag > kDiagHigh)
         pr.report.push_back(fmt("(2X,\"id=\",I8,\" len,ds=\",2F10.4,\" exit=\",3F10.4)",
                                 {pr.gid, pr.len, pr.len / lg.ns, x[0], x[1], x[2]}));
     if (kernel) kernel->pathstart(ctx, lg.lens, e, pr.dv, pr.gid, pr.report);
@@ -267,7 +267,7 @@ void pathframe_steps(RunContext& ctx, const LensGeom& lg, SolidSearch& ss, const
         auto failseg = [&](int k, const Vec3& p) {
             sg.failed = true;
             if (kernel && kernel->misslines(ctx, pr.gid, k, j, p, sg.report)) return;
-            if (diag > 0)
+            if (diag > kDiagNone)
                 for (const std::string& l :
                      fmtrecords("(2X,\"**Error: NOT found in solid\",\" Grid=\",I8,\" int incr=\",I3,\" xo loop=\",I3,/,5X,"
                                 "\"VCID position=\",1P3E11.3)",
@@ -362,7 +362,7 @@ void pathframe_locate(RunContext& ctx, const LensGeom& lg, const SolidMesh& mesh
         blk.loops = w.loops;
         blk.cell = w.cell;
     };
-    if (ctx.outopts.diagprt > 3) {
+    if (ctx.outopts.diagprt > kDiagHigh) {
         for (std::size_t ub = 0; ub < nb; ++ub) block(ub);
     } else {
         foreachblock(nb, block);
@@ -502,7 +502,7 @@ void pathframe_store(RunContext& ctx, ResultsArray& ra, const LensGeom& lg, cons
 void pathframe_sumrow(RunContext& ctx, ResultsArray& ra, const LensGeom& lg, const PathRec& pr, const PathSeg& sg,
                       std::int64_t c, const double* r, double lambda, bool repopen)
 {
-    if (ctx.outopts.diagprt > 1 && repopen)
+    if (ctx.outopts.diagprt > kDiagStd && repopen)
         ctx.io.write(ctx.units.report,
                      fmt("(2X,I8,I4,I4,1P4E11.3)", {pr.gid, static_cast<long>(c), sg.j, sg.m, r[0], r[1], r[2]}));
     std::array<double, 12> v{};
@@ -582,7 +582,7 @@ void pathframe_write(RunContext& ctx, const LensGeom& lg, const PathBatch& batch
     std::vector<std::string> rows;
     std::size_t si = 0;
     for (const PathRec& pr : batch.paths) {
-        if (ctx.outopts.diagprt > 0 && pr.count % 100 == 0)
+        if (ctx.outopts.diagprt > kDiagNone && pr.count % 100 == 0)
             ctx.io.write(ctx.units.screen, listdirected({"  Number Surface Nodes processed =", pr.count}));
         toreport(pr.report);
         for (std::size_t k = 0; k <= pr.segs.size(); ++k) {
@@ -664,7 +664,7 @@ void pathframe_layers(RunContext& ctx, LensGeom& lg)
     Vec3 dxyz{}, nat{};
     transpt(ctx, st.vcid[sa], st.vcid[sb], Vec3{0.0, 0.0, 0.0}, dxyz, nat);
     lg.t = std::sqrt(dxyz[0] * dxyz[0] + dxyz[1] * dxyz[1] + dxyz[2] * dxyz[2]);
-    if (diag > 0)
+    if (diag > kDiagNone)
         reportlines(ctx, {fmt("(2X,\"On-axis Thickness = \",1PE11.4,2X,\"dx,dy,dz =\",E10.3,1X,E10.3,1X,E10.3)",
                               {lg.t, dxyz[0], dxyz[1], dxyz[2]})});
     const auto sl = static_cast<std::size_t>(lg.lens);
@@ -688,7 +688,7 @@ void pathframe_layers(RunContext& ctx, LensGeom& lg)
         const double zex = q[2];
         const double ca = pathframe_curv(lg.shapea), cb = pathframe_curv(lg.shapeb);
         const double slope = zex != zee ? (rmaxb - rmaxa) / (zex - zee) : 0.0;
-        if (diag > 0) {
+        if (diag > kDiagNone) {
             std::vector<std::string> l = fmtrecords("(/,2X,\"Entrance & Exit data: edg=rmax\",/,4X,\"S#\",8X,\"Zoff\",8X,\"Curv\",7X,"
                                                     "\"    k\",7X,\"R-edg\",7X,\"Z-edg\",5X,\"Slp-edg\")",
                                                     {});
@@ -712,7 +712,7 @@ void pathframe_layers(RunContext& ctx, LensGeom& lg)
                 ctx.io.writelist(ctx.units.xo2, {lg.lens, j, r[0], r[1], r[2], r[3], r[4]});
             }
         }
-        if (diag > 0) {
+        if (diag > kDiagNone) {
             std::vector<std::string> l = fmtrecords("(/,2X,\"Extra output data: edg=edge of hitmap\",/,4X,\"xo\",8X,\"Zoff\",8X,"
                                                     "\"Curv\",7X,\"    k\",7X,\"R-edg\",7X,\"Z-edg\",6X,\"Z-frac\")",
                                                     {});
@@ -867,13 +867,13 @@ void pathframe_lensend(RunContext& ctx, PathFrameRun& run, int i, std::int64_t c
 {
     const int diag = ctx.outopts.diagprt;
     PathKernel* kernel = run.ig->kernel;
-    if (diag > 0) ctx.io.write(ctx.units.screen, listdirected({"  Total# Surface Nodes processed =", count}));
+    if (diag > kDiagNone) ctx.io.write(ctx.units.screen, listdirected({"  Total# Surface Nodes processed =", count}));
     if (run.plot) rayplotendlens(ctx, run.rp);
     if (failures > 0) {
         ++run.lensfailures;
         run.failedlenses.push_back(i);
     }
-    if (diag > 0 && failures > 0) {
+    if (diag > kDiagNone && failures > 0) {
         std::vector<std::string> own;
         if (kernel && kernel->lensfailedlines(ctx, i, failures, own)) {
             for (const std::string& l : own) screenandreport(ctx, {l});
@@ -881,7 +881,7 @@ void pathframe_lensend(RunContext& ctx, PathFrameRun& run, int i, std::int64_t c
             screenandreport(ctx, {fmt("(2X,\"**Error:# Points NOT found=\",I5,\" in solid=\",I3)", {failures, i})});
         }
     }
-    if (diag > 0 && !(kernel && kernel->searchsummary(ctx, i))) pathframe_searchsummary(ctx, i);
+    if (diag > kDiagNone && !(kernel && kernel->searchsummary(ctx, i))) pathframe_searchsummary(ctx, i);
 }
 
 // Lens i: its material and block, geometry and layers, then its paths.
@@ -908,13 +908,13 @@ void pathframe_lens(RunContext& ctx, PathFrameRun& run, int i)
     const double navg = ig.lensmaterial ? ig.lensmaterial(ctx, matpos, coef) : 0.0;
     prepsolidsearch(ctx, run.mesh, i, run.ss);
     pathframe_walkers(ctx, run.ss, run.walk);
-    if (diag > 0) pathframe_lensblock(ctx, ig, lg, matpos, mid, navg);
+    if (diag > kDiagNone) pathframe_lensblock(ctx, ig, lg, matpos, mid, navg);
     if (ig.kernel) ig.kernel->lensstart(ctx, i);
     if (lg.ns < 1) return;
     pathframe_lensshapes(ctx, g, ig, lg);
     pathframe_layers(ctx, lg);
     if (ig.kernel) ig.kernel->lensmaterial(ctx, i, matpos);
-    if (diag > 2) {
+    if (diag > kDiagMed) {
         reportlines(ctx, {pathframe_rule()});
         for (const std::string& l : ig.legend) reportlines(ctx, {l});
     }
@@ -968,7 +968,7 @@ void pathomitend(RunContext& ctx, const PathFrameData& data, const std::vector<i
     // A lens none of whose paths is left stops the run whatever OMITPTH says.
     if (data.weights) nousablepath(ctx, *data.weights, failedlenses, lensentries);
     const int count = static_cast<int>(failedlenses.size());
-    const bool toreport = ctx.outopts.diagprt > 0;
+    const bool toreport = ctx.outopts.diagprt > kDiagNone;
     if (ctx.paramcopy.omitpth == 1) {
         const std::vector<std::string> l = fmtrecords(
             "(/,2X,\"**Warning: # lenses with integ pnts NOT in FEM=\",I3,/,2X,\"**Program will continue with "

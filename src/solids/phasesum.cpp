@@ -104,7 +104,7 @@ void preparelens3dpoly(Lens3dPoly& p)
         p.planeof[j] = static_cast<int>(it - p.plane.begin());
         p.lmax = std::max(p.lmax, t[3]);
     }
-    p.zernike = p.family >= 10 && p.family <= 13;
+    p.zernike = p.family >= polytype::ZRN && p.family <= polytype::ZFR1;
     p.radial.clear();
     p.nmax = p.mmax = 0;
     if (!p.zernike) return;

@@ -89,14 +89,14 @@ int gathertable(RunContext& ctx, int source, int tableid, std::vector<double>& x
     return n;
 }
 
-double tabinterp(std::span<const double> x, std::span<const double> y, int form, double xq, int& fail)
+double tabinterp(std::span<const double> x, std::span<const double> y, TableForm form, double xq, int& fail)
 {
     fail = 0;
     const std::size_t n = std::min(x.size(), y.size());
-    if (form == kTableConst) return n > 0 ? y[0] : 0.0;
-    if (form != kTableLinlin && form != kTableLoglog) return 0.0;
-    if (n == 0 || (form == kTableLoglog && n < 2)) {
-        fail = form == kTableLoglog ? 1 : 0;
+    if (form == TableForm::Const) return n > 0 ? y[0] : 0.0;
+    if (!tabulated(form)) return 0.0;
+    if (n == 0 || (form == TableForm::Loglog && n < 2)) {
+        fail = form == TableForm::Loglog ? 1 : 0;
         return 0.0;
     }
     std::size_t i = 0;
@@ -107,7 +107,7 @@ double tabinterp(std::span<const double> x, std::span<const double> y, int form,
             break;
         }
     if (!found) {
-        if (form == kTableLoglog) {
+        if (form == TableForm::Loglog) {
             fail = 1;
             return 0.0;
         }
@@ -117,7 +117,7 @@ double tabinterp(std::span<const double> x, std::span<const double> y, int form,
     }
     const double x0 = x[i], x1 = x[i + 1], y0 = y[i], y1 = y[i + 1];
     const double lin = std::abs(x1 - x0) < kTableStepTol ? y0 : y0 + (xq - x0) * (y1 - y0) / (x1 - x0);
-    if (form == kTableLinlin) return lin;
+    if (form == TableForm::Linlin) return lin;
     // A logarithm needs positive values at both ends of the interval.
     if (!(x0 > 0.0 && x1 > 0.0 && y0 > 0.0 && y1 > 0.0 && xq > 0.0)) {
         fail = 1;

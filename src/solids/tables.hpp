@@ -9,16 +9,20 @@
 #include <span>
 #include <vector>
 
+#include "records/rec_optics.hpp"
+
 namespace marvex {
 
 struct RunContext;
 
-// Source codes of a card that uses a table, and the forms of the points between.
+// Source codes of a card that uses a table, and the numbers of the forms of the points
+// between (`TableForm`) for the fields that hold them as numbers (the damping and PSD
+// tables, the MTF table).
 inline constexpr int kTableSourceData = 0;     // the deck's TABLE entries
 inline constexpr int kTableSourceTabfile = 1;  // the table file of TABFILE%
-inline constexpr int kTableConst = 0;
-inline constexpr int kTableLinlin = 1;
-inline constexpr int kTableLoglog = 2;
+inline constexpr int kTableConst = codeof(TableForm::Const);
+inline constexpr int kTableLinlin = codeof(TableForm::Linlin);
+inline constexpr int kTableLoglog = codeof(TableForm::Loglog);
 
 // Counts the points of table `tableid` in the source (0 DATA, 1 TABFILE, any other value:
 // none) and, in mode 2, copies the first min(npts, capacity) of them, in source order, to
@@ -34,10 +38,10 @@ int readtable(RunContext& ctx, int mode, int source, int tableid, std::span<doub
 int gathertable(RunContext& ctx, int source, int tableid, std::vector<double>& x, std::vector<double>& y);
 
 // Evaluates the gathered table (x, y; n = x.size() points, ascending abscissae) at xq in
-// form 0 CONST, 1 LINLIN (clamped at the ends) or 2 LOGLOG. fail is 1 when the form gives no
+// form CONST, LINLIN (clamped at the ends) or LOGLOG. fail is 1 when the form gives no
 // valid value at xq: LOGLOG outside the table, with fewer than two points (yq 0), or with
 // an end of its interval not above 0 (yq the linear value). Any other form gives 0.
-double tabinterp(std::span<const double> x, std::span<const double> y, int form, double xq, int& fail);
+double tabinterp(std::span<const double> x, std::span<const double> y, TableForm form, double xq, int& fail);
 
 // Evaluates an evenly spaced table (ascending abscissae x, ordinates y, n points) at xq by
 // direct indexing; outside the table the end segment is extended linearly and nbelow or

@@ -88,7 +88,7 @@ bool udg3dpclose(RunContext& ctx, const Fit3dCall& call, Udg3dpDb& db, const std
             r.write(ctx.io, u);
         }
     }
-    if (ctx.outopts.diagprt > 1 && ctx.reportopen()) {
+    if (ctx.outopts.diagprt > kDiagStd && ctx.reportopen()) {
         const int rep = ctx.units.report;
         std::vector<FArg> a;
         ctx.io.write(rep, "(/,/,2X,\"Number of evaluation wavelengths =\",I3)", {tabs.nwl});

@@ -87,7 +87,7 @@ void udgdb_dump(RunContext& ctx, const UdgDbInput& in, const std::array<double, 
     L({"tempmin=", tmin});
     const MatProp& m = ctx.matprop;
     L({"$ "});
-    L({"medtyp =", m.medtyp});
+    L({"medtyp =", codeof(m.medtyp)});
     L({"medtid =", m.medtid});
     L({"itodn  =", ctx.iparam[kParamTodn]});
     L({"medn   =", m.medn});
@@ -97,11 +97,11 @@ void udgdb_dump(RunContext& ctx, const UdgDbInput& in, const std::array<double, 
         const auto k = static_cast<std::size_t>(e);
         L({"$ mat  =", e});
         L({"matid  =", m.matid[k]});
-        L({"indxtyp=", m.indxtyp[k]});
-        L({"totyp  =", m.totyp[k]});
+        L({"indxtyp=", codeof(m.indxtyp[k])});
+        L({"totyp  =", codeof(m.totyp[k])});
         L({"matntyp=", m.matntyp[k]});
         L({"matnto =", m.matnto[k]});
-        L({"totabty=", m.totabty[k]});
+        L({"totabty=", codeof(m.totabty[k])});
         L({"totabid=", m.totabid[k]});
         L({"todntyp=", m.todntyp[k]});
         L({"matn   =", m.matn[k][0][0]});
@@ -157,7 +157,7 @@ bool writeudgdb(RunContext& ctx, const UdgDbInput& in)
     const ElemTable& el = *in.elems;
     const ResultsArray& ra = *in.results;
     const int db = ctx.units.sdb, mac = ctx.units.macro;
-    if (ctx.outopts.diagprt > 0) ctx.io.writelist(ctx.units.screen, {"  Begin write database "});
+    if (ctx.outopts.diagprt > kDiagNone) ctx.io.writelist(ctx.units.screen, {"  Begin write database "});
 
     // Steps 2 and 3: the names; the path the Zemax lines carry must stay within 500.
     const std::string job(uptoblank(ctx.jobname));
@@ -249,12 +249,12 @@ bool writeudgdb(RunContext& ctx, const UdgDbInput& in)
         }
     r.r8(tmax).r8(tmin).write(ctx.io, db);
     const MatProp& m = ctx.matprop;
-    r.i4(m.medtyp).i4(m.medtid).i4(ctx.iparam[kParamTodn]).write(ctx.io, db);
+    r.i4(codeof(m.medtyp)).i4(m.medtid).i4(ctx.iparam[kParamTodn]).write(ctx.io, db);
     r.r8(m.medn).r8(m.mednto).r8(m.meddndt).write(ctx.io, db);
     for (int e = 1; e <= nmat; ++e) {
         const auto k = static_cast<std::size_t>(e);
-        r.i4(m.matid[k]).i4(m.indxtyp[k]).i4(m.totyp[k]).i4(m.matntyp[k]).r8(m.matnto[k]).write(ctx.io, db);
-        r.i4(m.totabty[k]).i4(m.totabid[k]).i4(m.todntyp[k]).write(ctx.io, db);
+        r.i4(m.matid[k]).i4(codeof(m.indxtyp[k])).i4(codeof(m.totyp[k])).i4(m.matntyp[k]).r8(m.matnto[k]).write(ctx.io, db);
+        r.i4(codeof(m.totabty[k])).i4(m.totabid[k]).i4(m.todntyp[k]).write(ctx.io, db);
         for (std::size_t j = 0; j < 3; ++j)
             for (std::size_t i = 0; i < 3; ++i) r.r8(m.matn[k][i][j]);
         r.write(ctx.io, db);
@@ -275,7 +275,7 @@ bool writeudgdb(RunContext& ctx, const UdgDbInput& in)
 
     // Steps 10 and 11.
     if (dump) udgdb_dump(ctx, in, sfx, tmax, tmin);
-    if (ctx.outopts.diagprt > 0) reportlines(ctx, {"", "  Database complete"});
+    if (ctx.outopts.diagprt > kDiagNone) reportlines(ctx, {"", "  Database complete"});
     ctx.io.close(mac);
     ctx.io.close(db);
     return true;

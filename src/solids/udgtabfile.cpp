@@ -88,7 +88,7 @@ bool udgchecktables(RunContext& ctx)
     const int nmat = std::clamp(ctx.cardcounts.nmat, 0, static_cast<int>(kMaxMat));
     for (int e = 1; e <= nmat; ++e) {
         const auto k = static_cast<std::size_t>(e);
-        if (m.totabid[k] <= 0 || m.totabty[k] == 9) continue;
+        if (m.totabid[k] <= 0 || m.totabty[k] == TableForm::Sellm) continue;
         const int r = udgtab_scan(ctx, m.totabid[k]);
         if (r == 1) say(kDecreasing, m.totabid[k]), ok = false;
         if (r == 2) say(kMissing, m.totabid[k]), ok = false;

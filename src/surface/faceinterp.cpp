@@ -166,7 +166,7 @@ void storecubic(const CubicValue& cv, const FaceCall& call, FaceResult& res)
     res.val[2] = cv.w;
     res.val[3] = std::atan(cv.wy);
     res.val[4] = -std::atan(cv.wx);
-    if (call.format == kFmtZdat || call.format == kFmtZgarr) res.val[5] = std::atan(cv.wxy);
+    if (crossslopeformat(call.format)) res.val[5] = std::atan(cv.wxy);
 }
 
 // Linear scheme on the enclosing triangle, with the cross slope of the grid formats and,
@@ -215,7 +215,7 @@ void linearscheme(const FaceIndex& ix, const FaceHit& h, const FaceCall& call, b
     }
     if (ix.ztheta) anglefix(y, 3);
 
-    if (call.format == kFmtZdat || call.format == kFmtZgarr) {
+    if (crossslopeformat(call.format)) {
         double sum = 0.0;
         int nq = 0;
         for (int a = 0; a < 3; ++a) {
@@ -408,7 +408,7 @@ void polyscheme(const FaceIndex& ix, const FaceHit& h, const FaceCall& call, std
     const int nn = e.nn;
     // CUBIC on a quadrilateral takes Tz and its slopes from the plate cubic, which needs the
     // nodes' slopes; the polynomial alone needs their values.
-    const bool platecubic = nn == 4 && call.method == kInterpCubic;
+    const bool platecubic = nn == 4 && call.method == InterpMethod::Cubic;
     const bool known = call.kind >= 1 && call.kind <= 9;
     if (known)
         for (int k = 0; k < nn; ++k) e.nd[k] = nodedata(call, e.g[static_cast<std::size_t>(k)], platecubic);
@@ -420,7 +420,7 @@ void polyscheme(const FaceIndex& ix, const FaceHit& h, const FaceCall& call, std
     int singular = 0;
     const double* M = polyscheme_matrix(ix, h, call, tl, e, Mfresh, singular);
     if (singular != 0) {
-        linearscheme(ix, h, call, call.method == kInterpCubic, xo, res);
+        linearscheme(ix, h, call, call.method == InterpMethod::Cubic, xo, res);
         return;
     }
     const int m = shapeterms(nn);
@@ -452,7 +452,7 @@ void polyscheme(const FaceIndex& ix, const FaceHit& h, const FaceCall& call, std
     }
     const double cross = polyscheme_components(M, m, terms, e, call, cubicleft, res);
     interiorline();
-    if (e.corners && (call.format == kFmtZdat || call.format == kFmtZgarr)) res.val[5] = std::atan(cross);
+    if (e.corners && crossslopeformat(call.format)) res.val[5] = std::atan(cross);
 
     if (call.layers && call.layers->nlay > 0 && call.kind >= 6) {
         polyscheme_layers(M, m, terms, e, call, xo);
@@ -493,7 +493,7 @@ void facenodes(const FaceIndex& ix, FacePoints& fp)
 
 // Asks the memory for the kept matrices of element `elem` (the ISO matrix, and the plate
 // system of CUBIC), when it has them.
-void faceprefetch(const FaceCache& cache, std::int32_t elem, int method)
+void faceprefetch(const FaceCache& cache, std::int32_t elem, InterpMethod method)
 {
     if (elem < 0 || static_cast<std::size_t>(elem) >= cache.nelem()) return;
     auto fetch = [](const void* p, std::size_t bytes) {
@@ -502,7 +502,7 @@ void faceprefetch(const FaceCache& cache, std::int32_t elem, int method)
     };
     const auto e = static_cast<std::size_t>(elem);
     if (const IsoMatrix* m = cache.iso().get(e)) fetch(m, sizeof(IsoMatrix));
-    if (method != kInterpCubic) return;
+    if (method != InterpMethod::Cubic) return;
     if (const QuadPlateEntry* q = cache.quad().get(e)) fetch(q, sizeof(QuadPlateEntry));
     if (const TriPlateEntry* t = cache.tri().get(e)) fetch(t, sizeof(TriPlateEntry));
 }
@@ -521,9 +521,9 @@ void faceeval(const FaceIndex& ix, const FaceHit& hit, const FaceCall& call, std
                       "' yp=',F8.3)",
                       {faceelemid(ix, hit.elem), tl->gid(hit.g[0]), tl->gid(hit.g[1]), tl->gid(hit.g[2]),
                        hit.xi + hit.eta, hit.xi, hit.eta});
-    if (call.method == kInterpLinear) {
+    if (call.method == InterpMethod::Linear) {
         linearscheme(ix, hit, call, false, xo, res);
-    } else if (call.method == kInterpCubic && nn == 3) {
+    } else if (call.method == InterpMethod::Cubic && nn == 3) {
         linearscheme(ix, hit, call, true, xo, res);
     } else if (nn == 3 || nn == 4 || nn == 6 || nn == 8) {
         polyscheme(ix, hit, call, xo, res);
@@ -572,7 +572,7 @@ void faceinterppoints(const FaceIndex& ix, FacePoints& fp, FaceSearchState& st, 
 
     // CUBIC takes the slopes of every node of the faces: formed once per node and case.
     FaceCall withslopes = call;
-    if (call.method == kInterpCubic && call.kind >= 1 && call.kind <= 5) {
+    if (call.method == InterpMethod::Cubic && call.kind >= 1 && call.kind <= 5) {
         if (fp.nodes.empty()) facenodes(ix, fp);
         fp.slopes.resize(2 * fp.nodes.size());
         for (std::size_t k = 0; k < fp.nodes.size(); ++k) {
@@ -585,7 +585,7 @@ void faceinterppoints(const FaceIndex& ix, FacePoints& fp, FaceSearchState& st, 
     if (call.trace == nullptr) {
         // The element matrices of a point a little ahead are fetched while this one is
         // interpolated (they are formed by the first case; later cases only read them).
-        const FaceCache* cache = call.method == kInterpLinear ? nullptr : ix.cache.get();
+        const FaceCache* cache = call.method == InterpMethod::Linear ? nullptr : ix.cache.get();
         constexpr std::size_t ahead = 4;
         for (std::size_t i = 0; i < n; ++i) {
             if (cache != nullptr && i + ahead < n) faceprefetch(*cache, fp.hits[i + ahead].elem, call.method);

@@ -14,15 +14,15 @@
 #include <span>
 #include <vector>
 
+#include "records/rec_output.hpp"
 #include "surface/faceindex.hpp"
 #include "surface/faceinterpdata.hpp"
 #include "surface/interptrace.hpp"
 
 namespace marvex {
 
-// Interpolation methods and the two grid formats whose component 6 is the cross slope.
-inline constexpr int kInterpLinear = 1, kInterpIso = 2, kInterpCubic = 3, kInterpNclos = 4;
-inline constexpr int kFmtZdat = 3, kFmtZgarr = 4;
+// ZDAT and ZGARR: the array formats whose component 6 is the cross slope.
+constexpr bool crossslopeformat(int format) { return format == arrfmt::kZdat || format == arrfmt::kZgarr; }
 
 // The slopes dw/dy = tan Rx and dw/dx = -tan Ry of node entries, formed once per case for
 // the nodes of many points' faces: entry g is at place at[g - 1] (-1: not there, the
@@ -34,7 +34,7 @@ struct NodeSlopes {
 };
 
 struct FaceCall {
-    int method = kInterpLinear;  // 1 LINEAR, 2 ISO, 3 CUBIC
+    InterpMethod method = InterpMethod::Linear;  // LINEAR, ISO or CUBIC
     int format = 1;              // array output file format (3 and 4: component 6 is the cross slope)
     int kind = 1;                // data kind: 1-5 six components, 6-9 one value, above 9 nothing
     NodeField field;             // the case's node values for the kind

@@ -26,18 +26,15 @@ namespace marvex {
 
 namespace {
 
-constexpr int kCenter = 1, kCentroid = 2;  // origin options of SUROFF/SEGOFF
-constexpr int kCreatedFrame = 3;           // offset kind of a slot that needs a created system
-
 void segcoords_writecard(ChannelTable& io, int unit, const std::vector<std::string>& card)
 {
     for (const std::string& l : card) io.write(unit, l);
 }
 
-std::string zposition(int origin, std::string_view lead)
+std::string zposition(SegOrigin origin, std::string_view lead)
 {
-    return std::string(lead) + (origin == kCenter ? "The Z position is on optical surface"
-                                                  : "The Z position is at node centroid - not on surface");
+    return std::string(lead) + (origin == SegOrigin::Center ? "The Z position is on optical surface"
+                                                            : "The Z position is at node centroid - not on surface");
 }
 
 // What every slot's created system needs: the report and card switches, the slot's entries,
@@ -78,19 +75,19 @@ void segcoords_framepoints(RunContext& ctx, int s, Vec3 ctr, Vec3& A, Vec3& B, V
     const SurfTab& st = ctx.surftab;
     const auto ss = static_cast<std::size_t>(s);
     SurfValue v = surfvalue(ctx, s, ctr[0], ctr[1]);
-    if (v.miss == 1) {
+    if (v.miss == ShapeMiss::Outside) {
         // Off the shape's domain: the frame stays at the centroid, parallel to VCID.
         writewarn(ctx, {" ", " **Warning: created coord sys misses the surface, SID=" + fmt_i(st.id[ss], 8),
                         "   origin kept at the node centroid, Z along VCID Z"});
-        v = SurfValue{ctr[2], 0.0, 0.0, 1};
+        v = SurfValue{ctr[2], 0.0, 0.0, ShapeMiss::Outside};
     }
     const bool norm = st.segaxis[ss] == SegAxis::Norm;
-    if (st.segframe[ss] == kCenter) ctr[2] = v.value;
+    if (st.segframe[ss] == SegOrigin::Center) ctr[2] = v.value;
     offsetpts(ctr[0], ctr[1], ctr[2], norm ? v.d1 : 0.0, norm ? v.d2 : 0.0, A, B, C, st.clockang[ss]);
 }
 
 // The system echoed in the report and written as CORD2R* cards, relative to VCID and to basic.
-void segcoords_echo(RunContext& ctx, const SegCoordRun& run, int sid, int vcid, int newid, int origin, const Vec3& A,
+void segcoords_echo(RunContext& ctx, const SegCoordRun& run, int sid, int vcid, int newid, SegOrigin origin, const Vec3& A,
                     const Vec3& B, const Vec3& C)
 {
     const auto card = cordcardlarge("CORD2R* ", newid, vcid, A, B, C);
@@ -167,7 +164,8 @@ void segcoords_slot(RunContext& ctx, GridArrays& g, int s, SegCoordRun& run)
     SurfTab& st = ctx.surftab;
     CordTab& tab = ctx.cordtab;
     auto ss = static_cast<std::size_t>(s);
-    const int sid = st.id[ss], vcid = st.vcid[ss], origin = st.segframe[ss];
+    const int sid = st.id[ss], vcid = st.vcid[ss];
+    const SegOrigin origin = st.segframe[ss];
     const int newid = st.refcid[ss] != 0 ? st.refcid[ss] : -sid;
     ++ctx.runcontrol.ncordseg;
 
@@ -221,7 +219,7 @@ void segcoords(RunContext& ctx, GridArrays& g)
                 ctx.io.isopen(ctx.units.cordrel) && ctx.io.isopen(ctx.units.cordabs);
 
     bool anyslot = false;
-    for (int s = 1; s <= nslot && !anyslot; ++s) anyslot = st.fcidmode[static_cast<std::size_t>(s)] == kCreatedFrame;
+    for (int s = 1; s <= nslot && !anyslot; ++s) anyslot = st.fcidmode[static_cast<std::size_t>(s)] == FitFrame::Created;
     if (!anyslot) return;
 
     // The entries of every slot, gathered once.
@@ -233,7 +231,7 @@ void segcoords(RunContext& ctx, GridArrays& g)
 
     const std::size_t before = ctx.cordtab.entries.size();
     for (int s = 1; s <= nslot; ++s)
-        if (st.fcidmode[static_cast<std::size_t>(s)] == kCreatedFrame) segcoords_slot(ctx, g, s, run);
+        if (st.fcidmode[static_cast<std::size_t>(s)] == FitFrame::Created) segcoords_slot(ctx, g, s, run);
 
     if (ctx.runcontrol.ncordseg > 0 && run.report) segcoords_reporttable(ctx, before);
     if (!run.clashes.empty()) {

@@ -275,7 +275,7 @@ void slotradii(RunContext& ctx, GridArrays& g, const OwnerRows& rows, int nslot,
         }
         g.aperrmin[ss] = rows.of(ss).size() < 2 ? 0.0 : r.v[3];
         double rmaxs = r.v[4];
-        if (st.fcidmode[ss] == 0) rmaxs = g.aperrmax[ss];
+        if (!isoffaxis(st.fcidmode[ss])) rmaxs = g.aperrmax[ss];
         st.normrad[ss] = rmaxs;
 
         g.normsrc[ss] = 1;
@@ -311,7 +311,7 @@ void nodelistings(const Report& rep, const RunContext& ctx, const GridArrays& g,
         if (s < 1) continue;
         const auto& p = g.gridxyz[k];
         rep.fmtline("(2X,I3,I9,5F11.4,1PE11.3)", {s, g.gridtab[k][1], p[kNodeX], p[kNodeY], p[kNodeZ], p[kNodeR], p[kNodeTheta], g.gridwt[k][2]});
-        if (s <= kSlotCap && st.fcidmode[static_cast<std::size_t>(s)] != 0)
+        if (s <= kSlotCap && isoffaxis(st.fcidmode[static_cast<std::size_t>(s)]))
             rep.fmtline("(14X,5F11.4)", {p[kNodeFitX], p[kNodeFitY], p[kNodeFitZ], p[kNodeFitR], p[kNodeFitTheta]});
     }
     rep.line("");
@@ -377,7 +377,7 @@ void nodeerrors(const RunContext& ctx, int slot, const RowList& mine, GridArrays
             const auto& p = g.gridxyz[k];
             const double u = ax ? p[kNodeZ] : p[kNodeX], v = ax ? p[kNodeTheta] : p[kNodeY];
             ShapeDerivs d;
-            if (gsurf(shape, u, v, d) == kShapeOutside) {
+            if (gsurf(shape, u, v, d) == ShapeMiss::Outside) {
                 d = ShapeDerivs{};
                 outside[i] = 1;
             }
@@ -480,7 +480,7 @@ void surfacesummary(const Report& rep, const RunContext& ctx, const GridArrays& 
                                          g.apersrc[sn] == 0 ? "Based on Max Node Position" : "Based on Specified Aperture"});
     rep.fmtline("(2X,A,1PE11.4,T40,A)", {"  Poly Fitting : Norm =", ctx.fitopts.normrad[sn],
                                          g.normsrc[sn] == 0 ? "Based on Rmax" : "Based on FITPOLY FNORM1"});
-    if (st.fcidmode[sn] != 0)
+    if (isoffaxis(st.fcidmode[sn]))
         rep.fmtline("(2X,A,1PE11.4,T40,A)", {"  Rigid Body   : Rmaxs=", st.normrad[sn], "For Off-Axis Segment"});
     rep.fmtline("(2X,A,1PE11.4,T40,A)", {"  Best Sphere  : CBFS =", st.dscale[sn], "Curvature thru Vertex and Edge"});
 }

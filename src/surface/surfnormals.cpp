@@ -137,12 +137,12 @@ void surfnormals(RunContext& ctx, const ElemTable& elemtab, GridArrays& g)
                 const auto& p = g.gridxyz[k];
                 const double u = ax ? p[kNodeZ] : p[kNodeX], v = ax ? p[kNodeTheta] : p[kNodeY];
                 ShapeDerivs d;
-                int status = gsurf(shape, u, v, d);
-                if (status == kShapeOutside) {
+                const ShapeMiss status = gsurf(shape, u, v, d);
+                if (status == ShapeMiss::Outside) {
                     bad = i;
                     return;
                 }
-                if (ax && status == kShapeVertical) {
+                if (ax && status == ShapeMiss::Vertical) {
                     const double th = p[kNodeTheta] * kDegToRad;
                     g.gridnorm[k] = {-std::cos(th), -std::sin(th), 0.0};
                 } else {
@@ -183,7 +183,7 @@ void surfnormals(RunContext& ctx, const ElemTable& elemtab, GridArrays& g)
     for (int s = 1; s <= nslot; ++s) {
         const auto ss = static_cast<std::size_t>(s);
         g.sagcos[ss] = {0, 0, 1};
-        if (st.fcidmode[ss] == 0 || ctx.runcontrol.dispcomp != 0) continue;
+        if (!isoffaxis(st.fcidmode[ss]) || ctx.runcontrol.dispcomp != 0) continue;
         Vec6 out{}, outloc{};
         transvec(ctx, st.fcid[ss], st.vcid[ss], Vec3{0, 0, 0}, st.vcid[ss], Vec6{0, 0, 1, 0, 0, 0}, out, outloc);
         g.sagcos[ss] = {out[0], out[1], out[2]};

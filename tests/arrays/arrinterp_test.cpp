@@ -115,7 +115,7 @@ TEST(ArrInterp, ClosestNodeFallbackOnASurfaceWithoutElements)
         p.ctx.runcontrol.axisym = r.axi ? 1 : 0;
         const int e = p.request(datakind::kInput, 2, 2, 0.3, 2.3, 0.4, 2.4);
         p.run(datakind::kInput);
-        EXPECT_EQ(p.ctx.hitreq.interp[static_cast<std::size_t>(e)], 4);
+        EXPECT_EQ(p.ctx.hitreq.interp[static_cast<std::size_t>(e)], InterpMethod::Nclos);
         EXPECT_EQ(p.ctx.hitreq.nclos[static_cast<std::size_t>(e)], 3);
         const auto warn = p.warnings();
         EXPECT_EQ(arrcountlines(warn, "**Warning: Surface SID =       1 has NO elements"), 1);

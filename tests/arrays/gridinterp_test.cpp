@@ -190,13 +190,13 @@ TEST(GridInterp, ASurfaceWithoutElementsWarnsOnceAndTakesTheThreeClosestNodes)
     GridTestPlate p({{1e-4, 2e-5, -3e-5}, {-2e-4, 1e-5, 4e-5}}, true);
     p.gridfile(gridtest_card8({"GRID", "1", "0", "1.", "2."}) + "\n" + gridtest_card8({"GRID", "2", "0", "3.", "3."}) + "\n");
     const int e = p.fem(datakind::kInput);
-    p.ctx.hitreq.interp[static_cast<std::size_t>(e)] = 3;  // CUBIC
+    p.ctx.hitreq.interp[static_cast<std::size_t>(e)] = InterpMethod::Cubic;  // CUBIC
     p.rungrid(datakind::kInput);
     p.rungrid(datakind::kInput);
     int warned = 0;
     for (const std::string& l : p.warnings()) warned += l.find("has NO elements") != std::string::npos ? 1 : 0;
     EXPECT_EQ(warned, 1);
-    EXPECT_EQ(p.ctx.hitreq.interp[static_cast<std::size_t>(e)], 4);
+    EXPECT_EQ(p.ctx.hitreq.interp[static_cast<std::size_t>(e)], InterpMethod::Nclos);
     EXPECT_EQ(p.ctx.hitreq.nclos[static_cast<std::size_t>(e)], 3);
     const std::map<int, GridTestPunchPoint> got = gridtest_punchpoints(p.file("job_fe1.pch"));
     ASSERT_EQ(got.size(), 2u);

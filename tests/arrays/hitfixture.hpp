@@ -150,7 +150,7 @@ struct HitLens {
         HitReq& r = ctx.hitreq;
         r.sid[e] = 12, r.kind[e] = datasel, r.format[e] = format, r.nx[e] = nx, r.ny[e] = ny;
         r.x0[e] = x0, r.x1[e] = x1, r.y0[e] = y0, r.y1[e] = y1;
-        r.interp[e] = 2, r.place[e] = 1, r.idfirst[e] = 1, r.idlast[e] = 99999999;
+        r.interp[e] = InterpMethod::Iso, r.place[e] = 1, r.idfirst[e] = 1, r.idlast[e] = 99999999;
         return static_cast<int>(e);
     }
 

@@ -28,7 +28,7 @@ V request(C c)
             1.0 * h.sid[1], 1.0 * h.kind[1], 1.0 * h.norm[1], 1.0 * h.format[1], 1.0 * h.grd[1], 1.0 * h.node[1],
             1.0 * h.idfirst[1], 1.0 * h.idlast[1], 1.0 * h.place[1],
             1.0 * h.nx[1], 1.0 * h.ny[1], h.x0[1], h.x1[1], h.y0[1], h.y1[1], h.angle[1], 1.0 * h.vis[1],
-            1.0 * h.interp[1], 1.0 * h.nclos[1]};
+            1.0 * codeof(h.interp[1]), 1.0 * h.nclos[1]};
 }
 
 V kindformat(C c)
@@ -61,7 +61,7 @@ TEST(ArrayCards, StoredValues)
          {1, 7, 2, 0, 1, 0, 0, 1, 99999999, 0, 0, 0, 0, 0, 0, 0, 0, 0, 3, 6}},
         {"lines 2 and 3 are taken whatever they hold", {card({"HITOUT", "7"}), card({"OUTNOD", "1", "2"}), card({"OUTOPT", "LINEAR"})},
          [](C c) {
-             return V{1.0 * c.hitreq.nx[1], 1.0 * c.hitreq.ny[1], 1.0 * c.hitreq.interp[1], 1.0 * c.outopts.nod, 1.0 * c.outopts.opt};
+             return V{1.0 * c.hitreq.nx[1], 1.0 * c.hitreq.ny[1], 1.0 * codeof(c.hitreq.interp[1]), 1.0 * c.outopts.nod, 1.0 * c.outopts.opt};
          },
          {1, 2, 1, 0, 0}},
         {"HITOUT* with every line",
@@ -76,7 +76,7 @@ TEST(ArrayCards, StoredValues)
          },
          {1, 7, 7, 0, 5, 0, 0, 1, 99999999, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2, 0, 2}},
         {"HITOUT* ending after line 2", {lcard({"HITOUT*", "7"}), lcard({"*"}), lcard({"*", "3", "4"}), kHarm},
-         [](C c) { return V{1.0 * c.hitreq.nx[1], 1.0 * c.hitreq.ny[1], 1.0 * c.hitreq.interp[1], 1.0 * codeof(c.runcontrol.soltype)}; },
+         [](C c) { return V{1.0 * c.hitreq.nx[1], 1.0 * c.hitreq.ny[1], 1.0 * codeof(c.hitreq.interp[1]), 1.0 * codeof(c.runcontrol.soltype)}; },
          {3, 4, 2, 2}},
         {"GRDFILE%", {"GRDFILE%points.grd"},
          [](C c) { return V{1.0 * c.grdfile.given, 1.0 * (rtrim(c.grdfile.name) == "points.grd")}; }, {1, 1}},

@@ -25,13 +25,13 @@ TEST(MaterialCards, MatBothForms)
     const MatProp& m = run.ctx.matprop;
     ASSERT_EQ(run.ctx.cardcounts.nmat, 2);
     EXPECT_EQ(m.matname[1], "SILICA          ");
-    EXPECT_EQ(m.indxtyp[1], 2);
-    EXPECT_EQ(m.sotyp[1], 4);
-    EXPECT_EQ(m.totyp[1], 1);
-    EXPECT_EQ(m.aotyp[1], 0);
+    EXPECT_EQ(m.indxtyp[1], IndexType::Princ);
+    EXPECT_EQ(m.sotyp[1], StressOptic::Tricl);
+    EXPECT_EQ(m.totyp[1], OpticEffect::Iso);
+    EXPECT_EQ(m.aotyp[1], OpticEffect::None);
     EXPECT_EQ(m.matname[2], "LONG NAME 16 CHR");
-    EXPECT_EQ(m.sotyp[2], 2);
-    EXPECT_EQ(m.eotyp[2], 1);
+    EXPECT_EQ(m.sotyp[2], StressOptic::Cubic2);
+    EXPECT_EQ(m.eotyp[2], OpticEffect::Iso);
 }
 
 TEST(MaterialCards, Matn1WithBlankFields)
@@ -42,7 +42,7 @@ TEST(MaterialCards, Matn1WithBlankFields)
     for (std::size_t i = 0; i < 3; ++i)
         for (std::size_t j = 0; j < 3; ++j) EXPECT_EQ(m.matn[1][i][j], i == j ? 1.5 : 0.0);
     EXPECT_EQ(m.matntyp[1], 1);  // blank: relative
-    EXPECT_EQ(m.nmodel[1], 0);
+    EXPECT_EQ(m.nmodel[1], TableForm::Const);
 }
 
 // The stress-optic matrix of each symmetry, row by row.
@@ -121,41 +121,41 @@ TEST(MaterialCards, StoredValues)
          {kIso, card({"MATN1", "5", "1.5", "ABS", "20.", "TABFILE", "SELLM", "12"})},
          [](Rec c) {
              const MatProp& m = c.matprop;
-             return m.matntyp[1] * 10000 + m.matnto[1] * 100 + m.nsrc[1] * 1000 + m.nmodel[1] * 10 + m.nmodelid[1];
+             return m.matntyp[1] * 10000 + m.matnto[1] * 100 + m.nsrc[1] * 1000 + codeof(m.nmodel[1]) * 10 + m.nmodelid[1];
          },
          0 + 2000 + 1000 + 90 + 12},
         {"MATN1* continuation", {kIso, lcard({"MATN1*", "5", "1.5", "", "20."}), lcard({"*", "", "LINLIN", "3"})},
-         [](Rec c) { return c.matprop.matntyp[1] * 100 + c.matprop.nmodel[1] * 10 + c.matprop.nmodelid[1]; }, 113},
+         [](Rec c) { return c.matprop.matntyp[1] * 100 + codeof(c.matprop.nmodel[1]) * 10 + c.matprop.nmodelid[1]; }, 113},
         {"MATN1* without continuation keeps the model fields",
          {kIso, card({"MATN1", "5", "1.5", "", "", "", "DISP", "4"}), lcard({"MATN1*", "5", "1.6"}), card({"SOL", "HARM"})},
-         [](Rec c) { return c.matprop.matn[1][2][2] * 1000 + c.matprop.nmodel[1] * 10 + codeof(c.runcontrol.soltype); }, 1600 + 80 + 2},
+         [](Rec c) { return c.matprop.matn[1][2][2] * 1000 + codeof(c.matprop.nmodel[1]) * 10 + codeof(c.runcontrol.soltype); }, 1600 + 80 + 2},
         {"two MAT cards with one identity both take the companion",
          {kIso, kIso, card({"MATEO1", "5", "0.25"})}, [](Rec c) { return c.matprop.eocoef[1] + c.matprop.eocoef[2]; }, 0.5},
         {"MATTO1", {kIso, card({"MATTO1", "5", "0.5", "TABFILE", "LOGLOG", "7", "VRREL"})},
          [](Rec c) {
              const MatProp& m = c.matprop;
-             return m.matdndt[1][2][2] * 10000 + m.matdndt[1][0][1] + m.tosrc[1] * 1000 + m.totabty[1] * 100 + m.totabid[1] * 10 +
+             return m.matdndt[1][2][2] * 10000 + m.matdndt[1][0][1] + m.tosrc[1] * 1000 + codeof(m.totabty[1]) * 100 + m.totabid[1] * 10 +
                     m.todntyp[1];
          },
          5000 + 1000 + 200 + 70 + 1},
         {"MATTO1*", {kIso, lcard({"MATTO1*", "5", "0.5", "", "SELLM"}), lcard({"*", "8", "VRREL"})},
-         [](Rec c) { return c.matprop.totabty[1] * 100 + c.matprop.totabid[1] * 10 + c.matprop.todntyp[1]; }, 981},
+         [](Rec c) { return codeof(c.matprop.totabty[1]) * 100 + c.matprop.totabid[1] * 10 + c.matprop.todntyp[1]; }, 981},
         {"MATAO1*", {kIso, lcard({"MATAO1*", "5", "0.25", "TABFILE", "LINLIN"}), lcard({"*", "6"})},
-         [](Rec c) { return c.matprop.aocoef[1] * 1000 + c.matprop.aosrc[1] * 100 + c.matprop.aotabty[1] * 10 + c.matprop.aotabid[1]; },
+         [](Rec c) { return c.matprop.aocoef[1] * 1000 + c.matprop.aosrc[1] * 100 + codeof(c.matprop.aotabty[1]) * 10 + c.matprop.aotabid[1]; },
          250 + 100 + 10 + 6},
         {"MATAO1 for a material without aero-optics", {card({"MAT", "5", "", "ISO"}), card({"MATAO1", "5", "0.25"})},
          [](Rec c) { return c.matprop.aocoef[1]; }, 0.0},
         {"MATMED blank index", {card({"MATMED", "", "20.", "0.001", "TABFILE", "SELLM", "3"})},
-         [](Rec c) { return c.matprop.medn * 1000 + c.matprop.mednto + c.matprop.medtyp * 100 + c.matprop.medtid * 0.1; },
+         [](Rec c) { return c.matprop.medn * 1000 + c.matprop.mednto + codeof(c.matprop.medtyp) * 100 + c.matprop.medtid * 0.1; },
          1000 + 20 + 900 + 0.30000000000000004},
         {"MATMED index", {card({"MATMED", "1.0003"})}, [](Rec c) { return c.matprop.medn; }, 1.0003},
         {"MATMED *", {lcard({"MATMED *", "1.5", "20.", "", "TABFILE"}), lcard({"*", "LOGLOG", "4"})},
-         [](Rec c) { return c.matprop.medn * 10 + c.matprop.mednsrc * 1000 + c.matprop.medtyp * 100 + c.matprop.medtid; }, 15 + 1000 + 200 + 4},
+         [](Rec c) { return c.matprop.medn * 10 + c.matprop.mednsrc * 1000 + codeof(c.matprop.medtyp) * 100 + c.matprop.medtid; }, 15 + 1000 + 200 + 4},
         {"MATMED1 with its To line",
          {card({"MATMED1", "", "TABFILE", "LINLIN", "2", "0.5", "TABFILE", "SELLM", "3"}), card({"", "20."})},
          [](Rec c) {
              const MatProp& m = c.matprop;
-             return m.medn + m.meddtsrc * 10 + m.meddttyp * 100 + m.meddttid * 1000 + m.meddndt + m.mednsrc * 1e4 + m.medtyp * 1e5 +
+             return m.medn + m.meddtsrc * 10 + codeof(m.meddttyp) * 100 + m.meddttid * 1000 + m.meddndt + m.mednsrc * 1e4 + codeof(m.medtyp) * 1e5 +
                     m.medtid * 1e6 + m.mednto * 1e7;
          },
          1 + 10 + 100 + 2000 + 0.5 + 1e4 + 9e5 + 3e6 + 2e8},
@@ -163,7 +163,7 @@ TEST(MaterialCards, StoredValues)
          [](Rec c) { return c.matprop.mednto; }, 15.0},
         {"MATMED1 large with two continuations",
          {lcard({"MATMED1*", "1.2", "", "", "4"}), lcard({"*", "0.5", "", "SELLM", "6"}), lcard({"*", "25."})},
-         [](Rec c) { return c.matprop.meddttid + c.matprop.medtyp * 10 + c.matprop.medtid * 100 + c.matprop.mednto * 1000; },
+         [](Rec c) { return c.matprop.meddttid + codeof(c.matprop.medtyp) * 10 + c.matprop.medtid * 100 + c.matprop.mednto * 1000; },
          4 + 90 + 600 + 25000},
         {"medium cards are counted", {card({"MATMED"}), lcard({"MATMED*"}), card({"MATMED1"})},
          [](Rec c) { return c.cardcounts.nmatmed; }, 3},

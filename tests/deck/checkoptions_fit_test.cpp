@@ -24,22 +24,22 @@ TEST_F(FitChecks, FitFrameModes)
     struct Case {
         const char* what;
         std::vector<std::string> cards;
-        int mode;
+        FitFrame mode;
         int fcid;
         const char* warned;  // the second line of the warning, or nullptr for none
     };
     const std::vector<Case> cases = {
-        {"no offsets: the vertex frame", {}, 0, 4, nullptr},
-        {"offsets along the sag", {card({"SUROFF", "1", "1.", "2.", "SAG", "9"})}, 2, 9, nullptr},
-        {"offsets along the normal", {card({"SUROFF", "1", "0.", "3.", "NORM", "9"})}, 2, 9, nullptr},
-        {"no offset: the vertex frame", {card({"SUROFF", "1", "0.", "0.", "NORM", "9"})}, 0, 4,
+        {"no offsets: the vertex frame", {}, FitFrame::Vcid, 4, nullptr},
+        {"offsets along the sag", {card({"SUROFF", "1", "1.", "2.", "SAG", "9"})}, FitFrame::Offset, 9, nullptr},
+        {"offsets along the normal", {card({"SUROFF", "1", "0.", "3.", "NORM", "9"})}, FitFrame::Offset, 9, nullptr},
+        {"no offset: the vertex frame", {card({"SUROFF", "1", "0.", "0.", "NORM", "9"})}, FitFrame::Vcid, 4,
          "   SUROFF gives FCID 9 with field 4 NORM and no offsets:"},
-        {"no offset, field 4 blank", {card({"SUROFF", "1", "0.", "0.", "", "9", "FCID"})}, 0, 4,
+        {"no offset, field 4 blank", {card({"SUROFF", "1", "0.", "0.", "", "9", "FCID"})}, FitFrame::Vcid, 4,
          "   SUROFF gives FCID 9 with field 4 SAG and no offsets:"},
-        {"no offset, the vertex frame named", {card({"SUROFF", "1", "0.", "0.", "SAG", "4"})}, 0, 4, nullptr},
-        {"no offset, no frame named", {card({"SUROFF", "1", "0.", "0.", "SAG"})}, 0, 4, nullptr},
-        {"a frame of its own", {card({"SUROFF", "1", "0.", "0.", "CID", "9"})}, 1, 9, nullptr},
-        {"the segment centroid", {card({"SUROFF", "1", "1.", "0.", "CID", "9", "", "", "CENTROID"})}, 3, 4, nullptr},
+        {"no offset, the vertex frame named", {card({"SUROFF", "1", "0.", "0.", "SAG", "4"})}, FitFrame::Vcid, 4, nullptr},
+        {"no offset, no frame named", {card({"SUROFF", "1", "0.", "0.", "SAG"})}, FitFrame::Vcid, 4, nullptr},
+        {"a frame of its own", {card({"SUROFF", "1", "0.", "0.", "CID", "9"})}, FitFrame::Cid, 9, nullptr},
+        {"the segment centroid", {card({"SUROFF", "1", "1.", "0.", "CID", "9", "", "", "CENTROID"})}, FitFrame::Created, 4, nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

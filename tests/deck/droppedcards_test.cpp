@@ -295,7 +295,7 @@ TEST(DroppedCards, WordsAFieldDoesNotTakeAreWarned)
          [](Rec c) { return c.fitopts.fittype[1]; }, 10},
         {"SUBT", {s1, card({"SUBT", "1", "ALLL"})}, badword("SUBT", 2, "field 2", "ALLL"), [](Rec c) { return c.fitopts.rbsub[1]; }, 1},
         {"MAT", {card({"MAT", "1", "GLASS", "ISOTROP"})}, badword("MAT", 1, "field 3", "ISOTROP"),
-         [](Rec c) { return c.matprop.indxtyp[1]; }, 0},
+         [](Rec c) { return codeof(c.matprop.indxtyp[1]); }, 0},
         {"MATN1 companion, applied to two entries",
          {card({"MAT", "1", "A", "ISO"}), card({"MAT", "1", "B", "ISO"}), card({"MATN1", "1", "1.5", "RELATIVE"})},
          badword("MATN1", 3, "field 3", "RELATIVE"), [](Rec c) { return c.matprop.matntyp[2]; }, 0},

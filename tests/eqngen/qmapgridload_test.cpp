@@ -198,7 +198,7 @@ TEST(QmapGridLoad, AreaFactorOfTheShapes)
     rev.geomprm[1] = 40.0;
     rev.geomprm[2] = -1.0;
     ShapeDerivs r;
-    ASSERT_EQ(gsurf(rev, 10.0, 30.0, r), kShapeValid);
+    ASSERT_EQ(gsurf(rev, 10.0, 30.0, r), ShapeMiss::Valid);
     EXPECT_DOUBLE_EQ(qmapareafactor(rev, 10.0, 30.0), std::sqrt(1.0 + r.zr * r.zr));
 }
 

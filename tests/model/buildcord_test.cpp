@@ -332,9 +332,9 @@ TEST(BuildCord, OffsetsOfAnExistingFitSystem)
 {
     test::ModelRun run;
     int flat = run.addslot(1, 1, 0, 9);
-    run.ctx.surftab.fcidmode[flat] = 1;
+    run.ctx.surftab.fcidmode[flat] = FitFrame::Cid;
     int axial = run.addslot(2, 1, 0, 9);
-    run.ctx.surftab.fcidmode[axial] = 1;
+    run.ctx.surftab.fcidmode[axial] = FitFrame::Cid;
     run.ctx.surftab.geomtype[axial] = 100;
     Defs defs;
     defs.shifted(9, 0, {0, 3, 4});

@@ -195,7 +195,7 @@ TEST(GsurfDerivatives, EveryShapeAgainstFiniteDifferences)
     for (const ShapeCase& c : shapecases()) {
         ShapeFn f = [&](double x, double y) {
             ShapeDerivs d;
-            EXPECT_EQ(gsurf(c.s, x, y, d), kShapeValid) << c.name;
+            EXPECT_EQ(gsurf(c.s, x, y, d), ShapeMiss::Valid) << c.name;
             return d;
         };
         for (auto [x, y] : c.points) {
@@ -228,7 +228,7 @@ TEST(GsurfDerivatives, GrazingShapesAgainstFiniteDifferences)
     for (const G& c : cases) {
         ShapeFn f = [&](double x, double y) {
             ShapeDerivs d;
-            EXPECT_EQ(gsurf(c.s, x, y, d), kShapeValid) << c.name;
+            EXPECT_EQ(gsurf(c.s, x, y, d), ShapeMiss::Valid) << c.name;
             return d;
         };
         for (auto [x, y] : std::vector<std::pair<double, double>>{{5, 0}, {20, 37}, {35, -140}}) {

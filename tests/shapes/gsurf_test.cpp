@@ -27,11 +27,11 @@ void gsurf_expectallzero(const ShapeDerivs& d)
 TEST(Gsurf, ConicValues)
 {
     ShapeDerivs d;
-    EXPECT_EQ(gsurf(base(1, 100), 3, 4, d), kShapeValid);
+    EXPECT_EQ(gsurf(base(1, 100), 3, 4, d), ShapeMiss::Valid);
     EXPECT_NEAR(d.z, 0.25 / (1 + std::sqrt(0.9975)), 1e-15);
     EXPECT_NEAR(d.z, 0.125078, 1e-6);
     // a paraboloid: z = c r^2 / 2 everywhere
-    EXPECT_EQ(gsurf(base(1, 40, -1), 30, -50, d), kShapeValid);
+    EXPECT_EQ(gsurf(base(1, 40, -1), 30, -50, d), ShapeMiss::Valid);
     EXPECT_NEAR(d.z, (900 + 2500) / 80.0, 1e-12);
 }
 
@@ -41,10 +41,10 @@ TEST(Gsurf, OutsideTheConicAllOutputsZero)
     s.polycoef[1] = 5.0;  // a piston term that must not be added
     s.npolycoef = 1;
     ShapeDerivs d;
-    EXPECT_EQ(gsurf(s, 11, 0, d), kShapeOutside);
+    EXPECT_EQ(gsurf(s, 11, 0, d), ShapeMiss::Outside);
     gsurf_expectallzero(d);
-    EXPECT_EQ(gsurf(base(2, 10, 0, 20, 0), 0, 11, d), kShapeValid);
-    EXPECT_EQ(gsurf(base(2, 10, 0, 20, 0), 11, 0, d), kShapeOutside);
+    EXPECT_EQ(gsurf(base(2, 10, 0, 20, 0), 0, 11, d), ShapeMiss::Valid);
+    EXPECT_EQ(gsurf(base(2, 10, 0, 20, 0), 11, 0, d), ShapeMiss::Outside);
     gsurf_expectallzero(d);
 }
 
@@ -56,7 +56,7 @@ TEST(Gsurf, VertexHasTheTrueCurvatureAndKeepsPolynomialTerms)
     s.npolycoef = pos;
     s.geomprm[5] = 10.0;
     ShapeDerivs d;
-    EXPECT_EQ(gsurf(s, 0, 0, d), kShapeValid);
+    EXPECT_EQ(gsurf(s, 0, 0, d), ShapeMiss::Valid);
     EXPECT_DOUBLE_EQ(d.z, -0.5);  // the base sag is 0, the term 2 rho^2 - 1 is -1
     EXPECT_EQ(d.zx, 0.0);
     EXPECT_EQ(d.zy, 0.0);
@@ -92,7 +92,7 @@ TEST(Gsurf, FlatAndFeaAreZeroWhateverTheCoefficients)
         s.polycoef[1] = 3.0;
         s.npolycoef = 1;
         ShapeDerivs d;
-        EXPECT_EQ(gsurf(s, 1, 2, d), kShapeValid);
+        EXPECT_EQ(gsurf(s, 1, 2, d), ShapeMiss::Valid);
         gsurf_expectallzero(d);
     }
 }
@@ -119,29 +119,29 @@ TEST(Gsurf, GrazingShapes)
 {
     ShapeDerivs d;
     // the vertex of a grazing conic: radius 0, no slope, 1/rho taken as 0
-    EXPECT_EQ(gsurf(base(99, 30, -1), 0, 0, d), kShapeValid);
+    EXPECT_EQ(gsurf(base(99, 30, -1), 0, 0, d), ShapeMiss::Valid);
     EXPECT_EQ(d.z, 0.0);
     EXPECT_EQ(d.zr, 0.0);
     EXPECT_EQ(d.zyy, 0.0);
     EXPECT_NEAR(d.zxx, 1.0 / 30, 1e-15);
     // radius of a grazing paraboloid, and the inverse profile's slope
-    EXPECT_EQ(gsurf(base(99, 30, -1), 15, 0, d), kShapeValid);
+    EXPECT_EQ(gsurf(base(99, 30, -1), 15, 0, d), ShapeMiss::Valid);
     EXPECT_NEAR(d.z, std::sqrt(2 * 30 * 15.0), 1e-13);
     EXPECT_NEAR(d.zx * d.zr, 1.0, 1e-13);  // dx/drho times drho/dx
     // ogive: slope of the inverse profile on the rising side
-    EXPECT_EQ(gsurf(base(160, 100, 50), 20, 0, d), kShapeValid);
+    EXPECT_EQ(gsurf(base(160, 100, 50), 20, 0, d), ShapeMiss::Valid);
     EXPECT_NEAR(d.z, std::sqrt(10000 - 900.0) - std::sqrt(10000 - 2500.0), 1e-12);
     EXPECT_NEAR(d.zx * d.zr, 1.0, 1e-13);
     // vertical tangent of the profile: an ellipse at its widest point
-    EXPECT_EQ(gsurf(base(99, 30, -0.5), 60, 0, d), kShapeVertical);
+    EXPECT_EQ(gsurf(base(99, 30, -0.5), 60, 0, d), ShapeMiss::Vertical);
     EXPECT_NEAR(d.z, std::sqrt(2 * 30 * 60 - 0.5 * 3600.0), 1e-12);
     // square roots of negative numbers are misses, with all outputs 0
-    EXPECT_EQ(gsurf(base(99, 30, -0.5), 130, 0, d), kShapeOutside);
+    EXPECT_EQ(gsurf(base(99, 30, -0.5), 130, 0, d), ShapeMiss::Outside);
     gsurf_expectallzero(d);
-    EXPECT_EQ(gsurf(base(99, 30, 0), -1, 0, d), kShapeOutside);
-    EXPECT_EQ(gsurf(base(160, 100, 50), 160, 0, d), kShapeOutside);
+    EXPECT_EQ(gsurf(base(99, 30, 0), -1, 0, d), ShapeMiss::Outside);
+    EXPECT_EQ(gsurf(base(160, 100, 50), 160, 0, d), ShapeMiss::Outside);
     gsurf_expectallzero(d);
-    EXPECT_EQ(gsurf(base(160, 40, 50), 45, 0, d), kShapeOutside);
+    EXPECT_EQ(gsurf(base(160, 40, 50), 45, 0, d), ShapeMiss::Outside);
 }
 
 TEST(Gsurf, LengthChecks)

@@ -35,7 +35,7 @@ struct AeroSlab {
                0.0, SolType::Aero)
     {
         auto& m = lens.ctx.matprop;
-        m.aotyp[1] = 1;
+        m.aotyp[1] = OpticEffect::Iso;
         m.aocoef[1] = k;
         lens.ctx.lenstab.tref[1] = w;
     }
@@ -43,7 +43,7 @@ struct AeroSlab {
     void lawtable(int form, const std::vector<std::array<double, 2>>& pts)
     {
         auto& m = lens.ctx.matprop;
-        m.aotabty[1] = form;
+        m.aotabty[1] = static_cast<TableForm>(form);
         m.aosrc[1] = kTableSourceData;
         m.aotabid[1] = 40;
         auto& ctx = lens.ctx;
@@ -106,7 +106,7 @@ TEST(CalcAero, ConstantLawOfAUniformDensity)
 TEST(CalcAero, MaterialWithoutAeroValuesGivesZero)
 {
     AeroSlab slab(1, [](const std::array<double, 3>&, int) { return 3.0; }, 5.0, 1.0);
-    slab.lens.ctx.matprop.aotyp[1] = 0;
+    slab.lens.ctx.matprop.aotyp[1] = OpticEffect::None;
     slab.run();
     EXPECT_EQ(slab.opd(1, 1), 0.0);
     EXPECT_NEAR(slab.davg(1, 1), 3.0, 1e-12);

@@ -100,7 +100,7 @@ TEST(CalcDndt1, SchottDirectPathAndWavelengths)
 {
     Dndt1Slab s(8, 1, [](const std::array<double, 3>&, int) { return 73.0; });
     RunContext& ctx = s.lens.ctx;
-    ctx.matprop.totabty[1] = 9;
+    ctx.matprop.totabty[1] = TableForm::Sellm;
     ctx.matprop.totabid[1] = 3;
     ctx.cardcounts.sellm = 1;
     ctx.sellmtab.id[1] = 3;
@@ -120,7 +120,7 @@ TEST(CalcDndt1, SchottDirectPathAndWavelengths)
 
     Dndt1Slab d(8, 1, [](const std::array<double, 3>&, int) { return 30.0; });
     RunContext& dc = d.lens.ctx;
-    dc.matprop.totabty[1] = 8;
+    dc.matprop.totabty[1] = TableForm::Disp;
     dc.matprop.totabid[1] = 4;
     dc.cardcounts.dndtdsp = 1;
     dc.dndtdsp.id[1] = 4;

@@ -247,7 +247,7 @@ TEST(CalcDndt2, EachWavelengthTakesItsOwnIndexChange)
 {
     for (bool gradient : {false, true}) {
         Dndt2Plate p(2, [gradient](const std::array<double, 3>& x, int c) { return 20.0 + 10.0 * c + (gradient ? 2.0 * x[1] : 0.0); });
-        p.ctx.matprop.totabty[1] = 8;
+        p.ctx.matprop.totabty[1] = TableForm::Disp;
         p.ctx.matprop.totabid[1] = 4;
         p.ctx.cardcounts.dndtdsp = 1;
         p.ctx.dndtdsp.id[1] = 4;

@@ -56,8 +56,8 @@ struct CylLens {
         ctx.matprop.matdndt[1][0][0] = 2e-6;
         ctx.matprop.matntyp[1] = 1;
         ctx.matprop.matnto[1] = 20.0;
-        ctx.matprop.totyp[1] = 1;
-        ctx.matprop.indxtyp[1] = 1;
+        ctx.matprop.totyp[1] = OpticEffect::Iso;
+        ctx.matprop.indxtyp[1] = IndexType::Iso;
         ctx.rparam[7] = static_cast<double>(0.001f);
         ctx.iparam[97] = 0;
         const int nl = static_cast<int>(lenses.size());

@@ -103,7 +103,7 @@ TEST(OpticalMaterial, NetChangeOfEveryModelMatchesItsClosedForm)
         {"CONST", [](OpticmatRun&) {}, [](double t, double tref) { return 2e-6 * (t - tref); }, 1e-12},
         {"SELLM Schott",
          [](OpticmatRun& r) {
-             r.ctx.matprop.totabty[1] = 9;
+             r.ctx.matprop.totabty[1] = TableForm::Sellm;
              r.ctx.matprop.totabid[1] = 3;
              r.ctx.matprop.matn[1][0][0] = 1.5168;
              r.schott(3, kOpticmatBk7Schott);
@@ -114,7 +114,7 @@ TEST(OpticalMaterial, NetChangeOfEveryModelMatchesItsClosedForm)
          1e-6},
         {"SELLM negative lambdaTK",
          [](OpticmatRun& r) {
-             r.ctx.matprop.totabty[1] = 9;
+             r.ctx.matprop.totabty[1] = TableForm::Sellm;
              r.ctx.matprop.totabid[1] = 3;
              auto c = kOpticmatBk7Schott;
              c[5] = -587.56;
@@ -128,7 +128,7 @@ TEST(OpticalMaterial, NetChangeOfEveryModelMatchesItsClosedForm)
          1e-6},
         {"DISP dn/dT",
          [](OpticmatRun& r) {
-             r.ctx.matprop.totabty[1] = 8;
+             r.ctx.matprop.totabty[1] = TableForm::Disp;
              r.ctx.matprop.totabid[1] = 4;
              r.ctx.cardcounts.dndtdsp = 1;
              r.ctx.dndtdsp.id[1] = 4;
@@ -137,7 +137,7 @@ TEST(OpticalMaterial, NetChangeOfEveryModelMatchesItsClosedForm)
          [d1](double t, double tref) { return d1 * (t - tref); }, 1e-9},
         {"LINLIN end values",
          [](OpticmatRun& r) {
-             r.ctx.matprop.totabty[1] = 1;
+             r.ctx.matprop.totabty[1] = TableForm::Linlin;
              r.ctx.matprop.totabid[1] = 12;
              r.table(12, {{30.0, 1e-6}, {50.0, 3e-6}});
          },
@@ -170,7 +170,7 @@ TEST(OpticalMaterial, NetChangeOfEveryModelMatchesItsClosedForm)
          1e-9},
         {"DISP dn/dT relative to the medium",
          [](OpticmatRun& r) {
-             r.ctx.matprop.totabty[1] = 8;
+             r.ctx.matprop.totabty[1] = TableForm::Disp;
              r.ctx.matprop.totabid[1] = 4;
              r.ctx.matprop.todntyp[1] = 1;
              r.ctx.cardcounts.dndtdsp = 1;
@@ -201,14 +201,14 @@ TEST(OpticalMaterial, IndexModelsAndDispersionPerWavelength)
 {
     OpticmatRun r;
     MatProp& m = r.ctx.matprop;
-    m.nmodel[1] = 9;
+    m.nmodel[1] = TableForm::Sellm;
     m.nmodelid[1] = 2;
     r.ctx.cardcounts.sellmn = 1;
     r.ctx.sellmn.id[1] = 2;
     r.ctx.sellmn.c[1] = kOpticmatBk7Sellmeier;
     EXPECT_NEAR(materialindex(r.ctx, 1, 587.56), 1.51680, 1e-5);
 
-    m.nmodel[1] = 8;
+    m.nmodel[1] = TableForm::Disp;
     r.ctx.cardcounts.ndsp = 1;
     r.ctx.ndsp.id[1] = 2;
     const std::array<double, 8> a = {2.27, 0.001, -0.01, 0.013, 0.0002, 1e-5, 2e-6, 3e-7};
@@ -218,15 +218,15 @@ TEST(OpticalMaterial, IndexModelsAndDispersionPerWavelength)
                       a[6] / std::pow(l2, 4) + a[7] / std::pow(l2, 5);
     EXPECT_NEAR(materialindex(r.ctx, 1, 587.56), std::sqrt(n2), 1e-14);
 
-    m.nmodel[1] = 1;
+    m.nmodel[1] = TableForm::Linlin;
     m.nmodelid[1] = 30;
     r.table(30, {{400.0, 1.53}, {600.0, 1.51}});
     EXPECT_NEAR(materialindex(r.ctx, 1, 500.0), 1.52, 1e-14);
     EXPECT_NEAR(materialindex(r.ctx, 1, 300.0), 1.53, 1e-14);  // end value
 
     // The dn/dT dispersion formula: linear in T - Tref and a different slope per wavelength.
-    m.nmodel[1] = 0;
-    m.totabty[1] = 8;
+    m.nmodel[1] = TableForm::Const;
+    m.totabty[1] = TableForm::Disp;
     m.totabid[1] = 4;
     r.ctx.cardcounts.dndtdsp = 1;
     r.ctx.dndtdsp.id[1] = 4;
@@ -267,7 +267,7 @@ TEST(OpticalMaterial, WalkingIntegralEqualsTheSearchingOne)
     x[51] = x[50];  // a zero-length interval
     for (double t : {24.0, -4.0, 30.0, -9.0}) {
         int f1 = 0, f2 = 0;
-        EXPECT_EQ(intdndt(x, y, kTableLinlin, 2.0, t, 1000, f1, true), intdndt(x, y, kTableLinlin, 2.0, t, 1000, f2, false)) << t;
+        EXPECT_EQ(intdndt(x, y, TableForm::Linlin, 2.0, t, 1000, f1, true), intdndt(x, y, TableForm::Linlin, 2.0, t, 1000, f2, false)) << t;
         EXPECT_EQ(f1, 0);
     }
     std::vector<double> ly(y.size());
@@ -275,10 +275,10 @@ TEST(OpticalMaterial, WalkingIntegralEqualsTheSearchingOne)
     std::vector<double> lx(x.size());
     for (std::size_t k = 0; k < x.size(); ++k) lx[k] = 1.0 + 0.3 * k;
     int f1 = 0, f2 = 0;
-    EXPECT_EQ(intdndt(lx, ly, kTableLoglog, 2.0, 25.0, 1000, f1, true), intdndt(lx, ly, kTableLoglog, 2.0, 25.0, 1000, f2, false));
+    EXPECT_EQ(intdndt(lx, ly, TableForm::Loglog, 2.0, 25.0, 1000, f1, true), intdndt(lx, ly, TableForm::Loglog, 2.0, 25.0, 1000, f2, false));
     EXPECT_EQ(f1, 0);
     // Beyond the table the log-log form fails and the integral is 0.
-    EXPECT_EQ(intdndt(lx, ly, kTableLoglog, 2.0, 40.0, 1000, f1, true), 0.0);
+    EXPECT_EQ(intdndt(lx, ly, TableForm::Loglog, 2.0, 40.0, 1000, f1, true), 0.0);
     EXPECT_EQ(f1, 1);
 }
 
@@ -316,7 +316,7 @@ TEST(OpticalMaterial, AllAtOnceIntegralsEqualTheTrapezoidSums)
         intdndtlinlin(c.x, y, c.t0, ts, 1000, all);
         for (std::size_t i = 0; i < ts.size(); ++i) {
             int f = 0;
-            const double one = intdndt(c.x, y, kTableLinlin, c.t0, ts[i], 1000, f);
+            const double one = intdndt(c.x, y, TableForm::Linlin, c.t0, ts[i], 1000, f);
             EXPECT_EQ(f, 0);
             EXPECT_NEAR(all[i], one, 1e-12 * 3e-6 * (std::abs(ts[i] - c.t0) + 1.0)) << "t=" << ts[i];
         }
@@ -415,39 +415,39 @@ TEST(OpticalMaterial, BadMaterialDataStops)
     const std::vector<Case> cases = {
         {"LOGLOG outside its table",
          [](OpticmatRun& r) {
-             r.ctx.matprop.totabty[1] = 2;
+             r.ctx.matprop.totabty[1] = TableForm::Loglog;
              r.ctx.matprop.totabid[1] = 12;
              r.table(12, {{10.0, 1e-6}, {30.0, 2e-6}});
          },
          "**Fatal Error: failed interpolation on   MATTO1       7"},
         {"LINLIN table without points",
          [](OpticmatRun& r) {
-             r.ctx.matprop.totabty[1] = 1;
+             r.ctx.matprop.totabty[1] = TableForm::Linlin;
              r.ctx.matprop.totabid[1] = 12;
          },
          "**Table data NOT Found Table=          12"},
         {"medium table without points",
          [](OpticmatRun& r) {
              r.medium(1.0, 20.0, 0.0);
-             r.ctx.matprop.medtyp = 1;
+             r.ctx.matprop.medtyp = TableForm::Linlin;
              r.ctx.matprop.medtid = 44;
          },
          "**Table data NOT Found Table=          44"},
         {"Schott set missing",
          [](OpticmatRun& r) {
-             r.ctx.matprop.totabty[1] = 9;
+             r.ctx.matprop.totabty[1] = TableForm::Sellm;
              r.ctx.matprop.totabid[1] = 5;
          },
          "SELLMEIER ID NOT found =           5"},
         {"dn/dT dispersion set missing",
          [](OpticmatRun& r) {
-             r.ctx.matprop.totabty[1] = 8;
+             r.ctx.matprop.totabty[1] = TableForm::Disp;
              r.ctx.matprop.totabid[1] = 6;
          },
          "DISPER ID NOT found =           6"},
         {"Schott lambdaTK at the wavelength",
          [](OpticmatRun& r) {
-             r.ctx.matprop.totabty[1] = 9;
+             r.ctx.matprop.totabty[1] = TableForm::Sellm;
              r.ctx.matprop.totabid[1] = 3;
              auto c = kOpticmatBk7Schott;
              c[5] = 587.56;
@@ -456,7 +456,7 @@ TEST(OpticalMaterial, BadMaterialDataStops)
          "evaluation wavelength equals LambdaTK"},
         {"Sellmeier index at a pole",
          [](OpticmatRun& r) {
-             r.ctx.matprop.nmodel[1] = 9;
+             r.ctx.matprop.nmodel[1] = TableForm::Sellm;
              r.ctx.matprop.nmodelid[1] = 2;
              r.ctx.cardcounts.sellmn = 1;
              r.ctx.sellmn.id[1] = 2;
@@ -465,7 +465,7 @@ TEST(OpticalMaterial, BadMaterialDataStops)
          "Material ID=       7  Set ID=       2  Wavelength (nm)=   587.560"},
         {"dispersion index without a real value",
          [](OpticmatRun& r) {
-             r.ctx.matprop.nmodel[1] = 8;
+             r.ctx.matprop.nmodel[1] = TableForm::Disp;
              r.ctx.matprop.nmodelid[1] = 2;
              r.ctx.cardcounts.ndsp = 1;
              r.ctx.ndsp.id[1] = 2;
@@ -474,14 +474,14 @@ TEST(OpticalMaterial, BadMaterialDataStops)
          "DISPER formula gives no real index"},
         {"Sellmeier index set missing",
          [](OpticmatRun& r) {
-             r.ctx.matprop.nmodel[1] = 9;
+             r.ctx.matprop.nmodel[1] = TableForm::Sellm;
              r.ctx.matprop.nmodelid[1] = 2;
          },
          "SELLMN ID NOT found =           2"},
         {"medium Sellmeier dn/dT",
          [](OpticmatRun& r) {
              r.medium(1.0, 20.0, 0.0);
-             r.ctx.matprop.medtyp = 9;
+             r.ctx.matprop.medtyp = TableForm::Sellm;
          },
          "MATMED dn/dT model SELLM"},
     };
@@ -499,11 +499,11 @@ TEST(OpticalMaterial, BadMaterialDataStops)
 TEST(OpticalMaterial, FormulaModelsNeedNoTable)
 {
     OpticmatRun r;
-    r.ctx.matprop.totabty[1] = 9;
+    r.ctx.matprop.totabty[1] = TableForm::Sellm;
     r.ctx.matprop.totabid[1] = 3;
     r.schott(3, kOpticmatBk7Schott);
     EXPECT_GT(r.net(0.0, 100.0, 20.0).delta.back(), 0.0);
-    r.ctx.matprop.totabty[1] = 8;
+    r.ctx.matprop.totabty[1] = TableForm::Disp;
     r.ctx.cardcounts.dndtdsp = 1;
     r.ctx.dndtdsp.id[1] = 3;
     r.ctx.dndtdsp.c[1] = {1.0, 0.0, 0.0, 0.0};

@@ -150,7 +150,7 @@ TEST(Tables, TabinterpForms)
     };
     for (const Case& c : cases) {
         int fail = -1;
-        const double got = tabinterp(c.x, c.y, c.form, c.xq, fail);
+        const double got = tabinterp(c.x, c.y, static_cast<TableForm>(c.form), c.xq, fail);
         EXPECT_NEAR(got, c.want, 1e-12 * std::max(1.0, std::abs(c.want))) << c.what;
         EXPECT_EQ(fail, c.fail) << c.what;
         EXPECT_FALSE(std::isnan(got)) << c.what;
@@ -169,7 +169,7 @@ TEST(Tables, TabinterpuMatchesLinearInterpolationAndCountsOutsideValues)
     double slope = 0.0;
     for (double xq = 2.0; xq <= 7.0; xq += 0.0625) {
         int fail = 0;
-        const double want = tabinterp(x, y, kTableLinlin, xq, fail);
+        const double want = tabinterp(x, y, TableForm::Linlin, xq, fail);
         EXPECT_NEAR(tabinterpu(x, y, xq, slope, below, above), want, 1e-12) << xq;
     }
     EXPECT_EQ(below + above, 0);

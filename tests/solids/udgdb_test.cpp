@@ -277,7 +277,7 @@ TEST_F(UdgDbTest, TableChecksLeaveNoDatabase)
         SCOPED_TRACE(c.name);
         UdgDbLenses L;
         L.ctx.matprop.totabid[1] = c.tabid;
-        L.ctx.matprop.totabty[1] = 1;
+        L.ctx.matprop.totabty[1] = TableForm::Linlin;
         L.ctx.matprop.medtid = c.medtid;
         L.ctx.tabdata.x[2] = c.x2;
         ASSERT_TRUE(L.ctx.io.open(L.ctx.units.report, "lens.fit", FileStatus::Unknown));

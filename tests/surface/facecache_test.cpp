@@ -33,7 +33,7 @@ std::vector<std::array<double, 2>> samplepoints()
     return pts;
 }
 
-std::vector<FaceResult> runcase(const Patch& p, const FaceIndex& ix, int method, int kind = 1)
+std::vector<FaceResult> runcase(const Patch& p, const FaceIndex& ix, InterpMethod method, int kind = 1)
 {
     FacePoints fp;
     fp.pts = samplepoints();
@@ -65,7 +65,7 @@ void expectsame(const std::vector<FaceResult>& a, const std::vector<FaceResult>&
 TEST(FaceCache, KeptMatricesGiveTheValuesOfFreshOnes)
 {
     for (int nn : {3, 4, 6, 8})
-        for (int method : {kInterpIso, kInterpCubic})
+        for (InterpMethod method : {InterpMethod::Iso, InterpMethod::Cubic})
             for (int kind : {1, 6}) {
                 Patch p = patch(nn);
                 FaceIndex ix = index(p);
@@ -75,7 +75,7 @@ TEST(FaceCache, KeptMatricesGiveTheValuesOfFreshOnes)
                 for (int lc = 1; lc <= 3; ++lc) {
                     fill(p, wavefield(lc));
                     SCOPED_TRACE(::testing::Message()
-                                 << "nn=" << nn << " method=" << method << " kind=" << kind << " case=" << lc);
+                                 << "nn=" << nn << " method=" << codeof(method) << " kind=" << kind << " case=" << lc);
                     expectsame(runcase(p, ix, method, kind), runcase(p, fresh, method, kind), "kept vs fresh");
                 }
             }
@@ -88,10 +88,10 @@ TEST(FaceCache, ThreadsSharingOneIndexGetTheSameValues)
     FaceIndex ix = index(p);
     FaceIndex fresh = ix;
     fresh.cache = FaceCacheRef{};
-    const std::vector<FaceResult> want = runcase(p, fresh, kInterpCubic);
+    const std::vector<FaceResult> want = runcase(p, fresh, InterpMethod::Cubic);
     std::vector<std::vector<FaceResult>> got(4);
     std::vector<std::thread> threads;
-    for (std::size_t t = 0; t < got.size(); ++t) threads.emplace_back([&, t] { got[t] = runcase(p, ix, kInterpCubic); });
+    for (std::size_t t = 0; t < got.size(); ++t) threads.emplace_back([&, t] { got[t] = runcase(p, ix, InterpMethod::Cubic); });
     for (std::thread& t : threads) t.join();
     for (const auto& g : got) expectsame(g, want, "threaded");
 }
@@ -101,7 +101,7 @@ TEST(FaceCache, ACopiedIndexKeepsItsOwnMatrices)
     Patch p = patch(3);
     fill(p, wavefield(1));
     FaceIndex ix = index(p);
-    runcase(p, ix, kInterpIso);
+    runcase(p, ix, InterpMethod::Iso);
     FaceIndex copy = ix;
     ASSERT_NE(copy.cache.get(), nullptr);
     EXPECT_NE(copy.cache.get(), ix.cache.get());
@@ -109,7 +109,7 @@ TEST(FaceCache, ACopiedIndexKeepsItsOwnMatrices)
     for (auto& q : copy.pos) q = {q[0] * 1.5, q[1]};
     FaceIndex fresh = copy;
     fresh.cache = FaceCacheRef{};
-    expectsame(runcase(p, copy, kInterpIso), runcase(p, fresh, kInterpIso), "copy");
+    expectsame(runcase(p, copy, InterpMethod::Iso), runcase(p, fresh, InterpMethod::Iso), "copy");
 }
 
 }  // namespace

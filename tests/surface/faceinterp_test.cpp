@@ -13,7 +13,7 @@
 namespace marvex::testpatch {
 namespace {
 
-FaceResult interp(const Patch& p, const FaceIndex& ix, double x, double y, int method, int kind = 1,
+FaceResult interp(const Patch& p, const FaceIndex& ix, double x, double y, InterpMethod method, int kind = 1,
                   int format = 1)
 {
     FaceSearchState st;
@@ -46,9 +46,9 @@ TEST(FaceInterp, LinearFieldsReproducedByLinearAndIso)
         Patch p = patch(nn);
         fill(p, f);
         FaceIndex ix = index(p);
-        for (int method : {kInterpLinear, kInterpIso}) {
+        for (InterpMethod method : {InterpMethod::Linear, InterpMethod::Iso}) {
             for (const Where& w : kPoints) {
-                SCOPED_TRACE(::testing::Message() << "nn=" << nn << " method=" << method << " at " << w.name);
+                SCOPED_TRACE(::testing::Message() << "nn=" << nn << " method=" << codeof(method) << " at " << w.name);
                 FaceResult r = interp(p, ix, w.x, w.y, method);
                 ASSERT_EQ(r.notfound, 0);
                 EXPECT_NEAR(r.val[0], 2.0 + w.x - w.y, 1e-12);
@@ -68,7 +68,7 @@ TEST(FaceInterp, PointsBeyondTheToleranceAreNotFound)
     fill(p, planefield());
     FaceIndex ix = index(p);
     for (auto [x, y] : {std::pair{2.0011, 0.5}, std::pair{0.5, -0.0011}, std::pair{-0.5, 1.0}, std::pair{9.0, 9.0}}) {
-        FaceResult r = interp(p, ix, x, y, kInterpLinear);
+        FaceResult r = interp(p, ix, x, y, InterpMethod::Linear);
         EXPECT_EQ(r.notfound, 1);
         for (double v : r.val) EXPECT_EQ(v, 0.0);
     }
@@ -86,7 +86,7 @@ TEST(FaceInterp, CubicReproducesPlanesAndQuadratics)
             FaceIndex ix = index(p);
             for (const Where& w : kPoints) {
                 SCOPED_TRACE(::testing::Message() << "nn=" << nn << " at " << w.name);
-                FaceResult r = interp(p, ix, w.x, w.y, kInterpCubic);
+                FaceResult r = interp(p, ix, w.x, w.y, InterpMethod::Cubic);
                 ASSERT_EQ(r.notfound, 0);
                 EXPECT_NEAR(r.val[2], f.w(w.x, w.y), 1e-9);
                 if (nn >= 6) continue;  // quadratic faces interpolate the nodal rotations
@@ -105,7 +105,7 @@ TEST(FaceInterp, IsoReproducesQuadraticsOnQuadraticFaces)
         fill(p, f);
         FaceIndex ix = index(p);
         for (const Where& w : kPoints) {
-            FaceResult r = interp(p, ix, w.x, w.y, kInterpIso);
+            FaceResult r = interp(p, ix, w.x, w.y, InterpMethod::Iso);
             ASSERT_EQ(r.notfound, 0);
             EXPECT_EQ(r.scheme, 5);
             EXPECT_NEAR(r.val[2], f.w(w.x, w.y), 1e-12) << nn << " " << w.name;
@@ -121,7 +121,7 @@ TEST(FaceInterp, CornerPointTakesTheCornerValuesWithoutCubic)
     std::uniform_real_distribution<double> u(-1.0, 1.0);
     for (double& v : p.res) v = u(rng);  // rough data: a cubic would not pass through the corner exactly
     FaceIndex ix = index(p);
-    FaceResult r = interp(p, ix, 1.0, 1.0, kInterpCubic);
+    FaceResult r = interp(p, ix, 1.0, 1.0, InterpMethod::Cubic);
     ASSERT_EQ(r.notfound, 0);
     std::size_t e = 4;  // entry 5 is the lattice point (1, 1)
     for (int c = 0; c < 6; ++c) EXPECT_DOUBLE_EQ(r.val[static_cast<std::size_t>(c)], p.res[18 * e + static_cast<std::size_t>(c)]);
@@ -134,13 +134,13 @@ TEST(FaceInterp, OpticalPathKindsGiveOneValue)
     fill(p, f);
     FaceIndex ix = index(p);
     for (int kind : {6, 8}) {
-        FaceResult r = interp(p, ix, 0.25, 1.5, kInterpLinear, kind);
+        FaceResult r = interp(p, ix, 0.25, 1.5, InterpMethod::Linear, kind);
         double want = (kind == 8 ? 2.0 : 1.0) * f.w(0.25, 1.5);
         EXPECT_NEAR(r.val[2], want, 1e-12);
         EXPECT_EQ(r.val[0], 0.0);
         EXPECT_EQ(r.val[5], 0.0);
     }
-    FaceResult none = interp(p, ix, 0.25, 1.5, kInterpLinear, 20);
+    FaceResult none = interp(p, ix, 0.25, 1.5, InterpMethod::Linear, 20);
     EXPECT_EQ(none.notfound, 0);
     for (double v : none.val) EXPECT_EQ(v, 0.0);
 }
@@ -152,11 +152,11 @@ TEST(FaceInterp, GridFormatsCarryTheCrossSlope)
     Patch p = patch(3);
     fill(p, f);
     FaceIndex ix = index(p);
-    FaceResult lin = interp(p, ix, 0.7, 0.2, kInterpLinear, 1, kFmtZdat);
+    FaceResult lin = interp(p, ix, 0.7, 0.2, InterpMethod::Linear, 1, arrfmt::kZdat);
     EXPECT_NEAR(lin.val[5], std::atan(1.0), 1e-12);
-    FaceResult other = interp(p, ix, 0.7, 0.2, kInterpLinear, 1, 1);
+    FaceResult other = interp(p, ix, 0.7, 0.2, InterpMethod::Linear, 1, 1);
     EXPECT_NEAR(other.val[5], 0.7 + 2 * 0.2, 1e-12);  // the weighted Rz
-    FaceResult cub = interp(p, ix, 0.7, 0.2, kInterpCubic, 1, kFmtZgarr);
+    FaceResult cub = interp(p, ix, 0.7, 0.2, InterpMethod::Cubic, 1, arrfmt::kZgarr);
     EXPECT_NEAR(cub.val[2], 0.7 * 0.2, 1e-9);
     EXPECT_NEAR(cub.val[5], std::atan(1.0), 1e-9);
 }
@@ -219,7 +219,7 @@ TEST(FaceInterp, ClockwiseElementsBehaveAsCounterClockwise)
     Patch q = p;
     for (ElemRef e : q.elems) std::swap(e.grid(2), e.grid(4));
     FaceIndex ip = index(p), iq = index(q);
-    for (int method : {kInterpLinear, kInterpIso, kInterpCubic}) {
+    for (InterpMethod method : {InterpMethod::Linear, InterpMethod::Iso, InterpMethod::Cubic}) {
         FaceResult a = interp(p, ip, 0.3, 1.6, method), b = interp(q, iq, 0.3, 1.6, method);
         ASSERT_EQ(b.notfound, 0);
         for (int c = 0; c < 6; ++c) EXPECT_NEAR(a.val[static_cast<std::size_t>(c)], b.val[static_cast<std::size_t>(c)], 1e-9);
@@ -232,12 +232,12 @@ TEST(FaceInterp, ZeroWeightNodeRemovesItsElements)
     fill(p, planefield());
     p.wt[4][0] = 0.0;  // the centre node: every element uses it
     FaceIndex ix = index(p);
-    EXPECT_EQ(interp(p, ix, 0.5, 0.5, kInterpLinear).notfound, 1);
+    EXPECT_EQ(interp(p, ix, 0.5, 0.5, InterpMethod::Linear).notfound, 1);
     p.wt[4][0] = 1.0;
     p.wt[0][0] = 0.0;  // a corner node of element 1 only
     FaceIndex iy = index(p);
-    EXPECT_EQ(interp(p, iy, 0.5, 0.5, kInterpLinear).notfound, 1);
-    EXPECT_EQ(interp(p, iy, 1.5, 0.5, kInterpLinear).notfound, 0);
+    EXPECT_EQ(interp(p, iy, 0.5, 0.5, InterpMethod::Linear).notfound, 1);
+    EXPECT_EQ(interp(p, iy, 1.5, 0.5, InterpMethod::Linear).notfound, 0);
 }
 
 TEST(FaceInterp, AngleWrapOfAxialAzimuthSlot)
@@ -261,9 +261,9 @@ TEST(FaceInterp, AngleWrapOfAxialAzimuthSlot)
             [](double, double) { return 0.1; }};
     fill(p, f);
     FaceIndex ix = index(p, true);
-    for (int method : {kInterpLinear, kInterpIso}) {
+    for (InterpMethod method : {InterpMethod::Linear, InterpMethod::Iso}) {
         for (auto [z, t] : {std::pair{0.5, -175.0}, std::pair{1.5, 178.0}, std::pair{1.0, -179.99}, std::pair{0.2, 165.0}}) {
-            SCOPED_TRACE(::testing::Message() << "method " << method << " at " << z << "," << t);
+            SCOPED_TRACE(::testing::Message() << "method " << codeof(method) << " at " << z << "," << t);
             FaceSearchState st;
             FaceCall call;
             call.method = method;
@@ -292,12 +292,12 @@ TEST(FaceInterp, SingularElementPolynomialFallsBackToLinear)
     p.cells = {0, 1, 0, 1, 1, 1};
     fill(p, quadfield());
     FaceIndex ix = index(p);
-    FaceResult lin = interp(p, ix, 0.6, 0.3, kInterpLinear);
-    FaceResult iso = interp(p, ix, 0.6, 0.3, kInterpIso);
+    FaceResult lin = interp(p, ix, 0.6, 0.3, InterpMethod::Linear);
+    FaceResult iso = interp(p, ix, 0.6, 0.3, InterpMethod::Iso);
     ASSERT_EQ(iso.notfound, 0);
     EXPECT_EQ(iso.scheme, 1);
     for (int c = 0; c < 6; ++c) EXPECT_NEAR(iso.val[static_cast<std::size_t>(c)], lin.val[static_cast<std::size_t>(c)], 1e-12);
-    FaceResult cub = interp(p, ix, 0.6, 0.3, kInterpCubic);
+    FaceResult cub = interp(p, ix, 0.6, 0.3, InterpMethod::Cubic);
     EXPECT_EQ(cub.scheme, 2);
     EXPECT_NEAR(cub.val[2], quadfield().w(0.6, 0.3), 1e-9);
     EXPECT_NE(cub.val[2], lin.val[2]);
@@ -315,12 +315,12 @@ TEST(FaceInterp, SingularQuadrilateralCubicFallsBackToLinear)
     p.cells = {-1, 1, 0, 2, 1, 1};
     fill(p, quadfield());
     FaceIndex ix = index(p);
-    FaceResult lin = interp(p, ix, 0.2, 0.7, kInterpLinear);
-    FaceResult cub = interp(p, ix, 0.2, 0.7, kInterpCubic);
+    FaceResult lin = interp(p, ix, 0.2, 0.7, InterpMethod::Linear);
+    FaceResult cub = interp(p, ix, 0.2, 0.7, InterpMethod::Cubic);
     ASSERT_EQ(cub.notfound, 0);
     EXPECT_EQ(cub.scheme, 1);
     for (int c = 0; c < 6; ++c) EXPECT_EQ(cub.val[static_cast<std::size_t>(c)], lin.val[static_cast<std::size_t>(c)]);
-    EXPECT_EQ(interp(p, ix, 0.2, 0.7, kInterpIso).scheme, 3);
+    EXPECT_EQ(interp(p, ix, 0.2, 0.7, InterpMethod::Iso).scheme, 3);
 }
 
 TEST(FaceInterp, ExtraLayersFollowTheLinearWeights)
@@ -340,7 +340,7 @@ TEST(FaceInterp, ExtraLayersFollowTheLinearWeights)
     call.field.base = p.res.data() + 8;
     call.field.ncomp = 1;
     call.layers = &ls;
-    for (int method : {kInterpLinear, kInterpIso}) {
+    for (InterpMethod method : {InterpMethod::Linear, InterpMethod::Iso}) {
         call.method = method;
         std::vector<double> xo(2, -1.0);
         FaceSearchState st;
@@ -352,7 +352,7 @@ TEST(FaceInterp, ExtraLayersFollowTheLinearWeights)
     }
     // Displacement kinds leave the caller's layer values alone.
     call.kind = 1;
-    call.method = kInterpLinear;
+    call.method = InterpMethod::Linear;
     call.field = field6(p);
     std::vector<double> xo(2, -1.0);
     FaceSearchState st;
@@ -371,7 +371,7 @@ TEST(FaceInterp, LocatedPointsAreReusedAcrossCases)
     std::uniform_real_distribution<double> u(-0.2, 2.2);
     for (int k = 0; k < 200; ++k) fp.pts.push_back({u(rng), u(rng)});
     FaceCall call;
-    call.method = kInterpIso;
+    call.method = InterpMethod::Iso;
     call.field = field6(p);
     FaceSearchState batch, single;
     for (int pass = 0; pass < 2; ++pass) {

@@ -52,7 +52,7 @@ struct TraceSink {
     }
 };
 
-FaceResult traced(const Patch& p, const FaceIndex& ix, double x, double y, int method, const InterpTrace& tr)
+FaceResult traced(const Patch& p, const FaceIndex& ix, double x, double y, InterpMethod method, const InterpTrace& tr)
 {
     FaceSearchState st;
     FaceCall call;
@@ -80,7 +80,7 @@ TEST(InterpTrace, LinearSchemeLines)
     TraceSink sink(4);
     // (0.3, 0.45) lies in element 2, the triangle of nodes 1, 5, 4 (grids 101, 105, 104):
     // xi = 0.3, eta = 0.15.
-    FaceResult r = traced(p, ix, 0.3, 0.45, kInterpLinear, sink.trace);
+    FaceResult r = traced(p, ix, 0.3, 0.45, InterpMethod::Linear, sink.trace);
     ASSERT_EQ(r.notfound, 0);
     const std::vector<std::string> l = sink.lines();
     ASSERT_EQ(l.size(), 4u) << sink.out;
@@ -99,15 +99,16 @@ TEST(InterpTrace, LinesOfEachScheme)
                                                 {"Interior ptLoc="}});
     struct Case {
         const char* what;
-        int nn, method;
+        int nn;
+        InterpMethod method;
         std::vector<std::string> labels;
     } cases[] = {
-        {"ISO on a quadrilateral", 4, kInterpIso, join({tria, iso8, {"hit-search="}})},
-        {"CUBIC on a quadrilateral", 4, kInterpCubic, join({tria, iso8, {"Q4 Cubic Int: Id="}, {"hit-search="}})},
-        {"ISO on a triangle", 3, kInterpIso,
+        {"ISO on a quadrilateral", 4, InterpMethod::Iso, join({tria, iso8, {"hit-search="}})},
+        {"CUBIC on a quadrilateral", 4, InterpMethod::Cubic, join({tria, iso8, {"Q4 Cubic Int: Id="}, {"hit-search="}})},
+        {"ISO on a triangle", 3, InterpMethod::Iso,
          join({tria, {"Elem enclosing="}, repeat("Rel Corner Loc=", 3), repeat("BB  row=", 6), {"Epsilon="},
                repeat("BCH row=", 6), repeat("Bin row=", 6), {"Interior ptLoc="}, {"hit-search="}})},
-        {"ISO on an 8-node face", 8, kInterpIso,
+        {"ISO on an 8-node face", 8, InterpMethod::Iso,
          join({tria, repeat("BB  row=", 8), {"Epsilon="}, repeat("BCH row=", 8), repeat("Bin row=", 8), {"hit-search="}})},
     };
     for (const Case& c : cases) {
@@ -125,7 +126,7 @@ TEST(InterpTrace, LinesOfEachScheme)
             bool found = false;
             for (const std::string& l : sink.lines())
                 if (l.find("Interior ptLoc=") != std::string::npos) found = l.substr(l.size() - 13) == dz;
-            EXPECT_TRUE(found || c.method == kInterpCubic) << sink.out;
+            EXPECT_TRUE(found || c.method == InterpMethod::Cubic) << sink.out;
         }
     }
 }
@@ -136,7 +137,7 @@ TEST(InterpTrace, CubicTriangleWritesItsCheckLine)
     fill(p, quadfield());
     FaceIndex ix = index(p);
     TraceSink sink(4);
-    traced(p, ix, 0.7, 0.2, kInterpCubic, sink.trace);
+    traced(p, ix, 0.7, 0.2, InterpMethod::Cubic, sink.trace);
     std::vector<std::string> lab = sink.labels();
     ASSERT_GE(lab.size(), 5u) << sink.out;
     EXPECT_EQ(lab[2].substr(0, 2), "7 ");  // the weights line starts with the point id
@@ -150,7 +151,7 @@ TEST(InterpTrace, PointOutsideEveryFaceGivesOnlyTheSearchLine)
     fill(p, planefield());
     FaceIndex ix = index(p);
     TraceSink sink(4);
-    FaceResult r = traced(p, ix, 5.0, 5.0, kInterpLinear, sink.trace);
+    FaceResult r = traced(p, ix, 5.0, 5.0, InterpMethod::Linear, sink.trace);
     EXPECT_EQ(r.notfound, 1);
     const std::vector<std::string> l = sink.lines();
     ASSERT_EQ(l.size(), 1u) << sink.out;
@@ -161,16 +162,16 @@ TEST(InterpTrace, PointOutsideEveryFaceGivesOnlyTheSearchLine)
 TEST(InterpTrace, NoLinesBelowDebugAndTheSameValues)
 {
     for (int nn : {3, 4, 8})
-        for (int method : {kInterpLinear, kInterpIso, kInterpCubic}) {
+        for (InterpMethod method : {InterpMethod::Linear, InterpMethod::Iso, InterpMethod::Cubic}) {
             Patch p = patch(nn);
             fill(p, quadfield());
             FaceIndex ix = index(p);
             TraceSink quiet(3), loud(4);
             FaceResult a = traced(p, ix, 1.3, 0.6, method, quiet.trace);
             FaceResult b = traced(p, ix, 1.3, 0.6, method, loud.trace);
-            EXPECT_EQ(quiet.out, "") << nn << " " << method;
-            EXPECT_NE(loud.out, "") << nn << " " << method;
-            for (int c = 0; c < 6; ++c) EXPECT_EQ(a.val[c], b.val[c]) << nn << " " << method << " component " << c;
+            EXPECT_EQ(quiet.out, "") << nn << " " << codeof(method);
+            EXPECT_NE(loud.out, "") << nn << " " << codeof(method);
+            for (int c = 0; c < 6; ++c) EXPECT_EQ(a.val[c], b.val[c]) << nn << " " << codeof(method) << " component " << c;
         }
 }
 

@@ -18,13 +18,13 @@ constexpr double kSegcoordsR = -2000.0;
 struct Segmented {
     test::SetupRun run;
     int parent = 0, seg = 0;
-    explicit Segmented(int origin = 1, SegAxis axis = SegAxis::Norm, int id = 500)
+    explicit Segmented(SegOrigin origin = SegOrigin::Center, SegAxis axis = SegAxis::Norm, int id = 500)
     {
         parent = run.addslot(10, 1, kSegcoordsR, -1);
         seg = run.addslot(11, 1, kSegcoordsR, -1);
         auto& st = run.ctx.surftab;
         auto s = static_cast<std::size_t>(seg);
-        st.fcidmode[s] = 3;
+        st.fcidmode[s] = FitFrame::Created;
         st.segframe[s] = origin;
         st.segaxis[s] = axis;
         st.refcid[s] = id;
@@ -87,7 +87,7 @@ TEST(SegCoords, CenterSystemOnTheSurfaceAlongTheNormal)
 
 TEST(SegCoords, CentroidWithoutRigidBodyWeightsUsesThePlainMeanAndTheDefaultId)
 {
-    Segmented m(2, SegAxis::Sag, 0);
+    Segmented m(SegOrigin::Centroid, SegAxis::Sag, 0);
     auto& run = m.run;
     for (auto& w : run.wts) w[1] = 0.0;
     run.ctx.surftab.clockang[static_cast<std::size_t>(m.seg)] = 90;
@@ -107,7 +107,7 @@ TEST(SegCoords, CentroidWithoutRigidBodyWeightsUsesThePlainMeanAndTheDefaultId)
 
 TEST(SegCoords, RigidBodyWeightsPlaceTheCentroid)
 {
-    Segmented m(2, SegAxis::Sag, 600);
+    Segmented m(SegOrigin::Centroid, SegAxis::Sag, 600);
     auto& run = m.run;
     for (std::size_t k = 1; k < run.nodes.size(); ++k) run.wts[k][1] = run.nodes[k].x[0] >= 35 ? 1.0 : 0.0;
     run.finish();
@@ -145,8 +145,8 @@ TEST(SegCoords, IdClashesStopAfterTheSummary)
         Segmented m;  // a second created system with the same id
         int other = m.run.addslot(12, 1, kSegcoordsR, -1);
         auto o = static_cast<std::size_t>(other);
-        m.run.ctx.surftab.fcidmode[o] = 3;
-        m.run.ctx.surftab.segframe[o] = 2;
+        m.run.ctx.surftab.fcidmode[o] = FitFrame::Created;
+        m.run.ctx.surftab.segframe[o] = SegOrigin::Centroid;
         m.run.ctx.surftab.refcid[o] = 500;
         m.run.addnode(other, 90, -30, 0, 0);
         m.run.finish();
@@ -159,8 +159,8 @@ TEST(SegCoords, SlotWithoutNodesIsAnErrorNamingTheSurface)
 {
     test::SetupRun run;
     int s = run.addslot(44, 1, kSegcoordsR, -1);
-    run.ctx.surftab.fcidmode[static_cast<std::size_t>(s)] = 3;
-    run.ctx.surftab.segframe[static_cast<std::size_t>(s)] = 1;
+    run.ctx.surftab.fcidmode[static_cast<std::size_t>(s)] = FitFrame::Created;
+    run.ctx.surftab.segframe[static_cast<std::size_t>(s)] = SegOrigin::Center;
     run.finish();
     std::string screen = testing::screenofstop(run.ctx, [&] { segcoords(run.ctx, run.g); });
     EXPECT_TRUE(test::contains(screen, "no nodes for the created coord sys of SID=      44"));
@@ -185,8 +185,8 @@ TEST(SegCoords, CentroidOffTheSurfaceWarns)
     test::SetupRun run;
     int s = run.addslot(70, 1, 100, 0);
     auto ss = static_cast<std::size_t>(s);
-    run.ctx.surftab.fcidmode[ss] = 3;
-    run.ctx.surftab.segframe[ss] = 1;
+    run.ctx.surftab.fcidmode[ss] = FitFrame::Created;
+    run.ctx.surftab.segframe[ss] = SegOrigin::Center;
     run.ctx.surftab.segaxis[ss] = SegAxis::Norm;
     run.ctx.surftab.refcid[ss] = 71;
     run.addnode(s, 1, 150, 0, 7);
