@@ -41,16 +41,16 @@ void fitframes(RunContext& ctx)
     const int n = slotsinuse(ctx);
     for (int k = 1; k <= n; ++k) {
         auto sk = static_cast<std::size_t>(k);
-        int mode = 0;
+        FitFrame mode = FitFrame::Vertex;
         if (s.segframe[sk] >= 1) {
-            mode = 3;  // the segment's centre or centroid
+            mode = FitFrame::SegCentre;
         } else if (s.segaxis[sk] == SegAxis::Cid) {
-            mode = 1;  // a coordinate system of its own
+            mode = FitFrame::Cid;
         } else if (s.segaxis[sk] != SegAxis::Cid && (s.offx[sk] != 0.0 || s.offy[sk] != 0.0)) {
-            mode = 2;  // offsets from the vertex
+            mode = FitFrame::Offset;
         }
         s.fcidmode[sk] = mode;
-        if (mode != 0) continue;
+        if (mode != FitFrame::Vertex) continue;
         if (s.fcid[sk] != 0 && s.fcid[sk] != s.vcid[sk]) droppedfitframe(ctx, k, s.fcid[sk]);
         s.fcid[sk] = s.vcid[sk];
     }

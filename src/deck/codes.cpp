@@ -57,7 +57,7 @@ constexpr WordCode kShape[] = {
 constexpr WordCode kGeomunit[] = {{"", -1}, {"OPT", -2}, {"FE", -3}, {"IN", 0}, {"MM", 1}, {"CM", 2}, {"M", 3}};
 constexpr WordCode kSegaxis[] = {{"", codeof(SegAxis::Sag)}, {"SAG", codeof(SegAxis::Sag)},
                                  {"NORM", codeof(SegAxis::Norm)}, {"CID", codeof(SegAxis::Cid)}};
-constexpr WordCode kOffframe[] = {{"VCID", 0}, {"FCID", 1}};
+constexpr WordCode kOffframe[] = {{"VCID", codeof(OffFrame::Vcid)}, {"FCID", codeof(OffFrame::Fcid)}};
 constexpr WordCode kSegframe[] = {{"", 0}, {"SPECIFY", 0}, {"CENTER", 1}, {"CENTROID", 2}};
 constexpr WordCode kPhasetype[] = {
     {"ZRN", 10},    {"ZRN1", 11},   {"ZFR", 12},    {"ZFR1", 13},    {"EZRN", 14},   {"EZRN1", 15},
@@ -68,9 +68,14 @@ constexpr WordCode kPhasetype[] = {
 constexpr WordCode kAper[] = {{"", kAperNone},     {"NONE", kAperNone}, {"ELLI", kAperElli},  {"RECT", kAperRect},
                               {"HEX", kAperHex},   {"SECT", kAperSect}, {"AXIAL", kAperAxial}};
 constexpr WordCode kLogic[] = {{"", 1}, {"AND", 1}, {"OR", 2}};
-constexpr WordCode kFitwt[] = {{"", 0}, {"CALC", 0}, {"EQUAL", 1}, {"OLDFILE", 2}, {"VECFILE", 3}};
-constexpr WordCode kRbwt[] = {{"", -1},     {"SAME", -1}, {"CALC", 0}, {"EQUAL", 1}, {"OLDFILE", 2},
-                              {"VECFILE", 3}, {"PROP", 4},  {"ELEM", 5}, {"NODE", 6},  {"NAME", 7}};
+constexpr WordCode kFitwt[] = {{"", codeof(WeightOpt::Calc)},      {"CALC", codeof(WeightOpt::Calc)},
+                               {"EQUAL", codeof(WeightOpt::Equal)},  {"OLDFILE", codeof(WeightOpt::Oldfile)},
+                               {"VECFILE", codeof(WeightOpt::Vecfile)}};
+constexpr WordCode kRbwt[] = {{"", codeof(WeightOpt::Same)},         {"SAME", codeof(WeightOpt::Same)},
+                              {"CALC", codeof(WeightOpt::Calc)},     {"EQUAL", codeof(WeightOpt::Equal)},
+                              {"OLDFILE", codeof(WeightOpt::Oldfile)}, {"VECFILE", codeof(WeightOpt::Vecfile)},
+                              {"PROP", codeof(WeightOpt::Prop)},     {"ELEM", codeof(WeightOpt::Elem)},
+                              {"NODE", codeof(WeightOpt::Node)},     {"NAME", codeof(WeightOpt::Name)}};
 constexpr WordCode kMeshshape[] = {
     {"", meshcode::kNone},           {"NONE", meshcode::kNone},       {"ELLI", meshcode::kElli},
     {"HEX", meshcode::kHex},         {"RECTQ", meshcode::kRectq},     {"RECTT", meshcode::kRectt},

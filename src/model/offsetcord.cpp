@@ -103,7 +103,7 @@ void createoffsets(RunContext& ctx, CordCards& defs, int& count)
     bool slumpout = (ctx.runcontrol.soltype == SolType::Slump || meshselected(ctx)) && ctx.io.isopen(ctx.units.slmpbdf);
     bool relout = ctx.outopts.cord == 1 && ctx.io.isopen(ctx.units.cordrel);
     for (int s = 1; s <= ctx.cardcounts.nslot; ++s) {
-        if (st.fcidmode[s] != 2) continue;
+        if (st.fcidmode[s] != FitFrame::Offset) continue;
         ++ctx.runcontrol.ncordsurf;
         if (st.fcid[s] < 1) st.fcid[s] = -st.id[s];
         Vec3 a{}, b{}, c{};
@@ -133,7 +133,7 @@ void createoffsets(RunContext& ctx, CordCards& defs, int& count)
         defs.cid[count] = st.fcid[s];
         defs.type[count] = kCordRect;
         defs.rid[count] = st.vcid[s];
-        defs.form[count] = 0;
+        defs.form[count] = CordForm::ThreePoints;
         defs.angunit[count] = 0;
         defs.a[count] = a;
         defs.b[count] = b;
@@ -184,7 +184,7 @@ void dragcords(RunContext& ctx, CordCards& defs, int count)
             defs.d[k] = defs.d[f];
         } else {
             defs.rid[k] = 0;
-            defs.form[k] = 0;
+            defs.form[k] = CordForm::ThreePoints;
             defs.angunit[k] = 0;
             defs.a[k] = {0, 0, 0};
             defs.b[k] = {0, 0, 1};

@@ -126,7 +126,7 @@ void oslopol(RunContext& ctx, SurpolyCache& cache, const OsloPolCall& c)
 
     // 2. What OSLO can carry.
     if (checked) {
-        const int row = oslocapability(shape, fit, st.fcidmode[ss] > 0, st.aspmaxn[ss], st.fringeok[ss]);
+        const int row = oslocapability(shape, fit, offaxisframe(st.fcidmode[ss]), st.aspmaxn[ss], st.fringeok[ss]);
         if (row != 0) {
             if (c.lc == 1) {
                 writewarn(ctx, " ");

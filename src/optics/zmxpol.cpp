@@ -147,7 +147,7 @@ void zmxpol(RunContext& ctx, SurpolyCache& cache, const ZmxPolCall& call)
     // 3-4. What Zemax can carry.
     ZmxCapInput in;
     in.fit = fit, in.shape = shape, in.n = ctx.fitopts.maxn[fs], in.m = ctx.fitopts.maxm[fs];
-    in.offaxis = st.fcidmode[ss] > 0;
+    in.offaxis = offaxisframe(st.fcidmode[ss]);
     in.dispcomp = ctx.runcontrol.dispcomp;
     in.conic = st.conic[ss];
     in.aspmaxn = st.aspmaxn[ss];

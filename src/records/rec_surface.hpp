@@ -48,11 +48,34 @@ enum class SegAxis : int { Cid = -1, Sag = 0, Norm = 1 };
 // input system).
 enum class SlumpMode : int { None = 0, Usez = 1, Addz = 2, Subz = 3 };
 enum class SlumpFrame : int { Incid = -2, Vcid = -1, Fcid = 0 };
+// `surftab.fcidmode`, set by the option checks: the frame a slot is fitted in, its VCID
+// (no offset), a coordinate system of its own (SUROFF/SEGOFF CID), a system created at the
+// offsets from the vertex, or one created at the segment's centre or centroid (SEGFRAME).
+enum class FitFrame : int { Vertex = 0, Cid = 1, Offset = 2, SegCentre = 3 };
+// `surftab.fitwt` and `surftab.rbwt` (SURWT, SEGWT fields 2 and 4): how the area and the
+// rigid-body weights of a slot's nodes are found. SAME (the rigid-body weights only) takes
+// the area weights; CALC the element areas (the rigid-body weights of the elements of
+// property `rbwtid`); EQUAL one weight a node; OLDFILE and VECFILE the weights of a file;
+// PROP, ELEM, NODE and NAME the rigid-body weights of the nodes of a property or element
+// range (SURRB, SEGRB), a node range or a named component.
+enum class WeightOpt : int { Same = -1, Calc = 0, Equal = 1, Oldfile = 2, Vecfile = 3, Prop = 4, Elem = 5, Node = 6, Name = 7 };
+// `surftab.offframe` (SUROFF, SEGOFF field 6): the frame a slot's rigid-body motions are
+// reported in, its VCID or its FCID.
+enum class OffFrame : int { Vcid = 0, Fcid = 1 };
 
 constexpr int codeof(GratType t) { return static_cast<int>(t); }
 constexpr int codeof(SegAxis a) { return static_cast<int>(a); }
 constexpr int codeof(SlumpMode m) { return static_cast<int>(m); }
 constexpr int codeof(SlumpFrame f) { return static_cast<int>(f); }
+constexpr int codeof(FitFrame f) { return static_cast<int>(f); }
+constexpr int codeof(OffFrame f) { return static_cast<int>(f); }
+constexpr int codeof(WeightOpt o) { return static_cast<int>(o); }
+
+// PROP, ELEM, NODE and NAME: rigid-body weights on the nodes a selection of the model names.
+constexpr bool selectionweight(WeightOpt o) { return codeof(o) >= codeof(WeightOpt::Prop) && codeof(o) <= codeof(WeightOpt::Name); }
+
+// A slot fitted in a frame other than its VCID (an off-axis surface or segment).
+constexpr bool offaxisframe(FitFrame f) { return f != FitFrame::Vertex; }
 
 // Per-slot surface table.
 struct SurfTab {
@@ -74,7 +97,8 @@ struct SurfTab {
     // offsets and frames (SUROFF, SEGOFF)
     SlotTab<double> offx, offy;
     SlotTab<SegAxis> segaxis;
-    SlotTab<int> fcid, offframe;
+    SlotTab<int> fcid;
+    SlotTab<OffFrame> offframe;
     SlotTab<double> clockang;
     SlotTab<int> segframe, refcid;
     // gratings and phase surfaces (SURGRT, SURPHA)
@@ -87,7 +111,8 @@ struct SurfTab {
     SlotTab<double> phasenorm, phasenorm2;
     // apertures, weights, mesh, slump
     SlotTab<int> naper, nobst;
-    SlotTab<int> fitwt, fitwtid, rbwt, rbwtid;
+    SlotTab<WeightOpt> fitwt, rbwt;
+    SlotTab<int> fitwtid, rbwtid;
     SlotTab<int> meshshape, meshid0, meshn, meshm;  // meshshape: meshcode::k* (meshcode.hpp)
     SlotTab<double> meshgsize, meshesize;
     SlotTab<SlumpMode> slumpmode;
@@ -100,12 +125,16 @@ struct SurfTab {
     SlotTab<int> npolycoef;
     SlotTab<Vec<kMaxPolyCoef + 2>> polycoef;  // positions 1..kMaxPolyCoef, as SurfShape
     SlotTab<Vec<7>> geomprm;                   // positions 1..6
-    SlotTab<int> aspmaxn, fringeok, zrnmaxn, fcidmode;
+    SlotTab<int> aspmaxn, fringeok, zrnmaxn;
+    SlotTab<FitFrame> fcidmode;
     SlotTab<int> mzgroup;                // multi-zone asphere group: 0 none, g the master of group g, -g a zone
     SlotTab<int> xytiltzrn;              // 1 once the Zemax writer turned an XY tilt prescription into Zernike tilt
     SlotTab<double> gratfactor, indexmean;
     SlotTab<int> hitsel, hitdiff;        // hitsel: kHitsel* (above); hitdiff 1: the diffractive hit map
 };
+
+// The system slot s reports its rigid-body motions in: its FCID or its VCID (`offframe`).
+inline int offframecid(const SurfTab& st, std::size_t s) { return st.offframe[s] == OffFrame::Fcid ? st.fcid[s] : st.vcid[s]; }
 
 // Segment records by segment card number.
 struct SegTab {

@@ -27,7 +27,6 @@ namespace marvex {
 namespace {
 
 constexpr int kCenter = 1, kCentroid = 2;  // origin options of SUROFF/SEGOFF
-constexpr int kCreatedFrame = 3;           // offset kind of a slot that needs a created system
 
 void segcoords_writecard(ChannelTable& io, int unit, const std::vector<std::string>& card)
 {
@@ -221,7 +220,7 @@ void segcoords(RunContext& ctx, GridArrays& g)
                 ctx.io.isopen(ctx.units.cordrel) && ctx.io.isopen(ctx.units.cordabs);
 
     bool anyslot = false;
-    for (int s = 1; s <= nslot && !anyslot; ++s) anyslot = st.fcidmode[static_cast<std::size_t>(s)] == kCreatedFrame;
+    for (int s = 1; s <= nslot && !anyslot; ++s) anyslot = st.fcidmode[static_cast<std::size_t>(s)] == FitFrame::SegCentre;
     if (!anyslot) return;
 
     // The entries of every slot, gathered once.
@@ -233,7 +232,7 @@ void segcoords(RunContext& ctx, GridArrays& g)
 
     const std::size_t before = ctx.cordtab.entries.size();
     for (int s = 1; s <= nslot; ++s)
-        if (st.fcidmode[static_cast<std::size_t>(s)] == kCreatedFrame) segcoords_slot(ctx, g, s, run);
+        if (st.fcidmode[static_cast<std::size_t>(s)] == FitFrame::SegCentre) segcoords_slot(ctx, g, s, run);
 
     if (ctx.runcontrol.ncordseg > 0 && run.report) segcoords_reporttable(ctx, before);
     if (!run.clashes.empty()) {

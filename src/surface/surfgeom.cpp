@@ -275,7 +275,7 @@ void slotradii(RunContext& ctx, GridArrays& g, const OwnerRows& rows, int nslot,
         }
         g.aperrmin[ss] = rows.of(ss).size() < 2 ? 0.0 : r.v[3];
         double rmaxs = r.v[4];
-        if (st.fcidmode[ss] == 0) rmaxs = g.aperrmax[ss];
+        if (!offaxisframe(st.fcidmode[ss])) rmaxs = g.aperrmax[ss];
         st.normrad[ss] = rmaxs;
 
         g.normsrc[ss] = 1;
@@ -311,7 +311,7 @@ void nodelistings(const Report& rep, const RunContext& ctx, const GridArrays& g,
         if (s < 1) continue;
         const auto& p = g.gridxyz[k];
         rep.fmtline("(2X,I3,I9,5F11.4,1PE11.3)", {s, g.gridtab[k][1], p[kNodeX], p[kNodeY], p[kNodeZ], p[kNodeR], p[kNodeTheta], g.gridwt[k][2]});
-        if (s <= kSlotCap && st.fcidmode[static_cast<std::size_t>(s)] != 0)
+        if (s <= kSlotCap && offaxisframe(st.fcidmode[static_cast<std::size_t>(s)]))
             rep.fmtline("(14X,5F11.4)", {p[kNodeFitX], p[kNodeFitY], p[kNodeFitZ], p[kNodeFitR], p[kNodeFitTheta]});
     }
     rep.line("");
@@ -467,7 +467,7 @@ void surfacesummary(const Report& rep, const RunContext& ctx, const GridArrays& 
     rep.line("");
     rep.fmtline("(4X,A,I4,A,I8,5X,A,I8,T62,A,1PE11.4)", {"Surface# =", slot, "  SID = ", st.id[sn], "#Node =",
                                                          static_cast<std::int64_t>(nnode), "FEA Ar=", g.slotarea[sn]});
-    const int rbcid = st.offframe[sn] == 1 ? st.fcid[sn] : st.vcid[sn];
+    const int rbcid = offframecid(st, sn);
     rep.fmtline("(2X,A,I8,5X,A,I8,T62,A,1PE11.4)", {"  Vertex  Coord: VCID = ", st.vcid[sn], "RBCID =", rbcid, "R-B Ar=", g.slotwt[sn][1]});
     if (nnode > 0) {
         framestats(rep, stats, 0, "VCID");
@@ -480,7 +480,7 @@ void surfacesummary(const Report& rep, const RunContext& ctx, const GridArrays& 
                                          g.apersrc[sn] == 0 ? "Based on Max Node Position" : "Based on Specified Aperture"});
     rep.fmtline("(2X,A,1PE11.4,T40,A)", {"  Poly Fitting : Norm =", ctx.fitopts.normrad[sn],
                                          g.normsrc[sn] == 0 ? "Based on Rmax" : "Based on FITPOLY FNORM1"});
-    if (st.fcidmode[sn] != 0)
+    if (offaxisframe(st.fcidmode[sn]))
         rep.fmtline("(2X,A,1PE11.4,T40,A)", {"  Rigid Body   : Rmaxs=", st.normrad[sn], "For Off-Axis Segment"});
     rep.fmtline("(2X,A,1PE11.4,T40,A)", {"  Best Sphere  : CBFS =", st.dscale[sn], "Curvature thru Vertex and Edge"});
 }

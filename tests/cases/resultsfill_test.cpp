@@ -414,7 +414,7 @@ TEST(ResultsPhase, ProjectionDirectionIsChosenAfreshForEveryGrid)
     ResultsFillRun r;
     // Slot 1's fit frame is turned about x so that its y axis is the vertex z axis: the
     // sag axis surfnormals leaves for it.
-    r.ctx.surftab.fcidmode[1] = 1;
+    r.ctx.surftab.fcidmode[1] = FitFrame::Cid;
     r.ds.grids.sagcos[1] = {0.0, 1.0, 0.0};
     r.record(16, {0.1, 0.2, 0.3, 0, 0, 0});  // last grid of slot 1
     r.record(17, {0.1, 0.2, 0.3, 0, 0, 0});  // the segment's grid right after it

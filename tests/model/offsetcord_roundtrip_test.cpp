@@ -54,7 +54,7 @@ TEST(OffsetCordRoundTrip, CreatedFitSystemsReadBackRelativeAndAbsolute)
     // A frame tilted along the normal of a sphere of radius 100 and clocked by 30 degrees,
     // and a flat one given no fit system id (it takes minus the surface id).
     int s = first.addslot(1, 1, 5, 20);
-    first.ctx.surftab.fcidmode[s] = 2;
+    first.ctx.surftab.fcidmode[s] = FitFrame::Offset;
     first.ctx.surftab.offx[s] = 10;
     first.ctx.surftab.offy[s] = -4;
     first.ctx.surftab.geomtype[s] = 1;
@@ -62,7 +62,7 @@ TEST(OffsetCordRoundTrip, CreatedFitSystemsReadBackRelativeAndAbsolute)
     first.ctx.surftab.segaxis[s] = SegAxis::Norm;
     first.ctx.surftab.clockang[s] = 30;
     int f = first.addslot(2, 1, 5, 0);
-    first.ctx.surftab.fcidmode[f] = 2;
+    first.ctx.surftab.fcidmode[f] = FitFrame::Offset;
     first.ctx.surftab.offx[f] = -3.75;
     first.ctx.surftab.offy[f] = 0.125;
     offsetcordrt_build(first);

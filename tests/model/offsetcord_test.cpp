@@ -30,7 +30,7 @@ void offsetcord_build(test::ModelRun& run)
 int offsetslot(test::ModelRun& run, int sid, int vcid, int fcid, double offx, double offy)
 {
     int s = run.addslot(sid, 1, vcid, fcid);
-    run.ctx.surftab.fcidmode[s] = 2;
+    run.ctx.surftab.fcidmode[s] = FitFrame::Offset;
     run.ctx.surftab.offx[s] = offx;
     run.ctx.surftab.offy[s] = offy;
     return s;

@@ -177,7 +177,7 @@ TEST(CovSps, ExtendedFringeWithOffsets)
     CovSpsRun t;
     t.ctx.surftab.offx[1] = 1.5;
     t.ctx.surftab.offy[1] = -2.0;
-    t.ctx.surftab.fcidmode[1] = 2;  // off axis: only this family is allowed there
+    t.ctx.surftab.fcidmode[1] = FitFrame::Offset;  // off axis: only this family is allowed there
     t.fitwith(16, 4, 4, covspsvalue);
     const Lines l = t.run();
     ASSERT_EQ(l.size(), 2u + 3u + 72u);

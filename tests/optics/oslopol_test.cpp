@@ -116,7 +116,7 @@ TEST(OsloPol, CapabilityRowsRefuseWithTheirBlocks)
             OsloPolRun t;
             t.ctx.paramcopy.check = 1;
             t.ctx.surftab.geomtype[1] = c.shape;
-            t.ctx.surftab.fcidmode[1] = c.offaxis ? 1 : 0;
+            t.ctx.surftab.fcidmode[1] = c.offaxis ? FitFrame::Cid : FitFrame::Vertex;
             t.ctx.surftab.aspmaxn[1] = c.aspmaxn;
             t.ctx.surftab.fringeok[1] = c.fringeok;
             t.fitcode(c.fit);

@@ -141,7 +141,7 @@ TEST(ZmxPol, CapabilityTable)
         t.prescription(1, c.shape, 20.0, 0.0, c.shape == 40 ? std::vector<testing::PolyTerm>{{0, 0, 1e-19}} : std::vector<testing::PolyTerm>{});
         t.ctx.surftab.aspmaxn[1] = c.aspmaxn;
         t.ctx.surftab.conic[1] = c.conic;
-        if (c.offaxis) t.ctx.surftab.fcidmode[1] = 2, t.ctx.surftab.offx[1] = 3.0;
+        if (c.offaxis) t.ctx.surftab.fcidmode[1] = FitFrame::Offset, t.ctx.surftab.offx[1] = 3.0;
         t.ctx.runcontrol.dispcomp = c.dispcomp;
         t.ctx.runcontrol.radcor = c.radcor;
         t.fitwith(c.fit, c.n, c.m, 20.0, 15.0);
@@ -295,7 +295,7 @@ TEST(ZmxPol, OffAxisSurfaceWritesItsOffsets)
 {
     ZmxPolRun t;
     t.ctx.optunitfactor = 10.0;
-    t.ctx.surftab.fcidmode[1] = 2, t.ctx.surftab.offx[1] = 3.0, t.ctx.surftab.offy[1] = -1.5;
+    t.ctx.surftab.fcidmode[1] = FitFrame::Offset, t.ctx.surftab.offx[1] = 3.0, t.ctx.surftab.offy[1] = -1.5;
     t.fitwith(10, 1, 1);
     const Lines l = t.run();
     EXPECT_EQ(testing::countlines(l, "SURP 005,PARM, 3.000000000000000E+01, 9"), 1);

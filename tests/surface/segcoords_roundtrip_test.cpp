@@ -60,12 +60,12 @@ TEST(SegCoordsRoundTrip, CreatedSegmentSystemsReadBackRelativeAndAbsolute)
     int seg = run.addslot(11, 1, kSegcoordsrtR, -1, kVcid);
     int seg2 = run.addslot(12, 1, kSegcoordsrtR, -1, kVcid);
     auto& st = run.ctx.surftab;
-    st.fcidmode[static_cast<std::size_t>(seg)] = 3;
+    st.fcidmode[static_cast<std::size_t>(seg)] = FitFrame::SegCentre;
     st.segframe[static_cast<std::size_t>(seg)] = 1;
     st.segaxis[static_cast<std::size_t>(seg)] = SegAxis::Norm;
     st.clockang[static_cast<std::size_t>(seg)] = 17.5;
     st.refcid[static_cast<std::size_t>(seg)] = 500;
-    st.fcidmode[static_cast<std::size_t>(seg2)] = 3;
+    st.fcidmode[static_cast<std::size_t>(seg2)] = FitFrame::SegCentre;
     st.segframe[static_cast<std::size_t>(seg2)] = 2;
     st.segaxis[static_cast<std::size_t>(seg2)] = SegAxis::Sag;
     st.refcid[static_cast<std::size_t>(seg2)] = 501;

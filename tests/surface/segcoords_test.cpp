@@ -24,7 +24,7 @@ struct Segmented {
         seg = run.addslot(11, 1, kSegcoordsR, -1);
         auto& st = run.ctx.surftab;
         auto s = static_cast<std::size_t>(seg);
-        st.fcidmode[s] = 3;
+        st.fcidmode[s] = FitFrame::SegCentre;
         st.segframe[s] = origin;
         st.segaxis[s] = axis;
         st.refcid[s] = id;
@@ -145,7 +145,7 @@ TEST(SegCoords, IdClashesStopAfterTheSummary)
         Segmented m;  // a second created system with the same id
         int other = m.run.addslot(12, 1, kSegcoordsR, -1);
         auto o = static_cast<std::size_t>(other);
-        m.run.ctx.surftab.fcidmode[o] = 3;
+        m.run.ctx.surftab.fcidmode[o] = FitFrame::SegCentre;
         m.run.ctx.surftab.segframe[o] = 2;
         m.run.ctx.surftab.refcid[o] = 500;
         m.run.addnode(other, 90, -30, 0, 0);
@@ -159,7 +159,7 @@ TEST(SegCoords, SlotWithoutNodesIsAnErrorNamingTheSurface)
 {
     test::SetupRun run;
     int s = run.addslot(44, 1, kSegcoordsR, -1);
-    run.ctx.surftab.fcidmode[static_cast<std::size_t>(s)] = 3;
+    run.ctx.surftab.fcidmode[static_cast<std::size_t>(s)] = FitFrame::SegCentre;
     run.ctx.surftab.segframe[static_cast<std::size_t>(s)] = 1;
     run.finish();
     std::string screen = testing::screenofstop(run.ctx, [&] { segcoords(run.ctx, run.g); });
@@ -185,7 +185,7 @@ TEST(SegCoords, CentroidOffTheSurfaceWarns)
     test::SetupRun run;
     int s = run.addslot(70, 1, 100, 0);
     auto ss = static_cast<std::size_t>(s);
-    run.ctx.surftab.fcidmode[ss] = 3;
+    run.ctx.surftab.fcidmode[ss] = FitFrame::SegCentre;
     run.ctx.surftab.segframe[ss] = 1;
     run.ctx.surftab.segaxis[ss] = SegAxis::Norm;
     run.ctx.surftab.refcid[ss] = 71;

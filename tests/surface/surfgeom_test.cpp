@@ -311,7 +311,7 @@ TEST(SurfGeom, OffAxisSlotTakesItsRigidBodyRadiusFromTheNodes)
 {
     test::SetupRun run;
     int s = run.addslot(3, 0);
-    run.ctx.surftab.fcidmode[1] = 2;
+    run.ctx.surftab.fcidmode[1] = FitFrame::Offset;
     run.addnode(s, 1, 100, 0, 0, 1, 1);
     run.addnode(s, 2, 120, 0, 0, 1, 0);  // no rigid-body weight
     run.nodes[0].x[5] = -10, run.nodes[0].x[8] = 10;  // fit frame centred between them

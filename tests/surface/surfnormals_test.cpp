@@ -123,7 +123,7 @@ TEST(SurfNormals, SagCosinesOfAnOffAxisSlot)
     appendcord(run.ctx.cordtab, tilted);
     int s = run.addslot(5, 0);
     run.ctx.surftab.fcid[1] = 7;
-    run.ctx.surftab.fcidmode[1] = 1;
+    run.ctx.surftab.fcidmode[1] = FitFrame::Cid;
     int plain = run.addslot(6, 0);
     run.addnode(s, 1, 0, 0, 0);
     run.addnode(plain, 2, 0, 0, 0);
