@@ -17,7 +17,7 @@ constexpr WordCode kSoltype[] = {
     {"SLOAD3D", -13}, {"COMP3D", -14}, {"ZMAP", -15}};
 constexpr WordCode kRadcor[] = {{"NONE", kRadcorNone}, {"", kRadcorLin}, {"LIN", kRadcorLin},
                                 {"NL", kRadcorNl},     {"NLTP", kRadcorNltp}, {"NLTG", kRadcorNltg}};
-constexpr WordCode kSagNorm[] = {{"", 0}, {"SAG", 0}, {"NORM", 1}};
+constexpr WordCode kSagNorm[] = {{"", codeof(DispComp::Sag)}, {"SAG", codeof(DispComp::Sag)}, {"NORM", codeof(DispComp::Norm)}};
 constexpr WordCode kFeaprog[] = {{"", 0},      {"NONE", 0}, {"NASTRAN", 1}, {"ANSYS", 2},  {"COSMOS", 3},
                                  {"ABAQUS", 5}, {"MARC", 6}, {"CGNS", 9},    {"OFLOW", 10}, {"SWSIMUL", 11}};
 constexpr WordCode kNasflavour[] = {{"MSCNAST", 1}, {"NXNAST", 2}, {"TMGNAST", 3}, {"COSNAST", 4}, {"NEINAST", 5}};
