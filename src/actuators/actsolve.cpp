@@ -51,7 +51,7 @@ std::vector<std::vector<std::int64_t>> actsolve_segmententries(const RunContext&
     if (ctx.cardcounts.nseg <= 0) return out;
     for (std::int64_t e = 1; e <= g.ngt; ++e) {
         const auto& x = g.segxref[static_cast<std::size_t>(e - 1)];
-        if (x[0] == 2 && x[1] >= 1 && static_cast<std::size_t>(x[1]) < out.size())
+        if (segrole(x) == SegRole::Segment && x[1] >= 1 && static_cast<std::size_t>(x[1]) < out.size())
             out[static_cast<std::size_t>(x[1])].push_back(e);
     }
     return out;

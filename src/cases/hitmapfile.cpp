@@ -55,19 +55,19 @@ bool windowtoken(std::string_view line, std::size_t start, std::size_t width, st
 
 }  // namespace
 
-bool hitheaderlines(RunContext& ctx, int unit, int format, std::string& first, std::string& header)
+bool hitheaderlines(RunContext& ctx, int unit, HitFormat format, std::string& first, std::string& header)
 {
-    if (format == kHitCsv || format == kHitXyd) return true;
+    if (format == HitFormat::Csv || format == HitFormat::Xyd) return true;
     std::string raw;
     do {
         if (!ctx.io.read(unit, raw)) return false;
     } while (!raw.empty() && (raw[0] == '!' || raw[0] == '$'));
     first = cut(raw, kLineLen);
-    if (format == kHitGrdint || format == kHitOasis) {
+    if (format == HitFormat::Grdint || format == HitFormat::Oasis) {
         if (!ctx.io.read(unit, raw)) return false;
         header = cut(raw, kLineLen);
     }
-    if (format == kHitZgarr) {
+    if (format == HitFormat::Zgarr) {
         std::string line = first;
         while (!(line.compare(0, 4, "GDAT") == 0 || line.compare(0, 4, "gdat") == 0)) {
             if (!ctx.io.read(unit, raw)) return false;
@@ -190,13 +190,13 @@ void readhitvalues(RunContext& ctx, int unit, const HitEntry& e, std::vector<dou
     grid.assign(n, 0.0);
     std::size_t p = 0;
     std::string raw;
-    if (e.format == kHitZdat || e.format == kHitZgarr) {
+    if (e.format == HitFormat::Zdat || e.format == HitFormat::Zgarr) {
         while (p < n) {
             if (!ctx.io.read(unit, raw)) endoffile(ctx, unit);
             std::string_view text = raw;
-            if (e.format == kHitZgarr) text = column(raw, 5, 80);
+            if (e.format == HitFormat::Zgarr) text = column(raw, 5, 80);
             const std::vector<std::string> items = listvalues(text);
-            const std::size_t at = e.format == kHitZgarr ? 1 : 0;
+            const std::size_t at = e.format == HitFormat::Zgarr ? 1 : 0;
             if (items.size() <= at) badvalue(ctx, unit, std::string(rtrim(raw)));
             if (!textreal(items[at], grid[p])) badvalue(ctx, unit, items[at]);
             ++p;

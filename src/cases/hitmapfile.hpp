@@ -20,7 +20,7 @@ struct RunContext;
 // it passed over), the header line of GRDINT and OASIS, the lines up to "GDAT" of ZGARR
 // (the "GDAT" line is the header).
 // False at the end of the file. CSV and XYD read nothing.
-bool hitheaderlines(RunContext& ctx, int unit, int format, std::string& first, std::string& header);
+bool hitheaderlines(RunContext& ctx, int unit, HitFormat format, std::string& first, std::string& header);
 
 // The geometry of a header, written into the entry where the card leaves it zero; "" or
 // what is missing or unreadable. X and Y are the slot's largest |x| and |y| in its FCID

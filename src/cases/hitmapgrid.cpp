@@ -11,7 +11,7 @@ std::string hitgeometry(const HitEntry& e, HitGeom& g)
     if (e.nx < 2 || e.ny < 2) return "hit map needs at least 2 pixels along x and y (nx, ny)";
     g.nx = e.nx;
     g.ny = e.ny;
-    const bool corner = e.pixmode == 2;
+    const bool corner = e.pixmode == HitPlace::Corner;
     g.dx = (e.xe - e.xo) / (corner ? e.nx : e.nx - 1);
     g.dy = (e.ye - e.yo) / (corner ? e.ny : e.ny - 1);
     if (g.dx == 0.0 || g.dy == 0.0 || !std::isfinite(g.dx) || !std::isfinite(g.dy))

@@ -6,20 +6,24 @@
 #include <string>
 #include <vector>
 
+#include "records/rec_cases.hpp"
+
 namespace marvex {
 
 // A hit-map entry (DHINP or AHINP) as read and completed.
 struct HitEntry {
-    int hiid = 0, sid = 0, comp = 0, format = 1;
+    int hiid = 0, sid = 0;
+    DispComp comp = DispComp::Sag;
+    HitFormat format = HitFormat::Grdint;
     double scale = 1.0, nodata = 32767.0, xytol = 0.05;
-    int pixmode = 0;  // 0 or 1 CENTER, 2 CORNER
+    HitPlace pixmode = HitPlace::Default;
     int nx = 0, ny = 0;
     double xo = 0.0, xe = 0.0, yo = 0.0, ye = 0.0;
-    int cid = 0, viz = 0, hdrgeom = 0;
+    int cid = 0;
+    HitVis viz = HitVis::None;
+    int hdrgeom = 0;
     std::string file;
 };
-
-inline constexpr int kHitGrdint = 1, kHitOasis = 2, kHitZdat = 3, kHitZgarr = 4, kHitCsv = 6, kHitXyd = 7;
 
 // Pixel geometry in the map's system: spacings (with their sign), centres of the first
 // column and row, and the outer edges.

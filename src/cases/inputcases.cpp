@@ -61,7 +61,7 @@ void putcasepaired(RunContext& ctx, const GridArrays& g, int unit, const CaseRec
     if (ctx.cardcounts.nseg <= 0) return;
     const auto k = static_cast<std::size_t>(rec.entry - 1);
     const auto& x = g.segxref[k];
-    if ((x[0] != 1 && x[0] != 2) || x[3] <= 0 || x[3] > g.ngt) return;
+    if (!pairedrole(segrole(x)) || x[3] <= 0 || x[3] > g.ngt) return;
     const auto l = static_cast<std::size_t>(x[3] - 1);
     const int from = g.gridtab[k][4], to = g.gridtab[l][4];
     Vec6 out{}, outloc{};

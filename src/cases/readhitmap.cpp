@@ -91,25 +91,25 @@ void hit_header(RunContext& ctx, HitRun& r, CaseTab& tab, const GridArrays& g, i
     std::string first, header;
     if (!hitheaderlines(ctx, r.unit, e.format, first, header))
         hitstop(ctx, "end of file before the header lines of the hit map were read", e.file);
-    if (r.dist && e.format != kHitCsv && e.format != kHitXyd) {
+    if (r.dist && e.format != HitFormat::Csv && e.format != HitFormat::Xyd) {
         // The texts go to the map's own case, also when it joins a case of an earlier map.
         CaseRow& row = tab.row(lc);
         row.subtitle = padto(std::string_view(first).substr(0, std::min(first.size(), kCaseTextLen)), kCaseTextLen);
         if (r.diag > kDiagNone) ctx.io.write(r.rep, "     " + row.subtitle);
-        if (e.format == kHitGrdint || e.format == kHitOasis) {
+        if (e.format == HitFormat::Grdint || e.format == HitFormat::Oasis) {
             row.label = padto(std::string_view(header).substr(0, std::min(header.size(), kCaseTextLen)), kCaseTextLen);
             if (r.diag > kDiagNone) ctx.io.write(r.rep, "     " + row.label);
         }
     }
     if (e.hdrgeom != 1) return;
     std::string problem;
-    if (e.format == kHitGrdint)
+    if (e.format == HitFormat::Grdint)
         problem = grdintheader(header, e, slotxmax(g, slot), slotymax(g, slot), ctx.runcontrol.lenunit);
-    else if (e.format == kHitOasis)
+    else if (e.format == HitFormat::Oasis)
         problem = oasisheader(header, e);
-    else if (e.format == kHitZdat)
+    else if (e.format == HitFormat::Zdat)
         problem = zdatheader(first, e, ctx.optunitfactor);
-    else if (e.format == kHitZgarr)
+    else if (e.format == HitFormat::Zgarr)
         problem = zgarrheader(header, e, ctx.optunitfactor);
     if (!problem.empty()) hitstop(ctx, "hit-map header: " + problem, e.file);
     storeentry(*r.hin, k, e);
@@ -133,7 +133,7 @@ void hit_geomlines(RunContext& ctx, const HitRun& r, int slot, const HitEntry& e
 std::vector<double> hit_values(RunContext& ctx, const HitRun& r, const HitEntry& e)
 {
     std::vector<double> grid;
-    if (e.format == kHitXyd) {
+    if (e.format == HitFormat::Xyd) {
         const XydCounts n = readxyd(ctx, r.unit, e, grid);
         const std::string lines[] = {fmt("(5X,A,I8)", {"Number data pts in file   =", n.read}),
                                      fmt("(5X,A,I8)", {"Number data pts used      =", n.used}),
@@ -196,7 +196,7 @@ std::int64_t hit_interpolate(RunContext& ctx, HitRun& r, GridArrays& g, const Hi
             if (r.dist) g.gridwt[kk][0] = g.gridwt[kk][1] = -1.0;
             else r.actmiss[kk] = 1;
         }
-        if (e.comp == 1) {
+        if (e.comp == DispComp::Norm) {
             const auto& n = g.gridnorm[kk];
             rec.v = {value * n[0], value * n[1], value * n[2], 0.0, 0.0, 0.0};
         } else {
@@ -260,7 +260,7 @@ void hit_entry(RunContext& ctx, HitRun& r, CaseTab& tab, GridArrays& g, int k)
         ctx.io.write(rep, "");
         ctx.io.write(rep, fmt("(2X,A,I4,A,I8,A,I8)", {"Read Hit Map #=", k, " HIID=", e.hiid, " HISID=", e.sid}));
     }
-    if (e.viz == 1) hitvizopen(ctx, r.mode, e.hiid);
+    if (e.viz == HitVis::Files) hitvizopen(ctx, r.mode, e.hiid);
     hit_openfile(ctx, r, e);
 
     int lc = sourcecase(r.sc, e.hiid);
@@ -271,7 +271,7 @@ void hit_entry(RunContext& ctx, HitRun& r, CaseTab& tab, GridArrays& g, int k)
 
     HitGeom geo;
     if (const std::string problem = hitgeometry(e, geo); !problem.empty()) hitstop(ctx, problem, e.file);
-    if (e.format == kHitXyd && (e.xo == e.xe || e.yo == e.ye)) hitstop(ctx, "XYD map extents give a zero spacing", e.file);
+    if (e.format == HitFormat::Xyd && (e.xo == e.xe || e.yo == e.ye)) hitstop(ctx, "XYD map extents give a zero spacing", e.file);
     if (e.cid < 0) e.cid = ctx.surftab.fcid[ss];
     if (diag > kDiagNone) hit_geomlines(ctx, r, slot, e, geo);
 
@@ -279,8 +279,8 @@ void hit_entry(RunContext& ctx, HitRun& r, CaseTab& tab, GridArrays& g, int k)
     const double lim = hitnodatalim(e);
     if (diag >= kDiagHigh) hit_maplines(ctx, r, e, grid);
 
-    if (e.viz == 1) hitvizwrite(ctx, e, slot, geo, grid, lim);
-    if (e.viz == 4) hitvizplot(ctx, r.mode, e, slot, geo, grid, lim);
+    if (e.viz == HitVis::Files) hitvizwrite(ctx, e, slot, geo, grid, lim);
+    if (e.viz == HitVis::Png) hitvizplot(ctx, r.mode, e, slot, geo, grid, lim);
 
     if (hit_interpolate(ctx, r, g, e, geo, grid, lim, slot, lc) > 0) hit_missingdata(ctx, r, g, slot);
 }

@@ -85,14 +85,14 @@ int openactresults(RunContext& ctx, ResultForm format, std::span<const std::int3
         readop2(ctx, 2, op2, converted, basic, ids);
     } else if (format == ResultForm::Op4) {
         if (!op2open(ctx, op2, name, &why)) pchact_notfound(ctx, name, why);
-        readop4(ctx, 4, 2, op2, 0, converted, ids);
+        readop4(ctx, ResultForm::Op4, Op4Select::All, op2, 0, converted, ids);
     } else {
         if (!ctx.io.isopen(u.act) && !ctx.io.open(u.act, name, FileStatus::Old, FileForm::Formatted, &why))
             pchact_notfound(ctx, name, why);
         ctx.io.rewind(u.act);
         const std::string companion = op4companion(name);
         if (!op2open(ctx, op2, companion, &why)) pchact_notfound(ctx, companion, why);
-        readop4(ctx, 6, 2, op2, u.act, converted, ids);
+        readop4(ctx, ResultForm::Op4Text, Op4Select::All, op2, u.act, converted, ids);
     }
     op2close(op2);
     u.act = converted;

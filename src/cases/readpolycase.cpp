@@ -36,7 +36,10 @@ struct PolyRow {
 
 // The polynomial parameters of one slot, defaults resolved.
 struct SlotPoly {
-    int type = 0, comp = 0, form = 0, cid = 0;
+    int type = 0;
+    DispComp comp = DispComp::Sag;
+    CoefForm form = CoefForm::Mag;
+    int cid = 0;
     double r1 = 0.0, r2 = 0.0, wavelength = 1.0, qbfs = 0.0;
     bool grazing = false;
 };
@@ -220,7 +223,7 @@ void polycase_termdisp(const PolyCaseEval& ev, std::size_t l, std::size_t ke, in
     const int fcid = ctx.surftab.fcid[static_cast<std::size_t>(slot)];
     const int vcid = g.gridtab[ke][4];
     double ca = r.a, cb = r.b;
-    const bool magform = sp.form == 0 && (iszernike(sp.type) || isflg(sp.type));
+    const bool magform = sp.form == CoefForm::Mag && (iszernike(sp.type) || isflg(sp.type));
     if (magform) {
         ca = r.a * std::cos(r.m * r.b * kDegToRad);
         cb = r.a * std::sin(r.m * r.b * kDegToRad);
@@ -238,7 +241,7 @@ void polycase_termdisp(const PolyCaseEval& ev, std::size_t l, std::size_t ke, in
     }
     if (isgrazingpoly(sp.type)) x = z, y = th;
     std::array<double, 3> d = {0.0, 0.0, 1.0};
-    if (sp.comp == 1) {
+    if (sp.comp == DispComp::Norm) {
         d = g.gridnorm[ke];
     } else if (sp.grazing) {
         const double a = xyz[kNodeTheta] * kDegToRad;

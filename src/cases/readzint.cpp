@@ -171,7 +171,7 @@ void readzint(RunContext& ctx, CaseTab& tab, const GridArrays& g, int mode)
         for (std::size_t j = 0; j < coef.size(); ++j) zernterm(type, static_cast<int>(j + 1), terms[j]);
         const double r1 = z.param[e] != 0.0 ? z.param[e] : slotrmax(g, slot);
         const double q = slotqbfs(ctx, slot);
-        const bool norm = z.comp[e] == 1;
+        const bool norm = z.comp[e] == DispComp::Norm;
 
         CaseRec rec;
         rec.lc = lc;

@@ -159,9 +159,9 @@ Next surwt(DeckReader& r)
     SurfTab& s = r.ctx.surftab;
     for (int k : slots) {
         auto sk = static_cast<std::size_t>(k);
-        if (fitwt) s.fitwt[sk] = *fitwt;
+        if (fitwt) s.fitwt[sk] = static_cast<WeightOpt>(*fitwt);
         s.fitwtid[sk] = fitid;
-        if (rbwt) s.rbwt[sk] = *rbwt;
+        if (rbwt) s.rbwt[sk] = static_cast<WeightOpt>(*rbwt);
         if (have5) s.rbwtid[sk] = rbid;
     }
     return next;

@@ -12,7 +12,8 @@ namespace {
 
 // One definition as read; stored after all its lines are consumed.
 struct CordDef {
-    int cid = 0, type = 1, rid = 0, form = 0, angunit = 0;
+    int cid = 0, type = 1, rid = 0, angunit = 0;
+    CordForm form = CordForm::ThreePoints;
     Vec<3> a{}, b{}, c{}, d{};
 };
 
@@ -109,7 +110,7 @@ Next cordm(DeckReader& r)
         if (got) {
             def.c = point(r, 1);
             def.d = point(r, 4);
-            def.form = r.cardbuf.f(7)[0] == 'T' ? 2 : 1;
+            def.form = r.cardbuf.f(7)[0] == 'T' ? CordForm::AxisRows : CordForm::AxisColumns;
         }
         storecord(r, room, def);
         return got ? Next::Read : Next::End;
@@ -124,7 +125,7 @@ Next cordm(DeckReader& r)
             if (continuation(r, true, next)) {
                 def.d[1] = rval(r, 1, true);
                 def.d[2] = rval(r, 2, true);
-                def.form = r.cardbuf.lf(3)[0] == 'T' ? 2 : 1;
+                def.form = r.cardbuf.lf(3)[0] == 'T' ? CordForm::AxisRows : CordForm::AxisColumns;
             }
         }
     }
@@ -142,7 +143,7 @@ void sequence(DeckReader& r, bool large, CordDef& def)
     bool known = false;
     for (int i = 0; i < 6; ++i) {
         if (seq.text.compare(0, 3, kSeq[i]) != 0) continue;
-        def.form = 11 + i;
+        def.form = angleformat(i);
         known = true;
     }
     if (!known && !allblank(seq.text)) unknownword(r, seq);

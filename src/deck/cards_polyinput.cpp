@@ -28,14 +28,18 @@ constexpr WordCode kPolyTypeXya[] = {MARVEX_POLY_TYPES, {"XYA", 43}};
 constexpr WordCode kPolyTypeXay[] = {MARVEX_POLY_TYPES, {"XAY", 43}};
 #undef MARVEX_POLY_TYPES
 
-constexpr WordCode kCoefForm[] = {{"", 0}, {"MAG", 0}, {"AB", 1}};
-constexpr WordCode kHitComp[] = {{"SAG", 0}, {"NORM", 1}};
-#define MARVEX_HIT_FORMATS {"", 1}, {"GRDINT", 1}, {"OASIS", 2}, {"ZDAT", 3}, {"ZGARR", 4}, {"CSV", 6}
-constexpr WordCode kDistHitFormat[] = {MARVEX_HIT_FORMATS, {"XYD", 7}};
+constexpr WordCode kCoefForm[] = {{"", codeof(CoefForm::Mag)}, {"MAG", codeof(CoefForm::Mag)}, {"AB", codeof(CoefForm::Ab)}};
+constexpr WordCode kHitComp[] = {{"SAG", codeof(DispComp::Sag)}, {"NORM", codeof(DispComp::Norm)}};
+#define MARVEX_HIT_FORMATS                                                                                     \
+    {"", codeof(HitFormat::Grdint)}, {"GRDINT", codeof(HitFormat::Grdint)}, {"OASIS", codeof(HitFormat::Oasis)}, \
+        {"ZDAT", codeof(HitFormat::Zdat)}, {"ZGARR", codeof(HitFormat::Zgarr)}, {"CSV", codeof(HitFormat::Csv)}
+constexpr WordCode kDistHitFormat[] = {MARVEX_HIT_FORMATS, {"XYD", codeof(HitFormat::Xyd)}};
 constexpr WordCode kActHitFormat[] = {MARVEX_HIT_FORMATS};
 #undef MARVEX_HIT_FORMATS
-constexpr WordCode kHitGrid[] = {{"", 0}, {"CENTER", 1}, {"CORNER", 2}};
-constexpr WordCode kHitVis[] = {{"", 0}, {"NO", 0}, {"YES", 1}, {"NOD", 1}, {"PNG", 4}};
+constexpr WordCode kHitGrid[] = {{"", codeof(HitPlace::Default)}, {"CENTER", codeof(HitPlace::Center)},
+                                {"CORNER", codeof(HitPlace::Corner)}};
+constexpr WordCode kHitVis[] = {{"", codeof(HitVis::None)}, {"NO", codeof(HitVis::None)}, {"YES", codeof(HitVis::Files)},
+                               {"NOD", codeof(HitVis::Files)}, {"PNG", codeof(HitVis::Png)}};
 constexpr WordCode kZintType[] = {{"", 10}, {"ZRN", 10}, {"ZFR", 12}};
 constexpr WordCode kFlag[] = {{"YES", 1}, {"NO", 0}};
 
@@ -101,8 +105,8 @@ Next polyprm(DeckReader& r, Side side)
     for (int k : surfacesof(r, line, sid)) {
         auto sk = static_cast<std::size_t>(k);
         if (type) p.type[sk] = *type;
-        if (comp) p.comp[sk] = *comp;
-        if (form) p.form[sk] = *form;
+        if (comp) p.comp[sk] = static_cast<DispComp>(*comp);
+        if (form) p.form[sk] = static_cast<CoefForm>(*form);
         if (!tail) continue;
         p.rnorm[sk] = rnorm;
         p.rnorm2[sk] = rnorm2;

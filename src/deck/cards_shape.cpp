@@ -166,7 +166,7 @@ Next suroff(DeckReader& r)
         if (axis) s.segaxis[sk] = static_cast<SegAxis>(*axis);
         if (!have2) continue;
         s.fcid[sk] = fcid;
-        if (frame) s.offframe[sk] = *frame;
+        if (frame) s.offframe[sk] = static_cast<OffFrame>(*frame);
         s.clockang[sk] = clock;
         if (origin) s.segframe[sk] = static_cast<SegOrigin>(*origin);
         if (origin && fromnodes(static_cast<SegOrigin>(*origin))) {

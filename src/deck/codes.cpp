@@ -17,7 +17,7 @@ constexpr WordCode kSoltype[] = {
     {"SLOAD3D", -13}, {"COMP3D", -14}, {"ZMAP", -15}};
 constexpr WordCode kRadcor[] = {{"NONE", kRadcorNone}, {"", kRadcorLin}, {"LIN", kRadcorLin},
                                 {"NL", kRadcorNl},     {"NLTP", kRadcorNltp}, {"NLTG", kRadcorNltg}};
-constexpr WordCode kSagNorm[] = {{"", 0}, {"SAG", 0}, {"NORM", 1}};
+constexpr WordCode kSagNorm[] = {{"", codeof(DispComp::Sag)}, {"SAG", codeof(DispComp::Sag)}, {"NORM", codeof(DispComp::Norm)}};
 constexpr WordCode kFeaprog[] = {{"", 0},      {"NONE", 0}, {"NASTRAN", 1}, {"ANSYS", 2},  {"COSMOS", 3},
                                  {"ABAQUS", 5}, {"MARC", 6}, {"CGNS", 9},    {"OFLOW", 10}, {"SWSIMUL", 11}};
 constexpr WordCode kNasflavour[] = {{"MSCNAST", 1}, {"NXNAST", 2}, {"TMGNAST", 3}, {"COSNAST", 4}, {"NEINAST", 5}};
@@ -57,7 +57,7 @@ constexpr WordCode kShape[] = {
 constexpr WordCode kGeomunit[] = {{"", -1}, {"OPT", -2}, {"FE", -3}, {"IN", 0}, {"MM", 1}, {"CM", 2}, {"M", 3}};
 constexpr WordCode kSegaxis[] = {{"", codeof(SegAxis::Sag)}, {"SAG", codeof(SegAxis::Sag)},
                                  {"NORM", codeof(SegAxis::Norm)}, {"CID", codeof(SegAxis::Cid)}};
-constexpr WordCode kOffframe[] = {{"VCID", 0}, {"FCID", 1}};
+constexpr WordCode kOffframe[] = {{"VCID", codeof(OffFrame::Vcid)}, {"FCID", codeof(OffFrame::Fcid)}};
 constexpr WordCode kSegframe[] = {{"", codeof(SegOrigin::Specify)}, {"SPECIFY", codeof(SegOrigin::Specify)},
                                   {"CENTER", codeof(SegOrigin::Center)}, {"CENTROID", codeof(SegOrigin::Centroid)}};
 constexpr WordCode kPhasetype[] = {
@@ -69,9 +69,14 @@ constexpr WordCode kPhasetype[] = {
 constexpr WordCode kAper[] = {{"", kAperNone},     {"NONE", kAperNone}, {"ELLI", kAperElli},  {"RECT", kAperRect},
                               {"HEX", kAperHex},   {"SECT", kAperSect}, {"AXIAL", kAperAxial}};
 constexpr WordCode kLogic[] = {{"", 1}, {"AND", 1}, {"OR", 2}};
-constexpr WordCode kFitwt[] = {{"", 0}, {"CALC", 0}, {"EQUAL", 1}, {"OLDFILE", 2}, {"VECFILE", 3}};
-constexpr WordCode kRbwt[] = {{"", -1},     {"SAME", -1}, {"CALC", 0}, {"EQUAL", 1}, {"OLDFILE", 2},
-                              {"VECFILE", 3}, {"PROP", 4},  {"ELEM", 5}, {"NODE", 6},  {"NAME", 7}};
+constexpr WordCode kFitwt[] = {{"", codeof(WeightOpt::Calc)},      {"CALC", codeof(WeightOpt::Calc)},
+                               {"EQUAL", codeof(WeightOpt::Equal)},  {"OLDFILE", codeof(WeightOpt::Oldfile)},
+                               {"VECFILE", codeof(WeightOpt::Vecfile)}};
+constexpr WordCode kRbwt[] = {{"", codeof(WeightOpt::Same)},         {"SAME", codeof(WeightOpt::Same)},
+                              {"CALC", codeof(WeightOpt::Calc)},     {"EQUAL", codeof(WeightOpt::Equal)},
+                              {"OLDFILE", codeof(WeightOpt::Oldfile)}, {"VECFILE", codeof(WeightOpt::Vecfile)},
+                              {"PROP", codeof(WeightOpt::Prop)},     {"ELEM", codeof(WeightOpt::Elem)},
+                              {"NODE", codeof(WeightOpt::Node)},     {"NAME", codeof(WeightOpt::Name)}};
 constexpr WordCode kMeshshape[] = {
     {"", meshcode::kNone},           {"NONE", meshcode::kNone},       {"ELLI", meshcode::kElli},
     {"HEX", meshcode::kHex},         {"RECTQ", meshcode::kRectq},     {"RECTT", meshcode::kRectt},

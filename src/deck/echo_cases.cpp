@@ -27,14 +27,14 @@ void polyblock(EchoOut& out, const std::vector<int>& entries, int sid, std::size
 {
     const PolyPrm& prm = out.ctx.distinp.polyprm;
     const PolyInp& p = out.ctx.distinp.polyinp;
-    const int form = prm.form[slot];
+    const CoefForm form = prm.form[slot];
     out.ival("Surface SID     =", sid);
     out.ival("Polynomial Type =", prm.type[slot], polytypeword(prm.type[slot]));
-    out.ival("Component       =", prm.comp[slot], componentword(prm.comp[slot]));
-    out.ival("Form of data    =", form, formword(form));
+    out.ival("Component       =", codeof(prm.comp[slot]), componentword(prm.comp[slot]));
+    out.ival("Form of data    =", codeof(form), formword(form));
     for (int e : entries) {
         auto se = casesecho_at(e);
-        if (form == 1) {
+        if (form == CoefForm::Ab) {
             out.put(fmt("(2X,A17,2I4,6X,2I4,T48,1PE12.5,2X,E12.5)",
                         {"ZC L,S,N,M,Re,Im=", p.lid[se], p.sid[se], p.n[se], p.m[se], p.a[se], p.b[se]}));
         } else {

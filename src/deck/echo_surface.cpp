@@ -97,8 +97,8 @@ void surfaceblock(EchoOut& out, const EchoIndex& index, int k)
     out.ival("# Obstructions  =", s.nobst[sk]);
     shapes(out, ctx.obsttab, index.obstsbyslot[k], false);
 
-    out.ipair("PolyFit Area Wt =", s.fitwt[sk], s.fitwtid[sk], areaweightword(s.fitwt[sk]));
-    out.ipair("R-B,Roc Area Wt =", s.rbwt[sk], s.rbwtid[sk], areaweightword(s.rbwt[sk]));
+    out.ipair("PolyFit Area Wt =", codeof(s.fitwt[sk]), s.fitwtid[sk], areaweightword(codeof(s.fitwt[sk])));
+    out.ipair("R-B,Roc Area Wt =", codeof(s.rbwt[sk]), s.rbwtid[sk], areaweightword(codeof(s.rbwt[sk])));
     out.ival("Number Segments =", s.nseg[sk]);
     const int nsurf = std::clamp(ctx.cardcounts.nsurf, 0, static_cast<int>(kMaxSlots));
     for (int j : index.segsbyparent[k]) {

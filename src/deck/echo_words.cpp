@@ -64,8 +64,8 @@ constexpr CodeWord kAperSize[] = {{1, "Semi-axes X, Y"},     {2, "Half-widths X,
 constexpr CodeWord kAreaWeight[] = {{-1, "Same as above"}, {0, "Element area"}, {1, "All equal"}, {2, "Oload Id"},
                                     {3, "VecFile Id"},     {4, "Prop Id"},      {5, "Elem Id"},   {6, "Node Id"},
                                     {7, "Named Component"}};
-constexpr CodeWord kComponent[] = {{0, "Axial Sag"}, {1, "Surface Normal"}};
-constexpr CodeWord kForm[] = {{0, "Magnitude & Phase"}, {1, "Cos & Sin coeff"}};
+constexpr CodeWord kComponent[] = {{codeof(DispComp::Sag), "Axial Sag"}, {codeof(DispComp::Norm), "Surface Normal"}};
+constexpr CodeWord kForm[] = {{codeof(CoefForm::Mag), "Magnitude & Phase"}, {codeof(CoefForm::Ab), "Cos & Sin coeff"}};
 constexpr CodeWord kPolySource[] = {{1, "DATA in Mvx file"}, {2, "FREE format file"}};
 
 }  // namespace
@@ -85,8 +85,8 @@ std::string_view polytypeword(int c) { return lookup(kPolytype, c); }
 std::string_view apershapeword(int c) { return lookup(kAperShape, c); }
 std::string_view apersizeword(int c) { return lookup(kAperSize, c); }
 std::string_view areaweightword(int c) { return lookup(kAreaWeight, c); }
-std::string_view componentword(int c) { return lookup(kComponent, c); }
-std::string_view formword(int c) { return lookup(kForm, c); }
+std::string_view componentword(DispComp c) { return lookup(kComponent, codeof(c)); }
+std::string_view formword(CoefForm f) { return lookup(kForm, codeof(f)); }
 std::string_view polysourceword(int c) { return lookup(kPolySource, c); }
 
 std::string_view geometryword(int c)

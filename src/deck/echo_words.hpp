@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "common/codes.hpp"
+#include "records/rec_cases.hpp"
 #include "records/symmetry.hpp"
 
 namespace marvex::echo {
@@ -26,8 +27,8 @@ std::string_view polytypeword(int type);
 std::string_view apershapeword(int shape);
 std::string_view apersizeword(int shape);
 std::string_view areaweightword(int code);
-std::string_view componentword(int comp);
-std::string_view formword(int form);
+std::string_view componentword(DispComp comp);
+std::string_view formword(CoefForm form);
 std::string_view polysourceword(int source);
 
 }  // namespace marvex::echo

@@ -84,7 +84,7 @@ void surfacedefaults(DeckRecords& r)
     FitOpts& f = r.fitopts;
     for (std::size_t k = 1; k <= kMaxSlots; ++k) {
         s.geomunit[k] = -1;
-        s.rbwt[k] = -1;
+        s.rbwt[k] = WeightOpt::Same;
         s.pretol[k] = 0.001;
         s.meshid0[k] = 100000;
         s.meshn[k] = 10;

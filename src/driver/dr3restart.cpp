@@ -117,7 +117,7 @@ void dr3restart_slotweights(RunContext& ctx, GridArrays& g)
     }
     for (int s = 1; s <= nslot; ++s) {
         const auto us = static_cast<std::size_t>(s);
-        if (ctx.surftab.rbwt[us] == kWtSame) g.slotwt[us][1] = g.slotwt[us][0];
+        if (ctx.surftab.rbwt[us] == WeightOpt::Same) g.slotwt[us][1] = g.slotwt[us][0];
     }
 }
 

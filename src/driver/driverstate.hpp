@@ -85,6 +85,7 @@ struct FeSetupWork {
     CTextArray vecnames, cveclists;
     CTextArray dfcase1names, afcasenames;
     std::vector<int> dfcase1step;  // the step rules of the DFCASE1 entries, as numbers
+    std::vector<int> weightkind;   // the rigid-body weight options of the slots, as numbers
 };
 
 struct DriverState {

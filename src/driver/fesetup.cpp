@@ -234,7 +234,9 @@ void fesetup(RunContext& ctx, DriverState& ds)
     a.slotsel = fesetup_entries(ctx.surftab.seltype, cc.nslot);
     a.surf = familyargs(w.surf, cc.surdef, fesetup_entries(ctx.surfrange.sid, cc.surdef), fesetup_entries(ctx.surfrange.first, cc.surdef),
                         fesetup_entries(ctx.surfrange.last, cc.surdef), cc.surdef1, fesetup_entries(ctx.surfcomp.sid, cc.surdef1));
-    a.weightkind = fesetup_entries(ctx.surftab.rbwt, cc.nslot);
+    w.weightkind.clear();
+    for (const WeightOpt o : fesetup_entries(ctx.surftab.rbwt, cc.nslot)) w.weightkind.push_back(codeof(o));
+    a.weightkind = w.weightkind;
     a.rb = familyargs(w.rb, cc.surrb, fesetup_entries(ctx.surfrb.sid, cc.surrb), fesetup_entries(ctx.surfrb.first, cc.surrb),
                       fesetup_entries(ctx.surfrb.last, cc.surrb), cc.surrb1, fesetup_entries(ctx.surfrbcomp.sid, cc.surrb1));
     a.nlens = cc.lens;

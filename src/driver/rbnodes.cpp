@@ -16,22 +16,22 @@ namespace marvex {
 namespace {
 
 // What SURWT field 4 selects by, and how the cards' entries fail to select.
-const char* rbnodes_word(int opt)
+const char* rbnodes_word(WeightOpt opt)
 {
     switch (opt) {
-    case kWtProp: return "PROP";
-    case kWtElem: return "ELEM";
-    case kWtNode: return "NODE";
+    case WeightOpt::Prop: return "PROP";
+    case WeightOpt::Elem: return "ELEM";
+    case WeightOpt::Node: return "NODE";
     default: return "NAME";
     }
 }
 
-std::string rbnodes_lack(int opt)
+std::string rbnodes_lack(WeightOpt opt)
 {
     switch (opt) {
-    case kWtProp: return "no element of the surface has a property in the range ";
-    case kWtElem: return "no element of the surface is in the range ";
-    case kWtNode: return "no model node is in the node range ";
+    case WeightOpt::Prop: return "no element of the surface has a property in the range ";
+    case WeightOpt::Elem: return "no element of the surface is in the range ";
+    case WeightOpt::Node: return "no model node is in the node range ";
     default: return "no node of the surface is in the component ";
     }
 }
@@ -39,8 +39,8 @@ std::string rbnodes_lack(int opt)
 [[noreturn]] void rbnodes_stop(RunContext& ctx, int slot)
 {
     const int sid = ctx.surftab.id[static_cast<std::size_t>(slot)];
-    const int opt = ctx.surftab.rbwt[static_cast<std::size_t>(slot)];
-    const bool named = opt == kWtName;
+    const WeightOpt opt = ctx.surftab.rbwt[static_cast<std::size_t>(slot)];
+    const bool named = opt == WeightOpt::Name;
     const std::string card = named ? "SURRB1" : "SURRB";
     const std::string s = fmt_i(sid, 0);
     std::vector<std::string> lines{" **Error: surface " + s + " has no rigid-body node (SURWT field 4 " +
@@ -69,8 +69,8 @@ void checkrbnodes(RunContext& ctx, const GridArrays& g)
     const int nslot = std::min(ctx.cardcounts.nslot, static_cast<int>(kSlotCap));
     std::vector<int> selecting;
     for (int s = 1; s <= nslot; ++s) {
-        const int opt = ctx.surftab.rbwt[static_cast<std::size_t>(s)];
-        if (opt >= kWtProp && opt <= kWtName && g.slotwt[static_cast<std::size_t>(s)][1] <= 0.0) selecting.push_back(s);
+        const WeightOpt opt = ctx.surftab.rbwt[static_cast<std::size_t>(s)];
+        if (selectionweight(opt) && g.slotwt[static_cast<std::size_t>(s)][1] <= 0.0) selecting.push_back(s);
     }
     if (selecting.empty()) return;
     // A slot without any node is another fault, told where the nodes are looked for.

@@ -76,14 +76,14 @@ void gridentries(RunContext& ctx, std::vector<NodeRec> nodes, GridArrays& g)
 }
 
 // The first slot whose weights of the pass `mode` are `option`, or 0.
-int withoption(const RunContext& ctx, int mode, int option)
+int withoption(const RunContext& ctx, int mode, WeightOpt option)
 {
     for (int s = 1; s <= ctx.cardcounts.nslot; ++s)
         if (weightoption(ctx, mode, s) == option) return s;
     return 0;
 }
 
-bool anyoption(const RunContext& ctx, int mode, int option)
+bool anyoption(const RunContext& ctx, int mode, WeightOpt option)
 {
     return withoption(ctx, mode, option) != 0;
 }
@@ -94,7 +94,7 @@ void weights(RunContext& ctx, DriverState& ds)
     GridArrays& g = ds.grids;
     if (ctx.outopts.diagprt >= kDiagStd) surfsetup_screen(ctx.io, ctx.units.screen, "  Begin Area Weight");
     for (int mode = 1; mode <= 2; ++mode) {
-        if (anyoption(ctx, mode, kWtOldfile)) {
+        if (anyoption(ctx, mode, WeightOpt::Oldfile)) {
             FeaProg prog = ctx.runcontrol.feaprog;
             bool reader = prog == FeaProg::Nastran || prog == FeaProg::Cosmos || listingprog(prog);
             if (reader && !ctx.io.isopen(ctx.units.old)) {
@@ -105,7 +105,7 @@ void weights(RunContext& ctx, DriverState& ds)
             if (listingprog(prog)) readareawt(ctx, mode, g);
             if (prog == FeaProg::Cosmos) readcoswt(ctx, mode, g);
         }
-        if (const int s = withoption(ctx, mode, kWtVecfile); s != 0) {
+        if (const int s = withoption(ctx, mode, WeightOpt::Vecfile); s != 0) {
             if (ctx.cardcounts.vecfile == 0)
                 stoprun(ctx, {" **Error: VECFILE weights are asked for on SURWT/SEGWT (surface " +
                                   fmt_i(ctx.surftab.id[static_cast<std::size_t>(s)], 0) + "),",
@@ -324,12 +324,12 @@ void buildsegxref(const RunContext& ctx, GridArrays& g)
         const int o = g.gridtab[i][0], gid = g.gridtab[i][1];
         auto& row = g.segxref[i];
         if (o > 0 && parents.contains(o)) {
-            row = {1, o, 0, 0};
+            row = {codeof(SegRole::Parent), o, 0, 0};
             if (auto p = onsegment.find(ownergrid(o, gid)); p != onsegment.end()) row[3] = p->second.entry;
         }
         if (const int m = segmentof(o); m > 0) {
             const int parent = parentof(m);
-            row[0] = 2;
+            row[0] = codeof(SegRole::Segment);
             row[1] = parent;
             row[2] = o;
             if (auto p = first.find(ownergrid(parent, gid)); p != first.end()) row[3] = p->second;

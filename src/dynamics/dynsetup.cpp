@@ -79,11 +79,7 @@ std::vector<std::array<double, 6>> buildmodalrb(RunContext& ctx, const RbSet& rb
         for (int m = 1; m <= ndt; ++m) {
             std::array<double, 6> v{};
             if (s <= rb.nslot && m <= rb.ncase) v = rb.at(s, m);
-            if (ctx.surftab.offframe[ss] == 1) {
-                Vec6 t{};
-                rbtransform(ctx, ctx.surftab.fcid[ss], Vec3{0.0, 0.0, 0.0}, ctx.surftab.vcid[ss], v, t);
-                v = t;
-            }
+            v = rbinoffframe(ctx, s, v);
             out[(ss - 1) * static_cast<std::size_t>(ndt) + static_cast<std::size_t>(m - 1)] = v;
         }
     }

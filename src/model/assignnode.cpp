@@ -311,7 +311,7 @@ NodeIndex nodeindex(const RunContext& ctx, const ElemTable& elemtab, const std::
         auto it = slots.find(ctx.surfrb.sid[static_cast<std::size_t>(e)]);
         if (it == slots.end()) continue;
         for (int k : it->second) {
-            if (st.rbwt[static_cast<std::size_t>(k)] != 6) continue;
+            if (st.rbwt[static_cast<std::size_t>(k)] != WeightOpt::Node) continue;
             ix.rbrange.add(ctx.surfrb.first[static_cast<std::size_t>(e)], ctx.surfrb.last[static_cast<std::size_t>(e)],
                            k * kSelStride + e);
         }

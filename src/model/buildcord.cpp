@@ -202,23 +202,23 @@ void sph2rect(Vec3& p)
     p = {p[0] * std::sin(t) * std::cos(f), p[0] * std::sin(t) * std::sin(f), p[0] * std::cos(t)};
 }
 
-Mat3 eulermat(Vec3& angles, int form, int angunit)
+Mat3 eulermat(Vec3& angles, CordForm form, int angunit)
 {
     if (angunit == 0) {
         for (double& a : angles) a *= kDegToRad;
     }
     Mat3 x = rotx(angles[0]), y = roty(angles[1]), z = rotz(angles[2]);
     switch (form) {
-    case 11: return matmul(z, matmul(y, x));
-    case 12: return matmul(y, matmul(z, x));
-    case 13: return matmul(z, matmul(x, y));
-    case 14: return matmul(x, matmul(z, y));
-    case 15: return matmul(y, matmul(x, z));
+    case CordForm::AnglesXyz: return matmul(z, matmul(y, x));
+    case CordForm::AnglesXzy: return matmul(y, matmul(z, x));
+    case CordForm::AnglesYxz: return matmul(z, matmul(x, y));
+    case CordForm::AnglesYzx: return matmul(x, matmul(z, y));
+    case CordForm::AnglesZxy: return matmul(y, matmul(x, z));
     default: return matmul(x, matmul(y, z));
     }
 }
 
-void convertcord(const CordEntry& ref, int form, int angunit, Vec3& a, Vec3& b, Vec3& c, const Vec3& d,
+void convertcord(const CordEntry& ref, CordForm form, int angunit, Vec3& a, Vec3& b, Vec3& c, const Vec3& d,
                  Mat3& matrix, Vec3& origin)
 {
     auto torect = [&](Vec3& p) {
@@ -227,17 +227,17 @@ void convertcord(const CordEntry& ref, int form, int angunit, Vec3& a, Vec3& b, 
     };
     Mat3 local{};
     torect(a);
-    if (form == 1 || form == 2) {
+    if (axisform(form)) {
         Vec3 u = b, v = c, w = d;
         unitvec(u);
         unitvec(v);
         unitvec(w);
-        if (form == 1) {
+        if (form == CordForm::AxisColumns) {
             local = {u[0], u[1], u[2], v[0], v[1], v[2], w[0], w[1], w[2]};
         } else {
             local = {u[0], v[0], w[0], u[1], v[1], w[1], u[2], v[2], w[2]};
         }
-    } else if (form >= 11 && form <= 16) {
+    } else if (angleform(form)) {
         local = eulermat(b, form, angunit);
     } else {
         torect(b);
@@ -278,7 +278,7 @@ void buildcord(RunContext& ctx, CordCards& defs, int& count)
         defs.a[static_cast<std::size_t>(k)] = deck.a[j];
         defs.b[static_cast<std::size_t>(k)] = deck.b[j];
         defs.c[static_cast<std::size_t>(k)] = deck.c[j];
-        defs.d[static_cast<std::size_t>(k)] = (deck.form[j] == 1 || deck.form[j] == 2) ? deck.d[j] : Vec<3>{0, 0, 0};
+        defs.d[static_cast<std::size_t>(k)] = axisform(deck.form[j]) ? deck.d[j] : Vec<3>{0, 0, 0};
     }
     count += ndeck;
 

@@ -6,11 +6,11 @@
 #pragma once
 
 #include "common/geometry.hpp"
+#include "records/rec_cord.hpp"
 
 namespace marvex {
 
 struct RunContext;
-struct CordCards;
 struct CordEntry;
 
 // Curvilinear coordinates to rectangular, in place: (r, theta, z) and (R, theta, phi),
@@ -18,13 +18,13 @@ struct CordEntry;
 void cyl2rect(Vec3& p);
 void sph2rect(Vec3& p);
 
-// Rotation of the angle forms 11..16 (axis orders XYZ .. ZYX). Angles about x, y and z;
+// Rotation of the angle forms AnglesXyz .. AnglesZyx. Angles about x, y and z;
 // when angunit is 0 they are degrees and are converted to radians in place.
-Mat3 eulermat(Vec3& angles, int form, int angunit);
+Mat3 eulermat(Vec3& angles, CordForm form, int angunit);
 
 // Matrix and origin of one definition given relative to the table entry `ref`. A, B, C are
 // converted in place from the reference system's curvilinear form where it has one.
-void convertcord(const CordEntry& ref, int form, int angunit, Vec3& a, Vec3& b, Vec3& c,
+void convertcord(const CordEntry& ref, CordForm form, int angunit, Vec3& a, Vec3& b, Vec3& c,
                  const Vec3& d, Mat3& matrix, Vec3& origin);
 
 // Builds `cordtab` from the model's definitions `defs` (entries 1..count); the deck's and

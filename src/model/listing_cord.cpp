@@ -98,7 +98,7 @@ void readcordlist(RunContext& ctx)
             defs->cid[k] = id;
             defs->type[k] = type + 1;
             defs->rid[k] = 0;
-            defs->form[k] = 15;
+            defs->form[k] = CordForm::AnglesZxy;
             defs->angunit[k] = 0;
             defs->a[k] = a;
             defs->b[k] = ang;
@@ -191,7 +191,7 @@ void readcordsw(RunContext& ctx)
         defs->cid[k] = id;
         defs->type[k] = type;
         defs->rid[k] = ref;
-        defs->form[k] = 2;
+        defs->form[k] = CordForm::AxisRows;
         defs->angunit[k] = 0;
         defs->a[k] = {v[0], v[1], v[2]};
         defs->b[k] = {v[3], v[6], v[9]};

@@ -110,7 +110,7 @@ ListNodeIndex listnodeindex(const RunContext& ctx, const ElemTable& elemtab,
         }
     };
     auto nameslot = [&](int k) { return st.seltype[static_cast<std::size_t>(k)] == kSelName && kept[static_cast<std::size_t>(k)] == 0; };
-    auto rbnameslot = [&](int k) { return st.rbwt[static_cast<std::size_t>(k)] == 7; };
+    auto rbnameslot = [&](int k) { return st.rbwt[static_cast<std::size_t>(k)] == WeightOpt::Name; };
     addcomps(ctx.surfcomp, ctx.cardcounts.surdef1, nameslot, ix.namecomps);
     addcomps(ctx.surfrbcomp, ctx.cardcounts.surrb1, rbnameslot, ix.rbcomps);
     for (int k = 1; k <= nslot; ++k) {

@@ -133,7 +133,7 @@ void createoffsets(RunContext& ctx, CordCards& defs, int& count)
         defs.cid[count] = st.fcid[s];
         defs.type[count] = kCordRect;
         defs.rid[count] = st.vcid[s];
-        defs.form[count] = 0;
+        defs.form[count] = CordForm::ThreePoints;
         defs.angunit[count] = 0;
         defs.a[count] = a;
         defs.b[count] = b;
@@ -184,7 +184,7 @@ void dragcords(RunContext& ctx, CordCards& defs, int count)
             defs.d[k] = defs.d[f];
         } else {
             defs.rid[k] = 0;
-            defs.form[k] = 0;
+            defs.form[k] = CordForm::ThreePoints;
             defs.angunit[k] = 0;
             defs.a[k] = {0, 0, 0};
             defs.b[k] = {0, 0, 1};

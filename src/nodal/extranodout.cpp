@@ -96,10 +96,10 @@ void nodx_gridlines(const RunContext& ctx, const GridArrays& g, int nslot, NodxR
     const auto ngt = static_cast<std::size_t>(std::min(g.ngt, g.ngrid));
     for (std::size_t i = 0; i < ngt; ++i) {
         const int s = g.gridtab[i][0];
-        if (g.segxref[i][0] >= 2 || s < 1 || s > nslot || !(g.gridwt[i][0] > 0.0)) continue;
+        if (segrole(g.segxref[i]) == SegRole::Segment || s < 1 || s > nslot || !(g.gridwt[i][0] > 0.0)) continue;
         if (ctx.surftab.fitflag[static_cast<std::size_t>(s)] <= 0 || nodx_shared(nc, s)) continue;
         r.rowof[i + 1] = static_cast<std::int32_t>(r.lines.size());
-        r.lines.push_back({static_cast<std::int64_t>(i) + 1, s, g.gridtab[i][1], g.segxref[i][0]});
+        r.lines.push_back({static_cast<std::int64_t>(i) + 1, s, g.gridtab[i][1], segrole(g.segxref[i])});
     }
     for (int s = 1; s <= nslot; ++s)
         if (!nodx_shared(nc, s) && static_cast<std::size_t>(s) < nc.perslot.size()) r.nodes += nc.perslot[static_cast<std::size_t>(s)];

@@ -73,10 +73,10 @@ NodalPass nodalpass(const RunContext& ctx, const NodalTables& t, bool diffractiv
     for (std::size_t i = 0; i < n; ++i) {
         const int s = g.gridtab[i][0];
         if (s < 1 || s > nslot || !takes[static_cast<std::size_t>(s)] || !(g.gridwt[i][0] > 0.0)) continue;
-        const NodEntry x{static_cast<std::int64_t>(i) + 1, s, g.gridtab[i][1], g.segxref[i][0]};
+        const NodEntry x{static_cast<std::int64_t>(i) + 1, s, g.gridtab[i][1], segrole(g.segxref[i])};
         p.all.push_back(x);
-        if (x.marker < 2) p.main.push_back(x);
-        else if (x.marker == 2) p.seg.push_back(x);
+        if (x.marker == SegRole::Segment) p.seg.push_back(x);
+        else p.main.push_back(x);
     }
     return p;
 }
@@ -100,7 +100,7 @@ std::vector<NodEntry> nodsharedentries(const RunContext& ctx, const NodalTables&
     const auto n = static_cast<std::size_t>(std::min(g.ngt, g.ngrid));
     for (std::size_t i = 0; i < n; ++i) {
         if (g.gridtab[i][0] != s || !(g.gridwt[i][0] > 0.0)) continue;
-        out.push_back({static_cast<std::int64_t>(i) + 1, s, g.gridtab[i][1], g.segxref[i][0]});
+        out.push_back({static_cast<std::int64_t>(i) + 1, s, g.gridtab[i][1], segrole(g.segxref[i])});
     }
     return out;
 }

@@ -10,11 +10,11 @@
 
 #include "common/codes.hpp"
 #include "nodal/nodalkinds.hpp"
+#include "surface/gridarrays.hpp"
 
 namespace marvex {
 
 struct RunContext;
-struct GridArrays;
 struct ResultsArray;
 struct CaseTab;
 struct DiffTab;
@@ -39,7 +39,7 @@ struct NodEntry {
     std::int64_t e = 0;  // grid entry, 1-based
     int slot = 0;
     int gid = 0;
-    int marker = 0;      // segment marker (2: a grid of a segment)
+    SegRole marker = SegRole::None;
 };
 
 // The scalars of the run that the passes read.
@@ -59,8 +59,8 @@ struct NodalPass {
     NodKind kind = NodKind::Fit;
     bool diffractive = false;
     std::vector<NodEntry> all;   // every selected entry, in entry order
-    std::vector<NodEntry> main;  // PATRAN, FEMAP, ANSYSMCH: entries of marker below 2
-    std::vector<NodEntry> seg;   // and of marker 2 (the segment file)
+    std::vector<NodEntry> main;  // PATRAN, FEMAP, ANSYSMCH: the entries but the segment grids
+    std::vector<NodEntry> seg;   // and the segment grids (the segment file)
     std::int64_t nodecount = 0;  // header node count of a case file
 };
 

@@ -94,10 +94,35 @@ struct DvCase {
     ListTab<int> extra, cidkind, cid;
 };
 
+// The displacement component a polynomial, hit-map or Zernike-file input gives
+// (`polyprm.comp`, `hitinp.comp`, `zintinp.comp`): along the sag axis or the surface normal.
+enum class DispComp : int { Sag = 0, Norm = 1 };
+// How the coefficients of a polynomial input are given (`polyprm.form`): as magnitude and
+// angle (MAG) or as the cosine and sine parts (AB).
+enum class CoefForm : int { Mag = 0, Ab = 1 };
+// The file format of a hit map (`hitinp.format`): GRDINT, OASIS, ZDAT, ZGARR, CSV, and the
+// x, y, value lines of XYD (disturbances only). None is left by a word the card does not
+// take (XYD on AHINP): the file is read as free values after a title line.
+enum class HitFormat : int { None = 0, Grdint = 1, Oasis = 2, Zdat = 3, Zgarr = 4, Csv = 6, Xyd = 7 };
+// Where a hit map's extents lie (`hitinp.grid`): not given, at the pixel centres (CENTER),
+// at the outer pixel corners (CORNER).
+enum class HitPlace : int { Default = 0, Center = 1, Corner = 2 };
+// What a hit-map input writes to look at (`hitinp.vis`): nothing, the visualisation files
+// of the map on the FE model (YES, NOD), a PNG plot (PNG).
+enum class HitVis : int { None = 0, Files = 1, Png = 4 };
+
+constexpr int codeof(DispComp c) { return static_cast<int>(c); }
+constexpr int codeof(CoefForm f) { return static_cast<int>(f); }
+constexpr int codeof(HitFormat f) { return static_cast<int>(f); }
+constexpr int codeof(HitPlace p) { return static_cast<int>(p); }
+constexpr int codeof(HitVis v) { return static_cast<int>(v); }
+
 // Polynomial, hit-map and Zernike-file inputs; the run keeps one set for the disturbances
 // (distinp) and one for the actuators (actinp).
 struct PolyPrm {
-    SlotTab<int> type, comp, form;
+    SlotTab<int> type;
+    SlotTab<DispComp> comp;
+    SlotTab<CoefForm> form;
     SlotTab<double> rnorm, rnorm2, wavelength;
     SlotTab<int> cid;
 };
@@ -112,11 +137,15 @@ struct PolyRb {
 };
 
 struct HitInp {
-    ListTab<int> lid, sid, comp, format;
+    ListTab<int> lid, sid;
+    ListTab<DispComp> comp;
+    ListTab<HitFormat> format;
     ListTab<double> wavelength, nodata, param;
-    ListTab<int> grid, nx, ny;
+    ListTab<HitPlace> grid;
+    ListTab<int> nx, ny;
     ListTab<double> x0, x1, y0, y1;
-    ListTab<int> cid, vis;
+    ListTab<int> cid;
+    ListTab<HitVis> vis;
     TextTab<kMaxList, kFileLen> file;
     ListTab<int> flag;
 };
@@ -127,7 +156,9 @@ struct PolyFile {
 };
 
 struct ZintInp {
-    ListTab<int> lid, sid, comp, type;
+    ListTab<int> lid, sid;
+    ListTab<DispComp> comp;
+    ListTab<int> type;
     ListTab<double> wavelength;
     ListTab<int> nterm;
     ListTab<double> param;

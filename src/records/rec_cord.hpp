@@ -8,9 +8,36 @@
 
 namespace marvex {
 
+// How a definition gives its system (`cordcards.form`): by three points A, B, C (CORD2
+// cards), by an origin A and three axis vectors B, C, D that are the columns of the
+// direction matrix (CORDM cards) or, with the T option, its rows, or by an origin and three
+// angles about x, y and z applied in the order of the name (CORDE cards).
+enum class CordForm : int {
+    ThreePoints = 0,
+    AxisColumns = 1,
+    AxisRows = 2,
+    AnglesXyz = 11,
+    AnglesXzy = 12,
+    AnglesYxz = 13,
+    AnglesYzx = 14,
+    AnglesZxy = 15,
+    AnglesZyx = 16,
+};
+
+constexpr int codeof(CordForm f) { return static_cast<int>(f); }
+
+// The axis-vector forms, whose fourth vector D counts.
+constexpr bool axisform(CordForm f) { return f == CordForm::AxisColumns || f == CordForm::AxisRows; }
+
+// The angle forms AnglesXyz .. AnglesZyx.
+constexpr bool angleform(CordForm f) { return codeof(f) >= codeof(CordForm::AnglesXyz) && codeof(f) <= codeof(CordForm::AnglesZyx); }
+
+// The angle form of rotation order i of XYZ, XZY, YXZ, YZX, ZXY, ZYX (0..5).
+constexpr CordForm angleformat(int i) { return static_cast<CordForm>(codeof(CordForm::AnglesXyz) + i); }
+
 struct CordCards {
     FixedTab<int, kMaxCord> cid, type, rid;
-    FixedTab<int, kMaxCord> form;     // 0 three points, 1 four points, 2 four points with T, 11..16 angles
+    FixedTab<CordForm, kMaxCord> form;
     FixedTab<int, kMaxCord> angunit;  // 0 degrees, 1 radians
     FixedTab<Vec<3>, kMaxCord> a, b, c, d;
 };

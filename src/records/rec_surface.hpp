@@ -48,6 +48,16 @@ enum class SegAxis : int { Cid = -1, Sag = 0, Norm = 1 };
 // input system).
 enum class SlumpMode : int { None = 0, Usez = 1, Addz = 2, Subz = 3 };
 enum class SlumpFrame : int { Incid = -2, Vcid = -1, Fcid = 0 };
+// `surftab.fitwt` and `surftab.rbwt` (SURWT, SEGWT fields 2 and 4): how the area and the
+// rigid-body weights of a slot's nodes are found. SAME (the rigid-body weights only) takes
+// the area weights; CALC the element areas (the rigid-body weights of the elements of
+// property `rbwtid`); EQUAL one weight a node; OLDFILE and VECFILE the weights of a file;
+// PROP, ELEM, NODE and NAME the rigid-body weights of the nodes of a property or element
+// range (SURRB, SEGRB), a node range or a named component.
+enum class WeightOpt : int { Same = -1, Calc = 0, Equal = 1, Oldfile = 2, Vecfile = 3, Prop = 4, Elem = 5, Node = 6, Name = 7 };
+// `surftab.offframe` (SUROFF, SEGOFF field 6): the frame a slot's rigid-body motions are
+// reported in, its VCID or its FCID.
+enum class OffFrame : int { Vcid = 0, Fcid = 1 };
 
 // `surftab.segframe` (SUROFF, SEGOFF line 2 field 4): the origin of an offset frame, given
 // by the card's own values (SPECIFY), on the surface above the centroid of the slot's nodes
@@ -64,11 +74,16 @@ constexpr int codeof(SlumpMode m) { return static_cast<int>(m); }
 constexpr int codeof(SlumpFrame f) { return static_cast<int>(f); }
 constexpr int codeof(SegOrigin o) { return static_cast<int>(o); }
 constexpr int codeof(FitFrame f) { return static_cast<int>(f); }
+constexpr int codeof(OffFrame f) { return static_cast<int>(f); }
+constexpr int codeof(WeightOpt o) { return static_cast<int>(o); }
 
 // CENTER and CENTROID: the origins the surface set-up places from the slot's nodes.
 constexpr bool fromnodes(SegOrigin o) { return o == SegOrigin::Center || o == SegOrigin::Centroid; }
 // Every frame but the VCID: the slot is fitted off axis.
 constexpr bool isoffaxis(FitFrame f) { return f != FitFrame::Vcid; }
+
+// PROP, ELEM, NODE and NAME: rigid-body weights on the nodes a selection of the model names.
+constexpr bool selectionweight(WeightOpt o) { return codeof(o) >= codeof(WeightOpt::Prop) && codeof(o) <= codeof(WeightOpt::Name); }
 
 // Per-slot surface table.
 struct SurfTab {
@@ -90,7 +105,8 @@ struct SurfTab {
     // offsets and frames (SUROFF, SEGOFF)
     SlotTab<double> offx, offy;
     SlotTab<SegAxis> segaxis;
-    SlotTab<int> fcid, offframe;
+    SlotTab<int> fcid;
+    SlotTab<OffFrame> offframe;
     SlotTab<double> clockang;
     SlotTab<SegOrigin> segframe;
     SlotTab<int> refcid;
@@ -104,7 +120,8 @@ struct SurfTab {
     SlotTab<double> phasenorm, phasenorm2;
     // apertures, weights, mesh, slump
     SlotTab<int> naper, nobst;
-    SlotTab<int> fitwt, fitwtid, rbwt, rbwtid;
+    SlotTab<WeightOpt> fitwt, rbwt;
+    SlotTab<int> fitwtid, rbwtid;
     SlotTab<int> meshshape, meshid0, meshn, meshm;  // meshshape: meshcode::k* (meshcode.hpp)
     SlotTab<double> meshgsize, meshesize;
     SlotTab<SlumpMode> slumpmode;
@@ -124,6 +141,9 @@ struct SurfTab {
     SlotTab<double> gratfactor, indexmean;
     SlotTab<int> hitsel, hitdiff;        // hitsel: kHitsel* (above); hitdiff 1: the diffractive hit map
 };
+
+// The system slot s reports its rigid-body motions in: its FCID or its VCID (`offframe`).
+inline int offframecid(const SurfTab& st, std::size_t s) { return st.offframe[s] == OffFrame::Fcid ? st.fcid[s] : st.vcid[s]; }
 
 // Segment records by segment card number.
 struct SegTab {

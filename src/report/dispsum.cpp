@@ -111,7 +111,7 @@ Vec6 dispsum_rbcolumns(RunContext& ctx, const RbRes& rb, int s, std::int64_t c)
     const int cs = ctx.iparam[kParamOutsmcs];
     int target = vcid;
     if (cs >= 0) target = cs;
-    else if (ctx.surftab.offframe[ss] == 1) target = ctx.surftab.fcid[ss];
+    else target = offframecid(ctx.surftab, ss);
     // The motion of a system's own origin in its own axes is the motion itself.
     if (target == vcid) return m;
     Vec6 out{};

@@ -265,7 +265,7 @@ void writdisp(RunContext& ctx, DispExport kind, const DispExportData& d)
             const auto& rec = g.gridtab[ie];
             const Vec6 v = ansys ? nodefromrb(ctx, rec[4], u, g.gridextra[ie])
                                  : cdturn.apply(ctx, rec[4], rec[3], g.gridxyz[ie].data(), u);
-            const bool seg = f.segs && g.segxref[ie][0] == 2;
+            const bool seg = f.segs && segrole(g.segxref[ie]) == SegRole::Segment;
             const int id = rec[1];
             if (f.post) writdisp_postlines(ctx, seg ? kWritdispSegPostUnit : postunit, f.postkind, id, v);
             if (f.punch) writdisp_punchlines(ctx, seg ? kWritdispSegPunchUnit : punchunit, id, v);

@@ -93,7 +93,7 @@ void racknod_values(std::string& l, const Vec6& v)
 Vec6 racknod_inframe(RunContext& ctx, int s, const Vec3& xyz, const Vec6& u)
 {
     const auto ss = static_cast<std::size_t>(s);
-    if (ctx.surftab.offframe[ss] != 1) return u;
+    if (ctx.surftab.offframe[ss] != OffFrame::Fcid) return u;
     Vec6 out{}, outloc{};
     transvec(ctx, ctx.surftab.fcid[ss], ctx.surftab.vcid[ss], xyz, ctx.surftab.vcid[ss], u, out, outloc);
     return out;
@@ -101,8 +101,7 @@ Vec6 racknod_inframe(RunContext& ctx, int s, const Vec3& xyz, const Vec6& u)
 
 int racknod_cid(const RunContext& ctx, int s)
 {
-    const auto ss = static_cast<std::size_t>(s);
-    return ctx.surftab.offframe[ss] == 1 ? ctx.surftab.fcid[ss] : ctx.surftab.vcid[ss];
+    return offframecid(ctx.surftab, static_cast<std::size_t>(s));
 }
 
 Vec6 racknod_six(const ResultsArray& ra, std::int64_t c, std::int64_t e)
@@ -130,7 +129,7 @@ void writracknod(RunContext& ctx, const GridArrays& g, ResultsArray& ra, const C
     for (std::int64_t e = 1; e <= g.ngt; ++e) {
         const auto& x = g.segxref[static_cast<std::size_t>(e - 1)];
         const int m = x[2] - nsurf;
-        if (x[0] != 2 || m < 1 || m > nseg || x[3] == 0) continue;
+        if (segrole(x) != SegRole::Segment || m < 1 || m > nseg || x[3] == 0) continue;
         segnodes[static_cast<std::size_t>(m)].push_back({e, x[3]});
         ++nkept;
     }
@@ -168,14 +167,7 @@ void writracknod(RunContext& ctx, const GridArrays& g, ResultsArray& ra, const C
             if (ctx.surftab.pairing[sj] != kPairSegmented) continue;
             racknod_columns(ctx);
             bool parentshown = false;
-            const Vec6 parentrb = [&] {
-                Vec6 m{};
-                if (j <= rb.dist.nslot && c <= rb.dist.ncase) m = rb.dist.at(j, c);
-                if (ctx.surftab.offframe[sj] != 1) return m;
-                Vec6 out{};
-                rbtransform(ctx, ctx.surftab.fcid[sj], Vec3{0.0, 0.0, 0.0}, ctx.surftab.vcid[sj], m, out);
-                return out;
-            }();
+            const Vec6 parentrb = rbinoffframe(ctx, j, j <= rb.dist.nslot && c <= rb.dist.ncase ? rb.dist.at(j, c) : Vec6{});
             const std::string parenthead = csvint(ctx.surftab.id[sj], 8) + "," + padto(ctx.surftab.label[sj], 16) +
                                            "," + csvint(racknod_cid(ctx, j), 8) + ",";
             for (int m = 1; m <= nseg; ++m) {

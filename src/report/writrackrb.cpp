@@ -73,9 +73,8 @@ void writrackrb(RunContext& ctx, int mode, RbRes& rb, std::string_view title1, s
             Vec6 rel{};
             for (std::size_t k = 0; k < 6; ++k) rel[k] = dist.at(s, c)[k] - dist.at(p, c)[k];
             if (mode != 0) dist.at(s, c) = rel;
-            const int frame = ctx.surftab.offframe[ss] == 1 ? 1 : 0;
-            Vec6 shown = rel;
-            if (frame == 1) rbtransform(ctx, ctx.surftab.fcid[ss], Vec3{0.0, 0.0, 0.0}, ctx.surftab.vcid[ss], rel, shown);
+            const int frame = ctx.surftab.offframe[ss] == OffFrame::Fcid ? 1 : 0;
+            const Vec6 shown = rbinoffframe(ctx, s, rel);
             rackrb.at(s, c) = shown;
             const int sid = ctx.surftab.id[ss];
             if (report)

@@ -226,7 +226,7 @@ struct Keeper {
                 }
             }
         };
-        if (el.cls == 1) {
+        if (el.cls == ListElemClass::Shell) {
             for (int j = 0; j < el.nc; ++j) rec.grid(j + 1) = el.corners[static_cast<std::size_t>(j)];
             listingelem_matches(ctx, sel, false, eid, pid, inst, tags);
             bothslots(rec, ctx.model.keptrecs, cnt.perslot, cnt.total);
@@ -264,27 +264,27 @@ struct Keeper {
 
 void classifyelem(ListElem& el)
 {
-    el.cls = 0;
+    el.cls = ListElemClass::None;
     el.nc = 0;
     el.m = 0;
     el.corners.fill(0);
     el.mid.fill(0);
     const int t = el.typenum;
     if (in(t, {43, 181, 57, 63, 143, 182})) {
-        el.cls = t == 182 ? -2 : 1;
+        el.cls = t == 182 ? ListElemClass::Axisym : ListElemClass::Shell;
         lineartri(el);
     } else if (in(t, {91, 93, 99, 281, 183})) {
-        el.cls = t == 183 ? -2 : 1;
+        el.cls = t == 183 ? ListElemClass::Axisym : ListElemClass::Shell;
         quadratictri(el);
     } else if (in(t, {152, 154})) {
-        el.cls = 1;
+        el.cls = ListElemClass::Shell;
         if (N(el, 6) == 0 && N(el, 7) == 0 && N(el, 8) == 0) {
             lineartri(el);
         } else {
             quadratictri(el);
         }
     } else if (t == 200) {
-        el.cls = 1;
+        el.cls = ListElemClass::Shell;
         if (N(el, 4) == 0) {
             setcorners(el, {1, 2, 3});
         } else if (N(el, 5) == 0) {
@@ -295,13 +295,13 @@ void classifyelem(ListElem& el)
             setcorners(el, {1, 2, 3, 4, 5, 6, 7, 8});
         }
     } else if (in(t, {45, 70, 185, 90, 95, 186})) {
-        el.cls = -1;
+        el.cls = ListElemClass::Solid;
         const ListingElemShape s = brickshape(el);
         brickcorners(el, s);
         if (in(t, {90, 95, 186}) && std::all_of(el.e.begin() + 12, el.e.end(), [](int v) { return v > 0; }))
             brickmid(el, s);
     } else if (in(t, {87, 92, 187})) {
-        el.cls = -1;
+        el.cls = ListElemClass::Solid;
         setcorners(el, {1, 2, 3, 4});
         if (std::all_of(el.e.begin() + 8, el.e.begin() + 14, [](int v) { return v > 0; }))
             setmid(el, {9, 10, 11, 12, 13, 14});
@@ -310,12 +310,12 @@ void classifyelem(ListElem& el)
 
 void elemtype(ChannelTable& io, int unit, const ListElem& el)
 {
-    if (el.cls == 0) return;
+    if (el.cls == ListElemClass::None) return;
     std::vector<int> fields = {el.e[0], el.e[2]};
     const int t = el.typenum;
     std::string_view name;
-    if (el.cls == 1 || el.cls == -2) {
-        const bool axi = el.cls == -2;
+    if (el.cls == ListElemClass::Shell || el.cls == ListElemClass::Axisym) {
+        const bool axi = el.cls == ListElemClass::Axisym;
         switch (el.nc) {
         case 3: name = axi ? "CTRIAX" : "CTRIA3"; break;
         case 4: name = axi ? "CQUADX" : "CQUAD4"; break;
@@ -412,13 +412,13 @@ void readelemout(RunContext& ctx)
         auto type = types.find(el.e[3]);
         int code = -1;
         el.typenum = 0;
-        el.cls = 0;
+        el.cls = ListElemClass::None;
         el.nc = 0;
         el.corners.fill(0);
         if (type != types.end()) {
             el.typenum = type->second;
             classifyelem(el);
-            code = el.cls != 0 ? 1 : 0;
+            code = el.cls != ListElemClass::None ? 1 : 0;
         }
         if (code == 1 && copy) elemtype(ctx.io, ctx.units.copybdf, el);
         if (trace) {

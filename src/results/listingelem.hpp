@@ -21,18 +21,22 @@ class ChannelTable;
 
 void readelemout(RunContext& ctx);
 
+// What an element of the listing is: a shell, a solid or an axisymmetric element, or none
+// the engine knows.
+enum class ListElemClass : int { None = 0, Shell = 1, Solid = -1, Axisym = -2 };
+
 // An element as read (E1..E24) and its classification.
 struct ListElem {
     std::array<std::int32_t, 24> e{};  // e[0] = E1
     int typenum = 0;                   // ANSYS element type number
-    int cls = 0;                       // 1 shell, -1 solid, -2 axisymmetric; 0 not recognised
+    ListElemClass cls = ListElemClass::None;
     int nc = 0;                        // corners (shells: all nodes, corners first)
     std::array<std::int32_t, 8> corners{};
     int m = 0;                         // mid-side nodes of a solid
     std::array<std::int32_t, 12> mid{};
 };
 
-// Classifies an element by its type number; cls stays 0 for a type number the engine does
+// Classifies an element by its type number; cls stays None for a type number the engine does
 // not know.
 void classifyelem(ListElem& el);
 

@@ -110,11 +110,11 @@ ListHead listheader(ListFrame& f, unsigned accepted)
         if ((accepted & w.bit) == 0 || !columnsare(f.line, 2, w.word)) continue;
         // A case header starts from real values; only the second line of a modal or
         // harmonic header makes them complex.
-        f.form = 0;
+        f.form = ListForm::Real;
         if (!listread(f)) return ListHead::End;
         if (w.kind == CaseKind::Eigen || w.kind == CaseKind::Frequency) {
-            if (columnsare(f.line, 2, "COMPLEXMP")) f.form = 1;
-            if (columnsare(f.line, 2, "COMPLEXRI")) f.form = 2;
+            if (columnsare(f.line, 2, "COMPLEXMP")) f.form = ListForm::MagPhase;
+            if (columnsare(f.line, 2, "COMPLEXRI")) f.form = ListForm::RealImag;
         }
         if (!listread(f)) return ListHead::End;
         int sub = f.subcase, step = f.step;
@@ -162,15 +162,15 @@ void listvalues(ListFrame& f, int& id, std::span<double> values)
     id = 0;
     FRef refs[13] = {id,     raw[0], raw[1], raw[2], raw[3],  raw[4], raw[5],
                      raw[6], raw[7], raw[8], raw[9], raw[10], raw[11]};
-    const std::size_t count = 1 + (f.form == 0 ? n : 2 * n);
+    const std::size_t count = 1 + (f.form == ListForm::Real ? n : 2 * n);
     if (readline(f.line, std::span<const FRef>(refs, count)).status == LineRead::Status::Bad) listformaterror(f);
-    if (f.form == 0) {
+    if (f.form == ListForm::Real) {
         std::copy(raw, raw + n, values.begin());
         return;
     }
     for (std::size_t c = 0; c < n; ++c) {
         double mag = raw[2 * c], phase = raw[2 * c + 1];
-        if (f.form == 2) {
+        if (f.form == ListForm::RealImag) {
             const double re = mag, im = phase;
             mag = std::sqrt(re * re + im * im);
             phase = mag > 0.0 ? atan2z(im, re) * 57.29577951308232 : 0.0;

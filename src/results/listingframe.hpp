@@ -34,6 +34,10 @@ inline constexpr unsigned kLinearStatic = 1U << 0, kStatic = 1U << 1, kLcStatic 
                           kNonlinStatic = 1U << 3, kModes = 1U << 4, kHarmonic = 1U << 5, kTransient = 1U << 6;
 }
 
+// How a case block gives its values: real, or complex as magnitude and phase (COMPLEXMP)
+// or as real and imaginary parts (COMPLEXRI).
+enum class ListForm : int { Real = 0, MagPhase = 1, RealImag = 2 };
+
 // One reader's hold on its listing while it reads one section.
 struct ListFrame {
     RunContext* ctx = nullptr;
@@ -46,7 +50,7 @@ struct ListFrame {
     int subcase = 0, step = 0;
     double stepval = 0.0;
     CaseKind casekind = CaseKind::Static;
-    int form = 0;      // 0 real, 1 magnitude and phase, 2 real and imaginary
+    ListForm form = ListForm::Real;
     int instance = 0;  // 0 none; -1 an occurrence the deck selects nowhere
 };
 

@@ -121,9 +121,18 @@ std::int64_t streamentries(RunContext& ctx, Op2Stream& s, std::int64_t nwpe, Ent
     }
 }
 
+// The solution approach of an identification record (word 1 over 10): statics, real
+// eigenvalues, differential stiffness (written as eigenvectors too) and nonlinear statics
+// by load factor; any other number is taken as it stands.
+enum class Op2Approach : std::int64_t { None = 0, Statics = 1, Eigen = 2, DiffStiffness = 3, LoadFactor = 10 };
+
+// The approaches whose results are written as eigenvectors, with their eigenvalue.
+constexpr bool eigenapproach(Op2Approach a) { return a == Op2Approach::Eigen || a == Op2Approach::DiffStiffness; }
+
 // The fields of an identification record that the conversion uses.
 struct Ident {
-    std::int64_t approach = 0, device = 0, etype = 0, subcase = 0, modeno = 0, nwpe = 0;
+    Op2Approach approach = Op2Approach::None;
+    std::int64_t device = 0, etype = 0, subcase = 0, modeno = 0, nwpe = 0;
     double loadfactor = 0.0, eigenvalue = 0.0;
     std::string title, subtitle, label;
 };
@@ -132,7 +141,7 @@ Ident parseident(const Op2Stream& s, const std::array<Op2Word, kIdentWords>& id)
 {
     Ident r;
     std::int64_t w1 = op2int(s, id[0]);
-    r.approach = w1 / 10;
+    r.approach = static_cast<Op2Approach>(w1 / 10);
     r.device = w1 % 10;
     r.etype = op2int(s, id[2]);
     r.subcase = op2int(s, id[3]);
@@ -158,7 +167,7 @@ void resulttable(RunContext& ctx, int mode, Op2Stream& s, int out, bool basic, i
         if (n == 0) return;
         Ident id = parseident(s, readident(ctx, s, n));
         pchtitles(ctx.io, out, id.title, id.subtitle, id.label);
-        const bool eigen = id.approach == 2 || id.approach == 3;
+        const bool eigen = eigenapproach(id.approach);
         if (mode == kOp2Temp) {
             pchresult(ctx.io, out, "$TEMPERATURE    ", id.subcase);
         } else if (eigen) {
@@ -167,7 +176,7 @@ void resulttable(RunContext& ctx, int mode, Op2Stream& s, int out, bool basic, i
         } else {
             pchresult(ctx.io, out, basic ? "$DISP-BASIC     " : "$DISPLACEMENTS  ", id.subcase);
         }
-        if (id.approach == 10) pchloadfactor(ctx.io, out, id.loadfactor);
+        if (id.approach == Op2Approach::LoadFactor) pchloadfactor(ctx.io, out, id.loadfactor);
         openpair(ctx, s);
         if (id.nwpe < 8)
             op2fail(ctx, s,
@@ -219,11 +228,11 @@ Op2IdentEnd readop2ident(RunContext& ctx, int mode, Op2Stream& s, int out, const
     }
     pchtitles(ctx.io, out, id.title, id.subtitle, id.label);
     const char* kind = mode == kOp2Strain ? "$ELEMENT STRAINS" : "$ELEMENT STRESSES";
-    if (id.approach == 1 || id.approach == 10 || id.approach == 2) {
+    if (id.approach == Op2Approach::Statics || id.approach == Op2Approach::LoadFactor || id.approach == Op2Approach::Eigen) {
         pchresult(ctx.io, out, kind, id.subcase);
         ctx.io.write(out, "$ELEMENT TYPE =  " + fmt_i(id.etype, 10));
-        if (id.approach == 10) pchloadfactor(ctx.io, out, id.loadfactor);
-        if (id.approach == 2) pcheigen(ctx.io, out, id.eigenvalue, id.modeno);
+        if (id.approach == Op2Approach::LoadFactor) pchloadfactor(ctx.io, out, id.loadfactor);
+        if (id.approach == Op2Approach::Eigen) pcheigen(ctx.io, out, id.eigenvalue, id.modeno);
     }
     openpair(ctx, s);
     const std::int64_t need = 4 + static_cast<std::int64_t>(lay.blocks) * lay.blocklen;

@@ -59,13 +59,13 @@ void passblock(RunContext& ctx, Op2Stream& s)
 }
 
 // The cases the case table describes, read through to its end: one per logical record of
-// the case control table (type 1), or one per seven words of logical record 2 of the
-// eigenvalue table (type 3, a mode each). The matrix may not have more columns.
-std::int64_t tablecases(RunContext& ctx, Op2Stream& s, int type)
+// the case control table (Statics), or one per seven words of logical record 2 of the
+// eigenvalue table (Modes, a mode each). The matrix may not have more columns.
+std::int64_t tablecases(RunContext& ctx, Op2Stream& s, Op4Kind type)
 {
     std::int64_t records = 0, modes = 0, delivered = 0;
     while (true) {
-        if (type == 3 && records == 1) {
+        if (type == Op4Kind::Modes && records == 1) {
             const std::int64_t words = streamlogical(ctx, s, nullptr);
             if (words < 0) break;
             modes = words / 7;
@@ -74,7 +74,7 @@ std::int64_t tablecases(RunContext& ctx, Op2Stream& s, int type)
         }
         ++records;
     }
-    return type == 3 ? modes : records;
+    return type == Op4Kind::Modes ? modes : records;
 }
 
 void op4_header(RunContext& ctx, Op2Stream& s, std::string& name, std::array<std::int32_t, 7>& trailer,
@@ -113,10 +113,10 @@ std::int64_t gridlist(RunContext& ctx, Op2Stream& s, std::vector<std::int64_t>* 
 
 std::string blank60() { return std::string(60, ' '); }
 
-bool selectcase(RunContext& ctx, int type, std::int64_t number)
+bool selectcase(RunContext& ctx, Op4Kind type, std::int64_t number)
 {
     std::int64_t subcase = 1, mode = 1;
-    if (type == 1) {
+    if (type == Op4Kind::Statics) {
         ctx.casecnt.pchkind = PchKind::Disp;
         ctx.casecnt.casekind = CaseKind::Static;
         subcase = number;
@@ -132,7 +132,7 @@ bool selectcase(RunContext& ctx, int type, std::int64_t number)
     }
     if (ctx.distsel.fea == FeaSel::All) return true;
     if (ctx.distsel.fea != FeaSel::Ranges) return false;
-    const std::int64_t v = type == 3 ? mode : subcase;
+    const std::int64_t v = type == Op4Kind::Modes ? mode : subcase;
     for (int i = 1; i <= ctx.cardcounts.dfcase && i <= static_cast<int>(kMaxList); ++i) {
         auto e = static_cast<std::size_t>(i);
         if (v >= ctx.dfcase.lo[e] && v <= ctx.dfcase.hi[e]) return true;
@@ -140,7 +140,7 @@ bool selectcase(RunContext& ctx, int type, std::int64_t number)
     for (int i = 1; i <= ctx.cardcounts.dfcase1 && i <= static_cast<int>(kMaxList); ++i) {
         auto e = static_cast<std::size_t>(i);
         if (subcase >= ctx.dfcase1.lo[e] && subcase <= ctx.dfcase1.hi[e] &&
-            (type == 1 || ctx.dfcase1.step[e] == StepRule::All || ctx.dfcase1.step[e] == StepRule::Last))
+            (type == Op4Kind::Statics || ctx.dfcase1.step[e] == StepRule::All || ctx.dfcase1.step[e] == StepRule::Last))
             return true;
     }
     return false;
@@ -152,7 +152,7 @@ void writecase(RunContext& ctx, int out, const Op4Grids& grids, const Op4Cases& 
 {
     if (k >= cases.number.size() || !cases.selected[k]) return;
     pchtitles(ctx.io, out, cases.title[k], cases.subtitle[k], cases.label[k]);
-    if (cases.type == 3) {
+    if (cases.type == Op4Kind::Modes) {
         pchresult(ctx.io, out, "$EIGENVECTOR    ", 1);
         double omega = kOp4TwoPi * cases.freq[k];
         pcheigen(ctx.io, out, omega * omega, cases.number[k]);
@@ -367,11 +367,11 @@ void readop4txt(RunContext& ctx, int unit, int out, const Op4Grids& grids, const
     }
 }
 
-void readop4(RunContext& ctx, int code, int selmode, Op2Stream& s, int textunit, int out, std::span<const int> ids)
+void readop4(RunContext& ctx, ResultForm form, Op4Select selmode, Op2Stream& s, int textunit, int out, std::span<const int> ids)
 {
     pchopen(ctx, out);
     op2skiplabel(ctx, s);
-    if (code == 6) ctx.io.rewind(textunit);
+    if (form == ResultForm::Op4Text) ctx.io.rewind(textunit);
 
     // First pass: the number of grid points, the kind of analysis, the number of cases.
     Op4Cases cases;
@@ -379,14 +379,14 @@ void readop4(RunContext& ctx, int code, int selmode, Op2Stream& s, int textunit,
     std::string name;
     std::array<std::int32_t, 7> trailer{};
     op4_header(ctx, s, name, trailer, "case table");
-    if (op4_startswith(name, "LAMA")) cases.type = 3;
+    if (op4_startswith(name, "LAMA")) cases.type = Op4Kind::Modes;
     const std::int64_t described = tablecases(ctx, s, cases.type);
-    if (cases.type == 3) {
+    if (cases.type == Op4Kind::Modes) {
         op4_header(ctx, s, name, trailer, "block after the eigenvalue table");
         passblock(ctx, s);
     }
     std::int64_t ncases = 0;
-    if (code == 6) {
+    if (form == ResultForm::Op4Text) {
         ncases = textheader(ctx, textunit).ncol;
     } else {
         s.block.clear();
@@ -399,7 +399,7 @@ void readop4(RunContext& ctx, int code, int selmode, Op2Stream& s, int textunit,
     }
     ncases = std::max<std::int64_t>(ncases, 0);
     op2skiplabel(ctx, s);
-    if (code == 6) ctx.io.rewind(textunit);
+    if (form == ResultForm::Op4Text) ctx.io.rewind(textunit);
 
     if (ctx.outopts.diagprt > 0 && ctx.reportopen()) {
         const int r = ctx.units.report;
@@ -407,7 +407,7 @@ void readop4(RunContext& ctx, int code, int selmode, Op2Stream& s, int textunit,
         ctx.io.write(r, "  Begin read of OP4 file");
         ctx.io.write(r, "  Number grids  in OP4 =" + fmt_i(ngrid, 8) + "  limit = 10,000,000");
         ctx.io.write(r, "  Number cases  in OP4 =" + fmt_i(ncases, 8) + "  no limit");
-        ctx.io.write(r, "  Analysis type in OP4 =" + fmt_i(cases.type, 8) + "  1=statics, 3=modes");
+        ctx.io.write(r, "  Analysis type in OP4 =" + fmt_i(codeof(cases.type), 8) + "  1=statics, 3=modes");
     }
 
     // Per-case data for the cases the OP2 tables describe at most: a matrix with more
@@ -435,7 +435,7 @@ void readop4(RunContext& ctx, int code, int selmode, Op2Stream& s, int textunit,
     for (std::size_t j = 0; j < grids.id.size(); ++j) grids.selected[j] = wanted.has(grids.id[j]) ? 1 : 0;
 
     op4_header(ctx, s, name, trailer, "case table");
-    if (cases.type == 1) {
+    if (cases.type == Op4Kind::Statics) {
         std::vector<Op2Word> rec(117);
         for (std::size_t k = 0;; ++k) {
             std::int64_t delivered = 117;
@@ -468,9 +468,9 @@ void readop4(RunContext& ctx, int code, int selmode, Op2Stream& s, int textunit,
     }
 
     for (std::size_t k = 0; k < nc; ++k)
-        cases.selected[k] = selmode == 2 || selectcase(ctx, cases.type, cases.number[k]) ? 1 : 0;
+        cases.selected[k] = selmode == Op4Select::All || selectcase(ctx, cases.type, cases.number[k]) ? 1 : 0;
 
-    if (code == 6) {
+    if (form == ResultForm::Op4Text) {
         readop4txt(ctx, textunit, out, grids, cases);
     } else {
         readop4bin(ctx, s, out, grids, cases);

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "records/rec_cases.hpp"
 #include "results/idset.hpp"
 #include "results/op2records.hpp"
 
@@ -29,21 +30,29 @@ struct Op4Grids {
     std::vector<char> selected;
 };
 
+// What the matrix columns are: static subcases or modes (the report prints the number).
+enum class Op4Kind : int { Statics = 1, Modes = 3 };
+
+constexpr int codeof(Op4Kind k) { return static_cast<int>(k); }
+
+// Which columns are converted: those the deck's disturbance-case selection takes, or all.
+enum class Op4Select : int { Deck = 1, All = 2 };
+
 // The cases, one per matrix column (index 0 is column 1).
 struct Op4Cases {
-    int type = 1;                       // 1 static subcases, 3 modes
-    std::vector<std::int64_t> number;   // subcase number (type 1) or mode number (type 3)
+    Op4Kind type = Op4Kind::Statics;
+    std::vector<std::int64_t> number;   // subcase number (Statics) or mode number (Modes)
     std::vector<char> selected;
-    std::vector<double> freq;           // cyclic frequency in hertz (type 3)
-    std::vector<std::string> title, subtitle, label;  // 60 characters each (blank for type 3)
+    std::vector<double> freq;           // cyclic frequency in hertz (Modes)
+    std::vector<std::string> title, subtitle, label;  // 60 characters each (blank for Modes)
 };
 
-// Converts the matrix with its OP2 tables. code 4: op2 is the binary .op4 file (tables and
-// matrix); code 6: op2 is the companion OP2 file and the text matrix is open on textunit.
-// selmode 1 applies the deck's disturbance-case selection (and leaves casecnt.pchkind and
-// casecnt.casekind as set for the last case); 2 selects every case. The output channel is
+// Converts the matrix with its OP2 tables. Form Op4: op2 is the binary .op4 file (tables and
+// matrix); Op4Text: op2 is the companion OP2 file and the text matrix is open on textunit.
+// Op4Select::Deck applies the deck's disturbance-case selection (and leaves casecnt.pchkind
+// and casecnt.casekind as set for the last case); All selects every case. The output channel is
 // opened anew as a scratch file and left open after the last line.
-void readop4(RunContext& ctx, int code, int selmode, Op2Stream& op2, int textunit, int outunit,
+void readop4(RunContext& ctx, ResultForm form, Op4Select selmode, Op2Stream& op2, int textunit, int outunit,
              std::span<const int> ids);
 
 // The binary matrix that starts at the current record of the stream.

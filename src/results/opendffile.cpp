@@ -95,7 +95,7 @@ DfFileOpen opendffile(RunContext& ctx, int n, int mode, std::span<const int> ids
     case ResultForm::Op4:
         ctx.io.close(text);
         if (!op2open(ctx, op2, file, &why)) dffile_notfound(ctx, name, why);
-        readop4(ctx, 4, 1, op2, 0, converted, ids);
+        readop4(ctx, ResultForm::Op4, Op4Select::Deck, op2, 0, converted, ids);
         op2close(op2);
         break;
     case ResultForm::Op4Text:
@@ -105,7 +105,7 @@ DfFileOpen opendffile(RunContext& ctx, int n, int mode, std::span<const int> ids
         ctx.io.rewind(text);
         // The message names the results file, also when its companion is the one missing.
         if (!op2open(ctx, op2, op4companion(file), &why)) dffile_notfound(ctx, name, why, op4companion(file));
-        readop4(ctx, 6, 1, op2, text, converted, ids);
+        readop4(ctx, ResultForm::Op4Text, Op4Select::Deck, op2, text, converted, ids);
         op2close(op2);
         break;
     default:

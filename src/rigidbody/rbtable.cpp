@@ -26,17 +26,12 @@ void rbtable(RunContext& ctx, int mode, int nslot, std::int64_t ncase, const RbR
                  "(/,5X,'SID LID C',9X,'T1','         T2         T3         R1         R2         R3')", {});
     for (int s = 1; s <= nslot; ++s) {
         const auto ss = static_cast<std::size_t>(s);
-        const int frame = ctx.surftab.offframe[ss];
-        if (frame != 0 && frame != 1) continue;
+        const OffFrame frame = ctx.surftab.offframe[ss];
+        if (frame != OffFrame::Vcid && frame != OffFrame::Fcid) continue;
         const int sid = ctx.surftab.id[ss];
         for (std::int64_t c = 1; c <= ncase && c <= set.ncase && s <= set.nslot; ++c) {
-            Vec6 m = set.at(s, c);
-            if (frame == 1) {
-                Vec6 out{};
-                rbtransform(ctx, ctx.surftab.fcid[ss], Vec3{0.0, 0.0, 0.0}, ctx.surftab.vcid[ss], m, out);
-                m = out;
-            }
-            ctx.io.write(rep, "(A,I2,6(1PE11.3))", {sidcasecols(sid, c), frame, m[0], m[1], m[2], m[3], m[4], m[5]});
+            const Vec6 m = rbinoffframe(ctx, s, set.at(s, c));
+            ctx.io.write(rep, "(A,I2,6(1PE11.3))", {sidcasecols(sid, c), codeof(frame), m[0], m[1], m[2], m[3], m[4], m[5]});
         }
     }
 }

@@ -166,6 +166,15 @@ void transvec(RunContext& ctx, int p, int q, const Vec3& xq, int s, const Vec6& 
     rotatevectrans(localframe(dst, pointin(ctx, dst, q, xq), kEpsPoint), basic, outloc);
 }
 
+Vec6 rbinoffframe(RunContext& ctx, int s, const Vec6& m)
+{
+    const auto ss = static_cast<std::size_t>(s);
+    if (ctx.surftab.offframe[ss] != OffFrame::Fcid) return m;
+    Vec6 out{};
+    rbtransform(ctx, ctx.surftab.fcid[ss], Vec3{0.0, 0.0, 0.0}, ctx.surftab.vcid[ss], m, out);
+    return out;
+}
+
 void rbtransform(RunContext& ctx, int p, const Vec3& xq, int r, const Vec6& a, Vec6& out)
 {
     const CordEntry& ref = findsystem(ctx, r, kNotFoundCid);

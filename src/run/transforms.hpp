@@ -36,6 +36,11 @@ void transvec(RunContext& ctx, int p, int q, const Vec3& xq, int s, const Vec6& 
 // rectangular axes.
 void rbtransform(RunContext& ctx, int p, const Vec3& xq, int r, const Vec6& a, Vec6& out);
 
+// The rigid-body motion m of slot s, about its VCID origin in VCID directions, in the frame
+// the slot reports it in: about the FCID origin in FCID axes when `offframe` is FCID, m
+// itself otherwise.
+Vec6 rbinoffframe(RunContext& ctx, int s, const Vec6& m);
+
 // Refers a small rigid motion v (T1..T3, R1..R3) of a node to the point at distance d along
 // the node's normal n: T := T + R x (d n/|n|), R unchanged. d exactly 0 changes nothing; a
 // zero normal (no surface direction known) gives no motion at all.

@@ -21,6 +21,18 @@
 
 namespace marvex {
 
+// The part a node entry plays in a segmented optic (`segxref` column 0): none, a grid of a
+// parent slot that has segments, or a grid of one of the segments.
+enum class SegRole : std::int32_t { None = 0, Parent = 1, Segment = 2 };
+
+constexpr std::int32_t codeof(SegRole r) { return static_cast<std::int32_t>(r); }
+
+// The role held in a `segxref` row.
+constexpr SegRole segrole(const std::array<std::int32_t, 4>& row) { return static_cast<SegRole>(row[0]); }
+
+// A parent or a segment grid: the roles whose row names a partner entry.
+constexpr bool pairedrole(SegRole r) { return r == SegRole::Parent || r == SegRole::Segment; }
+
 struct GridArrays {
     std::int64_t ngrid = 1;  // row dimension of every per-entry array
     std::int64_t ngt = 0;    // entries kept
@@ -34,7 +46,7 @@ struct GridArrays {
     ZeroedArray<double> gridvol;                       // share of the lens solid volumes
     ZeroedArray<std::array<double, 3>> gridextra;      // ANSYS nodal rotation angles THXY, THYZ, THZX (degrees)
     ZeroedArray<std::array<double, 4>> gratdata;       // grating gradient A1, A2, A3 and spacing Deff
-    ZeroedArray<std::array<std::int32_t, 4>> segxref;  // kind, parent slot, segment slot, partner entry
+    ZeroedArray<std::array<std::int32_t, 4>> segxref;  // SegRole, parent slot, segment slot, partner entry
     ZeroedArray<std::array<std::int32_t, 3>> gridcell; // search cell of each entry
     ZeroedArray<std::int32_t> gridocc;                 // occurrence number of the entry's grid id
 

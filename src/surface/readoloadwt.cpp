@@ -33,7 +33,7 @@ bool starts(std::string_view line, std::string_view head)
 
 void readoloadwt(RunContext& ctx, int mode, GridArrays& g)
 {
-    clearweights(ctx, g, mode, kWtOldfile);
+    clearweights(ctx, g, mode, WeightOpt::Oldfile);
     int unit = ctx.units.old;
     ctx.io.rewind(unit);
     int nslot = ctx.cardcounts.nslot;
@@ -71,7 +71,7 @@ void readoloadwt(RunContext& ctx, int mode, GridArrays& g)
             for (auto it = lo; it != hi; ++it) {
                 auto r = static_cast<std::size_t>(it->second);
                 int s = g.gridtab[r][0];
-                if (weightoption(ctx, mode, s) == kWtOldfile && weightid(ctx, mode, s) == subcase) setweight(g, r, mode, v);
+                if (weightoption(ctx, mode, s) == WeightOpt::Oldfile && weightid(ctx, mode, s) == subcase) setweight(g, r, mode, v);
             }
         }
     }

@@ -9,7 +9,7 @@ namespace marvex {
 
 void readvecwt(RunContext& ctx, int mode, GridArrays& g)
 {
-    clearweights(ctx, g, mode, kWtVecfile);
+    clearweights(ctx, g, mode, WeightOpt::Vecfile);
     if (ctx.cardcounts.vecfile == 0) return;
     int unit = ctx.units.vec;
     ctx.io.rewind(unit);
@@ -40,7 +40,7 @@ void readvecwt(RunContext& ctx, int mode, GridArrays& g)
         for (auto it = lo; it != hi; ++it) {
             auto r = static_cast<std::size_t>(it->second);
             int s = g.gridtab[r][0];
-            if (weightoption(ctx, mode, s) == kWtVecfile && weightid(ctx, mode, s) == vid) setweight(g, r, mode, v);
+            if (weightoption(ctx, mode, s) == WeightOpt::Vecfile && weightid(ctx, mode, s) == vid) setweight(g, r, mode, v);
         }
     }
 }

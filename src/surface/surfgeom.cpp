@@ -467,7 +467,7 @@ void surfacesummary(const Report& rep, const RunContext& ctx, const GridArrays& 
     rep.line("");
     rep.fmtline("(4X,A,I4,A,I8,5X,A,I8,T62,A,1PE11.4)", {"Surface# =", slot, "  SID = ", st.id[sn], "#Node =",
                                                          static_cast<std::int64_t>(nnode), "FEA Ar=", g.slotarea[sn]});
-    const int rbcid = st.offframe[sn] == 1 ? st.fcid[sn] : st.vcid[sn];
+    const int rbcid = offframecid(st, sn);
     rep.fmtline("(2X,A,I8,5X,A,I8,T62,A,1PE11.4)", {"  Vertex  Coord: VCID = ", st.vcid[sn], "RBCID =", rbcid, "R-B Ar=", g.slotwt[sn][1]});
     if (nnode > 0) {
         framestats(rep, stats, 0, "VCID");

@@ -199,7 +199,7 @@ void surfnormals(RunContext& ctx, const ElemTable& elemtab, GridArrays& g)
         ctx.io.write(report, "   S#     VCID     FCID    RBCID         N1         N2         N3");
         for (int s = 1; s <= nslot; ++s) {
             const auto ss = static_cast<std::size_t>(s);
-            const int rbcid = st.offframe[ss] == 1 ? st.fcid[ss] : st.vcid[ss];
+            const int rbcid = offframecid(st, ss);
             const auto& n = g.sagcos[ss];
             ctx.io.write(report, "(2X,I3,I9,I9,I9,3F11.4)", {s, st.vcid[ss], st.fcid[ss], rbcid, n[0], n[1], n[2]});
         }
@@ -209,7 +209,7 @@ void surfnormals(RunContext& ctx, const ElemTable& elemtab, GridArrays& g)
     if (!generatesol(ctx.runcontrol.soltype)) return;
     for (int s = 1; s <= nslot; ++s) {
         const auto ss = static_cast<std::size_t>(s);
-        if (st.fitwt[ss] > 0) continue;
+        if (codeof(st.fitwt[ss]) > codeof(WeightOpt::Calc)) continue;
         for (std::size_t k : rows.of(ss)) {
             Vec6 v{};
             if (ctx.runcontrol.dispcomp == 0) v[2] = 1.0;

@@ -44,8 +44,8 @@ struct Work {
     std::unordered_map<int, std::vector<std::pair<int, int>>> rbranges;  // SURRB ranges by surface id
     SharePass shares;  // work room of the element shares (both passes)
 
-    int& fitwt(int s) { return ctx.surftab.fitwt[static_cast<std::size_t>(s)]; }
-    int& rbwt(int s) { return ctx.surftab.rbwt[static_cast<std::size_t>(s)]; }
+    WeightOpt& fitwt(int s) { return ctx.surftab.fitwt[static_cast<std::size_t>(s)]; }
+    WeightOpt& rbwt(int s) { return ctx.surftab.rbwt[static_cast<std::size_t>(s)]; }
     int sid(int s) const { return ctx.surftab.id[static_cast<std::size_t>(s)]; }
     int entries(int s) const
     {
@@ -130,7 +130,7 @@ void dropelement(Work& w, ElemRef e)
 void screenelements(Work& w)
 {
     bool any = false;
-    for (int s = 1; s <= w.nslot; ++s) any = any || w.hasaperture(s) || w.fitwt(s) == kWtOldfile || w.fitwt(s) == kWtVecfile;
+    for (int s = 1; s <= w.nslot; ++s) any = any || w.hasaperture(s) || w.fitwt(s) == WeightOpt::Oldfile || w.fitwt(s) == WeightOpt::Vecfile;
     if (!any) return;
     const std::size_t ne = w.elemtab.size();
     ZeroedArray<std::uint8_t> drop(ne);
@@ -143,7 +143,7 @@ void screenelements(Work& w)
             bool out = false;
             if (w.hasaperture(s))
                 for (int j = 1; j <= e.nn() && !out; ++j) out = w.outside[static_cast<std::size_t>(e.grid(j) - 1)] != 0;
-            if (!out && (w.fitwt(s) == kWtOldfile || w.fitwt(s) == kWtVecfile)) {
+            if (!out && (w.fitwt(s) == WeightOpt::Oldfile || w.fitwt(s) == WeightOpt::Vecfile)) {
                 for (int j = 1; j <= e.nn() && !out; ++j) out = w.g.filewt[static_cast<std::size_t>(e.grid(j) - 1)][0] == 0.0;
             }
             drop[k] = out ? 1 : 0;
@@ -165,13 +165,13 @@ void segmentfallbacks(Work& w)
         if (gslot > w.nslot || w.elemcount(gslot) != 0) continue;
         int s = w.ctx.segtab.parent[static_cast<std::size_t>(m)];
         if (s < 1 || s > w.nslot) continue;
-        if (w.fitwt(s) == kWtCalc) {
-            w.fitwt(s) = kWtEqual;
+        if (w.fitwt(s) == WeightOpt::Calc) {
+            w.fitwt(s) = WeightOpt::Equal;
             writewarn(w.ctx, {"", " **Warning: Area wt set to Equal for SID=" + fmt_i(w.sid(s), 8),
                               "   because segment has no elements SEGID=" + fmt_i(w.sid(gslot), 8)});
         }
-        if (w.rbwt(s) == kWtCalc) {
-            w.rbwt(s) = kWtEqual;
+        if (w.rbwt(s) == WeightOpt::Calc) {
+            w.rbwt(s) = WeightOpt::Equal;
             writewarn(w.ctx, {"", " **Warning:  RB  wt set to Equal for SID=" + fmt_i(w.sid(s), 8),
                               "   because segment has no elements SEGID=" + fmt_i(w.sid(gslot), 8)});
         }
@@ -341,14 +341,14 @@ void apertureremoval(Work& w, int col, bool rigid)
     auto uc = static_cast<std::size_t>(col);
     for (int s = 1; s <= w.nslot; ++s) {
         if (!w.hasaperture(s)) continue;
-        if (rigid && w.rbwt(s) != kWtSame && w.rbwt(s) != kWtCalc && w.rbwt(s) != kWtEqual) continue;
+        if (rigid && w.rbwt(s) != WeightOpt::Same && w.rbwt(s) != WeightOpt::Calc && w.rbwt(s) != WeightOpt::Equal) continue;
         auto us = static_cast<std::size_t>(s);
         for (std::size_t r = w.first[us]; r < w.last[us]; ++r) {
             if (w.g.gridtab[r][0] != s || !w.outside[r]) continue;
             w.g.slotwt[us][uc] -= w.g.gridwt[r][uc];
             w.g.gridwt[r][uc] = 0.0;
             const auto& x = w.g.segxref[r];
-            if ((x[0] == 1 || x[0] == 2) && x[3] >= 1 && x[3] <= w.g.ngt) {
+            if (pairedrole(segrole(x)) && x[3] >= 1 && x[3] <= w.g.ngt) {
                 auto t = static_cast<std::size_t>(x[3] - 1);
                 int ts = w.g.gridtab[t][0];
                 if (ts >= 1 && ts <= w.nslot) w.g.slotwt[static_cast<std::size_t>(ts)][uc] -= w.g.gridwt[t][uc];
@@ -401,23 +401,23 @@ bool inrbrange(const Work& w, int s, int id)
 void areapass(Work& w)
 {
     for (int s = 1; s <= w.nslot; ++s) {
-        if (w.fitwt(s) == kWtCalc && w.elemcount(s) == 0) {
-            w.fitwt(s) = kWtEqual;
+        if (w.fitwt(s) == WeightOpt::Calc && w.elemcount(s) == 0) {
+            w.fitwt(s) = WeightOpt::Equal;
             noelementswarning(w, s, "ARWT");
         }
         if (w.entries(s) < 2) {
-            w.fitwt(s) = kWtEqual;
-            w.rbwt(s) = kWtEqual;
+            w.fitwt(s) = WeightOpt::Equal;
+            w.rbwt(s) = WeightOpt::Equal;
         }
     }
     bool calc = false;
-    for (int s = 1; s <= w.nslot; ++s) calc = calc || w.fitwt(s) == kWtCalc;
-    if (calc) elementshares(w, 0, [&](int s, ElemView) { return w.fitwt(s) == kWtCalc; });
+    for (int s = 1; s <= w.nslot; ++s) calc = calc || w.fitwt(s) == WeightOpt::Calc;
+    if (calc) elementshares(w, 0, [&](int s, ElemView) { return w.fitwt(s) == WeightOpt::Calc; });
     std::unordered_set<std::uint64_t> rbset;
     for (const auto& rec : w.ctx.model.rbnoderecs) rbset.insert(surfweights_pairkey(rec[0], rec[1]));
     for (int s = 1; s <= w.nslot; ++s) {
-        if (w.fitwt(s) == kWtEqual) surfweights_equalweights(w, s, 0, &rbset);
-        if (w.fitwt(s) == kWtOldfile || w.fitwt(s) == kWtVecfile) fileweights(w, s, 0);
+        if (w.fitwt(s) == WeightOpt::Equal) surfweights_equalweights(w, s, 0, &rbset);
+        if (w.fitwt(s) == WeightOpt::Oldfile || w.fitwt(s) == WeightOpt::Vecfile) fileweights(w, s, 0);
     }
     apertureremoval(w, 0, false);
     surfweights_normalise(w, 0);
@@ -444,8 +444,8 @@ void rigidpass(Work& w)
     for (const auto& p : w.ctx.model.rbnamepairs) named.insert(surfweights_pairkey(p[0], p[1]));
     for (int s = 1; s <= w.nslot; ++s) {
         auto us = static_cast<std::size_t>(s);
-        int opt = w.rbwt(s);
-        if (opt == kWtSame) {
+        WeightOpt opt = w.rbwt(s);
+        if (opt == WeightOpt::Same) {
             const std::size_t r0 = w.first[us];
             forrowblocks(w.last[us] - r0, [&](std::size_t begin, std::size_t end) {
                 for (std::size_t r = r0 + begin; r < r0 + end; ++r)
@@ -454,28 +454,28 @@ void rigidpass(Work& w)
             w.g.slotwt[us][1] = w.g.slotwt[us][0];
             continue;
         }
-        if (opt == kWtNode || opt == kWtName) {
+        if (opt == WeightOpt::Node || opt == WeightOpt::Name) {
             surfweights_nodeset(w, s, named);
             continue;
         }
-        if (opt == kWtCalc && w.elemcount(s) == 0) {
-            w.rbwt(s) = kWtEqual;
+        if (opt == WeightOpt::Calc && w.elemcount(s) == 0) {
+            w.rbwt(s) = WeightOpt::Equal;
             noelementswarning(w, s, "RBWT");
         }
         if (w.entries(s) < 2) {
-            w.fitwt(s) = kWtEqual;
-            w.rbwt(s) = kWtEqual;
+            w.fitwt(s) = WeightOpt::Equal;
+            w.rbwt(s) = WeightOpt::Equal;
         }
-        if (w.rbwt(s) == kWtEqual) surfweights_equalweights(w, s, 1, nullptr);
-        if (w.rbwt(s) == kWtOldfile || w.rbwt(s) == kWtVecfile) fileweights(w, s, 1);
+        if (w.rbwt(s) == WeightOpt::Equal) surfweights_equalweights(w, s, 1, nullptr);
+        if (w.rbwt(s) == WeightOpt::Oldfile || w.rbwt(s) == WeightOpt::Vecfile) fileweights(w, s, 1);
     }
     bool byelement = false;
-    for (int s = 1; s <= w.nslot; ++s) byelement = byelement || w.rbwt(s) == kWtCalc || w.rbwt(s) == kWtProp || w.rbwt(s) == kWtElem;
+    for (int s = 1; s <= w.nslot; ++s) byelement = byelement || w.rbwt(s) == WeightOpt::Calc || w.rbwt(s) == WeightOpt::Prop || w.rbwt(s) == WeightOpt::Elem;
     if (byelement) elementshares(w, 1, [&](int s, ElemView e) {
         switch (w.rbwt(s)) {
-        case kWtCalc: return e.pid() == w.ctx.surftab.rbwtid[static_cast<std::size_t>(s)];
-        case kWtProp: return inrbrange(w, s, e.pid());
-        case kWtElem: return inrbrange(w, s, e.eid());
+        case WeightOpt::Calc: return e.pid() == w.ctx.surftab.rbwtid[static_cast<std::size_t>(s)];
+        case WeightOpt::Prop: return inrbrange(w, s, e.pid());
+        case WeightOpt::Elem: return inrbrange(w, s, e.eid());
         default: return false;
         }
     });

@@ -20,7 +20,7 @@ constexpr ShownLine kWeightLine{ShownLine::Layout::Trimmed, 0, false};
 
 }  // namespace
 
-int weightoption(const RunContext& ctx, int mode, int s)
+WeightOpt weightoption(const RunContext& ctx, int mode, int s)
 {
     auto us = static_cast<std::size_t>(s);
     return mode == 1 ? ctx.surftab.fitwt[us] : ctx.surftab.rbwt[us];
@@ -53,7 +53,7 @@ rowsof(const GridIdIndex& ix, int gid)
     return {ix.byid.data() + (lo - ix.byid.begin()), ix.byid.data() + (hi - ix.byid.begin())};
 }
 
-void clearweights(const RunContext& ctx, GridArrays& g, int mode, int option)
+void clearweights(const RunContext& ctx, GridArrays& g, int mode, WeightOpt option)
 {
     auto n = static_cast<std::size_t>(g.ngt);
     int nslot = ctx.cardcounts.nslot;

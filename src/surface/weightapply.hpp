@@ -18,12 +18,8 @@ namespace marvex {
 
 struct RunContext;
 
-// Weight option codes of a slot (area option `fitwt`, rigid-body option `rbwt`).
-inline constexpr int kWtSame = -1, kWtCalc = 0, kWtEqual = 1, kWtOldfile = 2, kWtVecfile = 3;
-inline constexpr int kWtProp = 4, kWtElem = 5, kWtNode = 6, kWtName = 7;
-
 // The option and id field of slot s for the weight kind of `mode` (1 area, 2 rigid body).
-int weightoption(const RunContext& ctx, int mode, int s);
+WeightOpt weightoption(const RunContext& ctx, int mode, int s);
 int weightid(const RunContext& ctx, int mode, int s);
 
 // The surface-slot node entries (owner above 0) sorted by grid id, built once per reader so
@@ -39,7 +35,7 @@ rowsof(const GridIdIndex& ix, int gid);
 // Clears column `mode` of `filewt` (and in mode 1 `loaddir`) for the entries of the slots
 // whose option of that kind is `option`: a reader clears only the weights it is about to
 // read, so that the old-results and vector readers of one pass keep each other's values.
-void clearweights(const RunContext& ctx, GridArrays& g, int mode, int option);
+void clearweights(const RunContext& ctx, GridArrays& g, int mode, WeightOpt option);
 
 // Sets the raw weight |v| of entry `row` (0-based) in column `mode`; in mode 1 also the
 // unit direction (kept as it was for a zero vector), with components below 1e-6 set to 0.

@@ -134,7 +134,7 @@ TEST(HitViz, AnsysAndCosmosFilesAndRunsWithoutAFormat)
 
 TEST(HitViz, ReaderWritesTheVisualisationFilesAndThePlot)
 {
-    for (int viz : {1, 4}) {
+    for (HitVis viz : {HitVis::Files, HitVis::Png}) {
         CapRun r;
         r.ctx.distsel.hit = DataSource::Data;
         r.ctx.runcontrol.feaprog = FeaProg::Nastran;
@@ -148,12 +148,12 @@ TEST(HitViz, ReaderWritesTheVisualisationFilesAndThePlot)
         r.input("map.csv", l);
         HitInp& h = r.ctx.distinp.hitinp;
         r.ctx.cardcounts.dhinp = 1;
-        h.lid[1] = 1, h.sid[1] = kCapSid, h.format[1] = 6, h.wavelength[1] = 1.0, h.nodata[1] = 32767.0;
+        h.lid[1] = 1, h.sid[1] = kCapSid, h.format[1] = HitFormat::Csv, h.wavelength[1] = 1.0, h.nodata[1] = 32767.0;
         h.nx[1] = 11, h.ny[1] = 11, h.x0[1] = -30, h.x1[1] = 30, h.y0[1] = -30, h.y1[1] = 30;
         h.cid[1] = -kCapSid, h.vis[1] = viz;
         h.file.set(1, r.dir.file("map.csv"));
         readhitmap(r.ctx, r.tab, r.ds.grids, 1);
-        if (viz == 1) {
+        if (viz == HitVis::Files) {
             EXPECT_EQ(countprefix(r.lines(r.dir.file("job_vis_dh001.bdf")), "GRID"), 121);
             continue;
         }

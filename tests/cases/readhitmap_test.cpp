@@ -37,25 +37,25 @@ std::vector<std::string> freevalues(double nodata = 0.0, int nodatafrom = 99)
     return l;
 }
 
-std::vector<std::string> readhitmap_layout(int format)
+std::vector<std::string> readhitmap_layout(HitFormat format)
 {
     std::vector<std::string> l;
     switch (format) {
-    case kHitGrdint: l = {"Plane test map", "GRD 13 11 SUR WVL 0.6328 SSZ 1 NDA 32767"}; break;
-    case kHitOasis: l = {"Oasis plane", "1 13 11 5.0 5.0 -30.0 -25.0 32767"}; break;
-    case kHitZdat: l = {"13 11 5.0 5.0 0 0.0 0.0"}; break;
-    case kHitZgarr: l = {"ZGARR plane", "GSIZ 13 11", "gdat"}; break;
+    case HitFormat::Grdint: l = {"Plane test map", "GRD 13 11 SUR WVL 0.6328 SSZ 1 NDA 32767"}; break;
+    case HitFormat::Oasis: l = {"Oasis plane", "1 13 11 5.0 5.0 -30.0 -25.0 32767"}; break;
+    case HitFormat::Zdat: l = {"13 11 5.0 5.0 0 0.0 0.0"}; break;
+    case HitFormat::Zgarr: l = {"ZGARR plane", "GSIZ 13 11", "gdat"}; break;
     default: break;
     }
-    if (format == kHitZdat || format == kHitZgarr) {
+    if (format == HitFormat::Zdat || format == HitFormat::Zgarr) {
         int n = 0;
         for (int j = 1; j <= kNy; ++j)
             for (int i = 1; i <= kNx; ++i)
-                l.push_back((format == kHitZgarr ? "DATA" + std::to_string(++n) + " " : std::string()) +
-                            fmt("(1PE16.8)", {readhitmap_plane(px(i), py(j))}) + (format == kHitZdat ? " 7 8" : " 9"));
+                l.push_back((format == HitFormat::Zgarr ? "DATA" + std::to_string(++n) + " " : std::string()) +
+                            fmt("(1PE16.8)", {readhitmap_plane(px(i), py(j))}) + (format == HitFormat::Zdat ? " 7 8" : " 9"));
         return l;
     }
-    if (format == kHitXyd) {
+    if (format == HitFormat::Xyd) {
         for (int j = 1; j <= kNy; ++j)
             for (int i = 1; i <= kNx; ++i) l.push_back(fmt("(3(1PE16.8,A))", {px(i), ",", py(j), ",", readhitmap_plane(px(i), py(j)), ""}));
         return l;
@@ -67,15 +67,15 @@ std::vector<std::string> readhitmap_layout(int format)
 struct HitRun : CapRun {
     HitRun() { ctx.distsel.hit = DataSource::Data; }
     // An entry of the 13 x 11 map with the card giving the grid.
-    std::size_t entry(int hiid, int format, const std::string& file, double scale = 2.0, int mode = 1)
+    std::size_t entry(int hiid, HitFormat format, const std::string& file, double scale = 2.0, int mode = 1)
     {
         HitInp& h = (mode == 1 ? ctx.distinp : ctx.actinp).hitinp;
         int& n = mode == 1 ? ctx.cardcounts.dhinp : ctx.cardcounts.ahinp;
         auto k = static_cast<std::size_t>(++n);
-        h.lid[k] = hiid, h.sid[k] = kCapSid, h.comp[k] = 0, h.format[k] = format;
-        h.wavelength[k] = scale, h.nodata[k] = 32767.0, h.param[k] = static_cast<double>(0.05f), h.grid[k] = 1;
+        h.lid[k] = hiid, h.sid[k] = kCapSid, h.comp[k] = DispComp::Sag, h.format[k] = format;
+        h.wavelength[k] = scale, h.nodata[k] = 32767.0, h.param[k] = static_cast<double>(0.05f), h.grid[k] = HitPlace::Center;
         h.nx[k] = kNx, h.ny[k] = kNy, h.x0[k] = -30, h.x1[k] = 30, h.y0[k] = -25, h.y1[k] = 25;
-        h.cid[k] = -kCapSid, h.vis[k] = 0, h.flag[k] = 0;
+        h.cid[k] = -kCapSid, h.vis[k] = HitVis::None, h.flag[k] = 0;
         h.file.set(k, dir.file(file));
         return k;
     }
@@ -83,25 +83,25 @@ struct HitRun : CapRun {
 
 TEST(ReadHitMap, EveryLayoutOfAPlaneComesBackAtTheNodes)
 {
-    for (int format : {kHitGrdint, kHitOasis, kHitZdat, kHitZgarr, kHitCsv, kHitXyd}) {
+    for (HitFormat format : {HitFormat::Grdint, HitFormat::Oasis, HitFormat::Zdat, HitFormat::Zgarr, HitFormat::Csv, HitFormat::Xyd}) {
         HitRun r;
         r.input("map.dat", readhitmap_layout(format));
         r.entry(5, format, "map.dat");
         readhitmap(r.ctx, r.tab, r.ds.grids, 1);
-        ASSERT_EQ(r.ctx.casecnt.ndt, 1) << format;
+        ASSERT_EQ(r.ctx.casecnt.ndt, 1) << codeof(format);
         const CaseRow& c = r.tab.row(1);
         EXPECT_EQ(c.subcase, 5);
         EXPECT_EQ(c.srctype, srctype::kHit);
         EXPECT_EQ(rtrim(c.title), "Interferogram Input to Surface");
         EXPECT_DOUBLE_EQ(c.scaleinp, 2.0);
-        if (format == kHitGrdint) { EXPECT_EQ(rtrim(c.subtitle), "Plane test map"); }
-        if (format == kHitOasis) { EXPECT_EQ(rtrim(c.label), "1 13 11 5.0 5.0 -30.0 -25.0 32767"); }
-        if (format == kHitCsv || format == kHitXyd) { EXPECT_EQ(rtrim(c.subtitle), ""); }
+        if (format == HitFormat::Grdint) { EXPECT_EQ(rtrim(c.subtitle), "Plane test map"); }
+        if (format == HitFormat::Oasis) { EXPECT_EQ(rtrim(c.label), "1 13 11 5.0 5.0 -30.0 -25.0 32767"); }
+        if (format == HitFormat::Csv || format == HitFormat::Xyd) { EXPECT_EQ(rtrim(c.subtitle), ""); }
         auto rec = r.records();
-        ASSERT_EQ(rec.size(), 81U) << format;
+        ASSERT_EQ(rec.size(), 81U) << codeof(format);
         for (std::int64_t e = 1; e <= 81; ++e) {
             const auto v = at(rec, 1, e);
-            EXPECT_NEAR(v[2], 2.0 * readhitmap_plane(r.xyz(e)[0], r.xyz(e)[1]), 1e-12) << "layout " << format << " entry " << e;
+            EXPECT_NEAR(v[2], 2.0 * readhitmap_plane(r.xyz(e)[0], r.xyz(e)[1]), 1e-12) << "layout " << codeof(format) << " entry " << e;
             EXPECT_EQ(v[0], 0.0);
         }
         EXPECT_DOUBLE_EQ(r.ds.grids.gridwt[40][0], 1.0 / 81.0);
@@ -115,7 +115,7 @@ TEST(ReadHitMap, GrdintHeaderGivesGridExtentsNoDataAndScale)
     std::vector<std::string> l = {"Header geometry", "GRD   13    11 WFR WVL 0.5 SSZ 2 NDA 32767"};
     for (const std::string& s : freevalues()) l.push_back(s);
     r.input("hdr.int", l);
-    const std::size_t k = r.entry(6, kHitGrdint, "hdr.int");
+    const std::size_t k = r.entry(6, HitFormat::Grdint, "hdr.int");
     HitInp& h = r.ctx.distinp.hitinp;
     h.flag[k] = 1;
     h.nx[k] = h.ny[k] = 0;
@@ -145,13 +145,13 @@ TEST(ReadHitMap, GrdintHeaderGivesGridExtentsNoDataAndScale)
 TEST(ReadHitMap, ZemaxHeadersPutTheFirstRowAtTheTop)
 {
     struct Row {
-        int format;
+        HitFormat format;
         std::string header;
     };
     const Row rows[] = {
-        {kHitZdat, "13 11 5.0 5.0 0 0.0 0.0"},
-        {kHitZdat, "13 11 -5.0 -5.0 0 0.0 0.0"},
-        {kHitZgarr, "GDAT 13 11 5.0 5.0 0.0 0.0"},
+        {HitFormat::Zdat, "13 11 5.0 5.0 0 0.0 0.0"},
+        {HitFormat::Zdat, "13 11 -5.0 -5.0 0 0.0 0.0"},
+        {HitFormat::Zgarr, "GDAT 13 11 5.0 5.0 0.0 0.0"},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.header);
@@ -161,7 +161,7 @@ TEST(ReadHitMap, ZemaxHeadersPutTheFirstRowAtTheTop)
         for (int j = 1; j <= kNy; ++j)
             for (int i = 1; i <= kNx; ++i) {
                 const double v = readhitmap_plane(px(i), -py(j));  // the top row first
-                l.push_back((r.format == kHitZgarr ? "GARR " + std::to_string(n++) + " " : std::string()) +
+                l.push_back((r.format == HitFormat::Zgarr ? "GARR " + std::to_string(n++) + " " : std::string()) +
                             fmt("(1PE23.16)", {v}) + " 0 0 0");
             }
         run.input("zmx.map", l);
@@ -194,8 +194,8 @@ TEST(ReadHitMap, XydPointsKeepTheirPlacesWhicheverWayTheExtentsRun)
     for (const Row& b : {Row{-30, 30, -25, 25}, Row{-30, 30, 25, -25}, Row{30, -30, 25, -25}}) {
         SCOPED_TRACE(b.y0 + b.x0);
         HitRun run;
-        run.input("pts.xyd", readhitmap_layout(kHitXyd));
-        const std::size_t k = run.entry(1, kHitXyd, "pts.xyd", 1.0);
+        run.input("pts.xyd", readhitmap_layout(HitFormat::Xyd));
+        const std::size_t k = run.entry(1, HitFormat::Xyd, "pts.xyd", 1.0);
         HitInp& h = run.ctx.distinp.hitinp;
         h.x0[k] = b.x0, h.x1[k] = b.x1, h.y0[k] = b.y0, h.y1[k] = b.y1;
         readhitmap(run.ctx, run.tab, run.ds.grids, 1);
@@ -222,7 +222,7 @@ TEST(ReadHitMap, GrdintFilesOfBothGeometryLineForms)
                                       "GRD  13  11 SUR WVL  6.32800E-01 SSZ  1.00000E+00 NDA 32767 XSC  1.20000E+00"};
         for (const std::string& v : freevalues()) l.push_back(v);
         run.input("geo.int", l);
-        const std::size_t k = run.entry(2, kHitGrdint, "geo.int", 1.0);
+        const std::size_t k = run.entry(2, HitFormat::Grdint, "geo.int", 1.0);
         run.ctx.distinp.hitinp.flag[k] = 1;
         readhitmap(run.ctx, run.tab, run.ds.grids, 1);
         EXPECT_EQ(rtrim(run.tab.row(1).subtitle), rtrim(geometry.substr(0, 60)));
@@ -233,9 +233,9 @@ TEST(ReadHitMap, GrdintFilesOfBothGeometryLineForms)
 TEST(ReadHitMap, NormalComponentActsAlongTheNodeNormal)
 {
     HitRun r;
-    r.input("map.csv", readhitmap_layout(kHitCsv));
-    const std::size_t k = r.entry(1, kHitCsv, "map.csv");
-    r.ctx.distinp.hitinp.comp[k] = 1;
+    r.input("map.csv", readhitmap_layout(HitFormat::Csv));
+    const std::size_t k = r.entry(1, HitFormat::Csv, "map.csv");
+    r.ctx.distinp.hitinp.comp[k] = DispComp::Norm;
     readhitmap(r.ctx, r.tab, r.ds.grids, 1);
     auto rec = r.records();
     const auto& n = r.ds.grids.gridnorm[70];
@@ -247,10 +247,10 @@ TEST(ReadHitMap, NormalComponentActsAlongTheNodeNormal)
 TEST(ReadHitMap, MapsOfOneIdFormOneCase)
 {
     HitRun r;
-    r.input("map.csv", readhitmap_layout(kHitCsv));
-    r.entry(9, kHitCsv, "map.csv", 1.0);
-    r.entry(9, kHitCsv, "map.csv", 3.0);
-    r.entry(10, kHitCsv, "map.csv", 1.0);
+    r.input("map.csv", readhitmap_layout(HitFormat::Csv));
+    r.entry(9, HitFormat::Csv, "map.csv", 1.0);
+    r.entry(9, HitFormat::Csv, "map.csv", 3.0);
+    r.entry(10, HitFormat::Csv, "map.csv", 1.0);
     readhitmap(r.ctx, r.tab, r.ds.grids, 1);
     ASSERT_EQ(r.ctx.casecnt.ndt, 2);
     EXPECT_EQ(r.ctx.casecnt.dhit, 2);
@@ -266,7 +266,7 @@ TEST(ReadHitMap, NodesWithoutDataLoseTheirDisturbanceWeightOnly)
         std::vector<std::string> l = {"half a map", "GRD 13 11"};
         for (const std::string& s : freevalues(32767.0, 10)) l.push_back(s);  // no data from x = 15 on
         r.input("half.int", l);
-        r.entry(2, kHitGrdint, "half.int", 1.0, mode);
+        r.entry(2, HitFormat::Grdint, "half.int", 1.0, mode);
         readhitmap(r.ctx, r.tab, r.ds.grids, mode);
         const GridArrays& g = r.ds.grids;
         double sum1 = 0.0, sum2 = 0.0;
@@ -306,13 +306,13 @@ TEST(ReadHitMap, PixelGeometryOfCentreAndCornerExtents)
     EXPECT_DOUBLE_EQ(g.dx, 1.0);
     EXPECT_DOUBLE_EQ(g.xlo, -0.5);
     EXPECT_DOUBLE_EQ(g.xhi, 10.5);
-    e.pixmode = 2;
+    e.pixmode = HitPlace::Corner;
     ASSERT_EQ(hitgeometry(e, g), "");
     EXPECT_DOUBLE_EQ(g.dx, 10.0 / 11.0);
     EXPECT_DOUBLE_EQ(g.x1, 5.0 / 11.0);
     EXPECT_DOUBLE_EQ(g.xlo, 0.0);
     EXPECT_DOUBLE_EQ(g.xhi, 10.0);
-    e.pixmode = 1, e.nx = 1;
+    e.pixmode = HitPlace::Center, e.nx = 1;
     EXPECT_NE(hitgeometry(e, g), "");
     e.nx = 11, e.xe = 0;
     EXPECT_NE(hitgeometry(e, g), "");
@@ -354,7 +354,7 @@ TEST(ReadHitMap, BadMapsStopNamingTheFile)
 {
     struct Bad {
         const char* what;
-        int format;
+        HitFormat format;
         std::vector<std::string> lines;
         int nx;
         const char* message;
@@ -362,16 +362,16 @@ TEST(ReadHitMap, BadMapsStopNamingTheFile)
     std::vector<std::string> nodata = {"t", "h"};
     for (const std::string& s : freevalues(32767.0, 1)) nodata.push_back(s);
     std::vector<std::string> shortmap = {"t", "h", "1 2 3"};
-    std::vector<std::string> xyd = readhitmap_layout(kHitXyd);
+    std::vector<std::string> xyd = readhitmap_layout(HitFormat::Xyd);
     xyd.push_back("2.5, 2.5, 1.0");  // between pixel centres
     const Bad cases[] = {
-        {"header missing", kHitGrdint, {"only the title"}, kNx, "end of file before the header lines"},
-        {"zgarr without gdat", kHitZgarr, {"t", "x"}, kNx, "end of file before the header lines"},
-        {"no node has data", kHitGrdint, nodata, kNx, "no node of surface 10"},
-        {"centre map of one column", kHitCsv, readhitmap_layout(kHitCsv), 1, "at least 2 pixels"},
-        {"end of file in the values", kHitOasis, shortmap, kNx, "End-of-File before all data read"},
-        {"bad value", kHitCsv, {"1 2 x"}, kNx, "HitMap value cannot be read"},
-        {"xyd point unused", kHitXyd, xyd, kNx, "NOT all input hitmap data used"},
+        {"header missing", HitFormat::Grdint, {"only the title"}, kNx, "end of file before the header lines"},
+        {"zgarr without gdat", HitFormat::Zgarr, {"t", "x"}, kNx, "end of file before the header lines"},
+        {"no node has data", HitFormat::Grdint, nodata, kNx, "no node of surface 10"},
+        {"centre map of one column", HitFormat::Csv, readhitmap_layout(HitFormat::Csv), 1, "at least 2 pixels"},
+        {"end of file in the values", HitFormat::Oasis, shortmap, kNx, "End-of-File before all data read"},
+        {"bad value", HitFormat::Csv, {"1 2 x"}, kNx, "HitMap value cannot be read"},
+        {"xyd point unused", HitFormat::Xyd, xyd, kNx, "NOT all input hitmap data used"},
     };
     for (const Bad& c : cases) {
         HitRun r;
@@ -383,12 +383,12 @@ TEST(ReadHitMap, BadMapsStopNamingTheFile)
         EXPECT_NE(r.screen.find("bad.map"), std::string::npos) << c.what;
     }
     HitRun missing;
-    missing.entry(1, kHitCsv, "none.map");
+    missing.entry(1, HitFormat::Csv, "none.map");
     missing.expectstop([&] { readhitmap(missing.ctx, missing.tab, missing.ds.grids, 1); });
     EXPECT_NE(missing.screen.find("**Error: HitMap file NOT found:"), std::string::npos);
     HitRun nosurf;
-    nosurf.input("map.csv", readhitmap_layout(kHitCsv));
-    const std::size_t k = nosurf.entry(1, kHitCsv, "map.csv");
+    nosurf.input("map.csv", readhitmap_layout(HitFormat::Csv));
+    const std::size_t k = nosurf.entry(1, HitFormat::Csv, "map.csv");
     nosurf.ctx.distinp.hitinp.sid[k] = 12;
     nosurf.expectstop([&] { readhitmap(nosurf.ctx, nosurf.tab, nosurf.ds.grids, 1); });
     EXPECT_NE(nosurf.screen.find("**Error: Hit Inp Surface NOT found SID="), std::string::npos);
@@ -397,9 +397,9 @@ TEST(ReadHitMap, BadMapsStopNamingTheFile)
 TEST(ReadHitMap, XydToleranceOfHalfAPixelFillsNeighbours)
 {
     HitRun r;
-    std::vector<std::string> l = readhitmap_layout(kHitXyd);
+    std::vector<std::string> l = readhitmap_layout(HitFormat::Xyd);
     r.input("pts.xyd", l);
-    const std::size_t k = r.entry(1, kHitXyd, "pts.xyd");
+    const std::size_t k = r.entry(1, HitFormat::Xyd, "pts.xyd");
     r.ctx.distinp.hitinp.param[k] = 0.5;
     // Every point lies on a centre; with tolerance 0.5 it also reaches the centres one
     // spacing away, so later points overwrite and uses exceed the points read.

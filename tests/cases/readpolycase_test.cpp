@@ -17,8 +17,8 @@ struct PolyRun : CapRun {
         ctx.distsel.pol = DataSource::Data;
         PolyPrm& p = ctx.distinp.polyprm;
         p.type[1] = 10;  // ZRN
-        p.comp[1] = 0;
-        p.form[1] = 1;  // AB
+        p.comp[1] = DispComp::Sag;
+        p.form[1] = CoefForm::Ab;
         p.rnorm[1] = 25.0;
         p.wavelength[1] = 2.0;
         p.cid[1] = -kCapSid;
@@ -72,7 +72,7 @@ TEST(ReadPolyCase, TermRowsGiveTheZernikeSagAndSlopesTimesTheWavelength)
 TEST(ReadPolyCase, MagnitudeFormTurnsTheTermByItsPhase)
 {
     PolyRun r;
-    r.ctx.distinp.polyprm.form[1] = 0;  // MAG
+    r.ctx.distinp.polyprm.form[1] = CoefForm::Mag;
     r.row(3, 1, 1, 1.0, 90.0);           // A cos(theta - 90): the sine tilt
     r.row(3, 2, 0, 0.2, 45.0);           // M = 0: the phase is ignored
     readpolycase(r.ctx, r.tab, r.ds.grids, 1);

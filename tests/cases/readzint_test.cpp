@@ -25,7 +25,7 @@ struct ZintRun : CapRun {
     {
         ZintInp& z = ctx.distinp.zintinp;
         auto k = static_cast<std::size_t>(++ctx.cardcounts.dzinp);
-        z.lid[k] = zid, z.sid[k] = kCapSid, z.comp[k] = 0, z.type[k] = type, z.wavelength[k] = scale;
+        z.lid[k] = zid, z.sid[k] = kCapSid, z.comp[k] = DispComp::Sag, z.type[k] = type, z.wavelength[k] = scale;
         z.nterm[k] = nterm, z.param[k] = 25.0, z.cid[k] = -kCapSid, z.flag[k] = header;
         z.file.set(k, dir.file(file));
     }

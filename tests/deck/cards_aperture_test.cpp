@@ -68,12 +68,12 @@ TEST(ApertureCards, TableLimit)
 TEST(WeightMeshSlumpCards, StoredValues)
 {
     runcases({
-        {"blank rigid-body weight is SAME", {kApertureS1, card({"SURWT", "1", "EQUAL"})}, [](Rec c) { return c.surftab.rbwt[1]; }, -1},
-        {"fit weight", {kApertureS1, card({"SURWT", "1", "VECFILE", "4", "NODE", "6"})}, [](Rec c) { return c.surftab.fitwt[1]; }, 3},
+        {"blank rigid-body weight is SAME", {kApertureS1, card({"SURWT", "1", "EQUAL"})}, [](Rec c) { return codeof(c.surftab.rbwt[1]); }, -1},
+        {"fit weight", {kApertureS1, card({"SURWT", "1", "VECFILE", "4", "NODE", "6"})}, [](Rec c) { return codeof(c.surftab.fitwt[1]); }, 3},
         {"weight ids", {kApertureS1, card({"SEGWT", "1", "VECFILE", "4", "NODE", "6"})},
-         [](Rec c) { return c.surftab.fitwtid[1] * 100 + c.surftab.rbwt[1] * 10 + c.surftab.rbwtid[1]; }, 466},
+         [](Rec c) { return c.surftab.fitwtid[1] * 100 + codeof(c.surftab.rbwt[1]) * 10 + c.surftab.rbwtid[1]; }, 466},
         {"large weight", {kApertureS1, lcard({"SURWT*", "1", "OLDFILE", "2", "PROP"}), lcard({"*", "9"})},
-         [](Rec c) { return c.surftab.rbwt[1] * 10 + c.surftab.rbwtid[1]; }, 49},
+         [](Rec c) { return codeof(c.surftab.rbwt[1]) * 10 + c.surftab.rbwtid[1]; }, 49},
         {"rigid-body range", {card({"SURRB", "1", "100"})}, [](Rec c) { return c.surfrb.last[1]; }, 100},
         {"rigid-body component", {card({"SEGRB1", "1"}), asmline("RB-NODES")}, [](Rec c) { return c.surfrbcomp.sid[1]; }, 1},
         {"WFEMESH blank sizes are 1", {card({"WFEMESH", "", "RECTQ", "500", "10", "10"})},

@@ -27,7 +27,7 @@ TEST(PolyInputCards, PolynomialParameters)
          {kPolyinputS1, card({"SOL", "FIT", "0.633"}), card({"DPPRM", "12", "ZFR", "NORM", "AB", "10.", "0.5"})},
          [](Rec c) {
              const PolyPrm& p = c.distinp.polyprm;
-             return p.type[1] * 1e4 + p.comp[1] * 1000 + p.form[1] * 100 + p.rnorm[1] + p.rnorm2[1] + p.cid[1] +
+             return p.type[1] * 1e4 + codeof(p.comp[1]) * 1000 + codeof(p.form[1]) * 100 + p.rnorm[1] + p.rnorm2[1] + p.cid[1] +
                     (p.wavelength[1] == c.solreals.wavelength ? 0.25 : 0);
          },
          120000 + 1000 + 100 + 10.0 + 0.5 - 12 + 0.25},
@@ -97,38 +97,38 @@ TEST(PolyInputCards, HitMapsBothForms)
     const RunContext& c = run.ctx;
     const HitInp& h = c.distinp.hitinp;
     ASSERT_EQ(c.cardcounts.dhinp, 2);
-    EXPECT_EQ(h.comp[1], 1);
-    EXPECT_EQ(h.format[1], 7);
+    EXPECT_EQ(h.comp[1], DispComp::Norm);
+    EXPECT_EQ(h.format[1], HitFormat::Xyd);
     EXPECT_EQ(h.wavelength[1], 1.0);  // blank: the run's analysis wavelength, of the deck's last SOL card
     EXPECT_EQ(h.nodata[1], 32767.0);
     EXPECT_EQ(h.param[1], 0.05000000074505806);
-    EXPECT_EQ(h.grid[1], 2);
+    EXPECT_EQ(h.grid[1], HitPlace::Corner);
     EXPECT_EQ(h.nx[1], 11);
     EXPECT_EQ(h.ny[1], 22);
     EXPECT_EQ(h.x0[1], 0.033);  // three implied decimals
     EXPECT_EQ(h.y1[1], 2.0);
     EXPECT_EQ(h.cid[1], 3);
-    EXPECT_EQ(h.vis[1], 4);
+    EXPECT_EQ(h.vis[1], HitVis::Png);
     EXPECT_EQ(h.file[1], testing::filename("maps/a.csv"));
     EXPECT_EQ(h.flag[1], 1);
 
-    EXPECT_EQ(h.comp[2], 0);
-    EXPECT_EQ(h.format[2], 2);
+    EXPECT_EQ(h.comp[2], DispComp::Sag);
+    EXPECT_EQ(h.format[2], HitFormat::Oasis);
     EXPECT_EQ(h.wavelength[2], 0.6);
     EXPECT_EQ(h.nodata[2], -1.0);
-    EXPECT_EQ(h.grid[2], 1);
+    EXPECT_EQ(h.grid[2], HitPlace::Center);
     EXPECT_EQ(h.nx[2], 10);
     EXPECT_EQ(h.x1[2], 5.0);
     EXPECT_EQ(h.y0[2], -6.0);
     EXPECT_EQ(h.cid[2], 7);
-    EXPECT_EQ(h.vis[2], 1);
+    EXPECT_EQ(h.vis[2], HitVis::Files);
     EXPECT_EQ(h.file[2], testing::filename("maps/b.dat"));
     EXPECT_EQ(h.flag[2], 0);
 
     // AHINP knows no XYD; its second line and file line are taken whatever they hold, and
     // the line after them holds a card, so the flag stays 0 and the card is read.
     EXPECT_EQ(c.cardcounts.ahinp, 1);
-    EXPECT_EQ(c.actinp.hitinp.format[1], 0);
+    EXPECT_EQ(c.actinp.hitinp.format[1], HitFormat::None);
     EXPECT_EQ(c.actinp.hitinp.cid[1], -12);  // blank: minus the surface id (its FCID)
     EXPECT_EQ(c.actinp.hitinp.flag[1], 0);
     EXPECT_EQ(codeof(c.runcontrol.soltype), 2);
@@ -144,7 +144,7 @@ TEST(PolyInputCards, HitAndZernikeLines)
         {"DHINP: optional line with other text is passed over",
          {card({"DHINP", "1", "12"}), card({}), "        f", card({"", "MAYBE"}), card({"SOL", "HARM"})},
          [](Rec c) { return c.distinp.hitinp.flag[1] * 10 + codeof(c.runcontrol.soltype); }, 2},
-        {"DHINP: blank format is GRDINT", {card({"DHINP", "1", "12"})}, [](Rec c) { return c.distinp.hitinp.format[1]; }, 1},
+        {"DHINP: blank format is GRDINT", {card({"DHINP", "1", "12"})}, [](Rec c) { return codeof(c.distinp.hitinp.format[1]); }, 1},
         {"DHINP* without its first '*' line keeps the defaults",
          {lcard({"DHINP*", "1", "12"}), card({"SOL", "HARM"})},
          [](Rec c) { return c.distinp.hitinp.nodata[1] + c.distinp.hitinp.cid[1] * 0.5 + codeof(c.runcontrol.soltype) * 0.25; },
@@ -154,7 +154,7 @@ TEST(PolyInputCards, HitAndZernikeLines)
           card({"", "YES"})},
          [](Rec c) {
              const ZintInp& z = c.distinp.zintinp;
-             return z.comp[1] * 1e4 + z.type[1] * 100 + z.nterm[1] + z.param[1] + z.cid[1] * 1e5 + z.flag[1] * 1e8 +
+             return codeof(z.comp[1]) * 1e4 + z.type[1] * 100 + z.nterm[1] + z.param[1] + z.cid[1] * 1e5 + z.flag[1] * 1e8 +
                     (z.wavelength[1] == 0.7 ? 1e9 : 0) + (z.file[1] == testing::filename("z.txt") ? 1e10 : 0);
          },
          1e4 + 1200 + 37 + 0.5 - 12e5 + 1e8 + 1e9 + 1e10},

@@ -284,12 +284,12 @@ TEST(DroppedCards, WordsAFieldDoesNotTakeAreWarned)
         {"SURGEOM unit on its second line", {s1, card({"SURGEOM", "1", "CONIC", "100."}), card({"", "MILS"})},
          badword("SURGEOM", 3, "field 1", "MILS"), [](Rec c) { return c.surftab.geomunit[1]; }, -1},
         {"SUROFF frame", {s1, card({"SUROFF", "1", "1.", "2.", "SAG", "0", "XCID"})}, badword("SUROFF", 2, "field 6", "XCID"),
-         [](Rec c) { return c.surftab.offframe[1]; }, 0},
+         [](Rec c) { return codeof(c.surftab.offframe[1]); }, 0},
         {"SURAPER shape", {s1, card({"SURAPER", "1", "ELIPSE", "10."})}, badword("SURAPER", 2, "field 2", "ELIPSE"),
          [](Rec c) { return c.cardcounts.naper; }, 0},
         {"SURAPER frame", {s1, card({"SURAPER", "1", "ELLI", "10.", "", "", "", "", "VCS"})},
          badword("SURAPER", 2, "field 8", "VCS", " read as FCID"), [](Rec c) { return c.apertab.frame[1]; }, 0},
-        {"SURWT", {s1, card({"SURWT", "1", "EQUALS"})}, badword("SURWT", 2, "field 2", "EQUALS"), [](Rec c) { return c.surftab.fitwt[1]; }, 0},
+        {"SURWT", {s1, card({"SURWT", "1", "EQUALS"})}, badword("SURWT", 2, "field 2", "EQUALS"), [](Rec c) { return codeof(c.surftab.fitwt[1]); }, 0},
         {"SLUMP", {s1, card({"SLUMP", "1", "USE"})}, badword("SLUMP", 2, "field 2", "USE"), [](Rec c) { return codeof(c.surftab.slumpmode[1]); }, codeof(SlumpMode::None)},
         {"FITPOLY type", {s1, card({"FITPOLY", "1", "ZRNN"})}, badword("FITPOLY", 2, "field 2", "ZRNN"),
          [](Rec c) { return c.fitopts.fittype[1]; }, 10},
@@ -312,7 +312,7 @@ TEST(DroppedCards, WordsAFieldDoesNotTakeAreWarned)
         {"QMAP2D plot flag", {card({"QMAP2D", "1", "1"}), card({"", "ZEMAX", "YES"}), asmline("map.txt")},
          badword("QMAP2D", 2, "field 2", "YES", " read as no plot"), [](Rec c) { return c.qmap2d.png[1]; }, 0},
         {"CORDER sequence in lower case", {card({"CORDER", "5"}), card({"", "zyx", "RAD"})}, badword("CORDER", 2, "field 1", "zyx"),
-         [](Rec c) { return c.cordcards.form[1]; }, 0},
+         [](Rec c) { return codeof(c.cordcards.form[1]); }, 0},
         {"ADSPRM setting name", {card({"ADSPRM", "ITMAXX", "200"})}, badword("ADSPRM", 1, "field 1", "ITMAXX"),
          [](Rec c) { return c.optprm.ivalue[5]; }, 100},
         {"EQNPOL switch", {card({"EQNPOL", "JA"})}, badword("EQNPOL", 1, "field 1", "JA"), [](Rec c) { return c.eqnopt.pol; }, 0},
@@ -345,7 +345,7 @@ TEST(DroppedCards, WordWarningsNameTheLineAndFieldOfTheWord)
     DeckRun run({kDroppedcardsS1, lcard({"SUROFF*", "1", "1.", "2.", "NORMAL"}), lcard({"*", "0", "FCID", "0.", "MIDDLE"})});
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.screen, badword("SUROFF*", 2, "large field 4", "NORMAL") + badword("SUROFF*", 3, "large field 4", "MIDDLE"));
-    EXPECT_EQ(run.ctx.surftab.offframe[1], 1);
+    EXPECT_EQ(run.ctx.surftab.offframe[1], OffFrame::Fcid);
     run.read({lcard({"PARAM*", "DR3TEST", "YES"})});
     EXPECT_EQ(run.screen, " **Warning: line 1, PARAM* large field 1:\n"
                           "   unknown word \"DR3TEST\": card ignored (PARAM* takes DR3TEST*)\n");

@@ -294,7 +294,7 @@ TEST_F(Echo, DisturbanceCasesAndPolynomials)
         r.dlcomb.factor[1] = -1.0;
         r.dlcomb.source[1] = 1;
         r.distinp.polyprm.type[1] = 10;
-        r.distinp.polyprm.comp[1] = 1;
+        r.distinp.polyprm.comp[1] = DispComp::Norm;
         r.cardcounts.dpinp = 2;
         for (std::size_t k : {1u, 2u}) {
             r.distinp.polyinp.lid[k] = 5;

@@ -147,8 +147,8 @@ TEST(SurfSetup, EntriesWeightsTableAndWarnings)
     run.ctx.cardcounts.lens = 1;
     run.ctx.lenstab.id[1] = 7;
     for (int s : {s1, s2}) {
-        run.ctx.surftab.fitwt[static_cast<std::size_t>(s)] = 0;
-        run.ctx.surftab.rbwt[static_cast<std::size_t>(s)] = -1;
+        run.ctx.surftab.fitwt[static_cast<std::size_t>(s)] = WeightOpt::Calc;
+        run.ctx.surftab.rbwt[static_cast<std::size_t>(s)] = WeightOpt::Same;
         run.ctx.surftab.fitflag[static_cast<std::size_t>(s)] = 1;
         run.ctx.fitopts.fittype[static_cast<std::size_t>(s)] = 10;
         run.ctx.fitopts.maxn[static_cast<std::size_t>(s)] = 4;
@@ -200,8 +200,8 @@ void twoplates(SurfsetupSetupRun& run)
     for (int s : {1, 2}) {
         run.addslot(10 * s, 1);
         auto us = static_cast<std::size_t>(s);
-        run.ctx.surftab.fitwt[us] = 0;
-        run.ctx.surftab.rbwt[us] = 0;
+        run.ctx.surftab.fitwt[us] = WeightOpt::Calc;
+        run.ctx.surftab.rbwt[us] = WeightOpt::Calc;
         run.ctx.surftab.geomtype[us] = s == 1 ? 1 : 90;
         run.ctx.surftab.roc[us] = 500.0;
     }
@@ -296,8 +296,8 @@ TEST(SurfSetup, ZeroWeightTotalsAreReported)
     SurfsetupSetupRun run;
     run.openreport();
     int s = run.addslot(10, 3);
-    run.ctx.surftab.fitwt[1] = 3;  // VECFILE from a vector file without lines: no weights
-    run.ctx.surftab.rbwt[1] = -1;
+    run.ctx.surftab.fitwt[1] = WeightOpt::Vecfile;  // VECFILE from a vector file without lines: no weights
+    run.ctx.surftab.rbwt[1] = WeightOpt::Same;
     run.ctx.cardcounts.vecfile = 1;
     run.ctx.io.open(run.ctx.units.vec, "", FileStatus::Scratch);
     (void)s;
@@ -313,7 +313,7 @@ TEST(SurfSetup, OldfileWeightsWithoutTheFileStop)
 {
     SurfsetupSetupRun run;
     run.addslot(10, 3);
-    run.ctx.surftab.fitwt[1] = 2;  // OLDFILE, and no OLDFILE% card
+    run.ctx.surftab.fitwt[1] = WeightOpt::Oldfile;  // OLDFILE, and no OLDFILE% card
     run.nodes({node(1, 1, 0, 0), node(1, 2, 1, 0)});
     EXPECT_EQ(run.stopcode([&] { surfsetup(run.ctx, run.ds); }), 1);
     EXPECT_NE(run.screen.find("but the deck names no OLDFILE% file"), std::string::npos) << run.screen;
@@ -323,7 +323,7 @@ TEST(SurfSetup, VecfileWeightsWithoutTheFileStop)
 {
     SurfsetupSetupRun run;
     run.addslot(10, 3);
-    run.ctx.surftab.rbwt[1] = 3;  // VECFILE rigid-body weights, and no VECFILE% card
+    run.ctx.surftab.rbwt[1] = WeightOpt::Vecfile;  // VECFILE rigid-body weights, and no VECFILE% card
     run.nodes({node(1, 1, 0, 0), node(1, 2, 1, 0)});
     EXPECT_EQ(run.stopcode([&] { surfsetup(run.ctx, run.ds); }), 1);
     EXPECT_NE(run.screen.find(" **Error: VECFILE weights are asked for on SURWT/SEGWT (surface 10),\n"

@@ -111,11 +111,11 @@ TEST(DynSetup, ModalRigidBodyInTheResultFrame)
     testing::addcord(r.ctx.cordtab, 20, 1, {0, 1, 0, -1, 0, 0, 0, 0, 1}, {5, 0, 0});  // 10 turned 90 degrees about z
     SurfTab& st = r.ctx.surftab;
     for (std::size_t s = 1; s <= 3; ++s) st.vcid[s] = 10;
-    st.offframe[1] = 0;
+    st.offframe[1] = OffFrame::Vcid;
     st.fcid[1] = 20;
-    st.offframe[2] = 1;
+    st.offframe[2] = OffFrame::Fcid;
     st.fcid[2] = 20;
-    st.offframe[3] = 1;
+    st.offframe[3] = OffFrame::Fcid;
     st.fcid[3] = 10;  // switch 1 onto its own VCID: the same values come back
     RbSet rb;
     rb.create(3, 2);

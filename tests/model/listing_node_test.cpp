@@ -103,7 +103,7 @@ TEST(ListingNode, RigidBodySetsByName)
     test::addvector(run.ctx, "RBSET");  // makes the component one the deck asks for
     int s50 = run.addslot(50, 3);
     test::addrange(run, 50, 1, 1, 2);
-    run.ctx.surftab.rbwt[static_cast<std::size_t>(s50)] = 7;
+    run.ctx.surftab.rbwt[static_cast<std::size_t>(s50)] = WeightOpt::Name;
     test::addrbcomp(run.ctx, 50, "RBSET", 2);
     run.read();
     // Node 2 is on no surface: its record goes to slot 50; node 3 is slot 30's already.

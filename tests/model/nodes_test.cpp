@@ -317,7 +317,7 @@ TEST(AssignNode, RigidBodyNodeSets)
     test::ModelRun run;
     int s = run.addslot(1, 1);
     run.addrange(1, 1, 1);
-    run.ctx.surftab.rbwt[static_cast<std::size_t>(s)] = 6;
+    run.ctx.surftab.rbwt[static_cast<std::size_t>(s)] = WeightOpt::Node;
     run.addrbrange(1, 10, 20);
     nodes_readboth(run, small({"CTRIA3", "1", "1", "10", "11", "12"}) + small({"GRID", "11"}) + small({"GRID", "15"}) +
                       small({"GRID", "30"}));

@@ -301,7 +301,7 @@ TEST(DisplacementSummary, RigidBodyColumnsInTheFrameAsked)
     for (const Row& row : rows) {
         PlateRun run(1);
         run.ctx.iparam[kOutsmcs] = row.outsmcs;
-        run.ctx.surftab.offframe[1] = row.offframe;
+        run.ctx.surftab.offframe[1] = static_cast<OffFrame>(row.offframe);
         run.ctx.surftab.fcid[1] = kFcid;
         run.ds.rbres.dist.at(1, 1) = m;
         run.ctx.outopts.sum2 = 1;

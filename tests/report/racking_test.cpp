@@ -143,7 +143,7 @@ TEST(Racking, SegmentTableIsSegmentMinusParent)
 TEST(Racking, FitFrameSegmentMovesByTheLeverArm)
 {
     RackRun run;
-    run.ctx.surftab.offframe[3] = 1;
+    run.ctx.surftab.offframe[3] = OffFrame::Fcid;
     run.ctx.surftab.fcid[3] = kFcid;
     run.ctx.outopts.diagprt = 0;
     writrackrb(run.ctx, 0, run.ds.rbres, "T1", "T2", false, run.ds.rackrb);
@@ -162,7 +162,7 @@ TEST(Racking, RelativeModesLeaveTheMotionParentRelative)
     for (int mode : {1, 2}) {
         RackRun run;
         run.ds.rbres.act.create(4, 1);
-        run.ctx.surftab.offframe[4] = 1;
+        run.ctx.surftab.offframe[4] = OffFrame::Fcid;
         run.ctx.surftab.fcid[4] = kFcid;
         writrackrb(run.ctx, mode, run.ds.rbres, "SEGMENT RELATIVE = Segment RB - Parent RB", "After Radial Correction", false,
                    run.ds.rackrb);

@@ -70,19 +70,19 @@ struct Op4 : ::testing::Test {
         std::ofstream(text) << contents;
         ASSERT_TRUE(tables.save(op2));
     }
-    std::vector<std::string> runtext(int selmode, const std::vector<int>& ids)
+    std::vector<std::string> runtext(Op4Select selmode, const std::vector<int>& ids)
     {
         EXPECT_TRUE(ctx.io.open(kText, text, FileStatus::Old));
         EXPECT_TRUE(op2open(ctx, s, op2));
-        readop4(ctx, 6, selmode, s, kText, kOp4convertOut, ids);
+        readop4(ctx, ResultForm::Op4Text, selmode, s, kText, kOp4convertOut, ids);
         return channellines(ctx, kOp4convertOut);
     }
-    std::vector<std::string> runbinary(Op2Writer& file, int selmode, const std::vector<int>& ids)
+    std::vector<std::string> runbinary(Op2Writer& file, Op4Select selmode, const std::vector<int>& ids)
     {
         op2 = tmp.file("m.op4");
         EXPECT_TRUE(file.save(op2));
         EXPECT_TRUE(op2open(ctx, s, op2));
-        readop4(ctx, 4, selmode, s, 0, kOp4convertOut, ids);
+        readop4(ctx, ResultForm::Op4, selmode, s, 0, kOp4convertOut, ids);
         return channellines(ctx, kOp4convertOut);
     }
 };
@@ -121,7 +121,7 @@ TEST_F(Op4, TextStaticMatrixOfTwoGrids)
 {
     Op2Writer t = statictables({17, 18}, {101, 102});
     writetext(textop4(2, -12, "UG", "1P,3E23.16", {{1, {{1, ramp(1)}}}, {2, {{1, ramp(2)}}}}), t);
-    auto lines = runtext(1, {18, 17});
+    auto lines = runtext(Op4Select::Deck, {18, 17});
     EXPECT_EQ(lines, join({staticblock(101, 1, {1, 2}, {17, 18}), staticblock(102, 2, {1, 2}, {17, 18})}));
     EXPECT_EQ(lines[6].size(), 146u);
     EXPECT_EQ(ctx.casecnt.pchkind, PchKind::Disp);
@@ -132,7 +132,7 @@ TEST_F(Op4, OnlyListedGridsAreWritten)
 {
     Op2Writer t = statictables({17, 18}, {101, 102});
     writetext(textop4(2, -12, "UGV", "1P,3E23.16", {{1, {{1, ramp(1)}}}, {2, {{7, {707, 708}}}}}), t);
-    auto lines = runtext(1, {18});
+    auto lines = runtext(Op4Select::Deck, {18});
     std::vector<std::string> second = staticblock(102, 0, {2}, {18});
     second.back() = line22(18, {707, 708, 0, 0, 0, 0});
     EXPECT_EQ(lines, join({staticblock(101, 1, {2}, {18}), second}));
@@ -144,7 +144,7 @@ TEST_F(Op4, ModalMatrixWithEigenvalueTable)
     t.gridlist({5});
     t.lama({10.0, 20.0});
     writetext(textop4(2, -6, "UGEIG", "1P,3E23.16", {{1, {{1, {1, 2, 3, 4, 5, 6}}}}, {2, {{2, {9}}}}}), t);
-    auto lines = runtext(1, {5});
+    auto lines = runtext(Op4Select::Deck, {5});
     const std::string blank = std::string(60, ' ');
     std::vector<std::string> e{"$TITLE   =" + blank, "$SUBTITLE=" + blank, "$LABEL   =" + blank,
                                "$EIGENVECTOR    ", "$REAL OUTPUT    ", "$SUBCASE ID =           1",
@@ -165,17 +165,17 @@ TEST_F(Op4, CaseSelectionOfTheDeckOrEveryCase)
     ctx.cardcounts.dfcase = 1;
     ctx.dfcase.lo[1] = 102;
     ctx.dfcase.hi[1] = 102;
-    EXPECT_EQ(runtext(1, {17}), staticblock(102, 2, {1}, {17}));
+    EXPECT_EQ(runtext(Op4Select::Deck, {17}), staticblock(102, 2, {1}, {17}));
     op2close(s);
     ctx.distsel.fea = FeaSel::None;  // NONE: selection mode 2 writes every column all the same
-    EXPECT_EQ(runtext(2, {17}), join({staticblock(101, 1, {1}, {17}), staticblock(102, 2, {1}, {17})}));
+    EXPECT_EQ(runtext(Op4Select::All, {17}), join({staticblock(101, 1, {1}, {17}), staticblock(102, 2, {1}, {17})}));
 }
 
 TEST_F(Op4, ColumnLeftOutOfTheMatrixIsACaseOfZeros)
 {
     Op2Writer t = statictables({17, 18}, {101, 102, 103});
     writetext(textop4(3, -12, "UG", "1P,3E23.16", {{1, {{1, ramp(1)}}}, {3, {{1, ramp(3)}}}}), t);
-    auto lines = runtext(1, {17, 18});
+    auto lines = runtext(Op4Select::Deck, {17, 18});
     EXPECT_EQ(lines, join({staticblock(101, 1, {1, 2}, {17, 18}), staticblock(102, 0, {1, 2}, {17, 18}),
                            staticblock(103, 3, {1, 2}, {17, 18})}));
 }
@@ -204,7 +204,7 @@ TEST_F(Op4, TextMatricesThatCannotBeUsedStop)
         ASSERT_TRUE(run.io.open(kText, text, FileStatus::Old));
         Op2Stream st;
         ASSERT_TRUE(op2open(run, st, op2));
-        auto lines = stoplines(run, [&] { readop4(run, 6, 1, st, kText, kOp4convertOut, std::vector<int>{17}); });
+        auto lines = stoplines(run, [&] { readop4(run, ResultForm::Op4Text, Op4Select::Deck, st, kText, kOp4convertOut, std::vector<int>{17}); });
         EXPECT_TRUE(anyline(lines, c.expect)) << c.expect;
         op2close(st);
     }
@@ -217,7 +217,7 @@ TEST_F(Op4, RealTextMatrixOfDenseFormIsRefused)
     ASSERT_TRUE(t.save(tmp.file("m.op2x")));
     ASSERT_TRUE(ctx.io.open(kText, nastrandir() + "/op4/mat_t_dn.op4", FileStatus::Old));
     ASSERT_TRUE(op2open(ctx, s, tmp.file("m.op2x")));
-    auto lines = stoplines(ctx, [&] { readop4(ctx, 6, 1, s, kText, kOp4convertOut, std::vector<int>{1}); });
+    auto lines = stoplines(ctx, [&] { readop4(ctx, ResultForm::Op4Text, Op4Select::Deck, s, kText, kOp4convertOut, std::vector<int>{1}); });
     EXPECT_TRUE(anyline(lines, "  **OP4 format is NOT FORMATTED. Cannot continue"));
 }
 
@@ -238,7 +238,7 @@ TEST_F(Op4, RealBinaryIdentityMatricesDenseAndSparse)
         ASSERT_TRUE(w.save(path));
         Op2Stream st;
         ASSERT_TRUE(op2open(run, st, path));
-        readop4(run, 4, 1, st, 0, kOp4convertOut, std::vector<int>{42});
+        readop4(run, ResultForm::Op4, Op4Select::Deck, st, 0, kOp4convertOut, std::vector<int>{42});
         op2close(st);
         auto lines = channellines(run, kOp4convertOut);
         ASSERT_EQ(lines.size(), 70u) << name;
@@ -270,7 +270,7 @@ TEST_F(Op4, BinaryColumnsAreTakenAsTheColumnTheySay)
     for (float f : {7.0f, 8.0f, 9.0f}) c3.push_back(std::bit_cast<std::uint32_t>(f));
     w.op4column(3, 7, c3);
     w.op4column(4, 1, {std::bit_cast<std::uint32_t>(1.0f)});
-    auto lines = runbinary(w, 1, {17, 18});
+    auto lines = runbinary(w, Op4Select::Deck, {17, 18});
     ASSERT_EQ(lines.size(), 24u);
     EXPECT_EQ(lines[5], "$SUBCASE ID =    " + fmt_i(101, 8));
     EXPECT_EQ(lines[6], line22(17, {1.5, 2.5, 0, 0, 0, 0}));
@@ -316,7 +316,7 @@ TEST_F(Op4, BinaryMatricesThatCannotBeUsedStop)
         ASSERT_TRUE(w.save(path));
         Op2Stream st;
         ASSERT_TRUE(op2open(run, st, path));
-        auto lines = stoplines(run, [&] { readop4(run, 4, 1, st, 0, kOp4convertOut, std::vector<int>{17}); });
+        auto lines = stoplines(run, [&] { readop4(run, ResultForm::Op4, Op4Select::Deck, st, 0, kOp4convertOut, std::vector<int>{17}); });
         EXPECT_TRUE(anyline(lines, c.expect)) << c.expect;
         op2close(st);
     }
@@ -351,7 +351,7 @@ TEST_F(Op4, MoreColumnsThanTheTablesHaveCasesStop)
             w.op4column(1, 1, {0, 0});
             ASSERT_TRUE(w.save(tmp.file("many.op4")));
             ASSERT_TRUE(op2open(run, st, tmp.file("many.op4")));
-            lines = stoplines(run, [&] { readop4(run, 4, 1, st, 0, kOp4convertOut, std::vector<int>{17}); });
+            lines = stoplines(run, [&] { readop4(run, ResultForm::Op4, Op4Select::Deck, st, 0, kOp4convertOut, std::vector<int>{17}); });
             EXPECT_TRUE(anyline(lines, " MSC.Nastran matrix too large.")) << c.ncol;
             EXPECT_TRUE(anyline(lines, " **Error: OP4 file: " + tmp.file("many.op4"))) << c.ncol;
             EXPECT_TRUE(anyline(lines, "   " + reason)) << reason;
@@ -359,7 +359,7 @@ TEST_F(Op4, MoreColumnsThanTheTablesHaveCasesStop)
             writetext(textop4(c.ncol, -12, "UG", "1P,3E23.16", {{1, {{1, ramp(1)}}}}), w);
             ASSERT_TRUE(run.io.open(kText, text, FileStatus::Old));
             ASSERT_TRUE(op2open(run, st, op2));
-            lines = stoplines(run, [&] { readop4(run, 6, 1, st, kText, kOp4convertOut, std::vector<int>{17}); });
+            lines = stoplines(run, [&] { readop4(run, ResultForm::Op4Text, Op4Select::Deck, st, kText, kOp4convertOut, std::vector<int>{17}); });
             EXPECT_TRUE(anyline(lines, " **Error: OP4 file cannot be read: " + text)) << c.ncol;
             EXPECT_TRUE(anyline(lines, "   line 1: " + reason)) << reason;
         }
@@ -374,7 +374,7 @@ TEST_F(Op4, RowsBeyondTheGridPointsAreLeftOut)
     for (int nrow : {-14, -9999999}) {
         Op2Writer t = statictables({17, 18}, {101});
         writetext(textop4(1, nrow, "UG", "1P,3E23.16", {{1, {{11, {11, 12, 13, 14}}}}}), t);
-        auto lines = runtext(1, {18});
+        auto lines = runtext(Op4Select::Deck, {18});
         op2close(s);
         std::vector<std::string> e = staticblock(101, 0, {2}, {18});
         e.back() = line22(18, {0, 0, 0, 0, 11, 12});
@@ -388,7 +388,7 @@ TEST_F(Op4, GridListCountedTwiceAndReported)
     ASSERT_TRUE(ctx.io.open(ctx.units.report, tmp.file("job.fit"), FileStatus::Replace));
     Op2Writer t = statictables({17, 18}, {101});
     writetext(textop4(1, -12, "UG", "1P,3E23.16", {{1, {{1, ramp(1)}}}}), t);
-    runtext(1, {17});
+    runtext(Op4Select::Deck, {17});
     auto report = channellines(ctx, ctx.units.report);
     EXPECT_TRUE(anyline(report, "  Number grids  in OP4 =       2  limit = 10,000,000"));
     EXPECT_TRUE(anyline(report, "  Number cases  in OP4 =       1  no limit"));

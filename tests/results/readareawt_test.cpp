@@ -21,7 +21,7 @@ struct AreaRun : test::SurfRun {
     {
         for (int s = 1; s <= 2; ++s) {
             addslot(s);
-            ctx.surftab.fitwt[static_cast<std::size_t>(s)] = 2;
+            ctx.surftab.fitwt[static_cast<std::size_t>(s)] = WeightOpt::Oldfile;
             addnode(s, 10, {0, 0, 0});
             addnode(s, 11, {1, 0, 0});
             auto e = static_cast<std::size_t>(++ctx.cardcounts.surdef);
@@ -75,7 +75,7 @@ TEST(Readareawt, InstanceLinesSelectTheirSlots)
 TEST(Readareawt, RigidBodyPassLeavesTheAreaColumn)
 {
     AreaRun run;
-    run.ctx.surftab.rbwt[1] = 2;
+    run.ctx.surftab.rbwt[1] = WeightOpt::Oldfile;
     run.g.filewt[0][0] = 8.0;
     run.listing("10 -2.0\n");
     readareawt(run.ctx, 2, run.g);

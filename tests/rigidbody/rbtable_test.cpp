@@ -57,7 +57,7 @@ TEST(RigidBodyTable, FitFrameRowCarriesTheMotionToTheFitOrigin)
     appendcord(run.ctx.cordtab, fit);
     run.ctx.surftab.vcid[1] = 0;
     run.ctx.surftab.fcid[1] = 9;
-    run.ctx.surftab.offframe[1] = 1;
+    run.ctx.surftab.offframe[1] = OffFrame::Fcid;
     run.rb.dist.create(1, 1);
     run.rb.dist.at(1, 1) = {0, 0, 0, 1e-3, 0, 0};
     rbtable(run.ctx, 1, 1, 1, run.rb, "T1", "T2");

@@ -37,8 +37,8 @@ struct SurfRun {
         auto us = static_cast<std::size_t>(s);
         ctx.surftab.id[us] = sid;
         ctx.surftab.seltype[us] = sel;
-        ctx.surftab.fitwt[us] = 0;
-        ctx.surftab.rbwt[us] = -1;
+        ctx.surftab.fitwt[us] = WeightOpt::Calc;
+        ctx.surftab.rbwt[us] = WeightOpt::Same;
         return s;
     }
 

@@ -79,7 +79,7 @@ TEST(Surfweights, ApertureDropsElementsThatReachOutside)
     surfweights(run.ctx, run.elems, run.g);
     for (ElemView e : run.elems) EXPECT_EQ(e.owner(), 0);
     EXPECT_EQ(run.ctx.model.elmcnt.perslot[1], 0);
-    EXPECT_EQ(run.ctx.surftab.fitwt[1], 1);  // fell back to EQUAL
+    EXPECT_EQ(run.ctx.surftab.fitwt[1], WeightOpt::Equal);  // fell back to EQUAL
     EXPECT_NE(run.screen.find(" **Warning: No elements on surface SID=           10"), std::string::npos) << run.screen;
     EXPECT_NE(run.screen.find("   EQUAL area weighting will be assigned ARWT"), std::string::npos);
     EXPECT_DOUBLE_EQ(run.wt(centre, 0), 1.0);  // the only node inside
@@ -109,7 +109,7 @@ TEST(Surfweights, NodeSetGivesTheRigidBodyWeights)
     SurfRun run;
     int s = run.addslot(10);
     int centre = addfan(run, s, kN, 1.0, 0.0, 100, 1);
-    run.ctx.surftab.rbwt[1] = 6;  // NODE
+    run.ctx.surftab.rbwt[1] = WeightOpt::Node;  // NODE
     run.ctx.cardcounts.surrb = 2;
     run.ctx.surfrb.sid[1] = 10;
     run.ctx.surfrb.first[1] = 101;
@@ -130,7 +130,7 @@ TEST(Surfweights, RigidBodyCalcWithoutPropertyKeepsZeros)
     SurfRun run;
     int s = run.addslot(10);
     addfan(run, s, kN, 1.0, 0.0, 100, 1);
-    run.ctx.surftab.rbwt[1] = 0;  // CALC, field 6 blank: property 0
+    run.ctx.surftab.rbwt[1] = WeightOpt::Calc;  // CALC, field 6 blank: property 0
     run.finish();
     surfweights(run.ctx, run.elems, run.g);
     EXPECT_EQ(run.sum(s, 1), 0.0);
@@ -159,8 +159,8 @@ TEST(Surfweights, SingleNodeSlotWeighsOne)
     run.addnode(s, 5, {1, 2, 0});
     run.finish();
     surfweights(run.ctx, run.elems, run.g);
-    EXPECT_EQ(run.ctx.surftab.fitwt[1], 1);
-    EXPECT_EQ(run.ctx.surftab.rbwt[1], 1);
+    EXPECT_EQ(run.ctx.surftab.fitwt[1], WeightOpt::Equal);
+    EXPECT_EQ(run.ctx.surftab.rbwt[1], WeightOpt::Equal);
     EXPECT_DOUBLE_EQ(run.wt(1, 0), 1.0);
     EXPECT_DOUBLE_EQ(run.wt(1, 1), 1.0);
 }
@@ -170,7 +170,7 @@ TEST(Surfweights, SegmentWithoutElementsMakesItsSurfaceEqual)
     SurfRun run;
     int s = run.addslot(10);
     addfan(run, s, kN, 1.0, 0.0, 100, 1);
-    run.ctx.surftab.rbwt[1] = 0;
+    run.ctx.surftab.rbwt[1] = WeightOpt::Calc;
     // Segment 20 of surface 10: slot 2, nodes but no elements.
     int g = run.addslot(20, 3);
     run.ctx.cardcounts.nsurf = 1;
@@ -180,8 +180,8 @@ TEST(Surfweights, SegmentWithoutElementsMakesItsSurfaceEqual)
     run.addnode(g, 102, {0.5, 0.8, 0});
     run.finish();
     surfweights(run.ctx, run.elems, run.g);
-    EXPECT_EQ(run.ctx.surftab.fitwt[1], 1);
-    EXPECT_EQ(run.ctx.surftab.rbwt[1], 1);
+    EXPECT_EQ(run.ctx.surftab.fitwt[1], WeightOpt::Equal);
+    EXPECT_EQ(run.ctx.surftab.rbwt[1], WeightOpt::Equal);
     EXPECT_NE(run.screen.find(" **Warning: Area wt set to Equal for SID=      10\n   because segment has no elements SEGID=      20"),
               std::string::npos)
         << run.screen;
@@ -194,7 +194,7 @@ TEST(Surfweights, FileWeightsDropElementsWithAMissingNode)
     SurfRun run;
     int s = run.addslot(10);
     int centre = addfan(run, s, kN, 1.0, 0.0, 100, 1);
-    run.ctx.surftab.fitwt[1] = 3;  // VECFILE
+    run.ctx.surftab.fitwt[1] = WeightOpt::Vecfile;  // VECFILE
     run.finish();
     for (int k = 0; k <= kN; ++k) run.g.filewt[static_cast<std::size_t>(centre - 1 + k)][0] = 2.0;
     run.g.filewt[static_cast<std::size_t>(centre)][0] = 0.0;  // first rim node: no value
@@ -239,9 +239,10 @@ TEST(Surfweights, EntryOutsideTheApertureTakesItsSegmentTwinOff)
 TEST(Surfweights, RigidBodyElementsByPropertyAndId)
 {
     struct Case {
-        int option, first, last;
+        WeightOpt option;
+        int first, last;
         int expected;  // number of triangles that count
-    } cases[] = {{4, 1, 1, kN}, {4, 2, 5, 0}, {5, 1, 3, 3}, {5, 50, 60, 0}};
+    } cases[] = {{WeightOpt::Prop, 1, 1, kN}, {WeightOpt::Prop, 2, 5, 0}, {WeightOpt::Elem, 1, 3, 3}, {WeightOpt::Elem, 50, 60, 0}};
     for (const Case& c : cases) {
         SurfRun run;
         int s = run.addslot(10);
@@ -254,7 +255,7 @@ TEST(Surfweights, RigidBodyElementsByPropertyAndId)
         run.finish();
         surfweights(run.ctx, run.elems, run.g);
         double tri = kArea / kN;
-        EXPECT_NEAR(run.g.slotwt[1][1], c.expected * tri, 1e-12) << c.option << " " << c.first;
+        EXPECT_NEAR(run.g.slotwt[1][1], c.expected * tri, 1e-12) << codeof(c.option) << " " << c.first;
         if (c.expected > 0) {
             EXPECT_NEAR(run.sum(s, 1), 1.0, 1e-12);
             EXPECT_NEAR(run.wt(centre, 1), 1.0 / 3.0, 1e-12);
@@ -266,8 +267,8 @@ TEST(Surfweights, EqualAreaWeightsLeaveRigidBodySetNodesOut)
 {
     SurfRun run;
     int s = run.addslot(10, 3);
-    run.ctx.surftab.fitwt[1] = 1;
-    run.ctx.surftab.rbwt[1] = 6;
+    run.ctx.surftab.fitwt[1] = WeightOpt::Equal;
+    run.ctx.surftab.rbwt[1] = WeightOpt::Node;
     for (int k = 0; k < 4; ++k) run.addnode(s, 1 + k, {double(k), 0, 0});
     run.ctx.model.rbnoderecs.push_back({1, 4, 0, 0, 0});  // grid 4 is there for the rigid-body set only
     run.ctx.cardcounts.surrb = 1;
@@ -292,10 +293,10 @@ void platepair(SurfRun& run, int kSide)
 {
     int s1 = run.addslot(10), s2 = run.addslot(20);
     circle(run, s1, 5.0, false);
-    run.ctx.surftab.rbwt[1] = kWtCalc;
+    run.ctx.surftab.rbwt[1] = WeightOpt::Calc;
     run.ctx.surftab.rbwtid[1] = 1;
-    run.ctx.surftab.fitwt[2] = kWtVecfile;
-    run.ctx.surftab.rbwt[2] = kWtVecfile;
+    run.ctx.surftab.fitwt[2] = WeightOpt::Vecfile;
+    run.ctx.surftab.rbwt[2] = WeightOpt::Vecfile;
     for (int s : {s1, s2})
         for (int i = 0; i < kSide; ++i)
             for (int j = 0; j < kSide; ++j)

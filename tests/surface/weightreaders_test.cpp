@@ -32,7 +32,7 @@ struct TwoSlots : SurfRun {
         std::ofstream(path) << text;
         ctx.io.open(unit, path, FileStatus::Old);
     }
-    void options(int s, int mode, int option, int id)
+    void options(int s, int mode, WeightOpt option, int id)
     {
         auto us = static_cast<std::size_t>(s);
         (mode == 1 ? ctx.surftab.fitwt[us] : ctx.surftab.rbwt[us]) = option;
@@ -58,7 +58,7 @@ TEST(Readvecwt, LinesGiveLengthsAndDirections)
     for (const Case& c : cases) {
         TwoSlots run;
         run.ctx.cardcounts.vecfile = 1;
-        run.options(1, 1, 3, 7);
+        run.options(1, 1, WeightOpt::Vecfile, 7);
         run.file(run.ctx.units.vec, "$ vectors\n\n" + std::string(c.line) + "\n8 1002 1 1 1\n");
         readvecwt(run.ctx, 1, run.g);
         EXPECT_NEAR(run.raw(1, 0), c.weight, 1e-12) << c.line;
@@ -72,7 +72,7 @@ TEST(Readvecwt, RigidBodyPassLeavesTheAreaColumn)
 {
     TwoSlots run;
     run.ctx.cardcounts.vecfile = 1;
-    run.options(2, 2, 3, 4);
+    run.options(2, 2, WeightOpt::Vecfile, 4);
     run.g.filewt[2][0] = 9.0;
     run.g.loaddir[2] = {1, 0, 0};
     run.file(run.ctx.units.vec, "4 1001 0 3 4\n");
@@ -86,7 +86,7 @@ TEST(Readvecwt, BadNumberStopsWithTheFormatError)
 {
     TwoSlots run;
     run.ctx.cardcounts.vecfile = 1;
-    run.options(1, 1, 3, 7);
+    run.options(1, 1, WeightOpt::Vecfile, 7);
     run.file(run.ctx.units.vec, "7 1001 x.5\n");
     run.ctx.io.capturescreen(nullptr);
     std::string screen = testing::screenofstop(run.ctx, [&] { readvecwt(run.ctx, 1, run.g); });
@@ -120,8 +120,8 @@ TEST(Readoloadwt, TakesTheBlockOfTheSlotsSubcase)
 {
     TwoSlots run;
     run.ctx.outopts.diagprt = 1;
-    run.options(1, 1, 2, 2);
-    run.options(2, 1, 2, 2);
+    run.options(1, 1, WeightOpt::Oldfile, 2);
+    run.options(2, 1, WeightOpt::Oldfile, 2);
     std::string text = oloadblock(1, {{1001, {1, 0, 0}}}) + oloadblock(2, {{1001, {0, 3, 4}}, {1002, {0, 0, -2}}}) + "$END\n";
     // A component without a decimal point has six implied decimals.
     text += "$OLOAD\n$REAL\n$SUBCASE ID =           3\n      1001       G           2500000\n-CONT-\n";
@@ -136,7 +136,7 @@ TEST(Readoloadwt, TakesTheBlockOfTheSlotsSubcase)
     EXPECT_EQ(run.screen.find(begin), run.screen.rfind(begin)) << run.screen;
     EXPECT_NE(run.screen.find(begin + "           2"), std::string::npos) << run.screen;
 
-    run.options(1, 1, 2, 3);
+    run.options(1, 1, WeightOpt::Oldfile, 3);
     readoloadwt(run.ctx, 1, run.g);
     EXPECT_DOUBLE_EQ(run.raw(1, 0), 2.5);
 }
@@ -144,7 +144,7 @@ TEST(Readoloadwt, TakesTheBlockOfTheSlotsSubcase)
 TEST(Readoloadwt, DataLineWithoutContinuationStops)
 {
     TwoSlots run;
-    run.options(1, 1, 2, 1);
+    run.options(1, 1, WeightOpt::Oldfile, 1);
     std::string block = oloadblock(1, {{1001, {1, 0, 0}}});
     block = block.substr(0, block.find("-CONT-"));
     block += "      1002       G      1.0\n";
@@ -163,7 +163,7 @@ TEST(Readoloadwt, DataLineWithoutContinuationStops)
 TEST(Readoloadwt, ComponentsFromTheirWholeFieldsAndStopsNamingTheLine)
 {
     TwoSlots run;
-    run.options(1, 1, 2, 1);
+    run.options(1, 1, WeightOpt::Oldfile, 1);
     std::string block = oloadblock(1, {{1001, {0, 0, 0}}});
     const std::string zero = std::string(15, ' ') + "0.0";
     block.replace(block.find("G     ") + 1, 54, " 1.23456789012E+00" + zero + zero);
@@ -172,7 +172,7 @@ TEST(Readoloadwt, ComponentsFromTheirWholeFieldsAndStopsNamingTheLine)
     EXPECT_DOUBLE_EQ(run.raw(1, 0), 1.23456789012);
 
     TwoSlots bad;
-    bad.options(1, 1, 2, 1);
+    bad.options(1, 1, WeightOpt::Oldfile, 1);
     bad.file(bad.ctx.units.old, oloadblock(1, {{1001, {1, 0, 0}}}) + "      1002       G      1.0000ZZE+00\n-CONT-\n");
     bad.ctx.io.capturescreen(nullptr);
     const std::string screen = testing::screenofstop(bad.ctx, [&] { readoloadwt(bad.ctx, 1, bad.g); });
@@ -185,8 +185,8 @@ TEST(Readoloadwt, ComponentsFromTheirWholeFieldsAndStopsNamingTheLine)
 TEST(Readcoswt, NodeValuesApplyToEveryOldfileSlot)
 {
     TwoSlots run;
-    run.options(1, 2, 2, 0);
-    run.options(2, 2, 2, 0);
+    run.options(1, 2, WeightOpt::Oldfile, 0);
+    run.options(2, 2, WeightOpt::Oldfile, 0);
     run.file(run.ctx.units.old, "$ header\n* comment\n\n1002 0.25 77\n1001, -3\n");
     readcoswt(run.ctx, 2, run.g);
     EXPECT_DOUBLE_EQ(run.raw(2, 1), 0.25);
@@ -199,8 +199,8 @@ TEST(Weightreaders, VectorFileKeepsTheOldfileWeights)
 {
     TwoSlots run;
     run.ctx.cardcounts.vecfile = 1;
-    run.options(1, 1, 2, 0);  // OLDFILE (COSMOS list)
-    run.options(2, 1, 3, 5);  // VECFILE
+    run.options(1, 1, WeightOpt::Oldfile, 0);  // OLDFILE (COSMOS list)
+    run.options(2, 1, WeightOpt::Vecfile, 5);  // VECFILE
     run.file(run.ctx.units.old, "1001 4.0\n");
     run.file(run.ctx.units.vec, "5 1001 0 0 6\n");
     readcoswt(run.ctx, 1, run.g);
