@@ -26,14 +26,13 @@ namespace marvex {
 namespace {
 
 constexpr std::size_t kVecfileLineLen = 150;
-constexpr int kFrameFea = 0, kFrameVcid = 1, kFrameFcid = -1, kFrameMcid = 2, kFrameCid = 3;
 
 // The choice one selection entry makes for a vector.
 struct VecChoice {
     bool read = false;
     double scale = 1.0;
     int column = 0;
-    int frame = kFrameFea;
+    VecFrame frame = VecFrame::Fea;
     int cid = 0;
 };
 
@@ -83,7 +82,7 @@ struct Entries {
     const ListTab<int>* hi = nullptr;
     const ListTab<double>* factor = nullptr;  // null for actuators: not scaled
     const ListTab<int>* column = nullptr;
-    const ListTab<int>* frame = nullptr;
+    const ListTab<VecFrame>* frame = nullptr;
     const ListTab<int>* cid = nullptr;
 };
 
@@ -148,10 +147,10 @@ int sourceframe(const RunContext& ctx, const std::array<std::int32_t, 5>& row, c
 {
     const auto s = static_cast<std::size_t>(row[0]);
     switch (c.frame) {
-    case kFrameVcid: return row[4];
-    case kFrameFcid: return ctx.surftab.fcid[s];
-    case kFrameMcid: return ctx.surftab.matcid[s];
-    case kFrameCid: return c.cid;
+    case VecFrame::Vcid: return row[4];
+    case VecFrame::Fcid: return ctx.surftab.fcid[s];
+    case VecFrame::Mcid: return ctx.surftab.matcid[s];
+    case VecFrame::Cid: return c.cid;
     default: return row[3];  // FEA: the node's result system
     }
 }
@@ -160,8 +159,8 @@ int sourceframe(const RunContext& ctx, const std::array<std::int32_t, 5>& row, c
 // CID; the codes that name systems of a surface slot take the lens frame itself.
 int tensorframe(const std::array<std::int32_t, 5>& row, const VecChoice& c)
 {
-    if (c.frame == kFrameFea) return 0;
-    if (c.frame == kFrameCid) return c.cid;
+    if (c.frame == VecFrame::Fea) return 0;
+    if (c.frame == VecFrame::Cid) return c.cid;
     return row[4];
 }
 
@@ -273,7 +272,7 @@ void readvecfile(RunContext& ctx, CaseTab& tab, const GridArrays& g, int mode)
             } else {
                 std::array<double, 3> n = {0.0, 0.0, 1.0};
                 if (norm) n = g.gridnorm[static_cast<std::size_t>(k - 1)];
-                else if (dist && c.frame == kFrameFcid && row[0] > 0) n = g.sagcos[static_cast<std::size_t>(row[0])];
+                else if (dist && c.frame == VecFrame::Fcid && row[0] > 0) n = g.sagcos[static_cast<std::size_t>(row[0])];
                 out = {scalar * n[0], scalar * n[1], scalar * n[2], 0.0, 0.0, 0.0};
             }
             rec.entry = k;

@@ -18,7 +18,11 @@ constexpr WordCode kOptmeth[] = {{"", codeof(OptMeth::Adsopt)},
                                  {"MAXVAL", codeof(OptMeth::Maxval)},
                                  {"ADSOPT", codeof(OptMeth::Adsopt)},
                                  {"DOTOPT", codeof(OptMeth::Dotopt)}};
-constexpr WordCode kActCid[] = {{"", 0}, {"FEA", 0}, {"VCID", 1}, {"MCID", 2}, {"CID", 3}};
+constexpr WordCode kActCid[] = {{"", codeof(VecFrame::Fea)},
+                                {"FEA", codeof(VecFrame::Fea)},
+                                {"VCID", codeof(VecFrame::Vcid)},
+                                {"MCID", codeof(VecFrame::Mcid)},
+                                {"CID", codeof(VecFrame::Cid)}};
 
 constexpr std::size_t kMaxSensors = kMaxList;
 

@@ -31,7 +31,12 @@ constexpr WordCode kDefaultStep[] = {{"", codeof(StepRule::All)},
                                      {"LAST", codeof(StepRule::Last)},
                                      {"RANGES", codeof(StepRule::Ranges)}};
 constexpr WordCode kDfopt[] = {{"DFFILE", codeof(DfForm::Single)}, {"DFFILE1", codeof(DfForm::List)}, {"DFFILE2", codeof(DfForm::Offsets)}};
-constexpr WordCode kDistCid[] = {{"", 0}, {"FEA", 0}, {"VCID", 1}, {"FCID", -1}, {"MCID", 2}, {"CID", 3}};
+constexpr WordCode kDistCid[] = {{"", codeof(VecFrame::Fea)},
+                                 {"FEA", codeof(VecFrame::Fea)},
+                                 {"VCID", codeof(VecFrame::Vcid)},
+                                 {"FCID", codeof(VecFrame::Fcid)},
+                                 {"MCID", codeof(VecFrame::Mcid)},
+                                 {"CID", codeof(VecFrame::Cid)}};
 
 // Fields 1-3 of DFCASE, DFCASE1 and DVCASE: the id range (a blank last id is the first)
 // and the factor, kept twice.

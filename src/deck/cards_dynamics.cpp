@@ -18,12 +18,31 @@ constexpr WordCode kVecsrc[] = {{"", codeof(VecSource::Data)},
                                 {"DATA", codeof(VecSource::Data)},
                                 {"VECFILE", codeof(VecSource::Vecfile)},
                                 {"OLDFILE", codeof(VecSource::Oldfile)}};
-constexpr WordCode kTabsrc[] = {{"", 0}, {"DATA", 0}, {"TABFILE", 1}};
-constexpr WordCode kDmpsrc[] = {{"", 0}, {"DATA", 0}, {"TABFILE", 1}, {"DMPFILE", 2}};
-constexpr WordCode kTableform[] = {{"", 0}, {"CONST", 0}, {"LINLIN", 1}, {"LOGLOG", 2}};
-constexpr WordCode kHarmform[] = {{"", 0},      {"CONST", 0},  {"LINLIN", 1},
-                                  {"LOGLOG", 2}, {"2PIFSQ", 3}, {"TABLED4", 4}};
-constexpr WordCode kTranform[] = {{"", 0}, {"CONST", 0}, {"LINLIN", 1}, {"COS", 5}};
+constexpr WordCode kTabsrc[] = {{"", codeof(TableSource::Data)},
+                                {"DATA", codeof(TableSource::Data)},
+                                {"TABFILE", codeof(TableSource::Tabfile)}};
+// DMPTYP1 takes the table sources only.
+constexpr WordCode kDmptabsrc[] = {{"", codeof(DampSource::Data)},
+                                   {"DATA", codeof(DampSource::Data)},
+                                   {"TABFILE", codeof(DampSource::Tabfile)}};
+constexpr WordCode kDmpsrc[] = {{"", codeof(DampSource::Data)},
+                                {"DATA", codeof(DampSource::Data)},
+                                {"TABFILE", codeof(DampSource::Tabfile)},
+                                {"DMPFILE", codeof(DampSource::Dmpfile)}};
+constexpr WordCode kTableform[] = {{"", codeof(TableForm::Const)},
+                                   {"CONST", codeof(TableForm::Const)},
+                                   {"LINLIN", codeof(TableForm::Linlin)},
+                                   {"LOGLOG", codeof(TableForm::Loglog)}};
+constexpr WordCode kHarmform[] = {{"", codeof(ExcForm::Const)},
+                                  {"CONST", codeof(ExcForm::Const)},
+                                  {"LINLIN", codeof(ExcForm::Linlin)},
+                                  {"LOGLOG", codeof(ExcForm::Loglog)},
+                                  {"2PIFSQ", codeof(ExcForm::Twopifsq)},
+                                  {"TABLED4", codeof(ExcForm::Tabled4)}};
+constexpr WordCode kTranform[] = {{"", codeof(ExcForm::Const)},
+                                  {"CONST", codeof(ExcForm::Const)},
+                                  {"LINLIN", codeof(ExcForm::Linlin)},
+                                  {"COS", codeof(ExcForm::Cos)}};
 constexpr WordCode kFeadamp[] = {{"", 0}, {"NONE", 0}, {"NASTDMI", 1}};
 
 // Fields 2-4 of an excitation row, from fields 2-4 of the card (either form).
@@ -223,7 +242,7 @@ Next damping(DeckReader& r, bool fedamping)
 {
     bool large = r.cardbuf.large;
     DynInp& d = r.ctx.dyninp;
-    wordfield(r, 1, large, fedamping ? Words(kTabsrc) : Words(kDmpsrc), d.dmpsrc);
+    wordfield(r, 1, large, fedamping ? Words(kDmptabsrc) : Words(kDmpsrc), d.dmpsrc);
     wordfield(r, 2, large, kTableform, d.dmpform);
     d.dmptab = ival(r, 3, large);
     d.viscdamp = rval(r, 4, large);

@@ -18,9 +18,6 @@ namespace marvex::optchecks {
 
 namespace {
 
-constexpr int kTableData = 0;                      // DMPTYP field 1 DATA
-constexpr int kTableLinlin = 1, kTableLoglog = 2;  // DMPTYP field 2
-
 void refinputerror(RunContext& ctx, std::initializer_list<std::string_view> lines)
 {
     warnblock(ctx, lines);
@@ -70,8 +67,8 @@ void lenselements(RunContext& ctx)
 void dampingtableref(RunContext& ctx)
 {
     const DynInp& d = ctx.dyninp;
-    if (!dynamicsol(ctx.runcontrol.soltype) || d.dmpsrc != kTableData) return;
-    if (d.dmpform != kTableLinlin && d.dmpform != kTableLoglog) return;
+    if (!dynamicsol(ctx.runcontrol.soltype) || d.dmpsrc != DampSource::Data) return;
+    if (!tabulated(d.dmpform)) return;
     for (int e = 1; e <= std::min(ctx.cardcounts.table, static_cast<int>(kMaxBigList)); ++e)
         if (ctx.tabdata.id[static_cast<std::size_t>(e)] == d.dmptab) return;
     const std::string t = fmt_i(d.dmptab, 0);

@@ -132,7 +132,7 @@ void casedefaults(DeckRecords& r)
 void dynamicsdefaults(DeckRecords& r)
 {
     r.dyninp.modfac = ModFac::Calc;
-    r.dyninp.exc.form[1] = 1;
+    r.dyninp.exc.form[1] = ExcForm::Linlin;
     r.dyninp.freq4 = 3;
     r.dyninp.psdlevel = 1.0;
     r.dyninp.nsigma = 1.0;

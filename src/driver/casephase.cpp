@@ -206,7 +206,7 @@ bool casephase(RunContext& ctx, DriverState& ds)
         ctx.dvcase.factor[1] = 1.0;
         ctx.dvcase.factor2[1] = 1.0;
         ctx.dvcase.extra[1] = 1;
-        ctx.dvcase.cidkind[1] = -1;
+        ctx.dvcase.cidkind[1] = VecFrame::Fcid;
         ctx.units.vec = ctx.units.slmpvec;
         sol = SolType::Fit;
         ctx.runcontrol.radcor = kRadcorNone;

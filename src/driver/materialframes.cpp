@@ -14,15 +14,13 @@ namespace marvex {
 
 namespace {
 
-constexpr int kMaterialFrameMcid = 2;  // DVCASE and AVCASE field 6: MCID
-
 // True when some entry of a vector-case list turns its components from the MCID.
 template <class List>
 bool materialframes_vectors(const List& list, int count)
 {
     const int n = std::clamp(count, 0, static_cast<int>(kMaxList));
     for (int k = 1; k <= n; ++k)
-        if (list.cidkind[static_cast<std::size_t>(k)] == kMaterialFrameMcid) return true;
+        if (list.cidkind[static_cast<std::size_t>(k)] == VecFrame::Mcid) return true;
     return false;
 }
 

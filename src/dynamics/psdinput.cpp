@@ -49,7 +49,7 @@ double psdarea(std::span<const double> x, std::span<const double> y)
     return sum;
 }
 
-PsdFault psdinterp(std::span<const double> tx, std::span<const double> ty, int form, std::span<const double> f,
+PsdFault psdinterp(std::span<const double> tx, std::span<const double> ty, TableForm form, std::span<const double> f,
                    std::span<double> p)
 {
     const std::size_t k = std::min(tx.size(), ty.size());
@@ -60,7 +60,7 @@ PsdFault psdinterp(std::span<const double> tx, std::span<const double> ty, int f
             const double x1 = tx[i], x2 = tx[i + 1], y1 = ty[i], y2 = ty[i + 1];
             if (!(std::min(x1, x2) <= fj && fj <= std::max(x1, x2))) continue;
             if (x2 - x1 <= 0.0) return PsdFault::BadInterval;
-            if (form == 2) {
+            if (form == TableForm::Loglog) {
                 if (x1 <= 0.0 || x2 <= 0.0 || y1 <= 0.0 || y2 <= 0.0) return PsdFault::ZeroData;
                 const double l = std::log(x2 / x1);
                 p[j] = std::exp(std::log(fj / x1) * std::log(y2) / l + std::log(x2 / fj) * std::log(y1) / l);
@@ -88,11 +88,11 @@ void psdinputstep(RunContext& ctx, std::span<const double> f, std::vector<double
     p.assign(f.size(), 0.0);
 
     std::vector<double> tx, ty;
-    if (d.psdform == kTableConst) {
+    if (d.psdform == TableForm::Const) {
         tx = {0.0, 1.0e20};
         ty = {d.psdlevel, d.psdlevel};
     } else {
-        const int n = gathertable(ctx, d.psdsrc, d.psdtab, tx, ty);
+        const int n = gathertable(ctx, codeof(d.psdsrc), d.psdtab, tx, ty);
         tx.resize(static_cast<std::size_t>(n));
         ty.resize(static_cast<std::size_t>(n));
         if (n == 0)

@@ -8,6 +8,8 @@
 #include <span>
 #include <vector>
 
+#include "records/rec_optics.hpp"
+
 namespace marvex {
 
 struct RunContext;
@@ -26,8 +28,8 @@ enum class PsdFault {
 
 // Sets p[j] for every step f[j] inside some table interval (the last interval that holds it
 // wins; a reversed interval holds the steps between its ends); steps outside keep their
-// value. form: 0 CONST and 1 LINLIN linear, 2 LOGLOG. Stops at the first fault.
-PsdFault psdinterp(std::span<const double> tx, std::span<const double> ty, int form, std::span<const double> f,
+// value. CONST and LINLIN interpolate linearly, LOGLOG on log-log scales. Stops at the first fault.
+PsdFault psdinterp(std::span<const double> tx, std::span<const double> ty, TableForm form, std::span<const double> f,
                    std::span<double> p);
 
 // Trapezoid sum of p over the frequency list (0 for fewer than two steps).

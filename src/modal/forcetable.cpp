@@ -82,10 +82,23 @@ void forcetable_listpoints(RunContext& ctx, bool harmonic, int id, const std::ve
         reportlines(ctx, {fmt("(2X,I8,5(1P,E13.4))", {p + 1, x[static_cast<std::size_t>(p)], y[static_cast<std::size_t>(p)]})});
 }
 
-bool forcetable_formallowed(bool harmonic, int form)
+bool forcetable_formallowed(bool harmonic, ExcForm form)
 {
-    if (harmonic) return form >= kForceConst && form <= kForceTabled4;
-    return form == kForceConst || form == kForceLinlin || form == kForceCos;
+    switch (form) {
+    case ExcForm::Const:
+    case ExcForm::Linlin: return true;
+    case ExcForm::Loglog:
+    case ExcForm::Twopifsq:
+    case ExcForm::Tabled4: return harmonic;
+    case ExcForm::Cos: return !harmonic;
+    }
+    return false;
+}
+
+// CONST, LINLIN and LOGLOG: the forms given by points (CONST by two), listed at DIAGPRT.
+bool forcetable_haspoints(ExcForm form)
+{
+    return form == ExcForm::Const || form == ExcForm::Linlin || form == ExcForm::Loglog;
 }
 
 }  // namespace
@@ -115,31 +128,31 @@ std::vector<double> forcefactors(RunContext& ctx, bool harmonic, std::span<const
         if (!forcetable_formallowed(harmonic, t.form))
             stoprun(ctx, {listdirected({harmonic ? "  **ERROR: force table form not valid for HarmId="
                                                  : "  **ERROR: force table form not valid for TranId=",
-                                        t.id, " form", t.form})});
+                                        t.id, " form", codeof(t.form)})});
         std::vector<double> px, py;
         int np = 0;
-        if (t.form == kForceConst) {
+        if (t.form == ExcForm::Const) {
             px = {0.0, 1.0e20};
             py = {t.amplitude, t.amplitude};
             np = 2;
-        } else if (t.form == kForceLinlin || t.form == kForceLoglog) {
-            np = gathertable(ctx, t.source, t.tableid, px, py);
+        } else if (t.form == ExcForm::Linlin || t.form == ExcForm::Loglog) {
+            np = gathertable(ctx, codeof(t.source), t.tableid, px, py);
             // A table id that names no table would give a zero force at every step.
             if (np == 0) stoprun(ctx, {listdirected({"  **ERROR: TABLE not found ID=", t.tableid})});
         }
-        if (diag && t.form <= kForceLoglog) forcetable_listpoints(ctx, harmonic, t.id, px, py, np);
+        if (diag && forcetable_haspoints(t.form)) forcetable_listpoints(ctx, harmonic, t.id, px, py, np);
         switch (t.form) {
-            case kForceConst:
+            case ExcForm::Const:
                 for (std::size_t s = 0; s < ns; ++s) out[s] = t.amplitude;
                 break;
-            case kForceLinlin:
-            case kForceLoglog:
-                for (std::size_t s = 0; s < ns; ++s) out[s] = forcetable_interp(ctx, px, py, np, t.form == kForceLoglog, x[s]);
+            case ExcForm::Linlin:
+            case ExcForm::Loglog:
+                for (std::size_t s = 0; s < ns; ++s) out[s] = forcetable_interp(ctx, px, py, np, t.form == ExcForm::Loglog, x[s]);
                 break;
-            case kForce2pifsq:
+            case ExcForm::Twopifsq:
                 for (std::size_t s = 0; s < ns; ++s) out[s] = (kForceTwoPi * x[s]) * (kForceTwoPi * x[s]);
                 break;
-            case kForceTabled4: {
+            case ExcForm::Tabled4: {
                 const std::size_t e = forcetable_tabled4(ctx, t.tableid);
                 const TableD4& d = ctx.tabled4;
                 for (std::size_t s = 0; s < ns; ++s) {
@@ -150,7 +163,7 @@ std::vector<double> forcefactors(RunContext& ctx, bool harmonic, std::span<const
                 }
                 break;
             }
-            default: {  // kForceCos
+            case ExcForm::Cos: {
                 const std::size_t e = forcetable_cosine(ctx, t.tableid);
                 const CosFun& c = ctx.cosfun;
                 for (std::size_t s = 0; s < ns; ++s)

@@ -8,24 +8,17 @@
 #include <vector>
 
 #include "modal/steplist.hpp"
+#include "records/rec_dynamics.hpp"
 
 namespace marvex {
 
 struct RunContext;
 
-// Forms of a force table.
-inline constexpr int kForceConst = 0;
-inline constexpr int kForceLinlin = 1;
-inline constexpr int kForceLoglog = 2;
-inline constexpr int kForce2pifsq = 3;
-inline constexpr int kForceTabled4 = 4;
-inline constexpr int kForceCos = 5;
-
 // One HARMTYP or TRANTYP card as the multipliers need it.
 struct ForceTable {
     int id = 0;            // HarmId or TranId
-    int source = 0;        // 0 DATA, 1 TABFILE
-    int form = 0;          // kForce*
+    TableSource source = TableSource::Data;
+    ExcForm form = ExcForm::Const;
     int tableid = 0;       // TABLE, TABLED4 or COSINE id
     double amplitude = 0;  // B of the CONST form
 };

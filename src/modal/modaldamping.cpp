@@ -17,7 +17,6 @@ namespace {
 
 constexpr double kDampTwoPi = 6.283185307179586;
 constexpr double kDampFourPi = 12.566370614359172;
-constexpr int kDampSourceDmpfile = 2;
 
 void damp_report(RunContext& ctx, std::string_view format, std::initializer_list<FArg> args)
 {
@@ -127,19 +126,19 @@ DampTable dampingtable(RunContext& ctx)
 {
     const DynInp& dy = ctx.dyninp;
     DampTable t;
-    if (dy.dmpform == kTableConst) {
+    if (dy.dmpform == TableForm::Const) {
         t.x = {0.0, 1.0e20};
         t.y = {dy.viscdamp, dy.viscdamp};
         return t;
     }
-    if (dy.dmpform == kTableLoglog && (dy.dmpsrc == kTableSourceData || dy.dmpsrc == kTableSourceTabfile))
+    if (dy.dmpform == TableForm::Loglog && fromtable(dy.dmpsrc))
         writewarn(ctx, " **Warning: LOGLOG damping table is interpolated linearly in frequency");
-    const int n = gathertable(ctx, dy.dmpsrc, dy.dmptab, t.x, t.y);
-    if (n == 0 && (dy.dmpsrc == kTableSourceData || dy.dmpsrc == kTableSourceTabfile)) {
+    const int n = gathertable(ctx, codeof(dy.dmpsrc), dy.dmptab, t.x, t.y);
+    if (n == 0 && fromtable(dy.dmpsrc)) {
         // No table would leave every mode undamped.
         const std::string id = fmt_i(dy.dmptab, 0);
         stoprun(ctx, {" **Error: DMPTYP field 3: damping table " + id + " is not defined",
-                      dy.dmpsrc == kTableSourceTabfile
+                      dy.dmpsrc == DampSource::Tabfile
                           ? "   the table file " + std::string(rtrim(ctx.filenames.tabfile)) + " holds no table " + id
                           : "   no TABLE card gives table " + id,
                       "   Run terminated"});
@@ -194,7 +193,7 @@ void modaldamping(RunContext& ctx, std::span<const std::array<int, 2>> casemode,
     d.damptotal.assign(n, 0.0);
     for (std::size_t i = 0; i < n; ++i) {
         const double f = modefreq[i], w = kDampTwoPi * f;
-        if (dy.dmpsrc != kDampSourceDmpfile) {
+        if (dy.dmpsrc != DampSource::Dmpfile) {
             d.dampratio[i] = dampinterp(ctx, t, f);
             d.dampcoef[i] = f * d.dampratio[i] * kDampFourPi;
         }

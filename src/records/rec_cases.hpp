@@ -88,10 +88,20 @@ struct DfFile {
     int cosout = 0;                  // COSMOS listing (checkoptions)
 };
 
+// DVCASE and AVCASE field 6 (`dvcase.cidkind`, `avcase.cidkind`): the frame the components
+// of a vector case are given in: the node's result system (FEA, also blank), the slot's VCID
+// or FCID (DVCASE only; also the case a slump run makes), the surface's material system
+// (MCID) or the coordinate system of field 7 (CID).
+enum class VecFrame : int { Fcid = -1, Fea = 0, Vcid = 1, Mcid = 2, Cid = 3 };
+
+constexpr int codeof(VecFrame f) { return static_cast<int>(f); }
+
 struct DvCase {
     ListTab<int> lo, hi;
     ListTab<double> factor, factor2;
-    ListTab<int> extra, cidkind, cid;
+    ListTab<int> extra;
+    ListTab<VecFrame> cidkind;
+    ListTab<int> cid;
 };
 
 // The displacement component a polynomial, hit-map or Zernike-file input gives
@@ -227,7 +237,9 @@ struct AfCase {
 struct AvCase {
     ListTab<int> lo, hi;
     ListTab<double> lower, upper;
-    ListTab<int> extra, cidkind, cid;
+    ListTab<int> extra;
+    ListTab<VecFrame> cidkind;
+    ListTab<int> cid;
 };
 
 struct AfFile {

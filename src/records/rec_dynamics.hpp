@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "records/rec_optics.hpp"
 #include "records/rec_table.hpp"
 
 namespace marvex {
@@ -17,10 +18,26 @@ enum class VecSource : int {
 
 constexpr int codeof(VecSource s) { return static_cast<int>(s); }
 
+// Where the points of a table come from (`exc.tabsrc`, HARMTYP and TRANTYP field 4;
+// `dyninp.psdsrc`, PSDTYP field 1): the deck's TABLE cards (DATA, also blank) or the table
+// file of TABFILE%.
+enum class TableSource : int { Data = 0, Tabfile = 1 };
+
+// `exc.form` (HARMTYP and TRANTYP field 5): the multiplier of an excitation, a constant, a
+// LINLIN or LOGLOG table, the square of the circular frequency (2PIFSQ), a TABLED4
+// polynomial or a COSINE function. HARMTYP takes the first five, TRANTYP CONST, LINLIN, COS.
+enum class ExcForm : int { Const = 0, Linlin = 1, Loglog = 2, Twopifsq = 3, Tabled4 = 4, Cos = 5 };
+
+constexpr int codeof(TableSource s) { return static_cast<int>(s); }
+constexpr int codeof(ExcForm f) { return static_cast<int>(f); }
+
 // Excitation rows of HARMTYP and TRANTYP.
 struct ExcTab {
     ListTab<VecSource> vecsrc;
-    ListTab<int> vecid, tabsrc, form, tabid;
+    ListTab<int> vecid;
+    ListTab<TableSource> tabsrc;
+    ListTab<ExcForm> form;
+    ListTab<int> tabid;
     ListTab<double> scale, phase;
 };
 
@@ -42,12 +59,26 @@ enum class ModFac : int {
 
 constexpr int codeof(ModFac m) { return static_cast<int>(m); }
 
+// DMPTYP field 1 (`dyninp.dmpsrc`): where the viscous damping of the modes comes from, a
+// table of the deck (DATA, also blank) or of the table file (TABFILE), or the DMPFILE%
+// file (DMPFILE).
+enum class DampSource : int { Data = 0, Tabfile = 1, Dmpfile = 2 };
+
+constexpr int codeof(DampSource s) { return static_cast<int>(s); }
+
+// DATA and TABFILE: the damping is a table of points.
+constexpr bool fromtable(DampSource s) { return s == DampSource::Data || s == DampSource::Tabfile; }
+
 struct DynInp {
     ModFac modfac = ModFac::Calc;
     int facsid = 0, freq4 = 0;
-    int psdsrc = 0, psdform = 0, psdtab = 0;
+    TableSource psdsrc = TableSource::Data;  // PSDTYP field 1
+    TableForm psdform = TableForm::Const;    // PSDTYP field 2: CONST, LINLIN or LOGLOG
+    int psdtab = 0;
     double psdlevel = 0.0, nsigma = 0.0;
-    int dmpsrc = 0, dmpform = 0, dmptab = 0;
+    DampSource dmpsrc = DampSource::Data;
+    TableForm dmpform = TableForm::Const;    // DMPTYP field 2: CONST, LINLIN or LOGLOG
+    int dmptab = 0;
     double viscdamp = 0.0, structdamp = 0.0;
     int feadamp = 0;
     double usrstructfreq = 0.0, feastructfreq = 0.0;

@@ -9,17 +9,17 @@
 #include <span>
 #include <vector>
 
+#include "records/rec_dynamics.hpp"
 #include "records/rec_optics.hpp"
 
 namespace marvex {
 
 struct RunContext;
 
-// Source codes of a card that uses a table, and the numbers of the forms of the points
-// between (`TableForm`) for the fields that hold them as numbers (the damping and PSD
-// tables, the MTF table).
-inline constexpr int kTableSourceData = 0;     // the deck's TABLE entries
-inline constexpr int kTableSourceTabfile = 1;  // the table file of TABFILE%
+// Source codes of a card that uses a table (`TableSource`), and the numbers of the forms of
+// the points between (`TableForm`) for the fields that hold them as numbers (the MTF table).
+inline constexpr int kTableSourceData = codeof(TableSource::Data);        // the deck's TABLE entries
+inline constexpr int kTableSourceTabfile = codeof(TableSource::Tabfile);  // the table file of TABFILE%
 inline constexpr int kTableConst = codeof(TableForm::Const);
 inline constexpr int kTableLinlin = codeof(TableForm::Linlin);
 inline constexpr int kTableLoglog = codeof(TableForm::Loglog);

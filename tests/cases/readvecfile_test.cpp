@@ -19,7 +19,7 @@ struct VecRun : CapRun {
         input("vec.txt", lines);
         ctx.io.open(ctx.units.vec, dir.file("vec.txt"), FileStatus::Old);
     }
-    void dvcase(int lo, int hi, double f, int column, int frame, int cid = 0)
+    void dvcase(int lo, int hi, double f, int column, VecFrame frame, int cid = 0)
     {
         auto k = static_cast<std::size_t>(++ctx.cardcounts.dvcase);
         DvCase& d = ctx.dvcase;
@@ -77,8 +77,8 @@ TEST(ReadVecFile, RangesTakeTheFirstEntrysFactorAndFrame)
     turned.m = {0, 1, 0, -1, 0, 0, 0, 0, 1};  // x axis along basic y
     appendcord(r.ctx.cordtab, turned);
     r.ctx.distsel.vec = VecSel::Ranges;
-    r.dvcase(2, 3, 2.0, 0, 3, 5);   // vector 2: CID 5, factor 2
-    r.dvcase(1, 9, 7.0, 0, 0);      // covers 2 as well, but comes second
+    r.dvcase(2, 3, 2.0, 0, VecFrame::Cid, 5);  // vector 2: CID 5, factor 2
+    r.dvcase(1, 9, 7.0, 0, VecFrame::Fea);    // covers 2 as well, but comes second
     std::vector<std::string> l;
     for (int g = 1001; g <= 1081; ++g) l.push_back("2 " + std::to_string(g) + " 1.0 0 0 0 0 0.5");
     for (int g = 1001; g <= 1081; ++g) l.push_back("20 " + std::to_string(g) + " 1.0 0 0");  // in no range
@@ -100,7 +100,7 @@ TEST(ReadVecFile, ScalarColumnActsAlongTheNormalOrTheSagAxis)
         VecRun r;
         r.ctx.runcontrol.dispcomp = comp;
         r.ctx.distsel.vec = VecSel::Ranges;
-        r.dvcase(4, 4, 1.0, 2, 0);  // the second value
+        r.dvcase(4, 4, 1.0, 2, VecFrame::Fea);  // the second value
         std::vector<std::string> l;
         for (int g = 1001; g <= 1081; ++g) l.push_back("4 " + std::to_string(g) + " 9.0 0.002 9.0");
         r.file(l);
@@ -158,7 +158,7 @@ TEST(ReadVecFile, BadFilesAndSelectionsStopWithAMessage)
     for (const BadVec& c : cases) {
         VecRun r;
         r.ctx.distsel.vec = c.sel;
-        if (c.column != -99) r.dvcase(1, 1, 1.0, c.column, 0);
+        if (c.column != -99) r.dvcase(1, 1, 1.0, c.column, VecFrame::Fea);
         r.file(c.lines);
         r.expectstop([&] { readvecfile(r.ctx, r.tab, r.ds.grids, 1); });
         EXPECT_NE(r.screen.find(c.message), std::string::npos) << c.what << "\n" << r.screen;

@@ -148,14 +148,15 @@ TEST(ActuatorCards, StoredValues)
         {"AVCASE", {card({"AVCASE", "5", "6", "-1.", "", "2", "MCID", "9"})},
          [](Rec c) {
              const AvCase& a = c.avcase;
-             return a.hi[1] * 1e4 + a.lower[1] * 1000 + (a.upper[1] == 1e20) * 100 + a.extra[1] * 10 + a.cidkind[1] + a.cid[1] * 0.5;
+             return a.hi[1] * 1e4 + a.lower[1] * 1000 + (a.upper[1] == 1e20) * 100 + a.extra[1] * 10 + codeof(a.cidkind[1]) + a.cid[1] * 0.5;
          },
-         60000 - 1000 + 100 + 20 + 2 + 4.5},
-        {"AVCASE FCID is not accepted", {card({"AVCASE", "5", "", "", "", "", "FCID"})}, [](Rec c) { return c.avcase.cidkind[1]; }, 0},
+         60000 - 1000 + 100 + 20 + codeof(VecFrame::Mcid) + 4.5},
+        {"AVCASE FCID is not accepted", {card({"AVCASE", "5", "", "", "", "", "FCID"})}, [](Rec c) { return codeof(c.avcase.cidkind[1]); }, codeof(VecFrame::Fea)},
         {"AVCASE* continuation", {lcard({"AVCASE*", "5"}), lcard({"*", "3", "CID", "4"})},
-         [](Rec c) { return c.avcase.extra[1] * 100 + c.avcase.cidkind[1] * 10 + c.avcase.cid[1]; }, 334},
+         [](Rec c) { return c.avcase.extra[1] * 100 + codeof(c.avcase.cidkind[1]) * 10 + c.avcase.cid[1]; },
+         300 + codeof(VecFrame::Cid) * 10 + 4},
         {"AVCASE* without it", {lcard({"AVCASE*", "5"}), card({"SOL", "HARM"})},
-         [](Rec c) { return c.avcase.cidkind[1] * 10 + codeof(c.runcontrol.soltype); }, 2},
+         [](Rec c) { return codeof(c.avcase.cidkind[1]) * 10 + codeof(c.runcontrol.soltype); }, codeof(VecFrame::Fea) * 10 + 2},
     });
 }
 

@@ -73,15 +73,15 @@ TEST(DistselCards, CaseLists)
         {"DVCASE", {card({"DVCASE", "7", "", "", "", "3", "CID", "12"})},
          [](Rec c) {
              const DvCase& d = c.dvcase;
-             return d.hi[1] * 1e4 + d.factor2[1] * 1000 + d.extra[1] * 100 + d.cidkind[1] * 10 + d.cid[1];
+             return d.hi[1] * 1e4 + d.factor2[1] * 1000 + d.extra[1] * 100 + codeof(d.cidkind[1]) * 10 + d.cid[1];
          },
-         70000 + 1000 + 300 + 30 + 12},
-        {"DVCASE FCID", {card({"DVCASE", "7", "", "", "", "", "FCID"})}, [](Rec c) { return c.dvcase.cidkind[1]; }, -1},
+         70000 + 1000 + 300 + codeof(VecFrame::Cid) * 10 + 12},
+        {"DVCASE FCID", {card({"DVCASE", "7", "", "", "", "", "FCID"})}, [](Rec c) { return codeof(c.dvcase.cidkind[1]); }, codeof(VecFrame::Fcid)},
         {"DVCASE* with its continuation", {lcard({"DVCASE*", "7", "8", "2."}), lcard({"*", "4", "MCID", "5"})},
-         [](Rec c) { return c.dvcase.factor[1] * 1000 + c.dvcase.extra[1] * 100 + c.dvcase.cidkind[1] * 10 + c.dvcase.cid[1]; },
-         2000 + 400 + 20 + 5},
+         [](Rec c) { return c.dvcase.factor[1] * 1000 + c.dvcase.extra[1] * 100 + codeof(c.dvcase.cidkind[1]) * 10 + c.dvcase.cid[1]; },
+         2000 + 400 + codeof(VecFrame::Mcid) * 10 + 5},
         {"DVCASE* without it", {lcard({"DVCASE*", "7"}), card({"SOL", "HARM"})},
-         [](Rec c) { return c.dvcase.cidkind[1] * 10 + codeof(c.runcontrol.soltype); }, 2},
+         [](Rec c) { return codeof(c.dvcase.cidkind[1]) * 10 + codeof(c.runcontrol.soltype); }, codeof(VecFrame::Fea) * 10 + 2},
     });
 }
 

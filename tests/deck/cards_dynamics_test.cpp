@@ -22,7 +22,7 @@ V exc1(C c)
 {
     const ExcTab& x = c.dyninp.exc;
     int id = c.cardcounts.harmtyp > 0 ? c.dyninp.harmid[1] : c.dyninp.tranid[1];
-    return {1.0 * id, 1.0 * codeof(x.vecsrc[1]), 1.0 * x.vecid[1], 1.0 * x.tabsrc[1], 1.0 * x.form[1], 1.0 * x.tabid[1], x.scale[1], x.phase[1]};
+    return {1.0 * id, 1.0 * codeof(x.vecsrc[1]), 1.0 * x.vecid[1], 1.0 * codeof(x.tabsrc[1]), 1.0 * codeof(x.form[1]), 1.0 * x.tabid[1], x.scale[1], x.phase[1]};
 }
 
 V freq1(C c)
@@ -38,13 +38,13 @@ V dynamics_freq4(C c)
 V psd(C c)
 {
     const DynInp& d = c.dyninp;
-    return {1.0 * d.psdsrc, 1.0 * d.psdform, 1.0 * d.psdtab, d.psdlevel, d.nsigma};
+    return {1.0 * codeof(d.psdsrc), 1.0 * codeof(d.psdform), 1.0 * d.psdtab, d.psdlevel, d.nsigma};
 }
 
 V damp(C c)
 {
     const DynInp& d = c.dyninp;
-    return {1.0 * d.dmpsrc, 1.0 * d.dmpform, 1.0 * d.dmptab, d.viscdamp, d.structdamp, 1.0 * d.feadamp, d.usrstructfreq, d.feastructfreq};
+    return {1.0 * codeof(d.dmpsrc), 1.0 * codeof(d.dmpform), 1.0 * d.dmptab, d.viscdamp, d.structdamp, 1.0 * d.feadamp, d.usrstructfreq, d.feastructfreq};
 }
 
 // given flag, name is damp.pch, name is other.pch
@@ -66,21 +66,21 @@ TEST(DynamicsCards, StoredValues)
         {"HARMTYP every field", {card({"HARMTYP", "7", "VECFILE", "5", "TABFILE", "LOGLOG", "9", "2.5", "30."})}, exc1,
          {7, 1, 5, 1, 2, 9, 2.5, 30.0}},
         {"HARMTYP 2PIFSQ and TABLED4 forms", {card({"HARMTYP", "1", "", "", "", "2PIFSQ"}), card({"HARMTYP", "2", "", "", "", "TABLED4"})},
-         [](C c) { return V{1.0 * c.dyninp.exc.form[1], 1.0 * c.dyninp.exc.form[2]}; }, {3, 4}},
+         [](C c) { return V{1.0 * codeof(c.dyninp.exc.form[1]), 1.0 * codeof(c.dyninp.exc.form[2])}; }, {3, 4}},
         {"HARMTYP* with its '*' line", {lcard({"HARMTYP*", "3", "OLDFILE", "8", ""}), lcard({"*", "LINLIN", "4", "", "45."})}, exc1,
          {3, 2, 8, 0, 1, 4, 1.0, 45.0}},
         {"HARMTYP* without '*' line: scale stays 0", {lcard({"HARMTYP*", "3", "DATA", "8"}), kHarm},
          [](C c) { return V{c.dyninp.exc.scale[1], 1.0 * codeof(c.runcontrol.soltype)}; }, {0.0, 2}},
         {"TRANTYP COS", {card({"TRANTYP", "4", "DATA", "2", "", "COS", "6", "3."})},
-         [](C c) { return V{1.0 * c.dyninp.tranid[1], 1.0 * c.dyninp.exc.form[1], 1.0 * c.dyninp.exc.tabid[1], c.dyninp.exc.scale[1]}; },
+         [](C c) { return V{1.0 * c.dyninp.tranid[1], 1.0 * codeof(c.dyninp.exc.form[1]), 1.0 * c.dyninp.exc.tabid[1], c.dyninp.exc.scale[1]}; },
          {4, 5, 6, 3.0}},
         {"TRANTYP: COSINE is no word, the row keeps its form",
          {card({"HARMTYP", "1", "", "", "", "LOGLOG"}), card({"TRANTYP", "5", "", "", "", "COSINE"})},
-         [](C c) { return V{1.0 * c.dyninp.exc.form[1]}; }, {2}},
+         [](C c) { return V{1.0 * codeof(c.dyninp.exc.form[1])}; }, {2}},
         {"TRANTYP has no LOGLOG: row 1 keeps its default form", {card({"TRANTYP", "5", "", "", "", "LOGLOG"})},
-         [](C c) { return V{1.0 * c.dyninp.exc.form[1]}; }, {1}},
+         [](C c) { return V{1.0 * codeof(c.dyninp.exc.form[1])}; }, {1}},
         {"TRANTYP* continuation has no phase", {lcard({"TRANTYP*", "2"}), lcard({"*", "COS", "3", "", "99."})},
-         [](C c) { return V{1.0 * c.dyninp.exc.form[1], 1.0 * c.dyninp.exc.tabid[1], c.dyninp.exc.scale[1], c.dyninp.exc.phase[1]}; },
+         [](C c) { return V{1.0 * codeof(c.dyninp.exc.form[1]), 1.0 * c.dyninp.exc.tabid[1], c.dyninp.exc.scale[1], c.dyninp.exc.phase[1]}; },
          {5, 3, 1.0, 0.0}},
         {"FREQ", {card({"FREQ", "10.", "100.", "5."})}, freq1, {10.0, 100.0, 5.0}},
         {"FREQ* implied decimals", {lcard({"FREQ*", "25", "1.5-3", "1D2"})}, freq1, {0.025, 0.0015, 0.1}},
@@ -127,7 +127,7 @@ TEST(DynamicsCards, TransientRowsOverwriteHarmonicRowsButNotTheirPhases)
     EXPECT_EQ(d.exc.vecid[1], 21);
     EXPECT_EQ(d.exc.vecid[2], 22);
     EXPECT_EQ(d.exc.vecid[3], 13);
-    EXPECT_EQ(d.exc.form[1], 5);
+    EXPECT_EQ(d.exc.form[1], ExcForm::Cos);
     EXPECT_EQ(d.exc.phase[1], 10.0);
     EXPECT_EQ(d.exc.phase[2], 20.0);
 }

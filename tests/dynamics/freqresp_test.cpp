@@ -155,7 +155,7 @@ TEST(FreqResp, RandomResponseOfOneModeFollowsMilesEquation)
 {
     OneMode m(uniform(0.0, 1000.0, 0.05));
     m.r.ctx.runcontrol.soltype = SolType::Rand;
-    m.r.ctx.dyninp.psdform = 0;
+    m.r.ctx.dyninp.psdform = TableForm::Const;
     m.r.ctx.dyninp.psdlevel = 0.5;
     m.r.ctx.dyninp.nsigma = 1.0;
     const FreqRespResult res = m.r.run();
@@ -173,7 +173,7 @@ TEST(FreqResp, RandomResponseOfOneModeFollowsMilesEquation)
 
     OneMode m3(uniform(0.0, 1000.0, 0.05));
     m3.r.ctx.runcontrol.soltype = SolType::Rand;
-    m3.r.ctx.dyninp.psdform = 0;
+    m3.r.ctx.dyninp.psdform = TableForm::Const;
     m3.r.ctx.dyninp.psdlevel = 0.5;
     m3.r.ctx.dyninp.nsigma = 3.0;
     const FreqRespResult res3 = m3.r.run();
@@ -189,7 +189,7 @@ TEST(FreqResp, RandomResponseOfOneStepIsZero)
 {
     OneMode m({100.0});
     m.r.ctx.runcontrol.soltype = SolType::Rand;
-    m.r.ctx.dyninp.psdform = 0;
+    m.r.ctx.dyninp.psdform = TableForm::Const;
     m.r.ctx.dyninp.psdlevel = 1.0;
     const FreqRespResult res = m.r.run();
     const RandSummary& s = res.slots[0].rand;
@@ -204,7 +204,7 @@ TEST(FreqResp, ModeSharesAddUpToOneHundred)
 {
     DynRun r;
     r.ctx.runcontrol.soltype = SolType::Rand;
-    r.ctx.dyninp.psdform = 0;
+    r.ctx.dyninp.psdform = TableForm::Const;
     r.ctx.dyninp.psdlevel = 1.0;
     r.slots({1}, 0, 2);
     r.rb(1, 1) = {1, 0, 0, 0, 0, 0};
@@ -282,7 +282,7 @@ struct FileRun {
         c.fitopts.rbsub[1] = 1;
         c.fitopts.rbsub[2] = -1;
         c.fitopts.powsub[1] = 1;
-        c.dyninp.psdform = 0;
+        c.dyninp.psdform = TableForm::Const;
         c.dyninp.psdlevel = 1.0;
         c.dyninp.nsigma = 1.0;
         EXPECT_TRUE(c.io.open(c.units.check, r.path("job.check"), FileStatus::Replace));
@@ -851,7 +851,7 @@ struct LosRun {
         } else {
             c.outopts.diagprt = 0;
         }
-        c.dyninp.psdform = 0;
+        c.dyninp.psdform = TableForm::Const;
         c.dyninp.psdlevel = 1.0;
         c.dyninp.nsigma = 1.0;
         c.sysopt.inttime = 0.25;

@@ -39,12 +39,12 @@ TEST(PsdInterp, FormsEndPointsAndStepsOutside)
     const std::vector<double> tx = {10, 20, 40}, ty = {1, 3, 3};
     struct Case {
         const char* what;
-        int form;
+        TableForm form;
         std::vector<double> f, p;
     } cases[] = {
-        {"linear inside, at shared end point and outside", 1, {5, 10, 15, 20, 30, 40, 50}, {0, 1, 2, 3, 3, 3, 0}},
-        {"constant form is linear between its points", 0, {15}, {2}},
-        {"log-log: a straight line in log coordinates", 2, {10, 10 * std::sqrt(2.0), 20, 30}, {1, std::sqrt(3.0), 3, 3}},
+        {"linear inside, at shared end point and outside", TableForm::Linlin, {5, 10, 15, 20, 30, 40, 50}, {0, 1, 2, 3, 3, 3, 0}},
+        {"constant form is linear between its points", TableForm::Const, {15}, {2}},
+        {"log-log: a straight line in log coordinates", TableForm::Loglog, {10, 10 * std::sqrt(2.0), 20, 30}, {1, std::sqrt(3.0), 3, 3}},
     };
     for (const Case& c : cases) {
         std::vector<double> p(c.f.size(), 0.0);
@@ -58,16 +58,16 @@ TEST(PsdInterp, BadTablesAreFaultsOnlyWhenAStepLiesInTheInterval)
     struct Case {
         const char* what;
         std::vector<double> tx, ty;
-        int form;
+        TableForm form;
         std::vector<double> f;
         PsdFault fault;
     } cases[] = {
-        {"zero-width interval without a step", {10, 20, 20, 30}, {1, 1, 2, 2}, 1, {15, 25}, PsdFault::None},
-        {"zero-width interval holding a step", {10, 20, 20, 30}, {1, 1, 2, 2}, 1, {20}, PsdFault::BadInterval},
-        {"reversed interval holding a step", {10, 30, 20}, {1, 1, 1}, 1, {25}, PsdFault::BadInterval},
-        {"log-log point at 0 Hz, no step in its interval", {0, 10, 20}, {1, 1, 1}, 2, {15}, PsdFault::None},
-        {"log-log point at 0 Hz, a step in its interval", {0, 10, 20}, {1, 1, 1}, 2, {5}, PsdFault::ZeroData},
-        {"log-log negative PSD value", {10, 20}, {-1, 1}, 2, {15}, PsdFault::ZeroData},
+        {"zero-width interval without a step", {10, 20, 20, 30}, {1, 1, 2, 2}, TableForm::Linlin, {15, 25}, PsdFault::None},
+        {"zero-width interval holding a step", {10, 20, 20, 30}, {1, 1, 2, 2}, TableForm::Linlin, {20}, PsdFault::BadInterval},
+        {"reversed interval holding a step", {10, 30, 20}, {1, 1, 1}, TableForm::Linlin, {25}, PsdFault::BadInterval},
+        {"log-log point at 0 Hz, no step in its interval", {0, 10, 20}, {1, 1, 1}, TableForm::Loglog, {15}, PsdFault::None},
+        {"log-log point at 0 Hz, a step in its interval", {0, 10, 20}, {1, 1, 1}, TableForm::Loglog, {5}, PsdFault::ZeroData},
+        {"log-log negative PSD value", {10, 20}, {-1, 1}, TableForm::Loglog, {15}, PsdFault::ZeroData},
     };
     for (const Case& c : cases) {
         std::vector<double> p(c.f.size(), 0.0);
@@ -83,7 +83,7 @@ TEST(PsdInterp, LogLogMeanSquareMatchesClosedFormSegmentAreas)
     std::vector<double> f;
     for (int i = 0; i <= 39600; ++i) f.push_back(20.0 + 0.05 * i);
     std::vector<double> p(f.size(), 0.0);
-    ASSERT_EQ(psdinterp(tx, ty, 2, f, p), PsdFault::None);
+    ASSERT_EQ(psdinterp(tx, ty, TableForm::Loglog, f, p), PsdFault::None);
     double exact = 0.0;
     for (std::size_t k = 0; k + 1 < tx.size(); ++k) {
         const double b = std::log(ty[k + 1] / ty[k]) / std::log(tx[k + 1] / tx[k]);
@@ -97,9 +97,9 @@ TEST(PsdInputStep, ConstantFormListsTheTableAppendsOneLinePerStep)
 {
     DynRun r;
     r.ctx.runcontrol.soltype = SolType::Rand;
-    r.ctx.dyninp.psdform = 0;
+    r.ctx.dyninp.psdform = TableForm::Const;
     r.ctx.dyninp.psdlevel = 2.0;
-    r.ctx.dyninp.psdsrc = 1;  // ignored by the constant form
+    r.ctx.dyninp.psdsrc = TableSource::Tabfile;  // ignored by the constant form
     r.ctx.dyninp.psdtab = 7;
     ASSERT_TRUE(r.ctx.io.open(r.ctx.units.modalscr, "", FileStatus::Scratch));
     std::vector<double> p;
@@ -122,7 +122,7 @@ TEST(PsdInputStep, ConstantFormListsTheTableAppendsOneLinePerStep)
 TEST(PsdInputStep, OneStepGivesRmsZero)
 {
     DynRun r;
-    r.ctx.dyninp.psdform = 0;
+    r.ctx.dyninp.psdform = TableForm::Const;
     r.ctx.dyninp.psdlevel = 3.0;
     std::vector<double> p;
     psdinputstep(r.ctx, std::vector<double>{5.0}, p);
@@ -133,7 +133,7 @@ TEST(PsdInputStep, OneStepGivesRmsZero)
 TEST(PsdInputStep, TableWithoutEntriesWarnsAndGivesZero)
 {
     DynRun r;
-    r.ctx.dyninp.psdform = 1;
+    r.ctx.dyninp.psdform = TableForm::Linlin;
     r.ctx.dyninp.psdtab = 42;
     std::vector<double> p;
     psdinputstep(r.ctx, std::vector<double>{1.0, 2.0}, p);
@@ -147,15 +147,15 @@ TEST(PsdInputStep, StopsWithTheirMessagesAndStatusOne)
     struct Case {
         const char* what;
         std::vector<double> tx, ty;
-        int form;
+        TableForm form;
         std::vector<double> f;
         const char* says;
         bool inreport;
     } cases[] = {
-        {"reversed interval", {10, 30, 20}, {1, 1, 1}, 1, {25}, " **ERROR in psd table Xi+1 .LE. Xi", true},
-        {"log-log zero data", {0, 10}, {1, 1}, 2, {5}, " **ERROR in psdD table - zero data", true},
-        {"negative PSD at a step", {10, 20}, {-1, -1}, 1, {15}, "  **Error in PSD Input calc, check freq steps", true},
-        {"decreasing frequency list", {0, 100}, {1, 1}, 1, {20, 10}, "  **Error in PSD Input calc, check freq steps", true},
+        {"reversed interval", {10, 30, 20}, {1, 1, 1}, TableForm::Linlin, {25}, " **ERROR in psd table Xi+1 .LE. Xi", true},
+        {"log-log zero data", {0, 10}, {1, 1}, TableForm::Loglog, {5}, " **ERROR in psdD table - zero data", true},
+        {"negative PSD at a step", {10, 20}, {-1, -1}, TableForm::Linlin, {15}, "  **Error in PSD Input calc, check freq steps", true},
+        {"decreasing frequency list", {0, 100}, {1, 1}, TableForm::Linlin, {20, 10}, "  **Error in PSD Input calc, check freq steps", true},
     };
     for (const Case& c : cases) {
         DynRun r;

@@ -66,7 +66,7 @@ struct OneModeRun {
         ids[1] = id;
         ctx.dyninp.exc.vecsrc[1] = VecSource::Data;
         ctx.dyninp.exc.vecid[1] = 5;
-        ctx.dyninp.exc.form[1] = kForceConst;
+        ctx.dyninp.exc.form[1] = ExcForm::Const;
         ctx.dyninp.exc.scale[1] = 1.5;
     }
     int run()

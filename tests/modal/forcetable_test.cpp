@@ -53,11 +53,11 @@ TEST(ForceTables, EveryFormAgainstHandValues)
     addtabled4(ctx, 7, 0.0, 1.0, 0.0, 100.0, {0, 1, 0, 0, 0, 0, 0, 0});  // the last card of an id wins
     const std::vector<double> x = {5, 10, 15, 20, 31.6227766016838, 50};
     const std::vector<ForceTable> tabs = {
-        {1, 0, kForceConst, 0, 2.5},
-        {2, 0, kForceLinlin, 5, 0},
-        {3, 0, kForceLoglog, 6, 0},
-        {4, 0, kForce2pifsq, 0, 0},
-        {5, 0, kForceTabled4, 7, 0},
+        {1, TableSource::Data, ExcForm::Const, 0, 2.5},
+        {2, TableSource::Data, ExcForm::Linlin, 5, 0},
+        {3, TableSource::Data, ExcForm::Loglog, 6, 0},
+        {4, TableSource::Data, ExcForm::Twopifsq, 0, 0},
+        {5, TableSource::Data, ExcForm::Tabled4, 7, 0},
     };
     const std::vector<double> fvf = forcefactors(ctx, true, tabs, x);
     const std::size_t ns = x.size();
@@ -79,7 +79,7 @@ TEST(ForceTables, Tabled4IsConstantOutsideX3X4)
     RunContext ctx;
     addtabled4(ctx, 7, 1.0, 2.0, 3.0, 9.0, {1, 2, 3, 0, 0, 0, 0, 1});
     const std::vector<double> x = {0, 3, 5, 9, 20};
-    const ForceTable t{1, 0, kForceTabled4, 7, 0};
+    const ForceTable t{1, TableSource::Data, ExcForm::Tabled4, 7, 0};
     const std::vector<double> fvf = forcefactors(ctx, true, std::span<const ForceTable>(&t, 1), x);
     auto poly = [](double u) { return 1 + 2 * u + 3 * u * u + std::pow(u, 7); };
     const double want[] = {poly(1), poly(1), poly(2), poly(4), poly(4)};
@@ -91,7 +91,7 @@ TEST(ForceTables, CosineInsideItsWindow)
     RunContext ctx;
     addcosine(ctx, 3, 2.0, 90.0, 0.1, 0.3);
     const std::vector<double> t = {0, 0.1, 0.125, 0.2, 0.3, 0.4};
-    const ForceTable tab{1, 0, kForceCos, 3, 0};
+    const ForceTable tab{1, TableSource::Data, ExcForm::Cos, 3, 0};
     const std::vector<double> fvf = forcefactors(ctx, false, std::span<const ForceTable>(&tab, 1), t);
     for (std::size_t s = 0; s < t.size(); ++s) {
         const double want = t[s] >= 0.1 && t[s] <= 0.3 ? std::cos(4.0 * M_PI * t[s] + M_PI / 2) : 0.0;
@@ -107,18 +107,18 @@ TEST(ForceTables, BadTablesStopWithTheirMessages)
         const char* message;
     };
     const Case cases[] = {
-        {true, {1, 0, kForceLinlin, 8, 0}, "**ERROR in fvf table Xi+1 .LE. Xi"},
-        {true, {1, 0, kForceLoglog, 9, 0}, "**ERROR in fvf table - zero data"},
-        {true, {1, 0, kForceLoglog, 10, 0}, "**ERROR in fvf table - zero data"},  // negative ordinate
-        {true, {1, 0, kForceTabled4, 99, 0}, "  **ERROR: TABLED4 not found ID=          99"},
-        {true, {1, 0, kForceLinlin, 98, 0}, "  **ERROR: TABLE not found ID=          98"},
-        {false, {4, 0, kForceLinlin, 98, 0}, "  **ERROR: TABLE not found ID=          98"},
-        {true, {1, 0, kForceLoglog, 98, 0}, "  **ERROR: TABLE not found ID=          98"},
-        {true, {1, 0, kForceTabled4, 21, 0}, "  X2=0.0"},
-        {true, {1, 0, kForceTabled4, 22, 0}, "  X3>X4"},
-        {false, {4, 0, kForceCos, 77, 0}, "  **ERROR: COSINE not found ID=          77"},
-        {false, {4, 0, kForce2pifsq, 0, 0}, "force table form not valid for TranId=           4"},
-        {true, {3, 0, kForceCos, 0, 0}, "force table form not valid for HarmId=           3"},
+        {true, {1, TableSource::Data, ExcForm::Linlin, 8, 0}, "**ERROR in fvf table Xi+1 .LE. Xi"},
+        {true, {1, TableSource::Data, ExcForm::Loglog, 9, 0}, "**ERROR in fvf table - zero data"},
+        {true, {1, TableSource::Data, ExcForm::Loglog, 10, 0}, "**ERROR in fvf table - zero data"},  // negative ordinate
+        {true, {1, TableSource::Data, ExcForm::Tabled4, 99, 0}, "  **ERROR: TABLED4 not found ID=          99"},
+        {true, {1, TableSource::Data, ExcForm::Linlin, 98, 0}, "  **ERROR: TABLE not found ID=          98"},
+        {false, {4, TableSource::Data, ExcForm::Linlin, 98, 0}, "  **ERROR: TABLE not found ID=          98"},
+        {true, {1, TableSource::Data, ExcForm::Loglog, 98, 0}, "  **ERROR: TABLE not found ID=          98"},
+        {true, {1, TableSource::Data, ExcForm::Tabled4, 21, 0}, "  X2=0.0"},
+        {true, {1, TableSource::Data, ExcForm::Tabled4, 22, 0}, "  X3>X4"},
+        {false, {4, TableSource::Data, ExcForm::Cos, 77, 0}, "  **ERROR: COSINE not found ID=          77"},
+        {false, {4, TableSource::Data, ExcForm::Twopifsq, 0, 0}, "force table form not valid for TranId=           4"},
+        {true, {3, TableSource::Data, ExcForm::Cos, 0, 0}, "force table form not valid for HarmId=           3"},
     };
     for (const Case& c : cases) {
         RunContext ctx;
@@ -133,7 +133,7 @@ TEST(ForceTables, BadTablesStopWithTheirMessages)
         EXPECT_NE(screen.find(c.message), std::string::npos) << c.message << "\n" << screen;
     }
     RunContext none;
-    const ForceTable t{1, 0, kForceTabled4, 1, 0};
+    const ForceTable t{1, TableSource::Data, ExcForm::Tabled4, 1, 0};
     const std::vector<double> x = {1.0};
     EXPECT_NE(testing::screenofstop(none, [&] { forcefactors(none, true, std::span<const ForceTable>(&t, 1), x); })
                   .find("  **ERROR: No TABLED4 exist in ssi file"),
@@ -146,7 +146,7 @@ TEST(ForceTables, StepBetweenRepeatedAbscissaeOfAnotherIntervalIsFine)
     RunContext ctx;
     addtable(ctx, 8, {{1, 1}, {2, 2}, {2, 5}, {3, 3}});
     const std::vector<double> x = {1.5, 2.5};
-    const ForceTable t{1, 0, kForceLinlin, 8, 0};
+    const ForceTable t{1, TableSource::Data, ExcForm::Linlin, 8, 0};
     const std::vector<double> fvf = forcefactors(ctx, true, std::span<const ForceTable>(&t, 1), x);
     EXPECT_DOUBLE_EQ(fvf[0], 1.5);
     EXPECT_DOUBLE_EQ(fvf[1], 4.0);
@@ -158,16 +158,16 @@ TEST(ForceTables, TablesFromTheDeckRows)
     ctx.cardcounts.harmtyp = 2;
     ctx.dyninp.harmid[1] = 11;
     ctx.dyninp.harmid[2] = 12;
-    ctx.dyninp.exc.tabsrc[2] = 1;
-    ctx.dyninp.exc.form[2] = kForceLoglog;
+    ctx.dyninp.exc.tabsrc[2] = TableSource::Tabfile;
+    ctx.dyninp.exc.form[2] = ExcForm::Loglog;
     ctx.dyninp.exc.tabid[2] = 40;
     ctx.dyninp.exc.scale[1] = 3.0;
     const auto t = forcetablesfromdeck(ctx, true);
     ASSERT_EQ(t.size(), 2u);
     EXPECT_EQ(t[0].id, 11);
     EXPECT_EQ(t[0].amplitude, 3.0);
-    EXPECT_EQ(t[1].source, 1);
-    EXPECT_EQ(t[1].form, kForceLoglog);
+    EXPECT_EQ(t[1].source, TableSource::Tabfile);
+    EXPECT_EQ(t[1].form, ExcForm::Loglog);
     EXPECT_EQ(t[1].tableid, 40);
     EXPECT_TRUE(forcetablesfromdeck(ctx, false).empty());
 }

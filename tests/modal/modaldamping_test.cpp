@@ -57,13 +57,13 @@ struct DampRun {
 TEST(ModalDamping, ConstLinlinLoglogTablesWithStructuralG)
 {
     struct Case {
-        int form;
+        TableForm form;
         std::vector<double> ratio;
         bool warns;
     };
-    const Case cases[] = {{kTableConst, {0.02, 0.02, 0.02}, false},
-                          {kTableLinlin, {0.01, 0.02, 0.05}, false},
-                          {kTableLoglog, {0.01, 0.02, 0.05}, true}};
+    const Case cases[] = {{TableForm::Const, {0.02, 0.02, 0.02}, false},
+                          {TableForm::Linlin, {0.01, 0.02, 0.05}, false},
+                          {TableForm::Loglog, {0.01, 0.02, 0.05}, true}};
     for (const Case& c : cases) {
         DampRun r;
         DynInp& dy = r.ctx.dyninp;
@@ -77,7 +77,7 @@ TEST(ModalDamping, ConstLinlinLoglogTablesWithStructuralG)
         r.run();
         for (std::size_t i = 0; i < 3; ++i) {
             const double w = 2 * M_PI * r.freq[i];
-            EXPECT_NEAR(r.d.dampratio[i], c.ratio[i], 1e-15) << c.form << " mode " << i;
+            EXPECT_NEAR(r.d.dampratio[i], c.ratio[i], 1e-15) << codeof(c.form) << " mode " << i;
             EXPECT_NEAR(r.d.dampcoef[i], 4 * M_PI * r.freq[i] * c.ratio[i], 1e-13);
             EXPECT_NEAR(r.d.dampstruc[i], 0.04 * w * w, 1e-9);
             EXPECT_NEAR(r.d.damptotal[i], c.ratio[i] + 0.02, 1e-15);  // g/2 in a harmonic run
@@ -91,7 +91,7 @@ TEST(ModalDamping, TableRowsAndDampingTableInTheReport)
 {
     DampRun r;
     r.ctx.outopts.diagprt = 1;
-    r.ctx.dyninp.dmpform = kTableLinlin;
+    r.ctx.dyninp.dmpform = TableForm::Linlin;
     r.ctx.dyninp.dmptab = 7;
     tablepoint(r.ctx, 7, 10.0, 0.01);
     tablepoint(r.ctx, 7, 20.0, 0.03);
@@ -171,7 +171,7 @@ TEST(ModalDamping, TableWhoseAbscissaeDoNotIncreaseStops)
 {
     DampRun r;
     r.freq = {5.0, 20.0, 40.0};  // 20 Hz lies in the interval from 20 to 20
-    r.ctx.dyninp.dmpform = kTableLinlin;
+    r.ctx.dyninp.dmpform = TableForm::Linlin;
     r.ctx.dyninp.dmptab = 7;
     tablepoint(r.ctx, 7, 10.0, 0.01);
     tablepoint(r.ctx, 7, 20.0, 0.03);

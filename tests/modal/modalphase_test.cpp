@@ -59,7 +59,7 @@ TEST(ModalPhase, HarmonicRunFromTheDeckRecords)
     ctx.dyninp.freq4 = 3;
     ctx.cardcounts.harmtyp = 1;
     ctx.dyninp.harmid[1] = 21;
-    ctx.dyninp.exc.form[1] = kForceConst;
+    ctx.dyninp.exc.form[1] = ExcForm::Const;
     ctx.dyninp.exc.scale[1] = 1.5;
     ctx.dyninp.exc.phase[1] = 90.0;
     const OneMode m;
@@ -97,7 +97,7 @@ TEST(ModalPhase, TransientRunFromTheDeckRecords)
     ctx.dyninp.tstep.outskip[1] = 0;
     ctx.cardcounts.trantyp = 1;
     ctx.dyninp.tranid[1] = 4;
-    ctx.dyninp.exc.form[1] = kForceConst;
+    ctx.dyninp.exc.form[1] = ExcForm::Const;
     ctx.dyninp.exc.scale[1] = 1.0;
     OneMode m;
     m.freq = {0.0};  // a free mass: x = F t^2 / 2 with F = 2
