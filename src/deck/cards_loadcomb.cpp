@@ -12,7 +12,9 @@ namespace marvex {
 
 namespace {
 
-constexpr WordCode kSource[] = {{"", 1}, {"FEA", 1}, {"VEC", 2}, {"POL", 3}, {"HIT", 4}, {"ZINT", 5}};
+constexpr WordCode kSource[] = {{"", codeof(CombSource::Fea)},  {"FEA", codeof(CombSource::Fea)},
+                                {"VEC", codeof(CombSource::Vec)}, {"POL", codeof(CombSource::Pol)},
+                                {"HIT", codeof(CombSource::Hit)}, {"ZINT", codeof(CombSource::Zint)}};
 constexpr WordCode kKind[] = {{"", 1}, {"DISP", 1}, {"TEMP", 5}, {"STRESS", 6}, {"STRAIN", 8}};
 
 Next dlcomb(DeckReader& r)

@@ -37,11 +37,16 @@ struct FitFamily {
     bool grazing = false;  // surface of grazing incidence (SURGEOM above 98)
 };
 
+// The part of a term row a solved coefficient carries (`FitColumn.part`): the cosine part
+// (or the single product coefficient) or the sine part.
+enum class FitPart : int { Cos = 0, Sin = 1 };
+constexpr int codeof(FitPart p) { return static_cast<int>(p); }
+
 // One solved coefficient (an active place): its term row and part.
 struct FitColumn {
     int row = 0;   // 0-based row of the term table
     int n = 0, m = 0;
-    int part = 0;  // 0 cosine (or the single product coefficient), 1 sine
+    FitPart part = FitPart::Cos;
 };
 
 // The node entries of one slot in node-table order, in the slot's fit frame.

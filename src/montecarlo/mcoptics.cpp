@@ -68,14 +68,14 @@ void mcoptics_slot(RunContext& ctx, const ZmxRun& run, SurpolyCache& cache, CovN
         return;
     }
     ZmxRbCall r;
-    r.kind = OptFileKind::Trial, r.lc = trial, r.slot = s, r.mode = 0;
+    r.kind = OptFileKind::Trial, r.lc = trial, r.slot = s, r.mode = ZmxRbMode::WithPolynomial;
     r.motion = motion;
     r.coef = coef;
     r.terms = terms;
     zmxrb(ctx, r);
     if (!poly || !sag) return;
     ZmxPolCall p;
-    p.kind = OptFileKind::Trial, p.lc = trial, p.slot = s, p.fititem = s, p.mode = 0;
+    p.kind = OptFileKind::Trial, p.lc = trial, p.slot = s, p.fititem = s, p.mode = ZmxPolMode::Surface;
     p.terms = terms;
     p.coef = coef;
     p.rmax = rmax;

@@ -89,7 +89,7 @@ void zmxmultizone(RunContext& ctx, const ZmxSurfJob& job)
 
     // 2. Prescription merge, renormalised to the fit's radius when the two differ.
     const int radcor = ctx.runcontrol.radcor;
-    const bool merge = c.mode == 0 && !job.phaseform && !totalposradcor(radcor) &&
+    const bool merge = c.mode == ZmxPolMode::Surface && !job.phaseform && !totalposradcor(radcor) &&
                        (st.geomtype[ms] == polytype::ASPH || st.geomtype[ms] == polytype::ASPHE);
     const double fnorm = ctx.fitopts.normrad[ms];
     double rho = 1.0;

@@ -83,7 +83,7 @@ struct ZmxPhaseWriter {
         g.terms = fit != nullptr ? &fit->terms : nullptr;
         if (zmxgrating(ctx, g, coef) != 0) return;
         ZmxPolCall c;
-        c.kind = kind, c.lc = static_cast<int>(lc), c.slot = k, c.fititem = f, c.mode = 1;
+        c.kind = kind, c.lc = static_cast<int>(lc), c.slot = k, c.fititem = f, c.mode = ZmxPolMode::Phase;
         c.terms = g.terms;
         c.coef = std::move(coef);
         if (run.rmax != nullptr && sk < run.rmax->size()) c.rmax = (*run.rmax)[sk];

@@ -131,7 +131,7 @@ void zmxpol(RunContext& ctx, SurpolyCache& cache, const ZmxPolCall& call)
     if (fit == polytype::NONE) return;
     if (ctx.model.nodcnt.perslot[ss] < 2) return;
 
-    const bool phasemode = call.mode == 1;
+    const bool phasemode = call.mode == ZmxPolMode::Phase;
     const bool opd = opticalpathsol(ctx.runcontrol.soltype);
     const bool phaseform = phasemode || opd;
     const int radcor = ctx.runcontrol.radcor;

@@ -20,12 +20,17 @@ struct RunContext;
 struct SurpolyCache;
 struct ZmxRun;
 
+// What a polynomial call writes (`ZmxPolCall.mode`): the fitted surface, or the phase
+// surface of a diffractive fit item.
+enum class ZmxPolMode : int { Surface = 0, Phase = 1 };
+constexpr int codeof(ZmxPolMode m) { return static_cast<int>(m); }
+
 struct ZmxPolCall {
     OptFileKind kind = OptFileKind::Surface;  // file kind of the macro: the surface files may address through surf_pntr
     int lc = 1;        // case (or trial): one-time warnings go to the warnings file for 1
     int slot = 1;      // surface slot
     int fititem = 1;   // fit item: the slot in surface mode, its phase fit item in phase mode
-    int mode = 0;      // 0 surface, 1 phase surface
+    ZmxPolMode mode = ZmxPolMode::Surface;
     const TermTab* terms = nullptr;  // the fit item's term rows (nullptr: not fitted)
     std::vector<double> coef;        // its coefficients for the case, two per term row, waves
     double rmax = 0.0;               // aperture radius of the slot (prescription conversion)

@@ -87,7 +87,7 @@ void zmxrb(RunContext& ctx, const ZmxRbCall& c)
     if (rbsub == kRbsubNone) t.fill(0.0);
     if (rbsub == kRbsubDec) t[2] = t[3] = t[4] = 0.0;
     // 4. The polynomial's constant term goes with the axial motion.
-    if (c.mode == 0) t[2] += zmxrb_constant(ctx, c);
+    if (c.mode == ZmxRbMode::WithPolynomial) t[2] += zmxrb_constant(ctx, c);
 
     // 5-7. Optics values.
     const double f = ctx.optunitfactor;

@@ -14,11 +14,16 @@ namespace marvex {
 
 struct RunContext;
 
+// How a rigid-body call is written (`ZmxRbCall.mode`): with the surface's polynomial, which
+// hands its constant term to the axial motion, or alone (before a grid of modified data).
+enum class ZmxRbMode : int { WithPolynomial = 0, Alone = 1 };
+constexpr int codeof(ZmxRbMode m) { return static_cast<int>(m); }
+
 struct ZmxRbCall {
     OptFileKind kind = OptFileKind::Surface;  // file kind of the macro: the surface files may address through surf_pntr
     int lc = 1;       // case (or Monte Carlo trial); warnings go to the warnings file for 1
     int slot = 1;
-    int mode = 0;     // 0 with the surface's polynomial (the constant-term transfer), 1 alone
+    ZmxRbMode mode = ZmxRbMode::WithPolynomial;
     std::array<double, 6> motion{};  // T1, T2, T3 (FE length), R1, R2, R3 (radians) in VCID
     double droc = 0.0;               // change of radius of curvature (FE length)
     std::span<const double> coef;    // the slot's fitted coefficients, two per term row, waves

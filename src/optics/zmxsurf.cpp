@@ -56,7 +56,7 @@ bool zmxsurf_merge(RunContext& ctx, SurpolyCache& cache, const ZmxSurfJob& job, 
 {
     const ZmxPolCall& c = *job.call;
     const int radcor = ctx.runcontrol.radcor;
-    if (c.mode != 0 || job.phaseform || totalposradcor(radcor) || !zmxsurf_mergepair(job.fit, job.shape)) return true;
+    if (c.mode != ZmxPolMode::Surface || job.phaseform || totalposradcor(radcor) || !zmxsurf_mergepair(job.fit, job.shape)) return true;
     const int unit = zmxunit(ctx);
     SurpolyStatus status = SurpolyStatus::Converted;
     surpolyconv(ctx, cache, SurpolyCall{c.slot, c.terms, c.rmax, unit}, coef, status);
@@ -170,7 +170,7 @@ void zmxsurface(RunContext& ctx, SurpolyCache& cache, const ZmxSurfJob& job)
     const int sid = ctx.surftab.id[ss];
 
     if (!type.empty()) put(",TYPE,B$");
-    if (c.mode == 0)
+    if (c.mode == ZmxPolMode::Surface)
         put(",PARM,1,0");
     else
         put(",PARM," + fmt_i(ctx.surftab.diforder[ss], 12) + ",0");

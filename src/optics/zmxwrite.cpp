@@ -21,7 +21,7 @@ struct ZmxWriter {
     SurpolyCache& cache;
     int wvl;
 
-    void rb(OptFileKind kind, std::int64_t lc, int slot, int mode) const
+    void rb(OptFileKind kind, std::int64_t lc, int slot, ZmxRbMode mode) const
     {
         const std::vector<double> coef = zmxcoef(run, slot, lc);
         const FitSlotResult* fit = zmxfit(run, slot);
@@ -39,7 +39,7 @@ struct ZmxWriter {
     {
         const FitSlotResult* fit = zmxfit(run, slot);
         ZmxPolCall c;
-        c.kind = kind, c.lc = static_cast<int>(lc), c.slot = slot, c.fititem = slot, c.mode = 0;
+        c.kind = kind, c.lc = static_cast<int>(lc), c.slot = slot, c.fititem = slot, c.mode = ZmxPolMode::Surface;
         c.terms = fit != nullptr ? &fit->terms : nullptr;
         c.coef = zmxcoef(run, slot, lc);
         c.run = &run;
@@ -53,7 +53,7 @@ struct ZmxWriter {
     // The fitted polynomial, with the residual grid on top of it where there is one.
     void polynomial(OptFileKind kind, std::int64_t lc, int slot, bool motion) const
     {
-        if (motion) rb(kind, lc, slot, 0);
+        if (motion) rb(kind, lc, slot, ZmxRbMode::WithPolynomial);
         pol(kind, lc, slot);
         if (ctx.surftab.hitsel[static_cast<std::size_t>(slot)] == kHitselResidual) grid(lc, slot);
     }
@@ -70,7 +70,7 @@ struct ZmxWriter {
             const auto se = static_cast<std::size_t>(e);
             if (ctx.hitreq.sid[se] != sid) continue;
             const int data = ctx.hitreq.kind[se];
-            if (motion && data == datakind::kModified && subtracts) rb(kind, lc, slot, 1);
+            if (motion && data == datakind::kModified && subtracts) rb(kind, lc, slot, ZmxRbMode::Alone);
             if (data != datakind::kDiffractive) grid(lc, slot);
         }
     }
@@ -120,13 +120,13 @@ void zmxwrite_surfaces(const ZmxWriter& w)
                 if (kind == OptFileKind::Surface) {
                     if (poly) w.polynomial(kind, lc, s, true);
                     else if (gk == kHitselData) w.gridrequests(kind, lc, s, true);
-                    else w.rb(kind, lc, s, 0);
+                    else w.rb(kind, lc, s, ZmxRbMode::WithPolynomial);
                 } else if (kind == OptFileKind::SurfaceGrid) {
                     if (gk == kHitselData) w.gridrequests(kind, lc, s, true);
                     else if (poly) w.polynomial(kind, lc, s, true);
-                    else w.rb(kind, lc, s, 0);
+                    else w.rb(kind, lc, s, ZmxRbMode::WithPolynomial);
                 } else {
-                    w.rb(kind, lc, s, 1);
+                    w.rb(kind, lc, s, ZmxRbMode::Alone);
                 }
             }
             ctx.io.close(unit);

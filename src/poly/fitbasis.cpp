@@ -100,11 +100,11 @@ struct Evaluator {
 
     double trig(const FitColumn& col) const
     {
-        return col.part == 0 ? cm[static_cast<std::size_t>(col.m)] : sm[static_cast<std::size_t>(col.m)];
+        return col.part == FitPart::Cos ? cm[static_cast<std::size_t>(col.m)] : sm[static_cast<std::size_t>(col.m)];
     }
     double dtrig(const FitColumn& col) const  // derivative of trig in the angle, over m
     {
-        return col.part == 0 ? -sm[static_cast<std::size_t>(col.m)] : cm[static_cast<std::size_t>(col.m)];
+        return col.part == FitPart::Cos ? -sm[static_cast<std::size_t>(col.m)] : cm[static_cast<std::size_t>(col.m)];
     }
 
     // Radial column: value R trig, slopes R' trig and R (m/rho) d(trig).

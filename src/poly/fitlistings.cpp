@@ -83,7 +83,7 @@ void listorthogtable(ChannelTable& io, int unit, const FitSlotResult& res, std::
         const TermRow& row = res.terms.rows[static_cast<std::size_t>(col.row)];
         std::size_t sj = static_cast<std::size_t>(j);
         io.write(unit, rowformat,
-                 {j + 1, row.k, row.n, row.m, col.part == 0 ? 1 : 0, col.part == 1 ? 1 : 0,
+                 {j + 1, row.k, row.n, row.m, col.part == FitPart::Cos ? 1 : 0, col.part == FitPart::Sin ? 1 : 0,
                   res.rowdiag[sj], res.rowoff[sj], res.rowratio[sj]});
     }
 }

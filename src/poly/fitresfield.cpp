@@ -43,8 +43,8 @@ void fitresidualfield(const FitFamily& fam, const FitBasis& basis, const FitPoin
                 const FitColumn& col = res.columns[i];
                 double r = 0.0, Ln = fam.rn;
                 ShapeDerivs d;
-                polybasis(t, col.n, col.m, col.part == 0 ? 1.0 : 0.0, col.part == 1 ? 1.0 : 0.0, X, Y, r, Ln, fam.r2,
-                          fam.qbfs, d);
+                polybasis(t, col.n, col.m, col.part == FitPart::Cos ? 1.0 : 0.0, col.part == FitPart::Sin ? 1.0 : 0.0,
+                          X, Y, r, Ln, fam.r2, fam.qbfs, d);
                 dx[i] = d.zx, dy[i] = d.zy, dt[i] = d.zt;
             }
             std::array<double, 3> e = in.sagdir;

@@ -134,7 +134,7 @@ void nlresidualcase(RunContext& ctx, const NlResidualCase& in, ResultsArray& ra,
             double a = 0.0;
             for (int col = first; col < last; ++col) {
                 const FitColumn& fc = res.columns[static_cast<std::size_t>(col)];
-                const double coef = fc.part == 0 ? ak : bk;
+                const double coef = fc.part == FitPart::Cos ? ak : bk;
                 a += coef * L * basis.col(col)[j];
             }
             if (in.traceunit > 0 && k == 0) ctx.io.writelist(in.traceunit, {in.slot, c + 1, 0, static_cast<long long>(e), r[sj]});

@@ -20,11 +20,11 @@ void fitcolumns(const TermTab& tab, std::vector<FitColumn>& cols, std::vector<in
     for (int k = 0; k < tab.nzc; ++k) {
         const TermRow& row = tab.rows[static_cast<std::size_t>(k)];
         if (row.a == 1) {
-            cols.push_back({k, row.n, row.m, 0});
+            cols.push_back({k, row.n, row.m, FitPart::Cos});
             places.push_back(2 * k);
         }
         if (row.b == 1) {
-            cols.push_back({k, row.n, row.m, 1});
+            cols.push_back({k, row.n, row.m, FitPart::Sin});
             places.push_back(2 * k + 1);
         }
     }

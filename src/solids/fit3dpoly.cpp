@@ -148,11 +148,11 @@ Fit3dTerms fit3d_terms(const RunContext& ctx, const TermTab& tab, int sid, int l
         const TermRow& r = tab.rows[static_cast<std::size_t>(k)];
         if (r.a == 1) {
             cosc[static_cast<std::size_t>(k)] = static_cast<int>(t.cols2d.size());
-            t.cols2d.push_back(FitColumn{k, r.n, r.m, 0});
+            t.cols2d.push_back(FitColumn{k, r.n, r.m, FitPart::Cos});
         }
         if (r.b == 1) {
             sinc[static_cast<std::size_t>(k)] = static_cast<int>(t.cols2d.size());
-            t.cols2d.push_back(FitColumn{k, r.n, r.m, 1});
+            t.cols2d.push_back(FitColumn{k, r.n, r.m, FitPart::Sin});
         }
     }
     for (int L = 0; L <= lmax; ++L)
@@ -420,7 +420,7 @@ void fit3d_design(const RunContext& ctx, const Fit3dLensCtx& lc, const Fit3dTerm
         for (int J = 0; J < nnz; ++J) {
             const int c = terms.col[static_cast<std::size_t>(J)];
             const int L = terms.power[static_cast<std::size_t>(J)];
-            const bool zero = nosine && terms.cols2d[static_cast<std::size_t>(c)].part == 1;
+            const bool zero = nosine && terms.cols2d[static_cast<std::size_t>(c)].part == FitPart::Sin;
             const double* src = b2.col(c);
             double* dst = design.b.data() + static_cast<std::size_t>(J) * static_cast<std::size_t>(n);
             for (std::int64_t i = i0; i < i1; ++i) {

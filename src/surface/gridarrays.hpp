@@ -21,6 +21,15 @@
 
 namespace marvex {
 
+// Where a slot's aperture radius comes from (`GridArrays.apersrc`): the largest node position
+// or an aperture the deck gives.
+enum class AperSource : std::int32_t { Nodes = 0, Given = 1 };
+constexpr int codeof(AperSource s) { return static_cast<int>(s); }
+// Where a slot's fit normaliser fnorm1 comes from (`GridArrays.normsrc`): derived from the
+// aperture radius, or the FITPOLY FNORM1 the deck gives.
+enum class NormSource : std::int32_t { Rmax = 0, Given = 1 };
+constexpr int codeof(NormSource s) { return static_cast<int>(s); }
+
 // The part a node entry plays in a segmented optic (`segxref` column 0): none, a grid of a
 // parent slot that has segments, or a grid of one of the segments.
 enum class SegRole : std::int32_t { None = 0, Parent = 1, Segment = 2 };
@@ -66,8 +75,8 @@ struct GridArrays {
     std::vector<double> aperhalfx = std::vector<double>(kSlotCap + 1);  // half-width along the first axis
     std::vector<double> aperhalfy = std::vector<double>(kSlotCap + 1);  // half-width along the second axis
     std::vector<double> aperrmin = std::vector<double>(kSlotCap + 1);   // smallest FCID node radius
-    std::vector<std::int32_t> apersrc = std::vector<std::int32_t>(kSlotCap + 1);  // 1 radius from a given aperture
-    std::vector<std::int32_t> normsrc = std::vector<std::int32_t>(kSlotCap + 1);  // 0 fnorm1 derived from the radius
+    std::vector<AperSource> apersrc = std::vector<AperSource>(kSlotCap + 1);  // source of aperrmax
+    std::vector<NormSource> normsrc = std::vector<NormSource>(kSlotCap + 1);  // source of fitopts.normrad
     // Extremes of the ten node coordinates over the slot's area-weighted entries.
     std::vector<std::array<double, 10>> nodemax = std::vector<std::array<double, 10>>(kSlotCap + 1);
     std::vector<std::array<double, 10>> nodemin = std::vector<std::array<double, 10>>(kSlotCap + 1);

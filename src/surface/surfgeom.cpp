@@ -213,7 +213,7 @@ bool specifiedaperture(const RunContext& ctx, int s, GridArrays& g)
     g.aperrmax[ss] = rmax;
     g.aperhalfx[ss] = hx;
     g.aperhalfy[ss] = hy;
-    g.apersrc[ss] = 1;
+    g.apersrc[ss] = AperSource::Given;
     return true;
 }
 
@@ -260,7 +260,7 @@ void slotradii(RunContext& ctx, GridArrays& g, const OwnerRows& rows, int nslot,
     for (int s = 1; s <= nslot; ++s) {
         const auto ss = static_cast<std::size_t>(s);
         const bool ax = isgrazing(st.geomtype[ss]);
-        g.apersrc[ss] = 0;
+        g.apersrc[ss] = AperSource::Nodes;
         g.aperrmax[ss] = g.aperhalfx[ss] = g.aperhalfy[ss] = 0.0;
         const RadiiPart r = slotradiiparts(g, rows.of(ss), ax);
         if (!specifiedaperture(ctx, s, g)) {
@@ -278,9 +278,9 @@ void slotradii(RunContext& ctx, GridArrays& g, const OwnerRows& rows, int nslot,
         if (!isoffaxis(st.fcidmode[ss])) rmaxs = g.aperrmax[ss];
         st.normrad[ss] = rmaxs;
 
-        g.normsrc[ss] = 1;
+        g.normsrc[ss] = NormSource::Given;
         if (fo.normrad[ss] == 0.0 && g.aperrmax[ss] > 0.0) {
-            g.normsrc[ss] = 0;
+            g.normsrc[ss] = NormSource::Rmax;
             const int t = fo.fittype[ss];
             if (t == polytype::EZRN || t == polytype::EZRN1 || islegcheb(t) || isgrleg(t)) {
                 fo.normrad[ss] = g.aperhalfx[ss];
@@ -477,9 +477,9 @@ void surfacesummary(const Report& rep, const RunContext& ctx, const GridArrays& 
         framestats(rep, stats, 6, "FCID");
     }
     rep.fmtline("(2X,A,1PE11.4,T40,A)", {"  Aperture     : Rmax =", g.aperrmax[sn],
-                                         g.apersrc[sn] == 0 ? "Based on Max Node Position" : "Based on Specified Aperture"});
+                                         g.apersrc[sn] == AperSource::Nodes ? "Based on Max Node Position" : "Based on Specified Aperture"});
     rep.fmtline("(2X,A,1PE11.4,T40,A)", {"  Poly Fitting : Norm =", ctx.fitopts.normrad[sn],
-                                         g.normsrc[sn] == 0 ? "Based on Rmax" : "Based on FITPOLY FNORM1"});
+                                         g.normsrc[sn] == NormSource::Rmax ? "Based on Rmax" : "Based on FITPOLY FNORM1"});
     if (isoffaxis(st.fcidmode[sn]))
         rep.fmtline("(2X,A,1PE11.4,T40,A)", {"  Rigid Body   : Rmaxs=", st.normrad[sn], "For Off-Axis Segment"});
     rep.fmtline("(2X,A,1PE11.4,T40,A)", {"  Best Sphere  : CBFS =", st.dscale[sn], "Curvature thru Vertex and Edge"});

@@ -54,7 +54,7 @@ struct MzRun : testing::ZmxDriverRun {
         tables = run();
         const FitSlotResult* f = zmxfit(tables, slot);
         ZmxPolCall c;
-        c.kind = OptFileKind::Surface, c.lc = lc, c.slot = slot, c.fititem = slot, c.mode = 0;
+        c.kind = OptFileKind::Surface, c.lc = lc, c.slot = slot, c.fititem = slot, c.mode = ZmxPolMode::Surface;
         c.terms = &f->terms, c.coef = zmxcoef(tables, slot, lc), c.rmax = 20.0, c.run = &tables;
         zmxpol(ctx, cache, c);
         return macro();

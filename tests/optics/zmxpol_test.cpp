@@ -44,7 +44,7 @@ struct ZmxPolRun : testing::OpticsRun {
             if (r.b) coef[static_cast<std::size_t>(2 * j + 1)] = -0.001 * (j + 1);
         }
     }
-    Lines run(int lc = 1, int mode = 0, int item = 1)
+    Lines run(int lc = 1, ZmxPolMode mode = ZmxPolMode::Surface, int item = 1)
     {
         ZmxPolCall c;
         c.lc = lc, c.slot = 1, c.fititem = item, c.mode = mode;
@@ -335,7 +335,7 @@ TEST(ZmxPol, PhaseForms)
         t.ctx.surftab.diforder[1] = 1;
         t.ctx.surftab.difoptic[1] = 9;
         t.fitwith(40, 1, 1);
-        const Lines l = t.run(lc, 1);
+        const Lines l = t.run(lc, ZmxPolMode::Phase);
         EXPECT_EQ(l, (Lines{"B$=\"BINARY_1\"", "SURP 009,TYPE,B$", "SURP 009,PARM,           1,0", "SURP 009,PARM,0,9",
                             "SURP 009,EDVA,    2,  1", "SURP 009,EDVA, 2.000000000000000E+01,    2",
                             "SURP 009,EDVA, 1.256637061435917E-02,    3", "SURP 009,EDVA, 1.884955592153876E-02,    4"}));
@@ -345,13 +345,13 @@ TEST(ZmxPol, PhaseForms)
     }
     ZmxPolRun even;
     even.fitwith(32, 4, 0);
-    const Lines e = even.run(1, 1);
+    const Lines e = even.run(1, ZmxPolMode::Phase);
     ASSERT_GE(e.size(), 7u);
     EXPECT_EQ(e[0], "B$=\"BINARY_2\"");
     EXPECT_EQ(e[5], "SURP 005,EDVA, 1.256637061435917E-02,    3");  // r^2 next to the bias, times 2 pi
     ZmxPolRun refused;  // a phase fit of another family
     refused.fitwith(30, 4, 0);
-    const Lines r = refused.run(1, 1);
+    const Lines r = refused.run(1, ZmxPolMode::Phase);
     EXPECT_EQ(r, (Lines{" ", " **Warning: Zemax Phase must be Zernike, ASPHE or XY polynomials",
                         "   NO polynomials written for optic#=           5"}));
 }
@@ -377,7 +377,7 @@ TEST(ZmxPol, SurfPntrDialectAddressesOnlyBySlot)
     t.ctx.iparam[1] = 1;
     t.ctx.surftab.diforder[1] = 2;
     t.fitwith(40, 1, 1);
-    const Lines l = t.run(1, 1);
+    const Lines l = t.run(1, ZmxPolMode::Phase);
     EXPECT_EQ(l, (Lines{"B$=\"BINARY_1\"", "SURP surf_pntr(001),TYPE,B$", "SURP surf_pntr(001),PARM,           2,0",
                         "SURP surf_pntr(001),PARM,0,9", "SURP surf_pntr(001),EDVA,    2,  1",
                         "SURP surf_pntr(001),EDVA, 2.000000000000000E+01,    2",

@@ -132,7 +132,7 @@ TEST(ZmxRb, XyConstantTermMovesIntoTheThickness)
     ZmxRbRun alone;  // mode 1: the motion alone, no transfer
     const TermTab tab = alone.fit(1, 40, 2, 2, 10.0);
     const std::vector<double> coef = {0.02, 0.0};
-    alone.call.terms = &tab, alone.call.coef = coef, alone.call.mode = 1;
+    alone.call.terms = &tab, alone.call.coef = coef, alone.call.mode = ZmxRbMode::Alone;
     EXPECT_TRUE(alone.body().empty());
 }
 

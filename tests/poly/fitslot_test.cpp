@@ -112,8 +112,8 @@ TEST(FitSlot, BasisMatchesSingleTermEvaluator)
                 // the single-term evaluator's power sums drift at high radial orders;
                 // the recurrence itself is checked on its own
                 if (cols[i].n > 16) continue;
-                double ref = testing::termvalue(in.family, cols[i].n, cols[i].m, cols[i].part == 0 ? 1.0 : 0.0,
-                                                cols[i].part == 1 ? 1.0 : 0.0, p[0], p[1], p[2]);
+                double ref = testing::termvalue(in.family, cols[i].n, cols[i].m, cols[i].part == FitPart::Cos ? 1.0 : 0.0,
+                                                cols[i].part == FitPart::Sin ? 1.0 : 0.0, p[0], p[1], p[2]);
                 double tol = 1e-12 * std::max(1.0, std::abs(ref));
                 EXPECT_NEAR(row[i], ref, tol) << "type " << type << " term " << cols[i].n << "," << cols[i].m;
             }

@@ -54,10 +54,10 @@ TEST(SurfGeom, ConicMirrorRadiiCurvatureAndErrors)
     surfgeom(run.ctx, run.elems, run.g);
     auto ss = static_cast<std::size_t>(s);
     EXPECT_DOUBLE_EQ(run.g.aperrmax[ss], 50.0);
-    EXPECT_EQ(run.g.apersrc[ss], 0);
+    EXPECT_EQ(run.g.apersrc[ss], AperSource::Nodes);
     EXPECT_DOUBLE_EQ(run.ctx.surftab.normrad[ss], 50.0);  // rigid-body radius
     EXPECT_DOUBLE_EQ(run.ctx.fitopts.normrad[ss], 50.0);  // fnorm1 from the radius
-    EXPECT_EQ(run.g.normsrc[ss], 0);
+    EXPECT_EQ(run.g.normsrc[ss], NormSource::Rmax);
     EXPECT_DOUBLE_EQ(run.g.aperrmin[ss], 0.0);           // the vertex node
     double z = 50.0 * 50.0 / (2 * kSurfgeomR);
     EXPECT_NEAR(run.ctx.surftab.dscale[ss], 2 * z / (2500 + z * z), 1e-15);
@@ -224,17 +224,17 @@ struct ApertureCase {
     int shape;
     double d1, d2, x0;
     double rmax, hx, hy;
-    int src;
+    AperSource src;
 };
 
 TEST(SurfGeom, SpecifiedAperturesSetTheRadiusAndHalfWidths)
 {
     const ApertureCase cases[] = {
-        {1, 40, 30, 0, 40, 40, 30, 1},
-        {2, 30, 40, 0, 50, 30, 40, 1},
-        {3, 45, 0, 0, 45, 45, 45, 1},
-        {4, 45, 90, 0, 45, 45, 90, 1},
-        {1, 40, 30, 5, 50, 50, 50, 0},  // an offset centre: the nodes decide
+        {1, 40, 30, 0, 40, 40, 30, AperSource::Given},
+        {2, 30, 40, 0, 50, 30, 40, AperSource::Given},
+        {3, 45, 0, 0, 45, 45, 45, AperSource::Given},
+        {4, 45, 90, 0, 45, 45, 90, AperSource::Given},
+        {1, 40, 30, 5, 50, 50, 50, AperSource::Nodes},  // an offset centre: the nodes decide
     };
     for (const auto& c : cases) {
         test::SetupRun run;
@@ -256,7 +256,7 @@ TEST(SurfGeom, SpecifiedAperturesSetTheRadiusAndHalfWidths)
         EXPECT_NEAR(run.g.aperhalfx[1], c.hx, 1e-12) << c.shape;
         EXPECT_NEAR(run.g.aperhalfy[1], c.hy, 1e-12) << c.shape;
         EXPECT_EQ(run.g.apersrc[1], c.src);
-        EXPECT_TRUE(test::contains(run.report(), c.src == 1 ? "Based on Specified Aperture" : "Based on Max Node Position"));
+        EXPECT_TRUE(test::contains(run.report(), c.src == AperSource::Given ? "Based on Specified Aperture" : "Based on Max Node Position"));
     }
 }
 
@@ -265,10 +265,14 @@ TEST(SurfGeom, NormalisingValuesFollowTheFitFamily)
     struct Case {
         int type;
         double given, fnorm1, fnorm2;
-        int src;
+        NormSource src;
     };
     // Nodes at radii 50, 30 and 10: aperture radius 50, half-widths 50 and 30, smallest radius 10.
-    const Case cases[] = {{10, 0, 50, 0, 0}, {20, 0, 50, 10.0 / 50, 0}, {14, 0, 50, 30, 0}, {52, 0, 50, 30, 0}, {10, 7, 7, 0, 1}};
+    const Case cases[] = {{10, 0, 50, 0, NormSource::Rmax},
+                          {20, 0, 50, 10.0 / 50, NormSource::Rmax},
+                          {14, 0, 50, 30, NormSource::Rmax},
+                          {52, 0, 50, 30, NormSource::Rmax},
+                          {10, 7, 7, 0, NormSource::Given}};
     for (const auto& c : cases) {
         test::SetupRun run;
         int s = run.addslot(1, 0);
