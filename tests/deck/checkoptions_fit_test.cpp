@@ -46,7 +46,7 @@ TEST_F(FitChecks, FitFrameModes)
         std::vector<std::string> deck = {kCheckoptionsfitS1};
         deck.insert(deck.end(), c.cards.begin(), c.cards.end());
         ASSERT_EQ(run(deck), 0) << screen;
-        EXPECT_EQ(codeof(ctx.surftab.fcidmode[1]), c.mode);
+        EXPECT_EQ(ctx.surftab.fcidmode[1], c.mode);
         EXPECT_EQ(ctx.surftab.fcid[1], c.fcid);
         const std::vector<std::string> w = warnings();
         if (!c.warned) {
