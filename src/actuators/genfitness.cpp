@@ -96,7 +96,7 @@ FitnessFactors fitnessfactors(RunContext& ctx, const FitnessInput& in)
         const double h = fs.spacing;
         const std::array<double, 3> axis = slotfitaxis(in.fitaxes, s);
         const int geom = ctx.surftab.geomtype[ss];
-        const int dispcomp = ctx.runcontrol.dispcomp;
+        const DispComp dispcomp = ctx.runcontrol.dispcomp;
         const auto count = static_cast<std::size_t>(std::max<std::int64_t>(sr.count, 0));
         std::vector<GenFitBlock> blocks = rowblockparts<GenFitBlock>(count, [&](std::size_t b, std::size_t e, GenFitBlock& out) {
             const auto nb = static_cast<Eigen::Index>(e - b);

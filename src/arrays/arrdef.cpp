@@ -124,7 +124,7 @@ std::int64_t arrpointid(const RunContext& ctx, const ArrDef& a, std::int64_t mes
     return static_cast<std::int64_t>(a.ptmult) * 1000000 + 1000 * static_cast<std::int64_t>(row) + col;
 }
 
-void reportgeometry(RunContext& ctx, const ArrDef& a, int lc, int sagnorm)
+void reportgeometry(RunContext& ctx, const ArrDef& a, int lc, DispComp sagnorm)
 {
     if (!ctx.reportopen()) return;
     const int rep = ctx.units.report;
@@ -137,7 +137,7 @@ void reportgeometry(RunContext& ctx, const ArrDef& a, int lc, int sagnorm)
                  {a.slot, lc, a.nx, a.ny, a.dx, a.dy, a.x0, a.y0, a.xcorner, a.ycorner, a.xcentre, a.ycentre, a.radius,
                   a.rotang});
     if (surfacedatasol(ctx.runcontrol.soltype))
-        ctx.io.write(rep, sagnorm == 1 ? "    Surface NORMAL displacement" : "    Surface SAG displacement");
+        ctx.io.write(rep, sagnorm == DispComp::Norm ? "    Surface NORMAL displacement" : "    Surface SAG displacement");
 }
 
 std::vector<std::string> filegeometry(const RunContext& ctx, const ArrDef& a)

@@ -15,6 +15,8 @@
 #include <string_view>
 #include <vector>
 
+#include "records/rec_cases.hpp"
+
 namespace marvex {
 
 struct RunContext;
@@ -64,7 +66,7 @@ std::int64_t arrpointid(const RunContext& ctx, const ArrDef& a, std::int64_t mes
 
 // The geometry block of one pass in the report (DIAGPRT above 0), with the line naming
 // the displacement component for solution codes below 5.
-void reportgeometry(RunContext& ctx, const ArrDef& a, int lc, int sagnorm);
+void reportgeometry(RunContext& ctx, const ArrDef& a, int lc, DispComp sagnorm);
 
 // The geometry block of the array files (GRDINT, OASIS and ZDAT), lengths in optics units.
 std::vector<std::string> filegeometry(const RunContext& ctx, const ArrDef& a);

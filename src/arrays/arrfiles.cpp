@@ -103,7 +103,7 @@ std::vector<std::string> arrcomment(const RunContext& ctx, const ArrHeader& h)
     } else if (st == SolType::Act && h.kind == datakind::kDiffractive) {
         out.push_back("! Diffractive DOPD");
     } else if (surfacedatasol(st) && h.kind != datakind::kDiffractive) {
-        out.push_back(h.sagnorm == 1 ? "! Surface NORMAL displacement" : "! Surface SAG displacement");
+        out.push_back(h.sagnorm == DispComp::Norm ? "! Surface NORMAL displacement" : "! Surface SAG displacement");
         if (h.fmt == arrfmt::kGrdint)
             out.push_back(fmt("('! Array data divided by SSZ is waves at ',1PE12.5,' microns')", {h.wvlum}));
     }

@@ -33,7 +33,9 @@ double wvlum(const RunContext& ctx, double lambda);
 
 // What the header of one array shows.
 struct ArrHeader {
-    int kind = 0, fmt = 0, sagnorm = 0, lc = 0;
+    int kind = 0, fmt = 0;
+    DispComp sagnorm = DispComp::Sag;
+    int lc = 0;
     ArrDef def;
     double wvlum = 0.0;  // wavelength of the data in micrometres
     const CaseTab* cases = nullptr;

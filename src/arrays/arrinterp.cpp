@@ -75,7 +75,8 @@ void arrinterp_array(RunContext& ctx, const ArrTables& t, ArrSearches& searches,
     const int s = a.slot, e = pass.req, kind = pass.kind;
     const auto ss = static_cast<std::size_t>(s), se = static_cast<std::size_t>(e);
     const int diag = ctx.outopts.diagprt;
-    const int fmtcode = ctx.hitreq.format[se], sagnorm = ctx.hitreq.norm[se];
+    const int fmtcode = ctx.hitreq.format[se];
+    const DispComp sagnorm = ctx.hitreq.norm[se];
     const bool rep = ctx.reportopen();
 
     const ArrFileNames names = arropen(ctx, kind, e, s, lc, surfpart);

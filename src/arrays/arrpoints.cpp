@@ -77,7 +77,7 @@ SectorFold foldsector(double pang, int nseg)
     return f;
 }
 
-ArrPlaced placepoints(RunContext& ctx, const ArrDef& def, int sagnorm, const ApertureTables& tabs, bool plane)
+ArrPlaced placepoints(RunContext& ctx, const ArrDef& def, DispComp sagnorm, const ApertureTables& tabs, bool plane)
 {
     const int s = def.slot;
     const auto ss = static_cast<std::size_t>(s);

@@ -43,7 +43,7 @@ struct ArrPlaced {
 // missing from the coordinate-system table stops the run in transpt; a grazing point that
 // cannot be put onto its surface stops it in slump.
 // The hit-map run (plane) lays every surface out in plane coordinates.
-ArrPlaced placepoints(RunContext& ctx, const ArrDef& def, int sagnorm, const ApertureTables& tabs, bool plane = false);
+ArrPlaced placepoints(RunContext& ctx, const ArrDef& def, DispComp sagnorm, const ApertureTables& tabs, bool plane = false);
 
 // The sector of polar angle pang (degrees) among nseg sectors: sectno (0 when no sector
 // holds the angle), mirror sign and folded angle.

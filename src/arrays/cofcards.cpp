@@ -105,7 +105,7 @@ void cof5out(RunContext& ctx, const FitRunInfo& run, std::span<const FitSlotResu
 {
     const int unit = cofcardopen(ctx, run, ".cof5");
     const auto ndt = static_cast<std::int64_t>(run.cases.size());
-    const char* comp = run.dispcomp == 1 ? "NORM    " : "SAG     ";
+    const char* comp = run.dispcomp == DispComp::Norm ? "NORM    " : "SAG     ";
     for (std::size_t i = 0; i < fits.size(); ++i) {
         const FitSlotResult& r = fits[i];
         const int nterms = cofcardterms(r, ndt);

@@ -60,7 +60,8 @@ GridSlotPass gridinterp_place(RunContext& ctx, int kind, int s, int e, const std
     const SurfTab& st = ctx.surftab;
     const int vcid = st.vcid[ss], fcid = st.fcid[ss], geom = st.geomtype[ss];
     const bool grazing = isgrazing(geom);
-    const int first = ctx.hitreq.idfirst[se], last = ctx.hitreq.idlast[se], sagnorm = ctx.hitreq.norm[se];
+    const int first = ctx.hitreq.idfirst[se], last = ctx.hitreq.idlast[se];
+    const DispComp sagnorm = ctx.hitreq.norm[se];
     const int nseg = ctx.runcontrol.nseg;
     GridSlotPass sp;
     sp.slot = s, sp.req = e;

@@ -77,7 +77,7 @@ bool hitout_prepass(RunContext& ctx, const ArrTables& t, const VizPlan& vp, HitS
     arrfieldcheck(ctx, ctx.hitreq.format[se], ctx.hitreq.nx[se], ctx.hitreq.ny[se], sid);
     const ArrDef def = arrdef(ctx, e, s);
     storeplace(ctx, def);
-    hs.placed = placepoints(ctx, def, 0, aperturetables(ctx), true);
+    hs.placed = placepoints(ctx, def, DispComp::Sag, aperturetables(ctx), true);
     const TriaSearch ts = findtriaindex(ctx, *t.grids, *t.elems, s);
     const std::int64_t meshbase = ss < vp.slots.size() ? vp.slots[ss].nodebase : 0;
     hs.tab = shppass(ctx, ts, hs.placed, meshbase);
@@ -118,14 +118,14 @@ void hitout_array(RunContext& ctx, const ArrTables& t, const HitSlot& hs, int ki
     const int fmtcode = ctx.hitreq.format[se];
     arropen(ctx, kind, e, s, lc, hs.surfpart, wave, layer, true);
     ArrHeader h;
-    h.kind = kind, h.fmt = fmtcode, h.sagnorm = 0, h.lc = lc, h.def = a;
+    h.kind = kind, h.fmt = fmtcode, h.sagnorm = DispComp::Sag, h.lc = lc, h.def = a;
     h.wvlum = wvlum(ctx, ctx.solreals.wavelength);
     h.cases = t.cases, h.banner = &t.banner;
     h.hitrun = true, h.layer = layer;
     if (fmtcode == arrfmt::kGrdint || fmtcode == arrfmt::kOasis)
         for (const std::string& l : arrcomment(ctx, h)) ctx.io.write(ctx.units.gridcsv, l);
     if (diag > kDiagNone && lc == 1 && layer == 0 && ctx.reportopen()) {
-        reportgeometry(ctx, a, lc, 0);
+        reportgeometry(ctx, a, lc, DispComp::Sag);
         ctx.io.write(ctx.units.report, hitout_dataname(ctx.runcontrol.soltype));
     }
 

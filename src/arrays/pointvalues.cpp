@@ -30,13 +30,13 @@ std::array<double, 3> pointvalues_unit(const std::array<double, 3>& a)
 
 }  // namespace
 
-PointDirection pointdirection(const RunContext& ctx, int s, int sagnorm, double xv, double yv)
+PointDirection pointdirection(const RunContext& ctx, int s, DispComp sagnorm, double xv, double yv)
 {
     const int geom = ctx.surftab.geomtype[static_cast<std::size_t>(s)];
     PointDirection d;
     const bool grazing = isgrazing(geom);
     if (grazing) d.e = {-std::cos(yv * kDegToRad), -std::sin(yv * kDegToRad), 0.0};
-    if (sagnorm != 1) return d;
+    if (sagnorm != DispComp::Norm) return d;
     ShapeDerivs sd;
     const ShapeMiss flag = gsurf(slotshape(ctx, s), xv, yv, sd);
     if (grazing && flag == ShapeMiss::Vertical) return d;

@@ -7,6 +7,8 @@
 
 #include <array>
 
+#include "records/rec_cases.hpp"
+
 namespace marvex {
 
 struct RunContext;
@@ -21,8 +23,8 @@ struct PointDirection {
 };
 
 // The direction of the written component at (xv, yv) of slot s for request component
-// sagnorm (0 SAG, 1 NORM), in the array interpolation run.
-PointDirection pointdirection(const RunContext& ctx, int s, int sagnorm, double xv, double yv);
+// sagnorm, in the array interpolation run.
+PointDirection pointdirection(const RunContext& ctx, int s, DispComp sagnorm, double xv, double yv);
 
 // The nominal phase (waves) of the diffractive slot s at (xv, yv): the phase polynomial of a
 // phase surface, or m (g . x) / D' across the lines of a linear grating; 0 for a surface

@@ -184,7 +184,7 @@ void readvecfile(RunContext& ctx, CaseTab& tab, const GridArrays& g, int mode)
     const SolType sol = ctx.runcontrol.soltype;
     const bool stress = sol == SolType::Dnds || sol == SolType::Bire;
     const bool scalarsol = sol == SolType::Dndt || sol == SolType::Aero;
-    const bool norm = ctx.runcontrol.dispcomp == 1;
+    const bool norm = ctx.runcontrol.dispcomp == DispComp::Norm;
     const int scr = casescrunit(ctx, mode);
 
     ctx.io.rewind(unit);

@@ -37,7 +37,8 @@ constexpr WordCode kInterp[] = {{"LINEAR", codeof(InterpMethod::Linear)}, {"", c
 // ends early asks for the whole grid file and the default interpolation.
 void newrequest(HitReq& h, std::size_t e)
 {
-    h.sid[e] = h.kind[e] = h.norm[e] = h.format[e] = h.grd[e] = h.node[e] = h.place[e] = 0;
+    h.sid[e] = h.kind[e] = h.format[e] = h.grd[e] = h.node[e] = h.place[e] = 0;
+    h.norm[e] = DispComp::Sag;
     h.nx[e] = h.ny[e] = h.vis[e] = h.nclos[e] = 0;
     h.x0[e] = h.x1[e] = h.y0[e] = h.y1[e] = h.angle[e] = 0.0;
     h.idfirst[e] = 1;
@@ -63,10 +64,10 @@ void requesthead(DeckReader& r, std::size_t e, bool large)
         residual();
         defaultafterdeck(r, &kind, residual);
     }
-    int& norm = h.norm[e];
+    DispComp& norm = h.norm[e];
     wordfield(r, 3, large, sagnormwords, norm);
     auto sagonly = [&rc, &norm] {
-        if (rc.opdsol != 0) norm = 0;
+        if (rc.opdsol != 0) norm = DispComp::Sag;
     };
     sagonly();
     defaultafterdeck(r, &norm, sagonly);

@@ -62,10 +62,10 @@ Next sol(DeckReader& r)
     rc.soltype = static_cast<SolType>(solword(r, 1, large, soltypewords, "solution type"));
     double wl = rval(r, 2, large);
     r.ctx.solreals.wavelength = wl == 0.0 ? 1.0 : wl;
-    rc.dispcomp = solword(r, 3, large, sagnormwords, "displacement component");
+    rc.dispcomp = static_cast<DispComp>(solword(r, 3, large, sagnormwords, "displacement component"));
     rc.radcor = solword(r, 4, large, radcorwords, "surface calculation");
     if (forcessaglin(rc.soltype, large)) {
-        rc.dispcomp = 0;
+        rc.dispcomp = DispComp::Sag;
         rc.radcor = kRadcorLin;
     }
     if (opticalpathsol(rc.soltype)) rc.opdsol = 1;

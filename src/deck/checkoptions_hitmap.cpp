@@ -51,21 +51,22 @@ void hitmaps(RunContext& ctx)
         const SlotIndex slots(ctx, n);
         for (int e = 1; e <= nhit; ++e) {
             auto se = static_cast<std::size_t>(e);
-            const int kind = h.kind[se], comp = h.norm[se], format = h.format[se];
+            const int kind = h.kind[se], format = h.format[se];
+            const DispComp comp = h.norm[se];
             const std::vector<int>& mine = slots.all(h.sid[se]);
             if (prog == OptProg::Codev && format == arrfmt::kGrdint) {
                 // CODE V imports displacements along the normal; path differences (which
                 // the HITOUT card keeps axial) import as they are.
-                if (kind != datakind::kDiffractive && kind >= datakind::kInput && comp == 0 && !opd) {
+                if (kind != datakind::kDiffractive && kind >= datakind::kInput && comp == DispComp::Sag && !opd) {
                     warnblock(ctx, {" **Warning: HITOUT - CodeV expects", "   displacement component = normal",
                                     "   Switch to NORMAL to import"});
                 } else {
                     for (int slot : mine) select(ctx, static_cast<std::size_t>(slot), kind);
                 }
             } else if (prog == OptProg::Zemax && format == arrfmt::kZdat) {
-                if (comp == 0) {
+                if (comp == DispComp::Sag) {
                     for (int slot : mine) select(ctx, static_cast<std::size_t>(slot), kind);
-                } else if (comp == 1 && kind != datakind::kDiffractive && !opd) {
+                } else if (comp == DispComp::Norm && kind != datakind::kDiffractive && !opd) {
                     warnblock(ctx, {" **Warning: HITOUT - Zemax expects", "   displacement component = sag",
                                     "   Switch to SAG to import"});
                 }

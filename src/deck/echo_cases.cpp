@@ -122,7 +122,7 @@ void arrayoutput(EchoOut& out)
     out.title("ARRAY OUTPUT");
     out.ival("Array Interpoltn=", h.kind[1], "0=no,1=inp,2=mod,3=act");
     out.ival("Interp type     =", h.format[1], "1=cov,3/4=zmx,6=grid");
-    out.ival("Normal option   =", h.norm[1], "0=axial,1=normal");
+    out.ival("Normal option   =", codeof(h.norm[1]), "0=axial,1=normal");
     out.ival("Interp order    =", codeof(h.interp[1]), "2=iso,3=cubic,4=nclos");
     out.ival("Write vis files =", h.vis[1], "0=no,1=vec,2=nod,3=both");
     if (h.format[1] >= arrfmt::kGrdint && h.format[1] <= arrfmt::kZgarr) {

@@ -19,7 +19,7 @@ void runoptions(EchoOut& out)
     out.text("Output file name=", std::string_view(ctx.jobname).substr(0, 60));
     out.ival("Analysis Type   =", codeof(rc.soltype), solutionword(rc.soltype));
     out.put(fmt("(2X,A17,1PE12.4)", {"Wavelength      =", ctx.solreals.wavelength}));
-    out.ival("Sag/Norm        =", rc.dispcomp, "0=Sag,1=Norm");
+    out.ival("Sag/Norm        =", codeof(rc.dispcomp), "0=Sag,1=Norm");
     out.ival("Radial Correctn =", rc.radcor, "-1=No,0=Lin,1=NL,2=NLT");
     out.ival("FE Analysis Prog=", codeof(rc.feaprog), feaprogword(rc.feaprog));
     out.ival("FE Units        =", codeof(rc.lenunit), ctx.unitnames[0]);

@@ -64,7 +64,7 @@ void loadcasetable(ChannelTable& io, int unit, CaseTab& tab, int ncase)
 // (resultplanes), and a grid of 1..ngt in a case of 1..ndt lies within the array.
 void sagscalars(RunContext& ctx, const GridArrays& g, ResultsArray& ra)
 {
-    const bool norm = ctx.runcontrol.dispcomp == 1;
+    const bool norm = ctx.runcontrol.dispcomp == DispComp::Norm;
     const std::size_t stride = static_cast<std::size_t>(ra.stride);
     const std::size_t at7 = static_cast<std::size_t>(ra.slot[6]), at8 = static_cast<std::size_t>(ra.slot[7]),
                       at9 = static_cast<std::size_t>(ra.slot[8]);

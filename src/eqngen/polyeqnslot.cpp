@@ -75,7 +75,7 @@ PolyEqnSlot polyeqnslot(RunContext& ctx, const GridArrays& g, int slot, std::siz
     ps.sid = ctx.surftab.id[us];
     ps.vcid = ctx.surftab.vcid[us];
     ps.subt = ctx.fitopts.rbsub[us];
-    ps.norm = ctx.runcontrol.dispcomp == 1;
+    ps.norm = ctx.runcontrol.dispcomp == DispComp::Norm;
     const int geom = ctx.surftab.geomtype[us];
     ps.radial = !ps.norm && isgrazing(geom);
     ps.lambda = ctx.solreals.wavelength > 0.0 ? ctx.solreals.wavelength : 1.0;
@@ -96,7 +96,7 @@ PolyEqnSlot polyeqnslot(RunContext& ctx, const GridArrays& g, int slot, std::siz
         ps.gid[i] = g.gridtab[e][1];
         ps.x[i] = g.gridxyz[e][kNodeX], ps.y[i] = g.gridxyz[e][kNodeY], ps.z[i] = g.gridxyz[e][kNodeZ];
         ps.w[i] = sum != 0.0 ? g.gridwt[e][0] / sum : 1.0 / static_cast<double>(n);
-        ps.dir[i] = statsdirection(ps.norm ? 1 : 0, ps.radial ? geom : 0, g.gridnorm[e], g.gridxyz[e][kNodeTheta], fitaxis);
+        ps.dir[i] = statsdirection(ps.norm ? DispComp::Norm : DispComp::Sag, ps.radial ? geom : 0, g.gridnorm[e], g.gridxyz[e][kNodeTheta], fitaxis);
         if (g.gridwt[e][0] == 0.0 || !nasvec) continue;
         // the axes of the grid's displacement system at the grid, along the VCID
         const int cd = g.gridtab[e][3];

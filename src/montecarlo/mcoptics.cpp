@@ -29,7 +29,7 @@ void mcoptics_slot(RunContext& ctx, const ZmxRun& run, SurpolyCache& cache, CovN
                    const McSlotLinear& lin, int trial, const std::vector<double>& coef, const double rb[6])
 {
     const OptProg prog = ctx.runcontrol.optprog;
-    const bool sag = ctx.runcontrol.dispcomp == 0;
+    const bool sag = ctx.runcontrol.dispcomp == DispComp::Sag;
     const int s = lin.slot;
     const auto ss = static_cast<std::size_t>(s);
     const bool poly = lin.fit.fitted && ctx.surftab.fitflag[ss] > 0;

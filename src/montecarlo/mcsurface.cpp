@@ -30,13 +30,13 @@ using McVecMap = Eigen::Map<const Eigen::VectorXd>;
 bool mcsurf_radial(const RunContext& ctx, int slot)
 {
     const int geom = ctx.surftab.geomtype[static_cast<std::size_t>(slot)];
-    return ctx.runcontrol.dispcomp == 0 && isgrazing(geom);
+    return ctx.runcontrol.dispcomp == DispComp::Sag && isgrazing(geom);
 }
 
 std::array<double, 3> mcsurf_direction(const RunContext& ctx, const GridArrays& g, bool radial, std::int64_t e)
 {
     const auto se = static_cast<std::size_t>(e);
-    if (ctx.runcontrol.dispcomp == 1) return g.gridnorm[se];
+    if (ctx.runcontrol.dispcomp == DispComp::Norm) return g.gridnorm[se];
     if (radial) {
         const double a = g.gridxyz[se][kNodeTheta] * kDegToRad;
         return {-std::cos(a), -std::sin(a), 0.0};
@@ -149,7 +149,7 @@ McSlotFit mcslotfit(RunContext& ctx, const McRunData& d, const McVarList& v, con
     const McMeasured meas = mcmeasured(ctx, d, v, match, unit, sens.slot, sens.first + 1, sens.npts);
     if (meas.nw == 0 || sens.nzc == 0) return fit;
     const int geom = ctx.surftab.geomtype[static_cast<std::size_t>(sens.slot)];
-    const bool radialmap = ctx.runcontrol.dispcomp == 0 && isgrazing(geom);
+    const bool radialmap = ctx.runcontrol.dispcomp == DispComp::Sag && isgrazing(geom);
     // The map's weights per measured value of each weighted node.
     McMat x = McMat::Zero(sens.nzc, meas.nw);
     for (std::int64_t r = 0; r < meas.nw; ++r) {

@@ -91,7 +91,7 @@ struct CovWriter {
     void polynomial(OptFileKind kind, std::int64_t lc, int slot, const std::vector<double>& c)
     {
         rb(kind, lc, slot, 0, c);
-        if (ctx.runcontrol.dispcomp == 0)
+        if (ctx.runcontrol.dispcomp == DispComp::Sag)
             sps(kind, lc, slot, c);
         else
             intfile(kind, lc, slot, c);

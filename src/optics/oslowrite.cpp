@@ -138,7 +138,7 @@ void oslowrite(RunContext& ctx, const OsloRun& run, int wvl)
                 ctx.io.write(unit, oslowrite_dashes());
                 w.rb(lc, s);
                 if (st.fitflag[static_cast<std::size_t>(s)] != 1) continue;
-                if (rc.dispcomp == 0)
+                if (rc.dispcomp == DispComp::Sag)
                     w.pol(lc, s, writeswitch);
                 else
                     w.intfile(lc, s);

@@ -64,7 +64,7 @@ ZmxCapRow zmxcap_fitrows(const ZmxCapInput& in)
         return zmxcap_row(5, " **Warning: Zemax XY Limit N=20,M=20 Exceeded", {"#"}, true);
     if (zmxcap_in(f, polytype::ASPH, polytype::ASPHE1) && in.n > 240) return zmxcap_row(6, " **Warning: Zemax ASPH Limit N=240 Exceeded", {"#"}, true);
     if (f == polytype::LEG || f == polytype::LEG1 || isgrazingpoly(f)) return zmxcap_notype(f);
-    if (in.dispcomp == 1) return zmxcap_row(9, " **Warning: Zemax requires poly fit to Sag", {"#", kHitMapNltp});
+    if (in.dispcomp == DispComp::Norm) return zmxcap_row(9, " **Warning: Zemax requires poly fit to Sag", {"#", kHitMapNltp});
     if (isannular(f) || f == polytype::ASPH1 || f == polytype::ASPHE1 || zmxcap_in(f, polytype::QCON, polytype::QBFS1) || f == polytype::XY1) return zmxcap_notype(f);
     if ((f == polytype::CHBY || f == polytype::CHBY1) && s != polytype::FLAT && !(s == polytype::CONIC && in.conic == 0.0))
         return zmxcap_row(14, " **Warning: Zemax allows Chebyshev poly", {"   only for flat/sphere surfaces", "#"}, true);

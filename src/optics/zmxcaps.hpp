@@ -6,13 +6,15 @@
 #include <string>
 #include <vector>
 
+#include "records/rec_cases.hpp"
+
 namespace marvex {
 
 struct ZmxCapInput {
     int fit = 0, shape = 0;    // fitted family and prescription shape (`polytype`)
     int n = 0, m = 0;          // fit orders
     bool offaxis = false;
-    int dispcomp = 0;          // SAG 0, NORM 1
+    DispComp dispcomp = DispComp::Sag;
     double conic = 0.0;
     int aspmaxn = 0;           // highest even power of an asphere prescription (0: odd or none)
     bool phaseform = false;    // phase mode or optical-path run

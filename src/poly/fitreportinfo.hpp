@@ -9,6 +9,7 @@
 
 #include "common/codes.hpp"
 #include "records/casekinds.hpp"
+#include "records/rec_cases.hpp"
 #include "records/rec_surface.hpp"
 
 namespace marvex {
@@ -26,7 +27,7 @@ struct FitCaseInfo {
 struct FitRunInfo {
     std::string maker, product, version, date, time;  // banner: 15, 8, 20, 11, 8 characters
     SolType soltype = SolType::Fit;
-    int dispcomp = 0;      // SAG 0, NORM 1
+    DispComp dispcomp = DispComp::Sag;
     int lincomb = 0;       // 1: the disturbance cases are linear combinations
     CaseKind casekind = CaseKind::None;  // the kind of the cases (eigenvalue cases list their mode)
     int sysswitch = 0;     // 1: the run does the system analysis

@@ -17,7 +17,7 @@ void fitresidualfield(const FitFamily& fam, const FitBasis& basis, const FitPoin
     const bool graz = isgrazing(in.surgeom);
     const int mode = (!graz && isplanarpoly(t)) ? 1 : (graz && isgrazingpoly(t)) ? 2 : 0;
     if (mode == 0 || !in.block.present()) return;
-    const bool norm = in.dispcomp == 1;
+    const bool norm = in.dispcomp == DispComp::Norm;
     if (norm && (in.nx.size() < pts.x.size() || in.ny.size() < pts.x.size() || in.nz.size() < pts.x.size())) return;
     const std::size_t nc = res.columns.size();
     const int ncase = res.ncases;

@@ -9,12 +9,13 @@
 
 #include "poly/fitbasis.hpp"
 #include "fitviews/fittypes.hpp"
+#include "records/rec_cases.hpp"
 
 namespace marvex {
 
 struct ResidualFieldInput {
     CaseView block;                   // Tx of each node entry and case; Ty .. Rz follow at +1 .. +5
-    int dispcomp = 0;                 // SAG 0, NORM 1
+    DispComp dispcomp = DispComp::Sag;
     int surgeom = 0;                  // SURGEOM of the slot
     std::array<double, 3> sagdir{0.0, 0.0, 1.0};  // fit direction of SAG (fit-frame z in VCID)
     std::vector<double> nx, ny, nz;   // NORM: unit normal of each of the slot's entries

@@ -115,7 +115,7 @@ void nlresidualcase(RunContext& ctx, const NlResidualCase& in, ResultsArray& ra,
     const bool graz = isgrazing(in.surgeom);
     const int fieldmode = !in.field ? 0 : (!graz && isplanarpoly(t)) ? 1 : (graz && isgrazingpoly(t)) ? 2 : 0;
     const bool axialargs = isflg(t) || (graz && isgrleg(t));
-    const bool norm = in.dispcomp == 1;
+    const bool norm = in.dispcomp == DispComp::Norm;
 
     // 4: the residual, term by term.
     int next = 0;

@@ -9,6 +9,7 @@
 
 #include "poly/fitbasis.hpp"
 #include "fitviews/fittypes.hpp"
+#include "records/rec_cases.hpp"
 
 namespace marvex {
 
@@ -25,7 +26,7 @@ struct NlResidualCase {
     const FitPoints* pts = nullptr;   // the slot's entries in its fit frame at the case's deformed positions
     const FitBasis* basis = nullptr;  // the columns of res.columns at those points
     bool field = false;         // update the residual field (block 1)
-    int dispcomp = 0;           // SAG 0, NORM 1
+    DispComp dispcomp = DispComp::Sag;
     const GridArrays* g = nullptr;    // node normals of the field (NORM)
     int traceunit = 0;          // channel of the residual trace, 0 for none
 };

@@ -36,7 +36,7 @@ struct NlFitCall {
     FitRunInfo run;            // banner, options, cases
     double scale = 1.0;        // the scale divisor of the fits (wavelength in FE units, else 1)
     bool residualfield = false;  // take the fitted polynomials out of block 1 as well
-    int dispcomp = 0;          // SAG 0, NORM 1 (direction of the residual field)
+    DispComp dispcomp = DispComp::Sag;  // direction of the residual field
 };
 
 struct NlFitOutcome {

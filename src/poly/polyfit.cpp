@@ -64,7 +64,7 @@ void sensitivitywalk(RunContext& ctx, const PolyFitCall& call, const std::vector
                     StopTo::Screen);
         }
         SensitivityInput si;
-        si.radialsag = isgrazing(ps.field.surgeom) && ps.field.dispcomp == 0;
+        si.radialsag = isgrazing(ps.field.surgeom) && ps.field.dispcomp == DispComp::Sag;
         si.thetav = ps.field.thetav;
         fitsensitivity(ctx, fs, in, ps.points, si, res, sens);
         if (call.stage == kFitStageSensitivity && !call.slotmap) writesensrows(ctx.io, ctx.units.mcscr, sens);

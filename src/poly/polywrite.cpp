@@ -198,10 +198,10 @@ void polywrite(RunContext& ctx, int unit, int mode, const PolyWriteSlot& ws, con
             bool graz = isgrazing(si.surgeom);
             if (!graz)
                 ctx.io.write(unit, "(5X,A,'Radial position (r)')",
-                             {run.dispcomp == 1 ? "Fit: Surface Normal Displacement (dn) vs " : "Fit: Axial Displacement (dz) vs "});
+                             {run.dispcomp == DispComp::Norm ? "Fit: Surface Normal Displacement (dn) vs " : "Fit: Axial Displacement (dz) vs "});
             else
                 ctx.io.write(unit, "(5X,A,'Axial position (z)')",
-                             {run.dispcomp == 1 ? "Fit: Surface Normal Displacement (dn) vs " : "Fit: Radial Displacement (dr) vs "});
+                             {run.dispcomp == DispComp::Norm ? "Fit: Surface Normal Displacement (dn) vs " : "Fit: Radial Displacement (dr) vs "});
             const char* rbtext = si.rbsub == kRbsubNone ? "Displ: NO R-B " : si.rbsub == kRbsubDec ? "Displ: Decenters " : si.rbsub == kRbsubAll ? "Displ: ALL R-B " : "";
             if (*rbtext) ctx.io.write(unit, "(5X,A,'subtracted prior to Polynomial fit')", {rbtext});
             const char* pw = si.powsub == kPowsubSag ? "Displ: Power(sag) " : si.powsub == kPowsubNorm ? "Displ: Power(norm) "

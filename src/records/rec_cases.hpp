@@ -104,8 +104,10 @@ struct DvCase {
     ListTab<int> cid;
 };
 
-// The displacement component a polynomial, hit-map or Zernike-file input gives
-// (`polyprm.comp`, `hitinp.comp`, `zintinp.comp`): along the sag axis or the surface normal.
+// A displacement component, along the sag axis or the surface normal: the one the run fits
+// and writes (SOL field 3, `runcontrol.dispcomp`), the one an array request writes
+// (HITOUT field 3, `hitreq.norm`) and the one a polynomial, hit-map or Zernike-file input
+// gives (`polyprm.comp`, `hitinp.comp`, `zintinp.comp`).
 enum class DispComp : int { Sag = 0, Norm = 1 };
 // How the coefficients of a polynomial input are given (`polyprm.form`): as magnitude and
 // angle (MAG) or as the cosine and sine parts (AB).

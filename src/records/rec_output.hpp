@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "common/codes.hpp"
+#include "records/rec_cases.hpp"
 #include "records/rec_table.hpp"
 
 namespace marvex {
@@ -39,7 +40,9 @@ constexpr bool facemethod(InterpMethod m)
 }
 
 struct HitReq {
-    FixedTab<int, kMaxHitOut> sid, kind, norm, format, grd, node, idfirst, idlast, place;
+    FixedTab<int, kMaxHitOut> sid, kind;
+    FixedTab<DispComp, kMaxHitOut> norm;  // the displacement component of the array
+    FixedTab<int, kMaxHitOut> format, grd, node, idfirst, idlast, place;
     FixedTab<int, kMaxHitOut> nx, ny;
     FixedTab<double, kMaxHitOut> x0, x1, y0, y1, angle;
     FixedTab<int, kMaxHitOut> vis;

@@ -8,6 +8,7 @@
 #include "common/codes.hpp"
 #include "records/casekinds.hpp"
 #include "records/datakind.hpp"
+#include "records/rec_cases.hpp"
 #include "records/rec_table.hpp"
 #include "records/symmetry.hpp"
 
@@ -27,7 +28,7 @@ constexpr bool totalposradcor(int radcor) { return radcor == kRadcorNltp || radc
 // Run options (SOL, FEAPROG, OPTPROG, SYMM).
 struct RunControl {
     SolType soltype = SolType::Fit;
-    int dispcomp = 0;    // SAG 0, NORM 1
+    DispComp dispcomp = DispComp::Sag;
     int radcor = kRadcorLin;  // kRadcorNone .. kRadcorNltg (above)
     int opdsol = 0;      // 1 once a SOL card gave an optical-path solution type (5-9)
     FeaProg feaprog = FeaProg::None;
@@ -49,7 +50,7 @@ struct RunControl {
 // the nonlinear radial corrections (NL, NLTP, NLTG) whatever the displacement form.
 constexpr bool sagdata(const RunControl& rc)
 {
-    return rc.dispcomp == 0 || nonlinearradcor(rc.radcor);
+    return rc.dispcomp == DispComp::Sag || nonlinearradcor(rc.radcor);
 }
 
 struct SolReals {

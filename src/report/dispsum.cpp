@@ -54,7 +54,7 @@ void dispsum_reportheader(RunContext& ctx, SumKind code, bool slopes)
     }
     line("     Results are in FE Units =" + padto(ctx.unitnames[0], 2));
     line("     SID = Surface Id, Lid = Loadcase#");
-    line(ctx.runcontrol.dispcomp == 1 ? "     DS = Surface NORMAL displacement component"
+    line(ctx.runcontrol.dispcomp == DispComp::Norm ? "     DS = Surface NORMAL displacement component"
                                       : "     DS = Surface SAG displacement component");
     line("     Warning: Slope-RMS is ONLY meaningful if FE data includes slopes");
     if (slopes) {

@@ -7,7 +7,7 @@
 
 namespace marvex {
 
-bool fitdirection(int dispcomp, int geomtype, const std::array<double, 3>& normal, double thetadeg,
+bool fitdirection(DispComp dispcomp, int geomtype, const std::array<double, 3>& normal, double thetadeg,
                   const std::array<double, 3>& fitaxis, std::array<double, 3>& dir)
 {
     if (geomtype >= polytype::MAXCODE) return false;
@@ -15,10 +15,10 @@ bool fitdirection(int dispcomp, int geomtype, const std::array<double, 3>& norma
     return true;
 }
 
-std::array<double, 3> statsdirection(int dispcomp, int geomtype, const std::array<double, 3>& normal,
+std::array<double, 3> statsdirection(DispComp dispcomp, int geomtype, const std::array<double, 3>& normal,
                                      double thetadeg, const std::array<double, 3>& fitaxis)
 {
-    if (dispcomp == 1) return normal;
+    if (dispcomp == DispComp::Norm) return normal;
     if (isgrazing(geomtype)) {
         const double t = thetadeg * kDegToRad;
         return {-std::cos(t), -std::sin(t), 0.0};

@@ -47,7 +47,7 @@ void radialcorr(RunContext& ctx, int mode, int nslot, const GridArrays& g, Resul
     const RbSet& set = actuator ? rb.act : rb.dist;
     const std::int64_t ncase = actuator ? std::min(natread, ra.nat) : ra.ndt;
     const int p8 = planeplace(ra, 8), p9 = planeplace(ra, 9);
-    const int dispcomp = ctx.runcontrol.dispcomp;
+    const DispComp dispcomp = ctx.runcontrol.dispcomp;
     std::vector<SlotRange> ranges = slotranges(g, nslot);
     for (int s = 1; s <= nslot; ++s) {
         const auto ss = static_cast<std::size_t>(s);

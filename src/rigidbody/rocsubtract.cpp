@@ -55,7 +55,7 @@ void rocsubtract(RunContext& ctx, CurvMember member, int nslot, const GridArrays
         }
     }
     const int p9 = planeplace(ra, 9);
-    const int dispcomp = ctx.runcontrol.dispcomp;
+    const DispComp dispcomp = ctx.runcontrol.dispcomp;
     const std::vector<SlotRange> ranges = slotranges(g, nslot);
     for (int s = 1; s <= nslot; ++s) {
         const auto ss = static_cast<std::size_t>(s);

@@ -41,7 +41,7 @@ struct StatsSlot {
     const RbRes& rb;
     std::int64_t count = 0;
     int geomtype = 0;
-    int dispcomp = 0;
+    DispComp dispcomp = DispComp::Sag;
     std::array<double, 3> axis{};
     int pf = -1;
 };

@@ -183,7 +183,7 @@ void surfnormals(RunContext& ctx, const ElemTable& elemtab, GridArrays& g)
     for (int s = 1; s <= nslot; ++s) {
         const auto ss = static_cast<std::size_t>(s);
         g.sagcos[ss] = {0, 0, 1};
-        if (!isoffaxis(st.fcidmode[ss]) || ctx.runcontrol.dispcomp != 0) continue;
+        if (!isoffaxis(st.fcidmode[ss]) || ctx.runcontrol.dispcomp != DispComp::Sag) continue;
         Vec6 out{}, outloc{};
         transvec(ctx, st.fcid[ss], st.vcid[ss], Vec3{0, 0, 0}, st.vcid[ss], Vec6{0, 0, 1, 0, 0, 0}, out, outloc);
         g.sagcos[ss] = {out[0], out[1], out[2]};
@@ -212,8 +212,8 @@ void surfnormals(RunContext& ctx, const ElemTable& elemtab, GridArrays& g)
         if (codeof(st.fitwt[ss]) > codeof(WeightOpt::Calc)) continue;
         for (std::size_t k : rows.of(ss)) {
             Vec6 v{};
-            if (ctx.runcontrol.dispcomp == 0) v[2] = 1.0;
-            else if (ctx.runcontrol.dispcomp == 1) v = {g.gridnorm[k][0], g.gridnorm[k][1], g.gridnorm[k][2], 0, 0, 0};
+            if (ctx.runcontrol.dispcomp == DispComp::Sag) v[2] = 1.0;
+            else if (ctx.runcontrol.dispcomp == DispComp::Norm) v = {g.gridnorm[k][0], g.gridnorm[k][1], g.gridnorm[k][2], 0, 0, 0};
             const int cd = g.gridtab[k][3];
             const auto& p = g.gridxyz[k];
             Vec6 out{}, outloc{};

@@ -64,7 +64,7 @@ void actpolyfit(RunContext& ctx, const ActPolyFitInput& in, std::vector<double>&
     // influence values are read block by block where the sums need them.
     const FitPoints& pts = in.slot.points;
     const auto npts = static_cast<Eigen::Index>(pts.x.size());
-    const bool norm = ctx.runcontrol.dispcomp == 1;
+    const bool norm = ctx.runcontrol.dispcomp == DispComp::Norm;
     actpolycheckrows(ctx, in, npts);
     std::vector<double> w(static_cast<std::size_t>(npts));
     for (std::size_t j = 0; j < w.size(); ++j) w[j] = pts.w[j] > 0.0 ? pts.w[j] : 0.0;

@@ -103,7 +103,7 @@ void calclom_request(RunContext& ctx, const SysColumns& cols, int nsurf, LomRequ
     a.modelfile = q.optfile.c_str();
     a.wavelength = ctx.solreals.wavelength;
     a.units = codeof(ctx.runcontrol.lenunit);
-    a.dispcomp = ctx.runcontrol.dispcomp;
+    a.dispcomp = codeof(ctx.runcontrol.dispcomp);
     a.systype = cols.type;
     a.sysmaxn = cols.nmax;
     a.sysmaxm = cols.mmax;

@@ -438,7 +438,7 @@ void sysactive_finish(SysActRun& run, const Eigen::MatrixXd& cm)
     SysActiveInput& in = run.in;
     const UnitTable& u = ctx.units;
     std::vector<int> rbsubs(run.rbsub);
-    syscorrectdata(in.ra, SysCorrectInput{in.grids, run.nsurf, ctx.runcontrol.dispcomp == 1, rbsubs, in.rbres.dist, in.rbres.act,
+    syscorrectdata(in.ra, SysCorrectInput{in.grids, run.nsurf, ctx.runcontrol.dispcomp == DispComp::Norm, rbsubs, in.rbres.dist, in.rbres.act,
                                           run.sel, cm});
     if (!in.actcurv.empty()) syscorrectcurv(in.curv, run.nsurf, in.actcurv, run.sel, cm);
 

@@ -123,16 +123,16 @@ TEST(CofCards, Cof4HeadAndSurpolyBlocks)
 
 TEST(CofCards, Cof5DpprmLinesAndCaseRows)
 {
-    for (int comp : {0, 1}) {
+    for (DispComp comp : {DispComp::Sag, DispComp::Norm}) {
         CofCardRun run;
         run.run.dispcomp = comp;
         const auto l = cofcardtrimmed(run.cof5());
-        ASSERT_EQ(l.size(), 3u + (3 + 2 * (2 + 2)) + (3 + 2 * (2 + 1))) << comp;
+        ASSERT_EQ(l.size(), 3u + (3 + 2 * (2 + 2)) + (3 + 2 * (2 + 1))) << codeof(comp);
         EXPECT_EQ(l[3], "$");
         EXPECT_EQ(l[4], "$ SURFACE ID=      11  Polytyp =ZRN");
         const std::string& dp = l[5];
         ASSERT_GE(dp.size(), 74u);
-        EXPECT_EQ(dp.substr(0, 34), "$ DPPRM         11 ZRN    " + std::string(comp == 1 ? "NORM    " : "SAG     "));
+        EXPECT_EQ(dp.substr(0, 34), "$ DPPRM         11 ZRN    " + std::string(comp == DispComp::Norm ? "NORM    " : "SAG     "));
         EXPECT_EQ(dp.substr(34, 8), "AB      ");
         EXPECT_DOUBLE_EQ(std::stod(dp.substr(42, 8)), 25.0);
         EXPECT_DOUBLE_EQ(std::stod(dp.substr(50, 8)), 0.0);

@@ -46,7 +46,7 @@ TEST(PointValues, UnitsAndSignByFormat)
         SCOPED_TRACE(r.fmt * 10 + r.sign);
         PvSurface s;
         s.ctx.surftab.sign[1] = r.sign;
-        const PointDirection sag = pointdirection(s.ctx, 1, 0, 1.0, 2.0);
+        const PointDirection sag = pointdirection(s.ctx, 1, DispComp::Sag, 1.0, 2.0);
         const ArrVec v = pointvalues(s.ctx, datakind::kInput, r.fmt, 1, 1.0, 2.0, sag, kPvRaw);
         EXPECT_DOUBLE_EQ(v[2], r.v3);
         EXPECT_DOUBLE_EQ(v[5], r.v6);
@@ -56,8 +56,8 @@ TEST(PointValues, UnitsAndSignByFormat)
 TEST(PointValues, NormalOnAFlatSurfaceIsTheSag)
 {
     PvSurface s;
-    const PointDirection sag = pointdirection(s.ctx, 1, 0, 3.0, -1.0);
-    const PointDirection norm = pointdirection(s.ctx, 1, 1, 3.0, -1.0);
+    const PointDirection sag = pointdirection(s.ctx, 1, DispComp::Sag, 3.0, -1.0);
+    const PointDirection norm = pointdirection(s.ctx, 1, DispComp::Norm, 3.0, -1.0);
     EXPECT_EQ(norm.miss, 0);
     for (int fmt : {arrfmt::kGrdint, arrfmt::kZdat})
         EXPECT_DOUBLE_EQ(pointvalues(s.ctx, datakind::kModified, fmt, 1, 3.0, -1.0, norm, kPvRaw)[2],
@@ -70,11 +70,11 @@ TEST(PointValues, NormalOnASphereAndAPointItMisses)
     s.ctx.surftab.geomtype[1] = polytype::CONIC;
     s.ctx.surftab.geomprm[1][1] = 10.0;  // radius 10
     // At (6, 0) the sphere's slope is 6/8: the normal leans back along x.
-    const PointDirection d = pointdirection(s.ctx, 1, 1, 6.0, 0.0);
+    const PointDirection d = pointdirection(s.ctx, 1, DispComp::Norm, 6.0, 0.0);
     EXPECT_EQ(d.miss, 0);
     EXPECT_NEAR(d.e[0], -0.6, 1e-12);
     EXPECT_NEAR(d.e[2], 0.8, 1e-12);
-    const PointDirection out = pointdirection(s.ctx, 1, 1, 20.0, 0.0);
+    const PointDirection out = pointdirection(s.ctx, 1, DispComp::Norm, 20.0, 0.0);
     EXPECT_EQ(out.miss, 1);
     EXPECT_EQ(out.e[2], 1.0);
 }
@@ -83,7 +83,7 @@ TEST(PointValues, GrazingSurfaceWritesTheRadialComponent)
 {
     PvSurface s;
     s.ctx.surftab.geomtype[1] = polytype::GRCONIC;
-    const PointDirection d = pointdirection(s.ctx, 1, 0, 5.0, 90.0);
+    const PointDirection d = pointdirection(s.ctx, 1, DispComp::Sag, 5.0, 90.0);
     const ArrVec v = pointvalues(s.ctx, datakind::kInput, arrfmt::kOasis, 1, 5.0, 90.0, d, {0.0, 2.0, 7.0, 0, 0, 0});
     EXPECT_NEAR(v[2], -2.0 / 0.5, 1e-12);
 }
@@ -96,7 +96,7 @@ TEST(PointValues, DiffractivePathDifferenceInGrdintCarriesMinusTheOrder)
         s.ctx.surftab.diforder[1] = m;
         s.ctx.surftab.difwave[1] = 0.25;
         s.ctx.surftab.sign[1] = -1;  // the sign does not enter the diffractive data
-        const PointDirection d = pointdirection(s.ctx, 1, 0, 0.0, 0.0);
+        const PointDirection d = pointdirection(s.ctx, 1, DispComp::Sag, 0.0, 0.0);
         const ArrVec g = pointvalues(s.ctx, datakind::kDiffractive, arrfmt::kGrdint, 1, 0.0, 0.0, d, kPvRaw);
         EXPECT_DOUBLE_EQ(g[2], -m * 0.1 / 0.25);
         const ArrVec o = pointvalues(s.ctx, datakind::kDiffractive, arrfmt::kOasis, 1, 0.0, 0.0, d, kPvRaw);
@@ -134,7 +134,7 @@ TEST(PointValues, LinearGratingAddsTwoPiTimesTheOrderPerPeriod)
     PvSurface s;
     pvlineargrating(s.ctx, 2, 0.01, 1.0);
     s.ctx.surftab.difwave[1] = 0.5;
-    const PointDirection d = pointdirection(s.ctx, 1, 0, 0.0, 0.0);
+    const PointDirection d = pointdirection(s.ctx, 1, DispComp::Sag, 0.0, 0.0);
     const ArrVec zero{};
     const double p0 = pointvalues(s.ctx, datakind::kDiffractive, arrfmt::kZdat, 1, 0.3, 0.7, d, zero)[2];
     const double p1 = pointvalues(s.ctx, datakind::kDiffractive, arrfmt::kZdat, 1, 0.31, 0.7, d, zero)[2];

@@ -96,7 +96,7 @@ TEST(ReadVecFile, RangesTakeTheFirstEntrysFactorAndFrame)
 
 TEST(ReadVecFile, ScalarColumnActsAlongTheNormalOrTheSagAxis)
 {
-    for (int comp : {0, 1}) {
+    for (DispComp comp : {DispComp::Sag, DispComp::Norm}) {
         VecRun r;
         r.ctx.runcontrol.dispcomp = comp;
         r.ctx.distsel.vec = VecSel::Ranges;
@@ -108,7 +108,7 @@ TEST(ReadVecFile, ScalarColumnActsAlongTheNormalOrTheSagAxis)
         auto rec = r.records();
         const auto& n = r.ds.grids.gridnorm[60];
         const auto v = at(rec, 1, 61);
-        if (comp == 1) {
+        if (comp == DispComp::Norm) {
             EXPECT_NEAR(v[0], 0.002 * n[0], 1e-15);
             EXPECT_NEAR(v[2], 0.002 * n[2], 1e-15);
         } else {

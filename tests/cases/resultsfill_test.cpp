@@ -390,7 +390,7 @@ TEST(ResultsPhase, SagAndProjectedScalars)
     }
     {
         ResultsFillRun r;  // NORM: the displacement along the grid's normal
-        r.ctx.runcontrol.dispcomp = 1;
+        r.ctx.runcontrol.dispcomp = DispComp::Norm;
         r.ds.grids.gridnorm[0] = {0.6, 0.0, 0.8};
         r.record(1, {1.0, 2.0, 3.0, 0, 0, 0});
         resultsphase(r.ctx, r.ds);
@@ -445,7 +445,7 @@ TEST(ResultsPhase, SagScalarsOnTheCoresAreThoseOfOneCore)
 {
     std::vector<double> first;
     for (int cores : {1, 2, 3, 5, 64}) {
-        for (int dispcomp : {0, 1}) {
+        for (DispComp dispcomp : {DispComp::Sag, DispComp::Norm}) {
             ResultsFillRun r;
             widemodel(r.ctx, r.ds.grids, 20000);
             r.ctx.runcontrol.dispcomp = dispcomp;
@@ -459,13 +459,13 @@ TEST(ResultsPhase, SagScalarsOnTheCoresAreThoseOfOneCore)
             }
             const auto& d = r.ds.cases.results.dist;
             std::vector<double> got(d.begin(), d.end());
-            got.push_back(dispcomp);
+            got.push_back(codeof(dispcomp));
             if (cores == 1) {
                 first.insert(first.end(), got.begin(), got.end());
                 continue;
             }
-            const std::size_t at = dispcomp == 0 ? 0 : first.size() / 2;
-            ASSERT_EQ(std::memcmp(got.data(), first.data() + at, got.size() * sizeof(double)), 0) << cores << " " << dispcomp;
+            const std::size_t at = dispcomp == DispComp::Sag ? 0 : first.size() / 2;
+            ASSERT_EQ(std::memcmp(got.data(), first.data() + at, got.size() * sizeof(double)), 0) << cores << " " << codeof(dispcomp);
         }
     }
     // The values themselves: a flat grid's sag, a grazing-incidence grid's radial motion.

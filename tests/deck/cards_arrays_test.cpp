@@ -25,7 +25,7 @@ V request(C c)
 {
     const HitReq& h = c.hitreq;
     return {1.0 * c.cardcounts.hitout,
-            1.0 * h.sid[1], 1.0 * h.kind[1], 1.0 * h.norm[1], 1.0 * h.format[1], 1.0 * h.grd[1], 1.0 * h.node[1],
+            1.0 * h.sid[1], 1.0 * h.kind[1], 1.0 * codeof(h.norm[1]), 1.0 * h.format[1], 1.0 * h.grd[1], 1.0 * h.node[1],
             1.0 * h.idfirst[1], 1.0 * h.idlast[1], 1.0 * h.place[1],
             1.0 * h.nx[1], 1.0 * h.ny[1], h.x0[1], h.x1[1], h.y0[1], h.y1[1], h.angle[1], 1.0 * h.vis[1],
             1.0 * codeof(h.interp[1]), 1.0 * h.nclos[1]};
@@ -33,7 +33,7 @@ V request(C c)
 
 V kindformat(C c)
 {
-    return {1.0 * c.hitreq.kind[1], 1.0 * c.hitreq.norm[1], 1.0 * c.hitreq.format[1], 1.0 * c.hitreq.grd[1]};
+    return {1.0 * c.hitreq.kind[1], 1.0 * codeof(c.hitreq.norm[1]), 1.0 * c.hitreq.format[1], 1.0 * c.hitreq.grd[1]};
 }
 
 TEST(ArrayCards, StoredValues)

@@ -126,7 +126,7 @@ TEST_F(FitChecks, SubtractionFlag)
 }
 
 // A HITOUT request as the array output card stores it.
-void checkoptionsfit_hitout(RunContext& r, int sid, int kind, int norm, int format)
+void checkoptionsfit_hitout(RunContext& r, int sid, int kind, DispComp norm, int format)
 {
     int e = ++r.cardcounts.hitout;
     auto se = static_cast<std::size_t>(e);
@@ -141,7 +141,9 @@ TEST_F(FitChecks, HitMapSelectors)
     struct Case {
         const char* what;
         std::vector<std::string> cards;
-        int kind, norm, format;
+        int kind;
+        DispComp norm;
+        int format;
         int hitsel, hitdiff;
         std::vector<std::string> warning;
     };
@@ -156,16 +158,16 @@ TEST_F(FitChecks, HitMapSelectors)
     // A path run needs its lens, with its elements.
     const std::string lens = card({"LENS", "1", "L1", "PROP", "1", "1"}), lendef = card({"LENDEF", "1", "5"});
     const std::vector<Case> cases = {
-        {"CodeV modified data", {fit, codev}, 2, 1, 1, 1, 0, {}},
-        {"CodeV residual", {fit, codev}, 3, 1, 1, 2, 0, {}},
-        {"CodeV corrected data", {act, codev}, 4, 1, 1, 1, 0, {}},
-        {"CodeV sag", {fit, codev}, 2, 0, 1, 0, 0, codevnormal},
-        {"CodeV diffractive path", {fit, codev}, 9, 0, 1, 0, 1, {}},
-        {"CodeV path difference", {dndt, codev, lens, lendef}, 6, 0, 1, 1, 0, {}},
-        {"Zemax sag", {fit, zemax}, 2, 0, 3, 1, 0, {}},
-        {"Zemax normal", {fit, zemax}, 2, 1, 3, 0, 0, zemaxsag},
-        {"Zemax grid array", {fit, zemax}, 2, 0, 4, 0, 0, garr},
-        {"CodeV format of another program", {fit, zemax}, 2, 1, 1, 0, 0, {}},
+        {"CodeV modified data", {fit, codev}, 2, DispComp::Norm, 1, 1, 0, {}},
+        {"CodeV residual", {fit, codev}, 3, DispComp::Norm, 1, 2, 0, {}},
+        {"CodeV corrected data", {act, codev}, 4, DispComp::Norm, 1, 1, 0, {}},
+        {"CodeV sag", {fit, codev}, 2, DispComp::Sag, 1, 0, 0, codevnormal},
+        {"CodeV diffractive path", {fit, codev}, 9, DispComp::Sag, 1, 0, 1, {}},
+        {"CodeV path difference", {dndt, codev, lens, lendef}, 6, DispComp::Sag, 1, 1, 0, {}},
+        {"Zemax sag", {fit, zemax}, 2, DispComp::Sag, 3, 1, 0, {}},
+        {"Zemax normal", {fit, zemax}, 2, DispComp::Norm, 3, 0, 0, zemaxsag},
+        {"Zemax grid array", {fit, zemax}, 2, DispComp::Sag, 4, 0, 0, garr},
+        {"CodeV format of another program", {fit, zemax}, 2, DispComp::Norm, 1, 0, 0, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -183,7 +185,7 @@ TEST_F(FitChecks, HitMapSelectors)
     }
     // Nonlinear runs have no diffractive path maps.
     ASSERT_EQ(run({fit, codev, card({"SOL", "FIT", "", "", "NL"}), kCheckoptionsfitS1},
-                  [](RunContext& r) { checkoptionsfit_hitout(r, 1, 9, 0, 1); }),
+                  [](RunContext& r) { checkoptionsfit_hitout(r, 1, 9, DispComp::Sag, 1); }),
               0);
     EXPECT_EQ(ctx.hitreq.kind[1], 0);
     EXPECT_EQ(ctx.surftab.hitdiff[1], 0);

@@ -351,7 +351,7 @@ TEST_F(Echo, ArrayOutputOfTheFirstRequest)
         r.hitreq.sid[1] = 1;
         r.hitreq.kind[1] = 2;
         r.hitreq.format[1] = 1;
-        r.hitreq.norm[1] = 1;
+        r.hitreq.norm[1] = DispComp::Norm;
         r.hitreq.interp[1] = InterpMethod::Iso;
         r.hitreq.nx[1] = r.hitreq.ny[1] = 64;
         r.hitreq.x0[1] = r.hitreq.y0[1] = -10.0;

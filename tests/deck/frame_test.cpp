@@ -101,7 +101,7 @@ TEST(Frame, DefaultsFromOtherCardsDoNotDependOnTheirOrder)
         {"HITOUT RSD in a FIT run", s1, {card({"SOL", "FIT"})}, {card({"HITOUT", "1", "RSD"}), card({""}), card({""})},
          [](Rec c) { return c.hitreq.kind[1]; }, 3},
         {"HITOUT NORM in an optical path run", s1, {card({"SOL", "DNDT"})},
-         {card({"HITOUT", "1", "OPD", "NORM"}), card({""}), card({""})}, [](Rec c) { return c.hitreq.norm[1]; }, 0},
+         {card({"HITOUT", "1", "OPD", "NORM"}), card({""}), card({""})}, [](Rec c) { return codeof(c.hitreq.norm[1]); }, codeof(DispComp::Sag)},
         {"FITPOLY on an axisymmetric model", s1, {card({"SYMM", "AXI"})}, {card({"FITPOLY", "1", "ZRN", "8", "6"})},
          [](Rec c) { return c.fitopts.maxm[1]; }, 0},
         {"FITPHA on an axisymmetric model", s1, {card({"SYMM", "AXI"})}, {card({"FITPHA", "1", "ZRN"})},

@@ -114,7 +114,7 @@ struct PolyEqnRun : DriverRun {
         while (ctx.io.read(ctx.units.warn, w)) all += w + "\n";
         return all;
     }
-    bool norm() const { return ctx.runcontrol.dispcomp == 1; }
+    bool norm() const { return ctx.runcontrol.dispcomp == DispComp::Norm; }
 
     // The measured direction of entry e (VCID).
     std::array<double, 3> measured(std::size_t e) const

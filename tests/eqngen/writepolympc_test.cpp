@@ -73,7 +73,7 @@ TEST(WritePolyMpc, ScalarPointsAreTheFitCoefficientsOfTheField)
         SCOPED_TRACE(::testing::Message() << (c.shape == PolyShape::Flat ? "flat" : "sphere") << (c.norm ? " NORM" : " SAG")
                                           << " SUBT " << c.subt << " " << polytest_formname(c.form));
         PolyEqnRun run(c.shape);
-        run.ctx.runcontrol.dispcomp = c.norm ? 1 : 0;
+        run.ctx.runcontrol.dispcomp = c.norm ? DispComp::Norm : DispComp::Sag;
         run.ctx.fitopts.rbsub[1] = c.subt;
         const std::vector<std::string> text = run.write(c.form);
         const auto u = run.field(kPolyTerms, kPolyRigid);
@@ -117,7 +117,7 @@ TEST(WritePolyMpc, DecRemovesTheComponentsOfEachForm)
         SCOPED_TRACE(::testing::Message() << polytest_formname(c.form) << (c.norm ? " NORM" : " SAG") << " motion "
                                           << c.motion[2] << "/" << c.motion[5]);
         PolyEqnRun run(c.shape);
-        run.ctx.runcontrol.dispcomp = c.norm ? 1 : 0;
+        run.ctx.runcontrol.dispcomp = c.norm ? DispComp::Norm : DispComp::Sag;
         run.ctx.fitopts.rbsub[1] = 0;
         const std::vector<std::string> text = run.write(c.form);
         const auto u = run.field({}, c.motion);
@@ -241,7 +241,7 @@ TEST(WritePolyMpc, DummyGridsGiveTheResidualOfTheFit)
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << polytest_formname(c.form) << (c.norm ? " NORM" : " SAG") << " SUBT " << c.subt);
         PolyEqnRun run(c.shape);
-        run.ctx.runcontrol.dispcomp = c.norm ? 1 : 0;
+        run.ctx.runcontrol.dispcomp = c.norm ? DispComp::Norm : DispComp::Sag;
         run.ctx.fitopts.rbsub[1] = c.subt;
         const std::vector<std::string> text = run.write(c.form);
         const auto u = run.field(terms, kPolyRigid);

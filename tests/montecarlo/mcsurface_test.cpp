@@ -35,7 +35,7 @@ std::vector<std::vector<double>> mcsurf_replay(std::uint64_t seed, std::int64_t 
 
 struct McSurfCase {
     const char* what;
-    int dispcomp;   // 0 SAG, 1 NORM
+    DispComp dispcomp;
     int geomtype;   // SURGEOM shape code of slot 1
     int addnom;
 };
@@ -43,10 +43,10 @@ struct McSurfCase {
 TEST(McSurface, TrialColumnsAreTheLinearFormula)
 {
     const McSurfCase rows[] = {
-        {"SAG, add-nominal NO", 0, 0, 0},
-        {"SAG, add-nominal YES", 0, 0, 1},
-        {"NORM, along the node normals", 1, 0, 0},
-        {"shape 99 in a SAG run, radially", 0, 99, 1},
+        {"SAG, add-nominal NO", DispComp::Sag, 0, 0},
+        {"SAG, add-nominal YES", DispComp::Sag, 0, 1},
+        {"NORM, along the node normals", DispComp::Norm, 0, 0},
+        {"shape 99 in a SAG run, radially", DispComp::Sag, 99, 1},
     };
     for (const McSurfCase& c : rows) {
         SCOPED_TRACE(c.what);
@@ -101,7 +101,7 @@ TEST(McSurface, TrialColumnsAreTheLinearFormula)
                 const McNode& n = nodes[e];
                 if (!(n.w > 0.0)) continue;
                 std::array<double, 3> d = {0.0, 0.0, 1.0};
-                if (c.dispcomp == 1) d = {n.nx, n.ny, n.nz};
+                if (c.dispcomp == DispComp::Norm) d = {n.nx, n.ny, n.nz};
                 if (c.geomtype == 99) {
                     const double t = std::atan2(n.y, n.x);
                     d = {-std::cos(t), -std::sin(t), 0.0};

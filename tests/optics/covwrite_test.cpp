@@ -39,12 +39,12 @@ void covwrite_table(CovDriverRun& t)
 
 TEST(CovWrite, DecisionTableForSagAndNorm)
 {
-    for (int comp : {0, 1}) {
+    for (DispComp comp : {DispComp::Sag, DispComp::Norm}) {
         CovDriverRun t;
         t.ctx.runcontrol.dispcomp = comp;
         covwrite_table(t);
         t.covwriterun();
-        const std::string p = comp == 0 ? "SPS" : "INT";
+        const std::string p = comp == DispComp::Sag ? "SPS" : "INT";
         const Blocks kind1 = {{"RB", p}, {"RB", p}, {"RB", p, "GRD", "GR2"}, {"RB"}, {"GRD", "GR2"}};
         const Blocks kind2 = {{"RB", p}, {"GRD", "GR2"}, {"RB", p, "GRD", "GR2"}, {"RB"}, {"GRD", "GR2"}};
         const Blocks kind4 = {{"RB"}, {"RB"}, {"RB"}, {"RB"}, {"RB"}};
@@ -52,15 +52,15 @@ TEST(CovWrite, DecisionTableForSagAndNorm)
         for (int lc : {1, 2}) {
             const std::string c = "_c00" + std::to_string(lc) + ".seq";
             want.insert({"job_cov_sur" + c, "job_cov_sur_grd" + c, "job_cov_rbo" + c});
-            EXPECT_EQ(t.blocks("job_cov_sur" + c), kind1) << comp << c;
-            EXPECT_EQ(t.blocks("job_cov_sur_grd" + c), kind2) << comp << c;
-            EXPECT_EQ(t.blocks("job_cov_rbo" + c), kind4) << comp << c;
+            EXPECT_EQ(t.blocks("job_cov_sur" + c), kind1) << codeof(comp) << c;
+            EXPECT_EQ(t.blocks("job_cov_sur_grd" + c), kind2) << codeof(comp) << c;
+            EXPECT_EQ(t.blocks("job_cov_rbo" + c), kind4) << codeof(comp) << c;
             // NORM: the interferogram files the sequence files name exist.
             for (int optid : {5, 6, 7})
                 EXPECT_EQ(t.exists("job_sur_zrn_s00" + std::to_string(optid) + "_c00" + std::to_string(lc) + ".int"),
-                          comp == 1);
+                          comp == DispComp::Norm);
         }
-        EXPECT_EQ(t.seqfiles(), want) << comp;
+        EXPECT_EQ(t.seqfiles(), want) << codeof(comp);
     }
 }
 
@@ -179,7 +179,7 @@ TEST(CovWrite, PathDifferenceFilesPerLens)
     for (SolType sol : {SolType::Dnde, SolType::Bire}) {
         CovDriverRun t;
         t.ctx.runcontrol.soltype = sol;
-        t.ctx.runcontrol.dispcomp = 0;  // not read on these runs
+        t.ctx.runcontrol.dispcomp = DispComp::Sag;  // not read on these runs
         t.ctx.cardcounts.lens = 2;
         t.ctx.lenstab.sid1[1] = 1, t.ctx.lenstab.sid2[1] = 2;
         t.ctx.lenstab.sid1[2] = 3, t.ctx.lenstab.sid2[2] = 4;

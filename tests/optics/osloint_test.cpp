@@ -30,7 +30,7 @@ struct OsloIntRun : testing::OpticsRun {
     {
         ctx.solreals.wavelength = 6.33e-4;
         ctx.runcontrol.lenunit = LenUnit::Mm;
-        ctx.runcontrol.dispcomp = 1;
+        ctx.runcontrol.dispcomp = DispComp::Norm;
         call.frame = &frame;
     }
     void fitwith(int type, int n, int m)

@@ -131,7 +131,7 @@ TEST(OsloWrite, OpticNumberZeroIsPassedOverWithAWarning)
 
 TEST(OsloWrite, SagRunsWritePolynomialsAndNormRunsInterferograms)
 {
-    for (int disp : {0, 1}) {
+    for (DispComp disp : {DispComp::Sag, DispComp::Norm}) {
         OsloDriverRun t;
         t.ctx.runcontrol.dispcomp = disp;
         t.fitzfr(2);
@@ -141,12 +141,12 @@ TEST(OsloWrite, SagRunsWritePolynomialsAndNormRunsInterferograms)
             ASSERT_EQ(b.size(), 4u);
             const Lines& slot2 = b[2];
             const bool gto = std::find(slot2.begin(), slot2.end(), "GTO  6;") != slot2.end();
-            EXPECT_EQ(gto, disp == 0) << disp;
+            EXPECT_EQ(gto, disp == DispComp::Sag) << codeof(disp);
             // Case 2 moves slot 2: DCY, DCZ, TLC and RCO.
-            EXPECT_EQ(slot2.size(), 2u + (lc == 2 ? 4u : 0u) + (disp == 0 ? 3u + 37u : 0u)) << disp;
+            EXPECT_EQ(slot2.size(), 2u + (lc == 2 ? 4u : 0u) + (disp == DispComp::Sag ? 3u + 37u : 0u)) << codeof(disp);
             const std::string intleaf = "plate_sur_zfr_s006_c00" + std::to_string(lc) + ".int";
-            EXPECT_EQ(t.exists(intleaf), disp == 1) << intleaf;
-            if (disp == 1) {
+            EXPECT_EQ(t.exists(intleaf), disp == DispComp::Norm) << intleaf;
+            if (disp == DispComp::Norm) {
                 t.ctx.io.flush(t.ctx.units.intfile);  // the last file stays open until the end of the job
                 const std::vector<double> v = testing::expectintform(t.zpl(intleaf), intleaf);
                 ASSERT_EQ(v.size(), 37u);

@@ -67,7 +67,8 @@ struct ZmxCapCase {
     const char* what = "";
     int shape = 0, fit = 0, n = 0, m = 0;
     bool offaxis = false;
-    int dispcomp = 0, radcor = 0, lc = 1;
+    DispComp dispcomp = DispComp::Sag;
+    int radcor = 0, lc = 1;
     double conic = 0.0;
     int aspmaxn = 2;
     std::string first;                 // the warning line ("" accepted)
@@ -77,7 +78,7 @@ struct ZmxCapCase {
 
     ZmxCapCase(const char* w, int s, int f, int nn, int mm) : what(w), shape(s), fit(f), n(nn), m(mm) {}
     ZmxCapCase& off() { offaxis = true; return *this; }
-    ZmxCapCase& norm() { dispcomp = 1; return *this; }
+    ZmxCapCase& norm() { dispcomp = DispComp::Norm; return *this; }
     ZmxCapCase& rc(int v) { radcor = v; return *this; }
     ZmxCapCase& at(int v) { lc = v; return *this; }
     ZmxCapCase& k(double v) { conic = v; return *this; }

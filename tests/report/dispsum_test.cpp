@@ -205,19 +205,20 @@ TEST(DisplacementSummary, ReportBlockOfTheModifiedSurfaceWithSlopes)
 TEST(DisplacementSummary, StageLinesFollowTheRadialCorrectionAndComponent)
 {
     struct Row {
-        int code, radcor, dispcomp;
+        int code, radcor;
+        DispComp dispcomp;
         std::vector<std::string> want;  // the lines after the rule's blank line
     } rows[] = {
-        {1, 0, 0, {"  INPUT SURFACE: Displacement data summary", "     AFTER radial correction",
+        {1, 0, DispComp::Sag, {"  INPUT SURFACE: Displacement data summary", "     AFTER radial correction",
                    "     BEFORE any Rigid-Body, RoC or Power subtractions", "     Results are in FE Units =mm",
                    "     SID = Surface Id, Lid = Loadcase#", "     DS = Surface SAG displacement component"}},
-        {1, 1, 1, {"  INPUT SURFACE: Displacement data summary", "     BEFORE any Rigid-Body, RoC or Power subtractions",
+        {1, 1, DispComp::Norm, {"  INPUT SURFACE: Displacement data summary", "     BEFORE any Rigid-Body, RoC or Power subtractions",
                    "     Results are in FE Units =mm", "     SID = Surface Id, Lid = Loadcase#",
                    "     DS = Surface NORMAL displacement component"}},
-        {1, -1, 0, {"  INPUT SURFACE: Displacement data summary", "     Results are in FE Units =mm"}},
-        {3, 0, 0, {"  INPUT SURFACE: Displacement data summary", "     AFTER fitted polynomials subtracted",
+        {1, -1, DispComp::Sag, {"  INPUT SURFACE: Displacement data summary", "     Results are in FE Units =mm"}},
+        {3, 0, DispComp::Sag, {"  INPUT SURFACE: Displacement data summary", "     AFTER fitted polynomials subtracted",
                    "     Results are in FE Units =mm"}},
-        {4, 0, 0, {"  ACTUATOR CORRECTED SURFACE: Displacement data summary", "     Results are in FE Units =mm"}},
+        {4, 0, DispComp::Sag, {"  ACTUATOR CORRECTED SURFACE: Displacement data summary", "     Results are in FE Units =mm"}},
     };
     for (const Row& row : rows) {
         PlateRun run(1);

@@ -50,12 +50,12 @@ TEST(RadialCorrection, UniformGrowthLeavesNoResidual)
 TEST(RadialCorrection, GrowthResidualOfTheFitIsRemovedByTheLinearSequence)
 {
     RadialcorrCapRun run;
-    run.ctx.runcontrol.dispcomp = 1;
+    run.ctx.runcontrol.dispcomp = DispComp::Norm;
     rbfit(run.ctx, 1, run.nslot, run.g, run.ra, 0, run.rb);
     // Without the correction the growth leaves a residual after the rigid-body subtraction.
     {
         RadialcorrCapRun plain;
-        plain.ctx.runcontrol.dispcomp = 1;
+        plain.ctx.runcontrol.dispcomp = DispComp::Norm;
         rbfit(plain.ctx, 1, plain.nslot, plain.g, plain.ra, 0, plain.rb);
         rbsubtract(plain.ctx, 1, plain.nslot, plain.g, plain.ra, plain.rb, {});
         double worst = 0;

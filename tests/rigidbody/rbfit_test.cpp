@@ -39,7 +39,7 @@ void expectmotion(const std::array<double, 6>& got, const std::array<double, 6>&
 TEST(RigidBodyFit, RigidMotionAboutOffVertexPointGivesVertexMotionAndZeroResidual)
 {
     RigidRun run;
-    run.ctx.runcontrol.dispcomp = 1;
+    run.ctx.runcontrol.dispcomp = DispComp::Norm;
     for (int slot = 1; slot <= 3; ++slot) {
         run.rigidmotion(slot, 1, kRbfitT, kRbfitR, kP0);
         run.rigidmotion(slot, 2, {0.5, 0.0, -0.1}, {0.0, 5e-5, 0.0}, {0.0, 0.0, 0.0});
@@ -144,7 +144,7 @@ TEST(RigidBodySubtract, OptionsRemoveWhatTheyName)
     for (const Row& row : rows) {
         SCOPED_TRACE(row.opt);
         RigidRun run;
-        run.ctx.runcontrol.dispcomp = 1;
+        run.ctx.runcontrol.dispcomp = DispComp::Norm;
         run.ctx.fitopts.rbsub[1] = row.opt;
         run.rigidmotion(1, 1, kRbfitT, kRbfitR, kP0);
         for (std::int64_t e = 1; e <= run.g.ngt; ++e) run.vals(1, e)[planeplace(run.ra, 9)] = 77.0;
@@ -230,7 +230,7 @@ TEST(SlotRanges, RangesOfSlotsAcrossBlocksWithGapsAndOthersEntries)
 
 // The fit of every slot and case and the subtraction, of disturbances and of actuators,
 // built on 1, 2, 3, 5 and all cores.
-void rigidpasses(BlocksRun& run, const ResultsArray& start, int cores, int dispcomp)
+void rigidpasses(BlocksRun& run, const ResultsArray& start, int cores, DispComp dispcomp)
 {
     run.ra = start;
     run.rb = RbRes{};
@@ -249,8 +249,8 @@ TEST(RigidBodyFit, FitAndSubtractionTheSameAtEveryThreadCount)
 {
     BlocksRun run;
     const ResultsArray start = run.ra;
-    for (int dispcomp = 0; dispcomp < 2; ++dispcomp) {
-        SCOPED_TRACE(dispcomp);
+    for (DispComp dispcomp : {DispComp::Sag, DispComp::Norm}) {
+        SCOPED_TRACE(codeof(dispcomp));
         rigidpasses(run, start, 1, dispcomp);
         const RbRes rb = run.rb;
         const ResultsArray ra = run.ra;

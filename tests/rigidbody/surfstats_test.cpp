@@ -76,7 +76,7 @@ TEST(SurfaceStatistics, KnownFieldGivesHandValues)
 TEST(SurfaceStatistics, FlatMirrorTranslatedAlongItsNormal)
 {
     StatsRun run;
-    run.ctx.runcontrol.dispcomp = 1;
+    run.ctx.runcontrol.dispcomp = DispComp::Norm;
     run.rigidmotion(2, 1, {0, 0, 0.02}, {0, 0, 0}, {0, 0, 0});
     SurfStatsRec r = run.stats(2, 2, 0);
     EXPECT_NEAR(r[0], 0.02, 1e-15);
@@ -92,7 +92,7 @@ TEST(SurfaceStatistics, FlatMirrorTranslatedAlongItsNormal)
 TEST(SurfaceStatistics, PistonAndTiltRemovalLeavesInPlaneMotion)
 {
     StatsRun run;
-    run.ctx.runcontrol.dispcomp = 1;
+    run.ctx.runcontrol.dispcomp = DispComp::Norm;
     run.rigidmotion(2, 1, {0.1, 0, 0.02}, {1e-4, -2e-4, 0}, {0, 0, 0});
     rbfit(run.ctx, 1, run.nslot, run.g, run.ra, 0, run.rb);
     const SurfStatsRec r = run.stats(2, 2, 2);
@@ -124,7 +124,7 @@ TEST(SurfaceStatistics, EmptyAndSingleNodeSlots)
 // Every kind of call on slots that stand across many blocks (whole blocks without area
 // weight, an entry of weight 1 inside slot 1, an empty slot, a one-entry slot), built on
 // 1, 2, 3, 5 and all cores: the figures agree to the last bit.
-std::vector<std::uint64_t> allstats(BlocksRun& run, int cores, int dispcomp)
+std::vector<std::uint64_t> allstats(BlocksRun& run, int cores, DispComp dispcomp)
 {
     run.ctx.runcontrol.dispcomp = dispcomp;
     const std::vector<SlotRange> ranges = slotranges(run.g, run.nslot);
@@ -150,8 +150,8 @@ TEST(SurfaceStatistics, TheSameAtEveryThreadCount)
     BlocksRun run;
     run.ctx.fitopts.slpwt[2] = 0.3;
     rbfit(run.ctx, 1, run.nslot, run.g, run.ra, 0, run.rb);
-    for (int dispcomp = 0; dispcomp < 2; ++dispcomp) {
-        SCOPED_TRACE(dispcomp);
+    for (DispComp dispcomp : {DispComp::Sag, DispComp::Norm}) {
+        SCOPED_TRACE(codeof(dispcomp));
         const std::vector<std::uint64_t> one = allstats(run, 1, dispcomp);
         for (int cores : kThreadCounts) {
             if (cores == 1) continue;

@@ -134,7 +134,7 @@ TEST(SurfNormals, SagCosinesOfAnOffAxisSlot)
     EXPECT_NEAR(run.g.sagcos[1][2], std::cos(a), 1e-15);
     EXPECT_EQ(run.g.sagcos[2], (std::array<double, 3>{0, 0, 1}));
     // NORM runs keep the axis.
-    run.ctx.runcontrol.dispcomp = 1;
+    run.ctx.runcontrol.dispcomp = DispComp::Norm;
     surfnormals(run.ctx, run.elems, run.g);
     EXPECT_EQ(run.g.sagcos[1], (std::array<double, 3>{0, 0, 1}));
 }
@@ -158,7 +158,7 @@ TEST(SurfNormals, EquationRunsExpressTheSagAxisInTheGridDisplacementSystem)
     EXPECT_NEAR(run.g.loaddir[1][2], 1.0, 1e-15);  // the z direction is the cylinder's axis
     EXPECT_TRUE(test::contains(run.report(), "  Data for MPC calculations"));
     // NORM mode carries the normal: at (0, 10) it has no radial part in the cylinder at x.
-    run.ctx.runcontrol.dispcomp = 1;
+    run.ctx.runcontrol.dispcomp = DispComp::Norm;
     surfnormals(run.ctx, run.elems, run.g);
     EXPECT_NEAR(run.g.loaddir[1][0], run.g.gridnorm[1][1], 1e-12);  // radial = y direction there
     EXPECT_NEAR(run.g.loaddir[1][2], run.g.gridnorm[1][2], 1e-12);

@@ -94,7 +94,7 @@ TEST(ActPolyFit, InfluenceFunctionsOfKnownCoefficientsComeBack)
     for (const ApfFamily& c : cases) {
         SCOPED_TRACE(c.name);
         ApfSlot s(c.fam, c.a, c.b, c.mesh);
-        s.ctx.runcontrol.dispcomp = c.norm ? 1 : 0;
+        s.ctx.runcontrol.dispcomp = c.norm ? DispComp::Norm : DispComp::Sag;
         ASSERT_GT(s.fit.nfit, 3);
         const KnownFit known = knowndata(c.fam, s.fit.terms, s.slot.points, kApfNat);
         const std::size_t n = s.npts();
