@@ -30,12 +30,12 @@ int gridinterp_nhit(const RunContext& ctx) { return std::clamp(ctx.cardcounts.hi
 std::string_view gridinterp_title(int kind)
 {
     switch (kind) {
-    case 1: return "  FEM Interpolation on INPUT w NO MODS  ";
-    case 2: return "  FEM Interpolation on MODIFIED &SUBTR  ";
-    case 3: return "  FEM Interpolation on FIT RESIDUAL     ";
-    case 4: return "  FEM Interpolation on CORRECTED        ";
-    case 5: return "  FEM Interpolation on CORR RESIDUAL    ";
-    case 6: return "  FEM Interpolation on OPD              ";
+    case datakind::kInput: return "  FEM Interpolation on INPUT w NO MODS  ";
+    case datakind::kModified: return "  FEM Interpolation on MODIFIED &SUBTR  ";
+    case datakind::kFitResidual: return "  FEM Interpolation on FIT RESIDUAL     ";
+    case datakind::kCorrected: return "  FEM Interpolation on CORRECTED        ";
+    case datakind::kCorrResidual: return "  FEM Interpolation on CORR RESIDUAL    ";
+    case datakind::kOpd: return "  FEM Interpolation on OPD              ";
     default: return "";
     }
 }

@@ -24,7 +24,9 @@ struct ShapeTarget {
 
 // One shape of a card as read.
 struct Shape {
-    int logic = 0, shape = 0, frame = 0;
+    AperLogic logic = AperLogic::First;
+    int shape = 0;
+    AperFrame frame = AperFrame::Fcid;
     double d1 = 0.0, d2 = 0.0, x0 = 0.0, y0 = 0.0, rot = 0.0;
     bool d2blank = false;
 };
@@ -40,7 +42,7 @@ void apersector(DeckReader& r, int& shape, int slot)
 }
 
 // Stores a shape for `slot` (none for a blank or NONE shape, or when no slot matched).
-// The first stored shape of a card has logic 0.
+// The first stored shape of a card is the first of its group.
 void addshape(DeckReader& r, ShapeTarget& t, int slot, Shape s, bool& first)
 {
     if (s.shape == kAperNone || slot == 0) return;
@@ -50,7 +52,7 @@ void addshape(DeckReader& r, ShapeTarget& t, int slot, Shape s, bool& first)
     if (s.shape == kAperSect) apersector(r, t.tab.shape[e], slot);
     if (s.d2blank && (s.shape == kAperElli || s.shape == kAperRect)) s.d2 = s.d1;
     t.tab.slot[e] = slot;
-    t.tab.logic[e] = first ? kAperFirst : s.logic;
+    t.tab.logic[e] = first ? AperLogic::First : s.logic;
     if (s.shape != kAperSect) t.tab.shape[e] = s.shape;
     t.tab.d1[e] = s.d1;
     t.tab.d2[e] = s.d2;
@@ -65,7 +67,7 @@ void addshape(DeckReader& r, ShapeTarget& t, int slot, Shape s, bool& first)
 Shape shapehead(DeckReader& r, bool large, bool cardline)
 {
     Shape s;
-    s.logic = 1;
+    s.logic = AperLogic::And;
     if (!cardline) wordfield(r, 1, large, logicwords, s.logic);
     wordfield(r, 2, large, aperwords, s.shape);
     s.d1 = rval(r, 3, large);
@@ -74,16 +76,16 @@ Shape shapehead(DeckReader& r, bool large, bool cardline)
     return s;
 }
 
-// The frame word: VCID gives frame 1, FCID and blank 0 (the WFE cards always take 1); any
-// other word is read as FCID, and the warnings say so.
-constexpr WordCode kFrame[] = {{"", 0}, {"FCID", 0}, {"VCID", 1}};
+// The frame word: VCID, or FCID and blank (the WFE cards always take VCID); any other word
+// is read as FCID, and the warnings say so.
+constexpr WordCode kFrame[] = {{"", codeof(AperFrame::Fcid)}, {"FCID", codeof(AperFrame::Fcid)}, {"VCID", codeof(AperFrame::Vcid)}};
 
-int frameword(DeckReader& r, int i, bool large, bool wfe)
+AperFrame frameword(DeckReader& r, int i, bool large, bool wfe)
 {
     WordAt w = wordat(r, i, large);
-    int frame = 0;
+    int frame = codeof(AperFrame::Fcid);
     if (!setword(w.text, kFrame, frame)) unknownword(r, w, wfe ? "ignored" : "read as FCID");
-    return wfe ? 1 : frame;
+    return wfe ? AperFrame::Vcid : static_cast<AperFrame>(frame);
 }
 
 Next shapecard(DeckReader& r, ShapeTarget t, bool wfe)
@@ -94,7 +96,7 @@ Next shapecard(DeckReader& r, ShapeTarget t, bool wfe)
     bool first = true;
 
     if (!large) {
-        int frame = frameword(r, 8, false, wfe);
+        AperFrame frame = frameword(r, 8, false, wfe);
         bool cardline = true;
         while (true) {
             Shape s = shapehead(r, false, cardline);
@@ -112,7 +114,7 @@ Next shapecard(DeckReader& r, ShapeTarget t, bool wfe)
     bool cardline = true;
     while (true) {
         Shape s = shapehead(r, true, cardline);
-        s.frame = wfe ? 1 : 0;
+        s.frame = wfe ? AperFrame::Vcid : AperFrame::Fcid;
         if (!nextline(r)) {
             addshape(r, t, slot, s, first);
             return Next::End;

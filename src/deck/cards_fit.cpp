@@ -145,7 +145,7 @@ Next fit3dp(DeckReader& r)
     FitOpts& f = r.ctx.fitopts;
     for (int k : slots) {
         auto sk = static_cast<std::size_t>(k);
-        if (type) f.fit3dtype[sk] = *type;
+        if (type) f.fit3dtype[sk] = static_cast<Fit3dForm>(*type);
         f.fit3dzord[sk] = zord;
         f.fit3dzlen[sk] = zlen;
     }

@@ -26,7 +26,7 @@ constexpr WordCode kSotyp[] = {{"", codeof(StressOptic::None)},     {"NONE", cod
                                {"ORTHO", codeof(StressOptic::Ortho)}, {"TRICL", codeof(StressOptic::Tricl)}};
 constexpr WordCode kIsoNone[] = {{"", codeof(OpticEffect::None)}, {"NONE", codeof(OpticEffect::None)},
                                  {"ISO", codeof(OpticEffect::Iso)}};
-constexpr WordCode kMatntyp[] = {{"", 1}, {"REL", 1}, {"ABS", 0}};
+constexpr WordCode kMatntyp[] = {{"", codeof(IndexRef::Rel)}, {"REL", codeof(IndexRef::Rel)}, {"ABS", codeof(IndexRef::Abs)}};
 constexpr WordCode kMaterialTabsrc[] = {{"", 0}, {"DATA", 0}, {"TABFILE", 1}};
 constexpr WordCode kNmodel[] = {{"", codeof(TableForm::Const)},      {"CONST", codeof(TableForm::Const)},
                                 {"LINLIN", codeof(TableForm::Linlin)}, {"DISP", codeof(TableForm::Disp)},
@@ -34,7 +34,7 @@ constexpr WordCode kNmodel[] = {{"", codeof(TableForm::Const)},      {"CONST", c
 constexpr WordCode kTotabty[] = {{"", codeof(TableForm::Const)},      {"CONST", codeof(TableForm::Const)},
                                  {"LINLIN", codeof(TableForm::Linlin)}, {"LOGLOG", codeof(TableForm::Loglog)},
                                  {"DISP", codeof(TableForm::Disp)},     {"SELLM", codeof(TableForm::Sellm)}};
-constexpr WordCode kTodntyp[] = {{"", 0}, {"ABS", 0}, {"VRREL", 1}};
+constexpr WordCode kTodntyp[] = {{"", codeof(DndtRef::Abs)}, {"ABS", codeof(DndtRef::Abs)}, {"VRREL", codeof(DndtRef::Vrrel)}};
 constexpr WordCode kAotabty[] = {{"", codeof(TableForm::Const)}, {"CONST", codeof(TableForm::Const)},
                                  {"LINLIN", codeof(TableForm::Linlin)}, {"LOGLOG", codeof(TableForm::Loglog)}};
 constexpr WordCode kMedtyp[] = {{"", codeof(TableForm::Const)},      {"CONST", codeof(TableForm::Const)},

@@ -86,16 +86,18 @@ Next feaprog(DeckReader& r)
     bool large = r.cardbuf.large;
     RunControl& rc = r.ctx.runcontrol;
     std::string_view f1 = r.cardbuf.field(1, large);
-    int prog = codeof(rc.feaprog);
+    int prog = codeof(rc.feaprog), flavour = codeof(rc.nasflavour);
     if (setword(f1, feaprogwords, prog))
         rc.feaprog = static_cast<FeaProg>(prog);
-    else if (!setword(f1, nasflavourwords, rc.nasflavour))
+    else if (setword(f1, nasflavourwords, flavour))
+        rc.nasflavour = static_cast<NasFlavour>(flavour);
+    else
         unknownword(r, wordat(r, 1, large));
     setunit(r, 2, large, LenUnit::In, rc.lenunit);
     setcode(r, wordat(r, 3, large), feapostwords, rc.feapost);
     setcode(r, wordat(r, 4, large), tempunitwords, rc.tempunit);
     if (!large) setcode(r, wordat(r, 5, false), forceunitwords, rc.forceunit);
-    if (rc.nasflavour > 0) rc.feaprog = FeaProg::Nastran;
+    if (rc.nasflavour != NasFlavour::None) rc.feaprog = FeaProg::Nastran;
     return Next::Read;
 }
 

@@ -185,7 +185,7 @@ void lenses(RunContext& ctx)
     for (int j = 1; j <= nlens; ++j) {
         auto sj = static_cast<std::size_t>(j);
         for (int slot : {l.sid1[sj], l.sid2[sj]})
-            if (slot > 0 && ctx.fitopts.fit3dtype[static_cast<std::size_t>(slot)] >= 1) ctx.opdopt.need3dp = 1;
+            if (slot > 0 && ctx.fitopts.fit3dtype[static_cast<std::size_t>(slot)] != Fit3dForm::None) ctx.opdopt.need3dp = 1;
     }
 }
 

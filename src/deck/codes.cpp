@@ -2,6 +2,7 @@
 #include "deck/codes.hpp"
 
 #include "common/codes.hpp"
+#include "records/rec_run.hpp"
 #include "records/rec_surface.hpp"
 #include "records/symmetry.hpp"
 #include "shapes/aperture.hpp"
@@ -20,7 +21,8 @@ constexpr WordCode kRadcor[] = {{"NONE", kRadcorNone}, {"", kRadcorLin}, {"LIN",
 constexpr WordCode kSagNorm[] = {{"", codeof(DispComp::Sag)}, {"SAG", codeof(DispComp::Sag)}, {"NORM", codeof(DispComp::Norm)}};
 constexpr WordCode kFeaprog[] = {{"", 0},      {"NONE", 0}, {"NASTRAN", 1}, {"ANSYS", 2},  {"COSMOS", 3},
                                  {"ABAQUS", 5}, {"MARC", 6}, {"CGNS", 9},    {"OFLOW", 10}, {"SWSIMUL", 11}};
-constexpr WordCode kNasflavour[] = {{"MSCNAST", 1}, {"NXNAST", 2}, {"TMGNAST", 3}, {"COSNAST", 4}, {"NEINAST", 5}};
+constexpr WordCode kNasflavour[] = {{"MSCNAST", codeof(NasFlavour::Msc)}, {"NXNAST", codeof(NasFlavour::Nx)}, {"TMGNAST", codeof(NasFlavour::Tmg)},
+                                    {"COSNAST", codeof(NasFlavour::Cos)},  {"NEINAST", codeof(NasFlavour::Nei)}};
 constexpr WordCode kLenunit[] = {{"IN", codeof(LenUnit::In)}, {"MM", codeof(LenUnit::Mm)}, {"CM", codeof(LenUnit::Cm)},
                                  {"M", codeof(LenUnit::M)}};
 constexpr WordCode kFeapost[] = {{"", 0},      {"NONE", 0},   {"PATRAN", 1}, {"ANSYS", 2}, {"COSMOS", 3},
@@ -68,7 +70,7 @@ constexpr WordCode kPhasetype[] = {
     {"FLG", 100},   {"FLG1", 101},  {"GRLEG", 150}, {"GRLEG1", 151}, {"OGIVE", 160}};
 constexpr WordCode kAper[] = {{"", kAperNone},     {"NONE", kAperNone}, {"ELLI", kAperElli},  {"RECT", kAperRect},
                               {"HEX", kAperHex},   {"SECT", kAperSect}, {"AXIAL", kAperAxial}};
-constexpr WordCode kLogic[] = {{"", 1}, {"AND", 1}, {"OR", 2}};
+constexpr WordCode kLogic[] = {{"", codeof(AperLogic::And)}, {"AND", codeof(AperLogic::And)}, {"OR", codeof(AperLogic::Or)}};
 constexpr WordCode kFitwt[] = {{"", codeof(WeightOpt::Calc)},      {"CALC", codeof(WeightOpt::Calc)},
                                {"EQUAL", codeof(WeightOpt::Equal)},  {"OLDFILE", codeof(WeightOpt::Oldfile)},
                                {"VECFILE", codeof(WeightOpt::Vecfile)}};
@@ -110,7 +112,7 @@ constexpr WordCode kFitpoly[] = {MARVEX_FIT_COMMON, {"QFREE", 18}, {"CHBY", 52},
 constexpr WordCode kFitpolyLarge[] = {MARVEX_FIT_COMMON, {"QFREE", 18}};
 constexpr WordCode kFitpha[] = {MARVEX_FIT_COMMON};
 #undef MARVEX_FIT_COMMON
-constexpr WordCode kFit3d[] = {{"", 0}, {"NONE", 0}, {"ZPOW", 1}};
+constexpr WordCode kFit3d[] = {{"", codeof(Fit3dForm::None)}, {"NONE", codeof(Fit3dForm::None)}, {"ZPOW", codeof(Fit3dForm::Zpow)}};
 
 }  // namespace
 

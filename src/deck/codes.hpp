@@ -42,7 +42,7 @@ extern const Words offframewords;
 extern const Words segframewords;
 extern const Words phasetypewords;   // SURPHA field 3
 extern const Words aperwords;        // aperture and obstruction shapes
-extern const Words logicwords;       // blank/AND 1, OR 2
+extern const Words logicwords;       // AperLogic: blank/AND, OR
 extern const Words fitwtwords;
 extern const Words rbwtwords;
 extern const Words meshshapewords;

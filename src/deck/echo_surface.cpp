@@ -43,8 +43,8 @@ void shapes(EchoOut& out, const ShapeTab& tab, const std::vector<int>& entries, 
 {
     for (int e : entries) {
         auto se = surfecho_at(e);
-        const char* frame = tab.frame[se] == 1 ? "VCID" : "FCID";
-        const char* logic = tab.logic[se] == 1 ? "AND" : tab.logic[se] == 2 ? "OR" : "";
+        const char* frame = tab.frame[se] == AperFrame::Vcid ? "VCID" : "FCID";
+        const char* logic = tab.logic[se] == AperLogic::And ? "AND" : tab.logic[se] == AperLogic::Or ? "OR" : "";
         out.put(fmt("(2X,A17,I8,2X,A4,2X,A4,T48,A)", {aperture ? "Aperture Shape  =" : "Obstruct Shape  =",
                                                        tab.shape[se], frame, logic, apershapeword(tab.shape[se])}));
         out.put(fmt("(2X,A17,1PE12.5,2X,E12.5,T48,A)", {aperture ? "Aperture Size   =" : "Obstruction Size=",

@@ -202,6 +202,18 @@ void dr3s_one(Dr3Visit& v, FixedTab<T, N>& t)
     }
 }
 
+// The first n entries of a table of named codes kept in real places, as their numbers.
+template <class T, std::size_t N>
+    requires std::is_enum_v<T>
+void dr3s_codesasreals(Dr3Visit& v, FixedTab<T, N>& t, std::size_t n)
+{
+    std::vector<int> codes(n);
+    for (std::size_t i = 0; i < n; ++i) codes[i] = static_cast<int>(t.v[i + 1]);
+    v.intsasreals(codes.data(), n);
+    if (v.reading())
+        for (std::size_t i = 0; i < n; ++i) t.v[i + 1] = static_cast<T>(codes[i]);
+}
+
 template <std::size_t N, std::size_t L>
 void dr3s_one(Dr3Visit& v, TextTab<N, L>& t)
 {
@@ -671,7 +683,7 @@ std::vector<Dr3Record> dr3s_build()
     rec(154, {DR3_I(2000, "obsttab", c.obsttab.slot, c.obsttab.logic), DR3_I(2000, "obsttab", c.obsttab.shape, c.obsttab.frame)});
     rec(155, {DR3_R(3 * 1000, "obsttab", c.obsttab.d1, c.obsttab.d2, c.obsttab.x0)});
     rec(156, {DR3_R(2 * 1000, "obsttab", c.obsttab.y0, c.obsttab.rot),
-              DR3_FN(Real, 1000, 0, "apertab.frame", [](Dr3Visit& v, RunContext& c) { v.intsasreals(c.apertab.frame.v.data() + 1, 1000); })});
+              DR3_FN(Real, 1000, 0, "apertab.frame", [](Dr3Visit& v, RunContext& c) { dr3s_codesasreals(v, c.apertab.frame, 1000); })});
     rec(157, {DR3_CX(20, 492), DR3_CX(1000, 492)});
 
     // Line of sight and system wavefront.
@@ -758,7 +770,7 @@ std::vector<Dr3Record> dr3s_build()
                      })});
     rec(210, {DR3_FN(Real, 2997, 0, "surftab",
                      [](Dr3Visit& v, RunContext& c) {
-                         v.intsasreals(c.fitopts.fit3dtype.v.data() + 1, 999);
+                         dr3s_codesasreals(v, c.fitopts.fit3dtype, 999);
                          v.intsasreals(c.fitopts.fit3dzord.v.data() + 1, 999);
                          v.intsasreals(c.surftab.nseg.v.data() + 1, 999);
                      })});

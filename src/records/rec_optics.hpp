@@ -32,7 +32,16 @@ enum class OpticEffect : int { None = 0, Iso = 1 };
 // scales (LOGLOG), a dispersion formula (DISP) or a Sellmeier formula (SELLM).
 enum class TableForm : int { Const = 0, Linlin = 1, Loglog = 2, Disp = 8, Sellm = 9 };
 
+// `matprop.matntyp` (MATN1 field 3, MATN2 field 5): the material's index is absolute (ABS)
+// or relative to the medium's (REL, also a blank field).
+enum class IndexRef : int { Abs = 0, Rel = 1 };
+// `matprop.todntyp` (MATTO1 field 6): the material's dn/dT is absolute (ABS, also a blank
+// field) or relative to the medium (VRREL).
+enum class DndtRef : int { Abs = 0, Vrrel = 1 };
+
 constexpr int codeof(IndexType t) { return static_cast<int>(t); }
+constexpr int codeof(IndexRef r) { return static_cast<int>(r); }
+constexpr int codeof(DndtRef r) { return static_cast<int>(r); }
 constexpr int codeof(StressOptic t) { return static_cast<int>(t); }
 constexpr int codeof(OpticEffect e) { return static_cast<int>(e); }
 constexpr int codeof(TableForm f) { return static_cast<int>(f); }
@@ -47,7 +56,7 @@ struct MatProp {
     MatTab<StressOptic> sotyp;
     MatTab<OpticEffect> totyp, aotyp, eotyp;
     MatTab<Tensor3> matn;
-    MatTab<int> matntyp;
+    MatTab<IndexRef> matntyp;
     MatTab<double> matnto;
     MatTab<int> nsrc;
     MatTab<TableForm> nmodel;
@@ -56,7 +65,8 @@ struct MatProp {
     MatTab<Tensor3> matdndt;
     MatTab<int> tosrc;
     MatTab<TableForm> totabty;
-    MatTab<int> totabid, todntyp;
+    MatTab<int> totabid;
+    MatTab<DndtRef> todntyp;
     MatTab<double> eocoef, aocoef;
     MatTab<int> aosrc;
     MatTab<TableForm> aotabty;

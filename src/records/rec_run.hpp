@@ -25,6 +25,13 @@ constexpr bool nonlinearradcor(int radcor) { return radcor >= kRadcorNl && radco
 // NLTP and NLTG: the nonlinear corrections that take the total deformed positions.
 constexpr bool totalposradcor(int radcor) { return radcor == kRadcorNltp || radcor == kRadcorNltg; }
 
+// `runcontrol.nasflavour` (FEAPROG field 1): the NASTRAN of the FE results, none named
+// (another FE program, or plain NASTRAN) or the one of MSCNAST, NXNAST, TMGNAST, COSNAST
+// or NEINAST.
+enum class NasFlavour : int { None = 0, Msc = 1, Nx = 2, Tmg = 3, Cos = 4, Nei = 5 };
+
+constexpr int codeof(NasFlavour f) { return static_cast<int>(f); }
+
 // Run options (SOL, FEAPROG, OPTPROG, SYMM).
 struct RunControl {
     SolType soltype = SolType::Fit;
@@ -32,7 +39,7 @@ struct RunControl {
     int radcor = kRadcorLin;  // kRadcorNone .. kRadcorNltg (above)
     int opdsol = 0;      // 1 once a SOL card gave an optical-path solution type (5-9)
     FeaProg feaprog = FeaProg::None;
-    int nasflavour = 0;  // MSCNAST 1, NXNAST 2, TMGNAST 3, COSNAST 4, NEINAST 5
+    NasFlavour nasflavour = NasFlavour::None;
     LenUnit lenunit = LenUnit::In;  // FE length unit
     FeaPost feapost = FeaPost::None;
     TempUnit tempunit = TempUnit::Cel;

@@ -171,11 +171,23 @@ struct PolyList {
     FixedTab<double, N> coef, coef2;
 };
 
+// `apertab.logic`, `obsttab.logic` (SURAPER, SUROBST field 1): how a shape joins the ones
+// before it, the first shape of a card, AND (also a blank field) or OR.
+enum class AperLogic : int { First = 0, And = 1, Or = 2 };
+// `apertab.frame`, `obsttab.frame` (SURAPER, SUROBST field 8): the frame a shape is given
+// in, the fit frame (FCID, also a blank field) or the vertex frame (VCID).
+enum class AperFrame : int { Fcid = 0, Vcid = 1 };
+
+constexpr int codeof(AperLogic l) { return static_cast<int>(l); }
+constexpr int codeof(AperFrame f) { return static_cast<int>(f); }
+
 // Aperture or obstruction shapes in deck order.
 struct ShapeTab {
-    FixedTab<int, kMaxList> slot, logic, shape;
+    FixedTab<int, kMaxList> slot;
+    FixedTab<AperLogic, kMaxList> logic;
+    FixedTab<int, kMaxList> shape;
     FixedTab<double, kMaxList> d1, d2, x0, y0, rot;
-    FixedTab<int, kMaxList> frame;  // 1 VCID, 0 FCID
+    FixedTab<AperFrame, kMaxList> frame;
 };
 
 // Surfaces referred to each datum (DATUM, DATSUR).
@@ -196,6 +208,12 @@ inline constexpr int kRbsubBfp = 2;    // BFP: the best-fit plane
 // `fitopts.powsub` (SUBT field 3): the power or radius change taken out before the fit.
 inline constexpr int kPowsubNone = 0, kPowsubSag = 1, kPowsubNorm = 2, kPowsubRoc1d = 3, kPowsubRoc3d = 4;
 
+// `fitopts.fit3dtype` (FIT3DP field 2): the form of a slot's 3-D temperature fit, none or
+// a power series along z (ZPOW).
+enum class Fit3dForm : int { None = 0, Zpow = 1 };
+
+constexpr int codeof(Fit3dForm f) { return static_cast<int>(f); }
+
 // Per-slot fit options (FITPOLY, FITPHA, SUBT, FIT3DP).
 struct FitOpts {
     SlotTab<int> fittype, maxn, maxm;
@@ -203,7 +221,8 @@ struct FitOpts {
     SlotTab<int> phatype, phamaxn, phamaxm;
     SlotTab<double> phanormrad, phanorm2;
     SlotTab<int> rbsub, powsub, subcid;  // rbsub: kRbsub*, powsub: kPowsub* (above)
-    SlotTab<int> fit3dtype, fit3dzord;
+    SlotTab<Fit3dForm> fit3dtype;
+    SlotTab<int> fit3dzord;
     SlotTab<double> fit3dzlen;
     int real3any = 0;    // checkoptions: some slot has a slope weight
     int nonefitted = 0;  // checkoptions: no slot is fitted

@@ -35,7 +35,7 @@ bool inhexagon(double x, double y, double d1, double d2, double tol)
 
 bool contains(int kind, const ApertureEntry& e, const AperPoint& p, double tol)
 {
-    const auto& c = e.frame == 1 ? p.vcid : p.fcid;
+    const auto& c = e.frame == AperFrame::Vcid ? p.vcid : p.fcid;
     double ca = std::cos(e.rot * kDegToRad), sa = std::sin(e.rot * kDegToRad);
     double dx = c[0] - e.x0, dy = c[1] - e.y0;
     double x = dx * ca + dy * sa;
@@ -52,12 +52,12 @@ bool combine(int kind, int s, const AperPoint& p, double tol,
     for (const ApertureEntry& e : table) {
         if (e.slot != s) continue;
         bool hit = contains(kind, e, p, tol) == want;
-        if (e.logic == kAperFirst) {
+        if (e.logic == AperLogic::First) {
             group = hit;
-        } else if (e.logic == kAperAnd) {
+        } else if (e.logic == AperLogic::And) {
             running = running && group;
             group = hit;
-        } else if (e.logic == kAperOr) {
+        } else if (e.logic == AperLogic::Or) {
             group = group || hit;
         }
     }

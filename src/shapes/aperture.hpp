@@ -10,13 +10,13 @@
 #include <array>
 #include <vector>
 
+#include "records/rec_surface.hpp"
+
 namespace marvex {
 
 // Shape codes.
 inline constexpr int kAperNone = 0, kAperElli = 1, kAperRect = 2, kAperHex = 3, kAperSect = 4;
 inline constexpr int kAperAxial = 101, kAperAxialSect = 104;
-// Logic codes: first shape of a card, AND, OR.
-inline constexpr int kAperFirst = 0, kAperAnd = 1, kAperOr = 2;
 // inshape kinds.
 inline constexpr int kAperture = 1, kObstruction = 2;
 // inaper results.
@@ -25,11 +25,11 @@ inline constexpr int kInClear = 1, kOutsideAperture = 0, kInObstruction = -1;
 // One aperture or obstruction entry (apertab / obsttab), in deck order.
 struct ApertureEntry {
     int slot = 0;   // surface slot the entry belongs to
-    int logic = 0;  // kAperFirst, kAperAnd, kAperOr
+    AperLogic logic = AperLogic::First;
     int shape = 0;  // shape code
     double d1 = 0.0, d2 = 0.0;
     double x0 = 0.0, y0 = 0.0, rot = 0.0;  // offset and rotation (degrees)
-    int frame = 0;  // 1 the shape is given in the vertex frame (VCID), 0 the fit frame (FCID)
+    AperFrame frame = AperFrame::Fcid;  // the frame the shape is given in
 };
 
 // The point to test, in both frames of its surface.

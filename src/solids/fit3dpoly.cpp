@@ -77,7 +77,7 @@ Fit3dPick fit3d_pick(const RunContext& ctx, int lens)
     const int s = ctx.lenstab.sid1[static_cast<std::size_t>(lens)];
     if (s < 1 || s > static_cast<int>(kMaxSlots)) return p;
     const auto ss = static_cast<std::size_t>(s);
-    p.has3d = ctx.fitopts.fit3dtype[ss] >= 1;
+    p.has3d = ctx.fitopts.fit3dtype[ss] != Fit3dForm::None;
     p.fit = p.has3d && ctx.fitopts.fittype[ss] != polytype::NONE && ctx.surftab.fitflag[ss] == 1;
     return p;
 }
@@ -636,7 +636,7 @@ std::vector<Fit3dLens> fit3dpoly(RunContext& ctx, const Fit3dCall& call)
             ctx.io.writelist(r, {"tempmax=", f.tempmax});
             ctx.io.writelist(r, {"tempmin=", f.tempmin});
             ctx.io.writelist(r, {"ptyp   =", ctx.fitopts.fittype[ss]});
-            ctx.io.writelist(r, {"ptyp3d =", ctx.fitopts.fit3dtype[ss]});
+            ctx.io.writelist(r, {"ptyp3d =", codeof(ctx.fitopts.fit3dtype[ss])});
             ctx.io.writelist(r, {"nnz    =", f.nnz});
             ctx.io.writelist(r, {"fnorm1 =", ctx.fitopts.normrad[ss]});
             ctx.io.writelist(r, {"fnorm2 =", ctx.fitopts.norm2[ss]});

@@ -313,13 +313,13 @@ void dndt_tracehead(RunContext& ctx, int row, double lambda, double nw)
     l.push_back(listdirected({"**km1       =", row}));
     l.push_back(listdirected({"**matid     =", m.matid[k]}));
     l.push_back(listdirected({"**qninp     =", nw}));
-    l.push_back(listdirected({"**qntyp     =", m.matntyp[k]}));
+    l.push_back(listdirected({"**qntyp     =", codeof(m.matntyp[k])}));
     l.push_back(listdirected({"**wvlin     =", lambda}));
     l.push_back(listdirected({"**ndisper   =", ctx.cardcounts.dndtdsp}));
     l.push_back(listdirected({"**disperid  =", ctx.dndtdsp.id[1]}));
     l.push_back(" ");
     l.push_back(listdirected({"**totyp     =", codeof(m.totyp[k])}));
-    l.push_back(listdirected({"**todntyp   =", m.todntyp[k]}));
+    l.push_back(listdirected({"**todntyp   =", codeof(m.todntyp[k])}));
     l.push_back(listdirected({"**totabtyp  =", codeof(m.totabty[k])}));
     l.push_back(listdirected({"**totabid   =", m.totabid[k]}));
     opticmat_lines(ctx, l);
@@ -332,14 +332,14 @@ void dndt_coefficients(RunContext& ctx, int row, double l, DndtWork& w)
     MatProp& m = ctx.matprop;
     w.model = m.totabty[k];
     if (w.model == TableForm::Sellm) {
-        m.todntyp[k] = 0;
+        m.todntyp[k] = DndtRef::Abs;
         w.schott = opticmat_schottset(ctx, row);
     } else if (w.model == TableForm::Disp) {
         w.disp = opticmat_dispset(ctx, row);
     }
     const std::array<double, 4>& disp = w.disp;
     w.dispval = (disp[0] + disp[1] / (l * l) + disp[2] / std::pow(l, 4) + disp[3] / std::pow(l, 6)) * 1e-6;
-    w.vrrel = m.todntyp[k] == 1;
+    w.vrrel = m.todntyp[k] == DndtRef::Vrrel;
 }
 
 // The medium's index and dn/dT over the grid (1 and 0 without MATMED), and its index at the
@@ -431,7 +431,7 @@ void dndt_material(RunContext& ctx, int row, double nw, DndtWork& w)
         w.vdnmto[i] = tx.empty() ? 0.0 : tabinterp(tx, ty, tmodel, w.vtemp[i], fail);
         if (fail) opticmat_failed(ctx, false, "MATTO1", m.matid[k]);
     }
-    w.nref = m.matntyp[k] == 1 ? nw : nw / w.nmedto;
+    w.nref = m.matntyp[k] == IndexRef::Rel ? nw : nw / w.nmedto;
     const double nref = w.nref;
     if (tmodel == TableForm::Linlin && !tx.empty()) {
         intdndtlinlin(tx, ty, m.matnto[k], w.vtemp, kOpticmatSteps, w.vnmto);

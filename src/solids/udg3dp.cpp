@@ -54,7 +54,7 @@ void udg3dplens(RunContext& ctx, const Fit3dLens& f, std::int64_t ndt)
     UdgRecord r;
     r.i4(ctx.surftab.opticid[ss]).i4(ctx.surftab.matid[ss]).write(ctx.io, u);
     r.r8(ctx.lenstab.tref[sl]).r8(f.tempmax).r8(f.tempmin).write(ctx.io, u);
-    r.i4(ctx.fitopts.fittype[ss]).i4(ctx.fitopts.fit3dtype[ss]).i4(f.nnz).write(ctx.io, u);
+    r.i4(ctx.fitopts.fittype[ss]).i4(codeof(ctx.fitopts.fit3dtype[ss])).i4(f.nnz).write(ctx.io, u);
     r.r8(ctx.fitopts.normrad[ss]).r8(ctx.fitopts.norm2[ss]).r8(f.znorm).write(ctx.io, u);
     for (const auto& t : f.terms)
         for (int v : t) r.i4(v);

@@ -99,11 +99,11 @@ void udgdb_dump(RunContext& ctx, const UdgDbInput& in, const std::array<double, 
         L({"matid  =", m.matid[k]});
         L({"indxtyp=", codeof(m.indxtyp[k])});
         L({"totyp  =", codeof(m.totyp[k])});
-        L({"matntyp=", m.matntyp[k]});
+        L({"matntyp=", codeof(m.matntyp[k])});
         L({"matnto =", m.matnto[k]});
         L({"totabty=", codeof(m.totabty[k])});
         L({"totabid=", m.totabid[k]});
-        L({"todntyp=", m.todntyp[k]});
+        L({"todntyp=", codeof(m.todntyp[k])});
         L({"matn   =", m.matn[k][0][0]});
         L({"matdndt=", m.matdndt[k][0][0]});
     }
@@ -253,8 +253,8 @@ bool writeudgdb(RunContext& ctx, const UdgDbInput& in)
     r.r8(m.medn).r8(m.mednto).r8(m.meddndt).write(ctx.io, db);
     for (int e = 1; e <= nmat; ++e) {
         const auto k = static_cast<std::size_t>(e);
-        r.i4(m.matid[k]).i4(codeof(m.indxtyp[k])).i4(codeof(m.totyp[k])).i4(m.matntyp[k]).r8(m.matnto[k]).write(ctx.io, db);
-        r.i4(codeof(m.totabty[k])).i4(m.totabid[k]).i4(m.todntyp[k]).write(ctx.io, db);
+        r.i4(m.matid[k]).i4(codeof(m.indxtyp[k])).i4(codeof(m.totyp[k])).i4(codeof(m.matntyp[k])).r8(m.matnto[k]).write(ctx.io, db);
+        r.i4(codeof(m.totabty[k])).i4(m.totabid[k]).i4(codeof(m.todntyp[k])).write(ctx.io, db);
         for (std::size_t j = 0; j < 3; ++j)
             for (std::size_t i = 0; i < 3; ++i) r.r8(m.matn[k][i][j]);
         r.write(ctx.io, db);

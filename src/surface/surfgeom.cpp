@@ -190,7 +190,7 @@ bool specifiedaperture(const RunContext& ctx, int s, GridArrays& g)
     if (last == 0) return false;
     const ShapeTab& a = ctx.apertab;
     const auto k = static_cast<std::size_t>(last);
-    if (a.x0[k] != 0.0 || a.y0[k] != 0.0 || (a.frame[k] == 1 && st.fcid[ss] != st.vcid[ss])) return false;
+    if (a.x0[k] != 0.0 || a.y0[k] != 0.0 || (a.frame[k] == AperFrame::Vcid && st.fcid[ss] != st.vcid[ss])) return false;
     const double d1 = a.d1[k], d2 = a.d2[k];
     double rmax = 0.0, hx = 0.0, hy = 0.0;
     switch (a.shape[k]) {

@@ -16,13 +16,13 @@ TEST(ApertureCards, ShapesOfOneCardAndTheirLogic)
     const RunContext& c = run.ctx;
     ASSERT_EQ(c.cardcounts.naper, 3);
     EXPECT_EQ(c.surftab.naper[1], 3);
-    EXPECT_EQ(c.apertab.logic[1], 0);
-    EXPECT_EQ(c.apertab.logic[2], 2);
-    EXPECT_EQ(c.apertab.logic[3], 1);
+    EXPECT_EQ(c.apertab.logic[1], AperLogic::First);
+    EXPECT_EQ(c.apertab.logic[2], AperLogic::Or);
+    EXPECT_EQ(c.apertab.logic[3], AperLogic::And);
     EXPECT_EQ(c.apertab.d2[1], 10.0);  // blank d2 of ELLI is d1
     EXPECT_EQ(c.apertab.d2[2], 6.0);
     EXPECT_EQ(c.apertab.rot[1], 45.0);
-    EXPECT_EQ(c.apertab.frame[2], 1);  // VCID of the card line applies to every shape
+    EXPECT_EQ(c.apertab.frame[2], AperFrame::Vcid);  // VCID of the card line applies to every shape
     EXPECT_EQ(codeof(c.runcontrol.soltype), 2);
 }
 
@@ -30,8 +30,8 @@ TEST(ApertureCards, StoredValues)
 {
     runcases({
         {"NONE on the card line: first real shape has logic 0",
-         {kApertureS1, card({"SUROBST", "1", "NONE"}), card({"", "OR", "ELLI", "3."})}, [](Rec c) { return c.obsttab.logic[1]; }, 0},
-        {"frame FCID", {kApertureS1, card({"SUROBST", "1", "ELLI", "3."})}, [](Rec c) { return c.obsttab.frame[1]; }, 0},
+         {kApertureS1, card({"SUROBST", "1", "NONE"}), card({"", "OR", "ELLI", "3."})}, [](Rec c) { return codeof(c.obsttab.logic[1]); }, codeof(AperLogic::First)},
+        {"frame FCID", {kApertureS1, card({"SUROBST", "1", "ELLI", "3."})}, [](Rec c) { return codeof(c.obsttab.frame[1]); }, codeof(AperFrame::Fcid)},
         {"SECT on a grazing-incidence surface",
          {kApertureS1, card({"SURGEOM", "1", "GRCONIC"}), card({"SEGAPER", "1", "SECT", "3."})}, [](Rec c) { return c.apertab.shape[1]; }, 104},
         {"SECT otherwise", {kApertureS1, card({"SURAPER", "1", "SECT", "3."})}, [](Rec c) { return c.apertab.shape[1]; }, 4},
@@ -40,16 +40,16 @@ TEST(ApertureCards, StoredValues)
          [](Rec c) { return c.cardcounts.naper; }, 0},
         {"wholly blank line ends the card", {kApertureS1, card({"SURAPER", "1", "ELLI", "3."}), "", card({"", "OR", "ELLI", "1."})},
          [](Rec c) { return c.cardcounts.naper; }, 1},
-        {"WFE aperture on slot 999 with frame 1", {card({"WFEAPER", "", "ELLI", "3."})},
-         [](Rec c) { return c.apertab.slot[1] * 10 + c.apertab.frame[1]; }, 9991},
+        {"WFE aperture on slot 999 in the VCID", {card({"WFEAPER", "", "ELLI", "3."})},
+         [](Rec c) { return c.apertab.slot[1] * 10 + codeof(c.apertab.frame[1]); }, 9990 + codeof(AperFrame::Vcid)},
         {"the slot of the id", {card({"SURFACE", "2", "M1B"}), kApertureS1, card({"SURAPER", "1", "ELLI", "3."})},
          [](Rec c) { return c.apertab.slot[1]; }, 2},
         {"aperture scale", {kApertureS1, card({"SURAPER", "1", "RECT", "3.", "4."})}, [](Rec c) { return c.apertab.d2[1]; }, 4.0},
         {"large form: two lines a shape",
          {kApertureS1, lcard({"SURAPER*", "1", "ELLI", "10.", ""}), lcard({"*", "1.", "2.", "30.", "VCID"}),
           lcard({"*", "OR", "RECT", "2.", "3."}), lcard({"*", "0.", "0.", "0.", "FCID"})},
-         [](Rec c) { return c.cardcounts.naper * 1000 + c.apertab.logic[2] * 100 + c.apertab.frame[1] * 10 + c.apertab.frame[2]; },
-         2210},
+         [](Rec c) { return c.cardcounts.naper * 1000 + codeof(c.apertab.logic[2]) * 100 + codeof(c.apertab.frame[1]) * 10 + codeof(c.apertab.frame[2]); },
+         2000 + codeof(AperLogic::Or) * 100 + codeof(AperFrame::Vcid) * 10 + codeof(AperFrame::Fcid)},
         {"large form: line B missing", {kApertureS1, lcard({"SURAPER*", "1", "ELLI", "10."}), card({"SOL", "HARM"})},
          [](Rec c) { return c.cardcounts.naper * 10 + codeof(c.runcontrol.soltype); }, 12},
     });

@@ -41,7 +41,7 @@ TEST(MaterialCards, Matn1WithBlankFields)
     const MatProp& m = run.ctx.matprop;
     for (std::size_t i = 0; i < 3; ++i)
         for (std::size_t j = 0; j < 3; ++j) EXPECT_EQ(m.matn[1][i][j], i == j ? 1.5 : 0.0);
-    EXPECT_EQ(m.matntyp[1], 1);  // blank: relative
+    EXPECT_EQ(m.matntyp[1], IndexRef::Rel);  // blank: relative
     EXPECT_EQ(m.nmodel[1], TableForm::Const);
 }
 
@@ -115,17 +115,19 @@ TEST(MaterialCards, StoredValues)
         {"MATN2 for an ISO material is ignored", {kIso, card({"MATN2", "5", "1.4", "1.5", "1.6"})},
          [](Rec c) { return c.matprop.matn[1][1][1]; }, 0.0},
         {"MATN2 after PRINC", {card({"MAT", "5", "", "PRINC"}), card({"MATN2", "5", "1.4", "1.5", "1.6", "ABS", "20."})},
-         [](Rec c) { return c.matprop.matn[1][1][1] * 100 + c.matprop.matntyp[1] * 10 + c.matprop.matnto[1]; }, 170.0},
+         [](Rec c) { return c.matprop.matn[1][1][1] * 100 + codeof(c.matprop.matntyp[1]) * 10 + c.matprop.matnto[1]; },
+         150.0 + codeof(IndexRef::Abs) * 10 + 20.0},
         {"MATN1 before its MAT card", {card({"MATN1", "5", "1.5"}), kIso}, [](Rec c) { return c.matprop.matn[1][0][0]; }, 0.0},
         {"MATN1 fields 3-7",
          {kIso, card({"MATN1", "5", "1.5", "ABS", "20.", "TABFILE", "SELLM", "12"})},
          [](Rec c) {
              const MatProp& m = c.matprop;
-             return m.matntyp[1] * 10000 + m.matnto[1] * 100 + m.nsrc[1] * 1000 + codeof(m.nmodel[1]) * 10 + m.nmodelid[1];
+             return codeof(m.matntyp[1]) * 10000 + m.matnto[1] * 100 + m.nsrc[1] * 1000 + codeof(m.nmodel[1]) * 10 + m.nmodelid[1];
          },
-         0 + 2000 + 1000 + 90 + 12},
+         codeof(IndexRef::Abs) * 10000 + 2000 + 1000 + 90 + 12},
         {"MATN1* continuation", {kIso, lcard({"MATN1*", "5", "1.5", "", "20."}), lcard({"*", "", "LINLIN", "3"})},
-         [](Rec c) { return c.matprop.matntyp[1] * 100 + codeof(c.matprop.nmodel[1]) * 10 + c.matprop.nmodelid[1]; }, 113},
+         [](Rec c) { return codeof(c.matprop.matntyp[1]) * 100 + codeof(c.matprop.nmodel[1]) * 10 + c.matprop.nmodelid[1]; },
+         codeof(IndexRef::Rel) * 100 + 13},
         {"MATN1* without continuation keeps the model fields",
          {kIso, card({"MATN1", "5", "1.5", "", "", "", "DISP", "4"}), lcard({"MATN1*", "5", "1.6"}), card({"SOL", "HARM"})},
          [](Rec c) { return c.matprop.matn[1][2][2] * 1000 + codeof(c.matprop.nmodel[1]) * 10 + codeof(c.runcontrol.soltype); }, 1600 + 80 + 2},
@@ -135,11 +137,12 @@ TEST(MaterialCards, StoredValues)
          [](Rec c) {
              const MatProp& m = c.matprop;
              return m.matdndt[1][2][2] * 10000 + m.matdndt[1][0][1] + m.tosrc[1] * 1000 + codeof(m.totabty[1]) * 100 + m.totabid[1] * 10 +
-                    m.todntyp[1];
+                    codeof(m.todntyp[1]);
          },
-         5000 + 1000 + 200 + 70 + 1},
+         5000 + 1000 + 200 + 70 + codeof(DndtRef::Vrrel)},
         {"MATTO1*", {kIso, lcard({"MATTO1*", "5", "0.5", "", "SELLM"}), lcard({"*", "8", "VRREL"})},
-         [](Rec c) { return codeof(c.matprop.totabty[1]) * 100 + c.matprop.totabid[1] * 10 + c.matprop.todntyp[1]; }, 981},
+         [](Rec c) { return codeof(c.matprop.totabty[1]) * 100 + c.matprop.totabid[1] * 10 + codeof(c.matprop.todntyp[1]); },
+         980 + codeof(DndtRef::Vrrel)},
         {"MATAO1*", {kIso, lcard({"MATAO1*", "5", "0.25", "TABFILE", "LINLIN"}), lcard({"*", "6"})},
          [](Rec c) { return c.matprop.aocoef[1] * 1000 + c.matprop.aosrc[1] * 100 + codeof(c.matprop.aotabty[1]) * 10 + c.matprop.aotabid[1]; },
          250 + 100 + 10 + 6},

@@ -34,7 +34,7 @@ TEST(RunControlCards, StoredValues)
         {"opdsol stays after HARM", {card({"SOL", "AERO"}), card({"SOL", "HARM"})}, [](Rec c) { return c.runcontrol.opdsol; }, 1},
         {"later SOL wins", {card({"SOL", "AERO"}), card({"SOL", "HARM"})}, [](Rec c) { return codeof(c.runcontrol.soltype); }, 2},
         {"NXNAST is NASTRAN", {card({"FEAPROG", "NXNAST"})}, [](Rec c) { return codeof(c.runcontrol.feaprog); }, 1},
-        {"NXNAST flavour", {card({"FEAPROG", "NXNAST"})}, [](Rec c) { return c.runcontrol.nasflavour; }, 2},
+        {"NXNAST flavour", {card({"FEAPROG", "NXNAST"})}, [](Rec c) { return codeof(c.runcontrol.nasflavour); }, codeof(NasFlavour::Nx)},
         {"a flavour keeps forcing NASTRAN", {card({"FEAPROG", "NXNAST"}), card({"FEAPROG", "ANSYS"})},
          [](Rec c) { return codeof(c.runcontrol.feaprog); }, 1},
         {"blank FE unit is IN", {card({"FEAPROG", "NASTRAN", "MM"}), card({"FEAPROG", "NASTRAN"})},

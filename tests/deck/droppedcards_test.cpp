@@ -100,7 +100,7 @@ TEST(DroppedCards, CommentBetweenACardAndItsContinuationIsPassedOver)
     EXPECT_EQ(aper.status, 0);
     ASSERT_EQ(aper.ctx.cardcounts.naper, 2);
     EXPECT_EQ(aper.ctx.apertab.d1[2], 30.0);
-    EXPECT_EQ(aper.ctx.apertab.logic[2], 1);
+    EXPECT_EQ(aper.ctx.apertab.logic[2], AperLogic::And);
 
     DeckRun geom({kDroppedcardsS1, card({"SURGEOM", "1", "CONIC", "100."}), "$ a comment", "! and a note",
                   card({"", "MM", "5."}), card({"SOL", "HARM"})});
@@ -288,7 +288,7 @@ TEST(DroppedCards, WordsAFieldDoesNotTakeAreWarned)
         {"SURAPER shape", {s1, card({"SURAPER", "1", "ELIPSE", "10."})}, badword("SURAPER", 2, "field 2", "ELIPSE"),
          [](Rec c) { return c.cardcounts.naper; }, 0},
         {"SURAPER frame", {s1, card({"SURAPER", "1", "ELLI", "10.", "", "", "", "", "VCS"})},
-         badword("SURAPER", 2, "field 8", "VCS", " read as FCID"), [](Rec c) { return c.apertab.frame[1]; }, 0},
+         badword("SURAPER", 2, "field 8", "VCS", " read as FCID"), [](Rec c) { return codeof(c.apertab.frame[1]); }, codeof(AperFrame::Fcid)},
         {"SURWT", {s1, card({"SURWT", "1", "EQUALS"})}, badword("SURWT", 2, "field 2", "EQUALS"), [](Rec c) { return codeof(c.surftab.fitwt[1]); }, 0},
         {"SLUMP", {s1, card({"SLUMP", "1", "USE"})}, badword("SLUMP", 2, "field 2", "USE"), [](Rec c) { return codeof(c.surftab.slumpmode[1]); }, codeof(SlumpMode::None)},
         {"FITPOLY type", {s1, card({"FITPOLY", "1", "ZRNN"})}, badword("FITPOLY", 2, "field 2", "ZRNN"),
@@ -298,7 +298,7 @@ TEST(DroppedCards, WordsAFieldDoesNotTakeAreWarned)
          [](Rec c) { return codeof(c.matprop.indxtyp[1]); }, 0},
         {"MATN1 companion, applied to two entries",
          {card({"MAT", "1", "A", "ISO"}), card({"MAT", "1", "B", "ISO"}), card({"MATN1", "1", "1.5", "RELATIVE"})},
-         badword("MATN1", 3, "field 3", "RELATIVE"), [](Rec c) { return c.matprop.matntyp[2]; }, 0},
+         badword("MATN1", 3, "field 3", "RELATIVE"), [](Rec c) { return codeof(c.matprop.matntyp[2]); }, codeof(IndexRef::Abs)},
         {"DISTYP", {card({"DISTYP", "", "RANGE"})}, badword("DISTYP", 1, "field 2", "RANGE"), [](Rec c) { return codeof(c.distsel.fea); }, codeof(FeaSel::All)},
         {"DFOPT", {card({"DFOPT", "DFFILE3"})}, badword("DFOPT", 1, "field 1", "DFFILE3"), [](Rec c) { return codeof(c.dffile.form); }, codeof(DfForm::None)},
         {"ACTPRM", {card({"ACTPRM", "LIMITS"})}, badword("ACTPRM", 1, "field 1", "LIMITS"), [](Rec c) { return c.actctl.limits; }, 0},

@@ -400,7 +400,7 @@ TEST(AssignNode, SlumpRunMovesGridsInsideTheClearArea)
     run.ctx.apertab.shape[1] = 1;  // an ellipse of radius 10
     run.ctx.apertab.d1[1] = 10;
     run.ctx.apertab.d2[1] = 10;
-    run.ctx.apertab.frame[1] = 1;
+    run.ctx.apertab.frame[1] = AperFrame::Vcid;
     std::string outside = small({"GRID", "2", "", "20.", "0.", "5."});
     std::string free = "GRID,300,,1.,2.,3.";
     nodes_readboth(run, small({"GRID", "1", "", "1.", "0.", "5."}) + outside + free + "\n");

@@ -35,7 +35,7 @@ TEST(SlumpCopyRoundTrip, SlumpedModelHoldsEveryGridOfTheModel)
     run.ctx.apertab.shape[1] = 1;
     run.ctx.apertab.d1[1] = 10;
     run.ctx.apertab.d2[1] = 10;
-    run.ctx.apertab.frame[1] = 1;
+    run.ctx.apertab.frame[1] = AperFrame::Vcid;
     struct Grid {
         int id;
         Vec3 x;

@@ -41,7 +41,7 @@ struct Dndt1Slab {
     {
         RunContext& ctx = lens.ctx;
         ctx.matprop.matdndt[1][0][0] = kDndt1Slope;
-        ctx.matprop.matntyp[1] = 1;
+        ctx.matprop.matntyp[1] = IndexRef::Rel;
         ctx.matprop.matnto[1] = 20.0;
         ctx.lenstab.tref[1] = 20.0;
         ctx.cardcounts.evlwvl = 1;

@@ -60,7 +60,7 @@ struct Dndt2Plate {
         ctx.matprop.matid[1] = 5;
         ctx.matprop.matn[1] = {{{1.5, 0, 0}, {0, 1.5, 0}, {0, 0, 1.5}}};
         ctx.matprop.matdndt[1][0][0] = kDndt2Slope;
-        ctx.matprop.matntyp[1] = 1;
+        ctx.matprop.matntyp[1] = IndexRef::Rel;
         ctx.matprop.matnto[1] = 20.0;
         ctx.cardcounts.evlwvl = 1;
         ctx.evlwvl.wl[1] = 500.0;

@@ -25,7 +25,8 @@ namespace marvex::testing {
 struct CylLensSpec {
     double radius = 10.0, thick = 4.0, z0 = 1.0;
     int nr = 5, nt = 12, nz = 4;
-    int type = 10, a = 4, b = 4, lmax = 2, fit3d = 1;
+    int type = 10, a = 4, b = 4, lmax = 2;
+    Fit3dForm fit3d = Fit3dForm::Zpow;
     double znorm = 0.0;
 };
 
@@ -54,7 +55,7 @@ struct CylLens {
         ctx.matprop.matid[1] = 5;
         ctx.matprop.matn[1] = {{{1.5, 0, 0}, {0, 1.5, 0}, {0, 0, 1.5}}};
         ctx.matprop.matdndt[1][0][0] = 2e-6;
-        ctx.matprop.matntyp[1] = 1;
+        ctx.matprop.matntyp[1] = IndexRef::Rel;
         ctx.matprop.matnto[1] = 20.0;
         ctx.matprop.totyp[1] = OpticEffect::Iso;
         ctx.matprop.indxtyp[1] = IndexType::Iso;

@@ -252,7 +252,7 @@ TEST_F(Fit3dPolyTest, LensWithoutFitpolyIsPassedOverWithAWarning)
 TEST_F(Fit3dPolyTest, NoFit3dpEntryWarnsAndReturns)
 {
     CylLensSpec a;
-    a.fit3d = 0;
+    a.fit3d = Fit3dForm::None;
     CylLens L({a}, 1, [](double, double, double, int, int) { return 20.0; });
     std::string screen;
     L.ctx.io.capturescreen(&screen);

@@ -32,7 +32,7 @@ struct OpticmatRun {
         MatProp& m = ctx.matprop;
         m.matid[1] = 7;
         m.matn[1][0][0] = 1.5;
-        m.matntyp[1] = 1;
+        m.matntyp[1] = IndexRef::Rel;
         m.matnto[1] = 20.0;
         m.matdndt[1][0][0] = 2e-6;
         ctx.cardcounts.evlwvl = 1;
@@ -152,10 +152,10 @@ TEST(OpticalMaterial, NetChangeOfEveryModelMatchesItsClosedForm)
          },
          2e-4},
         {"VRREL without medium",
-         [](OpticmatRun& r) { r.ctx.matprop.todntyp[1] = 1; }, [](double t, double tref) { return 2e-6 * (t - tref); }, 1e-9},
+         [](OpticmatRun& r) { r.ctx.matprop.todntyp[1] = DndtRef::Vrrel; }, [](double t, double tref) { return 2e-6 * (t - tref); }, 1e-9},
         {"VRREL with a MATMED medium",
          [](OpticmatRun& r) {
-             r.ctx.matprop.todntyp[1] = 1;
+             r.ctx.matprop.todntyp[1] = DndtRef::Vrrel;
              r.medium(1.0003, 20.0, -1e-6);
          },
          [](double t, double tref) {
@@ -172,7 +172,7 @@ TEST(OpticalMaterial, NetChangeOfEveryModelMatchesItsClosedForm)
          [](OpticmatRun& r) {
              r.ctx.matprop.totabty[1] = TableForm::Disp;
              r.ctx.matprop.totabid[1] = 4;
-             r.ctx.matprop.todntyp[1] = 1;
+             r.ctx.matprop.todntyp[1] = DndtRef::Vrrel;
              r.ctx.cardcounts.dndtdsp = 1;
              r.ctx.dndtdsp.id[1] = 4;
              r.ctx.dndtdsp.c[1] = {1.0, 2.0, 3.0, 4.0};
@@ -244,7 +244,7 @@ TEST(OpticalMaterial, IndexModelsAndDispersionPerWavelength)
 TEST(OpticalMaterial, CrrReferenceDividesByTheMediumIndexAtTo)
 {
     OpticmatRun r;
-    r.ctx.matprop.matntyp[1] = 0;  // ABS
+    r.ctx.matprop.matntyp[1] = IndexRef::Abs;
     r.medium(1.0003, 10.0, 1e-6);
     const DndtTable abs = r.net(0.0, 100.0, 20.0);
     r.ctx.iparam[5] = 1;

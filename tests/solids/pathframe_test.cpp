@@ -177,7 +177,7 @@ PathFrameOutputs pathframetest_run(SolType sol, int threads)
     PathFrameOutputs out;
     if (sol == SolType::Dndt) {
         ctx.matprop.matdndt[1][0][0] = 2e-6;
-        ctx.matprop.matntyp[1] = 1;
+        ctx.matprop.matntyp[1] = IndexRef::Rel;
         ctx.matprop.matnto[1] = 20.0;
         ctx.cardcounts.evlwvl = 2;
         ctx.evlwvl.wl[1] = 500.0;

@@ -75,7 +75,7 @@ struct Udg3dpLenses : CylLens {
     {
         CylLensSpec a, b;
         a.a = 2, a.b = 2, a.lmax = 1;
-        b.fit3d = 0;
+        b.fit3d = Fit3dForm::None;
         return {a, b};
     }
 };

@@ -25,11 +25,11 @@ void circle(SurfRun& run, int s, double r, bool obstruction)
     int& count = obstruction ? run.ctx.cardcounts.nobst : run.ctx.cardcounts.naper;
     auto e = static_cast<std::size_t>(++count);
     t.slot[e] = s;
-    t.logic[e] = 0;
+    t.logic[e] = AperLogic::First;
     t.shape[e] = 1;
     t.d1[e] = r;
     t.d2[e] = r;
-    t.frame[e] = 1;
+    t.frame[e] = AperFrame::Vcid;
     auto us = static_cast<std::size_t>(s);
     (obstruction ? run.ctx.surftab.nobst[us] : run.ctx.surftab.naper[us]) = 1;
 }

@@ -51,7 +51,7 @@ struct WfeMeshRun : SysWfeRun {
     {
         ShapeTab& t = ctx.obsttab;
         t.slot[1] = 999;
-        t.logic[1] = kAperFirst;
+        t.logic[1] = AperLogic::First;
         t.shape[1] = kAperElli;
         t.d1[1] = t.d2[1] = radius;
         ctx.cardcounts.nobst = 1;
