@@ -13,11 +13,6 @@ namespace marvex {
 struct RunContext;
 struct ArrDef;
 
-// The plot codes of the Zemax slope and twist plots.
-namespace arrplotcode {
-inline constexpr int kSlopeX = 101, kSlopeY = 102, kTwist = 103;
-}
-
 // Plots the values of the array a (row by row, nx x ny) of slot s, case lc and wavelength
 // number `wave` (0 in the array interpolation run) under `code`; mask is 1 at points
 // without data; fmt is the array's file format (it names the plot's units).

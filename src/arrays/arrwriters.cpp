@@ -15,6 +15,7 @@
 #include "arrays/zdatwrite.hpp"
 #include "arrays/zgarrwrite.hpp"
 #include "records/polytype.hpp"
+#include "run/plotsurfpng.hpp"
 #include "run/runcontext.hpp"
 
 namespace marvex {
@@ -138,9 +139,9 @@ void arrwritefinish(RunContext& ctx, ArrWriter& w, const IntFinish& f)
     }
     if (w.hold) arrwriters_zemaxlines(ctx, w);
     if (w.slopeplots) {
-        arrplotstep(ctx, arrplotcode::kSlopeX, a.slot, w.lc, 0, a, w.mask, w.fmt, w.sx);
-        arrplotstep(ctx, arrplotcode::kSlopeY, a.slot, w.lc, 0, a, w.mask, w.fmt, w.sy);
-        arrplotstep(ctx, arrplotcode::kTwist, a.slot, w.lc, 0, a, w.mask, w.fmt, w.tw);
+        arrplotstep(ctx, plotkind::kSlopeX, a.slot, w.lc, 0, a, w.mask, w.fmt, w.sx);
+        arrplotstep(ctx, plotkind::kSlopeY, a.slot, w.lc, 0, a, w.mask, w.fmt, w.sy);
+        arrplotstep(ctx, plotkind::kTwist, a.slot, w.lc, 0, a, w.mask, w.fmt, w.tw);
     }
 }
 

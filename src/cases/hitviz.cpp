@@ -194,7 +194,7 @@ void hitvizplot(RunContext& ctx, int mode, const HitEntry& e, int slot, const Hi
     }
     const PlotRunInfo run = plotruninfo(ctx);
     SurfPlotRequest req;
-    req.kind = mode == kModeDist ? 11 : 12;
+    req.kind = mode == kModeDist ? plotkind::kHitDist : plotkind::kHitAct;
     req.id = slot;
     req.icase = e.hiid;
     req.nx = geo.nx;

@@ -129,8 +129,9 @@ constexpr WordCode kSol[] = {{"", codeof(SolType::Fit)},      {"FIT", codeof(Sol
 constexpr WordCode qtyword(EqnQty q) { return {eqnqtyname(q), codeof(q)}; }
 constexpr WordCode kQty[] = {qtyword(EqnQty::Rbm),    qtyword(EqnQty::InpRms), qtyword(EqnQty::InpPv), qtyword(EqnQty::ResRms),
                              qtyword(EqnQty::ResPv),  qtyword(EqnQty::CorRms), qtyword(EqnQty::CorPv), qtyword(EqnQty::Los)};
-constexpr WordCode kComp[] = {{"", 1},    {"TX", 1}, {"TY", 2}, {"TZ", 3}, {"RX", 4},
-                              {"RY", 5}, {"RZ", 6}, {"TV", 7}, {"RV", 8}};
+constexpr WordCode kComp[] = {{"", codeof(EqnComp::Tx)},   {"TX", codeof(EqnComp::Tx)}, {"TY", codeof(EqnComp::Ty)},
+                              {"TZ", codeof(EqnComp::Tz)}, {"RX", codeof(EqnComp::Rx)}, {"RY", codeof(EqnComp::Ry)},
+                              {"RZ", codeof(EqnComp::Rz)}, {"TV", codeof(EqnComp::Tv)}, {"RV", codeof(EqnComp::Rv)}};
 constexpr WordCode kSpace[] = {{"", codeof(EqnSpace::Img)}, {"IMG", codeof(EqnSpace::Img)}, {"OBJ", codeof(EqnSpace::Obj)}};
 constexpr WordCode kResp[] = {{"", codeof(EqnResp::Dresp1)}, {"DRESP1", codeof(EqnResp::Dresp1)}, {"DRESP2", codeof(EqnResp::Dresp2)}};
 

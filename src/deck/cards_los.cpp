@@ -23,8 +23,8 @@ constexpr WordCode kMtfunit[] = {{"", codeof(MtfUnit::Blank)},   {"OPT", codeof(
                                  {"IN", codeof(MtfUnit::In)},     {"MM", codeof(MtfUnit::Mm)},     {"CM", codeof(MtfUnit::Cm)},
                                  {"M", codeof(MtfUnit::M)},       {"RAD", codeof(MtfUnit::Rad)},   {"MRAD", codeof(MtfUnit::Mrad)},
                                  {"URAD", codeof(MtfUnit::Urad)}, {"DEG", codeof(MtfUnit::Deg)}};
-constexpr WordCode kMtfcomp[] = {{"", 3},    {"LITX", 1}, {"LITY", 2}, {"LITV", 3}, {"LIRX", 4},
-                                 {"LIRY", 5}, {"LIRV", 6}, {"LORX", 7}, {"LORY", 8}, {"LORV", 9}};
+constexpr WordCode kMtfcomp[] = {{"", codeof(LosComp::LiTv)}, {"LITX", codeof(LosComp::LiTx)}, {"LITY", codeof(LosComp::LiTy)}, {"LITV", codeof(LosComp::LiTv)}, {"LIRX", codeof(LosComp::LiRx)},
+    {"LIRY", codeof(LosComp::LiRy)}, {"LIRV", codeof(LosComp::LiRv)}, {"LORX", codeof(LosComp::LoRx)}, {"LORY", codeof(LosComp::LoRy)}, {"LORV", codeof(LosComp::LoRv)}};
 
 // A zero step or tolerance cannot drive the ray trace; it stands for the default.
 double nonzero(double v, double dflt)

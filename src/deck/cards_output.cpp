@@ -13,15 +13,20 @@ namespace marvex {
 namespace {
 
 constexpr WordCode kNoYes[] = {{"NO", 0}, {"YES", 1}};  // a blank field changes nothing
-constexpr WordCode kDynsel[] = {{"NONE", 0}, {"SURF", 1}, {"SYS", 2}, {"ALL", 3}};
+constexpr WordCode kDynsel[] = {
+    {"NONE", codeof(DynSel::None)}, {"SURF", codeof(DynSel::Surf)}, {"SYS", codeof(DynSel::Sys)}, {"ALL", codeof(DynSel::All)}};
 constexpr WordCode kDynform[] = {
     {"", codeof(DynForm::Mag)}, {"MAG", codeof(DynForm::Mag)}, {"IMAG", codeof(DynForm::Imag)}};
-constexpr WordCode kLoscomp[] = {{"", 3},    {"LITX", 1},    {"LITY", 2},    {"LITV", 3},    {"LIRX", 4},
-                                 {"LIRY", 5}, {"LIRV", 6},    {"LORX", 7},    {"LORY", 8},    {"LORV", 9},
-                                 {"LITALL", 10}, {"LIRALL", 11}, {"LORALL", 12}, {"ALL", 13}};
-constexpr WordCode kLosrcomp[] = {{"", 1},    {"LITX", 1}, {"LITY", 2}, {"LITV", 3}, {"LIRX", 4},
-                                  {"LIRY", 5}, {"LIRV", 6}, {"LORX", 7}, {"LORY", 8}, {"LORV", 9}};
-constexpr WordCode kLosr[] = {{"", 0}, {"NONE", 0}, {"MODE", 1}, {"SURF", 2}, {"ALL", 3}};
+constexpr WordCode kLoscomp[] = {
+    {"", codeof(LossComp::LiTv)},         {"LITX", codeof(LossComp::LiTx)},     {"LITY", codeof(LossComp::LiTy)},
+    {"LITV", codeof(LossComp::LiTv)},     {"LIRX", codeof(LossComp::LiRx)},     {"LIRY", codeof(LossComp::LiRy)},
+    {"LIRV", codeof(LossComp::LiRv)},     {"LORX", codeof(LossComp::LoRx)},     {"LORY", codeof(LossComp::LoRy)},
+    {"LORV", codeof(LossComp::LoRv)},     {"LITALL", codeof(LossComp::LiTall)}, {"LIRALL", codeof(LossComp::LiRall)},
+    {"LORALL", codeof(LossComp::LoRall)}, {"ALL", codeof(LossComp::All)}};
+constexpr WordCode kLosrcomp[] = {{"", codeof(LosComp::LiTx)}, {"LITX", codeof(LosComp::LiTx)}, {"LITY", codeof(LosComp::LiTy)}, {"LITV", codeof(LosComp::LiTv)}, {"LIRX", codeof(LosComp::LiRx)},
+    {"LIRY", codeof(LosComp::LiRy)}, {"LIRV", codeof(LosComp::LiRv)}, {"LORX", codeof(LosComp::LoRx)}, {"LORY", codeof(LosComp::LoRy)}, {"LORV", codeof(LosComp::LoRv)}};
+constexpr WordCode kLosr[] = {{"", codeof(LosrSel::None)},    {"NONE", codeof(LosrSel::None)}, {"MODE", codeof(LosrSel::Mode)},
+                              {"SURF", codeof(LosrSel::Surf)}, {"ALL", codeof(LosrSel::All)}};
 constexpr WordCode kDatasel[] = {{"", datakind::kNone},          {"NO", datakind::kNone},
                                  {"NONE", datakind::kNone},      {"INPUT", datakind::kInput},
                                  {"MOD", datakind::kModified},   {"ACT", datakind::kCorrected},
@@ -90,13 +95,13 @@ void dynpeak(DeckReader& r, bool large, OutOpts& o)
 {
     std::string_view f1 = r.cardbuf.field(1, large);
     if (isword(f1, "NO")) {
-        o.dynmaxtf = 0;
-        o.outdyn = 0;
+        o.dynmaxtf = DynSel::None;
+        o.outdyn = DynSel::None;
     } else if (isword(f1, "YES")) {
-        o.dynmaxtf = large ? 1 : 3;
-        o.outdyn = 3;
+        o.dynmaxtf = large ? DynSel::Surf : DynSel::All;
+        o.outdyn = DynSel::All;
     } else if (large && isword(f1.substr(0, 8), "NONE")) {
-        o.dynmaxtf = 0;
+        o.dynmaxtf = DynSel::None;
     } else {
         wordfield(r, 1, large, kDynsel, o.dynmaxtf);
     }
@@ -135,8 +140,8 @@ Next outlosr(DeckReader& r)
     bool large = r.cardbuf.large;
     OutOpts& o = r.ctx.outopts;
     wordfield(r, 1, large, kLosr, o.losr);
-    if (o.losr == 1 || o.losr == 3) o.losrmode = 1;
-    if (o.losr == 2 || o.losr == 3) o.losrsurf = 1;
+    if (o.losr == LosrSel::Mode || o.losr == LosrSel::All) o.losrmode = 1;
+    if (o.losr == LosrSel::Surf || o.losr == LosrSel::All) o.losrsurf = 1;
     wordfield(r, 2, large, kLosrcomp, o.losrcomp);
     return Next::Read;
 }

@@ -153,7 +153,7 @@ void statespace(RunContext& ctx)
     // Node lists whose output or input kind is not selected are not used.
     if (ss.nodeout == SsNodeSel::None) ss.nxnode = ss.nxnodeset = 0;
     if (ss.forcein == SsNodeSel::None) ss.nxforce = ss.nxforceset = 0;
-    if (ctx.runcontrol.soltype != SolType::Rand) ctx.outopts.outdyn = 0;
+    if (ctx.runcontrol.soltype != SolType::Rand) ctx.outopts.outdyn = DynSel::None;
 }
 
 void syspairs(RunContext& ctx)

@@ -52,9 +52,9 @@ void outputfiles(EchoOut& out)
     out.ival("Cof3 file output=", o.cof3, "Poly Coeff-Sort3");
     out.ival("Cof4 file output=", o.cof4, "Poly Coeff-Sort4");
     out.ival("Cof5 file output=", o.cof5, "Poly Coeff-Sort5");
-    out.ival("Dyn file output =", o.dynmaxtf, "Max Transfer function");
-    out.ival("Dyn file output =", o.outdyn, "PSD Response");
-    out.ival("Dyn file output =", o.dyntf, "Transfer function");
+    out.ival("Dyn file output =", codeof(o.dynmaxtf), "Max Transfer function");
+    out.ival("Dyn file output =", codeof(o.outdyn), "PSD Response");
+    out.ival("Dyn file output =", codeof(o.dyntf), "Transfer function");
     out.ival("Print Level     =", o.diagprt, "1=STD,2=MED,3=HIGH");
     out.put("  Sort1=For each loadcase, list all surfaces");
     out.put("  Sort2=For each surface, list all loadcases");

@@ -155,8 +155,8 @@ void outputdefaults(DeckRecords& r)
 {
     r.outopts.diagprt = 1;
     r.outopts.csvcols = 200;
-    r.outopts.loscomp = 3;
-    r.outopts.losrcomp = 3;
+    r.outopts.loscomp = LossComp::LiTv;
+    r.outopts.losrcomp = LosComp::LiTv;
 
     EqnOpt& e = r.eqnopt;
     e.pol = 0, e.polmpc = 1, e.polstart = 9, e.polsdig = 3, e.numpdig = 3;

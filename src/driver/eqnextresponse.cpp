@@ -53,7 +53,7 @@ void eqnext_fault(RunContext& ctx, bool stop, int e, int dr3id, int sid, EqnQty 
 }
 }  // namespace
 
-bool eqnextvalue(EqnQty qty, int comp, bool correction, const RbSet& rb, const FitStatTab& stats, int s,
+bool eqnextvalue(EqnQty qty, EqnComp comp, bool correction, const RbSet& rb, const FitStatTab& stats, int s,
                  std::int64_t c, double& value)
 {
     switch (qty) {
@@ -63,9 +63,9 @@ bool eqnextvalue(EqnQty qty, int comp, bool correction, const RbSet& rb, const F
                 return true;
             }
             const std::array<double, 6>& m = rb.at(s, c);
-            if (comp >= 1 && comp <= 6) value = m[static_cast<std::size_t>(comp - 1)];
-            else if (comp == 7) value = std::hypot(m[0], m[1]);
-            else if (comp == 8) value = std::hypot(m[3], m[4]);
+            if (comp >= EqnComp::Tx && comp <= EqnComp::Rz) value = m[static_cast<std::size_t>(codeof(comp) - 1)];
+            else if (comp == EqnComp::Tv) value = std::hypot(m[0], m[1]);
+            else if (comp == EqnComp::Rv) value = std::hypot(m[3], m[4]);
             else value = 0.0;
             return true;
         }

@@ -18,7 +18,7 @@ struct RbSet;
 // The value of one quantity and component (TX..RZ 1..6, TV 7, RV 8) for slot s and case c.
 // Returns false when the quantity is not evaluated for the run's solution (residuals in ACT
 // runs, corrections in FIT runs, the line of sight, which the line-of-sight report answers).
-bool eqnextvalue(EqnQty qty, int comp, bool correction, const RbSet& rb, const FitStatTab& stats, int s,
+bool eqnextvalue(EqnQty qty, EqnComp comp, bool correction, const RbSet& rb, const FitStatTab& stats, int s,
                  std::int64_t c, double& value);
 
 // Step 8 of the common output stage: sets ds.dr3id under DR3TEST and stores the running

@@ -58,8 +58,8 @@ void opendynfiles(RunContext& ctx)
     const char* first = sol == SolType::Harm || sol == SolType::Rand ? "_dyn_harm.csv"
                         : sol == SolType::Tran                      ? "_dyn_tran.csv"
                                                                     : nullptr;
-    if (o.dynmaxtf > 0 && first != nullptr) dynsetup_open(ctx, u.dyntran, job + first);
-    if (o.outdyn > 0) {
+    if (o.dynmaxtf != DynSel::None && first != nullptr) dynsetup_open(ctx, u.dyntran, job + first);
+    if (o.outdyn != DynSel::None) {
         if (sol == SolType::Rand) {
             dynsetup_open(ctx, u.dynrand, job + "_dyn_rand.csv");
         } else if (first != nullptr) {
@@ -67,8 +67,8 @@ void opendynfiles(RunContext& ctx)
             ctx.io.alias(u.dynrand, u.dyntran);
         }
     }
-    if (o.dyntf > 0) dynsetup_open(ctx, u.dynfrfn, job + "_dyn_frfn.csv");
-    if (o.dynnsig > 0) dynsetup_open(ctx, u.dynmode, job + "_dyn_mode%.csv");
+    if (o.dyntf != DynSel::None) dynsetup_open(ctx, u.dynfrfn, job + "_dyn_frfn.csv");
+    if (o.dynnsig != DynSel::None) dynsetup_open(ctx, u.dynmode, job + "_dyn_mode%.csv");
 }
 
 std::vector<std::array<double, 6>> buildmodalrb(RunContext& ctx, const RbSet& rb, int nslot, int ndt)

@@ -34,9 +34,6 @@ constexpr std::array<std::array<std::string_view, 7>, 9> kDynwfeTermNames = {{
     {"Pri Octafoil", "", "", "", "", "", ""},
 }};
 
-// SYS (2) or ALL (3) of an OUTDYN field selects the system rows.
-bool dynwfe_syssel(int field) { return field == 2 || field == 3; }
-
 std::string dynwfe_jobfile(const RunContext& ctx, const char* suffix)
 {
     return std::string(uptoblank(ctx.jobname)) + suffix;
@@ -62,9 +59,9 @@ DynWfeOutputs dynwfeoutputs(const RunContext& ctx, bool rand)
     o.rand = rand;
     o.reportopen = ctx.reportopen();
     o.report = o.reportopen && oo.diagprt > kDiagNone;
-    o.harmfile = dynwfe_syssel(oo.dynmaxtf) && ctx.io.isopen(ctx.units.dyntran);
-    o.randfile = rand && dynwfe_syssel(oo.outdyn) && ctx.io.isopen(ctx.units.dynrand);
-    o.modefile = rand && dynwfe_syssel(oo.dynnsig) && ctx.io.isopen(ctx.units.dynmode);
+    o.harmfile = dynselsys(oo.dynmaxtf) && ctx.io.isopen(ctx.units.dyntran);
+    o.randfile = rand && dynselsys(oo.outdyn) && ctx.io.isopen(ctx.units.dynrand);
+    o.modefile = rand && dynselsys(oo.dynnsig) && ctx.io.isopen(ctx.units.dynmode);
     o.check = ctx.iparam[kParam94] == 94;
     return o;
 }

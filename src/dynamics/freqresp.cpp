@@ -21,8 +21,6 @@ namespace marvex {
 
 namespace {
 
-bool freqresp_surfsel(int field) { return field == 1 || field == 3; }
-
 std::string freqresp_jobfile(const RunContext& ctx, const char* suffix)
 {
     return std::string(uptoblank(ctx.jobname)) + suffix;
@@ -350,7 +348,7 @@ void freqresp_closing(FreqRespOut& o)
         ctx.io.write(ctx.units.report, " End Harmonic/Random Analysis");
     }
     ctx.io.write(ctx.units.screen, "  End Harmonic/Random Analysis");
-    if (o.report && ctx.outopts.dynmaxtf > 0) {
+    if (o.report && ctx.outopts.dynmaxtf != DynSel::None) {
         ctx.io.write(ctx.units.report, "");
         ctx.io.write(ctx.units.report, " Dynamic response results in following file");
         ctx.io.write(ctx.units.report, freqresp_jobfile(ctx, "_dyn_harm.csv"));
@@ -407,11 +405,11 @@ FreqRespResult freqresp(RunContext& ctx, const FreqRespIn& in)
     o.rand = rand;
     o.diag = ctx.outopts.diagprt;
     o.report = ctx.reportopen();
-    o.harmfile = freqresp_surfsel(ctx.outopts.dynmaxtf) && ctx.io.isopen(ctx.units.dyntran);
-    o.randfile = rand && freqresp_surfsel(ctx.outopts.outdyn) && ctx.io.isopen(ctx.units.dynrand);
-    o.frfnfile = freqresp_surfsel(ctx.outopts.dyntf) && ctx.io.isopen(ctx.units.dynfrfn);
+    o.harmfile = dynselsurf(ctx.outopts.dynmaxtf) && ctx.io.isopen(ctx.units.dyntran);
+    o.randfile = rand && dynselsurf(ctx.outopts.outdyn) && ctx.io.isopen(ctx.units.dynrand);
+    o.frfnfile = dynselsurf(ctx.outopts.dyntf) && ctx.io.isopen(ctx.units.dynfrfn);
     o.imag = ctx.outopts.dynform == DynForm::Imag;
-    o.modefile = rand && freqresp_surfsel(ctx.outopts.dynnsig) && ctx.io.isopen(ctx.units.dynmode);
+    o.modefile = rand && dynselsurf(ctx.outopts.dynnsig) && ctx.io.isopen(ctx.units.dynmode);
     o.segfile = ctx.outopts.seg == 1;
     o.check = ctx.paramcopy.check > 0 && ctx.io.isopen(ctx.units.check);
     const int nsurf = ctx.cardcounts.nsurf, nseg = ctx.cardcounts.nseg;

@@ -42,7 +42,7 @@ void losfreqresp(RunContext& ctx, const LosFreqIn& in, std::span<const double> f
     pin.nsurf = nsurf;
     pin.datumslot = ctx.datumslot;
     pin.roc3d = ctx.sysopt.roc3d == 1;
-    pin.surfcomp = o.losrsurf ? o.comp : 0;
+    pin.surfcomp = o.losrsurf ? o.comp : LosComp::None;
 
     std::vector<std::complex<double>> q(nm);
     LosStepOut st;

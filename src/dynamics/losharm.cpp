@@ -40,9 +40,9 @@ LosPassModes losmodalvectors(const LosPassInput& in)
     pm.surfcomp = in.surfcomp;
     const auto nm = static_cast<std::size_t>(pm.ndt);
     pm.v.assign(nm, LosVec{});
-    const bool surf = in.surfcomp >= 1 && in.surfcomp <= kLosComps;
-    const int firstpos = !surf ? 0 : (in.surfcomp % 3 == 0 ? in.surfcomp - 2 : in.surfcomp);
-    const int nj = surf && in.surfcomp % 3 == 0 ? 2 : 1;
+    const bool surf = losnamed(in.surfcomp);
+    const int firstpos = !surf ? 0 : (losvector(in.surfcomp) ? codeof(in.surfcomp) - 2 : codeof(in.surfcomp));
+    const int nj = surf && losvector(in.surfcomp) ? 2 : 1;
     if (surf) pm.surf.assign(nm * static_cast<std::size_t>(pm.nsurf) * 12, 0.0);
     if (in.coef == nullptr) return pm;
     const LosCoefTab& c = *in.coef;
@@ -91,7 +91,7 @@ void lospeakoverphase(double mx, double px, double my, double py, double& peak, 
     if (angle < 0.0) angle += kLosTwoPi;
 }
 
-void losstep(const LosPassModes& pm, std::span<const std::complex<double>> q, bool modeshares, int sharecomp,
+void losstep(const LosPassModes& pm, std::span<const std::complex<double>> q, bool modeshares, LosComp sharecomp,
              LosStepOut& out)
 {
     const std::size_t nm = std::min(q.size(), pm.v.size());
@@ -121,8 +121,8 @@ void losstep(const LosPassModes& pm, std::span<const std::complex<double>> q, bo
     for (std::size_t c = 0; c < kLosComps; ++c) out.pha[c] = losharm_degrees(prad[c]);
 
     out.modepct.assign(modeshares ? nm : 0, 0.0);
-    if (modeshares && sharecomp >= 1 && sharecomp <= kLosComps) {
-        const auto cs = static_cast<std::size_t>(sharecomp - 1);
+    if (modeshares && losnamed(sharecomp)) {
+        const std::size_t cs = losindex(sharecomp);
         const double total = out.mag[cs];
         double sum = 0.0;
         for (std::size_t m = 0; m < nm; ++m) {
@@ -151,8 +151,8 @@ void losstep(const LosPassModes& pm, std::span<const std::complex<double>> q, bo
             im[k] += qi * u[k];
         }
     }
-    const bool vec = pm.surfcomp % 3 == 0;
-    const std::size_t cx = static_cast<std::size_t>(vec ? pm.surfcomp - 3 : pm.surfcomp - 1);
+    const bool vec = losvector(pm.surfcomp);
+    const std::size_t cx = static_cast<std::size_t>(vec ? codeof(pm.surfcomp) - 3 : codeof(pm.surfcomp) - 1);
     const double hstar = out.mag[cx];
     out.surfpct.assign(static_cast<std::size_t>(pm.nsurf) * 6, 0.0);
     if (hstar <= 1e-20) return;
@@ -167,10 +167,9 @@ void losstep(const LosPassModes& pm, std::span<const std::complex<double>> q, bo
     }
 }
 
-double loscompvalue(const LosVec& v, int comp)
+double loscompvalue(const LosVec& v, LosComp comp)
 {
-    if (comp < 1 || comp > kLosComps) comp = 3;
-    return v[static_cast<std::size_t>(comp - 1)];
+    return v[losindex(losorimage(comp))];
 }
 
 }  // namespace marvex

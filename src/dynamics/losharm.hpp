@@ -12,6 +12,8 @@
 #include <string_view>
 #include <vector>
 
+#include "records/loscomp.hpp"
+
 namespace marvex {
 
 struct LosCoefTab;
@@ -40,7 +42,7 @@ struct LosPassInput {
     int segslot = 0;     // segment pass: the segment's slot (0 in the parent pass)
     int parentslot = 0;  // segment pass: its parent surface, which moves with the segment
     bool roc3d = false;  // the dRoC coefficients add their term
-    int surfcomp = 0;    // OUTLOSR component 1..9 for the surface contributions, 0: off
+    LosComp surfcomp = LosComp::None;  // OUTLOSR component for the surface contributions, None: off
 };
 
 // The per-pass modal values: v[m] holds the six base components of mode m (vector
@@ -49,7 +51,8 @@ struct LosPassInput {
 // OUTLOSR component): surf[((m*nsurf + s-1)*6 + d-1)*2 + j]. The dRoC term of a surface is
 // not reported as a contribution, so it is not kept here.
 struct LosPassModes {
-    int ndt = 0, nsurf = 0, surfcomp = 0;
+    int ndt = 0, nsurf = 0;
+    LosComp surfcomp = LosComp::None;
     std::vector<LosVec> v;
     std::vector<double> surf;
 };
@@ -70,11 +73,11 @@ struct LosStepOut {
 };
 
 // One step with factors q (one per mode). modeshares: compute the shares of the component
-// sharecomp (1..9). The surface contributions are computed when the pass has them.
-void losstep(const LosPassModes& pm, std::span<const std::complex<double>> q, bool modeshares, int sharecomp,
+// sharecomp (one of the nine). The surface contributions are computed when the pass has them.
+void losstep(const LosPassModes& pm, std::span<const std::complex<double>> q, bool modeshares, LosComp sharecomp,
              LosStepOut& out);
 
-// The value of component comp (1..9; outside that range the image motion LI-TV) of v.
-double loscompvalue(const LosVec& v, int comp);
+// The value of component comp (outside the nine the image motion LI-TV) of v.
+double loscompvalue(const LosVec& v, LosComp comp);
 
 }  // namespace marvex

@@ -73,7 +73,7 @@ void losmtf_units(const RunContext& ctx, MtfUnit code, LosMtf& m)
 void losmtf_unitcheck(RunContext& ctx, MtfUnit code, const LosMtf& m)
 {
     const bool angleunit = mtfangleunit(code);
-    const bool rotation = m.comp >= 4;
+    const bool rotation = losrotation(m.comp);
     if (angleunit == rotation) return;
     const std::string kind = angleunit ? "an angle unit" : "a length unit";
     const std::string comp = rotation ? "a rotation" : "a translation";
@@ -122,8 +122,8 @@ void mtfinput(RunContext& ctx, LosMtf& m, bool harm, const std::vector<double>& 
     m.mnom.assign(y.begin(), y.begin() + n);
     m.mjit.assign(m.nu.size(), 0.0);
     m.mnet.assign(m.nu.size(), 0.0);
-    m.comp = so.mtfcomp >= 1 && so.mtfcomp <= 9 ? so.mtfcomp : 3;
-    m.label = kLosMtfLabel[static_cast<std::size_t>(m.comp)];
+    m.comp = losorimage(so.mtfcomp);
+    m.label = kLosMtfLabel[static_cast<std::size_t>(codeof(m.comp))];
     losmtf_units(ctx, so.mtfunit, m);
 
     // The points stay in their order; areas over frequencies that do not increase mean nothing.

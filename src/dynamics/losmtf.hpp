@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "records/loscomp.hpp"
+
 namespace marvex {
 
 struct RunContext;
@@ -17,7 +19,7 @@ struct RunContext;
 struct LosMtf {
     bool on = false;              // MTF switch of SYSLOS, turned off when no curve is found
     bool harm = false;            // harmonic run (one curve per forcing frequency)
-    int comp = 3;                 // line-of-sight component code (1 LITX .. 9 LORV)
+    LosComp comp = LosComp::LiTv;  // line-of-sight component
     double u = 1.0;               // line-of-sight motion (FE length or radians) to MTF units
     std::string unitname, unitabbr, label;
     std::vector<double> nu, mnom, mjit, mnet;  // the n points of the curves

@@ -15,9 +15,6 @@ namespace {
 constexpr std::array<int, 6> kLosReportComps = {0, 1, 2, 6, 7, 8};  // LI-TX, LI-TY, LI-TV, LO-RX, LO-RY, LO-RV
 constexpr std::array<int, 4> kLosFrfnComps = {0, 1, 6, 7};          // LI-TX, LI-TY, LO-RX, LO-RY
 
-bool losreport_sys(int field) { return field == 2 || field == 3; }
-bool losreport_surf(int field) { return field == 1 || field == 3; }
-
 std::string losreport_label(int c) { return std::string(kLosCompLabel[static_cast<std::size_t>(c)]); }
 
 // "," with seven blanks and the label, for each component in turn.
@@ -193,13 +190,13 @@ LosOut losoutsetup(RunContext& ctx, bool rand, bool drift)
     const OutOpts& op = ctx.outopts;
     o.rand = rand;
     o.drift = rand && drift;
-    o.harmfile = losreport_sys(op.dynmaxtf) && ctx.io.isopen(ctx.units.dyntran);
+    o.harmfile = dynselsys(op.dynmaxtf) && ctx.io.isopen(ctx.units.dyntran);
     // A harmonic run's channel 93 writes to the harmonic file.
-    o.randfile = losreport_sys(op.outdyn) &&
+    o.randfile = dynselsys(op.outdyn) &&
                  (ctx.io.isopen(ctx.units.dynrand) || (!rand && ctx.io.isopen(ctx.units.dyntran)));
-    o.frfnfile = losreport_surf(op.dyntf) && (op.dynform == DynForm::Mag || op.dynform == DynForm::Imag) && ctx.io.isopen(ctx.units.dynfrfn);
+    o.frfnfile = dynselsurf(op.dyntf) && (op.dynform == DynForm::Mag || op.dynform == DynForm::Imag) && ctx.io.isopen(ctx.units.dynfrfn);
     o.imag = op.dynform == DynForm::Imag;
-    o.modefile = rand && losreport_sys(op.dynnsig) && ctx.io.isopen(ctx.units.dynmode);
+    o.modefile = rand && dynselsys(op.dynnsig) && ctx.io.isopen(ctx.units.dynmode);
     o.segfile = op.seg == 1 && ctx.io.isopen(ctx.units.segdyn);
     o.check = ctx.paramcopy.check > 0 && ctx.io.isopen(ctx.units.check);
     o.report = ctx.reportopen();
@@ -207,7 +204,7 @@ LosOut losoutsetup(RunContext& ctx, bool rand, bool drift)
     o.losrmode = op.losrmode == 1;
     o.losrsurf = op.losrsurf == 1;
     o.diag = op.diagprt;
-    o.comp = op.losrcomp >= 1 && op.losrcomp <= kLosComps ? op.losrcomp : 3;
+    o.comp = losorimage(op.losrcomp);
     o.nsurf = ctx.cardcounts.nsurf;
     o.nsigma = ctx.dyninp.nsigma;
     o.inttime = ctx.sysopt.inttime;
@@ -217,7 +214,7 @@ LosOut losoutsetup(RunContext& ctx, bool rand, bool drift)
 void loswritestart(LosOut& o, std::span<const int> modeno)
 {
     RunContext& ctx = o.ctx;
-    const std::string lab = losreport_label(o.comp - 1);
+    const std::string lab = losreport_label(static_cast<int>(losindex(o.comp)));
     if (o.losrmode) {
         const int u = ctx.units.losrmode;
         losreport_open(ctx, u, "_losr_mode.csv");
@@ -235,7 +232,7 @@ void loswritestart(LosOut& o, std::span<const int> modeno)
         losreport_open(ctx, u, "_losr_surf.csv");
         ctx.io.write(u, "$ LOS Surface contribution in Harmonic analysis");
         ctx.io.write(u, "$ Col 1  = Forcing freq (Hz)");
-        ctx.io.write(u, "$ Col 2  = Total_LoS" + std::string(kLosCompWide[static_cast<std::size_t>(o.comp - 1)]));
+        ctx.io.write(u, "$ Col 2  = Total_LoS" + std::string(kLosCompWide[losindex(o.comp)]));
         ctx.io.write(u, "$ Col 3+ = Surface SID & component contibution");
         ctx.io.write(u, "$ % based on magn(not sign) not add to 100");
         ctx.io.write(u, "$ used to show relative importance only");
@@ -320,7 +317,7 @@ void loswritepasshead(LosOut& o, int k, int sid, std::string_view label, const L
     if (o.losrsurf) {
         const int u = ctx.units.losrsurf;
         losreport_lines(ctx, u, rel);
-        std::string cols = "      Freq,      " + losreport_label(o.comp - 1) + ",";
+        std::string cols = "      Freq,      " + losreport_label(static_cast<int>(losindex(o.comp))) + ",";
         for (int s = 1; s <= o.nsurf; ++s)
             for (int d = 1; d <= 6; ++d) cols += fmt_i(ctx.surftab.id[static_cast<std::size_t>(s)], 4) + "C" + fmt_i(d, 1) + ",";
         ctx.io.write(u, cols);
@@ -340,7 +337,7 @@ void loswritestep(LosOut& o, int k, double f, const LosStepOut& st, const LosVec
         ctx.io.write(ctx.units.dynfrfn, line);
     }
     if (o.harmfile) ctx.io.write(ctx.units.dyntran, losreport_row(f, st.mag));
-    const double total = st.mag[static_cast<std::size_t>(o.comp - 1)];
+    const double total = st.mag[losindex(o.comp)];
     if (k == 0 && o.losrmode) {
         std::string line = fmt_f(f, 10, 4) + "," + dyncsvreal(total, 11, 4) + ",";
         for (double v : st.modepct) line += fmt_f(v, 6, 2) + ",";

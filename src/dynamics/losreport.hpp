@@ -27,7 +27,7 @@ struct LosOut {
     bool segfile = false, check = false, report = false, combrms = false;
     bool losrmode = false, losrsurf = false;
     int diag = 0;
-    int comp = 3;          // OUTLOSR component
+    LosComp comp = LosComp::LiTv;  // OUTLOSR component
     int nsurf = 0;
     double nsigma = 1.0, inttime = 0.0;
     bool drift = false;

@@ -419,10 +419,10 @@ std::string ssnodetext(const SsNodeLabels& labels, int id, const std::array<int,
 std::string polylabel(int type)
 {
     switch (type) {
-    case 10: return "ZRN  ";
-    case 11: return "ZRN1 ";
-    case 12: return "ZFR  ";
-    case 40: return "XY   ";
+    case polytype::ZRN: return "ZRN  ";
+    case polytype::ZRN1: return "ZRN1 ";
+    case polytype::ZFR: return "ZFR  ";
+    case polytype::XY: return "XY   ";
     default: return fmt_i(type, 5);  // other families: their type code
     }
 }

@@ -133,10 +133,10 @@ TranOut tranoutopts(RunContext& ctx, std::span<const double> times)
 {
     TranOut o;
     o.timedigits = trantimedigits(times);
-    const int f1 = ctx.outopts.dynmaxtf;
+    const DynSel f1 = ctx.outopts.dynmaxtf;
     const bool histfile = ctx.io.isopen(ctx.units.dyntran);
-    o.surffile = histfile && (f1 == 1 || f1 == 3);
-    o.losfile = histfile && (f1 == 2 || f1 == 3);
+    o.surffile = histfile && dynselsurf(f1);
+    o.losfile = histfile && dynselsys(f1);
     o.segfile = ctx.outopts.seg == 1;
     o.check = ctx.paramcopy.check > 0 && ctx.io.isopen(ctx.units.check);
     o.report = ctx.reportopen();
@@ -309,7 +309,7 @@ void tranclosing(RunContext& ctx, const TranOut& o)
         const int rep = ctx.units.report;
         ctx.io.write(rep, "");
         ctx.io.write(rep, " End Transient Analysis");
-        if (ctx.outopts.dynmaxtf > 0) {
+        if (ctx.outopts.dynmaxtf != DynSel::None) {
             ctx.io.write(rep, " Time history results in following file");
             ctx.io.write(rep, std::string(uptoblank(ctx.jobname)) + "_dyn_tran.csv");
         }

@@ -325,7 +325,7 @@ void writeqnextsummary(RunContext& ctx)
         auto line = [](std::string_view label, int v) { return fmt("(4X,A,I8)", {label, v}); };
         reportlines(ctx, {"", line("DRESP3 ID     =", x.dr3id[ee]), line("Analysis type =", codeof(x.sol[ee])),
                           line("Response type =", codeof(x.qty[ee])), line("Surface SID   =", x.id[ee]),
-                          line("Response comp =", x.comp[ee]), line("val3          =", codeof(x.space[ee])),
+                          line("Response comp =", codeof(x.comp[ee])), line("val3          =", codeof(x.space[ee])),
                           line("#node on surf =", x.ngrid[ee]), line("#DRESP1 dist  =", x.dsub1[ee]),
                           line("#DRESP1 act   =", x.asub1[ee]), line("#DRESP2 dist  =", x.dsub2[ee]),
                           line("#DRESP2 act   =", x.asub2[ee])});

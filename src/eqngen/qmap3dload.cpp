@@ -245,7 +245,7 @@ Q3dMap q3d_entrancemap(RunContext& ctx, const Q3dEntry& en, double& pin)
     const std::size_t e = en.e;
     reportlines(ctx, {"", q3d_rule()});
     Q3dMap cur = q3d_readmap(ctx, e, q.file1[e]);
-    if (en.plot) q3d_plot(ctx, -11, en.ln.pos, en.c, cur);
+    if (en.plot) q3d_plot(ctx, plotkind::kHeat3dEntry, en.ln.pos, en.c, cur);
     reportlines(ctx, {listdirected({}), "", "  Qmap3D LID, count         =" + qmapint(en.lid, 8) + std::string(8, ' ') + qmapint(0, 8),
                       "  LENID, Entrance SID       =" + qmapint(en.lensid, 8) + std::string(8, ' ') + qmapint(en.sid1, 8)});
     q3d_pixellines(ctx, cur);
@@ -287,8 +287,8 @@ Q3dMap q3d_latermap(RunContext& ctx, const Q3dEntry& en, bool exitmap, std::size
     reportlines(ctx, {q3d_rule()});
     Q3dMap next = q3d_readmap(ctx, e, exitmap ? q.file2[e] : ctx.qmap3m.file[mid]);
     if (en.plot) {
-        if (exitmap) q3d_plot(ctx, -12, en.ln.pos, en.c, next);
-        else if (ctx.qmap3m.png[mid] == 1 && n <= 10) q3d_plot(ctx, -12 - n, en.ln.pos, en.c, next);
+        if (exitmap) q3d_plot(ctx, plotkind::kHeat3dExit, en.ln.pos, en.c, next);
+        else if (ctx.qmap3m.png[mid] == 1 && n <= 10) q3d_plot(ctx, plotkind::kHeat3dExit - n, en.ln.pos, en.c, next);
     }
     reportlines(ctx, {listdirected({}), "",
                       exitmap ? "  LensID, Exit SID          =" + qmapint(en.lensid, 8) + std::string(8, ' ') + qmapint(en.sid2, 8)

@@ -65,7 +65,7 @@ void qmap2d_plot(RunContext& ctx, int slot, int n, const HitMap& m, const QmapSa
     const std::vector<int> mask(static_cast<std::size_t>(m.nx * m.ny), 0);
     const PlotRunInfo run = plotruninfo(ctx);
     SurfPlotRequest req;
-    req.kind = -10;
+    req.kind = plotkind::kHeat2d;
     req.id = slot;
     req.icase = n;
     req.iwave = 0;

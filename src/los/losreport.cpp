@@ -166,11 +166,11 @@ void losreport_design(const RunContext& ctx, bool image, const std::array<double
         int pos = 0;
         if (image) {
             static const int imgpos[9] = {0, 1, 2, 0, 4, 5, 0, 3, 6};  // by EQNEXT component code 0..8
-            if (x.comp[ee] >= 1 && x.comp[ee] <= 8) pos = imgpos[x.comp[ee]];
+            if (x.comp[ee] >= EqnComp::Tx && x.comp[ee] <= EqnComp::Rv) pos = imgpos[codeof(x.comp[ee])];
         } else {
-            if (x.comp[ee] == 4) pos = 7;
-            else if (x.comp[ee] == 5) pos = 8;
-            else if (x.comp[ee] == 8) pos = 9;
+            if (x.comp[ee] == EqnComp::Rx) pos = 7;
+            else if (x.comp[ee] == EqnComp::Ry) pos = 8;
+            else if (x.comp[ee] == EqnComp::Rv) pos = 9;
         }
         const double value = pos > 0 ? mx[static_cast<std::size_t>(pos - 1)] : 0.0;
         best = std::max(best, std::abs(value));
@@ -210,10 +210,10 @@ void losreport_csv(RunContext& ctx, const LosReportIn& in, const LosWork& w)
     ctx.io.write(unit, "$ Surface(SID) contribution(%) to LOS");
     ctx.io.write(unit, "$ These are signed and add to 100% for X & Y");
     ctx.io.write(unit, "$ Vector sums lost sign so do not add to 100");
-    const int code = ctx.outopts.loscomp;
-    int k0 = code, k1 = code;
-    if (code >= 10 && code <= 12) k0 = 3 * (code - 10) + 1, k1 = k0 + 2;
-    if (code == 13) k0 = 1, k1 = 9;
+    const LossComp code = ctx.outopts.loscomp;
+    int k0 = codeof(code), k1 = codeof(code);
+    if (code >= LossComp::LiTall && code <= LossComp::LoRall) k0 = 3 * (codeof(code) - codeof(LossComp::LiTall)) + 1, k1 = k0 + 2;
+    if (code == LossComp::All) k0 = 1, k1 = 9;
     if (k0 < 1 || k1 > 9) k0 = 3, k1 = 3;
     for (int k = k0; k <= k1; ++k) {
         std::vector<std::string> cells;

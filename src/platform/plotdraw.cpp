@@ -320,14 +320,14 @@ void drawtexts(PlotKit& kit)
     if (kit.header.empty()) return;
     std::string h = utf8(kit.header);
     constexpr double margin = 30.0;
-    const double room = (kit.headerdir == 0 ? kPageWidth : kPageHeight) - 2 * margin;
+    const double room = (kit.headerdir == HeaderDir::Horizontal ? kPageWidth : kPageHeight) - 2 * margin;
     font(cr, false, kHeaderSize);
     double w = textwidth(cr, h);
     if (w > room) font(cr, false, kHeaderSize * room / w);  // a long job name still fits
-    const bool right = kit.headercorner == 1 || kit.headercorner == 3;
-    const bool top = kit.headercorner == 1 || kit.headercorner == 4;
+    const bool right = kit.headercorner == HeaderCorner::UpperRight || kit.headercorner == HeaderCorner::LowerRight;
+    const bool top = kit.headercorner == HeaderCorner::UpperRight || kit.headercorner == HeaderCorner::UpperLeft;
     cairo_save(cr);
-    if (kit.headerdir == 0) {
+    if (kit.headerdir == HeaderDir::Horizontal) {
         text(cr, h, right ? kPageWidth - margin : margin, top ? margin / 2 : kPageHeight - margin / 2,
              right ? 1.0 : 0.0, top ? 0.0 : 1.0);
     } else {

@@ -228,11 +228,12 @@ void messag(PlotKit& kit, std::string_view text, int x, int y)
     kit.texts.push_back({std::string(rtrim(text)), static_cast<double>(x), static_cast<double>(y)});
 }
 
-void paghdr(PlotKit& kit, std::string_view before, std::string_view after, int corner, int dir)
+void paghdr(PlotKit& kit, std::string_view before, std::string_view after, HeaderCorner corner, HeaderDir dir)
 {
     needpage(kit, "PAGHDR");
-    if (corner < 1 || corner > 4) misuse("PAGHDR", "corner must be 1..4");
-    if (dir != 0 && dir != 1) misuse("PAGHDR", "direction must be 0 or 1");
+    if (codeof(corner) < codeof(HeaderCorner::UpperRight) || codeof(corner) > codeof(HeaderCorner::UpperLeft))
+        misuse("PAGHDR", "corner must be 1..4");
+    if (dir != HeaderDir::Horizontal && dir != HeaderDir::Vertical) misuse("PAGHDR", "direction must be 0 or 1");
     kit.header = std::string(rtrim(before)) + "  " + datetime() + "  " + std::string(rtrim(after));
     kit.headercorner = corner;
     kit.headerdir = dir;

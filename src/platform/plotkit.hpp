@@ -66,6 +66,13 @@ struct CairoRelease {
     void operator()(cairo_t* c) const;
 };
 
+// The page corner of the header and the direction it is written in.
+enum class HeaderCorner : int { UpperRight = 1, LowerLeft = 2, LowerRight = 3, UpperLeft = 4 };
+enum class HeaderDir : int { Horizontal = 0, Vertical = 1 };
+
+constexpr int codeof(HeaderCorner c) { return static_cast<int>(c); }
+constexpr int codeof(HeaderDir d) { return static_cast<int>(d); }
+
 // The state of one plot from SETFIL to DISFIN.
 struct PlotKit {
     // Set before DISINI.
@@ -79,7 +86,8 @@ struct PlotKit {
     std::array<AxisStyle, 3> axes;  // x, y, z (colour axis)
     std::vector<PageText> texts;
     std::string header;
-    int headercorner = 0, headerdir = 0;
+    HeaderCorner headercorner = HeaderCorner::UpperRight;
+    HeaderDir headerdir = HeaderDir::Horizontal;
     // The axis system of GRAF3, open until ENDGRF.
     bool graphopen = false;
     bool graphok = false;  // its ranges can be drawn
@@ -111,10 +119,10 @@ void labdig(PlotKit& kit, int digits, std::string_view axes);
 
 // Text on the page: a text line with its upper-left corner at (x, y); blanks keep their
 // width, so a text laid out in columns keeps its columns. The page header shows `before`,
-// the date and time of the plot and `after`, in page corner 1 (upper right), 2 (lower
-// left), 3 (lower right) or 4 (upper left), horizontal (dir 0) or vertical (dir 1).
+// the date and time of the plot and `after`, in the given page corner, horizontal or
+// vertical.
 void messag(PlotKit& kit, std::string_view text, int x, int y);
-void paghdr(PlotKit& kit, std::string_view before, std::string_view after, int corner, int dir);
+void paghdr(PlotKit& kit, std::string_view before, std::string_view after, HeaderCorner corner, HeaderDir dir);
 
 // The 3-D axis system: x and y axes and the colour axis z, each from lo to hi with labels
 // from `first` in steps of `step`. An empty range or a step that is not positive gives no

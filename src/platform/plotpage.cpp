@@ -30,7 +30,7 @@ void drawplotmap(pk::PlotKit& kit, const std::array<std::string, 4>& lines, std:
     pk::messag(kit, lines[1], 400, 150);
     pk::messag(kit, lines[2], 400, 250);
     pk::messag(kit, lines[3], 400, 2000);
-    pk::paghdr(kit, "Marvex  ", job, 1, 0);
+    pk::paghdr(kit, "Marvex  ", job, pk::HeaderCorner::UpperRight, pk::HeaderDir::Horizontal);
     pk::graf3(kit, -1.0, 1.0, -1.0, 0.2, -1.0, 1.0, -1.0, 0.2, zmin, zmax, zmin, (zmax - zmin) / 10.0);
     pk::crvtri(kit, x, y, z, i1, i2, i3);
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "common/codes.hpp"
+#include "records/loscomp.hpp"
 #include "records/rec_cases.hpp"
 #include "records/rec_table.hpp"
 
@@ -117,13 +118,19 @@ enum class EqnSpace : int { Img = 1, Obj = 2 };
 
 constexpr int codeof(EqnSpace s) { return static_cast<int>(s); }
 
-// `EqnExt::sol` holds the solution type (`SolType`, FIT .. AERO) the entry answers; `comp`
-// the component, TX..RZ 1..6, TV 7 and RV 8.
+// `EqnExt::comp` (EQNEXT field 6): the component, the rigid-body motions TX..RZ, the
+// translation vector TV (of TX and TY) or the rotation vector RV (of RX and RY).
+enum class EqnComp : int { Tx = 1, Ty = 2, Tz = 3, Rx = 4, Ry = 5, Rz = 6, Tv = 7, Rv = 8 };
+
+constexpr int codeof(EqnComp c) { return static_cast<int>(c); }
+
+// `EqnExt::sol` holds the solution type (`SolType`, FIT .. AERO) the entry answers.
 struct EqnExt {
     FixedTab<int, kMaxEqnExt> on, dr3id;
     FixedTab<SolType, kMaxEqnExt> sol;
     FixedTab<EqnQty, kMaxEqnExt> qty;
-    FixedTab<int, kMaxEqnExt> id, comp;
+    FixedTab<int, kMaxEqnExt> id;
+    FixedTab<EqnComp, kMaxEqnExt> comp;
     FixedTab<EqnSpace, kMaxEqnExt> space;
     // Filled by the design-response writer: grid entries given DRESP1 cards, and the
     // subcases of DRESP1 disturbances, DRESP1 actuators, DRESP2 disturbances, DRESP2 actuators.
@@ -214,7 +221,7 @@ struct SysOpt {
     int mtfsrc = 0, mtfinterp = 0, mtftab = 0;
     double mtfscale = 0.0, mtfc1 = 0.0, mtfc2 = 0.0;
     MtfUnit mtfunit = MtfUnit::In;
-    int mtfcomp = 0;
+    LosComp mtfcomp = LosComp::None;
     int syswfe = 0;
     LomSource lomsrc = LomSource::None;
     WfeOut wfeout = WfeOut::No;

@@ -8,6 +8,7 @@
 #include "common/codes.hpp"
 #include "records/casekinds.hpp"
 #include "records/datakind.hpp"
+#include "records/loscomp.hpp"
 #include "records/rec_cases.hpp"
 #include "records/rec_table.hpp"
 #include "records/symmetry.hpp"
@@ -107,6 +108,20 @@ enum class DynForm : int {
 
 constexpr int codeof(DynForm f) { return static_cast<int>(f); }
 
+// The OUTDYN selections (`OutOpts::dynmaxtf`, `outdyn`, `dyntf`, `dynnsig`): the
+// files asked for of none, of the surfaces, of the system, or of both.
+enum class DynSel : int { None = 0, Surf = 1, Sys = 2, All = 3 };
+
+constexpr int codeof(DynSel s) { return static_cast<int>(s); }
+constexpr bool dynselsurf(DynSel s) { return s == DynSel::Surf || s == DynSel::All; }
+constexpr bool dynselsys(DynSel s) { return s == DynSel::Sys || s == DynSel::All; }
+
+// The OUTLOSR selection (`OutOpts::losr`): the modal contributions, the surface
+// contributions, or both; the card sets the flags `losrmode` and `losrsurf` from it.
+enum class LosrSel : int { None = 0, Mode = 1, Surf = 2, All = 3 };
+
+constexpr int codeof(LosrSel s) { return static_cast<int>(s); }
+
 // Output switches and the print level.
 struct OutOpts {
     int diagprt = kDiagNone;
@@ -116,10 +131,15 @@ struct OutOpts {
     int sub = 0, sys = 0, geom = 0, jones = 0, sens = 0;
     int act = 0, actcols = 0;
     int rviz = 0, rvizgrid = 0;
-    int dynmaxtf = 0, outdyn = 0, dyntf = 0;
+    DynSel dynmaxtf = DynSel::None, outdyn = DynSel::None, dyntf = DynSel::None;
     DynForm dynform = DynForm::None;
-    int dynnsig = 0;
-    int los = 0, loscomp = 0, losc = 0, losr = 0, losrmode = 0, losrsurf = 0, losrcomp = 0;
+    DynSel dynnsig = DynSel::None;
+    int los = 0;
+    LossComp loscomp = LossComp::None;
+    int losc = 0;
+    LosrSel losr = LosrSel::None;
+    int losrmode = 0, losrsurf = 0;
+    LosComp losrcomp = LosComp::None;
     int datasel = 0, csvcols = 0, vecsel1 = 0, vecsel2 = 0;  // datasel, vecsel*: datakind::k* (datakind.hpp)
     int seg = 0, nplot = 0;
     Outnas outnas = Outnas::No;      // copy of PARAM OUTNAS

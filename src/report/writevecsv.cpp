@@ -7,6 +7,7 @@
 #include "casedata/casetab.hpp"
 #include "cases/resultsarray.hpp"
 #include "common/fortran_format.hpp"
+#include "records/datakind.hpp"
 #include "report/reportfields.hpp"
 #include "rigidbody/slotranges.hpp"
 #include "run/runcontext.hpp"
@@ -20,10 +21,10 @@ namespace {
 std::string_view writevecsv_kindline(int kind)
 {
     switch (kind) {
-    case 1: return "$ Input with NO modifications";
-    case 2: return "$ Modified for radial correction and Subtractions";
-    case 4: return "$ Corrected by actuators";
-    case 5: return "$ Residual after polynomial subtractions";
+    case datakind::kInput: return "$ Input with NO modifications";
+    case datakind::kModified: return "$ Modified for radial correction and Subtractions";
+    case datakind::kCorrected: return "$ Corrected by actuators";
+    case datakind::kCorrResidual: return "$ Residual after polynomial subtractions";
     default: return "";
     }
 }
@@ -33,10 +34,10 @@ std::string_view writevecsv_kindline(int kind)
 std::string_view vecsvsuffix(int kind)
 {
     switch (kind) {
-    case 1: return "_inp_vec.csv";
-    case 2: return "_mod_vec.csv";
-    case 4: return "_cor_vec.csv";
-    case 5: return "_rsd_vec.csv";
+    case datakind::kInput: return "_inp_vec.csv";
+    case datakind::kModified: return "_mod_vec.csv";
+    case datakind::kCorrected: return "_cor_vec.csv";
+    case datakind::kCorrResidual: return "_rsd_vec.csv";
     default: return "";
     }
 }

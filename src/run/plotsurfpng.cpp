@@ -36,36 +36,38 @@ struct KindText {
     std::string_view title;
 };
 
-bool lenskind(int kind) { return kind >= -22 && kind <= -11; }
-bool hitmapkind(int kind) { return kind == 11 || kind == 12; }
+bool lenskind(int kind) { return kind >= plotkind::kHeat3dLast && kind <= plotkind::kHeat3dEntry; }
+bool hitmapkind(int kind) { return kind == plotkind::kHitDist || kind == plotkind::kHitAct; }
+// The mid-plane layers of a 3-D heat map.
+bool midlayerkind(int kind) { return kind >= plotkind::kHeat3dLast && kind < plotkind::kHeat3dExit; }
 
 KindText kindtext(int kind, int unitcode)
 {
     switch (kind) {
-    case 1: return {"_sur_plt_s", "dz-fea", "dz FEA input displacement"};
-    case 2: return {"_sur_plt_s", "ds-mod", "ds after Radial Correct,RB subt"};
-    case 3: return {"_sur_plt_s", "ds-rsd", "ds After ALL Poly removed"};
-    case 4: return {"_sur_plt_s", "dcorrd", "dc Corrected = input-actuated"};
-    case 5: return {"_sur_plt_s", "ds-rsd", "dc Corrected ALL Poly removed"};
-    case 6: return {"_opd_plt_s", "opdtot", "OPD Total"};
-    case 7: return {"_bir_plt_s", "birtot", "BIRE Total"};
-    case 8: return {"_cao_plt_s", "caodeg", "Diffractive surface delta-WFE"};
-    case 9:
+    case datakind::kInput: return {"_sur_plt_s", "dz-fea", "dz FEA input displacement"};
+    case datakind::kModified: return {"_sur_plt_s", "ds-mod", "ds after Radial Correct,RB subt"};
+    case datakind::kFitResidual: return {"_sur_plt_s", "ds-rsd", "ds After ALL Poly removed"};
+    case datakind::kCorrected: return {"_sur_plt_s", "dcorrd", "dc Corrected = input-actuated"};
+    case datakind::kCorrResidual: return {"_sur_plt_s", "ds-rsd", "dc Corrected ALL Poly removed"};
+    case datakind::kOpd: return {"_opd_plt_s", "opdtot", "OPD Total"};
+    case datakind::kBire: return {"_bir_plt_s", "birtot", "BIRE Total"};
+    case datakind::kCao: return {"_cao_plt_s", "caodeg", "Diffractive surface delta-WFE"};
+    case datakind::kDiffractive:
         // The diffractive path difference has no title of its own; it is named like its label.
         if (unitcode == 1) return {"_dif_plt_s", "difwfe", "Diffractive surface delta-WFE"};
         return {"_dif_plt_s", "difopd", "Diffractive surface delta-OPD"};
-    case 11: return {"_sur_plt_s", "dh-inp", "Input Disturbance Hitmap"};
-    case 12: return {"_sur_plt_s", "ah-inp", "Input Actuator Hitmap"};
-    case 20: return {"_pol_grd_s", "polfit", "Hitmap of Fitted Polynomials"};
-    case -10: return {"_sload2d_s", "qmap2d", "Hitmap of 2D heat input scaled"};
-    case -11: return {"_q3dentr_L", "qmap3d", "Hitmap of 3D heat input scaled"};
-    case -12: return {"_q3dexit_L", "qmap3d", "Hitmap of 3D heat input scaled"};
-    case 101: return {"_sur_plt_s", "slopex", "slope x"};
-    case 102: return {"_sur_plt_s", "slopey", "slope y"};
-    case 103: return {"_sur_plt_s", "twstxy", "twist"};
+    case plotkind::kHitDist: return {"_sur_plt_s", "dh-inp", "Input Disturbance Hitmap"};
+    case plotkind::kHitAct: return {"_sur_plt_s", "ah-inp", "Input Actuator Hitmap"};
+    case datakind::kPolynomials: return {"_pol_grd_s", "polfit", "Hitmap of Fitted Polynomials"};
+    case plotkind::kHeat2d: return {"_sload2d_s", "qmap2d", "Hitmap of 2D heat input scaled"};
+    case plotkind::kHeat3dEntry: return {"_q3dentr_L", "qmap3d", "Hitmap of 3D heat input scaled"};
+    case plotkind::kHeat3dExit: return {"_q3dexit_L", "qmap3d", "Hitmap of 3D heat input scaled"};
+    case plotkind::kSlopeX: return {"_sur_plt_s", "slopex", "slope x"};
+    case plotkind::kSlopeY: return {"_sur_plt_s", "slopey", "slope y"};
+    case plotkind::kTwist: return {"_sur_plt_s", "twstxy", "twist"};
     default: break;
     }
-    if (kind >= -22 && kind <= -13) {
+    if (midlayerkind(kind)) {
         // Mid-plane layers of a 3-D heat map: named and titled like the 3-D map itself.
         return {"", "qmap3d", "Hitmap of 3D heat input scaled"};
     }
@@ -76,12 +78,13 @@ std::string_view unitsline(int kind, int unitcode)
 {
     bool optic = unitcode == 3 || unitcode == 4;
     std::string_view units = optic ? "Units=optic units" : "Units=waves";
-    if (kind == 6 || kind == 9 || hitmapkind(kind)) units = "Units=waves";
-    if (kind == 7) units = "Units=waves/len";
-    if (kind == 8) units = "Units=degree";
-    if (kind >= -22 && kind <= -10) units = "Units=heat/area";
-    if (kind >= 101 && kind <= 103) units = "Units=radians";
-    if ((kind == 6 || kind == 9) && optic) units = "Units=radians";
+    const bool path = kind == datakind::kOpd || kind == datakind::kDiffractive;
+    if (path || hitmapkind(kind)) units = "Units=waves";
+    if (kind == datakind::kBire) units = "Units=waves/len";
+    if (kind == datakind::kCao) units = "Units=degree";
+    if (kind >= plotkind::kHeat3dLast && kind <= plotkind::kHeat2d) units = "Units=heat/area";
+    if (kind >= plotkind::kSlopeX && kind <= plotkind::kTwist) units = "Units=radians";
+    if (path && optic) units = "Units=radians";
     return units;
 }
 
@@ -150,8 +153,8 @@ std::string plotfilename(const PlotRunInfo& run, int kind, int id, int icase, in
 {
     KindText kt = kindtext(kind, unitcode);
     std::string name(uptoblank(run.jobname));
-    if (kind >= -22 && kind <= -13) {
-        name += "_q3dm" + widenum(-kind - 12, 3) + "_L";
+    if (midlayerkind(kind)) {
+        name += "_q3dm" + widenum(plotkind::kHeat3dExit - kind, 3) + "_L";
     } else {
         name += kt.namepart;
     }

@@ -14,10 +14,21 @@
 #include <string_view>
 
 #include "common/codes.hpp"
+#include "records/datakind.hpp"
 
 namespace marvex {
 
 struct RunContext;
+
+// The plot kinds (`SurfPlotRequest::kind`): the data kinds of the results (`datakind`,
+// kInput .. kDiffractive and kPolynomials) and these. The mid-plane layer n (1..10) of a
+// 3-D heat map is kHeat3dExit - n, down to kHeat3dLast.
+namespace plotkind {
+inline constexpr int kHitDist = 11, kHitAct = 12;  // input hit maps of disturbances, actuators
+inline constexpr int kHeat2d = -10;                // 2-D heat input
+inline constexpr int kHeat3dEntry = -11, kHeat3dExit = -12, kHeat3dLast = -22;
+inline constexpr int kSlopeX = 101, kSlopeY = 102, kTwist = 103;  // Zemax slope and twist maps
+}  // namespace plotkind
 
 // What a plot takes from the run's records: the job name of OUTNAME% (cut at its first
 // blank here), the solution type and the number of evaluation wavelengths (a DNDT run with
@@ -32,9 +43,9 @@ struct PlotRunInfo {
 
 // One array to plot.
 struct SurfPlotRequest {
-    int kind = 0;      // data kind code: 1-9, 11, 12, 20, -10..-22, 101-103
+    int kind = 0;      // plot kind (plotkind)
     int id = 0;        // surface or lens id
-    int icase = 0;     // case (hit-map id for kinds 11 and 12)
+    int icase = 0;     // case (hit-map id for the hit-map kinds)
     int iwave = 0;     // wavelength number
     int nx = 0;        // points per row
     int ny = 0;        // rows

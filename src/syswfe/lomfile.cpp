@@ -11,6 +11,7 @@
 #include "common/fortran_format.hpp"
 #include "common/fortran_read.hpp"
 #include "common/inputcheck.hpp"
+#include "records/polytype.hpp"
 #include "run/runbanner.hpp"
 #include "run/inputfail.hpp"
 #include "run/runcontext.hpp"
@@ -43,13 +44,13 @@ void lomfile_header(RunContext& ctx, int u, const RunBanner& banner, const SysCo
     ctx.io.write(u, "$MARVEX=" + banner.version);
     ctx.io.write(u, "('$DATE  =',A9,2X,A8)", {headerdate(banner.date), banner.time});
     switch (cols.type) {
-    case 10:
+    case polytype::ZRN:
         ctx.io.write(u, "$System WFE polynomials are standard Zernikes normalized to unit mag at R=1.0");
         break;
-    case 11:
+    case polytype::ZRN1:
         ctx.io.write(u, "$System WFE polynomials are standard Zernikes normalized to unit RMS");
         break;
-    case 12:
+    case polytype::ZFR:
         ctx.io.write(u, "$System WFE polynomials are Fringe Zernikes normalized to unit mag at R=1.0");
         break;
     default:

@@ -50,7 +50,7 @@ V ext(C c)
     for (int k = 1; k <= c.cardcounts.eqnext; ++k) {
         auto e = static_cast<std::size_t>(k);
         const EqnExt& x = c.eqnext;
-        out.insert(out.end(), {1.0 * x.on[e], 1.0 * x.dr3id[e], 1.0 * codeof(x.sol[e]), 1.0 * codeof(x.qty[e]), 1.0 * x.id[e], 1.0 * x.comp[e],
+        out.insert(out.end(), {1.0 * x.on[e], 1.0 * x.dr3id[e], 1.0 * codeof(x.sol[e]), 1.0 * codeof(x.qty[e]), 1.0 * x.id[e], 1.0 * codeof(x.comp[e]),
                                1.0 * codeof(x.space[e])});
     }
     out.push_back(c.cardcounts.eqnterm);

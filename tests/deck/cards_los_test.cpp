@@ -30,7 +30,7 @@ V los_data(C c)
 V mtf(C c)
 {
     const SysOpt& s = c.sysopt;
-    return {1.0 * s.mtfsrc, 1.0 * s.mtfinterp, 1.0 * s.mtftab, s.mtfscale, s.mtfc1, s.mtfc2, 1.0 * codeof(s.mtfunit), 1.0 * s.mtfcomp};
+    return {1.0 * s.mtfsrc, 1.0 * s.mtfinterp, 1.0 * s.mtftab, s.mtfscale, s.mtfc1, s.mtfc2, 1.0 * codeof(s.mtfunit), 1.0 * codeof(s.mtfcomp)};
 }
 
 TEST(LineOfSightCards, StoredValues)

@@ -21,13 +21,13 @@ using testing::kHarm;
 V dyn(C c)
 {
     const OutOpts& o = c.outopts;
-    return {1.0 * o.dynmaxtf, 1.0 * o.outdyn, 1.0 * o.dyntf, 1.0 * codeof(o.dynform), 1.0 * o.dynnsig};
+    return {1.0 * codeof(o.dynmaxtf), 1.0 * codeof(o.outdyn), 1.0 * codeof(o.dyntf), 1.0 * codeof(o.dynform), 1.0 * codeof(o.dynnsig)};
 }
 
 V output_los(C c)
 {
     const OutOpts& o = c.outopts;
-    return {1.0 * o.los, 1.0 * o.loscomp, 1.0 * o.losc, 1.0 * o.losr, 1.0 * o.losrmode, 1.0 * o.losrsurf, 1.0 * o.losrcomp};
+    return {1.0 * o.los, 1.0 * codeof(o.loscomp), 1.0 * o.losc, 1.0 * codeof(o.losr), 1.0 * o.losrmode, 1.0 * o.losrsurf, 1.0 * codeof(o.losrcomp)};
 }
 
 V output_data(C c)

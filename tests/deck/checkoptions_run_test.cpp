@@ -227,18 +227,18 @@ TEST_F(RunChecks, StateSpaceListsAndPsdSwitch)
             r.ssopts.nxnodeset = 1;
             r.ssopts.nxforce = 2;
             r.ssopts.nxforceset = 1;
-            r.outopts.outdyn = 3;
+            r.outopts.outdyn = DynSel::All;
         };
     };
     ASSERT_EQ(run({card({"SOL", "RAND"})}, lists(SsNodeSel::Node, SsNodeSel::None)), 0);
     EXPECT_EQ(ctx.ssopts.nxnode, 3);
     EXPECT_EQ(ctx.ssopts.nxnodeset, 1);
     EXPECT_EQ(ctx.ssopts.nxforce + ctx.ssopts.nxforceset, 0);
-    EXPECT_EQ(ctx.outopts.outdyn, 3);
+    EXPECT_EQ(ctx.outopts.outdyn, DynSel::All);
     ASSERT_EQ(run({card({"SOL", "HARM"})}, lists(SsNodeSel::None, SsNodeSel::Name)), 0);
     EXPECT_EQ(ctx.ssopts.nxnode + ctx.ssopts.nxnodeset, 0);
     EXPECT_EQ(ctx.ssopts.nxforce, 2);
-    EXPECT_EQ(ctx.outopts.outdyn, 0);
+    EXPECT_EQ(ctx.outopts.outdyn, DynSel::None);
 }
 
 TEST_F(RunChecks, SystemPairs)

@@ -23,8 +23,8 @@ TEST_F(SetDefaults, RunOptionsAndPrintLevel)
     EXPECT_EQ(ctx.solreals.wavelength, 1.0);
     EXPECT_EQ(ctx.outopts.diagprt, 1);
     EXPECT_EQ(ctx.outopts.csvcols, 200);
-    EXPECT_EQ(ctx.outopts.loscomp, 3);
-    EXPECT_EQ(ctx.outopts.losrcomp, 3);
+    EXPECT_EQ(ctx.outopts.loscomp, LossComp::LiTv);
+    EXPECT_EQ(ctx.outopts.losrcomp, LosComp::LiTv);
     EXPECT_EQ(ctx.units.report, 31);
     EXPECT_EQ(ctx.units.warn, 50);
     EXPECT_EQ(ctx.units.deck, 10);

@@ -29,7 +29,7 @@ void eqnexttest_setup(DriverRun& run, SolType sol)
     run.ds.fits[0].fitstats = {0.2, 0.9, 0.1, 0.5, 0.05, 0.3, -0.4, 1.1, 0.2, 0.6, 0.07, 0.2};
 }
 
-void eqnexttest_entry(RunContext& ctx, int e, int dr3id, SolType sol, EqnQty qty, int surf, int comp)
+void eqnexttest_entry(RunContext& ctx, int e, int dr3id, SolType sol, EqnQty qty, int surf, EqnComp comp)
 {
     const auto ee = static_cast<std::size_t>(e);
     ctx.cardcounts.eqnext = std::max(ctx.cardcounts.eqnext, e);
@@ -47,7 +47,7 @@ TEST(EqnExtResponse, RotationMagnitudeUnderDr3test)
     DriverRun run;
     eqnexttest_setup(run, SolType::Fit);
     run.ctx.paramcopy.dr3test = 1;
-    eqnexttest_entry(run.ctx, 1, 12, SolType::Fit, EqnQty::Rbm, 7, 8);
+    eqnexttest_entry(run.ctx, 1, 12, SolType::Fit, EqnQty::Rbm, 7, EqnComp::Rv);
     eqnextresponse(run.ctx, run.ds);
     EXPECT_EQ(run.ds.dr3id, 12);
     EXPECT_DOUBLE_EQ(run.ds.dresp, 1e-5);
@@ -64,7 +64,7 @@ TEST(EqnExtResponse, WithoutDr3testNoEntryAnswersTheRun)
 {
     DriverRun run;
     eqnexttest_setup(run, SolType::Fit);
-    eqnexttest_entry(run.ctx, 1, 12, SolType::Fit, EqnQty::Rbm, 7, 8);
+    eqnexttest_entry(run.ctx, 1, 12, SolType::Fit, EqnQty::Rbm, 7, EqnComp::Rv);
     run.ds.dresp = 0.25;
     eqnextresponse(run.ctx, run.ds);
     EXPECT_DOUBLE_EQ(run.ds.dresp, 0.25);
@@ -80,13 +80,13 @@ TEST(EqnExtResponse, LastMatchingEntryWinsAndOthersArePassedOver)
     DriverRun run;
     eqnexttest_setup(run, SolType::Fit);
     run.ctx.paramcopy.dr3test = 1;
-    eqnexttest_entry(run.ctx, 1, 12, SolType::Fit, EqnQty::InpRms, 7, 1);   // INPRMS: max |0.2|, |-0.4|
-    eqnexttest_entry(run.ctx, 2, 13, SolType::Fit, EqnQty::Rbm, 7, 1);   // another id
-    eqnexttest_entry(run.ctx, 3, 12, SolType::Act, EqnQty::Rbm, 7, 1);   // another solution
-    eqnexttest_entry(run.ctx, 4, 12, SolType::Fit, EqnQty::Rbm, 99, 1);  // names no slot
+    eqnexttest_entry(run.ctx, 1, 12, SolType::Fit, EqnQty::InpRms, 7, EqnComp::Tx);   // INPRMS: max |0.2|, |-0.4|
+    eqnexttest_entry(run.ctx, 2, 13, SolType::Fit, EqnQty::Rbm, 7, EqnComp::Tx);   // another id
+    eqnexttest_entry(run.ctx, 3, 12, SolType::Act, EqnQty::Rbm, 7, EqnComp::Tx);   // another solution
+    eqnexttest_entry(run.ctx, 4, 12, SolType::Fit, EqnQty::Rbm, 99, EqnComp::Tx);  // names no slot
     eqnextresponse(run.ctx, run.ds);
     EXPECT_DOUBLE_EQ(run.ds.dresp, 0.4);
-    eqnexttest_entry(run.ctx, 5, 12, SolType::Fit, EqnQty::ResPv, 7, 1);   // RESPV: 0.3, 0.2
+    eqnexttest_entry(run.ctx, 5, 12, SolType::Fit, EqnQty::ResPv, 7, EqnComp::Tx);   // RESPV: 0.3, 0.2
     eqnextresponse(run.ctx, run.ds);
     EXPECT_DOUBLE_EQ(run.ds.dresp, 0.3);
 }
@@ -96,7 +96,7 @@ TEST(EqnExtResponse, LineOfSightEntriesKeepTheirOwnValue)
     DriverRun run;
     eqnexttest_setup(run, SolType::Fit);
     run.ctx.paramcopy.dr3test = 1;
-    eqnexttest_entry(run.ctx, 1, 12, SolType::Fit, EqnQty::Los, 7, 1);
+    eqnexttest_entry(run.ctx, 1, 12, SolType::Fit, EqnQty::Los, 7, EqnComp::Tx);
     run.ds.dresp = 3.5;  // left by the line-of-sight report
     eqnextresponse(run.ctx, run.ds);
     EXPECT_DOUBLE_EQ(run.ds.dresp, 3.5);
@@ -107,7 +107,7 @@ TEST(EqnExtResponse, OnlyFitAndActRuns)
     DriverRun run;
     eqnexttest_setup(run, SolType::Dndt);
     run.ctx.paramcopy.dr3test = 1;
-    eqnexttest_entry(run.ctx, 1, 12, SolType::Dndt, EqnQty::Rbm, 7, 1);
+    eqnexttest_entry(run.ctx, 1, 12, SolType::Dndt, EqnQty::Rbm, 7, EqnComp::Tx);
     eqnextresponse(run.ctx, run.ds);
     EXPECT_DOUBLE_EQ(run.ds.dresp, 0.0);
 }
@@ -123,22 +123,22 @@ TEST(EqnExtResponse, QuantitiesByRunKind)
     st.v = {11, 12, 13, 14, 15, 16};
     struct Row {
         EqnQty qty;
-        int comp;
+        EqnComp comp;
         bool act, evaluated;
         double value;
     };
     const Row rows[] = {
-        {EqnQty::Rbm, 1, false, true, 3.0},  {EqnQty::Rbm, 2, true, true, -4.0},  {EqnQty::Rbm, 6, false, true, 2.0},
-        {EqnQty::Rbm, 7, false, true, 5.0},  {EqnQty::Rbm, 8, true, true, 10.0},  {EqnQty::InpRms, 1, false, true, 11.0},
-        {EqnQty::InpPv, 1, true, true, 12.0},  {EqnQty::ResRms, 1, false, true, 15.0}, {EqnQty::ResPv, 1, false, true, 16.0},
-        {EqnQty::ResRms, 1, true, false, 0.0},  {EqnQty::CorRms, 1, true, true, 15.0},  {EqnQty::CorPv, 1, true, true, 16.0},
-        {EqnQty::CorRms, 1, false, false, 0.0}, {EqnQty::Los, 1, false, false, 0.0},
+        {EqnQty::Rbm, EqnComp::Tx, false, true, 3.0},  {EqnQty::Rbm, EqnComp::Ty, true, true, -4.0},  {EqnQty::Rbm, EqnComp::Rz, false, true, 2.0},
+        {EqnQty::Rbm, EqnComp::Tv, false, true, 5.0},  {EqnQty::Rbm, EqnComp::Rv, true, true, 10.0},  {EqnQty::InpRms, EqnComp::Tx, false, true, 11.0},
+        {EqnQty::InpPv, EqnComp::Tx, true, true, 12.0},  {EqnQty::ResRms, EqnComp::Tx, false, true, 15.0}, {EqnQty::ResPv, EqnComp::Tx, false, true, 16.0},
+        {EqnQty::ResRms, EqnComp::Tx, true, false, 0.0},  {EqnQty::CorRms, EqnComp::Tx, true, true, 15.0},  {EqnQty::CorPv, EqnComp::Tx, true, true, 16.0},
+        {EqnQty::CorRms, EqnComp::Tx, false, false, 0.0}, {EqnQty::Los, EqnComp::Tx, false, false, 0.0},
     };
     for (const Row& r : rows) {
         double v = 0.0;
         EXPECT_EQ(eqnextvalue(r.qty, r.comp, r.act, rb, st, 1, 1, v), r.evaluated) << codeof(r.qty) << " " << r.act;
         if (r.evaluated) {
-            EXPECT_DOUBLE_EQ(v, r.value) << codeof(r.qty) << " " << r.comp;
+            EXPECT_DOUBLE_EQ(v, r.value) << codeof(r.qty) << " " << codeof(r.comp);
         }
     }
 }
@@ -160,14 +160,14 @@ TEST(EqnExtResponse, EachQuantityGivesItsLargestMagnitude)
     struct Row {
         SolType sol;
         EqnQty qty;
-        int comp;
+        EqnComp comp;
         double value;
     } rows[] = {
-        {SolType::Fit, EqnQty::Rbm, 1, 4e-3},   {SolType::Fit, EqnQty::Rbm, 2, 3e-3},  {SolType::Fit, EqnQty::Rbm, 3, 0.5e-3},
-        {SolType::Fit, EqnQty::Rbm, 4, 3e-6},   {SolType::Fit, EqnQty::Rbm, 5, 1e-5},  {SolType::Fit, EqnQty::Rbm, 6, 0.0},
-        {SolType::Fit, EqnQty::Rbm, 7, 5e-3},   {SolType::Act, EqnQty::Rbm, 8, 1e-5},  {SolType::Fit, EqnQty::InpRms, 1, 0.4},
-        {SolType::Act, EqnQty::InpPv, 1, 1.1},    {SolType::Fit, EqnQty::ResRms, 1, 0.07},  {SolType::Fit, EqnQty::ResPv, 1, 0.3},
-        {SolType::Act, EqnQty::CorRms, 1, 0.07},   {SolType::Act, EqnQty::CorPv, 1, 0.3},
+        {SolType::Fit, EqnQty::Rbm, EqnComp::Tx, 4e-3},   {SolType::Fit, EqnQty::Rbm, EqnComp::Ty, 3e-3},  {SolType::Fit, EqnQty::Rbm, EqnComp::Tz, 0.5e-3},
+        {SolType::Fit, EqnQty::Rbm, EqnComp::Rx, 3e-6},   {SolType::Fit, EqnQty::Rbm, EqnComp::Ry, 1e-5},  {SolType::Fit, EqnQty::Rbm, EqnComp::Rz, 0.0},
+        {SolType::Fit, EqnQty::Rbm, EqnComp::Tv, 5e-3},   {SolType::Act, EqnQty::Rbm, EqnComp::Rv, 1e-5},  {SolType::Fit, EqnQty::InpRms, EqnComp::Tx, 0.4},
+        {SolType::Act, EqnQty::InpPv, EqnComp::Tx, 1.1},    {SolType::Fit, EqnQty::ResRms, EqnComp::Tx, 0.07},  {SolType::Fit, EqnQty::ResPv, EqnComp::Tx, 0.3},
+        {SolType::Act, EqnQty::CorRms, EqnComp::Tx, 0.07},   {SolType::Act, EqnQty::CorPv, EqnComp::Tx, 0.3},
     };
     for (const Row& r : rows) {
         DriverRun run;
@@ -176,7 +176,7 @@ TEST(EqnExtResponse, EachQuantityGivesItsLargestMagnitude)
         eqnexttest_entry(run.ctx, 1, 12, r.sol, r.qty, 7, r.comp);
         run.ds.dresp = -1.0;
         eqnextresponse(run.ctx, run.ds);
-        EXPECT_DOUBLE_EQ(run.ds.dresp, r.value) << codeof(r.qty) << " " << r.comp;
+        EXPECT_DOUBLE_EQ(run.ds.dresp, r.value) << codeof(r.qty) << " " << codeof(r.comp);
     }
 }
 
@@ -203,7 +203,7 @@ TEST(EqnExtResponse, ResponsesThatCannotBeComputedAreNeverValues)
             DriverRun run;
             eqnexttest_setup(run, r.sol);
             run.ctx.paramcopy.dr3test = 1;
-            eqnexttest_entry(run.ctx, 1, 12, r.sol, r.qty, r.surf, 1);
+            eqnexttest_entry(run.ctx, 1, 12, r.sol, r.qty, r.surf, EqnComp::Tx);
             run.ds.dresp = 0.25;
             eqnextresponse(run.ctx, run.ds);
             EXPECT_DOUBLE_EQ(run.ds.dresp, 0.25) << r.what;
@@ -216,8 +216,8 @@ TEST(EqnExtResponse, ResponsesThatCannotBeComputedAreNeverValues)
             DriverRun run;
             eqnexttest_setup(run, r.sol);
             run.ds.dr3id = 12;
-            eqnexttest_entry(run.ctx, 1, 12, r.sol, r.qty, r.surf, 1);
-            eqnexttest_entry(run.ctx, 2, 12, r.sol, EqnQty::Rbm, 7, 8);
+            eqnexttest_entry(run.ctx, 1, 12, r.sol, r.qty, r.surf, EqnComp::Tx);
+            eqnexttest_entry(run.ctx, 2, 12, r.sol, EqnQty::Rbm, 7, EqnComp::Rv);
             eqnextresponse(run.ctx, run.ds);
             EXPECT_DOUBLE_EQ(run.ds.dresp, 1e-5) << r.what;
             printwarn(run.ctx, run.ctx.units.warn, run.ctx.units.report);
@@ -229,9 +229,9 @@ TEST(EqnExtResponse, ResponsesThatCannotBeComputedAreNeverValues)
             DriverRun run;
             eqnexttest_setup(run, r.sol);
             run.ds.dr3id = 12;
-            eqnexttest_entry(run.ctx, 1, 12, r.sol, EqnQty::Rbm, 7, 8);
-            eqnexttest_entry(run.ctx, 2, 12, r.sol, r.qty, r.surf, 1);
-            eqnexttest_entry(run.ctx, 3, 13, r.sol, EqnQty::Rbm, 7, 8);  // another id after it
+            eqnexttest_entry(run.ctx, 1, 12, r.sol, EqnQty::Rbm, 7, EqnComp::Rv);
+            eqnexttest_entry(run.ctx, 2, 12, r.sol, r.qty, r.surf, EqnComp::Tx);
+            eqnexttest_entry(run.ctx, 3, 13, r.sol, EqnQty::Rbm, 7, EqnComp::Rv);  // another id after it
             run.expectstop([&] { eqnextresponse(run.ctx, run.ds); });
             EXPECT_NE(run.screen.find(std::string(" **Error: EQNEXT response ") + r.what_id + ": " + r.why), std::string::npos)
                 << r.what << "\n" << run.screen;

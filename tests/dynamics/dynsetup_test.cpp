@@ -24,16 +24,16 @@ TEST(DynSetup, ResponseFilesByOutdynAndRunType)
     struct Case {
         const char* what;
         SolType sol;
-        int f1, f2, f3, f5;
+        DynSel f1, f2, f3, f5;
         std::vector<std::string> files;  // files of the job, sorted
     } cases[] = {
-        {"YES in HARM: one file", SolType::Harm, 3, 3, 0, 0, {"job_dyn_harm.csv"}},
-        {"YES in RAND: harm and rand", SolType::Rand, 3, 3, 0, 0, {"job_dyn_harm.csv", "job_dyn_rand.csv"}},
-        {"field 2 alone in TRAN", SolType::Tran, 0, 1, 0, 0, {"job_dyn_tran.csv"}},
-        {"field 2 alone in HARM", SolType::Harm, 0, 3, 0, 0, {"job_dyn_harm.csv"}},
-        {"fields 3 and 5", SolType::Rand, 0, 0, 1, 1, {"job_dyn_frfn.csv", "job_dyn_mode%.csv"}},
-        {"STATE: no file named like the job", SolType::State, 3, 3, 1, 1, {"job_dyn_frfn.csv", "job_dyn_mode%.csv"}},
-        {"nothing asked", SolType::Harm, 0, 0, 0, 0, {}},
+        {"YES in HARM: one file", SolType::Harm, DynSel::All, DynSel::All, DynSel::None, DynSel::None, {"job_dyn_harm.csv"}},
+        {"YES in RAND: harm and rand", SolType::Rand, DynSel::All, DynSel::All, DynSel::None, DynSel::None, {"job_dyn_harm.csv", "job_dyn_rand.csv"}},
+        {"field 2 alone in TRAN", SolType::Tran, DynSel::None, DynSel::Surf, DynSel::None, DynSel::None, {"job_dyn_tran.csv"}},
+        {"field 2 alone in HARM", SolType::Harm, DynSel::None, DynSel::All, DynSel::None, DynSel::None, {"job_dyn_harm.csv"}},
+        {"fields 3 and 5", SolType::Rand, DynSel::None, DynSel::None, DynSel::Surf, DynSel::Surf, {"job_dyn_frfn.csv", "job_dyn_mode%.csv"}},
+        {"STATE: no file named like the job", SolType::State, DynSel::All, DynSel::All, DynSel::Surf, DynSel::Surf, {"job_dyn_frfn.csv", "job_dyn_mode%.csv"}},
+        {"nothing asked", SolType::Harm, DynSel::None, DynSel::None, DynSel::None, DynSel::None, {}},
     };
     for (const Case& c : cases) {
         DynRun r;
@@ -55,12 +55,12 @@ TEST(DynSetup, ResponseFilesByOutdynAndRunType)
         EXPECT_EQ(found, c.files) << c.what;
         const std::string titles = "$ FIRST TITLE" + std::string(69, ' ') + "\n$ SECOND" + std::string(74, ' ') + "\n";
         // A write through field 2 in a HARM or TRAN run reaches the shared file.
-        if (c.sol != SolType::Rand && c.f2 > 0 && c.sol != SolType::State) r.ctx.io.write(r.ctx.units.dynrand, "through 2");
+        if (c.sol != SolType::Rand && c.f2 != DynSel::None && c.sol != SolType::State) r.ctx.io.write(r.ctx.units.dynrand, "through 2");
         for (const std::string& f : found) {
             const std::string text = r.file(f);
             EXPECT_EQ(text.rfind(titles, 0), 0u) << c.what << " " << f << "\n" << text;
             EXPECT_EQ(occurrences(text, "FIRST TITLE"), 1u) << c.what << " " << f;
-            const bool shared = c.sol != SolType::Rand && c.f2 > 0 && f.find("frfn") == std::string::npos &&
+            const bool shared = c.sol != SolType::Rand && c.f2 != DynSel::None && f.find("frfn") == std::string::npos &&
                                 f.find("mode") == std::string::npos;
             if (shared) {
                 EXPECT_NE(text.find("through 2\n"), std::string::npos) << c.what;
@@ -72,7 +72,7 @@ TEST(DynSetup, ResponseFilesByOutdynAndRunType)
 TEST(DynSetup, FilesWithoutTitleLinesStartEmpty)
 {
     DynRun r;
-    r.ctx.outopts.dynmaxtf = 1;
+    r.ctx.outopts.dynmaxtf = DynSel::Surf;
     opendynfiles(r.ctx);
     EXPECT_EQ(r.file("job_dyn_harm.csv"), "");
 }

@@ -249,9 +249,9 @@ TEST(DynWfe, HarmonicRowsAreTheSuperpositionOfTheModes)
     WfeRun t(SolType::Harm);
     dynwfetest_harmdata(t);
     RunContext& c = t.r.ctx;
-    c.outopts.dynmaxtf = 2;
-    c.outopts.outdyn = 3;
-    c.outopts.dynnsig = 3;
+    c.outopts.dynmaxtf = DynSel::Sys;
+    c.outopts.outdyn = DynSel::All;
+    c.outopts.dynnsig = DynSel::All;
     t.openfile(c.units.dyntran, "job_dyn_harm.csv");
     t.openfile(c.units.dynmode, "job_dyn_mode%.csv");
     t.writelom(1);
@@ -302,7 +302,7 @@ TEST(DynWfe, RowsOfManyCoefficientsStayOnOneLine)
     for (int c = 1; c <= 74; ++c) t.zat(c, 1) = 0.01 * c, t.zat(c, 2) = -0.02 * c;
     t.f = {1.0, 2.0};
     for (std::size_t s = 0; s < 2; ++s) t.q.push_back({1.0f, 0.0f}), t.q.push_back({0.0f, 1.0f});
-    t.r.ctx.outopts.dynmaxtf = 3;
+    t.r.ctx.outopts.dynmaxtf = DynSel::All;
     t.openfile(t.r.ctx.units.dyntran, "job_dyn_harm.csv");
     t.writelom(1);
     t.run();
@@ -317,7 +317,7 @@ TEST(DynWfe, SurfaceSelectionWritesNoSystemRows)
     WfeRun t(SolType::Harm);
     dynwfetest_harmdata(t);
     RunContext& c = t.r.ctx;
-    c.outopts.dynmaxtf = 1;
+    c.outopts.dynmaxtf = DynSel::Surf;
     t.openfile(c.units.dyntran, "job_dyn_harm.csv");
     t.writelom(1);
     t.run();
@@ -364,9 +364,9 @@ TEST(DynWfe, RandomNsigmaZeroCrossingsSharesAndReport)
     WfeRun& t = d.t;
     RunContext& c = t.r.ctx;
     c.outopts.diagprt = 1;
-    c.outopts.dynmaxtf = 3;
-    c.outopts.outdyn = 2;
-    c.outopts.dynnsig = 2;
+    c.outopts.dynmaxtf = DynSel::All;
+    c.outopts.outdyn = DynSel::Sys;
+    c.outopts.dynnsig = DynSel::Sys;
     c.outopts.sum1 = 1;
     t.openfile(c.units.dyntran, "job_dyn_harm.csv");
     t.openfile(c.units.dynrand, "job_dyn_rand.csv");
@@ -504,7 +504,7 @@ TEST(DynWfe, EqualAndOppositeModesGiveNoTotalAndNoShares)
         t.q.push_back({1.0f + static_cast<float>(s), 0.5f});
         t.q.push_back({-1.0f - static_cast<float>(s), -0.5f});
     }
-    t.r.ctx.outopts.dynnsig = 3;
+    t.r.ctx.outopts.dynnsig = DynSel::All;
     t.openfile(t.r.ctx.units.dynmode, "job_dyn_mode%.csv");
     t.writelom(1);
     t.run();

@@ -26,6 +26,8 @@ using cd = std::complex<double>;
 using dyntest::DynRun;
 using dyntest::occurrences;
 constexpr double kTwoPiHz = 6.283185307179586;
+constexpr LosComp kEveryLosComp[] = {LosComp::LiTx, LosComp::LiTy, LosComp::LiTv, LosComp::LiRx, LosComp::LiRy,
+                                     LosComp::LiRv, LosComp::LoRx, LosComp::LoRy, LosComp::LoRv};
 
 // The factor of one damped oscillator per unit modal force.
 std::complex<float> oscillator(double fn, double zeta, double f)
@@ -110,7 +112,7 @@ std::vector<double> uniform(double f0, double f1, double df)
 TEST(FreqResp, OneModeTransferFunctionPeakAndCombinedRms)
 {
     OneMode m(uniform(50.0, 150.0, 0.5));
-    m.r.ctx.outopts.dyntf = 1;  // SURF, MAG
+    m.r.ctx.outopts.dyntf = DynSel::Surf;  // SURF, MAG
     m.r.ctx.outopts.dynform = DynForm::Mag;
     opendynfiles(m.r.ctx);
     const FreqRespResult res = m.r.run();
@@ -227,7 +229,7 @@ TEST(FreqResp, DatumSlotIsNeverProcessed)
     r.ctx.datumslot = 2;
     r.rb(2, 1) = {1, 0, 0, 0, 0, 0};
     r.grids({2}, {1.0});
-    r.ctx.outopts.dynmaxtf = 1;
+    r.ctx.outopts.dynmaxtf = DynSel::Surf;
     opendynfiles(r.ctx);
     r.factors({1.0}, [](std::size_t, int) { return std::complex<float>(1.0f); });
     const FreqRespResult res = r.run();
@@ -270,11 +272,11 @@ struct FileRun {
         c.runcontrol.soltype = sol;
         c.titles.count = 1;
         c.titles.line.set(1, "DYNAMIC TITLE");
-        c.outopts.dynmaxtf = 3;
-        c.outopts.outdyn = 3;
-        c.outopts.dyntf = 1;
+        c.outopts.dynmaxtf = DynSel::All;
+        c.outopts.outdyn = DynSel::All;
+        c.outopts.dyntf = DynSel::Surf;
         c.outopts.dynform = DynForm::Mag;
-        c.outopts.dynnsig = 1;
+        c.outopts.dynnsig = DynSel::Surf;
         c.outopts.seg = 1;
         c.outopts.sum1 = 1;
         c.paramcopy.check = 1;
@@ -513,7 +515,7 @@ TEST(LosHarm, NineComponentsOfTheTotalAndOfEachModeAreTheHandSums)
         in.roc3d = roc;
         const LosPassModes pm = losmodalvectors(in);
         LosStepOut st;
-        losstep(pm, q, false, 3, st);
+        losstep(pm, q, false, LosComp::LiTv, st);
         std::array<cd, kLosComps> total{};
         for (int b : kLosBase) {
             const auto bb = static_cast<std::size_t>(b);
@@ -556,9 +558,9 @@ TEST(LosHarm, DrocTermOnlyWith3dRocAndTheDatumNeverContributes)
     const std::vector<cd> q = {1.0, 0.0};
     LosStepOut none, roc;
     LosPassInput in = fx.input();
-    losstep(losmodalvectors(in), q, false, 3, none);
+    losstep(losmodalvectors(in), q, false, LosComp::LiTv, none);
     in.roc3d = true;
-    losstep(losmodalvectors(in), q, false, 3, roc);
+    losstep(losmodalvectors(in), q, false, LosComp::LiTv, roc);
     // Slot 1, mode 1 has ρ = 0.3: 3DROC adds C(1, 7, c)·ρ, NONE leaves it out.
     EXPECT_NEAR(roc.h[0].real() - none.h[0].real(), fx.coef.at(1, 7, 1) * 0.3, 1e-14);
     EXPECT_NEAR(none.h[0].real(), fx.hand(1, 1, false), 1e-14);
@@ -567,7 +569,7 @@ TEST(LosHarm, DrocTermOnlyWith3dRocAndTheDatumNeverContributes)
         for (int p = 1; p <= 8; ++p) fx.coef.at(3, d, p) = 1e6;
     LosStepOut again;
     in.roc3d = false;
-    losstep(losmodalvectors(in), q, false, 3, again);
+    losstep(losmodalvectors(in), q, false, LosComp::LiTv, again);
     for (std::size_t c = 0; c < kLosComps; ++c) EXPECT_EQ(again.mag[c], none.mag[c]) << c;
 }
 
@@ -611,9 +613,9 @@ TEST(LosHarm, ZeroTotalGivesZeroMagnitudePhasePeakAndShares)
 {
     LosFixture fx;
     LosPassInput in = fx.input();
-    in.surfcomp = 3;
+    in.surfcomp = LosComp::LiTv;
     LosStepOut st;
-    losstep(losmodalvectors(in), std::vector<cd>{0.0, 0.0}, true, 3, st);
+    losstep(losmodalvectors(in), std::vector<cd>{0.0, 0.0}, true, LosComp::LiTv, st);
     for (std::size_t c = 0; c < kLosComps; ++c) {
         EXPECT_EQ(st.mag[c], 0.0) << c;
         EXPECT_EQ(st.pha[c], 0.0) << c;
@@ -626,13 +628,13 @@ TEST(LosHarm, ModeSharesAddToHundredAndASingleSurfaceIsAllOfItsDof)
 {
     LosFixture fx;
     const std::vector<cd> q = {cd(0.5, -0.25), cd(-1.0, 2.0)};
-    for (int comp = 1; comp <= kLosComps; ++comp) {
+    for (const LosComp comp : kEveryLosComp) {
         LosStepOut st;
         losstep(losmodalvectors(fx.input()), q, true, comp, st);
         ASSERT_EQ(st.modepct.size(), 2u);
-        EXPECT_NEAR(st.modepct[0] + st.modepct[1], 100.0, 1e-10) << comp;
-        const auto cc = static_cast<std::size_t>(comp - 1);
-        EXPECT_NEAR(st.modepct[0] / st.modepct[1], st.modal[0][cc] / st.modal[1][cc], 1e-10) << comp;
+        EXPECT_NEAR(st.modepct[0] + st.modepct[1], 100.0, 1e-10) << codeof(comp);
+        const std::size_t cc = losindex(comp);
+        EXPECT_NEAR(st.modepct[0] / st.modepct[1], st.modal[0][cc] / st.modal[1][cc], 1e-10) << codeof(comp);
     }
     // One surface that only moves in Ty: its Ty contribution is 100 percent of LI-TX,
     // every other degree of freedom and surface 0.
@@ -645,9 +647,9 @@ TEST(LosHarm, ModeSharesAddToHundredAndASingleSurfaceIsAllOfItsDof)
     in.rbres = rb;
     in.ndt = 1;
     in.nsurf = 2;
-    in.surfcomp = 1;
+    in.surfcomp = LosComp::LiTx;
     LosStepOut st;
-    losstep(losmodalvectors(in), std::vector<cd>{cd(0.0, 3.0)}, false, 1, st);
+    losstep(losmodalvectors(in), std::vector<cd>{cd(0.0, 3.0)}, false, LosComp::LiTx, st);
     ASSERT_EQ(st.surfpct.size(), 12u);
     for (std::size_t k = 0; k < 12; ++k) EXPECT_NEAR(st.surfpct[k], k == 1 ? 100.0 : 0.0, 1e-12) << k;
 }
@@ -663,9 +665,9 @@ TEST(LosHarm, VectorComponentSurfaceContributionCombinesItsXAndY)
     in.rbres = rb;
     in.ndt = 1;
     in.nsurf = 1;
-    in.surfcomp = 3;
+    in.surfcomp = LosComp::LiTv;
     LosStepOut st;
-    losstep(losmodalvectors(in), std::vector<cd>{1.0}, false, 3, st);
+    losstep(losmodalvectors(in), std::vector<cd>{1.0}, false, LosComp::LiTv, st);
     EXPECT_NEAR(st.mag[2], 5.0, 1e-14);
     // Relative to the X component's total (3): sqrt(3² + 4²)/3.
     EXPECT_NEAR(st.surfpct[3], 100.0 * 5.0 / 3.0, 1e-12);
@@ -675,9 +677,9 @@ TEST(LosHarm, ComponentValuePicksTheChosenComponent)
 {
     LosVec v{};
     for (std::size_t c = 0; c < kLosComps; ++c) v[c] = 10.0 + static_cast<double>(c);
-    for (int comp = 1; comp <= kLosComps; ++comp) EXPECT_EQ(loscompvalue(v, comp), 9.0 + comp);
-    EXPECT_EQ(loscompvalue(v, 0), 12.0);  // out of range: the image motion LI-TV
-    EXPECT_EQ(loscompvalue(v, 10), 12.0);
+    for (const LosComp comp : kEveryLosComp) EXPECT_EQ(loscompvalue(v, comp), 9.0 + codeof(comp));
+    EXPECT_EQ(loscompvalue(v, LosComp::None), 12.0);  // out of range: the image motion LI-TV
+    EXPECT_EQ(loscompvalue(v, static_cast<LosComp>(10)), 12.0);
 }
 
 }  // namespace
@@ -831,18 +833,18 @@ struct LosRun {
         c.titles.count = 1;
         c.titles.line.set(1, "LOS TITLE");
         if (allfiles) {
-            c.outopts.dynmaxtf = 3;
-            c.outopts.outdyn = 3;
-            c.outopts.dyntf = 3;
+            c.outopts.dynmaxtf = DynSel::All;
+            c.outopts.outdyn = DynSel::All;
+            c.outopts.dyntf = DynSel::All;
             c.outopts.dynform = DynForm::Mag;
-            c.outopts.dynnsig = 3;
+            c.outopts.dynnsig = DynSel::All;
             c.outopts.seg = 1;
             c.outopts.sum1 = 1;
             c.outopts.sum2 = 1;
-            c.outopts.losr = 3;
+            c.outopts.losr = LosrSel::All;
             c.outopts.losrmode = 1;
             c.outopts.losrsurf = 1;
-            c.outopts.losrcomp = 1;
+            c.outopts.losrcomp = LosComp::LiTx;
             c.paramcopy.check = 1;
             c.iparam[29] = 1;  // COMBRMS
             EXPECT_TRUE(c.io.open(c.units.check, r.path("job.check"), FileStatus::Replace));

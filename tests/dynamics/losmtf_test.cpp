@@ -36,7 +36,7 @@ struct MtfRun : DynRun {
         ctx.sysopt.mtfinterp = 1;
         ctx.sysopt.mtftab = 7;
         ctx.sysopt.mtfunit = MtfUnit::Fe;
-        ctx.sysopt.mtfcomp = 3;
+        ctx.sysopt.mtfcomp = LosComp::LiTv;
         for (std::size_t k = 0; k < nu.size(); ++k) {
             ctx.tabdata.id[k + 1] = 7;
             ctx.tabdata.x[k + 1] = nu[k];
@@ -101,21 +101,21 @@ TEST(LosMtfInput, UnitTable)
         int code, lenunit;
         const char *fename, *optname;
         double optfactor;
-        int comp;
+        LosComp comp;
         double u;
         const char *name, *abbr;
     } cases[] = {
-        {6, 1, "mm", "mm", 1.0, 4, 1.0e6, "microrad", "ur"},
-        {5, 1, "mm", "mm", 1.0, 5, 1000.0, "millirad", "mr"},
-        {4, 0, "in", "in", 1.0, 9, 1.0, "radian  ", "rd"},
-        {7, 1, "mm", "mm", 1.0, 6, 57.2957763671875, "degree  ", "dg"},
-        {-3, 1, "mm", "in", 0.03937007874015748, 3, 1.0, "mm      ", "mm"},
-        {-2, 0, "in", "mm", 25.4, 1, 25.4, "mm      ", "mm"},
-        {-1, 0, "in", "mm", 25.4, 2, 25.4, "mm      ", "mm"},
-        {0, 1, "mm", "mm", 1.0, 3, 0.03937007874015748, "in      ", "in"},
-        {1, 0, "in", "in", 1.0, 3, 25.4, "mm      ", "mm"},
-        {2, 3, "m ", "m ", 1.0, 3, 100.0, "cm      ", "cm"},
-        {3, 2, "cm", "cm", 1.0, 3, 0.01, "m       ", "m "},
+        {6, 1, "mm", "mm", 1.0, LosComp::LiRx, 1.0e6, "microrad", "ur"},
+        {5, 1, "mm", "mm", 1.0, LosComp::LiRy, 1000.0, "millirad", "mr"},
+        {4, 0, "in", "in", 1.0, LosComp::LoRv, 1.0, "radian  ", "rd"},
+        {7, 1, "mm", "mm", 1.0, LosComp::LiRv, 57.2957763671875, "degree  ", "dg"},
+        {-3, 1, "mm", "in", 0.03937007874015748, LosComp::LiTv, 1.0, "mm      ", "mm"},
+        {-2, 0, "in", "mm", 25.4, LosComp::LiTx, 25.4, "mm      ", "mm"},
+        {-1, 0, "in", "mm", 25.4, LosComp::LiTy, 25.4, "mm      ", "mm"},
+        {0, 1, "mm", "mm", 1.0, LosComp::LiTv, 0.03937007874015748, "in      ", "in"},
+        {1, 0, "in", "in", 1.0, LosComp::LiTv, 25.4, "mm      ", "mm"},
+        {2, 3, "m ", "m ", 1.0, LosComp::LiTv, 100.0, "cm      ", "cm"},
+        {3, 2, "cm", "cm", 1.0, LosComp::LiTv, 0.01, "m       ", "m "},
     };
     for (const Case& c : cases) {
         MtfRun r;
@@ -147,14 +147,15 @@ TEST(LosMtfInput, CurveKeptInOrderWithItsWarnings)
         EXPECT_EQ(occurrences(w, "**Warning"), 1u);
     }
     struct Case {
-        int unit, comp;
+        int unit;
+        LosComp comp;
         const char* says;  // "" for no warning
     } cases[] = {
-        {4, 1, " **Warning: MTF units radian are an angle unit, LOS component LI-TX\n   is a translation"},
-        {1, 5, " **Warning: MTF units mm are a length unit, LOS component LI-RY\n   is a rotation"},
-        {-1, 9, " **Warning: MTF units mm are a length unit, LOS component LO-RV\n   is a rotation"},
-        {6, 9, ""},
-        {-3, 3, ""},
+        {4, LosComp::LiTx, " **Warning: MTF units radian are an angle unit, LOS component LI-TX\n   is a translation"},
+        {1, LosComp::LiRy, " **Warning: MTF units mm are a length unit, LOS component LI-RY\n   is a rotation"},
+        {-1, LosComp::LoRv, " **Warning: MTF units mm are a length unit, LOS component LO-RV\n   is a rotation"},
+        {6, LosComp::LoRv, ""},
+        {-3, LosComp::LiTv, ""},
     };
     for (const Case& c : cases) {
         MtfRun r;
@@ -163,7 +164,7 @@ TEST(LosMtfInput, CurveKeptInOrderWithItsWarnings)
         mtfinput(r.ctx, r.m, false, {});
         const std::string w = r.warnings();
         if (*c.says == '\0') {
-            EXPECT_EQ(w, "") << c.unit << " " << c.comp;
+            EXPECT_EQ(w, "") << c.unit << " " << codeof(c.comp);
         } else {
             EXPECT_NE(w.find(std::string(c.says) + ": the motion is scaled by the unit factor  1.0000E+00\n"),
                       std::string::npos)
@@ -225,9 +226,11 @@ TEST(LosRandMtf, ScaledJitterIsTheSameForTranslationsAndRotations)
     // u = 1000 (mrad) turns 2e-5 rad into 0.02 mrad; 25.4 (mm from in) turns 7.874e-4 in
     // into 0.02 mm: the same motion in MTF units gives the same curve.
     struct Case {
-        int unit, comp, lenunit;
+        int unit;
+        LosComp comp;
+        int lenunit;
         double nsigma;
-    } cases[] = {{5, 4, 0, 2.0e-5}, {5, 8, 0, 2.0e-5}, {1, 1, 0, 0.02 / 25.4}, {1, 3, 0, 0.02 / 25.4}};
+    } cases[] = {{5, LosComp::LiRx, 0, 2.0e-5}, {5, LosComp::LoRy, 0, 2.0e-5}, {1, LosComp::LiTx, 0, 0.02 / 25.4}, {1, LosComp::LiTv, 0, 0.02 / 25.4}};
     for (const Case& c : cases) {
         MtfRun r({0.0, 5.0, 10.0, 15.0, 20.0}, {1.0, 1.0, 1.0, 1.0, 1.0});
         r.ctx.sysopt.mtfunit = static_cast<MtfUnit>(c.unit);
@@ -238,7 +241,7 @@ TEST(LosRandMtf, ScaledJitterIsTheSameForTranslationsAndRotations)
         for (std::size_t i = 0; i < r.m.nu.size(); ++i) {
             const double nu = r.m.nu[i];
             EXPECT_NEAR(r.m.mjit[i], std::exp(-2.0 * std::numbers::pi * std::numbers::pi * 4e-4 * nu * nu), 1e-12)
-                << c.unit << " " << c.comp << " " << nu;
+                << c.unit << " " << codeof(c.comp) << " " << nu;
         }
         EXPECT_NE(r.report().find("Based on (N-sigma) " + std::string(r.m.label) + " = 2.0000E-02 MTF units"),
                   std::string::npos);

@@ -86,7 +86,7 @@ TEST(TranResp, CosineAndSineModesFollowTheirHistories)
     std::vector<double> t;
     for (int j = 0; j <= 20; ++j) t.push_back(j * dt);
     r.steps(t, [&](std::size_t j, int m) { return m == 0 ? std::cos(kTranTwoPi * f * t[j]) : std::sin(kTranTwoPi * f * t[j]); });
-    r.ctx.outopts.dynmaxtf = 1;
+    r.ctx.outopts.dynmaxtf = DynSel::Surf;
     r.openhistory();
     const TranRespResult res = r.go();
     ASSERT_EQ(res.steps.nstep, 21);
@@ -261,7 +261,7 @@ TEST(TranResp, LineOfSightOfParentAndSegmentBlocks)
     r.vertex(1, 1) = {1, 0, 0, 0, 0, 0};
     r.grids({}, {});
     r.steps({0.0}, [](std::size_t, int) { return 1.0; });
-    r.ctx.outopts.dynmaxtf = 3;
+    r.ctx.outopts.dynmaxtf = DynSel::All;
     r.ctx.sysopt.losflag = 0;
     r.openhistory();
     EXPECT_TRUE(r.go().blocks.empty());
@@ -295,7 +295,7 @@ struct TranFileRun : TranRun {
         ctx.surftab.label.set(2, "SEGMENT A");
         ctx.segtab.parent[1] = 1;
         ctx.sysopt.losflag = 1;
-        ctx.outopts.dynmaxtf = 3;
+        ctx.outopts.dynmaxtf = DynSel::All;
         ctx.outopts.seg = 1;
         ctx.fitopts.rbsub[2] = -1;  // NONE: the RMS before subtraction
         ctx.fitopts.powsub[1] = 4;
@@ -469,7 +469,7 @@ TEST(TranResp, TheTimeColumnKeepsEveryKeptStepApart)
         r.slotsof({1}, 0, 1);
         r.grids({1}, {1.0});
         r.steps(c.t, [](std::size_t, int) { return 0.0; });
-        r.ctx.outopts.dynmaxtf = 1;
+        r.ctx.outopts.dynmaxtf = DynSel::Surf;
         r.openhistory();
         r.go();
         const std::vector<std::string> lines = linesof(r.file("job_dyn_tran.csv"));

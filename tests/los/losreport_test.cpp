@@ -81,7 +81,7 @@ TEST(LosReport, TotalsAreSummedComponentsAndSharesAddToHundredForXAndY)
     f.rb.at(1, 1) = {1.0, 0.0, 0.0, 2.0, 0.0, 0.0};
     f.rb.at(2, 1) = {1.0, 0.0, 0.0, 0.0, 0.0, 0.0};
     f.run.ctx.outopts.los = 1;
-    f.run.ctx.outopts.loscomp = 10;  // LITALL
+    f.run.ctx.outopts.loscomp = LossComp::LiTall;
     const LosReportOut out = f.call();
     EXPECT_DOUBLE_EQ(totalof(out, 1, 1), 2.0);
     EXPECT_DOUBLE_EQ(totalof(out, 1, 2), 1.0);
@@ -109,7 +109,7 @@ TEST(LosReport, TotalsAreSummedComponentsAndSharesAddToHundredForXAndY)
 
 struct LosCsvCase {
     const char* name;
-    int loscomp;
+    LossComp loscomp;
     bool motion;
     std::vector<std::string> headers;  // the positions named by the block headers, in order
     const char* caseline;              // the first case line, when checked
@@ -118,13 +118,13 @@ struct LosCsvCase {
 TEST(LosReport, CsvBlocksFollowTheSelection)
 {
     const std::vector<LosCsvCase> cases = {
-        {"+3 and -1 in LI-TV", 3, true, {"LI-TV"}, "         1,  2.00000000E+00,  1.50000000E+02,  5.00000000E+01"},
-        {"all motions zero", 13, false,
+        {"+3 and -1 in LI-TV", LossComp::LiTv, true, {"LI-TV"}, "         1,  2.00000000E+00,  1.50000000E+02,  5.00000000E+01"},
+        {"all motions zero", LossComp::All, false,
          {"LI-TX", "LI-TY", "LI-TV", "LI-RX", "LI-RY", "LI-RV", "LO-RX", "LO-RY", "LO-RV"},
          "         1,  0.00000000E+00,  0.00000000E+00,  0.00000000E+00"},
-        {"LORALL", 12, true, {"LO-RX", "LO-RY", "LO-RV"}, nullptr},
-        {"LIRALL", 11, true, {"LI-RX", "LI-RY", "LI-RV"}, nullptr},
-        {"single LORY", 8, true, {"LO-RY"}, nullptr},
+        {"LORALL", LossComp::LoRall, true, {"LO-RX", "LO-RY", "LO-RV"}, nullptr},
+        {"LIRALL", LossComp::LiRall, true, {"LI-RX", "LI-RY", "LI-RV"}, nullptr},
+        {"single LORY", LossComp::LoRy, true, {"LO-RY"}, nullptr},
     };
     for (const LosCsvCase& c : cases) {
         LosReportFixture f(2, 1);
@@ -162,7 +162,7 @@ TEST(LosReport, CsvLinesWrapAfter244HeaderCellsAnd245Numbers)
     for (int nsurf : {243, 244, 245}) {
         LosReportFixture f(nsurf, 1);
         f.run.ctx.outopts.los = 1;
-        f.run.ctx.outopts.loscomp = 1;
+        f.run.ctx.outopts.loscomp = LossComp::LiTx;
         f.call();
         const std::vector<std::string> lines = losreport_csvlines(f.csv());
         // titles 1 + 5 comment lines, then the block
@@ -188,7 +188,7 @@ TEST(LosReport, ModeShapesAreListedByTheirModeNumbers)
 {
     LosReportFixture f(1, 2);
     f.run.ctx.outopts.los = 1;
-    f.run.ctx.outopts.loscomp = 1;
+    f.run.ctx.outopts.loscomp = LossComp::LiTx;
     f.call(LosMode::Modes, {7, 9});
     const std::string csv = f.csv();
     EXPECT_NE(csv.find("     Mode#,  Total-LI-TX"), std::string::npos) << csv;
@@ -286,7 +286,7 @@ struct LosDesignCase {
     int dr3test;
     int entry_dr3id;
     SolType sol;
-    int comp;
+    EqnComp comp;
     EqnSpace space;
     int passed_id;
     double expected;
@@ -296,13 +296,13 @@ TEST(LosReport, DesignResponseOfMatchingEqnextEntries)
 {
     // Case 1: LI-TX 2, LO-RX 0.5; case 2: LI-TX -4, LO-RX 0.25. Maxima 4 and 0.5.
     const std::vector<LosDesignCase> cases = {
-        {"IMG TX", 0, 5, SolType::Fit, 1, EqnSpace::Img, 5, 4.0},
-        {"IMG TV", 0, 5, SolType::Fit, 7, EqnSpace::Img, 5, 4.0},
-        {"OBJ RX", 0, 5, SolType::Fit, 4, EqnSpace::Obj, 5, 0.5},
-        {"OBJ TX gives 0", 0, 5, SolType::Fit, 1, EqnSpace::Obj, 5, 0.0},
-        {"other identifier: left as passed", 0, 6, SolType::Fit, 1, EqnSpace::Img, 5, -7.0},
-        {"other solution: left as passed", 0, 5, SolType::Act, 1, EqnSpace::Img, 5, -7.0},
-        {"DR3TEST takes the first entry's identifier", 1, 6, SolType::Fit, 1, EqnSpace::Img, 5, 4.0},
+        {"IMG TX", 0, 5, SolType::Fit, EqnComp::Tx, EqnSpace::Img, 5, 4.0},
+        {"IMG TV", 0, 5, SolType::Fit, EqnComp::Tv, EqnSpace::Img, 5, 4.0},
+        {"OBJ RX", 0, 5, SolType::Fit, EqnComp::Rx, EqnSpace::Obj, 5, 0.5},
+        {"OBJ TX gives 0", 0, 5, SolType::Fit, EqnComp::Tx, EqnSpace::Obj, 5, 0.0},
+        {"other identifier: left as passed", 0, 6, SolType::Fit, EqnComp::Tx, EqnSpace::Img, 5, -7.0},
+        {"other solution: left as passed", 0, 5, SolType::Act, EqnComp::Tx, EqnSpace::Img, 5, -7.0},
+        {"DR3TEST takes the first entry's identifier", 1, 6, SolType::Fit, EqnComp::Tx, EqnSpace::Img, 5, 4.0},
     };
     for (const LosDesignCase& c : cases) {
         LosReportFixture f(1, 2);

@@ -124,7 +124,7 @@ TEST(PlotKit, TextLinesAndHeaderAreWrittenWhereAsked)
     std::string columns(51, ' ');
     columns.append("Units=waves");
     messag(kit, columns, 400, 2000);
-    paghdr(kit, "Marvex  ", "job", 1, 0);
+    paghdr(kit, "Marvex  ", "job", HeaderCorner::UpperRight, HeaderDir::Horizontal);
     ASSERT_TRUE(disfin(kit));
     PngImage img = readpng(file);
     ASSERT_TRUE(img.ok);
@@ -195,7 +195,7 @@ TEST(PlotKit, CallsOutOfSequenceOrUnknownOptionsAreRefused)
         EXPECT_THROW(crvtri(kit, s.x, s.y, s.z, s.i1, s.i2, s.i3), std::logic_error) << "no GRAF3";
         EXPECT_THROW(labels(kit, "LOG", "z"), std::logic_error);
         EXPECT_THROW(name(kit, "W", "W"), std::logic_error);
-        EXPECT_THROW(paghdr(kit, "a", "b", 5, 0), std::logic_error);
+        EXPECT_THROW(paghdr(kit, "a", "b", static_cast<HeaderCorner>(5), HeaderDir::Horizontal), std::logic_error);
         EXPECT_THROW(setfil(kit, "c.png"), std::logic_error) << "after DISINI";
         graf3(kit, -1, 1, -1, 0.2, -1, 1, -1, 0.2, 0, 10, 0, 1);
         EXPECT_THROW(graf3(kit, -1, 1, -1, 0.2, -1, 1, -1, 0.2, 0, 10, 0, 1), std::logic_error);

@@ -58,7 +58,7 @@ struct PlotCase : ::testing::Test {
         run.jobname = dir.file("job");
         run.lenabbr = "mm";
         // A 5 x 5 array with its corners outside the aperture, z rising along x and y.
-        req.kind = 1;
+        req.kind = datakind::kInput;
         req.id = 12;
         req.icase = 3;
         req.nx = 5;
@@ -241,26 +241,26 @@ struct NameCase {
 TEST(PlotFileName, FollowsKindIdCaseAndWavelength)
 {
     const NameCase cases[] = {
-        {1, 1, 2, 0, 0, 0, 0, "_sur_plt_s001_c002_hit_dz-fea.png"},
-        {11, 12, 3, 0, 0, 0, 0, "_sur_plt_s012_h003_hit_dh-inp.png"},
-        {12, 12, 3, 0, 0, 0, 0, "_sur_plt_s012_h003_hit_ah-inp.png"},
-        {6, 7, 1, 0, 0, 0, 0, "_opd_plt_s007_c001_hit_opdtot.png"},
-        {9, 7, 1, 0, 0, 0, 0, "_dif_plt_s007_c001_hit_difopd.png"},
-        {9, 7, 1, 0, 1, 0, 0, "_dif_plt_s007_c001_hit_difwfe.png"},
-        {20, 7, 1, 0, 0, 0, 0, "_pol_grd_s007_c001_hit_polfit.png"},
-        {-10, 4, 1, 0, 0, 0, 0, "_sload2d_s004_c001_hit_qmap2d.png"},
-        {-11, 4, 1, 0, 0, 0, 0, "_q3dentr_L004_c001_hit_qmap3d.png"},
-        {-12, 4, 1, 0, 0, 0, 0, "_q3dexit_L004_c001_hit_qmap3d.png"},
-        {-15, 4, 1, 0, 0, 0, 0, "_q3dm003_L004_c001_hit_qmap3d.png"},
-        {-22, 4, 1, 0, 0, 0, 0, "_q3dm010_L004_c001_hit_qmap3d.png"},
-        {103, 4, 1, 0, 0, 0, 0, "_sur_plt_s004_c001_hit_twstxy.png"},
+        {datakind::kInput, 1, 2, 0, 0, 0, 0, "_sur_plt_s001_c002_hit_dz-fea.png"},
+        {plotkind::kHitDist, 12, 3, 0, 0, 0, 0, "_sur_plt_s012_h003_hit_dh-inp.png"},
+        {plotkind::kHitAct, 12, 3, 0, 0, 0, 0, "_sur_plt_s012_h003_hit_ah-inp.png"},
+        {datakind::kOpd, 7, 1, 0, 0, 0, 0, "_opd_plt_s007_c001_hit_opdtot.png"},
+        {datakind::kDiffractive, 7, 1, 0, 0, 0, 0, "_dif_plt_s007_c001_hit_difopd.png"},
+        {datakind::kDiffractive, 7, 1, 0, 1, 0, 0, "_dif_plt_s007_c001_hit_difwfe.png"},
+        {datakind::kPolynomials, 7, 1, 0, 0, 0, 0, "_pol_grd_s007_c001_hit_polfit.png"},
+        {plotkind::kHeat2d, 4, 1, 0, 0, 0, 0, "_sload2d_s004_c001_hit_qmap2d.png"},
+        {plotkind::kHeat3dEntry, 4, 1, 0, 0, 0, 0, "_q3dentr_L004_c001_hit_qmap3d.png"},
+        {plotkind::kHeat3dExit, 4, 1, 0, 0, 0, 0, "_q3dexit_L004_c001_hit_qmap3d.png"},
+        {plotkind::kHeat3dExit - 3, 4, 1, 0, 0, 0, 0, "_q3dm003_L004_c001_hit_qmap3d.png"},
+        {plotkind::kHeat3dLast, 4, 1, 0, 0, 0, 0, "_q3dm010_L004_c001_hit_qmap3d.png"},
+        {plotkind::kTwist, 4, 1, 0, 0, 0, 0, "_sur_plt_s004_c001_hit_twstxy.png"},
         // DNDT runs with several evaluation wavelengths carry the wavelength number.
-        {6, 4, 1, 2, 0, 5, 2, "_opd_plt_s004_c001_w02_hit_opdtot.png"},
-        {6, 4, 1, 2, 0, 5, 1, "_opd_plt_s004_c001_hit_opdtot.png"},
-        {6, 4, 1, 2, 0, 0, 3, "_opd_plt_s004_c001_hit_opdtot.png"},
+        {datakind::kOpd, 4, 1, 2, 0, 5, 2, "_opd_plt_s004_c001_w02_hit_opdtot.png"},
+        {datakind::kOpd, 4, 1, 2, 0, 5, 1, "_opd_plt_s004_c001_hit_opdtot.png"},
+        {datakind::kOpd, 4, 1, 2, 0, 0, 3, "_opd_plt_s004_c001_hit_opdtot.png"},
         // Numbers wider than their fields are written in full.
-        {1, 1234, 1000, 0, 0, 0, 0, "_sur_plt_s1234_c1000_hit_dz-fea.png"},
-        {6, 4, 1, 123, 0, 5, 2, "_opd_plt_s004_c001_w123_hit_opdtot.png"},
+        {datakind::kInput, 1234, 1000, 0, 0, 0, 0, "_sur_plt_s1234_c1000_hit_dz-fea.png"},
+        {datakind::kOpd, 4, 1, 123, 0, 5, 2, "_opd_plt_s004_c001_w123_hit_opdtot.png"},
     };
     PlotRunInfo run;
     run.jobname = "mirror  second word";
