@@ -15,8 +15,8 @@ namespace marvex {
 
 namespace {
 
-// The third value of the first group of six of an entry: disturbance (kind 1) or actuator (kind 3).
-double calcobj_value(RunContext& ctx, const ResultsArray& ra, int kind, std::int64_t lc, std::int64_t e)
+// The third value of the first group of six of an entry: disturbance or actuator case.
+double calcobj_value(RunContext& ctx, const ResultsArray& ra, RowGroup kind, std::int64_t lc, std::int64_t e)
 {
     return ra.get(ra.row(ctx, kind, lc, e) + 3);
 }
@@ -45,10 +45,10 @@ void calcobj(RunContext& ctx, const CalcObjSurface& s, std::int64_t dcase, const
     std::vector<double> phi(nat, 0.0);
     for (std::int64_t e = s.first; e < s.first + s.count; ++e) {
         if (!calcobj_member(s, e)) continue;
-        double r = calcobj_value(ctx, s.ra, 1, dcase, e);
+        double r = calcobj_value(ctx, s.ra, RowGroup::DistFirst, dcase, e);
         for (std::size_t j = 0; j < nat; ++j) {
             if (s.sel[j] != 1) continue;
-            phi[j] = calcobj_value(ctx, s.ra, 3, static_cast<std::int64_t>(j + 1), e);
+            phi[j] = calcobj_value(ctx, s.ra, RowGroup::Act, static_cast<std::int64_t>(j + 1), e);
             r += phi[j] * x[j];
         }
         const double w = s.grids.gridwt[static_cast<std::size_t>(e - 1)][0];
@@ -80,10 +80,10 @@ void calcobjcheck(RunContext& ctx, const CalcObjSurface& s, const double* c1, co
     double sin = 0.0, sout = 0.0;
     for (std::int64_t e = s.first; e < s.first + s.count; ++e) {
         if (!calcobj_member(s, e)) continue;
-        const double d = calcobj_value(ctx, s.ra, 1, 1, e);
+        const double d = calcobj_value(ctx, s.ra, RowGroup::DistFirst, 1, e);
         double r = d;
         for (std::size_t j = 0; j < nat; ++j)
-            if (s.sel[j] == 1) r += calcobj_value(ctx, s.ra, 3, static_cast<std::int64_t>(j + 1), e) * start[j];
+            if (s.sel[j] == 1) r += calcobj_value(ctx, s.ra, RowGroup::Act, static_cast<std::int64_t>(j + 1), e) * start[j];
         const double w = s.grids.gridwt[static_cast<std::size_t>(e - 1)][0];
         sin += w * d * d;
         sout += w * r * r;

@@ -182,7 +182,7 @@ int hitrequest(const RunContext& ctx, int s)
     int found = 0;
     for (int e = 1; e <= hitout_nhit(ctx); ++e) {
         const auto se = static_cast<std::size_t>(e);
-        if (h.kind[se] != 0 && h.format[se] != arrfmt::kFem && h.sid[se] == sid) found = e;
+        if (h.kind[se] != datakind::kNone && h.format[se] != arrfmt::kFem && h.sid[se] == sid) found = e;
     }
     return found;
 }
@@ -219,7 +219,7 @@ void hitout(RunContext& ctx, int kind, const ArrTables& t, int iwvl)
             std::vector<int> reqs;
             for (int e = 1; e <= hitout_nhit(ctx); ++e) {
                 const auto se = static_cast<std::size_t>(e);
-                if (ctx.hitreq.kind[se] != 0 && ctx.hitreq.format[se] != arrfmt::kFem && ctx.hitreq.sid[se] == sid)
+                if (ctx.hitreq.kind[se] != datakind::kNone && ctx.hitreq.format[se] != arrfmt::kFem && ctx.hitreq.sid[se] == sid)
                     reqs.push_back(e);
             }
             warnunserved(ctx, reqs, sid, "hit maps");

@@ -112,7 +112,7 @@ void shpeval(RunContext& ctx, const ShpTab& tab, const ArrPlaced& placed, const 
         const int g = tab.nodes[u];
         if (in.layer == 0) {
             const ResultsArray& ra = *in.results;
-            const double v = ra.get(ra.row(ctx, 2, in.lc, g, cao ? 8 : 3));
+            const double v = ra.get(ra.row(ctx, RowGroup::DistSecond, in.lc, g, cao ? 8 : 3));
             value[u] = cao ? v * inv : v;
             continue;
         }

@@ -23,7 +23,7 @@ NodeField kindfield(RunContext& ctx, const ResultsArray& ra, const DiffTab* dt, 
     }
     if (kind == datakind::kOpd) {
         // The path difference of the path-integration runs: value 9 of the record.
-        ra.row(ctx, 2, lc, ra.ngt, 3);
+        ra.row(ctx, RowGroup::DistSecond, lc, ra.ngt, 3);
         const int place = ra.slot[8];
         if (place < 0 || lc > ra.ndt) return f;
         f.base = ra.dist.data() + static_cast<std::int64_t>(ra.stride) * ra.ngt * (lc - 1) + place;
@@ -34,7 +34,7 @@ NodeField kindfield(RunContext& ctx, const ResultsArray& ra, const DiffTab* dt, 
     }
     if (kind < datakind::kInput || kind > datakind::kCorrResidual) return f;
     // The last position this case reads; numrow stops the run beyond the capacity.
-    ra.row(ctx, 1, lc, ra.ngt, 6);
+    ra.row(ctx, RowGroup::DistFirst, lc, ra.ngt, 6);
     // Values 1-6 are held planes, one after another in every record.
     const int first = ra.slot[0];
     for (int c = 1; c < 6; ++c)

@@ -59,7 +59,7 @@ SumStats sumstats(RunContext& ctx, PathSum kind, const GridArrays& g, const Resu
     for (std::int64_t k = 0; k < nentries; ++k) {
         const std::int32_t e = entries[k];
         // The position is checked whether or not the grid takes part.
-        const std::int64_t pos = ra.row(ctx, 2, lc, e, comp);
+        const std::int64_t pos = ra.row(ctx, RowGroup::DistSecond, lc, e, comp);
         const double w = g.gridwt[static_cast<std::size_t>(e - 1)][0];
         if (!(w > 0.0)) continue;
         const double v = ra.get(pos) * inv;

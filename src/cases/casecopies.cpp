@@ -20,7 +20,7 @@ namespace {
 constexpr std::int32_t kMaxGridField = 99999999;  // the widest id the punch grid field holds
 
 void writeblock(RunContext& ctx, int unit, const GridArrays& g, const ResultsArray& ra,
-                const std::vector<char>& first, int kind, int lc, std::array<std::string_view, 3> texts, int subcase,
+                const std::vector<char>& first, RowGroup kind, int lc, std::array<std::string_view, 3> texts, int subcase,
                 std::string_view realoutput)
 {
     ctx.io.write(unit, "$TITLE   =" + std::string(texts[0]));
@@ -73,12 +73,12 @@ void writecopypch(RunContext& ctx, const CaseTab& tab, const GridArrays& g, cons
     }
     for (int e = 1; e <= ctx.casecnt.ndt; ++e) {
         const CaseRow& r = tab.row(e);
-        writeblock(ctx, unit, g, ra, first, 1, e, {r.title, r.subtitle, r.label}, r.subcase, realoutput);
+        writeblock(ctx, unit, g, ra, first, RowGroup::DistFirst, e, {r.title, r.subtitle, r.label}, r.subcase, realoutput);
     }
     if (sol == SolType::Act) {
         for (int i = 1; i <= ctx.casecnt.nat; ++i) {
             const int sub = static_cast<std::size_t>(i) <= tab.act.size() ? tab.act[static_cast<std::size_t>(i - 1)].actsub : 0;
-            writeblock(ctx, unit, g, ra, first, 3, i, {"ACTUATOR", "", ""}, sub, realoutput);
+            writeblock(ctx, unit, g, ra, first, RowGroup::Act, i, {"ACTUATOR", "", ""}, sub, realoutput);
         }
     }
     ctx.io.close(unit);

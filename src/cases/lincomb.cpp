@@ -242,7 +242,7 @@ void sumrecords(RunContext& ctx, int mode, ResultsArray& ra, int ninput, const s
     }
 
     const int unit = mode == 1 ? ctx.units.scr1 : ctx.units.scr2;
-    const int kind = mode == 1 ? 1 : 3;
+    const RowGroup kind = mode == 1 ? RowGroup::DistFirst : RowGroup::Act;
     // The records are read in batches, as the results-array fill reads them.
     std::vector<CaseRec> batch;
     while (const std::size_t n = getcaserecs(ctx, unit, batch, kLincombBatch)) {

@@ -29,10 +29,16 @@ namespace {
 constexpr std::size_t kPolycaseLineLen = 150;
 constexpr std::size_t kDistRows = 56000, kActRows = 4800;
 
+// One row of the file. N >= 0 is the order of a polynomial term (M its index); a negative N
+// names the row's kind, as the file writes it.
 struct PolyRow {
     int lid = 0, sid = 0, n = 0, m = 0;
     double a = 0.0, b = 0.0;
 };
+
+constexpr int kPolyRowRadius = -1;  // A: radius change, B: piston
+constexpr int kPolyRowConic = -2;   // A: conic constant change
+constexpr int kPolyRowRigid = -3;   // M: the DPRB entry of a rigid-body motion
 
 // The polynomial parameters of one slot, defaults resolved.
 struct SlotPoly {
@@ -100,7 +106,7 @@ void listing(ChannelTable& io, int rep, const std::vector<PolyRow>& rows, const 
     io.write(rep, "");
     io.write(rep, "  Lid      Sid    RB motion");
     for (const PolyRow& r : rows) {
-        if (r.n != -3 || r.m < 1 || r.m > nrb) continue;
+        if (r.n != kPolyRowRigid || r.m < 1 || r.m > nrb) continue;
         const auto k = static_cast<std::size_t>(r.m);
         io.write(rep, fmt("(2X,I3,I9,1P6E11.3)", {r.lid, r.sid, rb.t1[k], rb.t2[k], rb.t3[k], rb.r1[k], rb.r2[k], rb.r3[k]}));
     }
@@ -316,12 +322,12 @@ PolyEntryChange polycase_entry(const PolyCaseEval& ev, std::size_t l, int caseid
             const PolyRow& r = ev.rows[ri];
             if (r.n >= 0) {
                 polycase_termdisp(ev, l, ke, slot, r, ch);
-            } else if (r.n == -1) {
+            } else if (r.n == kPolyRowRadius) {
                 ch.dr = r.a;
                 ch.piston = r.b;
-            } else if (r.n == -2) {
+            } else if (r.n == kPolyRowConic) {
                 ch.dk = r.a;
-            } else if (r.n == -3) {
+            } else if (r.n == kPolyRowRigid) {
                 polycase_rbdisp(ev, ke, r, ch);
             }
         }

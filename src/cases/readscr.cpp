@@ -24,7 +24,7 @@ namespace {
 constexpr std::size_t kBatch = std::size_t{1} << 18;  // records read per call
 
 // Adds one record at the positions numrow gives, with its stops, and lists it.
-void addrecord(RunContext& ctx, const GridArrays& g, ResultsArray& ra, int kind, bool listed, const CaseRec& rec)
+void addrecord(RunContext& ctx, const GridArrays& g, ResultsArray& ra, RowGroup kind, bool listed, const CaseRec& rec)
 {
     if (rec.lc < 1 || rec.entry < 1) {
         const std::string lines[] = {" **Error: case scratch record out of range",
@@ -109,7 +109,7 @@ void readscr(RunContext& ctx, int mode, const GridArrays& g, ResultsArray& ra)
     if (diag > kDiagNone)
         ctx.io.write(ctx.units.screen, dist ? "  Begin Read Scratch for Disturbance" : "  Begin Read Scratch for Actuators");
     const int unit = dist ? ctx.units.scr1 : ctx.units.scr2;
-    const int kind = dist ? 1 : 3;
+    const RowGroup kind = dist ? RowGroup::DistFirst : RowGroup::Act;
     const bool listed = dist && diag > kDiagHigh;
     std::vector<CaseRec> recs;
     while (getcaserecs(ctx, unit, recs, kBatch) > 0) {
@@ -147,7 +147,7 @@ void augrbact(RunContext& ctx, CaseTab& tab, const GridArrays& g, ResultsArray& 
             const double x = p[kNodeX], y = p[kNodeY], z = p[kNodeZ];
             const double v[6] = {t[0] + th[1] * z - th[2] * y, t[1] + th[2] * x - th[0] * z,
                                  t[2] + th[0] * y - th[1] * x, th[0], th[1], th[2]};
-            const std::int64_t pos = ra.row(ctx, 3, c, k, 6) - 6;
+            const std::int64_t pos = ra.row(ctx, RowGroup::Act, c, k, 6) - 6;
             for (int j = 0; j < 6; ++j) ra.at(pos + 1 + j) = v[j];
         }
     }

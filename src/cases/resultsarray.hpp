@@ -51,7 +51,7 @@ struct ResultsArray {
     std::vector<double> dist, act;
 
     // numrow over this array's extents (component 0 gives the position before a group).
-    std::int64_t row(RunContext& ctx, int kind, std::int64_t lc, std::int64_t g, std::int64_t comp = 0) const
+    std::int64_t row(RunContext& ctx, RowGroup kind, std::int64_t lc, std::int64_t g, std::int64_t comp = 0) const
     {
         return numrow(ctx, kind, lc, g, comp, ndt, nat, ngt, mxx);
     }

@@ -30,7 +30,7 @@ Vec3 cross(const Vec3& a, const Vec3& b)
 // The six block-1 values of (load case, entry).
 std::int64_t block1(RunContext& ctx, const ResultsArray& ra, std::int64_t lc, std::int64_t entry)
 {
-    return ra.row(ctx, 1, lc, entry, 6) - 6;
+    return ra.row(ctx, RowGroup::DistFirst, lc, entry, 6) - 6;
 }
 
 // Weighted least-squares normal equations of u = T + R x r over the translations.

@@ -263,7 +263,7 @@ bool casephase(RunContext& ctx, DriverState& ds)
     }
 
     const int testout = ctx.iparam[kParamTestout];
-    if (testout == 1 || testout == 2 || testout == 5) {
+    if (testout == codeof(FeaProg::Nastran) || testout == codeof(FeaProg::Ansys) || testout == codeof(FeaProg::Abaqus)) {
         // TESTOUT gives the FEAPROG code of the program and the same number as post-processor.
         ctx.runcontrol.feaprog = static_cast<FeaProg>(testout);
         ctx.runcontrol.feapost = static_cast<FeaPost>(testout);

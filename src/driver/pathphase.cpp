@@ -103,7 +103,7 @@ void pathphase_wavelength(RunContext& ctx, DriverState& ds, int iwave, const std
     ResultsArray& ra = ds.cases.results;
     for (std::int64_t c = 1; c <= ra.ndt; ++c)
         for (std::int64_t e = 1; e <= ra.ngt; ++e)
-            ra.at(ra.row(ctx, 2, c, e, 0) + 3) = (*opdwvl)[opdwvlindex(ra.ngt, ra.ndt, e, c, iwave)];
+            ra.at(ra.row(ctx, RowGroup::DistSecond, c, e, 0) + 3) = (*opdwvl)[opdwvlindex(ra.ngt, ra.ndt, e, c, iwave)];
 }
 
 // Step 8.5, after the hit maps: the grid-file interpolation of the path difference, for

@@ -422,7 +422,7 @@ FreqRespResult freqresp(RunContext& ctx, const FreqRespIn& in)
     const auto index = slotgridindex(in.slotofgrid, ra.ngt, in.nslot);
     // The slots processed: surfaces and segments; the datum slots follow them.
     const int lastslot = std::min(in.nslot, nsurf + nseg);
-    if (ra.ngt > 0 && ndt > 0) ra.row(ctx, 2, ndt, ra.ngt, 3);  // the last position read stays within the array
+    if (ra.ngt > 0 && ndt > 0) ra.row(ctx, RowGroup::DistSecond, ndt, ra.ngt, 3);  // the last position read stays within the array
 
     std::vector<std::complex<double>> q(nm);
     SurfStepOut step;

@@ -136,7 +136,7 @@ TranRespResult tranresp(RunContext& ctx, const TranRespIn& in)
     const double lambda = ctx.solreals.wavelength > 0.0 ? ctx.solreals.wavelength : 1.0;
     const ResultsArray& ra = *in.results;
     const auto index = slotgridindex(in.slotofgrid, ra.ngt, in.nslot);
-    if (ra.ngt > 0 && ndt > 0) ra.row(ctx, 2, ndt, ra.ngt, 3);  // the last position read stays within the array
+    if (ra.ngt > 0 && ndt > 0) ra.row(ctx, RowGroup::DistSecond, ndt, ra.ngt, 3);  // the last position read stays within the array
     // The slots processed: surfaces and segments; the datum slots follow them.
     const int lastslot = std::min(in.nslot, nsurf + nseg);
 

@@ -85,14 +85,14 @@ McMeasured mcmeasured(RunContext& ctx, const McRunData& d, const McVarList& v, c
     if (match.nominal > 0)
         for (std::int64_t r = 0; r < out.nw; ++r) {
             const auto sr = static_cast<std::size_t>(r);
-            out.m0[sr] = mcsurf_along(ra, ra.row(ctx, 1, match.nominal, out.entry[sr] + 1, 0), dir[sr]);
+            out.m0[sr] = mcsurf_along(ra, ra.row(ctx, RowGroup::DistFirst, match.nominal, out.entry[sr] + 1, 0), dir[sr]);
         }
     for (std::size_t j = 0; j < nvar; ++j) {
         if (unit[j] == 0.0) continue;
         const double sub = mcnominalshare(v.kind2[j]);
         double* col = out.m.data() + j * static_cast<std::size_t>(out.nw);
-        for (int kind : {1, 3}) {
-            const std::vector<std::int64_t>& cases = kind == 1 ? match.dist[j] : match.act[j];
+        for (RowGroup kind : {RowGroup::DistFirst, RowGroup::Act}) {
+            const std::vector<std::int64_t>& cases = kind == RowGroup::DistFirst ? match.dist[j] : match.act[j];
             for (std::int64_t c : cases)
                 for (std::int64_t r = 0; r < out.nw; ++r) {
                     const auto sr = static_cast<std::size_t>(r);
@@ -115,12 +115,12 @@ void mclistinfluences(RunContext& ctx, const McRunData& d, const McVarList& v, c
     for (std::int64_t q = 0; q < count; ++q) {
         const std::int64_t e = first + q;  // 1-based entry
         for (int comp = 1; comp <= 3; ++comp) {
-            const double u0 = match.nominal > 0 ? ra.get(ra.row(ctx, 1, match.nominal, e, 0) + comp) : 0.0;
+            const double u0 = match.nominal > 0 ? ra.get(ra.row(ctx, RowGroup::DistFirst, match.nominal, e, 0) + comp) : 0.0;
             vals[0] = u0;
             for (std::size_t j = 0; j < v.size(); ++j) {
                 double g = 0.0;
-                for (int kind : {1, 3})
-                    for (std::int64_t c : kind == 1 ? match.dist[j] : match.act[j])
+                for (RowGroup kind : {RowGroup::DistFirst, RowGroup::Act})
+                    for (std::int64_t c : kind == RowGroup::DistFirst ? match.dist[j] : match.act[j])
                         g += (ra.get(ra.row(ctx, kind, c, e, 0) + comp) - (v.kind2[j] == McVarRef::Abs ? u0 : 0.0)) * unit[j];
                 vals[j + 1] = g;
             }
@@ -188,9 +188,9 @@ void mcslotrigidbody(const McRunData& d, const McVarList& v, const McCaseMatch& 
     for (std::size_t j = 0; j < nvar; ++j) {
         if (unit[j] == 0.0) continue;
         const double sub = mcnominalshare(v.kind2[j]);
-        for (int kind : {1, 3}) {
-            const RbSet& set = kind == 1 ? rb.dist : rb.act;
-            for (std::int64_t c : kind == 1 ? match.dist[j] : match.act[j]) {
+        for (RowGroup kind : {RowGroup::DistFirst, RowGroup::Act}) {
+            const RbSet& set = kind == RowGroup::DistFirst ? rb.dist : rb.act;
+            for (std::int64_t c : kind == RowGroup::DistFirst ? match.dist[j] : match.act[j]) {
                 if (!held(set, c)) continue;
                 const std::array<double, 6>& r = set.at(slot, c);
                 for (std::size_t k = 0; k < 6; ++k) lin.rbinf[k + 6 * j] += (r[k] - sub * lin.rb0[k]) * unit[j];

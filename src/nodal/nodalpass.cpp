@@ -108,7 +108,7 @@ std::vector<NodEntry> nodsharedentries(const RunContext& ctx, const NodalTables&
 void nodcheckcase(RunContext& ctx, const NodalTables& t, std::int64_t c)
 {
     const ResultsArray& ra = *t.results;
-    if (ra.ngt > 0) ra.row(ctx, 2, c, ra.ngt, 12);
+    if (ra.ngt > 0) ra.row(ctx, RowGroup::DistSecond, c, ra.ngt, 12);
 }
 
 void nodvalues(RunContext& ctx, const NodalRun& run, const NodalTables& t, bool diffractive, const NodEntry& x,
@@ -127,7 +127,7 @@ void nodvalues(RunContext& ctx, const NodalRun& run, const NodalTables& t, bool 
         return;
     }
     const ResultsArray& ra = *t.results;
-    const std::int64_t pos = ra.row(ctx, 2, c, x.e, 0);
+    const std::int64_t pos = ra.row(ctx, RowGroup::DistSecond, c, x.e, 0);
     for (int k = 0; k < 12; ++k) v[static_cast<std::size_t>(k)] = ra.get(pos + 1 + k) / run.wavelength;
     if (run.sol == SolType::Dndt) v[0] = ra.get(pos + 1), v[1] = ra.get(pos + 2);
     if (nodpathsol(run.sol)) {

@@ -178,7 +178,7 @@ NlFitOutcome nlpolyfit(RunContext& ctx, const NlFitCall& call, const std::vector
         res.magphase.assign(res.coef.size(), 0.0);
         res.termstats.assign(res.coef.size(), 0.0);
         res.fitstats.assign(static_cast<std::size_t>(6) * ncase, 0.0);
-        ra.row(ctx, 2, ra.ndt, ns.first + ns.count - 1, 6);
+        ra.row(ctx, RowGroup::DistSecond, ra.ndt, ns.first + ns.count - 1, 6);
 
         const std::int64_t casestride = static_cast<std::int64_t>(ra.stride) * ra.ngt;
         for (int c = 0; c < ncase; ++c) {

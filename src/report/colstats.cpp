@@ -56,7 +56,7 @@ void colstats(RunContext& ctx, int kind, const GridArrays& g, const ResultsArray
     // Case by case, so each case's records are read in entry order.
     for (std::int64_t c = 1; c <= ndt; ++c)
         for (std::int64_t r = 0; r < nr; ++r)
-            cell(r, c + 3) = ra.get(ra.row(ctx, 2, c, rows[static_cast<std::size_t>(r)], v - 6));
+            cell(r, c + 3) = ra.get(ra.row(ctx, RowGroup::DistSecond, c, rows[static_cast<std::size_t>(r)], v - 6));
     std::vector<std::string> names{fmt_a("X", 13), fmt_a("Y", 13), fmt_a("Z", 13),
                                    fmt_a("WT", 13)};
     for (std::int64_t c = 1; c <= ndt; ++c) names.push_back(fmt_i(c, 13));

@@ -177,7 +177,7 @@ void dispsum(RunContext& ctx, SumKind code, const DispSumData& d)
     const int nslot = ctx.cardcounts.nslot;
     const std::int64_t ndt = d.ra.ndt;
     const bool slopes = ctx.fitopts.real3any == 1;
-    const bool report = !rms && ctx.outopts.diagprt > 0 && ctx.reportopen();
+    const bool report = !rms && ctx.outopts.diagprt > kDiagNone && ctx.reportopen();
     const bool lines = code == SumKind::Modified || code == SumKind::Fitted || code == SumKind::Corrected;
     const bool sum2 = lines && ctx.outopts.sum2 == 1 && ctx.io.isopen(ctx.units.sum2);
     const bool sum1 = lines && ctx.outopts.sum1 == 1 && ctx.io.isopen(ctx.units.sum1);

@@ -207,7 +207,7 @@ Vec6 nodefromrb(RunContext& ctx, int cid, const Vec6& v, const Vec3& angles)
 
 void writdisp(RunContext& ctx, DispExport kind, const DispExportData& d)
 {
-    if (ctx.outopts.diagprt > 0) ctx.io.writelist(ctx.units.screen, {"  Begin Write Disp file "});
+    if (ctx.outopts.diagprt > kDiagNone) ctx.io.writelist(ctx.units.screen, {"  Begin Write Disp file "});
     const WritdispKind k = writdisp_kind(kind);
     const OutOpts& o = ctx.outopts;
     const bool exportset = o.dis > 0 || o.rsd > 0;

@@ -77,7 +77,7 @@ void writevecsv(RunContext& ctx, int kind, int nslot, const GridArrays& g, const
             for (std::int64_t j = r.first; r.first > 0 && j < r.first + r.count; ++j) {
                 const auto sj = static_cast<std::size_t>(j - 1);
                 if (g.gridtab[sj][0] != s) continue;
-                const std::int64_t p = ra.row(ctx, 1, c, j, 0);
+                const std::int64_t p = ra.row(ctx, RowGroup::DistFirst, c, j, 0);
                 row = csvint(c, 8) + "," + csvint(g.gridtab[sj][1], 8);
                 for (int k = 1; k <= 6; ++k) row += "," + csvreal(ra.get(p + k), 13, 6);
                 ctx.io.write(unit, row);

@@ -60,7 +60,7 @@ void writrackrb(RunContext& ctx, int mode, RbRes& rb, std::string_view title1, s
     RbSet& dist = rb.dist;
     const std::int64_t ndt = dist.ncase;
     if (rackrb.nslot != nslot || rackrb.ncase != ndt) rackrb.create(nslot, ndt);
-    const bool report = ctx.outopts.diagprt > 0 && ctx.reportopen();
+    const bool report = ctx.outopts.diagprt > kDiagNone && ctx.reportopen();
     if (report) writrackrb_report(ctx, mode, title1, title2);
     if (companion) writrackrb_companion(ctx, mode, title1, title2);
 

@@ -147,7 +147,7 @@ bool listcasevalues(RunContext& ctx, ListFrame& f, ListSurfaces& s, CaseFound& f
 
 void readdisp(RunContext& ctx, CaseTab& tab, const GridArrays& g, const RunBanner& banner)
 {
-    if (ctx.outopts.diagprt > 0) ctx.io.write(ctx.units.screen, listdirected({"  Begin Read of Displacements"}));
+    if (ctx.outopts.diagprt > kDiagNone) ctx.io.write(ctx.units.screen, listdirected({"  Begin Read of Displacements"}));
     ctx.casecnt.ndt = 0;
     ctx.casecnt.casekind = CaseKind::Static;
     resetdistcases(tab);

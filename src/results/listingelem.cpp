@@ -257,7 +257,7 @@ struct Keeper {
 {
     const std::string lines[] = {"", "", "     **Error: Number of Elm Types=" + numtext(static_cast<std::int64_t>(count)),
                                  "      is greater than array size =" + numtext(static_cast<std::int64_t>(kTypeCap))};
-    stoprun(ctx, lines, ctx.outopts.diagprt > 0 ? StopTo::ScreenAndReport : StopTo::Screen);
+    stoprun(ctx, lines, ctx.outopts.diagprt > kDiagNone ? StopTo::ScreenAndReport : StopTo::Screen);
 }
 
 }  // namespace
@@ -381,7 +381,7 @@ void readelemout(RunContext& ctx)
     const Selections sel = selections(ctx);
     Keeper keeper{ctx, sel, {}};
     const bool copy = ctx.outopts.outnas == Outnas::Debug && ctx.io.isopen(ctx.units.copybdf);
-    const bool trace = ctx.outopts.diagprt > 3;
+    const bool trace = ctx.outopts.diagprt > kDiagHigh;
     int inst = 0;
     bool inhand = false;
     ListElem el;

@@ -380,7 +380,7 @@ int listtakecase(RunContext& ctx, CaseTab& tab, ListCases& cases, const ListFram
         r.stepval = std::fabs(f.stepval);
         cases.bysubcase[f.subcase] = lc;
     }
-    if (ctx.outopts.diagprt > 0) {
+    if (ctx.outopts.diagprt > kDiagNone) {
         const double shown = fresh ? std::fabs(f.stepval) : f.stepval;
         ctx.io.write(ctx.units.screen, fmt("(A,I8,I8,2X,1PE11.4)", {texts.begin, f.subcase, f.step, shown}));
     }
@@ -399,7 +399,7 @@ void listmissing(RunContext& ctx, const std::vector<std::int32_t>& ids, std::str
     }
     if (ctx.iparam[kParamNodata] == 1) return;
     ctx.io.close(ctx.units.scr1, CloseMode::Delete);
-    if (ctx.outopts.diagprt > 0) printwarn(ctx, ctx.units.warn, ctx.units.report);
+    if (ctx.outopts.diagprt > kDiagNone) printwarn(ctx, ctx.units.warn, ctx.units.report);
     const std::string lines[] = {" ", " **FATAL ERROR: Missing nodal data", "   To force execution, use PARAM NODATA  YES"};
     stoprun(ctx, lines, StopTo::ScreenAndReport);
 }

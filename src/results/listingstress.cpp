@@ -207,7 +207,7 @@ void stress_corneraverages(StressRead& r, std::size_t ngt)
 
 void readstress(RunContext& ctx, CaseTab& tab, const GridArrays& g, const ElemTable& elemtab)
 {
-    if (ctx.outopts.diagprt > 0) ctx.io.write(ctx.units.screen, listdirected({"  Begin Read of Stresses"}));
+    if (ctx.outopts.diagprt > kDiagNone) ctx.io.write(ctx.units.screen, listdirected({"  Begin Read of Stresses"}));
     ctx.casecnt.ndt = 0;
     ctx.casecnt.casekind = CaseKind::Static;
     resetdistcases(tab);

@@ -17,7 +17,7 @@ namespace marvex {
 
 void readtemp(RunContext& ctx, CaseTab& tab, const GridArrays& g)
 {
-    if (ctx.outopts.diagprt > 0) ctx.io.write(ctx.units.screen, listdirected({"  Begin Read of Temperatures"}));
+    if (ctx.outopts.diagprt > kDiagNone) ctx.io.write(ctx.units.screen, listdirected({"  Begin Read of Temperatures"}));
     ctx.casecnt.ndt = 0;
     ctx.casecnt.casekind = CaseKind::Static;
     resetdistcases(tab);

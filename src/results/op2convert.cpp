@@ -201,17 +201,22 @@ struct SolidLayout {
     std::array<int, 6> words{};  // 1-based word numbers within a block, in output order
 };
 
+// The element type numbers of the OP2 stress tables converted (the identification record's
+// third word): the linear solids and their nonlinear tables.
+constexpr std::int64_t kOp2Tetra = 39, kOp2Penta = 68, kOp2Hexa = 67;
+constexpr std::int64_t kOp2TetraNl = 85, kOp2PentaNl = 91, kOp2HexaNl = 93;
+
 bool solidlayout(std::int64_t etype, SolidLayout& out)
 {
     static constexpr std::array<int, 6> linear{2, 10, 16, 3, 11, 17};
     static constexpr std::array<int, 6> nonlinear{2, 3, 4, 5, 6, 7};
     switch (etype) {
-    case 39: out = {5, 21, linear}; return true;
-    case 68: out = {7, 21, linear}; return true;
-    case 67: out = {9, 21, linear}; return true;
-    case 85: out = {5, 16, nonlinear}; return true;
-    case 91: out = {7, 16, nonlinear}; return true;
-    case 93: out = {9, 16, nonlinear}; return true;
+    case kOp2Tetra: out = {5, 21, linear}; return true;
+    case kOp2Penta: out = {7, 21, linear}; return true;
+    case kOp2Hexa: out = {9, 21, linear}; return true;
+    case kOp2TetraNl: out = {5, 16, nonlinear}; return true;
+    case kOp2PentaNl: out = {7, 16, nonlinear}; return true;
+    case kOp2HexaNl: out = {9, 16, nonlinear}; return true;
     default: return false;
     }
 }

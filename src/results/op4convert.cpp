@@ -125,7 +125,7 @@ bool selectcase(RunContext& ctx, Op4Kind type, std::int64_t number)
         ctx.casecnt.casekind = CaseKind::Eigen;
         mode = number;
     }
-    if (ctx.outopts.diagprt > 3 && ctx.reportopen()) {
+    if (ctx.outopts.diagprt > kDiagHigh && ctx.reportopen()) {
         ctx.io.write(ctx.units.report, "");
         ctx.io.write(ctx.units.report, "  Nastran: subcase=" + fmt_i(subcase, 8) + " mode=" + fmt_i(mode, 8) +
                                            " idfmt=" + fmt_i(codeof(ctx.casecnt.casekind), 8));
@@ -401,7 +401,7 @@ void readop4(RunContext& ctx, ResultForm form, Op4Select selmode, Op2Stream& s, 
     op2skiplabel(ctx, s);
     if (form == ResultForm::Op4Text) ctx.io.rewind(textunit);
 
-    if (ctx.outopts.diagprt > 0 && ctx.reportopen()) {
+    if (ctx.outopts.diagprt > kDiagNone && ctx.reportopen()) {
         const int r = ctx.units.report;
         ctx.io.write(r, "");
         ctx.io.write(r, "  Begin read of OP4 file");

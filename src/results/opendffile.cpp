@@ -70,7 +70,7 @@ DfFileOpen opendffile(RunContext& ctx, int n, int mode, std::span<const int> ids
     ctx.units.dist = fixed.dist;
     r.unit = fixed.dist;
 
-    if (ctx.outopts.diagprt > 0) {
+    if (ctx.outopts.diagprt > kDiagNone) {
         if (ctx.reportopen()) {
             ctx.io.write(ctx.units.report, "");
             ctx.io.write(ctx.units.report, "  Disturbance file # =" + fmt_i(n, 3));

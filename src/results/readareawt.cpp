@@ -44,7 +44,7 @@ void readareawt(RunContext& ctx, int mode, GridArrays& g)
     clearweights(ctx, g, mode, WeightOpt::Oldfile);
     int unit = ctx.units.old;
     ctx.io.rewind(unit);
-    if (ctx.outopts.diagprt > 0) ctx.io.writelist(ctx.units.screen, {"  Begin Read of Area Weight file"});
+    if (ctx.outopts.diagprt > kDiagNone) ctx.io.writelist(ctx.units.screen, {"  Begin Read of Area Weight file"});
     GridIdIndex ix = grididindex(g);
     int nslot = ctx.cardcounts.nslot;
     int instance = 0;

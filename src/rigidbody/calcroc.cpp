@@ -82,7 +82,7 @@ void calcroc(RunContext& ctx, int mode, int nslot, const GridArrays& g, ResultsA
         const bool all = ctx.fitopts.rbsub[ss] == kRbsubAll;
         const int sid = ctx.surftab.id[ss];
         for (std::int64_t lc = 1; lc <= ndt; ++lc) {
-            ra.row(ctx, act ? 3 : 1, lc, sr.first + sr.count - 1, 6);
+            ra.row(ctx, act ? RowGroup::Act : RowGroup::DistFirst, lc, sr.first + sr.count - 1, 6);
             const std::array<double, 6> m = curvmotion(rbset, s, lc);
             double sol[7] = {};
             double c = c0;

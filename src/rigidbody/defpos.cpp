@@ -60,7 +60,7 @@ void totalpositions(RunContext& ctx, int option, int nslot, const GridArrays& g,
         const bool axial = isgrazing(type);
         const SurfShape shape = slotshape(ctx, s);
         for (std::int64_t c = 1; c <= ra.ndt; ++c) {
-            ra.row(ctx, 2, c, sr.first + sr.count - 1, 3);
+            ra.row(ctx, RowGroup::DistSecond, c, sr.first + sr.count - 1, 3);
             for (std::int64_t e = sr.first; e < sr.first + sr.count; ++e) {
                 const auto ie = static_cast<std::size_t>(e - 1);
                 if (!(g.gridwt[ie][0] > 0.0 || g.gridwt[ie][1] > 0.0)) continue;
@@ -124,7 +124,7 @@ void defpos(RunContext& ctx, int mode, int pass, int nslot, const GridArrays& g,
         const bool axial = isgrazing(type);
         const int sid = ctx.surftab.id[ss];
         const SurfShape shape = slotshape(ctx, s);
-        ra.row(ctx, 2, ra.ndt, sr.first + sr.count - 1, 3);
+        ra.row(ctx, RowGroup::DistSecond, ra.ndt, sr.first + sr.count - 1, 3);
         const bool haverb = mode == 1 && s <= rb.dist.nslot;
         for (std::int64_t e = sr.first; e < sr.first + sr.count; ++e) {
             const auto ie = static_cast<std::size_t>(e - 1);

@@ -70,7 +70,7 @@ void drocbody(RunContext& ctx, bool nl, int mode, int nslot, const GridArrays& g
         const bool dec = !nl && ctx.fitopts.rbsub[ss] == kRbsubDec;
         const int sid = ctx.surftab.id[ss];
         for (std::int64_t lc = 1; lc <= ndt; ++lc) {
-            ra.row(ctx, act ? 3 : 1, lc, sr.first + sr.count - 1, 6);
+            ra.row(ctx, act ? RowGroup::Act : RowGroup::DistFirst, lc, sr.first + sr.count - 1, 6);
             const std::array<double, 6> m = curvmotion(rbset, s, lc);
             pts.clear();
             for (std::int64_t e = sr.first; e < sr.first + sr.count; ++e) {

@@ -56,7 +56,7 @@ void powsubtract(RunContext& ctx, int nslot, const GridArrays& g, ResultsArray& 
         const double rmax = slotrmax(g, s, sr.first, sr.count);
         const std::array<double, 3> axis = slotfitaxis(fitaxes, s);
         for (std::int64_t lc = 1; lc <= ra.ndt; ++lc) {
-            ra.row(ctx, 2, lc, sr.first + sr.count - 1, 3);
+            ra.row(ctx, RowGroup::DistSecond, lc, sr.first + sr.count - 1, 3);
             const std::array<double, 3>& on = cr.rocres(s, lc);
             const std::array<double, 4>& off = cr.roc3dres(s, lc);
             double dr = on[0], zc = on[1], x0 = 0.0, y0 = 0.0;

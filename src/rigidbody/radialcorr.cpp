@@ -58,7 +58,7 @@ void radialcorr(RunContext& ctx, int mode, int nslot, const GridArrays& g, Resul
         const std::array<double, 3> axis = slotfitaxis(fitaxes, s);
         const int sid = ctx.surftab.id[ss];
         for (std::int64_t c = 1; c <= ncase; ++c) {
-            ra.row(ctx, actuator ? 3 : 2, c, sr.first + sr.count - 1, actuator ? 6 : 3);
+            ra.row(ctx, actuator ? RowGroup::Act : RowGroup::DistSecond, c, sr.first + sr.count - 1, actuator ? 6 : 3);
             const bool have = lessrb && s <= set.nslot && c <= set.ncase;
             const std::array<double, 6> m = have ? set.at(s, c) : std::array<double, 6>{};
             for (std::int64_t e = sr.first; e < sr.first + sr.count; ++e) {

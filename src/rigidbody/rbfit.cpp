@@ -103,8 +103,9 @@ void rbfit(RunContext& ctx, int mode, int nslot, const GridArrays& g, ResultsArr
 
     const std::vector<FitSlot> slots = fitslots(g, nslot);
     // The capacity check of the last position each pair reads, before any pair is summed.
+    const RowGroup grp = actuator ? RowGroup::Act : RowGroup::DistFirst;
     for (const FitSlot& fs : slots)
-        for (std::int64_t c = 1; c <= ncase; ++c) ra.row(ctx, actuator ? 3 : 1, c, fs.sr.first + fs.sr.count - 1, 6);
+        for (std::int64_t c = 1; c <= ncase; ++c) ra.row(ctx, grp, c, fs.sr.first + fs.sr.count - 1, 6);
 
     // The pairs in slot-major order, a batch at a time so that the sums held at once stay
     // small whatever the numbers of slots and cases.

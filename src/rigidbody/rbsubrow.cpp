@@ -25,7 +25,7 @@ std::vector<double> rbsubrow(RunContext& ctx, int /*selector*/, int nsurf, const
         const std::array<double, 3> axis = slotfitaxis(fitaxes, s);
         const int type = ctx.surftab.geomtype[ss];
         for (std::int64_t c = 1; c <= nat; ++c) {
-            ra.row(ctx, 3, c, sr.first + sr.count - 1, 6);
+            ra.row(ctx, RowGroup::Act, c, sr.first + sr.count - 1, 6);
             double sum = 0.0, single = 0.0;
             bool one = false;
             for (std::int64_t e = sr.first; e < sr.first + sr.count; ++e) {

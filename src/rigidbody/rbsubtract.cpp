@@ -68,7 +68,8 @@ void rbsubtract(RunContext& ctx, int mode, int nslot, const GridArrays& g, Resul
         const int geomtype = ctx.surftab.geomtype[ss];
         const bool fitvalue = !actuator && geomtype < polytype::MAXCODE;
         const std::array<double, 3> axis = slotfitaxis(fitaxes, s);
-        for (std::int64_t c = 1; c <= ncase; ++c) ra.row(ctx, actuator ? 3 : 1, c, sr.first + sr.count - 1, 6);
+        const RowGroup grp = actuator ? RowGroup::Act : RowGroup::DistFirst;
+        for (std::int64_t c = 1; c <= ncase; ++c) ra.row(ctx, grp, c, sr.first + sr.count - 1, 6);
         // Each entry changes on its own, so the slot's entries are cut into blocks on the
         // cores; the fit directions, the same in every case, are found once per block.
         forrowblocks(static_cast<std::size_t>(sr.count), [&](std::size_t b0, std::size_t b1) {

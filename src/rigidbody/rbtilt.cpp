@@ -33,7 +33,7 @@ void rbtilt(RunContext& ctx, int nslot, const GridArrays& g, ResultsArray& ra, c
         const SlotRange sr = ranges[static_cast<std::size_t>(s)];
         if (sr.count == 0) continue;
         for (std::int64_t c = 1; c <= ra.ndt; ++c) {
-            ra.row(ctx, 1, c, sr.first + sr.count - 1, 6);
+            ra.row(ctx, RowGroup::DistFirst, c, sr.first + sr.count - 1, 6);
             RbNormal ne;
             bool single = false;
             std::array<double, 6>& out = set.at(s, c);
@@ -68,7 +68,7 @@ void nlsubrb(RunContext& ctx, int nslot, const GridArrays& g, ResultsArray& ra, 
         if (opt == kRbsubNone || sr.count == 0) continue;
         const bool axial = isgrazing(ctx.surftab.geomtype[ss]);
         for (std::int64_t c = 1; c <= ra.ndt; ++c) {
-            ra.row(ctx, 2, c, sr.first + sr.count - 1, 3);
+            ra.row(ctx, RowGroup::DistSecond, c, sr.first + sr.count - 1, 3);
             std::array<double, 6> m{};
             if (s <= rb.dist.nslot && c <= rb.dist.ncase) m = rb.dist.at(s, c);
             for (std::int64_t e = sr.first; e < sr.first + sr.count; ++e) {

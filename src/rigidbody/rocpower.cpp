@@ -225,7 +225,7 @@ void rocpowerbody(RunContext& ctx, bool nl, int mode, int nslot, const GridArray
             const std::int64_t c1 = nl ? blk : 1, c2 = nl ? blk : ndt;
             rho.clear(), wts.clear();
             sums.assign(static_cast<std::size_t>(2 * (c2 - c1 + 1)), 0.0);
-            for (std::int64_t lc = c1; lc <= c2; ++lc) ra.row(ctx, act ? 3 : 1, lc, last, 6);
+            for (std::int64_t lc = c1; lc <= c2; ++lc) ra.row(ctx, act ? RowGroup::Act : RowGroup::DistFirst, lc, last, 6);
             for (std::int64_t e = sr.first; e <= last; ++e) {
                 const auto ie = static_cast<std::size_t>(e - 1);
                 const double w = g.gridwt[ie][1];

@@ -67,7 +67,7 @@ void rocsubtract(RunContext& ctx, CurvMember member, int nslot, const GridArrays
         const Corr corr = correction(member, powsub);
         const std::array<double, 3> axis = slotfitaxis(fitaxes, s);
         for (std::int64_t lc = 1; lc <= ra.ndt; ++lc) {
-            ra.row(ctx, 2, lc, sr.first + sr.count - 1, 3);
+            ra.row(ctx, RowGroup::DistSecond, lc, sr.first + sr.count - 1, 3);
             const std::array<double, 3>& on = cr.rocres(s, lc);
             const std::array<double, 4>& off = cr.roc3dres(s, lc);
             double r1 = r0, x0 = 0.0, y0 = 0.0, bias = 0.0;

@@ -23,20 +23,25 @@ struct RunContext;
 [[noreturn]] void numrowoverflow(RunContext& ctx, std::int64_t row, std::int64_t ndt, std::int64_t nat,
                                  std::int64_t ngt, std::int64_t mxx);
 
-// Row (1-based) of component comp of grid position `grid` in case lc of the given kind:
-//  kind 1: disturbance case, first group of six; kind 2: disturbance case, second group
-//  (the values 7..18); kind 3: actuator case. Component 0 gives the row just before the
-//  group. A row above mxx stops the run (screen only, exit status 1). Another kind is a
-//  fault of the caller: an invariant check in the checked builds, row 0 in the release one.
-inline std::int64_t numrow(RunContext& ctx, int kind, std::int64_t lc, std::int64_t grid, std::int64_t comp,
+// The group of values of the results array a row lies in: a disturbance case's first
+// group of six, its second group (the values 7..18), or an actuator case's six.
+enum class RowGroup : int { DistFirst = 1, DistSecond = 2, Act = 3 };
+constexpr int codeof(RowGroup g) { return static_cast<int>(g); }
+
+// Row (1-based) of component comp of grid position `grid` in case lc of the given group.
+// Component 0 gives the row just before the group. A row above mxx stops the run (screen
+// only, exit status 1). Another group number is a fault of the caller: an invariant check
+// in the checked builds, row 0 in the release one.
+inline std::int64_t numrow(RunContext& ctx, RowGroup kind, std::int64_t lc, std::int64_t grid, std::int64_t comp,
                            std::int64_t ndt, std::int64_t nat, std::int64_t ngt, std::int64_t mxx)
 {
-    MARVEX_INVARIANT(kind >= 1 && kind <= 3, "results row of kind 1, 2 or 3");
+    MARVEX_INVARIANT(codeof(kind) >= codeof(RowGroup::DistFirst) && codeof(kind) <= codeof(RowGroup::Act),
+                     "results row of kind 1, 2 or 3");
     std::int64_t row;
     switch (kind) {
-    case 1: row = comp + 18 * (grid - 1) + 18 * ngt * (lc - 1); break;
-    case 2: row = comp + 18 * (grid - 1) + 6 + 18 * ngt * (lc - 1); break;
-    case 3: row = 18 * ndt * ngt + 6 * ngt * (lc - 1) + 6 * (grid - 1) + comp; break;
+    case RowGroup::DistFirst: row = comp + 18 * (grid - 1) + 18 * ngt * (lc - 1); break;
+    case RowGroup::DistSecond: row = comp + 18 * (grid - 1) + 6 + 18 * ngt * (lc - 1); break;
+    case RowGroup::Act: row = 18 * ndt * ngt + 6 * ngt * (lc - 1) + 6 * (grid - 1) + comp; break;
     default: return 0;
     }
     if (row > mxx) [[unlikely]]

@@ -54,7 +54,7 @@ public:
         // last case reaches the highest position.
         std::int64_t last = 0;
         for (std::size_t r : lensrows_.of(static_cast<std::size_t>(lens))) last = std::max<std::int64_t>(last, static_cast<std::int64_t>(r) + 1);
-        if (last > 0 && ndt_ > 0 && ra_) (void)ra_->row(ctx, 1, ndt_, last, 6);
+        if (last > 0 && ndt_ > 0 && ra_) (void)ra_->row(ctx, RowGroup::DistFirst, ndt_, last, 6);
     }
 
     void lensmaterial(RunContext& ctx, int lens, int matpos) override

@@ -184,7 +184,7 @@ private:
     {
         return opdwvl_[opdwvlindex(ra_.ngt, ra_.ndt, static_cast<std::int64_t>(row) + 1, lcase, wave_)];
     }
-    double& at(int kind, int lcase, std::size_t row, int v)
+    double& at(RowGroup kind, int lcase, std::size_t row, int v)
     {
         return ra_.at(ra_.row(ctx_, kind, lcase, static_cast<std::int64_t>(row) + 1, 0) + v);
     }
@@ -233,7 +233,7 @@ void Dndt2Run::fillwavelengths()
     opdwvl_.assign(static_cast<std::size_t>(ngt * ndt * nwl), 0.0);
     for (std::int64_t c = 1; c <= ndt; ++c)
         for (std::int64_t e = 1; e <= ngt; ++e) {
-            const double v = ra_.get(ra_.row(ctx_, 2, c, e, 0) + 3);
+            const double v = ra_.get(ra_.row(ctx_, RowGroup::DistSecond, c, e, 0) + 3);
             for (int w = 1; w <= nwl; ++w) opdwvl_[opdwvlindex(ngt, ndt, e, c, w)] = v;
         }
 }
@@ -584,9 +584,9 @@ void Dndt2Run::traceall(Dndt2Lens& L, int lcase, LensTempField& field, int& fail
         for (const std::string& s : e.lines) reportlines(ctx_, {s});
         e.lines.clear();
         // K15: values 7, 8 and 18.
-        at(2, lcase, e.row, 1) = e.tstart;
-        at(2, lcase, e.row, 2) = e.dt;
-        at(2, lcase, e.row, 12) = e.len * wl_;
+        at(RowGroup::DistSecond, lcase, e.row, 1) = e.tstart;
+        at(RowGroup::DistSecond, lcase, e.row, 2) = e.dt;
+        at(RowGroup::DistSecond, lcase, e.row, 12) = e.len * wl_;
     }
     if (!miss.empty()) stoprun(ctx_, {miss});
 }
@@ -657,7 +657,7 @@ void Dndt2Run::phasemaps(Dndt2Lens& L, int lcase, double axis)
     }
     for (std::size_t k = 0; k < nn; ++k) {
         if (!(wts[k] > 0.0)) continue;
-        if (talk) at(2, lcase, L.list[k].row, 3) = opd1[k] * wl_;
+        if (talk) at(RowGroup::DistSecond, lcase, L.list[k].row, 3) = opd1[k] * wl_;
         opdw(lcase, L.list[k].row) = opd1[k] * wl_;
     }
     // The exit-surface grids: the exit map carried to each.
@@ -679,9 +679,9 @@ void Dndt2Run::phasemaps(Dndt2Lens& L, int lcase, double axis)
         }
         for (const std::string& s : trace) reportlines(ctx_, {s});
         trace.clear();
-        at(2, lcase, row, 1) = 0.0;
-        at(2, lcase, row, 2) = 0.0;
-        at(2, lcase, row, 3) = hr.notfound != 0 ? 0.0 : val * wl_;
+        at(RowGroup::DistSecond, lcase, row, 1) = 0.0;
+        at(RowGroup::DistSecond, lcase, row, 2) = 0.0;
+        at(RowGroup::DistSecond, lcase, row, 3) = hr.notfound != 0 ? 0.0 : val * wl_;
         if (hr.notfound != 0) reportlines(ctx_, {fmt("(2X,\"##surface 2 node not found, id=\",I8,\" opd=0\")", {gid})});
         if (trace_ > 1) reportlines(ctx_, {fmt("(2X,\"Surf2 OPD\",I8,1PE12.4,I3)", {gid, hr.notfound != 0 ? 0.0 : val, hr.notfound})});
     }

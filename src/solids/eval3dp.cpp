@@ -20,7 +20,7 @@ namespace {
 
 double eval3dp_nodetemp(RunContext& ctx, const ResultsArray& ra, int lcase, std::int32_t entry)
 {
-    return ra.get(ra.row(ctx, 1, lcase, entry, 0) + 3);
+    return ra.get(ra.row(ctx, RowGroup::DistFirst, lcase, entry, 0) + 3);
 }
 
 void eval3dp_buildnodes(RunContext& ctx, LensTempField& f)

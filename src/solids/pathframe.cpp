@@ -485,7 +485,7 @@ void pathframe_store(RunContext& ctx, ResultsArray& ra, const LensGeom& lg, cons
                      std::int64_t c, const std::array<double, 12>& v, const std::array<bool, 12>& on)
 {
     if (sg.j == 0) {
-        const std::int64_t row = ra.row(ctx, 2, c, pr.entry, 0);
+        const std::int64_t row = ra.row(ctx, RowGroup::DistSecond, c, pr.entry, 0);
         for (std::size_t q = 0; q < v.size(); ++q)
             if (on[q]) ra.at(row + 1 + static_cast<std::int64_t>(q)) = v[q];
     } else if (ctx.io.isopen(ctx.units.xo1)) {

@@ -32,7 +32,7 @@ namespace {
 
 double udgdb_temp(RunContext& ctx, const ResultsArray& ra, std::int64_t c, std::int64_t e)
 {
-    return ra.get(ra.row(ctx, 1, c, e, 3));
+    return ra.get(ra.row(ctx, RowGroup::DistFirst, c, e, 3));
 }
 
 void udgdb_dump(RunContext& ctx, const UdgDbInput& in, const std::array<double, 4>& sfx, double tmax, double tmin)

@@ -65,7 +65,7 @@ void actpolycheckrows(RunContext& ctx, const ActPolyFitInput& in, std::int64_t n
     for (std::int64_t j = 0; j < npts; ++j) {
         if (!(in.slot.points.w[static_cast<std::size_t>(j)] > 0.0)) continue;
         for (std::int64_t k = 0; k < ra.nat; ++k)
-            if (actpoly_uses(in.sel, k)) ra.row(ctx, 3, k + 1, first + 1 + j);
+            if (actpoly_uses(in.sel, k)) ra.row(ctx, RowGroup::Act, k + 1, first + 1 + j);
     }
 }
 

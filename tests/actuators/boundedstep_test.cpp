@@ -210,10 +210,10 @@ TEST_F(BoundedStep, ObjectiveCheckAtActdiagFourForCaseOne)
     const double dist[3] = {1.0, 3.0, 100.0}, phi1[3] = {1.0, 1.0, 50.0}, phi2[3] = {1.0, -1.0, 50.0};
     for (std::int64_t e = 1; e <= 3; ++e) {
         const auto i = static_cast<std::size_t>(e - 1);
-        ra.at(ra.row(ctx, 1, 1, e) + 3) = dist[i];
-        ra.at(ra.row(ctx, 3, 1, e) + 3) = phi1[i];
-        ra.at(ra.row(ctx, 3, 2, e) + 3) = phi2[i];
-        ra.at(ra.row(ctx, 3, 3, e) + 3) = 9.0;
+        ra.at(ra.row(ctx, RowGroup::DistFirst, 1, e) + 3) = dist[i];
+        ra.at(ra.row(ctx, RowGroup::Act, 1, e) + 3) = phi1[i];
+        ra.at(ra.row(ctx, RowGroup::Act, 2, e) + 3) = phi2[i];
+        ra.at(ra.row(ctx, RowGroup::Act, 3, e) + 3) = 9.0;
     }
     ctx.outopts.diagprt = 1;
     derived.diaglevel = 4;

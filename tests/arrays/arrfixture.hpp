@@ -143,10 +143,10 @@ struct Plate {
             const Plane& p = planes[static_cast<std::size_t>(lc - 1)];
             for (std::int64_t e = 1; e <= ngt; ++e) {
                 const auto& q = g.gridxyz[static_cast<std::size_t>(e - 1)];
-                ra.at(ra.row(ctx, 1, lc, e, 1)) = 0.5 * q[0];
-                ra.at(ra.row(ctx, 1, lc, e, 3)) = p.at(q[0], q[1]);
-                ra.at(ra.row(ctx, 1, lc, e, 4)) = p.c;
-                ra.at(ra.row(ctx, 1, lc, e, 5)) = -p.b;
+                ra.at(ra.row(ctx, RowGroup::DistFirst, lc, e, 1)) = 0.5 * q[0];
+                ra.at(ra.row(ctx, RowGroup::DistFirst, lc, e, 3)) = p.at(q[0], q[1]);
+                ra.at(ra.row(ctx, RowGroup::DistFirst, lc, e, 4)) = p.c;
+                ra.at(ra.row(ctx, RowGroup::DistFirst, lc, e, 5)) = -p.b;
             }
             CaseRow row;
             row.subcase = 100 + static_cast<int>(lc);

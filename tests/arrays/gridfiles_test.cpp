@@ -374,9 +374,9 @@ TEST(GridFiles, ZdatFileCarriesTheTwistInItsUnits)
         for (std::int64_t e = 1; e <= p.g.ngt; ++e) {
             const auto& q = p.g.gridxyz[static_cast<std::size_t>(e - 1)];
             const double x = q[0], y = q[1];
-            p.ra.at(p.ra.row(p.ctx, 1, 1, e, 3)) = a + b * x + c * y + d * x * y;
-            p.ra.at(p.ra.row(p.ctx, 1, 1, e, 4)) = c + d * x;
-            p.ra.at(p.ra.row(p.ctx, 1, 1, e, 5)) = -(b + d * y);
+            p.ra.at(p.ra.row(p.ctx, RowGroup::DistFirst, 1, e, 3)) = a + b * x + c * y + d * x * y;
+            p.ra.at(p.ra.row(p.ctx, RowGroup::DistFirst, 1, e, 4)) = c + d * x;
+            p.ra.at(p.ra.row(p.ctx, RowGroup::DistFirst, 1, e, 5)) = -(b + d * y);
         }
         p.ctx.iparam[14] = 0;
         p.ctx.optunitfactor = fo;
@@ -456,9 +456,9 @@ TEST(GridFiles, ZemaxColumnsAgreeWithTheZColumnAsZemaxPlacesIt)
             for (std::int64_t e = 1; e <= p.g.ngt; ++e) {
                 const auto& q = p.g.gridxyz[static_cast<std::size_t>(e - 1)];
                 const double x = q[0], y = q[1];
-                p.ra.at(p.ra.row(p.ctx, 1, 1, e, 3)) = a + b * x + c * y + d * x * y;
-                p.ra.at(p.ra.row(p.ctx, 1, 1, e, 4)) = std::atan(c + d * x);
-                p.ra.at(p.ra.row(p.ctx, 1, 1, e, 5)) = -std::atan(b + d * y);
+                p.ra.at(p.ra.row(p.ctx, RowGroup::DistFirst, 1, e, 3)) = a + b * x + c * y + d * x * y;
+                p.ra.at(p.ra.row(p.ctx, RowGroup::DistFirst, 1, e, 4)) = std::atan(c + d * x);
+                p.ra.at(p.ra.row(p.ctx, RowGroup::DistFirst, 1, e, 5)) = -std::atan(b + d * y);
             }
             p.ctx.iparam[14] = 0;  // ZEROSLP NO
             const int e = p.request(datakind::kInput, 7, 5, r.x0, r.x1, r.y0, r.y1, format);
@@ -505,10 +505,10 @@ TEST(GridFiles, ZdatNodalLinesCarryTheTwistOfThePass)
         for (std::int64_t e = 1; e <= p.g.ngt; ++e) {
             const auto& q = p.g.gridxyz[static_cast<std::size_t>(e - 1)];
             const double x = q[0], y = q[1];
-            p.ra.at(p.ra.row(p.ctx, 1, 1, e, 3)) = a + b * x + c * y + d * x * y;
-            p.ra.at(p.ra.row(p.ctx, 1, 1, e, 4)) = c + d * x;
-            p.ra.at(p.ra.row(p.ctx, 1, 1, e, 5)) = -(b + d * y);
-            p.ra.at(p.ra.row(p.ctx, 1, 1, e, 6)) = 0.01;  // its own twist would be tan 0.01
+            p.ra.at(p.ra.row(p.ctx, RowGroup::DistFirst, 1, e, 3)) = a + b * x + c * y + d * x * y;
+            p.ra.at(p.ra.row(p.ctx, RowGroup::DistFirst, 1, e, 4)) = c + d * x;
+            p.ra.at(p.ra.row(p.ctx, RowGroup::DistFirst, 1, e, 5)) = -(b + d * y);
+            p.ra.at(p.ra.row(p.ctx, RowGroup::DistFirst, 1, e, 6)) = 0.01;  // its own twist would be tan 0.01
         }
         p.ctx.iparam[14] = 0;
         p.ctx.optunitfactor = fo;

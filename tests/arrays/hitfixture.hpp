@@ -116,7 +116,7 @@ struct HitLens {
         for (int lc = 1; lc <= ndt; ++lc)
             for (std::int64_t e = 1; e <= g.ngt; ++e) {
                 const auto& q = g.gridxyz[static_cast<std::size_t>(e - 1)];
-                const std::int64_t r = ra.row(ctx, 2, lc, e, 0);
+                const std::int64_t r = ra.row(ctx, RowGroup::DistSecond, lc, e, 0);
                 ra.at(r + 3) = opd(0, lc, q[0], q[1]) * lambda;
                 ra.at(r + 8) = cao(0, lc, q[0], q[1]) * lambda;
                 ra.at(r + 11) = opd(0, lc, q[0], q[1]) * lambda;

@@ -63,8 +63,8 @@ struct SumLens {
         for (int c = 1; c <= ndt; ++c)
             for (std::int64_t e = 1; e <= g.ngt; ++e) {
                 const double v = c * grids[static_cast<std::size_t>(e - 1)].v * kLambda;
-                ra.at(ra.row(ctx, 2, c, e, 3)) = v;
-                ra.at(ra.row(ctx, 2, c, e, 11)) = -v;
+                ra.at(ra.row(ctx, RowGroup::DistSecond, c, e, 3)) = v;
+                ra.at(ra.row(ctx, RowGroup::DistSecond, c, e, 11)) = -v;
             }
     }
 

@@ -51,7 +51,7 @@ struct PchRun : DriverRun {
     double value(int lc, std::int64_t entry, int comp)
     {
         const ResultsArray& ra = ds.cases.results;
-        return ra.get(ra.row(ctx, 1, lc, entry) + comp);
+        return ra.get(ra.row(ctx, RowGroup::DistFirst, lc, entry) + comp);
     }
 };
 

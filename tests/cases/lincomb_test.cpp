@@ -46,7 +46,7 @@ struct CombRun : DriverRun {
     double t2(int lc, int entry)
     {
         const ResultsArray& ra = ds.cases.results;
-        return ra.get(ra.row(ctx, 1, lc, entry) + 2);
+        return ra.get(ra.row(ctx, RowGroup::DistFirst, lc, entry) + 2);
     }
 };
 
@@ -191,7 +191,7 @@ TEST(LinComb, OtherSourcesIgnoreTheStepValue)
     ResultsArray ra;
     createresults(ctx, ra, r.ds.grids.ngt, 1, 0, resultplanes(ctx), 0);
     lincomb(ctx, 1, tab, ra, 1, 2);
-    EXPECT_EQ(ra.get(ra.row(ctx, 1, 1, 4) + 3), 3.0 * 2 + 1.0 * 1);
+    EXPECT_EQ(ra.get(ra.row(ctx, RowGroup::DistFirst, 1, 4) + 3), 3.0 * 2 + 1.0 * 1);
     auto rep = r.report();
     EXPECT_TRUE(contains(rep, "  NEW subcase IDs used"));
     EXPECT_TRUE(contains(rep, "      1        1   VEC         5     1   1.0000E+00   0.0000E+00   3.0000E+00"));

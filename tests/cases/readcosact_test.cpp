@@ -60,11 +60,11 @@ TEST(ReadCosAct, SelectedLoadCasesBecomeActuatorCases)
         EXPECT_EQ(tab.act[0].actsrc, 1);
         // T1 in the turned CD is T2 in the vertex frame; the tables of one load case and a
         // grid listed twice add up.
-        EXPECT_DOUBLE_EQ(r.six(1, 1, 3)[1], 1.75) << outform;
-        EXPECT_DOUBLE_EQ(r.six(1, 17, 3)[1], 1.75) << outform;
-        EXPECT_DOUBLE_EQ(r.six(1, 2, 3)[1], 2.0) << outform;
-        EXPECT_DOUBLE_EQ(r.six(2, 1, 3)[1], 3.0) << outform;
-        EXPECT_EQ(r.six(2, 2, 3), (std::array<double, 6>{}));
+        EXPECT_DOUBLE_EQ(r.six(1, 1, RowGroup::Act)[1], 1.75) << outform;
+        EXPECT_DOUBLE_EQ(r.six(1, 17, RowGroup::Act)[1], 1.75) << outform;
+        EXPECT_DOUBLE_EQ(r.six(1, 2, RowGroup::Act)[1], 2.0) << outform;
+        EXPECT_DOUBLE_EQ(r.six(2, 1, RowGroup::Act)[1], 3.0) << outform;
+        EXPECT_EQ(r.six(2, 2, RowGroup::Act), (std::array<double, 6>{}));
         EXPECT_TRUE(r.onscreen("  Begin Read of Act  Subcase     =          20"));
         EXPECT_TRUE(contains(r.report(), "  # FEA Actuator cases  =        2"));
     }
@@ -100,8 +100,8 @@ TEST(ReadCosAct, FileCutShortStopsOnTheMissingNodes)
         }
         r.run();
         EXPECT_EQ(r.ctx.casecnt.nat, 1);
-        EXPECT_DOUBLE_EQ(r.six(1, 1, 3)[1], 1.0);
-        EXPECT_EQ(r.six(1, 5, 3), (std::array<double, 6>{}));
+        EXPECT_DOUBLE_EQ(r.six(1, 1, RowGroup::Act)[1], 1.0);
+        EXPECT_EQ(r.six(1, 5, RowGroup::Act), (std::array<double, 6>{}));
         printwarn(r.ctx, r.ctx.units.warn, r.ctx.units.report);
         EXPECT_TRUE(contains(r.report(), padto(" **Warning: Actuator data missing for nodes", 80)));
         EXPECT_TRUE(contains(r.report(), padto("           105      112", 80)));

@@ -66,7 +66,7 @@ struct PchactRun : DriverRun {
     std::array<double, 6> six(int lc, int entry)
     {
         const ResultsArray& ra = ds.cases.results;
-        const std::int64_t p = ra.row(ctx, 3, lc, entry);
+        const std::int64_t p = ra.row(ctx, RowGroup::Act, lc, entry);
         return {ra.get(p + 1), ra.get(p + 2), ra.get(p + 3), ra.get(p + 4), ra.get(p + 5), ra.get(p + 6)};
     }
 };
@@ -403,7 +403,7 @@ TEST(ReadPchAct, RealFilesGiveTheirReferenceDisplacements)
         ctx.io.rewind(ctx.units.scr2);
         readscr(ctx, 2, g, ra);
         for (std::size_t k = 0; k < ref.size(); ++k) {
-            const std::int64_t p = ra.row(ctx, 3, 1, static_cast<std::int64_t>(k) + 1);
+            const std::int64_t p = ra.row(ctx, RowGroup::Act, 1, static_cast<std::int64_t>(k) + 1);
             for (int c = 0; c < 6; ++c) {
                 // Punch text and the converted OP2 text hold seven significant digits.
                 const double want = ref[k][static_cast<std::size_t>(2 + c)];

@@ -65,7 +65,7 @@ struct PchdispFitRun : DriverRun {
     std::array<double, 6> six(int lc, int entry)
     {
         const ResultsArray& ra = ds.cases.results;
-        std::int64_t p = ra.row(ctx, 1, lc, entry);
+        std::int64_t p = ra.row(ctx, RowGroup::DistFirst, lc, entry);
         return {ra.get(p + 1), ra.get(p + 2), ra.get(p + 3), ra.get(p + 4), ra.get(p + 5), ra.get(p + 6)};
     }
 };
@@ -387,7 +387,7 @@ TEST(ReadPchDisp, RealPunchFileMatchesItsReferenceValues)
         ASSERT_EQ(f.size(), 8u);
         EXPECT_EQ(tab.row(1).subcase, static_cast<int>(f[0]));
         const int entry = static_cast<int>(f[1]);
-        const std::int64_t p = ra.row(ctx, 1, 1, entry);
+        const std::int64_t p = ra.row(ctx, RowGroup::DistFirst, 1, entry);
         for (int c = 0; c < 6; ++c) {
             // The punch file prints seven significant digits.
             EXPECT_EQ(fmt_es(ra.get(p + 1 + c), 14, 6), fmt_es(f[static_cast<std::size_t>(2 + c)], 14, 6))

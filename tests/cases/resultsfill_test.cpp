@@ -25,8 +25,8 @@ TEST(ResultsArray, FitRunsHoldTwelvePlanesAndActuatorRunsAll)
     ResultsArray ra;
     createresults(r.ctx, ra, 100, 3, 0, resultplanes(r.ctx), 0);
     EXPECT_EQ(ra.mxx, 5400);
-    EXPECT_EQ(ra.row(r.ctx, 1, 2, 1), 1800);
-    EXPECT_EQ(ra.row(r.ctx, 2, 2, 1), 1806);
+    EXPECT_EQ(ra.row(r.ctx, RowGroup::DistFirst, 2, 1), 1800);
+    EXPECT_EQ(ra.row(r.ctx, RowGroup::DistSecond, 2, 1), 1806);
     EXPECT_EQ(ra.dist.size(), 100u * 3 * 12);
     ra.at(1800 + 12) = 4.0;
     EXPECT_EQ(ra.get(1812), 4.0);
@@ -36,12 +36,12 @@ TEST(ResultsArray, FitRunsHoldTwelvePlanesAndActuatorRunsAll)
     r.ctx.runcontrol.soltype = SolType::Act;
     createresults(r.ctx, ra, 10, 2, 4, resultplanes(r.ctx), 0);
     EXPECT_EQ(ra.mxx, 600);
-    EXPECT_EQ(ra.row(r.ctx, 3, 3, 2), 486);
+    EXPECT_EQ(ra.row(r.ctx, RowGroup::Act, 3, 2), 486);
     ra.at(486 + 1) = 7.0;
     ra.at(18) = 1.0;
     EXPECT_EQ(ra.get(487), 7.0);
     EXPECT_EQ(ra.act[6 * 10 * 2 + 6], 7.0);
-    r.expectstop([&] { ra.row(r.ctx, 3, 5, 1, 1); });  // beyond the fourth actuator case
+    r.expectstop([&] { ra.row(r.ctx, RowGroup::Act, 5, 1, 1); });  // beyond the fourth actuator case
 }
 
 TEST(ResultsArray, APositionOutsideTheArrayIsCaught)
@@ -98,10 +98,10 @@ TEST(ReadScr, RecordsOfOnePairAddAndAnEmptyFileLeavesTheArray)
     putcaserec(r.ctx, r.ctx.units.scr1, {2, 3, {0.1, 0, 0, 0, 0, 1e-300}});
     r.ctx.io.rewind(r.ctx.units.scr1);
     readscr(r.ctx, 1, r.ds.grids, r.ra);
-    const std::int64_t p = r.ra.row(r.ctx, 1, 2, 3);
+    const std::int64_t p = r.ra.row(r.ctx, RowGroup::DistFirst, 2, 3);
     EXPECT_EQ(r.ra.get(p + 1), 1.1);
     EXPECT_EQ(r.ra.get(p + 6), 6.0 + 1e-300);
-    EXPECT_EQ(r.ra.get(r.ra.row(r.ctx, 1, 1, 3) + 1), 0.0);
+    EXPECT_EQ(r.ra.get(r.ra.row(r.ctx, RowGroup::DistFirst, 1, 3) + 1), 0.0);
 
     r.screen.clear();
     readscr(r.ctx, 2, r.ds.grids, r.ra);
@@ -197,7 +197,7 @@ TEST(ReadScr, BatchesAddAsRecordsOneAtATime)
         ResultsArray want;
         createresults(r.ctx, want, r.ds.grids.ngt, ncase, ncase, resultplanes(r.ctx), 0);
         for (const CaseRec& rec : recs) {
-            const std::int64_t pos = want.row(r.ctx, mode == 1 ? 1 : 3, rec.lc, rec.entry);
+            const std::int64_t pos = want.row(r.ctx, mode == 1 ? RowGroup::DistFirst : RowGroup::Act, rec.lc, rec.entry);
             for (std::size_t c = 0; c < 6; ++c) want.at(pos + 1 + static_cast<std::int64_t>(c)) += rec.v[c];
         }
         EXPECT_EQ(std::memcmp(r.ra.dist.data(), want.dist.data(), want.dist.size() * sizeof(double)), 0) << mode;
@@ -225,7 +225,7 @@ TEST(ReadScr, RecordsInArrayOrderAddOnTheCoresAsOneAtATime)
         FillRun r;
         createresults(r.ctx, want, ngt, ncase, 0, resultplanes(r.ctx), 0);
         for (const CaseRec& rec : recs) {
-            const std::int64_t pos = want.row(r.ctx, 1, rec.lc, rec.entry);
+            const std::int64_t pos = want.row(r.ctx, RowGroup::DistFirst, rec.lc, rec.entry);
             for (std::size_t c = 0; c < 6; ++c) want.at(pos + 1 + static_cast<std::int64_t>(c)) += rec.v[c];
         }
     }
@@ -294,7 +294,7 @@ TEST(ReadScr, ARecordOutOfRangeDeepInABatchStopsWithItsMessage)
     putcaserec(r.ctx, r.ctx.units.scr1, {1, r.ds.grids.ngt + 2, {1, 2, 3, 4, 5, 6}});
     r.ctx.io.rewind(r.ctx.units.scr1);
     readscr(r.ctx, 1, r.ds.grids, r.ra);
-    EXPECT_EQ(r.ra.get(r.ra.row(r.ctx, 1, 2, 2) + 3), 3.0);
+    EXPECT_EQ(r.ra.get(r.ra.row(r.ctx, RowGroup::DistFirst, 2, 2) + 3), 3.0);
 }
 
 TEST(ReadScr, ListedRecordsNameTheirGrid)
@@ -351,12 +351,12 @@ TEST(AugRbAct, RotationMovesEachPointOfTheSurface)
     createcasetab(ctx, tab);
     createresults(ctx, r.ra, r.ds.grids.ngt, 1, 1, resultplanes(ctx), 0);
     augrbact(ctx, tab, r.ds.grids, r.ra);
-    std::int64_t p = r.ra.row(ctx, 3, 1, 6);
+    std::int64_t p = r.ra.row(ctx, RowGroup::Act, 1, 6);
     EXPECT_EQ(r.ra.get(p + 1), -3.0);
     EXPECT_EQ(r.ra.get(p + 2), 2.0);
     EXPECT_EQ(r.ra.get(p + 3), 0.0);
     EXPECT_EQ(r.ra.get(p + 6), 1.0);
-    EXPECT_EQ(r.ra.get(r.ra.row(ctx, 3, 1, 17) + 6), 0.0);  // the segment slot keeps zero
+    EXPECT_EQ(r.ra.get(r.ra.row(ctx, RowGroup::Act, 1, 17) + 6), 0.0);  // the segment slot keeps zero
 }
 
 // The results phase on records written straight to the scratch file.
@@ -372,7 +372,7 @@ struct ResultsFillRun : FillRun {
     double value(int entry, int k)
     {
         const ResultsArray& ra = ds.cases.results;
-        return ra.get(ra.row(ctx, 1, 1, entry) + k);
+        return ra.get(ra.row(ctx, RowGroup::DistFirst, 1, entry) + k);
     }
 };
 

@@ -35,8 +35,8 @@ struct TextResultsRun : DriverRun {
         ASSERT_TRUE(casephase(ctx, ds));
         resultsphase(ctx, ds);
     }
-    // Six values of (case, entry) of the results array: kind 1 disturbances, 3 actuators.
-    std::array<double, 6> six(int lc, int entry, int kind = 1)
+    // Six values of (case, entry) of the results array: a disturbance or an actuator case.
+    std::array<double, 6> six(int lc, int entry, RowGroup kind = RowGroup::DistFirst)
     {
         const ResultsArray& ra = ds.cases.results;
         const std::int64_t p = ra.row(ctx, kind, lc, entry);

@@ -71,12 +71,12 @@ struct DatumRun : DriverRun {
     }
     void set(int lc, int e, const SubtdatumSix& v)
     {
-        const std::int64_t p = ra.row(ctx, 1, lc, e);
+        const std::int64_t p = ra.row(ctx, RowGroup::DistFirst, lc, e);
         for (int c = 0; c < 6; ++c) ra.at(p + 1 + c) = v[static_cast<std::size_t>(c)];
     }
     SubtdatumSix six(int lc, int e)
     {
-        const std::int64_t p = ra.row(ctx, 1, lc, e);
+        const std::int64_t p = ra.row(ctx, RowGroup::DistFirst, lc, e);
         SubtdatumSix v{};
         for (int c = 0; c < 6; ++c) v[static_cast<std::size_t>(c)] = ra.get(p + 1 + c);
         return v;

@@ -60,8 +60,8 @@ TEST(CasePhase, ActuatorRunWithAugmentationOnly)
     EXPECT_EQ(r.ds.cases.tab.act[0].actsub, -103);
     EXPECT_EQ(r.ds.cases.tab.act[1].actsub, -204);
     const ResultsArray& ra = r.ds.cases.results;
-    EXPECT_EQ(ra.get(ra.row(ctx, 3, 1, 5) + 3), 1.0);   // T3 of a slot 1 grid
-    EXPECT_EQ(ra.get(ra.row(ctx, 3, 1, 17) + 3), 0.0);  // not of the segment's
+    EXPECT_EQ(ra.get(ra.row(ctx, RowGroup::Act, 1, 5) + 3), 1.0);   // T3 of a slot 1 grid
+    EXPECT_EQ(ra.get(ra.row(ctx, RowGroup::Act, 1, 17) + 3), 0.0);  // not of the segment's
 }
 
 TEST(CasePhase, RunWithoutGridEntriesPassesTheCasesOver)

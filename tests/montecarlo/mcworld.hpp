@@ -62,7 +62,7 @@ struct McWorld : DriverRun {
     void setu(std::int64_t c, std::int64_t e, double ux, double uy, double uz)
     {
         ResultsArray& ra = ds.cases.results;
-        const std::int64_t row = ra.row(ctx, 1, c, e + 1, 0);
+        const std::int64_t row = ra.row(ctx, RowGroup::DistFirst, c, e + 1, 0);
         ra.at(row + 1) = ux;
         ra.at(row + 2) = uy;
         ra.at(row + 3) = uz;

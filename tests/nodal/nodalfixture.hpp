@@ -69,7 +69,7 @@ struct NodalFix : DriverRun {
         for (std::int64_t c = 1; c <= kCases; ++c)
             for (std::int64_t e = 1; e <= g.ngt; ++e)
                 for (int p = 1; p <= kRecordValues; ++p) {
-                    const std::int64_t pos = ra.row(ctx, 1, c, e, p);
+                    const std::int64_t pos = ra.row(ctx, RowGroup::DistFirst, c, e, p);
                     if (ra.held(pos)) ra.at(pos) = stored(p, e, c);
                 }
     }
@@ -82,7 +82,7 @@ struct NodalFix : DriverRun {
     // Value p as the run holds it (0 for a plane it does not hold).
     double held(int p, std::int64_t e, std::int64_t c)
     {
-        return ds.cases.results.get(ds.cases.results.row(ctx, 1, c, e, p));
+        return ds.cases.results.get(ds.cases.results.row(ctx, RowGroup::DistFirst, c, e, p));
     }
 
     NodalTables tables(int wvl = 0) { return nodaltables(ctx, ds, wvl); }

@@ -34,7 +34,7 @@ TEST(ColStats, ColumnsRowsAndValuesOfEachKind)
         // Each node's value in case c: 1000 c + entry number.
         for (std::int64_t c = 1; c <= 3; ++c)
             for (std::int64_t e = 1; e <= p.g.ngt; ++e)
-                p.ra.at(p.ra.row(p.ctx, 2, c, e, r.value - 6)) = 1000.0 * static_cast<double>(c) + static_cast<double>(e);
+                p.ra.at(p.ra.row(p.ctx, RowGroup::DistSecond, c, e, r.value - 6)) = 1000.0 * static_cast<double>(c) + static_cast<double>(e);
         p.g.gridwt[1][0] = 0.0;  // entry 2: no weight
         p.g.gridtab[2][0] = 0;   // entry 3: no slot
         p.ctx.outopts.csvcols = 0;

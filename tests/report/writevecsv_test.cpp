@@ -21,7 +21,7 @@ TEST(WriteVecSv, CaseBlocksOfSlotBlocksHoldTheFirstGroupAtTheCall)
     p.g.gridtab[5][1] = 1000;
     for (std::int64_t c = 1; c <= 3; ++c)
         for (std::int64_t e = 1; e <= 9; ++e)
-            for (int k = 1; k <= 6; ++k) p.ra.at(p.ra.row(p.ctx, 1, c, e, k)) = 100.0 * c + e + 0.1 * k;
+            for (int k = 1; k <= 6; ++k) p.ra.at(p.ra.row(p.ctx, RowGroup::DistFirst, c, e, k)) = 100.0 * c + e + 0.1 * k;
     writevecsv(p.ctx, 5, 3, p.g, p.ra, p.cases);
     const std::vector<std::string> l = readlines(p.dir.file("job_rsd_vec.csv"));
     ASSERT_EQ(l.size(), 7u + 3u * (1u + 3u * 2u + 9u));

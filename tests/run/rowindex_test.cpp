@@ -15,7 +15,7 @@ using marvex::testing::splitlines;
 namespace {
 
 struct NumrowCase {
-    int kind;
+    RowGroup kind;
     std::int64_t lc, grid, comp, ndt, nat, ngt;
     std::int64_t row;
 };
@@ -23,18 +23,18 @@ struct NumrowCase {
 TEST(Numrow, RowsOfEachKind)
 {
     const NumrowCase cases[] = {
-        {1, 1, 1, 0, 3, 2, 10, 0},
-        {1, 1, 1, 1, 3, 2, 10, 1},
-        {2, 1, 1, 1, 3, 2, 10, 7},
-        {1, 2, 3, 4, 3, 2, 10, 4 + 18 * 2 + 18 * 10},
-        {2, 3, 10, 12, 3, 2, 10, 12 + 18 * 9 + 6 + 18 * 10 * 2},
-        {3, 1, 1, 1, 3, 2, 10, 18 * 3 * 10 + 1},
-        {3, 2, 4, 6, 3, 2, 10, 18 * 3 * 10 + 6 * 10 + 6 * 3 + 6},
+        {RowGroup::DistFirst, 1, 1, 0, 3, 2, 10, 0},
+        {RowGroup::DistFirst, 1, 1, 1, 3, 2, 10, 1},
+        {RowGroup::DistSecond, 1, 1, 1, 3, 2, 10, 7},
+        {RowGroup::DistFirst, 2, 3, 4, 3, 2, 10, 4 + 18 * 2 + 18 * 10},
+        {RowGroup::DistSecond, 3, 10, 12, 3, 2, 10, 12 + 18 * 9 + 6 + 18 * 10 * 2},
+        {RowGroup::Act, 1, 1, 1, 3, 2, 10, 18 * 3 * 10 + 1},
+        {RowGroup::Act, 2, 4, 6, 3, 2, 10, 18 * 3 * 10 + 6 * 10 + 6 * 3 + 6},
     };
     RunContext ctx;
     for (const auto& c : cases) {
         EXPECT_EQ(numrow(ctx, c.kind, c.lc, c.grid, c.comp, c.ndt, c.nat, c.ngt, 1'000'000), c.row)
-            << "kind " << c.kind << " lc " << c.lc << " grid " << c.grid;
+            << "kind " << codeof(c.kind) << " lc " << c.lc << " grid " << c.grid;
     }
 }
 
@@ -43,7 +43,7 @@ TEST(Numrow, AKindWithoutRowsIsCaught)
     MARVEX_SKIP_WITHOUT_INVARIANTS();
     RunContext ctx;
     for (int kind : {0, 4, -1}) {
-        const std::string text = invariantfault([&] { (void)numrow(ctx, kind, 1, 1, 1, 3, 2, 10, 1'000'000); });
+        const std::string text = invariantfault([&] { (void)numrow(ctx, static_cast<RowGroup>(kind), 1, 1, 1, 3, 2, 10, 1'000'000); });
         EXPECT_NE(text.find("invariant failed: results row of kind 1, 2 or 3 (src/run/rowindex.hpp:"),
                   std::string::npos)
             << "kind " << kind << ": " << text;
@@ -55,8 +55,8 @@ TEST(Numrow, LastRowOfTheArrayIsValid)
     RunContext ctx;
     const std::int64_t ndt = 3, nat = 2, ngt = 10;
     const std::int64_t mxx = 18 * ndt * ngt + 6 * nat * ngt;
-    EXPECT_EQ(numrow(ctx, 3, nat, ngt, 6, ndt, nat, ngt, mxx), mxx);
-    EXPECT_EQ(numrow(ctx, 2, ndt, ngt, 12, ndt, nat, ngt, 18 * ndt * ngt), 18 * ndt * ngt);
+    EXPECT_EQ(numrow(ctx, RowGroup::Act, nat, ngt, 6, ndt, nat, ngt, mxx), mxx);
+    EXPECT_EQ(numrow(ctx, RowGroup::DistSecond, ndt, ngt, 12, ndt, nat, ngt, 18 * ndt * ngt), 18 * ndt * ngt);
 }
 
 TEST(Numrow, SizesBeyond32BitsDoNotWrap)
@@ -64,13 +64,13 @@ TEST(Numrow, SizesBeyond32BitsDoNotWrap)
     RunContext ctx;
     const std::int64_t ndt = 500, ngt = 1'000'000;
     const std::int64_t mxx = 18 * ndt * ngt;  // 9e9 values
-    EXPECT_EQ(numrow(ctx, 2, ndt, ngt, 12, ndt, 0, ngt, mxx), mxx);
+    EXPECT_EQ(numrow(ctx, RowGroup::DistSecond, ndt, ngt, 12, ndt, 0, ngt, mxx), mxx);
 }
 
 TEST(Numrow, PastCapacityStopsWithTheSevenLines)
 {
     RunContext ctx;
-    std::string screen = screenofstop(ctx, [&] { numrow(ctx, 3, 2, 10, 7, 3, 2, 10, 660); });
+    std::string screen = screenofstop(ctx, [&] { numrow(ctx, RowGroup::Act, 2, 10, 7, 3, 2, 10, 660); });
     EXPECT_EQ(splitlines(screen), (std::vector<std::string>{
                                       "   **Error: exceeded max array size",
                                       "     Array greater than mxx  =         660",
@@ -86,7 +86,7 @@ TEST(Numrow, OverflowGoesToTheScreenOnlyAndClosesChannels)
 {
     RunContext ctx;
     ASSERT_TRUE(ctx.io.open(ctx.units.report, "", FileStatus::Scratch));
-    screenofstop(ctx, [&] { numrow(ctx, 1, 1, 1, 19, 1, 0, 1, 18); });
+    screenofstop(ctx, [&] { numrow(ctx, RowGroup::DistFirst, 1, 1, 19, 1, 0, 1, 18); });
     EXPECT_FALSE(ctx.io.isopen(ctx.units.report));
 }
 

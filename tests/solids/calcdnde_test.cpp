@@ -141,7 +141,7 @@ TEST(CalcDnde, NodesAndLensesThatProduceNothing)
 {
     SlabLens lens(8, 2.0, 1, [](const std::array<double, 3>&, int) { return std::array<double, 6>{0.001, 0, 0, 0, 0, 0}; });
     lens.g.gridwt[2][0] = 0.0;  // entry 3 starts no path
-    lens.ra.at(lens.ra.row(lens.ctx, 2, 1, 3, 3)) = 7.0;
+    lens.ra.at(lens.ra.row(lens.ctx, RowGroup::DistSecond, 1, 3, 3)) = 7.0;
     calcdnde(lens.ctx, lens.data());
     EXPECT_EQ(lens.stored(3, 1, 9), 7.0);
     EXPECT_NE(lens.stored(4, 1, 9), 0.0);

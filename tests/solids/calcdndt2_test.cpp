@@ -161,7 +161,7 @@ struct Dndt2Plate {
         createresults(ctx, ra, ngt, ncase, 0, resultplanes(ctx), 0);
         for (int c = 1; c <= ncase; ++c)
             for (std::size_t k = 0; k < lenspts.size(); ++k)
-                ra.at(ra.row(ctx, 1, c, nent + next + static_cast<std::int64_t>(k) + 1, 3)) = temp(lenspts[k], c);
+                ra.at(ra.row(ctx, RowGroup::DistFirst, c, nent + next + static_cast<std::int64_t>(k) + 1, 3)) = temp(lenspts[k], c);
     }
 
     PathFrameData data()
@@ -180,7 +180,7 @@ struct Dndt2Plate {
         calcdndt2(ctx, data(), opdwvl);
     }
     // Stored value v (7..18) of entry e (1-based), case c.
-    double stored(int e, int c, int v) { return ra.get(ra.row(ctx, 2, c, e, 0) + (v - 6)); }
+    double stored(int e, int c, int v) { return ra.get(ra.row(ctx, RowGroup::DistSecond, c, e, 0) + (v - 6)); }
     double y(int e) const { return g.gridxyz[static_cast<std::size_t>(e - 1)][1]; }
 
     // The lens temperatures as a polynomial of the XY family in the fit frame of slot 1:

@@ -139,7 +139,7 @@ struct CylLens {
         for (int c = 1; c <= ncase; ++c)
             for (std::int64_t e = 1; e <= g.ngt; ++e) {
                 const auto& p = g.gridxyz[static_cast<std::size_t>(e - 1)];
-                ra.at(ra.row(ctx, 1, c, e, 3)) = temp(p[5], p[6], p[7], -g.gridtab[static_cast<std::size_t>(e - 1)][0], c);
+                ra.at(ra.row(ctx, RowGroup::DistFirst, c, e, 3)) = temp(p[5], p[6], p[7], -g.gridtab[static_cast<std::size_t>(e - 1)][0], c);
             }
     }
 

@@ -349,7 +349,7 @@ struct OpticmatLens {
         for (std::int64_t e = 1; e <= n; ++e) {
             const auto per = static_cast<std::int64_t>(temps.size());
             g.gridtab[static_cast<std::size_t>(e - 1)] = {-static_cast<std::int32_t>((e - 1) / per + 1), static_cast<std::int32_t>(e), 0, 0, 0};
-            ra.at(ra.row(ctx, 1, 1, e, 3)) = temps[static_cast<std::size_t>((e - 1) % per)];
+            ra.at(ra.row(ctx, RowGroup::DistFirst, 1, e, 3)) = temps[static_cast<std::size_t>((e - 1) % per)];
         }
     }
 };

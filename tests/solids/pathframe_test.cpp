@@ -196,7 +196,7 @@ PathFrameOutputs pathframetest_run(SolType sol, int threads)
     std::vector<double> v;
     for (std::int64_t c = 1; c <= lens.ra.ndt; ++c)
         for (std::int64_t g = 1; g <= lens.ra.ngt; ++g)
-            for (int k = 1; k <= 12; ++k) v.push_back(lens.ra.get(lens.ra.row(ctx, 2, c, g, 0) + k));
+            for (int k = 1; k <= 12; ++k) v.push_back(lens.ra.get(lens.ra.row(ctx, RowGroup::DistSecond, c, g, 0) + k));
     out.stored.resize(v.size() * sizeof(double));
     std::memcpy(out.stored.data(), v.data(), out.stored.size());
     out.report = pathframetest_lines(ctx, ctx.units.report);

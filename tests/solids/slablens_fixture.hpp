@@ -137,7 +137,7 @@ struct SlabLens {
             for (std::size_t k = 0; k < lenspts.size(); ++k) {
                 const auto s = strain(lenspts[k], c);
                 for (int q = 0; q < 6; ++q)
-                    ra.at(ra.row(ctx, 1, c, nent + static_cast<std::int64_t>(k) + 1, q + 1)) = s[static_cast<std::size_t>(q)];
+                    ra.at(ra.row(ctx, RowGroup::DistFirst, c, nent + static_cast<std::int64_t>(k) + 1, q + 1)) = s[static_cast<std::size_t>(q)];
             }
     }
 
@@ -152,7 +152,7 @@ struct SlabLens {
         return d;
     }
     // Stored value v (1-based within the record: 7 to 18) of entrance entry e, case c.
-    double stored(int e, int c, int v) { return ra.get(ra.row(ctx, 2, c, e, 0) + (v - 6)); }
+    double stored(int e, int c, int v) { return ra.get(ra.row(ctx, RowGroup::DistSecond, c, e, 0) + (v - 6)); }
 };
 
 }  // namespace marvex::testing

@@ -134,7 +134,7 @@ TEST_F(UdgDbTest, RecordsOneToThirteenInOrder)
         for (std::size_t e = 0; e < ngt; ++e) {
             r = recs[k++];
             ASSERT_EQ(r.size(), 8u);
-            const double t = L.ra.get(L.ra.row(L.ctx, 1, c, static_cast<std::int64_t>(e) + 1, 3));
+            const double t = L.ra.get(L.ra.row(L.ctx, RowGroup::DistFirst, c, static_cast<std::int64_t>(e) + 1, 3));
             EXPECT_DOUBLE_EQ(r.r8(), t);
             tmax = std::max(tmax, t), tmin = std::min(tmin, t);
         }
@@ -193,7 +193,7 @@ TEST_F(UdgDbTest, ScrambledRecordsAndTheDump)
     for (int c = 1; c <= 2; ++c)
         for (std::size_t e = 0; e < ngt; ++e) {
             UdgDbRec r = recs[k++];
-            const double t = L.ra.get(L.ra.row(L.ctx, 1, c, static_cast<std::int64_t>(e) + 1, 3));
+            const double t = L.ra.get(L.ra.row(L.ctx, RowGroup::DistFirst, c, static_cast<std::int64_t>(e) + 1, 3));
             EXPECT_DOUBLE_EQ(r.r8(), t * sfx[3]);
             tmax = std::max(tmax, t);
         }

@@ -63,7 +63,7 @@ struct ApfSlot {
     std::size_t npts() const { return slot.points.x.size(); }
     void translation(int k, std::size_t j, const std::array<double, 3>& u)
     {
-        const std::int64_t r = ra.row(ctx, 3, k, static_cast<std::int64_t>(j + 1));
+        const std::int64_t r = ra.row(ctx, RowGroup::Act, k, static_cast<std::int64_t>(j + 1));
         for (int i = 0; i < 3; ++i) ra.at(r + 1 + i) = u[static_cast<std::size_t>(i)];
     }
     void run(std::vector<double>& coef, std::vector<double>& pct)
