@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "records/datakind.hpp"
+
 namespace marvex {
 
 namespace {
@@ -111,9 +113,9 @@ FaceResult axiinterp(const AxiIndex& ax, double x, double y, int kind, const Nod
         int nw = hasmid(r) ? 3 : 2;
         for (int j = 0; j < nw; ++j) {
             std::int32_t g = r.grid(j + 1);
-            if (kind >= 1 && kind <= 5) {
+            if (datakind::sixcomponents(kind)) {
                 for (int c = 0; c < 6; ++c) res.val[static_cast<std::size_t>(c)] += w[j] * field.at(g, c);
-            } else if (kind >= 6 && kind <= 9) {
+            } else if (datakind::onevalue(kind)) {
                 res.val[2] += w[j] * field.at(g, 0);
             }
         }

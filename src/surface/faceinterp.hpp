@@ -14,6 +14,7 @@
 #include <span>
 #include <vector>
 
+#include "records/datakind.hpp"
 #include "records/rec_output.hpp"
 #include "surface/faceindex.hpp"
 #include "surface/faceinterpdata.hpp"
@@ -36,7 +37,7 @@ struct NodeSlopes {
 struct FaceCall {
     InterpMethod method = InterpMethod::Linear;  // LINEAR, ISO or CUBIC
     int format = 1;              // array output file format (3 and 4: component 6 is the cross slope)
-    int kind = 1;                // data kind: 1-5 six components, 6-9 one value, above 9 nothing
+    int kind = datakind::kInput;  // datakind::k*: six components, one value (kOpd .. kDiffractive), or nothing
     NodeField field;             // the case's node values for the kind
     const LayerSource* layers = nullptr;  // extra output layers of the slot (none when null)
     // Where messages and, at print level DEBUG, the per-point trace lines go, with the
