@@ -109,7 +109,7 @@ FaceResult axiinterp(const AxiIndex& ax, double x, double y, int kind, const Nod
         double w[3];
         if (!axiweights(ax, r, q, w)) continue;
         res.notfound = 0;
-        res.scheme = 1;
+        res.scheme = FaceScheme::Linear;
         int nw = hasmid(r) ? 3 : 2;
         for (int j = 0; j < nw; ++j) {
             std::int32_t g = r.grid(j + 1);

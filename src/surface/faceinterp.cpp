@@ -175,7 +175,7 @@ void linearscheme(const FaceIndex& ix, const FaceHit& h, const FaceCall& call, b
                   FaceResult& res)
 {
     res.val.fill(0.0);
-    res.scheme = cubic ? 2 : 1;
+    res.scheme = cubic ? FaceScheme::TriCubic : FaceScheme::Linear;
     const double w[3] = {1.0 - h.xi - h.eta, h.xi, h.eta};
     const InterpTrace* tl = facetracelines(call);
     if (tl)
@@ -425,7 +425,7 @@ void polyscheme(const FaceIndex& ix, const FaceHit& h, const FaceCall& call, std
     }
     const int m = shapeterms(nn);
     res.val.fill(0.0);
-    res.scheme = e.corners ? 3 : 5;
+    res.scheme = e.corners ? FaceScheme::CornerPoly : FaceScheme::ElemPoly;
     const double xr = e.xr, yr = e.yr;
     const double terms[8] = {1.0, xr, yr, xr * yr, xr * xr, yr * yr, xr * xr * yr, xr * yr * yr};
 
@@ -466,7 +466,7 @@ void polyscheme(const FaceIndex& ix, const FaceHit& h, const FaceCall& call, std
             linearscheme(ix, h, call, false, xo, res);
             return;
         }
-        res.scheme = 4;
+        res.scheme = FaceScheme::QuadCubic;
         storecubic(cv, call, res);
     }
 }

@@ -87,7 +87,7 @@ FaceResult nodeinterp(const ClosestNodeIndex& nx, NodeSearchState& st, double px
     }
     if (made == 0) return res;
     res.notfound = 0;
-    res.scheme = 1;
+    res.scheme = FaceScheme::Linear;
     int m = std::min(made, want);
     if (d[0] <= 1e-6) {
         res.val = v[0];
