@@ -47,7 +47,7 @@ ArrFrameChange arrframechange(RunContext& ctx, int vcid, int fcid)
     // A missing frame stops the run here, before any point is placed.
     transpt(ctx, vcid, fcid, {0.0, 0.0, 0.0}, f.b, nat);
     const int at = findcord(ctx.cordtab, fcid);
-    f.affine = fcid == 0 || (at >= 0 && ctx.cordtab.entries[static_cast<std::size_t>(at)].type == kCordRect);
+    f.affine = fcid == 0 || (at >= 0 && ctx.cordtab.entries[static_cast<std::size_t>(at)].type == CordKind::Rect);
     if (!f.affine) return f;
     for (std::size_t k = 0; k < 3; ++k) {
         Vec3 e{0.0, 0.0, 0.0}, out;

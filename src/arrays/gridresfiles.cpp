@@ -137,7 +137,7 @@ void gridrespoint(RunContext& ctx, GridResWriter& w, int id, int cd, int vcid, c
     const int fe = ctx.units.disexp, nod = ctx.units.nodal;
     const Vec6 v{comp[0], comp[1], comp[2], comp[3], comp[4], comp[5]};
     if (w.punch) {
-        int type = kCordRect;
+        CordKind type = CordKind::Rect;
         if (cd != 0) {
             const int at = findcord(ctx.cordtab, cd);
             if (at < 0) stoprun(ctx, {listdirected({"***COORDINATE SYSTEM NOT FOUND, CID=", cd})}, StopTo::Screen);
@@ -145,7 +145,7 @@ void gridrespoint(RunContext& ctx, GridResWriter& w, int id, int cd, int vcid, c
         }
         Vec6 rect{}, loc{};
         transvec(ctx, cd, vcid, xv, vcid, v, rect, loc);
-        const Vec6& o = type == kCordCyl || type == kCordSph ? loc : rect;
+        const Vec6& o = iscurvilinear(type) ? loc : rect;
         gridres_fits(ctx, w, "Grid id", id, kGridResMinId8, kGridResMaxId8);
         ctx.io.write(fe, fmt("(2X,I8,7X,A,T24,1PE13.6,T42,1PE13.6,T60,1PE13.6)", {id, "G", o[0], o[1], o[2]}));
         ctx.io.write(fe, fmt("(A,T24,1PE13.6,T42,1PE13.6,T60,1PE13.6)", {"-CONT-", o[3], o[4], o[5]}));

@@ -30,7 +30,7 @@ void hold(const RunContext& ctx, MotionFrame& f, int vcid, int cd)
     const CordEntry& src = ctx.cordtab.entries[static_cast<std::size_t>(s)];
     const CordEntry& dst = ctx.cordtab.entries[static_cast<std::size_t>(p)];
     // Only cylindrical and spherical systems have directions that vary from point to point.
-    if (src.type == 2 || src.type == 3) return;
+    if (iscurvilinear(src.type)) return;
     f.a = matmul(src.m, Mat3{1, 0, 0, 0, 1, 0, 0, 0, 1});
     f.b = dst.m;
     f.fixed = true;

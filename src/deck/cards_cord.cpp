@@ -12,14 +12,16 @@ namespace {
 
 // One definition as read; stored after all its lines are consumed.
 struct CordDef {
-    int cid = 0, type = 1, rid = 0, angunit = 0;
+    int cid = 0;
+    CordKind type = CordKind::Rect;
+    int rid = 0, angunit = 0;
     CordForm form = CordForm::ThreePoints;
     Vec<3> a{}, b{}, c{}, d{};
 };
 
-int typeletter(char c)
+CordKind typeletter(char c)
 {
-    return c == 'C' ? 2 : c == 'S' ? 3 : 1;
+    return c == 'C' ? CordKind::Cyl : c == 'S' ? CordKind::Sph : CordKind::Rect;
 }
 
 void storecord(DeckReader& r, bool room, const CordDef& def)

@@ -365,7 +365,7 @@ void dr3s_cordints(Dr3Visit& v, RunContext& c)
     if (!v.reading())
         for (std::size_t k = 0; k < t.entries.size(); ++k) {
             ids[3 * k] = t.entries[k].id;
-            ids[3 * k + 1] = t.entries[k].type;
+            ids[3 * k + 1] = codeof(t.entries[k].type);
             ids[3 * k + 2] = t.entries[k].ref;
         }
     v.ints(ids.data(), ids.size());
@@ -373,7 +373,7 @@ void dr3s_cordints(Dr3Visit& v, RunContext& c)
         t.index.clear();
         for (std::size_t k = 0; k < t.entries.size(); ++k) {
             t.entries[k].id = ids[3 * k];
-            t.entries[k].type = ids[3 * k + 1];
+            t.entries[k].type = cordkindof(ids[3 * k + 1]);
             t.entries[k].ref = ids[3 * k + 2];
             t.index.emplace(t.entries[k].id, static_cast<int>(k));
         }

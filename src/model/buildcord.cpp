@@ -146,7 +146,7 @@ void tablereport(RunContext& ctx)
                       "            Cid      Type       Ref     Offset from Basic Origin =top line",
                       "                                        Transf matrix to Basic =3x3"});
     for (const CordEntry& e : tab.entries) {
-        std::string head = "     " + fmt_i(e.id, 10) + fmt_i(e.type, 10) + fmt_i(e.ref, 10);
+        std::string head = "     " + fmt_i(e.id, 10) + fmt_i(codeof(e.type), 10) + fmt_i(e.ref, 10);
         for (double v : e.origin) head += fmt_f(v, 13, 6);
         reportlines(ctx, {"", head});
         for (int r = 0; r < 3; ++r) {
@@ -182,7 +182,7 @@ void checkvcids(RunContext& ctx)
         int vcid = ctx.surftab.vcid[s];
         int k = findcord(ctx.cordtab, vcid);
         if (k < 0) cordstop(ctx, {"", "", "     **Error: Coord Sys NOT found =" + fmt_i(vcid, 8)});
-        if (ctx.cordtab.entries[static_cast<std::size_t>(k)].type != kCordRect) {
+        if (ctx.cordtab.entries[static_cast<std::size_t>(k)].type != CordKind::Rect) {
             cordstop(ctx, {"", "", "     **Error: Surf Coord Sys NOT rect =" + fmt_i(vcid, 8)});
         }
     }
@@ -222,8 +222,8 @@ void convertcord(const CordEntry& ref, CordForm form, int angunit, Vec3& a, Vec3
                  Mat3& matrix, Vec3& origin)
 {
     auto torect = [&](Vec3& p) {
-        if (ref.type == kCordCyl) cyl2rect(p);
-        if (ref.type == kCordSph) sph2rect(p);
+        if (ref.type == CordKind::Cyl) cyl2rect(p);
+        if (ref.type == CordKind::Sph) sph2rect(p);
     };
     Mat3 local{};
     torect(a);

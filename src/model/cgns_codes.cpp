@@ -4,6 +4,7 @@
 #include <array>
 
 #include "common/fortran_format.hpp"
+#include "platform/cgnsio.hpp"
 
 namespace marvex {
 
@@ -43,30 +44,32 @@ std::string elemtypename(int code) { return tablename(kElem, code); }
 
 int cgnsnpe(int type)
 {
+    using namespace cgnscode;
     switch (type) {
-    case 5: return 3;
-    case 6: return 6;
-    case 7: return 4;
-    case 8: case 9: return 8;
-    case 10: case 11: return 4;
-    case 12: case 13: return 5;
-    case 14: case 15: case 16: return 6;
-    case 17: case 18: case 19: return 8;
+    case tri3: return 3;
+    case tri6: return 6;
+    case quad4: return 4;
+    case quad8: case quad9: return 8;
+    case tetra4: case tetra10: return 4;
+    case pyra5: case pyra14: return 5;
+    case penta6: case penta15: case penta18: return 6;
+    case hexa8: case hexa20: case hexa27: return 8;
     default: return 0;
     }
 }
 
 std::string_view cgnscard(int type)
 {
+    using namespace cgnscode;
     switch (type) {
-    case 5: return "CTRIA3  ";
-    case 6: return "CTRIA6  ";
-    case 7: return "CQUAD4  ";
-    case 8: case 9: return "CQUAD8  ";
-    case 10: case 11: return "CTETRA  ";
-    case 12: case 13: return "CPYRA   ";
-    case 14: case 15: case 16: return "CPENTA  ";
-    case 17: case 18: case 19: return "CHEXA   ";
+    case tri3: return "CTRIA3  ";
+    case tri6: return "CTRIA6  ";
+    case quad4: return "CQUAD4  ";
+    case quad8: case quad9: return "CQUAD8  ";
+    case tetra4: case tetra10: return "CTETRA  ";
+    case pyra5: case pyra14: return "CPYRA   ";
+    case penta6: case penta15: case penta18: return "CPENTA  ";
+    case hexa8: case hexa20: case hexa27: return "CHEXA   ";
     default: return "        ";
     }
 }

@@ -205,7 +205,7 @@ void DensityPass::writelensboxes(int k)
 {
     const int nlens = ctx_.cardcounts.lens;
     cgnsreportlist(ctx_, "check type of coord for lenbndcid");
-    std::vector<int> systype(static_cast<std::size_t>(nlens + 1), kCordRect);
+    std::vector<CordKind> systype(static_cast<std::size_t>(nlens + 1), CordKind::Rect);
     for (int l = 1; l <= nlens; ++l) {
         auto li = static_cast<std::size_t>(l);
         if (ctx_.lenstab.box[li] <= kLensBoxNone) continue;
@@ -234,9 +234,9 @@ void DensityPass::writelensboxes(int k)
             } else {
                 Vec3 rect{}, polar{};
                 transpt(ctx_, cid, 0, basic, rect, polar);
-                if (systype[li] == kCordRect)
+                if (systype[li] == CordKind::Rect)
                     take = inbox(rect, lo, hi);
-                else if (systype[li] == kCordCyl || systype[li] == kCordSph)
+                else if (iscurvilinear(systype[li]))
                     take = inbox(polar, lo, hi);
                 else
                     take = true;

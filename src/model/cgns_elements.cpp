@@ -12,6 +12,7 @@
 #include "run/runcontext.hpp"
 #include "run/stop.hpp"
 #include "model/keepelem.hpp"
+#include "platform/cgnsio.hpp"
 
 namespace marvex {
 
@@ -92,7 +93,7 @@ int readconvelems(RunContext& ctx, int elemcount, bool names)
         rec.at(4) = static_cast<std::int32_t>(value);
         for (int j = 1; j <= count; ++j) rec.grid(j) = static_cast<std::int32_t>(f[static_cast<std::size_t>(3 + j)]);
 
-        if (type <= 9) {
+        if (!cgnscode::volumetype(type)) {
             owners(sel.slotprop, sel.slotelem, value, eid, names ? &byname.slots : nullptr, value, tags, found);
             for (int k : found) {
                 rec.at(1) = k;

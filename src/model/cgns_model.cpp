@@ -384,16 +384,16 @@ void ModelPass::section(int z, int s, const CgnsZone& zone, std::int64_t n0)
 
         std::int64_t lastvalue = 0;
         bool any = false;
-        if (etype < 10 && surfmatch) {
+        if (!cgnscode::volumetype(etype) && surfmatch) {
             emit(etype, eid, surfvalue, kept);
             lastvalue = surfvalue;
             any = true;
         }
-        if (etype >= 10 && surfmatch) emit(etype, eid, -surfvalue, kept);
-        if (etype >= 10 && lensmatch) emit(etype, eid, lensvalue, kept);
+        if (cgnscode::volumetype(etype) && surfmatch) emit(etype, eid, -surfvalue, kept);
+        if (cgnscode::volumetype(etype) && lensmatch) emit(etype, eid, lensvalue, kept);
         if (sel_.outcgns) {
-            if (etype < 10 && any) card(etype, eid, lastvalue, kept);
-            if (etype >= 10 && lensmatch) card(etype, eid, lensvalue, kept);
+            if (!cgnscode::volumetype(etype) && any) card(etype, eid, lastvalue, kept);
+            if (cgnscode::volumetype(etype) && lensmatch) card(etype, eid, lensvalue, kept);
         }
     }
 }
@@ -476,7 +476,7 @@ void ModelPass::emit(int type, std::int64_t eid, std::int64_t value, std::span<c
 
 void ModelPass::card(int type, std::int64_t eid, std::int64_t pid, std::span<const std::int64_t> nodes)
 {
-    bool twolines = type >= 8;
+    bool twolines = type >= cgnscode::quad8;  // QUAD_8 and QUAD_9 keep eight nodes
     writeelemcard(ctx_, kCfdBdfUnit, cgnscard(type), twolines, eid, pid, nodes);
 }
 

@@ -96,7 +96,7 @@ void readcordlist(RunContext& ctx)
             listingcord_roomfor(ctx, ++count);
             auto k = static_cast<std::size_t>(count);
             defs->cid[k] = id;
-            defs->type[k] = type + 1;
+            defs->type[k] = cordkindof(type + 1);
             defs->rid[k] = 0;
             defs->form[k] = CordForm::AnglesZxy;
             defs->angunit[k] = 0;
@@ -189,7 +189,7 @@ void readcordsw(RunContext& ctx)
         listingcord_roomfor(ctx, ++count);
         auto k = static_cast<std::size_t>(count);
         defs->cid[k] = id;
-        defs->type[k] = type;
+        defs->type[k] = cordkindof(type);
         defs->rid[k] = ref;
         defs->form[k] = CordForm::AxisRows;
         defs->angunit[k] = 0;

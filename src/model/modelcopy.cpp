@@ -67,7 +67,7 @@ std::vector<CordPoints> copiedcords(const RunContext& ctx)
 {
     std::vector<CordPoints> out;
     for (const CordEntry& e : ctx.cordtab.entries) {
-        if (e.id <= 0 || e.type != kCordRect) continue;
+        if (e.id <= 0 || e.type != CordKind::Rect) continue;
         CordPoints p{e.id, {}, {}, {}, {}};
         for (int i = 0; i < 3; ++i) {
             auto r = static_cast<std::size_t>(i);

@@ -19,13 +19,13 @@ namespace {
 constexpr std::string_view kNastranCordItem = "coord systems";
 constexpr int kNastranCordDecimals = 2;  // implied decimals of the real fields
 
-int cordtype(char c)
+CordKind cordtype(char c)
 {
     switch (c) {
-    case 'R': case 'r': return kCordRect;
-    case 'C': case 'c': return kCordCyl;
-    case 'S': case 's': return kCordSph;
-    default: return kCordNone;
+    case 'R': case 'r': return CordKind::Rect;
+    case 'C': case 'c': return CordKind::Cyl;
+    case 'S': case 's': return CordKind::Sph;
+    default: return CordKind::None;
     }
 }
 

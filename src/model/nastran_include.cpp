@@ -161,11 +161,11 @@ void walkscan(RunContext& ctx, ModelWalk& walk, bool& warned)
             continue;
         }
         notes.close(walk.pos);
-        const int kind = cardkind(card);
-        if (kind >= 0) {
-            if (kind == static_cast<int>(SpanKind::Grid)) ++lines.grids;
-            if (kind == static_cast<int>(SpanKind::Element)) ++lines.elements;
-            notes.open(static_cast<SpanKind>(kind), start, before, walk.pos);
+        const std::optional<SpanKind> kind = cardkind(card);
+        if (kind) {
+            if (kind == SpanKind::Grid) ++lines.grids;
+            if (kind == SpanKind::Element) ++lines.elements;
+            notes.open(*kind, start, before, walk.pos);
             continue;
         }
         if (issuper(card)) unsupportedline(ctx, kSuperText, cl);

@@ -72,14 +72,14 @@ Entry readentry(Cursor& cur, const CardLine& head, std::int64_t& k, bool fileend
 }
 
 // A line that starts a card ends the card running before it at the line's end.
-void closehead(LineScan& out, int& running, std::size_t end)
+void closehead(LineScan& out, std::size_t& running, std::size_t end)
 {
-    if (running >= 0) out.kind[static_cast<std::size_t>(running)].to = end;
-    running = -1;
+    if (running < kSpanKinds) out.kind[running].to = end;
+    running = kSpanKinds;
     if (out.firsthead == std::string_view::npos) out.firsthead = end;
 }
 
-void openkind(LineScan& out, int kind, std::size_t from, std::int64_t before, std::size_t end)
+void openkind(LineScan& out, SpanKind kind, std::size_t from, std::int64_t before, std::size_t end)
 {
     KindNote& n = out.kind[static_cast<std::size_t>(kind)];
     if (!n.any) {
@@ -92,16 +92,16 @@ void openkind(LineScan& out, int kind, std::size_t from, std::int64_t before, st
 
 }  // namespace
 
-int cardkind(std::string_view card)
+std::optional<SpanKind> cardkind(std::string_view card)
 {
     // The line begins with a letter, so its keyword alone tells a GRID, element or CORD
     // card (isgridcard, nastranelem, iscord).
     std::array<char, 8> kbuf{};
     const std::string_view key = cardkeyword(card, kbuf);
-    if (key == "GRID") return static_cast<int>(SpanKind::Grid);
-    if (elemkeyword(key) != NasElem::None) return static_cast<int>(SpanKind::Element);
-    if (key.size() == 6 && key.starts_with("CORD") && (key[4] == '1' || key[4] == '2')) return static_cast<int>(SpanKind::Cord);
-    return -1;
+    if (key == "GRID") return SpanKind::Grid;
+    if (elemkeyword(key) != NasElem::None) return SpanKind::Element;
+    if (key.size() == 6 && key.starts_with("CORD") && (key[4] == '1' || key[4] == '2')) return SpanKind::Cord;
+    return std::nullopt;
 }
 
 bool isinclude(std::string_view line)
@@ -139,7 +139,9 @@ void scanlines(std::string_view text, std::size_t from, std::size_t to, bool fil
     out.mixed = false;
     Cursor cur{text, from};
     std::int64_t k = 0;
-    int running = -1;  // the kind whose card may run on over the lines that follow
+    // The place in out.kind of the kind whose card may run on over the lines that follow
+    // (kSpanKinds: none).
+    std::size_t running = kSpanKinds;
     CardLine cl;
     std::string_view raw;
     while (cur.pos < to) {
@@ -153,19 +155,19 @@ void scanlines(std::string_view text, std::size_t from, std::size_t to, bool fil
                 out.fault = ScanFault::Replicated;
                 break;
             }
-            if (running >= 0) out.kind[static_cast<std::size_t>(running)].to = cur.pos;
+            if (running < kSpanKinds) out.kind[running].to = cur.pos;
             continue;
         }
         // The keyword is the first field, which a tab ends, so most lines are told apart
         // without their card image (tabs expanded) being made.
         std::string_view first = raw.substr(0, 8);
-        const int kind = cardkind(first.substr(0, first.find('\t')));
-        if (kind >= 0) {
+        const std::optional<SpanKind> kind = cardkind(first.substr(0, first.find('\t')));
+        if (kind) {
             closehead(out, running, cur.pos);
-            openkind(out, kind, start, k - 1, cur.pos);
-            running = kind;
-            if (kind == static_cast<int>(SpanKind::Grid)) ++out.grids;
-            if (kind == static_cast<int>(SpanKind::Element)) ++out.elements;
+            openkind(out, *kind, start, k - 1, cur.pos);
+            running = static_cast<std::size_t>(*kind);
+            if (kind == SpanKind::Grid) ++out.grids;
+            if (kind == SpanKind::Element) ++out.elements;
             continue;
         }
         makecardline(raw, cl);
@@ -199,7 +201,7 @@ void scanlines(std::string_view text, std::size_t from, std::size_t to, bool fil
     }
     out.end = cur.pos;
     out.lines = k;
-    for (std::size_t n = 0; n < kSpanKinds; ++n) out.kind[n].open = running == static_cast<int>(n);
+    for (std::size_t n = 0; n < kSpanKinds; ++n) out.kind[n].open = running == n;
 }
 
 }  // namespace marvex

@@ -13,6 +13,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -64,8 +65,8 @@ struct LineScan {
     CardLine mixedline;
 };
 
-// The kind (SpanKind) of the card a line that starts one begins, or -1.
-int cardkind(std::string_view card);
+// The kind of the card a line that starts one begins, if it is one of the span kinds.
+std::optional<SpanKind> cardkind(std::string_view card);
 // An INCLUDE line; a BEGIN SUPER=n or BEGIN BULK SUPER=n line (a superelement section).
 bool isinclude(std::string_view card);
 // A line whose columns 1-7 spell INCLUDE in mixed case ("Include"): an INCLUDE entry is

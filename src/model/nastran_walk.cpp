@@ -67,11 +67,11 @@ bool rawline(RunContext& ctx, ModelWalk& walk, CardLine& line)
 void enterspan(const RunContext& ctx, ModelWalk& walk)
 {
     walk.stop = SIZE_MAX;
-    if (walk.kind < 0) return;
+    if (!walk.kind) return;
     const std::vector<FileSpans>& files = ctx.model.cardlines.files;
     auto f = static_cast<std::size_t>(walk.file);
     if (f >= files.size()) return;
-    const CardSpan& span = files[f].kind[static_cast<std::size_t>(walk.kind)];
+    const CardSpan& span = files[f].kind[static_cast<std::size_t>(*walk.kind)];
     if (!span.any) {
         walk.stop = 0;
         return;
@@ -169,7 +169,7 @@ void startwalk(RunContext& ctx, ModelWalk& walk, std::string_view announce)
     walk.announce = announce;
     walk.pos = 0;
     walk.lineno = 0;
-    walk.kind = -1;
+    walk.kind.reset();
     walk.stop = SIZE_MAX;
     ctx.io.rewind(ctx.units.model);
     opentext(ctx, 0, walk.text);
@@ -178,7 +178,7 @@ void startwalk(RunContext& ctx, ModelWalk& walk, std::string_view announce)
 void startwalk(RunContext& ctx, ModelWalk& walk, std::string_view announce, SpanKind kind)
 {
     startwalk(ctx, walk, announce);
-    walk.kind = static_cast<int>(kind);
+    walk.kind = kind;
     enterspan(ctx, walk);
 }
 

@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -92,7 +93,7 @@ struct ModelWalk {
     std::size_t pos = 0;          // byte offset of the next line in the current file
     std::int64_t lineno = 0;      // lines of the current file handed on so far
     std::size_t stop = SIZE_MAX;  // the walk ends in the current file at this offset
-    int kind = -1;                // the card kind (SpanKind) whose stretches the walk keeps to; -1 all lines
+    std::optional<SpanKind> kind;  // the card kind whose stretches the walk keeps to; none: all lines
 };
 
 // Channel of the model file (0) or of include file n (the include channel).

@@ -30,10 +30,10 @@ void writelines(RunContext& ctx, int unit, const std::vector<std::string>& lines
     for (const std::string& l : lines) ctx.io.write(unit, l);
 }
 
-std::string_view cardname(int type)
+std::string_view cardname(CordKind type)
 {
-    if (type == kCordCyl) return "CORD2C* ";
-    if (type == kCordSph) return "CORD2S* ";
+    if (type == CordKind::Cyl) return "CORD2C* ";
+    if (type == CordKind::Sph) return "CORD2S* ";
     return "CORD2R* ";
 }
 
@@ -72,7 +72,7 @@ std::vector<std::string> cordcardlarge(std::string_view name, int id, int ref, c
 void writecord2r(RunContext& ctx, int unit, const CordTab& tab)
 {
     for (const CordEntry& e : tab.entries) {
-        if (e.id <= 0 || (e.type != kCordRect && e.type != kCordCyl && e.type != kCordSph)) continue;
+        if (e.id <= 0 || (e.type != CordKind::Rect && e.type != CordKind::Cyl && e.type != CordKind::Sph)) continue;
         std::array<double, 9> v{};
         for (int i = 0; i < 3; ++i) {
             auto r = static_cast<std::size_t>(i);
@@ -83,7 +83,7 @@ void writecord2r(RunContext& ctx, int unit, const CordTab& tab)
         std::string fields;
         nfield(ctx, 8, v, fields);
         static constexpr std::string_view names[] = {"CORD2R  ", "CORD2C  ", "CORD2S  "};
-        ctx.io.write(unit, std::string(names[e.type - 1]) + fmt_i(e.id, 8) + fmt_i(0, 8) + fields.substr(0, 48));
+        ctx.io.write(unit, std::string(names[codeof(e.type) - 1]) + fmt_i(e.id, 8) + fmt_i(0, 8) + fields.substr(0, 48));
         ctx.io.write(unit, "        " + fields.substr(48, 24));
     }
 }
@@ -131,7 +131,7 @@ void createoffsets(RunContext& ctx, CordCards& defs, int& count)
         }
         ++count;
         defs.cid[count] = st.fcid[s];
-        defs.type[count] = kCordRect;
+        defs.type[count] = CordKind::Rect;
         defs.rid[count] = st.vcid[s];
         defs.form[count] = CordForm::ThreePoints;
         defs.angunit[count] = 0;

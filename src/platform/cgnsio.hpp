@@ -19,7 +19,13 @@ namespace cgnscode {
 inline constexpr int structured = 2;
 inline constexpr int unstructured = 3;
 inline constexpr int vertex = 2;  // grid location
-inline constexpr int mixed = 20;  // element type
+// Element types.
+inline constexpr int tri3 = 5, tri6 = 6, quad4 = 7, quad8 = 8, quad9 = 9;
+inline constexpr int tetra4 = 10, tetra10 = 11, pyra5 = 12, pyra14 = 13;
+inline constexpr int penta6 = 14, penta15 = 15, penta18 = 16, hexa8 = 17, hexa20 = 18, hexa27 = 19;
+inline constexpr int mixed = 20;
+// Of the face and volume types (TRI_3 .. HEXA_27), the volume ones.
+constexpr bool volumetype(std::int64_t type) { return type >= tetra4; }
 inline constexpr int ngon = 22;
 inline constexpr int nface = 23;
 }  // namespace cgnscode

@@ -10,13 +10,21 @@
 namespace marvex {
 
 // `CordEntry::type` and `cordcards.type`: the kind of a coordinate system, rectangular,
-// cylindrical or spherical (kCordNone: a model card of no known type). The run database
-// stores them as integers.
-inline constexpr int kCordNone = 0, kCordRect = 1, kCordCyl = 2, kCordSph = 3;
+// cylindrical or spherical (None: a model card of no known type). The run database and the
+// listings write them as their codes.
+enum class CordKind : int { None = 0, Rect = 1, Cyl = 2, Sph = 3 };
+
+constexpr int codeof(CordKind k) { return static_cast<int>(k); }
+
+// The kind a file gives by its code (a code of no kind is kept as it is and matches none).
+constexpr CordKind cordkindof(int code) { return static_cast<CordKind>(code); }
+
+// Cylindrical or spherical: a system whose components turn with the point.
+constexpr bool iscurvilinear(CordKind k) { return k == CordKind::Cyl || k == CordKind::Sph; }
 
 struct CordEntry {
     int id = 0;
-    int type = kCordRect;  // kCord* (above)
+    CordKind type = CordKind::Rect;
     int ref = 0;    // id of the system the definition was given in (for the report)
     int extra = 0;  // kept for the builders; the transforms do not read it
     // Columns are the system's unit axes in basic coordinates (column-major 3x3).

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "records/cordtab.hpp"
 #include "records/rec_table.hpp"
 
 namespace marvex {
@@ -36,7 +37,9 @@ constexpr bool angleform(CordForm f) { return codeof(f) >= codeof(CordForm::Angl
 constexpr CordForm angleformat(int i) { return static_cast<CordForm>(codeof(CordForm::AnglesXyz) + i); }
 
 struct CordCards {
-    FixedTab<int, kMaxCord> cid, type, rid;
+    FixedTab<int, kMaxCord> cid;
+    FixedTab<CordKind, kMaxCord> type;
+    FixedTab<int, kMaxCord> rid;
     FixedTab<CordForm, kMaxCord> form;
     FixedTab<int, kMaxCord> angunit;  // 0 degrees, 1 radians
     FixedTab<Vec<3>, kMaxCord> a, b, c, d;

@@ -90,8 +90,8 @@ struct WritdispCdTurn {
             vcid = v;
             cd = c;
             const int iv = findcord(ctx.cordtab, v), ic = findcord(ctx.cordtab, c);
-            rectangular = iv >= 0 && ic >= 0 && ctx.cordtab.entries[static_cast<std::size_t>(iv)].type == kCordRect &&
-                          ctx.cordtab.entries[static_cast<std::size_t>(ic)].type == kCordRect;
+            rectangular = iv >= 0 && ic >= 0 && ctx.cordtab.entries[static_cast<std::size_t>(iv)].type == CordKind::Rect &&
+                          ctx.cordtab.entries[static_cast<std::size_t>(ic)].type == CordKind::Rect;
             if (rectangular) {
                 a = ctx.cordtab.entries[static_cast<std::size_t>(iv)].m;
                 b = ctx.cordtab.entries[static_cast<std::size_t>(ic)].m;
@@ -101,8 +101,8 @@ struct WritdispCdTurn {
         Vec6 out{}, outloc{};
         transvec(ctx, c, v, Vec3{xyz[0], xyz[1], xyz[2]}, v, u, out, outloc);
         const int ic = findcord(ctx.cordtab, c);
-        const int ictype = ctx.cordtab.entries[static_cast<std::size_t>(ic)].type;
-        const bool curvilinear = ictype == kCordCyl || ictype == kCordSph;
+        const CordKind ictype = ctx.cordtab.entries[static_cast<std::size_t>(ic)].type;
+        const bool curvilinear = iscurvilinear(ictype);
         return curvilinear ? outloc : out;
     }
 };

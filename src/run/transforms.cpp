@@ -70,9 +70,9 @@ Mat3 localframe(const CordEntry& sys, const Vec3& x, double eps)
 {
     Mat3 e{1, 0, 0, 0, 1, 0, 0, 0, 1};
     double rho = std::sqrt(x[0] * x[0] + x[1] * x[1]);
-    if (sys.type == 2) {
+    if (sys.type == CordKind::Cyl) {
         if (rho >= eps) e = {x[0] / rho, x[1] / rho, 0, -x[1] / rho, x[0] / rho, 0, 0, 0, 1};
-    } else if (sys.type == 3) {
+    } else if (sys.type == CordKind::Sph) {
         if (rho > eps) {
             double r = std::sqrt(x[0] * x[0] + x[1] * x[1] + x[2] * x[2]);
             e = {x[0] / r, x[1] / r, x[2] / r,
@@ -92,10 +92,10 @@ Vec3 locate(const CordEntry* from, const CordEntry& to, const Vec3& xin)
     Vec3 p = xin;
     if (from != nullptr) {
         Vec3 x = xin;
-        if (from->type == 2) {
+        if (from->type == CordKind::Cyl) {
             double th = xin[1] * kDegToRad;
             x = {xin[0] * std::cos(th), xin[0] * std::sin(th), xin[2]};
-        } else if (from->type == 3) {
+        } else if (from->type == CordKind::Sph) {
             double th = xin[1] * kDegToRad;
             double ph = xin[2] * kDegToRad;
             x = {xin[0] * std::sin(th) * std::cos(ph), xin[0] * std::sin(th) * std::sin(ph),
@@ -143,7 +143,7 @@ void transpt(RunContext& ctx, int kid, int cid, const Vec3& xin, Vec3& xout, Vec
     double rho = std::sqrt(x * x + y * y);
     double theta = rho > kEpsPoint ? std::atan2(y, x) * kRadToDeg : 0.0;
     if (std::fabs(theta) < kEpsPoint) theta = 0.0;
-    if (to.type == 3) {
+    if (to.type == CordKind::Sph) {
         double r = std::sqrt(x * x + y * y + z * z);
         // Rounding can put z/R a hair beyond 1 on the axis; the angle is then 0 or 180.
         double polar = r > kEpsPoint ? std::acos(std::clamp(z / r, -1.0, 1.0)) * kRadToDeg : 0.0;

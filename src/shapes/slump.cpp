@@ -18,22 +18,22 @@ namespace {
 
 constexpr int kSlumpMaxPasses = 20;
 
-// The type of a system of the table (1 when it is missing: transpt reports that).
-int systemtype(const RunContext& ctx, int id)
+// The type of a system of the table (rectangular when it is missing: transpt reports that).
+CordKind systemtype(const RunContext& ctx, int id)
 {
-    if (id == 0) return 1;
+    if (id == 0) return CordKind::Rect;
     int pos = findcord(ctx.cordtab, id);
-    return pos < 0 ? 1 : ctx.cordtab.entries[static_cast<std::size_t>(pos)].type;
+    return pos < 0 ? CordKind::Rect : ctx.cordtab.entries[static_cast<std::size_t>(pos)].type;
 }
 
 // Rectangular coordinates in a system, in that system's own form (what transpt reads).
 Vec3 ownform(const RunContext& ctx, int id, const Vec3& x)
 {
-    int type = systemtype(ctx, id);
-    if (type == 1) return x;
+    CordKind type = systemtype(ctx, id);
+    if (type == CordKind::Rect) return x;
     double rho = std::sqrt(x[0] * x[0] + x[1] * x[1]);
     double theta = (x[0] == 0.0 && x[1] == 0.0) ? 0.0 : std::atan2(x[1], x[0]) * kRadToDeg;
-    if (type == 2) return {rho, theta, x[2]};
+    if (type == CordKind::Cyl) return {rho, theta, x[2]};
     double R = std::sqrt(rho * rho + x[2] * x[2]);
     double polar = R > 0.0 ? std::acos(x[2] / R) * kRadToDeg : 0.0;
     return {R, polar, theta};
@@ -131,7 +131,7 @@ void slump(RunContext& ctx, int gid, int cid, int cid2, const Vec3& point, Vec3&
         pv = moverect(ctx, surf.vcid, H, ph);
         Vec3 out;
         transpt(ctx, outsys, surf.vcid, ownform(ctx, surf.vcid, pv), out, nat);
-        slumped = systemtype(ctx, outsys) == 1 ? out : nat;
+        slumped = systemtype(ctx, outsys) == CordKind::Rect ? out : nat;
         for (double& c : slumped)
             if (std::abs(c) < 1e-9) c = 0.0;
         dispsys = surf.opt.disp == SlumpFrame::Fcid   ? surf.fcid

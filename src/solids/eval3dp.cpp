@@ -76,7 +76,7 @@ bool lenstemp(RunContext& ctx, LensTempField& f, const Vec3& p, int lcase, int l
         LocResult lr;
         locsolid(ctx, *f.search, *f.mesh, label, p, lr);
         if (lr.status == 0) {
-            const bool hex = lr.kind >= 2;
+            const bool hex = cornerfolded(lr.kind);
             double t[kSolidMaxNodes] = {};
             const int nl = hex ? 20 : kSolidMaxNodes;
             for (int k = 0; k < (hex ? 8 : nl); ++k) {

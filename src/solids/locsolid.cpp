@@ -422,7 +422,7 @@ void locsolid(RunContext& ctx, SolidSearch& s, const SolidMesh& m, int raygrid, 
 int foldedweights(const LocResult& r, std::int32_t* nodes, double* w)
 {
     int n = 0;
-    if (r.kind >= 2) {
+    if (cornerfolded(r.kind)) {
         double eff[8];
         for (int i = 0; i < 8; ++i) eff[i] = r.w[static_cast<std::size_t>(i)];
         for (int m = 0; m < 12; ++m) {

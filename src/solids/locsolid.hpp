@@ -53,7 +53,7 @@ struct LocResult {
     std::array<std::array<double, kSolidMaxNodes>, 3> grad{};
     int status = 1;  // 0 located
     int eid = 0;     // element id of the element found (left as it was when not found)
-    int kind = 0;    // kind code
+    SolidKind kind = SolidKind::Nodes;
 };
 
 inline constexpr std::size_t kSolidFitSlots = 16384;
@@ -119,7 +119,7 @@ void restartwalker(SolidSearch& w, const std::array<int, 3>& cell);
 void locsolid(RunContext& ctx, SolidSearch& s, const SolidMesh& m, int raygrid, const Vec3& p, LocResult& out);
 
 // The weights of a located point as (node, weight) pairs over the nodes whose values are
-// read: with kind 2 or 3 the mid-side weights folded onto the 8 corners. Returns the count.
+// read: with a corner-folded kind the mid-side weights folded onto the 8 corners. Returns the count.
 int foldedweights(const LocResult& r, std::int32_t* nodes, double* w);
 
 // The tetrahedra (corner numbers, 1-based) that an element of nn nodes is split into, and

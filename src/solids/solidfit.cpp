@@ -227,14 +227,14 @@ void solidfit_leastsquares(int w, const Vec3* pts, SolidFit& f)
 
 }  // namespace
 
-int solidkindcode(int w, SolType sol, FeaProg fea)
+SolidKind solidkindcode(int w, SolType sol, FeaProg fea)
 {
-    int kind = w == 8 ? 3 : 0;
+    SolidKind kind = w == 8 ? SolidKind::Hex8 : SolidKind::Nodes;
     if (w != 20) return kind;
-    if (sol == SolType::Dndt) return 1;
+    if (sol == SolType::Dndt) return SolidKind::Hex20;
     if (sol == SolType::Dnds || sol == SolType::Bire || sol == SolType::Dnde) {
-        if (fea == FeaProg::Nastran || fea == FeaProg::Ansys) return 2;
-        if (fea == FeaProg::Cosmos) return 1;
+        if (fea == FeaProg::Nastran || fea == FeaProg::Ansys) return SolidKind::Hex20Corners;
+        if (fea == FeaProg::Cosmos) return SolidKind::Hex20;
     }
     return kind;
 }

@@ -23,9 +23,20 @@ struct SolidWeights {
     std::array<std::array<double, kSolidMaxNodes>, 3> grad{};
 };
 
-// Kind code of an element of w nodes: 3 for 8 nodes (the caller completes the mid-side
-// values from the corners), 2 or 1 for 20 nodes by solution and FE program, 0 otherwise.
-int solidkindcode(int w, SolType sol, FeaProg fea);
+// How the weights of a located point (`LocResult::kind`) take the element's node values:
+// at the nodes as listed, over the 20 nodes of a quadratic hexahedron whose mid-side nodes
+// carry values, over a 20-node hexahedron whose values stand at the corners only, or over
+// an 8-node hexahedron whose mid-side values the caller completes from the corners.
+enum class SolidKind : int { Nodes = 0, Hex20 = 1, Hex20Corners = 2, Hex8 = 3 };
+
+constexpr int codeof(SolidKind k) { return static_cast<int>(k); }
+
+// The kinds whose mid-side weights fold onto the 8 corners.
+constexpr bool cornerfolded(SolidKind k) { return k == SolidKind::Hex20Corners || k == SolidKind::Hex8; }
+
+// Kind of an element of w nodes: Hex8 for 8 nodes, Hex20Corners or Hex20 for 20 nodes by
+// solution and FE program, Nodes otherwise.
+SolidKind solidkindcode(int w, SolType sol, FeaProg fea);
 
 // Whether an element of w nodes gets the polynomial fit (true) or the linear weights of
 // its tetrahedron.

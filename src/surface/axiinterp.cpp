@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "records/datakind.hpp"
+
 namespace marvex {
 
 namespace {
@@ -107,13 +109,13 @@ FaceResult axiinterp(const AxiIndex& ax, double x, double y, int kind, const Nod
         double w[3];
         if (!axiweights(ax, r, q, w)) continue;
         res.notfound = 0;
-        res.scheme = 1;
+        res.scheme = FaceScheme::Linear;
         int nw = hasmid(r) ? 3 : 2;
         for (int j = 0; j < nw; ++j) {
             std::int32_t g = r.grid(j + 1);
-            if (kind >= 1 && kind <= 5) {
+            if (datakind::sixcomponents(kind)) {
                 for (int c = 0; c < 6; ++c) res.val[static_cast<std::size_t>(c)] += w[j] * field.at(g, c);
-            } else if (kind >= 6 && kind <= 9) {
+            } else if (datakind::onevalue(kind)) {
                 res.val[2] += w[j] * field.at(g, 0);
             }
         }

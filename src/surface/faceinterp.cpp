@@ -26,7 +26,7 @@ struct NodeData {
 NodeData nodedata(const FaceCall& call, std::int32_t g, bool slopes = true)
 {
     NodeData d;
-    if (call.kind >= 1 && call.kind <= 5) {
+    if (datakind::sixcomponents(call.kind)) {
         for (int c = 0; c < 6; ++c) d.v[static_cast<std::size_t>(c)] = call.field.at(g, c);
         d.z = d.v[2];
         if (slopes) {
@@ -40,14 +40,14 @@ NodeData nodedata(const FaceCall& call, std::int32_t g, bool slopes = true)
                 d.dwdx = -std::tan(d.v[4]);
             }
         }
-    } else if (call.kind >= datakind::kOpd && call.kind <= datakind::kDiffractive) {
+    } else if (datakind::onevalue(call.kind)) {
         d.v[2] = call.field.at(g, 0);
         d.z = d.v[2];
     }
     return d;
 }
 
-bool layerkind(int kind) { return kind >= 6 && kind <= 8; }
+bool layerkind(int kind) { return kind >= datakind::kOpd && kind <= datakind::kCao; }
 
 // Coefficients a of the polynomial of m terms through the node values vv (a = M vv) and its
 // value at the point's terms, summed in term order.
@@ -175,13 +175,13 @@ void linearscheme(const FaceIndex& ix, const FaceHit& h, const FaceCall& call, b
                   FaceResult& res)
 {
     res.val.fill(0.0);
-    res.scheme = cubic ? 2 : 1;
+    res.scheme = cubic ? FaceScheme::TriCubic : FaceScheme::Linear;
     const double w[3] = {1.0 - h.xi - h.eta, h.xi, h.eta};
     const InterpTrace* tl = facetracelines(call);
     if (tl)
         tl->io->write(tl->unit, "(2X,5I9,3F7.3)",
                       {tl->ptid, faceelemid(ix, h.elem), tl->gid(h.g[0]), tl->gid(h.g[1]), tl->gid(h.g[2]), w[0], w[1], w[2]});
-    if (call.kind > 9 || call.kind < 1) {
+    if (!datakind::nodefieldkind(call.kind)) {
         res.xorecord = call.layers && call.layers->nlay > 0;
         return;
     }
@@ -409,7 +409,7 @@ void polyscheme(const FaceIndex& ix, const FaceHit& h, const FaceCall& call, std
     // CUBIC on a quadrilateral takes Tz and its slopes from the plate cubic, which needs the
     // nodes' slopes; the polynomial alone needs their values.
     const bool platecubic = nn == 4 && call.method == InterpMethod::Cubic;
-    const bool known = call.kind >= 1 && call.kind <= 9;
+    const bool known = datakind::nodefieldkind(call.kind);
     if (known)
         for (int k = 0; k < nn; ++k) e.nd[k] = nodedata(call, e.g[static_cast<std::size_t>(k)], platecubic);
 
@@ -425,7 +425,7 @@ void polyscheme(const FaceIndex& ix, const FaceHit& h, const FaceCall& call, std
     }
     const int m = shapeterms(nn);
     res.val.fill(0.0);
-    res.scheme = e.corners ? 3 : 5;
+    res.scheme = e.corners ? FaceScheme::CornerPoly : FaceScheme::ElemPoly;
     const double xr = e.xr, yr = e.yr;
     const double terms[8] = {1.0, xr, yr, xr * yr, xr * xr, yr * yr, xr * xr * yr, xr * yr * yr};
 
@@ -454,7 +454,7 @@ void polyscheme(const FaceIndex& ix, const FaceHit& h, const FaceCall& call, std
     interiorline();
     if (e.corners && crossslopeformat(call.format)) res.val[5] = std::atan(cross);
 
-    if (call.layers && call.layers->nlay > 0 && call.kind >= 6) {
+    if (call.layers && call.layers->nlay > 0 && call.kind >= datakind::kOpd) {
         polyscheme_layers(M, m, terms, e, call, xo);
         res.xorecord = true;
     }
@@ -466,7 +466,7 @@ void polyscheme(const FaceIndex& ix, const FaceHit& h, const FaceCall& call, std
             linearscheme(ix, h, call, false, xo, res);
             return;
         }
-        res.scheme = 4;
+        res.scheme = FaceScheme::QuadCubic;
         storecubic(cv, call, res);
     }
 }
@@ -572,7 +572,7 @@ void faceinterppoints(const FaceIndex& ix, FacePoints& fp, FaceSearchState& st, 
 
     // CUBIC takes the slopes of every node of the faces: formed once per node and case.
     FaceCall withslopes = call;
-    if (call.method == InterpMethod::Cubic && call.kind >= 1 && call.kind <= 5) {
+    if (call.method == InterpMethod::Cubic && datakind::sixcomponents(call.kind)) {
         if (fp.nodes.empty()) facenodes(ix, fp);
         fp.slopes.resize(2 * fp.nodes.size());
         for (std::size_t k = 0; k < fp.nodes.size(); ++k) {

@@ -14,6 +14,7 @@
 #include <span>
 #include <vector>
 
+#include "records/datakind.hpp"
 #include "records/rec_output.hpp"
 #include "surface/faceindex.hpp"
 #include "surface/faceinterpdata.hpp"
@@ -35,8 +36,8 @@ struct NodeSlopes {
 
 struct FaceCall {
     InterpMethod method = InterpMethod::Linear;  // LINEAR, ISO or CUBIC
-    int format = 1;              // array output file format (3 and 4: component 6 is the cross slope)
-    int kind = 1;                // data kind: 1-5 six components, 6-9 one value, above 9 nothing
+    int format = arrfmt::kGrdint;  // array output file format (arrfmt::k*; crossslopeformat above)
+    int kind = datakind::kInput;  // datakind::k*: six components, one value (kOpd .. kDiffractive), or nothing
     NodeField field;             // the case's node values for the kind
     const LayerSource* layers = nullptr;  // extra output layers of the slot (none when null)
     // Where messages and, at print level DEBUG, the per-point trace lines go, with the
@@ -45,12 +46,18 @@ struct FaceCall {
     NodeSlopes slopes;  // kinds 1-5: the node slopes when formed beforehand (none: per call)
 };
 
+// The scheme that gave a point's values (`FaceResult::scheme`): none, the linear weights,
+// the linear weights with the triangle's plate cubic, the corner polynomial, the corner
+// polynomial with the quadrilateral's plate cubic, or the element's polynomial.
+enum class FaceScheme : int { None = 0, Linear = 1, TriCubic = 2, CornerPoly = 3, QuadCubic = 4, ElemPoly = 5 };
+
+constexpr int codeof(FaceScheme s) { return static_cast<int>(s); }
+
 struct FaceResult {
     std::array<double, 6> val{};  // Tx, Ty, Tz, Rx, Ry, Rz (kinds 6-9: the value in val[2])
     int notfound = 1;             // 1 when no face encloses the point
     bool xorecord = false;        // the extra-layer record (point id, xo) is due for this point
-    int scheme = 0;               // 1 linear, 2 linear + triangle cubic, 3 corner polynomial,
-                                  // 4 corner polynomial + quadrilateral cubic, 5 element polynomial
+    FaceScheme scheme = FaceScheme::None;
 };
 
 // Interpolates one case at a located point. xo (nlay values) receives the layer values of

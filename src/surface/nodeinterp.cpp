@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "records/datakind.hpp"
+
 namespace marvex {
 
 ClosestNodeIndex buildnodeindex(int slot, bool ztheta, std::span<const std::array<std::int32_t, 5>> gridtab,
@@ -58,9 +60,9 @@ FaceResult nodeinterp(const ClosestNodeIndex& nx, NodeSearchState& st, double px
         d[k] = dist;
         v[k] = {};
         std::int32_t g = nx.entries[p];
-        if (kind >= 1 && kind <= 5)
+        if (datakind::sixcomponents(kind))
             for (int c = 0; c < 6; ++c) v[k][static_cast<std::size_t>(c)] = field.at(g, c);
-        else if (kind >= 6 && kind <= 9)
+        else if (datakind::onevalue(kind))
             v[k][2] = field.at(g, 0);
         ++made;
     };
@@ -85,7 +87,7 @@ FaceResult nodeinterp(const ClosestNodeIndex& nx, NodeSearchState& st, double px
     }
     if (made == 0) return res;
     res.notfound = 0;
-    res.scheme = 1;
+    res.scheme = FaceScheme::Linear;
     int m = std::min(made, want);
     if (d[0] <= 1e-6) {
         res.val = v[0];

@@ -129,7 +129,7 @@ CordEntry segcoords_entry(RunContext& ctx, int vcid, int newid, const Vec3& A, c
     const Mat3 R = frame3pt(A, B, C);
     CordEntry e;
     e.id = newid;
-    e.type = 1;
+    e.type = CordKind::Rect;
     e.ref = vcid;
     for (int r = 0; r < 3; ++r) {
         double o = ref.origin[static_cast<std::size_t>(r)];
@@ -199,7 +199,7 @@ void segcoords_reporttable(RunContext& ctx, std::size_t before)
     for (std::size_t k = before; k < tab.entries.size(); ++k) {
         const CordEntry& e = tab.entries[k];
         ctx.io.write(rep, "");
-        ctx.io.write(rep, "(5X,3I10,3F13.6)", {e.id, e.type, e.ref, e.origin[0], e.origin[1], e.origin[2]});
+        ctx.io.write(rep, "(5X,3I10,3F13.6)", {e.id, codeof(e.type), e.ref, e.origin[0], e.origin[1], e.origin[2]});
         for (int r = 0; r < 3; ++r)
             ctx.io.write(rep, "(35X,3F13.6)", {e.axis(r, 0), e.axis(r, 1), e.axis(r, 2)});
     }

@@ -219,7 +219,7 @@ void surfnormals(RunContext& ctx, const ElemTable& elemtab, GridArrays& g)
             Vec6 out{}, outloc{};
             transvec(ctx, cd, st.vcid[ss], Vec3{p[kNodeX], p[kNodeY], p[kNodeZ]}, st.vcid[ss], v, out, outloc);
             const int ck = findcord(ctx.cordtab, cd);
-            const bool rect = ck < 0 || ctx.cordtab.entries[static_cast<std::size_t>(ck)].type == 1;
+            const bool rect = ck < 0 || ctx.cordtab.entries[static_cast<std::size_t>(ck)].type == CordKind::Rect;
             const Vec6& use = rect ? out : outloc;
             g.loaddir[k] = {use[0], use[1], use[2]};
         }

@@ -94,7 +94,7 @@ TEST(GridInterp, NastranCardsInEveryFormGiveTheFieldAtEveryPoint)
 {
     GridTestPlate p;
     // A cylindrical system about the basic z axis for the displacement frame of two points.
-    addcord(p.ctx.cordtab, 5, 2, {1, 0, 0, 0, 1, 0, 0, 0, 1}, {0, 0, 0});
+    addcord(p.ctx.cordtab, 5, CordKind::Cyl, {1, 0, 0, 0, 1, 0, 0, 0, 1}, {0, 0, 0});
     p.gridfile("$ grid points\n" + gridtest_card8({"GRID", "1", "0", "1.5", "2.0", "0.", "0"}) + "\n" +
                gridtest_card8({"GRID", "2", "0", "1000", "1.", "0."}) + "\n" +  // "1000" reads 1.0 (three implied decimals)
                "GRID*   3               0               2.5             0.5\n"

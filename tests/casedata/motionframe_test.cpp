@@ -33,13 +33,13 @@ class MotionFrameTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        add(10, 1, rot(30, 40), {1, 2, 3});
-        add(11, 1, rot(-115, 7), {0, -4, 2});
-        add(12, 1, Mat3{-0.0, 1, 0, -1, 0.0, -0.0, 0, 0, 1}, {0, 0, 0});  // signed zeros in the axes
-        add(20, 2, rot(15, -50), {-2, 0.5, 4});
-        add(30, 3, rot(70, 20), {0.3, -1, 2});
+        add(10, CordKind::Rect, rot(30, 40), {1, 2, 3});
+        add(11, CordKind::Rect, rot(-115, 7), {0, -4, 2});
+        add(12, CordKind::Rect, Mat3{-0.0, 1, 0, -1, 0.0, -0.0, 0, 0, 1}, {0, 0, 0});  // signed zeros in the axes
+        add(20, CordKind::Cyl, rot(15, -50), {-2, 0.5, 4});
+        add(30, CordKind::Sph, rot(70, 20), {0.3, -1, 2});
     }
-    void add(int id, int type, const Mat3& m, const Vec3& o) { marvex::testing::addcord(ctx.cordtab, id, type, m, o); }
+    void add(int id, CordKind type, const Mat3& m, const Vec3& o) { marvex::testing::addcord(ctx.cordtab, id, type, m, o); }
     RunContext ctx;
 };
 

@@ -10,7 +10,7 @@ TEST(CordCards, StoredValues)
 {
     runcases({
         {"CORD2C type", {card({"CORD2C", "5", "1", "0.", "0.", "0.", "0.", "0.", "1."}), card({"", "1.", "0.", "0."})},
-         [](Rec c) { return c.cordcards.type[1] * 10 + codeof(c.cordcards.form[1]); }, 20},
+         [](Rec c) { return codeof(c.cordcards.type[1]) * 10 + codeof(c.cordcards.form[1]); }, 20},
         {"CORD2R point C", {card({"CORD2R", "5", "1", "0.", "0.", "0.", "0.", "0.", "1."}), card({"", "1.", "2.", "3."})},
          [](Rec c) { return c.cordcards.c[1][2]; }, 3.0},
         {"the second line is taken whatever it holds",
@@ -19,7 +19,7 @@ TEST(CordCards, StoredValues)
          {lcard({"CORD2C*", "5", "0", "1.", "2."}), lcard({"*", "3.", "4.", "5.", "6."}), card({"SOL", "HARM"})},
          [](Rec c) { return c.cordcards.c[1][0] + c.cordcards.b[1][2] + codeof(c.runcontrol.soltype); }, 8.0},
         {"CORDMS with T", {card({"CORDMS", "5", "0"}), card({"", "1.", "2.", "3.", "4.", "5.", "6.", "TWIST"})},
-         [](Rec c) { return c.cordcards.type[1] * 10 + codeof(c.cordcards.form[1]) + c.cordcards.d[1][2]; }, 38.0},
+         [](Rec c) { return codeof(c.cordcards.type[1]) * 10 + codeof(c.cordcards.form[1]) + c.cordcards.d[1][2]; }, 38.0},
         {"CORDMR without T", {card({"CORDMR", "5", "0"}), card({"", "1.", "2.", "3.", "4.", "5.", "6."})},
          [](Rec c) { return codeof(c.cordcards.form[1]); }, 1},
         {"CORDMC *: form set on continuation 3",
@@ -29,7 +29,7 @@ TEST(CordCards, StoredValues)
         {"CORDER ZYX RAD", {card({"CORDER", "5", "0", "1.", "2.", "3.", "10.", "20.", "30."}), card({"", "ZYX", "RAD"})},
          [](Rec c) { return codeof(c.cordcards.form[1]) * 10 + c.cordcards.angunit[1]; }, 161},
         {"CORDEC lower case sequence", {card({"CORDEC", "5", "0"}), card({"", "zyx", "rad"})},
-         [](Rec c) { return codeof(c.cordcards.form[1]) * 10 + c.cordcards.angunit[1] + c.cordcards.type[1] * 1000; }, 2000},
+         [](Rec c) { return codeof(c.cordcards.form[1]) * 10 + c.cordcards.angunit[1] + codeof(c.cordcards.type[1]) * 1000; }, 2000},
         {"CORDES* passes over one more '*' line",
          {lcard({"CORDES*", "5", "0", "1.", "2."}), lcard({"*", "3.", "10.", "20.", "30."}), lcard({"*", "XZY", "DEG"}),
           lcard({"*", "ignored"}), card({"SOL", "HARM"})},

@@ -107,8 +107,8 @@ TEST(DynSetup, AnnouncementByPrintLevel)
 TEST(DynSetup, ModalRigidBodyInTheResultFrame)
 {
     DynRun r;
-    testing::addcord(r.ctx.cordtab, 10, 1, {1, 0, 0, 0, 1, 0, 0, 0, 1}, {5, 0, 0});
-    testing::addcord(r.ctx.cordtab, 20, 1, {0, 1, 0, -1, 0, 0, 0, 0, 1}, {5, 0, 0});  // 10 turned 90 degrees about z
+    testing::addcord(r.ctx.cordtab, 10, CordKind::Rect, {1, 0, 0, 0, 1, 0, 0, 0, 1}, {5, 0, 0});
+    testing::addcord(r.ctx.cordtab, 20, CordKind::Rect, {0, 1, 0, -1, 0, 0, 0, 0, 1}, {5, 0, 0});  // 10 turned 90 degrees about z
     SurfTab& st = r.ctx.surftab;
     for (std::size_t s = 1; s <= 3; ++s) st.vcid[s] = 10;
     st.offframe[1] = OffFrame::Vcid;

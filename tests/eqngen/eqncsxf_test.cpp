@@ -16,7 +16,7 @@ TEST(EqnCsxf, AnglesAndTableAxes)
     RunContext ctx;
     resetcord(ctx.cordtab);
     const double c30 = std::sqrt(3.0) / 2.0;
-    testing::addcord(ctx.cordtab, 5, 1, {c30, 0.5, 0, -0.5, c30, 0, 0, 0, 1}, {7, 8, 9});
+    testing::addcord(ctx.cordtab, 5, CordKind::Rect, {c30, 0.5, 0, -0.5, c30, 0, 0, 0, 1}, {7, 8, 9});
     struct Case {
         int target, source;
         CsxfAngles use;

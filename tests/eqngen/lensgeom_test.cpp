@@ -63,7 +63,7 @@ TEST(LensGeomFolding, MidsideWeightsFoldOntoTheirCorners)
     r.w[0] = 0.4;
     std::int32_t nodes[20];
     double w[20];
-    r.kind = 2;
+    r.kind = SolidKind::Hex20Corners;
     int n = foldedweights(r, nodes, w);
     std::vector<std::pair<int, double>> got;
     for (int k = 0; k < n; ++k) got.emplace_back(nodes[k], w[k]);
@@ -73,7 +73,7 @@ TEST(LensGeomFolding, MidsideWeightsFoldOntoTheirCorners)
         EXPECT_EQ(got[k].first, want[k].first);
         EXPECT_NEAR(got[k].second, want[k].second, 1e-15);
     }
-    r.kind = 0;
+    r.kind = SolidKind::Nodes;
     n = foldedweights(r, nodes, w);
     ASSERT_EQ(n, 3);
     EXPECT_EQ(nodes[1], 109);

@@ -51,7 +51,7 @@ struct PolyEqnRun : DriverRun {
     PolyEqnRun(PolyShape s, int rings = 5, int spokes = 12, int fam = polytype::ZFR, int a = 6, int b = 3) : shape(s), family(fam)
     {
         resetcord(ctx.cordtab);
-        addcord(ctx.cordtab, 20, 1, {0.8660254037844386, 0.5, 0, -0.5, 0.8660254037844386, 0, 0, 0, 1}, {0, 0, 0});
+        addcord(ctx.cordtab, 20, CordKind::Rect, {0.8660254037844386, 0.5, 0, -0.5, 0.8660254037844386, 0, 0, 0, 1}, {0, 0, 0});
         std::vector<std::array<double, 8>> pts;  // x y z thdeg w nx ny nz
         const bool cyl = s == PolyShape::Cylinder;
         for (int i = cyl ? 1 : 0; i <= rings; ++i)

@@ -39,9 +39,9 @@ struct EqnRun : testing::DriverRun {
     EqnRun()
     {
         resetcord(ctx.cordtab);
-        testing::addcord(ctx.cordtab, 20, 1, {kC30, 0.5, 0, -0.5, kC30, 0, 0, 0, 1}, {0, 0, 0});
-        testing::addcord(ctx.cordtab, 30, 2, {1, 0, 0, 0, 0, 1, 0, -1, 0}, {5, -3, 2});
-        testing::addcord(ctx.cordtab, 40, 1, {0, 1, 0, -1, 0, 0, 0, 0, 1}, {100, 20, -30});
+        testing::addcord(ctx.cordtab, 20, CordKind::Rect, {kC30, 0.5, 0, -0.5, kC30, 0, 0, 0, 1}, {0, 0, 0});
+        testing::addcord(ctx.cordtab, 30, CordKind::Cyl, {1, 0, 0, 0, 0, 1, 0, -1, 0}, {5, -3, 2});
+        testing::addcord(ctx.cordtab, 40, CordKind::Rect, {0, 1, 0, -1, 0, 0, 0, 0, 1}, {100, 20, -30});
         creategridarrays(g, 200, 1);
         std::size_t e = 0;
         auto addslot = [&](int slot, const RbCoefSlot& in) {
@@ -93,7 +93,7 @@ struct EqnRun : testing::DriverRun {
         if (prog == FeaProg::Ansys) return rotmat3({g.gridextra[e][0], g.gridextra[e][1], g.gridextra[e][2]});
         const int cd = g.gridtab[e][3];
         const CordEntry& c = ctx.cordtab.entries[static_cast<std::size_t>(findcord(ctx.cordtab, cd))];
-        if (c.type != 2) return c.m;
+        if (c.type != CordKind::Cyl) return c.m;
         // cylindrical: radial, tangential and axial directions at the grid
         Vec3 loc{};
         for (int i = 0; i < 3; ++i)

@@ -118,7 +118,7 @@ struct LosRun {
     {
         CordEntry e;
         e.id = id;
-        e.type = 1;
+        e.type = CordKind::Rect;
         e.m = axes;
         e.origin = origin;
         appendcord(ctx.cordtab, e);

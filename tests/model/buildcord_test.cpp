@@ -14,7 +14,7 @@ struct Defs {
     std::unique_ptr<CordCards> cards = std::make_unique<CordCards>();
     int count = 0;
 
-    int add(int id, int type, int ref, Vec3 a, Vec3 b, Vec3 c, CordForm form = CordForm::ThreePoints, Vec3 d = {0, 0, 0}, int angunit = 0)
+    int add(int id, CordKind type, int ref, Vec3 a, Vec3 b, Vec3 c, CordForm form = CordForm::ThreePoints, Vec3 d = {0, 0, 0}, int angunit = 0)
     {
         int k = ++count;
         CordCards& x = *cards;
@@ -32,7 +32,7 @@ struct Defs {
     // A rectangular system at `origin` of `ref`, axes parallel to the reference axes.
     int shifted(int id, int ref, Vec3 o)
     {
-        return add(id, 1, ref, o, {o[0], o[1], o[2] + 1}, {o[0] + 1, o[1], o[2]});
+        return add(id, CordKind::Rect, ref, o, {o[0], o[1], o[2] + 1}, {o[0] + 1, o[1], o[2]});
     }
 };
 
@@ -69,9 +69,9 @@ TEST(BuildCord, ThreePointDefinitions)
 {
     test::ModelRun run;
     Defs defs;
-    defs.add(4, 1, 0, {1, 2, 3}, {1, 2, 4}, {2, 2, 3});
-    defs.add(2, 2, 0, {0, 0, 0}, {0, 0, 1}, {1, 0, 0});
-    defs.add(3, 1, 2, {1, 90, 0}, {1, 90, 1}, {2, 90, 0});  // in the cylindrical system 2
+    defs.add(4, CordKind::Rect, 0, {1, 2, 3}, {1, 2, 4}, {2, 2, 3});
+    defs.add(2, CordKind::Cyl, 0, {0, 0, 0}, {0, 0, 1}, {1, 0, 0});
+    defs.add(3, CordKind::Rect, 2, {1, 90, 0}, {1, 90, 1}, {2, 90, 0});  // in the cylindrical system 2
     buildcord(run.ctx, *defs.cards, defs.count);
     const CordEntry& c4 = buildcord_entry(run.ctx, 4);
     EXPECT_EQ(c4.origin, (std::array<double, 3>{1, 2, 3}));
@@ -88,11 +88,11 @@ TEST(BuildCord, AxisAndAngleForms)
 {
     test::ModelRun run;
     Defs defs;
-    defs.add(1, 1, 0, {0, 0, 0}, {0, 1, 0}, {-1, 0, 0}, CordForm::AxisColumns, {0, 0, 1});
-    defs.add(2, 1, 0, {0, 0, 0}, {0, 1, 0}, {-1, 0, 0}, CordForm::AxisRows, {0, 0, 1});
-    defs.add(3, 1, 0, {0, 0, 0}, {0, 0, 90}, {0, 0, 0}, CordForm::AnglesXyz);
-    defs.add(4, 1, 0, {0, 0, 0}, {0, 0, 1.5707963267948966}, {0, 0, 0}, CordForm::AnglesXyz, {0, 0, 0}, 1);
-    defs.add(5, 1, 0, {0, 0, 0}, {0, 2, 0}, {-3, 0, 0}, CordForm::AxisColumns, {0, 0, 4});  // axes are normalised
+    defs.add(1, CordKind::Rect, 0, {0, 0, 0}, {0, 1, 0}, {-1, 0, 0}, CordForm::AxisColumns, {0, 0, 1});
+    defs.add(2, CordKind::Rect, 0, {0, 0, 0}, {0, 1, 0}, {-1, 0, 0}, CordForm::AxisRows, {0, 0, 1});
+    defs.add(3, CordKind::Rect, 0, {0, 0, 0}, {0, 0, 90}, {0, 0, 0}, CordForm::AnglesXyz);
+    defs.add(4, CordKind::Rect, 0, {0, 0, 0}, {0, 0, 1.5707963267948966}, {0, 0, 0}, CordForm::AnglesXyz, {0, 0, 0}, 1);
+    defs.add(5, CordKind::Rect, 0, {0, 0, 0}, {0, 2, 0}, {-3, 0, 0}, CordForm::AxisColumns, {0, 0, 4});  // axes are normalised
     buildcord(run.ctx, *defs.cards, defs.count);
     expectmatrix(buildcord_entry(run.ctx, 1), {0, -1, 0, 1, 0, 0, 0, 0, 1});
     expectmatrix(buildcord_entry(run.ctx, 2), {0, 1, 0, -1, 0, 0, 0, 0, 1});
@@ -147,9 +147,9 @@ TEST(BuildCord, ThreeLevelChainInReverseOrderComposesTheRotations)
     // 10: origin (1, 0, 0), turned +90 degrees about z (its x axis is basic y).
     // 20: origin (0, 2, 0) of 10, its z axis along -y of 10, its x axis along x of 10.
     // 30: origin (0, 0, 3) of 20, axes parallel to 20's.
-    defs.add(30, 1, 20, {0, 0, 3}, {0, 0, 4}, {1, 0, 3});
-    defs.add(20, 1, 10, {0, 2, 0}, {0, 1, 0}, {1, 2, 0});
-    defs.add(10, 1, 0, {1, 0, 0}, {1, 0, 1}, {1, 1, 0});
+    defs.add(30, CordKind::Rect, 20, {0, 0, 3}, {0, 0, 4}, {1, 0, 3});
+    defs.add(20, CordKind::Rect, 10, {0, 2, 0}, {0, 1, 0}, {1, 2, 0});
+    defs.add(10, CordKind::Rect, 0, {1, 0, 0}, {1, 0, 1}, {1, 1, 0});
     buildcord(run.ctx, *defs.cards, defs.count);
     const auto& e = run.ctx.cordtab.entries;
     ASSERT_EQ(e.size(), 4u);
@@ -167,9 +167,9 @@ TEST(BuildCord, SphericalReferenceTakesRadiusAndTwoAngles)
 {
     test::ModelRun run;
     Defs defs;
-    defs.add(3, 3, 0, {0, 0, 5}, {0, 0, 6}, {1, 0, 5});
+    defs.add(3, CordKind::Sph, 0, {0, 0, 5}, {0, 0, 6}, {1, 0, 5});
     // R 2, theta 90 (in the x-y plane), phi 90 (towards y): local (0, 2, 0) of system 3.
-    defs.add(4, 1, 3, {2, 90, 90}, {3, 90, 90}, {2, 0, 0});
+    defs.add(4, CordKind::Rect, 3, {2, 90, 90}, {3, 90, 90}, {2, 0, 0});
     buildcord(run.ctx, *defs.cards, defs.count);
     const CordEntry& c4 = buildcord_entry(run.ctx, 4);
     EXPECT_NEAR(c4.origin[0], 0, 1e-12);
@@ -215,9 +215,10 @@ TEST(BuildCord, DuplicateIdsMustAgreeWithinTheTolerance)
         EXPECT_EQ(run.ctx.cordtab.entries.size(), 3u);
     }
     struct Case {
-        int type2, ref2;
+        CordKind type2;
+        int ref2;
         double dx;
-    } cases[] = {{1, 0, 2e-6}, {2, 0, 0}, {1, 5, 0}};
+    } cases[] = {{CordKind::Rect, 0, 2e-6}, {CordKind::Cyl, 0, 0}, {CordKind::Rect, 5, 0}};
     for (const Case& c : cases) {
         test::ModelRun run;
         Defs defs;
@@ -240,7 +241,7 @@ TEST(BuildCord, VertexSystemMustBeRectangular)
     run.ctx.outopts.diagprt = 0;
     run.addslot(1, 1, 2);
     Defs defs;
-    defs.add(2, 2, 0, {0, 0, 0}, {0, 0, 1}, {1, 0, 0});
+    defs.add(2, CordKind::Cyl, 0, {0, 0, 0}, {0, 0, 1}, {1, 0, 0});
     EXPECT_EQ(run.stopcode([&] { buildcord(run.ctx, *defs.cards, defs.count); }), 1);
     EXPECT_EQ(test::splitlines(run.screen).back(), "     **Error: Surf Coord Sys NOT rect =       2");
     EXPECT_EQ(run.report(), "");  // DIAGPRT 0: the screen only
@@ -249,7 +250,7 @@ TEST(BuildCord, VertexSystemMustBeRectangular)
 TEST(BuildCord, DeckSystemsFollowTheModelsAndDeckCountBecomesTheTableCount)
 {
     test::ModelRun run;
-    run.addcord(50, 1, 10, {0, 0, 1}, {0, 0, 2}, {1, 0, 1});
+    run.addcord(50, CordKind::Rect, 10, {0, 0, 1}, {0, 0, 2}, {1, 0, 1});
     Defs defs;
     defs.shifted(10, 0, {5, 0, 0});
     buildcord(run.ctx, *defs.cards, defs.count);
@@ -278,8 +279,8 @@ TEST(BuildCord, LimitsOfTheTableAreChecked)
         test::ModelRun run;
         Defs defs;
         for (int i = 1; i <= 4999; ++i) defs.shifted(i, 0, {0, 0, 0});
-        run.addcord(6000, 1, 0, {0, 0, 0}, {0, 0, 1}, {1, 0, 0});
-        run.addcord(6001, 1, 0, {0, 0, 0}, {0, 0, 1}, {1, 0, 0});
+        run.addcord(6000, CordKind::Rect, 0, {0, 0, 0}, {0, 0, 1}, {1, 0, 0});
+        run.addcord(6001, CordKind::Rect, 0, {0, 0, 0}, {0, 0, 1}, {1, 0, 0});
         EXPECT_EQ(run.stopcode([&] { buildcord(run.ctx, *defs.cards, defs.count); }), 1);
         EXPECT_EQ(test::splitlines(run.screen)[0], listdirected({"**Error: too many coordinate systems"}));
     }
@@ -289,7 +290,7 @@ TEST(BuildCord, DegenerateDefinitionStopsInsteadOfAZeroMatrix)
 {
     test::ModelRun run;
     Defs defs;
-    defs.add(3, 1, 0, {0, 0, 0}, {0, 0, 1}, {0, 0, 5});  // C on the z axis
+    defs.add(3, CordKind::Rect, 0, {0, 0, 0}, {0, 0, 1}, {0, 0, 5});  // C on the z axis
     EXPECT_EQ(run.stopcode([&] { buildcord(run.ctx, *defs.cards, defs.count); }), 1);
     EXPECT_NE(run.screen.find("degenerate, cid=       3"), std::string::npos);
 }
@@ -300,7 +301,7 @@ TEST(BuildCord, TableReport)
     run.openreport();
     run.ctx.outopts.diagprt = 2;
     Defs defs;
-    defs.add(4, 1, 0, {1, 2, 3}, {1, 2, 4}, {2, 2, 3});
+    defs.add(4, CordKind::Rect, 0, {1, 2, 3}, {1, 2, 4}, {2, 2, 3});
     buildcord(run.ctx, *defs.cards, defs.count);
     auto lines = test::splitlines(run.report());
     std::vector<std::string> want{

@@ -33,7 +33,7 @@ std::vector<Kept> kept(const RunContext& ctx)
 // A deck system 3: rectangular, its origin at (100, 0, 0) and its axes those of basic.
 void system3(test::ModelRun& run)
 {
-    run.addcord(3, 1, 0, {100, 0, 0}, {100, 0, 1}, {101, 0, 0});
+    run.addcord(3, CordKind::Rect, 0, {100, 0, 0}, {100, 0, 1}, {101, 0, 0});
     auto defs = std::make_unique<CordCards>();
     int count = 0;
     buildcord(run.ctx, *defs, count);

@@ -163,7 +163,7 @@ TEST(NastranFixtures, TetrahedraAsALensAndTheirFaceOnASurface)
     std::string file = fixture("solid_bending/solid_bending.bdf");
     test::ModelRun run;
     // A vertex system whose x-y plane is the plane x = 1 of the model.
-    run.addcord(9, 1, 0, {1, 0, 0}, {2, 0, 0}, {1, 1, 0});
+    run.addcord(9, CordKind::Rect, 0, {1, 0, 0}, {2, 0, 0}, {1, 1, 0});
     int face = run.addslot(1, 1, 9, 9);
     run.addrange(1, 1, 1);
     run.addlens(2, 1, face);
@@ -253,7 +253,7 @@ TEST(NastranFixtures, MixedModelWithAnIncludeFileAndCoordinateSystems)
             int k = findcord(run.ctx.cordtab, id);
             ASSERT_GE(k, 0) << id;
             const CordEntry& e = run.ctx.cordtab.entries[static_cast<std::size_t>(k)];
-            EXPECT_EQ(e.type, key[5] == 'R' ? 1 : key[5] == 'C' ? 2 : 3);
+            EXPECT_EQ(e.type, key[5] == 'R' ? CordKind::Rect : key[5] == 'C' ? CordKind::Cyl : CordKind::Sph);
             double len = std::sqrt((b[0] - a[0]) * (b[0] - a[0]) + (b[1] - a[1]) * (b[1] - a[1]) + (b[2] - a[2]) * (b[2] - a[2]));
             for (int r = 0; r < 3; ++r) {
                 auto u = static_cast<std::size_t>(r);

@@ -36,7 +36,7 @@ TEST(ListingCord, AnsysSystemsAreReadFromTheFirstBlock)
     ASSERT_EQ(run.ctx.cordtab.entries.size(), 3u);  // basic, 11, 12; the second block is not read
     const CordEntry* c11 = listingcord_entry(run.ctx, 11);
     ASSERT_NE(c11, nullptr);
-    EXPECT_EQ(c11->type, 2);
+    EXPECT_EQ(c11->type, CordKind::Cyl);
     EXPECT_EQ(c11->ref, 0);
     listingcord_expectvec(c11->origin, 10, 0, 5);
     double c = std::cos(30 * 0.017453292519943295), s = std::sin(30 * 0.017453292519943295);
@@ -44,7 +44,7 @@ TEST(ListingCord, AnsysSystemsAreReadFromTheFirstBlock)
     listingcord_expectvec(axis(*c11, 2), 0, 0, 1);
     const CordEntry* c12 = listingcord_entry(run.ctx, 12);
     ASSERT_NE(c12, nullptr);
-    EXPECT_EQ(c12->type, 1);
+    EXPECT_EQ(c12->type, CordKind::Rect);
     listingcord_expectvec(c12->origin, 1, 2, 3);  // the angles may be left off
     listingcord_expectvec(axis(*c12, 0), 1, 0, 0);
     EXPECT_EQ(listingcord_entry(run.ctx, 99), nullptr);
@@ -55,7 +55,7 @@ TEST(ListingCord, AbaqusSystemsComeFromTheDeckAlone)
     test::ModelRun run;
     run.ctx.runcontrol.feaprog = FeaProg::Abaqus;
     run.openmodel(test::datafile("assembly.lis"));
-    run.addcord(5, 1, 0, {0, 0, 1}, {0, 0, 2}, {1, 0, 1});
+    run.addcord(5, CordKind::Rect, 0, {0, 0, 1}, {0, 0, 2}, {1, 0, 1});
     readcordlist(run.ctx);
     ASSERT_EQ(run.ctx.cordtab.entries.size(), 2u);
     EXPECT_NE(listingcord_entry(run.ctx, 5), nullptr);
@@ -133,7 +133,7 @@ TEST(ListingCord, SolidWorksPlacementAndNamedSystems)
     const CordEntry* top = listingcord_entry(run.ctx, 200);
     ASSERT_NE(top, nullptr);
     EXPECT_EQ(top->ref, 0);  // systems of the top-level assembly are given in basic
-    EXPECT_EQ(top->type, 2);
+    EXPECT_EQ(top->type, CordKind::Cyl);
     listingcord_expectvec(top->origin, 1, 2, 3);
     EXPECT_NE(listingcord_entry(run.ctx, -21), nullptr);
     auto lines = test::splitlines(run.report());

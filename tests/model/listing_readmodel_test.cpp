@@ -39,7 +39,7 @@ TEST(ListingReadModel, CosmosAndMarcModels)
         run.ctx.runcontrol.feaprog = static_cast<FeaProg>(c.feaprog);
         run.ctx.filenames.modfile = padto(test::datafile(c.file), 492);
         run.openmodel(test::datafile(c.file));
-        if (c.file == "cosmos.lst") run.addcord(3, 1, 0, {0, 0, 0}, {0, 0, 1}, {1, 0, 0});
+        if (c.file == "cosmos.lst") run.addcord(3, CordKind::Rect, 0, {0, 0, 0}, {0, 0, 1}, {1, 0, 0});
         run.addslot(1, 1);
         run.addrange(1, c.prop, c.prop);
         ModelTables tables;

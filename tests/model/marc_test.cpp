@@ -129,7 +129,7 @@ TEST(Marc, PlanarNodeLinesEndAfterY)
 TEST(Marc, CoordinateSystemsComeFromTheDeck)
 {
     MarcRun run;
-    run.addcord(5, 1, 0, {0, 0, 1}, {0, 0, 2}, {1, 0, 1});
+    run.addcord(5, CordKind::Rect, 0, {0, 0, 1}, {0, 0, 2}, {1, 0, 1});
     readcordmarc(run.ctx);
     EXPECT_EQ(run.ctx.cordtab.entries.size(), 2u);
 }

@@ -111,9 +111,9 @@ TEST(ModelCopyRoundTrip, BulkDataCopyReadsBackAsTheModelItCopies)
     test::ModelRun first("copyw");
     // System 4 turned (its z along basic y) and moved; system 5 given in system 4, so the
     // copy has to resolve it to basic; system 6 is cylindrical and is not copied.
-    first.addcord(4, 1, 0, {1, 2, 3}, {1, 3, 3}, {2, 2, 3});
-    first.addcord(5, 1, 4, {0.5, -0.25, 10}, {0.5, -0.25, 11}, {1.5, 0.75, 10});
-    first.addcord(6, 2, 0, {0, 0, 0}, {0, 0, 1}, {1, 0, 0});
+    first.addcord(4, CordKind::Rect, 0, {1, 2, 3}, {1, 3, 3}, {2, 2, 3});
+    first.addcord(5, CordKind::Rect, 4, {0.5, -0.25, 10}, {0.5, -0.25, 11}, {1.5, 0.75, 10});
+    first.addcord(6, CordKind::Cyl, 0, {0, 0, 0}, {0, 0, 1}, {1, 0, 0});
     modelcopyrt_surfaces(first);
     std::string model = elementcards();
     for (int g = 1; g <= 8; ++g) model += modelcopyrt_grid(g, 1.125 * g, -2.5 * g + 0.001, 10 + g / 3.0);

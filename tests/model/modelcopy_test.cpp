@@ -26,8 +26,8 @@ struct ModelCopyRun : test::ModelRun {
 
     ModelCopyRun()
     {
-        addcord(5, 1, 0, {0, 0, 10}, {0, 0, 11}, {1, 0, 10});
-        addcord(6, 2, 0, {0, 0, 0}, {0, 0, 1}, {1, 0, 0});
+        addcord(5, CordKind::Rect, 0, {0, 0, 10}, {0, 0, 11}, {1, 0, 10});
+        addcord(6, CordKind::Cyl, 0, {0, 0, 0}, {0, 0, 1}, {1, 0, 0});
         int s1 = addslot(1, 1, 5, 5);
         addrange(1, 1, 1);
         int parent = addslot(2, 99, 5, 5);
@@ -127,7 +127,7 @@ TEST(ModelCopy, AnsysCommandCopy)
 TEST(ModelCopy, OnlyRectangularSystemsAreCopied)
 {
     test::ModelRun run;
-    run.addcord(6, 2, 0, {0, 0, 0}, {0, 0, 1}, {1, 0, 0});
+    run.addcord(6, CordKind::Cyl, 0, {0, 0, 0}, {0, 0, 1}, {1, 0, 0});
     run.buildtable();
     writecopyprp(run.ctx, {}, {}, {});
     writecopybdf(run.ctx, {}, {}, {});

@@ -207,7 +207,7 @@ struct ModelRun {
     }
 
     // A deck CORD2R/C/S card (three points).
-    void addcord(int id, int type, int ref, Vec3 a, Vec3 b, Vec3 c)
+    void addcord(int id, CordKind type, int ref, Vec3 a, Vec3 b, Vec3 c)
     {
         int k = ++ctx.cardcounts.cord;
         ctx.cordcards.cid[k] = id;

@@ -46,10 +46,10 @@ TEST(ReadCord, EveryFieldFormIsRead)
     nastrancord_expectvec(nastrancord_entry(run.ctx, 5).origin, 0, 0, 0);
     nastrancord_expectvec(nastrancord_entry(run.ctx, 6).origin, 1, 0, 0);  // no decimal points: two implied decimals
     const CordEntry& c8 = nastrancord_entry(run.ctx, 8);
-    EXPECT_EQ(c8.type, 2);
+    EXPECT_EQ(c8.type, CordKind::Cyl);
     nastrancord_expectvec(c8.origin, 1, 2, 3);
     EXPECT_NEAR(c8.axis(1, 0), 1.0, 1e-12);  // its x axis is basic y
-    EXPECT_EQ(nastrancord_entry(run.ctx, 7).type, 3);
+    EXPECT_EQ(nastrancord_entry(run.ctx, 7).type, CordKind::Sph);
     const CordEntry& c9 = nastrancord_entry(run.ctx, 9);
     EXPECT_NEAR(c9.axis(1, 0), 1.0, 1e-12);
     EXPECT_NEAR(c9.axis(0, 1), -1.0, 1e-12);
@@ -64,7 +64,7 @@ TEST(ReadCord, Cord1IsSkippedAndUnknownLetterGivesTypeZero)
     run.model(model);
     readmodelcords(run);
     EXPECT_EQ(findcord(run.ctx.cordtab, 3), -1);
-    EXPECT_EQ(nastrancord_entry(run.ctx, 4).type, 0);
+    EXPECT_EQ(nastrancord_entry(run.ctx, 4).type, CordKind::None);
     auto screen = test::splitlines(run.screen);
     ASSERT_EQ(screen.size(), 4u);
     EXPECT_EQ(screen[2], "     *** coordinate system type 1 not supported");

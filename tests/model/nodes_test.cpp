@@ -293,7 +293,7 @@ TEST(AssignNode, GridOwnersOfManyElementsAtEveryThreadCount)
 TEST(AssignNode, NodeRangeSegmentWritesItsParentToo)
 {
     test::ModelRun run;
-    run.addcord(8, 1, 0, {0, 0, 5}, {0, 0, 6}, {1, 0, 5});  // the parent's fit system
+    run.addcord(8, CordKind::Rect, 0, {0, 0, 5}, {0, 0, 6}, {1, 0, 5});  // the parent's fit system
     int parent = run.addslot(1, 99, 0, 8);
     run.addslot(9, 1);  // an unrelated slot in between
     int seg = run.addsegment(2, 3, parent);
@@ -347,7 +347,7 @@ TEST(AssignNode, GridsOfSolidsMustLieOnTheSurface)
 TEST(AssignNode, LensesByBoxRangeElementAndZone)
 {
     test::ModelRun run;
-    run.addcord(4, 1, 0, {100, 0, 0}, {100, 0, 1}, {101, 0, 0});
+    run.addcord(4, CordKind::Rect, 0, {100, 0, 0}, {100, 0, 1}, {101, 0, 0});
     int s = run.addslot(1, 0, 4);
     int box = run.addlens(10, 3, s);
     run.addlensrange(10, 1, 1);  // ignored: the box decides

@@ -41,7 +41,7 @@ void offsetcordrt_expectsame(const CordEntry& read, const CordEntry& wrote, doub
 // cards differ in every value.
 void vertexsystem(test::ModelRun& run)
 {
-    run.addcord(5, 1, 0, {1.5, -2.25, 7}, {1.5, -2.25 - std::sin(0.3), 7 + std::cos(0.3)}, {2.5, -2.25, 7});
+    run.addcord(5, CordKind::Rect, 0, {1.5, -2.25, 7}, {1.5, -2.25 - std::sin(0.3), 7 + std::cos(0.3)}, {2.5, -2.25, 7});
 }
 
 TEST(OffsetCordRoundTrip, CreatedFitSystemsReadBackRelativeAndAbsolute)
@@ -91,7 +91,7 @@ TEST(OffsetCordRoundTrip, DraggedSystemReadsBackFromTheSlumpedModel)
     first.ctx.runcontrol.soltype = SolType::Slump;
     ASSERT_TRUE(first.ctx.io.open(first.ctx.units.slmpbdf, first.path("job_slmp.bdf"), FileStatus::Replace));
     vertexsystem(first);
-    first.addcord(30, 2, 0, {0, 0, 0}, {0, 0, 1}, {1, 0, 0});
+    first.addcord(30, CordKind::Cyl, 0, {0, 0, 0}, {0, 0, 1}, {1, 0, 0});
     int s = first.addslot(1, 1, 5, 5);
     first.ctx.surftab.dragcs[s] = 1;
     first.ctx.surftab.dragcid[s] = 30;
@@ -108,9 +108,9 @@ TEST(OffsetCordRoundTrip, SmallFieldCardsOfATableRebuildIt)
 {
     test::ModelRun first("smallw");
     vertexsystem(first);
-    first.addcord(6, 2, 5, {-0.5, 0.75, 0}, {-0.5, 0.75, 1}, {3, 1, 0});       // cylindrical, given in 5
-    first.addcord(7, 3, 6, {1, 45, 2}, {1, 45, 3}, {2, 45, 2});                  // spherical, given in 6
-    first.addcord(8, 1, 0, {-123.4567, 0.0042, 1e-3}, {-123.4567, 1.0042, 1e-3}, {-122.4567, 0.0042, 1e-3});
+    first.addcord(6, CordKind::Cyl, 5, {-0.5, 0.75, 0}, {-0.5, 0.75, 1}, {3, 1, 0});       // cylindrical, given in 5
+    first.addcord(7, CordKind::Sph, 6, {1, 45, 2}, {1, 45, 3}, {2, 45, 2});                  // spherical, given in 6
+    first.addcord(8, CordKind::Rect, 0, {-123.4567, 0.0042, 1e-3}, {-123.4567, 1.0042, 1e-3}, {-122.4567, 0.0042, 1e-3});
     offsetcordrt_build(first);
     ASSERT_TRUE(first.ctx.io.open(42, first.path("copy.bdf"), FileStatus::Replace));
     writecord2r(first.ctx, 42, first.ctx.cordtab);

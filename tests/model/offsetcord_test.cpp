@@ -76,7 +76,7 @@ TEST(OffsetCord, MissingFitSystemTakesMinusTheSurfaceId)
 {
     test::ModelRun run;
     int s = offsetslot(run, 12, 0, 0, 5, 0);
-    run.addcord(44, 1, -12, {0, 0, 1}, {0, 0, 2}, {1, 0, 1});  // given in the created system
+    run.addcord(44, CordKind::Rect, -12, {0, 0, 1}, {0, 0, 2}, {1, 0, 1});  // given in the created system
     offsetcord_build(run);
     EXPECT_EQ(run.ctx.surftab.fcid[s], -12);
     EXPECT_EQ(offsetcord_entry(run.ctx, -12).origin, (std::array<double, 3>{5, 0, 0}));
@@ -104,7 +104,7 @@ TEST(OffsetCord, RelativeAndAbsoluteCardFiles)
         run.ctx.outopts.cord = outcord;
         ASSERT_TRUE(run.ctx.io.open(run.ctx.units.cordrel, run.path("job_cord_rel.bdf"), FileStatus::Replace));
         ASSERT_TRUE(run.ctx.io.open(run.ctx.units.cordabs, run.path("job_cord_abs.bdf"), FileStatus::Replace));
-        run.addcord(5, 1, 0, {0, 0, 7}, {0, 0, 8}, {1, 0, 7});
+        run.addcord(5, CordKind::Rect, 0, {0, 0, 7}, {0, 0, 8}, {1, 0, 7});
         offsetslot(run, 1, 5, 20, 10, 0);
         offsetcord_build(run);
         run.ctx.io.closeall();
@@ -147,7 +147,7 @@ TEST(OffsetCord, SurfaceMissedAtTheOffsetPointStops)
 TEST(OffsetCord, CreatedSystemsCountAgainstTheTable)
 {
     test::ModelRun run;
-    for (int i = 1; i <= 5000; ++i) run.addcord(i, 1, 0, {0, 0, 0}, {0, 0, 1}, {1, 0, 0});
+    for (int i = 1; i <= 5000; ++i) run.addcord(i, CordKind::Rect, 0, {0, 0, 0}, {0, 0, 1}, {1, 0, 0});
     offsetslot(run, 1, 0, 9000, 1, 0);
     EXPECT_EQ(run.stopcode([&] { offsetcord_build(run); }), 1);
     auto screen = test::splitlines(run.screen);
@@ -164,14 +164,14 @@ TEST(OffsetCord, DraggedSystemTakesTheFitDefinitionInSlumpRuns)
     run.openreport();
     run.ctx.runcontrol.soltype = SolType::Slump;
     ASSERT_TRUE(run.ctx.io.open(run.ctx.units.slmpbdf, run.path("job_slmp.bdf"), FileStatus::Replace));
-    run.addcord(5, 1, 0, {1, 2, 3}, {1, 2, 4}, {2, 2, 3});
-    run.addcord(30, 2, 0, {0, 0, 0}, {0, 0, 1}, {1, 0, 0});
+    run.addcord(5, CordKind::Rect, 0, {1, 2, 3}, {1, 2, 4}, {2, 2, 3});
+    run.addcord(30, CordKind::Cyl, 0, {0, 0, 0}, {0, 0, 1}, {1, 0, 0});
     int s = run.addslot(1, 1, 5, 5);
     run.ctx.surftab.dragcs[s] = 1;
     run.ctx.surftab.dragcid[s] = 30;
     offsetcord_build(run);
     const CordEntry& e = offsetcord_entry(run.ctx, 30);
-    EXPECT_EQ(e.type, 2);
+    EXPECT_EQ(e.type, CordKind::Cyl);
     EXPECT_EQ(e.origin, (std::array<double, 3>{1, 2, 3}));
     run.ctx.io.closeall();
     auto slmp = test::splitlines(test::readfile(run.path("job_slmp.bdf")));
@@ -185,7 +185,7 @@ TEST(OffsetCord, DraggedSystemTakesTheFitDefinitionInSlumpRuns)
     int m = missing.addslot(7, 1, 0, 0);
     missing.ctx.surftab.dragcs[m] = 1;
     missing.ctx.surftab.dragcid[m] = 31;
-    missing.addcord(5, 1, 0, {1, 2, 3}, {1, 2, 4}, {2, 2, 3});
+    missing.addcord(5, CordKind::Rect, 0, {1, 2, 3}, {1, 2, 4}, {2, 2, 3});
     EXPECT_EQ(missing.stopcode([&] { offsetcord_build(missing); }), 1);
     auto screen = test::splitlines(missing.screen);
     ASSERT_EQ(screen.size(), 5u);
@@ -196,8 +196,8 @@ TEST(OffsetCord, DraggedSystemTakesTheFitDefinitionInSlumpRuns)
 TEST(OffsetCord, Cord2rCardsOfATable)
 {
     test::ModelRun run;
-    run.addcord(3, 1, 0, {1, 2, 3}, {1, 2, 4}, {2, 2, 3});
-    run.addcord(4, 2, 0, {0, 0, 0}, {0, 0, 1}, {1, 0, 0});
+    run.addcord(3, CordKind::Rect, 0, {1, 2, 3}, {1, 2, 4}, {2, 2, 3});
+    run.addcord(4, CordKind::Cyl, 0, {0, 0, 0}, {0, 0, 1}, {1, 0, 0});
     offsetcord_build(run);
     ASSERT_TRUE(run.ctx.io.open(42, run.path("copy.bdf"), FileStatus::Replace));
     writecord2r(run.ctx, 42, run.ctx.cordtab);

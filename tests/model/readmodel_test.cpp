@@ -153,7 +153,7 @@ TEST(ReadModel, NoModelFileBuildsTheDecksSystemsAndWarns)
 {
     test::ModelRun run;
     run.openreport();
-    run.addcord(5, 1, 0, {0, 0, 1}, {0, 0, 2}, {1, 0, 1});
+    run.addcord(5, CordKind::Rect, 0, {0, 0, 1}, {0, 0, 2}, {1, 0, 1});
     run.addslot(1, 1, 5);
     ModelTables tables;
     readmodel(run.ctx, tables);

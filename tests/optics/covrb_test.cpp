@@ -274,8 +274,8 @@ TEST(CovRb, CheckFileLines)
 TEST(CovRb, MotionInARotatedOutputSystem)
 {
     CovRbRun t;
-    testing::addcord(t.ctx.cordtab, 7, 1, {1, 0, 0, 0, 1, 0, 0, 0, 1}, {0, 0, 0});
-    testing::addcord(t.ctx.cordtab, 9, 1, {0, 1, 0, -1, 0, 0, 0, 0, 1}, {0, 0, 0});
+    testing::addcord(t.ctx.cordtab, 7, CordKind::Rect, {1, 0, 0, 0, 1, 0, 0, 0, 1}, {0, 0, 0});
+    testing::addcord(t.ctx.cordtab, 9, CordKind::Rect, {0, 1, 0, -1, 0, 0, 0, 0, 1}, {0, 0, 0});
     t.ctx.surftab.vcid[1] = 7;
     t.ctx.fitopts.subcid[1] = 9;
     const double r = 0.001;

@@ -187,7 +187,7 @@ TEST(OsloRb, RadiusChangeCancellingTheRadiusIsWarnedAbout)
 TEST(OsloRb, MotionWrittenInTheVertexSystemByNumber)
 {
     OsloRbRun t;
-    testing::addcord(t.ctx.cordtab, 7, 1, {1, 0, 0, 0, 1, 0, 0, 0, 1}, {0, 0, 0});
+    testing::addcord(t.ctx.cordtab, 7, CordKind::Rect, {1, 0, 0, 0, 1, 0, 0, 0, 1}, {0, 0, 0});
     t.ctx.surftab.vcid[1] = 7;
     t.ctx.fitopts.subcid[1] = 7;
     const double r = 0.001;

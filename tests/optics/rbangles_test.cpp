@@ -113,8 +113,8 @@ TEST(RbAngles, TranslationsIntoATargetWhoseOriginAndAxesDiffer)
     RbAnglesRun t;
     const Mat3 c1{0, 1, 0, -1, 0, 0, 0, 0, 1};   // columns x' = y, y' = -x, z' = z
     const Mat3 c2{1, 0, 0, 0, 0, 1, 0, -1, 0};   // columns x'' = x, y'' = z, z'' = -y
-    addcord(t.ctx.cordtab, 11, 1, c1, {10, 0, 5});
-    addcord(t.ctx.cordtab, 12, 1, c2, {1, 2, 3});
+    addcord(t.ctx.cordtab, 11, CordKind::Rect, c1, {10, 0, 5});
+    addcord(t.ctx.cordtab, 12, CordKind::Rect, c2, {1, 2, 3});
     const RbVec6 pose = t.run({2, 3, 4, 0, 0, 0}, 11, 12);
     // C1·a = (-3, 2, 4); + O1 - O2 = (6, 0, 6); C2ᵀ · that = (6, 6, -0).
     EXPECT_NEAR(pose[0], 6.0, 1e-13);
@@ -143,8 +143,8 @@ TEST(RbAngles, MissingSystemsStopTheRun)
 TEST(RbAngles, ARepeatedIdUsesItsFirstEntry)
 {
     RbAnglesRun t;
-    addcord(t.ctx.cordtab, 11, 1, {1, 0, 0, 0, 1, 0, 0, 0, 1}, {5, 0, 0});
-    addcord(t.ctx.cordtab, 11, 1, {1, 0, 0, 0, 1, 0, 0, 0, 1}, {9, 0, 0});
+    addcord(t.ctx.cordtab, 11, CordKind::Rect, {1, 0, 0, 0, 1, 0, 0, 0, 1}, {5, 0, 0});
+    addcord(t.ctx.cordtab, 11, CordKind::Rect, {1, 0, 0, 0, 1, 0, 0, 0, 1}, {9, 0, 0});
     const RbVec6 pose = t.run({1, 0, 0, 0, 0, 0}, 11, 0);
     EXPECT_DOUBLE_EQ(pose[0], 6.0);
 }

@@ -249,7 +249,7 @@ TEST(ZmxRb, OpticNumbersOfOneAndBelow)
 TEST(ZmxRb, MotionInAnOutputSystem)
 {
     ZmxRbRun t;
-    testing::addcord(t.ctx.cordtab, 9, 1, {1, 0, 0, 0, 1, 0, 0, 0, 1}, {0, 0, 0});
+    testing::addcord(t.ctx.cordtab, 9, CordKind::Rect, {1, 0, 0, 0, 1, 0, 0, 0, 1}, {0, 0, 0});
     t.ctx.surftab.vcid[1] = 9;
     t.ctx.fitopts.subcid[1] = 9;
     t.call.motion = {0.1, 0, 0, 0, 0, 0.5};

@@ -57,7 +57,7 @@ struct ReportRun : DriverRun {
         appendcord(ctx.cordtab, t);
         CordEntry c = v;
         c.id = kCyl;
-        c.type = 2;
+        c.type = CordKind::Cyl;
         appendcord(ctx.cordtab, c);
         const RunBanner& b = ds.banner;
         stamp = {b.maker, b.product, b.version, b.date, b.time};

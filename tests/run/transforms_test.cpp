@@ -60,16 +60,16 @@ class TransformsTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        add(10, 1, mul(transforms_rotz(30), transforms_rotx(40)), {1, 2, 3});
-        add(20, 2, transforms_roty(-50), {-2, 0.5, 4});
-        add(30, 3, mul(transforms_rotz(70), transforms_roty(20)), {0.3, -1, 2});
-        add(40, 1, transforms_rotz(0), {5, 0, 0});
-        add(41, 1, transforms_rotz(90), {1, 0, 0});
-        add(45, 1, transforms_rotz(45), {0, 0, 0});
-        add(50, 2, transforms_rotz(0), {1, 1, 1});
-        add(60, 3, transforms_rotz(0), {1, 1, 1});
+        add(10, CordKind::Rect, mul(transforms_rotz(30), transforms_rotx(40)), {1, 2, 3});
+        add(20, CordKind::Cyl, transforms_roty(-50), {-2, 0.5, 4});
+        add(30, CordKind::Sph, mul(transforms_rotz(70), transforms_roty(20)), {0.3, -1, 2});
+        add(40, CordKind::Rect, transforms_rotz(0), {5, 0, 0});
+        add(41, CordKind::Rect, transforms_rotz(90), {1, 0, 0});
+        add(45, CordKind::Rect, transforms_rotz(45), {0, 0, 0});
+        add(50, CordKind::Cyl, transforms_rotz(0), {1, 1, 1});
+        add(60, CordKind::Sph, transforms_rotz(0), {1, 1, 1});
     }
-    void add(int id, int type, const Mat3& m, const Vec3& o) { marvex::testing::addcord(ctx.cordtab, id, type, m, o); }
+    void add(int id, CordKind type, const Mat3& m, const Vec3& o) { marvex::testing::addcord(ctx.cordtab, id, type, m, o); }
     const CordEntry& sys(int id) { return ctx.cordtab.entries[static_cast<std::size_t>(findcord(ctx.cordtab, id))]; }
     Vec3 basic(int cid, const Vec3& x)
     {
@@ -157,7 +157,7 @@ TEST_F(TransformsTest, AnglesBelowTheLimitAreExactlyZero)
 
 TEST_F(TransformsTest, FirstSystemWithAnIdWins)
 {
-    add(40, 1, transforms_rotz(0), {9, 9, 9});
+    add(40, CordKind::Rect, transforms_rotz(0), {9, 9, 9});
     Vec3 out, nat;
     transpt(ctx, 40, 0, {5, 0, 0}, out, nat);
     EXPECT_EQ(out, (Vec3{0, 0, 0}));

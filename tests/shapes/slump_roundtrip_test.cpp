@@ -20,7 +20,7 @@ using testing::openfile;
 
 constexpr double kSlumprtDeg = 0.017453292519943295;
 
-CordEntry tilted(int id, double deg, Vec3 origin, int type = 1)
+CordEntry tilted(int id, double deg, Vec3 origin, CordKind type = CordKind::Rect)
 {
     double c = std::cos(deg * kSlumprtDeg), s = std::sin(deg * kSlumprtDeg);
     CordEntry e;
@@ -38,7 +38,7 @@ TEST(SlumpRoundTrip, SlumpedGridCardsReadBackOntoTheSurface)
     resetcord(ctx.cordtab);
     appendcord(ctx.cordtab, tilted(10, 0.0, {0, 0, 5}));      // vertex frame
     appendcord(ctx.cordtab, tilted(20, 10.0, {1, 2, 5}));     // fit frame, tilted
-    appendcord(ctx.cordtab, tilted(30, 0.0, {0, 0, 5}, 2));   // cylindrical about the vertex axis
+    appendcord(ctx.cordtab, tilted(30, 0.0, {0, 0, 5}, CordKind::Cyl));   // cylindrical about the vertex axis
     const std::string bdf = openfile(ctx, tmp, ctx.units.slmpbdf, "job_slmp.bdf");
     openfile(ctx, tmp, ctx.units.slmpvec, "job_slmp.vec");
     SurfShape shape;

@@ -43,7 +43,7 @@ std::string i(int v, int w)
     return buf;
 }
 
-CordEntry rectangular(int id, double tiltdeg, Vec3 origin, int type = 1)
+CordEntry rectangular(int id, double tiltdeg, Vec3 origin, CordKind type = CordKind::Rect)
 {
     // rotated about the x axis by tiltdeg
     double c = std::cos(tiltdeg * kSlumpDeg), s = std::sin(tiltdeg * kSlumpDeg);
@@ -61,7 +61,7 @@ protected:
     {
         appendcord(ctx.cordtab, rectangular(10, 0.0, {0, 0, 5}));        // vertex frame
         appendcord(ctx.cordtab, rectangular(20, 10.0, {1, 2, 5}));       // fit frame, tilted
-        appendcord(ctx.cordtab, rectangular(30, 0.0, {0, 0, 5}, 2));     // cylindrical
+        appendcord(ctx.cordtab, rectangular(30, 0.0, {0, 0, 5}, CordKind::Cyl));     // cylindrical
         bdf = openfile(ctx, tmp, ctx.units.slmpbdf, "job_slmp.bdf");
         vec = openfile(ctx, tmp, ctx.units.slmpvec, "job_slmp.vec");
         shape.geomtype = 1;
@@ -196,7 +196,7 @@ TEST_F(Slump, LoopLimitStops)
 
 TEST_F(Slump, GrazingSurfaceMovesRadially)
 {
-    appendcord(ctx.cordtab, rectangular(40, 0.0, {0, 0, 0}, 2));
+    appendcord(ctx.cordtab, rectangular(40, 0.0, {0, 0, 0}, CordKind::Cyl));
     shape.geomtype = 99;
     shape.geomprm = {0, 30, -1, 0, 0, 1, 0};
     surf.vcid = 40;
@@ -212,7 +212,7 @@ TEST_F(Slump, GrazingSurfaceMovesRadially)
     // starting from the axis for meshes of node selection kind 5
     surf.selkind = 5;
     RunContext other;
-    appendcord(other.cordtab, rectangular(40, 0.0, {0, 0, 0}, 2));
+    appendcord(other.cordtab, rectangular(40, 0.0, {0, 0, 0}, CordKind::Cyl));
     slump(other, 9, 0, 3, {0, 5, 15}, out, shape, surf, 0, FeaProg::Ansys, 0);
     EXPECT_NEAR(out[1], rho, 1e-12);
 }

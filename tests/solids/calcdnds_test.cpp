@@ -136,7 +136,7 @@ TEST(CalcDnds, RotatedStressMovesTheAxisAndRotatedMaterialKeepsTheRetardance)
     for (const std::array<double, 9>& m :
          {std::array<double, 9>{0.6, 0.8, 0, -0.8, 0.6, 0, 0, 0, 1}, std::array<double, 9>{1, 0, 0, 0, 0.6, 0.8, 0, -0.8, 0.6}}) {
         DndsSlab slab(SolType::Dnds, 1, [&](int) { return Stress{s, 0, 0, 0, 0, 0}; });
-        testing::addcord(slab.lens.ctx.cordtab, 300, 1, m, {0, 0, 0});
+        testing::addcord(slab.lens.ctx.cordtab, 300, CordKind::Rect, m, {0, 0, 0});
         slab.lens.ctx.surftab.matcid[1] = 300;
         slab.run();
         dnds_expectrel(slab.stored(2, 1, 8), (dnds_dn(kDnQ11 * s) - dnds_dn(kDnQ12 * s)) * kDnT, "rotated material");
@@ -254,7 +254,7 @@ TEST(CalcDnds, MaterialStops)
         {"no material system", [](RunContext& c) { c.surftab.matcid[1] = 444; }, {"***material coord sys NOT found", "444"}},
         {"singular material system",
          [](RunContext& c) { const double a = std::sqrt(0.5);
-             testing::addcord(c.cordtab, 300, 1, {a, a, 0, a, a, 0, 0, 0, 1}, {0, 0, 0}); c.surftab.matcid[1] = 300; },
+             testing::addcord(c.cordtab, 300, CordKind::Rect, {a, a, 0, a, a, 0, 0, 0, 1}, {0, 0, 0}); c.surftab.matcid[1] = 300; },
          {"***material matrix transform singular"}},
     };
     for (const Case& c : cases) {

@@ -74,7 +74,7 @@ struct Dndt2Plate {
         st.matid[1] = 5;
         st.vcid[2] = st.fcid[2] = 100;
         st.normrad[1] = st.normrad[2] = 1.4;
-        testing::addcord(ctx.cordtab, 100, 1, {1, 0, 0, 0, 1, 0, 0, 0, 1}, {0.0, 0.0, kDndt2T});
+        testing::addcord(ctx.cordtab, 100, CordKind::Rect, {1, 0, 0, 0, 1, 0, 0, 0, 1}, {0.0, 0.0, kDndt2T});
         auto& lt = ctx.lenstab;
         lt.id[1] = 7;
         lt.sid1[1] = 1, lt.sid2[1] = 2;
@@ -349,7 +349,7 @@ TEST(CalcDndt2, PolynomialAgreesWithElementsInAnyFitFrame)
         std::vector<std::array<double, 3>> coefs;
         if (turned) {
             const double a = 30.0 * 0.017453292519943295;
-            testing::addcord(poly.ctx.cordtab, 200, 1, {std::cos(a), -std::sin(a), 0, std::sin(a), std::cos(a), 0, 0, 0, 1},
+            testing::addcord(poly.ctx.cordtab, 200, CordKind::Rect, {std::cos(a), -std::sin(a), 0, std::sin(a), std::cos(a), 0, 0, 0, 1},
                              {0.0, 0.0, 0.0});
             poly.ctx.surftab.fcid[1] = 200;
         }

@@ -89,11 +89,13 @@ TEST(LocSolid, EveryElementKindUnderEverySolutionAndProgram)
     struct Setting {
         SolType sol;
         FeaProg fea;
-        int kind20;       // kind code of the 20-node hexahedron
+        SolidKind kind20;  // kind of the 20-node hexahedron
         bool fitquads;    // 10-, 13- and 15-node elements get their fit
-    } settings[] = {{SolType::Dnde, FeaProg::Nastran, 2, false}, {SolType::Dnds, FeaProg::Ansys, 2, false},
-                    {SolType::Dndt, FeaProg::Nastran, 1, true},  {SolType::Bire, FeaProg::Cosmos, 1, true},
-                    {SolType::Aero, FeaProg::Cgns, 0, true}};
+    } settings[] = {{SolType::Dnde, FeaProg::Nastran, SolidKind::Hex20Corners, false},
+                    {SolType::Dnds, FeaProg::Ansys, SolidKind::Hex20Corners, false},
+                    {SolType::Dndt, FeaProg::Nastran, SolidKind::Hex20, true},
+                    {SolType::Bire, FeaProg::Cosmos, SolidKind::Hex20, true},
+                    {SolType::Aero, FeaProg::Cgns, SolidKind::Nodes, true}};
     for (const Setting& st : settings) {
         for (int nn : {4, 5, 6, 8, 10, 13, 15, 20}) {
             SolidMeshFixture f;
@@ -109,7 +111,7 @@ TEST(LocSolid, EveryElementKindUnderEverySolutionAndProgram)
             SCOPED_TRACE(::testing::Message() << "nn=" << nn << " sol=" << static_cast<int>(st.sol));
             ASSERT_EQ(r.status, 0);
             EXPECT_EQ(r.eid, 100 + nn);
-            const int kind = nn == 8 ? 3 : nn == 20 ? st.kind20 : 0;
+            const SolidKind kind = nn == 8 ? SolidKind::Hex8 : nn == 20 ? st.kind20 : SolidKind::Nodes;
             EXPECT_EQ(r.kind, kind);
             const bool fit = nn == 8 || nn == 20 || (st.fitquads && (nn == 10 || nn == 13 || nn == 15));
             int listed = 0;
@@ -138,7 +140,7 @@ TEST(LocSolid, QuadraticFieldsOfTheQuadraticHexahedronAndTetrahedron)
             LocResult r;
             locsolid(f.ctx, s, f.mesh(), 1, p, r);
             ASSERT_EQ(r.status, 0);
-            EXPECT_EQ(r.kind, nn == 20 ? 1 : 0);
+            EXPECT_EQ(r.kind, nn == 20 ? SolidKind::Hex20 : SolidKind::Nodes);
             EXPECT_NEAR(locsolid_sum(r, f, locsolid_quadratic), locsolid_quadratic(p), 1e-11) << nn << " " << t;
             double gx = 0.0;
             for (int i = 0; i < nn; ++i) gx += r.grad[0][static_cast<std::size_t>(i)];
@@ -185,7 +187,7 @@ TEST(LocSolid, LinearWeightsAndTheirGradients)
     LocResult r;
     locsolid(f.ctx, s, f.mesh(), 1, p, r);
     ASSERT_EQ(r.status, 0);
-    EXPECT_EQ(r.kind, 0);
+    EXPECT_EQ(r.kind, SolidKind::Nodes);
     EXPECT_EQ(r.nodes[4], 0);
     EXPECT_NEAR(r.w[0] + r.w[1] + r.w[2] + r.w[3], 1.0, 1e-14);
     for (std::size_t a = 0; a < 3; ++a)
@@ -290,7 +292,7 @@ TEST(LocSolid, FailedHexahedronFitFallsBackToItsTetrahedron)
     LocResult r;
     locsolid(f.ctx, s, f.mesh(), 1, p, r);
     ASSERT_EQ(r.status, 0);
-    EXPECT_EQ(r.kind, 3);
+    EXPECT_EQ(r.kind, SolidKind::Hex8);
     for (std::size_t i = 4; i < 20; ++i) EXPECT_EQ(r.w[i], 0.0);
     EXPECT_NEAR(locsolid_sum(r, f, locsolid_linear), locsolid_linear(p), 1e-12);
 }

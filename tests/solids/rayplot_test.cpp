@@ -17,7 +17,7 @@ std::string rayplot_write(bool ansys, const testing::TempDir& dir, double far = 
     RunContext ctx;
     ctx.jobname = (dir.path / "job").string();
     ctx.runcontrol.feaprog = ansys ? FeaProg::Ansys : FeaProg::Nastran;
-    testing::addcord(ctx.cordtab, 100, 1, {1, 0, 0, 0, 1, 0, 0, 0, 1}, {0.0, 0.0, 5.0});
+    testing::addcord(ctx.cordtab, 100, CordKind::Rect, {1, 0, 0, 0, 1, 0, 0, 0, 1}, {0.0, 0.0, 5.0});
     RayPlot rp;
     rayplotopen(ctx, rp, 1000);
     for (int lens : {1, 2}) {
@@ -80,7 +80,7 @@ TEST(RayPlot, AnsysSystemsStayAboveTen)
         RunContext ctx;
         ctx.jobname = (dir.path / "job").string();
         ctx.runcontrol.feaprog = c.fea;
-        testing::addcord(ctx.cordtab, 100, 1, {1, 0, 0, 0, 1, 0, 0, 0, 1}, {0.0, 0.0, 5.0});
+        testing::addcord(ctx.cordtab, 100, CordKind::Rect, {1, 0, 0, 0, 1, 0, 0, 0, 1}, {0.0, 0.0, 5.0});
         RayPlot rp;
         rayplotopen(ctx, rp, c.offset);
         for (int lens : {1, 2}) {
@@ -102,7 +102,7 @@ TEST(RayPlot, OtherFeProgramGetsAnEmptyFile)
     RunContext ctx;
     ctx.jobname = (dir.path / "job").string();
     ctx.runcontrol.feaprog = FeaProg::Cgns;
-    testing::addcord(ctx.cordtab, 100, 1, {1, 0, 0, 0, 1, 0, 0, 0, 1}, {0.0, 0.0, 5.0});
+    testing::addcord(ctx.cordtab, 100, CordKind::Rect, {1, 0, 0, 0, 1, 0, 0, 0, 1}, {0.0, 0.0, 5.0});
     RayPlot rp;
     rayplotopen(ctx, rp, 0, true);
     rayplotlens(ctx, rp, 1, 100);

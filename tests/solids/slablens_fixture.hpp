@@ -52,7 +52,7 @@ struct SlabLens {
         st.matid[1] = 5;
         st.vcid[2] = st.fcid[2] = 100;
         st.normrad[1] = st.normrad[2] = 1.4;
-        addcord(ctx.cordtab, 100, 1, {1, 0, 0, 0, 1, 0, 0, 0, 1}, {exitdx, 0.0, t});
+        addcord(ctx.cordtab, 100, CordKind::Rect, {1, 0, 0, 0, 1, 0, 0, 0, 1}, {exitdx, 0.0, t});
         auto& lt = ctx.lenstab;
         lt.id[1] = 7;
         lt.sid1[1] = 1, lt.sid2[1] = 2;

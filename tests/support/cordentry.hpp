@@ -6,7 +6,7 @@
 
 namespace marvex::testing {
 
-inline void addcord(CordTab& tab, int id, int type, const Mat3& m, const Vec3& origin)
+inline void addcord(CordTab& tab, int id, CordKind type, const Mat3& m, const Vec3& origin)
 {
     CordEntry e;
     e.id = id;

@@ -107,7 +107,7 @@ TEST(FaceInterp, IsoReproducesQuadraticsOnQuadraticFaces)
         for (const Where& w : kPoints) {
             FaceResult r = interp(p, ix, w.x, w.y, InterpMethod::Iso);
             ASSERT_EQ(r.notfound, 0);
-            EXPECT_EQ(r.scheme, 5);
+            EXPECT_EQ(r.scheme, FaceScheme::ElemPoly);
             EXPECT_NEAR(r.val[2], f.w(w.x, w.y), 1e-12) << nn << " " << w.name;
         }
     }
@@ -295,10 +295,10 @@ TEST(FaceInterp, SingularElementPolynomialFallsBackToLinear)
     FaceResult lin = interp(p, ix, 0.6, 0.3, InterpMethod::Linear);
     FaceResult iso = interp(p, ix, 0.6, 0.3, InterpMethod::Iso);
     ASSERT_EQ(iso.notfound, 0);
-    EXPECT_EQ(iso.scheme, 1);
+    EXPECT_EQ(iso.scheme, FaceScheme::Linear);
     for (int c = 0; c < 6; ++c) EXPECT_NEAR(iso.val[static_cast<std::size_t>(c)], lin.val[static_cast<std::size_t>(c)], 1e-12);
     FaceResult cub = interp(p, ix, 0.6, 0.3, InterpMethod::Cubic);
-    EXPECT_EQ(cub.scheme, 2);
+    EXPECT_EQ(cub.scheme, FaceScheme::TriCubic);
     EXPECT_NEAR(cub.val[2], quadfield().w(0.6, 0.3), 1e-9);
     EXPECT_NE(cub.val[2], lin.val[2]);
 }
@@ -318,9 +318,9 @@ TEST(FaceInterp, SingularQuadrilateralCubicFallsBackToLinear)
     FaceResult lin = interp(p, ix, 0.2, 0.7, InterpMethod::Linear);
     FaceResult cub = interp(p, ix, 0.2, 0.7, InterpMethod::Cubic);
     ASSERT_EQ(cub.notfound, 0);
-    EXPECT_EQ(cub.scheme, 1);
+    EXPECT_EQ(cub.scheme, FaceScheme::Linear);
     for (int c = 0; c < 6; ++c) EXPECT_EQ(cub.val[static_cast<std::size_t>(c)], lin.val[static_cast<std::size_t>(c)]);
-    EXPECT_EQ(interp(p, ix, 0.2, 0.7, InterpMethod::Iso).scheme, 3);
+    EXPECT_EQ(interp(p, ix, 0.2, 0.7, InterpMethod::Iso).scheme, FaceScheme::CornerPoly);
 }
 
 TEST(FaceInterp, ExtraLayersFollowTheLinearWeights)

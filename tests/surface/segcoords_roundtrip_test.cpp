@@ -31,7 +31,7 @@ CordEntry vertexentry()
 // The same system as a deck card of the reading run.
 void vertexcard(test::ModelRun& run)
 {
-    run.addcord(kVcid, 1, 0, kOrigin, {kOrigin[0], kOrigin[1] - std::sin(kTilt), kOrigin[2] + std::cos(kTilt)},
+    run.addcord(kVcid, CordKind::Rect, 0, kOrigin, {kOrigin[0], kOrigin[1] - std::sin(kTilt), kOrigin[2] + std::cos(kTilt)},
                 {kOrigin[0] + 1, kOrigin[1], kOrigin[2]});
 }
 
@@ -44,7 +44,7 @@ const CordEntry& segcoordsrt_entry(const RunContext& ctx, int id)
 
 void segcoordsrt_expectsame(const CordEntry& read, const CordEntry& wrote)
 {
-    EXPECT_EQ(read.type, 1);
+    EXPECT_EQ(read.type, CordKind::Rect);
     for (std::size_t i = 0; i < 3; ++i)
         EXPECT_NEAR(read.origin[i], wrote.origin[i], 1e-7 * (1 + std::abs(wrote.origin[i]))) << "origin " << i;
     for (std::size_t i = 0; i < 9; ++i) EXPECT_NEAR(read.m[i], wrote.m[i], 1e-7) << "axis value " << i;

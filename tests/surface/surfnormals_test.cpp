@@ -146,7 +146,7 @@ TEST(SurfNormals, EquationRunsExpressTheSagAxisInTheGridDisplacementSystem)
     run.ctx.runcontrol.soltype = SolType::Eqngen;
     CordEntry cyl;
     cyl.id = 9;
-    cyl.type = 2;
+    cyl.type = CordKind::Cyl;
     appendcord(run.ctx.cordtab, cyl);
     int s = run.addslot(5, 1, 100, 0);
     run.addnode(s, 1, 10, 0, test::conicsag(100, 0, 10));
