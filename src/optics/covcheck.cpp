@@ -51,18 +51,18 @@ CovRuleResult covcheck_rule(int r, const CovCheckInput& in)
         if (isgrazingpoly(f)) return refuse({"CodeV has NO FLG or GRLEG poly"});
         break;
     case 6:
-        if (in.offaxis > 0 && f != polytype::ZFE)
+        if (in.offaxis && f != polytype::ZFE)
             return refuse({"Code V cannot represent off-axis polynomial", "for this polynomial type.",
                            "Use Extended Fringe Zernike or output", "interpolation"});
         break;
     case 7:
-        if (in.offaxis <= 0 && f == polytype::ZRN1) return {CovVerdict::Warn, {}};
+        if (!in.offaxis && f == polytype::ZRN1) return {CovVerdict::Warn, {}};
         break;
     case 8:
-        if (in.offaxis <= 0 && f == polytype::ZFR1) return refuse({"CodeV has NO ZFR1 poly"});
+        if (!in.offaxis && f == polytype::ZFR1) return refuse({"CodeV has NO ZFR1 poly"});
         break;
     case 9:
-        if (in.offaxis <= 0 && f == polytype::ZFE1) return refuse({"CodeV has NO ZFE1 poly"});
+        if (!in.offaxis && f == polytype::ZFE1) return refuse({"CodeV has NO ZFE1 poly"});
         break;
     case 10:
         if (f == polytype::EZRN || f == polytype::EZRN1) return refuse({"CodeV has NO Elliptic zrn"});

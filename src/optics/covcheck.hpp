@@ -20,7 +20,7 @@ struct CovCheckInput {
     int shape = 0;    // prescription shape (`polytype` code)
     int n = 0, m = 0; // fitted orders
     int radcor = 0;   // the run's kRadcor* level (records/rec_run.hpp)
-    int offaxis = 0;  // above 0 when the polynomial is off axis
+    bool offaxis = false;  // the slot is fitted off axis (`isoffaxis` of its fit frame)
 };
 
 // The rule that decides (1 to 21) and its verdict; the lines of a refusal.

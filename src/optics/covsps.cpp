@@ -262,7 +262,7 @@ void covsps(RunContext& ctx, SurpolyCache& cache, const CovSpsCall& call)
     // 5-6. What CODE V can carry; the check-file tag.
     if (!totalposradcor(radcor)) {
         const CovCheckInput in{st.opticid[ss], fit, shape, ctx.fitopts.maxn[ss], ctx.fitopts.maxm[ss], radcor,
-                               codeof(st.fcidmode[ss])};
+                               isoffaxis(st.fcidmode[ss])};
         if (covcheck(ctx, in).refused) return;
         if (covcheckfile(ctx))
             ctx.io.write(ctx.units.check, "$ COVSPS  " + widenint(call.slot, 8) + widenint(call.lc, 8));

@@ -74,7 +74,7 @@ TEST(CovCheck, RulesInOrder)
     };
     for (const CovCheckCase& c : cases) {
         testing::OpticsRun t;
-        const CovCheckRule r = covcheck(t.ctx, {5, c.fit, c.shape, c.n, c.m, c.radcor, c.offaxis});
+        const CovCheckRule r = covcheck(t.ctx, {5, c.fit, c.shape, c.n, c.m, c.radcor, c.offaxis > 0});
         EXPECT_EQ(r.rule, c.rule) << c.what;
         EXPECT_EQ(r.refused, !c.reasons.empty()) << c.what;
 
