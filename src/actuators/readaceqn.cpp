@@ -33,19 +33,24 @@ struct AceqnFill {
     int row = 0;  // last row filled
 };
 
-// 0 no header, 1 small-field header, 2 large-field header.
-int aceqn_headerform(std::string_view line)
+// The field form of an ACEQN header line: not a header, small-field or large-field.
+enum class AceqnForm { None, Small, Large };
+
+// The width of a field of the form's lines.
+std::size_t aceqn_width(AceqnForm form) { return form == AceqnForm::Large ? 16 : 8; }
+
+AceqnForm aceqn_headerform(std::string_view line)
 {
     const std::string kw = acedeck_cols(line, 1, 8);
-    if (kw.compare(0, 5, "ACEQN") != 0) return 0;
-    if (kw == "ACEQN   ") return 1;
-    return kw.find('*') != std::string::npos ? 2 : 0;
+    if (kw.compare(0, 5, "ACEQN") != 0) return AceqnForm::None;
+    if (kw == "ACEQN   ") return AceqnForm::Small;
+    return kw.find('*') != std::string::npos ? AceqnForm::Large : AceqnForm::None;
 }
 
-bool aceqn_continues(std::string_view line, int form)
+bool aceqn_continues(std::string_view line, AceqnForm form)
 {
     const std::string kw = acedeck_cols(line, 1, 8);
-    if (form == 1) return kw == "        " || kw == "+       ";
+    if (form == AceqnForm::Small) return kw == "        " || kw == "+       ";
     return kw == "*       ";
 }
 
@@ -137,13 +142,13 @@ void aceqn_walk(RunContext& ctx, bool warn, OnEquation onequation, OnTerm onterm
     std::size_t i = 0;
     while (i < deck.size()) {
         const std::string_view head = deck[i];
-        const int form = aceqn_headerform(head);
-        if (form == 0) {
+        const AceqnForm form = aceqn_headerform(head);
+        if (form == AceqnForm::None) {
             ++i;
             continue;
         }
-        const bool large = form == 2;
-        const std::size_t w = large ? 16 : 8;
+        const bool large = form == AceqnForm::Large;
+        const std::size_t w = aceqn_width(form);
         AceqnDeckEquation eq;
         eq.line = i;
         eq.card = large ? "ACEQN*" : "ACEQN";
@@ -322,9 +327,9 @@ void aceqn_file(AceqnFill& f)
 
 int aceqnheaderrows(std::string_view line)
 {
-    const int form = aceqn_headerform(line);
-    if (form == 0) return 0;
-    const std::size_t w = form == 2 ? 16 : 8;
+    const AceqnForm form = aceqn_headerform(line);
+    if (form == AceqnForm::None) return 0;
+    const std::size_t w = aceqn_width(form);
     return conrelrows(aceqn_relcode(acedeck_cols(line, 9 + w, w)));
 }
 

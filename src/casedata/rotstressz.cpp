@@ -28,7 +28,7 @@ M3 trans(const M3& a)
 
 }  // namespace
 
-void rotstressz(int kind, SymmType symmtype, double angledeg, const std::array<double, 6>& tin,
+void rotstressz(TensorKind kind, SymmType symmtype, double angledeg, const std::array<double, 6>& tin,
                 std::array<double, 6>& tout)
 {
     const bool shears = secondsymmetric(symmtype);
@@ -37,7 +37,7 @@ void rotstressz(int kind, SymmType symmtype, double angledeg, const std::array<d
         tout = tin;
         return;
     }
-    const double h = kind == 2 ? 0.5 : 1.0;
+    const double h = shearhalf(kind);
     const double a = angledeg * 3.141592653589793 / 180.0;
     const double c = std::cos(a), s = std::sin(a);
     // The plane's frame has its x axis along (c, s, 0) in the plane and its y axis along the
@@ -56,7 +56,7 @@ void rotstressz(int kind, SymmType symmtype, double angledeg, const std::array<d
     tout = {b[0][0], b[1][1], b[2][2], b[0][1] / h, b[1][2] / h, b[2][0] / h};
 }
 
-void cutplanes(int kind, int nseg, SymmType symmtype, double theta, std::array<double, 6>& t)
+void cutplanes(TensorKind kind, int nseg, SymmType symmtype, double theta, std::array<double, 6>& t)
 {
     if (nseg == 0) return;
     constexpr double tol = 0.01;

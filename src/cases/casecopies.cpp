@@ -84,9 +84,9 @@ void writecopypch(RunContext& ctx, const CaseTab& tab, const GridArrays& g, cons
     ctx.io.close(unit);
 }
 
-void writecasescr(RunContext& ctx, int kind, const DbCases& db, const GridArrays& g, CaseTab& tab)
+void writecasescr(RunContext& ctx, DbCaseKind kind, const DbCases& db, const GridArrays& g, CaseTab& tab)
 {
-    const int unit = kind == 1 ? ctx.units.scr2 : ctx.units.scr1;
+    const int unit = kind == DbCaseKind::Act ? ctx.units.scr2 : ctx.units.scr1;
     const int datum = ctx.datumslot;
     std::int64_t triples = 0;
     for (std::int64_t k = 0; k < g.ngt; ++k) {
@@ -101,9 +101,9 @@ void writecasescr(RunContext& ctx, int kind, const DbCases& db, const GridArrays
         int count;
     };
     std::vector<Group> groups;
-    if (kind == 0) groups = {{db.start, db.counts[0]}, {db.start + o1 + o2, db.counts[1]}};
-    if (kind == 1) groups = {{db.start + o1, db.counts[2]}, {db.start + o1 + o2 + o3, db.counts[3]}};
-    if (kind == 3) groups = {{db.start, db.counts[4]}};
+    if (kind == DbCaseKind::Dist) groups = {{db.start, db.counts[0]}, {db.start + o1 + o2, db.counts[1]}};
+    if (kind == DbCaseKind::Act) groups = {{db.start + o1, db.counts[2]}, {db.start + o1 + o2 + o3, db.counts[3]}};
+    if (kind == DbCaseKind::Modal) groups = {{db.start, db.counts[4]}};
 
     auto value = [&](std::int64_t index) {
         if (index < 1 || index > static_cast<std::int64_t>(db.values.size())) {
@@ -136,14 +136,14 @@ void writecasescr(RunContext& ctx, int kind, const DbCases& db, const GridArrays
         }
     }
 
-    if (kind == 1) {
+    if (kind == DbCaseKind::Act) {
         ctx.casecnt.nactrun = n;
         ctx.casecnt.nat = n;
         return;
     }
     ctx.casecnt.ndt = n;
     if (static_cast<std::size_t>(n) > tab.dist.size()) tab.dist.resize(static_cast<std::size_t>(n));
-    if (kind == 3) {
+    if (kind == DbCaseKind::Modal) {
         const std::int64_t steps = db.start + static_cast<std::int64_t>(db.counts[4]) * percase;
         for (int c = 1; c <= n; ++c) tab.row(c).stepval = value(steps + c - 1);
     }

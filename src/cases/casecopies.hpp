@@ -30,9 +30,12 @@ struct DbCases {
     std::array<std::int64_t, 3> offsets{};
 };
 
-// kind 0: disturbance cases to channel 51; 1: actuator cases to channel 52; 3: modal cases
-// to channel 51 with their step values. The cases of the second group of a kind are
-// numbered after those of the first, so the case count equals the cases written.
-void writecasescr(RunContext& ctx, int kind, const DbCases& db, const GridArrays& g, CaseTab& tab);
+// The cases `writecasescr` writes: disturbance cases to channel 51, actuator cases to
+// channel 52, modal cases to channel 51 with their step values.
+enum class DbCaseKind : int { Dist = 0, Act = 1, Modal = 3 };
+
+// The cases of the second group of a kind are numbered after those of the first, so the
+// case count equals the cases written.
+void writecasescr(RunContext& ctx, DbCaseKind kind, const DbCases& db, const GridArrays& g, CaseTab& tab);
 
 }  // namespace marvex

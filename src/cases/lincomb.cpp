@@ -38,10 +38,10 @@ struct CombEntry {
     int match = 0;  // input case selected, 0 when none
 };
 
-std::vector<CombEntry> combentries(const RunContext& ctx, int mode)
+std::vector<CombEntry> combentries(const RunContext& ctx, LoadKind mode)
 {
     std::vector<CombEntry> out;
-    if (mode == 1) {
+    if (mode == LoadKind::Disturbance) {
         const int n = ctx.cardcounts.dlcomb;
         out.reserve(static_cast<std::size_t>(std::max(n, 0)));
         for (int i = 1; i <= n; ++i) {
@@ -208,15 +208,15 @@ void acttable(ChannelTable& io, int unit, const std::vector<CombEntry>& entries,
 
 // Every entry without an input case is reported on the screen and in the report; then
 // the run stops (exit status 1).
-void missingcases(RunContext& ctx, int mode, const std::vector<CombEntry>& entries)
+void missingcases(RunContext& ctx, LoadKind mode, const std::vector<CombEntry>& entries)
 {
     bool any = false;
     for (const CombEntry& e : entries) {
         if (e.match != 0) continue;
         any = true;
         std::string what = "      " + std::string(srclongname(codeof(e.source))) + fmt_i(e.caseid, 8);
-        if (mode == 1) what += fmt("(2X,A,1PE12.4)", {"Step=", e.step});
-        const std::string head = mode == 1 ? "  ****Error, Lincomb disturbance case missing"
+        if (mode == LoadKind::Disturbance) what += fmt("(2X,A,1PE12.4)", {"Step=", e.step});
+        const std::string head = mode == LoadKind::Disturbance ? "  ****Error, Lincomb disturbance case missing"
                                            : "  ****Error, Lincomb actuator case missing";
         for (const std::string& l : {std::string(), std::string(), head, what, std::string("      Program stopped")})
             ctx.io.write(ctx.units.screen, l);
@@ -227,7 +227,7 @@ void missingcases(RunContext& ctx, int mode, const std::vector<CombEntry>& entri
 
 // One pass over the mode's scratch records: each record is added, times its factor, into
 // every load case whose entries select its input case.
-void sumrecords(RunContext& ctx, int mode, ResultsArray& ra, int ninput, const std::vector<CombEntry>& entries,
+void sumrecords(RunContext& ctx, LoadKind mode, ResultsArray& ra, int ninput, const std::vector<CombEntry>& entries,
                 const std::vector<std::size_t>& order)
 {
     // (load case, factor) pairs by input case, in load-case and then deck order.
@@ -241,8 +241,8 @@ void sumrecords(RunContext& ctx, int mode, ResultsArray& ra, int ninput, const s
         uses[fill[static_cast<std::size_t>(e.match)]++] = {e.lc, e.factor};
     }
 
-    const int unit = mode == 1 ? ctx.units.scr1 : ctx.units.scr2;
-    const RowGroup kind = mode == 1 ? RowGroup::DistFirst : RowGroup::Act;
+    const int unit = mode == LoadKind::Disturbance ? ctx.units.scr1 : ctx.units.scr2;
+    const RowGroup kind = mode == LoadKind::Disturbance ? RowGroup::DistFirst : RowGroup::Act;
     // The records are read in batches, as the results-array fill reads them.
     std::vector<CaseRec> batch;
     while (const std::size_t n = getcaserecs(ctx, unit, batch, kLincombBatch)) {
@@ -268,21 +268,21 @@ void sumrecords(RunContext& ctx, int mode, ResultsArray& ra, int ninput, const s
 
 }  // namespace
 
-int casecount(RunContext& ctx, int mode, int count, int capacity)
+int casecount(RunContext& ctx, LoadKind mode, int count, int capacity)
 {
-    if (mode != 1 && mode != 2) return count;
+    if (mode != LoadKind::Disturbance && mode != LoadKind::Actuator) return count;
     std::vector<CombEntry> entries = combentries(ctx, mode);
     const int n = static_cast<int>(loadcaselist(entries).size());
     if (n > capacity) {
-        if (mode == 1) dislimitstop(ctx, capacity);
+        if (mode == LoadKind::Disturbance) dislimitstop(ctx, capacity);
         actlimitstop(ctx, capacity);
     }
     return n;
 }
 
-void lincomb(RunContext& ctx, int mode, CaseTab& tab, ResultsArray& ra, int nload, int ninput)
+void lincomb(RunContext& ctx, LoadKind mode, CaseTab& tab, ResultsArray& ra, int nload, int ninput)
 {
-    const bool dist = mode == 1;
+    const bool dist = mode == LoadKind::Disturbance;
     const int diag = ctx.outopts.diagprt;
     std::vector<CombEntry> entries = combentries(ctx, mode);
     const std::vector<int> lids = loadcaselist(entries);

@@ -1,11 +1,12 @@
 // Load combinations: the load cases a run analyses as sums of scaled input cases. The
-// deck's DLCOMB and DLCOMB1 entries (disturbances, mode 1) or ALCOMB entries (actuators,
-// mode 2) each name a load case by its LID, an input case and a factor. `casecount` gives
+// deck's DLCOMB and DLCOMB1 entries (disturbances) or ALCOMB entries (actuators) each name a load case by its LID, an input case and a factor. `casecount` gives
 // the number of load cases before the results array is sized; `lincomb` matches every
 // entry to its input case, reports the combination table, stops the run when an entry
 // names no input case, sums the case scratch records of the mode into the results array
 // and rewrites the case table so that rows 1..count describe the load cases.
 #pragma once
+
+#include "records/rec_output.hpp"
 
 namespace marvex {
 
@@ -16,10 +17,10 @@ struct ResultsArray;
 // The number of distinct LIDs of the mode's entries (1 when there are none). A count
 // beyond `capacity` (mxdis or mxact) stops the run with the mode's case-limit message.
 // Any other mode returns `count` unchanged.
-int casecount(RunContext& ctx, int mode, int count, int capacity);
+int casecount(RunContext& ctx, LoadKind mode, int count, int capacity);
 
 // Builds the load cases 1..nload (from casecount) out of the input cases 1..ninput. The
 // caller has zeroed the load cases' values and rewound the mode's scratch channel.
-void lincomb(RunContext& ctx, int mode, CaseTab& tab, ResultsArray& ra, int nload, int ninput);
+void lincomb(RunContext& ctx, LoadKind mode, CaseTab& tab, ResultsArray& ra, int nload, int ninput);
 
 }  // namespace marvex

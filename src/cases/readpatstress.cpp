@@ -36,10 +36,10 @@ constexpr std::array<std::string_view, 6> kHeadings = {"X Co", "Y Co", "Z Co", "
 
 }  // namespace
 
-void readpatstress(RunContext& ctx, CaseTab& tab, const GridArrays& g, int kind)
+void readpatstress(RunContext& ctx, CaseTab& tab, const GridArrays& g, TensorKind kind)
 {
     if (ctx.outopts.diagprt > kDiagNone)
-        ctx.io.write(ctx.units.screen, kind == 2 ? "  Begin Read of Strains" : "  Begin Read of Stresses");
+        ctx.io.write(ctx.units.screen, kind == TensorKind::Strain ? "  Begin Read of Strains" : "  Begin Read of Stresses");
     const int unit = ctx.units.dist;
     opentextresults(ctx, unit, ctx.dffile.name, " **Error: DFFILE FEA dist file NOT found:",
                     " **Error: DFFILE FEA Dist file NOT found:");
@@ -116,10 +116,10 @@ void readpatstress(RunContext& ctx, CaseTab& tab, const GridArrays& g, int kind)
                 const auto row = static_cast<std::size_t>(ents[last] - 1);
                 const int vcid = ctx.surftab.vcid[static_cast<std::size_t>(ctx.lenstab.sid1[static_cast<std::size_t>(lens)])];
                 Vec6 t = v;
-                if (vcid != 0) transnodvec(ctx, 1, vcid, 0, Vec3{0.0, 0.0, 0.0}, 0, v, t);
+                if (vcid != 0) transnodvec(ctx, codeof(TensorKind::Stress), vcid, 0, Vec3{0.0, 0.0, 0.0}, 0, v, t);
                 for (double& x : t) x *= sel.tfac;
-                // Report values are tensor components (kind 1).
-                cutplanes(1, ctx.runcontrol.nseg, ctx.runcontrol.symmtype, g.gridxyz[row][kNodeTheta], t);
+                // Report values are tensor components (stresses).
+                cutplanes(TensorKind::Stress, ctx.runcontrol.nseg, ctx.runcontrol.symmtype, g.gridxyz[row][kNodeTheta], t);
                 rec.entry = ents[last];
                 rec.v = t;
                 putcaserec(ctx, scr, rec);

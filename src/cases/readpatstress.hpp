@@ -10,13 +10,15 @@
 // without a value keep zero: the reader makes no missing-node check.
 #pragma once
 
+#include "records/tensorkind.hpp"
+
 namespace marvex {
 
 struct RunContext;
 struct CaseTab;
 struct GridArrays;
 
-// kind 1 stresses, 2 strains (only the progress line differs).
-void readpatstress(RunContext& ctx, CaseTab& tab, const GridArrays& g, int kind);
+// Stresses or strains (only the progress line differs).
+void readpatstress(RunContext& ctx, CaseTab& tab, const GridArrays& g, TensorKind kind);
 
 }  // namespace marvex

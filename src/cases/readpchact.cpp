@@ -21,6 +21,7 @@
 #include "results/punchfield.hpp"
 #include "common/fortran_format.hpp"
 #include "common/fortran_read.hpp"
+#include "records/casekinds.hpp"
 #include "run/inputfail.hpp"
 #include "run/readerstops.hpp"
 #include "run/runcontext.hpp"
@@ -100,13 +101,14 @@ int openactresults(RunContext& ctx, ResultForm format, std::span<const std::int3
     return converted;
 }
 
-// A block starts at "$DISPLACEMENTS" or "$EIGENVECTOR" followed by blanks to column 20.
-int blockstart(std::string_view line)
+// A block starts at "$DISPLACEMENTS" or "$EIGENVECTOR" followed by blanks to column 20;
+// None on any other line.
+PchKind blockstart(std::string_view line)
 {
     const std::string head = padto(line.substr(0, std::min<std::size_t>(line.size(), 20)), 20);
-    if (head == padto("$DISPLACEMENTS", 20)) return 1;
-    if (head == padto("$EIGENVECTOR", 20)) return 2;
-    return 0;
+    if (head == padto("$DISPLACEMENTS", 20)) return PchKind::Disp;
+    if (head == padto("$EIGENVECTOR", 20)) return PchKind::Eigvec;
+    return PchKind::None;
 }
 
 bool pchact_selected(const RunContext& ctx, int subcase)
@@ -159,15 +161,15 @@ void readpchact(RunContext& ctx, CaseTab& tab, const GridArrays& g, std::int64_t
     while (!eof) {
         if (!pending && !pchread(ctx, cur, maxlen)) break;
         pending = false;
-        const int kind = blockstart(cur.line);
-        if (kind == 0) continue;
+        const PchKind kind = blockstart(cur.line);
+        if (kind == PchKind::None) continue;
         if (!pchread(ctx, cur, kPunchLen)) break;
         if (cur.line.compare(0, 5, "$REAL") != 0) continue;
         if (!pchread(ctx, cur, kPunchLen)) break;
         if (cur.line.compare(0, 5, "$SUBC") != 0) continue;
         int subcase = 0;
         if (!resultint(column(cur.line, 15, 11), subcase)) pchact_formaterror(ctx, cur);
-        if (kind == 2 && !pchread(ctx, cur, kPunchLen)) break;  // the eigenvalue line
+        if (kind == PchKind::Eigvec && !pchread(ctx, cur, kPunchLen)) break;  // the eigenvalue line
         if (!pchact_selected(ctx, subcase)) continue;
 
         // The subcase's case: a subcase met before continues its case, and entries it has

@@ -68,6 +68,9 @@ ElemIndex buildelemindex(const ElemTable& elems)
     return idx;
 }
 
+// The punch blocks that hold tensors of the kind.
+PchKind pchkindof(TensorKind k) { return k == TensorKind::Stress ? PchKind::Stress : PchKind::Strain; }
+
 // An element row taken from a punch feed whose corner records are not yet written: its
 // corners' values (the first `n` of them) from `values`, in the element's system `cid`.
 struct StressCorners {
@@ -80,7 +83,7 @@ struct StressCorners {
 
 class StressReader {
 public:
-    StressReader(RunContext& ctx, CaseTab& tab, const GridArrays& g, const ElemTable& elems, int kind, TextBlocks sizes)
+    StressReader(RunContext& ctx, CaseTab& tab, const GridArrays& g, const ElemTable& elems, TensorKind kind, TextBlocks sizes)
         : ctx_(ctx), tab_(tab), g_(g), elems_(elems), kind_(kind), unit_(ctx.units.scr3), sizes_(sizes)
     {
     }
@@ -112,7 +115,7 @@ private:
     CaseTab& tab_;
     const GridArrays& g_;
     const ElemTable& elems_;
-    int kind_;
+    TensorKind kind_;
     int unit_;  // corner scratch channel
     TextBlocks sizes_;
 
@@ -168,8 +171,7 @@ void StressReader::restart()
 
 bool StressReader::accepted(const PchHeader& h) const
 {
-    const PchKind want = kind_ == 1 ? PchKind::Stress : PchKind::Strain;
-    return h.pchkind == want && h.outform == outform::kReal && solidtype(h.elemcode);
+    return h.pchkind == pchkindof(kind_) && h.outform == outform::kReal && solidtype(h.elemcode);
 }
 
 void StressReader::progress(const PchHeader& h)
@@ -185,7 +187,7 @@ void StressReader::readfile(int file)
 {
     std::vector<std::int32_t> eids(elems_.size());
     for (std::size_t r = 0; r < elems_.size(); ++r) eids[r] = elems_[r].eid();
-    const ResultSource src = opendistresults(ctx_, file, kind_ == 1 ? 4 : 5, eids, cur_);
+    const ResultSource src = opendistresults(ctx_, file, codeof(pchkindof(kind_)), eids, cur_);
     for (const std::string& line : src.caselines)
         if (!line.empty()) tab_.caselines.push_back({line, 0});
     const bool converted = src.format != ResultForm::Punch;
@@ -433,7 +435,7 @@ void StressReader::cornersout(ElemView e, int n, int cid, const Vec6* in, Vec6* 
         const Vec6& v = in[j - 1];
         Vec6& o = out[j - 1];
         o = v;
-        if (cid != frame) transnodvec(ctx_, kind_, frame, frame, centre, cid, v, o);
+        if (cid != frame) transnodvec(ctx_, codeof(kind_), frame, frame, centre, cid, v, o);
         for (double& x : o) x *= tfac_;
     }
 }
@@ -688,11 +690,11 @@ int cornercount(int nn)
 }
 
 void readpchstress(RunContext& ctx, CaseTab& tab, const GridArrays& g, const ElemTable& elemtab,
-                   int kind, TextBlocks sizes)
+                   TensorKind kind, TextBlocks sizes)
 {
     if (ctx.outopts.diagprt > kDiagNone)
         ctx.io.write(ctx.units.screen,
-                     listdirected({kind == 1 ? "  Begin Read of Stresses" : "  Begin Read of Strains"}));
+                     listdirected({kind == TensorKind::Stress ? "  Begin Read of Stresses" : "  Begin Read of Strains"}));
     ctx.casecnt.ndt = 0;
     ctx.casecnt.casekind = CaseKind::Static;
     resetdistcases(tab);

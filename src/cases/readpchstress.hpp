@@ -25,6 +25,7 @@
 #include "common/parallelblocks.hpp"
 
 #include "records/modelrecords.hpp"
+#include "records/tensorkind.hpp"
 
 namespace marvex {
 
@@ -32,9 +33,9 @@ struct RunContext;
 struct CaseTab;
 struct GridArrays;
 
-// kind 1 element stresses, 2 element strains.
+// Element stresses or element strains.
 void readpchstress(RunContext& ctx, CaseTab& tab, const GridArrays& g, const ElemTable& elemtab,
-                   int kind, TextBlocks sizes = {});
+                   TensorKind kind, TextBlocks sizes = {});
 
 // Corner nodes of an element of `nn` nodes: 4, 6 and 8 for the quadratic tetrahedron,
 // pentahedron and hexahedron (10, 15, 20 nodes), the node count otherwise, 0 for none.

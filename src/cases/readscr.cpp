@@ -102,9 +102,9 @@ void addbatch(ResultsArray& ra, bool dist, const std::vector<CaseRec>& recs, boo
 
 }  // namespace
 
-void readscr(RunContext& ctx, int mode, const GridArrays& g, ResultsArray& ra)
+void readscr(RunContext& ctx, LoadKind mode, const GridArrays& g, ResultsArray& ra)
 {
-    const bool dist = mode == 1;
+    const bool dist = mode == LoadKind::Disturbance;
     const int diag = ctx.outopts.diagprt;
     if (diag > kDiagNone)
         ctx.io.write(ctx.units.screen, dist ? "  Begin Read Scratch for Disturbance" : "  Begin Read Scratch for Actuators");

@@ -1,8 +1,10 @@
 // Putting cases into the results array: `readscr` adds the case scratch records of one
-// mode (1 disturbances from channel 51, 2 actuators from channel 52) at the positions
+// mode (disturbances from channel 51, actuators from channel 52) at the positions
 // numrow gives; `augrbact` appends the deck's ARBAUG rigid-body motions of whole surfaces
 // as extra actuator cases, written straight into the array.
 #pragma once
+
+#include "records/rec_output.hpp"
 
 namespace marvex {
 
@@ -12,7 +14,7 @@ struct GridArrays;
 struct ResultsArray;
 
 // The caller has rewound the mode's scratch channel.
-void readscr(RunContext& ctx, int mode, const GridArrays& g, ResultsArray& ra);
+void readscr(RunContext& ctx, LoadKind mode, const GridArrays& g, ResultsArray& ra);
 
 // Adds the rigid-body actuator cases after the `natread` cases read and sets `nat`.
 void augrbact(RunContext& ctx, CaseTab& tab, const GridArrays& g, ResultsArray& ra);

@@ -103,12 +103,12 @@ void fereader(RunContext& ctx, DriverState& ds, ResultKind kind)
         return;
     case ResultKind::Stress:
         if ((fea == FeaProg::Nastran && ctx.iparam[kParamPatstr] == 1) || fea == FeaProg::Marc)
-            return readpatstress(ctx, ds.cases.tab, ds.grids, 1);
-        if (fea == FeaProg::Nastran) return readpchstress(ctx, ds.cases.tab, ds.grids, ds.model.elemtab, 1);
+            return readpatstress(ctx, ds.cases.tab, ds.grids, TensorKind::Stress);
+        if (fea == FeaProg::Nastran) return readpchstress(ctx, ds.cases.tab, ds.grids, ds.model.elemtab, TensorKind::Stress);
         if (listing) return readstress(ctx, ds.cases.tab, ds.grids, ds.model.elemtab);
         return;
     case ResultKind::Strain:
-        if (fea == FeaProg::Nastran) return readpchstress(ctx, ds.cases.tab, ds.grids, ds.model.elemtab, 2);
+        if (fea == FeaProg::Nastran) return readpchstress(ctx, ds.cases.tab, ds.grids, ds.model.elemtab, TensorKind::Strain);
         return;
     case ResultKind::Density:
         if (fea == FeaProg::Cgns) readdens(ctx, ds.cases.tab, ds.grids, ds.model.cfd);
@@ -234,7 +234,7 @@ bool casephase(RunContext& ctx, DriverState& ds)
         distranges(ctx, tab, {ctx.distsel.fea == FeaSel::Ranges && resultkind(sol) != ResultKind::None, ctx.distsel.vec == VecSel::Ranges});
     if (ctx.distsel.comb > 0) {
         ds.cases.ninputdist = cnt.ndt;
-        cnt.ndt = casecount(ctx, 1, cnt.ndt, tab.mxdis);
+        cnt.ndt = casecount(ctx, LoadKind::Disturbance, cnt.ndt, tab.mxdis);
     }
     ds.sizes.ndist = cnt.ndt;
 
@@ -256,7 +256,7 @@ bool casephase(RunContext& ctx, DriverState& ds)
                   ctx.actctl.vec == VecSel::Ranges);
         if (ctx.actctl.comb > 0) {
             ds.cases.ninputact = cnt.nactrun;
-            cnt.nactrun = casecount(ctx, 2, cnt.nactrun, tab.mxact);
+            cnt.nactrun = casecount(ctx, LoadKind::Actuator, cnt.nactrun, tab.mxact);
         }
         cnt.nat = cnt.nactrun + ctx.cardcounts.arbaug;
         ds.sizes.nact = cnt.nat;

@@ -70,11 +70,11 @@ void dr3restart_cases(RunContext& ctx, DriverState& ds, const Dr3Host& host)
     const SolType sol = ctx.runcontrol.soltype;
     const bool surfsol = sol == SolType::Fit || sol == SolType::Act;
     ctx.io.rewind(ctx.units.scr1);
-    writecasescr(ctx, surfsol ? 0 : 3, db, ds.grids, tab);
+    writecasescr(ctx, surfsol ? DbCaseKind::Dist : DbCaseKind::Modal, db, ds.grids, tab);
     ds.sizes.ndist = cnt.ndt;
     if (sol == SolType::Act) {
         ctx.io.rewind(ctx.units.scr2);
-        writecasescr(ctx, 1, db, ds.grids, tab);
+        writecasescr(ctx, DbCaseKind::Act, db, ds.grids, tab);
         ds.sizes.nact = cnt.nat;
     }
     tab.caselabel = "Load Step  =";

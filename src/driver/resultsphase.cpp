@@ -141,13 +141,13 @@ void resultsphase(RunContext& ctx, DriverState& ds)
     // Disturbances.
     if (ctx.distsel.comb == 0) {
         readscrtime(ctx, " before readscr  time=");
-        readscr(ctx, 1, ds.grids, cs.results);
+        readscr(ctx, LoadKind::Disturbance, ds.grids, cs.results);
         readscrtime(ctx, " after  readscr  time=");
         if (diag >= kDiagStd) loadcasetable(ctx.io, ctx.units.report, cs.tab, static_cast<int>(ndt));
     } else {
         // The array is created zero-filled: the load cases start from zero. The
         // combination writes its own table.
-        lincomb(ctx, 1, cs.tab, cs.results, static_cast<int>(ndt), cs.ninputdist);
+        lincomb(ctx, LoadKind::Disturbance, cs.tab, cs.results, static_cast<int>(ndt), cs.ninputdist);
     }
     if (const int ndatum = ctx.cardcounts.datum + ctx.cardcounts.ndatums; ndatum > 0) {
         // The datum slots are the last slots: they take no part in the later phases.
@@ -161,9 +161,9 @@ void resultsphase(RunContext& ctx, DriverState& ds)
     // Actuators.
     if (sol == SolType::Act) {
         if (ctx.actctl.comb == 0) {
-            readscr(ctx, 2, ds.grids, cs.results);
+            readscr(ctx, LoadKind::Actuator, ds.grids, cs.results);
         } else {
-            lincomb(ctx, 2, cs.tab, cs.results, ctx.casecnt.nactrun, cs.ninputact);
+            lincomb(ctx, LoadKind::Actuator, cs.tab, cs.results, ctx.casecnt.nactrun, cs.ninputact);
         }
         if (ctx.cardcounts.arbaug > 0) augrbact(ctx, cs.tab, ds.grids, cs.results);
     }

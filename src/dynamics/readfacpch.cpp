@@ -30,6 +30,13 @@ namespace {
 
 enum class FacpchKind { None, Step, Point };
 
+// The output form of a subcase, from the line after its "$DISPLACEMENTS" line: real values,
+// real and imaginary parts, or magnitude and phase (degrees).
+enum class FacpchForm { None, Real, RealImag, MagPhase };
+
+// The continuation lines of an entry of the form: one of real values, three of complex ones.
+int facpch_contlines(FacpchForm form) { return form == FacpchForm::Real ? 1 : 3; }
+
 // The state of one pass over the file.
 struct FacpchPass {
     RunContext& ctx;
@@ -121,11 +128,11 @@ void facpch_blanklines(FacpchPass& p)
 
 // The factor of an entry from the first value of its entry line and of its second
 // continuation line; false when it does not fit a single-precision complex number.
-bool facpch_factor(int form, double first, double second, std::complex<float>& fac)
+bool facpch_factor(FacpchForm form, double first, double second, std::complex<float>& fac)
 {
     double re = first;
-    double im = form == 1 ? 0.0 : second;
-    if (form == 3) {
+    double im = form == FacpchForm::Real ? 0.0 : second;
+    if (form == FacpchForm::MagPhase) {
         const double phase = second * kDegToRad;
         re = first * std::cos(phase);
         im = first * std::sin(phase);
@@ -136,7 +143,7 @@ bool facpch_factor(int form, double first, double second, std::complex<float>& f
 // One entry: the entry line in p.line and its continuation lines. A step block's entry
 // gives the point number, a point block's the step value. False when a blank line stands
 // where an entry line is due and only blank lines follow it (the file's end).
-bool facpch_entry(FacpchPass& p, int form, FacpchKind kind, int& point, double& stepvalue, std::complex<float>& fac)
+bool facpch_entry(FacpchPass& p, FacpchForm form, FacpchKind kind, int& point, double& stepvalue, std::complex<float>& fac)
 {
     if (onlyblanks(p.line)) {
         facpch_blanklines(p);
@@ -148,7 +155,7 @@ bool facpch_entry(FacpchPass& p, int form, FacpchKind kind, int& point, double& 
     const double first = facpch_real(p, 19, 18);
     facpch_real(p, 37, 18);
     facpch_real(p, 55, 18);
-    const int ncont = form == 1 ? 1 : 3;
+    const int ncont = facpch_contlines(form);
     double second = 0.0;
     for (int c = 1; c <= ncont; ++c) {
         const bool more = facpch_next(p);
@@ -241,10 +248,10 @@ void facpch_store(FacpchPass& p, FacpchKind kind, int block, int pos, int entryp
 // read, a continuation line without "-", an entry that fails a check or whose lines run on
 // into the next window), leaving it to the reading of one line at a time, which gives the
 // same entries and the same stops.
-void facpch_take(FacpchPass& p, int form, FacpchKind kind, int block, int& pos)
+void facpch_take(FacpchPass& p, FacpchForm form, FacpchKind kind, int block, int& pos)
 {
     PchFeed& f = *p.feed;
-    const std::size_t ncont = form == 1 ? 1 : 3;
+    const auto ncont = static_cast<std::size_t>(facpch_contlines(form));
     auto cut = [&](std::size_t i) {
         const std::string_view text = feedtext(f, f.lines[i]);
         return text.substr(0, std::min<std::size_t>(text.size(), 80));
@@ -274,7 +281,7 @@ void facpch_take(FacpchPass& p, int form, FacpchKind kind, int block, int& pos)
 }
 
 // Reads one block after its sort line: `stepvalue` of a step block, `point` of a point block.
-void facpch_block(FacpchPass& p, int form, FacpchKind kind, double stepvalue, int point)
+void facpch_block(FacpchPass& p, FacpchForm form, FacpchKind kind, double stepvalue, int point)
 {
     if (p.kind == FacpchKind::None) p.kind = kind;
     if (p.kind != kind) facpch_stop(p, {"     **ERROR: modal factor file mixes step blocks and point blocks", facpch_where(p)});
@@ -332,11 +339,11 @@ void readfacpch(RunContext& ctx, FacPass pass, FacTable& t, int unit, int subcas
             continue;
         }
         if (!facpch_next(p)) break;
-        const int form = facpch_starts(p.line, "$REAL OUTPUT")   ? 1
-                         : facpch_starts(p.line, "$REAL-IMAGIN") ? 2
-                         : facpch_starts(p.line, "$MAGNITUDE-P") ? 3
-                                                                 : 0;
-        if (form == 0) {
+        const FacpchForm form = facpch_starts(p.line, "$REAL OUTPUT")   ? FacpchForm::Real
+                                : facpch_starts(p.line, "$REAL-IMAGIN") ? FacpchForm::RealImag
+                                : facpch_starts(p.line, "$MAGNITUDE-P") ? FacpchForm::MagPhase
+                                                                        : FacpchForm::None;
+        if (form == FacpchForm::None) {
             have = facpch_next(p);
             continue;
         }

@@ -166,7 +166,7 @@ int ssresprows_firstlom(RunContext& ctx, const SsModeData& md, LomRecord& lom)
     lom.mxz = std::max(h.width, 0);
     lom.create();
     ctx.io.rewind(lomunit);
-    ssreadblk(ctx, 2, lom, lom.s, lomunit);
+    ssreadblk(ctx, SsBlkMode::Read, lom, lom.s, lomunit);
     return std::min(h.nterms, lom.s / 2);
 }
 
@@ -313,7 +313,7 @@ void ssresprows_syspolys(SsRowWriter& w, LomRecord& lom, int ndt)
     ctx.io.rewind(lomunit);
     const bool rms = ctx.ssopts.sysout == SsSysOut::Rms;
     for (int k = 1; k <= nlom; ++k) {
-        ssreadblk(ctx, 2, lom, lom.s, lomunit);
+        ssreadblk(ctx, SsBlkMode::Read, lom, lom.s, lomunit);
         const int nt = std::min(lom.nzpsys, lom.s / 2);
         const std::string head = "LOM" + fmt("(I3)", {lom.l}) + (rms ? " WFE RMS" : " WFE MAG") + "  " + polylabel(lom.type);
         auto termat = [&](int j) {
@@ -427,9 +427,9 @@ std::string polylabel(int type)
     }
 }
 
-void ssreadblk(RunContext& ctx, int mode, LomRecord& rec, int rcap, int unit)
+void ssreadblk(RunContext& ctx, SsBlkMode mode, LomRecord& rec, int rcap, int unit)
 {
-    if (mode != 2) return;
+    if (mode != SsBlkMode::Read) return;
     const SsLomHead h = ssresprows_peekhead(ctx, unit);
     if (h.rows != rcap) {
         const std::string lines[] = {

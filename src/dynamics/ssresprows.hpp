@@ -52,10 +52,13 @@ struct SsRespMat {
 // 6(n-1)+d of the state-space scratch file), row-major with ndt values each.
 SsRespMat ssresprows(RunContext& ctx, const SsModeData& md, std::span<const double> noderows);
 
-// mode 2 reads the next record group of the LOM scratch channel into rec, whose arrays
-// are sized for rcap rows and ndt columns; any other mode reads nothing. A group whose row
-// count is not rcap stops the run.
-void ssreadblk(RunContext& ctx, int mode, LomRecord& rec, int rcap, int unit);
+// What `ssreadblk` does with the LOM scratch channel.
+enum class SsBlkMode { Skip, Read };
+
+// Read: reads the next record group of the LOM scratch channel into rec, whose arrays are
+// sized for rcap rows and ndt columns; Skip reads nothing. A group whose row count is not
+// rcap stops the run.
+void ssreadblk(RunContext& ctx, SsBlkMode mode, LomRecord& rec, int rcap, int unit);
 
 // The order-table description of an extra node (output or forced): node id, DOF flags
 // and, for ANSYS, ABAQUS and SolidWorks Simulation models, the name of its component (the

@@ -91,7 +91,7 @@ void stress_feed(StressRead& r, int lc, double scale, int lens, std::int64_t k, 
     Vec6 v = read;
     if (vcid != 0) transnodvec(ctx, 1, vcid, 0, Vec3{0.0, 0.0, 0.0}, 0, read, v);
     for (double& x : v) x *= scale;
-    cutplanes(1, r.nseg, r.symm, r.g.gridxyz[static_cast<std::size_t>(k - 1)][kNodeTheta], v);
+    cutplanes(TensorKind::Stress, r.nseg, r.symm, r.g.gridxyz[static_cast<std::size_t>(k - 1)][kNodeTheta], v);
     if (!r.corners) {
         r.rec.lc = lc;
         r.rec.entry = k;

@@ -113,7 +113,7 @@ TEST(WriteCaseScr, SecondGroupIsNumberedAfterTheFirst)
         values.insert(values.end(), c.begin(), c.end());
     }
     DbCases db{values, 2, {2, 1, 0, 0, 0}, {0, 2 * 51, 0}};
-    writecasescr(r.ctx, 0, db, r.ds.grids, r.tab);
+    writecasescr(r.ctx, DbCaseKind::Dist, db, r.ds.grids, r.tab);
     EXPECT_EQ(r.ctx.casecnt.ndt, 3);
     auto recs = r.records(r.ctx.units.scr1);
     ASSERT_EQ(recs.size(), 3u * 17);
@@ -125,7 +125,7 @@ TEST(WriteCaseScr, SecondGroupIsNumberedAfterTheFirst)
 
     DbRun one;
     DbCases single{values, 2, {2, 0, 0, 0, 0}, {0, 0, 0}};
-    writecasescr(one.ctx, 0, single, one.ds.grids, one.tab);
+    writecasescr(one.ctx, DbCaseKind::Dist, single, one.ds.grids, one.tab);
     EXPECT_EQ(one.ctx.casecnt.ndt, 2);
     EXPECT_EQ(one.records(one.ctx.units.scr1).back().lc, 2);
 }
@@ -137,19 +137,19 @@ TEST(WriteCaseScr, ActuatorAndModalKinds)
     auto more = dbcase(5.0);
     values.insert(values.end(), more.begin(), more.end());
     values.insert(values.end(), {12.5, 25.0});  // the modal step values
-    writecasescr(r.ctx, 1, {values, 1, {0, 0, 1, 1, 0}, {0, 51, 0}}, r.ds.grids, r.tab);
+    writecasescr(r.ctx, DbCaseKind::Act, {values, 1, {0, 0, 1, 1, 0}, {0, 51, 0}}, r.ds.grids, r.tab);
     EXPECT_EQ(r.ctx.casecnt.nactrun, 2);
     EXPECT_EQ(r.ctx.casecnt.nat, 2);
     EXPECT_EQ(r.records(r.ctx.units.scr2).back().lc, 2);
 
-    writecasescr(r.ctx, 3, {values, 1, {0, 0, 0, 0, 2}, {0, 0, 0}}, r.ds.grids, r.tab);
+    writecasescr(r.ctx, DbCaseKind::Modal, {values, 1, {0, 0, 0, 0, 2}, {0, 0, 0}}, r.ds.grids, r.tab);
     EXPECT_EQ(r.ctx.casecnt.ndt, 2);
     EXPECT_EQ(r.tab.row(1).stepval, 12.5);
     EXPECT_EQ(r.tab.row(2).stepval, 25.0);
 
     DbRun shortdb;
     shortdb.expectstop([&] {
-        writecasescr(shortdb.ctx, 0, {values, 1, {3, 0, 0, 0, 0}, {0, 0, 0}}, shortdb.ds.grids, shortdb.tab);
+        writecasescr(shortdb.ctx, DbCaseKind::Dist, {values, 1, {3, 0, 0, 0, 0}, {0, 0, 0}}, shortdb.ds.grids, shortdb.tab);
     });
     EXPECT_NE(shortdb.screen.find("Run database case values end early"), std::string::npos);
 }

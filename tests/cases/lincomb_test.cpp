@@ -190,7 +190,7 @@ TEST(LinComb, OtherSourcesIgnoreTheStepValue)
     ctx.io.rewind(ctx.units.scr1);
     ResultsArray ra;
     createresults(ctx, ra, r.ds.grids.ngt, 1, 0, resultplanes(ctx), 0);
-    lincomb(ctx, 1, tab, ra, 1, 2);
+    lincomb(ctx, LoadKind::Disturbance, tab, ra, 1, 2);
     EXPECT_EQ(ra.get(ra.row(ctx, RowGroup::DistFirst, 1, 4) + 3), 3.0 * 2 + 1.0 * 1);
     auto rep = r.report();
     EXPECT_TRUE(contains(rep, "  NEW subcase IDs used"));
@@ -201,9 +201,9 @@ TEST(LinComb, CountBeyondTheCaseCapacityStops)
 {
     CombRun r;
     for (int lid = 1; lid <= 4; ++lid) r.entry(lid, 1, 1.0);
-    EXPECT_EQ(casecount(r.ctx, 1, 0, 4), 4);
-    EXPECT_EQ(casecount(r.ctx, 7, 9, 4), 9);  // not a mode
-    r.expectstop([&] { casecount(r.ctx, 1, 0, 3); });
+    EXPECT_EQ(casecount(r.ctx, LoadKind::Disturbance, 0, 4), 4);
+    EXPECT_EQ(casecount(r.ctx, static_cast<LoadKind>(7), 9, 4), 9);  // not a mode
+    r.expectstop([&] { casecount(r.ctx, LoadKind::Disturbance, 0, 3); });
     EXPECT_TRUE(contains(r.report(), "   Set PARAM MAXDIS to # dis cases"));
 }
 

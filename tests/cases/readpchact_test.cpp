@@ -401,7 +401,7 @@ TEST(ReadPchAct, RealFilesGiveTheirReferenceDisplacements)
         ResultsArray ra;
         createresults(ctx, ra, g.ngt, 1, 1, resultplanes(ctx), 0);
         ctx.io.rewind(ctx.units.scr2);
-        readscr(ctx, 2, g, ra);
+        readscr(ctx, LoadKind::Actuator, g, ra);
         for (std::size_t k = 0; k < ref.size(); ++k) {
             const std::int64_t p = ra.row(ctx, RowGroup::Act, 1, static_cast<std::int64_t>(k) + 1);
             for (int c = 0; c < 6; ++c) {

@@ -369,7 +369,7 @@ TEST(ReadPchDisp, RealPunchFileMatchesItsReferenceValues)
     ResultsArray ra;
     createresults(ctx, ra, 2, 1, 0, resultplanes(ctx), 0);
     ctx.io.rewind(ctx.units.scr1);
-    readscr(ctx, 1, g, ra);
+    readscr(ctx, LoadKind::Disturbance, g, ra);
 
     std::ifstream in(csv);
     std::string line;

@@ -54,7 +54,7 @@ TEST(ReadPchStress, CornerValuesAreAveragedAtEachLensNode)
     r.ctx.cardcounts.dfcase = 1;
     r.ctx.dfcase.lo[1] = 1, r.ctx.dfcase.hi[1] = 10, r.ctx.dfcase.factor[1] = 2.0, r.ctx.dfcase.factor2[1] = 2.0;
     r.results(lensblocks(1));
-    readpchstress(r.ctx, r.ds.cases.tab, r.ds.grids, r.elems, 1);
+    readpchstress(r.ctx, r.ds.cases.tab, r.ds.grids, r.elems, TensorKind::Stress);
     ASSERT_EQ(r.ctx.casecnt.ndt, 1);
     int count = 0;
     auto rec = r.records(&count);
@@ -102,7 +102,7 @@ TEST(ReadPchStress, QuadraticTetraContributesAtItsCornersOnly)
     for (std::size_t k = 0; k < r.elems.size(); ++k) withtetra.push_back(k == 2 ? tetra : r.elems.record(k));
     r.elems = withtetra;
     r.results(lensblocks(1));
-    readpchstress(r.ctx, r.ds.cases.tab, wide, r.elems, 1);
+    readpchstress(r.ctx, r.ds.cases.tab, wide, r.elems, TensorKind::Stress);
     int count = 0;
     auto rec = r.records(&count);
     EXPECT_EQ(count, 13);
@@ -118,7 +118,7 @@ TEST(ReadPchStress, TimeCaseProgressLine)
     l.push_back(fmt("(A,1PE14.6)", {"$TIME =  ", 10.0}));
     appendlines(l, punchsolid(101, 0, 9, [](int j, int c) { return cornervalue(101, j, c); }));
     r.results(l);
-    readpchstress(r.ctx, r.ds.cases.tab, r.ds.grids, r.elems, 1);
+    readpchstress(r.ctx, r.ds.cases.tab, r.ds.grids, r.elems, TensorKind::Stress);
     EXPECT_EQ(r.ds.cases.tab.row(1).stepval, 10.0);
     EXPECT_NE(r.screen.find("   Begin Read of Dist Subcase     =       1  Time = 1.000E+01 Type=  67"), std::string::npos)
         << r.screen;
@@ -132,7 +132,7 @@ TEST(ReadPchStress, ElementInAnotherFrameIsTurnedIntoTheLensFrame)
     std::vector<std::string> l = elemheader("HEXA", 1, 67);
     appendlines(l, punchsolid(101, kCidTurned, 9, [](int j, int c) { return cornervalue(101, j, c); }));
     r.results(l);
-    readpchstress(r.ctx, r.ds.cases.tab, r.ds.grids, r.elems, 1);
+    readpchstress(r.ctx, r.ds.cases.tab, r.ds.grids, r.elems, TensorKind::Stress);
     auto rec = r.records();
     // Local x is basic y, local y is basic -x: xx and yy swap, xy changes sign, yz takes
     // zx and zx takes -yz.
@@ -147,7 +147,7 @@ TEST(ReadPchStress, UnknownElementFrameStops)
     appendlines(l, punchsolid(101, 99, 9, [](int j, int c) { return cornervalue(101, j, c); }));
     r.results(l);
     const std::string screen =
-        screenofstop(r.ctx, [&] { readpchstress(r.ctx, r.ds.cases.tab, r.ds.grids, r.elems, 1); });
+        screenofstop(r.ctx, [&] { readpchstress(r.ctx, r.ds.cases.tab, r.ds.grids, r.elems, TensorKind::Stress); });
     EXPECT_NE(screen.find("***COORDINATE SYSTEM NOT FOUND, CID="), std::string::npos) << screen;
 }
 
@@ -162,7 +162,7 @@ TEST(ReadPchStress, StrainRunReadsOnlyStrainBlocks)
     std::vector<std::string> strains = lensblocks(1, "$ELEMENT STRAINS");
     appendlines(l, strains);
     r.results(l);
-    readpchstress(r.ctx, r.ds.cases.tab, r.ds.grids, r.elems, 2);
+    readpchstress(r.ctx, r.ds.cases.tab, r.ds.grids, r.elems, TensorKind::Strain);
     EXPECT_NE(r.screen.find("   Begin Read of Strains"), std::string::npos);
     ASSERT_EQ(r.ctx.casecnt.ndt, 1);
     EXPECT_EQ(r.ds.cases.tab.row(1).subcase, 1);
@@ -184,7 +184,7 @@ TEST(ReadPchStress, SkippedBlocksLeaveTheirCaseWithoutValues)
         r.ctx.iparam[6] = nodata;
         r.results(l);
         if (nodata == 0) {
-            r.expectstop([&] { readpchstress(r.ctx, r.ds.cases.tab, r.ds.grids, r.elems, 1); });
+            r.expectstop([&] { readpchstress(r.ctx, r.ds.cases.tab, r.ds.grids, r.elems, TensorKind::Stress); });
             auto rep = r.report();
             EXPECT_TRUE(contains(rep, " **FATAL ERROR: Missing nodal data"));
             EXPECT_TRUE(contains(rep, padto(" **Warning: Stress data missing for nodes", 80)));
@@ -192,7 +192,7 @@ TEST(ReadPchStress, SkippedBlocksLeaveTheirCaseWithoutValues)
             EXPECT_TRUE(contains(rep, padto("             1        2        3        4        5        6        7        8", 80)));
             EXPECT_TRUE(contains(rep, padto("             9       10       11       12       13", 80)));
         } else {
-            readpchstress(r.ctx, r.ds.cases.tab, r.ds.grids, r.elems, 1);
+            readpchstress(r.ctx, r.ds.cases.tab, r.ds.grids, r.elems, TensorKind::Stress);
             EXPECT_EQ(r.ctx.casecnt.ndt, 4);
             auto rec = r.records();
             EXPECT_EQ(rec.size(), 13u);  // case 1 only
@@ -210,7 +210,7 @@ TEST(ReadPchStress, AnElementReadTwiceInOneCaseCountsOnce)
     appendlines(l, punchsolid(101, 0, 9, [](int, int) { return -7.0; }));
     appendlines(l, punchsolid(102, 0, 9, [](int j, int c) { return cornervalue(102, j, c); }));
     r.results(l);
-    readpchstress(r.ctx, r.ds.cases.tab, r.ds.grids, r.elems, 1);
+    readpchstress(r.ctx, r.ds.cases.tab, r.ds.grids, r.elems, TensorKind::Stress);
     auto rec = r.records();
     expectsix((rec[{1, 2}]), corner(101, 1));
     EXPECT_NEAR((rec[{1, 6}])[0], 1018.0, 1e-9);  // hexa 102 after the repeated element is read
@@ -230,7 +230,7 @@ TEST(ReadPchStress, RepeatedFirstBlockForgetsTheCornersReadBefore)
     appendlines(l, hexa(1, 3.0));  // the file's content again
     appendlines(l, hexa(2, 4.0));
     r.results(l);
-    readpchstress(r.ctx, r.ds.cases.tab, r.ds.grids, r.elems, 1);
+    readpchstress(r.ctx, r.ds.cases.tab, r.ds.grids, r.elems, TensorKind::Stress);
     ASSERT_EQ(r.ctx.casecnt.ndt, 2);
     int count = 0;
     auto rec = r.records(&count);
@@ -252,7 +252,7 @@ TEST(ReadPchStress, EveryFileOfTheListWithItsSubcaseOffset)
     r.ctx.dffile.list.set(1, r.input("second.pch", second));
     r.ctx.dffile.offset[0] = 0;
     r.ctx.dffile.offset[1] = 100;
-    readpchstress(r.ctx, r.ds.cases.tab, r.ds.grids, r.elems, 1);
+    readpchstress(r.ctx, r.ds.cases.tab, r.ds.grids, r.elems, TensorKind::Stress);
     ASSERT_EQ(r.ctx.casecnt.ndt, 2);
     EXPECT_EQ(r.ds.cases.tab.row(2).subcase, 101);
     auto rec = r.records();
@@ -277,7 +277,7 @@ TEST(ReadPchStress, NonlinearTetraValuesByPosition)
         l.push_back(fmt("(A6,17X,1PE13.6,5X,E13.6,5X,E13.6)", {"-CONT-", v[b], v[b + 1], v[b + 2]}));
     }
     r.results(l);
-    readpchstress(r.ctx, r.ds.cases.tab, r.ds.grids, r.elems, 1);
+    readpchstress(r.ctx, r.ds.cases.tab, r.ds.grids, r.elems, TensorKind::Stress);
     auto rec = r.records();
     expectsix((rec[{1, 11}]), corner(201, 2));  // grid 10
     expectsix((rec[{1, 12}]), corner(201, 3));  // grid 11
@@ -292,7 +292,7 @@ TEST(ReadPchStress, WrongTermCountStopsWithTheElementShape)
     appendlines(l, punchsolid(201, 0, 5, [](int, int) { return 1.0; }, 34));
     r.results(l);
     const std::string screen =
-        screenofstop(r.ctx, [&] { readpchstress(r.ctx, r.ds.cases.tab, r.ds.grids, r.elems, 1); });
+        screenofstop(r.ctx, [&] { readpchstress(r.ctx, r.ds.cases.tab, r.ds.grids, r.elems, TensorKind::Stress); });
     EXPECT_NE(screen.find("  **ERROR in punch file: Eid =     201Type= 39"), std::string::npos) << screen;
     EXPECT_NE(screen.find("    Tetra element does NOT have 109 terms"), std::string::npos);
     EXPECT_TRUE(contains(r.report(), "    Tetra element does NOT have 109 terms"));
@@ -318,7 +318,7 @@ TEST(ReadPchStress, UnreadableLinesStop)
         l[7 + static_cast<std::size_t>(c.line)] = c.text;
         r.results(l);
         const std::string screen =
-            screenofstop(r.ctx, [&] { readpchstress(r.ctx, r.ds.cases.tab, r.ds.grids, r.elems, 1); });
+            screenofstop(r.ctx, [&] { readpchstress(r.ctx, r.ds.cases.tab, r.ds.grids, r.elems, TensorKind::Stress); });
         EXPECT_NE(screen.find(" **Format Error while reading stress"), std::string::npos) << c.what;
         EXPECT_NE(screen.find("   Only linear static stress supported"), std::string::npos) << c.what;
         EXPECT_NE(screen.find(c.text), std::string::npos) << c.what;
@@ -342,7 +342,7 @@ TEST(ReadPchStress, TabsAndBlankLinesInABlock)
         shown.replace(shown.find('\t'), 1, "<TAB>");
         r.results(l);
         const std::string screen =
-            screenofstop(r.ctx, [&] { readpchstress(r.ctx, r.ds.cases.tab, r.ds.grids, r.elems, 1); });
+            screenofstop(r.ctx, [&] { readpchstress(r.ctx, r.ds.cases.tab, r.ds.grids, r.elems, TensorKind::Stress); });
         EXPECT_NE(screen.find(" **Format Error while reading stress\n"), std::string::npos) << screen;
         EXPECT_NE(screen.find(shown), std::string::npos) << screen;
         EXPECT_NE(screen.find(", line " + std::to_string(8 + at) + "\n"), std::string::npos) << screen;
@@ -353,7 +353,7 @@ TEST(ReadPchStress, TabsAndBlankLinesInABlock)
         l.insert(l.begin() + 7 + 10, "");
         r.results(l);
         const std::string screen =
-            screenofstop(r.ctx, [&] { readpchstress(r.ctx, r.ds.cases.tab, r.ds.grids, r.elems, 1); });
+            screenofstop(r.ctx, [&] { readpchstress(r.ctx, r.ds.cases.tab, r.ds.grids, r.elems, TensorKind::Stress); });
         EXPECT_NE(screen.find("\n\n     **ERROR: blank line in stress punch block\n   in file "), std::string::npos)
             << screen;
         EXPECT_NE(screen.find(", line 18\n"), std::string::npos) << screen;
@@ -365,7 +365,7 @@ TEST(ReadPchStress, TabsAndBlankLinesInABlock)
         l.push_back("");
         l.push_back("   ");
         r.results(l);
-        readpchstress(r.ctx, r.ds.cases.tab, r.ds.grids, r.elems, 1);
+        readpchstress(r.ctx, r.ds.cases.tab, r.ds.grids, r.elems, TensorKind::Stress);
         int count = 0;
         r.records(&count);
         EXPECT_EQ(count, 13);
@@ -394,11 +394,11 @@ TEST(ReadPchStress, CutPlanesOfASectorModel)
         xyz[2][4] = 90.005;  // grid 2: second plane at 360 / 4
         xyz[3][4] = 45.0;    // grid 3: inside the sector
         r.results(lensblocks(1));
-        readpchstress(r.ctx, r.ds.cases.tab, r.ds.grids, r.elems, 1);
+        readpchstress(r.ctx, r.ds.cases.tab, r.ds.grids, r.elems, TensorKind::Stress);
         auto rec = r.records();
         expectsix((rec[{1, 2}]), c.first);
         ReadpchstressSix second{};
-        rotstressz(1, c.symm, 90.0, corner(101, 2), second);
+        rotstressz(TensorKind::Stress, c.symm, 90.0, corner(101, 2), second);
         expectsix((rec[{1, 3}]), second);
         expectsix((rec[{1, 4}]), corner(101, 3));
     }
@@ -408,25 +408,25 @@ TEST(RotStressZ, ClearsThePlaneComponentsInThePlaneFrame)
 {
     const ReadpchstressSix t = {1, 2, 3, 4, 5, 6};
     struct Case {
-        int kind;
+        TensorKind kind;
         SymmType symm;
         double angle;
         ReadpchstressSix want;
     };
     const std::vector<Case> cases = {
-        {1, SymmType::SS, 0.0, {1, 2, 3, 0, 0, 6}},
-        {1, SymmType::SA, 0.0, {0, 0, 0, 4, 5, 0}},
-        {1, SymmType::Axi, 33.0, t},                  // no condition: unchanged
-        {1, SymmType::SS, 90.0, {1, 2, 3, 0, 5, 0}}, // the plane's normal is the x axis
-        {1, SymmType::AA, 90.0, {0, 0, 0, 4, 0, 6}},
-        {2, SymmType::AS, 90.0, {1, 2, 3, 0, 5, 0}}, // engineering shears: the same pattern
+        {TensorKind::Stress, SymmType::SS, 0.0, {1, 2, 3, 0, 0, 6}},
+        {TensorKind::Stress, SymmType::SA, 0.0, {0, 0, 0, 4, 5, 0}},
+        {TensorKind::Stress, SymmType::Axi, 33.0, t},                  // no condition: unchanged
+        {TensorKind::Stress, SymmType::SS, 90.0, {1, 2, 3, 0, 5, 0}}, // the plane's normal is the x axis
+        {TensorKind::Stress, SymmType::AA, 90.0, {0, 0, 0, 4, 0, 6}},
+        {TensorKind::Strain, SymmType::AS, 90.0, {1, 2, 3, 0, 5, 0}}, // engineering shears: the same pattern
         // The plane at 45 degrees: its frame's x axis is (1, 1, 0)/sqrt 2, its normal
         // (-1, 1, 0)/sqrt 2. In that frame xx 5.5, yy -2.5, xy 0.5, zx 11/sqrt 2, yz -1/sqrt 2;
         // SS clears xy and yz there.
-        {1, SymmType::SS, 45.0, {1.5, 1.5, 3, 4, 5.5, 5.5}},
+        {TensorKind::Stress, SymmType::SS, 45.0, {1.5, 1.5, 3, 4, 5.5, 5.5}},
         // The plane at 120 degrees (a model of 3 sectors): x axis (-1/2, sqrt 3/2, 0). SA keeps
         // only xy = -2 - sqrt 3/4 and yz = -3 sqrt 3 - 5/2 of the plane frame.
-        {1, SymmType::SA, 120.0,
+        {TensorKind::Stress, SymmType::SA, 120.0,
          {-std::sqrt(3.0) - 0.375, std::sqrt(3.0) + 0.375, 0, 1 + std::sqrt(3.0) / 8, 1.25 + 1.5 * std::sqrt(3.0),
           4.5 + 1.25 * std::sqrt(3.0)}},
     };
@@ -438,8 +438,8 @@ TEST(RotStressZ, ClearsThePlaneComponentsInThePlaneFrame)
     // Strains carry engineering shears: twice the tensor's, before and after the turn.
     for (SymmType symm : {SymmType::SS, SymmType::SA}) {
         ReadpchstressSix out1{}, out2{};
-        rotstressz(1, symm, 30.0, t, out1);
-        rotstressz(2, symm, 30.0, {1, 2, 3, 8, 10, 12}, out2);
+        rotstressz(TensorKind::Stress, symm, 30.0, t, out1);
+        rotstressz(TensorKind::Strain, symm, 30.0, {1, 2, 3, 8, 10, 12}, out2);
         for (std::size_t c = 0; c < 6; ++c) EXPECT_NEAR(out2[c], c < 3 ? out1[c] : 2 * out1[c], 1e-12) << c;
     }
 }
@@ -465,7 +465,7 @@ TEST(ReadPchStress, ConvertedElementTextIsReadAsWell)
         }
     }
     r.results(l);
-    readpchstress(r.ctx, r.ds.cases.tab, r.ds.grids, r.elems, 1);
+    readpchstress(r.ctx, r.ds.cases.tab, r.ds.grids, r.elems, TensorKind::Stress);
     auto rec = r.records();
     EXPECT_NEAR((rec[{1, 14}])[0], 2019.0, 1e-9);                // grid 13: corner 4 of both tetrahedra
     EXPECT_NEAR((rec[{1, 10}])[3], (5011.0 + 5021.0) / 2, 1e-9);  // grid 9: corner 1 of both
@@ -543,7 +543,7 @@ TEST(ReadPchStress, RealOp2SolidStressesMatchTheReference)
             expect.emplace_back(static_cast<int>(k + 1), row);
         }
         r.ctx.dffile.name = padto(dir + "/" + op2, kFileLen);
-        readpchstress(r.ctx, r.ds.cases.tab, g, ElemTable(elems), 1);
+        readpchstress(r.ctx, r.ds.cases.tab, g, ElemTable(elems), TensorKind::Stress);
         ASSERT_EQ(r.ctx.casecnt.ndt, 1);
         auto rec = r.records();
         ASSERT_EQ(rec.size(), expect.size());
@@ -581,7 +581,7 @@ PchstressOutcome pchstress_readwith(const std::vector<std::string>& punch, TextB
     {
         FirstCores cores(threads);
         try {
-            readpchstress(r.ctx, r.ds.cases.tab, r.ds.grids, r.elems, 1, sizes);
+            readpchstress(r.ctx, r.ds.cases.tab, r.ds.grids, r.elems, TensorKind::Stress, sizes);
         } catch (const RunStop&) {
             out.stopped = true;
         }

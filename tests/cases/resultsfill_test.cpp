@@ -97,14 +97,14 @@ TEST(ReadScr, RecordsOfOnePairAddAndAnEmptyFileLeavesTheArray)
     putcaserec(r.ctx, r.ctx.units.scr1, {2, 3, {1, 2, 3, 4, 5, 6}});
     putcaserec(r.ctx, r.ctx.units.scr1, {2, 3, {0.1, 0, 0, 0, 0, 1e-300}});
     r.ctx.io.rewind(r.ctx.units.scr1);
-    readscr(r.ctx, 1, r.ds.grids, r.ra);
+    readscr(r.ctx, LoadKind::Disturbance, r.ds.grids, r.ra);
     const std::int64_t p = r.ra.row(r.ctx, RowGroup::DistFirst, 2, 3);
     EXPECT_EQ(r.ra.get(p + 1), 1.1);
     EXPECT_EQ(r.ra.get(p + 6), 6.0 + 1e-300);
     EXPECT_EQ(r.ra.get(r.ra.row(r.ctx, RowGroup::DistFirst, 1, 3) + 1), 0.0);
 
     r.screen.clear();
-    readscr(r.ctx, 2, r.ds.grids, r.ra);
+    readscr(r.ctx, LoadKind::Actuator, r.ds.grids, r.ra);
     EXPECT_EQ(r.screen, "  Begin Read Scratch for Actuators\n  End Read Scratch for Actuators\n");
 }
 
@@ -114,7 +114,7 @@ TEST(ReadScr, RecordBeyondTheArrayStopsWithTheCapacityMessage)
     createresults(r.ctx, r.ra, r.ds.grids.ngt, 1, 0, resultplanes(r.ctx), 0);
     putcaserec(r.ctx, r.ctx.units.scr1, {1, r.ds.grids.ngt + 1, {1, 2, 3, 4, 5, 6}});
     r.ctx.io.rewind(r.ctx.units.scr1);
-    r.expectstop([&] { readscr(r.ctx, 1, r.ds.grids, r.ra); });
+    r.expectstop([&] { readscr(r.ctx, LoadKind::Disturbance, r.ds.grids, r.ra); });
     EXPECT_NE(r.screen.find("  **Error: exceeded max array size"), std::string::npos);
 }
 
@@ -184,24 +184,24 @@ TEST(CaseScr, ARecordOfAnotherLengthStopsTheBatchReadWhereItStands)
 // record at a time gives.
 TEST(ReadScr, BatchesAddAsRecordsOneAtATime)
 {
-    for (int mode : {1, 2}) {
+    for (LoadKind mode : {LoadKind::Disturbance, LoadKind::Actuator}) {
         FillRun r;
-        r.ctx.runcontrol.soltype = mode == 1 ? SolType::Fit : SolType::Act;
+        r.ctx.runcontrol.soltype = mode == LoadKind::Disturbance ? SolType::Fit : SolType::Act;
         const int ncase = 3;
         createresults(r.ctx, r.ra, r.ds.grids.ngt, ncase, ncase, resultplanes(r.ctx), 0);
         const std::vector<CaseRec> recs = somerecords(10000, ncase, r.ds.grids.ngt);
-        const int unit = mode == 1 ? r.ctx.units.scr1 : r.ctx.units.scr2;
+        const int unit = mode == LoadKind::Disturbance ? r.ctx.units.scr1 : r.ctx.units.scr2;
         putcaserecs(r.ctx, unit, recs);
         r.ctx.io.rewind(unit);
         readscr(r.ctx, mode, r.ds.grids, r.ra);
         ResultsArray want;
         createresults(r.ctx, want, r.ds.grids.ngt, ncase, ncase, resultplanes(r.ctx), 0);
         for (const CaseRec& rec : recs) {
-            const std::int64_t pos = want.row(r.ctx, mode == 1 ? RowGroup::DistFirst : RowGroup::Act, rec.lc, rec.entry);
+            const std::int64_t pos = want.row(r.ctx, mode == LoadKind::Disturbance ? RowGroup::DistFirst : RowGroup::Act, rec.lc, rec.entry);
             for (std::size_t c = 0; c < 6; ++c) want.at(pos + 1 + static_cast<std::int64_t>(c)) += rec.v[c];
         }
-        EXPECT_EQ(std::memcmp(r.ra.dist.data(), want.dist.data(), want.dist.size() * sizeof(double)), 0) << mode;
-        EXPECT_EQ(std::memcmp(r.ra.act.data(), want.act.data(), want.act.size() * sizeof(double)), 0) << mode;
+        EXPECT_EQ(std::memcmp(r.ra.dist.data(), want.dist.data(), want.dist.size() * sizeof(double)), 0) << codeof(mode);
+        EXPECT_EQ(std::memcmp(r.ra.act.data(), want.act.data(), want.act.size() * sizeof(double)), 0) << codeof(mode);
     }
 }
 
@@ -240,7 +240,7 @@ TEST(ReadScr, RecordsInArrayOrderAddOnTheCoresAsOneAtATime)
             }
             EXPECT_EQ(r.ctx.io.scratchinmemory(r.ctx.units.scr1), !spill && rowthreads() > 1);  // one thread: on the disk
             r.ctx.io.rewind(r.ctx.units.scr1);
-            readscr(r.ctx, 1, r.ds.grids, r.ra);
+            readscr(r.ctx, LoadKind::Disturbance, r.ds.grids, r.ra);
             EXPECT_EQ(std::memcmp(r.ra.dist.data(), want.dist.data(), want.dist.size() * sizeof(double)), 0)
                 << threads << " " << spill;
         }
@@ -284,7 +284,7 @@ TEST(ReadScr, ARecordOutOfRangeDeepInABatchStopsWithItsMessage)
         recs[5000].entry = row.entry;
         putcaserecs(r.ctx, r.ctx.units.scr1, recs);
         r.ctx.io.rewind(r.ctx.units.scr1);
-        r.expectstop([&] { readscr(r.ctx, 1, r.ds.grids, r.ra); });
+        r.expectstop([&] { readscr(r.ctx, LoadKind::Disturbance, r.ds.grids, r.ra); });
         EXPECT_NE(r.screen.find(row.message), std::string::npos) << r.screen;
     }
     // An entry past the last grid that numrow still places within the array (in the next
@@ -293,7 +293,7 @@ TEST(ReadScr, ARecordOutOfRangeDeepInABatchStopsWithItsMessage)
     createresults(r.ctx, r.ra, r.ds.grids.ngt, 2, 0, resultplanes(r.ctx), 0);
     putcaserec(r.ctx, r.ctx.units.scr1, {1, r.ds.grids.ngt + 2, {1, 2, 3, 4, 5, 6}});
     r.ctx.io.rewind(r.ctx.units.scr1);
-    readscr(r.ctx, 1, r.ds.grids, r.ra);
+    readscr(r.ctx, LoadKind::Disturbance, r.ds.grids, r.ra);
     EXPECT_EQ(r.ra.get(r.ra.row(r.ctx, RowGroup::DistFirst, 2, 2) + 3), 3.0);
 }
 
@@ -304,7 +304,7 @@ TEST(ReadScr, ListedRecordsNameTheirGrid)
     createresults(r.ctx, r.ra, r.ds.grids.ngt, 1, 0, resultplanes(r.ctx), 0);
     putcaserecs(r.ctx, r.ctx.units.scr1, std::vector<CaseRec>{{1, 2, {0, 0, 0.5, 0, 0, 0}}, {1, 1, {0, 0, 0.25, 0, 0, 0}}});
     r.ctx.io.rewind(r.ctx.units.scr1);
-    readscr(r.ctx, 1, r.ds.grids, r.ra);
+    readscr(r.ctx, LoadKind::Disturbance, r.ds.grids, r.ra);
     const auto rep = r.report();
     EXPECT_TRUE(contains(rep, "readscr          1         2       102        18    5.00000E-01")) << ::testing::PrintToString(rep);
     EXPECT_TRUE(contains(rep, "readscr          1         1       101         0    2.50000E-01"));

@@ -148,21 +148,21 @@ TEST(ListingStress, RotStressZKeepsWhatTheSymmetryAllows)
 {
     const Vec6 in{1.0, -2.0, 3.0, 0.5, -0.25, 0.75};
     Vec6 out{};
-    rotstressz(1, SymmType::Axi, 37.0, in, out);  // AXI removes nothing: the round trip is the identity
+    rotstressz(TensorKind::Stress, SymmType::Axi, 37.0, in, out);  // AXI removes nothing: the round trip is the identity
     for (std::size_t k = 0; k < 6; ++k) EXPECT_NEAR(out[k], in[k], 1e-12);
-    rotstressz(1, SymmType::SS, 0.0, in, out);
+    rotstressz(TensorKind::Stress, SymmType::SS, 0.0, in, out);
     EXPECT_EQ(out, (Vec6{1.0, -2.0, 3.0, 0.0, 0.0, 0.75}));
-    rotstressz(2, SymmType::SA, 0.0, in, out);  // strains: the halved shears come back whole
+    rotstressz(TensorKind::Strain, SymmType::SA, 0.0, in, out);  // strains: the halved shears come back whole
     EXPECT_EQ(out, (Vec6{0.0, 0.0, 0.0, 0.5, -0.25, 0.0}));
     // On a turned plane the correction is a projection: applying it twice changes nothing.
     for (SymmType symm : {SymmType::SS, SymmType::SA, SymmType::AA, SymmType::AS}) {
         Vec6 once{}, twice{};
-        rotstressz(1, symm, 45.0, in, once);
-        rotstressz(1, symm, 45.0, once, twice);
+        rotstressz(TensorKind::Stress, symm, 45.0, in, once);
+        rotstressz(TensorKind::Stress, symm, 45.0, once, twice);
         for (std::size_t k = 0; k < 6; ++k) EXPECT_NEAR(twice[k], once[k], 1e-12) << codeof(symm);
     }
     // SS on the plane at 90 degrees: the plane's normal is x, so xy and zx go.
-    rotstressz(1, SymmType::SS, 90.0, in, out);
+    rotstressz(TensorKind::Stress, SymmType::SS, 90.0, in, out);
     EXPECT_NEAR(out[3], 0.0, 1e-12);
     EXPECT_NEAR(out[5], 0.0, 1e-12);
     EXPECT_NEAR(out[4], -0.25, 1e-12);
