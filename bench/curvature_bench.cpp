@@ -75,7 +75,7 @@ CurvatureRun& curvature_run()
 void BM_Droc3d(benchmark::State& state)
 {
     CurvatureRun& r = curvature_run();
-    for (auto _ : state) droc3d(r.ctx, 2, 1, r.g, r.ra, r.rb, r.cr, {});
+    for (auto _ : state) droc3d(r.ctx, RbMode::Corrected, 1, r.g, r.ra, r.rb, r.cr, {});
     state.SetItemsProcessed(state.iterations() * kCurvatureNodes * kCurvatureCases);
     state.counters["dRoC"] = r.cr.roc3dres(1, 1)[0];
 }
@@ -84,7 +84,7 @@ BENCHMARK(BM_Droc3d)->Unit(benchmark::kMillisecond);
 void BM_Rocpower(benchmark::State& state)
 {
     CurvatureRun& r = curvature_run();
-    for (auto _ : state) rocpower(r.ctx, 2, 1, r.g, r.ra, r.rb, r.cr, {});
+    for (auto _ : state) rocpower(r.ctx, RbMode::Corrected, 1, r.g, r.ra, r.rb, r.cr, {});
     state.SetItemsProcessed(state.iterations() * kCurvatureNodes * kCurvatureCases);
     state.counters["dRoC"] = r.cr.roc3dres(1, 1)[0];
 }

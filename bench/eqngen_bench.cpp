@@ -1,5 +1,5 @@
-// Rigid-body coefficient rows of a spherical surface (form CORR): mode 1 (the six rigid-body
-// rows) and mode 2 (74 polynomial rows post-multiplied), at 100,000 and 10,000 grids. The
+// Rigid-body coefficient rows of a spherical surface (form CORR): the six rigid-body rows
+// and 74 polynomial rows post-multiplied, at 100,000 and 10,000 grids. The
 // structured products make both linear in the grid count: the 100,000-grid time should be
 // about ten times the 10,000-grid one.
 #include <benchmark/benchmark.h>
@@ -38,8 +38,8 @@ RbCoefSlot benchsphere(int grids)
 void BM_RbCoefCorr(benchmark::State& state)
 {
     const int grids = static_cast<int>(state.range(0));
-    const int mode = static_cast<int>(state.range(1));
-    const int nrow = mode == 1 ? 6 : 74;
+    const RbCoefRows rows = state.range(1) == 1 ? RbCoefRows::Rigid : RbCoefRows::Poly;
+    const int nrow = rows == RbCoefRows::Rigid ? 6 : 74;
     const RbCoefSlot in = benchsphere(grids);
     RunContext ctx;
     ctx.paramcopy.eqncorr = kEqnCorr;
@@ -48,7 +48,7 @@ void BM_RbCoefCorr(benchmark::State& state)
         state.PauseTiming();
         for (std::size_t i = 0; i < p.size(); ++i) p[i] = std::sin(0.001 * static_cast<double>(i));
         state.ResumeTiming();
-        rbeqncoef(ctx, mode, in, nrow, p.data());
+        rbeqncoef(ctx, rows, in, nrow, p.data());
         benchmark::DoNotOptimize(p.data());
     }
 }

@@ -77,7 +77,7 @@ Cap& cap()
     c.slot.input.a = 12, c.slot.input.b = 5;
     c.slot.first = 1, c.slot.count = kNonlinearNodes;
     c.call.settings.mxz = 100;
-    defpos(c.ctx, 1, 1, 1, c.g, c.ra, c.rb, c.dxyz);
+    defpos(c.ctx, RadcorStage::DistBefore, 1, 1, c.g, c.ra, c.rb, c.dxyz);
     return c;
 }
 
@@ -88,7 +88,7 @@ void BM_NonlinearDefpos(benchmark::State& state)
         state.PauseTiming();
         c.ra.dist = c.fresh.dist;
         state.ResumeTiming();
-        defpos(c.ctx, 1, 1, 1, c.g, c.ra, c.rb, c.dxyz);
+        defpos(c.ctx, RadcorStage::DistBefore, 1, 1, c.g, c.ra, c.rb, c.dxyz);
         benchmark::DoNotOptimize(c.dxyz.v.data());
     }
 }

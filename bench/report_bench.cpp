@@ -209,7 +209,7 @@ void BM_Writracknod(benchmark::State& state)
         for (int s = 1; s <= nslot; ++s)
             for (std::int64_t c = 1; c <= kExportCases; ++c) rb.dist.at(s, c) = {1e-3 * s, 0, -1e-3 * c, 1e-5, 0, 2e-6 * s};
         RbSet rackrb;
-        writrackrb(ctx, 0, rb, "A", "B", false, rackrb);
+        writrackrb(ctx, RackStage::AsRead, rb, "A", "B", false, rackrb);
         ctx.io.open(ctx.units.racknod, (dir / "bench_rack_nod.csv").string(), FileStatus::Unknown);
 
         heapnow = 0;

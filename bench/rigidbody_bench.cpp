@@ -83,8 +83,8 @@ void BM_RigidBodyFitAndSubtract(benchmark::State& state)
         state.PauseTiming();
         fill(r);
         state.ResumeTiming();
-        rbfit(r.ctx, 1, 1, r.g, r.ra, 0, r.rb);
-        rbsubtract(r.ctx, 1, 1, r.g, r.ra, r.rb, {});
+        rbfit(r.ctx, RbMode::Dist, 1, r.g, r.ra, 0, r.rb);
+        rbsubtract(r.ctx, RbMode::Dist, 1, r.g, r.ra, r.rb, {});
         benchmark::DoNotOptimize(r.rb.dist.v.data());
     }
     state.SetItemsProcessed(state.iterations() * kRigidbodyNodes * r.cases);

@@ -74,7 +74,7 @@ void actuatorpath(RunContext& ctx, DriverState& ds)
     ActDerived derived;
     derived.diaglevel = diag > kDiagNone ? ctx.iparam[kParamActdiag] : 0;
     if (diag > kDiagMed)
-        dispsurfprint(ctx, 2, ds.grids, ra, ds.cases.tab, "Actuator as Read-in, no modification",
+        dispsurfprint(ctx, RbMode::Actuator, ds.grids, ra, ds.cases.tab, "Actuator as Read-in, no modification",
                       "in FE-units and Surface Coordinate system");
     // The coefficient records of this path are those of the corrected fits alone: the
     // corrected fit writes them over those of the input fit.
@@ -85,23 +85,23 @@ void actuatorpath(RunContext& ctx, DriverState& ds)
     while (natread > 0 && static_cast<std::size_t>(natread) <= ds.cases.tab.act.size() &&
            ds.cases.tab.act[static_cast<std::size_t>(natread - 1)].actsrc == srctype::kAugAct)
         --natread;
-    rbfit(ctx, 3, nslot, ds.grids, ra, natread, ds.rbres);
+    rbfit(ctx, RbMode::Actuator, nslot, ds.grids, ra, natread, ds.rbres);
     std::vector<double> actrms;
     if (ctx.runcontrol.radcor == kRadcorLin) {
-        radialcorr(ctx, 3, nslot, ds.grids, ra, natread, ds.rbres, ds.fitaxes);
-        rbfit(ctx, 3, nslot, ds.grids, ra, natread, ds.rbres);
+        radialcorr(ctx, RadcorStage::ActBefore, nslot, ds.grids, ra, natread, ds.rbres, ds.fitaxes);
+        rbfit(ctx, RbMode::Actuator, nslot, ds.grids, ra, natread, ds.rbres);
         if (ctx.paramcopy.syswfe == 1) {
             actrms = rbsubrow(ctx, 0, ctx.cardcounts.nsurf, ds.grids, ra, ds.fitaxes);
-            rbsubtract(ctx, 3, nslot, ds.grids, ra, ds.rbres, ds.fitaxes);
+            rbsubtract(ctx, RbMode::Actuator, nslot, ds.grids, ra, ds.rbres, ds.fitaxes);
         }
         if (derived.diaglevel >= kDiagStd)
-            rbtable(ctx, 2, nslot, natread, ds.rbres, "ACTUATOR AVERAGE RIGID BODY Motion",
+            rbtable(ctx, RbMode::Actuator, nslot, natread, ds.rbres, "ACTUATOR AVERAGE RIGID BODY Motion",
                     "INFLUENCE FUNCTIONS: AFTER radial correction");
-        radialcorr(ctx, 4, nslot, ds.grids, ra, natread, ds.rbres, ds.fitaxes);
+        radialcorr(ctx, RadcorStage::ActAfter, nslot, ds.grids, ra, natread, ds.rbres, ds.fitaxes);
     }
     // The curvature change of each influence function, from which the correction forms
     // that of the corrected surfaces.
-    curvstep(ctx, ds, 3);
+    curvstep(ctx, ds, RbMode::Actuator);
 
     // Every actuator is used; stroke bounds and constraint rows.
     std::vector<int> sel(static_cast<std::size_t>(nat), 1);
@@ -123,10 +123,10 @@ void actuatorpath(RunContext& ctx, DriverState& ds)
         actsolve(ctx, data);
 
     actuatorpath_outputs(ctx, ds, datakind::kCorrected);
-    rbfit(ctx, 2, nslot, ds.grids, ra, 0, ds.rbres);
-    curvstep(ctx, ds, 2);
+    rbfit(ctx, RbMode::Corrected, nslot, ds.grids, ra, 0, ds.rbres);
+    curvstep(ctx, ds, RbMode::Corrected);
     summarystep(ctx, ds, SumKind::Corrected);
-    segrelativestep(ctx, ds, 2, "After Actuator Correction");
+    segrelativestep(ctx, ds, RackStage::AfterActuator, "After Actuator Correction");
     if (ctx.fitopts.nonefitted == 0) {
         ds.fits = linearfit(ctx, ds, kFitStageCorrected);
         extranodaloutput(ctx, ds, true);

@@ -23,14 +23,14 @@ OldRoc curvsteps_method(const RunContext& ctx)
 
 }  // namespace
 
-void curvstep(RunContext& ctx, DriverState& ds, int mode)
+void curvstep(RunContext& ctx, DriverState& ds, RbMode mode)
 {
     ResultsArray& ra = ds.cases.results;
     const int nslot = ctx.cardcounts.nslot;
     const OldRoc method = curvsteps_method(ctx);
     // V18B fits no corrected surface: the correction's superposition stands.
-    if (mode == 2 && method == OldRoc::V18b) return;
-    CurvRes& cr = mode == 3 ? ds.actcurv : ds.curv;
+    if (mode == RbMode::Corrected && method == OldRoc::V18b) return;
+    CurvRes& cr = mode == RbMode::Actuator ? ds.actcurv : ds.curv;
     switch (method) {
     case OldRoc::Yes: rocpower(ctx, mode, nslot, ds.grids, ra, ds.rbres, cr, ds.fitaxes); break;
     case OldRoc::V18b: calcroc(ctx, mode, nslot, ds.grids, ra, ds.rbres, cr, ds.fitaxes); break;

@@ -7,17 +7,19 @@
 
 #include <span>
 
+#include "rigidbody/rbmode.hpp"
+
 namespace marvex {
 
 struct RunContext;
 struct DriverState;
 
-// Linear path. Mode 1: the input surface (OLDROC NO `droc3d`, YES `rocpower`, V18B
-// `calcroc`), with the subtraction; mode 2: the actuator-corrected surface after its
+// Linear path. Dist: the input surface (OLDROC NO `droc3d`, YES `rocpower`, V18B
+// `calcroc`), with the subtraction; Corrected: the actuator-corrected surface after its
 // rigid-body fit (`droc3d` or `rocpower`, tables only; nothing for V18B, which keeps the
-// curvature the correction formed from the strokes); mode 3: every actuator influence
-// function by the method of mode 1, into ds.actcurv, the table the correction superposes.
-void curvstep(RunContext& ctx, DriverState& ds, int mode);
+// curvature the correction formed from the strokes); Actuator: every actuator influence
+// function by the method of Dist, into ds.actcurv, the table the correction superposes.
+void curvstep(RunContext& ctx, DriverState& ds, RbMode mode);
 
 // Nonlinear path, after the second deformed-position pass: OLDROC NO `nldroc3d`, YES
 // `nlrocpower`, V18B nothing. defxyz holds the deformed positions (3, ngt, ndt): x, y, z

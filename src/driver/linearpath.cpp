@@ -91,12 +91,12 @@ void linearpath(RunContext& ctx, DriverState& ds)
 
     // Common preparation: the outputs of the input data, then the preliminary fit of the
     // motion as read.
-    if (diag > kDiagMed) dispsurfprint(ctx, 1, ds.grids, ra, tab, "Disturbance as Read-in, no modification", frame);
+    if (diag > kDiagMed) dispsurfprint(ctx, RbMode::Dist, ds.grids, ra, tab, "Disturbance as Read-in, no modification", frame);
     arraystep(ctx, ds, datakind::kInput, false);
     datatables(ctx, ds, datakind::kInput);
-    rbfit(ctx, 1, nslot, ds.grids, ra, 0, ds.rbres);
+    rbfit(ctx, RbMode::Dist, nslot, ds.grids, ra, 0, ds.rbres);
     if (diag > kDiagMed)
-        rbtable(ctx, 1, nslot, ra.ndt, ds.rbres, "PRELIMINARY AVERAGE RIGID BODY Motion of Surface",
+        rbtable(ctx, RbMode::Dist, nslot, ra.ndt, ds.rbres, "PRELIMINARY AVERAGE RIGID BODY Motion of Surface",
                 "INPUT as read, BEFORE Radial Correction");
     // Racking of segments: the segments' motion relative to their parents as read, the
     // nodal racking table and the racking exports end the run.
@@ -120,14 +120,14 @@ void linearpath(RunContext& ctx, DriverState& ds)
     // Linear path. With LIN the radial growth is taken out and the motion fitted again.
     const bool lin = ctx.runcontrol.radcor == kRadcorLin;
     if (lin) {
-        radialcorr(ctx, 1, nslot, ds.grids, ra, 0, ds.rbres, ds.fitaxes);
+        radialcorr(ctx, RadcorStage::DistBefore, nslot, ds.grids, ra, 0, ds.rbres, ds.fitaxes);
         if (diag > kDiagHigh) summarystep(ctx, ds, SumKind::Input);
         if ((ctx.paramcopy.syswfe == 1 || ctx.ssopts.ssgen == 1) &&
             (sol == SolType::Fit || sol == SolType::Act || dynamicsol(sol)))
             summarystep(ctx, ds, SumKind::RmsStart);
-        if (diag > kDiagHigh) dispsurfprint(ctx, 1, ds.grids, ra, tab, "Disturbance after radial correction #1", frame);
-        rbfit(ctx, 1, nslot, ds.grids, ra, 0, ds.rbres);
-        rbtable(ctx, 1, nslot, ra.ndt, ds.rbres, "AVERAGE RIGID BODY Motion of Surface",
+        if (diag > kDiagHigh) dispsurfprint(ctx, RbMode::Dist, ds.grids, ra, tab, "Disturbance after radial correction #1", frame);
+        rbfit(ctx, RbMode::Dist, nslot, ds.grids, ra, 0, ds.rbres);
+        rbtable(ctx, RbMode::Dist, nslot, ra.ndt, ds.rbres, "AVERAGE RIGID BODY Motion of Surface",
                 "INPUT SURFACE: AFTER radial correction");
     } else if ((ctx.paramcopy.syswfe == 1 || ctx.ssopts.ssgen > 0) && dynamicsol(sol)) {
         summarystep(ctx, ds, SumKind::RmsStart);  // the mode-shape fits read the modes' RMS as read
@@ -137,18 +137,18 @@ void linearpath(RunContext& ctx, DriverState& ds)
         weights[static_cast<std::size_t>(k)] = ds.grids.slotwt[static_cast<std::size_t>(k)][1];
     ds.rbgroups = combinerb(ctx, nslot, weights, ds.rbres);
     if (ds.rbgroups[0] > 0)
-        rbtable(ctx, 1, nslot, ra.ndt, ds.rbres, "AVERAGE RIGID BODY Motion of Surface",
+        rbtable(ctx, RbMode::Dist, nslot, ra.ndt, ds.rbres, "AVERAGE RIGID BODY Motion of Surface",
                 "After Combining Multiple Surfaces");
-    rbsubtract(ctx, 1, nslot, ds.grids, ra, ds.rbres, ds.fitaxes);
-    if (diag > kDiagHigh) dispsurfprint(ctx, 1, ds.grids, ra, tab, "Disturbance after rigid-body subtractions", frame);
-    if (lin) radialcorr(ctx, 2, nslot, ds.grids, ra, 0, ds.rbres, ds.fitaxes);
-    curvstep(ctx, ds, 1);
+    rbsubtract(ctx, RbMode::Dist, nslot, ds.grids, ra, ds.rbres, ds.fitaxes);
+    if (diag > kDiagHigh) dispsurfprint(ctx, RbMode::Dist, ds.grids, ra, tab, "Disturbance after rigid-body subtractions", frame);
+    if (lin) radialcorr(ctx, RadcorStage::DistAfter, nslot, ds.grids, ra, 0, ds.rbres, ds.fitaxes);
+    curvstep(ctx, ds, RbMode::Dist);
     if (diag >= kDiagStd)
-        rbtable(ctx, 1, nslot, ra.ndt, ds.rbres, "RIGID BODY Motion of Surface",
+        rbtable(ctx, RbMode::Dist, nslot, ra.ndt, ds.rbres, "RIGID BODY Motion of Surface",
                 "After after any RB and dRoC subtraction");
-    segrelativestep(ctx, ds, 1, "After Radial Correction");
+    segrelativestep(ctx, ds, RackStage::AfterRadial, "After Radial Correction");
     if (diag > kDiagMed)
-        dispsurfprint(ctx, 1, ds.grids, ra, tab, "Disturbance after radial correction 2 & R-B subt", frame);
+        dispsurfprint(ctx, RbMode::Dist, ds.grids, ra, tab, "Disturbance after radial correction 2 & R-B subt", frame);
 
     // Dynamics solutions hand over here to the line-of-sight and dynamics phases.
     if (dynamicsol(sol)) {

@@ -61,11 +61,11 @@ void nonlinearpath(RunContext& ctx, DriverState& ds)
     do {
         ++pass;
         if (pass > 1 && ctx.reportopen()) ctx.io.write(ctx.units.report, "(/,'  Begin NL Correction Pass # =',I4)", {pass});
-        defpos(ctx, 1, pass, nslot, ds.grids, ra, ds.rbres, ds.defxyz);
+        defpos(ctx, RadcorStage::DistBefore, pass, nslot, ds.grids, ra, ds.rbres, ds.defxyz);
         if (diag > kDiagStd) summarystep(ctx, ds, SumKind::Input);
-        if (diag > kDiagHigh) dispsurfprint(ctx, 1, ds.grids, ra, tab, "Disturbance after radial correction NL", frame);
+        if (diag > kDiagHigh) dispsurfprint(ctx, RbMode::Dist, ds.grids, ra, tab, "Disturbance after radial correction NL", frame);
         rbtilt(ctx, nslot, ds.grids, ra, ds.defxyz, ds.rbres);
-        rbtable(ctx, 1, nslot, ra.ndt, ds.rbres, "AVERAGE RIGID BODY Motion of Surface",
+        rbtable(ctx, RbMode::Dist, nslot, ra.ndt, ds.rbres, "AVERAGE RIGID BODY Motion of Surface",
                 "INPUT SURFACE: AFTER NL radial correction");
     } while (pass < npass);
 
@@ -75,13 +75,13 @@ void nonlinearpath(RunContext& ctx, DriverState& ds)
         weights[static_cast<std::size_t>(k)] = ds.grids.slotwt[static_cast<std::size_t>(k)][1];
     ds.rbgroups = combinerb(ctx, nslot, weights, ds.rbres);
     if (!ds.rbgroups.empty() && ds.rbgroups[0] > 0)
-        rbtable(ctx, 1, nslot, ra.ndt, ds.rbres, "AVERAGE RIGID BODY Motion of Surface",
+        rbtable(ctx, RbMode::Dist, nslot, ra.ndt, ds.rbres, "AVERAGE RIGID BODY Motion of Surface",
                 "After Combining Multiple Surfaces");
 
     // 3-4. Subtraction at the deformed positions, then the second correction.
     nlsubrb(ctx, nslot, ds.grids, ra, ds.defxyz, ds.rbres);
-    if (diag > kDiagHigh) dispsurfprint(ctx, 1, ds.grids, ra, tab, "Disturbance after rigid-body subtractions", frame);
-    defpos(ctx, 2, pass, nslot, ds.grids, ra, ds.rbres, ds.defxyz);
+    if (diag > kDiagHigh) dispsurfprint(ctx, RbMode::Dist, ds.grids, ra, tab, "Disturbance after rigid-body subtractions", frame);
+    defpos(ctx, RadcorStage::DistAfter, pass, nslot, ds.grids, ra, ds.rbres, ds.defxyz);
 
     // 5. Change of radius of curvature by PARAM OLDROC (NO: the three-dimensional fit,
     // YES: radius and power, V18B: none), on ds.defxyz after the second correction.
@@ -89,7 +89,7 @@ void nonlinearpath(RunContext& ctx, DriverState& ds)
 
     // 6. The modified surface.
     if (diag > kDiagMed)
-        dispsurfprint(ctx, 1, ds.grids, ra, tab, "Disturbance after radial correction 2 & R-B subt", frame);
+        dispsurfprint(ctx, RbMode::Dist, ds.grids, ra, tab, "Disturbance after radial correction 2 & R-B subt", frame);
 
     // 7. The outputs of the modified data (data kind 2), interpolated at the deformed
     // positions.

@@ -41,12 +41,12 @@ void exportstep(RunContext& ctx, DriverState& ds, DispExport kind)
     writdisp(ctx, kind, DispExportData{ds.grids, ds.cases.results, ds.cases.tab, stamp});
 }
 
-void segrelativestep(RunContext& ctx, DriverState& ds, int mode, std::string_view title2)
+void segrelativestep(RunContext& ctx, DriverState& ds, RackStage stage, std::string_view title2)
 {
     if (ctx.cardcounts.nseg <= 0) return;
     const bool companion = ctx.outopts.seg == 1;
-    if (companion && (mode == 1 || !ctx.io.isopen(ctx.units.segtab))) reportsteps_createcsv(ctx, ctx.units.segtab, "_seg_rel.csv");
-    writrackrb(ctx, mode, ds.rbres, "SEGMENT RELATIVE = Segment RB - Parent RB", title2, companion, ds.rackrb);
+    if (companion && (stage == RackStage::AfterRadial || !ctx.io.isopen(ctx.units.segtab))) reportsteps_createcsv(ctx, ctx.units.segtab, "_seg_rel.csv");
+    writrackrb(ctx, stage, ds.rbres, "SEGMENT RELATIVE = Segment RB - Parent RB", title2, companion, ds.rackrb);
 }
 
 void rackingstep(RunContext& ctx, DriverState& ds)
@@ -56,7 +56,7 @@ void rackingstep(RunContext& ctx, DriverState& ds)
     const auto asked = [&o](RackOut table) { return o.rackout1 == table || o.rackout2 == table; };
     const bool segcsv = asked(RackOut::Segments);
     if (segcsv) reportsteps_createcsv(ctx, ctx.units.segtab, "_rack_seg.csv");
-    writrackrb(ctx, 0, ds.rbres, "SEGMENT RACKING = Segment RB - Parent RB", "INPUT as read NO Radial Correction", segcsv,
+    writrackrb(ctx, RackStage::AsRead, ds.rbres, "SEGMENT RACKING = Segment RB - Parent RB", "INPUT as read NO Radial Correction", segcsv,
                ds.rackrb);
     const bool nodcsv = asked(RackOut::Nodes);
     if (nodcsv) reportsteps_createcsv(ctx, ctx.units.racknod, "_rack_nod.csv");

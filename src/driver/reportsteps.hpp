@@ -7,6 +7,7 @@
 
 #include "report/dispsum.hpp"
 #include "report/writdisp.hpp"
+#include "report/writrackrb.hpp"
 
 namespace marvex {
 
@@ -19,10 +20,10 @@ void summarystep(RunContext& ctx, DriverState& ds, SumKind kind);
 // `writdisp` of this kind over the disturbance cases.
 void exportstep(RunContext& ctx, DriverState& ds, DispExport kind);
 
-// The segments' motion relative to their parents (`writrackrb` mode 1 or 2) with the
-// second title line given; with OUTSEG YES its lines also go to <job>_seg_rel.csv, which
-// mode 1 creates and mode 2 continues. Nothing without segments.
-void segrelativestep(RunContext& ctx, DriverState& ds, int mode, std::string_view title2);
+// The segments' motion relative to their parents (`writrackrb` after the radial or the
+// actuator correction) with the second title line given; with OUTSEG YES its lines also go
+// to <job>_seg_rel.csv, which AfterRadial creates and AfterActuator continues. Nothing without segments.
+void segrelativestep(RunContext& ctx, DriverState& ds, RackStage stage, std::string_view title2);
 
 // The racking outputs that end a racking run: <job>_rack_seg.csv, then the nodal table
 // <job>_rack_nod.csv (which leaves each slot's own motion subtracted), then the racking

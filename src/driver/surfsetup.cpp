@@ -75,17 +75,17 @@ void gridentries(RunContext& ctx, std::vector<NodeRec> nodes, GridArrays& g)
     }
 }
 
-// The first slot whose weights of the pass `mode` are `option`, or 0.
-int withoption(const RunContext& ctx, int mode, WeightOpt option)
+// The first slot whose weights of the pass `kind` are `option`, or 0.
+int withoption(const RunContext& ctx, WeightKind kind, WeightOpt option)
 {
     for (int s = 1; s <= ctx.cardcounts.nslot; ++s)
-        if (weightoption(ctx, mode, s) == option) return s;
+        if (weightoption(ctx, kind, s) == option) return s;
     return 0;
 }
 
-bool anyoption(const RunContext& ctx, int mode, WeightOpt option)
+bool anyoption(const RunContext& ctx, WeightKind kind, WeightOpt option)
 {
-    return withoption(ctx, mode, option) != 0;
+    return withoption(ctx, kind, option) != 0;
 }
 
 // Step 6: the weight files of both passes, then the weights.
@@ -93,24 +93,24 @@ void weights(RunContext& ctx, DriverState& ds)
 {
     GridArrays& g = ds.grids;
     if (ctx.outopts.diagprt >= kDiagStd) surfsetup_screen(ctx.io, ctx.units.screen, "  Begin Area Weight");
-    for (int mode = 1; mode <= 2; ++mode) {
-        if (anyoption(ctx, mode, WeightOpt::Oldfile)) {
+    for (WeightKind kind : {WeightKind::Area, WeightKind::Rb}) {
+        if (anyoption(ctx, kind, WeightOpt::Oldfile)) {
             FeaProg prog = ctx.runcontrol.feaprog;
             bool reader = prog == FeaProg::Nastran || prog == FeaProg::Cosmos || listingprog(prog);
             if (reader && !ctx.io.isopen(ctx.units.old)) {
                 stoprun(ctx, {" **Error: OLDFILE weights are asked for on SURWT/SEGWT,",
                               "   but the deck names no OLDFILE% file"});
             }
-            if (prog == FeaProg::Nastran) readoloadwt(ctx, mode, g);
-            if (listingprog(prog)) readareawt(ctx, mode, g);
-            if (prog == FeaProg::Cosmos) readcoswt(ctx, mode, g);
+            if (prog == FeaProg::Nastran) readoloadwt(ctx, kind, g);
+            if (listingprog(prog)) readareawt(ctx, kind, g);
+            if (prog == FeaProg::Cosmos) readcoswt(ctx, kind, g);
         }
-        if (const int s = withoption(ctx, mode, WeightOpt::Vecfile); s != 0) {
+        if (const int s = withoption(ctx, kind, WeightOpt::Vecfile); s != 0) {
             if (ctx.cardcounts.vecfile == 0)
                 stoprun(ctx, {" **Error: VECFILE weights are asked for on SURWT/SEGWT (surface " +
                                   fmt_i(ctx.surftab.id[static_cast<std::size_t>(s)], 0) + "),",
                               "   but the deck names no VECFILE% file"});
-            readvecwt(ctx, mode, g);
+            readvecwt(ctx, kind, g);
         }
     }
     surfweights(ctx, ds.model.elemtab, g);

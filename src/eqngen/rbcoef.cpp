@@ -332,15 +332,15 @@ void rbcorrectrows(const RbRowCorrection& rc, double* p, int nrow)
 
 namespace {
 
-bool rbcoef_rows(RunContext& ctx, EqnCorr form, int mode, const RbCoefSlot& in, int nrow, double* p)
+bool rbcoef_rows(RunContext& ctx, EqnCorr form, RbCoefRows rows, const RbCoefSlot& in, int nrow, double* p)
 {
     if (in.ngrids() == 1) return false;
-    if (mode == 2) {
+    if (rows == RbCoefRows::Poly) {
         const RbRowCorrection rc = rbrowcorrection(ctx, in, form);
         rbcorrectrows(rc, p, nrow);
         return rc.apply && rc.op.singular;
     }
-    if (mode != 1) return false;
+    if (rows != RbCoefRows::Rigid) return false;
     const RbCoefOps op = rbcoefops(in);
     if (form != EqnCorr::Corr2 && ctx.outopts.diagprt > kDiagHigh) rbcoef_listings(ctx, op);
     const int passes = form == EqnCorr::Corr1 ? 1 : 2;
@@ -358,17 +358,17 @@ bool rbcoef_rows(RunContext& ctx, EqnCorr form, int mode, const RbCoefSlot& in, 
 
 }  // namespace
 
-bool rbeqncoef(RunContext& ctx, int mode, const RbCoefSlot& in, int nrow, double* p)
+bool rbeqncoef(RunContext& ctx, RbCoefRows rows, const RbCoefSlot& in, int nrow, double* p)
 {
     if (in.ngrids() == 1) return false;
-    for (int& b : ctx.paramcopy.eqnblk)  // the bookkeeping of rbrowcorrection, for mode 1 too
+    for (int& b : ctx.paramcopy.eqnblk)  // the bookkeeping of rbrowcorrection, for Rigid too
         if (b == 0) b = 300;
-    return rbcoef_rows(ctx, ctx.paramcopy.eqncorr == EqnCorr::Corr1 ? EqnCorr::Corr1 : EqnCorr::Corr, mode, in, nrow, p);
+    return rbcoef_rows(ctx, ctx.paramcopy.eqncorr == EqnCorr::Corr1 ? EqnCorr::Corr1 : EqnCorr::Corr, rows, in, nrow, p);
 }
 
-bool rbeqncoef2(RunContext& ctx, int mode, const RbCoefSlot& in, int nrow, double* p)
+bool rbeqncoef2(RunContext& ctx, RbCoefRows rows, const RbCoefSlot& in, int nrow, double* p)
 {
-    return rbcoef_rows(ctx, EqnCorr::Corr2, mode, in, nrow, p);
+    return rbcoef_rows(ctx, EqnCorr::Corr2, rows, in, nrow, p);
 }
 
 }  // namespace marvex

@@ -63,20 +63,23 @@ void rbcoef_applym(const RbCoefOps& op, const double* y, int r, double* z);
 // Z = Y·(I − B·D·A), D the diagonal switches d; Z may be Y.
 void rbcoef_applyrd(const RbCoefOps& op, const std::array<bool, 6>& d, const double* y, int r, double* z);
 
-// Mode 1: p receives the six rows Tx..Rz (nrow 6). Mode 2: the nrow polynomial rows in p
+// What rbeqncoef writes: the six rigid-body rows, or the polynomial rows corrected.
+enum class RbCoefRows : int { Rigid = 1, Poly = 2 };
+
+// Rigid: p receives the six rows Tx..Rz (nrow 6). Poly: the nrow polynomial rows in p
 // are post-multiplied by the slot's rigid-body removal and the correction. A slot with one
-// grid, mode 2 with SUBT BFP and any other mode leave p as it came. Returns true when the
+// grid, Poly with SUBT BFP and a value outside the set leave p as it came. Returns true when the
 // normal matrix was singular (the rows are written as computed; the caller warns).
 // rbeqncoef serves CORR and CORR1 (`paramcopy.eqncorr`) and lists its operators at DIAGPRT 4;
 // rbeqncoef2 is CORR2, the same rows as CORR.
-bool rbeqncoef(RunContext& ctx, int mode, const RbCoefSlot& in, int nrow, double* p);
-bool rbeqncoef2(RunContext& ctx, int mode, const RbCoefSlot& in, int nrow, double* p);
+bool rbeqncoef(RunContext& ctx, RbCoefRows rows, const RbCoefSlot& in, int nrow, double* p);
+bool rbeqncoef2(RunContext& ctx, RbCoefRows rows, const RbCoefSlot& in, int nrow, double* p);
 
-// Mode 2 in two steps, for a writer that takes the polynomial rows a block at a time: the
+// Poly in two steps, for a writer that takes the polynomial rows a block at a time: the
 // slot's operator, built once with the listings and bookkeeping of the form (CORR, CORR1
 // or CORR2), and its application to any block of rows (column-major, leading dimension
 // nrow, 3n columns). Each row's result does not depend on the other rows of the block, so
-// the rows come out as mode 2 on all rows at once gives them.
+// the rows come out as Poly on all rows at once gives them.
 struct RbRowCorrection {
     bool apply = false;        // false: the rows stay as they come (one grid, SUBT BFP)
     RbCoefOps op;

@@ -192,7 +192,8 @@ void writerbeqn(RunContext& ctx, const EqnNumbering& num, const GridArrays& g, c
         if (n >= 2) {
             const RbCoefSlot in = rbcoefslot(ctx, g, s, sr.first, sr.count);
             p.assign(6 * m, 0.0);
-            const bool singular = corr2 ? rbeqncoef2(ctx, 1, in, 6, p.data()) : rbeqncoef(ctx, 1, in, 6, p.data());
+            const bool singular = corr2 ? rbeqncoef2(ctx, RbCoefRows::Rigid, in, 6, p.data())
+                                        : rbeqncoef(ctx, RbCoefRows::Rigid, in, 6, p.data());
             if (singular)
                 writewarn(ctx, {"", "  **Warning: surface slot " + fmt_i(s, 0) + ", SID=" + fmt_i(sid, 0) + ":",
                                 "    rigid-body motion not determined by its grids"});

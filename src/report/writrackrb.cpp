@@ -15,7 +15,7 @@ namespace marvex {
 
 namespace {
 
-void writrackrb_report(RunContext& ctx, int mode, std::string_view title1, std::string_view title2)
+void writrackrb_report(RunContext& ctx, RackStage stage, std::string_view title1, std::string_view title2)
 {
     const int rep = ctx.units.report;
     auto line = [&](std::string_view s) { ctx.io.write(rep, s); };
@@ -24,7 +24,7 @@ void writrackrb_report(RunContext& ctx, int mode, std::string_view title1, std::
     line("");
     line("  " + padto(title1, 50));
     line("  " + padto(title2, 50));
-    line(mode == 0 ? "  True physical racking" : "  Racking as seen from optical beam");
+    line(stage == RackStage::AsRead ? "  True physical racking" : "  Racking as seen from optical beam");
     line("     Results are in FE Units=" + padto(ctx.unitnames[0], 2));
     line("     C=0 = Results are in Parent VCID coord sys");
     line("     C=1 = Results are in Offset FCID coord sys");
@@ -35,13 +35,13 @@ void writrackrb_report(RunContext& ctx, int mode, std::string_view title1, std::
     line("     SID LID C         T1         T2         T3         R1         R2         R3");
 }
 
-void writrackrb_companion(RunContext& ctx, int mode, std::string_view title1, std::string_view title2)
+void writrackrb_companion(RunContext& ctx, RackStage stage, std::string_view title1, std::string_view title2)
 {
     const int u = ctx.units.segtab;
     auto line = [&](std::string_view s) { ctx.io.write(u, s); };
     line("$ " + padto(title1, 50));
     line("$ " + padto(title2, 50));
-    line(mode == 0 ? "$ True physical racking" : "$ Racking as seen from optical beam");
+    line(stage == RackStage::AsRead ? "$ True physical racking" : "$ Racking as seen from optical beam");
     line("$ Results for STATIC LOADS or MODES (not dyn response)");
     line("$ Units=" + padto(ctx.unitnames[0], 2));
     line("$ C=0 = Results in Parent VCID coord sys");
@@ -53,7 +53,7 @@ void writrackrb_companion(RunContext& ctx, int mode, std::string_view title1, st
 
 }  // namespace
 
-void writrackrb(RunContext& ctx, int mode, RbRes& rb, std::string_view title1, std::string_view title2,
+void writrackrb(RunContext& ctx, RackStage stage, RbRes& rb, std::string_view title1, std::string_view title2,
                 bool companion, RbSet& rackrb)
 {
     const int nslot = ctx.cardcounts.nslot, nsurf = ctx.cardcounts.nsurf, nseg = ctx.cardcounts.nseg;
@@ -61,8 +61,8 @@ void writrackrb(RunContext& ctx, int mode, RbRes& rb, std::string_view title1, s
     const std::int64_t ndt = dist.ncase;
     if (rackrb.nslot != nslot || rackrb.ncase != ndt) rackrb.create(nslot, ndt);
     const bool report = ctx.outopts.diagprt > kDiagNone && ctx.reportopen();
-    if (report) writrackrb_report(ctx, mode, title1, title2);
-    if (companion) writrackrb_companion(ctx, mode, title1, title2);
+    if (report) writrackrb_report(ctx, stage, title1, title2);
+    if (companion) writrackrb_companion(ctx, stage, title1, title2);
 
     for (std::int64_t c = 1; c <= ndt; ++c) {
         for (int j = 1; j <= nseg; ++j) {
@@ -72,7 +72,7 @@ void writrackrb(RunContext& ctx, int mode, RbRes& rb, std::string_view title1, s
             const auto ss = static_cast<std::size_t>(s);
             Vec6 rel{};
             for (std::size_t k = 0; k < 6; ++k) rel[k] = dist.at(s, c)[k] - dist.at(p, c)[k];
-            if (mode != 0) dist.at(s, c) = rel;
+            if (stage != RackStage::AsRead) dist.at(s, c) = rel;
             const int frame = ctx.surftab.offframe[ss] == OffFrame::Fcid ? 1 : 0;
             const Vec6 shown = rbinoffframe(ctx, s, rel);
             rackrb.at(s, c) = shown;

@@ -13,13 +13,16 @@ struct RunContext;
 struct RbRes;
 struct RbSet;
 
-// mode 0: racking as read — rb is left as it is; mode 1: after radial correction, and
-// mode 2: after actuator correction — the segments' motion in the disturbance table of rb
-// becomes parent-relative in place (still in VCID), so later writers see the relative
+// When the racking is written: as read, after the radial correction, after the actuator
+// correction.
+enum class RackStage : int { AsRead = 0, AfterRadial = 1, AfterActuator = 2 };
+
+// AsRead: racking as read — rb is left as it is; AfterRadial and AfterActuator: the
+// segments' motion in the disturbance table of rb becomes parent-relative in place (still in VCID), so later writers see the relative
 // motion. Cases 1..rb.dist.ncase; rackrb is sized to the slots and cases when it is not.
 // The report table is written when DIAGPRT is above 0, the companion lines when
 // `companion` says the driver opened it. A missing FCID stops the run.
-void writrackrb(RunContext& ctx, int mode, RbRes& rb, std::string_view title1, std::string_view title2,
+void writrackrb(RunContext& ctx, RackStage stage, RbRes& rb, std::string_view title1, std::string_view title2,
                 bool companion, RbSet& rackrb);
 
 }  // namespace marvex

@@ -39,9 +39,9 @@ std::vector<char> areawt_slotsof(const RunContext& ctx, int instance)
 
 }  // namespace
 
-void readareawt(RunContext& ctx, int mode, GridArrays& g)
+void readareawt(RunContext& ctx, WeightKind kind, GridArrays& g)
 {
-    clearweights(ctx, g, mode, WeightOpt::Oldfile);
+    clearweights(ctx, g, kind, WeightOpt::Oldfile);
     int unit = ctx.units.old;
     ctx.io.rewind(unit);
     if (ctx.outopts.diagprt > kDiagNone) ctx.io.writelist(ctx.units.screen, {"  Begin Read of Area Weight file"});
@@ -76,7 +76,7 @@ void readareawt(RunContext& ctx, int mode, GridArrays& g)
             auto r = static_cast<std::size_t>(it->second);
             int s = g.gridtab[r][0];
             if (s > nslot || !member[static_cast<std::size_t>(s)]) continue;
-            if (weightoption(ctx, mode, s) == WeightOpt::Oldfile) setweight(g, r, mode, {0.0, 0.0, value});
+            if (weightoption(ctx, kind, s) == WeightOpt::Oldfile) setweight(g, r, kind, {0.0, 0.0, value});
         }
     }
 }

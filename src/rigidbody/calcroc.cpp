@@ -48,11 +48,11 @@ bool offaxis(const std::vector<std::array<double, 3>>& fitaxes, int s)
 
 }  // namespace
 
-void calcroc(RunContext& ctx, int mode, int nslot, const GridArrays& g, ResultsArray& ra, RbRes& rb, CurvRes& cr,
+void calcroc(RunContext& ctx, RbMode mode, int nslot, const GridArrays& g, ResultsArray& ra, RbRes& rb, CurvRes& cr,
              const std::vector<std::array<double, 3>>& fitaxes)
 {
-    // Mode 3 fits the actuator influence functions, quietly: no table, no subtraction.
-    const bool act = mode == 3;
+    // Actuator fits the actuator influence functions, quietly: no table, no subtraction.
+    const bool act = mode == RbMode::Actuator;
     const std::int64_t ndt = act ? ra.nat : ra.ndt;
     const RbSet& rbset = act ? rb.act : rb.dist;
     cr.create(nslot, ndt);
@@ -170,7 +170,7 @@ void calcroc(RunContext& ctx, int mode, int nslot, const GridArrays& g, ResultsA
                 ctx.io.write(ctx.units.report, "(A,4(1PE13.5))", {sidcasecols(sid, lc), droc, sol[2], sol[3], sol[4]});
         }
     }
-    if (mode == 1) rocsubtract(ctx, CurvMember::Calcroc, nslot, g, ra, rb.dist, cr, {}, fitaxes, {});
+    if (mode == RbMode::Dist) rocsubtract(ctx, CurvMember::Calcroc, nslot, g, ra, rb.dist, cr, {}, fitaxes, {});
 }
 
 }  // namespace marvex

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "rigidbody/curvres.hpp"
+#include "rigidbody/rbmode.hpp"
 #include "rigidbody/rbres.hpp"
 
 namespace marvex {
@@ -18,12 +19,12 @@ struct RunContext;
 struct GridArrays;
 struct ResultsArray;
 
-// Mode 1: the input surface, then the subtraction; mode 3: the actuator influence
+// Dist: the input surface, then the subtraction; Actuator: the actuator influence
 // functions (the actuator records and their rigid-body set), no table and no subtraction,
 // for the corrected surfaces' curvature. fitaxes: the slots' fit axes (see rbsubtract); an
-// off-axis slot (fit frame differing from its vertex frame) gets a warning once, in mode 1.
-// cr is sized here for nslot slots and ra.ndt cases (ra.nat in mode 3).
-void calcroc(RunContext& ctx, int mode, int nslot, const GridArrays& g, ResultsArray& ra, RbRes& rb, CurvRes& cr,
+// off-axis slot (fit frame differing from its vertex frame) gets a warning once, in Dist.
+// cr is sized here for nslot slots and ra.ndt cases (ra.nat for Actuator).
+void calcroc(RunContext& ctx, RbMode mode, int nslot, const GridArrays& g, ResultsArray& ra, RbRes& rb, CurvRes& cr,
              const std::vector<std::array<double, 3>>& fitaxes);
 
 }  // namespace marvex

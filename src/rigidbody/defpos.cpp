@@ -102,18 +102,19 @@ void totalpositions(RunContext& ctx, int option, int nslot, const GridArrays& g,
 
 }  // namespace
 
-void defpos(RunContext& ctx, int mode, int pass, int nslot, const GridArrays& g, ResultsArray& ra, const RbRes& rb,
+void defpos(RunContext& ctx, RadcorStage stage, int pass, int nslot, const GridArrays& g, ResultsArray& ra, const RbRes& rb,
             DefXyz& defxyz)
 {
     const int option = ctx.runcontrol.radcor;
     if (ra.ndt <= 0 || ra.ngt <= 0) return;
     if (totalposradcor(option)) {
-        if (mode == 1 && pass == 1) totalpositions(ctx, option, nslot, g, ra, defxyz);
+        if (stage == RadcorStage::DistBefore && pass == 1) totalpositions(ctx, option, nslot, g, ra, defxyz);
         return;
     }
-    if (option != kRadcorNl || (mode != 1 && mode != 2)) return;
+    if (option != kRadcorNl || onactuators(stage)) return;
+    const bool before = stage == RadcorStage::DistBefore;
 
-    const bool fromtable = mode == 1 && pass == 1;
+    const bool fromtable = before && pass == 1;
     const int p8 = planeplace(ra, 8), p9 = planeplace(ra, 9);
     const std::vector<SlotRange> ranges = slotranges(g, nslot);
     for (int s = 1; s <= nslot; ++s) {
@@ -125,7 +126,7 @@ void defpos(RunContext& ctx, int mode, int pass, int nslot, const GridArrays& g,
         const int sid = ctx.surftab.id[ss];
         const SurfShape shape = slotshape(ctx, s);
         ra.row(ctx, RowGroup::DistSecond, ra.ndt, sr.first + sr.count - 1, 3);
-        const bool haverb = mode == 1 && s <= rb.dist.nslot;
+        const bool haverb = before && s <= rb.dist.nslot;
         for (std::int64_t e = sr.first; e < sr.first + sr.count; ++e) {
             const auto ie = static_cast<std::size_t>(e - 1);
             if (!(g.gridwt[ie][0] > 0.0 || g.gridwt[ie][1] > 0.0)) continue;
@@ -136,7 +137,7 @@ void defpos(RunContext& ctx, int mode, int pass, int nslot, const GridArrays& g,
                 for (int k = 0; k < 3; ++k) P[k] = fromtable ? g.gridxyz[ie][static_cast<std::size_t>(k)] : q[k];
                 double* u = sixvalues(ra, false, c, e);
                 double d[3] = {u[0], u[1], u[2]};
-                if (mode == 1) {
+                if (before) {
                     std::array<double, 6> m{};
                     if (haverb && c <= rb.dist.ncase) m = rb.dist.at(s, c);
                     d[0] = u[0] - m[0] - m[4] * P[2] + m[5] * P[1];
@@ -154,7 +155,7 @@ void defpos(RunContext& ctx, int mode, int pass, int nslot, const GridArrays& g,
                     u[2] -= delta;
                     u[3] -= 0.5 * ((d0.zyy + d1.zyy) * d[1] + (d0.zxy + d1.zxy) * d[0]);
                     u[4] += 0.5 * ((d0.zxx + d1.zxx) * d[0] + (d0.zxy + d1.zxy) * d[1]);
-                    if (mode == 1) {
+                    if (before) {
                         u[p8] = u[p9] = u[2];
                     } else {
                         u[p8] -= delta;
@@ -176,7 +177,7 @@ void defpos(RunContext& ctx, int mode, int pass, int nslot, const GridArrays& g,
                     u[2] -= d[2];
                     u[3] -= 0.5 * ((d0.zyy + d1.zyy) * d[1] + (d0.zxy + d1.zxy) * d[0]);
                     u[4] += 0.5 * ((d0.zxx + d1.zxx) * d[0] + (d0.zxy + d1.zxy) * d[1]);
-                    if (mode == 1) {
+                    if (before) {
                         u[p8] = u[p9] = -(u[0] * c1 + u[1] * s1);
                     } else {
                         u[p8] += delta;

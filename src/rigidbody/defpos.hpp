@@ -7,6 +7,7 @@
 #pragma once
 
 #include "fitviews/defxyz.hpp"
+#include "rigidbody/rbmode.hpp"
 #include "rigidbody/rbres.hpp"
 
 namespace marvex {
@@ -15,15 +16,16 @@ struct RunContext;
 struct GridArrays;
 struct ResultsArray;
 
-// mode 1: the correction of a pass (pass 1 starts from the node table, later passes from
+// DistBefore: the correction of a pass (pass 1 starts from the node table, later passes from
 // the deformed positions of the pass before; the in-plane motion is taken less the slot's
-// rigid-body motion rb.dist); mode 2: once more after the rigid-body subtraction, from the
+// rigid-body motion rb.dist); DistAfter: once more after the rigid-body subtraction, from the
 // final deformed positions and the motion as it stands. The option is ctx.runcontrol.radcor
-// (NL 1, NLTP 2, NLTG 3; NLTP and NLTG act only in mode 1, pass 1). Only entries with a
+// (NL 1, NLTP 2, NLTG 3; NLTP and NLTG act only in DistBefore, pass 1). Only entries with a
 // positive area or rigid-body weight are touched. A reference or deformed point outside a
 // planar shape's domain stops the run naming the node; a point beyond the edge of a
 // grazing shape is corrected with the values returned and a warning names the node.
-void defpos(RunContext& ctx, int mode, int pass, int nslot, const GridArrays& g, ResultsArray& ra, const RbRes& rb,
+// The actuator stages change nothing.
+void defpos(RunContext& ctx, RadcorStage stage, int pass, int nslot, const GridArrays& g, ResultsArray& ra, const RbRes& rb,
             DefXyz& defxyz);
 
 }  // namespace marvex

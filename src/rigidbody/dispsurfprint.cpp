@@ -11,11 +11,11 @@
 
 namespace marvex {
 
-void dispsurfprint(RunContext& ctx, int mode, const GridArrays& g, const ResultsArray& ra, const CaseTab& tab,
+void dispsurfprint(RunContext& ctx, RbMode mode, const GridArrays& g, const ResultsArray& ra, const CaseTab& tab,
                    std::string_view title1, std::string_view title2)
 {
     const int rep = ctx.units.report;
-    const bool act = mode == 2;
+    const bool act = mode == RbMode::Actuator;
     const bool stress = ctx.runcontrol.soltype == SolType::Dnds || ctx.runcontrol.soltype == SolType::Bire;
     ctx.io.write(rep, "(/,2X,78('-'))", {});
     ctx.io.write(rep, act ? "(/,2X,'Actuators in FE Units & Surface coord sys')"

@@ -5,6 +5,8 @@
 
 #include <string_view>
 
+#include "rigidbody/rbmode.hpp"
+
 namespace marvex {
 
 struct RunContext;
@@ -12,8 +14,8 @@ struct GridArrays;
 struct ResultsArray;
 struct CaseTab;
 
-// Mode 1 disturbance cases (block 1), 2 actuator cases.
-void dispsurfprint(RunContext& ctx, int mode, const GridArrays& g, const ResultsArray& ra, const CaseTab& tab,
+// The disturbance cases (block 1) or the actuator cases.
+void dispsurfprint(RunContext& ctx, RbMode mode, const GridArrays& g, const ResultsArray& ra, const CaseTab& tab,
                    std::string_view title1, std::string_view title2);
 
 }  // namespace marvex

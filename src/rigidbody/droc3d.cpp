@@ -20,14 +20,14 @@ namespace marvex {
 
 namespace {
 
-void droc3d_header(RunContext& ctx, bool nl, int mode)
+void droc3d_header(RunContext& ctx, bool nl, RbMode mode)
 {
     const int rep = ctx.units.report;
     ctx.io.writelist(ctx.units.screen, {nl ? "  Begin NL 3D dRoC Calc " : "  Begin 3D dRoC Calc "});
     ctx.io.write(rep, "(2X,78('-'))", {});
-    const char* title = nl ? "INPUT SURFACE: Radius of Curvature / Power Calculation "
-                      : mode == 2 ? "ACTUATOR CORRECTED SURFACE: Radius of Curvature Calculation "
-                                  : "INPUT SURFACE: Radius of Curvature Calculation ";
+    const char* title = nl                          ? "INPUT SURFACE: Radius of Curvature / Power Calculation "
+                        : mode == RbMode::Corrected ? "ACTUATOR CORRECTED SURFACE: Radius of Curvature Calculation "
+                                                    : "INPUT SURFACE: Radius of Curvature Calculation ";
     ctx.io.write(rep, "(/,2X,A,'(FE Units=',A2,')')", {title, padto(ctx.unitnames[0], 2)});
     for (const char* l : {"SID  = SurfaceID", "Lid  = Loadcase#", "dRoC = delta in RoC (not calculated for flat surf)",
                           "dTz  = delta in Bias", "dRx  = delta Rotation about X", "dRy  = delta Rotation about Y",
@@ -40,11 +40,11 @@ void columnheader(ChannelTable& io, int unit)
     io.write(unit, "(/,5X,'SID LID         dRoC','          dTz          dRx          dRy')", {});
 }
 
-void drocbody(RunContext& ctx, bool nl, int mode, int nslot, const GridArrays& g, ResultsArray& ra, RbRes& rb,
+void drocbody(RunContext& ctx, bool nl, RbMode mode, int nslot, const GridArrays& g, ResultsArray& ra, RbRes& rb,
               CurvRes& cr, const std::vector<std::array<double, 3>>& fitaxes, std::span<const double> defxyz)
 {
-    // Mode 3 fits the actuator influence functions, quietly: no table, no subtraction.
-    const bool act = mode == 3;
+    // Actuator fits the actuator influence functions, quietly: no table, no subtraction.
+    const bool act = mode == RbMode::Actuator;
     const std::int64_t ndt = act ? ra.nat : ra.ndt;
     const RbSet& rbset = act ? rb.act : rb.dist;
     cr.create(nslot, ndt);
@@ -121,7 +121,7 @@ void drocbody(RunContext& ctx, bool nl, int mode, int nslot, const GridArrays& g
             if (!nl) cr.rocres(s, lc)[0] = row[0], cr.rocres(s, lc)[1] = row[1];
         }
     }
-    if (nl || mode == 1) {
+    if (nl || mode == RbMode::Dist) {
         rocsubtract(ctx, nl ? CurvMember::NlDroc3d : CurvMember::Droc3d, nslot, g, ra, rb.dist, cr, rtab, fitaxes,
                     defxyz);
     }
@@ -129,7 +129,7 @@ void drocbody(RunContext& ctx, bool nl, int mode, int nslot, const GridArrays& g
 
 }  // namespace
 
-void droc3d(RunContext& ctx, int mode, int nslot, const GridArrays& g, ResultsArray& ra, RbRes& rb, CurvRes& cr,
+void droc3d(RunContext& ctx, RbMode mode, int nslot, const GridArrays& g, ResultsArray& ra, RbRes& rb, CurvRes& cr,
             const std::vector<std::array<double, 3>>& fitaxes)
 {
     drocbody(ctx, false, mode, nslot, g, ra, rb, cr, fitaxes, {});
@@ -138,7 +138,7 @@ void droc3d(RunContext& ctx, int mode, int nslot, const GridArrays& g, ResultsAr
 void nldroc3d(RunContext& ctx, int nslot, const GridArrays& g, ResultsArray& ra, RbRes& rb, CurvRes& cr,
               const std::vector<std::array<double, 3>>& fitaxes, std::span<const double> defxyz)
 {
-    drocbody(ctx, true, 1, nslot, g, ra, rb, cr, fitaxes, defxyz);
+    drocbody(ctx, true, RbMode::Dist, nslot, g, ra, rb, cr, fitaxes, defxyz);
 }
 
 }  // namespace marvex

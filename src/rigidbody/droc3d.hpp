@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "rigidbody/curvres.hpp"
+#include "rigidbody/rbmode.hpp"
 #include "rigidbody/rbres.hpp"
 
 namespace marvex {
@@ -18,11 +19,11 @@ struct RunContext;
 struct GridArrays;
 struct ResultsArray;
 
-// Mode 1: the input surface, followed by the subtraction; mode 2: the actuator-corrected
-// surface, tables only; mode 3: the actuator influence functions (the actuator records and
+// Dist: the input surface, followed by the subtraction; Corrected: the actuator-corrected
+// surface, tables only; Actuator: the actuator influence functions (the actuator records and
 // their rigid-body set), no table and no subtraction, for the corrected surfaces'
-// curvature. cr is sized here for nslot slots and ra.ndt cases (ra.nat in mode 3).
-void droc3d(RunContext& ctx, int mode, int nslot, const GridArrays& g, ResultsArray& ra, RbRes& rb, CurvRes& cr,
+// curvature. cr is sized here for nslot slots and ra.ndt cases (ra.nat for Actuator).
+void droc3d(RunContext& ctx, RbMode mode, int nslot, const GridArrays& g, ResultsArray& ra, RbRes& rb, CurvRes& cr,
             const std::vector<std::array<double, 3>>& fitaxes);
 
 // The nonlinear member: fits only slots with SUBT field 3 ROC3D (flat slots too) at the

@@ -36,14 +36,14 @@ namespace {
 
 }  // namespace
 
-void radialcorr(RunContext& ctx, int mode, int nslot, const GridArrays& g, ResultsArray& ra, std::int64_t natread,
+void radialcorr(RunContext& ctx, RadcorStage stage, int nslot, const GridArrays& g, ResultsArray& ra, std::int64_t natread,
                 const RbRes& rb, const std::vector<std::array<double, 3>>& fitaxes)
 {
-    const bool actuator = mode >= 3;
+    const bool actuator = onactuators(stage);
     if (ctx.outopts.diagprt > kDiagNone)
         ctx.io.writelist(ctx.units.screen,
                          {actuator ? "  Correct Act for Radial growth" : "  Correct Disp for Radial growth"});
-    const bool lessrb = mode == 1 || mode == 3;
+    const bool lessrb = beforesubtraction(stage);
     const RbSet& set = actuator ? rb.act : rb.dist;
     const std::int64_t ncase = actuator ? std::min(natread, ra.nat) : ra.ndt;
     const int p8 = planeplace(ra, 8), p9 = planeplace(ra, 9);
@@ -101,7 +101,7 @@ void radialcorr(RunContext& ctx, int mode, int nslot, const GridArrays& g, Resul
                     u[4] -= b * std::cos(th);
                 }
                 if (actuator) continue;
-                if (mode == 1) u[p8] = radial ? -u[0] * std::cos(th) - u[1] * std::sin(th) : u[2];
+                if (stage == RadcorStage::DistBefore) u[p8] = radial ? -u[0] * std::cos(th) - u[1] * std::sin(th) : u[2];
                 else u[p8] += radial ? a : -dz;
                 std::array<double, 3> dir{};
                 if (fitdirection(dispcomp, type, g.gridnorm[ie], thdeg, axis, dir))

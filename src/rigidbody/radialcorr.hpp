@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "rigidbody/rbmode.hpp"
 #include "rigidbody/rbres.hpp"
 
 namespace marvex {
@@ -17,11 +18,11 @@ struct RunContext;
 struct GridArrays;
 struct ResultsArray;
 
-// Mode 1: disturbances, in-plane motion less the slot's rigid-body motion, value 8 set;
-// 2: disturbances, motion as stored, value 8 reduced; 3 and 4: actuator cases 1..natread
-// likewise, no further values. A node outside its surface's shape stops the run (exit 1)
+// DistBefore: disturbances, in-plane motion less the slot's rigid-body motion, value 8 set;
+// DistAfter: disturbances, motion as stored, value 8 reduced; ActBefore and ActAfter:
+// actuator cases 1..natread likewise, no further values. A node outside its surface's shape stops the run (exit 1)
 // naming the surface and the node.
-void radialcorr(RunContext& ctx, int mode, int nslot, const GridArrays& g, ResultsArray& ra, std::int64_t natread,
+void radialcorr(RunContext& ctx, RadcorStage stage, int nslot, const GridArrays& g, ResultsArray& ra, std::int64_t natread,
                 const RbRes& rb, const std::vector<std::array<double, 3>>& fitaxes);
 
 }  // namespace marvex

@@ -82,17 +82,17 @@ RbNormal slotsums(const GridArrays& g, const ResultsArray& ra, bool actuator, st
 
 }  // namespace
 
-void rbfit(RunContext& ctx, int mode, int nslot, const GridArrays& g, ResultsArray& ra, std::int64_t natread,
+void rbfit(RunContext& ctx, RbMode mode, int nslot, const GridArrays& g, ResultsArray& ra, std::int64_t natread,
            RbRes& rb)
 {
     const int diag = ctx.outopts.diagprt;
     if (diag > kDiagNone) {
-        const char* line = mode == 3   ? "  Begin Rigid Body calc on Actuators"
-                           : mode == 2 ? "  Begin Rigid Body calc on Corrected"
-                                       : "  Begin Rigid Body calc on Disturbance";
+        const char* line = mode == RbMode::Actuator    ? "  Begin Rigid Body calc on Actuators"
+                           : mode == RbMode::Corrected ? "  Begin Rigid Body calc on Corrected"
+                                                       : "  Begin Rigid Body calc on Disturbance";
         ctx.io.writelist(ctx.units.screen, {line});
     }
-    const bool actuator = mode == 3;
+    const bool actuator = mode == RbMode::Actuator;
     RbSet& set = actuator ? rb.act : rb.dist;
     std::int64_t setcases = actuator ? ra.nat : ra.ndt;
     set.create(nslot, setcases);

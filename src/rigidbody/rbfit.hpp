@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "rigidbody/rbmode.hpp"
 #include "rigidbody/rbres.hpp"
 
 namespace marvex {
@@ -13,13 +14,13 @@ struct RunContext;
 struct GridArrays;
 struct ResultsArray;
 
-// Mode 1 disturbances, 2 corrected disturbances (both write rb.dist from block 1 of the
-// disturbance records), 3 actuators (writes rb.act from the actuator records, cases
+// Dist: disturbances, Corrected: corrected disturbances (both write rb.dist from block 1 of the
+// disturbance records), Actuator: actuators (writes rb.act from the actuator records, cases
 // 1..natread; later actuator cases keep 0). Slots 1..nslot; node positions are columns
 // 1-3 of gridxyz (VCID), weights column 2 of gridwt (normalised per slot). The symmetry
 // switches come from the run control. A singular system stops the run (exit 1) naming the
 // surface and the case.
-void rbfit(RunContext& ctx, int mode, int nslot, const GridArrays& g, ResultsArray& ra, std::int64_t natread,
+void rbfit(RunContext& ctx, RbMode mode, int nslot, const GridArrays& g, ResultsArray& ra, std::int64_t natread,
            RbRes& rb);
 
 }  // namespace marvex

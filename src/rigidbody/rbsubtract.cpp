@@ -51,11 +51,11 @@ void blockdirections(const RunContext& ctx, int geomtype, const GridArrays& g, c
 
 }  // namespace
 
-void rbsubtract(RunContext& ctx, int mode, int nslot, const GridArrays& g, ResultsArray& ra, const RbRes& rb,
+void rbsubtract(RunContext& ctx, RbMode mode, int nslot, const GridArrays& g, ResultsArray& ra, const RbRes& rb,
                 const std::vector<std::array<double, 3>>& fitaxes)
 {
     if (ctx.outopts.diagprt > kDiagNone) ctx.io.writelist(ctx.units.screen, {"  Subtract Rigid Body Motion"});
-    const bool actuator = mode == 3;
+    const bool actuator = mode == RbMode::Actuator;
     const RbSet& set = actuator ? rb.act : rb.dist;
     const std::int64_t ncase = actuator ? ra.nat : ra.ndt;
     const int p9 = planeplace(ra, 9);

@@ -8,6 +8,7 @@
 #include <array>
 #include <vector>
 
+#include "rigidbody/rbmode.hpp"
 #include "rigidbody/rbres.hpp"
 
 namespace marvex {
@@ -16,11 +17,11 @@ struct RunContext;
 struct GridArrays;
 struct ResultsArray;
 
-// Mode 1: disturbance cases (block 1 and value 9); mode 3: actuator cases (their six
+// Dist: disturbance cases (block 1 and value 9); Actuator: actuator cases (their six
 // values). fitaxes[s] is the z axis of slot s's fit frame in VCID axes; when the vector
 // is shorter than s + 1 the slot takes (0, 0, 1). The SUBT option of slot s is
 // ctx.fitopts.rbsub[s], the displacement component ctx.runcontrol.dispcomp.
-void rbsubtract(RunContext& ctx, int mode, int nslot, const GridArrays& g, ResultsArray& ra, const RbRes& rb,
+void rbsubtract(RunContext& ctx, RbMode mode, int nslot, const GridArrays& g, ResultsArray& ra, const RbRes& rb,
                 const std::vector<std::array<double, 3>>& fitaxes);
 
 // Removes motion m from the six node values u at position r by option opt (0 DEC, 1 ALL;

@@ -8,12 +8,12 @@
 
 namespace marvex {
 
-void rbtable(RunContext& ctx, int mode, int nslot, std::int64_t ncase, const RbRes& rb, std::string_view title1,
+void rbtable(RunContext& ctx, RbMode mode, int nslot, std::int64_t ncase, const RbRes& rb, std::string_view title1,
              std::string_view title2)
 {
     if (ctx.outopts.diagprt <= kDiagNone) return;
     const int rep = ctx.units.report;
-    const RbSet& set = mode == 2 ? rb.act : rb.dist;
+    const RbSet& set = mode == RbMode::Actuator ? rb.act : rb.dist;
     ctx.io.write(rep, "(/,2X,78('-'))", {});
     ctx.io.write(rep, "(/,2X,A50,/,2X,A50)", {padto(title1, 50), padto(title2, 50)});
     ctx.io.write(rep, "(5X,'Results are in FE Units=',A2)", {unitname(ctx.runcontrol.lenunit)});

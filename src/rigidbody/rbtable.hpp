@@ -5,15 +5,16 @@
 
 #include <string_view>
 
+#include "rigidbody/rbmode.hpp"
 #include "rigidbody/rbres.hpp"
 
 namespace marvex {
 
 struct RunContext;
 
-// Mode 1 the disturbance set (cases 1..ncase of rb.dist), 2 the actuator set (cases
+// Dist: the disturbance set (cases 1..ncase of rb.dist), Actuator: the actuator set (cases
 // 1..ncase of rb.act, the cases read). Writes only when DIAGPRT is above 0.
-void rbtable(RunContext& ctx, int mode, int nslot, std::int64_t ncase, const RbRes& rb, std::string_view title1,
+void rbtable(RunContext& ctx, RbMode mode, int nslot, std::int64_t ncase, const RbRes& rb, std::string_view title1,
              std::string_view title2);
 
 }  // namespace marvex

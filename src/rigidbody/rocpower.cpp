@@ -31,13 +31,13 @@ struct CaseFit {
     int count = 0;
 };
 
-void rocpower_header(RunContext& ctx, bool nl, int mode)
+void rocpower_header(RunContext& ctx, bool nl, RbMode mode)
 {
     const int rep = ctx.units.report;
     ctx.io.writelist(ctx.units.screen, {"  Begin RoC/Pow Calc "});
     ctx.io.write(rep, "(/,2X,78('-'))", {});
     ctx.io.write(rep, "(/,2X,A,A,'(FE Units=',A2,')')",
-                 {mode == 2 && !nl ? "ACTUATOR CORRECTED SURFACE: " : "INPUT SURFACE: ",
+                 {mode == RbMode::Corrected && !nl ? "ACTUATOR CORRECTED SURFACE: " : "INPUT SURFACE: ",
                   "Radius of Curvature / Power Calculation ", padto(ctx.unitnames[0], 2)});
     ctx.io.write(rep, "(5X,A)", {"SID  = SurfaceID"});
     ctx.io.write(rep, "(5X,A)", {"Lid  = Loadcase#"});
@@ -184,11 +184,11 @@ void tablerow(ChannelTable& io, int unit, int sid, std::int64_t lc, double droc,
     io.write(unit, "(A,1PE13.5,3(1PE12.4),1PE10.2,2X,I2)", {sidcasecols(sid, lc), droc, x, y, z, rms, k});
 }
 
-void rocpowerbody(RunContext& ctx, bool nl, int mode, int nslot, const GridArrays& g, ResultsArray& ra, RbRes& rb,
+void rocpowerbody(RunContext& ctx, bool nl, RbMode mode, int nslot, const GridArrays& g, ResultsArray& ra, RbRes& rb,
                   CurvRes& cr, const std::vector<std::array<double, 3>>& fitaxes, std::span<const double> defxyz)
 {
-    // Mode 3 fits the actuator influence functions, quietly: no table, no subtraction.
-    const bool act = mode == 3;
+    // Actuator fits the actuator influence functions, quietly: no table, no subtraction.
+    const bool act = mode == RbMode::Actuator;
     const std::int64_t ndt = act ? ra.nat : ra.ndt;
     cr.create(nslot, ndt);
     if (ctx.paramcopy.noroc > 0) return;
@@ -327,12 +327,12 @@ void rocpowerbody(RunContext& ctx, bool nl, int mode, int nslot, const GridArray
             }
         }
     }
-    if (nl || mode == 1) powsubtract(ctx, nslot, g, ra, rb.dist, cr, fitaxes, defxyz);
+    if (nl || mode == RbMode::Dist) powsubtract(ctx, nslot, g, ra, rb.dist, cr, fitaxes, defxyz);
 }
 
 }  // namespace
 
-void rocpower(RunContext& ctx, int mode, int nslot, const GridArrays& g, ResultsArray& ra, RbRes& rb, CurvRes& cr,
+void rocpower(RunContext& ctx, RbMode mode, int nslot, const GridArrays& g, ResultsArray& ra, RbRes& rb, CurvRes& cr,
               const std::vector<std::array<double, 3>>& fitaxes)
 {
     rocpowerbody(ctx, false, mode, nslot, g, ra, rb, cr, fitaxes, {});
@@ -341,7 +341,7 @@ void rocpower(RunContext& ctx, int mode, int nslot, const GridArrays& g, Results
 void nlrocpower(RunContext& ctx, int nslot, const GridArrays& g, ResultsArray& ra, RbRes& rb, CurvRes& cr,
                 const std::vector<std::array<double, 3>>& fitaxes, std::span<const double> defxyz)
 {
-    rocpowerbody(ctx, true, 1, nslot, g, ra, rb, cr, fitaxes, defxyz);
+    rocpowerbody(ctx, true, RbMode::Dist, nslot, g, ra, rb, cr, fitaxes, defxyz);
 }
 
 }  // namespace marvex

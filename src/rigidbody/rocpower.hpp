@@ -3,7 +3,7 @@
 // of bias and power (defocus) with the radius change it implies, the on-axis best-sphere
 // change (curvature and bias) and the off-axis best-sphere change (curvature, bias and a
 // lateral shift of the centre of curvature). The results go to `rocres`, `roc3dres` and
-// the power coefficients, tables to the report, and in mode 1 the subtraction before the
+// the power coefficients, tables to the report, and for the input surface the subtraction before the
 // polynomial fit follows.
 #pragma once
 
@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "rigidbody/curvres.hpp"
+#include "rigidbody/rbmode.hpp"
 #include "rigidbody/rbres.hpp"
 
 namespace marvex {
@@ -20,11 +21,11 @@ struct RunContext;
 struct GridArrays;
 struct ResultsArray;
 
-// Mode 1: the input surface, then the subtraction; mode 2: the actuator-corrected
-// surface, tables only; mode 3: the actuator influence functions (the actuator records),
+// Dist: the input surface, then the subtraction; Corrected: the actuator-corrected
+// surface, tables only; Actuator: the actuator influence functions (the actuator records),
 // no table and no subtraction, for the corrected surfaces' curvature. cr is sized here for
-// nslot slots and ra.ndt cases (ra.nat in mode 3).
-void rocpower(RunContext& ctx, int mode, int nslot, const GridArrays& g, ResultsArray& ra, RbRes& rb, CurvRes& cr,
+// nslot slots and ra.ndt cases (ra.nat for Actuator).
+void rocpower(RunContext& ctx, RbMode mode, int nslot, const GridArrays& g, ResultsArray& ra, RbRes& rb, CurvRes& cr,
               const std::vector<std::array<double, 3>>& fitaxes);
 
 // The nonlinear member: node points from the deformed positions defxyz (3, ngt, ndt),

@@ -8,9 +8,9 @@
 
 namespace marvex {
 
-void readcoswt(RunContext& ctx, int mode, GridArrays& g)
+void readcoswt(RunContext& ctx, WeightKind kind, GridArrays& g)
 {
-    clearweights(ctx, g, mode, WeightOpt::Oldfile);
+    clearweights(ctx, g, kind, WeightOpt::Oldfile);
     int unit = ctx.units.old;
     ctx.io.rewind(unit);
     if (ctx.outopts.diagprt > kDiagNone) ctx.io.writelist(ctx.units.screen, {"  Begin Read of Area Weight file"});
@@ -26,7 +26,7 @@ void readcoswt(RunContext& ctx, int mode, GridArrays& g)
         auto [lo, hi] = rowsof(ix, gid);
         for (auto it = lo; it != hi; ++it) {
             auto r = static_cast<std::size_t>(it->second);
-            if (weightoption(ctx, mode, g.gridtab[r][0]) == WeightOpt::Oldfile) setweight(g, r, mode, v);
+            if (weightoption(ctx, kind, g.gridtab[r][0]) == WeightOpt::Oldfile) setweight(g, r, kind, v);
         }
     }
 }

@@ -31,9 +31,9 @@ bool starts(std::string_view line, std::string_view head)
 
 }  // namespace
 
-void readoloadwt(RunContext& ctx, int mode, GridArrays& g)
+void readoloadwt(RunContext& ctx, WeightKind kind, GridArrays& g)
 {
-    clearweights(ctx, g, mode, WeightOpt::Oldfile);
+    clearweights(ctx, g, kind, WeightOpt::Oldfile);
     int unit = ctx.units.old;
     ctx.io.rewind(unit);
     int nslot = ctx.cardcounts.nslot;
@@ -55,7 +55,7 @@ void readoloadwt(RunContext& ctx, int mode, GridArrays& g)
         int subcase = 0;
         if (!readint(column(line, 15, 11), subcase)) weightformaterror(ctx, unit, line);
         bool selected = false;
-        for (int s = 1; s <= nslot && !selected; ++s) selected = weightid(ctx, mode, s) == subcase;
+        for (int s = 1; s <= nslot && !selected; ++s) selected = weightid(ctx, kind, s) == subcase;
         if (!selected) continue;
         if (ctx.outopts.diagprt > kDiagNone) ctx.io.writelist(ctx.units.screen, {"  Begin Read of OLOAD Subcase    =", subcase});
         while (next(line)) {
@@ -71,7 +71,7 @@ void readoloadwt(RunContext& ctx, int mode, GridArrays& g)
             for (auto it = lo; it != hi; ++it) {
                 auto r = static_cast<std::size_t>(it->second);
                 int s = g.gridtab[r][0];
-                if (weightoption(ctx, mode, s) == WeightOpt::Oldfile && weightid(ctx, mode, s) == subcase) setweight(g, r, mode, v);
+                if (weightoption(ctx, kind, s) == WeightOpt::Oldfile && weightid(ctx, kind, s) == subcase) setweight(g, r, kind, v);
             }
         }
     }

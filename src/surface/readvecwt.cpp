@@ -7,14 +7,14 @@
 
 namespace marvex {
 
-void readvecwt(RunContext& ctx, int mode, GridArrays& g)
+void readvecwt(RunContext& ctx, WeightKind kind, GridArrays& g)
 {
-    clearweights(ctx, g, mode, WeightOpt::Vecfile);
+    clearweights(ctx, g, kind, WeightOpt::Vecfile);
     if (ctx.cardcounts.vecfile == 0) return;
     int unit = ctx.units.vec;
     ctx.io.rewind(unit);
     if (ctx.outopts.diagprt > kDiagNone) {
-        ctx.io.writelist(ctx.units.screen, {mode == 1 ? "  Begin Read of VecFile for ARWT" : "  Begin Read of VecFile for RBWT"});
+        ctx.io.writelist(ctx.units.screen, {kind == WeightKind::Area ? "  Begin Read of VecFile for ARWT" : "  Begin Read of VecFile for RBWT"});
     }
     int nslot = ctx.cardcounts.nslot;
     GridIdIndex ix = grididindex(g);
@@ -34,13 +34,13 @@ void readvecwt(RunContext& ctx, int mode, GridArrays& g)
         }
         if (!ok) weightformaterror(ctx, line);
         bool anyslot = false;
-        for (int s = 1; s <= nslot && !anyslot; ++s) anyslot = weightid(ctx, mode, s) == vid;
+        for (int s = 1; s <= nslot && !anyslot; ++s) anyslot = weightid(ctx, kind, s) == vid;
         if (!anyslot) continue;
         auto [lo, hi] = rowsof(ix, gid);
         for (auto it = lo; it != hi; ++it) {
             auto r = static_cast<std::size_t>(it->second);
             int s = g.gridtab[r][0];
-            if (weightoption(ctx, mode, s) == WeightOpt::Vecfile && weightid(ctx, mode, s) == vid) setweight(g, r, mode, v);
+            if (weightoption(ctx, kind, s) == WeightOpt::Vecfile && weightid(ctx, kind, s) == vid) setweight(g, r, kind, v);
         }
     }
 }

@@ -34,7 +34,7 @@ TEST(CurvSteps, OldrocChoosesTheMethodOfTheLinearPath)
     for (const Want w : {Want{0, "Begin 3D dRoC Calc"}, Want{1, "Begin RoC/Pow Calc"}, Want{2, "Begin 3D dRoC Calc"}}) {
         StepRun run;
         run.ctx.iparam[kCurvstepsOldroc] = w.oldroc;
-        curvstep(run.ctx, run.ds, 1);
+        curvstep(run.ctx, run.ds, RbMode::Dist);
         EXPECT_NE(run.screen.find(w.screen), std::string::npos) << w.oldroc;
         EXPECT_GT(std::fabs(run.ds.curv.roc3dres(1, 1)[0]), 4.0) << w.oldroc;
     }
@@ -47,7 +47,7 @@ TEST(CurvSteps, V18bRunsNothingOnTheCorrectedPhaseNorOnTheNonlinearPath)
     // The corrected phase keeps the curvature the correction formed.
     run.ds.curv.create(run.nslot, 2);
     run.ds.curv.rocres(1, 1) = {0.75, 0.25, 0.5};
-    curvstep(run.ctx, run.ds, 2);
+    curvstep(run.ctx, run.ds, RbMode::Corrected);
     EXPECT_EQ(run.ds.curv.rocres(1, 1), (std::array<double, 3>{0.75, 0.25, 0.5}));
     const std::vector<double> def = run.undeformed();
     nlcurvstep(run.ctx, run.ds, def);
@@ -55,7 +55,7 @@ TEST(CurvSteps, V18bRunsNothingOnTheCorrectedPhaseNorOnTheNonlinearPath)
     EXPECT_EQ(run.ds.curv.roc3dres(1, 1)[0], 0.0);
 }
 
-// Mode 3 fits every actuator influence function by the method of the input surface, into
+// Actuator fits every actuator influence function by the method of the input surface, into
 // the actuator table, without a table in the report and without touching the records or
 // the disturbances' curvature.
 TEST(CurvSteps, InfluenceFunctionsGetTheirChangeOfRadiusByTheInputSurfacesMethod)
@@ -66,7 +66,7 @@ TEST(CurvSteps, InfluenceFunctionsGetTheirChangeOfRadiusByTheInputSurfacesMethod
         run.ctx.iparam[kCurvstepsOldroc] = oldroc;
         run.ctx.fitopts.powsub[1] = 4;  // a subtraction the input surface would make
         const std::vector<double> before = run.ds.cases.results.act;
-        curvstep(run.ctx, run.ds, 3);
+        curvstep(run.ctx, run.ds, RbMode::Actuator);
         ASSERT_EQ(run.ds.actcurv.ncase, 2);
         // 5 mm, or its linearisation -dc·R0² = 5·1000/1005 where the method reports that
         EXPECT_NEAR(run.ds.actcurv.rocres(1, 1)[0], 5.0, 0.03);

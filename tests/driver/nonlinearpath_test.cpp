@@ -23,7 +23,7 @@ struct PathRun : RigidRun {
         ds.sizes.mxz = 100;
         ds.grids = g;
         ds.cases.results = ra;
-        rbfit(ctx, 1, nslot, ds.grids, ds.cases.results, 0, ds.rbres);
+        rbfit(ctx, RbMode::Dist, nslot, ds.grids, ds.cases.results, 0, ds.rbres);
     }
     std::string reporttext()
     {

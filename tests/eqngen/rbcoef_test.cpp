@@ -1,5 +1,5 @@
 // Rigid-body coefficient rows: rigid motions reproduced, the forms against each other and
-// against a dense evaluation of their formulas, the rigid-body removal of mode 2, the
+// against a dense evaluation of their formulas, the rigid-body removal of the polynomial rows, the
 // symmetry masks and the inputs returned untouched.
 #include <gtest/gtest.h>
 
@@ -18,13 +18,13 @@ using testing::EqnShape;
 using testing::eqnslot;
 using testing::rigidmotion;
 
-std::vector<double> rbcoeftest_rows(EqnCorr form, int mode, const RbCoefSlot& in, int nrow, std::vector<double> p = {})
+std::vector<double> rbcoeftest_rows(EqnCorr form, RbCoefRows rows, const RbCoefSlot& in, int nrow, std::vector<double> p = {})
 {
     RunContext ctx;
     ctx.paramcopy.eqncorr = form;
     p.resize(static_cast<std::size_t>(nrow) * 3 * in.ngrids());
-    if (form == EqnCorr::Corr2) rbeqncoef2(ctx, mode, in, nrow, p.data());
-    else rbeqncoef(ctx, mode, in, nrow, p.data());
+    if (form == EqnCorr::Corr2) rbeqncoef2(ctx, rows, in, nrow, p.data());
+    else rbeqncoef(ctx, rows, in, nrow, p.data());
     return p;
 }
 
@@ -44,7 +44,7 @@ TEST(RbCoef, RigidMotionsAreReproducedByEveryFormAndShape)
         for (EqnCorr form : {EqnCorr::Corr, EqnCorr::Corr1, EqnCorr::Corr2}) {
             SCOPED_TRACE(::testing::Message() << "shape " << static_cast<int>(shape) << " form " << codeof(form));
             const RbCoefSlot in = eqnslot(shape);
-            const std::vector<double> r = rbcoeftest_apply(rbcoeftest_rows(form, 1, in, 6), 6, rigidmotion(in, motion));
+            const std::vector<double> r = rbcoeftest_apply(rbcoeftest_rows(form, RbCoefRows::Rigid, in, 6), 6, rigidmotion(in, motion));
             for (std::size_t c = 0; c < 6; ++c) EXPECT_NEAR(r[c], motion[c], 1e-9 * std::abs(motion[c]));
         }
 }
@@ -53,8 +53,8 @@ TEST(RbCoef, CorrEqualsCorr2AndCorr1DiffersOnlyWhereTheSurfaceIsCurved)
 {
     for (EqnShape shape : {EqnShape::Sphere, EqnShape::Flat, EqnShape::Revolution}) {
         const RbCoefSlot in = eqnslot(shape);
-        const std::vector<double> corr = rbcoeftest_rows(EqnCorr::Corr, 1, in, 6), corr2 = rbcoeftest_rows(EqnCorr::Corr2, 1, in, 6);
-        const std::vector<double> corr1 = rbcoeftest_rows(EqnCorr::Corr1, 1, in, 6);
+        const std::vector<double> corr = rbcoeftest_rows(EqnCorr::Corr, RbCoefRows::Rigid, in, 6), corr2 = rbcoeftest_rows(EqnCorr::Corr2, RbCoefRows::Rigid, in, 6);
+        const std::vector<double> corr1 = rbcoeftest_rows(EqnCorr::Corr1, RbCoefRows::Rigid, in, 6);
         double diff = 0.0, diff1 = 0.0;
         for (std::size_t i = 0; i < corr.size(); ++i) {
             EXPECT_NEAR(corr[i], corr2[i], 1e-12);
@@ -102,21 +102,21 @@ TEST(RbCoef, StructuredRowsEqualTheDenseFormulas)
             for (int i = 0; i < r; ++i) x(i, j) = v[static_cast<std::size_t>(i + r * j)];
         return x;
     };
-    EXPECT_LT((matrixof(rbcoeftest_rows(EqnCorr::Corr1, 1, in, 6), 6) - a * mm).cwiseAbs().maxCoeff(), 1e-12);
-    EXPECT_LT((matrixof(rbcoeftest_rows(EqnCorr::Corr, 1, in, 6), 6) - a * mm * mm).cwiseAbs().maxCoeff(), 1e-12);
+    EXPECT_LT((matrixof(rbcoeftest_rows(EqnCorr::Corr1, RbCoefRows::Rigid, in, 6), 6) - a * mm).cwiseAbs().maxCoeff(), 1e-12);
+    EXPECT_LT((matrixof(rbcoeftest_rows(EqnCorr::Corr, RbCoefRows::Rigid, in, 6), 6) - a * mm * mm).cwiseAbs().maxCoeff(), 1e-12);
 
     std::mt19937_64 gen(7);
     std::vector<double> p(static_cast<std::size_t>(5 * m));
     for (double& v : p) v = static_cast<double>(gen() % 2001) / 1000.0 - 1.0;
     const Eigen::MatrixXd pm = matrixof(p, 5);
     in.subt = 1;  // ALL: every component of the mask
-    EXPECT_LT((matrixof(rbcoeftest_rows(EqnCorr::Corr, 2, in, 5, p), 5) - pm * (id - b * a) * mm * mm).cwiseAbs().maxCoeff(), 1e-11);
+    EXPECT_LT((matrixof(rbcoeftest_rows(EqnCorr::Corr, RbCoefRows::Poly, in, 5, p), 5) - pm * (id - b * a) * mm * mm).cwiseAbs().maxCoeff(), 1e-11);
     in.subt = 0;  // DEC: Tx, Tz and Rz
     Eigen::MatrixXd d = Eigen::MatrixXd::Zero(6, 6);
     d(0, 0) = d(2, 2) = d(5, 5) = 1.0;
-    EXPECT_LT((matrixof(rbcoeftest_rows(EqnCorr::Corr2, 2, in, 5, p), 5) - pm * (id - b * d * a) * mm * mm).cwiseAbs().maxCoeff(), 1e-11);
+    EXPECT_LT((matrixof(rbcoeftest_rows(EqnCorr::Corr2, RbCoefRows::Poly, in, 5, p), 5) - pm * (id - b * d * a) * mm * mm).cwiseAbs().maxCoeff(), 1e-11);
     in.subt = -1;  // NONE
-    EXPECT_LT((matrixof(rbcoeftest_rows(EqnCorr::Corr1, 2, in, 5, p), 5) - pm * mm).cwiseAbs().maxCoeff(), 1e-11);
+    EXPECT_LT((matrixof(rbcoeftest_rows(EqnCorr::Corr1, RbCoefRows::Poly, in, 5, p), 5) - pm * mm).cwiseAbs().maxCoeff(), 1e-11);
 }
 
 TEST(RbCoef, ModeTwoRemovesTheSelectedRigidMotions)
@@ -140,7 +140,7 @@ TEST(RbCoef, ModeTwoRemovesTheSelectedRigidMotions)
         std::array<double, 6> motion{};
         motion[static_cast<std::size_t>(c.comp)] = c.comp < 3 ? 1e-3 : 1e-5;
         for (EqnCorr form : {EqnCorr::Corr, EqnCorr::Corr1, EqnCorr::Corr2}) {
-            const std::vector<double> r = rbcoeftest_apply(rbcoeftest_rows(form, 2, in, nrow, p), nrow, rigidmotion(in, motion));
+            const std::vector<double> r = rbcoeftest_apply(rbcoeftest_rows(form, RbCoefRows::Poly, in, nrow, p), nrow, rigidmotion(in, motion));
             double big = 0.0;
             for (double v : r) big = std::max(big, std::abs(v));
             if (c.zero) EXPECT_LT(big, 1e-12) << "form " << codeof(form);
@@ -149,24 +149,24 @@ TEST(RbCoef, ModeTwoRemovesTheSelectedRigidMotions)
     }
 }
 
-TEST(RbCoef, BfpOneGridAndOtherModesReturnTheRowsUntouched)
+TEST(RbCoef, BfpOneGridAndOtherRowKindsReturnTheRowsUntouched)
 {
     RbCoefSlot in = eqnslot(EqnShape::Sphere);
     std::vector<double> p(3 * 3 * in.ngrids());
     for (std::size_t i = 0; i < p.size(); ++i) p[i] = std::sin(0.37 * static_cast<double>(i) + 0.1);
     in.subt = 2;
     for (EqnCorr form : {EqnCorr::Corr, EqnCorr::Corr1, EqnCorr::Corr2}) {
-        EXPECT_EQ(rbcoeftest_rows(form, 2, in, 3, p), p);
+        EXPECT_EQ(rbcoeftest_rows(form, RbCoefRows::Poly, in, 3, p), p);
         in.subt = 1;
-        EXPECT_EQ(rbcoeftest_rows(form, 3, in, 3, p), p);
+        EXPECT_EQ(rbcoeftest_rows(form, static_cast<RbCoefRows>(3), in, 3, p), p);
         in.subt = 2;
     }
     RbCoefSlot one = eqnslot(EqnShape::Flat, 0);
     ASSERT_EQ(one.ngrids(), 1u);
     const std::vector<double> q{1.5, -2.25, 3.125};
     for (EqnCorr form : {EqnCorr::Corr, EqnCorr::Corr2}) {
-        EXPECT_EQ(rbcoeftest_rows(form, 1, one, 1, q), q);
-        EXPECT_EQ(rbcoeftest_rows(form, 2, one, 1, q), q);
+        EXPECT_EQ(rbcoeftest_rows(form, RbCoefRows::Rigid, one, 1, q), q);
+        EXPECT_EQ(rbcoeftest_rows(form, RbCoefRows::Poly, one, 1, q), q);
     }
 }
 
@@ -188,9 +188,9 @@ TEST(RbCoef, SymmetryKeepsOnlyTheComponentsTheModelCanCarry)
 
     RbCoefSlot in = eqnslot(EqnShape::Sphere);
     in.nseg = 2;
-    const std::vector<double> half = rbcoeftest_rows(EqnCorr::Corr, 1, in, 6);
+    const std::vector<double> half = rbcoeftest_rows(EqnCorr::Corr, RbCoefRows::Rigid, in, 6);
     in.nseg = 8;
-    const std::vector<double> eighth = rbcoeftest_rows(EqnCorr::Corr, 1, in, 6);
+    const std::vector<double> eighth = rbcoeftest_rows(EqnCorr::Corr, RbCoefRows::Rigid, in, 6);
     for (std::size_t j = 0; j < half.size() / 6; ++j) {
         for (std::size_t r : {1u, 3u, 5u}) EXPECT_EQ(half[r + 6 * j], 0.0);
         for (std::size_t r : {0u, 1u, 3u, 4u, 5u}) EXPECT_EQ(eighth[r + 6 * j], 0.0);
@@ -202,12 +202,12 @@ TEST(RbCoef, ASingularSlotIsReportedAndStaysFinite)
     RbCoefSlot in = eqnslot(EqnShape::Flat, 1, 2);  // three grids on one line
     RunContext ctx;
     std::vector<double> p(6 * 3 * in.ngrids());
-    EXPECT_TRUE(rbeqncoef(ctx, 1, in, 6, p.data()));
+    EXPECT_TRUE(rbeqncoef(ctx, RbCoefRows::Rigid, in, 6, p.data()));
     for (double v : p) EXPECT_TRUE(std::isfinite(v));
     EXPECT_EQ(ctx.paramcopy.eqnblk[0], 300);
     const RbCoefSlot full = eqnslot(EqnShape::Flat);
     std::vector<double> pf(6 * 3 * full.ngrids());
-    EXPECT_FALSE(rbeqncoef(ctx, 1, full, 6, pf.data()));
+    EXPECT_FALSE(rbeqncoef(ctx, RbCoefRows::Rigid, full, 6, pf.data()));
 }
 
 }  // namespace

@@ -105,9 +105,9 @@ TEST(Racking, SegmentTableIsSegmentMinusParent)
     RackRun run;
     const RbSet before = run.ds.rbres.dist;
     run.ctx.io.open(run.ctx.units.segtab, run.dir.file("job_rack_seg.csv"), FileStatus::Unknown);
-    writrackrb(run.ctx, 0, run.ds.rbres, "SEGMENT RACKING = Segment RB - Parent RB", "INPUT as read NO Radial Correction", true,
+    writrackrb(run.ctx, RackStage::AsRead, run.ds.rbres, "SEGMENT RACKING = Segment RB - Parent RB", "INPUT as read NO Radial Correction", true,
                run.ds.rackrb);
-    EXPECT_EQ(run.ds.rbres.dist.v, before.v);  // mode 0 leaves the motion as it is
+    EXPECT_EQ(run.ds.rbres.dist.v, before.v);  // AsRead leaves the motion as it is
     const auto csv = run.jobfile(run.ctx.units.segtab, "_rack_seg.csv");
     const std::vector<std::string> head = {
         "$ " + padto("SEGMENT RACKING = Segment RB - Parent RB", 50), "$ " + padto("INPUT as read NO Radial Correction", 50),
@@ -146,7 +146,7 @@ TEST(Racking, FitFrameSegmentMovesByTheLeverArm)
     run.ctx.surftab.offframe[3] = OffFrame::Fcid;
     run.ctx.surftab.fcid[3] = kFcid;
     run.ctx.outopts.diagprt = 0;
-    writrackrb(run.ctx, 0, run.ds.rbres, "T1", "T2", false, run.ds.rackrb);
+    writrackrb(run.ctx, RackStage::AsRead, run.ds.rbres, "T1", "T2", false, run.ds.rackrb);
     const Vec6 r = RackRun::relative(3, 2);
     const Vec6 want{r[0] + r[4] * kOffset[2] - r[5] * kOffset[1], r[1] + r[5] * kOffset[0] - r[3] * kOffset[2],
                     r[2] + r[3] * kOffset[1] - r[4] * kOffset[0], r[3], r[4], r[5]};
@@ -154,22 +154,22 @@ TEST(Racking, FitFrameSegmentMovesByTheLeverArm)
     EXPECT_TRUE(run.report().empty());
 }
 
-// Modes 1 and 2 leave the segments' motion parent-relative (in VCID) for the later
-// writers; mode 2 works on the disturbance table, also with more disturbance cases than
+// AfterRadial and AfterActuator leave the segments' motion parent-relative (in VCID) for
+// the later writers; AfterActuator works on the disturbance table, also with more disturbance cases than
 // actuator cases.
 TEST(Racking, RelativeModesLeaveTheMotionParentRelative)
 {
-    for (int mode : {1, 2}) {
+    for (RackStage stage : {RackStage::AfterRadial, RackStage::AfterActuator}) {
         RackRun run;
         run.ds.rbres.act.create(4, 1);
         run.ctx.surftab.offframe[4] = OffFrame::Fcid;
         run.ctx.surftab.fcid[4] = kFcid;
-        writrackrb(run.ctx, mode, run.ds.rbres, "SEGMENT RELATIVE = Segment RB - Parent RB", "After Radial Correction", false,
+        writrackrb(run.ctx, stage, run.ds.rbres, "SEGMENT RELATIVE = Segment RB - Parent RB", "After Radial Correction", false,
                    run.ds.rackrb);
         for (std::int64_t c = 1; c <= 2; ++c) {
             for (int s : {3, 4}) {
                 const Vec6 want = RackRun::relative(s, c);
-                for (std::size_t k = 0; k < 6; ++k) EXPECT_NEAR(run.ds.rbres.dist.at(s, c)[k], want[k], 1e-17) << mode;
+                for (std::size_t k = 0; k < 6; ++k) EXPECT_NEAR(run.ds.rbres.dist.at(s, c)[k], want[k], 1e-17) << static_cast<int>(stage);
             }
             EXPECT_EQ(run.ds.rbres.dist.at(1, c), RackRun::parent(c));
         }
@@ -183,7 +183,7 @@ TEST(Racking, NodalTableShowsMotionsAndResiduals)
 {
     RackRun run;
     const ResultsArray asread = run.ra;
-    writrackrb(run.ctx, 0, run.ds.rbres, "A", "B", false, run.ds.rackrb);
+    writrackrb(run.ctx, RackStage::AsRead, run.ds.rbres, "A", "B", false, run.ds.rackrb);
     run.ctx.io.open(run.ctx.units.racknod, run.dir.file("job_rack_nod.csv"), FileStatus::Unknown);
     writracknod(run.ctx, run.g, run.ra, run.tab, run.ds.rbres, run.ds.rackrb, true);
     EXPECT_NE(run.screen.find(listdirected({"Entered writracknod, mxx=", static_cast<long long>(run.ra.mxx)})), std::string::npos);

@@ -19,7 +19,7 @@ TEST(Calcroc, SagChangeGivesTheLinearisedRadiusChange)
     run.ctx.outopts.diagprt = 1;
     run.spherefield(1, kCalcrocDr, 0.0);
     CurvRes cr;
-    calcroc(run.ctx, 1, run.nslot, run.g, run.ra, run.rb, cr, {});
+    calcroc(run.ctx, RbMode::Dist, run.nslot, run.g, run.ra, run.rb, cr, {});
     const double want = kCalcrocDr * kCapRadius / (kCapRadius + kCalcrocDr);  // -dc·R0²
     EXPECT_NEAR(cr.roc3dres(1, 1)[0], want, 1e-4 * want);
     EXPECT_EQ(cr.rocres(1, 1)[0], cr.roc3dres(1, 1)[0]);
@@ -35,7 +35,7 @@ TEST(Calcroc, RigidMotionWithAllIsFittedAlongsideAndSubtracted)
     run.rigidmotion(1, 1, {0.0, 0.0, 0.02}, {1e-5, -2e-5, 0.0}, {0.0, 0.0, 0.0});
     run.rb.dist.create(run.nslot, 2);
     CurvRes cr;
-    calcroc(run.ctx, 1, run.nslot, run.g, run.ra, run.rb, cr, {});
+    calcroc(run.ctx, RbMode::Dist, run.nslot, run.g, run.ra, run.rb, cr, {});
     const auto& r = cr.roc3dres(1, 1);
     EXPECT_NEAR(r[0], 0.0, 1e-6);
     EXPECT_NEAR(r[1], 0.02, 1e-9);
@@ -54,7 +54,7 @@ TEST(Calcroc, SubtractionTakesOutTheFittedConic)
     run.spherefield(1, kCalcrocDr, 0.0);
     const double before = run.maxuz(1);
     CurvRes cr;
-    calcroc(run.ctx, 1, run.nslot, run.g, run.ra, run.rb, cr, {});
+    calcroc(run.ctx, RbMode::Dist, run.nslot, run.g, run.ra, run.rb, cr, {});
     EXPECT_LT(run.maxuz(1), 1e-6 * before);
 }
 
@@ -64,7 +64,7 @@ TEST(Calcroc, NodesBeyondTheRimWarnAndGiveNoChange)
     run.ctx.surftab.roc[1] = 90.0;  // the cap's outer ring (r = 100) lies beyond the rim
     run.spherefield(1, kCalcrocDr, 0.0);
     CurvRes cr;
-    calcroc(run.ctx, 1, run.nslot, run.g, run.ra, run.rb, cr, {});
+    calcroc(run.ctx, RbMode::Dist, run.nslot, run.g, run.ra, run.rb, cr, {});
     for (double v : cr.roc3dres(1, 1)) EXPECT_EQ(v, 0.0);
     EXPECT_NE(run.warnings().find("beyond the rim"), std::string::npos);
 }
@@ -77,7 +77,7 @@ TEST(Calcroc, OffAxisSlotWarnsOnceAndFlatSlotIsPassedOver)
     std::vector<std::array<double, 3>> axes(4, {0.0, 0.0, 1.0});
     axes[1] = {0.0, 0.1, std::sqrt(0.99)};
     CurvRes cr;
-    calcroc(run.ctx, 1, run.nslot, run.g, run.ra, run.rb, cr, axes);
+    calcroc(run.ctx, RbMode::Dist, run.nslot, run.g, run.ra, run.rb, cr, axes);
     const std::string w = run.warnings();
     const auto at = w.find(" **Warning: Linear fit to dRoC for offaxis is");
     ASSERT_NE(at, std::string::npos);
@@ -91,7 +91,7 @@ TEST(Calcroc, NorocLeavesEverythingAtZero)
     run.ctx.paramcopy.noroc = 1;
     run.spherefield(1, kCalcrocDr, 0.0);
     CurvRes cr;
-    calcroc(run.ctx, 1, run.nslot, run.g, run.ra, run.rb, cr, {});
+    calcroc(run.ctx, RbMode::Dist, run.nslot, run.g, run.ra, run.rb, cr, {});
     EXPECT_EQ(cr.roc3dres(1, 1)[0], 0.0);
     EXPECT_EQ(run.warnings(), "");
 }

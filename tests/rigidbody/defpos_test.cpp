@@ -35,7 +35,7 @@ TEST(DeformedPositions, VertexSlidingInPlaneLosesTheExactSagChange)
     NlRun run;
     const double a = 30.0;
     run.vals(1, 1)[0] = a;  // the vertex node moves in plane by (a, 0)
-    defpos(run.ctx, 1, 1, run.nslot, run.g, run.ra, run.rb, run.dxyz);
+    defpos(run.ctx, RadcorStage::DistBefore, 1, run.nslot, run.g, run.ra, run.rb, run.dxyz);
     const double* u = run.vals(1, 1);
     EXPECT_NEAR(u[0], 0.0, 1e-12);
     EXPECT_NEAR(u[2], -(kCapRadius - std::sqrt(kCapRadius * kCapRadius - a * a)), 1e-12);
@@ -55,7 +55,7 @@ TEST(DeformedPositions, RadialMoveLosesTheSagDifferenceOfItsTwoRadii)
     const double dr = 5.0, t = p[4] * 0.017453292519943295;
     double* u = run.vals(2, 2);
     u[0] = dr * std::cos(t), u[1] = dr * std::sin(t), u[2] = 0.25;
-    defpos(run.ctx, 1, 1, run.nslot, run.g, run.ra, run.rb, run.dxyz);
+    defpos(run.ctx, RadcorStage::DistBefore, 1, run.nslot, run.g, run.ra, run.rb, run.dxyz);
     EXPECT_NEAR(u[2], 0.25 - (defpos_sag(25.0) - defpos_sag(20.0)), 1e-12);
     EXPECT_NEAR(std::hypot(run.xyz(2, 2)[0], run.xyz(2, 2)[1]), 25.0, 1e-12);
     // The other case of the same node did not move.
@@ -67,10 +67,10 @@ TEST(DeformedPositions, RigidMotionLeavesPositionsAndLeavesNoResidual)
 {
     NlRun run;
     run.rigidmotion(1, 1, {0.3, -0.2, 0.1}, {1e-4, -2e-4, 3e-4}, {0, 0, 0});
-    rbfit(run.ctx, 1, run.nslot, run.g, run.ra, 0, run.rb);
+    rbfit(run.ctx, RbMode::Dist, run.nslot, run.g, run.ra, 0, run.rb);
     std::vector<double> uz;
     for (std::int64_t e = 1; e <= 61; ++e) uz.push_back(run.vals(1, e)[2]);
-    defpos(run.ctx, 1, 1, run.nslot, run.g, run.ra, run.rb, run.dxyz);
+    defpos(run.ctx, RadcorStage::DistBefore, 1, run.nslot, run.g, run.ra, run.rb, run.dxyz);
     for (std::int64_t e = 1; e <= 61; ++e) {
         const auto& p = run.g.gridxyz[static_cast<std::size_t>(e - 1)];
         for (int k = 0; k < 3; ++k) EXPECT_NEAR(run.xyz(e, 1)[k], p[static_cast<std::size_t>(k)], 1e-10) << e;
@@ -93,13 +93,13 @@ TEST(DeformedPositions, PositionsAreThePositionPlusTheNonRigidDisplacement)
     NlRun run;
     // A rigid translation plus a radial slide of entry 5.
     run.rigidmotion(1, 1, {0.5, 0.0, 0.0}, {0, 0, 0}, {0, 0, 0});
-    rbfit(run.ctx, 1, run.nslot, run.g, run.ra, 0, run.rb);
+    rbfit(run.ctx, RbMode::Dist, run.nslot, run.g, run.ra, 0, run.rb);
     const double tx = run.rb.dist.at(1, 1)[0];
     run.vals(1, 5)[0] += 2.0;
-    defpos(run.ctx, 1, 1, run.nslot, run.g, run.ra, run.rb, run.dxyz);
+    defpos(run.ctx, RadcorStage::DistBefore, 1, run.nslot, run.g, run.ra, run.rb, run.dxyz);
     const auto& p = run.g.gridxyz[4];
     EXPECT_NEAR(run.xyz(5, 1)[0], p[0] + 0.5 + 2.0 - tx, 1e-12);
-    // After mode 1 the in-plane translation holds only the rigid part.
+    // After DistBefore the in-plane translation holds only the rigid part.
     EXPECT_NEAR(run.vals(1, 5)[0], tx, 1e-12);
 }
 
@@ -107,17 +107,17 @@ TEST(DeformedPositions, SecondPassStartsFromTheFirstPassPositions)
 {
     NlRun run;
     run.vals(1, 1)[0] = 10.0;
-    defpos(run.ctx, 1, 1, run.nslot, run.g, run.ra, run.rb, run.dxyz);
+    defpos(run.ctx, RadcorStage::DistBefore, 1, run.nslot, run.g, run.ra, run.rb, run.dxyz);
     // Pass 2 with the same (zero) motion: the in-plane values are now 0, so the node stays
     // at its deformed position and nothing more is removed.
     const double uz = run.vals(1, 1)[2];
-    defpos(run.ctx, 1, 2, run.nslot, run.g, run.ra, run.rb, run.dxyz);
+    defpos(run.ctx, RadcorStage::DistBefore, 2, run.nslot, run.g, run.ra, run.rb, run.dxyz);
     EXPECT_NEAR(run.xyz(1, 1)[0], 10.0, 0.0);
     EXPECT_NEAR(run.vals(1, 1)[2], uz, 1e-15);
-    // Mode 2 works on the motion as it stands and reduces values 8 and 9 by the sag change.
+    // DistAfter works on the motion as it stands and reduces values 8 and 9 by the sag change.
     run.vals(1, 1)[0] = 5.0;
     const double v9 = run.value9(1, 1);
-    defpos(run.ctx, 2, 2, run.nslot, run.g, run.ra, run.rb, run.dxyz);
+    defpos(run.ctx, RadcorStage::DistAfter, 2, run.nslot, run.g, run.ra, run.rb, run.dxyz);
     EXPECT_NEAR(run.xyz(1, 1)[0], 15.0, 0.0);
     EXPECT_NEAR(run.value9(1, 1), v9 - (defpos_sag(15.0) - defpos_sag(10.0)), 1e-12);
 }
@@ -127,7 +127,7 @@ TEST(DeformedPositions, FlatSlotRemovesOnlyTheInPlaneMotion)
     NlRun run;
     double* u = run.vals(1, 70);  // slot 2, flat
     u[0] = 1.0, u[1] = -2.0, u[2] = 0.5;
-    defpos(run.ctx, 1, 1, run.nslot, run.g, run.ra, run.rb, run.dxyz);
+    defpos(run.ctx, RadcorStage::DistBefore, 1, run.nslot, run.g, run.ra, run.rb, run.dxyz);
     EXPECT_EQ(u[0], 0.0);
     EXPECT_EQ(u[1], 0.0);
     EXPECT_EQ(u[2], 0.5);
@@ -141,7 +141,7 @@ TEST(DeformedPositions, UnweightedEntryIsLeftAlone)
     run.g.gridwt[3] = {0.0, 0.0, 0.0};
     run.vals(1, 4)[0] = 3.0;
     run.dxyz.at(4, 1)[0] = 123.0;
-    defpos(run.ctx, 1, 1, run.nslot, run.g, run.ra, run.rb, run.dxyz);
+    defpos(run.ctx, RadcorStage::DistBefore, 1, run.nslot, run.g, run.ra, run.rb, run.dxyz);
     EXPECT_EQ(run.vals(1, 4)[0], 3.0);
     EXPECT_EQ(run.dxyz.at(4, 1)[0], 123.0);
 }
@@ -159,7 +159,7 @@ TEST(DeformedPositions, TotalPositionsOfNltpAndNltg)
             double* u = run.vals(1, e);
             u[0] = 0.1, u[1] = 0.2, u[2] = 0.3;
         }
-        defpos(run.ctx, 1, 1, run.nslot, run.g, run.ra, run.rb, run.dxyz);
+        defpos(run.ctx, RadcorStage::DistBefore, 1, run.nslot, run.g, run.ra, run.rb, run.dxyz);
         for (std::int64_t e : {1, 11, 30}) {
             const auto& p = run.g.gridxyz[static_cast<std::size_t>(e - 1)];
             EXPECT_NEAR(run.xyz(e, 1)[0], p[0] + 0.1, 1e-12);
@@ -171,8 +171,8 @@ TEST(DeformedPositions, TotalPositionsOfNltpAndNltg)
         }
         // Later passes and the mode-2 call change nothing.
         const double v = run.value9(1, 30);
-        defpos(run.ctx, 1, 2, run.nslot, run.g, run.ra, run.rb, run.dxyz);
-        defpos(run.ctx, 2, 2, run.nslot, run.g, run.ra, run.rb, run.dxyz);
+        defpos(run.ctx, RadcorStage::DistBefore, 2, run.nslot, run.g, run.ra, run.rb, run.dxyz);
+        defpos(run.ctx, RadcorStage::DistAfter, 2, run.nslot, run.g, run.ra, run.rb, run.dxyz);
         EXPECT_EQ(run.value9(1, 30), v);
     }
 }
@@ -183,7 +183,7 @@ TEST(DeformedPositions, DeformedPointOffTheSphereStopsNamingTheNode)
     run.ctx.surftab.geomprm[1][1] = 101.0;  // the rim (radius 100) still lies on the sphere
     run.vals(2, 50)[0] = 50.0;              // entry 50 (on the rim) slides beyond radius 101
     const std::string screen = screenofstop(
-        run.ctx, [&] { defpos(run.ctx, 1, 1, run.nslot, run.g, run.ra, run.rb, run.dxyz); });
+        run.ctx, [&] { defpos(run.ctx, RadcorStage::DistBefore, 1, run.nslot, run.g, run.ra, run.rb, run.dxyz); });
     EXPECT_NE(screen.find(" ***Error: Node Id=    1049 NOT found on SID=      10"), std::string::npos) << screen;
     EXPECT_NE(screen.find("    Deformed location in loadcase=       2"), std::string::npos) << screen;
     EXPECT_NE(screen.find(" cannot continue"), std::string::npos);

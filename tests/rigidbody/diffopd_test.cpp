@@ -35,7 +35,7 @@ TEST(DiffOpd, RigidMotionGivesNoPathDifferenceAndAStretchDoes)
     // gets a uniform shift d along the grating gradient on top of its fitted motion
     r.rigidmotion(2, 1, {1e-3, -2e-3, 5e-4}, {1e-5, -2e-5, 3e-5}, {7.0, -4.0, 0.0});
     r.rigidmotion(2, 2, {1e-3, -2e-3, 5e-4}, {1e-5, -2e-5, 3e-5}, {7.0, -4.0, 0.0});
-    rbfit(r.ctx, 1, r.nslot, r.g, r.ra, 0, r.rb);
+    rbfit(r.ctx, RbMode::Dist, r.nslot, r.g, r.ra, 0, r.rb);
     const double d = 2e-4;
     for (std::int64_t e = 62; e <= 122; ++e) r.vals(2, e)[0] += d;
     diffopd(r.ctx, r.nslot, r.g, r.ra, r.rb.dist, r.dt);

@@ -29,7 +29,7 @@ TEST_P(Droc3dSphere, ExactAndLinearisedChangeOfRadius)
     run.spherefield(1, kDroc3dDr, p.bias, p.a, p.b);
     run.spherefield(2, -kDroc3dDr, 0.0);
     CurvRes cr;
-    droc3d(run.ctx, 1, run.nslot, run.g, run.ra, run.rb, cr, {});
+    droc3d(run.ctx, RbMode::Dist, run.nslot, run.g, run.ra, run.rb, cr, {});
     const double r0 = kCapRadius;
     const auto& off = cr.roc3dres(1, 1);
     EXPECT_NEAR(off[0], kDroc3dDr, 1e-6) << p.name;
@@ -61,7 +61,7 @@ TEST(Droc3d, Roc3dWithAllSubtractsToRoundingAndMovesTheTiltsIntoRbres)
     run.spherefield(2, kDroc3dDr, 0.0);
     run.rb.dist.create(run.nslot, 2);
     CurvRes cr;
-    droc3d(run.ctx, 1, run.nslot, run.g, run.ra, run.rb, cr, {});
+    droc3d(run.ctx, RbMode::Dist, run.nslot, run.g, run.ra, run.rb, cr, {});
     EXPECT_LT(run.maxuz(1), 1e-9);
     EXPECT_LT(run.maxuz(2), 1e-9);
     for (std::int64_t e = 1; e <= 61; ++e) EXPECT_NEAR(run.value9(1, e), 0.0, 1e-9);
@@ -82,7 +82,7 @@ TEST(Droc3d, Roc3dWithDecWarnsAndLeavesTheSlotAlone)
     const double before = run.vals(1, 30)[2];
     run.vals(1, 30)[planeplace(run.ra, 9)] = 7.0;
     CurvRes cr;
-    droc3d(run.ctx, 1, run.nslot, run.g, run.ra, run.rb, cr, {});
+    droc3d(run.ctx, RbMode::Dist, run.nslot, run.g, run.ra, run.rb, cr, {});
     EXPECT_NEAR(cr.roc3dres(1, 1)[0], kDroc3dDr, 1e-6);
     EXPECT_EQ(run.vals(1, 30)[2], before);
     EXPECT_EQ(run.value9(1, 30), 7.0);
@@ -96,7 +96,7 @@ TEST(Droc3d, ModeTwoPrintsTheCorrectedTitleAndSubtractsNothing)
     run.ctx.fitopts.powsub[1] = 4;
     run.spherefield(1, kDroc3dDr, 0.0);
     CurvRes cr;
-    droc3d(run.ctx, 2, run.nslot, run.g, run.ra, run.rb, cr, {});
+    droc3d(run.ctx, RbMode::Corrected, run.nslot, run.g, run.ra, run.rb, cr, {});
     EXPECT_NEAR(cr.roc3dres(1, 1)[0], kDroc3dDr, 1e-6);
     EXPECT_GT(run.maxuz(1), 0.02);
     EXPECT_NE(run.reporttext().find("ACTUATOR CORRECTED SURFACE: Radius of Curvature Calculation"), std::string::npos);
@@ -109,7 +109,7 @@ TEST(Droc3d, NorocClearsAndPrintsNothing)
     run.ctx.paramcopy.noroc = 1;
     run.spherefield(1, kDroc3dDr, 0.0);
     CurvRes cr;
-    droc3d(run.ctx, 1, run.nslot, run.g, run.ra, run.rb, cr, {});
+    droc3d(run.ctx, RbMode::Dist, run.nslot, run.g, run.ra, run.rb, cr, {});
     for (double v : cr.roc3dres(1, 1)) EXPECT_EQ(v, 0.0);
     EXPECT_EQ(run.reporttext().find("Radius of Curvature"), std::string::npos);
 }
@@ -121,7 +121,7 @@ TEST(Droc3d, AntisymmetricQuarterModelSolvesNothing)
     run.ctx.runcontrol.symmtype = SymmType::AA;
     run.spherefield(1, kDroc3dDr, 0.0);
     CurvRes cr;
-    droc3d(run.ctx, 1, run.nslot, run.g, run.ra, run.rb, cr, {});
+    droc3d(run.ctx, RbMode::Dist, run.nslot, run.g, run.ra, run.rb, cr, {});
     EXPECT_NEAR(cr.roc3dres(1, 1)[0], 0.0, 1e-9);
     EXPECT_EQ(cr.rocres(1, 1)[0], 0.0);
     EXPECT_EQ(cr.roc3dres(1, 1)[2], 0.0);
@@ -134,7 +134,7 @@ TEST(Droc3d, AxisymmetricModelHoldsTheLateralShift)
     run.ctx.runcontrol.axisym = 1;
     run.spherefield(1, kDroc3dDr, 0.01);
     CurvRes cr;
-    droc3d(run.ctx, 1, run.nslot, run.g, run.ra, run.rb, cr, {});
+    droc3d(run.ctx, RbMode::Dist, run.nslot, run.g, run.ra, run.rb, cr, {});
     EXPECT_NEAR(cr.roc3dres(1, 1)[0], kDroc3dDr, 1e-6);
     EXPECT_EQ(cr.roc3dres(1, 1)[2], 0.0);
     EXPECT_EQ(cr.roc3dres(1, 1)[3], 0.0);
@@ -149,7 +149,7 @@ TEST(Droc3d, FlatConicSlotStaysFiniteWithZeroChangeAndNoRow)
     run.rb.dist.create(run.nslot, 2);
     for (std::int64_t e = 62; e <= 122; ++e) run.vals(1, e)[2] = 0.03 + 1e-6 * run.g.gridxyz[static_cast<std::size_t>(e - 1)][0];
     CurvRes cr;
-    droc3d(run.ctx, 1, run.nslot, run.g, run.ra, run.rb, cr, {});
+    droc3d(run.ctx, RbMode::Dist, run.nslot, run.g, run.ra, run.rb, cr, {});
     for (double v : cr.roc3dres(2, 1)) EXPECT_TRUE(std::isfinite(v));
     EXPECT_EQ(cr.roc3dres(2, 1)[0], 0.0);
     EXPECT_EQ(cr.rocres(2, 1)[0], 0.0);
@@ -173,7 +173,7 @@ TEST(Droc3d, SingularSystemGivesZeroChangeAndAWarning)
         if (ring) p[0] *= rr / p[3], p[1] *= rr / p[3], p[3] = rr;
     }
     CurvRes cr;
-    droc3d(run.ctx, 1, run.nslot, run.g, run.ra, run.rb, cr, {});
+    droc3d(run.ctx, RbMode::Dist, run.nslot, run.g, run.ra, run.rb, cr, {});
     for (double v : cr.roc3dres(1, 1)) EXPECT_EQ(v, 0.0);
     EXPECT_EQ(cr.rocres(1, 1)[0], 0.0);
     const std::string w = run.warnings();

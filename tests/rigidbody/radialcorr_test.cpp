@@ -38,7 +38,7 @@ TEST(RadialCorrection, UniformGrowthLeavesNoResidual)
     RadialcorrCapRun run;
     std::vector<double> sagchange;
     for (std::int64_t e = 1; e <= 61; ++e) sagchange.push_back(run.vals(1, e)[2]);
-    radialcorr(run.ctx, 2, run.nslot, run.g, run.ra, 0, run.rb, {});
+    radialcorr(run.ctx, RadcorStage::DistAfter, run.nslot, run.g, run.ra, 0, run.rb, {});
     for (std::int64_t e = 1; e <= 61; ++e) {
         const double* u = run.vals(1, e);
         for (int k = 0; k < 3; ++k) EXPECT_NEAR(u[k], 0.0, 1e-12) << e;
@@ -51,21 +51,21 @@ TEST(RadialCorrection, GrowthResidualOfTheFitIsRemovedByTheLinearSequence)
 {
     RadialcorrCapRun run;
     run.ctx.runcontrol.dispcomp = DispComp::Norm;
-    rbfit(run.ctx, 1, run.nslot, run.g, run.ra, 0, run.rb);
+    rbfit(run.ctx, RbMode::Dist, run.nslot, run.g, run.ra, 0, run.rb);
     // Without the correction the growth leaves a residual after the rigid-body subtraction.
     {
         RadialcorrCapRun plain;
         plain.ctx.runcontrol.dispcomp = DispComp::Norm;
-        rbfit(plain.ctx, 1, plain.nslot, plain.g, plain.ra, 0, plain.rb);
-        rbsubtract(plain.ctx, 1, plain.nslot, plain.g, plain.ra, plain.rb, {});
+        rbfit(plain.ctx, RbMode::Dist, plain.nslot, plain.g, plain.ra, 0, plain.rb);
+        rbsubtract(plain.ctx, RbMode::Dist, plain.nslot, plain.g, plain.ra, plain.rb, {});
         double worst = 0;
         for (std::int64_t e = 1; e <= 61; ++e) worst = std::max(worst, std::fabs(plain.value9(1, e)));
         EXPECT_GT(worst, 1e-6);
     }
-    radialcorr(run.ctx, 1, run.nslot, run.g, run.ra, 0, run.rb, {});
-    rbfit(run.ctx, 1, run.nslot, run.g, run.ra, 0, run.rb);
-    rbsubtract(run.ctx, 1, run.nslot, run.g, run.ra, run.rb, {});
-    radialcorr(run.ctx, 2, run.nslot, run.g, run.ra, 0, run.rb, {});
+    radialcorr(run.ctx, RadcorStage::DistBefore, run.nslot, run.g, run.ra, 0, run.rb, {});
+    rbfit(run.ctx, RbMode::Dist, run.nslot, run.g, run.ra, 0, run.rb);
+    rbsubtract(run.ctx, RbMode::Dist, run.nslot, run.g, run.ra, run.rb, {});
+    radialcorr(run.ctx, RadcorStage::DistAfter, run.nslot, run.g, run.ra, 0, run.rb, {});
     for (std::int64_t e = 1; e <= 61; ++e) EXPECT_NEAR(run.value9(1, e), 0.0, 1e-10) << e;
 }
 
@@ -74,7 +74,7 @@ TEST(RadialCorrection, NodeOutsideTheSurfaceStopsNamingIt)
     RadialcorrCapRun run;
     run.ctx.surftab.geomprm[1][1] = 50.0;  // nodes at radius 60 and beyond miss the sphere
     const std::string screen =
-        screenofstop(run.ctx, [&] { radialcorr(run.ctx, 1, run.nslot, run.g, run.ra, 0, run.rb, {}); });
+        screenofstop(run.ctx, [&] { radialcorr(run.ctx, RadcorStage::DistBefore, run.nslot, run.g, run.ra, 0, run.rb, {}); });
     EXPECT_NE(screen.find("FATAL ERROR: node does NOT fit on surface"), std::string::npos);
     EXPECT_NE(screen.find("Sid=10 Gid="), std::string::npos) << screen;
     const auto rep = run.report();

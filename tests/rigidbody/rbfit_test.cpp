@@ -44,13 +44,13 @@ TEST(RigidBodyFit, RigidMotionAboutOffVertexPointGivesVertexMotionAndZeroResidua
         run.rigidmotion(slot, 1, kRbfitT, kRbfitR, kP0);
         run.rigidmotion(slot, 2, {0.5, 0.0, -0.1}, {0.0, 5e-5, 0.0}, {0.0, 0.0, 0.0});
     }
-    rbfit(run.ctx, 1, run.nslot, run.g, run.ra, 0, run.rb);
+    rbfit(run.ctx, RbMode::Dist, run.nslot, run.g, run.ra, 0, run.rb);
     for (int slot = 1; slot <= 3; ++slot) {
         SCOPED_TRACE(slot);
         expectmotion(run.rb.dist.at(slot, 1), vertexmotion(kRbfitT, kRbfitR, kP0));
         expectmotion(run.rb.dist.at(slot, 2), {0.5, 0.0, -0.1, 0.0, 5e-5, 0.0});
     }
-    rbsubtract(run.ctx, 1, run.nslot, run.g, run.ra, run.rb, {});
+    rbsubtract(run.ctx, RbMode::Dist, run.nslot, run.g, run.ra, run.rb, {});
     for (std::int64_t lc = 1; lc <= 2; ++lc)
         for (std::int64_t e = 1; e <= run.g.ngt; ++e) {
             for (int k = 0; k < 6; ++k) EXPECT_NEAR(run.vals(lc, e)[k], 0.0, 1e-12);
@@ -66,7 +66,7 @@ TEST(RigidBodyFit, SingleNodeSlotCarriesItsMotionToTheVertex)
     for (int k = 0; k < 6; ++k) u[k] = node[static_cast<std::size_t>(k)];
     run.ctx.runcontrol.nseg = 2;  // the switches do not apply to one node
     run.ctx.runcontrol.symmtype = SymmType::SA;
-    rbfit(run.ctx, 1, run.nslot, run.g, run.ra, 0, run.rb);
+    rbfit(run.ctx, RbMode::Dist, run.nslot, run.g, run.ra, 0, run.rb);
     // r = (10, 0, 5): T = u - R x r.
     expectmotion(run.rb.dist.at(3, 1), {1 - 5 * 0.2, 2 + 5 * 0.1 - 10 * 0.3, 3 + 10 * 0.2, 0.1, 0.2, 0.3});
 }
@@ -78,7 +78,7 @@ TEST(RigidBodyFit, SymmetryTwoSaSolvesOnlyTheSymmetricComponents)
     run.ctx.runcontrol.symmtype = SymmType::SA;
     run.rigidmotion(1, 1, {0.01, 0.0, 0.03}, {0.0, -2e-4, 0.0}, {0, 0, 0});
     run.rigidmotion(2, 1, kRbfitT, kRbfitR, kP0);
-    rbfit(run.ctx, 1, run.nslot, run.g, run.ra, 0, run.rb);
+    rbfit(run.ctx, RbMode::Dist, run.nslot, run.g, run.ra, 0, run.rb);
     expectmotion(run.rb.dist.at(1, 1), {0.01, 0.0, 0.03, 0.0, -2e-4, 0.0});
     const auto& m = run.rb.dist.at(2, 1);
     EXPECT_EQ(m[1], 0.0);
@@ -109,7 +109,7 @@ TEST(RigidBodyFit, ActuatorModeFitsTheReadCasesOnly)
     RigidRun run(1, 2);
     for (std::int64_t e = 1; e <= run.g.ngt; ++e)
         for (std::int64_t lc = 1; lc <= 2; ++lc) sixvalues(run.ra, true, lc, e)[2] = 0.25;
-    rbfit(run.ctx, 3, run.nslot, run.g, run.ra, 1, run.rb);
+    rbfit(run.ctx, RbMode::Actuator, run.nslot, run.g, run.ra, 1, run.rb);
     EXPECT_NEAR(run.rb.act.at(2, 1)[2], 0.25, 1e-12);
     EXPECT_EQ(run.rb.act.at(2, 2)[2], 0.0);  // an augmentation case keeps 0
     EXPECT_EQ(run.rb.dist.v.size(), 0u);
@@ -120,7 +120,7 @@ TEST(RigidBodyFit, SingularSlotStopsNamingSurfaceAndCase)
     RigidRun run;
     for (std::int64_t e = 1; e <= run.g.ngt; ++e)
         if (run.g.gridtab[static_cast<std::size_t>(e - 1)][0] == 2) run.g.gridwt[static_cast<std::size_t>(e - 1)][1] = 0.0;
-    const std::string screen = screenofstop(run.ctx, [&] { rbfit(run.ctx, 1, run.nslot, run.g, run.ra, 0, run.rb); });
+    const std::string screen = screenofstop(run.ctx, [&] { rbfit(run.ctx, RbMode::Dist, run.nslot, run.g, run.ra, 0, run.rb); });
     EXPECT_NE(screen.find("**Error: Tilt calculation singular=> NO soln"), std::string::npos);
     EXPECT_NE(screen.find("Surface ID=20"), std::string::npos) << screen;
     EXPECT_NE(screen.find("Case=1"), std::string::npos) << screen;
@@ -148,8 +148,8 @@ TEST(RigidBodySubtract, OptionsRemoveWhatTheyName)
         run.ctx.fitopts.rbsub[1] = row.opt;
         run.rigidmotion(1, 1, kRbfitT, kRbfitR, kP0);
         for (std::int64_t e = 1; e <= run.g.ngt; ++e) run.vals(1, e)[planeplace(run.ra, 9)] = 77.0;
-        rbfit(run.ctx, 1, run.nslot, run.g, run.ra, 0, run.rb);
-        rbsubtract(run.ctx, 1, run.nslot, run.g, run.ra, run.rb, {});
+        rbfit(run.ctx, RbMode::Dist, run.nslot, run.g, run.ra, 0, run.rb);
+        rbsubtract(run.ctx, RbMode::Dist, run.nslot, run.g, run.ra, run.rb, {});
         RigidRun want;
         want.rigidmotion(1, 1, {row.left[0], row.left[1], row.left[2]}, {row.left[3], row.left[4], row.left[5]},
                          {0, 0, 0});
@@ -175,8 +175,8 @@ TEST(RigidBodySubtract, SagUsesTheFitAxisAndRadialShapesTheInwardRadius)
     const double c = std::sqrt(0.5);
     std::vector<std::array<double, 3>> axes(3);
     axes[2] = {c, 0.0, c};
-    rbfit(run.ctx, 1, run.nslot, run.g, run.ra, 0, run.rb);
-    rbsubtract(run.ctx, 1, run.nslot, run.g, run.ra, run.rb, axes);
+    rbfit(run.ctx, RbMode::Dist, run.nslot, run.g, run.ra, 0, run.rb);
+    rbsubtract(run.ctx, RbMode::Dist, run.nslot, run.g, run.ra, run.rb, axes);
     EXPECT_NEAR(run.value9(1, 70), c * 0.1 + c * 0.3, 1e-12);
     EXPECT_NEAR(run.value9(1, run.g.ngt), -0.1, 1e-12);  // node at theta 0: direction (-1, 0, 0)
 }
@@ -239,10 +239,10 @@ void rigidpasses(BlocksRun& run, const ResultsArray& start, int cores, DispComp 
     if (cores > 0) guard.emplace(cores);
     std::vector<std::array<double, 3>> axes(6, {0.0, 0.0, 1.0});
     axes[2] = {0.6, 0.0, 0.8};
-    rbfit(run.ctx, 1, run.nslot, run.g, run.ra, 0, run.rb);
-    rbfit(run.ctx, 3, run.nslot, run.g, run.ra, 1, run.rb);
-    rbsubtract(run.ctx, 1, run.nslot, run.g, run.ra, run.rb, axes);
-    rbsubtract(run.ctx, 3, run.nslot, run.g, run.ra, run.rb, axes);
+    rbfit(run.ctx, RbMode::Dist, run.nslot, run.g, run.ra, 0, run.rb);
+    rbfit(run.ctx, RbMode::Actuator, run.nslot, run.g, run.ra, 1, run.rb);
+    rbsubtract(run.ctx, RbMode::Dist, run.nslot, run.g, run.ra, run.rb, axes);
+    rbsubtract(run.ctx, RbMode::Actuator, run.nslot, run.g, run.ra, run.rb, axes);
 }
 
 TEST(RigidBodyFit, FitAndSubtractionTheSameAtEveryThreadCount)
@@ -266,7 +266,7 @@ TEST(RigidBodyFit, FitAndSubtractionTheSameAtEveryThreadCount)
     }
     // The planted entry of weight 1 stands for slot 1; the empty slot keeps 0.
     run.ra = start;
-    rbfit(run.ctx, 1, run.nslot, run.g, run.ra, 0, run.rb);
+    rbfit(run.ctx, RbMode::Dist, run.nslot, run.g, run.ra, 0, run.rb);
     const std::int64_t e = 20601 + BlocksRun::kSlot1Planted;
     const double* u = run.vals(2, e);
     const auto& p = run.g.gridxyz[static_cast<std::size_t>(e - 1)];
@@ -283,7 +283,7 @@ TEST(RigidBodyFit, SingularSlotStopsAtTheSameSlotAndCaseAtEveryThreadCount)
         run.rb = RbRes{};
         std::optional<FirstCores> guard;
         if (cores > 0) guard.emplace(cores);
-        const std::string screen = screenofstop(run.ctx, [&] { rbfit(run.ctx, 1, run.nslot, run.g, run.ra, 0, run.rb); });
+        const std::string screen = screenofstop(run.ctx, [&] { rbfit(run.ctx, RbMode::Dist, run.nslot, run.g, run.ra, 0, run.rb); });
         EXPECT_NE(screen.find("Surface ID=105  Slot=5  Case=1\n"), std::string::npos) << screen;
         EXPECT_EQ(screen.find("Case=2"), std::string::npos) << screen;
         // The slots before it were solved.

@@ -21,7 +21,7 @@ TEST(RigidBodyTable, RowsPerSlotAndCaseUnderTheTitle)
     run.ctx.runcontrol.lenunit = LenUnit::Mm;
     run.rb.dist.create(3, 2);
     run.rb.dist.at(1, 2) = {1e-3, -2e-3, 3e-3, 1e-5, -2e-5, 3e-5};
-    rbtable(run.ctx, 1, 3, 2, run.rb, "AVERAGE RIGID BODY Motion of Surface", "INPUT SURFACE: AFTER radial correction");
+    rbtable(run.ctx, RbMode::Dist, 3, 2, run.rb, "AVERAGE RIGID BODY Motion of Surface", "INPUT SURFACE: AFTER radial correction");
     const auto rep = run.report();
     const std::vector<std::string> want = {
         "",
@@ -60,7 +60,7 @@ TEST(RigidBodyTable, FitFrameRowCarriesTheMotionToTheFitOrigin)
     run.ctx.surftab.offframe[1] = OffFrame::Fcid;
     run.rb.dist.create(1, 1);
     run.rb.dist.at(1, 1) = {0, 0, 0, 1e-3, 0, 0};
-    rbtable(run.ctx, 1, 1, 1, run.rb, "T1", "T2");
+    rbtable(run.ctx, RbMode::Dist, 1, 1, run.rb, "T1", "T2");
     const auto rep = run.report();
     // T' = T + R x (0, 0, 10) = (0, -1e-2, 0).
     EXPECT_EQ(rep.back(), "      10   1 1  0.000E+00 -1.000E-02  0.000E+00  1.000E-03  0.000E+00  0.000E+00");
@@ -81,7 +81,7 @@ TEST(RigidBodyTable, CaseNumbersOfAThousandAndMoreStaySeparate)
     run.ctx.outopts.diagprt = 1;
     run.rb.dist.create(1, 1000);
     run.rb.dist.at(1, 1000) = {1e-3, 0, 0, 0, 0, 0};
-    rbtable(run.ctx, 1, 1, 1000, run.rb, "A", "B");
+    rbtable(run.ctx, RbMode::Dist, 1, 1000, run.rb, "A", "B");
     const auto rep = run.report();
     EXPECT_EQ(rep.back(), "      10 1000 0  1.000E-03  0.000E+00  0.000E+00  0.000E+00  0.000E+00  0.000E+00");
     EXPECT_EQ(rep[rep.size() - 2].substr(0, 15), "      10 999 0 ");
@@ -93,7 +93,7 @@ TEST(RigidBodyTable, NothingAtDiagprtZero)
     run.ctx.outopts.diagprt = 0;
     run.rb.dist.create(3, 2);
     const std::size_t before = run.report().size();
-    rbtable(run.ctx, 1, 3, 2, run.rb, "A", "B");
+    rbtable(run.ctx, RbMode::Dist, 3, 2, run.rb, "A", "B");
     EXPECT_EQ(run.report().size(), before);
 }
 
@@ -108,7 +108,7 @@ TEST(SurfaceDisplacementPrint, CaseHeaderAndOneRowPerEntry)
     tab.dist.push_back(row);
     double* u = run.vals(1, 1);
     u[2] = 1e-3;
-    dispsurfprint(run.ctx, 1, run.g, run.ra, tab, "Disturbance after rigid-body subtractions",
+    dispsurfprint(run.ctx, RbMode::Dist, run.g, run.ra, tab, "Disturbance after rigid-body subtractions",
                   "in FE-units and Surface Coordinate system");
     const auto rep = run.report();
     auto has = [&](const std::string& line) { return std::find(rep.begin(), rep.end(), line) != rep.end(); };

@@ -35,7 +35,7 @@ TEST(Rocpower, SagPowerFitGivesAmplitudesEstimateAndSubtractsToZero)
     powerfield(run, 1, 0.003, 0.002, [](std::int64_t) { return std::array<double, 3>{0, 0, 1}; });
     powerfield(run, 2, -0.001, 0.0, [](std::int64_t) { return std::array<double, 3>{0, 0, 1}; });
     CurvRes cr;
-    rocpower(run.ctx, 1, run.nslot, run.g, run.ra, run.rb, cr, {});
+    rocpower(run.ctx, RbMode::Dist, run.nslot, run.g, run.ra, run.rb, cr, {});
     EXPECT_NEAR(cr.rocres(1, 1)[0], 0.002, 1e-14);
     EXPECT_NEAR(cr.rocres(1, 1)[1], 0.003, 1e-14);
     EXPECT_NEAR(cr.powcoef[cr.index(1, 1)][1], 0.002, 1e-14);
@@ -61,7 +61,7 @@ TEST(Rocpower, NormPowerIsFittedAndRemovedAlongTheNormals)
     auto normal = [&](std::int64_t e) { return run.g.gridnorm[static_cast<std::size_t>(e - 1)]; };
     powerfield(run, 1, 0.001, -0.004, normal);
     CurvRes cr;
-    rocpower(run.ctx, 1, run.nslot, run.g, run.ra, run.rb, cr, {});
+    rocpower(run.ctx, RbMode::Dist, run.nslot, run.g, run.ra, run.rb, cr, {});
     EXPECT_NEAR(cr.rocres(1, 1)[0], -0.004, 1e-14);
     EXPECT_NEAR(cr.rocres(1, 1)[1], 0.001, 1e-14);
     for (std::int64_t e = 1; e <= 61; ++e)
@@ -75,7 +75,7 @@ TEST(Rocpower, SphereOfChangedRadiusGivesTheChangeOnAndOffAxis)
     run.spherefield(1, kRocpowerDr, 0.0);
     run.spherefield(2, kRocpowerDr, 0.004, 2.0, 0.0);
     CurvRes cr;
-    rocpower(run.ctx, 1, run.nslot, run.g, run.ra, run.rb, cr, {});
+    rocpower(run.ctx, RbMode::Dist, run.nslot, run.g, run.ra, run.rb, cr, {});
     EXPECT_NEAR(cr.rocres(1, 1)[0], kRocpowerDr, 1e-6);
     EXPECT_NEAR(cr.rocres(1, 1)[1], kRocpowerDr, 1e-6);
     EXPECT_NEAR(cr.roc3dres(1, 1)[0], kRocpowerDr, 1e-6);
@@ -105,7 +105,7 @@ TEST_P(RocpowerSubtraction, LeavesARoundingLevelResidualAndMovesTheBiasToTheRigi
     run.ctx.fitopts.powsub[1] = p.powsub;
     run.spherefield(1, kRocpowerDr, 0.002, p.a, 0.0);
     CurvRes cr;
-    rocpower(run.ctx, 1, run.nslot, run.g, run.ra, run.rb, cr, {});
+    rocpower(run.ctx, RbMode::Dist, run.nslot, run.g, run.ra, run.rb, cr, {});
     EXPECT_LT(run.maxuz(1), 1e-9) << p.name;
     for (std::int64_t e = 1; e <= 61; ++e) EXPECT_NEAR(run.value9(1, e), 0.0, 1e-9);
     EXPECT_NEAR(run.rb.dist.at(1, 1)[2], 0.002, 1e-8);
@@ -128,7 +128,7 @@ TEST(Rocpower, BothWarningsOnceEachWithoutRigidBodySubtraction)
     run.ctx.fitopts.powsub[3] = 3;  // one node: not visited, but counted for the warning
     run.ctx.fitopts.rbsub[3] = -1;
     CurvRes cr;
-    rocpower(run.ctx, 1, run.nslot, run.g, run.ra, run.rb, cr, {});
+    rocpower(run.ctx, RbMode::Dist, run.nslot, run.g, run.ra, run.rb, cr, {});
     const std::string w = run.warnings();
     const auto p1 = w.find(" **Warning: When Power is subtracted prior");
     const auto p2 = w.find(" **Warning: When ROC is subtracted prior to");
@@ -146,7 +146,7 @@ TEST(Rocpower, ModeTwoWritesTablesButSubtractsNothing)
     run.spherefield(1, kRocpowerDr, 0.0);
     const double before = run.maxuz(1);
     CurvRes cr;
-    rocpower(run.ctx, 2, run.nslot, run.g, run.ra, run.rb, cr, {});
+    rocpower(run.ctx, RbMode::Corrected, run.nslot, run.g, run.ra, run.rb, cr, {});
     EXPECT_NEAR(cr.rocres(1, 1)[0], kRocpowerDr, 1e-6);
     EXPECT_EQ(run.maxuz(1), before);
     EXPECT_NE(run.reporttext().find("ACTUATOR CORRECTED SURFACE: Radius of Curvature / Power Calculation"),
@@ -160,7 +160,7 @@ TEST(Rocpower, ConicOfZeroRadiusWithoutPowerFitsOnlyTheBias)
     run.ctx.surftab.geomtype[2] = 1;  // radius 0
     for (std::int64_t e = 62; e <= 122; ++e) run.vals(1, e)[2] = 0.01;
     CurvRes cr;
-    rocpower(run.ctx, 1, run.nslot, run.g, run.ra, run.rb, cr, {});
+    rocpower(run.ctx, RbMode::Dist, run.nslot, run.g, run.ra, run.rb, cr, {});
     EXPECT_EQ(cr.rocres(2, 1)[0], 0.0);
     EXPECT_EQ(cr.roc3dres(2, 1)[0], 0.0);
     for (double v : cr.roc3dres(2, 1)) EXPECT_TRUE(std::isfinite(v));
@@ -176,7 +176,7 @@ TEST(Rocpower, SingularPowerFitAbandonsTheSlot)
         run.g.gridwt[static_cast<std::size_t>(e - 1)][1] = (e >= 26 && e <= 37) ? 1.0 / 12.0 : 0.0;
     run.spherefield(1, kRocpowerDr, 0.0);
     CurvRes cr;
-    rocpower(run.ctx, 1, run.nslot, run.g, run.ra, run.rb, cr, {});
+    rocpower(run.ctx, RbMode::Dist, run.nslot, run.g, run.ra, run.rb, cr, {});
     for (double v : cr.rocres(1, 1)) EXPECT_EQ(v, 0.0);
     for (double v : cr.roc3dres(1, 1)) EXPECT_EQ(v, 0.0);
     const std::string rep = run.reporttext();
@@ -192,7 +192,7 @@ TEST(Rocpower, NorocWritesNothing)
     run.ctx.fitopts.powsub[1] = 1;
     run.spherefield(1, kRocpowerDr, 0.0);
     CurvRes cr;
-    rocpower(run.ctx, 1, run.nslot, run.g, run.ra, run.rb, cr, {});
+    rocpower(run.ctx, RbMode::Dist, run.nslot, run.g, run.ra, run.rb, cr, {});
     EXPECT_EQ(cr.rocres(1, 1)[0], 0.0);
     EXPECT_EQ(run.reporttext().find("Begin RoC"), std::string::npos);
     EXPECT_EQ(run.reporttext().find("Radius of Curvature"), std::string::npos);

@@ -84,7 +84,7 @@ TEST(SurfaceStatistics, FlatMirrorTranslatedAlongItsNormal)
     EXPECT_NEAR(r[3], 0.02, 1e-15);
     EXPECT_NEAR(r[4], 0.02, 1e-15);
     EXPECT_EQ(r[1], 0.0);
-    rbfit(run.ctx, 1, run.nslot, run.g, run.ra, 0, run.rb);
+    rbfit(run.ctx, RbMode::Dist, run.nslot, run.g, run.ra, 0, run.rb);
     r = run.stats(2, 2, 3);
     for (std::size_t k = 0; k < 12; ++k) EXPECT_NEAR(r[k], 0.0, 1e-14) << "item " << k + 1;
 }
@@ -94,7 +94,7 @@ TEST(SurfaceStatistics, PistonAndTiltRemovalLeavesInPlaneMotion)
     StatsRun run;
     run.ctx.runcontrol.dispcomp = DispComp::Norm;
     run.rigidmotion(2, 1, {0.1, 0, 0.02}, {1e-4, -2e-4, 0}, {0, 0, 0});
-    rbfit(run.ctx, 1, run.nslot, run.g, run.ra, 0, run.rb);
+    rbfit(run.ctx, RbMode::Dist, run.nslot, run.g, run.ra, 0, run.rb);
     const SurfStatsRec r = run.stats(2, 2, 2);
     EXPECT_NEAR(r[0], 0.0, 1e-14);
     EXPECT_NEAR(r[5], 0.0, 1e-14);
@@ -149,7 +149,7 @@ TEST(SurfaceStatistics, TheSameAtEveryThreadCount)
 {
     BlocksRun run;
     run.ctx.fitopts.slpwt[2] = 0.3;
-    rbfit(run.ctx, 1, run.nslot, run.g, run.ra, 0, run.rb);
+    rbfit(run.ctx, RbMode::Dist, run.nslot, run.g, run.ra, 0, run.rb);
     for (DispComp dispcomp : {DispComp::Sag, DispComp::Norm}) {
         SCOPED_TRACE(codeof(dispcomp));
         const std::vector<std::uint64_t> one = allstats(run, 1, dispcomp);
