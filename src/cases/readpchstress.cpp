@@ -433,7 +433,7 @@ void StressReader::cornersout(ElemView e, int n, int cid, const Vec6* in, Vec6* 
         const Vec6& v = in[j - 1];
         Vec6& o = out[j - 1];
         o = v;
-        if (cid != frame) transnodvec(ctx_, kind_, frame, frame, centre, cid, v, o);
+        if (cid != frame) transnodvec(ctx_, kind_ == 1 ? TensorKind::Stress : TensorKind::Strain, frame, frame, centre, cid, v, o);
         for (double& x : o) x *= tfac_;
     }
 }

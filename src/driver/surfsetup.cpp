@@ -76,14 +76,14 @@ void gridentries(RunContext& ctx, std::vector<NodeRec> nodes, GridArrays& g)
 }
 
 // The first slot whose weights of the pass `mode` are `option`, or 0.
-int withoption(const RunContext& ctx, int mode, WeightOpt option)
+int withoption(const RunContext& ctx, WeightPass mode, WeightOpt option)
 {
     for (int s = 1; s <= ctx.cardcounts.nslot; ++s)
         if (weightoption(ctx, mode, s) == option) return s;
     return 0;
 }
 
-bool anyoption(const RunContext& ctx, int mode, WeightOpt option)
+bool anyoption(const RunContext& ctx, WeightPass mode, WeightOpt option)
 {
     return withoption(ctx, mode, option) != 0;
 }
@@ -93,7 +93,7 @@ void weights(RunContext& ctx, DriverState& ds)
 {
     GridArrays& g = ds.grids;
     if (ctx.outopts.diagprt >= kDiagStd) surfsetup_screen(ctx.io, ctx.units.screen, "  Begin Area Weight");
-    for (int mode = 1; mode <= 2; ++mode) {
+    for (WeightPass mode : {WeightPass::Area, WeightPass::RigidBody}) {
         if (anyoption(ctx, mode, WeightOpt::Oldfile)) {
             FeaProg prog = ctx.runcontrol.feaprog;
             bool reader = prog == FeaProg::Nastran || prog == FeaProg::Cosmos || listingprog(prog);

@@ -39,7 +39,7 @@ std::vector<char> areawt_slotsof(const RunContext& ctx, int instance)
 
 }  // namespace
 
-void readareawt(RunContext& ctx, int mode, GridArrays& g)
+void readareawt(RunContext& ctx, WeightPass mode, GridArrays& g)
 {
     clearweights(ctx, g, mode, WeightOpt::Oldfile);
     int unit = ctx.units.old;

@@ -12,6 +12,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -99,5 +100,11 @@ struct GridArrays {
 // Creates every per-entry array zero-filled with `ngrid` rows (at least 1) and the
 // per-element arrays with `nelem` rows; the per-slot totals are cleared.
 void creategridarrays(GridArrays& g, std::int64_t ngrid, std::int64_t nelem);
+
+// The weight pass a weight file is read for: the area weights (SURWT/SEGWT ARWT) or the
+// rigid-body weights (RBWT). Each has its column of `filewt`.
+enum class WeightPass : int { Area = 1, RigidBody = 2 };
+constexpr int codeof(WeightPass p) { return static_cast<int>(p); }
+constexpr std::size_t weightcolumn(WeightPass p) { return static_cast<std::size_t>(codeof(p) - 1); }
 
 }  // namespace marvex

@@ -8,7 +8,7 @@
 
 namespace marvex {
 
-void readcoswt(RunContext& ctx, int mode, GridArrays& g)
+void readcoswt(RunContext& ctx, WeightPass mode, GridArrays& g)
 {
     clearweights(ctx, g, mode, WeightOpt::Oldfile);
     int unit = ctx.units.old;

@@ -31,7 +31,7 @@ bool starts(std::string_view line, std::string_view head)
 
 }  // namespace
 
-void readoloadwt(RunContext& ctx, int mode, GridArrays& g)
+void readoloadwt(RunContext& ctx, WeightPass mode, GridArrays& g)
 {
     clearweights(ctx, g, mode, WeightOpt::Oldfile);
     int unit = ctx.units.old;

@@ -7,14 +7,14 @@
 
 namespace marvex {
 
-void readvecwt(RunContext& ctx, int mode, GridArrays& g)
+void readvecwt(RunContext& ctx, WeightPass mode, GridArrays& g)
 {
     clearweights(ctx, g, mode, WeightOpt::Vecfile);
     if (ctx.cardcounts.vecfile == 0) return;
     int unit = ctx.units.vec;
     ctx.io.rewind(unit);
     if (ctx.outopts.diagprt > kDiagNone) {
-        ctx.io.writelist(ctx.units.screen, {mode == 1 ? "  Begin Read of VecFile for ARWT" : "  Begin Read of VecFile for RBWT"});
+        ctx.io.writelist(ctx.units.screen, {mode == WeightPass::Area ? "  Begin Read of VecFile for ARWT" : "  Begin Read of VecFile for RBWT"});
     }
     int nslot = ctx.cardcounts.nslot;
     GridIdIndex ix = grididindex(g);

@@ -20,16 +20,16 @@ constexpr ShownLine kWeightLine{ShownLine::Layout::Trimmed, 0, false};
 
 }  // namespace
 
-WeightOpt weightoption(const RunContext& ctx, int mode, int s)
+WeightOpt weightoption(const RunContext& ctx, WeightPass mode, int s)
 {
     auto us = static_cast<std::size_t>(s);
-    return mode == 1 ? ctx.surftab.fitwt[us] : ctx.surftab.rbwt[us];
+    return mode == WeightPass::Area ? ctx.surftab.fitwt[us] : ctx.surftab.rbwt[us];
 }
 
-int weightid(const RunContext& ctx, int mode, int s)
+int weightid(const RunContext& ctx, WeightPass mode, int s)
 {
     auto us = static_cast<std::size_t>(s);
-    return mode == 1 ? ctx.surftab.fitwtid[us] : ctx.surftab.rbwtid[us];
+    return mode == WeightPass::Area ? ctx.surftab.fitwtid[us] : ctx.surftab.rbwtid[us];
 }
 
 GridIdIndex grididindex(const GridArrays& g)
@@ -53,23 +53,23 @@ rowsof(const GridIdIndex& ix, int gid)
     return {ix.byid.data() + (lo - ix.byid.begin()), ix.byid.data() + (hi - ix.byid.begin())};
 }
 
-void clearweights(const RunContext& ctx, GridArrays& g, int mode, WeightOpt option)
+void clearweights(const RunContext& ctx, GridArrays& g, WeightPass mode, WeightOpt option)
 {
     auto n = static_cast<std::size_t>(g.ngt);
     int nslot = ctx.cardcounts.nslot;
     for (std::size_t r = 0; r < n; ++r) {
         int s = g.gridtab[r][0];
         if (s < 1 || s > nslot || weightoption(ctx, mode, s) != option) continue;
-        g.filewt[r][static_cast<std::size_t>(mode - 1)] = 0.0;
-        if (mode == 1) g.loaddir[r] = {0.0, 0.0, 0.0};
+        g.filewt[r][weightcolumn(mode)] = 0.0;
+        if (mode == WeightPass::Area) g.loaddir[r] = {0.0, 0.0, 0.0};
     }
 }
 
-void setweight(GridArrays& g, std::size_t row, int mode, const Vec3& v)
+void setweight(GridArrays& g, std::size_t row, WeightPass mode, const Vec3& v)
 {
     double len = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
-    g.filewt[row][static_cast<std::size_t>(mode - 1)] = len;
-    if (mode != 1) return;
+    g.filewt[row][weightcolumn(mode)] = len;
+    if (mode != WeightPass::Area) return;
     Vec3& d = g.loaddir[row];
     if (len > 1e-20) d = {v[0] / len, v[1] / len, v[2] / len};
     for (double& c : d)

@@ -1,7 +1,7 @@
 // What the weight-file readers share: the grid-id index of the node entries, the clearing
 // of a reader's own weights, the rule by which one line's vector becomes the raw weight
 // and direction of the entries it names, the free-form line split and the format-error
-// stop. A weight read from a file is the length of a vector; in the area pass (mode 1) its
+// stop. A weight read from a file is the length of a vector; in the area pass its
 // unit direction is kept too.
 #pragma once
 
@@ -18,9 +18,9 @@ namespace marvex {
 
 struct RunContext;
 
-// The option and id field of slot s for the weight kind of `mode` (1 area, 2 rigid body).
-WeightOpt weightoption(const RunContext& ctx, int mode, int s);
-int weightid(const RunContext& ctx, int mode, int s);
+// The option and id field of slot s for the weight pass `mode`.
+WeightOpt weightoption(const RunContext& ctx, WeightPass mode, int s);
+int weightid(const RunContext& ctx, WeightPass mode, int s);
 
 // The surface-slot node entries (owner above 0) sorted by grid id, built once per reader so
 // that each line finds its entries without a search of the whole table.
@@ -32,14 +32,14 @@ GridIdIndex grididindex(const GridArrays& g);
 std::pair<const std::pair<std::int32_t, std::int32_t>*, const std::pair<std::int32_t, std::int32_t>*>
 rowsof(const GridIdIndex& ix, int gid);
 
-// Clears column `mode` of `filewt` (and in mode 1 `loaddir`) for the entries of the slots
+// Clears the column of pass `mode` in `filewt` (and in the area pass `loaddir`) for the entries of the slots
 // whose option of that kind is `option`: a reader clears only the weights it is about to
 // read, so that the old-results and vector readers of one pass keep each other's values.
-void clearweights(const RunContext& ctx, GridArrays& g, int mode, WeightOpt option);
+void clearweights(const RunContext& ctx, GridArrays& g, WeightPass mode, WeightOpt option);
 
-// Sets the raw weight |v| of entry `row` (0-based) in column `mode`; in mode 1 also the
+// Sets the raw weight |v| of entry `row` (0-based) in the column of pass `mode`; in the area pass also the
 // unit direction (kept as it was for a zero vector), with components below 1e-6 set to 0.
-void setweight(GridArrays& g, std::size_t row, int mode, const Vec3& v);
+void setweight(GridArrays& g, std::size_t row, WeightPass mode, const Vec3& v);
 
 // The free-form values of a line (blank or comma separated) as texts.
 std::vector<std::string> linevalues(std::string_view line);

@@ -1,8 +1,8 @@
 // Readers of the weight input files: the vector file (VECFILE%, any FE program), the
 // applied-load ($OLOAD) blocks of a NASTRAN punch file and the node list of a COSMOS model
-// (both on the old-results channel, OLDFILE%). Each fills column `mode` of `filewt`
-// (1 area weights, 2 rigid-body weights) for the slots whose option of that kind names its
-// file, and in mode 1 the unit directions in `loaddir`; the surface weights then take them.
+// (both on the old-results channel, OLDFILE%). Each fills the column of pass `mode` in
+// `filewt` (area or rigid-body weights) for the slots whose option of that kind names its
+// file, and in the area pass the unit directions in `loaddir`; the surface weights then take them.
 #pragma once
 
 #include "surface/gridarrays.hpp"
@@ -11,8 +11,8 @@ namespace marvex {
 
 struct RunContext;
 
-void readvecwt(RunContext& ctx, int mode, GridArrays& g);
-void readoloadwt(RunContext& ctx, int mode, GridArrays& g);
-void readcoswt(RunContext& ctx, int mode, GridArrays& g);
+void readvecwt(RunContext& ctx, WeightPass mode, GridArrays& g);
+void readoloadwt(RunContext& ctx, WeightPass mode, GridArrays& g);
+void readcoswt(RunContext& ctx, WeightPass mode, GridArrays& g);
 
 }  // namespace marvex

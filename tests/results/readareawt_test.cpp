@@ -54,7 +54,7 @@ TEST(Readareawt, ValuesWithoutInstancesApplyToEverySlot)
 {
     AreaRun run;
     run.listing("$ area weights\n10 1.5\n* comment\n11, -0.5, 7\n\n");
-    readareawt(run.ctx, 1, run.g);
+    readareawt(run.ctx, WeightPass::Area, run.g);
     EXPECT_DOUBLE_EQ(run.raw(1, 0), 1.5);
     EXPECT_DOUBLE_EQ(run.raw(3, 0), 1.5);
     EXPECT_DOUBLE_EQ(run.raw(2, 0), 0.5);
@@ -65,7 +65,7 @@ TEST(Readareawt, InstanceLinesSelectTheirSlots)
 {
     AreaRun run;
     run.listing("10 1.0\n $INS:A\n10 2.0\n $INS:B\n $INS:A/B\n10 3.0\n $INS:B\n11 4.0\n $INS:A");
-    readareawt(run.ctx, 1, run.g);
+    readareawt(run.ctx, WeightPass::Area, run.g);
     EXPECT_DOUBLE_EQ(run.raw(1, 0), 2.0);  // slot 1, instance A
     EXPECT_DOUBLE_EQ(run.raw(3, 0), 3.0);  // slot 2, instance A/B
     EXPECT_DOUBLE_EQ(run.raw(4, 0), 4.0);  // a path of no instance keeps A/B current
@@ -78,7 +78,7 @@ TEST(Readareawt, RigidBodyPassLeavesTheAreaColumn)
     run.ctx.surftab.rbwt[1] = WeightOpt::Oldfile;
     run.g.filewt[0][0] = 8.0;
     run.listing("10 -2.0\n");
-    readareawt(run.ctx, 2, run.g);
+    readareawt(run.ctx, WeightPass::RigidBody, run.g);
     EXPECT_DOUBLE_EQ(run.raw(1, 1), 2.0);
     EXPECT_DOUBLE_EQ(run.raw(1, 0), 8.0);
     EXPECT_EQ(run.raw(3, 1), 0.0);  // slot 2 takes its rigid-body weights elsewhere
@@ -99,7 +99,7 @@ TEST(Readareawt, ErrorsStopTheRun)
         run.listing(c.text);
         run.ctx.io.capturescreen(nullptr);
         run.ctx.io.open(run.ctx.units.report, run.dir.file("job.fit"), FileStatus::Unknown);
-        std::string screen = testing::screenofstop(run.ctx, [&] { readareawt(run.ctx, 1, run.g); });
+        std::string screen = testing::screenofstop(run.ctx, [&] { readareawt(run.ctx, WeightPass::Area, run.g); });
         std::ifstream in(run.dir.file("job.fit"));
         std::string report((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         EXPECT_NE(report.find(c.message), std::string::npos) << c.text << report;

@@ -32,11 +32,11 @@ struct TwoSlots : SurfRun {
         std::ofstream(path) << text;
         ctx.io.open(unit, path, FileStatus::Old);
     }
-    void options(int s, int mode, WeightOpt option, int id)
+    void options(int s, WeightPass mode, WeightOpt option, int id)
     {
         auto us = static_cast<std::size_t>(s);
-        (mode == 1 ? ctx.surftab.fitwt[us] : ctx.surftab.rbwt[us]) = option;
-        (mode == 1 ? ctx.surftab.fitwtid[us] : ctx.surftab.rbwtid[us]) = id;
+        (mode == WeightPass::Area ? ctx.surftab.fitwt[us] : ctx.surftab.rbwt[us]) = option;
+        (mode == WeightPass::Area ? ctx.surftab.fitwtid[us] : ctx.surftab.rbwtid[us]) = id;
     }
     Vec3 dir_(int pos) const { return g.loaddir[static_cast<std::size_t>(pos - 1)]; }
 };
@@ -58,9 +58,9 @@ TEST(Readvecwt, LinesGiveLengthsAndDirections)
     for (const Case& c : cases) {
         TwoSlots run;
         run.ctx.cardcounts.vecfile = 1;
-        run.options(1, 1, WeightOpt::Vecfile, 7);
+        run.options(1, WeightPass::Area, WeightOpt::Vecfile, 7);
         run.file(run.ctx.units.vec, "$ vectors\n\n" + std::string(c.line) + "\n8 1002 1 1 1\n");
-        readvecwt(run.ctx, 1, run.g);
+        readvecwt(run.ctx, WeightPass::Area, run.g);
         EXPECT_NEAR(run.raw(1, 0), c.weight, 1e-12) << c.line;
         for (int k = 0; k < 3; ++k) EXPECT_NEAR(run.dir_(1)[static_cast<std::size_t>(k)], c.dir[static_cast<std::size_t>(k)], 1e-12) << c.line;
         EXPECT_EQ(run.raw(2, 0), 0.0);  // vector id 8 names no slot
@@ -72,11 +72,11 @@ TEST(Readvecwt, RigidBodyPassLeavesTheAreaColumn)
 {
     TwoSlots run;
     run.ctx.cardcounts.vecfile = 1;
-    run.options(2, 2, WeightOpt::Vecfile, 4);
+    run.options(2, WeightPass::RigidBody, WeightOpt::Vecfile, 4);
     run.g.filewt[2][0] = 9.0;
     run.g.loaddir[2] = {1, 0, 0};
     run.file(run.ctx.units.vec, "4 1001 0 3 4\n");
-    readvecwt(run.ctx, 2, run.g);
+    readvecwt(run.ctx, WeightPass::RigidBody, run.g);
     EXPECT_DOUBLE_EQ(run.raw(3, 1), 5.0);
     EXPECT_DOUBLE_EQ(run.raw(3, 0), 9.0);
     EXPECT_EQ(run.dir_(3), (Vec3{1, 0, 0}));
@@ -86,10 +86,10 @@ TEST(Readvecwt, BadNumberStopsWithTheFormatError)
 {
     TwoSlots run;
     run.ctx.cardcounts.vecfile = 1;
-    run.options(1, 1, WeightOpt::Vecfile, 7);
+    run.options(1, WeightPass::Area, WeightOpt::Vecfile, 7);
     run.file(run.ctx.units.vec, "7 1001 x.5\n");
     run.ctx.io.capturescreen(nullptr);
-    std::string screen = testing::screenofstop(run.ctx, [&] { readvecwt(run.ctx, 1, run.g); });
+    std::string screen = testing::screenofstop(run.ctx, [&] { readvecwt(run.ctx, WeightPass::Area, run.g); });
     EXPECT_NE(screen.find(" **Format Error while reading loads\n **The following line cannot be read\n"),
               std::string::npos)
         << screen;
@@ -120,13 +120,13 @@ TEST(Readoloadwt, TakesTheBlockOfTheSlotsSubcase)
 {
     TwoSlots run;
     run.ctx.outopts.diagprt = 1;
-    run.options(1, 1, WeightOpt::Oldfile, 2);
-    run.options(2, 1, WeightOpt::Oldfile, 2);
+    run.options(1, WeightPass::Area, WeightOpt::Oldfile, 2);
+    run.options(2, WeightPass::Area, WeightOpt::Oldfile, 2);
     std::string text = oloadblock(1, {{1001, {1, 0, 0}}}) + oloadblock(2, {{1001, {0, 3, 4}}, {1002, {0, 0, -2}}}) + "$END\n";
     // A component without a decimal point has six implied decimals.
     text += "$OLOAD\n$REAL\n$SUBCASE ID =           3\n      1001       G           2500000\n-CONT-\n";
     run.file(run.ctx.units.old, text);
-    readoloadwt(run.ctx, 1, run.g);
+    readoloadwt(run.ctx, WeightPass::Area, run.g);
     EXPECT_DOUBLE_EQ(run.raw(1, 0), 5.0);
     EXPECT_DOUBLE_EQ(run.raw(3, 0), 5.0);
     EXPECT_DOUBLE_EQ(run.raw(2, 0), 2.0);
@@ -136,21 +136,21 @@ TEST(Readoloadwt, TakesTheBlockOfTheSlotsSubcase)
     EXPECT_EQ(run.screen.find(begin), run.screen.rfind(begin)) << run.screen;
     EXPECT_NE(run.screen.find(begin + "           2"), std::string::npos) << run.screen;
 
-    run.options(1, 1, WeightOpt::Oldfile, 3);
-    readoloadwt(run.ctx, 1, run.g);
+    run.options(1, WeightPass::Area, WeightOpt::Oldfile, 3);
+    readoloadwt(run.ctx, WeightPass::Area, run.g);
     EXPECT_DOUBLE_EQ(run.raw(1, 0), 2.5);
 }
 
 TEST(Readoloadwt, DataLineWithoutContinuationStops)
 {
     TwoSlots run;
-    run.options(1, 1, WeightOpt::Oldfile, 1);
+    run.options(1, WeightPass::Area, WeightOpt::Oldfile, 1);
     std::string block = oloadblock(1, {{1001, {1, 0, 0}}});
     block = block.substr(0, block.find("-CONT-"));
     block += "      1002       G      1.0\n";
     run.file(run.ctx.units.old, block);
     run.ctx.io.capturescreen(nullptr);
-    std::string screen = testing::screenofstop(run.ctx, [&] { readoloadwt(run.ctx, 1, run.g); });
+    std::string screen = testing::screenofstop(run.ctx, [&] { readoloadwt(run.ctx, WeightPass::Area, run.g); });
     EXPECT_NE(screen.find("\n\n     **ERROR: format error on load continuation line"), std::string::npos) << screen;
     // the line that should have continued the data line is named by its file and number
     EXPECT_NE(screen.find("line\n   in file " + run.dir.file("w" + std::to_string(run.ctx.units.old) + ".txt") + ", line 5\n"),
@@ -163,19 +163,19 @@ TEST(Readoloadwt, DataLineWithoutContinuationStops)
 TEST(Readoloadwt, ComponentsFromTheirWholeFieldsAndStopsNamingTheLine)
 {
     TwoSlots run;
-    run.options(1, 1, WeightOpt::Oldfile, 1);
+    run.options(1, WeightPass::Area, WeightOpt::Oldfile, 1);
     std::string block = oloadblock(1, {{1001, {0, 0, 0}}});
     const std::string zero = std::string(15, ' ') + "0.0";
     block.replace(block.find("G     ") + 1, 54, " 1.23456789012E+00" + zero + zero);
     run.file(run.ctx.units.old, block);
-    readoloadwt(run.ctx, 1, run.g);
+    readoloadwt(run.ctx, WeightPass::Area, run.g);
     EXPECT_DOUBLE_EQ(run.raw(1, 0), 1.23456789012);
 
     TwoSlots bad;
-    bad.options(1, 1, WeightOpt::Oldfile, 1);
+    bad.options(1, WeightPass::Area, WeightOpt::Oldfile, 1);
     bad.file(bad.ctx.units.old, oloadblock(1, {{1001, {1, 0, 0}}}) + "      1002       G      1.0000ZZE+00\n-CONT-\n");
     bad.ctx.io.capturescreen(nullptr);
-    const std::string screen = testing::screenofstop(bad.ctx, [&] { readoloadwt(bad.ctx, 1, bad.g); });
+    const std::string screen = testing::screenofstop(bad.ctx, [&] { readoloadwt(bad.ctx, WeightPass::Area, bad.g); });
     EXPECT_NE(screen.find(" **Format Error while reading loads"), std::string::npos) << screen;
     EXPECT_NE(screen.find("   in file " + bad.dir.file("w" + std::to_string(bad.ctx.units.old) + ".txt") + ", line 6"),
               std::string::npos)
@@ -185,26 +185,26 @@ TEST(Readoloadwt, ComponentsFromTheirWholeFieldsAndStopsNamingTheLine)
 TEST(Readcoswt, NodeValuesApplyToEveryOldfileSlot)
 {
     TwoSlots run;
-    run.options(1, 2, WeightOpt::Oldfile, 0);
-    run.options(2, 2, WeightOpt::Oldfile, 0);
+    run.options(1, WeightPass::RigidBody, WeightOpt::Oldfile, 0);
+    run.options(2, WeightPass::RigidBody, WeightOpt::Oldfile, 0);
     run.file(run.ctx.units.old, "$ header\n* comment\n\n1002 0.25 77\n1001, -3\n");
-    readcoswt(run.ctx, 2, run.g);
+    readcoswt(run.ctx, WeightPass::RigidBody, run.g);
     EXPECT_DOUBLE_EQ(run.raw(2, 1), 0.25);
     EXPECT_DOUBLE_EQ(run.raw(4, 1), 0.25);
     EXPECT_DOUBLE_EQ(run.raw(1, 1), 3.0);
-    EXPECT_EQ(run.dir_(1), (Vec3{0, 0, 0}));  // mode 2 sets no direction
+    EXPECT_EQ(run.dir_(1), (Vec3{0, 0, 0}));  // the rigid-body pass sets no direction
 }
 
 TEST(Weightreaders, VectorFileKeepsTheOldfileWeights)
 {
     TwoSlots run;
     run.ctx.cardcounts.vecfile = 1;
-    run.options(1, 1, WeightOpt::Oldfile, 0);  // OLDFILE (COSMOS list)
-    run.options(2, 1, WeightOpt::Vecfile, 5);  // VECFILE
+    run.options(1, WeightPass::Area, WeightOpt::Oldfile, 0);  // OLDFILE (COSMOS list)
+    run.options(2, WeightPass::Area, WeightOpt::Vecfile, 5);  // VECFILE
     run.file(run.ctx.units.old, "1001 4.0\n");
     run.file(run.ctx.units.vec, "5 1001 0 0 6\n");
-    readcoswt(run.ctx, 1, run.g);
-    readvecwt(run.ctx, 1, run.g);
+    readcoswt(run.ctx, WeightPass::Area, run.g);
+    readvecwt(run.ctx, WeightPass::Area, run.g);
     EXPECT_DOUBLE_EQ(run.raw(1, 0), 4.0);
     EXPECT_DOUBLE_EQ(run.raw(3, 0), 6.0);
 }
