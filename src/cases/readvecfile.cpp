@@ -265,7 +265,7 @@ void readvecfile(RunContext& ctx, CaseTab& tab, const GridArrays& g, int mode)
             Vec6 out{}, outloc{};
             if (c.column == 0 && stress) {
                 if (row[0] >= 0) continue;
-                transnodvec(ctx, 1, row[4], row[4], at, tensorframe(row, c), v, out);
+                transnodvec(ctx, TensorKind::Stress, row[4], row[4], at, tensorframe(row, c), v, out);
             } else if (c.column == 0) {
                 if (row[0] <= 0) continue;
                 transvec(ctx, row[4], row[4], at, sourceframe(ctx, row, c), v, out, outloc);

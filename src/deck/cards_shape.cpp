@@ -8,6 +8,7 @@
 #include "deck/cardentry.hpp"
 #include "deck/cards.hpp"
 #include "deck/codes.hpp"
+#include "records/polytype.hpp"
 
 namespace marvex {
 
@@ -71,9 +72,9 @@ Next surgeom(DeckReader& r)
             if (!norm2.blank)
                 s.normlen2[sk] = norm2.value;
             else
-                s.normlen2[sk] = code >= 50 && code <= 59 ? s.normlen[sk] : 0.0;
+                s.normlen2[sk] = islegcheb(code) ? s.normlen[sk] : 0.0;
         }
-        if (code == 0) s.roc[sk] = s.conic[sk] = s.rocy[sk] = s.conicy[sk] = 0.0;
+        if (code == polytype::FLAT) s.roc[sk] = s.conic[sk] = s.rocy[sk] = s.conicy[sk] = 0.0;
         if (nodeoffset) {
             if (unit) s.geomunit[sk] = *unit;
             s.nodeoffset[sk] = *nodeoffset;
@@ -182,9 +183,15 @@ Next suroff(DeckReader& r)
 // in the deck; otherwise a length unit, and for SURPHA also WVS 6 and RAD 7.
 enum class UnitFrom { None, Opt, Fe, Word };
 
-constexpr WordCode kDifUnit[] = {{"", -2}, {"OPT", -2}, {"FE", -3}, {"IN", 0}, {"MM", 1}, {"CM", 2}, {"M", 3}};
-constexpr WordCode kPhaseUnit[] = {{"", -2}, {"OPT", -2}, {"FE", -3}, {"IN", 0}, {"MM", 1},
-                                   {"CM", 2}, {"M", 3},    {"WVS", 6}, {"RAD", 7}};
+// The word codes that stand for the unit of a program rather than for a unit.
+constexpr int kUnitWordOpt = -2, kUnitWordFe = -3;
+
+constexpr WordCode kDifUnit[] = {{"", kUnitWordOpt},           {"OPT", kUnitWordOpt},        {"FE", kUnitWordFe},
+                                 {"IN", codeof(LenUnit::In)}, {"MM", codeof(LenUnit::Mm)}, {"CM", codeof(LenUnit::Cm)},
+                                 {"M", codeof(LenUnit::M)}};
+constexpr WordCode kPhaseUnit[] = {{"", kUnitWordOpt},           {"OPT", kUnitWordOpt},        {"FE", kUnitWordFe},
+                                   {"IN", codeof(LenUnit::In)}, {"MM", codeof(LenUnit::Mm)}, {"CM", codeof(LenUnit::Cm)},
+                                   {"M", codeof(LenUnit::M)},   {"WVS", 6},                  {"RAD", 7}};
 
 struct DifUnit {
     UnitFrom from = UnitFrom::None;  // None: a word the field does not take
@@ -195,8 +202,8 @@ DifUnit difunitword(DeckReader& r, const WordAt& w, bool phase)
 {
     std::optional<int> code = wordcode(r, w, phase ? Words(kPhaseUnit) : Words(kDifUnit));
     if (!code) return {};
-    if (*code == -2) return {UnitFrom::Opt, 0};
-    if (*code == -3) return {UnitFrom::Fe, 0};
+    if (*code == kUnitWordOpt) return {UnitFrom::Opt, 0};
+    if (*code == kUnitWordFe) return {UnitFrom::Fe, 0};
     return {UnitFrom::Word, *code};
 }
 
@@ -262,7 +269,7 @@ Next surgrt(DeckReader& r)
             s.grnormal[sk] = normal;
             s.difoptic[sk] = difoptic == 0 ? s.opticid[sk] : difoptic;
         }
-        s.phasetype[sk] = 0;
+        s.phasetype[sk] = polytype::NONE;
         setdifwave(r, sk, std::nullopt);
         if (roomfor(r, ctx.cardcounts.grating, kMaxSlots, "SURGRT"))
             ctx.gratlist[static_cast<std::size_t>(++ctx.cardcounts.grating)] = k;

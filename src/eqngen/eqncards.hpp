@@ -19,6 +19,11 @@ struct GridArrays;
 class ElemTable;
 struct CardBlock;
 
+// What a record of the equation id scratch file (channel 63) holds: the id of a slot's
+// rigid-body point, or the id of one of its polynomial SPOINTs. The first number of the record.
+enum class EqnIdRecord : int { RbPoint = 1, PolySpoint = 2 };
+constexpr int codeof(EqnIdRecord r) { return static_cast<int>(r); }
+
 // Identifier numbering of the generated equations, set by the driver's equation phase from
 // the first equation card that is on: `eqnbase` = start id x 10^(slot digits + term digits),
 // `eqndigits` the term digits. The rigid-body node of slot s is eqnbase + s x 10^eqndigits.

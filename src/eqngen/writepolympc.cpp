@@ -202,7 +202,7 @@ bool writepolympc(RunContext& ctx, const PolyEqnSlot& ps, const RunBanner& banne
         ctx.io.write(unit, spointcard(sp.front(), sp.back()));
         if (e.wfe > 0 && ctx.io.isopen(ctx.units.scr6))
             for (std::size_t k = 0; k < sp.size(); ++k)
-                ctx.io.writelist(ctx.units.scr6, {2, ps.slot, static_cast<std::int64_t>(k + 1), sp[k]});
+                ctx.io.writelist(ctx.units.scr6, {codeof(EqnIdRecord::PolySpoint), ps.slot, static_cast<std::int64_t>(k + 1), sp[k]});
 
         // SAG: the fitter's operator on the VCID translations, scaled by the grid count, through
         // the rigid-body removal and correction of the form. The debug print level lists the

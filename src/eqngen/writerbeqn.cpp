@@ -183,7 +183,7 @@ void writerbeqn(RunContext& ctx, const EqnNumbering& num, const GridArrays& g, c
             ctx.io.write(unit, "EN," + fmt_i(node, 8) + "," + fmt_i(node, 8));
         }
         // The wavefront equations find each surface's rigid-body node on this channel.
-        if (wfe && s <= counts.nsurf && ctx.io.isopen(ctx.units.scr6)) ctx.io.writelist(ctx.units.scr6, {1, s, node, 0});
+        if (wfe && s <= counts.nsurf && ctx.io.isopen(ctx.units.scr6)) ctx.io.writelist(ctx.units.scr6, {codeof(EqnIdRecord::RbPoint), s, node, 0});
 
         const auto n = static_cast<std::size_t>(sr.count);
         const std::size_t first = static_cast<std::size_t>(sr.first - 1);

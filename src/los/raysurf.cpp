@@ -87,14 +87,14 @@ void raysurf_grating(const RunContext& ctx, int k, const Vec3& pt, const Vec3& n
     Q = 0.0;
     double d = 0.0;
     const int type = st.phasetype[sk];
-    if (type == 0) {
+    if (type == polytype::NONE) {  // a grating (SURGRT)
         Vec3 g = {st.grnormal[sk][0], st.grnormal[sk][1], st.grnormal[sk][2]};
         unitvec(g);
         p = raysurf_cross(raysurf_cross(n, g), n);
         unitvec(p);
         const double c = raysurf_dot(g, p);
         if (std::abs(f * c) > 0.0) d = st.grspacing[sk] / c / f;
-    } else if (type > 0) {
+    } else if (type > polytype::NONE) {  // a phase polynomial (SURPHA)
         const int nterms = std::clamp(ctx.cardcounts.sphapol, 0, static_cast<int>(kMaxBigList));
         double gx = 0.0, gy = 0.0;
         for (int j = 1; j <= nterms; ++j) {

@@ -336,7 +336,7 @@ void ModelPass::section(int z, int s, const CgnsZone& zone, std::int64_t n0)
     }
     if (!surfmatch && !lensmatch) return;
 
-    if (type > 22)
+    if (type > cgnscode::ngon)
         cgnsline(ctx_, "Element Type= NGON_n", {});
     else
         cgnsline(ctx_, "Element Type= ", elemtypename(type));

@@ -11,6 +11,7 @@
 #include "run/stop.hpp"
 #include "model/cgns_convrec.hpp"
 #include "model/overflow_plot3d.hpp"
+#include "platform/cgnsio.hpp"
 
 namespace marvex {
 
@@ -210,46 +211,46 @@ void FlowConversion::elements(int z, const Plot3dDims& d, std::int64_t n0)
             for (std::int64_t j = 1; j < jd; ++j) {
                 g = {id(j, k, l),     id(j + 1, k, l),     id(j + 1, k + 1, l),     id(j, k + 1, l),
                      id(j, k, l + 1), id(j + 1, k, l + 1), id(j + 1, k + 1, l + 1), id(j, k + 1, l + 1)};
-                element(17, p, g);
+                element(cgnscode::hexa8, p, g);
             }
 
     std::array<std::int64_t, 4> q{};
     for (std::int64_t k = 1; k < kd; ++k)
         for (std::int64_t j = 1; j < jd; ++j) {
             q = {id(j, k, 1), id(j + 1, k, 1), id(j + 1, k + 1, 1), id(j, k + 1, 1)};
-            element(7, p + 1, q);
+            element(cgnscode::quad4, p + 1, q);
         }
     for (std::int64_t k = 1; k < kd; ++k)
         for (std::int64_t j = 1; j < jd; ++j) {
             q = {id(j, k, ld), id(j + 1, k, ld), id(j + 1, k + 1, ld), id(j, k + 1, ld)};
-            element(7, p + 2, q);
+            element(cgnscode::quad4, p + 2, q);
         }
     for (std::int64_t l = 1; l < ld; ++l)
         for (std::int64_t j = 1; j < jd; ++j) {
             q = {id(j, 1, l), id(j + 1, 1, l), id(j + 1, 1, l + 1), id(j, 1, l + 1)};
-            element(7, p + 3, q);
+            element(cgnscode::quad4, p + 3, q);
         }
     for (std::int64_t l = 1; l < ld; ++l)
         for (std::int64_t j = 1; j < jd; ++j) {
             q = {id(j, kd, l), id(j + 1, kd, l), id(j + 1, kd, l + 1), id(j, kd, l + 1)};
-            element(7, p + 4, q);
+            element(cgnscode::quad4, p + 4, q);
         }
     for (std::int64_t l = 1; l < ld; ++l)
         for (std::int64_t k = 1; k < kd; ++k) {
             q = {id(1, k, l), id(1, k + 1, l), id(1, k + 1, l + 1), id(1, k, l + 1)};
-            element(7, p + 5, q);
+            element(cgnscode::quad4, p + 5, q);
         }
     for (std::int64_t l = 1; l < ld; ++l)
         for (std::int64_t k = 1; k < kd; ++k) {
             q = {id(jd, k, l), id(jd, k + 1, l), id(jd, k + 1, l + 1), id(jd, k, l + 1)};
-            element(7, p + 6, q);
+            element(cgnscode::quad4, p + 6, q);
         }
 }
 
 void FlowConversion::element(int type, int pid, std::span<const std::int64_t> g)
 {
     ++e_;
-    if (copies_) writeelemcard(ctx_, kCfdBdfUnit, type == 17 ? "CHEXA   " : "CQUAD4  ", type == 17, e_, pid, g);
+    if (copies_) writeelemcard(ctx_, kCfdBdfUnit, type == cgnscode::hexa8 ? "CHEXA   " : "CQUAD4  ", type == cgnscode::hexa8, e_, pid, g);
     writeconvelem(ctx_, ctx_.units.cfdscr, type, e_, pid, g);
 }
 

@@ -29,6 +29,11 @@ std::uint64_t listingelem_pairkey(int a, int b)
 
 bool in(int v, std::initializer_list<int> set) { return std::find(set.begin(), set.end(), v) != set.end(); }
 
+// ANSYS element types: the 20-node bricks (SOLID90, SOLID95, SOLID186) and the 10-node
+// tetrahedra (SOLID87, SOLID92, SOLID187).
+bool ansysbrick20(int t) { return in(t, {90, 95, 186}); }
+bool ansystet10(int t) { return in(t, {87, 92, 187}); }
+
 // E_i, 1-based.
 int E(const ListElem& el, int i) { return el.e[static_cast<std::size_t>(i - 1)]; }
 // N_i: the first eight nodes.
@@ -294,13 +299,13 @@ void classifyelem(ListElem& el)
         } else {
             setcorners(el, {1, 2, 3, 4, 5, 6, 7, 8});
         }
-    } else if (in(t, {45, 70, 185, 90, 95, 186})) {
+    } else if (in(t, {45, 70, 185}) || ansysbrick20(t)) {
         el.cls = ListElemClass::Solid;
         const ListingElemShape s = brickshape(el);
         brickcorners(el, s);
-        if (in(t, {90, 95, 186}) && std::all_of(el.e.begin() + 12, el.e.end(), [](int v) { return v > 0; }))
+        if (ansysbrick20(t) && std::all_of(el.e.begin() + 12, el.e.end(), [](int v) { return v > 0; }))
             brickmid(el, s);
-    } else if (in(t, {87, 92, 187})) {
+    } else if (ansystet10(t)) {
         el.cls = ListElemClass::Solid;
         setcorners(el, {1, 2, 3, 4});
         if (std::all_of(el.e.begin() + 8, el.e.begin() + 14, [](int v) { return v > 0; }))
@@ -327,7 +332,7 @@ void elemtype(ChannelTable& io, int unit, const ListElem& el)
         listingelem_writecard(io, unit, name, fields);
         return;
     }
-    if (in(t, {87, 92, 187})) {
+    if (ansystet10(t)) {
         for (int i = 5; i <= 14; ++i) fields.push_back(E(el, i));
         listingelem_writecard(io, unit, "CTETRA", fields);
         return;
@@ -339,7 +344,7 @@ void elemtype(ChannelTable& io, int unit, const ListElem& el)
     default: return;  // pyramids have no card here
     }
     for (int j = 0; j < el.nc; ++j) fields.push_back(el.corners[static_cast<std::size_t>(j)]);
-    if (in(t, {90, 95, 186})) {
+    if (ansysbrick20(t)) {
         // The mid-side nodes as listed, whether or not the element has them all.
         ListElem full = el;
         brickmid(full, el.nc == 4 ? ListingElemShape::Tet : el.nc == 6 ? ListingElemShape::Prism : ListingElemShape::Hex);

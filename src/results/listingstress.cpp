@@ -89,7 +89,7 @@ void stress_feed(StressRead& r, int lc, double scale, int lens, std::int64_t k, 
     const int slot = ctx.lenstab.sid1[static_cast<std::size_t>(lens)];
     const int vcid = slot >= 1 ? ctx.surftab.vcid[static_cast<std::size_t>(slot)] : 0;
     Vec6 v = read;
-    if (vcid != 0) transnodvec(ctx, 1, vcid, 0, Vec3{0.0, 0.0, 0.0}, 0, read, v);
+    if (vcid != 0) transnodvec(ctx, TensorKind::Stress, vcid, 0, Vec3{0.0, 0.0, 0.0}, 0, read, v);
     for (double& x : v) x *= scale;
     cutplanes(TensorKind::Stress, r.nseg, r.symm, r.g.gridxyz[static_cast<std::size_t>(k - 1)][kNodeTheta], v);
     if (!r.corners) {

@@ -103,21 +103,21 @@ void closest3d_normalise(Closest3dResult& out)
 }
 
 void weigh(const NearList& list, const std::vector<LensNode>& nodes,
-           const std::array<double, 3>& xyz, int nctype, Closest3dResult& out)
+           const std::array<double, 3>& xyz, NearWeight nctype, Closest3dResult& out)
 {
     const int n = out.count;
     auto d = [&](int i) { return list.dist[static_cast<std::size_t>(i)]; };
     auto w = [&](int i) -> double& { return out.weights[static_cast<std::size_t>(i)]; };
-    if (nctype == 0) {
+    if (nctype == NearWeight::Linear) {
         double o = 0.0;
         for (int i = 0; i < n; ++i)
             if (d(i) < kFar) o = std::max(o, d(i));
         for (int i = 0; i < n; ++i) w(i) = o > 0.0 ? (o - d(i)) / o : 0.0;
         closest3d_normalise(out);
-    } else if (nctype == 1) {
+    } else if (nctype == NearWeight::InverseDistance) {
         for (int i = 0; i < n; ++i) w(i) = (d(i) > 1e-20 && d(i) < kFar) ? 1.0 / d(i) : 0.0;
         closest3d_normalise(out);
-    } else if (nctype == 2) {
+    } else if (nctype == NearWeight::AxisProduct) {
         std::array<double, 3> S{};
         for (int i = 0; i < n; ++i) {
             const LensNode& node = nodes[static_cast<std::size_t>(list.node[static_cast<std::size_t>(i)])];

@@ -55,10 +55,14 @@ struct LensNodeIndex {
 // Builds the index over `nodes` (which must outlive it and stay unchanged).
 LensNodeIndex buildlensindex(const std::vector<LensNode>& nodes);
 
+// How the chosen nodes are weighted (PARAM NCTYPE).
+enum class NearWeight : int { Linear = 0, InverseDistance = 1, AxisProduct = 2 };
+constexpr int codeof(NearWeight w) { return static_cast<int>(w); }
+
 // Settings of the search (PARAM NCLOS3D, NCTYPE, IGNCELL, the NCELL card, DIAGPRT).
 struct Closest3dSettings {
     int nclos3d = 8;               // nodes wanted; cut to 1..8 and written back
-    int nctype = 0;                // 0 linear in distance, 1 inverse distance, 2 per-axis product
+    NearWeight nctype = NearWeight::Linear;  // linear in distance, inverse distance or per-axis product
     int igncell = 0;               // 1: ignore the cells, one pass over the lens
     std::array<int, 3> ncell{};    // search cells per axis
     int diagprt = 0;               // print level; above 3 the search is traced in the report

@@ -13,6 +13,12 @@ namespace marvex {
 
 namespace {
 
+// Message types the interface libraries return from their type call.
+namespace msgtype {
+inline constexpr int kWarning = 0;
+inline constexpr int kError = 1;
+}  // namespace msgtype
+
 // The four message calls of the library that libchan selects.
 struct MsgSource {
     const RunContext& ctx;
@@ -80,8 +86,8 @@ void ifacemsgs(RunContext& ctx, int status, int warnunit, int repunit, std::stri
         int type = src.type(i);
         std::string text = src.text(i, len);
         screenandunit(ctx, repunit, "");
-        if (type == 0) warnline(ctx, warnunit, " **Warning: " + text);
-        else if (type == 1) screenandunit(ctx, repunit, " **Error: " + text);
+        if (type == msgtype::kWarning) warnline(ctx, warnunit, " **Warning: " + text);
+        else if (type == msgtype::kError) screenandunit(ctx, repunit, " **Error: " + text);
     }
     stoprun(ctx, std::span<const std::string>{});
 }

@@ -54,7 +54,7 @@ KindText kindtext(int kind, int unitcode)
     case datakind::kCao: return {"_cao_plt_s", "caodeg", "Diffractive surface delta-WFE"};
     case datakind::kDiffractive:
         // The diffractive path difference has no title of its own; it is named like its label.
-        if (unitcode == 1) return {"_dif_plt_s", "difwfe", "Diffractive surface delta-WFE"};
+        if (unitcode == arrfmt::kGrdint) return {"_dif_plt_s", "difwfe", "Diffractive surface delta-WFE"};
         return {"_dif_plt_s", "difopd", "Diffractive surface delta-OPD"};
     case plotkind::kHitDist: return {"_sur_plt_s", "dh-inp", "Input Disturbance Hitmap"};
     case plotkind::kHitAct: return {"_sur_plt_s", "ah-inp", "Input Actuator Hitmap"};
@@ -76,7 +76,7 @@ KindText kindtext(int kind, int unitcode)
 
 std::string_view unitsline(int kind, int unitcode)
 {
-    bool optic = unitcode == 3 || unitcode == 4;
+    bool optic = unitcode == arrfmt::kZdat || unitcode == arrfmt::kZgarr;
     std::string_view units = optic ? "Units=optic units" : "Units=waves";
     const bool path = kind == datakind::kOpd || kind == datakind::kDiffractive;
     if (path || hitmapkind(kind)) units = "Units=waves";

@@ -54,7 +54,7 @@ struct SurfPlotRequest {
     double dx = 0.0;
     double dy = 0.0;
     std::span<const int> mask;  // nx*ny, row by row: 0 in the aperture, 1 no data (drawn at 0)
-    int unitcode = 0;  // the array's format code: 3 and 4 are values in optic units
+    int unitcode = 0;  // the array's format (arrfmt); ZDAT and ZGARR values are in optic units
 };
 
 inline constexpr int kPlotScratchUnit = 62;

@@ -187,13 +187,13 @@ void rbtransform(RunContext& ctx, int p, const Vec3& xq, int r, const Vec6& a, V
     transvec(ctx, p, p, xq, r, moved, out, outloc);
 }
 
-void transnodvec(RunContext& ctx, int kind, int target, int q, const Vec3& xq, int s, const Vec6& t, Vec6& out)
+void transnodvec(RunContext& ctx, TensorKind kind, int target, int q, const Vec3& xq, int s, const Vec6& t, Vec6& out)
 {
     const CordEntry& src = findsystem(ctx, s, kNotFoundCid);
     const CordEntry& dst = findsystem(ctx, target, kNotFoundCid);
 
     // Engineering shears are twice the tensor components.
-    const double shear = kind == 2 ? 0.5 : 1.0;
+    const double shear = kind == TensorKind::Strain ? 0.5 : 1.0;
     Mat3 sigma{t[0],         shear * t[3], shear * t[5],
                shear * t[3], t[1],         shear * t[4],
                shear * t[5], shear * t[4], t[2]};

@@ -13,6 +13,7 @@
 #include <array>
 
 #include "common/geometry.hpp"
+#include "records/tensorkind.hpp"
 
 namespace marvex {
 
@@ -47,8 +48,7 @@ Vec6 rbinoffframe(RunContext& ctx, int s, const Vec6& m);
 void offsetalongnormal(double d, const Vec3& n, Vec6& v);
 
 // Rotates a symmetric tensor (xx, yy, zz, xy, yz, zx) from the local directions of system
-// s at the point xq (coordinates in system q) into those of system target. kind 1: the
-// shear entries are tensor components (stresses); kind 2: engineering shears (strains).
-void transnodvec(RunContext& ctx, int kind, int target, int q, const Vec3& xq, int s, const Vec6& t, Vec6& out);
+// s at the point xq (coordinates in system q) into those of system target.
+void transnodvec(RunContext& ctx, TensorKind kind, int target, int q, const Vec3& xq, int s, const Vec6& t, Vec6& out);
 
 }  // namespace marvex

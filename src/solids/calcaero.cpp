@@ -86,7 +86,7 @@ public:
         // At most eight nearest nodes; the cut value is the run's working setting.
         if (ctx.paramcopy.nclos3d < 1 || ctx.paramcopy.nclos3d > 8) ctx.paramcopy.nclos3d = 8;
         set_.nclos3d = ctx.paramcopy.nclos3d;
-        set_.nctype = ctx.iparam[kParamNctype];
+        set_.nctype = static_cast<NearWeight>(ctx.iparam[kParamNctype]);
         set_.igncell = ctx.iparam[kParamIgncell];
         set_.ncell = {ctx.cellgrid.nx, ctx.cellgrid.ny, ctx.cellgrid.nz};
         set_.diagprt = ctx.outopts.diagprt;

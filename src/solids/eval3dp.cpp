@@ -43,7 +43,7 @@ void eval3dp_buildnodes(RunContext& ctx, LensTempField& f)
     if (!f.nodes.empty()) f.index = buildlensindex(f.nodes);
     if (ctx.paramcopy.nclos3d < 1 || ctx.paramcopy.nclos3d > 8) ctx.paramcopy.nclos3d = 8;
     f.settings.nclos3d = ctx.paramcopy.nclos3d;
-    f.settings.nctype = ctx.iparam[kParamNctype];
+    f.settings.nctype = static_cast<NearWeight>(ctx.iparam[kParamNctype]);
     f.settings.igncell = ctx.iparam[kParamIgncell];
     f.settings.ncell = {ctx.cellgrid.nx, ctx.cellgrid.ny, ctx.cellgrid.nz};
     f.settings.diagprt = ctx.outopts.diagprt;

@@ -389,9 +389,9 @@ WfeEqnIds readeqnids(RunContext& ctx, int nsurf)
                           "   line" + fmt_i(ctx.io.lineno(u), 8) + ": \"" + line + "\""});
         if (s < 1 || s > nsurf) continue;
         const auto us = static_cast<std::size_t>(s);
-        if (kind == 1) {
+        if (kind == codeof(EqnIdRecord::RbPoint)) {
             ids.rbptid[us] = n;
-        } else if (kind == 2 && n >= 1 && n <= 1000000) {
+        } else if (kind == codeof(EqnIdRecord::PolySpoint) && n >= 1 && n <= 1000000) {
             auto& v = ids.polyspid[us];
             if (v.size() < static_cast<std::size_t>(n)) v.resize(static_cast<std::size_t>(n), 0);
             v[static_cast<std::size_t>(n - 1)] = id;

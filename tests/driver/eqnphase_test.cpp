@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "driver/eqnphase.hpp"
+#include "eqngen/eqncards.hpp"
 #include "surface/gridarrays.hpp"
 #include "driverfixture.hpp"
 
@@ -88,8 +89,8 @@ TEST(EqnPhase, WavefrontLinkRecordsAndPolynomialSwitch)
     std::vector<std::string> recs;
     for (std::string l; io.read(u, l);) recs.push_back(l);
     ASSERT_EQ(recs.size(), 2u);
-    EXPECT_EQ(recs[0], listdirected({1, 1, 9001000, 0}));
-    EXPECT_EQ(recs[1], listdirected({1, 2, 9002000, 0}));
+    EXPECT_EQ(recs[0], listdirected({codeof(EqnIdRecord::RbPoint), 1, 9001000, 0}));
+    EXPECT_EQ(recs[1], listdirected({codeof(EqnIdRecord::RbPoint), 2, 9002000, 0}));
 }
 
 TEST(EqnPhase, AnotherFeProgramGetsNoFileAndAWarning)

@@ -88,7 +88,7 @@ TEST(Closest3d, CoincidentNodeIsTakenAlone)
 
 TEST(Closest3d, EquidistantNodesGetEqualWeights)
 {
-    for (int type : {0, 1, 2}) {
+    for (NearWeight type : {NearWeight::Linear, NearWeight::InverseDistance, NearWeight::AxisProduct}) {
         Lens lens;
         lens.lattice();
         lens.set.nctype = type;
@@ -97,7 +97,7 @@ TEST(Closest3d, EquidistantNodesGetEqualWeights)
         EXPECT_EQ(r.fail, 0);
         ASSERT_EQ(r.count, 8);
         for (int i = 0; i < 8; ++i) {
-            EXPECT_NEAR(r.weights[static_cast<std::size_t>(i)], 0.125, 1e-15) << type;
+            EXPECT_NEAR(r.weights[static_cast<std::size_t>(i)], 0.125, 1e-15) << codeof(type);
             const LensNode& n = lens.nodes[static_cast<std::size_t>(r.nodes[static_cast<std::size_t>(i)] - 1)];
             EXPECT_EQ(n.owner, -7);
             for (double c : n.xyz) EXPECT_TRUE(c == 0.0 || c == 1.0);

@@ -246,7 +246,7 @@ TEST(PlotFileName, FollowsKindIdCaseAndWavelength)
         {plotkind::kHitAct, 12, 3, 0, 0, 0, 0, "_sur_plt_s012_h003_hit_ah-inp.png"},
         {datakind::kOpd, 7, 1, 0, 0, 0, 0, "_opd_plt_s007_c001_hit_opdtot.png"},
         {datakind::kDiffractive, 7, 1, 0, 0, 0, 0, "_dif_plt_s007_c001_hit_difopd.png"},
-        {datakind::kDiffractive, 7, 1, 0, 1, 0, 0, "_dif_plt_s007_c001_hit_difwfe.png"},
+        {datakind::kDiffractive, 7, 1, 0, arrfmt::kGrdint, 0, 0, "_dif_plt_s007_c001_hit_difwfe.png"},
         {datakind::kPolynomials, 7, 1, 0, 0, 0, 0, "_pol_grd_s007_c001_hit_polfit.png"},
         {plotkind::kHeat2d, 4, 1, 0, 0, 0, 0, "_sload2d_s004_c001_hit_qmap2d.png"},
         {plotkind::kHeat3dEntry, 4, 1, 0, 0, 0, 0, "_q3dentr_L004_c001_hit_qmap3d.png"},

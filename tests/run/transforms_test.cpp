@@ -224,7 +224,7 @@ TEST_F(TransformsTest, RigidRotationMovesAnOffsetPoint)
 TEST_F(TransformsTest, TensorBetweenIdenticalSystemsIsUnchanged)
 {
     const Vec6 t{1, 2, 3, 0.4, 0.5, 0.6};
-    for (int kind : {1, 2})
+    for (TensorKind kind : {TensorKind::Stress, TensorKind::Strain})
         for (int id : {10, 20, 30}) {
             Vec6 out;
             transnodvec(ctx, kind, id, 0, {0.7, 0.2, -0.4}, id, t, out);
@@ -235,18 +235,18 @@ TEST_F(TransformsTest, TensorBetweenIdenticalSystemsIsUnchanged)
 TEST_F(TransformsTest, TensorRotationHalvesEngineeringShears)
 {
     Vec6 out;
-    transnodvec(ctx, 1, 45, 0, {1, 2, 3}, 0, {1, -1, 0, 0, 0, 0}, out);
+    transnodvec(ctx, TensorKind::Stress, 45, 0, {1, 2, 3}, 0, {1, -1, 0, 0, 0, 0}, out);
     expectnear6(out, {0, 0, 0, -1, 0, 0});
-    transnodvec(ctx, 2, 45, 0, {1, 2, 3}, 0, {1, -1, 0, 0, 0, 0}, out);
+    transnodvec(ctx, TensorKind::Strain, 45, 0, {1, 2, 3}, 0, {1, -1, 0, 0, 0, 0}, out);
     expectnear6(out, {0, 0, 0, -2, 0, 0});
-    transnodvec(ctx, 2, 0, 0, {1, 2, 3}, 45, {0, 0, 0, -2, 0, 0}, out);
+    transnodvec(ctx, TensorKind::Strain, 0, 0, {1, 2, 3}, 45, {0, 0, 0, -2, 0, 0}, out);
     expectnear6(out, {1, -1, 0, 0, 0, 0});
 }
 
 TEST_F(TransformsTest, TensorInACylindricalTargetIsRadial)
 {
     Vec6 out;
-    transnodvec(ctx, 1, 50, 0, {1, 3, 1}, 0, {0, 5, 0, 0, 0, 0}, out);  // point at theta = 90
+    transnodvec(ctx, TensorKind::Stress, 50, 0, {1, 3, 1}, 0, {0, 5, 0, 0, 0, 0}, out);  // point at theta = 90
     expectnear6(out, {5, 0, 0, 0, 0, 0});
 }
 
@@ -271,7 +271,7 @@ TEST_F(TransformsTest, UnknownSystemsStopTheRun)
          " ***COORDINATE SYSTEM NOT FOUND, kid=          96"},
         {"rbtransform r", [&](RunContext& c) { rbtransform(c, 10, {}, 95, v, out); },
          " ***COORDINATE SYSTEM NOT FOUND, CID=          95"},
-        {"transnodvec target", [&](RunContext& c) { transnodvec(c, 1, 94, 0, {}, 10, v, out); },
+        {"transnodvec target", [&](RunContext& c) { transnodvec(c, TensorKind::Stress, 94, 0, {}, 10, v, out); },
          " ***COORDINATE SYSTEM NOT FOUND, CID=          94"},
     };
     for (const auto& c : cases) {

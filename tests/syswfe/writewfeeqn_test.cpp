@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "eqngen/eqncards.hpp"
 #include "surface/gridarrays.hpp"
 #include "run/runbanner.hpp"
 #include "syswfefixture.hpp"
@@ -50,8 +51,8 @@ struct WfeEqnRun : SysWfeRun {
         ctx.io.open(ctx.units.scr6, "", FileStatus::Scratch);
         if (ids) {
             for (int s = 1; s <= 2; ++s) {
-                ctx.io.writelist(ctx.units.scr6, {1, s, 9000000 + 1000 * s, 0});
-                for (int n = 1; n <= 3; ++n) ctx.io.writelist(ctx.units.scr6, {2, s, n, 9100000 + 1000 * s + n});
+                ctx.io.writelist(ctx.units.scr6, {codeof(EqnIdRecord::RbPoint), s, 9000000 + 1000 * s, 0});
+                for (int n = 1; n <= 3; ++n) ctx.io.writelist(ctx.units.scr6, {codeof(EqnIdRecord::PolySpoint), s, n, 9100000 + 1000 * s + n});
             }
         }
         lom.create(2, cols.ncol, kWfeeqnTestMxz);
