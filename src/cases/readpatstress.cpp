@@ -116,7 +116,7 @@ void readpatstress(RunContext& ctx, CaseTab& tab, const GridArrays& g, TensorKin
                 const auto row = static_cast<std::size_t>(ents[last] - 1);
                 const int vcid = ctx.surftab.vcid[static_cast<std::size_t>(ctx.lenstab.sid1[static_cast<std::size_t>(lens)])];
                 Vec6 t = v;
-                if (vcid != 0) transnodvec(ctx, codeof(TensorKind::Stress), vcid, 0, Vec3{0.0, 0.0, 0.0}, 0, v, t);
+                if (vcid != 0) transnodvec(ctx, TensorKind::Stress, vcid, 0, Vec3{0.0, 0.0, 0.0}, 0, v, t);
                 for (double& x : t) x *= sel.tfac;
                 // Report values are tensor components (stresses).
                 cutplanes(TensorKind::Stress, ctx.runcontrol.nseg, ctx.runcontrol.symmtype, g.gridxyz[row][kNodeTheta], t);

@@ -435,7 +435,7 @@ void StressReader::cornersout(ElemView e, int n, int cid, const Vec6* in, Vec6* 
         const Vec6& v = in[j - 1];
         Vec6& o = out[j - 1];
         o = v;
-        if (cid != frame) transnodvec(ctx_, codeof(kind_), frame, frame, centre, cid, v, o);
+        if (cid != frame) transnodvec(ctx_, kind_, frame, frame, centre, cid, v, o);
         for (double& x : o) x *= tfac_;
     }
 }
