@@ -84,7 +84,7 @@ void prescribed(RunContext& ctx)
                 b = p.coef2[e];
             }
             int pos = kNoPosition;
-            if (!polyidx(1, t, nn, mm, pos)) {
+            if (!polyidx(PolyIdx::Place, t, nn, mm, pos)) {
                 stoprun(ctx, {fmt("(A,I4,A,I4,A)", {" **Error: SURPOLY term N=", nn, " M=", mm, " has no position"}),
                               fmt("(A,I8)", {"   in the polynomial of surface=", s.id[sk]})});
             }
