@@ -56,7 +56,7 @@ double gratingphase(const RunContext& ctx, int s, double xv, double yv)
     const auto ss = static_cast<std::size_t>(s);
     const int ptype = st.phasetype[ss];
     const double m = st.diforder[ss], sf = st.gratfactor[ss];
-    if (ptype > 0) {
+    if (ptype > polytype::NONE) {
         const double scale = m * pointvalues_inverse(sf * st.difwave[ss]);
         const int nterms = std::clamp(ctx.cardcounts.sphapol, 0, static_cast<int>(kMaxBigList));
         double phi = 0.0;
@@ -71,7 +71,7 @@ double gratingphase(const RunContext& ctx, int s, double xv, double yv)
         }
         return phi;
     }
-    if (ptype < 0) return 0.0;
+    if (ptype < polytype::NONE) return 0.0;
     const auto& gv = st.grnormal[ss];
     const std::array<double, 3> u = pointvalues_unit({gv[0], gv[1], gv[2]});
     const std::array<double, 3> a = pointvalues_unit({-u[1], u[0], 0.0});

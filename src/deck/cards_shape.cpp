@@ -76,7 +76,7 @@ Next surgeom(DeckReader& r)
         }
         if (code == polytype::FLAT) s.roc[sk] = s.conic[sk] = s.rocy[sk] = s.conicy[sk] = 0.0;
         if (nodeoffset) {
-            if (unit) s.geomunit[sk] = *unit;
+            if (unit) s.geomunit[sk] = static_cast<GeomUnit>(*unit);
             s.nodeoffset[sk] = *nodeoffset;
         }
     }

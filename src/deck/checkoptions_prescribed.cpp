@@ -20,13 +20,13 @@ namespace marvex::optchecks {
 
 namespace {
 
-// Length units of a surface's shape data per FE length unit: the SURGEOM unit code -3 is
-// FE units, 0-3 a length unit, anything else (not given, optics units) the optics unit.
-double shapeunitfactor(const RunContext& ctx, int geomunit)
+// Length units of a surface's shape data per FE length unit: FE units, a length unit, or
+// anything else (not given, optics units) the optics unit.
+double shapeunitfactor(const RunContext& ctx, GeomUnit geomunit)
 {
     const LenUnit fe = ctx.runcontrol.lenunit;
-    if (geomunit == -3) return 1.0;
-    if (geomunit >= 0 && geomunit <= 3 && knownunit(fe)) return unitscale(codeof(fe), geomunit);
+    if (geomunit == GeomUnit::Fe) return 1.0;
+    if (islengthunit(geomunit) && knownunit(fe)) return unitscale(codeof(fe), codeof(geomunit));
     return ctx.optunitfactor;
 }
 
@@ -84,7 +84,7 @@ void prescribed(RunContext& ctx)
                 b = p.coef2[e];
             }
             int pos = kNoPosition;
-            if (!polyidx(1, t, nn, mm, pos)) {
+            if (!polyidx(PolyIdx::Place, t, nn, mm, pos)) {
                 stoprun(ctx, {fmt("(A,I4,A,I4,A)", {" **Error: SURPOLY term N=", nn, " M=", mm, " has no position"}),
                               fmt("(A,I8)", {"   in the polynomial of surface=", s.id[sk]})});
             }

@@ -56,7 +56,10 @@ constexpr WordCode kShape[] = {
     {"XY1", 41},    {"AXY", 42},     {"XAY", 43},     {"AXAY", 44},    {"TILTED", 49},  {"LEG", 50},
     {"LEG1", 51},   {"CHBY", 52},    {"CHBY1", 53},   {"FEA", 90},     {"GRCONIC", 99}, {"FLG", 100},
     {"FLG1", 101},  {"GRLEG", 150},  {"GRLEG1", 151}, {"OGIVE", 160}};
-constexpr WordCode kGeomunit[] = {{"", -1}, {"OPT", -2}, {"FE", -3}, {"IN", 0}, {"MM", 1}, {"CM", 2}, {"M", 3}};
+constexpr WordCode kGeomunit[] = {{"", codeof(GeomUnit::NotGiven)}, {"OPT", codeof(GeomUnit::Optics)},
+                                  {"FE", codeof(GeomUnit::Fe)},        {"IN", codeof(GeomUnit::In)},
+                                  {"MM", codeof(GeomUnit::Mm)},        {"CM", codeof(GeomUnit::Cm)},
+                                  {"M", codeof(GeomUnit::M)}};
 constexpr WordCode kSegaxis[] = {{"", codeof(SegAxis::Sag)}, {"SAG", codeof(SegAxis::Sag)},
                                  {"NORM", codeof(SegAxis::Norm)}, {"CID", codeof(SegAxis::Cid)}};
 constexpr WordCode kOffframe[] = {{"VCID", codeof(OffFrame::Vcid)}, {"FCID", codeof(OffFrame::Fcid)}};

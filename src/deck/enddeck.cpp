@@ -31,7 +31,7 @@ void tiltedsurfaces(RunContext& ctx)
         s.geomtype[sk] = 40;
         s.roc[sk] = s.conic[sk] = s.rocy[sk] = s.conicy[sk] = 0.0;
         s.normlen[sk] = 1.0;
-        s.geomunit[sk] = -3;
+        s.geomunit[sk] = GeomUnit::Fe;
     }
 }
 

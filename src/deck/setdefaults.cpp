@@ -83,7 +83,7 @@ void surfacedefaults(DeckRecords& r)
     SurfTab& s = r.surftab;
     FitOpts& f = r.fitopts;
     for (std::size_t k = 1; k <= kMaxSlots; ++k) {
-        s.geomunit[k] = -1;
+        s.geomunit[k] = GeomUnit::NotGiven;
         s.rbwt[k] = WeightOpt::Same;
         s.pretol[k] = 0.001;
         s.meshid0[k] = 100000;

@@ -764,7 +764,7 @@ std::vector<Dr3Record> dr3s_build()
     rec(209, {DR3_R(999, "surftab", c.surftab.indexmean),
               DR3_FN(Real, 3 * 999, 0, "surftab",
                      [](Dr3Visit& v, RunContext& c) {
-                         v.intsasreals(c.surftab.geomunit.v.data() + 1, 999);
+                         dr3s_codesasreals(v, c.surftab.geomunit, 999);
                          v.intsasreals(c.fitopts.phamaxn.v.data() + 1, 999);
                          v.intsasreals(c.fitopts.phamaxm.v.data() + 1, 999);
                      })});

@@ -147,9 +147,9 @@ bool covsps_zernike(const CovSpsJob& job, std::vector<FArg>& copy)
     return true;
 }
 
-// Fringe (code 3, 37 positions) or extended Fringe (code 4, 72 positions) numbering of the
+// Fringe (37 positions) or extended Fringe (72 positions) numbering of the
 // fitted parts; a part that the numbering does not hold is dropped.
-std::vector<double> covsps_fringe(const CovSpsJob& job, int code, int npos)
+std::vector<double> covsps_fringe(const CovSpsJob& job, ZrnNumbering code, int npos)
 {
     std::vector<double> w(static_cast<std::size_t>(npos) + 1, 0.0);
     const int nmax = job.maxorder();
@@ -170,7 +170,7 @@ bool covsps_write(const CovSpsJob& job, CovBlock block, std::vector<FArg>& copy)
     switch (block) {
     case CovBlock::Zernike: return covsps_zernike(job, copy);
     case CovBlock::Fringe: {
-        const std::vector<double> w = covsps_fringe(job, 3, 37);
+        const std::vector<double> w = covsps_fringe(job, ZrnNumbering::Fringe, 37);
         const CovSpsOut o = job.out();
         o.heading("ZFR");
         o.coef(1, job.conic());
@@ -182,7 +182,7 @@ bool covsps_write(const CovSpsJob& job, CovBlock block, std::vector<FArg>& copy)
         return true;
     }
     case CovBlock::ExtFringe: {
-        const std::vector<double> w = covsps_fringe(job, 4, 72);
+        const std::vector<double> w = covsps_fringe(job, ZrnNumbering::ExtFringe, 72);
         const auto ss = static_cast<std::size_t>(job.call.slot);
         const CovSpsOut o = job.out();
         o.heading("ZFE");

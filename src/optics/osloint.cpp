@@ -70,7 +70,7 @@ std::vector<double> oslointvalues(const RunContext& ctx, const OsloIntCall& c)
             const TermRow& t = c.terms->rows[static_cast<std::size_t>(j)];
             for (int part = 0; part <= 1; ++part) {
                 if ((part == 0 ? t.a : t.b) != 1) continue;
-                const int k = zrnindex(*c.terms, j + 1, std::max(0, nmax), part, 3);
+                const int k = zrnindex(*c.terms, j + 1, std::max(0, nmax), part, ZrnNumbering::Fringe);
                 if (k >= 1 && k <= 37) w[static_cast<std::size_t>(k - 1)] = c.coef[static_cast<std::size_t>(2 * j + part)];
             }
         }

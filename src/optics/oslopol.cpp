@@ -167,7 +167,7 @@ void oslopol(RunContext& ctx, SurpolyCache& cache, const OsloPolCall& c)
             const TermRow& t = tab.rows[static_cast<std::size_t>(k)];
             for (int part = 0; part <= 1; ++part) {
                 if ((part == 0 ? t.a : t.b) != 1) continue;
-                const int j = zrnindex(tab, k + 1, nmax, part, 3);
+                const int j = zrnindex(tab, k + 1, nmax, part, ZrnNumbering::Fringe);
                 if (j >= 1 && j <= 37) buffer[static_cast<std::size_t>(j - 1)] = coef[static_cast<std::size_t>(2 * k + part)];
             }
         }

@@ -89,7 +89,7 @@ void surpoly_ordercheck(const SurpolyData& d, SurpolyEntry& e)
 {
     for (int i = 1; i <= d.ns; ++i) {
         int n = 0, m = 0, pos = i;
-        if (!polyidx(2, d.p, n, m, pos)) continue;
+        if (!polyidx(PolyIdx::Orders, d.p, n, m, pos)) continue;
         if ((n > d.nmax || m > d.mmax) && d.c[i] != 0.0) {
             e.status = SurpolyStatus::NotCarried;
             surpoly_msga(d, e, n, m);
@@ -238,7 +238,7 @@ void surpoly_zrnzrn(RunContext& ctx, const SurpolyData& d, SurpolyEntry& e)
         double f = 0.0;
         for (int i = 1; i <= d.ns; ++i) {
             int n = 0, m = 0, pos = i;
-            if (!polyidx(2, d.p, n, m, pos)) continue;
+            if (!polyidx(PolyIdx::Orders, d.p, n, m, pos)) continue;
             const double rad = zernrad(flagp, n, m, rhos).v;
             f += d.c[i] * rad * std::cos(m * th) / d.lambda;
             if (m >= 1 && i + 1 <= d.ns) f += d.c[++i] * rad * std::sin(m * th) / d.lambda;

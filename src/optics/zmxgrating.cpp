@@ -108,7 +108,7 @@ int zmxgrating(RunContext& ctx, const ZmxGratingCall& call, std::vector<double>&
     const bool report = ctx.outopts.diagprt >= 1 && call.kind == OptFileKind::Diffractive && ctx.reportopen();
     const std::string sidcase = fmt("(2X,A,I8,A,I8)", {"SID =", sid, "  Loadcase=", call.lc});
 
-    if (qtype == 0) {
+    if (qtype == polytype::NONE) {
         // 2. Linear grating: its phase is a tilt across the surface.
         if (ptype == polytype::ASPHE || ptype == polytype::AXAY) {
             zmxgrating_both(ctx, {" ", " **Error: Can only write phase surface for", "   linear gratings if fit with XY or Zernike",

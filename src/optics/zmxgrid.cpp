@@ -12,23 +12,23 @@
 
 namespace marvex {
 
-std::string zmxgridname(const RunContext& ctx, int lc, int slot, int wvl, int gridkind)
+std::string zmxgridname(const RunContext& ctx, int lc, int slot, int wvl, ZmxGridKind gridkind)
 {
     const auto ss = static_cast<std::size_t>(slot);
-    const char* data = gridkind == 1 ? "_dif" : opticalpathsol(ctx.runcontrol.soltype) ? "_opd" : "_sur";
+    const char* data = gridkind == ZmxGridKind::Diffractive ? "_dif" : opticalpathsol(ctx.runcontrol.soltype) ? "_opd" : "_sur";
     const std::string name = jobstem(ctx) + data + "_grd_s" + numfield(ctx.surftab.opticid[ss], 3) + "_c" +
                              numfield(lc, 3) + wavelengthpart(ctx, wvl) + ".dat";
     return std::filesystem::path(name).filename().string();
 }
 
-void zmxgrid(RunContext& ctx, int lc, int slot, int wvl, int gridkind)
+void zmxgrid(RunContext& ctx, int lc, int slot, int wvl, ZmxGridKind gridkind)
 {
     if (!gridattached(ctx, slot)) return;
     const auto ss = static_cast<std::size_t>(slot);
     const SurfTab& st = ctx.surftab;
 
     int number = st.opticid[ss];
-    if (gridkind == 1 && st.difoptic[ss] != 0) number = st.difoptic[ss];
+    if (gridkind == ZmxGridKind::Diffractive && st.difoptic[ss] != 0) number = st.difoptic[ss];
     // Surface 0 is Zemax's object surface: a surface numbered below 1 is not addressed.
     if (number < 1) {
         if (lc == 1)
@@ -36,7 +36,7 @@ void zmxgrid(RunContext& ctx, int lc, int slot, int wvl, int gridkind)
                             zmxtextint("   NO grid import written for SID=", st.id[ss])});
         return;
     }
-    const bool phase = opticalpathsol(ctx.runcontrol.soltype) || gridkind == 1;
+    const bool phase = opticalpathsol(ctx.runcontrol.soltype) || gridkind == ZmxGridKind::Diffractive;
     const int unit = zmxunit(ctx);
     const std::string surp = zmxsurp(false, number);
     std::string at = fmt_i(number, 3);

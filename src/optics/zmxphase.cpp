@@ -54,7 +54,7 @@ struct ZmxPhaseWriter {
         for (int e = 1; e <= nhit; ++e) {
             const auto se = static_cast<std::size_t>(e);
             if (ctx.hitreq.sid[se] == sid && ctx.hitreq.kind[se] == datakind::kDiffractive)
-                zmxgrid(ctx, static_cast<int>(lc), k, wvl, 1);
+                zmxgrid(ctx, static_cast<int>(lc), k, wvl, ZmxGridKind::Diffractive);
         }
     }
 
@@ -65,7 +65,7 @@ struct ZmxPhaseWriter {
         const int ptype = ctx.fitopts.fittype[static_cast<std::size_t>(f)], qtype = ctx.surftab.phasetype[sk];
         const int sid = ctx.surftab.id[sk];
         const std::string none = zmxtextint("   NO polynomials written for SID=", sid);
-        if (qtype != 0 && qtype != ptype) {
+        if (qtype != polytype::NONE && qtype != ptype) {
             const std::vector<std::string> a{" ", " **Error: Input Phase poly are NOT same type", "   as the Phase fitted polynomials", none};
             zmxphase_message(ctx, a, a);
             return;

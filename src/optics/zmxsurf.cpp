@@ -90,7 +90,7 @@ ZmxCoefs zmxsurf_order(const ZmxSurfJob& job, const std::vector<double>& coef, i
     if (fit == polytype::ZRN || fit == polytype::ZRN1 || fit == polytype::ZFR) {
         int maxorder = 0;
         for (int j = 0; j < nrows; ++j) maxorder = std::max(maxorder, tt.rows[static_cast<std::size_t>(j)].n);
-        const int code = fit == polytype::ZFR ? 3 : 2;
+        const ZrnNumbering code = fit == polytype::ZFR ? ZrnNumbering::Fringe : ZrnNumbering::Noll;
         out.nz = fit == polytype::ZFR ? 37 : 0;
         if (out.nz > 0) out.w.resize(38, 0.0);
         for (int j = 0; j < nrows; ++j) {

@@ -48,7 +48,7 @@ struct ZmxWriter {
         zmxpol(ctx, cache, c);
     }
 
-    void grid(std::int64_t lc, int slot) const { zmxgrid(ctx, static_cast<int>(lc), slot, wvl, 0); }
+    void grid(std::int64_t lc, int slot) const { zmxgrid(ctx, static_cast<int>(lc), slot, wvl, ZmxGridKind::Surface); }
 
     // The fitted polynomial, with the residual grid on top of it where there is one.
     void polynomial(OptFileKind kind, std::int64_t lc, int slot, bool motion) const

@@ -8,11 +8,11 @@
 
 namespace marvex {
 
-int conventioncode(int type, OptProg optprog, int prev)
+ZrnNumbering conventioncode(int type, OptProg optprog, ZrnNumbering prev)
 {
-    if (type == polytype::ZRN || type == polytype::ZRN1) return optprog == OptProg::Zemax ? 2 : 1;
-    if (type == polytype::ZFR || type == polytype::ZFR1) return 3;
-    if (type == polytype::ZFE || type == polytype::ZFE1) return 4;
+    if (type == polytype::ZRN || type == polytype::ZRN1) return optprog == OptProg::Zemax ? ZrnNumbering::Noll : ZrnNumbering::Standard;
+    if (type == polytype::ZFR || type == polytype::ZFR1) return ZrnNumbering::Fringe;
+    if (type == polytype::ZFE || type == polytype::ZFE1) return ZrnNumbering::ExtFringe;
     return prev;
 }
 
@@ -27,7 +27,7 @@ void coeforder(RunContext& ctx, int mxz, const std::vector<CoefOrderSlot>& slots
     out.order.resize(ns);
     const bool list = diagprt > kDiagMed && ctx.reportopen();
     const int rep = ctx.units.report;
-    int code = 1;  // standard numbering until a family chooses another
+    ZrnNumbering code = ZrnNumbering::Standard;  // standard numbering until a family chooses another
     for (std::size_t i = 0; i < ns; ++i) {
         const CoefOrderSlot& s = slots[i];
         if (s.nodes < 2 || s.fitflag == 0 || s.type == polytype::NONE) continue;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "common/codes.hpp"
+#include "poly/zrnindex.hpp"
 #include "shapes/termtab.hpp"
 
 namespace marvex {
@@ -34,8 +35,8 @@ struct CoefOrderTables {
 void coeforder(RunContext& ctx, int mxz, const std::vector<CoefOrderSlot>& slots, OptProg optprog, int nseg,
                SymmType symmtype, int diagprt, CoefOrderTables& out);
 
-// The numbering convention of a family: standard (1) or Noll (2) by the optics program for
-// the standard Zernike codes, Fringe (3), extended Fringe (4); prev for the other families.
-int conventioncode(int type, OptProg optprog, int prev);
+// The numbering convention of a family: standard or Noll by the optics program for the
+// standard Zernike codes, Fringe, extended Fringe; prev for the other families.
+ZrnNumbering conventioncode(int type, OptProg optprog, ZrnNumbering prev);
 
 }  // namespace marvex

@@ -10,13 +10,21 @@
 
 namespace marvex {
 
+FieldSlopes fieldslopes(int surgeom, int t)
+{
+    const bool graz = isgrazing(surgeom);
+    if (!graz && isplanarpoly(t)) return FieldSlopes::Planar;
+    if (graz && isgrazingpoly(t)) return FieldSlopes::Grazing;
+    return FieldSlopes::None;
+}
+
 void fitresidualfield(const FitFamily& fam, const FitBasis& basis, const FitPoints& pts, const FitCaseData& data,
                       const FitSlotResult& res, const ResidualFieldInput& in)
 {
     const int t = fam.type;
     const bool graz = isgrazing(in.surgeom);
-    const int mode = (!graz && isplanarpoly(t)) ? 1 : (graz && isgrazingpoly(t)) ? 2 : 0;
-    if (mode == 0 || !in.block.present()) return;
+    const FieldSlopes mode = fieldslopes(in.surgeom, t);
+    if (mode == FieldSlopes::None || !in.block.present()) return;
     const bool norm = in.dispcomp == DispComp::Norm;
     if (norm && (in.nx.size() < pts.x.size() || in.ny.size() < pts.x.size() || in.nz.size() < pts.x.size())) return;
     const std::size_t nc = res.columns.size();
@@ -59,7 +67,7 @@ void fitresidualfield(const FitFamily& fam, const FitBasis& basis, const FitPoin
                     gx += k * dx[i], gy += k * dy[i], gt += k * dt[i];
                 }
                 double* b = &in.block.at(pts.first + j, c);
-                if (mode == 1) {
+                if (mode == FieldSlopes::Planar) {
                     b[0] -= e[0] * u, b[1] -= e[1] * u, b[2] -= e[2] * u;
                     b[3] -= gy, b[4] += gx;
                 } else {

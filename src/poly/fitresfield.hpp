@@ -13,6 +13,14 @@
 
 namespace marvex {
 
+// Which slopes a residual field carries: none (the family and geometry have no field), those of
+// a planar shape (translation along the fit direction, two rotations) or those of a grazing
+// shape (radial translation and three rotations).
+enum class FieldSlopes { None, Planar, Grazing };
+
+// The slopes of polynomial family t on a surface of SURGEOM `surgeom`.
+FieldSlopes fieldslopes(int surgeom, int t);
+
 struct ResidualFieldInput {
     CaseView block;                   // Tx of each node entry and case; Ty .. Rz follow at +1 .. +5
     DispComp dispcomp = DispComp::Sag;

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <vector>
 
+#include "poly/fitresfield.hpp"
 #include "records/polytype.hpp"
 #include "run/runcontext.hpp"
 #include "fitviews/resultsview.hpp"
@@ -113,7 +114,7 @@ void nlresidualcase(RunContext& ctx, const NlResidualCase& in, ResultsArray& ra,
 
     // Slopes of the residual field: only the family and geometry pairs that have one.
     const bool graz = isgrazing(in.surgeom);
-    const int fieldmode = !in.field ? 0 : (!graz && isplanarpoly(t)) ? 1 : (graz && isgrazingpoly(t)) ? 2 : 0;
+    const FieldSlopes fieldmode = !in.field ? FieldSlopes::None : fieldslopes(in.surgeom, t);
     const bool axialargs = isflg(t) || (graz && isgrleg(t));
     const bool norm = in.dispcomp == DispComp::Norm;
 
@@ -154,7 +155,7 @@ void nlresidualcase(RunContext& ctx, const NlResidualCase& in, ResultsArray& ra,
                 if (ms.p) u[p10] = r[sj];
                 if (ms.q) u[p11] = r[sj];
             }
-            if (fieldmode == 0 || (ak == 0.0 && bk == 0.0)) continue;
+            if (fieldmode == FieldSlopes::None || (ak == 0.0 && bk == 0.0)) continue;
             // 5: the residual field.
             const double x = pts.x[sj], y = pts.y[sj];
             const double rr = std::sqrt(x * x + y * y);
@@ -165,7 +166,7 @@ void nlresidualcase(RunContext& ctx, const NlResidualCase& in, ResultsArray& ra,
             polybasis(t, row.n, row.m, ak * L, bk * L, X, Y, rad, Ln, in.fam.r2, in.fam.qbfs, sd);
             std::array<double, 3> dir{0.0, 0.0, 1.0};
             if (norm && in.g != nullptr) dir = in.g->gridnorm[static_cast<std::size_t>(e - 1)];
-            if (fieldmode == 1) {
+            if (fieldmode == FieldSlopes::Planar) {
                 if (std::abs(dir[2]) > 1e-20) u[2] -= a / dir[2];
                 u[3] -= sd.zy;
                 u[4] += sd.zx;

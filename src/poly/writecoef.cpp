@@ -54,7 +54,7 @@ enum class CoefRule { AsIs, TimesFactor, ByFactor };
 struct Cof3Block {
     const char* heading = nullptr;
     const char* label = nullptr;
-    int code = 1;
+    ZrnNumbering code = ZrnNumbering::Standard;
     CoefRule rule = CoefRule::AsIs;
 };
 
@@ -71,10 +71,10 @@ double cof3value(CoefRule rule, double x, double f)
 bool cof3block(OptProg optprog, int t, Cof3Block& b)
 {
     bool cv = optprog == OptProg::Codev || optprog == OptProg::Oslo, zx = optprog == OptProg::Zemax;
-    if (cv && (t == polytype::ZRN || t == polytype::ZRN1)) b = {"$ CODEV/OSLO-Standard Zernike (ZRN)Order Amplitude normalized", "$ ZRN", 1, t == polytype::ZRN1 ? CoefRule::TimesFactor : CoefRule::AsIs};
-    else if ((cv || zx) && (t == polytype::ZFR || t == polytype::ZFR1)) b = {"$ Fringe Zernike (ZFR) Order Amplitude normalized", "$ ZFR", 3, t == polytype::ZFR1 ? CoefRule::TimesFactor : CoefRule::AsIs};
-    else if (cv && (t == polytype::ZFE || t == polytype::ZFE1)) b = {"$ Extended Fringe Zernike (ZFE) Amplitude normalized", "$ ZFE", 4, t == polytype::ZFE1 ? CoefRule::TimesFactor : CoefRule::AsIs};
-    else if (zx && (t == polytype::ZRN || t == polytype::ZRN1)) b = {"$ ZEMAX-Standard Zernike (ZRN1) Order RMS normalized", "$ ZRN", 2, t == polytype::ZRN ? CoefRule::ByFactor : CoefRule::AsIs};
+    if (cv && (t == polytype::ZRN || t == polytype::ZRN1)) b = {"$ CODEV/OSLO-Standard Zernike (ZRN)Order Amplitude normalized", "$ ZRN", ZrnNumbering::Standard, t == polytype::ZRN1 ? CoefRule::TimesFactor : CoefRule::AsIs};
+    else if ((cv || zx) && (t == polytype::ZFR || t == polytype::ZFR1)) b = {"$ Fringe Zernike (ZFR) Order Amplitude normalized", "$ ZFR", ZrnNumbering::Fringe, t == polytype::ZFR1 ? CoefRule::TimesFactor : CoefRule::AsIs};
+    else if (cv && (t == polytype::ZFE || t == polytype::ZFE1)) b = {"$ Extended Fringe Zernike (ZFE) Amplitude normalized", "$ ZFE", ZrnNumbering::ExtFringe, t == polytype::ZFE1 ? CoefRule::TimesFactor : CoefRule::AsIs};
+    else if (zx && (t == polytype::ZRN || t == polytype::ZRN1)) b = {"$ ZEMAX-Standard Zernike (ZRN1) Order RMS normalized", "$ ZRN", ZrnNumbering::Noll, t == polytype::ZRN ? CoefRule::ByFactor : CoefRule::AsIs};
     else return false;
     return true;
 }

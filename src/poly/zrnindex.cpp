@@ -23,13 +23,13 @@ int fringegroup(int n, int m, int part, int maxgroup)
 
 }  // namespace
 
-int zrnnumber(int n, int m, int part, int maxorder, int code)
+int zrnnumber(int n, int m, int part, int maxorder, ZrnNumbering code)
 {
     bool valid = part >= 0 && part <= 1 && m >= 0 && n >= 0 && m <= n && (n - m) % 2 == 0 &&
                  !(m == 0 && part == 1);
-    if (code == 3 || code == 4) {
+    if (code == ZrnNumbering::Fringe || code == ZrnNumbering::ExtFringe) {
         if (!valid) return 0;
-        if (code == 3) {
+        if (code == ZrnNumbering::Fringe) {
             if (n == 12 && m == 0) return 37;
             return fringegroup(n, m, part, 5);
         }
@@ -43,7 +43,7 @@ int zrnnumber(int n, int m, int part, int maxorder, int code)
     if (!valid || n > maxorder) return static_cast<int>(total);
     const std::int64_t before = static_cast<std::int64_t>(n) * (n + 1) / 2;
     std::int64_t number;
-    if (code == 2) {
+    if (code == ZrnNumbering::Noll) {
         // Noll: m rises within the order; a pair's cosine takes its even number.
         if (m == 0) number = before + 1;
         else {
@@ -59,7 +59,7 @@ int zrnnumber(int n, int m, int part, int maxorder, int code)
     return static_cast<int>(number);
 }
 
-int zrnindex(const TermTab& tab, int j, int maxorder, int part, int code)
+int zrnindex(const TermTab& tab, int j, int maxorder, int part, ZrnNumbering code)
 {
     if (j < 1 || j > static_cast<int>(tab.rows.size())) return 0;
     const TermRow& row = tab.rows[static_cast<std::size_t>(j - 1)];

@@ -42,6 +42,12 @@ enum class GratType : int { None = 0, Grating = 1, Phase = 2 };
 // `surftab.segaxis` (SUROFF, SEGOFF field 4): the z axis of an offset frame is the z axis of
 // the slot's frame (SAG), the surface normal at the origin (NORM), or that of a given system (CID).
 enum class SegAxis : int { Cid = -1, Sag = 0, Norm = 1 };
+// `surftab.geomunit` (SURGEOM line 2 field 1): the length unit of the shape data (inch, mm,
+// cm, m, numbered as the length-unit table), not given, the optics units or the FE units.
+enum class GeomUnit : int { Fe = -3, Optics = -2, NotGiven = -1, In = 0, Mm = 1, Cm = 2, M = 3 };
+constexpr int codeof(GeomUnit u) { return static_cast<int>(u); }
+// A unit of the length-unit table (IN, MM, CM or M), as opposed to the other sources.
+constexpr bool islengthunit(GeomUnit u) { return codeof(u) >= codeof(GeomUnit::In) && codeof(u) <= codeof(GeomUnit::M); }
 // The slump options of SLUMP (`slumpmode`, `slumpframe`, `slumpout`, `slumpdisp`): how the
 // sag enters the point (none, used as z, added, subtracted), the frame along whose z it
 // moves, and the systems of the written coordinates and displacements (FCID, VCID, the
@@ -100,7 +106,7 @@ struct SurfTab {
     // shape (SURGEOM)
     SlotTab<int> geomtype;               // `polytype` code
     SlotTab<double> roc, conic, rocy, conicy, normlen, normlen2;
-    SlotTab<int> geomunit;               // lenunit 0-3, -1 not given, -2 optics units, -3 FE units
+    SlotTab<GeomUnit> geomunit;
     SlotTab<double> nodeoffset;
     // offsets and frames (SUROFF, SEGOFF)
     SlotTab<double> offx, offy;

@@ -30,7 +30,7 @@ void addterms(const SurfShape& s, double x, double y, ShapeDerivs& d)
     const int count = std::min(s.npolycoef, kMaxPolyCoef);
     for (int j = 1; j <= count; ++j) {
         int pos = j, n = 0, m = 0;
-        bool placed = polyidx(2, t, n, m, pos);
+        bool placed = polyidx(PolyIdx::Orders, t, n, m, pos);
         double a = s.polycoef[static_cast<std::size_t>(j)], b = 0.0;
         if (placed && paired && m > 0) b = s.polycoef[static_cast<std::size_t>(++j)];
         if (!placed || (a == 0.0 && b == 0.0)) continue;

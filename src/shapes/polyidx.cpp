@@ -100,14 +100,14 @@ int polyidxsize(int t)
     return 0;
 }
 
-bool polyidx(int mode, int t, int& n, int& m, int& pos)
+bool polyidx(PolyIdx mode, int t, int& n, int& m, int& pos)
 {
-    if (mode == 1) {
+    if (mode == PolyIdx::Place) {
         if (polyidx_place(t, n, m, pos)) return true;
         pos = kNoPosition;
         return false;
     }
-    if (mode == 2) return orders(t, pos, n, m);
+    if (mode == PolyIdx::Orders) return orders(t, pos, n, m);
     return false;
 }
 

@@ -154,7 +154,7 @@ public:
             }
         }
         XfMatrices xm;
-        const int st = xfmatrix(0, xrk, xm, xfstate_, true, diag > kDiagHigh ? &tr : nullptr);
+        const int st = xfmatrix(XfAxes::Columns, xrk, xm, xfstate_, true, diag > kDiagHigh ? &tr : nullptr);
         if (st != 0) {
             for (const std::string& l : tr) reportlines(ctx, {l});
             stoprun(ctx, {listdirected({"***material matrix transform singular"})});
@@ -179,7 +179,7 @@ public:
         std::vector<std::string>* tr = diag > kDiagHigh ? &report : nullptr;
         const Mat3 xrkl = dnds_rayaxes(dv);
         XfMatrices xl, xr;
-        xfmatrix(1, xrkl, xl, xfstate_, false, tr);
+        xfmatrix(XfAxes::Rows, xrkl, xl, xfstate_, false, tr);
         // The same axes in basic, through the points P1, P1 + x_r, P1 + y_r, P1 + z_r.
         Mat3 xrkb{};
         Vec3 p0{}, nat{};
@@ -213,7 +213,7 @@ public:
             tr->push_back("  beta = angle Ray x to E");
             tr->push_back(dnds_row3(&pp.beta, 1));
         }
-        xfmatrix(1, xrkb, xr, xfstate_, false, tr);
+        xfmatrix(XfAxes::Rows, xrkb, xr, xfstate_, false, tr);
         const Mat6 qr = mat6mult(mat6mul(xr.txs, qb_), xr.txm);
         const std::array<double, 6> br = mat6vec(xr.txs, bb_);
         if (tr) {

@@ -27,7 +27,7 @@ constexpr double kTableSpanTol = 9.999999974752427e-7;  // 1e-6 in single precis
             StopTo::Screen);
 }
 
-int tables_fromfile(RunContext& ctx, int mode, int tableid, std::span<double> xout, std::span<double> yout)
+int tables_fromfile(RunContext& ctx, TableRead mode, int tableid, std::span<double> xout, std::span<double> yout)
 {
     const int unit = ctx.units.tab;
     if (!ctx.io.isopen(unit))
@@ -49,7 +49,7 @@ int tables_fromfile(RunContext& ctx, int mode, int tableid, std::span<double> xo
         if (vals.size() < 3 || isblankfield(vals[1]) || isblankfield(vals[2]) || !readreal(vals[1], 0, x) ||
             !readreal(vals[2], 0, y))
             tables_formaterror(ctx, line);
-        if (mode == 2 && static_cast<std::size_t>(npts) < cap) {
+        if (mode == TableRead::Fill && static_cast<std::size_t>(npts) < cap) {
             xout[static_cast<std::size_t>(npts)] = x;
             yout[static_cast<std::size_t>(npts)] = y;
         }
@@ -60,7 +60,7 @@ int tables_fromfile(RunContext& ctx, int mode, int tableid, std::span<double> xo
 
 }  // namespace
 
-int readtable(RunContext& ctx, int mode, int source, int tableid, std::span<double> xout, std::span<double> yout)
+int readtable(RunContext& ctx, TableRead mode, int source, int tableid, std::span<double> xout, std::span<double> yout)
 {
     if (source == kTableSourceTabfile) return tables_fromfile(ctx, mode, tableid, xout, yout);
     if (source != kTableSourceData) return 0;
@@ -70,7 +70,7 @@ int readtable(RunContext& ctx, int mode, int source, int tableid, std::span<doub
     for (int e = 1; e <= ntab; ++e) {
         const auto k = static_cast<std::size_t>(e);
         if (ctx.tabdata.id[k] != tableid) continue;
-        if (mode == 2 && static_cast<std::size_t>(npts) < cap) {
+        if (mode == TableRead::Fill && static_cast<std::size_t>(npts) < cap) {
             xout[static_cast<std::size_t>(npts)] = ctx.tabdata.x[k];
             yout[static_cast<std::size_t>(npts)] = ctx.tabdata.y[k];
         }
@@ -82,10 +82,10 @@ int readtable(RunContext& ctx, int mode, int source, int tableid, std::span<doub
 int gathertable(RunContext& ctx, int source, int tableid, std::vector<double>& x, std::vector<double>& y)
 {
     double sx = 0.0, sy = 0.0;
-    const int n = readtable(ctx, 1, source, tableid, std::span<double>(&sx, 1), std::span<double>(&sy, 1));
+    const int n = readtable(ctx, TableRead::Count, source, tableid, std::span<double>(&sx, 1), std::span<double>(&sy, 1));
     x.assign(static_cast<std::size_t>(std::max(n, 1)), 0.0);
     y.assign(x.size(), 0.0);
-    if (n > 0) readtable(ctx, 2, source, tableid, x, y);
+    if (n > 0) readtable(ctx, TableRead::Fill, source, tableid, x, y);
     return n;
 }
 

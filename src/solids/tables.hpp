@@ -24,14 +24,17 @@ inline constexpr int kTableConst = codeof(TableForm::Const);
 inline constexpr int kTableLinlin = codeof(TableForm::Linlin);
 inline constexpr int kTableLoglog = codeof(TableForm::Loglog);
 
+// What a table read does: count the points, or count them and copy them out.
+enum class TableRead { Count = 1, Fill = 2 };
+
 // Counts the points of table `tableid` in the source (0 DATA, 1 TABFILE, any other value:
-// none) and, in mode 2, copies the first min(npts, capacity) of them, in source order, to
+// none) and, with Fill, copies the first min(npts, capacity) of them, in source order, to
 // xout and yout (capacity = the shorter span). Returns the count; a missing table gives 0.
 // The table file is read from its beginning: a data line whose first item is not an
 // integer, or a line of the wanted table without a readable abscissa and ordinate, stops
 // the run with the format-error message on the screen; a TABFILE table wanted without a
 // TABFILE% card stops the run naming the table id.
-int readtable(RunContext& ctx, int mode, int source, int tableid, std::span<double> xout, std::span<double> yout);
+int readtable(RunContext& ctx, TableRead mode, int source, int tableid, std::span<double> xout, std::span<double> yout);
 
 // Gathers a whole table into x and y (at least one element each, 0 when the table is empty).
 // Returns the count.

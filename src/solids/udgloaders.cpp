@@ -81,9 +81,9 @@ std::string udgload_gss(double v)
 // Factor of the prescription's length unit to the optics unit.
 double udgload_unitfactor(const RunContext& ctx, int slot)
 {
-    const int code = ctx.surftab.geomunit[static_cast<std::size_t>(slot)];
-    if (code == -3) return ctx.optunitfactor;
-    if (code >= 0 && code <= 3) return unitscale(code, codeof(ctx.runcontrol.optunit));
+    const GeomUnit code = ctx.surftab.geomunit[static_cast<std::size_t>(slot)];
+    if (code == GeomUnit::Fe) return ctx.optunitfactor;
+    if (islengthunit(code)) return unitscale(codeof(code), codeof(ctx.runcontrol.optunit));
     return 1.0;
 }
 

@@ -72,13 +72,13 @@ void mat6lines(const Mat6& a, std::vector<std::string>& out)
     for (int i = 0; i < 6; ++i) out.push_back(xfmatrix_row(&a[static_cast<std::size_t>(i)], 6, 6));
 }
 
-int xfmatrix(int mode, const Mat3& a, XfMatrices& out, XfState& state, bool invert, std::vector<std::string>* trace)
+int xfmatrix(XfAxes mode, const Mat3& a, XfMatrices& out, XfState& state, bool invert, std::vector<std::string>* trace)
 {
-    if (mode == 0) {
+    if (mode == XfAxes::Columns) {
         state.l = {a[0], a[1], a[2]};
         state.m = {a[3], a[4], a[5]};
         state.n = {a[6], a[7], a[8]};
-    } else if (mode > 0) {
+    } else if (mode == XfAxes::Rows) {
         state.l = {a[0], a[3], a[6]};
         state.m = {a[1], a[4], a[7]};
         state.n = {a[2], a[5], a[8]};

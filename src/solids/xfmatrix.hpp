@@ -16,7 +16,7 @@ namespace marvex {
 // A 6 x 6 matrix stored column after column: element (i, j), 0-based, is m[6 * j + i].
 using Mat6 = std::array<double, 36>;
 
-// The direction cosines of the last call, which a call in a mode below 0 uses again. The
+// The direction cosines of the last call, which a call with XfAxes::Kept uses again. The
 // caller holds them, so no state outlives a run.
 struct XfState {
     Vec3 l{1, 0, 0}, m{0, 1, 0}, n{0, 0, 1};
@@ -26,14 +26,17 @@ struct XfMatrices {
     Mat6 txm{}, txminv{}, txs{}, txsinv{};
 };
 
-// mode 0: l, m, n are the columns of a and the rotation is r = a (from the system whose axes
-// are a's columns into the system a is written in); above 0: l, m, n are the rows of a and
-// r = transpose(a); below 0: a is not read and the state's l, m, n are used. Fills TXS and
+// Where the direction cosines l, m, n of a call come from.
+enum class XfAxes { Kept = -1, Columns = 0, Rows = 1 };
+
+// Columns: l, m, n are the columns of a and the rotation is r = a (from the system whose axes
+// are a's columns into the system a is written in); Rows: l, m, n are the rows of a and
+// r = transpose(a); Kept: a is not read and the state's l, m, n are used. Fills TXS and
 // TXM and, when `invert`, their inverses by elimination. Returns 1 when an inversion finds
 // its matrix singular (a singular TXM leaves both inverses unwritten, a singular TXS leaves
 // its inverse unwritten), 0 otherwise. With `trace` given, the trace lines of the print level
 // above 3 are appended to it.
-int xfmatrix(int mode, const Mat3& a, XfMatrices& out, XfState& state, bool invert = true,
+int xfmatrix(XfAxes mode, const Mat3& a, XfMatrices& out, XfState& state, bool invert = true,
              std::vector<std::string>* trace = nullptr);
 
 // C = A B and C = A transpose(B) for 6 x 6 matrices, and y = A x for a 6-vector.

@@ -50,7 +50,7 @@ TEST_F(SlotChecks, SegmentsInheritTheirParent)
         EXPECT_EQ(s.sign[h], -1);
         EXPECT_EQ(s.matid[h], 7);
         EXPECT_EQ(s.matcid[h], 8);
-        EXPECT_EQ(s.geomunit[h], 1);
+        EXPECT_EQ(s.geomunit[h], GeomUnit::Mm);
         // The parent's prescribed coefficients, placed for the segment too (mm to inch).
         EXPECT_EQ(s.npolycoef[h], 11);
         EXPECT_DOUBLE_EQ(s.polycoef[h][5], 0.1);

@@ -104,7 +104,7 @@ TEST(DroppedCards, CommentBetweenACardAndItsContinuationIsPassedOver)
 
     DeckRun geom({kDroppedcardsS1, card({"SURGEOM", "1", "CONIC", "100."}), "$ a comment", "! and a note",
                   card({"", "MM", "5."}), card({"SOL", "HARM"})});
-    EXPECT_EQ(geom.ctx.surftab.geomunit[1], 1);
+    EXPECT_EQ(geom.ctx.surftab.geomunit[1], GeomUnit::Mm);
     EXPECT_EQ(geom.ctx.surftab.nodeoffset[1], 5.0);
     EXPECT_EQ(codeof(geom.ctx.runcontrol.soltype), 2);
     EXPECT_EQ(geom.ctx.cardcounts.lines, 5);  // the comments count, the continuation is the card's
@@ -282,7 +282,7 @@ TEST(DroppedCards, WordsAFieldDoesNotTakeAreWarned)
         {"SURGEOM shape", {s1, card({"SURGEOM", "1", "CONICAL", "100."})}, badword("SURGEOM", 2, "field 2", "CONICAL"),
          [](Rec c) { return c.surftab.geomtype[1]; }, 0},
         {"SURGEOM unit on its second line", {s1, card({"SURGEOM", "1", "CONIC", "100."}), card({"", "MILS"})},
-         badword("SURGEOM", 3, "field 1", "MILS"), [](Rec c) { return c.surftab.geomunit[1]; }, -1},
+         badword("SURGEOM", 3, "field 1", "MILS"), [](Rec c) { return codeof(c.surftab.geomunit[1]); }, codeof(GeomUnit::NotGiven)},
         {"SUROFF frame", {s1, card({"SUROFF", "1", "1.", "2.", "SAG", "0", "XCID"})}, badword("SUROFF", 2, "field 6", "XCID"),
          [](Rec c) { return codeof(c.surftab.offframe[1]); }, 0},
         {"SURAPER shape", {s1, card({"SURAPER", "1", "ELIPSE", "10."})}, badword("SURAPER", 2, "field 2", "ELIPSE"),

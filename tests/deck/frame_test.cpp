@@ -243,7 +243,7 @@ TEST(LookAhead, CommentBetweenCardAndContinuationLeavesTheCardWhole)
     DeckRun run({card({"SURFACE", "1", "M1", "PROP", "0"}), card({"SURGEOM", "1", "CONIC", "100."}),
                  "$ a comment", card({"", "MM", "5."})});
     EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(run.ctx.surftab.geomunit[1], 1);
+    EXPECT_EQ(run.ctx.surftab.geomunit[1], GeomUnit::Mm);
     EXPECT_EQ(run.ctx.surftab.nodeoffset[1], 5.0);
 }
 
@@ -251,7 +251,7 @@ TEST(LookAhead, LineAfterAContinuationIsACard)
 {
     DeckRun run({card({"SURFACE", "1", "M1", "PROP", "0"}), card({"SURGEOM", "1", "CONIC", "100."}),
                  card({"", "MM", "5."}), card({"SOL", "HARM"})});
-    EXPECT_EQ(run.ctx.surftab.geomunit[1], 1);
+    EXPECT_EQ(run.ctx.surftab.geomunit[1], GeomUnit::Mm);
     EXPECT_EQ(run.ctx.surftab.nodeoffset[1], 5.0);
     EXPECT_EQ(codeof(run.ctx.runcontrol.soltype), 2);
 }
@@ -294,7 +294,7 @@ TEST(EndOfDeck, TiltedBecomesXyWithUnitNormalisationInFeUnits)
     EXPECT_EQ(s.conicy[1], 0.0);
     EXPECT_EQ(s.normlen[1], 1.0);
     EXPECT_EQ(s.normlen2[1], 6.0);
-    EXPECT_EQ(s.geomunit[1], -3);
+    EXPECT_EQ(s.geomunit[1], GeomUnit::Fe);
     EXPECT_EQ(s.nodeoffset[1], 0.5);
 }
 

@@ -42,7 +42,7 @@ TEST_F(SetDefaults, EverySurfaceSlot)
         EXPECT_EQ(ctx.fitopts.powsub[k], 0);
         EXPECT_EQ(ctx.fitopts.subcid[k], -1);
         EXPECT_EQ(ctx.surftab.geomtype[k], 0);
-        EXPECT_EQ(ctx.surftab.geomunit[k], -1);
+        EXPECT_EQ(ctx.surftab.geomunit[k], GeomUnit::NotGiven);
         EXPECT_EQ(ctx.surftab.rbwt[k], WeightOpt::Same);
         EXPECT_EQ(ctx.surftab.fitwt[k], WeightOpt::Calc);
         EXPECT_EQ(ctx.surftab.label[k], std::string(16, ' '));

@@ -150,7 +150,7 @@ TEST(ZmxGrid, ImportLinesOfASurfaceGrid)
     t.setjob("mirror");
     t.ctx.surftab.opticid[1] = 5;
     t.ctx.surftab.hitsel[1] = 1;
-    zmxgrid(t.ctx, 3, 1, 0, 0);
+    zmxgrid(t.ctx, 3, 1, 0, ZmxGridKind::Surface);
     EXPECT_EQ(t.macro(), (Lines{"! ", "B$=\"GRID_SAG\"", "SURP 005,TYPE,B$", "SURP 005,PARM,1,0", "A$ = $MACROPATH()",
                                 "B$ = \"mirror_sur_grd_s005_c003.dat\"", "C$ = A$ + \"\\\\\" + B$", "IMPORTEXTRADATA   5, C$"}));
     EXPECT_EQ(std::string("C$ = A$ + \"\\\\\" + B$").size(), 19u);
@@ -163,7 +163,7 @@ TEST(ZmxGrid, DiffractiveAndPathDifferenceGridsArePhaseGrids)
     t.ctx.surftab.opticid[1] = 5;
     t.ctx.surftab.difoptic[1] = 12;
     t.ctx.surftab.hitdiff[1] = 1;
-    zmxgrid(t.ctx, 3, 1, 0, 1);
+    zmxgrid(t.ctx, 3, 1, 0, ZmxGridKind::Diffractive);
     const Lines l = t.macro();
     ASSERT_EQ(l.size(), 8u);
     EXPECT_EQ(l[1], "B$=\"GRID_PHA\"");
@@ -176,7 +176,7 @@ TEST(ZmxGrid, DiffractiveAndPathDifferenceGridsArePhaseGrids)
     opd.ctx.cardcounts.evlwvl = 3;
     opd.ctx.surftab.opticid[1] = 1234;
     opd.ctx.surftab.hitsel[1] = 1;
-    zmxgrid(opd.ctx, 1000, 1, 2, 0);
+    zmxgrid(opd.ctx, 1000, 1, 2, ZmxGridKind::Surface);
     const Lines o = opd.macro();
     ASSERT_EQ(o.size(), 8u);
     EXPECT_EQ(o[1], "B$=\"GRID_PHA\"");
@@ -196,25 +196,25 @@ TEST(ZmxGrid, NamedSurfaceOfAFittingRunImportsTheNumberedGridFile)
     t.ctx.surftab.longname.set(1, "PM");
     t.ctx.surftab.longnamelen[1] = 2;
     t.ctx.surftab.hitsel[1] = 1;
-    EXPECT_EQ(zmxgridname(t.ctx, 3, 1, 0, 0), "mirror_sur_grd_s005_c003.dat");
-    zmxgrid(t.ctx, 3, 1, 0, 0);
+    EXPECT_EQ(zmxgridname(t.ctx, 3, 1, 0, ZmxGridKind::Surface), "mirror_sur_grd_s005_c003.dat");
+    zmxgrid(t.ctx, 3, 1, 0, ZmxGridKind::Surface);
     EXPECT_EQ(testing::countlines(t.macro(), "B$ = \"mirror_sur_grd_s005_c003.dat\""), 1);
 }
 
 TEST(ZmxGrid, NothingWithoutAGridOrWithSubOnly)
 {
     ZmxFrameRun none;
-    zmxgrid(none.ctx, 1, 1, 0, 0);
+    zmxgrid(none.ctx, 1, 1, 0, ZmxGridKind::Surface);
     EXPECT_TRUE(none.macro().empty());
     ZmxFrameRun subonly;
     subonly.ctx.surftab.hitsel[1] = 2;
     subonly.ctx.paramcopy.omacwrt = Omacwrt::SubOnly;
-    zmxgrid(subonly.ctx, 1, 1, 0, 0);
+    zmxgrid(subonly.ctx, 1, 1, 0, ZmxGridKind::Surface);
     EXPECT_TRUE(subonly.macro().empty());
     ZmxFrameRun xhit;
     xhit.ctx.surftab.hitsel[1] = 2;
     xhit.ctx.paramcopy.xhitout = 1;
-    zmxgrid(xhit.ctx, 1, 1, 0, 0);
+    zmxgrid(xhit.ctx, 1, 1, 0, ZmxGridKind::Surface);
     EXPECT_TRUE(xhit.macro().empty());
 }
 

@@ -47,12 +47,12 @@ TEST(Legxy, ValuesAndSlopes)
 
 TEST(Zrnindex, FringeAndExtendedFringe)
 {
-    EXPECT_EQ(zrnnumber(12, 0, 0, 0, 3), 37);
-    EXPECT_EQ(zrnnumber(10, 0, 0, 0, 3), 36);
-    EXPECT_EQ(zrnnumber(6, 6, 0, 0, 3), 0);
-    EXPECT_EQ(zrnnumber(7, 5, 1, 0, 3), 0);
-    EXPECT_EQ(zrnnumber(4, 0, 1, 0, 3), 0);
-    EXPECT_EQ(zrnnumber(3, 1, 2, 0, 3), 0);
+    EXPECT_EQ(zrnnumber(12, 0, 0, 0, ZrnNumbering::Fringe), 37);
+    EXPECT_EQ(zrnnumber(10, 0, 0, 0, ZrnNumbering::Fringe), 36);
+    EXPECT_EQ(zrnnumber(6, 6, 0, 0, ZrnNumbering::Fringe), 0);
+    EXPECT_EQ(zrnnumber(7, 5, 1, 0, ZrnNumbering::Fringe), 0);
+    EXPECT_EQ(zrnnumber(4, 0, 1, 0, ZrnNumbering::Fringe), 0);
+    EXPECT_EQ(zrnnumber(3, 1, 2, 0, ZrnNumbering::Fringe), 0);
     // the whole Fringe table, number by number
     const int fr[37][3] = {{0, 0, 0}, {1, 1, 0}, {1, 1, 1}, {2, 0, 0}, {2, 2, 0}, {2, 2, 1}, {3, 1, 0},
                            {3, 1, 1}, {4, 0, 0}, {3, 3, 0}, {3, 3, 1}, {4, 2, 0}, {4, 2, 1}, {5, 1, 0},
@@ -60,46 +60,46 @@ TEST(Zrnindex, FringeAndExtendedFringe)
                            {6, 2, 1}, {7, 1, 0}, {7, 1, 1}, {8, 0, 0}, {5, 5, 0}, {5, 5, 1}, {6, 4, 0},
                            {6, 4, 1}, {7, 3, 0}, {7, 3, 1}, {8, 2, 0}, {8, 2, 1}, {9, 1, 0}, {9, 1, 1},
                            {10, 0, 0}, {12, 0, 0}};
-    for (int i = 0; i < 37; ++i) EXPECT_EQ(zrnnumber(fr[i][0], fr[i][1], fr[i][2], 0, 3), i + 1);
-    EXPECT_EQ(zrnnumber(6, 6, 0, 0, 4), 37);
-    EXPECT_EQ(zrnnumber(6, 6, 1, 0, 4), 38);
-    EXPECT_EQ(zrnnumber(12, 0, 0, 0, 4), 49);
-    EXPECT_EQ(zrnnumber(7, 7, 0, 0, 4), 50);
-    EXPECT_EQ(zrnnumber(14, 0, 0, 0, 4), 64);
-    EXPECT_EQ(zrnnumber(16, 0, 0, 0, 4), 65);
-    EXPECT_EQ(zrnnumber(30, 0, 0, 0, 4), 72);
-    EXPECT_EQ(zrnnumber(32, 0, 0, 0, 4), 0);
-    EXPECT_EQ(zrnnumber(1, 1, 1, 0, 4), 3);
+    for (int i = 0; i < 37; ++i) EXPECT_EQ(zrnnumber(fr[i][0], fr[i][1], fr[i][2], 0, ZrnNumbering::Fringe), i + 1);
+    EXPECT_EQ(zrnnumber(6, 6, 0, 0, ZrnNumbering::ExtFringe), 37);
+    EXPECT_EQ(zrnnumber(6, 6, 1, 0, ZrnNumbering::ExtFringe), 38);
+    EXPECT_EQ(zrnnumber(12, 0, 0, 0, ZrnNumbering::ExtFringe), 49);
+    EXPECT_EQ(zrnnumber(7, 7, 0, 0, ZrnNumbering::ExtFringe), 50);
+    EXPECT_EQ(zrnnumber(14, 0, 0, 0, ZrnNumbering::ExtFringe), 64);
+    EXPECT_EQ(zrnnumber(16, 0, 0, 0, ZrnNumbering::ExtFringe), 65);
+    EXPECT_EQ(zrnnumber(30, 0, 0, 0, ZrnNumbering::ExtFringe), 72);
+    EXPECT_EQ(zrnnumber(32, 0, 0, 0, ZrnNumbering::ExtFringe), 0);
+    EXPECT_EQ(zrnnumber(1, 1, 1, 0, ZrnNumbering::ExtFringe), 3);
 }
 
 TEST(Zrnindex, NollAndStandard)
 {
-    EXPECT_EQ(zrnnumber(2, 0, 0, 4, 2), 4);
-    EXPECT_EQ(zrnnumber(2, 2, 1, 4, 2), 5);
-    EXPECT_EQ(zrnnumber(2, 2, 0, 4, 2), 6);
-    EXPECT_EQ(zrnnumber(3, 1, 1, 4, 2), 7);
-    EXPECT_EQ(zrnnumber(3, 1, 0, 4, 2), 8);
-    EXPECT_EQ(zrnnumber(4, 0, 0, 4, 2), 11);
-    EXPECT_EQ(zrnnumber(4, 2, 0, 4, 2), 12);
-    EXPECT_EQ(zrnnumber(4, 2, 1, 4, 2), 13);
-    EXPECT_EQ(zrnnumber(4, 4, 1, 4, 2), 15);
-    EXPECT_EQ(zrnnumber(6, 0, 0, 6, 2), 22);
-    EXPECT_EQ(zrnnumber(6, 2, 1, 6, 2), 23);
-    EXPECT_EQ(zrnnumber(5, 1, 0, 4, 2), 15);  // above the order: not found
+    EXPECT_EQ(zrnnumber(2, 0, 0, 4, ZrnNumbering::Noll), 4);
+    EXPECT_EQ(zrnnumber(2, 2, 1, 4, ZrnNumbering::Noll), 5);
+    EXPECT_EQ(zrnnumber(2, 2, 0, 4, ZrnNumbering::Noll), 6);
+    EXPECT_EQ(zrnnumber(3, 1, 1, 4, ZrnNumbering::Noll), 7);
+    EXPECT_EQ(zrnnumber(3, 1, 0, 4, ZrnNumbering::Noll), 8);
+    EXPECT_EQ(zrnnumber(4, 0, 0, 4, ZrnNumbering::Noll), 11);
+    EXPECT_EQ(zrnnumber(4, 2, 0, 4, ZrnNumbering::Noll), 12);
+    EXPECT_EQ(zrnnumber(4, 2, 1, 4, ZrnNumbering::Noll), 13);
+    EXPECT_EQ(zrnnumber(4, 4, 1, 4, ZrnNumbering::Noll), 15);
+    EXPECT_EQ(zrnnumber(6, 0, 0, 6, ZrnNumbering::Noll), 22);
+    EXPECT_EQ(zrnnumber(6, 2, 1, 6, ZrnNumbering::Noll), 23);
+    EXPECT_EQ(zrnnumber(5, 1, 0, 4, ZrnNumbering::Noll), 15);  // above the order: not found
     const int st[15][3] = {{0, 0, 0}, {1, 1, 0}, {1, 1, 1}, {2, 2, 0}, {2, 0, 0}, {2, 2, 1}, {3, 3, 0}, {3, 1, 0},
                            {3, 1, 1}, {3, 3, 1}, {4, 4, 0}, {4, 2, 0}, {4, 0, 0}, {4, 2, 1}, {4, 4, 1}};
-    for (int i = 0; i < 15; ++i) EXPECT_EQ(zrnnumber(st[i][0], st[i][1], st[i][2], 4, 1), i + 1);
-    EXPECT_EQ(zrnnumber(6, 6, 1, 6, 1), 28);
-    EXPECT_EQ(zrnnumber(3, 2, 0, 6, 1), 28);
-    EXPECT_EQ(zrnnumber(0, 0, 0, -1, 1), 0);
-    EXPECT_EQ(zrnnumber(0, 0, 0, -1, 2), 0);
+    for (int i = 0; i < 15; ++i) EXPECT_EQ(zrnnumber(st[i][0], st[i][1], st[i][2], 4, ZrnNumbering::Standard), i + 1);
+    EXPECT_EQ(zrnnumber(6, 6, 1, 6, ZrnNumbering::Standard), 28);
+    EXPECT_EQ(zrnnumber(3, 2, 0, 6, ZrnNumbering::Standard), 28);
+    EXPECT_EQ(zrnnumber(0, 0, 0, -1, ZrnNumbering::Standard), 0);
+    EXPECT_EQ(zrnnumber(0, 0, 0, -1, ZrnNumbering::Noll), 0);
     // every (n, m, part) up to order 10 gets a distinct number under Noll and standard
-    for (int code : {1, 2}) {
+    for (ZrnNumbering code : {ZrnNumbering::Standard, ZrnNumbering::Noll}) {
         std::vector<int> seen(67, 0);
         for (int n = 0; n <= 10; ++n)
             for (int m = n % 2; m <= n; m += 2)
                 for (int part = 0; part <= (m > 0 ? 1 : 0); ++part) ++seen[static_cast<std::size_t>(zrnnumber(n, m, part, 10, code))];
-        for (int j = 1; j <= 66; ++j) EXPECT_EQ(seen[static_cast<std::size_t>(j)], 1) << "code " << code << " number " << j;
+        for (int j = 1; j <= 66; ++j) EXPECT_EQ(seen[static_cast<std::size_t>(j)], 1) << "code " << codeof(code) << " number " << j;
     }
 }
 

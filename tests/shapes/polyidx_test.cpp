@@ -13,7 +13,7 @@ int polyidx_position(int t, int n, int m) { return polypos(t, n, m); }
 std::pair<int, int> polyidx_orders(int t, int pos)
 {
     int n = -7, m = -7;
-    EXPECT_TRUE(polyidx(2, t, n, m, pos)) << t << " " << pos;
+    EXPECT_TRUE(polyidx(PolyIdx::Orders, t, n, m, pos)) << t << " " << pos;
     return {n, m};
 }
 
@@ -71,18 +71,18 @@ TEST(PolyIdx, TermsWithoutAPlace)
     for (auto [t, n, m] : std::vector<std::tuple<int, int, int>>{
              {10, 2, 1}, {10, -1, 0}, {40, 6, 5}, {50, 15, 0}, {1, 2, 0}, {99, 1, 0}, {160, 0, 0}, {30, 4, 2}, {3, 6, 0}}) {
         int pos = 17;
-        EXPECT_FALSE(polyidx(1, t, n, m, pos)) << t;
+        EXPECT_FALSE(polyidx(PolyIdx::Place, t, n, m, pos)) << t;
         EXPECT_EQ(pos, kNoPosition);
     }
     int n = 3, m = 1;
     int pos = 67;
-    EXPECT_FALSE(polyidx(2, 40, n, m, pos));
+    EXPECT_FALSE(polyidx(PolyIdx::Orders, 40, n, m, pos));
     EXPECT_EQ(n, 3);
     EXPECT_EQ(m, 1);
     pos = 2;
-    EXPECT_FALSE(polyidx(2, 160, n, m, pos));
-    EXPECT_FALSE(polyidx(2, 10, n, m, pos = 0));
-    EXPECT_FALSE(polyidx(3, 10, n, m, pos = 4));
+    EXPECT_FALSE(polyidx(PolyIdx::Orders, 160, n, m, pos));
+    EXPECT_FALSE(polyidx(PolyIdx::Orders, 10, n, m, pos = 0));
+    EXPECT_FALSE(polyidx(static_cast<PolyIdx>(3), 10, n, m, pos = 4));
     EXPECT_EQ(n, 3);
     EXPECT_EQ(pos, 4);
 }

@@ -54,12 +54,12 @@ TEST(Tables, TableFileGathersOneTableAcrossCommentsBlanksAndOtherTables)
     EXPECT_EQ(y, (std::vector<double>{10.0, 20.0, 40.0}));
     // Count only, and a capacity shorter than the table.
     double cx[2] = {0, 0}, cy[2] = {0, 0};
-    EXPECT_EQ(readtable(g.ctx, 1, kTableSourceTabfile, 7, cx, cy), 3);
+    EXPECT_EQ(readtable(g.ctx, TableRead::Count, kTableSourceTabfile, 7, cx, cy), 3);
     EXPECT_EQ(cx[0], 0.0);
-    EXPECT_EQ(readtable(g.ctx, 2, kTableSourceTabfile, 7, cx, cy), 3);
+    EXPECT_EQ(readtable(g.ctx, TableRead::Fill, kTableSourceTabfile, 7, cx, cy), 3);
     EXPECT_EQ(cx[1], 2.0);
     EXPECT_EQ(cy[1], 20.0);
-    EXPECT_EQ(readtable(g.ctx, 2, 5, 7, cx, cy), 0);  // an unknown source reads nothing
+    EXPECT_EQ(readtable(g.ctx, TableRead::Fill, 5, 7, cx, cy), 0);  // an unknown source reads nothing
 }
 
 TEST(Tables, FormatErrorsStopWithTheLineOnTheScreen)

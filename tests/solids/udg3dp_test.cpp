@@ -153,7 +153,7 @@ TEST_F(Udg3dpTest, LoadersCarryTheMacroLines)
         // Lens 1's first surface is an even asphere with two prescription terms.
         L.ctx.surftab.geomtype[1] = 32;
         L.ctx.surftab.normlen[1] = 2.0;
-        L.ctx.surftab.geomunit[1] = -1;
+        L.ctx.surftab.geomunit[1] = GeomUnit::NotGiven;
         L.ctx.cardcounts.surpoly = 3;
         for (int e = 1; e <= 3; ++e) {
             L.ctx.surfpoly.sid[static_cast<std::size_t>(e)] = e == 3 ? 99 : 11;

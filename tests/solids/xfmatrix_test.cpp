@@ -50,7 +50,7 @@ Mat6 xftest_identity()
 TEST(XfMatrix, IdentityInEveryMode)
 {
     const Mat3 id{1, 0, 0, 0, 1, 0, 0, 0, 1};
-    for (int mode : {0, 1, -1}) {
+    for (XfAxes mode : {XfAxes::Columns, XfAxes::Rows, XfAxes::Kept}) {
         XfMatrices x;
         XfState st;
         EXPECT_EQ(xfmatrix(mode, id, x, st), 0);
@@ -63,14 +63,14 @@ TEST(XfMatrix, QuarterTurnAboutZ)
     const Mat3 a{0, 1, 0, -1, 0, 0, 0, 0, 1};
     XfMatrices x0, x1;
     XfState st;
-    ASSERT_EQ(xfmatrix(0, a, x0, st), 0);
+    ASSERT_EQ(xfmatrix(XfAxes::Columns, a, x0, st), 0);
     const V6 sx = mat6vec(x0.txs, V6{1, 0, 0, 0, 0, 0});
     const V6 sh = mat6vec(x0.txs, V6{0, 0, 0, 1, 0, 0});
     for (std::size_t k = 0; k < 6; ++k) {
         EXPECT_NEAR(sx[k], k == 1 ? 1.0 : 0.0, 1e-15);
         EXPECT_NEAR(sh[k], k == 3 ? -1.0 : 0.0, 1e-15);
     }
-    ASSERT_EQ(xfmatrix(1, a, x1, st), 0);
+    ASSERT_EQ(xfmatrix(XfAxes::Rows, a, x1, st), 0);
     xftest_expectmat(x1.txs, x0.txsinv, 1e-14, "mode 1 is the inverse map");
 }
 
@@ -82,7 +82,7 @@ TEST(XfMatrix, RandomRotationsMatchTheDirectTensorProduct)
         const Mat3 r = xftest_rotation(rng);
         XfMatrices x;
         XfState st;
-        ASSERT_EQ(xfmatrix(0, r, x, st), 0);
+        ASSERT_EQ(xfmatrix(XfAxes::Columns, r, x, st), 0);
         xftest_expectmat(mat6mult(x.txs, x.txm), xftest_identity(), 1e-13, "TXS TXM^T");
         xftest_expectmat(x.txminv, [&] {
             Mat6 t{};
@@ -100,7 +100,7 @@ TEST(XfMatrix, RandomRotationsMatchTheDirectTensorProduct)
         for (std::size_t k = 0; k < 6; ++k) EXPECT_NEAR(ge[k], (k < 3 ? 1.0 : 2.0) * want[k], 1e-13);
         // Mode 1 on r is the rotation by r^T.
         XfMatrices xt;
-        ASSERT_EQ(xfmatrix(1, r, xt, st), 0);
+        ASSERT_EQ(xfmatrix(XfAxes::Rows, r, xt, st), 0);
         const Mat3 rt{r[0], r[3], r[6], r[1], r[4], r[7], r[2], r[5], r[8]};
         const V6 gt = mat6vec(xt.txs, s), wt = xftest_rotatedirect(rt, s);
         for (std::size_t k = 0; k < 6; ++k) EXPECT_NEAR(gt[k], wt[k], 1e-13);
@@ -118,7 +118,7 @@ TEST(XfMatrix, IsotropicQIsUnchangedByAnyRotation)
     for (int trial = 0; trial < 10; ++trial) {
         XfMatrices x;
         XfState st;
-        ASSERT_EQ(xfmatrix(0, xftest_rotation(rng), x, st), 0);
+        ASSERT_EQ(xfmatrix(XfAxes::Columns, xftest_rotation(rng), x, st), 0);
         xftest_expectmat(mat6mult(mat6mul(x.txs, q), x.txm), q, 1e-12, "isotropic Q");
     }
 }
@@ -129,14 +129,14 @@ TEST(XfMatrix, NegativeModeRepeatsThePreviousCall)
     const Mat3 r = xftest_rotation(rng), other = xftest_rotation(rng);
     XfMatrices a, b;
     XfState st;
-    ASSERT_EQ(xfmatrix(0, r, a, st), 0);
-    ASSERT_EQ(xfmatrix(-1, other, b, st), 0);
+    ASSERT_EQ(xfmatrix(XfAxes::Columns, r, a, st), 0);
+    ASSERT_EQ(xfmatrix(XfAxes::Kept, other, b, st), 0);
     EXPECT_EQ(a.txs, b.txs);
     EXPECT_EQ(a.txm, b.txm);
     // Without inversion only TXS and TXM are written; a trace lists the matrices.
     std::vector<std::string> trace;
     XfMatrices c;
-    EXPECT_EQ(xfmatrix(1, r, c, st, false, &trace), 0);
+    EXPECT_EQ(xfmatrix(XfAxes::Rows, r, c, st, false, &trace), 0);
     EXPECT_EQ(c.txsinv, Mat6{});
     ASSERT_EQ(trace.size(), 24u);
     EXPECT_EQ(trace[0], "  XRK matrix ");  // list-directed: a leading blank
@@ -148,7 +148,7 @@ TEST(XfMatrix, SingularMatrixIsReported)
     XfMatrices x;
     XfState st;
     const double a = std::sqrt(0.5);
-    EXPECT_EQ(xfmatrix(0, Mat3{a, a, 0, a, a, 0, 0, 0, 1}, x, st), 1);
+    EXPECT_EQ(xfmatrix(XfAxes::Columns, Mat3{a, a, 0, a, a, 0, 0, 0, 1}, x, st), 1);
 }
 
 }  // namespace
