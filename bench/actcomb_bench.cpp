@@ -86,12 +86,12 @@ void BM_ActuatorsReadAndCombined(benchmark::State& state)
         createcasetab(ctx, tab);
         readpchact(ctx, tab, g);
         const int ninput = ctx.casecnt.nactrun;
-        const int nload = casecount(ctx, 2, ninput, tab.mxact);
+        const int nload = casecount(ctx, LoadKind::Actuator, ninput, tab.mxact);
         ResultsArray ra;
         createresults(ctx, ra, g.ngt, 1, nload, resultplanes(ctx), 0);
         ctx.io.rewind(ctx.units.scr2);
-        lincomb(ctx, 2, tab, ra, nload, ninput);
-        benchmark::DoNotOptimize(ra.get(ra.row(ctx, 3, nload, grids) + 1));
+        lincomb(ctx, LoadKind::Actuator, tab, ra, nload, ninput);
+        benchmark::DoNotOptimize(ra.get(ra.row(ctx, RowGroup::Act, nload, grids) + 1));
     }
     state.counters["grids_per_s"] = benchmark::Counter(static_cast<double>(grids), benchmark::Counter::kIsIterationInvariantRate);
     std::error_code ec;
@@ -123,11 +123,11 @@ void BM_DatumSubtraction(benchmark::State& state)
     for (auto _ : state) {
         state.PauseTiming();
         for (std::int64_t e = 1; e <= g.ngt; ++e)
-            for (int lc = 1; lc <= kCases; ++lc) ra.at(ra.row(ctx, 1, lc, e) + 3) = 1e-3 * lc;
+            for (int lc = 1; lc <= kCases; ++lc) ra.at(ra.row(ctx, RowGroup::DistFirst, lc, e) + 3) = 1e-3 * lc;
         for (int k = grids; k < grids + kDatumNodes; ++k) g.gridwt[static_cast<std::size_t>(k)] = {1.0 / kDatumNodes, 1.0 / kDatumNodes, 0};
         state.ResumeTiming();
         subtdatum(ctx, g, ra);
-        benchmark::DoNotOptimize(ra.get(ra.row(ctx, 1, kCases, grids) + 3));
+        benchmark::DoNotOptimize(ra.get(ra.row(ctx, RowGroup::DistFirst, kCases, grids) + 3));
     }
     state.counters["grids_per_s"] = benchmark::Counter(static_cast<double>(grids), benchmark::Counter::kIsIterationInvariantRate);
 }

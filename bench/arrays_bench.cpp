@@ -131,7 +131,7 @@ double arrayrun(World& w, int kind, int ncases, const std::filesystem::path& dir
     ctx.io.open(ctx.units.warn, "", FileStatus::Scratch);
     ctx.jobname = padto((dir / "bench").string(), kFileLen);
     ctx.solreals.wavelength = 6.328e-4;
-    ctx.runcontrol.lenunit = 1;
+    ctx.runcontrol.lenunit = LenUnit::Mm;
     ctx.optunitfactor = 1.0;
     ctx.cellgrid = {20, 20, 1};
     ctx.cardcounts.nslot = 1;
@@ -143,7 +143,7 @@ double arrayrun(World& w, int kind, int ncases, const std::filesystem::path& dir
     HitReq& r = ctx.hitreq;
     r.sid[1] = 1, r.kind[1] = kind, r.format[1] = arrfmt::kGrdint, r.nx[1] = kArraysPix, r.ny[1] = kArraysPix;
     r.x0[1] = -kHalf, r.x1[1] = kHalf, r.y0[1] = kHalf, r.y1[1] = -kHalf;
-    r.interp[1] = 2, r.place[1] = 2;
+    r.interp[1] = InterpMethod::Iso, r.place[1] = 2;
     w.ra.ndt = ncases;
     w.ra.mxx = kRecordValues * w.ra.ngt * ncases;
     ArrTables t;

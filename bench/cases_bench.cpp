@@ -84,7 +84,7 @@ void BM_PunchIntoResultsArray(benchmark::State& state)
         createresults(ctx, ra, g.ngt, ctx.casecnt.ndt, 0, resultplanes(ctx), 0);
         const double c2 = benchfloor::cpuseconds();
         ctx.io.rewind(ctx.units.scr1);
-        readscr(ctx, 1, g, ra);
+        readscr(ctx, LoadKind::Disturbance, g, ra);
         const double c3 = benchfloor::cpuseconds();
         readcpu += c3 - c0;
         punchcpu += c1 - c0;
@@ -96,7 +96,7 @@ void BM_PunchIntoResultsArray(benchmark::State& state)
         readseconds += std::chrono::duration<double>(t1 - t0).count();
         countseconds += std::chrono::duration<double>(t2 - t1).count();
         floorcpu += benchfloor::floorcpu(file.string());
-        benchmark::DoNotOptimize(ra.get(ra.row(ctx, 1, 3, kGrids) + 1));
+        benchmark::DoNotOptimize(ra.get(ra.row(ctx, RowGroup::DistFirst, 3, kGrids) + 1));
     }
     state.counters["read_s"] = readseconds / static_cast<double>(state.iterations());
     state.counters["linecount_s"] = countseconds / static_cast<double>(state.iterations());

@@ -73,12 +73,12 @@ void dndt2bench_lens(Dndt2BenchLens& P)
     ctx.matprop.matid[1] = 5;
     ctx.matprop.matn[1][0][0] = 1.5168;
     ctx.matprop.matdndt[1][0][0] = 2e-6;
-    ctx.matprop.matntyp[1] = 1;
+    ctx.matprop.matntyp[1] = IndexRef::Rel;
     ctx.matprop.matnto[1] = 20.0;
     ctx.cardcounts.evlwvl = 1;
     ctx.evlwvl.wl[1] = 587.56;
-    ctx.opdopt.tempfit = 1;
-    ctx.opdopt.dndtmeth = 2;
+    ctx.opdopt.tempfit = TempSource::Poly3d;
+    ctx.opdopt.dndtmeth = DndtMethod::Surf2;
     ctx.opdopt.nstep = 10;
     ctx.rparam[8] = static_cast<double>(0.01f);
     ctx.paramcopy.omitpth = 1;
@@ -146,7 +146,7 @@ void dndt2bench_lens(Dndt2BenchLens& P)
         }
     createresults(ctx, P.ra, ngt, kDndt2BenchCases, 0, resultplanes(ctx), 0);
     for (int c = 1; c <= kDndt2BenchCases; ++c)
-        for (int k = 0; k < 8; ++k) P.ra.at(P.ra.row(ctx, 1, c, 2 * nent + k + 1, 3)) = 20.0 + 5.0 * c * (k % 3);
+        for (int k = 0; k < 8; ++k) P.ra.at(P.ra.row(ctx, RowGroup::DistFirst, c, 2 * nent + k + 1, 3)) = 20.0 + 5.0 * c * (k % 3);
 
     // The polynomial: 37 Fringe terms times zeta^0..3, coefficients of every case.
     const auto fringe = dndt2bench_fringe();

@@ -42,7 +42,7 @@ void dndtbench_material(RunContext& ctx)
     ctx.cardcounts.nmat = 1;
     ctx.matprop.matid[1] = 5;
     ctx.matprop.matn[1][0][0] = 1.5168;
-    ctx.matprop.matntyp[1] = 1;
+    ctx.matprop.matntyp[1] = IndexRef::Rel;
     ctx.matprop.matnto[1] = 20.0;
     ctx.matprop.totabty[1] = TableForm::Sellm;
     ctx.matprop.totabid[1] = 3;
@@ -202,7 +202,7 @@ void dndtbench_plate(DndtBenchPlate& P, int n, int nz, int ncase)
     for (int c = 1; c <= ncase; ++c)
         for (std::int64_t gi = P.nent + 1; gi <= ngt; ++gi) {
             const auto& p = P.g.gridxyz[static_cast<std::size_t>(gi - 1)];
-            P.ra.at(P.ra.row(ctx, 1, c, gi, 3)) = 20.0 + c * (1.0 + p[0] / 100.0 + p[2] / kDndtBenchThick);
+            P.ra.at(P.ra.row(ctx, RowGroup::DistFirst, c, gi, 3)) = 20.0 + c * (1.0 + p[0] / 100.0 + p[2] / kDndtBenchThick);
         }
 }
 

@@ -77,7 +77,7 @@ void BM_RandomSurfacePhase(benchmark::State& state)
     ctx.solreals.wavelength = 6.328e-4;
     ctx.cardcounts.nsurf = ctx.cardcounts.nslot = kDynBenchSlots;
     for (int s = 1; s <= kDynBenchSlots; ++s) ctx.surftab.id[static_cast<std::size_t>(s)] = s;
-    ctx.dyninp.psdform = 0;
+    ctx.dyninp.psdform = TableForm::Const;
     ctx.dyninp.psdlevel = 1.0;
     ctx.dyninp.nsigma = 3.0;
     ctx.io.open(ctx.units.modalscr, "", FileStatus::Scratch);

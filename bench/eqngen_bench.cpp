@@ -42,7 +42,7 @@ void BM_RbCoefCorr(benchmark::State& state)
     const int nrow = rows == RbCoefRows::Rigid ? 6 : 74;
     const RbCoefSlot in = benchsphere(grids);
     RunContext ctx;
-    ctx.paramcopy.eqncorr = kEqnCorr;
+    ctx.paramcopy.eqncorr = EqnCorr::Corr;
     std::vector<double> p(static_cast<std::size_t>(nrow) * 3 * in.ngrids());
     for (auto _ : state) {
         state.PauseTiming();

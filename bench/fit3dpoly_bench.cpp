@@ -39,7 +39,7 @@ struct Fit3dBenchLens {
         ctx.fitopts.maxn[1] = 12;
         ctx.fitopts.maxm[1] = 5;
         ctx.fitopts.normrad[1] = 50.0;
-        ctx.fitopts.fit3dtype[1] = 1;
+        ctx.fitopts.fit3dtype[1] = Fit3dForm::Zpow;
         ctx.fitopts.fit3dzord[1] = 3;
         ctx.fitopts.fit3dzlen[1] = 20.0;
         creategridarrays(g, kFit3dBenchGrids, 1);

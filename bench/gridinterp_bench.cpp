@@ -127,7 +127,7 @@ std::pair<double, double> gridbench_run(GridBenchWorld& w, const std::filesystem
     ctx.cardcounts.hitout = 1;
     HitReq& r = ctx.hitreq;
     r.sid[1] = 1, r.kind[1] = datakind::kInput, r.format[1] = arrfmt::kFem;
-    r.interp[1] = 2, r.idfirst[1] = 1, r.idlast[1] = 99999999;
+    r.interp[1] = InterpMethod::Iso, r.idfirst[1] = 1, r.idlast[1] = 99999999;
     ctx.grdfile.given = 1;
     ctx.io.open(ctx.units.grd, (dir / "grid.bdf").string(), FileStatus::Old);
     ArrTables t;

@@ -126,7 +126,7 @@ void BM_HitMapEvaluation(benchmark::State& state)
     ResultsArray ra;
     createresults(lens.ctx, ra, lens.g.ngt, ncase, 0, resultplanes(lens.ctx), 0);
     for (std::int64_t c = 1; c <= ncase; ++c)
-        for (std::int64_t e = 1; e <= lens.g.ngt; ++e) ra.at(ra.row(lens.ctx, 2, c, e, 3)) = 1e-5 * static_cast<double>(e + c);
+        for (std::int64_t e = 1; e <= lens.g.ngt; ++e) ra.at(ra.row(lens.ctx, RowGroup::DistSecond, c, e, 3)) = 1e-5 * static_cast<double>(e + c);
     // The rows of 19 layers, in the integrators' order: grid entry, layer, case.
     lens.ctx.cardcounts.lens = 1;
     lens.ctx.lenstab.sid1[1] = 1;

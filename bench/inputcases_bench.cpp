@@ -73,7 +73,7 @@ void BM_HitMapCsv(benchmark::State& state)
         ctx.distsel.hit = DataSource::Data;
         ctx.cardcounts.dhinp = 1;
         HitInp& h = ctx.distinp.hitinp;
-        h.lid[1] = 1, h.sid[1] = 1, h.format[1] = 6, h.wavelength[1] = 1.0, h.nodata[1] = 32767.0;
+        h.lid[1] = 1, h.sid[1] = 1, h.format[1] = HitFormat::Csv, h.wavelength[1] = 1.0, h.nodata[1] = 32767.0;
         h.nx[1] = kPix, h.ny[1] = kPix, h.x0[1] = -1.1, h.x1[1] = 1.1, h.y0[1] = -1.1, h.y1[1] = 1.1, h.cid[1] = 0;
         h.file.set(1, file.string());
         CaseTab tab;

@@ -137,7 +137,7 @@ void lenspathbench_build(BenchLens& L, int n, int nz, int ncase, SolType sol = S
     for (int c = 1; c <= ncase; ++c)
         for (std::int64_t g = L.nent + 1; g <= ngt; ++g) {
             const auto& p = L.g.gridxyz[static_cast<std::size_t>(g - 1)];
-            const std::int64_t row = L.ra.row(ctx, 1, c, g, 0);
+            const std::int64_t row = L.ra.row(ctx, RowGroup::DistFirst, c, g, 0);
             const double s = 1e-4 * c;
             L.ra.at(row + 1) = s * (1.0 + p[2] / kLensThick);
             L.ra.at(row + 2) = s * 0.5;
@@ -254,7 +254,7 @@ std::vector<unsigned char> lenspathbench_stored(BenchLens& L, const std::vector<
     std::vector<double> v;
     for (std::int64_t c = 1; c <= L.ra.ndt; ++c)
         for (std::int64_t g = 1; g <= L.ra.ngt; ++g) {
-            const std::int64_t row = L.ra.row(L.ctx, 2, c, g, 0);
+            const std::int64_t row = L.ra.row(L.ctx, RowGroup::DistSecond, c, g, 0);
             for (int k = 1; k <= 12; ++k) v.push_back(L.ra.get(row + k));
         }
     v.insert(v.end(), opdwvl.begin(), opdwvl.end());
@@ -273,7 +273,7 @@ double lenspathbench_once(SolType sol, int threads, std::vector<unsigned char>& 
     ctx.io.capturescreen(nullptr);
     if (sol == SolType::Dndt) {
         ctx.matprop.matdndt[1][0][0] = 2e-6;
-        ctx.matprop.matntyp[1] = 1;
+        ctx.matprop.matntyp[1] = IndexRef::Rel;
         ctx.matprop.matnto[1] = 20.0;
         ctx.cardcounts.evlwvl = 1;
         ctx.evlwvl.wl[1] = 500.0;
@@ -281,7 +281,7 @@ double lenspathbench_once(SolType sol, int threads, std::vector<unsigned char>& 
         for (std::int64_t c = 1; c <= 20; ++c)
             for (std::int64_t g = L.nent + 1; g <= L.g.ngt; ++g) {
                 const auto& p = L.g.gridxyz[static_cast<std::size_t>(g - 1)];
-                L.ra.at(L.ra.row(ctx, 1, c, g, 3)) = 20.0 + static_cast<double>(c) * (1.0 + p[0] / 100.0 + p[2] / kLensThick);
+                L.ra.at(L.ra.row(ctx, RowGroup::DistFirst, c, g, 3)) = 20.0 + static_cast<double>(c) * (1.0 + p[0] / 100.0 + p[2] / kLensThick);
             }
     }
     if (sol == SolType::Dnds || sol == SolType::Bire) {

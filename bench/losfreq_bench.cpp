@@ -77,9 +77,9 @@ void BM_LosRandomPhase(benchmark::State& state)
     for (int s = 1; s <= ctx.cardcounts.nslot; ++s) ctx.surftab.id[static_cast<std::size_t>(s)] = 100 + s;
     for (int k = 1; k <= kLosBenchSeg; ++k) ctx.segtab.parent[static_cast<std::size_t>(k)] = 1 + k % kLosBenchSurf;
     if (state.range(0) == 1) {
-        ctx.outopts.losr = 2;
+        ctx.outopts.losr = LosrSel::Surf;
         ctx.outopts.losrsurf = 1;
-        ctx.outopts.losrcomp = 3;
+        ctx.outopts.losrcomp = LosComp::LiTv;
     }
     LosFreqIn in;
     in.coef = &d.coef;

@@ -72,7 +72,7 @@ double shapebench_modal(const std::string& path, double& check)
     std::vector<double> modeforce(kShapeBenchModes, 0.0);
     SsRows ss;
     const auto t0 = std::chrono::steady_clock::now();
-    readmodeshapetext(ctx, casemode, freq, forces, modeforce, ss, ctx.units.dist, 0);
+    readmodeshapetext(ctx, casemode, freq, forces, modeforce, ss, ctx.units.dist, ResultForm::Punch);
     check = modeforce[0];
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
 }

@@ -48,7 +48,7 @@ struct McBenchSlot {
     {
         ctx.io.capturescreen(&screen);
         ctx.cardcounts.nslot = ctx.cardcounts.nsurf = 1;
-        ctx.runcontrol.dispcomp = 1;  // NORM: every node's own direction
+        ctx.runcontrol.dispcomp = DispComp::Norm;  // NORM: every node's own direction
         creategridarrays(grids, kMcBenchNodes, 0);
         grids.ngt = kMcBenchNodes;
         for (std::int64_t e = 0; e < kMcBenchNodes; ++e) {
@@ -64,7 +64,7 @@ struct McBenchSlot {
         createresults(ctx, ra, kMcBenchNodes, kMcBenchVars, 0, planes, 0);
         for (std::int64_t c = 1; c <= kMcBenchVars; ++c)
             for (std::int64_t e = 1; e <= kMcBenchNodes; ++e) {
-                const std::int64_t row = ra.row(ctx, 1, c, e, 0);
+                const std::int64_t row = ra.row(ctx, RowGroup::DistFirst, c, e, 0);
                 ra.at(row + 3) = 1e-4 * std::sin(0.37 * static_cast<double>(c) + 1e-3 * static_cast<double>(e));
             }
         rb.dist.create(1, kMcBenchVars);
@@ -77,10 +77,10 @@ struct McBenchSlot {
             v.nom.push_back(0.0);
             v.var.push_back(1.0);
             v.unc.push_back(1.0);
-            v.dist.push_back(1 + j % 2);
+            v.dist.push_back(j % 2 == 0 ? McDist::Unif : McDist::Norm);
             v.caseid.push_back(j + 1);
-            v.kind.push_back(1);
-            v.kind2.push_back(0);
+            v.kind.push_back(McCaseType::Fea);
+            v.kind2.push_back(McVarRef::Diff);
             match.dist[static_cast<std::size_t>(j)] = {j + 1};
             unit.push_back(1.0);
         }

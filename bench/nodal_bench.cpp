@@ -62,7 +62,7 @@ struct NodalBenchRun {
         createresults(ctx, ra, grids, ndt, 0, resultplanes(ctx), 0);
         for (std::int64_t c = 1; c <= ndt; ++c)
             for (std::int64_t e = 1; e <= grids; ++e)
-                for (int p = 7; p <= 12; ++p) ra.at(ra.row(ctx, 1, c, e, p)) = 1e-6 * static_cast<double>((e * p + c) % 1000);
+                for (int p = 7; p <= 12; ++p) ra.at(ra.row(ctx, RowGroup::DistFirst, c, e, p)) = 1e-6 * static_cast<double>((e * p + c) % 1000);
     }
     ~NodalBenchRun()
     {

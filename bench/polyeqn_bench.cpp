@@ -56,7 +56,7 @@ void polyeqnbench_slot(RunContext& ctx, GridArrays& g, int grids)
     ctx.runcontrol.feaprog = FeaProg::Nastran;
     ctx.runcontrol.nseg = 0;
     ctx.solreals.wavelength = 6.328e-4;
-    ctx.eqnopt.pol = 1, ctx.eqnopt.res = 1, ctx.eqnopt.resresp = 0;
+    ctx.eqnopt.pol = 1, ctx.eqnopt.res = 1, ctx.eqnopt.resresp = ResResp::Both;
     ctx.eqnopt.gridinc = 1000000;
     // 100,000 grids need 1,021 peak-to-valley responses of each kind: four term digits
     ctx.eqnopt.numpdig = ctx.eqnopt.resndig = 4;
@@ -71,7 +71,7 @@ void BM_PolyEquations(benchmark::State& state)
     RunContext ctx;
     GridArrays g;
     polyeqnbench_slot(ctx, g, grids);
-    ctx.paramcopy.eqncorr = form;
+    ctx.paramcopy.eqncorr = static_cast<EqnCorr>(form);
     const std::string file = (std::filesystem::temp_directory_path() / ("marvex_polyeqn_bench_" + std::to_string(grids) + ".bdf")).string();
     RunBanner banner;
     ElemTable elems;
@@ -87,7 +87,7 @@ void BM_PolyEquations(benchmark::State& state)
 
 }  // namespace
 
-BENCHMARK(BM_PolyEquations)->Args({100000, kEqnCorr})->Args({10000, kEqnCorr})->Args({100000, kEqnNoCorr})->Args({10000, kEqnNoCorr})
+BENCHMARK(BM_PolyEquations)->Args({100000, codeof(EqnCorr::Corr)})->Args({10000, codeof(EqnCorr::Corr)})->Args({100000, codeof(EqnCorr::NoCorr)})->Args({10000, codeof(EqnCorr::NoCorr)})
     ->Unit(benchmark::kMillisecond)->Iterations(2);
 
 }  // namespace marvex

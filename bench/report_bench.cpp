@@ -138,7 +138,7 @@ void BM_WritdispPunchPatran(benchmark::State& state)
 
         const auto t0 = std::chrono::steady_clock::now();
         const double c0 = benchfloor::cpuseconds();
-        writdisp(ctx, 2, DispExportData{g, ra, tab, stamp});
+        writdisp(ctx, DispExport::Modified, DispExportData{g, ra, tab, stamp});
         cpu += benchfloor::cpuseconds() - c0;
         wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
 
@@ -273,7 +273,7 @@ void BM_DispsumCode2(benchmark::State& state)
         ctx.io.open(ctx.units.sum1, (dir / "bench_sum1.csv").string(), FileStatus::Unknown);
         ctx.io.open(ctx.units.sum2, (dir / "bench_sum2.csv").string(), FileStatus::Unknown);
         const auto t0 = std::chrono::steady_clock::now();
-        dispsum(ctx, 2, DispSumData{g, ra, tab, rb, curv, fitaxes, stamp});
+        dispsum(ctx, SumKind::Modified, DispSumData{g, ra, tab, rb, curv, fitaxes, stamp});
         ctx.io.close(ctx.units.sum1);
         ctx.io.close(ctx.units.sum2);
         wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();

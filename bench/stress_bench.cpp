@@ -113,7 +113,7 @@ void BM_PunchStressesToNodes(benchmark::State& state)
         const double c0 = benchfloor::cpuseconds();
         CaseTab tab;
         createcasetab(ctx, tab);
-        readpchstress(ctx, tab, lens.g, lens.elems, 1);
+        readpchstress(ctx, tab, lens.g, lens.elems, TensorKind::Stress);
         readcpu += benchfloor::cpuseconds() - c0;
         auto t1 = std::chrono::steady_clock::now();
         benchmark::DoNotOptimize(benchfloor::memchrlines(file.string()));

@@ -48,8 +48,8 @@ void surfsetupbench_setup(RunContext& ctx, const std::string& file)
     ctx.cardcounts.nsurf = 1;
     ctx.surftab.id[1] = 1;
     ctx.surftab.seltype[1] = 1;
-    ctx.surftab.fitwt[1] = 0;
-    ctx.surftab.rbwt[1] = -1;
+    ctx.surftab.fitwt[1] = WeightOpt::Calc;
+    ctx.surftab.rbwt[1] = WeightOpt::Same;
     ctx.surftab.pretol[1] = static_cast<double>(0.001f);
     ctx.cardcounts.surdef = 1;
     ctx.surfrange.sid[1] = 1;

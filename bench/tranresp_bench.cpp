@@ -81,7 +81,7 @@ void BM_TransientResponse(benchmark::State& state)
     setdefaults(ctx);
     ctx.runcontrol.soltype = SolType::Tran;
     ctx.outopts.diagprt = 0;
-    ctx.outopts.dynmaxtf = 3;
+    ctx.outopts.dynmaxtf = DynSel::All;
     ctx.outopts.seg = 1;
     ctx.sysopt.losflag = 1;
     ctx.solreals.wavelength = 6.328e-4;

@@ -124,7 +124,7 @@ double vol3dbench_vox(VolBenchLens& L, int nv, int method)
     RunContext& ctx = L.ctx;
     ctx.cardcounts.vox3d = 1;
     Vox3d& v = ctx.vox3d;
-    v.lid[1] = 1, v.lens[1] = 1, v.xscale[1] = 1.0, v.qscale[1] = 1.0, v.format[1] = 3, v.interp[1] = method, v.cid[1] = 0;
+    v.lid[1] = 1, v.lens[1] = 1, v.xscale[1] = 1.0, v.qscale[1] = 1.0, v.format[1] = VoxFormat::Fred, v.interp[1] = static_cast<VoxInterp>(method), v.cid[1] = 0;
     v.ncell[1] = {nv, nv, nv};
     v.start[1] = {-kVolHalf, -kVolHalf, 0.0};
     v.end[1] = {kVolHalf, kVolHalf, kVolThick};
