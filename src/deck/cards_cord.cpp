@@ -14,7 +14,8 @@ namespace {
 struct CordDef {
     int cid = 0;
     CordKind type = CordKind::Rect;
-    int rid = 0, angunit = 0;
+    int rid = 0;
+    AngUnit angunit = AngUnit::Deg;
     CordForm form = CordForm::ThreePoints;
     Vec<3> a{}, b{}, c{}, d{};
 };
@@ -149,8 +150,8 @@ void sequence(DeckReader& r, bool large, CordDef& def)
         known = true;
     }
     if (!known && !allblank(seq.text)) unknownword(r, seq);
-    def.angunit = unit.text.compare(0, 3, "RAD") == 0 ? 1 : 0;
-    if (def.angunit == 0 && !allblank(unit.text) && unit.text.compare(0, 3, "DEG") != 0)
+    def.angunit = unit.text.compare(0, 3, "RAD") == 0 ? AngUnit::Rad : AngUnit::Deg;
+    if (def.angunit == AngUnit::Deg && !allblank(unit.text) && unit.text.compare(0, 3, "DEG") != 0)
         unknownword(r, unit, "read as degrees");
 }
 

@@ -191,7 +191,7 @@ constexpr WordCode kDifUnit[] = {{"", kUnitWordOpt},           {"OPT", kUnitWord
                                  {"M", codeof(LenUnit::M)}};
 constexpr WordCode kPhaseUnit[] = {{"", kUnitWordOpt},           {"OPT", kUnitWordOpt},        {"FE", kUnitWordFe},
                                    {"IN", codeof(LenUnit::In)}, {"MM", codeof(LenUnit::Mm)}, {"CM", codeof(LenUnit::Cm)},
-                                   {"M", codeof(LenUnit::M)},   {"WVS", 6},                  {"RAD", 7}};
+                                   {"M", codeof(LenUnit::M)},   {"WVS", kDifUnitWaves},      {"RAD", kDifUnitRadians}};
 
 struct DifUnit {
     UnitFrom from = UnitFrom::None;  // None: a word the field does not take

@@ -210,11 +210,11 @@ void gratingfactors(RunContext& ctx)
         const int c = s.difunit[sk];
         if (s.diforder[sk] != 0) {
             const double w = s.difwave[sk];
-            if (c >= 0 && c <= 3 && knownunit(fe)) {
+            if (c >= codeof(LenUnit::In) && c <= codeof(LenUnit::M) && knownunit(fe)) {
                 factor = unitscale(codeof(fe), c);
-            } else if (c == 6 && w != 0.0) {
+            } else if (c == kDifUnitWaves && w != 0.0) {
                 factor = 1.0 / w;
-            } else if (c == 7 && w != 0.0) {
+            } else if (c == kDifUnitRadians && w != 0.0) {
                 factor = 2.0 * M_PI / w;
             }
         }

@@ -156,7 +156,7 @@ TraceResult raytrace(RunContext& ctx, RayTrace& rt, int kl, double startindex, c
             int R = kRefract;
             if (code >= 0) {
                 nafter = st.indexmean[sk];
-            } else if (code == -1) {
+            } else if (code == kMatMirror) {
                 R = kReflect;
                 nafter = nbefore;
             }

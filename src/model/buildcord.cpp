@@ -202,9 +202,9 @@ void sph2rect(Vec3& p)
     p = {p[0] * std::sin(t) * std::cos(f), p[0] * std::sin(t) * std::sin(f), p[0] * std::cos(t)};
 }
 
-Mat3 eulermat(Vec3& angles, CordForm form, int angunit)
+Mat3 eulermat(Vec3& angles, CordForm form, AngUnit angunit)
 {
-    if (angunit == 0) {
+    if (angunit == AngUnit::Deg) {
         for (double& a : angles) a *= kDegToRad;
     }
     Mat3 x = rotx(angles[0]), y = roty(angles[1]), z = rotz(angles[2]);
@@ -218,7 +218,7 @@ Mat3 eulermat(Vec3& angles, CordForm form, int angunit)
     }
 }
 
-void convertcord(const CordEntry& ref, CordForm form, int angunit, Vec3& a, Vec3& b, Vec3& c, const Vec3& d,
+void convertcord(const CordEntry& ref, CordForm form, AngUnit angunit, Vec3& a, Vec3& b, Vec3& c, const Vec3& d,
                  Mat3& matrix, Vec3& origin)
 {
     auto torect = [&](Vec3& p) {

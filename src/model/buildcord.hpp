@@ -19,12 +19,12 @@ void cyl2rect(Vec3& p);
 void sph2rect(Vec3& p);
 
 // Rotation of the angle forms AnglesXyz .. AnglesZyx. Angles about x, y and z;
-// when angunit is 0 they are degrees and are converted to radians in place.
-Mat3 eulermat(Vec3& angles, CordForm form, int angunit);
+// when angunit is Deg they are degrees and are converted to radians in place.
+Mat3 eulermat(Vec3& angles, CordForm form, AngUnit angunit);
 
 // Matrix and origin of one definition given relative to the table entry `ref`. A, B, C are
 // converted in place from the reference system's curvilinear form where it has one.
-void convertcord(const CordEntry& ref, CordForm form, int angunit, Vec3& a, Vec3& b, Vec3& c,
+void convertcord(const CordEntry& ref, CordForm form, AngUnit angunit, Vec3& a, Vec3& b, Vec3& c,
                  const Vec3& d, Mat3& matrix, Vec3& origin);
 
 // Builds `cordtab` from the model's definitions `defs` (entries 1..count); the deck's and

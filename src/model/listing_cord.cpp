@@ -99,7 +99,7 @@ void readcordlist(RunContext& ctx)
             defs->type[k] = cordkindof(type + 1);
             defs->rid[k] = 0;
             defs->form[k] = CordForm::AnglesZxy;
-            defs->angunit[k] = 0;
+            defs->angunit[k] = AngUnit::Deg;
             defs->a[k] = a;
             defs->b[k] = ang;
             defs->c[k] = {0, 0, 0};
@@ -192,7 +192,7 @@ void readcordsw(RunContext& ctx)
         defs->type[k] = cordkindof(type);
         defs->rid[k] = ref;
         defs->form[k] = CordForm::AxisRows;
-        defs->angunit[k] = 0;
+        defs->angunit[k] = AngUnit::Deg;
         defs->a[k] = {v[0], v[1], v[2]};
         defs->b[k] = {v[3], v[6], v[9]};
         defs->c[k] = {v[4], v[7], v[10]};

@@ -53,7 +53,7 @@ bool readcordcard(RunContext& ctx, ModelWalk& walk, const CardLine& line, CardFi
     a = b = c = defs.d[k] = {0, 0, 0};
     defs.type[k] = cordtype(line.col(6));
     defs.form[k] = CordForm::ThreePoints;
-    defs.angunit[k] = 0;
+    defs.angunit[k] = AngUnit::Deg;
 
     // CID, RID, A1-A3, B1-B3 and C1-C3: eleven fields over two lines in small and free
     // field, three in large field.

@@ -134,7 +134,7 @@ void createoffsets(RunContext& ctx, CordCards& defs, int& count)
         defs.type[count] = CordKind::Rect;
         defs.rid[count] = st.vcid[s];
         defs.form[count] = CordForm::ThreePoints;
-        defs.angunit[count] = 0;
+        defs.angunit[count] = AngUnit::Deg;
         defs.a[count] = a;
         defs.b[count] = b;
         defs.c[count] = c;
@@ -185,7 +185,7 @@ void dragcords(RunContext& ctx, CordCards& defs, int count)
         } else {
             defs.rid[k] = 0;
             defs.form[k] = CordForm::ThreePoints;
-            defs.angunit[k] = 0;
+            defs.angunit[k] = AngUnit::Deg;
             defs.a[k] = {0, 0, 0};
             defs.b[k] = {0, 0, 1};
             defs.c[k] = {1, 0, 0};

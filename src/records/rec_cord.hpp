@@ -27,6 +27,12 @@ enum class CordForm : int {
 
 constexpr int codeof(CordForm f) { return static_cast<int>(f); }
 
+// The unit of the angles of an angle form (CORDE field 9): degrees (DEG, also blank) or
+// radians (RAD).
+enum class AngUnit : int { Deg = 0, Rad = 1 };
+
+constexpr int codeof(AngUnit u) { return static_cast<int>(u); }
+
 // The axis-vector forms, whose fourth vector D counts.
 constexpr bool axisform(CordForm f) { return f == CordForm::AxisColumns || f == CordForm::AxisRows; }
 
@@ -41,7 +47,7 @@ struct CordCards {
     FixedTab<CordKind, kMaxCord> type;
     FixedTab<int, kMaxCord> rid;
     FixedTab<CordForm, kMaxCord> form;
-    FixedTab<int, kMaxCord> angunit;  // 0 degrees, 1 radians
+    FixedTab<AngUnit, kMaxCord> angunit;
     FixedTab<Vec<3>, kMaxCord> a, b, c, d;
 };
 

@@ -91,6 +91,14 @@ constexpr bool isoffaxis(FitFrame f) { return f != FitFrame::Vcid; }
 // PROP, ELEM, NODE and NAME: rigid-body weights on the nodes a selection of the model names.
 constexpr bool selectionweight(WeightOpt o) { return codeof(o) >= codeof(WeightOpt::Prop) && codeof(o) <= codeof(WeightOpt::Name); }
 
+// `surftab.difunit` (SURGRT field 4, SURPHA field 6): the unit of the grating spacing or of
+// the phase coefficients, a length unit (its `LenUnit` code, 0..3) or, for a phase surface,
+// waves or radians.
+inline constexpr int kDifUnitWaves = 6, kDifUnitRadians = 7;
+
+// `surftab.matid` (SURFACE field 7): the material behind the surface, or a mirror.
+inline constexpr int kMatMirror = -1;
+
 // Per-slot surface table.
 struct SurfTab {
     // definition (SURFACE, SEGMENT, DATUM, DATUMS)
@@ -120,7 +128,7 @@ struct SurfTab {
     SlotTab<int> diforder;
     SlotTab<double> grspacing;
     SlotTab<Vec<3>> grnormal;
-    SlotTab<int> difunit;
+    SlotTab<int> difunit;                // a length unit (`LenUnit` code) or kDifUnitWaves, kDifUnitRadians
     SlotTab<double> difwave;
     SlotTab<int> difoptic, phasetype;
     SlotTab<double> phasenorm, phasenorm2;

@@ -20,6 +20,11 @@ namespace marvex {
 namespace {
 
 constexpr std::string_view kListingElemSubject = "elements       ";
+
+// What the element read made of an element, as the trace prints it: a type the listing does
+// not name, a type the engine does not keep, or an element kept.
+constexpr int kElemTypeUnknown = -1, kElemNotKept = 0, kElemKept = 1;
+
 constexpr std::size_t kTypeCap = 1000000;
 
 std::uint64_t listingelem_pairkey(int a, int b)
@@ -415,7 +420,7 @@ void readelemout(RunContext& ctx)
             at += counts[part];
         }
         auto type = types.find(el.e[3]);
-        int code = -1;
+        int code = kElemTypeUnknown;
         el.typenum = 0;
         el.cls = ListElemClass::None;
         el.nc = 0;
@@ -423,14 +428,14 @@ void readelemout(RunContext& ctx)
         if (type != types.end()) {
             el.typenum = type->second;
             classifyelem(el);
-            code = el.cls != ListElemClass::None ? 1 : 0;
+            code = el.cls != ListElemClass::None ? kElemKept : kElemNotKept;
         }
-        if (code == 1 && copy) elemtype(ctx.io, ctx.units.copybdf, el);
+        if (code == kElemKept && copy) elemtype(ctx.io, ctx.units.copybdf, el);
         if (trace) {
             reportlines(ctx, {fmt("(3X,A,I3,7I9)", {"Elm=", code, el.e[0], el.e[2], el.nc, el.corners[0], el.corners[1],
                                                      el.corners[2], el.corners[3]})});
         }
-        if (code == 1) keeper.keep(el, inst);
+        if (code == kElemKept) keeper.keep(el, inst);
     }
 }
 

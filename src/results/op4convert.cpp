@@ -58,6 +58,10 @@ void passblock(RunContext& ctx, Op2Stream& s)
     }
 }
 
+// The OP4 matrix type of a column record whose values are doubles (two words each); the
+// other real type, 1, holds one word a value.
+constexpr std::int64_t kOp4RealDouble = 2;
+
 // The cases the case table describes, read through to its end: one per logical record of
 // the case control table (Statics), or one per seven words of logical record 2 of the
 // eigenvalue table (Modes, a mode each). The matrix may not have more columns.
@@ -263,13 +267,13 @@ void readop4bin(RunContext& ctx, Op2Stream& s, int out, const Op4Grids& grids, c
         std::fill(column.begin(), column.end(), 0.0);
         // Values from row r on, taken from words [p, p + n).
         auto fill = [&](std::int64_t r, std::size_t p, std::int64_t n) {
-            std::int64_t nv = type == 2 ? n / 2 : n;
+            std::int64_t nv = type == kOp4RealDouble ? n / 2 : n;
             if (r < 1 || r + nv - 1 > rows)
                 op2fail(ctx, s, "OP4 column " + std::to_string(col) + " holds rows beyond the " + std::to_string(rows) +
                                     " of the matrix");
             for (std::int64_t i = 0; i < nv; ++i) {
                 double v;
-                if (type == 2) {
+                if (type == kOp4RealDouble) {
                     std::uint64_t bits = words[p + 2 * static_cast<std::size_t>(i)] |
                                          static_cast<std::uint64_t>(words[p + 2 * static_cast<std::size_t>(i) + 1]) << 32;
                     v = std::bit_cast<double>(bits);

@@ -626,7 +626,7 @@ void calcnabs(RunContext& ctx, int ntemp, const GridArrays& g, const ResultsArra
             stoprun(ctx, {" **Error: lens without its entrance surface", fmt("(A,I8)", {"   LenID=", ctx.lenstab.id[sl]})});
         const auto ss = static_cast<std::size_t>(slot);
         // A1: a material id of -1 takes the one of the nearest lower slot that has one.
-        if (ctx.surftab.matid[ss] == -1) {
+        if (ctx.surftab.matid[ss] == kMatMirror) {
             for (int s = slot; s >= 1; --s) {
                 const int mid = ctx.surftab.matid[static_cast<std::size_t>(s)];
                 if (mid != -1 && mid != 0) {

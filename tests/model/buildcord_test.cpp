@@ -14,7 +14,7 @@ struct Defs {
     std::unique_ptr<CordCards> cards = std::make_unique<CordCards>();
     int count = 0;
 
-    int add(int id, CordKind type, int ref, Vec3 a, Vec3 b, Vec3 c, CordForm form = CordForm::ThreePoints, Vec3 d = {0, 0, 0}, int angunit = 0)
+    int add(int id, CordKind type, int ref, Vec3 a, Vec3 b, Vec3 c, CordForm form = CordForm::ThreePoints, Vec3 d = {0, 0, 0}, AngUnit angunit = AngUnit::Deg)
     {
         int k = ++count;
         CordCards& x = *cards;
@@ -91,7 +91,7 @@ TEST(BuildCord, AxisAndAngleForms)
     defs.add(1, CordKind::Rect, 0, {0, 0, 0}, {0, 1, 0}, {-1, 0, 0}, CordForm::AxisColumns, {0, 0, 1});
     defs.add(2, CordKind::Rect, 0, {0, 0, 0}, {0, 1, 0}, {-1, 0, 0}, CordForm::AxisRows, {0, 0, 1});
     defs.add(3, CordKind::Rect, 0, {0, 0, 0}, {0, 0, 90}, {0, 0, 0}, CordForm::AnglesXyz);
-    defs.add(4, CordKind::Rect, 0, {0, 0, 0}, {0, 0, 1.5707963267948966}, {0, 0, 0}, CordForm::AnglesXyz, {0, 0, 0}, 1);
+    defs.add(4, CordKind::Rect, 0, {0, 0, 0}, {0, 0, 1.5707963267948966}, {0, 0, 0}, CordForm::AnglesXyz, {0, 0, 0}, AngUnit::Rad);
     defs.add(5, CordKind::Rect, 0, {0, 0, 0}, {0, 2, 0}, {-3, 0, 0}, CordForm::AxisColumns, {0, 0, 4});  // axes are normalised
     buildcord(run.ctx, *defs.cards, defs.count);
     expectmatrix(buildcord_entry(run.ctx, 1), {0, -1, 0, 1, 0, 0, 0, 0, 1});
@@ -105,14 +105,14 @@ TEST(BuildCord, EulerOrdersMultiplyTheFirstNamedAxisRightmost)
 {
     // About x by 90 degrees, then about z by 90 degrees (order XYZ): Rz * Rx.
     Vec3 angles{90, 0, 90};
-    Mat3 m = eulermat(angles, CordForm::AnglesXyz, 0);
+    Mat3 m = eulermat(angles, CordForm::AnglesXyz, AngUnit::Deg);
     EXPECT_NEAR(angles[0], 1.5707963267948966, 1e-15);  // degrees turned into radians in place
     // Rz(90) * Rx(90), rows: Rz = [0 1 0; -1 0 0; 0 0 1], Rx = [1 0 0; 0 0 1; 0 -1 0]
     std::array<double, 9> rows{0, 0, 1, -1, 0, 0, 0, -1, 0};
     for (int r = 0; r < 3; ++r)
         for (int c = 0; c < 3; ++c) EXPECT_NEAR(m[static_cast<std::size_t>(3 * c + r)], rows[static_cast<std::size_t>(3 * r + c)], 1e-12);
     Vec3 same{90, 0, 90};
-    Mat3 zyx = eulermat(same, CordForm::AnglesZyx, 0);  // Rx * Rz
+    Mat3 zyx = eulermat(same, CordForm::AnglesZyx, AngUnit::Deg);  // Rx * Rz
     EXPECT_NEAR(zyx[static_cast<std::size_t>(3 * 1 + 0)], 1.0, 1e-12);  // row 1 of Rx*Rz = [0 1 0]
 }
 
