@@ -13,6 +13,7 @@
 
 #include "common/codes.hpp"
 #include "common/geometry.hpp"
+#include "records/casekinds.hpp"
 
 namespace marvex {
 

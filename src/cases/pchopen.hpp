@@ -12,6 +12,7 @@
 #include <string>
 
 #include "cases/pchfile.hpp"
+#include "records/rec_cases.hpp"
 
 namespace marvex {
 

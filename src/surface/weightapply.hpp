@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "common/geometry.hpp"
+#include "records/rec_surface.hpp"
 #include "surface/gridarrays.hpp"
 
 namespace marvex {
